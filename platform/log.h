@@ -1,0 +1,19 @@
+// The log sink. Pc_printf writes one formatted piece of session output: to the
+// session window (standard output when headless) and, when enabled, the log
+// file. Log_printf is the same sink for log lines of the kernel and tasks.
+#pragma once
+#include <cstdarg>
+#include <string>
+
+int Pc_printf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+int Log_printf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+int Pc_vprintf(const char* fmt, va_list ap);
+
+// Where the output goes. Standard output is off unless headless asks for it.
+void Log_set_stdout(bool on);
+bool Log_open_file(const char* path);   // append; false when it cannot be opened
+void Log_close_file();
+
+// Tests and scripts: everything written since the last Log_capture_take().
+void Log_capture(bool on);
+std::string Log_capture_take();
