@@ -21,6 +21,8 @@ void Clock_set_offset_secs(int64_t secs);
 // the start instant can be given (seconds since 1970, local); -1 = now.
 void Clock_use_virtual(bool on, int64_t start_local_secs = -1);
 bool Clock_is_virtual();
+// Virtual clock only: set its tick counter (tests use it to cross the wrap).
+void Clock_set_virtual_tick(uint32_t tick);
 
 // Sleep for real, or advance virtual time, by ms.
 void Clock_sleep_ms(uint32_t ms);
