@@ -17,3 +17,7 @@ void Log_close_file();
 // Tests and scripts: everything written since the last Log_capture_take().
 void Log_capture(bool on);
 std::string Log_capture_take();
+
+// The session window of an interactive host receives every piece of output;
+// null detaches it.
+void Log_set_session_sink(void (*sink)(const char* text));

@@ -1,0 +1,94 @@
+// The log sink: one formatted piece of text goes to the session window (or
+// standard output when headless), to the log file when one is open, and to the
+// capture buffer of tests.
+#include "platform/log.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+bool to_stdout = false;
+FILE* log_file = nullptr;
+bool capturing = false;
+std::string captured;
+void (*session_sink)(const char* text) = nullptr;
+
+void Emit(const char* text, size_t len) {
+  if (to_stdout) {
+    fwrite(text, 1, len, stdout);
+    fflush(stdout);
+  }
+  if (log_file) {
+    // Flushed at once: the log must survive an abnormal end of the program.
+    fwrite(text, 1, len, log_file);
+    fflush(log_file);
+  }
+  if (capturing) captured.append(text, len);
+  if (session_sink) session_sink(text);
+}
+
+}  // namespace
+
+int Pc_vprintf(const char* fmt, va_list ap) {
+  char small[512];
+  va_list again;
+  va_copy(again, ap);
+  int n = vsnprintf(small, sizeof small, fmt, ap);
+  if (n < 0) {
+    va_end(again);
+    return n;
+  }
+  if (static_cast<size_t>(n) < sizeof small) {
+    Emit(small, static_cast<size_t>(n));
+  } else {
+    std::string big(static_cast<size_t>(n) + 1, '\0');
+    vsnprintf(big.data(), big.size(), fmt, again);
+    Emit(big.data(), static_cast<size_t>(n));
+  }
+  va_end(again);
+  return n;
+}
+
+int Pc_printf(const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  int n = Pc_vprintf(fmt, ap);
+  va_end(ap);
+  return n;
+}
+
+int Log_printf(const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  int n = Pc_vprintf(fmt, ap);
+  va_end(ap);
+  return n;
+}
+
+void Log_set_stdout(bool on) { to_stdout = on; }
+
+bool Log_open_file(const char* path) {
+  Log_close_file();
+  if (!path) return false;
+  log_file = fopen(path, "ab");
+  return log_file != nullptr;
+}
+
+void Log_close_file() {
+  if (log_file) fclose(log_file);
+  log_file = nullptr;
+}
+
+void Log_capture(bool on) {
+  capturing = on;
+  if (!on) captured.clear();
+}
+
+std::string Log_capture_take() {
+  std::string out;
+  out.swap(captured);
+  return out;
+}
+
+void Log_set_session_sink(void (*sink)(const char* text)) { session_sink = sink; }

@@ -1,0 +1,276 @@
+// Headless host message loop: window records, a posted-message queue, window
+// timers and the quit request, driven by the host clock (real or virtual).
+#include "platform/loop.h"
+
+#include <cstddef>
+#include <deque>
+#include <vector>
+
+#include "platform/clock.h"
+
+namespace {
+
+struct window_rec {
+  host_wnd_proc proc;
+  void* user;
+  bool alive;
+  bool destroying;
+};
+
+struct timer_rec {
+  host_wnd wnd;
+  uintptr_t id;
+  uint32_t period;
+  uint32_t due;     // tick-count time of the next expiry
+  uint64_t seq;     // set order: ties between equally due timers go first-set first
+};
+
+std::vector<window_rec> windows;   // handle = index + 1
+std::deque<host_msg> posted;
+std::vector<timer_rec> timers;
+uint64_t timer_seq = 0;
+bool quit_requested = false;
+int quit_code = 0;
+int modal_depth = 0;
+void (*idle_wait)(uint32_t max_ms) = nullptr;
+
+window_rec* Find(host_wnd wnd) {
+  if (wnd == 0 || wnd > windows.size()) return nullptr;
+  window_rec* w = &windows[wnd - 1];
+  return w->alive ? w : nullptr;
+}
+
+// Signed distance from now to a tick-count time; correct across wrap-around.
+int32_t Until(uint32_t when, uint32_t now) { return static_cast<int32_t>(when - now); }
+
+// The earliest timer (index), or -1.
+int Earliest_timer(uint32_t now) {
+  int best = -1;
+  for (size_t i = 0; i < timers.size(); ++i) {
+    if (best < 0) {
+      best = static_cast<int>(i);
+      continue;
+    }
+    int32_t a = Until(timers[i].due, now), b = Until(timers[best].due, now);
+    if (a < b || (a == b && timers[i].seq < timers[best].seq)) best = static_cast<int>(i);
+  }
+  return best;
+}
+
+// Turns a due timer into its message and schedules the next expiry. A late
+// timer does not catch up with a burst: it waits a full period from now.
+void Fire_timer(int i, uint32_t now, host_msg* msg) {
+  timer_rec& t = timers[static_cast<size_t>(i)];
+  msg->wnd = t.wnd;
+  msg->msg = HM_TIMER;
+  msg->wparam = t.id;
+  msg->lparam = 0;
+  uint32_t next = t.due + t.period;
+  if (Until(next, now) <= 0) next = now + t.period;
+  t.due = next;
+}
+
+constexpr int GM_NOTHING = 3;  // internal: nothing ready now
+
+bool Take_posted(host_msg* msg) {
+  if (posted.empty()) return false;
+  *msg = posted.front();
+  posted.pop_front();
+  return true;
+}
+
+// One step of getting a message that does not wait: a posted message, the
+// quit request, or a due timer.
+int Take_ready(host_msg* msg, uint32_t now) {
+  if (Take_posted(msg)) return GM_MESSAGE;
+  if (quit_requested) {
+    *msg = host_msg{0, HM_QUIT, static_cast<uintptr_t>(quit_code), 0};
+    return GM_QUIT;
+  }
+  int i = Earliest_timer(now);
+  if (i >= 0 && Until(timers[static_cast<size_t>(i)].due, now) <= 0) {
+    Fire_timer(i, now, msg);
+    return GM_MESSAGE;
+  }
+  return GM_NOTHING;
+}
+
+int Get_message_impl(host_msg* msg, bool has_deadline, uint32_t deadline) {
+  for (;;) {
+    uint32_t now = Tick_count_ms();
+    if (Take_posted(msg)) return GM_MESSAGE;
+    if (quit_requested) {
+      *msg = host_msg{0, HM_QUIT, static_cast<uintptr_t>(quit_code), 0};
+      return GM_QUIT;
+    }
+    int i = Earliest_timer(now);
+    int64_t wait = -1;  // ms until something can happen; -1 never
+    if (i >= 0) {
+      int32_t d = Until(timers[static_cast<size_t>(i)].due, now);
+      if (d <= 0) {
+        Fire_timer(i, now, msg);
+        return GM_MESSAGE;
+      }
+      wait = d;
+    }
+    if (has_deadline) {
+      int32_t d = Until(deadline, now);
+      if (d <= 0) {
+        *msg = host_msg{0, HM_NULL, 0, 0};
+        return GM_DEADLINE;
+      }
+      if (wait < 0 || d < wait) wait = d;
+    }
+    if (Clock_is_virtual()) {
+      if (wait < 0) return GM_IDLE;
+      Clock_advance_ms(static_cast<uint32_t>(wait));
+      continue;
+    }
+    if (idle_wait) {
+      idle_wait(wait < 0 ? 1000u : static_cast<uint32_t>(wait));
+      continue;
+    }
+    if (wait < 0) return GM_IDLE;
+    Clock_sleep_ms(static_cast<uint32_t>(wait));
+  }
+}
+
+}  // namespace
+
+host_wnd Window_create(host_wnd_proc proc, intptr_t create_arg, void* user) {
+  if (!proc) return 0;
+  windows.push_back(window_rec{proc, user, true, false});
+  host_wnd wnd = static_cast<host_wnd>(windows.size());
+  Send_message(wnd, HM_CREATE, 0, create_arg);
+  return wnd;
+}
+
+bool Window_destroy(host_wnd wnd) {
+  window_rec* w = Find(wnd);
+  if (!w || w->destroying) return false;
+  w->destroying = true;
+  Send_message(wnd, HM_DESTROY, 0, 0);
+  windows[wnd - 1].alive = false;  // the vector may have grown during HM_DESTROY
+  for (size_t i = timers.size(); i-- > 0;)
+    if (timers[i].wnd == wnd) timers.erase(timers.begin() + static_cast<std::ptrdiff_t>(i));
+  for (auto it = posted.begin(); it != posted.end();)
+    it = it->wnd == wnd ? posted.erase(it) : it + 1;
+  return true;
+}
+
+bool Window_exists(host_wnd wnd) { return Find(wnd) != nullptr; }
+
+void* Window_user(host_wnd wnd) {
+  window_rec* w = Find(wnd);
+  return w ? w->user : nullptr;
+}
+
+void Window_set_user(host_wnd wnd, void* user) {
+  if (window_rec* w = Find(wnd)) w->user = user;
+}
+
+intptr_t Send_message(host_wnd wnd, uint32_t msg, uintptr_t wparam, intptr_t lparam) {
+  window_rec* w = Find(wnd);
+  if (!w) return 0;
+  host_wnd_proc proc = w->proc;
+  return proc(wnd, msg, wparam, lparam);
+}
+
+bool Post_message(host_wnd wnd, uint32_t msg, uintptr_t wparam, intptr_t lparam) {
+  if (wnd != 0 && !Find(wnd)) return false;
+  posted.push_back(host_msg{wnd, msg, wparam, lparam});
+  return true;
+}
+
+bool Set_timer(host_wnd wnd, uintptr_t id, uint32_t period_ms) {
+  if (!Find(wnd)) return false;
+  if (period_ms == 0) period_ms = 1;
+  uint32_t now = Tick_count_ms();
+  for (timer_rec& t : timers) {
+    if (t.wnd == wnd && t.id == id) {
+      t.period = period_ms;
+      t.due = now + period_ms;
+      t.seq = ++timer_seq;
+      return true;
+    }
+  }
+  timers.push_back(timer_rec{wnd, id, period_ms, now + period_ms, ++timer_seq});
+  return true;
+}
+
+bool Kill_timer(host_wnd wnd, uintptr_t id) {
+  for (size_t i = 0; i < timers.size(); ++i) {
+    if (timers[i].wnd == wnd && timers[i].id == id) {
+      timers.erase(timers.begin() + static_cast<std::ptrdiff_t>(i));
+      return true;
+    }
+  }
+  return false;
+}
+
+int Window_timer_count() { return static_cast<int>(timers.size()); }
+
+int64_t Next_timer_due_ms() {
+  uint32_t now = Tick_count_ms();
+  int i = Earliest_timer(now);
+  if (i < 0) return -1;
+  int32_t d = Until(timers[static_cast<size_t>(i)].due, now);
+  return d < 0 ? 0 : d;
+}
+
+void Post_quit_message(int code) {
+  if (!quit_requested) quit_code = code;
+  quit_requested = true;
+}
+
+bool Quit_requested() { return quit_requested; }
+int Quit_code() { return quit_code; }
+
+void Modal_enter() { ++modal_depth; }
+void Modal_leave() {
+  if (modal_depth > 0) --modal_depth;
+}
+int Modal_depth() { return modal_depth; }
+
+int Get_message(host_msg* msg) { return Get_message_impl(msg, false, 0); }
+
+int Get_message_until(host_msg* msg, uint32_t deadline_ms) {
+  return Get_message_impl(msg, true, deadline_ms);
+}
+
+bool Peek_message(host_msg* msg) {
+  int r = Take_ready(msg, Tick_count_ms());
+  return r == GM_MESSAGE || r == GM_QUIT;
+}
+
+void Translate_message(const host_msg*) {
+  // Key input arrives already translated (the host posts HM_CHAR itself).
+}
+
+intptr_t Dispatch_message(const host_msg* msg) {
+  if (!msg || msg->wnd == 0) return 0;
+  return Send_message(msg->wnd, msg->msg, msg->wparam, msg->lparam);
+}
+
+bool Pump_messages() {
+  host_msg m;
+  while (!quit_requested) {
+    int r = Take_ready(&m, Tick_count_ms());
+    if (r != GM_MESSAGE) break;
+    Translate_message(&m);
+    Dispatch_message(&m);
+  }
+  return !quit_requested;
+}
+
+void Loop_set_idle_wait(void (*wait)(uint32_t max_ms)) { idle_wait = wait; }
+
+void Loop_reset() {
+  windows.clear();
+  posted.clear();
+  timers.clear();
+  quit_requested = false;
+  quit_code = 0;
+  modal_depth = 0;
+  idle_wait = nullptr;
+}

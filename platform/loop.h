@@ -1,0 +1,112 @@
+// The host's message loop: windows are records with a procedure, messages are
+// posted (queued) or sent (called at once), and each window owns timers keyed
+// by an identifier. One thread runs all of it.
+//
+// Quit never ends the process from inside: Post_quit_message sets a sticky
+// request that Get_message, Pump_messages and the loops above them report, so
+// control unwinds to the program entry, which decides how to end.
+#pragma once
+#include <cstdint>
+
+typedef uint32_t host_wnd;   // 0 = no window; handles are never reused
+
+// Message numbers of the host (the values of the classic window system, so
+// code written against it reads naturally).
+enum : uint32_t {
+  HM_NULL = 0x0000,
+  HM_CREATE = 0x0001,
+  HM_DESTROY = 0x0002,
+  HM_PAINT = 0x000F,
+  HM_CLOSE = 0x0010,
+  HM_QUIT = 0x0012,
+  HM_KEYDOWN = 0x0100,
+  HM_KEYUP = 0x0101,
+  HM_CHAR = 0x0102,
+  HM_COMMAND = 0x0111,
+  HM_TIMER = 0x0113,
+  HM_LBUTTONDOWN = 0x0201,
+  HM_LBUTTONUP = 0x0202,
+  HM_USER = 0x0400,
+};
+
+struct host_msg {
+  host_wnd wnd;       // 0 for a message to the thread (quit, application)
+  uint32_t msg;
+  uintptr_t wparam;   // timer id for HM_TIMER
+  intptr_t lparam;
+};
+
+typedef intptr_t (*host_wnd_proc)(host_wnd wnd, uint32_t msg, uintptr_t wparam, intptr_t lparam);
+
+// Windows. Create sends HM_CREATE (lparam = the create argument) before it
+// returns; destroy sends HM_DESTROY, kills the window's timers and drops its
+// posted messages. Create returns 0 when proc is null.
+host_wnd Window_create(host_wnd_proc proc, intptr_t create_arg = 0, void* user = nullptr);
+bool Window_destroy(host_wnd wnd);
+bool Window_exists(host_wnd wnd);
+void* Window_user(host_wnd wnd);
+void Window_set_user(host_wnd wnd, void* user);
+
+// Sent messages call the procedure at once and return its result (0 for a
+// window that does not exist). Posted messages wait in the queue; posting to a
+// missing window (other than 0) fails.
+intptr_t Send_message(host_wnd wnd, uint32_t msg, uintptr_t wparam, intptr_t lparam);
+bool Post_message(host_wnd wnd, uint32_t msg, uintptr_t wparam, intptr_t lparam);
+
+// Window timers: every period_ms (at least 1) the window gets HM_TIMER with
+// wparam = id, until killed. Setting an existing (window, id) replaces its
+// period and restarts it. Timers rank below posted messages, and a timer never
+// has more than one expiry waiting. Set_timer returns false for a missing
+// window; Kill_timer returns false when there is no such timer.
+bool Set_timer(host_wnd wnd, uintptr_t id, uint32_t period_ms);
+bool Kill_timer(host_wnd wnd, uintptr_t id);
+int Window_timer_count();
+// Milliseconds until the earliest timer is due (0 when one is due now);
+// -1 when no timer runs.
+int64_t Next_timer_due_ms();
+
+// Quit.
+void Post_quit_message(int code);
+bool Quit_requested();
+int Quit_code();
+
+// Modal depth: message boxes and dialogs run nested loops; code that must not
+// act while one is open checks the depth.
+void Modal_enter();
+void Modal_leave();
+int Modal_depth();
+
+// Results of Get_message.
+enum : int {
+  GM_QUIT = 0,       // the quit request (msg->msg is HM_QUIT)
+  GM_MESSAGE = 1,    // a message to dispatch
+  GM_DEADLINE = 2,   // Get_message_until: the deadline came first
+  GM_IDLE = -1,      // nothing is pending and nothing can ever arrive
+};
+
+// Takes the next message, waiting for it. Order: posted messages first, then
+// the quit request, then the earliest due timer. When nothing is due, the real
+// clock sleeps (or calls the idle-wait hook) until the next timer; the virtual
+// clock jumps straight to it. With neither a message nor a timer, and no
+// idle-wait hook, the result is GM_IDLE.
+int Get_message(host_msg* msg);
+// The same, but never waits past the tick-count time deadline_ms: GM_DEADLINE
+// once the clock has reached it (the virtual clock is moved to it exactly).
+int Get_message_until(host_msg* msg, uint32_t deadline_ms);
+// Takes a message only if one is pending now; never waits or moves the clock.
+bool Peek_message(host_msg* msg);
+void Translate_message(const host_msg* msg);
+intptr_t Dispatch_message(const host_msg* msg);
+
+// Dispatches every message pending now (posted ones and due timers), without
+// waiting and without running tasks. Returns false once quit is requested.
+bool Pump_messages();
+
+// Interactive hosts and transports wait on their own sources while the loop is
+// idle: the hook waits at most max_ms (may return early after posting). Null
+// restores plain sleeping.
+void Loop_set_idle_wait(void (*wait)(uint32_t max_ms));
+
+// Drops every window, timer, message, the quit request and the modal depth.
+// For tests and for a clean second start in one process.
+void Loop_reset();

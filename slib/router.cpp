@@ -1,0 +1,247 @@
+// Routing by receiver address, the unit link table, and the notices to other
+// units and to the connected PC sessions.
+#include "slib/router.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "Mmi/phrase.h"
+#include "links/glput.h"
+#include "platform/loop.h"
+#include "slib/kernel_db.h"
+#include "slib/msgbuf.h"
+#include "slib/tasks.h"
+
+uint8_t this_unit_addr = 0;
+uint8_t this_QX_addr = 0;
+uint8_t this_QX_connport = 0;
+uint8_t rs485_or_eth485 = 1;
+
+namespace {
+
+void Deliver(int row, msg_buf* msg) {
+  uint32_t id = *task_table[row].id_cell;
+  Count_task_message(msg, static_cast<int>(id));
+  ajsend(id, msg->flags & 3, &msg);
+}
+
+void Count_and_free(int task_id, msg_buf* msg) {
+  Count_task_message(msg, task_id);
+  Free_buffer(msg, task_id);
+}
+
+int Rs485_row() { return rs485_or_eth485 ? ROW_R485 : ROW_ETHL; }
+
+// A link task by the message's link selector.
+int Link_row(const msg_buf* msg) {
+  switch (Msg_link(msg)) {
+    case LINK_SERIAL: return ROW_R232;
+    case LINK_MODEM: return ROW_MODM;
+    default: return ROW_ETHR;
+  }
+}
+
+void Set_link(msg_buf* msg, int link) {
+  msg->flags = static_cast<uint8_t>((msg->flags & 0x3F) | ((link & 3) << 6));
+}
+
+// Takes a task-pool buffer, waiting a tick between attempts; null only when
+// the program is quitting.
+msg_buf* Take_waiting() {
+  msg_buf* msg = nullptr;
+  while (!Get_buffer(POOL_TASK, &msg)) {
+    if (Quit_requested()) return nullptr;
+    Wait_ticks(1);
+  }
+  return msg;
+}
+
+void Fill_header(msg_buf* msg, uint16_t fc, int node, uint8_t trans, int link, int sndr_task, int rcvr_task) {
+  msg->kind = MSG_DATA;
+  msg->word2 = 0;
+  msg->fc = fc;
+  msg->sndr = static_cast<uint16_t>(this_unit_addr * 256 + sndr_task);
+  msg->rcvr = static_cast<uint16_t>(node * 256 + rcvr_task);
+  msg->subaddr = 0;
+  msg->trans = trans;
+  msg->flags = Msg_flags(link, 1);
+  msg->cmdret = CMD_WRITE_NOREPLY;
+  msg->len = 0;
+}
+
+void Set_priority(msg_buf* msg, int priority) {
+  msg->flags = static_cast<uint8_t>((msg->flags & ~3) | (priority & 3));
+}
+
+}  // namespace
+
+void Route_message(msg_buf* msg) {
+  if (!msg) return;
+  int node = msg->rcvr / 256;
+  int t = msg->rcvr - this_unit_addr * 256;
+  int task_byte = msg->rcvr & 0xFF;
+
+  if (!Is_role_unit() && (t < 200 || t > 237)) {
+    if (node == 200) {
+      Free_buffer(msg, task_byte);
+    } else {
+      Deliver(Link_row(msg), msg);
+    }
+    return;
+  }
+  if (t >= 0 && t <= 199) t = 213;
+
+  switch (t) {
+    case 200: case 201: case 203: case 204: case 205: case 206: case 207: case 208: case 209:
+    case 210: case 212: case 214: case 215: case 216: case 218: case 231: case 233: case 235:
+    case 236:
+      Deliver(t - TASK_ID_BASE, msg);
+      return;
+    case 202:
+      Count_and_free(202, msg);
+      return;
+    case 211: case 219:
+      Deliver(Rs485_row(), msg);
+      return;
+    case 213: {
+      int32_t status = Kernel_db_get(KP_SYST_IO_NETWORK_STATUS);
+      if (status == 255 || status == 253) {
+        Deliver(ROW_IOID, msg);
+      } else {
+        Count_and_free(213, msg);
+      }
+      return;
+    }
+    default:
+      break;
+  }
+
+  if (!Is_role_unit()) {
+    Free_buffer(msg, task_byte);
+  } else if (node < 10) {
+    Deliver(Rs485_row(), msg);
+  } else if (msg->rcvr == 201 * 256) {
+    Deliver(ROW_DBIF, msg);
+  } else if (msg->rcvr == 202 * 256 || msg->rcvr == 203 * 256) {
+    Deliver(msg->rcvr == 203 * 256 ? ROW_ETHR : Link_row(msg), msg);
+  } else if (node >= 100 && node <= 129) {
+    if (node % 20 == this_QX_addr) {
+      if (msg->sndr / 256 != this_QX_addr && msg->fc != 815) Unit_link_update(msg);
+      Deliver(node >= 120 ? ROW_ETHR : Link_row(msg), msg);
+    } else {
+      Deliver(Rs485_row(), msg);
+    }
+  } else if (node == 200) {
+    Deliver(Rs485_row(), msg);
+  } else {
+    if (Kernel_db_ready() && Kernel_db_get(KP_SYST_BUFSTATS_ENABLE_PC) == 1)
+      Kernel_db_add(KP_INFO_MSG_TRASHED_BY_ROUTER, 0, 0, 1);
+    Free_buffer(msg, task_byte);
+  }
+}
+
+void Unit_link_update(msg_buf* msg) {
+  int u = msg->sndr / 256;
+  if (u >= 10) return;
+  int link = Msg_link(msg);
+  uint16_t pnum = 0;
+  memcpy(&pnum, &msg->body[2], 2);
+  if (msg->fc == FC_PARAM_STATUS && pnum == 1001 && msg->len == 16) {
+    int32_t value = 0;
+    memcpy(&value, &msg->body[12], 4);
+    int32_t version = value % 100000;
+    Kernel_db_put(KP_SYST_QX_VERSION_INFO, u + 1, 1, version);
+    if (version < 2000) {
+      Kernel_db_put(KP_SYST_QX_VERSION_INFO, u + 1, link <= 1 ? 2 : 3, link);
+    } else {
+      Kernel_db_put(KP_SYST_QX_VERSION_INFO, u + 1, 2, 0);
+      Kernel_db_put(KP_SYST_QX_VERSION_INFO, u + 1, 3, 0);
+    }
+    return;
+  }
+  if (Kernel_db_get(KP_SYST_QX_VERSION_INFO, u + 1, 1) < 2000)
+    Set_link(msg, Kernel_db_get(KP_SYST_QX_VERSION_INFO, u + 1, link <= 1 ? 2 : 3) % 4);
+}
+
+int Send_unit_msg(uint16_t fc, const uint8_t* data, int node, uint8_t trans, int link, int sndr_task,
+                  int rcvr_task) {
+  msg_buf* msg = Take_waiting();
+  if (!msg) return -1;
+  Fill_header(msg, fc, node, trans, link, sndr_task, rcvr_task);
+  switch (fc) {
+    case 32774:
+    case 32775:
+      Set_priority(msg, 0);
+      msg->len = 1;
+      msg->body[0] = data ? data[0] : 0;
+      Send_glput();
+      msg->fc = fc == 32774 ? 259 : 260;
+      break;
+    case 32777:
+      msg->len = 2;
+      if (data) memcpy(msg->body, data, 2);
+      else memset(msg->body, 0, 2);
+      break;
+    case 32778: {
+      Set_priority(msg, 0);
+      int code = data ? data[0] : 0;
+      msg->body[0] = static_cast<uint8_t>(code);
+      char* text = reinterpret_cast<char*>(&msg->body[1]);
+      size_t room = MSG_BODY_SIZE - 1;
+      if (code >= 101 && code <= 107) {
+        snprintf(text, room, "%s", Get_phrase(3786 + (code - 101)));
+      } else {
+        snprintf(text, room, "%s%d", Get_phrase(3793), code);
+      }
+      msg->len = static_cast<uint16_t>(strlen(text) + 2);
+      break;
+    }
+    default:
+      if (data) {
+        msg->len = 1;
+        msg->body[0] = data[0];
+      }
+      break;
+  }
+  Route_message(msg);
+  return 0;
+}
+
+int Send_to_sessions(uint16_t fc, const uint8_t* data, uint16_t connection, int sndr_task, int rcvr_task) {
+  if (!Is_role_unit() || Kernel_db_get(KP_SYST_NUM_OF_CONNECTED_UNITS) < 2) return 0;
+  for (int k = 2; k <= 4; ++k) {
+    if (connection != 0xFFFF && connection != k - 1) continue;
+    int32_t v = Kernel_db_get(KP_SYST_UCONN_INFO, k);
+    if (v == 255) continue;
+    int node = v % 20 + 100;
+    int link = (v / 20) & 3;
+    msg_buf* msg = Take_waiting();
+    if (!msg) return -1;
+    Fill_header(msg, fc, node, 0, link, sndr_task, rcvr_task);
+    switch (fc) {
+      case FC_SET_TIME:
+        Set_priority(msg, 0);
+        msg->len = 12;
+        if (data) memcpy(msg->body, data, 12);
+        else memset(msg->body, 0, 12);
+        break;
+      case FC_DISCONNECT:
+      case FC_KEEP_ALIVE:
+        Set_priority(msg, 0);
+        break;
+      default:
+        if (data) {
+          msg->len = 1;
+          msg->body[0] = data[0];
+        }
+        break;
+    }
+    Route_message(msg);
+    if (fc == FC_DISCONNECT) {
+      Kernel_db_gl_put(KP_SYST_AUTH_LEVEL, k, 0, 7);
+      Kernel_db_gl_put(KP_SYST_UCONN_INFO, k, 0, 255);
+      Send_glput();
+    }
+  }
+  return 0;
+}
