@@ -65,7 +65,7 @@ typedef int (*init_fn)(put_ctx* ctx);        // leaves the value in ctx->val
 // (db_image), never a host pointer, so the image can be stored as it is.
 struct parm_def {
   uint16_t pnum;
-  uint16_t name;          // offset into parm_name_pool
+  uint32_t name;          // offset into parm_name_pool (the pool outgrows 16 bits)
   uint32_t storage;       // offset of element 0 in db_image
   put_hook_fn on_put;
   get_hook_fn on_get;
@@ -90,7 +90,7 @@ struct parm_def {
 struct dim_def {
   uint16_t bound;
   char tag[3];
-  char name[7];
+  char name[9];          // room for "reserved"
 };
 
 struct bptype_def {

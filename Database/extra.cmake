@@ -1,0 +1,35 @@
+# The parameter dictionary is generated from Database/parms by tools/gen_dict.py.
+# It runs once at configure time, so every library can include the generated
+# headers from the first build on, and again whenever the source changes.
+file(GLOB QX_DICT_SOURCES CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/Database/parms/*.tbl
+  ${CMAKE_SOURCE_DIR}/Database/parms/*.def
+  ${CMAKE_SOURCE_DIR}/Database/parms/*.lst)
+set(QX_DICT_OUT_DIR ${QX_GEN_DIR}/Database)
+set(QX_DICT_OUTPUTS
+  ${QX_DICT_OUT_DIR}/dict_tables.cpp
+  ${QX_DICT_OUT_DIR}/pnums.h
+  ${QX_DICT_OUT_DIR}/dimkinds.h
+  ${QX_DICT_OUT_DIR}/vkind_ids.h)
+set(QX_DICT_COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/gen_dict.py
+  --src ${CMAKE_SOURCE_DIR}/Database/parms --out ${QX_DICT_OUT_DIR})
+
+if(NOT EXISTS ${QX_DICT_OUT_DIR}/pnums.h)
+  execute_process(COMMAND ${QX_DICT_COMMAND} RESULT_VARIABLE _qx_dict_rc)
+  if(NOT _qx_dict_rc EQUAL 0)
+    message(FATAL_ERROR "The parameter definition source has errors (see above)")
+  endif()
+endif()
+
+add_custom_command(
+  OUTPUT ${QX_DICT_OUTPUTS}
+  COMMAND ${QX_DICT_COMMAND}
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/gen_dict.py ${QX_DICT_SOURCES}
+  COMMENT "Generating the parameter dictionary"
+  VERBATIM)
+add_custom_target(qx_dict_gen DEPENDS ${QX_DICT_OUTPUTS})
+list(APPEND QX_EXTRA_SOURCES ${QX_DICT_OUT_DIR}/dict_tables.cpp)
+
+function(qx_Database_post)
+  add_dependencies(qx_Database qx_dict_gen)
+endfunction()

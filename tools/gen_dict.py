@@ -1,0 +1,510 @@
+#!/usr/bin/env python3
+"""Build the parameter dictionary tables from the definition source.
+
+Usage: gen_dict.py --src Database/parms --out build/gen/Database [--check]
+
+Reads Database/parms/*.tbl (one parameter per line), dims.def (dimension
+kinds), bptypes.def (board/point types) and stated.lst (numbers that must be
+present with their names). Writes dict_tables.cpp, pnums.h, dimkinds.h and
+vkind_ids.h. Any fault in the source ends with a non-zero exit and a message
+naming the file and line, so the build stops before bad tables are linked.
+The column format is described in Database/parms/README.md.
+"""
+import argparse
+import glob
+import os
+import re
+import sys
+
+PNUM_LO, PNUM_HI = 1000, 9899
+
+# Value kinds, in dictionary order (the value-kind table is indexed by these).
+VKINDS = [
+    "BYTE", "BPCT", "BOOL", "BPIDX", "BLIST", "BLISTS", "b_6", "b_7", "b_8", "b_9",
+    "WORD", "WDURAT", "WTIME", "WNMP", "w_14",
+    "FLOAT2", "F2PCT", "F2PSI", "F2DEGF", "F2DEGFD", "F2PPM", "F2VOLT", "F2AMP", "F2KW",
+    "F2KWH", "F2HZ", "F2GPM", "F2FPS", "F2PH", "f2_29",
+    "FLOAT4", "F4KW", "f4_32", "f4_33", "f4_34",
+    "SWORD", "SWPCT", "SWTIME", "sw_38", "sw_39",
+    "INT", "IKWH", "i_42", "i_43", "i_44",
+    "STRING", "NAME", "i_47", "i_48", "i_49",
+    "ARRAY",
+]
+VKIND_GROUP = ([0] * 10 + [1] * 5 + [2] * 20 + [3] * 5 + [4] * 5 + [5] * 5 + [6])
+
+DTYPES = {"u8": 0, "u16": 1, "tenths": 2, "s16": 3, "s32": 4, "string": 5, "struct": 6}
+DEFAULT_ESIZE = {"u8": 1, "u16": 2, "tenths": 2, "s16": 2, "s32": 4}
+RANGE = {
+    "u8": (0, 255), "u16": (0, 65535), "s16": (-32768, 32767), "s32": (-2**31, 2**31 - 1),
+}
+FLAGS_A = {"R": 0x01, "V": 0x02, "H": 0x04, "C": 0x08, "P": 0x10, "L": 0x20, "I": 0x40, "B": 0x80}
+FLAGS_B = {"e": 0x01, "f": 0x02, "l": 0x04, "s": 0x08, "m": 0x10, "a": 0x20, "w": 0x40, "t": 0x80}
+IMODES = {"-": 0xFF, "plain": 0xFF, "map": 0, "bpidx": 1, "bp": 2}
+PCLASSES = {"-": 0xFF, "A": 0, "D": 1, "N": 2}
+CHOSEN_LETTERS = "ntedrvfkiphx"   # see Database/parms/README.md
+NCOLS = 20
+# Parameter names that are also names of program objects; their constant in
+# pnums.h gets the suffix _pnum (parm_count is also the dictionary's row count).
+CLASHING_NAMES = {"parm_count"}
+NAME_RE = re.compile(r"^[a-z][a-z0-9]*_[A-Za-z0-9_]+$|^[a-z][a-z0-9_]*$")
+CIDENT_RE = re.compile(r"^[A-Za-z_][A-Za-z0-9_]*$")
+
+
+class SourceError(Exception):
+    pass
+
+
+def fail(where, msg):
+    raise SourceError("%s: %s" % (where, msg))
+
+
+def parse_int(text, where, what):
+    try:
+        return int(text, 0)
+    except ValueError:
+        fail(where, "%s '%s' is not an integer" % (what, text))
+
+
+def parse_tenths(text, where, what):
+    """Engineering value -> tenths, rounded half away from zero."""
+    t = text.strip()
+    m = re.fullmatch(r"([+-]?)(\d+)(?:\.(\d*))?", t)
+    if not m:
+        if re.fullmatch(r"[+-]?0x[0-9A-Fa-f]+", t):
+            fail(where, "%s '%s': tenths columns take engineering values, not raw hex" % (what, text))
+        fail(where, "%s '%s' is not a number" % (what, text))
+    sign = -1 if m.group(1) == "-" else 1
+    whole = int(m.group(2))
+    frac = (m.group(3) or "") + "00"
+    tenths = whole * 10 + int(frac[0])
+    if int(frac[1]) >= 5:
+        tenths += 1
+    return sign * tenths
+
+
+def read_lines(path):
+    with open(path, encoding="utf-8") as f:
+        for n, line in enumerate(f, 1):
+            s = line.rstrip("\n")
+            if not s.strip() or s.lstrip().startswith("#"):
+                continue
+            yield n, s
+
+
+def load_dims(path):
+    dims = []
+    for n, s in read_lines(path):
+        where = "%s:%d" % (os.path.basename(path), n)
+        f = [x.strip() for x in s.split("|")]
+        if len(f) != 4:
+            fail(where, "expected 4 fields: number|name|bound|tag")
+        num = parse_int(f[0], where, "kind number")
+        if num != len(dims):
+            fail(where, "dimension kinds must be numbered 0.. in order (got %d, expected %d)" % (num, len(dims)))
+        tag = "" if f[3] == "-" else f[3]
+        if len(tag) > 2 or len(f[1]) > 8:
+            fail(where, "tag is at most 2 and name at most 8 characters")
+        dims.append((f[1], parse_int(f[2], where, "bound"), tag))
+    if len(dims) != 219:
+        fail(os.path.basename(path), "219 dimension kinds expected, found %d" % len(dims))
+    names = [d[0] for d in dims]
+    if len(set(names)) != len(names):
+        fail(os.path.basename(path), "dimension kind names repeat")
+    return dims
+
+
+def load_bptypes(path):
+    rows = []
+    for n, s in read_lines(path):
+        where = "%s:%d" % (os.path.basename(path), n)
+        f = [x.strip() for x in s.split("|")]
+        if len(f) != 12:
+            fail(where, "expected 12 fields: type|name|class|maxaddr|ppb|sort|addr|tag|value|name|bpindex|note")
+        t = parse_int(f[0], where, "type")
+        if t != len(rows):
+            fail(where, "point types must be numbered 0.. in order")
+        pn = [0 if x == "-" else parse_int(x, where, "pnum") for x in f[6:11]]
+        rows.append(dict(name=f[1], pclass=PCLASSES.get(f[2]) if f[2] in PCLASSES else fail(where, "class"),
+                         maxaddr=parse_int(f[3], where, "max address"), ppb=parse_int(f[4], where, "points"),
+                         sort=parse_int(f[5], where, "sort"), pnums=pn))
+    if len(rows) != 23:
+        fail(os.path.basename(path), "23 point types expected, found %d" % len(rows))
+    return rows
+
+
+def load_stated(path):
+    stated = {}
+    for n, s in read_lines(path):
+        where = "%s:%d" % (os.path.basename(path), n)
+        f = s.split()
+        if len(f) < 2:
+            fail(where, "expected: number name (or - for a number that must stay undefined)")
+        num = parse_int(f[0], where, "number")
+        if num in stated:
+            fail(where, "number %d listed twice" % num)
+        stated[num] = (f[1], where)
+    return stated
+
+
+def parse_row(s, where, dims_by_name):
+    f = [x.strip() for x in s.split("|")]
+    if len(f) != NCOLS:
+        fail(where, "expected %d fields, found %d" % (NCOLS, len(f)))
+    (num, name, dtype, esize, dims, vmin, vmax, dflt, fa, fb, vkind, imode, ptype, pclass,
+     on_put, text_hook, init, extra, chosen, note) = f
+    r = {"where": where, "note": note}
+    r["pnum"] = parse_int(num, where, "number")
+    if not PNUM_LO <= r["pnum"] <= PNUM_HI:
+        fail(where, "number %d outside %d..%d" % (r["pnum"], PNUM_LO, PNUM_HI))
+    if not NAME_RE.match(name) or not CIDENT_RE.match(name):
+        fail(where, "bad parameter name '%s'" % name)
+    r["name"] = name
+    if dtype not in DTYPES:
+        fail(where, "unknown data type '%s' (u8 u16 tenths s16 s32 string struct)" % dtype)
+    r["dtype"] = DTYPES[dtype]
+    if esize == "-":
+        if dtype not in DEFAULT_ESIZE:
+            fail(where, "%s needs an element size" % dtype)
+        r["esize"] = DEFAULT_ESIZE[dtype]
+    else:
+        r["esize"] = parse_int(esize, where, "element size")
+    if dtype in ("u8",) and r["esize"] != 1 or dtype in ("u16", "s16") and r["esize"] != 2 \
+            or dtype == "s32" and r["esize"] != 4 or dtype == "tenths" and r["esize"] not in (2, 4) \
+            or not 1 <= r["esize"] <= 255:
+        fail(where, "element size %d does not fit %s" % (r["esize"], dtype))
+    r["dims"] = []
+    if dims != "-":
+        for d in dims.split(","):
+            d = d.strip()
+            if d not in dims_by_name:
+                fail(where, "unknown dimension kind '%s'" % d)
+            r["dims"].append(dims_by_name[d])
+        if len(r["dims"]) > 3:
+            fail(where, "at most 3 dimensions")
+    # Range and default.
+    if dtype == "tenths":
+        lo, hi = (-32768, 32767) if r["esize"] == 2 else (-2**31, 2**31 - 1)
+        conv = parse_tenths
+    elif dtype in RANGE:
+        lo, hi = RANGE[dtype]
+        conv = parse_int
+    else:
+        lo, hi = 0, 0
+        conv = parse_int
+    r["min"] = lo if vmin == "-" else conv(vmin, where, "min")
+    r["max"] = hi if vmax == "-" else conv(vmax, where, "max")
+    if dtype in ("string", "struct"):
+        r["dflt"] = 0 if dflt == "-" else parse_int(dflt, where, "fill byte")
+        if not 0 <= r["dflt"] <= 255:
+            fail(where, "fill byte outside 0..255")
+    else:
+        r["dflt"] = 0 if dflt == "-" else conv(dflt, where, "default")
+        if not lo <= r["min"] <= r["max"] <= hi:
+            fail(where, "range %d..%d does not fit %s" % (r["min"], r["max"], dtype))
+        if not lo <= r["dflt"] <= hi:
+            fail(where, "default %d does not fit %s" % (r["dflt"], dtype))
+    r["fa"] = 0
+    for c in ("" if fa == "-" else fa):
+        if c not in FLAGS_A:
+            fail(where, "unknown flags A letter '%s'" % c)
+        r["fa"] |= FLAGS_A[c]
+    r["fb"] = 0
+    for c in ("" if fb == "-" else fb):
+        if c not in FLAGS_B:
+            fail(where, "unknown flags B letter '%s'" % c)
+        r["fb"] |= FLAGS_B[c]
+    if vkind == "-":
+        vk = {"u8": "BYTE", "u16": "WORD", "s16": "SWORD", "s32": "INT", "string": "STRING",
+              "struct": "ARRAY"}.get(dtype) or ("FLOAT2" if r["esize"] == 2 else "FLOAT4")
+    else:
+        vk = vkind
+    if vk not in VKINDS:
+        fail(where, "unknown value kind '%s'" % vk)
+    r["vkind"] = VKINDS.index(vk)
+    if VKIND_GROUP[r["vkind"]] != r["dtype"]:
+        fail(where, "value kind %s belongs to data type %d, not %s" % (vk, VKIND_GROUP[r["vkind"]], dtype))
+    if imode not in IMODES:
+        fail(where, "unknown index mode '%s' (- map bpidx bp)" % imode)
+    r["imode"] = IMODES[imode]
+    r["ptype_text"] = ptype
+    if pclass not in PCLASSES:
+        fail(where, "unknown point class '%s' (- A D N)" % pclass)
+    r["pclass"] = PCLASSES[pclass]
+    for col, v in (("on-put hook", on_put), ("text hook", text_hook), ("initialiser", init)):
+        if v != "-" and not CIDENT_RE.match(v):
+            fail(where, "bad %s name '%s'" % (col, v))
+    r["on_put"] = None if on_put == "-" else on_put
+    r["text_hook"] = None if text_hook == "-" else text_hook
+    r["init"] = None if init == "-" else init
+    r["extra"] = None
+    if extra != "-":
+        kind, _, val = extra.partition(":")
+        if kind == "fmt":
+            r["extra"] = ("fmt", val)
+        elif kind in ("list", "lists"):
+            ids = [parse_int(x, where, "list entry") for x in val.split(",") if x.strip()]
+            if not ids or any(not 0 <= i <= 65535 for i in ids):
+                fail(where, "bad %s entries" % kind)
+            r["extra"] = (kind, ids)
+        elif kind == "desc":
+            if not CIDENT_RE.match(val):
+                fail(where, "bad struct descriptor name '%s'" % val)
+            r["extra"] = ("desc", val)
+        else:
+            fail(where, "unknown extra '%s' (fmt: list: lists: desc:)" % extra)
+    if chosen == "-":
+        r["chosen"] = ""
+    elif chosen == "*":
+        r["chosen"] = "*"
+    else:
+        for c in chosen:
+            if c not in CHOSEN_LETTERS:
+                fail(where, "unknown chosen letter '%s'" % c)
+        r["chosen"] = chosen
+    return r
+
+
+def c_str(s):
+    out = []
+    for ch in s:
+        if ch in '"\\':
+            out.append("\\" + ch)
+        elif 32 <= ord(ch) < 127:
+            out.append(ch)
+        else:
+            out.append("\\%03o" % ord(ch))
+    return '"' + "".join(out) + '"'
+
+
+def write_if_changed(path, text):
+    old = None
+    if os.path.exists(path):
+        with open(path, encoding="utf-8") as f:
+            old = f.read()
+    if old != text:
+        tmp = path + ".tmp"
+        with open(tmp, "w", encoding="utf-8") as f:
+            f.write(text)
+        os.replace(tmp, path)
+
+
+def generate(src, out, check_only):
+    dims = load_dims(os.path.join(src, "dims.def"))
+    dims_by_name = {d[0]: i for i, d in enumerate(dims)}
+    bptypes = load_bptypes(os.path.join(src, "bptypes.def"))
+    stated = load_stated(os.path.join(src, "stated.lst"))
+    rows = []
+    files = sorted(glob.glob(os.path.join(src, "*.tbl")))
+    if not files:
+        fail(src, "no .tbl files")
+    for path in files:
+        for n, s in read_lines(path):
+            rows.append(parse_row(s, "%s:%d" % (os.path.basename(path), n), dims_by_name))
+    by_num, by_name = {}, {}
+    for r in rows:
+        if r["pnum"] in by_num:
+            fail(r["where"], "number %d already used by %s (%s)" % (
+                r["pnum"], by_num[r["pnum"]]["name"], by_num[r["pnum"]]["where"]))
+        if r["name"] in by_name:
+            fail(r["where"], "name %s already used at %s" % (r["name"], by_name[r["name"]]["where"]))
+        by_num[r["pnum"]] = r
+        by_name[r["name"]] = r
+    for num, (name, where) in sorted(stated.items()):
+        if name == "-":
+            if num in by_num:
+                fail(by_num[num]["where"], "number %d must stay undefined (%s)" % (num, where))
+        elif num not in by_num:
+            fail(where, "stated number %d (%s) has no row" % (num, name))
+        elif by_num[num]["name"] != name:
+            fail(by_num[num]["where"], "stated number %d is %s, not %s" % (num, name, by_num[num]["name"]))
+    rows.sort(key=lambda r: r["pnum"])
+    for key in (PNUM_LO, PNUM_HI):
+        if key not in by_num:
+            fail(src, "number %d must be defined (first and last row)" % key)
+    # Point types: by number 0..22 or by board/point type name.
+    bp_names = {b["name"]: i for i, b in enumerate(bptypes)}
+    for r in rows:
+        p = r["ptype_text"]
+        if p == "-":
+            r["ptype"] = 0xFF
+        elif p in bp_names:
+            r["ptype"] = bp_names[p]
+        else:
+            v = parse_int(p, r["where"], "point type")
+            if not 0 <= v <= 22:
+                fail(r["where"], "point type %d outside 0..22" % v)
+            r["ptype"] = v
+        if r["imode"] in (0, 2) and r["pclass"] == 0xFF:
+            fail(r["where"], "a map or board-point parameter needs a point class")
+        if r["imode"] == 2 and (len(r["dims"]) != 1 or dims[r["dims"][0]][0] not in ("ANLG", "DIGI", "OCTL")):
+            fail(r["where"], "a board-point parameter has one index of kind ANLG, DIGI or OCTL")
+    # Board/point types refer to defined parameters.
+    for t, b in enumerate(bptypes):
+        for pn in b["pnums"]:
+            if pn and pn not in by_num:
+                fail("bptypes.def", "type %d refers to undefined parameter %d" % (t, pn))
+    # Storage layout: every parameter gets its RAM home, 4-byte aligned.
+    offset = 0
+    for r in rows:
+        count = 1
+        for d in r["dims"]:
+            count *= dims[d][1]
+        r["count"] = count
+        r["storage"] = offset
+        offset += (r["esize"] * count + 3) & ~3
+    image_size = max(offset, 4)
+    # Name pool.
+    pool, pos = [], 0
+    for r in rows:
+        r["name_off"] = pos
+        pool.append(r["name"])
+        pos += len(r["name"]) + 1
+    if pos > 0xFFFFFFFF:
+        fail(src, "name pool too large")
+    chosen_rows = sum(1 for r in rows if r["chosen"])
+    chosen_values = sum(len(CHOSEN_LETTERS) if r["chosen"] == "*" else len(r["chosen"]) for r in rows)
+    stated_rows = sum(1 for num, (name, _) in stated.items() if name != "-")
+    report = ("gen_dict: %d parameters, %d with stated numbers, %d rows with chosen values "
+              "(%d values chosen), image %d bytes" % (len(rows), stated_rows, chosen_rows, chosen_values,
+                                                      image_size))
+    if check_only:
+        print(report)
+        return
+    os.makedirs(out, exist_ok=True)
+    write_if_changed(os.path.join(out, "pnums.h"), emit_pnums(rows))
+    write_if_changed(os.path.join(out, "dimkinds.h"), emit_dimkinds(dims))
+    write_if_changed(os.path.join(out, "vkind_ids.h"), emit_vkinds())
+    write_if_changed(os.path.join(out, "dict_tables.cpp"), emit_tables(rows, dims, bptypes, by_num, image_size))
+    print(report)
+
+
+HEAD = "// Generated by tools/gen_dict.py from Database/parms. Do not edit.\n"
+
+
+def emit_pnums(rows):
+    lines = [HEAD, "#pragma once\n#include <cstdint>\n\n",
+             "// One constant per parameter, named as the parameter.\n",
+             "enum pnum_id : int32_t {\n"]
+    for r in rows:
+        ident = r["name"] + "_pnum" if r["name"] in CLASHING_NAMES else r["name"]
+        lines.append("  %s = %d,\n" % (ident, r["pnum"]))
+    lines.append("};\n")
+    return "".join(lines)
+
+
+def dim_ident(name):
+    return "DK_" + name
+
+
+def emit_dimkinds(dims):
+    lines = [HEAD, "#pragma once\n\n// Dimension kinds: the dim_defs row and the slot in every dimension context.\n",
+             "enum dim_kind : int {\n"]
+    for i, d in enumerate(dims):
+        lines.append("  %s = %d,\n" % (dim_ident(d[0]), i))
+    lines.append("};\n")
+    return "".join(lines)
+
+
+def emit_vkinds():
+    lines = [HEAD, "#pragma once\n#include <cstdint>\n\nconstexpr int NUM_VKINDS = %d;\n" % len(VKINDS),
+             "enum vkind_id : uint8_t {\n"]
+    for i, v in enumerate(VKINDS):
+        lines.append("  VK_%s = %d,\n" % (v, i))
+    lines.append("};\n")
+    return "".join(lines)
+
+
+def emit_tables(rows, dims, bptypes, by_num, image_size):
+    o = [HEAD, '#include "Database/dict.h"\n\n']
+    hooks = sorted({r["on_put"] for r in rows if r["on_put"]} | {r["text_hook"] for r in rows if r["text_hook"]}
+                   | {r["init"] for r in rows if r["init"]})
+    for h in hooks:
+        o.append("int %s(put_ctx* ctx);\n" % h)
+    descs = sorted({r["extra"][1] for r in rows if r["extra"] and r["extra"][0] == "desc"})
+    if descs:
+        o.append("struct struct_def;\n")
+        for d in descs:
+            o.append("extern const struct_def %s;\n" % d)
+    o.append("\nnamespace {\n")
+    for r in rows:
+        e = r["extra"]
+        if e and e[0] == "list":
+            o.append("const struct { uint32_t n; uint16_t phrase[%d]; } xl_%d = {%d, {%s}};\n" % (
+                len(e[1]), r["pnum"], len(e[1]), ", ".join(map(str, e[1]))))
+        elif e and e[0] == "lists":
+            ids = e[1] if e[1][-1] == 0 else e[1] + [0]
+            o.append("const uint16_t xl_%d[%d] = {%s};\n" % (r["pnum"], len(ids), ", ".join(map(str, ids))))
+    o.append("}  // namespace\n\n")
+    o.append("const int parm_count = %d;\n" % len(rows))
+    o.append("const uint32_t db_image_size = %d;\n" % image_size)
+    o.append("alignas(8) uint8_t db_image[%d];\n\n" % image_size)
+    o.append("const char parm_name_pool[] =\n")
+    for r in rows:
+        o.append('    "%s\\0"\n' % r["name"])
+    o.append(";\n\n")
+
+    def fn(x):
+        return "&" + x if x else "nullptr"
+
+    o.append("const parm_def parm_defs[] = {\n")
+    o.append("  // pnum, name, storage, on_put, on_get, text_hook, initialiser, extra, min, max, dflt,\n"
+             "  // flags_a, flags_b, vkind, dtype, index_mode, ptype, pclass, esize, ndims, dims\n")
+    for r in rows:
+        e = r["extra"]
+        if not e:
+            ex = "nullptr"
+        elif e[0] == "fmt":
+            ex = c_str(e[1])
+        elif e[0] == "desc":
+            ex = "&" + e[1]
+        else:
+            ex = "&xl_%d" % r["pnum"]
+        d = r["dims"] + [0] * (3 - len(r["dims"]))
+        o.append("  {%d, %d, %d, %s, nullptr, %s, %s, %s, %d, %d, %d, 0x%02X, 0x%02X, %d, %d, %d, %d, %d, %d, %d, "
+                 "{%d, %d, %d}},  // %s\n" % (
+                     r["pnum"], r["name_off"], r["storage"], fn(r["on_put"]), fn(r["text_hook"]), fn(r["init"]), ex,
+                     r["min"], r["max"], r["dflt"], r["fa"], r["fb"], r["vkind"], r["dtype"], r["imode"],
+                     r["ptype"], r["pclass"], r["esize"], len(r["dims"]), d[0], d[1], d[2], r["name"]))
+    o.append("};\n\n")
+    pidx = {r["pnum"]: i for i, r in enumerate(rows)}
+    o.append("const int16_t parm_pnum_map[%d] = {\n" % (PNUM_HI - PNUM_LO + 1))
+    vals = [pidx.get(p, -len(rows)) for p in range(PNUM_LO, PNUM_HI + 1)]
+    for i in range(0, len(vals), 16):
+        o.append("  " + ", ".join(map(str, vals[i:i + 16])) + ",\n")
+    o.append("};\n\n")
+    o.append("const dim_def dim_defs[NUM_DIM_KINDS] = {\n")
+    for i, dd in enumerate(dims):
+        o.append('  {%d, %s, %s},  // %d\n' % (dd[1], c_str(dd[2]), c_str(dd[0]), i))
+    o.append("};\n\n")
+    o.append("const bptype_def bptype_defs[NUM_BPTYPES] = {\n")
+    for t, b in enumerate(bptypes):
+        idx = b["pnums"][4]
+        imap = by_num[idx]["storage"] if idx else 0
+        o.append('  {%s, %d, {%s}, 0x%02X, %d, %d, %d},  // %d\n' % (
+            c_str(b["name"]), imap, ", ".join(map(str, b["pnums"])), b["pclass"], b["maxaddr"], b["ppb"],
+            b["sort"], t))
+    o.append("};\n")
+    return "".join(o)
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--src", required=True)
+    ap.add_argument("--out")
+    ap.add_argument("--check", action="store_true", help="check the source and print the report only")
+    a = ap.parse_args()
+    if not a.check and not a.out:
+        ap.error("--out is required unless --check")
+    try:
+        generate(a.src, a.out, a.check)
+    except SourceError as e:
+        print("gen_dict: error: %s" % e, file=sys.stderr)
+        return 1
+    except OSError as e:
+        print("gen_dict: error: %s" % e, file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
