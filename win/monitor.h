@@ -1,0 +1,15 @@
+// The database monitor of the session window: which database calls are traced.
+#pragma once
+
+// Settings of the settings file (default 1): trace reads, trace writes.
+extern int MonReads;
+extern int MonWrites;
+// Monitor level: 0 off, 50 database errors only, 100 most input and output
+// with errors, 500 all.
+extern int iPcMon;
+
+// n >= 0 sets the monitor level; n < 0 skips the next -n monitor questions.
+void Set_mon_level(int n);
+// Whether a monitor message of that level is to be shown: while questions are
+// being skipped, counts one down and answers no; otherwise level <= iPcMon.
+bool Mon_level_passes(int level);
