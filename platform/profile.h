@@ -1,0 +1,33 @@
+// Settings files with private-profile semantics: lines "[section]" followed by
+// "key=value" lines. Section and key names compare without regard to case; the
+// first matching section and key win. A missing file or key gives the default.
+// Every write rewrites the whole file through a temporary name and a rename,
+// so a failed write leaves the old file as it was.
+//
+// A file name without a '/' lies in the settings directory: $WINQX_CONFIG when
+// set, else $XDG_CONFIG_HOME/winqx, else $HOME/.config/winqx. A name with a '/'
+// is used as given.
+#pragma once
+#include <string>
+
+// Integer read: leading blanks, an optional sign, then decimal digits (or hex
+// after "0x"); reading stops at the first other character, so "12ab" is 12 and
+// "abc" is 0. A missing key or an empty value gives the default.
+int Profile_get_int(const char* file, const char* section, const char* key, int dflt);
+
+// Text read into out (size bytes, always terminated; longer values are cut).
+// Surrounding blanks and one pair of enclosing quotes are removed. Returns the
+// number of characters stored.
+int Profile_get_string(const char* file, const char* section, const char* key, const char* dflt,
+                       char* out, int size);
+
+// Writes key=value into the section (created at the end of the file when
+// missing); a null value removes the key. Creates the settings directory and
+// the file when needed. False when the file could not be replaced.
+bool Profile_write_string(const char* file, const char* section, const char* key, const char* value);
+bool Profile_write_int(const char* file, const char* section, const char* key, int value);
+
+// The directory bare names resolve to (without a trailing '/'), and the full
+// path of a file name.
+std::string Profile_dir();
+std::string Profile_path(const char* file);

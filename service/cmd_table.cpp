@@ -1,0 +1,103 @@
+// The console command table in dispatch order, and HELP.
+#include <cstring>
+
+#include "platform/log.h"
+#include "service/commands.h"
+#include "slib/tasks.h"
+
+namespace {
+
+bool Is_help(const char* w) { return strcmp(w, "?") == 0 || strcmp(w, "HELP") == 0; }
+
+// Dispatch order: where words overlap (the GET and PUT families are matched by
+// prefix and length) the first entry that matches runs.
+const console_command commands[] = {
+    {nullptr, Is_help, ROLE_BOTH, Cmd_HELP},
+    {"TESTPARAM", nullptr, ROLE_BOTH, Cmd_TESTPARAM},
+    {"MON", nullptr, ROLE_BOTH, Cmd_MON},
+    {"FASTALGO", nullptr, ROLE_QX_ONLY, Cmd_FASTALGO},
+    {"CMDBUF", nullptr, ROLE_BOTH, Cmd_CMDBUF},
+    {"CLS", nullptr, ROLE_BOTH, Cmd_CLS},
+    {"VARS", nullptr, ROLE_BOTH, Cmd_VARS},
+    {"GETSECONDS", nullptr, ROLE_BOTH, Cmd_GETSECONDS},
+    {"GETTIME", nullptr, ROLE_BOTH, Cmd_GETTIME},
+    {"DIMLIST", nullptr, ROLE_BOTH, Cmd_DIMLIST},
+    {"CHECKBP", nullptr, ROLE_BOTH, Cmd_CHECKBP},
+    {nullptr, Is_get_family, ROLE_BOTH, Cmd_GET_family},
+    {nullptr, Is_put_family, ROLE_BOTH, Cmd_PUT_family},
+    {"STARTTIMER", nullptr, ROLE_BOTH, Cmd_STARTTIMER},
+    {"READTIMER", nullptr, ROLE_BOTH, Cmd_READTIMER},
+    {"STOPTIMER", nullptr, ROLE_BOTH, Cmd_STOPTIMER},
+    {"PIDX", nullptr, ROLE_BOTH, Cmd_PIDX},
+    {"SEARCH", nullptr, ROLE_BOTH, Cmd_SEARCH},
+    {"INI", nullptr, ROLE_BOTH, Cmd_INI},
+    {"LOGOFF", nullptr, ROLE_BOTH, Cmd_LOGOFF},
+};
+
+bool Role_allows(uint8_t role) {
+  if (role == ROLE_QX_ONLY) return unit_type == QX;
+  if (role == ROLE_JX_ONLY) return unit_type == JX;
+  return true;
+}
+
+// Help entries in help order: the first line, then continuation lines.
+struct help_entry {
+  uint8_t role;
+  const char* lines[5];
+};
+const help_entry help_entries[] = {
+    {ROLE_BOTH, {"CHECKBP     param_num  dimension_info.."}},
+    {ROLE_BOTH, {"CLS        (clear all text in session window)"}},
+    {ROLE_BOTH, {"CMDBUF     (display command buffer list)"}},
+    {ROLE_BOTH, {"DIMLIST     dimension_name  new_dimension_index"}},
+    {ROLE_BOTH, {"DIMLIST  PRINT  [dimension_name]"}},
+    {ROLE_QX_ONLY, {"FASTALGO   (set control algo timing to 1 second interval)"}},
+    {ROLE_BOTH,
+     {"[A|C]GET[B|W|F|T|I|S|A]  param_num  dimension_info..",
+      "or   GET[F]VAL           param_num  dimension_info.."}},
+    {ROLE_BOTH, {"GETSECONDS  [MO DY CNYR  HR MN SX] (else current time)"}},
+    {ROLE_BOTH, {"GETTIME     [num-seconds-since-1970] (else current time)"}},
+    {ROLE_BOTH, {"HELP or ?  (this help screen)"}},
+    {ROLE_BOTH,
+     {"INI         key[=][newvalue]  (set or view .INI value on the fly)",
+      "            key: h320, h640, TendRight, TendBottom, w320, w640"}},
+    {ROLE_BOTH, {"LOGOFF     (exit the application)"}},
+    {ROLE_BOTH, {"MON         level [ALL | param_list..]"}},
+    {ROLE_BOTH, {"PIDX        param_num (print index for param_num)"}},
+    {ROLE_BOTH,
+     {"   [GL|QX]PUT[B|W|F|T|I|S|A]  param_num  dimen_info.. = value(s)",
+      "or [GL|QX]PUT[F]VAL           param_num  dimen_info.. = value",
+      "or         FORCEVAL           param_num  dimen_info.. = value",
+      "or        PUTDEFAULT          param_num  dimen_info.."}},
+    {ROLE_BOTH, {"READTIMER  (read  test timer)"}},
+    {ROLE_BOTH, {"SEARCH s   (search for string 's' in database names)"}},
+    {ROLE_BOTH, {"STARTTIMER  1/10 seconds (start test timer)"}},
+    {ROLE_BOTH, {"STOPTIMER  (stop test timer)"}},
+    {ROLE_BOTH, {"TESTPARAM   [min_pnum  [max_pnum]]   (test parameter filter code)"}},
+    {ROLE_BOTH, {"VARS       (display system vars)"}},
+};
+
+}  // namespace
+
+const console_command* Find_console_command(const char* word) {
+  for (const console_command& c : commands) {
+    if (!Role_allows(c.role)) continue;
+    if (c.word ? strcmp(c.word, word) == 0 : c.family(word)) return &c;
+  }
+  return nullptr;
+}
+
+bool Cmd_HELP(tok_reader*) {
+  Pc_printf("SESSION COMMANDS ------------------------------------------------------------\n\n");
+  for (const help_entry& e : help_entries) {
+    if (!Role_allows(e.role)) continue;
+    for (const char* line : e.lines)
+      if (line) Pc_printf("%s\n", line);
+  }
+  Pc_printf("\nNOTES:\nArrays require an input per byte of the array to be PUT.\n"
+            "If there are less input values on the command line than there are elements\n"
+            "to be filled, the final input value will be replicated the rest of the way.\n"
+            "If there are no input values, nothing will be written (error msg pops up).\n");
+  Pc_printf("-----------------------------------------------------------------------------\n\n");
+  return true;
+}

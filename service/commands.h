@@ -1,0 +1,56 @@
+// The console command table: every command word, the role it is recognised
+// in, and its procedure.
+#pragma once
+#include <cstdint>
+
+#include "slib/tok_reader.h"
+
+enum : uint8_t { ROLE_BOTH = 0, ROLE_QX_ONLY = 1, ROLE_JX_ONLY = 2 };
+
+typedef bool (*console_cmd_fn)(tok_reader* tok);
+
+struct console_command {
+  const char* word;            // exact word; null for a family matched by `family`
+  bool (*family)(const char* word);
+  uint8_t role;
+  console_cmd_fn run;
+};
+
+// The command for an upper-cased word in the current role; null when none.
+const console_command* Find_console_command(const char* word);
+
+// HELP.
+bool Cmd_HELP(tok_reader* tok);
+
+// Parameter access (GET and PUT families and their neighbours).
+bool Is_get_family(const char* word);
+bool Is_put_family(const char* word);
+bool Cmd_GET_family(tok_reader* tok);
+bool Cmd_PUT_family(tok_reader* tok);
+bool Cmd_GETBP(tok_reader* tok);
+bool Cmd_CHECKBP(tok_reader* tok);
+bool Cmd_PIDX(tok_reader* tok);
+bool Cmd_DIMLIST(tok_reader* tok);
+bool Cmd_MON(tok_reader* tok);
+
+// Listings.
+bool Cmd_SEARCH(tok_reader* tok);
+bool Cmd_TESTPARAM(tok_reader* tok);
+
+// Tasks, timers, time and system.
+bool Cmd_FASTALGO(tok_reader* tok);
+bool Cmd_GETSECONDS(tok_reader* tok);
+bool Cmd_GETTIME(tok_reader* tok);
+bool Cmd_STARTTIMER(tok_reader* tok);
+bool Cmd_READTIMER(tok_reader* tok);
+bool Cmd_STOPTIMER(tok_reader* tok);
+bool Cmd_CLS(tok_reader* tok);
+bool Cmd_CMDBUF(tok_reader* tok);
+bool Cmd_LOGOFF(tok_reader* tok);
+bool Cmd_INI(tok_reader* tok);
+bool Cmd_VARS(tok_reader* tok);
+
+// The test timer of STARTTIMER.
+extern int test_timer_id;
+extern int32_t test_timer_period;
+void Test_timer_expired(int id);

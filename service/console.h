@@ -1,0 +1,42 @@
+// The console: command texts run command by command (";" and line breaks
+// separate them), the command word, the owner of every message box a command
+// shows, the Esc poll of long commands, the token parsers and the scratch
+// buffer the commands share.
+#pragma once
+#include <cstdint>
+
+#include "platform/loop.h"
+#include "slib/tok_reader.h"
+
+constexpr int CMD_WORD_MAX = 50;
+constexpr int TEMP_BUF_SIZE = 65536;
+constexpr int LISTING_MAX = 10000;   // rendered listings are limited to this many characters
+
+extern char cmd_word[CMD_WORD_MAX + 1];
+extern host_wnd console_owner;
+extern bool esc_abort;
+// Scratch buffer of the console commands: the read and write engines' value
+// buffer, node message bodies, rendered listings.
+extern uint8_t temp_buf[TEMP_BUF_SIZE];
+
+// Runs every command of text (changed in place: ";" become line breaks,
+// carriage returns go). True when all ran; false at the first failure, after
+// which the rest is not run.
+bool Run_command_text(host_wnd owner, char* text);
+// Runs one command: `word` when given (menu items; no arguments), else the
+// current token of the tokenizer with its arguments on the same line.
+bool Run_console_command(const char* word, tok_reader* tok);
+// Dispatches waiting window messages; true (and esc_abort set) once Esc was
+// pressed in the session window.
+bool Esc_pressed();
+
+// Token parsers: decimal with an optional sign; nothing may follow; a result
+// of 0 only from a text of zeros ("0", "00"; not "", "-0", "+0"). Bad texts
+// give 0 and set *bad; good ones clear it.
+int32_t Parse_int_token(const char* text, bool* bad);
+uint32_t Parse_uint_token(const char* text, bool* bad);
+// Decimal real, or a fraction "a/b" with b not 0; 0 only from "0", "0.0", ".0".
+float Parse_real_token(const char* text, bool* bad);
+
+// Upper-cased copy of a token, cut to size - 1 characters.
+void Upper_copy(char* out, const char* in, int size);

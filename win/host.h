@@ -1,0 +1,16 @@
+// Host services of the shell that the console and the tasks use.
+#pragma once
+
+// Clears the session window's output (nothing without a session window).
+void Clear_session_output();
+// Does nothing; called at the end of start-up, after a database load from the
+// unit and when the authorisation level changes.
+void Host_idle_hook();
+// Shows the main window (role QX: when the kernel starts).
+void Restore_mouse_position();
+// Alarm relay: its log line is the whole simulated relay output.
+void Log_alarm_relay_on();
+void Log_alarm_relay_off();
+// Whether a path names an existing directory / an existing file that is not one.
+bool Dir_exists(const char* path);
+bool File_exists(const char* path);

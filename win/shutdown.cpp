@@ -1,0 +1,38 @@
+// Close_application (see shutdown.h).
+#include "win/shutdown.h"
+
+#include "platform/loop.h"
+#include "service/browse_state.h"
+#include "win/settings.h"
+#include "win/startup.h"
+
+namespace {
+bool closing = false;
+
+// A browser setting that is in use and differs from what the browser now
+// shows takes the browser's value.
+void Write_back(ini_setting* s, int32_t now, bool only_when_nonzero) {
+  if ((only_when_nonzero && s->value == 0) || s->value == now) return;
+  s->value = now;
+  Write_ini_setting(s);
+}
+}  // namespace
+
+void Close_application() {
+  if (closing) return;
+  closing = true;
+  // No unit links or board windows are open in this build, so there is no
+  // one to tell and nothing to close before the settings are written.
+  Write_back(&ini_BrowseParam, alt_browse_pnum, true);
+  Write_back(&ini_WatchParam, alt_watch_pnum, true);
+  Write_back(&ini_BrowseScreen, alt_browse_snum, true);
+  Write_back(&ini_WatchOption, alt_watch_option, false);
+  if (hwndSession) Window_destroy(hwndSession);
+  hwndSession = 0;
+  if (hwndLcd) Window_destroy(hwndLcd);
+  hwndLcd = 0;
+  Post_quit_message(0);
+}
+
+bool Application_closing() { return closing; }
+void Shutdown_reset() { closing = false; }

@@ -1,0 +1,61 @@
+// Program entry and start-up: the role and addresses from the command line,
+// the window settings, the database directory, the settings file named by
+// LOAD, and the run of the rest of the command line as console commands.
+#pragma once
+#include <cstdint>
+
+#include "platform/loop.h"
+
+constexpr int CMD_LINE_SIZE = 10000;   // the command-line work buffer
+constexpr int DB_PATH_SIZE = 261;      // 259 characters, the separator, the terminator
+constexpr int TITLE_SIZE = 41;
+constexpr int INI_KEY_SIZE = 14;
+
+// Titles of the main and the session window.
+extern char szLcdDesc[TITLE_SIZE];
+extern char szSesDesc[TITLE_SIZE];
+// Window class names by role.
+extern char szLcdClass[16];
+extern char szSesClass[16];
+// Geometry keys of the main and the session window, by role and instance.
+extern char szINIxLCD[INI_KEY_SIZE], szINIyLCD[INI_KEY_SIZE], szINIwLCD[INI_KEY_SIZE], szINIhLCD[INI_KEY_SIZE];
+extern char szINIxSes[INI_KEY_SIZE], szINIySes[INI_KEY_SIZE], szINIwSes[INI_KEY_SIZE], szINIhSes[INI_KEY_SIZE];
+// Geometry read from the settings file.
+extern int32_t ini_lcd_x, ini_lcd_y, ini_lcd_w, ini_lcd_h;
+extern int32_t ini_ses_x, ini_ses_y, ini_ses_w, ini_ses_h;
+
+// The user connection (1..4) the display of this window uses.
+extern uint8_t this_uconn;
+extern int useSession;           // SessionWin
+extern uint8_t bDoSim2Quill;     // SIMQuill
+extern int g_iJXiteration;       // instance number of the remote window
+extern uint8_t bZovStyle;        // a fixed-pixel display type is in effect
+extern uint8_t key_seq_alt_shortcut;
+// Database directory, always ending in '/'.
+extern char szDbPath[DB_PATH_SIZE];
+// Normalised name of the settings file named on the command line; empty when none.
+extern char load_fname12[13];
+
+// The command-line work buffer: what Parse_command_line and the LOAD handling
+// consume is blanked in place; the rest runs as console commands.
+extern char cmd_line_buf[CMD_LINE_SIZE];
+
+// The main window (owner of the kernel's timers and of console message boxes).
+extern host_wnd hwndLcd;
+// The session window; 0 while there is none.
+extern host_wnd hwndSession;
+
+// Copies text into the work buffer; false (buffer emptied) when it does not fit.
+bool Set_command_line(const char* text);
+// Role token: sets unit_type, the addresses, the instance and the titles;
+// blanks the token. Acts on cmd_line_buf.
+void Parse_command_line();
+// LOAD handling of the unit role: notes load_fname12, shows the start-up error
+// box for a name that cannot be a settings file, blanks what it consumed.
+void Handle_load_token();
+// Class and key names by role, the settings of the program, the database
+// directory (db_dir_override, when not null, replaces the settings file's).
+void Read_window_settings(const char* db_dir_override = nullptr);
+
+// The whole program: options, start-up, message loop. Returns the exit code.
+int Winqx_main(int argc, char** argv);

@@ -1,0 +1,110 @@
+// Read_window_settings: names by role, the program's settings and the
+// database directory (see startup.h).
+#include <cstdio>
+#include <cstring>
+
+#include "Database/db.h"
+#include "Database/dict.h"
+#include "service/browse_state.h"
+#include "slib/tasks.h"
+#include "win/host.h"
+#include "win/msgbox.h"
+#include "win/settings.h"
+#include "win/startup.h"
+
+namespace {
+
+// The language-number conversion of the battery-memory image: 1, 2, 3, 5
+// and 7 stay, 4 and 6 are exchanged, anything else is 0.
+uint8_t Language_code(int n) {
+  switch (n) {
+    case 1: case 2: case 3: case 5: case 7: return static_cast<uint8_t>(n);
+    case 4: return 6;
+    case 6: return 4;
+    default: return 0;
+  }
+}
+
+bool Browse_number_ok(int32_t n) { return (n >= 1 && n <= mem_par_len) || Db_pidx(n) >= 0; }
+
+void Read_browse(ini_setting* s, int32_t* target) {
+  Read_ini_setting(s);
+  if (s->value == 0) s->value = *target;
+  else if (Browse_number_ok(s->value)) *target = s->value;
+}
+
+}  // namespace
+
+void Read_window_settings(const char* db_dir_override) {
+  bool qx = unit_type == QX;
+  int it = g_iJXiteration;
+  snprintf(szLcdClass, sizeof szLcdClass, "%s", qx ? "LCDQX" : "LCDJX");
+  snprintf(szSesClass, sizeof szSesClass, "%s", qx ? "SESSIONQX" : "SESSIONJX");
+  const char* sfx = qx ? "QX" : "";
+  snprintf(szINIxLCD, sizeof szINIxLCD, "xLCD%s%d", sfx, it);
+  snprintf(szINIyLCD, sizeof szINIyLCD, "yLCD%s%d", sfx, it);
+  snprintf(szINIwLCD, sizeof szINIwLCD, "wLCD%s%d", sfx, it);
+  snprintf(szINIhLCD, sizeof szINIhLCD, "hLCD%s%d", sfx, it);
+  snprintf(szINIxSes, sizeof szINIxSes, "SessionX%s%d", sfx, it);
+  snprintf(szINIySes, sizeof szINIySes, "SessionY%s%d", sfx, it);
+  snprintf(szINIwSes, sizeof szINIwSes, "SessionW%s%d", sfx, it);
+  snprintf(szINIhSes, sizeof szINIhSes, "SessionH%s%d", sfx, it);
+
+  bDoSim2Quill = static_cast<uint8_t>(Ini_get_int(INI_SEC_ZUD, "SIMQuill", 0));
+  useSession = Ini_get_int(INI_SEC_ZUD, "SessionWin", 0);
+
+  for (ini_setting* s : {&ini_MonOCTL, &ini_MonReads, &ini_MonWrites, &ini_MonJXLoad, &ini_MonGlPut,
+                         &ini_PcPrintfScrn, &ini_PcPrintfFile, &ini_Language})
+    Read_ini_setting(s);
+  sram_language = Language_code(ini_Language.value);
+  ini_Language.value = Language_code(sram_language);
+
+  for (ini_setting* s : {&ini_MonLcd, &ini_TendRight, &ini_TendBottom, &ini_w320, &ini_h320, &ini_w640, &ini_h640})
+    Read_ini_setting(s);
+  if (ini_TendRight.value) ini_TendRight.value = 1;
+  if (ini_TendBottom.value) ini_TendBottom.value = 1;
+
+  Read_ini_setting(&ini_LCDstyle);
+  bZovStyle = ini_LCDstyle.value != 0;
+
+  Read_browse(&ini_BrowseParam, &alt_browse_pnum);
+  Read_browse(&ini_WatchParam, &alt_watch_pnum);
+  // Screen numbers can only be checked against the screens once the screen
+  // engine exists; until then a stored number stays in the setting unused.
+  Read_ini_setting(&ini_BrowseScreen);
+  if (ini_BrowseScreen.value == 0) ini_BrowseScreen.value = alt_browse_snum;
+  Read_ini_setting(&ini_WatchOption);
+  alt_watch_option = ini_WatchOption.value;
+  key_seq_alt_shortcut = static_cast<uint8_t>(Ini_get_int(INI_SEC_ZUD, "ShortAltSeq", 0));
+
+  ini_lcd_x = Ini_get_int(INI_SEC_ZUD, szINIxLCD, -99);
+  ini_lcd_y = Ini_get_int(INI_SEC_ZUD, szINIyLCD, -99);
+  ini_lcd_w = Ini_get_int(INI_SEC_ZUD, szINIwLCD, -99);
+  ini_lcd_h = Ini_get_int(INI_SEC_ZUD, szINIhLCD, -99);
+  ini_ses_x = Ini_get_int(INI_SEC_ZUD, szINIxSes, -99);
+  ini_ses_y = Ini_get_int(INI_SEC_ZUD, szINIySes, 99999);
+  ini_ses_w = Ini_get_int(INI_SEC_ZUD, szINIwSes, -99);
+  ini_ses_h = Ini_get_int(INI_SEC_ZUD, szINIhSes, -99);
+
+  // The database directory: at most 259 characters, then the separator.
+  char path[DB_PATH_SIZE];
+  if (db_dir_override) {
+    snprintf(path, sizeof path - 1, "%s", db_dir_override);
+  } else {
+    Ini_get_text(INI_SEC_TELVIO, qx ? "SimDbPath" : "DbPath", "./", path, DB_PATH_SIZE - 1);
+    // The settings of the host this program stands in for name the current
+    // directory ".\"; here that is ".".
+    if (strcmp(path, ".\\") == 0) strcpy(path, "./");
+  }
+  path[DB_PATH_SIZE - 2] = '\0';
+  if (!Dir_exists(path)) {
+    Msg_box(0, MB_OK | MB_ICONERROR, "Invalid Database Path: %s", path);
+    strcpy(path, "./");
+  }
+  size_t n = strlen(path);
+  if (n == 0 || path[n - 1] != '/') {
+    path[n] = '/';
+    path[n + 1] = '\0';
+  }
+  memcpy(szDbPath, path, sizeof szDbPath);
+}

@@ -1,0 +1,229 @@
+// The whole program: our own options, the start-up of the unit, the message
+// loop and the way out (see startup.h).
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "Database/db.h"
+#include "Database/dict.h"
+#include "Database/index_codes.h"
+#include "platform/clock.h"
+#include "platform/log.h"
+#include "platform/loop.h"
+#include "service/console.h"
+#include "service/param_names.h"
+#include "slib/dst.h"
+#include "slib/kernel.h"
+#include "slib/main_loop.h"
+#include "win/db_start.h"
+#include "win/host.h"
+#include "win/msgbox.h"
+#include "win/settings.h"
+#include "win/shutdown.h"
+#include "win/startup.h"
+
+namespace {
+
+const char usage_text[] =
+    "Usage: winqx [--headless] [--virtual-clock] [--run-for SECONDS] [--db DIR] [--help]\n"
+    "             [JX.bus.unit.conn[.instance]] [LOAD name] [command; command; ...]\n"
+    "\n"
+    "  --headless        no window: session output and message boxes go to standard output\n"
+    "  --virtual-clock   unit time jumps to the next due timer instead of following the wall clock\n"
+    "  --run-for SECONDS stop cleanly, as LOGOFF does, after that much unit time\n"
+    "  --db DIR          database directory, instead of the settings file's\n"
+    "  --help            this text\n"
+    "\n"
+    "The settings file TELVIO.INI lives in $WINQX_CONFIG, else $XDG_CONFIG_HOME/winqx,\n"
+    "else ~/.config/winqx. Console commands: HELP.\n";
+
+// Longest --run-for: the loop measures unit time with the 32-bit millisecond
+// tick counter, so spans must stay well inside half its range.
+constexpr uint32_t RUN_FOR_MAX_SECS = 2000000;
+
+volatile sig_atomic_t stop_signal = 0;
+void On_stop_signal(int sig) { stop_signal = sig; }
+
+intptr_t Lcd_wnd_proc(host_wnd wnd, uint32_t msg, uintptr_t wparam, intptr_t) {
+  switch (msg) {
+    case HM_CREATE:
+      Timer_init_slots(wnd);
+      return 0;
+    case HM_TIMER:
+      Timer_expiry_handler(static_cast<int>(wparam));
+      return 0;
+    case HM_CLOSE:
+      Close_application();
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+// The display formats of the settings file go straight into their parameters:
+// no hook, no change count, no broadcast.
+void Copy_format_settings() {
+  struct fmt { const char* key; int32_t lo, hi, fallback; const char* parm; };
+  const fmt formats[] = {
+      {"PresFormat", 1, 2, 1, "syst_mmiunits_pres"},
+      {"TempFormat", 3, 4, 3, "syst_mmiunits_temp"},
+      {"DateFormat", 0, 3, 0, "syst_mmiunits_date"},
+      {"TimeFormat", 0, 1, 0, "syst_mmiunits_time"},
+  };
+  for (const fmt& f : formats) {
+    int32_t v = Ini_get_int(INI_SEC_ZUD, f.key, 0);
+    if (v < f.lo || v > f.hi) v = f.fallback;
+    int32_t pnum = Find_pnum_by_name(f.parm);
+    if (pnum > 0) Db_raw_put(pnum, v);
+  }
+}
+
+void Copy_navigation_settings() {
+  Read_ini_setting(&ini_ArrowNav);
+  Read_ini_setting(&ini_EnterNav);
+  int32_t arrow = Find_pnum_by_name("syst_arrow_nav");
+  int32_t enter = Find_pnum_by_name("syst_enter_nav");
+  if (arrow > 0) Gl_putval(ini_ArrowNav.value, arrow);
+  if (enter > 0) Gl_putval(ini_EnterNav.value, enter);
+}
+
+bool Read_dst_rule(dst_rule* r) {
+  int32_t p[5] = {Find_pnum_by_name("syst_dst_enable"), Find_pnum_by_name("syst_dst_fb_month"),
+                  Find_pnum_by_name("syst_dst_fb_week"), Find_pnum_by_name("syst_dst_fb_day"),
+                  Find_pnum_by_name("syst_dst_fb_time")};
+  for (int32_t pn : p)
+    if (pn <= 0) return false;
+  r->enable = static_cast<uint8_t>(Db_getval(p[0]));
+  r->fb_month = static_cast<uint8_t>(Db_getval(p[1]));
+  r->fb_week = static_cast<uint8_t>(Db_getval(p[2]));
+  r->fb_day = static_cast<uint8_t>(Db_getval(p[3]));
+  r->fb_time = static_cast<uint16_t>(Db_getval(p[4]));
+  return true;
+}
+
+int Usage_error(const char* what, const char* arg) {
+  fprintf(stderr, "winqx: %s%s%s\n\n%s", what, arg ? ": " : "", arg ? arg : "", usage_text);
+  return 2;
+}
+
+// Runs the loop until quit, the end of --run-for, a stop signal, or until
+// nothing can ever happen again.
+void Run_loop(uint32_t run_for_secs) {
+  uint32_t start = Tick_count_ms();
+  uint64_t left_ms = static_cast<uint64_t>(run_for_secs) * 1000u;
+  // Slices keep the loop looking at stop signals while it waits.
+  const uint32_t slice_ms = Clock_is_virtual() ? 3600000u : 250u;
+  for (;;) {
+    if (stop_signal) {
+      Close_application();
+      return;
+    }
+    uint32_t step = slice_ms;
+    if (run_for_secs) {
+      uint32_t used = Tick_count_ms() - start;
+      if (used >= left_ms) {
+        Close_application();
+        return;
+      }
+      if (left_ms - used < step) step = static_cast<uint32_t>(left_ms - used);
+    }
+    int r = Run_message_loop_until(Tick_count_ms() + step);
+    if (r == LOOP_QUIT) return;
+    if (r == LOOP_IDLE && !run_for_secs) return;
+    if (r == LOOP_IDLE) {
+      // Nothing more will happen: the rest of the span passes at once.
+      Close_application();
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+int Winqx_main(int argc, char** argv) {
+  bool headless = false, virtual_clock = false;
+  uint32_t run_for = 0;
+  const char* db_dir = nullptr;
+  int i = 1;
+  for (; i < argc; i++) {
+    const char* a = argv[i];
+    if (strncmp(a, "--", 2) != 0) break;
+    if (strcmp(a, "--") == 0) {
+      i++;
+      break;
+    }
+    if (strcmp(a, "--help") == 0) {
+      fputs(usage_text, stdout);
+      return 0;
+    } else if (strcmp(a, "--headless") == 0) {
+      headless = true;
+    } else if (strcmp(a, "--virtual-clock") == 0) {
+      virtual_clock = true;
+    } else if (strcmp(a, "--run-for") == 0 || strcmp(a, "--db") == 0) {
+      if (i + 1 >= argc) return Usage_error("missing value of", a);
+      const char* v = argv[++i];
+      if (a[2] == 'd') {
+        db_dir = v;
+      } else {
+        bool bad;
+        run_for = Parse_uint_token(v, &bad);
+        if (bad || run_for == 0 || run_for > RUN_FOR_MAX_SECS) return Usage_error("bad --run-for", v);
+      }
+    } else {
+      return Usage_error("unknown option", a);
+    }
+  }
+  std::string line;
+  for (; i < argc; i++) {
+    if (!line.empty()) line += ' ';
+    line += argv[i];
+  }
+  if (!Set_command_line(line.c_str())) return Usage_error("command line too long", nullptr);
+
+  if (!headless)
+    fprintf(stderr, "winqx: this build has no interactive display; running headless\n");
+  Log_set_stdout(true);
+  Msg_box_set_print(true);
+  Clock_use_virtual(virtual_clock);
+  signal(SIGINT, On_stop_signal);
+  signal(SIGTERM, On_stop_signal);
+
+  Parse_command_line();
+  Read_window_settings(db_dir);
+  if (ini_PcPrintfFile.value) Log_open_file(unit_type == QX ? "simqx.out" : "winqx.out");
+
+  hwndLcd = Window_create(Lcd_wnd_proc);
+  Init_buffer_stats();
+  load_fname12[0] = '\0';
+  if (unit_type == QX) Handle_load_token();
+
+  dst_rule_reader = Read_dst_rule;
+  restore_mouse_position_hook = Restore_mouse_position;
+  Start_database();
+  Init_tasking();
+  Run_pending_tasks();
+
+  Copy_format_settings();
+  Copy_navigation_settings();
+  Pc_printf("Database Path: %s\n", szDbPath);
+  bool ok = Run_command_text(hwndLcd, cmd_line_buf);
+  Run_pending_tasks();
+  Host_idle_hook();
+
+  int code;
+  if (!ok && !Quit_requested()) {
+    // Headless, nothing else can give the unit commands: a failed command
+    // line ends the run, cleanly, with a failure code.
+    Close_application();
+    code = 1;
+  } else {
+    Run_loop(run_for);
+    code = ok ? Quit_code() : 1;
+  }
+  if (stop_signal) code = 128 + stop_signal;
+  Log_close_file();
+  fflush(stdout);
+  return code;
+}
