@@ -112,7 +112,8 @@ int Alloc_message(int, msg_buf** msg) {
     --inject_failures;
     return 8;
   }
-  msg_buf* m = new (std::nothrow) msg_buf;
+  // Zeroed, so a field a sender forgets reads the same every time.
+  msg_buf* m = new (std::nothrow) msg_buf();
   if (!m) return 8;
   ++live_buffers;
   *msg = m;

@@ -106,6 +106,12 @@ void Count_refusal() {
   if (Kernel_db_ready()) Kernel_db_add(KP_INFO_MSG_TRASHED_BY_ROUTER, 0, 0, 1);
 }
 
+bool Is_queued(uint32_t seq) {
+  for (int i = 0; i < task_queue_len; ++i)
+    if (task_queue[i].seq == seq) return true;
+  return false;
+}
+
 void Push_master() {
   memset(task_stack, 0, sizeof task_stack);
   task_stack[0].row = MASTER_TASK;
@@ -268,11 +274,13 @@ int ajsenw(uint32_t id, int, msg_buf** msg) {
   *msg = nullptr;
   uint32_t s = Queue_task(row, m);
   if (s == 0) return KERR_QUEUE_FULL;
-  for (;;) {
-    uint32_t ran = Run_pending_task();
-    if (ran == 0) return KERR_NESTED_RUN;
-    if (ran == s) return 0;
+  // Done once the message has left the queue: it may also have been run by a
+  // wait nested deeper (a task run here that itself waits), which this loop
+  // would never see come back.
+  while (Is_queued(s)) {
+    if (Run_pending_task() == 0) return KERR_NESTED_RUN;
   }
+  return 0;
 }
 
 int Wait_ticks(int ticks) {
