@@ -1,0 +1,118 @@
+// The dictionary generator refuses a faulty definition source, so such a
+// source fails the build. Each case copies the source, breaks it and runs the
+// generator's check.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kSource = fs::path(QX_SOURCE_DIR) / "Database" / "parms";
+const fs::path kGenerator = fs::path(QX_SOURCE_DIR) / "tools" / "gen_dict.py";
+
+std::string Read(const fs::path& p) {
+  std::ifstream f(p);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+void Write(const fs::path& p, const std::string& text) {
+  std::ofstream f(p, std::ios::trunc);
+  f << text;
+}
+
+class GenDict : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("qx_gen_dict_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::copy(kSource, dir_, fs::copy_options::recursive);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Exit status of the generator's check and its messages.
+  int Check(std::string* out = nullptr) {
+    fs::path log = dir_ / "check.log";
+    std::string cmd = "python3 '" + kGenerator.string() + "' --check --src '" + dir_.string() + "' > '" +
+                      log.string() + "' 2>&1";
+    int rc = std::system(cmd.c_str());
+    if (out) *out = Read(log);
+    return rc;
+  }
+  void Append(const std::string& file, const std::string& line) {
+    std::ofstream f(dir_ / file, std::ios::app);
+    f << line << "\n";
+  }
+  fs::path dir_;
+};
+
+TEST_F(GenDict, AcceptsTheSourceAndReports) {
+  std::string out;
+  ASSERT_EQ(Check(&out), 0) << out;
+  EXPECT_NE(out.find("parameters"), std::string::npos) << out;
+  EXPECT_NE(out.find("with stated numbers"), std::string::npos) << out;
+  EXPECT_NE(out.find("values chosen"), std::string::npos) << out;
+}
+
+TEST_F(GenDict, RefusesFaultySources) {
+  struct Case {
+    const char* what;
+    const char* line;      // appended to refr.tbl
+    const char* message;   // part of the error
+  } cases[] = {
+      {"number twice", "1002|refr_other_name|u8|-|-|-|-|-|C|l|-|-|-|-|-|-|-|-|-|", "already used"},
+      {"name twice", "9898|refr_rack_exists|u8|-|-|-|-|-|C|l|-|-|-|-|-|-|-|-|-|", "already used"},
+      {"unknown dimension kind", "9898|refr_new_one|u8|-|RACKS|-|-|-|C|l|-|-|-|-|-|-|-|-|-|",
+       "unknown dimension kind"},
+      {"undefined number used", "1020|refr_new_one|u8|-|-|-|-|-|C|l|-|-|-|-|-|-|-|-|-|", "must stay undefined"},
+      {"number out of range", "9900|refr_new_one|u8|-|-|-|-|-|C|l|-|-|-|-|-|-|-|-|-|", "outside"},
+      {"default outside the type", "9898|refr_new_one|u8|-|-|-|-|300|C|l|-|-|-|-|-|-|-|-|-|", "does not fit"},
+      {"kind of another type", "9898|refr_new_one|u8|-|-|-|-|-|C|l|F2PSI|-|-|-|-|-|-|-|-|", "value kind"},
+      {"short row", "9898|refr_new_one|u8", "fields"},
+  };
+  const std::string original = Read(dir_ / "refr.tbl");
+  for (const Case& c : cases) {
+    Write(dir_ / "refr.tbl", original);
+    Append("refr.tbl", c.line);
+    std::string out;
+    EXPECT_NE(Check(&out), 0) << c.what;
+    EXPECT_NE(out.find(c.message), std::string::npos) << c.what << ": " << out;
+    EXPECT_NE(out.find("refr.tbl:"), std::string::npos) << c.what << ": " << out;
+  }
+}
+
+TEST_F(GenDict, RefusesAMissingStatedNumber) {
+  // Drop the row of a stated number (refr_rack_exists, 1012).
+  std::string text = Read(dir_ / "refr.tbl");
+  size_t at = text.find("\n1012|");
+  ASSERT_NE(at, std::string::npos);
+  size_t end = text.find('\n', at + 1);
+  text.erase(at, end - at);
+  Write(dir_ / "refr.tbl", text);
+  std::string out;
+  EXPECT_NE(Check(&out), 0);
+  EXPECT_NE(out.find("stated number 1012"), std::string::npos) << out;
+}
+
+TEST_F(GenDict, RefusesAStatedNumberUnderAnotherName) {
+  std::string text = Read(dir_ / "refr.tbl");
+  size_t at = text.find("|refr_rack_exists|");
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, 18, "|refr_rack_exist|");
+  Write(dir_ / "refr.tbl", text);
+  std::string out;
+  EXPECT_NE(Check(&out), 0);
+  EXPECT_NE(out.find("stated number 1012 is refr_rack_exists"), std::string::npos) << out;
+}
+
+}  // namespace
