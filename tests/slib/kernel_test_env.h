@@ -104,6 +104,7 @@ class Kernel_test : public ::testing::Test {
     Msgbuf_inject_alloc_failures(0);
     Log_capture(false);
     Loop_reset();
+    Clock_use_virtual(false);
   }
 
   // Recording procedures on every row that can receive messages, except those

@@ -1,0 +1,72 @@
+// Log sink: capture, standard output switch, appending log file, session sink.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/log.h"
+
+namespace {
+
+std::string Read_file(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+std::string session_text;
+
+TEST(Log, EveryOutputGetsTheSameText) {
+  std::string path = std::string(QX_BINARY_DIR) + "/test_log_sink.out";
+  std::remove(path.c_str());
+  {
+    std::ofstream f(path);
+    f << "earlier run\n";
+  }
+  ASSERT_TRUE(Log_open_file(path.c_str()));
+  Log_capture(true);
+  Log_capture_take();
+  session_text.clear();
+  Log_set_session_sink([](const char* t) { session_text += t; });
+  Log_set_stdout(true);
+  testing::internal::CaptureStdout();
+  const std::string first = "ERROR: ajsend(300) ignored (invalid task id)\n";
+  EXPECT_EQ(Pc_printf("ERROR: ajsend(%d) ignored (invalid task id)\n", 300), static_cast<int>(first.size()));
+  Log_printf("%s=%d;", "x", 5);
+  std::string long_line(2000, 'z');
+  Pc_printf("%s\n", long_line.c_str());
+  std::string out = testing::internal::GetCapturedStdout();
+  Log_set_stdout(false);
+  Log_set_session_sink(nullptr);
+  Log_close_file();
+
+  std::string expect = first + "x=5;" + long_line + "\n";
+  EXPECT_EQ(out, expect);
+  EXPECT_EQ(Log_capture_take(), expect);
+  EXPECT_EQ(Log_capture_take(), "");
+  EXPECT_EQ(session_text, expect);
+  EXPECT_EQ(Read_file(path), "earlier run\n" + expect);
+
+  // Closed and switched off: nothing more reaches the file or stdout.
+  testing::internal::CaptureStdout();
+  Pc_printf("later\n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(Read_file(path), "earlier run\n" + expect);
+  Log_capture(false);
+  Pc_printf("not captured\n");
+  Log_capture(true);
+  EXPECT_EQ(Log_capture_take(), "");
+  Log_capture(false);
+  std::remove(path.c_str());
+}
+
+TEST(Log, UnwritableFileIsRefused) {
+  EXPECT_FALSE(Log_open_file("/nonexistent-dir/x/simqx.out"));
+  EXPECT_FALSE(Log_open_file(nullptr));
+  Pc_printf("still fine\n");
+}
+
+}  // namespace
