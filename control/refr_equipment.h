@@ -1,0 +1,37 @@
+// Equipment routines the refrigeration pass calls at their places. Each reads
+// the current equipment (control/refr_ctx.h) and works through parameters.
+// Routines not yet in this build keep their place in the pass and do nothing.
+#pragma once
+#include <cstdint>
+
+// Rack auxiliaries.
+void Refr_mlc_statistics();
+void Refr_alarm_override_timers();
+void Case_lights_control();
+void Rail_dewpoint_control();
+void Leak_detector_control();
+// Inside humidity and dewpoint: true with the value when a valid sensor took part.
+bool Select_inside_humidity(float* value);
+bool Select_inside_dewpoint(float* value);
+// Oil, suction groups.
+void Cope_oil_check();
+void Suction_group_control();
+// Heat reclaim and receiver.
+void Heat_reclaim_control();
+void Receiver_level_control();
+// Circuits.
+void Antisweat_control();
+void Circuit_control();
+void Subcooler_control();
+void Case_ctrl_circuits(bool first);
+void Sv_circuit(bool first);
+void Degree_master_circuit(bool first);
+void Dcu_circuit(uint8_t flags);
+void Generic_device_circuits(int schedule);
+void Generic_circuit();
+void Eepr_valve_step(int group_index, int circuit_index, int mode);
+// Condensers.
+void Air_condenser_control();
+void Evap_condenser_control();
+void Wcc_condenser_control();
+void Wcc_init(int rack);
