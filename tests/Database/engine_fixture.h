@@ -1,0 +1,48 @@
+// Common set-up of the engine tests: a clean image, no registered hooks, the
+// monitor off, an empty global-put buffer, the unit role with two units
+// connected (so global puts are queued).
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "Database/db.h"
+#include "Database/dict.h"
+#include "Database/hook_registry.h"
+#include "Database/index_codes.h"
+#include "Database/pnums.h"
+#include "links/glput.h"
+#include "slib/tasks.h"
+#include "win/monitor.h"
+
+class EngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::memset(db_image, 0, db_image_size);
+    Hook_reset_all();
+    iPcMon = 0;
+    MonReads = MonWrites = 1;
+    gp_len = 0;
+    unit_type = QX;
+    Db_raw_put(syst_num_of_connected_units, 2);
+    last_get_err = 0;
+  }
+  void TearDown() override {
+    Hook_reset_all();
+    iPcMon = 0;
+    gp_len = 0;
+  }
+  static int32_t Pidx(int32_t pnum) { return Db_pidx(pnum); }
+  static const parm_def& Def(int32_t pnum) { return parm_defs[Db_pidx(pnum)]; }
+  // Entries in gp_buf (walks the entry format).
+  static int Glput_entries() {
+    int n = 0;
+    for (int p = 0; p + 3 <= gp_len; ++n) {
+      const int type = gp_buf[p + 2] >> 4, count = gp_buf[p + 2] & 15;
+      p += 3 + 2 * count;
+      static const int width[16] = {1, 2, 2, 2, 4, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0, 4};
+      p += width[type] >= 0 ? width[type] : 1 + gp_buf[p];
+    }
+    return n;
+  }
+};

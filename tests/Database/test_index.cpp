@@ -1,0 +1,112 @@
+// Index codes, rack patterns, index boxes and request sizes.
+#include "engine_fixture.h"
+#include "Database/dimkinds.h"
+
+using IndexTest = EngineTest;
+
+TEST_F(IndexTest, NthRackSkipsRacksThatDoNotExist) {
+  for (int rk : {1, 3, 5}) ASSERT_EQ(Db_putval(1, refr_rack_exists, rk), DB_AOK);
+  for (int rk = 1; rk <= 5; ++rk) ASSERT_EQ(Db_putval(rk * 11, refr_refrigerant, rk), DB_AOK);
+  int32_t ctx[NUM_DIM_KINDS] = {};
+  ctx[DK_RK] = 1;
+  EXPECT_EQ(Db_nth_rack(ctx, 2), 3);
+  EXPECT_EQ(Db_getval(refr_refrigerant, IDX_CTX_NTH, ctx, 2), 33);
+  EXPECT_EQ(Db_getval(refr_refrigerant, IDX_CTX_NTH, ctx, 3), 55);
+  // n = 0 behaves as the plain context.
+  EXPECT_EQ(Db_getval(refr_refrigerant, IDX_CTX_NTH, ctx, 0), 11);
+  // A fourth rack does not exist: 0, and the call fails with DIM.
+  EXPECT_EQ(Db_nth_rack(ctx, 4), 0);
+  EXPECT_EQ(Db_getval(refr_refrigerant, IDX_CTX_NTH, ctx, 4), Def(refr_refrigerant).dflt);
+  EXPECT_EQ(last_get_err, DB_DIM);
+}
+
+TEST_F(IndexTest, NthSuctionGroupOfTheContextRack) {
+  ASSERT_EQ(Db_putval(4, refr_sctn_grp_index, 2, 1), DB_AOK);
+  ASSERT_EQ(Db_putval(5, refr_sctn_grp_index, 2, 2), DB_AOK);
+  int32_t ctx[NUM_DIM_KINDS] = {};
+  ctx[DK_RK] = 2;
+  EXPECT_EQ(Db_nth_sg_of_rack(ctx, 2), 5);
+  EXPECT_EQ(Db_xlat_pattern_index(DK_SG, ctx, 1), 4);
+  EXPECT_EQ(Db_xlat_pattern_index(DK_CT, ctx, 7), 7);
+  ctx[DK_RK] = 9;   // outside the racks: nothing, not a stray read
+  EXPECT_EQ(Db_nth_sg_of_rack(ctx, 1), 0);
+}
+
+TEST_F(IndexTest, ContextCompletionFromGroupAndSubcooler) {
+  ASSERT_EQ(Db_putval(3, refr_sctn_grp_index, 4, 2), DB_AOK);   // rack 4 holds group 3
+  ASSERT_EQ(Db_putval(2, rfct_subc_index, 3, 17), DB_AOK);      // subcooler 2 serves group 3 circuit 17
+  int32_t dims[NUM_DIM_KINDS] = {};
+  put_ctx c;
+  c.dim_ctx = dims;
+  dims[DK_SG] = 3;
+  Db_ctx_rack_of_sg(&c);
+  EXPECT_EQ(dims[DK_RK], 4);
+  dims[DK_SC] = 2;
+  dims[DK_RK] = dims[DK_SG] = 0;
+  Db_ctx_sg_ct_of_sc(&c);
+  EXPECT_EQ(dims[DK_CT], 17);
+  EXPECT_EQ(dims[DK_SG], 3);
+  EXPECT_EQ(dims[DK_RK], 4);
+  dims[DK_SC] = 5;
+  Db_ctx_sg_ct_of_sc(&c);
+  EXPECT_EQ(dims[DK_CT] | dims[DK_SG] | dims[DK_RK], 0);
+}
+
+TEST_F(IndexTest, ElementNamesFollowTheDimensionTags) {
+  ASSERT_EQ(Db_putval(2, refr_sctn_grp_index, 1, 2), DB_AOK);   // group 2 sits on rack 1
+  char out[32];
+  // A first kind SG: the group's rack first.
+  EXPECT_STREQ(Db_element_name(out, sizeof out, refr_manual_patterns, 2, 0, 0), "RK01SG02");
+  // A first kind with a plain tag.
+  EXPECT_STREQ(Db_element_name(out, sizeof out, refr_refrigerant, 5, 0, 0), "RK05");
+  EXPECT_STREQ(Db_element_name(out, sizeof out, 1020, 1, 0, 0), "");
+}
+
+TEST_F(IndexTest, IndexBoxAndIteration) {
+  // refr_sctn_grp_index is [5 racks][5 entries].
+  int32_t first[3], last[3];
+  EXPECT_EQ(Db_index_range(first, last, refr_sctn_grp_index, IDX_RANGE, 2, 4, IDX_ALL), 15);
+  EXPECT_EQ(first[0], 2);
+  EXPECT_EQ(first[1], 1);
+  EXPECT_EQ(first[2], 0);
+  EXPECT_EQ(last[0], 4);
+  EXPECT_EQ(last[1], 5);
+  EXPECT_EQ(last[2], 0);
+  EXPECT_EQ(Db_index_range(first, last, refr_sctn_grp_index, IDX_RANGE, 4, 2, IDX_ALL), 0);
+  EXPECT_EQ(Db_index_range(first, last, refr_large_pattern_step), 1);
+  EXPECT_EQ(Db_index_range(first, last, anlg_current_value, IDX_BPINDEX, 1), 0);
+  EXPECT_EQ(Db_index_range(first, last, 2, 2, 1, 1), 0);
+  // Walk the box: 15 steps in row-major order.
+  ASSERT_EQ(Db_index_range(first, last, refr_sctn_grp_index, IDX_RANGE, 2, 4, IDX_ALL), 15);
+  int32_t cur[3] = {first[0], first[1], first[2]};
+  int steps = 1;
+  int32_t prev = cur[0] * 100 + cur[1];
+  while (Db_index_next(cur, first, last)) {
+    ++steps;
+    EXPECT_GT(cur[0] * 100 + cur[1], prev);
+    prev = cur[0] * 100 + cur[1];
+  }
+  EXPECT_EQ(steps, 15);
+  const uint8_t b[3] = {4, 5, 0};
+  EXPECT_EQ(Db_index_cmp(cur, b), -1);   // back at the first vector
+  const int32_t same[3] = {4, 5, 0};
+  EXPECT_EQ(Db_index_cmp(same, b), 0);
+}
+
+TEST_F(IndexTest, RequestSizes) {
+  EXPECT_EQ(Db_getlen(FORM_INT, refr_refrigerant, IDX_RANGE, 1, 3), 12);
+  EXPECT_EQ(Db_getlen(FORM_BYTE, refr_refrigerant, IDX_ALL), 5);
+  EXPECT_EQ(Db_getlen(FORM_TEXT, refr_refrigerant, 1), 0);
+  EXPECT_EQ(Db_getlen(FORM_TEXT, syst_auth_cs_name, 1), Def(syst_auth_cs_name).esize);
+  EXPECT_EQ(Db_getlen(FORM_INT, syst_auth_cs_name, 1), 0);
+  EXPECT_EQ(Db_getlen(FORM_INT, refr_refrigerant, 9), 0);
+  EXPECT_EQ(Db_getlen(FORM_FLOAT, anlg_current_value, IDX_BPINDEX, IDX_ALL), 255 * 4);
+}
+
+TEST_F(IndexTest, MapModeNeedsAMapOfTheSameClass) {
+  int32_t out;
+  // A plain parameter as the first index is no map parameter.
+  EXPECT_EQ(Db_geti(&out, anlg_current_value, refr_refrigerant, 1), DB_BPPNUM);
+  EXPECT_EQ(Db_geti(&out, anlg_current_value, IDX_BPINDEX, IDX_RANGE, 250, 256), DB_DIM);
+  EXPECT_EQ(Db_geti(&out, anlg_current_value, IDX_BPINDEX, IDX_RANGE, 0, 2), DB_DIM);
+}

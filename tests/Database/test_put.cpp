@@ -1,0 +1,248 @@
+// The put engine, the typed write handlers and the on-put hook protocol.
+#include <array>
+#include <cmath>
+#include <limits>
+
+#include "engine_fixture.h"
+
+using PutTest = EngineTest;
+
+namespace {
+
+// A hook that records what it saw and refuses values above 3.
+struct hook_log {
+  int calls = 0;
+  int32_t changed = -1, val = -1, old = -1, op = -1, rack = -1;
+};
+hook_log seen;
+int Refuse_above_3(put_ctx* c) {
+  ++seen.calls;
+  seen.changed = c->changed;
+  seen.val = c->val.i;
+  seen.old = c->old.i;
+  seen.op = c->dim_ctx ? c->dim_ctx[0] : -1;
+  seen.rack = c->dim_ctx ? c->dim_ctx[parm_defs[Db_pidx(refr_refrigerant)].dims[0]] : -1;
+  return c->val.i > 3 ? DB_VAL : DB_AOK;
+}
+
+}  // namespace
+
+TEST_F(PutTest, PutvalOfAllWritesEveryElement) {
+  const int32_t bound = dim_defs[Def(refr_refrigerant).dims[0]].bound;
+  ASSERT_EQ(Db_putval(5, refr_refrigerant, IDX_ALL), DB_AOK);
+  for (int i = 1; i <= bound; ++i) EXPECT_EQ(Db_getval(refr_refrigerant, i), 5) << i;
+  // A value buffer per element for the other calls.
+  const uint8_t vals[5] = {1, 2, 3, 4, 5};
+  ASSERT_EQ(Db_putb(vals, refr_refrigerant, IDX_RANGE, 2, 4), DB_AOK);
+  EXPECT_EQ(Db_getval(refr_refrigerant, 1), 5);
+  EXPECT_EQ(Db_getval(refr_refrigerant, 2), 1);
+  EXPECT_EQ(Db_getval(refr_refrigerant, 4), 3);
+  EXPECT_EQ(Db_getval(refr_refrigerant, 5), 5);
+}
+
+TEST_F(PutTest, RangeCheckAcceptsTheDefaultAlways) {
+  // refr_rack_exists: 0..1, default 0.
+  EXPECT_EQ(Db_putval(2, refr_rack_exists, 1), DB_VAL);
+  EXPECT_EQ(Db_getval(refr_rack_exists, 1), 0);
+  EXPECT_EQ(Db_raw_get(erro_latest_result_code), DB_VAL);
+  EXPECT_EQ(Db_raw_get(erro_write_count, Pidx(refr_rack_exists) + 1), 1);
+  EXPECT_EQ(Db_putval(1, refr_rack_exists, 1), DB_AOK);
+  // The default of dbsy_nclass_ntype (0xFF) lies outside nothing, but the
+  // address codes' default 65500 is accepted whatever the range.
+  EXPECT_EQ(Db_putval(BP_FREE, dbsy_anlg_si_bdpt_num, IDX_BPINDEX, 1), DB_AOK);
+}
+
+TEST_F(PutTest, FloatPutsRoundHalfAwayFromZero) {
+  struct Case { float in; int32_t tenths; int32_t whole; };
+  const Case cases[] = {
+      {21.95f, 220, 22}, {-0.05f, -1, 0}, {-0.04f, 0, 0}, {1.25f, 13, 1},
+      {2.5f, 25, 3}, {-2.5f, -25, -3}, {0.49f, 5, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.in);
+    ASSERT_EQ(Db_putfval(c.in, acfg_setpoint, 1), DB_AOK);
+    int16_t raw = 0;
+    ASSERT_EQ(Db_geta(&raw, acfg_setpoint, 1), DB_AOK);
+    EXPECT_EQ(raw, c.tenths);
+    ASSERT_EQ(Db_putfval(c.in, refr_rack_alarm_time_remaining, 1), DB_AOK);   // s32
+    EXPECT_EQ(Db_getval(refr_rack_alarm_time_remaining, 1), c.whole);
+  }
+}
+
+TEST_F(PutTest, FloatThatIsNoIntegerIsRefusedBeforeConversion) {
+  ASSERT_EQ(Db_putval(7, refr_rack_alarm_time_remaining, 1), DB_AOK);
+  ASSERT_EQ(Db_putfval(1.5f, acfg_setpoint, 1), DB_AOK);
+  const float bad[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                       -std::numeric_limits<float>::infinity(), 3.0e9f, -3.0e9f};
+  for (float f : bad) {
+    SCOPED_TRACE(f);
+    EXPECT_EQ(Db_putfval(f, refr_rack_alarm_time_remaining, 1), DB_VAL);
+    EXPECT_EQ(Db_getval(refr_rack_alarm_time_remaining, 1), 7);
+    EXPECT_EQ(Db_putfval(f, acfg_setpoint, 1), DB_VAL);
+    EXPECT_FLOAT_EQ(Db_getfval(acfg_setpoint, 1), 1.5f);
+  }
+  // 3e8 fits 32 bits as a whole number but not as tenths.
+  EXPECT_EQ(Db_putfval(3.0e8f, refr_rack_alarm_time_remaining, 1), DB_AOK);
+  EXPECT_EQ(Db_putfval(3.0e8f, acfg_setpoint, 1), DB_VAL);
+  EXPECT_FLOAT_EQ(Db_getfval(acfg_setpoint, 1), 1.5f);
+  // Whole units whose tenths overflow 32 bits are refused the same way.
+  const int32_t big = 300000000;
+  EXPECT_EQ(Db_put_engine(OP_PUTI, FORM_INT, &big, acfg_setpoint, std::array<db_arg, 1>{1}.data(), 1), DB_VAL);
+}
+
+TEST_F(PutTest, FormsThatDoNotFitGiveTypeAndStoreNothing) {
+  ASSERT_EQ(Db_putval(9, refr_rack_alarm_time_remaining, 1), DB_AOK);
+  EXPECT_EQ(Db_puts("12", refr_rack_alarm_time_remaining, 1), DB_TYPE);
+  EXPECT_EQ(Db_getval(refr_rack_alarm_time_remaining, 1), 9);
+  EXPECT_EQ(Db_put(7, "12", refr_rack_alarm_time_remaining, 1), DB_TYPE);   // no form 7
+  const int32_t v = 1;
+  EXPECT_EQ(Db_puti(&v, syst_auth_cs_name, 1), DB_TYPE);
+}
+
+TEST_F(PutTest, HookSeesTheContextAndItsRefusalRestoresTheOldValue) {
+  ASSERT_EQ(Hook_set_put(refr_refrigerant, &Refuse_above_3), 0);
+  Db_raw_put(quik_prl, 1, Pidx(refr_refrigerant) + 1);   // the parameter keeps a change count
+  ASSERT_EQ(Db_putval(2, refr_refrigerant, 4), DB_AOK);
+  EXPECT_EQ(seen.changed, 1);
+  EXPECT_EQ(seen.val, 2);
+  EXPECT_EQ(seen.old, 0);
+  EXPECT_EQ(seen.op, OP_PUTVAL);
+  EXPECT_EQ(seen.rack, 4);
+  EXPECT_EQ(Db_raw_get(quik_prc, Pidx(refr_refrigerant) + 1), 1);
+
+  // The same value: the hook still runs, with changed = 0; nothing counted.
+  ASSERT_EQ(Db_putval(2, refr_refrigerant, 4), DB_AOK);
+  EXPECT_EQ(seen.changed, 0);
+  EXPECT_EQ(Db_raw_get(quik_prc, Pidx(refr_refrigerant) + 1), 1);
+
+  // Forced: changed stays 2.
+  ASSERT_EQ(Db_forceval(2, refr_refrigerant, 4), DB_AOK);
+  EXPECT_EQ(seen.changed, 2);
+  EXPECT_EQ(seen.op, OP_FORCEVAL);
+
+  // Refused by a global put: old value back, the hook's code, counted as
+  // changed, nothing queued.
+  gp_len = 0;
+  EXPECT_EQ(Gl_putval(9, refr_refrigerant, 4), DB_VAL);
+  EXPECT_EQ(Db_getval(refr_refrigerant, 4), 2);
+  EXPECT_EQ(seen.val, 9);
+  EXPECT_EQ(Db_raw_get(quik_prc, Pidx(refr_refrigerant) + 1), 2);
+  EXPECT_EQ(gp_len, 0);
+
+  // Accepted elements of a refused call are kept and queued.
+  const uint8_t vals[3] = {1, 7, 3};
+  EXPECT_EQ(Gl_putb(vals, refr_refrigerant, IDX_RANGE, 1, 3), DB_VAL);
+  EXPECT_EQ(Db_getval(refr_refrigerant, 1), 1);
+  EXPECT_EQ(Db_getval(refr_refrigerant, 2), 0);
+  EXPECT_EQ(Db_getval(refr_refrigerant, 3), 3);
+  EXPECT_EQ(Glput_entries(), 2);
+  EXPECT_EQ(Db_raw_get(erro_latest_dimensions, 1), 2);   // the first failing element
+}
+
+TEST_F(PutTest, GlobalPutsQueueChangesOnly) {
+  ASSERT_EQ(Db_putval(4, refr_refrigerant, 1), DB_AOK);
+  EXPECT_EQ(gp_len, 0);   // local puts never queue
+  ASSERT_EQ(Gl_putval(4, refr_refrigerant, 1), DB_AOK);
+  EXPECT_EQ(gp_len, 0);   // unchanged
+  ASSERT_EQ(Gl_putval(5, refr_refrigerant, 1), DB_AOK);
+  ASSERT_EQ(Glput_entries(), 1);
+  // {pnum, type 0 << 4 | 1 index, index 1, value 5}
+  uint16_t pn, ix;
+  std::memcpy(&pn, gp_buf, 2);
+  std::memcpy(&ix, gp_buf + 3, 2);
+  EXPECT_EQ(pn, refr_refrigerant);
+  EXPECT_EQ(gp_buf[2], 0x01);
+  EXPECT_EQ(ix, 1);
+  EXPECT_EQ(gp_buf[5], 5);
+  EXPECT_EQ(gp_len, 6);
+  // A changed is.local parameter is stored and not queued.
+  ASSERT_TRUE(Def(erro_latest_fnc).flags_a & FA_LOCAL);
+  ASSERT_EQ(Gl_putval(3, erro_latest_fnc), DB_AOK);
+  EXPECT_EQ(Db_getval(erro_latest_fnc), 3);
+  EXPECT_EQ(Glput_entries(), 1);
+}
+
+TEST_F(PutTest, UnitPutsQueueEveryAcceptedElement) {
+  const uint8_t same[5] = {0, 0, 0, 0, 0};
+  ASSERT_EQ(QX_puta(same, refr_refrigerant, IDX_ALL), DB_AOK);
+  EXPECT_EQ(Glput_entries(), dim_defs[Def(refr_refrigerant).dims[0]].bound);
+}
+
+TEST_F(PutTest, NothingIsQueuedWithFewerThanTwoUnits) {
+  Db_raw_put(syst_num_of_connected_units, 1);
+  ASSERT_EQ(Gl_putval(5, refr_refrigerant, 1), DB_AOK);
+  EXPECT_EQ(gp_len, 0);
+}
+
+TEST_F(PutTest, GlobalPutEntriesUseTheNarrowestType) {
+  struct Case { int32_t pnum; int32_t v; uint8_t type; int value_bytes; };
+  const Case cases[] = {
+      {refr_rack_alarm_time_remaining, 200, 0, 1},
+      {refr_rack_alarm_time_remaining, -5, 3, 2},
+      {refr_rack_alarm_time_remaining, 40000, 1, 2},
+      {refr_rack_alarm_time_remaining, 70000, 4, 4},
+      {acfg_setpoint, 21, 2, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.v);
+    gp_len = 0;
+    ASSERT_EQ(Gl_putval(c.v, c.pnum, 1), DB_AOK);
+    ASSERT_EQ(gp_len, 5 + c.value_bytes);
+    EXPECT_EQ(gp_buf[2], c.type << 4 | 1);
+  }
+}
+
+TEST_F(PutTest, PutdefaultWritesTheDictionaryDefault) {
+  ASSERT_EQ(Db_putval(3, refr_large_pattern_step), DB_AOK);
+  ASSERT_EQ(Db_putdefault(refr_large_pattern_step), DB_AOK);
+  EXPECT_EQ(Db_getval(refr_large_pattern_step), Def(refr_large_pattern_step).dflt);
+  ASSERT_EQ(Db_putdefault(dbsy_nclass_ntype, IDX_ALL, IDX_ALL), DB_AOK);
+  EXPECT_EQ(Db_getval(dbsy_nclass_ntype, 3, 255), 0xFF);
+  EXPECT_EQ(Db_putdefault(1020), DB_PNUM);
+}
+
+TEST_F(PutTest, PutdefaultRunsTheInitialiserOfS32AndTenthsOnly) {
+  static int32_t calls;
+  calls = 0;
+  auto init = [](put_ctx* c) {
+    ++calls;
+    c->val.i = 1000 + c->dim_ctx[Def(refr_rack_alarm_time_remaining).dims[0]];
+    return 0;
+  };
+  ASSERT_EQ(Hook_set_init(refr_rack_alarm_time_remaining, init), 0);
+  ASSERT_EQ(Db_putdefault(refr_rack_alarm_time_remaining, IDX_ALL), DB_AOK);
+  EXPECT_EQ(Db_getval(refr_rack_alarm_time_remaining, 1), 1001);
+  EXPECT_EQ(Db_getval(refr_rack_alarm_time_remaining, 3), 1003);
+  // A u8 parameter goes in int form: its initialiser does not run.
+  ASSERT_EQ(Hook_set_init(refr_refrigerant, init), 0);
+  const int before = calls;
+  ASSERT_EQ(Db_putdefault(refr_refrigerant, IDX_ALL), DB_AOK);
+  EXPECT_EQ(calls, before);
+}
+
+TEST_F(PutTest, ChangeCountRisesOncePerCall) {
+  Db_raw_put(quik_prl, 1, Pidx(refr_refrigerant) + 1);
+  ASSERT_EQ(Db_putval(6, refr_refrigerant, IDX_RANGE, 1, 3), DB_AOK);
+  EXPECT_EQ(Db_raw_get(quik_prc, Pidx(refr_refrigerant) + 1), 1);
+  // Not in the remote-window role, and never past 0xFFFF.
+  unit_type = JX;
+  ASSERT_EQ(Db_putval(7, refr_refrigerant, 1), DB_AOK);
+  EXPECT_EQ(Db_raw_get(quik_prc, Pidx(refr_refrigerant) + 1), 1);
+  unit_type = QX;
+  Db_raw_put(quik_prc, 0xFFFF, Pidx(refr_refrigerant) + 1);
+  ASSERT_EQ(Db_putval(8, refr_refrigerant, 1), DB_AOK);
+  EXPECT_EQ(Db_raw_get(quik_prc, Pidx(refr_refrigerant) + 1), 0xFFFF);
+}
+
+TEST_F(PutTest, ContextIndexCodesAddressTheContextsElement) {
+  int32_t ctx[NUM_DIM_KINDS] = {};
+  const int rk = Def(refr_refrigerant).dims[0];
+  ctx[rk] = 3;
+  ASSERT_EQ(Db_putval(8, refr_refrigerant, IDX_CTX, ctx), DB_AOK);
+  EXPECT_EQ(Db_getval(refr_refrigerant, 3), 8);
+  ctx[rk] = 6;
+  EXPECT_EQ(Db_putval(8, refr_refrigerant, IDX_CTX, ctx), DB_DIM);
+  // A context code without its context is refused, never dereferenced.
+  const db_arg bare[] = {IDX_CTX};
+  EXPECT_EQ(Db_put_engine(OP_PUTVAL, FORM_INT, &ctx[0], refr_refrigerant, bare, 1), DB_DIM);
+}
