@@ -122,6 +122,12 @@ int Get_message_impl(host_msg* msg, bool has_deadline, uint32_t deadline) {
       if (wait < 0 || d < wait) wait = d;
     }
     if (Clock_is_virtual()) {
+      // Outside sources get one look (without waiting) before time jumps.
+      if (idle_wait) {
+        size_t before = posted.size();
+        idle_wait(0);
+        if (posted.size() != before) continue;
+      }
       if (wait < 0) return GM_IDLE;
       Clock_advance_ms(static_cast<uint32_t>(wait));
       continue;
@@ -254,6 +260,7 @@ intptr_t Dispatch_message(const host_msg* msg) {
 
 bool Pump_messages() {
   host_msg m;
+  if (idle_wait) idle_wait(0);   // let outside sources post what they have
   while (!quit_requested) {
     int r = Take_ready(&m, Tick_count_ms());
     if (r != GM_MESSAGE) break;

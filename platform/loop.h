@@ -103,8 +103,9 @@ intptr_t Dispatch_message(const host_msg* msg);
 bool Pump_messages();
 
 // Interactive hosts and transports wait on their own sources while the loop is
-// idle: the hook waits at most max_ms (may return early after posting). Null
-// restores plain sleeping.
+// idle: the hook waits at most max_ms (may return early after posting); 0 asks
+// for a look without waiting (Pump_messages, and the virtual clock before it
+// jumps). Null restores plain sleeping.
 void Loop_set_idle_wait(void (*wait)(uint32_t max_ms));
 
 // Drops every window, timer, message, the quit request and the modal depth.

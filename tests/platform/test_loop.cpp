@@ -259,4 +259,35 @@ TEST_F(Loop, RealClockWaitsForTheTimerOrTheIdleHook) {
   Clock_use_virtual(true, 1000000000);
 }
 
+TEST_F(Loop, OutsideSourcesAreLookedAtBeforeTimeJumpsAndWhenPumping) {
+  static host_wnd target;
+  static int polls;
+  static int to_post;
+  target = Window_create(Recorder);
+  polls = 0;
+  to_post = 1;
+  Loop_set_idle_wait([](uint32_t max_ms) {
+    EXPECT_EQ(max_ms, 0u);
+    ++polls;
+    if (to_post > 0) {
+      --to_post;
+      Post_message(target, HM_USER + 6, 0, 0);
+    }
+  });
+  Set_timer(target, 1, 1000);
+  uint32_t t0 = Tick_count_ms();
+  host_msg m;
+  ASSERT_EQ(Get_message(&m), GM_MESSAGE);
+  EXPECT_EQ(m.msg, HM_USER + 6u);
+  EXPECT_EQ(Tick_count_ms(), t0);
+  ASSERT_EQ(Get_message(&m), GM_MESSAGE);
+  EXPECT_EQ(m.msg, HM_TIMER);
+  EXPECT_EQ(Tick_count_ms() - t0, 1000u);
+  to_post = 1;
+  EXPECT_TRUE(Pump_messages());
+  EXPECT_EQ(seen.back().msg, HM_USER + 6u);
+  EXPECT_EQ(polls, 3);
+  Loop_set_idle_wait(nullptr);
+}
+
 }  // namespace
