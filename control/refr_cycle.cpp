@@ -9,15 +9,15 @@
 #include "control/refr_walk.h"
 #include "slib/util.h"
 
-void (*refr_trace)(const char* routine) = nullptr;
+void (*refr_trace)(const char* routine, int arg) = nullptr;
 uint16_t refr_last_20min_mark = 0;
 
 namespace {
 
-inline void Trace(const char* routine)
+inline void Trace(const char* routine, int arg = -1)
 {
     if (refr_trace)
-        refr_trace(routine);
+        refr_trace(routine, arg);
 }
 
 uint16_t Interval(int32_t pnum)
@@ -96,7 +96,7 @@ void Group_sub_cycle()
             For_each_circuit(g, [g](int c) {
                 if (Db_getval(rfct_type, g, c) != 5)
                     return;
-                Trace("Dcu_circuit");
+                Trace("Dcu_circuit", flags);
                 Dcu_circuit(flags);
             });
         });
@@ -135,7 +135,7 @@ void Circuit_sub_cycle()
     int schedules = Db_getval(gsp_count);
     for (int n = 1; n <= schedules && n <= 100; n++) {
         if (Db_getval(gsp_usage, n) == 5) {
-            Trace("Generic_device_circuits");
+            Trace("Generic_device_circuits", n);
             Generic_device_circuits(n);
         }
     }
@@ -156,17 +156,17 @@ void Circuit_sub_cycle()
                     Subcooler_control();
                     break;
                 case 2:
-                    Trace("Case_ctrl_circuits");
+                    Trace("Case_ctrl_circuits", first_case);
                     Case_ctrl_circuits(first_case);
                     first_case = false;
                     break;
                 case 3:
-                    Trace("Sv_circuit");
+                    Trace("Sv_circuit", first_sv);
                     Sv_circuit(first_sv);
                     first_sv = false;
                     break;
                 case 4:
-                    Trace("Degree_master_circuit");
+                    Trace("Degree_master_circuit", first_dm);
                     Degree_master_circuit(first_dm);
                     first_dm = false;
                     break;

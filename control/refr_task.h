@@ -34,5 +34,6 @@ extern int32_t refr_bdcast_seconds;
 extern uint16_t refr_last_20min_mark;
 
 // Diagnostics: when set, called with the name of each equipment routine just
-// before the pass calls it (the current equipment is set).
-extern void (*refr_trace)(const char* routine);
+// before the pass calls it (the current equipment is set), with the argument
+// it gets (the first-call flag, the DCU flags, the schedule) or -1.
+extern void (*refr_trace)(const char* routine, int arg);
