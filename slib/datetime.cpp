@@ -6,6 +6,7 @@
 
 #include "platform/clock.h"
 #include "platform/log.h"
+#include "slib/tasks.h"
 
 const uint32_t seconds_til_start_of_month[12] = {
     0, 2678400, 5097600, 7776000, 10368000, 13046400,
@@ -13,7 +14,7 @@ const uint32_t seconds_til_start_of_month[12] = {
 };
 
 int32_t unit_clock_offset = 0;
-datetime_links datetime_link = {nullptr, nullptr, nullptr};
+datetime_links datetime_link = {nullptr, nullptr};
 
 namespace {
 
@@ -117,7 +118,7 @@ void Get_pc_clock(date_time* dt)
         return;
     Host_date(dt);
     // A remote window shows the connected unit's clock, not its own PC's.
-    if (datetime_link.remote_role && datetime_link.remote_role() && unit_clock_offset != 0) {
+    if (unit_type == JX && unit_clock_offset != 0) {
         const int64_t s = Raw_secs(dt) - unit_clock_offset;
         if (s < 0 || s > static_cast<int64_t>(MAX_DATE_SECS))
             memset(dt, 0, sizeof *dt);

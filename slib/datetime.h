@@ -59,7 +59,5 @@ struct datetime_links {
     bool (*read_clock_params)(clock_params* out);
     // Unit-local seconds to UTC by zone and daylight-saving rule; null: no shift.
     uint32_t (*utc_of_local)(uint32_t seconds);
-    // Whether the program runs in the remote-window role; null: unit role.
-    bool (*remote_role)();
 };
 extern datetime_links datetime_link;

@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "slib/datetime.h"
+#include "slib/tasks.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ protected:
         Clock_set_offset_secs(0);
         unit_clock_offset = 0;
         datetime_link = {};
+        unit_type = QX;
     }
 };
 
@@ -272,7 +274,7 @@ TEST_F(DateTimeClock, RemoteWindowSeesUnitClock)
     Get_pc_clock(&now);
     EXPECT_EQ(now.hour, 14) << "the unit role ignores the offset";
 
-    datetime_link.remote_role = [] { return true; };
+    unit_type = JX;
     Get_pc_clock(&now);
     const date_time want = Dt(2009, 3, 29, 13, 5, 7, 7);
     EXPECT_EQ(memcmp(&now, &want, sizeof now), 0);

@@ -3,6 +3,10 @@
 #include <cstring>
 #include <string>
 
+#include "platform/clock.h"
+#include "platform/loop.h"
+#include "slib/msgbuf.h"
+#include "slib/tasks.h"
 #include "slib/util.h"
 
 namespace {
@@ -394,6 +398,129 @@ TEST_F(UtilLinks, UserConnections)
     EXPECT_FALSE(Uconn_value_match(3, 206));
     EXPECT_FALSE(Uconn_value_match(0, 30205)) << "compared by quotient and remainder";
     EXPECT_FALSE(Uconn_value_match(2, 10205));
+}
+
+
+// Keys reach the screen task as key messages with the code in byte 2.
+TEST(PostKey, SendsKeyMessageToScreenTask)
+{
+    static int got_kind = -1, got_key = -1, got_byte3 = -1, calls = 0;
+    const task_proc old = task_table[ROW_MMIT].proc;
+    calls = 0;
+    Set_task_procedure(ROW_MMIT, [](msg_buf* m) {
+        ++calls;
+        got_kind = m->kind;
+        got_key = reinterpret_cast<const uint8_t*>(m)[2];
+        got_byte3 = reinterpret_cast<const uint8_t*>(m)[3];
+        Free_buffer(m, 201);
+    });
+    Init_tasking();
+    Post_key(53);
+    for (int i = 0; i < 10 && task_queue_len > 0; ++i)
+        Run_pending_task();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(got_kind, MSG_KEY);
+    EXPECT_EQ(got_key, 53);
+    EXPECT_EQ(got_byte3, 0);
+    Set_task_procedure(ROW_MMIT, old);
+}
+
+struct PauseScreen {
+    int counter = 2;
+    int clears = 0, redraws = 0, erases = 0, shown = 0, removed = 0;
+    const char* text = nullptr;
+    bool (*hook)(int) = nullptr;
+    uint32_t key_at = 0;   // tick at which key 5 came
+};
+PauseScreen pause_screen;
+
+class DebugPause : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Loop_reset();
+        Clock_use_virtual(true, 0);
+        pause_screen = PauseScreen{};
+        util_link.mmi_init_counter = [] { return pause_screen.counter; };
+        util_link.clear_lcd = [] { ++pause_screen.clears; };
+        util_link.redraw = [] { ++pause_screen.redraws; };
+        util_link.erase_messagebox = [] { ++pause_screen.erases; };
+        util_link.show_messagebox = [](int mode, bool (*hook)(int), const char* text, const char*) {
+            if (mode == -1) {
+                ++pause_screen.shown;
+                pause_screen.text = text;
+                pause_screen.hook = hook;
+            } else if (mode == 0) {
+                ++pause_screen.removed;
+            }
+        };
+    }
+    void TearDown() override
+    {
+        util_link = {};
+        Loop_reset();
+        Clock_use_virtual(false);
+    }
+    // A window whose timers play the screen task: timer 1 finishes its start,
+    // timer 2 presses keys, the last of them 5.
+    static host_wnd Screen_window()
+    {
+        return Window_create([](host_wnd w, uint32_t msg, uintptr_t id, intptr_t) -> intptr_t {
+            if (msg != HM_TIMER)
+                return 0;
+            Kill_timer(w, id);
+            if (id == 1) {
+                pause_screen.counter = 1;
+            } else if (pause_screen.hook) {
+                EXPECT_FALSE(pause_screen.hook('4'));
+                EXPECT_FALSE(pause_screen.hook(53)) << "keys are never consumed";
+                pause_screen.key_at = Tick_count_ms();
+            }
+            return 0;
+        });
+    }
+};
+
+TEST_F(DebugPause, WaitsForKeyFiveThenTwoSeconds)
+{
+    const host_wnd w = Screen_window();
+    Set_timer(w, 2, 3000);
+    const uint32_t t0 = Tick_count_ms();
+    Debug_pause(1);
+    EXPECT_EQ(pause_screen.shown, 1);
+    EXPECT_STREQ(pause_screen.text, "Paused - Press key 5 to continue\n\n");
+    EXPECT_EQ(pause_screen.removed, 1);
+    EXPECT_EQ(pause_screen.erases, 1) << "a running screen task erases the box itself";
+    EXPECT_EQ(pause_screen.clears, 0);
+    EXPECT_EQ(pause_screen.key_at - t0, 3000u);
+    EXPECT_GE(Tick_count_ms() - pause_screen.key_at, 2000u);
+    EXPECT_LT(Tick_count_ms() - pause_screen.key_at, 2200u);
+}
+
+TEST_F(DebugPause, WaitsForScreenTaskToStart)
+{
+    pause_screen.counter = 0;
+    const host_wnd w = Screen_window();
+    Set_timer(w, 1, 1000);
+    Set_timer(w, 2, 5000);
+    Debug_pause(1);
+    EXPECT_EQ(pause_screen.shown, 1);
+    // Not yet running: the pause clears the display, and the key redraws it.
+    EXPECT_EQ(pause_screen.clears, 2);
+    EXPECT_EQ(pause_screen.redraws, 1);
+    EXPECT_EQ(pause_screen.erases, 0);
+}
+
+TEST_F(DebugPause, OffOrNoScreenOrQuitReturns)
+{
+    Debug_pause(0);
+    EXPECT_EQ(pause_screen.shown, 0);
+    // Quit during the pause ends the wait.
+    Post_quit_message(0);
+    Debug_pause(1);
+    EXPECT_EQ(pause_screen.shown, 1);
+    util_link = {};
+    Debug_pause(1);
 }
 
 }  // namespace
