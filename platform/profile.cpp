@@ -132,7 +132,9 @@ std::string Profile_dir() {
   } else {
     const char* xdg = getenv("XDG_CONFIG_HOME");
     if (xdg && *xdg) {
-      dir = std::string(xdg) + "/winqx";
+      dir = xdg;
+      while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+      dir += "/winqx";
     } else {
       const char* home = getenv("HOME");
       dir = std::string(home && *home ? home : ".") + "/.config/winqx";

@@ -57,5 +57,10 @@ void Handle_load_token();
 // directory (db_dir_override, when not null, replaces the settings file's).
 void Read_window_settings(const char* db_dir_override = nullptr);
 
+// The display formats of the settings file, stored straight into their
+// parameters (no put, no hook); the navigation options, by global put.
+void Copy_format_settings();
+void Copy_navigation_settings();
+
 // The whole program: options, start-up, message loop. Returns the exit code.
 int Winqx_main(int argc, char** argv);

@@ -8,6 +8,7 @@
 #include "service/browse_state.h"
 #include "slib/tasks.h"
 #include "win/host.h"
+#include "win/monitor.h"
 #include "win/msgbox.h"
 #include "win/settings.h"
 #include "win/startup.h"
@@ -56,6 +57,8 @@ void Read_window_settings(const char* db_dir_override) {
   for (ini_setting* s : {&ini_MonOCTL, &ini_MonReads, &ini_MonWrites, &ini_MonJXLoad, &ini_MonGlPut,
                          &ini_PcPrintfScrn, &ini_PcPrintfFile, &ini_Language})
     Read_ini_setting(s);
+  MonReads = ini_MonReads.value;
+  MonWrites = ini_MonWrites.value;
   sram_language = Language_code(ini_Language.value);
   ini_Language.value = Language_code(sram_language);
 

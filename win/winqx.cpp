@@ -62,33 +62,6 @@ intptr_t Lcd_wnd_proc(host_wnd wnd, uint32_t msg, uintptr_t wparam, intptr_t) {
   }
 }
 
-// The display formats of the settings file go straight into their parameters:
-// no hook, no change count, no broadcast.
-void Copy_format_settings() {
-  struct fmt { const char* key; int32_t lo, hi, fallback; const char* parm; };
-  const fmt formats[] = {
-      {"PresFormat", 1, 2, 1, "syst_mmiunits_pres"},
-      {"TempFormat", 3, 4, 3, "syst_mmiunits_temp"},
-      {"DateFormat", 0, 3, 0, "syst_mmiunits_date"},
-      {"TimeFormat", 0, 1, 0, "syst_mmiunits_time"},
-  };
-  for (const fmt& f : formats) {
-    int32_t v = Ini_get_int(INI_SEC_ZUD, f.key, 0);
-    if (v < f.lo || v > f.hi) v = f.fallback;
-    int32_t pnum = Find_pnum_by_name(f.parm);
-    if (pnum > 0) Db_raw_put(pnum, v);
-  }
-}
-
-void Copy_navigation_settings() {
-  Read_ini_setting(&ini_ArrowNav);
-  Read_ini_setting(&ini_EnterNav);
-  int32_t arrow = Find_pnum_by_name("syst_arrow_nav");
-  int32_t enter = Find_pnum_by_name("syst_enter_nav");
-  if (arrow > 0) Gl_putval(ini_ArrowNav.value, arrow);
-  if (enter > 0) Gl_putval(ini_EnterNav.value, enter);
-}
-
 bool Read_dst_rule(dst_rule* r) {
   int32_t p[5] = {Find_pnum_by_name("syst_dst_enable"), Find_pnum_by_name("syst_dst_fb_month"),
                   Find_pnum_by_name("syst_dst_fb_week"), Find_pnum_by_name("syst_dst_fb_day"),
@@ -141,6 +114,33 @@ void Run_loop(uint32_t run_for_secs) {
 }
 
 }  // namespace
+
+// The display formats of the settings file go straight into their parameters:
+// no hook, no change count, no broadcast.
+void Copy_format_settings() {
+  struct fmt { const char* key; int32_t lo, hi, fallback; const char* parm; };
+  const fmt formats[] = {
+      {"PresFormat", 1, 2, 1, "syst_mmiunits_pres"},
+      {"TempFormat", 3, 4, 3, "syst_mmiunits_temp"},
+      {"DateFormat", 0, 3, 0, "syst_mmiunits_date"},
+      {"TimeFormat", 0, 1, 0, "syst_mmiunits_time"},
+  };
+  for (const fmt& f : formats) {
+    int32_t v = Ini_get_int(INI_SEC_ZUD, f.key, 0);
+    if (v < f.lo || v > f.hi) v = f.fallback;
+    int32_t pnum = Find_pnum_by_name(f.parm);
+    if (pnum > 0) Db_raw_put(pnum, v);
+  }
+}
+
+void Copy_navigation_settings() {
+  Read_ini_setting(&ini_ArrowNav);
+  Read_ini_setting(&ini_EnterNav);
+  int32_t arrow = Find_pnum_by_name("syst_arrow_nav");
+  int32_t enter = Find_pnum_by_name("syst_enter_nav");
+  if (arrow > 0) Gl_putval(ini_ArrowNav.value, arrow);
+  if (enter > 0) Gl_putval(ini_EnterNav.value, enter);
+}
 
 int Winqx_main(int argc, char** argv) {
   bool headless = false, virtual_clock = false;

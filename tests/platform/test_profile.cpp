@@ -111,7 +111,9 @@ TEST_F(ProfileTest, WhereBareNamesLive) {
   EXPECT_EQ(Profile_dir(), "/cfg/winqx");
   unsetenv("XDG_CONFIG_HOME");
   const char* home = getenv("HOME");
-  if (home && *home) EXPECT_EQ(Profile_dir(), std::string(home) + "/.config/winqx");
+  if (home && *home) {
+    EXPECT_EQ(Profile_dir(), std::string(home) + "/.config/winqx");
+  }
   if (old_xdg) setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
 }
 

@@ -1,0 +1,188 @@
+// The winqx program run black-box: command lines, output, exit codes and the
+// virtual clock. Every run has its own settings and database directory.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Database/dict.h"
+
+namespace {
+
+struct run_result {
+  std::string out;
+  int code;
+};
+
+class Winqx : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/qx_scenario_XXXXXX";
+    dir = mkdtemp(tmpl);
+  }
+  void TearDown() override {
+    std::string cmd = "rm -rf '" + dir + "'";
+    (void)!system(cmd.c_str());
+  }
+  static std::string Quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+  }
+  // Runs winqx in the scenario directory with it as settings and database
+  // directory; standard output and the exit code.
+  run_result Run(const std::vector<std::string>& args, bool own_db = true) {
+    std::string cmd = "cd " + Quote(dir) + " && env WINQX_CONFIG=" + Quote(dir) + " HOME=" + Quote(dir) + " " +
+                      Quote(WINQX_PATH);
+    if (own_db) cmd += " --db " + Quote(dir);
+    for (const std::string& a : args) cmd += " " + Quote(a);
+    cmd += " 2>/dev/null";
+    run_result r{"", -1};
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+  }
+  static bool Has(const std::string& out, const std::string& what) { return out.find(what) != std::string::npos; }
+  std::string dir;
+};
+
+TEST_F(Winqx, DateConversions) {
+  run_result r = Run({"--headless", "GETSECONDS 2 29 2000 0 0 0; LOGOFF"});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_TRUE(Has(r.out, "Seconds since 1970  : 951782400\n")) << r.out;
+  EXPECT_TRUE(Has(r.out, "mm/dd/ccyy hh:mm:sec: 02/29/2000 00:00:00\n"));
+  EXPECT_TRUE(Has(r.out, "Day of Week         : Tue (2)\n"));
+
+  r = Run({"--headless", "GETTIME 0; LOGOFF"});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_TRUE(Has(r.out, "Seconds since 1970  : 0\nmm/dd/ccyy hh:mm:sec: 01/01/1970 00:00:00\n"
+                         "Day of Week         : Thu (4)\nWithin fallback hour: NO\n"))
+      << r.out;
+}
+
+TEST_F(Winqx, PutAndGetTrace) {
+  run_result r = Run({"--headless", "PUT 1002 = 2; GET 1002; LOGOFF"});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_TRUE(Has(r.out, "refr_num_of_sctn_groups          PUTI(1002) = 2\n")) << r.out;
+  EXPECT_TRUE(Has(r.out, "refr_num_of_sctn_groups          GETI(1002) = 2\n")) << r.out;
+}
+
+TEST_F(Winqx, ByteArrayPutsAndPrecisionLoss) {
+  // A five-element byte parameter that takes 0..255 and has no hooks.
+  int32_t p = 0;
+  for (int i = 0; i < parm_count && !p; i++) {
+    const parm_def& d = parm_defs[i];
+    if (d.dtype == DT_U8 && d.ndims == 1 && dim_defs[d.dims[0]].bound == 5 && d.index_mode != IM_BOARDPOINT &&
+        !d.on_put && !d.text_hook && !d.initialiser && d.min == 0 && d.max >= 255 && !(d.flags_a & FA_B))
+      p = d.pnum;
+  }
+  if (!p) GTEST_SKIP() << "no five-element byte parameter in the dictionary";
+  std::string n = std::to_string(p);
+  run_result r = Run({"--headless", "PUTB " + n + " ALL = 1 2; GETB " + n + " ALL; PUTB " + n + " 1 = 300; GETB " + n +
+                                        " 1; LOGOFF"});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_TRUE(Has(r.out, "GETB(" + n + ",ALL) = 1 2 2 2 2\n")) << r.out;
+  EXPECT_TRUE(Has(r.out, "GETB(" + n + ",1) = 44\n")) << r.out;
+  EXPECT_TRUE(Has(r.out, "1 value(s) lost precision due to data-type conversion.\n")) << r.out;
+}
+
+TEST_F(Winqx, SearchAndPidx) {
+  run_result r = Run({"--headless", "SEARCH num_of_sctn; PIDX 999; PIDX 1000; LOGOFF"});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_TRUE(Has(r.out, "\n1002 ")) << r.out;
+  size_t line = r.out.find("\n1002 ");
+  EXPECT_NE(r.out.find("refr_num_of_sctn_groups", line), std::string::npos);
+  size_t a = r.out.find("Db_pidx(999) = -1\n"), b = r.out.find("Db_pidx(1000) = 0\n");
+  EXPECT_NE(a, std::string::npos);
+  EXPECT_NE(b, std::string::npos);
+  EXPECT_LT(line, a);
+  EXPECT_LT(a, b);
+}
+
+TEST_F(Winqx, FailedCommandStopsTheLineAndFailsTheRun) {
+  run_result r = Run({"--headless", "FOO; GETTIME 0"});
+  EXPECT_NE(r.code, 0);
+  EXPECT_TRUE(Has(r.out, "Unknown command: FOO")) << r.out;
+  EXPECT_FALSE(Has(r.out, "Seconds since 1970")) << r.out;
+}
+
+TEST_F(Winqx, RemoteWindowRoleAndLoadToken) {
+  run_result r = Run({"--headless", "JX.1.2.E", ";VARS;LOGOFF"});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_TRUE(Has(r.out, "unit_type          = 2\n")) << r.out;
+  EXPECT_TRUE(Has(r.out, "this_unit_addr     = 101\nthis_QX_addr       = 2\nthis_QX_connport   = 1\n")) << r.out;
+
+  r = Run({"--headless", "JX.1.2.e; VARS; LOGOFF"});
+  EXPECT_NE(r.code, 0);   // not a role token: an unknown command in the unit role
+  EXPECT_TRUE(Has(r.out, "Unknown command: JX.1.2.E")) << r.out;
+
+  r = Run({"--headless", "LOAD abc.txt;VARS;LOGOFF"});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_TRUE(Has(r.out, "[Sim QX Startup Error] Cannot LOAD file: abc.txt\n")) << r.out;
+  EXPECT_TRUE(Has(r.out, "unit_type          = 1\n")) << r.out;
+}
+
+TEST_F(Winqx, SettingsFileFormats) {
+  std::ofstream(dir + "/TELVIO.INI") << "[Zud AD]\nPresFormat=7\nTimeFormat=-1\nTempFormat=4\nTendRight=5\n";
+  run_result r = Run({"--headless", "GETB 4801; GETB 4802; GETB 4803; INI TendRight; LOGOFF"});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_TRUE(Has(r.out, "GETB(4801) = 1\n")) << r.out;
+  EXPECT_TRUE(Has(r.out, "GETB(4802) = 4\n")) << r.out;
+  EXPECT_TRUE(Has(r.out, "GETB(4803) = 0\n")) << r.out;
+  EXPECT_TRUE(Has(r.out, "INI TendRight=1; INI TendBottom=0\n")) << r.out;
+}
+
+TEST_F(Winqx, DatabaseDirectoryAndLogFile) {
+  // The settings file names the directory and switches the log file on.
+  std::string db = dir + "/data";
+  ASSERT_EQ(system(("mkdir -p '" + db + "'").c_str()), 0);
+  std::ofstream(dir + "/TELVIO.INI") << "[Zud AD]\nPcPrintfFile=1\n[Telvio]\nSimDbPath=" << db << "\n";
+  run_result r = Run({"--headless", "PIDX 1002; LOGOFF"}, false);
+  EXPECT_EQ(r.code, 0);
+  EXPECT_TRUE(Has(r.out, "Database Path: " + db + "/\n")) << r.out;
+  std::ifstream log(dir + "/simqx.out");
+  std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+  EXPECT_TRUE(Has(text, "Db_pidx(1002) = ")) << text;
+  // --db replaces the settings file's directory; a missing one is reported.
+  r = Run({"--headless", "--db", dir + "/nowhere", "LOGOFF"}, false);
+  EXPECT_TRUE(Has(r.out, "Invalid Database Path: " + dir + "/nowhere\n")) << r.out;
+  EXPECT_TRUE(Has(r.out, "Database Path: ./\n")) << r.out;
+}
+
+TEST_F(Winqx, VirtualDayWithTheTestTimer) {
+  auto start = std::chrono::steady_clock::now();
+  run_result r = Run({"--headless", "--virtual-clock", "--run-for", "86400", "STARTTIMER 600"});
+  double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(r.code, 0);
+  size_t lines = 0;
+  for (size_t p = 0; (p = r.out.find("Windows Test Timer expired - restarting (600)\n", p)) != std::string::npos; p++)
+    lines++;
+  EXPECT_EQ(lines, 1440u);   // once a minute of unit time
+  EXPECT_LT(secs, 30.0);
+}
+
+TEST_F(Winqx, OptionsAndUsage) {
+  run_result r = Run({"--help"}, false);
+  EXPECT_EQ(r.code, 0);
+  EXPECT_TRUE(Has(r.out, "Usage: winqx [--headless]")) << r.out;
+  EXPECT_EQ(Run({"--bogus"}).code, 2);
+  EXPECT_EQ(Run({"--run-for", "x"}).code, 2);
+  EXPECT_EQ(Run({"--run-for"}).code, 2);
+  // Without LOGOFF, --run-for ends the run cleanly.
+  r = Run({"--headless", "--virtual-clock", "--run-for", "5", "VARS"});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_TRUE(Has(r.out, "unit_type"));
+}
+
+}  // namespace

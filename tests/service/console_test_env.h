@@ -1,0 +1,73 @@
+// Test environment of the console: a database at its defaults, a settings
+// directory of its own, session output and message boxes recorded.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "Database/db.h"
+#include "Database/dict.h"
+#include "Database/hook_registry.h"
+#include "Database/index_codes.h"
+#include "platform/clock.h"
+#include "platform/log.h"
+#include "platform/loop.h"
+#include "service/console.h"
+#include "slib/tasks.h"
+#include "win/db_start.h"
+#include "win/monitor.h"
+#include "win/msgbox.h"
+#include "win/settings.h"
+#include "win/shutdown.h"
+
+class Console_test : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/qx_console_XXXXXX";
+    dir = mkdtemp(tmpl);
+    setenv("WINQX_CONFIG", dir.c_str(), 1);
+    Reset_ini_settings();
+    Loop_reset();
+    Shutdown_reset();
+    unit_type = QX;
+    Set_mon_level(0);
+    Start_database();
+    Msg_box_reset();
+    Msg_box_set_print(false);
+    Log_capture(true);
+    Log_capture_take();
+  }
+  void TearDown() override {
+    Log_capture(false);
+    Loop_reset();
+    unit_type = QX;
+    std::string cmd = "rm -rf '" + dir + "'";
+    (void)!system(cmd.c_str());
+    unsetenv("WINQX_CONFIG");
+  }
+  // Runs a command text; the session output it produced.
+  std::string Run(const std::string& text, bool expect_ok = true) {
+    std::vector<char> buf(text.begin(), text.end());
+    buf.push_back('\0');
+    EXPECT_EQ(Run_command_text(0, buf.data()), expect_ok) << text;
+    return Log_capture_take();
+  }
+  // The first parameter that fits: plain indices, no hooks of any kind.
+  static int32_t Find_parm(int dtype, int ndims, int bound, int32_t need_max = 0) {
+    for (int i = 0; i < parm_count; i++) {
+      const parm_def& d = parm_defs[i];
+      if (d.dtype != dtype || d.ndims != ndims || d.index_mode == IM_BOARDPOINT) continue;
+      if (Hook_put_of(i) || d.on_get || Hook_text_of(i) || Hook_init_of(i)) continue;
+      if (ndims > 0 && dim_defs[d.dims[0]].bound != bound) continue;
+      if (d.max < need_max || d.min > 1 || (d.flags_a & FA_B)) continue;
+      return d.pnum;
+    }
+    return 0;
+  }
+  std::string dir;
+};

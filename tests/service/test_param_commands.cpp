@@ -1,0 +1,219 @@
+// Parameter access commands: GET and PUT families, their values and syntax
+// errors, bounds on untrusted input, PIDX, CHECKBP, DIMLIST, MON, SEARCH and
+// TESTPARAM.
+#include <cstdio>
+#include <sstream>
+#include <string>
+
+#include "console_test_env.h"
+#include "service/dim_context.h"
+#include "service/param_names.h"
+
+namespace {
+
+using Params = Console_test;
+
+TEST_F(Params, PutThenGetPrintsTraceLines) {
+  std::string out = Run("PUT 1002 = 2; GET 1002");
+  EXPECT_NE(out.find("refr_num_of_sctn_groups          PUTI(1002) = 2\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("refr_num_of_sctn_groups          GETI(1002) = 2\n"), std::string::npos) << out;
+  EXPECT_EQ(Db_raw_get(1002), 2);
+}
+
+TEST_F(Params, ByteArrayPutReplicatesTheLastValue) {
+  int32_t p = Find_parm(DT_U8, 1, 5, 2);
+  ASSERT_GT(p, 0) << "no 5-element u8 parameter without hooks";
+  Run("PUTB " + std::to_string(p) + " ALL = 1 2");
+  const int want[5] = {1, 2, 2, 2, 2};
+  for (int i = 0; i < 5; i++) EXPECT_EQ(Db_raw_get(p, i + 1), want[i]) << i;
+  EXPECT_EQ(Msg_box_count(), 0);
+  // Commas separate values as blanks do; extra values are reported.
+  Run("PUTB " + std::to_string(p) + " RANGE 2 3 = 7,8,9");
+  EXPECT_EQ(Db_raw_get(p, 2), 7);
+  EXPECT_EQ(Db_raw_get(p, 3), 8);
+  EXPECT_EQ(Db_raw_get(p, 4), 2);
+  EXPECT_EQ(Msg_box_last().text, "Input list too long:  extra value(s) ignored.");
+}
+
+TEST_F(Params, PrecisionLossIsReported) {
+  int32_t p = Find_parm(DT_U8, 1, 5, 255);
+  if (!p) p = Find_parm(DT_U8, 1, 5, 2);
+  ASSERT_GT(p, 0);
+  Run("PUTB " + std::to_string(p) + " 1 = 300");
+  EXPECT_EQ(Db_raw_get(p, 1), 44);
+  EXPECT_EQ(Msg_box_last().text, "1 value(s) lost precision due to data-type conversion.");
+}
+
+TEST_F(Params, SyntaxErrors) {
+  struct syntax_case {
+    const char* text;
+    const char* box;   // start of the box text
+  };
+  const syntax_case cases[] = {
+      {"GETX 1002", "Syntax:  [A|C]GET[B|W|F|T|I|S|A]  param_num  dimension_info..         or   GET[F]VAL"},
+      {"AGETW 1002", "Syntax:  [A|C]GET[B|W|F|T|I|S|A]"},
+      {"GET abc", "Syntax:  GET  param_num  dimension_info.."},
+      {"GETB 1002 FOO", "Syntax:  GETB  param_num  dimension_info.."},
+      {"GET 1002 RANGE 1", "Syntax:  GET  param_num  dimension_info.."},
+      {"GET 1002 1 BPINDEX", "Syntax:  GET  param_num  dimension_info.."},
+      {"PUT 1002 1", "Syntax:  PUT  param_num  dimension_info.. = value(s)"},
+      {"PUTVAL 1002", "Syntax:  PUTVAL  param_num  dimension_info.. = value"},
+      {"PUTDEFAULT x", "Syntax:  PUTDEFAULT  param_num  dimension_info.."},
+      {"PUTX 1002 = 1", "Syntax:     [GL|QX]PUT[B|W|F|T|I|S|A]  param_num  dimen_info.. = value(s)\n"},
+      {"PUT 1002 =", "No numeric input(s) specified:  nothing written."},
+      {"PUT 1002 = x1", "Invalid integer value:  x1 (nothing written)."},
+      {"PUTF 1002 = 1/0", "Invalid float value:  1/0 (nothing written)."},
+  };
+  for (const syntax_case& c : cases) {
+    Msg_box_reset();
+    Run(c.text, false);
+    EXPECT_EQ(Msg_box_last().text.rfind(c.box, 0), 0u) << c.text << " -> " << Msg_box_last().text;
+  }
+  EXPECT_EQ(Db_raw_get(1002), 0);   // nothing was written
+}
+
+TEST_F(Params, TypedTextIsNeverAFormat) {
+  Run("PUT 1002 = %n%s%x", false);
+  EXPECT_EQ(Msg_box_last().text, "Invalid integer value:  %n%s%x (nothing written).");
+  EXPECT_EQ(Run("SEARCH %s%n"), "Nothing found\n");
+  Run("GET%n 1002", false);
+  EXPECT_EQ(Msg_box_last().text, "Unknown command: GET%N");
+}
+
+TEST_F(Params, UntrustedIndexListsAreBounded) {
+  std::string text = "GET 1002";
+  for (int i = 0; i < 300; i++) text += " 1";
+  Run(text, false);
+  EXPECT_EQ(Msg_box_last().text, "Syntax:  GET  param_num  dimension_info..");
+  Run("GET 1002 BPILIST 1000 1 2", false);
+  EXPECT_EQ(Msg_box_last().text, "Syntax:  GET  param_num  dimension_info..");
+  Run("PUT 1002 RANGE 1 = 1", false);
+  EXPECT_EQ(Msg_box_last().text, "Syntax:  PUT  param_num  dimension_info.. = value(s)");
+}
+
+TEST_F(Params, ReadsThatWouldOverrunTheValueBufferAreRefused) {
+  // A read that would run past the value buffer is refused before the copy.
+  for (int i = 0; i < parm_count; i++) {
+    const parm_def& d = parm_defs[i];
+    if (d.index_mode == IM_BOARDPOINT || d.dtype == DT_STRING || d.ndims != 1) continue;
+    if (static_cast<int64_t>(Db_parm_elems(d)) * 4 <= TEMP_BUF_SIZE) continue;
+    Run("GETI " + std::to_string(d.pnum) + " ALL", false);
+    EXPECT_NE(Msg_box_last().text.find("do not fit the 65536-byte value buffer"), std::string::npos);
+    return;
+  }
+  GTEST_SKIP() << "no parameter large enough to overrun the value buffer";
+}
+
+TEST_F(Params, PutDefaultNeedsNoValue) {
+  Run("PUT 1002 = 3");
+  ASSERT_EQ(Db_raw_get(1002), 3);
+  std::string out = Run("PUTDEFAULT 1002");
+  EXPECT_EQ(Db_raw_get(1002), parm_defs[Db_pidx(1002)].dflt);
+  EXPECT_NE(out.find("(1002) = 0\n"), std::string::npos) << out;
+}
+
+TEST_F(Params, TextPutsSplitAndCut) {
+  int32_t p = 0;
+  for (int i = 0; i < parm_count && !p; i++) {
+    const parm_def& d = parm_defs[i];
+    if (d.dtype == DT_STRING && d.ndims == 1 && d.esize >= 5 && d.esize < 40 &&
+        dim_defs[d.dims[0]].bound >= 3 && d.index_mode != IM_BOARDPOINT && !Hook_put_of(i) &&
+        !Hook_text_of(i) && d.max >= 0xFF)
+      p = d.pnum;
+  }
+  if (!p) GTEST_SKIP() << "no text array that takes every character";
+  const parm_def* d = Db_parm_def(p);
+  auto elem = [&](int e) { return std::string(reinterpret_cast<const char*>(Db_elem_ptr(d, e))); };
+  Run("PUTS " + std::to_string(p) + " RANGE 1 3 = abc\\0 def");
+  EXPECT_EQ(elem(0), "abc");
+  EXPECT_EQ(elem(1), "def");
+  EXPECT_EQ(elem(2), "def");   // the last string fills the rest
+  std::string longtext(100, 'q');
+  Run("PUTS " + std::to_string(p) + " 1 = " + longtext + "\\0zz");
+  EXPECT_EQ(elem(0), std::string(d->esize - 1, 'q'));
+  EXPECT_EQ(Msg_box_last().text, "Input list too long:  extra string(s) ignored.");
+  Run("PUTS " + std::to_string(p) + " 2 = %s%n");
+  EXPECT_EQ(elem(1), "%s%n");
+  Run("PUTS " + std::to_string(p) + " 1 =", false);
+  EXPECT_EQ(Msg_box_last().text, "No string(s) specified:  nothing written.");
+}
+
+TEST_F(Params, PidxAndCheckbp) {
+  EXPECT_EQ(Run("PIDX 999; PIDX 1000; PIDX abc"), "Db_pidx(999) = -1\nDb_pidx(1000) = 0\nDb_pidx(0) = -1\n");
+  EXPECT_EQ(Run("CHECKBP 1002 1 x"), "Db_checkbp(1002, 1, 0, 0) = 0\n");
+  Run("CHECKBP x", false);
+  EXPECT_EQ(Msg_box_last().text, "Syntax:  CHECKBP  param_num  dimension_info..");
+}
+
+TEST_F(Params, SearchListsDictionaryLines) {
+  std::string out = Run("SEARCH num_of_sctn");
+  EXPECT_EQ(out.rfind("1002 ", 0), 0u) << out;
+  EXPECT_NE(out.find(" refr_num_of_sctn_groups "), std::string::npos);
+  EXPECT_EQ(Run("SEARCH REFR_NUM"), Run("search refr_num"));
+  EXPECT_EQ(Run("SEARCH no_such_name_here"), "Nothing found\n");
+}
+
+TEST_F(Params, TestparamListsDefaultsOutsideTheirRange) {
+  std::istringstream lines(Run("TESTPARAM"));
+  std::string line;
+  while (std::getline(lines, line)) {
+    int32_t pidx = Db_pidx(atoi(line.c_str()));
+    ASSERT_GE(pidx, 0) << line;
+    const parm_def& d = parm_defs[pidx];
+    EXPECT_TRUE(d.dflt < d.min || d.dflt > d.max) << line;
+    EXPECT_NE(d.index_mode, IM_MAP);
+  }
+  EXPECT_EQ(Run("TESTPARAM 1002 1002"), "");
+}
+
+TEST_F(Params, DimlistSetsTheContextOfGets) {
+  int32_t p = 0;
+  int kind = -1;
+  for (int i = 0; i < parm_count && !p; i++) {
+    const parm_def& d = parm_defs[i];
+    if (d.dtype == DT_U8 && d.ndims == 1 && d.dims[0] > 0 && dim_defs[d.dims[0]].bound >= 2 &&
+        d.index_mode != IM_BOARDPOINT && Find_dim_kind(dim_defs[d.dims[0]].name) == d.dims[0]) {
+      p = d.pnum;
+      kind = d.dims[0];
+    }
+  }
+  ASSERT_GT(p, 0);
+  std::string name(dim_defs[kind].name, strnlen(dim_defs[kind].name, sizeof dim_defs[kind].name));
+  Db_raw_put(p, 1, 1);
+  Db_raw_put(p, 2, 2);
+  std::string out = Run("DIMLIST " + name + " 2; DIMLIST PRINT " + name + "; GETB " + std::to_string(p) + " DIMLIST");
+  char want[32];
+  snprintf(want, sizeof want, "%5s = 2\n", name.c_str());
+  EXPECT_EQ(out.rfind(want, 0), 0u) << out;
+  EXPECT_NE(out.find(") = 2\n"), std::string::npos) << out;
+  Run("DIMLIST " + name + " 0", false);
+  EXPECT_EQ(Msg_box_last().text.rfind("Syntax:  DIMLIST  dimension_name  new_dimension_index\n", 0), 0u);
+  Run("DIMLIST PRINT NOSUCH", false);
+  EXPECT_EQ(Msg_box_last().text, "Syntax:  DIMLIST  PRINT  [dimension_name]");
+  cur_dim[kind] = 1;
+}
+
+TEST_F(Params, MonitorLevels) {
+  int32_t mon = Find_pnum_by_name("syst_param_monitor_level");
+  ASSERT_GT(mon, 0);
+  int32_t e = Db_pidx(1002) + 1;
+  Run("MON 7 1002");
+  EXPECT_EQ(Db_raw_get(mon, e), 7);
+  Run("MON 9 ALL");
+  EXPECT_EQ(Db_raw_get(mon, 1), 9);
+  Run("MON 0 all");
+  EXPECT_EQ(Db_raw_get(mon, e), 0);
+  Run("MON 600 1002");
+  EXPECT_EQ(Msg_box_last().text, "Monitor level for parameters must be in range 0-255.");
+  Run("MON x");
+  EXPECT_EQ(Msg_box_last().text, "Syntax:  MON level [ALL | param_list..]");
+  Run("MON 100");
+  EXPECT_EQ(iPcMon, 100);
+  Run("MON -2");
+  EXPECT_FALSE(Mon_level_passes(0));
+  EXPECT_FALSE(Mon_level_passes(0));
+  EXPECT_TRUE(Mon_level_passes(0));
+  Set_mon_level(0);
+}
+
+}  // namespace

@@ -1,0 +1,133 @@
+// The command runner: splitting texts into commands, the command word, roles,
+// unknown commands, HELP and the token parsers.
+#include <string>
+
+#include "console_test_env.h"
+
+namespace {
+
+using Runner = Console_test;
+
+TEST(TokenParsers, Integers) {
+  struct int_case {
+    const char* text;
+    int32_t value;
+    bool bad;
+  };
+  const int_case cases[] = {
+      {"0", 0, false},         {"00", 0, false},       {"-0", 0, true},   {"+0", 0, true},
+      {"", 0, true},           {"12x", 0, true},       {"-17", -17, false}, {"+5", 5, false},
+      {"2147483647", 2147483647, false}, {"2147483648", 0, true}, {" 5", 0, true}, {"x", 0, true},
+  };
+  for (const int_case& c : cases) {
+    bool bad = !c.bad;
+    EXPECT_EQ(Parse_int_token(c.text, &bad), c.value) << c.text;
+    EXPECT_EQ(bad, c.bad) << c.text;
+  }
+  bool bad;
+  EXPECT_EQ(Parse_uint_token("4294967295", &bad), 4294967295u);
+  EXPECT_FALSE(bad);
+  EXPECT_EQ(Parse_uint_token("4294967296", &bad), 0u);
+  EXPECT_TRUE(bad);
+  EXPECT_EQ(Parse_uint_token("-1", &bad), 0u);
+  EXPECT_TRUE(bad);
+}
+
+TEST(TokenParsers, Reals) {
+  struct real_case {
+    const char* text;
+    float value;
+    bool bad;
+  };
+  const real_case cases[] = {
+      {"3/4", 0.75f, false}, {"1/4", 0.25f, false}, {"1/0", 0, true},   {"0", 0, false},
+      {"0.0", 0, false},     {".0", 0, false},      {"0.0.0", 0, true}, {"", 0, true},
+      {"-2.5", -2.5f, false}, {"1/3x", 0, true},    {"x/3", 0, true},   {"nan", 0, true},
+      {"1e39", 0, true},
+  };
+  for (const real_case& c : cases) {
+    bool bad = !c.bad;
+    EXPECT_FLOAT_EQ(Parse_real_token(c.text, &bad), c.value) << c.text;
+    EXPECT_EQ(bad, c.bad) << c.text;
+  }
+}
+
+TEST_F(Runner, TextsSplitIntoCommands) {
+  struct text_case {
+    const char* text;
+    int vars;      // times VARS ran
+    int history;   // times CMDBUF ran
+  };
+  const text_case cases[] = {
+      {"VARS; CMDBUF", 1, 1},
+      {"VARS // a note; CMDBUF", 1, 1},   // ";" ends the line, and so the comment
+      {"VARS // a note\\\nCMDBUF", 1, 0},  // a comment continued over the line end
+      {"VARS /* x */\r\nCMDBUF", 1, 1},
+      {"> VARS", 1, 0},
+      {">VARS", 1, 0},
+      {">", 0, 0},
+      {" ; ;\n", 0, 0},
+      {"vars;Cmdbuf", 1, 1},
+  };
+  for (const text_case& c : cases) {
+    std::string out = Run(c.text);
+    int vars = 0, hist = 0;
+    for (size_t p = 0; (p = out.find("unit_type          = ", p)) != std::string::npos; p++) vars++;
+    for (size_t p = 0; (p = out.find("Command Buffer", p)) != std::string::npos; p++) hist++;
+    EXPECT_EQ(vars, c.vars) << c.text;
+    EXPECT_EQ(hist, c.history) << c.text;
+  }
+}
+
+TEST_F(Runner, UnknownCommandStopsTheText) {
+  std::string out = Run("FOO; VARS", false);
+  EXPECT_EQ(Msg_box_last().text, "Unknown command: FOO");
+  EXPECT_EQ(out.find("unit_type"), std::string::npos);
+  // Command words are compared by their first 50 characters.
+  std::string longword(60, 'Z');
+  Run(longword, false);
+  EXPECT_EQ(Msg_box_last().text, "Unknown command: " + std::string(50, 'Z'));
+  EXPECT_EQ(std::string(cmd_word), std::string(50, 'Z'));
+}
+
+TEST_F(Runner, RoleOnlyCommands) {
+  std::string help_qx = Run("HELP");
+  EXPECT_NE(help_qx.find("FASTALGO   (set control algo timing"), std::string::npos);
+  unit_type = JX;
+  Run("FASTALGO", false);
+  EXPECT_EQ(Msg_box_last().text, "Unknown command: FASTALGO");
+  std::string help_jx = Run("?");
+  EXPECT_EQ(help_jx.find("FASTALGO"), std::string::npos);
+  EXPECT_EQ(help_jx.size() + strlen("FASTALGO   (set control algo timing to 1 second interval)\n"), help_qx.size());
+}
+
+TEST_F(Runner, HelpText) {
+  std::string out = Run("help");
+  EXPECT_EQ(out, Run("?"));
+  EXPECT_EQ(out.rfind("SESSION COMMANDS ------------------------------------------------------------\n\n", 0), 0u);
+  const char* entries[] = {
+      "\nCHECKBP     param_num  dimension_info..\n",
+      "\n[A|C]GET[B|W|F|T|I|S|A]  param_num  dimension_info..\nor   GET[F]VAL           param_num  dimension_info..\n",
+      "\nDIMLIST     dimension_name  new_dimension_index\nDIMLIST  PRINT  [dimension_name]\n",
+      "\n   [GL|QX]PUT[B|W|F|T|I|S|A]  param_num  dimen_info.. = value(s)\n"
+      "or [GL|QX]PUT[F]VAL           param_num  dimen_info.. = value\n"
+      "or         FORCEVAL           param_num  dimen_info.. = value\n"
+      "or        PUTDEFAULT          param_num  dimen_info..\n",
+      "\nSEARCH s   (search for string 's' in database names)\n",
+      "\nVARS       (display system vars)\n\nNOTES:\n",
+  };
+  for (const char* e : entries) EXPECT_NE(out.find(e), std::string::npos) << e;
+  std::string tail = "(error msg pops up).\n" + std::string(77, '-') + "\n\n";
+  EXPECT_EQ(out.substr(out.size() - tail.size()), tail);
+  // Entries come in help order.
+  EXPECT_LT(out.find("\nCLS "), out.find("\nCMDBUF "));
+  EXPECT_LT(out.find("\nSTARTTIMER "), out.find("\nSTOPTIMER "));
+}
+
+TEST_F(Runner, MenuItemsRunCommandsByWord) {
+  EXPECT_TRUE(Run_console_command("vars", nullptr));
+  EXPECT_NE(Log_capture_take().find("this_QX_addr"), std::string::npos);
+  EXPECT_FALSE(Run_console_command("NOSUCH", nullptr));
+}
+
+}  // namespace

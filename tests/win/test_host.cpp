@@ -1,0 +1,107 @@
+// Message boxes, the settings records and shutdown.
+#include <string>
+
+#include "win/host.h"
+#include "win_test_env.h"
+
+namespace {
+
+using Host = Win_test;
+
+TEST_F(Host, MessageBoxCaptions) {
+  struct box_case {
+    host_wnd owner;
+    const char* text;
+    const char* caption;
+    const char* body;
+  };
+  hwndLcd = 7;
+  hwndSession = 9;
+  Msg_box_set_session_windows(9, 10, 11);
+  const box_case cases[] = {
+      {0, "@Title\nBody", "Title", "Body"},
+      {7, "@Title", "Title", ""},
+      {0, "Body", "Corvane Automatic Controls", "Body"},
+      {7, "Body", "Sim Velkor", "Body"},
+      {10, "Body", "Sim Velkor (SESSION)", "Body"},
+      {0, "@\nx\ny", "", "x\ny"},
+  };
+  for (const box_case& c : cases) {
+    Msg_box(c.owner, MB_OK, "%s", c.text);
+    EXPECT_EQ(Msg_box_last().caption, c.caption) << c.text;
+    EXPECT_EQ(Msg_box_last().text, c.body) << c.text;
+  }
+  Msg_box_set_session_windows(0, 0, 0);
+}
+
+TEST_F(Host, MessageBoxDefaultAnswers) {
+  struct answer_case {
+    unsigned style;
+    int answer;
+  };
+  const answer_case cases[] = {
+      {MB_OK | MB_ICONERROR, IDOK},          {MB_OKCANCEL, IDOK},
+      {MB_OKCANCEL | MB_DEFBUTTON2, IDCANCEL}, {MB_YESNO | MB_ICONQUESTION, IDYES},
+      {MB_YESNO | MB_DEFBUTTON2, IDNO},      {MB_YESNOCANCEL | MB_DEFBUTTON3, IDCANCEL},
+      {MB_RETRYCANCEL, IDRETRY},             {MB_ABORTRETRYIGNORE | MB_DEFBUTTON3, IDIGNORE},
+  };
+  for (const answer_case& c : cases) EXPECT_EQ(Msg_box(0, c.style, "x"), c.answer) << c.style;
+}
+
+TEST_F(Host, MessageBoxTextIsBounded) {
+  std::string big(3000, 'y');
+  Msg_box(0, MB_OK, "%s", big.c_str());
+  EXPECT_EQ(Msg_box_last().text.size(), static_cast<size_t>(MSGBOX_TEXT_MAX));
+}
+
+TEST_F(Host, SettingRecords) {
+  // Missing file: defaults; the first write creates the file with the section.
+  EXPECT_EQ(Read_ini_setting(&ini_h320), 10);
+  EXPECT_EQ(Read_ini_setting(&ini_WatchOption), -1);
+  EXPECT_FALSE(Ini_exists());
+  // The current value is the default of the next read.
+  ini_w640 = {INI_FILE, INI_SEC_ZUD, "w640", 33};
+  EXPECT_EQ(Read_ini_setting(&ini_w640), 33);
+  ini_w640.value = 640;
+  ASSERT_TRUE(Write_ini_setting(&ini_w640));
+  EXPECT_EQ(Read_ini(), "[Zud AD]\nw640=640\n");
+  Reset_ini_settings();
+  EXPECT_EQ(ini_w640.value, 0);
+  EXPECT_EQ(Read_ini_setting(&ini_w640), 640);
+  // Non-numeric and leading-digit values.
+  Write_ini("[Zud AD]\nh640=abc\nh320=12px\n");
+  EXPECT_EQ(Read_ini_setting(&ini_h640), 0);
+  EXPECT_EQ(Read_ini_setting(&ini_h320), 12);
+}
+
+TEST_F(Host, ShutdownWritesOnlyChangedBrowserSettings) {
+  hwndLcd = Window_create([](host_wnd, uint32_t, uintptr_t, intptr_t) -> intptr_t { return 0; });
+  Read_ini_setting(&ini_BrowseParam);
+  ini_BrowseParam.value = alt_browse_pnum;   // missing key: the browser's value
+  host_wnd main_wnd = hwndLcd;
+  Close_application();
+  EXPECT_TRUE(Quit_requested());
+  EXPECT_EQ(Quit_code(), 0);
+  EXPECT_FALSE(Window_exists(main_wnd));
+  EXPECT_FALSE(Ini_exists());
+  // A second call does nothing.
+  Close_application();
+
+  Shutdown_reset();
+  Loop_reset();
+  alt_browse_pnum = 1002;
+  alt_watch_option = 2;
+  Close_application();
+  EXPECT_EQ(Read_ini(), "[Zud AD]\nBrowseParam=1002\nWatchOption=2\n");
+}
+
+TEST_F(Host, FilesAndDirectories) {
+  EXPECT_TRUE(Dir_exists(dir.c_str()));
+  EXPECT_FALSE(File_exists(dir.c_str()));
+  Write_ini("x");
+  EXPECT_TRUE(File_exists((dir + "/TELVIO.INI").c_str()));
+  EXPECT_FALSE(Dir_exists((dir + "/TELVIO.INI").c_str()));
+  EXPECT_FALSE(File_exists(nullptr));
+}
+
+}  // namespace
