@@ -1,0 +1,427 @@
+// The clock task: readings, jumps, schedule of its periodic work and the
+// set-time message.
+#include "slib/rtim.h"
+
+#include <cstring>
+
+#include "platform/clock.h"
+#include "platform/log.h"
+#include "platform/loop.h"
+#include "slib/kernel.h"
+#include "slib/rtim_db.h"
+#include "slib/rtim_internal.h"
+
+using rtim_db::Get;
+using rtim_db::Put;
+
+int rtc_timer_id = -1;
+uint8_t g_bTimeChanged = 0;
+void (*rtim_clock_offset_changed)(int64_t offset_secs) = nullptr;
+
+namespace rtim {
+
+rtim_state st = {0, 0, RTIM_UNSCHEDULED, RTIM_UNSCHEDULED, RTIM_UNSCHEDULED, RTIM_UNSCHEDULED,
+                 1, 0, 0, 0, 0, 1};
+
+const parms& P() {
+  static parms p;
+  static bool known = false;
+  if (known) return p;
+  using rtim_db::Pnum;
+  p.year = Pnum("syst_current_year");
+  p.month = Pnum("syst_current_month");
+  p.day = Pnum("syst_current_day");
+  p.dow = Pnum("syst_current_dow");
+  p.time = Pnum("syst_current_time");
+  p.day_min = Pnum("syst_current_day_min");
+  p.day_sec = Pnum("syst_current_day_sec");
+  p.min_sec = Pnum("syst_current_min_sec");
+  p.tot_sec = Pnum("syst_current_tot_sec");
+  p.on_sec = Pnum("syst_current_on_sec");
+  p.bit_day = Pnum("syst_current_bit_day");
+  p.dst_enable = Pnum("syst_dst_enable");
+  p.dst_active = Pnum("syst_dst_active");
+  p.sf_month = Pnum("syst_dst_sf_month");
+  p.sf_week = Pnum("syst_dst_sf_week");
+  p.sf_day = Pnum("syst_dst_sf_day");
+  p.sf_time = Pnum("syst_dst_sf_time");
+  p.fb_month = Pnum("syst_dst_fb_month");
+  p.fb_week = Pnum("syst_dst_fb_week");
+  p.fb_day = Pnum("syst_dst_fb_day");
+  p.fb_time = Pnum("syst_dst_fb_time");
+  p.utc_offset = Pnum("syst_utc_time_zone_offset");
+  p.hol_config = Pnum("syst_hol_config");
+  p.hol_start_month = Pnum("syst_hol_start_month");
+  p.hol_start_day = Pnum("syst_hol_start_day");
+  p.hol_end_month = Pnum("syst_hol_end_month");
+  p.hol_end_day = Pnum("syst_hol_end_day");
+  p.hol_open = Pnum("syst_hol_open_time");
+  p.hol_close = Pnum("syst_hol_close_time");
+  p.bh_open = Pnum("syst_building_hours_open");
+  p.bh_closed = Pnum("syst_building_hours_closed");
+  p.stat_day = Pnum("syst_stat_day");
+  p.io_status = Pnum("syst_io_network_status");
+  p.connected_units = Pnum("syst_num_of_connected_units");
+  p.sctn_groups = Pnum("refr_num_of_sctn_groups");
+  p.num_ahu = Pnum("hvac_num_of_ahu");
+  p.ahu_method = Pnum("hvac_cntl_mthd");
+  p.digi_last_change = Pnum("digi_last_change");
+  p.cal_last_change = Pnum("cal_last_change");
+  p.ro_end_of_delay = Pnum("mis_ro_end_of_delay");
+  p.ro_next_end_of_delay = Pnum("mis_ro_next_end_of_delay");
+  p.generic_timestamp = Pnum("octl_generic_timestamp");
+  p.digi_value = Pnum("digi_current_value");
+  p.digi_rt_today = Pnum("digi_stat_runtime_today");
+  p.digi_rt_yday = Pnum("digi_stat_runtime_yesterday");
+  p.digi_cyc_today = Pnum("digi_stat_cyc_today");
+  p.digi_cyc_yday = Pnum("digi_stat_cyc_yesterday");
+  p.digi_total = Pnum("digi_stat_total_runtime");
+  p.digi_maint = Pnum("digi_stat_maint_mins");
+  p.anlg_value = Pnum("anlg_current_value");
+  p.anlg_rt_today = Pnum("anlg_stat_runtime_today");
+  p.anlg_rt_yday = Pnum("anlg_stat_runtime_yesterday");
+  p.anlg_avg_today = Pnum("anlg_stat_avg_today");
+  p.anlg_avg_yday = Pnum("anlg_stat_avg_yesterday");
+  p.anlg_avgtime_today = Pnum("anlg_stat_avgtime_today");
+  p.anlg_total = Pnum("anlg_stat_total_runtime");
+  p.temp_cntl_vo = Pnum("rfct_temp_cntl_vo");
+  p.algo_status = Pnum("rfct_algo_status");
+  static const char* const kinds[3] = {"lite_pstat_", "lite_cstat_", "lite_zstat_"};
+  p.lite_state[0] = Pnum("lite_powerlink_state");
+  p.lite_state[1] = Pnum("lite_cutler_state");
+  p.lite_state[2] = Pnum("lite_zone_status");
+  for (int k = 0; k < 3; ++k) {
+    auto name = [&](const char* tail) {
+      char buf[48];
+      strcpy(buf, kinds[k]);
+      strcat(buf, tail);
+      return Pnum(buf);
+    };
+    p.lite_rt_today[k] = name("runtime_today");
+    p.lite_rt_yday[k] = name("runtime_yesterday");
+    p.lite_cyc_today[k] = name("cyc_today");
+    p.lite_cyc_yday[k] = name("cyc_yesterday");
+    p.lite_total[k] = name("total_runtime");
+    p.lite_maint[k] = name("maint_mins");
+  }
+  known = true;
+  return p;
+}
+
+}  // namespace rtim
+
+using rtim::P;
+using rtim::st;
+
+namespace {
+
+constexpr int RTIM_TASK = 207;
+constexpr int ALL_UNITS_NODE = 200;
+
+// Task-pool buffer, waiting the given ticks between attempts; null only when
+// the program is quitting.
+msg_buf* Take_buffer(int wait_ticks) {
+  msg_buf* msg = nullptr;
+  while (!Get_buffer(POOL_TASK, &msg)) {
+    if (Quit_requested()) return nullptr;
+    Wait_ticks(wait_ticks);
+  }
+  return msg;
+}
+
+// Every nonzero timestamp moves by the jump of the clock.
+void Shift_timestamps(int32_t jump) {
+  const int32_t dl = P().digi_last_change;
+  for (int p = 1; p <= 255 && rtim_db::Has(dl, 1); ++p) {
+    const int32_t v = Get(dl, p);
+    if (v != 0) Put(dl, v + jump, p);
+  }
+  const int32_t cl = P().cal_last_change;
+  for (int p = 1; p <= 96 && rtim_db::Has(cl, 1); ++p) {
+    const int32_t v = Get(cl, p);
+    if (v != 0) Put(cl, v + jump, p);
+  }
+  if (!Is_role_unit()) return;
+  Put(P().ro_next_end_of_delay, 0);
+  const int32_t ro = P().ro_end_of_delay;
+  for (int k = 1; k <= 64 && rtim_db::Has(ro, 1); ++k) {
+    const int32_t v = Get(ro, k);
+    if (v != 0) rtim_db::Gl_put(ro, v + jump, k);
+  }
+}
+
+// Route a set-time message with the given record to the clock tasks of all
+// units.
+void Send_time_to_all_units(const date_time* dt) {
+  msg_buf* msg = Take_buffer(5);
+  if (!msg) return;
+  msg->kind = MSG_DATA;
+  msg->word2 = 0;
+  msg->fc = FC_SET_TIME;
+  msg->sndr = static_cast<uint16_t>(this_QX_addr * 256 + RTIM_TASK);
+  msg->rcvr = static_cast<uint16_t>(ALL_UNITS_NODE * 256 + RTIM_TASK);
+  msg->subaddr = 0;
+  msg->trans = 1;
+  msg->flags = Msg_flags(this_QX_connport, 0);
+  msg->cmdret = CMD_WRITE_NOREPLY;
+  msg->len = SET_TIME_BODY;
+  Set_time_body(msg->body, dt);
+  Route_message(msg);
+}
+
+void Set_time(msg_buf* msg) {
+  date_time rec{};
+  Date_of_set_time_body(&rec, msg->body);
+  const bool fall_back = rec.hour >= FALL_BACK_MARK;
+  if (fall_back) rec.hour = static_cast<uint8_t>(rec.hour - FALL_BACK_MARK);
+
+  if (Is_role_unit()) {
+    if (Set_date_time(&rec)) {
+      Get_date_time(&rec);
+      Note_clock_change();
+      if (rtim_clock_offset_changed) rtim_clock_offset_changed(Clock_offset_secs());
+      if (fall_back) rec.hour = static_cast<uint8_t>(rec.hour + FALL_BACK_MARK);
+      Send_time_to_sessions(&rec);
+      if (msg->trans == 0) {
+        // From a PC session or this unit: pass the new time on to the others.
+        msg_buf* copy = Take_buffer(1);
+        if (copy) {
+          *copy = *msg;
+          copy->trans = 1;
+          copy->sndr = static_cast<uint16_t>(this_QX_addr * 256 + RTIM_TASK);
+          copy->rcvr = static_cast<uint16_t>(ALL_UNITS_NODE * 256 + RTIM_TASK);
+          Route_message(copy);
+        }
+      }
+    } else {
+      Pc_printf("ERROR: set time ignored (invalid date %02u-%02u-%02u%02u %02u:%02u:%02u)\n",
+                rec.day, rec.month, rec.century, rec.year, rec.hour, rec.minute, rec.second);
+    }
+    if (fall_back) {
+      Put(P().dst_active, 0);
+    } else {
+      Update_dst_flag();
+    }
+  } else {
+    const uint32_t unit_secs = Secs_of_date(&rec);
+    if (unit_secs != 0) {
+      const int32_t offset = static_cast<int32_t>(Host_local_secs() - unit_secs);
+      if (offset != unit_clock_offset) {
+        unit_clock_offset = offset;
+        Note_clock_change();
+      }
+    }
+  }
+  Read_clock(0);
+  g_bTimeChanged = 1;
+}
+
+void On_start(msg_buf* msg) {
+  ++st.start_count;
+  if (st.start_count == 1) {
+    Read_clock(0);
+    st.own_unit = msg->len > 0 ? msg->body[0] : 0;
+    st.next_minute_work = st.on_sec + 15;
+    if (Is_role_unit()) st.next_session_time = st.on_sec + 45;
+    st.adjusted = 0;
+    Rtim_timer_arm();
+  } else if (st.start_count == 2 && Is_role_unit()) {
+    st.next_day_info = st.on_sec + 30;
+  }
+}
+
+void On_timer() {
+  Read_clock(1);
+  const int32_t now = st.on_sec;
+  if (st.adjusted) {
+    st.adjusted = 0;
+    st.next_minute_work = now + 15;
+    if (Is_role_unit()) {
+      st.next_session_time = now + 45;
+      if (st.start_count >= 2) {
+        if (st.next_day_info == RTIM_UNSCHEDULED) {
+          st.next_building_hours = now + 30;
+        } else {
+          st.next_day_info = now + 30;
+          st.next_building_hours = RTIM_UNSCHEDULED;
+        }
+      }
+    }
+  } else {
+    if (now >= st.next_minute_work) {
+      Rtim_minute_work();
+      st.next_minute_work = now + 60;
+    }
+    if (Is_role_unit()) {
+      if (now >= st.next_session_time) {
+        Send_time_to_sessions(nullptr);
+        st.next_session_time = now + 360;
+      }
+      if (now >= st.next_day_info) {
+        Send_day_info();
+        st.next_day_info = RTIM_UNSCHEDULED;
+        st.next_building_hours = now + 30;
+      } else if (now >= st.next_building_hours) {
+        Send_building_hours();
+        st.next_day_info = now + 330;
+        st.next_building_hours = RTIM_UNSCHEDULED;
+      }
+    }
+  }
+  Rtim_timer_rearm();
+}
+
+// The clock parameters as Get_system_date reads them.
+bool Read_clock_params(clock_params* out) {
+  if (!P().year || !P().time) return false;
+  out->year = static_cast<uint16_t>(Get(P().year));
+  out->month = static_cast<uint8_t>(Get(P().month));
+  out->day = static_cast<uint8_t>(Get(P().day));
+  out->time = static_cast<uint16_t>(Get(P().time));
+  out->min_sec = static_cast<uint8_t>(Get(P().min_sec));
+  return out->year != 0;
+}
+
+}  // namespace
+
+void Set_time_body(uint8_t body[SET_TIME_BODY], const date_time* dt) {
+  body[0] = dt->second;
+  body[1] = dt->minute;
+  body[2] = dt->hour;
+  body[3] = dt->day;
+  body[4] = dt->month;
+  body[5] = dt->year;
+  body[6] = dt->weekday;
+  body[7] = dt->century;
+  body[8] = body[9] = body[10] = body[11] = 0;
+}
+
+void Date_of_set_time_body(date_time* dt, const uint8_t body[SET_TIME_BODY]) {
+  dt->second = body[0];
+  dt->minute = body[1];
+  dt->hour = body[2];
+  dt->day = body[3];
+  dt->month = body[4];
+  dt->year = body[5];
+  dt->weekday = body[6];
+  dt->century = body[7];
+}
+
+void Read_clock(int increment) {
+  date_time dt{};
+  Get_pc_clock(&dt);
+  if (!Check_date(&dt)) return;   // the unit clock lies outside 1970..2099
+  const rtim::parms& p = P();
+  const int32_t year = dt.century * 100 + dt.year;
+  const int32_t day_sec = dt.hour * 3600 + dt.minute * 60 + dt.second;
+  const int32_t tot_sec = (year - 1970) * 31536000 +
+                          static_cast<int32_t>(seconds_til_start_of_month[dt.month - 1]) +
+                          (dt.day - 1) * 86400 + day_sec +
+                          ((year - 1968 - (dt.month <= 2 ? 1 : 0)) / 4) * 86400;
+  Put(p.year, year);
+  Put(p.month, dt.month);
+  Put(p.day, dt.day);
+  Put(p.dow, dt.weekday);
+  Put(p.time, dt.hour * 100 + dt.minute);
+  Put(p.day_min, dt.hour * 60 + dt.minute);
+  Put(p.day_sec, day_sec);
+  Put(p.min_sec, dt.second);
+  Put(p.tot_sec, tot_sec);
+
+  bool jump = false;
+  if (st.jump_mode == 1) {
+    st.jump_mode = 0;
+    st.adjusted = 1;
+    st.on_sec = increment;
+    st.sync_offset = tot_sec - increment;
+  } else if (st.jump_mode == 0) {
+    const int32_t d = tot_sec - st.last_tot_sec;
+    if (d >= 0 && d <= 30) {
+      st.on_sec += d;
+    } else {
+      jump = true;   // back, or forward by more than 30 s
+    }
+  } else {
+    jump = true;
+  }
+  if (jump) {
+    st.jump_mode = 0;
+    st.adjusted = 1;
+    if (increment != 0) st.on_sec += increment;
+    const int32_t j = tot_sec - st.on_sec - st.sync_offset;
+    if (j != 0) {
+      st.sync_offset += j;
+      Shift_timestamps(j);
+    }
+  }
+  Put(p.on_sec, st.on_sec);
+  st.last_tot_sec = tot_sec;
+
+  const uint8_t active = Rtim_active_holidays();
+  Put(p.bit_day, active ? active << 8 : 1 << (dt.weekday % 7));
+
+  if (this_unit_addr == 0 && day_sec == 0) Send_time_to_all_units(&dt);
+}
+
+void Note_clock_change() {
+  if (st.jump_mode == 0) st.jump_mode = 2;
+  rtim_db::Clear_all(P().generic_timestamp);
+}
+
+void Rtim_timer_arm() {
+  if (rtc_timer_id < 0 && Timer_create(&rtc_timer_id, 0, Rtim_timer_callback) != 0) {
+    Pc_printf("ERROR: clock task has no timer\n");
+    rtc_timer_id = -1;
+    return;
+  }
+  Timer_start(rtc_timer_id, static_cast<int32_t>(Ms_to_ticks(1000)));
+}
+
+void Rtim_timer_rearm() {
+  if (rtc_timer_id >= 0) Timer_start(rtc_timer_id, static_cast<int32_t>(Ms_to_ticks(1000)));
+}
+
+void Rtim_timer_callback(int id) {
+  msg_buf* msg = nullptr;
+  if (!Get_buffer(POOL_TIMER, &msg)) {
+    Timer_start(id, static_cast<int32_t>(Ms_to_ticks(100)));
+    return;
+  }
+  Count_timer_message(msg, RTIM_TASK);
+  msg->kind = MSG_TIMER;
+  msg->fc = static_cast<uint16_t>(id);
+  msg->sndr = 0;
+  ajsend(rtcid, 3, &msg);
+}
+
+void Rtim_task(msg_buf* msg) {
+  Note_task_run(RTIM_TASK);
+  if (!msg) return;
+  if (!datetime_link.read_clock_params) datetime_link.read_clock_params = Read_clock_params;
+  if (!datetime_link.utc_of_local) datetime_link.utc_of_local = Utc_of_local;
+  switch (msg->kind) {
+    case MSG_INIT:
+      On_start(msg);
+      break;
+    case MSG_TIMER:
+      On_timer();
+      break;
+    case MSG_DATA:
+      if (msg->cmdret != RET_NO_RECEIVER && msg->fc == FC_SET_TIME) Set_time(msg);
+      break;
+    default:
+      break;
+  }
+  Free_buffer(msg, RTIM_TASK);
+}
+
+void Rtim_set_day_info(int value) { st.day_info_enable = static_cast<uint8_t>(value); }
+
+const rtim_state& Rtim_state() { return st; }
+
+void Rtim_reset() {
+  st = rtim_state{0, 0, RTIM_UNSCHEDULED, RTIM_UNSCHEDULED, RTIM_UNSCHEDULED, RTIM_UNSCHEDULED,
+                  1, 0, 0, 0, 0, 1};
+  rtc_timer_id = -1;
+  g_bTimeChanged = 0;
+}

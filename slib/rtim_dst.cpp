@@ -1,0 +1,117 @@
+// Daylight saving by rule, the time zone, and the holiday periods of today.
+#include "slib/rtim.h"
+
+#include "slib/rtim_db.h"
+#include "slib/rtim_internal.h"
+#include "slib/tasks.h"
+
+using rtim::P;
+using rtim_db::Get;
+
+namespace {
+
+int Month_length(int month, int year2) {
+  static const int len[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12) return 31;
+  if (month == 2 && year2 % 4 == 0) return 29;
+  return len[month - 1];
+}
+
+// Day of the month on which the rule (week 1..4, else the last; weekday d,
+// Monday = 1) falls, given the date t of that month.
+int Switch_day(const date_time& t, int week, int d) {
+  const int length = Month_length(t.month, t.year);
+  int f = t.weekday - t.day % 7 + 1;   // weekday of the 1st (mod 7)
+  if (f <= 0) f += 7;
+  if (week >= 1 && week <= 4) {
+    int k = d - f + 1;
+    if (k <= 0) k += 7;
+    return (week - 1) * 7 + k;
+  }
+  int l = length % 7 + f - 1;          // weekday of the last day (mod 7)
+  if (l > 7) l -= 7;
+  int k = l - d;
+  if (k < 0) k += 7;
+  return length - k;
+}
+
+}  // namespace
+
+int Is_dst_at(uint32_t seconds) {
+  date_time t{};
+  if (seconds != 0) {
+    Date_of_secs(&t, seconds);
+  } else {
+    Get_pc_clock(&t);
+  }
+  const rtim::parms& p = P();
+  const int sf_month = Get(p.sf_month), fb_month = Get(p.fb_month);
+  const int m = t.month;
+  if (m != sf_month && m != fb_month) {
+    if (sf_month < fb_month) return m > sf_month && m < fb_month ? 1 : 0;
+    return m > sf_month || m < fb_month ? 1 : 0;
+  }
+  const int hhmm = t.hour * 100 + t.minute;
+  if (m == sf_month) {
+    const int day = Switch_day(t, Get(p.sf_week), Get(p.sf_day));
+    if (t.day != day) return t.day > day ? 1 : 0;
+    return hhmm >= Get(p.sf_time) ? 1 : 0;
+  }
+  const int day = Switch_day(t, Get(p.fb_week), Get(p.fb_day));
+  if (t.day != day) return t.day < day ? 1 : 0;
+  return hhmm < Get(p.fb_time) ? 1 : 0;
+}
+
+int Update_dst_flag() {
+  if (!Is_role_unit()) return rtim_db::Get(P().dst_active);
+  const int on = Is_dst_at(0);
+  rtim_db::Put(P().dst_active, on);
+  return on;
+}
+
+namespace {
+
+int32_t Zone_secs() {
+  const int32_t z = Get(P().utc_offset);
+  return (z / 100) * 3600 + (z % 100) * 60;   // truncating: -530 is -5 h 30 min
+}
+
+}  // namespace
+
+uint32_t Utc_of_local(uint32_t s) {
+  if (s == 0) return 0;
+  int64_t u = static_cast<int64_t>(s) - Zone_secs();
+  if (Is_dst_at(s)) u -= 3600;
+  return static_cast<uint32_t>(u);
+}
+
+uint32_t Local_of_utc(uint32_t u) {
+  if (u == 0) return 0;
+  int64_t l = static_cast<int64_t>(u) + Zone_secs();
+  if (l > 0 && Is_dst_at(static_cast<uint32_t>(l))) l += 3600;
+  return static_cast<uint32_t>(l);
+}
+
+uint8_t Rtim_active_holidays() {
+  const rtim::parms& p = P();
+  if (!rtim_db::Has(p.hol_config, 1)) return 0;
+  const int month = Get(p.month), day = Get(p.day);
+  uint8_t bits = 0;
+  for (int k = 1; k <= 8; ++k) {
+    if (!Get(p.hol_config, k)) continue;
+    const int sm = Get(p.hol_start_month, k), sd = Get(p.hol_start_day, k);
+    const int em = Get(p.hol_end_month, k), ed = Get(p.hol_end_day, k);
+    const bool active = (month > sm && month < em) ||
+                        (month == sm && month == em && day >= sd && day <= ed) ||
+                        (month == sm && day >= sd && em > sm) ||
+                        (month == em && day <= ed && sm < em);
+    if (active) bits = static_cast<uint8_t>(bits | (1u << (k - 1)));
+  }
+  return bits;
+}
+
+int Rtim_single_holiday(uint8_t active) {
+  for (int k = 1; k <= 8; ++k)
+    if (active == (1u << (k - 1))) return k;
+  return 0;
+}

@@ -1,0 +1,349 @@
+// The start-up supervisor (see smon.h).
+#include "slib/smon.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "Database/db_startup.h"
+#include "Database/dict.h"
+#include "Mmi/phrase.h"
+#include "platform/log.h"
+#include "platform/loop.h"
+#include "slib/kernel.h"
+#include "slib/rtim.h"
+#include "slib/rtim_db.h"
+#include "slib/util.h"
+
+uint8_t system_bootup = 0;
+uint8_t sysmon_stroking_wdog = 0;
+uint32_t flash_semaphore = 0;
+smon_links smon_link = {nullptr, nullptr, nullptr};
+
+namespace {
+
+constexpr int SMON_TASK = 208;
+constexpr int IOID_TASK = 213;
+constexpr int RTIM_TASK = 207;
+
+smon_state st = {0, 0, 0, 0, 1, -1};
+uint32_t gndb_resource = 0, gnbk_resource = 0, peg1_resource = 0;
+
+void Show_progress(const char* text) {
+  if (smon_link.show_progress) smon_link.show_progress(text);
+}
+
+// The screen task reports its first start stage done; without a screen task
+// (or without a way to read its stage) there is nothing to wait for.
+bool Mmi_first_stage_pending() {
+  if (!task_table[ROW_MMIT].proc || !util_link.mmi_init_counter) return false;
+  return util_link.mmi_init_counter() < 1;
+}
+
+void Start_control_tasks() {
+  Send_init(refriid, 205);
+  Send_init(hvacid, 204);
+  Send_init(lightid, 203);
+}
+
+// Task-pool buffer, waiting the given ticks between attempts; null only when
+// the program is quitting.
+msg_buf* Take_buffer(int wait_ticks) {
+  msg_buf* msg = nullptr;
+  while (!Get_buffer(POOL_TASK, &msg)) {
+    if (Quit_requested()) return nullptr;
+    Wait_ticks(wait_ticks);
+  }
+  return msg;
+}
+
+void Route_set_time(const date_time* dt, uint8_t trans) {
+  msg_buf* msg = Take_buffer(5);
+  if (!msg) return;
+  msg->kind = MSG_DATA;
+  msg->word2 = 0;
+  msg->fc = FC_SET_TIME;
+  msg->sndr = static_cast<uint16_t>(this_unit_addr * 256 + SMON_TASK);
+  msg->rcvr = static_cast<uint16_t>(this_QX_addr * 256 + RTIM_TASK);
+  msg->subaddr = 0;
+  msg->trans = trans;
+  msg->flags = Msg_flags(this_QX_connport, 1);
+  msg->cmdret = CMD_WRITE_NOREPLY;
+  msg->len = SET_TIME_BODY;
+  Set_time_body(msg->body, dt);
+  Route_message(msg);
+}
+
+int Month_length(int month, int year2) {
+  static const int len[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12) return 31;
+  if (month == 2 && year2 % 4 == 0) return 29;
+  return len[month - 1];
+}
+
+// Whether now is the moment of a rule (month, week 1..5, weekday, hhmm).
+bool At_rule(const date_time& t, int month, int week, int weekday, int hhmm) {
+  if (t.month != month || t.weekday != weekday) return false;
+  const bool in_week = (t.day - 1) / 7 + 1 == week || (week == 5 && t.day + 7 > Month_length(t.month, t.year));
+  return in_week && t.hour == hhmm / 100 && t.minute == hhmm % 100;
+}
+
+struct dst_pnums {
+  int32_t enable, active, sf_month, sf_week, sf_day, sf_time, fb_month, fb_week, fb_day, fb_time,
+      ntp, date_fmt, time_fmt, io_status;
+};
+const dst_pnums& Dp() {
+  static dst_pnums p;
+  static bool known = false;
+  if (!known) {
+    using rtim_db::Pnum;
+    p = {Pnum("syst_dst_enable"), Pnum("syst_dst_active"), Pnum("syst_dst_sf_month"),
+         Pnum("syst_dst_sf_week"), Pnum("syst_dst_sf_day"), Pnum("syst_dst_sf_time"),
+         Pnum("syst_dst_fb_month"), Pnum("syst_dst_fb_week"), Pnum("syst_dst_fb_day"),
+         Pnum("syst_dst_fb_time"), Pnum("ethe_ntp"), Pnum("syst_mmiunits_date"),
+         Pnum("syst_mmiunits_time"), Pnum("syst_io_network_status")};
+    known = true;
+  }
+  return p;
+}
+
+void On_data(msg_buf* msg) {
+  if (msg->cmdret == RET_NO_RECEIVER || msg->rcvr != this_unit_addr * 256 + SMON_TASK) {
+    Free_buffer(msg, SMON_TASK);
+    return;
+  }
+  switch (msg->fc) {
+    case 860:   // the I/O network is up
+      Free_buffer(msg, SMON_TASK);
+      if (!st.control_started) {
+        Start_control_tasks();
+        st.control_started = 1;
+      }
+      return;
+    case 861:   // the I/O network restarted
+      if (Kernel_db_get(KP_SYST_IO_NETWORK_STATUS) != 255) break;
+      if (msg->len > 0 && msg->body[0] != 0) {
+        msg->fc = FC_NET_RESTART_ACK;
+        if (st.control_started) {
+          Start_control_tasks();
+          st.control_started = 0;
+        }
+      } else {
+        msg->fc = FC_NET_RESTART_NAK;
+      }
+      msg->cmdret = CMD_WRITE_NOREPLY;
+      msg->sndr = static_cast<uint16_t>(this_unit_addr * 256 + SMON_TASK);
+      msg->rcvr = static_cast<uint16_t>(this_QX_addr * 256 + IOID_TASK);
+      msg->trans = 78;
+      msg->flags = Msg_flags(this_QX_connport, 3);
+      msg->len = 0;
+      Count_passed_message(SMON_TASK);
+      Route_message(msg);
+      return;
+    default:
+      break;
+  }
+  Free_buffer(msg, SMON_TASK);
+}
+
+void On_timer() {
+  if (++st.ticks > 4 && rtim_db::Get(Dp().ntp) == 0) {
+    st.ticks = 0;
+    Dst_switch();
+  }
+  Smon_timer_rearm();
+  if (st.serial_restart) {
+    st.serial_restart = 0;
+    Send_init(pchanid, 210);
+    Send_init(prolkid, 211);
+  }
+}
+
+}  // namespace
+
+int Send_init(uint32_t id, int task_id) {
+  msg_buf* msg = nullptr;
+  if (!Get_buffer(POOL_TASK, &msg)) return 0;
+  msg->kind = MSG_INIT;
+  msg->word2 = 0;
+  msg->fc = 0;
+  msg->sndr = static_cast<uint16_t>(this_unit_addr * 256 + SMON_TASK);
+  msg->rcvr = 0;
+  msg->subaddr = 0;
+  msg->trans = 13;
+  msg->flags = Msg_flags(0, 2);
+  msg->cmdret = 0;
+  msg->len = 1;
+  msg->body[0] = this_unit_addr;
+  Count_task_message(msg, task_id);
+  if (task_id == 201) {
+    if (st.first_mmi_start) {
+      st.first_mmi_start = 0;
+      return ajsend(id, 2, &msg);
+    }
+    while (Mmi_first_stage_pending() && !Quit_requested()) Wait_ticks(1);
+  }
+  const int row = Task_id_of_cell(id) - TASK_ID_BASE;
+  switch (row) {
+    case ROW_ETHL: case ROW_ETHR: case ROW_RFMG: case ROW_FTPC: case ROW_SMGS:
+      return ajsend(id, 2, &msg);
+    default:
+      return ajsenw(id, 2, &msg);
+  }
+}
+
+void Smon_start_unit() {
+  system_bootup = 1;
+  Resource_create(&db_semaphore, "DB", 0);
+  Resource_create(&flash_semaphore, "FLSH", 0);
+  Resource_create(&gndb_resource, "GNDB", 0);
+  Resource_create(&gnbk_resource, "GNBK", 0);
+  Resource_create(&peg1_resource, "PEG1", 0);
+
+  Send_init(alarmid, 209);
+  Send_init(mmiid, 201);
+  Show_progress(Get_phrase(1624));
+  Send_init(iohanid, 213);
+
+  Db_startup();
+
+  Send_init(rtcid, 207);
+  Send_init(dbintid, 200);
+  Send_init(modemid, 212);
+  Send_init(alarmid, 209);
+  Send_init(pchanid, 210);
+  Send_init(histid, 206);
+  Send_init(offldid, 214);
+  Send_init(mmiid, 201);
+
+  sysmon_stroking_wdog = 1;
+  rs485_or_eth485 = 1;
+  Send_init(prolkid, 211);
+  char text[128];
+  snprintf(text, sizeof text, Get_phrase(1627), Get_phrase(1574));
+  Show_progress(text);
+
+  Send_init(iohanid, 213);
+  Send_init(rtcid, 207);
+  Send_init(dlimid, 216);
+
+  Smon_timer_arm();
+  Show_progress("");
+  system_bootup = 0;
+  // The host's sockets need no start-up here.
+}
+
+void Smon_start_remote() {
+  Send_init(mmiid, 201);
+  Db_startup();
+  Send_init(dbintid, 200);
+  if (smon_link.send_to_connected_unit) smon_link.send_to_connected_unit(FC_CONNECT, nullptr, SMON_TASK, 200);
+}
+
+void Smon_task(msg_buf* msg) {
+  Note_task_run(SMON_TASK);
+  if (!msg) return;
+  switch (msg->kind) {
+    case MSG_INIT:
+      Free_buffer(msg, SMON_TASK);
+      if (Is_role_unit()) Smon_start_unit();
+      st.started = 1;
+      if (!Is_role_unit()) Smon_start_remote();
+      return;
+    case MSG_TIMER:
+      Free_buffer(msg, SMON_TASK);
+      On_timer();
+      return;
+    case MSG_DATA:
+      On_data(msg);
+      return;
+    default:
+      Free_buffer(msg, SMON_TASK);
+      return;
+  }
+}
+
+void Smon_timer_arm() {
+  if (st.timer_id < 0 && Timer_create(&st.timer_id, 0, Smon_timer_callback) != 0) {
+    Pc_printf("ERROR: start-up supervisor has no timer\n");
+    st.timer_id = -1;
+    return;
+  }
+  Timer_start(st.timer_id, static_cast<int32_t>(Ms_to_ticks(1000)));
+}
+
+void Smon_timer_rearm() {
+  if (st.timer_id >= 0) Timer_start(st.timer_id, static_cast<int32_t>(Ms_to_ticks(1000)));
+}
+
+void Smon_timer_callback(int id) {
+  msg_buf* msg = nullptr;
+  if (!Get_buffer(POOL_TIMER, &msg)) {
+    Timer_start(id, static_cast<int32_t>(Ms_to_ticks(100)));
+    return;
+  }
+  Count_timer_message(msg, SMON_TASK);
+  msg->kind = MSG_TIMER;
+  msg->fc = static_cast<uint16_t>(id);
+  msg->sndr = 0;
+  ajsend(sysmnid, 3, &msg);
+}
+
+void Smon_request_serial_restart() { st.serial_restart = 1; }
+
+uint8_t Smon_started() { return st.started; }
+
+int Dst_switch() {
+  const dst_pnums& p = Dp();
+  if (!rtim_db::Get(p.enable)) return -1;
+  date_time t{};
+  Get_pc_clock(&t);
+  const bool active = rtim_db::Get(p.active) != 0;
+  uint32_t secs = Secs_of_date(&t);
+  if (secs == 0) return 0;
+  bool fall_back = false;
+  if (!active && At_rule(t, rtim_db::Get(p.sf_month), rtim_db::Get(p.sf_week), rtim_db::Get(p.sf_day),
+                         rtim_db::Get(p.sf_time))) {
+    secs += 3600;
+  } else if (active && At_rule(t, rtim_db::Get(p.fb_month), rtim_db::Get(p.fb_week),
+                               rtim_db::Get(p.fb_day), rtim_db::Get(p.fb_time))) {
+    secs -= 3600;
+    fall_back = true;
+  } else {
+    return 0;
+  }
+  date_time n{};
+  Date_of_secs(&n, secs);
+  if (fall_back) n.hour = static_cast<uint8_t>(n.hour + FALL_BACK_MARK);
+  Route_set_time(&n, 1);
+  return 0;
+}
+
+void Ntp_adjust(const date_time* time) {
+  if (!time) return;
+  const dst_pnums& p = Dp();
+  char when[DATE_TEXT_SIZE];
+  Format_date_time(when, time, 10, rtim_db::Get(p.date_fmt), rtim_db::Get(p.time_fmt));
+  char line[DATE_TEXT_SIZE + 32];
+  snprintf(line, sizeof line, "NTP adjust @ %s\n", when);
+  if (smon_link.view_print) smon_link.view_print(line);
+  date_time n = *time;
+  if (rtim_db::Get(p.enable) && rtim_db::Get(p.active)) {
+    const uint32_t secs = Secs_of_date(time);
+    if (secs == 0) return;   // not a valid time
+    Date_of_secs(&n, secs + 3600);
+  }
+  Route_set_time(&n, 0);
+}
+
+const smon_state& Smon_state() { return st; }
+
+void Smon_reset() {
+  st = smon_state{0, 0, 0, 0, 1, -1};
+  system_bootup = 0;
+  sysmon_stroking_wdog = 0;
+}
+
+void Smon_install_tasks() {
+  Set_task_procedure(ROW_SMON, Smon_task);
+  Set_task_procedure(ROW_RTIM, Rtim_task);
+}

@@ -1,0 +1,279 @@
+// The start-up supervisor: the start order, the control tasks on the network
+// reports, the daylight-saving switch and the network time entry.
+#include "clock_test_env.h"
+
+namespace {
+
+class Smon : public Clock_test {
+ protected:
+  // Recorders everywhere except the supervisor itself (real) and the rows
+  // listed; the I/O network task runs as it is and is recorded.
+  void Install(std::initializer_list<int> without = {ROW_DEML}) {
+    Install_recorders(without);
+    Set_task_procedure(ROW_SMON, Smon_task);
+    Set_task_procedure(ROW_IOID, Ioid_recorded);
+  }
+
+  // A data message to the supervisor.
+  void Send_to_smon(uint16_t fc, int body0 = -1, uint16_t rcvr = 208, uint8_t cmdret = 2) {
+    msg_buf* m = New_msg(fc);
+    m->rcvr = rcvr;
+    m->sndr = 213;
+    m->cmdret = cmdret;
+    if (body0 >= 0) {
+      m->len = 1;
+      m->body[0] = static_cast<uint8_t>(body0);
+    }
+    ajsend(sysmnid, 2, &m);
+  }
+};
+
+TEST_F(Smon, StartsEveryTaskInTheDocumentedOrderAndTheControlTasksOnNetworkUp) {
+  Install();
+  std::vector<uint8_t> db_ready_at_start;
+  for (int id : {213, 207})
+    actions()[id] = [&](msg_buf*) { db_ready_at_start.push_back(ok_to_access_db); };
+  this_unit_addr = 0;
+  Db_startup_reset();
+  ok_to_access_db = 0;
+  Kernel_db_install(nullptr);
+
+  Init_tasking();
+
+  const std::vector<int> expected = {209, 201, 213, 207, 200, 212, 209, 210, 206, 214,
+                                     201, 211, 213, 207, 205, 204, 203};
+  EXPECT_EQ(Run_ids(), expected);
+  for (const Task_run& r : runs()) {
+    EXPECT_EQ(r.copy.kind, MSG_INIT) << r.id;
+    EXPECT_EQ(r.copy.trans, 13);
+    EXPECT_EQ(r.copy.sndr, 208);
+    EXPECT_EQ(Msg_priority(&r.copy), 2);
+    EXPECT_EQ(r.copy.len, 1);
+    EXPECT_EQ(r.copy.body[0], 0);
+    EXPECT_EQ(r.depth, 3) << "task " << r.id << " did not run nested in the supervisor";
+  }
+  // The database starts after the first I/O network start, before the clock.
+  EXPECT_EQ(db_ready_at_start, (std::vector<uint8_t>{0, 1, 1, 1}));
+  EXPECT_EQ(task_queue_len, 0);
+  EXPECT_TRUE(Smon_started());
+  EXPECT_EQ(system_bootup, 0);
+  EXPECT_EQ(Smon_state().control_started, 1);
+  EXPECT_EQ(Kernel_db_get(KP_SYST_IO_NETWORK_STATUS), 255);
+  EXPECT_GT(Timer_remaining(Smon_state().timer_id), 0) << "one-second timer armed";
+  // The demand-limit start finds no procedure and is freed quietly.
+  EXPECT_EQ(Log_capture_take().find("ERROR"), std::string::npos);
+}
+
+TEST_F(Smon, RemoteWindowStartsOnlyTheScreenAndTheDatabaseInterface) {
+  Install();
+  unit_type = JX;
+  smon_link.send_to_connected_unit = [](uint16_t fc, const uint8_t*, int s, int r) {
+    EXPECT_EQ(fc, FC_CONNECT);
+    EXPECT_EQ(s, 208);
+    EXPECT_EQ(r, 200);
+  };
+  Init_tasking();
+  smon_link.send_to_connected_unit = nullptr;
+  // Only tasks that also run in the remote role receive their messages.
+  EXPECT_EQ(Run_ids(), (std::vector<int>{201, 200}));
+  EXPECT_EQ(ok_to_access_db, 1);
+}
+
+TEST_F(Smon, NetworkUpStartsTheControlTasksOnceAndARestartAgain) {
+  Install();
+  Kernel_db_put(KP_SYST_IO_NETWORK_STATUS, 0, 0, 255);
+
+  Send_to_smon(860);
+  Send_to_smon(860);
+  EXPECT_EQ(Run_ids(), (std::vector<int>{205, 204, 203}));
+
+  runs().clear();
+  Send_to_smon(861, 1);
+  ASSERT_EQ(Run_ids(), (std::vector<int>{205, 204, 203, 213}));
+  const msg_buf& a = runs()[3].copy;
+  EXPECT_EQ(a.fc, FC_NET_RESTART_ACK);
+  EXPECT_EQ(a.kind, MSG_DATA);
+  EXPECT_EQ(a.cmdret, 2);
+  EXPECT_EQ(a.sndr, 208);
+  EXPECT_EQ(a.rcvr, 213);
+  EXPECT_EQ(a.trans, 78);
+  EXPECT_EQ(Msg_priority(&a), 3);
+  EXPECT_EQ(a.len, 0);
+  EXPECT_EQ(Smon_state().control_started, 0);
+
+  // The restart cleared the mark: the next network-up report starts them.
+  runs().clear();
+  Send_to_smon(860);
+  EXPECT_EQ(Run_ids(), (std::vector<int>{205, 204, 203}));
+}
+
+TEST_F(Smon, RestartReportsAnsweredOrFreedByStatusAndBody) {
+  struct Case {
+    const char* what;
+    int32_t status;
+    int body0;
+    uint16_t rcvr;
+    uint8_t cmdret;
+    int answer;   // fc of the answer to IOID, 0 none
+  } cases[] = {
+      {"restart not asked", 255, 0, 208, 2, FC_NET_RESTART_NAK},
+      {"network not up", 253, 1, 208, 2, 0},
+      {"another unit's supervisor", 255, 1, 3 * 256 + 208, 2, 0},
+      {"no receiver answer", 255, 1, 208, RET_NO_RECEIVER, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Install();
+    runs().clear();
+    Smon_reset();
+    Kernel_db_put(KP_SYST_IO_NETWORK_STATUS, 0, 0, 255);
+    Send_to_smon(860);
+    runs().clear();
+    Kernel_db_put(KP_SYST_IO_NETWORK_STATUS, 0, 0, c.status);
+    Send_to_smon(861, c.body0, c.rcvr, c.cmdret);
+    auto to_ioid = Runs_of(213);
+    if (c.answer) {
+      ASSERT_EQ(to_ioid.size(), 1u);
+      EXPECT_EQ(to_ioid[0].copy.fc, c.answer);
+    } else {
+      EXPECT_TRUE(to_ioid.empty());
+    }
+    EXPECT_TRUE(Runs_of(205).empty()) << "control tasks restarted";
+    EXPECT_EQ(Smon_state().control_started, 1);
+  }
+}
+
+TEST_F(Smon, StartMessageToATaskWithoutProcedureIsFreed) {
+  Install({ROW_DEML, ROW_REFR});
+  const int live = Msgbuf_live_count();
+  EXPECT_EQ(Send_init(dlimid, 216), 0);
+  EXPECT_EQ(Send_init(refriid, 205), 0);
+  EXPECT_EQ(Msgbuf_live_count(), live);
+  EXPECT_TRUE(runs().empty());
+}
+
+TEST_F(Smon, SecondScreenStartWaitsForTheScreensFirstStage) {
+  Install();
+  static int stage = 0;
+  static int polled = 0;
+  stage = 0;
+  polled = 0;
+  util_link.mmi_init_counter = [] {
+    if (++polled == 3) stage = 1;
+    return stage;
+  };
+  Send_init(mmiid, 201);   // first: at once
+  EXPECT_EQ(polled, 0);
+  Send_init(mmiid, 201);   // second: only once the first stage is done
+  util_link.mmi_init_counter = nullptr;
+  EXPECT_EQ(polled, 3);
+  EXPECT_EQ(Run_ids(), (std::vector<int>{201, 201}));
+}
+
+TEST_F(Smon, TimerChecksTheSwitchEveryFifthTickAndServesASerialRestart) {
+  Install();
+  Put("syst_dst_sf_month", 3);
+  Put("syst_dst_sf_week", 5);
+  Put("syst_dst_sf_day", 7);
+  Put("syst_dst_sf_time", 200);
+  Put("syst_dst_active", 0);
+  Set_unit_clock(2009, 3, 29, 1, 59, 57);
+  Smon_timer_arm();
+  Smon_request_serial_restart();
+  // Ticks 1..4 do nothing; the fifth (at 02:00:02) sees the switch moment.
+  Run_message_loop_for(1050);
+  EXPECT_EQ(Run_ids(), (std::vector<int>{210, 211}));
+  runs().clear();
+  Run_message_loop_for(4000);
+  auto to_clock = Runs_of(207);
+  ASSERT_EQ(to_clock.size(), 1u);
+  EXPECT_EQ(to_clock[0].copy.fc, FC_SET_TIME);
+  EXPECT_EQ(to_clock[0].copy.body[2], 3);
+  // A configured network time source turns the rule off.
+  runs().clear();
+  Put("ethe_ntp", 1);
+  Set_unit_clock(2009, 3, 29, 2, 0, 0);
+  Run_message_loop_for(6000);
+  EXPECT_TRUE(Runs_of(207).empty());
+}
+
+struct Dst_case {
+  const char* what;
+  int year, month, day, hour, minute;
+  int enable, active;
+  int result;
+  int hour_byte;   // of the set-time message, -1 none
+  int minute_sent;
+};
+
+class Dst_switch_rule : public Smon, public ::testing::WithParamInterface<Dst_case> {};
+
+TEST_P(Dst_switch_rule, SendsOneSetTimeAtTheRulesMoment) {
+  const Dst_case& c = GetParam();
+  Install();
+  // Spring: March, last Sunday, 02:00. Fall back: October, last Sunday, 03:00.
+  Put("syst_dst_sf_month", 3);
+  Put("syst_dst_sf_week", 5);
+  Put("syst_dst_sf_day", 7);
+  Put("syst_dst_sf_time", 200);
+  Put("syst_dst_fb_month", 10);
+  Put("syst_dst_fb_week", 5);
+  Put("syst_dst_fb_day", 7);
+  Put("syst_dst_fb_time", 300);
+  Put("syst_dst_enable", c.enable);
+  Put("syst_dst_active", c.active);
+  Set_unit_clock(c.year, c.month, c.day, c.hour, c.minute, 0);
+
+  EXPECT_EQ(Dst_switch(), c.result);
+  auto to_clock = Runs_of(207);
+  if (c.hour_byte < 0) {
+    EXPECT_TRUE(to_clock.empty());
+    return;
+  }
+  ASSERT_EQ(to_clock.size(), 1u);
+  const msg_buf& m = to_clock[0].copy;
+  EXPECT_EQ(m.kind, MSG_DATA);
+  EXPECT_EQ(m.fc, FC_SET_TIME);
+  EXPECT_EQ(m.sndr, 208);
+  EXPECT_EQ(m.rcvr, 207);
+  EXPECT_EQ(m.trans, 1);
+  EXPECT_EQ(m.cmdret, 2);
+  EXPECT_EQ(Msg_priority(&m), 1);
+  ASSERT_EQ(m.len, 12);
+  const uint8_t expected[12] = {0, static_cast<uint8_t>(c.minute_sent), static_cast<uint8_t>(c.hour_byte),
+                                static_cast<uint8_t>(c.day), static_cast<uint8_t>(c.month),
+                                static_cast<uint8_t>(c.year % 100), 7, 20, 0, 0, 0, 0};
+  EXPECT_EQ(0, memcmp(m.body, expected, 12));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Dst_switch_rule,
+    ::testing::Values(
+        Dst_case{"spring, last Sunday of March", 2009, 3, 29, 2, 0, 1, 0, 0, 3, 0},
+        Dst_case{"spring, disabled", 2009, 3, 29, 2, 0, 0, 0, -1, -1, 0},
+        Dst_case{"spring, already active", 2009, 3, 29, 2, 0, 1, 1, 0, -1, 0},
+        Dst_case{"spring, a minute later", 2009, 3, 29, 2, 1, 1, 0, 0, -1, 0},
+        Dst_case{"spring, a Sunday that is not the last", 2009, 3, 22, 2, 0, 1, 0, 0, -1, 0},
+        Dst_case{"fall back, marked", 2009, 10, 25, 3, 0, 1, 1, 0, 102, 0},
+        Dst_case{"fall back, not active", 2009, 10, 25, 3, 0, 1, 0, 0, -1, 0}));
+
+TEST_F(Smon, NetworkTimeAddsTheSummerHourAndIsForwarded) {
+  Install();
+  std::string view;
+  static std::string* sink = nullptr;
+  sink = &view;
+  smon_link.view_print = [](const char* t) { *sink += t; };
+  Put("syst_dst_enable", 1);
+  Put("syst_dst_active", 1);
+  date_time t{30, 15, 9, 1, 7, 9, 3, 20};
+  Ntp_adjust(&t);
+  smon_link.view_print = nullptr;
+  EXPECT_EQ(view.rfind("NTP adjust @ ", 0), 0u) << view;
+  auto to_clock = Runs_of(207);
+  ASSERT_EQ(to_clock.size(), 1u);
+  EXPECT_EQ(to_clock[0].copy.trans, 0);
+  EXPECT_EQ(to_clock[0].copy.body[2], 10);
+  EXPECT_EQ(to_clock[0].copy.body[1], 15);
+}
+
+}  // namespace
