@@ -158,7 +158,7 @@ int Db_get_engine(int op, int form, void* buf, int32_t pnum, const db_arg* args,
       Db_fill_default(data, 0, res == DB_PNUM ? -1 : r.pidx, 1, form);
   }
   last_get_err = res;
-  if (MonReads && iPcMon) {
+  if (iPcMon && MonReads) {
     char suffix[32] = "";
     if (od.flags2 & OPF2_ALLOCATED)
       std::snprintf(suffix, sizeof suffix, " (bpidx = %d)", res == DB_AOK ? bp_ret : 0);
@@ -171,7 +171,7 @@ int Db_get_engine(int op, int form, void* buf, int32_t pnum, const db_arg* args,
 // The common case first: a plain number with plain indices in range needs no
 // resolution, no handler and no record.
 int32_t Db_getval_v(int32_t pnum, const db_arg* args, int nargs) {
-  const int32_t pidx = pnum > 4 ? Db_pidx(pnum) : -1;
+  const int32_t pidx = Db_pidx_fast(pnum);
   if (pidx >= 0) {
     const parm_def* pd = &parm_defs[pidx];
     if (pd->index_mode != IM_BOARDPOINT && pd->dtype <= DT_S32 && pd->on_get == nullptr &&
@@ -188,7 +188,7 @@ int32_t Db_getval_v(int32_t pnum, const db_arg* args, int nargs) {
         int32_t v = Db_load_int(pd, e);
         if (pd->dtype == DT_TENTHS) v = Db_round_units(v);
         last_get_err = DB_AOK;
-        if (MonReads && iPcMon) Db_trace(0, FORM_INT, pidx, DB_AOK, OP_GETVAL, &v, pnum, args, nargs, "");
+        if (iPcMon && MonReads) Db_trace(0, FORM_INT, pidx, DB_AOK, OP_GETVAL, &v, pnum, args, nargs, "");
         return v;
       }
     }

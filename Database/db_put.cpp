@@ -11,15 +11,18 @@
 
 namespace {
 
-const parm_def* prl_pd = nullptr;   // quik_prl: change-stamp level per pidx
 const parm_def* prc_pd = nullptr;   // quik_prc: change count per pidx
-int32_t prl_count = 0;
 int32_t prc_count = 0;
+bool stamps_found = false;
 
 void find_stamp_tables() {
-  if (prl_pd || prc_pd) return;
+  if (stamps_found) return;
+  stamps_found = true;
   const int32_t l = Db_pidx(quik_prl), c = Db_pidx(quik_prc);
-  if (l >= 0) { prl_pd = &parm_defs[l]; prl_count = Db_elem_count(prl_pd); }
+  if (l >= 0 && parm_defs[l].dtype == DT_U16) {
+    db_prl_base = Db_elem_ptr(&parm_defs[l], 0);
+    db_prl_count = Db_elem_count(&parm_defs[l]);
+  }
   if (c >= 0) { prc_pd = &parm_defs[c]; prc_count = Db_elem_count(prc_pd); }
 }
 
@@ -62,9 +65,12 @@ void trace_put(int form, const db_res& r, int res, int op, const void* buf, int3
 
 }  // namespace
 
-int32_t Db_stamp_level(int32_t pidx) {
+const uint8_t* db_prl_base = nullptr;
+int32_t db_prl_count = 0;
+
+int32_t Db_stamp_level_slow(int32_t pidx) {
   find_stamp_tables();
-  return prl_pd && pidx < prl_count ? Db_load_int(prl_pd, pidx) : 0;
+  return db_prl_base ? Db_stamp_level(pidx) : 0;
 }
 
 void Db_count_parm_change(int32_t pidx) {
@@ -81,7 +87,7 @@ int Db_put_engine(int op, int form, const void* buf, int32_t pnum, const db_arg*
   const bool glput = od.flags1 & OPF_GLOBAL;
   const bool unitput = od.flags1 & OPF_UNIT;
   const bool single = od.flags1 & OPF_SINGLE;
-  const bool tracing = MonWrites && iPcMon;
+  const bool tracing = iPcMon && MonWrites;
   const uint8_t* data = static_cast<const uint8_t*>(buf);
 
   db_res r;
@@ -203,8 +209,8 @@ int Db_put_engine(int op, int form, const void* buf, int32_t pnum, const db_arg*
 // The common case first: a plain local put of a whole number into a plain
 // numeric element that needs no old value (no hook, no second copy, no stamp).
 int Db_putval_v(int op, int32_t value, int32_t pnum, const db_arg* args, int nargs) {
-  if (op == OP_PUTVAL && pnum > 4 && !(MonWrites && iPcMon)) {
-    const int32_t pidx = Db_pidx(pnum);
+  if (op == OP_PUTVAL && !(iPcMon && MonWrites)) {
+    const int32_t pidx = Db_pidx_fast(pnum);
     if (pidx >= 0) {
       const parm_def* pd = &parm_defs[pidx];
       if (pd->index_mode == IM_PLAIN && pd->dtype <= DT_S32 && pd->dtype != DT_TENTHS &&

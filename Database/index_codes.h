@@ -8,6 +8,12 @@
 #include "Database/db.h"
 #include "Database/dict.h"
 
+// pidx of a pnum without a call (the engines' fast paths); negative: unknown.
+inline int32_t Db_pidx_fast(int32_t pnum) {
+  const uint32_t k = static_cast<uint32_t>(pnum - PNUM_FIRST);
+  return k <= static_cast<uint32_t>(PNUM_LAST - PNUM_FIRST) ? parm_pnum_map[k] : -1;
+}
+
 // ---- Raw element access -----------------------------------------------------
 inline uint8_t* Db_elem_ptr(const parm_def* pd, int32_t elem) {
   return db_image + pd->storage + static_cast<uint32_t>(elem) * pd->esize;
@@ -112,7 +118,16 @@ inline int32_t Db_round_units(int32_t t) {
 // when there is no owner with a text hook (out then holds "?").
 bool Db_auto_name(int32_t pidx, int32_t elem, const int32_t* idx0, uint8_t lang, char* out);
 // Change stamp of a parameter (quik_prl entry), 0 when it keeps none.
-int32_t Db_stamp_level(int32_t pidx);
+extern const uint8_t* db_prl_base;   // element 0 of quik_prl, found on first use
+extern int32_t db_prl_count;
+int32_t Db_stamp_level_slow(int32_t pidx);
+inline int32_t Db_stamp_level(int32_t pidx) {
+  if (db_prl_base == nullptr) return Db_stamp_level_slow(pidx);
+  if (pidx >= db_prl_count) return 0;
+  uint16_t v;
+  std::memcpy(&v, db_prl_base + 2 * pidx, 2);
+  return v;
+}
 // Counts one change of a parameter in quik_prc (unit role, stamped, below 0xFFFF).
 void Db_count_parm_change(int32_t pidx);
 // Records a failed engine call: 2 with the pnum, 10 with the first index

@@ -263,3 +263,51 @@ TEST_F(GetTest, OverriddenPointsKeepTheirValue) {
     EXPECT_EQ(Db_getval(digi_override_status, IDX_BPINDEX, 3), status == 4 || status == 5 ? status : 1);
   }
 }
+
+namespace {
+// Board point b of type SI allocated with an address code and a tag.
+void Make_si_point(int32_t b, int32_t code, const char* tag) {
+  ASSERT_EQ(Db_putval(code, dbsy_anlg_si_bdpt_num, IDX_BPINDEX, b), DB_AOK);
+  uint8_t raw[17] = {};
+  std::memcpy(raw, tag, std::strlen(tag));
+  ASSERT_EQ(Db_puta(raw, dbsy_anlg_si_bdpt_tag, IDX_BPINDEX, b), DB_AOK);
+}
+}  // namespace
+
+TEST_F(GetTest, BoardPointSearchByTagAndOrder) {
+  ASSERT_EQ(Db_putdefault(dbsy_anlg_si_bdpt_num, IDX_BPINDEX, IDX_ALL), DB_AOK);
+  if (Def(dbsy_anlg_si_bdpt_tag).max < 0xFF) GTEST_SKIP() << "dictionary: string characters limited";
+  Make_si_point(3, 305, "RK01SG02");
+  Make_si_point(5, 0, "CT05");            // allocated, not configured
+  Make_si_point(7, 301, "RK01SG01");
+  Make_si_point(9, 29402, "AH01RT00");
+  uint8_t list[256];
+  // By address (dbsy_bp_sort 1): controller boards by node then point, then
+  // the module, the unconfigured point last.
+  ASSERT_EQ(Db_putval(1, dbsy_bp_sort), DB_AOK);
+  ASSERT_EQ(Db_getbp(list, 2, nullptr, ""), DB_AOK);
+  ASSERT_EQ(list[0], 4);
+  EXPECT_EQ(list[1], 7);   // 301: node 1 point 1
+  EXPECT_EQ(list[2], 3);   // 305: node 5 point 1
+  EXPECT_EQ(list[3], 9);   // 29402: node 2 point 4 of a module (same sort order, node 2 < 5? no)
+  EXPECT_EQ(list[4], 5);
+  // '#': configured points only; by tag text.
+  ASSERT_EQ(Db_putval(0, dbsy_bp_sort), DB_AOK);
+  ASSERT_EQ(Db_getbp(list, 2, "#"), DB_AOK);
+  ASSERT_EQ(list[0], 3);
+  EXPECT_EQ(list[1], 9);
+  EXPECT_EQ(list[2], 7);
+  EXPECT_EQ(list[3], 3);
+  // Either of two texts.
+  ASSERT_EQ(Db_getbp(list, 2, "%s|%s", "SG01", "CT"), DB_AOK);
+  ASSERT_EQ(list[0], 2);
+  EXPECT_EQ(list[1], 5);
+  EXPECT_EQ(list[2], 7);
+  // Bad type, too long a search.
+  EXPECT_EQ(Db_getbp(list, 17, nullptr, ""), DB_PNUM);
+  EXPECT_EQ(list[0], 0);
+  char longtext[120];
+  std::memset(longtext, 'x', sizeof longtext - 1);
+  longtext[sizeof longtext - 1] = 0;
+  EXPECT_EQ(Db_getbp(list, 2, nullptr, longtext), DB_DIM);
+}

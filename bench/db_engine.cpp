@@ -1,0 +1,134 @@
+// Cost of the get and put engines against plain array access to the same
+// bytes: Db_getval / Db_putval of a scalar and of an element of a 3-index
+// parameter. Each engine benchmark reports its ratio to the plain access
+// (counter "x_plain").
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstring>
+
+#include "Database/db.h"
+#include "Database/dict.h"
+#include "Database/index_codes.h"
+#include "Database/pnums.h"
+#include "win/monitor.h"
+
+namespace {
+
+constexpr int32_t kScalar = refr_large_pattern_step;   // u8, no hook
+constexpr int32_t k3d = rfsl_addr;                     // u8 [10][10][10], no hook
+
+// Nanoseconds per operation of the plain accesses, measured once.
+double plain_ns[4] = {0, 0, 0, 0};   // scalar get, scalar put, 3d get, 3d put
+
+template <class F>
+double ns_per_op(F f) {
+  constexpr int kN = 20000000;
+  const auto t0 = std::chrono::steady_clock::now();
+  for (int i = 0; i < kN; ++i) f(i);
+  const auto t1 = std::chrono::steady_clock::now();
+  return std::chrono::duration<double, std::nano>(t1 - t0).count() / kN;
+}
+
+uint8_t* elem(int32_t pnum) { return db_image + parm_defs[Db_pidx(pnum)].storage; }
+
+void measure_plain() {
+  if (plain_ns[0] > 0) return;
+  volatile uint8_t* s = elem(kScalar);
+  volatile uint8_t* a = elem(k3d);
+  plain_ns[0] = ns_per_op([&](int) { benchmark::DoNotOptimize(*s); });
+  plain_ns[1] = ns_per_op([&](int i) { *s = static_cast<uint8_t>(1 + (i & 3)); });
+  plain_ns[2] = ns_per_op([&](int i) {
+    const int x = i & 3;
+    benchmark::DoNotOptimize(a[(x * 10 + 4) * 10 + 6]);
+  });
+  plain_ns[3] = ns_per_op([&](int i) {
+    const int x = i & 3;
+    a[(x * 10 + 4) * 10 + 6] = static_cast<uint8_t>(i);
+  });
+}
+
+void report(benchmark::State& st, int which) {
+  measure_plain();
+  st.counters["ns_plain"] = plain_ns[which];
+  st.counters["x_plain"] = benchmark::Counter(
+      static_cast<double>(st.iterations()) * plain_ns[which] * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_plain_get_scalar(benchmark::State& st) {
+  volatile uint8_t* s = elem(kScalar);
+  for (auto _ : st) benchmark::DoNotOptimize(*s);
+}
+BENCHMARK(BM_plain_get_scalar);
+
+void BM_Db_getval_scalar(benchmark::State& st) {
+  iPcMon = 0;
+  for (auto _ : st) benchmark::DoNotOptimize(Db_getval(kScalar));
+  report(st, 0);
+}
+BENCHMARK(BM_Db_getval_scalar);
+
+void BM_plain_put_scalar(benchmark::State& st) {
+  volatile uint8_t* s = elem(kScalar);
+  int i = 0;
+  for (auto _ : st) *s = static_cast<uint8_t>(1 + (++i & 3));
+}
+BENCHMARK(BM_plain_put_scalar);
+
+void BM_Db_putval_scalar(benchmark::State& st) {
+  iPcMon = 0;
+  int i = 0;
+  for (auto _ : st) benchmark::DoNotOptimize(Db_putval(1 + (++i & 3), kScalar));
+  report(st, 1);
+}
+BENCHMARK(BM_Db_putval_scalar);
+
+void BM_plain_get_3d(benchmark::State& st) {
+  volatile uint8_t* a = elem(k3d);
+  int i = 0;
+  for (auto _ : st) {
+    const int x = ++i & 3;
+    benchmark::DoNotOptimize(a[(x * 10 + 4) * 10 + 6]);
+  }
+}
+BENCHMARK(BM_plain_get_3d);
+
+void BM_Db_getval_3d(benchmark::State& st) {
+  iPcMon = 0;
+  int i = 0;
+  for (auto _ : st) benchmark::DoNotOptimize(Db_getval(k3d, 1 + (++i & 3), 5, 7));
+  report(st, 2);
+}
+BENCHMARK(BM_Db_getval_3d);
+
+void BM_plain_put_3d(benchmark::State& st) {
+  volatile uint8_t* a = elem(k3d);
+  int i = 0;
+  for (auto _ : st) {
+    const int x = ++i & 3;
+    a[(x * 10 + 4) * 10 + 6] = static_cast<uint8_t>(i);
+  }
+}
+BENCHMARK(BM_plain_put_3d);
+
+void BM_Db_putval_3d(benchmark::State& st) {
+  iPcMon = 0;
+  int i = 0;
+  for (auto _ : st) {
+    ++i;
+    benchmark::DoNotOptimize(Db_putval(i & 0x7F, k3d, 1 + (i & 3), 5, 7));
+  }
+  report(st, 3);
+}
+BENCHMARK(BM_Db_putval_3d);
+
+// The general engine (no fast path): a global put that queues nothing.
+void BM_Gl_putval_3d_unchanged(benchmark::State& st) {
+  iPcMon = 0;
+  Db_putval(9, k3d, 2, 5, 7);
+  for (auto _ : st) benchmark::DoNotOptimize(Gl_putval(9, k3d, 2, 5, 7));
+  report(st, 3);
+}
+BENCHMARK(BM_Gl_putval_3d_unchanged);
+
+}  // namespace
