@@ -123,6 +123,11 @@ void Push_master() {
 // 1 when the message may be queued, else the send's result (the message is
 // then freed).
 int Check_receiver(const char* who, uint32_t id, msg_buf** msg, int* row) {
+  // A task is never handed a null message.
+  if (!msg || !*msg) {
+    Pc_printf("ERROR: %s(%d) ignored (null buffer)\n", who, static_cast<int>(id));
+    return KERR_NULL_BUFFER;
+  }
   if (id < FIRST_TASK_ID || id > LAST_TASK_ID) {
     Pc_printf("ERROR: %s(%d) ignored (invalid task id)\n", who, static_cast<int>(id));
     Count_refusal();
@@ -178,6 +183,10 @@ uint32_t Queue_task(int row, msg_buf* msg) {
     Pc_printf("ERROR: Queue_task(%d) ignored (task queue is full)\n", row);
     Count_refusal();
     Free_buffer(msg, row + TASK_ID_BASE);
+    return 0;
+  }
+  if (!msg) {
+    Pc_printf("ERROR: Queue_task(%d) ignored (null buffer)\n", row);
     return 0;
   }
   // A message for a row that cannot run would reach a null procedure later.

@@ -74,7 +74,8 @@ void Init_tasking();
 uint32_t Queue_task(int row, msg_buf* msg);     // sequence number, 0 refused
 uint32_t Run_pending_task();                    // sequence number run, 0 failed
 // Sends: the priority argument is ignored; the buffer passes to the kernel
-// whatever the result, and *msg is set to null.
+// whatever the result, and *msg is set to null. A null buffer is refused with
+// -55 and a log line (nothing to free).
 int ajsend(uint32_t id, int priority, msg_buf** msg);
 int ajsenw(uint32_t id, int priority, msg_buf** msg);
 int Wait_ticks(int ticks);

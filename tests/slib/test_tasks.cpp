@@ -232,6 +232,23 @@ TEST_F(Tasks, QueueTaskRefusesRowsThatCannotRun) {
   EXPECT_EQ(s2, s1 + 1);
 }
 
+TEST_F(Tasks, NullBuffersAreNeverQueued) {
+  Install_recorders();
+  msg_buf* none = nullptr;
+  Log_capture_take();
+  EXPECT_EQ(ajsend(refriid, 0, &none), -55);
+  EXPECT_EQ(ajsenw(refriid, 0, &none), -55);
+  EXPECT_EQ(ajsend(refriid, 0, nullptr), -55);
+  EXPECT_EQ(Queue_task(ROW_REFR, nullptr), 0u);
+  EXPECT_EQ(Log_capture_take(),
+            "ERROR: ajsend(205) ignored (null buffer)\n"
+            "ERROR: ajsenw(205) ignored (null buffer)\n"
+            "ERROR: ajsend(205) ignored (null buffer)\n"
+            "ERROR: Queue_task(6) ignored (null buffer)\n");
+  EXPECT_EQ(task_queue_len, 0);
+  EXPECT_TRUE(runs().empty());
+}
+
 TEST_F(Tasks, RunPendingTaskRefusals) {
   Install_recorders();
   Log_capture_take();
