@@ -3,10 +3,9 @@
 #include <cstring>
 #include <string>
 
+#include "kernel_test_env.h"
 #include "platform/clock.h"
 #include "platform/loop.h"
-#include "slib/msgbuf.h"
-#include "slib/tasks.h"
 #include "slib/util.h"
 
 namespace {
@@ -402,27 +401,27 @@ TEST_F(UtilLinks, UserConnections)
 
 
 // Keys reach the screen task as key messages with the code in byte 2.
-TEST(PostKey, SendsKeyMessageToScreenTask)
+class PostKey : public Kernel_test {};
+
+TEST_F(PostKey, SendsKeyMessageToScreenTask)
 {
-    static int got_kind = -1, got_key = -1, got_byte3 = -1, calls = 0;
-    const task_proc old = task_table[ROW_MMIT].proc;
-    calls = 0;
-    Set_task_procedure(ROW_MMIT, [](msg_buf* m) {
-        ++calls;
-        got_kind = m->kind;
-        got_key = reinterpret_cast<const uint8_t*>(m)[2];
-        got_byte3 = reinterpret_cast<const uint8_t*>(m)[3];
-        Free_buffer(m, 201);
-    });
-    Init_tasking();
+    Install_recorders();
     Post_key(53);
     for (int i = 0; i < 10 && task_queue_len > 0; ++i)
         Run_pending_task();
-    EXPECT_EQ(calls, 1);
-    EXPECT_EQ(got_kind, MSG_KEY);
-    EXPECT_EQ(got_key, 53);
-    EXPECT_EQ(got_byte3, 0);
-    Set_task_procedure(ROW_MMIT, old);
+    ASSERT_EQ(runs().size(), 1u);
+    const Task_run& r = runs()[0];
+    EXPECT_EQ(r.id, 201);
+    EXPECT_EQ(r.copy.kind, MSG_KEY);
+    EXPECT_EQ(reinterpret_cast<const uint8_t*>(&r.copy)[2], 53);
+    EXPECT_EQ(reinterpret_cast<const uint8_t*>(&r.copy)[3], 0);
+
+    // No free buffer: the key is dropped, nothing leaks.
+    Msgbuf_inject_alloc_failures(1);
+    Post_key(54);
+    for (int i = 0; i < 10 && task_queue_len > 0; ++i)
+        Run_pending_task();
+    EXPECT_EQ(runs().size(), 1u);
 }
 
 struct PauseScreen {
