@@ -96,7 +96,8 @@ bool Cmd_GETBP(tok_reader* tok) {
   char search[256];
   Fill_search_format(search, sizeof search, fmt.c_str(), nums, count);
   temp_buf[0] = 0;
-  int res = Db_getbp(temp_buf, type, "%s", search);
+  // The search goes as a ready text, with no format.
+  int res = Db_getbp(temp_buf, type, nullptr, search);
   int32_t tag_pnum = bptype_defs[type].pnum[1];
   const db_arg args[2] = {db_arg(static_cast<int32_t>(type)), db_arg(reinterpret_cast<const uint8_t*>(search))};
   Db_trace(1, FORM_BYTE, Db_pidx(tag_pnum), res, OP_GETBP, temp_buf, tag_pnum, args, 2, "");

@@ -1,8 +1,36 @@
-// Control-task commands of the console: FASTALGO.
+// Control-task commands of the console: starting and stopping the tasks that
+// are built (each start message runs the task's start-up step to completion)
+// and FASTALGO.
 #include "Database/db.h"
+#include "control/refr_task.h"
 #include "platform/log.h"
 #include "service/commands.h"
 #include "service/param_names.h"
+#include "slib/smon.h"
+#include "slib/tasks.h"
+
+namespace {
+
+// Start messages that move a task from its state to running (start) or to
+// stopped: 0 not started, 1 initialised, 2 running, 3 stopped.
+int Start_messages(uint8_t state) { return state == 0 ? 2 : (state == 1 || state == 3) ? 1 : 0; }
+int Stop_messages(uint8_t state) { return state == 1 ? 2 : state == 2 ? 1 : 0; }
+
+void Send_start_messages(uint32_t id, int task, int count) {
+  for (int i = 0; i < count; i++) Send_init(id, task);
+}
+
+}  // namespace
+
+bool Cmd_STARTR(tok_reader*) {
+  Send_start_messages(refriid, REFR_TASK_ID, Start_messages(init_message_count));
+  return true;
+}
+
+bool Cmd_STOPR(tok_reader*) {
+  Send_start_messages(refriid, REFR_TASK_ID, Stop_messages(init_message_count));
+  return true;
+}
 
 bool Cmd_FASTALGO(tok_reader*) {
   static const char* const intervals[] = {

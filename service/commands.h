@@ -38,6 +38,8 @@ bool Cmd_SEARCH(tok_reader* tok);
 bool Cmd_TESTPARAM(tok_reader* tok);
 
 // Tasks, timers, time and system.
+bool Cmd_STARTR(tok_reader* tok);
+bool Cmd_STOPR(tok_reader* tok);
 bool Cmd_FASTALGO(tok_reader* tok);
 bool Cmd_GETSECONDS(tok_reader* tok);
 bool Cmd_GETTIME(tok_reader* tok);

@@ -17,7 +17,7 @@
 #include "slib/dst.h"
 #include "slib/kernel.h"
 #include "slib/main_loop.h"
-#include "win/db_start.h"
+#include "win/task_install.h"
 #include "win/host.h"
 #include "win/msgbox.h"
 #include "win/settings.h"
@@ -201,7 +201,9 @@ int Winqx_main(int argc, char** argv) {
 
   dst_rule_reader = Read_dst_rule;
   restore_mouse_position_hook = Restore_mouse_position;
-  Start_database();
+  // The supervisor's start message runs the whole start-up of the tasks and
+  // the database start-up, nested inside Init_tasking.
+  Install_task_procedures();
   Init_tasking();
   Run_pending_tasks();
 

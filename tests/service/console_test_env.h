@@ -19,7 +19,7 @@
 #include "platform/loop.h"
 #include "service/console.h"
 #include "slib/tasks.h"
-#include "win/db_start.h"
+#include "Database/db_startup.h"
 #include "win/monitor.h"
 #include "win/msgbox.h"
 #include "win/settings.h"
@@ -36,7 +36,7 @@ class Console_test : public ::testing::Test {
     Shutdown_reset();
     unit_type = QX;
     Set_mon_level(0);
-    Start_database();
+    Db_fill_all_defaults();
     Msg_box_reset();
     Msg_box_set_print(false);
     Log_capture(true);

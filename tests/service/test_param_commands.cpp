@@ -138,6 +138,19 @@ TEST_F(Params, TextPutsSplitAndCut) {
   EXPECT_EQ(Msg_box_last().text, "No string(s) specified:  nothing written.");
 }
 
+TEST_F(Params, GetbpFillsOnlyIntegerConversions) {
+  std::string out = Run("GETBP si %s%n%d-%05x|x%% 7,8");
+  EXPECT_NE(out.find("(SI, \"%s%n7-00008|x%\") = 0\n"), std::string::npos) << out;
+  out = Run("GETBP OI case%d");
+  EXPECT_NE(out.find("(OI, \"case0\") = 0\n"), std::string::npos) << out;
+  // Bad point types and numbers show the usage and count as done.
+  for (const char* bad : {"GETBP XX", "GETBP SI a%d x", "GETBP SI a 1 2 3 4 5 6 7 8 9 10 11", "GETBP RCO"}) {
+    Msg_box_reset();
+    Run(bad);
+    EXPECT_EQ(Msg_box_last().text, "Syntax:  GETBP  node_type  [search_tag_fmt]  [0_to_10_numeric_args..]") << bad;
+  }
+}
+
 TEST_F(Params, PidxAndCheckbp) {
   EXPECT_EQ(Run("PIDX 999; PIDX 1000; PIDX abc"), "Db_pidx(999) = -1\nDb_pidx(1000) = 0\nDb_pidx(0) = -1\n");
   EXPECT_EQ(Run("CHECKBP 1002 1 x"), "Db_checkbp(1002, 1, 0, 0) = 0\n");

@@ -98,7 +98,10 @@ TEST_F(Runner, RoleOnlyCommands) {
   EXPECT_EQ(Msg_box_last().text, "Unknown command: FASTALGO");
   std::string help_jx = Run("?");
   EXPECT_EQ(help_jx.find("FASTALGO"), std::string::npos);
-  EXPECT_EQ(help_jx.size() + strlen("FASTALGO   (set control algo timing to 1 second interval)\n"), help_qx.size());
+  EXPECT_EQ(help_jx.find("STARTR     (start refrigeration task)"), std::string::npos);
+  // Every line of the remote-window help is also in the unit's.
+  for (size_t b = 0, e; (e = help_jx.find('\n', b)) != std::string::npos; b = e + 1)
+    EXPECT_NE(help_qx.find(help_jx.substr(b, e - b + 1)), std::string::npos);
 }
 
 TEST_F(Runner, HelpText) {

@@ -9,6 +9,7 @@
 #include "slib/dst.h"
 #include "slib/kernel.h"
 #include "slib/main_loop.h"
+#include "control/refr_task.h"
 
 namespace {
 
@@ -125,6 +126,32 @@ TEST_F(System, TestTimerRepeatsUntilStopped) {
   Run("STOPTIMER", false);
   EXPECT_EQ(Msg_box_last().text, "The Windows test timer is not running");
   Window_destroy(w);
+  Clock_use_virtual(false);
+}
+
+TEST_F(System, StartrAndStoprStepTheRefrigerationTask) {
+  Clock_use_virtual(true);
+  host_wnd w = Window_create(Timer_window);
+  Tasking_reset();
+  Refr_install_task();
+  init_message_count = 0;
+  struct step {
+    const char* text;
+    uint8_t state;
+  };
+  const step steps[] = {
+      {"STARTR", 2}, {"STARTR", 2}, {"STOPR", 3}, {"STOPR", 3}, {"STARTR", 2}, {"STOPR", 3},
+  };
+  for (const step& s : steps) {
+    Run(s.text);
+    EXPECT_EQ(init_message_count, s.state) << s.text;
+  }
+  unit_type = JX;
+  Run("STARTR", false);
+  EXPECT_EQ(Msg_box_last().text, "Unknown command: STARTR");
+  unit_type = QX;
+  Window_destroy(w);
+  Tasking_reset();
   Clock_use_virtual(false);
 }
 

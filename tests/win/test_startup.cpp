@@ -7,7 +7,7 @@
 #include "Database/dict.h"
 #include "Database/index_codes.h"
 #include "service/param_names.h"
-#include "win/db_start.h"
+#include "Database/db_startup.h"
 #include "win/monitor.h"
 #include "win/sqx_name.h"
 #include "win_test_env.h"
@@ -144,7 +144,7 @@ TEST_F(Startup, FormatSettingsAreRangeCheckedIntoTheDatabase) {
   Set_command_line("");
   Parse_command_line();
   Read_window_settings(dir.c_str());
-  Start_database();
+  Db_fill_all_defaults();
   Copy_format_settings();
   EXPECT_EQ(Db_raw_get(Find_pnum_by_name("syst_mmiunits_pres")), 1);
   EXPECT_EQ(Db_raw_get(Find_pnum_by_name("syst_mmiunits_time")), 0);
