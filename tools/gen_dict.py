@@ -338,6 +338,10 @@ def generate(src, out, check_only):
             fail(r["where"], "a map or board-point parameter needs a point class")
         if r["imode"] == 2 and (len(r["dims"]) != 1 or dims[r["dims"][0]][0] not in ("ANLG", "DIGI", "OCTL")):
             fail(r["where"], "a board-point parameter has one index of kind ANLG, DIGI or OCTL")
+        if r["imode"] in (0, 1) and r["dtype"] != 0:
+            fail(r["where"], "map and board-point index parameters hold u8 board-point indices")
+    if len(rows) > dims[dims_by_name["PARAM"]][1]:
+        fail(src, "%d rows do not fit the per-row arrays (PARAM bound %d)" % (len(rows), dims[dims_by_name["PARAM"]][1]))
     # Board/point types refer to defined parameters.
     for t, b in enumerate(bptypes):
         for pn in b["pnums"]:
@@ -364,9 +368,11 @@ def generate(src, out, check_only):
     chosen_rows = sum(1 for r in rows if r["chosen"])
     chosen_values = sum(len(CHOSEN_LETTERS) if r["chosen"] == "*" else len(r["chosen"]) for r in rows)
     stated_rows = sum(1 for num, (name, _) in stated.items() if name != "-")
+    per_letter = " ".join("%s=%d" % (c, sum(1 for r in rows if r["chosen"] == "*" or c in r["chosen"]))
+                          for c in CHOSEN_LETTERS)
     report = ("gen_dict: %d parameters, %d with stated numbers, %d rows with chosen values "
-              "(%d values chosen), image %d bytes" % (len(rows), stated_rows, chosen_rows, chosen_values,
-                                                      image_size))
+              "(%d values chosen: %s), image %d bytes" % (len(rows), stated_rows, chosen_rows, chosen_values,
+                                                          per_letter, image_size))
     if check_only:
         print(report)
         return
