@@ -79,7 +79,7 @@ void Refr_store_dewpoint()
     switch (Db_getval(rfct_dewpoint_method)) {
     case 1: {
         float dry = 0, rh = 0;
-        bool have_dry = Db_cgetf(&dry, rfct_dry_bulb_temp) != 0;
+        bool have_dry = Db_cgetf(&dry, anlg_current_value, rfct_dry_bulb_temp) != 0;
         bool have_rh = Select_inside_humidity(&rh);
         if (have_dry && have_rh) {
             dewpoint = Calc_dewpoint(dry, rh);
@@ -123,7 +123,7 @@ void Refr_dewpoint_broadcast()
                 return;
             float psig = 0;
             int16_t fresh = NO_VALUE;
-            if (Db_cgetf(&psig, rfsg_sctn_psi, g) != 0)
+            if (Db_cgetf(&psig, anlg_current_value, rfsg_sctn_psi, g) != 0)
                 fresh = Display_tenths(Sat_temp_from_psig(Db_getval(refr_refrigerant, r), psig));
             if (Apply_change(&rec[g], fresh))
                 changed = true;

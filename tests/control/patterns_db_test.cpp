@@ -1,6 +1,7 @@
 // Pattern tables built from the compressor configuration in the database.
 #include "refr_env.h"
 
+#include "Database/index_codes.h"
 #include "control/comp_patterns.h"
 
 namespace {
@@ -160,12 +161,12 @@ TEST_F(PatternsDb, Lookups)
     EXPECT_EQ(Previous_pattern(9), 0);       // raised to pattern 1 (all off)
     compressor = 2;
     unloader = 1;
-    EXPECT_EQ(Current_pattern_bit(1), 1);    // bit 2 of 0b110
+    EXPECT_EQ(Current_pattern_bit(0), 1);    // bit 2 of 0b110
     unloader = 0;
     EXPECT_EQ(Current_pattern_bit(0), 1);    // bit 1
     compressor = 1;
     EXPECT_EQ(Current_pattern_bit(0), 0);    // bit 0
-    Db_putval(0, refr_rack_pattern1_index, 1);
+    Db_raw_put(refr_rack_pattern1_index, 0, 1);   // outside 1..80
     EXPECT_EQ(Current_pattern(), 0);
 }
 

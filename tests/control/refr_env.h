@@ -11,6 +11,7 @@
 
 #include "Database/db.h"
 #include "Database/db_ready.h"
+#include "Database/db_startup.h"
 #include "Database/dict.h"
 #include "Database/hook_registry.h"
 #include "Database/pnums.h"
@@ -57,11 +58,11 @@ class RefrTest : public ::testing::Test {
         Log_capture_take();
         Tasking_reset();
         Init_buffer_stats();
-        std::memset(db_image, 0, db_image_size);
         Hook_reset_all();
         iPcMon = 0;
         unit_type = QX;
-        ok_to_access_db = 1;
+        Db_startup_reset();
+        Db_startup();   // every parameter at its default, the database ready
         main_ = Window_create(Main_window);
         Set_task_procedure(ROW_REFR, Refr_task);
         init_message_count = 0;
@@ -78,6 +79,7 @@ class RefrTest : public ::testing::Test {
         EXPECT_EQ(Msgbuf_live_count(), live_at_start_) << "message buffers leaked";
         std::memcpy(task_table, saved_table_, sizeof task_table);
         Window_destroy(main_);
+        Kernel_db_install(nullptr);
         ok_to_access_db = 0;
         Log_capture(false);
         Loop_reset();
