@@ -184,7 +184,6 @@ int Winqx_main(int argc, char** argv) {
 
   if (!headless)
     fprintf(stderr, "winqx: this build has no interactive display; running headless\n");
-  Log_set_stdout(true);
   Msg_box_set_print(true);
   Clock_use_virtual(virtual_clock);
   signal(SIGINT, On_stop_signal);
@@ -192,6 +191,8 @@ int Winqx_main(int argc, char** argv) {
 
   Parse_command_line();
   Read_window_settings(db_dir);
+  // Standard output stands for the session window.
+  Log_set_stdout(ini_PcPrintfScrn.value != 0);
   if (ini_PcPrintfFile.value) Log_open_file(unit_type == QX ? "simqx.out" : "winqx.out");
 
   hwndLcd = Window_create(Lcd_wnd_proc);

@@ -160,6 +160,16 @@ TEST_F(Winqx, DatabaseDirectoryAndLogFile) {
   EXPECT_TRUE(Has(r.out, "Database Path: ./\n")) << r.out;
 }
 
+TEST_F(Winqx, SessionOutputSwitchedOffLeavesOnlyTheLogFile) {
+  std::ofstream(dir + "/TELVIO.INI") << "[Zud AD]\nPcPrintfScrn=0\nPcPrintfFile=1\n";
+  run_result r = Run({"--headless", "PIDX 1002; FOO"});
+  EXPECT_NE(r.code, 0);
+  EXPECT_EQ(r.out, "[Sim Velkor] Unknown command: FOO\n");   // boxes still show
+  std::ifstream log(dir + "/simqx.out");
+  std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+  EXPECT_TRUE(Has(text, "Db_pidx(1002) = ")) << text;
+}
+
 TEST_F(Winqx, VirtualDayWithTheTestTimer) {
   auto start = std::chrono::steady_clock::now();
   run_result r = Run({"--headless", "--virtual-clock", "--run-for", "86400", "STARTTIMER 600"});
