@@ -14,3 +14,10 @@ void Log_alarm_relay_off();
 // Whether a path names an existing directory / an existing file that is not one.
 bool Dir_exists(const char* path);
 bool File_exists(const char* path);
+// The main window's title from the store and unit names (nothing while the
+// database is not ready).
+void Set_unit_title();
+// Splits a dialog path into its directory (trailing separators removed; an
+// existing directory gives itself and an empty name) and its name. dir and
+// name hold at least strlen(path) + 1 bytes.
+void Split_dialog_path(const char* path, char* dir, char* name);

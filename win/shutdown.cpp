@@ -2,6 +2,8 @@
 #include "win/shutdown.h"
 
 #include "platform/loop.h"
+#include "slib/router.h"
+#include "slib/tasks.h"
 #include "service/browse_state.h"
 #include "win/settings.h"
 #include "win/startup.h"
@@ -21,8 +23,9 @@ void Write_back(ini_setting* s, int32_t now, bool only_when_nonzero) {
 void Close_application() {
   if (closing) return;
   closing = true;
-  // No unit links or board windows are open in this build, so there is no
-  // one to tell and nothing to close before the settings are written.
+  // The PC sessions connected to this unit learn that its window goes. (The
+  // remote-window side of the PC link and the board windows are not built.)
+  if (unit_type == QX) Send_to_sessions(FC_DISCONNECT, nullptr, 0xFFFF, 201, 200);
   Write_back(&ini_BrowseParam, alt_browse_pnum, true);
   Write_back(&ini_WatchParam, alt_watch_pnum, true);
   Write_back(&ini_BrowseScreen, alt_browse_snum, true);

@@ -1,6 +1,12 @@
 // Message boxes, the settings records and shutdown.
+#include <algorithm>
+#include <cstring>
 #include <string>
 
+#include "Database/db_ready.h"
+#include "Database/db_startup.h"
+#include "Database/index_codes.h"
+#include "service/param_names.h"
 #include "win/host.h"
 #include "win_test_env.h"
 
@@ -102,6 +108,65 @@ TEST_F(Host, FilesAndDirectories) {
   EXPECT_TRUE(File_exists((dir + "/TELVIO.INI").c_str()));
   EXPECT_FALSE(Dir_exists((dir + "/TELVIO.INI").c_str()));
   EXPECT_FALSE(File_exists(nullptr));
+}
+
+TEST_F(Host, UnitTitleFromStoreAndUnitNames) {
+  Db_fill_all_defaults();
+  int32_t store = Find_pnum_by_name("syst_store_name");
+  int32_t unit = Find_pnum_by_name("syst_velkor_name");
+  if (store <= 0 || unit <= 0 || Db_parm_def(store)->ndims || Db_parm_def(unit)->ndims)
+    GTEST_SKIP() << "store and unit names are not scalar texts here";
+  auto set = [](int32_t pnum, const char* text) {
+    const parm_def* d = Db_parm_def(pnum);
+    memset(Db_elem_ptr(d, 0), 0, d->esize);
+    memcpy(Db_elem_ptr(d, 0), text, std::min(strlen(text), static_cast<size_t>(d->esize - 1)));
+  };
+  uint8_t ready = ok_to_access_db;
+  ok_to_access_db = 0;
+  strcpy(szLcdDesc, "before");
+  Set_unit_title();
+  EXPECT_STREQ(szLcdDesc, "before");   // nothing until the database is ready
+  ok_to_access_db = 1;
+  this_QX_addr = 3;
+  struct title_case {
+    const char* store;
+    const char* unit;
+    const char* title;
+  };
+  const title_case cases[] = {
+      {"Main St", "Rack A", "Main St, Rack A"},
+      {"Main St", "", "Main St, Unit 3"},
+      {"", "Rack A", "Win Velkor, Rack A"},
+      {"", "", "Win Velkor, Unit 3"},
+  };
+  for (const title_case& c : cases) {
+    set(store, c.store);
+    set(unit, c.unit);
+    Set_unit_title();
+    EXPECT_STREQ(szLcdDesc, c.title);
+  }
+  ok_to_access_db = ready;
+  strcpy(szLcdDesc, "Sim Velkor");
+}
+
+TEST_F(Host, SplitDialogPath) {
+  struct split_case {
+    std::string path, dir, name;
+  };
+  const split_case cases[] = {
+      {dir + "/", dir, ""},
+      {dir + "/file.sqx", dir, "file.sqx"},
+      {"c:\\data\\x.sqx", "c:\\data", "x.sqx"},
+      {"c:x.sqx", "c:", "x.sqx"},
+      {"x.sqx", "", "x.sqx"},
+      {"/x.sqx", "/", "x.sqx"},
+  };
+  for (const split_case& c : cases) {
+    char d[512], n[512];
+    Split_dialog_path(c.path.c_str(), d, n);
+    EXPECT_EQ(std::string(d), c.dir) << c.path;
+    EXPECT_EQ(std::string(n), c.name) << c.path;
+  }
 }
 
 }  // namespace
