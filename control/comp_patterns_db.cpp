@@ -73,6 +73,13 @@ void Build_manual(int g)
     }
 }
 
+// Capacity of each pattern of the set, the inverter's steps at maximum speed.
+void Write_step_capacities(const pattern_set& set)
+{
+    for (int p = 1; p <= set.count; p++)
+        Gl_putfval(set.capacity[p - 1], rfsg_step_capacity, suction_group, p);
+}
+
 uint16_t Pattern_at(int idx)
 {
     if (idx < 1 || idx > PATTERN_MAX_COUNT)
@@ -122,8 +129,7 @@ void Generate_pattern(int inverter, int alternate)
             Gl_putfval(set.downstart[p - 1], rfcp_inv_downstart_speed, g, p);
         }
     }
-    for (int p = 1; p <= set.count; p++)
-        Gl_putfval(set.capacity[p - 1], rfsg_step_capacity, g, p);
+    Write_step_capacities(set);
 }
 
 void Build_patterns()

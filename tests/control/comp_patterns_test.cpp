@@ -153,6 +153,27 @@ TEST(Patterns, LargeSetsAreThinnedTo80)
         EXPECT_EQ(v.mask[p] & 1, 1);
 }
 
+TEST(Patterns, ThinningKeepsTheAllOffPattern)
+{
+    // Steps summing to 1000: the first round's threshold is 2.0, which the
+    // pair (all off, 1.0) is inside; the all-off pattern must stay first.
+    ASSERT_EQ(Steps({{500.0f, 500.0f}, {}}), 2);
+    std::vector<uint16_t> list(100);
+    std::vector<float> cap(100);
+    for (int i = 0; i < 100; i++) {
+        list[i] = static_cast<uint16_t>(i);
+        cap[i] = i == 1 ? 1.0f : i * 10.0f;
+    }
+    int n = Thin_patterns(list.data(), cap.data(), 100);
+    ASSERT_LE(n, PATTERN_MAX_COUNT);
+    EXPECT_EQ(list[0], 0);
+    EXPECT_EQ(cap[0], 0.0f);
+    EXPECT_EQ(list[n - 1], 99);   // the full pattern is never the lower of a pair
+    for (int i = 1; i < n; i++)
+        EXPECT_LT(cap[i - 1], cap[i]);
+    EXPECT_NE(list[1], 1);
+}
+
 TEST(Patterns, MoreThanSixteenStepsAreRefused)
 {
     ASSERT_EQ(Steps({{20.0f, 30.0f}, {{}, {50}}}), 3);
