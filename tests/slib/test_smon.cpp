@@ -277,3 +277,38 @@ TEST_F(Smon, NetworkTimeAddsTheSummerHourAndIsForwarded) {
 }
 
 }  // namespace
+
+namespace {
+
+// The whole start-up with the real supervisor, clock task and I/O network
+// task, then a day and an hour of unit time on the virtual clock.
+TEST_F(Smon, UnitRunsADayOnTheVirtualClock) {
+  Install_recorders({ROW_DEML, ROW_R485, ROW_R232, ROW_ETHR, ROW_DBIF});
+  Smon_install_tasks();
+  Ioid_install_task();
+  Db_startup_reset();
+  Set_unit_clock(2009, 3, 29, 14, 5, 7);
+  Init_tasking();
+  EXPECT_EQ(Runs_of(205).size(), 1u) << "refrigeration started on network up";
+  EXPECT_EQ(Get("syst_current_day"), 29);
+  Put("digi_current_value", 1, 3);
+
+  Run_message_loop_for(90000u * 1000u);
+
+  date_time now{};
+  Get_pc_clock(&now);
+  EXPECT_EQ(now.day, 30);
+  EXPECT_EQ(now.hour, 15);
+  EXPECT_EQ(Get("syst_current_day"), 30);
+  EXPECT_EQ(Get("syst_current_dow"), 1);
+  EXPECT_EQ(Get("syst_current_time"), now.hour * 100 + now.minute);
+  EXPECT_EQ(Get("syst_stat_day"), 30);
+  // Runtime of point 3: the minutes on the 29th, then those of the 30th.
+  EXPECT_NEAR(Get("digi_stat_runtime_yesterday", 3), 9 * 60 + 55, 2);
+  EXPECT_NEAR(Get("digi_stat_runtime_today", 3), 15 * 60 + 5, 2);
+  EXPECT_EQ(Get("syst_dst_active"), 1);
+  EXPECT_EQ(Runs_of(205).size(), 1u);
+  EXPECT_EQ(Log_capture_take().find("ERROR"), std::string::npos);
+}
+
+}  // namespace
