@@ -63,7 +63,7 @@ bool Close_evaps_requested(int r, int g)
         return false;
     if (Db_getval(rfsg_close_evaps_status, a + 1, g) == 0xFFFF)
         return false;
-    char id[16] = {};
+    char id[256] = {};   // room for any text parameter
     Db_gets(id, refr_racks_id, r);
     int letter = static_cast<uint8_t>(id[0]);
     int group_id = Db_getval(rfsg_sctn_grps_id, g) & 0xFF;

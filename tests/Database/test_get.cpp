@@ -282,14 +282,14 @@ TEST_F(GetTest, BoardPointSearchByTagAndOrder) {
   Make_si_point(7, 301, "RK01SG01");
   Make_si_point(9, 29402, "AH01RT00");
   uint8_t list[256];
-  // By address (dbsy_bp_sort 1): controller boards by node then point, then
-  // the module, the unconfigured point last.
+  // By address (dbsy_bp_sort 1): all three are SI inputs (one sort order),
+  // then by node: 301 node 1, 29402 node 2, 305 node 5; unconfigured last.
   ASSERT_EQ(Db_putval(1, dbsy_bp_sort), DB_AOK);
   ASSERT_EQ(Db_getbp(list, 2, nullptr, ""), DB_AOK);
   ASSERT_EQ(list[0], 4);
-  EXPECT_EQ(list[1], 7);   // 301: node 1 point 1
-  EXPECT_EQ(list[2], 3);   // 305: node 5 point 1
-  EXPECT_EQ(list[3], 9);   // 29402: node 2 point 4 of a module (same sort order, node 2 < 5? no)
+  EXPECT_EQ(list[1], 7);
+  EXPECT_EQ(list[2], 9);
+  EXPECT_EQ(list[3], 3);
   EXPECT_EQ(list[4], 5);
   // '#': configured points only; by tag text.
   ASSERT_EQ(Db_putval(0, dbsy_bp_sort), DB_AOK);
