@@ -1,0 +1,336 @@
+// Value initialisers: re-initialisation by initialiser, Db_putdefault through
+// the initialiser column, the factory password setting and the element values
+// of the tables.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "Database/db.h"
+#include "Database/dict.h"
+#include "Database/dimkinds.h"
+#include "Database/hook_registry.h"
+#include "Database/index_codes.h"
+#include "Database/initialisers.h"
+#include "Database/pnums.h"
+#include "Mmi/phrase.h"
+#include "platform/log.h"
+#include "slib/router.h"
+#include "slib/tasks.h"
+
+namespace {
+
+class InitTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::memset(db_image, 0, db_image_size);
+    Hook_reset_all();
+    // Rows whose initialiser column is still empty take theirs from the table.
+    for (const init_entry* e = db_initialisers; e->pnum; ++e) {
+      const int32_t pidx = Db_pidx(e->pnum);
+      if (pidx >= 0 && parm_defs[pidx].initialiser == nullptr) Hook_set_init(e->pnum, e->fn);
+    }
+    saved_role_ = unit_type;
+    unit_type = QX;
+    saved_addr_ = this_QX_addr;
+    this_QX_addr = 0;
+    Db_reset_factory_password();
+  }
+  void TearDown() override {
+    Hook_reset_all();
+    unit_type = saved_role_;
+    this_QX_addr = saved_addr_;
+    Db_reset_factory_password();
+  }
+  static const parm_def& Def(int32_t pnum) { return parm_defs[Db_pidx(pnum)]; }
+  static std::string Text(int32_t pnum, int32_t i1, int32_t i2 = 1) {
+    const parm_def& d = Def(pnum);
+    const int32_t e = Db_elem_of(&d, i1, i2);
+    if (e < 0) return "<outside>";
+    const char* p = reinterpret_cast<const char*>(Db_elem_ptr(&d, e));
+    return std::string(p, strnlen(p, d.esize));
+  }
+  uint8_t saved_role_ = QX;
+  uint8_t saved_addr_ = 0;
+};
+
+TEST_F(InitTest, ReinitialisingGivesTheTableWhilePutdefaultGivesThePlainDefault) {
+  const int32_t expect[10] = {12, 11, 10, 9, 8, 7, 6, 5, 4, 3};
+  ASSERT_EQ(Db_init_pnum(refr_accum_large_diff), DB_AOK);
+  for (int k = 1; k <= 10; ++k) EXPECT_EQ(Db_raw_get(refr_accum_large_diff, k), expect[k - 1]) << k;
+  // A u8 parameter goes to Db_putdefault in int form: no initialiser.
+  ASSERT_EQ(Db_putdefault(refr_accum_large_diff, IDX_ALL), DB_AOK);
+  for (int k = 1; k <= 10; ++k) EXPECT_EQ(Db_raw_get(refr_accum_large_diff, k), Def(refr_accum_large_diff).dflt);
+
+  const int32_t small[10] = {1, 1, 1, 1, 1, 1, 2, 3, 4, 6};
+  const int32_t large_adj[10] = {3, 3, 3, 4, 4, 6, 6, 6, 9, 12};
+  Db_init_pnum(refr_accum_small_adj);
+  Db_init_pnum(refr_accum_large_adj);
+  for (int k = 1; k <= 10; ++k) {
+    EXPECT_EQ(Db_raw_get(refr_accum_small_adj, k), small[k - 1]);
+    EXPECT_EQ(Db_raw_get(refr_accum_large_adj, k), large_adj[k - 1]);
+  }
+}
+
+TEST_F(InitTest, PutdefaultOfTenthsRunsTheInitialiserPerElement) {
+  ASSERT_EQ(Db_putdefault(hvac_ct_occupied_setpoint, 1, 3), DB_AOK);
+  float f = 0;
+  ASSERT_EQ(Db_getf(&f, hvac_ct_occupied_setpoint, 1, 3), DB_AOK);
+  EXPECT_FLOAT_EQ(f, 58.0f);
+  EXPECT_EQ(Db_raw_get(hvac_ct_occupied_setpoint, 1, 2), 0);   // only the addressed element
+  ASSERT_EQ(Db_putdefault(hvac_ct_occupied_setpoint, IDX_ALL, IDX_ALL), DB_AOK);
+  const int32_t tenths[5] = {700, 770, 580, 740, 700};
+  const int32_t last_ah = dim_defs[Def(hvac_ct_occupied_setpoint).dims[0]].bound;
+  for (int s = 1; s <= 5; ++s) {
+    EXPECT_EQ(Db_raw_get(hvac_ct_occupied_setpoint, 1, s), tenths[s - 1]) << s;
+    EXPECT_EQ(Db_raw_get(hvac_ct_occupied_setpoint, last_ah, s), tenths[s - 1]) << s;
+  }
+  ASSERT_EQ(Db_putdefault(hvcd_stage_sp, 2, IDX_ALL), DB_AOK);
+  const int32_t stages[4] = {600, 750, 900, 940};
+  for (int s = 1; s <= 4; ++s) EXPECT_EQ(Db_raw_get(hvcd_stage_sp, 2, s), stages[s - 1]);
+}
+
+TEST_F(InitTest, FactoryPasswordComesFromTheSetting) {
+  ASSERT_EQ(Db_putdefault(syst_auth_cs_pass, IDX_ALL), DB_AOK);
+  EXPECT_EQ(Text(syst_auth_cs_pass, 1), "80731");
+  const int32_t accounts = dim_defs[Def(syst_auth_cs_pass).dims[0]].bound;
+  for (int a = 2; a <= accounts; ++a) EXPECT_EQ(Text(syst_auth_cs_pass, a), "") << a;
+
+  ASSERT_TRUE(Db_set_factory_password("24680"));
+  Db_init_pnum(syst_auth_cs_pass);
+  EXPECT_EQ(Text(syst_auth_cs_pass, 1), "24680");
+  EXPECT_EQ(Text(syst_auth_cs_pass, 2), "");
+
+  // Anything but five digits is refused, and the log never shows it.
+  Log_capture(true);
+  Log_capture_take();
+  for (const char* bad : {"2468", "246801", "24a80", "", " 2468"}) {
+    EXPECT_FALSE(Db_set_factory_password(bad)) << bad;
+    const std::string log = Log_capture_take();
+    EXPECT_NE(log.find(FACTORY_PASS_KEY), std::string::npos);
+    if (bad[0]) {
+      EXPECT_EQ(log.find(bad), std::string::npos) << log;
+    }
+  }
+  EXPECT_FALSE(Db_set_factory_password(nullptr));
+  Log_capture_take();
+  Log_capture(false);
+  EXPECT_STREQ(Db_factory_password(), "24680");
+  // The database trace prints the element masked.
+  char out[32];
+  Db_format_value(out, sizeof out, Db_factory_password(), FORM_TEXT, 16, 0, syst_auth_cs_pass);
+  EXPECT_STREQ(out, "****");
+}
+
+TEST_F(InitTest, AttributeArraysDescribeEveryParameter) {
+  for (int32_t pnum : {parm_number, parm_dim1, parm_esize, parm_is}) Db_init_pnum(pnum);
+  EXPECT_EQ(Db_raw_get(parm_number, 1), 1000);
+  EXPECT_EQ(Db_raw_get(parm_number, parm_count), 9899);
+  const int32_t bound = dim_defs[Def(parm_number).dims[0]].bound;
+  for (int32_t k = parm_count + 1; k <= bound; ++k) {
+    ASSERT_EQ(Db_raw_get(parm_number, k), Def(parm_number).dflt) << k;
+  }
+  for (int32_t k = 1; k <= parm_count; k += 97) {
+    const parm_def& d = parm_defs[k - 1];
+    EXPECT_EQ(Db_raw_get(parm_number, k), d.pnum);
+    EXPECT_EQ(Db_raw_get(parm_esize, k), d.esize);
+    EXPECT_EQ(Db_raw_get(parm_is, k) & 7, d.dtype);
+    if (!(d.flags_b & FB_HEAP)) {
+      EXPECT_EQ(Db_raw_get(parm_dim1, k), dim_defs[d.dims[0]].bound);
+    }
+  }
+  // parm_addr itself is a runtime value of data type s32.
+  EXPECT_EQ(Db_raw_get(parm_is, 1), 0x44);
+  // Addresses: the storage offset of a stored parameter, nothing for runtime values.
+  Db_init_pnum(parm_addr);
+  for (int32_t k = 1; k <= parm_count; ++k) {
+    const parm_def& d = parm_defs[k - 1];
+    if (d.flags_a & FA_R) {
+      ASSERT_EQ(Db_raw_get(parm_addr, k), Def(parm_addr).dflt) << k;
+    } else if (!(d.flags_b & FB_HEAP)) {
+      ASSERT_EQ(Db_raw_get(parm_addr, k), static_cast<int32_t>(d.storage)) << k;
+    }
+  }
+  Db_init_pnum(parm_count_pnum);
+  EXPECT_EQ(Db_raw_get(parm_count_pnum), parm_count);
+}
+
+TEST_F(InitTest, ChangesAreCountedOnlyForStampedParameters) {
+  const int32_t pidx = Db_pidx(refr_accum_large_diff);
+  Db_raw_put(quik_prl, 1, pidx + 1);
+  EXPECT_EQ(Db_init_parm(pidx, 1), 1);
+  EXPECT_EQ(Db_raw_get(quik_prc, pidx + 1), 1);
+  EXPECT_EQ(Db_init_parm(pidx, 1), 0);   // nothing changed
+  EXPECT_EQ(Db_raw_get(quik_prc, pidx + 1), 1);
+  Db_raw_put(refr_accum_large_diff, 0, 4);
+  EXPECT_EQ(Db_init_parm(pidx, 0), 1);   // mode 0 does not count
+  EXPECT_EQ(Db_raw_get(quik_prc, pidx + 1), 1);
+  Db_raw_put(quik_prc, 0xFFFF, pidx + 1);
+  Db_raw_put(refr_accum_large_diff, 0, 4);
+  Db_init_parm(pidx, 1);
+  EXPECT_EQ(Db_raw_get(quik_prc, pidx + 1), 0xFFFF);   // saturated
+  EXPECT_EQ(Db_init_parm(-1, 1), -1);
+  EXPECT_EQ(Db_init_parm(parm_count, 1), -1);
+  EXPECT_EQ(Db_init_pnum(1020), DB_PNUM);
+}
+
+TEST_F(InitTest, ParametersWithoutInitialiserTakeTheirDefault) {
+  Db_raw_put(dbsy_cal_node_type, 3, 5);
+  Db_init_pnum(dbsy_cal_node_type);
+  for (int p = 1; p <= 96; ++p) ASSERT_EQ(Db_raw_get(dbsy_cal_node_type, p), 0xFF) << p;
+  Db_raw_put(dbsy_anlg_si_bdpt_num, 17312, 3);
+  Db_init_pnum(dbsy_anlg_si_bdpt_num);
+  EXPECT_EQ(Db_raw_get(dbsy_anlg_si_bdpt_num, 3), BP_FREE);
+  EXPECT_EQ(Db_raw_get(dbsy_anlg_si_bdpt_num, 255), BP_FREE);
+}
+
+TEST_F(InitTest, RoleDependentValues) {
+  Db_init_pnum(quik_sQX_fname8);
+  EXPECT_EQ(Text(quik_sQX_fname8, 1), std::string("ZZ") + std::string(6, static_cast<char>('0' + QX)));
+  EXPECT_EQ(Text(quik_sQX_fname8, 2), "");
+  Db_init_pnum(syst_io_network_status);
+  EXPECT_EQ(Db_raw_get(syst_io_network_status), 255);
+  Db_init_pnum(syst_uconn_info);
+  EXPECT_EQ(Db_raw_get(syst_uconn_info, 1), 0);                        // this_QX_addr
+  EXPECT_EQ(Db_raw_get(syst_uconn_info, 2), Def(syst_uconn_info).dflt);
+  Db_init_pnum(syst_address_of_velkor);
+  EXPECT_EQ(Db_raw_get(syst_address_of_velkor, 1), 0x80);
+
+  unit_type = JX;
+  this_QX_addr = 3;
+  Db_init_pnum(quik_sQX_fname8);
+  EXPECT_EQ(Text(quik_sQX_fname8, 1), "ZZ000000");
+  Db_raw_put(syst_io_network_status, 7);
+  Db_init_pnum(syst_io_network_status);
+  EXPECT_EQ(Db_raw_get(syst_io_network_status), Def(syst_io_network_status).dflt);
+  Db_init_pnum(syst_uconn_info);
+  EXPECT_EQ(Db_raw_get(syst_uconn_info, 1), 3);
+  Db_init_pnum(syst_address_of_velkor);
+  EXPECT_EQ(Db_raw_get(syst_address_of_velkor, 1), Def(syst_address_of_velkor).dflt);
+}
+
+TEST_F(InitTest, TablesByIndex) {
+  for (int32_t pnum : {acfg_action_sel, acfg_action_dly, syst_acct_codes, audt_lang_enabl,
+                       syst_si_current_value_deadband})
+    Db_init_pnum(pnum);
+  EXPECT_EQ(Db_raw_get(acfg_action_sel, 11, 1), 1);
+  EXPECT_EQ(Db_raw_get(acfg_action_sel, 11, 8), 1);
+  EXPECT_EQ(Db_raw_get(acfg_action_sel, 10, 1), Def(acfg_action_sel).dflt);
+  for (int k = 1; k <= 21; ++k) {
+    const int32_t want = k >= 13 && k <= 19 ? 1 : Def(acfg_action_dly).dflt;
+    EXPECT_EQ(Db_raw_get(acfg_action_dly, k), want) << k;
+  }
+  EXPECT_EQ(Db_raw_get(syst_acct_codes, 3, 1), 50);
+  EXPECT_EQ(Db_raw_get(syst_acct_codes, 3, 2), Def(syst_acct_codes).dflt);
+  EXPECT_EQ(Db_raw_get(audt_lang_enabl, 2), 0);   // neither the first nor the display language
+  EXPECT_EQ(Db_raw_get(audt_lang_enabl, 1), Def(audt_lang_enabl).dflt);
+  EXPECT_EQ(Db_raw_get(syst_si_current_value_deadband, 1), 5);    // unit code 3
+  EXPECT_EQ(Db_raw_get(syst_si_current_value_deadband, 4), Def(syst_si_current_value_deadband).dflt);
+  EXPECT_EQ(Db_raw_get(syst_si_current_value_deadband, 49), Def(syst_si_current_value_deadband).dflt);
+}
+
+TEST_F(InitTest, TextsFromPhrases) {
+  for (int32_t pnum : {syst_auth_cs_name, syst_auth_cs_level_name, rfsg_edited_name, rfcd_split_name,
+                       mis_conv_name, comm_phone_dial_command})
+    Db_init_pnum(pnum);
+  auto cut = [](int32_t pnum, std::string s) { return s.substr(0, Def(pnum).esize - 1); };
+  EXPECT_EQ(Text(syst_auth_cs_name, 1), cut(syst_auth_cs_name, Get_phrase(3276)));
+  EXPECT_EQ(Text(syst_auth_cs_name, 2), cut(syst_auth_cs_name, Get_phrase(2132)));
+  EXPECT_EQ(Text(syst_auth_cs_level_name, 3), cut(syst_auth_cs_level_name, Get_phrase(833)));
+  EXPECT_EQ(Text(syst_auth_cs_level_name, 4), cut(syst_auth_cs_level_name, Get_phrase(797)));
+  EXPECT_EQ(Text(rfsg_edited_name, 5), cut(rfsg_edited_name, Get_phrase(3243)));
+  EXPECT_EQ(Text(rfcd_split_name, 2, 3), cut(rfcd_split_name, std::string(Get_phrase(1775)) + " 3"));
+  EXPECT_EQ(Text(mis_conv_name, 10), cut(mis_conv_name, std::string(Get_phrase(702)).substr(0, 7) + " 10"));
+  EXPECT_EQ(Text(comm_phone_dial_command, 8), "AT");
+}
+
+TEST_F(InitTest, ModemStrings) {
+  EXPECT_STREQ(Comm_default_init_string(1), "AT&FEQV1X4&C1&D2S0=1\\Q0\\J0\\N7%B16");
+  EXPECT_STREQ(Comm_default_init_string(3), "AT&FEQV1X4&C1&D2S0=1&K0&Q0");
+  EXPECT_STREQ(Comm_default_init_string(6), "AT");
+  EXPECT_STREQ(Comm_default_init_string(8), "AT&FEQV1X4&C1&D2S0=1&K0W0&W0&W1");
+  EXPECT_STREQ(Comm_default_init_string(9), "AT&FEQV1X4&M4&K0&A0&B1&W0&W1");
+  EXPECT_STREQ(Comm_default_init_string(12), "AT&FEQV1X4&C1&D2S0=1&K0W0\\N3");
+  EXPECT_STREQ(Comm_default_init_string(11), "ATE0Q0V1S0=001");
+  EXPECT_STREQ(Comm_default_init_string(0), "");
+  EXPECT_STREQ(Comm_default_init_string(13), "");
+  Db_init_pnum(comm_init_string);
+  for (int m = 1; m <= 12; ++m)
+    EXPECT_EQ(Text(comm_init_string, m), std::string(Comm_default_init_string(m)).substr(0, Def(comm_init_string).esize - 1));
+}
+
+TEST_F(InitTest, PhrasePatternsAreNeverPrintfFormats) {
+  char out[32];
+  Phrase_with_arg(out, sizeof out, "Relay %c", 'B');
+  EXPECT_STREQ(out, "Relay B");
+  Phrase_with_arg(out, sizeof out, "Phone %d of %d", 2);
+  EXPECT_STREQ(out, "Phone 2 of %d");
+  Phrase_with_arg(out, sizeof out, "%s %n 100%% %2d", 7);
+  EXPECT_STREQ(out, "%s %n 100%  7");
+  Phrase_with_arg(out, 6, "Network %d", 4);
+  EXPECT_STREQ(out, "Netwo");
+}
+
+TEST_F(InitTest, RecordsOfFieldValues) {
+  const parm_def& dc = Def(octl_dc_status);
+  ASSERT_EQ(dc.dtype, DT_STRUCT);
+  ASSERT_EQ(dc.esize, 30);
+  std::memset(Db_elem_ptr(&dc, 4), 0x55, 30);
+  Db_init_pnum(octl_dc_status);
+  const uint8_t* r = Db_elem_ptr(&dc, 4);
+  for (int i = 0; i < 12; i += 2) EXPECT_TRUE(r[i] == 0xFF && r[i + 1] == 0x7F) << i;
+  for (int i = 12; i <= 26; ++i) EXPECT_EQ(r[i], 0) << i;
+  for (int i = 27; i <= 29; ++i) EXPECT_EQ(r[i], 127) << i;
+
+  const parm_def& dm = Def(octl_dm_update_value);
+  ASSERT_EQ(dm.esize, 22);
+  uint8_t rec[22];
+  std::memset(rec, 0x11, sizeof rec);
+  ASSERT_EQ(Db_putdefault(octl_dm_update_value, IDX_BPINDEX, 2), DB_AOK);
+  std::memcpy(rec, Db_elem_ptr(&dm, 1), 22);
+  EXPECT_EQ(rec[0], 255);
+  EXPECT_EQ(rec[2], 0xFF);
+  EXPECT_EQ(rec[3], 0x7F);
+  EXPECT_EQ(rec[7], 0x7F);
+  for (int i = 8; i < 22; ++i) EXPECT_EQ(rec[i], 0) << i;
+}
+
+TEST_F(InitTest, RtcRecordMarksTheRole) {
+  const parm_def& d = Def(octl_rtc_current_value);
+  if (d.dtype != DT_STRUCT || d.esize != 22) GTEST_SKIP() << "octl_rtc_current_value is not a record yet";
+  Db_elem_ptr(&d, 0)[20] = 0x3A;
+  Db_init_pnum(octl_rtc_current_value);
+  EXPECT_EQ(Db_elem_ptr(&d, 0)[20], 0x40 | (d.dflt & 0x0F));
+  unit_type = JX;
+  Db_init_pnum(octl_rtc_current_value);
+  EXPECT_EQ(Db_elem_ptr(&d, 0)[20], 0xD0 | (d.dflt & 0x0F));
+}
+
+TEST_F(InitTest, DatesOfTheDatabase) {
+  Db_init_pnum(erro_clear_date);
+  const int32_t today = Db_today_mmddyy();
+  if (Def(erro_clear_date).dtype == DT_S32) {
+    EXPECT_EQ(Db_raw_get(erro_clear_date), today);
+  }
+  Db_raw_put(rese_reset_count, 77, 1);
+  Db_init_pnum(rese_reset_count);
+  EXPECT_EQ(Db_raw_get(rese_reset_count, 1), Def(rese_reset_count).dflt);
+  if (Def(rese_reset_count).dtype == DT_S32) {
+    EXPECT_EQ(Db_raw_get(rese_reset_count, 2), today);
+    const int32_t hms = Db_raw_get(rese_reset_count, 3);
+    EXPECT_TRUE(hms / 10000 < 24 && hms / 100 % 100 < 60 && hms % 100 < 60) << hms;
+  }
+}
+
+TEST_F(InitTest, TheTableNamesEachParameterOnce) {
+  int n = 0;
+  for (const init_entry* e = db_initialisers; e->pnum; ++e, ++n) {
+    EXPECT_GE(Db_pidx(e->pnum), 0) << e->name;
+    EXPECT_EQ(Db_initialiser_of(e->pnum), e->fn) << e->name;   // first entry of its number
+    EXPECT_EQ(std::string(e->name).rfind("Init_", 0), 0u);
+  }
+  EXPECT_EQ(n, 77);
+  EXPECT_EQ(Db_initialiser_of(refr_num_of_racks), nullptr);
+}
+
+}  // namespace
