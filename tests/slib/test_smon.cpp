@@ -67,16 +67,18 @@ TEST_F(Smon, StartsEveryTaskInTheDocumentedOrderAndTheControlTasksOnNetworkUp) {
 TEST_F(Smon, RemoteWindowStartsOnlyTheScreenAndTheDatabaseInterface) {
   Install();
   unit_type = JX;
+  static std::vector<std::tuple<int, int, int>> connects;
+  connects.clear();
   smon_link.send_to_connected_unit = [](uint16_t fc, const uint8_t*, int s, int r) {
-    EXPECT_EQ(fc, FC_CONNECT);
-    EXPECT_EQ(s, 208);
-    EXPECT_EQ(r, 200);
+    connects.emplace_back(fc, s, r);
   };
   Init_tasking();
   smon_link.send_to_connected_unit = nullptr;
   // Only tasks that also run in the remote role receive their messages.
   EXPECT_EQ(Run_ids(), (std::vector<int>{201, 200}));
   EXPECT_EQ(ok_to_access_db, 1);
+  ASSERT_EQ(connects.size(), 1u);
+  EXPECT_EQ(connects[0], std::make_tuple(int{FC_CONNECT}, 208, 200));
 }
 
 TEST_F(Smon, NetworkUpStartsTheControlTasksOnceAndARestartAgain) {
