@@ -377,6 +377,25 @@ TEST_F(DewpointBroadcast, KeptUpToDateWithoutControllers)
     EXPECT_EQ(Record()[1], 0);
 }
 
+TEST_F(DewpointBroadcast, VisitsRackNumbersNotExistingRacks)
+{
+    // Racks 1 and 3 exist, two racks configured: the broadcast looks at rack
+    // numbers 1 and 2 only, so group 2 on rack 3 keeps its entry.
+    Db_putval(2, refr_num_of_racks);
+    Db_putval(1, refr_rack_exists, 3);
+    Db_putval(1, refr_num_of_sctn_grps_per_rack, 3);
+    Db_putval(2, refr_sctn_grp_index, 3, 1);
+    Db_putval(1, rfct_num_of_circuits, 2);
+    Tag(dbsy_octl_dc_bdpt_tag, 2, "SG02CT01");
+    Db_raw_put(dbsy_octl_dc_bdpt_num, 8, 2);
+    Db_putval(3, rfsg_sctn_psi, 2);
+    Suction(33.0f);
+    Run_control();
+    Run_seconds(11);
+    EXPECT_EQ(Record()[1], Tenths(33.0f));
+    EXPECT_EQ(Record()[2], 0);
+}
+
 TEST_F(DewpointBroadcast, StoreDewpointInTheDisplayUnit)
 {
     Db_putval(4, syst_mmiunits_temp);   // C
