@@ -424,4 +424,6 @@ void Rtim_reset() {
                   1, 0, 0, 0, 0, 1};
   rtc_timer_id = -1;
   g_bTimeChanged = 0;
+  if (datetime_link.read_clock_params == Read_clock_params) datetime_link.read_clock_params = nullptr;
+  if (datetime_link.utc_of_local == Utc_of_local) datetime_link.utc_of_local = nullptr;
 }

@@ -79,5 +79,6 @@ struct rtim_state {
   uint8_t day_info_enable;
 };
 const rtim_state& Rtim_state();
-// Tests: back to the state at program start (the timer slot is not freed).
+// Tests: back to the state at program start (the timer slot is not freed;
+// the date services' links to the clock task are undone).
 void Rtim_reset();
