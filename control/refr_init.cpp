@@ -2,6 +2,7 @@
 // state and countdowns initialised before the first pass.
 #include <cstring>
 
+#include "Database/bp_addr.h"
 #include "Database/db.h"
 #include "Database/index_codes.h"
 #include "Database/pnums.h"
@@ -134,9 +135,10 @@ void Refr_reset_outputs()
     Db_getb(status, digi_override_status, IDX_BPLIST, list);
     for (int i = 0; i < n; i++) {
         int b = list[1 + i];
-        int32_t code = 0;
-        // Only points with an address take a value.
-        if (!Db_bp_allocated(PTYPE_RO, b, &code) || code == 0)
+        // Only points with an address on a board take a value.
+        bp_addr a;
+        Db_bp_from_bpidx(&a, PTYPE_RO, b);
+        if (a.point == 0)
             continue;
         switch (status[i]) {
         case 0:

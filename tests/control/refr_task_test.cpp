@@ -427,6 +427,7 @@ TEST_F(RefrTask, ResetOutputsLeavesOperatorOverrides)
         {5, "RK01CP05", 705, 5, 1, 0, 0},
         {6, "SG01CT01", 805, 1, 1, 1, 1},   // not a rack output
         {7, "RK02CP01", 0, 1, 1, 1, 1},     // allocated, not configured
+        {8, "RK02CP02", 9, 1, 1, 1, 1},     // a node address without a point
     };
     for (const auto& p : points) {
         Db_raw_put(dbsy_digi_ro_bdpt_num, p.code, p.bp);
