@@ -400,3 +400,38 @@ TEST_F(BpAddrTest, GetBpAddrDecodesTheBoardPointOfAMapElement) {
 }
 
 }  // namespace
+
+namespace {
+
+void SetText(int32_t pnum, const char* text, int32_t i1, int32_t i2 = 1) {
+  const parm_def* pd = Db_parm_def(pnum);
+  ASSERT_NE(pd, nullptr);
+  const int32_t e = Db_elem_of(pd, i1, i2);
+  ASSERT_GE(e, 0);
+  std::memset(Db_elem_ptr(pd, e), 0, pd->esize);
+  std::memcpy(Db_elem_ptr(pd, e), text, std::strlen(text));
+}
+
+TEST_F(BpAddrTest, DeviceNameOfABoardPoint) {
+  char out[32];
+  // A rooftop unit's controller: the name of its air handler.
+  Db_raw_put(octl_rtc_ah_num, 2, 3);
+  SetText(hvac_unit_name, "Roof 2", 2);
+  Db_bp_device_name(out, sizeof out, 5, 3);
+  EXPECT_STREQ(out, "Roof 2");
+  // A generic device: its description.
+  SetText(octl_description, "Fridge bank", 4, 1);
+  Db_bp_device_name(out, sizeof out, 16, 4);
+  EXPECT_STREQ(out, "Fridge bank");
+  // Anything else: the type's name parameter at the board point.
+  SetText(anlg_name, "Suction 1", 7);
+  Db_bp_device_name(out, sizeof out, 2, 7);
+  EXPECT_STREQ(out, "Suction 1");
+  // The result is cut to the caller's room.
+  Db_bp_device_name(out, 5, 2, 7);
+  EXPECT_STREQ(out, "Suct");
+  Db_bp_device_name(out, sizeof out, 17, 1);
+  EXPECT_STREQ(out, "");
+}
+
+}  // namespace
