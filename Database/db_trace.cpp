@@ -9,6 +9,7 @@
 
 #include "Database/index_codes.h"
 #include "Database/pnums.h"
+#include "Database/structs.h"
 #include "Database/vkind_ids.h"
 #include "platform/log.h"
 #include "win/monitor.h"
@@ -164,10 +165,30 @@ int32_t Db_format_value(char* out, size_t out_size, const void* value, int form,
     }
     case FORM_RAW: {
       size_t n = 0;
-      for (int i = 0; i < width && n + 1 < out_size; ++i) {
-        const int w = std::snprintf(out + n, out_size - n, " %d", p[i]);
-        if (w < 0) break;
-        n = std::min(out_size - 1, n + static_cast<size_t>(w));
+      auto add = [&](const char* fmt, auto... a) {
+        if (n + 1 >= out_size) return;
+        const int w = std::snprintf(out + n, out_size - n, fmt, a...);
+        if (w > 0) n = std::min(out_size - 1, n + static_cast<size_t>(w));
+      };
+      for (int i = 0; i < width; ++i) add(" %d", p[i]);
+      // A record: its fields by type as well.
+      const struct_def* sd = pnum >= 1000 ? Db_struct_of(pnum) : nullptr;
+      if (sd) {
+        add("(");
+        for (int k = 1; k <= sd->count; ++k) {
+          const fld_def* f = Db_struct_field(sd, k);
+          if (!f || f->offset + f->size > width) continue;
+          if (f->ftype == FT_TENTHS || f->ftype == FT_TENTHS4) {
+            add(" %0.1f", static_cast<double>(Db_struct_get_float(p, f)));
+          } else if (f->ftype == FT_TEXT) {
+            int len = 0;
+            while (len < f->size - 1 && p[f->offset + len]) ++len;
+            add(" %.*s\\0", len, reinterpret_cast<const char*>(p + f->offset));
+          } else {
+            add(" %d", Db_struct_get_int(p, f));
+          }
+        }
+        add(" )");
       }
       return 0;
     }

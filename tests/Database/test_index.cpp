@@ -110,3 +110,39 @@ TEST_F(IndexTest, MapModeNeedsAMapOfTheSameClass) {
   EXPECT_EQ(Db_geti(&out, anlg_current_value, IDX_BPINDEX, IDX_RANGE, 250, 256), DB_DIM);
   EXPECT_EQ(Db_geti(&out, anlg_current_value, IDX_BPINDEX, IDX_RANGE, 0, 2), DB_DIM);
 }
+
+TEST_F(IndexTest, MapParametersAddressBoardPointValues) {
+  // mis_si (analog input map [10]): element 3 names board point 12.
+  ASSERT_EQ(Def(mis_si).index_mode, IM_MAP);
+  ASSERT_EQ(Db_putval(12, mis_si, 3), DB_AOK);
+  ASSERT_EQ(Db_putval(25, anlg_current_value, IDX_BPINDEX, 12), DB_AOK);
+  EXPECT_EQ(Db_getval(anlg_current_value, mis_si, 3), 25);
+  // The same through the relative number 2 (value) and the map.
+  EXPECT_EQ(Db_getval(2, mis_si, 3), 25);
+  // A map element without a board point fails with 9 and gives the default.
+  EXPECT_EQ(Db_getval(anlg_current_value, mis_si, 4), 0);
+  EXPECT_EQ(last_get_err, DB_BPALLO);
+  // A map of another class is refused.
+  EXPECT_EQ(Db_getval(anlg_current_value, mis_oi, 1), 0);
+  EXPECT_EQ(last_get_err, DB_BPPNUM);
+  // A global put through the map queues (map pnum, map index) with the value.
+  ASSERT_EQ(Gl_putval(26, anlg_current_value, mis_si, 3), DB_AOK);
+  ASSERT_EQ(Glput_entries(), 1);
+  uint16_t ix[2];
+  std::memcpy(ix, gp_buf + 3, 4);
+  EXPECT_EQ(gp_buf[2] & 15, 2);
+  EXPECT_EQ(ix[0], mis_si);
+  EXPECT_EQ(ix[1], 3);
+}
+
+TEST_F(IndexTest, CheckbpNeedsAnAllocatedConfiguredPoint) {
+  ASSERT_EQ(Db_putdefault(dbsy_anlg_si_bdpt_num, IDX_BPINDEX, IDX_ALL), DB_AOK);
+  ASSERT_EQ(Db_putval(12, mis_si, 3), DB_AOK);
+  EXPECT_EQ(Db_checkbp(mis_si, 3), 0);   // free
+  ASSERT_EQ(Db_putval(0, dbsy_anlg_si_bdpt_num, IDX_BPINDEX, 12), DB_AOK);
+  EXPECT_EQ(Db_checkbp(mis_si, 3), 0);   // allocated, not configured
+  ASSERT_EQ(Db_putval(305, dbsy_anlg_si_bdpt_num, IDX_BPINDEX, 12), DB_AOK);
+  EXPECT_EQ(Db_checkbp(mis_si, 3), 12);
+  EXPECT_EQ(Db_checkbp(mis_si, 4), 0);   // no board point
+  EXPECT_EQ(Db_checkbp(mis_si, 11), 0);  // bad index
+}

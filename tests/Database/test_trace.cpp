@@ -101,7 +101,12 @@ TEST_F(TraceTest, ValuePrinting) {
   EXPECT_STREQ(out, "2.2");
   const uint8_t raw[3] = {1, 20, 255};
   Db_format_value(out, sizeof out, raw, FORM_RAW, 3, 0, dbsy_module_list);
-  EXPECT_STREQ(out, " 1 20 255");
+  EXPECT_STREQ(out, " 1 20 255( 1 20 255 )");
+  // A record with a descriptor: the bytes, then the fields by type.
+  const int16_t dew[6] = {215, -5, 0, 1, 2, 3};
+  char rec[200];
+  Db_format_value(rec, sizeof rec, dew, FORM_RAW, 12, 0, refr_suct_dewpt);
+  EXPECT_STREQ(rec, " 215 0 251 255 0 0 1 0 2 0 3 0( 21.5 -0.5 0.0 0.1 0.2 0.3 )");
 }
 
 TEST_F(TraceTest, FailureRecord) {
