@@ -2,6 +2,7 @@
 // DIMLIST and MON. Console input is untrusted: index lists are bounded, every
 // value buffer is checked against temp_buf before anything is copied into it,
 // and no typed text ever reaches printf-style code as a format.
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -366,7 +367,16 @@ bool Cmd_GET_family(tok_reader* tok) {
   }
   const db_arg* args = p.args.data();
   int nargs = static_cast<int>(p.args.size());
-  if (Too_big(Db_getlen_v(of.form, p.pnum, args, nargs))) return false;
+  // The engine writes one slot per visited element even where the form does
+  // not suit the data type, so the bound takes the larger of both sizes.
+  int64_t bytes = Db_getlen_v(of.form, p.pnum, args, nargs);
+  db_res r;
+  if (Db_resolve(&r, p.pnum, args, nargs) == DB_AOK) {
+    int64_t w = (of.form == FORM_TEXT || of.form == FORM_RAW) ? parm_defs[r.pidx].esize : Form_width(of.form, -1);
+    int64_t n = Single_op(of.op) ? 1 : r.count;
+    bytes = std::max(bytes, n * std::max<int64_t>(w, 1));
+  }
+  if (Too_big(bytes)) return false;
   memset(temp_buf, 0, 16);
   int res = Db_get_engine(of.op, of.form, temp_buf, p.pnum, args, nargs);
   char suffix[32] = "";

@@ -92,13 +92,17 @@ TEST_F(Params, UntrustedIndexListsAreBounded) {
 }
 
 TEST_F(Params, ReadsThatWouldOverrunTheValueBufferAreRefused) {
-  // A read that would run past the value buffer is refused before the copy.
+  // Raw reads of every element of the largest parameter, or int reads of the
+  // one with most elements: whichever would pass the 65536-byte buffer.
   for (int i = 0; i < parm_count; i++) {
     const parm_def& d = parm_defs[i];
-    if (d.index_mode == IM_BOARDPOINT || d.dtype == DT_STRING || d.ndims != 1) continue;
-    if (static_cast<int64_t>(Db_parm_elems(d)) * 4 <= TEMP_BUF_SIZE) continue;
-    Run("GETI " + std::to_string(d.pnum) + " ALL", false);
-    EXPECT_NE(Msg_box_last().text.find("do not fit the 65536-byte value buffer"), std::string::npos);
+    if (d.index_mode == IM_BOARDPOINT || d.ndims != 1) continue;
+    int64_t elems = Db_parm_elems(d);
+    const char* word = elems * d.esize > TEMP_BUF_SIZE ? "GETA " : elems * 4 > TEMP_BUF_SIZE ? "GETI " : nullptr;
+    if (!word) continue;
+    Run(word + std::to_string(d.pnum) + " ALL", false);
+    EXPECT_NE(Msg_box_last().text.find("do not fit the 65536-byte value buffer"), std::string::npos)
+        << Msg_box_last().text;
     return;
   }
   GTEST_SKIP() << "no parameter large enough to overrun the value buffer";
