@@ -209,6 +209,17 @@ TEST_F(InitTest, RoleDependentValues) {
   EXPECT_EQ(Db_raw_get(syst_address_of_velkor, 1), Def(syst_address_of_velkor).dflt);
 }
 
+TEST_F(InitTest, SourceRevisionRows) {
+  const parm_def& d = Def(syst_pvcs_revision);
+  if (d.dtype != DT_STRING || d.esize < 33) GTEST_SKIP() << "syst_pvcs_revision is not a text of 33 yet";
+  Db_init_pnum(syst_pvcs_revision);
+  EXPECT_EQ(Text(syst_pvcs_revision, 1), " 1.0");
+  EXPECT_EQ(Text(syst_pvcs_revision, NUM_PVCS), " 1.0");
+  unit_type = JX;
+  Db_init_pnum(syst_pvcs_revision);
+  EXPECT_EQ(Text(syst_pvcs_revision, 2), " ?" + std::string(15, ' ') + "1.0");   // the revision at offset 17
+}
+
 TEST_F(InitTest, TablesByIndex) {
   for (int32_t pnum : {acfg_action_sel, acfg_action_dly, syst_acct_codes, audt_lang_enabl,
                        syst_si_current_value_deadband})
