@@ -35,8 +35,8 @@ void Fill_search_format(char* out, size_t size, const char* fmt, const int32_t* 
     }
     // %[flags][width][.precision][h|l|ll]conversion
     const char* q = p + 1;
-    std::string spec = "%";
-    while (*q && strchr("-+ 0#", *q)) spec += *q++;
+    std::string conv = "%";
+    while (*q && strchr("-+ 0#", *q)) conv += *q++;
     int width = 0;
     while (isdigit(static_cast<unsigned char>(*q))) width = width * 10 + (*q++ - '0');
     int prec = -1;
@@ -46,13 +46,13 @@ void Fill_search_format(char* out, size_t size, const char* fmt, const int32_t* 
     }
     while (*q == 'h' || *q == 'l') q++;
     if (*q && strchr("diuxXo", *q) && width <= 100 && prec <= 100) {
-      if (width) spec += std::to_string(width);
-      if (prec >= 0) spec += "." + std::to_string(prec);
-      spec += *q;
+      if (width) conv += std::to_string(width);
+      if (prec >= 0) conv += "." + std::to_string(prec);
+      conv += *q;
       char piece[128];
       int32_t v = next < count ? nums[next] : 0;
       next++;
-      int w = snprintf(piece, sizeof piece, spec.c_str(), v);
+      int w = snprintf(piece, sizeof piece, conv.c_str(), v);
       if (w > 0) put(piece, std::min(static_cast<size_t>(w), sizeof piece - 1));
       p = q + 1;
     } else {
