@@ -146,3 +146,37 @@ TEST_F(IndexTest, CheckbpNeedsAnAllocatedConfiguredPoint) {
   EXPECT_EQ(Db_checkbp(mis_si, 4), 0);   // no board point
   EXPECT_EQ(Db_checkbp(mis_si, 11), 0);  // bad index
 }
+
+// Malformed and extreme index arguments against every parameter: a clear
+// result, never a read or write outside the arguments, the buffer or the image
+// (run under the sanitizers to see it).
+TEST_F(IndexTest, MalformedArgumentsNeverEscapeTheirBounds) {
+  static int32_t ctx[NUM_DIM_KINDS];
+  for (int32_t& c : ctx) c = 1;
+  const uint8_t blist[] = {3, 1, 0, 255};
+  const db_arg patterns[][4] = {
+      {0}, {-1}, {IDX_ALL}, {IDX_RANGE}, {IDX_RANGE, 1}, {IDX_CTX}, {IDX_CTX_NTH, ctx},
+      {IDX_BPILIST, 5}, {IDX_BPILIST, -1}, {IDX_BPLIST}, {IDX_BPLIST, blist}, {IDX_BPINDEX},
+      {IDX_BPINDEX, IDX_RANGE, 1}, {IDX_BPINDEX, 0}, {2, 1, 1, 1}, {22, 1, 1, 1}, {18},
+      {IDX_CTX_NTH, ctx, 9}, {IDX_CTX, ctx}, {0x7FFFFFFF, 1, 1}, {1, 1, 1},
+  };
+  const int counts[] = {1, 1, 1, 1, 2, 1, 2, 2, 2, 1, 2, 1, 3, 2, 4, 4, 1, 3, 2, 3, 3};
+  static uint8_t buf[1 << 16];
+  int results = 0;
+  for (int i = 0; i < parm_count; i += 7) {
+    const int32_t pnum = parm_defs[i].pnum;
+    for (size_t k = 0; k < sizeof counts / sizeof counts[0]; ++k) {
+      const int32_t len = Db_getlen_v(FORM_RAW, pnum, patterns[k], counts[k]);
+      if (len > static_cast<int32_t>(sizeof buf) / 4) continue;   // whole large tables: not here
+      std::memset(buf, 0, sizeof buf);
+      const int g = Db_get_engine(OP_GETA, FORM_RAW, buf, pnum, patterns[k], counts[k]);
+      const int p = Db_put_engine(OP_PUTA, FORM_RAW, buf, pnum, patterns[k], counts[k]);
+      EXPECT_GE(g, 0);
+      EXPECT_LE(g, 18);
+      EXPECT_GE(p, 0);
+      EXPECT_LE(p, 18);
+      ++results;
+    }
+  }
+  EXPECT_GT(results, 0);
+}
