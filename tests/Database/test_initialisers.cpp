@@ -25,11 +25,6 @@ class InitTest : public ::testing::Test {
   void SetUp() override {
     std::memset(db_image, 0, db_image_size);
     Hook_reset_all();
-    // Rows whose initialiser column is still empty take theirs from the table.
-    for (const init_entry* e = db_initialisers; e->pnum; ++e) {
-      const int32_t pidx = Db_pidx(e->pnum);
-      if (pidx >= 0 && parm_defs[pidx].initialiser == nullptr) Hook_set_init(e->pnum, e->fn);
-    }
     saved_role_ = unit_type;
     unit_type = QX;
     saved_addr_ = this_QX_addr;
