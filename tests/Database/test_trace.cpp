@@ -89,6 +89,17 @@ TEST_F(TraceTest, SecretsAreMasked) {
   const std::string lines = Log_capture_take();
   EXPECT_EQ(lines.find("80731"), std::string::npos) << lines;
   EXPECT_NE(lines.find("****"), std::string::npos) << lines;
+  // Access codes are numbers: masked too.
+  Db_putval(4321, syst_auth_codes, 2);
+  Db_getval(syst_auth_codes, 2);
+  Db_putval(9876, syst_auth_view_password);
+  const std::string more = Log_capture_take();
+  EXPECT_EQ(more.find("4321"), std::string::npos) << more;
+  EXPECT_EQ(more.find("9876"), std::string::npos) << more;
+  EXPECT_NE(more.find("****"), std::string::npos) << more;
+  EXPECT_TRUE(Db_is_secret(Db_pidx(syst_auth_codes)));
+  EXPECT_FALSE(Db_is_secret(Db_pidx(hvac_bypass_damper)));
+  EXPECT_FALSE(Db_is_secret(Db_pidx(syst_acct_codes)));
 }
 
 TEST_F(TraceTest, ValuePrinting) {
