@@ -10,6 +10,7 @@
 #include "win/host.h"
 #include "win/monitor.h"
 #include "win/msgbox.h"
+#include "win/options.h"
 #include "win/settings.h"
 #include "win/startup.h"
 
@@ -88,6 +89,8 @@ void Read_window_settings(const char* db_dir_override) {
   ini_ses_y = Ini_get_int(INI_SEC_ZUD, szINIySes, 99999);
   ini_ses_w = Ini_get_int(INI_SEC_ZUD, szINIwSes, -99);
   ini_ses_h = Ini_get_int(INI_SEC_ZUD, szINIhSes, -99);
+
+  Read_options();
 
   // The database directory: at most 259 characters, then the separator.
   char path[DB_PATH_SIZE];

@@ -9,6 +9,7 @@
 #include "service/param_names.h"
 #include "Database/db_startup.h"
 #include "win/monitor.h"
+#include "win/options.h"
 #include "win/sqx_name.h"
 #include "win_test_env.h"
 
@@ -213,6 +214,32 @@ TEST_F(Startup, DatabaseDirectory) {
   Read_window_settings(longp.c_str());
   EXPECT_STREQ(szDbPath, "./");
   EXPECT_EQ(Msg_box_last().text.size(), strlen("Invalid Database Path: ") + 259);
+}
+
+TEST_F(Startup, ColourAndFontOptionsByRole) {
+  Read_window_settings(dir.c_str());
+  EXPECT_EQ(crFgMmi, 0x800000u);   // navy on light grey in the unit role
+  EXPECT_EQ(crBgMmi, 0xC0C0C0u);
+  EXPECT_EQ(crBgAlt, 0xFFFF00u);
+  EXPECT_EQ(crFg, crFgMmi);
+  EXPECT_EQ(crLine[1], 0x00FFFFu);
+  EXPECT_STREQ(lcd_font.face, "Courier");
+  EXPECT_EQ(lcd_font.weight, 400);
+  Write_ini("[QX Options]\ncrMmiText=255\ncrMmiTextQX=65280\nlfFaceName=" + std::string(45, 'F') +
+            "\ncr16=7\nColorIcons=0\n");
+  Read_window_settings(dir.c_str());
+  EXPECT_EQ(crFgMmi, 65280u);
+  EXPECT_EQ(crCustom[15], 7u);
+  EXPECT_EQ(clrIcons, 0);
+  EXPECT_EQ(std::string(lcd_font.face), std::string(31, 'F'));
+  unit_type = JX;
+  Read_window_settings(dir.c_str());
+  EXPECT_EQ(crFgMmi, 255u);        // the remote window's own key
+  EXPECT_EQ(crBgMmi, 0xFFFFFFu);
+  unit_type = QX;
+  lcd_font.weight = 700;
+  ASSERT_TRUE(Write_font_weight());
+  EXPECT_NE(Read_ini().find("lfWeight=700\n"), std::string::npos);
 }
 
 }  // namespace

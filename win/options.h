@@ -1,0 +1,31 @@
+// Colours and the display font, from section "QX Options" of the settings
+// file. Colours are 0x00BBGGRR values.
+#pragma once
+#include <cstdint>
+
+constexpr int LF_FACE_SIZE = 32;   // 31 characters and the terminator
+
+// Normal screens, service screens, and the pair in use now.
+extern uint32_t crFgMmi, crBgMmi, crFgAlt, crBgAlt, crFg, crBg;
+extern uint8_t clrIcons;        // ColorIcons
+extern uint8_t bColorIconsOK;   // the screen can show coloured icons
+extern uint8_t bNoBold;         // the screen is below 8 bits per pixel
+extern uint32_t crGraph;
+extern uint32_t crLine[5];
+extern uint32_t crCustom[16];
+
+// The display font.
+struct display_font {
+  int32_t height;
+  int32_t width;
+  int32_t weight;
+  char face[LF_FACE_SIZE];
+};
+extern display_font lcd_font;
+
+// Reads every key of "QX Options" (the display-colour keys by role) with the
+// built-in defaults, and makes the normal-screen colours the ones in use.
+void Read_options();
+// Writes lfFaceName, lfHeight, lfWidth and lfWeight / lfWeight alone.
+bool Write_font_settings();
+bool Write_font_weight();
