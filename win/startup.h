@@ -64,3 +64,7 @@ void Copy_navigation_settings();
 
 // The whole program: options, start-up, message loop. Returns the exit code.
 int Winqx_main(int argc, char** argv);
+
+// The session window: the console's output and command line. Without a
+// display it is a window record only; its output is standard output.
+host_wnd Create_session_window();

@@ -19,6 +19,7 @@
 #include "slib/main_loop.h"
 #include "win/task_install.h"
 #include "win/host.h"
+#include "win/monitor.h"
 #include "win/msgbox.h"
 #include "win/settings.h"
 #include "win/shutdown.h"
@@ -113,7 +114,28 @@ void Run_loop(uint32_t run_for_secs) {
   }
 }
 
+intptr_t Session_wnd_proc(host_wnd, uint32_t msg, uintptr_t, intptr_t) {
+  if (msg == HM_CLOSE) {
+    // Closing the session window keeps the program running; the settings
+    // remember it as closed, with the way back on the main window's menu.
+    Ini_put_int(INI_SEC_ZUD, "SessionWin", 0);
+    Ini_put_int(INI_SEC_ZUD, "SessionMenu", 1);
+    Window_destroy(hwndSession);
+    hwndSession = 0;
+    Msg_box_set_session_windows(0, 0, 0);
+  }
+  return 0;
+}
+
 }  // namespace
+
+host_wnd Create_session_window() {
+  if (!hwndSession) {
+    hwndSession = Window_create(Session_wnd_proc);
+    Msg_box_set_session_windows(hwndSession, 0, 0);
+  }
+  return hwndSession;
+}
 
 // The display formats of the settings file go straight into their parameters:
 // no hook, no change count, no broadcast.
@@ -196,9 +218,13 @@ int Winqx_main(int argc, char** argv) {
   if (ini_PcPrintfFile.value) Log_open_file(unit_type == QX ? "simqx.out" : "winqx.out");
 
   hwndLcd = Window_create(Lcd_wnd_proc);
+  if (useSession) Create_session_window();
   Init_buffer_stats();
   load_fname12[0] = '\0';
   if (unit_type == QX) Handle_load_token();
+  // With the session window in use the database monitor starts at level 50:
+  // database errors only.
+  if (hwndSession) Set_mon_level(50);
 
   dst_rule_reader = Read_dst_rule;
   restore_mouse_position_hook = Restore_mouse_position;
