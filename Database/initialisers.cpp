@@ -127,13 +127,16 @@ init_fn Db_initialiser_of(int32_t pnum) {
 namespace {
 
 constexpr int PASS_DIGITS = 5;
+struct pass_text {
+  char c[PASS_DIGITS + 1];
+};
 // The setting's built-in default, used until the settings file gives another.
-constexpr char kFactoryPassDefault[PASS_DIGITS + 1] = {'8', '0', '7', '3', '1', 0};
-char factory_pass[PASS_DIGITS + 1] = {'8', '0', '7', '3', '1', 0};
+constexpr pass_text kFactoryPassDefault = {{'8', '0', '7', '3', '1', 0}};
+pass_text factory_pass = kFactoryPassDefault;
 
 }  // namespace
 
-const char* Db_factory_password() { return factory_pass; }
+const char* Db_factory_password() { return factory_pass.c; }
 
 bool Db_set_factory_password(const char* text) {
   bool ok = text != nullptr;
@@ -144,11 +147,11 @@ bool Db_set_factory_password(const char* text) {
                PASS_DIGITS);
     return false;
   }
-  std::memcpy(factory_pass, text, PASS_DIGITS + 1);
+  std::memcpy(factory_pass.c, text, PASS_DIGITS + 1);
   return true;
 }
 
-void Db_reset_factory_password() { std::memcpy(factory_pass, kFactoryPassDefault, PASS_DIGITS + 1); }
+void Db_reset_factory_password() { factory_pass = kFactoryPassDefault; }
 
 // ---- Modem strings ------------------------------------------------------------
 
