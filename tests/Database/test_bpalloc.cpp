@@ -1,5 +1,8 @@
 // Board-point allocation and freeing through map parameters.
+#include <string>
+
 #include "engine_fixture.h"
+#include "platform/log.h"
 
 class BpAllocTest : public EngineTest {
  protected:
@@ -106,4 +109,25 @@ TEST_F(BpAllocTest, TheTwoHundredFiftySixthAnalogPointFails) {
   const int32_t v = BP_ALLOC;
   EXPECT_EQ(Db_put_engine(OP_PUTVAL, FORM_INT, &v, dmap, one, Def(dmap).ndims), DB_BPALLO);
   EXPECT_EQ(Db_getval(erro_bp_alloc), 10001);
+}
+
+TEST_F(BpAllocTest, AllocationIsTracedBeforeAndAfter) {
+  const int32_t map = Map_of_class(PC_DIGITAL);
+  if (!map) GTEST_SKIP() << "the dictionary has no digital map parameter yet";
+  Db_putdefault(syst_param_monitor_level, IDX_ALL);
+  iPcMon = 100;
+  Log_capture(true);
+  Log_capture_take();
+  const db_arg one[3] = {1, 1, 1};
+  const int32_t v = BP_ALLOC;
+  ASSERT_EQ(Db_put_engine(OP_PUTVAL, FORM_INT, &v, map, one, Def(map).ndims), DB_AOK);
+  const std::string out = Log_capture_take();
+  Log_capture(false);
+  const size_t begin = out.find(" (begin ALLOC)\n"), end = out.find(" (end ALLOC)\n");
+  ASSERT_NE(begin, std::string::npos) << out;
+  ASSERT_NE(end, std::string::npos) << out;
+  EXPECT_LT(begin, end);
+  // The nested puts of the allocation are traced between the two.
+  const std::string between = out.substr(begin, end - begin);
+  EXPECT_NE(between.find(Db_parm_name(Db_pidx(bptype_defs[Def(map).ptype].pnum[0]))), std::string::npos) << out;
 }
