@@ -189,7 +189,9 @@ def parse_row(s, where, dims_by_name):
         lo, hi = RANGE[dtype]
         conv = parse_int
     else:
-        lo, hi = 0, 0
+        # Texts and records: min/max bound every byte; the whole byte range
+        # means "no character check".
+        lo, hi = 0, 0xFF
         conv = parse_int
     r["min"] = lo if vmin == "-" else conv(vmin, where, "min")
     r["max"] = hi if vmax == "-" else conv(vmax, where, "max")
