@@ -10,7 +10,10 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include "Database/dict.h"
 #include "Database/parm_def.h"
+#include "win/monitor.h"
 
 // ---- Index codes ---------------------------------------------------------
 constexpr int32_t IDX_ALL = 0xFFFF;      // every index of a dimension
@@ -192,9 +195,39 @@ template <class... A> inline int Db_cgeti(int32_t* buf, int32_t pnum, A... ix) {
   QX_DB_PACK; return Db_get_engine(OP_CGETI, FORM_INT, buf, pnum, a_, n_);
 }
 // The value of the first addressed element; the default (0 for an unknown
-// parameter) when the parameter or an index is bad.
+// parameter) when the parameter or an index is bad. The common case (a plain
+// whole-number element with plain indices in range, no trace) is read here at
+// the call; everything else goes through the engine.
 template <class... A> inline int32_t Db_getval(int32_t pnum, A... ix) {
-  QX_DB_PACK; return Db_getval_v(pnum, a_, n_);
+  QX_DB_PACK;
+  const uint32_t k = static_cast<uint32_t>(pnum - PNUM_FIRST);
+  if (k <= static_cast<uint32_t>(PNUM_LAST - PNUM_FIRST) && iPcMon == 0) {
+    const int32_t pidx = parm_pnum_map[k];
+    if (pidx >= 0) {
+      const parm_def& d = parm_defs[pidx];
+      if (d.ndims == n_ && d.index_mode != IM_BOARDPOINT && d.on_get == nullptr) {
+        uint32_t e = 0;
+        bool ok = true;
+        for (int i = 0; i < n_; ++i) {
+          const int32_t b = dim_defs[d.dims[i]].bound;
+          const int32_t v = a_[i].v;   // codes lie above every bound, pointers read 0
+          ok &= (v >= 1) & (v <= b);
+          e = e * static_cast<uint32_t>(b) + static_cast<uint32_t>(v - 1);
+        }
+        if (ok) {
+          const uint8_t* p = db_image + d.storage + e * d.esize;
+          switch (d.dtype) {
+            case DT_U8: last_get_err = 0; return *p;
+            case DT_U16: { uint16_t w; std::memcpy(&w, p, 2); last_get_err = 0; return w; }
+            case DT_S16: { int16_t w; std::memcpy(&w, p, 2); last_get_err = 0; return w; }
+            case DT_S32: { int32_t w; std::memcpy(&w, p, 4); last_get_err = 0; return w; }
+            default: break;
+          }
+        }
+      }
+    }
+  }
+  return Db_getval_v(pnum, a_, n_);
 }
 template <class... A> inline float Db_getfval(int32_t pnum, A... ix) {
   QX_DB_PACK; return Db_getfval_v(pnum, a_, n_);

@@ -36,11 +36,15 @@ void measure_plain() {
   if (plain_ns[0] > 0) return;
   volatile uint8_t* s = elem(kScalar);
   volatile uint8_t* a = elem(k3d);
-  plain_ns[0] = ns_per_op([&](int) { benchmark::DoNotOptimize(*s); });
+  plain_ns[0] = ns_per_op([&](int) {
+    uint8_t v = *s;
+    benchmark::DoNotOptimize(v);
+  });
   plain_ns[1] = ns_per_op([&](int i) { *s = static_cast<uint8_t>(1 + (i & 3)); });
   plain_ns[2] = ns_per_op([&](int i) {
     const int x = i & 3;
-    benchmark::DoNotOptimize(a[(x * 10 + 4) * 10 + 6]);
+    uint8_t v = a[(x * 10 + 4) * 10 + 6];
+    benchmark::DoNotOptimize(v);
   });
   plain_ns[3] = ns_per_op([&](int i) {
     const int x = i & 3;
@@ -57,13 +61,19 @@ void report(benchmark::State& st, int which) {
 
 void BM_plain_get_scalar(benchmark::State& st) {
   volatile uint8_t* s = elem(kScalar);
-  for (auto _ : st) benchmark::DoNotOptimize(*s);
+  for (auto _ : st) {
+    uint8_t v = *s;
+    benchmark::DoNotOptimize(v);
+  }
 }
 BENCHMARK(BM_plain_get_scalar);
 
 void BM_Db_getval_scalar(benchmark::State& st) {
   iPcMon = 0;
-  for (auto _ : st) benchmark::DoNotOptimize(Db_getval(kScalar));
+  for (auto _ : st) {
+    int32_t v = Db_getval(kScalar);
+    benchmark::DoNotOptimize(v);
+  }
   report(st, 0);
 }
 BENCHMARK(BM_Db_getval_scalar);
@@ -88,7 +98,8 @@ void BM_plain_get_3d(benchmark::State& st) {
   int i = 0;
   for (auto _ : st) {
     const int x = ++i & 3;
-    benchmark::DoNotOptimize(a[(x * 10 + 4) * 10 + 6]);
+    uint8_t v = a[(x * 10 + 4) * 10 + 6];
+    benchmark::DoNotOptimize(v);
   }
 }
 BENCHMARK(BM_plain_get_3d);
@@ -96,7 +107,10 @@ BENCHMARK(BM_plain_get_3d);
 void BM_Db_getval_3d(benchmark::State& st) {
   iPcMon = 0;
   int i = 0;
-  for (auto _ : st) benchmark::DoNotOptimize(Db_getval(k3d, 1 + (++i & 3), 5, 7));
+  for (auto _ : st) {
+    int32_t v = Db_getval(k3d, 1 + (++i & 3), 5, 7);
+    benchmark::DoNotOptimize(v);
+  }
   report(st, 2);
 }
 BENCHMARK(BM_Db_getval_3d);
