@@ -199,6 +199,26 @@ int32_t Db_getval_v(int32_t pnum, const db_arg* args, int nargs) {
 }
 
 float Db_getfval_v(int32_t pnum, const db_arg* args, int nargs) {
+  const int32_t pidx = Db_pidx_fast(pnum);
+  if (pidx >= 0 && iPcMon == 0) {
+    const parm_def* pd = &parm_defs[pidx];
+    if (pd->index_mode != IM_BOARDPOINT && pd->dtype <= DT_S32 && pd->on_get == nullptr &&
+        nargs >= pd->ndims) {
+      int32_t e = 0;
+      int d = 0;
+      for (; d < pd->ndims; ++d) {
+        const int32_t b = dim_defs[pd->dims[d]].bound;
+        const int32_t v = args[d].v;
+        if (v < 1 || v > b || args[d].p) break;
+        e = e * b + (v - 1);
+      }
+      if (d == pd->ndims) {
+        const int32_t v = Db_load_int(pd, e);
+        last_get_err = DB_AOK;
+        return pd->dtype == DT_TENTHS ? static_cast<float>(v) / 10.0f : static_cast<float>(v);
+      }
+    }
+  }
   float v = 0.0f;
   Db_get_engine(OP_GETFVAL, FORM_FLOAT, &v, pnum, args, nargs);
   return v;

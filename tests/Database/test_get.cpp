@@ -311,3 +311,35 @@ TEST_F(GetTest, BoardPointSearchByTagAndOrder) {
   longtext[sizeof longtext - 1] = 0;
   EXPECT_EQ(Db_getbp(list, 2, nullptr, longtext), DB_DIM);
 }
+
+// The value calls read the common case without the engine: they must give
+// exactly what the engine gives, for every kind of number.
+TEST_F(GetTest, ValueCallsAgreeWithTheEngine) {
+  uint32_t seed = 12345;
+  int checked = 0;
+  for (int i = 0; i < parm_count; ++i) {
+    const parm_def& d = parm_defs[i];
+    if (d.index_mode == IM_BOARDPOINT || d.dtype > DT_S32) continue;
+    db_arg ix[3] = {1, 1, 1};
+    for (int k = 0; k < d.ndims; ++k) ix[k] = dim_defs[d.dims[k]].bound;   // the last element
+    seed = seed * 1103515245u + 12345u;
+    const int32_t raw = static_cast<int32_t>(seed);
+    Db_raw_put(d.pnum, raw, ix[0].v, ix[1].v, ix[2].v);   // any stored bits, whatever the range
+    int32_t vi = 0;
+    float vf = 0;
+    Db_get_engine(OP_GETI, FORM_INT, &vi, d.pnum, ix, d.ndims);
+    Db_get_engine(OP_GETF, FORM_FLOAT, &vf, d.pnum, ix, d.ndims);
+    int32_t gv;
+    float gf;
+    switch (d.ndims) {
+      case 0: gv = Db_getval(d.pnum); gf = Db_getfval(d.pnum); break;
+      case 1: gv = Db_getval(d.pnum, ix[0].v); gf = Db_getfval(d.pnum, ix[0].v); break;
+      case 2: gv = Db_getval(d.pnum, ix[0].v, ix[1].v); gf = Db_getfval(d.pnum, ix[0].v, ix[1].v); break;
+      default: gv = Db_getval(d.pnum, ix[0].v, ix[1].v, ix[2].v); gf = Db_getfval(d.pnum, ix[0].v, ix[1].v, ix[2].v); break;
+    }
+    EXPECT_EQ(gv, vi) << Db_parm_name(i);
+    EXPECT_EQ(gf, vf) << Db_parm_name(i);
+    ++checked;
+  }
+  EXPECT_GT(checked, 100);
+}
