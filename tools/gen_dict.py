@@ -43,6 +43,7 @@ IMODES = {"-": 0xFF, "plain": 0xFF, "map": 0, "bpidx": 1, "bp": 2}
 PCLASSES = {"-": 0xFF, "A": 0, "D": 1, "N": 2}
 CHOSEN_LETTERS = "ntedrvfkiphx"   # see Database/parms/README.md
 NCOLS = 20
+MAX_TEXT_ESIZE = 64   # put_ctx::old holds one whole text or record element
 # Parameter names that are also names of program objects; their constant in
 # pnums.h gets the suffix _pnum (parm_count is also the dictionary's row count).
 CLASHING_NAMES = {"parm_count"}
@@ -168,6 +169,9 @@ def parse_row(s, where, dims_by_name):
         r["esize"] = DEFAULT_ESIZE[dtype]
     else:
         r["esize"] = parse_int(esize, where, "element size")
+    if dtype in ("string", "struct") and r["esize"] > MAX_TEXT_ESIZE:
+        fail(where, "element size %d: texts and records hold at most %d bytes (the hook context keeps a whole "
+                    "element)" % (r["esize"], MAX_TEXT_ESIZE))
     if dtype in ("u8",) and r["esize"] != 1 or dtype in ("u16", "s16") and r["esize"] != 2 \
             or dtype == "s32" and r["esize"] != 4 or dtype == "tenths" and r["esize"] not in (2, 4) \
             or not 1 <= r["esize"] <= 255:

@@ -79,6 +79,8 @@ TEST_F(GenDict, RefusesFaultySources) {
       {"default outside the type", "9898|refr_new_one|u8|-|-|-|-|300|C|l|-|-|-|-|-|-|-|-|-|", "does not fit"},
       {"kind of another type", "9898|refr_new_one|u8|-|-|-|-|-|C|l|F2PSI|-|-|-|-|-|-|-|-|", "value kind"},
       {"short row", "9898|refr_new_one|u8", "fields"},
+      {"text longer than the hook context", "9898|refr_new_one|string|65|-|-|-|-|C|l|-|-|-|-|-|-|-|-|-|",
+       "at most 64 bytes"},
       {"wide map elements", "9898|refr_new_one|u16|-|RK|-|-|-|CB|l|-|map|SI|A|-|-|-|-|-|", "hold u8"},
   };
   const std::string original = Read(dir_ / "refr.tbl");
