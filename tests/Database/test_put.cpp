@@ -246,3 +246,32 @@ TEST_F(PutTest, ContextIndexCodesAddressTheContextsElement) {
   const db_arg bare[] = {IDX_CTX};
   EXPECT_EQ(Db_put_engine(OP_PUTVAL, FORM_INT, &ctx[0], refr_refrigerant, bare, 1), DB_DIM);
 }
+
+// Db_putval takes a short way for plain local puts; it must store and refuse
+// exactly as the engine does.
+TEST_F(PutTest, PutvalAgreesWithTheEngine) {
+  int checked = 0;
+  for (int i = 0; i < parm_count; i += 3) {
+    const parm_def& d = parm_defs[i];
+    if (d.index_mode != IM_PLAIN || d.dtype > DT_S32 || d.ndims > 1) continue;
+    const int32_t b = d.ndims ? dim_defs[d.dims[0]].bound : 1;
+    const int64_t cands[] = {d.dflt, int64_t{d.min} - 1, int64_t{d.max} + 1, d.min, d.max, 7};
+    for (int64_t c : cands) {
+      if (c < INT32_MIN || c > INT32_MAX) continue;
+      const int32_t v = static_cast<int32_t>(c);
+      iPcMon = 0;
+      Db_raw_put(d.pnum, 0, b);
+      const int fast = d.ndims ? Db_putval(v, d.pnum, b) : Db_putval(v, d.pnum);
+      const int32_t stored_fast = d.ndims ? Db_raw_get(d.pnum, b) : Db_raw_get(d.pnum);
+      Db_raw_put(d.pnum, 0, b);
+      iPcMon = 1;   // the engine's own way (nothing is due at level 1)
+      const int slow = d.ndims ? Db_putval(v, d.pnum, b) : Db_putval(v, d.pnum);
+      const int32_t stored_slow = d.ndims ? Db_raw_get(d.pnum, b) : Db_raw_get(d.pnum);
+      EXPECT_EQ(fast, slow) << Db_parm_name(i) << " " << v;
+      EXPECT_EQ(stored_fast, stored_slow) << Db_parm_name(i) << " " << v;
+      ++checked;
+    }
+  }
+  iPcMon = 0;
+  EXPECT_GT(checked, 100);
+}
