@@ -11,6 +11,10 @@ extern const char parm_name_pool[];      // NUL-terminated names, parm_def::name
 extern const int16_t parm_pnum_map[];    // [pnum - 1000] for 1000..9899: pidx, or -parm_count
 extern const dim_def dim_defs[NUM_DIM_KINDS];
 extern const bptype_def bptype_defs[NUM_BPTYPES];
+// The text-list records ({u32 n, u16 phrase[n]}) that rows name in their
+// extra field, in pnum order, then a null entry.
+extern const void* const dict_text_lists[];
+extern const int dict_text_list_count;
 extern const uint32_t db_image_size;     // bytes of db_image the dictionary lays out
 extern uint8_t db_image[];               // the RAM image of every parameter value
 

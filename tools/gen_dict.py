@@ -447,6 +447,10 @@ def emit_tables(rows, dims, bptypes, by_num, image_size):
             ids = e[1] if e[1][-1] == 0 else e[1] + [0]
             o.append("const uint16_t xl_%d[%d] = {%s};\n" % (r["pnum"], len(ids), ", ".join(map(str, ids))))
     o.append("}  // namespace\n\n")
+    lists = ["&xl_%d" % r["pnum"] for r in rows if r["extra"] and r["extra"][0] == "list"]
+    o.append("// Text-list records of the dictionary, in pnum order.\n")
+    o.append("const void* const dict_text_lists[] = {%s};\n" % ", ".join(lists + ["nullptr"]))
+    o.append("const int dict_text_list_count = %d;\n\n" % len(lists))
     o.append("const int parm_count = %d;\n" % len(rows))
     o.append("const uint32_t db_image_size = %d;\n" % image_size)
     o.append("alignas(8) uint8_t db_image[%d];\n\n" % image_size)
