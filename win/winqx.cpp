@@ -24,6 +24,7 @@
 #include "win/settings.h"
 #include "win/shutdown.h"
 #include "win/startup.h"
+#include "win/unit_settings.h"
 
 namespace {
 
@@ -216,6 +217,8 @@ int Winqx_main(int argc, char** argv) {
   // Standard output stands for the session window.
   Log_set_stdout(ini_PcPrintfScrn.value != 0);
   if (ini_PcPrintfFile.value) Log_open_file(unit_type == QX ? "simqx.out" : "winqx.out");
+  // Before the database start-up, which gives account 1 the factory password.
+  Read_unit_settings();
 
   hwndLcd = Window_create(Lcd_wnd_proc);
   if (useSession) Create_session_window();

@@ -1,0 +1,60 @@
+// Settings of the unit kept in the program's settings file: the factory
+// password and the clock offset.
+#include <cstring>
+#include <string>
+
+#include "Database/db.h"
+#include "Database/db_startup.h"
+#include "Database/index_codes.h"
+#include "Database/initialisers.h"
+#include "service/param_names.h"
+#include "win/unit_settings.h"
+#include "win_test_env.h"
+
+namespace {
+
+class Unit_settings : public Win_test {
+ protected:
+  void TearDown() override {
+    Db_reset_factory_password();
+    Clock_set_offset_secs(0);
+    Win_test::TearDown();
+  }
+  // Account 1's password as the database holds it after its initialiser ran.
+  static std::string Account1_password() {
+    const int32_t pnum = Find_pnum_by_name("syst_auth_cs_pass");
+    EXPECT_GT(pnum, 0);
+    Db_fill_all_defaults();
+    EXPECT_EQ(Db_putdefault(pnum, IDX_ALL), DB_AOK);
+    const parm_def& d = parm_defs[Db_pidx(pnum)];
+    const int32_t e = Db_elem_of(&d, 1, 1);
+    if (e < 0) return "<outside>";
+    const char* p = reinterpret_cast<const char*>(Db_elem_ptr(&d, e));
+    return std::string(p, strnlen(p, d.esize));
+  }
+};
+
+TEST_F(Unit_settings, FactoryPasswordFromTheSettingsFile) {
+  // No key: the built-in default.
+  Read_unit_settings();
+  EXPECT_EQ(Account1_password(), "80731");
+
+  Write_ini("[QX Options]\nFactoryPassword=12345\n");
+  Read_unit_settings();
+  EXPECT_STREQ(Db_factory_password(), "12345");
+  EXPECT_EQ(Account1_password(), "12345");
+  EXPECT_EQ(Log_capture_take().find("12345"), std::string::npos);
+
+  // A value that is not five digits is refused without being shown, and the
+  // password stays what it was.
+  Write_ini("[QX Options]\nFactoryPassword=98a76\n");
+  Read_unit_settings();
+  const std::string log = Log_capture_take();
+  EXPECT_NE(log.find("FactoryPassword"), std::string::npos);
+  EXPECT_EQ(log.find("98a76"), std::string::npos) << log;
+  EXPECT_EQ(Account1_password(), "12345");
+  // Reading never writes the file.
+  EXPECT_EQ(Read_ini(), "[QX Options]\nFactoryPassword=98a76\n");
+}
+
+}  // namespace
