@@ -1,10 +1,35 @@
-// The factory password (see unit_settings.h).
+// The factory password and the clock offset (see unit_settings.h).
 #include "win/unit_settings.h"
 
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
 #include "Database/initialisers.h"
+#include "platform/clock.h"
+#include "platform/log.h"
+#include "slib/datetime.h"
+#include "slib/tasks.h"
 #include "win/settings.h"
 
 namespace {
+
+// An offset larger than the whole span a date record can hold is no clock
+// correction but a damaged file.
+constexpr int64_t CLOCK_OFFSET_MAX = MAX_DATE_SECS;
+
+bool Parse_offset(const char* text, int64_t* out) {
+  if (text[0] == '\0') return false;
+  errno = 0;
+  char* end = nullptr;
+  long long v = strtoll(text, &end, 10);
+  if (errno != 0 || end == text || *end != '\0') return false;
+  if (v > CLOCK_OFFSET_MAX || v < -CLOCK_OFFSET_MAX) return false;
+  *out = v;
+  return true;
+}
 
 void Read_factory_password() {
   char pass[32];
@@ -15,6 +40,31 @@ void Read_factory_password() {
   for (size_t i = 0; i < sizeof pass; ++i) p[i] = 0;
 }
 
+void Read_clock_offset() {
+  char text[32];
+  Ini_get_text(INI_SEC_OPTIONS, INI_KEY_CLOCK_OFFSET, "", text, sizeof text);
+  if (text[0] == '\0') return;
+  int64_t secs;
+  if (!Parse_offset(text, &secs)) {
+    Log_printf("%s: not a clock offset in seconds (%s); the host clock is used as it is\n",
+               INI_KEY_CLOCK_OFFSET, text);
+    return;
+  }
+  Clock_set_offset_secs(secs);
+}
+
 }  // namespace
 
-void Read_unit_settings() { Read_factory_password(); }
+void Read_unit_settings() {
+  Read_factory_password();
+  // Only the unit moves its clock; a remote window follows the unit's.
+  if (unit_type == QX) Read_clock_offset();
+}
+
+void Save_clock_offset(int64_t offset_secs) {
+  char text[24];
+  snprintf(text, sizeof text, "%" PRId64, offset_secs);
+  if (!Ini_put_text(INI_SEC_OPTIONS, INI_KEY_CLOCK_OFFSET, text))
+    Log_printf("%s: the settings file could not be written; the clock offset is not kept\n",
+               INI_KEY_CLOCK_OFFSET);
+}

@@ -17,6 +17,7 @@
 #include "slib/dst.h"
 #include "slib/kernel.h"
 #include "slib/main_loop.h"
+#include "slib/rtim.h"
 #include "win/task_install.h"
 #include "win/host.h"
 #include "win/monitor.h"
@@ -217,8 +218,10 @@ int Winqx_main(int argc, char** argv) {
   // Standard output stands for the session window.
   Log_set_stdout(ini_PcPrintfScrn.value != 0);
   if (ini_PcPrintfFile.value) Log_open_file(unit_type == QX ? "simqx.out" : "winqx.out");
-  // Before the database start-up, which gives account 1 the factory password.
+  // Before the database start-up (the factory password) and before the clock
+  // task first reads the clock (the offset).
   Read_unit_settings();
+  rtim_clock_offset_changed = Save_clock_offset;
 
   hwndLcd = Window_create(Lcd_wnd_proc);
   if (useSession) Create_session_window();

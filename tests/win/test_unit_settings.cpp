@@ -8,6 +8,7 @@
 #include "Database/index_codes.h"
 #include "Database/initialisers.h"
 #include "service/param_names.h"
+#include "slib/rtim.h"
 #include "win/unit_settings.h"
 #include "win_test_env.h"
 
@@ -55,6 +56,50 @@ TEST_F(Unit_settings, FactoryPasswordFromTheSettingsFile) {
   EXPECT_EQ(Account1_password(), "12345");
   // Reading never writes the file.
   EXPECT_EQ(Read_ini(), "[QX Options]\nFactoryPassword=98a76\n");
+}
+
+TEST_F(Unit_settings, ClockOffsetIsRestoredInTheUnitRoleOnly) {
+  struct offset_case {
+    const char* value;   // null: no key
+    int64_t expect;
+    bool logged;
+  };
+  const offset_case cases[] = {
+      {nullptr, 0, false},
+      {"3600", 3600, false},
+      {"-86400", -86400, false},
+      {"4102444799", 4102444799LL, false},
+      {"4102444800", 0, true},    // beyond any date the unit can hold
+      {"12abc", 0, true},
+      {"", 0, false},
+      {"99999999999999999999", 0, true},
+  };
+  for (const offset_case& c : cases) {
+    SCOPED_TRACE(c.value ? c.value : "(no key)");
+    Clock_set_offset_secs(0);
+    Write_ini(c.value ? std::string("[QX Options]\nClockOffset=") + c.value + "\n" : "");
+    Read_unit_settings();
+    EXPECT_EQ(Clock_offset_secs(), c.expect);
+    EXPECT_EQ(Log_capture_take().find("ClockOffset") != std::string::npos, c.logged);
+  }
+  // The remote window follows the unit's clock: its file key is not used.
+  Clock_set_offset_secs(0);
+  Write_ini("[QX Options]\nClockOffset=3600\n");
+  unit_type = JX;
+  Read_unit_settings();
+  EXPECT_EQ(Clock_offset_secs(), 0);
+}
+
+TEST_F(Unit_settings, ClockOffsetIsSavedAndReadBack) {
+  Write_ini("[QX Options]\nlfHeight=18\n");
+  Save_clock_offset(-7200);
+  EXPECT_EQ(Read_ini(), "[QX Options]\nlfHeight=18\nClockOffset=-7200\n");
+  Save_clock_offset(5000000000LL);   // 64-bit values are kept whole
+  EXPECT_NE(Read_ini().find("ClockOffset=5000000000\n"), std::string::npos);
+  Save_clock_offset(90);
+  Clock_set_offset_secs(0);
+  Read_unit_settings();
+  EXPECT_EQ(Clock_offset_secs(), 90);
 }
 
 }  // namespace
