@@ -283,8 +283,51 @@ QX_DB_PUT(Gl_puta, OP_GL_PUTA, FORM_RAW, const void*)
 QX_DB_PUT(QX_puta, OP_QX_PUTA, FORM_RAW, const void*)
 #undef QX_DB_PUT
 
+// Kept by the hook registry and the change-stamp lookup (Database/hook_registry.h,
+// Database/index_codes.h); read here by the short way of Db_putval.
+extern put_hook_fn* hook_put_tab;
+extern const uint8_t* db_prl_base;
+extern int32_t db_prl_count;
+
+// The common case (a plain local put of a whole number into a plain element
+// that needs no old value: no hook, no second copy, no change stamp, no trace)
+// is stored here at the call; everything else goes through the engine.
 template <class... A> inline int Db_putval(int32_t value, int32_t pnum, A... ix) {
-  QX_DB_PACK; return Db_putval_v(OP_PUTVAL, value, pnum, a_, n_);
+  QX_DB_PACK;
+  const uint32_t k = static_cast<uint32_t>(pnum - PNUM_FIRST);
+  if (k <= static_cast<uint32_t>(PNUM_LAST - PNUM_FIRST) && iPcMon == 0 && db_prl_base) {
+    const int32_t pidx = parm_pnum_map[k];
+    if (pidx >= 0) {
+      const parm_def& d = parm_defs[pidx];
+      if (d.ndims == n_ && d.index_mode == IM_PLAIN && (d.dtype == DT_U8 || d.dtype == DT_U16 || d.dtype == DT_S16 || d.dtype == DT_S32) &&
+          !(d.flags_b & (FB_HEAP | FB_FLASH)) && (hook_put_tab ? hook_put_tab[pidx] : d.on_put) == nullptr &&
+          (value == d.dflt || (value >= d.min && value <= d.max))) {
+        uint16_t prl = 0;
+        if (pidx < db_prl_count) std::memcpy(&prl, db_prl_base + 2 * pidx, 2);
+        uint32_t e = 0;
+        bool ok = prl == 0;
+        for (int i = 0; i < n_; ++i) {
+          const int32_t b = dim_defs[d.dims[i]].bound;
+          const int32_t v = a_[i].v;
+          ok &= (v >= 1) & (v <= b);
+          e = e * static_cast<uint32_t>(b) + static_cast<uint32_t>(v - 1);
+        }
+        if (ok) {
+          uint8_t* p = db_image + d.storage + e * d.esize;
+          if (d.dtype == DT_U8) {
+            *p = static_cast<uint8_t>(value);
+          } else if (d.dtype == DT_S32) {
+            std::memcpy(p, &value, 4);
+          } else {
+            const uint16_t w = static_cast<uint16_t>(value);
+            std::memcpy(p, &w, 2);
+          }
+          return DB_AOK;
+        }
+      }
+    }
+  }
+  return Db_putval_v(OP_PUTVAL, value, pnum, a_, n_);
 }
 template <class... A> inline int Db_putfval(float value, int32_t pnum, A... ix) {
   QX_DB_PACK; return Db_put_engine(OP_PUTFVAL, FORM_FLOAT, &value, pnum, a_, n_);
