@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include "Database/db.h"
+#include "Database/db_links.h"
 #include "Database/db_ready.h"
 #include "Database/dict.h"
 #include "slib/kernel.h"
@@ -77,6 +78,7 @@ int Db_startup() {
   Db_lock();
   Resolve_kernel_pnums();
   Kernel_db_install(&kernel_access);
+  Db_install_links();
   int path = DB_START_NORMAL;
   if (!started) {
     Db_fill_all_defaults();
