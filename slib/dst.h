@@ -1,10 +1,11 @@
-// Daylight saving: whether a local time lies in the hour that repeats when the
-// clocks fall back. The rule comes from the clock parameters through a reader
-// wired in at start-up; without one, daylight saving counts as disabled.
+// The fall-back hour now lives with the clock task's daylight-saving code
+// (slib/rtim.h). What remains here is a rule reader that replaces the clock
+// parameters while it is set; only the console's fall-back-hour test still
+// uses it, and both go once that test sets the parameters instead.
 #pragma once
 #include <cstdint>
 
-#include "slib/datetime.h"
+#include "slib/rtim.h"
 
 struct dst_rule {
   uint8_t enable;      // syst_dst_enable
@@ -14,7 +15,3 @@ struct dst_rule {
   uint16_t fb_time;    // syst_dst_fb_time, hh * 100 + mm
 };
 extern bool (*dst_rule_reader)(dst_rule* out);
-
-// Recomputes the record's weekday from its date and stores it; false when
-// daylight saving is disabled or the time is not in the repeated hour.
-bool Dst_check_switch(date_time* t);

@@ -45,6 +45,11 @@ extern void (*rtim_clock_offset_changed)(int64_t offset_secs);
 // Daylight saving by rule and the time zone.
 int Is_dst_at(uint32_t seconds);        // 0: now
 int Update_dst_flag();                  // unit role: syst_dst_active from the rule; returns it
+// Whether the local time lies in the hour that repeats when the clocks fall
+// back (rule from the clock parameters). Stores the weekday of the record's
+// date; false for a record that is not a valid date or with daylight saving
+// disabled.
+bool Dst_check_switch(date_time* t);
 uint32_t Utc_of_local(uint32_t seconds);
 uint32_t Local_of_utc(uint32_t seconds);
 

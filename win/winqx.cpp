@@ -14,7 +14,6 @@
 #include "platform/loop.h"
 #include "service/console.h"
 #include "service/param_names.h"
-#include "slib/dst.h"
 #include "slib/kernel.h"
 #include "slib/main_loop.h"
 #include "slib/rtim.h"
@@ -63,20 +62,6 @@ intptr_t Lcd_wnd_proc(host_wnd wnd, uint32_t msg, uintptr_t wparam, intptr_t) {
     default:
       return 0;
   }
-}
-
-bool Read_dst_rule(dst_rule* r) {
-  int32_t p[5] = {Find_pnum_by_name("syst_dst_enable"), Find_pnum_by_name("syst_dst_fb_month"),
-                  Find_pnum_by_name("syst_dst_fb_week"), Find_pnum_by_name("syst_dst_fb_day"),
-                  Find_pnum_by_name("syst_dst_fb_time")};
-  for (int32_t pn : p)
-    if (pn <= 0) return false;
-  r->enable = static_cast<uint8_t>(Db_getval(p[0]));
-  r->fb_month = static_cast<uint8_t>(Db_getval(p[1]));
-  r->fb_week = static_cast<uint8_t>(Db_getval(p[2]));
-  r->fb_day = static_cast<uint8_t>(Db_getval(p[3]));
-  r->fb_time = static_cast<uint16_t>(Db_getval(p[4]));
-  return true;
 }
 
 int Usage_error(const char* what, const char* arg) {
@@ -232,7 +217,6 @@ int Winqx_main(int argc, char** argv) {
   // database errors only.
   if (hwndSession) Set_mon_level(50);
 
-  dst_rule_reader = Read_dst_rule;
   restore_mouse_position_hook = Restore_mouse_position;
   // The supervisor's start message runs the whole start-up of the tasks and
   // the database start-up, nested inside Init_tasking.

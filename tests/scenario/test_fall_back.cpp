@@ -1,0 +1,37 @@
+// GETTIME's fall-back hour follows the daylight-saving rule the unit's clock
+// parameters hold, as set from the console.
+#include <string>
+
+#include "winqx_run.h"
+
+namespace {
+
+using Fall_back_run = Winqx_run;
+
+TEST_F(Fall_back_run, GettimeReadsTheRuleFromTheClockParameters) {
+  struct fb_case {
+    const char* puts;   // by number: 4863 syst_dst_enable, 4835 syst_dst_fb_month
+    const char* secs;
+    const char* date;
+    bool in_hour;
+  };
+  // The defaults: enabled, first Sunday of October at 02:00.
+  const fb_case cases[] = {
+      {"", "1254619800", "10/04/2009 01:30:00", true},
+      {"", "1254623400", "10/04/2009 02:30:00", false},
+      {"PUT 4863 = 0; ", "1254619800", "10/04/2009 01:30:00", false},
+      {"PUT 4835 = 11; ", "1254619800", "10/04/2009 01:30:00", false},
+      {"PUT 4835 = 11; ", "1257039000", "11/01/2009 01:30:00", true},
+  };
+  for (const fb_case& c : cases) {
+    SCOPED_TRACE(std::string(c.puts) + c.secs);
+    int code = -1;
+    std::string out = Run(std::string(c.puts) + "GETTIME " + c.secs + "; LOGOFF", &code);
+    EXPECT_EQ(code, 0);
+    EXPECT_NE(out.find(std::string("mm/dd/ccyy hh:mm:sec: ") + c.date + "\n"), std::string::npos) << out;
+    EXPECT_NE(out.find(c.in_hour ? "Within fallback hour: YES\n" : "Within fallback hour: NO\n"), std::string::npos)
+        << out;
+  }
+}
+
+}  // namespace
