@@ -4,8 +4,16 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Database/db.h"
 #include "Database/pnums.h"
 #include "slib/tasks.h"
+
+namespace {
+// The list numbering reads the dictionary's text lists; hand them over before
+// anything runs.
+[[maybe_unused]] const bool text_lists_registered =
+    (Db_set_text_lists(dict_text_lists, dict_text_list_count), true);
+}  // namespace
 
 int32_t Db_pidx(int32_t pnum) {
   if (pnum < PNUM_FIRST) return -1;
