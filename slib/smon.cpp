@@ -160,6 +160,28 @@ void On_timer() {
 
 }  // namespace
 
+void Smon_progress_text(char* out, size_t size, const char* format, const char* arg) {
+  if (!out || size == 0) return;
+  size_t n = 0;
+  bool used = false;
+  auto put = [&](char c) {
+    if (n + 1 < size) out[n++] = c;
+  };
+  for (const char* f = format ? format : ""; *f; ++f) {
+    if (f[0] == '%' && f[1] == '%') {
+      put('%');
+      ++f;
+    } else if (f[0] == '%' && f[1] == 's' && !used) {
+      for (const char* a = arg ? arg : ""; *a; ++a) put(*a);
+      used = true;
+      ++f;
+    } else {
+      put(*f);
+    }
+  }
+  out[n] = '\0';
+}
+
 int Send_init(uint32_t id, int task_id) {
   msg_buf* msg = nullptr;
   if (!Get_buffer(POOL_TASK, &msg)) return 0;
@@ -219,7 +241,7 @@ void Smon_start_unit() {
   rs485_or_eth485 = 1;
   Send_init(prolkid, 211);
   char text[128];
-  snprintf(text, sizeof text, Get_phrase(1627), Get_phrase(1574));
+  Smon_progress_text(text, sizeof text, Get_phrase(1627), Get_phrase(1574));
   Show_progress(text);
 
   Send_init(iohanid, 213);

@@ -2,6 +2,7 @@
 // starts the control tasks when the I/O network is up, switches daylight
 // saving by rule and restarts the serial link tasks on request.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "slib/datetime.h"
@@ -43,6 +44,12 @@ struct smon_links {
   void (*send_to_connected_unit)(uint16_t fc, const uint8_t* data, int sndr_task, int rcvr_task);
 };
 extern smon_links smon_link;
+
+// The progress text of a phrase used as a format with one text argument. The
+// phrase is product data: only its first "%s" takes the argument and "%%" is
+// a percent sign; any other conversion is copied as it stands, so an edited
+// phrase can never read arguments that are not there.
+void Smon_progress_text(char* out, size_t size, const char* format, const char* arg);
 
 // Diagnostics and tests.
 struct smon_state {

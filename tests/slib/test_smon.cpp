@@ -259,6 +259,25 @@ INSTANTIATE_TEST_SUITE_P(
         Dst_case{"fall back, marked", 2009, 10, 25, 3, 0, 1, 1, 0, 102, 0},
         Dst_case{"fall back, not active", 2009, 10, 25, 3, 0, 1, 0, 0, -1, 0}));
 
+TEST(Smon_progress, PhraseFormatTakesOneTextAndNothingElse) {
+  const struct { const char* format; const char* arg; size_t size; const char* expected; } cases[] = {
+      {"Starting %s...", "RS-485", 64, "Starting RS-485..."},
+      {"%s %s", "A", 64, "A %s"},                  // only the first takes the argument
+      {"%d%% of %s at %x", "B", 64, "%d% of B at %x"},   // no other conversion reads anything
+      {"no argument", "C", 64, "no argument"},
+      {"%s", nullptr, 64, ""},
+      {"Starting %s", "RS-485", 12, "Starting RS"},   // cut to the buffer
+      {"trailing %", "D", 64, "trailing %"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.format);
+    char out[64];
+    memset(out, 'x', sizeof out);
+    Smon_progress_text(out, c.size, c.format, c.arg);
+    EXPECT_STREQ(out, c.expected);
+  }
+}
+
 TEST_F(Smon, NetworkTimeAddsTheSummerHourAndIsForwarded) {
   Install();
   std::string view;
