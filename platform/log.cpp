@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -59,11 +60,24 @@ int Pc_printf(const char* fmt, ...) {
 }
 
 int Log_printf(const char* fmt, ...) {
+  if (!fmt) return 0;
   va_list ap;
   va_start(ap, fmt);
-  int n = Pc_vprintf(fmt, ap);
+  const char* text = fmt;
+  char line[LOG_LINE_MAX + 1];
+  if (strcmp(fmt, "%s") == 0) {
+    // The argument is the line itself, whatever its length.
+    text = va_arg(ap, const char*);
+    if (!text) text = "";
+  } else if (strchr(fmt, '%')) {
+    vsnprintf(line, sizeof line, fmt, ap);   // longer lines are cut
+    text = line;
+  }
   va_end(ap);
-  return n;
+  // Written as text: a '%' in the line is never read as a format again.
+  size_t n = strlen(text);
+  Emit(text, n);
+  return static_cast<int>(n);
 }
 
 void Log_set_stdout(bool on) { to_stdout = on; }

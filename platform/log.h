@@ -6,6 +6,10 @@
 #include <string>
 
 int Pc_printf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// Log_printf: a format of exactly "%s" logs its argument as it is; any other
+// format with a '%' is formatted and cut at LOG_LINE_MAX characters; a format
+// without '%' is logged as it is.
+constexpr int LOG_LINE_MAX = 2000;
 int Log_printf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 int Pc_vprintf(const char* fmt, va_list ap);
 

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/log.h"
 
@@ -61,6 +62,30 @@ TEST(Log, EveryOutputGetsTheSameText) {
   EXPECT_EQ(Log_capture_take(), "");
   Log_capture(false);
   std::remove(path.c_str());
+}
+
+TEST(Log, LogPrintfCutsFormattedLinesOnly) {
+  const std::string long_text(2500, 'q');
+  struct Case {
+    const char* name;
+    std::string logged;
+    std::string expect;
+  };
+  Log_capture(true);
+  Log_capture_take();
+  std::vector<Case> cases;
+  Log_printf("%s", long_text.c_str());
+  cases.push_back({"bare %s passes the argument whole", Log_capture_take(), long_text});
+  Log_printf("%s\n", long_text.c_str());
+  cases.push_back({"formatted text is cut at 2000", Log_capture_take(), long_text.substr(0, 2000)});
+  Log_printf("%d%s", 7, long_text.c_str());
+  cases.push_back({"cut counts every character", Log_capture_take(), "7" + long_text.substr(0, 1999)});
+  Log_printf("%s", "100% sure %d");
+  cases.push_back({"an argument is never a format", Log_capture_take(), "100% sure %d"});
+  Log_printf("no conversions here\n");
+  cases.push_back({"plain text as it is", Log_capture_take(), "no conversions here\n"});
+  Log_capture(false);
+  for (const Case& c : cases) EXPECT_EQ(c.logged, c.expect) << c.name;
 }
 
 TEST(Log, UnwritableFileIsRefused) {
