@@ -11,6 +11,7 @@
 #include "slib/kernel_db.h"
 #include "slib/msgbuf.h"
 #include "slib/tasks.h"
+#include "slib/util.h"
 
 uint8_t this_unit_addr = 0;
 uint8_t this_QX_addr = 0;
@@ -106,6 +107,7 @@ void Route_message(msg_buf* msg) {
     case 213: {
       int32_t status = Kernel_db_get(KP_SYST_IO_NETWORK_STATUS);
       if (status == 255 || status == 253) {
+        Io_network_hook(static_cast<int>(iohanid));
         Deliver(ROW_IOID, msg);
       } else {
         Count_and_free(213, msg);
