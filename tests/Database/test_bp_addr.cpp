@@ -44,6 +44,11 @@ TEST_F(BpAddrTest, EncoderGivesTheCodeOfEachForm) {
     EXPECT_EQ(a.kind, c.kind);
     EXPECT_EQ(a.bpidx, 0);
   }
+  bp_addr a;
+  ASSERT_TRUE(Db_bp_from_parts(&a, 20, 12, 3, 17));
+  EXPECT_STREQ(Db_bp_text(&a), "12-3.1");
+  ASSERT_TRUE(Db_bp_from_parts(&a, 21, 150, 11, 5));
+  EXPECT_STREQ(Db_bp_text(&a), "150:13");
 }
 
 TEST_F(BpAddrTest, EncoderRefusesPartsOutsideTheirForm) {
