@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "Database/db.h"
 #include "Database/dict.h"
@@ -326,6 +327,143 @@ TEST_F(InitTest, DatesOfTheDatabase) {
     const int32_t hms = Db_raw_get(rese_reset_count, 3);
     EXPECT_TRUE(hms / 10000 < 24 && hms / 100 % 100 < 60 && hms % 100 < 60) << hms;
   }
+}
+
+// The initial bytes of every record with an initialiser, as documented:
+// 0x7FFF marks a value not received yet; -1 is a byte that keeps the fill.
+TEST_F(InitTest, RecordsStartWithTheirDocumentedBytes) {
+  struct Rec {
+    int32_t pnum;
+    std::vector<int> bytes;
+    Rec& nv(int n) { while (n--) { bytes.push_back(0xFF); bytes.push_back(0x7F); } return *this; }
+    Rec& b(int v, int n = 1) { while (n--) bytes.push_back(v); return *this; }
+  };
+  const int fill = -1;
+  std::vector<Rec> recs = {
+      Rec{refr_suct_dewpt, {}}.nv(6),
+      Rec{hvac_ct_nvotemps, {}}.nv(5).b(0, 2).nv(3).b(0),
+      Rec{hvac_ct_nvochanvals, {}}.nv(15).b(0),
+      Rec{lite_cutler_breaker_timing, {0x00, 0x03, 0xE8, 0x19, 0x19, 0x3C}},
+      Rec{octl_dc_status, {}}.nv(6).b(0, 6).b(0, 9).b(127, 3),
+      Rec{octl_dc_system_temps, {}}.nv(11).b(127, 2),
+      Rec{octl_dc_input_val1, {}}.nv(6).b(fill, 4).b(0, 8),
+      Rec{octl_dc_input_val2, {}}.nv(8).b(2, 6),
+      Rec{octl_dc_status_out, {0, 0}}.nv(2).b(0).b(1).b(0, 6),
+      Rec{octl_dm_update_value, {255, fill}}.nv(3).b(0, 14),
+      Rec{octl_dm_current_value, {}}.b(0, 31).b(fill).b(0, 13).b(fill, 8),
+  };
+  for (const Rec& r : recs) {
+    const parm_def& d = Def(r.pnum);
+    SCOPED_TRACE(Db_parm_name(Db_pidx(r.pnum)));
+    ASSERT_EQ(d.dtype, DT_STRUCT);
+    ASSERT_EQ(static_cast<size_t>(d.esize), r.bytes.size());
+    const int32_t last = Db_elem_count(&d) - 1;
+    std::memset(Db_elem_ptr(&d, last), 0x5A, d.esize);
+    ASSERT_EQ(Db_init_pnum(r.pnum), DB_AOK);
+    for (int32_t e : {int32_t{0}, last}) {
+      const uint8_t* p = Db_elem_ptr(&d, e);
+      for (int i = 0; i < d.esize; ++i) {
+        const int want = r.bytes[i] == fill ? (d.dflt & 0xFF) : r.bytes[i];
+        ASSERT_EQ(p[i], want) << "element " << e << " byte " << i;
+      }
+    }
+  }
+  // Formula lines: "recalculate" on lines 1 and 3, the end code on line 2.
+  Db_init_pnum(cal_formula_line);
+  const parm_def& cf = Def(cal_formula_line);
+  struct Line { int32_t point, line; int first; };
+  for (const Line& l : {Line{1, 1, 63}, Line{1, 2, 140}, Line{96, 3, 63}, Line{5, 4, cf.dflt & 0xFF},
+                        Line{5, 13, cf.dflt & 0xFF}}) {
+    const uint8_t* p = Db_elem_ptr(&cf, Db_elem_of(&cf, l.point, l.line));
+    EXPECT_EQ(p[0], l.first) << l.point << " " << l.line;
+    for (int i = 1; i < cf.esize; ++i) EXPECT_EQ(p[i], cf.dflt & 0xFF) << i;
+  }
+}
+
+// Numbers that initialisers set, element by element (one-based indices), in
+// the unit role with unit address 0.
+TEST_F(InitTest, NumbersByElement) {
+  struct Case { int32_t pnum, i1, i2, want; };
+  const Case cases[] = {
+      {refr_accum_medium_diff, 1, 1, 7}, {refr_accum_medium_diff, 10, 1, 2},
+      {refr_accum_medium_adj, 5, 1, 3},  {refr_accum_medium_adj, 10, 1, 9},
+      {refr_accum_small_adj, 10, 1, 6},  {refr_accum_large_adj, 4, 1, 4},
+      {hvcd_stage_sp, 7, 4, 940},        {hvcd_stage_sp, 1, 1, 600},
+      {hvac_ct_unoccupied_setpoint, 2, 2, 800}, {hvac_ct_unoccupied_setpoint, 2, 5, 680},
+      {hvac_ct_lockout_setpoint, 3, 3, 970},    {hvac_ct_lockout_setpoint, 1, 4, 900},
+      {syst_QX_cpu_type, 1, 1, 0},       {syst_num_of_velkors, 1, 1, 1},
+      {syst_dst_sf_week, 1, 1, 2},       {syst_dst_sf_time, 1, 1, 200},
+      {syst_dst_fb_month, 1, 1, 11},     {syst_dst_fb_week, 1, 1, 1},
+      {syst_dst_fb_time, 1, 1, 200},     {syst_connect_origin, 4, 1, 1},
+      {syst_comm_timeout_std, 11, 1, 0},   // node type 10
+      {syst_comm_timeout_std, 10, 1, 120}, {syst_comm_timeout_std, 12, 1, 120},
+      {syst_auth_cs_level, 1, 1, 0},     {syst_auth_cs_level, 2, 1, 2},
+      {syst_auth_cs_level_bits, 1, 1, 0xFFFFFF}, {syst_auth_cs_level_bits, 2, 1, 0x3FDFFC},
+      {syst_auth_cs_level_bits, 3, 1, 0x1CCF00}, {syst_auth_cs_level_bits, 7, 1, 0x1CCF00},
+      {syst_mmiunits_pres, 1, 1, 1},     {syst_mmiunits_temp, 1, 1, 3},
+      {acfg_action_dur, 5, 1, 99},       {acfg_action_dur_uom, 5, 1, 1},
+      {acfg_action_stop, 5, 1, 2},       {alms_battery_low, 1, 1, 4},
+      {quik_QX_neuron_id, 1, 1, QX},     {quik_QX_neuron_id, 6, 1, QX},
+      {syst_database_clear_date, 1, 1, Db_today_mmddyy()},
+  };
+  for (const Case& c : cases) {
+    Db_init_pnum(c.pnum);
+    EXPECT_EQ(Db_raw_get(c.pnum, c.i1, c.i2), c.want)
+        << Db_parm_name(Db_pidx(c.pnum)) << " [" << c.i1 << "][" << c.i2 << "]";
+  }
+  // Not the unit role, or a unit address: the defaults stay.
+  unit_type = JX;
+  this_QX_addr = 2;
+  for (int32_t pnum : {syst_connect_origin, syst_num_of_velkors, quik_QX_neuron_id}) {
+    Db_init_pnum(pnum);
+    EXPECT_EQ(Db_raw_get(pnum, 1), Def(pnum).dflt) << Db_parm_name(Db_pidx(pnum));
+  }
+}
+
+TEST_F(InitTest, AlarmActionComponentNames) {
+  Db_init_pnum(acfg_action_use);
+  auto cut = [](std::string s) { return s.substr(0, Def(acfg_action_use).esize - 1); };
+  char pattern[64];
+  Phrase_with_arg(pattern, sizeof pattern, Get_phrase(2800), 'C');
+  EXPECT_EQ(Text(acfg_action_use, 3), cut(pattern));
+  Phrase_with_arg(pattern, sizeof pattern, Get_phrase(2559), 2);
+  EXPECT_EQ(Text(acfg_action_use, 14), cut(pattern));
+  Phrase_with_arg(pattern, sizeof pattern, Get_phrase(2144), 4);
+  EXPECT_EQ(Text(acfg_action_use, 19), cut(pattern));
+  EXPECT_EQ(Text(acfg_action_use, 11), cut(Get_phrase(1391)));
+  EXPECT_EQ(Text(acfg_action_use, 12), cut(Get_phrase(438)));
+  EXPECT_EQ(Text(acfg_action_use, 20), cut(Get_phrase(2660)));
+  EXPECT_EQ(Text(acfg_action_use, 21), cut(Get_phrase(1648)));
+  Db_init_pnum(syst_auth_cs_level_name);
+  EXPECT_EQ(Text(syst_auth_cs_level_name, 2), std::string(Get_phrase(3016)).substr(0, Def(syst_auth_cs_level_name).esize - 1));
+}
+
+// Storage attributes of heap parameters: dimensions and address unchanged,
+// the class 0x90 in the attribute byte; change stamps only where kept.
+TEST_F(InitTest, AttributeArraysOfHeapAndStampedParameters) {
+  const int32_t heap = Db_pidx(boot_anlg_pnum);
+  ASSERT_GE(heap, 0);
+  const parm_def& h = parm_defs[heap];
+  ASSERT_TRUE((h.flags_b & FB_HEAP) && !(h.flags_b & FB_EACHROW));
+  for (int32_t pnum : {parm_dim1, parm_dim2, parm_dim3, parm_is, parm_addr, quik_prl}) Db_init_pnum(pnum);
+  EXPECT_EQ(Db_raw_get(parm_dim1, heap + 1), Def(parm_dim1).dflt);
+  EXPECT_EQ(Db_raw_get(parm_dim2, heap + 1), Def(parm_dim2).dflt);
+  EXPECT_EQ(Db_raw_get(parm_dim3, heap + 1), Def(parm_dim3).dflt);
+  EXPECT_EQ(Db_raw_get(parm_addr, heap + 1), Def(parm_addr).dflt);
+  EXPECT_EQ(Db_raw_get(parm_is, heap + 1), 0x90 + h.dtype);
+  const int32_t plain = Db_pidx(hvac_ct_occupied_setpoint);   // two dimensions, stored in the image
+  EXPECT_EQ(Db_raw_get(parm_dim2, plain + 1), dim_defs[parm_defs[plain].dims[1]].bound);
+  EXPECT_EQ(Db_raw_get(parm_dim3, plain + 1), 1);
+  EXPECT_EQ(Db_raw_get(parm_is, plain + 1), DT_TENTHS);
+  const int32_t stamped = Db_pidx(refr_accum_large_diff);
+  const int32_t unstamped = Db_pidx(refr_num_of_sctn_groups);
+  ASSERT_TRUE(parm_defs[stamped].flags_b & FB_STAMP);
+  ASSERT_FALSE(parm_defs[unstamped].flags_b & FB_STAMP);
+  EXPECT_EQ(Db_raw_get(quik_prl, stamped + 1), 1);
+  EXPECT_EQ(Db_raw_get(quik_prl, unstamped + 1), Def(quik_prl).dflt);
+  unit_type = JX;
+  Db_init_pnum(quik_prl);
+  EXPECT_EQ(Db_raw_get(quik_prl, stamped + 1), Def(quik_prl).dflt);
 }
 
 TEST_F(InitTest, TheTableNamesEachParameterOnce) {
