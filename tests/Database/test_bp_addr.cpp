@@ -424,6 +424,14 @@ TEST_F(BpAddrTest, DeviceNameOfABoardPoint) {
   SetText(hvac_unit_name, "Roof 2", 2);
   Db_bp_device_name(out, sizeof out, 5, 3);
   EXPECT_STREQ(out, "Roof 2");
+  // Thermostats and circuit controllers: the unit they serve, per board point.
+  Db_raw_put(hvac_ct_ah_num, 4, 6);
+  SetText(hvac_unit_name, "Sales floor", 4);
+  Db_bp_device_name(out, sizeof out, 12, 6);
+  EXPECT_STREQ(out, "Sales floor");
+  Db_raw_put(hvcr_ah_num, 2, 8);
+  Db_bp_device_name(out, sizeof out, 15, 8);
+  EXPECT_STREQ(out, "Roof 2");
   // A generic device: its description.
   SetText(octl_description, "Fridge bank", 4, 1);
   Db_bp_device_name(out, sizeof out, 16, 4);
