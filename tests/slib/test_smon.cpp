@@ -259,6 +259,58 @@ INSTANTIATE_TEST_SUITE_P(
         Dst_case{"fall back, marked", 2009, 10, 25, 3, 0, 1, 1, 0, 102, 0},
         Dst_case{"fall back, not active", 2009, 10, 25, 3, 0, 1, 0, 0, -1, 0}));
 
+// With the real clock task: the switch moves the unit clock once, and the
+// checks that follow (every five seconds) no longer match.
+TEST_F(Smon, RuleMovesTheClockOnceThroughTheClockTask) {
+  struct Case {
+    const char* what;
+    int month, day, hour, minute, second, active;
+    int run_secs;
+    int end_hour, end_active;
+  } cases[] = {
+      {"spring forward", 3, 29, 1, 59, 50, 0, 120, 3, 1},
+      {"fall back, and the repeated hour is not set back again", 10, 25, 2, 59, 50, 1, 3720, 3, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Smon_reset();
+    Rtim_reset();
+    Install();
+    Set_task_procedure(ROW_RTIM, [](msg_buf* msg) {
+      runs().push_back(Task_run{Current_task_id(), msg->fc, task_stack_len, *msg});
+      Rtim_task(msg);
+    });
+    runs().clear();
+    // Last Sunday of March at 02:00, last Sunday of October at 03:00.
+    Put("syst_dst_sf_month", 3);
+    Put("syst_dst_sf_week", 5);
+    Put("syst_dst_sf_time", 200);
+    Put("syst_dst_fb_month", 10);
+    Put("syst_dst_fb_week", 5);
+    Put("syst_dst_fb_time", 300);
+    Put("syst_dst_active", c.active);
+    Set_unit_clock(2009, c.month, c.day, c.hour, c.minute, c.second);
+    Send_init(rtcid, 207);
+    Smon_timer_arm();
+
+    Run_message_loop_for(static_cast<uint32_t>(c.run_secs) * 1000u);
+
+    int set_times = 0;
+    for (const Task_run& r : Runs_of(207)) set_times += r.copy.kind == MSG_DATA && r.copy.fc == FC_SET_TIME;
+    EXPECT_EQ(set_times, 1);
+    date_time now{};
+    Get_pc_clock(&now);
+    EXPECT_EQ(now.day, c.day);
+    EXPECT_EQ(now.hour, c.end_hour);
+    EXPECT_LE(now.minute, 2);
+    EXPECT_EQ(Get("syst_dst_active"), c.end_active);
+    // The next case starts without this one's timers.
+    Timer_delete(Smon_state().timer_id);
+    Timer_delete(rtc_timer_id);
+    Clock_set_offset_secs(0);
+  }
+}
+
 TEST(Smon_progress, PhraseFormatTakesOneTextAndNothingElse) {
   const struct { const char* format; const char* arg; size_t size; const char* expected; } cases[] = {
       {"Starting %s...", "RS-485", 64, "Starting RS-485..."},
