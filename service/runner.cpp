@@ -128,22 +128,34 @@ uint32_t Parse_uint_token(const char* text, bool* bad) {
   return static_cast<uint32_t>(v);
 }
 
+namespace {
+
+// A plain decimal real with nothing after it: no blanks before it, no
+// hexadecimal form, finite.
+bool Plain_real(const char* text, double* v) {
+  if (!*text || isspace(static_cast<unsigned char>(*text)) || strpbrk(text, "xX")) return false;
+  char* end = nullptr;
+  *v = strtod(text, &end);
+  return end != text && *end == '\0' && std::isfinite(*v);
+}
+
+}  // namespace
+
 float Parse_real_token(const char* text, bool* bad) {
   bool b = true;
   double v = 0;
-  if (text && *text && !isspace(static_cast<unsigned char>(*text))) {
-    char* end = nullptr;
-    v = strtod(text, &end);
-    if (end != text && *end == '\0') {
+  if (text && *text) {
+    if (Plain_real(text, &v)) {
       b = v == 0 && !All_zeros(text, true);
     } else if (const char* slash = strchr(text, '/')) {
-      // A fraction: both parts by the same rules, the divisor not 0.
+      // A fraction: the part before the first "/" by the same rules, the
+      // divisor a plain real other than 0.
       std::string num(text, static_cast<size_t>(slash - text));
-      bool bad_num = false, bad_den = false;
-      float n = Parse_real_token(num.c_str(), &bad_num);
-      float d = Parse_real_token(slash + 1, &bad_den);
-      if (!bad_num && !bad_den && d != 0.0f) {
-        v = static_cast<double>(n) / static_cast<double>(d);
+      bool bad_num = false;
+      double n = Parse_real_token(num.c_str(), &bad_num);
+      double d = 0;
+      if (!bad_num && Plain_real(slash + 1, &d) && d != 0) {
+        v = n / d;
         b = v == 0 && !All_zeros(text, true);
       }
     }

@@ -44,6 +44,9 @@ TEST(TokenParsers, Reals) {
       {"0.0", 0, false},     {".0", 0, false},      {"0.0.0", 0, true}, {"", 0, true},
       {"-2.5", -2.5f, false}, {"1/3x", 0, true},    {"x/3", 0, true},   {"nan", 0, true},
       {"1e39", 0, true},
+      // The divisor is a plain real: no second fraction, no blank, not 0.
+      {"1/2/4", 0, true},    {"1/ 4", 0, true},     {"1/0.0", 0, true}, {"-3/4", -0.75f, false},
+      {"1/.5", 2.0f, false}, {"0x10", 0, true},     {"inf", 0, true},   {"2.5e1", 25.0f, false},
   };
   for (const real_case& c : cases) {
     bool bad = !c.bad;
