@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console_test_env.h"
+#include "service/session.h"
 
 namespace {
 
@@ -135,6 +136,23 @@ TEST_F(Runner, HelpText) {
   // Entries come in help order.
   EXPECT_LT(out.find("\nCLS "), out.find("\nCMDBUF "));
   EXPECT_LT(out.find("\nSTARTTIMER "), out.find("\nSTOPTIMER "));
+}
+
+TEST_F(Runner, EscPollReportsEveryTimeUntilAnotherKey) {
+  Run("VARS");
+  esc_abort = false;
+  session_key = 0;
+  EXPECT_FALSE(Esc_pressed());
+  EXPECT_FALSE(esc_abort);
+  session_key = SESSION_KEY_ESC;
+  EXPECT_TRUE(Esc_pressed());
+  EXPECT_TRUE(Esc_pressed());
+  EXPECT_TRUE(esc_abort);
+  EXPECT_EQ(Log_capture_take(), "Aborted VARS (user hit ESC)\nAborted VARS (user hit ESC)\n");
+  session_key = 'a';
+  EXPECT_FALSE(Esc_pressed());
+  session_key = 0;
+  esc_abort = false;
 }
 
 TEST_F(Runner, MenuItemsRunCommandsByWord) {
