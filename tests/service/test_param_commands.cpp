@@ -20,6 +20,45 @@ TEST_F(Params, PutThenGetPrintsTraceLines) {
   EXPECT_EQ(Db_raw_get(1002), 2);
 }
 
+TEST_F(Params, ReadFormsAndTheParameterTheTraceNames) {
+  Run("PUT 4828 ALL = 1 2 3 4");
+  struct read_case {
+    const char* text;
+    const char* shows;   // part of the trace line
+  };
+  const read_case cases[] = {
+      {"GETI 4828 ALL", "syst_auth_level                  GETI(4828,ALL) = 1 2 3 4\n"},
+      {"GET 4828 1", "GETI(4828,1) = 1\n"},
+      {"GET 4828 RANGE 2 3", "GETI(4828,RANGE(2,3)) = 2 3\n"},
+      {"GETVAL 4828 2", "(4828,2) = 2\n"},
+      {"GETW 1001", "parm_count "},
+      // Relative numbers name the parameter of that role of the point type,
+      // given by name or through a map parameter of the type.
+      {"GETB BP_VAL SI 3", " anlg_current_value "},
+      {"getb bp_val si 3", " anlg_current_value "},
+      {"GETB BP_VAL 4701 1", " digi_current_value "},
+      {"GETB BP_NUM SI 1", " dbsy_anlg_si_bdpt_num "},
+      // Board-point index reads show the index behind the value.
+      {"AGETI 4701 1", " (bpidx = "},
+      {"CGETB 4701 1", " (bpidx = "},
+  };
+  for (const read_case& c : cases) {
+    std::string out = Run(c.text);
+    EXPECT_NE(out.find(c.shows), std::string::npos) << c.text << " -> " << out;
+  }
+  // A relative number without a point type names no parameter.
+  EXPECT_EQ(Run("GET BP_TAG").find("_tag"), std::string::npos);
+}
+
+TEST_F(Params, FractionsPutIntoRealValues) {
+  int32_t p = Find_parm(DT_TENTHS, 0, 0, 10);
+  ASSERT_GT(p, 0) << "no tenths parameter without hooks";
+  std::string n = std::to_string(p);
+  std::string out = Run("PUTF " + n + " = 1/3; GETF " + n);
+  EXPECT_NE(out.find("GETF(" + n + ") = 0.3\n"), std::string::npos) << out;
+  EXPECT_EQ(Db_raw_get(p), 3);   // tenths
+}
+
 TEST_F(Params, ByteArrayPutReplicatesTheLastValue) {
   int32_t p = Find_parm(DT_U8, 1, 5, 2);
   ASSERT_GT(p, 0) << "no 5-element u8 parameter without hooks";
