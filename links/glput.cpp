@@ -45,19 +45,21 @@ void Queue_glput(const void* val, int32_t pidx, int count, int32_t i1, int32_t i
   for (int i = 0; i < count; ++i, n += 2) put16(e + n, ix[i]);
   int type;
   if (pd->dtype == DT_TENTHS) {
+    // The count of tenths as the element's own bytes (raw form, applied with
+    // Db_puta), so the receiver stores exactly what was put here.
     int32_t v;
     std::memcpy(&v, val, 4);
+    type = FORM_RAW;
+    e[n++] = pd->esize == 4 ? 4 : 2;
     if (pd->esize == 4) {
-      type = 15;
       std::memcpy(e + n, &v, 4);
       n += 4;
     } else {
-      type = 2;
       put16(e + n, v);
       n += 2;
     }
   } else if (pd->dtype == DT_STRING) {
-    type = 5;
+    type = FORM_TEXT;
     const char* s = static_cast<const char*>(val);
     int len = 0;
     while (len < pd->esize - 1 && s[len]) ++len;
@@ -65,7 +67,7 @@ void Queue_glput(const void* val, int32_t pidx, int count, int32_t i1, int32_t i
     std::memcpy(e + n, s, len);
     n += len;
   } else if (pd->dtype == DT_STRUCT) {
-    type = 6;
+    type = FORM_RAW;
     e[n++] = pd->esize;
     std::memcpy(e + n, val, pd->esize);
     n += pd->esize;
@@ -73,18 +75,18 @@ void Queue_glput(const void* val, int32_t pidx, int count, int32_t i1, int32_t i
     int32_t v;
     std::memcpy(&v, val, 4);
     if (v >= 0 && v <= 0xFF) {
-      type = 0;
+      type = FORM_BYTE;
       e[n++] = static_cast<uint8_t>(v);
     } else if (v >= -32768 && v <= 32767) {
-      type = 3;
+      type = FORM_SWORD;
       put16(e + n, v);
       n += 2;
     } else if (v >= 0 && v <= 0xFFFF) {
-      type = 1;
+      type = FORM_WORD;
       put16(e + n, v);
       n += 2;
     } else {
-      type = 4;
+      type = FORM_INT;
       std::memcpy(e + n, &v, 4);
       n += 4;
     }

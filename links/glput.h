@@ -13,6 +13,10 @@ extern uint16_t gp_len;
 
 // One entry {u16 pnum, u8 type << 4 | count, u16 index[count], value}: val
 // points to the 32-bit value of a number, or to the bytes of a text or record.
+// The type is the access form the receiver puts the value with: a whole
+// number in the narrowest of byte (0), signed word (3), word (1) or int (4);
+// a text (5) or raw bytes (6: records, and tenths as their stored count)
+// after a length byte.
 // Nothing is queued in the unit role while fewer than two units are connected.
 void Queue_glput(const void* val, int32_t pidx, int count, int32_t i1, int32_t i2, int32_t i3,
                  int32_t i4);
