@@ -150,7 +150,14 @@ int Db_getbp(uint8_t* list, int32_t ptype, const char* fmt, ...) {
     list[0] = static_cast<uint8_t>(n);
     for (int i = 0; i < n; ++i) list[1 + i] = found[i].bp;
   }
-  if (res != DB_AOK) Db_note_error(ptype, ptype, res, OP_GETBP, 0, 0, 0);
+  // An unknown point type is recorded as a number of its own; a search that is
+  // too long against the type's tag parameter.
+  if (res == DB_PNUM) {
+    Db_note_error(ptype, ptype, res, OP_GETBP, 0, 0, 0);
+  } else if (res != DB_AOK) {
+    const int32_t tag_pidx = Db_pidx(bptype_defs[ptype].pnum[1]);
+    Db_note_error(tag_pidx, tag_pidx, res, OP_GETBP, 0, 0, 0);
+  }
   if (iPcMon && MonReads) {
     db_arg a[2];
     a[0].v = ptype;

@@ -310,6 +310,10 @@ TEST_F(GetTest, BoardPointSearchByTagAndOrder) {
   std::memset(longtext, 'x', sizeof longtext - 1);
   longtext[sizeof longtext - 1] = 0;
   EXPECT_EQ(Db_getbp(list, 2, nullptr, longtext), DB_DIM);
+  // Recorded against the type's tag parameter, never a row the type number happens to name.
+  EXPECT_EQ(Db_raw_get(erro_latest_pnum), dbsy_anlg_si_bdpt_tag);
+  EXPECT_EQ(Db_raw_get(erro_read_count, Pidx(dbsy_anlg_si_bdpt_tag) + 1), 1);
+  EXPECT_EQ(Db_raw_get(erro_read_count, 2 + 1), 0);
 }
 
 // The value calls read the common case without the engine: they must give
