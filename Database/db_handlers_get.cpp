@@ -97,9 +97,7 @@ int read_number(elem_access* ea, int form) {
     ea->ctx->val.i = v;
     const int r = ea->get_hook(ea->ctx);
     if (r != 0) {
-      if (form == FORM_TEXT) ea->data[ea->ordinal] = 0;
-      else if (form == FORM_RAW) std::memset(ea->data + ea->ordinal * raw_width(pd), 0, raw_width(pd));
-      else give_default(ea, form);
+      Db_fill_default(ea->data, ea->ordinal, ea->pidx, 1, form);
       return r;
     }
     v = ea->ctx->val.i;
