@@ -379,7 +379,8 @@ template <class... A> inline int32_t Db_getlen(int form, int32_t pnum, A... ix) 
   QX_DB_PACK; return Db_getlen_v(form, pnum, a_, n_);
 }
 uint16_t Db_list_id(int32_t pnum, int n);
-// The table of text-list records that Db_list_id numbers from 7029.
+// The table of text-list records that Db_list_id numbers from 7029 (null: the
+// dictionary's own table of the lists its rows name).
 void Db_set_text_lists(const void* const* lists, int count);
 void Db_fill_default(void* buf, int32_t pos, int32_t pidx, int32_t count, int form);
 

@@ -10,6 +10,8 @@
 
 namespace {
 
+// The table of text-list records that BLIST ids count in, as installed by the
+// screen engine; null: the dictionary's own table.
 const void* const* text_lists = nullptr;
 int text_list_count = 0;
 
@@ -153,8 +155,10 @@ uint16_t Db_list_id(int32_t pnum, int n) {
   const parm_def* pd = &parm_defs[pidx];
   if (pd->extra == nullptr) return 0;
   if (pd->vkind == VK_BLIST) {
-    for (int i = text_list_count - 1; i >= 0; --i)
-      if (text_lists[i] == pd->extra) return static_cast<uint16_t>(7029 + i);
+    const void* const* lists = text_lists ? text_lists : dict_text_lists;
+    const int count = text_lists ? text_list_count : dict_text_list_count;
+    for (int i = count - 1; i >= 0; --i)
+      if (lists[i] == pd->extra) return static_cast<uint16_t>(7029 + i);
     return 0;
   }
   if (pd->vkind == VK_BLISTS) {
