@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "console_test_env.h"
 #include "service/dim_context.h"
@@ -210,16 +211,44 @@ TEST_F(Params, SearchListsDictionaryLines) {
 }
 
 TEST_F(Params, TestparamListsDefaultsOutsideTheirRange) {
-  std::istringstream lines(Run("TESTPARAM"));
-  std::string line;
-  while (std::getline(lines, line)) {
-    int32_t pidx = Db_pidx(atoi(line.c_str()));
-    ASSERT_GE(pidx, 0) << line;
-    const parm_def& d = parm_defs[pidx];
-    EXPECT_TRUE(d.dflt < d.min || d.dflt > d.max) << line;
-    EXPECT_NE(d.index_mode, IM_MAP);
+  // Every parameter but the board-point maps and indices whose default lies
+  // outside its range, in dictionary order.
+  std::vector<int32_t> want;
+  for (int i = 0; i < parm_count; i++) {
+    const parm_def& d = parm_defs[i];
+    if (d.index_mode != IM_MAP && d.index_mode != IM_BPINDEX && (d.dflt < d.min || d.dflt > d.max))
+      want.push_back(d.pnum);
   }
+  auto listed = [&](const std::string& text) {
+    std::vector<int32_t> got;
+    std::istringstream lines(Run(text));
+    for (std::string line; std::getline(lines, line);) got.push_back(atoi(line.c_str()));
+    return got;
+  };
+  ASSERT_FALSE(want.empty());
+  EXPECT_EQ(listed("TESTPARAM"), want);
+  EXPECT_EQ(listed("TESTPARAM 0 0"), want);
+  int32_t p = want.front();
+  EXPECT_EQ(listed("TESTPARAM " + std::to_string(p) + " " + std::to_string(p)), std::vector<int32_t>{p});
   EXPECT_EQ(Run("TESTPARAM 1002 1002"), "");
+  // Bounds that name no parameter: the start moves up to the next one, the
+  // end down to the previous one.
+  bool below = false, above = false;
+  for (int32_t q : want) {
+    int32_t i = Db_pidx(q);
+    std::string n = std::to_string(q);
+    if (!below && i > 0 && parm_defs[i - 1].pnum < q - 1) {
+      EXPECT_EQ(listed("TESTPARAM " + std::to_string(q - 1) + " " + n), std::vector<int32_t>{q});
+      EXPECT_EQ(listed("TESTPARAM " + std::to_string(q - 1) + " " + std::to_string(q - 1)), std::vector<int32_t>{});
+      below = true;
+    }
+    if (!above && i + 1 < parm_count && parm_defs[i + 1].pnum > q + 1) {
+      EXPECT_EQ(listed("TESTPARAM " + n + " " + std::to_string(q + 1)), std::vector<int32_t>{q});
+      above = true;
+    }
+  }
+  EXPECT_TRUE(below && above) << "no listed parameter next to an unused number";
+  EXPECT_EQ(listed("TESTPARAM 999 99999"), want);
 }
 
 TEST_F(Params, DimlistSetsTheContextOfGets) {
