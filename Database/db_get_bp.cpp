@@ -162,7 +162,7 @@ int Db_getbp(uint8_t* list, int32_t ptype, const char* fmt, ...) {
     db_arg a[2];
     a[0].v = ptype;
     a[1].p = shown;
-    Db_trace(0, FORM_BYTE, res == DB_AOK ? Db_pidx(name_pnum) : -1, res, OP_GETBP, list, ptype, a, 2, "");
+    Db_trace(0, FORM_BYTE, res == DB_PNUM ? -1 : Db_pidx(name_pnum), res, OP_GETBP, list, ptype, a, 2, "");
   }
   return res;
 }

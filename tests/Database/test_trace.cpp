@@ -56,6 +56,18 @@ TEST_F(TraceTest, ErrorsAndIndexCodes) {
             Name32(refr_refrigerant) + " GETB(" + std::to_string(refr_refrigerant) + ",RANGE(2,3)) = 0 0\n");
 }
 
+TEST_F(TraceTest, BoardPointSearchLines) {
+  iPcMon = 100;
+  uint8_t list[256];
+  ASSERT_EQ(Db_getbp(list, 2, "#"), DB_AOK);   // nothing configured
+  EXPECT_EQ(Log_capture_take(), Name32(anlg_name) + " GEBP(SI, \"#\") = 0\n");
+  EXPECT_EQ(Db_getbp(list, 17, nullptr, ""), DB_PNUM);
+  EXPECT_EQ(Log_capture_take(), "ERROR(BAD_PNUM): GEBP(17..)\n");
+  const std::string longtext(101, 'x');
+  EXPECT_EQ(Db_getbp(list, 2, "%s", longtext.c_str()), DB_DIM);
+  EXPECT_EQ(Log_capture_take(), "ERROR(DIM): " + Name32(anlg_name) + " GEBP(SI, \"" + longtext + "\") = 0\n");
+}
+
 TEST_F(TraceTest, AtMostTenValues) {
   iPcMon = 100;
   uint8_t out[255];
