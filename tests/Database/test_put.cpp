@@ -2,6 +2,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "engine_fixture.h"
 
@@ -274,4 +275,92 @@ TEST_F(PutTest, PutvalAgreesWithTheEngine) {
   }
   iPcMon = 0;
   EXPECT_GT(checked, 100);
+}
+
+TEST_F(PutTest, GlHbputReachesTheHookAsItsOwnOperation) {
+  ASSERT_EQ(Hook_set_put(refr_refrigerant, &Refuse_above_3), 0);
+  const int32_t v = 2;
+  ASSERT_EQ(Gl_hbput(FORM_INT, &v, refr_refrigerant, 5), DB_AOK);
+  EXPECT_EQ(seen.op, OP_GL_HBPUT);
+  EXPECT_EQ(seen.rack, 5);
+  EXPECT_EQ(Db_getval(refr_refrigerant, 5), 2);
+  EXPECT_EQ(Glput_entries(), 1);   // broadcast like Gl_put
+}
+
+namespace {
+// A hook on a text that refuses "NO" and remembers the old and new bytes.
+std::string text_old, text_new;
+int Refuse_no(put_ctx* c) {
+  text_old = reinterpret_cast<const char*>(c->old.bytes);
+  text_new = static_cast<const char*>(c->val.p);
+  return std::strcmp(text_new.c_str(), "NO") == 0 ? DB_VAL : DB_AOK;
+}
+}  // namespace
+
+TEST_F(PutTest, TextHookSeesOldAndNewBytesAndARefusalRestoresTheText) {
+  ASSERT_EQ(Hook_set_put(syst_auth_cs_name, &Refuse_no), 0);
+  char buf[64] = "Dairy";
+  ASSERT_EQ(Gl_puts(buf, syst_auth_cs_name, 2), DB_AOK);
+  EXPECT_EQ(text_old, "");
+  EXPECT_EQ(text_new, "Dairy");
+  std::strcpy(buf, "NO");
+  EXPECT_EQ(Gl_puts(buf, syst_auth_cs_name, 2), DB_VAL);
+  EXPECT_EQ(text_old, "Dairy");
+  char back[64] = {};
+  ASSERT_EQ(Db_gets(back, syst_auth_cs_name, 2), DB_AOK);
+  EXPECT_STREQ(back, "Dairy");
+  EXPECT_EQ(Glput_entries(), 1);   // only the accepted text
+}
+
+// The character checks of texts and records run on the limits of the access
+// record; no row of the dictionary narrows them yet, so the handlers are
+// driven directly with narrowed limits.
+TEST_F(PutTest, RecordAndTextCharacterChecks) {
+  const int32_t pidx = Pidx(refr_suct_dewpt);
+  const parm_def& d = parm_defs[pidx];
+  ASSERT_EQ(d.dtype, DT_STRUCT);
+  const int es = d.esize;
+  int32_t idx0[3] = {0, 0, 0};
+  put_ctx ctx = {};
+  auto access = [&](uint8_t* data, int32_t min, int32_t max) {
+    elem_access ea = {};
+    ea.base = db_image + d.storage;
+    ea.data = data;
+    ea.pidx = pidx;
+    ea.idx = idx0;
+    ea.dflt = 0;
+    ea.min = min;
+    ea.max = max;
+    ea.ctx = &ctx;
+    ea.track = 1;
+    ea.op = OP_PUTA;
+    return ea;
+  };
+  const elem_handler raw = Db_write_handlers[FORM_RAW * 7 + DT_STRUCT];
+  const elem_handler text = Db_write_handlers[FORM_TEXT * 7 + DT_STRUCT];
+  for (int k = 0; k < es; ++k) {
+    SCOPED_TRACE(k);
+    std::memset(db_image + d.storage, 7, es);
+    uint8_t rec[64];
+    std::memset(rec, 1, sizeof rec);
+    rec[k] = 100;
+    elem_access ea = access(rec, 0, 99);
+    // Every byte but the last is checked.
+    EXPECT_EQ(raw(&ea), k == es - 1 ? DB_AOK : DB_VAL);
+    EXPECT_EQ(db_image[d.storage], k == es - 1 ? 1 : 7);
+  }
+  // With the whole byte range nothing is checked.
+  uint8_t rec[64];
+  std::memset(rec, 200, sizeof rec);
+  elem_access ea = access(rec, 0, 0xFF);
+  EXPECT_EQ(raw(&ea), DB_AOK);
+  // Text into a record: the text part is checked, the NUL padding is not.
+  uint8_t txt[64] = {'a', 'b', 'c'};
+  ea = access(txt, 'a', 'z');
+  EXPECT_EQ(text(&ea), DB_AOK);
+  EXPECT_EQ(0, std::memcmp(db_image + d.storage, "abc\0\0", 5));
+  txt[1] = 'B';
+  ea = access(txt, 'a', 'z');
+  EXPECT_EQ(text(&ea), DB_VAL);
+  EXPECT_EQ(db_image[d.storage + 1], 'b');
 }
