@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Database/bp_addr.h"
 #include "Database/index_codes.h"
 #include "Database/pnums.h"
 #include "win/monitor.h"
@@ -13,43 +14,15 @@ namespace {
 constexpr int MAX_SEARCH = 100;
 constexpr int MAX_PARTS = 50;
 
-// Sort key of an address code: sort order of its address kind, node, board,
-// point (decoded without lookups); 99,999,999 for an unconfigured point.
+// Sort key of an address code: sort order of its decoded address kind (9 for
+// kinds beyond the table), node, board, point; 99,999,999 for an unconfigured
+// point.
 int32_t address_key(int ptype, int32_t code) {
   if (code == 0) return 99999999;
-  int kind = 0xFF;
-  int32_t node = 0, board = 0, point = 0;
-  if (code >= 1 && code <= 199) {
-    kind = ptype;
-    node = code;
-  } else if (code >= 301 && code <= 1099) {
-    kind = ptype;
-    node = code % 100;
-    point = (code - 200) / 100;
-  } else if (code >= 1101 && code <= 28999) {
-    kind = 20;
-    node = code % 100;
-    board = (code / 100) % 10;
-    point = code / 1000;
-  } else if (code >= 29101 && code <= 29895) {
-    kind = ptype;
-    node = code % 100;
-    point = (code - 29000) / 100;
-  } else if (code >= 29896 && code <= 31695) {
-    kind = ptype;
-    node = code % 100;
-    point = (code - 30000) / 100;
-  } else if (code >= 33001 && code <= 60399) {
-    kind = 21;
-    node = code % 200;
-    board = (code % 1000) / 200 + 10;
-    point = (code - 32000) / 1000;
-  } else if (code >= 65001 && code <= 65096) {
-    kind = 22;
-    point = code % 100;
-  }
-  const int32_t order = kind <= 22 ? bptype_defs[kind].sort_order : 9;
-  return order * 10000000 + node * 10000 + board * 100 + point;
+  bp_addr a;
+  Db_bp_from_code(&a, ptype, code);   // an invalid code decodes to kind 0xFF, parts 0
+  const int32_t order = a.kind < NUM_BPTYPES ? bptype_defs[a.kind].sort_order : 9;
+  return order * 10000000 + a.node * 10000 + a.board * 100 + a.point;
 }
 
 struct entry {

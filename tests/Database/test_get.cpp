@@ -281,23 +281,21 @@ TEST_F(GetTest, BoardPointSearchByTagAndOrder) {
   Make_si_point(5, 0, "CT05");            // allocated, not configured
   Make_si_point(7, 301, "RK01SG01");
   Make_si_point(9, 29402, "AH01RT00");
+  Make_si_point(11, 17101, "ZZ01");       // a rack-controller input (kind RCO)
+  Make_si_point(13, 65005, "CL05");       // a calculated point (kind Cal)
   uint8_t list[256];
-  // By address (dbsy_bp_sort 1): all three are SI inputs (one sort order),
-  // then by node: 301 node 1, 29402 node 2, 305 node 5; unconfigured last.
+  // By address (dbsy_bp_sort 1): the kinds' sort orders first (RCO 1, SI 4,
+  // Cal 5), then among the SI inputs by node: 301 node 1, 29402 node 2, 305
+  // node 5; unconfigured last.
   ASSERT_EQ(Db_putval(1, dbsy_bp_sort), DB_AOK);
   ASSERT_EQ(Db_getbp(list, 2, nullptr, ""), DB_AOK);
-  ASSERT_EQ(list[0], 4);
-  EXPECT_EQ(list[1], 7);
-  EXPECT_EQ(list[2], 9);
-  EXPECT_EQ(list[3], 3);
-  EXPECT_EQ(list[4], 5);
+  const uint8_t by_address[] = {6, 11, 7, 9, 3, 13, 5};
+  EXPECT_EQ(0, std::memcmp(list, by_address, sizeof by_address));
   // '#': configured points only; by tag text.
   ASSERT_EQ(Db_putval(0, dbsy_bp_sort), DB_AOK);
   ASSERT_EQ(Db_getbp(list, 2, "#"), DB_AOK);
-  ASSERT_EQ(list[0], 3);
-  EXPECT_EQ(list[1], 9);
-  EXPECT_EQ(list[2], 7);
-  EXPECT_EQ(list[3], 3);
+  const uint8_t by_tag[] = {5, 9, 13, 7, 3, 11};
+  EXPECT_EQ(0, std::memcmp(list, by_tag, sizeof by_tag));
   // Either of two texts.
   ASSERT_EQ(Db_getbp(list, 2, "%s|%s", "SG01", "CT"), DB_AOK);
   ASSERT_EQ(list[0], 2);
