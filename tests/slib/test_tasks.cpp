@@ -257,6 +257,22 @@ TEST_F(Tasks, RunPendingTaskRefusals) {
   uint32_t s = Queue_task(ROW_REFR, New_msg());
   EXPECT_EQ(Run_pending_task(), s);
   EXPECT_EQ(runs().at(0).depth, 2);
+
+  // Without the master entry nothing runs and the message stays queued.
+  Queue_task(ROW_REFR, New_msg());
+  task_stack_len = 0;
+  EXPECT_EQ(Run_pending_task(), 0u);
+  EXPECT_EQ(Log_capture_take(), "ERROR: Run_pending_task() ignored (no MASTER TASK)\n");
+  EXPECT_EQ(task_queue_len, 1);
+  task_stack_len = 1;
+  Run_pending_tasks();
+  EXPECT_EQ(runs().size(), 2u);
+
+  // A procedure that leaves the stack other than it found it is reported.
+  actions()[206] = [](msg_buf*) { task_stack[0].seq = 0; };
+  Queue_task(ROW_HIST, New_msg());
+  EXPECT_EQ(Run_pending_task(), 0u);
+  EXPECT_EQ(Log_capture_take(), "ERROR: task stack corrupted, exiting Run_pending_task()\n");
 }
 
 TEST_F(Tasks, CurrentTaskIdFromTheLoopIsTheScreenTask) {
