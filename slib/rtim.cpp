@@ -129,24 +129,29 @@ msg_buf* Take_buffer(int wait_ticks) {
   return msg;
 }
 
+// Seconds since 1970 pass 2^31 in 2038. The clock's sums are taken modulo
+// 2^32, as the s32 parameters hold them, so that differences and shifts stay
+// right up to 2099.
+int32_t Wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
+
 // Every nonzero timestamp moves by the jump of the clock.
 void Shift_timestamps(int32_t jump) {
   const int32_t dl = P().digi_last_change;
   for (int p = 1; p <= 255 && rtim_db::Has(dl, 1); ++p) {
     const int32_t v = Get(dl, p);
-    if (v != 0) Put(dl, v + jump, p);
+    if (v != 0) Put(dl, Wrap(int64_t{v} + jump), p);
   }
   const int32_t cl = P().cal_last_change;
   for (int p = 1; p <= 96 && rtim_db::Has(cl, 1); ++p) {
     const int32_t v = Get(cl, p);
-    if (v != 0) Put(cl, v + jump, p);
+    if (v != 0) Put(cl, Wrap(int64_t{v} + jump), p);
   }
   if (!Is_role_unit()) return;
   Put(P().ro_next_end_of_delay, 0);
   const int32_t ro = P().ro_end_of_delay;
   for (int k = 1; k <= 64 && rtim_db::Has(ro, 1); ++k) {
     const int32_t v = Get(ro, k);
-    if (v != 0) rtim_db::Gl_put(ro, v + jump, k);
+    if (v != 0) rtim_db::Gl_put(ro, Wrap(int64_t{v} + jump), k);
   }
 }
 
@@ -169,9 +174,19 @@ void Send_time_to_all_units(const date_time* dt) {
   Route_message(msg);
 }
 
+// Bytes of the date record at the start of a set-time body.
+constexpr int DATE_RECORD_BYTES = 8;
+
 void Set_time(msg_buf* msg) {
   date_time rec{};
-  Date_of_set_time_body(&rec, msg->body);
+  const bool has_date = msg->len >= DATE_RECORD_BYTES;
+  if (has_date) {
+    Date_of_set_time_body(&rec, msg->body);
+  } else {
+    // Too short to hold a date: refused like an invalid date (the record
+    // stays all zero), never read from the buffer's old contents.
+    Pc_printf("ERROR: set time ignored (body of %u bytes)\n", static_cast<unsigned>(msg->len));
+  }
   const bool fall_back = rec.hour >= FALL_BACK_MARK;
   if (fall_back) rec.hour = static_cast<uint8_t>(rec.hour - FALL_BACK_MARK);
 
@@ -193,7 +208,7 @@ void Set_time(msg_buf* msg) {
           Route_message(copy);
         }
       }
-    } else {
+    } else if (has_date) {
       Pc_printf("ERROR: set time ignored (invalid date %02u-%02u-%02u%02u %02u:%02u:%02u)\n",
                 rec.day, rec.month, rec.century, rec.year, rec.hour, rec.minute, rec.second);
     }
@@ -314,10 +329,9 @@ void Read_clock(int increment) {
   const rtim::parms& p = P();
   const int32_t year = dt.century * 100 + dt.year;
   const int32_t day_sec = dt.hour * 3600 + dt.minute * 60 + dt.second;
-  const int32_t tot_sec = (year - 1970) * 31536000 +
-                          static_cast<int32_t>(seconds_til_start_of_month[dt.month - 1]) +
-                          (dt.day - 1) * 86400 + day_sec +
-                          ((year - 1968 - (dt.month <= 2 ? 1 : 0)) / 4) * 86400;
+  const int32_t tot_sec = Wrap(int64_t{year - 1970} * 31536000 + seconds_til_start_of_month[dt.month - 1] +
+                               int64_t{dt.day - 1} * 86400 + day_sec +
+                               int64_t{(year - 1968 - (dt.month <= 2 ? 1 : 0)) / 4} * 86400);
   Put(p.year, year);
   Put(p.month, dt.month);
   Put(p.day, dt.day);
@@ -333,9 +347,9 @@ void Read_clock(int increment) {
     st.jump_mode = 0;
     st.adjusted = 1;
     st.on_sec = increment;
-    st.sync_offset = tot_sec - increment;
+    st.sync_offset = Wrap(int64_t{tot_sec} - increment);
   } else if (st.jump_mode == 0) {
-    const int32_t d = tot_sec - st.last_tot_sec;
+    const int32_t d = Wrap(int64_t{tot_sec} - st.last_tot_sec);
     if (d >= 0 && d <= 30) {
       st.on_sec += d;
     } else {
@@ -348,9 +362,9 @@ void Read_clock(int increment) {
     st.jump_mode = 0;
     st.adjusted = 1;
     if (increment != 0) st.on_sec += increment;
-    const int32_t j = tot_sec - st.on_sec - st.sync_offset;
+    const int32_t j = Wrap(int64_t{tot_sec} - st.on_sec - st.sync_offset);
     if (j != 0) {
-      st.sync_offset += j;
+      st.sync_offset = Wrap(int64_t{st.sync_offset} + j);
       Shift_timestamps(j);
     }
   }

@@ -31,13 +31,13 @@ class Rtim : public Clock_test {
   }
 
   // Set-time message to the clock task.
-  void Send_set_time(const uint8_t body[12], uint8_t trans) {
+  void Send_set_time(const uint8_t body[12], uint8_t trans, uint16_t len = 12) {
     msg_buf* m = New_msg(FC_SET_TIME);
     m->rcvr = 207;
     m->sndr = 100 * 256 + 200;
     m->trans = trans;
     m->cmdret = 2;
-    m->len = 12;
+    m->len = len;
     memcpy(m->body, body, 12);
     ajsend(rtcid, 1, &m);
   }
@@ -264,15 +264,51 @@ TEST_F(Rtim, InvalidSetTimeLeavesTheClockAndStillUpdatesTheFlag) {
   Start_clock_task();
   Put("syst_num_of_connected_units", 2);
   Put("syst_uconn_info", 21, 2);
-  Put("syst_dst_active", 1);
   Put("syst_dst_sf_month", 4);   // 29 March is winter by this rule
-  const int64_t offset = Clock_offset_secs();
-  const uint8_t bad[12] = {0, 0, 25, 31, 2, 9, 1, 20, 0, 0, 0, 0};
-  Send_set_time(bad, 0);
-  EXPECT_EQ(Clock_offset_secs(), offset);
-  EXPECT_TRUE(Runs_of(211).empty());
-  EXPECT_EQ(Get("syst_dst_active"), 0);
-  EXPECT_NE(Log_capture_take().find("set time ignored"), std::string::npos);
+  const uint8_t bad_date[12] = {0, 0, 25, 31, 2, 9, 1, 20, 0, 0, 0, 0};
+  // A valid date, but the message says only 4 of its bytes are there.
+  const uint8_t valid_date[12] = {0, 30, 10, 1, 7, 9, 3, 20, 0, 0, 0, 0};
+  const struct { const char* what; const uint8_t* body; uint16_t len; const char* log; } cases[] = {
+      {"not a date", bad_date, 12, "ERROR: set time ignored (invalid date"},
+      {"body too short", valid_date, 4, "ERROR: set time ignored (body of 4 bytes)\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    runs().clear();
+    Put("syst_dst_active", 1);
+    const int64_t offset = Clock_offset_secs();
+    Send_set_time(c.body, 0, c.len);
+    EXPECT_EQ(Clock_offset_secs(), offset);
+    EXPECT_TRUE(Runs_of(211).empty());
+    EXPECT_EQ(Get("syst_dst_active"), 0);
+    const std::string log = Log_capture_take();
+    EXPECT_NE(log.find(c.log), std::string::npos) << log;
+    EXPECT_EQ(log.find("ERROR", log.find("ERROR") + 1), std::string::npos) << "one line: " << log;
+  }
+}
+
+// Seconds since 1970 pass 2^31 in January 2038: the s32 clock parameters
+// wrap, and running seconds, jumps and shifts stay right.
+TEST_F(Rtim, ClockKeepsCountingPast2038) {
+  date_time t{};
+  Date_of_secs(&t, 0x80000000u - 10);
+  Set_unit_clock(t.century * 100 + t.year, t.month, t.day, t.hour, t.minute, t.second);
+  Read_clock(1);   // the move to 2038 is a jump
+  Read_clock(1);
+  Put("digi_last_change", 0x7FFFFFF0, 5);
+  const int32_t on = Get("syst_current_on_sec");
+  Clock_set_offset_secs(Clock_offset_secs() + 20);
+  Read_clock(1);
+  date_time now{};
+  Get_pc_clock(&now);
+  EXPECT_EQ(Get("syst_current_tot_sec"), static_cast<int32_t>(Secs_of_date(&now)));
+  EXPECT_LT(Get("syst_current_tot_sec"), 0) << "past 2^31";
+  EXPECT_EQ(Get("syst_current_on_sec"), on + 20);
+  EXPECT_EQ(Get("digi_last_change", 5), 0x7FFFFFF0);
+  Clock_set_offset_secs(Clock_offset_secs() + 31);
+  Read_clock(1);
+  EXPECT_EQ(Get("syst_current_on_sec"), on + 21);
+  EXPECT_EQ(Get("digi_last_change", 5), static_cast<int32_t>(0x7FFFFFF0u + 30u));
 }
 
 TEST_F(Rtim, RemoteWindowKeepsTheUnitsClockAsAnOffset) {
