@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Database/dict.h"
+#include "slib/tasks.h"
 
 namespace {
 
@@ -120,7 +121,7 @@ TEST_F(Winqx, FailedCommandStopsTheLineAndFailsTheRun) {
 TEST_F(Winqx, RemoteWindowRoleAndLoadToken) {
   run_result r = Run({"--headless", "JX.1.2.E", ";VARS;LOGOFF"});
   EXPECT_EQ(r.code, 0);
-  EXPECT_TRUE(Has(r.out, "unit_type          = 2\n")) << r.out;
+  EXPECT_TRUE(Has(r.out, "unit_type          = " + std::to_string(JX) + "\n")) << r.out;
   EXPECT_TRUE(Has(r.out, "this_unit_addr     = 101\nthis_QX_addr       = 2\nthis_QX_connport   = 1\n")) << r.out;
 
   r = Run({"--headless", "JX.1.2.e; VARS; LOGOFF"});
@@ -130,7 +131,7 @@ TEST_F(Winqx, RemoteWindowRoleAndLoadToken) {
   r = Run({"--headless", "LOAD abc.txt;VARS;LOGOFF"});
   EXPECT_EQ(r.code, 0);
   EXPECT_TRUE(Has(r.out, "[Sim QX Startup Error] Cannot LOAD file: abc.txt\n")) << r.out;
-  EXPECT_TRUE(Has(r.out, "unit_type          = 1\n")) << r.out;
+  EXPECT_TRUE(Has(r.out, "unit_type          = " + std::to_string(QX) + "\n")) << r.out;
 }
 
 TEST_F(Winqx, SettingsFileFormats) {

@@ -157,7 +157,7 @@ TEST_F(System, StartrAndStoprStepTheRefrigerationTask) {
 
 TEST_F(System, Vars) {
   EXPECT_EQ(Run("VARS"),
-            "unit_type          = 1\nthis_uconn         = 1\nthis_unit_addr     = 0\nthis_QX_addr       = 0\n"
+            "unit_type          = " + std::to_string(QX) + "\nthis_uconn         = 1\nthis_unit_addr     = 0\nthis_QX_addr       = 0\n"
             "this_QX_connport   = 0\n");
 }
 
