@@ -132,15 +132,22 @@ TEST_F(Params, UntrustedIndexListsAreBounded) {
 }
 
 TEST_F(Params, ReadsThatWouldOverrunTheValueBufferAreRefused) {
-  // Raw reads of every element of the largest parameter, or int reads of the
-  // one with most elements: whichever would pass the 65536-byte buffer.
+  // Every element of a parameter, read raw or as 32-bit numbers (the engine
+  // writes a slot per element whatever the data type): the first parameter
+  // for which one of these passes the 65536-byte buffer.
   for (int i = 0; i < parm_count; i++) {
     const parm_def& d = parm_defs[i];
-    if (d.index_mode == IM_BOARDPOINT || d.ndims != 1) continue;
+    if (d.index_mode == IM_BOARDPOINT || d.ndims == 0) continue;
     int64_t elems = Db_parm_elems(d);
     const char* word = elems * d.esize > TEMP_BUF_SIZE ? "GETA " : elems * 4 > TEMP_BUF_SIZE ? "GETI " : nullptr;
     if (!word) continue;
-    Run(word + std::to_string(d.pnum) + " ALL", false);
+    std::string text = word + std::to_string(d.pnum);
+    for (int k = 0; k < d.ndims; k++) text += " ALL";
+    Run(text, false);
+    EXPECT_NE(Msg_box_last().text.find("do not fit the 65536-byte value buffer"), std::string::npos)
+        << text << " -> " << Msg_box_last().text;
+    // A write of as many values is refused before any value is copied.
+    Run((word[3] == 'A' ? "PUTA" : "PUTI") + text.substr(4) + " = 1", false);
     EXPECT_NE(Msg_box_last().text.find("do not fit the 65536-byte value buffer"), std::string::npos)
         << Msg_box_last().text;
     return;
