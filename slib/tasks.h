@@ -57,9 +57,10 @@ enum : int {
   ROW_ETHR = 19, ROW_ETHL = 20, ROW_SMGS = 32, ROW_MBMG = 34, ROW_FTPC = 36, ROW_RFMG = 37,
 };
 
-// The program's role: QX the unit (default), JX the remote window.
-constexpr uint8_t QX = 1;
-constexpr uint8_t JX = 2;
+// The program's role: QX the unit (default), JX the remote window. The unit
+// role's number shows in stored names ("ZZJJJJJJ": six base-36 digits of 19).
+constexpr uint8_t QX = 19;
+constexpr uint8_t JX = 20;
 extern uint8_t unit_type;
 bool Is_role_unit();
 

@@ -182,7 +182,8 @@ TEST_F(InitTest, ParametersWithoutInitialiserTakeTheirDefault) {
 
 TEST_F(InitTest, RoleDependentValues) {
   Db_init_pnum(quik_sQX_fname8);
-  EXPECT_EQ(Text(quik_sQX_fname8, 1), std::string("ZZ") + std::string(6, static_cast<char>('0' + QX)));
+  // Six base-36 digits of the unit role's number.
+  EXPECT_EQ(Text(quik_sQX_fname8, 1), "ZZJJJJJJ");
   EXPECT_EQ(Text(quik_sQX_fname8, 2), "");
   Db_init_pnum(syst_io_network_status);
   EXPECT_EQ(Db_raw_get(syst_io_network_status), 255);
