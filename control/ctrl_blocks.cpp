@@ -21,6 +21,19 @@ uint16_t Count_up(uint16_t c, uint8_t inc)
     return static_cast<uint16_t>(v > 32000 ? 32000 : v);
 }
 
+// Truncation of a delay times a factor into a 16-bit hold time. The factors
+// come from settings; a value outside 0..65535 (a negative or huge factor)
+// is held at the nearer end instead of being converted out of range.
+uint16_t Hold_time(uint16_t delay, float factor)
+{
+    float v = delay * factor;
+    if (!(v > 0))
+        return 0;
+    if (v >= 65535.0f)
+        return 65535;
+    return static_cast<uint16_t>(v);
+}
+
 // A zero integral time (zero delays configured) would turn the integral into
 // infinity or NaN for good; such a loop runs proportional only.
 float Integration(float p, float dt, float integral_time)
@@ -40,8 +53,8 @@ float Min_pi_value(nz_stager* s)
 
 void Step_stages(nz_stager* s)
 {
-    uint16_t plus_hold = static_cast<uint16_t>(s->stage_up_delay * s->plus_delay_factor);
-    uint16_t minus_hold = static_cast<uint16_t>(s->stage_down_delay * s->minus_delay_factor);
+    uint16_t plus_hold = Hold_time(s->stage_up_delay, s->plus_delay_factor);
+    uint16_t minus_hold = Hold_time(s->stage_down_delay, s->minus_delay_factor);
 
     s->trend = (4 * s->trend + (s->input - s->previous_input)) / 5;
     s->previous_input = s->input;
@@ -241,7 +254,7 @@ void Nz_zone(nz_stager* s)
     if (in >= sp + h + plus_w) {
         s->zone = 2;
         s->error = h + plus_w;
-        s->zone_hold_time = static_cast<uint16_t>(s->stage_up_delay * s->plus_delay_factor);
+        s->zone_hold_time = Hold_time(s->stage_up_delay, s->plus_delay_factor);
     } else if (in >= sp + h) {
         s->zone = 1;
         s->zone_hold_time = s->stage_up_delay;
@@ -257,7 +270,7 @@ void Nz_zone(nz_stager* s)
     } else {
         s->zone = -2;
         s->error = -(h + minus_w);
-        s->zone_hold_time = static_cast<uint16_t>(s->stage_down_delay * s->minus_delay_factor);
+        s->zone_hold_time = Hold_time(s->stage_down_delay, s->minus_delay_factor);
     }
 }
 
@@ -398,7 +411,11 @@ namespace {
 
 int32_t Stages_for(const fan_speed_pi* f, float span)
 {
-    return static_cast<int32_t>(std::ceil(span / f->range * f->num_stages));
+    // A range of 0 (a setting) gives no finite stage count: no stages then.
+    float k = std::ceil(span / f->range * f->num_stages);
+    if (!(k > -1e6f && k < 1e6f))
+        return 0;
+    return static_cast<int32_t>(k);
 }
 
 }  // namespace

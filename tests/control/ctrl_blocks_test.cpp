@@ -426,6 +426,39 @@ TEST(FanSpeedPi, StagesFromTheFirstInput)
     EXPECT_EQ(r.stage_output, 0);
 }
 
+// Settings outside their sense (a negative or huge delay factor, a range of
+// 0) give hold times and stage counts at the ends of their types, never a
+// conversion out of range.
+TEST(CtrlBlocks, SettingsOutsideTheirSenseStayInRange)
+{
+    struct {
+        float factor;
+        uint16_t hold;
+    } holds[] = {{-1.0f, 0}, {0.0f, 0}, {0.5f, 30}, {2000.0f, 65535}, {NAN, 0}};
+    for (const auto& c : holds) {
+        nz_stager s = Stager(1);
+        s.plus_delay_factor = c.factor;
+        s.minus_delay_factor = c.factor;
+        s.input = 30.0f;   // plus zone: hold = stage-up delay 60 x factor
+        Nz_zone(&s);
+        EXPECT_EQ(s.zone_hold_time, c.hold) << c.factor;
+        s.input = -30.0f;  // minus zone: stage-down delay 120 x factor
+        Nz_zone(&s);
+        EXPECT_EQ(s.zone_hold_time, c.factor == 0.5f ? 60 : c.hold) << c.factor;
+    }
+
+    fan_speed_pi f = Fan();
+    f.num_stages = 4;
+    f.range = 0.0f;
+    f.set_point = 20.0f;
+    f.first_input = 0.0f;
+    f.measured_input = 20.0f;
+    Fan_speed_pi_step(&f);
+    EXPECT_EQ(f.state, 1);
+    EXPECT_EQ(f.stage_count, 0);
+    EXPECT_EQ(f.stage_output, 0);
+}
+
 TEST(DimmerPi, RunsHoldsAndLimits)
 {
     dimmer_pi d;
