@@ -22,13 +22,20 @@ constexpr int RECORD_SIZE = 12;
 constexpr int PTYPE_DC = 13;
 constexpr uint16_t FC_SUCT_DEWPT = 874;
 
-// Degrees F in the display unit, in tenths, rounded half away from zero.
+// Degrees F in the display unit, in tenths, rounded half away from zero. A
+// faulty sensor can give a value far outside the record's 16 bits (or no
+// number at all): it is held at the nearer end, below the no-value mark.
 int16_t Display_tenths(float f)
 {
     float x = Db_getval(syst_mmiunits_temp) == 3 ? f : (f - 32) / 1.8f;
-    if (x >= 0)
-        return static_cast<int16_t>((x + 0.05f) * 10);
-    return static_cast<int16_t>((x - 0.05f) * 10);
+    float t = x >= 0 ? (x + 0.05f) * 10 : (x - 0.05f) * 10;
+    if (t != t)
+        return NO_VALUE;
+    if (t >= 32766.0f)
+        return 32766;
+    if (t <= -32768.0f)
+        return -32768;
+    return static_cast<int16_t>(t);
 }
 
 bool Apply_change(int16_t* stored, int16_t fresh)
