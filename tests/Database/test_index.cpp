@@ -6,14 +6,14 @@ using IndexTest = EngineTest;
 
 TEST_F(IndexTest, NthRackSkipsRacksThatDoNotExist) {
   for (int rk : {1, 3, 5}) ASSERT_EQ(Db_putval(1, refr_rack_exists, rk), DB_AOK);
-  for (int rk = 1; rk <= 5; ++rk) ASSERT_EQ(Db_putval(rk * 11, refr_refrigerant, rk), DB_AOK);
+  for (int rk = 1; rk <= 5; ++rk) ASSERT_EQ(Db_putval(rk * 7, refr_refrigerant, rk), DB_AOK);
   int32_t ctx[NUM_DIM_KINDS] = {};
   ctx[DK_RK] = 1;
   EXPECT_EQ(Db_nth_rack(ctx, 2), 3);
-  EXPECT_EQ(Db_getval(refr_refrigerant, IDX_CTX_NTH, ctx, 2), 33);
-  EXPECT_EQ(Db_getval(refr_refrigerant, IDX_CTX_NTH, ctx, 3), 55);
+  EXPECT_EQ(Db_getval(refr_refrigerant, IDX_CTX_NTH, ctx, 2), 21);
+  EXPECT_EQ(Db_getval(refr_refrigerant, IDX_CTX_NTH, ctx, 3), 35);
   // n = 0 behaves as the plain context.
-  EXPECT_EQ(Db_getval(refr_refrigerant, IDX_CTX_NTH, ctx, 0), 11);
+  EXPECT_EQ(Db_getval(refr_refrigerant, IDX_CTX_NTH, ctx, 0), 7);
   // A fourth rack does not exist: 0, and the call fails with DIM.
   EXPECT_EQ(Db_nth_rack(ctx, 4), 0);
   EXPECT_EQ(Db_getval(refr_refrigerant, IDX_CTX_NTH, ctx, 4), Def(refr_refrigerant).dflt);
