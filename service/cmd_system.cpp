@@ -8,7 +8,7 @@
 #include "service/console.h"
 #include "service/session.h"
 #include "slib/datetime.h"
-#include "slib/dst.h"
+#include "slib/rtim.h"
 #include "slib/ktimer.h"
 #include "slib/router.h"
 #include "slib/tasks.h"

@@ -2,7 +2,6 @@
 // the time zone, and the holiday periods of today.
 #include "slib/rtim.h"
 
-#include "slib/dst.h"
 #include "slib/rtim_db.h"
 #include "slib/rtim_internal.h"
 #include "slib/tasks.h"
@@ -64,29 +63,21 @@ int Is_dst_at(uint32_t seconds) {
   return hhmm < Get(p.fb_time) ? 1 : 0;
 }
 
-bool (*dst_rule_reader)(dst_rule* out) = nullptr;
-
 namespace {
 
-// The fall-back half of the rule: from the clock parameters, unless a rule
-// reader is set (see dst.h).
-dst_rule Fall_back_rule() {
-  dst_rule r{};
-  if (dst_rule_reader) {
-    if (!dst_rule_reader(&r)) r.enable = 0;
-    return r;
-  }
+// The fall-back half of the rule, from the clock parameters.
+struct fall_back_rule {
+  bool enable;
+  int month, week, day, time;   // time: hh * 100 + mm
+};
+
+fall_back_rule Fall_back_rule() {
   const rtim::parms& p = P();
-  r.enable = static_cast<uint8_t>(Get(p.dst_enable) != 0);
-  r.fb_month = static_cast<uint8_t>(Get(p.fb_month));
-  r.fb_week = static_cast<uint8_t>(Get(p.fb_week));
-  r.fb_day = static_cast<uint8_t>(Get(p.fb_day));
-  r.fb_time = static_cast<uint16_t>(Get(p.fb_time));
-  return r;
+  return {Get(p.dst_enable) != 0, Get(p.fb_month), Get(p.fb_week), Get(p.fb_day), Get(p.fb_time)};
 }
 
-bool Is_fall_back_day(const date_time& t, const dst_rule& r) {
-  return t.month == r.fb_month && t.day == Switch_day(t, r.fb_week, r.fb_day);
+bool Is_fall_back_day(const date_time& t, const fall_back_rule& r) {
+  return t.month == r.month && t.day == Switch_day(t, r.week, r.day);
 }
 
 }  // namespace
@@ -98,9 +89,9 @@ bool Dst_check_switch(date_time* t) {
   Date_of_secs(&d, secs);
   t->weekday = d.weekday;
 
-  const dst_rule r = Fall_back_rule();
+  const fall_back_rule r = Fall_back_rule();
   if (!r.enable) return false;
-  const int fb_minutes = (r.fb_time / 100) * 60 + r.fb_time % 100;
+  const int fb_minutes = (r.time / 100) * 60 + r.time % 100;
   const int minutes = t->hour * 60 + t->minute;
   if (Is_fall_back_day(*t, r)) return minutes >= fb_minutes - 60 && minutes < fb_minutes;
   // A fall-back before 01:00 repeats the last part of the day before.

@@ -6,7 +6,6 @@
 #include "service/commands.h"
 #include "service/param_names.h"
 #include "slib/datetime.h"
-#include "slib/dst.h"
 #include "slib/kernel.h"
 #include "slib/main_loop.h"
 #include "control/refr_task.h"
@@ -55,22 +54,20 @@ TEST_F(System, Gettime) {
   }
 }
 
-dst_rule test_rule;
-bool Test_rule(dst_rule* r) {
-  *r = test_rule;
-  return true;
-}
+// The fall-back half of the daylight-saving rule, as the clock parameters hold it.
+struct fb_rule {
+  int enable, month, week, day, time;
+};
 
 TEST_F(System, FallbackHour) {
-  dst_rule_reader = Test_rule;
   struct fb_case {
-    dst_rule rule;
+    fb_rule rule;
     int month, day, year, hour, minute;
     bool in_hour;
   };
-  const dst_rule first_sunday_oct_0200{1, 10, 1, 7, 200};
-  const dst_rule last_sunday_oct_0030{1, 10, 5, 7, 30};
-  const dst_rule first_sunday_nov_0030{1, 11, 1, 7, 30};
+  const fb_rule first_sunday_oct_0200{1, 10, 1, 7, 200};
+  const fb_rule last_sunday_oct_0030{1, 10, 5, 7, 30};
+  const fb_rule first_sunday_nov_0030{1, 11, 1, 7, 30};
   const fb_case cases[] = {
       {first_sunday_oct_0200, 10, 4, 2009, 1, 30, true},     // Sunday 2009-10-04
       {first_sunday_oct_0200, 10, 4, 2009, 1, 0, true},
@@ -83,7 +80,11 @@ TEST_F(System, FallbackHour) {
       {first_sunday_nov_0030, 10, 31, 2009, 23, 40, true},   // last day before a week-1 month
   };
   for (const fb_case& c : cases) {
-    test_rule = c.rule;
+    Db_raw_put(Find_pnum_by_name("syst_dst_enable"), c.rule.enable);
+    Db_raw_put(Find_pnum_by_name("syst_dst_fb_month"), c.rule.month);
+    Db_raw_put(Find_pnum_by_name("syst_dst_fb_week"), c.rule.week);
+    Db_raw_put(Find_pnum_by_name("syst_dst_fb_day"), c.rule.day);
+    Db_raw_put(Find_pnum_by_name("syst_dst_fb_time"), c.rule.time);
     date_time dt{};
     dt.month = static_cast<uint8_t>(c.month);
     dt.day = static_cast<uint8_t>(c.day);
@@ -96,7 +97,6 @@ TEST_F(System, FallbackHour) {
     EXPECT_NE(out.find(c.in_hour ? "Within fallback hour: YES\n" : "Within fallback hour: NO\n"), std::string::npos)
         << c.month << "/" << c.day << " " << c.hour << ":" << c.minute;
   }
-  dst_rule_reader = nullptr;
 }
 
 intptr_t Timer_window(host_wnd wnd, uint32_t msg, uintptr_t wparam, intptr_t) {
