@@ -77,6 +77,7 @@ void Read_window_settings(const char* db_dir_override) {
   // engine exists; until then a stored number stays in the setting unused.
   Read_ini_setting(&ini_BrowseScreen);
   if (ini_BrowseScreen.value == 0) ini_BrowseScreen.value = alt_browse_snum;
+  browse_snum_at_start = alt_browse_snum;
   Read_ini_setting(&ini_WatchOption);
   alt_watch_option = ini_WatchOption.value;
   key_seq_alt_shortcut = static_cast<uint8_t>(Ini_get_int(INI_SEC_ZUD, "ShortAltSeq", 0));

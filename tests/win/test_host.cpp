@@ -101,6 +101,19 @@ TEST_F(Host, ShutdownWritesOnlyChangedBrowserSettings) {
   EXPECT_EQ(Read_ini(), "[Zud AD]\nBrowseParam=1002\nWatchOption=2\n");
 }
 
+TEST_F(Host, ShutdownKeepsAStoredScreenTheBrowserNeverLeft) {
+  ini_BrowseScreen.value = 20001;   // read from the file, not yet checkable
+  browse_snum_at_start = alt_browse_snum = 1;
+  Close_application();
+  EXPECT_FALSE(Ini_exists());
+
+  Shutdown_reset();
+  Loop_reset();
+  alt_browse_snum = 30002;          // the browser moved on
+  Close_application();
+  EXPECT_EQ(Read_ini(), "[Zud AD]\nBrowseScreen=30002\n");
+}
+
 TEST_F(Host, FilesAndDirectories) {
   EXPECT_TRUE(Dir_exists(dir.c_str()));
   EXPECT_FALSE(File_exists(dir.c_str()));
