@@ -19,24 +19,6 @@ bool recorded(int res, const db_op_def& od, int32_t pnum) {
   return !(pnum >= dbsy_digi_oi_bdpt_num && pnum <= dbsy_digi_oi_bdpt_num + 16);
 }
 
-// Linear element number of one-based indices under bounds.
-inline int32_t linear(const db_res& r, const int32_t* cur) {
-  int32_t e = 0;
-  for (int d = 0; d < r.nd; ++d) e = e * r.bound[d] + (cur[d] - 1);
-  return e;
-}
-
-// Next index vector within the ranges (last index fastest).
-inline void advance(const db_res& r, int32_t* cur) {
-  for (int d = r.nd - 1; d >= 0; --d) {
-    if (cur[d] < r.hi[d]) {
-      ++cur[d];
-      return;
-    }
-    cur[d] = r.lo[d];
-  }
-}
-
 // Point type under which a board point's allocation is looked up.
 int alloc_type(const db_res& r, int checked_type, int32_t b) {
   if (r.mode == AM_BYTYPE || r.mode == AM_MAP) return checked_type;
@@ -112,7 +94,7 @@ int Db_get_engine(int op, int form, void* buf, int32_t pnum, const db_arg* args,
     const bool single = od.flags1 & OPF_SINGLE;
     for (int32_t k = 0; k < r.count; ++k) {
       for (int d = 0; d < 3; ++d) idx0[d] = cur[d] - 1;
-      const int32_t e = linear(r, cur);
+      const int32_t e = Db_res_linear(r, cur);
       int er;
       int32_t b = 0;
       if (r.mode == AM_PLAIN) {
@@ -140,16 +122,11 @@ int Db_get_engine(int op, int form, void* buf, int32_t pnum, const db_arg* args,
       }
       if (er != DB_AOK && res == DB_AOK) {
         res = er;
-        if (r.mode == AM_BPINDEX || r.mode == AM_BPLIST || r.mode == AM_BPILIST) {
-          err_ix[0] = b;
-          err_ix[1] = err_ix[2] = 0;
-        } else {
-          for (int d = 0; d < 3; ++d) err_ix[d] = d < r.nd ? cur[d] : 0;
-        }
+        Db_res_error_index(r, b, cur, err_ix);
       }
       if (single) break;
       ++ea.ordinal;
-      advance(r, cur);
+      Db_res_advance(r, cur);
     }
   }
   if (res != DB_AOK) {
@@ -176,15 +153,8 @@ int32_t Db_getval_v(int32_t pnum, const db_arg* args, int nargs) {
     const parm_def* pd = &parm_defs[pidx];
     if (pd->index_mode != IM_BOARDPOINT && pd->dtype <= DT_S32 && pd->on_get == nullptr &&
         nargs >= pd->ndims) {
-      int32_t e = 0;
-      int d = 0;
-      for (; d < pd->ndims; ++d) {
-        const int32_t b = dim_defs[pd->dims[d]].bound;
-        const int32_t v = args[d].v;
-        if (v < 1 || v > b || args[d].p) break;
-        e = e * b + (v - 1);
-      }
-      if (d == pd->ndims) {
+      int32_t e;
+      if (Db_plain_elem(pd, args, &e)) {
         int32_t v = Db_load_int(pd, e);
         if (pd->dtype == DT_TENTHS) v = Db_round_units(v);
         last_get_err = DB_AOK;
@@ -204,15 +174,8 @@ float Db_getfval_v(int32_t pnum, const db_arg* args, int nargs) {
     const parm_def* pd = &parm_defs[pidx];
     if (pd->index_mode != IM_BOARDPOINT && pd->dtype <= DT_S32 && pd->on_get == nullptr &&
         nargs >= pd->ndims) {
-      int32_t e = 0;
-      int d = 0;
-      for (; d < pd->ndims; ++d) {
-        const int32_t b = dim_defs[pd->dims[d]].bound;
-        const int32_t v = args[d].v;
-        if (v < 1 || v > b || args[d].p) break;
-        e = e * b + (v - 1);
-      }
-      if (d == pd->ndims) {
+      int32_t e;
+      if (Db_plain_elem(pd, args, &e)) {
         const int32_t v = Db_load_int(pd, e);
         last_get_err = DB_AOK;
         return pd->dtype == DT_TENTHS ? static_cast<float>(v) / 10.0f : static_cast<float>(v);

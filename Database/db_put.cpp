@@ -26,22 +26,6 @@ void find_stamp_tables() {
   if (c >= 0) { prc_pd = &parm_defs[c]; prc_count = Db_elem_count(prc_pd); }
 }
 
-inline int32_t linear(const db_res& r, const int32_t* cur) {
-  int32_t e = 0;
-  for (int d = 0; d < r.nd; ++d) e = e * r.bound[d] + (cur[d] - 1);
-  return e;
-}
-
-inline void advance(const db_res& r, int32_t* cur) {
-  for (int d = r.nd - 1; d >= 0; --d) {
-    if (cur[d] < r.hi[d]) {
-      ++cur[d];
-      return;
-    }
-    cur[d] = r.lo[d];
-  }
-}
-
 // The caller's value at an ordinal as a map value: a float truncated toward
 // zero; text and raw forms carry no special value.
 int32_t map_value(const uint8_t* d, int form, int32_t n) {
@@ -144,7 +128,7 @@ int Db_put_engine(int op, int form, const void* buf, int32_t pnum, const db_arg*
 
     for (int32_t k = 0; k < r.count; ++k) {
       for (int d = 0; d < 3; ++d) idx0[d] = cur[d] - 1;
-      const int32_t e = linear(r, cur);
+      const int32_t e = Db_res_linear(r, cur);
       ea.ordinal = single ? 0 : k;
       ea.changed = 0;
       int er;
@@ -190,14 +174,9 @@ int Db_put_engine(int op, int form, const void* buf, int32_t pnum, const db_arg*
       }
       if (er != DB_AOK && res == DB_AOK) {
         res = er;
-        if (r.mode == AM_BPINDEX || r.mode == AM_BPLIST || r.mode == AM_BPILIST) {
-          err_ix[0] = b;
-          err_ix[1] = err_ix[2] = 0;
-        } else {
-          for (int d = 0; d < 3; ++d) err_ix[d] = d < r.nd ? cur[d] : 0;
-        }
+        Db_res_error_index(r, b, cur, err_ix);
       }
-      advance(r, cur);
+      Db_res_advance(r, cur);
     }
     if (any_changed) Db_count_parm_change(r.pidx);
   }
@@ -216,15 +195,8 @@ int Db_putval_v(int op, int32_t value, int32_t pnum, const db_arg* args, int nar
       if (pd->index_mode == IM_PLAIN && pd->dtype <= DT_S32 && pd->dtype != DT_TENTHS &&
           nargs >= pd->ndims && !(pd->flags_b & (FB_HEAP | FB_FLASH)) && !Hook_put_of(pidx) &&
           Db_stamp_level(pidx) == 0) {
-        int32_t e = 0;
-        int d = 0;
-        for (; d < pd->ndims; ++d) {
-          const int32_t b = dim_defs[pd->dims[d]].bound;
-          const int32_t v = args[d].v;
-          if (v < 1 || v > b || args[d].p) break;
-          e = e * b + (v - 1);
-        }
-        if (d == pd->ndims && (value == pd->dflt || (value >= pd->min && value <= pd->max))) {
+        int32_t e;
+        if (Db_plain_elem(pd, args, &e) && (value == pd->dflt || (value >= pd->min && value <= pd->max))) {
           Db_store_int(pd, e, value);
           return DB_AOK;
         }

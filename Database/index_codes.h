@@ -51,6 +51,20 @@ int32_t Db_elem_count(const parm_def* pd);
 // Linear element number of one-based indices under the parameter's bounds; -1
 // when an index is outside its bound (indices beyond ndims are ignored).
 int32_t Db_elem_of(const parm_def* pd, int32_t i1, int32_t i2 = 1, int32_t i3 = 1);
+// Element number of plain one-based index arguments under the parameter's
+// bounds, for the engines' fast paths: false when an argument is out of its
+// bound or a pointer (the caller then takes the full engine).
+inline bool Db_plain_elem(const parm_def* pd, const db_arg* args, int32_t* elem) {
+  int32_t e = 0;
+  for (int d = 0; d < pd->ndims; ++d) {
+    const int32_t b = dim_defs[pd->dims[d]].bound;
+    const int32_t v = args[d].v;
+    if (v < 1 || v > b || args[d].p) return false;
+    e = e * b + (v - 1);
+  }
+  *elem = e;
+  return true;
+}
 // Raw read and write by pnum and one-based indices; 0 / nothing when the
 // parameter is unknown or an index is outside its bound.
 int32_t Db_raw_get(int32_t pnum, int32_t i1 = 1, int32_t i2 = 1, int32_t i3 = 1);
@@ -87,6 +101,33 @@ struct db_res {
 // Resolves pnum and args; returns 0 or a result code (2, 3, 10). r is filled
 // as far as resolution got, so the error record can report it.
 int Db_resolve(db_res* r, int32_t pnum, const db_arg* args, int nargs);
+
+// Linear element number of one-based indices cur under the resolved bounds.
+inline int32_t Db_res_linear(const db_res& r, const int32_t* cur) {
+  int32_t e = 0;
+  for (int d = 0; d < r.nd; ++d) e = e * r.bound[d] + (cur[d] - 1);
+  return e;
+}
+// Steps cur to the next index vector within the resolved ranges (last index fastest).
+inline void Db_res_advance(const db_res& r, int32_t* cur) {
+  for (int d = r.nd - 1; d >= 0; --d) {
+    if (cur[d] < r.hi[d]) {
+      ++cur[d];
+      return;
+    }
+    cur[d] = r.lo[d];
+  }
+}
+// The indices an engine records for a failing element: the board point b in the
+// board-point-list modes, otherwise the element's one-based indices cur.
+inline void Db_res_error_index(const db_res& r, int32_t b, const int32_t* cur, int32_t* ix) {
+  if (r.mode == AM_BPINDEX || r.mode == AM_BPLIST || r.mode == AM_BPILIST) {
+    ix[0] = b;
+    ix[1] = ix[2] = 0;
+  } else {
+    for (int d = 0; d < 3; ++d) ix[d] = d < r.nd ? cur[d] : 0;
+  }
+}
 
 // Board point of visited element number k (0-based) in the board-point modes:
 // for AM_BYTYPE / AM_MAP the value of the map or index element `elem`.
