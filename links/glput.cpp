@@ -108,14 +108,11 @@ void Send_glput() {
     Db_unlock();
     return;
   }
-  msg_buf* m = nullptr;
   // Wait for a buffer one tick at a time; give up only when the program quits.
-  while (!Get_buffer(POOL_TASK, &m)) {
-    if (Quit_requested()) {
-      Db_unlock();
-      return;
-    }
-    Wait_ticks(1);
+  msg_buf* m = Take_buffer_waiting(1);
+  if (!m) {
+    Db_unlock();
+    return;
   }
   m->kind = MSG_DATA;
   m->word2 = 0;

@@ -7,8 +7,10 @@
 #include <new>
 
 #include "platform/log.h"
+#include "platform/loop.h"
 #include "slib/datetime.h"
 #include "slib/kernel_db.h"
+#include "slib/tasks.h"
 
 uint32_t dbg_buff_get_buffer_ok = 0;
 uint32_t dbg_buff_get_buffer_bad = 0;
@@ -175,6 +177,15 @@ int Get_buffer(int pool, msg_buf** msg) {
     }
   }
   return 0;
+}
+
+msg_buf* Take_buffer_waiting(int wait_ticks) {
+  msg_buf* msg = nullptr;
+  while (!Get_buffer(POOL_TASK, &msg)) {
+    if (Quit_requested()) return nullptr;
+    Wait_ticks(wait_ticks);
+  }
+  return msg;
 }
 
 int Free_buffer(msg_buf* msg, int task_id) {

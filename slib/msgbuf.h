@@ -64,6 +64,9 @@ constexpr int STAT_TASKS = 63;   // rows for task ids 200..262
 // Take and give back.
 int Get_buffer(int pool, msg_buf** msg);     // 1 taken, 0 failed
 int Free_buffer(msg_buf* msg, int task_id);  // 0, or -55 for null
+// A task-pool buffer, waiting wait_ticks between attempts while none is free;
+// null only when the program is quitting.
+msg_buf* Take_buffer_waiting(int wait_ticks);
 
 // Statistics.
 void Count_task_message(const msg_buf* msg, int task_id);

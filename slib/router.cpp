@@ -46,17 +46,6 @@ void Set_link(msg_buf* msg, int link) {
   msg->flags = static_cast<uint8_t>((msg->flags & 0x3F) | ((link & 3) << 6));
 }
 
-// Takes a task-pool buffer, waiting a tick between attempts; null only when
-// the program is quitting.
-msg_buf* Take_waiting() {
-  msg_buf* msg = nullptr;
-  while (!Get_buffer(POOL_TASK, &msg)) {
-    if (Quit_requested()) return nullptr;
-    Wait_ticks(1);
-  }
-  return msg;
-}
-
 void Fill_header(msg_buf* msg, uint16_t fc, int node, uint8_t trans, int link, int sndr_task, int rcvr_task) {
   msg->kind = MSG_DATA;
   msg->word2 = 0;
@@ -167,7 +156,7 @@ void Unit_link_update(msg_buf* msg) {
 
 int Send_unit_msg(uint16_t fc, const uint8_t* data, int node, uint8_t trans, int link, int sndr_task,
                   int rcvr_task) {
-  msg_buf* msg = Take_waiting();
+  msg_buf* msg = Take_buffer_waiting(1);
   if (!msg) return -1;
   Fill_header(msg, fc, node, trans, link, sndr_task, rcvr_task);
   switch (fc) {
@@ -217,7 +206,7 @@ int Send_to_sessions(uint16_t fc, const uint8_t* data, uint16_t connection, int 
     if (v == 255) continue;
     int node = v % 20 + 100;
     int link = (v / 20) & 3;
-    msg_buf* msg = Take_waiting();
+    msg_buf* msg = Take_buffer_waiting(1);
     if (!msg) return -1;
     Fill_header(msg, fc, node, 0, link, sndr_task, rcvr_task);
     switch (fc) {

@@ -118,17 +118,6 @@ namespace {
 constexpr int RTIM_TASK = 207;
 constexpr int ALL_UNITS_NODE = 200;
 
-// Task-pool buffer, waiting the given ticks between attempts; null only when
-// the program is quitting.
-msg_buf* Take_buffer(int wait_ticks) {
-  msg_buf* msg = nullptr;
-  while (!Get_buffer(POOL_TASK, &msg)) {
-    if (Quit_requested()) return nullptr;
-    Wait_ticks(wait_ticks);
-  }
-  return msg;
-}
-
 // Seconds since 1970 pass 2^31 in 2038. The clock's sums are taken modulo
 // 2^32, as the s32 parameters hold them, so that differences and shifts stay
 // right up to 2099.
@@ -158,7 +147,7 @@ void Shift_timestamps(int32_t jump) {
 // Route a set-time message with the given record to the clock tasks of all
 // units.
 void Send_time_to_all_units(const date_time* dt) {
-  msg_buf* msg = Take_buffer(5);
+  msg_buf* msg = Take_buffer_waiting(5);
   if (!msg) return;
   msg->kind = MSG_DATA;
   msg->word2 = 0;
@@ -199,7 +188,7 @@ void Set_time(msg_buf* msg) {
       Send_time_to_sessions(&rec);
       if (msg->trans == 0) {
         // From a PC session or this unit: pass the new time on to the others.
-        msg_buf* copy = Take_buffer(1);
+        msg_buf* copy = Take_buffer_waiting(1);
         if (copy) {
           *copy = *msg;
           copy->trans = 1;

@@ -45,19 +45,8 @@ void Start_control_tasks() {
   Send_init(lightid, 203);
 }
 
-// Task-pool buffer, waiting the given ticks between attempts; null only when
-// the program is quitting.
-msg_buf* Take_buffer(int wait_ticks) {
-  msg_buf* msg = nullptr;
-  while (!Get_buffer(POOL_TASK, &msg)) {
-    if (Quit_requested()) return nullptr;
-    Wait_ticks(wait_ticks);
-  }
-  return msg;
-}
-
 void Route_set_time(const date_time* dt, uint8_t trans) {
-  msg_buf* msg = Take_buffer(5);
+  msg_buf* msg = Take_buffer_waiting(5);
   if (!msg) return;
   msg->kind = MSG_DATA;
   msg->word2 = 0;
