@@ -91,16 +91,7 @@ intptr_t Main_window(host_wnd wnd, uint32_t msg, uintptr_t wparam, intptr_t) {
 }
 
 void Timer_callback(int id) {
-  msg_buf* msg = nullptr;
-  if (!Get_buffer(POOL_TIMER, &msg)) {
-    Timer_start(id, 1);
-    return;
-  }
-  Count_timer_message(msg, 205);
-  msg->kind = MSG_TIMER;
-  msg->fc = static_cast<uint16_t>(id);
-  msg->sndr = 0;
-  ajsend(refriid, 3, &msg);
+  Send_timer_message(id, refriid, 205, 1);
 }
 
 void Timer_task(msg_buf* msg) {

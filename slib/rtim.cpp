@@ -385,16 +385,7 @@ void Rtim_timer_rearm() {
 }
 
 void Rtim_timer_callback(int id) {
-  msg_buf* msg = nullptr;
-  if (!Get_buffer(POOL_TIMER, &msg)) {
-    Timer_start(id, static_cast<int32_t>(Ms_to_ticks(100)));
-    return;
-  }
-  Count_timer_message(msg, RTIM_TASK);
-  msg->kind = MSG_TIMER;
-  msg->fc = static_cast<uint16_t>(id);
-  msg->sndr = 0;
-  ajsend(rtcid, 3, &msg);
+  Send_timer_message(id, rtcid, RTIM_TASK, static_cast<int32_t>(Ms_to_ticks(100)));
 }
 
 void Rtim_task(msg_buf* msg) {

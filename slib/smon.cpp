@@ -287,16 +287,7 @@ void Smon_timer_rearm() {
 }
 
 void Smon_timer_callback(int id) {
-  msg_buf* msg = nullptr;
-  if (!Get_buffer(POOL_TIMER, &msg)) {
-    Timer_start(id, static_cast<int32_t>(Ms_to_ticks(100)));
-    return;
-  }
-  Count_timer_message(msg, SMON_TASK);
-  msg->kind = MSG_TIMER;
-  msg->fc = static_cast<uint16_t>(id);
-  msg->sndr = 0;
-  ajsend(sysmnid, 3, &msg);
+  Send_timer_message(id, sysmnid, SMON_TASK, static_cast<int32_t>(Ms_to_ticks(100)));
 }
 
 void Smon_request_serial_restart() { st.serial_restart = 1; }

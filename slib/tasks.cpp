@@ -7,6 +7,7 @@
 #include "platform/log.h"
 #include "platform/loop.h"
 #include "slib/kernel_db.h"
+#include "slib/ktimer.h"
 #include "slib/msgbuf.h"
 
 uint32_t dbintid = 200, mmiid = 201, keypid = 202, lightid = 203, hvacid = 204, refriid = 205,
@@ -351,3 +352,16 @@ void Empty_task(msg_buf* msg) { Free_buffer(msg, Current_task_id()); }
 void Smgs_task(msg_buf* msg) { Free_buffer(msg, 231); }
 
 void Mmi_idle_hook() {}
+
+void Send_timer_message(int timer_id, uint32_t queue_id, int task_id, int32_t retry_ticks) {
+  msg_buf* msg = nullptr;
+  if (!Get_buffer(POOL_TIMER, &msg)) {
+    Timer_start(timer_id, retry_ticks);
+    return;
+  }
+  Count_timer_message(msg, task_id);
+  msg->kind = MSG_TIMER;
+  msg->fc = static_cast<uint16_t>(timer_id);
+  msg->sndr = 0;
+  ajsend(queue_id, 3, &msg);
+}

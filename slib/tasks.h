@@ -79,6 +79,10 @@ uint32_t Run_pending_task();                    // sequence number run, 0 failed
 // -55 and a log line (nothing to free).
 int ajsend(uint32_t id, int priority, msg_buf** msg);
 int ajsenw(uint32_t id, int priority, msg_buf** msg);
+// The body of a task's timer callback: sends a timer message for timer_id to
+// the task's queue, counted for task_id; without a free timer buffer the timer
+// is started again for retry_ticks instead.
+void Send_timer_message(int timer_id, uint32_t queue_id, int task_id, int32_t retry_ticks);
 int Wait_ticks(int ticks);
 int Wait_ticks(int unused1, int unused2, int ticks, int unused4);
 int Current_task_id();

@@ -129,16 +129,7 @@ int refr_passes = 0;
 uint32_t refr_last_pass = 0;
 
 void Refr_timer_callback(int id) {
-  msg_buf* msg = nullptr;
-  if (!Get_buffer(POOL_TIMER, &msg)) {
-    Timer_start(id, static_cast<int32_t>(Ms_to_ticks(100)));
-    return;
-  }
-  Count_timer_message(msg, 205);
-  msg->kind = MSG_TIMER;
-  msg->fc = static_cast<uint16_t>(id);
-  msg->sndr = 0;
-  ajsend(refriid, 3, &msg);
+  Send_timer_message(id, refriid, 205, static_cast<int32_t>(Ms_to_ticks(100)));
 }
 
 void Refr_task(msg_buf* msg) {
