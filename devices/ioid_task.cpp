@@ -18,16 +18,9 @@ void Report_network_up() {
     Pc_printf("ERROR: I/O network up not reported (no buffer)\n");
     return;
   }
-  msg->kind = MSG_DATA;
-  msg->word2 = 0;
-  msg->fc = FC_NETWORK_UP;
-  msg->sndr = static_cast<uint16_t>(this_unit_addr * 256 + IOID_TASK);
-  msg->rcvr = static_cast<uint16_t>(this_unit_addr * 256 + SMON_TASK);
-  msg->subaddr = 0;
-  msg->trans = 0;
-  msg->flags = Msg_flags(LINK_SERIAL, 2);
-  msg->cmdret = CMD_WRITE_NOREPLY;
-  msg->len = 0;
+  Msg_data_header(msg, FC_NETWORK_UP, static_cast<uint16_t>(this_unit_addr * 256 + IOID_TASK),
+                  static_cast<uint16_t>(this_unit_addr * 256 + SMON_TASK), 0,
+                  Msg_flags(LINK_SERIAL, 2));
   Count_passed_message(IOID_TASK);
   Route_message(msg);
 }

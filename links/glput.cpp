@@ -114,14 +114,8 @@ void Send_glput() {
     Db_unlock();
     return;
   }
-  m->kind = MSG_DATA;
-  m->word2 = 0;
-  m->fc = FC_GLPUT_FLUSH;
-  m->sndr = m->rcvr = static_cast<uint16_t>(this_unit_addr * 256 + DBIF_TASK);
-  m->subaddr = 0;
-  m->trans = 0;
-  m->flags = Msg_flags(0, 1);
-  m->cmdret = CMD_WRITE_NOREPLY;
+  const uint16_t self = static_cast<uint16_t>(this_unit_addr * 256 + DBIF_TASK);
+  Msg_data_header(m, FC_GLPUT_FLUSH, self, self, 0, Msg_flags(0, 1));
   m->len = gp_len;
   std::memcpy(m->body, gp_buf, gp_len);
   gp_len = 0;

@@ -45,6 +45,22 @@ inline uint8_t Msg_flags(int link, int priority) {
   return static_cast<uint8_t>(((link & 3) << 6) | (priority & 3));
 }
 
+// The header of a data message that asks for no reply, with an empty body
+// (len 0, subaddr 0); sndr and rcvr are node * 256 + task id.
+inline void Msg_data_header(msg_buf* m, uint16_t fc, uint16_t sndr, uint16_t rcvr, uint8_t trans,
+                            uint8_t flags) {
+  m->kind = MSG_DATA;
+  m->word2 = 0;
+  m->fc = fc;
+  m->sndr = sndr;
+  m->rcvr = rcvr;
+  m->subaddr = 0;
+  m->trans = trans;
+  m->flags = flags;
+  m->cmdret = CMD_WRITE_NOREPLY;
+  m->len = 0;
+}
+
 // Pools.
 enum : int { POOL_TASK = 0, POOL_TIMER = 1, POOL_KEY = 2, POOL_LON = 3, POOL_ALARM = 4 };
 constexpr int NUM_POOLS = 5;

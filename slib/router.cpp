@@ -47,16 +47,8 @@ void Set_link(msg_buf* msg, int link) {
 }
 
 void Fill_header(msg_buf* msg, uint16_t fc, int node, uint8_t trans, int link, int sndr_task, int rcvr_task) {
-  msg->kind = MSG_DATA;
-  msg->word2 = 0;
-  msg->fc = fc;
-  msg->sndr = static_cast<uint16_t>(this_unit_addr * 256 + sndr_task);
-  msg->rcvr = static_cast<uint16_t>(node * 256 + rcvr_task);
-  msg->subaddr = 0;
-  msg->trans = trans;
-  msg->flags = Msg_flags(link, 1);
-  msg->cmdret = CMD_WRITE_NOREPLY;
-  msg->len = 0;
+  Msg_data_header(msg, fc, static_cast<uint16_t>(this_unit_addr * 256 + sndr_task),
+                  static_cast<uint16_t>(node * 256 + rcvr_task), trans, Msg_flags(link, 1));
 }
 
 void Set_priority(msg_buf* msg, int priority) {

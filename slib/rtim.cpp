@@ -149,15 +149,9 @@ void Shift_timestamps(int32_t jump) {
 void Send_time_to_all_units(const date_time* dt) {
   msg_buf* msg = Take_buffer_waiting(5);
   if (!msg) return;
-  msg->kind = MSG_DATA;
-  msg->word2 = 0;
-  msg->fc = FC_SET_TIME;
-  msg->sndr = static_cast<uint16_t>(this_QX_addr * 256 + RTIM_TASK);
-  msg->rcvr = static_cast<uint16_t>(ALL_UNITS_NODE * 256 + RTIM_TASK);
-  msg->subaddr = 0;
-  msg->trans = 1;
-  msg->flags = Msg_flags(this_QX_connport, 0);
-  msg->cmdret = CMD_WRITE_NOREPLY;
+  Msg_data_header(msg, FC_SET_TIME, static_cast<uint16_t>(this_QX_addr * 256 + RTIM_TASK),
+                  static_cast<uint16_t>(ALL_UNITS_NODE * 256 + RTIM_TASK), 1,
+                  Msg_flags(this_QX_connport, 0));
   msg->len = SET_TIME_BODY;
   Set_time_body(msg->body, dt);
   Route_message(msg);

@@ -48,15 +48,9 @@ void Start_control_tasks() {
 void Route_set_time(const date_time* dt, uint8_t trans) {
   msg_buf* msg = Take_buffer_waiting(5);
   if (!msg) return;
-  msg->kind = MSG_DATA;
-  msg->word2 = 0;
-  msg->fc = FC_SET_TIME;
-  msg->sndr = static_cast<uint16_t>(this_unit_addr * 256 + SMON_TASK);
-  msg->rcvr = static_cast<uint16_t>(this_QX_addr * 256 + RTIM_TASK);
-  msg->subaddr = 0;
-  msg->trans = trans;
-  msg->flags = Msg_flags(this_QX_connport, 1);
-  msg->cmdret = CMD_WRITE_NOREPLY;
+  Msg_data_header(msg, FC_SET_TIME, static_cast<uint16_t>(this_unit_addr * 256 + SMON_TASK),
+                  static_cast<uint16_t>(this_QX_addr * 256 + RTIM_TASK), trans,
+                  Msg_flags(this_QX_connport, 1));
   msg->len = SET_TIME_BODY;
   Set_time_body(msg->body, dt);
   Route_message(msg);
