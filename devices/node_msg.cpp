@@ -36,15 +36,8 @@ bool Send_global(uint16_t receiver, const uint8_t* body, int length, uint16_t se
   }
   msg_buf* msg = nullptr;
   if (!Get_buffer(POOL_TASK, &msg)) return false;
-  msg->kind = MSG_DATA;
-  msg->word2 = 0;
-  msg->fc = fc;
-  msg->sndr = sender;
-  msg->rcvr = receiver;
-  msg->subaddr = 0xFF;
-  msg->trans = 23;
-  msg->flags = Msg_flags(LINK_SERIAL, 2);
-  msg->cmdret = CMD_WRITE_NOREPLY;
+  Msg_data_header(msg, fc, sender, receiver, 23, Msg_flags(LINK_SERIAL, 2));
+  msg->subaddr = 0xFF;   // every controller behind the node
   msg->len = static_cast<uint16_t>(length);
   if (length > 0) memcpy(msg->body, body, static_cast<size_t>(length));
   if (node_msg_capture) node_msg_capture(msg);

@@ -51,6 +51,13 @@ void Fill_header(msg_buf* msg, uint16_t fc, int node, uint8_t trans, int link, i
                   static_cast<uint16_t>(node * 256 + rcvr_task), trans, Msg_flags(link, 1));
 }
 
+// A body of the first n bytes of data; zeros when there is no data.
+void Set_body(msg_buf* msg, const uint8_t* data, uint16_t n) {
+  msg->len = n;
+  if (data) memcpy(msg->body, data, n);
+  else memset(msg->body, 0, n);
+}
+
 void Set_priority(msg_buf* msg, int priority) {
   msg->flags = static_cast<uint8_t>((msg->flags & ~3) | (priority & 3));
 }
@@ -161,9 +168,7 @@ int Send_unit_msg(uint16_t fc, const uint8_t* data, int node, uint8_t trans, int
       msg->fc = fc == 32774 ? 259 : 260;
       break;
     case 32777:
-      msg->len = 2;
-      if (data) memcpy(msg->body, data, 2);
-      else memset(msg->body, 0, 2);
+      Set_body(msg, data, 2);
       break;
     case 32778: {
       Set_priority(msg, 0);
@@ -180,10 +185,7 @@ int Send_unit_msg(uint16_t fc, const uint8_t* data, int node, uint8_t trans, int
       break;
     }
     default:
-      if (data) {
-        msg->len = 1;
-        msg->body[0] = data[0];
-      }
+      if (data) Set_body(msg, data, 1);
       break;
   }
   Route_message(msg);
@@ -204,19 +206,14 @@ int Send_to_sessions(uint16_t fc, const uint8_t* data, uint16_t connection, int 
     switch (fc) {
       case FC_SET_TIME:
         Set_priority(msg, 0);
-        msg->len = 12;
-        if (data) memcpy(msg->body, data, 12);
-        else memset(msg->body, 0, 12);
+        Set_body(msg, data, 12);
         break;
       case FC_DISCONNECT:
       case FC_KEEP_ALIVE:
         Set_priority(msg, 0);
         break;
       default:
-        if (data) {
-          msg->len = 1;
-          msg->body[0] = data[0];
-        }
+        if (data) Set_body(msg, data, 1);
         break;
     }
     Route_message(msg);
