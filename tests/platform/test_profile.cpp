@@ -12,21 +12,14 @@
 #include <unistd.h>
 
 #include "platform/profile.h"
+#include "tests/test_dir.h"
 
 namespace {
 
 class ProfileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/qx_profile_XXXXXX";
-    dir = mkdtemp(tmpl);
-    setenv("WINQX_CONFIG", dir.c_str(), 1);
-  }
-  void TearDown() override {
-    std::string cmd = "rm -rf '" + dir + "'";
-    (void)system(cmd.c_str());
-    unsetenv("WINQX_CONFIG");
-  }
+  void SetUp() override { dir = Make_config_dir("qx_profile_"); }
+  void TearDown() override { Remove_config_dir(dir); }
   void Write(const std::string& text) {
     std::ofstream(dir + "/T.INI", std::ios::binary) << text;
   }

@@ -13,6 +13,7 @@
 
 #include "Database/dict.h"
 #include "slib/tasks.h"
+#include "tests/test_dir.h"
 
 namespace {
 
@@ -23,14 +24,8 @@ struct run_result {
 
 class Winqx : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/qx_scenario_XXXXXX";
-    dir = mkdtemp(tmpl);
-  }
-  void TearDown() override {
-    std::string cmd = "rm -rf '" + dir + "'";
-    (void)!system(cmd.c_str());
-  }
+  void SetUp() override { dir = Make_test_dir("qx_scenario_"); }
+  void TearDown() override { Remove_test_dir(dir); }
   static std::string Quote(const std::string& s) {
     std::string q = "'";
     for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);

@@ -9,16 +9,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "tests/test_dir.h"
+
 class Winqx_run : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/qx_run_XXXXXX";
-    dir = mkdtemp(tmpl);
-  }
-  void TearDown() override {
-    std::string cmd = "rm -rf '" + dir + "'";
-    (void)!system(cmd.c_str());
-  }
+  void SetUp() override { dir = Make_test_dir("qx_run_"); }
+  void TearDown() override { Remove_test_dir(dir); }
   // Runs winqx with the directory as settings and database directory, our
   // options before the commands (which must hold no single quote); standard
   // output, and the exit code in *code.

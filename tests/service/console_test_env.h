@@ -15,40 +15,19 @@
 #include "Database/hook_registry.h"
 #include "Database/index_codes.h"
 #include "platform/clock.h"
-#include "platform/log.h"
-#include "platform/loop.h"
 #include "service/console.h"
-#include "slib/tasks.h"
 #include "Database/db_startup.h"
+#include "tests/win/host_test_env.h"
 #include "win/monitor.h"
-#include "win/msgbox.h"
-#include "win/settings.h"
-#include "win/shutdown.h"
 
-class Console_test : public ::testing::Test {
+class Console_test : public Host_test {
  protected:
+  Console_test() : Host_test("qx_console_") {}
   void SetUp() override {
-    char tmpl[] = "/tmp/qx_console_XXXXXX";
-    dir = mkdtemp(tmpl);
-    setenv("WINQX_CONFIG", dir.c_str(), 1);
-    Reset_ini_settings();
-    Loop_reset();
-    Shutdown_reset();
-    unit_type = QX;
+    Host_test::SetUp();
     Set_mon_level(0);
     Db_fill_all_defaults();
-    Msg_box_reset();
-    Msg_box_set_print(false);
-    Log_capture(true);
     Log_capture_take();
-  }
-  void TearDown() override {
-    Log_capture(false);
-    Loop_reset();
-    unit_type = QX;
-    std::string cmd = "rm -rf '" + dir + "'";
-    (void)!system(cmd.c_str());
-    unsetenv("WINQX_CONFIG");
   }
   // Runs a command text; the session output it produced.
   std::string Run(const std::string& text, bool expect_ok = true) {
@@ -69,5 +48,4 @@ class Console_test : public ::testing::Test {
     }
     return 0;
   }
-  std::string dir;
 };

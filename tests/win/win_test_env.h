@@ -12,28 +12,16 @@
 #include <unistd.h>
 
 #include "platform/clock.h"
-#include "platform/log.h"
-#include "platform/loop.h"
 #include "service/browse_state.h"
-#include "slib/tasks.h"
 #include "slib/router.h"
-#include "win/msgbox.h"
-#include "win/settings.h"
-#include "win/shutdown.h"
+#include "tests/win/host_test_env.h"
 #include "win/startup.h"
 
-class Win_test : public ::testing::Test {
+class Win_test : public Host_test {
  protected:
+  Win_test() : Host_test("qx_win_") {}
   void SetUp() override {
-    char tmpl[] = "/tmp/qx_win_XXXXXX";
-    dir = mkdtemp(tmpl);
-    setenv("WINQX_CONFIG", dir.c_str(), 1);
-    Reset_ini_settings();
-    Msg_box_reset();
-    Msg_box_set_print(false);
-    Loop_reset();
-    Shutdown_reset();
-    unit_type = QX;
+    Host_test::SetUp();
     this_unit_addr = this_QX_addr = this_QX_connport = 0;
     g_iJXiteration = 0;
     alt_browse_pnum = alt_watch_pnum = BROWSE_PNUM_INITIAL;
@@ -41,15 +29,6 @@ class Win_test : public ::testing::Test {
     alt_watch_option = -1;
     load_fname12[0] = '\0';
     hwndLcd = hwndSession = 0;
-    Log_capture(true);
-  }
-  void TearDown() override {
-    Log_capture(false);
-    Loop_reset();
-    unit_type = QX;
-    std::string cmd = "rm -rf '" + dir + "'";
-    (void)!system(cmd.c_str());
-    unsetenv("WINQX_CONFIG");
   }
   void Write_ini(const std::string& text) { std::ofstream(dir + "/TELVIO.INI", std::ios::binary) << text; }
   std::string Read_ini() {
@@ -59,5 +38,4 @@ class Win_test : public ::testing::Test {
     return ss.str();
   }
   bool Ini_exists() { return access((dir + "/TELVIO.INI").c_str(), F_OK) == 0; }
-  std::string dir;
 };

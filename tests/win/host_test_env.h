@@ -1,0 +1,42 @@
+// The part of a host-shell test environment every such test needs: a settings
+// directory of its own, the settings records back at their defaults, a fresh
+// host loop and shutdown state, the unit role, and the message boxes and
+// session output recorded.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/log.h"
+#include "platform/loop.h"
+#include "slib/tasks.h"
+#include "tests/test_dir.h"
+#include "win/msgbox.h"
+#include "win/settings.h"
+#include "win/shutdown.h"
+
+class Host_test : public ::testing::Test {
+ protected:
+  // prefix names the settings directory, for telling leftovers apart.
+  explicit Host_test(const char* prefix) : prefix_(prefix) {}
+  void SetUp() override {
+    dir = Make_config_dir(prefix_);
+    Reset_ini_settings();
+    Msg_box_reset();
+    Msg_box_set_print(false);
+    Loop_reset();
+    Shutdown_reset();
+    unit_type = QX;
+    Log_capture(true);
+  }
+  void TearDown() override {
+    Log_capture(false);
+    Loop_reset();
+    unit_type = QX;
+    Remove_config_dir(dir);
+  }
+  std::string dir;
+
+ private:
+  const char* prefix_;
+};
