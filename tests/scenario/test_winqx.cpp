@@ -13,6 +13,7 @@
 
 #include "Database/dict.h"
 #include "slib/tasks.h"
+#include "tests/scenario/winqx_run.h"
 #include "tests/test_dir.h"
 
 namespace {
@@ -40,13 +41,7 @@ class Winqx : public ::testing::Test {
     for (const std::string& a : args) cmd += " " + Quote(a);
     cmd += " 2>/dev/null";
     run_result r{"", -1};
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = Shell_output(cmd, &r.code);
     return r;
   }
   static bool Has(const std::string& out, const std::string& what) { return out.find(what) != std::string::npos; }

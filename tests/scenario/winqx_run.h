@@ -11,6 +11,21 @@
 
 #include "tests/test_dir.h"
 
+// Runs a shell command; its standard output, and its exit code in *code (-1
+// when it could not be started or did not exit normally).
+inline std::string Shell_output(const std::string& cmd, int* code) {
+  std::string out;
+  *code = -1;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return out;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  const int status = pclose(p);
+  if (WIFEXITED(status)) *code = WEXITSTATUS(status);
+  return out;
+}
+
 class Winqx_run : public ::testing::Test {
  protected:
   void SetUp() override { dir = Make_test_dir("qx_run_"); }
@@ -21,15 +36,7 @@ class Winqx_run : public ::testing::Test {
   std::string Run(const std::string& commands, int* code, const std::string& options = "") {
     std::string cmd = "cd '" + dir + "' && env WINQX_CONFIG='" + dir + "' HOME='" + dir + "' '" + WINQX_PATH +
                       "' --headless " + options + " --db '" + dir + "' '" + commands + "' 2>/dev/null";
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    int status = pclose(p);
-    *code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return out;
+    return Shell_output(cmd, code);
   }
   std::string dir;
 };
