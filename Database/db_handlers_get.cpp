@@ -13,15 +13,6 @@ namespace {
 
 inline const parm_def* pd_of(const elem_access* ea) { return &parm_defs[ea->pidx]; }
 
-bool fits_form(int32_t v, int form) {
-  switch (form) {
-    case FORM_BYTE: return v >= 0 && v <= 0xFF;
-    case FORM_WORD: return v >= 0 && v <= 0xFFFF;
-    case FORM_SWORD: return v >= -32768 && v <= 32767;
-    default: return true;
-  }
-}
-
 bool fits_dtype(int32_t v, const parm_def* pd) {
   switch (pd->dtype) {
     case DT_U8: return v >= 0 && v <= 0xFF;
@@ -54,12 +45,12 @@ int give_number(elem_access* ea, int form, int32_t v, bool tenths) {
     return DB_AOK;
   }
   const int32_t u = tenths ? Db_round_units(v) : v;
-  if (fits_form(u, form)) {
+  if (Db_fits_form(u, form)) {
     put_slot(ea->data, ea->ordinal, form, u, 0.0f);
     return DB_AOK;
   }
   const int32_t d = tenths ? Db_round_units(pd->dflt) : pd->dflt;
-  put_slot(ea->data, ea->ordinal, form, fits_form(d, form) ? d : 0, 0.0f);
+  put_slot(ea->data, ea->ordinal, form, Db_fits_form(d, form) ? d : 0, 0.0f);
   return DB_TYPE;
 }
 
@@ -75,7 +66,7 @@ void give_default(elem_access* ea, int form) {
     put_slot(ea->data, ea->ordinal, form, pd->dflt, 0.0f);   // low bytes of the default
   } else {
     const int32_t d = tenths ? Db_round_units(pd->dflt) : pd->dflt;
-    put_slot(ea->data, ea->ordinal, form, fits_form(d, form) ? d : 0, 0.0f);
+    put_slot(ea->data, ea->ordinal, form, Db_fits_form(d, form) ? d : 0, 0.0f);
   }
 }
 

@@ -38,15 +38,6 @@ char memory_letter(const parm_def* pd) {
   return ' ';
 }
 
-bool fits_form(int32_t v, int form) {
-  switch (form) {
-    case FORM_BYTE: return v >= 0 && v <= 0xFF;
-    case FORM_WORD: return v >= 0 && v <= 0xFFFF;
-    case FORM_SWORD: return v >= -32768 && v <= 32767;
-    default: return true;
-  }
-}
-
 }  // namespace
 
 int32_t Db_parm_info(int code, int32_t n, int32_t k) {
@@ -183,9 +174,9 @@ void Db_fill_default(void* buf, int32_t pos, int32_t pidx, int32_t count, int fo
   const int32_t d = tenths && form != FORM_FLOAT && form != FORM_RAW ? Db_round_units(dflt) : dflt;
   for (int32_t i = pos; i < pos + count; ++i) {
     switch (form) {
-      case FORM_BYTE: data[i] = static_cast<uint8_t>(fits_form(d, form) ? d : 0); break;
-      case FORM_WORD: { const uint16_t w = static_cast<uint16_t>(fits_form(d, form) ? d : 0); std::memcpy(data + 2 * i, &w, 2); break; }
-      case FORM_SWORD: { const int16_t w = static_cast<int16_t>(fits_form(d, form) ? d : 0); std::memcpy(data + 2 * i, &w, 2); break; }
+      case FORM_BYTE: data[i] = static_cast<uint8_t>(Db_fits_form(d, form) ? d : 0); break;
+      case FORM_WORD: { const uint16_t w = static_cast<uint16_t>(Db_fits_form(d, form) ? d : 0); std::memcpy(data + 2 * i, &w, 2); break; }
+      case FORM_SWORD: { const int16_t w = static_cast<int16_t>(Db_fits_form(d, form) ? d : 0); std::memcpy(data + 2 * i, &w, 2); break; }
       case FORM_INT: std::memcpy(data + 4 * i, &d, 4); break;
       case FORM_FLOAT: {
         const float f = tenths ? static_cast<float>(dflt) / 10.0f : static_cast<float>(dflt);

@@ -148,6 +148,16 @@ void Db_ctx_rack_of_sg(put_ctx* ctx);
 void Db_ctx_sg_ct_of_sc(put_ctx* ctx);
 
 // ---- Shared by the handlers and engines -------------------------------------
+// Whether a whole number fits the caller's integer form (byte, word, signed
+// word); the other forms take any value.
+inline bool Db_fits_form(int32_t v, int form) {
+  switch (form) {
+    case FORM_BYTE: return v >= 0 && v <= 0xFF;
+    case FORM_WORD: return v >= 0 && v <= 0xFFFF;
+    case FORM_SWORD: return v >= -32768 && v <= 32767;
+    default: return true;
+  }
+}
 // Tenths to whole units, half away from zero (215 -> 22, -215 -> -22).
 inline int32_t Db_round_units(int32_t t) {
   const int64_t v = t >= 0 ? (int64_t{t} + 5) / 10 : (int64_t{t} - 5) / 10;
