@@ -52,29 +52,34 @@ void Format_task_entry(char* text, int row, const msg_buf* msg) {
   }
 }
 
+namespace {
+
+// Lines of the entries of one list (kind 'S' stack, 'Q' queue) from slot first
+// on, while *lines stays under count; false when text is full.
+bool Print_entries(char kind, const task_entry* list, int len, int first, int count, uint32_t now, char* text,
+                   size_t size, size_t* used, int* lines) {
+  char entry[TASK_ENTRY_TEXT], line[96];
+  for (int slot = first < 1 ? 1 : first; slot <= len && *lines < count; ++slot) {
+    const task_entry& e = list[slot - 1];
+    Format_task_entry(entry, e.row, e.msg);
+    int n = snprintf(line, sizeof line, "%c%03d: %-4.4s%9u%7.3f %-13.13s\n", kind, slot, task_table[e.row].tag,
+                     e.seq, (now - e.tick) / 1000.0, entry);
+    if (!Append(text, size, used, line, n)) return false;
+    ++*lines;
+  }
+  return true;
+}
+
+}  // namespace
+
 int Print_task_stack(char* text, size_t size, int first_stack_slot, int first_queue_slot, int count) {
   if (!text || size == 0) return 0;
   text[0] = '\0';
   size_t used = 0;
   int lines = 0;
   uint32_t now = Tick_count_ms();
-  char entry[TASK_ENTRY_TEXT], line[96];
-  for (int slot = first_stack_slot < 1 ? 1 : first_stack_slot; slot <= task_stack_len && lines < count; ++slot) {
-    const task_entry& e = task_stack[slot - 1];
-    Format_task_entry(entry, e.row, e.msg);
-    int n = snprintf(line, sizeof line, "S%03d: %-4.4s%9u%7.3f %-13.13s\n", slot, task_table[e.row].tag, e.seq,
-                     (now - e.tick) / 1000.0, entry);
-    if (!Append(text, size, &used, line, n)) return lines;
-    ++lines;
-  }
-  for (int slot = first_queue_slot < 1 ? 1 : first_queue_slot; slot <= task_queue_len && lines < count; ++slot) {
-    const task_entry& e = task_queue[slot - 1];
-    Format_task_entry(entry, e.row, e.msg);
-    int n = snprintf(line, sizeof line, "Q%03d: %-4.4s%9u%7.3f %-13.13s\n", slot, task_table[e.row].tag, e.seq,
-                     (now - e.tick) / 1000.0, entry);
-    if (!Append(text, size, &used, line, n)) return lines;
-    ++lines;
-  }
+  if (Print_entries('S', task_stack, task_stack_len, first_stack_slot, count, now, text, size, &used, &lines))
+    Print_entries('Q', task_queue, task_queue_len, first_queue_slot, count, now, text, size, &used, &lines);
   return lines;
 }
 
