@@ -129,6 +129,35 @@ inline void Db_res_error_index(const db_res& r, int32_t b, const int32_t* cur, i
   }
 }
 
+// An element access to parameter pidx for one engine call: the caller's buffer
+// data, idx0 receiving each element's indices from 0, the dictionary's default
+// and limits; no hooks, no second copy, nothing tracked until the engine says.
+inline void Db_access_init(elem_access* ea, int32_t pidx, uint8_t* data, const int32_t* idx0, put_ctx* ctx,
+                           int op, uint8_t lang) {
+  const parm_def* pd = &parm_defs[pidx];
+  ea->base = Db_elem_ptr(pd, 0);
+  ea->data = data;
+  ea->elem = 0;
+  ea->ordinal = 0;
+  ea->pidx = pidx;
+  ea->idx = idx0;
+  ea->dflt = pd->dflt;
+  ea->min = pd->min;
+  ea->max = pd->max;
+  ea->ctx = ctx;
+  ea->track = 0;
+  ea->changed = 0;
+  ea->store = nullptr;
+  ea->store_src = nullptr;
+  ea->glput = 0;
+  ea->has_put_hook = 0;
+  ea->has_get_hook = 0;
+  ea->op = static_cast<uint8_t>(op);
+  ea->lang = lang;
+  ea->put_hook = nullptr;
+  ea->get_hook = nullptr;
+}
+
 // Board point of visited element number k (0-based) in the board-point modes:
 // for AM_BYTYPE / AM_MAP the value of the map or index element `elem`.
 int32_t Db_res_bpidx(const db_res* r, int32_t k, int32_t elem);
