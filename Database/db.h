@@ -148,52 +148,31 @@ int32_t Db_index_range_v(int32_t first[3], int32_t last[3], int32_t pnum, const 
 template <class... A> inline int Db_get(int form, void* buf, int32_t pnum, A... ix) {
   QX_DB_PACK; return Db_get_engine(OP_GET, form, buf, pnum, a_, n_);
 }
-template <class... A> inline int Db_getb(uint8_t* buf, int32_t pnum, A... ix) {
-  QX_DB_PACK; return Db_get_engine(OP_GETB, FORM_BYTE, buf, pnum, a_, n_);
-}
-template <class... A> inline int Db_getw(uint16_t* buf, int32_t pnum, A... ix) {
-  QX_DB_PACK; return Db_get_engine(OP_GETW, FORM_WORD, buf, pnum, a_, n_);
-}
-template <class... A> inline int Db_getf(float* buf, int32_t pnum, A... ix) {
-  QX_DB_PACK; return Db_get_engine(OP_GETF, FORM_FLOAT, buf, pnum, a_, n_);
-}
-template <class... A> inline int Db_gett(int16_t* buf, int32_t pnum, A... ix) {
-  QX_DB_PACK; return Db_get_engine(OP_GETT, FORM_SWORD, buf, pnum, a_, n_);
-}
-template <class... A> inline int Db_geti(int32_t* buf, int32_t pnum, A... ix) {
-  QX_DB_PACK; return Db_get_engine(OP_GETI, FORM_INT, buf, pnum, a_, n_);
-}
-template <class... A> inline int Db_gets(char* buf, int32_t pnum, A... ix) {
-  QX_DB_PACK; return Db_get_engine(OP_GETS, FORM_TEXT, buf, pnum, a_, n_);
-}
-template <class... A> inline int Db_geta(void* buf, int32_t pnum, A... ix) {
-  QX_DB_PACK; return Db_get_engine(OP_GETA, FORM_RAW, buf, pnum, a_, n_);
-}
+#define QX_DB_GET(fn, op, form, T)                                          \
+  template <class... A> inline int fn(T buf, int32_t pnum, A... ix) {       \
+    QX_DB_PACK; return Db_get_engine(op, form, buf, pnum, a_, n_);          \
+  }
+QX_DB_GET(Db_getb, OP_GETB, FORM_BYTE, uint8_t*)
+QX_DB_GET(Db_getw, OP_GETW, FORM_WORD, uint16_t*)
+QX_DB_GET(Db_getf, OP_GETF, FORM_FLOAT, float*)
+QX_DB_GET(Db_gett, OP_GETT, FORM_SWORD, int16_t*)
+QX_DB_GET(Db_geti, OP_GETI, FORM_INT, int32_t*)
+QX_DB_GET(Db_gets, OP_GETS, FORM_TEXT, char*)
+QX_DB_GET(Db_geta, OP_GETA, FORM_RAW, void*)
 // Runs as Db_gets with the language in the form's high nibble (language 0..7).
 template <class... A> inline int Db_gets_in_lang(char* buf, int lang, int32_t pnum, A... ix) {
   QX_DB_PACK;
   return Db_get_engine(OP_GETS, static_cast<uint8_t>(((lang + 1) << 4) | FORM_TEXT), buf, pnum, a_, n_);
 }
 // Allocated board points only; return the board-point index or 0.
-template <class... A> inline int Db_agetb(uint8_t* buf, int32_t pnum, A... ix) {
-  QX_DB_PACK; return Db_get_engine(OP_AGETB, FORM_BYTE, buf, pnum, a_, n_);
-}
-template <class... A> inline int Db_agetf(float* buf, int32_t pnum, A... ix) {
-  QX_DB_PACK; return Db_get_engine(OP_AGETF, FORM_FLOAT, buf, pnum, a_, n_);
-}
-template <class... A> inline int Db_ageti(int32_t* buf, int32_t pnum, A... ix) {
-  QX_DB_PACK; return Db_get_engine(OP_AGETI, FORM_INT, buf, pnum, a_, n_);
-}
+QX_DB_GET(Db_agetb, OP_AGETB, FORM_BYTE, uint8_t*)
+QX_DB_GET(Db_agetf, OP_AGETF, FORM_FLOAT, float*)
+QX_DB_GET(Db_ageti, OP_AGETI, FORM_INT, int32_t*)
 // Allocated and configured board points only.
-template <class... A> inline int Db_cgetb(uint8_t* buf, int32_t pnum, A... ix) {
-  QX_DB_PACK; return Db_get_engine(OP_CGETB, FORM_BYTE, buf, pnum, a_, n_);
-}
-template <class... A> inline int Db_cgetf(float* buf, int32_t pnum, A... ix) {
-  QX_DB_PACK; return Db_get_engine(OP_CGETF, FORM_FLOAT, buf, pnum, a_, n_);
-}
-template <class... A> inline int Db_cgeti(int32_t* buf, int32_t pnum, A... ix) {
-  QX_DB_PACK; return Db_get_engine(OP_CGETI, FORM_INT, buf, pnum, a_, n_);
-}
+QX_DB_GET(Db_cgetb, OP_CGETB, FORM_BYTE, uint8_t*)
+QX_DB_GET(Db_cgetf, OP_CGETF, FORM_FLOAT, float*)
+QX_DB_GET(Db_cgeti, OP_CGETI, FORM_INT, int32_t*)
+#undef QX_DB_GET
 // The value of the first addressed element; the default (0 for an unknown
 // parameter) when the parameter or an index is bad. The common case (a plain
 // whole-number element with plain indices in range, no trace) is read here at
