@@ -28,6 +28,10 @@ TEST_F(TraceTest, PutvalLineShowsNameCodeIndicesAndValue) {
   ASSERT_EQ(Db_putval(5, refr_refrigerant, 1), DB_AOK);
   const std::string line = Log_capture_take();
   EXPECT_EQ(line, Name32(refr_refrigerant) + " PIV (" + std::to_string(refr_refrigerant) + ",1) = 5\n");
+  // The worked example: 5 into element 1 of 1126.
+  ASSERT_EQ(rfsg_current_capacity, 1126);
+  ASSERT_EQ(Db_putval(5, rfsg_current_capacity, 1), DB_AOK);
+  EXPECT_EQ(Log_capture_take(), Name32(rfsg_current_capacity) + " PIV (1126,1) = 5\n");
 }
 
 TEST_F(TraceTest, NothingIsTracedWhileTheMonitorIsOff) {
