@@ -132,8 +132,7 @@ int32_t lookup(const parts& p, int ptype, int32_t code) {
     case F_CAL:
       if (ptype != 0 && ptype != 2 && ptype != BPK_CAL) return -1;
       return index_at(dbsy_cal_bp_index, p.point);
-    default:
-      return -1;
+    default: return -1;
   }
 }
 
@@ -247,8 +246,8 @@ bool Db_bp_from_parts(bp_addr* out, int ptype, int32_t node, int32_t board, int3
     p.node = node;
     p.board = board;
     p.point = point;
-    const int32_t code = rco ? 1000 * point + 100 * board + node
-                             : 32000 + 1000 * point + node + 200 * (board - 10);
+    const int32_t code =
+        rco ? 1000 * point + 100 * board + node : 32000 + 1000 * point + node + 200 * (board - 10);
     if (!decode(out, p, ptype, code)) return false;
     if (ptype == own && out->bpidx != 0) out->ptype = static_cast<uint8_t>((point - 1) / 8);
     return true;

@@ -24,9 +24,9 @@
 constexpr uint8_t BPK_RCO = 20;
 constexpr uint8_t BPK_CTL = 21;
 constexpr uint8_t BPK_CAL = 22;
-constexpr uint8_t BPK_RCO_RAW = 70;    // as RCO, the record's point printed as is
-constexpr uint8_t BPK_CTL_NODE1 = 71;  // as Ctl, node = board x 100 + node, one-digit point
-constexpr uint8_t BPK_CTL_NODE2 = 121; // as Ctl, node = board x 100 + node, two-digit point
+constexpr uint8_t BPK_RCO_RAW = 70;     // as RCO, the record's point printed as is
+constexpr uint8_t BPK_CTL_NODE1 = 71;   // as Ctl, node = board x 100 + node, one-digit point
+constexpr uint8_t BPK_CTL_NODE2 = 121;  // as Ctl, node = board x 100 + node, two-digit point
 constexpr uint8_t BPK_INVALID = 0xFF;
 constexpr uint8_t PT_ANY = 0xFF;
 
@@ -37,12 +37,12 @@ constexpr int BP_TEXT_SIZE = 16;
 struct bp_addr {
   uint8_t ptype;
   uint8_t kind;
-  uint8_t bpidx;       // board-point index, 0 when none
+  uint8_t bpidx;  // board-point index, 0 when none
   uint8_t node;
   uint8_t board;
   uint8_t point;
   uint16_t code;
-  uint8_t pt16;        // 16-point I/O module
+  uint8_t pt16;  // 16-point I/O module
   char text[BP_TEXT_SIZE];
 };
 
@@ -73,13 +73,13 @@ inline int Db_getbpaddr(bp_addr* out, int32_t pnum, A... ix) {
 const char* Db_bp_text(bp_addr* a);
 
 // Small lookups.
-int Db_board_point_base(int kind, int point);     // device point of a board point, 0 outside
-int Db_board_of_point16(int point);               // 10 or 11, 0 outside
-int Db_board_of_point28(int point);               // point type 0..3 of a device point, 0xFF outside
-int Db_board_point_num(int board, int point);     // point number on the board, 0 outside
-int Db_pt_class(int ptype);                       // class of types 0..16, 0xFF above
-int Db_pt_valid_point(int ptype, int n);          // n when 1 <= n <= max address, else 0
-int Db_pt_valid_point2(int ptype, int n);         // n when 1 <= n <= the type's point limit
+int Db_board_point_base(int kind, int point);  // device point of a board point, 0 outside
+int Db_board_of_point16(int point);            // 10 or 11, 0 outside
+int Db_board_of_point28(int point);            // point type 0..3 of a device point, 0xFF outside
+int Db_board_point_num(int board, int point);  // point number on the board, 0 outside
+int Db_pt_class(int ptype);                    // class of types 0..16, 0xFF above
+int Db_pt_valid_point(int ptype, int n);       // n when 1 <= n <= max address, else 0
+int Db_pt_valid_point2(int ptype, int n);      // n when 1 <= n <= the type's point limit
 // Name of what sits on a board point (at most size - 1 characters).
 void Db_bp_device_name(char* out, size_t size, int ptype, int32_t bpidx);
 

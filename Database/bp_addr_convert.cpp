@@ -12,7 +12,8 @@ int32_t Db_bp_convert_old(int ptype, int32_t code) {
     if (code < 10000) {
       const int32_t node = code / 100, point = code % 100;
       const int32_t max_point = ptype == 3 ? 2 : 8;
-      if (node >= 1 && node <= 99 && point >= 1 && point <= max_point) return 200 + 100 * point + node;
+      if (node >= 1 && node <= 99 && point >= 1 && point <= max_point)
+        return 200 + 100 * point + node;
       return 0;
     }
     if (code <= 39999) {

@@ -19,7 +19,8 @@ void ctl_text(char* t, size_t size, int node, int p, bool two_digit) {
   const bool narrow = bptype_defs[BPK_CTL].max_addr <= 99;
   if (narrow && node > 99) node = 0;
   if (!narrow && node > 999) node = 0;
-  const char* fmt = narrow ? (two_digit ? "%02d:%02d" : "%02d:%d") : (two_digit ? "%03d:%02d" : "%03d:%d");
+  const char* fmt =
+      narrow ? (two_digit ? "%02d:%02d" : "%02d:%d") : (two_digit ? "%03d:%02d" : "%03d:%d");
   std::snprintf(t, size, fmt, node, p);
   if (!two_digit && node != 0 && p == 0) {
     char* colon = std::strchr(t, ':');
@@ -53,7 +54,8 @@ const char* Db_bp_text(bp_addr* a) {
     case BPK_RCO:
     case BPK_RCO_RAW: {
       const int board = a->board >= 10 ? 0 : a->board;
-      const int p = a->kind == BPK_RCO ? Db_board_point_num(a->board, a->point) : (point > 9 ? 0 : point);
+      const int p =
+          a->kind == BPK_RCO ? Db_board_point_num(a->board, a->point) : (point > 9 ? 0 : point);
       std::snprintf(t, size, "%02d-%d.%d", node, board, p);
       if (node != 0 && board == 0) {
         if (std::strlen(t) > 3) t[3] = ' ';
@@ -71,12 +73,8 @@ const char* Db_bp_text(bp_addr* a) {
     case BPK_CTL_NODE1:
       ctl_text(t, size, a->board * 100 + node, point > 9 ? 0 : point, false);
       break;
-    case BPK_CTL_NODE2:
-      ctl_text(t, size, a->board * 100 + node, point, true);
-      break;
-    case BPK_CAL:
-      std::snprintf(t, size, "%-2.2s-%02d", Get_phrase(447), point);
-      break;
+    case BPK_CTL_NODE2: ctl_text(t, size, a->board * 100 + node, point, true); break;
+    case BPK_CAL: std::snprintf(t, size, "%-2.2s-%02d", Get_phrase(447), point); break;
     default: {
       if (a->kind <= 16 && bptype_defs[a->kind].pclass == PC_NODE) {
         std::snprintf(t, size, "%3d", node > 99 && a->kind != 16 ? 0 : node);

@@ -28,11 +28,16 @@ constexpr int32_t IDX_CTX_NTH = 0xFFF8;  // followed by a context and n (n-th ra
 constexpr int32_t BP_ALLOC = 0xFFFF;
 constexpr int32_t BP_FREE = 65500;
 
-constexpr int DB_MAX_ARGS = 15;          // index arguments one call template takes
+constexpr int DB_MAX_ARGS = 15;  // index arguments one call template takes
 
 // Access forms of a caller's buffer (same numbers as AF_*).
 enum : uint8_t {
-  FORM_BYTE = 0, FORM_WORD = 1, FORM_FLOAT = 2, FORM_SWORD = 3, FORM_INT = 4, FORM_TEXT = 5,
+  FORM_BYTE = 0,
+  FORM_WORD = 1,
+  FORM_FLOAT = 2,
+  FORM_SWORD = 3,
+  FORM_INT = 4,
+  FORM_TEXT = 5,
   FORM_RAW = 6,
 };
 
@@ -53,26 +58,70 @@ struct db_arg {
 
 // ---- Operations ----------------------------------------------------------
 enum db_op : uint8_t {
-  OP_GET = 0, OP_GETB, OP_GETW, OP_GETF, OP_GETT, OP_GETI, OP_GETS, OP_GETA, OP_GETS_IN_LANG,
-  OP_AGETB, OP_AGETF, OP_AGETI, OP_CGETB, OP_CGETF, OP_CGETI, OP_GETVAL, OP_GETFVAL, OP_GETBP,
-  OP_PUT, OP_PUTB, OP_PUTW, OP_PUTF, OP_PUTT, OP_PUTI, OP_PUTS, OP_PUTA, OP_PUTVAL, OP_PUTFVAL,
-  OP_FORCEVAL, OP_PUTDEFAULT, OP_GL_HBPUT, OP_GL_PUT, OP_GL_PUTB, OP_GL_PUTW, OP_GL_PUTF,
-  OP_GL_PUTT, OP_GL_PUTI, OP_GL_PUTS, OP_GL_PUTA, OP_GL_PUTVAL, OP_GL_PUTFVAL, OP_QX_PUT,
-  OP_QX_PUTB, OP_QX_PUTW, OP_QX_PUTF, OP_QX_PUTT, OP_QX_PUTI, OP_QX_PUTS, OP_QX_PUTA,
-  OP_QX_PUTVAL, OP_QX_PUTFVAL,
+  OP_GET = 0,
+  OP_GETB,
+  OP_GETW,
+  OP_GETF,
+  OP_GETT,
+  OP_GETI,
+  OP_GETS,
+  OP_GETA,
+  OP_GETS_IN_LANG,
+  OP_AGETB,
+  OP_AGETF,
+  OP_AGETI,
+  OP_CGETB,
+  OP_CGETF,
+  OP_CGETI,
+  OP_GETVAL,
+  OP_GETFVAL,
+  OP_GETBP,
+  OP_PUT,
+  OP_PUTB,
+  OP_PUTW,
+  OP_PUTF,
+  OP_PUTT,
+  OP_PUTI,
+  OP_PUTS,
+  OP_PUTA,
+  OP_PUTVAL,
+  OP_PUTFVAL,
+  OP_FORCEVAL,
+  OP_PUTDEFAULT,
+  OP_GL_HBPUT,
+  OP_GL_PUT,
+  OP_GL_PUTB,
+  OP_GL_PUTW,
+  OP_GL_PUTF,
+  OP_GL_PUTT,
+  OP_GL_PUTI,
+  OP_GL_PUTS,
+  OP_GL_PUTA,
+  OP_GL_PUTVAL,
+  OP_GL_PUTFVAL,
+  OP_QX_PUT,
+  OP_QX_PUTB,
+  OP_QX_PUTW,
+  OP_QX_PUTF,
+  OP_QX_PUTT,
+  OP_QX_PUTI,
+  OP_QX_PUTS,
+  OP_QX_PUTA,
+  OP_QX_PUTVAL,
+  OP_QX_PUTFVAL,
 };
 constexpr int NUM_DB_OPS = 51;
 
-constexpr uint32_t OPF_READ = 0x1;          // flags1
+constexpr uint32_t OPF_READ = 0x1;  // flags1
 constexpr uint32_t OPF_SINGLE = 0x100;
 constexpr uint32_t OPF_GLOBAL = 0x10000;
 constexpr uint32_t OPF_UNIT = 0x1000000;
-constexpr uint32_t OPF2_ALLOCATED = 0x1;    // flags2: only allocated board points, returns bpidx
-constexpr uint32_t OPF2_CONFIGURED = 0x100; // and the board point must be configured
+constexpr uint32_t OPF2_ALLOCATED = 0x1;     // flags2: only allocated board points, returns bpidx
+constexpr uint32_t OPF2_CONFIGURED = 0x100;  // and the board point must be configured
 
 struct db_op_def {
   const char* name;
-  char code[4];       // trace code, not terminated
+  char code[4];  // trace code, not terminated
   uint32_t flags1;
   uint32_t flags2;
 };
@@ -84,26 +133,26 @@ typedef int (*elem_handler)(elem_access* ea);
 typedef void (*store_fn)(elem_access* ea);
 
 struct elem_access {
-  uint8_t* base;          // element 0 of the parameter in db_image
-  uint8_t* data;          // the caller's buffer
-  int32_t elem;           // linear element number, from 0
-  int32_t ordinal;        // slot in the caller's buffer
+  uint8_t* base;    // element 0 of the parameter in db_image
+  uint8_t* data;    // the caller's buffer
+  int32_t elem;     // linear element number, from 0
+  int32_t ordinal;  // slot in the caller's buffer
   int32_t pidx;
-  const int32_t* idx;     // the element's indices, from 0
+  const int32_t* idx;  // the element's indices, from 0
   int32_t dflt;
   int32_t min;
   int32_t max;
   put_ctx* ctx;
-  int32_t track;          // keep the old value, work out the change, store copy, call the hook
-  int32_t changed;        // out: the element's value changed
-  store_fn store;         // second copy (heap or flash), or null
+  int32_t track;    // keep the old value, work out the change, store copy, call the hook
+  int32_t changed;  // out: the element's value changed
+  store_fn store;   // second copy (heap or flash), or null
   const void* store_src;
   uint8_t glput;
   uint8_t has_put_hook;
   uint8_t has_get_hook;
   uint8_t op;
   uint8_t lang;
-  put_hook_fn put_hook;   // the effective hooks (dictionary column or registry)
+  put_hook_fn put_hook;  // the effective hooks (dictionary column or registry)
   get_hook_fn get_hook;
 };
 
@@ -117,8 +166,8 @@ void Db_heap_put(elem_access* ea);
 void Db_flash_put(elem_access* ea);
 
 // ---- Globals ---------------------------------------------------------------
-extern int32_t last_get_err;    // result of the last get
-extern uint8_t sram_language;   // current display language 0..7
+extern int32_t last_get_err;   // result of the last get
+extern uint8_t sram_language;  // current display language 0..7
 
 // ---- Engines ---------------------------------------------------------------
 // Get: returns the result code, or for the operations that return a board-point
@@ -139,18 +188,22 @@ int32_t Db_index_range_v(int32_t first[3], int32_t last[3], int32_t pnum, const 
                          int nargs);
 
 // ---- Call templates --------------------------------------------------------
-#define QX_DB_PACK                                                  \
+#define QX_DB_PACK                                                        \
   static_assert(sizeof...(A) <= DB_MAX_ARGS, "too many index arguments"); \
-  const db_arg a_[sizeof...(A) + 1] = {db_arg(ix)...};             \
+  const db_arg a_[sizeof...(A) + 1] = {db_arg(ix)...};                    \
   const int n_ = static_cast<int>(sizeof...(A))
 
 // Reads.
-template <class... A> inline int Db_get(int form, void* buf, int32_t pnum, A... ix) {
-  QX_DB_PACK; return Db_get_engine(OP_GET, form, buf, pnum, a_, n_);
+template <class... A>
+inline int Db_get(int form, void* buf, int32_t pnum, A... ix) {
+  QX_DB_PACK;
+  return Db_get_engine(OP_GET, form, buf, pnum, a_, n_);
 }
-#define QX_DB_GET(fn, op, form, T)                                          \
-  template <class... A> inline int fn(T buf, int32_t pnum, A... ix) {       \
-    QX_DB_PACK; return Db_get_engine(op, form, buf, pnum, a_, n_);          \
+#define QX_DB_GET(fn, op, form, T)                     \
+  template <class... A>                                \
+  inline int fn(T buf, int32_t pnum, A... ix) {        \
+    QX_DB_PACK;                                        \
+    return Db_get_engine(op, form, buf, pnum, a_, n_); \
   }
 QX_DB_GET(Db_getb, OP_GETB, FORM_BYTE, uint8_t*)
 QX_DB_GET(Db_getw, OP_GETW, FORM_WORD, uint16_t*)
@@ -160,9 +213,11 @@ QX_DB_GET(Db_geti, OP_GETI, FORM_INT, int32_t*)
 QX_DB_GET(Db_gets, OP_GETS, FORM_TEXT, char*)
 QX_DB_GET(Db_geta, OP_GETA, FORM_RAW, void*)
 // Runs as Db_gets with the language in the form's high nibble (language 0..7).
-template <class... A> inline int Db_gets_in_lang(char* buf, int lang, int32_t pnum, A... ix) {
+template <class... A>
+inline int Db_gets_in_lang(char* buf, int lang, int32_t pnum, A... ix) {
   QX_DB_PACK;
-  return Db_get_engine(OP_GETS, static_cast<uint8_t>(((lang + 1) << 4) | FORM_TEXT), buf, pnum, a_, n_);
+  return Db_get_engine(OP_GETS, static_cast<uint8_t>(((lang + 1) << 4) | FORM_TEXT), buf, pnum, a_,
+                       n_);
 }
 // Allocated board points only; return the board-point index or 0.
 QX_DB_GET(Db_agetb, OP_AGETB, FORM_BYTE, uint8_t*)
@@ -177,7 +232,8 @@ QX_DB_GET(Db_cgeti, OP_CGETI, FORM_INT, int32_t*)
 // parameter) when the parameter or an index is bad. The common case (a plain
 // whole-number element with plain indices in range, no trace) is read here at
 // the call; everything else goes through the engine.
-template <class... A> inline int32_t Db_getval(int32_t pnum, A... ix) {
+template <class... A>
+inline int32_t Db_getval(int32_t pnum, A... ix) {
   QX_DB_PACK;
   const uint32_t k = static_cast<uint32_t>(pnum - PNUM_FIRST);
   if (k <= static_cast<uint32_t>(PNUM_LAST - PNUM_FIRST) && iPcMon == 0) {
@@ -189,7 +245,7 @@ template <class... A> inline int32_t Db_getval(int32_t pnum, A... ix) {
         bool ok = true;
         for (int i = 0; i < n_; ++i) {
           const int32_t b = dim_defs[d.dims[i]].bound;
-          const int32_t v = a_[i].v;   // codes lie above every bound, pointers read 0
+          const int32_t v = a_[i].v;  // codes lie above every bound, pointers read 0
           ok &= (v >= 1) & (v <= b);
           e = e * static_cast<uint32_t>(b) + static_cast<uint32_t>(v - 1);
         }
@@ -197,9 +253,24 @@ template <class... A> inline int32_t Db_getval(int32_t pnum, A... ix) {
           const uint8_t* p = db_image + d.storage + e * d.esize;
           switch (d.dtype) {
             case DT_U8: last_get_err = 0; return *p;
-            case DT_U16: { uint16_t w; std::memcpy(&w, p, 2); last_get_err = 0; return w; }
-            case DT_S16: { int16_t w; std::memcpy(&w, p, 2); last_get_err = 0; return w; }
-            case DT_S32: { int32_t w; std::memcpy(&w, p, 4); last_get_err = 0; return w; }
+            case DT_U16: {
+              uint16_t w;
+              std::memcpy(&w, p, 2);
+              last_get_err = 0;
+              return w;
+            }
+            case DT_S16: {
+              int16_t w;
+              std::memcpy(&w, p, 2);
+              last_get_err = 0;
+              return w;
+            }
+            case DT_S32: {
+              int32_t w;
+              std::memcpy(&w, p, 4);
+              last_get_err = 0;
+              return w;
+            }
             default: break;
           }
         }
@@ -208,12 +279,16 @@ template <class... A> inline int32_t Db_getval(int32_t pnum, A... ix) {
   }
   return Db_getval_v(pnum, a_, n_);
 }
-template <class... A> inline float Db_getfval(int32_t pnum, A... ix) {
-  QX_DB_PACK; return Db_getfval_v(pnum, a_, n_);
+template <class... A>
+inline float Db_getfval(int32_t pnum, A... ix) {
+  QX_DB_PACK;
+  return Db_getfval_v(pnum, a_, n_);
 }
 // Board point of a map element when allocated and configured, else 0.
-template <class... A> inline int Db_checkbp(int32_t pnum, A... ix) {
-  QX_DB_PACK; return Db_checkbp_v(pnum, a_, n_);
+template <class... A>
+inline int Db_checkbp(int32_t pnum, A... ix) {
+  QX_DB_PACK;
+  return Db_checkbp_v(pnum, a_, n_);
 }
 // Counted byte list {n, bpidx[n]} of the board points of a point type whose
 // tag matches the search ("#" configured only, "a|b" either text).
@@ -221,23 +296,33 @@ int Db_getbp(uint8_t* list, int32_t ptype, const char* fmt, ...);
 
 // Point values written by control code; a point in override status 2, 4 or 5
 // keeps its value.
-template <class... A> inline void Put_anlg_current_value(float value, A... ix) {
-  QX_DB_PACK; Put_anlg_current_value_v(value, a_, n_);
+template <class... A>
+inline void Put_anlg_current_value(float value, A... ix) {
+  QX_DB_PACK;
+  Put_anlg_current_value_v(value, a_, n_);
 }
-template <class... A> inline void Put_digi_current_value(uint8_t value, A... ix) {
-  QX_DB_PACK; Put_digi_current_value_v(value, a_, n_);
+template <class... A>
+inline void Put_digi_current_value(uint8_t value, A... ix) {
+  QX_DB_PACK;
+  Put_digi_current_value_v(value, a_, n_);
 }
-template <class... A> inline void Put_digi_override_status(uint8_t value, A... ix) {
-  QX_DB_PACK; Put_digi_override_status_v(value, a_, n_);
+template <class... A>
+inline void Put_digi_override_status(uint8_t value, A... ix) {
+  QX_DB_PACK;
+  Put_digi_override_status_v(value, a_, n_);
 }
 
 // Writes.
-#define QX_DB_PUT(fn, op, form, T)                                          \
-  template <class... A> inline int fn(T buf, int32_t pnum, A... ix) {       \
-    QX_DB_PACK; return Db_put_engine(op, form, buf, pnum, a_, n_);          \
+#define QX_DB_PUT(fn, op, form, T)                     \
+  template <class... A>                                \
+  inline int fn(T buf, int32_t pnum, A... ix) {        \
+    QX_DB_PACK;                                        \
+    return Db_put_engine(op, form, buf, pnum, a_, n_); \
   }
-template <class... A> inline int Db_put(int form, const void* buf, int32_t pnum, A... ix) {
-  QX_DB_PACK; return Db_put_engine(OP_PUT, form, buf, pnum, a_, n_);
+template <class... A>
+inline int Db_put(int form, const void* buf, int32_t pnum, A... ix) {
+  QX_DB_PACK;
+  return Db_put_engine(OP_PUT, form, buf, pnum, a_, n_);
 }
 QX_DB_PUT(Db_putb, OP_PUTB, FORM_BYTE, const uint8_t*)
 QX_DB_PUT(Db_putw, OP_PUTW, FORM_WORD, const uint16_t*)
@@ -246,11 +331,15 @@ QX_DB_PUT(Db_putt, OP_PUTT, FORM_SWORD, const int16_t*)
 QX_DB_PUT(Db_puti, OP_PUTI, FORM_INT, const int32_t*)
 QX_DB_PUT(Db_puts, OP_PUTS, FORM_TEXT, const char*)
 QX_DB_PUT(Db_puta, OP_PUTA, FORM_RAW, const void*)
-template <class... A> inline int Gl_hbput(int form, const void* buf, int32_t pnum, A... ix) {
-  QX_DB_PACK; return Db_put_engine(OP_GL_HBPUT, form, buf, pnum, a_, n_);
+template <class... A>
+inline int Gl_hbput(int form, const void* buf, int32_t pnum, A... ix) {
+  QX_DB_PACK;
+  return Db_put_engine(OP_GL_HBPUT, form, buf, pnum, a_, n_);
 }
-template <class... A> inline int Gl_put(int form, const void* buf, int32_t pnum, A... ix) {
-  QX_DB_PACK; return Db_put_engine(OP_GL_PUT, form, buf, pnum, a_, n_);
+template <class... A>
+inline int Gl_put(int form, const void* buf, int32_t pnum, A... ix) {
+  QX_DB_PACK;
+  return Db_put_engine(OP_GL_PUT, form, buf, pnum, a_, n_);
 }
 QX_DB_PUT(Gl_putb, OP_GL_PUTB, FORM_BYTE, const uint8_t*)
 QX_DB_PUT(Gl_putw, OP_GL_PUTW, FORM_WORD, const uint16_t*)
@@ -271,15 +360,18 @@ extern int32_t db_prl_count;
 // The common case (a plain local put of a whole number into a plain element
 // that needs no old value: no hook, no second copy, no change stamp, no trace)
 // is stored here at the call; everything else goes through the engine.
-template <class... A> inline int Db_putval(int32_t value, int32_t pnum, A... ix) {
+template <class... A>
+inline int Db_putval(int32_t value, int32_t pnum, A... ix) {
   QX_DB_PACK;
   const uint32_t k = static_cast<uint32_t>(pnum - PNUM_FIRST);
   if (k <= static_cast<uint32_t>(PNUM_LAST - PNUM_FIRST) && iPcMon == 0 && db_prl_base) {
     const int32_t pidx = parm_pnum_map[k];
     if (pidx >= 0) {
       const parm_def& d = parm_defs[pidx];
-      if (d.ndims == n_ && d.index_mode == IM_PLAIN && (d.dtype == DT_U8 || d.dtype == DT_U16 || d.dtype == DT_S16 || d.dtype == DT_S32) &&
-          !(d.flags_b & (FB_HEAP | FB_FLASH)) && (hook_put_tab ? hook_put_tab[pidx] : d.on_put) == nullptr &&
+      if (d.ndims == n_ && d.index_mode == IM_PLAIN &&
+          (d.dtype == DT_U8 || d.dtype == DT_U16 || d.dtype == DT_S16 || d.dtype == DT_S32) &&
+          !(d.flags_b & (FB_HEAP | FB_FLASH)) &&
+          (hook_put_tab ? hook_put_tab[pidx] : d.on_put) == nullptr &&
           (value == d.dflt || (value >= d.min && value <= d.max))) {
         uint16_t prl = 0;
         if (pidx < db_prl_count) std::memcpy(&prl, db_prl_base + 2 * pidx, 2);
@@ -308,21 +400,31 @@ template <class... A> inline int Db_putval(int32_t value, int32_t pnum, A... ix)
   }
   return Db_putval_v(OP_PUTVAL, value, pnum, a_, n_);
 }
-template <class... A> inline int Db_putfval(float value, int32_t pnum, A... ix) {
-  QX_DB_PACK; return Db_put_engine(OP_PUTFVAL, FORM_FLOAT, &value, pnum, a_, n_);
+template <class... A>
+inline int Db_putfval(float value, int32_t pnum, A... ix) {
+  QX_DB_PACK;
+  return Db_put_engine(OP_PUTFVAL, FORM_FLOAT, &value, pnum, a_, n_);
 }
 // Like Db_putval, but the hook sees changed = 2 even when the value is the same.
-template <class... A> inline int Db_forceval(int32_t value, int32_t pnum, A... ix) {
-  QX_DB_PACK; return Db_putval_v(OP_FORCEVAL, value, pnum, a_, n_);
+template <class... A>
+inline int Db_forceval(int32_t value, int32_t pnum, A... ix) {
+  QX_DB_PACK;
+  return Db_putval_v(OP_FORCEVAL, value, pnum, a_, n_);
 }
-template <class... A> inline int Db_putdefault(int32_t pnum, A... ix) {
-  QX_DB_PACK; return Db_putdefault_v(pnum, a_, n_);
+template <class... A>
+inline int Db_putdefault(int32_t pnum, A... ix) {
+  QX_DB_PACK;
+  return Db_putdefault_v(pnum, a_, n_);
 }
-template <class... A> inline int Gl_putval(int32_t value, int32_t pnum, A... ix) {
-  QX_DB_PACK; return Db_putval_v(OP_GL_PUTVAL, value, pnum, a_, n_);
+template <class... A>
+inline int Gl_putval(int32_t value, int32_t pnum, A... ix) {
+  QX_DB_PACK;
+  return Db_putval_v(OP_GL_PUTVAL, value, pnum, a_, n_);
 }
-template <class... A> inline int Gl_putfval(float value, int32_t pnum, A... ix) {
-  QX_DB_PACK; return Db_put_engine(OP_GL_PUTFVAL, FORM_FLOAT, &value, pnum, a_, n_);
+template <class... A>
+inline int Gl_putfval(float value, int32_t pnum, A... ix) {
+  QX_DB_PACK;
+  return Db_put_engine(OP_GL_PUTFVAL, FORM_FLOAT, &value, pnum, a_, n_);
 }
 
 // For i = 1..rows, j = 1..columns: a value 3 becomes 4 (older databases).
@@ -354,8 +456,10 @@ int32_t Db_parm_info(int code, int32_t n, char* text, size_t text_size, int32_t 
 // 15 value address, 16 extra field.
 int32_t Db_parm_info(int code, int32_t n, const void** out);
 
-template <class... A> inline int32_t Db_getlen(int form, int32_t pnum, A... ix) {
-  QX_DB_PACK; return Db_getlen_v(form, pnum, a_, n_);
+template <class... A>
+inline int32_t Db_getlen(int form, int32_t pnum, A... ix) {
+  QX_DB_PACK;
+  return Db_getlen_v(form, pnum, a_, n_);
 }
 uint16_t Db_list_id(int32_t pnum, int n);
 // The table of text-list records that Db_list_id numbers from 7029 (null: the
@@ -363,9 +467,10 @@ uint16_t Db_list_id(int32_t pnum, int n);
 void Db_set_text_lists(const void* const* lists, int count);
 void Db_fill_default(void* buf, int32_t pos, int32_t pidx, int32_t count, int form);
 
-template <class... A> inline int32_t Db_index_range(int32_t first[3], int32_t last[3], int32_t pnum,
-                                                   A... ix) {
-  QX_DB_PACK; return Db_index_range_v(first, last, pnum, a_, n_);
+template <class... A>
+inline int32_t Db_index_range(int32_t first[3], int32_t last[3], int32_t pnum, A... ix) {
+  QX_DB_PACK;
+  return Db_index_range_v(first, last, pnum, a_, n_);
 }
 int Db_index_cmp(const int32_t a[3], const uint8_t b[3]);
 bool Db_index_next(int32_t cur[3], const int32_t first[3], const int32_t last[3]);

@@ -61,7 +61,7 @@ int free_bp(const parm_def* md, int32_t elem, int32_t* dctx) {
 }
 
 int alloc_bp(const parm_def* md, int32_t elem, const int32_t* ix1, int32_t* dctx) {
-  if (Db_load_int(md, elem) != 0) return DB_AOK;   // already holds a board point
+  if (Db_load_int(md, elem) != 0) return DB_AOK;  // already holds a board point
   const int t = md->ptype, cls = md->pclass;
   if (t > 16 || cls > PC_NODE) return DB_BPPNUM;
   int32_t b = 0;
@@ -81,7 +81,7 @@ int alloc_bp(const parm_def* md, int32_t elem, const int32_t* ix1, int32_t* dctx
   if (r != DB_AOK) return r;
   set_class_type(cls, b, t);
   r = Db_putval(b, md->pnum, IDX_CTX, static_cast<const int32_t*>(dctx));
-  if (r != DB_AOK) {   // the map element refused it: the point stays free
+  if (r != DB_AOK) {  // the map element refused it: the point stays free
     Db_putval(BP_FREE, bptype_defs[t].pnum[0], IDX_BPINDEX, b);
     set_class_type(cls, b, 0xFF);
     return r;

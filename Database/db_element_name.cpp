@@ -3,18 +3,20 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Database/index_codes.h"
 #include "Database/dimkinds.h"
+#include "Database/index_codes.h"
 #include "Database/vkind_ids.h"
 
-char* Db_element_name(char* out, size_t out_size, int32_t pnum, int32_t i1, int32_t i2, int32_t i3) {
+char* Db_element_name(char* out, size_t out_size, int32_t pnum, int32_t i1, int32_t i2,
+                      int32_t i3) {
   if (out_size == 0) return out;
   out[0] = 0;
   const int32_t pidx = Db_pidx(pnum);
   if (pidx < 0) return out;
   const parm_def* pd = &parm_defs[pidx];
   if (pd->extra && pd->vkind == VK_BPIDX) {
-    std::snprintf(out, out_size, static_cast<const char*>(pd->extra), i1 & 0xFF, i2 & 0xFF, i3 & 0xFF);
+    std::snprintf(out, out_size, static_cast<const char*>(pd->extra), i1 & 0xFF, i2 & 0xFF,
+                  i3 & 0xFF);
     return out;
   }
   if (pd->ndims == 0) return out;

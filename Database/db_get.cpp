@@ -141,7 +141,8 @@ int32_t Db_getval_v(int32_t pnum, const db_arg* args, int nargs) {
         int32_t v = Db_load_int(pd, e);
         if (pd->dtype == DT_TENTHS) v = Db_round_units(v);
         last_get_err = DB_AOK;
-        if (iPcMon && MonReads) Db_trace(0, FORM_INT, pidx, DB_AOK, OP_GETVAL, &v, pnum, args, nargs, "");
+        if (iPcMon && MonReads)
+          Db_trace(0, FORM_INT, pidx, DB_AOK, OP_GETVAL, &v, pnum, args, nargs, "");
         return v;
       }
     }

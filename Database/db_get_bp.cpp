@@ -20,7 +20,7 @@ constexpr int MAX_PARTS = 50;
 int32_t address_key(int ptype, int32_t code) {
   if (code == 0) return 99999999;
   bp_addr a;
-  Db_bp_from_code(&a, ptype, code);   // an invalid code decodes to kind 0xFF, parts 0
+  Db_bp_from_code(&a, ptype, code);  // an invalid code decodes to kind 0xFF, parts 0
   const int32_t order = a.kind < NUM_BPTYPES ? bptype_defs[a.kind].sort_order : 9;
   return order * 10000000 + a.node * 10000 + a.board * 100 + a.point;
 }
@@ -135,7 +135,8 @@ int Db_getbp(uint8_t* list, int32_t ptype, const char* fmt, ...) {
     db_arg a[2];
     a[0].v = ptype;
     a[1].p = shown;
-    Db_trace(0, FORM_BYTE, res == DB_PNUM ? -1 : Db_pidx(name_pnum), res, OP_GETBP, list, ptype, a, 2, "");
+    Db_trace(0, FORM_BYTE, res == DB_PNUM ? -1 : Db_pidx(name_pnum), res, OP_GETBP, list, ptype, a,
+             2, "");
   }
   return res;
 }

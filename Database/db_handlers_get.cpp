@@ -3,9 +3,9 @@
 // given as asked gives the default (or 0) and DB_TYPE, so every slot is defined.
 #include <cstring>
 
+#include "Database/dimkinds.h"
 #include "Database/hook_registry.h"
 #include "Database/index_codes.h"
-#include "Database/dimkinds.h"
 #include "Database/pnums.h"
 #include "Database/vkind_ids.h"
 
@@ -27,8 +27,16 @@ bool fits_dtype(int32_t v, const parm_def* pd) {
 void put_slot(uint8_t* data, int32_t ordinal, int form, int32_t v, float f) {
   switch (form) {
     case FORM_BYTE: data[ordinal] = static_cast<uint8_t>(v); break;
-    case FORM_WORD: { const uint16_t w = static_cast<uint16_t>(v); std::memcpy(data + 2 * ordinal, &w, 2); break; }
-    case FORM_SWORD: { const int16_t w = static_cast<int16_t>(v); std::memcpy(data + 2 * ordinal, &w, 2); break; }
+    case FORM_WORD: {
+      const uint16_t w = static_cast<uint16_t>(v);
+      std::memcpy(data + 2 * ordinal, &w, 2);
+      break;
+    }
+    case FORM_SWORD: {
+      const int16_t w = static_cast<int16_t>(v);
+      std::memcpy(data + 2 * ordinal, &w, 2);
+      break;
+    }
     case FORM_INT: std::memcpy(data + 4 * ordinal, &v, 4); break;
     case FORM_FLOAT: std::memcpy(data + 4 * ordinal, &f, 4); break;
     default: break;
@@ -63,7 +71,7 @@ void give_default(elem_access* ea, int form) {
     put_slot(ea->data, ea->ordinal, form, 0,
              tenths ? static_cast<float>(pd->dflt) / 10.0f : static_cast<float>(pd->dflt));
   } else if (pd->dtype >= DT_STRING) {
-    put_slot(ea->data, ea->ordinal, form, pd->dflt, 0.0f);   // low bytes of the default
+    put_slot(ea->data, ea->ordinal, form, pd->dflt, 0.0f);  // low bytes of the default
   } else {
     const int32_t d = tenths ? Db_round_units(pd->dflt) : pd->dflt;
     put_slot(ea->data, ea->ordinal, form, Db_fits_form(d, form) ? d : 0, 0.0f);
@@ -73,7 +81,8 @@ void give_default(elem_access* ea, int form) {
 int raw_width(const parm_def* pd) {
   switch (pd->dtype) {
     case DT_U8: return 1;
-    case DT_U16: case DT_S16: return 2;
+    case DT_U16:
+    case DT_S16: return 2;
     case DT_S32: return 4;
     default: return pd->esize;
   }
@@ -164,7 +173,9 @@ int read_struct_raw(elem_access* ea) {
 }
 
 template <int F>
-int rh_num(elem_access* ea) { return read_number(ea, F); }
+int rh_num(elem_access* ea) {
+  return read_number(ea, F);
+}
 
 template <int F>
 int rh_default(elem_access* ea) {
@@ -229,16 +240,56 @@ bool Db_auto_name(int32_t pidx, int32_t elem, const int32_t* idx0, uint8_t lang,
 
 const elem_handler Db_read_handlers[7 * 7 + 1] = {
     // u8, u16, tenths, s16, s32: byte, word, float, signed word, int, text, raw
-    &rh_num<0>, &rh_num<1>, &rh_num<2>, &rh_num<3>, &rh_num<4>, &rh_num<5>, &rh_num<6>,
-    &rh_num<0>, &rh_num<1>, &rh_num<2>, &rh_num<3>, &rh_num<4>, &rh_num<5>, &rh_num<6>,
-    &rh_num<0>, &rh_num<1>, &rh_num<2>, &rh_num<3>, &rh_num<4>, &rh_num<5>, &rh_num<6>,
-    &rh_num<0>, &rh_num<1>, &rh_num<2>, &rh_num<3>, &rh_num<4>, &rh_num<5>, &rh_num<6>,
-    &rh_num<0>, &rh_num<1>, &rh_num<2>, &rh_num<3>, &rh_num<4>, &rh_num<5>, &rh_num<6>,
+    &rh_num<0>,
+    &rh_num<1>,
+    &rh_num<2>,
+    &rh_num<3>,
+    &rh_num<4>,
+    &rh_num<5>,
+    &rh_num<6>,
+    &rh_num<0>,
+    &rh_num<1>,
+    &rh_num<2>,
+    &rh_num<3>,
+    &rh_num<4>,
+    &rh_num<5>,
+    &rh_num<6>,
+    &rh_num<0>,
+    &rh_num<1>,
+    &rh_num<2>,
+    &rh_num<3>,
+    &rh_num<4>,
+    &rh_num<5>,
+    &rh_num<6>,
+    &rh_num<0>,
+    &rh_num<1>,
+    &rh_num<2>,
+    &rh_num<3>,
+    &rh_num<4>,
+    &rh_num<5>,
+    &rh_num<6>,
+    &rh_num<0>,
+    &rh_num<1>,
+    &rh_num<2>,
+    &rh_num<3>,
+    &rh_num<4>,
+    &rh_num<5>,
+    &rh_num<6>,
     // string
-    &rh_default<0>, &rh_default<1>, &rh_default<2>, &rh_default<3>, &rh_default<4>,
-    &read_string_text, &read_text_copy,
+    &rh_default<0>,
+    &rh_default<1>,
+    &rh_default<2>,
+    &rh_default<3>,
+    &rh_default<4>,
+    &read_string_text,
+    &read_text_copy,
     // struct
-    &rh_default<0>, &rh_default<1>, &rh_default<2>, &rh_default<3>, &rh_default<4>,
-    &read_text_copy, &read_struct_raw,
+    &rh_default<0>,
+    &rh_default<1>,
+    &rh_default<2>,
+    &rh_default<3>,
+    &rh_default<4>,
+    &read_text_copy,
+    &read_struct_raw,
     nullptr,
 };

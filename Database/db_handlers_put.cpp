@@ -46,33 +46,53 @@ bool caller_value(const elem_access* ea, int32_t* out) {
   if constexpr (F == FORM_BYTE) {
     v = d[n];
   } else if constexpr (F == FORM_WORD) {
-    uint16_t w; std::memcpy(&w, d + 2 * n, 2); v = w;
+    uint16_t w;
+    std::memcpy(&w, d + 2 * n, 2);
+    v = w;
   } else if constexpr (F == FORM_SWORD) {
-    int16_t w; std::memcpy(&w, d + 2 * n, 2); v = w;
+    int16_t w;
+    std::memcpy(&w, d + 2 * n, 2);
+    v = w;
   } else if constexpr (F == FORM_INT) {
-    int32_t w; std::memcpy(&w, d + 4 * n, 4); v = w;
+    int32_t w;
+    std::memcpy(&w, d + 4 * n, 4);
+    v = w;
   } else if constexpr (F == FORM_FLOAT) {
-    float f; std::memcpy(&f, d + 4 * n, 4);
+    float f;
+    std::memcpy(&f, d + 4 * n, 4);
     if (!std::isfinite(f)) return false;
     double x;
     if constexpr (tenths) x = (static_cast<double>(f) + (f < 0 ? -0.05 : 0.05)) * 10.0;
     else x = static_cast<double>(f) + (f < 0 ? -0.5 : 0.5);
     if (!(x > -2147483649.0 && x < 2147483648.0)) return false;
-    *out = static_cast<int32_t>(x);   // truncation toward zero
+    *out = static_cast<int32_t>(x);  // truncation toward zero
     return true;
-  } else {   // raw: the element's own bytes, already scaled
+  } else {  // raw: the element's own bytes, already scaled
     const parm_def* pd = pd_of(ea);
     if constexpr (D == DT_U8) {
       v = d[n];
     } else if constexpr (D == DT_U16) {
-      uint16_t w; std::memcpy(&w, d + 2 * n, 2); v = w;
+      uint16_t w;
+      std::memcpy(&w, d + 2 * n, 2);
+      v = w;
     } else if constexpr (D == DT_S16) {
-      int16_t w; std::memcpy(&w, d + 2 * n, 2); v = w;
+      int16_t w;
+      std::memcpy(&w, d + 2 * n, 2);
+      v = w;
     } else if constexpr (D == DT_S32) {
-      int32_t w; std::memcpy(&w, d + 4 * n, 4); v = w;
+      int32_t w;
+      std::memcpy(&w, d + 4 * n, 4);
+      v = w;
     } else {
-      if (pd->esize == 2) { int16_t w; std::memcpy(&w, d + 2 * n, 2); v = w; }
-      else { int32_t w; std::memcpy(&w, d + 4 * n, 4); v = w; }
+      if (pd->esize == 2) {
+        int16_t w;
+        std::memcpy(&w, d + 2 * n, 2);
+        v = w;
+      } else {
+        int32_t w;
+        std::memcpy(&w, d + 4 * n, 4);
+        v = w;
+      }
     }
     *out = static_cast<int32_t>(v);
     return true;
@@ -181,8 +201,7 @@ int wh_string(elem_access* ea) {
   if constexpr (F == FORM_TEXT)
     changed = std::strncmp(reinterpret_cast<const char*>(ctx->old.bytes),
                            reinterpret_cast<const char*>(ctx->new_buf), es) != 0;
-  else
-    changed = std::memcmp(ctx->old.bytes, ctx->new_buf, es) != 0;
+  else changed = std::memcmp(ctx->old.bytes, ctx->new_buf, es) != 0;
   return after_store(ea, changed, ctx->new_buf, ctx->old.bytes,
                      [&] { std::memcpy(elem, ctx->old.bytes, es); });
 }
@@ -233,12 +252,30 @@ int wh_struct(elem_access* ea) {
 
 const elem_handler Db_write_handlers[7 * 7 + 1] = {
     // u8, u16, tenths, s16, s32, string, struct
-    NUM_ROW(FORM_BYTE), &wh_type, &wh_type,
-    NUM_ROW(FORM_WORD), &wh_type, &wh_type,
-    NUM_ROW(FORM_FLOAT), &wh_type, &wh_type,
-    NUM_ROW(FORM_SWORD), &wh_type, &wh_type,
-    NUM_ROW(FORM_INT), &wh_type, &wh_type,
-    &wh_type, &wh_type, &wh_type, &wh_type, &wh_type, &wh_string<FORM_TEXT>, &wh_struct<FORM_TEXT>,
-    NUM_ROW(FORM_RAW), &wh_string<FORM_RAW>, &wh_struct<FORM_RAW>,
+    NUM_ROW(FORM_BYTE),
+    &wh_type,
+    &wh_type,
+    NUM_ROW(FORM_WORD),
+    &wh_type,
+    &wh_type,
+    NUM_ROW(FORM_FLOAT),
+    &wh_type,
+    &wh_type,
+    NUM_ROW(FORM_SWORD),
+    &wh_type,
+    &wh_type,
+    NUM_ROW(FORM_INT),
+    &wh_type,
+    &wh_type,
+    &wh_type,
+    &wh_type,
+    &wh_type,
+    &wh_type,
+    &wh_type,
+    &wh_string<FORM_TEXT>,
+    &wh_struct<FORM_TEXT>,
+    NUM_ROW(FORM_RAW),
+    &wh_string<FORM_RAW>,
+    &wh_struct<FORM_RAW>,
     nullptr,
 };

@@ -18,7 +18,8 @@ constexpr int NEURON_ID_BYTES = 6;
 // dictionary has no such row (the reader then stays unwired).
 int32_t Pnum_of(const char* name, int ndims) {
   for (int p = 0; p < parm_count; ++p)
-    if (strcasecmp(Db_parm_name(p), name) == 0) return parm_defs[p].ndims == ndims ? parm_defs[p].pnum : 0;
+    if (strcasecmp(Db_parm_name(p), name) == 0)
+      return parm_defs[p].ndims == ndims ? parm_defs[p].pnum : 0;
   return 0;
 }
 
@@ -32,7 +33,9 @@ bool Uconn_ok(int conn) { return conn >= 1 && conn <= UCONN_COUNT; }
 
 int Uconn_info(int conn) { return Uconn_ok(conn) ? Db_getval(pn.uconn_info, conn) : UCONN_UNUSED; }
 
-int Auth_level(int conn) { return Uconn_ok(conn) ? Db_getval(pn.auth_level, conn) : AUTH_LOGGED_OUT; }
+int Auth_level(int conn) {
+  return Uconn_ok(conn) ? Db_getval(pn.auth_level, conn) : AUTH_LOGGED_OUT;
+}
 
 int32_t Uconn_val(int conn, int elem) {
   if (!Uconn_ok(conn) || elem < 1 || elem > UCONN_COUNT) return 0;

@@ -57,8 +57,8 @@ const db_op_def db_op_defs[NUM_DB_OPS] = {
 };
 
 const char* Db_result_name(int result) {
-  static const char* const names[] = {"AOK",    "AOKDON", "PNUM",  "DIM",    "OFFS",
-                                      "TYPE",   "VAL",    "BYTES", "BPCNFG", "BPALLO",
+  static const char* const names[] = {"AOK",    "AOKDON", "PNUM",   "DIM",    "OFFS",
+                                      "TYPE",   "VAL",    "BYTES",  "BPCNFG", "BPALLO",
                                       "BPPNUM", "GLPUT",  "BUFLEN", "LSTLEN", "LSTORD",
                                       "FILE",   "LDFMT",  "CRITER", "DB"};
   return result >= 0 && result <= 18 ? names[result] : "??????";

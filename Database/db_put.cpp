@@ -11,7 +11,7 @@
 
 namespace {
 
-const parm_def* prc_pd = nullptr;   // quik_prc: change count per pidx
+const parm_def* prc_pd = nullptr;  // quik_prc: change count per pidx
 int32_t prc_count = 0;
 bool stamps_found = false;
 
@@ -23,7 +23,10 @@ void find_stamp_tables() {
     db_prl_base = Db_elem_ptr(&parm_defs[l], 0);
     db_prl_count = Db_elem_count(&parm_defs[l]);
   }
-  if (c >= 0) { prc_pd = &parm_defs[c]; prc_count = Db_elem_count(prc_pd); }
+  if (c >= 0) {
+    prc_pd = &parm_defs[c];
+    prc_count = Db_elem_count(prc_pd);
+  }
 }
 
 // The caller's value at an ordinal as a map value: a float truncated toward
@@ -31,11 +34,24 @@ void find_stamp_tables() {
 int32_t map_value(const uint8_t* d, int form, int32_t n) {
   switch (form) {
     case FORM_BYTE: return d[n];
-    case FORM_WORD: { uint16_t w; std::memcpy(&w, d + 2 * n, 2); return w; }
-    case FORM_SWORD: { int16_t w; std::memcpy(&w, d + 2 * n, 2); return w; }
-    case FORM_INT: { int32_t w; std::memcpy(&w, d + 4 * n, 4); return w; }
+    case FORM_WORD: {
+      uint16_t w;
+      std::memcpy(&w, d + 2 * n, 2);
+      return w;
+    }
+    case FORM_SWORD: {
+      int16_t w;
+      std::memcpy(&w, d + 2 * n, 2);
+      return w;
+    }
+    case FORM_INT: {
+      int32_t w;
+      std::memcpy(&w, d + 4 * n, 4);
+      return w;
+    }
     case FORM_FLOAT: {
-      float f; std::memcpy(&f, d + 4 * n, 4);
+      float f;
+      std::memcpy(&f, d + 4 * n, 4);
       return f > -1.0f && f < 65536.0f ? static_cast<int32_t>(f) : -1;
     }
     default: return -1;
@@ -102,7 +118,9 @@ int Db_put_engine(int op, int form, const void* buf, int32_t pnum, const db_arg*
     int32_t idx0[3] = {0, 0, 0};
     elem_access ea;
     Db_access_init(&ea, r.pidx, const_cast<uint8_t*>(data), idx0, &ctx, op, sram_language);
-    ea.store = (pd->flags_b & FB_HEAP) ? &Db_heap_put : (pd->flags_b & FB_FLASH) ? &Db_flash_put : nullptr;
+    ea.store = (pd->flags_b & FB_HEAP)    ? &Db_heap_put
+               : (pd->flags_b & FB_FLASH) ? &Db_flash_put
+                                          : nullptr;
     ea.glput = glput;
     ea.put_hook = hook;
     ea.has_put_hook = hook != nullptr;
@@ -153,8 +171,7 @@ int Db_put_engine(int op, int form, const void* buf, int32_t pnum, const db_arg*
             if (r.mode == AM_BYTYPE || r.mode == AM_MAP)
               Queue_glput(v, r.pidx, 1 + r.nd, r.first, cur[0], r.nd > 1 ? cur[1] : 0,
                           r.nd > 2 ? cur[2] : 0);
-            else
-              Queue_glput(v, r.pidx, 2, IDX_BPINDEX, b, 0, 0);
+            else Queue_glput(v, r.pidx, 2, IDX_BPINDEX, b, 0, 0);
           }
         }
       }
@@ -182,7 +199,8 @@ int Db_putval_v(int op, int32_t value, int32_t pnum, const db_arg* args, int nar
           nargs >= pd->ndims && !(pd->flags_b & (FB_HEAP | FB_FLASH)) && !Hook_put_of(pidx) &&
           Db_stamp_level(pidx) == 0) {
         int32_t e;
-        if (Db_plain_elem(pd, args, &e) && (value == pd->dflt || (value >= pd->min && value <= pd->max))) {
+        if (Db_plain_elem(pd, args, &e) &&
+            (value == pd->dflt || (value >= pd->min && value <= pd->max))) {
           Db_store_int(pd, e, value);
           return DB_AOK;
         }

@@ -5,8 +5,13 @@
 #include <cstdint>
 
 // Paths of the start-up.
-enum : int { DB_START_NORMAL = 0, DB_START_UPGRADE = 1, DB_START_CLEAR = 2, DB_START_LOAD = 3,
-             DB_START_RESTORE = 4 };
+enum : int {
+  DB_START_NORMAL = 0,
+  DB_START_UPGRADE = 1,
+  DB_START_CLEAR = 2,
+  DB_START_LOAD = 3,
+  DB_START_RESTORE = 4
+};
 
 // Starts the database: installs the kernel's parameter access, fills the
 // defaults on the first call, marks the database ready (ok_to_access_db) and

@@ -2,9 +2,9 @@
 // failure record in the erro_ parameters.
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "Database/index_codes.h"
@@ -71,7 +71,8 @@ void add_dims(line_buf& L, const parm_def* pd, const db_arg* a, int n, int pos) 
     const int32_t nth = nth_code && pos + 2 < n ? a[pos + 2].v : 0;
     for (int d = 0; d < pd->ndims; ++d) {
       int32_t v = ctx[pd->dims[d]];
-      if (nth_code && nth > 0 && d == pd->ndims - 1) v = Db_xlat_pattern_index(pd->dims[d], ctx, nth);
+      if (nth_code && nth > 0 && d == pd->ndims - 1)
+        v = Db_xlat_pattern_index(pd->dims[d], ctx, nth);
       L.add(",%d", v);
     }
     return;
@@ -127,8 +128,8 @@ bool Db_is_secret(int32_t pidx) {
          std::strstr(name, "auth_code") != nullptr;
 }
 
-int32_t Db_format_value(char* out, size_t out_size, const void* value, int form, int width, int tenths,
-                        int32_t pnum) {
+int32_t Db_format_value(char* out, size_t out_size, const void* value, int form, int width,
+                        int tenths, int32_t pnum) {
   if (out_size == 0) return 0;
   out[0] = 0;
   const uint8_t* p = static_cast<const uint8_t*>(value);
@@ -139,15 +140,33 @@ int32_t Db_format_value(char* out, size_t out_size, const void* value, int form,
   }
   switch (form) {
     case FORM_BYTE: std::snprintf(out, out_size, "%d", p[0]); return p[0];
-    case FORM_WORD: { uint16_t v; std::memcpy(&v, p, 2); std::snprintf(out, out_size, "%d", v); return v; }
-    case FORM_SWORD: { int16_t v; std::memcpy(&v, p, 2); std::snprintf(out, out_size, "%d", v); return v; }
-    case FORM_INT: { int32_t v; std::memcpy(&v, p, 4); std::snprintf(out, out_size, "%d", v); return v; }
+    case FORM_WORD: {
+      uint16_t v;
+      std::memcpy(&v, p, 2);
+      std::snprintf(out, out_size, "%d", v);
+      return v;
+    }
+    case FORM_SWORD: {
+      int16_t v;
+      std::memcpy(&v, p, 2);
+      std::snprintf(out, out_size, "%d", v);
+      return v;
+    }
+    case FORM_INT: {
+      int32_t v;
+      std::memcpy(&v, p, 4);
+      std::snprintf(out, out_size, "%d", v);
+      return v;
+    }
     case FORM_FLOAT: {
       double f;
       if (tenths) {
         int32_t v;
-        if (width == 2) { int16_t w; std::memcpy(&w, p, 2); v = w; }
-        else std::memcpy(&v, p, 4);
+        if (width == 2) {
+          int16_t w;
+          std::memcpy(&w, p, 2);
+          v = w;
+        } else std::memcpy(&v, p, 4);
         f = v / 10.0;
       } else {
         float x;
@@ -204,7 +223,9 @@ int32_t Db_print_value(const void* value, int form, int width, int tenths, int32
 }
 
 void Db_note_error(int32_t a, int32_t b, int result, int op, int32_t i1, int32_t i2, int32_t i3) {
-  auto pnum_of = [](int32_t pidx) { return pidx >= 0 && pidx < parm_count ? parm_defs[pidx].pnum : pidx; };
+  auto pnum_of = [](int32_t pidx) {
+    return pidx >= 0 && pidx < parm_count ? parm_defs[pidx].pnum : pidx;
+  };
   const bool read = op >= 0 && op < NUM_DB_OPS && (db_op_defs[op].flags1 & OPF_READ);
   const int32_t count_pnum = read ? erro_read_count : erro_write_count;
   auto count = [&](int32_t pidx) {
@@ -295,17 +316,28 @@ void Db_trace(int force, int form, int32_t pidx, int result, int op, const void*
       pform = pd->dtype;
       switch (pd->dtype) {
         case DT_U8: width = 1; break;
-        case DT_U16: case DT_S16: width = 2; break;
+        case DT_U16:
+        case DT_S16: width = 2; break;
         case DT_S32: width = 4; break;
-        case DT_TENTHS: width = pd->esize; tenths = 1; break;
-        case DT_STRING: pform = FORM_TEXT; width = pd->esize; break;
-        default: pform = FORM_RAW; width = pd->esize; break;
+        case DT_TENTHS:
+          width = pd->esize;
+          tenths = 1;
+          break;
+        case DT_STRING:
+          pform = FORM_TEXT;
+          width = pd->esize;
+          break;
+        default:
+          pform = FORM_RAW;
+          width = pd->esize;
+          break;
       }
     }
     const bool list = pd->vkind == VK_BLIST || pd->vkind == VK_BLISTS;
     for (int32_t i = 0; i < count && i < 10 && width > 0; ++i) {
       char v[512];
-      const int32_t iv = Db_format_value(v, sizeof v, data + i * width, pform, width, tenths, pd->pnum);
+      const int32_t iv =
+          Db_format_value(v, sizeof v, data + i * width, pform, width, tenths, pd->pnum);
       L.add(" %s", v);
       if (list && Db_list_text_hook && !Db_is_secret(pidx)) {
         const char* t = Db_list_text_hook(Db_list_id(pd->pnum, 1), iv);

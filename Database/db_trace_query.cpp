@@ -101,11 +101,8 @@ int32_t Db_parm_info(int code, int32_t n, char* text, size_t text_size, int32_t 
       copy_out(text, text_size, c);
       return 0;
     }
-    case 20:
-      copy_out(text, text_size, Db_result_name(n));
-      return n >= 0 && n <= 18 ? 0 : -1;
-    default:
-      return code >= 1 && code <= 13 ? Db_parm_info(code, n, k) : -1;
+    case 20: copy_out(text, text_size, Db_result_name(n)); return n >= 0 && n <= 18 ? 0 : -1;
+    default: return code >= 1 && code <= 13 ? Db_parm_info(code, n, k) : -1;
   }
 }
 
@@ -116,7 +113,9 @@ int32_t Db_parm_info(int code, int32_t n, const void** out) {
     if (out) *out = nullptr;
     return -1;
   }
-  if (out) *out = code == 15 ? static_cast<const void*>(Db_elem_ptr(&parm_defs[pidx], 0)) : parm_defs[pidx].extra;
+  if (out)
+    *out = code == 15 ? static_cast<const void*>(Db_elem_ptr(&parm_defs[pidx], 0))
+                      : parm_defs[pidx].extra;
   return 0;
 }
 
@@ -175,8 +174,16 @@ void Db_fill_default(void* buf, int32_t pos, int32_t pidx, int32_t count, int fo
   for (int32_t i = pos; i < pos + count; ++i) {
     switch (form) {
       case FORM_BYTE: data[i] = static_cast<uint8_t>(Db_fits_form(d, form) ? d : 0); break;
-      case FORM_WORD: { const uint16_t w = static_cast<uint16_t>(Db_fits_form(d, form) ? d : 0); std::memcpy(data + 2 * i, &w, 2); break; }
-      case FORM_SWORD: { const int16_t w = static_cast<int16_t>(Db_fits_form(d, form) ? d : 0); std::memcpy(data + 2 * i, &w, 2); break; }
+      case FORM_WORD: {
+        const uint16_t w = static_cast<uint16_t>(Db_fits_form(d, form) ? d : 0);
+        std::memcpy(data + 2 * i, &w, 2);
+        break;
+      }
+      case FORM_SWORD: {
+        const int16_t w = static_cast<int16_t>(Db_fits_form(d, form) ? d : 0);
+        std::memcpy(data + 2 * i, &w, 2);
+        break;
+      }
       case FORM_INT: std::memcpy(data + 4 * i, &d, 4); break;
       case FORM_FLOAT: {
         const float f = tenths ? static_cast<float>(dflt) / 10.0f : static_cast<float>(dflt);
@@ -195,10 +202,15 @@ void Db_fill_default(void* buf, int32_t pos, int32_t pidx, int32_t count, int fo
         if (dtype == DT_STRING || dtype == DT_STRUCT) {
           std::memset(data + i * es, dflt & 0xFF, es);
         } else {
-          const int w = dtype == DT_U8 ? 1 : (dtype == DT_U16 || dtype == DT_S16) ? 2 : dtype == DT_S32 ? 4 : es;
+          const int w = dtype == DT_U8                         ? 1
+                        : (dtype == DT_U16 || dtype == DT_S16) ? 2
+                        : dtype == DT_S32                      ? 4
+                                                               : es;
           if (w == 1) data[i] = static_cast<uint8_t>(dflt);
-          else if (w == 2) { const uint16_t x = static_cast<uint16_t>(dflt); std::memcpy(data + 2 * i, &x, 2); }
-          else std::memcpy(data + 4 * i, &dflt, 4);
+          else if (w == 2) {
+            const uint16_t x = static_cast<uint16_t>(dflt);
+            std::memcpy(data + 2 * i, &x, 2);
+          } else std::memcpy(data + 4 * i, &dflt, 4);
         }
         break;
       }
@@ -207,7 +219,8 @@ void Db_fill_default(void* buf, int32_t pos, int32_t pidx, int32_t count, int fo
   }
 }
 
-int32_t Db_index_range_v(int32_t first[3], int32_t last[3], int32_t pnum, const db_arg* args, int nargs) {
+int32_t Db_index_range_v(int32_t first[3], int32_t last[3], int32_t pnum, const db_arg* args,
+                         int nargs) {
   for (int d = 0; d < 3; ++d) first[d] = last[d] = 0;
   if (pnum >= 0 && pnum <= 4) return 0;
   const int32_t pidx = Db_pidx(pnum);
@@ -251,6 +264,6 @@ uint8_t* Db_last_element(int32_t pidx) {
 int32_t Db_today_mmddyy() {
   const time_t t = static_cast<time_t>(Host_local_secs());
   struct tm tmv;
-  gmtime_r(&t, &tmv);   // the host's local time is already in the seconds
+  gmtime_r(&t, &tmv);  // the host's local time is already in the seconds
   return (tmv.tm_mon + 1) * 10000 + tmv.tm_mday * 100 + tmv.tm_year % 100;
 }

@@ -38,7 +38,8 @@ namespace {
 // when the row lies outside it.
 uint8_t* Param_u16_elem(int32_t pnum, int32_t pidx) {
   const parm_def* d = Db_parm_def(pnum);
-  if (!d || d->esize != 2 || pidx < 0 || static_cast<uint32_t>(pidx) >= Db_parm_elems(*d)) return nullptr;
+  if (!d || d->esize != 2 || pidx < 0 || static_cast<uint32_t>(pidx) >= Db_parm_elems(*d))
+    return nullptr;
   return db_image + d->storage + 2u * static_cast<uint32_t>(pidx);
 }
 
@@ -123,10 +124,22 @@ void Db_version_decode(db_version* out, int32_t a, int32_t b) {
     } else {
       int32_t bound = db_stored_dim1_of ? db_stored_dim1_of(refr_refrigerant) : -1;
       switch (bound) {
-        case 4: kind = 'E'; full = number + 500000; break;
-        case 15: kind = 'M'; full = number + 400000; break;
-        case 24: kind = 'S'; full = number + 200000; break;
-        default: kind = 'R'; full = number; break;
+        case 4:
+          kind = 'E';
+          full = number + 500000;
+          break;
+        case 15:
+          kind = 'M';
+          full = number + 400000;
+          break;
+        case 24:
+          kind = 'S';
+          full = number + 200000;
+          break;
+        default:
+          kind = 'R';
+          full = number;
+          break;
       }
     }
     family = 0;

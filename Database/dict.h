@@ -5,18 +5,18 @@
 
 // parm_count is the row count; parameter 1001 (also named parm_count) is
 // parm_count_pnum in pnums.h.
-extern const parm_def parm_defs[];       // ascending pnum; position = pidx
-extern const int parm_count;         // number of rows
-extern const char parm_name_pool[];      // NUL-terminated names, parm_def::name offsets into it
-extern const int16_t parm_pnum_map[];    // [pnum - 1000] for 1000..9899: pidx, or -parm_count
+extern const parm_def parm_defs[];     // ascending pnum; position = pidx
+extern const int parm_count;           // number of rows
+extern const char parm_name_pool[];    // NUL-terminated names, parm_def::name offsets into it
+extern const int16_t parm_pnum_map[];  // [pnum - 1000] for 1000..9899: pidx, or -parm_count
 extern const dim_def dim_defs[NUM_DIM_KINDS];
 extern const bptype_def bptype_defs[NUM_BPTYPES];
 // The text-list records ({u32 n, u16 phrase[n]}) that rows name in their
 // extra field, in pnum order, then a null entry.
 extern const void* const dict_text_lists[];
 extern const int dict_text_list_count;
-extern const uint32_t db_image_size;     // bytes of db_image the dictionary lays out
-extern uint8_t db_image[];               // the RAM image of every parameter value
+extern const uint32_t db_image_size;  // bytes of db_image the dictionary lays out
+extern uint8_t db_image[];            // the RAM image of every parameter value
 
 constexpr int32_t PNUM_FIRST = 1000;
 constexpr int32_t PNUM_LAST = 9899;
@@ -51,11 +51,11 @@ const void* Db_struct_desc(int32_t pnum);
 
 // A database version split into its parts.
 struct db_version {
-  int32_t number;    // 0..99999
-  int32_t full;      // number with its kind offset
-  char kind;         // 'C' 'E' 'M' 'L' 'S' 'R'
-  uint8_t family;    // 1 for this program's own family
-  char text[12];     // "%c%02d.%03d"
+  int32_t number;  // 0..99999
+  int32_t full;    // number with its kind offset
+  char kind;       // 'C' 'E' 'M' 'L' 'S' 'R'
+  uint8_t family;  // 1 for this program's own family
+  char text[12];   // "%c%02d.%03d"
 };
 // a: a stored version (-1 none), b: a version code (-1 none).
 void Db_version_decode(db_version* out, int32_t a, int32_t b);

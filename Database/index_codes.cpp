@@ -103,7 +103,7 @@ int resolve_dims(db_res* r, const db_arg* a, int n, int pos) {
   }
   int32_t count = 1;
   for (int d = 0; d < r->nd; ++d) {
-    if (pos >= n) return DB_DIM;   // fewer indices than dimensions
+    if (pos >= n) return DB_DIM;  // fewer indices than dimensions
     const int32_t v = a[pos++].v;
     if (v == IDX_RANGE) {
       if (pos + 2 > n) return DB_DIM;
@@ -173,7 +173,7 @@ int Db_resolve(db_res* r, int32_t pnum, const db_arg* a, int n) {
       r->count = r->bp_bound;
     } else {
       r->reached[0] = k;
-      r->bp_first = k;   // checked per element
+      r->bp_first = k;  // checked per element
       r->count = 1;
     }
     return DB_AOK;
@@ -190,7 +190,7 @@ int Db_resolve(db_res* r, int32_t pnum, const db_arg* a, int n) {
     r->mode = AM_BPILIST;
     if (pos >= n) return DB_DIM;
     const int32_t c = a[pos++].v;
-    if (c < 0 || c > n - pos) return DB_DIM;   // the list must lie within the arguments
+    if (c < 0 || c > n - pos) return DB_DIM;  // the list must lie within the arguments
     r->count = c;
     r->ilist = a + pos;
     return DB_AOK;
@@ -228,7 +228,7 @@ int Db_check_bp(const db_res* r, int32_t b, const int32_t* idx0, int* ptype) {
   int et = t;
   if (r->mode == AM_BYTYPE || r->mode == AM_MAP) {
     if (t == 20 || t == 21) {
-      const int32_t dp = idx0[2] + 1;   // the device point gives the point type
+      const int32_t dp = idx0[2] + 1;  // the device point gives the point type
       et = dp >= 1 && dp <= 28 ? (dp - 1) / 8 : 0xFF;
     } else if (t == 22) {
       et = Db_raw_get(dbsy_cal_node_type, idx0[0] + 1) & 0xFF;

@@ -23,12 +23,32 @@ inline int32_t Db_load_int(const parm_def* pd, int32_t elem) {
   const uint8_t* p = Db_elem_ptr(pd, elem);
   switch (pd->dtype) {
     case DT_U8: return *p;
-    case DT_U16: { uint16_t v; std::memcpy(&v, p, 2); return v; }
-    case DT_S16: { int16_t v; std::memcpy(&v, p, 2); return v; }
+    case DT_U16: {
+      uint16_t v;
+      std::memcpy(&v, p, 2);
+      return v;
+    }
+    case DT_S16: {
+      int16_t v;
+      std::memcpy(&v, p, 2);
+      return v;
+    }
     case DT_TENTHS:
-      if (pd->esize == 2) { int16_t v; std::memcpy(&v, p, 2); return v; }
-      { int32_t v; std::memcpy(&v, p, 4); return v; }
-    case DT_S32: { int32_t v; std::memcpy(&v, p, 4); return v; }
+      if (pd->esize == 2) {
+        int16_t v;
+        std::memcpy(&v, p, 2);
+        return v;
+      }
+      {
+        int32_t v;
+        std::memcpy(&v, p, 4);
+        return v;
+      }
+    case DT_S32: {
+      int32_t v;
+      std::memcpy(&v, p, 4);
+      return v;
+    }
     default: return 0;
   }
 }
@@ -37,10 +57,17 @@ inline void Db_store_int(const parm_def* pd, int32_t elem, int32_t v) {
   uint8_t* p = Db_elem_ptr(pd, elem);
   switch (pd->dtype) {
     case DT_U8: *p = static_cast<uint8_t>(v); break;
-    case DT_U16: case DT_S16: { uint16_t w = static_cast<uint16_t>(v); std::memcpy(p, &w, 2); break; }
+    case DT_U16:
+    case DT_S16: {
+      uint16_t w = static_cast<uint16_t>(v);
+      std::memcpy(p, &w, 2);
+      break;
+    }
     case DT_TENTHS:
-      if (pd->esize == 2) { uint16_t w = static_cast<uint16_t>(v); std::memcpy(p, &w, 2); }
-      else std::memcpy(p, &v, 4);
+      if (pd->esize == 2) {
+        uint16_t w = static_cast<uint16_t>(v);
+        std::memcpy(p, &w, 2);
+      } else std::memcpy(p, &v, 4);
       break;
     case DT_S32: std::memcpy(p, &v, 4); break;
     default: break;
@@ -72,22 +99,22 @@ void Db_raw_put(int32_t pnum, int32_t v, int32_t i1 = 1, int32_t i2 = 1, int32_t
 
 // ---- Resolution -------------------------------------------------------------
 enum : uint8_t {
-  AM_PLAIN = 0,    // the parameter itself, plain indices
-  AM_BYTYPE,       // board-point parameter through a point type's index parameter
-  AM_MAP,          // board-point parameter through a map parameter
-  AM_BPINDEX,      // board points a .. a + count - 1
-  AM_BPLIST,       // board points of a counted byte list
-  AM_BPILIST,      // board points listed in the arguments
+  AM_PLAIN = 0,  // the parameter itself, plain indices
+  AM_BYTYPE,     // board-point parameter through a point type's index parameter
+  AM_MAP,        // board-point parameter through a map parameter
+  AM_BPINDEX,    // board points a .. a + count - 1
+  AM_BPLIST,     // board points of a counted byte list
+  AM_BPILIST,    // board points listed in the arguments
 };
 
 struct db_res {
-  int32_t pnum;          // resolved number (relative numbers replaced)
-  int32_t pidx;          // the parameter, or negative
-  int32_t first;         // first index argument (point type or map pnum)
-  int32_t apidx;         // parameter whose indices are resolved (itself, index or map parameter)
+  int32_t pnum;   // resolved number (relative numbers replaced)
+  int32_t pidx;   // the parameter, or negative
+  int32_t first;  // first index argument (point type or map pnum)
+  int32_t apidx;  // parameter whose indices are resolved (itself, index or map parameter)
   uint8_t mode;
-  uint8_t nd;            // dimensions of the addressed parameter
-  int32_t lo[3];         // one-based ranges per dimension of the addressed parameter
+  uint8_t nd;     // dimensions of the addressed parameter
+  int32_t lo[3];  // one-based ranges per dimension of the addressed parameter
   int32_t hi[3];
   int32_t bound[3];      // dictionary bounds of the addressed parameter (1 beyond nd)
   int32_t count;         // elements visited
@@ -132,8 +159,8 @@ inline void Db_res_error_index(const db_res& r, int32_t b, const int32_t* cur, i
 // An element access to parameter pidx for one engine call: the caller's buffer
 // data, idx0 receiving each element's indices from 0, the dictionary's default
 // and limits; no hooks, no second copy, nothing tracked until the engine says.
-inline void Db_access_init(elem_access* ea, int32_t pidx, uint8_t* data, const int32_t* idx0, put_ctx* ctx,
-                           int op, uint8_t lang) {
+inline void Db_access_init(elem_access* ea, int32_t pidx, uint8_t* data, const int32_t* idx0,
+                           put_ctx* ctx, int op, uint8_t lang) {
   const parm_def* pd = &parm_defs[pidx];
   ea->base = Db_elem_ptr(pd, 0);
   ea->data = data;
@@ -198,7 +225,7 @@ inline int32_t Db_round_units(int32_t t) {
 // when there is no owner with a text hook (out then holds "?").
 bool Db_auto_name(int32_t pidx, int32_t elem, const int32_t* idx0, uint8_t lang, char* out);
 // Change stamp of a parameter (quik_prl entry), 0 when it keeps none.
-extern const uint8_t* db_prl_base;   // element 0 of quik_prl, found on first use
+extern const uint8_t* db_prl_base;  // element 0 of quik_prl, found on first use
 extern int32_t db_prl_count;
 int32_t Db_stamp_level_slow(int32_t pidx);
 inline int32_t Db_stamp_level(int32_t pidx) {

@@ -19,7 +19,7 @@
 // The initialisers, by parameter number; ended by pnum 0.
 struct init_entry {
   int32_t pnum;
-  const char* name;      // the function's name in the dictionary's column
+  const char* name;  // the function's name in the dictionary's column
   init_fn fn;
 };
 extern const init_entry db_initialisers[];

@@ -15,8 +15,13 @@ void default_element(const parm_def* pd, bool counting, uint8_t* out) {
   const int32_t d = pd->dflt;
   switch (pd->dtype) {
     case DT_U8: out[0] = static_cast<uint8_t>(d); break;
-    case DT_U16: case DT_S16: out[0] = static_cast<uint8_t>(d); out[1] = static_cast<uint8_t>(d >> 8); break;
-    case DT_TENTHS: case DT_S32:
+    case DT_U16:
+    case DT_S16:
+      out[0] = static_cast<uint8_t>(d);
+      out[1] = static_cast<uint8_t>(d >> 8);
+      break;
+    case DT_TENTHS:
+    case DT_S32:
       for (int i = 0; i < pd->esize && i < 4; ++i) out[i] = static_cast<uint8_t>(d >> (8 * i));
       break;
     case DT_STRING:
@@ -25,9 +30,7 @@ void default_element(const parm_def* pd, bool counting, uint8_t* out) {
         out[pd->esize - 1] = 0;
       }
       break;
-    default:
-      std::memset(out, d & 0xFF, pd->esize);
-      break;
+    default: std::memset(out, d & 0xFF, pd->esize); break;
   }
 }
 
@@ -42,7 +45,8 @@ bool write_element(const parm_def* pd, int32_t e, const uint8_t* bytes) {
 // One element through the initialiser: the context value is preset with the
 // default, the initialiser changes it, the result is stored with the
 // element's type.
-void initialised_element(const parm_def* pd, int32_t pidx, init_fn init, int32_t* dims, uint8_t* out) {
+void initialised_element(const parm_def* pd, int32_t pidx, init_fn init, int32_t* dims,
+                         uint8_t* out) {
   put_ctx ic;
   std::memset(&ic, 0, sizeof ic);
   ic.pnum = pd->pnum;
@@ -99,7 +103,7 @@ int Db_init_parm(int32_t pidx, int mode) {
       for (int d = 0; d < pd->ndims; ++d) dims[pd->dims[d]] = ix[d];
       initialised_element(pd, pidx, init, dims, elem);
       if (write_element(pd, e, elem)) changed = true;
-      for (int d = pd->ndims - 1; d >= 0; --d) {   // last index fastest
+      for (int d = pd->ndims - 1; d >= 0; --d) {  // last index fastest
         if (++ix[d] <= bound[d]) break;
         ix[d] = 1;
       }

@@ -32,7 +32,8 @@ void Phrase_with_arg(char* out, size_t size, const char* pattern, int arg) {
     if (!used && (*q == 'd' || *q == 'c')) {
       char piece[24];
       if (*q == 'd') std::snprintf(piece, sizeof piece, "%*d", width > 16 ? 16 : width, arg);
-      else std::snprintf(piece, sizeof piece, "%*c", width > 16 ? 16 : width, static_cast<char>(arg));
+      else
+        std::snprintf(piece, sizeof piece, "%*c", width > 16 ? 16 : width, static_cast<char>(arg));
       for (const char* s = piece; *s; ++s) put(*s);
       used = true;
       p = q;

@@ -103,7 +103,7 @@ float Db_struct_get_float(const uint8_t* rec, const fld_def* f) {
 int Db_struct_put_int(int32_t v, uint8_t* rec, const fld_def* f) {
   if (!writable(f)) return 5;
   uint32_t u = static_cast<uint32_t>(v);
-  if (f->ftype == FT_TENTHS) u *= 10u;   // wraps like the stored width
+  if (f->ftype == FT_TENTHS) u *= 10u;  // wraps like the stored width
   put_scaled(u, rec, f);
   return 0;
 }
@@ -156,8 +156,10 @@ int Db_swap_struct(uint8_t* rec, const struct_def* sd, int len) {
     if (f->offset + f->size > len) continue;
     int width = 0;
     switch (f->ftype) {
-      case FT_U16: case FT_S16: width = 2; break;
-      case FT_S32: case FT_TENTHS4: width = 4; break;
+      case FT_U16:
+      case FT_S16: width = 2; break;
+      case FT_S32:
+      case FT_TENTHS4: width = 4; break;
       case FT_TENTHS: width = f->size == 2 ? 2 : 4; break;
       default: break;
     }
@@ -185,7 +187,8 @@ void Db_struct_field_text(char* out, size_t size, const uint8_t* rec, const stru
     return;
   }
   if (f->ftype == FT_TENTHS) {
-    std::snprintf(out, size, "%.1f", static_cast<double>(Units_to_display(Db_struct_get_float(rec, f), f->vkind)));
+    std::snprintf(out, size, "%.1f",
+                  static_cast<double>(Units_to_display(Db_struct_get_float(rec, f), f->vkind)));
     return;
   }
   std::snprintf(out, size, "%d", Db_struct_get_int(rec, f));

@@ -9,17 +9,23 @@
 // Field types (the database data types, plus a 4-byte tenths value that only
 // the byte-order conversion knows).
 enum : uint8_t {
-  FT_U8 = 0, FT_U16 = 1, FT_TENTHS = 2, FT_S16 = 3, FT_S32 = 4, FT_TEXT = 5, FT_TENTHS4 = 15,
+  FT_U8 = 0,
+  FT_U16 = 1,
+  FT_TENTHS = 2,
+  FT_S16 = 3,
+  FT_S32 = 4,
+  FT_TEXT = 5,
+  FT_TENTHS4 = 15,
 };
 
 struct fld_def {
-  uint8_t offset;   // byte offset in the record
-  uint8_t size;     // 1, 2, 4 or the text length
-  uint8_t vkind;    // value kind; selects the display conversion of tenths
-  uint8_t ftype;    // FT_*
-  uint8_t item;     // not read by the accessors
-  uint8_t shift;    // right shift of a bit field
-  uint16_t mask;    // bit field mask, applied before the shift; 0: the whole field
+  uint8_t offset;  // byte offset in the record
+  uint8_t size;    // 1, 2, 4 or the text length
+  uint8_t vkind;   // value kind; selects the display conversion of tenths
+  uint8_t ftype;   // FT_*
+  uint8_t item;    // not read by the accessors
+  uint8_t shift;   // right shift of a bit field
+  uint16_t mask;   // bit field mask, applied before the shift; 0: the whole field
 };
 
 struct struct_def {
@@ -57,15 +63,16 @@ extern const struct_def sd_refr_suct_dewpt, sd_rtc_init_sched, sd_wkrt_other_rea
     sd_wkrt_store_hours, sd_hvac_ct_nvostatus, sd_hvac_ct_nvotemps, sd_hvac_ct_nvochanvals,
     sd_hvac_ct_nvocfgresp, sd_lite_cutler_breaker_timing, sd_octl_rtc_current_value2,
     sd_octl_rtc_current_value, sd_octl_dc_status, sd_octl_dc_system_temps, sd_octl_dc_input_val1,
-    sd_octl_dc_input_val2, sd_octl_dc_status_out, sd_octl_zmx_current_value, sd_octl_dm_update_value,
-    sd_octl_dm_current_value, sd_dbsy_module_list, sd_dbsy_point_list, sd_audu_ymdhm_auth,
-    sd_audt_blocks, sd_dbsy_rivo_status, sd_dbsy_rivo_mod_status, sd_dbsy_global_command,
-    sd_cal_formula_line, sd_hist_sram_info, sd_hist_sram_heap_info, sd_octl_rtc_current_value3;
+    sd_octl_dc_input_val2, sd_octl_dc_status_out, sd_octl_zmx_current_value,
+    sd_octl_dm_update_value, sd_octl_dm_current_value, sd_dbsy_module_list, sd_dbsy_point_list,
+    sd_audu_ymdhm_auth, sd_audt_blocks, sd_dbsy_rivo_status, sd_dbsy_rivo_mod_status,
+    sd_dbsy_global_command, sd_cal_formula_line, sd_hist_sram_info, sd_hist_sram_heap_info,
+    sd_octl_rtc_current_value3;
 
 // Which descriptor each record parameter takes, by name; ended by a null name.
 struct struct_use {
   const char* parm;
   const struct_def* desc;
-  uint8_t size;     // element size of the parameter
+  uint8_t size;  // element size of the parameter
 };
 extern const struct_use struct_uses[];

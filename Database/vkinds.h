@@ -7,9 +7,23 @@
 // Unit codes: stored units of the kinds, the display settings and the units of
 // analog sensors.
 enum : uint8_t {
-  UNIT_NONE = 0, UNIT_PSI = 1, UNIT_BAR = 2, UNIT_DEGF = 3, UNIT_DEGC = 4, UNIT_PCT = 5,
-  UNIT_PPM = 6, UNIT_VOLT = 7, UNIT_AMP = 8, UNIT_KW = 9, UNIT_KWH = 10, UNIT_HZ = 11,
-  UNIT_GPM = 12, UNIT_FPS = 13, UNIT_PH = 14, UNIT_DEGFD = 15, UNIT_DEGCD = 16,
+  UNIT_NONE = 0,
+  UNIT_PSI = 1,
+  UNIT_BAR = 2,
+  UNIT_DEGF = 3,
+  UNIT_DEGC = 4,
+  UNIT_PCT = 5,
+  UNIT_PPM = 6,
+  UNIT_VOLT = 7,
+  UNIT_AMP = 8,
+  UNIT_KW = 9,
+  UNIT_KWH = 10,
+  UNIT_HZ = 11,
+  UNIT_GPM = 12,
+  UNIT_FPS = 13,
+  UNIT_PH = 14,
+  UNIT_DEGFD = 15,
+  UNIT_DEGCD = 16,
 };
 constexpr int NUM_UNIT_CODES = 23;
 
@@ -18,9 +32,9 @@ struct vkind_def {
   float (*to_display)(float);
   float (*from_display)(float);
   int32_t (*tenths_to_display)(int32_t);
-  int32_t unit_setting;   // pnum of the u8 setting that selects the display unit; 0: the stored unit
+  int32_t unit_setting;  // pnum of the u8 setting that selects the display unit; 0: the stored unit
   uint8_t stored_unit;
-  uint8_t dtype;          // data type group (DT_*)
+  uint8_t dtype;  // data type group (DT_*)
 };
 extern const vkind_def vkind_defs[NUM_VKINDS];
 

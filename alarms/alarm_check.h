@@ -15,10 +15,10 @@ bool Alarm_check(int alm, int i1, int i2, int i3, int value);
 
 // A recorded check.
 struct alarm_check_note {
-    int alm;
-    int idx[3];
-    bool is_int;
-    double value;
+  int alm;
+  int idx[3];
+  bool is_int;
+  double value;
 };
 constexpr int ALARM_NOTE_RING = 256;
 // Checks recorded since the last clear (all of them count; the ring keeps the
@@ -39,5 +39,5 @@ int Alarm_cycle_count(uint16_t row, uint8_t count, uint8_t* cursor, int32_t* tim
 // First schedule 1..count whose day mask and on/off window hold now, 0 when
 // none. All parameters are read with the refrigeration context `dims`, whose
 // schedule slot is set to each schedule in turn. holiday_pnum 0: no holidays.
-int Find_active_schedule(int32_t count_pnum, int32_t on_pnum, int32_t off_pnum,
-                         int32_t days_pnum, int32_t holiday_pnum);
+int Find_active_schedule(int32_t count_pnum, int32_t on_pnum, int32_t off_pnum, int32_t days_pnum,
+                         int32_t holiday_pnum);

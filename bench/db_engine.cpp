@@ -15,11 +15,11 @@
 
 namespace {
 
-constexpr int32_t kScalar = refr_large_pattern_step;   // u8, no hook
-constexpr int32_t k3d = rfsl_addr;                     // u8 [10][10][10], no hook
+constexpr int32_t kScalar = refr_large_pattern_step;  // u8, no hook
+constexpr int32_t k3d = rfsl_addr;                    // u8 [10][10][10], no hook
 
 // Nanoseconds per operation of the plain accesses, measured once.
-double plain_ns[4] = {0, 0, 0, 0};   // scalar get, scalar put, 3d get, 3d put
+double plain_ns[4] = {0, 0, 0, 0};  // scalar get, scalar put, 3d get, 3d put
 
 template <class F>
 double ns_per_op(F f) {
@@ -55,8 +55,9 @@ void measure_plain() {
 void report(benchmark::State& st, int which) {
   measure_plain();
   st.counters["ns_plain"] = plain_ns[which];
-  st.counters["x_plain"] = benchmark::Counter(
-      static_cast<double>(st.iterations()) * plain_ns[which] * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  st.counters["x_plain"] =
+      benchmark::Counter(static_cast<double>(st.iterations()) * plain_ns[which] * 1e-9,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_plain_get_scalar(benchmark::State& st) {

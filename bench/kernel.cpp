@@ -90,9 +90,7 @@ intptr_t Main_window(host_wnd wnd, uint32_t msg, uintptr_t wparam, intptr_t) {
   return 0;
 }
 
-void Timer_callback(int id) {
-  Send_timer_message(id, refriid, 205, 1);
-}
+void Timer_callback(int id) { Send_timer_message(id, refriid, 205, 1); }
 
 void Timer_task(msg_buf* msg) {
   Note_task_run(205);
@@ -132,7 +130,8 @@ void BM_timer_expiry(benchmark::State& state) {
   }
   auto p1 = Clock::now();
   Report(state, Ns_per(t0, t1, n), Ns_per(p0, p1, n));
-  state.counters["expiries_per_s"] = benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsRate);
+  state.counters["expiries_per_s"] =
+      benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsRate);
   Timer_delete(bench_timer);
   Loop_reset();
   Set_task_procedure(ROW_REFR, saved);
@@ -153,7 +152,8 @@ void BM_virtual_day_of_second_timers(benchmark::State& state) {
     Timer_delete(bench_timer);
   }
   state.counters["passes_per_day"] = static_cast<double>(passes);
-  state.counters["days_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["days_per_s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   Loop_reset();
   Set_task_procedure(ROW_REFR, saved);
 }

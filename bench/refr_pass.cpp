@@ -23,89 +23,80 @@
 
 namespace {
 
-intptr_t Main_window(host_wnd wnd, uint32_t msg, uintptr_t wparam, intptr_t)
-{
-    if (msg == HM_CREATE)
-        Timer_init_slots(wnd);
-    if (msg == HM_TIMER)
-        Timer_expiry_handler(static_cast<int>(wparam));
-    return 0;
+intptr_t Main_window(host_wnd wnd, uint32_t msg, uintptr_t wparam, intptr_t) {
+  if (msg == HM_CREATE) Timer_init_slots(wnd);
+  if (msg == HM_TIMER) Timer_expiry_handler(static_cast<int>(wparam));
+  return 0;
 }
 
-void Configure_full_rack(int algo, int circ, int cond)
-{
-    static bool host_ready = false;
-    if (!host_ready) {
-        Clock_use_virtual(true, 1238335507);
-        Loop_reset();
-        Log_capture(true);
-        Window_create(Main_window);
-        host_ready = true;
+void Configure_full_rack(int algo, int circ, int cond) {
+  static bool host_ready = false;
+  if (!host_ready) {
+    Clock_use_virtual(true, 1238335507);
+    Loop_reset();
+    Log_capture(true);
+    Window_create(Main_window);
+    host_ready = true;
+  }
+  Tasking_reset();
+  iPcMon = 0;
+  Db_startup_reset();
+  Db_startup();
+  Set_task_procedure(ROW_REFR, Refr_task);
+  Db_putval(1, refr_num_of_racks);
+  Db_putval(1, refr_rack_exists, 1);
+  Db_putval(5, refr_num_of_sctn_grps_per_rack, 1);
+  for (int g = 1; g <= 5; g++) {
+    Db_putval(g, refr_sctn_grp_index, 1, g);
+    Db_putval(9, rfcp_num_of_comp, g);
+    Db_putval(40, rfct_num_of_circuits, g);
+    for (int c = 1; c <= 40; c++) {
+      Db_putval(0, rfct_type, g, c);
+      Db_putval(1, rfct_antisweat_enable, g, c);
     }
-    Tasking_reset();
-    iPcMon = 0;
-    Db_startup_reset();
-    Db_startup();
-    Set_task_procedure(ROW_REFR, Refr_task);
-    Db_putval(1, refr_num_of_racks);
-    Db_putval(1, refr_rack_exists, 1);
-    Db_putval(5, refr_num_of_sctn_grps_per_rack, 1);
-    for (int g = 1; g <= 5; g++) {
-        Db_putval(g, refr_sctn_grp_index, 1, g);
-        Db_putval(9, rfcp_num_of_comp, g);
-        Db_putval(40, rfct_num_of_circuits, g);
-        for (int c = 1; c <= 40; c++) {
-            Db_putval(0, rfct_type, g, c);
-            Db_putval(1, rfct_antisweat_enable, g, c);
-        }
-        Db_putval(10, rfct_antisweat_cycle, g);
-    }
-    Db_putval(1, rfcd_cond_style, 1);
-    Db_putval(12, rfcd_num_of_fans, 1);
-    Db_putval(1, rfcp_cope_oil_enabled);
-    Db_putval(algo, syst_refr_algo_interval);
-    Db_putval(circ, syst_circ_algo_interval);
-    Db_putval(cond, syst_cond_algo_interval);
-    Db_putval(0, refr_rebuild_patterns);
-    init_message_count = 0;
-    for (int i = 0; i < 2; i++) {
-        msg_buf* m = nullptr;
-        Get_buffer(POOL_TASK, &m);
-        m->kind = MSG_INIT;
-        ajsend(refriid, 3, &m);
-        Run_pending_tasks();
-    }
-    Log_capture_take();
+    Db_putval(10, rfct_antisweat_cycle, g);
+  }
+  Db_putval(1, rfcd_cond_style, 1);
+  Db_putval(12, rfcd_num_of_fans, 1);
+  Db_putval(1, rfcp_cope_oil_enabled);
+  Db_putval(algo, syst_refr_algo_interval);
+  Db_putval(circ, syst_circ_algo_interval);
+  Db_putval(cond, syst_cond_algo_interval);
+  Db_putval(0, refr_rebuild_patterns);
+  init_message_count = 0;
+  for (int i = 0; i < 2; i++) {
+    msg_buf* m = nullptr;
+    Get_buffer(POOL_TASK, &m);
+    m->kind = MSG_INIT;
+    ajsend(refriid, 3, &m);
+    Run_pending_tasks();
+  }
+  Log_capture_take();
 }
 
-void BM_refr_pass_defaults(benchmark::State& st)
-{
-    Configure_full_rack(5, 15, 1);
-    for (auto _ : st)
-        Refr_cycle();
+void BM_refr_pass_defaults(benchmark::State& st) {
+  Configure_full_rack(5, 15, 1);
+  for (auto _ : st) Refr_cycle();
 }
 BENCHMARK(BM_refr_pass_defaults)->Unit(benchmark::kMicrosecond);
 
-void BM_refr_pass_all_subcycles(benchmark::State& st)
-{
-    Configure_full_rack(1, 1, 1);
-    for (auto _ : st)
-        Refr_cycle();
+void BM_refr_pass_all_subcycles(benchmark::State& st) {
+  Configure_full_rack(1, 1, 1);
+  for (auto _ : st) Refr_cycle();
 }
 BENCHMARK(BM_refr_pass_all_subcycles)->Unit(benchmark::kMicrosecond);
 
-void BM_refr_hour(benchmark::State& st)
-{
-    Configure_full_rack(5, 15, 1);
-    double unit_s = 0, wall_s = 0;
-    for (auto _ : st) {
-        auto t0 = std::chrono::steady_clock::now();
-        Run_message_loop_for(3600 * 1000);
-        auto t1 = std::chrono::steady_clock::now();
-        unit_s += 3600;
-        wall_s += std::chrono::duration<double>(t1 - t0).count();
-    }
-    st.counters["unit_per_wall"] = wall_s > 0 ? unit_s / wall_s : 0;
+void BM_refr_hour(benchmark::State& st) {
+  Configure_full_rack(5, 15, 1);
+  double unit_s = 0, wall_s = 0;
+  for (auto _ : st) {
+    auto t0 = std::chrono::steady_clock::now();
+    Run_message_loop_for(3600 * 1000);
+    auto t1 = std::chrono::steady_clock::now();
+    unit_s += 3600;
+    wall_s += std::chrono::duration<double>(t1 - t0).count();
+  }
+  st.counters["unit_per_wall"] = wall_s > 0 ? unit_s / wall_s : 0;
 }
 BENCHMARK(BM_refr_hour)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -5,28 +5,28 @@
 #pragma once
 #include <cstdint>
 
-constexpr int PATTERN_MAX_STEPS = 16;     // mask width
-constexpr int PATTERN_MAX_COUNT = 80;     // patterns kept per set
-constexpr int PATTERN_SPEED_SLOTS = 16;   // patterns whose inverter speeds are stored
+constexpr int PATTERN_MAX_STEPS = 16;    // mask width
+constexpr int PATTERN_MAX_COUNT = 80;    // patterns kept per set
+constexpr int PATTERN_SPEED_SLOTS = 16;  // patterns whose inverter speeds are stored
 constexpr int PATTERN_MAX_COMP = 9;
 
 // Generator working state: the step capacities of the group being built.
 struct pattern_gen {
-    float step[PATTERN_MAX_STEPS];
-    uint8_t unld[PATTERN_MAX_COMP + 1];   // unloaders per compressor 1..9
-    int ncomp;
-    int n;             // steps
-    bool sequential;   // all steps exactly equal: patterns 0, 1, 3, 7, ...
+  float step[PATTERN_MAX_STEPS];
+  uint8_t unld[PATTERN_MAX_COMP + 1];  // unloaders per compressor 1..9
+  int ncomp;
+  int n;            // steps
+  bool sequential;  // all steps exactly equal: patterns 0, 1, 3, 7, ...
 };
 extern pattern_gen pgen;
 
 // One generated set.
 struct pattern_set {
-    int count;
-    uint16_t mask[PATTERN_MAX_COUNT];
-    float capacity[PATTERN_MAX_COUNT];    // inverter steps at maximum speed
-    float startup[PATTERN_MAX_COUNT];     // inverter start-up speed, %
-    float downstart[PATTERN_MAX_COUNT];   // inverter down-start speed, %
+  int count;
+  uint16_t mask[PATTERN_MAX_COUNT];
+  float capacity[PATTERN_MAX_COUNT];   // inverter steps at maximum speed
+  float startup[PATTERN_MAX_COUNT];    // inverter start-up speed, %
+  float downstart[PATTERN_MAX_COUNT];  // inverter down-start speed, %
 };
 
 // Status of Pattern_set_build.
@@ -43,8 +43,7 @@ float Pattern_capacity(uint16_t mask);
 bool Pattern_is_valid(uint16_t mask);
 // Builds a set from pgen. *bytes receives the size of the buffer that could
 // not be taken on failure. Scales the inverter's steps in pgen when inverter.
-int Pattern_set_build(pattern_set* out, int inverter, float min_speed, float max_speed,
-                      int* bytes);
+int Pattern_set_build(pattern_set* out, int inverter, float min_speed, float max_speed, int* bytes);
 
 // Parts of the build, on caller buffers (list entries 0..count-1).
 int Enumerate_patterns(uint16_t* list, float* cap, int inverter);

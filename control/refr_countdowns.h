@@ -19,13 +19,22 @@ constexpr int CD_LEAK_DETECTORS = 16;
 
 // Pass countdowns.
 enum : int {
-    CD_CIRCUIT_CYCLE, CD_CASE_LIGHT_PERIOD, CD_GROUP_CYCLE, CD_COND_CYCLE, CD_OIL_CYCLE,
-    CD_BDCAST_CYCLE, CD_PASS_COUNT
+  CD_CIRCUIT_CYCLE,
+  CD_CASE_LIGHT_PERIOD,
+  CD_GROUP_CYCLE,
+  CD_COND_CYCLE,
+  CD_OIL_CYCLE,
+  CD_BDCAST_CYCLE,
+  CD_PASS_COUNT
 };
 // Per group.
 enum : int {
-    CD_SG_FLOAT_MOD, CD_SG_FLOAT_DELAY, CD_SG_START_DELAY, CD_SG_RECLAIM_DELAY, CD_SG_STEP_DELAY,
-    CD_SG_COUNT
+  CD_SG_FLOAT_MOD,
+  CD_SG_FLOAT_DELAY,
+  CD_SG_START_DELAY,
+  CD_SG_RECLAIM_DELAY,
+  CD_SG_STEP_DELAY,
+  CD_SG_COUNT
 };
 constexpr int CD_RK_COUNT = 8;
 constexpr int CD_CP_COUNT = 10;
@@ -34,31 +43,31 @@ constexpr int CD_CT_COUNT = 11;
 constexpr int CD_CT_ANTISWEAT = 0;
 
 struct refr_countdowns {
-    uint16_t pass[CD_PASS_COUNT];
+  uint16_t pass[CD_PASS_COUNT];
+  struct {
+    uint16_t t[CD_RK_COUNT];
+    int32_t alarm_override;
+    uint16_t fan[CD_FAN_SLOTS][2];
+    uint16_t pump[CD_PUMPS];
+  } rack[CD_RACKS + 1];
+  struct {
+    uint16_t t[CD_SG_COUNT];
     struct {
-        uint16_t t[CD_RK_COUNT];
-        int32_t alarm_override;
-        uint16_t fan[CD_FAN_SLOTS][2];
-        uint16_t pump[CD_PUMPS];
-    } rack[CD_RACKS + 1];
+      uint16_t t[CD_CP_COUNT];
+    } comp[CD_COMPS + 1];
     struct {
-        uint16_t t[CD_SG_COUNT];
-        struct {
-            uint16_t t[CD_CP_COUNT];
-        } comp[CD_COMPS + 1];
-        struct {
-            uint16_t t[CD_CT_COUNT];
-            int32_t case_override[CD_CASES + 1];
-        } circ[CD_CIRCUITS + 1];
-    } group[CD_GROUPS + 1];
-    struct {
-        uint16_t t;
-        uint16_t valve[CD_SUBC_VALVES][2];
-        uint16_t stage[CD_SUBC_STAGES];
-    } subc[CD_SUBCOOLERS + 1];
-    struct {
-        uint16_t t[4];   // relay on, relay off, shunt on, shunt off
-    } leak[CD_LEAK_DETECTORS + 1];
+      uint16_t t[CD_CT_COUNT];
+      int32_t case_override[CD_CASES + 1];
+    } circ[CD_CIRCUITS + 1];
+  } group[CD_GROUPS + 1];
+  struct {
+    uint16_t t;
+    uint16_t valve[CD_SUBC_VALVES][2];
+    uint16_t stage[CD_SUBC_STAGES];
+  } subc[CD_SUBCOOLERS + 1];
+  struct {
+    uint16_t t[4];  // relay on, relay off, shunt on, shunt off
+  } leak[CD_LEAK_DETECTORS + 1];
 };
 extern refr_countdowns refr_cd;
 

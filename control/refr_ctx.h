@@ -8,11 +8,11 @@
 #include "Database/dimkinds.h"
 #include "Database/parm_def.h"
 
-extern uint8_t rack;            // 1..5
-extern uint8_t suction_group;   // 1..5, a group number (not a position in the rack)
-extern uint8_t compressor;      // 1..9 of the current group
-extern uint8_t unloader;        // current unloader, 0 for the compressor's own step
-extern uint8_t circuit;         // 1..40 of the current group
+extern uint8_t rack;           // 1..5
+extern uint8_t suction_group;  // 1..5, a group number (not a position in the rack)
+extern uint8_t compressor;     // 1..9 of the current group
+extern uint8_t unloader;       // current unloader, 0 for the compressor's own step
+extern uint8_t circuit;        // 1..40 of the current group
 extern int32_t dims[NUM_DIM_KINDS];
 
 // 1 while group g (1..5) stages on its alternate pattern set.

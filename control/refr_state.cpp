@@ -26,18 +26,17 @@ uint8_t shutdown_circuit[6][41];
 uint8_t open_valve[6][41][16];
 uint8_t last_key_state[200];
 
-void Suction_ctl_defaults(suction_ctl* s)
-{
-    *s = suction_ctl{};
-    s->interval = 1;
-    s->up_index = 25;
-    s->chosen_index = 1;
-    s->zone_width = 2.0f;
-    s->plus_extension = 1.0f;
-    s->minus_extension = 1.0f;
-    s->plus_seconds = 20;
-    s->minus_seconds = 20;
-    s->fast_plus_seconds = 10;
-    s->fast_minus_seconds = 10;
-    s->slope = 1;
+void Suction_ctl_defaults(suction_ctl* s) {
+  *s = suction_ctl{};
+  s->interval = 1;
+  s->up_index = 25;
+  s->chosen_index = 1;
+  s->zone_width = 2.0f;
+  s->plus_extension = 1.0f;
+  s->minus_extension = 1.0f;
+  s->plus_seconds = 20;
+  s->minus_seconds = 20;
+  s->fast_plus_seconds = 10;
+  s->fast_minus_seconds = 10;
+  s->slope = 1;
 }

@@ -11,60 +11,56 @@ uint8_t init_message_count = 0;
 
 namespace {
 
-void Start_step()
-{
-    switch (init_message_count) {
+void Start_step() {
+  switch (init_message_count) {
     case 0:
-        Timer_create(&refrigeration_timer, 0, Refr_timer_callback);
-        Refr_reset_outputs();
-        if (Db_getval(refr_rebuild_patterns) == 100) {
-            Build_patterns();
-            Gl_putval(0xFF, refr_rebuild_patterns);
-        }
-        init_message_count = 1;
-        break;
+      Timer_create(&refrigeration_timer, 0, Refr_timer_callback);
+      Refr_reset_outputs();
+      if (Db_getval(refr_rebuild_patterns) == 100) {
+        Build_patterns();
+        Gl_putval(0xFF, refr_rebuild_patterns);
+      }
+      init_message_count = 1;
+      break;
     case 1:
-        Refr_init_control();
-        init_message_count = 2;
-        break;
+      Refr_init_control();
+      init_message_count = 2;
+      break;
     case 2:
-        Timer_start(refrigeration_timer, 0);
-        init_message_count = 3;
-        break;
+      Timer_start(refrigeration_timer, 0);
+      init_message_count = 3;
+      break;
     default:
-        Refr_reset_outputs();
-        Refr_init_control();
-        init_message_count = 2;
-        break;
-    }
+      Refr_reset_outputs();
+      Refr_init_control();
+      init_message_count = 2;
+      break;
+  }
 }
 
 }  // namespace
 
-void Refr_task(msg_buf* msg)
-{
-    Note_task_run(REFR_TASK_ID);
-    if (msg->kind == MSG_TIMER) {
-        if (Db_getval(refr_num_of_racks) > 0)
-            Refr_cycle();
-        Timer_start(refrigeration_timer, REFR_PERIOD_TICKS);
-    } else if (msg->kind == MSG_INIT) {
-        Start_step();
-    }
-    Free_buffer(msg, REFR_TASK_ID);
+void Refr_task(msg_buf* msg) {
+  Note_task_run(REFR_TASK_ID);
+  if (msg->kind == MSG_TIMER) {
+    if (Db_getval(refr_num_of_racks) > 0) Refr_cycle();
+    Timer_start(refrigeration_timer, REFR_PERIOD_TICKS);
+  } else if (msg->kind == MSG_INIT) {
+    Start_step();
+  }
+  Free_buffer(msg, REFR_TASK_ID);
 }
 
-void Refr_timer_callback(int timer_id)
-{
-    if (Get_buffer(POOL_TIMER, &refrig_timer_pointer) != 1) {
-        Timer_start(refrigeration_timer, 1);
-        return;
-    }
-    Count_timer_message(refrig_timer_pointer, REFR_TASK_ID);
-    refrig_timer_pointer->kind = MSG_TIMER;
-    refrig_timer_pointer->fc = static_cast<uint16_t>(timer_id);
-    refrig_timer_pointer->sndr = 0;
-    ajsend(refriid, 3, &refrig_timer_pointer);
+void Refr_timer_callback(int timer_id) {
+  if (Get_buffer(POOL_TIMER, &refrig_timer_pointer) != 1) {
+    Timer_start(refrigeration_timer, 1);
+    return;
+  }
+  Count_timer_message(refrig_timer_pointer, REFR_TASK_ID);
+  refrig_timer_pointer->kind = MSG_TIMER;
+  refrig_timer_pointer->fc = static_cast<uint16_t>(timer_id);
+  refrig_timer_pointer->sndr = 0;
+  ajsend(refriid, 3, &refrig_timer_pointer);
 }
 
 void Refr_install_task() { Set_task_procedure(ROW_REFR, Refr_task); }

@@ -7,11 +7,11 @@
 struct msg_buf;
 
 constexpr int REFR_TASK_ID = 205;
-constexpr int REFR_PERIOD_TICKS = 10;   // 1 s
+constexpr int REFR_PERIOD_TICKS = 10;  // 1 s
 
 extern int refrigeration_timer;
 extern msg_buf* refrig_timer_pointer;
-extern uint8_t init_message_count;      // start-up state 0..3
+extern uint8_t init_message_count;  // start-up state 0..3
 
 void Refr_task(msg_buf* msg);
 void Refr_timer_callback(int timer_id);

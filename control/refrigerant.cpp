@@ -51,75 +51,60 @@ const refrigerant_coef refrigerant_table[NUM_REFRIGERANTS] = {
 };
 
 const char* const refrigerant_names[NUM_REFRIGERANTS] = {
-    "R12",   "R13",   "R13b1", "R22",   "R23",   "R32",   "R114",  "R123",
-    "R125",  "R134A", "R142b", "R152a", "R170",  "R227",  "R290",  "R401A",
-    "R401B", "R402A", "R402B", "R403B", "R404A", "R407A", "R407B", "R407C",
-    "R408A", "R409A", "R410A", "R413A", "R417A", "R422D", "R500",  "R502",
-    "R503",  "R507",  "R600",  "R600a", "R717",  "R744",  "R1270",
+    "R12",   "R13",   "R13b1", "R22",   "R23",   "R32",   "R114",  "R123",  "R125",  "R134A",
+    "R142b", "R152a", "R170",  "R227",  "R290",  "R401A", "R401B", "R402A", "R402B", "R403B",
+    "R404A", "R407A", "R407B", "R407C", "R408A", "R409A", "R410A", "R413A", "R417A", "R422D",
+    "R500",  "R502",  "R503",  "R507",  "R600",  "R600a", "R717",  "R744",  "R1270",
 };
 
 namespace {
 
 // The database keeps refr_refrigerant within the table, but a stray index
 // must not read past it: fall back to the default refrigerant, and say so once.
-const refrigerant_coef& Row(int r)
-{
-    if (r >= 0 && r < NUM_REFRIGERANTS)
-        return refrigerant_table[r];
-    static bool told = false;
-    if (!told) {
-        told = true;
-        Log_printf("Refrigerant index %d out of range, using R22\n", r);
-    }
-    return refrigerant_table[REFR_R22];
+const refrigerant_coef& Row(int r) {
+  if (r >= 0 && r < NUM_REFRIGERANTS) return refrigerant_table[r];
+  static bool told = false;
+  if (!told) {
+    told = true;
+    Log_printf("Refrigerant index %d out of range, using R22\n", r);
+  }
+  return refrigerant_table[REFR_R22];
 }
 
 }  // namespace
 
-float Sat_temp_c(int r, float p)
-{
-    const refrigerant_coef& k = Row(r);
-    if (p > 500.0f) {
-        out_of_range_pres++;
-    } else if (p < 0.1f) {
-        out_of_range_pres++;
-        p = 0.1f;
-    }
-    return k.b / (std::log(p) - k.a) - k.c;
+float Sat_temp_c(int r, float p) {
+  const refrigerant_coef& k = Row(r);
+  if (p > 500.0f) {
+    out_of_range_pres++;
+  } else if (p < 0.1f) {
+    out_of_range_pres++;
+    p = 0.1f;
+  }
+  return k.b / (std::log(p) - k.a) - k.c;
 }
 
-float Sat_press_bar(int r, float t)
-{
-    const refrigerant_coef& k = Row(r);
-    if (t > 60.0f || t < -60.0f)
-        out_of_range_temp++;
-    return std::exp(k.a + k.b / (t + k.c));
+float Sat_press_bar(int r, float t) {
+  const refrigerant_coef& k = Row(r);
+  if (t > 60.0f || t < -60.0f) out_of_range_temp++;
+  return std::exp(k.a + k.b / (t + k.c));
 }
 
-float Sat_temp_from_psig(int r, float psig)
-{
-    float t = C_to_f(Sat_temp_c(r, Psig_to_bar_abs(psig)));
-    if (r == REFR_R401A && t > 60.0f)
-        t -= 10.0f;
-    return t;
+float Sat_temp_from_psig(int r, float psig) {
+  float t = C_to_f(Sat_temp_c(r, Psig_to_bar_abs(psig)));
+  if (r == REFR_R401A && t > 60.0f) t -= 10.0f;
+  return t;
 }
 
-float Sat_psig_from_temp(int r, float t)
-{
-    if (r == REFR_R401A && t > 50.0f)
-        t += 10.0f;
-    return Bar_abs_to_psig(Sat_press_bar(r, F_to_c(t)));
+float Sat_psig_from_temp(int r, float t) {
+  if (r == REFR_R401A && t > 50.0f) t += 10.0f;
+  return Bar_abs_to_psig(Sat_press_bar(r, F_to_c(t)));
 }
 
-float Sat_psia_from_temp(int r, float t)
-{
-    return Bar_to_psi(Sat_press_bar(r, F_to_c(t)));
-}
+float Sat_psia_from_temp(int r, float t) { return Bar_to_psi(Sat_press_bar(r, F_to_c(t))); }
 
-float Sat_temp_from_psig_to(float* out, int r, float psig)
-{
-    float t = Sat_temp_from_psig(r, psig);
-    if (out)
-        *out = t;
-    return t;
+float Sat_temp_from_psig_to(float* out, int r, float psig) {
+  float t = Sat_temp_from_psig(r, psig);
+  if (out) *out = t;
+  return t;
 }

@@ -9,7 +9,7 @@ constexpr int REFR_R22 = 3;     // default of refr_refrigerant
 constexpr int REFR_R401A = 15;  // shifted by 10 degrees F in the psig forms
 
 struct refrigerant_coef {
-    float a, b, c;
+  float a, b, c;
 };
 
 extern const refrigerant_coef refrigerant_table[NUM_REFRIGERANTS];
@@ -17,8 +17,8 @@ extern const refrigerant_coef refrigerant_table[NUM_REFRIGERANTS];
 extern const char* const refrigerant_names[NUM_REFRIGERANTS];
 
 // Requests outside the equation's useful range; counted, never refused.
-extern int32_t out_of_range_pres;   // pressure above 500 bar or below 0.1 bar abs
-extern int32_t out_of_range_temp;   // temperature above 60 C or below -60 C
+extern int32_t out_of_range_pres;  // pressure above 500 bar or below 0.1 bar abs
+extern int32_t out_of_range_temp;  // temperature above 60 C or below -60 C
 
 float Sat_temp_c(int r, float p_bar_abs);
 float Sat_press_bar(int r, float t_c);

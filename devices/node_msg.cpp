@@ -18,9 +18,9 @@ struct point_kind {
   uint8_t size;
 };
 constexpr point_kind point_kinds[] = {
-    {NODE_TYPE_ZMX, 165, 3},   // time of day hhmm (u16) and day code (u8)
-    {NODE_TYPE_RT, 165, 3},    // the same for rooftop controllers
-    {NODE_TYPE_RT, 243, 4},    // building hours: open and close hhmm (u16 each)
+    {NODE_TYPE_ZMX, 165, 3},  // time of day hhmm (u16) and day code (u8)
+    {NODE_TYPE_RT, 165, 3},   // the same for rooftop controllers
+    {NODE_TYPE_RT, 243, 4},   // building hours: open and close hhmm (u16 each)
 };
 
 int Point_size(int node_type, int point) {
@@ -37,7 +37,7 @@ bool Send_global(uint16_t receiver, const uint8_t* body, int length, uint16_t se
   msg_buf* msg = nullptr;
   if (!Get_buffer(POOL_TASK, &msg)) return false;
   Msg_data_header(msg, fc, sender, receiver, 23, Msg_flags(LINK_SERIAL, 2));
-  msg->subaddr = 0xFF;   // every controller behind the node
+  msg->subaddr = 0xFF;  // every controller behind the node
   msg->len = static_cast<uint16_t>(length);
   if (length > 0) memcpy(msg->body, body, static_cast<size_t>(length));
   if (node_msg_capture) node_msg_capture(msg);

@@ -20,9 +20,7 @@ namespace {
 
 constexpr int DBIF_TASK = 200;
 
-bool too_few_units() {
-  return Is_role_unit() && Db_raw_get(syst_num_of_connected_units) < 2;
-}
+bool too_few_units() { return Is_role_unit() && Db_raw_get(syst_num_of_connected_units) < 2; }
 
 void put16(uint8_t* p, int32_t v) {
   const uint16_t w = static_cast<uint16_t>(v);
@@ -92,7 +90,7 @@ void Queue_glput(const void* val, int32_t pidx, int count, int32_t i1, int32_t i
     }
   }
   e[2] = static_cast<uint8_t>(type << 4 | count);
-  if (n > GP_BUF_SIZE) return;   // an entry that cannot fit any message is dropped
+  if (n > GP_BUF_SIZE) return;  // an entry that cannot fit any message is dropped
   Db_lock();
   if (gp_len + n > GP_BUF_SIZE) Send_glput();
   std::memcpy(gp_buf + gp_len, e, n);

@@ -70,7 +70,7 @@ int Log_printf(const char* fmt, ...) {
     text = va_arg(ap, const char*);
     if (!text) text = "";
   } else if (strchr(fmt, '%')) {
-    vsnprintf(line, sizeof line, fmt, ap);   // longer lines are cut
+    vsnprintf(line, sizeof line, fmt, ap);  // longer lines are cut
     text = line;
   }
   va_end(ap);

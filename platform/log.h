@@ -15,7 +15,7 @@ int Pc_vprintf(const char* fmt, va_list ap);
 
 // Where the output goes. Standard output is off unless headless asks for it.
 void Log_set_stdout(bool on);
-bool Log_open_file(const char* path);   // append; false when it cannot be opened
+bool Log_open_file(const char* path);  // append; false when it cannot be opened
 void Log_close_file();
 
 // Tests and scripts: everything written since the last Log_capture_take().

@@ -21,11 +21,11 @@ struct timer_rec {
   host_wnd wnd;
   uintptr_t id;
   uint32_t period;
-  uint32_t due;     // tick-count time of the next expiry
-  uint64_t seq;     // set order: ties between equally due timers go first-set first
+  uint32_t due;  // tick-count time of the next expiry
+  uint64_t seq;  // set order: ties between equally due timers go first-set first
 };
 
-std::vector<window_rec> windows;   // handle = index + 1
+std::vector<window_rec> windows;  // handle = index + 1
 std::deque<host_msg> posted;
 std::vector<timer_rec> timers;
 uint64_t timer_seq = 0;
@@ -260,7 +260,7 @@ intptr_t Dispatch_message(const host_msg* msg) {
 
 bool Pump_messages() {
   host_msg m;
-  if (idle_wait) idle_wait(0);   // let outside sources post what they have
+  if (idle_wait) idle_wait(0);  // let outside sources post what they have
   while (!quit_requested) {
     int r = Take_ready(&m, Tick_count_ms());
     if (r != GM_MESSAGE) break;

@@ -8,7 +8,7 @@
 #pragma once
 #include <cstdint>
 
-typedef uint32_t host_wnd;   // 0 = no window; handles are never reused
+typedef uint32_t host_wnd;  // 0 = no window; handles are never reused
 
 // Message numbers of the host (the values of the classic window system, so
 // code written against it reads naturally).
@@ -30,9 +30,9 @@ enum : uint32_t {
 };
 
 struct host_msg {
-  host_wnd wnd;       // 0 for a message to the thread (quit, application)
+  host_wnd wnd;  // 0 for a message to the thread (quit, application)
   uint32_t msg;
-  uintptr_t wparam;   // timer id for HM_TIMER
+  uintptr_t wparam;  // timer id for HM_TIMER
   intptr_t lparam;
 };
 
@@ -78,10 +78,10 @@ int Modal_depth();
 
 // Results of Get_message.
 enum : int {
-  GM_QUIT = 0,       // the quit request (msg->msg is HM_QUIT)
-  GM_MESSAGE = 1,    // a message to dispatch
-  GM_DEADLINE = 2,   // Get_message_until: the deadline came first
-  GM_IDLE = -1,      // nothing is pending and nothing can ever arrive
+  GM_QUIT = 0,      // the quit request (msg->msg is HM_QUIT)
+  GM_MESSAGE = 1,   // a message to dispatch
+  GM_DEADLINE = 2,  // Get_message_until: the deadline came first
+  GM_IDLE = -1,     // nothing is pending and nothing can ever arrive
 };
 
 // Takes the next message, waiting for it. Order: posted messages first, then

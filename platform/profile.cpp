@@ -163,7 +163,8 @@ int Profile_get_int(const char* file, const char* section, const char* key, int 
       n = n * 16u + static_cast<uint32_t>(d);
     }
   } else {
-    for (; isdigit(static_cast<unsigned char>(*p)); p++) n = n * 10u + static_cast<uint32_t>(*p - '0');
+    for (; isdigit(static_cast<unsigned char>(*p)); p++)
+      n = n * 10u + static_cast<uint32_t>(*p - '0');
   }
   // Wraps like the 32-bit reader of the host it stands in for.
   return static_cast<int>(neg ? 0u - n : n);
@@ -184,7 +185,8 @@ int Profile_get_string(const char* file, const char* section, const char* key, c
   return static_cast<int>(n);
 }
 
-bool Profile_write_string(const char* file, const char* section, const char* key, const char* value) {
+bool Profile_write_string(const char* file, const char* section, const char* key,
+                          const char* value) {
   if (!file || !section || !key) return false;
   std::string path = Profile_path(file);
   std::vector<std::string> lines;

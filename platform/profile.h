@@ -24,7 +24,8 @@ int Profile_get_string(const char* file, const char* section, const char* key, c
 // Writes key=value into the section (created at the end of the file when
 // missing); a null value removes the key. Creates the settings directory and
 // the file when needed. False when the file could not be replaced.
-bool Profile_write_string(const char* file, const char* section, const char* key, const char* value);
+bool Profile_write_string(const char* file, const char* section, const char* key,
+                          const char* value);
 bool Profile_write_int(const char* file, const char* section, const char* key, int value);
 
 // The directory bare names resolve to (without a trailing '/'), and the full

@@ -56,7 +56,7 @@ void Fill_search_format(char* out, size_t size, const char* fmt, const int32_t* 
       if (w > 0) put(piece, std::min(static_cast<size_t>(w), sizeof piece - 1));
       p = q + 1;
     } else {
-      put(p++, 1);   // not an integer conversion: the text stays as it is
+      put(p++, 1);  // not an integer conversion: the text stays as it is
     }
   }
   out[o] = '\0';
@@ -65,7 +65,8 @@ void Fill_search_format(char* out, size_t size, const char* fmt, const int32_t* 
 }  // namespace
 
 bool Cmd_GETBP(tok_reader* tok) {
-  static const char syntax[] = "Syntax:  GETBP  node_type  [search_tag_fmt]  [0_to_10_numeric_args..]";
+  static const char syntax[] =
+      "Syntax:  GETBP  node_type  [search_tag_fmt]  [0_to_10_numeric_args..]";
   char word[CMD_WORD_MAX + 1];
   Upper_copy(word, Tok_next(tok), sizeof word);
   uint8_t type = Find_point_type(word);
@@ -99,8 +100,8 @@ bool Cmd_GETBP(tok_reader* tok) {
   // The search goes as a ready text, with no format.
   int res = Db_getbp(temp_buf, type, nullptr, search);
   int32_t tag_pnum = bptype_defs[type].pnum[1];
-  const db_arg args[2] = {db_arg(static_cast<int32_t>(type)), db_arg(reinterpret_cast<const uint8_t*>(search))};
+  const db_arg args[2] = {db_arg(static_cast<int32_t>(type)),
+                          db_arg(reinterpret_cast<const uint8_t*>(search))};
   Db_trace(1, FORM_BYTE, Db_pidx(tag_pnum), res, OP_GETBP, temp_buf, tag_pnum, args, 2, "");
   return true;
 }
-

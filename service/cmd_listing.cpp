@@ -21,8 +21,9 @@ void Print_dict_line(int32_t pidx) {
   }
   int usage = Db_parm_info(4, d.pnum);
   int memory = Db_parm_info(5, d.pnum);
-  Pc_printf("%d %c%c %-30.30s %-5.5s %-5.5s %-5.5s %11d %11d %11d\n", d.pnum, usage > 0 ? usage : ' ',
-            memory > 0 ? memory : ' ', Db_parm_name(pidx), dims[0], dims[1], dims[2], d.min, d.max, d.dflt);
+  Pc_printf("%d %c%c %-30.30s %-5.5s %-5.5s %-5.5s %11d %11d %11d\n", d.pnum,
+            usage > 0 ? usage : ' ', memory > 0 ? memory : ' ', Db_parm_name(pidx), dims[0],
+            dims[1], dims[2], d.min, d.max, d.dflt);
 }
 
 // Dictionary index of the first parameter numbered pnum or above (parm_count

@@ -2,11 +2,11 @@
 // DIMLIST and MON. Console input is untrusted: index lists are bounded, every
 // value buffer is checked against temp_buf before anything is copied into it,
 // and no typed text ever reaches printf-style code as a format.
+#include <strings.h>
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 #include <string>
 #include <vector>
 
@@ -27,8 +27,8 @@ constexpr int MAX_INDEX_SLOTS = 255;
 
 // Point-type names accepted as the first index; "--" types have no map.
 const char* const point_type_names[NUM_BPTYPES] = {
-    "OI", "RO", "SI", "VO", "ZMX", "RT", "EM", "LP", "HV", "CM", "SV", "DM",
-    "CT", "DC", "CH", "CR", "GN", "--", "--", "--", "RCO", "Ctl", "Cal",
+    "OI", "RO", "SI", "VO", "ZMX", "RT", "EM", "LP", "HV",  "CM",  "SV",  "DM",
+    "CT", "DC", "CH", "CR", "GN",  "--", "--", "--", "RCO", "Ctl", "Cal",
 };
 
 bool Is_number_text(const char* t) {
@@ -42,7 +42,7 @@ struct parsed_args {
   int32_t pnum = 0;
   std::vector<db_arg> args;
   bool ok = false;
-  bool saw_equals = false;   // PUT: the "=" token was reached
+  bool saw_equals = false;  // PUT: the "=" token was reached
 };
 
 bool Push(parsed_args* p, db_arg a) {
@@ -96,15 +96,17 @@ parsed_args Parse_param_args(tok_reader* tok, bool is_put, bool until_end) {
     } else if (strcmp(word, "ALL") == 0) {
       if (!Push(&p, db_arg(IDX_ALL))) return p;
     } else if (strcmp(word, "RANGE") == 0) {
-      if (!Push(&p, db_arg(IDX_RANGE)) || !Push_number(&p, Tok_next(tok)) || !Push_number(&p, Tok_next(tok)))
+      if (!Push(&p, db_arg(IDX_RANGE)) || !Push_number(&p, Tok_next(tok)) ||
+          !Push_number(&p, Tok_next(tok)))
         return p;
     } else if (strcmp(word, "DIMLIST") == 0 || strcmp(word, "DIMLIST_OVERRIDE") == 0) {
       bool nth = word[7] != '\0';
-      if (!Push(&p, db_arg(nth ? IDX_CTX_NTH : IDX_CTX)) || !Push(&p, db_arg(static_cast<const int32_t*>(cur_dim))))
+      if (!Push(&p, db_arg(nth ? IDX_CTX_NTH : IDX_CTX)) ||
+          !Push(&p, db_arg(static_cast<const int32_t*>(cur_dim))))
         return p;
       if (nth && !Push_number(&p, Tok_next(tok))) return p;
       if (!is_put) {
-        p.ok = true;   // a context ends the index list of a read
+        p.ok = true;  // a context ends the index list of a read
         return p;
       }
     } else if (first_slot && (strcmp(word, "BPLIST") == 0 || strcmp(word, "BPILIST") == 0)) {
@@ -130,7 +132,8 @@ int32_t Trace_pidx(const parsed_args& p) {
   int32_t first = p.args.empty() ? -1 : p.args[0].v;
   if (p.pnum >= 5 || p.pnum < 0) {
     int32_t pidx = Db_pidx(p.pnum);
-    if (pidx >= 0 && parm_defs[pidx].index_mode == IM_BOARDPOINT && first >= 0 && Db_pidx(first) >= 0)
+    if (pidx >= 0 && parm_defs[pidx].index_mode == IM_BOARDPOINT && first >= 0 &&
+        Db_pidx(first) >= 0)
       return Db_pidx(first);
     return pidx;
   }
@@ -168,7 +171,8 @@ op_form Get_op_of(const char* w) {
   // AGET / CGET: only B, F and I.
   int base = w[0] == 'A' ? OP_AGETB : OP_CGETB;
   switch (w[4]) {
-    case '\0': case 'I': return {base + 2, FORM_INT};
+    case '\0':
+    case 'I': return {base + 2, FORM_INT};
     case 'B': return {base, FORM_BYTE};
     case 'F': return {base + 1, FORM_FLOAT};
     default: return {-1, 0};
@@ -176,11 +180,15 @@ op_form Get_op_of(const char* w) {
 }
 
 op_form Put_op_of(const char* w) {
-  static const struct { const char* word; int op; int form; } singles[] = {
-      {"PUTVAL", OP_PUTVAL, FORM_INT},       {"PUTFVAL", OP_PUTFVAL, FORM_FLOAT},
-      {"FORCEVAL", OP_FORCEVAL, FORM_INT},   {"PUTDEFAULT", OP_PUTDEFAULT, FORM_INT},
-      {"GLPUTVAL", OP_GL_PUTVAL, FORM_INT},  {"GLPUTFVAL", OP_GL_PUTFVAL, FORM_FLOAT},
-      {"QXPUTVAL", OP_QX_PUTVAL, FORM_INT},  {"QXPUTFVAL", OP_QX_PUTFVAL, FORM_FLOAT},
+  static const struct {
+    const char* word;
+    int op;
+    int form;
+  } singles[] = {
+      {"PUTVAL", OP_PUTVAL, FORM_INT},      {"PUTFVAL", OP_PUTFVAL, FORM_FLOAT},
+      {"FORCEVAL", OP_FORCEVAL, FORM_INT},  {"PUTDEFAULT", OP_PUTDEFAULT, FORM_INT},
+      {"GLPUTVAL", OP_GL_PUTVAL, FORM_INT}, {"GLPUTFVAL", OP_GL_PUTFVAL, FORM_FLOAT},
+      {"QXPUTVAL", OP_QX_PUTVAL, FORM_INT}, {"QXPUTFVAL", OP_QX_PUTFVAL, FORM_FLOAT},
   };
   for (const auto& s : singles)
     if (strcmp(w, s.word) == 0) return {s.op, s.form};
@@ -198,14 +206,19 @@ op_form Put_op_of(const char* w) {
   return f < 0 ? op_form{-1, 0} : op_form{base + f, f};
 }
 
-bool Single_op(int op) { return op >= 0 && op < NUM_DB_OPS && (db_op_defs[op].flags1 & OPF_SINGLE); }
+bool Single_op(int op) {
+  return op >= 0 && op < NUM_DB_OPS && (db_op_defs[op].flags1 & OPF_SINGLE);
+}
 
 // Bytes one value of a form takes in the value buffer.
 int Form_width(int form, int32_t pidx) {
   switch (form) {
-    case FORM_BYTE: case FORM_RAW: return 1;
-    case FORM_WORD: case FORM_SWORD: return 2;
-    case FORM_FLOAT: case FORM_INT: return 4;
+    case FORM_BYTE:
+    case FORM_RAW: return 1;
+    case FORM_WORD:
+    case FORM_SWORD: return 2;
+    case FORM_FLOAT:
+    case FORM_INT: return 4;
     case FORM_TEXT: return pidx >= 0 ? parm_defs[pidx].esize : 1;
     default: return 4;
   }
@@ -222,7 +235,8 @@ bool Too_big(int64_t bytes) {
 // Stores one parsed value in the form's width; counts a precision loss.
 void Store_value(uint8_t* at, int form, double v, int* lost) {
   switch (form) {
-    case FORM_BYTE: case FORM_RAW: {
+    case FORM_BYTE:
+    case FORM_RAW: {
       auto i = static_cast<int32_t>(v);
       auto b = static_cast<uint8_t>(i);
       if (b != i) ++*lost;
@@ -271,7 +285,8 @@ bool Fill_numeric_values(const char* rest, int form, int32_t n, int* lost, const
     if (i > b) tokens.push_back(text.substr(b, i - b));
   }
   if (tokens.empty()) {
-    Msg_box(console_owner, MB_OK | MB_ICONERROR, "No numeric input(s) specified:  nothing written.");
+    Msg_box(console_owner, MB_OK | MB_ICONERROR,
+            "No numeric input(s) specified:  nothing written.");
     return false;
   }
   int width = Form_width(form, -1);
@@ -280,7 +295,8 @@ bool Fill_numeric_values(const char* rest, int form, int32_t n, int* lost, const
     if (static_cast<size_t>(k) < tokens.size()) {
       bool bad;
       const char* t = tokens[static_cast<size_t>(k)].c_str();
-      last = form == FORM_FLOAT ? static_cast<double>(Parse_real_token(t, &bad)) : Parse_int_token(t, &bad);
+      last = form == FORM_FLOAT ? static_cast<double>(Parse_real_token(t, &bad))
+                                : Parse_int_token(t, &bad);
       if (bad) {
         Msg_box(console_owner, MB_OK | MB_ICONERROR, "Invalid %s value:  %s (nothing written).",
                 form == FORM_FLOAT ? "float" : "integer", t);
@@ -293,7 +309,8 @@ bool Fill_numeric_values(const char* rest, int form, int32_t n, int* lost, const
       Store_value(temp_buf + k * width, form, last, &ignored);
     }
   }
-  if (tokens.size() > static_cast<size_t>(n)) *warning = "Input list too long:  extra value(s) ignored.";
+  if (tokens.size() > static_cast<size_t>(n))
+    *warning = "Input list too long:  extra value(s) ignored.";
   return true;
 }
 
@@ -313,9 +330,11 @@ bool Fill_text_values(const char* rest, int esize, int32_t n, const char** warni
     p = sep + 2;
     if (*p == ' ') p++;
   }
-  if (strings.size() > static_cast<size_t>(n)) *warning = "Input list too long:  extra string(s) ignored.";
+  if (strings.size() > static_cast<size_t>(n))
+    *warning = "Input list too long:  extra string(s) ignored.";
   for (int32_t k = 0; k < n; k++) {
-    const std::string& s = strings[static_cast<size_t>(k) < strings.size() ? static_cast<size_t>(k) : strings.size() - 1];
+    const std::string& s = strings[static_cast<size_t>(k) < strings.size() ? static_cast<size_t>(k)
+                                                                           : strings.size() - 1];
     uint8_t* at = temp_buf + static_cast<size_t>(k) * static_cast<size_t>(esize);
     memset(at, 0, static_cast<size_t>(esize));
     size_t len = esize > 0 ? std::min(s.size(), static_cast<size_t>(esize - 1)) : 0;
@@ -356,13 +375,15 @@ bool Cmd_GET_family(tok_reader* tok) {
   op_form of = Get_op_of(cmd_word);
   if (of.op < 0) {
     Msg_box(console_owner, MB_OK | MB_ICONERROR,
-            "Syntax:  [A|C]GET[B|W|F|T|I|S|A]  param_num  dimension_info..         or   GET[F]VAL           "
+            "Syntax:  [A|C]GET[B|W|F|T|I|S|A]  param_num  dimension_info..         or   GET[F]VAL  "
+            "         "
             "param_num  dimension_info..\n");
     return false;
   }
   parsed_args p = Parse_param_args(tok, false, true);
   if (!p.ok) {
-    Msg_box(console_owner, MB_OK | MB_ICONERROR, "Syntax:  %s  param_num  dimension_info..", cmd_word);
+    Msg_box(console_owner, MB_OK | MB_ICONERROR, "Syntax:  %s  param_num  dimension_info..",
+            cmd_word);
     return false;
   }
   const db_arg* args = p.args.data();
@@ -372,7 +393,8 @@ bool Cmd_GET_family(tok_reader* tok) {
   int64_t bytes = Db_getlen_v(of.form, p.pnum, args, nargs);
   db_res r;
   if (Db_resolve(&r, p.pnum, args, nargs) == DB_AOK) {
-    int64_t w = (of.form == FORM_TEXT || of.form == FORM_RAW) ? parm_defs[r.pidx].esize : Form_width(of.form, -1);
+    int64_t w = (of.form == FORM_TEXT || of.form == FORM_RAW) ? parm_defs[r.pidx].esize
+                                                              : Form_width(of.form, -1);
     int64_t n = Single_op(of.op) ? 1 : r.count;
     bytes = std::max(bytes, n * std::max<int64_t>(w, 1));
   }
@@ -403,10 +425,11 @@ bool Cmd_PUT_family(tok_reader* tok) {
   parsed_args p = Parse_param_args(tok, true, is_default);
   if (!p.ok) {
     if (is_default)
-      Msg_box(console_owner, MB_OK | MB_ICONERROR, "Syntax:  %s  param_num  dimension_info..", cmd_word);
+      Msg_box(console_owner, MB_OK | MB_ICONERROR, "Syntax:  %s  param_num  dimension_info..",
+              cmd_word);
     else
-      Msg_box(console_owner, MB_OK | MB_ICONERROR, "Syntax:  %s  param_num  dimension_info.. = value%s",
-              cmd_word, single ? "" : "(s)");
+      Msg_box(console_owner, MB_OK | MB_ICONERROR,
+              "Syntax:  %s  param_num  dimension_info.. = value%s", cmd_word, single ? "" : "(s)");
     return false;
   }
   const db_arg* args = p.args.data();
@@ -431,23 +454,26 @@ bool Cmd_PUT_family(tok_reader* tok) {
   if (exists && !is_default) {
     // The text after "=" as typed (the token began with it).
     const char* rest = Tok_rest_of_line(tok) + 1;
-    bool ok = of.form == FORM_TEXT ? Fill_text_values(rest, width, static_cast<int32_t>(n), &warning)
-                                   : Fill_numeric_values(rest, of.form, static_cast<int32_t>(n), &lost, &warning);
+    bool ok = of.form == FORM_TEXT
+                  ? Fill_text_values(rest, width, static_cast<int32_t>(n), &warning)
+                  : Fill_numeric_values(rest, of.form, static_cast<int32_t>(n), &lost, &warning);
     if (!ok) return false;
   }
 
   int res;
   if (is_default) {
     res = Db_putdefault_v(p.pnum, args, nargs);
-    if (pidx >= 0 && !Too_big(n * 4)) Db_fill_default(temp_buf, 0, pidx, static_cast<int32_t>(n), FORM_INT);
+    if (pidx >= 0 && !Too_big(n * 4))
+      Db_fill_default(temp_buf, 0, pidx, static_cast<int32_t>(n), FORM_INT);
   } else {
     res = Db_put_engine(of.op, of.form, temp_buf, p.pnum, args, nargs);
   }
   Db_trace(1, of.form, Trace_pidx(p), res, of.op, temp_buf, p.pnum, args, nargs, "");
   if (res == DB_AOK) {
     if (warning) Msg_box(console_owner, MB_OK | MB_ICONWARNING, "%s", warning);
-    if (lost) Msg_box(console_owner, MB_OK | MB_ICONWARNING,
-                      "%d value(s) lost precision due to data-type conversion.", lost);
+    if (lost)
+      Msg_box(console_owner, MB_OK | MB_ICONWARNING,
+              "%d value(s) lost precision due to data-type conversion.", lost);
   }
   return true;
 }
@@ -483,7 +509,8 @@ bool Cmd_DIMLIST(tok_reader* tok) {
     bool printed = false;
     for (int k = 0; k < NUM_DIM_KINDS; k++) {
       int len = static_cast<int>(strnlen(dim_defs[k].name, sizeof dim_defs[k].name));
-      if (name[0] && (static_cast<int>(strlen(name)) != len || strncasecmp(name, dim_defs[k].name, len) != 0))
+      if (name[0] &&
+          (static_cast<int>(strlen(name)) != len || strncasecmp(name, dim_defs[k].name, len) != 0))
         continue;
       Pc_printf("%5.*s = %d\n", len, dim_defs[k].name, cur_dim[k]);
       printed = true;
@@ -500,7 +527,8 @@ bool Cmd_DIMLIST(tok_reader* tok) {
   int32_t index = Parse_int_token(Tok_next(tok), &bad);
   if (kind < 0 || bad || index < 1 || index > dim_defs[kind].bound) {
     Msg_box(console_owner, MB_OK | MB_ICONERROR,
-            "Syntax:  DIMLIST  dimension_name  new_dimension_index\n         or   DIMLIST  PRINT  [dimension_name]");
+            "Syntax:  DIMLIST  dimension_name  new_dimension_index\n         or   DIMLIST  PRINT  "
+            "[dimension_name]");
     return false;
   }
   cur_dim[kind] = index;
@@ -520,7 +548,8 @@ bool Cmd_MON(tok_reader* tok) {
     return true;
   }
   if (level < 0 || level > 255) {
-    Msg_box(console_owner, MB_OK | MB_ICONERROR, "Monitor level for parameters must be in range 0-255.");
+    Msg_box(console_owner, MB_OK | MB_ICONERROR,
+            "Monitor level for parameters must be in range 0-255.");
     return true;
   }
   int32_t mon_pnum = Find_pnum_by_name("syst_param_monitor_level");

@@ -8,9 +8,9 @@
 #include "service/console.h"
 #include "service/session.h"
 #include "slib/datetime.h"
-#include "slib/rtim.h"
 #include "slib/ktimer.h"
 #include "slib/router.h"
+#include "slib/rtim.h"
 #include "slib/tasks.h"
 #include "win/host.h"
 #include "win/msgbox.h"
@@ -72,8 +72,8 @@ const char* Weekday_name(int wd) {
 
 void Print_date_lines(uint32_t secs, const date_time& dt) {
   Pc_printf("Seconds since 1970  : %u\n", secs);
-  Pc_printf("mm/dd/ccyy hh:mm:sec: %02d/%02d/%02d%02d %02d:%02d:%02d\n", dt.month, dt.day, dt.century,
-            dt.year, dt.hour, dt.minute, dt.second);
+  Pc_printf("mm/dd/ccyy hh:mm:sec: %02d/%02d/%02d%02d %02d:%02d:%02d\n", dt.month, dt.day,
+            dt.century, dt.year, dt.hour, dt.minute, dt.second);
   Pc_printf("Day of Week         : %s (%d)\n", Weekday_name(dt.weekday), dt.weekday);
 }
 
@@ -130,7 +130,8 @@ bool Cmd_GETTIME(tok_reader* tok) {
     secs = Parse_uint_token(arg, &bad);
     if (bad || Tok_next(tok)[0] != '\0') {
       Msg_box(console_owner, MB_OK | MB_ICONERROR,
-              "Syntax:  GETTIME  [seconds-since-1970]\n   (if seconds not requested, uses current time)");
+              "Syntax:  GETTIME  [seconds-since-1970]\n   (if seconds not requested, uses current "
+              "time)");
       return false;
     }
   }
@@ -186,8 +187,10 @@ bool Cmd_INI(tok_reader* tok) {
   const ini_key keys[] = {
       {"H320", &ini_h320, false, &ini_w320, &ini_h320, "INI w320=%d; INI h320=%d\n"},
       {"H640", &ini_h640, false, &ini_w640, &ini_h640, "INI w640=%d; INI h640=%d\n"},
-      {"TENDRIGHT", &ini_TendRight, true, &ini_TendRight, &ini_TendBottom, "INI TendRight=%d; INI TendBottom=%d\n"},
-      {"TENDBOTTOM", &ini_TendBottom, true, &ini_TendRight, &ini_TendBottom, "INI TendRight=%d; INI TendBottom=%d\n"},
+      {"TENDRIGHT", &ini_TendRight, true, &ini_TendRight, &ini_TendBottom,
+       "INI TendRight=%d; INI TendBottom=%d\n"},
+      {"TENDBOTTOM", &ini_TendBottom, true, &ini_TendRight, &ini_TendBottom,
+       "INI TendRight=%d; INI TendBottom=%d\n"},
       {"W320", &ini_w320, false, &ini_w320, &ini_h320, "INI w320=%d; INI h320=%d\n"},
       {"W640", &ini_w640, false, &ini_w640, &ini_h640, "INI w640=%d; INI h640=%d\n"},
   };

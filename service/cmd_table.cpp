@@ -100,10 +100,11 @@ bool Cmd_HELP(tok_reader*) {
     for (const char* line : e.lines)
       if (line) Pc_printf("%s\n", line);
   }
-  Pc_printf("\nNOTES:\nArrays require an input per byte of the array to be PUT.\n"
-            "If there are less input values on the command line than there are elements\n"
-            "to be filled, the final input value will be replicated the rest of the way.\n"
-            "If there are no input values, nothing will be written (error msg pops up).\n");
+  Pc_printf(
+      "\nNOTES:\nArrays require an input per byte of the array to be PUT.\n"
+      "If there are less input values on the command line than there are elements\n"
+      "to be filled, the final input value will be replicated the rest of the way.\n"
+      "If there are no input values, nothing will be written (error msg pops up).\n");
   Pc_printf("-----------------------------------------------------------------------------\n\n");
   return true;
 }

@@ -10,7 +10,7 @@ enum : uint8_t { ROLE_BOTH = 0, ROLE_QX_ONLY = 1, ROLE_JX_ONLY = 2 };
 typedef bool (*console_cmd_fn)(tok_reader* tok);
 
 struct console_command {
-  const char* word;            // exact word; null for a family matched by `family`
+  const char* word;  // exact word; null for a family matched by `family`
   bool (*family)(const char* word);
   uint8_t role;
   console_cmd_fn run;

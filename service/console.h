@@ -10,7 +10,7 @@
 
 constexpr int CMD_WORD_MAX = 50;
 constexpr int TEMP_BUF_SIZE = 65536;
-constexpr int LISTING_MAX = 10000;   // rendered listings are limited to this many characters
+constexpr int LISTING_MAX = 10000;  // rendered listings are limited to this many characters
 
 extern char cmd_word[CMD_WORD_MAX + 1];
 extern host_wnd console_owner;

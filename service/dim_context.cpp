@@ -1,8 +1,8 @@
 // The console's screen context (see dim_context.h).
 #include "service/dim_context.h"
 
-#include <cstring>
 #include <strings.h>
+#include <cstring>
 
 #include "Database/dict.h"
 

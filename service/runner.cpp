@@ -22,7 +22,8 @@ uint8_t temp_buf[TEMP_BUF_SIZE];
 void Upper_copy(char* out, const char* in, int size) {
   int n = 0;
   if (in)
-    for (; n < size - 1 && in[n]; n++) out[n] = static_cast<char>(toupper(static_cast<unsigned char>(in[n])));
+    for (; n < size - 1 && in[n]; n++)
+      out[n] = static_cast<char>(toupper(static_cast<unsigned char>(in[n])));
   out[n] = '\0';
 }
 

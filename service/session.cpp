@@ -3,8 +3,8 @@
 // so CMDBUF answers the same with or without it.
 #include "service/session.h"
 
-#include <cstring>
 #include <strings.h>
+#include <cstring>
 
 #include "platform/log.h"
 

@@ -5,14 +5,14 @@
 #include <cstdint>
 
 struct date_time {
-    uint8_t second;   // 0..59
-    uint8_t minute;   // 0..59
-    uint8_t hour;     // 0..23
-    uint8_t day;      // 1..31
-    uint8_t month;    // 1..12
-    uint8_t year;     // year % 100
-    uint8_t weekday;  // Monday = 1 .. Sunday = 7
-    uint8_t century;  // 19 or 20
+  uint8_t second;   // 0..59
+  uint8_t minute;   // 0..59
+  uint8_t hour;     // 0..23
+  uint8_t day;      // 1..31
+  uint8_t month;    // 1..12
+  uint8_t year;     // year % 100
+  uint8_t weekday;  // Monday = 1 .. Sunday = 7
+  uint8_t century;  // 19 or 20
 };
 
 // 2099-12-31 23:59:59, the last second a record can hold.
@@ -23,7 +23,7 @@ constexpr int DATE_TEXT_SIZE = 48;
 extern const uint32_t seconds_til_start_of_month[12];
 
 int Check_date(const date_time* dt);
-uint32_t Secs_of_date(const date_time* dt);          // null: now
+uint32_t Secs_of_date(const date_time* dt);  // null: now
 void Date_of_secs(date_time* dt, uint32_t seconds);
 void Get_pc_clock(date_time* dt);
 void Get_date_time(date_time* dt);
@@ -36,7 +36,7 @@ void Date_of_utc_secs(uint32_t seconds, date_time* dt);
 void Format_date_time(char* text, const date_time* dt, int style, int date_format, int time_format);
 int Format_clock(const date_time* dt, int form, char* text);
 
-uint32_t Tick_count();   // host milliseconds / 100
+uint32_t Tick_count();  // host milliseconds / 100
 uint8_t Bcd_to_bin(uint8_t b);
 uint8_t Bin_to_bcd(uint8_t v);
 void Log_text_int(const char* text, int n);
@@ -48,16 +48,16 @@ extern int32_t unit_clock_offset;
 // Values this service reads from neighbours that are wired in at start-up;
 // each one left null falls back as described.
 struct clock_params {
-    uint16_t year;       // syst_current_year, century * 100 + year
-    uint8_t month;       // syst_current_month
-    uint8_t day;         // syst_current_day
-    uint16_t time;       // syst_current_time, hh * 100 + mm
-    uint8_t min_sec;     // syst_current_min_sec
+  uint16_t year;    // syst_current_year, century * 100 + year
+  uint8_t month;    // syst_current_month
+  uint8_t day;      // syst_current_day
+  uint16_t time;    // syst_current_time, hh * 100 + mm
+  uint8_t min_sec;  // syst_current_min_sec
 };
 struct datetime_links {
-    // The clock task's parameters; null: Get_system_date reads the PC clock.
-    bool (*read_clock_params)(clock_params* out);
-    // Unit-local seconds to UTC by zone and daylight-saving rule; null: no shift.
-    uint32_t (*utc_of_local)(uint32_t seconds);
+  // The clock task's parameters; null: Get_system_date reads the PC clock.
+  bool (*read_clock_params)(clock_params* out);
+  // Unit-local seconds to UTC by zone and daylight-saving rule; null: no shift.
+  uint32_t (*utc_of_local)(uint32_t seconds);
 };
 extern datetime_links datetime_link;

@@ -8,26 +8,26 @@
 // The parameters the kernel reads and writes. The database maps each one to
 // its pnum by name (kernel_parm_names).
 enum kernel_parm : int {
-  KP_INFO_POOL_BUFFERS,          // s32 [POOL 5][POOLI 4]
-  KP_INFO_TASK_TASK_BUFFERS,     // s32 [TASK 63][TASKI 5]
-  KP_INFO_TASK_TIMER_BUFFERS,    // s32 [TASK 63][TIMEI 3]
-  KP_INFO_TASK_EXECUTE_TIME,     // s32 [TASK 63][EXECI 2]
-  KP_ERRO_NO_RECEIVER,           // s32 [TASK 63]
-  KP_INFO_TRASHED_MESSAGE,       // u8 [128]
-  KP_INFO_BUFFER_FREE_ERROR,     // s32
-  KP_RESE_LAST_RESET_CAUSE,      // s32
-  KP_INFO_MSG_TRASHED_BY_ROUTER, // s32
-  KP_SYST_BUFSTATS_ENABLE_PC,    // u8
-  KP_SYST_MAX_BUFF_FAIL_TASK,    // s32
-  KP_SYST_MAX_BUFF_FAIL_TIMER,   // s32
-  KP_SYST_MAX_BUFF_FAIL_LON,     // s32
-  KP_SYST_MAX_BUFF_FAIL_ALARM,   // s32
-  KP_ERRO_ENABLE_INTERRUPTS,     // s32 [n]
-  KP_SYST_IO_NETWORK_STATUS,     // u16
-  KP_SYST_QX_VERSION_INFO,       // s32 [10 units][3]
+  KP_INFO_POOL_BUFFERS,           // s32 [POOL 5][POOLI 4]
+  KP_INFO_TASK_TASK_BUFFERS,      // s32 [TASK 63][TASKI 5]
+  KP_INFO_TASK_TIMER_BUFFERS,     // s32 [TASK 63][TIMEI 3]
+  KP_INFO_TASK_EXECUTE_TIME,      // s32 [TASK 63][EXECI 2]
+  KP_ERRO_NO_RECEIVER,            // s32 [TASK 63]
+  KP_INFO_TRASHED_MESSAGE,        // u8 [128]
+  KP_INFO_BUFFER_FREE_ERROR,      // s32
+  KP_RESE_LAST_RESET_CAUSE,       // s32
+  KP_INFO_MSG_TRASHED_BY_ROUTER,  // s32
+  KP_SYST_BUFSTATS_ENABLE_PC,     // u8
+  KP_SYST_MAX_BUFF_FAIL_TASK,     // s32
+  KP_SYST_MAX_BUFF_FAIL_TIMER,    // s32
+  KP_SYST_MAX_BUFF_FAIL_LON,      // s32
+  KP_SYST_MAX_BUFF_FAIL_ALARM,    // s32
+  KP_ERRO_ENABLE_INTERRUPTS,      // s32 [n]
+  KP_SYST_IO_NETWORK_STATUS,      // u16
+  KP_SYST_QX_VERSION_INFO,        // s32 [10 units][3]
   KP_SYST_NUM_OF_CONNECTED_UNITS,
-  KP_SYST_UCONN_INFO,            // [4 connections]
-  KP_SYST_AUTH_LEVEL,            // [4 connections]
+  KP_SYST_UCONN_INFO,  // [4 connections]
+  KP_SYST_AUTH_LEVEL,  // [4 connections]
   KP_COUNT
 };
 extern const char* const kernel_parm_names[KP_COUNT];

@@ -47,7 +47,8 @@ int Timer_slot_start(int id, int32_t n) {
   }
   if (n == 0) return 0;
   int32_t piece = n < MAX_TIMER_PIECE ? n : MAX_TIMER_PIECE;
-  if (!Set_timer(owner_wnd, static_cast<uintptr_t>(id), static_cast<uint32_t>(piece) * 100u)) return 1;
+  if (!Set_timer(owner_wnd, static_cast<uintptr_t>(id), static_cast<uint32_t>(piece) * 100u))
+    return 1;
   s->current = n;
   s->state = n == s->reload ? 3 : 2;
   s->remainder = n > MAX_TIMER_PIECE ? n - MAX_TIMER_PIECE : 0;

@@ -9,14 +9,14 @@
 typedef void (*timer_callback)(int id);
 
 constexpr int NUM_TIMER_SLOTS = 150;
-constexpr int MAX_TIMER_PIECE = 600;   // longest single window-timer period, ticks
+constexpr int MAX_TIMER_PIECE = 600;  // longest single window-timer period, ticks
 
 struct timer_slot {
-  uint8_t state;        // 0 free, 1 stopped, 2 running another period, 3 running the reload period
-  int32_t reload;       // ticks; 0 one-shot
-  int32_t current;      // period last started
-  int32_t remainder;    // ticks still to run after the current window-timer piece
-  uint32_t expiry;      // tick-count ms at which the whole period ends
+  uint8_t state;      // 0 free, 1 stopped, 2 running another period, 3 running the reload period
+  int32_t reload;     // ticks; 0 one-shot
+  int32_t current;    // period last started
+  int32_t remainder;  // ticks still to run after the current window-timer piece
+  uint32_t expiry;    // tick-count ms at which the whole period ends
   timer_callback callback;
 };
 extern timer_slot timer_slots[NUM_TIMER_SLOTS];
@@ -27,7 +27,8 @@ void Timer_init_slots(host_wnd owner);
 host_wnd Timer_owner();
 
 uint32_t Ms_to_ticks(uint32_t ms);
-int Timer_create(int* id, int32_t reload, timer_callback callback, int unused1 = 0, int unused2 = 0);
+int Timer_create(int* id, int32_t reload, timer_callback callback, int unused1 = 0,
+                 int unused2 = 0);
 int Timer_start(int id, int32_t ticks);
 int Timer_delete(int id);
 int32_t Timer_remaining(int id);

@@ -4,9 +4,9 @@
 #include <cstdint>
 
 enum : int {
-  LOOP_QUIT = 0,       // the quit request arrived
-  LOOP_DEADLINE = 1,   // the given unit time was reached
-  LOOP_IDLE = 2,       // nothing pending and nothing can ever arrive
+  LOOP_QUIT = 0,      // the quit request arrived
+  LOOP_DEADLINE = 1,  // the given unit time was reached
+  LOOP_IDLE = 2,      // nothing pending and nothing can ever arrive
 };
 
 // Dispatches one message (when one arrives before the deadline) and runs the

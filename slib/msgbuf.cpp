@@ -20,7 +20,7 @@ uint32_t dbg_buff_ajbfre_new_bad = 0;
 namespace {
 
 local_buffer_stats local;
-bool local_dirty = false;   // the local tables hold counts not yet merged
+bool local_dirty = false;  // the local tables hold counts not yet merged
 bool merged_once = false;
 int live_buffers = 0;
 int inject_failures = 0;
@@ -55,7 +55,9 @@ void Stat_set(stat_table t, int row, int elem, int32_t v) {
   }
 }
 
-void Stat_add(stat_table t, int row, int elem, int32_t d) { Stat_set(t, row, elem, Stat_get(t, row, elem) + d); }
+void Stat_add(stat_table t, int row, int elem, int32_t d) {
+  Stat_set(t, row, elem, Stat_get(t, row, elem) + d);
+}
 
 void Stat_decrement_outstanding(stat_table t, int row, int elem) {
   int32_t v = Stat_get(t, row, elem);
@@ -96,7 +98,10 @@ void Clear_local() {
 
 int Pool_of_kind(uint16_t kind) {
   switch (kind) {
-    case 0: case 4: case 5: case 7: return POOL_TASK;
+    case 0:
+    case 4:
+    case 5:
+    case 7: return POOL_TASK;
     case 1: return POOL_ALARM;
     case 2: return POOL_TIMER;
     case 3: return POOL_KEY;
@@ -231,7 +236,10 @@ void Count_task_message(const msg_buf* msg, int task_id) {
   if (!msg || !Receives(task_id) || !Buffer_stats_kept()) return;
   int row = task_id - 200;
   switch (msg->kind) {
-    case 0: case 4: case 5: case 7:
+    case 0:
+    case 4:
+    case 5:
+    case 7:
       Stat_add(ST_TASK, row, TASKI_OUTSTANDING, 1);
       Stat_add(ST_TASK, row, TASKI_RECEIVED, 1);
       Stat_set(ST_TASK, row, TASKI_LAST_SNDR, msg->sndr);
@@ -274,7 +282,8 @@ void Note_task_run(int task_id) {
   date_time dt;
   Get_pc_clock(&dt);
   Stat_add(ST_EXEC, row, EXECI_RUNS, 1);
-  Stat_set(ST_EXEC, row, EXECI_LAST_RUN, dt.day * 1000000 + dt.hour * 10000 + dt.minute * 100 + dt.second);
+  Stat_set(ST_EXEC, row, EXECI_LAST_RUN,
+           dt.day * 1000000 + dt.hour * 10000 + dt.minute * 100 + dt.second);
 }
 
 void Init_buffer_stats() {
@@ -290,8 +299,10 @@ void Save_buffer_stats() {
   // what was held on top during a new spell without the database.
   void (*outstanding)(kernel_parm, int, int, int32_t) = merged_once ? Kernel_db_add : Kernel_db_put;
   for (int r = 0; r < STAT_TASKS; ++r) {
-    outstanding(KP_INFO_TASK_TASK_BUFFERS, r + 1, TASKI_OUTSTANDING + 1, local.task[r][TASKI_OUTSTANDING]);
-    outstanding(KP_INFO_TASK_TIMER_BUFFERS, r + 1, TIMEI_OUTSTANDING + 1, local.timer[r][TIMEI_OUTSTANDING]);
+    outstanding(KP_INFO_TASK_TASK_BUFFERS, r + 1, TASKI_OUTSTANDING + 1,
+                local.task[r][TASKI_OUTSTANDING]);
+    outstanding(KP_INFO_TASK_TIMER_BUFFERS, r + 1, TIMEI_OUTSTANDING + 1,
+                local.timer[r][TIMEI_OUTSTANDING]);
   }
   for (int p = 0; p < NUM_POOLS; ++p)
     for (int e = 0; e < 4; ++e) Kernel_db_add(KP_INFO_POOL_BUFFERS, p + 1, e + 1, local.pool[p][e]);
@@ -301,9 +312,11 @@ void Save_buffer_stats() {
     for (int e : {TIMEI_RECEIVED, TIMEI_FREED})
       Kernel_db_add(KP_INFO_TASK_TIMER_BUFFERS, r + 1, e + 1, local.timer[r][e]);
     for (int e : {TASKI_LAST_SNDR, TASKI_LAST_FC})
-      if (local.task[r][e] != -1) Kernel_db_put(KP_INFO_TASK_TASK_BUFFERS, r + 1, e + 1, local.task[r][e]);
+      if (local.task[r][e] != -1)
+        Kernel_db_put(KP_INFO_TASK_TASK_BUFFERS, r + 1, e + 1, local.task[r][e]);
     if (local.exec[r][EXECI_LAST_RUN] != -1)
-      Kernel_db_put(KP_INFO_TASK_EXECUTE_TIME, r + 1, EXECI_LAST_RUN + 1, local.exec[r][EXECI_LAST_RUN]);
+      Kernel_db_put(KP_INFO_TASK_EXECUTE_TIME, r + 1, EXECI_LAST_RUN + 1,
+                    local.exec[r][EXECI_LAST_RUN]);
     Kernel_db_add(KP_INFO_TASK_EXECUTE_TIME, r + 1, EXECI_RUNS + 1, local.exec[r][EXECI_RUNS]);
   }
   merged_once = true;

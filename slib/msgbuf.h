@@ -6,16 +6,16 @@
 // 16-byte header and 528-byte body. In memory every field is in host order;
 // the link tasks convert bodies to wire order themselves.
 struct msg_buf {
-  uint16_t kind;     // MSG_*
-  uint16_t word2;    // 0; for MSG_KEY the key code is in byte 2 (the low byte)
-  uint16_t fc;       // function code; for MSG_TIMER the timer id
-  uint16_t sndr;     // node * 256 + task id
-  uint16_t rcvr;     // node * 256 + task id
-  uint8_t subaddr;   // sub-address of a field-node message, else 0
-  uint8_t trans;     // transaction or block number
-  uint8_t flags;     // bits 0-1 priority, bits 6-7 link selector
-  uint8_t cmdret;    // CMD_* / RET_*
-  uint16_t len;      // body bytes used, 0..MSG_BODY_SIZE
+  uint16_t kind;    // MSG_*
+  uint16_t word2;   // 0; for MSG_KEY the key code is in byte 2 (the low byte)
+  uint16_t fc;      // function code; for MSG_TIMER the timer id
+  uint16_t sndr;    // node * 256 + task id
+  uint16_t rcvr;    // node * 256 + task id
+  uint8_t subaddr;  // sub-address of a field-node message, else 0
+  uint8_t trans;    // transaction or block number
+  uint8_t flags;    // bits 0-1 priority, bits 6-7 link selector
+  uint8_t cmdret;   // CMD_* / RET_*
+  uint16_t len;     // body bytes used, 0..MSG_BODY_SIZE
   uint8_t body[528];
 };
 
@@ -26,15 +26,23 @@ static_assert(sizeof(msg_buf) == MSG_BUF_SIZE, "msg_buf must be 544 bytes");
 
 // Message kinds.
 enum : uint16_t {
-  MSG_DATA = 0, MSG_ALARM = 1, MSG_TIMER = 2, MSG_KEY = 3,
-  MSG_DISCARD = 5, MSG_LON = 6, MSG_INIT = 7,
+  MSG_DATA = 0,
+  MSG_ALARM = 1,
+  MSG_TIMER = 2,
+  MSG_KEY = 3,
+  MSG_DISCARD = 5,
+  MSG_LON = 6,
+  MSG_INIT = 7,
 };
 constexpr uint16_t MSG_KIND_MAX = 7;
 
 // Request and answer codes (cmdret).
 enum : uint8_t {
-  CMD_WRITE = 0, CMD_READ = 1, CMD_WRITE_NOREPLY = 2,
-  RET_OK = 32, RET_NO_RECEIVER = 80,
+  CMD_WRITE = 0,
+  CMD_READ = 1,
+  CMD_WRITE_NOREPLY = 2,
+  RET_OK = 32,
+  RET_NO_RECEIVER = 80,
 };
 
 // Link selector in flags bits 6-7.
@@ -70,12 +78,18 @@ int Pool_of_kind(uint16_t kind);
 // Elements of a pool's statistics row (info_pool_buffers, zero-based here).
 enum : int { POOLI_TAKEN = 0, POOLI_GIVEN = 1, POOLI_FAILS = 2, POOLI_REPORTS = 3 };
 // Elements of a task's task-message row.
-enum : int { TASKI_RECEIVED = 0, TASKI_FREED = 1, TASKI_OUTSTANDING = 2, TASKI_LAST_SNDR = 3, TASKI_LAST_FC = 4 };
+enum : int {
+  TASKI_RECEIVED = 0,
+  TASKI_FREED = 1,
+  TASKI_OUTSTANDING = 2,
+  TASKI_LAST_SNDR = 3,
+  TASKI_LAST_FC = 4
+};
 // Elements of a task's timer-message row.
 enum : int { TIMEI_RECEIVED = 0, TIMEI_FREED = 1, TIMEI_OUTSTANDING = 2 };
 // Elements of a task's run row.
 enum : int { EXECI_RUNS = 0, EXECI_LAST_RUN = 1 };
-constexpr int STAT_TASKS = 63;   // rows for task ids 200..262
+constexpr int STAT_TASKS = 63;  // rows for task ids 200..262
 
 // Take and give back.
 int Get_buffer(int pool, msg_buf** msg);     // 1 taken, 0 failed
@@ -112,10 +126,10 @@ struct local_buffer_stats {
 const local_buffer_stats* Local_buffer_stats();
 
 // Memory.
-int Alloc_message(int pool, msg_buf** msg);    // 0, or 8 no memory
-int Free_message_memory(msg_buf* msg);         // 0, or -55 for null
-int Alloc_memory(uint32_t size, void** p, uint32_t* got);   // 0, or 8
-int Free_memory(void* p);                      // 0
+int Alloc_message(int pool, msg_buf** msg);                // 0, or 8 no memory
+int Free_message_memory(msg_buf* msg);                     // 0, or -55 for null
+int Alloc_memory(uint32_t size, void** p, uint32_t* got);  // 0, or 8
+int Free_memory(void* p);                                  // 0
 
 // Buffers currently taken and not given back (leak checks).
 int Msgbuf_live_count();

@@ -46,7 +46,8 @@ void Set_link(msg_buf* msg, int link) {
   msg->flags = static_cast<uint8_t>((msg->flags & 0x3F) | ((link & 3) << 6));
 }
 
-void Fill_header(msg_buf* msg, uint16_t fc, int node, uint8_t trans, int link, int sndr_task, int rcvr_task) {
+void Fill_header(msg_buf* msg, uint16_t fc, int node, uint8_t trans, int link, int sndr_task,
+                 int rcvr_task) {
   Msg_data_header(msg, fc, static_cast<uint16_t>(this_unit_addr * 256 + sndr_task),
                   static_cast<uint16_t>(node * 256 + rcvr_task), trans, Msg_flags(link, 1));
 }
@@ -81,17 +82,28 @@ void Route_message(msg_buf* msg) {
   if (t >= 0 && t <= 199) t = 213;
 
   switch (t) {
-    case 200: case 201: case 203: case 204: case 205: case 206: case 207: case 208: case 209:
-    case 210: case 212: case 214: case 215: case 216: case 218: case 231: case 233: case 235:
-    case 236:
-      Deliver(t - TASK_ID_BASE, msg);
-      return;
-    case 202:
-      Count_and_free(202, msg);
-      return;
-    case 211: case 219:
-      Deliver(Rs485_row(), msg);
-      return;
+    case 200:
+    case 201:
+    case 203:
+    case 204:
+    case 205:
+    case 206:
+    case 207:
+    case 208:
+    case 209:
+    case 210:
+    case 212:
+    case 214:
+    case 215:
+    case 216:
+    case 218:
+    case 231:
+    case 233:
+    case 235:
+    case 236: Deliver(t - TASK_ID_BASE, msg); return;
+    case 202: Count_and_free(202, msg); return;
+    case 211:
+    case 219: Deliver(Rs485_row(), msg); return;
     case 213: {
       int32_t status = Kernel_db_get(KP_SYST_IO_NETWORK_STATUS);
       if (status == 255 || status == 253) {
@@ -102,8 +114,7 @@ void Route_message(msg_buf* msg) {
       }
       return;
     }
-    default:
-      break;
+    default: break;
   }
 
   if (!Is_role_unit()) {
@@ -153,8 +164,8 @@ void Unit_link_update(msg_buf* msg) {
     Set_link(msg, Kernel_db_get(KP_SYST_QX_VERSION_INFO, u + 1, link <= 1 ? 2 : 3) % 4);
 }
 
-int Send_unit_msg(uint16_t fc, const uint8_t* data, int node, uint8_t trans, int link, int sndr_task,
-                  int rcvr_task) {
+int Send_unit_msg(uint16_t fc, const uint8_t* data, int node, uint8_t trans, int link,
+                  int sndr_task, int rcvr_task) {
   msg_buf* msg = Take_buffer_waiting(1);
   if (!msg) return -1;
   Fill_header(msg, fc, node, trans, link, sndr_task, rcvr_task);
@@ -167,9 +178,7 @@ int Send_unit_msg(uint16_t fc, const uint8_t* data, int node, uint8_t trans, int
       Send_glput();
       msg->fc = fc == 32774 ? 259 : 260;
       break;
-    case 32777:
-      Set_body(msg, data, 2);
-      break;
+    case 32777: Set_body(msg, data, 2); break;
     case 32778: {
       Set_priority(msg, 0);
       int code = data ? data[0] : 0;
@@ -192,7 +201,8 @@ int Send_unit_msg(uint16_t fc, const uint8_t* data, int node, uint8_t trans, int
   return 0;
 }
 
-int Send_to_sessions(uint16_t fc, const uint8_t* data, uint16_t connection, int sndr_task, int rcvr_task) {
+int Send_to_sessions(uint16_t fc, const uint8_t* data, uint16_t connection, int sndr_task,
+                     int rcvr_task) {
   if (!Is_role_unit() || Kernel_db_get(KP_SYST_NUM_OF_CONNECTED_UNITS) < 2) return 0;
   for (int k = 2; k <= 4; ++k) {
     if (connection != 0xFFFF && connection != k - 1) continue;
@@ -209,9 +219,7 @@ int Send_to_sessions(uint16_t fc, const uint8_t* data, uint16_t connection, int 
         Set_body(msg, data, 12);
         break;
       case FC_DISCONNECT:
-      case FC_KEEP_ALIVE:
-        Set_priority(msg, 0);
-        break;
+      case FC_KEEP_ALIVE: Set_priority(msg, 0); break;
       default:
         if (data) Set_body(msg, data, 1);
         break;

@@ -6,10 +6,10 @@
 
 struct msg_buf;
 
-extern uint8_t this_unit_addr;     // node of this program
-extern uint8_t this_QX_addr;       // the unit (served unit in the remote-window role)
-extern uint8_t this_QX_connport;   // link selector to the unit in the remote-window role
-extern uint8_t rs485_or_eth485;    // nonzero: RS-485 traffic to R485, else ETHL
+extern uint8_t this_unit_addr;    // node of this program
+extern uint8_t this_QX_addr;      // the unit (served unit in the remote-window role)
+extern uint8_t this_QX_connport;  // link selector to the unit in the remote-window role
+extern uint8_t rs485_or_eth485;   // nonzero: RS-485 traffic to R485, else ETHL
 
 constexpr uint16_t FC_PARAM_STATUS = 828;
 constexpr uint16_t FC_SET_TIME = 790;
@@ -21,6 +21,7 @@ void Route_message(msg_buf* msg);
 void Unit_link_update(msg_buf* msg);
 // Both senders wait for a buffer; they give up (result -1, nothing sent) only
 // when the program is asked to quit. 0 when sent.
-int Send_unit_msg(uint16_t fc, const uint8_t* data, int node, uint8_t trans, int link, int sndr_task,
-                  int rcvr_task);
-int Send_to_sessions(uint16_t fc, const uint8_t* data, uint16_t connection, int sndr_task, int rcvr_task);
+int Send_unit_msg(uint16_t fc, const uint8_t* data, int node, uint8_t trans, int link,
+                  int sndr_task, int rcvr_task);
+int Send_to_sessions(uint16_t fc, const uint8_t* data, uint16_t connection, int sndr_task,
+                     int rcvr_task);

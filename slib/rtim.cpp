@@ -20,8 +20,8 @@ void (*rtim_clock_offset_changed)(int64_t offset_secs) = nullptr;
 
 namespace rtim {
 
-rtim_state st = {0, 0, RTIM_UNSCHEDULED, RTIM_UNSCHEDULED, RTIM_UNSCHEDULED, RTIM_UNSCHEDULED,
-                 1, 0, 0, 0, 0, 1};
+rtim_state st = {
+    0, 0, RTIM_UNSCHEDULED, RTIM_UNSCHEDULED, RTIM_UNSCHEDULED, RTIM_UNSCHEDULED, 1, 0, 0, 0, 0, 1};
 
 const parms& P() {
   static parms p;
@@ -308,13 +308,14 @@ void Date_of_set_time_body(date_time* dt, const uint8_t body[SET_TIME_BODY]) {
 void Read_clock(int increment) {
   date_time dt{};
   Get_pc_clock(&dt);
-  if (!Check_date(&dt)) return;   // the unit clock lies outside 1970..2099
+  if (!Check_date(&dt)) return;  // the unit clock lies outside 1970..2099
   const rtim::parms& p = P();
   const int32_t year = dt.century * 100 + dt.year;
   const int32_t day_sec = dt.hour * 3600 + dt.minute * 60 + dt.second;
-  const int32_t tot_sec = Wrap(int64_t{year - 1970} * 31536000 + seconds_til_start_of_month[dt.month - 1] +
-                               int64_t{dt.day - 1} * 86400 + day_sec +
-                               int64_t{(year - 1968 - (dt.month <= 2 ? 1 : 0)) / 4} * 86400);
+  const int32_t tot_sec =
+      Wrap(int64_t{year - 1970} * 31536000 + seconds_til_start_of_month[dt.month - 1] +
+           int64_t{dt.day - 1} * 86400 + day_sec +
+           int64_t{(year - 1968 - (dt.month <= 2 ? 1 : 0)) / 4} * 86400);
   Put(p.year, year);
   Put(p.month, dt.month);
   Put(p.day, dt.day);
@@ -336,7 +337,7 @@ void Read_clock(int increment) {
     if (d >= 0 && d <= 30) {
       st.on_sec += d;
     } else {
-      jump = true;   // back, or forward by more than 30 s
+      jump = true;  // back, or forward by more than 30 s
     }
   } else {
     jump = true;
@@ -388,17 +389,12 @@ void Rtim_task(msg_buf* msg) {
   if (!datetime_link.read_clock_params) datetime_link.read_clock_params = Read_clock_params;
   if (!datetime_link.utc_of_local) datetime_link.utc_of_local = Utc_of_local;
   switch (msg->kind) {
-    case MSG_INIT:
-      On_start(msg);
-      break;
-    case MSG_TIMER:
-      On_timer();
-      break;
+    case MSG_INIT: On_start(msg); break;
+    case MSG_TIMER: On_timer(); break;
     case MSG_DATA:
       if (msg->cmdret != RET_NO_RECEIVER && msg->fc == FC_SET_TIME) Set_time(msg);
       break;
-    default:
-      break;
+    default: break;
   }
   Free_buffer(msg, RTIM_TASK);
 }
@@ -408,10 +404,12 @@ void Rtim_set_day_info(int value) { st.day_info_enable = static_cast<uint8_t>(va
 const rtim_state& Rtim_state() { return st; }
 
 void Rtim_reset() {
-  st = rtim_state{0, 0, RTIM_UNSCHEDULED, RTIM_UNSCHEDULED, RTIM_UNSCHEDULED, RTIM_UNSCHEDULED,
-                  1, 0, 0, 0, 0, 1};
+  st = rtim_state{
+      0, 0, RTIM_UNSCHEDULED, RTIM_UNSCHEDULED, RTIM_UNSCHEDULED, RTIM_UNSCHEDULED, 1, 0, 0, 0,
+      0, 1};
   rtc_timer_id = -1;
   g_bTimeChanged = 0;
-  if (datetime_link.read_clock_params == Read_clock_params) datetime_link.read_clock_params = nullptr;
+  if (datetime_link.read_clock_params == Read_clock_params)
+    datetime_link.read_clock_params = nullptr;
   if (datetime_link.utc_of_local == Utc_of_local) datetime_link.utc_of_local = nullptr;
 }

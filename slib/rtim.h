@@ -31,7 +31,7 @@ void Note_clock_change();
 void Rtim_minute_work();
 void Send_day_info();
 void Send_building_hours();
-void Send_time_to_sessions(const date_time* time);   // null: now
+void Send_time_to_sessions(const date_time* time);  // null: now
 void Rtim_set_day_info(int value);
 
 // Set to 1 after every set-time message, for the screens.
@@ -43,8 +43,8 @@ extern uint8_t g_bTimeChanged;
 extern void (*rtim_clock_offset_changed)(int64_t offset_secs);
 
 // Daylight saving by rule and the time zone.
-int Is_dst_at(uint32_t seconds);        // 0: now
-int Update_dst_flag();                  // unit role: syst_dst_active from the rule; returns it
+int Is_dst_at(uint32_t seconds);  // 0: now
+int Update_dst_flag();            // unit role: syst_dst_active from the rule; returns it
 // Whether the local time lies in the hour that repeats when the clocks fall
 // back (rule from the clock parameters). Stores the weekday of the record's
 // date; false for a record that is not a valid date or with daylight saving
@@ -76,7 +76,7 @@ struct rtim_state {
   int32_t next_session_time;
   int32_t next_day_info;
   int32_t next_building_hours;
-  uint8_t jump_mode;          // 1 first reading, 0 normal, 2 change pending
+  uint8_t jump_mode;  // 1 first reading, 0 normal, 2 change pending
   uint8_t adjusted;
   int32_t last_tot_sec;
   int32_t sync_offset;

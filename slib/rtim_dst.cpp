@@ -22,14 +22,14 @@ int Month_length(int month, int year2) {
 // Monday = 1) falls, given the date t of that month.
 int Switch_day(const date_time& t, int week, int d) {
   const int length = Month_length(t.month, t.year);
-  int f = t.weekday - t.day % 7 + 1;   // weekday of the 1st (mod 7)
+  int f = t.weekday - t.day % 7 + 1;  // weekday of the 1st (mod 7)
   if (f <= 0) f += 7;
   if (week >= 1 && week <= 4) {
     int k = d - f + 1;
     if (k <= 0) k += 7;
     return (week - 1) * 7 + k;
   }
-  int l = length % 7 + f - 1;          // weekday of the last day (mod 7)
+  int l = length % 7 + f - 1;  // weekday of the last day (mod 7)
   if (l > 7) l -= 7;
   int k = l - d;
   if (k < 0) k += 7;
@@ -68,7 +68,7 @@ namespace {
 // The fall-back half of the rule, from the clock parameters.
 struct fall_back_rule {
   bool enable;
-  int month, week, day, time;   // time: hh * 100 + mm
+  int month, week, day, time;  // time: hh * 100 + mm
 };
 
 fall_back_rule Fall_back_rule() {
@@ -114,7 +114,7 @@ namespace {
 
 int32_t Zone_secs() {
   const int32_t z = Get(P().utc_offset);
-  return (z / 100) * 3600 + (z % 100) * 60;   // truncating: -530 is -5 h 30 min
+  return (z / 100) * 3600 + (z % 100) * 60;  // truncating: -530 is -5 h 30 min
 }
 
 }  // namespace
@@ -142,10 +142,9 @@ uint8_t Rtim_active_holidays() {
     if (!Get(p.hol_config, k)) continue;
     const int sm = Get(p.hol_start_month, k), sd = Get(p.hol_start_day, k);
     const int em = Get(p.hol_end_month, k), ed = Get(p.hol_end_day, k);
-    const bool active = (month > sm && month < em) ||
-                        (month == sm && month == em && day >= sd && day <= ed) ||
-                        (month == sm && day >= sd && em > sm) ||
-                        (month == em && day <= ed && sm < em);
+    const bool active =
+        (month > sm && month < em) || (month == sm && month == em && day >= sd && day <= ed) ||
+        (month == sm && day >= sd && em > sm) || (month == em && day <= ed && sm < em);
     if (active) bits = static_cast<uint8_t>(bits | (1u << (k - 1)));
   }
   return bits;

@@ -28,7 +28,8 @@ bool Network_up() { return Kernel_db_get(KP_SYST_IO_NETWORK_STATUS) == 255; }
 
 // Elements of a lighting statistic: kind 0 and 1 are panels by channel, kind
 // 2 the zones.
-template <class F> void For_lite(int kind, F f) {
+template <class F>
+void For_lite(int kind, F f) {
   if (kind < 2) {
     for (int p = 1; p <= NUM_PANELS; ++p)
       for (int c = 1; c <= NUM_CHANNELS; ++c) f(p, c);
@@ -83,7 +84,12 @@ void Lite_minute(int k, int a, int b) {
 
 bool Zone_on(int status) {
   switch (status) {
-    case 0: case 2: case 4: case 5: case 6: case 7: return true;
+    case 0:
+    case 2:
+    case 4:
+    case 5:
+    case 6:
+    case 7: return true;
     default: return false;
   }
 }

@@ -66,7 +66,8 @@ int Month_length(int month, int year2) {
 // Whether now is the moment of a rule (month, week 1..5, weekday, hhmm).
 bool At_rule(const date_time& t, int month, int week, int weekday, int hhmm) {
   if (t.month != month || t.weekday != weekday) return false;
-  const bool in_week = (t.day - 1) / 7 + 1 == week || (week == 5 && t.day + 7 > Month_length(t.month, t.year));
+  const bool in_week =
+      (t.day - 1) / 7 + 1 == week || (week == 5 && t.day + 7 > Month_length(t.month, t.year));
   return in_week && t.hour == hhmm / 100 && t.minute == hhmm % 100;
 }
 
@@ -79,10 +80,12 @@ const dst_pnums& Dp() {
   static bool known = false;
   if (!known) {
     using rtim_db::Pnum;
-    p = {Pnum("syst_dst_enable"), Pnum("syst_dst_active"), Pnum("syst_dst_sf_month"),
-         Pnum("syst_dst_sf_week"), Pnum("syst_dst_sf_day"), Pnum("syst_dst_sf_time"),
-         Pnum("syst_dst_fb_month"), Pnum("syst_dst_fb_week"), Pnum("syst_dst_fb_day"),
-         Pnum("syst_dst_fb_time"), Pnum("ethe_ntp"), Pnum("syst_mmiunits_date"),
+    p = {Pnum("syst_dst_enable"),    Pnum("syst_dst_active"),
+         Pnum("syst_dst_sf_month"),  Pnum("syst_dst_sf_week"),
+         Pnum("syst_dst_sf_day"),    Pnum("syst_dst_sf_time"),
+         Pnum("syst_dst_fb_month"),  Pnum("syst_dst_fb_week"),
+         Pnum("syst_dst_fb_day"),    Pnum("syst_dst_fb_time"),
+         Pnum("ethe_ntp"),           Pnum("syst_mmiunits_date"),
          Pnum("syst_mmiunits_time"), Pnum("syst_io_network_status")};
     known = true;
   }
@@ -95,14 +98,14 @@ void On_data(msg_buf* msg) {
     return;
   }
   switch (msg->fc) {
-    case 860:   // the I/O network is up
+    case 860:  // the I/O network is up
       Free_buffer(msg, SMON_TASK);
       if (!st.control_started) {
         Start_control_tasks();
         st.control_started = 1;
       }
       return;
-    case 861:   // the I/O network restarted
+    case 861:  // the I/O network restarted
       if (Kernel_db_get(KP_SYST_IO_NETWORK_STATUS) != 255) break;
       if (msg->len > 0 && msg->body[0] != 0) {
         msg->fc = FC_NET_RESTART_ACK;
@@ -122,8 +125,7 @@ void On_data(msg_buf* msg) {
       Count_passed_message(SMON_TASK);
       Route_message(msg);
       return;
-    default:
-      break;
+    default: break;
   }
   Free_buffer(msg, SMON_TASK);
 }
@@ -189,10 +191,12 @@ int Send_init(uint32_t id, int task_id) {
   }
   const int row = Task_id_of_cell(id) - TASK_ID_BASE;
   switch (row) {
-    case ROW_ETHL: case ROW_ETHR: case ROW_RFMG: case ROW_FTPC: case ROW_SMGS:
-      return ajsend(id, 2, &msg);
-    default:
-      return ajsenw(id, 2, &msg);
+    case ROW_ETHL:
+    case ROW_ETHR:
+    case ROW_RFMG:
+    case ROW_FTPC:
+    case ROW_SMGS: return ajsend(id, 2, &msg);
+    default: return ajsenw(id, 2, &msg);
   }
 }
 
@@ -241,7 +245,8 @@ void Smon_start_remote() {
   Send_init(mmiid, 201);
   Db_startup();
   Send_init(dbintid, 200);
-  if (smon_link.send_to_connected_unit) smon_link.send_to_connected_unit(FC_CONNECT, nullptr, SMON_TASK, 200);
+  if (smon_link.send_to_connected_unit)
+    smon_link.send_to_connected_unit(FC_CONNECT, nullptr, SMON_TASK, 200);
 }
 
 void Smon_task(msg_buf* msg) {
@@ -258,12 +263,8 @@ void Smon_task(msg_buf* msg) {
       Free_buffer(msg, SMON_TASK);
       On_timer();
       return;
-    case MSG_DATA:
-      On_data(msg);
-      return;
-    default:
-      Free_buffer(msg, SMON_TASK);
-      return;
+    case MSG_DATA: On_data(msg); return;
+    default: Free_buffer(msg, SMON_TASK); return;
   }
 }
 
@@ -297,8 +298,8 @@ int Dst_switch() {
   uint32_t secs = Secs_of_date(&t);
   if (secs == 0) return 0;
   bool fall_back = false;
-  if (!active && At_rule(t, rtim_db::Get(p.sf_month), rtim_db::Get(p.sf_week), rtim_db::Get(p.sf_day),
-                         rtim_db::Get(p.sf_time))) {
+  if (!active && At_rule(t, rtim_db::Get(p.sf_month), rtim_db::Get(p.sf_week),
+                         rtim_db::Get(p.sf_day), rtim_db::Get(p.sf_time))) {
     secs += 3600;
   } else if (active && At_rule(t, rtim_db::Get(p.fb_month), rtim_db::Get(p.fb_week),
                                rtim_db::Get(p.fb_day), rtim_db::Get(p.fb_time))) {
@@ -325,7 +326,7 @@ void Ntp_adjust(const date_time* time) {
   date_time n = *time;
   if (rtim_db::Get(p.enable) && rtim_db::Get(p.active)) {
     const uint32_t secs = Secs_of_date(time);
-    if (secs == 0) return;   // not a valid time
+    if (secs == 0) return;  // not a valid time
     Date_of_secs(&n, secs + 3600);
   }
   Route_set_time(&n, 0);

@@ -19,7 +19,8 @@ uint32_t dbintid = 200, mmiid = 201, keypid = 202, lightid = 203, hvacid = 204, 
          smgt_rcv_tskid = 232, modbus_mgr_task_id = 233, modbus_task_id = 234, ftpCliID = 235,
          rfmgtid = 236, ethipsigid = 237;
 
-#define T(tag, cell, cls, ord, rem, proc) {0, 0, proc, {tag[0], tag[1], tag[2], tag[3]}, cell, rem, cls, ord}
+#define T(tag, cell, cls, ord, rem, proc) \
+  { 0, 0, proc, {tag[0], tag[1], tag[2], tag[3]}, cell, rem, cls, ord }
 
 // Rows whose subsystem installs its procedure later start with none; rows of
 // tasks of the embedded build that do nothing here run Empty_task.
@@ -157,7 +158,8 @@ bool Set_task_procedure(int row, task_proc proc) {
 }
 
 void Tasking_reset() {
-  for (int i = 0; i < task_queue_len; ++i) Free_buffer(task_queue[i].msg, task_queue[i].row + TASK_ID_BASE);
+  for (int i = 0; i < task_queue_len; ++i)
+    Free_buffer(task_queue[i].msg, task_queue[i].row + TASK_ID_BASE);
   memset(task_queue, 0, sizeof task_queue);
   task_queue_len = 0;
   next_queue_id = 1;
@@ -203,7 +205,8 @@ uint32_t Queue_task(int row, msg_buf* msg) {
     const task_def& q = task_table[task_queue[pos].row];
     if (q.pclass > c || (q.pclass == c && q.order > o)) break;
   }
-  memmove(&task_queue[pos + 1], &task_queue[pos], sizeof(task_entry) * static_cast<size_t>(task_queue_len - pos));
+  memmove(&task_queue[pos + 1], &task_queue[pos],
+          sizeof(task_entry) * static_cast<size_t>(task_queue_len - pos));
   task_queue[pos] = task_entry{msg, Tick_count_ms(), next_queue_id, static_cast<uint8_t>(row)};
   ++next_queue_id;
   ++task_queue_len;
@@ -226,7 +229,8 @@ uint32_t Run_pending_task() {
   memmove(&task_stack[1], &task_stack[0], sizeof(task_entry) * static_cast<size_t>(task_stack_len));
   ++task_stack_len;
   task_stack[0] = task_queue[0];
-  memmove(&task_queue[0], &task_queue[1], sizeof(task_entry) * static_cast<size_t>(task_queue_len - 1));
+  memmove(&task_queue[0], &task_queue[1],
+          sizeof(task_entry) * static_cast<size_t>(task_queue_len - 1));
   --task_queue_len;
   task_queue[task_queue_len] = task_entry{};
 
@@ -247,7 +251,8 @@ uint32_t Run_pending_task() {
   task_table[task_stack[0].row].run_time += t - task_stack[0].tick;
   task_table[task_stack[1].row].wait_time += t - task_stack[1].tick;
   task_stack[1].tick = t;
-  memmove(&task_stack[0], &task_stack[1], sizeof(task_entry) * static_cast<size_t>(task_stack_len - 1));
+  memmove(&task_stack[0], &task_stack[1],
+          sizeof(task_entry) * static_cast<size_t>(task_stack_len - 1));
   --task_stack_len;
   task_stack[task_stack_len] = task_entry{};
   return s;
@@ -330,7 +335,8 @@ int Task_id_of_cell(uint32_t value) {
 void Enter_critical() { ++disabled_interrupt_level; }
 
 void Leave_critical() {
-  if (disabled_interrupt_level <= 0 && Kernel_db_ready()) Kernel_db_add(KP_ERRO_ENABLE_INTERRUPTS, 2, 0, 1);
+  if (disabled_interrupt_level <= 0 && Kernel_db_ready())
+    Kernel_db_add(KP_ERRO_ENABLE_INTERRUPTS, 2, 0, 1);
   --disabled_interrupt_level;
 }
 

@@ -12,26 +12,26 @@ typedef void (*task_proc)(msg_buf* msg);
 constexpr int NUM_TASK_ROWS = 64;
 constexpr int TASK_QUEUE_SIZE = 255;
 constexpr int TASK_STACK_SIZE = 64;
-constexpr int MASTER_TASK = 0;           // row of the GUI thread itself
-constexpr int FIRST_TASK_ID = 200;       // ids 200..237 receive messages
+constexpr int MASTER_TASK = 0;      // row of the GUI thread itself
+constexpr int FIRST_TASK_ID = 200;  // ids 200..237 receive messages
 constexpr int LAST_TASK_ID = 237;
-constexpr int TASK_ID_BASE = 199;        // id = 199 + row
+constexpr int TASK_ID_BASE = 199;  // id = 199 + row
 
 struct task_def {
-  uint32_t run_time;    // ms spent running
-  uint32_t wait_time;   // ms queued or pre-empted
-  task_proc proc;       // null: no procedure in this build
-  char tag[4];          // not terminated
-  uint32_t* id_cell;    // global holding the task's id; null for none
-  uint8_t remote;       // 1: also runs in the remote-window role
-  uint8_t pclass;       // priority class, lower = more urgent
-  uint8_t order;        // tie-break within a class, lower first
+  uint32_t run_time;   // ms spent running
+  uint32_t wait_time;  // ms queued or pre-empted
+  task_proc proc;      // null: no procedure in this build
+  char tag[4];         // not terminated
+  uint32_t* id_cell;   // global holding the task's id; null for none
+  uint8_t remote;      // 1: also runs in the remote-window role
+  uint8_t pclass;      // priority class, lower = more urgent
+  uint8_t order;       // tie-break within a class, lower first
 };
 extern task_def task_table[NUM_TASK_ROWS];
 
 struct task_entry {
   msg_buf* msg;
-  uint32_t tick;        // ms: queued at, later start of the current slice
+  uint32_t tick;  // ms: queued at, later start of the current slice
   uint32_t seq;
   uint8_t row;
 };
@@ -43,18 +43,38 @@ extern int task_stack_len;
 extern int32_t disabled_interrupt_level;
 
 // Id cells of the tasks.
-extern uint32_t dbintid, mmiid, keypid, lightid, hvacid, refriid, histid, rtcid, sysmnid,
-    alarmid, pchanid, prolkid, modemid, iohanid, offldid, boolid, dlimid, test_id, etherid,
-    eth485hid, ethsigid, vdhostid, vdsourceid, vdctrlsigid, kntskid, dhcptskid0, etherrec1,
-    etherrec2, etherrec3, etherrec4, etherrec5, smgt_send_tskid, smgt_rcv_tskid,
-    modbus_mgr_task_id, modbus_task_id, ftpCliID, rfmgtid, ethipsigid;
+extern uint32_t dbintid, mmiid, keypid, lightid, hvacid, refriid, histid, rtcid, sysmnid, alarmid,
+    pchanid, prolkid, modemid, iohanid, offldid, boolid, dlimid, test_id, etherid, eth485hid,
+    ethsigid, vdhostid, vdsourceid, vdctrlsigid, kntskid, dhcptskid0, etherrec1, etherrec2,
+    etherrec3, etherrec4, etherrec5, smgt_send_tskid, smgt_rcv_tskid, modbus_mgr_task_id,
+    modbus_task_id, ftpCliID, rfmgtid, ethipsigid;
 
 // Rows of the tasks other code names.
 enum : int {
-  ROW_DBIF = 1, ROW_MMIT = 2, ROW_KEYB = 3, ROW_LITE = 4, ROW_HVAC = 5, ROW_REFR = 6,
-  ROW_HIST = 7, ROW_RTIM = 8, ROW_SMON = 9, ROW_ALRM = 10, ROW_R232 = 11, ROW_R485 = 12,
-  ROW_MODM = 13, ROW_IOID = 14, ROW_OFFL = 15, ROW_BOOL = 16, ROW_DEML = 17, ROW_TEST = 18,
-  ROW_ETHR = 19, ROW_ETHL = 20, ROW_SMGS = 32, ROW_MBMG = 34, ROW_FTPC = 36, ROW_RFMG = 37,
+  ROW_DBIF = 1,
+  ROW_MMIT = 2,
+  ROW_KEYB = 3,
+  ROW_LITE = 4,
+  ROW_HVAC = 5,
+  ROW_REFR = 6,
+  ROW_HIST = 7,
+  ROW_RTIM = 8,
+  ROW_SMON = 9,
+  ROW_ALRM = 10,
+  ROW_R232 = 11,
+  ROW_R485 = 12,
+  ROW_MODM = 13,
+  ROW_IOID = 14,
+  ROW_OFFL = 15,
+  ROW_BOOL = 16,
+  ROW_DEML = 17,
+  ROW_TEST = 18,
+  ROW_ETHR = 19,
+  ROW_ETHL = 20,
+  ROW_SMGS = 32,
+  ROW_MBMG = 34,
+  ROW_FTPC = 36,
+  ROW_RFMG = 37,
 };
 
 // The program's role: QX the unit (default), JX the remote window. The unit
@@ -72,8 +92,8 @@ bool Set_task_procedure(int row, task_proc proc);
 extern void (*restore_mouse_position_hook)();
 
 void Init_tasking();
-uint32_t Queue_task(int row, msg_buf* msg);     // sequence number, 0 refused
-uint32_t Run_pending_task();                    // sequence number run, 0 failed
+uint32_t Queue_task(int row, msg_buf* msg);  // sequence number, 0 refused
+uint32_t Run_pending_task();                 // sequence number run, 0 failed
 // Sends: the priority argument is ignored; the buffer passes to the kernel
 // whatever the result, and *msg is set to null. A null buffer is refused with
 // -55 and a log line (nothing to free).
@@ -101,7 +121,8 @@ int Resource_release(uint32_t handle);
 // number of lines written.
 constexpr size_t TASK_ENTRY_TEXT = 32;
 void Format_task_entry(char* text, int row, const msg_buf* msg);
-int Print_task_stack(char* text, size_t size, int first_stack_slot, int first_queue_slot, int count);
+int Print_task_stack(char* text, size_t size, int first_stack_slot, int first_queue_slot,
+                     int count);
 int Print_task_list(char* text, size_t size, int first_row, int count);
 
 // Empty procedures.
@@ -111,8 +132,13 @@ void Mmi_idle_hook();
 
 // Kernel error codes.
 enum : int {
-  KERR_INVALID_TASK = -1, KERR_TIMER_SLOT = -10, KERR_NO_TIMER = -11, KERR_TIMER_PERIOD = -13,
-  KERR_NESTED_RUN = -15, KERR_NULL_BUFFER = -55, KERR_QUEUE_FULL = -73,
+  KERR_INVALID_TASK = -1,
+  KERR_TIMER_SLOT = -10,
+  KERR_NO_TIMER = -11,
+  KERR_TIMER_PERIOD = -13,
+  KERR_NESTED_RUN = -15,
+  KERR_NULL_BUFFER = -55,
+  KERR_QUEUE_FULL = -73,
 };
 
 // Tests: back to the state before Init_tasking (queue, stack, times).

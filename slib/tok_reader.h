@@ -11,23 +11,23 @@ constexpr int TOK_LINE_MAX = 8095;
 constexpr int TOK_SET_SIZE = 32;
 
 struct tok_reader {
-  int handle;                         // file, or -1 for a text in memory
-  const char* text;                   // rest of the text in memory
-  int32_t line_number;                // physical lines consumed
+  int handle;           // file, or -1 for a text in memory
+  const char* text;     // rest of the text in memory
+  int32_t line_number;  // physical lines consumed
   char rbuf[TOK_BUF_SIZE + 2];
   int rpos;
   int rlen;
-  char line_mem[TOK_LINE_MAX + 2];    // line_mem[0] stays NUL: the line is preceded by one
-  char* line;                         // line_mem + 1
-  int tok_start;                      // start of the current token in the line
-  int tok_pos;                        // position after it
+  char line_mem[TOK_LINE_MAX + 2];  // line_mem[0] stays NUL: the line is preceded by one
+  char* line;                       // line_mem + 1
+  int tok_start;                    // start of the current token in the line
+  int tok_pos;                      // position after it
   int line_end;
   char tokbuf[TOK_BUF_SIZE];
-  char* token;                        // current token
-  int tok_free;                       // next free place in tokbuf
+  char* token;   // current token
+  int tok_free;  // next free place in tokbuf
   char whitespace[TOK_SET_SIZE];
   char special[TOK_SET_SIZE];
-  uint8_t comments;                   // comment mode
+  uint8_t comments;  // comment mode
 };
 
 void Tok_open(tok_reader* r, int handle, const char* text);

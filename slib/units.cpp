@@ -41,11 +41,9 @@ float Cuft_to_gal(float x) { return F(x * 7.48055); }
 float Cfm_to_lbh(float x) { return x * 4.5f; }
 float Btulb_to_kjkg(float a, float b) { return F(a * 1054.35 * b / 453.59); }
 
-float Kjkg_to_btulb(float a, float b)
-{
-    // A zero scale would give infinity, which turns into garbage once a
-    // caller stores it as an integer.
-    if (b == 0)
-        return 0;
-    return F(a / b * 453.59 / 1054.35);
+float Kjkg_to_btulb(float a, float b) {
+  // A zero scale would give infinity, which turns into garbage once a
+  // caller stores it as an integer.
+  if (b == 0) return 0;
+  return F(a / b * 453.59 / 1054.35);
 }

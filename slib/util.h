@@ -41,11 +41,11 @@ void Swap32_b(void* p);
 constexpr int32_t PTR_RING_KIND = 4;
 constexpr int32_t PTR_RING_MAX = 500;
 struct ptr_ring {
-    int32_t kind;
-    int32_t capacity;
-    int32_t tail;   // last item
-    int32_t head;   // first item
-    void* items[PTR_RING_MAX];
+  int32_t kind;
+  int32_t capacity;
+  int32_t tail;  // last item
+  int32_t head;  // first item
+  void* items[PTR_RING_MAX];
 };
 void Ring_init(ptr_ring* r, int32_t kind, int32_t capacity);
 int Ring_put(ptr_ring* r, void* p);
@@ -60,7 +60,7 @@ int Append_fmt(char* out, int n, const char* prefix, const char* format, ...)
     __attribute__((format(printf, 4, 5)));
 void Str_lower(char* s);
 void Str_upper(char* s);
-void Str_lower_copy(char* dst, const char* src);   // dst holds strlen(src) + 1
+void Str_lower_copy(char* dst, const char* src);  // dst holds strlen(src) + 1
 void Str_strip_chars(char* s, const char* set);
 void Str_blank_chars(char* s, const char* set);
 void Byte_copy(void* dst, const void* src, int n);
@@ -72,10 +72,10 @@ char* Tok_word(char** cursor);
 // The unit identity block: 16 bytes in host order, {u16 quik_rl_QX,
 // s32 quik_new_db_time, s32 quik_first_JX_time, u8 quik_QX_neuron_id[6]}.
 struct unit_ident {
-    uint16_t rl_QX;
-    int32_t new_db_time;
-    int32_t first_JX_time;
-    uint8_t neuron_id[6];
+  uint16_t rl_QX;
+  int32_t new_db_time;
+  int32_t first_JX_time;
+  uint8_t neuron_id[6];
 };
 constexpr int UNIT_IDENT_SIZE = 16;
 int Get_unit_ident(uint8_t* body);
@@ -96,9 +96,9 @@ int Kernel_stub_zero();
 void Io_network_hook(int id);
 void Smon_hook();
 struct mib_entry {
-    uint16_t group;    // object-identifier group of its table
-    uint16_t column;   // column number within the table
-    uint32_t packed;   // offset in the record << 8 | value type
+  uint16_t group;   // object-identifier group of its table
+  uint16_t column;  // column number within the table
+  uint32_t packed;  // offset in the record << 8 | value type
 };
 const mib_entry* Mib_table();
 int Mib_table_count();
@@ -106,15 +106,16 @@ int Mib_table_count();
 // Neighbours' values that these services read, wired in at start-up. An entry
 // left null makes the reader behave as if nothing were there.
 struct util_links {
-    int (*uconn_info)(int conn);                // syst_uconn_info[conn], 255 unused
-    int (*auth_level)(int conn);                // syst_auth_level[conn], 7 logged out
-    int32_t (*uconn_val)(int conn, int elem);   // syst_uconn_vals[conn][elem]
-    bool (*unit_ident)(unit_ident* out);        // the quik_ identity parameters
-    // Screen engine, for the debug pause.
-    int (*mmi_init_counter)();
-    void (*clear_lcd)();
-    void (*redraw)();
-    void (*show_messagebox)(int mode, bool (*key_hook)(int code), const char* text, const char* text2);
-    void (*erase_messagebox)();
+  int (*uconn_info)(int conn);               // syst_uconn_info[conn], 255 unused
+  int (*auth_level)(int conn);               // syst_auth_level[conn], 7 logged out
+  int32_t (*uconn_val)(int conn, int elem);  // syst_uconn_vals[conn][elem]
+  bool (*unit_ident)(unit_ident* out);       // the quik_ identity parameters
+  // Screen engine, for the debug pause.
+  int (*mmi_init_counter)();
+  void (*clear_lcd)();
+  void (*redraw)();
+  void (*show_messagebox)(int mode, bool (*key_hook)(int code), const char* text,
+                          const char* text2);
+  void (*erase_messagebox)();
 };
 extern util_links util_link;

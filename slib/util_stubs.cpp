@@ -2,23 +2,13 @@
 // there is nothing for them to do, but callers keep calling them.
 #include "slib/util.h"
 
-bool Always_true()
-{
-    return true;
-}
+bool Always_true() { return true; }
 
-int Kernel_stub_zero()
-{
-    return 0;
-}
+int Kernel_stub_zero() { return 0; }
 
-void Io_network_hook(int /*id*/)
-{
-}
+void Io_network_hook(int /*id*/) {}
 
-void Smon_hook()
-{
-}
+void Smon_hook() {}
 
 namespace {
 
@@ -29,12 +19,6 @@ const mib_entry mib_rows[MIB_ROWS] = {};
 
 }  // namespace
 
-const mib_entry* Mib_table()
-{
-    return mib_rows;
-}
+const mib_entry* Mib_table() { return mib_rows; }
 
-int Mib_table_count()
-{
-    return MIB_ROWS;
-}
+int Mib_table_count() { return MIB_ROWS; }

@@ -8,126 +8,100 @@
 
 const char whitespace[] = " \t\n\r\v\f";
 
-int Append_fmt(char* out, int n, const char* prefix, const char* format, ...)
-{
-    if (!out)
-        return 0;
-    if (n > APPEND_FMT_MAX)
-        n = APPEND_FMT_MAX;
-    if (n <= 0) {
-        out[0] = '\0';
-        return 0;
-    }
-    char body[APPEND_FMT_MAX + 1];
-    body[0] = '\0';
-    if (format) {
-        va_list ap;
-        va_start(ap, format);
-        vsnprintf(body, sizeof body, format, ap);
-        va_end(ap);
-    }
-    const int blen = static_cast<int>(strlen(body));
-    const int plen = prefix ? static_cast<int>(strlen(prefix)) : 0;
-    int keep = n - blen;   // prefix characters that leave room for the body
-    if (keep < 0)
-        keep = 0;
-    if (keep > plen)
-        keep = plen;
-    if (keep > 0)
-        memmove(out, prefix, static_cast<size_t>(keep));
-    int len = keep;
-    const int room = n - len;
-    const int take = blen < room ? blen : room;
-    memcpy(out + len, body, static_cast<size_t>(take));
-    len += take;
-    out[len] = '\0';
-    return len;
+int Append_fmt(char* out, int n, const char* prefix, const char* format, ...) {
+  if (!out) return 0;
+  if (n > APPEND_FMT_MAX) n = APPEND_FMT_MAX;
+  if (n <= 0) {
+    out[0] = '\0';
+    return 0;
+  }
+  char body[APPEND_FMT_MAX + 1];
+  body[0] = '\0';
+  if (format) {
+    va_list ap;
+    va_start(ap, format);
+    vsnprintf(body, sizeof body, format, ap);
+    va_end(ap);
+  }
+  const int blen = static_cast<int>(strlen(body));
+  const int plen = prefix ? static_cast<int>(strlen(prefix)) : 0;
+  int keep = n - blen;  // prefix characters that leave room for the body
+  if (keep < 0) keep = 0;
+  if (keep > plen) keep = plen;
+  if (keep > 0) memmove(out, prefix, static_cast<size_t>(keep));
+  int len = keep;
+  const int room = n - len;
+  const int take = blen < room ? blen : room;
+  memcpy(out + len, body, static_cast<size_t>(take));
+  len += take;
+  out[len] = '\0';
+  return len;
 }
 
-void Str_lower(char* s)
-{
-    for (; s && *s; ++s)
-        *s = static_cast<char>(tolower(static_cast<unsigned char>(*s)));
+void Str_lower(char* s) {
+  for (; s && *s; ++s) *s = static_cast<char>(tolower(static_cast<unsigned char>(*s)));
 }
 
-void Str_upper(char* s)
-{
-    for (; s && *s; ++s)
-        *s = static_cast<char>(toupper(static_cast<unsigned char>(*s)));
+void Str_upper(char* s) {
+  for (; s && *s; ++s) *s = static_cast<char>(toupper(static_cast<unsigned char>(*s)));
 }
 
-void Str_lower_copy(char* dst, const char* src)
-{
-    if (!dst)
-        return;
-    if (!src) {
-        dst[0] = '\0';
-        return;
-    }
-    while (*src)
-        *dst++ = static_cast<char>(tolower(static_cast<unsigned char>(*src++)));
-    *dst = '\0';
+void Str_lower_copy(char* dst, const char* src) {
+  if (!dst) return;
+  if (!src) {
+    dst[0] = '\0';
+    return;
+  }
+  while (*src) *dst++ = static_cast<char>(tolower(static_cast<unsigned char>(*src++)));
+  *dst = '\0';
 }
 
-void Str_strip_chars(char* s, const char* set)
-{
-    if (!s || !set)
-        return;
-    char* w = s;
-    for (const char* r = s; *r; ++r)
-        if (!strchr(set, *r))
-            *w++ = *r;
-    *w = '\0';
+void Str_strip_chars(char* s, const char* set) {
+  if (!s || !set) return;
+  char* w = s;
+  for (const char* r = s; *r; ++r)
+    if (!strchr(set, *r)) *w++ = *r;
+  *w = '\0';
 }
 
-void Str_blank_chars(char* s, const char* set)
-{
-    if (!s || !set)
-        return;
-    for (; *s; ++s)
-        if (strchr(set, *s))
-            *s = ' ';
+void Str_blank_chars(char* s, const char* set) {
+  if (!s || !set) return;
+  for (; *s; ++s)
+    if (strchr(set, *s)) *s = ' ';
 }
 
-void Byte_copy(void* dst, const void* src, int n)
-{
-    uint8_t* d = static_cast<uint8_t*>(dst);
-    const uint8_t* s = static_cast<const uint8_t*>(src);
-    for (int i = 0; i < n; ++i)
-        d[i] = s[i];
+void Byte_copy(void* dst, const void* src, int n) {
+  uint8_t* d = static_cast<uint8_t*>(dst);
+  const uint8_t* s = static_cast<const uint8_t*>(src);
+  for (int i = 0; i < n; ++i) d[i] = s[i];
 }
 
-void Word_copy(void* dst, const void* src, int n)
-{
-    uint8_t* d = static_cast<uint8_t*>(dst);
-    const uint8_t* s = static_cast<const uint8_t*>(src);
-    for (int i = 0; i < n; ++i) {
-        uint32_t w;
-        memcpy(&w, s + 4 * i, 4);
-        memcpy(d + 4 * i, &w, 4);
-    }
+void Word_copy(void* dst, const void* src, int n) {
+  uint8_t* d = static_cast<uint8_t*>(dst);
+  const uint8_t* s = static_cast<const uint8_t*>(src);
+  for (int i = 0; i < n; ++i) {
+    uint32_t w;
+    memcpy(&w, s + 4 * i, 4);
+    memcpy(d + 4 * i, &w, 4);
+  }
 }
 
-int Byte_sum(const void* data, int n)
-{
-    const uint8_t* b = static_cast<const uint8_t*>(data);
-    uint32_t sum = 0;
-    for (int i = 0; i < n; ++i)
-        sum += b[i];
-    return static_cast<int>(sum);
+int Byte_sum(const void* data, int n) {
+  const uint8_t* b = static_cast<const uint8_t*>(data);
+  uint32_t sum = 0;
+  for (int i = 0; i < n; ++i) sum += b[i];
+  return static_cast<int>(sum);
 }
 
-char* Tok_word(char** cursor)
-{
-    if (!cursor || !*cursor)
-        return nullptr;
-    char* p = *cursor + strspn(*cursor, whitespace);
-    char* word = p;
-    p += strcspn(p, whitespace);
-    if (*p) {
-        *p++ = '\0';
-        p += strspn(p, whitespace);
-    }
-    *cursor = p;
-    return word;
+char* Tok_word(char** cursor) {
+  if (!cursor || !*cursor) return nullptr;
+  char* p = *cursor + strspn(*cursor, whitespace);
+  char* word = p;
+  p += strcspn(p, whitespace);
+  if (*p) {
+    *p++ = '\0';
+    p += strspn(p, whitespace);
+  }
+  *cursor = p;
+  return word;
 }

@@ -12,7 +12,9 @@
 
 namespace {
 
-bool Is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool Is_blank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
 
 // One or two characters up to the next point, as a number; -1 when the value
 // is not 0..9. Advances *pos past what it read.

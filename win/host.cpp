@@ -1,8 +1,8 @@
 // Host services (see host.h).
 #include "win/host.h"
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -50,7 +50,8 @@ void Set_unit_title() {
   auto read_text = [](const char* name) {
     int32_t pnum = Find_pnum_by_name(name);
     char buf[TITLE_TEXT_ROOM];
-    if (pnum <= 0 || Db_getlen(FORM_TEXT, pnum) >= static_cast<int32_t>(sizeof buf)) return std::string();
+    if (pnum <= 0 || Db_getlen(FORM_TEXT, pnum) >= static_cast<int32_t>(sizeof buf))
+      return std::string();
     if (Db_gets(buf, pnum) != DB_AOK) return std::string();
     return std::string(buf, strnlen(buf, sizeof buf));
   };
@@ -89,7 +90,7 @@ void Split_dialog_path(const char* path, char* dir, char* name) {
     size_t n = static_cast<size_t>(cut - path);
     memcpy(dir, path, n);
     dir[n] = '\0';
-    if (n == 0) strcpy(dir, "/");   // the root stays a directory
+    if (n == 0) strcpy(dir, "/");  // the root stays a directory
     Trim_separators(dir);
     strcpy(name, cut + 1);
     return;

@@ -3,13 +3,13 @@
 #pragma once
 #include <cstdint>
 
-constexpr int LF_FACE_SIZE = 32;   // 31 characters and the terminator
+constexpr int LF_FACE_SIZE = 32;  // 31 characters and the terminator
 
 // Normal screens, service screens, and the pair in use now.
 extern uint32_t crFgMmi, crBgMmi, crFgAlt, crBgAlt, crFg, crBg;
-extern uint8_t clrIcons;        // ColorIcons
-extern uint8_t bColorIconsOK;   // the screen can show coloured icons
-extern uint8_t bNoBold;         // the screen is below 8 bits per pixel
+extern uint8_t clrIcons;       // ColorIcons
+extern uint8_t bColorIconsOK;  // the screen can show coloured icons
+extern uint8_t bNoBold;        // the screen is below 8 bits per pixel
 extern uint32_t crGraph;
 extern uint32_t crLine[5];
 extern uint32_t crCustom[16];

@@ -27,7 +27,8 @@ struct ini_setting {
 // The 22 records, all in section "Zud AD".
 extern ini_setting ini_MonOCTL, ini_MonReads, ini_MonWrites, ini_MonJXLoad, ini_MonGlPut;
 extern ini_setting ini_PcPrintfScrn, ini_PcPrintfFile, ini_Language, ini_ArrowNav, ini_EnterNav;
-extern ini_setting ini_MonLcd, ini_TendRight, ini_TendBottom, ini_w320, ini_h320, ini_w640, ini_h640;
+extern ini_setting ini_MonLcd, ini_TendRight, ini_TendBottom, ini_w320, ini_h320, ini_w640,
+    ini_h640;
 extern ini_setting ini_LCDstyle, ini_BrowseParam, ini_WatchParam, ini_BrowseScreen, ini_WatchOption;
 
 // Reads the key with the record's current value as default, keeps and returns it.

@@ -5,7 +5,9 @@
 #include <cstring>
 
 namespace {
-bool Is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool Is_blank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
 }  // namespace
 
 void Normalise_sqx_name(char* out, const char* in, bool with_ext) {

@@ -2,7 +2,7 @@
 // no directory, with or without the extension.
 #pragma once
 
-constexpr int SQX_NAME_SIZE = 13;   // "NNNNNNNN.SQX" and the terminator
+constexpr int SQX_NAME_SIZE = 13;  // "NNNNNNNN.SQX" and the terminator
 
 // Writes the normalised name of `in` into out (SQX_NAME_SIZE bytes): leading
 // blanks and any directory up to the last '\' or '/' are skipped; the name runs

@@ -5,8 +5,10 @@ char szLcdDesc[TITLE_SIZE] = "Sim Velkor";
 char szSesDesc[TITLE_SIZE] = "Sim Velkor (SESSION)";
 char szLcdClass[16] = "LCDQX";
 char szSesClass[16] = "SESSIONQX";
-char szINIxLCD[INI_KEY_SIZE], szINIyLCD[INI_KEY_SIZE], szINIwLCD[INI_KEY_SIZE], szINIhLCD[INI_KEY_SIZE];
-char szINIxSes[INI_KEY_SIZE], szINIySes[INI_KEY_SIZE], szINIwSes[INI_KEY_SIZE], szINIhSes[INI_KEY_SIZE];
+char szINIxLCD[INI_KEY_SIZE], szINIyLCD[INI_KEY_SIZE], szINIwLCD[INI_KEY_SIZE],
+    szINIhLCD[INI_KEY_SIZE];
+char szINIxSes[INI_KEY_SIZE], szINIySes[INI_KEY_SIZE], szINIwSes[INI_KEY_SIZE],
+    szINIhSes[INI_KEY_SIZE];
 int32_t ini_lcd_x = -99, ini_lcd_y = -99, ini_lcd_w = -99, ini_lcd_h = -99;
 int32_t ini_ses_x = -99, ini_ses_y = 99999, ini_ses_w = -99, ini_ses_h = -99;
 

@@ -6,8 +6,8 @@
 
 #include "platform/loop.h"
 
-constexpr int CMD_LINE_SIZE = 10000;   // the command-line work buffer
-constexpr int DB_PATH_SIZE = 261;      // 259 characters, the separator, the terminator
+constexpr int CMD_LINE_SIZE = 10000;  // the command-line work buffer
+constexpr int DB_PATH_SIZE = 261;     // 259 characters, the separator, the terminator
 constexpr int TITLE_SIZE = 41;
 constexpr int INI_KEY_SIZE = 14;
 
@@ -18,18 +18,20 @@ extern char szSesDesc[TITLE_SIZE];
 extern char szLcdClass[16];
 extern char szSesClass[16];
 // Geometry keys of the main and the session window, by role and instance.
-extern char szINIxLCD[INI_KEY_SIZE], szINIyLCD[INI_KEY_SIZE], szINIwLCD[INI_KEY_SIZE], szINIhLCD[INI_KEY_SIZE];
-extern char szINIxSes[INI_KEY_SIZE], szINIySes[INI_KEY_SIZE], szINIwSes[INI_KEY_SIZE], szINIhSes[INI_KEY_SIZE];
+extern char szINIxLCD[INI_KEY_SIZE], szINIyLCD[INI_KEY_SIZE], szINIwLCD[INI_KEY_SIZE],
+    szINIhLCD[INI_KEY_SIZE];
+extern char szINIxSes[INI_KEY_SIZE], szINIySes[INI_KEY_SIZE], szINIwSes[INI_KEY_SIZE],
+    szINIhSes[INI_KEY_SIZE];
 // Geometry read from the settings file.
 extern int32_t ini_lcd_x, ini_lcd_y, ini_lcd_w, ini_lcd_h;
 extern int32_t ini_ses_x, ini_ses_y, ini_ses_w, ini_ses_h;
 
 // The user connection (1..4) the display of this window uses.
 extern uint8_t this_uconn;
-extern int useSession;           // SessionWin
-extern uint8_t bDoSim2Quill;     // SIMQuill
-extern int g_iJXiteration;       // instance number of the remote window
-extern uint8_t bZovStyle;        // a fixed-pixel display type is in effect
+extern int useSession;        // SessionWin
+extern uint8_t bDoSim2Quill;  // SIMQuill
+extern int g_iJXiteration;    // instance number of the remote window
+extern uint8_t bZovStyle;     // a fixed-pixel display type is in effect
 extern uint8_t key_seq_alt_shortcut;
 // Database directory, always ending in '/'.
 extern char szDbPath[DB_PATH_SIZE];

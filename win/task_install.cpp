@@ -6,7 +6,7 @@
 #include "slib/smon.h"
 
 void Install_task_procedures() {
-  Smon_install_tasks();   // start-up supervisor and clock task
+  Smon_install_tasks();  // start-up supervisor and clock task
   Ioid_install_task();
   Refr_install_task();
 }

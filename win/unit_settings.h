@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-inline constexpr const char* INI_KEY_CLOCK_OFFSET = "ClockOffset";   // seconds, section "QX Options"
+inline constexpr const char* INI_KEY_CLOCK_OFFSET = "ClockOffset";  // seconds, section "QX Options"
 
 // Before the tasks start: the factory password when the file has one, and in
 // the unit role the saved clock offset. A value that cannot be used gets one

@@ -20,7 +20,11 @@ namespace {
 // and 7 stay, 4 and 6 are exchanged, anything else is 0.
 uint8_t Language_code(int n) {
   switch (n) {
-    case 1: case 2: case 3: case 5: case 7: return static_cast<uint8_t>(n);
+    case 1:
+    case 2:
+    case 3:
+    case 5:
+    case 7: return static_cast<uint8_t>(n);
     case 4: return 6;
     case 6: return 4;
     default: return 0;
@@ -63,7 +67,8 @@ void Read_window_settings(const char* db_dir_override) {
   sram_language = Language_code(ini_Language.value);
   ini_Language.value = Language_code(sram_language);
 
-  for (ini_setting* s : {&ini_MonLcd, &ini_TendRight, &ini_TendBottom, &ini_w320, &ini_h320, &ini_w640, &ini_h640})
+  for (ini_setting* s :
+       {&ini_MonLcd, &ini_TendRight, &ini_TendBottom, &ini_w320, &ini_h320, &ini_w640, &ini_h640})
     Read_ini_setting(s);
   if (ini_TendRight.value) ini_TendRight.value = 1;
   if (ini_TendBottom.value) ini_TendBottom.value = 1;

@@ -17,13 +17,13 @@
 #include "slib/kernel.h"
 #include "slib/main_loop.h"
 #include "slib/rtim.h"
-#include "win/task_install.h"
 #include "win/host.h"
 #include "win/monitor.h"
 #include "win/msgbox.h"
 #include "win/settings.h"
 #include "win/shutdown.h"
 #include "win/startup.h"
+#include "win/task_install.h"
 #include "win/unit_settings.h"
 
 namespace {
@@ -33,7 +33,8 @@ const char usage_text[] =
     "             [JX.bus.unit.conn[.instance]] [LOAD name] [command; command; ...]\n"
     "\n"
     "  --headless        no window: session output and message boxes go to standard output\n"
-    "  --virtual-clock   unit time jumps to the next due timer instead of following the wall clock\n"
+    "  --virtual-clock   unit time jumps to the next due timer instead of following the wall "
+    "clock\n"
     "  --run-for SECONDS stop cleanly, as LOGOFF does, after that much unit time\n"
     "  --db DIR          database directory, instead of the settings file's\n"
     "  --help            this text\n"
@@ -50,17 +51,10 @@ void On_stop_signal(int sig) { stop_signal = sig; }
 
 intptr_t Lcd_wnd_proc(host_wnd wnd, uint32_t msg, uintptr_t wparam, intptr_t) {
   switch (msg) {
-    case HM_CREATE:
-      Timer_init_slots(wnd);
-      return 0;
-    case HM_TIMER:
-      Timer_expiry_handler(static_cast<int>(wparam));
-      return 0;
-    case HM_CLOSE:
-      Close_application();
-      return 0;
-    default:
-      return 0;
+    case HM_CREATE: Timer_init_slots(wnd); return 0;
+    case HM_TIMER: Timer_expiry_handler(static_cast<int>(wparam)); return 0;
+    case HM_CLOSE: Close_application(); return 0;
+    default: return 0;
   }
 }
 
@@ -127,7 +121,11 @@ host_wnd Create_session_window() {
 // The display formats of the settings file go straight into their parameters:
 // no hook, no change count, no broadcast.
 void Copy_format_settings() {
-  struct fmt { const char* key; int32_t lo, hi, fallback; const char* parm; };
+  struct fmt {
+    const char* key;
+    int32_t lo, hi, fallback;
+    const char* parm;
+  };
   const fmt formats[] = {
       {"PresFormat", 1, 2, 1, "syst_mmiunits_pres"},
       {"TempFormat", 3, 4, 3, "syst_mmiunits_temp"},
@@ -178,7 +176,8 @@ int Winqx_main(int argc, char** argv) {
       } else {
         bool bad;
         run_for = Parse_uint_token(v, &bad);
-        if (bad || run_for == 0 || run_for > RUN_FOR_MAX_SECS) return Usage_error("bad --run-for", v);
+        if (bad || run_for == 0 || run_for > RUN_FOR_MAX_SECS)
+          return Usage_error("bad --run-for", v);
       }
     } else {
       return Usage_error("unknown option", a);

@@ -24,16 +24,20 @@ class BpAddrTest : public ::testing::Test {
 };
 
 TEST_F(BpAddrTest, EncoderGivesTheCodeOfEachForm) {
-  struct Case { int ptype, node, board, point; int code; uint8_t kind; };
+  struct Case {
+    int ptype, node, board, point;
+    int code;
+    uint8_t kind;
+  };
   const Case cases[] = {
       {20, 12, 3, 17, 17312, BPK_RCO},   // rack controller
       {21, 150, 11, 5, 37350, BPK_CTL},  // controller, second board
       {21, 7, 10, 28, 60007, BPK_CTL},
-      {22, 0, 0, 7, 65007, BPK_CAL},     // calculated point
+      {22, 0, 0, 7, 65007, BPK_CAL},  // calculated point
       {2, 0, 0, 96, 65096, BPK_CAL},
-      {5, 7, 0, 0, 7, 5},                // node device
-      {1, 5, 0, 1, 305, 1},              // controller board (legacy setting 0)
-      {2, 12, 3, 17, 17312, BPK_RCO},    // SI device points are 17..24
+      {5, 7, 0, 0, 7, 5},              // node device
+      {1, 5, 0, 1, 305, 1},            // controller board (legacy setting 0)
+      {2, 12, 3, 17, 17312, BPK_RCO},  // SI device points are 17..24
       {0xFF, 99, 9, 28, 28999, BPK_RCO},
   };
   for (const Case& c : cases) {
@@ -52,24 +56,25 @@ TEST_F(BpAddrTest, EncoderGivesTheCodeOfEachForm) {
 }
 
 TEST_F(BpAddrTest, EncoderRefusesPartsOutsideTheirForm) {
-  struct Case { int ptype, node, board, point; };
+  struct Case {
+    int ptype, node, board, point;
+  };
   const Case cases[] = {
-      {22, 0, 0, 97},   // calculated point beyond 96
-      {22, 0, 0, 0},
-      {1, 0, 0, 5},     // calculated point of a relay output
-      {5, 200, 0, 0},   // node beyond 199
-      {1, 100, 0, 1},   // controller board: node 1..99
-      {1, 5, 0, 9},     //   point 1..8
-      {1, 12, 3, 17},   // RO device points are 9..16
-      {20, 100, 3, 1},  // rack controller: node 1..99
-      {20, 12, 3, 29},
-      {21, 200, 10, 1}, // controller: node 1..199
-      {20, 12, 12, 1},  // no board 12
-      {5, 12, 3, 9},    // a node type has no board
-      {21, 12, 3, 9},   // a controller type on a rack-controller board
+      {22, 0, 0, 97},                     // calculated point beyond 96
+      {22, 0, 0, 0},   {1, 0, 0, 5},      // calculated point of a relay output
+      {5, 200, 0, 0},                     // node beyond 199
+      {1, 100, 0, 1},                     // controller board: node 1..99
+      {1, 5, 0, 9},                       //   point 1..8
+      {1, 12, 3, 17},                     // RO device points are 9..16
+      {20, 100, 3, 1},                    // rack controller: node 1..99
+      {20, 12, 3, 29}, {21, 200, 10, 1},  // controller: node 1..199
+      {20, 12, 12, 1},                    // no board 12
+      {5, 12, 3, 9},                      // a node type has no board
+      {21, 12, 3, 9},                     // a controller type on a rack-controller board
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.ptype << " " << c.node << " " << c.board << " " << c.point);
+    SCOPED_TRACE(testing::Message()
+                 << c.ptype << " " << c.node << " " << c.board << " " << c.point);
     bp_addr a;
     EXPECT_FALSE(Db_bp_from_parts(&a, c.ptype, c.node, c.board, c.point));
     EXPECT_EQ(a.ptype, 0xFF);
@@ -81,12 +86,16 @@ TEST_F(BpAddrTest, EncoderRefusesPartsOutsideTheirForm) {
 
 TEST_F(BpAddrTest, ModuleFormsTakeTheirHintsAndRejectModuleZero) {
   Legacy(1);
-  struct Case { int ptype, node, point; int code; uint8_t pt16; uint8_t point_out; };
+  struct Case {
+    int ptype, node, point;
+    int code;
+    uint8_t pt16;
+    uint8_t point_out;
+  };
   const Case ok[] = {
-      {1, 5, 3, 29305, 0, 3},
-      {1, 5, 83, 29305, 0, 3},    // 80..88: 8-point form
-      {0, 5, 103, 30305, 1, 3},   // 100..116: 16-point form
-      {2, 5, 9, 30905, 1, 9},     // 9..16 select the 16-point form
+      {1, 5, 3, 29305, 0, 3},        {1, 5, 83, 29305, 0, 3},  // 80..88: 8-point form
+      {0, 5, 103, 30305, 1, 3},                                // 100..116: 16-point form
+      {2, 5, 9, 30905, 1, 9},                                  // 9..16 select the 16-point form
       {0xFF, 95, 116, 31695, 1, 16},
   };
   for (const Case& c : ok) {
@@ -99,11 +108,12 @@ TEST_F(BpAddrTest, ModuleFormsTakeTheirHintsAndRejectModuleZero) {
     EXPECT_EQ(a.node, c.node);
   }
   bp_addr a;
-  EXPECT_FALSE(Db_bp_from_parts(&a, 1, 5, 0, 12));   // 16 points only for OI and SI
-  EXPECT_FALSE(Db_bp_from_parts(&a, 2, 96, 0, 1));   // module addresses 1..95
-  EXPECT_FALSE(Db_bp_from_parts(&a, 2, 5, 0, 80));   // hint of point 0
-  for (int node : {16, 32, 48, 64, 80}) {            // module number 0 of a group
-    for (int t = 0; t <= 3; ++t) EXPECT_FALSE(Db_bp_from_parts(&a, t, node, 0, 1)) << node << " " << t;
+  EXPECT_FALSE(Db_bp_from_parts(&a, 1, 5, 0, 12));  // 16 points only for OI and SI
+  EXPECT_FALSE(Db_bp_from_parts(&a, 2, 96, 0, 1));  // module addresses 1..95
+  EXPECT_FALSE(Db_bp_from_parts(&a, 2, 5, 0, 80));  // hint of point 0
+  for (int node : {16, 32, 48, 64, 80}) {           // module number 0 of a group
+    for (int t = 0; t <= 3; ++t)
+      EXPECT_FALSE(Db_bp_from_parts(&a, t, node, 0, 1)) << node << " " << t;
   }
   // Any type has no lookup, so no module check either.
   EXPECT_TRUE(Db_bp_from_parts(&a, 0xFF, 16, 0, 1));
@@ -121,14 +131,18 @@ TEST_F(BpAddrTest, SixteenPointModuleKindComesFromTheModuleSetting) {
   bp_addr a;
   ASSERT_TRUE(Db_bp_from_parts(&a, 0, 5, 0, 3));
   EXPECT_EQ(a.code, 30305);
-  ASSERT_TRUE(Db_bp_from_parts(&a, 1, 5, 0, 3));   // relay outputs stay on 8 points
+  ASSERT_TRUE(Db_bp_from_parts(&a, 1, 5, 0, 3));  // relay outputs stay on 8 points
   EXPECT_EQ(a.code, 29305);
   ASSERT_TRUE(Db_bp_from_parts(&a, 0, 6, 0, 3));
   EXPECT_EQ(a.code, 29306);
 }
 
 TEST_F(BpAddrTest, DecoderSplitsEachRange) {
-  struct Case { int ptype; int code; uint8_t kind, node, board, point, pt16; };
+  struct Case {
+    int ptype;
+    int code;
+    uint8_t kind, node, board, point, pt16;
+  };
   const Case cases[] = {
       {1, 305, 1, 5, 0, 1, 0},
       {1, 29305, 1, 5, 0, 3, 0},
@@ -151,15 +165,18 @@ TEST_F(BpAddrTest, DecoderSplitsEachRange) {
     EXPECT_EQ(a.code, c.code);
   }
   // Codes in no range, parts that do not fit, types outside the rules.
-  struct Bad { int ptype; int code; };
-  const Bad bad[] = {{5, 0}, {0xFF, 0}, {0xFF, 200}, {0xFF, 300}, {0xFF, 1000}, {0xFF, 1100},
-                     {0xFF, 29100}, {0xFF, 29196}, {0xFF, 31696}, {0xFF, 32999}, {0xFF, 33000},
-                     {0xFF, 33400}, {0xFF, 60400}, {0xFF, 65000}, {0xFF, 65097}, {0xFF, 65500},
-                     {2, 7},      // a node address for an analog type
-                     {5, 305},    // a board address for a node type
-                     {5, 100},    // node types up to their maximum address 99
-                     {1, 17312},  // device point 17 is not a relay output
-                     {1, 65007}}; // calculated points are OI or SI
+  struct Bad {
+    int ptype;
+    int code;
+  };
+  const Bad bad[] = {{5, 0},        {0xFF, 0},     {0xFF, 200},   {0xFF, 300},   {0xFF, 1000},
+                     {0xFF, 1100},  {0xFF, 29100}, {0xFF, 29196}, {0xFF, 31696}, {0xFF, 32999},
+                     {0xFF, 33000}, {0xFF, 33400}, {0xFF, 60400}, {0xFF, 65000}, {0xFF, 65097},
+                     {0xFF, 65500}, {2, 7},  // a node address for an analog type
+                     {5, 305},               // a board address for a node type
+                     {5, 100},               // node types up to their maximum address 99
+                     {1, 17312},             // device point 17 is not a relay output
+                     {1, 65007}};            // calculated points are OI or SI
   for (const Bad& b : bad) {
     bp_addr a;
     EXPECT_FALSE(Db_bp_from_code(&a, b.ptype, b.code)) << b.ptype << " " << b.code;
@@ -182,14 +199,14 @@ TEST_F(BpAddrTest, DecoderLooksUpTheBoardPoint) {
   Db_raw_put(dbsy_anlg_si_bdpt_num, 30905, 7);
   ASSERT_TRUE(Db_bp_from_code(&a, 2, 30905));
   EXPECT_EQ(a.bpidx, 7);
-  Db_raw_put(dbsy_anlg_si_bdpt_num, 29305, 7);   // another code
+  Db_raw_put(dbsy_anlg_si_bdpt_num, 29305, 7);  // another code
   ASSERT_TRUE(Db_bp_from_code(&a, 2, 30905));
   EXPECT_EQ(a.bpidx, 0);
   // Rack controller, controller and calculated point tables.
   Db_raw_put(dbsy_rco_bp_index, 11, 12, 3, 17);
   ASSERT_TRUE(Db_bp_from_code(&a, 2, 17312));
   EXPECT_EQ(a.bpidx, 11);
-  Db_raw_put(dbsy_ctl_bp_index, 12, 150, 2, 5);   // board 11 is the second board
+  Db_raw_put(dbsy_ctl_bp_index, 12, 150, 2, 5);  // board 11 is the second board
   ASSERT_TRUE(Db_bp_from_code(&a, 0, 37350));
   EXPECT_EQ(a.bpidx, 12);
   Db_raw_put(dbsy_cal_bp_index, 13, 7);
@@ -205,10 +222,10 @@ TEST_F(BpAddrTest, EncoderOfTheFormsOwnTypeTakesTheDevicePointsType) {
   bp_addr a;
   ASSERT_TRUE(Db_bp_from_parts(&a, 20, 12, 3, 17));
   EXPECT_EQ(a.bpidx, 11);
-  EXPECT_EQ(a.ptype, 2);    // device point 17 is an SI
+  EXPECT_EQ(a.ptype, 2);  // device point 17 is an SI
   ASSERT_TRUE(Db_bp_from_parts(&a, 20, 12, 3, 18));
   EXPECT_EQ(a.bpidx, 0);
-  EXPECT_EQ(a.ptype, 20);   // nothing there: the type given stays
+  EXPECT_EQ(a.ptype, 20);  // nothing there: the type given stays
   // A calculated point of type Cal takes its point type from the table.
   Db_raw_put(dbsy_cal_node_type, 2, 7);
   ASSERT_TRUE(Db_bp_from_parts(&a, 22, 0, 0, 7));
@@ -251,19 +268,24 @@ TEST_F(BpAddrTest, FromBoardPointReadsTheStoredCodeWithoutChecks) {
 
 TEST_F(BpAddrTest, TextForms) {
   const std::string cal = std::string(Get_phrase(447)).substr(0, 2);
-  struct Case { int legacy; int ptype; int code; std::string text; };
+  struct Case {
+    int legacy;
+    int ptype;
+    int code;
+    std::string text;
+  };
   const Case cases[] = {
       {0, 0xFF, 17312, "12-3.1"},
-      {0, 0xFF, 37350, "150:13"},       // second board: points 9..16
+      {0, 0xFF, 37350, "150:13"},  // second board: points 9..16
       {0, 0xFF, 33105, "105:1"},
       {0, 22, 65007, cal + "-07"},
       {0, 5, 7, "  7"},
-      {0, 16, 150, "150"},              // GN prints addresses above 99
+      {0, 16, 150, "150"},  // GN prints addresses above 99
       {0, 1, 305, "05-1"},
-      {0, 1, 29305, "05-3"},            // the setting, not the code, picks the layout
+      {0, 1, 29305, "05-3"},  // the setting, not the code, picks the layout
       {1, 1, 29305, "105-3"},
       {1, 0, 30905, "105-09"},
-      {1, 0xFF, 29348, "300-3"},           // module 16 of group 3 prints as 00
+      {1, 0xFF, 29348, "300-3"},  // module 16 of group 3 prints as 00
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
@@ -290,10 +312,10 @@ TEST_F(BpAddrTest, TextsOfPartialAddressesEndEarly) {
   a.node = 12;
   a.board = 0;
   a.point = 3;
-  EXPECT_STREQ(Db_bp_text(&a), "12- .");      // no board yet
+  EXPECT_STREQ(Db_bp_text(&a), "12- .");  // no board yet
   a.board = 3;
   a.point = 0;
-  EXPECT_STREQ(Db_bp_text(&a), "12-3.");      // no point yet
+  EXPECT_STREQ(Db_bp_text(&a), "12-3.");  // no point yet
   a.kind = BPK_RCO_RAW;
   a.point = 7;
   EXPECT_STREQ(Db_bp_text(&a), "12-3.7");
@@ -317,39 +339,36 @@ TEST_F(BpAddrTest, TextsOfPartialAddressesEndEarly) {
   a.pt16 = 1;
   EXPECT_STREQ(Db_bp_text(&a), "105-0");
   a.pt16 = 0;
-  a.board = 103;   // group and module given directly
+  a.board = 103;  // group and module given directly
   a.node = 2;
   a.point = 6;
   EXPECT_STREQ(Db_bp_text(&a), "203-6");
 }
 
 TEST_F(BpAddrTest, ConversionOfTheOlderCoding) {
-  struct Case { int ptype; int32_t in, out; };
-  const Case cases[] = {
-      {1, 507, 905},        // controller board node 5 point 7
-      {1, 10000, 65500},
-      {1, 0, 0},
-      {2, 65500, 65500},
-      {3, 502, 405},
-      {3, 503, 0},          // analog outputs have two points per board
-      {1, 509, 0},
-      {1, 7, 0},            // node 0
-      {2, 27123, 17312},    // old rack controller: device point 17, node 12, board 3
-      {1, 27123, 0},        // device point 17 is not a relay output
-      {2, 10123, 0},        // device point 0
-      {2, 39123, 0},        // device point 29
-      {2, 27120, 0},        // board 0
-      {0, 45005, 37050},    // old controller form: node 50, point 5
-      {1, 45005, 0},
-      {0, 40005, 0},        // node 0
-      {3, 45029, 0},        // point 29
-      {2, 50007, 65007},    // calculated point
-      {2, 50097, 0},
-      {5, 700, 7},          // node device
-      {5, 10700, 0},
-      {20, 507, 0},         // no point type of this kind
+  struct Case {
+    int ptype;
+    int32_t in, out;
   };
-  for (const Case& c : cases) EXPECT_EQ(Db_bp_convert_old(c.ptype, c.in), c.out) << c.ptype << " " << c.in;
+  const Case cases[] = {
+      {1, 507, 905},  // controller board node 5 point 7
+      {1, 10000, 65500}, {1, 0, 0},     {2, 65500, 65500},
+      {3, 502, 405},     {3, 503, 0},    // analog outputs have two points per board
+      {1, 509, 0},       {1, 7, 0},      // node 0
+      {2, 27123, 17312},                 // old rack controller: device point 17, node 12, board 3
+      {1, 27123, 0},                     // device point 17 is not a relay output
+      {2, 10123, 0},                     // device point 0
+      {2, 39123, 0},                     // device point 29
+      {2, 27120, 0},                     // board 0
+      {0, 45005, 37050},                 // old controller form: node 50, point 5
+      {1, 45005, 0},     {0, 40005, 0},  // node 0
+      {3, 45029, 0},                     // point 29
+      {2, 50007, 65007},                 // calculated point
+      {2, 50097, 0},     {5, 700, 7},    // node device
+      {5, 10700, 0},     {20, 507, 0},   // no point type of this kind
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Db_bp_convert_old(c.ptype, c.in), c.out) << c.ptype << " " << c.in;
 }
 
 TEST_F(BpAddrTest, LookupsByPointType) {
@@ -372,7 +391,7 @@ TEST_F(BpAddrTest, LookupsByPointType) {
   EXPECT_EQ(Db_pt_valid_point(5, 150), 0);
   EXPECT_EQ(Db_pt_valid_point(23, 1), 0);
   Legacy(0);
-  EXPECT_EQ(Db_pt_valid_point2(0, 9), 0);    // controller boards: 8 points
+  EXPECT_EQ(Db_pt_valid_point2(0, 9), 0);  // controller boards: 8 points
   EXPECT_EQ(Db_pt_valid_point2(3, 2), 2);
   Legacy(1);
   EXPECT_EQ(Db_pt_valid_point2(0, 16), 16);  // modules: 16 points

@@ -17,7 +17,8 @@ class BpAllocTest : public EngineTest {
   static int32_t Map_of_class(int cls) {
     for (int i = 0; i < parm_count; ++i) {
       const parm_def& d = parm_defs[i];
-      if (d.index_mode == IM_MAP && d.pclass == cls && d.ptype <= 16 && d.ndims >= 1 && d.max >= 255)
+      if (d.index_mode == IM_MAP && d.pclass == cls && d.ptype <= 16 && d.ndims >= 1 &&
+          d.max >= 255)
         return d.pnum;
     }
     return 0;
@@ -32,7 +33,7 @@ TEST_F(BpAllocTest, AllocateAndFreeThroughAMapElement) {
   ASSERT_EQ(Db_putval(BP_ALLOC, map, 1, 1, 1), DB_AOK);
   const int32_t b = Db_getval(map, 1, 1, 1);
   EXPECT_EQ(b, 1);
-  EXPECT_EQ(Db_getval(addr, IDX_BPINDEX, b), 0);   // allocated, not configured
+  EXPECT_EQ(Db_getval(addr, IDX_BPINDEX, b), 0);  // allocated, not configured
   EXPECT_EQ(Db_getval(dbsy_nclass_ntype, 1, b), md.ptype);
   EXPECT_EQ(Db_getval(boot_anlg_pnum, b), map);
   EXPECT_EQ(Db_getval(boot_anlg_dim1, b), 1);
@@ -129,5 +130,7 @@ TEST_F(BpAllocTest, AllocationIsTracedBeforeAndAfter) {
   EXPECT_LT(begin, end);
   // The nested puts of the allocation are traced between the two.
   const std::string between = out.substr(begin, end - begin);
-  EXPECT_NE(between.find(Db_parm_name(Db_pidx(bptype_defs[Def(map).ptype].pnum[0]))), std::string::npos) << out;
+  EXPECT_NE(between.find(Db_parm_name(Db_pidx(bptype_defs[Def(map).ptype].pnum[0]))),
+            std::string::npos)
+      << out;
 }

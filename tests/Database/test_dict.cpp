@@ -22,7 +22,10 @@ void Set_param_u16(int32_t pnum, int32_t pidx, uint16_t v) {
 }
 
 TEST(Dict, PidxOfNumbers) {
-  struct Case { int32_t pnum; int32_t pidx; } cases[] = {
+  struct Case {
+    int32_t pnum;
+    int32_t pidx;
+  } cases[] = {
       {999, -1},
       {-5, -1},
       {1020, -parm_count},
@@ -61,7 +64,10 @@ TEST(Dict, TablesAreConsistent) {
 }
 
 TEST(Dict, NamedConstantsMatchRows) {
-  struct Case { int32_t pnum; const char* name; } cases[] = {
+  struct Case {
+    int32_t pnum;
+    const char* name;
+  } cases[] = {
       {parm_addr, "parm_addr"},
       {refr_num_of_sctn_groups, "refr_num_of_sctn_groups"},
       {refr_refrigerant, "refr_refrigerant"},
@@ -79,11 +85,16 @@ TEST(Dict, NamedConstantsMatchRows) {
 }
 
 TEST(Dict, DimensionAndPointTypeRows) {
-  struct Case { int kind; uint16_t bound; const char* name; const char* tag; } cases[] = {
-      {0, 1, "NONE", ""},     {1, 10, "10", ""},     {17, 8, "8", ""},
-      {24, 45, "AH", "AH"},   {34, 255, "ANLG", ""}, {66, 40, "CT", "CT"},
+  struct Case {
+    int kind;
+    uint16_t bound;
+    const char* name;
+    const char* tag;
+  } cases[] = {
+      {0, 1, "NONE", ""},         {1, 10, "10", ""},        {17, 8, "8", ""},
+      {24, 45, "AH", "AH"},       {34, 255, "ANLG", ""},    {66, 40, "CT", "CT"},
       {128, 100, "reserved", ""}, {155, 120, "OCTL", "OC"}, {161, 3300, "PARAM", ""},
-      {175, 5, "RK", "RK"},   {185, 5, "SC", "*"},   {196, 5, "SG", "*"},
+      {175, 5, "RK", "RK"},       {185, 5, "SC", "*"},      {196, 5, "SG", "*"},
       {218, 6, "ZR", "ZR"},
   };
   for (const Case& c : cases) {
@@ -176,8 +187,8 @@ TEST(Dict, VersionDecode) {
       {-1, 2050, 2050, 2050, 'R', 0, "R02.050"},
       {-1, 635, 635, 635, 'S', 0, "000.635"},
       {-1, 665, 665, 665, 'L', 0, "000.665"},
-      {2101, 302101, 2101, 302101, 'L', 1, "L02.101"},   // a matches b
-      {-1, 301050, 1050, 301050, 'L', 0, "L01.050"},     // below 1079: not the family
+      {2101, 302101, 2101, 302101, 'L', 1, "L02.101"},  // a matches b
+      {-1, 301050, 1050, 301050, 'L', 0, "L01.050"},    // below 1079: not the family
   };
   for (const Case& c : cases) {
     db_version v;

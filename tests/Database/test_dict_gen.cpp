@@ -33,8 +33,8 @@ class GenDict : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() /
-           ("qx_gen_dict_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+           ("qx_gen_dict_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+            "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::copy(kSource, dir_, fs::copy_options::recursive);
   }
@@ -43,8 +43,8 @@ class GenDict : public ::testing::Test {
   // Exit status of the generator's check and its messages.
   int Check(std::string* out = nullptr) {
     fs::path log = dir_ / "check.log";
-    std::string cmd = "python3 '" + kGenerator.string() + "' --check --src '" + dir_.string() + "' > '" +
-                      log.string() + "' 2>&1";
+    std::string cmd = "python3 '" + kGenerator.string() + "' --check --src '" + dir_.string() +
+                      "' > '" + log.string() + "' 2>&1";
     int rc = std::system(cmd.c_str());
     if (out) *out = Read(log);
     return rc;
@@ -67,21 +67,25 @@ TEST_F(GenDict, AcceptsTheSourceAndReports) {
 TEST_F(GenDict, RefusesFaultySources) {
   struct Case {
     const char* what;
-    const char* line;      // appended to refr.tbl
-    const char* message;   // part of the error
+    const char* line;     // appended to refr.tbl
+    const char* message;  // part of the error
   } cases[] = {
       {"number twice", "1002|refr_other_name|u8|-|-|-|-|-|C|l|-|-|-|-|-|-|-|-|-|", "already used"},
       {"name twice", "9898|refr_rack_exists|u8|-|-|-|-|-|C|l|-|-|-|-|-|-|-|-|-|", "already used"},
       {"unknown dimension kind", "9898|refr_new_one|u8|-|RACKS|-|-|-|C|l|-|-|-|-|-|-|-|-|-|",
        "unknown dimension kind"},
-      {"undefined number used", "1020|refr_new_one|u8|-|-|-|-|-|C|l|-|-|-|-|-|-|-|-|-|", "must stay undefined"},
+      {"undefined number used", "1020|refr_new_one|u8|-|-|-|-|-|C|l|-|-|-|-|-|-|-|-|-|",
+       "must stay undefined"},
       {"number out of range", "9900|refr_new_one|u8|-|-|-|-|-|C|l|-|-|-|-|-|-|-|-|-|", "outside"},
-      {"default outside the type", "9898|refr_new_one|u8|-|-|-|-|300|C|l|-|-|-|-|-|-|-|-|-|", "does not fit"},
-      {"kind of another type", "9898|refr_new_one|u8|-|-|-|-|-|C|l|F2PSI|-|-|-|-|-|-|-|-|", "value kind"},
+      {"default outside the type", "9898|refr_new_one|u8|-|-|-|-|300|C|l|-|-|-|-|-|-|-|-|-|",
+       "does not fit"},
+      {"kind of another type", "9898|refr_new_one|u8|-|-|-|-|-|C|l|F2PSI|-|-|-|-|-|-|-|-|",
+       "value kind"},
       {"short row", "9898|refr_new_one|u8", "fields"},
-      {"text longer than the hook context", "9898|refr_new_one|string|65|-|-|-|-|C|l|-|-|-|-|-|-|-|-|-|",
-       "at most 64 bytes"},
-      {"wide map elements", "9898|refr_new_one|u16|-|RK|-|-|-|CB|l|-|map|SI|A|-|-|-|-|-|", "hold u8"},
+      {"text longer than the hook context",
+       "9898|refr_new_one|string|65|-|-|-|-|C|l|-|-|-|-|-|-|-|-|-|", "at most 64 bytes"},
+      {"wide map elements", "9898|refr_new_one|u16|-|RK|-|-|-|CB|l|-|map|SI|A|-|-|-|-|-|",
+       "hold u8"},
   };
   const std::string original = Read(dir_ / "refr.tbl");
   for (const Case& c : cases) {

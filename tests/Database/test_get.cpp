@@ -1,8 +1,8 @@
 // The get engine and the typed read handlers.
 #include <cmath>
 
-#include "engine_fixture.h"
 #include "Database/dimkinds.h"
+#include "engine_fixture.h"
 
 using GetTest = EngineTest;
 
@@ -17,7 +17,8 @@ TEST_F(GetTest, UnknownNumberGivesZeroAndRecordsPnum) {
 }
 
 TEST_F(GetTest, IndexAboveBoundGivesDefaultAndRecordsDim) {
-  ASSERT_EQ(Db_putval(7, refr_refrigerant, IDX_ALL), DB_AOK);   // every element differs from the default
+  ASSERT_EQ(Db_putval(7, refr_refrigerant, IDX_ALL),
+            DB_AOK);  // every element differs from the default
   const int32_t bound = dim_defs[Def(refr_refrigerant).dims[0]].bound;
   EXPECT_EQ(Db_getval(refr_refrigerant, bound), 7);
   EXPECT_EQ(Db_getval(refr_refrigerant, bound + 1), Def(refr_refrigerant).dflt);
@@ -69,13 +70,15 @@ TEST_F(GetTest, NumericReadsNarrowOrGiveTheDefault) {
   EXPECT_EQ(Db_getw(&w, u16p, 1), DB_AOK);
   EXPECT_EQ(w, 300);
 
-  struct Case { int32_t stored; int32_t as_int; float as_float; int byte_result; };
+  struct Case {
+    int32_t stored;
+    int32_t as_int;
+    float as_float;
+    int byte_result;
+  };
   const Case cases[] = {
-      {215, 22, 21.5f, DB_AOK},
-      {-215, -22, -21.5f, DB_TYPE},
-      {214, 21, 21.4f, DB_AOK},
-      {-5, -1, -0.5f, DB_TYPE},
-      {2600, 260, 260.0f, DB_TYPE},
+      {215, 22, 21.5f, DB_AOK}, {-215, -22, -21.5f, DB_TYPE}, {214, 21, 21.4f, DB_AOK},
+      {-5, -1, -0.5f, DB_TYPE}, {2600, 260, 260.0f, DB_TYPE},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored);
@@ -92,7 +95,7 @@ TEST_F(GetTest, NumericReadsNarrowOrGiveTheDefault) {
     EXPECT_EQ(Db_getb(&by, tenths, 1), c.byte_result);
     EXPECT_EQ(by, c.byte_result == DB_AOK ? c.as_int : 0);
     int16_t back = 0;
-    EXPECT_EQ(Db_geta(&back, tenths, 1), DB_AOK);   // raw: the stored count of tenths
+    EXPECT_EQ(Db_geta(&back, tenths, 1), DB_AOK);  // raw: the stored count of tenths
     EXPECT_EQ(back, raw);
   }
   // A number in text form: an empty text and 5.
@@ -105,8 +108,8 @@ TEST_F(GetTest, SignedWordReadAsWordGivesDefault) {
   // Any s16 parameter of the dictionary.
   int32_t pnum = 0;
   for (int i = 0; i < parm_count && !pnum; ++i)
-    if (parm_defs[i].dtype == DT_S16 && parm_defs[i].index_mode == IM_PLAIN && parm_defs[i].on_put == nullptr &&
-        parm_defs[i].dflt >= 0)
+    if (parm_defs[i].dtype == DT_S16 && parm_defs[i].index_mode == IM_PLAIN &&
+        parm_defs[i].on_put == nullptr && parm_defs[i].dflt >= 0)
       pnum = parm_defs[i].pnum;
   if (!pnum) GTEST_SKIP() << "no s16 parameter in the dictionary";
   const int16_t m1 = -1;
@@ -125,7 +128,7 @@ TEST_F(GetTest, StringsReadAsTextRawOrNumber) {
   if (Def(p).max < 0xFF) GTEST_SKIP() << "dictionary: string characters limited to " << Def(p).max;
   const int es = Def(p).esize;
   char full[64];
-  std::memset(full, 'A', es);   // no NUL inside the element
+  std::memset(full, 'A', es);  // no NUL inside the element
   ASSERT_EQ(Db_puta(full, p, 1), DB_AOK);
   char out[64];
   std::memset(out, 'z', sizeof out);
@@ -155,7 +158,8 @@ int Rack_text_hook(put_ctx* c) {
 }  // namespace
 
 TEST_F(GetTest, EmptyPointNameReadsTheOwnersAutomaticName) {
-  if (Def(anlg_name).max < 0xFF) GTEST_SKIP() << "dictionary: string characters limited to " << Def(anlg_name).max;
+  if (Def(anlg_name).max < 0xFF)
+    GTEST_SKIP() << "dictionary: string characters limited to " << Def(anlg_name).max;
   char out[32];
   ASSERT_EQ(Db_gets(out, anlg_name, IDX_BPINDEX, 7), DB_AOK);
   EXPECT_STREQ(out, "?");
@@ -186,13 +190,13 @@ TEST_F(GetTest, AllocatedReadsSkipFreeBoardPoints) {
   const int32_t before = Db_raw_get(erro_total_count);
   int32_t out = -1;
   EXPECT_EQ(Db_ageti(&out, anlg_current_value, IDX_BPINDEX, 4), 0);
-  EXPECT_EQ(out, 0);   // the default rounded to units
-  EXPECT_EQ(Db_raw_get(erro_total_count), before);   // expected, not recorded
+  EXPECT_EQ(out, 0);                                // the default rounded to units
+  EXPECT_EQ(Db_raw_get(erro_total_count), before);  // expected, not recorded
   EXPECT_EQ(Db_geti(&out, anlg_current_value, IDX_BPINDEX, 4), DB_AOK);
   EXPECT_EQ(out, 123);
   // Allocated but not configured: ageti reads it, cgeti does not.
   ASSERT_EQ(Db_putval(0, dbsy_anlg_si_bdpt_num, IDX_BPINDEX, 4), DB_AOK);
-  ASSERT_EQ(Db_putval(2, dbsy_nclass_ntype, 1, 4), DB_AOK);   // taken by an SI point
+  ASSERT_EQ(Db_putval(2, dbsy_nclass_ntype, 1, 4), DB_AOK);  // taken by an SI point
   EXPECT_EQ(Db_ageti(&out, anlg_current_value, IDX_BPINDEX, 4), 4);
   EXPECT_EQ(out, 123);
   EXPECT_EQ(Db_cgeti(&out, anlg_current_value, IDX_BPINDEX, 4), 0);
@@ -229,7 +233,7 @@ TEST_F(GetTest, BoardPointListsAreVisitedInTheirOwnOrder) {
 }
 
 TEST_F(GetTest, RelativeNumbersSelectThePointTypesParameters) {
-  const int16_t v = 215;   // tenths
+  const int16_t v = 215;  // tenths
   ASSERT_EQ(Db_puta(&v, anlg_current_value, IDX_BPINDEX, 9), DB_AOK);
   // Relative 2 with type 2 (SI) through its board-point index parameter.
   ASSERT_EQ(Db_putval(9, dbsy_anlg_si_bp_index, 3, 4), DB_AOK);
@@ -260,7 +264,8 @@ TEST_F(GetTest, OverriddenPointsKeepTheirValue) {
     Put_anlg_current_value(12.3f, IDX_BPINDEX, 3);
     EXPECT_EQ(Db_getval(anlg_current_value, IDX_BPINDEX, 3), kept ? 0 : 12);
     Put_digi_override_status(1, IDX_BPINDEX, 3);
-    EXPECT_EQ(Db_getval(digi_override_status, IDX_BPINDEX, 3), status == 4 || status == 5 ? status : 1);
+    EXPECT_EQ(Db_getval(digi_override_status, IDX_BPINDEX, 3),
+              status == 4 || status == 5 ? status : 1);
   }
 }
 
@@ -276,13 +281,14 @@ void Make_si_point(int32_t b, int32_t code, const char* tag) {
 
 TEST_F(GetTest, BoardPointSearchByTagAndOrder) {
   ASSERT_EQ(Db_putdefault(dbsy_anlg_si_bdpt_num, IDX_BPINDEX, IDX_ALL), DB_AOK);
-  if (Def(dbsy_anlg_si_bdpt_tag).max < 0xFF) GTEST_SKIP() << "dictionary: string characters limited";
+  if (Def(dbsy_anlg_si_bdpt_tag).max < 0xFF)
+    GTEST_SKIP() << "dictionary: string characters limited";
   Make_si_point(3, 305, "RK01SG02");
-  Make_si_point(5, 0, "CT05");            // allocated, not configured
+  Make_si_point(5, 0, "CT05");  // allocated, not configured
   Make_si_point(7, 301, "RK01SG01");
   Make_si_point(9, 29402, "AH01RT00");
-  Make_si_point(11, 17101, "ZZ01");       // a rack-controller input (kind RCO)
-  Make_si_point(13, 65005, "CL05");       // a calculated point (kind Cal)
+  Make_si_point(11, 17101, "ZZ01");  // a rack-controller input (kind RCO)
+  Make_si_point(13, 65005, "CL05");  // a calculated point (kind Cal)
   uint8_t list[256];
   // By address (dbsy_bp_sort 1): the kinds' sort orders first (RCO 1, SI 4,
   // Cal 5), then among the SI inputs by node: 301 node 1, 29402 node 2, 305
@@ -323,10 +329,10 @@ TEST_F(GetTest, ValueCallsAgreeWithTheEngine) {
     const parm_def& d = parm_defs[i];
     if (d.index_mode == IM_BOARDPOINT || d.dtype > DT_S32) continue;
     db_arg ix[3] = {1, 1, 1};
-    for (int k = 0; k < d.ndims; ++k) ix[k] = dim_defs[d.dims[k]].bound;   // the last element
+    for (int k = 0; k < d.ndims; ++k) ix[k] = dim_defs[d.dims[k]].bound;  // the last element
     seed = seed * 1103515245u + 12345u;
     const int32_t raw = static_cast<int32_t>(seed);
-    Db_raw_put(d.pnum, raw, ix[0].v, ix[1].v, ix[2].v);   // any stored bits, whatever the range
+    Db_raw_put(d.pnum, raw, ix[0].v, ix[1].v, ix[2].v);  // any stored bits, whatever the range
     int32_t vi = 0;
     float vf = 0;
     Db_get_engine(OP_GETI, FORM_INT, &vi, d.pnum, ix, d.ndims);
@@ -334,10 +340,22 @@ TEST_F(GetTest, ValueCallsAgreeWithTheEngine) {
     int32_t gv;
     float gf;
     switch (d.ndims) {
-      case 0: gv = Db_getval(d.pnum); gf = Db_getfval(d.pnum); break;
-      case 1: gv = Db_getval(d.pnum, ix[0].v); gf = Db_getfval(d.pnum, ix[0].v); break;
-      case 2: gv = Db_getval(d.pnum, ix[0].v, ix[1].v); gf = Db_getfval(d.pnum, ix[0].v, ix[1].v); break;
-      default: gv = Db_getval(d.pnum, ix[0].v, ix[1].v, ix[2].v); gf = Db_getfval(d.pnum, ix[0].v, ix[1].v, ix[2].v); break;
+      case 0:
+        gv = Db_getval(d.pnum);
+        gf = Db_getfval(d.pnum);
+        break;
+      case 1:
+        gv = Db_getval(d.pnum, ix[0].v);
+        gf = Db_getfval(d.pnum, ix[0].v);
+        break;
+      case 2:
+        gv = Db_getval(d.pnum, ix[0].v, ix[1].v);
+        gf = Db_getfval(d.pnum, ix[0].v, ix[1].v);
+        break;
+      default:
+        gv = Db_getval(d.pnum, ix[0].v, ix[1].v, ix[2].v);
+        gf = Db_getfval(d.pnum, ix[0].v, ix[1].v, ix[2].v);
+        break;
     }
     EXPECT_EQ(gv, vi) << Db_parm_name(i);
     EXPECT_EQ(gf, vf) << Db_parm_name(i);

@@ -1,6 +1,6 @@
 // Index codes, rack patterns, index boxes and request sizes.
-#include "engine_fixture.h"
 #include "Database/dimkinds.h"
+#include "engine_fixture.h"
 
 using IndexTest = EngineTest;
 
@@ -28,13 +28,13 @@ TEST_F(IndexTest, NthSuctionGroupOfTheContextRack) {
   EXPECT_EQ(Db_nth_sg_of_rack(ctx, 2), 5);
   EXPECT_EQ(Db_xlat_pattern_index(DK_SG, ctx, 1), 4);
   EXPECT_EQ(Db_xlat_pattern_index(DK_CT, ctx, 7), 7);
-  ctx[DK_RK] = 9;   // outside the racks: nothing, not a stray read
+  ctx[DK_RK] = 9;  // outside the racks: nothing, not a stray read
   EXPECT_EQ(Db_nth_sg_of_rack(ctx, 1), 0);
 }
 
 TEST_F(IndexTest, ContextCompletionFromGroupAndSubcooler) {
-  ASSERT_EQ(Db_putval(3, refr_sctn_grp_index, 4, 2), DB_AOK);   // rack 4 holds group 3
-  ASSERT_EQ(Db_putval(2, rfct_subc_index, 3, 17), DB_AOK);      // subcooler 2 serves group 3 circuit 17
+  ASSERT_EQ(Db_putval(3, refr_sctn_grp_index, 4, 2), DB_AOK);  // rack 4 holds group 3
+  ASSERT_EQ(Db_putval(2, rfct_subc_index, 3, 17), DB_AOK);  // subcooler 2 serves group 3 circuit 17
   int32_t dims[NUM_DIM_KINDS] = {};
   put_ctx c;
   c.dim_ctx = dims;
@@ -53,7 +53,7 @@ TEST_F(IndexTest, ContextCompletionFromGroupAndSubcooler) {
 }
 
 TEST_F(IndexTest, ElementNamesFollowTheDimensionTags) {
-  ASSERT_EQ(Db_putval(2, refr_sctn_grp_index, 1, 2), DB_AOK);   // group 2 sits on rack 1
+  ASSERT_EQ(Db_putval(2, refr_sctn_grp_index, 1, 2), DB_AOK);  // group 2 sits on rack 1
   char out[32];
   // A first kind SG: the group's rack first.
   EXPECT_STREQ(Db_element_name(out, sizeof out, refr_manual_patterns, 2, 0, 0), "RK01SG02");
@@ -88,7 +88,7 @@ TEST_F(IndexTest, IndexBoxAndIteration) {
   }
   EXPECT_EQ(steps, 15);
   const uint8_t b[3] = {4, 5, 0};
-  EXPECT_EQ(Db_index_cmp(cur, b), -1);   // back at the first vector
+  EXPECT_EQ(Db_index_cmp(cur, b), -1);  // back at the first vector
   const int32_t same[3] = {4, 5, 0};
   EXPECT_EQ(Db_index_cmp(same, b), 0);
 }
@@ -138,9 +138,9 @@ TEST_F(IndexTest, MapParametersAddressBoardPointValues) {
 TEST_F(IndexTest, CheckbpNeedsAnAllocatedConfiguredPoint) {
   ASSERT_EQ(Db_putdefault(dbsy_anlg_si_bdpt_num, IDX_BPINDEX, IDX_ALL), DB_AOK);
   ASSERT_EQ(Db_putval(12, mis_si, 3), DB_AOK);
-  EXPECT_EQ(Db_checkbp(mis_si, 3), 0);   // free
+  EXPECT_EQ(Db_checkbp(mis_si, 3), 0);  // free
   ASSERT_EQ(Db_putval(0, dbsy_anlg_si_bdpt_num, IDX_BPINDEX, 12), DB_AOK);
-  EXPECT_EQ(Db_checkbp(mis_si, 3), 0);   // allocated, not configured
+  EXPECT_EQ(Db_checkbp(mis_si, 3), 0);  // allocated, not configured
   ASSERT_EQ(Db_putval(305, dbsy_anlg_si_bdpt_num, IDX_BPINDEX, 12), DB_AOK);
   EXPECT_EQ(Db_checkbp(mis_si, 3), 12);
   EXPECT_EQ(Db_checkbp(mis_si, 4), 0);   // no board point
@@ -155,10 +155,27 @@ TEST_F(IndexTest, MalformedArgumentsNeverEscapeTheirBounds) {
   for (int32_t& c : ctx) c = 1;
   const uint8_t blist[] = {3, 1, 0, 255};
   const db_arg patterns[][4] = {
-      {0}, {-1}, {IDX_ALL}, {IDX_RANGE}, {IDX_RANGE, 1}, {IDX_CTX}, {IDX_CTX_NTH, ctx},
-      {IDX_BPILIST, 5}, {IDX_BPILIST, -1}, {IDX_BPLIST}, {IDX_BPLIST, blist}, {IDX_BPINDEX},
-      {IDX_BPINDEX, IDX_RANGE, 1}, {IDX_BPINDEX, 0}, {2, 1, 1, 1}, {22, 1, 1, 1}, {18},
-      {IDX_CTX_NTH, ctx, 9}, {IDX_CTX, ctx}, {0x7FFFFFFF, 1, 1}, {1, 1, 1},
+      {0},
+      {-1},
+      {IDX_ALL},
+      {IDX_RANGE},
+      {IDX_RANGE, 1},
+      {IDX_CTX},
+      {IDX_CTX_NTH, ctx},
+      {IDX_BPILIST, 5},
+      {IDX_BPILIST, -1},
+      {IDX_BPLIST},
+      {IDX_BPLIST, blist},
+      {IDX_BPINDEX},
+      {IDX_BPINDEX, IDX_RANGE, 1},
+      {IDX_BPINDEX, 0},
+      {2, 1, 1, 1},
+      {22, 1, 1, 1},
+      {18},
+      {IDX_CTX_NTH, ctx, 9},
+      {IDX_CTX, ctx},
+      {0x7FFFFFFF, 1, 1},
+      {1, 1, 1},
   };
   const int counts[] = {1, 1, 1, 1, 2, 1, 2, 2, 2, 1, 2, 1, 3, 2, 4, 4, 1, 3, 2, 3, 3};
   static uint8_t buf[1 << 16];
@@ -167,7 +184,7 @@ TEST_F(IndexTest, MalformedArgumentsNeverEscapeTheirBounds) {
     const int32_t pnum = parm_defs[i].pnum;
     for (size_t k = 0; k < sizeof counts / sizeof counts[0]; ++k) {
       const int32_t len = Db_getlen_v(FORM_RAW, pnum, patterns[k], counts[k]);
-      if (len > static_cast<int32_t>(sizeof buf) / 4) continue;   // whole large tables: not here
+      if (len > static_cast<int32_t>(sizeof buf) / 4) continue;  // whole large tables: not here
       std::memset(buf, 0, sizeof buf);
       const int g = Db_get_engine(OP_GETA, FORM_RAW, buf, pnum, patterns[k], counts[k]);
       const int p = Db_put_engine(OP_PUTA, FORM_RAW, buf, pnum, patterns[k], counts[k]);

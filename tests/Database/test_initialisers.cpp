@@ -56,7 +56,8 @@ TEST_F(InitTest, ReinitialisingGivesTheTableWhilePutdefaultGivesThePlainDefault)
   for (int k = 1; k <= 10; ++k) EXPECT_EQ(Db_raw_get(refr_accum_large_diff, k), expect[k - 1]) << k;
   // A u8 parameter goes to Db_putdefault in int form: no initialiser.
   ASSERT_EQ(Db_putdefault(refr_accum_large_diff, IDX_ALL), DB_AOK);
-  for (int k = 1; k <= 10; ++k) EXPECT_EQ(Db_raw_get(refr_accum_large_diff, k), Def(refr_accum_large_diff).dflt);
+  for (int k = 1; k <= 10; ++k)
+    EXPECT_EQ(Db_raw_get(refr_accum_large_diff, k), Def(refr_accum_large_diff).dflt);
 
   const int32_t small[10] = {1, 1, 1, 1, 1, 1, 2, 3, 4, 6};
   const int32_t large_adj[10] = {3, 3, 3, 4, 4, 6, 6, 6, 9, 12};
@@ -73,7 +74,7 @@ TEST_F(InitTest, PutdefaultOfTenthsRunsTheInitialiserPerElement) {
   float f = 0;
   ASSERT_EQ(Db_getf(&f, hvac_ct_occupied_setpoint, 1, 3), DB_AOK);
   EXPECT_FLOAT_EQ(f, 58.0f);
-  EXPECT_EQ(Db_raw_get(hvac_ct_occupied_setpoint, 1, 2), 0);   // only the addressed element
+  EXPECT_EQ(Db_raw_get(hvac_ct_occupied_setpoint, 1, 2), 0);  // only the addressed element
   ASSERT_EQ(Db_putdefault(hvac_ct_occupied_setpoint, IDX_ALL, IDX_ALL), DB_AOK);
   const int32_t tenths[5] = {700, 770, 580, 740, 700};
   const int32_t last_ah = dim_defs[Def(hvac_ct_occupied_setpoint).dims[0]].bound;
@@ -156,15 +157,15 @@ TEST_F(InitTest, ChangesAreCountedOnlyForStampedParameters) {
   Db_raw_put(quik_prl, 1, pidx + 1);
   EXPECT_EQ(Db_init_parm(pidx, 1), 1);
   EXPECT_EQ(Db_raw_get(quik_prc, pidx + 1), 1);
-  EXPECT_EQ(Db_init_parm(pidx, 1), 0);   // nothing changed
+  EXPECT_EQ(Db_init_parm(pidx, 1), 0);  // nothing changed
   EXPECT_EQ(Db_raw_get(quik_prc, pidx + 1), 1);
   Db_raw_put(refr_accum_large_diff, 0, 4);
-  EXPECT_EQ(Db_init_parm(pidx, 0), 1);   // mode 0 does not count
+  EXPECT_EQ(Db_init_parm(pidx, 0), 1);  // mode 0 does not count
   EXPECT_EQ(Db_raw_get(quik_prc, pidx + 1), 1);
   Db_raw_put(quik_prc, 0xFFFF, pidx + 1);
   Db_raw_put(refr_accum_large_diff, 0, 4);
   Db_init_parm(pidx, 1);
-  EXPECT_EQ(Db_raw_get(quik_prc, pidx + 1), 0xFFFF);   // saturated
+  EXPECT_EQ(Db_raw_get(quik_prc, pidx + 1), 0xFFFF);  // saturated
   EXPECT_EQ(Db_init_parm(-1, 1), -1);
   EXPECT_EQ(Db_init_parm(parm_count, 1), -1);
   EXPECT_EQ(Db_init_pnum(1020), DB_PNUM);
@@ -188,7 +189,7 @@ TEST_F(InitTest, RoleDependentValues) {
   Db_init_pnum(syst_io_network_status);
   EXPECT_EQ(Db_raw_get(syst_io_network_status), 255);
   Db_init_pnum(syst_uconn_info);
-  EXPECT_EQ(Db_raw_get(syst_uconn_info, 1), 0);                        // this_QX_addr
+  EXPECT_EQ(Db_raw_get(syst_uconn_info, 1), 0);  // this_QX_addr
   EXPECT_EQ(Db_raw_get(syst_uconn_info, 2), Def(syst_uconn_info).dflt);
   Db_init_pnum(syst_address_of_velkor);
   EXPECT_EQ(Db_raw_get(syst_address_of_velkor, 1), 0x80);
@@ -208,13 +209,15 @@ TEST_F(InitTest, RoleDependentValues) {
 
 TEST_F(InitTest, SourceRevisionRows) {
   const parm_def& d = Def(syst_pvcs_revision);
-  if (d.dtype != DT_STRING || d.esize < 33) GTEST_SKIP() << "syst_pvcs_revision is not a text of 33 yet";
+  if (d.dtype != DT_STRING || d.esize < 33)
+    GTEST_SKIP() << "syst_pvcs_revision is not a text of 33 yet";
   Db_init_pnum(syst_pvcs_revision);
   EXPECT_EQ(Text(syst_pvcs_revision, 1), " 1.0");
   EXPECT_EQ(Text(syst_pvcs_revision, NUM_PVCS), " 1.0");
   unit_type = JX;
   Db_init_pnum(syst_pvcs_revision);
-  EXPECT_EQ(Text(syst_pvcs_revision, 2), " ?" + std::string(15, ' ') + "1.0");   // the revision at offset 17
+  EXPECT_EQ(Text(syst_pvcs_revision, 2),
+            " ?" + std::string(15, ' ') + "1.0");  // the revision at offset 17
 }
 
 TEST_F(InitTest, TablesByIndex) {
@@ -230,16 +233,18 @@ TEST_F(InitTest, TablesByIndex) {
   }
   EXPECT_EQ(Db_raw_get(syst_acct_codes, 3, 1), 50);
   EXPECT_EQ(Db_raw_get(syst_acct_codes, 3, 2), Def(syst_acct_codes).dflt);
-  EXPECT_EQ(Db_raw_get(audt_lang_enabl, 2), 0);   // neither the first nor the display language
+  EXPECT_EQ(Db_raw_get(audt_lang_enabl, 2), 0);  // neither the first nor the display language
   EXPECT_EQ(Db_raw_get(audt_lang_enabl, 1), Def(audt_lang_enabl).dflt);
-  EXPECT_EQ(Db_raw_get(syst_si_current_value_deadband, 1), 5);    // unit code 3
-  EXPECT_EQ(Db_raw_get(syst_si_current_value_deadband, 4), Def(syst_si_current_value_deadband).dflt);
-  EXPECT_EQ(Db_raw_get(syst_si_current_value_deadband, 49), Def(syst_si_current_value_deadband).dflt);
+  EXPECT_EQ(Db_raw_get(syst_si_current_value_deadband, 1), 5);  // unit code 3
+  EXPECT_EQ(Db_raw_get(syst_si_current_value_deadband, 4),
+            Def(syst_si_current_value_deadband).dflt);
+  EXPECT_EQ(Db_raw_get(syst_si_current_value_deadband, 49),
+            Def(syst_si_current_value_deadband).dflt);
 }
 
 TEST_F(InitTest, TextsFromPhrases) {
-  for (int32_t pnum : {syst_auth_cs_name, syst_auth_cs_level_name, rfsg_edited_name, rfcd_split_name,
-                       mis_conv_name, comm_phone_dial_command})
+  for (int32_t pnum : {syst_auth_cs_name, syst_auth_cs_level_name, rfsg_edited_name,
+                       rfcd_split_name, mis_conv_name, comm_phone_dial_command})
     Db_init_pnum(pnum);
   auto cut = [](int32_t pnum, std::string s) { return s.substr(0, Def(pnum).esize - 1); };
   EXPECT_EQ(Text(syst_auth_cs_name, 1), cut(syst_auth_cs_name, Get_phrase(3276)));
@@ -247,8 +252,10 @@ TEST_F(InitTest, TextsFromPhrases) {
   EXPECT_EQ(Text(syst_auth_cs_level_name, 3), cut(syst_auth_cs_level_name, Get_phrase(833)));
   EXPECT_EQ(Text(syst_auth_cs_level_name, 4), cut(syst_auth_cs_level_name, Get_phrase(797)));
   EXPECT_EQ(Text(rfsg_edited_name, 5), cut(rfsg_edited_name, Get_phrase(3243)));
-  EXPECT_EQ(Text(rfcd_split_name, 2, 3), cut(rfcd_split_name, std::string(Get_phrase(1775)) + " 3"));
-  EXPECT_EQ(Text(mis_conv_name, 10), cut(mis_conv_name, std::string(Get_phrase(702)).substr(0, 7) + " 10"));
+  EXPECT_EQ(Text(rfcd_split_name, 2, 3),
+            cut(rfcd_split_name, std::string(Get_phrase(1775)) + " 3"));
+  EXPECT_EQ(Text(mis_conv_name, 10),
+            cut(mis_conv_name, std::string(Get_phrase(702)).substr(0, 7) + " 10"));
   EXPECT_EQ(Text(comm_phone_dial_command, 8), "AT");
 }
 
@@ -264,7 +271,8 @@ TEST_F(InitTest, ModemStrings) {
   EXPECT_STREQ(Comm_default_init_string(13), "");
   Db_init_pnum(comm_init_string);
   for (int m = 1; m <= 12; ++m)
-    EXPECT_EQ(Text(comm_init_string, m), std::string(Comm_default_init_string(m)).substr(0, Def(comm_init_string).esize - 1));
+    EXPECT_EQ(Text(comm_init_string, m),
+              std::string(Comm_default_init_string(m)).substr(0, Def(comm_init_string).esize - 1));
 }
 
 TEST_F(InitTest, PhrasePatternsAreNeverPrintfFormats) {
@@ -305,7 +313,8 @@ TEST_F(InitTest, RecordsOfFieldValues) {
 
 TEST_F(InitTest, RtcRecordMarksTheRole) {
   const parm_def& d = Def(octl_rtc_current_value);
-  if (d.dtype != DT_STRUCT || d.esize != 22) GTEST_SKIP() << "octl_rtc_current_value is not a record yet";
+  if (d.dtype != DT_STRUCT || d.esize != 22)
+    GTEST_SKIP() << "octl_rtc_current_value is not a record yet";
   Db_elem_ptr(&d, 0)[20] = 0x3A;
   Db_init_pnum(octl_rtc_current_value);
   EXPECT_EQ(Db_elem_ptr(&d, 0)[20], 0x40 | (d.dflt & 0x0F));
@@ -336,8 +345,17 @@ TEST_F(InitTest, RecordsStartWithTheirDocumentedBytes) {
   struct Rec {
     int32_t pnum;
     std::vector<int> bytes;
-    Rec& nv(int n) { while (n--) { bytes.push_back(0xFF); bytes.push_back(0x7F); } return *this; }
-    Rec& b(int v, int n = 1) { while (n--) bytes.push_back(v); return *this; }
+    Rec& nv(int n) {
+      while (n--) {
+        bytes.push_back(0xFF);
+        bytes.push_back(0x7F);
+      }
+      return *this;
+    }
+    Rec& b(int v, int n = 1) {
+      while (n--) bytes.push_back(v);
+      return *this;
+    }
   };
   const int fill = -1;
   std::vector<Rec> recs = {
@@ -372,9 +390,12 @@ TEST_F(InitTest, RecordsStartWithTheirDocumentedBytes) {
   // Formula lines: "recalculate" on lines 1 and 3, the end code on line 2.
   Db_init_pnum(cal_formula_line);
   const parm_def& cf = Def(cal_formula_line);
-  struct Line { int32_t point, line; int first; };
-  for (const Line& l : {Line{1, 1, 63}, Line{1, 2, 140}, Line{96, 3, 63}, Line{5, 4, cf.dflt & 0xFF},
-                        Line{5, 13, cf.dflt & 0xFF}}) {
+  struct Line {
+    int32_t point, line;
+    int first;
+  };
+  for (const Line& l : {Line{1, 1, 63}, Line{1, 2, 140}, Line{96, 3, 63},
+                        Line{5, 4, cf.dflt & 0xFF}, Line{5, 13, cf.dflt & 0xFF}}) {
     const uint8_t* p = Db_elem_ptr(&cf, Db_elem_of(&cf, l.point, l.line));
     EXPECT_EQ(p[0], l.first) << l.point << " " << l.line;
     for (int i = 1; i < cf.esize; ++i) EXPECT_EQ(p[i], cf.dflt & 0xFF) << i;
@@ -384,27 +405,47 @@ TEST_F(InitTest, RecordsStartWithTheirDocumentedBytes) {
 // Numbers that initialisers set, element by element (one-based indices), in
 // the unit role with unit address 0.
 TEST_F(InitTest, NumbersByElement) {
-  struct Case { int32_t pnum, i1, i2, want; };
+  struct Case {
+    int32_t pnum, i1, i2, want;
+  };
   const Case cases[] = {
-      {refr_accum_medium_diff, 1, 1, 7}, {refr_accum_medium_diff, 10, 1, 2},
-      {refr_accum_medium_adj, 5, 1, 3},  {refr_accum_medium_adj, 10, 1, 9},
-      {refr_accum_small_adj, 10, 1, 6},  {refr_accum_large_adj, 4, 1, 4},
-      {hvcd_stage_sp, 7, 4, 940},        {hvcd_stage_sp, 1, 1, 600},
-      {hvac_ct_unoccupied_setpoint, 2, 2, 800}, {hvac_ct_unoccupied_setpoint, 2, 5, 680},
-      {hvac_ct_lockout_setpoint, 3, 3, 970},    {hvac_ct_lockout_setpoint, 1, 4, 900},
-      {syst_QX_cpu_type, 1, 1, 0},       {syst_num_of_velkors, 1, 1, 1},
-      {syst_dst_sf_week, 1, 1, 2},       {syst_dst_sf_time, 1, 1, 200},
-      {syst_dst_fb_month, 1, 1, 11},     {syst_dst_fb_week, 1, 1, 1},
-      {syst_dst_fb_time, 1, 1, 200},     {syst_connect_origin, 4, 1, 1},
-      {syst_comm_timeout_std, 11, 1, 0},   // node type 10
-      {syst_comm_timeout_std, 10, 1, 120}, {syst_comm_timeout_std, 12, 1, 120},
-      {syst_auth_cs_level, 1, 1, 0},     {syst_auth_cs_level, 2, 1, 2},
-      {syst_auth_cs_level_bits, 1, 1, 0xFFFFFF}, {syst_auth_cs_level_bits, 2, 1, 0x3FDFFC},
-      {syst_auth_cs_level_bits, 3, 1, 0x1CCF00}, {syst_auth_cs_level_bits, 7, 1, 0x1CCF00},
-      {syst_mmiunits_pres, 1, 1, 1},     {syst_mmiunits_temp, 1, 1, 3},
-      {acfg_action_dur, 5, 1, 99},       {acfg_action_dur_uom, 5, 1, 1},
-      {acfg_action_stop, 5, 1, 2},       {alms_battery_low, 1, 1, 4},
-      {quik_QX_neuron_id, 1, 1, QX},     {quik_QX_neuron_id, 6, 1, QX},
+      {refr_accum_medium_diff, 1, 1, 7},
+      {refr_accum_medium_diff, 10, 1, 2},
+      {refr_accum_medium_adj, 5, 1, 3},
+      {refr_accum_medium_adj, 10, 1, 9},
+      {refr_accum_small_adj, 10, 1, 6},
+      {refr_accum_large_adj, 4, 1, 4},
+      {hvcd_stage_sp, 7, 4, 940},
+      {hvcd_stage_sp, 1, 1, 600},
+      {hvac_ct_unoccupied_setpoint, 2, 2, 800},
+      {hvac_ct_unoccupied_setpoint, 2, 5, 680},
+      {hvac_ct_lockout_setpoint, 3, 3, 970},
+      {hvac_ct_lockout_setpoint, 1, 4, 900},
+      {syst_QX_cpu_type, 1, 1, 0},
+      {syst_num_of_velkors, 1, 1, 1},
+      {syst_dst_sf_week, 1, 1, 2},
+      {syst_dst_sf_time, 1, 1, 200},
+      {syst_dst_fb_month, 1, 1, 11},
+      {syst_dst_fb_week, 1, 1, 1},
+      {syst_dst_fb_time, 1, 1, 200},
+      {syst_connect_origin, 4, 1, 1},
+      {syst_comm_timeout_std, 11, 1, 0},  // node type 10
+      {syst_comm_timeout_std, 10, 1, 120},
+      {syst_comm_timeout_std, 12, 1, 120},
+      {syst_auth_cs_level, 1, 1, 0},
+      {syst_auth_cs_level, 2, 1, 2},
+      {syst_auth_cs_level_bits, 1, 1, 0xFFFFFF},
+      {syst_auth_cs_level_bits, 2, 1, 0x3FDFFC},
+      {syst_auth_cs_level_bits, 3, 1, 0x1CCF00},
+      {syst_auth_cs_level_bits, 7, 1, 0x1CCF00},
+      {syst_mmiunits_pres, 1, 1, 1},
+      {syst_mmiunits_temp, 1, 1, 3},
+      {acfg_action_dur, 5, 1, 99},
+      {acfg_action_dur_uom, 5, 1, 1},
+      {acfg_action_stop, 5, 1, 2},
+      {alms_battery_low, 1, 1, 4},
+      {quik_QX_neuron_id, 1, 1, QX},
+      {quik_QX_neuron_id, 6, 1, QX},
       {syst_database_clear_date, 1, 1, Db_today_mmddyy()},
   };
   for (const Case& c : cases) {
@@ -436,7 +477,8 @@ TEST_F(InitTest, AlarmActionComponentNames) {
   EXPECT_EQ(Text(acfg_action_use, 20), cut(Get_phrase(2660)));
   EXPECT_EQ(Text(acfg_action_use, 21), cut(Get_phrase(1648)));
   Db_init_pnum(syst_auth_cs_level_name);
-  EXPECT_EQ(Text(syst_auth_cs_level_name, 2), std::string(Get_phrase(3016)).substr(0, Def(syst_auth_cs_level_name).esize - 1));
+  EXPECT_EQ(Text(syst_auth_cs_level_name, 2),
+            std::string(Get_phrase(3016)).substr(0, Def(syst_auth_cs_level_name).esize - 1));
 }
 
 // Storage attributes of heap parameters: dimensions and address unchanged,
@@ -446,13 +488,14 @@ TEST_F(InitTest, AttributeArraysOfHeapAndStampedParameters) {
   ASSERT_GE(heap, 0);
   const parm_def& h = parm_defs[heap];
   ASSERT_TRUE((h.flags_b & FB_HEAP) && !(h.flags_b & FB_EACHROW));
-  for (int32_t pnum : {parm_dim1, parm_dim2, parm_dim3, parm_is, parm_addr, quik_prl}) Db_init_pnum(pnum);
+  for (int32_t pnum : {parm_dim1, parm_dim2, parm_dim3, parm_is, parm_addr, quik_prl})
+    Db_init_pnum(pnum);
   EXPECT_EQ(Db_raw_get(parm_dim1, heap + 1), Def(parm_dim1).dflt);
   EXPECT_EQ(Db_raw_get(parm_dim2, heap + 1), Def(parm_dim2).dflt);
   EXPECT_EQ(Db_raw_get(parm_dim3, heap + 1), Def(parm_dim3).dflt);
   EXPECT_EQ(Db_raw_get(parm_addr, heap + 1), Def(parm_addr).dflt);
   EXPECT_EQ(Db_raw_get(parm_is, heap + 1), 0x90 + h.dtype);
-  const int32_t plain = Db_pidx(hvac_ct_occupied_setpoint);   // two dimensions, stored in the image
+  const int32_t plain = Db_pidx(hvac_ct_occupied_setpoint);  // two dimensions, stored in the image
   EXPECT_EQ(Db_raw_get(parm_dim2, plain + 1), dim_defs[parm_defs[plain].dims[1]].bound);
   EXPECT_EQ(Db_raw_get(parm_dim3, plain + 1), 1);
   EXPECT_EQ(Db_raw_get(parm_is, plain + 1), DT_TENTHS);
@@ -471,7 +514,7 @@ TEST_F(InitTest, TheTableNamesEachParameterOnce) {
   int n = 0;
   for (const init_entry* e = db_initialisers; e->pnum; ++e, ++n) {
     EXPECT_GE(Db_pidx(e->pnum), 0) << e->name;
-    EXPECT_EQ(Db_initialiser_of(e->pnum), e->fn) << e->name;   // first entry of its number
+    EXPECT_EQ(Db_initialiser_of(e->pnum), e->fn) << e->name;  // first entry of its number
     EXPECT_EQ(std::string(e->name).rfind("Init_", 0), 0u);
   }
   EXPECT_EQ(n, 77);

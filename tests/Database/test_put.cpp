@@ -54,10 +54,14 @@ TEST_F(PutTest, RangeCheckAcceptsTheDefaultAlways) {
 }
 
 TEST_F(PutTest, FloatPutsRoundHalfAwayFromZero) {
-  struct Case { float in; int32_t tenths; int32_t whole; };
+  struct Case {
+    float in;
+    int32_t tenths;
+    int32_t whole;
+  };
   const Case cases[] = {
-      {21.95f, 220, 22}, {-0.05f, -1, 0}, {-0.04f, 0, 0}, {1.25f, 13, 1},
-      {2.5f, 25, 3}, {-2.5f, -25, -3}, {0.49f, 5, 0},
+      {21.95f, 220, 22}, {-0.05f, -1, 0},  {-0.04f, 0, 0}, {1.25f, 13, 1},
+      {2.5f, 25, 3},     {-2.5f, -25, -3}, {0.49f, 5, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.in);
@@ -65,7 +69,7 @@ TEST_F(PutTest, FloatPutsRoundHalfAwayFromZero) {
     int16_t raw = 0;
     ASSERT_EQ(Db_geta(&raw, acfg_setpoint, 1), DB_AOK);
     EXPECT_EQ(raw, c.tenths);
-    ASSERT_EQ(Db_putfval(c.in, refr_rack_alarm_time_remaining, 1), DB_AOK);   // s32
+    ASSERT_EQ(Db_putfval(c.in, refr_rack_alarm_time_remaining, 1), DB_AOK);  // s32
     EXPECT_EQ(Db_getval(refr_rack_alarm_time_remaining, 1), c.whole);
   }
 }
@@ -73,7 +77,8 @@ TEST_F(PutTest, FloatPutsRoundHalfAwayFromZero) {
 TEST_F(PutTest, FloatThatIsNoIntegerIsRefusedBeforeConversion) {
   ASSERT_EQ(Db_putval(7, refr_rack_alarm_time_remaining, 1), DB_AOK);
   ASSERT_EQ(Db_putfval(1.5f, acfg_setpoint, 1), DB_AOK);
-  const float bad[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+  const float bad[] = {std::numeric_limits<float>::quiet_NaN(),
+                       std::numeric_limits<float>::infinity(),
                        -std::numeric_limits<float>::infinity(), 3.0e9f, -3.0e9f};
   for (float f : bad) {
     SCOPED_TRACE(f);
@@ -88,21 +93,23 @@ TEST_F(PutTest, FloatThatIsNoIntegerIsRefusedBeforeConversion) {
   EXPECT_FLOAT_EQ(Db_getfval(acfg_setpoint, 1), 1.5f);
   // Whole units whose tenths overflow 32 bits are refused the same way.
   const int32_t big = 300000000;
-  EXPECT_EQ(Db_put_engine(OP_PUTI, FORM_INT, &big, acfg_setpoint, std::array<db_arg, 1>{1}.data(), 1), DB_VAL);
+  EXPECT_EQ(
+      Db_put_engine(OP_PUTI, FORM_INT, &big, acfg_setpoint, std::array<db_arg, 1>{1}.data(), 1),
+      DB_VAL);
 }
 
 TEST_F(PutTest, FormsThatDoNotFitGiveTypeAndStoreNothing) {
   ASSERT_EQ(Db_putval(9, refr_rack_alarm_time_remaining, 1), DB_AOK);
   EXPECT_EQ(Db_puts("12", refr_rack_alarm_time_remaining, 1), DB_TYPE);
   EXPECT_EQ(Db_getval(refr_rack_alarm_time_remaining, 1), 9);
-  EXPECT_EQ(Db_put(7, "12", refr_rack_alarm_time_remaining, 1), DB_TYPE);   // no form 7
+  EXPECT_EQ(Db_put(7, "12", refr_rack_alarm_time_remaining, 1), DB_TYPE);  // no form 7
   const int32_t v = 1;
   EXPECT_EQ(Db_puti(&v, syst_auth_cs_name, 1), DB_TYPE);
 }
 
 TEST_F(PutTest, HookSeesTheContextAndItsRefusalRestoresTheOldValue) {
   ASSERT_EQ(Hook_set_put(refr_refrigerant, &Refuse_above_3), 0);
-  Db_raw_put(quik_prl, 1, Pidx(refr_refrigerant) + 1);   // the parameter keeps a change count
+  Db_raw_put(quik_prl, 1, Pidx(refr_refrigerant) + 1);  // the parameter keeps a change count
   ASSERT_EQ(Db_putval(2, refr_refrigerant, 4), DB_AOK);
   EXPECT_EQ(seen.changed, 1);
   EXPECT_EQ(seen.val, 2);
@@ -137,14 +144,14 @@ TEST_F(PutTest, HookSeesTheContextAndItsRefusalRestoresTheOldValue) {
   EXPECT_EQ(Db_getval(refr_refrigerant, 2), 0);
   EXPECT_EQ(Db_getval(refr_refrigerant, 3), 3);
   EXPECT_EQ(Glput_entries(), 2);
-  EXPECT_EQ(Db_raw_get(erro_latest_dimensions, 1), 2);   // the first failing element
+  EXPECT_EQ(Db_raw_get(erro_latest_dimensions, 1), 2);  // the first failing element
 }
 
 TEST_F(PutTest, GlobalPutsQueueChangesOnly) {
   ASSERT_EQ(Db_putval(4, refr_refrigerant, 1), DB_AOK);
-  EXPECT_EQ(gp_len, 0);   // local puts never queue
+  EXPECT_EQ(gp_len, 0);  // local puts never queue
   ASSERT_EQ(Gl_putval(4, refr_refrigerant, 1), DB_AOK);
-  EXPECT_EQ(gp_len, 0);   // unchanged
+  EXPECT_EQ(gp_len, 0);  // unchanged
   ASSERT_EQ(Gl_putval(5, refr_refrigerant, 1), DB_AOK);
   ASSERT_EQ(Glput_entries(), 1);
   // {pnum, type 0 << 4 | 1 index, index 1, value 5}
@@ -176,13 +183,18 @@ TEST_F(PutTest, NothingIsQueuedWithFewerThanTwoUnits) {
 }
 
 TEST_F(PutTest, GlobalPutEntriesUseTheNarrowestType) {
-  struct Case { int32_t pnum; int32_t v; uint8_t type; int value_bytes; };
+  struct Case {
+    int32_t pnum;
+    int32_t v;
+    uint8_t type;
+    int value_bytes;
+  };
   const Case cases[] = {
       {refr_rack_alarm_time_remaining, 200, 0, 1},
       {refr_rack_alarm_time_remaining, -5, 3, 2},
       {refr_rack_alarm_time_remaining, 40000, 1, 2},
       {refr_rack_alarm_time_remaining, 70000, 4, 4},
-      {acfg_setpoint, 21, 6, 3},   // tenths: raw, a length byte 2, the count 210
+      {acfg_setpoint, 21, 6, 3},  // tenths: raw, a length byte 2, the count 210
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.v);
@@ -265,7 +277,7 @@ TEST_F(PutTest, PutvalAgreesWithTheEngine) {
       const int fast = d.ndims ? Db_putval(v, d.pnum, b) : Db_putval(v, d.pnum);
       const int32_t stored_fast = d.ndims ? Db_raw_get(d.pnum, b) : Db_raw_get(d.pnum);
       Db_raw_put(d.pnum, 0, b);
-      iPcMon = 1;   // the engine's own way (nothing is due at level 1)
+      iPcMon = 1;  // the engine's own way (nothing is due at level 1)
       const int slow = d.ndims ? Db_putval(v, d.pnum, b) : Db_putval(v, d.pnum);
       const int32_t stored_slow = d.ndims ? Db_raw_get(d.pnum, b) : Db_raw_get(d.pnum);
       EXPECT_EQ(fast, slow) << Db_parm_name(i) << " " << v;
@@ -284,7 +296,7 @@ TEST_F(PutTest, GlHbputReachesTheHookAsItsOwnOperation) {
   EXPECT_EQ(seen.op, OP_GL_HBPUT);
   EXPECT_EQ(seen.rack, 5);
   EXPECT_EQ(Db_getval(refr_refrigerant, 5), 2);
-  EXPECT_EQ(Glput_entries(), 1);   // broadcast like Gl_put
+  EXPECT_EQ(Glput_entries(), 1);  // broadcast like Gl_put
 }
 
 namespace {
@@ -309,7 +321,7 @@ TEST_F(PutTest, TextHookSeesOldAndNewBytesAndARefusalRestoresTheText) {
   char back[64] = {};
   ASSERT_EQ(Db_gets(back, syst_auth_cs_name, 2), DB_AOK);
   EXPECT_STREQ(back, "Dairy");
-  EXPECT_EQ(Glput_entries(), 1);   // only the accepted text
+  EXPECT_EQ(Glput_entries(), 1);  // only the accepted text
 }
 
 // The character checks of texts and records run on the limits of the access

@@ -108,8 +108,8 @@ TEST_F(GlputTest, EntriesApplyWithThePutOfTheirType) {
       {"s32 small", refr_rack_alarm_time_remaining, FORM_INT, {0xFB, 0xFF, 0xFF, 0xFF}, {1}},
       {"s32 word", refr_rack_alarm_time_remaining, FORM_INT, {0x40, 0x9C}, {1}},
       {"s32 wide", refr_rack_alarm_time_remaining, FORM_INT, {0x70, 0x11, 0x01}, {1}},
-      {"tenths s16", acfg_setpoint, FORM_FLOAT, {0x00, 0x00, 0xAC, 0x41}, {3}},      // 21.5
-      {"tenths s32", rfsg_total_capacity, FORM_FLOAT, {0x00, 0x50, 0xC3, 0xC7}, {2}}, // -100000.0
+      {"tenths s16", acfg_setpoint, FORM_FLOAT, {0x00, 0x00, 0xAC, 0x41}, {3}},        // 21.5
+      {"tenths s32", rfsg_total_capacity, FORM_FLOAT, {0x00, 0x50, 0xC3, 0xC7}, {2}},  // -100000.0
       {"text", syst_auth_cs_name, FORM_TEXT, {'D', 'a', 'i', 'r', 'y'}, {1}},
       {"board point", anlg_current_value, FORM_FLOAT, {0x00, 0x00, 0x20, 0xC1}, {IDX_BPINDEX, 7}},
   };
@@ -120,10 +120,14 @@ TEST_F(GlputTest, EntriesApplyWithThePutOfTheirType) {
     gp_len = 0;
     uint8_t val[64] = {};
     std::memcpy(val, c.value, sizeof c.value);
-    ASSERT_EQ(Db_put_engine(OP_GL_PUT, c.form, val, c.pnum, c.ix.data(), static_cast<int>(c.ix.size())), DB_AOK);
+    ASSERT_EQ(
+        Db_put_engine(OP_GL_PUT, c.form, val, c.pnum, c.ix.data(), static_cast<int>(c.ix.size())),
+        DB_AOK);
     ASSERT_EQ(Glput_entries(), 1);
     uint8_t want[64] = {}, got[64] = {};
-    ASSERT_EQ(Db_get_engine(OP_GETA, FORM_RAW, want, c.pnum, c.ix.data(), static_cast<int>(c.ix.size())), DB_AOK);
+    ASSERT_EQ(
+        Db_get_engine(OP_GETA, FORM_RAW, want, c.pnum, c.ix.data(), static_cast<int>(c.ix.size())),
+        DB_AOK);
 
     // The receiving side: decode the entry, clear the image, apply.
     uint8_t e[GP_BUF_SIZE];
@@ -152,8 +156,10 @@ TEST_F(GlputTest, EntriesApplyWithThePutOfTheirType) {
     EXPECT_EQ(p, len);
     std::memset(db_image, 0, db_image_size);
     EXPECT_EQ(Db_put_engine(OP_PUTB + type, type, buf, pnum, ix, count), DB_AOK);
-    EXPECT_EQ(gp_len, len);   // a plain put: no new broadcast
-    ASSERT_EQ(Db_get_engine(OP_GETA, FORM_RAW, got, c.pnum, c.ix.data(), static_cast<int>(c.ix.size())), DB_AOK);
+    EXPECT_EQ(gp_len, len);  // a plain put: no new broadcast
+    ASSERT_EQ(
+        Db_get_engine(OP_GETA, FORM_RAW, got, c.pnum, c.ix.data(), static_cast<int>(c.ix.size())),
+        DB_AOK);
     EXPECT_EQ(0, std::memcmp(want, got, sizeof want));
   }
 }

@@ -19,13 +19,13 @@ TEST(Structs, BitFieldsOfTheRtcRecord) {
   rec[21] = 0x41;
   rec[16] = 0x3C;
   const struct_def& sd = sd_octl_rtc_current_value;
-  EXPECT_EQ(Db_struct_get_int(rec, Field(sd, 21)), 10);   // high nibble of byte 20
-  EXPECT_EQ(Db_struct_get_int(rec, Field(sd, 17)), 1);    // bit 0 of byte 20
+  EXPECT_EQ(Db_struct_get_int(rec, Field(sd, 21)), 10);  // high nibble of byte 20
+  EXPECT_EQ(Db_struct_get_int(rec, Field(sd, 17)), 1);   // bit 0 of byte 20
   EXPECT_EQ(Db_struct_get_int(rec, Field(sd, 18)), 0);
   EXPECT_EQ(Db_struct_get_int(rec, Field(sd, 20)), 0);
-  EXPECT_EQ(Db_struct_get_int(rec, Field(sd, 1)), 1);     // bits of byte 21
+  EXPECT_EQ(Db_struct_get_int(rec, Field(sd, 1)), 1);  // bits of byte 21
   EXPECT_EQ(Db_struct_get_int(rec, Field(sd, 7)), 1);
-  EXPECT_EQ(Db_struct_get_int(rec, Field(sd, 22)), 3);    // high then low nibble of byte 16
+  EXPECT_EQ(Db_struct_get_int(rec, Field(sd, 22)), 3);  // high then low nibble of byte 16
   EXPECT_EQ(Db_struct_get_int(rec, Field(sd, 23)), 12);
   EXPECT_FLOAT_EQ(Db_struct_get_float(rec, Field(sd, 21)), 10.0f);
 
@@ -36,22 +36,30 @@ TEST(Structs, BitFieldsOfTheRtcRecord) {
   EXPECT_EQ(rec[21], 0x44);
   EXPECT_EQ(Db_struct_put_int(4, rec, Field(sd, 21)), 0);
   EXPECT_EQ(rec[20], 0x45);
-  EXPECT_EQ(Db_struct_put_float(9.6f, rec, Field(sd, 23)), 0);   // rounded to 10
+  EXPECT_EQ(Db_struct_put_float(9.6f, rec, Field(sd, 23)), 0);  // rounded to 10
   EXPECT_EQ(rec[16], 0x3A);
   EXPECT_EQ(rec[17], 0);
 }
 
 TEST(Structs, TenthsFieldsRoundHalfAwayFromZero) {
   uint8_t rec[12] = {};
-  const fld_def* f = Field(sd_refr_suct_dewpt, 2);   // bytes 2..3
-  struct Case { int16_t stored; int32_t units; float value; };
-  const Case cases[] = {{-15, -2, -1.5f}, {215, 22, 21.5f}, {214, 21, 21.4f}, {-14, -1, -1.4f}, {0, 0, 0.0f}};
+  const fld_def* f = Field(sd_refr_suct_dewpt, 2);  // bytes 2..3
+  struct Case {
+    int16_t stored;
+    int32_t units;
+    float value;
+  };
+  const Case cases[] = {
+      {-15, -2, -1.5f}, {215, 22, 21.5f}, {214, 21, 21.4f}, {-14, -1, -1.4f}, {0, 0, 0.0f}};
   for (const Case& c : cases) {
     std::memcpy(rec + 2, &c.stored, 2);
     EXPECT_EQ(Db_struct_get_int(rec, f), c.units) << c.stored;
     EXPECT_FLOAT_EQ(Db_struct_get_float(rec, f), c.value) << c.stored;
   }
-  struct Put { float x; int16_t stored; };
+  struct Put {
+    float x;
+    int16_t stored;
+  };
   const Put puts[] = {{21.96f, 220}, {21.95f, 220}, {-0.04f, 0}, {-0.05f, -1}, {-12.34f, -123}};
   for (const Put& p : puts) {
     ASSERT_EQ(Db_struct_put_float(p.x, rec, f), 0);
@@ -59,21 +67,21 @@ TEST(Structs, TenthsFieldsRoundHalfAwayFromZero) {
     std::memcpy(&v, rec + 2, 2);
     EXPECT_EQ(v, p.stored) << p.x;
   }
-  ASSERT_EQ(Db_struct_put_int(-7, rec, f), 0);   // whole units: stored as tenths
+  ASSERT_EQ(Db_struct_put_int(-7, rec, f), 0);  // whole units: stored as tenths
   int16_t v;
   std::memcpy(&v, rec + 2, 2);
   EXPECT_EQ(v, -70);
-  EXPECT_EQ(rec[0], 0);                           // neighbours untouched
+  EXPECT_EQ(rec[0], 0);  // neighbours untouched
   EXPECT_EQ(rec[4], 0);
 }
 
 TEST(Structs, IntegerFieldsByType) {
   uint8_t rec[16] = {};
-  const struct_def& sd = sd_hist_sram_info;   // s32, u16, u16, s32, s32
+  const struct_def& sd = sd_hist_sram_info;  // s32, u16, u16, s32, s32
   ASSERT_EQ(Db_struct_put_int(-100000, rec, Field(sd, 1)), 0);
-  ASSERT_EQ(Db_struct_put_int(70000, rec, Field(sd, 2)), 0);     // low 16 bits kept
-  ASSERT_EQ(Db_struct_put_float(2.5f, rec, Field(sd, 3)), 0);    // rounds to 3
-  ASSERT_EQ(Db_struct_put_float(-2.5f, rec, Field(sd, 4)), 0);   // rounds to -3
+  ASSERT_EQ(Db_struct_put_int(70000, rec, Field(sd, 2)), 0);    // low 16 bits kept
+  ASSERT_EQ(Db_struct_put_float(2.5f, rec, Field(sd, 3)), 0);   // rounds to 3
+  ASSERT_EQ(Db_struct_put_float(-2.5f, rec, Field(sd, 4)), 0);  // rounds to -3
   EXPECT_EQ(Db_struct_get_int(rec, Field(sd, 1)), -100000);
   EXPECT_EQ(Db_struct_get_int(rec, Field(sd, 2)), 70000 - 65536);
   EXPECT_EQ(Db_struct_get_int(rec, Field(sd, 3)), 3);
@@ -104,10 +112,10 @@ TEST(Structs, MaskedFieldsOfWiderTypes) {
   const fld_def s32_low = {0, 4, 0, FT_S32, 0, 8, 0xFF00};
   const fld_def t2_mask = {0, 2, 0, FT_TENTHS, 0, 0, 0xFF00};
   EXPECT_EQ(Db_struct_get_int(rec, &s16_top), 1);
-  EXPECT_EQ(Db_struct_get_int(rec, &s16_all), -32768);   // result sign-extended from 16 bits
+  EXPECT_EQ(Db_struct_get_int(rec, &s16_all), -32768);  // result sign-extended from 16 bits
   EXPECT_EQ(Db_struct_get_int(rec, &u16_mid), 0x23);
-  EXPECT_EQ(Db_struct_get_int(rec, &s32_low), 0x80);     // only the low 16 bits can be selected
-  EXPECT_EQ(Db_struct_get_int(rec, &t2_mask), -3277);    // -32768 tenths in whole units
+  EXPECT_EQ(Db_struct_get_int(rec, &s32_low), 0x80);   // only the low 16 bits can be selected
+  EXPECT_EQ(Db_struct_get_int(rec, &t2_mask), -3277);  // -32768 tenths in whole units
   EXPECT_FLOAT_EQ(Db_struct_get_float(rec, &t2_mask), -3276.8f);
   ASSERT_EQ(Db_struct_put_int(0x5A, rec, &u16_mid), 0);
   EXPECT_EQ(rec[2], 0xA4);
@@ -117,15 +125,15 @@ TEST(Structs, MaskedFieldsOfWiderTypes) {
 TEST(Structs, TextAndRawFields) {
   uint8_t rec[24];
   std::memset(rec, 0x55, sizeof rec);
-  const fld_def* f = Field(sd_octl_dc_input_val1, 9);   // 8 bytes at 16
+  const fld_def* f = Field(sd_octl_dc_input_val1, 9);  // 8 bytes at 16
   ASSERT_EQ(f->ftype, FT_TEXT);
   EXPECT_EQ(Db_struct_put_text("ABCDEFGHIJ", rec, f), 0);
-  EXPECT_EQ(std::memcmp(rec + 16, "ABCDEFG", 8), 0);      // seven characters and a NUL
+  EXPECT_EQ(std::memcmp(rec + 16, "ABCDEFG", 8), 0);  // seven characters and a NUL
   EXPECT_EQ(rec[15], 0x55);
   EXPECT_EQ(Db_struct_put_text("AB", rec, f), 0);
   const uint8_t expect[8] = {'A', 'B', 0, 0, 0, 0, 0, 0};
   EXPECT_EQ(std::memcmp(rec + 16, expect, 8), 0);
-  std::memcpy(rec + 16, "XYZXYZXY", 8);                   // no NUL in the field
+  std::memcpy(rec + 16, "XYZXYZXY", 8);  // no NUL in the field
   char text[8];
   Db_struct_get_text(text, rec, f);
   EXPECT_STREQ(text, "XYZXYZX");
@@ -156,7 +164,7 @@ TEST(Structs, SwapConvertsOnlyTheFieldsWithinTheLength) {
   ASSERT_EQ(Db_swap_struct(rec, &sd_hist_sram_info, 16), 0);
   const uint8_t all[16] = {4, 3, 2, 1, 6, 5, 8, 7, 12, 11, 10, 9, 16, 15, 14, 13};
   EXPECT_EQ(std::memcmp(rec, all, 16), 0);
-  ASSERT_EQ(Db_swap_struct(rec, &sd_hist_sram_info, 16), 0);   // and back
+  ASSERT_EQ(Db_swap_struct(rec, &sd_hist_sram_info, 16), 0);  // and back
   EXPECT_EQ(std::memcmp(rec, orig, 16), 0);
 
   EXPECT_EQ(Db_swap_struct(rec, nullptr, 16), 5);
@@ -194,7 +202,10 @@ TEST(Structs, FieldNumbersRunFromOne) {
   char text[16];
   Db_struct_field_text(text, sizeof text, rec, &sd_hist_sram_info, 9);
   EXPECT_STREQ(text, "");
-  rec[12] = 0xFF; rec[13] = 0xFF; rec[14] = 0xFF; rec[15] = 0xFF;
+  rec[12] = 0xFF;
+  rec[13] = 0xFF;
+  rec[14] = 0xFF;
+  rec[15] = 0xFF;
   Db_struct_field_text(text, sizeof text, rec, &sd_hist_sram_info, 5);
   EXPECT_STREQ(text, "-1");
 }

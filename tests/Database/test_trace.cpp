@@ -27,7 +27,8 @@ TEST_F(TraceTest, PutvalLineShowsNameCodeIndicesAndValue) {
   iPcMon = 100;
   ASSERT_EQ(Db_putval(5, refr_refrigerant, 1), DB_AOK);
   const std::string line = Log_capture_take();
-  EXPECT_EQ(line, Name32(refr_refrigerant) + " PIV (" + std::to_string(refr_refrigerant) + ",1) = 5\n");
+  EXPECT_EQ(line,
+            Name32(refr_refrigerant) + " PIV (" + std::to_string(refr_refrigerant) + ",1) = 5\n");
   // The worked example: 5 into element 1 of 1126.
   ASSERT_EQ(rfsg_current_capacity, 1126);
   ASSERT_EQ(Db_putval(5, rfsg_current_capacity, 1), DB_AOK);
@@ -45,31 +46,32 @@ TEST_F(TraceTest, NothingIsTracedWhileTheMonitorIsOff) {
 }
 
 TEST_F(TraceTest, ErrorsAndIndexCodes) {
-  iPcMon = 50;   // errors only
+  iPcMon = 50;  // errors only
   EXPECT_EQ(Db_getval(1020), 0);
   EXPECT_EQ(Log_capture_take(), "ERROR(BAD_PNUM): GEIV(1020..)\n");
   ASSERT_EQ(Db_putval(1, refr_refrigerant, 1), DB_AOK);
-  EXPECT_EQ(Log_capture_take(), "");   // level 100 lines are not due at 50
+  EXPECT_EQ(Log_capture_take(), "");  // level 100 lines are not due at 50
   EXPECT_EQ(Db_putval(9, refr_rack_exists, IDX_ALL), DB_VAL);
-  EXPECT_EQ(Log_capture_take(),
-            "ERROR(VAL): " + Name32(refr_rack_exists) + " PIV (" + std::to_string(refr_rack_exists) + ",ALL) = 9\n");
+  EXPECT_EQ(Log_capture_take(), "ERROR(VAL): " + Name32(refr_rack_exists) + " PIV (" +
+                                    std::to_string(refr_rack_exists) + ",ALL) = 9\n");
   iPcMon = 100;
   uint8_t out[5] = {1, 2, 3, 4, 5};
   ASSERT_EQ(Db_getb(out, refr_refrigerant, IDX_RANGE, 2, 3), DB_AOK);
-  EXPECT_EQ(Log_capture_take(),
-            Name32(refr_refrigerant) + " GETB(" + std::to_string(refr_refrigerant) + ",RANGE(2,3)) = 0 0\n");
+  EXPECT_EQ(Log_capture_take(), Name32(refr_refrigerant) + " GETB(" +
+                                    std::to_string(refr_refrigerant) + ",RANGE(2,3)) = 0 0\n");
 }
 
 TEST_F(TraceTest, BoardPointSearchLines) {
   iPcMon = 100;
   uint8_t list[256];
-  ASSERT_EQ(Db_getbp(list, 2, "#"), DB_AOK);   // nothing configured
+  ASSERT_EQ(Db_getbp(list, 2, "#"), DB_AOK);  // nothing configured
   EXPECT_EQ(Log_capture_take(), Name32(anlg_name) + " GEBP(SI, \"#\") = 0\n");
   EXPECT_EQ(Db_getbp(list, 17, nullptr, ""), DB_PNUM);
   EXPECT_EQ(Log_capture_take(), "ERROR(BAD_PNUM): GEBP(17..)\n");
   const std::string longtext(101, 'x');
   EXPECT_EQ(Db_getbp(list, 2, "%s", longtext.c_str()), DB_DIM);
-  EXPECT_EQ(Log_capture_take(), "ERROR(DIM): " + Name32(anlg_name) + " GEBP(SI, \"" + longtext + "\") = 0\n");
+  EXPECT_EQ(Log_capture_take(),
+            "ERROR(DIM): " + Name32(anlg_name) + " GEBP(SI, \"" + longtext + "\") = 0\n");
 }
 
 TEST_F(TraceTest, AtMostTenValues) {
@@ -84,10 +86,12 @@ TEST_F(TraceTest, ForcedLinesAreExactlyTheOnesTheEngineSkips) {
   const db_arg one[] = {1};
   iPcMon = 0;
   int32_t v = 5;
-  Db_trace(1, FORM_INT, Db_pidx(refr_refrigerant), DB_AOK, OP_PUTVAL, &v, refr_refrigerant, one, 1, "");
+  Db_trace(1, FORM_INT, Db_pidx(refr_refrigerant), DB_AOK, OP_PUTVAL, &v, refr_refrigerant, one, 1,
+           "");
   EXPECT_NE(Log_capture_take(), "");
   iPcMon = 100;
-  Db_trace(1, FORM_INT, Db_pidx(refr_refrigerant), DB_AOK, OP_PUTVAL, &v, refr_refrigerant, one, 1, "");
+  Db_trace(1, FORM_INT, Db_pidx(refr_refrigerant), DB_AOK, OP_PUTVAL, &v, refr_refrigerant, one, 1,
+           "");
   EXPECT_EQ(Log_capture_take(), "");
 }
 
@@ -139,7 +143,8 @@ TEST_F(TraceTest, ValuePrinting) {
 TEST_F(TraceTest, FailureRecord) {
   const int32_t a = Db_pidx(refr_refrigerant), b = Db_pidx(dbsy_digi_oi_bdpt_num);
   Db_note_error(a, b, DB_BPALLO, OP_GETI, 3, 0, 0);
-  EXPECT_EQ(Db_raw_get(erro_latest_pnum), static_cast<int32_t>(refr_refrigerant) * 10000 + dbsy_digi_oi_bdpt_num);
+  EXPECT_EQ(Db_raw_get(erro_latest_pnum),
+            static_cast<int32_t>(refr_refrigerant) * 10000 + dbsy_digi_oi_bdpt_num);
   EXPECT_EQ(Db_raw_get(erro_read_count, a + 1), 1);
   EXPECT_EQ(Db_raw_get(erro_read_count, b + 1), 1);
   EXPECT_EQ(Db_raw_get(erro_write_count, a + 1), 0);
@@ -185,7 +190,7 @@ TEST_F(TraceTest, DictionaryQueries) {
 TEST_F(TraceTest, DefaultFill) {
   uint8_t b[4] = {9, 9, 9, 9};
   // A u16 default that does not fit a byte gives 0.
-  const int32_t pidx = Db_pidx(dbsy_anlg_si_bdpt_num);   // default 65500
+  const int32_t pidx = Db_pidx(dbsy_anlg_si_bdpt_num);  // default 65500
   Db_fill_default(b, 1, pidx, 2, FORM_BYTE);
   EXPECT_EQ(b[0], 9);
   EXPECT_EQ(b[1], 0);

@@ -31,15 +31,18 @@ struct UnitSettings {
 };
 
 TEST(Vkinds, TenthsConversionsRoundHalfAwayFromZero) {
-  struct Case { int32_t (*fn)(int32_t); int32_t in, out; } cases[] = {
-      {Pres_to_display_int, 1450, 100},   {Pres_to_display_int, -1450, -100},
-      {Pres_to_display_int, 7, 0},        {Pres_to_display_int, 8, 1},  // t = 4 / 5
-      {Temp_to_display_int, 0, -178},     {Temp_to_display_int, 320, 0},
-      {Temp_to_display_int, 321, 1},      {Temp_to_display_int, 319, -1},
-      {Temp_to_display_int, 2120, 1000},  {Tdiff_to_display_int, 180, 100},
-      {Tdiff_to_display_int, -9, -5},     {Temp_from_display_int, -178, 0},
+  struct Case {
+    int32_t (*fn)(int32_t);
+    int32_t in, out;
+  } cases[] = {
+      {Pres_to_display_int, 1450, 100},    {Pres_to_display_int, -1450, -100},
+      {Pres_to_display_int, 7, 0},         {Pres_to_display_int, 8, 1},  // t = 4 / 5
+      {Temp_to_display_int, 0, -178},      {Temp_to_display_int, 320, 0},
+      {Temp_to_display_int, 321, 1},       {Temp_to_display_int, 319, -1},
+      {Temp_to_display_int, 2120, 1000},   {Tdiff_to_display_int, 180, 100},
+      {Tdiff_to_display_int, -9, -5},      {Temp_from_display_int, -178, 0},
       {Temp_from_display_int, 1000, 2120}, {Tdiff_from_display_int, 100, 180},
-      {Mul_0145_round, 1000, 145},        {Mul_0145_round, -35, -5},
+      {Mul_0145_round, 1000, 145},         {Mul_0145_round, -35, -5},
   };
   for (const Case& c : cases) EXPECT_EQ(c.fn(c.in), c.out) << c.in;
   // Large tenths do not overflow on the way.
@@ -98,9 +101,13 @@ TEST(Vkinds, TableAgreesWithTheDictionary) {
 }
 
 TEST(Vkinds, SensorUnits) {
-  struct Case { int type; uint8_t unit; } cases[] = {
-      {1, UNIT_DEGF}, {4, UNIT_PSI}, {24, UNIT_NONE}, {43, UNIT_KW}, {48, UNIT_DEGF},
-      {61, UNIT_PCT}, {64, UNIT_PCT}, {0, 0}, {59, 0}, {65, 0}, {-3, 0},
+  struct Case {
+    int type;
+    uint8_t unit;
+  } cases[] = {
+      {1, UNIT_DEGF},  {4, UNIT_PSI},  {24, UNIT_NONE}, {43, UNIT_KW},
+      {48, UNIT_DEGF}, {61, UNIT_PCT}, {64, UNIT_PCT},  {0, 0},
+      {59, 0},         {65, 0},        {-3, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(Sensor_units(c.type), c.unit) << c.type;
   Set_u8(mis_conv_dbunits, UNIT_GPM, 0);

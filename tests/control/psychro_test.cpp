@@ -7,46 +7,42 @@
 
 namespace {
 
-TEST(Psychro, SaturatedAirHasDewAndWetBulbAtDryBulb)
-{
-    for (float t : {-20.0f, 32.0f, 55.0f, 77.0f, 95.0f, 140.0f}) {
-        EXPECT_NEAR(Calc_dewpoint(t, 100.0f), t, 1e-3f) << t;
-        EXPECT_NEAR(Calc_wetbulb(t, 100.0f), t, 0.01f) << t;
-    }
+TEST(Psychro, SaturatedAirHasDewAndWetBulbAtDryBulb) {
+  for (float t : {-20.0f, 32.0f, 55.0f, 77.0f, 95.0f, 140.0f}) {
+    EXPECT_NEAR(Calc_dewpoint(t, 100.0f), t, 1e-3f) << t;
+    EXPECT_NEAR(Calc_wetbulb(t, 100.0f), t, 0.01f) << t;
+  }
 }
 
-TEST(Psychro, TextbookValues)
-{
-    // 25 C / 50 %: dew point 13.9 C, wet bulb about 17.9 C (sea level).
-    EXPECT_NEAR(Calc_dewpoint(77.0f, 50.0f), 57.0f, 0.3f);
-    EXPECT_NEAR(Calc_wetbulb(77.0f, 50.0f), 64.3f, 0.5f);
-    // Drier air: 35 C / 20 %: dew point about 8.8 C.
-    EXPECT_NEAR(Calc_dewpoint(95.0f, 20.0f), 47.8f, 0.5f);
-    float wb = Calc_wetbulb(95.0f, 20.0f);
-    EXPECT_LT(wb, 95.0f);
-    EXPECT_GT(wb, Calc_dewpoint(95.0f, 20.0f));
+TEST(Psychro, TextbookValues) {
+  // 25 C / 50 %: dew point 13.9 C, wet bulb about 17.9 C (sea level).
+  EXPECT_NEAR(Calc_dewpoint(77.0f, 50.0f), 57.0f, 0.3f);
+  EXPECT_NEAR(Calc_wetbulb(77.0f, 50.0f), 64.3f, 0.5f);
+  // Drier air: 35 C / 20 %: dew point about 8.8 C.
+  EXPECT_NEAR(Calc_dewpoint(95.0f, 20.0f), 47.8f, 0.5f);
+  float wb = Calc_wetbulb(95.0f, 20.0f);
+  EXPECT_LT(wb, 95.0f);
+  EXPECT_GT(wb, Calc_dewpoint(95.0f, 20.0f));
 }
 
-TEST(Psychro, InputLimits)
-{
-    // Humidity 0 is taken as 0.1 % for the dew point.
-    EXPECT_EQ(Calc_dewpoint(70.0f, 0.0f), Calc_dewpoint(70.0f, 0.1f));
-    EXPECT_EQ(Calc_wetbulb(70.0f, 0.0f), Calc_wetbulb(70.0f, 0.1f));
-    EXPECT_EQ(Calc_wetbulb(70.0f, 140.0f), Calc_wetbulb(70.0f, 100.0f));
-    // The wet bulb limits the dry bulb to 150 F; the dew point does not.
-    EXPECT_EQ(Calc_wetbulb(200.0f, 50.0f), Calc_wetbulb(150.0f, 50.0f));
-    EXPECT_NE(Calc_dewpoint(200.0f, 50.0f), Calc_dewpoint(150.0f, 50.0f));
+TEST(Psychro, InputLimits) {
+  // Humidity 0 is taken as 0.1 % for the dew point.
+  EXPECT_EQ(Calc_dewpoint(70.0f, 0.0f), Calc_dewpoint(70.0f, 0.1f));
+  EXPECT_EQ(Calc_wetbulb(70.0f, 0.0f), Calc_wetbulb(70.0f, 0.1f));
+  EXPECT_EQ(Calc_wetbulb(70.0f, 140.0f), Calc_wetbulb(70.0f, 100.0f));
+  // The wet bulb limits the dry bulb to 150 F; the dew point does not.
+  EXPECT_EQ(Calc_wetbulb(200.0f, 50.0f), Calc_wetbulb(150.0f, 50.0f));
+  EXPECT_NE(Calc_dewpoint(200.0f, 50.0f), Calc_dewpoint(150.0f, 50.0f));
 }
 
-TEST(Psychro, BisectionEnds)
-{
-    // Equal temperatures meet the tolerance on the first midpoint.
-    EXPECT_EQ(Wetbulb_bisect(20.0f, 20.0f, 0), 20.0f);
-    EXPECT_EQ(Wetbulb_bisect(20.0f, 20.0f, 850.0f), 20.0f);
-    // A failed sensor (NaN) must not hang the task.
-    float nan = std::numeric_limits<float>::quiet_NaN();
-    (void)Calc_wetbulb(nan, 50.0f);
-    (void)Wetbulb_bisect(nan, 10.0f, 0);
+TEST(Psychro, BisectionEnds) {
+  // Equal temperatures meet the tolerance on the first midpoint.
+  EXPECT_EQ(Wetbulb_bisect(20.0f, 20.0f, 0), 20.0f);
+  EXPECT_EQ(Wetbulb_bisect(20.0f, 20.0f, 850.0f), 20.0f);
+  // A failed sensor (NaN) must not hang the task.
+  float nan = std::numeric_limits<float>::quiet_NaN();
+  (void)Calc_wetbulb(nan, 50.0f);
+  (void)Wetbulb_bisect(nan, 10.0f, 0);
 }
 
 }  // namespace

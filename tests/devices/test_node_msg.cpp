@@ -48,7 +48,7 @@ TEST_F(NodeMsg, GlobalWritesGoToEveryControllerWithoutAnswer) {
   Install_recorders();
   Kernel_db_install(Kernel_test_db::access());
   Kernel_test_db::at(KP_SYST_IO_NETWORK_STATUS) = 255;
-  this_unit_addr = 2;   // the own unit's field nodes
+  this_unit_addr = 2;  // the own unit's field nodes
   const uint8_t body[4] = {165, 1, 2, 3};
   ASSERT_TRUE(Send_zmx_global_write(2 * 256 + 1, body, 4, 2 * 256 + 207));
   ASSERT_TRUE(Send_octl_global_write(2 * 256 + 1, body, 4, 2 * 256 + 207, 254));

@@ -35,7 +35,8 @@ TEST(Log, EveryOutputGetsTheSameText) {
   Log_set_stdout(true);
   testing::internal::CaptureStdout();
   const std::string first = "ERROR: ajsend(300) ignored (invalid task id)\n";
-  EXPECT_EQ(Pc_printf("ERROR: ajsend(%d) ignored (invalid task id)\n", 300), static_cast<int>(first.size()));
+  EXPECT_EQ(Pc_printf("ERROR: ajsend(%d) ignored (invalid task id)\n", 300),
+            static_cast<int>(first.size()));
   Log_printf("%s=%d;", "x", 5);
   std::string long_line(2000, 'z');
   Pc_printf("%s\n", long_line.c_str());
@@ -79,7 +80,8 @@ TEST(Log, LogPrintfCutsFormattedLinesOnly) {
   Log_printf("%s\n", long_text.c_str());
   cases.push_back({"formatted text is cut at 2000", Log_capture_take(), long_text.substr(0, 2000)});
   Log_printf("%d%s", 7, long_text.c_str());
-  cases.push_back({"cut counts every character", Log_capture_take(), "7" + long_text.substr(0, 1999)});
+  cases.push_back(
+      {"cut counts every character", Log_capture_take(), "7" + long_text.substr(0, 1999)});
   Log_printf("%s", "100% sure %d");
   cases.push_back({"an argument is never a format", Log_capture_take(), "100% sure %d"});
   Log_printf("no conversions here\n");

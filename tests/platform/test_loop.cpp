@@ -15,7 +15,7 @@ struct Seen {
   uint32_t msg;
   uintptr_t wparam;
   intptr_t lparam;
-  uint32_t at;   // tick-count time
+  uint32_t at;  // tick-count time
 };
 std::vector<Seen> seen;
 
@@ -66,9 +66,9 @@ TEST_F(Loop, CreateSendPostDestroy) {
   EXPECT_EQ(seen.back().wparam, 1u);
   EXPECT_TRUE(Post_message(a, HM_USER + 1, 0, 0));
   EXPECT_TRUE(Post_message(a, HM_USER + 2, 0, 0));
-  EXPECT_TRUE(Post_message(0, HM_USER + 3, 0, 0));   // to the thread
+  EXPECT_TRUE(Post_message(0, HM_USER + 3, 0, 0));  // to the thread
   EXPECT_FALSE(Post_message(999, HM_USER, 0, 0));
-  EXPECT_EQ(seen.size(), 2u);   // posted ones wait
+  EXPECT_EQ(seen.size(), 2u);  // posted ones wait
 
   host_msg m;
   std::vector<uint32_t> got;
@@ -77,7 +77,7 @@ TEST_F(Loop, CreateSendPostDestroy) {
     Dispatch_message(&m);
   }
   EXPECT_EQ(got, (std::vector<uint32_t>{HM_USER + 1, HM_USER + 2, HM_USER + 3}));
-  EXPECT_EQ(seen.size(), 4u);   // the thread message reaches no window
+  EXPECT_EQ(seen.size(), 4u);  // the thread message reaches no window
 
   // Destroying: HM_DESTROY, then its timers and posted messages are gone.
   Post_message(a, HM_USER + 4, 0, 0);
@@ -117,10 +117,11 @@ TEST_F(Loop, TimersRankBelowPostedMessagesAndRepeat) {
   uint32_t t0 = Tick_count_ms();
   ASSERT_TRUE(Set_timer(a, 7, 100));
   EXPECT_FALSE(Set_timer(12345, 7, 100));
-  Clock_advance_ms(150);   // due, but a posted message goes first
+  Clock_advance_ms(150);  // due, but a posted message goes first
   Post_message(a, HM_USER, 0, 0);
   EXPECT_EQ(Drain_until(t0 + 450), GM_DEADLINE);
-  ASSERT_EQ(Messages(), (std::vector<uint32_t>{HM_CREATE, HM_USER, HM_TIMER, HM_TIMER, HM_TIMER, HM_TIMER}));
+  ASSERT_EQ(Messages(),
+            (std::vector<uint32_t>{HM_CREATE, HM_USER, HM_TIMER, HM_TIMER, HM_TIMER, HM_TIMER}));
   // The late first expiry does not make a burst: the next ones keep the grid.
   EXPECT_EQ(seen[2].at - t0, 150u);
   EXPECT_EQ(seen[3].at - t0, 200u);
@@ -134,7 +135,7 @@ TEST_F(Loop, ResettingATimerReplacesItsPeriod) {
   uint32_t t0 = Tick_count_ms();
   Set_timer(a, 1, 1000);
   Clock_advance_ms(300);
-  Set_timer(a, 1, 500);   // restarts: due 500 ms from now
+  Set_timer(a, 1, 500);  // restarts: due 500 ms from now
   EXPECT_EQ(Window_timer_count(), 1);
   EXPECT_EQ(Next_timer_due_ms(), 500);
   Drain_until(t0 + 1800);
@@ -184,7 +185,7 @@ TEST_F(Loop, QuitUnwindsEveryLevel) {
   Set_timer(a, 1, 10);
   Post_message(a, HM_USER, 0, 0);
   Post_quit_message(4);
-  Post_quit_message(9);   // the first code stands
+  Post_quit_message(9);  // the first code stands
   Post_message(a, HM_USER + 1, 0, 0);
   host_msg m;
   // Posted messages still come first, then quit, every time it is asked.
@@ -216,7 +217,7 @@ TEST_F(Loop, PumpDispatchesWhatIsPendingWithoutWaiting) {
   Clock_advance_ms(50);
   Post_message(self, HM_USER, 0, 0);
   Post_message(self, HM_USER + 2, 0, 0);
-  EXPECT_FALSE(Pump_messages());   // quit asked during the pump: stops at once
+  EXPECT_FALSE(Pump_messages());  // quit asked during the pump: stops at once
   EXPECT_EQ(Messages(), (std::vector<uint32_t>{HM_CREATE, HM_USER + 1, HM_USER}));
 }
 

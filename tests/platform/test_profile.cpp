@@ -20,9 +20,7 @@ class ProfileTest : public ::testing::Test {
  protected:
   void SetUp() override { dir = Make_config_dir("qx_profile_"); }
   void TearDown() override { Remove_config_dir(dir); }
-  void Write(const std::string& text) {
-    std::ofstream(dir + "/T.INI", std::ios::binary) << text;
-  }
+  void Write(const std::string& text) { std::ofstream(dir + "/T.INI", std::ios::binary) << text; }
   std::string Read() {
     std::ifstream in(dir + "/T.INI", std::ios::binary);
     std::stringstream ss;
@@ -41,7 +39,10 @@ TEST_F(ProfileTest, MissingFileGivesDefaults) {
 
 TEST_F(ProfileTest, IntegerReaderRules) {
   Write("[Zud AD]\r\nA=12ab\r\nB=abc\r\nC=-1\r\nD=\r\nE= 42 \r\nF=0x10\r\n[Other]\r\nG=5\r\n");
-  struct { const char* key; int want; } cases[] = {
+  struct {
+    const char* key;
+    int want;
+  } cases[] = {
       {"A", 12}, {"B", 0}, {"C", -1}, {"D", 77}, {"E", 42}, {"F", 16}, {"G", 77}, {"missing", 77},
   };
   for (const auto& c : cases)
@@ -74,10 +75,12 @@ TEST_F(ProfileTest, WritesCreateReplaceAndKeepOtherLines) {
   setenv("WINQX_CONFIG", dir.c_str(), 1);
 
   Write("; comment\n[Zud AD]\nMonReads=1\n\n[Telvio]\nSimDbPath=/x\n");
-  ASSERT_TRUE(Profile_write_int("T.INI", "zud ad", "monreads", 0));     // replaced in place
-  ASSERT_TRUE(Profile_write_int("T.INI", "Zud AD", "w320", 400));       // added after the last key
-  ASSERT_TRUE(Profile_write_string("T.INI", "DefMap", "x", "10"));      // new section at the end
-  EXPECT_EQ(Read(), "; comment\n[Zud AD]\nmonreads=0\nw320=400\n\n[Telvio]\nSimDbPath=/x\n\n[DefMap]\nx=10\n");
+  ASSERT_TRUE(Profile_write_int("T.INI", "zud ad", "monreads", 0));  // replaced in place
+  ASSERT_TRUE(Profile_write_int("T.INI", "Zud AD", "w320", 400));    // added after the last key
+  ASSERT_TRUE(Profile_write_string("T.INI", "DefMap", "x", "10"));   // new section at the end
+  EXPECT_EQ(
+      Read(),
+      "; comment\n[Zud AD]\nmonreads=0\nw320=400\n\n[Telvio]\nSimDbPath=/x\n\n[DefMap]\nx=10\n");
   ASSERT_TRUE(Profile_write_string("T.INI", "Telvio", "SimDbPath", nullptr));  // removal
   char buf[8];
   Profile_get_string("T.INI", "Telvio", "SimDbPath", "none", buf, sizeof buf);

@@ -10,7 +10,7 @@ using Fall_back_run = Winqx_run;
 
 TEST_F(Fall_back_run, GettimeReadsTheRuleFromTheClockParameters) {
   struct fb_case {
-    const char* puts;   // by number: 4863 syst_dst_enable, 4835 syst_dst_fb_month
+    const char* puts;  // by number: 4863 syst_dst_enable, 4835 syst_dst_fb_month
     const char* secs;
     const char* date;
     bool in_hour;
@@ -28,8 +28,10 @@ TEST_F(Fall_back_run, GettimeReadsTheRuleFromTheClockParameters) {
     int code = -1;
     std::string out = Run(std::string(c.puts) + "GETTIME " + c.secs + "; LOGOFF", &code);
     EXPECT_EQ(code, 0);
-    EXPECT_NE(out.find(std::string("mm/dd/ccyy hh:mm:sec: ") + c.date + "\n"), std::string::npos) << out;
-    EXPECT_NE(out.find(c.in_hour ? "Within fallback hour: YES\n" : "Within fallback hour: NO\n"), std::string::npos)
+    EXPECT_NE(out.find(std::string("mm/dd/ccyy hh:mm:sec: ") + c.date + "\n"), std::string::npos)
+        << out;
+    EXPECT_NE(out.find(c.in_hour ? "Within fallback hour: YES\n" : "Within fallback hour: NO\n"),
+              std::string::npos)
         << out;
   }
 }

@@ -48,10 +48,11 @@ TEST_F(Refr_run, OneRackRunsAPassEverySecond) {
 
   // Rack 1 with suction group 1 at its first position, two compressors and
   // two circuits of its own.
-  const std::string config = Put("refr_rack_exists", "1", 1) + Put("refr_num_of_sctn_grps_per_rack", "1", 1) +
-                             Put("refr_sctn_grp_index", "1 1", 1) + Put("rfcp_num_of_comp", "1", 2) +
-                             Put("rfct_num_of_circuits", "1", 2) + Put("rfct_type", "1 1", 0) +
-                             Put("rfct_type", "1 2", 0) + Put("refr_num_of_racks", "", 1);
+  const std::string config =
+      Put("refr_rack_exists", "1", 1) + Put("refr_num_of_sctn_grps_per_rack", "1", 1) +
+      Put("refr_sctn_grp_index", "1 1", 1) + Put("rfcp_num_of_comp", "1", 2) +
+      Put("rfct_num_of_circuits", "1", 2) + Put("rfct_type", "1 1", 0) +
+      Put("rfct_type", "1 2", 0) + Put("refr_num_of_racks", "", 1);
   const std::string monitor = "MON 1 " + std::to_string(dewpoint) + "; MON 1; STARTR";
   int code = -1;
   const std::string out = Run(config + monitor, &code, "--virtual-clock --run-for 3600");
@@ -68,7 +69,8 @@ TEST_F(Refr_run, NoPassWithoutRackOrWhenStopped) {
   ASSERT_NE(dewpoint, 0);
   const std::string monitor = "MON 1 " + std::to_string(dewpoint) + "; MON 1; ";
   int code = -1;
-  std::string out = Run(Put("refr_num_of_racks", "", 0) + monitor + "STARTR", &code, "--virtual-clock --run-for 600");
+  std::string out = Run(Put("refr_num_of_racks", "", 0) + monitor + "STARTR", &code,
+                        "--virtual-clock --run-for 600");
   ASSERT_EQ(code, 0);
   EXPECT_EQ(Dewpoint_writes(out), 0);
 

@@ -35,8 +35,8 @@ class Winqx : public ::testing::Test {
   // Runs winqx in the scenario directory with it as settings and database
   // directory; standard output and the exit code.
   run_result Run(const std::vector<std::string>& args, bool own_db = true) {
-    std::string cmd = "cd " + Quote(dir) + " && env WINQX_CONFIG=" + Quote(dir) + " HOME=" + Quote(dir) + " " +
-                      Quote(WINQX_PATH);
+    std::string cmd = "cd " + Quote(dir) + " && env WINQX_CONFIG=" + Quote(dir) +
+                      " HOME=" + Quote(dir) + " " + Quote(WINQX_PATH);
     if (own_db) cmd += " --db " + Quote(dir);
     for (const std::string& a : args) cmd += " " + Quote(a);
     cmd += " 2>/dev/null";
@@ -44,7 +44,9 @@ class Winqx : public ::testing::Test {
     r.out = Shell_output(cmd, &r.code);
     return r;
   }
-  static bool Has(const std::string& out, const std::string& what) { return out.find(what) != std::string::npos; }
+  static bool Has(const std::string& out, const std::string& what) {
+    return out.find(what) != std::string::npos;
+  }
   std::string dir;
 };
 
@@ -57,8 +59,9 @@ TEST_F(Winqx, DateConversions) {
 
   r = Run({"--headless", "GETTIME 0; LOGOFF"});
   EXPECT_EQ(r.code, 0);
-  EXPECT_TRUE(Has(r.out, "Seconds since 1970  : 0\nmm/dd/ccyy hh:mm:sec: 01/01/1970 00:00:00\n"
-                         "Day of Week         : Thu (4)\nWithin fallback hour: NO\n"))
+  EXPECT_TRUE(Has(r.out,
+                  "Seconds since 1970  : 0\nmm/dd/ccyy hh:mm:sec: 01/01/1970 00:00:00\n"
+                  "Day of Week         : Thu (4)\nWithin fallback hour: NO\n"))
       << r.out;
 }
 
@@ -74,14 +77,15 @@ TEST_F(Winqx, ByteArrayPutsAndPrecisionLoss) {
   int32_t p = 0;
   for (int i = 0; i < parm_count && !p; i++) {
     const parm_def& d = parm_defs[i];
-    if (d.dtype == DT_U8 && d.ndims == 1 && dim_defs[d.dims[0]].bound == 5 && d.index_mode != IM_BOARDPOINT &&
-        !d.on_put && !d.text_hook && !d.initialiser && d.min == 0 && d.max >= 255 && !(d.flags_a & FA_B))
+    if (d.dtype == DT_U8 && d.ndims == 1 && dim_defs[d.dims[0]].bound == 5 &&
+        d.index_mode != IM_BOARDPOINT && !d.on_put && !d.text_hook && !d.initialiser &&
+        d.min == 0 && d.max >= 255 && !(d.flags_a & FA_B))
       p = d.pnum;
   }
   if (!p) GTEST_SKIP() << "no five-element byte parameter in the dictionary";
   std::string n = std::to_string(p);
-  run_result r = Run({"--headless", "PUTB " + n + " ALL = 1 2; GETB " + n + " ALL; PUTB " + n + " 1 = 300; GETB " + n +
-                                        " 1; LOGOFF"});
+  run_result r = Run({"--headless", "PUTB " + n + " ALL = 1 2; GETB " + n + " ALL; PUTB " + n +
+                                        " 1 = 300; GETB " + n + " 1; LOGOFF"});
   EXPECT_EQ(r.code, 0);
   EXPECT_TRUE(Has(r.out, "GETB(" + n + ",ALL) = 1 2 2 2 2\n")) << r.out;
   EXPECT_TRUE(Has(r.out, "GETB(" + n + ",1) = 44\n")) << r.out;
@@ -112,10 +116,12 @@ TEST_F(Winqx, RemoteWindowRoleAndLoadToken) {
   run_result r = Run({"--headless", "JX.1.2.E", ";VARS;LOGOFF"});
   EXPECT_EQ(r.code, 0);
   EXPECT_TRUE(Has(r.out, "unit_type          = " + std::to_string(JX) + "\n")) << r.out;
-  EXPECT_TRUE(Has(r.out, "this_unit_addr     = 101\nthis_QX_addr       = 2\nthis_QX_connport   = 1\n")) << r.out;
+  EXPECT_TRUE(
+      Has(r.out, "this_unit_addr     = 101\nthis_QX_addr       = 2\nthis_QX_connport   = 1\n"))
+      << r.out;
 
   r = Run({"--headless", "JX.1.2.e; VARS; LOGOFF"});
-  EXPECT_NE(r.code, 0);   // not a role token: an unknown command in the unit role
+  EXPECT_NE(r.code, 0);  // not a role token: an unknown command in the unit role
   EXPECT_TRUE(Has(r.out, "Unknown command: JX.1.2.E")) << r.out;
 
   r = Run({"--headless", "LOAD abc.txt;VARS;LOGOFF"});
@@ -125,7 +131,8 @@ TEST_F(Winqx, RemoteWindowRoleAndLoadToken) {
 }
 
 TEST_F(Winqx, SettingsFileFormats) {
-  std::ofstream(dir + "/TELVIO.INI") << "[Zud AD]\nPresFormat=7\nTimeFormat=-1\nTempFormat=4\nTendRight=5\n";
+  std::ofstream(dir + "/TELVIO.INI")
+      << "[Zud AD]\nPresFormat=7\nTimeFormat=-1\nTempFormat=4\nTendRight=5\n";
   run_result r = Run({"--headless", "GETB 4801; GETB 4802; GETB 4803; INI TendRight; LOGOFF"});
   EXPECT_EQ(r.code, 0);
   EXPECT_TRUE(Has(r.out, "GETB(4801) = 1\n")) << r.out;
@@ -138,7 +145,8 @@ TEST_F(Winqx, DatabaseDirectoryAndLogFile) {
   // The settings file names the directory and switches the log file on.
   std::string db = dir + "/data";
   ASSERT_EQ(system(("mkdir -p '" + db + "'").c_str()), 0);
-  std::ofstream(dir + "/TELVIO.INI") << "[Zud AD]\nPcPrintfFile=1\n[Telvio]\nSimDbPath=" << db << "\n";
+  std::ofstream(dir + "/TELVIO.INI")
+      << "[Zud AD]\nPcPrintfFile=1\n[Telvio]\nSimDbPath=" << db << "\n";
   run_result r = Run({"--headless", "PIDX 1002; LOGOFF"}, false);
   EXPECT_EQ(r.code, 0);
   EXPECT_TRUE(Has(r.out, "Database Path: " + db + "/\n")) << r.out;
@@ -155,7 +163,7 @@ TEST_F(Winqx, SessionOutputSwitchedOffLeavesOnlyTheLogFile) {
   std::ofstream(dir + "/TELVIO.INI") << "[Zud AD]\nPcPrintfScrn=0\nPcPrintfFile=1\n";
   run_result r = Run({"--headless", "PIDX 1002; FOO"});
   EXPECT_NE(r.code, 0);
-  EXPECT_EQ(r.out, "[Sim Velkor] Unknown command: FOO\n");   // boxes still show
+  EXPECT_EQ(r.out, "[Sim Velkor] Unknown command: FOO\n");  // boxes still show
   std::ifstream log(dir + "/simqx.out");
   std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
   EXPECT_TRUE(Has(text, "Db_pidx(1002) = ")) << text;
@@ -167,9 +175,11 @@ TEST_F(Winqx, VirtualDayWithTheTestTimer) {
   double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_EQ(r.code, 0);
   size_t lines = 0;
-  for (size_t p = 0; (p = r.out.find("Windows Test Timer expired - restarting (600)\n", p)) != std::string::npos; p++)
+  for (size_t p = 0;
+       (p = r.out.find("Windows Test Timer expired - restarting (600)\n", p)) != std::string::npos;
+       p++)
     lines++;
-  EXPECT_EQ(lines, 1440u);   // once a minute of unit time
+  EXPECT_EQ(lines, 1440u);  // once a minute of unit time
   EXPECT_LT(secs, 30.0);
 }
 

@@ -34,8 +34,9 @@ class Winqx_run : public ::testing::Test {
   // options before the commands (which must hold no single quote); standard
   // output, and the exit code in *code.
   std::string Run(const std::string& commands, int* code, const std::string& options = "") {
-    std::string cmd = "cd '" + dir + "' && env WINQX_CONFIG='" + dir + "' HOME='" + dir + "' '" + WINQX_PATH +
-                      "' --headless " + options + " --db '" + dir + "' '" + commands + "' 2>/dev/null";
+    std::string cmd = "cd '" + dir + "' && env WINQX_CONFIG='" + dir + "' HOME='" + dir + "' '" +
+                      WINQX_PATH + "' --headless " + options + " --db '" + dir + "' '" + commands +
+                      "' 2>/dev/null";
     return Shell_output(cmd, code);
   }
   std::string dir;

@@ -11,12 +11,12 @@
 #include <unistd.h>
 
 #include "Database/db.h"
+#include "Database/db_startup.h"
 #include "Database/dict.h"
 #include "Database/hook_registry.h"
 #include "Database/index_codes.h"
 #include "platform/clock.h"
 #include "service/console.h"
-#include "Database/db_startup.h"
 #include "tests/win/host_test_env.h"
 #include "win/monitor.h"
 

@@ -16,8 +16,10 @@ using Params = Console_test;
 
 TEST_F(Params, PutThenGetPrintsTraceLines) {
   std::string out = Run("PUT 1002 = 2; GET 1002");
-  EXPECT_NE(out.find("refr_num_of_sctn_groups          PUTI(1002) = 2\n"), std::string::npos) << out;
-  EXPECT_NE(out.find("refr_num_of_sctn_groups          GETI(1002) = 2\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("refr_num_of_sctn_groups          PUTI(1002) = 2\n"), std::string::npos)
+      << out;
+  EXPECT_NE(out.find("refr_num_of_sctn_groups          GETI(1002) = 2\n"), std::string::npos)
+      << out;
   EXPECT_EQ(Db_raw_get(1002), 2);
 }
 
@@ -25,7 +27,7 @@ TEST_F(Params, ReadFormsAndTheParameterTheTraceNames) {
   Run("PUT 4828 ALL = 1 2 3 4");
   struct read_case {
     const char* text;
-    const char* shows;   // part of the trace line
+    const char* shows;  // part of the trace line
   };
   const read_case cases[] = {
       {"GETI 4828 ALL", "syst_auth_level                  GETI(4828,ALL) = 1 2 3 4\n"},
@@ -57,7 +59,7 @@ TEST_F(Params, FractionsPutIntoRealValues) {
   std::string n = std::to_string(p);
   std::string out = Run("PUTF " + n + " = 1/3; GETF " + n);
   EXPECT_NE(out.find("GETF(" + n + ") = 0.3\n"), std::string::npos) << out;
-  EXPECT_EQ(Db_raw_get(p), 3);   // tenths
+  EXPECT_EQ(Db_raw_get(p), 3);  // tenths
 }
 
 TEST_F(Params, ByteArrayPutReplicatesTheLastValue) {
@@ -87,10 +89,11 @@ TEST_F(Params, PrecisionLossIsReported) {
 TEST_F(Params, SyntaxErrors) {
   struct syntax_case {
     const char* text;
-    const char* box;   // start of the box text
+    const char* box;  // start of the box text
   };
   const syntax_case cases[] = {
-      {"GETX 1002", "Syntax:  [A|C]GET[B|W|F|T|I|S|A]  param_num  dimension_info..         or   GET[F]VAL"},
+      {"GETX 1002",
+       "Syntax:  [A|C]GET[B|W|F|T|I|S|A]  param_num  dimension_info..         or   GET[F]VAL"},
       {"AGETW 1002", "Syntax:  [A|C]GET[B|W|F|T|I|S|A]"},
       {"GET abc", "Syntax:  GET  param_num  dimension_info.."},
       {"GETB 1002 FOO", "Syntax:  GETB  param_num  dimension_info.."},
@@ -99,7 +102,8 @@ TEST_F(Params, SyntaxErrors) {
       {"PUT 1002 1", "Syntax:  PUT  param_num  dimension_info.. = value(s)"},
       {"PUTVAL 1002", "Syntax:  PUTVAL  param_num  dimension_info.. = value"},
       {"PUTDEFAULT x", "Syntax:  PUTDEFAULT  param_num  dimension_info.."},
-      {"PUTX 1002 = 1", "Syntax:     [GL|QX]PUT[B|W|F|T|I|S|A]  param_num  dimen_info.. = value(s)\n"},
+      {"PUTX 1002 = 1",
+       "Syntax:     [GL|QX]PUT[B|W|F|T|I|S|A]  param_num  dimen_info.. = value(s)\n"},
       {"PUT 1002 =", "No numeric input(s) specified:  nothing written."},
       {"PUT 1002 = x1", "Invalid integer value:  x1 (nothing written)."},
       {"PUTF 1002 = 1/0", "Invalid float value:  1/0 (nothing written)."},
@@ -109,7 +113,7 @@ TEST_F(Params, SyntaxErrors) {
     Run(c.text, false);
     EXPECT_EQ(Msg_box_last().text.rfind(c.box, 0), 0u) << c.text << " -> " << Msg_box_last().text;
   }
-  EXPECT_EQ(Db_raw_get(1002), 0);   // nothing was written
+  EXPECT_EQ(Db_raw_get(1002), 0);  // nothing was written
 }
 
 TEST_F(Params, TypedTextIsNeverAFormat) {
@@ -139,7 +143,9 @@ TEST_F(Params, ReadsThatWouldOverrunTheValueBufferAreRefused) {
     const parm_def& d = parm_defs[i];
     if (d.index_mode == IM_BOARDPOINT || d.ndims == 0) continue;
     int64_t elems = Db_parm_elems(d);
-    const char* word = elems * d.esize > TEMP_BUF_SIZE ? "GETA " : elems * 4 > TEMP_BUF_SIZE ? "GETI " : nullptr;
+    const char* word = elems * d.esize > TEMP_BUF_SIZE ? "GETA "
+                       : elems * 4 > TEMP_BUF_SIZE     ? "GETI "
+                                                       : nullptr;
     if (!word) continue;
     std::string text = word + std::to_string(d.pnum);
     for (int k = 0; k < d.ndims; k++) text += " ALL";
@@ -178,7 +184,7 @@ TEST_F(Params, TextPutsSplitAndCut) {
   Run("PUTS " + std::to_string(p) + " RANGE 1 3 = abc\\0 def");
   EXPECT_EQ(elem(0), "abc");
   EXPECT_EQ(elem(1), "def");
-  EXPECT_EQ(elem(2), "def");   // the last string fills the rest
+  EXPECT_EQ(elem(2), "def");  // the last string fills the rest
   std::string longtext(100, 'q');
   Run("PUTS " + std::to_string(p) + " 1 = " + longtext + "\\0zz");
   EXPECT_EQ(elem(0), std::string(d->esize - 1, 'q'));
@@ -195,15 +201,19 @@ TEST_F(Params, GetbpFillsOnlyIntegerConversions) {
   out = Run("GETBP OI case%d");
   EXPECT_NE(out.find("(OI, \"case0\") = 0\n"), std::string::npos) << out;
   // Bad point types and numbers show the usage and count as done.
-  for (const char* bad : {"GETBP XX", "GETBP SI a%d x", "GETBP SI a 1 2 3 4 5 6 7 8 9 10 11", "GETBP RCO"}) {
+  for (const char* bad :
+       {"GETBP XX", "GETBP SI a%d x", "GETBP SI a 1 2 3 4 5 6 7 8 9 10 11", "GETBP RCO"}) {
     Msg_box_reset();
     Run(bad);
-    EXPECT_EQ(Msg_box_last().text, "Syntax:  GETBP  node_type  [search_tag_fmt]  [0_to_10_numeric_args..]") << bad;
+    EXPECT_EQ(Msg_box_last().text,
+              "Syntax:  GETBP  node_type  [search_tag_fmt]  [0_to_10_numeric_args..]")
+        << bad;
   }
 }
 
 TEST_F(Params, PidxAndCheckbp) {
-  EXPECT_EQ(Run("PIDX 999; PIDX 1000; PIDX abc"), "Db_pidx(999) = -1\nDb_pidx(1000) = 0\nDb_pidx(0) = -1\n");
+  EXPECT_EQ(Run("PIDX 999; PIDX 1000; PIDX abc"),
+            "Db_pidx(999) = -1\nDb_pidx(1000) = 0\nDb_pidx(0) = -1\n");
   EXPECT_EQ(Run("CHECKBP 1002 1 x"), "Db_checkbp(1002, 1, 0, 0) = 0\n");
   Run("CHECKBP x", false);
   EXPECT_EQ(Msg_box_last().text, "Syntax:  CHECKBP  param_num  dimension_info..");
@@ -236,7 +246,8 @@ TEST_F(Params, TestparamListsDefaultsOutsideTheirRange) {
   EXPECT_EQ(listed("TESTPARAM"), want);
   EXPECT_EQ(listed("TESTPARAM 0 0"), want);
   int32_t p = want.front();
-  EXPECT_EQ(listed("TESTPARAM " + std::to_string(p) + " " + std::to_string(p)), std::vector<int32_t>{p});
+  EXPECT_EQ(listed("TESTPARAM " + std::to_string(p) + " " + std::to_string(p)),
+            std::vector<int32_t>{p});
   EXPECT_EQ(Run("TESTPARAM 1002 1002"), "");
   // Bounds that name no parameter: the start moves up to the next one, the
   // end down to the previous one.
@@ -246,7 +257,8 @@ TEST_F(Params, TestparamListsDefaultsOutsideTheirRange) {
     std::string n = std::to_string(q);
     if (!below && i > 0 && parm_defs[i - 1].pnum < q - 1) {
       EXPECT_EQ(listed("TESTPARAM " + std::to_string(q - 1) + " " + n), std::vector<int32_t>{q});
-      EXPECT_EQ(listed("TESTPARAM " + std::to_string(q - 1) + " " + std::to_string(q - 1)), std::vector<int32_t>{});
+      EXPECT_EQ(listed("TESTPARAM " + std::to_string(q - 1) + " " + std::to_string(q - 1)),
+                std::vector<int32_t>{});
       below = true;
     }
     if (!above && i + 1 < parm_count && parm_defs[i + 1].pnum > q + 1) {
@@ -273,13 +285,15 @@ TEST_F(Params, DimlistSetsTheContextOfGets) {
   std::string name(dim_defs[kind].name, strnlen(dim_defs[kind].name, sizeof dim_defs[kind].name));
   Db_raw_put(p, 1, 1);
   Db_raw_put(p, 2, 2);
-  std::string out = Run("DIMLIST " + name + " 2; DIMLIST PRINT " + name + "; GETB " + std::to_string(p) + " DIMLIST");
+  std::string out = Run("DIMLIST " + name + " 2; DIMLIST PRINT " + name + "; GETB " +
+                        std::to_string(p) + " DIMLIST");
   char want[32];
   snprintf(want, sizeof want, "%5s = 2\n", name.c_str());
   EXPECT_EQ(out.rfind(want, 0), 0u) << out;
   EXPECT_NE(out.find(") = 2\n"), std::string::npos) << out;
   Run("DIMLIST " + name + " 0", false);
-  EXPECT_EQ(Msg_box_last().text.rfind("Syntax:  DIMLIST  dimension_name  new_dimension_index\n", 0), 0u);
+  EXPECT_EQ(Msg_box_last().text.rfind("Syntax:  DIMLIST  dimension_name  new_dimension_index\n", 0),
+            0u);
   Run("DIMLIST PRINT NOSUCH", false);
   EXPECT_EQ(Msg_box_last().text, "Syntax:  DIMLIST  PRINT  [dimension_name]");
   cur_dim[kind] = 1;

@@ -16,9 +16,10 @@ TEST(TokenParsers, Integers) {
     bool bad;
   };
   const int_case cases[] = {
-      {"0", 0, false},         {"00", 0, false},       {"-0", 0, true},   {"+0", 0, true},
-      {"", 0, true},           {"12x", 0, true},       {"-17", -17, false}, {"+5", 5, false},
-      {"2147483647", 2147483647, false}, {"2147483648", 0, true}, {" 5", 0, true}, {"x", 0, true},
+      {"0", 0, false},         {"00", 0, false}, {"-0", 0, true},
+      {"+0", 0, true},         {"", 0, true},    {"12x", 0, true},
+      {"-17", -17, false},     {"+5", 5, false}, {"2147483647", 2147483647, false},
+      {"2147483648", 0, true}, {" 5", 0, true},  {"x", 0, true},
   };
   for (const int_case& c : cases) {
     bool bad = !c.bad;
@@ -41,13 +42,28 @@ TEST(TokenParsers, Reals) {
     bool bad;
   };
   const real_case cases[] = {
-      {"3/4", 0.75f, false}, {"1/4", 0.25f, false}, {"1/0", 0, true},   {"0", 0, false},
-      {"0.0", 0, false},     {".0", 0, false},      {"0.0.0", 0, true}, {"", 0, true},
-      {"-2.5", -2.5f, false}, {"1/3x", 0, true},    {"x/3", 0, true},   {"nan", 0, true},
+      {"3/4", 0.75f, false},
+      {"1/4", 0.25f, false},
+      {"1/0", 0, true},
+      {"0", 0, false},
+      {"0.0", 0, false},
+      {".0", 0, false},
+      {"0.0.0", 0, true},
+      {"", 0, true},
+      {"-2.5", -2.5f, false},
+      {"1/3x", 0, true},
+      {"x/3", 0, true},
+      {"nan", 0, true},
       {"1e39", 0, true},
       // The divisor is a plain real: no second fraction, no blank, not 0.
-      {"1/2/4", 0, true},    {"1/ 4", 0, true},     {"1/0.0", 0, true}, {"-3/4", -0.75f, false},
-      {"1/.5", 2.0f, false}, {"0x10", 0, true},     {"inf", 0, true},   {"2.5e1", 25.0f, false},
+      {"1/2/4", 0, true},
+      {"1/ 4", 0, true},
+      {"1/0.0", 0, true},
+      {"-3/4", -0.75f, false},
+      {"1/.5", 2.0f, false},
+      {"0x10", 0, true},
+      {"inf", 0, true},
+      {"2.5e1", 25.0f, false},
   };
   for (const real_case& c : cases) {
     bool bad = !c.bad;
@@ -59,12 +75,12 @@ TEST(TokenParsers, Reals) {
 TEST_F(Runner, TextsSplitIntoCommands) {
   struct text_case {
     const char* text;
-    int vars;      // times VARS ran
-    int history;   // times CMDBUF ran
+    int vars;     // times VARS ran
+    int history;  // times CMDBUF ran
   };
   const text_case cases[] = {
       {"VARS; CMDBUF", 1, 1},
-      {"VARS // a note; CMDBUF", 1, 1},   // ";" ends the line, and so the comment
+      {"VARS // a note; CMDBUF", 1, 1},    // ";" ends the line, and so the comment
       {"VARS // a note\\\nCMDBUF", 1, 0},  // a comment continued over the line end
       {"VARS /* x */\r\nCMDBUF", 1, 1},
       {"> VARS", 1, 0},
@@ -98,7 +114,7 @@ TEST_F(Runner, OverlongLineEndsTheTextWithTheResultSoFar) {
   std::string out = Run("VARS;" + std::string(TOK_LINE_MAX + 10, 'x') + ";FOO");
   EXPECT_NE(out.find("unit_type"), std::string::npos);
   EXPECT_NE(out.find("ERROR: Input Line is too long\n"), std::string::npos);
-  EXPECT_EQ(Msg_box_count(), 0);   // FOO never ran
+  EXPECT_EQ(Msg_box_count(), 0);  // FOO never ran
 }
 
 TEST_F(Runner, RoleOnlyCommands) {
@@ -118,10 +134,14 @@ TEST_F(Runner, RoleOnlyCommands) {
 TEST_F(Runner, HelpText) {
   std::string out = Run("help");
   EXPECT_EQ(out, Run("?"));
-  EXPECT_EQ(out.rfind("SESSION COMMANDS ------------------------------------------------------------\n\n", 0), 0u);
+  EXPECT_EQ(
+      out.rfind("SESSION COMMANDS ------------------------------------------------------------\n\n",
+                0),
+      0u);
   const char* entries[] = {
       "\nCHECKBP     param_num  dimension_info..\n",
-      "\n[A|C]GET[B|W|F|T|I|S|A]  param_num  dimension_info..\nor   GET[F]VAL           param_num  dimension_info..\n",
+      "\n[A|C]GET[B|W|F|T|I|S|A]  param_num  dimension_info..\nor   GET[F]VAL           param_num  "
+      "dimension_info..\n",
       "\nDIMLIST     dimension_name  new_dimension_index\nDIMLIST  PRINT  [dimension_name]\n",
       "\n   [GL|QX]PUT[B|W|F|T|I|S|A]  param_num  dimen_info.. = value(s)\n"
       "or [GL|QX]PUT[F]VAL           param_num  dimen_info.. = value\n"

@@ -3,12 +3,12 @@
 #include <string>
 
 #include "console_test_env.h"
+#include "control/refr_task.h"
 #include "service/commands.h"
 #include "service/param_names.h"
 #include "slib/datetime.h"
 #include "slib/kernel.h"
 #include "slib/main_loop.h"
-#include "control/refr_task.h"
 
 namespace {
 
@@ -21,17 +21,23 @@ TEST_F(System, Getseconds) {
   };
   const secs_case cases[] = {
       {"2 29 2000 0 0 0",
-       "Seconds since 1970  : 951782400\nmm/dd/ccyy hh:mm:sec: 02/29/2000 00:00:00\nDay of Week         : Tue (2)\n"},
+       "Seconds since 1970  : 951782400\nmm/dd/ccyy hh:mm:sec: 02/29/2000 00:00:00\nDay of Week    "
+       "     : Tue (2)\n"},
       {"1 1 1970 0 0 0",
-       "Seconds since 1970  : 0\nmm/dd/ccyy hh:mm:sec: 01/01/1970 00:00:00\nDay of Week         : Thu (4)\n"},
+       "Seconds since 1970  : 0\nmm/dd/ccyy hh:mm:sec: 01/01/1970 00:00:00\nDay of Week         : "
+       "Thu (4)\n"},
       {"2 30 2001 0 0 0",
-       "Seconds since 1970  : 0\nmm/dd/ccyy hh:mm:sec: 02/30/2001 00:00:00\nDay of Week         : *** (0)\n"},
+       "Seconds since 1970  : 0\nmm/dd/ccyy hh:mm:sec: 02/30/2001 00:00:00\nDay of Week         : "
+       "*** (0)\n"},
   };
-  for (const secs_case& c : cases) EXPECT_EQ(Run(std::string("GETSECONDS ") + c.args), c.out) << c.args;
-  for (const char* bad : {"GETSECONDS 1 1 99 0 0 0", "GETSECONDS 1 1", "GETSECONDS 1 1 2000 0 0 x"}) {
+  for (const secs_case& c : cases)
+    EXPECT_EQ(Run(std::string("GETSECONDS ") + c.args), c.out) << c.args;
+  for (const char* bad :
+       {"GETSECONDS 1 1 99 0 0 0", "GETSECONDS 1 1", "GETSECONDS 1 1 2000 0 0 x"}) {
     Msg_box_reset();
     Run(bad, false);
-    EXPECT_EQ(Msg_box_last().text.rfind("Syntax:  GETSECONDS  month  day  year(CCYY)", 0), 0u) << bad;
+    EXPECT_EQ(Msg_box_last().text.rfind("Syntax:  GETSECONDS  month  day  year(CCYY)", 0), 0u)
+        << bad;
   }
   // Without arguments: the current time, consistent with itself.
   std::string now = Run("GETSECONDS");
@@ -40,16 +46,20 @@ TEST_F(System, Getseconds) {
 
 TEST_F(System, Gettime) {
   EXPECT_EQ(Run("GETTIME 0"),
-            "Seconds since 1970  : 0\nmm/dd/ccyy hh:mm:sec: 01/01/1970 00:00:00\nDay of Week         : Thu (4)\n"
+            "Seconds since 1970  : 0\nmm/dd/ccyy hh:mm:sec: 01/01/1970 00:00:00\nDay of Week       "
+            "  : Thu (4)\n"
             "Within fallback hour: NO\n");
-  EXPECT_EQ(Run("GETTIME 4102444800").rfind("ERROR:\nSeconds since 1970  : 4102444800\n"
-                                            "mm/dd/ccyy hh:mm:sec: 00/00/0000 00:00:00\n",
-                                            0),
+  EXPECT_EQ(Run("GETTIME 4102444800")
+                .rfind("ERROR:\nSeconds since 1970  : 4102444800\n"
+                       "mm/dd/ccyy hh:mm:sec: 00/00/0000 00:00:00\n",
+                       0),
             0u);
   for (const char* bad : {"GETTIME 1 2", "GETTIME abc", "GETTIME -1"}) {
     Msg_box_reset();
     Run(bad, false);
-    EXPECT_EQ(Msg_box_last().text, "Syntax:  GETTIME  [seconds-since-1970]\n   (if seconds not requested, uses current time)")
+    EXPECT_EQ(
+        Msg_box_last().text,
+        "Syntax:  GETTIME  [seconds-since-1970]\n   (if seconds not requested, uses current time)")
         << bad;
   }
 }
@@ -69,15 +79,15 @@ TEST_F(System, FallbackHour) {
   const fb_rule last_sunday_oct_0030{1, 10, 5, 7, 30};
   const fb_rule first_sunday_nov_0030{1, 11, 1, 7, 30};
   const fb_case cases[] = {
-      {first_sunday_oct_0200, 10, 4, 2009, 1, 30, true},     // Sunday 2009-10-04
+      {first_sunday_oct_0200, 10, 4, 2009, 1, 30, true},  // Sunday 2009-10-04
       {first_sunday_oct_0200, 10, 4, 2009, 1, 0, true},
       {first_sunday_oct_0200, 10, 4, 2009, 2, 0, false},
-      {first_sunday_oct_0200, 10, 11, 2009, 1, 30, false},   // second Sunday
-      {first_sunday_oct_0200, 10, 3, 2009, 1, 30, false},    // Saturday
-      {{0, 10, 1, 7, 200}, 10, 4, 2009, 1, 30, false},       // disabled
-      {last_sunday_oct_0030, 10, 24, 2009, 23, 45, true},    // Saturday before the last Sunday (25th)
+      {first_sunday_oct_0200, 10, 11, 2009, 1, 30, false},  // second Sunday
+      {first_sunday_oct_0200, 10, 3, 2009, 1, 30, false},   // Saturday
+      {{0, 10, 1, 7, 200}, 10, 4, 2009, 1, 30, false},      // disabled
+      {last_sunday_oct_0030, 10, 24, 2009, 23, 45, true},  // Saturday before the last Sunday (25th)
       {last_sunday_oct_0030, 10, 24, 2009, 23, 15, false},
-      {first_sunday_nov_0030, 10, 31, 2009, 23, 40, true},   // last day before a week-1 month
+      {first_sunday_nov_0030, 10, 31, 2009, 23, 40, true},  // last day before a week-1 month
   };
   for (const fb_case& c : cases) {
     Db_raw_put(Find_pnum_by_name("syst_dst_enable"), c.rule.enable);
@@ -94,7 +104,8 @@ TEST_F(System, FallbackHour) {
     dt.minute = static_cast<uint8_t>(c.minute);
     uint32_t secs = Secs_of_date(&dt);
     std::string out = Run("GETTIME " + std::to_string(secs));
-    EXPECT_NE(out.find(c.in_hour ? "Within fallback hour: YES\n" : "Within fallback hour: NO\n"), std::string::npos)
+    EXPECT_NE(out.find(c.in_hour ? "Within fallback hour: YES\n" : "Within fallback hour: NO\n"),
+              std::string::npos)
         << c.month << "/" << c.day << " " << c.hour << ":" << c.minute;
   }
 }
@@ -113,7 +124,8 @@ TEST_F(System, TestTimerRepeatsUntilStopped) {
   EXPECT_EQ(Msg_box_last().text, "The Windows test timer is not running");
   Run("STARTTIMER 20");
   Run("STARTTIMER 5", false);
-  EXPECT_EQ(Msg_box_last().text, "A Windows test timer is already running\n(use STOPTIMER to kill it)");
+  EXPECT_EQ(Msg_box_last().text,
+            "A Windows test timer is already running\n(use STOPTIMER to kill it)");
   Run_message_loop_for(6500);
   std::string out = Log_capture_take();
   std::string line = "Windows Test Timer expired - restarting (20)\n";
@@ -157,15 +169,16 @@ TEST_F(System, StartrAndStoprStepTheRefrigerationTask) {
 
 TEST_F(System, Vars) {
   EXPECT_EQ(Run("VARS"),
-            "unit_type          = " + std::to_string(QX) + "\nthis_uconn         = 1\nthis_unit_addr     = 0\nthis_QX_addr       = 0\n"
-            "this_QX_connport   = 0\n");
+            "unit_type          = " + std::to_string(QX) +
+                "\nthis_uconn         = 1\nthis_unit_addr     = 0\nthis_QX_addr       = 0\n"
+                "this_QX_connport   = 0\n");
 }
 
 TEST_F(System, IniSizesAndOffsets) {
   EXPECT_EQ(Run("INI w320 400; INI w320"), "INI w320=400; INI h320=10\n");
   EXPECT_EQ(ini_w320.value, 400);
   Reset_ini_settings();
-  EXPECT_EQ(Read_ini_setting(&ini_w320), 400);   // written to the file
+  EXPECT_EQ(Read_ini_setting(&ini_w320), 400);  // written to the file
   Run("INI TendRight=5");
   EXPECT_EQ(ini_TendRight.value, 1);
   EXPECT_EQ(Run("INI tendbottom"), "INI TendRight=1; INI TendBottom=0\n");

@@ -50,9 +50,13 @@ class Clock_test : public Kernel_test {
 
   // Moves the unit clock to a local date and time (seconds of the record).
   static void Set_unit_clock(int year, int month, int day, int hour, int minute, int second = 0) {
-    date_time dt{static_cast<uint8_t>(second), static_cast<uint8_t>(minute),
-                 static_cast<uint8_t>(hour), static_cast<uint8_t>(day),
-                 static_cast<uint8_t>(month), static_cast<uint8_t>(year % 100), 0,
+    date_time dt{static_cast<uint8_t>(second),
+                 static_cast<uint8_t>(minute),
+                 static_cast<uint8_t>(hour),
+                 static_cast<uint8_t>(day),
+                 static_cast<uint8_t>(month),
+                 static_cast<uint8_t>(year % 100),
+                 0,
                  static_cast<uint8_t>(year / 100)};
     ASSERT_EQ(Set_date_time(&dt), 1);
   }

@@ -46,10 +46,10 @@ struct Kernel_test_db {
 
 // What the recording task procedures saw.
 struct Task_run {
-  int id;         // Current_task_id() inside the procedure
+  int id;  // Current_task_id() inside the procedure
   uint16_t fc;
-  int depth;      // task_stack_len inside the procedure
-  msg_buf copy;   // the message as received
+  int depth;     // task_stack_len inside the procedure
+  msg_buf copy;  // the message as received
 };
 
 class Kernel_test : public ::testing::Test {
@@ -73,7 +73,7 @@ class Kernel_test : public ::testing::Test {
 
   void SetUp() override {
     memcpy(saved_table_, task_table, sizeof task_table);
-    Clock_use_virtual(true, 1238335507);   // 2009-03-29 14:05:07 local
+    Clock_use_virtual(true, 1238335507);  // 2009-03-29 14:05:07 local
     Loop_reset();
     Log_capture(true);
     Log_capture_take();

@@ -10,7 +10,7 @@ intptr_t Main_window(host_wnd wnd, uint32_t msg, uintptr_t wparam, intptr_t) {
   return 0;
 }
 
-std::vector<uint32_t> fired_at;   // tick-count times of callbacks
+std::vector<uint32_t> fired_at;  // tick-count times of callbacks
 uint32_t t_start = 0;
 void Record_callback(int) { fired_at.push_back(Tick_count_ms() - t_start); }
 
@@ -33,7 +33,7 @@ TEST_F(Ktimer, SlotsRunOutAndAreReusedWithTheSameId) {
     EXPECT_EQ(id, i);
   }
   EXPECT_EQ(Timer_create(&id, 10, Record_callback), -11);
-  EXPECT_EQ(Timer_delete(77), 0);   // created, never started
+  EXPECT_EQ(Timer_delete(77), 0);  // created, never started
   EXPECT_EQ(Timer_remaining(77), -10);
   EXPECT_EQ(Timer_delete(77), -10);
   EXPECT_EQ(Timer_start(77, 5), -10);

@@ -37,7 +37,8 @@ TEST_F(Msgbuf, BadPoolIsRefusedWithoutTouchingTheCaller) {
 }
 
 TEST_F(Msgbuf, PoolOfEachKind) {
-  const int expect[] = {POOL_TASK, POOL_ALARM, POOL_TIMER, POOL_KEY, POOL_TASK, POOL_TASK, POOL_LON, POOL_TASK, -1};
+  const int expect[] = {POOL_TASK, POOL_ALARM, POOL_TIMER, POOL_KEY, POOL_TASK,
+                        POOL_TASK, POOL_LON,   POOL_TASK,  -1};
   for (uint16_t kind = 0; kind <= 8; ++kind) EXPECT_EQ(Pool_of_kind(kind), expect[kind]) << kind;
 }
 
@@ -66,7 +67,7 @@ TEST_F(Msgbuf, LocalTablesBeforeTheDatabaseIsReady) {
   ASSERT_EQ(Get_buffer(POOL_TIMER, &m), 1);
   m->kind = MSG_TIMER;
   Count_timer_message(m, 205);
-  Count_task_message(m, 205);   // a tick counted as a task message clears last sender and fc
+  Count_task_message(m, 205);  // a tick counted as a task message clears last sender and fc
   EXPECT_EQ(s->task[5][TASKI_LAST_SNDR], 0);
   EXPECT_EQ(s->task[5][TASKI_RECEIVED], 1);
   Free_buffer(m, 205);
@@ -91,7 +92,7 @@ TEST_F(Msgbuf, LocalTablesBeforeTheDatabaseIsReady) {
 
   Note_task_run(205);
   EXPECT_EQ(s->exec[5][EXECI_RUNS], 1);
-  EXPECT_EQ(s->exec[5][EXECI_LAST_RUN], 29140507);   // day 29, 14:05:07
+  EXPECT_EQ(s->exec[5][EXECI_LAST_RUN], 29140507);  // day 29, 14:05:07
 }
 
 TEST_F(Msgbuf, FailureReportAtThePoolLimit) {
@@ -143,10 +144,10 @@ TEST_F(Msgbuf, InvalidKindAndNullBufferAreRecorded) {
   EXPECT_EQ(Msgbuf_live_count(), live);
   EXPECT_EQ(DB::at(KP_INFO_TRASHED_MESSAGE, 5), 1);
   EXPECT_EQ(DB::at(KP_INFO_TRASHED_MESSAGE, 6), 213);
-  EXPECT_EQ(DB::at(KP_INFO_TRASHED_MESSAGE, 101), 9);      // kind, low byte
+  EXPECT_EQ(DB::at(KP_INFO_TRASHED_MESSAGE, 101), 9);  // kind, low byte
   EXPECT_EQ(DB::at(KP_INFO_TRASHED_MESSAGE, 103), 0xA2);
   EXPECT_EQ(DB::at(KP_INFO_TRASHED_MESSAGE, 128), 0xA0 + 27);
-  EXPECT_EQ(DB::at(KP_INFO_POOL_BUFFERS, 1, 2), 0);        // no further statistics
+  EXPECT_EQ(DB::at(KP_INFO_POOL_BUFFERS, 1, 2), 0);  // no further statistics
 
   uint32_t bad = dbg_buff_ajbfre_new_bad;
   EXPECT_EQ(Free_buffer(nullptr, 300), -55);
@@ -173,7 +174,7 @@ TEST_F(Msgbuf, NoReceiverAnswerStampsTheSender) {
 }
 
 TEST_F(Msgbuf, StatisticsOffOnceTheDatabaseIsReady) {
-  Use_database();   // syst_bufstats_enable_pc stays 0
+  Use_database();  // syst_bufstats_enable_pc stays 0
   EXPECT_FALSE(Buffer_stats_kept());
   uint32_t ok = dbg_buff_get_buffer_ok, freed = dbg_buff_ajbfre_new_ok;
   msg_buf* m = New_msg();
@@ -181,7 +182,7 @@ TEST_F(Msgbuf, StatisticsOffOnceTheDatabaseIsReady) {
   Note_task_run(205);
   Free_buffer(m, 205);
   EXPECT_EQ(Free_buffer(nullptr, 205), -55);
-  EXPECT_TRUE(DB::values().empty());   // nothing written
+  EXPECT_TRUE(DB::values().empty());  // nothing written
   EXPECT_EQ(DB::at(KP_INFO_TRASHED_MESSAGE, 3), 0);
   EXPECT_EQ(dbg_buff_get_buffer_ok, ok + 1);
   EXPECT_EQ(dbg_buff_ajbfre_new_ok, freed + 1);
@@ -190,7 +191,7 @@ TEST_F(Msgbuf, StatisticsOffOnceTheDatabaseIsReady) {
 TEST_F(Msgbuf, SaveMergesLocalCountsOnce) {
   msg_buf* held = New_msg(33);
   held->sndr = 0x0207;
-  Count_task_message(held, 206);   // outstanding 1 while the database starts
+  Count_task_message(held, 206);  // outstanding 1 while the database starts
   msg_buf* m = nullptr;
   Get_buffer(POOL_TIMER, &m);
   m->kind = MSG_TIMER;
@@ -200,7 +201,7 @@ TEST_F(Msgbuf, SaveMergesLocalCountsOnce) {
 
   Use_database();
   DB::at(KP_SYST_BUFSTATS_ENABLE_PC) = 1;
-  DB::at(KP_INFO_POOL_BUFFERS, 1, 1) = 100;   // counts already in the parameters
+  DB::at(KP_INFO_POOL_BUFFERS, 1, 1) = 100;  // counts already in the parameters
   DB::at(KP_INFO_TASK_EXECUTE_TIME, 7, 2) = 555;
   DB::at(KP_INFO_TASK_TASK_BUFFERS, 8, 4) = 77;
   Save_buffer_stats();
@@ -211,12 +212,12 @@ TEST_F(Msgbuf, SaveMergesLocalCountsOnce) {
   EXPECT_EQ(DB::at(KP_INFO_TASK_TASK_BUFFERS, 7, 3), 1);
   EXPECT_EQ(DB::at(KP_INFO_TASK_TASK_BUFFERS, 7, 4), 0x0207);
   EXPECT_EQ(DB::at(KP_INFO_TASK_TASK_BUFFERS, 7, 5), 33);
-  EXPECT_EQ(DB::at(KP_INFO_TASK_TASK_BUFFERS, 8, 4), 77);      // unknown locally: kept
+  EXPECT_EQ(DB::at(KP_INFO_TASK_TASK_BUFFERS, 8, 4), 77);  // unknown locally: kept
   EXPECT_EQ(DB::at(KP_INFO_TASK_TIMER_BUFFERS, 7, 1), 1);
   EXPECT_EQ(DB::at(KP_INFO_TASK_TIMER_BUFFERS, 7, 2), 1);
   EXPECT_EQ(DB::at(KP_INFO_TASK_EXECUTE_TIME, 7, 1), 1);
   EXPECT_EQ(DB::at(KP_INFO_TASK_EXECUTE_TIME, 7, 2), 29140507);
-  EXPECT_EQ(DB::at(KP_INFO_TASK_EXECUTE_TIME, 8, 2), 0);       // -1 never copied
+  EXPECT_EQ(DB::at(KP_INFO_TASK_EXECUTE_TIME, 8, 2), 0);  // -1 never copied
 
   // The second call (the database-interface task's) adds nothing twice.
   Save_buffer_stats();

@@ -18,7 +18,7 @@ struct Route_case {
   uint16_t rcvr;
   uint16_t sndr;
   int link;
-  int expect_id;   // 0: freed, no task runs
+  int expect_id;  // 0: freed, no task runs
 };
 
 TEST_F(Router, DeliveryByReceiverAddress) {
@@ -91,10 +91,10 @@ TEST_F(Router, DeliveriesAreCountedForTheReceivingTask) {
   Kernel_db_install(DB::access());
   DB::at(KP_SYST_IO_NETWORK_STATUS) = 254;
   msg_buf* m = New_msg(1);
-  m->rcvr = 0x0005;   // network down: counted for IOID, then freed
+  m->rcvr = 0x0005;  // network down: counted for IOID, then freed
   Route_message(m);
   m = New_msg(2);
-  m->rcvr = 0x00CA;   // KEYB
+  m->rcvr = 0x00CA;  // KEYB
   Route_message(m);
   m = New_msg(3);
   m->rcvr = 0xC900;
@@ -147,7 +147,7 @@ TEST_F(Router, OldUnitsGetTheirLinkSelectorCorrected) {
     runs().clear();
     msg_buf* m = New_msg(500);
     m->sndr = 0x0300 + 200;
-    m->rcvr = 0x6500;   // a session of this unit
+    m->rcvr = 0x6500;  // a session of this unit
     m->flags = Msg_flags(link, 1);
     Route_message(m);
     EXPECT_EQ(runs().size(), 1u);
@@ -159,8 +159,8 @@ TEST_F(Router, OldUnitsGetTheirLinkSelectorCorrected) {
   EXPECT_EQ(DB::at(KP_SYST_QX_VERSION_INFO, 4, 1), 1901);
   EXPECT_EQ(DB::at(KP_SYST_QX_VERSION_INFO, 4, 3), 2);
   EXPECT_EQ(route_from_unit3(3), 2);
-  EXPECT_EQ(runs()[0].id, 218);   // now over ethernet instead of the modem
-  EXPECT_EQ(route_from_unit3(1), 0);   // element 2 never set: serial
+  EXPECT_EQ(runs()[0].id, 218);       // now over ethernet instead of the modem
+  EXPECT_EQ(route_from_unit3(1), 0);  // element 2 never set: serial
   // From version 2000 on the selector stays as sent.
   r = Version_report(this, 3, 2101, 1);
   Route_message(r);
@@ -186,7 +186,7 @@ TEST_F(Router, SendUnitMsgBodies) {
     uint16_t expect_fc;
     int priority;
     uint16_t len;
-    std::string text;   // body from byte 1 for fc 32778
+    std::string text;  // body from byte 1 for fc 32778
   };
   const uint16_t two = 0xBEEF;
   const Case cases[] = {
@@ -260,11 +260,12 @@ TEST_F(Router, SendToSessionsDisconnectsEveryConnection) {
   const msg_buf& b = runs()[1].copy;
   EXPECT_EQ(b.rcvr, 103 * 256);
   EXPECT_EQ(Msg_link(&b), 0);
-  EXPECT_EQ(runs()[0].id, 211);   // session of unit 1: over the unit network
-  EXPECT_EQ(runs()[1].id, 210);   // session of this unit over serial
+  EXPECT_EQ(runs()[0].id, 211);  // session of unit 1: over the unit network
+  EXPECT_EQ(runs()[1].id, 210);  // session of this unit over serial
   using P = std::tuple<int, int, int, int32_t>;
-  EXPECT_EQ(DB::gl_puts(), (std::vector<P>{P{KP_SYST_AUTH_LEVEL, 2, 0, 7}, P{KP_SYST_UCONN_INFO, 2, 0, 255},
-                                           P{KP_SYST_AUTH_LEVEL, 4, 0, 7}, P{KP_SYST_UCONN_INFO, 4, 0, 255}}));
+  EXPECT_EQ(DB::gl_puts(),
+            (std::vector<P>{P{KP_SYST_AUTH_LEVEL, 2, 0, 7}, P{KP_SYST_UCONN_INFO, 2, 0, 255},
+                            P{KP_SYST_AUTH_LEVEL, 4, 0, 7}, P{KP_SYST_UCONN_INFO, 4, 0, 255}}));
 }
 
 TEST_F(Router, SendToSessionsSelectionAndBodies) {
@@ -272,15 +273,15 @@ TEST_F(Router, SendToSessionsSelectionAndBodies) {
   Kernel_db_install(DB::access());
   this_unit_addr = 1;
   this_QX_addr = 1;
-  DB::at(KP_SYST_UCONN_INFO, 2) = 41;   // node 101, selector 2
-  DB::at(KP_SYST_UCONN_INFO, 3) = 1;    // node 101, selector 0
+  DB::at(KP_SYST_UCONN_INFO, 2) = 41;  // node 101, selector 2
+  DB::at(KP_SYST_UCONN_INFO, 3) = 1;   // node 101, selector 0
   DB::at(KP_SYST_UCONN_INFO, 4) = 255;
   const uint8_t time[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
-  DB::at(KP_SYST_NUM_OF_CONNECTED_UNITS) = 1;   // nobody else connected: nothing sent
+  DB::at(KP_SYST_NUM_OF_CONNECTED_UNITS) = 1;  // nobody else connected: nothing sent
   EXPECT_EQ(Send_to_sessions(FC_SET_TIME, time, 0xFFFF, 207, 0), 0);
   EXPECT_EQ(runs().size(), 0u);
   DB::at(KP_SYST_NUM_OF_CONNECTED_UNITS) = 3;
-  EXPECT_EQ(Send_to_sessions(FC_SET_TIME, time, 2, 207, 0), 0);   // connection 2 = element 3
+  EXPECT_EQ(Send_to_sessions(FC_SET_TIME, time, 2, 207, 0), 0);  // connection 2 = element 3
   ASSERT_EQ(runs().size(), 1u);
   EXPECT_EQ(runs()[0].id, 210);
   EXPECT_EQ(runs()[0].copy.len, 12);

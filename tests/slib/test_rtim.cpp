@@ -50,19 +50,27 @@ class Rtim : public Clock_test {
 };
 
 TEST_F(Rtim, ClockParametersFollowTheUnitClock) {
-  Set_unit_clock(2009, 3, 29, 14, 5, 7);   // a Sunday
+  Set_unit_clock(2009, 3, 29, 14, 5, 7);  // a Sunday
   Read_clock(0);
   date_time dt{7, 5, 14, 29, 3, 9, 7, 20};
-  const struct { const char* name; int32_t value; } expected[] = {
-      {"syst_current_year", 2009},      {"syst_current_month", 3},
-      {"syst_current_day", 29},         {"syst_current_dow", 7},
-      {"syst_current_time", 1405},      {"syst_current_day_min", 845},
-      {"syst_current_day_sec", 50707},  {"syst_current_min_sec", 7},
-      {"syst_current_bit_day", 1},      {"syst_current_tot_sec", static_cast<int32_t>(Secs_of_date(&dt))},
+  const struct {
+    const char* name;
+    int32_t value;
+  } expected[] = {
+      {"syst_current_year", 2009},
+      {"syst_current_month", 3},
+      {"syst_current_day", 29},
+      {"syst_current_dow", 7},
+      {"syst_current_time", 1405},
+      {"syst_current_day_min", 845},
+      {"syst_current_day_sec", 50707},
+      {"syst_current_min_sec", 7},
+      {"syst_current_bit_day", 1},
+      {"syst_current_tot_sec", static_cast<int32_t>(Secs_of_date(&dt))},
   };
   for (const auto& e : expected) EXPECT_EQ(Get(e.name), e.value) << e.name;
 
-  Set_unit_clock(2012, 2, 29, 23, 59, 59);   // a Wednesday of a leap year
+  Set_unit_clock(2012, 2, 29, 23, 59, 59);  // a Wednesday of a leap year
   Read_clock(0);
   date_time leap{59, 59, 23, 29, 2, 12, 3, 20};
   EXPECT_EQ(Get("syst_current_tot_sec"), static_cast<int32_t>(Secs_of_date(&leap)));
@@ -71,7 +79,11 @@ TEST_F(Rtim, ClockParametersFollowTheUnitClock) {
 }
 
 TEST_F(Rtim, JumpsShiftTheStoredTimestampsByTheJumpLessTheRunningSecond) {
-  struct Case { int delta; int on_advance; int shift; } cases[] = {
+  struct Case {
+    int delta;
+    int on_advance;
+    int shift;
+  } cases[] = {
       {0, 0, 0}, {1, 1, 0}, {20, 20, 0}, {30, 30, 0}, {31, 1, 30}, {-1, 1, -2}, {-3600, 1, -3601},
   };
   for (const Case& c : cases) {
@@ -111,15 +123,17 @@ TEST_F(Rtim, HolidayPeriodsReplaceTheWeekdayBit) {
     Put("syst_hol_end_month", periods[k - 1][2], k);
     Put("syst_hol_end_day", periods[k - 1][3], k);
   }
-  const struct { int month, day, bits, day_code; } cases[] = {
-      {12, 25, 1 << 8, 7},                   // Friday, period 1 alone
-      {12, 26, 1 << 8, 7},                   // last day of period 1
-      {12, 27, 1 << 0, 0},                   // Sunday, no period
-      {12, 23, 1 << 11, 10},                 // Wednesday, period 4 alone
-      {12, 22, (1 << 9) | (1 << 11), 2},     // Tuesday, two periods: the weekday
-      {12, 20, 1 << 0, 0},                   // Sunday: period 3 never matches
+  const struct {
+    int month, day, bits, day_code;
+  } cases[] = {
+      {12, 25, 1 << 8, 7},                // Friday, period 1 alone
+      {12, 26, 1 << 8, 7},                // last day of period 1
+      {12, 27, 1 << 0, 0},                // Sunday, no period
+      {12, 23, 1 << 11, 10},              // Wednesday, period 4 alone
+      {12, 22, (1 << 9) | (1 << 11), 2},  // Tuesday, two periods: the weekday
+      {12, 20, 1 << 0, 0},                // Sunday: period 3 never matches
       {1, 3, 1 << 0, 0},
-      {11, 24, 1 << 2, 2},                   // Tuesday
+      {11, 24, 1 << 2, 2},  // Tuesday
   };
   Put("refr_num_of_sctn_groups", 1);
   Kernel_db_put(KP_SYST_IO_NETWORK_STATUS, 0, 0, 255);
@@ -137,7 +151,7 @@ TEST_F(Rtim, HolidayPeriodsReplaceTheWeekdayBit) {
 
 TEST_F(Rtim, DayInfoAndBuildingHoursGoToTheFieldControllers) {
   Start_clock_task();
-  Set_unit_clock(2009, 3, 31, 7, 45);   // a Tuesday
+  Set_unit_clock(2009, 3, 31, 7, 45);  // a Tuesday
   Read_clock(0);
   // Not sent while there are no suction groups, or the network is down.
   Kernel_db_put(KP_SYST_IO_NETWORK_STATUS, 0, 0, 255);
@@ -166,7 +180,7 @@ TEST_F(Rtim, DayInfoAndBuildingHoursGoToTheFieldControllers) {
   // Building hours: only when an air handler asks for them (method 2).
   node_msgs.clear();
   Put("hvac_num_of_ahu", 2);
-  Put("hvac_cntl_mthd", 2, 3);   // beyond the count: does not count
+  Put("hvac_cntl_mthd", 2, 3);  // beyond the count: does not count
   Send_building_hours();
   EXPECT_TRUE(node_msgs.empty());
   Put("hvac_cntl_mthd", 2, 2);
@@ -179,8 +193,8 @@ TEST_F(Rtim, DayInfoAndBuildingHoursGoToTheFieldControllers) {
   EXPECT_EQ(b.rcvr, 1);
   EXPECT_EQ(b.sndr, 207);
   ASSERT_EQ(b.len, 9);
-  const uint8_t hours_body[9] = {243, 630 & 0xFF, 630 >> 8, 2130 & 0xFF, 2130 >> 8,
-                                 165, 745 & 0xFF, 745 >> 8, 2};
+  const uint8_t hours_body[9] = {243,        630 & 0xFF, 630 >> 8, 2130 & 0xFF, 2130 >> 8, 165,
+                                 745 & 0xFF, 745 >> 8,   2};
   EXPECT_EQ(0, memcmp(b.body, hours_body, 9));
 }
 
@@ -211,7 +225,7 @@ TEST_F(Rtim, BroadcastsAlternateThirtyAndThreeHundredThirtySecondsApart) {
 TEST_F(Rtim, SetTimeWithTheFallBackMarkSetsTheClockAndClearsSummerTime) {
   Start_clock_task();
   Put("syst_num_of_connected_units", 2);
-  Put("syst_uconn_info", 21, 2);   // a PC session on node 101, link 1
+  Put("syst_uconn_info", 21, 2);  // a PC session on node 101, link 1
   Put("syst_dst_active", 1);
   static int64_t saved_offset = -1;
   saved_offset = -1;
@@ -264,11 +278,16 @@ TEST_F(Rtim, InvalidSetTimeLeavesTheClockAndStillUpdatesTheFlag) {
   Start_clock_task();
   Put("syst_num_of_connected_units", 2);
   Put("syst_uconn_info", 21, 2);
-  Put("syst_dst_sf_month", 4);   // 29 March is winter by this rule
+  Put("syst_dst_sf_month", 4);  // 29 March is winter by this rule
   const uint8_t bad_date[12] = {0, 0, 25, 31, 2, 9, 1, 20, 0, 0, 0, 0};
   // A valid date, but the message says only 4 of its bytes are there.
   const uint8_t valid_date[12] = {0, 30, 10, 1, 7, 9, 3, 20, 0, 0, 0, 0};
-  const struct { const char* what; const uint8_t* body; uint16_t len; const char* log; } cases[] = {
+  const struct {
+    const char* what;
+    const uint8_t* body;
+    uint16_t len;
+    const char* log;
+  } cases[] = {
       {"not a date", bad_date, 12, "ERROR: set time ignored (invalid date"},
       {"body too short", valid_date, 4, "ERROR: set time ignored (body of 4 bytes)\n"},
   };
@@ -293,7 +312,7 @@ TEST_F(Rtim, ClockKeepsCountingPast2038) {
   date_time t{};
   Date_of_secs(&t, 0x80000000u - 10);
   Set_unit_clock(t.century * 100 + t.year, t.month, t.day, t.hour, t.minute, t.second);
-  Read_clock(1);   // the move to 2038 is a jump
+  Read_clock(1);  // the move to 2038 is a jump
   Read_clock(1);
   Put("digi_last_change", 0x7FFFFFF0, 5);
   const int32_t on = Get("syst_current_on_sec");
@@ -334,7 +353,7 @@ TEST_F(Rtim, MinuteWorkCountsRuntimesAndRollsTheDayOver) {
   Put("digi_stat_runtime_today", 100, 4);
   Put("digi_stat_cyc_today", 7, 4);
   Put("digi_current_value", 1, 4);
-  Put("digi_stat_runtime_today", 1440, 9);   // full day: no more
+  Put("digi_stat_runtime_today", 1440, 9);  // full day: no more
   Put("digi_current_value", 1, 9);
   Put("rfct_temp_cntl_vo", 7, 1, 2);
   Put("rfct_algo_status", 0, 1, 2);
@@ -344,8 +363,8 @@ TEST_F(Rtim, MinuteWorkCountsRuntimesAndRollsTheDayOver) {
   Put("lite_powerlink_state", 1, 2, 3);
   Put("lite_pstat_runtime_today", 12, 2, 3);
   Put("lite_cutler_state", 1, 5, 42);
-  Put("lite_zone_status", 1, 1);   // off
-  Put("lite_zone_status", 5, 2);   // burglar override counts as on
+  Put("lite_zone_status", 1, 1);  // off
+  Put("lite_zone_status", 5, 2);  // burglar override counts as on
   Put("lite_zstat_runtime_today", 33, 2);
 
   Rtim_minute_work();
@@ -385,7 +404,7 @@ TEST_F(Rtim, MinuteWorkCountsRuntimesAndRollsTheDayOver) {
 }
 
 TEST_F(Rtim, VirtualClockCrossesMidnight) {
-  Set_unit_clock(2009, 3, 29, 23, 58, 30);   // Sunday
+  Set_unit_clock(2009, 3, 29, 23, 58, 30);  // Sunday
   Put("digi_current_value", 1, 1);
   Start_clock_task();
   EXPECT_EQ(Get("syst_current_time"), 2358);
@@ -428,18 +447,33 @@ TEST_F(Rtim, DaylightSavingByTheRule) {
   Put("syst_dst_fb_day", 7);
   Put("syst_dst_fb_time", 200);
   const Dst_at_case cases[] = {
-      {2009, 3, 8, 1, 59, 0},  {2009, 3, 8, 2, 0, 1},   {2009, 3, 7, 23, 0, 0},
-      {2009, 3, 9, 0, 0, 1},   {2009, 11, 1, 1, 59, 1}, {2009, 11, 1, 2, 0, 0},
-      {2009, 10, 31, 12, 0, 1}, {2009, 11, 2, 0, 0, 0}, {2009, 1, 15, 12, 0, 0},
-      {2009, 7, 4, 12, 0, 1},  {2009, 12, 31, 23, 0, 0},
+      {2009, 3, 8, 1, 59, 0},
+      {2009, 3, 8, 2, 0, 1},
+      {2009, 3, 7, 23, 0, 0},
+      {2009, 3, 9, 0, 0, 1},
+      {2009, 11, 1, 1, 59, 1},
+      {2009, 11, 1, 2, 0, 0},
+      {2009, 10, 31, 12, 0, 1},
+      {2009, 11, 2, 0, 0, 0},
+      {2009, 1, 15, 12, 0, 0},
+      {2009, 7, 4, 12, 0, 1},
+      {2009, 12, 31, 23, 0, 0},
       // 2010: 14 March and 7 November; 2020 (leap year): 8 March, 1 November.
-      {2010, 3, 14, 2, 0, 1},  {2010, 3, 13, 2, 0, 0},  {2010, 11, 7, 1, 0, 1},
-      {2020, 3, 8, 2, 0, 1},   {2020, 11, 1, 2, 0, 0},
+      {2010, 3, 14, 2, 0, 1},
+      {2010, 3, 13, 2, 0, 0},
+      {2010, 11, 7, 1, 0, 1},
+      {2020, 3, 8, 2, 0, 1},
+      {2020, 11, 1, 2, 0, 0},
   };
   for (const Dst_at_case& c : cases) {
-    date_time t{0, static_cast<uint8_t>(c.minute), static_cast<uint8_t>(c.hour),
-                static_cast<uint8_t>(c.day), static_cast<uint8_t>(c.month),
-                static_cast<uint8_t>(c.year % 100), 0, 20};
+    date_time t{0,
+                static_cast<uint8_t>(c.minute),
+                static_cast<uint8_t>(c.hour),
+                static_cast<uint8_t>(c.day),
+                static_cast<uint8_t>(c.month),
+                static_cast<uint8_t>(c.year % 100),
+                0,
+                20};
     EXPECT_EQ(Is_dst_at(Secs_of_date(&t)), c.expected)
         << c.year << "-" << c.month << "-" << c.day << " " << c.hour << ":" << c.minute;
   }
@@ -459,9 +493,14 @@ TEST_F(Rtim, DaylightSavingByTheRule) {
       {2009, 4, 5, 3, 0, 0},   {2009, 10, 4, 1, 59, 0}, {2009, 10, 4, 2, 0, 1},
   };
   for (const Dst_at_case& c : south) {
-    date_time t{0, static_cast<uint8_t>(c.minute), static_cast<uint8_t>(c.hour),
-                static_cast<uint8_t>(c.day), static_cast<uint8_t>(c.month),
-                static_cast<uint8_t>(c.year % 100), 0, 20};
+    date_time t{0,
+                static_cast<uint8_t>(c.minute),
+                static_cast<uint8_t>(c.hour),
+                static_cast<uint8_t>(c.day),
+                static_cast<uint8_t>(c.month),
+                static_cast<uint8_t>(c.year % 100),
+                0,
+                20};
     EXPECT_EQ(Is_dst_at(Secs_of_date(&t)), c.expected)
         << "south " << c.month << "-" << c.day << " " << c.hour << ":" << c.minute;
   }

@@ -40,8 +40,8 @@ TEST_F(Smon, StartsEveryTaskInTheDocumentedOrderAndTheControlTasksOnNetworkUp) {
 
   Init_tasking();
 
-  const std::vector<int> expected = {209, 201, 213, 207, 200, 212, 209, 210, 206, 214,
-                                     201, 211, 213, 207, 205, 204, 203};
+  const std::vector<int> expected = {209, 201, 213, 207, 200, 212, 209, 210, 206,
+                                     214, 201, 211, 213, 207, 205, 204, 203};
   EXPECT_EQ(Run_ids(), expected);
   for (const Task_run& r : runs()) {
     EXPECT_EQ(r.copy.kind, MSG_INIT) << r.id;
@@ -116,7 +116,7 @@ TEST_F(Smon, RestartReportsAnsweredOrFreedByStatusAndBody) {
     int body0;
     uint16_t rcvr;
     uint8_t cmdret;
-    int answer;   // fc of the answer to IOID, 0 none
+    int answer;  // fc of the answer to IOID, 0 none
   } cases[] = {
       {"restart not asked", 255, 0, 208, 2, FC_NET_RESTART_NAK},
       {"network not up", 253, 1, 208, 2, 0},
@@ -164,9 +164,9 @@ TEST_F(Smon, SecondScreenStartWaitsForTheScreensFirstStage) {
     if (++polled == 3) stage = 1;
     return stage;
   };
-  Send_init(mmiid, 201);   // first: at once
+  Send_init(mmiid, 201);  // first: at once
   EXPECT_EQ(polled, 0);
-  Send_init(mmiid, 201);   // second: only once the first stage is done
+  Send_init(mmiid, 201);  // second: only once the first stage is done
   util_link.mmi_init_counter = nullptr;
   EXPECT_EQ(polled, 3);
   EXPECT_EQ(Run_ids(), (std::vector<int>{201, 201}));
@@ -204,7 +204,7 @@ struct Dst_case {
   int year, month, day, hour, minute;
   int enable, active;
   int result;
-  int hour_byte;   // of the set-time message, -1 none
+  int hour_byte;  // of the set-time message, -1 none
   int minute_sent;
 };
 
@@ -242,22 +242,31 @@ TEST_P(Dst_switch_rule, SendsOneSetTimeAtTheRulesMoment) {
   EXPECT_EQ(m.cmdret, 2);
   EXPECT_EQ(Msg_priority(&m), 1);
   ASSERT_EQ(m.len, 12);
-  const uint8_t expected[12] = {0, static_cast<uint8_t>(c.minute_sent), static_cast<uint8_t>(c.hour_byte),
-                                static_cast<uint8_t>(c.day), static_cast<uint8_t>(c.month),
-                                static_cast<uint8_t>(c.year % 100), 7, 20, 0, 0, 0, 0};
+  const uint8_t expected[12] = {0,
+                                static_cast<uint8_t>(c.minute_sent),
+                                static_cast<uint8_t>(c.hour_byte),
+                                static_cast<uint8_t>(c.day),
+                                static_cast<uint8_t>(c.month),
+                                static_cast<uint8_t>(c.year % 100),
+                                7,
+                                20,
+                                0,
+                                0,
+                                0,
+                                0};
   EXPECT_EQ(0, memcmp(m.body, expected, 12));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Dst_switch_rule,
-    ::testing::Values(
-        Dst_case{"spring, last Sunday of March", 2009, 3, 29, 2, 0, 1, 0, 0, 3, 0},
-        Dst_case{"spring, disabled", 2009, 3, 29, 2, 0, 0, 0, -1, -1, 0},
-        Dst_case{"spring, already active", 2009, 3, 29, 2, 0, 1, 1, 0, -1, 0},
-        Dst_case{"spring, a minute later", 2009, 3, 29, 2, 1, 1, 0, 0, -1, 0},
-        Dst_case{"spring, a Sunday that is not the last", 2009, 3, 22, 2, 0, 1, 0, 0, -1, 0},
-        Dst_case{"fall back, marked", 2009, 10, 25, 3, 0, 1, 1, 0, 102, 0},
-        Dst_case{"fall back, not active", 2009, 10, 25, 3, 0, 1, 0, 0, -1, 0}));
+    ::testing::Values(Dst_case{"spring, last Sunday of March", 2009, 3, 29, 2, 0, 1, 0, 0, 3, 0},
+                      Dst_case{"spring, disabled", 2009, 3, 29, 2, 0, 0, 0, -1, -1, 0},
+                      Dst_case{"spring, already active", 2009, 3, 29, 2, 0, 1, 1, 0, -1, 0},
+                      Dst_case{"spring, a minute later", 2009, 3, 29, 2, 1, 1, 0, 0, -1, 0},
+                      Dst_case{"spring, a Sunday that is not the last", 2009, 3, 22, 2, 0, 1, 0, 0,
+                               -1, 0},
+                      Dst_case{"fall back, marked", 2009, 10, 25, 3, 0, 1, 1, 0, 102, 0},
+                      Dst_case{"fall back, not active", 2009, 10, 25, 3, 0, 1, 0, 0, -1, 0}));
 
 // With the real clock task: the switch moves the unit clock once, and the
 // checks that follow (every five seconds) no longer match.
@@ -296,7 +305,8 @@ TEST_F(Smon, RuleMovesTheClockOnceThroughTheClockTask) {
     Run_message_loop_for(static_cast<uint32_t>(c.run_secs) * 1000u);
 
     int set_times = 0;
-    for (const Task_run& r : Runs_of(207)) set_times += r.copy.kind == MSG_DATA && r.copy.fc == FC_SET_TIME;
+    for (const Task_run& r : Runs_of(207))
+      set_times += r.copy.kind == MSG_DATA && r.copy.fc == FC_SET_TIME;
     EXPECT_EQ(set_times, 1);
     date_time now{};
     Get_pc_clock(&now);
@@ -312,13 +322,18 @@ TEST_F(Smon, RuleMovesTheClockOnceThroughTheClockTask) {
 }
 
 TEST(Smon_progress, PhraseFormatTakesOneTextAndNothingElse) {
-  const struct { const char* format; const char* arg; size_t size; const char* expected; } cases[] = {
+  const struct {
+    const char* format;
+    const char* arg;
+    size_t size;
+    const char* expected;
+  } cases[] = {
       {"Starting %s...", "RS-485", 64, "Starting RS-485..."},
-      {"%s %s", "A", 64, "A %s"},                  // only the first takes the argument
-      {"%d%% of %s at %x", "B", 64, "%d% of B at %x"},   // no other conversion reads anything
+      {"%s %s", "A", 64, "A %s"},                       // only the first takes the argument
+      {"%d%% of %s at %x", "B", 64, "%d% of B at %x"},  // no other conversion reads anything
       {"no argument", "C", 64, "no argument"},
       {"%s", nullptr, 64, ""},
-      {"Starting %s", "RS-485", 12, "Starting RS"},   // cut to the buffer
+      {"Starting %s", "RS-485", 12, "Starting RS"},  // cut to the buffer
       {"trailing %", "D", 64, "trailing %"},
   };
   for (const auto& c : cases) {

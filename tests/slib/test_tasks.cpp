@@ -39,7 +39,7 @@ TEST_F(Tasks, SameTaskFifoAndLowerOrderByteOvertakes) {
     msg_buf* a = New_msg(1);
     msg_buf* b = New_msg(2);
     msg_buf* c = New_msg(3);
-    EXPECT_EQ(ajsend(hvacid, 0, &a), 0);   // class 8, order 28
+    EXPECT_EQ(ajsend(hvacid, 0, &a), 0);  // class 8, order 28
     EXPECT_EQ(ajsend(hvacid, 0, &b), 0);
     EXPECT_EQ(ajsend(refriid, 0, &c), 0);  // class 8, order 27
     EXPECT_EQ(task_queue_len, 3);
@@ -59,14 +59,14 @@ TEST_F(Tasks, QueueHolds255EntriesAndRefusesThe256th) {
   Install_recorders();
   int live_before = 0;
   std::vector<int> results;
-  actions()[213] = [&](msg_buf*) {   // IOID, class 3: class-8 sends only queue
+  actions()[213] = [&](msg_buf*) {  // IOID, class 3: class-8 sends only queue
     for (int i = 0; i < 256; ++i) {
       msg_buf* m = New_msg(static_cast<uint16_t>(i));
       if (i == 255) live_before = Msgbuf_live_count();
       results.push_back(ajsend(refriid, 0, &m));
     }
     EXPECT_EQ(task_queue_len, 255);
-    EXPECT_EQ(Msgbuf_live_count(), live_before - 1);   // the refused one is freed
+    EXPECT_EQ(Msgbuf_live_count(), live_before - 1);  // the refused one is freed
   };
   msg_buf* m = New_msg();
   Log_capture_take();
@@ -75,7 +75,7 @@ TEST_F(Tasks, QueueHolds255EntriesAndRefusesThe256th) {
   EXPECT_EQ(results[254], 0);
   EXPECT_EQ(results[255], -73);
   EXPECT_EQ(Log_capture_take(), "ERROR: Queue_task(6) ignored (task queue is full)\n");
-  EXPECT_EQ(runs().size(), 1u + 255u);   // all 255 ran after IOID returned
+  EXPECT_EQ(runs().size(), 1u + 255u);  // all 255 ran after IOID returned
   EXPECT_EQ(runs().back().fc, 254);
 }
 
@@ -110,10 +110,10 @@ TEST_F(Tasks, NestedChainStopsAtStackLimitAndLeavesMessageForLoop) {
   };
   Log_capture_take();
   ASSERT_NE(Queue_task(ROW_REFR, New_msg(1)), 0u);
-  Run_pending_tasks();   // the host loop's part
-  EXPECT_EQ(deepest, TASK_STACK_SIZE);   // master + 63 nested runs
+  Run_pending_tasks();                  // the host loop's part
+  EXPECT_EQ(deepest, TASK_STACK_SIZE);  // master + 63 nested runs
   ASSERT_EQ(results.size(), 63u);
-  EXPECT_EQ(results.front(), -15);   // the innermost wait, recorded first
+  EXPECT_EQ(results.front(), -15);  // the innermost wait, recorded first
   for (size_t i = 1; i < results.size(); ++i) EXPECT_EQ(results[i], 0) << i;
   EXPECT_EQ(Log_capture_take(), "ERROR: Run_pending_task() ignored (task stack is full)\n");
   // Every HVAC message ran; the refused level's one ran from the loop.
@@ -153,11 +153,11 @@ TEST_F(Tasks, AjsenwReturnsOnceItsMessageRanEvenInADeeperWait) {
 TEST_F(Tasks, AjsenwToRunningOrPreemptedTaskIsRefused) {
   Install_recorders();
   std::vector<int> results;
-  actions()[205] = [&](msg_buf*) {   // REFR running: ajsenw to itself
+  actions()[205] = [&](msg_buf*) {  // REFR running: ajsenw to itself
     msg_buf* m = New_msg();
     results.push_back(ajsenw(refriid, 0, &m));
     msg_buf* a = New_msg();
-    ajsend(alarmid, 0, &a);   // ALRM runs nested, REFR pre-empted below
+    ajsend(alarmid, 0, &a);  // ALRM runs nested, REFR pre-empted below
   };
   actions()[209] = [&](msg_buf*) {
     msg_buf* m = New_msg();
@@ -187,7 +187,8 @@ TEST_F(Tasks, InvalidIdsRolesAndTasksWithoutProcedure) {
   const Refusal_case cases[] = {
       {"below range", QX, 199, false, -1, false, "ERROR: ajsend(199) ignored (invalid task id)\n"},
       {"above range", QX, 238, false, -1, false, "ERROR: ajsend(238) ignored (invalid task id)\n"},
-      {"wait above range", QX, 238, true, -1, false, "ERROR: ajsenw(238) ignored (invalid task id)\n"},
+      {"wait above range", QX, 238, true, -1, false,
+       "ERROR: ajsenw(238) ignored (invalid task id)\n"},
       {"DEML has no procedure", QX, 216, false, 0, false, ""},
       {"DEML by ajsenw", QX, 216, true, 0, false, ""},
       {"remote role ALRM", JX, 209, false, 0, false, ""},
@@ -318,11 +319,11 @@ TEST_F(Tasks, RunAndWaitTimesFollowTheTickCounter) {
   // Across the wrap-around of the 32-bit tick counter.
   Clock_set_virtual_tick(0xFFFFFFF0u);
   Queue_task(ROW_ALRM, New_msg());
-  Clock_advance_ms(30);   // ALRM waits 30 ms in the queue
+  Clock_advance_ms(30);  // ALRM waits 30 ms in the queue
   Run_pending_tasks();
   EXPECT_EQ(task_table[ROW_ALRM].wait_time, 30u);
   EXPECT_EQ(task_table[ROW_ALRM].run_time, 20u);
-  EXPECT_EQ(task_table[ROW_HIST].wait_time, 20u);   // queued while ALRM ran on
+  EXPECT_EQ(task_table[ROW_HIST].wait_time, 20u);  // queued while ALRM ran on
   EXPECT_EQ(task_table[ROW_HIST].run_time, 50u);
 }
 
@@ -388,15 +389,21 @@ TEST_F(Tasks, IdCellsAndCriticalSection) {
   Leave_critical();
   Leave_critical();
   EXPECT_EQ(Kernel_test_db::at(KP_ERRO_ENABLE_INTERRUPTS, 2), 0);
-  Leave_critical();   // unbalanced: counted
+  Leave_critical();  // unbalanced: counted
   EXPECT_EQ(disabled_interrupt_level, -1);
   EXPECT_EQ(Kernel_test_db::at(KP_ERRO_ENABLE_INTERRUPTS, 2), 1);
 }
 
 TEST_F(Tasks, TableRowsMatchTheirIdsTagsAndClasses) {
-  struct Row { int row; const char* tag; int cls; int order; int remote; };
-  const Row rows[] = {{0, "MAST", 99, 99, 0}, {1, "DBIF", 7, 25, 1}, {2, "MMIT", 4, 8, 1},
-                      {9, "SMON", 8, 26, 1},  {14, "IOID", 3, 5, 0}, {17, "DEML", 10, 31, 0},
+  struct Row {
+    int row;
+    const char* tag;
+    int cls;
+    int order;
+    int remote;
+  };
+  const Row rows[] = {{0, "MAST", 99, 99, 0}, {1, "DBIF", 7, 25, 1},  {2, "MMIT", 4, 8, 1},
+                      {9, "SMON", 8, 26, 1},  {14, "IOID", 3, 5, 0},  {17, "DEML", 10, 31, 0},
                       {32, "SMGS", 5, 15, 1}, {38, "ETIP", 6, 24, 0}, {63, "PRLW", 25, 62, 0}};
   for (const Row& r : rows) {
     const task_def& t = task_table[r.row];
@@ -438,7 +445,15 @@ TEST_F(Tasks, FormatTaskEntryByKind) {
   ASSERT_EQ(Timer_start(timer, 25), 0);
 
   msg_buf m{};
-  struct Case { int row; uint16_t kind; uint16_t fc; uint16_t len; uint16_t word2; bool null; const char* text; };
+  struct Case {
+    int row;
+    uint16_t kind;
+    uint16_t fc;
+    uint16_t len;
+    uint16_t word2;
+    bool null;
+    const char* text;
+  };
   const Case cases[] = {
       {0, 0, 1, 2, 0, false, "MASTER_TASK"},
       {64, 0, 1, 2, 0, false, "**BAD_TASK**"},
@@ -496,8 +511,8 @@ TEST_F(Tasks, PrintTaskStackAndList) {
            "S003: MAST%9u%7.3f %-13.13s\n"
            "Q001: HVAC%9u%7.3f %-13.13s\n"
            "Q002: HIST%9u%7.3f %-13.13s\n",
-           1237u, 1.5, "TSK00043,L000", 1234u, 1.5, "TSK00042,L003", 0u, 1.75, "MASTER_TASK", 1236u, 1.75,
-           "TSK00045,L000", 1235u, 1.75, "TSK00044,L000");
+           1237u, 1.5, "TSK00043,L000", 1234u, 1.5, "TSK00042,L003", 0u, 1.75, "MASTER_TASK", 1236u,
+           1.75, "TSK00045,L000", 1235u, 1.75, "TSK00044,L000");
   EXPECT_EQ(stack_text, expect);
   // Rows 8..10 (counted from 1 as row + 1 = 9..11): RTIM, SMON, ALRM.
   snprintf(expect, sizeof expect,

@@ -71,7 +71,8 @@ TEST(TokReader, OverlongLineEndsTheInput) {
   EXPECT_EQ(Log_capture_take(), "ERROR: Input Line is too long\n");
   Log_capture(false);
   // Exactly the longest line is fine.
-  EXPECT_EQ(Read_all(std::string(TOK_LINE_MAX, 'y'), false)[0].tokens[0].size(), static_cast<size_t>(TOK_LINE_MAX));
+  EXPECT_EQ(Read_all(std::string(TOK_LINE_MAX, 'y'), false)[0].tokens[0].size(),
+            static_cast<size_t>(TOK_LINE_MAX));
 }
 
 TEST(TokReader, FileModeAndSeparators) {

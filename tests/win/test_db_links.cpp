@@ -78,7 +78,7 @@ TEST_F(Db_links, UnitIdentityBlockComesFromTheQuikParameters) {
   EXPECT_EQ(t2, -2);
   const uint8_t neuron[6] = {0xF1, 0xF2, 0xF3, 0xF4, 0xF5, 0xF6};
   EXPECT_EQ(memcmp(body + 10, neuron, 6), 0);
-  EXPECT_EQ(body[UNIT_IDENT_SIZE], 0xEE);   // nothing past the block
+  EXPECT_EQ(body[UNIT_IDENT_SIZE], 0xEE);  // nothing past the block
 }
 
 TEST_F(Db_links, EntriesAlreadyWiredAreKept) {

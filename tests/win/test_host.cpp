@@ -46,10 +46,14 @@ TEST_F(Host, MessageBoxDefaultAnswers) {
     int answer;
   };
   const answer_case cases[] = {
-      {MB_OK | MB_ICONERROR, IDOK},          {MB_OKCANCEL, IDOK},
-      {MB_OKCANCEL | MB_DEFBUTTON2, IDCANCEL}, {MB_YESNO | MB_ICONQUESTION, IDYES},
-      {MB_YESNO | MB_DEFBUTTON2, IDNO},      {MB_YESNOCANCEL | MB_DEFBUTTON3, IDCANCEL},
-      {MB_RETRYCANCEL, IDRETRY},             {MB_ABORTRETRYIGNORE | MB_DEFBUTTON3, IDIGNORE},
+      {MB_OK | MB_ICONERROR, IDOK},
+      {MB_OKCANCEL, IDOK},
+      {MB_OKCANCEL | MB_DEFBUTTON2, IDCANCEL},
+      {MB_YESNO | MB_ICONQUESTION, IDYES},
+      {MB_YESNO | MB_DEFBUTTON2, IDNO},
+      {MB_YESNOCANCEL | MB_DEFBUTTON3, IDCANCEL},
+      {MB_RETRYCANCEL, IDRETRY},
+      {MB_ABORTRETRYIGNORE | MB_DEFBUTTON3, IDIGNORE},
   };
   for (const answer_case& c : cases) EXPECT_EQ(Msg_box(0, c.style, "x"), c.answer) << c.style;
 }
@@ -83,7 +87,7 @@ TEST_F(Host, SettingRecords) {
 TEST_F(Host, ShutdownWritesOnlyChangedBrowserSettings) {
   hwndLcd = Window_create([](host_wnd, uint32_t, uintptr_t, intptr_t) -> intptr_t { return 0; });
   Read_ini_setting(&ini_BrowseParam);
-  ini_BrowseParam.value = alt_browse_pnum;   // missing key: the browser's value
+  ini_BrowseParam.value = alt_browse_pnum;  // missing key: the browser's value
   host_wnd main_wnd = hwndLcd;
   Close_application();
   EXPECT_TRUE(Quit_requested());
@@ -102,14 +106,14 @@ TEST_F(Host, ShutdownWritesOnlyChangedBrowserSettings) {
 }
 
 TEST_F(Host, ShutdownKeepsAStoredScreenTheBrowserNeverLeft) {
-  ini_BrowseScreen.value = 20001;   // read from the file, not yet checkable
+  ini_BrowseScreen.value = 20001;  // read from the file, not yet checkable
   browse_snum_at_start = alt_browse_snum = 1;
   Close_application();
   EXPECT_FALSE(Ini_exists());
 
   Shutdown_reset();
   Loop_reset();
-  alt_browse_snum = 30002;          // the browser moved on
+  alt_browse_snum = 30002;  // the browser moved on
   Close_application();
   EXPECT_EQ(Read_ini(), "[Zud AD]\nBrowseScreen=30002\n");
 }
@@ -138,7 +142,7 @@ TEST_F(Host, UnitTitleFromStoreAndUnitNames) {
   ok_to_access_db = 0;
   strcpy(szLcdDesc, "before");
   Set_unit_title();
-  EXPECT_STREQ(szLcdDesc, "before");   // nothing until the database is ready
+  EXPECT_STREQ(szLcdDesc, "before");  // nothing until the database is ready
   ok_to_access_db = 1;
   this_QX_addr = 3;
   struct title_case {

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "Database/db.h"
+#include "Database/db_startup.h"
 #include "Database/dict.h"
 #include "Database/index_codes.h"
 #include "service/param_names.h"
-#include "Database/db_startup.h"
 #include "win/monitor.h"
 #include "win/options.h"
 #include "win/sqx_name.h"
@@ -23,7 +23,7 @@ TEST_F(Startup, RoleTokens) {
     uint8_t role;
     int unit_addr, qx_addr, connport, instance;
     const char* lcd_key;
-    const char* left;   // what the console then sees, blanks removed
+    const char* left;  // what the console then sees, blanks removed
   };
   const role_case cases[] = {
       {"", QX, 0, 0, 0, 0, "xLCDQX0", ""},
@@ -86,7 +86,7 @@ TEST_F(Startup, LoadToken) {
   struct load_case {
     const char* line;
     const char* fname;
-    const char* left;   // the rest of the buffer with leading blanks removed
+    const char* left;  // the rest of the buffer with leading blanks removed
     bool box;
   };
   const load_case cases[] = {
@@ -125,12 +125,18 @@ TEST(SqxName, Normalise) {
     const char* out;
   };
   const name_case cases[] = {
-      {"abc.sqx", true, "ABC.SQX"},       {"abcdefgh.SQX", true, "ABCDEFGH.SQX"},
-      {"abcdefghi.sqx", true, ""},        {"abc.Sqx", true, ""},
-      {"abc.sqx2", true, ""},             {"abc.txt", true, ""},
-      {"abc", false, "ABC"},              {"  c:\\data\\zz-00012.sqx", true, "ZZ-00012.SQX"},
-      {"/tmp/dir/store.sqx", true, "STORE.SQX"}, {"abc def", true, "ABC.SQX"},
-      {"", true, ""},                     {".sqx", true, ""},
+      {"abc.sqx", true, "ABC.SQX"},
+      {"abcdefgh.SQX", true, "ABCDEFGH.SQX"},
+      {"abcdefghi.sqx", true, ""},
+      {"abc.Sqx", true, ""},
+      {"abc.sqx2", true, ""},
+      {"abc.txt", true, ""},
+      {"abc", false, "ABC"},
+      {"  c:\\data\\zz-00012.sqx", true, "ZZ-00012.SQX"},
+      {"/tmp/dir/store.sqx", true, "STORE.SQX"},
+      {"abc def", true, "ABC.SQX"},
+      {"", true, ""},
+      {".sqx", true, ""},
   };
   for (const name_case& c : cases) {
     char out[SQX_NAME_SIZE];
@@ -155,7 +161,8 @@ TEST_F(Startup, FormatSettingsAreRangeCheckedIntoTheDatabase) {
   EXPECT_EQ(ini_MonReads.value, 1);
   EXPECT_EQ(MonReads, 1);
   // Reading settings never writes the file.
-  EXPECT_EQ(Read_ini(), "[Zud AD]\nPresFormat=7\nTimeFormat=-1\nTempFormat=4\nDateFormat=3\nTendRight=5\n");
+  EXPECT_EQ(Read_ini(),
+            "[Zud AD]\nPresFormat=7\nTimeFormat=-1\nTempFormat=4\nDateFormat=3\nTendRight=5\n");
 }
 
 TEST_F(Startup, MonitorSwitchesAndLanguageFromSettings) {
@@ -163,7 +170,7 @@ TEST_F(Startup, MonitorSwitchesAndLanguageFromSettings) {
   Read_window_settings(dir.c_str());
   EXPECT_EQ(MonReads, 0);
   EXPECT_EQ(MonWrites, 0);
-  EXPECT_EQ(sram_language, 6);   // 4 and 6 are exchanged
+  EXPECT_EQ(sram_language, 6);  // 4 and 6 are exchanged
   EXPECT_EQ(ini_Language.value, 4);
   Write_ini("[Zud AD]\nLanguage=9\n");
   Reset_ini_settings();
@@ -218,7 +225,7 @@ TEST_F(Startup, DatabaseDirectory) {
 
 TEST_F(Startup, ColourAndFontOptionsByRole) {
   Read_window_settings(dir.c_str());
-  EXPECT_EQ(crFgMmi, 0x800000u);   // navy on light grey in the unit role
+  EXPECT_EQ(crFgMmi, 0x800000u);  // navy on light grey in the unit role
   EXPECT_EQ(crBgMmi, 0xC0C0C0u);
   EXPECT_EQ(crBgAlt, 0xFFFF00u);
   EXPECT_EQ(crFg, crFgMmi);
@@ -234,7 +241,7 @@ TEST_F(Startup, ColourAndFontOptionsByRole) {
   EXPECT_EQ(std::string(lcd_font.face), std::string(31, 'F'));
   unit_type = JX;
   Read_window_settings(dir.c_str());
-  EXPECT_EQ(crFgMmi, 255u);        // the remote window's own key
+  EXPECT_EQ(crFgMmi, 255u);  // the remote window's own key
   EXPECT_EQ(crBgMmi, 0xFFFFFFu);
   unit_type = QX;
   lcd_font.weight = 700;

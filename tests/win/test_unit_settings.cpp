@@ -60,7 +60,7 @@ TEST_F(Unit_settings, FactoryPasswordFromTheSettingsFile) {
 
 TEST_F(Unit_settings, ClockOffsetIsRestoredInTheUnitRoleOnly) {
   struct offset_case {
-    const char* value;   // null: no key
+    const char* value;  // null: no key
     int64_t expect;
     bool logged;
   };
@@ -69,7 +69,7 @@ TEST_F(Unit_settings, ClockOffsetIsRestoredInTheUnitRoleOnly) {
       {"3600", 3600, false},
       {"-86400", -86400, false},
       {"4102444799", 4102444799LL, false},
-      {"4102444800", 0, true},    // beyond any date the unit can hold
+      {"4102444800", 0, true},  // beyond any date the unit can hold
       {"12abc", 0, true},
       {"", 0, false},
       {"99999999999999999999", 0, true},
@@ -94,7 +94,7 @@ TEST_F(Unit_settings, ClockOffsetIsSavedAndReadBack) {
   Write_ini("[QX Options]\nlfHeight=18\n");
   Save_clock_offset(-7200);
   EXPECT_EQ(Read_ini(), "[QX Options]\nlfHeight=18\nClockOffset=-7200\n");
-  Save_clock_offset(5000000000LL);   // 64-bit values are kept whole
+  Save_clock_offset(5000000000LL);  // 64-bit values are kept whole
   EXPECT_NE(Read_ini().find("ClockOffset=5000000000\n"), std::string::npos);
   Save_clock_offset(90);
   Clock_set_offset_secs(0);

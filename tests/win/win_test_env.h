@@ -30,7 +30,9 @@ class Win_test : public Host_test {
     load_fname12[0] = '\0';
     hwndLcd = hwndSession = 0;
   }
-  void Write_ini(const std::string& text) { std::ofstream(dir + "/TELVIO.INI", std::ios::binary) << text; }
+  void Write_ini(const std::string& text) {
+    std::ofstream(dir + "/TELVIO.INI", std::ios::binary) << text;
+  }
   std::string Read_ini() {
     std::ifstream in(dir + "/TELVIO.INI", std::ios::binary);
     std::stringstream ss;
