@@ -1,14 +1,56 @@
 // Battery-backed memory: the 256-byte image header followed by the stored
-// database image, one megabyte in all. The unit keeps it in a file of the
-// database directory; other roles and unit tests keep it in ordinary memory.
+// database image, one megabyte in all. In the unit role it lives in the file
+// WINQX.BBM of the database directory, mapped shared so every store reaches
+// the file at once and survives a kill; the remote-window role and unit tests
+// keep it in ordinary memory.
+//
+// The file: the megabyte, then a 16-byte seal, little-endian:
+//   0 "QXBB"   4 u32 state   8 u32 CRC-32 of the megabyte   12 u32 0x100000
+// State 1 sealed (written at every orderly end), 2 running (written when the
+// unit takes the file). A file of all zeros is new and unsealed.
 #pragma once
 
 #include <cstdint>
 
 constexpr uint32_t kBatterySize = 0x100000;
+constexpr uint32_t kBatterySealSize = 16;
+constexpr uint32_t kBatteryFileSize = kBatterySize + kBatterySealSize;
+constexpr const char* BATTERY_FILE_NAME = "WINQX.BBM";
+
+enum : uint32_t { BATTERY_SEALED = 1, BATTERY_RUNNING = 2 };
+
+enum battery_open_result : int {
+  BATTERY_IN_FILE = 0,    // the file is locked and in use
+  BATTERY_IN_MEMORY = 1,  // no usable file (logged): ordinary memory this run
+  BATTERY_IN_USE = -1,    // another unit holds the file
+};
+
+// How the last run left the file, as found by Battery_open.
+enum battery_found : int {
+  BATTERY_FOUND_NONE,
+  BATTERY_FOUND_NEW,
+  BATTERY_FOUND_SEALED,
+  BATTERY_FOUND_RUNNING,
+  BATTERY_FOUND_BAD
+};
+
+// Takes the battery file of dir (a path ending in '/'): locks it against a
+// second unit, creates a zero file when there is none, and renames a file
+// that is cut, grown, or sealed with another CRC to WINQX.BBM.bad (one log
+// line) and starts a zero file in its place. Marks the file running.
+int Battery_open(const char* dir);
+battery_found Battery_last_state();
+bool Battery_in_file();
 
 // Places battery memory at addr, where the caller has reserved kBatterySize
-// bytes. When the battery file is open, its contents appear there and every
+// bytes (page aligned). With the file open its contents appear there and every
 // store reaches the file; otherwise the memory at addr is used as it is.
-// Returns addr, or nullptr when the file could not be placed there.
+// Returns addr, or nullptr when the file could not be placed there (logged).
 uint8_t* Battery_map_at(void* addr);
+
+// Orderly end: writes the megabyte to disk and seals it. True when sealed (or
+// when there is no file).
+bool Battery_seal();
+// Seals, then detaches the memory from the file (it keeps its contents, later
+// stores stay in memory) and releases the lock.
+void Battery_close();

@@ -4,10 +4,10 @@
 #pragma once
 #include <cstdint>
 
+#include "flash/flash_files.h"  // szDbPath
 #include "platform/loop.h"
 
 constexpr int CMD_LINE_SIZE = 10000;  // the command-line work buffer
-constexpr int DB_PATH_SIZE = 261;     // 259 characters, the separator, the terminator
 constexpr int TITLE_SIZE = 41;
 constexpr int INI_KEY_SIZE = 14;
 
@@ -33,8 +33,6 @@ extern uint8_t bDoSim2Quill;  // SIMQuill
 extern int g_iJXiteration;    // instance number of the remote window
 extern uint8_t bZovStyle;     // a fixed-pixel display type is in effect
 extern uint8_t key_seq_alt_shortcut;
-// Database directory, always ending in '/'.
-extern char szDbPath[DB_PATH_SIZE];
 // Normalised name of the settings file named on the command line; empty when none.
 extern char load_fname12[13];
 

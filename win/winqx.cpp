@@ -9,6 +9,7 @@
 #include "Database/db.h"
 #include "Database/dict.h"
 #include "Database/index_codes.h"
+#include "flash/flash_files.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/loop.h"
@@ -202,6 +203,14 @@ int Winqx_main(int argc, char** argv) {
   // Standard output stands for the session window.
   Log_set_stdout(ini_PcPrintfScrn.value != 0);
   if (ini_PcPrintfFile.value) Log_open_file(unit_type == QX ? "simqx.out" : "winqx.out");
+  // Battery memory and the history files, before the kernel and the database;
+  // a directory another unit holds ends the run at once.
+  Flash_use_battery_file(true);
+  if (Init_flash_files() != 0) {
+    Log_close_file();
+    fflush(stdout);
+    return 2;
+  }
   // Before the database start-up (the factory password) and before the clock
   // task first reads the clock (the offset).
   Read_unit_settings();
@@ -241,6 +250,7 @@ int Winqx_main(int argc, char** argv) {
     code = ok ? Quit_code() : 1;
   }
   if (stop_signal) code = 128 + stop_signal;
+  Close_flash_files();
   Log_close_file();
   fflush(stdout);
   return code;

@@ -1,0 +1,43 @@
+// The files of the database directory that stand in for the unit's flash and
+// battery-backed memory: their names, the start-up that takes them, the
+// orderly end that seals them, and the lock of the flash driver.
+#pragma once
+#include <cstdint>
+
+constexpr int DB_PATH_SIZE = 261;  // 259 characters, the separator, the terminator
+// Database directory, always ending in '/'; set from the settings (or --db)
+// before Init_flash_files.
+extern char szDbPath[DB_PATH_SIZE];
+
+// File names: the database path and the name, never cut.
+constexpr int FLASH_NAME_SIZE = DB_PATH_SIZE + 16;
+extern char curhist_fname[FLASH_NAME_SIZE];  // current.hst
+extern char arcdata_fname[FLASH_NAME_SIZE];  // arcdata.hst
+extern char archead_fname[FLASH_NAME_SIZE];  // archead.hst
+extern char backup_fname[FLASH_NAME_SIZE];   // latest.bqx
+extern char staged_fname[FLASH_NAME_SIZE];   // latest.lqx
+extern char params_fname[FLASH_NAME_SIZE];   // params.pqx
+// The flash-memory file: empty, the flash parameters live in the image.
+extern char fmem_fname[FLASH_NAME_SIZE];
+// Unit-local seconds at Init_flash_files.
+extern uint32_t flash_start_secs;
+
+// Whether battery memory lives in its file: the program entry asks for it;
+// unit tests leave it off (ordinary memory) unless they test the file. Only
+// the unit role ever uses the file.
+void Flash_use_battery_file(bool on);
+
+// Once, before the database starts: the names, the NAND driver state and, in
+// the unit role, the battery file. -1 when another unit holds the database
+// directory (logged: the program must end), else 0.
+int Init_flash_files();
+// Orderly end: seals battery memory and closes the kept history handles.
+void Close_flash_files();
+
+// Closes a kept handle that is open and sets it to -1.
+void File_close_handle(int* handle);
+
+// Serialises the flash driver (the kernel resource FLSH; granted while the
+// resource does not exist yet).
+bool Flash_lock();
+void Flash_unlock();

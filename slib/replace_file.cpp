@@ -1,0 +1,71 @@
+// The replace-file writer (see files.h).
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "slib/files.h"
+
+int Replace_open(replace_file* rf, const char* target) {
+  rf->handle = -1;
+  rf->failed = false;
+  rf->temp[0] = '\0';
+  const size_t n = strlen(target);
+  if (n == 0 || n >= sizeof rf->target) return -1;
+  memcpy(rf->target, target, n + 1);
+  // The temporary sits beside the target, so the rename stays in one file
+  // system; the leading dot keeps it out of listings and masks.
+  const char* slash = strrchr(target, '/');
+  const int dir_len = slash ? static_cast<int>(slash - target + 1) : 0;
+  const int len =
+      snprintf(rf->temp, sizeof rf->temp, "%.*s.%s.XXXXXX", dir_len, target, target + dir_len);
+  if (len < 0 || len >= static_cast<int>(sizeof rf->temp)) {
+    rf->temp[0] = '\0';
+    return -1;
+  }
+  rf->handle = mkostemp(rf->temp, O_CLOEXEC);
+  if (rf->handle < 0) rf->temp[0] = '\0';
+  return rf->handle;
+}
+
+int Replace_write(replace_file* rf, const void* buffer, int n) {
+  if (rf->handle < 0 || rf->failed) return 0;
+  const char* p = static_cast<const char*>(buffer);
+  int done = 0;
+  while (done < n) {
+    int w = File_write(rf->handle, p + done, n - done);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) {
+      rf->failed = true;
+      break;
+    }
+    done += w;
+  }
+  return done;
+}
+
+bool Replace_commit(replace_file* rf, uint32_t local_mtime) {
+  if (rf->handle < 0) return false;
+  bool ok = !rf->failed && File_sync(rf->handle) == 0;
+  ok = File_close(rf->handle) == 0 && ok;
+  rf->handle = -1;
+  if (ok && local_mtime) ok = File_set_mtime(rf->temp, local_mtime) == 0;
+  if (ok) ok = File_rename(rf->temp, rf->target) == 0;
+  if (!ok) {
+    Replace_abandon(rf);
+    return false;
+  }
+  rf->temp[0] = '\0';
+  File_sync_dir(rf->target);
+  return true;
+}
+
+void Replace_abandon(replace_file* rf) {
+  if (rf->handle >= 0) File_close(rf->handle);
+  rf->handle = -1;
+  if (rf->temp[0]) unlink(rf->temp);
+  rf->temp[0] = '\0';
+}

@@ -1,0 +1,121 @@
+// The battery file of a unit run black-box: made and sealed by a run, locked
+// against a second unit, and a spoiled file set aside.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "tests/scenario/winqx_run.h"
+
+namespace {
+
+constexpr size_t BBM_SIZE = 1048592;
+
+class Battery_file : public Winqx_run {
+ protected:
+  std::string Bbm() { return dir + "/WINQX.BBM"; }
+  std::string Read(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  void Write(const std::string& name, const std::string& bytes) {
+    std::ofstream(name, std::ios::binary | std::ios::trunc) << bytes;
+  }
+  // Seal state byte: 1 sealed, 2 running.
+  int State() {
+    std::string b = Read(Bbm());
+    return b.size() == BBM_SIZE ? b[1048576 + 4] : -1;
+  }
+  // Whether some process holds the file's lock.
+  bool Locked() {
+    int fd = open(Bbm().c_str(), O_RDONLY);
+    if (fd < 0) return false;
+    bool held = flock(fd, LOCK_EX | LOCK_NB) != 0;
+    close(fd);
+    return held;
+  }
+};
+
+TEST_F(Battery_file, MadeAndSealedByARun) {
+  int code = -1;
+  Run("LOGOFF", &code);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(Read(Bbm()).size(), BBM_SIZE);
+  EXPECT_EQ(State(), 1);
+  EXPECT_EQ(Read(Bbm()).substr(1048576, 4), "QXBB");
+  // The remote-window role keeps its battery memory in ordinary memory.
+  unlink(Bbm().c_str());
+  Run("JX.1.2.E;LOGOFF", &code);
+  EXPECT_EQ(code, 0);
+  EXPECT_NE(access(Bbm().c_str(), F_OK), 0);
+}
+
+TEST_F(Battery_file, SecondUnitOnTheDirectoryEnds) {
+  // The first unit runs on the real clock until it is told to stop.
+  std::string cmd = "cd '" + dir + "' && exec env WINQX_CONFIG='" + dir + "' HOME='" + dir + "' '" +
+                    WINQX_PATH + "' --headless --run-for 60 --db '" + dir + "' '' >/dev/null 2>&1";
+  pid_t first = fork();
+  ASSERT_GE(first, 0);
+  if (first == 0) {
+    execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  for (int i = 0; i < 200 && !Locked(); i++) usleep(50000);
+  ASSERT_TRUE(Locked());
+
+  int code = -1;
+  std::string out = Run("LOGOFF", &code);
+  EXPECT_EQ(code, 2);
+  EXPECT_NE(out.find("ERROR: database directory " + dir + "/ is in use by another unit\n"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(State(), 2);
+
+  // A stop signal is an orderly end: the first unit seals its file.
+  kill(first, SIGTERM);
+  int status = 0;
+  waitpid(first, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM) << status;
+  EXPECT_EQ(State(), 1);
+}
+
+TEST_F(Battery_file, SpoiledFileIsSetAside) {
+  struct spoil_case {
+    const char* what;
+    void (*spoil)(std::string& bytes);
+    const char* line;
+  };
+  const spoil_case cases[] = {
+      {"cut to 1000 bytes", [](std::string& b) { b.resize(1000); },
+       "Bad battery check 1: %/WINQX.BBM has 1000 bytes, not 1048592; renamed to "
+       "%/WINQX.BBM.bad\n"},
+      {"one byte changed", [](std::string& b) { b[5000] ^= 0x40; },
+       "Bad battery check 2: %/WINQX.BBM was sealed with CRC "},
+  };
+  for (const spoil_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int code = -1;
+    Run("LOGOFF", &code);
+    ASSERT_EQ(code, 0);
+    std::string bytes = Read(Bbm());
+    c.spoil(bytes);
+    Write(Bbm(), bytes);
+
+    std::string out = Run("LOGOFF", &code);
+    EXPECT_EQ(code, 0);
+    std::string line = c.line;
+    for (size_t at; (at = line.find('%')) != std::string::npos;) line.replace(at, 1, dir);
+    EXPECT_NE(out.find(line), std::string::npos) << out;
+    EXPECT_EQ(Read(Bbm() + ".bad"), bytes);
+    EXPECT_EQ(Read(Bbm()).size(), BBM_SIZE);
+    EXPECT_EQ(State(), 1);
+  }
+}
+
+}  // namespace
