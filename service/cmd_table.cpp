@@ -13,6 +13,7 @@ bool Is_help(const char* w) { return strcmp(w, "?") == 0 || strcmp(w, "HELP") ==
 // prefix and length) the first entry that matches runs.
 const console_command commands[] = {
     {nullptr, Is_help, ROLE_BOTH, Cmd_HELP},
+    {"TESTFILE", nullptr, ROLE_BOTH, Cmd_TESTFILE},
     {"TESTPARAM", nullptr, ROLE_BOTH, Cmd_TESTPARAM},
     {"MON", nullptr, ROLE_BOTH, Cmd_MON},
     {"STOPR", nullptr, ROLE_QX_ONLY, Cmd_STOPR},
@@ -34,6 +35,7 @@ const console_command commands[] = {
     {"PIDX", nullptr, ROLE_BOTH, Cmd_PIDX},
     {"SEARCH", nullptr, ROLE_BOTH, Cmd_SEARCH},
     {"INI", nullptr, ROLE_BOTH, Cmd_INI},
+    {"STRIPCOMMENTS", nullptr, ROLE_BOTH, Cmd_STRIPCOMMENTS},
     {"LOGOFF", nullptr, ROLE_BOTH, Cmd_LOGOFF},
 };
 
@@ -79,6 +81,8 @@ const help_entry help_entries[] = {
     {ROLE_BOTH, {"STARTTIMER  1/10 seconds (start test timer)"}},
     {ROLE_QX_ONLY, {"STOPR      (stop refrigeration task)"}},
     {ROLE_BOTH, {"STOPTIMER  (stop test timer)"}},
+    {ROLE_BOTH, {"STRIPCOMMENTS  [oldfile]  [newfile]  (remove all comments)"}},
+    {ROLE_BOTH, {"TESTFILE    [filepath] ...  (test file filter code)"}},
     {ROLE_BOTH, {"TESTPARAM   [min_pnum  [max_pnum]]   (test parameter filter code)"}},
     {ROLE_BOTH, {"VARS       (display system vars)"}},
 };

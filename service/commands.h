@@ -33,6 +33,10 @@ bool Cmd_PIDX(tok_reader* tok);
 bool Cmd_DIMLIST(tok_reader* tok);
 bool Cmd_MON(tok_reader* tok);
 
+// Files.
+bool Cmd_TESTFILE(tok_reader* tok);
+bool Cmd_STRIPCOMMENTS(tok_reader* tok);
+
 // Listings.
 bool Cmd_SEARCH(tok_reader* tok);
 bool Cmd_TESTPARAM(tok_reader* tok);

@@ -45,6 +45,7 @@ void Tok_open(tok_reader* r, int handle, const char* text) {
   strcpy(r->whitespace, " \t\n\r\v\f");
   r->special[0] = '\0';
   r->comments = 0;
+  r->too_long = 0;
   Tok_fill(r);
 }
 
@@ -54,8 +55,7 @@ void Tok_fill(tok_reader* r) {
     ssize_t got = read(r->handle, r->rbuf, TOK_BUF_SIZE);
     n = got > 0 ? static_cast<int>(got) : 0;
   } else if (r->text) {
-    size_t left = strlen(r->text);
-    n = static_cast<int>(left < TOK_BUF_SIZE ? left : TOK_BUF_SIZE);
+    n = static_cast<int>(strnlen(r->text, TOK_BUF_SIZE));
     memcpy(r->rbuf, r->text, static_cast<size_t>(n));
     r->text += n;
   }
@@ -70,6 +70,7 @@ int Tok_next_line(tok_reader* r) {
   r->tok_free = 0;
   r->token = r->tokbuf;
   r->tokbuf[0] = '\0';
+  r->too_long = 0;
   if (Peek(r) == END) return 0;
 
   int len = 0, phys = 1;
@@ -132,6 +133,7 @@ int Tok_next_line(tok_reader* r) {
     }
     line[len++] = static_cast<char>(c);
   }
+  r->too_long = too_long;
   if (too_long) {
     Log_printf("ERROR: Input Line is too long\n");
     line[0] = '\0';
@@ -183,4 +185,41 @@ const char* Tok_next(tok_reader* r) {
   r->token = out;
   r->tok_pos = end;
   return out;
+}
+
+bool Tok_match_words(tok_reader* r, const char* words) {
+  const int start = r->tok_start, pos = r->tok_pos, free_at = r->tok_free;
+  char* token = r->token;
+  const char* w = words ? words : "";
+  for (;;) {
+    while (In_set(r->whitespace, *w)) w++;
+    if (!*w) return true;
+    // The token must be the whole next word: what follows it in the words
+    // ends a token too (also right after a special character).
+    const size_t n = strlen(r->token);
+    const char next = w[n];
+    const bool whole = n > 0 && strncmp(w, r->token, n) == 0 &&
+                       (next == '\0' || In_set(r->whitespace, next) || In_set(r->special, next) ||
+                        In_set(r->special, r->token[n - 1]));
+    if (!whole) {
+      r->tok_start = start;
+      r->tok_pos = pos;
+      r->tok_free = free_at;
+      r->token = token;
+      return false;
+    }
+    w += n;
+    Tok_next(r);
+  }
+}
+
+int Tok_count_lines_until(tok_reader* r, const char* words) {
+  int lines = 0;
+  for (;;) {
+    const int n = Tok_next_line(r);
+    if (n == 0) return 0;
+    lines += n;
+    Tok_next(r);
+    if (Tok_match_words(r, words)) return lines;
+  }
 }

@@ -28,6 +28,7 @@ struct tok_reader {
   char whitespace[TOK_SET_SIZE];
   char special[TOK_SET_SIZE];
   uint8_t comments;  // comment mode
+  uint8_t too_long;  // the last Tok_next_line stopped at an over-long line
 };
 
 void Tok_open(tok_reader* r, int handle, const char* text);
@@ -37,5 +38,12 @@ void Tok_fill(tok_reader* r);
 int Tok_next_line(tok_reader* r);
 // The next token of the line; the empty text at its end.
 const char* Tok_next(tok_reader* r);
+// Whether the current token and the ones after it equal the words of a
+// whitespace-separated text (then the token after them is current); on a
+// mismatch the token position is as before.
+bool Tok_match_words(tok_reader* r, const char* words);
+// Reads logical lines until one whose first tokens are the words; the
+// physical lines consumed, 0 at the end of the input.
+int Tok_count_lines_until(tok_reader* r, const char* words);
 // The rest of the current line from the start of the last token read.
 inline const char* Tok_rest_of_line(const tok_reader* r) { return r->line + r->tok_start; }

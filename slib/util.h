@@ -63,6 +63,16 @@ void Str_upper(char* s);
 void Str_lower_copy(char* dst, const char* src);  // dst holds strlen(src) + 1
 void Str_strip_chars(char* s, const char* set);
 void Str_blank_chars(char* s, const char* set);
+// Difference of the first pair of lower-cased characters that differ; 0 when
+// both texts end together.
+int Str_icmp(const char* a, const char* b);
+// Whether a byte of the display's character set begins a two-byte character.
+bool Is_mb_lead(uint8_t c);
+// Copies at most n bytes of src up to its NUL and fills dst with NULs up to
+// and including dst[n] (dst holds n + 1 bytes). When n bytes were copied and
+// the last one would split a two-byte character, it is cleared too. Returns
+// the length of the text in dst.
+int Str_copy_mb(char* dst, const char* src, int n);
 void Byte_copy(void* dst, const void* src, int n);
 void Word_copy(void* dst, const void* src, int n);
 int Byte_sum(const void* data, int n);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,6 +55,28 @@ TEST(TokReader, CommentsAndQuotes) {
   EXPECT_EQ(Read_all("a // b", false)[0].tokens, (std::vector<std::string>{"a", "//", "b"}));
 }
 
+TEST(TokReader, CommentLineKeepsQuotedSlashes) {
+  std::unique_ptr<tok_reader> r(new tok_reader);
+  Tok_open(r.get(), -1, "x = '//' // note\nnext");
+  r->comments = 1;
+  ASSERT_EQ(Tok_next_line(r.get()), 1);
+  EXPECT_STREQ(r->line, "x = '//' ");
+  Tok_open(r.get(), -1, "a \\\nb");
+  ASSERT_EQ(Tok_next_line(r.get()), 2);
+  EXPECT_STREQ(r->line, "a b");
+  EXPECT_EQ(r->line_number, 2);
+  // A line comment continued by a backslash goes on the next line too.
+  Tok_open(r.get(), -1, "a // c \\\nstill comment\nb /* x\n\n */ c\n\"q // \\\" //\" d");
+  r->comments = 1;
+  EXPECT_EQ(Tok_next_line(r.get()), 2);
+  EXPECT_STREQ(r->line, "a ");
+  EXPECT_EQ(Tok_next_line(r.get()), 3);
+  EXPECT_STREQ(r->line, "b  c");
+  EXPECT_EQ(Tok_next_line(r.get()), 1);
+  EXPECT_STREQ(r->line, "\"q // \\\" //\" d");
+  EXPECT_EQ(r->line_number, 6);
+}
+
 TEST(TokReader, BlockCommentAcrossRefills) {
   // "*" ends one 8096-byte buffer and "/" starts the next.
   std::string text = "a /*" + std::string(TOK_BUF_SIZE - 5, 'x') + "*/ b\n";
@@ -61,6 +84,48 @@ TEST(TokReader, BlockCommentAcrossRefills) {
   auto lines = Read_all(text, true);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].tokens, (std::vector<std::string>{"a", "b"}));
+}
+
+TEST(TokReader, LongCommentAndLongTextInMemory) {
+  // A block comment longer than two buffers, lines counted inside it, and a
+  // text in memory read in many refills.
+  std::string text = "a /*";
+  for (int i = 0; i < 3000; i++) text += "comment\n";
+  text += "*/ b\n";
+  for (int i = 0; i < 20000; i++) text += "line " + std::to_string(i) + "\n";
+  auto lines = Read_all(text, true);
+  ASSERT_EQ(lines.size(), 20001u);
+  EXPECT_EQ(lines[0].phys, 3001);
+  EXPECT_EQ(lines[0].tokens, (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(lines[20000].tokens, (std::vector<std::string>{"line", "19999"}));
+}
+
+TEST(TokReader, MatchWordsAndCountLines) {
+  std::unique_ptr<tok_reader> r(new tok_reader);
+  Tok_open(r.get(), -1, "BEGIN DEVICE  x\nEND\ncont \\\nmore\nEND DEVICE\nEND DEVICE\n");
+  strcpy(r->special, "|");
+  ASSERT_EQ(Tok_next_line(r.get()), 1);
+  Tok_next(r.get());
+  // A mismatch (also of a prefix) keeps the position.
+  EXPECT_FALSE(Tok_match_words(r.get(), "BEGIN DEV"));
+  EXPECT_FALSE(Tok_match_words(r.get(), "BEGIN DEVICE y"));
+  EXPECT_STREQ(r->token, "BEGIN");
+  EXPECT_STREQ(Tok_rest_of_line(r.get()), "BEGIN DEVICE  x");
+  EXPECT_TRUE(Tok_match_words(r.get(), "  BEGIN\tDEVICE "));
+  EXPECT_STREQ(r->token, "x");
+  EXPECT_TRUE(Tok_match_words(r.get(), ""));
+  EXPECT_TRUE(Tok_match_words(r.get(), "x"));
+  EXPECT_FALSE(Tok_match_words(r.get(), "z"));
+  // "END" alone is not "END DEVICE"; the continued line counts twice.
+  EXPECT_EQ(Tok_count_lines_until(r.get(), "END DEVICE"), 4);
+  EXPECT_EQ(Tok_count_lines_until(r.get(), "END DEVICE"), 1);
+  EXPECT_EQ(Tok_count_lines_until(r.get(), "END DEVICE"), 0);
+  // A special character is a word of its own.
+  Tok_open(r.get(), -1, "a|b");
+  strcpy(r->special, "|");
+  Tok_next_line(r.get());
+  Tok_next(r.get());
+  EXPECT_TRUE(Tok_match_words(r.get(), "a|b"));
 }
 
 TEST(TokReader, OverlongLineEndsTheInput) {

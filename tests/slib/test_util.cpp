@@ -483,4 +483,44 @@ TEST_F(DebugPause, OffOrNoScreenOrQuitReturns) {
   Debug_pause(1);
 }
 
+TEST(MbText, CopyNeverSplitsATwoByteCharacter) {
+  struct copy_case {
+    const char* src;
+    int n;
+    const char* kept;
+  };
+  const copy_case cases[] = {
+      {"ab\x83x", 3, "ab"},      // the third byte begins a two-byte character
+      {"a\x83xb", 3, "a\x83x"},  // the pair fits
+      {"\x83xyz", 1, ""},
+      {"abc\xB0", 4, "abc\xB0"},  // 176 is a one-byte character
+      {"ab", 5, "ab"},            // shorter: nothing to check
+      {"ab\x07"
+       "c",
+       3, "ab\x07"},  // 7 is one byte
+      {"ab\x1F", 3, "ab"},
+      {"ab\xFF", 3, "ab"},
+      {"xyz", 0, ""},
+  };
+  for (const copy_case& c : cases) {
+    char dst[8];
+    memset(dst, 'Z', sizeof dst);
+    EXPECT_EQ(Str_copy_mb(dst, c.src, c.n), static_cast<int>(strlen(c.kept))) << c.src;
+    EXPECT_STREQ(dst, c.kept);
+    for (int i = static_cast<int>(strlen(c.kept)); i <= c.n; i++) EXPECT_EQ(dst[i], '\0') << i;
+    EXPECT_EQ(dst[c.n + 1], 'Z');
+  }
+  int leads = 0;
+  for (int c = 0; c < 256; c++) leads += Is_mb_lead(static_cast<uint8_t>(c));
+  EXPECT_EQ(leads, 6 + 1 + 2 + 18 + 45 + 15 + 2);
+}
+
+TEST(MbText, CaseInsensitiveCompare) {
+  EXPECT_LT(Str_icmp("Abc", "abD"), 0);
+  EXPECT_EQ(Str_icmp("HeLLo", "hello"), 0);
+  EXPECT_EQ(Str_icmp("", ""), 0);
+  EXPECT_GT(Str_icmp("abc", "AB"), 0);
+  EXPECT_EQ(Str_icmp("a", "B"), 'a' - 'b');
+}
+
 }  // namespace
