@@ -34,6 +34,10 @@ init_fn Db_initialiser_of(int32_t pnum);
 int Db_init_parm(int32_t pidx, int mode);
 // Db_init_parm of a parameter number in mode 1; 2 (PNUM) for an unknown one.
 int Db_init_pnum(int32_t pnum);
+// Element elem (linear, from 0) of a parameter as its re-initialisation makes
+// it: the default, or what the initialiser makes of it (esize bytes,
+// little-endian).
+void Db_init_element(int32_t pidx, int32_t elem, uint8_t* out);
 
 // The factory password of account 1: a program setting (section and key
 // below) of five digits. The value is a secret: it is never printed.

@@ -126,3 +126,21 @@ int Db_init_pnum(int32_t pnum) {
   Db_init_parm(pidx, 1);
   return DB_AOK;
 }
+
+void Db_init_element(int32_t pidx, int32_t elem, uint8_t* out) {
+  if (pidx < 0 || pidx >= parm_count) return;
+  const parm_def* pd = &parm_defs[pidx];
+  if (pd->esize == 0 || pd->esize > sizeof(put_ctx::new_buf)) return;
+  const init_fn init = Hook_init_of(pidx);
+  if (!init) {
+    default_element(pd, false, out);
+    return;
+  }
+  int32_t dims[NUM_DIM_KINDS] = {};
+  for (int d = pd->ndims - 1; d >= 0; --d) {  // last index fastest
+    const int32_t bound = dim_defs[pd->dims[d]].bound;
+    dims[pd->dims[d]] = elem % bound + 1;
+    elem /= bound;
+  }
+  initialised_element(pd, pidx, init, dims, out);
+}

@@ -1,0 +1,48 @@
+// The stored image as the block stream sees it: which rows it holds, where
+// each row's values are, and what a load must do to it before and after.
+#include <cstring>
+
+#include "Database/db.h"
+#include "Database/db_stream_int.h"
+#include "Database/dict.h"
+#include "Database/index_codes.h"
+#include "Database/pnums.h"
+
+bool Image_usable() { return true; }
+bool Image_map_built() { return true; }
+int32_t Image_rows() { return parm_count; }
+int32_t Image_row_pnum(int32_t row) {
+  return row >= 0 && row < parm_count ? parm_defs[row].pnum : 0;
+}
+bool Image_row_empty(int32_t) { return false; }
+uint8_t Image_scheme() { return 0; }
+
+int32_t Image_prl(int32_t pidx) { return Db_raw_get(quik_prl, pidx + 1) & 0xFFFF; }
+
+uint8_t* Image_at(uint32_t location, uint32_t size) {
+  if (location > db_image_size || size > db_image_size - location) return nullptr;
+  return db_image + location;
+}
+
+bool Image_source(int32_t row, int32_t pidx, stream_src* out) {
+  (void)row;
+  if (pidx < 0 || pidx >= parm_count) return false;
+  const parm_def& d = parm_defs[pidx];
+  std::memset(out, 0, sizeof *out);
+  out->value = db_image + d.storage;
+  out->ndims = d.ndims;
+  for (int i = 0; i < 3; ++i) out->bounds[i] = i < d.ndims ? dim_defs[d.dims[i]].bound : 1;
+  // Counted as the stored bounds do: trailing bounds of 1 are no dimension.
+  while (out->ndims > 0 && out->bounds[out->ndims - 1] < 2) --out->ndims;
+  out->esize = d.esize;
+  out->dtype = d.dtype;
+  return true;
+}
+
+void Stream_header_reset(db_stream*) {}
+
+int Stream_end_processing(db_stream*) { return DB_AOK; }
+
+bool Image_resolve(db_stream*) { return false; }
+
+bool Image_relocate(db_stream*) { return false; }

@@ -1,0 +1,337 @@
+// Block-stream loads: conversions, range repair, re-indexing, the checks of
+// a malformed body, and round trips over every block length.
+#include <random>
+
+#include "Database/index_codes.h"
+#include "stream_fixture.h"
+
+using StreamLoad = StreamTest;
+
+namespace {
+
+// The first scalar parameter of a type whose range holds lo..hi.
+int32_t Find_scalar(uint8_t dtype, int32_t lo, int32_t hi) {
+  for (int p = 0; p < parm_count; ++p) {
+    const parm_def& d = parm_defs[p];
+    if (d.dtype == dtype && d.ndims == 0 && d.min <= lo && d.max >= hi && !(d.flags_a & FA_R) &&
+        d.initialiser == nullptr && d.pnum != parm_count_pnum)
+      return d.pnum;
+  }
+  return 0;
+}
+
+bytes Stream_of(std::initializer_list<int> body, int count = 1) {
+  bytes s = Hex({0, 2, 0, count, 0, 4, 0x9C, 0x15, 12, 13, 9, 14, 35});
+  const bytes b = Hex(body);
+  s.insert(s.end(), b.begin(), b.end());
+  return s;
+}
+
+// The objects of a stream as an object-mode load hands them over.
+struct decoded {
+  stream_object o;
+  bytes values;
+};
+std::vector<decoded> Decode(const bytes& s, int32_t length) {
+  static db_stream ls;
+  static std::vector<uint8_t> buf(8u << 20);
+  std::vector<decoded> out;
+  stream_object o{};
+  o.values = buf.data();
+  o.capacity = static_cast<uint32_t>(buf.size());
+  if (Db_prepare_to_load(&ls, length, LOAD_ALL, &o) != DB_AOK) return out;
+  size_t off = 0;
+  int32_t n = 0;
+  bool need = true, header = true;
+  for (;;) {
+    if (need) {
+      n = static_cast<int32_t>(std::min<size_t>(static_cast<size_t>(length), s.size() - off));
+      std::memcpy(Db_stream_block(&ls), s.data() + off, static_cast<size_t>(n));
+      off += static_cast<size_t>(n);
+    }
+    const int r = Db_load(&ls, n);
+    need = r == STREAM_BLOCK;
+    if (r == STREAM_OBJECT) {
+      if (header) {
+        header = false;
+        out.push_back({o, bytes(buf.begin(), buf.begin() + 13)});
+        continue;
+      }
+      int32_t total = 1;
+      for (int i = 0; i < o.ndims; ++i) total *= o.bounds[i];
+      const size_t size = static_cast<size_t>(total) * (o.dtype == ST_BYTE ? 1 : o.esize);
+      out.push_back({o, bytes(buf.begin(), buf.begin() + static_cast<long>(size))});
+      continue;
+    }
+    if (r == STREAM_END) return out;
+    if (r != STREAM_BLOCK) return {};
+  }
+}
+
+}  // namespace
+
+TEST_F(StreamLoad, TenthsAndWholeNumbersConvert) {
+  const int32_t whole = Find_scalar(DT_S32, -1000, 1000);
+  const int32_t tenths = Find_scalar(DT_TENTHS, -1000, 1000);
+  ASSERT_NE(whole, 0);
+  ASSERT_NE(tenths, 0);
+  struct Case {
+    int32_t pnum;
+    uint8_t stype;
+    int32_t in;
+    int32_t want;
+  } cases[] = {
+      {whole, ST_TENTHS, 25, 3},   {whole, ST_TENTHS, -25, -3}, {whole, ST_TENTHS, 24, 2},
+      {whole, ST_TENTHS, -24, -2}, {tenths, ST_INT, 7, 70},     {tenths, ST_INT, -7, -70},
+      {tenths, ST_TENTHS, 55, 55}, {whole, ST_BYTE, 200, 200},
+  };
+  for (const Case& c : cases) {
+    const bytes s = Object_stream({obj_parm{static_cast<uint16_t>(c.pnum),
+                                            c.stype,
+                                            static_cast<uint8_t>(c.stype == ST_BYTE ? 1 : 4),
+                                            {},
+                                            {c.in},
+                                            {}}});
+    ASSERT_EQ(Load_stream(s, LOAD_ALL), STREAM_END);
+    EXPECT_EQ(Db_raw_get(c.pnum), c.want) << c.pnum << " " << int(c.stype) << " " << c.in;
+  }
+}
+
+TEST_F(StreamLoad, ValuesTheParameterCannotTakeBecomeDefaults) {
+  // refr_num_of_sctn_groups: 0..5, default 0.
+  const int32_t pidx = Db_pidx(refr_num_of_sctn_groups);
+  struct Case {
+    const char* what;
+    obj_parm parm;
+    int32_t want;
+    uint8_t mark;
+  } cases[] = {
+      {"in range", obj_parm{refr_num_of_sctn_groups, ST_BYTE, 1, {}, {4}, {}}, 4, 0},
+      {"out of range", obj_parm{refr_num_of_sctn_groups, ST_BYTE, 1, {}, {9}, {}}, 0, 1},
+      {"a text", obj_parm{refr_num_of_sctn_groups, ST_STRING, 4, {}, {}, {"3"}}, 0, 1},
+      {"another type in range", obj_parm{refr_num_of_sctn_groups, ST_INT, 4, {}, {5}, {}}, 5, 1},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(Load_stream(Object_stream({c.parm}), LOAD_ALL), STREAM_END) << c.what;
+    EXPECT_EQ(Db_getval(refr_num_of_sctn_groups), c.want) << c.what;
+    EXPECT_EQ(db_load_marks[pidx], c.mark) << c.what;
+  }
+  // A number into a text parameter: the default fill.
+  ASSERT_EQ(Db_puts("Shop", syst_store_name), DB_AOK);
+  ASSERT_EQ(
+      Load_stream(Object_stream({obj_parm{syst_store_name, ST_INT, 4, {}, {7}, {}}}), LOAD_ALL),
+      STREAM_END);
+  char text[16] = "x";
+  Db_gets(text, syst_store_name);
+  EXPECT_STREQ(text, "");
+  EXPECT_EQ(db_load_marks[Db_pidx(syst_store_name)], 1);
+  // A text longer than the parameter is cut to its size.
+  ASSERT_EQ(Load_stream(Object_stream({obj_parm{
+                            syst_store_name, ST_STRING, 30, {}, {}, {"A store name of 25 chars"}}}),
+                        LOAD_ALL),
+            STREAM_END);
+  Db_gets(text, syst_store_name);
+  EXPECT_STREQ(text, "A store name of");
+}
+
+TEST_F(StreamLoad, OtherBoundsKeepTheCommonIndices) {
+  // refr_two_stage_cntl_enabl: one index of 5 racks.
+  struct Case {
+    std::vector<uint16_t> bounds;
+    std::vector<int32_t> values;
+    std::vector<int32_t> want;
+  } cases[] = {
+      {{7}, {1, 0, 1, 0, 1, 1, 1}, {1, 0, 1, 0, 1}},
+      {{3}, {1, 1, 1}, {1, 1, 1, 0, 0}},
+      {{}, {1}, {1, 0, 0, 0, 0}},
+      {{2, 2}, {1, 0, 0, 1}, {1, 0, 0, 0, 0}},  // (1,1) (1,2) (2,1) (2,2): only [i][1] count
+  };
+  for (const Case& c : cases) {
+    for (int mode : {LOAD_ALL, LOAD_LOADABLE}) {
+      Db_putval(1, refr_two_stage_cntl_enabl, IDX_ALL);
+      const bytes s =
+          Object_stream({obj_parm{refr_two_stage_cntl_enabl, ST_BYTE, 1, c.bounds, c.values, {}}});
+      ASSERT_EQ(Load_stream(s, mode), STREAM_END);
+      for (int rk = 1; rk <= 5; ++rk)
+        EXPECT_EQ(Db_getval(refr_two_stage_cntl_enabl, rk), c.want[static_cast<size_t>(rk - 1)])
+            << c.bounds.size() << " " << mode << " " << rk;
+    }
+  }
+}
+
+TEST_F(StreamLoad, MalformedStreamsAreRefused) {
+  struct Case {
+    const char* what;
+    bytes stream;
+  } cases[] = {
+      {"mode above 5", Hex({0, 6, 0, 0, 0, 4, 0x9C, 0x15, 12, 13, 9, 14, 35, 0, 0})},
+      {"version code with its top bit",
+       Hex({0, 2, 0, 0, 0x80, 4, 0x9C, 0x15, 12, 13, 9, 14, 35, 0, 0})},
+      {"month 0", Hex({0, 2, 0, 0, 0, 4, 0x9C, 0x15, 0, 13, 9, 14, 35, 0, 0})},
+      {"month 13", Hex({0, 2, 0, 0, 0, 4, 0x9C, 0x15, 13, 13, 9, 14, 35, 0, 0})},
+      {"day 32", Hex({0, 2, 0, 0, 0, 4, 0x9C, 0x15, 12, 32, 9, 14, 35, 0, 0})},
+      {"year 100", Hex({0, 2, 0, 0, 0, 4, 0x9C, 0x15, 12, 13, 100, 14, 35, 0, 0})},
+      {"hour 24", Hex({0, 2, 0, 0, 0, 4, 0x9C, 0x15, 12, 13, 9, 24, 35, 0, 0})},
+      {"minute 60", Hex({0, 2, 0, 0, 0, 4, 0x9C, 0x15, 12, 13, 9, 14, 60, 0, 0})},
+      {"a header cut short", Hex({0, 2, 0, 0, 0, 4, 0x9C})},
+      {"a cache entry not in use", Stream_of({0x04, 0x03, 0x01, 0, 0})},
+      {"a bound of 0", Stream_of({0x01, 0x03, 0x00, 0x01, 0, 0})},
+      {"bounds of more than 1,000,000 elements",
+       Stream_of({0x03, 0x03, 0x02, 0x7A, 0x03, 0xE8, 0x7E, 0x01, 0x7C, 0x7C, 0, 0x1E, 0x84, 0x7F,
+                  0, 0})},
+      {"a text of size 64", Stream_of({0x30, 0x03, 0x40, 0x41, 0x00, 0, 0})},
+      {"a record of size 0", Stream_of({0x30, 0x03, 0x00, 0x7E, 0x41, 0, 0})},
+      {"a record of size 64", Stream_of({0x30, 0x03, 0x00, 0x40, 0x41, 0, 0})},
+      {"a run longer than the elements", Stream_of({0x01, 0x03, 0x05, 0x7D, 0x06, 0, 0})},
+      {"a run longer than the characters", Stream_of({0x30, 0x03, 0x05, 0x41, 0x7D, 0x04, 0, 0})},
+      {"a width tag inside a text",
+       Stream_of({0x30, 0x03, 0x05, 0x41, 0x7A, 0x00, 0x42, 0x00, 0, 0})},
+      {"a zero character", Stream_of({0x30, 0x03, 0x05, 0x7E, 0x00, 0, 0})},
+      {"an element run longer than the elements",
+       Stream_of({0x31, 0x03, 0x02, 0x05, 0x41, 0x00, 0x7A, 0x02, 0, 0})},
+      {"fewer records than the header", Stream_of({0x00, 0x03, 0x02, 0, 0}, 2)},
+      {"more records than the header", Stream_of({0x00, 0x03, 0x02, 0x40, 0x01, 0, 0}, 1)},
+      {"no end marker", Stream_of({0x00, 0x03, 0x02})},
+      {"an end marker cut in half", Stream_of({0x00, 0x03, 0x02, 0x00})},
+      {"a value cut short", Stream_of({0x10, 0x03, 0x7A, 0x01})},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Check_stream(c.stream), DB_LDFMT) << c.what;
+    EXPECT_EQ(Load_stream(c.stream, LOAD_ALL), DB_LDFMT) << c.what;
+  }
+  // A stream whose header is refused leaves the database as it was.
+  ASSERT_EQ(Db_putval(3, refr_num_of_sctn_groups), DB_AOK);
+  EXPECT_EQ(Load_stream(cases[0].stream, LOAD_ALL), DB_LDFMT);
+  EXPECT_EQ(Db_getval(refr_num_of_sctn_groups), 3);
+}
+
+TEST_F(StreamLoad, PrepareResults) {
+  static db_stream s;
+  const uint16_t good[] = {2, 1002, 1003};
+  const uint16_t empty[] = {0};
+  const uint16_t all[] = {0xFFFF};
+  const uint16_t unknown[] = {2, 1002, 1020};
+  const uint16_t unordered[] = {2, 1003, 1002};
+  const uint16_t repeated[] = {2, 1003, 1003};
+  EXPECT_EQ(Db_prepare_to_save(&s, 54, SAVE_LIST, good), DB_BUFLEN);
+  EXPECT_EQ(Db_prepare_to_save(&s, 55, SAVE_LIST, good), DB_AOK);
+  EXPECT_EQ(Db_prepare_to_save(&s, 1000, 6, nullptr), DB_CRITER);
+  EXPECT_EQ(Db_prepare_to_save(&s, 54, 6, nullptr), DB_BUFLEN);  // length before mode
+  EXPECT_EQ(Db_prepare_to_save(&s, 1000, SAVE_LIST, empty), DB_LSTLEN);
+  EXPECT_EQ(Db_prepare_to_save(&s, 1000, SAVE_LIST, all), DB_LSTLEN);
+  EXPECT_EQ(Db_prepare_to_save(&s, 1000, SAVE_LIST, unknown), DB_PNUM);
+  EXPECT_EQ(Db_prepare_to_save(&s, 1000, SAVE_LIST, unordered), DB_LSTORD);
+  EXPECT_EQ(Db_prepare_to_save(&s, 1000, SAVE_LIST, repeated), DB_LSTORD);
+  EXPECT_EQ(Db_prepare_to_load(&s, 54, LOAD_ALL, nullptr), DB_BUFLEN);
+  EXPECT_EQ(Db_prepare_to_load(&s, 54, 6, nullptr), DB_BUFLEN);
+  EXPECT_EQ(Db_prepare_to_load(&s, 1000, 6, nullptr), DB_CRITER);
+  EXPECT_EQ(Db_prepare_to_load(&s, 1000, -1, nullptr), DB_CRITER);
+}
+
+TEST_F(StreamLoad, ObjectStreamsRoundTripOverEveryBlockLength) {
+  std::mt19937 rng(7);
+  auto num = [&](int32_t lo, int32_t hi) {
+    return std::uniform_int_distribution<int32_t>(lo, hi)(rng);
+  };
+  std::vector<obj_parm> parms;
+  int pidx = 2;
+  for (int k = 0; k < 40; ++k) {
+    obj_parm p{};
+    // Known numbers that a whole load takes, with small and large steps.
+    do pidx += k % 5 == 4 ? 40 : 1 + k % 3;
+    while (parm_defs[pidx].pnum >= parm_number && parm_defs[pidx].pnum <= parm_dbfcache);
+    p.pnum = parm_defs[pidx].pnum;
+    const int shape = num(0, 3);
+    if (shape >= 1) p.bounds.push_back(static_cast<uint16_t>(num(1, 40)));
+    if (shape >= 2) p.bounds.push_back(static_cast<uint16_t>(num(1, 6)));
+    if (shape >= 3) p.bounds.push_back(static_cast<uint16_t>(num(2, 3)));
+    size_t total = 1;
+    for (uint16_t b : p.bounds) total *= b;
+    switch (k % 5) {
+      case 0:
+        p.dtype = ST_BYTE;
+        p.esize = 1;
+        for (size_t i = 0; i < total; ++i) p.numbers.push_back(num(0, 3) ? num(118, 130) : 0);
+        break;
+      case 1:
+      case 2: {
+        p.dtype = k % 5 == 1 ? ST_INT : ST_TENTHS;
+        p.esize = 4;
+        int32_t v = 0;
+        for (size_t i = 0; i < total; ++i) {
+          const int step = num(0, 4);
+          v = step == 0   ? v
+              : step == 1 ? v + num(-200, 200)
+              : step == 2 ? num(INT32_MIN, INT32_MAX)
+                          : 0x7A7B7C7D;
+          p.numbers.push_back(v);
+        }
+        break;
+      }
+      default:
+        p.dtype = k % 5 == 3 ? ST_STRING : ST_RECORD;
+        p.esize = static_cast<uint8_t>(num(2, 63));
+        for (size_t i = 0; i < total; ++i) {
+          std::string t;
+          const int len = num(0, 2) ? num(0, p.esize - 1) : p.esize - 1;
+          for (int c = 0; c < len; ++c)
+            t += static_cast<char>(num(1, 3) == 1 ? num(121, 127) : num(1, 255));
+          if (p.dtype == ST_RECORD) t.resize(p.esize, static_cast<char>(num(0, 1) ? 0 : 121));
+          if (!p.texts.empty() && num(0, 2) == 0) t = p.texts.back();
+          p.texts.push_back(t);
+        }
+        break;
+    }
+    parms.push_back(p);
+  }
+  const bytes reference = Object_stream(parms, 1000);
+  ASSERT_GT(reference.size(), 1000u);
+  const std::vector<decoded> want = Decode(reference, 1000);
+  ASSERT_EQ(want.size(), parms.size() + 1);
+  for (int32_t len = STREAM_MIN_BLOCK; len <= 601; ++len) {
+    const int32_t l = len == 601 ? 1000 : len;
+    const bytes again = Object_stream(parms, l);
+    size_t diff = 0;
+    while (diff < again.size() && diff < reference.size() && again[diff] == reference[diff]) ++diff;
+    EXPECT_EQ(again.size(), reference.size()) << l << " first difference at " << diff;
+    ASSERT_EQ(diff, reference.size())
+        << l << " first difference at " << diff << ": "
+        << Hex_text(bytes(again.begin() + static_cast<long>(diff) - 5,
+                          again.begin() + static_cast<long>(diff) + 10))
+        << " / "
+        << Hex_text(bytes(reference.begin() + static_cast<long>(diff) - 5,
+                          reference.begin() + static_cast<long>(diff) + 10));
+    const std::vector<decoded> got = Decode(reference, l);
+    ASSERT_EQ(got.size(), want.size()) << l;
+    for (size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].o.pnum, want[i].o.pnum) << l;
+      ASSERT_EQ(got[i].values, want[i].values) << l << " " << i;
+    }
+  }
+  // What came out is what went in.
+  for (size_t i = 0; i < parms.size(); ++i) {
+    const obj_parm& p = parms[i];
+    const decoded& d = want[i + 1];
+    EXPECT_EQ(d.o.pnum, p.pnum);
+    EXPECT_EQ(d.o.dtype, p.dtype);
+    if (p.dtype == ST_STRING) {
+      for (size_t e = 0; e < p.texts.size(); ++e)
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(&d.values[e * p.esize])),
+                  p.texts[e].substr(0, p.texts[e].find('\0')))
+            << i << " " << e;
+    } else if (p.dtype == ST_RECORD) {
+      for (size_t e = 0; e < p.texts.size(); ++e)
+        EXPECT_EQ(bytes(d.values.begin() + static_cast<long>(e * p.esize),
+                        d.values.begin() + static_cast<long>((e + 1) * p.esize)),
+                  bytes(p.texts[e].begin(), p.texts[e].end()))
+            << i << " " << e;
+    } else {
+      for (size_t e = 0; e < p.numbers.size(); ++e) {
+        const int w = p.dtype == ST_BYTE ? 1 : 4;
+        int32_t v = 0;
+        std::memcpy(&v, &d.values[e * static_cast<size_t>(w)], static_cast<size_t>(w));
+        EXPECT_EQ(v, p.numbers[e]) << i << " " << e;
+      }
+    }
+  }
+}
