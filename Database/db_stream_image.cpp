@@ -19,6 +19,15 @@ uint8_t Image_scheme() { return 0; }
 
 int32_t Image_prl(int32_t pidx) { return Db_raw_get(quik_prl, pidx + 1) & 0xFFFF; }
 
+bool Image_read_text(int32_t pnum, char* out, int size) {
+  const parm_def* d = Db_parm_def(pnum);
+  if (!d || d->dtype != DT_STRING || size < 1) return false;
+  const int n = d->esize < size ? d->esize : size;
+  std::memcpy(out, db_image + d->storage, static_cast<size_t>(n));
+  out[n - 1] = 0;
+  return true;
+}
+
 uint8_t* Image_at(uint32_t location, uint32_t size) {
   if (location > db_image_size || size > db_image_size - location) return nullptr;
   return db_image + location;

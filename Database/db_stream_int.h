@@ -97,6 +97,9 @@ bool Image_source(int32_t row, int32_t pidx, stream_src* out);
 // Host address of size bytes at an image location, null outside the image.
 uint8_t* Image_at(uint32_t location, uint32_t size);
 uint8_t Image_scheme();
+// A text element of a static row as the stored image holds it (before the
+// database is ready); false when the image has no such row.
+bool Image_read_text(int32_t pnum, char* out, int size);
 // Revision level of a stamped parameter (quik_prl), 0 when none.
 int32_t Image_prl(int32_t pidx);
 

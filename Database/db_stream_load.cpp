@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Database/db.h"
+#include "Database/db_migrate.h"
 #include "Database/db_stream_int.h"
 #include "Database/dict.h"
 
@@ -102,6 +103,7 @@ int Read_descriptor(db_stream* s) {
         if (s->records != s->header_count) return Fail(s);
         if (s->object || s->check_only) return STREAM_END;
         if (Stream_end_processing(s) != DB_AOK) s->heap_failed = 1;
+        Db_migrate_after_load(s);
         return s->heap_failed ? static_cast<int>(DB_BYTES) : STREAM_END;
       }
       s->pnum_acc += b;

@@ -2,6 +2,7 @@
 // a malformed body, and round trips over every block length.
 #include <random>
 
+#include "Database/db_migrate.h"
 #include "Database/index_codes.h"
 #include "stream_fixture.h"
 
@@ -334,4 +335,23 @@ TEST_F(StreamLoad, ObjectStreamsRoundTripOverEveryBlockLength) {
       }
     }
   }
+}
+
+TEST_F(StreamLoad, LoadNotesTheStreamVersion) {
+  // Version code 302050: version 2050 of this program's kind.
+  bytes s = Object_stream({obj_parm{refr_num_of_sctn_groups, ST_BYTE, 1, {}, {2}, {}}});
+  s[4] = 0x00;
+  s[5] = 0x04;
+  s[6] = 0x9B;
+  s[7] = 0xE2;
+  struct Case {
+    int mode;
+    int32_t want;
+  } cases[] = {{LOAD_LOADABLE, DB_VERSION}, {LOAD_STAMPED, DB_VERSION}, {LOAD_ALL, 2050}};
+  for (const Case& c : cases) {
+    loaded_db_version = DB_VERSION;
+    ASSERT_EQ(Load_stream(s, c.mode), STREAM_END);
+    EXPECT_EQ(loaded_db_version, c.want) << c.mode;
+  }
+  loaded_db_version = DB_VERSION;
 }
