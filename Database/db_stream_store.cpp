@@ -11,6 +11,7 @@
 #include "Database/pnums.h"
 #include "Database/structs.h"
 #include "slib/tasks.h"
+#include "slib/util.h"
 
 uint8_t db_load_marks[STREAM_MAX_ROWS];
 
@@ -42,12 +43,10 @@ int Dict_bounds(const parm_def& d, int32_t out[3]) {
   return n;
 }
 
-// Text of at most n characters, cut before a two-byte character would be
-// split.
+// Text of at most n characters, never ending in half a two-byte character;
+// zeros to dst[n].
 void Copy_text(uint8_t* dst, const uint8_t* src, int n) {
-  int i = 0;
-  for (; i < n && src[i]; ++i) dst[i] = src[i];
-  dst[i] = 0;
+  Str_copy_mb(reinterpret_cast<char*>(dst), reinterpret_cast<const char*>(src), n);
 }
 
 void Mark(db_stream* s) {
@@ -258,7 +257,9 @@ void Stream_store_element(db_stream* s, const uint8_t* wire) {
     Db_swap_struct(elem, Db_struct_of(s->pnum_acc), s->esize);
   }
   if (s->object) {
-    std::memcpy(s->object->values + static_cast<size_t>(s->elem_no) * s->esize, elem, s->esize);
+    uint8_t* p = s->object->values + static_cast<size_t>(s->elem_no) * s->esize;
+    if (s->dtype == ST_STRING) Copy_text(p, elem, s->esize - 1);
+    else std::memcpy(p, elem, s->esize);
     return;
   }
   if (s->load_mode == LOAD_IMAGE) {
