@@ -4,6 +4,7 @@
 
 #include "Database/db_migrate.h"
 #include "Database/index_codes.h"
+#include "slib/util.h"
 #include "stream_fixture.h"
 
 using StreamLoad = StreamTest;
@@ -275,8 +276,12 @@ TEST_F(StreamLoad, ObjectStreamsRoundTripOverEveryBlockLength) {
         for (size_t i = 0; i < total; ++i) {
           std::string t;
           const int len = num(0, 2) ? num(0, p.esize - 1) : p.esize - 1;
-          for (int c = 0; c < len; ++c)
-            t += static_cast<char>(num(1, 3) == 1 ? num(121, 127) : num(1, 255));
+          for (int c = 0; c < len; ++c) {
+            // Texts are copied as the display's character set has them: no
+            // lead bytes of two-byte characters here.
+            const int ch = num(1, 3) == 1 ? num(121, 127) : num(1, 255);
+            t += static_cast<char>(Is_mb_lead(static_cast<uint8_t>(ch)) ? 'a' : ch);
+          }
           if (p.dtype == ST_RECORD) t.resize(p.esize, static_cast<char>(num(0, 1) ? 0 : 121));
           if (!p.texts.empty() && num(0, 2) == 0) t = p.texts.back();
           p.texts.push_back(t);
