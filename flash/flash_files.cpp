@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "flash/battery.h"
+#include "flash/hist_files.h"
 #include "platform/log.h"
 #include "slib/datetime.h"
 #include "slib/files.h"
@@ -33,6 +34,8 @@ void Name(char* out, const char* file) { snprintf(out, FLASH_NAME_SIZE, "%s%s", 
 void Flash_use_battery_file(bool on) { battery_file_wanted = on; }
 
 int Init_flash_files() {
+  // Handles kept from an earlier start would still write to the old names.
+  Hist_files_close();
   for (char* n : {curhist_fname, arcdata_fname, archead_fname, backup_fname, staged_fname,
                   params_fname, fmem_fname})
     memset(n, 0, FLASH_NAME_SIZE);
@@ -50,7 +53,10 @@ int Init_flash_files() {
   return 0;
 }
 
-void Close_flash_files() { Battery_close(); }
+void Close_flash_files() {
+  Hist_files_close();
+  Battery_close();
+}
 
 void File_close_handle(int* handle) {
   if (!handle || *handle < 0) return;

@@ -1,0 +1,167 @@
+// The history files (see hist_files.h).
+#include "flash/hist_files.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "flash/flash_files.h"
+#include "platform/log.h"
+#include "slib/files.h"
+
+uint8_t hist_archead[ARC_HEADS_MAX * ARC_HEAD_SIZE];
+int32_t hist_archive_pages = 0;
+arc_page_cache arc_cache;
+int curhist_handle = -1;
+int arcdata_handle = -1;
+int archead_handle = -1;
+
+namespace {
+
+bool Sector_ok(int sector) { return sector >= HIST_SECTOR_FIRST && sector <= HIST_SECTOR_LAST; }
+
+bool Span_ok(int offset, int length) {
+  return offset >= 0 && length >= 0 && offset <= HIST_SECTOR_SIZE - length;
+}
+
+bool Page_ok(int page) {
+  const int32_t count = hist_archive_pages < ARC_HEADS_MAX ? hist_archive_pages : ARC_HEADS_MAX;
+  return page >= ARC_PAGE_FIRST && page < ARC_PAGE_FIRST + count;
+}
+
+long Sector_pos(int sector, int offset) {
+  return static_cast<long>(sector - HIST_SECTOR_FIRST) * HIST_SECTOR_SIZE + offset;
+}
+
+// Writes n bytes at pos through a kept handle, opening (creating) the file
+// and growing it as needed. The bytes written; *seek the seek result.
+int Kept_write(int* handle, const char* name, long pos, const void* data, int n, long* seek) {
+  *seek = -1;
+  if (*handle < 0) *handle = File_open_create(name, FILE_BINARY | FILE_WRONLY);
+  if (*handle < 0) return -1;
+  *seek = File_seek_extend(*handle, pos);
+  if (*seek != pos) return -1;
+  return File_write(*handle, data, n);
+}
+
+}  // namespace
+
+uint16_t Curhist_get(void* buffer, int sector, int offset, int length) {
+  if (!Sector_ok(sector)) {
+    Log_printf("Bad curhist get 1: %d,%d,%d\n", sector, offset, length);
+    return 0;
+  }
+  if (!Span_ok(offset, length)) {
+    Log_printf("Bad curhist get 2: %d,%d,%d\n", sector, offset, length);
+    return 0;
+  }
+  const long pos = Sector_pos(sector, offset);
+  int h = File_open(curhist_fname, FILE_BINARY | FILE_RDONLY);
+  long seek = h < 0 ? -1 : File_seek(h, pos, SEEK_SET);
+  int got = seek == pos ? File_read(h, buffer, length) : -1;
+  if (h >= 0) File_close(h);
+  if (got != length) {
+    Log_printf("Bad curhist get 3: %d,%d,%d(%d,%d,%d)\n", sector, offset, length, h,
+               static_cast<int>(seek), got);
+    return 0;
+  }
+  return static_cast<uint16_t>(length);
+}
+
+uint16_t Curhist_put(const void* buffer, int sector, int offset, int length) {
+  if (!Sector_ok(sector)) {
+    Log_printf("Bad curhist put 1: %d,%d,%d\n", sector, offset, length);
+    return 0;
+  }
+  if (!Span_ok(offset, length)) {
+    Log_printf("Bad curhist put 2: %d,%d,%d\n", sector, offset, length);
+    return 0;
+  }
+  long seek;
+  int put =
+      Kept_write(&curhist_handle, curhist_fname, Sector_pos(sector, offset), buffer, length, &seek);
+  if (put != length) {
+    Log_printf("Bad curhist put 3: %d,%d,%d(%d,%d,%d)\n", sector, offset, length, curhist_handle,
+               static_cast<int>(seek), put);
+    return 0;
+  }
+  return static_cast<uint16_t>(length);
+}
+
+int Archead_get(void* buffer, int page) {
+  if (!Page_ok(page)) {
+    Log_printf("Bad archead get: %d\n", page);
+    return 0;
+  }
+  memcpy(buffer, hist_archead + (page - ARC_PAGE_FIRST) * ARC_HEAD_SIZE, ARC_HEAD_SIZE);
+  return ARC_HEAD_SIZE;
+}
+
+int Arcpage_get(void* buffer, int page) {
+  if (!Page_ok(page)) {
+    Log_printf("Bad arcpage get 1: %d\n", page);
+    return 0;
+  }
+  const int slot = page % ARC_CACHE_SLOTS;
+  if (arc_cache.tag[slot] != page) {
+    arc_cache.tag[slot] = 0;
+    const long pos = static_cast<long>(page - ARC_PAGE_FIRST) * ARC_PAGE_SIZE;
+    int h = File_open(arcdata_fname, FILE_BINARY | FILE_RDONLY);
+    long seek = h < 0 ? -1 : File_seek(h, pos, SEEK_SET);
+    if (seek != pos) {
+      if (h >= 0) File_close(h);
+      Log_printf("Bad arcpage get 2: %d(%d,%d,%d)\n", page, h, static_cast<int>(seek),
+                 ARC_PAGE_SIZE);
+      return 0;
+    }
+    int got = File_read(h, arc_cache.page[slot], ARC_PAGE_SIZE);
+    File_close(h);
+    if (got < 0)
+      Log_printf("Bad arcpage get 2: %d(%d,%d,%d)\n", page, h, static_cast<int>(seek), got);
+    // A page past the end of the file has not been written yet: no message.
+    if (got != ARC_PAGE_SIZE) return 0;
+    arc_cache.tag[slot] = static_cast<uint16_t>(page);
+  }
+  uint8_t* out = static_cast<uint8_t*>(buffer);
+  memcpy(out, arc_cache.page[slot], ARC_PAGE_SIZE);
+  memcpy(out + ARC_PAGE_SIZE, hist_archead + (page - ARC_PAGE_FIRST) * ARC_HEAD_SIZE,
+         ARC_HEAD_SIZE);
+  return ARC_PAGE_SIZE + ARC_HEAD_SIZE;
+}
+
+int Arcpage_put(const void* buffer, int page) {
+  if (!Page_ok(page)) {
+    Log_printf("Bad arcpage put 1: %d\n", page);
+    return 0;
+  }
+  const uint8_t* in = static_cast<const uint8_t*>(buffer);
+  const int slot = page % ARC_CACHE_SLOTS;
+  const int index = page - ARC_PAGE_FIRST;
+  arc_cache.tag[slot] = 0;
+  long seek;
+  int put = Kept_write(&arcdata_handle, arcdata_fname, static_cast<long>(index) * ARC_PAGE_SIZE, in,
+                       ARC_PAGE_SIZE, &seek);
+  if (put != ARC_PAGE_SIZE) {
+    Log_printf("Bad arcpage put 2: %d(%d,%d,%d)\n", page, arcdata_handle, static_cast<int>(seek),
+               put);
+    return 0;
+  }
+  memcpy(arc_cache.page[slot], in, ARC_PAGE_SIZE);
+  arc_cache.tag[slot] = static_cast<uint16_t>(page);
+  put = Kept_write(&archead_handle, archead_fname, static_cast<long>(index) * ARC_HEAD_SIZE,
+                   in + ARC_PAGE_SIZE, ARC_HEAD_SIZE, &seek);
+  if (put != ARC_HEAD_SIZE) {
+    Log_printf("Bad arcpage put 3: %d(%d,%d,%d)\n", page, archead_handle, static_cast<int>(seek),
+               put);
+    return 0;
+  }
+  memcpy(hist_archead + index * ARC_HEAD_SIZE, in + ARC_PAGE_SIZE, ARC_HEAD_SIZE);
+  return ARC_PAGE_SIZE + ARC_HEAD_SIZE;
+}
+
+void Arc_cache_clear() { memset(arc_cache.tag, 0, sizeof arc_cache.tag); }
+
+void Hist_files_close() {
+  File_close_handle(&curhist_handle);
+  File_close_handle(&arcdata_handle);
+  File_close_handle(&archead_handle);
+}

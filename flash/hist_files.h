@@ -1,0 +1,45 @@
+// The history files: current-history sectors in current.hst, archive pages in
+// arcdata.hst with their 16-byte heads in archead.hst and in the head table
+// in memory, a cache of archive pages, and the three handles kept open for
+// writing. What the sectors and pages hold is the history logging's.
+#pragma once
+#include <cstdint>
+
+constexpr int HIST_SECTOR_FIRST = 2;
+constexpr int HIST_SECTOR_LAST = 50;
+constexpr int HIST_SECTOR_SIZE = 16384;
+constexpr int ARC_PAGE_FIRST = 2001;  // archive pages 2001 .. 2000 + count
+constexpr int ARC_PAGE_SIZE = 512;
+constexpr int ARC_HEAD_SIZE = 16;
+constexpr int ARC_HEADS_MAX = 16000;
+constexpr int ARC_CACHE_SLOTS = 32;  // page n lives in slot n % 32
+
+// The head table, the copy of archead.hst (filled by the history start-up).
+extern uint8_t hist_archead[ARC_HEADS_MAX * ARC_HEAD_SIZE];
+// Number of archive pages; 0 until the history logging sets it.
+extern int32_t hist_archive_pages;
+
+struct arc_page_cache {
+  uint16_t tag[ARC_CACHE_SLOTS];  // page held by the slot, 0 empty
+  uint8_t page[ARC_CACHE_SLOTS][ARC_PAGE_SIZE];
+};
+extern arc_page_cache arc_cache;
+
+// Kept open for writing by the puts; -1 while closed (File_close_handle).
+extern int curhist_handle;
+extern int arcdata_handle;
+extern int archead_handle;
+
+// Sector 2..50, offset + length <= 16384. The length, or 0 (logged).
+uint16_t Curhist_get(void* buffer, int sector, int offset, int length);
+uint16_t Curhist_put(const void* buffer, int sector, int offset, int length);
+// The page's 16-byte head from the table: 16, or 0 (logged).
+int Archead_get(void* buffer, int page);
+// buffer[0..511] the page, buffer[512..527] its head: 528, or 0 (logged,
+// except for a page beyond the end of the file).
+int Arcpage_get(void* buffer, int page);
+int Arcpage_put(const void* buffer, int page);
+// Empties every cache slot.
+void Arc_cache_clear();
+// Closes the three kept handles.
+void Hist_files_close();
