@@ -7,6 +7,7 @@
 
 #include "flash/battery.h"
 #include "flash/hist_files.h"
+#include "flash/nand.h"
 #include "platform/log.h"
 #include "slib/datetime.h"
 #include "slib/files.h"
@@ -46,6 +47,7 @@ int Init_flash_files() {
   Name(staged_fname, "latest.lqx");
   Name(params_fname, "params.pqx");
   flash_start_secs = Secs_of_date(nullptr);
+  Nand_reset();
   if (battery_file_wanted && unit_type == QX && Battery_open(szDbPath) == BATTERY_IN_USE) {
     Log_printf("ERROR: database directory %s is in use by another unit\n", szDbPath);
     return -1;
