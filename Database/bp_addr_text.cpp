@@ -6,7 +6,7 @@
 #include "Database/dict.h"
 #include "Database/index_codes.h"
 #include "Database/pnums.h"
-#include "Mmi/phrase.h"
+#include "slib/phrase.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <cstring>
 #include "Database/dict.h"
 #include "Database/parm_def.h"
-#include "win/monitor.h"
+#include "slib/monitor.h"
 
 // ---- Index codes ---------------------------------------------------------
 constexpr int32_t IDX_ALL = 0xFFFF;      // every index of a dimension

@@ -4,7 +4,7 @@
 
 #include "Database/index_codes.h"
 #include "Database/pnums.h"
-#include "win/monitor.h"
+#include "slib/monitor.h"
 
 int32_t last_get_err = 0;
 uint8_t sram_language = 0;

@@ -7,7 +7,7 @@
 #include "Database/bp_addr.h"
 #include "Database/index_codes.h"
 #include "Database/pnums.h"
-#include "win/monitor.h"
+#include "slib/monitor.h"
 
 namespace {
 

@@ -1,7 +1,17 @@
-// Readers of database values that lower services (slib) use through their
-// link tables, installed at the database start-up.
+// The database's side of the lower services' link tables: the kernel, the
+// clock task and the supervisor sit below the database, so it binds the
+// parameters they use to its generated constants and installs its read and
+// write calls for them when it starts.
 #pragma once
+#include <cstdint>
 
-// Fills the entries of util_link that read parameters, for each parameter the
-// dictionary has with the expected shape. Entries already set are kept.
+// Installs the kernel's and the clock task's parameter access and fills the
+// entries of util_link that read parameters (entries already set are kept).
+// Checks the bindings first (Db_check_lower_bindings).
 void Db_install_links();
+
+// One log line per bound parameter that the dictionary lacks or that has more
+// indices than its user passes (at most max_dims); returns how many.
+int Db_check_bindings(const char* user, const int32_t* pnums, int count, int max_dims);
+// Db_check_bindings over every table the lower services use.
+int Db_check_lower_bindings();

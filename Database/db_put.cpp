@@ -2,14 +2,21 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Database/glput_link.h"
 #include "Database/hook_registry.h"
 #include "Database/index_codes.h"
 #include "Database/pnums.h"
-#include "links/glput.h"
+#include "slib/monitor.h"
 #include "slib/tasks.h"
-#include "win/monitor.h"
+
+glput_queue_fn glput_queue = nullptr;
 
 namespace {
+
+void Queue_broadcast(const void* val, int32_t pidx, int count, int32_t i1, int32_t i2, int32_t i3,
+                     int32_t i4) {
+  if (glput_queue) glput_queue(val, pidx, count, i1, i2, i3, i4);
+}
 
 const parm_def* prc_pd = nullptr;  // quik_prc: change count per pidx
 int32_t prc_count = 0;
@@ -154,8 +161,8 @@ int Db_put_engine(int op, int form, const void* buf, int32_t pnum, const db_arg*
           er = handler(&ea);
           if (ea.changed) any_changed = true;
           if (er == DB_AOK && glput && ((ctx.changed == 1 && !local) || unitput))
-            Queue_glput(numeric ? static_cast<const void*>(&ctx.val.i) : ctx.val.p, r.pidx, r.nd,
-                        cur[0], cur[1], cur[2], 0);
+            Queue_broadcast(numeric ? static_cast<const void*>(&ctx.val.i) : ctx.val.p, r.pidx,
+                            r.nd, cur[0], cur[1], cur[2], 0);
         }
       } else {
         b = Db_res_bpidx(&r, k, e);
@@ -169,9 +176,9 @@ int Db_put_engine(int op, int form, const void* buf, int32_t pnum, const db_arg*
           if (er == DB_AOK && glput && ((ctx.changed == 1 && !local) || unitput)) {
             const void* v = numeric ? static_cast<const void*>(&ctx.val.i) : ctx.val.p;
             if (r.mode == AM_BYTYPE || r.mode == AM_MAP)
-              Queue_glput(v, r.pidx, 1 + r.nd, r.first, cur[0], r.nd > 1 ? cur[1] : 0,
-                          r.nd > 2 ? cur[2] : 0);
-            else Queue_glput(v, r.pidx, 2, IDX_BPINDEX, b, 0, 0);
+              Queue_broadcast(v, r.pidx, 1 + r.nd, r.first, cur[0], r.nd > 1 ? cur[1] : 0,
+                              r.nd > 2 ? cur[2] : 0);
+            else Queue_broadcast(v, r.pidx, 2, IDX_BPINDEX, b, 0, 0);
           }
         }
       }

@@ -12,7 +12,7 @@
 #include "Database/structs.h"
 #include "Database/vkind_ids.h"
 #include "platform/log.h"
-#include "win/monitor.h"
+#include "slib/monitor.h"
 
 const char* (*Db_list_text_hook)(uint16_t list_id, int32_t value) = nullptr;
 

@@ -30,8 +30,7 @@ const parm_def* Db_parm_def(int32_t pnum);
 // Number of elements of a parameter (product of its dimension bounds).
 uint32_t Db_parm_elems(const parm_def& d);
 
-// The database semaphore "DB"; 0 until the start-up supervisor creates it.
-extern uint32_t db_semaphore;
+// The database semaphore "DB" is db_semaphore (slib/smon.h).
 // Re-entrant: only the outermost lock reserves the semaphore and the
 // outermost unlock releases it. Db_lock_all also enters the kernel's nested
 // critical section. Both always succeed on this single-threaded build.

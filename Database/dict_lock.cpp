@@ -3,9 +3,8 @@
 // and touches the kernel resource only at the outermost level.
 #include "Database/dict.h"
 
+#include "slib/smon.h"
 #include "slib/tasks.h"
-
-uint32_t db_semaphore = 0;
 
 namespace {
 int lock_depth = 0;

@@ -4,8 +4,8 @@
 #include "Database/init_helpers.h"
 #include "Database/initialisers.h"
 #include "Database/vkinds.h"
-#include "Mmi/phrase.h"
 #include "slib/datetime.h"
+#include "slib/phrase.h"
 #include "slib/router.h"
 #include "slib/tasks.h"
 

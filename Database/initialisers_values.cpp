@@ -2,7 +2,7 @@
 // field controllers (0x7FFF marks a value not received yet).
 #include "Database/init_helpers.h"
 #include "Database/initialisers.h"
-#include "Mmi/phrase.h"
+#include "slib/phrase.h"
 #include "slib/tasks.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "Database/pnums.h"
 #include "control/refr_ctx.h"
 #include "platform/log.h"
-#include "win/monitor.h"
+#include "slib/monitor.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "Database/dict.h"
 #include "Database/index_codes.h"
 #include "Database/pnums.h"
-#include "win/monitor.h"
+#include "slib/monitor.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <chrono>
 #include <cstring>
 
-#include "Database/db_ready.h"
 #include "platform/clock.h"
 #include "platform/loop.h"
+#include "slib/db_ready.h"
 #include "slib/kernel.h"
 #include "slib/main_loop.h"
 

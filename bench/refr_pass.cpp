@@ -10,16 +10,16 @@
 #include <chrono>
 
 #include "Database/db.h"
-#include "Database/db_ready.h"
 #include "Database/db_startup.h"
 #include "Database/pnums.h"
 #include "control/refr_task.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/loop.h"
+#include "slib/db_ready.h"
 #include "slib/kernel.h"
 #include "slib/main_loop.h"
-#include "win/monitor.h"
+#include "slib/monitor.h"
 
 namespace {
 

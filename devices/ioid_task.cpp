@@ -1,6 +1,8 @@
 // The I/O network task, reduced to its network-up report (see ioid_task.h).
 #include "devices/ioid_task.h"
 
+#include "devices/node_msg.h"
+
 #include "platform/log.h"
 #include "slib/kernel.h"
 
@@ -37,4 +39,7 @@ void Ioid_task(msg_buf* msg) {
   if (ioid_start_count >= 2) Report_network_up();
 }
 
-void Ioid_install_task() { Set_task_procedure(ROW_IOID, Ioid_task); }
+void Ioid_install_task() {
+  Set_task_procedure(ROW_IOID, Ioid_task);
+  Node_msg_install_links();
+}

@@ -77,3 +77,9 @@ bool Send_octl_global_write(uint16_t receiver, const uint8_t* body, int length, 
                             uint16_t fc) {
   return Send_global(receiver, body, length, sender, fc);
 }
+
+void Node_msg_install_links() {
+  node_link.append_octl_raw = Append_octl_raw;
+  node_link.send_zmx_global_write = Send_zmx_global_write;
+  node_link.send_octl_global_write = Send_octl_global_write;
+}

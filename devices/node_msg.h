@@ -4,13 +4,9 @@
 #pragma once
 #include <cstdint>
 
+#include "slib/node_link.h"
+
 struct msg_buf;
-
-// Node types of the field network that the senders here name.
-enum : int { NODE_TYPE_ZMX = 4, NODE_TYPE_RT = 5 };
-
-// Longest body of a write to the field controllers.
-constexpr int NODE_WRITE_MAX_BODY = 22;
 
 // Appends one point entry to a node message body at offset: the point id (for
 // node type RT an id of 254 and above is the escape byte 254, then id - 254),
@@ -26,6 +22,9 @@ bool Send_zmx_global_write(uint16_t receiver, const uint8_t* body, int length, u
 // The same for a given function code.
 bool Send_octl_global_write(uint16_t receiver, const uint8_t* body, int length, uint16_t sender,
                             uint16_t fc);
+
+// Enters the calls above in node_link (done with the I/O network task).
+void Node_msg_install_links();
 
 // Tests: when set, called with every node message just before it is routed.
 extern void (*node_msg_capture)(const msg_buf* msg);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Database/dict.h"
+#include "Database/glput_link.h"
 #include "Database/index_codes.h"
 #include "Database/pnums.h"
 #include "platform/loop.h"
@@ -120,4 +121,9 @@ void Send_glput() {
   ++glput_messages_sent;
   Db_unlock();
   Route_message(m);
+}
+
+void Glput_install_links() {
+  glput_queue = Queue_glput;
+  router_link.send_glput = Send_glput;
 }

@@ -23,6 +23,9 @@ void Queue_glput(const void* val, int32_t pidx, int count, int32_t i1, int32_t i
 // Sends the pending global puts, if any (function code 829).
 void Send_glput();
 
+// Installs Queue_glput for the put engine and Send_glput for the router.
+void Glput_install_links();
+
 // Entries appended and messages sent since start (diagnostics and tests).
 extern uint32_t glput_entries_queued;
 extern uint32_t glput_messages_sent;

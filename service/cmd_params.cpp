@@ -13,12 +13,12 @@
 #include "Database/db.h"
 #include "Database/dict.h"
 #include "Database/index_codes.h"
+#include "Database/pnums.h"
 #include "platform/log.h"
 #include "service/commands.h"
 #include "service/console.h"
 #include "service/dim_context.h"
-#include "service/param_names.h"
-#include "win/monitor.h"
+#include "slib/monitor.h"
 #include "win/msgbox.h"
 
 namespace {
@@ -552,8 +552,7 @@ bool Cmd_MON(tok_reader* tok) {
             "Monitor level for parameters must be in range 0-255.");
     return true;
   }
-  int32_t mon_pnum = Find_pnum_by_name("syst_param_monitor_level");
-  if (mon_pnum <= 0) return true;
+  const int32_t mon_pnum = syst_param_monitor_level;
   // Stored straight into the parameter's memory, without a put.
   for (; t[0] != '\0'; t = Tok_next(tok)) {
     char word[8];

@@ -2,10 +2,10 @@
 // are built (each start message runs the task's start-up step to completion)
 // and FASTALGO.
 #include "Database/db.h"
+#include "Database/pnums.h"
 #include "control/refr_task.h"
 #include "platform/log.h"
 #include "service/commands.h"
-#include "service/param_names.h"
 #include "slib/smon.h"
 #include "slib/tasks.h"
 
@@ -33,14 +33,11 @@ bool Cmd_STOPR(tok_reader*) {
 }
 
 bool Cmd_FASTALGO(tok_reader*) {
-  static const char* const intervals[] = {
-      "syst_lite_algo_interval", "syst_bool_algo_interval", "syst_hvac_algo_interval",
-      "syst_circ_algo_interval", "syst_refr_algo_interval", "syst_cond_algo_interval",
+  static const int32_t intervals[] = {
+      syst_lite_algo_interval, syst_bool_algo_interval, syst_hvac_algo_interval,
+      syst_circ_algo_interval, syst_refr_algo_interval, syst_cond_algo_interval,
   };
-  for (const char* name : intervals) {
-    int32_t pnum = Find_pnum_by_name(name);
-    if (pnum > 0) Gl_putval(1, pnum);
-  }
+  for (int32_t pnum : intervals) Gl_putval(1, pnum);
   Pc_printf("All control algos set to one second operation!\n");
   return true;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/loop.h"
+#include "slib/tok_parse.h"
 #include "slib/tok_reader.h"
 
 constexpr int CMD_WORD_MAX = 50;
@@ -29,14 +30,6 @@ bool Run_console_command(const char* word, tok_reader* tok);
 // Dispatches waiting window messages; true (and esc_abort set) once Esc was
 // pressed in the session window.
 bool Esc_pressed();
-
-// Token parsers: decimal with an optional sign; nothing may follow; a result
-// of 0 only from a text of zeros ("0", "00"; not "", "-0", "+0"). Bad texts
-// give 0 and set *bad; good ones clear it.
-int32_t Parse_int_token(const char* text, bool* bad);
-uint32_t Parse_uint_token(const char* text, bool* bad);
-// Decimal real, or a fraction "a/b" with b not 0; 0 only from "0", "0.0", ".0".
-float Parse_real_token(const char* text, bool* bad);
 
 // Upper-cased copy of a token, cut to size - 1 characters.
 void Upper_copy(char* out, const char* in, int size);

@@ -1,17 +1,7 @@
 // The kernel's entry points into the database, installed by the database.
 #include "slib/kernel_db.h"
 
-#include "Database/db_ready.h"
-
-const char* const kernel_parm_names[KP_COUNT] = {
-    "info_pool_buffers",       "info_task_task_buffers",   "info_task_timer_buffers",
-    "info_task_execute_time",  "erro_no_receiver",         "info_trashed_message",
-    "info_buffer_free_error",  "rese_last_reset_cause",    "info_msg_trashed_by_router",
-    "syst_bufstats_enable_pc", "syst_max_buff_fail_task",  "syst_max_buff_fail_timer",
-    "syst_max_buff_fail_lon",  "syst_max_buff_fail_alarm", "erro_enable_interrupts",
-    "syst_io_network_status",  "syst_QX_version_info",     "syst_num_of_connected_units",
-    "syst_uconn_info",         "syst_auth_level",
-};
+#include "slib/db_ready.h"
 
 namespace {
 const kernel_db_access* db = nullptr;

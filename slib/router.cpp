@@ -5,11 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Mmi/phrase.h"
-#include "links/glput.h"
 #include "platform/loop.h"
 #include "slib/kernel_db.h"
 #include "slib/msgbuf.h"
+#include "slib/phrase.h"
 #include "slib/tasks.h"
 #include "slib/util.h"
 
@@ -17,8 +16,13 @@ uint8_t this_unit_addr = 0;
 uint8_t this_QX_addr = 0;
 uint8_t this_QX_connport = 0;
 uint8_t rs485_or_eth485 = 1;
+router_links router_link = {};
 
 namespace {
+
+void Flush_glputs() {
+  if (router_link.send_glput) router_link.send_glput();
+}
 
 void Deliver(int row, msg_buf* msg) {
   uint32_t id = *task_table[row].id_cell;
@@ -175,7 +179,7 @@ int Send_unit_msg(uint16_t fc, const uint8_t* data, int node, uint8_t trans, int
       Set_priority(msg, 0);
       msg->len = 1;
       msg->body[0] = data ? data[0] : 0;
-      Send_glput();
+      Flush_glputs();
       msg->fc = fc == 32774 ? 259 : 260;
       break;
     case 32777: Set_body(msg, data, 2); break;
@@ -228,7 +232,7 @@ int Send_to_sessions(uint16_t fc, const uint8_t* data, uint16_t connection, int 
     if (fc == FC_DISCONNECT) {
       Kernel_db_gl_put(KP_SYST_AUTH_LEVEL, k, 0, 7);
       Kernel_db_gl_put(KP_SYST_UCONN_INFO, k, 0, 255);
-      Send_glput();
+      Flush_glputs();
     }
   }
   return 0;

@@ -16,6 +16,13 @@ constexpr uint16_t FC_SET_TIME = 790;
 constexpr uint16_t FC_DISCONNECT = 814;
 constexpr uint16_t FC_KEEP_ALIVE = 820;
 
+// The unit links sit above the router; they install the flush of the pending
+// global puts at start-up. Null: nothing is pending.
+struct router_links {
+  void (*send_glput)();
+};
+extern router_links router_link;
+
 // Delivers or frees the buffer; the caller no longer owns it.
 void Route_message(msg_buf* msg);
 void Unit_link_update(msg_buf* msg);

@@ -2,8 +2,6 @@
 // set-time message.
 #include "slib/rtim.h"
 
-#include <cstring>
-
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/loop.h"
@@ -23,90 +21,7 @@ namespace rtim {
 rtim_state st = {
     0, 0, RTIM_UNSCHEDULED, RTIM_UNSCHEDULED, RTIM_UNSCHEDULED, RTIM_UNSCHEDULED, 1, 0, 0, 0, 0, 1};
 
-const parms& P() {
-  static parms p;
-  static bool known = false;
-  if (known) return p;
-  using rtim_db::Pnum;
-  p.year = Pnum("syst_current_year");
-  p.month = Pnum("syst_current_month");
-  p.day = Pnum("syst_current_day");
-  p.dow = Pnum("syst_current_dow");
-  p.time = Pnum("syst_current_time");
-  p.day_min = Pnum("syst_current_day_min");
-  p.day_sec = Pnum("syst_current_day_sec");
-  p.min_sec = Pnum("syst_current_min_sec");
-  p.tot_sec = Pnum("syst_current_tot_sec");
-  p.on_sec = Pnum("syst_current_on_sec");
-  p.bit_day = Pnum("syst_current_bit_day");
-  p.dst_enable = Pnum("syst_dst_enable");
-  p.dst_active = Pnum("syst_dst_active");
-  p.sf_month = Pnum("syst_dst_sf_month");
-  p.sf_week = Pnum("syst_dst_sf_week");
-  p.sf_day = Pnum("syst_dst_sf_day");
-  p.sf_time = Pnum("syst_dst_sf_time");
-  p.fb_month = Pnum("syst_dst_fb_month");
-  p.fb_week = Pnum("syst_dst_fb_week");
-  p.fb_day = Pnum("syst_dst_fb_day");
-  p.fb_time = Pnum("syst_dst_fb_time");
-  p.utc_offset = Pnum("syst_utc_time_zone_offset");
-  p.hol_config = Pnum("syst_hol_config");
-  p.hol_start_month = Pnum("syst_hol_start_month");
-  p.hol_start_day = Pnum("syst_hol_start_day");
-  p.hol_end_month = Pnum("syst_hol_end_month");
-  p.hol_end_day = Pnum("syst_hol_end_day");
-  p.hol_open = Pnum("syst_hol_open_time");
-  p.hol_close = Pnum("syst_hol_close_time");
-  p.bh_open = Pnum("syst_building_hours_open");
-  p.bh_closed = Pnum("syst_building_hours_closed");
-  p.stat_day = Pnum("syst_stat_day");
-  p.io_status = Pnum("syst_io_network_status");
-  p.connected_units = Pnum("syst_num_of_connected_units");
-  p.sctn_groups = Pnum("refr_num_of_sctn_groups");
-  p.num_ahu = Pnum("hvac_num_of_ahu");
-  p.ahu_method = Pnum("hvac_cntl_mthd");
-  p.digi_last_change = Pnum("digi_last_change");
-  p.cal_last_change = Pnum("cal_last_change");
-  p.ro_end_of_delay = Pnum("mis_ro_end_of_delay");
-  p.ro_next_end_of_delay = Pnum("mis_ro_next_end_of_delay");
-  p.generic_timestamp = Pnum("octl_generic_timestamp");
-  p.digi_value = Pnum("digi_current_value");
-  p.digi_rt_today = Pnum("digi_stat_runtime_today");
-  p.digi_rt_yday = Pnum("digi_stat_runtime_yesterday");
-  p.digi_cyc_today = Pnum("digi_stat_cyc_today");
-  p.digi_cyc_yday = Pnum("digi_stat_cyc_yesterday");
-  p.digi_total = Pnum("digi_stat_total_runtime");
-  p.digi_maint = Pnum("digi_stat_maint_mins");
-  p.anlg_value = Pnum("anlg_current_value");
-  p.anlg_rt_today = Pnum("anlg_stat_runtime_today");
-  p.anlg_rt_yday = Pnum("anlg_stat_runtime_yesterday");
-  p.anlg_avg_today = Pnum("anlg_stat_avg_today");
-  p.anlg_avg_yday = Pnum("anlg_stat_avg_yesterday");
-  p.anlg_avgtime_today = Pnum("anlg_stat_avgtime_today");
-  p.anlg_total = Pnum("anlg_stat_total_runtime");
-  p.temp_cntl_vo = Pnum("rfct_temp_cntl_vo");
-  p.algo_status = Pnum("rfct_algo_status");
-  static const char* const kinds[3] = {"lite_pstat_", "lite_cstat_", "lite_zstat_"};
-  p.lite_state[0] = Pnum("lite_powerlink_state");
-  p.lite_state[1] = Pnum("lite_cutler_state");
-  p.lite_state[2] = Pnum("lite_zone_status");
-  for (int k = 0; k < 3; ++k) {
-    auto name = [&](const char* tail) {
-      char buf[48];
-      strcpy(buf, kinds[k]);
-      strcat(buf, tail);
-      return Pnum(buf);
-    };
-    p.lite_rt_today[k] = name("runtime_today");
-    p.lite_rt_yday[k] = name("runtime_yesterday");
-    p.lite_cyc_today[k] = name("cyc_today");
-    p.lite_cyc_yday[k] = name("cyc_yesterday");
-    p.lite_total[k] = name("total_runtime");
-    p.lite_maint[k] = name("maint_mins");
-  }
-  known = true;
-  return p;
-}
+const parms& P() { return rtim_db::Parms(); }
 
 }  // namespace rtim
 

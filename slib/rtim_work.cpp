@@ -3,8 +3,8 @@
 // building hours sent to the field controllers.
 #include <cstring>
 
-#include "devices/node_msg.h"
 #include "slib/kernel.h"
+#include "slib/node_link.h"
 #include "slib/rtim.h"
 #include "slib/rtim_db.h"
 #include "slib/rtim_internal.h"
@@ -23,6 +23,12 @@ constexpr int MINUTES_PER_DAY = 1440;
 constexpr int NUM_DIGI = 255, NUM_ANLG = 255;
 constexpr int NUM_SG = 5, NUM_CT = 40;
 constexpr int NUM_PANELS = 5, NUM_CHANNELS = 42, NUM_ZONES = 30;
+
+int Append_octl_raw(uint8_t* body, int offset, int node_type, int point, const void* value) {
+  return node_link.append_octl_raw
+             ? node_link.append_octl_raw(body, offset, node_type, point, value)
+             : offset;
+}
 
 bool Network_up() { return Kernel_db_get(KP_SYST_IO_NETWORK_STATUS) == 255; }
 
@@ -179,8 +185,9 @@ void Send_day_info() {
   Time_value(value);
   uint8_t body[NODE_WRITE_MAX_BODY];
   const int len = Append_octl_raw(body, 0, NODE_TYPE_ZMX, 165, value);
-  Send_zmx_global_write(static_cast<uint16_t>(st.own_unit * 256 + 1), body, len,
-                        static_cast<uint16_t>(st.own_unit * 256 + RTIM_TASK));
+  if (len > 0 && node_link.send_zmx_global_write)
+    node_link.send_zmx_global_write(static_cast<uint16_t>(st.own_unit * 256 + 1), body, len,
+                                    static_cast<uint16_t>(st.own_unit * 256 + RTIM_TASK));
 }
 
 void Send_building_hours() {
@@ -201,6 +208,7 @@ void Send_building_hours() {
   uint8_t body[NODE_WRITE_MAX_BODY];
   int len = Append_octl_raw(body, 0, NODE_TYPE_RT, 243, hours);
   len = Append_octl_raw(body, len, NODE_TYPE_RT, 165, value);
-  Send_octl_global_write(static_cast<uint16_t>(st.own_unit * 256 + 1), body, len,
-                         static_cast<uint16_t>(st.own_unit * 256 + RTIM_TASK), 254);
+  if (len > 0 && node_link.send_octl_global_write)
+    node_link.send_octl_global_write(static_cast<uint16_t>(st.own_unit * 256 + 1), body, len,
+                                     static_cast<uint16_t>(st.own_unit * 256 + RTIM_TASK), 254);
 }

@@ -4,12 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Database/db_startup.h"
-#include "Database/dict.h"
-#include "Mmi/phrase.h"
 #include "platform/log.h"
 #include "platform/loop.h"
 #include "slib/kernel.h"
+#include "slib/phrase.h"
 #include "slib/rtim.h"
 #include "slib/rtim_db.h"
 #include "slib/util.h"
@@ -17,7 +15,8 @@
 uint8_t system_bootup = 0;
 uint8_t sysmon_stroking_wdog = 0;
 uint32_t flash_semaphore = 0;
-smon_links smon_link = {nullptr, nullptr, nullptr};
+uint32_t db_semaphore = 0;
+smon_links smon_link = {};
 
 namespace {
 
@@ -71,27 +70,6 @@ bool At_rule(const date_time& t, int month, int week, int weekday, int hhmm) {
   return in_week && t.hour == hhmm / 100 && t.minute == hhmm % 100;
 }
 
-struct dst_pnums {
-  int32_t enable, active, sf_month, sf_week, sf_day, sf_time, fb_month, fb_week, fb_day, fb_time,
-      ntp, date_fmt, time_fmt, io_status;
-};
-const dst_pnums& Dp() {
-  static dst_pnums p;
-  static bool known = false;
-  if (!known) {
-    using rtim_db::Pnum;
-    p = {Pnum("syst_dst_enable"),    Pnum("syst_dst_active"),
-         Pnum("syst_dst_sf_month"),  Pnum("syst_dst_sf_week"),
-         Pnum("syst_dst_sf_day"),    Pnum("syst_dst_sf_time"),
-         Pnum("syst_dst_fb_month"),  Pnum("syst_dst_fb_week"),
-         Pnum("syst_dst_fb_day"),    Pnum("syst_dst_fb_time"),
-         Pnum("ethe_ntp"),           Pnum("syst_mmiunits_date"),
-         Pnum("syst_mmiunits_time"), Pnum("syst_io_network_status")};
-    known = true;
-  }
-  return p;
-}
-
 void On_data(msg_buf* msg) {
   if (msg->cmdret == RET_NO_RECEIVER || msg->rcvr != this_unit_addr * 256 + SMON_TASK) {
     Free_buffer(msg, SMON_TASK);
@@ -131,7 +109,7 @@ void On_data(msg_buf* msg) {
 }
 
 void On_timer() {
-  if (++st.ticks > 4 && rtim_db::Get(Dp().ntp) == 0) {
+  if (++st.ticks > 4 && rtim_db::Get(rtim_db::Parms().ntp) == 0) {
     st.ticks = 0;
     Dst_switch();
   }
@@ -213,7 +191,7 @@ void Smon_start_unit() {
   Show_progress(Get_phrase(1624));
   Send_init(iohanid, 213);
 
-  Db_startup();
+  if (smon_link.db_startup) smon_link.db_startup();
 
   Send_init(rtcid, 207);
   Send_init(dbintid, 200);
@@ -243,7 +221,7 @@ void Smon_start_unit() {
 
 void Smon_start_remote() {
   Send_init(mmiid, 201);
-  Db_startup();
+  if (smon_link.db_startup) smon_link.db_startup();
   Send_init(dbintid, 200);
   if (smon_link.send_to_connected_unit)
     smon_link.send_to_connected_unit(FC_CONNECT, nullptr, SMON_TASK, 200);
@@ -290,11 +268,11 @@ void Smon_request_serial_restart() { st.serial_restart = 1; }
 uint8_t Smon_started() { return st.started; }
 
 int Dst_switch() {
-  const dst_pnums& p = Dp();
-  if (!rtim_db::Get(p.enable)) return -1;
+  const rtim::parms& p = rtim_db::Parms();
+  if (!rtim_db::Get(p.dst_enable)) return -1;
   date_time t{};
   Get_pc_clock(&t);
-  const bool active = rtim_db::Get(p.active) != 0;
+  const bool active = rtim_db::Get(p.dst_active) != 0;
   uint32_t secs = Secs_of_date(&t);
   if (secs == 0) return 0;
   bool fall_back = false;
@@ -317,14 +295,14 @@ int Dst_switch() {
 
 void Ntp_adjust(const date_time* time) {
   if (!time) return;
-  const dst_pnums& p = Dp();
+  const rtim::parms& p = rtim_db::Parms();
   char when[DATE_TEXT_SIZE];
   Format_date_time(when, time, 10, rtim_db::Get(p.date_fmt), rtim_db::Get(p.time_fmt));
   char line[DATE_TEXT_SIZE + 32];
   snprintf(line, sizeof line, "NTP adjust @ %s\n", when);
   if (smon_link.view_print) smon_link.view_print(line);
   date_time n = *time;
-  if (rtim_db::Get(p.enable) && rtim_db::Get(p.active)) {
+  if (rtim_db::Get(p.dst_enable) && rtim_db::Get(p.dst_active)) {
     const uint32_t secs = Secs_of_date(time);
     if (secs == 0) return;  // not a valid time
     Date_of_secs(&n, secs + 3600);

@@ -16,6 +16,8 @@ constexpr uint16_t FC_NET_RESTART_NAK = 854;
 extern uint8_t system_bootup;
 extern uint8_t sysmon_stroking_wdog;
 extern uint32_t flash_semaphore;
+// The database semaphore "DB"; 0 until the supervisor creates it.
+extern uint32_t db_semaphore;
 
 void Smon_task(msg_buf* msg);
 // Start message to the task whose id cell holds id (task_id: its number).
@@ -36,6 +38,8 @@ void Ntp_adjust(const date_time* time);
 // Neighbours the supervisor uses, wired in at start-up; each one left null
 // does nothing.
 struct smon_links {
+  // The database start-up (the database sits above the supervisor).
+  int (*db_startup)();
   // The progress line of the display (row 22): the text, or blank with "".
   void (*show_progress)(const char* text);
   // The diagnostic view (append a line).

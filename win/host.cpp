@@ -9,8 +9,8 @@
 #include <sys/stat.h>
 
 #include "Database/db.h"
-#include "Database/db_ready.h"
-#include "service/param_names.h"
+#include "Database/pnums.h"
+#include "slib/db_ready.h"
 #include "slib/router.h"
 
 #include "platform/log.h"
@@ -47,16 +47,14 @@ bool File_exists(const char* path) {
 void Set_unit_title() {
   if (!ok_to_access_db) return;
   // Texts are read into room for any element size; titles are cut to fit.
-  auto read_text = [](const char* name) {
-    int32_t pnum = Find_pnum_by_name(name);
+  auto read_text = [](int32_t pnum) {
     char buf[TITLE_TEXT_ROOM];
-    if (pnum <= 0 || Db_getlen(FORM_TEXT, pnum) >= static_cast<int32_t>(sizeof buf))
-      return std::string();
+    if (Db_getlen(FORM_TEXT, pnum) >= static_cast<int32_t>(sizeof buf)) return std::string();
     if (Db_gets(buf, pnum) != DB_AOK) return std::string();
     return std::string(buf, strnlen(buf, sizeof buf));
   };
-  std::string store = read_text("syst_store_name");
-  std::string unit = read_text("syst_velkor_name");
+  std::string store = read_text(syst_store_name);
+  std::string unit = read_text(syst_velkor_name);
   std::string title;
   if (!store.empty() && !unit.empty()) title = store + ", " + unit;
   else if (!store.empty()) title = store + ", Unit " + std::to_string(this_QX_addr);

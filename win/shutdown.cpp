@@ -2,9 +2,9 @@
 #include "win/shutdown.h"
 
 #include "platform/loop.h"
-#include "service/browse_state.h"
 #include "slib/router.h"
 #include "slib/tasks.h"
+#include "win/browse_state.h"
 #include "win/settings.h"
 #include "win/startup.h"
 

@@ -22,3 +22,4 @@ char load_fname12[13];
 char cmd_line_buf[CMD_LINE_SIZE];
 host_wnd hwndLcd = 0;
 host_wnd hwndSession = 0;
+bool (*console_run_text)(host_wnd owner, char* text) = nullptr;

@@ -62,6 +62,10 @@ void Read_window_settings(const char* db_dir_override = nullptr);
 void Copy_format_settings();
 void Copy_navigation_settings();
 
+// The console's command runner. The console sits above the host shell, so
+// the program entry installs it before Winqx_main runs the command line.
+extern bool (*console_run_text)(host_wnd owner, char* text);
+
 // The whole program: options, start-up, message loop. Returns the exit code.
 int Winqx_main(int argc, char** argv);
 

@@ -5,10 +5,10 @@
 
 #include "Database/db.h"
 #include "Database/dict.h"
-#include "service/browse_state.h"
+#include "slib/monitor.h"
 #include "slib/tasks.h"
+#include "win/browse_state.h"
 #include "win/host.h"
-#include "win/monitor.h"
 #include "win/msgbox.h"
 #include "win/options.h"
 #include "win/settings.h"

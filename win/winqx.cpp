@@ -9,17 +9,17 @@
 #include "Database/db.h"
 #include "Database/dict.h"
 #include "Database/index_codes.h"
+#include "Database/pnums.h"
 #include "flash/flash_files.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/loop.h"
-#include "service/console.h"
-#include "service/param_names.h"
 #include "slib/kernel.h"
 #include "slib/main_loop.h"
+#include "slib/monitor.h"
 #include "slib/rtim.h"
+#include "slib/tok_parse.h"
 #include "win/host.h"
-#include "win/monitor.h"
 #include "win/msgbox.h"
 #include "win/settings.h"
 #include "win/shutdown.h"
@@ -125,29 +125,26 @@ void Copy_format_settings() {
   struct fmt {
     const char* key;
     int32_t lo, hi, fallback;
-    const char* parm;
+    int32_t pnum;
   };
   const fmt formats[] = {
-      {"PresFormat", 1, 2, 1, "syst_mmiunits_pres"},
-      {"TempFormat", 3, 4, 3, "syst_mmiunits_temp"},
-      {"DateFormat", 0, 3, 0, "syst_mmiunits_date"},
-      {"TimeFormat", 0, 1, 0, "syst_mmiunits_time"},
+      {"PresFormat", 1, 2, 1, syst_mmiunits_pres},
+      {"TempFormat", 3, 4, 3, syst_mmiunits_temp},
+      {"DateFormat", 0, 3, 0, syst_mmiunits_date},
+      {"TimeFormat", 0, 1, 0, syst_mmiunits_time},
   };
   for (const fmt& f : formats) {
     int32_t v = Ini_get_int(INI_SEC_ZUD, f.key, 0);
     if (v < f.lo || v > f.hi) v = f.fallback;
-    int32_t pnum = Find_pnum_by_name(f.parm);
-    if (pnum > 0) Db_raw_put(pnum, v);
+    Db_raw_put(f.pnum, v);
   }
 }
 
 void Copy_navigation_settings() {
   Read_ini_setting(&ini_ArrowNav);
   Read_ini_setting(&ini_EnterNav);
-  int32_t arrow = Find_pnum_by_name("syst_arrow_nav");
-  int32_t enter = Find_pnum_by_name("syst_enter_nav");
-  if (arrow > 0) Gl_putval(ini_ArrowNav.value, arrow);
-  if (enter > 0) Gl_putval(ini_EnterNav.value, enter);
+  Gl_putval(ini_ArrowNav.value, syst_arrow_nav);
+  Gl_putval(ini_EnterNav.value, syst_enter_nav);
 }
 
 int Winqx_main(int argc, char** argv) {
@@ -235,7 +232,7 @@ int Winqx_main(int argc, char** argv) {
   Copy_format_settings();
   Copy_navigation_settings();
   Pc_printf("Database Path: %s\n", szDbPath);
-  bool ok = Run_command_text(hwndLcd, cmd_line_buf);
+  bool ok = !console_run_text || console_run_text(hwndLcd, cmd_line_buf);
   Run_pending_tasks();
   Host_idle_hook();
 

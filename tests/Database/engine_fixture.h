@@ -1,6 +1,6 @@
 // Common set-up of the engine tests: a clean image, no registered hooks, the
-// monitor off, an empty global-put buffer, the unit role with two units
-// connected (so global puts are queued).
+// monitor off, an empty global-put buffer with its queue installed, the unit
+// role with two units connected (so global puts are queued).
 #pragma once
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 #include "Database/index_codes.h"
 #include "Database/pnums.h"
 #include "links/glput.h"
+#include "slib/monitor.h"
 #include "slib/tasks.h"
-#include "win/monitor.h"
 
 class EngineTest : public ::testing::Test {
  protected:
@@ -23,6 +23,7 @@ class EngineTest : public ::testing::Test {
     iPcMon = 0;
     MonReads = MonWrites = 1;
     gp_len = 0;
+    Glput_install_links();
     unit_type = QX;
     Db_raw_put(syst_num_of_connected_units, 2);
     last_get_err = 0;

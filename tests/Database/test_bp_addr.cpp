@@ -10,7 +10,7 @@
 #include "Database/hook_registry.h"
 #include "Database/index_codes.h"
 #include "Database/pnums.h"
-#include "Mmi/phrase.h"
+#include "slib/phrase.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "Database/index_codes.h"
 #include "Database/initialisers.h"
 #include "Database/pnums.h"
-#include "Mmi/phrase.h"
 #include "platform/log.h"
+#include "slib/phrase.h"
 #include "slib/router.h"
 #include "slib/tasks.h"
 

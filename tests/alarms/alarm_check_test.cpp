@@ -9,7 +9,7 @@
 #include "alarms/alarm_check.h"
 #include "control/refr_ctx.h"
 #include "platform/log.h"
-#include "win/monitor.h"
+#include "slib/monitor.h"
 
 namespace {
 

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "Database/db.h"
-#include "Database/db_ready.h"
 #include "Database/db_startup.h"
 #include "Database/dict.h"
 #include "Database/hook_registry.h"
@@ -20,9 +19,10 @@
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/loop.h"
+#include "slib/db_ready.h"
 #include "slib/kernel.h"
 #include "slib/main_loop.h"
-#include "win/monitor.h"
+#include "slib/monitor.h"
 
 struct Traced {
   std::string routine;

@@ -9,19 +9,13 @@
 #include <sstream>
 #include <string>
 
-#include "Database/dict.h"
+#include "Database/pnums.h"
 #include "winqx_run.h"
 
 namespace {
 
-int32_t Pnum_of(const char* name) {
-  for (int32_t p = 0; p < parm_count; ++p)
-    if (strcmp(Db_parm_name(p), name) == 0) return parm_defs[p].pnum;
-  return 0;
-}
-
-std::string Put(const char* name, const std::string& indices, int value) {
-  return "PUT " + std::to_string(Pnum_of(name)) + (indices.empty() ? "" : " " + indices) + " = " +
+std::string Put(int32_t pnum, const std::string& indices, int value) {
+  return "PUT " + std::to_string(pnum) + (indices.empty() ? "" : " " + indices) + " = " +
          std::to_string(value) + "; ";
 }
 
@@ -42,17 +36,15 @@ int Dewpoint_writes(const std::string& out) {
 using Refr_run = Winqx_run;
 
 TEST_F(Refr_run, OneRackRunsAPassEverySecond) {
-  const int32_t dewpoint = Pnum_of("glob_calculated_dewpoint");
-  ASSERT_NE(dewpoint, 0);
-  ASSERT_NE(Pnum_of("refr_num_of_racks"), 0);
+  const int32_t dewpoint = glob_calculated_dewpoint;
 
   // Rack 1 with suction group 1 at its first position, two compressors and
   // two circuits of its own.
-  const std::string config =
-      Put("refr_rack_exists", "1", 1) + Put("refr_num_of_sctn_grps_per_rack", "1", 1) +
-      Put("refr_sctn_grp_index", "1 1", 1) + Put("rfcp_num_of_comp", "1", 2) +
-      Put("rfct_num_of_circuits", "1", 2) + Put("rfct_type", "1 1", 0) +
-      Put("rfct_type", "1 2", 0) + Put("refr_num_of_racks", "", 1);
+  const std::string config = Put(refr_rack_exists, "1", 1) +
+                             Put(refr_num_of_sctn_grps_per_rack, "1", 1) +
+                             Put(refr_sctn_grp_index, "1 1", 1) + Put(rfcp_num_of_comp, "1", 2) +
+                             Put(rfct_num_of_circuits, "1", 2) + Put(rfct_type, "1 1", 0) +
+                             Put(rfct_type, "1 2", 0) + Put(refr_num_of_racks, "", 1);
   const std::string monitor = "MON 1 " + std::to_string(dewpoint) + "; MON 1; STARTR";
   int code = -1;
   const std::string out = Run(config + monitor, &code, "--virtual-clock --run-for 3600");
@@ -65,16 +57,15 @@ TEST_F(Refr_run, OneRackRunsAPassEverySecond) {
 // Without a rack the running task's timer keeps ticking, but no pass runs;
 // a stopped task runs none either.
 TEST_F(Refr_run, NoPassWithoutRackOrWhenStopped) {
-  const int32_t dewpoint = Pnum_of("glob_calculated_dewpoint");
-  ASSERT_NE(dewpoint, 0);
+  const int32_t dewpoint = glob_calculated_dewpoint;
   const std::string monitor = "MON 1 " + std::to_string(dewpoint) + "; MON 1; ";
   int code = -1;
-  std::string out = Run(Put("refr_num_of_racks", "", 0) + monitor + "STARTR", &code,
+  std::string out = Run(Put(refr_num_of_racks, "", 0) + monitor + "STARTR", &code,
                         "--virtual-clock --run-for 600");
   ASSERT_EQ(code, 0);
   EXPECT_EQ(Dewpoint_writes(out), 0);
 
-  const std::string rack = Put("refr_rack_exists", "1", 1) + Put("refr_num_of_racks", "", 1);
+  const std::string rack = Put(refr_rack_exists, "1", 1) + Put(refr_num_of_racks, "", 1);
   out = Run(rack + monitor + "STARTR; STOPR", &code, "--virtual-clock --run-for 600");
   ASSERT_EQ(code, 0);
   EXPECT_EQ(Dewpoint_writes(out), 0);

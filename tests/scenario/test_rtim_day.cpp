@@ -10,16 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "Database/dict.h"
+#include "Database/pnums.h"
 #include "winqx_run.h"
 
 namespace {
-
-int32_t Pnum_of(const char* name) {
-  for (int32_t p = 0; p < parm_count; ++p)
-    if (strcmp(Db_parm_name(p), name) == 0) return parm_defs[p].pnum;
-  return 0;
-}
 
 // The values written to each monitored parameter, one entry per change.
 std::map<std::string, std::vector<long>> Written_values(const std::string& out) {
@@ -43,8 +37,8 @@ std::map<std::string, std::vector<long>> Written_values(const std::string& out) 
 using Clock_run = Winqx_run;
 
 TEST_F(Clock_run, TwentyFiveHoursFromJustBeforeMidnight) {
-  const int32_t day = Pnum_of("syst_current_day"), dow = Pnum_of("syst_current_dow"),
-                stat_day = Pnum_of("syst_stat_day"), time = Pnum_of("syst_current_time");
+  const int32_t day = syst_current_day, dow = syst_current_dow, stat_day = syst_stat_day,
+                time = syst_current_time;
   ASSERT_TRUE(day && dow && stat_day && time);
 
   // The unit's local time now, then an offset that puts it at 23:58:30.

@@ -11,14 +11,15 @@
 #include <unistd.h>
 
 #include "Database/db.h"
+#include "Database/db_links.h"
 #include "Database/db_startup.h"
 #include "Database/dict.h"
 #include "Database/hook_registry.h"
 #include "Database/index_codes.h"
 #include "platform/clock.h"
 #include "service/console.h"
+#include "slib/monitor.h"
 #include "tests/win/host_test_env.h"
-#include "win/monitor.h"
 
 class Console_test : public Host_test {
  protected:
@@ -27,6 +28,7 @@ class Console_test : public Host_test {
     Host_test::SetUp();
     Set_mon_level(0);
     Db_fill_all_defaults();
+    Db_install_links();
     Log_capture_take();
   }
   // Runs a command text; the session output it produced.

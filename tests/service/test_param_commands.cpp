@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "Database/pnums.h"
 #include "console_test_env.h"
 #include "service/dim_context.h"
-#include "service/param_names.h"
 
 namespace {
 
@@ -300,7 +300,7 @@ TEST_F(Params, DimlistSetsTheContextOfGets) {
 }
 
 TEST_F(Params, MonitorLevels) {
-  int32_t mon = Find_pnum_by_name("syst_param_monitor_level");
+  int32_t mon = syst_param_monitor_level;
   ASSERT_GT(mon, 0);
   int32_t e = Db_pidx(1002) + 1;
   Run("MON 7 1002");

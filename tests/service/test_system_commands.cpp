@@ -2,10 +2,10 @@
 // the test timer on the virtual clock, VARS, INI, CMDBUF, FASTALGO, LOGOFF.
 #include <string>
 
+#include "Database/pnums.h"
 #include "console_test_env.h"
 #include "control/refr_task.h"
 #include "service/commands.h"
-#include "service/param_names.h"
 #include "slib/datetime.h"
 #include "slib/kernel.h"
 #include "slib/main_loop.h"
@@ -90,11 +90,11 @@ TEST_F(System, FallbackHour) {
       {first_sunday_nov_0030, 10, 31, 2009, 23, 40, true},  // last day before a week-1 month
   };
   for (const fb_case& c : cases) {
-    Db_raw_put(Find_pnum_by_name("syst_dst_enable"), c.rule.enable);
-    Db_raw_put(Find_pnum_by_name("syst_dst_fb_month"), c.rule.month);
-    Db_raw_put(Find_pnum_by_name("syst_dst_fb_week"), c.rule.week);
-    Db_raw_put(Find_pnum_by_name("syst_dst_fb_day"), c.rule.day);
-    Db_raw_put(Find_pnum_by_name("syst_dst_fb_time"), c.rule.time);
+    Db_raw_put(syst_dst_enable, c.rule.enable);
+    Db_raw_put(syst_dst_fb_month, c.rule.month);
+    Db_raw_put(syst_dst_fb_week, c.rule.week);
+    Db_raw_put(syst_dst_fb_day, c.rule.day);
+    Db_raw_put(syst_dst_fb_time, c.rule.time);
     date_time dt{};
     dt.month = static_cast<uint8_t>(c.month);
     dt.day = static_cast<uint8_t>(c.day);
@@ -198,7 +198,7 @@ TEST_F(System, CommandHistory) {
 
 TEST_F(System, FastalgoSetsTheIntervalsThatExist) {
   EXPECT_EQ(Run("FASTALGO"), "All control algos set to one second operation!\n");
-  int32_t refr = Find_pnum_by_name("syst_refr_algo_interval");
+  int32_t refr = syst_refr_algo_interval;
   if (refr > 0) {
     EXPECT_EQ(Db_raw_get(refr), 1);
   }

@@ -6,7 +6,10 @@
 
 #include "Database/db.h"
 #include "Database/db_startup.h"
+#include "Database/dict.h"
+#include "Database/pnums.h"
 #include "devices/ioid_task.h"
+#include "devices/node_msg.h"
 #include "slib/rtim.h"
 #include "slib/rtim_db.h"
 #include "slib/smon.h"
@@ -36,12 +39,16 @@ class Clock_test : public Kernel_test {
     Rtim_reset();
     Smon_reset();
     ioid_start_count = 0;
+    // The links the host installs at start-up.
+    smon_link.db_startup = Db_startup;
+    Node_msg_install_links();
     Db_startup_reset();
     Db_startup();
     Log_capture_take();
   }
 
   void TearDown() override {
+    smon_link.db_startup = nullptr;
     Kernel_test::TearDown();
     Clock_set_offset_secs(0);
     Rtim_reset();
@@ -61,16 +68,12 @@ class Clock_test : public Kernel_test {
     ASSERT_EQ(Set_date_time(&dt), 1);
   }
 
-  static int32_t Get(const char* name, int i1 = 0, int i2 = 0) {
-    const int32_t p = rtim_db::Pnum(name);
-    EXPECT_NE(p, 0) << name;
+  static int32_t Get(int32_t p, int i1 = 0, int i2 = 0) {
     if (i2) return rtim_db::Get(p, i1, i2);
     if (i1) return rtim_db::Get(p, i1);
     return rtim_db::Get(p);
   }
-  static void Put(const char* name, int32_t v, int i1 = 0, int i2 = 0) {
-    const int32_t p = rtim_db::Pnum(name);
-    ASSERT_NE(p, 0) << name;
+  static void Put(int32_t p, int32_t v, int i1 = 0, int i2 = 0) {
     if (i2) {
       rtim_db::Put(p, v, i1, i2);
     } else if (i1) {
@@ -78,7 +81,7 @@ class Clock_test : public Kernel_test {
     } else {
       rtim_db::Put(p, v);
     }
-    EXPECT_EQ(Get(name, i1, i2), v) << name << " not stored";
+    EXPECT_EQ(Get(p, i1, i2), v) << Db_parm_name(Db_pidx(p)) << " not stored";
   }
 
   std::vector<Task_run> Runs_of(int id) const {

@@ -11,10 +11,10 @@
 #include <tuple>
 #include <vector>
 
-#include "Database/db_ready.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/loop.h"
+#include "slib/db_ready.h"
 #include "slib/kernel.h"
 #include "slib/main_loop.h"
 

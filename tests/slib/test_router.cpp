@@ -1,7 +1,7 @@
 // Router: delivery by receiver address, role and link selector; the unit link
 // table; the notices to other units and to the PC sessions.
-#include "Mmi/phrase.h"
 #include "kernel_test_env.h"
+#include "slib/phrase.h"
 
 namespace {
 

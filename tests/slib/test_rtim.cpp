@@ -54,28 +54,28 @@ TEST_F(Rtim, ClockParametersFollowTheUnitClock) {
   Read_clock(0);
   date_time dt{7, 5, 14, 29, 3, 9, 7, 20};
   const struct {
-    const char* name;
+    int32_t pnum;
     int32_t value;
   } expected[] = {
-      {"syst_current_year", 2009},
-      {"syst_current_month", 3},
-      {"syst_current_day", 29},
-      {"syst_current_dow", 7},
-      {"syst_current_time", 1405},
-      {"syst_current_day_min", 845},
-      {"syst_current_day_sec", 50707},
-      {"syst_current_min_sec", 7},
-      {"syst_current_bit_day", 1},
-      {"syst_current_tot_sec", static_cast<int32_t>(Secs_of_date(&dt))},
+      {syst_current_year, 2009},
+      {syst_current_month, 3},
+      {syst_current_day, 29},
+      {syst_current_dow, 7},
+      {syst_current_time, 1405},
+      {syst_current_day_min, 845},
+      {syst_current_day_sec, 50707},
+      {syst_current_min_sec, 7},
+      {syst_current_bit_day, 1},
+      {syst_current_tot_sec, static_cast<int32_t>(Secs_of_date(&dt))},
   };
-  for (const auto& e : expected) EXPECT_EQ(Get(e.name), e.value) << e.name;
+  for (const auto& e : expected) EXPECT_EQ(Get(e.pnum), e.value) << e.pnum;
 
   Set_unit_clock(2012, 2, 29, 23, 59, 59);  // a Wednesday of a leap year
   Read_clock(0);
   date_time leap{59, 59, 23, 29, 2, 12, 3, 20};
-  EXPECT_EQ(Get("syst_current_tot_sec"), static_cast<int32_t>(Secs_of_date(&leap)));
-  EXPECT_EQ(Get("syst_current_bit_day"), 1 << 3);
-  EXPECT_EQ(Get("syst_current_time"), 2359);
+  EXPECT_EQ(Get(syst_current_tot_sec), static_cast<int32_t>(Secs_of_date(&leap)));
+  EXPECT_EQ(Get(syst_current_bit_day), 1 << 3);
+  EXPECT_EQ(Get(syst_current_time), 2359);
 }
 
 TEST_F(Rtim, JumpsShiftTheStoredTimestampsByTheJumpLessTheRunningSecond) {
@@ -88,26 +88,26 @@ TEST_F(Rtim, JumpsShiftTheStoredTimestampsByTheJumpLessTheRunningSecond) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.delta);
-    Put("digi_last_change", 1000000, 5);
-    Put("digi_last_change", 0, 6);
-    Put("cal_last_change", 500000, 3);
-    Put("mis_ro_end_of_delay", 2000000, 2);
-    Put("mis_ro_next_end_of_delay", 2000000);
+    Put(digi_last_change, 1000000, 5);
+    Put(digi_last_change, 0, 6);
+    Put(cal_last_change, 500000, 3);
+    Put(mis_ro_end_of_delay, 2000000, 2);
+    Put(mis_ro_next_end_of_delay, 2000000);
     Read_clock(1);
-    const int32_t on = Get("syst_current_on_sec");
+    const int32_t on = Get(syst_current_on_sec);
     Clock_set_offset_secs(Clock_offset_secs() + c.delta);
     Read_clock(1);
-    EXPECT_EQ(Get("syst_current_on_sec") - on, c.on_advance);
-    EXPECT_EQ(Get("digi_last_change", 5), 1000000 + c.shift);
-    EXPECT_EQ(Get("digi_last_change", 6), 0) << "a zero timestamp stays zero";
-    EXPECT_EQ(Get("cal_last_change", 3), 500000 + c.shift);
-    EXPECT_EQ(Get("mis_ro_end_of_delay", 2), 2000000 + c.shift);
+    EXPECT_EQ(Get(syst_current_on_sec) - on, c.on_advance);
+    EXPECT_EQ(Get(digi_last_change, 5), 1000000 + c.shift);
+    EXPECT_EQ(Get(digi_last_change, 6), 0) << "a zero timestamp stays zero";
+    EXPECT_EQ(Get(cal_last_change, 3), 500000 + c.shift);
+    EXPECT_EQ(Get(mis_ro_end_of_delay, 2), 2000000 + c.shift);
     if (c.shift) {
-      EXPECT_EQ(Get("mis_ro_next_end_of_delay"), 0);
+      EXPECT_EQ(Get(mis_ro_next_end_of_delay), 0);
     }
     // Synchronised again: the next normal second moves nothing.
     Read_clock(1);
-    EXPECT_EQ(Get("digi_last_change", 5), 1000000 + c.shift);
+    EXPECT_EQ(Get(digi_last_change, 5), 1000000 + c.shift);
   }
 }
 
@@ -117,11 +117,11 @@ TEST_F(Rtim, HolidayPeriodsReplaceTheWeekdayBit) {
   // 21..23 December.
   const int periods[4][4] = {{12, 24, 12, 26}, {12, 22, 12, 22}, {12, 20, 1, 5}, {12, 21, 12, 23}};
   for (int k = 1; k <= 4; ++k) {
-    Put("syst_hol_config", 1, k);
-    Put("syst_hol_start_month", periods[k - 1][0], k);
-    Put("syst_hol_start_day", periods[k - 1][1], k);
-    Put("syst_hol_end_month", periods[k - 1][2], k);
-    Put("syst_hol_end_day", periods[k - 1][3], k);
+    Put(syst_hol_config, 1, k);
+    Put(syst_hol_start_month, periods[k - 1][0], k);
+    Put(syst_hol_start_day, periods[k - 1][1], k);
+    Put(syst_hol_end_month, periods[k - 1][2], k);
+    Put(syst_hol_end_day, periods[k - 1][3], k);
   }
   const struct {
     int month, day, bits, day_code;
@@ -135,13 +135,13 @@ TEST_F(Rtim, HolidayPeriodsReplaceTheWeekdayBit) {
       {1, 3, 1 << 0, 0},
       {11, 24, 1 << 2, 2},  // Tuesday
   };
-  Put("refr_num_of_sctn_groups", 1);
+  Put(refr_num_of_sctn_groups, 1);
   Kernel_db_put(KP_SYST_IO_NETWORK_STATUS, 0, 0, 255);
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.month << "-" << c.day);
     Set_unit_clock(c.month == 1 ? 2010 : 2009, c.month, c.day, 10, 30);
     Read_clock(0);
-    EXPECT_EQ(Get("syst_current_bit_day"), c.bits);
+    EXPECT_EQ(Get(syst_current_bit_day), c.bits);
     node_msgs.clear();
     Send_day_info();
     ASSERT_EQ(node_msgs.size(), 1u);
@@ -156,7 +156,7 @@ TEST_F(Rtim, DayInfoAndBuildingHoursGoToTheFieldControllers) {
   // Not sent while there are no suction groups, or the network is down.
   Kernel_db_put(KP_SYST_IO_NETWORK_STATUS, 0, 0, 255);
   Send_day_info();
-  Put("refr_num_of_sctn_groups", 2);
+  Put(refr_num_of_sctn_groups, 2);
   Kernel_db_put(KP_SYST_IO_NETWORK_STATUS, 0, 0, 0);
   Send_day_info();
   Rtim_set_day_info(0);
@@ -179,13 +179,13 @@ TEST_F(Rtim, DayInfoAndBuildingHoursGoToTheFieldControllers) {
 
   // Building hours: only when an air handler asks for them (method 2).
   node_msgs.clear();
-  Put("hvac_num_of_ahu", 2);
-  Put("hvac_cntl_mthd", 2, 3);  // beyond the count: does not count
+  Put(hvac_num_of_ahu, 2);
+  Put(hvac_cntl_mthd, 2, 3);  // beyond the count: does not count
   Send_building_hours();
   EXPECT_TRUE(node_msgs.empty());
-  Put("hvac_cntl_mthd", 2, 2);
-  Put("syst_building_hours_open", 630, 2);
-  Put("syst_building_hours_closed", 2130, 2);
+  Put(hvac_cntl_mthd, 2, 2);
+  Put(syst_building_hours_open, 630, 2);
+  Put(syst_building_hours_closed, 2130, 2);
   Send_building_hours();
   ASSERT_EQ(node_msgs.size(), 1u);
   const msg_buf& b = node_msgs[0];
@@ -199,19 +199,19 @@ TEST_F(Rtim, DayInfoAndBuildingHoursGoToTheFieldControllers) {
 }
 
 TEST_F(Rtim, BroadcastsAlternateThirtyAndThreeHundredThirtySecondsApart) {
-  Put("refr_num_of_sctn_groups", 1);
-  Put("hvac_num_of_ahu", 1);
-  Put("hvac_cntl_mthd", 2, 1);
+  Put(refr_num_of_sctn_groups, 1);
+  Put(hvac_num_of_ahu, 1);
+  Put(hvac_cntl_mthd, 2, 1);
   Kernel_db_put(KP_SYST_IO_NETWORK_STATUS, 0, 0, 255);
   Start_clock_task();
-  const int32_t t0 = Get("syst_current_on_sec");
+  const int32_t t0 = Get(syst_current_on_sec);
   std::vector<std::pair<int, int32_t>> sent;
   node_msg_capture = [](const msg_buf* m) { node_msgs.push_back(*m); };
   for (int s = 0; s < 400; ++s) {
     size_t before = node_msgs.size();
     Run_message_loop_for(1000);
     for (size_t i = before; i < node_msgs.size(); ++i)
-      sent.emplace_back(node_msgs[i].fc, Get("syst_current_on_sec") - t0);
+      sent.emplace_back(node_msgs[i].fc, Get(syst_current_on_sec) - t0);
   }
   ASSERT_EQ(sent.size(), 3u);
   EXPECT_EQ(sent[0].first, 0xFF);
@@ -224,9 +224,9 @@ TEST_F(Rtim, BroadcastsAlternateThirtyAndThreeHundredThirtySecondsApart) {
 
 TEST_F(Rtim, SetTimeWithTheFallBackMarkSetsTheClockAndClearsSummerTime) {
   Start_clock_task();
-  Put("syst_num_of_connected_units", 2);
-  Put("syst_uconn_info", 21, 2);  // a PC session on node 101, link 1
-  Put("syst_dst_active", 1);
+  Put(syst_num_of_connected_units, 2);
+  Put(syst_uconn_info, 21, 2);  // a PC session on node 101, link 1
+  Put(syst_dst_active, 1);
   static int64_t saved_offset = -1;
   saved_offset = -1;
   rtim_clock_offset_changed = [](int64_t o) { saved_offset = o; };
@@ -241,8 +241,8 @@ TEST_F(Rtim, SetTimeWithTheFallBackMarkSetsTheClockAndClearsSummerTime) {
   EXPECT_EQ(now.minute, 30);
   EXPECT_EQ(now.day, 25);
   EXPECT_EQ(now.month, 10);
-  EXPECT_EQ(Get("syst_current_time"), 230);
-  EXPECT_EQ(Get("syst_dst_active"), 0);
+  EXPECT_EQ(Get(syst_current_time), 230);
+  EXPECT_EQ(Get(syst_dst_active), 0);
   EXPECT_EQ(g_bTimeChanged, 1);
   EXPECT_EQ(saved_offset, Clock_offset_secs());
   EXPECT_NE(saved_offset, 0);
@@ -270,15 +270,15 @@ TEST_F(Rtim, SetTimeWithTheFallBackMarkSetsTheClockAndClearsSummerTime) {
   out = Runs_of(211);
   ASSERT_EQ(out.size(), 1u);
   EXPECT_EQ(out[0].copy.rcvr, 101 * 256 + 207);
-  EXPECT_EQ(Get("syst_dst_active"), 1);
-  EXPECT_EQ(Get("syst_current_time"), 1200);
+  EXPECT_EQ(Get(syst_dst_active), 1);
+  EXPECT_EQ(Get(syst_current_time), 1200);
 }
 
 TEST_F(Rtim, InvalidSetTimeLeavesTheClockAndStillUpdatesTheFlag) {
   Start_clock_task();
-  Put("syst_num_of_connected_units", 2);
-  Put("syst_uconn_info", 21, 2);
-  Put("syst_dst_sf_month", 4);  // 29 March is winter by this rule
+  Put(syst_num_of_connected_units, 2);
+  Put(syst_uconn_info, 21, 2);
+  Put(syst_dst_sf_month, 4);  // 29 March is winter by this rule
   const uint8_t bad_date[12] = {0, 0, 25, 31, 2, 9, 1, 20, 0, 0, 0, 0};
   // A valid date, but the message says only 4 of its bytes are there.
   const uint8_t valid_date[12] = {0, 30, 10, 1, 7, 9, 3, 20, 0, 0, 0, 0};
@@ -294,12 +294,12 @@ TEST_F(Rtim, InvalidSetTimeLeavesTheClockAndStillUpdatesTheFlag) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     runs().clear();
-    Put("syst_dst_active", 1);
+    Put(syst_dst_active, 1);
     const int64_t offset = Clock_offset_secs();
     Send_set_time(c.body, 0, c.len);
     EXPECT_EQ(Clock_offset_secs(), offset);
     EXPECT_TRUE(Runs_of(211).empty());
-    EXPECT_EQ(Get("syst_dst_active"), 0);
+    EXPECT_EQ(Get(syst_dst_active), 0);
     const std::string log = Log_capture_take();
     EXPECT_NE(log.find(c.log), std::string::npos) << log;
     EXPECT_EQ(log.find("ERROR", log.find("ERROR") + 1), std::string::npos) << "one line: " << log;
@@ -314,20 +314,20 @@ TEST_F(Rtim, ClockKeepsCountingPast2038) {
   Set_unit_clock(t.century * 100 + t.year, t.month, t.day, t.hour, t.minute, t.second);
   Read_clock(1);  // the move to 2038 is a jump
   Read_clock(1);
-  Put("digi_last_change", 0x7FFFFFF0, 5);
-  const int32_t on = Get("syst_current_on_sec");
+  Put(digi_last_change, 0x7FFFFFF0, 5);
+  const int32_t on = Get(syst_current_on_sec);
   Clock_set_offset_secs(Clock_offset_secs() + 20);
   Read_clock(1);
   date_time now{};
   Get_pc_clock(&now);
-  EXPECT_EQ(Get("syst_current_tot_sec"), static_cast<int32_t>(Secs_of_date(&now)));
-  EXPECT_LT(Get("syst_current_tot_sec"), 0) << "past 2^31";
-  EXPECT_EQ(Get("syst_current_on_sec"), on + 20);
-  EXPECT_EQ(Get("digi_last_change", 5), 0x7FFFFFF0);
+  EXPECT_EQ(Get(syst_current_tot_sec), static_cast<int32_t>(Secs_of_date(&now)));
+  EXPECT_LT(Get(syst_current_tot_sec), 0) << "past 2^31";
+  EXPECT_EQ(Get(syst_current_on_sec), on + 20);
+  EXPECT_EQ(Get(digi_last_change, 5), 0x7FFFFFF0);
   Clock_set_offset_secs(Clock_offset_secs() + 31);
   Read_clock(1);
-  EXPECT_EQ(Get("syst_current_on_sec"), on + 21);
-  EXPECT_EQ(Get("digi_last_change", 5), static_cast<int32_t>(0x7FFFFFF0u + 30u));
+  EXPECT_EQ(Get(syst_current_on_sec), on + 21);
+  EXPECT_EQ(Get(digi_last_change, 5), static_cast<int32_t>(0x7FFFFFF0u + 30u));
 }
 
 TEST_F(Rtim, RemoteWindowKeepsTheUnitsClockAsAnOffset) {
@@ -349,76 +349,76 @@ TEST_F(Rtim, RemoteWindowKeepsTheUnitsClockAsAnOffset) {
 TEST_F(Rtim, MinuteWorkCountsRuntimesAndRollsTheDayOver) {
   Set_unit_clock(2009, 3, 29, 10, 0);
   Read_clock(0);
-  Put("syst_stat_day", 28);
-  Put("digi_stat_runtime_today", 100, 4);
-  Put("digi_stat_cyc_today", 7, 4);
-  Put("digi_current_value", 1, 4);
-  Put("digi_stat_runtime_today", 1440, 9);  // full day: no more
-  Put("digi_current_value", 1, 9);
-  Put("rfct_temp_cntl_vo", 7, 1, 2);
-  Put("rfct_algo_status", 0, 1, 2);
-  Put("anlg_stat_avg_today", 40, 7);
-  Put("anlg_stat_avgtime_today", 3, 7);
-  Put("anlg_current_value", 50, 7);
-  Put("lite_powerlink_state", 1, 2, 3);
-  Put("lite_pstat_runtime_today", 12, 2, 3);
-  Put("lite_cutler_state", 1, 5, 42);
-  Put("lite_zone_status", 1, 1);  // off
-  Put("lite_zone_status", 5, 2);  // burglar override counts as on
-  Put("lite_zstat_runtime_today", 33, 2);
+  Put(syst_stat_day, 28);
+  Put(digi_stat_runtime_today, 100, 4);
+  Put(digi_stat_cyc_today, 7, 4);
+  Put(digi_current_value, 1, 4);
+  Put(digi_stat_runtime_today, 1440, 9);  // full day: no more
+  Put(digi_current_value, 1, 9);
+  Put(rfct_temp_cntl_vo, 7, 1, 2);
+  Put(rfct_algo_status, 0, 1, 2);
+  Put(anlg_stat_avg_today, 40, 7);
+  Put(anlg_stat_avgtime_today, 3, 7);
+  Put(anlg_current_value, 50, 7);
+  Put(lite_powerlink_state, 1, 2, 3);
+  Put(lite_pstat_runtime_today, 12, 2, 3);
+  Put(lite_cutler_state, 1, 5, 42);
+  Put(lite_zone_status, 1, 1);  // off
+  Put(lite_zone_status, 5, 2);  // burglar override counts as on
+  Put(lite_zstat_runtime_today, 33, 2);
 
   Rtim_minute_work();
 
-  EXPECT_EQ(Get("syst_stat_day"), 29);
-  EXPECT_EQ(Get("digi_stat_runtime_yesterday", 4), 100);
-  EXPECT_EQ(Get("digi_stat_cyc_yesterday", 4), 7);
-  EXPECT_EQ(Get("digi_stat_cyc_today", 4), 0);
-  EXPECT_EQ(Get("digi_stat_runtime_today", 4), 1);
-  EXPECT_EQ(Get("digi_stat_total_runtime", 4), 1);
-  EXPECT_EQ(Get("digi_stat_maint_mins", 4), 1);
+  EXPECT_EQ(Get(syst_stat_day), 29);
+  EXPECT_EQ(Get(digi_stat_runtime_yesterday, 4), 100);
+  EXPECT_EQ(Get(digi_stat_cyc_yesterday, 4), 7);
+  EXPECT_EQ(Get(digi_stat_cyc_today, 4), 0);
+  EXPECT_EQ(Get(digi_stat_runtime_today, 4), 1);
+  EXPECT_EQ(Get(digi_stat_total_runtime, 4), 1);
+  EXPECT_EQ(Get(digi_stat_maint_mins, 4), 1);
   // Rolled to 0 at the new day, then counted.
-  EXPECT_EQ(Get("digi_stat_runtime_today", 9), 1);
-  EXPECT_EQ(Get("digi_stat_runtime_yesterday", 9), 1440);
-  EXPECT_EQ(Get("anlg_stat_avg_yesterday", 7), 40);
-  EXPECT_EQ(Get("anlg_stat_avgtime_today", 7), 1);
-  EXPECT_EQ(Get("anlg_stat_avg_today", 7), 50);
-  EXPECT_EQ(Get("anlg_stat_runtime_today", 7), 1);
-  EXPECT_EQ(Get("lite_pstat_runtime_yesterday", 2, 3), 12);
-  EXPECT_EQ(Get("lite_pstat_runtime_today", 2, 3), 1);
-  EXPECT_EQ(Get("lite_pstat_total_runtime", 2, 3), 1);
-  EXPECT_EQ(Get("lite_cstat_maint_mins", 5, 42), 1);
-  EXPECT_EQ(Get("lite_zstat_runtime_today", 1), 0);
-  EXPECT_EQ(Get("lite_zstat_runtime_yesterday", 2), 33);
-  EXPECT_EQ(Get("lite_zstat_runtime_today", 2), 1);
+  EXPECT_EQ(Get(digi_stat_runtime_today, 9), 1);
+  EXPECT_EQ(Get(digi_stat_runtime_yesterday, 9), 1440);
+  EXPECT_EQ(Get(anlg_stat_avg_yesterday, 7), 40);
+  EXPECT_EQ(Get(anlg_stat_avgtime_today, 7), 1);
+  EXPECT_EQ(Get(anlg_stat_avg_today, 7), 50);
+  EXPECT_EQ(Get(anlg_stat_runtime_today, 7), 1);
+  EXPECT_EQ(Get(lite_pstat_runtime_yesterday, 2, 3), 12);
+  EXPECT_EQ(Get(lite_pstat_runtime_today, 2, 3), 1);
+  EXPECT_EQ(Get(lite_pstat_total_runtime, 2, 3), 1);
+  EXPECT_EQ(Get(lite_cstat_maint_mins, 5, 42), 1);
+  EXPECT_EQ(Get(lite_zstat_runtime_today, 1), 0);
+  EXPECT_EQ(Get(lite_zstat_runtime_yesterday, 2), 33);
+  EXPECT_EQ(Get(lite_zstat_runtime_today, 2), 1);
 
   // The same day: no roll-over; the average runs on.
-  Put("anlg_current_value", 20, 7);
-  Put("digi_stat_runtime_today", 1440, 9);
+  Put(anlg_current_value, 20, 7);
+  Put(digi_stat_runtime_today, 1440, 9);
   Rtim_minute_work();
-  EXPECT_EQ(Get("digi_stat_runtime_yesterday", 4), 100);
-  EXPECT_EQ(Get("digi_stat_runtime_today", 4), 2);
-  EXPECT_EQ(Get("digi_stat_runtime_today", 9), 1440);
-  EXPECT_EQ(Get("digi_stat_total_runtime", 9), 1);
-  EXPECT_EQ(Get("anlg_stat_avgtime_today", 7), 2);
-  EXPECT_EQ(Get("anlg_stat_avg_today", 7), 35);
+  EXPECT_EQ(Get(digi_stat_runtime_yesterday, 4), 100);
+  EXPECT_EQ(Get(digi_stat_runtime_today, 4), 2);
+  EXPECT_EQ(Get(digi_stat_runtime_today, 9), 1440);
+  EXPECT_EQ(Get(digi_stat_total_runtime, 9), 1);
+  EXPECT_EQ(Get(anlg_stat_avgtime_today, 7), 2);
+  EXPECT_EQ(Get(anlg_stat_avg_today, 7), 35);
 }
 
 TEST_F(Rtim, VirtualClockCrossesMidnight) {
   Set_unit_clock(2009, 3, 29, 23, 58, 30);  // Sunday
-  Put("digi_current_value", 1, 1);
+  Put(digi_current_value, 1, 1);
   Start_clock_task();
-  EXPECT_EQ(Get("syst_current_time"), 2358);
+  EXPECT_EQ(Get(syst_current_time), 2358);
   Run_message_loop_for(150 * 1000);
   const date_time now = Now();
   EXPECT_EQ(now.day, 30);
-  EXPECT_EQ(Get("syst_current_day"), 30);
-  EXPECT_EQ(Get("syst_current_dow"), 1);
-  EXPECT_EQ(Get("syst_current_bit_day"), 1 << 1);
-  EXPECT_EQ(Get("syst_current_time"), now.hour * 100 + now.minute);
-  EXPECT_EQ(Get("syst_current_day_min"), now.hour * 60 + now.minute);
-  EXPECT_EQ(Get("syst_stat_day"), 30) << "the minute work rolled the day";
-  EXPECT_GE(Get("digi_stat_runtime_yesterday", 1), 1);
-  EXPECT_GE(Get("digi_stat_runtime_today", 1), 1);
+  EXPECT_EQ(Get(syst_current_day), 30);
+  EXPECT_EQ(Get(syst_current_dow), 1);
+  EXPECT_EQ(Get(syst_current_bit_day), 1 << 1);
+  EXPECT_EQ(Get(syst_current_time), now.hour * 100 + now.minute);
+  EXPECT_EQ(Get(syst_current_day_min), now.hour * 60 + now.minute);
+  EXPECT_EQ(Get(syst_stat_day), 30) << "the minute work rolled the day";
+  EXPECT_GE(Get(digi_stat_runtime_yesterday, 1), 1);
+  EXPECT_GE(Get(digi_stat_runtime_today, 1), 1);
   // The midnight reading sends the time to the clock tasks of all units.
   int midnight = 0;
   for (const Task_run& r : Runs_of(211))
@@ -438,14 +438,14 @@ struct Dst_at_case {
 
 TEST_F(Rtim, DaylightSavingByTheRule) {
   // US rule: March, second Sunday, 02:00; November, first Sunday, 02:00.
-  Put("syst_dst_sf_month", 3);
-  Put("syst_dst_sf_week", 2);
-  Put("syst_dst_sf_day", 7);
-  Put("syst_dst_sf_time", 200);
-  Put("syst_dst_fb_month", 11);
-  Put("syst_dst_fb_week", 1);
-  Put("syst_dst_fb_day", 7);
-  Put("syst_dst_fb_time", 200);
+  Put(syst_dst_sf_month, 3);
+  Put(syst_dst_sf_week, 2);
+  Put(syst_dst_sf_day, 7);
+  Put(syst_dst_sf_time, 200);
+  Put(syst_dst_fb_month, 11);
+  Put(syst_dst_fb_week, 1);
+  Put(syst_dst_fb_day, 7);
+  Put(syst_dst_fb_time, 200);
   const Dst_at_case cases[] = {
       {2009, 3, 8, 1, 59, 0},
       {2009, 3, 8, 2, 0, 1},
@@ -479,15 +479,15 @@ TEST_F(Rtim, DaylightSavingByTheRule) {
   }
   // The last-weekday rule (5) and a southern rule (spring in October, fall
   // back in April, first Sundays at 02:00 and 03:00).
-  Put("syst_dst_sf_week", 5);
+  Put(syst_dst_sf_week, 5);
   date_time last{0, 0, 2, 29, 3, 9, 0, 20};
   date_time before{0, 0, 2, 22, 3, 9, 0, 20};
   EXPECT_EQ(Is_dst_at(Secs_of_date(&last)), 1);
   EXPECT_EQ(Is_dst_at(Secs_of_date(&before)), 0);
-  Put("syst_dst_sf_month", 10);
-  Put("syst_dst_sf_week", 1);
-  Put("syst_dst_fb_month", 4);
-  Put("syst_dst_fb_time", 300);
+  Put(syst_dst_sf_month, 10);
+  Put(syst_dst_sf_week, 1);
+  Put(syst_dst_fb_month, 4);
+  Put(syst_dst_fb_time, 300);
   const Dst_at_case south[] = {
       {2009, 1, 10, 12, 0, 1}, {2009, 6, 10, 12, 0, 0}, {2009, 4, 5, 2, 59, 1},
       {2009, 4, 5, 3, 0, 0},   {2009, 10, 4, 1, 59, 0}, {2009, 10, 4, 2, 0, 1},
@@ -507,11 +507,11 @@ TEST_F(Rtim, DaylightSavingByTheRule) {
 }
 
 TEST_F(Rtim, LocalAndUtcByZoneAndRule) {
-  Put("syst_dst_sf_month", 3);
-  Put("syst_dst_sf_week", 2);
-  Put("syst_dst_fb_month", 11);
-  Put("syst_dst_fb_week", 1);
-  Put("syst_utc_time_zone_offset", -530);
+  Put(syst_dst_sf_month, 3);
+  Put(syst_dst_sf_week, 2);
+  Put(syst_dst_fb_month, 11);
+  Put(syst_dst_fb_week, 1);
+  Put(syst_utc_time_zone_offset, -530);
   date_time winter{0, 0, 12, 15, 1, 9, 0, 20};
   date_time summer{0, 0, 12, 15, 7, 9, 0, 20};
   const uint32_t w = Secs_of_date(&winter), s = Secs_of_date(&summer);
@@ -524,15 +524,15 @@ TEST_F(Rtim, LocalAndUtcByZoneAndRule) {
 }
 
 TEST_F(Rtim, UpdateFlagFollowsTheRuleEvenWhenDisabled) {
-  Put("syst_dst_enable", 0);
+  Put(syst_dst_enable, 0);
   Set_unit_clock(2009, 7, 1, 12, 0);
-  Put("syst_dst_active", 0);
+  Put(syst_dst_active, 0);
   EXPECT_EQ(Update_dst_flag(), 1);
-  EXPECT_EQ(Get("syst_dst_active"), 1);
+  EXPECT_EQ(Get(syst_dst_active), 1);
   unit_type = JX;
   Set_unit_clock(2009, 1, 1, 12, 0);
   Update_dst_flag();
-  EXPECT_EQ(Get("syst_dst_active"), 1) << "the remote window keeps the unit's flag";
+  EXPECT_EQ(Get(syst_dst_active), 1) << "the remote window keeps the unit's flag";
 }
 
 TEST_F(Rtim, SunTimes) {

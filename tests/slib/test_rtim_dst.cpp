@@ -44,11 +44,11 @@ TEST_F(Dst_fall_back, RepeatedHourByTheRule) {
   for (const fb_case& c : cases) {
     SCOPED_TRACE(testing::Message()
                  << c.year << "-" << c.month << "-" << c.day << " " << c.hour << ":" << c.minute);
-    Put("syst_dst_enable", c.rule.enable);
-    Put("syst_dst_fb_month", c.rule.month);
-    Put("syst_dst_fb_week", c.rule.week);
-    Put("syst_dst_fb_day", c.rule.day);
-    Put("syst_dst_fb_time", c.rule.time);
+    Put(syst_dst_enable, c.rule.enable);
+    Put(syst_dst_fb_month, c.rule.month);
+    Put(syst_dst_fb_week, c.rule.week);
+    Put(syst_dst_fb_day, c.rule.day);
+    Put(syst_dst_fb_time, c.rule.time);
     date_time t{0,
                 static_cast<uint8_t>(c.minute),
                 static_cast<uint8_t>(c.hour),
@@ -63,11 +63,11 @@ TEST_F(Dst_fall_back, RepeatedHourByTheRule) {
 }
 
 TEST_F(Dst_fall_back, RecordsThatAreNotDatesAreNeverInTheHour) {
-  Put("syst_dst_enable", 1);
-  Put("syst_dst_fb_month", 10);
-  Put("syst_dst_fb_week", 1);
-  Put("syst_dst_fb_day", 7);
-  Put("syst_dst_fb_time", 200);
+  Put(syst_dst_enable, 1);
+  Put(syst_dst_fb_month, 10);
+  Put(syst_dst_fb_week, 1);
+  Put(syst_dst_fb_day, 7);
+  Put(syst_dst_fb_time, 200);
   date_time zero{};  // what GETTIME shows for seconds past the last date
   EXPECT_FALSE(Dst_check_switch(&zero));
   EXPECT_EQ(zero.weekday, 0);
@@ -76,8 +76,8 @@ TEST_F(Dst_fall_back, RecordsThatAreNotDatesAreNeverInTheHour) {
   EXPECT_EQ(bad_day.weekday, 3);
   EXPECT_FALSE(Dst_check_switch(nullptr));
   // The last second a record can hold: no day after it to look at.
-  Put("syst_dst_fb_month", 1);
-  Put("syst_dst_fb_time", 30);
+  Put(syst_dst_fb_month, 1);
+  Put(syst_dst_fb_time, 30);
   date_time last{59, 59, 23, 31, 12, 99, 0, 20};
   EXPECT_FALSE(Dst_check_switch(&last));
   EXPECT_EQ(last.weekday, 4);  // 2099-12-31 is a Thursday

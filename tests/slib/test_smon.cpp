@@ -174,11 +174,11 @@ TEST_F(Smon, SecondScreenStartWaitsForTheScreensFirstStage) {
 
 TEST_F(Smon, TimerChecksTheSwitchEveryFifthTickAndServesASerialRestart) {
   Install();
-  Put("syst_dst_sf_month", 3);
-  Put("syst_dst_sf_week", 5);
-  Put("syst_dst_sf_day", 7);
-  Put("syst_dst_sf_time", 200);
-  Put("syst_dst_active", 0);
+  Put(syst_dst_sf_month, 3);
+  Put(syst_dst_sf_week, 5);
+  Put(syst_dst_sf_day, 7);
+  Put(syst_dst_sf_time, 200);
+  Put(syst_dst_active, 0);
   Set_unit_clock(2009, 3, 29, 1, 59, 57);
   Smon_timer_arm();
   Smon_request_serial_restart();
@@ -193,7 +193,7 @@ TEST_F(Smon, TimerChecksTheSwitchEveryFifthTickAndServesASerialRestart) {
   EXPECT_EQ(to_clock[0].copy.body[2], 3);
   // A configured network time source turns the rule off.
   runs().clear();
-  Put("ethe_ntp", 1);
+  Put(ethe_ntp, 1);
   Set_unit_clock(2009, 3, 29, 2, 0, 0);
   Run_message_loop_for(6000);
   EXPECT_TRUE(Runs_of(207).empty());
@@ -214,16 +214,16 @@ TEST_P(Dst_switch_rule, SendsOneSetTimeAtTheRulesMoment) {
   const Dst_case& c = GetParam();
   Install();
   // Spring: March, last Sunday, 02:00. Fall back: October, last Sunday, 03:00.
-  Put("syst_dst_sf_month", 3);
-  Put("syst_dst_sf_week", 5);
-  Put("syst_dst_sf_day", 7);
-  Put("syst_dst_sf_time", 200);
-  Put("syst_dst_fb_month", 10);
-  Put("syst_dst_fb_week", 5);
-  Put("syst_dst_fb_day", 7);
-  Put("syst_dst_fb_time", 300);
-  Put("syst_dst_enable", c.enable);
-  Put("syst_dst_active", c.active);
+  Put(syst_dst_sf_month, 3);
+  Put(syst_dst_sf_week, 5);
+  Put(syst_dst_sf_day, 7);
+  Put(syst_dst_sf_time, 200);
+  Put(syst_dst_fb_month, 10);
+  Put(syst_dst_fb_week, 5);
+  Put(syst_dst_fb_day, 7);
+  Put(syst_dst_fb_time, 300);
+  Put(syst_dst_enable, c.enable);
+  Put(syst_dst_active, c.active);
   Set_unit_clock(c.year, c.month, c.day, c.hour, c.minute, 0);
 
   EXPECT_EQ(Dst_switch(), c.result);
@@ -291,13 +291,13 @@ TEST_F(Smon, RuleMovesTheClockOnceThroughTheClockTask) {
     });
     runs().clear();
     // Last Sunday of March at 02:00, last Sunday of October at 03:00.
-    Put("syst_dst_sf_month", 3);
-    Put("syst_dst_sf_week", 5);
-    Put("syst_dst_sf_time", 200);
-    Put("syst_dst_fb_month", 10);
-    Put("syst_dst_fb_week", 5);
-    Put("syst_dst_fb_time", 300);
-    Put("syst_dst_active", c.active);
+    Put(syst_dst_sf_month, 3);
+    Put(syst_dst_sf_week, 5);
+    Put(syst_dst_sf_time, 200);
+    Put(syst_dst_fb_month, 10);
+    Put(syst_dst_fb_week, 5);
+    Put(syst_dst_fb_time, 300);
+    Put(syst_dst_active, c.active);
     Set_unit_clock(2009, c.month, c.day, c.hour, c.minute, c.second);
     Send_init(rtcid, 207);
     Smon_timer_arm();
@@ -313,7 +313,7 @@ TEST_F(Smon, RuleMovesTheClockOnceThroughTheClockTask) {
     EXPECT_EQ(now.day, c.day);
     EXPECT_EQ(now.hour, c.end_hour);
     EXPECT_LE(now.minute, 2);
-    EXPECT_EQ(Get("syst_dst_active"), c.end_active);
+    EXPECT_EQ(Get(syst_dst_active), c.end_active);
     // The next case starts without this one's timers.
     Timer_delete(Smon_state().timer_id);
     Timer_delete(rtc_timer_id);
@@ -351,8 +351,8 @@ TEST_F(Smon, NetworkTimeAddsTheSummerHourAndIsForwarded) {
   static std::string* sink = nullptr;
   sink = &view;
   smon_link.view_print = [](const char* t) { *sink += t; };
-  Put("syst_dst_enable", 1);
-  Put("syst_dst_active", 1);
+  Put(syst_dst_enable, 1);
+  Put(syst_dst_active, 1);
   date_time t{30, 15, 9, 1, 7, 9, 3, 20};
   Ntp_adjust(&t);
   smon_link.view_print = nullptr;
@@ -378,8 +378,8 @@ TEST_F(Smon, UnitRunsADayOnTheVirtualClock) {
   Set_unit_clock(2009, 3, 29, 14, 5, 7);
   Init_tasking();
   EXPECT_EQ(Runs_of(205).size(), 1u) << "refrigeration started on network up";
-  EXPECT_EQ(Get("syst_current_day"), 29);
-  Put("digi_current_value", 1, 3);
+  EXPECT_EQ(Get(syst_current_day), 29);
+  Put(digi_current_value, 1, 3);
 
   Run_message_loop_for(90000u * 1000u);
 
@@ -387,14 +387,14 @@ TEST_F(Smon, UnitRunsADayOnTheVirtualClock) {
   Get_pc_clock(&now);
   EXPECT_EQ(now.day, 30);
   EXPECT_EQ(now.hour, 15);
-  EXPECT_EQ(Get("syst_current_day"), 30);
-  EXPECT_EQ(Get("syst_current_dow"), 1);
-  EXPECT_EQ(Get("syst_current_time"), now.hour * 100 + now.minute);
-  EXPECT_EQ(Get("syst_stat_day"), 30);
+  EXPECT_EQ(Get(syst_current_day), 30);
+  EXPECT_EQ(Get(syst_current_dow), 1);
+  EXPECT_EQ(Get(syst_current_time), now.hour * 100 + now.minute);
+  EXPECT_EQ(Get(syst_stat_day), 30);
   // Runtime of point 3: the minutes on the 29th, then those of the 30th.
-  EXPECT_NEAR(Get("digi_stat_runtime_yesterday", 3), 9 * 60 + 55, 2);
-  EXPECT_NEAR(Get("digi_stat_runtime_today", 3), 15 * 60 + 5, 2);
-  EXPECT_EQ(Get("syst_dst_active"), 1);
+  EXPECT_NEAR(Get(digi_stat_runtime_yesterday, 3), 9 * 60 + 55, 2);
+  EXPECT_NEAR(Get(digi_stat_runtime_today, 3), 15 * 60 + 5, 2);
+  EXPECT_EQ(Get(syst_dst_active), 1);
   EXPECT_EQ(Runs_of(205).size(), 1u);
   EXPECT_EQ(Log_capture_take().find("ERROR"), std::string::npos);
 }

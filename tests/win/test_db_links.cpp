@@ -5,7 +5,7 @@
 #include "Database/db.h"
 #include "Database/db_startup.h"
 #include "Database/index_codes.h"
-#include "service/param_names.h"
+#include "Database/pnums.h"
 #include "slib/util.h"
 #include "win_test_env.h"
 
@@ -24,11 +24,6 @@ class Db_links : public Win_test {
     util_link = saved;
     Win_test::TearDown();
   }
-  static int32_t P(const char* name) {
-    int32_t p = Find_pnum_by_name(name);
-    EXPECT_GT(p, 0) << name;
-    return p;
-  }
   util_links saved{};
 };
 
@@ -39,13 +34,13 @@ TEST_F(Db_links, UserConnectionsAreReadFromTheirParameters) {
   // Defaults: every connection unused.
   EXPECT_EQ(First_active_uconn(), 0);
   // A connection in use counts only while someone is logged in on it.
-  Db_raw_put(P("syst_uconn_info"), 21, 3);
-  Db_raw_put(P("syst_auth_level"), 7, 3);
+  Db_raw_put(syst_uconn_info, 21, 3);
+  Db_raw_put(syst_auth_level, 7, 3);
   EXPECT_EQ(First_active_uconn(), 0);
-  Db_raw_put(P("syst_auth_level"), 2, 3);
+  Db_raw_put(syst_auth_level, 2, 3);
   EXPECT_EQ(First_active_uconn(), 3);
-  Db_raw_put(P("syst_uconn_info"), 22, 2);
-  Db_raw_put(P("syst_auth_level"), 0, 2);
+  Db_raw_put(syst_uconn_info, 22, 2);
+  Db_raw_put(syst_auth_level, 0, 2);
   EXPECT_EQ(First_active_uconn(), 2);
   // Out of range: unused and logged out, never a read outside the row.
   EXPECT_EQ(util_link.uconn_info(0), 255);
@@ -54,17 +49,17 @@ TEST_F(Db_links, UserConnectionsAreReadFromTheirParameters) {
 
   // Element 2 of a connection's values holds a / 10000 and a % 10000.
   EXPECT_FALSE(Uconn_value_match(1234, 5));
-  Db_raw_put(P("syst_uconn_vals"), 12340005, 4, 2);
+  Db_raw_put(syst_uconn_vals, 12340005, 4, 2);
   EXPECT_TRUE(Uconn_value_match(1234, 5));
   EXPECT_FALSE(Uconn_value_match(1234, 6));
 }
 
 TEST_F(Db_links, UnitIdentityBlockComesFromTheQuikParameters) {
   ASSERT_NE(util_link.unit_ident, nullptr);
-  Db_raw_put(P("quik_rl_QX"), 0x0102);
-  Db_raw_put(P("quik_new_db_time"), 0x0A0B0C0D);
-  Db_raw_put(P("quik_first_JX_time"), -2);
-  for (int k = 1; k <= 6; ++k) Db_raw_put(P("quik_QX_neuron_id"), 0xF0 + k, k);
+  Db_raw_put(quik_rl_QX, 0x0102);
+  Db_raw_put(quik_new_db_time, 0x0A0B0C0D);
+  Db_raw_put(quik_first_JX_time, -2);
+  for (int k = 1; k <= 6; ++k) Db_raw_put(quik_QX_neuron_id, 0xF0 + k, k);
   uint8_t body[UNIT_IDENT_SIZE + 1];
   memset(body, 0xEE, sizeof body);
   ASSERT_EQ(Get_unit_ident(body), UNIT_IDENT_SIZE);
@@ -86,7 +81,7 @@ TEST_F(Db_links, EntriesAlreadyWiredAreKept) {
   auto mine = util_link.auth_level;
   Db_startup();
   EXPECT_EQ(util_link.auth_level, mine);
-  Db_raw_put(P("syst_uconn_info"), 21, 1);
+  Db_raw_put(syst_uconn_info, 21, 1);
   EXPECT_EQ(First_active_uconn(), 0);
 }
 

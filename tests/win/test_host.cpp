@@ -3,10 +3,10 @@
 #include <cstring>
 #include <string>
 
-#include "Database/db_ready.h"
 #include "Database/db_startup.h"
 #include "Database/index_codes.h"
-#include "service/param_names.h"
+#include "Database/pnums.h"
+#include "slib/db_ready.h"
 #include "win/host.h"
 #include "win_test_env.h"
 
@@ -129,8 +129,8 @@ TEST_F(Host, FilesAndDirectories) {
 
 TEST_F(Host, UnitTitleFromStoreAndUnitNames) {
   Db_fill_all_defaults();
-  int32_t store = Find_pnum_by_name("syst_store_name");
-  int32_t unit = Find_pnum_by_name("syst_velkor_name");
+  int32_t store = syst_store_name;
+  int32_t unit = syst_velkor_name;
   if (store <= 0 || unit <= 0 || Db_parm_def(store)->ndims || Db_parm_def(unit)->ndims)
     GTEST_SKIP() << "store and unit names are not scalar texts here";
   auto set = [](int32_t pnum, const char* text) {

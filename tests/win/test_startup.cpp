@@ -7,8 +7,8 @@
 #include "Database/db_startup.h"
 #include "Database/dict.h"
 #include "Database/index_codes.h"
-#include "service/param_names.h"
-#include "win/monitor.h"
+#include "Database/pnums.h"
+#include "slib/monitor.h"
 #include "win/options.h"
 #include "win/sqx_name.h"
 #include "win_test_env.h"
@@ -153,10 +153,10 @@ TEST_F(Startup, FormatSettingsAreRangeCheckedIntoTheDatabase) {
   Read_window_settings(dir.c_str());
   Db_fill_all_defaults();
   Copy_format_settings();
-  EXPECT_EQ(Db_raw_get(Find_pnum_by_name("syst_mmiunits_pres")), 1);
-  EXPECT_EQ(Db_raw_get(Find_pnum_by_name("syst_mmiunits_time")), 0);
-  EXPECT_EQ(Db_raw_get(Find_pnum_by_name("syst_mmiunits_temp")), 4);
-  EXPECT_EQ(Db_raw_get(Find_pnum_by_name("syst_mmiunits_date")), 3);
+  EXPECT_EQ(Db_raw_get(syst_mmiunits_pres), 1);
+  EXPECT_EQ(Db_raw_get(syst_mmiunits_time), 0);
+  EXPECT_EQ(Db_raw_get(syst_mmiunits_temp), 4);
+  EXPECT_EQ(Db_raw_get(syst_mmiunits_date), 3);
   EXPECT_EQ(ini_TendRight.value, 1);
   EXPECT_EQ(ini_MonReads.value, 1);
   EXPECT_EQ(MonReads, 1);

@@ -7,7 +7,7 @@
 #include "Database/db_startup.h"
 #include "Database/index_codes.h"
 #include "Database/initialisers.h"
-#include "service/param_names.h"
+#include "Database/pnums.h"
 #include "slib/rtim.h"
 #include "win/unit_settings.h"
 #include "win_test_env.h"
@@ -23,7 +23,7 @@ class Unit_settings : public Win_test {
   }
   // Account 1's password as the database holds it after its initialiser ran.
   static std::string Account1_password() {
-    const int32_t pnum = Find_pnum_by_name("syst_auth_cs_pass");
+    const int32_t pnum = syst_auth_cs_pass;
     EXPECT_GT(pnum, 0);
     Db_fill_all_defaults();
     EXPECT_EQ(Db_putdefault(pnum, IDX_ALL), DB_AOK);

@@ -12,9 +12,9 @@
 #include <unistd.h>
 
 #include "platform/clock.h"
-#include "service/browse_state.h"
 #include "slib/router.h"
 #include "tests/win/host_test_env.h"
+#include "win/browse_state.h"
 #include "win/startup.h"
 
 class Win_test : public Host_test {

@@ -1,5 +1,5 @@
 // The database monitor's level and skip count.
-#include "win/monitor.h"
+#include "slib/monitor.h"
 
 int MonReads = 1;
 int MonWrites = 1;

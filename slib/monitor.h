@@ -1,4 +1,6 @@
 // The database monitor of the session window: which database calls are traced.
+// The switches live down here so the database and the services above it can
+// read them; the host shell sets them from its settings and the console.
 #pragma once
 
 // Settings of the settings file (default 1): trace reads, trace writes.

@@ -1,13 +1,15 @@
-// Phrase texts. The phrase table is not loaded yet: every phrase reads as a
-// visible placeholder naming its id.
-#include "Mmi/phrase.h"
+// Phrase texts (see phrase.h).
+#include "slib/phrase.h"
 
 #include <cstdio>
 #include <string>
 
+const char* (*phrase_reader)(int id) = nullptr;
+
 const char* Get_phrase(int id) {
-  static std::string texts[MAX_PHRASE_ID + 1];
   if (id < 0 || id > MAX_PHRASE_ID) id = 0;
+  if (phrase_reader) return phrase_reader(id);
+  static std::string texts[MAX_PHRASE_ID + 1];
   std::string& t = texts[id];
   if (t.empty()) {
     char buf[24];

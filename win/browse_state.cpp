@@ -1,5 +1,5 @@
 // Browser selections (see browse_state.h).
-#include "service/browse_state.h"
+#include "win/browse_state.h"
 
 int32_t alt_browse_pnum = BROWSE_PNUM_INITIAL;
 int32_t alt_watch_pnum = BROWSE_PNUM_INITIAL;

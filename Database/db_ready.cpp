@@ -1,3 +1,0 @@
-#include "Database/db_ready.h"
-
-uint8_t ok_to_access_db = 0;

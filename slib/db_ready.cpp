@@ -1,0 +1,3 @@
+#include "slib/db_ready.h"
+
+uint8_t ok_to_access_db = 0;

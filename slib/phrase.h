@@ -1,0 +1,14 @@
+// Phrase texts of the display in the current language. The phrase table
+// belongs to the screen engine, which sits above the kernel and the database
+// that show phrases too: it installs its reader here at start-up. Until then
+// every phrase reads as a visible placeholder naming its id.
+#pragma once
+
+constexpr int MAX_PHRASE_ID = 4019;
+
+// The screen engine's reader, called with an id in 0..MAX_PHRASE_ID; null: none.
+extern const char* (*phrase_reader)(int id);
+
+// Text of a phrase in the current display language; ids outside 0..4019 give
+// phrase 0. The text stays valid for the life of the program.
+const char* Get_phrase(int id);
