@@ -8,7 +8,7 @@
 #include "Database/db_stream.h"
 #include "Database/dict.h"
 #include "Database/initialisers.h"
-#include "Mmi/phrase.h"
+#include "slib/phrase.h"
 
 db_files_links db_files_link = {};
 

@@ -4,9 +4,9 @@
 
 #include "Database/db.h"
 #include "Database/db_files.h"
-#include "Database/db_ready.h"
 #include "Database/db_stream_int.h"
 #include "Database/pnums.h"
+#include "slib/db_ready.h"
 #include "slib/router.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <unistd.h>
 
 #include "Database/db_files.h"
-#include "Database/db_ready.h"
+#include "slib/db_ready.h"
 #include "slib/router.h"
 #include "stream_fixture.h"
 
