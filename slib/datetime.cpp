@@ -18,7 +18,6 @@ datetime_links datetime_link = {nullptr, nullptr};
 
 namespace {
 
-const uint8_t days_in_month[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 // Day of the year (from 0) on which each month starts in a leap year.
 const uint16_t leap_month_start[12] = {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335};
 
@@ -42,15 +41,20 @@ void Host_date(date_time* dt) {
 
 }  // namespace
 
+int Month_length(int month, int year2) {
+  static const uint8_t length[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12) return 0;
+  if (month == 2 && year2 % 4 == 0) return 29;
+  return length[month - 1];
+}
+
 int Check_date(const date_time* dt) {
   if (!dt) return 0;
   if (dt->hour > 23 || dt->minute > 59 || dt->second > 59) return 0;
-  if (dt->month < 1 || dt->month > 12) return 0;
-  if (dt->day < 1 || dt->day > days_in_month[dt->month - 1]) return 0;
+  if (dt->day < 1 || dt->day > Month_length(dt->month, dt->year)) return 0;
   if (dt->year > 99) return 0;
   if (dt->century != 19 && dt->century != 20) return 0;
   if (dt->century == 19 && dt->year < 70) return 0;
-  if (dt->month == 2 && dt->day == 29 && dt->year % 4 != 0) return 0;
   return 1;
 }
 

@@ -22,6 +22,11 @@ constexpr int DATE_TEXT_SIZE = 48;
 
 extern const uint32_t seconds_til_start_of_month[12];
 
+// Days in a month (1..12) of the year whose last two digits are year2:
+// February has 29 when year2 is divisible by 4, exact for 1970..2099. 0 for a
+// month that does not exist.
+int Month_length(int month, int year2);
+
 int Check_date(const date_time* dt);
 uint32_t Secs_of_date(const date_time* dt);  // null: now
 void Date_of_secs(date_time* dt, uint32_t seconds);

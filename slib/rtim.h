@@ -43,6 +43,9 @@ extern uint8_t g_bTimeChanged;
 extern void (*rtim_clock_offset_changed)(int64_t offset_secs);
 
 // Daylight saving by rule and the time zone.
+// Day of t's month on which a rule falls: the week-th (1..4) weekday (Monday =
+// 1) of the month, or for week 5 the last one. t's weekday must be right.
+int Dst_rule_day(const date_time* t, int week, int weekday);
 int Is_dst_at(uint32_t seconds);  // 0: now
 int Update_dst_flag();            // unit role: syst_dst_active from the rule; returns it
 // Whether the local time lies in the hour that repeats when the clocks fall

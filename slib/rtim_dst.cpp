@@ -9,34 +9,21 @@
 using rtim::P;
 using rtim_db::Get;
 
-namespace {
-
-int Month_length(int month, int year2) {
-  static const int len[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month < 1 || month > 12) return 31;
-  if (month == 2 && year2 % 4 == 0) return 29;
-  return len[month - 1];
-}
-
-// Day of the month on which the rule (week 1..4, else the last; weekday d,
-// Monday = 1) falls, given the date t of that month.
-int Switch_day(const date_time& t, int week, int d) {
-  const int length = Month_length(t.month, t.year);
-  int f = t.weekday - t.day % 7 + 1;  // weekday of the 1st (mod 7)
+int Dst_rule_day(const date_time* t, int week, int weekday) {
+  const int length = Month_length(t->month, t->year);
+  int f = t->weekday - t->day % 7 + 1;  // weekday of the 1st (mod 7)
   if (f <= 0) f += 7;
   if (week >= 1 && week <= 4) {
-    int k = d - f + 1;
+    int k = weekday - f + 1;
     if (k <= 0) k += 7;
     return (week - 1) * 7 + k;
   }
   int l = length % 7 + f - 1;  // weekday of the last day (mod 7)
   if (l > 7) l -= 7;
-  int k = l - d;
+  int k = l - weekday;
   if (k < 0) k += 7;
   return length - k;
 }
-
-}  // namespace
 
 int Is_dst_at(uint32_t seconds) {
   date_time t{};
@@ -54,11 +41,11 @@ int Is_dst_at(uint32_t seconds) {
   }
   const int hhmm = t.hour * 100 + t.minute;
   if (m == sf_month) {
-    const int day = Switch_day(t, Get(p.sf_week), Get(p.sf_day));
+    const int day = Dst_rule_day(&t, Get(p.sf_week), Get(p.sf_day));
     if (t.day != day) return t.day > day ? 1 : 0;
     return hhmm >= Get(p.sf_time) ? 1 : 0;
   }
-  const int day = Switch_day(t, Get(p.fb_week), Get(p.fb_day));
+  const int day = Dst_rule_day(&t, Get(p.fb_week), Get(p.fb_day));
   if (t.day != day) return t.day < day ? 1 : 0;
   return hhmm < Get(p.fb_time) ? 1 : 0;
 }
@@ -77,7 +64,7 @@ fall_back_rule Fall_back_rule() {
 }
 
 bool Is_fall_back_day(const date_time& t, const fall_back_rule& r) {
-  return t.month == r.month && t.day == Switch_day(t, r.week, r.day);
+  return t.month == r.month && t.day == Dst_rule_day(&t, r.week, r.day);
 }
 
 }  // namespace

@@ -55,19 +55,10 @@ void Route_set_time(const date_time* dt, uint8_t trans) {
   Route_message(msg);
 }
 
-int Month_length(int month, int year2) {
-  static const int len[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month < 1 || month > 12) return 31;
-  if (month == 2 && year2 % 4 == 0) return 29;
-  return len[month - 1];
-}
-
 // Whether now is the moment of a rule (month, week 1..5, weekday, hhmm).
 bool At_rule(const date_time& t, int month, int week, int weekday, int hhmm) {
-  if (t.month != month || t.weekday != weekday) return false;
-  const bool in_week =
-      (t.day - 1) / 7 + 1 == week || (week == 5 && t.day + 7 > Month_length(t.month, t.year));
-  return in_week && t.hour == hhmm / 100 && t.minute == hhmm % 100;
+  return t.month == month && t.day == Dst_rule_day(&t, week, weekday) && t.hour == hhmm / 100 &&
+         t.minute == hhmm % 100;
 }
 
 void On_data(msg_buf* msg) {
