@@ -333,7 +333,7 @@ TEST_F(Rtim, ClockKeepsCountingPast2038) {
 TEST_F(Rtim, RemoteWindowKeepsTheUnitsClockAsAnOffset) {
   unit_type = JX;
   Start_clock_task(1);
-  const int64_t host = Host_local_secs();
+  const int64_t host = Unit_local_secs();
   date_time t{};
   Date_of_secs(&t, static_cast<uint32_t>(host - 3600));
   uint8_t body[12];
@@ -533,6 +533,41 @@ TEST_F(Rtim, UpdateFlagFollowsTheRuleEvenWhenDisabled) {
   Set_unit_clock(2009, 1, 1, 12, 0);
   Update_dst_flag();
   EXPECT_EQ(Get(syst_dst_active), 1) << "the remote window keeps the unit's flag";
+}
+
+TEST_F(Rtim, RuleChangesUpdateTheFlagAtOnce) {
+  // Sunday 2009-11-01 01:30; the defaults fall back in October.
+  Set_unit_clock(2009, 11, 1, 1, 30);
+  Update_dst_flag();
+  ASSERT_EQ(Get(syst_dst_active), 0);
+  struct rule_put {
+    int32_t pnum;
+    int value;
+    int active;
+  };
+  // Each put flips the flag, so a parameter whose hook is missing fails.
+  const rule_put puts[] = {
+      {syst_dst_fb_month, 11, 1},  // first Sunday of November, 02:00: not yet
+      {syst_dst_fb_time, 100, 0},  // 01:00: already back
+      {syst_dst_fb_week, 5, 1},    // the last Sunday, 29 November
+      {syst_dst_fb_week, 1, 0},    // the first Sunday again: back
+      {syst_dst_fb_day, 1, 1},     // first Monday, 2 November
+      {syst_dst_sf_month, 11, 0},  // spring forward on the second Sunday, 8 November
+      {syst_dst_sf_week, 1, 0},    // the first Sunday at 02:00: not yet
+      {syst_dst_sf_time, 100, 1},  // at 01:00: already forward
+      {syst_dst_sf_day, 1, 0},     // the first Monday
+      {syst_dst_sf_day, 7, 1},     // the first Sunday again
+      {syst_dst_sf_week, 2, 0},    // the second Sunday
+  };
+  for (const rule_put& p : puts) {
+    SCOPED_TRACE(testing::Message() << p.pnum << " = " << p.value);
+    Put(p.pnum, p.value);
+    EXPECT_EQ(Get(syst_dst_active), p.active);
+  }
+  // The remote window keeps the unit's flag.
+  unit_type = JX;
+  Put(syst_dst_sf_week, 1);
+  EXPECT_EQ(Get(syst_dst_active), 0);
 }
 
 TEST_F(Rtim, SunTimes) {
