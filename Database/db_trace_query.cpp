@@ -262,8 +262,8 @@ uint8_t* Db_last_element(int32_t pidx) {
 }
 
 int32_t Db_today_mmddyy() {
-  const time_t t = static_cast<time_t>(Host_local_secs());
+  const time_t t = static_cast<time_t>(Unit_local_secs());
   struct tm tmv;
-  gmtime_r(&t, &tmv);  // the host's local time is already in the seconds
+  gmtime_r(&t, &tmv);  // the unit's local time is already in the seconds
   return (tmv.tm_mon + 1) * 10000 + tmv.tm_mday * 100 + tmv.tm_year % 100;
 }

@@ -1,24 +1,37 @@
-// Host clocks. The unit's time is the host's local time plus an offset that the
-// unit keeps itself (it never sets the host clock). With the virtual clock the
-// host time does not follow the wall clock: it starts at the real local time
-// and jumps forward to the next due timer whenever nothing else is pending.
+// Host clocks. The unit's time is a host reading that no time zone or
+// daylight-saving rule of the host can move (the real clock reads UTC) plus an
+// offset that the unit keeps itself: the unit applies its own daylight-saving
+// rule by moving that offset and never sets the host clock. With the virtual
+// clock the host reading does not follow the wall clock: it starts at the
+// real local time and jumps forward to the next due timer whenever nothing
+// else is pending.
 #pragma once
 #include <cstdint>
 
 // 32-bit millisecond tick counter; wraps around after about 49.7 days.
 uint32_t Tick_count_ms();
 
-// Host local time as seconds since 1970 (local wall time, not UTC), with the
-// unit's offset applied, and the milliseconds within that second.
-int64_t Host_local_secs();
-int Host_local_millis();
+// The host reading in seconds since 1970: UTC on the real clock, the virtual
+// clock's own instant on the virtual one.
+int64_t Host_secs();
+// The host's local time minus its reading, now: the zone's current offset
+// from UTC, daylight saving included, on the real clock; 0 on the virtual
+// clock, which has no zone.
+int64_t Host_zone_offset_secs();
 
-// The unit's own offset over the host clock, in seconds.
+// The unit's local time: the host reading plus the unit's offset, in seconds
+// since 1970, and the milliseconds within that second.
+int64_t Unit_local_secs();
+int Unit_local_millis();
+
+// The unit's own offset over the host reading, in seconds.
 int64_t Clock_offset_secs();
 void Clock_set_offset_secs(int64_t secs);
 
-// Select the virtual clock (call before the loop starts). With the virtual clock
-// the start instant can be given (seconds since 1970, local); -1 = now.
+// Select the clock (call before the loop starts). The unit's offset starts so
+// that the unit reads the host's local time at this moment; from then on only
+// the unit moves it. With the virtual clock the start instant can be given
+// (seconds since 1970, local); -1 = now.
 void Clock_use_virtual(bool on, int64_t start_local_secs = -1);
 bool Clock_is_virtual();
 // Virtual clock only: set its tick counter (tests use it to cross the wrap).

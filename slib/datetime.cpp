@@ -31,7 +31,7 @@ int64_t Raw_secs(const date_time* dt) {
 }
 
 void Host_date(date_time* dt) {
-  const int64_t s = Host_local_secs();
+  const int64_t s = Unit_local_secs();
   if (s < 0 || s > static_cast<int64_t>(MAX_DATE_SECS)) {
     memset(dt, 0, sizeof *dt);
     return;
@@ -114,10 +114,10 @@ void Get_pc_clock(date_time* dt) {
 void Get_date_time(date_time* dt) { Get_pc_clock(dt); }
 
 int Set_pc_clock(const date_time* dt) {
-  // The host clock is never touched: the unit keeps its own offset over it.
+  // The host clock is never touched: the unit keeps its own offset over the
+  // host's reading.
   if (!Check_date(dt)) return 0;
-  const int64_t host = Host_local_secs() - Clock_offset_secs();
-  Clock_set_offset_secs(Raw_secs(dt) - host);
+  Clock_set_offset_secs(Raw_secs(dt) - Host_secs());
   return 1;
 }
 

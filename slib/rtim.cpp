@@ -118,7 +118,7 @@ void Set_time(msg_buf* msg) {
   } else {
     const uint32_t unit_secs = Secs_of_date(&rec);
     if (unit_secs != 0) {
-      const int32_t offset = static_cast<int32_t>(Host_local_secs() - unit_secs);
+      const int32_t offset = static_cast<int32_t>(Unit_local_secs() - unit_secs);
       if (offset != unit_clock_offset) {
         unit_clock_offset = offset;
         Note_clock_change();

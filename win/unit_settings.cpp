@@ -40,17 +40,39 @@ void Read_factory_password() {
   for (size_t i = 0; i < sizeof pass; ++i) p[i] = 0;
 }
 
-void Read_clock_offset() {
+// 1 with the key's offset in *secs, 0 for no key, -1 for a value that cannot
+// be used (one log line).
+int Read_offset_key(const char* key, int64_t* secs) {
   char text[32];
-  Ini_get_text(INI_SEC_OPTIONS, INI_KEY_CLOCK_OFFSET, "", text, sizeof text);
-  if (text[0] == '\0') return;
+  Ini_get_text(INI_SEC_OPTIONS, key, "", text, sizeof text);
+  if (text[0] == '\0') return 0;
+  if (Parse_offset(text, secs)) return 1;
+  Log_printf("%s: not a clock offset in seconds (%s); the unit starts at the host's local time\n",
+             key, text);
+  return -1;
+}
+
+bool Write_offset(int64_t offset_secs) {
+  char text[24];
+  snprintf(text, sizeof text, "%" PRId64, offset_secs);
+  if (Ini_put_text(INI_SEC_OPTIONS, INI_KEY_CLOCK_OFFSET_UTC, text)) return true;
+  Log_printf("%s: the settings file could not be written; the clock offset is not kept\n",
+             INI_KEY_CLOCK_OFFSET_UTC);
+  return false;
+}
+
+void Read_clock_offset() {
   int64_t secs;
-  if (!Parse_offset(text, &secs)) {
-    Log_printf("%s: not a clock offset in seconds (%s); the host clock is used as it is\n",
-               INI_KEY_CLOCK_OFFSET, text);
-    return;
-  }
-  Clock_set_offset_secs(secs);
+  const int utc = Read_offset_key(INI_KEY_CLOCK_OFFSET_UTC, &secs);
+  if (utc > 0) Clock_set_offset_secs(secs);
+  if (utc != 0 || Read_offset_key(INI_KEY_CLOCK_OFFSET, &secs) <= 0) return;
+  // An offset over the host's local time: the same reading now as an offset
+  // over the host's UTC, kept in its place so the host's rule no longer moves it.
+  const int64_t converted = secs + Host_zone_offset_secs();
+  Clock_set_offset_secs(converted);
+  Log_printf("%s=%" PRId64 " converted to %s=%" PRId64 "\n", INI_KEY_CLOCK_OFFSET, secs,
+             INI_KEY_CLOCK_OFFSET_UTC, converted);
+  if (Write_offset(converted)) Ini_put_text(INI_SEC_OPTIONS, INI_KEY_CLOCK_OFFSET, nullptr);
 }
 
 }  // namespace
@@ -61,10 +83,4 @@ void Read_unit_settings() {
   if (unit_type == QX) Read_clock_offset();
 }
 
-void Save_clock_offset(int64_t offset_secs) {
-  char text[24];
-  snprintf(text, sizeof text, "%" PRId64, offset_secs);
-  if (!Ini_put_text(INI_SEC_OPTIONS, INI_KEY_CLOCK_OFFSET, text))
-    Log_printf("%s: the settings file could not be written; the clock offset is not kept\n",
-               INI_KEY_CLOCK_OFFSET);
-}
+void Save_clock_offset(int64_t offset_secs) { Write_offset(offset_secs); }

@@ -5,11 +5,17 @@
 #pragma once
 #include <cstdint>
 
-inline constexpr const char* INI_KEY_CLOCK_OFFSET = "ClockOffset";  // seconds, section "QX Options"
+// Section "QX Options". The unit's local time minus the host's UTC reading, in
+// seconds; no key: the unit starts at the host's local time.
+inline constexpr const char* INI_KEY_CLOCK_OFFSET_UTC = "ClockOffsetUtc";
+// Written by earlier versions: seconds over the host's local time, which the
+// host's own daylight-saving rule moves. Read once, converted to the key
+// above at the host's offset of that moment, and removed.
+inline constexpr const char* INI_KEY_CLOCK_OFFSET = "ClockOffset";
 
-// Before the tasks start: the factory password when the file has one, and in
-// the unit role the saved clock offset. A value that cannot be used gets one
-// log line and is ignored.
+// Before the tasks start (and after the clock is chosen): the factory
+// password when the file has one, and in the unit role the saved clock offset.
+// A value that cannot be used gets one log line and is ignored.
 void Read_unit_settings();
 // The clock task's hook: keeps the new offset in the settings file.
 void Save_clock_offset(int64_t offset_secs);

@@ -32,11 +32,13 @@ class Winqx_run : public ::testing::Test {
   void TearDown() override { Remove_test_dir(dir); }
   // Runs winqx with the directory as settings and database directory, our
   // options before the commands (which must hold no single quote); standard
-  // output, and the exit code in *code.
-  std::string Run(const std::string& commands, int* code, const std::string& options = "") {
-    std::string cmd = "cd '" + dir + "' && env WINQX_CONFIG='" + dir + "' HOME='" + dir + "' '" +
-                      WINQX_PATH + "' --headless " + options + " --db '" + dir + "' '" + commands +
-                      "' 2>/dev/null";
+  // output, and the exit code in *code. launcher: further environment
+  // settings and a program that starts winqx (a shell-quoted text).
+  std::string Run(const std::string& commands, int* code, const std::string& options = "",
+                  const std::string& launcher = "") {
+    std::string cmd = "cd '" + dir + "' && env WINQX_CONFIG='" + dir + "' HOME='" + dir + "' " +
+                      launcher + " '" + WINQX_PATH + "' --headless " + options + " --db '" + dir +
+                      "' '" + commands + "' 2>/dev/null";
     return Shell_output(cmd, code);
   }
   std::string dir;

@@ -1,6 +1,8 @@
 // Settings of the unit kept in the program's settings file: the factory
 // password and the clock offset.
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "Database/db.h"
@@ -8,6 +10,7 @@
 #include "Database/index_codes.h"
 #include "Database/initialisers.h"
 #include "Database/pnums.h"
+#include "platform/clock.h"
 #include "slib/rtim.h"
 #include "win/unit_settings.h"
 #include "win_test_env.h"
@@ -77,25 +80,71 @@ TEST_F(Unit_settings, ClockOffsetIsRestoredInTheUnitRoleOnly) {
   for (const offset_case& c : cases) {
     SCOPED_TRACE(c.value ? c.value : "(no key)");
     Clock_set_offset_secs(0);
-    Write_ini(c.value ? std::string("[QX Options]\nClockOffset=") + c.value + "\n" : "");
+    const std::string file =
+        c.value ? std::string("[QX Options]\nClockOffsetUtc=") + c.value + "\n" : "";
+    Write_ini(file);
     Read_unit_settings();
     EXPECT_EQ(Clock_offset_secs(), c.expect);
-    EXPECT_EQ(Log_capture_take().find("ClockOffset") != std::string::npos, c.logged);
+    EXPECT_EQ(Log_capture_take().find("ClockOffsetUtc") != std::string::npos, c.logged);
+    EXPECT_EQ(Read_ini(), file) << "reading never writes the file";
   }
   // The remote window follows the unit's clock: its file key is not used.
   Clock_set_offset_secs(0);
-  Write_ini("[QX Options]\nClockOffset=3600\n");
+  Write_ini("[QX Options]\nClockOffsetUtc=3600\n");
   unit_type = JX;
   Read_unit_settings();
   EXPECT_EQ(Clock_offset_secs(), 0);
 }
 
+TEST_F(Unit_settings, OffsetOverTheHostsLocalTimeIsConvertedOnce) {
+  // A host whose local time is UTC - 5 h.
+  struct zone_guard {
+    const char* old = getenv("TZ");
+    const std::string saved = old ? old : "";
+    zone_guard() {
+      setenv("TZ", "EST5", 1);
+      tzset();
+    }
+    ~zone_guard() {
+      if (old) setenv("TZ", saved.c_str(), 1);
+      else unsetenv("TZ");
+      tzset();
+    }
+  } zone;
+  Clock_use_virtual(false);
+  ASSERT_EQ(Host_zone_offset_secs(), -18000);
+
+  Write_ini("[QX Options]\nlfHeight=18\nClockOffset=-600\n");
+  Read_unit_settings();
+  EXPECT_EQ(Clock_offset_secs(), -18600);
+  EXPECT_EQ(Read_ini(), "[QX Options]\nlfHeight=18\nClockOffsetUtc=-18600\n");
+  EXPECT_NE(Log_capture_take().find("ClockOffset=-600 converted to ClockOffsetUtc=-18600"),
+            std::string::npos);
+  // The next start finds the converted key and leaves it as it is.
+  Clock_set_offset_secs(0);
+  Read_unit_settings();
+  EXPECT_EQ(Clock_offset_secs(), -18600);
+  EXPECT_EQ(Read_ini(), "[QX Options]\nlfHeight=18\nClockOffsetUtc=-18600\n");
+
+  // With both keys the converted one holds; a damaged old value is ignored.
+  Write_ini("[QX Options]\nClockOffset=-600\nClockOffsetUtc=42\n");
+  Clock_set_offset_secs(0);
+  Read_unit_settings();
+  EXPECT_EQ(Clock_offset_secs(), 42);
+  Write_ini("[QX Options]\nClockOffset=x\n");
+  Clock_set_offset_secs(7);
+  Read_unit_settings();
+  EXPECT_EQ(Clock_offset_secs(), 7);
+  EXPECT_NE(Log_capture_take().find("ClockOffset: not a clock offset"), std::string::npos);
+  EXPECT_EQ(Read_ini(), "[QX Options]\nClockOffset=x\n");
+}
+
 TEST_F(Unit_settings, ClockOffsetIsSavedAndReadBack) {
   Write_ini("[QX Options]\nlfHeight=18\n");
   Save_clock_offset(-7200);
-  EXPECT_EQ(Read_ini(), "[QX Options]\nlfHeight=18\nClockOffset=-7200\n");
+  EXPECT_EQ(Read_ini(), "[QX Options]\nlfHeight=18\nClockOffsetUtc=-7200\n");
   Save_clock_offset(5000000000LL);  // 64-bit values are kept whole
-  EXPECT_NE(Read_ini().find("ClockOffset=5000000000\n"), std::string::npos);
+  EXPECT_NE(Read_ini().find("ClockOffsetUtc=5000000000\n"), std::string::npos);
   Save_clock_offset(90);
   Clock_set_offset_secs(0);
   Read_unit_settings();

@@ -1,0 +1,127 @@
+// The unit on the real clock while the host's own clock changes for daylight
+// saving: libfaketime runs the host clock from just before a change, faster
+// than real time, in a zone with daylight saving and in one without. The unit
+// keeps its own rule (here the host's: second Sunday of March, first Sunday of
+// November, 02:00), so it moves exactly once, at its own 02:00, whatever the
+// host does; a restart an hour later reads the time the settings file kept.
+#include <cstdlib>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Database/pnums.h"
+#include "winqx_run.h"
+
+namespace {
+
+struct host_change {
+  const char* name;
+  const char* zone;
+  long long start;             // host UTC at the start of the run: 01:58:30 local
+  const char* old_ini;         // settings file of an earlier version, or null
+  std::vector<long> readings;  // hh * 100 + mm of the unit, as they change
+  long long offset;            // what the settings file keeps: unit time - UTC
+  int dst_active;              // the unit's flag after the change
+};
+
+void PrintTo(const host_change& c, std::ostream* os) { *os << c.name; }
+
+// 240 s of host time from 01:58:30, across the change at 02:00.
+constexpr int RUN_SECS = 240;
+const std::vector<long> FALL_BACK = {158, 159, 200, 100, 101, 102};
+const std::vector<long> SPRING_FORWARD = {158, 159, 200, 300, 301, 302};
+
+const host_change changes[] = {
+    // New York: the host itself falls back / springs forward at the same moment.
+    {"NewYorkFallBack", "America/New_York", 1257055110, nullptr, FALL_BACK, -18000, 0},
+    {"NewYorkSpringForward", "America/New_York", 1236495510, nullptr, SPRING_FORWARD, -14400, 1},
+    // An offset kept by an earlier version over the host's local time (EDT):
+    // converted once, the same run.
+    {"NewYorkFallBackOldSettings", "America/New_York", 1257055110, "[QX Options]\nClockOffset=0\n",
+     FALL_BACK, -18000, 0},
+    // UTC has no change of its own: only the unit's rule moves its clock.
+    {"UtcFallBack", "UTC", 1257040710, nullptr, FALL_BACK, -3600, 0},
+    {"UtcSpringForward", "UTC", 1236477510, nullptr, SPRING_FORWARD, 3600, 1},
+};
+
+// The values the unit wrote to a monitored parameter, each change once.
+std::vector<long> Written(const std::string& out, int32_t pnum) {
+  const std::string tag = "PIV (" + std::to_string(pnum) + ") = ";
+  std::vector<long> vals;
+  std::istringstream in(out);
+  std::string line;
+  while (std::getline(in, line)) {
+    const size_t at = line.find(tag);
+    if (at == std::string::npos) continue;
+    const long v = std::atol(line.c_str() + at + tag.size());
+    if (vals.empty() || vals.back() != v) vals.push_back(v);
+  }
+  return vals;
+}
+
+// The number after a label in the output; -1 when missing.
+long long Number_after(const std::string& out, const std::string& label) {
+  const size_t at = out.find(label);
+  return at == std::string::npos ? -1 : std::atoll(out.c_str() + at + label.size());
+}
+
+std::string Text(const std::vector<long>& v) {
+  std::string s;
+  for (long x : v) s += std::to_string(x) + " ";
+  return s;
+}
+
+class Host_dst_run : public Winqx_run, public ::testing::WithParamInterface<host_change> {
+ protected:
+  // Host time from start (UTC seconds) at the given speed, in the zone.
+  static std::string Faked(const char* zone, long long start, int speed) {
+    return std::string("TZ=") + zone +
+           " FAKETIME_FMT=%s ASAN_OPTIONS=verify_asan_link_order=0 faketime -f '@" +
+           std::to_string(start) + " x" + std::to_string(speed) + "'";
+  }
+  std::string Settings() {
+    std::ifstream in(dir + "/TELVIO.INI");
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+};
+
+TEST_P(Host_dst_run, TheUnitMovesOnceByItsOwnRule) {
+  int code = -1;
+  Shell_output("command -v faketime", &code);
+  if (code != 0) GTEST_SKIP() << "faketime is not installed (tools/install-deps installs it)";
+  const host_change& c = GetParam();
+  if (c.old_ini) std::ofstream(dir + "/TELVIO.INI") << c.old_ini;
+
+  // The fall-back month is November; the other rule values are the defaults.
+  const std::string rule = "PUT " + std::to_string(syst_dst_fb_month) + " = 11; ";
+  std::string out = Run(rule + "MON 1 " + std::to_string(syst_current_time) + "; MON 1", &code,
+                        "--run-for " + std::to_string(RUN_SECS), Faked(c.zone, c.start, 120));
+  ASSERT_EQ(code, 0) << out.substr(0, 2000);
+  EXPECT_EQ(Text(Written(out, syst_current_time)), Text(c.readings));
+
+  const std::string ini = Settings();
+  EXPECT_NE(ini.find("ClockOffsetUtc=" + std::to_string(c.offset) + "\n"), std::string::npos)
+      << ini;
+  EXPECT_EQ(ini.find("ClockOffset="), std::string::npos) << "converted once: " << ini;
+
+  // An hour later the unit starts at the time it kept, with the rule's flag.
+  const long long later = c.start + RUN_SECS + 3600;
+  out = Run(rule + "GET " + std::to_string(syst_dst_active) + "; GETSECONDS; LOGOFF", &code, "",
+            Faked(c.zone, later, 1));
+  ASSERT_EQ(code, 0) << out;
+  const long long unit = Number_after(out, "Seconds since 1970  : ");
+  EXPECT_NEAR(static_cast<double>(unit - (later + c.offset)), 0.0, 5.0) << out;
+  EXPECT_EQ(Number_after(out, "GETI(" + std::to_string(syst_dst_active) + ") = "), c.dst_active)
+      << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(HostChanges, Host_dst_run, ::testing::ValuesIn(changes),
+                         [](const ::testing::TestParamInfo<host_change>& i) {
+                           return std::string(i.param.name);
+                         });
+
+}  // namespace
