@@ -11,6 +11,7 @@
 #include "slib/phrase.h"
 
 db_files_links db_files_link = {};
+uint8_t bDbDirty = 0;
 
 namespace {
 

@@ -3,6 +3,7 @@
 // loaded-file fields of the image header, the settings-file name, the unit
 // descriptor and the engineering-unit names.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -39,6 +40,15 @@ const char* Unit_name_text(int code);
 // The unit descriptor: store and unit name (from the stored image before the
 // database is ready), at most 30 characters; out holds UNIT_DESC_MAX + 1.
 char* Db_unit_desc(char* out);
+
+// A copy of the whole database (image and the homes of every value), so a
+// load that fails half-way can be undone.
+size_t Db_snapshot_size();
+void Db_snapshot_take(uint8_t* out);
+void Db_snapshot_restore(const uint8_t* in);
+
+// Set when an edited value is stored on a screen; cleared by a whole save.
+extern uint8_t bDbDirty;
 
 // What the files need of the screen engine, installed by it: the progress
 // line of a long operation. Null: nothing is shown.

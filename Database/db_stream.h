@@ -87,6 +87,7 @@ struct db_stream {
   uint8_t last_block;  // load: the current block is the last one
   uint8_t fault;       // load: the result that ended it (16 malformed)
   uint8_t block_out;   // save: the last call handed out a full block
+  uint8_t cut_short;   // load: the data ended before the end marker
 
   int32_t cursor;  // save: list entry, image row or pidx
   const uint16_t* list;

@@ -12,6 +12,12 @@ bool Fault(db_stream* s) {
   return false;
 }
 
+// A read beyond the data given: in the last block the stream was cut short.
+bool Past_end(db_stream* s) {
+  if (s->last_block) s->cut_short = 1;
+  return Fault(s);
+}
+
 void Put_be(db_stream* s, uint32_t v, int w) {
   for (int i = w - 1; i >= 0; --i) Put_byte(s, static_cast<uint8_t>(v >> (8 * i)));
 }
@@ -122,13 +128,13 @@ void Put_delta(db_stream* s, int32_t v) {
 }
 
 bool Get_byte(db_stream* s, uint8_t* b) {
-  if (s->position >= s->avail) return Fault(s);
+  if (s->position >= s->avail) return Past_end(s);
   *b = Stream_buf(s)[s->position++];
   return true;
 }
 
 bool Peek_byte(db_stream* s, uint8_t* b) {
-  if (s->position >= s->avail) return Fault(s);
+  if (s->position >= s->avail) return Past_end(s);
   *b = Stream_buf(s)[s->position];
   return true;
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Database/db.h"
+#include "Database/db_files.h"
 #include "Database/db_stream_int.h"
 #include "Database/dict.h"
 #include "Database/index_codes.h"
@@ -55,3 +56,13 @@ int Stream_end_processing(db_stream*) { return DB_AOK; }
 bool Image_resolve(db_stream*) { return false; }
 
 bool Image_relocate(db_stream*) { return false; }
+
+size_t Db_snapshot_size() { return db_image_size; }
+
+void Db_snapshot_take(uint8_t* out) { std::memcpy(out, db_image, db_image_size); }
+
+void Db_snapshot_restore(const uint8_t* in) { std::memcpy(db_image, in, db_image_size); }
+
+// The image header arrives with the stored image; until then the loaded-file
+// fields have nowhere to go.
+void Db_set_load_info(const char*, const char*) {}

@@ -14,6 +14,7 @@ void Stream_select(db_stream* s);
 void Stream_before_load(db_stream* s);
 bool Stream_resolve(db_stream* s);
 void Stream_store_number(db_stream* s, int32_t v);
+void Stream_store_run(db_stream* s, int32_t v, int32_t n);
 void Stream_store_element(db_stream* s, const uint8_t* wire);
 
 namespace {
@@ -30,7 +31,10 @@ int Fail(db_stream* s) {
 // (STREAM_BLOCK), or, in the last block, the stream has ended too early.
 int At_limit(db_stream* s) {
   if (s->position < s->limit) return GO_ON;
-  if (s->last_block) return Fail(s);
+  if (s->last_block) {
+    s->cut_short = 1;
+    return Fail(s);
+  }
   const int32_t tail = s->avail - s->position;
   std::memmove(Stream_buf(s) - tail, Stream_buf(s) + s->position, tail);
   s->position = -tail;
@@ -47,7 +51,10 @@ void Reset_coding(db_stream* s) {
 }
 
 int Read_header(db_stream* s) {
-  if (s->avail - s->position < STREAM_HEADER_SIZE) return Fail(s);
+  if (s->avail - s->position < STREAM_HEADER_SIZE) {
+    s->cut_short = 1;
+    return Fail(s);
+  }
   const uint8_t* h = Stream_buf(s) + s->position;
   const uint32_t code = (static_cast<uint32_t>(h[4]) << 24) | (h[5] << 16) | (h[6] << 8) | h[7];
   if (h[1] > 5 || (code & 0x80000000u) || h[8] < 1 || h[8] > 12 || h[9] < 1 || h[9] > 31 ||
@@ -247,12 +254,20 @@ int Read_elements(db_stream* s) {
   } else {
     const bool delta = s->dtype != ST_BYTE;
     int32_t v;
-    for (; s->elem_no < s->elems_total; ++s->elem_no) {
+    while (s->elem_no < s->elems_total) {
       const int r = At_limit(s);
       if (r != GO_ON) return r;
       const uint32_t room = static_cast<uint32_t>(s->elems_total - s->elem_no - 1);
       if (!Get_number(s, delta, false, room, s->elems_total, &v)) return Fail(s);
       if (s->taken) Stream_store_number(s, v);
+      ++s->elem_no;
+      if (s->run) {
+        // The rest of a run repeats the value: all at once.
+        const int32_t n = static_cast<int32_t>(s->run);
+        if (s->taken) Stream_store_run(s, v, n);
+        s->elem_no += n;
+        s->run = 0;
+      }
     }
   }
   --s->remaining;

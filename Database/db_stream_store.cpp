@@ -6,6 +6,7 @@
 #include "Database/db.h"
 #include "Database/db_stream_int.h"
 #include "Database/dict.h"
+#include "Database/hook_registry.h"
 #include "Database/index_codes.h"
 #include "Database/initialisers.h"
 #include "Database/pnums.h"
@@ -70,7 +71,8 @@ int32_t Dest_element(const db_stream* s) {
 // A number into a numeric parameter: converted between tenths and whole
 // numbers, replaced by the default (or the initialiser's value) when the
 // stream held text, or a value other than the default outside the range.
-void Store_number_into(db_stream* s, const parm_def& d, int32_t e, int64_t x, bool from_text) {
+// True when the value was replaced.
+bool Store_number_into(db_stream* s, const parm_def& d, int32_t e, int64_t x, bool from_text) {
   uint8_t* p = s->value + static_cast<size_t>(e) * d.esize;
   bool replace = from_text;
   if (!replace) {
@@ -81,9 +83,10 @@ void Store_number_into(db_stream* s, const parm_def& d, int32_t e, int64_t x, bo
   if (replace) {
     Db_init_element(s->pidx, e, p);
     Mark(s);
-    return;
+    return true;
   }
   Le_put(p, d.esize < 4 ? d.esize : 4, static_cast<int32_t>(x));
+  return false;
 }
 
 // A string or record element (src, n bytes; strings end at their NUL) into a
@@ -244,6 +247,31 @@ void Stream_store_number(db_stream* s, int32_t v) {
     return;
   }
   Store_number_into(s, d, e, v, false);
+}
+
+void Stream_store_run(db_stream* s, int32_t v, int32_t n) {
+  const int32_t first = s->elem_no;
+  if (!s->object && s->load_mode != LOAD_IMAGE && !s->bounds_differ) {
+    const parm_def& d = parm_defs[s->pidx];
+    if (!Is_text_type(Stream_type_of(d.dtype))) {
+      // The value converts the same way every time: store it once and copy,
+      // unless an initialiser makes each replaced element of its own.
+      const bool per_element = Store_number_into(s, d, first, v, false) && Hook_init_of(s->pidx);
+      const uint8_t* p = s->value + static_cast<size_t>(first) * d.esize;
+      for (int32_t e = 1; e < n; ++e) {
+        if (per_element)
+          Store_number_into(s, d, first + e, v, false);
+        else
+          std::memcpy(s->value + static_cast<size_t>(first + e) * d.esize, p, d.esize);
+      }
+      return;
+    }
+  }
+  for (int32_t e = 0; e < n; ++e) {
+    s->elem_no = first + e;
+    Stream_store_number(s, v);
+  }
+  s->elem_no = first;
 }
 
 void Stream_store_element(db_stream* s, const uint8_t* wire) {

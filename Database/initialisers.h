@@ -67,3 +67,5 @@ extern const pvcs_entry pvcs_revisions[NUM_PVCS];
 // format: only the first %d or %c (with flags and width) takes the argument,
 // "%%" gives '%', anything else is copied as it is.
 void Phrase_with_arg(char* out, size_t size, const char* pattern, int arg);
+// The same with up to nargs numbers, taken in order by the %d and %c.
+void Phrase_with_args(char* out, size_t size, const char* pattern, const int* args, int nargs);

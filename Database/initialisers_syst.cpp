@@ -10,8 +10,12 @@
 #include "slib/tasks.h"
 
 void Phrase_with_arg(char* out, size_t size, const char* pattern, int arg) {
+  Phrase_with_args(out, size, pattern, &arg, 1);
+}
+
+void Phrase_with_args(char* out, size_t size, const char* pattern, const int* args, int nargs) {
   size_t n = 0;
-  bool used = false;
+  int used = 0;
   auto put = [&](char ch) {
     if (n + 1 < size) out[n++] = ch;
   };
@@ -29,13 +33,13 @@ void Phrase_with_arg(char* out, size_t size, const char* pattern, int arg) {
     while (*q == '-' || *q == '0' || *q == ' ' || *q == '+') ++q;
     int width = 0;
     while (*q >= '0' && *q <= '9') width = width * 10 + (*q++ - '0');
-    if (!used && (*q == 'd' || *q == 'c')) {
+    if (used < nargs && (*q == 'd' || *q == 'c')) {
       char piece[24];
+      const int arg = args[used++];
       if (*q == 'd') std::snprintf(piece, sizeof piece, "%*d", width > 16 ? 16 : width, arg);
       else
         std::snprintf(piece, sizeof piece, "%*c", width > 16 ? 16 : width, static_cast<char>(arg));
       for (const char* s = piece; *s; ++s) put(*s);
-      used = true;
       p = q;
       continue;
     }

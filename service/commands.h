@@ -56,6 +56,11 @@ bool Cmd_LOGOFF(tok_reader* tok);
 bool Cmd_INI(tok_reader* tok);
 bool Cmd_VARS(tok_reader* tok);
 
+// The stored database image.
+bool Cmd_SAVERAM(tok_reader* tok);
+bool Cmd_KILLRAM(tok_reader* tok);
+bool Cmd_SQX(tok_reader* tok);
+
 // The test timer of STARTTIMER.
 extern int test_timer_id;
 extern int32_t test_timer_period;

@@ -211,3 +211,18 @@ TEST_F(System, LogoffEndsTheProgram) {
 }
 
 }  // namespace
+
+namespace {
+
+using Stored_image_commands = Console_test;
+
+TEST_F(Stored_image_commands, HelpListsThem) {
+  const std::string help = Run("HELP");
+  for (const char* line :
+       {"KILLRAM    (delete WINQX.RAM database file)\n",
+        "SAVERAM    (save non-Runtime DB to WINQX.RAM; loads at WINQX startup)\n",
+        "SQX        (print info about .SQX files)\n"})
+    EXPECT_NE(help.find(line), std::string::npos) << line;
+}
+
+}  // namespace
