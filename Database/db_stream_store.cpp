@@ -259,10 +259,8 @@ void Stream_store_run(db_stream* s, int32_t v, int32_t n) {
       const bool per_element = Store_number_into(s, d, first, v, false) && Hook_init_of(s->pidx);
       const uint8_t* p = s->value + static_cast<size_t>(first) * d.esize;
       for (int32_t e = 1; e < n; ++e) {
-        if (per_element)
-          Store_number_into(s, d, first + e, v, false);
-        else
-          std::memcpy(s->value + static_cast<size_t>(first + e) * d.esize, p, d.esize);
+        if (per_element) Store_number_into(s, d, first + e, v, false);
+        else std::memcpy(s->value + static_cast<size_t>(first + e) * d.esize, p, d.esize);
       }
       return;
     }

@@ -2,7 +2,6 @@
 #include <cstdio>
 
 #include "Database/db_files.h"
-#include "flash/flash_files.h"
 #include "platform/log.h"
 #include "service/commands.h"
 #include "slib/files.h"
@@ -18,7 +17,7 @@ bool Cmd_SAVERAM(tok_reader*) {
 
 bool Cmd_KILLRAM(tok_reader*) {
   char path[FILE_NAME_MAX];
-  std::snprintf(path, sizeof path, "%s%s", szDbPath, RAM_FILE_NAME);
+  Sqx_path(path, RAM_FILE_NAME);
   if (File_delete(path) == 0) Pc_printf("%s deleted\n", path);
   return true;
 }

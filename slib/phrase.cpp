@@ -8,7 +8,8 @@ const char* (*phrase_reader)(int id) = nullptr;
 
 const char* Get_phrase(int id) {
   if (id < 0 || id > MAX_PHRASE_ID) id = 0;
-  if (phrase_reader) return phrase_reader(id);
+  if (phrase_reader)
+    if (const char* text = phrase_reader(id)) return text;
   static std::string texts[MAX_PHRASE_ID + 1];
   std::string& t = texts[id];
   if (t.empty()) {

@@ -7,6 +7,7 @@
 constexpr int MAX_PHRASE_ID = 4019;
 
 // The screen engine's reader, called with an id in 0..MAX_PHRASE_ID; null: none.
+// A phrase it has no text for (null) reads as the placeholder.
 extern const char* (*phrase_reader)(int id);
 
 // Text of a phrase in the current display language; ids outside 0..4019 give

@@ -15,9 +15,11 @@
 #include "Database/dict.h"
 #include "Database/index_codes.h"
 #include "Database/pnums.h"
+#include "Mmi/phrase_table.h"
 #include "flash/flash_files.h"
 #include "slib/crc32.h"
 #include "slib/files.h"
+#include "slib/phrase.h"
 #include "slib/util.h"
 #include "tests/win/win_test_env.h"
 #include "win/sqx_files.h"
@@ -33,8 +35,10 @@ class Sqx_files : public Win_test {
     snprintf(szDbPath, sizeof szDbPath, "%s/", dir.c_str());
     Db_fill_all_defaults();
     Log_capture_take();
+    phrase_reader = Phrase_table_text;
   }
   void TearDown() override {
+    phrase_reader = nullptr;
     File_fault_writes(0, 0);
     Win_test::TearDown();
   }
@@ -81,7 +85,9 @@ TEST_F(Sqx_files, SavedFileLayout) {
   EXPECT_EQ(f[f.size() - 1], 0);
   EXPECT_EQ(f[f.size() - 2], 0);
   const std::string log = Log_capture_take();
-  EXPECT_NE(log.find(": SHOP1.SQX\n"), std::string::npos) << log;
+  const std::string saved = "Saved " + std::to_string(f[9 + 2] << 8 | f[9 + 3]) + " parameters (" +
+                            std::to_string(f.size() - 9) + " bytes) to: SHOP1.SQX\n";
+  EXPECT_NE(log.find(saved), std::string::npos) << log;
   EXPECT_EQ(bDbDirty, 0);
 
   // The stored image ends with "QXCK" and the CRC-32 of everything before.
@@ -115,8 +121,12 @@ TEST_F(Sqx_files, LoadRestoresAndRemembers) {
   ASSERT_FALSE(Values_set());
   uint8_t header[16];
   db_version v{};
+  Log_capture_take();
   ASSERT_TRUE(Load_sqx_file("SHOP1.SQX", header, &v, LOAD_ALL));
   EXPECT_TRUE(Values_set());
+  const std::string log = Log_capture_take();
+  EXPECT_NE(log.find(" parameters from: SHOP1.SQX\n"), std::string::npos) << log;
+  EXPECT_EQ(log.rfind("Loaded ", 0), 0u) << log;
   EXPECT_EQ(header[1], SAVE_ALL);
   EXPECT_EQ(v.number, 2101);
   EXPECT_STREQ(sqx_last_name, "SHOP1");
@@ -142,8 +152,8 @@ TEST_F(Sqx_files, DamagedFilesAreNeverHalfLoaded) {
   Write("CUT.SQX", bytes(good.begin(), good.end() - 5));
   Msg_box_reset();
   EXPECT_FALSE(Load_sqx_file("CUT.SQX", nullptr, nullptr, LOAD_ALL));
-  EXPECT_EQ(Msg_box_last().caption, "phrase 3799");
-  EXPECT_EQ(Msg_box_last().text, "phrase 3810: CUT.SQX");
+  EXPECT_EQ(Msg_box_last().caption, "Database Load Error");
+  EXPECT_EQ(Msg_box_last().text, "Invalid file: CUT.SQX");
   EXPECT_EQ(Db_getval(refr_num_of_sctn_groups), 2);
   // Every single-byte change of a small file is refused or loads cleanly.
   for (size_t i = 9; i < good.size(); i += 1 + good.size() / 40) {
@@ -164,7 +174,7 @@ TEST_F(Sqx_files, DamagedFilesAreNeverHalfLoaded) {
   Write("EXTRA.SQX", longer);
   EXPECT_FALSE(Load_sqx_file("EXTRA.SQX", nullptr, nullptr, LOAD_ALL));
   EXPECT_FALSE(Load_sqx_file("NONE.SQX", nullptr, nullptr, LOAD_ALL));
-  EXPECT_EQ(Msg_box_last().text, "phrase 3797: NONE.SQX");
+  EXPECT_EQ(Msg_box_last().text, "Cannot open file: NONE.SQX");
 }
 
 TEST_F(Sqx_files, EveryChangeOfTheStoredImageIsRefused) {
@@ -204,7 +214,7 @@ TEST_F(Sqx_files, FailedSaveKeepsThePreviousFile) {
     Msg_box_reset();
     EXPECT_FALSE(Save(RAM_FILE_NAME, "second")) << nth;
     File_fault_writes(0, 0);
-    EXPECT_EQ(Msg_box_last().caption, "phrase 3800");
+    EXPECT_EQ(Msg_box_last().caption, "Database Save Error");
     EXPECT_EQ(Read(RAM_FILE_NAME), before) << nth;
     EXPECT_EQ(bDbDirty, 1);
   }
