@@ -114,6 +114,149 @@ TEST(Patterns, InverterSpeedsAndScaledCapacity) {
   EXPECT_FLOAT_EQ(s.downstart[2], 0.0f);
 }
 
+// Worked by hand: inverter compressor 30.0 (speeds 70..90 %) and a fixed
+// 20.0. Every pattern keeps bit 0; 0b11 comes twice and goes once. The
+// inverter step counts 27.0 at 90 %. Entry 1 starts at the minimum; its
+// down-start speed matches entry 2 at minimum speed, (20 + 30 x 0.7) x 100 /
+// 30 = 136.7, held at 90. Entry 2 starts at (27 - 20) x 100 / 30 = 23.3,
+// raised to 70; as the last entry its down-start speed is 0.
+TEST(Patterns, InverterWorkedExample) {
+  pattern_set s = Build({{30.0f, 20.0f}, {}}, 1, 70.0f, 90.0f);
+  ASSERT_EQ(s.count, 3);
+  const uint16_t masks[] = {0, 0b01, 0b11};
+  const float caps[] = {0, 27.0f, 47.0f};
+  const float startup[] = {70, 70, 70};
+  const float downstart[] = {90, 90, 0};
+  for (int p = 0; p < 3; p++) {
+    EXPECT_EQ(s.mask[p], masks[p]) << p;
+    EXPECT_FLOAT_EQ(s.capacity[p], caps[p]) << p;
+    EXPECT_FLOAT_EQ(s.startup[p], startup[p]) << p;
+    EXPECT_FLOAT_EQ(s.downstart[p], downstart[p]) << p;
+  }
+}
+
+void Expect_set(const pattern_set& s, const std::vector<uint16_t>& masks,
+                const std::vector<float>& caps,
+                const std::vector<std::pair<float, float>>& speeds) {
+  ASSERT_EQ(s.count, static_cast<int>(masks.size()));
+  for (int p = 0; p < s.count; p++) {
+    EXPECT_EQ(s.mask[p], masks[p]) << p;
+    EXPECT_FLOAT_EQ(s.capacity[p], caps[p]) << p;
+    if (speeds.empty()) continue;
+    EXPECT_NEAR(s.startup[p], speeds[p].first, 1e-4f) << p;
+    EXPECT_NEAR(s.downstart[p], speeds[p].second, 1e-4f) << p;
+  }
+}
+
+// Inverter 35.0 (speeds 35..90 %) with fixed 13.0, 14.0 and 30.0: nine
+// patterns, inverter step 31.5 at 90 %. Speeds worked by hand before the
+// thinning, e.g. entry 2 (0b0011, 44.5): start (31.5 - 13) x 100 / 35 =
+// 52.86, down-start (14 + 35 x 0.35 - 13) x 100 / 35 = 37.86. The thinning
+// (tolerance 5 %) removes the entries that start at 85.5 % or above or
+// down-start at 36.75 % or below: 0b0101 and 0b1101 (start 87.14); the
+// speeds are then worked again over the seven left.
+TEST(Patterns, InverterSpeedsAndThinningWorkedExample) {
+  pattern_set s = Build({{35.0f, 13.0f, 14.0f, 30.0f}, {}}, 1, 35.0f, 90.0f);
+  Expect_set(s, {0x0, 0x1, 0x3, 0x7, 0x9, 0xB, 0xF}, {0, 31.5f, 44.5f, 58.5f, 61.5f, 74.5f, 88.5f},
+             {{35, 90},
+              {35, 72.1429f},
+              {52.8571f, 75.0f},
+              {50.0f, 43.5714f},
+              {81.4286f, 72.1429f},
+              {52.8571f, 75.0f},
+              {50.0f, 0}});
+
+  // The speeds of the whole list before the thinning (pgen now holds the
+  // inverter step at maximum speed).
+  const uint16_t list[] = {0x0, 0x1, 0x3, 0x5, 0x7, 0x9, 0xB, 0xD, 0xF};
+  const float want[][2] = {{35, 90},
+                           {35, 72.1429f},
+                           {52.8571f, 37.8571f},
+                           {87.1429f, 72.1429f},
+                           {52.8571f, 43.5714f},
+                           {81.4286f, 72.1429f},
+                           {52.8571f, 37.8571f},
+                           {87.1429f, 72.1429f},
+                           {52.8571f, 0}};
+  float speeds[2 + 2 * 9] = {35.0f, 90.0f};
+  Compute_inverter_speeds(list, 9, speeds);
+  for (int e = 1; e < 9; e++) {
+    EXPECT_NEAR(speeds[2 + 2 * e], want[e][0], 1e-4f) << e;
+    EXPECT_NEAR(speeds[3 + 2 * e], want[e][1], 1e-4f) << e;
+  }
+}
+
+// Inverter 29.0 (speeds 40..100 %) with seven fixed compressors: 96
+// patterns. The 5 % round removes 14 and leaves 82, still above 80; the
+// speeds are worked again and the 10 % round leaves 28.
+TEST(Patterns, InverterThinningWidensItsTolerance) {
+  pattern_set s =
+      Build({{29.0f, 16.0f, 33.0f, 35.0f, 47.0f, 49.0f, 53.0f, 57.0f}, {}}, 1, 40.0f, 100.0f);
+  Expect_set(
+      s, {0x00, 0x01, 0x03, 0x05, 0x11, 0x81, 0x13, 0x0D, 0x83, 0x15, 0x17, 0x1D, 0x93, 0x8D,
+          0x35, 0x3D, 0x5D, 0x9D, 0xCD, 0x77, 0x7D, 0xBD, 0xDD, 0x7F, 0xBF, 0xF7, 0xFD, 0xFF},
+      {0,   29,  45,  62,  76,  86,  92,  97,  102, 109, 125, 144, 149, 154,
+       158, 193, 197, 201, 207, 227, 246, 250, 254, 262, 266, 284, 303, 319},
+      {{40.0000f, 100.0000f}, {40.0000f, 95.1724f},  {44.8276f, 98.6207f},  {41.3793f, 88.2759f},
+       {51.7241f, 74.4828f},  {65.5172f, 60.6897f},  {79.3103f, 57.2414f},  {82.7586f, 57.2414f},
+       {82.7586f, 64.1379f},  {75.8621f, 95.1724f},  {44.8276f, 100.0000f}, {40.0000f, 57.2414f},
+       {82.7586f, 57.2414f},  {82.7586f, 53.7931f},  {86.2069f, 100.0000f}, {40.0000f, 53.7931f},
+       {86.2069f, 53.7931f},  {86.2069f, 60.6897f},  {79.3103f, 100.0000f}, {40.0000f, 100.0000f},
+       {40.0000f, 53.7931f},  {86.2069f, 53.7931f},  {86.2069f, 67.5862f},  {72.4138f, 53.7931f},
+       {86.2069f, 100.0000f}, {40.0000f, 100.0000f}, {40.0000f, 95.1724f},  {44.8276f, 0.0000f}});
+}
+
+// Eight fixed compressors 10, 11, 13, 17, 19, 23, 29, 31 (total 153): 110
+// distinct integer capacities. Thresholds 153 x a / 100 for a = 0.2, 0.4,
+// 0.6 remove nothing; at 0.8 (1.224) every pattern 1 below its successor
+// goes, leaving 23.
+TEST(Patterns, EightCompressorsThinTo23) {
+  pattern_set s = Build({{10.0f, 11.0f, 13.0f, 17.0f, 19.0f, 23.0f, 29.0f, 31.0f}, {}});
+  Expect_set(s, {0x00, 0x02, 0x04, 0x08, 0x10, 0x03, 0x06, 0x07, 0x18, 0x23, 0x4B, 0x74,
+                 0xB7, 0xF4, 0xDB, 0xF6, 0xDF, 0xFC, 0xEF, 0xF7, 0xFB, 0xFE, 0xFF},
+             {0,   11,  13,  17,  19,  21,  24,  34,  36,  44,  67, 84,
+              107, 115, 117, 126, 130, 132, 134, 136, 140, 143, 153},
+             {});
+}
+
+// Thinning rounds on a list of 100 patterns with steps totalling 1000, so
+// the threshold is 10 x a: 2 in the first round, 4 in the second. Gaps to
+// the next pattern: 12 of 1.5, 8 of 2.5, 5 of 3.5 and 4 of 4.5, each
+// followed by a gap of 10, then gaps of 10. Round 1 removes the lower of
+// each 1.5 pair (88 left; for the pair with the all-off pattern the upper
+// one goes, so the all-off pattern stays first); round 2 those of the 2.5
+// and 3.5 pairs (75 left); the 4.5 pairs stay.
+TEST(Patterns, ThinningRoundsWorkedExample) {
+  ASSERT_EQ(Steps({{500.0f, 500.0f}, {}}), 2);
+  std::vector<float> gaps;
+  auto add = [&](float g, int n) {
+    for (int i = 0; i < n; i++) {
+      gaps.push_back(g);
+      gaps.push_back(10.0f);
+    }
+  };
+  add(1.5f, 12);
+  add(2.5f, 8);
+  add(3.5f, 5);
+  add(4.5f, 4);
+  while (gaps.size() < 99) gaps.push_back(10.0f);
+  std::vector<uint16_t> list(100);
+  std::vector<float> cap(100);
+  for (int i = 0; i < 100; i++) {
+    list[i] = static_cast<uint16_t>(i);
+    cap[i] = i == 0 ? 0 : cap[i - 1] + gaps[i - 1];
+  }
+  int n = Thin_patterns(list.data(), cap.data(), 100);
+  // Kept: 0, then the upper of each small pair (3, 5, ..., 49: entries 1
+  // and 2 go, as 0 keeps its place), then 50..99.
+  std::vector<uint16_t> want = {0};
+  for (int i = 3; i <= 49; i += 2) want.push_back(static_cast<uint16_t>(i));
+  for (int i = 50; i <= 99; i++) want.push_back(static_cast<uint16_t>(i));
+  ASSERT_EQ(n, static_cast<int>(want.size()));
+  EXPECT_EQ(n, 75);
+  for (int i = 0; i < n; i++) EXPECT_EQ(list[i], want[i]) << i;
+}
+
 TEST(Patterns, LargeSetsAreThinnedTo80) {
   // Eight unequal steps give more than 80 integer capacities.
   pattern_set s = Build({{10.0f, 10.1f, 10.3f, 10.7f, 11.5f, 13.1f, 16.3f, 22.7f}, {}});

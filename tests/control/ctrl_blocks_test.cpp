@@ -112,54 +112,96 @@ TEST(NzStager, CountersStopAt32000) {
   EXPECT_EQ(d.down_counter, 32000);
 }
 
-TEST(NzStager, RampTogetherHoldsMinimumUntilAllStagesRun) {
-  nz_stager s = Stager(2);
-  s.max_stages = 4;
-  s.output_min = 25.0f;
-  s.output_max = 100.0f;
-  s.input = 16.0f;
-  bool all_on = false;
-  for (int i = 0; i < 2000 && !all_on; i++) {
-    Nz_stager_step(&s);
-    if (s.stages_on > 0 && s.stages_on < 4) {
-      EXPECT_EQ(s.output, 25.0f) << "stages " << int(s.stages_on);
-    }
-    all_on = s.stages_on == 4;
-  }
-  ASSERT_TRUE(all_on);
-  for (int i = 0; i < 2000; i++) Nz_stager_step(&s);
-  EXPECT_EQ(s.stages_on, 4);
-  EXPECT_GT(s.output, 25.0f);
-  EXPECT_LE(s.output, 100.0f);
+// Worked step by step from the defaults (set point 0, band 4, gain 10,
+// exponent 2, output 10..100, four stages, one-second steps). Input 5 is in
+// the plus zone (error held at 4, hold time 18 s); 1.5 is in the neutral
+// zone above the set point (hold 60 s); -3 in the minus zone (hold 120 s);
+// -10 beyond it (error -4.8, hold 36 s). L, the PI value that gives the
+// minimum output, is 100 x 0.1^(1/2) = 31.6228.
+struct stager_row {
+  float input;
+  int stages;
+  float output;
+  float pi_value;
+};
 
-  // Falling back below the band takes every stage off.
-  s.input = 0.0f;
-  for (int i = 0; i < 5000 && s.stages_on > 0; i++) Nz_stager_step(&s);
-  EXPECT_EQ(s.stages_on, 0);
-  EXPECT_EQ(s.output, 0.0f);
+void Expect_rows(nz_stager& s, const stager_row* rows, size_t n) {
+  for (size_t i = 0; i < n; i++) {
+    s.input = rows[i].input;
+    Nz_stager_step(&s);
+    EXPECT_EQ(s.stages_on, rows[i].stages) << "step " << i + 1;
+    EXPECT_NEAR(s.output, rows[i].output, 5e-4f) << "step " << i + 1;
+    EXPECT_NEAR(s.pi_value, rows[i].pi_value, 5e-4f) << "step " << i + 1;
+  }
 }
 
-TEST(NzStager, RampStagesFollowsTheDemand) {
-  nz_stager s = Stager(3);
-  s.input = 16.0f;
-  int max_seen = 0;
-  for (int i = 0; i < 3000; i++) {
-    Nz_stager_step(&s);
-    max_seen = std::max<int>(max_seen, s.stages_on);
-    ASSERT_GE(s.stages_on, 0);
-    ASSERT_LE(s.stages_on, 4);
-    if (s.stages_on > 0) {
-      ASSERT_GE(s.output, s.output_min);
-      ASSERT_LE(s.output, s.output_max);
-    }
-  }
-  EXPECT_EQ(max_seen, 4);
-  EXPECT_EQ(s.stages_on, 4);
-  EXPECT_EQ(s.output, 100.0f);
+// Ramp stages: a stage is added when the PI value reaches s x 100 / 4 (the
+// PI value is held there); the output is 100 x (4 x PI / s / 100)^2. A stage
+// goes when the PI value falls to (s - 2) x 25 or the output below 10; the
+// last one goes with output 0 and the integral reset to -(gain x error).
+TEST(NzStager, RampStagesWorkedExample) {
+  const stager_row rows[] = {
+      {5.0f, 1, 10.0000f, 40.0000f},  // off: on once PI > L / 4, at the minimum
+      {5.0f, 2, 25.0000f, 25.0000f},  // 42.22 >= 25: second stage, PI held at 25
+      {5.0f, 2, 79.0123f, 44.4444f},
+      {5.0f, 2, 87.1111f, 46.6667f},
+      {5.0f, 2, 95.6049f, 48.8889f},
+      {5.0f, 3, 44.4444f, 50.0000f},
+      {5.0f, 3, 50.5679f, 53.3333f},
+      {5.0f, 3, 54.8697f, 55.5556f},
+      {5.0f, 3, 59.3471f, 57.7778f},
+      {5.0f, 3, 64.0000f, 60.0000f},
+      {5.0f, 3, 68.8285f, 62.2222f},
+      {5.0f, 3, 73.8326f, 64.4444f},
+      {5.0f, 3, 79.0123f, 66.6667f},
+      {5.0f, 3, 84.3676f, 68.8889f},
+      {5.0f, 3, 89.8985f, 71.1111f},
+      {5.0f, 3, 95.6049f, 73.3333f},
+      {5.0f, 4, 56.2500f, 75.0000f},
+      {5.0f, 4, 60.4938f, 77.7778f},
+      {1.5f, 4, 30.2500f, 55.0000f},  // above (4 - 2) x 25: all four stay
+      {1.5f, 4, 30.5256f, 55.2500f},
+      {1.5f, 4, 30.8025f, 55.5000f},
+      {-3.0f, 3, 10.0000f, 10.7500f},  // PI <= 50: one stage off, output at the minimum
+      {-3.0f, 2, 10.0000f, 10.5000f},  // PI <= 25
+      {-3.0f, 1, 16.8100f, 10.2500f},  // output 4.2 below 10: one stage off
+      {-3.0f, 1, 16.0000f, 10.0000f},
+      {-3.0f, 1, 15.2100f, 9.7500f},
+      {-3.0f, 1, 14.4400f, 9.5000f},
+      {-10.0f, 0, 0.0000f, 0.0100f},  // the last stage goes, integral = 48
+      {-10.0f, 0, 0.0000f, 0.0000f},  // and the PI value restarts from 0
+  };
+  nz_stager s;
+  Nz_stager_init(&s);
+  s.enabled = 1;
+  Expect_rows(s, rows, std::size(rows));
+  EXPECT_NEAR(s.integral, 46.6667f, 5e-4f);
+}
 
-  s.input = 0.0f;
-  for (int i = 0; i < 5000 && s.stages_on > 0; i++) Nz_stager_step(&s);
-  EXPECT_EQ(s.stages_on, 0);
+// Ramp together: the PI value runs between m = (s - 1) x L / 5 (at least
+// 0.01) and u = (s + 1) x L / 5 (at most L; 100 with all four stages on). A
+// stage is added when it reaches u and removed when it falls to m; the
+// output stays at its minimum until all four stages run, then it is
+// 100 x (PI / 100)^2.
+TEST(NzStager, RampTogetherWorkedExample) {
+  const stager_row rows[] = {
+      {5.0f, 0, 0.0000f, 6.3246f},  // limits 0.01..L/5: held at 6.3246, no stage yet
+      {5.0f, 1, 10.0000f, 6.3246f},   {5.0f, 1, 10.0000f, 8.5468f},  {5.0f, 1, 10.0000f, 10.7690f},
+      {5.0f, 1, 10.0000f, 12.6491f},  {5.0f, 2, 10.0000f, 12.6491f}, {5.0f, 2, 10.0000f, 14.8713f},
+      {5.0f, 2, 10.0000f, 17.0936f},  {5.0f, 2, 10.0000f, 18.9737f}, {5.0f, 3, 10.0000f, 18.9737f},
+      {5.0f, 3, 10.0000f, 21.1959f},  {5.0f, 3, 10.0000f, 23.4181f}, {5.0f, 3, 10.0000f, 25.2982f},
+      {5.0f, 4, 10.0000f, 25.2982f},  {5.0f, 4, 10.0000f, 27.5204f}, {5.0f, 4, 10.0000f, 29.7427f},
+      {5.0f, 4, 10.2175f, 31.9649f},  {5.0f, 4, 11.6876f, 34.1871f}, {5.0f, 4, 13.2564f, 36.4093f},
+      {5.0f, 4, 14.9240f, 38.6316f},  {5.0f, 4, 16.6903f, 40.8538f}, {5.0f, 4, 18.5554f, 43.0760f},
+      {-3.0f, 4, 10.0000f, 18.9737f},  // held at m = 3L/5
+      {-3.0f, 3, 10.0000f, 18.9737f},  // at m: one stage off
+      {-3.0f, 3, 10.0000f, 18.7237f},
+  };
+  nz_stager s;
+  Nz_stager_init(&s);
+  s.enabled = 1;
+  s.mode = 2;
+  Expect_rows(s, rows, std::size(rows));
 }
 
 TEST(PiUpdate, EarlyAndLateIntegration) {
@@ -197,6 +239,42 @@ pid_block Pid() {
   p.output_min = 0.0f;
   p.output_max = 100.0f;
   return p;
+}
+
+// P gain 2, integral time 4, D gain 1, limits 0..100, initial value 10,
+// b = 3, one step a second from second 100. Worked by hand:
+//  1: error 2, nothing counted (time stamp 0); P 3.8, integral 10 + 0.95.
+//  2: error 2.5, first rise; derivative 2.5; integral + 4.8 / 4.
+//  3: error 2.6, rising (settle check pending); derivative decays to 2.0.
+//  4: error 0.05 inside the dead band: P 0; derivative -2.55 opposes, no
+//     integration.
+//  5: error 0.02, falling and within 0..0.1: settled; reference
+//     13.40 / 4 + 10 x 3 / 4 = 10.85, and the integral (above it) drops to it.
+TEST(Pid, WorkedExample) {
+  struct {
+    float a;
+    float output;
+    float integral;
+    float derivative;
+  } rows[] = {
+      {5.0f, 14.75f, 10.95f, 0.0f},    {5.5f, 16.95f, 12.15f, 2.5f},
+      {5.6f, 18.40f, 13.40f, 2.0f},    {3.05f, 13.40f, 13.40f, -2.55f},
+      {3.02f, 10.85f, 10.85f, -2.05f},
+  };
+  pid_block p = Pid();
+  p.b = 3.0f;
+  int32_t now = 100;
+  for (const auto& r : rows) {
+    p.a = r.a;
+    Pid_step_at(&p, 0, now);
+    p.time_stamp = now++;
+    EXPECT_NEAR(p.output, r.output, 1e-4f) << "a " << r.a;
+    EXPECT_NEAR(p.integral, r.integral, 1e-4f) << "a " << r.a;
+    EXPECT_NEAR(p.derivative_term, r.derivative, 1e-4f) << "a " << r.a;
+  }
+  EXPECT_NEAR(p.settled_reference, 10.85f, 1e-4f);
+  EXPECT_EQ(p.settle_pending, 0);
+  EXPECT_EQ(p.error_falling, 0);
 }
 
 TEST(Pid, FirstStepCountsNoChange) {
@@ -312,6 +390,61 @@ fan_speed_pi Fan() {
   return f;
 }
 
+// Set point 55, three stages, one-second steps, other settings at their
+// defaults (gain 5, integral time 240, output 50..100, range 40). Worked by
+// hand: with e2 = error^2, smoothed gain = (5 x (e2 / (e2 + 5) / 3 + 0.7) x
+// (output / 100 + 0.5) x 9 + previous) / 10 and effective integral time =
+// 240 x (0.7 / (e2 / 6 + 1) + 0.3). Stages from the first input: h = 55 -
+// first, k = ceil((40 - h) / 40 x 3); a rising k multiplies the integral by
+// 0.7, a falling one by 1.4.
+TEST(FanSpeedPi, WorkedExample) {
+  struct {
+    float first;
+    float measured;
+    float gain;
+    float integral_time;
+    float output;
+    float integral;
+    int stage_count;
+    int stage_output;
+    int hold_pulse;
+  } rows[] = {
+      // error 5: gain (5 x 0.9778 x 0.5 x 9 + 1) / 10; output at its minimum,
+      // integral 50 - 11.5 = 38.5, x 0.7 for the new count 2
+      {40.0f, 60.0f, 2.300000f, 104.5161f, 50.0000f, 26.9500f, 2, 2, 0},
+      {40.0f, 60.0f, 4.630000f, 104.5161f, 50.3215f, 27.1715f, 2, 2, 0},
+      // error 20 (limited): at the maximum, 20 above the set point: add request
+      {40.0f, 75.0f, 5.109372f, 74.4828f, 100.0000f, -2.1874f, 2, 3, 0},
+      {40.0f, 75.0f, 7.458159f, 74.4828f, 100.0000f, -49.1632f, 2, 3, 0},
+      // error -3: at the minimum and 3 below the set point: drop request
+      {30.0f, 52.0f, 6.917245f, 139.2000f, 50.0000f, 70.7517f, 2, 1, 0},
+      // stage output = count - 1 with the drop request: held, pulse
+      {30.0f, 52.0f, 4.806010f, 139.2000f, 56.2301f, 70.6482f, 2, 1, 1},
+      {30.0f, 52.0f, 4.851212f, 139.2000f, 55.9900f, 70.5436f, 2, 1, 1},
+      {30.0f, 50.0f, 5.148680f, 104.5161f, 50.0000f, 75.7434f, 2, 1, 1},
+      // h 30: ceil(0.75) = 1 and ceil(0.825) = 1, fewer stages: integral x 1.4
+      {25.0f, 58.0f, 4.629154f, 139.2000f, 89.7306f, 106.1804f, 1, 1, 0},
+      {25.0f, 58.0f, 6.211833f, 139.2000f, 100.0000f, 81.3645f, 1, 2, 0},
+  };
+  fan_speed_pi f = Fan();
+  f.num_stages = 3;
+  int step = 0;
+  for (const auto& r : rows) {
+    step++;
+    f.first_input = r.first;
+    f.measured_input = r.measured;
+    Fan_speed_pi_step(&f);
+    EXPECT_EQ(f.state, 1) << step;
+    EXPECT_NEAR(f.smoothed_gain, r.gain, 1e-5f) << step;
+    EXPECT_NEAR(f.effective_integral_time, r.integral_time, 1e-4f) << step;
+    EXPECT_NEAR(f.output, r.output, 2e-4f) << step;
+    EXPECT_NEAR(f.integral, r.integral, 2e-4f) << step;
+    EXPECT_EQ(f.stage_count, r.stage_count) << step;
+    EXPECT_EQ(f.stage_output, r.stage_output) << step;
+    EXPECT_EQ(f.stage_hold_pulse, r.hold_pulse) << step;
+  }
+}
+
 TEST(FanSpeedPi, InputValidation) {
   fan_speed_pi f = Fan();
   f.first_input = 200.0f;
@@ -423,6 +556,44 @@ TEST(CtrlBlocks, SettingsOutsideTheirSenseStayInRange) {
   EXPECT_EQ(f.stage_output, 0);
 }
 
+// Direction 1, error 10, one-second steps, gain 1, integral time 60, output
+// 0..100 and then 20..100. Worked by hand: smoothed gain = (1 x (100 / 105 /
+// 3 + 0.7) x (output / (100 - minimum) + 0.5) x 9 + previous) / 10 and
+// effective integral time = 60 x (0.7 / (100 / 6 + 1) + 0.3) = 20.3774.
+TEST(DimmerPi, WorkedExample) {
+  struct {
+    float minimum;
+    float gain;
+    float output;
+    float integral;
+  } rows[] = {
+      {0.0f, 0.557857f, 5.852335f, 0.273763f},    {0.0f, 0.567234f, 6.224463f, 0.552128f},
+      {0.0f, 0.571579f, 6.548413f, 0.832625f},    {20.0f, 0.557857f, 20.000000f, 14.421429f},
+      {20.0f, 0.742571f, 22.211553f, 14.785839f},  // 20 / 80 + 0.5
+      {20.0f, 0.786357f, 23.035309f, 15.171736f},
+  };
+  dimmer_pi d;
+  float minimum = -1;
+  int step = 0;
+  for (const auto& r : rows) {
+    step++;
+    if (r.minimum != minimum) {
+      minimum = r.minimum;
+      Dimmer_pi_init_at(&d, 1, 100.0f, -100.0f, 0);
+      d.output_min = minimum;
+      d.set_point = minimum + 30.0f;
+      d.input = minimum + 20.0f;
+      d.step_time = 1.0f;
+    }
+    Dimmer_pi_step(&d);
+    EXPECT_FLOAT_EQ(d.error, 10.0f) << step;
+    EXPECT_NEAR(d.smoothed_gain, r.gain, 1e-6f) << step;
+    EXPECT_NEAR(d.effective_integral_time, 20.377358f, 1e-4f) << step;
+    EXPECT_NEAR(d.output, r.output, 1e-5f) << step;
+    EXPECT_NEAR(d.integral, r.integral, 1e-5f) << step;
+  }
+}
+
 TEST(DimmerPi, RunsHoldsAndLimits) {
   dimmer_pi d;
   Dimmer_pi_init_at(&d, 1, 100.0f, -100.0f, 77);
@@ -434,7 +605,11 @@ TEST(DimmerPi, RunsHoldsAndLimits) {
   Dimmer_pi_step(&d);
   EXPECT_EQ(d.error, 100.0f);  // limited to the output maximum
   EXPECT_EQ(d.state, 1);
-  EXPECT_GT(d.output, 0.0f);
+  // e2 = 10000: gain (1.033167 x 0.5 x 9 + 1) / 10, integral time
+  // 60 x (0.7 / 1667.67 + 0.3).
+  EXPECT_NEAR(d.smoothed_gain, 0.564925f, 1e-6f);
+  EXPECT_NEAR(d.effective_integral_time, 18.025185f, 1e-4f);
+  EXPECT_NEAR(d.output, 59.626591f, 1e-4f);
   float out = d.output;
   d.input = 150.0f;  // outside the input range: held
   Dimmer_pi_step(&d);
@@ -447,8 +622,11 @@ TEST(DimmerPi, RunsHoldsAndLimits) {
   Dimmer_pi_init_at(&r, 0, 100.0f, -100.0f, 0);
   r.set_point = 10.0f;
   r.input = 15.0f;
+  r.step_time = 1.0f;
   Dimmer_pi_step(&r);
   EXPECT_EQ(r.error, 5.0f);
+  EXPECT_NEAR(r.smoothed_gain, 0.54f, 1e-6f);  // (0.977778 x 0.5 x 9 + 1) / 10
+  EXPECT_NEAR(r.output, 2.803333f, 1e-5f);
 }
 
 }  // namespace

@@ -25,6 +25,31 @@ TEST(Psychro, TextbookValues) {
   EXPECT_GT(wb, Calc_dewpoint(95.0f, 20.0f));
 }
 
+// Worked by hand: dew point from g = (17.27 t / (237.3 + t) + ln(RH / 100)) /
+// 17.27, t in C; wet bulb from the bisection between dew point and dry bulb
+// at 1013 hPa, ending at the first midpoint whose residual is below 0.01.
+TEST(Psychro, WorkedValues) {
+  struct {
+    float dry_bulb;
+    float rh;
+    float dewpoint;
+    float wetbulb;
+  } rows[] = {
+      {95.0f, 20.0f, 47.64905f, 66.37672f},    {32.0f, 80.0f, 26.55138f, 29.99933f},
+      {86.0f, 40.0f, 58.86659f, 68.36593f},    {60.0f, 70.0f, 50.19954f, 54.44896f},
+      {45.0f, 90.0f, 42.25036f, 43.64666f},    {150.0f, 50.0f, 123.43659f, 126.03716f},
+      {200.0f, 50.0f, 168.48122f, 126.03716f},  // the wet bulb takes the dry bulb as 150
+  };
+  for (const auto& r : rows) {
+    EXPECT_NEAR(Calc_dewpoint(r.dry_bulb, r.rh), r.dewpoint, 2e-4f) << r.dry_bulb << " " << r.rh;
+    EXPECT_NEAR(Calc_wetbulb(r.dry_bulb, r.rh), r.wetbulb, 1e-3f) << r.dry_bulb << " " << r.rh;
+  }
+  // es(20) = 6.1078 x exp(17.27 x 20 / 257.3).
+  EXPECT_NEAR(Sat_vapour_hpa(20.0f), 23.382047f, 1e-4f);
+  // 30 C dry bulb, 10 C dew point, 850 hPa: six halvings of 10..30.
+  EXPECT_NEAR(Wetbulb_bisect(30.0f, 10.0f, 850.0f), 17.1875f, 1e-6f);
+}
+
 TEST(Psychro, InputLimits) {
   // Humidity 0 is taken as 0.1 % for the dew point.
   EXPECT_EQ(Calc_dewpoint(70.0f, 0.0f), Calc_dewpoint(70.0f, 0.1f));

@@ -373,14 +373,25 @@ TEST_F(DewpointBroadcast, VisitsRackNumbersNotExistingRacks) {
   EXPECT_EQ(Record()[2], 0);
 }
 
-TEST_F(DewpointBroadcast, StoreDewpointInTheDisplayUnit) {
-  Db_putval(4, syst_mmiunits_temp);  // C
-  Suction(33.0f);
+// R22 saturation worked by hand: 33 psig is 10.140045 F (-12.144419 C), 10
+// psig -20.393506 F (-29.107503 C), 120 psig 69.473494 F (20.818608 C);
+// tenths rounded half away from zero.
+TEST_F(DewpointBroadcast, SuctionDewpointInTheDisplayUnit) {
+  struct {
+    int unit;  // 3 F, 4 C
+    float psig;
+    int16_t tenths;
+  } rows[] = {
+      {3, 33.0f, 101},  {4, 33.0f, -121}, {3, 10.0f, -204},
+      {4, 10.0f, -291}, {4, 120.0f, 208}, {3, 120.0f, 695},
+  };
   Run_control();
-  Run_seconds(11);
-  float c = (Sat_temp_from_psig(REFR_R22, 33.0f) - 32) / 1.8f;
-  int expect = c >= 0 ? static_cast<int>((c + 0.05f) * 10) : static_cast<int>((c - 0.05f) * 10);
-  EXPECT_EQ(Record()[1], expect);
+  for (const auto& r : rows) {
+    Db_putval(r.unit, syst_mmiunits_temp);
+    Suction(r.psig);
+    Run_seconds(11);
+    EXPECT_EQ(Record()[1], r.tenths) << r.unit << " " << r.psig;
+  }
 }
 
 // ---- output reset -----------------------------------------------------------
