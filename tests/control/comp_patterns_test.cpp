@@ -186,6 +186,54 @@ TEST(Patterns, InverterSpeedsAndThinningWorkedExample) {
   }
 }
 
+// Inverter 60.0 with a 40 % unloader (steps 36.0 and 24.0; 28.8 and 19.2 at
+// the maximum of 80 %) and fixed 19.0, 32.0, 34.0; minimum speed 30 %. The
+// list is ordered by the capacities before scaling. Worked by hand, e.g.
+// entry 2 (0x05: inverter unloaded + 19): start (28.8 - 19) x 100 / 36 =
+// 27.2, raised to 30; its successor 0x03 at minimum speed gives 0 + 60 x
+// 0.3 = 18, below the 19 it already has: down-start 30, so it goes (at most
+// 31.5). Entry 4 (0x09): start (48 - 32) x 100 / 36 = 44.44, down-start
+// (34 + 36 x 0.3 - 32) x 100 / 36 = 35.56. Entries that start at 76 or
+// above or down-start at 31.5 or below go; seven are left.
+TEST(Patterns, InverterWithUnloaderWorkedExample) {
+  pattern_set s = Build({{60.0f, 19.0f, 32.0f, 34.0f}, {{40}}}, 1, 30.0f, 80.0f);
+  Expect_set(s, {0x00, 0x01, 0x09, 0x07, 0x0D, 0x0F, 0x1F},
+             {0, 28.8f, 60.8f, 67.0f, 79.8f, 99.0f, 133.0f},
+             {{30, 80},
+              {30, 80},
+              {30, 30},
+              {69.6667f, 71.3333f},
+              {44.4444f, 50.0f},
+              {48.0f, 80.0f},
+              {30, 0}});
+
+  const uint16_t list[] = {0x00, 0x01, 0x05, 0x03, 0x09, 0x11, 0x07, 0x0D, 0x15,
+                           0x0B, 0x13, 0x19, 0x0F, 0x17, 0x1D, 0x1B, 0x1F};
+  const float want[][2] = {{30, 80},
+                           {30, 80},
+                           {30, 30},
+                           {79.6667f, 71.3333f},
+                           {44.4444f, 35.5556f},
+                           {74.4444f, 30},
+                           {73, 71.3333f},
+                           {44.4444f, 35.5556f},
+                           {74.4444f, 30},
+                           {83, 33.3333f},
+                           {76.6667f, 71.3333f},
+                           {44.4444f, 30},
+                           {73, 33.3333f},
+                           {76.6667f, 71.3333f},
+                           {44.4444f, 30},
+                           {79.6667f, 61.6667f},
+                           {48.3333f, 0}};
+  float speeds[2 + 2 * 17] = {30.0f, 80.0f};
+  Compute_inverter_speeds(list, 17, speeds);
+  for (int e = 1; e < 17; e++) {
+    EXPECT_NEAR(speeds[2 + 2 * e], want[e][0], 1e-4f) << e;
+    EXPECT_NEAR(speeds[3 + 2 * e], want[e][1], 1e-4f) << e;
+  }
+}
+
 // Inverter 29.0 (speeds 40..100 %) with seven fixed compressors: 96
 // patterns. The 5 % round removes 14 and leaves 82, still above 80; the
 // speeds are worked again and the 10 % round leaves 28.

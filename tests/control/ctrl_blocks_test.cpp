@@ -115,14 +115,15 @@ TEST(NzStager, CountersStopAt32000) {
 // Worked step by step from the defaults (set point 0, band 4, gain 10,
 // exponent 2, output 10..100, four stages, one-second steps). Input 5 is in
 // the plus zone (error held at 4, hold time 18 s); 1.5 is in the neutral
-// zone above the set point (hold 60 s); -3 in the minus zone (hold 120 s);
-// -10 beyond it (error -4.8, hold 36 s). L, the PI value that gives the
-// minimum output, is 100 x 0.1^(1/2) = 31.6228.
+// zone above the set point (hold 60 s); -2 and -3 in the minus zone (hold
+// 120 s); -10 beyond it (error -4.8, hold 36 s). L, the PI value that gives
+// the minimum output, is 100 x 0.1^(1/2) = 31.6228.
 struct stager_row {
   float input;
   int stages;
   float output;
   float pi_value;
+  float integral;
 };
 
 void Expect_rows(nz_stager& s, const stager_row* rows, size_t n) {
@@ -132,6 +133,7 @@ void Expect_rows(nz_stager& s, const stager_row* rows, size_t n) {
     EXPECT_EQ(s.stages_on, rows[i].stages) << "step " << i + 1;
     EXPECT_NEAR(s.output, rows[i].output, 5e-4f) << "step " << i + 1;
     EXPECT_NEAR(s.pi_value, rows[i].pi_value, 5e-4f) << "step " << i + 1;
+    EXPECT_NEAR(s.integral, rows[i].integral, 5e-4f) << "step " << i + 1;
   }
 }
 
@@ -141,41 +143,41 @@ void Expect_rows(nz_stager& s, const stager_row* rows, size_t n) {
 // last one goes with output 0 and the integral reset to -(gain x error).
 TEST(NzStager, RampStagesWorkedExample) {
   const stager_row rows[] = {
-      {5.0f, 1, 10.0000f, 40.0000f},  // off: on once PI > L / 4, at the minimum
-      {5.0f, 2, 25.0000f, 25.0000f},  // 42.22 >= 25: second stage, PI held at 25
-      {5.0f, 2, 79.0123f, 44.4444f},
-      {5.0f, 2, 87.1111f, 46.6667f},
-      {5.0f, 2, 95.6049f, 48.8889f},
-      {5.0f, 3, 44.4444f, 50.0000f},
-      {5.0f, 3, 50.5679f, 53.3333f},
-      {5.0f, 3, 54.8697f, 55.5556f},
-      {5.0f, 3, 59.3471f, 57.7778f},
-      {5.0f, 3, 64.0000f, 60.0000f},
-      {5.0f, 3, 68.8285f, 62.2222f},
-      {5.0f, 3, 73.8326f, 64.4444f},
-      {5.0f, 3, 79.0123f, 66.6667f},
-      {5.0f, 3, 84.3676f, 68.8889f},
-      {5.0f, 3, 89.8985f, 71.1111f},
-      {5.0f, 3, 95.6049f, 73.3333f},
-      {5.0f, 4, 56.2500f, 75.0000f},
-      {5.0f, 4, 60.4938f, 77.7778f},
-      {1.5f, 4, 30.2500f, 55.0000f},  // above (4 - 2) x 25: all four stay
-      {1.5f, 4, 30.5256f, 55.2500f},
-      {1.5f, 4, 30.8025f, 55.5000f},
-      {-3.0f, 3, 10.0000f, 10.7500f},  // PI <= 50: one stage off, output at the minimum
-      {-3.0f, 2, 10.0000f, 10.5000f},  // PI <= 25
-      {-3.0f, 1, 16.8100f, 10.2500f},  // output 4.2 below 10: one stage off
-      {-3.0f, 1, 16.0000f, 10.0000f},
-      {-3.0f, 1, 15.2100f, 9.7500f},
-      {-3.0f, 1, 14.4400f, 9.5000f},
-      {-10.0f, 0, 0.0000f, 0.0100f},  // the last stage goes, integral = 48
-      {-10.0f, 0, 0.0000f, 0.0000f},  // and the PI value restarts from 0
+      {5.0f, 1, 10.0000f, 40.0000f, 2.2222f},  // off: on once PI > L / 4, at the minimum
+      {5.0f, 2, 25.0000f, 25.0000f, 4.4444f},  // 42.22 >= 25: second stage, PI held at 25
+      {5.0f, 2, 79.0123f, 44.4444f, 6.6667f},
+      {5.0f, 2, 87.1111f, 46.6667f, 8.8889f},
+      {5.0f, 2, 95.6049f, 48.8889f, 11.1111f},
+      {5.0f, 3, 44.4444f, 50.0000f, 13.3333f},
+      {5.0f, 3, 50.5679f, 53.3333f, 15.5556f},
+      {5.0f, 3, 54.8697f, 55.5556f, 17.7778f},
+      {5.0f, 3, 59.3471f, 57.7778f, 20.0000f},
+      {5.0f, 3, 64.0000f, 60.0000f, 22.2222f},
+      {5.0f, 3, 68.8285f, 62.2222f, 24.4444f},
+      {5.0f, 3, 73.8326f, 64.4444f, 26.6667f},
+      {5.0f, 3, 79.0123f, 66.6667f, 28.8889f},
+      {5.0f, 3, 84.3676f, 68.8889f, 31.1111f},
+      {5.0f, 3, 89.8985f, 71.1111f, 33.3333f},
+      {5.0f, 3, 95.6049f, 73.3333f, 35.5556f},
+      {5.0f, 4, 56.2500f, 75.0000f, 37.7778f},
+      {5.0f, 4, 60.4938f, 77.7778f, 40.0000f},
+      {1.5f, 4, 30.2500f, 55.0000f, 40.2500f},  // above (4 - 2) x 25: all four stay
+      {1.5f, 4, 30.5256f, 55.2500f, 40.5000f},
+      {1.5f, 4, 30.8025f, 55.5000f, 40.7500f},
+      {-3.0f, 3, 10.0000f, 10.7500f, 40.5000f},  // PI <= 50: one off, output at the minimum
+      {-3.0f, 2, 10.0000f, 10.5000f, 40.2500f},  // PI <= 25
+      {-3.0f, 1, 16.8100f, 10.2500f, 40.0000f},  // output 4.2 below 10: one off
+      {-3.0f, 1, 16.0000f, 10.0000f, 39.7500f},
+      {-3.0f, 1, 15.2100f, 9.7500f, 39.5000f},
+      {-3.0f, 1, 14.4400f, 9.5000f, 39.2500f},
+      {-10.0f, 0, 0.0000f, 0.0100f, 48.0000f},   // the last stage goes, integral 48
+      {-2.0f, 1, 10.0000f, 28.0000f, 47.8333f},  // PI -20 + 48 > L / 4: on again
+      {-2.0f, 2, 25.0000f, 25.0000f, 47.6667f},
   };
   nz_stager s;
   Nz_stager_init(&s);
   s.enabled = 1;
   Expect_rows(s, rows, std::size(rows));
-  EXPECT_NEAR(s.integral, 46.6667f, 5e-4f);
 }
 
 // Ramp together: the PI value runs between m = (s - 1) x L / 5 (at least
@@ -185,23 +187,52 @@ TEST(NzStager, RampStagesWorkedExample) {
 // 100 x (PI / 100)^2.
 TEST(NzStager, RampTogetherWorkedExample) {
   const stager_row rows[] = {
-      {5.0f, 0, 0.0000f, 6.3246f},  // limits 0.01..L/5: held at 6.3246, no stage yet
-      {5.0f, 1, 10.0000f, 6.3246f},   {5.0f, 1, 10.0000f, 8.5468f},  {5.0f, 1, 10.0000f, 10.7690f},
-      {5.0f, 1, 10.0000f, 12.6491f},  {5.0f, 2, 10.0000f, 12.6491f}, {5.0f, 2, 10.0000f, 14.8713f},
-      {5.0f, 2, 10.0000f, 17.0936f},  {5.0f, 2, 10.0000f, 18.9737f}, {5.0f, 3, 10.0000f, 18.9737f},
-      {5.0f, 3, 10.0000f, 21.1959f},  {5.0f, 3, 10.0000f, 23.4181f}, {5.0f, 3, 10.0000f, 25.2982f},
-      {5.0f, 4, 10.0000f, 25.2982f},  {5.0f, 4, 10.0000f, 27.5204f}, {5.0f, 4, 10.0000f, 29.7427f},
-      {5.0f, 4, 10.2175f, 31.9649f},  {5.0f, 4, 11.6876f, 34.1871f}, {5.0f, 4, 13.2564f, 36.4093f},
-      {5.0f, 4, 14.9240f, 38.6316f},  {5.0f, 4, 16.6903f, 40.8538f}, {5.0f, 4, 18.5554f, 43.0760f},
-      {-3.0f, 4, 10.0000f, 18.9737f},  // held at m = 3L/5
-      {-3.0f, 3, 10.0000f, 18.9737f},  // at m: one stage off
-      {-3.0f, 3, 10.0000f, 18.7237f},
+      {5.0f, 0, 0.0000f, 6.3246f, -31.4532f},  // limits 0.01..L/5: held at 6.3246
+      {5.0f, 1, 10.0000f, 6.3246f, -31.4532f},
+      {5.0f, 1, 10.0000f, 8.5468f, -29.2310f},
+      {5.0f, 1, 10.0000f, 10.7690f, -27.0088f},
+      {5.0f, 1, 10.0000f, 12.6491f, -25.1287f},
+      {5.0f, 2, 10.0000f, 12.6491f, -25.1287f},
+      {5.0f, 2, 10.0000f, 14.8713f, -22.9064f},
+      {5.0f, 2, 10.0000f, 17.0936f, -20.6842f},
+      {5.0f, 2, 10.0000f, 18.9737f, -18.8041f},
+      {5.0f, 3, 10.0000f, 18.9737f, -18.8041f},
+      {5.0f, 3, 10.0000f, 21.1959f, -16.5819f},
+      {5.0f, 3, 10.0000f, 23.4181f, -14.3597f},
+      {5.0f, 3, 10.0000f, 25.2982f, -12.4796f},
+      {5.0f, 4, 10.0000f, 25.2982f, -12.4796f},
+      {5.0f, 4, 10.0000f, 27.5204f, -10.2573f},
+      {5.0f, 4, 10.0000f, 29.7427f, -8.0351f},
+      {5.0f, 4, 10.2175f, 31.9649f, -5.8129f},
+      {5.0f, 4, 11.6876f, 34.1871f, -3.5907f},
+      {5.0f, 4, 13.2564f, 36.4093f, -1.3684f},
+      {5.0f, 4, 14.9240f, 38.6316f, 0.8538f},
+      {5.0f, 4, 16.6903f, 40.8538f, 3.0760f},
+      {5.0f, 4, 18.5554f, 43.0760f, 5.2982f},
+      {-3.0f, 4, 10.0000f, 18.9737f, 48.7237f},  // held at m = 3L/5
+      {-3.0f, 3, 10.0000f, 18.9737f, 48.7237f},  // at m: one stage off
+      {-3.0f, 3, 10.0000f, 18.7237f, 48.4737f},
   };
   nz_stager s;
   Nz_stager_init(&s);
   s.enabled = 1;
   s.mode = 2;
   Expect_rows(s, rows, std::size(rows));
+
+  // From one stage (PI value 2, integral 49.5) with input -10: the PI value
+  // falls to the floor 0.01 and stays there with no stage on.
+  Nz_stager_init(&s);
+  s.enabled = 1;
+  s.mode = 2;
+  s.stages_on = 1;
+  s.pi_value = 2.0f;
+  s.integral = 49.5f;
+  const stager_row fall[] = {
+      {-10.0f, 1, 10.0000f, 1.5000f, 48.1667f}, {-10.0f, 1, 10.0000f, 0.1667f, 46.8333f},
+      {-10.0f, 1, 10.0000f, 0.0100f, 46.6767f}, {-10.0f, 0, 0.0000f, 0.0100f, 46.6767f},
+      {-10.0f, 0, 0.0000f, 0.0100f, 46.6767f},
+  };
+  Expect_rows(s, fall, std::size(fall));
 }
 
 TEST(PiUpdate, EarlyAndLateIntegration) {
