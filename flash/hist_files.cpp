@@ -17,10 +17,14 @@ int archead_handle = -1;
 
 namespace {
 
-bool Sector_ok(int sector) { return sector >= HIST_SECTOR_FIRST && sector <= HIST_SECTOR_LAST; }
-
-bool Span_ok(int offset, int length) {
-  return offset >= 0 && length >= 0 && offset <= HIST_SECTOR_SIZE - length;
+// The address checks of a current-history get or put ("get", "put"); a
+// refusal is logged with its step.
+bool Curhist_args_ok(const char* op, int sector, int offset, int length) {
+  int step = 0;
+  if (sector < HIST_SECTOR_FIRST || sector > HIST_SECTOR_LAST) step = 1;
+  else if (offset < 0 || length < 0 || offset > HIST_SECTOR_SIZE - length) step = 2;
+  if (step) Log_printf("Bad curhist %s %d: %d,%d,%d\n", op, step, sector, offset, length);
+  return step == 0;
 }
 
 bool Page_ok(int page) {
@@ -46,14 +50,7 @@ int Kept_write(int* handle, const char* name, long pos, const void* data, int n,
 }  // namespace
 
 uint16_t Curhist_get(void* buffer, int sector, int offset, int length) {
-  if (!Sector_ok(sector)) {
-    Log_printf("Bad curhist get 1: %d,%d,%d\n", sector, offset, length);
-    return 0;
-  }
-  if (!Span_ok(offset, length)) {
-    Log_printf("Bad curhist get 2: %d,%d,%d\n", sector, offset, length);
-    return 0;
-  }
+  if (!Curhist_args_ok("get", sector, offset, length)) return 0;
   const long pos = Sector_pos(sector, offset);
   int h = File_open(curhist_fname, FILE_BINARY | FILE_RDONLY);
   long seek = h < 0 ? -1 : File_seek(h, pos, SEEK_SET);
@@ -68,14 +65,7 @@ uint16_t Curhist_get(void* buffer, int sector, int offset, int length) {
 }
 
 uint16_t Curhist_put(const void* buffer, int sector, int offset, int length) {
-  if (!Sector_ok(sector)) {
-    Log_printf("Bad curhist put 1: %d,%d,%d\n", sector, offset, length);
-    return 0;
-  }
-  if (!Span_ok(offset, length)) {
-    Log_printf("Bad curhist put 2: %d,%d,%d\n", sector, offset, length);
-    return 0;
-  }
+  if (!Curhist_args_ok("put", sector, offset, length)) return 0;
   long seek;
   int put =
       Kept_write(&curhist_handle, curhist_fname, Sector_pos(sector, offset), buffer, length, &seek);

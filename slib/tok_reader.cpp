@@ -197,10 +197,12 @@ bool Tok_match_words(tok_reader* r, const char* words) {
     // The token must be the whole next word: what follows it in the words
     // ends a token too (also right after a special character).
     const size_t n = strlen(r->token);
-    const char next = w[n];
-    const bool whole = n > 0 && strncmp(w, r->token, n) == 0 &&
-                       (next == '\0' || In_set(r->whitespace, next) || In_set(r->special, next) ||
-                        In_set(r->special, r->token[n - 1]));
+    bool whole = n > 0 && strncmp(w, r->token, n) == 0;
+    if (whole) {
+      const char next = w[n];
+      whole = next == '\0' || In_set(r->whitespace, next) || In_set(r->special, next) ||
+              In_set(r->special, r->token[n - 1]);
+    }
     if (!whole) {
       r->tok_start = start;
       r->tok_pos = pos;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 // Makes /tmp/<prefix>XXXXXX; "" (and a test failure) when it cannot be made.
@@ -32,4 +34,14 @@ inline std::string Make_config_dir(const char* prefix) {
 inline void Remove_config_dir(const std::string& dir) {
   Remove_test_dir(dir);
   unsetenv("WINQX_CONFIG");
+}
+
+// A whole file as bytes ("" when it cannot be read), and a file made of bytes.
+inline std::string Read_file(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void Write_file(const std::string& name, const std::string& bytes) {
+  std::ofstream(name, std::ios::binary | std::ios::trunc) << bytes;
 }

@@ -5,7 +5,6 @@
 
 #include <csignal>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -41,13 +40,6 @@ class Battery : public ::testing::Test {
     munmap(region, kBatterySize);
     Log_capture(false);
     Remove_test_dir(dir);
-  }
-  std::string Read_file(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  }
-  void Write_file(const std::string& name, const std::string& bytes) {
-    std::ofstream(name, std::ios::binary | std::ios::trunc) << bytes;
   }
   static uint32_t Le32(const std::string& s, size_t at) {
     uint32_t v = 0;

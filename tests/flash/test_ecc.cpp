@@ -13,25 +13,24 @@ namespace {
 void Flip(uint8_t* data, int a) { data[a >> 3] ^= static_cast<uint8_t>(1 << (a & 7)); }
 
 TEST(EccMain, WorkedValues) {
-  uint8_t data[512] = {}, code[2];
-  Ecc_main(data, code);
-  EXPECT_EQ(code[0], 0xFF);
-  EXPECT_EQ(code[1], 0xFF);
-  data[511] = 0x80;
-  Ecc_main(data, code);
-  EXPECT_EQ(code[0], 0x00);
-  EXPECT_EQ(code[1], 0x54);
-  // Bit 0 of byte 0: only T; bit 1 of byte 1: P(b0), P(i0) and T.
-  memset(data, 0, sizeof data);
-  data[0] = 1;
-  Ecc_main(data, code);
-  EXPECT_EQ(code[0], 0xFF);
-  EXPECT_EQ(code[1], 0xFE);
-  memset(data, 0, sizeof data);
-  data[1] = 2;
-  Ecc_main(data, code);
-  EXPECT_EQ(code[0], 0xFD);
-  EXPECT_EQ(code[1], 0xF6);
+  struct code_case {
+    int byte;  // the one nonzero byte, -1 none
+    uint8_t value;
+    uint8_t code0, code1;
+  };
+  const code_case cases[] = {
+      {-1, 0, 0xFF, 0xFF},
+      {511, 0x80, 0x00, 0x54},  // every address bit and T
+      {0, 0x01, 0xFF, 0xFE},    // address 0: T only
+      {1, 0x02, 0xFD, 0xF6},    // address 9: P(b0), P(i0), T
+  };
+  for (const code_case& c : cases) {
+    uint8_t data[512] = {}, code[2];
+    if (c.byte >= 0) data[c.byte] = c.value;
+    Ecc_main(data, code);
+    EXPECT_EQ(code[0], c.code0) << c.byte;
+    EXPECT_EQ(code[1], c.code1) << c.byte;
+  }
 }
 
 TEST(EccMain, CorrectsEverySingleBit) {

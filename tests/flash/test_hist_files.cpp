@@ -3,7 +3,6 @@
 // as one "Bad" line and a 0 result.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -36,10 +35,6 @@ class Hist_files : public ::testing::Test {
     hist_archive_pages = 0;
     strcpy(szDbPath, "./");
     Remove_test_dir(dir);
-  }
-  std::string Read(const char* name) {
-    std::ifstream in(dir + name, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   }
   bool Exists(const char* name) { return access((dir + name).c_str(), F_OK) == 0; }
   // A page of 528 bytes: 512 data bytes and the head, all derived from seed.
@@ -90,7 +85,7 @@ TEST_F(Hist_files, ArchivePagesRoundTrip) {
   for (int p : pages) ASSERT_EQ(Arcpage_put(Page(p).data(), p), 528) << p;
   EXPECT_EQ(Log_capture_take(), "");
   // Both files grow to the highest page, the head table follows.
-  const std::string data = Read("arcdata.hst"), heads = Read("archead.hst");
+  const std::string data = Read_file(dir + "arcdata.hst"), heads = Read_file(dir + "archead.hst");
   EXPECT_EQ(data.size(), static_cast<size_t>(16000 * 512));
   EXPECT_EQ(heads.size(), static_cast<size_t>(16000 * 16));
   const std::vector<uint8_t> p2040 = Page(2040);
@@ -135,7 +130,7 @@ TEST_F(Hist_files, CurrentSectorsRoundTrip) {
   EXPECT_EQ(Log_capture_take(), "Bad curhist get 3: 3,0,10(-1,-1,-1)\n");
 
   ASSERT_EQ(Curhist_put(data.data(), 3, 15884, 500), 500);
-  EXPECT_EQ(Read("current.hst").size(), static_cast<size_t>(16384 + 15884 + 500));
+  EXPECT_EQ(Read_file(dir + "current.hst").size(), static_cast<size_t>(16384 + 15884 + 500));
   ASSERT_EQ(Curhist_get(back.data(), 3, 15884, 500), 500);
   EXPECT_EQ(back, data);
   File_close_handle(&curhist_handle);

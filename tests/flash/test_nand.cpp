@@ -4,7 +4,6 @@
 // the internal buffers; and the diff write of an image file.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -228,10 +227,6 @@ class Nand_file : public ::testing::Test {
     strcpy(szDbPath, "./");
     Remove_test_dir(dir);
   }
-  std::string Read(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  }
   long Save(const std::string& image, long offset) {
     return Nand_save_image_file(reinterpret_cast<const uint8_t*>(image.data()), file.c_str(),
                                 offset, static_cast<long>(image.size()));
@@ -243,7 +238,7 @@ TEST_F(Nand_file, DiffWrite) {
   std::string image(40000, '\0');
   for (size_t i = 0; i < image.size(); i++) image[i] = static_cast<char>(i * 13);
   EXPECT_EQ(Save(image, 0), 40000);  // a new file
-  EXPECT_EQ(Read(file), image);
+  EXPECT_EQ(Read_file(file), image);
 
   const long writes = File_write_count();
   EXPECT_EQ(Save(image, 0), 0);  // equal: nothing written
@@ -254,22 +249,22 @@ TEST_F(Nand_file, DiffWrite) {
   image[20000] ^= 1;
   image[35000] ^= 1;
   EXPECT_EQ(Save(image, 0), 40000 - 20000);
-  EXPECT_EQ(Read(file), image);
+  EXPECT_EQ(Read_file(file), image);
   EXPECT_EQ(File_write_count(), writes + 1);  // one write, first to last difference
 
   // Longer with an equal start: only the appended part.
   std::string longer = image + std::string(500, 'x');
   EXPECT_EQ(Save(longer, 0), 500);
-  EXPECT_EQ(Read(file), longer);
+  EXPECT_EQ(Read_file(file), longer);
   // Shorter: never cuts the file.
   std::string shorter = longer.substr(0, 1000);
   shorter[999] ^= 1;
   EXPECT_EQ(Save(shorter, 0), 1);
   longer[999] ^= 1;
-  EXPECT_EQ(Read(file), longer);
+  EXPECT_EQ(Read_file(file), longer);
   // Past the end: the file grows with zeros up to the offset.
   EXPECT_EQ(Save("abc", 40600), (40600 - 40500) + 3);
-  EXPECT_EQ(Read(file), longer + std::string(100, '\0') + "abc");
+  EXPECT_EQ(Read_file(file), longer + std::string(100, '\0') + "abc");
   EXPECT_EQ(Nand_save_image_file(nullptr, (dir + "no/such").c_str(), 0, 0), -1);
 }
 
@@ -281,7 +276,7 @@ TEST_F(Nand_file, LogoImage) {
   memcpy(nand_image, head, sizeof head);
   ASSERT_TRUE(Nand_logo_valid());
   EXPECT_EQ(Nand_save_logo_image(), NAND_LOGO_SIZE);
-  std::string bytes = Read(logo);
+  std::string bytes = Read_file(logo);
   ASSERT_EQ(bytes.size(), static_cast<size_t>(NAND_LOGO_SIZE));
   EXPECT_EQ(bytes.substr(0, 8), std::string(reinterpret_cast<const char*>(head), 8));
   EXPECT_EQ(static_cast<uint8_t>(bytes[8]), 0xFF);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <fstream>
 #include <string>
 
 #include <fcntl.h>
@@ -12,6 +11,7 @@
 #include <unistd.h>
 
 #include "tests/scenario/winqx_run.h"
+#include "tests/test_dir.h"
 
 namespace {
 
@@ -20,16 +20,9 @@ constexpr size_t BBM_SIZE = 1048592;
 class Battery_file : public Winqx_run {
  protected:
   std::string Bbm() { return dir + "/WINQX.BBM"; }
-  std::string Read(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  }
-  void Write(const std::string& name, const std::string& bytes) {
-    std::ofstream(name, std::ios::binary | std::ios::trunc) << bytes;
-  }
   // Seal state byte: 1 sealed, 2 running.
   int State() {
-    std::string b = Read(Bbm());
+    std::string b = Read_file(Bbm());
     return b.size() == BBM_SIZE ? b[1048576 + 4] : -1;
   }
   // Whether some process holds the file's lock.
@@ -46,9 +39,9 @@ TEST_F(Battery_file, MadeAndSealedByARun) {
   int code = -1;
   Run("LOGOFF", &code);
   EXPECT_EQ(code, 0);
-  EXPECT_EQ(Read(Bbm()).size(), BBM_SIZE);
+  EXPECT_EQ(Read_file(Bbm()).size(), BBM_SIZE);
   EXPECT_EQ(State(), 1);
-  EXPECT_EQ(Read(Bbm()).substr(1048576, 4), "QXBB");
+  EXPECT_EQ(Read_file(Bbm()).substr(1048576, 4), "QXBB");
   // The remote-window role keeps its battery memory in ordinary memory.
   unlink(Bbm().c_str());
   Run("JX.1.2.E;LOGOFF", &code);
@@ -103,17 +96,17 @@ TEST_F(Battery_file, SpoiledFileIsSetAside) {
     int code = -1;
     Run("LOGOFF", &code);
     ASSERT_EQ(code, 0);
-    std::string bytes = Read(Bbm());
+    std::string bytes = Read_file(Bbm());
     c.spoil(bytes);
-    Write(Bbm(), bytes);
+    Write_file(Bbm(), bytes);
 
     std::string out = Run("LOGOFF", &code);
     EXPECT_EQ(code, 0);
     std::string line = c.line;
     for (size_t at; (at = line.find('%')) != std::string::npos;) line.replace(at, 1, dir);
     EXPECT_NE(out.find(line), std::string::npos) << out;
-    EXPECT_EQ(Read(Bbm() + ".bad"), bytes);
-    EXPECT_EQ(Read(Bbm()).size(), BBM_SIZE);
+    EXPECT_EQ(Read_file(Bbm() + ".bad"), bytes);
+    EXPECT_EQ(Read_file(Bbm()).size(), BBM_SIZE);
     EXPECT_EQ(State(), 1);
   }
 }

@@ -3,25 +3,18 @@
 // leave no half file.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 
 #include "console_test_env.h"
 #include "slib/files.h"
 #include "slib/tok_reader.h"
+#include "tests/test_dir.h"
 
 namespace {
 
 class File_commands : public Console_test {
  protected:
   std::string Path(const char* name) { return dir + "/" + name; }
-  std::string Read(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  }
-  void Write(const std::string& name, const std::string& bytes) {
-    std::ofstream(name, std::ios::binary | std::ios::trunc) << bytes;
-  }
   void TearDown() override {
     File_fault_writes(0, 0);
     Console_test::TearDown();
@@ -37,7 +30,7 @@ class File_commands : public Console_test {
 
 TEST_F(File_commands, TestfileCountsLogicalLines) {
   const std::string f = Path("src.c");
-  Write(f, source);
+  Write_file(f, source);
   EXPECT_EQ(Run("TESTFILE " + f), "Number of lines in " + f + ": 4\n");
 
   struct bad_case {
@@ -55,14 +48,14 @@ TEST_F(File_commands, TestfileCountsLogicalLines) {
 
 TEST_F(File_commands, StripcommentsWritesTheLines) {
   const std::string f = Path("src.c"), out = Path("out.c");
-  Write(f, source);
+  Write_file(f, source);
   EXPECT_EQ(Run("STRIPCOMMENTS " + f + " " + out),
             "Stripped comments from " + f + " (wrote as " + out + ")\n");
   const std::string stripped = "int a; \nb = \"//x\"   c;\n d\nlast\n";
-  EXPECT_EQ(Read(out), stripped);
+  EXPECT_EQ(Read_file(out), stripped);
   // The source as its own output is stripped, not emptied.
   Run("STRIPCOMMENTS " + f + " " + f);
-  EXPECT_EQ(Read(f), stripped);
+  EXPECT_EQ(Read_file(f), stripped);
 
   Msg_box_reset();
   Run("STRIPCOMMENTS " + f, false);
@@ -75,19 +68,19 @@ TEST_F(File_commands, StripcommentsWritesTheLines) {
 
 TEST_F(File_commands, FailedStripLeavesTheOldOutput) {
   const std::string f = Path("src.c"), out = Path("out.c");
-  Write(f, source);
-  Write(out, "previous");
+  Write_file(f, source);
+  Write_file(out, "previous");
   Msg_box_reset();
   File_fault_writes(3, 1);
   Run("STRIPCOMMENTS " + f + " " + out, false);
   File_fault_writes(0, 0);
   EXPECT_EQ(Msg_box_last().text, "Cannot write output file: " + out);
-  EXPECT_EQ(Read(out), "previous");
+  EXPECT_EQ(Read_file(out), "previous");
 
   // An over-long line stops the tokenizer: no output rather than a cut one.
-  Write(f, "a\n" + std::string(TOK_LINE_MAX + 1, 'x') + "\nb\n");
+  Write_file(f, "a\n" + std::string(TOK_LINE_MAX + 1, 'x') + "\nb\n");
   EXPECT_EQ(Run("STRIPCOMMENTS " + f + " " + out, false), "ERROR: Input Line is too long\n");
-  EXPECT_EQ(Read(out), "previous");
+  EXPECT_EQ(Read_file(out), "previous");
 }
 
 }  // namespace

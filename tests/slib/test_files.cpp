@@ -8,7 +8,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -26,13 +25,6 @@ class Files : public ::testing::Test {
     Remove_test_dir(dir);
   }
   std::string Path(const char* name) { return dir + "/" + name; }
-  std::string Read(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  }
-  void Write(const std::string& name, const std::string& bytes) {
-    std::ofstream(name, std::ios::binary | std::ios::trunc) << bytes;
-  }
   std::vector<std::string> Listing() {
     std::vector<std::string> names;
     DIR* d = opendir(dir.c_str());
@@ -77,34 +69,34 @@ TEST_F(Files, OpenFlagsAndMode) {
 
 TEST_F(Files, SeekExtendAndSetSize) {
   const std::string f = Path("s.dat");
-  Write(f, "0123456789");
+  Write_file(f, "0123456789");
   int h = File_open(f.c_str(), FILE_BINARY | FILE_RDWR);
   ASSERT_GE(h, 0);
   EXPECT_EQ(File_seek_extend(h, 100), 100);
   EXPECT_EQ(File_seek(h, 0, SEEK_CUR), 100);
-  EXPECT_EQ(Read(f), "0123456789" + std::string(90, '\0'));
+  EXPECT_EQ(Read_file(f), "0123456789" + std::string(90, '\0'));
   File_close(h);
 
-  Write(f, "0123456789");
+  Write_file(f, "0123456789");
   h = File_open(f.c_str(), FILE_BINARY | FILE_RDWR);
   EXPECT_EQ(File_seek_extend(h, 5), 5);
   EXPECT_EQ(File_seek(h, 0, SEEK_CUR), 5);
   EXPECT_EQ(File_seek_extend(h, 10), 10);
-  EXPECT_EQ(Read(f).size(), 10u);
+  EXPECT_EQ(Read_file(f).size(), 10u);
   EXPECT_EQ(File_set_size(h, 4), 4);
-  EXPECT_EQ(Read(f), "0123");
+  EXPECT_EQ(Read_file(f), "0123");
   EXPECT_EQ(File_set_size(h, 6), 6);
-  EXPECT_EQ(Read(f), std::string("0123\0\0", 6));
+  EXPECT_EQ(Read_file(f), std::string("0123\0\0", 6));
   File_close(h);
   EXPECT_EQ(File_seek_extend(h, 5), -1);
 }
 
 TEST_F(Files, RenameReplacesAndDeleteTakesReadOnlyFiles) {
   const std::string a = Path("a"), b = Path("b");
-  Write(a, "new");
-  Write(b, "old");
+  Write_file(a, "new");
+  Write_file(b, "old");
   EXPECT_EQ(File_rename(a.c_str(), b.c_str()), 0);
-  EXPECT_EQ(Read(b), "new");
+  EXPECT_EQ(Read_file(b), "new");
   EXPECT_NE(access(a.c_str(), F_OK), 0);
   EXPECT_EQ(File_rename(a.c_str(), b.c_str()), -1);
 
@@ -116,7 +108,7 @@ TEST_F(Files, RenameReplacesAndDeleteTakesReadOnlyFiles) {
 
 TEST_F(Files, TimesAreUnitLocal) {
   const std::string f = Path("t");
-  Write(f, "x");
+  Write_file(f, "x");
   const uint32_t local = 1700000000;
   ASSERT_EQ(File_set_mtime(f.c_str(), local), 0);
   EXPECT_EQ(File_mtime_local(f.c_str()), local);
@@ -127,10 +119,10 @@ TEST_F(Files, TimesAreUnitLocal) {
 
   // A whole file written with a time gets it; without, it keeps "now".
   ASSERT_TRUE(File_write_whole("abc", f.c_str(), 3, local - 60));
-  EXPECT_EQ(Read(f), "abc");
+  EXPECT_EQ(Read_file(f), "abc");
   EXPECT_EQ(File_mtime_local(f.c_str()), local - 60);
   ASSERT_TRUE(File_write_whole("", f.c_str(), 0, 0));
-  EXPECT_EQ(Read(f), "");
+  EXPECT_EQ(Read_file(f), "");
   EXPECT_NE(File_mtime_local(f.c_str()), local - 60);
 }
 
@@ -143,14 +135,14 @@ TEST_F(Files, ReplacedFileIsOldOrWholeNew) {
   for (int nth = 1; nth <= 3; nth++) {
     for (int keep : {-1, 0, 1, 999}) {
       SCOPED_TRACE(::testing::Message() << "write " << nth << " keeps " << keep);
-      Write(f, old_bytes);
+      Write_file(f, old_bytes);
       replace_file rf;
       ASSERT_GE(Replace_open(&rf, f.c_str()), 0);
       File_fault_writes(nth, keep);
       for (int part = 0; part < 3; part++) Replace_write(&rf, new_bytes.data() + part * 1000, 1000);
       EXPECT_FALSE(Replace_commit(&rf));
       File_fault_writes(0, 0);
-      EXPECT_EQ(Read(f), old_bytes);
+      EXPECT_EQ(Read_file(f), old_bytes);
       EXPECT_EQ(Listing(), std::vector<std::string>{"data.bin"});
     }
   }
@@ -158,7 +150,7 @@ TEST_F(Files, ReplacedFileIsOldOrWholeNew) {
   File_fault_writes(1, 10);
   EXPECT_FALSE(File_write_whole(new_bytes.data(), f.c_str(), 3000, 0));
   File_fault_writes(0, 0);
-  EXPECT_EQ(Read(f), old_bytes);
+  EXPECT_EQ(Read_file(f), old_bytes);
 
   const long before = File_write_count();
   replace_file rf;
@@ -166,14 +158,14 @@ TEST_F(Files, ReplacedFileIsOldOrWholeNew) {
   for (int part = 0; part < 3; part++) Replace_write(&rf, new_bytes.data() + part * 1000, 1000);
   EXPECT_EQ(File_write_count(), before + 3);
   ASSERT_TRUE(Replace_commit(&rf));
-  EXPECT_EQ(Read(f), new_bytes);
+  EXPECT_EQ(Read_file(f), new_bytes);
   EXPECT_EQ(Listing(), std::vector<std::string>{"data.bin"});
 
   // Abandoned: the temporary goes, the target stays.
   ASSERT_GE(Replace_open(&rf, f.c_str()), 0);
   Replace_write(&rf, "x", 1);
   Replace_abandon(&rf);
-  EXPECT_EQ(Read(f), new_bytes);
+  EXPECT_EQ(Read_file(f), new_bytes);
   EXPECT_EQ(Listing(), std::vector<std::string>{"data.bin"});
   // A directory that does not exist: nothing made.
   EXPECT_EQ(Replace_open(&rf, (dir + "/no/such").c_str()), -1);
