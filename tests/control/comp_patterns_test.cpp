@@ -148,6 +148,22 @@ void Expect_set(const pattern_set& s, const std::vector<uint16_t>& masks,
   }
 }
 
+// Speeds of a list before any thinning, from pgen as the build left it (the
+// inverter steps at maximum speed); want holds {start-up, down-start} per
+// entry.
+void Expect_speeds(const std::vector<uint16_t>& list, float min, float max,
+                   const std::vector<std::pair<float, float>>& want) {
+  std::vector<float> speeds(2 + 2 * list.size());
+  speeds[0] = min;
+  speeds[1] = max;
+  Compute_inverter_speeds(list.data(), static_cast<int>(list.size()), speeds.data());
+  ASSERT_EQ(want.size(), list.size());
+  for (size_t e = 1; e < list.size(); e++) {
+    EXPECT_NEAR(speeds[2 + 2 * e], want[e].first, 1e-4f) << e;
+    EXPECT_NEAR(speeds[3 + 2 * e], want[e].second, 1e-4f) << e;
+  }
+}
+
 // Inverter 35.0 (speeds 35..90 %) with fixed 13.0, 14.0 and 30.0: nine
 // patterns, inverter step 31.5 at 90 %. Speeds worked by hand before the
 // thinning, e.g. entry 2 (0b0011, 44.5): start (31.5 - 13) x 100 / 35 =
@@ -168,22 +184,16 @@ TEST(Patterns, InverterSpeedsAndThinningWorkedExample) {
 
   // The speeds of the whole list before the thinning (pgen now holds the
   // inverter step at maximum speed).
-  const uint16_t list[] = {0x0, 0x1, 0x3, 0x5, 0x7, 0x9, 0xB, 0xD, 0xF};
-  const float want[][2] = {{35, 90},
-                           {35, 72.1429f},
-                           {52.8571f, 37.8571f},
-                           {87.1429f, 72.1429f},
-                           {52.8571f, 43.5714f},
-                           {81.4286f, 72.1429f},
-                           {52.8571f, 37.8571f},
-                           {87.1429f, 72.1429f},
-                           {52.8571f, 0}};
-  float speeds[2 + 2 * 9] = {35.0f, 90.0f};
-  Compute_inverter_speeds(list, 9, speeds);
-  for (int e = 1; e < 9; e++) {
-    EXPECT_NEAR(speeds[2 + 2 * e], want[e][0], 1e-4f) << e;
-    EXPECT_NEAR(speeds[3 + 2 * e], want[e][1], 1e-4f) << e;
-  }
+  Expect_speeds({0x0, 0x1, 0x3, 0x5, 0x7, 0x9, 0xB, 0xD, 0xF}, 35.0f, 90.0f,
+                {{35, 90},
+                 {35, 72.1429f},
+                 {52.8571f, 37.8571f},
+                 {87.1429f, 72.1429f},
+                 {52.8571f, 43.5714f},
+                 {81.4286f, 72.1429f},
+                 {52.8571f, 37.8571f},
+                 {87.1429f, 72.1429f},
+                 {52.8571f, 0}});
 }
 
 // Inverter 60.0 with a 40 % unloader (steps 36.0 and 24.0; 28.8 and 19.2 at
@@ -207,31 +217,26 @@ TEST(Patterns, InverterWithUnloaderWorkedExample) {
               {48.0f, 80.0f},
               {30, 0}});
 
-  const uint16_t list[] = {0x00, 0x01, 0x05, 0x03, 0x09, 0x11, 0x07, 0x0D, 0x15,
-                           0x0B, 0x13, 0x19, 0x0F, 0x17, 0x1D, 0x1B, 0x1F};
-  const float want[][2] = {{30, 80},
-                           {30, 80},
-                           {30, 30},
-                           {79.6667f, 71.3333f},
-                           {44.4444f, 35.5556f},
-                           {74.4444f, 30},
-                           {73, 71.3333f},
-                           {44.4444f, 35.5556f},
-                           {74.4444f, 30},
-                           {83, 33.3333f},
-                           {76.6667f, 71.3333f},
-                           {44.4444f, 30},
-                           {73, 33.3333f},
-                           {76.6667f, 71.3333f},
-                           {44.4444f, 30},
-                           {79.6667f, 61.6667f},
-                           {48.3333f, 0}};
-  float speeds[2 + 2 * 17] = {30.0f, 80.0f};
-  Compute_inverter_speeds(list, 17, speeds);
-  for (int e = 1; e < 17; e++) {
-    EXPECT_NEAR(speeds[2 + 2 * e], want[e][0], 1e-4f) << e;
-    EXPECT_NEAR(speeds[3 + 2 * e], want[e][1], 1e-4f) << e;
-  }
+  Expect_speeds({0x00, 0x01, 0x05, 0x03, 0x09, 0x11, 0x07, 0x0D, 0x15, 0x0B, 0x13, 0x19, 0x0F, 0x17,
+                 0x1D, 0x1B, 0x1F},
+                30.0f, 80.0f,
+                {{30, 80},
+                 {30, 80},
+                 {30, 30},
+                 {79.6667f, 71.3333f},
+                 {44.4444f, 35.5556f},
+                 {74.4444f, 30},
+                 {73, 71.3333f},
+                 {44.4444f, 35.5556f},
+                 {74.4444f, 30},
+                 {83, 33.3333f},
+                 {76.6667f, 71.3333f},
+                 {44.4444f, 30},
+                 {73, 33.3333f},
+                 {76.6667f, 71.3333f},
+                 {44.4444f, 30},
+                 {79.6667f, 61.6667f},
+                 {48.3333f, 0}});
 }
 
 // Inverter 29.0 (speeds 40..100 %) with seven fixed compressors: 96
