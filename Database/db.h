@@ -435,6 +435,8 @@ void Db_recode_3_to_4(int32_t pnum, int rows, int columns);
 // that print exactly the lines the engines would not).
 void Db_trace(int force, int form, int32_t pidx, int result, int op, const void* buf, int32_t pnum,
               const db_arg* args, int nargs, const char* suffix);
+// Whether the trace line of such a call reports an error ("ERROR(...)").
+bool Db_trace_is_error(int32_t pidx, int result, int op);
 // Prints one value for the trace; returns it as an integer (floats rounded).
 int32_t Db_print_value(const void* value, int form, int width, int tenths, int32_t pnum);
 // Formats one value as Db_print_value prints it; returns the integer value.

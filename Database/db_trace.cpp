@@ -257,6 +257,25 @@ void Db_note_error(int32_t a, int32_t b, int result, int op, int32_t i1, int32_t
   Db_raw_put(erro_latest_dimensions, i3, 3);
 }
 
+namespace {
+
+// A read of a board point that is not configured or not allocated is an
+// answer, not an error, where the operation expects such points.
+bool Bp_read_expected(int32_t pidx, int result, int op) {
+  const bool read = op >= 0 && op < NUM_DB_OPS && (db_op_defs[op].flags1 & OPF_READ);
+  const int32_t pnum = parm_defs[pidx].pnum;
+  return read && (result == DB_BPCNFG || result == DB_BPALLO) &&
+         ((db_op_defs[op].flags2 & OPF2_ALLOCATED) ||
+          (pnum >= dbsy_digi_oi_bdpt_num && pnum <= dbsy_digi_oi_bdpt_num + 16));
+}
+
+}  // namespace
+
+bool Db_trace_is_error(int32_t pidx, int result, int op) {
+  if (pidx < 0 || pidx >= parm_count || result == DB_PNUM) return true;
+  return result != DB_AOK && !Bp_read_expected(pidx, result, op);
+}
+
 void Db_trace(int force, int form, int32_t pidx, int result, int op, const void* buf, int32_t pnum,
               const db_arg* args, int nargs, const char* suffix) {
   char code[5];
@@ -268,11 +287,8 @@ void Db_trace(int force, int form, int32_t pidx, int result, int op, const void*
   }
   const parm_def* pd = &parm_defs[pidx];
   const bool read = known_op && (db_op_defs[op].flags1 & OPF_READ);
-  const bool bp_read_expected =
-      read && (result == DB_BPCNFG || result == DB_BPALLO) &&
-      ((db_op_defs[op].flags2 & OPF2_ALLOCATED) ||
-       (pd->pnum >= dbsy_digi_oi_bdpt_num && pd->pnum <= dbsy_digi_oi_bdpt_num + 16));
-  const bool is_error = result != DB_AOK && !bp_read_expected;
+  const bool bp_read_expected = Bp_read_expected(pidx, result, op);
+  const bool is_error = Db_trace_is_error(pidx, result, op);
   bool due = is_error && Mon_level_passes(50);
   if (!due) {
     const int32_t level = Db_raw_get(syst_param_monitor_level, pidx + 1);

@@ -1,11 +1,13 @@
 // The log sink: one formatted piece of text goes to the session window (or
-// standard output when headless), to the log file when one is open, and to the
-// capture buffer of tests.
+// standard output when headless, with control characters escaped), to the log
+// file when one is open (as it is), and to the capture buffer of tests.
 #include "platform/log.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "platform/safe_text.h"
 
 namespace {
 
@@ -14,12 +16,10 @@ FILE* log_file = nullptr;
 bool capturing = false;
 std::string captured;
 void (*session_sink)(const char* text) = nullptr;
+void (*before_stdout)() = nullptr;
 
 void Emit(const char* text, size_t len) {
-  if (to_stdout) {
-    fwrite(text, 1, len, stdout);
-    fflush(stdout);
-  }
+  if (to_stdout) Stdout_write_safe(text, len);
   if (log_file) {
     // Flushed at once: the log must survive an abnormal end of the program.
     fwrite(text, 1, len, log_file);
@@ -30,6 +30,16 @@ void Emit(const char* text, size_t len) {
 }
 
 }  // namespace
+
+void Stdout_write_safe(const char* text, size_t len) {
+  if (before_stdout) before_stdout();
+  std::string safe;
+  Append_terminal_safe(&safe, text, len);
+  fwrite(safe.data(), 1, safe.size(), stdout);
+  fflush(stdout);
+}
+
+void Log_set_before_stdout(void (*hook)()) { before_stdout = hook; }
 
 int Pc_vprintf(const char* fmt, va_list ap) {
   char small[512];

@@ -1,4 +1,6 @@
-// Private-profile settings files (see profile.h).
+// Private-profile settings files (see profile.h). Each file is read once into
+// an index and read again only when it changed on disk; writes re-read it
+// under its lock, so instances writing at once never lose each other's keys.
 #include "platform/profile.h"
 
 #include <cctype>
@@ -7,14 +9,26 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
-#include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/profile_file.h"
+#include "platform/safe_text.h"
+
 namespace {
+
+std::string Lower(const std::string& s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+  return out;
+}
 
 bool Eq_nocase(const std::string& a, const char* b) {
   size_t n = strlen(b);
@@ -32,27 +46,19 @@ std::string Trim(const std::string& s) {
   return s.substr(b, e - b);
 }
 
-// The file as lines, without line ends. False when it cannot be read.
-bool Read_lines(const std::string& path, std::vector<std::string>* lines) {
-  FILE* f = fopen(path.c_str(), "rb");
-  if (!f) return false;
-  std::string cur;
-  int c;
-  while ((c = fgetc(f)) != EOF) {
-    if (c == '\n') {
-      if (!cur.empty() && cur.back() == '\r') cur.pop_back();
-      lines->push_back(cur);
-      cur.clear();
-    } else {
-      cur.push_back(static_cast<char>(c));
-    }
+// The text as lines, without line ends.
+std::vector<std::string> Split_lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t b = 0;
+  while (b < text.size()) {
+    size_t e = text.find('\n', b);
+    if (e == std::string::npos) e = text.size();
+    size_t n = e - b;
+    if (n > 0 && text[b + n - 1] == '\r') n--;
+    lines.emplace_back(text, b, n);
+    b = e + 1;
   }
-  if (!cur.empty()) {
-    if (cur.back() == '\r') cur.pop_back();
-    lines->push_back(cur);
-  }
-  fclose(f);
-  return true;
+  return lines;
 }
 
 // A section line gives its name; other lines give false.
@@ -76,50 +82,189 @@ bool Key_of(const std::string& line, std::string* key, std::string* value) {
   return true;
 }
 
-// Finds the raw value of section/key. False when the file, section or key is missing.
-bool Find_value(const char* file, const char* section, const char* key, std::string* value) {
-  std::vector<std::string> lines;
-  if (!file || !section || !key || !Read_lines(Profile_path(file), &lines)) return false;
-  bool in_section = false, seen_section = false;
+// One settings file as last seen: its index by lower-cased section and key.
+// Only the first section of a name counts, and in it the first such key.
+struct indexed_file {
+  bool present = false;
+  bool racy = false;  // changed too recently to trust the identity (see Current)
+  profile_file_id id;
+  std::unordered_map<std::string, std::unordered_map<std::string, std::string>> index;
+  std::string reported;  // the read problem last reported, so it is reported once
+  profile_file_id reported_id;
+};
+
+void Build_index(indexed_file* f, const std::vector<std::string>& lines) {
+  f->index.clear();
+  std::unordered_map<std::string, std::string>* cur = nullptr;
   for (const std::string& line : lines) {
     std::string name, k, v;
     if (Section_of(line, &name)) {
-      if (seen_section && in_section) return false;  // only the first such section counts
-      in_section = Eq_nocase(name, section);
-      if (in_section) seen_section = true;
+      auto [it, fresh] = f->index.try_emplace(Lower(name));
+      cur = fresh ? &it->second : nullptr;
       continue;
     }
-    if (in_section && Key_of(line, &k, &v) && Eq_nocase(k, key)) {
-      *value = v;
-      return true;
-    }
+    if (cur && Key_of(line, &k, &v)) cur->try_emplace(Lower(k), v);
   }
-  return false;
 }
 
-bool Make_dirs(const std::string& dir) {
-  if (dir.empty()) return true;
-  std::string part;
-  for (size_t i = 0; i <= dir.size(); i++) {
-    if (i == dir.size() || dir[i] == '/') {
-      if (!part.empty() && mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+std::unordered_map<std::string, std::unique_ptr<indexed_file>> files;
+
+// Longer than the coarsest step of file modification times.
+constexpr int64_t RACY_MS = 50;
+
+void Report(const std::string& path, const std::string& what) {
+  fprintf(stderr, "winqx: settings file %s: %s\n", Terminal_safe(path.c_str()).c_str(),
+          Terminal_safe(what.c_str()).c_str());
+}
+
+// The file's index, read again when the file changed since.
+const indexed_file& Current(const std::string& path) {
+  std::unique_ptr<indexed_file>& slot = files[path];
+  if (!slot) slot = std::make_unique<indexed_file>();
+  indexed_file& f = *slot;
+  if (path.empty()) {
+    if (f.reported.empty()) {
+      f.reported = "no settings directory";
+      fprintf(stderr,
+              "winqx: no settings directory (HOME unset and no home directory for this user); "
+              "defaults used\n");
     }
-    if (i < dir.size()) part.push_back(dir[i]);
+    return f;
+  }
+  profile_file_id id;
+  std::string why;
+  int status = Profile_file_stat(path, &id, &why);
+  if (status == PF_OK && f.present && id == f.id && !f.racy) return f;
+  std::string text;
+  if (status == PF_OK) status = Profile_file_read(path, &text, &id, &why);
+  f.present = status == PF_OK;
+  f.id = id;
+  // Modification times move in coarse steps: a file changed in place within
+  // one such step of this read could change again without a new identity, so
+  // it is read again next time.
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  int64_t age_ms = (now.tv_sec - id.mtime_sec) * 1000 + (now.tv_nsec - id.mtime_nsec) / 1000000;
+  f.racy = f.present && age_ms < RACY_MS;
+  Build_index(&f, Split_lines(text));
+  if (status == PF_FAILED) {
+    // Once for each problem with each file found under the name.
+    if (f.reported != why || !(f.reported_id == id)) Report(path, why + "; defaults used");
+    f.reported = why;
+    f.reported_id = id;
+  } else {
+    f.reported.clear();
+  }
+  return f;
+}
+
+// Finds the raw value of section/key. False when the file, section or key is missing.
+bool Find_value(const char* file, const char* section, const char* key, std::string* value) {
+  if (!file || !section || !key) return false;
+  const indexed_file& f = Current(Profile_path(file));
+  auto sec = f.index.find(Lower(section));
+  if (sec == f.index.end()) return false;
+  auto k = sec->second.find(Lower(key));
+  if (k == sec->second.end()) return false;
+  *value = k->second;
+  return true;
+}
+
+// Sets or removes key in the lines; false when nothing changes.
+bool Edit_lines(std::vector<std::string>* lines, const char* section, const char* key,
+                const char* value) {
+  // Locate the first matching section and, in it, the key or the place after
+  // its last entry.
+  int sec = -1, key_line = -1, insert_at = -1;
+  for (size_t i = 0; i < lines->size(); i++) {
+    std::string name, k, v;
+    if (Section_of((*lines)[i], &name)) {
+      if (sec >= 0) break;
+      if (Eq_nocase(name, section)) {
+        sec = static_cast<int>(i);
+        insert_at = static_cast<int>(i) + 1;
+      }
+      continue;
+    }
+    if (sec < 0) continue;
+    if (Key_of((*lines)[i], &k, &v)) {
+      if (Eq_nocase(k, key)) {
+        key_line = static_cast<int>(i);
+        break;
+      }
+      insert_at = static_cast<int>(i) + 1;
+    }
+  }
+  std::string entry = std::string(key) + "=" + (value ? value : "");
+  if (key_line >= 0) {
+    if (value) (*lines)[static_cast<size_t>(key_line)] = entry;
+    else lines->erase(lines->begin() + key_line);
+  } else if (value) {
+    if (sec >= 0) {
+      lines->insert(lines->begin() + insert_at, entry);
+    } else {
+      if (!lines->empty() && !Trim(lines->back()).empty()) lines->push_back("");
+      lines->push_back("[" + std::string(section) + "]");
+      lines->push_back(entry);
+    }
+  } else {
+    return false;  // removing a key that is not there
   }
   return true;
 }
 
-bool Write_all(int fd, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<size_t>(n);
+// Where a write goes: a symbolic link is followed, so the link stays. Only a
+// regular file (or none yet) is ever replaced.
+bool Write_target(const std::string& path, std::string* target, std::string* why) {
+  struct stat st;
+  *target = path;
+  if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    *why = "not a regular file; not changed";
+    return false;
   }
+  if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+  char* real = realpath(path.c_str(), nullptr);
+  if (!real) {
+    *why = std::string("cannot follow its link: ") + strerror(errno);
+    return false;
+  }
+  *target = real;
+  free(real);
   return true;
+}
+
+// The lines written are left in *lines.
+bool Write_locked(const std::string& path, const char* section, const char* key, const char* value,
+                  std::vector<std::string>* lines, std::string* why) {
+  std::string text;
+  profile_file_id id;
+  int status = Profile_file_read(path, &text, &id, why);
+  if (status == PF_FAILED) {
+    *why += "; not changed";
+    return false;
+  }
+  *lines = Split_lines(text);
+  if (!Edit_lines(lines, section, key, value)) return true;
+  text.clear();
+  for (const std::string& l : *lines) text += l + "\n";
+  if (text.size() > PROFILE_MAX_BYTES) {
+    *why = "would grow larger than " + std::to_string(PROFILE_MAX_BYTES) + " bytes; not changed";
+    return false;
+  }
+  return Profile_file_replace(path, text, why);
+}
+
+std::string Home_dir() {
+  const char* home = getenv("HOME");
+  if (home && *home) return home;
+  // Without HOME the password database knows; never the working directory.
+  long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buf(size > 0 ? static_cast<size_t>(size) : 16384);
+  struct passwd pw, *found = nullptr;
+  if (getpwuid_r(getuid(), &pw, buf.data(), buf.size(), &found) == 0 && found && found->pw_dir &&
+      found->pw_dir[0] == '/')
+    return found->pw_dir;
+  return std::string();
 }
 
 }  // namespace
@@ -131,13 +276,14 @@ std::string Profile_dir() {
     dir = own;
   } else {
     const char* xdg = getenv("XDG_CONFIG_HOME");
-    if (xdg && *xdg) {
+    if (xdg && xdg[0] == '/') {  // a relative one is to be ignored
       dir = xdg;
       while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
       dir += "/winqx";
     } else {
-      const char* home = getenv("HOME");
-      dir = std::string(home && *home ? home : ".") + "/.config/winqx";
+      std::string home = Home_dir();
+      if (home.empty()) return std::string();
+      dir = home + "/.config/winqx";
     }
   }
   while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
@@ -147,7 +293,9 @@ std::string Profile_dir() {
 std::string Profile_path(const char* file) {
   if (!file) return std::string();
   if (strchr(file, '/')) return file;
-  return Profile_dir() + "/" + file;
+  std::string dir = Profile_dir();
+  if (dir.empty()) return std::string();
+  return dir + "/" + file;
 }
 
 int Profile_get_int(const char* file, const char* section, const char* key, int dflt) {
@@ -188,63 +336,32 @@ int Profile_get_string(const char* file, const char* section, const char* key, c
 bool Profile_write_string(const char* file, const char* section, const char* key,
                           const char* value) {
   if (!file || !section || !key) return false;
-  std::string path = Profile_path(file);
-  std::vector<std::string> lines;
-  Read_lines(path, &lines);  // a missing file starts empty
-
-  // Locate the first matching section and, in it, the key or the place after
-  // its last entry.
-  int sec = -1, key_line = -1, insert_at = -1;
-  for (size_t i = 0; i < lines.size(); i++) {
-    std::string name, k, v;
-    if (Section_of(lines[i], &name)) {
-      if (sec >= 0) break;
-      if (Eq_nocase(name, section)) {
-        sec = static_cast<int>(i);
-        insert_at = static_cast<int>(i) + 1;
+  std::string path = Profile_path(file), target, why;
+  bool ok = false;
+  if (path.empty()) {
+    why = "no settings directory (HOME unset and no home directory for this user)";
+  } else if (Write_target(path, &target, &why)) {
+    int lock = Profile_file_lock(target, &why);
+    if (lock >= 0) {
+      std::vector<std::string> lines;
+      ok = Write_locked(target, section, key, value, &lines, &why);
+      // What was just written is the file now: no need to read it again.
+      profile_file_id id;
+      std::string ignored;
+      std::unique_ptr<indexed_file>& f = files[path];
+      if (ok && f && Profile_file_stat(path, &id, &ignored) == PF_OK) {
+        f->present = true;
+        f->racy = false;
+        f->id = id;
+        Build_index(f.get(), lines);
       }
-      continue;
-    }
-    if (sec < 0) continue;
-    if (Key_of(lines[i], &k, &v)) {
-      if (Eq_nocase(k, key)) {
-        key_line = static_cast<int>(i);
-        break;
-      }
-      insert_at = static_cast<int>(i) + 1;
+      Profile_file_unlock(lock);
     }
   }
-  std::string entry = std::string(key) + "=" + (value ? value : "");
-  if (key_line >= 0) {
-    if (value) lines[static_cast<size_t>(key_line)] = entry;
-    else lines.erase(lines.begin() + key_line);
-  } else if (value) {
-    if (sec >= 0) {
-      lines.insert(lines.begin() + insert_at, entry);
-    } else {
-      if (!lines.empty() && !Trim(lines.back()).empty()) lines.push_back("");
-      lines.push_back("[" + std::string(section) + "]");
-      lines.push_back(entry);
-    }
-  } else {
-    return true;  // removing a key that is not there
-  }
-
-  std::string text;
-  for (const std::string& l : lines) text += l + "\n";
-
-  size_t slash = path.rfind('/');
-  if (slash != std::string::npos && !Make_dirs(path.substr(0, slash))) return false;
-  std::string tmp = path + ".tmp" + std::to_string(getpid());
-  int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (fd < 0) return false;
-  bool ok = Write_all(fd, text) && fsync(fd) == 0;
-  ok = (close(fd) == 0) && ok;
-  if (!ok || rename(tmp.c_str(), path.c_str()) != 0) {
-    unlink(tmp.c_str());
-    return false;
-  }
-  return true;
+  if (!ok)
+    Report(path.empty() ? std::string(file) : path,
+           "cannot write [" + std::string(section) + "] " + key + ": " + why);
+  return ok;
 }
 
 bool Profile_write_int(const char* file, const char* section, const char* key, int value) {
@@ -252,3 +369,5 @@ bool Profile_write_int(const char* file, const char* section, const char* key, i
   snprintf(text, sizeof text, "%d", value);
   return Profile_write_string(file, section, key, text);
 }
+
+int Profile_reads() { return Profile_file_reads(); }

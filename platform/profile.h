@@ -1,12 +1,19 @@
 // Settings files with private-profile semantics: lines "[section]" followed by
 // "key=value" lines. Section and key names compare without regard to case; the
 // first matching section and key win. A missing file or key gives the default.
-// Every write rewrites the whole file through a temporary name and a rename,
-// so a failed write leaves the old file as it was.
+//
+// A file is read once into an index and again only when it changed on disk.
+// Only a regular file of at most PROFILE_MAX_BYTES is read; anything else gives
+// one error line on standard error and every default, and is never written
+// over. Every write re-reads the file under a lock file beside it (so several
+// programs writing at once lose nothing) and rewrites it through a temporary
+// name and a rename, so a failed write leaves the old file as it was; a failed
+// write gives one error line on standard error.
 //
 // A file name without a '/' lies in the settings directory: $WINQX_CONFIG when
-// set, else $XDG_CONFIG_HOME/winqx, else $HOME/.config/winqx. A name with a '/'
-// is used as given.
+// set, else $XDG_CONFIG_HOME/winqx (when absolute), else $HOME/.config/winqx,
+// with the home directory from the password database when HOME is unset. A
+// name with a '/' is used as given.
 #pragma once
 #include <string>
 
@@ -30,5 +37,9 @@ bool Profile_write_int(const char* file, const char* section, const char* key, i
 
 // The directory bare names resolve to (without a trailing '/'), and the full
 // path of a file name.
+// Both are empty when there is no settings directory (no home directory).
 std::string Profile_dir();
 std::string Profile_path(const char* file);
+
+// Settings files read from disk so far.
+int Profile_reads();

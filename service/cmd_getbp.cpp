@@ -72,7 +72,7 @@ bool Cmd_GETBP(tok_reader* tok) {
   uint8_t type = Find_point_type(word);
   if (type >= 17) {
     Msg_box(console_owner, MB_OK | MB_ICONERROR, "%s", syntax);
-    return true;
+    return false;
   }
   std::string fmt = Tok_next(tok);
   std::string rest = fmt.empty() ? "" : Tok_rest_of_line(tok) + fmt.size();
@@ -90,7 +90,7 @@ bool Cmd_GETBP(tok_reader* tok) {
     int32_t v = Parse_int_token(rest.substr(b, i - b).c_str(), &bad);
     if (bad || count == 10) {
       Msg_box(console_owner, MB_OK | MB_ICONERROR, "%s", syntax);
-      return true;
+      return false;
     }
     nums[count++] = v;
   }
@@ -103,5 +103,5 @@ bool Cmd_GETBP(tok_reader* tok) {
   const db_arg args[2] = {db_arg(static_cast<int32_t>(type)),
                           db_arg(reinterpret_cast<const uint8_t*>(search))};
   Db_trace(1, FORM_BYTE, Db_pidx(tag_pnum), res, OP_GETBP, temp_buf, tag_pnum, args, 2, "");
-  return true;
+  return !Db_trace_is_error(Db_pidx(tag_pnum), res, OP_GETBP);
 }

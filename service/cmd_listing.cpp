@@ -8,6 +8,7 @@
 #include "platform/log.h"
 #include "service/commands.h"
 #include "service/console.h"
+#include "win/msgbox.h"
 
 namespace {
 
@@ -39,6 +40,15 @@ int32_t First_at_or_above(int32_t pnum) {
 }
 int32_t Last_at_or_below(int32_t pnum) { return First_at_or_above(pnum + 1) - 1; }
 
+// Parameter numbers have four digits.
+constexpr int32_t PNUM_MAX = 9999;
+
+bool Testparam_syntax() {
+  Msg_box(console_owner, MB_OK | MB_ICONERROR,
+          "Syntax:  TESTPARAM   [min_pnum  [max_pnum]]   (numbers 0 to %d)", PNUM_MAX);
+  return false;
+}
+
 }  // namespace
 
 bool Cmd_SEARCH(tok_reader* tok) {
@@ -55,13 +65,21 @@ bool Cmd_SEARCH(tok_reader* tok) {
 }
 
 bool Cmd_TESTPARAM(tok_reader* tok) {
-  bool bad1, bad2;
-  int32_t lo = Parse_int_token(Tok_next(tok), &bad1);
-  int32_t hi = Parse_int_token(Tok_next(tok), &bad2);
+  // Both numbers are optional (0 or missing: from the first, to the last
+  // parameter); anything else is refused rather than read as "all".
+  int32_t bound[2] = {0, 0};
+  for (int32_t& b : bound) {
+    const char* t = Tok_next(tok);
+    if (t[0] == '\0') break;
+    bool bad;
+    b = Parse_int_token(t, &bad);
+    if (bad || b < 0 || b > PNUM_MAX) return Testparam_syntax();
+  }
+  if (Tok_next(tok)[0] != '\0') return Testparam_syntax();
   // A number that names no parameter starts at the next one, or ends at the
   // previous one.
-  int32_t start = lo == 0 ? 0 : First_at_or_above(lo);
-  int32_t end = hi == 0 ? parm_count - 1 : Last_at_or_below(hi);
+  int32_t start = bound[0] == 0 ? 0 : First_at_or_above(bound[0]);
+  int32_t end = bound[1] == 0 ? parm_count - 1 : Last_at_or_below(bound[1]);
   for (int32_t i = start; i <= end && i < parm_count; i++) {
     const parm_def& d = parm_defs[i];
     if (d.index_mode == IM_MAP || d.index_mode == IM_BPINDEX) continue;

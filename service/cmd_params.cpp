@@ -24,6 +24,9 @@
 namespace {
 
 constexpr int MAX_INDEX_SLOTS = 255;
+// Monitor levels (0, 50, 100, 500 mean something) and skip counts (negative)
+// beyond this are typing errors.
+constexpr int32_t MON_LEVEL_MAX = 99999;
 
 // Point-type names accepted as the first index; "--" types have no map.
 const char* const point_type_names[NUM_BPTYPES] = {
@@ -407,7 +410,8 @@ bool Cmd_GET_family(tok_reader* tok) {
     res = last_get_err;
   }
   Db_trace(1, of.form, Trace_pidx(p), res, of.op, temp_buf, p.pnum, args, nargs, suffix);
-  return true;
+  // A refusal of the database fails the command, so a script sees it.
+  return !Db_trace_is_error(Trace_pidx(p), res, of.op);
 }
 
 bool Cmd_PUT_family(tok_reader* tok) {
@@ -475,7 +479,7 @@ bool Cmd_PUT_family(tok_reader* tok) {
       Msg_box(console_owner, MB_OK | MB_ICONWARNING,
               "%d value(s) lost precision due to data-type conversion.", lost);
   }
-  return true;
+  return !Db_trace_is_error(Trace_pidx(p), res, of.op);
 }
 
 bool Cmd_PIDX(tok_reader* tok) {
@@ -538,9 +542,9 @@ bool Cmd_DIMLIST(tok_reader* tok) {
 bool Cmd_MON(tok_reader* tok) {
   bool bad;
   int32_t level = Parse_int_token(Tok_next(tok), &bad);
-  if (bad) {
+  if (bad || level < -MON_LEVEL_MAX || level > MON_LEVEL_MAX) {
     Msg_box(console_owner, MB_OK | MB_ICONERROR, "Syntax:  MON level [ALL | param_list..]");
-    return true;
+    return false;
   }
   const char* t = Tok_next(tok);
   if (t[0] == '\0') {
@@ -550,7 +554,7 @@ bool Cmd_MON(tok_reader* tok) {
   if (level < 0 || level > 255) {
     Msg_box(console_owner, MB_OK | MB_ICONERROR,
             "Monitor level for parameters must be in range 0-255.");
-    return true;
+    return false;
   }
   const int32_t mon_pnum = syst_param_monitor_level;
   // Stored straight into the parameter's memory, without a put.

@@ -1,6 +1,7 @@
 // Timer, time and system commands of the console: the test timer, date and
 // time conversions, the role variables, the display-size settings, clearing
 // the session, the command history and ending the program.
+#include <cstdint>
 #include <cstring>
 
 #include "platform/log.h"
@@ -32,8 +33,17 @@ bool Cmd_STARTTIMER(tok_reader* tok) {
             "A Windows test timer is already running\n(use STOPTIMER to kill it)");
     return false;
   }
+  // A period that does not parse, or is not positive, would give a timer that
+  // never runs: refused.
   bool bad;
-  test_timer_period = Parse_int_token(Tok_next(tok), &bad);
+  int32_t period = Parse_int_token(Tok_next(tok), &bad);
+  if (bad || period <= 0 || Tok_next(tok)[0] != '\0') {
+    Msg_box(console_owner, MB_OK | MB_ICONERROR,
+            "Syntax:  STARTTIMER  1/10 seconds (start test timer)\n   (a number from 1 to %d)",
+            INT32_MAX);
+    return false;
+  }
+  test_timer_period = period;
   int id = -1;
   if (Timer_create(&id, 0, Test_timer_expired) != 0) {
     Pc_printf("ERROR: %s: no free kernel timer\n", cmd_word);
@@ -208,8 +218,14 @@ bool Cmd_INI(tok_reader* tok) {
     return false;
   }
   if (value[0] != '\0') {
+    // A setting that could not be kept (the settings file reported why)
+    // stays as it was, and the command fails.
+    int32_t old = k->rec->value;
     k->rec->value = k->flag ? (v != 0 ? 1 : 0) : v;
-    Write_ini_setting(k->rec);
+    if (!Write_ini_setting(k->rec)) {
+      k->rec->value = old;
+      return false;
+    }
   } else {
     Pc_printf(k->pair_fmt, k->pair_first->value, k->pair_second->value);
   }

@@ -21,8 +21,8 @@ extern bool esc_abort;
 extern uint8_t temp_buf[TEMP_BUF_SIZE];
 
 // Runs every command of text (changed in place: ";" become line breaks,
-// carriage returns go). True when all ran; false at the first failure, after
-// which the rest is not run.
+// carriage returns go). True when all ran; false at the first failure or
+// over-long line, after which the rest is not run.
 bool Run_command_text(host_wnd owner, char* text);
 // Runs one command: `word` when given (menu items; no arguments), else the
 // current token of the tokenizer with its arguments on the same line.

@@ -47,9 +47,11 @@ bool Run_command_text(host_wnd owner, char* text) {
         if (Tok_next(tok.get())[0] == '\0') continue;
       }
     }
-    if (!Run_console_command(nullptr, tok.get())) return false;
+    if (!Run_console_command(nullptr, tok.get()) || tok->too_long) return false;
   }
-  return true;
+  // An over-long line ends the text: what follows it is not run, and the
+  // text has failed.
+  return !tok->too_long;
 }
 
 bool Run_console_command(const char* word, tok_reader* tok) {

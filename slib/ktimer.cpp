@@ -3,6 +3,8 @@
 // the remainder; the callback runs once, after the last piece.
 #include "slib/ktimer.h"
 
+#include <cstdint>
+
 #include "platform/clock.h"
 
 timer_slot timer_slots[NUM_TIMER_SLOTS];
@@ -52,7 +54,7 @@ int Timer_slot_start(int id, int32_t n) {
   s->current = n;
   s->state = n == s->reload ? 3 : 2;
   s->remainder = n > MAX_TIMER_PIECE ? n - MAX_TIMER_PIECE : 0;
-  s->expiry = Tick_count_ms() + static_cast<uint32_t>(n) * 100u;
+  s->piece_end = Tick_count_ms() + static_cast<uint32_t>(piece) * 100u;
   return 0;
 }
 
@@ -68,8 +70,12 @@ int32_t Timer_slot_remaining(int id) {
   timer_slot* s = Slot(id);
   if (!s || s->state == 0) return -1;
   if (s->state == 1) return 0;
-  int32_t left = static_cast<int32_t>(s->expiry - Tick_count_ms());
-  return left <= 0 ? 0 : left / 100;
+  // The pieces still to come and what is left of this one (a piece is at most
+  // a minute, so the tick counter's wrap cannot confuse it); a started tenth
+  // counts as a whole one.
+  int32_t left_ms = static_cast<int32_t>(s->piece_end - Tick_count_ms());
+  int64_t left = static_cast<int64_t>(s->remainder) + (left_ms <= 0 ? 0 : (left_ms + 99) / 100);
+  return left > INT32_MAX ? INT32_MAX : static_cast<int32_t>(left);
 }
 
 int Timer_create(int* id, int32_t reload, timer_callback callback, int, int) {
@@ -105,8 +111,9 @@ void Timer_expiry_handler(int id) {
   } else if (s->state == 2) {
     Timer_slot_start(id, s->reload);
   } else {
+    // The window timer repeats the reload period (a single piece) by itself.
     s->current = s->reload;
-    s->expiry = Tick_count_ms() + static_cast<uint32_t>(s->reload) * 100u;
+    s->piece_end = Tick_count_ms() + static_cast<uint32_t>(s->reload) * 100u;
   }
   if (s->callback) s->callback(id);
 }

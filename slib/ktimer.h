@@ -12,11 +12,11 @@ constexpr int NUM_TIMER_SLOTS = 150;
 constexpr int MAX_TIMER_PIECE = 600;  // longest single window-timer period, ticks
 
 struct timer_slot {
-  uint8_t state;      // 0 free, 1 stopped, 2 running another period, 3 running the reload period
-  int32_t reload;     // ticks; 0 one-shot
-  int32_t current;    // period last started
-  int32_t remainder;  // ticks still to run after the current window-timer piece
-  uint32_t expiry;    // tick-count ms at which the whole period ends
+  uint8_t state;       // 0 free, 1 stopped, 2 running another period, 3 running the reload period
+  int32_t reload;      // ticks; 0 one-shot
+  int32_t current;     // period last started
+  int32_t remainder;   // ticks still to run after the current window-timer piece
+  uint32_t piece_end;  // tick-count ms at which the current window-timer piece ends
   timer_callback callback;
 };
 extern timer_slot timer_slots[NUM_TIMER_SLOTS];

@@ -159,6 +159,7 @@ const char* Tok_next(tok_reader* r) {
   }
   if (r->line_end - pos + 1 > TOK_BUF_SIZE - r->tok_free) {
     Log_printf("ERROR: Input Line is too long\n");
+    r->too_long = 1;
     r->line_end = pos;
     r->tok_pos = pos;
     r->token = const_cast<char*>("");

@@ -28,7 +28,7 @@ struct tok_reader {
   char whitespace[TOK_SET_SIZE];
   char special[TOK_SET_SIZE];
   uint8_t comments;  // comment mode
-  uint8_t too_long;  // the last Tok_next_line stopped at an over-long line
+  uint8_t too_long;  // the last Tok_next_line stopped at an over-long line (or its tokens overran)
 };
 
 void Tok_open(tok_reader* r, int handle, const char* text);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/log.h"
 #include "win/startup.h"
 
 namespace {
@@ -68,8 +69,8 @@ int Msg_box(host_wnd owner, unsigned style, const char* fmt, ...) {
   last_box = msgbox_record{caption, body, style, answer};
   box_count++;
   if (print_boxes) {
-    fprintf(stdout, "[%s] %s\n", caption.c_str(), body.c_str());
-    fflush(stdout);
+    std::string line = "[" + caption + "] " + body + "\n";
+    Stdout_write_safe(line.data(), line.size());
   }
   return answer;
 }

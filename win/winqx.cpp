@@ -1,10 +1,14 @@
 // The whole program: our own options, the start-up of the unit, the message
 // loop and the way out (see startup.h).
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "Database/db.h"
 #include "Database/dict.h"
@@ -14,6 +18,7 @@
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/loop.h"
+#include "platform/safe_text.h"
 #include "slib/kernel.h"
 #include "slib/main_loop.h"
 #include "slib/monitor.h"
@@ -60,8 +65,36 @@ intptr_t Lcd_wnd_proc(host_wnd wnd, uint32_t msg, uintptr_t wparam, intptr_t) {
 }
 
 int Usage_error(const char* what, const char* arg) {
-  fprintf(stderr, "winqx: %s%s%s\n\n%s", what, arg ? ": " : "", arg ? arg : "", usage_text);
+  fprintf(stderr, "winqx: %s%s%s\n\n%s", what, arg ? ": " : "", Terminal_safe(arg).c_str(),
+          usage_text);
   return 2;
+}
+
+// A usage error told in one line.
+int Usage_line(const char* option, const char* arg, const char* why) {
+  fprintf(stderr, "winqx: %s %s: %s\n", option, Terminal_safe(arg).c_str(), why);
+  return 2;
+}
+
+// Why a database directory cannot be used; null when it can.
+const char* Db_dir_problem(const char* dir) {
+  struct stat st;
+  if (strlen(dir) > DB_PATH_SIZE - 2) return "longer than 259 characters";
+  if (stat(dir, &st) != 0) return errno == ENOENT ? "no such directory" : strerror(errno);
+  if (!S_ISDIR(st.st_mode)) return "not a directory";
+  if (access(dir, W_OK | X_OK) != 0) return "not a writable directory";
+  return nullptr;
+}
+
+// Stop signals interrupt whatever waits (no automatic restart), so a run
+// ends even while it waits for something.
+void Catch_stop_signals() {
+  struct sigaction sa {};
+  sa.sa_handler = On_stop_signal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = 0;
+  sigaction(SIGINT, &sa, nullptr);
+  sigaction(SIGTERM, &sa, nullptr);
 }
 
 // Runs the loop until quit, the end of --run-for, a stop signal, or until
@@ -170,6 +203,9 @@ int Winqx_main(int argc, char** argv) {
       if (i + 1 >= argc) return Usage_error("missing value of", a);
       const char* v = argv[++i];
       if (a[2] == 'd') {
+        // Naming a directory that cannot be used is a mistake of the caller,
+        // not a reason to work in the current directory instead.
+        if (const char* why = Db_dir_problem(v)) return Usage_line("--db", v, why);
         db_dir = v;
       } else {
         bool bad;
@@ -192,8 +228,7 @@ int Winqx_main(int argc, char** argv) {
     fprintf(stderr, "winqx: this build has no interactive display; running headless\n");
   Msg_box_set_print(true);
   Clock_use_virtual(virtual_clock);
-  signal(SIGINT, On_stop_signal);
-  signal(SIGTERM, On_stop_signal);
+  Catch_stop_signals();
 
   Parse_command_line();
   Read_window_settings(db_dir);

@@ -7,11 +7,16 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/profile.h"
+#include "platform/profile_file.h"
 #include "tests/test_dir.h"
 
 namespace {
@@ -26,6 +31,21 @@ class ProfileTest : public ::testing::Test {
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
+  }
+  // Counts the error lines a call writes to standard error.
+  template <typename F>
+  static int Error_lines(F f) {
+    ::testing::internal::CaptureStderr();
+    f();
+    std::string err = ::testing::internal::GetCapturedStderr();
+    int n = 0;
+    for (char c : err) n += c == '\n';
+    return n;
+  }
+  // An old modification time: the cache trusts the file's identity at once.
+  void Backdate() {
+    struct timespec t[2] = {{1000000000, 0}, {1000000000, 0}};
+    utimensat(AT_FDCWD, (dir + "/T.INI").c_str(), t, 0);
   }
   std::string dir;
 };
@@ -97,6 +117,123 @@ TEST_F(ProfileTest, FailedWriteKeepsOldFile) {
   rmdir(blocker.c_str());
 }
 
+TEST_F(ProfileTest, OnlyRegularFilesAreReadAndNothingElseIsWrittenOver) {
+  struct odd_case {
+    const char* what;
+    int (*make)(const char* path);
+    mode_t type;  // what must still be there afterwards (lstat)
+  };
+  const odd_case cases[] = {
+      {"FIFO", [](const char* p) { return mkfifo(p, 0600); }, S_IFIFO},
+      {"link to /dev/zero", [](const char* p) { return symlink("/dev/zero", p); }, S_IFLNK},
+      {"directory", [](const char* p) { return mkdir(p, 0700); }, S_IFDIR},
+  };
+  for (const odd_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string path = dir + "/T.INI";
+    ASSERT_EQ(c.make(path.c_str()), 0);
+    char buf[16];
+    int lines = Error_lines([&] {
+      for (int i = 0; i < 5; i++) {
+        EXPECT_EQ(Profile_get_int("T.INI", "Zud AD", "MonReads", 7), 7);
+        EXPECT_EQ(Profile_get_string("T.INI", "Telvio", "SimDbPath", "d", buf, sizeof buf), 1);
+      }
+    });
+    EXPECT_EQ(lines, 1);  // one line for the file, not one per key
+    EXPECT_EQ(Error_lines([] { EXPECT_FALSE(Profile_write_int("T.INI", "Zud AD", "A", 1)); }), 1);
+    struct stat st;
+    ASSERT_EQ(lstat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & S_IFMT, c.type);
+    EXPECT_NE(system(("rm -rf '" + path + "'").c_str()), -1);
+  }
+}
+
+TEST_F(ProfileTest, OversizedFileIsNeitherReadNorReplaced) {
+  std::string big = "[Zud AD]\nA=1\n;" + std::string(PROFILE_MAX_BYTES, 'x') + "\n";
+  Write(big);
+  EXPECT_EQ(Error_lines([] { EXPECT_EQ(Profile_get_int("T.INI", "Zud AD", "A", 5), 5); }), 1);
+  EXPECT_EQ(Error_lines([] { EXPECT_FALSE(Profile_write_int("T.INI", "Zud AD", "A", 2)); }), 1);
+  EXPECT_EQ(Read().size(), big.size());
+  // Nor may a write make a file grow past the limit.
+  Write("[Zud AD]\n");
+  std::string huge(PROFILE_MAX_BYTES, 'v');
+  EXPECT_FALSE(Profile_write_string("T.INI", "Zud AD", "B", huge.c_str()));
+  EXPECT_EQ(Read(), "[Zud AD]\n");
+}
+
+TEST_F(ProfileTest, ReadOnceUntilTheFileChanges) {
+  Write("[Zud AD]\nA=1\nB=2\n[QX Options]\nC=3\n");
+  Backdate();
+  int before = Profile_reads();
+  for (int i = 0; i < 50; i++) {
+    EXPECT_EQ(Profile_get_int("T.INI", "Zud AD", "A", 0), 1);
+    EXPECT_EQ(Profile_get_int("T.INI", "qx options", "c", 0), 3);
+    EXPECT_EQ(Profile_get_int("T.INI", "Zud AD", "missing", 9), 9);
+  }
+  EXPECT_EQ(Profile_reads() - before, 1);
+  // Another program replaces the file: the next read sees it.
+  Write("[Zud AD]\nA=4\n");
+  EXPECT_EQ(Profile_get_int("T.INI", "Zud AD", "A", 0), 4);
+  EXPECT_EQ(Profile_get_int("T.INI", "Zud AD", "B", 0), 0);
+  // A write of our own needs no read afterwards.
+  Backdate();
+  Profile_get_int("T.INI", "Zud AD", "A", 0);
+  before = Profile_reads();
+  ASSERT_TRUE(Profile_write_int("T.INI", "Zud AD", "B", 8));
+  EXPECT_EQ(Profile_get_int("T.INI", "Zud AD", "B", 0), 8);
+  EXPECT_EQ(Profile_reads() - before, 1);  // the read under the lock only
+}
+
+TEST_F(ProfileTest, WritersAtOnceLoseNothing) {
+  constexpr int WRITERS = 6, ROUNDS = 20;
+  Write("[Zud AD]\nKeep=1\n");
+  std::vector<pid_t> kids;
+  for (int w = 0; w < WRITERS; w++) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      std::string key = "K" + std::to_string(w);
+      bool ok = true;
+      for (int r = 1; r <= ROUNDS; r++)
+        ok = Profile_write_int("T.INI", "Zud AD", key.c_str(), r) && ok;
+      _exit(ok ? 0 : 1);
+    }
+    kids.push_back(pid);
+  }
+  for (pid_t pid : kids) {
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  for (int w = 0; w < WRITERS; w++)
+    EXPECT_EQ(Profile_get_int("T.INI", "Zud AD", ("K" + std::to_string(w)).c_str(), 0), ROUNDS)
+        << w;
+  EXPECT_EQ(Profile_get_int("T.INI", "Zud AD", "Keep", 0), 1);
+}
+
+TEST_F(ProfileTest, LinkedFileStaysLinked) {
+  std::string real = dir + "/real.ini";
+  std::ofstream(real) << "[Zud AD]\nA=1\n";
+  ASSERT_EQ(symlink(real.c_str(), (dir + "/T.INI").c_str()), 0);
+  ASSERT_TRUE(Profile_write_int("T.INI", "Zud AD", "A", 2));
+  struct stat st;
+  ASSERT_EQ(lstat((dir + "/T.INI").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  std::ifstream in(real);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  EXPECT_EQ(ss.str(), "[Zud AD]\nA=2\n");
+}
+
+TEST_F(ProfileTest, SettingsDirectoryThatIsAFileFailsWrites) {
+  std::string file = dir + "/plain";
+  std::ofstream(file) << "x";
+  setenv("WINQX_CONFIG", file.c_str(), 1);
+  EXPECT_EQ(Error_lines([] { EXPECT_FALSE(Profile_write_int("T.INI", "Zud AD", "A", 1)); }), 1);
+  EXPECT_EQ(Profile_get_int("T.INI", "Zud AD", "A", 3), 3);
+  setenv("WINQX_CONFIG", dir.c_str(), 1);
+}
+
 TEST_F(ProfileTest, WhereBareNamesLive) {
   EXPECT_EQ(Profile_path("T.INI"), dir + "/T.INI");
   EXPECT_EQ(Profile_path("/etc/x.ini"), "/etc/x.ini");
@@ -105,11 +242,23 @@ TEST_F(ProfileTest, WhereBareNamesLive) {
   std::string saved = old_xdg ? old_xdg : "";
   setenv("XDG_CONFIG_HOME", "/cfg/", 1);
   EXPECT_EQ(Profile_dir(), "/cfg/winqx");
-  unsetenv("XDG_CONFIG_HOME");
   const char* home = getenv("HOME");
-  if (home && *home) {
-    EXPECT_EQ(Profile_dir(), std::string(home) + "/.config/winqx");
+  std::string saved_home = home ? home : "";
+  setenv("HOME", "/h", 1);
+  setenv("XDG_CONFIG_HOME", "relative", 1);  // not absolute: ignored
+  EXPECT_EQ(Profile_dir(), "/h/.config/winqx");
+  unsetenv("XDG_CONFIG_HOME");
+  // Without HOME the password database names the home, never the working
+  // directory.
+  unsetenv("HOME");
+  struct passwd* pw = getpwuid(getuid());
+  if (pw && pw->pw_dir && pw->pw_dir[0] == '/') {
+    EXPECT_EQ(Profile_dir(), std::string(pw->pw_dir) + "/.config/winqx");
+  } else {
+    EXPECT_EQ(Profile_dir(), "");
+    EXPECT_EQ(Profile_path("T.INI"), "");
   }
+  if (home) setenv("HOME", saved_home.c_str(), 1);
   if (old_xdg) setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
 }
 

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -39,7 +41,17 @@ class Winqx : public ::testing::Test {
                       " HOME=" + Quote(dir) + " " + Quote(WINQX_PATH);
     if (own_db) cmd += " --db " + Quote(dir);
     for (const std::string& a : args) cmd += " " + Quote(a);
-    cmd += " 2>/dev/null";
+    cmd += " </dev/null 2>/dev/null";
+    run_result r{"", -1};
+    r.out = Shell_output(cmd, &r.code);
+    return r;
+  }
+  // The same with standard error in the output, without our own --db.
+  run_result Run_with_stderr(const std::vector<std::string>& args) {
+    std::string cmd = "cd " + Quote(dir) + " && env WINQX_CONFIG=" + Quote(dir) +
+                      " HOME=" + Quote(dir) + " " + Quote(WINQX_PATH);
+    for (const std::string& a : args) cmd += " " + Quote(a);
+    cmd += " </dev/null 2>&1";
     run_result r{"", -1};
     r.out = Shell_output(cmd, &r.code);
     return r;
@@ -153,10 +165,24 @@ TEST_F(Winqx, DatabaseDirectoryAndLogFile) {
   std::ifstream log(dir + "/simqx.out");
   std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
   EXPECT_TRUE(Has(text, "Db_pidx(1002) = ")) << text;
-  // --db replaces the settings file's directory; a missing one is reported.
-  r = Run({"--headless", "--db", dir + "/nowhere", "LOGOFF"}, false);
-  EXPECT_TRUE(Has(r.out, "Invalid Database Path: " + dir + "/nowhere\n")) << r.out;
-  EXPECT_TRUE(Has(r.out, "Database Path: ./\n")) << r.out;
+}
+
+TEST_F(Winqx, DatabaseDirectoryOptionMustBeUsable) {
+  // --db names a directory that cannot be used: a usage error, never the
+  // current directory instead.
+  ASSERT_EQ(
+      system(("touch '" + dir + "/file' && mkdir '" + dir + "/ro' && chmod 500 '" + dir + "/ro'")
+                 .c_str()),
+      0);
+  std::vector<std::string> bad = {dir + "/nowhere", dir + "/file", "/" + std::string(300, 'a')};
+  if (geteuid() != 0) bad.push_back(dir + "/ro");  // root writes anywhere
+  for (const std::string& db : bad) {
+    run_result r = Run_with_stderr({"--headless", "--db", db, "LOGOFF"});
+    EXPECT_EQ(r.code, 2) << db;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+    EXPECT_TRUE(Has(r.out, "winqx: --db ")) << r.out;
+    EXPECT_FALSE(Has(r.out, "Database Path")) << r.out;
+  }
 }
 
 TEST_F(Winqx, SessionOutputSwitchedOffLeavesOnlyTheLogFile) {

@@ -38,7 +38,7 @@ class Winqx_run : public ::testing::Test {
                   const std::string& launcher = "") {
     std::string cmd = "cd '" + dir + "' && env WINQX_CONFIG='" + dir + "' HOME='" + dir + "' " +
                       launcher + " '" + WINQX_PATH + "' --headless " + options + " --db '" + dir +
-                      "' '" + commands + "' 2>/dev/null";
+                      "' '" + commands + "' </dev/null 2>/dev/null";
     return Shell_output(cmd, code);
   }
   std::string dir;

@@ -28,29 +28,34 @@ TEST_F(Params, ReadFormsAndTheParameterTheTraceNames) {
   struct read_case {
     const char* text;
     const char* shows;  // part of the trace line
+    bool ok;            // a trace line that reports an error fails the command
   };
   const read_case cases[] = {
-      {"GETI 4828 ALL", "syst_auth_level                  GETI(4828,ALL) = 1 2 3 4\n"},
-      {"GET 4828 1", "GETI(4828,1) = 1\n"},
-      {"GET 4828 RANGE 2 3", "GETI(4828,RANGE(2,3)) = 2 3\n"},
-      {"GETVAL 4828 2", "(4828,2) = 2\n"},
-      {"GETW 1001", "parm_count "},
+      {"GETI 4828 ALL", "syst_auth_level                  GETI(4828,ALL) = 1 2 3 4\n", true},
+      {"GET 4828 1", "GETI(4828,1) = 1\n", true},
+      {"GET 4828 RANGE 2 3", "GETI(4828,RANGE(2,3)) = 2 3\n", true},
+      {"GETVAL 4828 2", "(4828,2) = 2\n", true},
+      {"GETW 1001", "parm_count ", true},
+      {"GET 4828 9", "ERROR(DIM): syst_auth_level ", false},
+      {"GET 99999", "ERROR(BAD_PNUM): GETI(99999..)\n", false},
       // Relative numbers name the parameter of that role of the point type,
-      // given by name or through a map parameter of the type.
-      {"GETB BP_VAL SI 3", " anlg_current_value "},
-      {"getb bp_val si 3", " anlg_current_value "},
-      {"GETB BP_VAL 4701 1", " digi_current_value "},
-      {"GETB BP_NUM SI 1", " dbsy_anlg_si_bdpt_num "},
+      // given by name or through a map parameter of the type (no points are
+      // configured, so the database refuses each read).
+      {"GETB BP_VAL SI 3", " anlg_current_value ", false},
+      {"getb bp_val si 3", " anlg_current_value ", false},
+      {"GETB BP_VAL 4701 1", " digi_current_value ", false},
+      {"GETB BP_NUM SI 1", " dbsy_anlg_si_bdpt_num ", false},
       // Board-point index reads show the index behind the value.
-      {"AGETI 4701 1", " (bpidx = "},
-      {"CGETB 4701 1", " (bpidx = "},
+      {"AGETI 4701 1", " (bpidx = ", false},
+      {"CGETB 4701 1", " (bpidx = ", false},
   };
   for (const read_case& c : cases) {
-    std::string out = Run(c.text);
+    std::string out = Run(c.text, c.ok);
     EXPECT_NE(out.find(c.shows), std::string::npos) << c.text << " -> " << out;
+    EXPECT_EQ(out.rfind("ERROR(", 0) == 0, !c.ok) << c.text << " -> " << out;
   }
   // A relative number without a point type names no parameter.
-  EXPECT_EQ(Run("GET BP_TAG").find("_tag"), std::string::npos);
+  EXPECT_EQ(Run("GET BP_TAG", false).find("_tag"), std::string::npos);
 }
 
 TEST_F(Params, FractionsPutIntoRealValues) {
@@ -200,11 +205,11 @@ TEST_F(Params, GetbpFillsOnlyIntegerConversions) {
   EXPECT_NE(out.find("(SI, \"%s%n7-00008|x%\") = 0\n"), std::string::npos) << out;
   out = Run("GETBP OI case%d");
   EXPECT_NE(out.find("(OI, \"case0\") = 0\n"), std::string::npos) << out;
-  // Bad point types and numbers show the usage and count as done.
+  // Bad point types and numbers show the usage and fail.
   for (const char* bad :
        {"GETBP XX", "GETBP SI a%d x", "GETBP SI a 1 2 3 4 5 6 7 8 9 10 11", "GETBP RCO"}) {
     Msg_box_reset();
-    Run(bad);
+    Run(bad, false);
     EXPECT_EQ(Msg_box_last().text,
               "Syntax:  GETBP  node_type  [search_tag_fmt]  [0_to_10_numeric_args..]")
         << bad;
@@ -267,7 +272,15 @@ TEST_F(Params, TestparamListsDefaultsOutsideTheirRange) {
     }
   }
   EXPECT_TRUE(below && above) << "no listed parameter next to an unused number";
-  EXPECT_EQ(listed("TESTPARAM 999 99999"), want);
+  EXPECT_EQ(listed("TESTPARAM 999 9999"), want);
+  // Numbers that cannot be parameter numbers are refused, never read as "all".
+  for (const char* bad : {"TESTPARAM abc def", "TESTPARAM 1 2147483647", "TESTPARAM -1",
+                          "TESTPARAM 999 99999", "TESTPARAM 1 2 3"}) {
+    Msg_box_reset();
+    EXPECT_EQ(Run(bad, false), "") << bad;
+    EXPECT_EQ(Msg_box_last().text.rfind("Syntax:  TESTPARAM   [min_pnum  [max_pnum]]", 0), 0u)
+        << bad;
+  }
 }
 
 TEST_F(Params, DimlistSetsTheContextOfGets) {
@@ -309,10 +322,16 @@ TEST_F(Params, MonitorLevels) {
   EXPECT_EQ(Db_raw_get(mon, 1), 9);
   Run("MON 0 all");
   EXPECT_EQ(Db_raw_get(mon, e), 0);
-  Run("MON 600 1002");
+  Run("MON 600 1002", false);
   EXPECT_EQ(Msg_box_last().text, "Monitor level for parameters must be in range 0-255.");
-  Run("MON x");
-  EXPECT_EQ(Msg_box_last().text, "Syntax:  MON level [ALL | param_list..]");
+  // Levels and skip counts are bounded; at the ends of the integers they are
+  // typing errors.
+  for (const char* bad : {"MON x", "MON", "MON -2147483648", "MON 2147483647", "MON 100000"}) {
+    Msg_box_reset();
+    Run(bad, false);
+    EXPECT_EQ(Msg_box_last().text, "Syntax:  MON level [ALL | param_list..]") << bad;
+  }
+  EXPECT_EQ(iPcMon, 0);
   Run("MON 100");
   EXPECT_EQ(iPcMon, 100);
   Run("MON -2");

@@ -110,8 +110,8 @@ TEST_F(Runner, UnknownCommandStopsTheText) {
   EXPECT_EQ(std::string(cmd_word), std::string(50, 'Z'));
 }
 
-TEST_F(Runner, OverlongLineEndsTheTextWithTheResultSoFar) {
-  std::string out = Run("VARS;" + std::string(TOK_LINE_MAX + 10, 'x') + ";FOO");
+TEST_F(Runner, OverlongLineFailsTheText) {
+  std::string out = Run("VARS;" + std::string(TOK_LINE_MAX + 10, 'x') + ";FOO", false);
   EXPECT_NE(out.find("unit_type"), std::string::npos);
   EXPECT_NE(out.find("ERROR: Input Line is too long\n"), std::string::npos);
   EXPECT_EQ(Msg_box_count(), 0);  // FOO never ran

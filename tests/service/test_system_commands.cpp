@@ -141,6 +141,27 @@ TEST_F(System, TestTimerRepeatsUntilStopped) {
   Clock_use_virtual(false);
 }
 
+TEST_F(System, TestTimerPeriodsAtTheirLimits) {
+  Clock_use_virtual(true);
+  host_wnd w = Window_create(Timer_window);
+  for (const char* bad : {"STARTTIMER abc", "STARTTIMER", "STARTTIMER 0", "STARTTIMER -5",
+                          "STARTTIMER 2147483648", "STARTTIMER 10 20"}) {
+    Msg_box_reset();
+    Run(bad, false);
+    EXPECT_EQ(Msg_box_last().text.rfind("Syntax:  STARTTIMER  1/10 seconds", 0), 0u) << bad;
+    EXPECT_EQ(test_timer_id, -1) << bad;
+  }
+  for (int32_t n : {30000000, INT32_MAX}) {
+    Run("STARTTIMER " + std::to_string(n));
+    EXPECT_EQ(Run("READTIMER"), "1/10s of sec remaining: " + std::to_string(n) + "\n");
+    Run_message_loop_for(86400000);
+    EXPECT_EQ(Run("READTIMER"), "1/10s of sec remaining: " + std::to_string(n - 864000) + "\n");
+    Run("STOPTIMER");
+  }
+  Window_destroy(w);
+  Clock_use_virtual(false);
+}
+
 TEST_F(System, StartrAndStoprStepTheRefrigerationTask) {
   Clock_use_virtual(true);
   host_wnd w = Window_create(Timer_window);
@@ -187,6 +208,16 @@ TEST_F(System, IniSizesAndOffsets) {
     Run(bad, false);
     EXPECT_EQ(Msg_box_last().text.rfind("Syntax:  INI key[=][newvalue]", 0), 0u) << bad;
   }
+  // A setting that cannot be written fails the command and stays as it was.
+  std::string file = dir + "/plain";
+  ASSERT_EQ(system(("touch '" + file + "'").c_str()), 0);
+  setenv("WINQX_CONFIG", file.c_str(), 1);
+  ::testing::internal::CaptureStderr();
+  Run("INI w320 7", false);
+  std::string err = ::testing::internal::GetCapturedStderr();
+  setenv("WINQX_CONFIG", dir.c_str(), 1);
+  EXPECT_EQ(ini_w320.value, 400);
+  EXPECT_NE(err.find("cannot write [Zud AD] w320"), std::string::npos) << err;
 }
 
 TEST_F(System, CommandHistory) {

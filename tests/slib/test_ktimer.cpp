@@ -83,6 +83,24 @@ TEST_F(Ktimer, LongOneShotRunsInPiecesAndFiresOnce) {
   EXPECT_EQ(Timer_current_period(id), 300);
 }
 
+TEST_F(Ktimer, RemainingTimeBeyondTheTickCounter) {
+  // Longer than half (24.8 days) and than all (49.7 days) of the 32-bit
+  // millisecond counter; a started tenth of a second counts whole.
+  for (int32_t ticks : {30000000, INT32_MAX}) {
+    SCOPED_TRACE(ticks);
+    int id = 0;
+    ASSERT_EQ(Timer_create(&id, 0, Record_callback), 0);
+    ASSERT_EQ(Timer_start(id, ticks), 0);
+    EXPECT_EQ(Timer_remaining(id), ticks);
+    Clock_advance_ms(30050);
+    EXPECT_EQ(Timer_remaining(id), ticks - 300);
+    for (int piece = 0; piece < 1440; piece++) ASSERT_LT(Message_loop_step(false, 0), 0);
+    EXPECT_EQ(Timer_remaining(id), ticks - 864000);
+    EXPECT_TRUE(fired_at.empty());
+    EXPECT_EQ(Timer_delete(id), 0);
+  }
+}
+
 TEST_F(Ktimer, StartZeroStopsARunningTimer) {
   int id = 0;
   ASSERT_EQ(Timer_create(&id, 0, Record_callback), 0);

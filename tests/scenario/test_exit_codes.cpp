@@ -1,0 +1,65 @@
+// Exit codes of scripted runs: every failed console command fails the run,
+// database refusals and over-long commands included; unusable options are
+// usage errors.
+#include <string>
+
+#include "winqx_run.h"
+
+namespace {
+
+using Exit_codes = Winqx_run;
+
+TEST_F(Exit_codes, FailuresOfEveryKindFailTheRun) {
+  struct run_case {
+    std::string commands;
+    int code;
+    const char* shows;  // part of the output
+    const char* never;  // a command after the failure must not have run
+  };
+  const run_case cases[] = {
+      {"GET 1002; LOGOFF", 0, "GETI(1002) = 0\n", nullptr},
+      {"PUT 99999 = 1; VARS; LOGOFF", 1, "ERROR(BAD_PNUM): PUTI(99999..)\n", "unit_type"},
+      {"GET 99999; VARS; LOGOFF", 1, "ERROR(BAD_PNUM)", "unit_type"},
+      {"GET 4828 99; VARS; LOGOFF", 1, "ERROR(DIM)", "unit_type"},
+      {"PUT 1002 = 99999; VARS; LOGOFF", 1, "ERROR(", "unit_type"},
+      {"GETX 1002; VARS; LOGOFF", 1, "Syntax:", "unit_type"},
+      {"GETBP XX; VARS; LOGOFF", 1, "Syntax:  GETBP", "unit_type"},
+      {"MON -2147483648; VARS; LOGOFF", 1, "Syntax:  MON level", "unit_type"},
+      {"TESTPARAM 1 2147483647; VARS; LOGOFF", 1, "Syntax:  TESTPARAM", "unit_type"},
+      {"TESTPARAM abc def; VARS; LOGOFF", 1, "Syntax:  TESTPARAM", "unit_type"},
+      {"STARTTIMER abc; VARS; LOGOFF", 1, "Syntax:  STARTTIMER", "unit_type"},
+      {"VARS; " + std::string(9000, 'x') + "; GETTIME 0; LOGOFF", 1,
+       "ERROR: Input Line is too long", "Seconds since 1970"},
+  };
+  for (const run_case& c : cases) {
+    SCOPED_TRACE(c.commands.substr(0, 60));
+    int code = -1;
+    std::string out = Run(c.commands, &code);
+    EXPECT_EQ(code, c.code) << out;
+    EXPECT_NE(out.find(c.shows), std::string::npos) << out;
+    if (c.never) {
+      EXPECT_EQ(out.find(c.never), std::string::npos) << out;
+    }
+  }
+}
+
+TEST_F(Exit_codes, TestTimerBeyondTheTickCounter) {
+  int code = -1;
+  std::string out = Run("STARTTIMER 30000000; READTIMER; LOGOFF", &code, "--virtual-clock");
+  EXPECT_EQ(code, 0);
+  EXPECT_NE(out.find("1/10s of sec remaining: 30000000\n"), std::string::npos) << out;
+}
+
+TEST_F(Exit_codes, EscapeSequencesAreNeverEchoedRaw) {
+  // A text parameter, a command word and a parameter name typed with escape
+  // sequences and other control characters.
+  int code = -1;
+  std::string out = Run("PUTS 4829 = \"\x1b[31mX\"; GETS 4829; FOO\x1b]0\x07\x7f", &code);
+  EXPECT_EQ(code, 1);
+  for (char raw : {'\x1b', '\x07', '\x7f'}) EXPECT_EQ(out.find(raw), std::string::npos) << out;
+  EXPECT_NE(out.find("PUTS(4829) = \"\\x1b[31mX\"\\0\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("GETS(4829) = \"\\x1b[31mX\"\\0\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("Unknown command: FOO\\x1b]0\\x07\\x7f\n"), std::string::npos) << out;
+}
+
+}  // namespace
