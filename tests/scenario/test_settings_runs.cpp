@@ -16,10 +16,11 @@ namespace {
 class Settings_run : public Winqx_run {
  protected:
   std::string Ini() const { return dir + "/TELVIO.INI"; }
-  // A shell line that starts winqx (our options and commands follow).
-  std::string Winqx(const std::string& rest) const {
+  // A shell line that starts winqx (our options and commands follow); each
+  // unit needs a database directory of its own.
+  std::string Winqx(const std::string& rest, const std::string& db = "") const {
     return "env WINQX_CONFIG='" + dir + "' HOME='" + dir + "' '" + WINQX_PATH +
-           "' --headless --db '" + dir + "' " + rest;
+           "' --headless --db '" + (db.empty() ? dir : db) + "' " + rest;
   }
   std::string Read_file(const std::string& path) const {
     std::ifstream in(path);
@@ -67,16 +68,21 @@ TEST_F(Settings_run, FilesThatAreNoSettingsFileGiveDefaultsAndStopSignalsEndTheR
 
 TEST_F(Settings_run, UnitsWritingAtOnceLoseNothing) {
   const char* keys[6] = {"h320", "h640", "TendRight", "TendBottom", "w320", "w640"};
+  for (int k = 0; k < 6; k++)
+    ASSERT_EQ(system(("mkdir '" + dir + "/db" + std::to_string(k) + "'").c_str()), 0);
   for (int round = 1; round <= 10; round++) {
     std::string script = "cd '" + dir + "' && { ";
     for (int k = 0; k < 6; k++) {
       int value = k == 2 || k == 3 ? round % 2 : round;  // the offsets are 0 or 1
-      script += Winqx("'INI " + std::string(keys[k]) + " " + std::to_string(value) +
-                      "; LOGOFF' >/dev/null 2>&1 </dev/null & ");
+      script += "{ " +
+                Winqx("'INI " + std::string(keys[k]) + " " + std::to_string(value) +
+                          "; LOGOFF' >/dev/null 2>&1 </dev/null",
+                      dir + "/db" + std::to_string(k)) +
+                " || echo failed; } & ";
     }
     script += "wait; }";
     int code = -1;
-    Shell_output(script, &code);
+    EXPECT_EQ(Shell_output(script, &code), "") << "round " << round;
     std::string ini = Read_file(Ini());
     for (int k = 0; k < 6; k++) {
       int value = k == 2 || k == 3 ? round % 2 : round;
