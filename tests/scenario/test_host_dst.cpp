@@ -28,8 +28,11 @@ struct host_change {
 
 void PrintTo(const host_change& c, std::ostream* os) { *os << c.name; }
 
-// 240 s of host time from 01:58:30, across the change at 02:00.
+// 240 s of host time from 01:58:30, across the change at 02:00. The unit looks
+// for its switch minute every five seconds; at twenty times real speed a
+// stall of the test machine would have to last three seconds to skip it.
 constexpr int RUN_SECS = 240;
+constexpr int SPEED = 20;
 const std::vector<long> FALL_BACK = {158, 159, 200, 100, 101, 102};
 const std::vector<long> SPRING_FORWARD = {158, 159, 200, 300, 301, 302};
 
@@ -99,7 +102,7 @@ TEST_P(Host_dst_run, TheUnitMovesOnceByItsOwnRule) {
   // The fall-back month is November; the other rule values are the defaults.
   const std::string rule = "PUT " + std::to_string(syst_dst_fb_month) + " = 11; ";
   std::string out = Run(rule + "MON 1 " + std::to_string(syst_current_time) + "; MON 1", &code,
-                        "--run-for " + std::to_string(RUN_SECS), Faked(c.zone, c.start, 120));
+                        "--run-for " + std::to_string(RUN_SECS), Faked(c.zone, c.start, SPEED));
   ASSERT_EQ(code, 0) << out.substr(0, 2000);
   EXPECT_EQ(Text(Written(out, syst_current_time)), Text(c.readings));
 
