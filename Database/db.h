@@ -175,9 +175,6 @@ extern uint8_t sram_language;  // current display language 0..7
 int Db_get_engine(int op, int form, void* buf, int32_t pnum, const db_arg* args, int nargs);
 int Db_put_engine(int op, int form, const void* buf, int32_t pnum, const db_arg* args, int nargs);
 
-int32_t Db_getval_v(int32_t pnum, const db_arg* args, int nargs);
-float Db_getfval_v(int32_t pnum, const db_arg* args, int nargs);
-int Db_putval_v(int op, int32_t value, int32_t pnum, const db_arg* args, int nargs);
 int Db_putdefault_v(int32_t pnum, const db_arg* args, int nargs);
 int Db_checkbp_v(int32_t pnum, const db_arg* args, int nargs);
 void Put_anlg_current_value_v(float value, const db_arg* args, int nargs);
@@ -186,6 +183,188 @@ void Put_digi_override_status_v(uint8_t value, const db_arg* args, int nargs);
 int32_t Db_getlen_v(int form, int32_t pnum, const db_arg* args, int nargs);
 int32_t Db_index_range_v(int32_t first[3], int32_t last[3], int32_t pnum, const db_arg* args,
                          int nargs);
+
+// ---- Raw element access (no conversion, no hooks) ---------------------------
+inline uint8_t* Db_elem_ptr(const parm_def* pd, int32_t elem) {
+  return db_image + pd->storage + static_cast<uint32_t>(elem) * pd->esize;
+}
+// The stored value of a numeric element, extended to 32 bits by its data type.
+inline int32_t Db_load_int(const parm_def* pd, int32_t elem) {
+  const uint8_t* p = Db_elem_ptr(pd, elem);
+  switch (pd->dtype) {
+    case DT_U8: return *p;
+    case DT_U16: {
+      uint16_t v;
+      std::memcpy(&v, p, 2);
+      return v;
+    }
+    case DT_S16: {
+      int16_t v;
+      std::memcpy(&v, p, 2);
+      return v;
+    }
+    case DT_TENTHS:
+      if (pd->esize == 2) {
+        int16_t v;
+        std::memcpy(&v, p, 2);
+        return v;
+      }
+      {
+        int32_t v;
+        std::memcpy(&v, p, 4);
+        return v;
+      }
+    case DT_S32: {
+      int32_t v;
+      std::memcpy(&v, p, 4);
+      return v;
+    }
+    default: return 0;
+  }
+}
+// Stores v narrowed to the element width (low bytes kept).
+inline void Db_store_int(const parm_def* pd, int32_t elem, int32_t v) {
+  uint8_t* p = Db_elem_ptr(pd, elem);
+  switch (pd->dtype) {
+    case DT_U8: *p = static_cast<uint8_t>(v); break;
+    case DT_U16:
+    case DT_S16: {
+      uint16_t w = static_cast<uint16_t>(v);
+      std::memcpy(p, &w, 2);
+      break;
+    }
+    case DT_TENTHS:
+      if (pd->esize == 2) {
+        uint16_t w = static_cast<uint16_t>(v);
+        std::memcpy(p, &w, 2);
+      } else std::memcpy(p, &v, 4);
+      break;
+    case DT_S32: std::memcpy(p, &v, 4); break;
+    default: break;
+  }
+}
+// Tenths to whole units, half away from zero (215 -> 22, -215 -> -22).
+inline int32_t Db_round_units(int32_t t) {
+  const int64_t v = t >= 0 ? (int64_t{t} + 5) / 10 : (int64_t{t} - 5) / 10;
+  return static_cast<int32_t>(v);
+}
+// Change stamp of a parameter (quik_prl entry), 0 when it keeps none.
+extern const uint8_t* db_prl_base;  // element 0 of quik_prl, found on first use
+extern int32_t db_prl_count;
+int32_t Db_stamp_level_slow(int32_t pidx);
+inline int32_t Db_stamp_level(int32_t pidx) {
+  if (db_prl_base == nullptr) return Db_stamp_level_slow(pidx);
+  if (pidx >= db_prl_count) return 0;
+  uint16_t v;
+  std::memcpy(&v, db_prl_base + 2 * pidx, 2);
+  return v;
+}
+// The hooks in effect (Database/hook_registry.h); null: the dictionary's.
+extern put_hook_fn* hook_put_tab;
+
+// The one range check of every write: a value equal to the parameter's
+// default is always accepted, any other must lie within [min, max].
+inline bool Db_value_admitted(int32_t v, int32_t dflt, int32_t min, int32_t max) {
+  return v == dflt || (v >= min && v <= max);
+}
+
+// ---- The short way of the value calls -----------------------------------------
+// Db_getval, Db_getfval and Db_putval first try one element of a plain numeric
+// parameter addressed by exactly its plain one-based indices, with no trace
+// due: read or stored right at the call. Everything else, and whatever the
+// short way does not admit, goes through the engine, which gives the same
+// result the long way. The short way is inlined at every call: it is the
+// cost of most reads and writes of the control code.
+
+// The parameter and element number of such an address; null when the short
+// way does not apply (index codes lie above every bound, pointers read 0).
+[[gnu::always_inline]] inline const parm_def* Db_short_elem(int32_t pnum, const db_arg* a, int n,
+                                                            int32_t* pidx_out, int32_t* elem) {
+  const uint32_t k = static_cast<uint32_t>(pnum - PNUM_FIRST);
+  if (k > static_cast<uint32_t>(PNUM_LAST - PNUM_FIRST)) return nullptr;
+  const int32_t pidx = parm_pnum_map[k];
+  if (pidx < 0) return nullptr;
+  const parm_def* d = &parm_defs[pidx];
+  if (d->ndims != n || d->dtype > DT_S32) return nullptr;
+  uint32_t e = 0;
+  bool ok = true;
+  for (int i = 0; i < n; ++i) {
+    const int32_t b = dim_defs[d->dims[i]].bound;
+    const int32_t v = a[i].v;
+    ok &= (v >= 1) & (v <= b);
+    e = e * static_cast<uint32_t>(b) + static_cast<uint32_t>(v - 1);
+  }
+  if (!ok) return nullptr;
+  *pidx_out = pidx;
+  *elem = static_cast<int32_t>(e);
+  return d;
+}
+// A read: any plain or map parameter without a get hook; *raw is the stored
+// number (tenths as stored).
+[[gnu::always_inline]] inline const parm_def* Db_short_read(int32_t pnum, const db_arg* a, int n,
+                                                            int32_t* raw) {
+  if (iPcMon && MonReads) return nullptr;
+  int32_t pidx, e;
+  const parm_def* d = Db_short_elem(pnum, a, n, &pidx, &e);
+  if (!d || d->index_mode == IM_BOARDPOINT || d->on_get) return nullptr;
+  const uint8_t* p = db_image + d->storage + static_cast<uint32_t>(e) * d->esize;
+  if (d->esize == 1) {
+    *raw = *p;
+  } else if (d->esize == 4) {
+    std::memcpy(raw, p, 4);
+  } else {
+    uint16_t w;
+    std::memcpy(&w, p, 2);
+    *raw = d->dtype == DT_U16 ? w : static_cast<int16_t>(w);
+  }
+  last_get_err = DB_AOK;
+  return d;
+}
+// A local whole-number write that needs no old value: plain parameter, no
+// tenths, no hook, no second copy, no change stamp, an admitted value.
+[[gnu::always_inline]] inline bool Db_short_write(int32_t value, int32_t pnum, const db_arg* a,
+                                                  int n) {
+  if (iPcMon && MonWrites) return false;
+  int32_t pidx, e;
+  const parm_def* d = Db_short_elem(pnum, a, n, &pidx, &e);
+  if (!d || d->index_mode != IM_PLAIN || d->dtype == DT_TENTHS ||
+      (d->flags_b & (FB_HEAP | FB_FLASH)) ||
+      (hook_put_tab ? hook_put_tab[pidx] : d->on_put) != nullptr ||
+      !Db_value_admitted(value, d->dflt, d->min, d->max) || Db_stamp_level(pidx) != 0)
+    return false;
+  uint8_t* p = db_image + d->storage + static_cast<uint32_t>(e) * d->esize;
+  if (d->esize == 1) {
+    *p = static_cast<uint8_t>(value);
+  } else if (d->esize == 4) {
+    std::memcpy(p, &value, 4);
+  } else {
+    const uint16_t w = static_cast<uint16_t>(value);
+    std::memcpy(p, &w, 2);
+  }
+  return true;
+}
+
+// The value of the first addressed element; the default (0 for an unknown
+// parameter) when the parameter or an index is bad.
+int32_t Db_getval_engine(int32_t pnum, const db_arg* args, int nargs);
+[[gnu::always_inline]] inline int32_t Db_getval_v(int32_t pnum, const db_arg* args, int nargs) {
+  int32_t v;
+  const parm_def* d = Db_short_read(pnum, args, nargs, &v);
+  if (!d) return Db_getval_engine(pnum, args, nargs);
+  return d->dtype == DT_TENTHS ? Db_round_units(v) : v;
+}
+float Db_getfval_engine(int32_t pnum, const db_arg* args, int nargs);
+[[gnu::always_inline]] inline float Db_getfval_v(int32_t pnum, const db_arg* args, int nargs) {
+  int32_t v;
+  const parm_def* d = Db_short_read(pnum, args, nargs, &v);
+  if (!d) return Db_getfval_engine(pnum, args, nargs);
+  return d->dtype == DT_TENTHS ? static_cast<float>(v) / 10.0f : static_cast<float>(v);
+}
+[[gnu::always_inline]] inline int Db_putval_v(int op, int32_t value, int32_t pnum,
+                                              const db_arg* args, int nargs) {
+  if (op == OP_PUTVAL && Db_short_write(value, pnum, args, nargs)) return DB_AOK;
+  return Db_put_engine(op, FORM_INT, &value, pnum, args, nargs);
+}
 
 // ---- Call templates --------------------------------------------------------
 #define QX_DB_PACK                                                        \
@@ -229,54 +408,10 @@ QX_DB_GET(Db_cgetf, OP_CGETF, FORM_FLOAT, float*)
 QX_DB_GET(Db_cgeti, OP_CGETI, FORM_INT, int32_t*)
 #undef QX_DB_GET
 // The value of the first addressed element; the default (0 for an unknown
-// parameter) when the parameter or an index is bad. The common case (a plain
-// whole-number element with plain indices in range, no trace) is read here at
-// the call; everything else goes through the engine.
+// parameter) when the parameter or an index is bad.
 template <class... A>
 inline int32_t Db_getval(int32_t pnum, A... ix) {
   QX_DB_PACK;
-  const uint32_t k = static_cast<uint32_t>(pnum - PNUM_FIRST);
-  if (k <= static_cast<uint32_t>(PNUM_LAST - PNUM_FIRST) && iPcMon == 0) {
-    const int32_t pidx = parm_pnum_map[k];
-    if (pidx >= 0) {
-      const parm_def& d = parm_defs[pidx];
-      if (d.ndims == n_ && d.index_mode != IM_BOARDPOINT && d.on_get == nullptr) {
-        uint32_t e = 0;
-        bool ok = true;
-        for (int i = 0; i < n_; ++i) {
-          const int32_t b = dim_defs[d.dims[i]].bound;
-          const int32_t v = a_[i].v;  // codes lie above every bound, pointers read 0
-          ok &= (v >= 1) & (v <= b);
-          e = e * static_cast<uint32_t>(b) + static_cast<uint32_t>(v - 1);
-        }
-        if (ok) {
-          const uint8_t* p = db_image + d.storage + e * d.esize;
-          switch (d.dtype) {
-            case DT_U8: last_get_err = 0; return *p;
-            case DT_U16: {
-              uint16_t w;
-              std::memcpy(&w, p, 2);
-              last_get_err = 0;
-              return w;
-            }
-            case DT_S16: {
-              int16_t w;
-              std::memcpy(&w, p, 2);
-              last_get_err = 0;
-              return w;
-            }
-            case DT_S32: {
-              int32_t w;
-              std::memcpy(&w, p, 4);
-              last_get_err = 0;
-              return w;
-            }
-            default: break;
-          }
-        }
-      }
-    }
-  }
   return Db_getval_v(pnum, a_, n_);
 }
 template <class... A>
@@ -351,53 +486,10 @@ QX_DB_PUT(Gl_puta, OP_GL_PUTA, FORM_RAW, const void*)
 QX_DB_PUT(QX_puta, OP_QX_PUTA, FORM_RAW, const void*)
 #undef QX_DB_PUT
 
-// Kept by the hook registry and the change-stamp lookup (Database/hook_registry.h,
-// Database/index_codes.h); read here by the short way of Db_putval.
-extern put_hook_fn* hook_put_tab;
-extern const uint8_t* db_prl_base;
-extern int32_t db_prl_count;
-
-// The common case (a plain local put of a whole number into a plain element
-// that needs no old value: no hook, no second copy, no change stamp, no trace)
-// is stored here at the call; everything else goes through the engine.
+// A plain local put of a whole number.
 template <class... A>
 inline int Db_putval(int32_t value, int32_t pnum, A... ix) {
   QX_DB_PACK;
-  const uint32_t k = static_cast<uint32_t>(pnum - PNUM_FIRST);
-  if (k <= static_cast<uint32_t>(PNUM_LAST - PNUM_FIRST) && iPcMon == 0 && db_prl_base) {
-    const int32_t pidx = parm_pnum_map[k];
-    if (pidx >= 0) {
-      const parm_def& d = parm_defs[pidx];
-      if (d.ndims == n_ && d.index_mode == IM_PLAIN &&
-          (d.dtype == DT_U8 || d.dtype == DT_U16 || d.dtype == DT_S16 || d.dtype == DT_S32) &&
-          !(d.flags_b & (FB_HEAP | FB_FLASH)) &&
-          (hook_put_tab ? hook_put_tab[pidx] : d.on_put) == nullptr &&
-          (value == d.dflt || (value >= d.min && value <= d.max))) {
-        uint16_t prl = 0;
-        if (pidx < db_prl_count) std::memcpy(&prl, db_prl_base + 2 * pidx, 2);
-        uint32_t e = 0;
-        bool ok = prl == 0;
-        for (int i = 0; i < n_; ++i) {
-          const int32_t b = dim_defs[d.dims[i]].bound;
-          const int32_t v = a_[i].v;
-          ok &= (v >= 1) & (v <= b);
-          e = e * static_cast<uint32_t>(b) + static_cast<uint32_t>(v - 1);
-        }
-        if (ok) {
-          uint8_t* p = db_image + d.storage + e * d.esize;
-          if (d.dtype == DT_U8) {
-            *p = static_cast<uint8_t>(value);
-          } else if (d.dtype == DT_S32) {
-            std::memcpy(p, &value, 4);
-          } else {
-            const uint16_t w = static_cast<uint16_t>(value);
-            std::memcpy(p, &w, 2);
-          }
-          return DB_AOK;
-        }
-      }
-    }
-  }
   return Db_putval_v(OP_PUTVAL, value, pnum, a_, n_);
 }
 template <class... A>

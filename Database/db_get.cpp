@@ -128,44 +128,13 @@ int Db_get_engine(int op, int form, void* buf, int32_t pnum, const db_arg* args,
   return res;
 }
 
-// The common case first: a plain number with plain indices in range needs no
-// resolution, no handler and no record.
-int32_t Db_getval_v(int32_t pnum, const db_arg* args, int nargs) {
-  const int32_t pidx = Db_pidx_fast(pnum);
-  if (pidx >= 0) {
-    const parm_def* pd = &parm_defs[pidx];
-    if (pd->index_mode != IM_BOARDPOINT && pd->dtype <= DT_S32 && pd->on_get == nullptr &&
-        nargs >= pd->ndims) {
-      int32_t e;
-      if (Db_plain_elem(pd, args, &e)) {
-        int32_t v = Db_load_int(pd, e);
-        if (pd->dtype == DT_TENTHS) v = Db_round_units(v);
-        last_get_err = DB_AOK;
-        if (iPcMon && MonReads)
-          Db_trace(0, FORM_INT, pidx, DB_AOK, OP_GETVAL, &v, pnum, args, nargs, "");
-        return v;
-      }
-    }
-  }
+int32_t Db_getval_engine(int32_t pnum, const db_arg* args, int nargs) {
   int32_t v = 0;
   Db_get_engine(OP_GETVAL, FORM_INT, &v, pnum, args, nargs);
   return v;
 }
 
-float Db_getfval_v(int32_t pnum, const db_arg* args, int nargs) {
-  const int32_t pidx = Db_pidx_fast(pnum);
-  if (pidx >= 0 && iPcMon == 0) {
-    const parm_def* pd = &parm_defs[pidx];
-    if (pd->index_mode != IM_BOARDPOINT && pd->dtype <= DT_S32 && pd->on_get == nullptr &&
-        nargs >= pd->ndims) {
-      int32_t e;
-      if (Db_plain_elem(pd, args, &e)) {
-        const int32_t v = Db_load_int(pd, e);
-        last_get_err = DB_AOK;
-        return pd->dtype == DT_TENTHS ? static_cast<float>(v) / 10.0f : static_cast<float>(v);
-      }
-    }
-  }
+float Db_getfval_engine(int32_t pnum, const db_arg* args, int nargs) {
   float v = 0.0f;
   Db_get_engine(OP_GETFVAL, FORM_FLOAT, &v, pnum, args, nargs);
   return v;

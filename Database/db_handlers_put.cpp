@@ -134,7 +134,7 @@ int wh_num(elem_access* ea) {
   const parm_def* pd = pd_of(ea);
   int32_t v;
   if (!caller_value<F, D>(ea, &v)) return DB_VAL;
-  if (v != ea->dflt && (v < ea->min || v > ea->max)) return DB_VAL;
+  if (!Db_value_admitted(v, ea->dflt, ea->min, ea->max)) return DB_VAL;
   if constexpr ((F == FORM_FLOAT && D == DT_TENTHS) || (F == FORM_INT && D == DT_S32)) {
     if (ea->op == OP_PUTDEFAULT) {
       const init_fn init = Hook_init_of(ea->pidx);
@@ -168,7 +168,7 @@ int wh_string(elem_access* ea) {
   while (len < es - 1 && src[len]) ++len;
   for (int i = 0; i < len; ++i) {
     const int c = static_cast<uint8_t>(src[i]);
-    if (c != static_cast<uint8_t>(ea->dflt) && (c < ea->min || c > ea->max)) return DB_VAL;
+    if (!Db_value_admitted(c, static_cast<uint8_t>(ea->dflt), ea->min, ea->max)) return DB_VAL;
   }
   put_ctx* ctx = ea->ctx;
   uint8_t* elem = Db_elem_ptr(pd, ea->elem);
@@ -220,11 +220,11 @@ int wh_struct(elem_access* ea) {
     while (len < es - 1 && src[len]) ++len;
     if (check)
       for (int i = 0; i < len; ++i)
-        if (src[i] != static_cast<uint8_t>(ea->dflt) && (src[i] < ea->min || src[i] > ea->max))
+        if (!Db_value_admitted(src[i], static_cast<uint8_t>(ea->dflt), ea->min, ea->max))
           return DB_VAL;
   } else if (check) {
     for (int i = 0; i < es - 1; ++i)
-      if (src[i] != static_cast<uint8_t>(ea->dflt) && (src[i] < ea->min || src[i] > ea->max))
+      if (!Db_value_admitted(src[i], static_cast<uint8_t>(ea->dflt), ea->min, ea->max))
         return DB_VAL;
   }
   put_ctx* ctx = ea->ctx;

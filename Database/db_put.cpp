@@ -195,28 +195,6 @@ int Db_put_engine(int op, int form, const void* buf, int32_t pnum, const db_arg*
   return res;
 }
 
-// The common case first: a plain local put of a whole number into a plain
-// numeric element that needs no old value (no hook, no second copy, no stamp).
-int Db_putval_v(int op, int32_t value, int32_t pnum, const db_arg* args, int nargs) {
-  if (op == OP_PUTVAL && !(iPcMon && MonWrites)) {
-    const int32_t pidx = Db_pidx_fast(pnum);
-    if (pidx >= 0) {
-      const parm_def* pd = &parm_defs[pidx];
-      if (pd->index_mode == IM_PLAIN && pd->dtype <= DT_S32 && pd->dtype != DT_TENTHS &&
-          nargs >= pd->ndims && !(pd->flags_b & (FB_HEAP | FB_FLASH)) && !Hook_put_of(pidx) &&
-          Db_stamp_level(pidx) == 0) {
-        int32_t e;
-        if (Db_plain_elem(pd, args, &e) &&
-            (value == pd->dflt || (value >= pd->min && value <= pd->max))) {
-          Db_store_int(pd, e, value);
-          return DB_AOK;
-        }
-      }
-    }
-  }
-  return Db_put_engine(op, FORM_INT, &value, pnum, args, nargs);
-}
-
 int Db_putdefault_v(int32_t pnum, const db_arg* args, int nargs) {
   db_res r;
   Db_resolve(&r, pnum, args, nargs);

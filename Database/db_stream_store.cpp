@@ -78,7 +78,7 @@ bool Store_number_into(db_stream* s, const parm_def& d, int32_t e, int64_t x, bo
   if (!replace) {
     if (s->dtype == ST_TENTHS && d.dtype != DT_TENTHS) x = x >= 0 ? (x + 5) / 10 : (x - 5) / 10;
     else if (s->dtype != ST_TENTHS && d.dtype == DT_TENTHS) x *= 10;
-    replace = x != d.dflt && (x < d.min || x > d.max);
+    replace = !Db_value_admitted(x, d.dflt, d.min, d.max);
   }
   if (replace) {
     Db_init_element(s->pidx, e, p);
@@ -101,7 +101,7 @@ void Store_text_into(db_stream* s, const parm_def& d, int32_t e, const uint8_t* 
   for (; i < take; ++i) {
     uint8_t c = src[i];
     if (d.dtype == DT_STRING && c == 0) break;
-    if (c != fill && (c < d.min || c > d.max)) {
+    if (!Db_value_admitted(c, fill, d.min, d.max)) {
       c = fill;
       Mark(s);
     }

@@ -8,90 +8,11 @@
 #include "Database/db.h"
 #include "Database/dict.h"
 
-// pidx of a pnum without a call (the engines' fast paths); negative: unknown.
-inline int32_t Db_pidx_fast(int32_t pnum) {
-  const uint32_t k = static_cast<uint32_t>(pnum - PNUM_FIRST);
-  return k <= static_cast<uint32_t>(PNUM_LAST - PNUM_FIRST) ? parm_pnum_map[k] : -1;
-}
-
-// ---- Raw element access -----------------------------------------------------
-inline uint8_t* Db_elem_ptr(const parm_def* pd, int32_t elem) {
-  return db_image + pd->storage + static_cast<uint32_t>(elem) * pd->esize;
-}
-// The stored value of a numeric element, extended to 32 bits by its data type.
-inline int32_t Db_load_int(const parm_def* pd, int32_t elem) {
-  const uint8_t* p = Db_elem_ptr(pd, elem);
-  switch (pd->dtype) {
-    case DT_U8: return *p;
-    case DT_U16: {
-      uint16_t v;
-      std::memcpy(&v, p, 2);
-      return v;
-    }
-    case DT_S16: {
-      int16_t v;
-      std::memcpy(&v, p, 2);
-      return v;
-    }
-    case DT_TENTHS:
-      if (pd->esize == 2) {
-        int16_t v;
-        std::memcpy(&v, p, 2);
-        return v;
-      }
-      {
-        int32_t v;
-        std::memcpy(&v, p, 4);
-        return v;
-      }
-    case DT_S32: {
-      int32_t v;
-      std::memcpy(&v, p, 4);
-      return v;
-    }
-    default: return 0;
-  }
-}
-// Stores v narrowed to the element width (low bytes kept).
-inline void Db_store_int(const parm_def* pd, int32_t elem, int32_t v) {
-  uint8_t* p = Db_elem_ptr(pd, elem);
-  switch (pd->dtype) {
-    case DT_U8: *p = static_cast<uint8_t>(v); break;
-    case DT_U16:
-    case DT_S16: {
-      uint16_t w = static_cast<uint16_t>(v);
-      std::memcpy(p, &w, 2);
-      break;
-    }
-    case DT_TENTHS:
-      if (pd->esize == 2) {
-        uint16_t w = static_cast<uint16_t>(v);
-        std::memcpy(p, &w, 2);
-      } else std::memcpy(p, &v, 4);
-      break;
-    case DT_S32: std::memcpy(p, &v, 4); break;
-    default: break;
-  }
-}
 // Number of elements of a parameter (product of its bounds).
 int32_t Db_elem_count(const parm_def* pd);
 // Linear element number of one-based indices under the parameter's bounds; -1
 // when an index is outside its bound (indices beyond ndims are ignored).
 int32_t Db_elem_of(const parm_def* pd, int32_t i1, int32_t i2 = 1, int32_t i3 = 1);
-// Element number of plain one-based index arguments under the parameter's
-// bounds, for the engines' fast paths: false when an argument is out of its
-// bound or a pointer (the caller then takes the full engine).
-inline bool Db_plain_elem(const parm_def* pd, const db_arg* args, int32_t* elem) {
-  int32_t e = 0;
-  for (int d = 0; d < pd->ndims; ++d) {
-    const int32_t b = dim_defs[pd->dims[d]].bound;
-    const int32_t v = args[d].v;
-    if (v < 1 || v > b || args[d].p) return false;
-    e = e * b + (v - 1);
-  }
-  *elem = e;
-  return true;
-}
 // Raw read and write by pnum and one-based indices; 0 / nothing when the
 // parameter is unknown or an index is outside its bound.
 int32_t Db_raw_get(int32_t pnum, int32_t i1 = 1, int32_t i2 = 1, int32_t i3 = 1);
@@ -214,27 +135,11 @@ inline bool Db_fits_form(int32_t v, int form) {
     default: return true;
   }
 }
-// Tenths to whole units, half away from zero (215 -> 22, -215 -> -22).
-inline int32_t Db_round_units(int32_t t) {
-  const int64_t v = t >= 0 ? (int64_t{t} + 5) / 10 : (int64_t{t} - 5) / 10;
-  return static_cast<int32_t>(v);
-}
 // The automatic display name of an element of a NAME parameter, built by the
 // text hook of the parameter that owns it (for a board point, its owner record).
 // Writes at most 15 characters and a NUL into out (16 bytes); returns false
 // when there is no owner with a text hook (out then holds "?").
 bool Db_auto_name(int32_t pidx, int32_t elem, const int32_t* idx0, uint8_t lang, char* out);
-// Change stamp of a parameter (quik_prl entry), 0 when it keeps none.
-extern const uint8_t* db_prl_base;  // element 0 of quik_prl, found on first use
-extern int32_t db_prl_count;
-int32_t Db_stamp_level_slow(int32_t pidx);
-inline int32_t Db_stamp_level(int32_t pidx) {
-  if (db_prl_base == nullptr) return Db_stamp_level_slow(pidx);
-  if (pidx >= db_prl_count) return 0;
-  uint16_t v;
-  std::memcpy(&v, db_prl_base + 2 * pidx, 2);
-  return v;
-}
 // Counts one change of a parameter in quik_prc (unit role, stamped, below 0xFFFF).
 void Db_count_parm_change(int32_t pidx);
 // Records a failed engine call: 2 with the pnum, 10 with the first index
