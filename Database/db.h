@@ -130,7 +130,7 @@ extern const db_op_def db_op_defs[NUM_DB_OPS];
 // ---- Element access: what both engines hand to a typed handler ------------
 struct elem_access;
 typedef int (*elem_handler)(elem_access* ea);
-typedef void (*store_fn)(elem_access* ea);
+typedef int (*store_fn)(elem_access* ea);  // 0, or 7 (BYTES) when the copy could not be kept
 
 struct elem_access {
   uint8_t* base;    // element 0 of the parameter in db_image
@@ -161,9 +161,11 @@ extern const elem_handler Db_read_handlers[7 * 7 + 1];
 // [form * 7 + dtype], then a null entry.
 extern const elem_handler Db_write_handlers[7 * 7 + 1];
 
-// Store callbacks of heap- and flash-backed parameters.
-void Db_heap_put(elem_access* ea);
-void Db_flash_put(elem_access* ea);
+// Store callbacks of heap- and flash-backed parameters. A heap too full for a
+// new record even after a compaction refuses with 7 (BYTES): the handler then
+// puts the old value back, so the RAM home and the image never disagree.
+int Db_heap_put(elem_access* ea);
+int Db_flash_put(elem_access* ea);
 
 // ---- Globals ---------------------------------------------------------------
 extern int32_t last_get_err;   // result of the last get

@@ -114,7 +114,12 @@ int after_store(elem_access* ea, bool changed, const void* new_src, const void* 
   put_ctx* ctx = ea->ctx;
   if (changed && ea->store) {
     ea->store_src = new_src;
-    ea->store(ea);
+    if (ea->store(ea) != DB_AOK) {
+      // No room for the second copy: the element keeps its old value.
+      restore();
+      ea->changed = 0;
+      return DB_BYTES;
+    }
   }
   if (ctx->changed != 2) ctx->changed = changed ? 1 : 0;
   ea->changed = changed ? 1 : 0;

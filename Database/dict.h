@@ -15,8 +15,16 @@ extern const bptype_def bptype_defs[NUM_BPTYPES];
 // extra field, in pnum order, then a null entry.
 extern const void* const dict_text_lists[];
 extern const int dict_text_list_count;
-extern const uint32_t db_image_size;  // bytes of db_image the dictionary lays out
-extern uint8_t db_image[];            // the RAM image of every parameter value
+// Where the values live. db_region is the 256-byte header of the stored image
+// and battery memory (the first megabyte), then the flash working copy and the
+// RAM homes of heap and runtime rows. db_image is the image's base (the
+// static area, smem_db); parm_def::storage counts from it.
+extern uint8_t db_region[];
+extern uint8_t* const db_image;
+extern const uint32_t db_image_size;  // bytes from db_image to the end of db_region
+extern const uint32_t db_static_end;  // end of the last static row (end_of_db)
+extern const uint32_t db_heap_start;  // the heap: from here to the end of battery memory
+extern const uint32_t db_flash_size;  // bytes of the flash working copy the flash rows take
 
 constexpr int32_t PNUM_FIRST = 1000;
 constexpr int32_t PNUM_LAST = 9899;

@@ -1,5 +1,6 @@
 // Initialisers of the database's own bookkeeping: the per-parameter attribute
 // arrays indexed by PARAM (pidx + 1) and the change stamps.
+#include "Database/db_image.h"
 #include "Database/init_helpers.h"
 #include "Database/initialisers.h"
 #include "Database/pnums.h"
@@ -14,25 +15,25 @@ const parm_def* described(const put_ctx* c) {
   return k >= 1 && k <= parm_count ? &parm_defs[k - 1] : nullptr;
 }
 
-uint16_t bound_of(const parm_def* p, int d) { return dim_defs[p->dims[d]].bound; }
+int32_t bound_of(const parm_def* p, int d) { return d < p->ndims ? dim_defs[p->dims[d]].bound : 1; }
 
 }  // namespace
 
-// Where each parameter lives in the image: an offset from the image's base.
-// A row-stored heap parameter is found through its block of row pointers in
-// parm_eachaddr.
+// Where each parameter lives in the image: its location (the image's base
+// plus its offset). A row-stored heap parameter is found through its block of
+// row pointers in parm_eachaddr; other heap rows start without a record.
 int Init_parm_addr(put_ctx* c) {
   const parm_def* p = described(c);
   if (!p || (p->flags_a & FA_R)) return 0;
   if (!(p->flags_b & FB_HEAP)) {
-    c->val.i = static_cast<int32_t>(p->storage);
+    c->val.i = static_cast<int32_t>(Db_loc(p->storage));
   } else if (p->flags_b & FB_EACHROW) {
     const parm_def* rows = Db_parm_def(parm_eachaddr);
     if (!rows) return 0;
     int64_t before = 0;
     for (const parm_def* q = parm_defs; q < p; ++q)
-      if (q->flags_b & FB_EACHROW) before += bound_of(q, 0);
-    c->val.i = static_cast<int32_t>(rows->storage + 4 * before);
+      if ((q->flags_b & FB_EACHROW) && !(q->flags_a & FA_R)) before += bound_of(q, 0);
+    c->val.i = static_cast<int32_t>(Db_loc(rows->storage) + 4 * before);
   }
   return 0;
 }
@@ -47,25 +48,35 @@ int Init_parm_number(put_ctx* c) {
   return 0;
 }
 
-int Init_parm_dim1(put_ctx* c) {
+// The stored bounds: the dictionary's, 1, 1, 1 for a heap parameter without
+// a record (each-row ones keep the dictionary's).
+namespace {
+void stored_bound(put_ctx* c, int d) {
   const parm_def* p = described(c);
-  if (p && !((p->flags_b & FB_HEAP) && !(p->flags_b & FB_EACHROW))) c->val.i = bound_of(p, 0);
+  if (!p) return;
+  const bool heap_rows =
+      (p->flags_b & FB_HEAP) && !(p->flags_b & FB_EACHROW) && !(p->flags_a & FA_R);
+  c->val.i = heap_rows ? 1 : bound_of(p, d);
+}
+}  // namespace
+
+int Init_parm_dim1(put_ctx* c) {
+  stored_bound(c, 0);
   return 0;
 }
 
 int Init_parm_dim2(put_ctx* c) {
-  const parm_def* p = described(c);
-  if (p && !((p->flags_b & FB_HEAP) && !(p->flags_b & FB_EACHROW))) c->val.i = bound_of(p, 1);
+  stored_bound(c, 1);
   return 0;
 }
 
 int Init_parm_dim3(put_ctx* c) {
-  const parm_def* p = described(c);
-  if (p && !(p->flags_b & FB_HEAP)) c->val.i = bound_of(p, 2);
+  stored_bound(c, 2);
   return 0;
 }
 
-// The stored attribute byte: the data type, and the storage class above it.
+// The stored attribute byte: the data type, and the storage class above it;
+// heap and flash rows start empty.
 int Init_parm_is(put_ctx* c) {
   const parm_def* p = described(c);
   if (!p) return 0;

@@ -2,6 +2,7 @@
 // default, or to what the parameter's initialiser makes of it.
 #include <cstring>
 
+#include "Database/db_heap.h"
 #include "Database/hook_registry.h"
 #include "Database/index_codes.h"
 #include "Database/initialisers.h"
@@ -113,9 +114,8 @@ int Db_init_parm(int32_t pidx, int mode) {
     const int32_t c = Db_raw_get(quik_prc, pidx + 1) & 0xFFFF;
     if (c != 0xFFFF) Db_raw_put(quik_prc, c + 1, pidx + 1);
   }
-  // The heap and flash copies are brought up to date (unless mode 2) by the
-  // stored image once it keeps them; until then the RAM image is their only
-  // home.
+  // Mode 2 is the clear, which rebuilds the image itself.
+  if (mode != 2) Db_heap_forget(pidx);
   Db_unlock();
   return changed ? 1 : 0;
 }

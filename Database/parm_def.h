@@ -103,12 +103,13 @@ typedef int (*get_hook_fn)(put_ctx* ctx);
 typedef int (*text_hook_fn)(put_ctx* ctx);  // writes the automatic name into ctx->val.p
 typedef int (*init_fn)(put_ctx* ctx);       // leaves the value in ctx->val
 
-// One dictionary record. `storage` is a byte offset into the database image
-// (db_image), never a host pointer, so the image can be stored as it is.
+// One dictionary record. `storage` is a byte offset from the image's base
+// (db_image), never a host pointer, so the image can be stored as it is: the
+// static area, the flash working copy, or the RAM home of a heap or runtime row.
 struct parm_def {
   uint16_t pnum;
   uint32_t name;     // offset into parm_name_pool (the pool outgrows 16 bits)
-  uint32_t storage;  // offset of element 0 in db_image
+  uint32_t storage;  // offset of element 0 from db_image
   put_hook_fn on_put;
   get_hook_fn on_get;
   text_hook_fn text_hook;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "Database/db_heap.h"
 #include "platform/log.h"
 #include "service/commands.h"
 #include "service/console.h"
@@ -169,6 +170,11 @@ bool Cmd_CLS(tok_reader*) {
 
 bool Cmd_CMDBUF(tok_reader*) {
   Show_cmd_history();
+  return true;
+}
+
+bool Cmd_GARBAGECOLLECT(tok_reader*) {
+  Db_heap_compact();
   return true;
 }
 

@@ -39,6 +39,7 @@ const console_command commands[] = {
     {"SQX", nullptr, ROLE_BOTH, Cmd_SQX},
     {"INI", nullptr, ROLE_BOTH, Cmd_INI},
     {"STRIPCOMMENTS", nullptr, ROLE_BOTH, Cmd_STRIPCOMMENTS},
+    {"GARBAGECOLLECT", nullptr, ROLE_BOTH, Cmd_GARBAGECOLLECT},
     {"LOGOFF", nullptr, ROLE_BOTH, Cmd_LOGOFF},
 };
 
@@ -60,6 +61,7 @@ const help_entry help_entries[] = {
     {ROLE_BOTH, {"DIMLIST     dimension_name  new_dimension_index"}},
     {ROLE_BOTH, {"DIMLIST  PRINT  [dimension_name]"}},
     {ROLE_QX_ONLY, {"FASTALGO   (set control algo timing to 1 second interval)"}},
+    {ROLE_BOTH, {"GARBAGECOLLECT  (do DB Heap Garbage Collection)"}},
     {ROLE_BOTH,
      {"[A|C]GET[B|W|F|T|I|S|A]  param_num  dimension_info..",
       "or   GET[F]VAL           param_num  dimension_info.."}},

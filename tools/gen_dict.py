@@ -270,6 +270,91 @@ def parse_row(s, where, dims_by_name):
     return r
 
 
+# Image layout: the 256-byte header, then the static area from offset 0 of the
+# image (pnum 1000 first) and the heap up to the end of battery memory; the
+# flash working copy and the RAM homes of heap and runtime rows follow in
+# ordinary memory.
+HEADER_SIZE = 256
+BATTERY_SIZE = 0x100000
+FLASH_OFFSET = 0x100000
+FLASH_MAX = 0x20000
+HOMES_OFFSET = FLASH_OFFSET + FLASH_MAX
+MIN_HEAP = 256 * 1024  # chosen; octl_generic_value alone is 144,000 bytes
+
+
+def storage_class(r):
+    """S static, M heap, E each-row heap, F flash, R runtime-only (precedence of the image's class byte)."""
+    if r["fa"] & FLAGS_A["R"]:
+        return "R"
+    if r["fb"] & FLAGS_B["e"]:
+        return "E"
+    if r["fb"] & FLAGS_B["m"]:
+        return "M"
+    if r["fb"] & FLAGS_B["f"]:
+        return "F"
+    return "S"
+
+
+def lay_out(rows, dims, src):
+    """Gives every row its storage offset from the image's base; the report of rows and bytes per class."""
+    for r in rows:
+        count = 1
+        for d in r["dims"]:
+            count *= dims[d][1]
+        r["count"] = count
+        r["bytes"] = r["esize"] * count
+        r["class"] = storage_class(r)
+    static = [r for r in rows if r["class"] == "S"]
+    if not static or static[0]["pnum"] != PNUM_LO or static[-1]["pnum"] != PNUM_HI:
+        fail(src, "parameters %d and %d must be static: the static area runs from the first to the last"
+             % (PNUM_LO, PNUM_HI))
+    for r in rows:
+        if r["class"] == "E" and (not r["dims"] or r["fb"] & FLAGS_B["f"]):
+            fail(r["where"], "an each-row parameter needs a first dimension and cannot be flash")
+    offset = 0
+    for r in static:
+        r["storage"] = offset
+        offset += (r["bytes"] + 3) & ~3
+    static_end = static[-1]["storage"] + static[-1]["bytes"]
+    heap_start = (static_end + 3) & ~3
+    heap_room = BATTERY_SIZE - HEADER_SIZE - heap_start
+    if heap_room < MIN_HEAP:
+        fail(src, "the static area (%d bytes) leaves %d bytes of heap, less than %d" % (static_end, heap_room, MIN_HEAP))
+    for r in rows:
+        # The heap journal moves a record in runs of at most 65535 bytes.
+        if r["class"] == "M" and r["bytes"] > 0xFFFF:
+            fail(r["where"], "a heap parameter takes at most 65535 bytes (%d)" % r["bytes"])
+        if r["class"] == "E" and r["bytes"] // dims[r["dims"][0]][1] > 0xFFFF:
+            fail(r["where"], "a row of an each-row parameter takes at most 65535 bytes")
+    slots = sum(dims[r["dims"][0]][1] for r in rows if r["class"] == "E")
+    eachr = [d[1] for d in dims if d[0] == "EACHR"]
+    if eachr and slots > eachr[0]:
+        fail(src, "each-row parameters need %d row pointers, parm_eachaddr holds %d" % (slots, eachr[0]))
+    offset = FLASH_OFFSET
+    for r in rows:
+        if r["class"] == "F":
+            r["storage"] = offset
+            offset += (r["bytes"] + 3) & ~3
+    flash_size = offset - FLASH_OFFSET
+    if flash_size > FLASH_MAX:
+        fail(src, "flash parameters take %d bytes, more than %d" % (flash_size, FLASH_MAX))
+    offset = HOMES_OFFSET
+    for r in rows:
+        if r["class"] in "RME":
+            r["storage"] = offset
+            offset += (r["bytes"] + 7) & ~7
+    region = HEADER_SIZE + max(offset, HOMES_OFFSET + 8)
+    region = (region + 4095) & ~4095
+    names = {"S": "static", "M": "heap", "E": "each-row heap", "F": "flash", "R": "runtime-only"}
+    parts = []
+    for c in "SMEFR":
+        sel = [r for r in rows if r["class"] == c]
+        parts.append("%s %d rows %d bytes" % (names[c], len(sel), sum(r["bytes"] for r in sel)))
+    report = "gen_dict: storage: %s; heap %d bytes from offset %d" % ("; ".join(parts), heap_room, heap_start)
+    return {"region": region, "static_end": static_end, "heap_start": heap_start, "flash_size": flash_size,
+            "report": report}
+
+
 def c_str(s):
     out = []
     for ch in s:
@@ -353,16 +438,8 @@ def generate(src, out, check_only):
         for pn in b["pnums"]:
             if pn and pn not in by_num:
                 fail("bptypes.def", "type %d refers to undefined parameter %d" % (t, pn))
-    # Storage layout: every parameter gets its RAM home, 4-byte aligned.
-    offset = 0
-    for r in rows:
-        count = 1
-        for d in r["dims"]:
-            count *= dims[d][1]
-        r["count"] = count
-        r["storage"] = offset
-        offset += (r["esize"] * count + 3) & ~3
-    image_size = max(offset, 4)
+    layout = lay_out(rows, dims, src)
+    image_size = layout["region"] - HEADER_SIZE
     # Name pool.
     pool, pos = [], 0
     for r in rows:
@@ -377,8 +454,9 @@ def generate(src, out, check_only):
     per_letter = " ".join("%s=%d" % (c, sum(1 for r in rows if r["chosen"] == "*" or c in r["chosen"]))
                           for c in CHOSEN_LETTERS)
     report = ("gen_dict: %d parameters, %d with stated numbers, %d rows with chosen values "
-              "(%d values chosen: %s), image %d bytes" % (len(rows), stated_rows, chosen_rows, chosen_values,
-                                                          per_letter, image_size))
+              "(%d values chosen: %s), image %d bytes\n%s" % (
+                  len(rows), stated_rows, chosen_rows, chosen_values, per_letter, image_size,
+                  layout["report"]))
     if check_only:
         print(report)
         return
@@ -386,7 +464,7 @@ def generate(src, out, check_only):
     write_if_changed(os.path.join(out, "pnums.h"), emit_pnums(rows))
     write_if_changed(os.path.join(out, "dimkinds.h"), emit_dimkinds(dims))
     write_if_changed(os.path.join(out, "vkind_ids.h"), emit_vkinds())
-    write_if_changed(os.path.join(out, "dict_tables.cpp"), emit_tables(rows, dims, bptypes, by_num, image_size))
+    write_if_changed(os.path.join(out, "dict_tables.cpp"), emit_tables(rows, dims, bptypes, by_num, layout))
     print(report)
 
 
@@ -426,7 +504,7 @@ def emit_vkinds():
     return "".join(lines)
 
 
-def emit_tables(rows, dims, bptypes, by_num, image_size):
+def emit_tables(rows, dims, bptypes, by_num, layout):
     o = [HEAD, '#include "Database/dict.h"\n\n']
     hooks = sorted({r["on_put"] for r in rows if r["on_put"]} | {r["text_hook"] for r in rows if r["text_hook"]}
                    | {r["init"] for r in rows if r["init"]})
@@ -452,8 +530,15 @@ def emit_tables(rows, dims, bptypes, by_num, image_size):
     o.append("const void* const dict_text_lists[] = {%s};\n" % ", ".join(lists + ["nullptr"]))
     o.append("const int dict_text_list_count = %d;\n\n" % len(lists))
     o.append("const int parm_count = %d;\n" % len(rows))
-    o.append("const uint32_t db_image_size = %d;\n" % image_size)
-    o.append("alignas(8) uint8_t db_image[%d];\n\n" % image_size)
+    o.append("// Battery memory (header and image, %d bytes), then the flash working copy at\n"
+             "// 0x%X and the RAM homes of heap and runtime rows at 0x%X from the image's base.\n"
+             % (BATTERY_SIZE, FLASH_OFFSET, HOMES_OFFSET))
+    o.append("alignas(4096) uint8_t db_region[%d];\n" % layout["region"])
+    o.append("uint8_t* const db_image = db_region + %d;\n" % HEADER_SIZE)
+    o.append("const uint32_t db_image_size = %d;\n" % (layout["region"] - HEADER_SIZE))
+    o.append("const uint32_t db_static_end = %d;\n" % layout["static_end"])
+    o.append("const uint32_t db_heap_start = %d;\n" % layout["heap_start"])
+    o.append("const uint32_t db_flash_size = %d;\n\n" % layout["flash_size"])
     o.append("const char parm_name_pool[] =\n")
     for r in rows:
         o.append('    "%s\\0"\n' % r["name"])

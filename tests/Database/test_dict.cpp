@@ -1,9 +1,11 @@
 // Dictionary tables, pnum map, change counter, lock and version decoding.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "Database/dict.h"
 #include "Database/dimkinds.h"
@@ -41,7 +43,7 @@ TEST(Dict, PidxOfNumbers) {
 TEST(Dict, TablesAreConsistent) {
   ASSERT_GT(parm_count, 2);
   std::set<std::string> names;
-  uint32_t end = 0;
+  std::vector<std::pair<uint32_t, uint32_t>> spans;
   for (int32_t i = 0; i < parm_count; ++i) {
     const parm_def& d = parm_defs[i];
     if (i > 0) {
@@ -52,13 +54,15 @@ TEST(Dict, TablesAreConsistent) {
     EXPECT_LE(d.ndims, 3);
     for (int k = 0; k < d.ndims; ++k) EXPECT_LT(d.dims[k], NUM_DIM_KINDS);
     EXPECT_EQ(d.storage % 4, 0u);
-    EXPECT_GE(d.storage, end) << Db_parm_name(i);  // rows never overlap
-    end = d.storage + d.esize * Db_parm_elems(d);
+    spans.emplace_back(d.storage, d.storage + d.esize * Db_parm_elems(d));
     if (d.dtype <= DT_S32) {
       EXPECT_LE(d.min, d.max) << Db_parm_name(i);
     }
   }
-  EXPECT_LE(end, db_image_size);
+  // Rows never overlap and all lie inside the image.
+  std::sort(spans.begin(), spans.end());
+  for (size_t k = 1; k < spans.size(); ++k) EXPECT_GE(spans[k].first, spans[k - 1].second) << k;
+  EXPECT_LE(spans.back().second, db_image_size);
   // Every row fits the attribute arrays indexed by PARAM.
   EXPECT_LE(parm_count, static_cast<int>(dim_defs[DK_PARAM].bound));
 }

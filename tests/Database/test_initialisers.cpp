@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Database/db.h"
+#include "Database/db_image.h"
 #include "Database/dict.h"
 #include "Database/dimkinds.h"
 #include "Database/hook_registry.h"
@@ -136,16 +137,16 @@ TEST_F(InitTest, AttributeArraysDescribeEveryParameter) {
       EXPECT_EQ(Db_raw_get(parm_dim1, k), dim_defs[d.dims[0]].bound);
     }
   }
-  // parm_addr itself is a runtime value of data type s32.
-  EXPECT_EQ(Db_raw_get(parm_is, 1), 0x44);
-  // Addresses: the storage offset of a stored parameter, nothing for runtime values.
+  // parm_addr itself is a static parameter of data type s32.
+  EXPECT_EQ(Db_raw_get(parm_is, 1), 0x04);
+  // Addresses: the location of a stored parameter, nothing for runtime values.
   Db_init_pnum(parm_addr);
   for (int32_t k = 1; k <= parm_count; ++k) {
     const parm_def& d = parm_defs[k - 1];
     if (d.flags_a & FA_R) {
       ASSERT_EQ(Db_raw_get(parm_addr, k), Def(parm_addr).dflt) << k;
     } else if (!(d.flags_b & FB_HEAP)) {
-      ASSERT_EQ(Db_raw_get(parm_addr, k), static_cast<int32_t>(d.storage)) << k;
+      ASSERT_EQ(Db_raw_get(parm_addr, k), static_cast<int32_t>(Db_loc(d.storage))) << k;
     }
   }
   Db_init_pnum(parm_count_pnum);
@@ -490,17 +491,18 @@ TEST_F(InitTest, AttributeArraysOfHeapAndStampedParameters) {
   ASSERT_TRUE((h.flags_b & FB_HEAP) && !(h.flags_b & FB_EACHROW));
   for (int32_t pnum : {parm_dim1, parm_dim2, parm_dim3, parm_is, parm_addr, quik_prl})
     Db_init_pnum(pnum);
-  EXPECT_EQ(Db_raw_get(parm_dim1, heap + 1), Def(parm_dim1).dflt);
-  EXPECT_EQ(Db_raw_get(parm_dim2, heap + 1), Def(parm_dim2).dflt);
-  EXPECT_EQ(Db_raw_get(parm_dim3, heap + 1), Def(parm_dim3).dflt);
+  // A heap parameter starts without a record: bounds 1, 1, 1, empty.
+  EXPECT_EQ(Db_raw_get(parm_dim1, heap + 1), 1);
+  EXPECT_EQ(Db_raw_get(parm_dim2, heap + 1), 1);
+  EXPECT_EQ(Db_raw_get(parm_dim3, heap + 1), 1);
   EXPECT_EQ(Db_raw_get(parm_addr, heap + 1), Def(parm_addr).dflt);
   EXPECT_EQ(Db_raw_get(parm_is, heap + 1), 0x90 + h.dtype);
-  const int32_t plain = Db_pidx(hvac_ct_occupied_setpoint);  // two dimensions, stored in the image
+  const int32_t plain = Db_pidx(rfcd_fan_ci_sp);  // two dimensions, static
   EXPECT_EQ(Db_raw_get(parm_dim2, plain + 1), dim_defs[parm_defs[plain].dims[1]].bound);
   EXPECT_EQ(Db_raw_get(parm_dim3, plain + 1), 1);
   EXPECT_EQ(Db_raw_get(parm_is, plain + 1), DT_TENTHS);
   const int32_t stamped = Db_pidx(refr_accum_large_diff);
-  const int32_t unstamped = Db_pidx(refr_num_of_sctn_groups);
+  const int32_t unstamped = Db_pidx(syst_current_day);  // a runtime value
   ASSERT_TRUE(parm_defs[stamped].flags_b & FB_STAMP);
   ASSERT_FALSE(parm_defs[unstamped].flags_b & FB_STAMP);
   EXPECT_EQ(Db_raw_get(quik_prl, stamped + 1), 1);

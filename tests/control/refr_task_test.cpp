@@ -325,7 +325,7 @@ TEST_F(DewpointBroadcast, SmallMovesWaitThirtySecondsOneDegreeGoesAtOnce) {
   std::vector<int16_t> rec = Record();
   EXPECT_EQ(rec[0], 0x7FFF);  // no store dewpoint
   EXPECT_EQ(rec[1], Tenths(p0));
-  EXPECT_EQ(rec[2], 0);  // groups without DC controllers keep their entry
+  EXPECT_EQ(rec[2], 0x7FFF);  // groups without DC controllers keep their entry (no value)
   EXPECT_EQ(m.body[4], static_cast<uint8_t>(rec[1] & 0xFF));
   EXPECT_EQ(m.body[5], static_cast<uint8_t>(rec[1] >> 8));
 
@@ -352,7 +352,7 @@ TEST_F(DewpointBroadcast, KeptUpToDateWithoutControllers) {
   Run_seconds(11);
   EXPECT_TRUE(io_messages.empty());
   EXPECT_EQ(Record()[0], 0x7FFF);
-  EXPECT_EQ(Record()[1], 0);
+  EXPECT_EQ(Record()[1], 0x7FFF);
 }
 
 TEST_F(DewpointBroadcast, VisitsRackNumbersNotExistingRacks) {
@@ -370,7 +370,7 @@ TEST_F(DewpointBroadcast, VisitsRackNumbersNotExistingRacks) {
   Run_control();
   Run_seconds(11);
   EXPECT_EQ(Record()[1], Tenths(33.0f));
-  EXPECT_EQ(Record()[2], 0);
+  EXPECT_EQ(Record()[2], 0x7FFF);
 }
 
 // R22 saturation worked by hand: 33 psig is 10.140045 F (-12.144419 C), 10

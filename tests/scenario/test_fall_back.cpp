@@ -15,13 +15,13 @@ TEST_F(Fall_back_run, GettimeReadsTheRuleFromTheClockParameters) {
     const char* date;
     bool in_hour;
   };
-  // The defaults: enabled, first Sunday of October at 02:00.
+  // After the first start's clear: enabled, first Sunday of November at 02:00.
   const fb_case cases[] = {
-      {"", "1254619800", "10/04/2009 01:30:00", true},
-      {"", "1254623400", "10/04/2009 02:30:00", false},
-      {"PUT 4863 = 0; ", "1254619800", "10/04/2009 01:30:00", false},
-      {"PUT 4835 = 11; ", "1254619800", "10/04/2009 01:30:00", false},
-      {"PUT 4835 = 11; ", "1257039000", "11/01/2009 01:30:00", true},
+      {"", "1257039000", "11/01/2009 01:30:00", true},
+      {"", "1257042600", "11/01/2009 02:30:00", false},
+      {"PUT 4863 = 0; ", "1257039000", "11/01/2009 01:30:00", false},
+      {"PUT 4835 = 10; ", "1257039000", "11/01/2009 01:30:00", false},
+      {"PUT 4835 = 10; ", "1254619800", "10/04/2009 01:30:00", true},
   };
   for (const fb_case& c : cases) {
     SCOPED_TRACE(std::string(c.puts) + c.secs);

@@ -31,7 +31,9 @@ TEST_F(Db_links, UserConnectionsAreReadFromTheirParameters) {
   ASSERT_NE(util_link.uconn_info, nullptr);
   ASSERT_NE(util_link.auth_level, nullptr);
   ASSERT_NE(util_link.uconn_val, nullptr);
-  // Defaults: every connection unused.
+  // After the clear connection 1 is the unit's own; the others are unused.
+  EXPECT_EQ(First_active_uconn(), 1);
+  Db_raw_put(P("syst_uconn_info"), 255, 1);
   EXPECT_EQ(First_active_uconn(), 0);
   // A connection in use counts only while someone is logged in on it.
   Db_raw_put(syst_uconn_info, 21, 3);

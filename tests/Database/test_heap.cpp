@@ -1,0 +1,219 @@
+// The database heap: used bounds, row records, compaction, a full heap, and a
+// compaction reset at every step of its moves.
+#include <string>
+
+#include "image_fixture.h"
+
+namespace {
+
+using Heap = ImageTest;
+
+int32_t Dim(int row, int k) { return Db_raw_get(parm_dim1 + k, row + 1); }
+int32_t Is(int row) { return Db_raw_get(parm_is, row + 1); }
+
+// A copy of a heap record, empty when the row has none.
+std::vector<uint8_t> Record(int row) {
+  if (Is(row) & IS_EMPTY) return {};
+  const uint8_t* p = Db_loc_ptr(static_cast<uint32_t>(Db_raw_get(parm_addr, row + 1)), 1);
+  return std::vector<uint8_t>(p, p + dbparm.size[row]);
+}
+
+TEST_F(Heap, OnlyTheUsedBoxIsKept) {
+  const int row = Row(rfct_shut_days);  // u8 [5][40][8], heap
+  ASSERT_TRUE(Is(row) & IS_EMPTY);
+  const int32_t free_tot = dbparm.free_tot;
+  ASSERT_EQ(Db_putval(9, rfct_shut_days, 3, 1, 2), DB_AOK);
+  // The first put keeps the whole parameter; a post keeps only the box.
+  EXPECT_EQ(dbparm.size[row], 5 * 40 * 8);
+  EXPECT_EQ(Db_heap_post(row), DB_AOK);
+  EXPECT_EQ(Dim(row, 0), 3);
+  EXPECT_EQ(Dim(row, 1), 1);
+  EXPECT_EQ(Dim(row, 2), 2);
+  EXPECT_EQ(Record(row), (std::vector<uint8_t>{0, 0, 0, 0, 0, 9}));
+  EXPECT_FALSE(Is(row) & IS_EMPTY);
+  // Within the box a put writes in place.
+  const int32_t at = Db_raw_get(parm_addr, row + 1);
+  ASSERT_EQ(Db_putval(4, rfct_shut_days, 2, 1, 1), DB_AOK);
+  EXPECT_EQ(Db_raw_get(parm_addr, row + 1), at);
+  EXPECT_EQ(Record(row), (std::vector<uint8_t>{0, 0, 4, 0, 0, 9}));
+  // All default again: no record, bounds 1, 1, 1, empty.
+  Db_putval(0, rfct_shut_days, 3, 1, 2);
+  Db_putval(0, rfct_shut_days, 2, 1, 1);
+  EXPECT_EQ(Db_heap_post(row), DB_AOK);
+  EXPECT_EQ(Db_raw_get(parm_addr, row + 1), 0);
+  EXPECT_TRUE(Is(row) & IS_EMPTY);
+  EXPECT_EQ(Dim(row, 0) * Dim(row, 1) * Dim(row, 2), 1);
+  EXPECT_EQ(dbparm.free_tot, free_tot);  // the records' bytes are free again
+}
+
+TEST_F(Heap, EachRowParametersKeepOneRecordPerRow) {
+  const int row = Row(octl_generic_value);
+  ASSERT_TRUE(Is(row) & IS_EACHROW);
+  ASSERT_EQ(Db_putval(17, octl_generic_value, 2, 10), DB_AOK);
+  ASSERT_EQ(Db_putval(-3, octl_generic_value, 5, 1), DB_AOK);
+  auto rows_with_records = [&] {
+    std::vector<int> v;
+    for (int r = 0; r < Dim(row, 0); ++r)
+      if (Dbm_row_ptr(row, r)) v.push_back(r + 1);
+    return v;
+  };
+  EXPECT_EQ(rows_with_records(), (std::vector<int>{2, 5}));
+  EXPECT_EQ(Db_heap_post(row), DB_AOK);
+  EXPECT_EQ(rows_with_records(), (std::vector<int>{2, 5}));
+  EXPECT_FALSE(Is(row) & IS_EMPTY);
+  // A row that is default again loses its record at the next post.
+  Db_putval(0, octl_generic_value, 2, 10);
+  EXPECT_EQ(Db_heap_post(row), DB_AOK);
+  EXPECT_EQ(rows_with_records(), (std::vector<int>{5}));
+  // Compaction closes the hole of row 2's record; the value stays.
+  const uint32_t at = Dbm_row_ptr(row, 4);
+  Db_heap_compact();
+  EXPECT_EQ(Dbm_row_ptr(row, 4), at - 1200);
+  Db_heap_to_home(row, row);
+  EXPECT_EQ(Db_getval(octl_generic_value, 5, 1), -3);
+  EXPECT_EQ(Db_getval(octl_generic_value, 2, 10), 0);
+}
+
+TEST_F(Heap, AFullHeapCompactsThenRefusesAndKeepsTheOldValue) {
+  // A small heap: room for the shut-days record (1600 bytes) and a little more.
+  dbparm.heap_end = dbparm.free_addr + 2000;
+  dbparm.free_size = 2000;
+  dbparm.free_tot = 2000;
+  const int big = Row(rfct_shut_days);
+  ASSERT_EQ(Db_putval(9, rfct_shut_days, 1, 1, 1), DB_AOK);
+  Db_heap_post(big);  // a 1-byte record after the 1600-byte hole
+  EXPECT_EQ(dbparm.free_size, 2000 - 1601);
+  // The next full record (1600 bytes) fits only after the hole is closed.
+  const int32_t at = Db_raw_get(parm_addr, big + 1);
+  ASSERT_EQ(Db_putval(3, rfct_shut_hdays, 1, 1, 1), DB_AOK);
+  EXPECT_EQ(Db_raw_get(parm_addr, big + 1), at - 1600);
+  EXPECT_EQ(dbparm.free_size, 2000 - 1601);
+  EXPECT_EQ(Log_capture_take(), "");
+  // Nothing left for a third: refused, old value back, no hook.
+  int calls = 0;
+  static int* hook_calls;
+  hook_calls = &calls;
+  Hook_set_put(rfct_mlc_today_min, [](put_ctx*) {
+    ++*hook_calls;
+    return 0;
+  });
+  const int32_t before = Db_getval(rfct_mlc_today_min, 1, 1, 1);
+  EXPECT_EQ(Db_putval(before + 5, rfct_mlc_today_min, 1, 1, 1), DB_BYTES);
+  EXPECT_EQ(Db_getval(rfct_mlc_today_min, 1, 1, 1), before);
+  EXPECT_EQ(calls, 0);
+  EXPECT_NE(Log_capture_take().find("DB Heap FULL!  Could not put 1417 (size=6000)\n"),
+            std::string::npos);
+  EXPECT_TRUE(Is(Row(rfct_mlc_today_min)) & IS_EMPTY);
+  // A post that does not fit says so too.
+  Db_raw_put(rfct_mlc_today_min, before + 5, 5, 40, 15);
+  EXPECT_EQ(Db_heap_post(Row(rfct_mlc_today_min)), DB_BYTES);
+  EXPECT_NE(Log_capture_take().find("DB Heap FULL!  Could not post 1417 (size=6000)\n"),
+            std::string::npos);
+}
+
+TEST_F(Heap, ACompactionResetAtAnyStepEndsAsAnUninterruptedOne) {
+  // Records with holes between them: a name, a reshaped table, an each-row
+  // row and a dropped record.
+  ASSERT_EQ(Db_puts("ALPHA", gsp_name, 3), DB_AOK);
+  ASSERT_EQ(Db_putval(9, rfct_shut_days, 2, 1, 2), DB_AOK);
+  ASSERT_EQ(Db_putval(7, rfct_shut_hdays, 1, 1, 1), DB_AOK);
+  ASSERT_EQ(Db_putval(123456, octl_generic_value, 3, 2), DB_AOK);
+  ASSERT_EQ(Db_puts("BRAVO", glob_zone_name, 2, 2), DB_AOK);
+  Db_heap_post(Row(gsp_name));
+  Db_heap_post(Row(rfct_shut_days));
+  Db_putval(0, rfct_shut_hdays, 1, 1, 1);
+  Db_heap_post(Row(glob_zone_name));
+  const std::vector<uint8_t> before = Battery();
+  const int32_t rows[] = {Row(gsp_name), Row(rfct_shut_days), Row(rfct_shut_hdays),
+                          Row(octl_generic_value), Row(glob_zone_name)};
+  std::vector<std::vector<uint8_t>> homes;
+  for (int32_t r : rows) {
+    const parm_def& d = parm_defs[r];
+    homes.emplace_back(db_image + d.storage, db_image + d.storage + d.esize * Db_parm_elems(d));
+  }
+  Db_heap_compact();
+  const std::vector<uint8_t> after = Battery();
+  ASSERT_NE(before, after);
+  int64_t steps = 0;
+  for (int64_t k = 0;; ++k) {
+    Restore(before);
+    Db_check_image();
+    Db_build_memory_map();
+    db_heap_stop_after = k;
+    Db_heap_compact();
+    const bool stopped = db_heap_stop_after < 0;
+    db_heap_stop_after = -1;
+    if (!stopped) break;
+    ++steps;
+    // The next start finishes the move; no value is lost.
+    ASSERT_GT(Db_check_image(), 0) << k;
+    ASSERT_STREQ(dbparm.msg, "") << k;
+    ASSERT_EQ(Sram_u8(ATOM_U), 0) << k;
+    Db_build_memory_map();
+    for (size_t i = 0; i < std::size(rows); ++i) {
+      Db_heap_to_home(rows[i], rows[i]);
+      const parm_def& d = parm_defs[rows[i]];
+      ASSERT_EQ(0, std::memcmp(homes[i].data(), db_image + d.storage, homes[i].size()))
+          << k << " row " << i;
+    }
+    // Compacting again ends exactly where the uninterrupted compaction did.
+    Db_heap_compact();
+    ASSERT_EQ(Battery(), after) << k;
+  }
+  EXPECT_GT(steps, 100);
+}
+
+TEST_F(Heap, RemappingMovesPerRowArraysToTheirRows) {
+  // An image written by a program without one heap parameter: its per-row
+  // arrays lack that row.
+  const int gone = First_row(Row_from(6000), true);
+  for (int r = 0; r < parm_count; ++r) Db_raw_put(quik_prc, r + 1, r + 1);
+  Remove_row(gone);
+  const parm_def& prc = Def(quik_prc);
+  uint8_t* base = db_image + prc.storage;
+  std::memmove(base + 2 * gone, base + 2 * (gone + 1), 2 * (parm_count - gone - 1));
+  ASSERT_GT(Db_check_image(), 0);
+  EXPECT_STREQ(dbparm.msg, "");
+  Db_remap_param_arrays("R", false);
+  EXPECT_EQ(Db_raw_get(parm_count_pnum), parm_count);
+  for (int r = 0; r < parm_count; ++r) {
+    ASSERT_EQ(Db_raw_get(parm_number, r + 1), parm_defs[r].pnum) << r;
+    ASSERT_EQ(Db_raw_get(quik_prc, r + 1), r == gone ? 0 : r + 1) << r;
+  }
+  EXPECT_TRUE(Is(gone) & IS_EMPTY);
+  EXPECT_EQ(Db_raw_get(parm_addr, gone + 1), 0);
+}
+
+TEST_F(Heap, HeapToHomeRestoresTheStoredElements) {
+  ASSERT_EQ(Db_puts("NAMED", glob_zone_name, 3, 4), DB_AOK);
+  const int row = Row(glob_zone_name);
+  Db_heap_post(row);
+  char text[16];
+  std::memset(db_image + Def(glob_zone_name).storage, 'x', 16 * 100);
+  Db_heap_to_home(row, row);
+  Db_gets(text, glob_zone_name, 3, 4);
+  EXPECT_STREQ(text, "NAMED");
+  Db_gets(text, glob_zone_name, 1, 1);
+  EXPECT_STREQ(text, "");
+  // A row of another type keeps the defaults only.
+  Db_raw_put(parm_esize, 8, row + 1);
+  Db_heap_to_home(row, row);
+  Db_gets(text, glob_zone_name, 3, 4);
+  EXPECT_STREQ(text, "");
+}
+
+TEST_F(Heap, AClearKeepsTheInitialisedValuesOfHeapParameters) {
+  // Heap parameters whose initialisers leave values off the default get
+  // records, so a restart keeps them.
+  int posted = 0;
+  for (int r = 0; r < parm_count; ++r) {
+    if (!(parm_defs[r].flags_b & FB_HEAP) || (parm_defs[r].flags_a & FA_R)) continue;
+    int32_t u[3] = {0, 0, 0};
+    const bool dflt = Db_heap_is_default(u, 0, r);
+    ASSERT_EQ(dflt, (Is(r) & IS_EMPTY) != 0) << parm_defs[r].pnum;
+    posted += !dflt;
+  }
+  EXPECT_GT(posted, 0);
+}
+
+}  // namespace
