@@ -6,7 +6,6 @@
 #include "Database/db.h"
 #include "Database/db_heap.h"
 #include "Database/db_image.h"
-#include "slib/db_ready.h"
 #include "Database/db_startup.h"
 #include "Database/dimkinds.h"
 #include "Database/index_codes.h"
@@ -14,6 +13,7 @@
 #include "Database/pnums.h"
 #include "Database/sram.h"
 #include "flash/fmem.h"
+#include "slib/db_ready.h"
 #include "slib/rtim.h"
 #include "slib/tasks.h"
 

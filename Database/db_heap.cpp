@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "Database/db_image.h"
-#include "slib/db_ready.h"
 #include "Database/sram.h"
 #include "flash/fmem.h"
 #include "platform/log.h"
+#include "slib/db_ready.h"
 
 int64_t db_heap_stop_after = -1;
 

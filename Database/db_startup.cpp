@@ -41,7 +41,8 @@ int Db_startup() {
   int path = DB_START_NORMAL;
   if (!started) {
     if (!battery_placed) {
-      if (!Battery_map_at(db_region)) Log_printf("Battery memory could not be placed; values are not kept\n");
+      if (!Battery_map_at(db_region))
+        Log_printf("Battery memory could not be placed; values are not kept\n");
       battery_placed = true;
     }
     Sram_set_size(DB_IMAGE_SIZE);

@@ -9,7 +9,6 @@
 #include "Database/db.h"
 #include "Database/db_heap.h"
 #include "Database/db_image.h"
-#include "slib/db_ready.h"
 #include "Database/db_startup.h"
 #include "Database/dict.h"
 #include "Database/hook_registry.h"
@@ -17,8 +16,9 @@
 #include "Database/pnums.h"
 #include "Database/sram.h"
 #include "platform/log.h"
+#include "slib/db_ready.h"
+#include "slib/monitor.h"
 #include "slib/tasks.h"
-#include "win/monitor.h"
 
 class ImageTest : public ::testing::Test {
  protected:

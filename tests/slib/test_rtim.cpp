@@ -536,8 +536,10 @@ TEST_F(Rtim, UpdateFlagFollowsTheRuleEvenWhenDisabled) {
 }
 
 TEST_F(Rtim, RuleChangesUpdateTheFlagAtOnce) {
-  // Sunday 2009-11-01 01:30; the defaults fall back in October.
+  // Sunday 2009-11-01 01:30; the rule falls back in October (the clear's
+  // initialiser sets November).
   Set_unit_clock(2009, 11, 1, 1, 30);
+  Put(syst_dst_fb_month, 10);
   Update_dst_flag();
   ASSERT_EQ(Get(syst_dst_active), 0);
   struct rule_put {

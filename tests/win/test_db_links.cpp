@@ -33,7 +33,7 @@ TEST_F(Db_links, UserConnectionsAreReadFromTheirParameters) {
   ASSERT_NE(util_link.uconn_val, nullptr);
   // After the clear connection 1 is the unit's own; the others are unused.
   EXPECT_EQ(First_active_uconn(), 1);
-  Db_raw_put(P("syst_uconn_info"), 255, 1);
+  Db_raw_put(syst_uconn_info, 255, 1);
   EXPECT_EQ(First_active_uconn(), 0);
   // A connection in use counts only while someone is logged in on it.
   Db_raw_put(syst_uconn_info, 21, 3);
