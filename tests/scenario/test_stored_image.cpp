@@ -37,7 +37,9 @@ TEST_F(Stored_image, SaveramKillramSqx) {
   const std::string out = Run("KILLRAM; SQX; LOGOFF", &code);
   EXPECT_EQ(code, 0);
   EXPECT_NE(out.find(dir + "/WINQX.RAM deleted\n"), std::string::npos) << out;
-  EXPECT_NE(out.find("Load(); Save(ZZ-00001); Delete(); rl_JX(0)\n"), std::string::npos) << out;
+  // The unit's own name: "ZZ" and six base-36 digits of the role's number (19),
+  // as the clear's initialiser of quik_sQX_fname8 makes it.
+  EXPECT_NE(out.find("Load(); Save(ZZJJJJJJ); Delete(); rl_JX(0)\n"), std::string::npos) << out;
   EXPECT_FALSE(std::ifstream(dir + "/WINQX.RAM").good());
   // Nothing to delete: no line.
   EXPECT_EQ(Run("KILLRAM; LOGOFF", &code).find("deleted"), std::string::npos);
