@@ -531,6 +531,12 @@ void Db_trace(int force, int form, int32_t pidx, int result, int op, const void*
               const db_arg* args, int nargs, const char* suffix);
 // Whether the trace line of such a call reports an error ("ERROR(...)").
 bool Db_trace_is_error(int32_t pidx, int result, int op);
+// Db_trace of a call its caller ran with prepared arguments (the console):
+// the line names and lays out the parameter the engines resolve the call to
+// (the board-point parameter itself, not the map or point type that reaches
+// it), so it reads as the engine's own. Returns Db_trace_is_error of it.
+bool Db_trace_call(int force, int form, int result, int op, const void* buf, int32_t pnum,
+                   const db_arg* args, int nargs, const char* suffix);
 // Prints one value for the trace; returns it as an integer (floats rounded).
 int32_t Db_print_value(const void* value, int form, int width, int tenths, int32_t pnum);
 // Formats one value as Db_print_value prints it; returns the integer value.

@@ -276,6 +276,15 @@ bool Db_trace_is_error(int32_t pidx, int result, int op) {
   return result != DB_AOK && !Bp_read_expected(pidx, result, op);
 }
 
+bool Db_trace_call(int force, int form, int result, int op, const void* buf, int32_t pnum,
+                   const db_arg* args, int nargs, const char* suffix) {
+  db_res r;
+  Db_resolve(&r, pnum, args, nargs);
+  const int32_t named = r.pidx >= 0 ? r.pnum : pnum;
+  Db_trace(force, form, r.pidx, result, op, buf, named, args, nargs, suffix);
+  return Db_trace_is_error(r.pidx, result, op);
+}
+
 void Db_trace(int force, int form, int32_t pidx, int result, int op, const void* buf, int32_t pnum,
               const db_arg* args, int nargs, const char* suffix) {
   char code[5];

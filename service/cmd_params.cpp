@@ -129,27 +129,6 @@ parsed_args Parse_param_args(tok_reader* tok, bool is_put, bool until_end) {
   }
 }
 
-// The parameter a trace line names: relative numbers and board-point
-// parameters addressed through another parameter show that one.
-int32_t Trace_pidx(const parsed_args& p) {
-  int32_t first = p.args.empty() ? -1 : p.args[0].v;
-  if (p.pnum >= 5 || p.pnum < 0) {
-    int32_t pidx = Db_pidx(p.pnum);
-    if (pidx >= 0 && parm_defs[pidx].index_mode == IM_BOARDPOINT && first >= 0 &&
-        Db_pidx(first) >= 0)
-      return Db_pidx(first);
-    return pidx;
-  }
-  int type = -1;
-  if (first >= 0 && first < 17) {
-    type = first;
-  } else if (first >= 17 && Db_pidx(first) >= 0 && parm_defs[Db_pidx(first)].ptype < 17) {
-    type = parm_defs[Db_pidx(first)].ptype;
-  }
-  if (type < 0 || p.pnum > 4) return -1;
-  return Db_pidx(bptype_defs[type].pnum[p.pnum]);
-}
-
 struct op_form {
   int op;
   int form;
@@ -409,9 +388,8 @@ bool Cmd_GET_family(tok_reader* tok) {
     snprintf(suffix, sizeof suffix, " (bpidx = %d)", res);
     res = last_get_err;
   }
-  Db_trace(1, of.form, Trace_pidx(p), res, of.op, temp_buf, p.pnum, args, nargs, suffix);
   // A refusal of the database fails the command, so a script sees it.
-  return !Db_trace_is_error(Trace_pidx(p), res, of.op);
+  return !Db_trace_call(1, of.form, res, of.op, temp_buf, p.pnum, args, nargs, suffix);
 }
 
 bool Cmd_PUT_family(tok_reader* tok) {
@@ -472,14 +450,14 @@ bool Cmd_PUT_family(tok_reader* tok) {
   } else {
     res = Db_put_engine(of.op, of.form, temp_buf, p.pnum, args, nargs);
   }
-  Db_trace(1, of.form, Trace_pidx(p), res, of.op, temp_buf, p.pnum, args, nargs, "");
+  const bool failed = Db_trace_call(1, of.form, res, of.op, temp_buf, p.pnum, args, nargs, "");
   if (res == DB_AOK) {
     if (warning) Msg_box(console_owner, MB_OK | MB_ICONWARNING, "%s", warning);
     if (lost)
       Msg_box(console_owner, MB_OK | MB_ICONWARNING,
               "%d value(s) lost precision due to data-type conversion.", lost);
   }
-  return !Db_trace_is_error(Trace_pidx(p), res, of.op);
+  return !failed;
 }
 
 bool Cmd_PIDX(tok_reader* tok) {

@@ -58,6 +58,39 @@ TEST_F(Params, ReadFormsAndTheParameterTheTraceNames) {
   EXPECT_EQ(Run("GET BP_TAG", false).find("_tag"), std::string::npos);
 }
 
+// The console prints the line the engine would not print itself; both lay it
+// out by the parameter the call resolves to, so with the monitor on (the
+// engine's line) and off (the console's) a call shows the same line.
+TEST_F(Params, ConsoleAndEngineTraceTheSameLine) {
+  const struct {
+    const char* text;
+    bool ok;
+    const char* line;
+  } cases[] = {
+      {"GETF 4554 5578 ALL", false, "anlg_current_value               GETF(4554,5578,ALL) ="},
+      {"GETB BP_VAL SI 3 1", false, "anlg_current_value               GETB(4554,SI,3,1) ="},
+      {"GETI 4828 ALL", true, "syst_auth_level                  GETI(4828,ALL) ="},
+      {"PUT 1002 = 2", true, "refr_num_of_sctn_groups          PUTI(1002) ="},
+      {"PUTF 4554 5578 1 = 5", false, "anlg_current_value               PUTF(4554,5578,1) ="},
+  };
+  auto trace_line = [](const std::string& out, const std::string& want) {
+    const size_t at = out.find(want);
+    if (at == std::string::npos) return std::string();
+    const size_t begin = out.rfind('\n', at);
+    const size_t start = begin == std::string::npos ? 0 : begin + 1;
+    return out.substr(start, out.find('\n', at) - start);
+  };
+  for (const auto& c : cases) {
+    Set_mon_level(0);
+    const std::string console = trace_line(Run(c.text, c.ok), c.line);
+    Set_mon_level(500);
+    const std::string engine = trace_line(Run(c.text, c.ok), c.line);
+    Set_mon_level(0);
+    EXPECT_NE(console, "") << c.text;
+    EXPECT_EQ(console, engine) << c.text;
+  }
+}
+
 TEST_F(Params, FractionsPutIntoRealValues) {
   int32_t p = Find_parm(DT_TENTHS, 0, 0, 10);
   ASSERT_GT(p, 0) << "no tenths parameter without hooks";
