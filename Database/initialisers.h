@@ -16,16 +16,6 @@
 
 #include "Database/parm_def.h"
 
-// The initialisers, by parameter number; ended by pnum 0.
-struct init_entry {
-  int32_t pnum;
-  const char* name;  // the function's name in the dictionary's column
-  init_fn fn;
-};
-extern const init_entry db_initialisers[];
-// The initialiser of a parameter number, null when it has none.
-init_fn Db_initialiser_of(int32_t pnum);
-
 // Re-initialises every element of a parameter (pidx) to its default, or to
 // what its initialiser produces. Mode 1 counts a change in quik_prc when a
 // stamped parameter changed; mode 2 is used while clearing. Returns whether

@@ -512,15 +512,11 @@ TEST_F(InitTest, AttributeArraysOfHeapAndStampedParameters) {
   EXPECT_EQ(Db_raw_get(quik_prl, stamped + 1), Def(quik_prl).dflt);
 }
 
-TEST_F(InitTest, TheTableNamesEachParameterOnce) {
+// The dictionary's initialiser column is the one list of initialisers.
+TEST_F(InitTest, SeventySevenParametersHaveAnInitialiser) {
   int n = 0;
-  for (const init_entry* e = db_initialisers; e->pnum; ++e, ++n) {
-    EXPECT_GE(Db_pidx(e->pnum), 0) << e->name;
-    EXPECT_EQ(Db_initialiser_of(e->pnum), e->fn) << e->name;  // first entry of its number
-    EXPECT_EQ(std::string(e->name).rfind("Init_", 0), 0u);
-  }
+  for (int i = 0; i < parm_count; ++i) n += parm_defs[i].initialiser != nullptr;
   EXPECT_EQ(n, 77);
-  EXPECT_EQ(Db_initialiser_of(refr_num_of_racks), nullptr);
 }
 
 }  // namespace
