@@ -28,12 +28,6 @@ constexpr int MAX_INDEX_SLOTS = 255;
 // beyond this are typing errors.
 constexpr int32_t MON_LEVEL_MAX = 99999;
 
-// Point-type names accepted as the first index; "--" types have no map.
-const char* const point_type_names[NUM_BPTYPES] = {
-    "OI", "RO", "SI", "VO", "ZMX", "RT", "EM", "LP", "HV",  "CM",  "SV",  "DM",
-    "CT", "DC", "CH", "CR", "GN",  "--", "--", "--", "RCO", "Ctl", "Cal",
-};
-
 bool Is_number_text(const char* t) {
   bool bad;
   Parse_int_token(t, &bad);
@@ -327,11 +321,14 @@ bool Fill_text_values(const char* rest, int esize, int32_t n, const char** warni
 
 }  // namespace
 
+// Point-type names (the dictionary's) are accepted as the first index; the
+// "--" types have no map.
 uint8_t Find_point_type(const char* name) {
   if (!name) return 255;
-  for (int i = 0; i < NUM_BPTYPES; i++)
-    if (strcmp(point_type_names[i], "--") != 0 && strcasecmp(point_type_names[i], name) == 0)
-      return static_cast<uint8_t>(i);
+  for (int i = 0; i < NUM_BPTYPES; i++) {
+    const char* n = bptype_defs[i].name;
+    if (strcmp(n, "--") != 0 && strcasecmp(n, name) == 0) return static_cast<uint8_t>(i);
+  }
   return 255;
 }
 
