@@ -122,10 +122,7 @@ int32_t round_half_away(double x) {
 }  // namespace
 
 bool Db_is_secret(int32_t pidx) {
-  if (pidx < 0 || pidx >= parm_count) return false;
-  const char* name = Db_parm_name(pidx);
-  return std::strstr(name, "_pass") != nullptr || std::strstr(name, "passw") != nullptr ||
-         std::strstr(name, "auth_code") != nullptr;
+  return pidx >= 0 && pidx < parm_count && parm_defs[pidx].secret != 0;
 }
 
 int32_t Db_format_value(char* out, size_t out_size, const void* value, int form, int width,

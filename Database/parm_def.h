@@ -128,6 +128,7 @@ struct parm_def {
   uint8_t esize;
   uint8_t ndims;
   uint8_t dims[3];
+  uint8_t secret;  // 1: its values are never shown (passwords, access codes)
 };
 
 struct dim_def {

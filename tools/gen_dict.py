@@ -38,6 +38,9 @@ RANGE = {
     "u8": (0, 255), "u16": (0, 65535), "s16": (-32768, 32767), "s32": (-2**31, 2**31 - 1),
 }
 FLAGS_A = {"R": 0x01, "V": 0x02, "H": 0x04, "C": 0x08, "P": 0x10, "L": 0x20, "I": 0x40, "B": 0x80}
+# In the flags A column, S marks a secret (the column parm_def::secret, no bit
+# of flags A): its values are never shown.
+SECRET_LETTER = "S"
 FLAGS_B = {"e": 0x01, "f": 0x02, "l": 0x04, "s": 0x08, "m": 0x10, "a": 0x20, "w": 0x40, "t": 0x80}
 IMODES = {"-": 0xFF, "plain": 0xFF, "map": 0, "bpidx": 1, "bp": 2}
 PCLASSES = {"-": 0xFF, "A": 0, "D": 1, "N": 2}
@@ -210,7 +213,11 @@ def parse_row(s, where, dims_by_name):
         if not lo <= r["dflt"] <= hi:
             fail(where, "default %d does not fit %s" % (r["dflt"], dtype))
     r["fa"] = 0
+    r["secret"] = 0
     for c in ("" if fa == "-" else fa):
+        if c == SECRET_LETTER:
+            r["secret"] = 1
+            continue
         if c not in FLAGS_A:
             fail(where, "unknown flags A letter '%s'" % c)
         r["fa"] |= FLAGS_A[c]
@@ -549,7 +556,7 @@ def emit_tables(rows, dims, bptypes, by_num, layout):
 
     o.append("const parm_def parm_defs[] = {\n")
     o.append("  // pnum, name, storage, on_put, on_get, text_hook, initialiser, extra, min, max, dflt,\n"
-             "  // flags_a, flags_b, vkind, dtype, index_mode, ptype, pclass, esize, ndims, dims\n")
+             "  // flags_a, flags_b, vkind, dtype, index_mode, ptype, pclass, esize, ndims, dims, secret\n")
     for r in rows:
         e = r["extra"]
         if not e:
@@ -562,10 +569,11 @@ def emit_tables(rows, dims, bptypes, by_num, layout):
             ex = "&xl_%d" % r["pnum"]
         d = r["dims"] + [0] * (3 - len(r["dims"]))
         o.append("  {%d, %d, %d, %s, nullptr, %s, %s, %s, %d, %d, %d, 0x%02X, 0x%02X, %d, %d, %d, %d, %d, %d, %d, "
-                 "{%d, %d, %d}},  // %s\n" % (
+                 "{%d, %d, %d}, %d},  // %s\n" % (
                      r["pnum"], r["name_off"], r["storage"], fn(r["on_put"]), fn(r["text_hook"]), fn(r["init"]), ex,
                      r["min"], r["max"], r["dflt"], r["fa"], r["fb"], r["vkind"], r["dtype"], r["imode"],
-                     r["ptype"], r["pclass"], r["esize"], len(r["dims"]), d[0], d[1], d[2], r["name"]))
+                     r["ptype"], r["pclass"], r["esize"], len(r["dims"]), d[0], d[1], d[2], r["secret"],
+                     r["name"]))
     o.append("};\n\n")
     pidx = {r["pnum"]: i for i, r in enumerate(rows)}
     o.append("const int16_t parm_pnum_map[%d] = {\n" % (PNUM_HI - PNUM_LO + 1))
