@@ -1,0 +1,166 @@
+// The block stream against a plain copy of the image: a mode-2 save and a
+// mode-2 load of a fully configured database (every element of every
+// parameter away from its default) in blocks of 1,000 bytes, beside a memcpy
+// of the stored image. Each stream benchmark reports its ratio to the memcpy
+// ("x_memcpy") and the stream's size ("stream_bytes", "image_bytes").
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstring>
+#include <vector>
+
+#include "Database/db.h"
+#include "Database/db_startup.h"
+#include "Database/db_stream.h"
+#include "Database/dict.h"
+#include "Database/index_codes.h"
+#include "slib/monitor.h"
+#include "slib/tasks.h"
+
+namespace {
+
+constexpr int32_t kBlock = 1000;
+
+// Every element a value of its own within the parameter's range.
+void Configure() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  Db_fill_all_defaults();
+  for (int p = 0; p < parm_count; ++p) {
+    const parm_def& d = parm_defs[p];
+    const int32_t n = Db_elem_count(&d);
+    for (int32_t e = 0; e < n; ++e) {
+      uint8_t* q = Db_elem_ptr(&d, e);
+      const uint32_t x = static_cast<uint32_t>(p * 131 + e * 7 + 1);
+      if (d.dtype == DT_STRING) {
+        std::snprintf(reinterpret_cast<char*>(q), d.esize, "Name %u", x % 100000);
+      } else if (d.dtype == DT_STRUCT) {
+        for (int i = 0; i < d.esize; ++i) q[i] = static_cast<uint8_t>(x + i * 13);
+      } else {
+        const int64_t span = static_cast<int64_t>(d.max) - d.min + 1;
+        const int32_t v = static_cast<int32_t>(d.min + static_cast<int64_t>(x) % span);
+        for (int i = 0; i < d.esize && i < 4; ++i) q[i] = static_cast<uint8_t>(v >> (8 * i));
+      }
+    }
+  }
+}
+
+std::vector<uint8_t>& Stream() {
+  static std::vector<uint8_t> out;
+  return out;
+}
+
+void Save_whole(std::vector<uint8_t>* out) {
+  static db_stream s;
+  out->clear();
+  Db_prepare_to_save(&s, kBlock, SAVE_ALL, nullptr);
+  for (;;) {
+    const int r = Db_save(&s);
+    const uint8_t* b = Db_stream_block(&s);
+    if (r == STREAM_BLOCK) {
+      out->insert(out->end(), b, b + kBlock);
+      continue;
+    }
+    out->insert(out->end(), b, b + s.end_position);
+    return;
+  }
+}
+
+int Load_whole(const std::vector<uint8_t>& in) {
+  static db_stream s;
+  Db_prepare_to_load(&s, kBlock, LOAD_ALL, nullptr);
+  size_t off = 0;
+  for (;;) {
+    const int32_t n = static_cast<int32_t>(std::min<size_t>(kBlock, in.size() - off));
+    std::memcpy(Db_stream_block(&s), in.data() + off, static_cast<size_t>(n));
+    off += static_cast<size_t>(n);
+    const int r = Db_load(&s, n);
+    if (r != STREAM_BLOCK) return r;
+  }
+}
+
+double memcpy_ns = 0;
+
+void Measure_memcpy() {
+  if (memcpy_ns > 0) return;
+  std::vector<uint8_t> copy(db_image_size);
+  constexpr int kN = 200;
+  const auto t0 = std::chrono::steady_clock::now();
+  for (int i = 0; i < kN; ++i) {
+    std::memcpy(copy.data(), db_image, db_image_size);
+    benchmark::ClobberMemory();
+  }
+  const auto t1 = std::chrono::steady_clock::now();
+  memcpy_ns = std::chrono::duration<double, std::nano>(t1 - t0).count() / kN;
+}
+
+void Report(benchmark::State& st) {
+  Measure_memcpy();
+  st.counters["stream_bytes"] = static_cast<double>(Stream().size());
+  st.counters["image_bytes"] = static_cast<double>(db_image_size);
+  st.counters["x_memcpy"] =
+      benchmark::Counter(static_cast<double>(st.iterations()) * memcpy_ns * 1e-9,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void Setup() {
+  unit_type = QX;
+  iPcMon = 0;
+  Configure();
+  if (Stream().empty()) Save_whole(&Stream());
+}
+
+void BM_memcpy_image(benchmark::State& st) {
+  Setup();
+  std::vector<uint8_t> copy(db_image_size);
+  for (auto _ : st) {
+    std::memcpy(copy.data(), db_image, db_image_size);
+    benchmark::ClobberMemory();
+  }
+  st.SetBytesProcessed(static_cast<int64_t>(st.iterations()) * db_image_size);
+}
+BENCHMARK(BM_memcpy_image)->Unit(benchmark::kMillisecond);
+
+void BM_save_mode2(benchmark::State& st) {
+  Setup();
+  std::vector<uint8_t> out;
+  out.reserve(Stream().size());
+  for (auto _ : st) {
+    Save_whole(&out);
+    benchmark::DoNotOptimize(out.data());
+  }
+  Report(st);
+}
+BENCHMARK(BM_save_mode2)->Unit(benchmark::kMillisecond);
+
+void BM_load_mode2(benchmark::State& st) {
+  Setup();
+  for (auto _ : st) {
+    const int r = Load_whole(Stream());
+    if (r != STREAM_END) st.SkipWithError("the load failed");
+  }
+  Report(st);
+}
+BENCHMARK(BM_load_mode2)->Unit(benchmark::kMillisecond);
+
+void BM_check_mode2(benchmark::State& st) {
+  Setup();
+  static db_stream s;
+  for (auto _ : st) {
+    Db_prepare_to_check(&s, kBlock);
+    size_t off = 0;
+    int r;
+    do {
+      const int32_t n = static_cast<int32_t>(std::min<size_t>(kBlock, Stream().size() - off));
+      std::memcpy(Db_stream_block(&s), Stream().data() + off, static_cast<size_t>(n));
+      off += static_cast<size_t>(n);
+      r = Db_load(&s, n);
+    } while (r == STREAM_BLOCK);
+    if (r != STREAM_END) st.SkipWithError("the check failed");
+  }
+  Report(st);
+}
+BENCHMARK(BM_check_mode2)->Unit(benchmark::kMillisecond);
+
+}  // namespace
