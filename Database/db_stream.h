@@ -117,9 +117,11 @@ struct db_stream {
   int32_t taken;             // load: the parameter is stored (or handed over)
   int32_t bounds_differ;
   int32_t relocation;
-  int32_t sbounds[3];  // stream bounds, first index first (1 beyond ndims)
-  int32_t dbounds[3];  // dictionary bounds (load)
-  int32_t ebounds[3];  // effective bounds (load)
+  int32_t img_addr_rows;   // load mode 5: rows of the address array read
+  uint32_t img_count_loc;  // load mode 5: where parm_count lies
+  int32_t sbounds[3];      // stream bounds, first index first (1 beyond ndims)
+  int32_t dbounds[3];      // dictionary bounds (load)
+  int32_t ebounds[3];      // effective bounds (load)
   int32_t elems_total;
   int32_t elem_no;  // elements moved so far
   int32_t ndims;

@@ -88,6 +88,7 @@ int Read_header(db_stream* s) {
   if (s->load_mode != LOAD_IMAGE) {
     Stream_before_load(s);
   } else if (s->image_pass && !Image_relocate(s)) {
+    if (s->fault) return s->fault;
     s->state = SS_END;
     return STREAM_END;
   }

@@ -218,7 +218,7 @@ void Write_bounds(db_stream* s) {
 }
 
 // Element e of the current parameter.
-const uint8_t* Element(db_stream* s, int32_t e) {
+inline const uint8_t* Element(db_stream* s, int32_t e) {
   if (!s->row_table) return s->value + static_cast<size_t>(e) * s->esize;
   const int32_t r = e / s->row_elems;
   const uint32_t loc = static_cast<uint32_t>(Le_get(s->row_table + 4 * r, 4, false));
@@ -228,15 +228,21 @@ const uint8_t* Element(db_stream* s, int32_t e) {
   return row + static_cast<size_t>(e % s->row_elems) * s->esize;
 }
 
-// A number element by stored type: bytes raw, the others as differences
-// (tenths and s16 sign-extended, u16 zero-extended).
-void Write_number(db_stream* s, const uint8_t* p) {
+// A number element by stored type: tenths and s16 sign-extended, u16
+// zero-extended.
+inline int32_t Number_at(const db_stream* s, const uint8_t* p) {
   switch (s->dtype) {
-    case DT_U8: Put_raw(s, *p); break;
-    case DT_U16: Put_delta(s, Le_get(p, 2, false)); break;
-    case DT_S16: Put_delta(s, Le_get(p, 2, true)); break;
-    default: Put_delta(s, Le_get(p, s->esize < 4 ? s->esize : 4, true)); break;
+    case DT_U8: return *p;
+    case DT_U16: return Le_get(p, 2, false);
+    case DT_S16: return Le_get(p, 2, true);
+    default: return Le_get(p, s->esize < 4 ? s->esize : 4, true);
   }
+}
+
+// Bytes go raw, the other numbers as differences.
+inline void Write_number(db_stream* s, int32_t v) {
+  if (s->dtype == DT_U8) Put_raw(s, static_cast<uint32_t>(v));
+  else Put_delta(s, v);
 }
 
 // Opens a string or record element: false when it repeats the previous one.
@@ -274,8 +280,14 @@ bool Open_element(db_stream* s, const uint8_t* p) {
 bool Write_elements(db_stream* s) {
   if (s->dtype != DT_STRING && s->dtype != DT_STRUCT) {
     for (; s->elem_no < s->elems_total; ++s->elem_no) {
+      const int32_t v = Number_at(s, Element(s, s->elem_no));
+      // A repeat writes nothing yet: no need to look at the block.
+      if (v == s->prev_value) {
+        ++s->run;
+        continue;
+      }
       if (s->position >= s->limit) return false;
-      Write_number(s, Element(s, s->elem_no));
+      Write_number(s, v);
     }
     Flush_run(s);
     return true;

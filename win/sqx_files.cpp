@@ -310,9 +310,6 @@ bool Load_sqx_file(const char* name, uint8_t* header, db_version* version, int m
   std::vector<uint8_t> before(Db_snapshot_size());
   Db_snapshot_take(before.data());
   Db_lock();
-  char ldfname[SQX_NAME_SIZE];
-  Normalise_sqx_name(ldfname, name, false);
-  Db_set_load_info(ldfname, img.desc);
   int r = STREAM_END;
   static int second_pass;
   for (int pass = 0; pass < (mode == LOAD_IMAGE ? 2 : 1) && r == STREAM_END; ++pass) {
@@ -331,6 +328,10 @@ bool Load_sqx_file(const char* name, uint8_t* header, db_version* version, int m
                  MPH_while_loading_Parameter, name);
     return false;
   }
+  // Set after the load: the header initialisation of a restore clears them.
+  char ldfname[SQX_NAME_SIZE];
+  Normalise_sqx_name(ldfname, name, false);
+  Db_set_load_info(ldfname, img.desc);
   Db_unlock();
   if (mode == LOAD_IMAGE) {
     Pc_printf("Restored %d SRAM and Flash params from WINQX.RAM\n", static_cast<int>(s.count));

@@ -48,7 +48,7 @@ inline int Feed_stream(db_stream* s, const bytes& data) {
   for (;;) {
     const int32_t n =
         static_cast<int32_t>(std::min<size_t>(static_cast<size_t>(s->length), data.size() - off));
-    std::memcpy(Db_stream_block(s), data.data() + off, static_cast<size_t>(n));
+    if (n > 0) std::memcpy(Db_stream_block(s), data.data() + off, static_cast<size_t>(n));
     off += static_cast<size_t>(n);
     const int r = Db_load(s, n);
     if (r != STREAM_BLOCK) return r;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "Database/db_files.h"
+#include "Database/db_image.h"
 #include "slib/db_ready.h"
 #include "slib/router.h"
 #include "stream_fixture.h"
@@ -183,13 +184,23 @@ TEST_F(StreamFiles, UnitDescriptor) {
     char desc[UNIT_DESC_MAX + 1];
     EXPECT_EQ(std::string(Db_unit_desc(desc)), c.want.substr(0, 30)) << c.store << "/" << c.unit;
   }
-  // Before the database is ready the names come from the stored image.
+  // Before the database is ready the names come from the static rows of the
+  // stored image; a name kept in the heap reads as its default.
+  ASSERT_EQ(Db_puts("Shop", syst_store_name), DB_AOK);
+  ASSERT_EQ(Db_puts("Unit B", syst_velkor_name), DB_AOK);
   ok_to_access_db = 0;
   this_QX_addr = 4;
-  ASSERT_EQ(Db_puts("", syst_store_name), DB_AOK);
-  ASSERT_EQ(Db_puts("Unit B", syst_velkor_name), DB_AOK);
+  const auto from_image = [](int32_t pnum, const char* live, const char* dflt) {
+    const uint8_t is = Dbm_is(Db_pidx(pnum));
+    return std::string((is & (IS_HEAP | IS_FLASH | IS_NOSTORE)) ? dflt : live);
+  };
   char desc[UNIT_DESC_MAX + 1];
-  EXPECT_STREQ(Db_unit_desc(desc), "Win Velkor, Unit B");
-  ASSERT_EQ(Db_puts("", syst_velkor_name), DB_AOK);
+  EXPECT_EQ(std::string(Db_unit_desc(desc)), from_image(syst_store_name, "Shop", "Win Velkor") +
+                                                 ", " +
+                                                 from_image(syst_velkor_name, "Unit B", "Unit 4"));
+  // Without a usable image: the defaults.
+  const uint16_t rows = dbparm.count;
+  dbparm.count = 0;
   EXPECT_STREQ(Db_unit_desc(desc), "Win Velkor, Unit 4");
+  dbparm.count = rows;
 }

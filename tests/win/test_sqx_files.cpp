@@ -10,14 +10,18 @@
 
 #include "Database/db.h"
 #include "Database/db_files.h"
+#include "Database/db_heap.h"
+#include "Database/db_image.h"
 #include "Database/db_startup.h"
 #include "Database/db_stream.h"
 #include "Database/dict.h"
 #include "Database/index_codes.h"
 #include "Database/pnums.h"
+#include "Database/sram.h"
 #include "Mmi/phrase_table.h"
 #include "flash/flash_files.h"
 #include "slib/crc32.h"
+#include "slib/db_ready.h"
 #include "slib/files.h"
 #include "slib/phrase.h"
 #include "slib/util.h"
@@ -309,6 +313,106 @@ TEST_F(Find_sqx, EdgeCases) {
   Quick_file("zz-00007.sqx", {});
   Db_puts("", quik_sQX_fname8, 1);
   EXPECT_EQ(Find(), "ZZ-00007|ZZ-00007|ZZ-00001");
+}
+
+}  // namespace
+
+namespace {
+
+// The stored image restored from WINQX.RAM (load mode 5) and loads that fail
+// after the check.
+class Sqx_image : public Sqx_files {
+ protected:
+  void SetUp() override {
+    Sqx_files::SetUp();
+    ok_to_access_db = 0;
+    Sram_set_size(DB_IMAGE_SIZE);
+    Db_clear(true, nullptr);
+    ok_to_access_db = 1;
+  }
+  // Static, heap and each-row values away from their defaults.
+  static void Configure() {
+    Set_values();
+    ASSERT_EQ(Db_putval(321, octl_generic_value, 2, 1), DB_AOK);
+    ASSERT_EQ(Db_putval(654, octl_generic_value, 5, 3), DB_AOK);
+  }
+  // The bytes of every stored row (static rows, heap records) as the image
+  // holds them.
+  static std::vector<bytes> Stored_rows() {
+    std::vector<bytes> out;
+    for (int r = 0; r < dbparm.count; ++r) {
+      const uint8_t is = Dbm_is(r);
+      if (is & (IS_NOSTORE | IS_EMPTY)) {
+        out.emplace_back();
+        continue;
+      }
+      const uint32_t loc = static_cast<uint32_t>(Dbm_addr(r));
+      const uint32_t n =
+          static_cast<uint32_t>((is & IS_EACHROW) ? 4 * Dbm_dim(r, 0) : dbparm.size[r]);
+      const uint8_t* p = Db_loc_ptr(loc, n);
+      out.emplace_back(p, p + (p ? n : 0));
+      if (is & IS_EACHROW)
+        for (int k = 0; k < Dbm_dim(r, 0); ++k)
+          if (const uint32_t row = Dbm_row_ptr(r, k)) {
+            const uint8_t* q = Db_loc_ptr(row, static_cast<uint32_t>(dbparm.size[r]));
+            out.back().insert(out.back().end(), q, q + dbparm.size[r]);
+          }
+    }
+    return out;
+  }
+};
+
+TEST_F(Sqx_image, RestoreOfTheStoredImage) {
+  Configure();
+  ASSERT_TRUE(Save(RAM_FILE_NAME, "Win Velkor, Unit 0"));
+  const std::vector<bytes> before = Stored_rows();
+  Db_clear(true, nullptr);
+  ASSERT_FALSE(Values_set());
+  ASSERT_NE(Stored_rows(), before);
+  Log_capture_take();
+  ASSERT_TRUE(Load_sqx_file(RAM_FILE_NAME, nullptr, nullptr, LOAD_IMAGE));
+  const std::string log = Log_capture_take();
+  EXPECT_EQ(log.rfind("Restored ", 0), 0u) << log;
+  EXPECT_NE(log.find(" SRAM and Flash params from WINQX.RAM\n"), std::string::npos) << log;
+  ASSERT_GT(Db_check_image(), 0);
+  EXPECT_STREQ(dbparm.msg, "");
+  EXPECT_EQ(Stored_rows(), before);
+  EXPECT_STREQ(Sram_text(SRAM_LDFNAME, 9), "");
+  EXPECT_STREQ(Sram_text(SRAM_LDFDESC, 31), "Win Velkor, Unit 0");
+  // The homes follow the image at the next start-up.
+  Db_build_memory_map();
+  for (int p = 0; p < parm_count; ++p)
+    if (parm_defs[p].flags_b & FB_HEAP) Db_heap_to_home(p, p);
+  EXPECT_TRUE(Values_set());
+  EXPECT_EQ(Db_getval(octl_generic_value, 2, 1), 321);
+  EXPECT_EQ(Db_getval(octl_generic_value, 5, 3), 654);
+}
+
+TEST_F(Sqx_image, ALoadThatFailsPutsTheDatabaseBack) {
+  Configure();
+  // An image whose row 1002 lies 4 bytes off: it passes the file check, the
+  // restore's image check refuses it.
+  const int32_t row = Db_pidx(refr_num_of_sctn_groups);
+  Dbm_set_addr(row, Dbm_addr(row) + 4);
+  ASSERT_TRUE(Save(RAM_FILE_NAME, "odd image"));
+  Dbm_set_addr(row, Dbm_addr(row) - 4);
+  const std::vector<uint8_t> region(db_region, db_region + 256 + db_image_size);
+  Msg_box_reset();
+  EXPECT_FALSE(Load_sqx_file(RAM_FILE_NAME, nullptr, nullptr, LOAD_IMAGE));
+  EXPECT_EQ(Msg_box_last().caption, "Database Load Error");
+  EXPECT_TRUE(std::equal(region.begin(), region.end(), db_region));
+  EXPECT_TRUE(Values_set());
+
+  // A settings file whose values do not fit a small heap.
+  ASSERT_TRUE(Save("BIG.SQX", "big"));
+  Db_fill_all_defaults();
+  Sram_set_size(256 + db_heap_start + 64);
+  Db_build_memory_map();
+  const std::vector<uint8_t> small(db_region, db_region + 256 + db_image_size);
+  Msg_box_reset();
+  EXPECT_FALSE(Load_sqx_file("BIG.SQX", nullptr, nullptr, LOAD_ALL));
+  EXPECT_EQ(Msg_box_last().text.find("Error 7"), 0u) << Msg_box_last().text;
+  EXPECT_TRUE(std::equal(small.begin(), small.end(), db_region));
 }
 
 }  // namespace
