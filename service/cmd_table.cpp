@@ -1,8 +1,10 @@
 // The console command table in dispatch order, and HELP.
 #include <cstring>
+#include <string>
 
 #include "platform/log.h"
 #include "service/commands.h"
+#include "service/session.h"
 #include "slib/tasks.h"
 
 namespace {
@@ -117,6 +119,13 @@ bool Cmd_HELP(tok_reader*) {
       "If there are less input values on the command line than there are elements\n"
       "to be filled, the final input value will be replicated the rest of the way.\n"
       "If there are no input values, nothing will be written (error msg pops up).\n");
+  // The command buffer starts with words of commands this build may not have.
+  std::string missing;
+  for (const char* word : initial_cmd_history)
+    if (word[0] && !Find_console_command(word))
+      missing += std::string(missing.empty() ? "" : ", ") + word;
+  if (!missing.empty())
+    Pc_printf("Not available in this build (named in the command buffer): %s\n", missing.c_str());
   Pc_printf("-----------------------------------------------------------------------------\n\n");
   return true;
 }

@@ -12,12 +12,11 @@ int session_key = 0;
 char cmd_history[CMD_HISTORY_SIZE][CMD_HISTORY_TEXT];
 int cmd_history_next = 0;
 int cmd_history_pos = 0;
-
-namespace {
-
-const char* const initial_history[CMD_HISTORY_SIZE] = {
+const char* const initial_cmd_history[CMD_HISTORY_SIZE] = {
     "", "CLS", "VARS", "TEST", "BROWSEPARAM", "DBMEM", "CMDBUF", "GETTIME", "GETSECONDS", "HELP",
 };
+
+namespace {
 
 struct history_init {
   history_init() { Reset_cmd_history(); }
@@ -27,7 +26,7 @@ struct history_init {
 
 void Reset_cmd_history() {
   for (int i = 0; i < CMD_HISTORY_SIZE; i++) {
-    strncpy(cmd_history[i], initial_history[i], CMD_HISTORY_TEXT - 1);
+    strncpy(cmd_history[i], initial_cmd_history[i], CMD_HISTORY_TEXT - 1);
     cmd_history[i][CMD_HISTORY_TEXT - 1] = '\0';
   }
   cmd_history_next = 0;
@@ -42,6 +41,18 @@ void Remember_command(const char* text) {
   cmd_history[cmd_history_next][CMD_HISTORY_TEXT - 1] = '\0';
   cmd_history_next = (cmd_history_next + 1) % CMD_HISTORY_SIZE;
 }
+
+const char* Cmd_history_up() {
+  cmd_history_pos = (cmd_history_pos + CMD_HISTORY_SIZE - 1) % CMD_HISTORY_SIZE;
+  return cmd_history[cmd_history_pos];
+}
+
+const char* Cmd_history_down() {
+  cmd_history_pos = (cmd_history_pos + 1) % CMD_HISTORY_SIZE;
+  return cmd_history[cmd_history_pos];
+}
+
+void Cmd_history_from_newest() { cmd_history_pos = cmd_history_next; }
 
 void Show_cmd_history() {
   Pc_printf("Command Buffer\n\n");

@@ -11,10 +11,19 @@ extern char cmd_history[CMD_HISTORY_SIZE][CMD_HISTORY_TEXT];
 extern int cmd_history_next;
 extern int cmd_history_pos;
 
+// The entries of a new session window (some name commands this build does
+// not have yet).
+extern const char* const initial_cmd_history[CMD_HISTORY_SIZE];
 // Back to the entries of a new session window.
 void Reset_cmd_history();
 // Remembers a command that ran successfully (not when an entry already holds
 // it, compared without regard to case).
 void Remember_command(const char* text);
+// Up and Down in the input line: the entry before / after the one shown
+// last, round the ten entries.
+const char* Cmd_history_up();
+const char* Cmd_history_down();
+// After a line was entered, Up shows the newest entry first.
+void Cmd_history_from_newest();
 // CMDBUF.
 void Show_cmd_history();

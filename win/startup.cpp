@@ -23,3 +23,5 @@ char cmd_line_buf[CMD_LINE_SIZE];
 host_wnd hwndLcd = 0;
 host_wnd hwndSession = 0;
 bool (*console_run_text)(host_wnd owner, char* text) = nullptr;
+bool (*console_typed_start)(host_wnd session) = nullptr;
+bool (*console_typed_end)() = nullptr;

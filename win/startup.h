@@ -65,6 +65,12 @@ void Copy_navigation_settings();
 // The console's command runner. The console sits above the host shell, so
 // the program entry installs it before Winqx_main runs the command line.
 extern bool (*console_run_text)(host_wnd owner, char* text);
+// The typed console the program entry installs: starts taking command lines
+// typed on standard input after the command line's commands (false when
+// standard input is not a terminal), and ends it, telling whether every
+// typed command succeeded.
+extern bool (*console_typed_start)(host_wnd session);
+extern bool (*console_typed_end)();
 
 // The whole program: options, start-up, message loop. Returns the exit code.
 int Winqx_main(int argc, char** argv);

@@ -42,11 +42,29 @@ const char usage_text[] =
     "  --virtual-clock   unit time jumps to the next due timer instead of following the wall "
     "clock\n"
     "  --run-for SECONDS stop cleanly, as LOGOFF does, after that much unit time\n"
-    "  --db DIR          database directory, instead of the settings file's\n"
+    "  --db DIR          database directory (existing and writable), instead of the settings\n"
+    "                    file's\n"
     "  --help            this text\n"
     "\n"
+    "Without a role token the program is the unit. JX.bus.unit.conn[.instance] makes it the\n"
+    "remote window of unit 0-9 on bus 0-9 over connection E, F, L or M (ports 1, 2, 0, 3),\n"
+    "instance 0-9.\n"
+    "\n"
+    "Console commands (HELP lists them) are separated by \";\" or line breaks; \"//\" starts a\n"
+    "comment to the end of the line, \"/* */\" encloses one, and a backslash at the end of a\n"
+    "line continues it. Command words may be in any case. Indices are one-based: GET 4828 1\n"
+    "reads the first element.\n"
+    "\n"
+    "When standard input is a terminal, a \">\" prompt then takes typed commands: Up and Down\n"
+    "recall the last ten (CMDBUF lists them), Esc empties the line, LOGOFF or Ctrl-D ends the\n"
+    "run. Otherwise (a script, a pipe, </dev/null) only the command line runs.\n"
+    "\n"
     "The settings file TELVIO.INI lives in $WINQX_CONFIG, else $XDG_CONFIG_HOME/winqx,\n"
-    "else ~/.config/winqx. Console commands: HELP.\n";
+    "else ~/.config/winqx.\n"
+    "\n"
+    "Exit codes: 0 after LOGOFF or the end of --run-for; 1 when any console command failed\n"
+    "(database refusals such as ERROR(DIM) included); 2 for a usage error; 128 + the\n"
+    "signal number when stopped by SIGINT or SIGTERM.\n";
 
 // Longest --run-for: the loop measures unit time with the 32-bit millisecond
 // tick counter, so spans must stay well inside half its range.
@@ -278,7 +296,12 @@ int Winqx_main(int argc, char** argv) {
     Close_application();
     code = 1;
   } else {
+    // A person at a terminal goes on typing commands; scripts (standard input
+    // not a terminal) run as they are.
+    bool typed = ok && !Quit_requested() && console_typed_start &&
+                 console_typed_start(Create_session_window());
     Run_loop(run_for);
+    if (typed && !console_typed_end()) ok = false;
     code = ok ? Quit_code() : 1;
   }
   if (stop_signal) code = 128 + stop_signal;

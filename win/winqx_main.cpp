@@ -1,11 +1,14 @@
 // The winqx program entry: wires the console into the host shell and runs it.
 #include "Mmi/phrase_table.h"
 #include "service/console.h"
+#include "service/typed_console.h"
 #include "slib/phrase.h"
 #include "win/startup.h"
 
 int main(int argc, char** argv) {
   console_run_text = Run_command_text;
+  console_typed_start = Typed_console_start;
+  console_typed_end = Typed_console_end;
   phrase_reader = Phrase_table_text;
   return Winqx_main(argc, argv);
 }

@@ -62,4 +62,13 @@ TEST_F(Exit_codes, EscapeSequencesAreNeverEchoedRaw) {
   EXPECT_NE(out.find("Unknown command: FOO\\x1b]0\\x07\\x7f\n"), std::string::npos) << out;
 }
 
+TEST_F(Exit_codes, HelpAndUsage) {
+  int code = -1;
+  std::string out = Shell_output(std::string("'") + WINQX_PATH + "' --help", &code);
+  EXPECT_EQ(code, 0);
+  for (const char* says : {"one-based", "//", "/* */", "backslash", "E, F, L or M",
+                           "standard input is a terminal", "1 when any console command failed"})
+    EXPECT_NE(out.find(says), std::string::npos) << says << "\n" << out;
+}
+
 }  // namespace

@@ -151,7 +151,11 @@ TEST_F(Runner, HelpText) {
       "\nVARS       (display system vars)\n\nNOTES:\n",
   };
   for (const char* e : entries) EXPECT_NE(out.find(e), std::string::npos) << e;
-  std::string tail = "(error msg pops up).\n" + std::string(77, '-') + "\n\n";
+  // The command buffer's initial words that name no command are listed last.
+  std::string tail =
+      "(error msg pops up).\nNot available in this build (named in the command "
+      "buffer): TEST, BROWSEPARAM, DBMEM\n" +
+      std::string(77, '-') + "\n\n";
   EXPECT_EQ(out.substr(out.size() - tail.size()), tail);
   // Entries come in help order.
   EXPECT_LT(out.find("\nCLS "), out.find("\nCMDBUF "));

@@ -1,5 +1,9 @@
 // The start-up supervisor: the start order, the control tasks on the network
 // reports, the daylight-saving switch and the network time entry.
+#include <cctype>
+#include <ostream>
+#include <string>
+
 #include "clock_test_env.h"
 
 namespace {
@@ -208,6 +212,23 @@ struct Dst_case {
   int minute_sent;
 };
 
+// Cases print and are named by their text, never by their bytes (which
+// would put a memory address into the test's name).
+void PrintTo(const Dst_case& c, std::ostream* os) { *os << c.what; }
+std::string Case_name(const ::testing::TestParamInfo<Dst_case>& info) {
+  std::string name;
+  bool upper = true;
+  for (const char* p = info.param.what; *p; p++) {
+    if (!isalnum(static_cast<unsigned char>(*p))) {
+      upper = true;
+      continue;
+    }
+    name += upper ? static_cast<char>(toupper(static_cast<unsigned char>(*p))) : *p;
+    upper = false;
+  }
+  return name;
+}
+
 class Dst_switch_rule : public Smon, public ::testing::WithParamInterface<Dst_case> {};
 
 TEST_P(Dst_switch_rule, SendsOneSetTimeAtTheRulesMoment) {
@@ -266,7 +287,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Dst_case{"spring, a Sunday that is not the last", 2009, 3, 22, 2, 0, 1, 0, 0,
                                -1, 0},
                       Dst_case{"fall back, marked", 2009, 10, 25, 3, 0, 1, 1, 0, 102, 0},
-                      Dst_case{"fall back, not active", 2009, 10, 25, 3, 0, 1, 0, 0, -1, 0}));
+                      Dst_case{"fall back, not active", 2009, 10, 25, 3, 0, 1, 0, 0, -1, 0}),
+    Case_name);
 
 // With the real clock task: the switch moves the unit clock once, and the
 // checks that follow (every five seconds) no longer match.
