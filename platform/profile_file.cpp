@@ -131,7 +131,7 @@ int Profile_file_lock(const std::string& path, std::string* why) {
   std::string lock = path + ".lock";
   int fd = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600);
   if (fd < 0) {
-    *why = "cannot open " + lock + ": " + strerror(errno);
+    *why = strerror(errno);
     return -1;
   }
   for (int waited = 0;; waited += 10) {

@@ -3,14 +3,19 @@
 #include <cstring>
 #include <string>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include "Database/db.h"
 #include "Database/db_startup.h"
 #include "Database/dict.h"
 #include "Database/index_codes.h"
 #include "Database/pnums.h"
+#include "platform/profile.h"
 #include "slib/monitor.h"
 #include "win/options.h"
 #include "win/sqx_name.h"
+#include "win/unit_settings.h"
 #include "win_test_env.h"
 
 namespace {
@@ -163,6 +168,29 @@ TEST_F(Startup, FormatSettingsAreRangeCheckedIntoTheDatabase) {
   // Reading settings never writes the file.
   EXPECT_EQ(Read_ini(),
             "[Zud AD]\nPresFormat=7\nTimeFormat=-1\nTempFormat=4\nDateFormat=3\nTendRight=5\n");
+}
+
+TEST_F(Startup, SettingsFileIsReadOnceForAllItsKeys) {
+  Write_ini(
+      "[Zud AD]\nMonReads=0\nPresFormat=2\nBrowseParam=1002\n[QX Options]\nlfHeight=12\n"
+      "ClockOffsetUtc=0\n[Telvio]\nSimDbPath=" +
+      dir + "\n");
+  // An old modification time: a file changed just now is rightly read again.
+  struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, (dir + "/TELVIO.INI").c_str(), old, 0), 0);
+  int before = Profile_reads();
+  Set_command_line("");
+  Parse_command_line();
+  Read_window_settings();
+  Read_unit_settings();
+  Db_fill_all_defaults();
+  Copy_format_settings();
+  Copy_navigation_settings();
+  EXPECT_EQ(Profile_reads() - before, 1);
+  EXPECT_EQ(MonReads, 0);
+  EXPECT_EQ(lcd_font.height, 12);
+  EXPECT_EQ(std::string(szDbPath), dir + "/");
+  MonReads = 1;
 }
 
 TEST_F(Startup, MonitorSwitchesAndLanguageFromSettings) {
