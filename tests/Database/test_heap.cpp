@@ -217,3 +217,54 @@ TEST_F(Heap, AClearKeepsTheInitialisedValuesOfHeapParameters) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Heap, StoredElementAddressesInTheRamHome) {
+  const int row = Row(rfct_mlc_today_min);  // u16 [5][40][15]
+  ASSERT_EQ(Db_putval(9, rfct_mlc_today_min, 2, 1, 3), DB_AOK);
+  Db_heap_post(row);
+  ASSERT_EQ(Dim(row, 0), 2);
+  ASSERT_EQ(Dim(row, 2), 3);
+  const uint32_t rec = static_cast<uint32_t>(Db_raw_get(parm_addr, row + 1));
+  uint8_t* home = db_image + Def(rfct_mlc_today_min).storage;
+  // Element (2, 1, 3) is the last of the stored box: 5 elements in.
+  EXPECT_EQ(Db_image_elem_addr(row, row, rec + 10), home + ((1 * 40 + 0) * 15 + 2) * 2);
+  EXPECT_EQ(Db_image_elem_addr(row, row, rec), home);
+  EXPECT_EQ(Db_image_elem_addr(row, row, rec + 11), nullptr);  // inside an element
+  EXPECT_EQ(Db_image_elem_addr(row, row, rec + 12), nullptr);  // past the record
+  EXPECT_EQ(Db_image_elem_addr(row, Row(refr_num_of_sctn_groups), rec), nullptr);  // not a heap row
+  // Each-row: the row's record.
+  const int e = Row(octl_generic_value);
+  Db_putval(5, octl_generic_value, 4, 3);
+  const uint32_t r4 = Dbm_row_ptr(e, 3);
+  EXPECT_EQ(Db_image_elem_addr(e, e, r4 + 8),
+            db_image + Def(octl_generic_value).storage + (3 * 300 + 2) * 4);
+}
+
+TEST_F(Heap, HeaderInitialisationAndChangeStamps) {
+  Db_mark_staged();
+  EXPECT_EQ(Sram_signature(), DB_SIG_STAGED);
+  // A stream of one object gives its versions; modes 0..2 leave the signature.
+  const db_header_src one = {5, 2050, 302050, 1};
+  Db_init_header(&one, false);
+  EXPECT_EQ(Sram_version(), 2050);
+  EXPECT_EQ(Sram_db_scheme(), 1);
+  EXPECT_EQ(Sram_signature(), DB_SIG_VALID);
+  Sram_set_signature(DB_SIG_LOADING);
+  const db_header_src load = {1, 0, 0, 0};
+  Db_init_header(&load, false);
+  EXPECT_EQ(Sram_version(), DB_VERSION);
+  EXPECT_EQ(Sram_signature(), DB_SIG_LOADING);
+  // Stamps: stamped parameters get the current level, others none.
+  const int32_t stamped = Row(refr_num_of_sctn_groups), plain = Row(syst_current_day);
+  Db_raw_put(quik_rl_QX, 6);
+  Db_raw_put(quik_prl, 0, stamped + 1);
+  Db_raw_put(quik_prl, 3, plain + 1);
+  Db_init_change_stamps();
+  EXPECT_EQ(Db_raw_get(quik_prl, stamped + 1), 6);
+  EXPECT_EQ(Db_raw_get(quik_prc, stamped + 1), 1);
+  EXPECT_EQ(Db_raw_get(quik_prl, plain + 1), 0);
+}
+
+}  // namespace
