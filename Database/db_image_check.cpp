@@ -2,6 +2,7 @@
 // location taken from the image is checked before it is used, so a damaged
 // image gives a message and never a read or write outside battery memory.
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -269,7 +270,9 @@ void fill_row_sizes() {
   for (int r = 0; r < dbparm.count; ++r) {
     const uint8_t b = Dbm_is(r);
     const int32_t es = Dbm_esize(r);
-    dbparm.full[r] = es * Dbm_dim(r, 0) * Dbm_dim(r, 1) * Dbm_dim(r, 2);
+    // Rows without storage were not bounded by a location: keep within 32 bits.
+    const int64_t full = static_cast<int64_t>(es) * Dbm_dim(r, 0) * Dbm_dim(r, 1) * Dbm_dim(r, 2);
+    dbparm.full[r] = full > INT32_MAX ? INT32_MAX : static_cast<int32_t>(full);
     if (!(b & IS_HEAP)) dbparm.size[r] = dbparm.full[r];
     else if (b & IS_EACHROW) dbparm.size[r] = es * Dbm_dim(r, 1);
     else dbparm.size[r] = (b & IS_EMPTY) ? 0 : dbparm.full[r];

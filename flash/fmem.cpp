@@ -97,6 +97,14 @@ void move_bytes(uint8_t* dst, const uint8_t* src, uint32_t n) {
   else std::memmove(dst, src, n);
 }
 
+// The bytes of the persistent copy in the image; null (logged) past its size.
+uint8_t* in_copy(const char* op, uint32_t offset, uint32_t length) {
+  if (static_cast<uint64_t>(offset) + length <= work_size) return persist + offset;
+  Log_printf("Bad fmem %s: %d,%d(%d,%d,%d)\n", op, static_cast<int>(offset),
+             static_cast<int>(length), -1, -1, 0);
+  return nullptr;
+}
+
 }  // namespace
 
 void Fmem_install(const fmem_env* e) { env = e ? e : &plain_env; }
@@ -135,13 +143,9 @@ uint8_t* Fmem_journal_write_pos() { return j_write; }
 uint32_t Fmem_get(void* buf, uint32_t offset, uint32_t length) {
   lock_guard g;
   if (persist) {
-    if (static_cast<uint64_t>(offset) + length > work_size) {
-      Log_printf("Bad fmem get: %d,%d(%d,%d,%d)\n", static_cast<int>(offset),
-                 static_cast<int>(length), -1, -1, 0);
-      return 0;
-    }
-    if (length) std::memcpy(buf, persist + offset, length);
-    return length;
+    uint8_t* at = in_copy("get", offset, length);
+    if (at && length) std::memcpy(buf, at, length);
+    return at ? length : 0;
   }
   const int fd = file_name.empty() ? -1 : open(file_name.c_str(), O_RDONLY);
   if (fd < 0) return 0;
@@ -159,13 +163,9 @@ uint32_t Fmem_get(void* buf, uint32_t offset, uint32_t length) {
 uint32_t Fmem_put(const void* buf, uint32_t offset, uint32_t length) {
   lock_guard g;
   if (persist) {
-    if (static_cast<uint64_t>(offset) + length > work_size) {
-      Log_printf("Bad fmem put: %d,%d(%d,%d,%d)\n", static_cast<int>(offset),
-                 static_cast<int>(length), -1, -1, 0);
-      return 0;
-    }
-    if (length) std::memcpy(persist + offset, buf, length);
-    return length;
+    uint8_t* at = in_copy("put", offset, length);
+    if (at && length) std::memcpy(at, buf, length);
+    return at ? length : 0;
   }
   const int fd = file_name.empty() ? -1 : open(file_name.c_str(), O_WRONLY | O_CREAT, 0644);
   if (fd < 0) {

@@ -194,4 +194,28 @@ TEST_F(ImageCheck, FindAndReadTheStoredImage) {
   EXPECT_EQ(db_stored_dim1_of(refr_refrigerant), dim_defs[Def(refr_refrigerant).dims[0]].bound);
 }
 
+TEST_F(ImageCheck, DamagedImagesAreCheckedWithoutHarm) {
+  // Bytes of the header, the attribute arrays and the journal changed at
+  // random: the check answers (the sanitizer build sees every access).
+  const std::vector<uint8_t> good = Battery();
+  const uint32_t arrays_end = Def(parm_dbfcache).storage + 256;
+  uint32_t seed = 12345;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+  int unusable = 0;
+  for (int n = 0; n < 300; ++n) {
+    Restore(good);
+    const int changes = 1 + next() % 6;
+    for (int c = 0; c < changes; ++c) {
+      const uint32_t at = (next() >> 4) % (256 + arrays_end);
+      db_region[at] = static_cast<uint8_t>(next() >> 16);
+    }
+    if (n % 5 == 0) Sram_set_u8(ATOM_U, static_cast<uint8_t>(1 + next() % 3));
+    int count = -1;
+    Check(&count);
+    unusable += count == 0;
+  }
+  EXPECT_GT(unusable, 0);
+  Restore(good);
+}
+
 }  // namespace
