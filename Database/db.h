@@ -190,59 +190,34 @@ int32_t Db_index_range_v(int32_t first[3], int32_t last[3], int32_t pnum, const 
 inline uint8_t* Db_elem_ptr(const parm_def* pd, int32_t elem) {
   return db_image + pd->storage + static_cast<uint32_t>(elem) * pd->esize;
 }
-// The stored value of a numeric element, extended to 32 bits by its data type.
+// The stored value of a numeric element, extended to 32 bits by its data type
+// (the element size tells them apart: 1 u8, 2 u16 or a signed 16-bit form,
+// 4 a signed 32-bit form); 0 for texts and records.
 inline int32_t Db_load_int(const parm_def* pd, int32_t elem) {
+  if (pd->dtype > DT_S32) return 0;
   const uint8_t* p = Db_elem_ptr(pd, elem);
-  switch (pd->dtype) {
-    case DT_U8: return *p;
-    case DT_U16: {
-      uint16_t v;
-      std::memcpy(&v, p, 2);
-      return v;
-    }
-    case DT_S16: {
-      int16_t v;
-      std::memcpy(&v, p, 2);
-      return v;
-    }
-    case DT_TENTHS:
-      if (pd->esize == 2) {
-        int16_t v;
-        std::memcpy(&v, p, 2);
-        return v;
-      }
-      {
-        int32_t v;
-        std::memcpy(&v, p, 4);
-        return v;
-      }
-    case DT_S32: {
-      int32_t v;
-      std::memcpy(&v, p, 4);
-      return v;
-    }
-    default: return 0;
+  if (pd->esize == 1) return *p;
+  if (pd->esize == 4) {
+    int32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
   }
+  uint16_t w;
+  std::memcpy(&w, p, 2);
+  return pd->dtype == DT_U16 ? w : static_cast<int16_t>(w);
 }
-// Stores v narrowed to the element width (low bytes kept).
+// Stores v narrowed to the element width (low bytes kept); nothing for texts
+// and records.
 inline void Db_store_int(const parm_def* pd, int32_t elem, int32_t v) {
+  if (pd->dtype > DT_S32) return;
   uint8_t* p = Db_elem_ptr(pd, elem);
-  switch (pd->dtype) {
-    case DT_U8: *p = static_cast<uint8_t>(v); break;
-    case DT_U16:
-    case DT_S16: {
-      uint16_t w = static_cast<uint16_t>(v);
-      std::memcpy(p, &w, 2);
-      break;
-    }
-    case DT_TENTHS:
-      if (pd->esize == 2) {
-        uint16_t w = static_cast<uint16_t>(v);
-        std::memcpy(p, &w, 2);
-      } else std::memcpy(p, &v, 4);
-      break;
-    case DT_S32: std::memcpy(p, &v, 4); break;
-    default: break;
+  if (pd->esize == 1) {
+    *p = static_cast<uint8_t>(v);
+  } else if (pd->esize == 4) {
+    std::memcpy(p, &v, 4);
+  } else {
+    const uint16_t w = static_cast<uint16_t>(v);
+    std::memcpy(p, &w, 2);
   }
 }
 // Tenths to whole units, half away from zero (215 -> 22, -215 -> -22).
@@ -309,16 +284,7 @@ inline bool Db_value_admitted(int32_t v, int32_t dflt, int32_t min, int32_t max)
   int32_t pidx, e;
   const parm_def* d = Db_short_elem(pnum, a, n, &pidx, &e);
   if (!d || d->index_mode == IM_BOARDPOINT || d->on_get) return nullptr;
-  const uint8_t* p = db_image + d->storage + static_cast<uint32_t>(e) * d->esize;
-  if (d->esize == 1) {
-    *raw = *p;
-  } else if (d->esize == 4) {
-    std::memcpy(raw, p, 4);
-  } else {
-    uint16_t w;
-    std::memcpy(&w, p, 2);
-    *raw = d->dtype == DT_U16 ? w : static_cast<int16_t>(w);
-  }
+  *raw = Db_load_int(d, e);
   last_get_err = DB_AOK;
   return d;
 }
@@ -334,15 +300,7 @@ inline bool Db_value_admitted(int32_t v, int32_t dflt, int32_t min, int32_t max)
       (hook_put_tab ? hook_put_tab[pidx] : d->on_put) != nullptr ||
       !Db_value_admitted(value, d->dflt, d->min, d->max) || Db_stamp_level(pidx) != 0)
     return false;
-  uint8_t* p = db_image + d->storage + static_cast<uint32_t>(e) * d->esize;
-  if (d->esize == 1) {
-    *p = static_cast<uint8_t>(value);
-  } else if (d->esize == 4) {
-    std::memcpy(p, &value, 4);
-  } else {
-    const uint16_t w = static_cast<uint16_t>(value);
-    std::memcpy(p, &w, 2);
-  }
+  Db_store_int(d, e, value);
   return true;
 }
 

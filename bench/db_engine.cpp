@@ -16,7 +16,7 @@
 namespace {
 
 constexpr int32_t kScalar = refr_large_pattern_step;  // u8, no hook
-constexpr int32_t k3d = rfsl_addr;                    // u8 [10][10][10], no hook
+constexpr int32_t k3d = rfcp_unld;                    // u8 [5][9][4], no hook, no second copy
 
 // Nanoseconds per operation of the plain accesses, measured once.
 double plain_ns[4] = {0, 0, 0, 0};  // scalar get, scalar put, 3d get, 3d put
@@ -43,12 +43,12 @@ void measure_plain() {
   plain_ns[1] = ns_per_op([&](int i) { *s = static_cast<uint8_t>(1 + (i & 3)); });
   plain_ns[2] = ns_per_op([&](int i) {
     const int x = i & 3;
-    uint8_t v = a[(x * 10 + 4) * 10 + 6];
+    uint8_t v = a[(x * 9 + 4) * 4 + 2];
     benchmark::DoNotOptimize(v);
   });
   plain_ns[3] = ns_per_op([&](int i) {
     const int x = i & 3;
-    a[(x * 10 + 4) * 10 + 6] = static_cast<uint8_t>(i);
+    a[(x * 9 + 4) * 4 + 2] = static_cast<uint8_t>(i);
   });
 }
 
@@ -99,7 +99,7 @@ void BM_plain_get_3d(benchmark::State& st) {
   int i = 0;
   for (auto _ : st) {
     const int x = ++i & 3;
-    uint8_t v = a[(x * 10 + 4) * 10 + 6];
+    uint8_t v = a[(x * 9 + 4) * 4 + 2];
     benchmark::DoNotOptimize(v);
   }
 }
@@ -109,7 +109,7 @@ void BM_Db_getval_3d(benchmark::State& st) {
   iPcMon = 0;
   int i = 0;
   for (auto _ : st) {
-    int32_t v = Db_getval(k3d, 1 + (++i & 3), 5, 7);
+    int32_t v = Db_getval(k3d, 1 + (++i & 3), 5, 3);
     benchmark::DoNotOptimize(v);
   }
   report(st, 2);
@@ -121,7 +121,7 @@ void BM_plain_put_3d(benchmark::State& st) {
   int i = 0;
   for (auto _ : st) {
     const int x = ++i & 3;
-    a[(x * 10 + 4) * 10 + 6] = static_cast<uint8_t>(i);
+    a[(x * 9 + 4) * 4 + 2] = static_cast<uint8_t>(i);
   }
 }
 BENCHMARK(BM_plain_put_3d);
@@ -131,7 +131,7 @@ void BM_Db_putval_3d(benchmark::State& st) {
   int i = 0;
   for (auto _ : st) {
     ++i;
-    benchmark::DoNotOptimize(Db_putval(i & 0x7F, k3d, 1 + (i & 3), 5, 7));
+    benchmark::DoNotOptimize(Db_putval(i & 0x7F, k3d, 1 + (i & 3), 5, 3));
   }
   report(st, 3);
 }
@@ -140,8 +140,8 @@ BENCHMARK(BM_Db_putval_3d);
 // The general engine (no fast path): a global put that queues nothing.
 void BM_Gl_putval_3d_unchanged(benchmark::State& st) {
   iPcMon = 0;
-  Db_putval(9, k3d, 2, 5, 7);
-  for (auto _ : st) benchmark::DoNotOptimize(Gl_putval(9, k3d, 2, 5, 7));
+  Db_putval(9, k3d, 2, 5, 3);
+  for (auto _ : st) benchmark::DoNotOptimize(Gl_putval(9, k3d, 2, 5, 3));
   report(st, 3);
 }
 BENCHMARK(BM_Gl_putval_3d_unchanged);

@@ -311,6 +311,7 @@ TEST(TokWord, SplitsInPlace) {
 
 class UtilLinks : public ::testing::Test {
  protected:
+  void SetUp() override { util_link = {}; }  // a database started earlier wires it
   void TearDown() override { util_link = {}; }
 };
 
