@@ -4,8 +4,10 @@
 #include <cstring>
 
 #include "Database/db.h"
+#include "Database/db_after_startup.h"
 #include "Database/db_image.h"
 #include "Database/db_links.h"
+#include "Database/db_runtime.h"
 #include "Database/dict.h"
 #include "Database/initialisers.h"
 #include "Database/sram.h"
@@ -54,6 +56,9 @@ int Db_startup() {
   }
   ok_to_access_db = 1;
   Save_buffer_stats();
+  // The tail of every path: what the image does not keep is rebuilt.
+  Db_restore_bp_maps(true);
+  Db_after_startup();
   Db_unlock();
   return path;
 }

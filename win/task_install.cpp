@@ -2,8 +2,11 @@
 #include "win/task_install.h"
 
 #include "Database/db_startup.h"
+#include "Database/hist_link.h"
+#include "control/cal_codes.h"
 #include "control/refr_task.h"
 #include "devices/ioid_task.h"
+#include "history/hist_ldp.h"
 #include "links/glput.h"
 #include "slib/smon.h"
 
@@ -13,4 +16,7 @@ void Install_task_procedures() {
   Ioid_install_task();  // with the node messages of the clock task
   Refr_install_task();
   Glput_install_links();
+  // What the database's runtime tables and post-start fix-ups call upward.
+  Cal_install_code_table();
+  hist_link = {Hist_startup, Hist_create_ldp, Hist_delete_ldp};
 }

@@ -1,0 +1,14 @@
+// The logged points of the history, which lies above the database: the
+// post-start fix-ups start the history and re-create or delete its logged
+// points through these calls. The history installs them at start-up; while
+// they are null the logged points are left as they are.
+#pragma once
+#include <cstdint>
+
+struct hist_links {
+  void (*startup)();
+  // Re-creates logged point ldp (1..600) for a parameter; nonzero on success.
+  int (*create_ldp)(int32_t pnum, int node_type, int rate, const uint8_t args[3], int ldp);
+  void (*delete_ldp)(int ldp);
+};
+extern hist_links hist_link;
