@@ -7,8 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include "Database/db_after_startup.h"
 #include "Database/db_files.h"
 #include "Database/db_migrate.h"
+#include "Database/db_runtime.h"
 #include "Database/db_stream.h"
 #include "image_fixture.h"
 #include "stream_fixture.h"
@@ -152,6 +154,11 @@ TEST_F(StreamImage, WholeLoadRoundTripsEveryStorageClass) {
   std::vector<uint8_t> cleared(Db_snapshot_size());
   Db_snapshot_take(cleared.data());
   Configure();
+  // Every load rebuilds what the image does not keep (owner maps, formula
+  // version, runtime tables): that is part of the state a load gives back.
+  Db_restore_bp_maps(false);
+  Cal_convert_formulas();
+  Db_rebuild_io_tables();
   const std::vector<uint64_t> want = Homes();
   const bytes reference = Save_stream(SAVE_ALL, nullptr, 1000);
   ASSERT_GT(reference.size(), 100u);
