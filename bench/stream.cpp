@@ -1,7 +1,7 @@
 // The block stream against a plain copy of the image: a mode-2 save and a
 // mode-2 load of a fully configured database (every element of every
 // parameter away from its default) in blocks of 1,000 bytes, beside a memcpy
-// of the stored image. Each stream benchmark reports its ratio to the memcpy
+// of the stored image (battery memory, 1 MB). Each stream benchmark reports its ratio to the memcpy
 // ("x_memcpy") and the stream's size ("stream_bytes", "image_bytes").
 #include <benchmark/benchmark.h>
 
@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "Database/db.h"
+#include "Database/db_heap.h"
+#include "Database/db_image.h"
 #include "Database/db_startup.h"
 #include "Database/db_stream.h"
 #include "Database/dict.h"
@@ -29,6 +31,8 @@ void Configure() {
   Db_fill_all_defaults();
   for (int p = 0; p < parm_count; ++p) {
     const parm_def& d = parm_defs[p];
+    // The image's own attribute arrays describe the layout: left as they are.
+    if (std::strncmp(Db_parm_name(p), "parm_", 5) == 0) continue;
     const int32_t n = Db_elem_count(&d);
     for (int32_t e = 0; e < n; ++e) {
       uint8_t* q = Db_elem_ptr(&d, e);
@@ -43,6 +47,8 @@ void Configure() {
         for (int i = 0; i < d.esize && i < 4; ++i) q[i] = static_cast<uint8_t>(v >> (8 * i));
       }
     }
+    // Heap parameters keep their stored copy in the heap.
+    if (d.flags_b & FB_HEAP) Db_heap_post(p);
   }
 }
 
@@ -84,11 +90,11 @@ double memcpy_ns = 0;
 
 void Measure_memcpy() {
   if (memcpy_ns > 0) return;
-  std::vector<uint8_t> copy(db_image_size);
+  std::vector<uint8_t> copy(DB_IMAGE_SIZE);
   constexpr int kN = 200;
   const auto t0 = std::chrono::steady_clock::now();
   for (int i = 0; i < kN; ++i) {
-    std::memcpy(copy.data(), db_image, db_image_size);
+    std::memcpy(copy.data(), db_region, DB_IMAGE_SIZE);
     benchmark::ClobberMemory();
   }
   const auto t1 = std::chrono::steady_clock::now();
@@ -98,7 +104,7 @@ void Measure_memcpy() {
 void Report(benchmark::State& st) {
   Measure_memcpy();
   st.counters["stream_bytes"] = static_cast<double>(Stream().size());
-  st.counters["image_bytes"] = static_cast<double>(db_image_size);
+  st.counters["image_bytes"] = static_cast<double>(DB_IMAGE_SIZE);
   st.counters["x_memcpy"] =
       benchmark::Counter(static_cast<double>(st.iterations()) * memcpy_ns * 1e-9,
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -113,12 +119,12 @@ void Setup() {
 
 void BM_memcpy_image(benchmark::State& st) {
   Setup();
-  std::vector<uint8_t> copy(db_image_size);
+  std::vector<uint8_t> copy(DB_IMAGE_SIZE);
   for (auto _ : st) {
-    std::memcpy(copy.data(), db_image, db_image_size);
+    std::memcpy(copy.data(), db_region, DB_IMAGE_SIZE);
     benchmark::ClobberMemory();
   }
-  st.SetBytesProcessed(static_cast<int64_t>(st.iterations()) * db_image_size);
+  st.SetBytesProcessed(static_cast<int64_t>(st.iterations()) * DB_IMAGE_SIZE);
 }
 BENCHMARK(BM_memcpy_image)->Unit(benchmark::kMillisecond);
 
