@@ -237,3 +237,12 @@ bool Cache_take(db_stream* s, int k) {
   std::memcpy(s->cache[0], e, sizeof e);
   return true;
 }
+
+void Stream_reset_coding(db_stream* s) {
+  s->cache_count = 0;
+  s->prev_pnum = s->pnum_acc = 999;
+  s->run = s->elem_run = 0;
+  s->prev_value = 0;
+  s->width = 1;
+  std::memset(s->prev_elem, 0, sizeof s->prev_elem);
+}

@@ -48,6 +48,10 @@ inline void Le_put(uint8_t* p, int size, int32_t v) {
   for (int i = 0; i < size; ++i, u >>= 8) p[i] = static_cast<uint8_t>(u);
 }
 
+// The coding state at the start of a stream: no bounds cached, no runs,
+// previous value 0, width 1, previous pnum 999, previous element cleared.
+void Stream_reset_coding(db_stream* s);
+
 // ---- Writer ---------------------------------------------------------------
 inline void Put_byte(db_stream* s, uint8_t b) { s->area[STREAM_SLACK + s->position++] = b; }
 void Flush_run(db_stream* s);

@@ -41,15 +41,6 @@ int At_limit(db_stream* s) {
   return STREAM_BLOCK;
 }
 
-void Reset_coding(db_stream* s) {
-  s->cache_count = 0;
-  s->pnum_acc = 999;
-  s->run = s->elem_run = 0;
-  s->prev_value = 0;
-  s->width = 1;
-  std::memset(s->prev_elem, 0, sizeof s->prev_elem);
-}
-
 int Read_header(db_stream* s) {
   if (s->avail - s->position < STREAM_HEADER_SIZE) {
     s->cut_short = 1;
@@ -72,7 +63,7 @@ int Read_header(db_stream* s) {
     Stream_select(s);
     if (!s->object) Stream_header_reset(s);
   }
-  Reset_coding(s);
+  Stream_reset_coding(s);
   s->state = SS_DESCRIPTOR;
   if (s->object) {
     if (!s->object->values || s->object->capacity < STREAM_HEADER_SIZE) {

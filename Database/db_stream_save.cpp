@@ -70,15 +70,6 @@ void Write_header(db_stream* s) {
   for (uint8_t b : s->date) Put_byte(s, b);
 }
 
-void Reset_coding(db_stream* s) {
-  s->cache_count = 0;
-  s->prev_pnum = 999;
-  s->run = s->elem_run = 0;
-  s->prev_value = 0;
-  s->width = 1;
-  std::memset(s->prev_elem, 0, sizeof s->prev_elem);
-}
-
 // The caller's object as the next parameter; false when it is unusable.
 bool Take_object(db_stream* s) {
   const stream_object* o = s->object;
@@ -318,7 +309,7 @@ int Save_steps(db_stream* s) {
   for (;;) {
     switch (s->state) {
       case SS_HEADER:
-        Reset_coding(s);
+        Stream_reset_coding(s);
         s->cur_pnum = 0;
         s->state = SS_DESCRIPTOR;
         if (s->object) {
