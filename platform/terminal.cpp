@@ -134,6 +134,9 @@ int Key_decode_timeout(key_decoder* d, key_event out[2]) {
 
 bool Terminal_attach(int fd, host_wnd target) {
   if (term_fd >= 0 || !isatty(fd) || tcgetattr(fd, &saved) != 0) return false;
+  // A program started in the background must not take the terminal (job
+  // control would stop it at its first read).
+  if (tcgetpgrp(fd) != getpgrp()) return false;
   termios raw = saved;
   // No echo, no line editing, no input translation; signals stay.
   raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "winqx_run.h"
 
@@ -23,18 +24,32 @@ class Typed_console : public Winqx_run {
     if (fd_ >= 0) close(fd_);
     Winqx_run::TearDown();
   }
-  // Starts winqx on a new pseudo-terminal with the commands of its command line.
-  void Start(const std::string& commands) {
+  // Starts winqx on a new pseudo-terminal with the commands of its command
+  // line; in the background, it runs in a process group of its own that the
+  // terminal does not have in its foreground (as "winqx ... &" in a shell).
+  void Start(const std::string& commands, bool background = false,
+             const std::vector<std::string>& options = {}) {
     pid_ = forkpty(&fd_, nullptr, nullptr, nullptr);
     ASSERT_GE(pid_, 0);
-    if (pid_ == 0) {
-      setenv("WINQX_CONFIG", dir.c_str(), 1);
-      setenv("HOME", dir.c_str(), 1);
-      if (chdir(dir.c_str()) != 0) _exit(127);
-      execl(WINQX_PATH, "winqx", "--headless", "--db", dir.c_str(), commands.c_str(),
-            static_cast<char*>(nullptr));
-      _exit(127);
+    if (pid_ != 0) return;
+    setenv("WINQX_CONFIG", dir.c_str(), 1);
+    setenv("HOME", dir.c_str(), 1);
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    if (background) {
+      pid_t job = fork();
+      if (job > 0) {
+        int status = 0;
+        waitpid(job, &status, 0);
+        _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 126);
+      }
+      setpgid(0, 0);
     }
+    std::vector<const char*> argv = {"winqx", "--headless"};
+    for (const std::string& o : options) argv.push_back(o.c_str());
+    for (const char* a : {"--db", dir.c_str(), commands.c_str()}) argv.push_back(a);
+    argv.push_back(nullptr);
+    execv(WINQX_PATH, const_cast<char* const*>(argv.data()));
+    _exit(127);
   }
   void Type(const std::string& keys) {
     ASSERT_EQ(write(fd_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
@@ -43,15 +58,19 @@ class Typed_console : public Winqx_run {
   // start (or 10 s passed); whether it did.
   bool Wait_for(const std::string& what, int times = 1) {
     auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (Count(what) < times && std::chrono::steady_clock::now() < end) {
-      pollfd p{fd_, POLLIN, 0};
-      if (poll(&p, 1, 100) <= 0) continue;
-      char buf[4096];
-      ssize_t n = read(fd_, buf, sizeof buf);
-      if (n <= 0) break;  // the program ended
-      screen.append(buf, static_cast<size_t>(n));
-    }
+    while (Count(what) < times && std::chrono::steady_clock::now() < end)
+      if (!Drain(100)) break;  // the program ended
     return Count(what) >= times;
+  }
+  // Adds what the screen receives within ms; false once the program ended.
+  bool Drain(int ms) {
+    pollfd p{fd_, POLLIN, 0};
+    if (poll(&p, 1, ms) <= 0) return true;
+    char buf[4096];
+    ssize_t n = read(fd_, buf, sizeof buf);
+    if (n <= 0) return false;
+    screen.append(buf, static_cast<size_t>(n));
+    return true;
   }
   int Count(const std::string& what) const {
     int n = 0;
@@ -60,8 +79,9 @@ class Typed_console : public Winqx_run {
   }
   // Waits for the program to end; its exit code, -1 when it did not end in 10 s.
   int Exit_code() {
-    for (int i = 0; i < 100; i++) {
-      Wait_for("\x01never", 1 << 30);  // drains the screen meanwhile
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < end) {
+      Drain(100);
       int status = 0;
       if (waitpid(pid_, &status, WNOHANG) == pid_) {
         pid_ = -1;
@@ -113,6 +133,15 @@ TEST_F(Typed_console, EditingKeysHistoryAndAFailedCommand) {
   EXPECT_EQ(screen.find('\x07'), std::string::npos) << screen;
   Type("LOGOFF\r");
   EXPECT_EQ(Exit_code(), 1) << screen;
+}
+
+TEST_F(Typed_console, InTheBackgroundOnlyTheCommandLineRuns) {
+  // Taking the terminal from the background would have job control stop the
+  // program; it runs its command line and ends as a script does.
+  Start("VARS", true, {"--run-for", "1"});
+  EXPECT_EQ(Exit_code(), 0) << screen;
+  EXPECT_EQ(Count("this_QX_connport"), 1) << screen;
+  EXPECT_EQ(Count("Type console commands"), 0) << screen;
 }
 
 TEST_F(Typed_console, CommandLineFailureEndsTheRunBeforeThePrompt) {
