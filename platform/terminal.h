@@ -45,8 +45,8 @@ int Key_decode(key_decoder* d, unsigned char byte, key_event out[2]);
 int Key_decode_timeout(key_decoder* d, key_event out[2]);
 
 // Attaches the terminal on fd to the window; false (nothing changed) when fd
-// is not a terminal or the program is not in its foreground. The terminal's settings are restored by detach and at
-// exit.
+// is not a terminal or the program is not in its foreground. The terminal's settings are restored
+// by detach and at exit.
 bool Terminal_attach(int fd, host_wnd target);
 void Terminal_detach();
 bool Terminal_attached();
