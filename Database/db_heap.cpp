@@ -33,8 +33,11 @@ int32_t home_bound(int32_t row, int k) {
 
 // The default element of a row: numbers the default's low bytes, strings the
 // default byte with a final NUL, records the default byte.
+// One default element of a row into out (64 bytes); 0 when the stored
+// element size does not fit it, so a damaged size never writes past out.
 int default_element(int32_t row, uint8_t* out) {
   const int es = Dbm_esize(row);
+  if (es < 1 || es > 64) return 0;
   const int32_t d = dbparm.dflt[row];
   const int dtype = Dbm_is(row) & IS_DTYPE;
   if (dtype >= DT_STRING) {
@@ -341,6 +344,7 @@ bool Db_heap_is_default(int32_t bounds[3], int source, int32_t row) {
   const uint8_t is = Dbm_is(row);
   uint8_t dflt[64];
   const int es = default_element(row, dflt);
+  if (es == 0) return false;  // keep the records of a row whose size is damaged
   auto is_default_at = [&](const uint8_t* p) {
     return std::memcmp(p, dflt, static_cast<size_t>(es)) == 0;
   };
@@ -458,6 +462,10 @@ void Db_heap_fill_default(uint8_t* area, int32_t row, int32_t len) {
   if (!valid_row(row) || len <= 0) return;
   uint8_t dflt[64];
   const int es = default_element(row, dflt);
+  if (es == 0) {
+    std::memset(area, 0, static_cast<size_t>(len));
+    return;
+  }
   bool uniform = true;
   for (int i = 1; i < es; ++i) uniform = uniform && dflt[i] == dflt[0];
   if (uniform) {

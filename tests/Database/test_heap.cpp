@@ -267,4 +267,18 @@ TEST_F(Heap, HeaderInitialisationAndChangeStamps) {
   EXPECT_EQ(Db_raw_get(quik_prl, plain + 1), 0);
 }
 
+// A stored element size that no default fits (a damaged image seen before
+// its check) is never used to build a default element.
+TEST_F(Heap, AStoredElementSizeBeyondAnyElementIsNotUsed) {
+  const int row = Row(rfct_shut_days);
+  for (int32_t es : {0, 65, 200}) {
+    Db_raw_put(parm_esize, es, row + 1);
+    int32_t b[3] = {1, 1, 1};
+    EXPECT_FALSE(Db_heap_is_default(b, 0, row)) << es;
+    std::vector<uint8_t> area(300, 0xEE);
+    Db_heap_fill_default(area.data(), row, static_cast<int32_t>(area.size()));
+    EXPECT_EQ(area, std::vector<uint8_t>(300, 0)) << es;
+  }
+}
+
 }  // namespace
