@@ -161,9 +161,11 @@ struct sqx_image {
 };
 enum : int { SQX_OK = 0, SQX_INVALID = 1, SQX_BAD_STREAM = 2 };
 int Check_file(const uint8_t* data, size_t n, bool ram, sqx_image* img, db_stream* check) {
+  // An empty file's contents may have no address at all.
+  if (n == 0) return SQX_INVALID;
   const size_t desc_len =
       strnlen(reinterpret_cast<const char*>(data), std::min<size_t>(n, SQX_DESC_MAX + 1));
-  if (n == 0 || desc_len > SQX_DESC_MAX || desc_len + 1 >= n) return SQX_INVALID;
+  if (desc_len > SQX_DESC_MAX || desc_len + 1 >= n) return SQX_INVALID;
   img->desc = reinterpret_cast<const char*>(data);
   img->stream = data + desc_len + 1;
   img->len = n - desc_len - 1;

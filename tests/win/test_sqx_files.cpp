@@ -159,6 +159,11 @@ TEST_F(Sqx_files, DamagedFilesAreNeverHalfLoaded) {
   EXPECT_EQ(Msg_box_last().caption, "Database Load Error");
   EXPECT_EQ(Msg_box_last().text, "Invalid file: CUT.SQX");
   EXPECT_EQ(Db_getval(refr_num_of_sctn_groups), 2);
+  // An empty file holds nothing to look at.
+  Write("EMPTY.SQX", bytes{});
+  EXPECT_FALSE(Load_sqx_file("EMPTY.SQX", nullptr, nullptr, LOAD_ALL));
+  EXPECT_EQ(Msg_box_last().text, "Invalid file: EMPTY.SQX");
+  EXPECT_FALSE(Sqx_file_sound(nullptr, 0, true));
   // Every single-byte change of a small file is refused or loads cleanly.
   for (size_t i = 9; i < good.size(); i += 1 + good.size() / 40) {
     bytes f = good;
