@@ -37,12 +37,16 @@ void Fill_search_format(char* out, size_t size, const char* fmt, const int32_t* 
     const char* q = p + 1;
     std::string conv = "%";
     while (*q && strchr("-+ 0#", *q)) conv += *q++;
+    // Widths and precisions above 100 are refused below; counting stops
+    // there, so a long run of digits cannot overflow.
     int width = 0;
-    while (isdigit(static_cast<unsigned char>(*q))) width = width * 10 + (*q++ - '0');
+    for (; isdigit(static_cast<unsigned char>(*q)); q++)
+      if (width <= 100) width = width * 10 + (*q - '0');
     int prec = -1;
     if (*q == '.') {
       prec = 0;
-      for (q++; isdigit(static_cast<unsigned char>(*q)); q++) prec = prec * 10 + (*q - '0');
+      for (q++; isdigit(static_cast<unsigned char>(*q)); q++)
+        if (prec <= 100) prec = prec * 10 + (*q - '0');
     }
     while (*q == 'h' || *q == 'l') q++;
     if (*q && strchr("diuxXo", *q) && width <= 100 && prec <= 100) {

@@ -238,6 +238,9 @@ TEST_F(Params, GetbpFillsOnlyIntegerConversions) {
   EXPECT_NE(out.find("(SI, \"%s%n7-00008|x%\") = 0\n"), std::string::npos) << out;
   out = Run("GETBP OI case%d");
   EXPECT_NE(out.find("(OI, \"case0\") = 0\n"), std::string::npos) << out;
+  // A width or precision beyond any int (2^32 + 6) is too wide, not 6 wide.
+  out = Run("GETBP SI a%4294967302d|%.4294967302x 7 8");
+  EXPECT_NE(out.find("(SI, \"a%4294967302d|%.4294967302x\") = 0\n"), std::string::npos) << out;
   // Bad point types and numbers show the usage and fail.
   for (const char* bad :
        {"GETBP XX", "GETBP SI a%d x", "GETBP SI a 1 2 3 4 5 6 7 8 9 10 11", "GETBP RCO"}) {
