@@ -500,8 +500,9 @@ bool Db_heap_journal_valid(int* op) {
     return inside(lo, hi, a, static_cast<uint64_t>(bytes));
   }
   // A copy: what is left of it must stay in the heap (operation 3) or in
-  // battery memory (operation 2, the flash journal's own move).
-  const uint64_t rlo = u == 3 ? lo : DB_SMEM_LOC - 256, rhi = u == 3 ? hi : DB_IMAGE_END;
+  // the image (operation 2, the flash journal's own move). Never the header:
+  // a copy over the journal would rewrite its own positions.
+  const uint64_t rlo = u == 3 ? lo : DB_SMEM_LOC, rhi = u == 3 ? hi : DB_IMAGE_END;
   const uint64_t run = Sram_u16(ATOM_RUN), oc = Sram_u16(ATOM_OUTER_COUNT),
                  ic = Sram_u16(ATOM_INNER_COUNT);
   const uint64_t iskip = Sram_u16(ATOM_INNER_SKIP), oskip = Sram_u16(ATOM_OUTER_SKIP);

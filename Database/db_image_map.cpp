@@ -18,8 +18,10 @@ db_memory_map dbparm;
 
 uint8_t* Db_loc_ptr(uint32_t loc, uint32_t len) {
   const uint64_t lo = loc, hi = static_cast<uint64_t>(loc) + len;
-  if (lo >= DB_SMEM_LOC - 256 && hi <= DB_IMAGE_END) return db_image + (loc - DB_SMEM_LOC);
-  if (lo >= DB_FMEM_LOC && hi <= DB_FMEM_LOC + DB_FMEM_MAX) return db_image + (loc - DB_SMEM_LOC);
+  // Counted from the header's start: a header location lies before the base.
+  constexpr uint32_t region_loc = DB_SMEM_LOC - 256;
+  if (lo >= region_loc && hi <= DB_IMAGE_END) return db_region + (loc - region_loc);
+  if (lo >= DB_FMEM_LOC && hi <= DB_FMEM_LOC + DB_FMEM_MAX) return db_region + (loc - region_loc);
   return nullptr;
 }
 

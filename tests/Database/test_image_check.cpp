@@ -67,6 +67,22 @@ TEST_F(ImageCheck, StructuralFaultsMakeTheImageUnusable) {
        },
        "bad atomic: 1"},
       {"journal operation", [](int32_t) { Sram_set_u8(ATOM_U, 9); }, "bad atomic: 9"},
+      {"journal copy over the journal",
+       [](int32_t) {
+         // A byte copy whose destination is the journal's own positions.
+         Sram_set_u8(ATOM_S, 0);
+         for (uint32_t at : {ATOM_DST, ATOM_NEXT_DST})
+           Sram_set_u32(at, DB_SMEM_LOC - 256 + ATOM_OUTER_IX);
+         for (uint32_t at : {ATOM_SRC, ATOM_NEXT_SRC}) Sram_set_u32(at, DB_SMEM_LOC + 64);
+         Sram_set_u16(ATOM_RUN, 6);
+         Sram_set_u16(ATOM_OUTER_COUNT, 1);
+         Sram_set_u16(ATOM_INNER_COUNT, 1);
+         for (uint32_t at :
+              {ATOM_INNER_SKIP, ATOM_OUTER_SKIP, ATOM_OUTER_IX, ATOM_INNER_IX, ATOM_BYTE_IX})
+           Sram_set_u16(at, 0);
+         Sram_set_u8(ATOM_U, 2);
+       },
+       "bad atomic: 2"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -80,6 +96,25 @@ TEST_F(ImageCheck, StructuralFaultsMakeTheImageUnusable) {
   Restore(good);
   int count;
   EXPECT_EQ(Check(&count), "");
+}
+
+TEST_F(ImageCheck, LocationsOfHeaderImageAndFlashCopy) {
+  struct loc_case {
+    uint32_t loc, len;
+    const uint8_t* want;
+  } cases[] = {
+      {DB_SMEM_LOC - 256, 256, db_region},
+      {DB_SMEM_LOC - 4, 8, db_image - 4},
+      {DB_SMEM_LOC, 4, db_image},
+      {DB_IMAGE_END - 4, 4, db_region + DB_IMAGE_SIZE - 4},
+      {DB_FMEM_LOC, 4, db_image + (DB_FMEM_LOC - DB_SMEM_LOC)},
+      {DB_FMEM_LOC + DB_FMEM_MAX - 2, 2, db_image + (DB_FMEM_LOC - DB_SMEM_LOC) + DB_FMEM_MAX - 2},
+      {DB_SMEM_LOC - 257, 4, nullptr},
+      {DB_IMAGE_END - 3, 4, nullptr},
+      {DB_FMEM_LOC + DB_FMEM_MAX - 1, 2, nullptr},
+      {0xFFFFFFFF, 2, nullptr},
+  };
+  for (const loc_case& c : cases) EXPECT_EQ(Db_loc_ptr(c.loc, c.len), c.want) << std::hex << c.loc;
 }
 
 TEST_F(ImageCheck, LocationsOfStaticAndHeapRows) {
