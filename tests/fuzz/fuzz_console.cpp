@@ -11,10 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "Database/db.h"
-#include "Database/db_files.h"
 #include "Database/db_links.h"
-#include "Database/db_startup.h"
 #include "control/refr_task.h"
 #include "flash/flash_files.h"
 #include "platform/clock.h"
@@ -25,16 +22,13 @@
 #include "service/session.h"
 #include "slib/ktimer.h"
 #include "slib/monitor.h"
-#include "slib/tasks.h"
+#include "tests/fuzz/fuzz_db.h"
 #include "tests/fuzz/fuzz_env.h"
 #include "win/msgbox.h"
 #include "win/settings.h"
 #include "win/shutdown.h"
-#include "win/task_install.h"
 
 namespace {
-
-std::vector<uint8_t> pristine;
 
 intptr_t Timer_window(host_wnd wnd, uint32_t msg, uintptr_t wparam, intptr_t) {
   if (msg == HM_CREATE) Timer_init_slots(wnd);
@@ -78,17 +72,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   Msg_box_set_print(false);
   Loop_reset();
   Shutdown_reset();
-  unit_type = QX;
   Log_capture(true);
   Set_mon_level(0);
-  Db_fill_all_defaults();
-  Db_install_links();
   Clock_use_virtual(true);
   Window_create(Timer_window);
-  Tasking_reset();
-  Install_task_procedures();
-  pristine.resize(Db_snapshot_size());
-  Db_snapshot_take(pristine.data());
+  Fuzz_db_start();
+  Db_install_links();
   return 0;
 }
 
@@ -110,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Run_command_text(0, stop);
   }
   unit_type = QX;
-  Db_snapshot_restore(pristine.data());
+  Fuzz_db_restore();
   Reset_ini_settings();
   Set_mon_level(0);
   Shutdown_reset();

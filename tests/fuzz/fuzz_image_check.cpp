@@ -6,25 +6,14 @@
 #include <cstring>
 #include <vector>
 
-#include "Database/db.h"
-#include "Database/db_files.h"
 #include "Database/db_heap.h"
-#include "Database/db_image.h"
-#include "Database/db_startup.h"
 #include "Database/dict.h"
-#include "Database/hook_registry.h"
 #include "Database/pnums.h"
-#include "Database/sram.h"
 #include "platform/log.h"
-#include "slib/db_ready.h"
-#include "slib/monitor.h"
-#include "slib/tasks.h"
+#include "tests/fuzz/fuzz_db.h"
 #include "tests/fuzz/fuzz_env.h"
-#include "win/task_install.h"
 
 namespace {
-
-std::vector<uint8_t> pristine;
 
 struct region {
   uint8_t* at;
@@ -43,18 +32,7 @@ region Array_of(int32_t pnum) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   Fuzz_dir();
   Log_capture(true);
-  unit_type = QX;
-  iPcMon = 0;
-  Hook_reset_all();
-  // The link tables of the program, so loads rebuild the runtime tables
-  // (formulas included) as the unit does.
-  Install_task_procedures();
-  ok_to_access_db = 0;
-  Sram_set_size(DB_IMAGE_SIZE);
-  Db_clear(true, nullptr);
-  ok_to_access_db = 1;
-  pristine.resize(Db_snapshot_size());
-  Db_snapshot_take(pristine.data());
+  Fuzz_db_start();
   // 0 the header, 1 the address array, 2 the row count, 3..10 the attribute
   // arrays, 11 the heap, 12 anywhere.
   regions.push_back({Sram(), 256});
@@ -95,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (compact) Db_heap_compact();
   }
 
-  Db_snapshot_restore(pristine.data());
+  Fuzz_db_restore();
   Log_capture_take();
   return 0;
 }

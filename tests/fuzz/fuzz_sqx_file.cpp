@@ -6,47 +6,23 @@
 #include <string>
 #include <vector>
 
-#include "Database/db.h"
-#include "Database/db_files.h"
-#include "Database/db_image.h"
-#include "Database/db_startup.h"
 #include "Database/db_stream.h"
-#include "Database/hook_registry.h"
-#include "Database/sram.h"
 #include "flash/flash_files.h"
 #include "platform/log.h"
 #include "slib/crc32.h"
-#include "slib/db_ready.h"
-#include "slib/monitor.h"
-#include "slib/tasks.h"
+#include "tests/fuzz/fuzz_db.h"
 #include "tests/fuzz/fuzz_env.h"
 #include "win/msgbox.h"
 #include "win/settings.h"
 #include "win/sqx_files.h"
-#include "win/task_install.h"
 
-namespace {
-
-std::vector<uint8_t> pristine;
-
-}  // namespace
+namespace {}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   snprintf(szDbPath, sizeof szDbPath, "%s/", Fuzz_dir().c_str());
   Msg_box_set_print(false);
   Log_capture(true);
-  unit_type = QX;
-  iPcMon = 0;
-  Hook_reset_all();
-  // The link tables of the program, so loads rebuild the runtime tables
-  // (formulas included) as the unit does.
-  Install_task_procedures();
-  ok_to_access_db = 0;
-  Sram_set_size(DB_IMAGE_SIZE);
-  Db_clear(true, nullptr);
-  ok_to_access_db = 1;
-  pristine.resize(Db_snapshot_size());
-  Db_snapshot_take(pristine.data());
+  Fuzz_db_start();
   return 0;
 }
 
@@ -73,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint8_t header[16];
     db_version version{};
     Load_sqx_file(name, header, &version, ram ? LOAD_IMAGE : LOAD_ALL);
-    Db_snapshot_restore(pristine.data());
+    Fuzz_db_restore();
     Reset_ini_settings();
   }
   Msg_box_reset();
