@@ -25,9 +25,6 @@ const uint8_t (*cal_code_rows)[8] = nullptr;
 
 namespace {
 
-constexpr int SET224_WORDS = 7;  // words of a set over every object
-constexpr int SET96_WORDS = 3;   // words of a set over the calculated points
-
 const parm_def* def(int32_t pnum) { return Db_parm_def(pnum); }
 
 // The first word of the set at one-based indices (the set's own dimension

@@ -18,6 +18,18 @@ const char* (*Db_list_text_hook)(uint16_t list_id, int32_t value) = nullptr;
 
 namespace {
 
+// Appends to out at n, cut at out_size.
+void append_text(char* out, size_t out_size, size_t& n, const char* fmt, ...)
+    __attribute__((format(printf, 4, 5)));
+void append_text(char* out, size_t out_size, size_t& n, const char* fmt, ...) {
+  if (n + 1 >= out_size) return;
+  va_list ap;
+  va_start(ap, fmt);
+  const int w = std::vsnprintf(out + n, out_size - n, fmt, ap);
+  va_end(ap);
+  if (w > 0) n = std::min(out_size - 1, n + static_cast<size_t>(w));
+}
+
 // A line under construction; silently cut at its size.
 struct line_buf {
   char s[1024];
@@ -181,30 +193,26 @@ int32_t Db_format_value(char* out, size_t out_size, const void* value, int form,
     }
     case FORM_RAW: {
       size_t n = 0;
-      auto add = [&](const char* fmt, auto... a) {
-        if (n + 1 >= out_size) return;
-        const int w = std::snprintf(out + n, out_size - n, fmt, a...);
-        if (w > 0) n = std::min(out_size - 1, n + static_cast<size_t>(w));
-      };
-      for (int i = 0; i < width; ++i) add(" %d", p[i]);
+      for (int i = 0; i < width; ++i) append_text(out, out_size, n, " %d", p[i]);
       // A record: its fields by type as well.
       const struct_def* sd = pnum >= 1000 ? Db_struct_of(pnum) : nullptr;
       if (sd) {
-        add("(");
+        append_text(out, out_size, n, "(");
         for (int k = 1; k <= sd->count; ++k) {
           const fld_def* f = Db_struct_field(sd, k);
           if (!f || f->offset + f->size > width) continue;
           if (f->ftype == FT_TENTHS || f->ftype == FT_TENTHS4) {
-            add(" %0.1f", static_cast<double>(Db_struct_get_float(p, f)));
+            append_text(out, out_size, n, " %0.1f", static_cast<double>(Db_struct_get_float(p, f)));
           } else if (f->ftype == FT_TEXT) {
             int len = 0;
             while (len < f->size - 1 && p[f->offset + len]) ++len;
-            add(" %.*s\\0", len, reinterpret_cast<const char*>(p + f->offset));
+            append_text(out, out_size, n, " %.*s\\0", len,
+                        reinterpret_cast<const char*>(p + f->offset));
           } else {
-            add(" %d", Db_struct_get_int(p, f));
+            append_text(out, out_size, n, " %d", Db_struct_get_int(p, f));
           }
         }
-        add(" )");
+        append_text(out, out_size, n, " )");
       }
       return 0;
     }

@@ -45,7 +45,7 @@ int Msg_box(host_wnd owner, unsigned style, const char* fmt, ...) {
   char text[MSGBOX_TEXT_MAX + 1];
   va_list ap;
   va_start(ap, fmt);
-  int n = vsnprintf(text, sizeof text, fmt ? fmt : "", ap);
+  int n = fmt ? vsnprintf(text, sizeof text, fmt, ap) : 0;
   va_end(ap);
   if (n < 0) text[0] = '\0';
 
