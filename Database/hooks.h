@@ -1,0 +1,105 @@
+// What the on-put and text hooks of the dictionary share: the changed-flag
+// rule, puts on the hook's own element context, allocation and freeing of
+// board points through map elements, the rack of a suction group, the role
+// test, the refusal with its log line, and the change broadcast to the other
+// units. Calls that reach subsystems above the database go through hook_link,
+// which those subsystems install at start-up.
+#pragma once
+#include <cstdint>
+
+#include "Database/db.h"
+#include "Database/dimkinds.h"
+#include "Database/pnums.h"
+
+// ---- The put context --------------------------------------------------------
+// Hooks act only on a change; a forced write (changed 2) counts as one.
+inline bool Hook_changed(const put_ctx* c) { return c->changed != 0; }
+// A plain change only (a forced write passes without checks).
+inline bool Hook_plain_change(const put_ctx* c) { return c->changed == 1; }
+// The element's one-based index of a dimension kind.
+inline int32_t Hook_ix(const put_ctx* c, int kind) { return c->dim_ctx ? c->dim_ctx[kind] : 0; }
+// The database operation of the put (slot 0 of the context).
+inline int32_t Hook_op(const put_ctx* c) { return c->dim_ctx ? c->dim_ctx[0] : -1; }
+// Whether this program is the unit (not a remote operator window).
+bool Hook_unit_role();
+
+// Refuses the put: one log line "<name>[i,j,k] refused: <rule>" and DB_VAL.
+int Hook_refuse(const put_ctx* c, const char* rule);
+
+// A local put of a whole number into an element addressed by the hook's own
+// context (the context's entries of pnum's dimension kinds).
+int Hook_put_ctx(const put_ctx* c, int32_t pnum, int32_t value);
+// The value of such an element (the default when the context does not reach it).
+int32_t Hook_get_ctx(const put_ctx* c, int32_t pnum);
+// A put into a board-point parameter (anlg_, digi_, octl_ records) of the point
+// that map element (map_pnum, the context) holds.
+int Hook_put_point(const put_ctx* c, int32_t bp_pnum, int32_t map_pnum, int32_t value);
+
+// ---- Board points through map elements --------------------------------------
+// Allocates (BP_ALLOC) or frees (BP_FREE) the board point of one element of a
+// map parameter, or of the elements first..last of its dimension `kind`, the
+// other indices from the context. Returns the first result that is not 0.
+int Hook_map_special(const put_ctx* c, int32_t map_pnum, int32_t value, int kind = 0,
+                     int32_t first = 0, int32_t last = 0);
+// A count changed from o to n: frees the elements n+1..o of the map's
+// dimension `kind` (a count that goes down). A count that goes up allocates
+// nothing: points are allocated when they are assigned.
+int Hook_count_change(const put_ctx* c, int32_t map_pnum, int kind, int32_t o, int32_t n);
+
+// ---- Equipment --------------------------------------------------------------
+// The rack 1..5 whose refr_sctn_grp_index holds suction group sg, 0 when none.
+int32_t Hook_rack_of_sg(int32_t sg);
+
+// ---- Change broadcast -------------------------------------------------------
+// Sends one element's new value to the other units (function code 828) in the
+// unit role, unless the put came from Gl_hbput.
+void Broadcast_parm_change(const put_ctx* c);
+// Ticks Broadcast_parm_change waits for a free buffer before it drops the
+// message with one log line.
+constexpr int BROADCAST_WAIT_TICKS = 50;
+constexpr uint16_t BROADCAST_RCVR = 51400;  // node 200, task 200
+// Fills msg with the broadcast of the hook's element (the header and body
+// only; nothing sent).
+struct msg_buf;
+void Fill_parm_change(msg_buf* msg, const put_ctx* c);
+
+// ---- Links to the subsystems above the database ------------------------------
+// Installed at start-up by those subsystems; while an entry is null its call
+// does nothing (and the hooks go on as if it had nothing to do).
+struct hook_links {
+  // alarms: clears the alarm-log entries of one configuration row (0-based).
+  void (*clear_alarm_log_entry)(int row);
+  // alarms: the cycle count of a configuration row (Alarm_cycle_count).
+  int (*alarm_cycle_count)(uint16_t row, uint8_t count, uint8_t* cursor, int32_t* times);
+  // alarms: an on/off or count check (Alarm_check).
+  void (*alarm_check)(int alm, int i1, int i2, int i3, int value);
+  // history: keeps the list of loggable points current (Odp_list_update).
+  void (*odp_list_update)(int32_t pnum, const int32_t* dim_ctx, int add);
+  // screens: the packed code of the current screen (group x 10000 + number)
+  // and a redraw request (refresh_mode).
+  int32_t (*current_screen)();
+  void (*request_refresh)(int mode);
+  // screens: the text of entry `value` of text list `list_id` in a language,
+  // null when the list or entry is unknown; the phrase id of that entry, -1
+  // when unknown.
+  const char* (*list_text)(int list_id, int value, int lang);
+  int (*list_phrase_id)(int list_id, int value);
+  // screens: a phrase in a language (null: the current language's text).
+  const char* (*phrase_in_lang)(int id, int lang);
+  // devices: device descriptions of the generic-node slots.
+  int (*load_device_description)(int slot);          // 1 loaded, else 2, 5, 6, 7
+  void (*restore_device_slot_base)(int slot);        // back to the slot's base copy
+  int (*load_udf_file)(int slot, const char* name);  // 1 loaded
+  int32_t (*device_value)(int slot, int i);          // default value of parameter i (1..300)
+  int (*device_alarm_count)(int slot);               // alarms of the description
+  int (*device_pack_count)(int slot);                // pack parameters of the description
+  // devices: the name the description gives parameter number pnum of the
+  // slot, in the name set `user` selects (false: none).
+  bool (*device_parm_name)(int slot, int32_t pnum, int user, char* out, int size);
+};
+extern hook_links hook_link;
+
+// Phrase id and text helpers over hook_link (language lang, 0..7).
+const char* Hook_phrase(int id, int lang);
+// Text of a list entry; phrase 0's text when the list or the entry is unknown.
+const char* Hook_list_text(int list_id, int value, int lang);
