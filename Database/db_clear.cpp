@@ -19,11 +19,6 @@
 
 namespace {
 
-void set_outcome(const char* text) {
-  if (Sram_bootup_msg()[0]) Sram_set_text(SRAM_PREV_MSG, 36, Sram_bootup_msg());
-  Sram_set_bootup_msg(text);
-}
-
 bool is_param_array(const parm_def& d) { return d.ndims == 1 && d.dims[0] == DK_PARAM; }
 
 bool usage_in(const parm_def& d, const char* letters) {
@@ -41,7 +36,7 @@ bool usage_in(const parm_def& d, const char* letters) {
 
 void Db_clear(bool full, const char* reason) {
   Db_lock();
-  if (reason) set_outcome(reason);
+  if (reason) Db_set_outcome(reason);
   Sram_set_signature(DB_SIG_CORRUPT);
   Db_init_header(nullptr, full);
   Sram_set_signature(DB_SIG_CORRUPT);

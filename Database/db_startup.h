@@ -1,8 +1,12 @@
-// Database start-up. The first start-up places battery memory and clears the
-// database (every initialiser runs, the memory map is built); a later one
-// keeps the values as they are (the image is in place).
+// Database start-up: decides at every start what becomes of the stored image
+// (kept, converted through the backup file, replaced by a staged download or
+// a settings file named on the command line, restored from the backup after
+// an interrupted load, or cleared), leaves a short outcome in the image
+// header, and ends with the tail that rebuilds what the image does not keep.
 #pragma once
 #include <cstdint>
+
+struct db_version;
 
 // Paths of the start-up.
 enum : int {
@@ -13,11 +17,61 @@ enum : int {
   DB_START_RESTORE = 4
 };
 
-// Starts the database: installs the kernel's parameter access, fills the
-// defaults on the first call, marks the database ready (ok_to_access_db) and
-// moves the kernel's local statistics into their parameters. Returns the path
-// taken. Safe to call again: the values are then kept.
+// Outcome texts hold at most this many characters.
+constexpr int DB_OUTCOME_MAX = 35;
+// Keys of the start-up boxes: '9' clears, '1' converts.
+constexpr int DB_BOX_KEY_CLEAR = 57;
+constexpr int DB_BOX_KEY_CONVERT = 49;
+
+// Normalised 8.3 name of a settings file named with LOAD on the command line;
+// the start-up loads it and empties it.
+extern char load_fname12[13];
+// Unit connections 2..4 as they were at start-up (elements 1..3; 0xFF none).
+extern uint8_t startup_uconns[4];
+// Set at the very end of the start-up; start-up boxes no longer show.
+extern uint8_t db_is_initialized;
+
+// What the start-up needs of the layers above the database, installed by the
+// program entry. Entries left null are skipped.
+struct db_startup_links {
+  // Loads a settings file of the database directory (the host's reader).
+  bool (*load_sqx_file)(const char* name, uint8_t* header, db_version* version, int mode);
+  // An audit-trail entry made from a phrase.
+  void (*audit_phrase)(int phrase, const char* text, const char* text2);
+  // One piece of the diagnostic view (the value repair's FIX lines).
+  void (*view_text)(const char* text);
+  // The screen engine shows boxes and the start-up waits for their keys.
+  bool boxes_wait_for_keys;
+};
+extern db_startup_links db_startup_link;
+
+// Starts the database (the decision and its paths, then the tail). Returns
+// the path taken. In the remote-window role it only clears.
 int Db_startup();
+
+// Places battery memory over the image (once; the file's contents appear
+// there when the entry opened it).
+void Db_place_battery();
+// Whether battery memory holds an image of any state (a signature it knows).
+bool Db_battery_holds_image();
+// A new battery: the header cleared and its size set.
+void Db_new_battery();
+
+// Start-up boxes: text shown (mode -1) until the key (0: none) is pressed.
+// Headless (no screen engine, or boxes not waiting) the text is logged and
+// nothing waits.
+void Db_startup_box(int mode, int key, const char* text);
+// The key callback of a start-up box: closes the box when key is the one it
+// waits for and returns the key; else 0.
+int Db_startup_box_key(int key);
+
+// Moves a non-empty outcome to the previous one and sets a new outcome (cut
+// at 35 characters).
+void Db_set_outcome(const char* text);
+
+// Repairs every stored value outside its dictionary range; when any was
+// repaired the outcome (35 characters and NUL) becomes the summary.
+void Db_fix_values(char* outcome);
 
 // Every parameter of the dictionary back to its dictionary default, no
 // initialiser run, the image's attribute arrays and the memory map rebuilt
@@ -39,5 +93,6 @@ void Db_remap_param_arrays(const char* letters, bool skip_parm_names);
 // defaults where the image has no element.
 void Db_heap_to_home(int32_t pidx, int32_t row);
 
-// Tests: the next Db_startup behaves as the first one again.
+// Tests: the next Db_startup finds a new battery (empty header), as the first
+// start of a unit does.
 void Db_startup_reset();

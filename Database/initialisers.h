@@ -59,3 +59,6 @@ extern const pvcs_entry pvcs_revisions[NUM_PVCS];
 void Phrase_with_arg(char* out, size_t size, const char* pattern, int arg);
 // The same with up to nargs numbers, taken in order by the %d and %c.
 void Phrase_with_args(char* out, size_t size, const char* pattern, const int* args, int nargs);
+// The same with texts too: each %s (precision cuts it) takes the next text.
+void Phrase_with_values(char* out, size_t size, const char* pattern, const int* args, int nargs,
+                        const char* const* texts, int ntexts);

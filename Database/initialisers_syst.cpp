@@ -14,8 +14,13 @@ void Phrase_with_arg(char* out, size_t size, const char* pattern, int arg) {
 }
 
 void Phrase_with_args(char* out, size_t size, const char* pattern, const int* args, int nargs) {
+  Phrase_with_values(out, size, pattern, args, nargs, nullptr, 0);
+}
+
+void Phrase_with_values(char* out, size_t size, const char* pattern, const int* args, int nargs,
+                        const char* const* texts, int ntexts) {
   size_t n = 0;
-  int used = 0;
+  int used = 0, used_texts = 0;
   auto put = [&](char ch) {
     if (n + 1 < size) out[n++] = ch;
   };
@@ -33,6 +38,12 @@ void Phrase_with_args(char* out, size_t size, const char* pattern, const int* ar
     while (*q == '-' || *q == '0' || *q == ' ' || *q == '+') ++q;
     int width = 0;
     while (*q >= '0' && *q <= '9') width = width * 10 + (*q++ - '0');
+    int precision = -1;
+    if (*q == '.') {
+      precision = 0;
+      for (++q; *q >= '0' && *q <= '9'; ++q)
+        if (precision < 1000) precision = precision * 10 + (*q - '0');
+    }
     if (used < nargs && (*q == 'd' || *q == 'c')) {
       char piece[24];
       const int arg = args[used++];
@@ -40,6 +51,12 @@ void Phrase_with_args(char* out, size_t size, const char* pattern, const int* ar
       else
         std::snprintf(piece, sizeof piece, "%*c", width > 16 ? 16 : width, static_cast<char>(arg));
       for (const char* s = piece; *s; ++s) put(*s);
+      p = q;
+      continue;
+    }
+    if (used_texts < ntexts && *q == 's') {
+      const char* t = texts[used_texts++];
+      for (int k = 0; t && t[k] && (precision < 0 || k < precision); ++k) put(t[k]);
       p = q;
       continue;
     }

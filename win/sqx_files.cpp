@@ -169,7 +169,9 @@ int Check_file(const uint8_t* data, size_t n, bool ram, sqx_image* img, db_strea
   img->desc = reinterpret_cast<const char*>(data);
   img->stream = data + desc_len + 1;
   img->len = n - desc_len - 1;
-  if (ram && img->len >= TRAILER_SIZE &&
+  // The check trailer of a stored image, also in a copy of it under another
+  // name.
+  if (img->len >= TRAILER_SIZE &&
       std::memcmp(data + n - TRAILER_SIZE, TRAILER_TAG, sizeof TRAILER_TAG) == 0) {
     const uint8_t* t = data + n - 4;
     const uint32_t stored = (static_cast<uint32_t>(t[0]) << 24) | (t[1] << 16) | (t[2] << 8) | t[3];

@@ -18,7 +18,6 @@ uint8_t bDoSim2Quill = 0;
 int g_iJXiteration = 0;
 uint8_t bZovStyle = 0;
 uint8_t key_seq_alt_shortcut = 0;
-char load_fname12[13];
 char cmd_line_buf[CMD_LINE_SIZE];
 host_wnd hwndLcd = 0;
 host_wnd hwndSession = 0;

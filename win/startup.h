@@ -4,7 +4,8 @@
 #pragma once
 #include <cstdint>
 
-#include "flash/flash_files.h"  // szDbPath
+#include "Database/db_startup.h"  // load_fname12
+#include "flash/flash_files.h"    // szDbPath
 #include "platform/loop.h"
 
 constexpr int CMD_LINE_SIZE = 10000;  // the command-line work buffer
@@ -33,8 +34,6 @@ extern uint8_t bDoSim2Quill;  // SIMQuill
 extern int g_iJXiteration;    // instance number of the remote window
 extern uint8_t bZovStyle;     // a fixed-pixel display type is in effect
 extern uint8_t key_seq_alt_shortcut;
-// Normalised name of the settings file named on the command line; empty when none.
-extern char load_fname12[13];
 
 // The command-line work buffer: what Parse_command_line and the LOAD handling
 // consume is blanked in place; the rest runs as console commands.
@@ -53,6 +52,11 @@ void Parse_command_line();
 // LOAD handling of the unit role: notes load_fname12, shows the start-up error
 // box for a name that cannot be a settings file, blanks what it consumed.
 void Handle_load_token();
+// Unit role, before the kernel starts: battery memory placed over the image;
+// a new battery (no image kept) gets a cleared header and, when the database
+// directory holds WINQX.RAM, that stored image restored. A WINQX.RAM that
+// cannot be restored is renamed WINQX.RAM.bad and the image marked corrupt.
+void Restore_stored_image();
 // Class and key names by role, the settings of the program, the database
 // directory (db_dir_override, when not null, replaces the settings file's).
 void Read_window_settings(const char* db_dir_override = nullptr);

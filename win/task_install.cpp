@@ -9,10 +9,12 @@
 #include "history/hist_ldp.h"
 #include "links/glput.h"
 #include "slib/smon.h"
+#include "win/sqx_files.h"
 
 void Install_task_procedures() {
   Smon_install_tasks();  // start-up supervisor and clock task
   smon_link.db_startup = Db_startup;
+  db_startup_link.load_sqx_file = Load_sqx_file;
   Ioid_install_task();  // with the node messages of the clock task
   Refr_install_task();
   Glput_install_links();

@@ -270,7 +270,10 @@ int Winqx_main(int argc, char** argv) {
   if (useSession) Create_session_window();
   Init_buffer_stats();
   load_fname12[0] = '\0';
-  if (unit_type == QX) Handle_load_token();
+  if (unit_type == QX) {
+    Restore_stored_image();
+    Handle_load_token();
+  }
   // With the session window in use the database monitor starts at level 50:
   // database errors only.
   if (hwndSession) Set_mon_level(50);

@@ -1,7 +1,9 @@
 // The winqx program entry: wires the console into the host shell and runs it.
+#include "Database/db_startup.h"
 #include "Mmi/phrase_table.h"
 #include "service/console.h"
 #include "service/typed_console.h"
+#include "service/view.h"
 #include "slib/phrase.h"
 #include "win/startup.h"
 
@@ -10,5 +12,6 @@ int main(int argc, char** argv) {
   console_typed_start = Typed_console_start;
   console_typed_end = Typed_console_end;
   phrase_reader = Phrase_table_text;
+  db_startup_link.view_text = [](const char* text) { View_printf(0, 0, "%s", text); };
   return Winqx_main(argc, argv);
 }

@@ -1,5 +1,6 @@
 // GETTIME's fall-back hour follows the daylight-saving rule the unit's clock
 // parameters hold, as set from the console.
+#include <cstdio>
 #include <string>
 
 #include "winqx_run.h"
@@ -25,6 +26,8 @@ TEST_F(Fall_back_run, GettimeReadsTheRuleFromTheClockParameters) {
   };
   for (const fb_case& c : cases) {
     SCOPED_TRACE(std::string(c.puts) + c.secs);
+    // Each case starts from a new battery: the puts of the one before are kept.
+    std::remove((dir + "/WINQX.BBM").c_str());
     int code = -1;
     std::string out = Run(std::string(c.puts) + "GETTIME " + c.secs + "; LOGOFF", &code);
     EXPECT_EQ(code, 0);

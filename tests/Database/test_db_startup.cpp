@@ -1,0 +1,312 @@
+// The database start-up over prepared images and files: the path each image
+// state takes, its outcome, its boxes, and what it keeps.
+#include <cstdio>
+#include <string>
+
+#include "Database/db_files.h"
+#include "Database/db_startup.h"
+#include "Database/db_startup_int.h"
+#include "Database/db_stream.h"
+#include "Mmi/phrase_table.h"
+#include "flash/flash_files.h"
+#include "image_fixture.h"
+#include "slib/phrase.h"
+#include "tests/test_dir.h"
+
+namespace {
+
+class StartupTest : public ImageTest {
+ protected:
+  void SetUp() override {
+    ImageTest::SetUp();
+    dir = Make_test_dir("qx_startup_");
+    std::snprintf(szDbPath, sizeof szDbPath, "%s/", dir.c_str());
+    std::snprintf(backup_fname, sizeof backup_fname, "%slatest.bqx", szDbPath);
+    std::snprintf(staged_fname, sizeof staged_fname, "%slatest.lqx", szDbPath);
+    load_fname12[0] = 0;
+    db_startup_link = {};
+    phrase_reader = Phrase_table_text;
+    db_startup_link.view_text = [](const char* t) { view += t; };
+    view.clear();
+    Restart();
+  }
+  void TearDown() override {
+    db_startup_link = {};
+    unit_type = QX;
+    Remove_test_dir(dir);
+    ImageTest::TearDown();
+  }
+  // A restart of the unit on the same battery memory; the log it wrote.
+  std::string Restart(int* path = nullptr) {
+    ok_to_access_db = 0;
+    db_is_initialized = 0;
+    Log_capture_take();
+    const int p = Db_startup();
+    if (path) *path = p;
+    return Log_capture_take();
+  }
+  static std::string Outcome() { return Sram_bootup_msg(); }
+  // Writes a block file as the database interface task leaves a staged
+  // download: descriptor, then the stream in 528-byte blocks.
+  static void Write_staged(int save_mode, const char* desc = "Shop, Unit 1") {
+    db_stream s;
+    ASSERT_EQ(Db_prepare_to_save(&s, DB_FILE_BLOCK, save_mode, nullptr), DB_AOK);
+    std::string bytes(desc, std::strlen(desc) + 1);
+    int r;
+    do {
+      r = Db_save(&s);
+      ASSERT_TRUE(r == STREAM_BLOCK || r == STREAM_END);
+      bytes.append(reinterpret_cast<const char*>(Db_stream_block(&s)), DB_FILE_BLOCK);
+    } while (r == STREAM_BLOCK);
+    Write_file(staged_fname, bytes);
+  }
+  std::string dir;
+  static std::string view;
+};
+std::string StartupTest::view;
+
+TEST_F(StartupTest, FirstStartClearsAndLaterStartsKeep) {
+  Db_startup_reset();
+  int path = -1;
+  std::string log = Restart(&path);
+  EXPECT_EQ(path, DB_START_CLEAR);
+  EXPECT_EQ(Outcome(), "DB cleared (no prior DB existed)");
+  EXPECT_NE(log.find("Clearing Database...\n"), std::string::npos) << log;
+  EXPECT_EQ(Sram_signature(), DB_SIG_VALID);
+  EXPECT_EQ(Db_getval(syst_dst_fb_month), 11);
+  EXPECT_EQ(db_is_initialized, 1);
+  EXPECT_EQ(ok_to_access_db, 1);
+
+  ASSERT_EQ(Db_putval(2, refr_num_of_sctn_groups), DB_AOK);
+  ASSERT_EQ(Db_puts("Shop", syst_store_name), DB_AOK);
+  log = Restart(&path);
+  EXPECT_EQ(path, DB_START_NORMAL);
+  EXPECT_EQ(log, "");
+  EXPECT_EQ(Outcome(), "");
+  EXPECT_EQ(std::string(Sram_text(SRAM_PREV_MSG, 36)), "DB cleared (no prior DB existed)");
+  EXPECT_EQ(Db_getval(refr_num_of_sctn_groups), 2);
+  char name[32] = {};
+  Db_gets(name, syst_store_name);
+  EXPECT_STREQ(name, "Shop");
+  EXPECT_EQ(Db_getval(dbsy_upgrade_counter), 3);
+}
+
+TEST_F(StartupTest, SignaturesDecideThePath) {
+  struct sig_case {
+    uint32_t signature;
+    int32_t version;
+    int path;
+    const char* outcome;
+    const char* box;  // begins the logged box text; null: none
+  };
+  const sig_case cases[] = {
+      {DB_SIG_CORRUPT, DB_VERSION, DB_START_CLEAR, "DB cleared (signature = CORRUPT)",
+       "The database has been corrupted\nPress key 9"},
+      {0x12345678, DB_VERSION, DB_START_CLEAR, "DB cleared (no prior DB existed)",
+       "Clearing Database..."},
+      {DB_SIG_UPGRADING, DB_VERSION, DB_START_CLEAR, "DB cleared (Load/Upgrade failed)",
+       "A conversion error has occurred."},
+      {DB_SIG_VALID, 2115, DB_START_CLEAR, "DB cleared (Up L02.115=>L02.101)",
+       "The Old Version is a later Release\nFROM L02.115\nTO L02.101"},
+  };
+  for (const sig_case& c : cases) {
+    SCOPED_TRACE(c.outcome);
+    ASSERT_EQ(Db_putval(2, refr_num_of_sctn_groups), DB_AOK);
+    Sram_set_signature(c.signature);
+    Sram_set_version(c.version);
+    Sram_set_u32(SRAM_VER_EXT, static_cast<uint32_t>(c.version + 300000));
+    int path = -1;
+    const std::string log = Restart(&path);
+    EXPECT_EQ(path, c.path);
+    EXPECT_EQ(Outcome(), c.outcome);
+    EXPECT_NE(log.find(c.box), std::string::npos) << log;
+    EXPECT_EQ(Sram_signature(), DB_SIG_VALID);
+    EXPECT_EQ(Sram_version(), DB_VERSION);
+    EXPECT_EQ(Db_getval(refr_num_of_sctn_groups), Def(refr_num_of_sctn_groups).dflt);
+  }
+}
+
+TEST_F(StartupTest, ImageLackingAStaticParameterIsUpgraded) {
+  ASSERT_EQ(Db_putval(3, refr_num_of_sctn_groups), DB_AOK);
+  ASSERT_EQ(Db_puts("Shop", syst_store_name), DB_AOK);
+  // As an older program wrote it: the static rows after it lie lower.
+  const int s = First_row(Row_from(5000), false);
+  const int32_t gap = Addr(First_row(s + 1, false)) - Addr(s);
+  // A setting of the backup set that lies after it.
+  int32_t moved = 0;
+  for (int p = s + 1; p < parm_count && !moved; ++p) {
+    const parm_def& d = parm_defs[p];
+    if ((d.flags_b & FB_LOCALSET_SAVE) && !(d.flags_b & (FB_HEAP | FB_FLASH)) &&
+        !(d.flags_a & (FA_R | FA_H)) && d.dtype == DT_U8 && d.ndims == 0 && d.max > d.dflt &&
+        !d.on_put && !d.initialiser)
+      moved = d.pnum;
+  }
+  ASSERT_NE(moved, 0);
+  const int32_t moved_value = Def(moved).dflt + 1;
+  ASSERT_EQ(Db_putval(moved_value, moved), DB_AOK);
+  Remove_row(s);
+  const int32_t lacking = parm_defs[s].pnum;
+  for (int r = s; r < parm_count - 1; ++r)
+    if (!(Db_raw_get(parm_is, r + 1) & (IS_HEAP | IS_FLASH | IS_NOSTORE))) {
+      const uint8_t* from = db_region + (Addr(r) - DB_SMEM_LOC + 256);
+      std::memmove(const_cast<uint8_t*>(from) - gap, from, Db_raw_get(parm_esize, r + 1));
+      Set_addr(r, Addr(r) - gap);
+    }
+  int path = -1;
+  const std::string log = Restart(&path);
+  EXPECT_EQ(path, DB_START_UPGRADE);
+  std::string outcome = Outcome();
+  EXPECT_EQ(outcome.rfind("DB Upgrade from L02.101, ", 0), 0u) << outcome << log;
+  EXPECT_NE(log.find("The Version Number has not changed:\nFROM L02.101\nTO L02.101"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(Read_file(backup_fname).size(), 0u);
+  EXPECT_EQ(Db_getval(refr_num_of_sctn_groups), 3);
+  EXPECT_EQ(Db_getval(moved), moved_value) << moved;
+  EXPECT_EQ(Db_getval(lacking), Def(lacking).dflt);
+  char name[32] = {};
+  Db_gets(name, syst_store_name);
+  EXPECT_STREQ(name, "Shop");
+  EXPECT_EQ(Sram_signature(), DB_SIG_VALID);
+  // The next start finds the converted image unchanged.
+  EXPECT_EQ(Restart(&path), "");
+  EXPECT_EQ(path, DB_START_NORMAL);
+}
+
+TEST_F(StartupTest, StagedDownloadIsBackedUpThenLoaded) {
+  // A setting of the backup set that the local set does not take: loaded in
+  // load mode 0, re-initialised in load mode 1.
+  int32_t probe = 0;
+  for (int p = 0; p < parm_count && !probe; ++p) {
+    const parm_def& d = parm_defs[p];
+    if ((d.flags_b & FB_LOCALSET_SAVE) && !(d.flags_b & (FB_LOCALSET_LOAD | FB_HEAP | FB_FLASH)) &&
+        !(d.flags_a & (FA_R | FA_H)) && d.dtype == DT_U8 && d.ndims == 0 && d.max > d.dflt &&
+        !d.initialiser && std::strncmp(Db_parm_name(p), "quik_", 5) != 0 && !d.on_put)
+      probe = d.pnum;
+  }
+  ASSERT_NE(probe, 0);
+  for (int save_mode : {SAVE_BACKUP, SAVE_ALL}) {
+    SCOPED_TRACE(save_mode);
+    ASSERT_EQ(Db_putval(4, refr_num_of_sctn_groups), DB_AOK);
+    ASSERT_EQ(Db_putval(Def(probe).dflt + 1, probe), DB_AOK);
+    Write_staged(save_mode);
+    ASSERT_EQ(Db_putval(1, refr_num_of_sctn_groups), DB_AOK);
+    Db_set_load_info("STAGED1", "From the PC");
+    Db_mark_staged();
+    int path = -1;
+    const std::string log = Restart(&path);
+    EXPECT_EQ(path, DB_START_LOAD);
+    EXPECT_EQ(Outcome().rfind("DB Loaded (STAGED1; ", 0), 0u) << Outcome() << log;
+    EXPECT_EQ(Db_getval(refr_num_of_sctn_groups), 4);
+    EXPECT_EQ(Db_getval(probe), save_mode == SAVE_BACKUP ? Def(probe).dflt + 1 : Def(probe).dflt);
+    char text[40] = {};
+    Db_gets(text, syst_load_file_name);
+    EXPECT_STREQ(text, "STAGED1");
+    Db_gets(text, syst_load_file_desc);
+    EXPECT_STREQ(text, "From the PC");
+    EXPECT_EQ(Sram_signature(), DB_SIG_VALID);
+    // The database as it was before the load is the backup.
+    EXPECT_GT(Read_file(backup_fname).size(), 31u);
+  }
+}
+
+TEST_F(StartupTest, UnsoundStagedFileKeepsTheDatabase) {
+  ASSERT_EQ(Db_putval(4, refr_num_of_sctn_groups), DB_AOK);
+  Write_staged(SAVE_ALL, "A descriptor of 31 characters..");
+  ASSERT_EQ(Db_putval(2, refr_num_of_sctn_groups), DB_AOK);
+  Db_mark_staged();
+  Restart();
+  EXPECT_EQ(Outcome(), "Load DB aborted (err=15)");
+  EXPECT_EQ(Db_getval(refr_num_of_sctn_groups), 2);
+  EXPECT_EQ(Sram_signature(), DB_SIG_VALID);
+  // A stream cut short.
+  Write_staged(SAVE_ALL);
+  std::string bytes = Read_file(staged_fname);
+  Write_file(staged_fname, bytes.substr(0, bytes.size() / 2));
+  Db_mark_staged();
+  Restart();
+  EXPECT_EQ(Outcome(), "Load DB aborted (err=16)");
+  EXPECT_EQ(Db_getval(refr_num_of_sctn_groups), 2);
+}
+
+TEST_F(StartupTest, InterruptedLoadRestoresTheBackup) {
+  ASSERT_EQ(Db_putval(3, refr_num_of_sctn_groups), DB_AOK);
+  int blocks = 0;
+  ASSERT_EQ(Db_block_file_write(backup_fname, SAVE_BACKUP, nullptr, false, &blocks, nullptr),
+            DB_AOK);
+  ASSERT_EQ(Db_putval(1, refr_num_of_sctn_groups), DB_AOK);
+  Sram_set_signature(DB_SIG_LOADING);
+  int path = -1;
+  const std::string log = Restart(&path);
+  EXPECT_EQ(path, DB_START_RESTORE);
+  EXPECT_EQ(Outcome(), "DB Restored from Backup (" + std::to_string(blocks) + " blks)");
+  EXPECT_NE(log.find("Restoring DB from Backup\n"), std::string::npos) << log;
+  EXPECT_EQ(Db_getval(refr_num_of_sctn_groups), 3);
+  char text[40] = {};
+  Db_gets(text, syst_load_file_name);
+  EXPECT_STREQ(text, "Latest");
+  // No backup to restore: cleared.
+  std::remove(backup_fname);
+  Sram_set_signature(DB_SIG_UPGRADING);
+  Sram_set_version(DB_VERSION + 1000000 - 1);
+  Restart(&path);
+  EXPECT_EQ(path, DB_START_RESTORE);
+  EXPECT_EQ(Outcome(), "DB cleared (Restore failed)");
+  EXPECT_EQ(Db_getval(refr_num_of_sctn_groups), Def(refr_num_of_sctn_groups).dflt);
+}
+
+TEST_F(StartupTest, RemoteWindowRoleOnlyClears) {
+  ASSERT_EQ(Db_putval(2, refr_num_of_sctn_groups), DB_AOK);
+  unit_type = JX;
+  Sram_set_bootup_msg("kept");
+  ok_to_access_db = 0;
+  db_is_initialized = 0;
+  EXPECT_EQ(Db_startup(), DB_START_CLEAR);
+  EXPECT_EQ(Db_getval(refr_num_of_sctn_groups), Def(refr_num_of_sctn_groups).dflt);
+  EXPECT_EQ(ok_to_access_db, 0);
+  EXPECT_EQ(db_is_initialized, 0);
+}
+
+TEST_F(StartupTest, OutOfRangeValuesAreRepaired) {
+  // A u8 of range 0..5 and default 0.
+  int32_t p6 = 0, arr = 0;
+  for (int p = 0; p < parm_count && (!p6 || !arr); ++p) {
+    const parm_def& d = parm_defs[p];
+    if (d.dtype != DT_U8 || (d.flags_a & FA_R) || (d.flags_b & (FB_HEAP | FB_FLASH))) continue;
+    if (d.min == 0 && d.max == 5 && d.dflt == 0 && d.ndims == 0 && !p6) p6 = d.pnum;
+    if (d.dflt == 0 && d.max < 200 && d.ndims == 1 && Db_parm_elems(d) >= 11 && !arr) arr = d.pnum;
+  }
+  ASSERT_NE(p6, 0);
+  ASSERT_NE(arr, 0);
+  Db_raw_put(p6, 9);
+  Restart();
+  EXPECT_EQ(Db_getval(p6), 0);
+  EXPECT_EQ(view, "FIX p=" + std::to_string(p6) + " v=9\n");
+  EXPECT_EQ(Outcome(), "FIX n=1 pn1=" + std::to_string(p6) + " v1=9");
+  // Eleven bad elements: ten lines and the count.
+  view.clear();
+  for (int i = 1; i <= 11; ++i) Db_raw_put(arr, 250, i);
+  Restart();
+  int lines = 0;
+  for (size_t at = 0; (at = view.find("v=250\n", at)) != std::string::npos; ++at) ++lines;
+  EXPECT_EQ(lines, 10) << view;
+  EXPECT_NE(view.find("FIX p=" + std::to_string(arr) + " errcount=11\n"), std::string::npos);
+  EXPECT_EQ(Db_getval(arr, 11), 0);
+  // A stored default is never repaired, even outside the range.
+  int32_t odd = 0;
+  for (int p = 0; p < parm_count && !odd; ++p) {
+    const parm_def& d = parm_defs[p];
+    if (d.dtype == DT_S16 && (d.dflt < d.min || d.dflt > d.max) && !(d.flags_a & FA_R) &&
+        !(d.flags_b & (FB_HEAP | FB_FLASH)))
+      odd = d.pnum;
+  }
+  if (odd) {
+    view.clear();
+    Db_raw_put(odd, Def(odd).dflt);
+    Restart();
+    EXPECT_EQ(view.find("FIX p=" + std::to_string(odd) + " "), std::string::npos) << view;
+    EXPECT_EQ(Db_getval(odd), Def(odd).dflt);
+  }
+}
+
+}  // namespace
