@@ -18,7 +18,7 @@
 #include "Database/index_codes.h"
 #include "Database/pnums.h"
 #include "Database/sram.h"
-#include "Mmi/phrase_table.h"
+#include "Mmi/phrases.h"
 #include "flash/flash_files.h"
 #include "slib/crc32.h"
 #include "slib/db_ready.h"
@@ -39,7 +39,7 @@ class Sqx_files : public Win_test {
     snprintf(szDbPath, sizeof szDbPath, "%s/", dir.c_str());
     Db_fill_all_defaults();
     Log_capture_take();
-    phrase_reader = Phrase_table_text;
+    phrase_reader = Phrase_text_current;
   }
   void TearDown() override {
     phrase_reader = nullptr;

@@ -1,0 +1,36 @@
+# The screen-object tables are generated from the text sources of Mmi/ by
+# tools/gen_mmi.py (objects, phrases, lists, icons, glyph list, screens), once at
+# configure time so the headers exist from the first build on, and again
+# whenever a source changes. Screen functions are found in the folder's code.
+file(GLOB_RECURSE QX_MMI_SOURCES CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/Mmi/*.txt
+  ${CMAKE_SOURCE_DIR}/Mmi/*.tbl
+  ${CMAKE_SOURCE_DIR}/Mmi/*.scr
+  ${CMAKE_SOURCE_DIR}/Mmi/*.cpp
+  ${CMAKE_SOURCE_DIR}/Database/parms/*.tbl)
+set(QX_MMI_OUT_DIR ${QX_GEN_DIR}/Mmi)
+set(QX_MMI_OUTPUTS ${QX_MMI_OUT_DIR}/mmi_tables.cpp ${QX_MMI_OUT_DIR}/mmi_ids.h
+  ${QX_MMI_OUT_DIR}/screens_dump.txt)
+set(QX_MMI_COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/gen_mmi.py
+  --src ${CMAKE_SOURCE_DIR}/Mmi --out ${QX_MMI_OUT_DIR})
+
+if(NOT EXISTS ${QX_MMI_OUT_DIR}/mmi_ids.h)
+  execute_process(COMMAND ${QX_MMI_COMMAND} RESULT_VARIABLE _qx_mmi_rc)
+  if(NOT _qx_mmi_rc EQUAL 0)
+    message(FATAL_ERROR "The screen-object sources have errors (see above)")
+  endif()
+endif()
+
+add_custom_command(
+  OUTPUT ${QX_MMI_OUTPUTS}
+  COMMAND ${QX_MMI_COMMAND}
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/gen_mmi.py ${CMAKE_SOURCE_DIR}/tools/mmi_screens.py
+    ${QX_MMI_SOURCES}
+  COMMENT "Generating the screen-object tables"
+  VERBATIM)
+add_custom_target(qx_mmi_gen DEPENDS ${QX_MMI_OUTPUTS})
+list(APPEND QX_EXTRA_SOURCES ${QX_MMI_OUT_DIR}/mmi_tables.cpp)
+
+function(qx_Mmi_post)
+  add_dependencies(qx_Mmi qx_mmi_gen)
+endfunction()
