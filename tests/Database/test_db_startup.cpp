@@ -7,7 +7,7 @@
 #include "Database/db_startup.h"
 #include "Database/db_startup_int.h"
 #include "Database/db_stream.h"
-#include "Mmi/phrase_table.h"
+#include "Mmi/phrases.h"
 #include "flash/flash_files.h"
 #include "image_fixture.h"
 #include "slib/phrase.h"
@@ -25,7 +25,7 @@ class StartupTest : public ImageTest {
     std::snprintf(staged_fname, sizeof staged_fname, "%slatest.lqx", szDbPath);
     load_fname12[0] = 0;
     db_startup_link = {};
-    phrase_reader = Phrase_table_text;
+    phrase_reader = Phrase_text_current;
     db_startup_link.view_text = [](const char* t) { view += t; };
     view.clear();
     Restart();
