@@ -50,6 +50,21 @@ int Hook_count_change(const put_ctx* c, int32_t map_pnum, int kind, int32_t o, i
 // The rack 1..5 whose refr_sctn_grp_index holds suction group sg, 0 when none.
 int32_t Hook_rack_of_sg(int32_t sg);
 
+// ---- Board points -----------------------------------------------------------
+// Recomputes and stores the type of legacy I/O interface board n (1..95) from
+// the points addressed on it.
+void Check_board_channels(int32_t n);
+// Counts a configuration change of sixteen-channel board n (unit role).
+void Note_board_config_change(int32_t n);
+// Writes the point allocations of generic node a (1..120) again, so that their
+// own hooks address the points anew.
+void Resend_gn_point_allocs(int32_t a);
+
+// ---- Flags the control tasks read and clear ---------------------------------
+extern uint8_t stepParmChngd;      // a step-motor setting changed
+extern uint8_t AoPredefParmChngd;  // a predefined-output setting changed
+extern uint8_t bDefrostChanged;    // a node's global defrost setting changed
+
 // ---- Change broadcast -------------------------------------------------------
 // Sends one element's new value to the other units (function code 828) in the
 // unit role, unless the put came from Gl_hbput.
@@ -71,6 +86,9 @@ struct hook_links {
   void (*clear_alarm_log_entry)(int row);
   // alarms: the cycle count of a configuration row (Alarm_cycle_count).
   int (*alarm_cycle_count)(uint16_t row, uint8_t count, uint8_t* cursor, int32_t* times);
+  // alarms: the setting and status parameters of an alarm type (0: none);
+  // false for an unknown type.
+  bool (*alarm_type_parms)(int alm, int32_t* setting, int32_t* status);
   // alarms: an on/off or count check (Alarm_check).
   void (*alarm_check)(int alm, int i1, int i2, int i3, int value);
   // history: keeps the list of loggable points current (Odp_list_update).

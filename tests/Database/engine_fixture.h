@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "Database/db.h"
+#include "Database/db_image.h"
 #include "Database/dict.h"
 #include "Database/hook_registry.h"
 #include "Database/index_codes.h"
@@ -19,6 +20,7 @@ class EngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::memset(db_image, 0, db_image_size);
+    dbparm.bNewDB = 0;  // no memory map over a bare image: no runtime-table rebuilds
     Hook_reset_all();
     iPcMon = 0;
     MonReads = MonWrites = 1;

@@ -21,9 +21,11 @@ class RuntimeTest : public ImageTest {
     hist_link = {};
     ImageTest::TearDown();
   }
-  // The address code of board point j of point type t.
+  // The address code of board point j of point type t, stored as a loaded
+  // database holds it (the address-code hook's checks are not asked).
   static void Set_code(int t, int32_t j, int32_t code) {
-    ASSERT_EQ(Db_putval(code, bptype_defs[t].pnum[0], IDX_BPINDEX, j), DB_AOK);
+    ASSERT_NE(Db_parm_def(bptype_defs[t].pnum[0]), nullptr);
+    Db_raw_put(bptype_defs[t].pnum[0], code, j);
   }
   // An element of a record parameter as bytes.
   static std::vector<uint8_t> Bytes(int32_t pnum, int32_t i1, int32_t i2 = 1) {

@@ -196,7 +196,8 @@ TEST_F(GetTest, AllocatedReadsSkipFreeBoardPoints) {
   EXPECT_EQ(out, 123);
   // Allocated but not configured: ageti reads it, cgeti does not.
   ASSERT_EQ(Db_putval(0, dbsy_anlg_si_bdpt_num, IDX_BPINDEX, 4), DB_AOK);
-  ASSERT_EQ(Db_putval(2, dbsy_nclass_ntype, 1, 4), DB_AOK);  // taken by an SI point
+  ASSERT_EQ(Db_putval(2, dbsy_nclass_ntype, 1, 4), DB_AOK);            // taken by an SI point
+  ASSERT_EQ(Db_putt(&v, anlg_current_value, IDX_BPINDEX, 4), DB_AOK);  // allocation reset it
   EXPECT_EQ(Db_ageti(&out, anlg_current_value, IDX_BPINDEX, 4), 4);
   EXPECT_EQ(out, 123);
   EXPECT_EQ(Db_cgeti(&out, anlg_current_value, IDX_BPINDEX, 4), 0);
@@ -272,6 +273,7 @@ TEST_F(GetTest, OverriddenPointsKeepTheirValue) {
 namespace {
 // Board point b of type SI allocated with an address code and a tag.
 void Make_si_point(int32_t b, int32_t code, const char* tag) {
+  ASSERT_EQ(Db_putval(0, dbsy_anlg_si_bdpt_num, IDX_BPINDEX, b), DB_AOK);
   ASSERT_EQ(Db_putval(code, dbsy_anlg_si_bdpt_num, IDX_BPINDEX, b), DB_AOK);
   uint8_t raw[17] = {};
   std::memcpy(raw, tag, std::strlen(tag));
