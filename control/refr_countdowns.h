@@ -29,14 +29,26 @@ enum : int {
 };
 // Per group.
 enum : int {
-  CD_SG_FLOAT_MOD,
-  CD_SG_FLOAT_DELAY,
-  CD_SG_START_DELAY,
-  CD_SG_RECLAIM_DELAY,
-  CD_SG_STEP_DELAY,
+  CD_SG_FLOAT_MOD,    // floating suction: modulation interval
+  CD_SG_FLOAT_DELAY,  // floating suction: hold after a defrost
+  CD_SG_START_DELAY,  // one minute: case-temperature samples of the float
+  CD_SG_CLOSE_EVAPS,  // close-evaporators request delay
+  CD_SG_STEP_DELAY,   // inverter ramp-up
   CD_SG_COUNT
 };
 constexpr int CD_RK_COUNT = 8;
+// Per compressor.
+enum : int {
+  CD_CP_PROOF,            // output proof, 300 s
+  CD_CP_INV_RESET,        // inverter reset
+  CD_CP_INV_PROOF,        // inverter proof
+  CD_CP_INV_FAULT_FREE,   // 12 fault-free hours clear the reset count
+  CD_CP_OIL_DELAY,        // oil-pressure delay
+  CD_CP_OIL_RETEST,       // oil retest
+  CD_CP_LO_DSCH_DELAY,    // low discharge temperature delay
+  CD_CP_LO_DSCH_RELEASE,  // low discharge temperature release
+  CD_CP_USED
+};
 constexpr int CD_CP_COUNT = 10;
 constexpr int CD_CT_COUNT = 11;
 // Per circuit: the anti-sweat cycle.

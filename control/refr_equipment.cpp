@@ -9,8 +9,6 @@ void Rail_dewpoint_control() {}
 void Leak_detector_control() {}
 bool Select_inside_humidity(float*) { return false; }
 bool Select_inside_dewpoint(float*) { return false; }
-void Cope_oil_check() {}
-void Suction_group_control() {}
 void Heat_reclaim_control() {}
 void Receiver_level_control() {}
 void Antisweat_control() {}

@@ -11,6 +11,7 @@
 #include "control/refr_state.h"
 #include "control/refr_task.h"
 #include "control/refr_walk.h"
+#include "control/suction.h"
 #include "slib/kernel.h"
 #include "slib/util.h"
 
@@ -144,6 +145,7 @@ void Refr_init_control() {
     lead_cond_fan[i] = 1;
   }
   Refr_stop_all_timers();
+  Suction_state_reset();
   std::memset(take_care_of_fans, 0, sizeof take_care_of_fans);
   std::memset(term_relay, 0, sizeof term_relay);
   std::memset(state_2valve_3split, 0, sizeof state_2valve_3split);

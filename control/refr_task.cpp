@@ -2,7 +2,9 @@
 
 #include "Database/db.h"
 #include "Database/pnums.h"
+#include "Database/refr_link.h"
 #include "control/comp_patterns.h"
+#include "control/refr_ctx.h"
 #include "slib/kernel.h"
 
 int refrigeration_timer = 0;
@@ -11,18 +13,25 @@ uint8_t init_message_count = 0;
 
 namespace {
 
+// A rebuild asked for by the configuration (the default of a new database)
+// runs at the first start message and again whenever control is initialised:
+// the first start message arrives before any setting could be stored.
+void Rebuild_patterns_if_asked() {
+  if (Db_getval(refr_rebuild_patterns) != 100) return;
+  Build_patterns();
+  Gl_putval(0xFF, refr_rebuild_patterns);
+}
+
 void Start_step() {
   switch (init_message_count) {
     case 0:
       Timer_create(&refrigeration_timer, 0, Refr_timer_callback);
       Refr_reset_outputs();
-      if (Db_getval(refr_rebuild_patterns) == 100) {
-        Build_patterns();
-        Gl_putval(0xFF, refr_rebuild_patterns);
-      }
+      Rebuild_patterns_if_asked();
       init_message_count = 1;
       break;
     case 1:
+      Rebuild_patterns_if_asked();
       Refr_init_control();
       init_message_count = 2;
       break;
@@ -32,6 +41,7 @@ void Start_step() {
       break;
     default:
       Refr_reset_outputs();
+      Rebuild_patterns_if_asked();
       Refr_init_control();
       init_message_count = 2;
       break;
@@ -63,4 +73,13 @@ void Refr_timer_callback(int timer_id) {
   ajsend(refriid, 3, &refrig_timer_pointer);
 }
 
-void Refr_install_task() { Set_task_procedure(ROW_REFR, Refr_task); }
+namespace {
+void Normal_patterns_of(int g) {
+  if (g >= 1 && g <= 5) alternate_pattern[g] = 0;
+}
+}  // namespace
+
+void Refr_install_task() {
+  Set_task_procedure(ROW_REFR, Refr_task);
+  refr_link.use_normal_patterns = Normal_patterns_of;
+}
