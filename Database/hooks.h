@@ -114,6 +114,8 @@ struct hook_links {
   // devices: the name the description gives parameter number pnum of the
   // slot, in the name set `user` selects (false: none).
   bool (*device_parm_name)(int slot, int32_t pnum, int user, char* out, int size);
+  // refrigeration: suction group g (1..5) stages on its normal pattern set again.
+  void (*use_normal_patterns)(int g);
 };
 extern hook_links hook_link;
 

@@ -1,15 +1,11 @@
 // On-put hooks of the compressor settings.
-#include "Database/dict.h"
-#include "Database/dimkinds.h"
-#include "Database/refr_link.h"
-
-refr_links refr_link = {};
+#include "Database/hooks.h"
 
 // Releasing an oil lock-out returns the group of the put to its normal
-// pattern set (a nonzero store, changed or not).
+// pattern set (on every nonzero store, changed or not).
 int Hook_rfcp_clear_oil_lock(put_ctx* ctx) {
-  if (ctx->val.i == 0 || !refr_link.use_normal_patterns) return 0;
-  int g = ctx->dim_ctx[DK_SG];
-  if (g >= 1 && g <= 5) refr_link.use_normal_patterns(g);
+  int32_t g = Hook_ix(ctx, DK_SG);
+  if (ctx->val.i != 0 && g >= 1 && g <= 5 && hook_link.use_normal_patterns)
+    hook_link.use_normal_patterns(g);
   return 0;
 }

@@ -1,8 +1,8 @@
 #include "control/refr_task.h"
 
 #include "Database/db.h"
+#include "Database/hooks.h"
 #include "Database/pnums.h"
-#include "Database/refr_link.h"
 #include "control/comp_patterns.h"
 #include "control/refr_ctx.h"
 #include "slib/kernel.h"
@@ -81,5 +81,5 @@ void Normal_patterns_of(int g) {
 
 void Refr_install_task() {
   Set_task_procedure(ROW_REFR, Refr_task);
-  refr_link.use_normal_patterns = Normal_patterns_of;
+  hook_link.use_normal_patterns = Normal_patterns_of;
 }
