@@ -78,6 +78,9 @@ TEST_F(Suction_run, GroupsStageUpHoldAndShutDown) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.suction);
+    // Each case starts from a new database.
+    Remove_test_dir(dir);
+    dir = Make_test_dir("qx_run_");
     int code = -1;
     const std::string out =
         Run(Config(c.suction) + Monitor(), &code, "--virtual-clock --run-for 300");
