@@ -1,15 +1,19 @@
 // The winqx program entry: wires the console into the host shell and runs it.
 #include "Database/db_startup.h"
 #include "Mmi/moi.h"
+#include "Mmi/phrase_load.h"
 #include "service/console.h"
 #include "service/typed_console.h"
 #include "service/view.h"
+#include "service/wren.h"
 #include "win/startup.h"
 
 int main(int argc, char** argv) {
   console_run_text = Run_command_text;
   console_typed_start = Typed_console_start;
   console_typed_end = Typed_console_end;
+  phrase_link.uconn = [] { return static_cast<int>(this_uconn); };
+  phrase_link.loaded = Wren_send_tables;
   Init_moi_names();  // object names, phrases and code map before anything shows text
   db_startup_link.view_text = [](const char* text) { View_printf(0, 0, "%s", text); };
   return Winqx_main(argc, argv);
