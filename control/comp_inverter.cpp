@@ -38,6 +38,8 @@ void Fault_action(int bypass_status, const drive_io& io) {
     Cput(CP_RESETTING_INV, rfcp_status);
     Cput(INV_STAT_RESETTING, rfcp_algo_inv_status);
     Inverter_reset_step(io.reset_kind);
+    Set_timer16(&refr_cd.group[g].comp[c].t[CD_CP_INV_RESET],
+                static_cast<uint16_t>(Cv(rfcp_inv_reset_delay)));
     state = INV_RESETTING;
     return;
   }
@@ -81,9 +83,12 @@ void Drive_states(const drive_io& io) {
   if (bypass == 2 && state != INV_BYPASSED) state = INV_BYPASSED;
   switch (state) {
     case INV_NORMAL:
-      if (io.fault) Fault_action(INV_BYPASS_FAULT, io);
-      else if (running && !io.proof) state = INV_PROOF_WAIT;
-      else if (Timer16_expired(&k.t[CD_CP_INV_FAULT_FREE], FAULT_FREE_SECONDS)) {
+      if (io.fault) {
+        Fault_action(INV_BYPASS_FAULT, io);
+      } else if (running && !io.proof) {
+        Set_timer16(&k.t[CD_CP_INV_PROOF], static_cast<uint16_t>(Cv(rfcp_inv_proof_delay)));
+        state = INV_PROOF_WAIT;
+      } else if (Timer16_expired(&k.t[CD_CP_INV_FAULT_FREE], FAULT_FREE_SECONDS)) {
         Stop_timer16(&k.t[CD_CP_INV_FAULT_FREE]);
         Cput(0, rfcp_num_of_inv_resets);
       }
