@@ -1,0 +1,109 @@
+// The object table: screen functions the code has, stubs for the rest, and the
+// generator's refusal of faulty sources.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "Mmi/moi.h"
+#include "Mmi/moi_tables.h"
+#include "platform/log.h"
+#include "tests/test_dir.h"
+
+namespace {
+
+TEST(Moi_table, FunctionsOfTheCodeAndStubs) {
+  Init_moi_names();
+  EXPECT_EQ(moi_table[Moi_slot_index(4020)].vif(4020), 1);
+  EXPECT_EQ(moi_table[Moi_slot_index(4021)].vif(4021), 0);
+  EXPECT_EQ(moi_table[Moi_slot_index(4021)].vif, moi_table[Moi_slot_index(4021)].vif);
+  int missing = 4020;
+  while (mo_id[missing][0] != 'n' || mo_id[missing][1] < '0' || mo_id[missing][1] > '9') ++missing;
+  char name[48];
+  Log_capture(true);
+  Log_capture_take();
+  EXPECT_EQ(moi_table[Moi_slot_index(missing)].vif(missing), 1);  // shown
+  moi_table[Moi_slot_index(missing)].vif(missing);
+  EXPECT_EQ(Log_capture_take(),
+            std::string("Screen function ") + Get_moi_name(name, missing) + " not built yet\n");
+  moi_table[Moi_slot_index(7856)].fn(7856);
+  EXPECT_NE(Log_capture_take().find("EXF_"), std::string::npos);
+  Log_capture(false);
+  // Empty slots follow the last put function and the last list.
+  EXPECT_EQ(Moi_slot_index(6208) + 2, Moi_slot_index(6209));
+  EXPECT_EQ(Moi_slot_index(7347) + 2, Moi_slot_index(7348));
+  EXPECT_EQ(moi_table[Moi_slot_index(6208) + 1].rec, nullptr);
+  EXPECT_EQ(moi_table[Moi_slot_index(7347) + 1].rec, nullptr);
+  EXPECT_EQ(Moi_slot_index(7878), MOI_TABLE_SIZE - 1);
+  EXPECT_EQ(Moi_slot_index(6311), -1 + Moi_slot_index(6312));
+  EXPECT_EQ(Moi_slot_index(4019), -1);
+}
+
+// A copy of the sources the generator runs on, one file changed at a time.
+class Moi_generator : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = Make_test_dir("qx_gen_mmi");
+    const std::string cmd = "mkdir -p '" + dir + "/Database' && cp -r '" + src + "/Mmi' '" + dir +
+                            "/' && cp -r '" + src + "/Database/parms' '" + dir + "/Database/'";
+    ASSERT_EQ(system(cmd.c_str()), 0);
+  }
+  void TearDown() override { Remove_test_dir(dir); }
+  // Exit code of the generator with from replaced by to in file (to appended
+  // when from is empty); its message in err. The file is put back afterwards.
+  int Generate(const std::string& file, const std::string& from, const std::string& to,
+               std::string* err) {
+    const std::string path = dir + "/Mmi/" + file;
+    std::stringstream in;
+    in << std::ifstream(path).rdbuf();
+    const std::string original = in.str();
+    std::string text = original;
+    const size_t at = from.empty() ? text.size() : text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    std::ofstream(path, std::ios::trunc) << text;
+    const std::string cmd = "python3 '" + src + "/tools/gen_mmi.py' --src '" + dir +
+                            "/Mmi' --out '" + dir + "/out' 2>'" + dir + "/err'";
+    const int rc = system(cmd.c_str());
+    std::ofstream(path, std::ios::trunc) << original;
+    std::stringstream e;
+    e << std::ifstream(dir + "/err").rdbuf();
+    *err = e.str();
+    return rc;
+  }
+  const std::string src = QX_SOURCE_DIR;
+  std::string dir;
+};
+
+TEST_F(Moi_generator, RefusesFaultySources) {
+  struct row {
+    const char* file;
+    const char* from;
+    const char* to;
+    const char* message;
+  };
+  const row rows[] = {
+      {"objects/objects.txt", "", "VIF 4021 other\n", "duplicate id 4021"},
+      {"objects/objects.txt", "", "VIF 5198 Late\n", "id 5198 outside kind VIF"},
+      {"objects/objects.txt", "VIF 4021 no_func", "VIF 4021 never",
+       "stated id 4021 VIF_no_func is missing"},
+      {"phrases.tbl", "\"Help\" // spec", "\"Help\"", "without a // spec or // chosen mark"},
+      {"phrases.tbl", "", "Ger FPH_Help \"Hilfe\" // chosen\n", "only English lines"},
+      {"screens/catalogue.txt", "99-9990 G \"Reserved\"", "99-9999 G \"Reserved\"", "99-9999"},
+      {"screens/00-0001.scr", "r=04 c=21 w=17", "r=04 c=30 w=17", "passes column 40"},
+      {"screens/00-0001.scr", "FPH_HVAC  SCN_02_0001", "SCN_02_0001 FPH_HVAC", "out of order"},
+      {"screens/00-0001.scr", "v=009", "v=010", "counts"},
+      {"screens/00-0001.scr", "p=refr_refrigerant", "p=refr_no_such", "unknown parameter"},
+  };
+  for (const row& r : rows) {
+    std::string err;
+    EXPECT_NE(Generate(r.file, r.from, r.to, &err), 0) << r.message;
+    EXPECT_NE(err.find(r.message), std::string::npos) << err;
+  }
+  std::string err;
+  EXPECT_EQ(Generate("lists.txt", "", "", &err), 0) << err;
+}
+
+}  // namespace
