@@ -37,9 +37,12 @@ uint8_t* heap_elem(const elem_access* ea, int32_t row) {
   }
   if (Dbm_is(row) & IS_EMPTY) return nullptr;
   const parm_def& d = parm_defs[ea->pidx];
+  // A board-point parameter is reached through a point index: its element is
+  // the point (the engine's indices are those of the list it walks).
+  const bool by_point = d.index_mode == IM_BOARDPOINT;
   int32_t lin = 0;
   for (int k = 0; k < 3; ++k) {
-    const int32_t ix = k < d.ndims ? ea->idx[k] : 0;
+    const int32_t ix = k >= d.ndims ? 0 : by_point && k == 0 ? ea->elem : ea->idx[k];
     const int32_t b = Dbm_dim(row, k);
     if (ix >= b) return nullptr;
     lin = lin * b + ix;

@@ -282,3 +282,16 @@ TEST_F(Heap, AStoredElementSizeBeyondAnyElementIsNotUsed) {
 }
 
 }  // namespace
+
+TEST_F(Heap, BoardPointElementsKeepTheirPlaceInTheRecord) {
+  // Written through the point index, read back from the record after the
+  // RAM home is lost: each value at its own point.
+  ASSERT_EQ(Db_putval(5, anlg_value_type, IDX_BPINDEX, 1), DB_AOK);
+  ASSERT_EQ(Db_putval(7, anlg_value_type, IDX_BPINDEX, 2), DB_AOK);
+  const int row = Row(anlg_value_type);
+  ASSERT_TRUE(Dbm_is(row) & IS_HEAP);
+  std::memset(db_image + Def(anlg_value_type).storage, 0, 255);
+  Db_heap_to_home(row, row);
+  EXPECT_EQ(Db_getval(anlg_value_type, IDX_BPINDEX, 1), 5);
+  EXPECT_EQ(Db_getval(anlg_value_type, IDX_BPINDEX, 2), 7);
+}
