@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Database/db.h"
+#include "Database/pnums.h"
 #include "Mmi/code_map.h"
 #include "Mmi/mmi_ids.h"
 #include "Mmi/moi.h"
@@ -135,6 +136,11 @@ TEST_F(Moi, DictionaryListsFromTheObjectTable) {
   EXPECT_EQ(Db_list_id(1004, 1), LIS_REFRIGERANT);
   ASSERT_NE(Db_list_text_hook, nullptr);
   EXPECT_STREQ(Db_list_text_hook(LIS_REFRIGERANT, 3), "R22");
+  // Rows whose list the screens name carry it.
+  EXPECT_EQ(Db_list_id(rfcp_type, 1), LIS_COMPRESSOR_TYPE);
+  EXPECT_STREQ(Db_list_text_hook(LIS_COMPRESSOR_TYPE, 1), "Screw");
+  EXPECT_EQ(Db_list_id(rfcd_cond_style, 1), LIS_CONDENSER_TYPE);
+  EXPECT_STREQ(Get_list_phrase(LIS_CONDENSER_TYPE, 2), "Evaporative");
 }
 
 TEST_F(Moi, CodeMap) {
