@@ -41,6 +41,7 @@ void Close_evaporators_request() {
                   p > Cf(rfsg_algo_reference) + Cf(rfsg_close_evaps_setpoint)) ||
                  (Cv(rfsg_close_evaps_on_shutdown) && (rack_shutdown || suction_shutdown));
   int row = this_unit_addr + 1;
+  if (row > 10) return;  // the table holds units 0..9
   uint16_t* cd = &refr_cd.group[g].t[CD_SG_CLOSE_EVAPS];
   if (!request) {
     Stop_timer16(cd);

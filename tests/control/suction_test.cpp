@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "Database/db_runtime.h"
 #include "Database/index_codes.h"
 #include "control/alarm_link.h"
 #include "control/comp_patterns.h"
@@ -348,6 +349,38 @@ TEST_F(Suction, ProofOfACompressor) {
   EXPECT_EQ(checks.back(), (Check{ALM_COMP_FAIL, 1, 1, 1}));
 }
 
+// ---- floating suction -------------------------------------------------------
+
+// Float on a circuit's sensor: the circuit number comes from the point's tag;
+// its defrost holds the adjustment, and so does the post-defrost delay.
+TEST_F(Suction, FloatHoldsDuringAndAfterADefrost) {
+  Group(1);
+  const int sensor = 4;
+  Db_raw_put(dbsy_anlg_si_bdpt_num, 200 + 100 * sensor + 3, sensor);
+  const parm_def* pd = &parm_defs[Db_pidx(dbsy_anlg_si_bdpt_tag)];
+  std::memset(Db_elem_ptr(pd, sensor - 1), 0, pd->esize);
+  std::memcpy(Db_elem_ptr(pd, sensor - 1), "RK01SG01CT05", 12);
+  Db_putval(1, rfsg_float_on_type, 1);
+  Db_putval(200 + 100 * sensor + 3, rfsg_float_on_bdpt, 1);
+  Db_putval(5, rfct_num_of_circuits, 1);
+  Output(rfct_defr, 7, 1, 5);
+  Db_putval(1, rfsg_post_defrost_delay, 1);
+  Db_rebuild_bp_alloc();  // the point's place in the address tables
+
+  Set_digital(7, 1);
+  EXPECT_EQ(Float_suction_state(), 2);
+  EXPECT_EQ(circuit, 5);
+  Set_digital(7, 0);
+  Tick(59);
+  EXPECT_EQ(Float_suction_state(), 2);
+  Tick();
+  EXPECT_EQ(Float_suction_state(), 1);
+
+  // A tag without a circuit number there floats on nothing.
+  std::memcpy(Db_elem_ptr(pd, sensor - 1), "RK01SG01CTxx", 12);
+  EXPECT_EQ(Float_suction_state(), 0);
+}
+
 // ---- inverter compressors ---------------------------------------------------
 
 class Inverter : public Suction {
@@ -429,6 +462,17 @@ TEST_F(Inverter, ReleasingTheOilLockRestoresTheGroupOfThePut) {
   Db_putval(1, rfcp_clear_oil_lock, 2, 1);
   EXPECT_EQ(alternate_pattern[2], 0);
   EXPECT_EQ(alternate_pattern[1], 1);
+}
+
+TEST_F(Inverter, DriveNodeOnlineRowAndPosition) {
+  struct {
+    int network, status, online;
+  } cases[] = {{0, 0, 1}, {0xFF, 0, 0}, {0xFF, 1, 1}, {0xFF, 2, 1}};
+  for (const auto& c : cases) {
+    Db_putval(c.network, syst_io_network_status);
+    Db_putval(c.status, dbsy_node_status, 9, (2 - 1) * 9 + 3);  // drives: node type 8
+    EXPECT_EQ(Drive_node_online(2, 3), c.online) << c.network << " " << c.status;
+  }
 }
 
 // ---- oil --------------------------------------------------------------------
