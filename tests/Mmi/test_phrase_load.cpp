@@ -7,12 +7,16 @@
 #include <vector>
 
 #include "Database/db.h"
+#include "Database/db_startup.h"
+#include "Database/pnums.h"
 #include "Mmi/mmi_ids.h"
 #include "Mmi/moi.h"
 #include "Mmi/phrase_format.h"
 #include "Mmi/phrase_load.h"
 #include "Mmi/phrases.h"
+#include "flash/flash_files.h"
 #include "platform/log.h"
+#include "slib/files.h"
 #include "slib/phrase.h"
 #include "tests/test_dir.h"
 
@@ -234,6 +238,28 @@ TEST(Phrase_format, SpecifiersCheckedAgainstArguments) {
   EXPECT_EQ(Phrase_format(b, 4, "%s", "abcdef"), 6);
   EXPECT_STREQ(b, "abc");
   EXPECT_EQ(Format_signature("%d %s %%%5.2f %*x"), "ISDII");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Phrase_names, TextUpdateTimeIsNotedForTheConnection) {
+  Init_moi_names();
+  Db_fill_all_defaults();
+  const std::string dir = Make_test_dir("qx_txupd");
+  const std::string db_path = szDbPath;
+  snprintf(szDbPath, sizeof szDbPath, "%s/", dir.c_str());
+  char path[DB_PATH_SIZE + 16];
+  Make_text_update_path(path, sizeof path, this_compile_ver);
+  EXPECT_EQ(std::string(path), dir + "/tx02_101.upd");
+  EXPECT_EQ(Note_text_update_time(), 0);  // no file yet
+  std::ofstream(path) << SIG;
+  File_set_mtime(path, 1234567890u);
+  EXPECT_EQ(Note_text_update_time(), 1234567890);
+  EXPECT_EQ(Db_getval(syst_uconn_vals, 1, 3), 1234567890);
+  snprintf(szDbPath, sizeof szDbPath, "%s", db_path.c_str());
+  Remove_test_dir(dir);
 }
 
 }  // namespace
