@@ -33,3 +33,15 @@ list(APPEND QX_EXTRA_SOURCES ${QX_DICT_OUT_DIR}/dict_tables.cpp)
 function(qx_Database_post)
   add_dependencies(qx_Database qx_dict_gen)
 endfunction()
+
+# The analog value-type tables of older databases, compiled from
+# Database/vtype_tables.tbl whenever it changes.
+set(QX_VTYPE_OUT ${QX_GEN_DIR}/Database/vtype_tables.cpp)
+add_custom_command(
+  OUTPUT ${QX_VTYPE_OUT}
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/gen_vtype_tables.py
+    --src ${CMAKE_SOURCE_DIR}/Database/vtype_tables.tbl --out ${QX_VTYPE_OUT}
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/gen_vtype_tables.py ${CMAKE_SOURCE_DIR}/Database/vtype_tables.tbl
+  COMMENT "Compiling the analog value-type tables"
+  VERBATIM)
+list(APPEND QX_EXTRA_SOURCES ${QX_VTYPE_OUT})
