@@ -29,10 +29,10 @@ void Db_set_outcome(const char* text) {
 
 void Db_startup_box(int mode, int key, const char* text) {
   if (db_is_initialized) return;
+  // Headless the box is also a line of the session output and nothing waits.
+  if (!db_startup_link.boxes_wait_for_keys) Log_printf("%s\n", text);
   if (!Screen_engine()) {
-    // Headless: the box is a line of the session output; nothing waits.
     expected_key = 0;
-    Log_printf("%s\n", text);
     return;
   }
   while (util_link.mmi_init_counter() < 1 && !Quit_requested()) Wait_ticks(1);

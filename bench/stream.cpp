@@ -16,41 +16,13 @@
 #include "Database/db_stream.h"
 #include "Database/dict.h"
 #include "Database/index_codes.h"
+#include "bench/configured_db.h"
 #include "slib/monitor.h"
 #include "slib/tasks.h"
 
 namespace {
 
 constexpr int32_t kBlock = 1000;
-
-// Every element a value of its own within the parameter's range.
-void Configure() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  Db_fill_all_defaults();
-  for (int p = 0; p < parm_count; ++p) {
-    const parm_def& d = parm_defs[p];
-    // The image's own attribute arrays describe the layout: left as they are.
-    if (std::strncmp(Db_parm_name(p), "parm_", 5) == 0) continue;
-    const int32_t n = Db_elem_count(&d);
-    for (int32_t e = 0; e < n; ++e) {
-      uint8_t* q = Db_elem_ptr(&d, e);
-      const uint32_t x = static_cast<uint32_t>(p * 131 + e * 7 + 1);
-      if (d.dtype == DT_STRING) {
-        std::snprintf(reinterpret_cast<char*>(q), d.esize, "Name %u", x % 100000);
-      } else if (d.dtype == DT_STRUCT) {
-        for (int i = 0; i < d.esize; ++i) q[i] = static_cast<uint8_t>(x + i * 13);
-      } else {
-        const int64_t span = static_cast<int64_t>(d.max) - d.min + 1;
-        const int32_t v = static_cast<int32_t>(d.min + static_cast<int64_t>(x) % span);
-        for (int i = 0; i < d.esize && i < 4; ++i) q[i] = static_cast<uint8_t>(v >> (8 * i));
-      }
-    }
-    // Heap parameters keep their stored copy in the heap.
-    if (d.flags_b & FB_HEAP) Db_heap_post(p);
-  }
-}
 
 std::vector<uint8_t>& Stream() {
   static std::vector<uint8_t> out;
@@ -113,7 +85,7 @@ void Report(benchmark::State& st) {
 void Setup() {
   unit_type = QX;
   iPcMon = 0;
-  Configure();
+  Configure_every_element();
   if (Stream().empty()) Save_whole(&Stream());
 }
 
