@@ -189,6 +189,7 @@ TEST_F(StartupTest, StagedDownloadIsBackedUpThenLoaded) {
     SCOPED_TRACE(save_mode);
     ASSERT_EQ(Db_putval(4, refr_num_of_sctn_groups), DB_AOK);
     ASSERT_EQ(Db_putval(Def(probe).dflt + 1, probe), DB_AOK);
+    ASSERT_EQ(Db_putval(5, audt_next_bnum), DB_AOK);
     Write_staged(save_mode);
     ASSERT_EQ(Db_putval(1, refr_num_of_sctn_groups), DB_AOK);
     Db_set_load_info("STAGED1", "From the PC");
@@ -199,6 +200,8 @@ TEST_F(StartupTest, StagedDownloadIsBackedUpThenLoaded) {
     EXPECT_EQ(Outcome().rfind("DB Loaded (STAGED1; ", 0), 0u) << Outcome() << log;
     EXPECT_EQ(Db_getval(refr_num_of_sctn_groups), 4);
     EXPECT_EQ(Db_getval(probe), save_mode == SAVE_BACKUP ? Def(probe).dflt + 1 : Def(probe).dflt);
+    // The audit trail starts afresh.
+    EXPECT_EQ(Db_getval(audt_next_bnum), Def(audt_next_bnum).dflt);
     char text[40] = {};
     Db_gets(text, syst_load_file_name);
     EXPECT_STREQ(text, "STAGED1");
