@@ -17,7 +17,10 @@ namespace {
 int expected_key = 0;
 bool box_drawn = false;
 
-bool Screen_engine() { return util_link.show_messagebox && util_link.mmi_init_counter; }
+// A screen task that shows boxes; without one nothing is shown or awaited.
+bool Screen_engine() {
+  return task_table[ROW_MMIT].proc && util_link.show_messagebox && util_link.mmi_init_counter;
+}
 bool Box_key(int key) { return Db_startup_box_key(key) != 0; }
 
 }  // namespace
