@@ -1,8 +1,9 @@
-// Node message bodies and global writes (see node_msg.h).
+// Node message senders and transaction numbers (see node_msg.h).
 #include "devices/node_msg.h"
 
 #include <cstring>
 
+#include "devices/octl_types.h"
 #include "platform/log.h"
 #include "slib/msgbuf.h"
 #include "slib/router.h"
@@ -11,71 +12,106 @@ void (*node_msg_capture)(const msg_buf* msg) = nullptr;
 
 namespace {
 
-// Data kinds of the points this build writes, by their value size in bytes.
-struct point_kind {
-  uint8_t node_type;
-  uint16_t point;
-  uint8_t size;
-};
-constexpr point_kind point_kinds[] = {
-    {NODE_TYPE_ZMX, 165, 3},  // time of day hhmm (u16) and day code (u8)
-    {NODE_TYPE_RT, 165, 3},   // the same for rooftop controllers
-    {NODE_TYPE_RT, 243, 4},   // building hours: open and close hhmm (u16 each)
+constexpr int MMI_TASK = 201;
+constexpr int NO_LIMIT = 255;  // the senders take a byte length
+constexpr int ZMX_READ_LIMIT = 100;
+constexpr uint16_t FC_ZMX = 255;
+
+struct node_header {
+  uint16_t fc;
+  uint16_t receiver;
+  uint16_t sender;
+  uint8_t subaddr;
+  uint8_t trans;
+  uint8_t request;
+  int priority;
+  int limit;
 };
 
-int Point_size(int node_type, int point) {
-  for (const point_kind& k : point_kinds)
-    if (k.node_type == node_type && k.point == point) return k.size;
-  return -1;
-}
-
-bool Send_global(uint16_t receiver, const uint8_t* body, int length, uint16_t sender, uint16_t fc) {
-  if (length < 0 || length > NODE_WRITE_MAX_BODY || (length > 0 && !body)) {
-    Pc_printf("ERROR: node write of %d bytes to %04X refused\n", length, receiver);
-    return false;
-  }
+int Send(const node_header& h, const uint8_t* body, int length) {
   msg_buf* msg = nullptr;
-  if (!Get_buffer(POOL_TASK, &msg)) return false;
-  Msg_data_header(msg, fc, sender, receiver, 23, Msg_flags(LINK_SERIAL, 2));
-  msg->subaddr = 0xFF;  // every controller behind the node
+  if (!Get_buffer(POOL_TASK, &msg)) return 0;
+  if (length < 0 || length > h.limit || (length > 0 && !body)) {
+    Pc_printf("ERROR: node message fc=%d to %04X not sent (%d bytes, limit %d)\n", h.fc, h.receiver,
+              length, h.limit);
+    msg->kind = MSG_DISCARD;
+    Free_buffer(msg, MMI_TASK);
+    return 0;
+  }
+  Msg_data_header(msg, h.fc, h.sender, h.receiver, h.trans,
+                  Msg_flags(this_QX_connport, h.priority));
+  msg->subaddr = h.subaddr;
+  msg->cmdret = h.request;
   msg->len = static_cast<uint16_t>(length);
-  if (length > 0) memcpy(msg->body, body, static_cast<size_t>(length));
+  if (length > 0) std::memcpy(msg->body, body, static_cast<size_t>(length));
   if (node_msg_capture) node_msg_capture(msg);
   Route_message(msg);
-  return true;
+  return 1;
 }
+
+uint8_t octl_seq = 0;
 
 }  // namespace
 
-int Append_octl_raw(uint8_t* body, int offset, int node_type, int point, const void* value) {
-  const int size = Point_size(node_type, point);
-  if (!body || !value || offset < 0 || size < 0) {
-    Pc_printf("ERROR: Append_octl_raw(type %d, point %d) ignored\n", node_type, point);
-    return offset;
-  }
-  const bool escape = node_type == NODE_TYPE_RT && point >= 254;
-  const int need = (escape ? 2 : 1) + size;
-  if (offset + need > NODE_WRITE_MAX_BODY) {
-    Pc_printf("ERROR: Append_octl_raw(type %d, point %d) ignored (body full)\n", node_type, point);
-    return offset;
-  }
-  if (escape) {
-    body[offset++] = 254;
-    body[offset++] = static_cast<uint8_t>(point - 254);
-  } else {
-    body[offset++] = static_cast<uint8_t>(point);
-  }
-  memcpy(body + offset, value, static_cast<size_t>(size));
-  return offset + size;
+int Send_octl_read(uint16_t receiver, const uint8_t* body, int length, uint16_t sender, uint16_t fc,
+                   uint8_t trans) {
+  return Send({fc, receiver, sender, 0, trans, 20, 2, NO_LIMIT}, body, length);
 }
 
-bool Send_zmx_global_write(uint16_t receiver, const uint8_t* body, int length, uint16_t sender) {
-  return Send_global(receiver, body, length, sender, 0xFF);
+int Send_octl_msg(uint16_t receiver, const uint8_t* body, int length, uint16_t sender, uint16_t fc,
+                  uint8_t trans, uint8_t request) {
+  return Send({fc, receiver, sender, 0, trans, request, 2, NO_LIMIT}, body, length);
 }
 
-bool Send_octl_global_write(uint16_t receiver, const uint8_t* body, int length, uint16_t sender,
-                            uint16_t fc) {
-  return Send_global(receiver, body, length, sender, fc);
+int Send_octl_msg_prio(uint16_t receiver, const uint8_t* body, int length, uint16_t sender,
+                       uint16_t fc, uint8_t trans, uint8_t request, int priority) {
+  return Send({fc, receiver, sender, 0, trans, request, priority & 3, NO_LIMIT}, body, length);
+}
+
+int Send_octl_global_write(uint16_t receiver, const uint8_t* body, int length, uint16_t sender,
+                           uint16_t fc) {
+  return Send(
+      {fc, receiver, sender, OCTL_ALL_NODES, OCTL_GLOBAL_TRANS, CMD_WRITE_NOREPLY, 2, NO_LIMIT},
+      body, length);
+}
+
+int Send_zmx_read(uint16_t receiver, const uint8_t* body, int length, uint16_t sender,
+                  uint8_t trans) {
+  return Send({FC_ZMX, receiver, sender, 0, trans, 20, 2, ZMX_READ_LIMIT}, body, length);
+}
+
+int Send_zmx_write(uint16_t receiver, const uint8_t* body, int length, uint16_t sender,
+                   uint8_t trans) {
+  return Send({FC_ZMX, receiver, sender, 0, trans, CMD_WRITE, 2, OCTL_BODY_MAX}, body, length);
+}
+
+int Send_zmx_group_write(uint16_t receiver, uint8_t group, const uint8_t* body, int length,
+                         uint16_t sender, uint8_t trans) {
+  return Send({FC_ZMX, receiver, sender, group, trans, CMD_WRITE, 2, OCTL_BODY_MAX}, body, length);
+}
+
+int Send_zmx_global_write(uint16_t receiver, const uint8_t* body, int length, uint16_t sender) {
+  return Send({FC_ZMX, receiver, sender, OCTL_ALL_NODES, OCTL_GLOBAL_TRANS, CMD_WRITE_NOREPLY, 2,
+               OCTL_BODY_MAX},
+              body, length);
+}
+
+int Send_sv_group_write(uint16_t receiver, uint8_t group, const uint8_t* body, int length,
+                        uint16_t sender, uint8_t trans) {
+  return Send(
+      {octl_type_rec[NODE_TYPE_SV].fc, receiver, sender, group, trans, CMD_WRITE, 2, OCTL_BODY_MAX},
+      body, length);
+}
+
+int Send_db_local_list_request(uint16_t receiver, const uint8_t* body, int length, uint16_t sender,
+                               uint8_t trans) {
+  return Send({FC_DB_LOCAL_LIST, receiver, sender, 0, trans, CMD_WRITE_NOREPLY, 1, NO_LIMIT}, body,
+              length);
+}
+
+uint8_t Next_octl_seq() {
+  octl_seq = octl_seq == 0 || octl_seq >= 15 ? 1 : static_cast<uint8_t>(octl_seq + 1);
+  return octl_seq;
 }
 
 void Node_msg_install_links() {

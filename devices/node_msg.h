@@ -1,6 +1,7 @@
-// Node messages to the field controllers of the own I/O network: the point
-// entries of a message body and the global writes to every controller of a
-// kind. The I/O network task takes the routed messages to the nodes.
+// Node messages to the field controllers: packing point values into a body,
+// the senders with their headers and body limits, and the transaction numbers
+// of the screen task's requests. Bodies are built in host byte order; the
+// transports convert them to the big-endian wire order (Swap_octl_body).
 #pragma once
 #include <cstdint>
 
@@ -8,20 +9,67 @@
 
 struct msg_buf;
 
-// Appends one point entry to a node message body at offset: the point id (for
-// node type RT an id of 254 and above is the escape byte 254, then id - 254),
-// then the value's bytes in the point's data kind. value points at the raw
-// value. Returns the new length; a point of unknown kind, or one that would
-// not fit a write body, appends nothing (one log line) and returns offset.
-int Append_octl_raw(uint8_t* body, int offset, int node_type, int point, const void* value);
+// Body limits of a point body: 22 bytes, 200 for the SV type.
+constexpr int OCTL_BODY_MAX = NODE_WRITE_MAX_BODY;
+constexpr int OCTL_SV_BODY_MAX = 200;
+// Function codes beside the node types' own.
+constexpr uint16_t FC_IO_MODULE_COMMAND = 876;
+constexpr uint16_t FC_DB_LOCAL_LIST = 831;
+// Transaction of writes to every node of a type.
+constexpr uint8_t OCTL_GLOBAL_TRANS = 23;
+constexpr uint8_t OCTL_ALL_NODES = 255;  // sub-address of every node of the type
 
-// Write of function code 0xFF to all case controllers: sub-address 0xFF,
-// transaction 23, reply code 2 (no answer). False when no buffer is free or
-// the body is longer than NODE_WRITE_MAX_BODY (nothing is sent).
-bool Send_zmx_global_write(uint16_t receiver, const uint8_t* body, int length, uint16_t sender);
-// The same for a given function code.
-bool Send_octl_global_write(uint16_t receiver, const uint8_t* body, int length, uint16_t sender,
-                            uint16_t fc);
+// Source types of Append_octl: the database data types.
+enum : int {
+  SRC_U8 = 0,
+  SRC_U16 = 1,
+  SRC_FLOAT = 2,
+  SRC_S16 = 3,
+  SRC_S32 = 4,
+  SRC_TEXT = 5,
+  SRC_RAW = 6,  // already in the point's own kind, not scaled
+};
+
+// Appends one point entry at pos: the id (two bytes for SV, and for RT ids
+// from 254 on the escape byte 254 then id - 254), then the value converted to
+// the point's kind and scaled. Returns the new length. A point without size,
+// an unknown source type, a value that does not fit the body (22 bytes, 200
+// for SV) or cannot be converted (a float that is NaN, infinite or outside the
+// 32-bit range into an integer kind) appends nothing: one log line
+// "Append_octl() ERROR: ..." and pos is returned.
+int Append_octl(int src_type, uint8_t* body, int pos, int node_type, int id, const void* value);
+int Append_octl_int(uint8_t* body, int pos, int node_type, int id, int32_t value);
+int Append_octl_float(uint8_t* body, int pos, int node_type, int id, float value);
+int Append_octl_string(uint8_t* body, int pos, int node_type, int id, const char* text);
+int Append_octl_raw(uint8_t* body, int pos, int node_type, int id, const void* value);
+
+// Senders: each takes a task-pool buffer, fills the header (sender and
+// receiver node * 256 + task, link selector this_QX_connport, priority 2
+// unless given) and routes it; 1 when sent, 0 when no buffer was free or the
+// body is longer than the sender's limit (the buffer is discarded then).
+int Send_octl_read(uint16_t receiver, const uint8_t* body, int length, uint16_t sender, uint16_t fc,
+                   uint8_t trans);
+int Send_octl_msg(uint16_t receiver, const uint8_t* body, int length, uint16_t sender, uint16_t fc,
+                  uint8_t trans, uint8_t request);
+int Send_octl_msg_prio(uint16_t receiver, const uint8_t* body, int length, uint16_t sender,
+                       uint16_t fc, uint8_t trans, uint8_t request, int priority);
+int Send_octl_global_write(uint16_t receiver, const uint8_t* body, int length, uint16_t sender,
+                           uint16_t fc);
+int Send_zmx_read(uint16_t receiver, const uint8_t* body, int length, uint16_t sender,
+                  uint8_t trans);
+int Send_zmx_write(uint16_t receiver, const uint8_t* body, int length, uint16_t sender,
+                   uint8_t trans);
+int Send_zmx_group_write(uint16_t receiver, uint8_t group, const uint8_t* body, int length,
+                         uint16_t sender, uint8_t trans);
+int Send_zmx_global_write(uint16_t receiver, const uint8_t* body, int length, uint16_t sender);
+int Send_sv_group_write(uint16_t receiver, uint8_t group, const uint8_t* body, int length,
+                        uint16_t sender, uint8_t trans);
+// To the database task (200) of another unit, which answers with fc 833.
+int Send_db_local_list_request(uint16_t receiver, const uint8_t* body, int length, uint16_t sender,
+                               uint8_t trans);
+
+// Transaction numbers of the screen task's node requests: 1..15 in turn.
+uint8_t Next_octl_seq();
 
 // Enters the calls above in node_link (done with the I/O network task).
 void Node_msg_install_links();

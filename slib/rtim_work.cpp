@@ -201,10 +201,12 @@ void Send_building_hours() {
   const int dow = Get(p.dow);
   const uint16_t open = static_cast<uint16_t>(k ? Get(p.hol_open, k) : Get(p.bh_open, dow));
   const uint16_t close = static_cast<uint16_t>(k ? Get(p.hol_close, k) : Get(p.bh_closed, dow));
-  const uint8_t hours[4] = {static_cast<uint8_t>(open & 0xFF), static_cast<uint8_t>(open >> 8),
-                            static_cast<uint8_t>(close & 0xFF), static_cast<uint8_t>(close >> 8)};
   uint8_t value[3];
   Time_value(value);
+  // The controllers' store-hours record: open and close time, then the day code.
+  const uint8_t hours[5] = {static_cast<uint8_t>(open & 0xFF), static_cast<uint8_t>(open >> 8),
+                            static_cast<uint8_t>(close & 0xFF), static_cast<uint8_t>(close >> 8),
+                            value[2]};
   uint8_t body[NODE_WRITE_MAX_BODY];
   int len = Append_octl_raw(body, 0, NODE_TYPE_RT, 243, hours);
   len = Append_octl_raw(body, len, NODE_TYPE_RT, 165, value);

@@ -48,8 +48,9 @@ CHOSEN_LETTERS = "ntedrvfkiphx"   # see Database/parms/README.md
 NCOLS = 20
 MAX_TEXT_ESIZE = 64   # put_ctx::old holds one whole text or record element
 # Parameter names that are also names of program objects; their constant in
-# pnums.h gets the suffix _pnum (parm_count is also the dictionary's row count).
-CLASHING_NAMES = {"parm_count"}
+# pnums.h gets the suffix _pnum (parm_count is also the dictionary's row count;
+# octl_type_rec is also the table of the field-node types).
+CLASHING_NAMES = {"parm_count", "octl_type_rec"}
 NAME_RE = re.compile(r"^[a-z][a-z0-9]*_[A-Za-z0-9_]+$|^[a-z][a-z0-9_]*$")
 CIDENT_RE = re.compile(r"^[A-Za-z_][A-Za-z0-9_]*$")
 

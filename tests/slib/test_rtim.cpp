@@ -192,10 +192,11 @@ TEST_F(Rtim, DayInfoAndBuildingHoursGoToTheFieldControllers) {
   EXPECT_EQ(b.fc, 254);
   EXPECT_EQ(b.rcvr, 1);
   EXPECT_EQ(b.sndr, 207);
-  ASSERT_EQ(b.len, 9);
-  const uint8_t hours_body[9] = {243,        630 & 0xFF, 630 >> 8, 2130 & 0xFF, 2130 >> 8, 165,
-                                 745 & 0xFF, 745 >> 8,   2};
-  EXPECT_EQ(0, memcmp(b.body, hours_body, 9));
+  // The store-hours record (open, close, day code), then the time and day code.
+  ASSERT_EQ(b.len, 10);
+  const uint8_t hours_body[10] = {243, 630 & 0xFF, 630 >> 8,   2130 & 0xFF, 2130 >> 8,
+                                  2,   165,        745 & 0xFF, 745 >> 8,    2};
+  EXPECT_EQ(0, memcmp(b.body, hours_body, 10));
 }
 
 TEST_F(Rtim, BroadcastsAlternateThirtyAndThreeHundredThirtySecondsApart) {

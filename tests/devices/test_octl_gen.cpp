@@ -1,0 +1,98 @@
+// The field-node table generator refuses point tables that disagree with the
+// parameter dictionary, so such a source fails the build. Each case copies the
+// sources, changes one line and runs the generator's check.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kRoot = fs::path(QX_SOURCE_DIR);
+
+std::string Read(const fs::path& p) {
+  std::ifstream f(p);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+void Write(const fs::path& p, const std::string& text) {
+  std::ofstream f(p, std::ios::trunc);
+  f << text;
+}
+
+class GenOctl : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("qx_gen_octl_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+            "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "devices");
+    fs::copy(kRoot / "Database" / "parms", dir_ / "parms", fs::copy_options::recursive);
+    for (const char* f : {"octl_types.tbl", "octl_points.tbl", "octl_init.tbl"})
+      fs::copy(kRoot / "devices" / f, dir_ / "devices" / f);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  int Check(std::string* out) {
+    const fs::path log = dir_ / "check.log";
+    const std::string cmd = "python3 '" + (kRoot / "tools" / "gen_octl.py").string() +
+                            "' --check --src '" + (dir_ / "devices").string() + "' --parms '" +
+                            (dir_ / "parms").string() + "' > '" + log.string() + "' 2>&1";
+    const int rc = std::system(cmd.c_str());
+    *out = Read(log);
+    return rc;
+  }
+  // Replaces the first occurrence of from in a copied file.
+  void Edit(const fs::path& file, const std::string& from, const std::string& to) {
+    std::string text = Read(dir_ / file);
+    const size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+    Write(dir_ / file, text);
+  }
+  fs::path dir_;
+};
+
+TEST_F(GenOctl, RefusesTablesThatDisagreeWithTheDictionary) {
+  struct Case {
+    const char* what;
+    fs::path file;
+    const char* from;
+    const char* to;
+    const char* message;
+  } cases[] = {
+      {"an id marked - has a row", "parms/wkzmx.tbl", "\n6019|",
+       "\n6010|wkzmx_x|u8|-|-|-|-|0|C|l|-|-|-|-|-|-|-|-|-|\n6019|",
+       "marked -, but 6010 is defined"},
+      {"a plain id's row is missing", "parms/wkzmx.tbl", "\n6009|wkzmx_plugged_drain|",
+       "\n6255|wkzmx_plugged_drain|", "work parameter 6009 (wkzmx_plugged_drain) is not defined"},
+      {"a plain id's row is named otherwise", "devices/octl_points.tbl",
+       "ZMX|9|wkzmx_plugged_drain|", "ZMX|9|wkzmx_drain|",
+       "parameter 6009 is wkzmx_plugged_drain, not wkzmx_drain"},
+      {"an explicit parameter does not exist", "devices/octl_points.tbl", "|rfzmx_mop_cntl|*|",
+       "|rfzmx_mop_control|*|", "explicit parameter rfzmx_mop_control is not in the dictionary"},
+      {"an SV setting is defined", "parms/solvo.tbl", "5546|solvo_upload_flag|",
+       "9501|solvo_upload_flag|", "9501 is defined"},
+      {"a count that is not the table's", "devices/octl_types.tbl", "|6254|rfzmx_addr|-|255|",
+       "|6254|rfzmx_addr|-|254|", "ZMX has 255 points, the type says 254"},
+  };
+  std::string out;
+  ASSERT_EQ(Check(&out), 0) << out;
+  EXPECT_NE(out.find("17 types, 611 points"), std::string::npos) << out;
+  for (const Case& c : cases) {
+    SetUp();
+    Edit(c.file, c.from, c.to);
+    EXPECT_NE(Check(&out), 0) << c.what;
+    EXPECT_NE(out.find(c.message), std::string::npos) << c.what << ": " << out;
+  }
+}
+
+}  // namespace
