@@ -157,11 +157,8 @@ void Inverter_reset_step(int kind) {
     Cput(Cv(rfcp_num_of_inv_resets) + 1, rfcp_num_of_inv_resets);
     if (kind == 0) Digital_out(1, rfcp_inv_reset);
     else Put_at_point(1, octl_halvo_reset, rfcp_halvo_comp);
-    int n = Count_cycle(almr_comp_hi_resets, &inv_cycle_ring[g][c], g, c);
-    if (n >= 0) {
-      Gl_putval(n, almr_cyc_inv_count, g, c);
-      if (!Alarm_override_running()) Check_alarm_onoff(ALM_COMP_HI_RESETS, g, c, 0, n);
-    }
+    Count_comp_cycle(almr_comp_hi_resets, &inv_cycle_ring[g][c], almr_cyc_inv_count,
+                     ALM_COMP_HI_RESETS);
     cp_shutdown = 1;
     return;
   }

@@ -121,9 +121,6 @@ void Oil_reset() {
 }
 
 void Oil_cycle_count() {
-  int g = suction_group, c = compressor;
-  int n = Count_cycle(almr_hi_oil_resets, &oil_cycle_ring[g][c], g, c);
-  if (n < 0) return;
-  Gl_putval(n, almr_cyc_oil_count, g, c);
-  if (!Alarm_override_running()) Check_alarm_onoff(ALM_HI_OIL_RESETS, g, c, 0, n);
+  Count_comp_cycle(almr_hi_oil_resets, &oil_cycle_ring[suction_group][compressor],
+                   almr_cyc_oil_count, ALM_HI_OIL_RESETS);
 }

@@ -33,8 +33,8 @@ void Rack_status(int status) {
   }
 }
 
-// Two-point switch: on above `on_above`, off below `off_below` (or the
-// reverse with `heating`).
+// Two-point switch of a configured output: on above on_at and off below off_at,
+// or with on_below on below on_at and off above off_at; between them it holds.
 void Switch_output(int32_t out, float v, float on_at, float off_at, bool on_below) {
   if (!Point_configured(out)) return;
   bool on = on_below ? v < on_at : v > on_at;
@@ -187,20 +187,34 @@ void Desuperheat_relay() {
   Alarm(ALM_HI_DESUPERHEAT, suction_group, 0, v);
 }
 
-void Comp_oil_fan_step() {
+namespace {
+
+// A rack's oil temperature switches its output and is checked against its
+// low and high alarms.
+struct oil_temp_rule {
+  int32_t sensor, output, cut_in, cut_out;
+  bool on_below;
+  int lo_alarm, hi_alarm;
+};
+
+void Oil_temp_step(const oil_temp_rule& k) {
   float t = 0.0f;
-  if (!Analog_in(&t, rfcp_oil_fan_temp)) return;
-  Switch_output(rfcp_oil_fan, t, Cf(rfcp_oil_fan_ci_sp), Cf(rfcp_oil_fan_co_sp), false);
-  Alarm(ALM_LO_OIL_TEMP, rack, 0, t);
-  Alarm(ALM_HI_OIL_TEMP, rack, 0, t);
+  if (!Analog_in(&t, k.sensor)) return;
+  Switch_output(k.output, t, Cf(k.cut_in), Cf(k.cut_out), k.on_below);
+  Alarm(k.lo_alarm, rack, 0, t);
+  Alarm(k.hi_alarm, rack, 0, t);
+}
+
+}  // namespace
+
+void Comp_oil_fan_step() {
+  Oil_temp_step({rfcp_oil_fan_temp, rfcp_oil_fan, rfcp_oil_fan_ci_sp, rfcp_oil_fan_co_sp, false,
+                 ALM_LO_OIL_TEMP, ALM_HI_OIL_TEMP});
 }
 
 void Oil_heater_step() {
-  float t = 0.0f;
-  if (!Analog_in(&t, rfcp_oil_sump_temp)) return;
-  Switch_output(rfcp_oil_htr, t, Cf(rfcp_oil_htr_ci_sp), Cf(rfcp_oil_htr_co_sp), true);
-  Alarm(ALM_LO_OIL_SUMP_TEMP, rack, 0, t);
-  Alarm(ALM_HI_OIL_SUMP_TEMP, rack, 0, t);
+  Oil_temp_step({rfcp_oil_sump_temp, rfcp_oil_htr, rfcp_oil_htr_ci_sp, rfcp_oil_htr_co_sp, true,
+                 ALM_LO_OIL_SUMP_TEMP, ALM_HI_OIL_SUMP_TEMP});
 }
 
 void Oil_pump_step(float difference) {

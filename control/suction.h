@@ -114,6 +114,9 @@ extern cycle_ring cond_cycle_ring[6];  // per rack
 // row (row_pnum at [i1] or [i1][i2]); the count, or -1 when the item has no
 // alarm row.
 int Count_cycle(int32_t row_pnum, cycle_ring* ring, int i1, int i2);
+// Count_cycle for the current group and compressor, the count written to
+// count_pnum and checked with alarm alm (unless the rack's override runs).
+void Count_comp_cycle(int32_t row_pnum, cycle_ring* ring, int32_t count_pnum, int alm);
 
 // Clears the suction control state that is not a parameter (start-up).
 void Suction_state_reset();

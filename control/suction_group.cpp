@@ -320,12 +320,17 @@ int Count_cycle(int32_t row_pnum, cycle_ring* ring, int i1, int i2) {
   return n;
 }
 
-void Compressor_cycle_count() {
+void Count_comp_cycle(int32_t row_pnum, cycle_ring* ring, int32_t count_pnum, int alm) {
   int g = suction_group, c = compressor;
-  int n = Count_cycle(almr_comp_short_cycle, &comp_cycle_ring[g][c], g, c);
+  int n = Count_cycle(row_pnum, ring, g, c);
   if (n < 0) return;
-  Gl_putval(n, almr_cyc_comp_count, g, c);
-  if (!Alarm_override_running()) Check_alarm_onoff(ALM_COMP_SHORT_CYCLE, g, c, 0, n);
+  Gl_putval(n, count_pnum, g, c);
+  if (!Alarm_override_running()) Check_alarm_onoff(alm, g, c, 0, n);
+}
+
+void Compressor_cycle_count() {
+  Count_comp_cycle(almr_comp_short_cycle, &comp_cycle_ring[suction_group][compressor],
+                   almr_cyc_comp_count, ALM_COMP_SHORT_CYCLE);
 }
 
 float Group_capacity() {
