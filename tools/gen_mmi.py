@@ -88,6 +88,9 @@ class Objects:
             fail(where, "screens are named by the catalogue, not here")
         if not NAME_RE.match(name):
             fail(where, "bad name '%s'" % name)
+        # Symbolic names fit a 48-byte buffer; phrase files name phrases in at most 35.
+        if len(name) > (35 if k in ("FPH", "MPH") else 43):
+            fail(where, "name '%s' is too long" % name)
         if i in self.names:
             fail(where, "duplicate id %d (%s and %s)" % (i, self.names[i], name))
         if (k, name) in self.by_name:

@@ -87,6 +87,7 @@ TEST_F(Moi_generator, RefusesFaultySources) {
   const row rows[] = {
       {"objects/objects.txt", "", "VIF 4021 other\n", "duplicate id 4021"},
       {"objects/objects.txt", "", "VIF 5198 Late\n", "id 5198 outside kind VIF"},
+      {"objects/objects.txt", "", "FPH 3000 A_phrase_name_of_thirty_six_letters_\n", "is too long"},
       {"objects/objects.txt", "VIF 4021 no_func", "VIF 4021 never",
        "stated id 4021 VIF_no_func is missing"},
       {"phrases.tbl", "\"Help\" // spec", "\"Help\"", "without a // spec or // chosen mark"},
