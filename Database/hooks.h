@@ -50,6 +50,11 @@ int Hook_count_change(const put_ctx* c, int32_t map_pnum, int kind, int32_t o, i
 // The rack 1..5 whose refr_sctn_grp_index holds suction group sg, 0 when none.
 int32_t Hook_rack_of_sg(int32_t sg);
 
+// ---- Point names --------------------------------------------------------------
+// The text hook of every named point parameter: writes the element's name (at
+// most out_size characters, which a hook may lower) into val.p.
+int Text_point_name(put_ctx* c);
+
 // ---- Board points -----------------------------------------------------------
 // Recomputes and stores the type of legacy I/O interface board n (1..95) from
 // the points addressed on it.

@@ -1,7 +1,9 @@
 // The winqx program entry: wires the console into the host shell and runs it.
 #include "Database/db_startup.h"
+#include "Database/hooks.h"
 #include "Mmi/moi.h"
 #include "Mmi/phrase_load.h"
+#include "Mmi/phrases.h"
 #include "service/console.h"
 #include "service/typed_console.h"
 #include "service/view.h"
@@ -15,6 +17,10 @@ int main(int argc, char** argv) {
   phrase_link.uconn = [] { return static_cast<int>(this_uconn); };
   phrase_link.loaded = Wren_send_tables;
   Init_moi_names();  // object names, phrases and code map before anything shows text
+  // Point names are built from phrases and list texts in the reader's language.
+  hook_link.phrase_in_lang = Get_phrase_in_lang;
+  hook_link.list_text = Get_list_phrase_in_lang;
+  hook_link.list_phrase_id = Get_list_phrase_id;
   db_startup_link.view_text = [](const char* text) { View_printf(0, 0, "%s", text); };
   return Winqx_main(argc, argv);
 }
