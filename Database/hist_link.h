@@ -10,5 +10,8 @@ struct hist_links {
   // Re-creates logged point ldp (1..600) for a parameter; nonzero on success.
   int (*create_ldp)(int32_t pnum, int node_type, int rate, const uint8_t args[3], int ldp);
   void (*delete_ldp)(int ldp);
+  // History command code 1..4 of dbsy_global_command with its seven
+  // arguments; the result 0 or 1.
+  int (*command)(int32_t code, const int32_t args[7]);
 };
 extern hist_links hist_link;

@@ -1,6 +1,12 @@
 // The archive page count (see hist_archive.h).
 #include "history/hist_archive.h"
 
+#include "Database/db.h"
+#include "Database/pnums.h"
 #include "flash/hist_files.h"
 
-void Hist_archive_count() { hist_archive_pages = sizeof hist_archead / ARC_HEAD_SIZE; }
+void Hist_archive_count() {
+  hist_archive_pages = sizeof hist_archead / ARC_HEAD_SIZE;
+  if (Db_getval(hist_sram_next_pgnum) > ARC_PAGE_FIRST - 1 + hist_archive_pages)
+    Db_putval(ARC_PAGE_FIRST, hist_sram_next_pgnum);
+}

@@ -2,13 +2,12 @@
 #include "win/task_install.h"
 
 #include "Database/db_startup.h"
-#include "Database/hist_link.h"
 #include "alarms/alarm_check.h"
 #include "control/alarm_link.h"
 #include "control/cal_codes.h"
 #include "control/refr_task.h"
 #include "devices/ioid_task.h"
-#include "history/hist_ldp.h"
+#include "history/hist_install.h"
 #include "links/glput.h"
 #include "slib/smon.h"
 #include "win/sqx_files.h"
@@ -22,7 +21,7 @@ void Install_task_procedures() {
   Glput_install_links();
   // What the database's runtime tables and post-start fix-ups call upward.
   Cal_install_code_table();
-  hist_link = {Hist_startup, Hist_create_ldp, Hist_delete_ldp};
+  Hist_install_task();
   // The alarm checks of the control tasks.
   alarm_link = {[](int alm, int i1, int i2, int i3, double v) { Alarm_check(alm, i1, i2, i3, v); },
                 [](int alm, int i1, int i2, int i3, int v) { Alarm_check(alm, i1, i2, i3, v); },

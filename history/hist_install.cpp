@@ -1,0 +1,11 @@
+// Hist_install_task (see hist_install.h).
+#include "history/hist_install.h"
+
+#include "Database/hist_link.h"
+#include "history/hist_config.h"
+#include "history/hist_ldp.h"
+
+void Hist_install_task() {
+  int (*recreate)(int32_t, int, int, const uint8_t*, int) = Hist_create_ldp;
+  hist_link = {Hist_startup, recreate, Hist_delete_ldp, Hist_command};
+}
