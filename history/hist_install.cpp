@@ -2,10 +2,13 @@
 #include "history/hist_install.h"
 
 #include "Database/hist_link.h"
+#include "Database/hooks.h"
 #include "history/hist_config.h"
 #include "history/hist_ldp.h"
+#include "history/hist_odp.h"
 
 void Hist_install_task() {
   int (*recreate)(int32_t, int, int, const uint8_t*, int) = Hist_create_ldp;
   hist_link = {Hist_startup, recreate, Hist_delete_ldp, Hist_command};
+  hook_link.odp_list_update = Odp_list_update_ctx;
 }

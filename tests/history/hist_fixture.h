@@ -6,6 +6,7 @@
 #include "../Database/image_fixture.h"
 #include "Database/db_runtime.h"
 #include "Database/hist_link.h"
+#include "Database/hooks.h"
 #include "Database/vkinds.h"
 #include "flash/hist_files.h"
 #include "history/hist.h"
@@ -26,6 +27,7 @@ class HistTest : public ImageTest {
   }
   void TearDown() override {
     hist_link = {};
+    hook_link = {};
     hist_archive_pages = 0;
     ImageTest::TearDown();
   }

@@ -225,3 +225,19 @@ TEST_F(HistConfig, NodeHistoryValuesAreRequestedWhileLogged) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HistConfig, HooksNameTheElementByItsContext) {
+  int32_t ctx[NUM_DIM_KINDS] = {};
+  ctx[DK_RK] = 3;
+  hook_link.odp_list_update(rfcd_dsch_psi, ctx, 1);
+  ctx[DK_RK] = 1;
+  hook_link.odp_list_update(rfcd_dsch_psi, ctx, 1);
+  EXPECT_EQ(Odps(),
+            (std::vector<std::vector<int>>{{rfcd_dsch_psi, 1, 0, 0}, {rfcd_dsch_psi, 3, 0, 0}}));
+  hook_link.odp_list_update(rfcd_dsch_psi, ctx, 0);
+  EXPECT_EQ(Odps(), (std::vector<std::vector<int>>{{rfcd_dsch_psi, 3, 0, 0}}));
+}
+
+}  // namespace
