@@ -10,9 +10,9 @@ constexpr int32_t T0 = 1700000000;
 
 class HistConfig : public HistTest {
  protected:
-  // One loggable entry per index of rfcd_dsch_psi [rack].
-  static void Loggable(std::initializer_list<int> racks) {
-    for (int r : racks) ASSERT_EQ(Odp_list_update(ODP_ADD, rfcd_dsch_psi, r), 0);
+  // One loggable entry per index of hist_samp_rate_1st_ldp.
+  static void Loggable(std::initializer_list<int> rates) {
+    for (int r : rates) ASSERT_EQ(Odp_list_update(ODP_ADD, hist_samp_rate_1st_ldp, r), 0);
   }
   static int Create_plain(int entry, int rate = 1) {
     return Hist_create_ldp(0, HIST_NODE_PLAIN, rate, entry, 0, 0, T0, 0);
@@ -34,15 +34,15 @@ TEST_F(HistConfig, CreationMovesTheStateOnlyFromClearedOrNever) {
 
 TEST_F(HistConfig, APlainPointTakesItsListEntryAndTheDictionaryType) {
   Loggable({4, 2});
-  ASSERT_EQ(Create_plain(2, 3), 1);  // entry 2 is rack 4
+  ASSERT_EQ(Create_plain(2, 3), 1);  // entry 2 is element 4
   const ldp d = Ldp(1);
   EXPECT_EQ(d.create, T0);
   EXPECT_EQ(d.rate, 3);
   EXPECT_EQ(d.nt, HIST_NODE_PLAIN);
-  EXPECT_EQ(d.pnum, rfcd_dsch_psi);
+  EXPECT_EQ(d.pnum, hist_samp_rate_1st_ldp);
   EXPECT_EQ(d.args[0], 4);
-  EXPECT_EQ(d.dtype, HDT_TENTHS);
-  EXPECT_EQ(d.kind, parm_defs[Db_pidx(rfcd_dsch_psi)].vkind);
+  EXPECT_EQ(d.dtype, HDT_U16);
+  EXPECT_EQ(d.kind, parm_defs[Db_pidx(hist_samp_rate_1st_ldp)].vkind);
   EXPECT_EQ(Db_getval(hist_samp_rate_1st_ldp, 1), 65535);  // lists rebuilt at the next slot
 }
 
@@ -111,11 +111,11 @@ TEST_F(HistConfig, RefreshRewritesTypesOfTheSamePointOnly) {
   ASSERT_EQ(Create_plain(1), 1);
   ASSERT_EQ(Db_putval(0, hist_ldp_data_type, 1), DB_AOK);
   const uint8_t same[3] = {1, 0, 0}, other[3] = {2, 0, 0};
-  EXPECT_EQ(Hist_create_ldp(rfcd_dsch_psi, HIST_NODE_PLAIN, 0, other, 1), 0);
+  EXPECT_EQ(Hist_create_ldp(hist_samp_rate_1st_ldp, HIST_NODE_PLAIN, 0, other, 1), 0);
   EXPECT_EQ(Ldp(1).dtype, 0);
-  EXPECT_EQ(Hist_create_ldp(rfcd_dsch_psi, 2, 0, same, 1), 0);
-  EXPECT_EQ(Hist_create_ldp(rfcd_dsch_psi, HIST_NODE_PLAIN, 0, same, 1), 1);
-  EXPECT_EQ(Ldp(1).dtype, HDT_TENTHS);
+  EXPECT_EQ(Hist_create_ldp(hist_samp_rate_1st_ldp, 2, 0, same, 1), 0);
+  EXPECT_EQ(Hist_create_ldp(hist_samp_rate_1st_ldp, HIST_NODE_PLAIN, 0, same, 1), 1);
+  EXPECT_EQ(Ldp(1).dtype, HDT_U16);
   EXPECT_EQ(Count(), 1);
 }
 
@@ -134,17 +134,17 @@ TEST_F(HistConfig, NodeRecordIdsAreCheckedByType) {
 
 TEST_F(HistConfig, AddingARangeInsertsAroundAnExistingEntry) {
   Loggable({2});
-  ASSERT_EQ(Odp_list_update(ODP_ADD, rfcd_avg_cond_exclude_temp, 1), 0);  // lower number
-  ASSERT_EQ(Odp_list_update(ODP_ADD, rfcd_dsch_psi, IDX_RANGE, 1, 3), 0);
+  ASSERT_EQ(Odp_list_update(ODP_ADD, hist_elapsed_times, 1), 0);  // lower number
+  ASSERT_EQ(Odp_list_update(ODP_ADD, hist_samp_rate_1st_ldp, IDX_RANGE, 1, 3), 0);
   const auto got = Odps();
   ASSERT_EQ(got.size(), 4u);
-  EXPECT_EQ(got[0], (std::vector<int>{rfcd_avg_cond_exclude_temp, 1, 0, 0}));
-  EXPECT_EQ(got[1], (std::vector<int>{rfcd_dsch_psi, 1, 0, 0}));
-  EXPECT_EQ(got[2], (std::vector<int>{rfcd_dsch_psi, 2, 0, 0}));
-  EXPECT_EQ(got[3], (std::vector<int>{rfcd_dsch_psi, 3, 0, 0}));
+  EXPECT_EQ(got[0], (std::vector<int>{hist_elapsed_times, 1, 0, 0}));
+  EXPECT_EQ(got[1], (std::vector<int>{hist_samp_rate_1st_ldp, 1, 0, 0}));
+  EXPECT_EQ(got[2], (std::vector<int>{hist_samp_rate_1st_ldp, 2, 0, 0}));
+  EXPECT_EQ(got[3], (std::vector<int>{hist_samp_rate_1st_ldp, 3, 0, 0}));
   // Adding again changes nothing.
-  ASSERT_EQ(Odp_list_update(ODP_ADD, rfcd_dsch_psi, IDX_ALL), 0);
-  EXPECT_EQ(Odps().size(), 6u);  // five racks
+  ASSERT_EQ(Odp_list_update(ODP_ADD, hist_samp_rate_1st_ldp, IDX_ALL), 0);
+  EXPECT_EQ(Odps().size(), 8u);  // seven rates
 }
 
 TEST_F(HistConfig, RemovingAnEntryDeletesThePointsOfExactlyThatElement) {
@@ -152,8 +152,8 @@ TEST_F(HistConfig, RemovingAnEntryDeletesThePointsOfExactlyThatElement) {
   ASSERT_EQ(Create_plain(1), 1);
   ASSERT_EQ(Create_plain(2), 1);
   ASSERT_EQ(Create_plain(2), 1);
-  ASSERT_EQ(Odp_list_update(ODP_REMOVE, rfcd_dsch_psi, 2), 0);
-  EXPECT_EQ(Odps(), (std::vector<std::vector<int>>{{rfcd_dsch_psi, 1, 0, 0}}));
+  ASSERT_EQ(Odp_list_update(ODP_REMOVE, hist_samp_rate_1st_ldp, 2), 0);
+  EXPECT_EQ(Odps(), (std::vector<std::vector<int>>{{hist_samp_rate_1st_ldp, 1, 0, 0}}));
   EXPECT_EQ(Count(), 1);
   EXPECT_EQ(Ldp(1).args[0], 1);
   EXPECT_EQ(Ldp(2).create, 0);
@@ -161,14 +161,14 @@ TEST_F(HistConfig, RemovingAnEntryDeletesThePointsOfExactlyThatElement) {
 }
 
 TEST_F(HistConfig, ListErrors) {
-  EXPECT_EQ(Odp_list_update(1234, rfcd_dsch_psi, 1), 6);
+  EXPECT_EQ(Odp_list_update(1234, hist_samp_rate_1st_ldp, 1), 6);
   EXPECT_EQ(Odp_list_update(ODP_ADD, 1020, 1), 2);
-  EXPECT_EQ(Odp_list_update(ODP_ADD, rfcd_dsch_psi, 9), 3);
+  EXPECT_EQ(Odp_list_update(ODP_ADD, hist_samp_rate_1st_ldp, 9), 3);
   for (int k = 0; k < ODP_MAX; ++k) {
     const int32_t idx[3] = {1, 0, 0};
-    ASSERT_EQ(Odp_insert(rfcd_avg_cond_exclude_temp, idx, 1), 0);
+    ASSERT_EQ(Odp_insert(hist_elapsed_times, idx, 1), 0);
   }
-  EXPECT_EQ(Odp_list_update(ODP_ADD, rfcd_dsch_psi, 1), 9);
+  EXPECT_EQ(Odp_list_update(ODP_ADD, hist_samp_rate_1st_ldp, 1), 9);
   EXPECT_EQ(Db_getval(odp_num_of_allocated_odps), ODP_MAX);
 }
 
@@ -230,14 +230,14 @@ namespace {
 
 TEST_F(HistConfig, HooksNameTheElementByItsContext) {
   int32_t ctx[NUM_DIM_KINDS] = {};
-  ctx[DK_RK] = 3;
-  hook_link.odp_list_update(rfcd_dsch_psi, ctx, 1);
-  ctx[DK_RK] = 1;
-  hook_link.odp_list_update(rfcd_dsch_psi, ctx, 1);
-  EXPECT_EQ(Odps(),
-            (std::vector<std::vector<int>>{{rfcd_dsch_psi, 1, 0, 0}, {rfcd_dsch_psi, 3, 0, 0}}));
-  hook_link.odp_list_update(rfcd_dsch_psi, ctx, 0);
-  EXPECT_EQ(Odps(), (std::vector<std::vector<int>>{{rfcd_dsch_psi, 3, 0, 0}}));
+  ctx[parm_defs[Db_pidx(hist_samp_rate_1st_ldp)].dims[0]] = 3;
+  hook_link.odp_list_update(hist_samp_rate_1st_ldp, ctx, 1);
+  ctx[parm_defs[Db_pidx(hist_samp_rate_1st_ldp)].dims[0]] = 1;
+  hook_link.odp_list_update(hist_samp_rate_1st_ldp, ctx, 1);
+  EXPECT_EQ(Odps(), (std::vector<std::vector<int>>{{hist_samp_rate_1st_ldp, 1, 0, 0},
+                                                   {hist_samp_rate_1st_ldp, 3, 0, 0}}));
+  hook_link.odp_list_update(hist_samp_rate_1st_ldp, ctx, 0);
+  EXPECT_EQ(Odps(), (std::vector<std::vector<int>>{{hist_samp_rate_1st_ldp, 3, 0, 0}}));
 }
 
 }  // namespace
