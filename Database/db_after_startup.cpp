@@ -13,6 +13,7 @@
 #include "Database/index_codes.h"
 #include "Database/initialisers.h"
 #include "Database/pnums.h"
+#include "flash/flash_files.h"
 #include "slib/db_ready.h"
 
 hist_links hist_link = {};
@@ -177,6 +178,7 @@ void Db_after_startup() {
   restore_alarm_relays();
   set_node_count();
   // After a migrating load and for the field devices: nothing to do yet.
+  Flash_storage_started();
   if (hist_link.startup) hist_link.startup();
   Hist_recreate_ldps();
   roll_task_times();

@@ -23,6 +23,7 @@ char staged_fname[FLASH_NAME_SIZE];
 char params_fname[FLASH_NAME_SIZE];
 char fmem_fname[FLASH_NAME_SIZE];
 uint32_t flash_start_secs = 0;
+uint8_t storage_ready = 0;
 
 namespace {
 
@@ -37,6 +38,7 @@ void Flash_use_battery_file(bool on) { battery_file_wanted = on; }
 int Init_flash_files() {
   // Handles kept from an earlier start would still write to the old names.
   Hist_files_close();
+  storage_ready = 0;
   for (char* n : {curhist_fname, arcdata_fname, archead_fname, backup_fname, staged_fname,
                   params_fname, fmem_fname})
     memset(n, 0, FLASH_NAME_SIZE);
@@ -54,6 +56,8 @@ int Init_flash_files() {
   }
   return 0;
 }
+
+void Flash_storage_started() { storage_ready = unit_type == QX && curhist_fname[0] ? 1 : 0; }
 
 void Close_flash_files() {
   Hist_files_close();

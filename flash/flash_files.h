@@ -31,6 +31,11 @@ void Flash_use_battery_file(bool on);
 // the unit role, the battery file. -1 when another unit holds the database
 // directory (logged: the program must end), else 0.
 int Init_flash_files();
+// The storage-ready flag: the history's periodic work and its start-up run
+// only while it is set. Init_flash_files clears it; the database start-up
+// sets it in the unit role once the files are named (Flash_storage_started).
+extern uint8_t storage_ready;
+void Flash_storage_started();
 // Orderly end: seals battery memory and closes the kept history handles.
 void Close_flash_files();
 

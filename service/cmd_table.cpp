@@ -41,6 +41,7 @@ const console_command commands[] = {
     {"SQX", nullptr, ROLE_BOTH, Cmd_SQX},
     {"INI", nullptr, ROLE_BOTH, Cmd_INI},
     {"STRIPCOMMENTS", nullptr, ROLE_BOTH, Cmd_STRIPCOMMENTS},
+    {"HISTAUTOCONFIG", nullptr, ROLE_BOTH, Cmd_HISTAUTOCONFIG},
     {"GARBAGECOLLECT", nullptr, ROLE_BOTH, Cmd_GARBAGECOLLECT},
     {"LOGOFF", nullptr, ROLE_BOTH, Cmd_LOGOFF},
 };

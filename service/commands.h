@@ -22,6 +22,9 @@ const console_command* Find_console_command(const char* word);
 // HELP.
 bool Cmd_HELP(tok_reader* tok);
 
+// History (no help entry).
+bool Cmd_HISTAUTOCONFIG(tok_reader* tok);
+
 // Parameter access (GET and PUT families and their neighbours).
 bool Is_get_family(const char* word);
 bool Is_put_family(const char* word);
