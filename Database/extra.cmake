@@ -45,3 +45,17 @@ add_custom_command(
   COMMENT "Compiling the analog value-type tables"
   VERBATIM)
 list(APPEND QX_EXTRA_SOURCES ${QX_VTYPE_OUT})
+
+# The alarm type table, from its source in alarms/ (checked against the
+# dictionary source: an unknown parameter or dimension name stops the build).
+set(QX_ALARM_TYPES_OUT ${QX_DICT_OUT_DIR}/alarm_types.cpp)
+add_custom_command(
+  OUTPUT ${QX_ALARM_TYPES_OUT}
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/gen_alarm_types.py
+    --src ${CMAKE_SOURCE_DIR}/alarms/alarm_types.tbl --parms ${CMAKE_SOURCE_DIR}/Database/parms
+    --out ${QX_ALARM_TYPES_OUT}
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/gen_alarm_types.py ${CMAKE_SOURCE_DIR}/alarms/alarm_types.tbl
+    ${QX_DICT_SOURCES} ${QX_DICT_OUTPUTS}
+  COMMENT "Generating the alarm type table"
+  VERBATIM)
+list(APPEND QX_EXTRA_SOURCES ${QX_ALARM_TYPES_OUT})

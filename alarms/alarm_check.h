@@ -1,43 +1,55 @@
-// The alarm condition check every control task calls, the event counter of
-// time windows and the schedule lookup. Until alarm management proper is in
-// place a check only records what it was asked (alarm type, device indices,
-// value), so tests and the session output can follow the control code.
+// Alarm detection: the condition checks every control task calls, the trip
+// delays the alarm task counts down, the events they send to the alarm task,
+// and the small time-window helpers of alarm rows.
 #pragma once
 #include <cstdint>
 
-typedef uint16_t alm_index;
+#include "Database/alarm_type.h"
 
-// One check of alarm type alm for the device indices (unused indices 0). The
-// double form serves value alarms, the integer form on/off and count alarms.
-// Returns the alarm condition; false while no configuration decides it.
+constexpr int ALARM_TASK_ID = 209;
+constexpr int NUM_ALARM_ROWS = 500;     // configuration rows, zero-based here
+constexpr int ALARM_LOG_ROWS = 100;     // log rows, one-based parameters
+constexpr int32_t TRIP_IDLE = 1000000;  // idle alarm timer held in a parameter
+constexpr uint16_t NO_ALARM_ROW = 0xFFFF;
+
+// Configured alarm of type alm for the device indices (0 for indices the type
+// lacks). The double form serves analog types, the integer form on/off and
+// count types (0 off, else on; the event count). Returns the condition; false
+// without side effects when the device has no active configuration.
 bool Alarm_check(int alm, int i1, int i2, int i3, double value);
 bool Alarm_check(int alm, int i1, int i2, int i3, int value);
+// The same with an analog value already in tenths (no rounding).
+bool Alarm_check_tenths(int alm, int i1, int i2, int i3, uint16_t value);
+// Fixed alarm: state 1 raise, 0 clear, 255 clear every row of the type.
+void Alarm_report(int alm, int i1, int i2, int i3, int state);
 
-// A recorded check.
-struct alarm_check_note {
-  int alm;
-  int idx[3];
-  bool is_int;
-  double value;
-};
-constexpr int ALARM_NOTE_RING = 256;
-// Checks recorded since the last clear (all of them count; the ring keeps the
-// latest ALARM_NOTE_RING).
-int Alarm_check_note_count();
-// The k-th latest check (0 = the last one), null when not kept.
-const alarm_check_note* Alarm_check_note(int k);
-// The latest check of an alarm type and device, null when none is kept.
-const alarm_check_note* Alarm_check_find(int alm, int i1, int i2, int i3);
-void Alarm_check_clear_notes();
+// The two halves of the trip delay of configuration row r (0..499).
+void Alarm_trip_start(int r, int32_t value_tenths);
+void Alarm_trip_cancel(int r);
+void Send_config_alarm_event(int r, int state, int32_t value_tenths);
+
+// Once a second, from the alarm task: trip delays, suspension, override and
+// dial-out waits, the periodic test alarm.
+void Alarm_second_tick();
+// Every three seconds: the daily test alarm and its self-clear.
+void Alarm_test_schedule();
+
+// Value rounded to tenths, half away from zero (-0.05 -> -1, 2.25 -> 23).
+int32_t Alarm_tenths(double value);
 
 // Records now (seconds of the day) in the caller's ring of event times and
 // returns how many recorded events lie within the window of configuration row
 // `row` (zero-based). count: events recorded so far; cursor: the caller's
 // write position, advanced here; times: 9 slots for types 81 and 84, else 99.
 int Alarm_cycle_count(uint16_t row, uint8_t count, uint8_t* cursor, int32_t* times);
-
+// Whether now lies in the schedule window of configuration row r (0..499).
+bool Alarm_in_schedule(int r);
 // First schedule 1..count whose day mask and on/off window hold now, 0 when
-// none. All parameters are read with the refrigeration context `dims`, whose
-// schedule slot is set to each schedule in turn. holiday_pnum 0: no holidays.
-int Find_active_schedule(int32_t count_pnum, int32_t on_pnum, int32_t off_pnum, int32_t days_pnum,
-                         int32_t holiday_pnum);
+// none. All parameters are read with the context ctx (s32 per dimension
+// kind), whose SCHED slot (the schedule parameter's last dimension) is set to
+// each schedule in turn. extra_days_pnum 0: no holiday mask.
+int Find_active_schedule(int32_t* ctx, int32_t count_pnum, int32_t on_pnum, int32_t off_pnum,
+                         int32_t days_pnum, int32_t extra_days_pnum);
+
+// Tests: back to the state after a restart.
+void Alarm_check_reset();

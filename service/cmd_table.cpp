@@ -22,7 +22,11 @@ const console_command commands[] = {
     {"MON", nullptr, ROLE_BOTH, Cmd_MON},
     {"STOPR", nullptr, ROLE_QX_ONLY, Cmd_STOPR},
     {"STARTR", nullptr, ROLE_QX_ONLY, Cmd_STARTR},
+    {"STOPB", nullptr, ROLE_QX_ONLY, Cmd_STOPB},
+    {"STARTB", nullptr, ROLE_QX_ONLY, Cmd_STARTB},
     {"FASTALGO", nullptr, ROLE_QX_ONLY, Cmd_FASTALGO},
+    {"ALARM", nullptr, ROLE_QX_ONLY, Cmd_ALARM},
+    {"ALARMS", nullptr, ROLE_QX_ONLY, Cmd_ALARMS},
     {"CMDBUF", nullptr, ROLE_BOTH, Cmd_CMDBUF},
     {"CLS", nullptr, ROLE_BOTH, Cmd_CLS},
     {"VARS", nullptr, ROLE_BOTH, Cmd_VARS},
@@ -58,6 +62,8 @@ struct help_entry {
   const char* lines[5];
 };
 const help_entry help_entries[] = {
+    {ROLE_QX_ONLY, {"ALARM       alm_index dim1 dim2 dim3 val (send test alarm)"}},
+    {ROLE_QX_ONLY, {"ALARMS      alm_index dim1 dim2 dim3 val (send test sys-alarm)"}},
     {ROLE_BOTH, {"CHECKBP     param_num  dimension_info.."}},
     {ROLE_BOTH, {"CLS        (clear all text in session window)"}},
     {ROLE_BOTH, {"CMDBUF     (display command buffer list)"}},
@@ -88,8 +94,10 @@ const help_entry help_entries[] = {
     {ROLE_BOTH, {"SAVERAM    (save non-Runtime DB to WINQX.RAM; loads at WINQX startup)"}},
     {ROLE_BOTH, {"SEARCH s   (search for string 's' in database names)"}},
     {ROLE_BOTH, {"SQX        (print info about .SQX files)"}},
+    {ROLE_QX_ONLY, {"STARTB     (start bool task)"}},
     {ROLE_QX_ONLY, {"STARTR     (start refrigeration task)"}},
     {ROLE_BOTH, {"STARTTIMER  1/10 seconds (start test timer)"}},
+    {ROLE_QX_ONLY, {"STOPB      (stop bool task)"}},
     {ROLE_QX_ONLY, {"STOPR      (stop refrigeration task)"}},
     {ROLE_BOTH, {"STOPTIMER  (stop test timer)"}},
     {ROLE_BOTH, {"STRIPCOMMENTS  [oldfile]  [newfile]  (remove all comments)"}},

@@ -3,6 +3,7 @@
 // and FASTALGO.
 #include "Database/db.h"
 #include "Database/pnums.h"
+#include "control/bool_task.h"
 #include "control/refr_task.h"
 #include "platform/log.h"
 #include "service/commands.h"
@@ -29,6 +30,18 @@ bool Cmd_STARTR(tok_reader*) {
 
 bool Cmd_STOPR(tok_reader*) {
   Send_start_messages(refriid, REFR_TASK_ID, Stop_messages(init_message_count));
+  return true;
+}
+
+// The boolean-logic task steps 0 -> 2 (running) -> 3 (stopped) -> 2: one start
+// message starts it from 0 or 3, one stops it from 2.
+bool Cmd_STARTB(tok_reader*) {
+  if (bool_init_message_count == 0 || bool_init_message_count == 3) Send_init(boolid, BOOL_TASK_ID);
+  return true;
+}
+
+bool Cmd_STOPB(tok_reader*) {
+  if (bool_init_message_count == 2) Send_init(boolid, BOOL_TASK_ID);
   return true;
 }
 

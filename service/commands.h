@@ -47,6 +47,10 @@ bool Cmd_TESTPARAM(tok_reader* tok);
 // Tasks, timers, time and system.
 bool Cmd_STARTR(tok_reader* tok);
 bool Cmd_STOPR(tok_reader* tok);
+bool Cmd_STARTB(tok_reader* tok);
+bool Cmd_STOPB(tok_reader* tok);
+bool Cmd_ALARM(tok_reader* tok);
+bool Cmd_ALARMS(tok_reader* tok);
 bool Cmd_FASTALGO(tok_reader* tok);
 bool Cmd_GETSECONDS(tok_reader* tok);
 bool Cmd_GETTIME(tok_reader* tok);

@@ -3,8 +3,11 @@
 
 #include "Database/db_startup.h"
 #include "alarms/alarm_check.h"
+#include "alarms/alarm_task.h"
 #include "control/alarm_link.h"
+#include "control/bool_task.h"
 #include "control/cal_codes.h"
+#include "control/refr_ctx.h"
 #include "control/refr_task.h"
 #include "devices/ioid_task.h"
 #include "history/hist_install.h"
@@ -18,6 +21,8 @@ void Install_task_procedures() {
   db_startup_link.load_sqx_file = Load_sqx_file;
   Ioid_install_task();  // with the node messages of the clock task
   Refr_install_task();
+  Alarm_install_task();
+  Bool_install_task();
   Glput_install_links();
   // What the database's runtime tables and post-start fix-ups call upward.
   Cal_install_code_table();
@@ -25,5 +30,8 @@ void Install_task_procedures() {
   // The alarm checks of the control tasks.
   alarm_link = {[](int alm, int i1, int i2, int i3, double v) { Alarm_check(alm, i1, i2, i3, v); },
                 [](int alm, int i1, int i2, int i3, int v) { Alarm_check(alm, i1, i2, i3, v); },
-                Alarm_cycle_count, Find_active_schedule};
+                Alarm_cycle_count,
+                [](int32_t count, int32_t on, int32_t off, int32_t days, int32_t holidays) {
+                  return Find_active_schedule(dims, count, on, off, days, holidays);
+                }};
 }

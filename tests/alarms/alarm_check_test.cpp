@@ -18,7 +18,6 @@ class AlarmCheck : public ::testing::Test {
   void SetUp() override {
     std::memset(db_image, 0, db_image_size);
     iPcMon = 0;
-    Alarm_check_clear_notes();
     Log_capture(true);
     Log_capture_take();
   }
@@ -27,41 +26,6 @@ class AlarmCheck : public ::testing::Test {
     Log_capture(false);
   }
 };
-
-TEST_F(AlarmCheck, RecordsEachCheck) {
-  EXPECT_FALSE(Alarm_check(20, 1, 0, 0, 45.3));
-  EXPECT_FALSE(Alarm_check(24, 2, 3, 0, 1));
-  EXPECT_FALSE(Alarm_check(38, 2, 3, 4, 41.25f));  // a float takes the value form
-  ASSERT_EQ(Alarm_check_note_count(), 3);
-  const alarm_check_note* n = Alarm_check_note(0);
-  ASSERT_NE(n, nullptr);
-  EXPECT_EQ(n->alm, 38);
-  EXPECT_FALSE(n->is_int);
-  EXPECT_DOUBLE_EQ(n->value, 41.25);
-  n = Alarm_check_find(24, 2, 3, 0);
-  ASSERT_NE(n, nullptr);
-  EXPECT_TRUE(n->is_int);
-  EXPECT_EQ(n->value, 1);
-  EXPECT_EQ(Alarm_check_find(24, 2, 4, 0), nullptr);
-  EXPECT_EQ(Alarm_check_note(3), nullptr);
-  // Quiet unless the monitor asks for it.
-  EXPECT_EQ(Log_capture_take(), "");
-}
-
-TEST_F(AlarmCheck, OneLogLineAtMonitorLevel) {
-  iPcMon = 100;
-  Alarm_check(21, 1, 0, 0, 12.5);
-  Alarm_check(25, 1, 2, 0, 7);
-  EXPECT_EQ(Log_capture_take(), "Alarm_check 21 (1,0,0) 12.50\nAlarm_check 25 (1,2,0) 7\n");
-}
-
-TEST_F(AlarmCheck, RingKeepsTheLatest) {
-  for (int i = 0; i < ALARM_NOTE_RING + 10; i++) Alarm_check(30, i, 0, 0, i);
-  EXPECT_EQ(Alarm_check_note_count(), ALARM_NOTE_RING + 10);
-  EXPECT_EQ(Alarm_check_note(0)->idx[0], ALARM_NOTE_RING + 9);
-  EXPECT_EQ(Alarm_check_note(ALARM_NOTE_RING - 1)->idx[0], 10);
-  EXPECT_EQ(Alarm_check_note(ALARM_NOTE_RING), nullptr);
-}
 
 TEST_F(AlarmCheck, CycleCountWithinTheWindow) {
   const uint16_t row = 4;  // parameter index 5
@@ -132,8 +96,8 @@ TEST_F(AlarmCheck, FindActiveSchedule) {
   auto at = [&](int bit_day, int hhmm, bool holidays = true) {
     Db_putval(bit_day, syst_current_bit_day);
     Db_putval(hhmm, syst_current_time);
-    return Find_active_schedule(rfct_shut_num_of_scheds, rfct_shut_on_time, rfct_shut_off_time,
-                                rfct_shut_days, holidays ? rfct_shut_hdays : 0);
+    return Find_active_schedule(dims, rfct_shut_num_of_scheds, rfct_shut_on_time,
+                                rfct_shut_off_time, rfct_shut_days, holidays ? rfct_shut_hdays : 0);
   };
   EXPECT_EQ(at(0x02, 800), 1);     // Monday, at the on time
   EXPECT_EQ(at(0x02, 1200), 0);    // the off time is outside

@@ -1,0 +1,27 @@
+// The 100-row alarm log: entering and clearing configured and fixed alarms,
+// clearing rows and the whole log, and acknowledgement.
+#pragma once
+#include <cstdint>
+
+// Enters (state 1) or clears (other states) the configured alarm of
+// configuration row r (0..499).
+void Log_config_alarm(int r, int32_t value_tenths, int klass, int state);
+// Enters (1) or clears (other states; 255 every row of the type whatever its
+// indices) a fixed alarm.
+void Log_fixed_alarm(int t, int i1, int i2, int i3, int state);
+
+// Requests through the global command record, so every unit clears its copy.
+void Req_clear_alarm_row(int row);  // row 0..99
+void Req_clear_alarm_log(int scope);
+// The work of those requests on this unit.
+void Clear_alarm_log_entry(int row);  // row 0..99
+void Clear_alarm_log(int scope);
+
+// The acknowledgement of log row 1..100 (on-put hook of alog_acknowledge).
+void Acknowledge_alarm_row(int row);
+
+// Tells the logger unit or the connected unit about log row 0..99.
+void Send_alarm_notify(int row, int arg);
+
+// The status parameter's value of fixed type t for the indices, 0 when none.
+int Fixed_alarm_status(int t, int i1, int i2, int i3);

@@ -1,0 +1,181 @@
+#include "alarms/alarm_task.h"
+
+#include "Database/alarm_link.h"
+#include "Database/db.h"
+#include "Database/pnums.h"
+#include "alarms/alarm_actions.h"
+#include "alarms/alarm_check.h"
+#include "alarms/alarm_log.h"
+#include "platform/log.h"
+#include "slib/db_ready.h"
+#include "slib/kernel.h"
+
+namespace {
+
+bool first_start_done = false;
+int supervision_timer = -1;
+int test_schedule_timer = -1;
+int five_second_timer = -1;
+int routing_timer = -1;
+
+void Create(int* id) { Timer_create(id, 0, Alrm_timer_cb); }
+
+void Note_sender(const msg_buf* m, int32_t pnum) {
+  if (Db_getval(syst_bufstats_enable_pc) != 0 && ok_to_access_db) Gl_putval(m->sndr, pnum);
+}
+
+void Start_message() {
+  if (!Is_role_unit()) return;
+  if (!first_start_done) {
+    for (int n = 0; n < NUM_COMPONENTS; ++n) {
+      Create(&delay_timer[n]);
+      Create(&duration_timer[n]);
+      Create(&repeat_timer[n]);
+    }
+    Create(&supervision_timer);
+    Create(&test_schedule_timer);
+    Create(&five_second_timer);
+    Create(&routing_timer);
+    first_start_done = true;
+    return;
+  }
+  Timer_start(supervision_timer, 20);
+  Timer_start(test_schedule_timer, 30);
+  Timer_start(routing_timer, 10);
+  Timer_start(five_second_timer, 50);
+  Internal_relay_output(false);
+}
+
+void Manual_internal_relay() {
+  const int manual = Db_getval(acfg_internal_relay_manual);
+  if (manual == 1) Internal_relay_output(true);
+  else if (manual == 2) Internal_relay_output(false);
+}
+
+void Timer_tick(int id) {
+  if (id == supervision_timer) {
+    Timer_start(id, 10);
+    Alarm_second_tick();
+    Manual_internal_relay();
+  } else if (id == test_schedule_timer) {
+    Timer_start(id, 30);
+    Alarm_test_schedule();
+  } else if (id == five_second_timer) {
+    Timer_start(id, 50);
+  } else if (id == routing_timer) {
+    Timer_start(id, 10);  // output routing comes with dial-out and printing
+  } else {
+    for (int n = 0; n < NUM_COMPONENTS; ++n) {
+      if (id == delay_timer[n]) return Start_action_component(n);
+      if (id == duration_timer[n]) return Stop_action_component(n, 0);
+      if (id == repeat_timer[n]) return Recheck_action_component(n);
+    }
+  }
+}
+
+// 802: every log row of that type and indices gets the acknowledgement.
+void Remote_acknowledge(const msg_buf* m) {
+  const int t = m->body[0] | (m->body[1] << 8);  // host order
+  const int ack = (m->body[5] << 8) | m->body[6];
+  if (!Alarm_type_of(t)) {
+    Log_printf("Alarm acknowledgement: alarm type %d unknown\n", t);
+    return;
+  }
+  for (int p = 1; p <= ALARM_LOG_ROWS; ++p)
+    if (Db_getval(alog_lookup, p) == t && Db_getval(alog_arg1, p) == m->body[2] &&
+        Db_getval(alog_arg2, p) == m->body[3] && Db_getval(alog_arg3, p) == m->body[4])
+      Gl_putval(ack, alog_acknowledge, p);
+}
+
+void Alarm_message(msg_buf* m) {
+  Note_sender(m, acfg_last_msg_from);
+  switch (m->fc) {
+    case FC_RELAY_COMMAND:
+      if (m->sndr / 256 < 10 && m->len == 3 && m->body[0] >= 1 && m->body[0] <= NUM_ALARM_RELAYS)
+        Remote_relay_command(m->sndr / 256, m->body[0], m->body[1], m->body[2]);
+      break;
+    case 802:
+      if (m->len == 7) Remote_acknowledge(m);
+      break;
+    default: break;  // notifications and link replies come with dial-out
+  }
+}
+
+bool Suspended_drop(const msg_buf* m) {
+  const int sub = m->body[0];
+  switch (sub) {
+    case 12: return m->body[1] == 1;
+    case 15: return m->body[3] != 0;
+    case 16:
+    case 20:
+    case 21:
+    case 22:
+    case 25: return true;
+    case 24: return m->body[1] != 0;  // zones 1..8
+    default: return m->body[1] != 0;
+  }
+}
+
+void Alarm_event(msg_buf* m) {
+  Note_sender(m, acfg_last_alm_from);
+  if ((m->len != 6 && m->len != 8) || m->cmdret != CMD_WRITE_NOREPLY) return;
+  if (Db_getval(acfg_suspend) != 0 && Suspended_drop(m)) return;
+  const uint8_t* b = m->body;
+  switch (b[0]) {
+    case 2:
+    case 15:
+    case 16:
+    case 20:
+    case 21:
+    case 22:
+    case 24:
+    case 25:
+    case 26: break;  // node reports come with their handlers
+    case 12:
+      if (!Alarm_type_of(b[2])) Log_printf("Alarm event: alarm type %d unknown\n", b[2]);
+      else Log_fixed_alarm(b[2], b[3], b[4], b[5], b[1]);
+      break;
+    default:
+      Log_config_alarm((b[2] << 8) | b[3], static_cast<int16_t>((b[4] << 8) | b[5]), b[0], b[1]);
+  }
+}
+
+bool Check_int(int alm, int i1, int i2, int i3, int v) { return Alarm_check(alm, i1, i2, i3, v); }
+
+}  // namespace
+
+void Alrm_timer_cb(int timer_id) { Send_timer_message(timer_id, alarmid, ALARM_TASK_ID, 1); }
+
+void Alarm_task(msg_buf* msg) {
+  Note_task_run(ALARM_TASK_ID);
+  if (!msg) return;
+  switch (msg->kind) {
+    case MSG_INIT: Start_message(); break;
+    case MSG_TIMER: Timer_tick(msg->fc); break;
+    case MSG_DATA: Alarm_message(msg); break;
+    case MSG_ALARM: Alarm_event(msg); break;
+    default: break;
+  }
+  Free_buffer(msg, ALARM_TASK_ID);
+}
+
+void Alarm_startup_hook() {}
+
+void Alarm_install_task() {
+  Set_task_procedure(ROW_ALRM, Alarm_task);
+  alarm_link.check = Check_int;
+  alarm_link.cycle_count = Alarm_cycle_count;
+  alarm_link.report = Alarm_report;
+  alarm_link.clear_log_entry = Clear_alarm_log_entry;
+  alarm_link.clear_log = Clear_alarm_log;
+  alarm_link.acknowledge_row = Acknowledge_alarm_row;
+  alarm_link.startup_hook = Alarm_startup_hook;
+}
+
+void Alarm_task_reset() {
+  first_start_done = false;
+  supervision_timer = test_schedule_timer = five_second_timer = routing_timer = -1;
+  for (int n = 0; n < NUM_COMPONENTS; ++n)
+    delay_timer[n] = duration_timer[n] = repeat_timer[n] = -1;
+  Alarm_check_reset();
+}

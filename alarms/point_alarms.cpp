@@ -1,0 +1,158 @@
+#include "alarms/point_alarms.h"
+
+#include "Database/db.h"
+#include "Database/pnums.h"
+#include "alarms/alarm_check.h"
+#include "slib/router.h"
+#include "slib/tasks.h"
+
+namespace {
+
+constexpr int NUM_POINTS = 255;
+constexpr int NUM_NODES = 120;
+constexpr int NUM_UNITS = 10;
+
+uint32_t calls = 0;
+int misses[NUM_UNITS + 1];
+
+bool Allocated(int32_t bdpt_pnum, int p) {
+  const int32_t code = Db_getval(bdpt_pnum, p);
+  return code != 0 && code != BP_FREE;
+}
+
+// Each configured row of a point's alarm list under its schedule.
+template <class F>
+void For_rows(int32_t index_pnum, int32_t count_pnum, int p, F check) {
+  const int count = Db_getval(count_pnum, p);
+  for (int e = 1; e <= count && e <= 3; ++e) {
+    const int32_t r = Db_getval(index_pnum, p, e);
+    if (r < 0 || r >= NUM_ALARM_ROWS) continue;
+    if (!Alarm_in_schedule(r)) continue;
+    check(r, e);
+  }
+}
+
+void Supervise_units() {
+  if (this_QX_addr != 0 || Db_getval(syst_current_on_sec) <= 600) return;
+  const int units = Db_getval(alms_host_cnt_physical);
+  for (int u = 1; u <= units && u <= NUM_UNITS; ++u) {
+    const int byte = Db_getval(syst_address_of_velkor, u);
+    if (byte & 0x80) misses[u] = 0;
+    else if (misses[u] < 1000) ++misses[u];
+    Alarm_report(66, (byte & 0x7F) + 1, 0, 0, misses[u] > 10 ? 1 : 0);
+  }
+  Alarm_report(177, 0, 0, 0, Db_getval(syst_num_of_velkors) != units ? 1 : 0);
+}
+
+void Check_meter_pair(int hi, int m, int q, double v) {
+  Alarm_check(hi, m, q, 0, v);
+  Alarm_check(hi + 3, m, q, 0, v);
+}
+
+void Check_meters() {
+  const int meters = Db_getval(emon_num_of_meters);
+  const int step = Db_getval(dlim_current_step, this_QX_addr + 1);
+  for (int m = 1; m <= meters; ++m) {
+    const int kind = Db_getval(emon_is_an_emon, m);
+    if (kind == 3) {
+      for (int q = 1; q <= 3; ++q) {
+        Check_meter_pair(206 + q, m, q, Db_getfval(emon_wnp_phase_voltage, m, q));
+        Check_meter_pair(212 + q, m, q, Db_getfval(emon_wnp_phase_current, m, q));
+      }
+      const int node = Db_getval(emon_addr, m);
+      Alarm_check(219, m, 0, 0, static_cast<double>(Db_getfval(octl_emon_cur_kw, node)));
+      Alarm_check(220, m, 0, 0, static_cast<double>(Db_getfval(octl_emon_cur_kw, node)));
+      Alarm_check(221, m, 0, 0, static_cast<double>(Db_getfval(octl_emon_acc_kwh_hourly, node)));
+      Alarm_check(222, m, 0, 0, static_cast<double>(Db_getfval(octl_emon_acc_kwh_hourly, node)));
+      Alarm_check(223, m, 0, 0, static_cast<double>(Db_getfval(emon_wnp_pfavg, m)));
+      Alarm_check(224, m, 0, 0, step);
+    } else if (kind == 5) {
+      const int node = Db_getval(emgn_addr, m);
+      auto value = [&](int k, double scale) {
+        return Db_getval(octl_generic_value, node, k) / scale;
+      };
+      for (int q = 1; q <= 3; ++q) {
+        Check_meter_pair(226 + q, m, q, value(19 + q, 10.0));
+        Check_meter_pair(232 + q, m, q, value(22 + q, 10.0));
+      }
+      Alarm_check(239, m, 0, 0, value(2, 10.0));
+      Alarm_check(240, m, 0, 0, value(2, 10.0));
+      const double kwh = Db_getfval(octl_emon_acc_kwh_hourly, node);
+      Alarm_check(241, m, 0, 0, kwh);
+      Alarm_check(242, m, 0, 0, kwh);
+      Alarm_check(243, m, 0, 0, value(7, 1000.0));
+      Alarm_check(244, m, 0, 0, step);
+    }
+  }
+}
+
+void Check_leaks() {
+  const int detectors = Db_getval(glob_leak_number_of_detectors);
+  for (int k = 1; k <= detectors; ++k) {
+    if (Db_getval(glob_leak_type, k) == 1) {
+      int32_t err = 0;
+      if (Db_cgeti(&err, glob_leak_sys_error, k)) Alarm_check(181, k, 0, 0, static_cast<int>(err));
+      for (int z = 1; z <= 16; ++z)
+        if (Db_getval(glob_leak_monitor_zone, k, z) != 0)
+          Alarm_check_tenths(182, k, z, 0,
+                             static_cast<uint16_t>(Db_getval(glob_leak_zone_ppm, k, z)));
+    } else {
+      float v = 0;
+      if (Db_cgetf(&v, glob_leak_detect, k)) {
+        Alarm_check(179, k, 0, 0, static_cast<double>(v));
+        Alarm_check(180, k, 0, 0, static_cast<double>(v));
+      }
+    }
+  }
+}
+
+void Check_analog(int p) {
+  const double v = Db_getfval(anlg_current_value, p);
+  For_rows(almm_anlg_alarm_index, anlg_alarm_count, p,
+           [&](int r, int e) { Alarm_check(Db_getval(acfg_lookup, r + 1), p, e, 0, v); });
+}
+
+void Check_digital(int p, int skip_compare) {
+  const int v = Db_getval(digi_current_value, p);
+  For_rows(almm_digi_alarm_index, digi_alarm_count, p, [&](int r, int e) {
+    if (Db_getval(acfg_level, r + 1) == skip_compare) return;
+    Alarm_check(Db_getval(acfg_lookup, r + 1), p, e, 0, v);
+  });
+}
+
+void Check_node(int n) {
+  const int status = Db_getval(octl_regulator_status, n);
+  if (status == 4 || status == 5 || status == 6 || status == 17) return;
+  const double temp = Db_getfval(octl_case_temp, n);
+  For_rows(almm_octl_alarm_index, octl_alarm_count, n,
+           [&](int r, int e) { Alarm_check(Db_getval(acfg_lookup, r + 1), n, e, 0, temp); });
+  const double defrost = Db_getfval(octl_hist_defrost_temp, n);
+  For_rows(almm_octl_alarm_index2, octl_alarm_count2, n,
+           [&](int r, int e) { Alarm_check(Db_getval(acfg_lookup, r + 1), n, e, 0, defrost); });
+}
+
+}  // namespace
+
+void Check_point_alarms() {
+  if (!Is_role_unit()) return;
+  if (calls++ % 4 == 0) {
+    Supervise_units();
+    Check_meters();
+  }
+  Check_leaks();
+  for (int p = 1; p <= NUM_POINTS; ++p) {
+    if (Allocated(dbsy_anlg_si_bdpt_num, p)) Check_analog(p);
+    if (Allocated(dbsy_anlg_vo_bdpt_num, p)) Check_analog(p);
+  }
+  for (int n = 1; n <= NUM_NODES; ++n)
+    if (Allocated(dbsy_octl_zmx_bdpt_num, n)) Check_node(n);
+  for (int p = 1; p <= NUM_POINTS; ++p) {
+    if (Allocated(dbsy_digi_ro_bdpt_num, p)) Check_digital(p, 8);
+    if (Allocated(dbsy_digi_oi_bdpt_num, p)) Check_digital(p, 11);
+  }
+}
+
+void Point_alarms_reset() {
+  calls = 0;
+  for (int& m : misses) m = 0;
+}
