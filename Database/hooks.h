@@ -87,8 +87,14 @@ void Fill_parm_change(msg_buf* msg, const put_ctx* c);
 // Installed at start-up by those subsystems; while an entry is null its call
 // does nothing (and the hooks go on as if it had nothing to do).
 struct hook_links {
-  // alarms: clears the alarm-log entries of one configuration row (0-based).
+  // alarms: clears alarm-log row `row` (0..99) by hand (Clear_alarm_log_entry).
   void (*clear_alarm_log_entry)(int row);
+  // alarms: re-initialises the whole alarm log (Clear_alarm_log).
+  void (*clear_alarm_log)(int scope);
+  // alarms: the acknowledgement of log row 1..100 (Acknowledge_alarm_row).
+  void (*acknowledge_alarm_row)(int row);
+  // alarms: raises (1) or clears (0) a fixed alarm (Alarm_report).
+  void (*alarm_report)(int alm, int i1, int i2, int i3, int state);
   // alarms: the cycle count of a configuration row (Alarm_cycle_count).
   int (*alarm_cycle_count)(uint16_t row, uint8_t count, uint8_t* cursor, int32_t* times);
   // alarms: the setting and status parameters of an alarm type (0: none);

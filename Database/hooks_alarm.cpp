@@ -1,16 +1,15 @@
 // On-put hooks of the alarm configuration that keep timers consistent with
 // their settings, the acknowledgement of a log row, and the alarm-log code of
 // the global command record. The work inside the alarm core is reached
-// through alarm_link.
+// through hook_link.
 #include <cstring>
 
-#include "Database/alarm_link.h"
 #include "Database/db.h"
 #include "Database/dimkinds.h"
+#include "Database/hooks.h"
 #include "Database/pnums.h"
 #include "platform/log.h"
 #include "slib/datetime.h"
-#include "slib/tasks.h"
 
 namespace {
 
@@ -38,25 +37,27 @@ int32_t Word(const uint8_t* rec, int w) {
 }  // namespace
 
 int Hook_alog_acknowledge(put_ctx* c) {
-  const int row = c->dim_ctx ? c->dim_ctx[DK_ALRMS] : 0;
-  if (Is_role_unit() && c->val.i != 0) Alarm_link_acknowledge_row(row);
+  const int row = Hook_ix(c, DK_ALRMS);
+  if (Hook_unit_role() && c->val.i != 0 && hook_link.acknowledge_alarm_row)
+    hook_link.acknowledge_alarm_row(row);
   Db_putval(Now(), alog_secs_acked, row);
   // 0xFFFF acknowledges again: the time is stamped, the former user stays.
   return c->val.i == 0xFFFF ? DB_VAL : DB_AOK;
 }
 
 int Hook_acfg_trip_reset(put_ctx* c) {
-  if (c->changed && c->dim_ctx) Db_putval(IDLE, acfg_trip_timer, c->dim_ctx[DK_ACIDX]);
+  if (Hook_changed(c) && Hook_ix(c, DK_ACIDX))
+    Db_putval(IDLE, acfg_trip_timer, Hook_ix(c, DK_ACIDX));
   return DB_AOK;
 }
 
 int Hook_acfg_test_sched_time(put_ctx* c) {
-  if (c->changed) Db_putval(255, acfg_test_sched_lastday);
+  if (Hook_changed(c)) Db_putval(255, acfg_test_sched_lastday);
   return DB_AOK;
 }
 
 int Hook_acfg_test_select_rate(put_ctx* c) {
-  if (!c->changed) return DB_AOK;
+  if (!Hook_changed(c)) return DB_AOK;
   if (c->val.i == 2)
     Restart_test_timer(Db_getval(acfg_test_time_count), Db_getval(acfg_test_time_unit));
   else Db_putval(IDLE, acfg_test_timer);
@@ -64,24 +65,24 @@ int Hook_acfg_test_select_rate(put_ctx* c) {
 }
 
 int Hook_acfg_test_time_unit(put_ctx* c) {
-  if (c->changed) Restart_test_timer(Db_getval(acfg_test_time_count), c->val.i);
+  if (Hook_changed(c)) Restart_test_timer(Db_getval(acfg_test_time_count), c->val.i);
   return DB_AOK;
 }
 
 int Hook_acfg_test_time_count(put_ctx* c) {
-  if (c->changed) Restart_test_timer(c->val.i, Db_getval(acfg_test_time_unit));
+  if (Hook_changed(c)) Restart_test_timer(c->val.i, Db_getval(acfg_test_time_unit));
   return DB_AOK;
 }
 
 int Hook_acfg_suspend(put_ctx* c) {
-  if (!c->changed) return DB_AOK;
+  if (!Hook_changed(c)) return DB_AOK;
   if (c->val.i == 1) Restart_suspend_timer();
   else Db_putval(IDLE, acfg_suspend_timer);
   return DB_AOK;
 }
 
 int Hook_acfg_suspend_time(put_ctx* c) {
-  if (c->changed && Db_getval(acfg_suspend) == 1) Restart_suspend_timer();
+  if (Hook_changed(c) && Db_getval(acfg_suspend) == 1) Restart_suspend_timer();
   return DB_AOK;
 }
 
@@ -90,14 +91,17 @@ int Hook_acfg_suspend_time(put_ctx* c) {
 // Other codes are left to their owners; a completed command is stored
 // negated, so the same command written again runs again.
 int Hook_dbsy_global_command(put_ctx* c) {
-  if (!c->changed) return DB_AOK;
+  if (!Hook_changed(c)) return DB_AOK;
   const uint8_t* rec = static_cast<const uint8_t*>(c->val.p);
   const int32_t code = Word(rec, 0);
   if (code < 1 || code > 31) return DB_VAL;
   if (code == 11) {
     const int32_t sub = Word(rec, 1);
-    if (sub == 20) Alarm_link_clear_log_entry(Word(rec, 2));
-    else Alarm_link_clear_log(sub);
+    if (sub == 20) {
+      if (hook_link.clear_alarm_log_entry) hook_link.clear_alarm_log_entry(Word(rec, 2));
+    } else if (hook_link.clear_alarm_log) {
+      hook_link.clear_alarm_log(sub);
+    }
   }
   uint8_t* stored = Db_elem_ptr(&parm_defs[c->pidx], 0);
   const uint32_t neg = static_cast<uint32_t>(-code);

@@ -1,7 +1,7 @@
 #include "alarms/alarm_task.h"
 
-#include "Database/alarm_link.h"
 #include "Database/db.h"
+#include "Database/hooks.h"
 #include "Database/pnums.h"
 #include "alarms/alarm_actions.h"
 #include "alarms/alarm_check.h"
@@ -140,7 +140,7 @@ void Alarm_event(msg_buf* m) {
   }
 }
 
-bool Check_int(int alm, int i1, int i2, int i3, int v) { return Alarm_check(alm, i1, i2, i3, v); }
+void Check_int(int alm, int i1, int i2, int i3, int v) { Alarm_check(alm, i1, i2, i3, v); }
 
 }  // namespace
 
@@ -159,17 +159,14 @@ void Alarm_task(msg_buf* msg) {
   Free_buffer(msg, ALARM_TASK_ID);
 }
 
-void Alarm_startup_hook() {}
-
 void Alarm_install_task() {
   Set_task_procedure(ROW_ALRM, Alarm_task);
-  alarm_link.check = Check_int;
-  alarm_link.cycle_count = Alarm_cycle_count;
-  alarm_link.report = Alarm_report;
-  alarm_link.clear_log_entry = Clear_alarm_log_entry;
-  alarm_link.clear_log = Clear_alarm_log;
-  alarm_link.acknowledge_row = Acknowledge_alarm_row;
-  alarm_link.startup_hook = Alarm_startup_hook;
+  hook_link.alarm_check = Check_int;
+  hook_link.alarm_cycle_count = Alarm_cycle_count;
+  hook_link.alarm_report = Alarm_report;
+  hook_link.clear_alarm_log_entry = Clear_alarm_log_entry;
+  hook_link.clear_alarm_log = Clear_alarm_log;
+  hook_link.acknowledge_alarm_row = Acknowledge_alarm_row;
 }
 
 void Alarm_task_reset() {
