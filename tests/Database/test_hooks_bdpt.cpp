@@ -177,7 +177,7 @@ TEST_F(BdptHookTest, FreeingDeletesThePointsHistoryAlarmsAndNodeLists) {
 
   ASSERT_EQ(Put_code(GN, 4, BP_FREE), DB_AOK);
   EXPECT_EQ(deleted_ldps, std::vector<int>{3});
-  EXPECT_EQ(Db_raw_get(acfg_node_type, 11), 0);
+  EXPECT_EQ(Db_raw_get(acfg_node_type, 11), parm_defs[Db_pidx(acfg_node_type)].dflt);
   EXPECT_EQ(Db_raw_get(acfg_enable, 11), parm_defs[Db_pidx(acfg_enable)].dflt);
   EXPECT_EQ(Db_raw_get(acfg_node_type, 12), GN);
   EXPECT_EQ(cleared_log_rows, (std::vector<int>{20, 22}));
