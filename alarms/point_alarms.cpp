@@ -90,17 +90,17 @@ void Check_leaks() {
   const int detectors = Db_getval(glob_leak_number_of_detectors);
   for (int k = 1; k <= detectors; ++k) {
     if (Db_getval(glob_leak_type, k) == 1) {
-      int32_t err = 0;
-      if (Db_cgeti(&err, glob_leak_sys_error, k)) Alarm_check(181, k, 0, 0, static_cast<int>(err));
+      if (const int p = Db_checkbp(glob_leak_sys_error, k))
+        Alarm_check(181, k, 0, 0, static_cast<int>(Db_getval(digi_current_value, p)));
       for (int z = 1; z <= 16; ++z)
         if (Db_getval(glob_leak_monitor_zone, k, z) != 0)
           Alarm_check_tenths(182, k, z, 0,
                              static_cast<uint16_t>(Db_getval(glob_leak_zone_ppm, k, z)));
     } else {
-      float v = 0;
-      if (Db_cgetf(&v, glob_leak_detect, k)) {
-        Alarm_check(179, k, 0, 0, static_cast<double>(v));
-        Alarm_check(180, k, 0, 0, static_cast<double>(v));
+      if (const int p = Db_checkbp(glob_leak_detect, k)) {
+        const double v = Db_getfval(anlg_current_value, p);
+        Alarm_check(179, k, 0, 0, v);
+        Alarm_check(180, k, 0, 0, v);
       }
     }
   }
