@@ -56,8 +56,8 @@ TEST_F(MigrateTest, ValuesFollowTheLoadedVersion) {
     Vtype(2, 36);
     Vtype(3, 64);
     ASSERT_EQ(Db_putval(3, acfg_enable, 1), DB_AOK);
-    ASSERT_EQ(Db_putval(3, almb_dirty_filter), DB_AOK);
-    ASSERT_EQ(Db_putval(3, alma_def_exceed), DB_AOK);
+    ASSERT_EQ(Db_putval(3, almb_dirty_filter, 1), DB_AOK);
+    ASSERT_EQ(Db_putval(3, alma_def_exceed, 1), DB_AOK);
     Migrate_as(c.version);
     EXPECT_EQ(Db_getval(lite_cntl_mthd, 1), c.zone1);
     EXPECT_EQ(Db_getval(lite_cntl_mthd, 2), c.zone2);
@@ -65,8 +65,8 @@ TEST_F(MigrateTest, ValuesFollowTheLoadedVersion) {
     EXPECT_EQ(Vtype(2), c.vt36);
     EXPECT_EQ(Vtype(3), c.vt64);
     EXPECT_EQ(Db_getval(acfg_enable, 1), c.enable);
-    EXPECT_EQ(Db_getval(almb_dirty_filter), c.level);
-    EXPECT_EQ(Db_getval(alma_def_exceed), c.def_level);
+    EXPECT_EQ(Db_getval(almb_dirty_filter, 1), c.level);
+    EXPECT_EQ(Db_getval(alma_def_exceed, 1), c.def_level);
   }
 }
 
