@@ -1,7 +1,6 @@
 // On-put hooks of the alarm configuration that keep timers consistent with
-// their settings, the acknowledgement of a log row, and the alarm-log code of
-// the global command record. The work inside the alarm core is reached
-// through hook_link.
+// their settings, and the acknowledgement of a log row. The work inside the
+// alarm core is reached through hook_link.
 #include <cstring>
 
 #include "Database/db.h"
@@ -26,12 +25,6 @@ void Restart_test_timer(int32_t count, int unit) {
 void Restart_suspend_timer() {
   const int32_t count = Db_getval(acfg_suspend_time_count);
   Db_putval(count * (Db_getval(acfg_suspend_time_unit) == 2 ? 60 : 1), acfg_suspend_timer);
-}
-
-int32_t Word(const uint8_t* rec, int w) {
-  uint32_t v = 0;
-  for (int b = 3; b >= 0; --b) v = (v << 8) | rec[4 * w + b];
-  return static_cast<int32_t>(v);
 }
 
 }  // namespace
@@ -83,28 +76,5 @@ int Hook_acfg_suspend(put_ctx* c) {
 
 int Hook_acfg_suspend_time(put_ctx* c) {
   if (Hook_changed(c) && Db_getval(acfg_suspend) == 1) Restart_suspend_timer();
-  return DB_AOK;
-}
-
-// The global command record: eight 32-bit words, code first. Code 11 is the
-// alarm log (sub-code 20 clears the row of word 2, any other the whole log).
-// Other codes are left to their owners; a completed command is stored
-// negated, so the same command written again runs again.
-int Hook_dbsy_global_command(put_ctx* c) {
-  if (!Hook_changed(c)) return DB_AOK;
-  const uint8_t* rec = static_cast<const uint8_t*>(c->val.p);
-  const int32_t code = Word(rec, 0);
-  if (code < 1 || code > 31) return DB_VAL;
-  if (code == 11) {
-    const int32_t sub = Word(rec, 1);
-    if (sub == 20) {
-      if (hook_link.clear_alarm_log_entry) hook_link.clear_alarm_log_entry(Word(rec, 2));
-    } else if (hook_link.clear_alarm_log) {
-      hook_link.clear_alarm_log(sub);
-    }
-  }
-  uint8_t* stored = Db_elem_ptr(&parm_defs[c->pidx], 0);
-  const uint32_t neg = static_cast<uint32_t>(-code);
-  for (int b = 0; b < 4; ++b) stored[b] = static_cast<uint8_t>(neg >> (8 * b));
   return DB_AOK;
 }

@@ -5,6 +5,7 @@
 
 #include "Database/db.h"
 #include "Database/hist_link.h"
+#include "Database/hooks.h"
 #include "Database/pnums.h"
 
 namespace {
@@ -75,6 +76,14 @@ int Hook_dbsy_global_command(put_ctx* c) {
     if (hist_link.command) result = hist_link.command(code, args);
     if (code <= 2)
       if (uint8_t* word = Stored(dbsy_simple_global_command)) Store_le32(word, result);
+  } else {
+    // The alarm log: sub-code 20 clears the row of word 2, any other the log.
+    const int32_t sub = Le32(rec + 4);
+    if (sub == 20) {
+      if (hook_link.clear_alarm_log_entry) hook_link.clear_alarm_log_entry(Le32(rec + 8));
+    } else if (hook_link.clear_alarm_log) {
+      hook_link.clear_alarm_log(sub);
+    }
   }
   if (uint8_t* stored = Stored(dbsy_global_command)) Store_le32(stored, -code);
   return DB_AOK;
