@@ -6,6 +6,9 @@
 // Settings of the settings file (default 1): trace reads, trace writes.
 extern int MonReads;
 extern int MonWrites;
+// Setting of the settings file (default 0): trace the bodies of node messages
+// (reads while MonReads is on, writes while MonWrites is on).
+extern int MonOCTL;
 // Monitor level: 0 off, 50 database errors only, 100 most input and output
 // with errors, 500 all.
 extern int iPcMon;

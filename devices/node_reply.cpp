@@ -1,0 +1,188 @@
+// The screen task's node request and the storing of read answers (see
+// node_reply.h).
+#include "devices/node_reply.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "Database/db.h"
+#include "Database/pnums.h"
+#include "devices/octl_types.h"
+#include "platform/log.h"
+#include "slib/msgbuf.h"
+
+node_request mmi_node_request{};
+char mmi_comm_fld_char = 0;
+int mmi_comm_run_enter = 0;
+void (*mmi_end_fld_edit)() = nullptr;
+
+namespace {
+
+constexpr int VERSION_POINT = 164;
+constexpr int RT_VERSION_BLANK = 8;  // the ninth character of an RT version text
+
+// One value of an answer, ready for its put.
+struct reply_value {
+  int form = FORM_INT;
+  int32_t i = 0;
+  float f = 0.0f;
+  uint8_t bytes[MSG_BODY_SIZE] = {};
+  int used = 0;  // body bytes the value takes
+};
+
+// Decodes the value at p (avail bytes left) by the point's kind; false when it
+// would run past the body.
+bool Decode(const octl_point& pt, int size, const uint8_t* p, int avail, reply_value* v) {
+  if (pt.kind == PK_TEXT) {
+    const int n = static_cast<int>(
+        strnlen(reinterpret_cast<const char*>(p), static_cast<size_t>(std::min(size - 1, avail))));
+    if (n >= avail) return false;  // no terminator inside the body
+    std::memcpy(v->bytes, p, static_cast<size_t>(n));
+    v->bytes[n] = 0;
+    v->used = n + 1;
+    v->form = FORM_TEXT;
+    return true;
+  }
+  if (size > avail) return false;
+  v->used = size;
+  if (pt.kind == PK_RECORD) {
+    std::memcpy(v->bytes, p, static_cast<size_t>(size));
+    v->form = FORM_RAW;
+    return true;
+  }
+  if (pt.kind == PK_FLOAT) {
+    float f;
+    std::memcpy(&f, p, 4);
+    // The node's "no value" patterns (all ones, infinities) and any other
+    // non-number store as 0.
+    if (!std::isfinite(f)) f = 0.0f;
+    v->f = pt.scale > 1 ? f / static_cast<float>(pt.scale) : f;
+    v->form = FORM_FLOAT;
+    return true;
+  }
+  int32_t raw = 0;
+  switch (pt.kind) {
+    case PK_U8:
+      raw = p[0];
+      v->form = FORM_BYTE;
+      break;
+    case PK_U16: {
+      uint16_t w;
+      std::memcpy(&w, p, 2);
+      raw = w;
+      v->form = FORM_WORD;
+      break;
+    }
+    case PK_S16: {
+      int16_t w;
+      std::memcpy(&w, p, 2);
+      raw = w;
+      v->form = FORM_SWORD;
+      break;
+    }
+    case PK_S32:
+      std::memcpy(&raw, p, 4);
+      v->form = FORM_INT;
+      break;
+    default: return false;
+  }
+  if (pt.scale > 1) {
+    v->f = static_cast<float>(raw) / static_cast<float>(pt.scale);
+    v->form = FORM_FLOAT;
+  }
+  v->i = raw;
+  return true;
+}
+
+void Put_value(int32_t pnum, const reply_value& v) {
+  switch (v.form) {
+    case FORM_BYTE: {
+      const uint8_t b = static_cast<uint8_t>(v.i);
+      Gl_putb(&b, pnum);
+      break;
+    }
+    case FORM_WORD: {
+      const uint16_t w = static_cast<uint16_t>(v.i);
+      Gl_putw(&w, pnum);
+      break;
+    }
+    case FORM_SWORD: {
+      const int16_t w = static_cast<int16_t>(v.i);
+      Gl_putt(&w, pnum);
+      break;
+    }
+    case FORM_INT: Gl_puti(&v.i, pnum); break;
+    case FORM_FLOAT: Gl_putf(&v.f, pnum); break;
+    case FORM_TEXT: Gl_puts(reinterpret_cast<const char*>(v.bytes), pnum); break;
+    default: Gl_puta(v.bytes, pnum); break;
+  }
+}
+
+// The version text also goes to the sending node's slot, when the node's
+// address lies within the type and has a board point there.
+void Store_node_version(int node_type, const msg_buf* reply, const char* text) {
+  const int node = reply->sndr & 0xFF;
+  const bptype_def& bt = bptype_defs[node_type];
+  if (node < 1 || node > bt.max_addr) return;
+  const int32_t bpidx = Db_getval(bt.pnum[4], node);
+  if (bpidx <= 0) return;
+  Gl_puts(text, octl_mirex_rtc_version, bpidx);
+}
+
+}  // namespace
+
+void Set_mmi_comm_flags(char mask, int run_enter) {
+  if (mask == mmi_comm_fld_char && run_enter == mmi_comm_run_enter) return;
+  if (mmi_end_fld_edit) mmi_end_fld_edit();
+  mmi_comm_fld_char = mask;
+  mmi_comm_run_enter = run_enter;
+}
+
+bool Node_request_answered_by(const msg_buf* msg) {
+  const node_request& r = mmi_node_request;
+  return r.pending == NODE_REQ_WAITING && msg->fc == r.fc && msg->rcvr == r.receiver &&
+         msg->sndr == r.sender && msg->trans == r.trans;
+}
+
+int Octl_type_of_point_fc(int fc) {
+  for (int t : {NODE_TYPE_ZMX, NODE_TYPE_RT, NODE_TYPE_SV, NODE_TYPE_EM, NODE_TYPE_HV})
+    if (octl_type_rec[t].fc == fc) return t;
+  return -1;
+}
+
+int Store_octl_reply(int node_type, const msg_buf* reply) {
+  if (node_type < 0 || node_type >= NUM_NODE_TYPES || !reply) return 0;
+  const octl_type_def& t = octl_type_rec[node_type];
+  if (!t.points || t.count == 0) return 0;
+  const int len = std::min<int>(reply->len, MSG_BODY_SIZE);
+  const uint8_t* body = reply->body;
+  int pos = 0, stored = 0;
+  while (pos < len) {
+    const int at = pos;
+    int id = body[pos++];
+    if (node_type == NODE_TYPE_RT && id > 253) {
+      if (pos >= len) break;
+      id += body[pos++];
+    }
+    const int size = Get_octl_point_size(node_type, id);
+    reply_value v;
+    if (id >= t.count || size <= 0 || !Decode(t.points[id], size, body + pos, len - pos, &v)) {
+      Pc_printf("ERROR: %s reply from %04X: point %d at byte %d unknown or cut, rest ignored\n",
+                t.code, reply->sndr, id, at);
+      return stored;
+    }
+    pos += v.used;
+    if (node_type == NODE_TYPE_RT && id == VERSION_POINT && v.used > RT_VERSION_BLANK + 1)
+      v.bytes[RT_VERSION_BLANK] = ' ';
+    const int32_t pnum = t.first_pnum + id;
+    if (t.first_pnum && pnum <= t.last_pnum && Db_parm_def(pnum)) {
+      Put_value(pnum, v);
+      ++stored;
+    }
+    if (id == VERSION_POINT && v.form == FORM_TEXT &&
+        (node_type == NODE_TYPE_ZMX || node_type == NODE_TYPE_RT))
+      Store_node_version(node_type, reply, reinterpret_cast<const char*>(v.bytes));
+  }
+  Gl_putval(0, solvo_upload_flag);
+  return stored;
+}
