@@ -31,6 +31,33 @@ add_custom_command(
 add_custom_target(qx_mmi_gen DEPENDS ${QX_MMI_OUTPUTS})
 list(APPEND QX_EXTRA_SOURCES ${QX_MMI_OUT_DIR}/mmi_tables.cpp)
 
+# The display fonts, from the misc-fixed bitmap fonts of the xfonts-base
+# package (tools/install-deps installs it), in the glyph order of the display
+# character set and of the double-byte list.
+set(QX_FONT_OUT ${QX_GEN_DIR}/Mmi/lcd_font_data.cpp)
+set(QX_FONT_DBL ${CMAKE_SOURCE_DIR}/Mmi/charset/dbcs.txt)
+add_custom_command(
+  OUTPUT ${QX_FONT_OUT}
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/gen_font.py
+    --dbl ${QX_FONT_DBL} --out ${QX_FONT_OUT}
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/gen_font.py ${QX_FONT_DBL}
+  COMMENT "Generating the display fonts"
+  VERBATIM)
+list(APPEND QX_EXTRA_SOURCES ${QX_FONT_OUT})
+
+# The icon images, from the text source in Bmp/, for the icon records.
+set(QX_ICON_OUT ${QX_GEN_DIR}/Mmi/icon_bits.cpp)
+add_custom_command(
+  OUTPUT ${QX_ICON_OUT}
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/gen_icons.py
+    --src ${CMAKE_SOURCE_DIR}/Bmp/icons.txt --mmi ${CMAKE_SOURCE_DIR}/Mmi --out ${QX_ICON_OUT}
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/gen_icons.py ${CMAKE_SOURCE_DIR}/Bmp/icons.txt
+    ${CMAKE_SOURCE_DIR}/Mmi/icons.txt ${CMAKE_SOURCE_DIR}/Mmi/objects/objects.txt
+  COMMENT "Generating the icon images"
+  VERBATIM)
+list(APPEND QX_EXTRA_SOURCES ${QX_ICON_OUT})
+
 function(qx_Mmi_post)
   add_dependencies(qx_Mmi qx_mmi_gen)
+  target_link_libraries(qx_Mmi PUBLIC ZLIB::ZLIB)
 endfunction()

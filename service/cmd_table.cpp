@@ -47,6 +47,7 @@ const console_command commands[] = {
     {"STRIPCOMMENTS", nullptr, ROLE_BOTH, Cmd_STRIPCOMMENTS},
     {"HISTAUTOCONFIG", nullptr, ROLE_BOTH, Cmd_HISTAUTOCONFIG},
     {"GARBAGECOLLECT", nullptr, ROLE_BOTH, Cmd_GARBAGECOLLECT},
+    {"SCREEN", nullptr, ROLE_BOTH, Cmd_SCREEN},
     {"LOGOFF", nullptr, ROLE_BOTH, Cmd_LOGOFF},
 };
 

@@ -64,6 +64,9 @@ bool Cmd_GARBAGECOLLECT(tok_reader* tok);
 bool Cmd_INI(tok_reader* tok);
 bool Cmd_VARS(tok_reader* tok);
 
+// Stand-ins for the host's windows (not in HELP).
+bool Cmd_SCREEN(tok_reader* tok);
+
 // The stored database image.
 bool Cmd_SAVERAM(tok_reader* tok);
 bool Cmd_KILLRAM(tok_reader* tok);

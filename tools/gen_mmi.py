@@ -362,7 +362,7 @@ def gen_ids(objs):
 
 
 def gen_tables(objs, texts, lists, icons, dbcs, funcs, screens):
-    o = [HEAD, '#include "Mmi/moi_tables.h"\n\n']
+    o = [HEAD, '#include "Mmi/icon_bits.h"\n#include "Mmi/moi_tables.h"\n\n']
     # function declarations
     decl = sorted(set((FUNC_KINDS[kind_of(i)], n) for i, n in funcs.items()))
     for r, n in decl:
@@ -393,8 +393,10 @@ def gen_tables(objs, texts, lists, icons, dbcs, funcs, screens):
     code = ICON_BASE
     for i in range(6209, 6311):
         w, h, n = icons.get(i, (2, 2, 1))
-        o.append("  {0x%04X, %d, %d, %d, %d, {0, 0}, {nullptr, nullptr, nullptr, nullptr}},  // %s\n"
-                 % (code, w, h, n, n, objs.names[i]))
+        b = i - 6209  # images generated from Bmp/icons.txt (tools/gen_icons.py)
+        o.append("  {0x%04X, %d, %d, %d, %d, {0, 0}, {icon_bits[%d].s1, icon_bits[%d].s4, "
+                 "icon_bits[%d].l1, icon_bits[%d].l8}},  // %s\n"
+                 % (code, w, h, n, n, b, b, b, b, objs.names[i]))
         code += n
     o.append("};\n")
     # screens

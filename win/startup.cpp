@@ -16,7 +16,6 @@ uint8_t this_uconn = 1;
 int useSession = 0;
 uint8_t bDoSim2Quill = 0;
 int g_iJXiteration = 0;
-uint8_t bZovStyle = 0;
 uint8_t key_seq_alt_shortcut = 0;
 char cmd_line_buf[CMD_LINE_SIZE];
 host_wnd hwndLcd = 0;

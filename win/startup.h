@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "Database/db_startup.h"  // load_fname12
+#include "Mmi/lcd.h"              // bZovStyle
 #include "flash/flash_files.h"    // szDbPath
 #include "platform/loop.h"
 
@@ -32,7 +33,6 @@ extern uint8_t this_uconn;
 extern int useSession;        // SessionWin
 extern uint8_t bDoSim2Quill;  // SIMQuill
 extern int g_iJXiteration;    // instance number of the remote window
-extern uint8_t bZovStyle;     // a fixed-pixel display type is in effect
 extern uint8_t key_seq_alt_shortcut;
 
 // The command-line work buffer: what Parse_command_line and the LOAD handling
@@ -60,6 +60,11 @@ void Restore_stored_image();
 // Class and key names by role, the settings of the program, the database
 // directory (db_dir_override, when not null, replaces the settings file's).
 void Read_window_settings(const char* db_dir_override = nullptr);
+
+// The display: the buffer and the state, colour theme 0, the display type of
+// LCDstyle (an unknown type is written back as 0). There is no scaled window:
+// type 0 runs as the 320 x 240 colour type, and that is not written back.
+void Init_display();
 
 // The display formats of the settings file, stored straight into their
 // parameters (no put, no hook); the navigation options, by global put.

@@ -75,7 +75,9 @@ void Read_window_settings(const char* db_dir_override) {
   if (ini_TendBottom.value) ini_TendBottom.value = 1;
 
   Read_ini_setting(&ini_LCDstyle);
-  bZovStyle = ini_LCDstyle.value != 0;
+  const int32_t style = ini_LCDstyle.value;
+  lcd_state.type = static_cast<uint8_t>(style >= 0 && style <= 255 ? style : 255);
+  bZovStyle = lcd_state.type != 0;
 
   Read_browse(&ini_BrowseParam, &alt_browse_pnum);
   Read_browse(&ini_WatchParam, &alt_watch_pnum);

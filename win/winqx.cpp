@@ -55,6 +55,14 @@ const char usage_text[] =
     "line continues it. Command words may be in any case. Indices are one-based: GET 4828 1\n"
     "reads the first element.\n"
     "\n"
+    "Stand-ins for the windows of the unit this program simulates (not listed by HELP):\n"
+    "  SCREEN DUMP [name]  refresh the display and write what it shows as name.png (the\n"
+    "                      frame buffer, palette colours) and name.txt (24 text rows, a blank\n"
+    "                      line, 24 attribute rows in base 32); print the text rows.\n"
+    "                      Default name: screen, in the working directory. LCDstyle in\n"
+    "                      the settings file picks the display: 1 320x240 monochrome,\n"
+    "                      2 (and 0) 320x240 16 colours, 4 640x480 256 colours.\n"
+    "\n"
     "When standard input is a terminal, a \">\" prompt then takes typed commands: Up and Down\n"
     "recall the last ten (CMDBUF lists them), Esc empties the line, LOGOFF or Ctrl-D ends the\n"
     "run. Otherwise (a script, a pipe, </dev/null) only the command line runs.\n"
@@ -267,6 +275,7 @@ int Winqx_main(int argc, char** argv) {
   rtim_clock_offset_changed = Save_clock_offset;
 
   hwndLcd = Window_create(Lcd_wnd_proc);
+  Init_display();
   if (useSession) Create_session_window();
   Init_buffer_stats();
   load_fname12[0] = '\0';

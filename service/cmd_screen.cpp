@@ -1,0 +1,29 @@
+// SCREEN DUMP [name]: what the display shows, written as name.png and
+// name.txt and printed as its 24 text rows. It stands in for looking at the
+// display window, which this build does not have.
+#include <string>
+
+#include "Mmi/lcd.h"
+#include "Mmi/lcd_dump.h"
+#include "platform/log.h"
+#include "service/commands.h"
+
+bool Cmd_SCREEN(tok_reader* tok) {
+  std::string sub = Tok_next(tok);
+  for (char& c : sub) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+  if (sub != "DUMP") {
+    Pc_printf("ERROR: SCREEN %s: unknown (SCREEN DUMP [name])\n", sub.c_str());
+    return false;
+  }
+  std::string name = Tok_next(tok);
+  if (name.size() >= 2 && (name[0] == '"' || name[0] == '\'') && name.back() == name[0])
+    name = name.substr(1, name.size() - 2);
+  if (name.empty()) name = "screen";
+  std::string error;
+  if (!Lcd_dump(name.c_str(), &error)) {
+    Pc_printf("ERROR: SCREEN DUMP: %s\n", error.c_str());
+    return false;
+  }
+  for (int r = 0; r < LCD_ROWS; r++) Pc_printf("%s\n", Lcd_text_row(r).c_str());
+  return true;
+}

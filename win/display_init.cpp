@@ -1,0 +1,28 @@
+// The display at program start-up (see Init_display in startup.h).
+#include "Database/db_files.h"
+#include "Mmi/lcd.h"
+#include "slib/smon.h"
+#include "win/lcd_host_ops.h"
+#include "win/settings.h"
+#include "win/startup.h"
+
+void Init_display() {
+  const int32_t wanted = ini_LCDstyle.value;
+  Init_lcd(lcd_video_buf);
+  Select_color_tables(0);
+  if (lcd_state.type != wanted) {
+    // An unknown display type fell back to none.
+    ini_LCDstyle.value = lcd_state.type;
+    Write_ini_setting(&ini_LCDstyle);
+  }
+  // There is no scaled window to draw in: the display shows the 320 x 240
+  // colour frame buffer instead, and the setting stays as it is.
+  if (lcd_state.type == LCDTYPE_NONE) {
+    lcd_state.type = LCDTYPE_S4;
+    Set_lcd_profile(lcd_video_buf);
+  }
+  bZovStyle = lcd_state.type != LCDTYPE_NONE;
+  Lcd_host_install();
+  smon_link.show_progress = Show_progress_text;
+  db_files_link.show_progress = Show_progress_text;
+}
