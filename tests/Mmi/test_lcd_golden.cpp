@@ -29,9 +29,13 @@ void Draw_scene() {
   Draw_icon(6223, 1, 30, 12, -2, 0, 0);
   Draw_icon(6304, 0, 26, 12, -2, ATTR_FRAME | 3, 0);
   Put_lcd_text(30, 14, "on", 2, 0);
+  for (int i = 0; i < 10; i++) {  // the main-menu icons, 4 x 3 cells each
+    static const int menu_icons[10] = {6307, 6211, 6249, 6214, 6225, 6242, 6280, 6279, 6238, 6262};
+    Draw_icon(menu_icons[i], 0, (i % 5) * 8, 16 + (i / 5) * 3, 0, 0, 0);
+  }
   Draw_cell_box(2, 12, 20, 4, 2, 3, 3);
   Put_lcd_text(4, 13, "Rounded box", 11, 0);
-  point32 pts[4] = {{16, 200}, {100, 170}, {180, 215}, {300, 180}};
+  point32 pts[4] = {{16, 150}, {100, 120}, {180, 155}, {300, 130}};
   shape s{0, 0, 0, 0, nullptr, 21, 4, pts};
   Draw_lines(&s);
   Show_progress_text("Progress line");
