@@ -40,7 +40,7 @@ add_custom_command(
   OUTPUT ${QX_FONT_OUT}
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/gen_font.py
     --dbl ${QX_FONT_DBL} --out ${QX_FONT_OUT}
-  DEPENDS ${CMAKE_SOURCE_DIR}/tools/gen_font.py ${QX_FONT_DBL}
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/gen_font.py ${CMAKE_SOURCE_DIR}/tools/gen_output.py ${QX_FONT_DBL}
   COMMENT "Generating the display fonts"
   VERBATIM)
 list(APPEND QX_EXTRA_SOURCES ${QX_FONT_OUT})
@@ -51,7 +51,8 @@ add_custom_command(
   OUTPUT ${QX_ICON_OUT}
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/gen_icons.py
     --src ${CMAKE_SOURCE_DIR}/Bmp/icons.txt --mmi ${CMAKE_SOURCE_DIR}/Mmi --out ${QX_ICON_OUT}
-  DEPENDS ${CMAKE_SOURCE_DIR}/tools/gen_icons.py ${CMAKE_SOURCE_DIR}/Bmp/icons.txt
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/gen_icons.py ${CMAKE_SOURCE_DIR}/tools/gen_output.py
+    ${CMAKE_SOURCE_DIR}/Bmp/icons.txt
     ${CMAKE_SOURCE_DIR}/Mmi/icons.txt ${CMAKE_SOURCE_DIR}/Mmi/objects/objects.txt
   COMMENT "Generating the icon images"
   VERBATIM)

@@ -24,6 +24,8 @@ import os
 import struct
 import sys
 
+from gen_output import write_output
+
 PCF_METRICS = 1 << 2
 PCF_BITMAPS = 1 << 3
 PCF_BDF_ENCODINGS = 1 << 5
@@ -249,11 +251,7 @@ def main():
     else:
         body.append('const uint8_t font_dbl[1][FONT_DBL_REC] = {};')
     text = '\n'.join(body) + '\n'
-    os.makedirs(os.path.dirname(args.out), exist_ok=True)
-    tmp = args.out + '.tmp'
-    with open(tmp, 'w') as f:
-        f.write(text)
-    os.replace(tmp, args.out)
+    write_output(args.out, text)
 
 
 if __name__ == '__main__':

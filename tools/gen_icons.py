@@ -25,6 +25,8 @@ import argparse
 import os
 import sys
 
+from gen_output import write_output
+
 FIRST, LAST = 6209, 6310
 MARK = 13
 DARK = {0, 1, 2, 3, 4, 5, 6, 8, 9, 12}
@@ -176,11 +178,7 @@ def main():
     out.append('')
     out.append('const icon_images icon_bits[ICON_BITS_COUNT] = {\n' + '\n'.join(rows) + '\n};')
     text = '\n'.join(out) + '\n'
-    os.makedirs(os.path.dirname(args.out), exist_ok=True)
-    tmp = args.out + '.tmp'
-    with open(tmp, 'w') as f:
-        f.write(text)
-    os.replace(tmp, args.out)
+    write_output(args.out, text)
 
 
 if __name__ == '__main__':
