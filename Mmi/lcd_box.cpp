@@ -146,6 +146,8 @@ void Draw_box(int x, int y, int w, int h, int thickness, int style, int kind, in
   if (x + w > LCD_WIDTH) w = LCD_WIDTH - x;
   if (y + h > LCD_HEIGHT) h = LCD_HEIGHT - y;
   if (w <= 0 || h <= 0 || thickness <= 0) return;
+  // Outlines deeper than half the box change nothing more.
+  if (thickness > w / 2 + 1 && thickness > h / 2 + 1) thickness = (w > h ? w : h) / 2 + 1;
   const int colours = st == 1 ? 0 : st == 18 ? 10 : st;
   lcd_pen pen = Pen_of_style(colours);
   if ((kind != 2 && kind != 3) || w < 24) {

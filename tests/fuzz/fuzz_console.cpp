@@ -2,7 +2,7 @@
 // command runner against a database at its defaults: the tokenizer, the
 // command words and every command's argument parsing.
 //
-// The file commands name paths of their own choosing; they have a target of
+// The file commands (and SCREEN DUMP) name paths of their own choosing; they have a target of
 // their own (fuzz_file_commands) and texts that would run them are skipped
 // here, so nothing is written outside the target's directory.
 #include <cctype>
@@ -40,7 +40,8 @@ bool Is_file_command(const char* token) {
   while (*token == '>') token++;
   char word[CMD_WORD_MAX + 1];
   Upper_copy(word, token, sizeof word);
-  return strcmp(word, "TESTFILE") == 0 || strcmp(word, "STRIPCOMMENTS") == 0;
+  return strcmp(word, "TESTFILE") == 0 || strcmp(word, "STRIPCOMMENTS") == 0 ||
+         strcmp(word, "SCREEN") == 0;
 }
 
 // Whether any token of the text, split as the runner splits it (with and
