@@ -262,7 +262,7 @@ inline bool Db_value_admitted(int32_t v, int32_t dflt, int32_t min, int32_t max)
   const int32_t pidx = parm_pnum_map[k];
   if (pidx < 0) return nullptr;
   const parm_def* d = &parm_defs[pidx];
-  if (d->ndims != n || d->dtype > DT_S32) return nullptr;
+  if (n > 3 || d->ndims != n || d->dtype > DT_S32) return nullptr;  // dims holds three
   uint32_t e = 0;
   bool ok = true;
   for (int i = 0; i < n; ++i) {

@@ -40,7 +40,9 @@ class BdptHookTest : public RuntimeTest {
   // Allocates point j of type t and gives it an address (0: none).
   static void Point(int t, int32_t j, int32_t code) {
     ASSERT_EQ(Put_code(t, j, 0), DB_AOK);
-    if (code) ASSERT_EQ(Put_code(t, j, code), DB_AOK);
+    if (code) {
+      ASSERT_EQ(Put_code(t, j, code), DB_AOK);
+    }
   }
 };
 
@@ -66,7 +68,9 @@ TEST_F(BdptHookTest, AddressesThatClashOrComeTooEarlyAreRefused) {
   };
   for (const row& r : cases) {
     SCOPED_TRACE(r.what);
-    if (r.first == 0) ASSERT_EQ(Put_code(r.t, r.j, 0), DB_AOK);
+    if (r.first == 0) {
+      ASSERT_EQ(Put_code(r.t, r.j, 0), DB_AOK);
+    }
     Log_capture_take();
     EXPECT_EQ(Put_code(r.t, r.j, r.code), r.result);
     EXPECT_EQ(Code(r.t, r.j), r.result == DB_AOK ? r.code : r.first);
@@ -142,7 +146,9 @@ TEST_F(BdptHookTest, AllocationResetsThePointsRecord) {
   for (const row& r : cases) Db_raw_put(r.pnum, r.value, r.j);
   for (const row& r : cases) {
     SCOPED_TRACE(r.pnum);
-    if (Code(r.t, r.j) == BP_FREE) ASSERT_EQ(Put_code(r.t, r.j, 0), DB_AOK);
+    if (Code(r.t, r.j) == BP_FREE) {
+      ASSERT_EQ(Put_code(r.t, r.j, 0), DB_AOK);
+    }
     EXPECT_EQ(Db_raw_get(r.pnum, r.j), parm_defs[Db_pidx(r.pnum)].dflt);
   }
   EXPECT_TRUE(deleted_ldps.empty());

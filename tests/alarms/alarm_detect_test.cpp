@@ -106,7 +106,9 @@ TEST_F(AlarmDetect, CompareKindsTable) {
     EXPECT_EQ(cond, c.cond);
     Run_pending_tasks();
     ASSERT_EQ(events().size(), c.cond ? 1u : 0u);
-    if (c.cond) EXPECT_EQ((events()[0].body[4] << 8) | events()[0].body[5], c.tenths);
+    if (c.cond) {
+      EXPECT_EQ((events()[0].body[4] << 8) | events()[0].body[5], c.tenths);
+    }
     ++r;
   }
 }

@@ -2,6 +2,7 @@
 // statistics, node history replies and display values.
 #include <gtest/gtest.h>
 
+#include "Database/bp_addr.h"
 #include "flash/flash_files.h"
 #include "hist_fixture.h"
 #include "history/hist_task.h"
@@ -194,3 +195,24 @@ TEST_F(HistSampling, NodeScansSpreadTheAddressesOverTheScanTime) {
 }
 
 }  // namespace
+
+// A board point's communication status decides before its value is read:
+// offline logs a fault, a node not yet seen logs "unavailable".
+TEST_F(HistSampling, BoardStatusDecidesFaultOrUnavailable) {
+  ASSERT_EQ(Db_putval(65535, rfsg_sctn_psi, 1), DB_AOK);  // allocates analog point 1
+  ASSERT_EQ(Db_putval(301, dbsy_anlg_si_bdpt_num, IDX_BPINDEX, 1), DB_AOK);
+  ASSERT_EQ(Db_putval(123, anlg_current_value, IDX_BPINDEX, 1), DB_AOK);
+  ASSERT_EQ(Hist_create_ldp(anlg_current_value, 2, 1, 1, 0, 0, T0, 0), 1);
+  const int ldp = Db_getval(hist_num_of_ldps) - 1;
+  bp_addr a;
+  ASSERT_TRUE(Db_bp_from_bpidx(&a, 2, 1));
+  const struct {
+    int32_t status, value;
+  } cases[] = {{2, HIST_VAL_FAULT}, {0, HIST_VAL_UNAVAILABLE}, {1, 1230}};  // 123.0 in tenths
+  for (const auto& c : cases) {
+    ASSERT_EQ(Db_putval(c.status, dbsy_node_status, 3, a.node), DB_AOK);
+    int dtype = 0;
+    int32_t dead_band = 0;
+    EXPECT_EQ(Hist_read_point(ldp, &dtype, &dead_band), c.value) << c.status;
+  }
+}
