@@ -316,18 +316,18 @@ bool Relay_held_by_unit(int r) {
 
 void Relay_point_on(int r) {
   const int p = Db_checkbp(glob_alarm_relay, r);
-  if (!p || Db_getval(digi_override_status, p) != 0) return;
+  if (!p || Db_getval(digi_override_status, IDX_BPINDEX, p) != 0) return;
   if (Db_getval(glob_oab_enable_oi_needed, r) != 0) {
     const int e = Db_checkbp(glob_oab_enable_oi, r);
-    if (!e || Db_getval(digi_current_value, e) == 0) return;
+    if (!e || Db_getval(digi_current_value, IDX_BPINDEX, e) == 0) return;
   }
-  Gl_putval(1, digi_current_value, p);
+  Gl_putval(1, digi_current_value, IDX_BPINDEX, p);
 }
 
 void Relay_point_off(int r) {
   const int p = Db_checkbp(glob_alarm_relay, r);
-  if (!p || Db_getval(digi_override_status, p) != 0) return;
-  Gl_putval(0, digi_current_value, p);
+  if (!p || Db_getval(digi_override_status, IDX_BPINDEX, p) != 0) return;
+  Gl_putval(0, digi_current_value, IDX_BPINDEX, p);
 }
 
 void Mark_dial_due(int n) {

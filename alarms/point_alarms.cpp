@@ -1,6 +1,7 @@
 #include "alarms/point_alarms.h"
 
 #include "Database/db.h"
+#include "Database/index_codes.h"
 #include "Database/pnums.h"
 #include "alarms/alarm_check.h"
 #include "slib/router.h"
@@ -15,15 +16,19 @@ constexpr int NUM_UNITS = 10;
 uint32_t calls = 0;
 int misses[NUM_UNITS + 1];
 
-bool Allocated(int32_t bdpt_pnum, int p) {
-  const int32_t code = Db_getval(bdpt_pnum, p);
-  return code != 0 && code != BP_FREE;
+// Point types of the board-point address codes.
+enum : int { PT_OI = 0, PT_RO = 1, PT_SI = 2, PT_VO = 3, PT_ZMX = 4 };
+
+// Allocated and given an address.
+bool Configured(int ptype, int p) {
+  int32_t code;
+  return Db_bp_allocated(ptype, p, &code) && code != 0;
 }
 
 // Each configured row of a point's alarm list under its schedule.
 template <class F>
 void For_rows(int32_t index_pnum, int32_t count_pnum, int p, F check) {
-  const int count = Db_getval(count_pnum, p);
+  const int count = Db_getval(count_pnum, IDX_BPINDEX, p);
   for (int e = 1; e <= count && e <= 3; ++e) {
     const int32_t r = Db_getval(index_pnum, p, e);
     if (r < 0 || r >= NUM_ALARM_ROWS) continue;
@@ -59,11 +64,12 @@ void Check_meters() {
         Check_meter_pair(206 + q, m, q, Db_getfval(emon_wnp_phase_voltage, m, q));
         Check_meter_pair(212 + q, m, q, Db_getfval(emon_wnp_phase_current, m, q));
       }
-      const int node = Db_getval(emon_addr, m);
-      Alarm_check(219, m, 0, 0, static_cast<double>(Db_getfval(octl_emon_cur_kw, node)));
-      Alarm_check(220, m, 0, 0, static_cast<double>(Db_getfval(octl_emon_cur_kw, node)));
-      Alarm_check(221, m, 0, 0, static_cast<double>(Db_getfval(octl_emon_acc_kwh_hourly, node)));
-      Alarm_check(222, m, 0, 0, static_cast<double>(Db_getfval(octl_emon_acc_kwh_hourly, node)));
+      const double kw = Db_getfval(octl_emon_cur_kw, emon_addr, m);
+      const double kwh = Db_getfval(octl_emon_acc_kwh_hourly, emon_addr, m);
+      Alarm_check(219, m, 0, 0, kw);
+      Alarm_check(220, m, 0, 0, kw);
+      Alarm_check(221, m, 0, 0, kwh);
+      Alarm_check(222, m, 0, 0, kwh);
       Alarm_check(223, m, 0, 0, static_cast<double>(Db_getfval(emon_wnp_pfavg, m)));
       Alarm_check(224, m, 0, 0, step);
     } else if (kind == 5) {
@@ -77,7 +83,7 @@ void Check_meters() {
       }
       Alarm_check(239, m, 0, 0, value(2, 10.0));
       Alarm_check(240, m, 0, 0, value(2, 10.0));
-      const double kwh = Db_getfval(octl_emon_acc_kwh_hourly, node);
+      const double kwh = Db_getfval(octl_emon_acc_kwh_hourly, emgn_addr, m);
       Alarm_check(241, m, 0, 0, kwh);
       Alarm_check(242, m, 0, 0, kwh);
       Alarm_check(243, m, 0, 0, value(7, 1000.0));
@@ -91,14 +97,14 @@ void Check_leaks() {
   for (int k = 1; k <= detectors; ++k) {
     if (Db_getval(glob_leak_type, k) == 1) {
       if (const int p = Db_checkbp(glob_leak_sys_error, k))
-        Alarm_check(181, k, 0, 0, static_cast<int>(Db_getval(digi_current_value, p)));
+        Alarm_check(181, k, 0, 0, static_cast<int>(Db_getval(digi_current_value, IDX_BPINDEX, p)));
       for (int z = 1; z <= 16; ++z)
         if (Db_getval(glob_leak_monitor_zone, k, z) != 0)
           Alarm_check_tenths(182, k, z, 0,
                              static_cast<uint16_t>(Db_getval(glob_leak_zone_ppm, k, z)));
     } else {
       if (const int p = Db_checkbp(glob_leak_detect, k)) {
-        const double v = Db_getfval(anlg_current_value, p);
+        const double v = Db_getfval(anlg_current_value, IDX_BPINDEX, p);
         Alarm_check(179, k, 0, 0, v);
         Alarm_check(180, k, 0, 0, v);
       }
@@ -107,13 +113,13 @@ void Check_leaks() {
 }
 
 void Check_analog(int p) {
-  const double v = Db_getfval(anlg_current_value, p);
+  const double v = Db_getfval(anlg_current_value, IDX_BPINDEX, p);
   For_rows(almm_anlg_alarm_index, anlg_alarm_count, p,
            [&](int r, int e) { Alarm_check(Db_getval(acfg_lookup, r + 1), p, e, 0, v); });
 }
 
 void Check_digital(int p, int skip_compare) {
-  const int v = Db_getval(digi_current_value, p);
+  const int v = Db_getval(digi_current_value, IDX_BPINDEX, p);
   For_rows(almm_digi_alarm_index, digi_alarm_count, p, [&](int r, int e) {
     if (Db_getval(acfg_level, r + 1) == skip_compare) return;
     Alarm_check(Db_getval(acfg_lookup, r + 1), p, e, 0, v);
@@ -121,12 +127,12 @@ void Check_digital(int p, int skip_compare) {
 }
 
 void Check_node(int n) {
-  const int status = Db_getval(octl_regulator_status, n);
+  const int status = Db_getval(octl_regulator_status, IDX_BPINDEX, n);
   if (status == 4 || status == 5 || status == 6 || status == 17) return;
-  const double temp = Db_getfval(octl_case_temp, n);
+  const double temp = Db_getfval(octl_case_temp, IDX_BPINDEX, n);
   For_rows(almm_octl_alarm_index, octl_alarm_count, n,
            [&](int r, int e) { Alarm_check(Db_getval(acfg_lookup, r + 1), n, e, 0, temp); });
-  const double defrost = Db_getfval(octl_hist_defrost_temp, n);
+  const double defrost = Db_getfval(octl_hist_defrost_temp, IDX_BPINDEX, n);
   For_rows(almm_octl_alarm_index2, octl_alarm_count2, n,
            [&](int r, int e) { Alarm_check(Db_getval(acfg_lookup, r + 1), n, e, 0, defrost); });
 }
@@ -141,14 +147,14 @@ void Check_point_alarms() {
   }
   Check_leaks();
   for (int p = 1; p <= NUM_POINTS; ++p) {
-    if (Allocated(dbsy_anlg_si_bdpt_num, p)) Check_analog(p);
-    if (Allocated(dbsy_anlg_vo_bdpt_num, p)) Check_analog(p);
+    if (Configured(PT_SI, p)) Check_analog(p);
+    if (Configured(PT_VO, p)) Check_analog(p);
   }
   for (int n = 1; n <= NUM_NODES; ++n)
-    if (Allocated(dbsy_octl_zmx_bdpt_num, n)) Check_node(n);
+    if (Configured(PT_ZMX, n)) Check_node(n);
   for (int p = 1; p <= NUM_POINTS; ++p) {
-    if (Allocated(dbsy_digi_ro_bdpt_num, p)) Check_digital(p, 8);
-    if (Allocated(dbsy_digi_oi_bdpt_num, p)) Check_digital(p, 11);
+    if (Configured(PT_RO, p)) Check_digital(p, 8);
+    if (Configured(PT_OI, p)) Check_digital(p, 11);
   }
 }
 

@@ -111,8 +111,8 @@ class AlarmTest : public ::testing::Test {
   // in entry 1 (type t).
   static void Analog_input(int p, float v) {
     Db_raw_put(dbsy_nclass_ntype, 2, 1, p);  // point class 1 analog: SI
-    Db_raw_put(dbsy_anlg_si_bdpt_num, 0x0101, p);
-    Db_putfval(v, anlg_current_value, p);
+    Db_raw_put(dbsy_anlg_si_bdpt_num, 301, p);
+    Db_putfval(v, anlg_current_value, IDX_BPINDEX, p);
   }
 
   static int Events_of(int trans) {
