@@ -7,8 +7,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
+
+#include "tests/test_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -16,18 +17,6 @@ namespace {
 
 const fs::path kSource = fs::path(QX_SOURCE_DIR) / "Database" / "parms";
 const fs::path kGenerator = fs::path(QX_SOURCE_DIR) / "tools" / "gen_dict.py";
-
-std::string Read(const fs::path& p) {
-  std::ifstream f(p);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-void Write(const fs::path& p, const std::string& text) {
-  std::ofstream f(p, std::ios::trunc);
-  f << text;
-}
 
 class GenDict : public ::testing::Test {
  protected:
@@ -46,7 +35,7 @@ class GenDict : public ::testing::Test {
     std::string cmd = "python3 '" + kGenerator.string() + "' --check --src '" + dir_.string() +
                       "' > '" + log.string() + "' 2>&1";
     int rc = std::system(cmd.c_str());
-    if (out) *out = Read(log);
+    if (out) *out = Read_file(log);
     return rc;
   }
   void Append(const std::string& file, const std::string& line) {
@@ -87,9 +76,9 @@ TEST_F(GenDict, RefusesFaultySources) {
       {"wide map elements", "9898|refr_new_one|u16|-|RK|-|-|-|CB|l|-|map|SI|A|-|-|-|-|-|",
        "hold u8"},
   };
-  const std::string original = Read(dir_ / "refr.tbl");
+  const std::string original = Read_file(dir_ / "refr.tbl");
   for (const Case& c : cases) {
-    Write(dir_ / "refr.tbl", original);
+    Write_file(dir_ / "refr.tbl", original);
     Append("refr.tbl", c.line);
     std::string out;
     EXPECT_NE(Check(&out), 0) << c.what;
@@ -100,23 +89,23 @@ TEST_F(GenDict, RefusesFaultySources) {
 
 TEST_F(GenDict, RefusesAMissingStatedNumber) {
   // Drop the row of a stated number (refr_rack_exists, 1012).
-  std::string text = Read(dir_ / "refr.tbl");
+  std::string text = Read_file(dir_ / "refr.tbl");
   size_t at = text.find("\n1012|");
   ASSERT_NE(at, std::string::npos);
   size_t end = text.find('\n', at + 1);
   text.erase(at, end - at);
-  Write(dir_ / "refr.tbl", text);
+  Write_file(dir_ / "refr.tbl", text);
   std::string out;
   EXPECT_NE(Check(&out), 0);
   EXPECT_NE(out.find("stated number 1012"), std::string::npos) << out;
 }
 
 TEST_F(GenDict, RefusesAStatedNumberUnderAnotherName) {
-  std::string text = Read(dir_ / "refr.tbl");
+  std::string text = Read_file(dir_ / "refr.tbl");
   size_t at = text.find("|refr_rack_exists|");
   ASSERT_NE(at, std::string::npos);
   text.replace(at, 18, "|refr_rack_exist|");
-  Write(dir_ / "refr.tbl", text);
+  Write_file(dir_ / "refr.tbl", text);
   std::string out;
   EXPECT_NE(Check(&out), 0);
   EXPECT_NE(out.find("stated number 1012 is refr_rack_exists"), std::string::npos) << out;

@@ -6,26 +6,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
+
+#include "tests/test_dir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 const fs::path kRoot = fs::path(QX_SOURCE_DIR);
-
-std::string Read(const fs::path& p) {
-  std::ifstream f(p);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-void Write(const fs::path& p, const std::string& text) {
-  std::ofstream f(p, std::ios::trunc);
-  f << text;
-}
 
 class GenOctl : public ::testing::Test {
  protected:
@@ -47,16 +36,16 @@ class GenOctl : public ::testing::Test {
                             "' --check --src '" + (dir_ / "devices").string() + "' --parms '" +
                             (dir_ / "parms").string() + "' > '" + log.string() + "' 2>&1";
     const int rc = std::system(cmd.c_str());
-    *out = Read(log);
+    *out = Read_file(log);
     return rc;
   }
   // Replaces the first occurrence of from in a copied file.
   void Edit(const fs::path& file, const std::string& from, const std::string& to) {
-    std::string text = Read(dir_ / file);
+    std::string text = Read_file(dir_ / file);
     const size_t at = text.find(from);
     ASSERT_NE(at, std::string::npos) << from;
     text.replace(at, from.size(), to);
-    Write(dir_ / file, text);
+    Write_file(dir_ / file, text);
   }
   fs::path dir_;
 };
