@@ -51,8 +51,20 @@ enum : int {
 };
 constexpr int CD_CP_COUNT = 10;
 constexpr int CD_CT_COUNT = 11;
-// Per circuit: the anti-sweat cycle.
-constexpr int CD_CT_ANTISWEAT = 0;
+// Per circuit.
+enum : int {
+  CD_CT_ANTISWEAT,       // anti-sweat cycle
+  CD_CT_ALARM_DELAY,     // case alarms held off after defrost and shutdown
+  CD_CT_POST_DEFROST,    // circuit load not counted after defrost
+  CD_CT_OVERRIDE,        // case alarms held off after an override or cleaning
+  CD_CT_DRIP,            // drip-down period
+  CD_CT_MANUAL_DEFROST,  // longest manual defrost
+  CD_CT_FAN_DELAY,       // fan start after defrost
+  CD_CT_DEFROST_DELAY,   // defrost outputs held while stepper valves close
+  CD_CT_INHIBIT,         // end of a monitor-point alarm inhibit
+  CD_CT_CLEAN,           // clean-switch display countdown
+  CD_CT_USED
+};
 
 struct refr_countdowns {
   uint16_t pass[CD_PASS_COUNT];
