@@ -32,6 +32,6 @@ TEST_F(PointRecordTest, RelaysOnNodesAreMarkedAndSwitchesCounted) {
   EXPECT_EQ(Db_getval(digi_stat_cyc_today, IDX_BPINDEX, 4), 1);
   EXPECT_EQ(Db_getval(digi_stat_last_off_time, IDX_BPINDEX, 4), 1234);
   stepParmChngd = 0;
-  ASSERT_EQ(Db_putval(3, anlg_step_rate, IDX_BPINDEX, 2), DB_AOK);
+  ASSERT_EQ(Db_putval(30, anlg_step_rate, IDX_BPINDEX, 2), DB_AOK);
   EXPECT_EQ(stepParmChngd, 1);
 }
