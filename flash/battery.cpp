@@ -210,6 +210,17 @@ uint8_t* Battery_map_at(void* addr) {
   return bat.mapped;
 }
 
+void Battery_sync(const void* addr, uint32_t len) {
+  if (bat.fd < 0 || !bat.mapped || len == 0) return;
+  const uintptr_t base = reinterpret_cast<uintptr_t>(bat.mapped);
+  const uintptr_t a = reinterpret_cast<uintptr_t>(addr);
+  if (a < base || a - base > kBatterySize - len) return;
+  const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  const uintptr_t first = a - (a - base) % page;
+  if (msync(reinterpret_cast<void*>(first), a + len - first, MS_SYNC) != 0)
+    Log_printf("Bad battery sync: %s (%s)\n", bat.path, strerror(errno));
+}
+
 bool Battery_seal() {
   if (bat.fd < 0) return true;
   if (bat.mapped && msync(bat.mapped, kBatterySize, MS_SYNC) != 0) {

@@ -48,6 +48,11 @@ bool Battery_in_file();
 // Returns addr, or nullptr when the file could not be placed there (logged).
 uint8_t* Battery_map_at(void* addr);
 
+// Makes the stores to [addr, addr + len) durable on disk (the pages holding
+// them); nothing when the range is not in the mapped file. For records whose
+// order of reaching the disk matters (a journal and what it commits).
+void Battery_sync(const void* addr, uint32_t len);
+
 // Orderly end: writes the megabyte to disk and seals it. True when sealed (or
 // when there is no file).
 bool Battery_seal();

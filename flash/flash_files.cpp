@@ -22,6 +22,7 @@ char backup_fname[FLASH_NAME_SIZE];
 char staged_fname[FLASH_NAME_SIZE];
 char params_fname[FLASH_NAME_SIZE];
 char fmem_fname[FLASH_NAME_SIZE];
+char archive_fname[FLASH_NAME_SIZE];
 uint32_t flash_start_secs = 0;
 uint8_t storage_ready = 0;
 
@@ -40,7 +41,7 @@ int Init_flash_files() {
   Hist_files_close();
   storage_ready = 0;
   for (char* n : {curhist_fname, arcdata_fname, archead_fname, backup_fname, staged_fname,
-                  params_fname, fmem_fname})
+                  params_fname, fmem_fname, archive_fname})
     memset(n, 0, FLASH_NAME_SIZE);
   Name(curhist_fname, "current.hst");
   Name(arcdata_fname, "arcdata.hst");
@@ -48,6 +49,7 @@ int Init_flash_files() {
   Name(backup_fname, "latest.bqx");
   Name(staged_fname, "latest.lqx");
   Name(params_fname, "params.pqx");
+  Name(archive_fname, "archive.hst");
   flash_start_secs = Secs_of_date(nullptr);
   Nand_reset();
   if (battery_file_wanted && unit_type == QX && Battery_open(szDbPath) == BATTERY_IN_USE) {

@@ -19,6 +19,7 @@ extern char staged_fname[FLASH_NAME_SIZE];   // latest.lqx
 extern char params_fname[FLASH_NAME_SIZE];   // params.pqx
 // The flash-memory file: empty, the flash parameters live in the image.
 extern char fmem_fname[FLASH_NAME_SIZE];
+extern char archive_fname[FLASH_NAME_SIZE];  // archive.hst, the older archive
 // Unit-local seconds at Init_flash_files.
 extern uint32_t flash_start_secs;
 

@@ -14,6 +14,7 @@ arc_page_cache arc_cache;
 int curhist_handle = -1;
 int arcdata_handle = -1;
 int archead_handle = -1;
+bool hist_files_durable = true;
 
 namespace {
 
@@ -126,20 +127,32 @@ int Arcpage_put(const void* buffer, int page) {
   const uint8_t* in = static_cast<const uint8_t*>(buffer);
   const int slot = page % ARC_CACHE_SLOTS;
   const int index = page - ARC_PAGE_FIRST;
+  const long head_pos = static_cast<long>(index) * ARC_HEAD_SIZE;
   arc_cache.tag[slot] = 0;
+  // The old head goes first: a stop before the new head is written leaves the
+  // page unreachable (point 0), never old head over new bytes. Each step is
+  // on disk before the next starts.
+  static const uint8_t no_head[ARC_HEAD_SIZE] = {};
+  memset(hist_archead + index * ARC_HEAD_SIZE, 0, ARC_HEAD_SIZE);
   long seek;
-  int put = Kept_write(&arcdata_handle, arcdata_fname, static_cast<long>(index) * ARC_PAGE_SIZE, in,
-                       ARC_PAGE_SIZE, &seek);
-  if (put != ARC_PAGE_SIZE) {
+  int put = Kept_write(&archead_handle, archead_fname, head_pos, no_head, ARC_HEAD_SIZE, &seek);
+  if (put != ARC_HEAD_SIZE || Hist_file_sync(archead_handle) != 0) {
+    Log_printf("Bad arcpage put 3: %d(%d,%d,%d)\n", page, archead_handle, static_cast<int>(seek),
+               put);
+    return 0;
+  }
+  put = Kept_write(&arcdata_handle, arcdata_fname, static_cast<long>(index) * ARC_PAGE_SIZE, in,
+                   ARC_PAGE_SIZE, &seek);
+  if (put != ARC_PAGE_SIZE || Hist_file_sync(arcdata_handle) != 0) {
     Log_printf("Bad arcpage put 2: %d(%d,%d,%d)\n", page, arcdata_handle, static_cast<int>(seek),
                put);
     return 0;
   }
   memcpy(arc_cache.page[slot], in, ARC_PAGE_SIZE);
   arc_cache.tag[slot] = static_cast<uint16_t>(page);
-  put = Kept_write(&archead_handle, archead_fname, static_cast<long>(index) * ARC_HEAD_SIZE,
-                   in + ARC_PAGE_SIZE, ARC_HEAD_SIZE, &seek);
-  if (put != ARC_HEAD_SIZE) {
+  put = Kept_write(&archead_handle, archead_fname, head_pos, in + ARC_PAGE_SIZE, ARC_HEAD_SIZE,
+                   &seek);
+  if (put != ARC_HEAD_SIZE || Hist_file_sync(archead_handle) != 0) {
     Log_printf("Bad arcpage put 3: %d(%d,%d,%d)\n", page, archead_handle, static_cast<int>(seek),
                put);
     return 0;
@@ -147,6 +160,8 @@ int Arcpage_put(const void* buffer, int page) {
   memcpy(hist_archead + index * ARC_HEAD_SIZE, in + ARC_PAGE_SIZE, ARC_HEAD_SIZE);
   return ARC_PAGE_SIZE + ARC_HEAD_SIZE;
 }
+
+int Hist_file_sync(int handle) { return hist_files_durable ? File_sync(handle) : 0; }
 
 void Arc_cache_clear() { memset(arc_cache.tag, 0, sizeof arc_cache.tag); }
 

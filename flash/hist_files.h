@@ -38,7 +38,15 @@ int Archead_get(void* buffer, int page);
 // buffer[0..511] the page, buffer[512..527] its head: 528, or 0 (logged,
 // except for a page beyond the end of the file).
 int Arcpage_get(void* buffer, int page);
+// Writes the page: first its head cleared (file and table), then the 512
+// bytes, then the new head, each on disk before the next; 528 or 0.
 int Arcpage_put(const void* buffer, int page);
+// Writes of the history files reach the disk before the next step (the
+// default); crash tests in one process may turn it off, the order of the
+// writes stays.
+extern bool hist_files_durable;
+// Flushes the file of a kept handle when the writes are durable; 0 or -1.
+int Hist_file_sync(int handle);
 // Empties every cache slot.
 void Arc_cache_clear();
 // Closes the three kept handles.

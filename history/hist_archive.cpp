@@ -10,3 +10,5 @@ void Hist_archive_count() {
   if (Db_getval(hist_sram_next_pgnum) > ARC_PAGE_FIRST - 1 + hist_archive_pages)
     Db_putval(ARC_PAGE_FIRST, hist_sram_next_pgnum);
 }
+
+void Hist_archive_count_wrap() { Hist_archive_count(); }

@@ -219,6 +219,8 @@ int Hist_reinit(bool full) {
     Db_init_prefix("hist_dram_");
   }
   hist_new_page_count = 0;
+  // The pages are no row: their old heads would outlive the cleared states.
+  std::memset(hist_dram_page, 0, sizeof hist_dram_page);
   if (Is_role_unit()) {
     Hist_archive_count();
     std::memset(hist_archead, 0, sizeof hist_archead);
@@ -230,5 +232,3 @@ int Hist_reinit(bool full) {
   if (full) Db_putval(HIST_STATE_CLEARED, hist_state);
   return 1;
 }
-
-void Hist_startup() { Hist_archive_count(); }

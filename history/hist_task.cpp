@@ -10,6 +10,7 @@
 #include "flash/fmem.h"
 #include "flash/hist_files.h"
 #include "history/hist.h"
+#include "history/hist_backup.h"
 #include "slib/datetime.h"
 #include "slib/kernel.h"
 #include "slib/router.h"
@@ -67,7 +68,11 @@ void Hist_task(msg_buf* msg) {
       if (storage_ready) Hist_sample_pass();
     } else if (msg->fc == hist_service_timer) {
       Timer_start(hist_service_timer, HIST_SERVICE_TICKS);
-      if (storage_ready) Hist_request_node_values();
+      if (storage_ready) {
+        Hist_request_node_values();
+        Hist_backup();
+        Hist_compact_check();
+      }
     }
   } else if (msg->kind == MSG_DATA) {
     if (msg->fc == HIST_FC_NODE_REPLY)

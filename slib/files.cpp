@@ -63,15 +63,23 @@ int File_read(int handle, void* buffer, int n) {
   return static_cast<int>(read(handle, buffer, static_cast<size_t>(n)));
 }
 
-int File_write(int handle, const void* buffer, int n) {
+int File_fault_take(int n) {
   if (n < 0) return -1;
   ++writes;
   if (fault.at && writes >= fault.at) {
-    if (writes > fault.at || fault.keep < 0) {
-      errno = EIO;
-      return -1;
-    }
+    if (writes > fault.at || fault.keep < 0) return -1;
     if (fault.keep < n) n = fault.keep;
+  }
+  return n;
+}
+
+bool File_fault_struck() { return fault.at && writes >= fault.at; }
+
+int File_write(int handle, const void* buffer, int n) {
+  n = File_fault_take(n);
+  if (n < 0) {
+    errno = EIO;
+    return -1;
   }
   return static_cast<int>(write(handle, buffer, static_cast<size_t>(n)));
 }

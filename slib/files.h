@@ -82,3 +82,8 @@ int Match_file_masks(const char* masks, const char* name);
 // it. File_write_count counts every File_write since the start.
 void File_fault_writes(int nth, int keep);
 long File_write_count();
+// Counts one write of n bytes by another writer that takes part in the same
+// faults (battery records): the bytes it may write, -1 for none.
+int File_fault_take(int n);
+// Whether the fault has struck (the unit counts as stopped).
+bool File_fault_struck();

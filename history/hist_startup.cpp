@@ -1,0 +1,141 @@
+// The history start-up: journal replay, the import of an older single-file
+// archive, the head table, and the pages rebuilt from the ring and heaps.
+#include <algorithm>
+#include <cstdio>
+
+#include "Database/db.h"
+#include "Database/db_files.h"
+#include "Database/db_runtime.h"
+#include "Database/pnums.h"
+#include "flash/flash_files.h"
+#include "flash/hist_files.h"
+#include "history/hist.h"
+#include "history/hist_archive.h"
+#include "history/hist_backup.h"
+#include "history/hist_journal.h"
+#include "history/hist_ldp.h"
+#include "platform/log.h"
+#include "slib/files.h"
+#include "slib/phrase.h"
+
+namespace {
+
+constexpr int PHRASE_HISTORY = 1514;
+constexpr int IMPORT_STEP = 100;  // records between two progress lines
+
+void Progress(const char* text) {
+  if (db_files_link.show_progress) db_files_link.show_progress(text);
+}
+
+bool Exists(const char* name) {
+  long size = 0;
+  uint32_t t = 0;
+  return name[0] && File_size_time(name, &t, &size) != 0;
+}
+
+bool Create_empty(const char* name) {
+  const int h = File_open_trunc(name, FILE_BINARY | FILE_RDWR);
+  if (h < 0) return false;
+  File_close(h);
+  return true;
+}
+
+// Pages of archive.hst (528-byte records: 512 bytes, then the head) become
+// archive pages 2001 and up.
+void Import_archive() {
+  if (!Create_empty(arcdata_fname) || !Create_empty(archead_fname)) {
+    File_delete(archive_fname);
+    return;
+  }
+  long size = 0;
+  uint32_t t = 0;
+  File_size_time(archive_fname, &t, &size);
+  long count = size / HIST_PAGE_SIZE;
+  const bool counted = count > IMPORT_STEP;
+  char line[120];
+  const char* history = Get_phrase(PHRASE_HISTORY);
+  if (!counted) {
+    std::snprintf(line, sizeof line, "%s %s", "Upgrading", history);
+    Progress(line);
+  } else if (count > hist_archive_pages) {
+    count = hist_archive_pages;
+  }
+  const int h = File_open(archive_fname, FILE_BINARY | FILE_RDONLY);
+  uint8_t page[HIST_PAGE_SIZE];
+  for (int p = ARC_PAGE_FIRST; h >= 0 && p < ARC_PAGE_FIRST + hist_archive_pages; ++p) {
+    if (counted && count % IMPORT_STEP == 0) {
+      std::snprintf(line, sizeof line, "%s %s: %ld", "Upgrading", history, count);
+      Progress(line);
+    }
+    if (File_read(h, page, HIST_PAGE_DATA) != HIST_PAGE_DATA ||
+        File_read(h, page + HIST_PAGE_DATA, HIST_HEAD_SIZE) != HIST_HEAD_SIZE)
+      break;
+    if (Arcpage_put(page, p))
+      Db_putval(p >= ARC_PAGE_FIRST - 1 + hist_archive_pages ? ARC_PAGE_FIRST : p + 1,
+                hist_sram_next_pgnum);
+    --count;
+  }
+  if (h >= 0) File_close(h);
+  std::snprintf(line, sizeof line, "%s %s (%s)", "Upgrading", history, "saving");
+  Progress(line);
+  Hist_files_close();
+  File_delete(archive_fname);
+}
+
+void Read_head_table() {
+  const bool data = Exists(arcdata_fname), head = Exists(archead_fname);
+  if (data && head) {
+    char line[120];
+    std::snprintf(line, sizeof line, "Initialize %s", Get_phrase(PHRASE_HISTORY));
+    Progress(line);
+    const int h = File_open(archead_fname, FILE_BINARY | FILE_RDONLY);
+    if (h >= 0) {
+      // A short file leaves the rest of the table empty.
+      const int got = File_read(h, hist_archead, sizeof hist_archead);
+      if (got < static_cast<int>(sizeof hist_archead))
+        std::fill(hist_archead + (got > 0 ? got : 0), hist_archead + sizeof hist_archead, 0);
+      File_close(h);
+    }
+  } else if (data) {
+    File_delete(arcdata_fname);
+  } else if (head) {
+    File_delete(archead_fname);
+  }
+}
+
+}  // namespace
+
+void Hist_startup() {
+  Hist_archive_count();
+  if (!storage_ready) return;
+  Hist_backup_reset();
+  const int32_t state = Db_getval(hist_state);
+  if (state == HIST_STATE_NEVER ||
+      (state == HIST_STATE_CLEARED && Db_getval(hist_num_of_ldps) > 0)) {
+    File_delete(archive_fname);
+    Hist_reinit(true);
+    return;
+  }
+  int count = 0;
+  for (int p = 1; p <= HIST_MAX_LDPS; ++p)
+    if (Db_getval(hist_ldp_create_time, p) != 0) ++count;
+  const int32_t stored = Db_getval(hist_num_of_ldps);
+  if (count != stored) {
+    Log_printf("Fixed bad hist_num_of_ldps (%d=>%d)\n", stored, count);
+    Db_putval(count, hist_num_of_ldps);
+  }
+  if (Db_getval(hist_clear_time) == 0) {
+    File_delete(archive_fname);
+    Hist_reinit(false);
+    return;
+  }
+  Hist_journal_apply();
+  Hist_files_close();
+  if (state <= HIST_STATE_CONFIGURED) {
+    for (const char* name : {archive_fname, arcdata_fname, archead_fname}) File_delete(name);
+    return;
+  }
+  if (Exists(archive_fname)) Import_archive();
+  else Read_head_table();
+  if (Hist_check_heaps(true) < 0) Hist_reinit(false);
+}

@@ -1,0 +1,243 @@
+// The history files, ring and heaps: archive pages and their wrap, the backup
+// pass, flushes, the heap check, restarts and the start-up steps.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Database/db_files.h"
+#include "hist_store_fixture.h"
+#include "history/hist_bytes.h"
+#include "platform/log.h"
+#include "slib/phrase.h"
+
+namespace {
+
+int Ring_used() {
+  const hist_heap_entry r = Hist_heap_entry(0);
+  return (Heap_end(r) - Heap_start(r) + HIST_RING_SIZE) % HIST_RING_SIZE;
+}
+
+TEST_F(HistStoreTest, ArchivePagesWrapAndFailuresKeepTheChain) {
+  Points(1);
+  Sample(1, T0);
+  // The last page of the archive: the next one is the first.
+  Db_putval(ARC_PAGE_FIRST - 1 + hist_archive_pages, hist_sram_next_pgnum);
+  Hist_archive_page(0, T0 + 5, 1, HDT_S32);
+  EXPECT_EQ(Db_getval(hist_sram_next_pgnum), 2001);
+  ASSERT_EQ(hist_new_page_count, 1);
+  EXPECT_EQ(hist_new_page_queue[0].older, 2000 + hist_archive_pages);
+  uint8_t head[16];
+  ASSERT_EQ(Archead_get(head, 2000 + hist_archive_pages), 16);
+  EXPECT_EQ(Le_get16(head + 12), 1);
+  // Every write failing: the page is lost, the link stays the previous page.
+  hist_new_page_count = 0;
+  Hist_set_previous_page(1, 2345);
+  File_fault_writes(1, -1);
+  Hist_archive_page(0, T0 + 10, 1, HDT_S32);
+  File_fault_writes(0, 0);
+  EXPECT_EQ(Db_getval(hist_sram_next_pgnum), 2001);
+  ASSERT_EQ(hist_new_page_count, 1);
+  EXPECT_EQ(hist_new_page_queue[0].older, 2345);
+}
+
+TEST_F(HistStoreTest, AStopBetweenPageBytesAndHeadLeavesThePageUnreachable) {
+  Points(1);
+  Sample(1, T0);
+  ASSERT_EQ(Arcpage_put(hist_dram_page[0], 2001), HIST_PAGE_SIZE);
+  // Writes: cleared head, the bytes, the new head. Stop after the bytes.
+  File_fault_writes(3, -1);
+  uint8_t other[HIST_PAGE_SIZE] = {7};
+  Hist_head_store(other, {1, 2, 3, 9, 0});
+  EXPECT_EQ(Arcpage_put(other, 2001), 0);
+  File_fault_writes(0, 0);
+  std::memset(hist_archead, 0xEE, 16);
+  const int h = File_open(archead_fname, FILE_RDONLY);
+  ASSERT_GE(h, 0);
+  ASSERT_EQ(File_read(h, hist_archead, 16), 16);
+  File_close(h);
+  uint8_t head[16];
+  ASSERT_EQ(Archead_get(head, 2001), 16);
+  EXPECT_EQ(Le_get16(head + 12), 0) << "no point: never read with the new bytes";
+}
+
+TEST_F(HistStoreTest, BackupKeepsTheReserveDropsDeletedPointsAndWaitsForAFreeHeap) {
+  Points(120);
+  int32_t t = T0;
+  for (int pass = 0; pass < 40; ++pass) {
+    for (int k = 0; k < 12; ++k, t += 5) Sample(120, t);
+    Hist_backup_pass();
+    ASSERT_LE(Ring_used(), HIST_RING_SIZE - HIST_RING_RESERVE) << pass;
+  }
+  EXPECT_GE(Hist_heap_count(0), 2) << "the ring was flushed";
+  // Point 119 deleted: its record leaves the ring at the next pass.
+  for (int k = 0; k < 12; ++k, t += 5) Sample(120, t);
+  Hist_backup_pass();
+  hist_heap_check chk;
+  char text[100];
+  ASSERT_EQ(Hist_check_heap(&chk, 1, Hist_sram_ring(), text, sizeof text), 0) << text;
+  ASSERT_GE(chk.point_loc[119], 0);
+  Hist_delete_ldp(119);
+  for (int k = 0; k < 12; ++k, t += 5) Sample(120, t);
+  Hist_backup_pass();
+  ASSERT_EQ(Hist_check_heap(&chk, 1, Hist_sram_ring(), text, sizeof text), 0) << text;
+  EXPECT_EQ(chk.point_loc[119], -1);
+  EXPECT_GE(chk.point_loc[118], 0);
+  // No free heap: the pass stops, the bytes stay pending.
+  for (int e = 1; e < HIST_HEAP_ENTRIES; ++e)
+    if (Hist_heap_entry(e).bounds == 0) Hist_set_heap_entry(e, {Heap_bounds(0, 6), 0, 0});
+  for (int k = 0; k < 400; ++k, t += 5) Sample(118, t);
+  Hist_backup_pass();
+  int pending = 0;
+  for (int i = 0; i < 118; ++i) {
+    hist_info s;
+    Hist_info_load(&s, Hist_info_of(i));
+    if (Hist_dirty_idx(i) < s.used) ++pending;
+  }
+  EXPECT_GT(pending, 0);
+  EXPECT_LE(Ring_used(), HIST_RING_SIZE - HIST_RING_RESERVE);
+}
+
+TEST_F(HistStoreTest, RestartRestoresThePagesAndCompactionKeepsUp) {
+  Points(60);
+  int32_t t = T0;
+  int most = 0;
+  for (int pass = 0; pass < 150; ++pass) {
+    for (int k = 0; k < 12; ++k, t += 5) Sample(60, t);
+    Hist_backup_pass();
+    Hist_compact_check();
+    most = std::max(most, Hist_heap_count(0));
+  }
+  EXPECT_LT(most, 20);
+  std::vector<std::vector<uint8_t>> before;
+  for (int i = 0; i < 60; ++i)
+    before.emplace_back(hist_dram_page[i], hist_dram_page[i] + HIST_PAGE_SIZE);
+  Restart();
+  for (int i = 0; i < 60; ++i) {
+    hist_info s;
+    Hist_info_load(&s, Hist_info_of(i));
+    // What was saved is the page as it was (the last samples may be missing).
+    EXPECT_EQ(std::memcmp(hist_dram_page[i], before[i].data(), s.used), 0) << i;
+    EXPECT_GT(s.used, 0) << i;
+  }
+  for (int k = 0; k < 100; ++k, t += 5) Sample(60, t);
+  for (int p = 1; p <= 60; ++p) {
+    int valid = 0, pages = 0;
+    std::string why;
+    EXPECT_TRUE(Walk(p, &valid, &pages, &why)) << why;
+    EXPECT_GT(valid, 0);
+  }
+}
+
+TEST_F(HistStoreTest, RingFlushPendingAtRestartMovesTheRingOnce) {
+  Points(5);
+  int32_t t = T0;
+  for (int k = 0; k < 50; ++k, t += 5) Sample(5, t);
+  Hist_backup_pass();
+  const int used = Ring_used();
+  ASSERT_GT(used, 0);
+  // The heap is written, the journal entry made, the restart comes before it
+  // is applied.
+  std::vector<uint8_t> ring(Hist_sram_ring(), Hist_sram_ring() + used);
+  ASSERT_EQ(Curhist_put(ring.data(), 2, 0, used), used);
+  uint8_t e[HIST_JOURNAL_SIZE] = {HJ_RING_FLUSHED, 2};
+  Hist_entry_store(e + 2, {Heap_bounds(0, used), 1, 0});
+  Le_put16(e + 10, static_cast<uint16_t>(Hist_heap_entry(0).count + 1));
+  std::memcpy(Hist_sram_atomic(), e, sizeof e);
+  Restart();
+  EXPECT_EQ(Hist_heap_entry(1).bounds, used);
+  EXPECT_EQ(Hist_heap_entry(0).older, 2);
+  EXPECT_EQ(Ring_used(), 0);
+  EXPECT_EQ(Hist_heap_count(0), 1);
+  Restart();
+  EXPECT_EQ(Hist_heap_count(0), 1);
+  EXPECT_EQ(Hist_heap_entry(0).older, 2);
+  for (int p = 1; p <= 5; ++p) {
+    int valid = 0, pages = 0;
+    std::string why;
+    EXPECT_TRUE(Walk(p, &valid, &pages, &why)) << why;
+    EXPECT_GE(valid, 45) << p;
+  }
+}
+
+TEST_F(HistStoreTest, ABadChainIsLoggedAndSoftReinitialisesWithThePointsKept) {
+  struct bad {
+    const char* line;
+    void (*spoil)();
+  };
+  const bad cases[] = {
+      {"Bad back-link, heap 2: 2 (multi-linked)\n",
+       [] {
+         Hist_set_heap_entry(1, {Heap_bounds(0, 10), 1, 2});
+       }},
+      {"Bad back-link, heap 2: 77\n",
+       [] {
+         Hist_set_heap_entry(1, {Heap_bounds(0, 10), 1, 77});
+       }},
+      {"Bad dataloc 3 in heap 2\n",
+       [] {
+         Hist_set_heap_entry(1, {Heap_bounds(3, 10), 1, 0});
+       }},
+      {"Bad data, heap 2: DP0 f0 i0 l0 b1\n",
+       [] {
+         const uint8_t zeros[12] = {};
+         Curhist_put(zeros, 2, 0, 12);
+         Hist_set_heap_entry(1, {Heap_bounds(0, 12), 1, 0});
+       }},
+      {"Bad data, heap 1: DP3 f",
+       [] {
+         // A record past byte 512 of its page.
+         uint8_t r[8] = {3, 0, 0xFF, 1, 2, 0};
+         Hist_sram_write(Hist_sram_ring(), r, 8);
+         Hist_set_heap_entry(0, {Heap_bounds(0, 8), 1, 0});
+       }},
+  };
+  for (const bad& c : cases) {
+    SCOPED_TRACE(c.line);
+    Hist_reinit(true);
+    Points(5);
+    for (int k = 0; k < 20; ++k) Sample(5, T0 + 5 * k);
+    c.spoil();
+    if (Hist_heap_entry(0).older == 0) Hist_set_heap_entry(0, {Hist_heap_entry(0).bounds, 1, 2});
+    Log_capture(true);
+    Restart();
+    const std::string log = Log_capture_take();
+    Log_capture(false);
+    EXPECT_NE(log.find(c.line), std::string::npos) << log;
+    EXPECT_EQ(Db_getval(hist_num_of_ldps), 5);
+    EXPECT_NE(Db_getval(hist_ldp_create_time, 5), 0);
+    EXPECT_NE(Db_getval(hist_clear_time), 0);
+    EXPECT_EQ(Hist_heap_entry(0).older, 0) << "the heaps were dropped";
+  }
+}
+
+TEST_F(HistStoreTest, ArchiveFileImportShowsItsProgress) {
+  static std::vector<std::string> lines;
+  db_files_link.show_progress = [](const char* text) { lines.emplace_back(text); };
+  phrase_reader = [](int id) -> const char* { return id == 1514 ? "History" : nullptr; };
+  for (int records : {50, 250}) {
+    Points(1);
+    lines.clear();
+    std::string bytes;
+    for (int k = 0; k < records; ++k) {
+      uint8_t rec[HIST_PAGE_SIZE] = {static_cast<uint8_t>(k)};
+      Hist_head_store(rec, {T0, T0, T0 + 5, 1, static_cast<uint16_t>(k ? 2000 + k : 0)});
+      bytes.append(reinterpret_cast<char*>(rec), sizeof rec);
+    }
+    Write_file(archive_fname, bytes);
+    Restart();
+    std::vector<std::string> want = {"Upgrading History"};
+    if (records == 250)
+      want = {"Upgrading History: 200", "Upgrading History: 100", "Upgrading History: 0"};
+    want.push_back("Upgrading History (saving)");
+    EXPECT_EQ(lines, want);
+    EXPECT_EQ(Read_file(archive_fname), "");
+    uint8_t page[HIST_PAGE_SIZE];
+    ASSERT_EQ(Arcpage_get(page, 2000 + records), HIST_PAGE_SIZE);
+    EXPECT_EQ(page[0], records - 1);
+    EXPECT_EQ(Db_getval(hist_sram_next_pgnum), 2001 + records);
+  }
+  db_files_link.show_progress = nullptr;
+  phrase_reader = nullptr;
+}
+
+}  // namespace
