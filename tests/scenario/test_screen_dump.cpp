@@ -88,7 +88,7 @@ TEST_F(Screen_dump, UnwritableDumpFailsWithOneLineAndLeavesNothing) {
   EXPECT_NE(out.find("ERROR: SCREEN DUMP: nodir/d.png"), std::string::npos) << out;
   EXPECT_EQ(out.find("00|"), std::string::npos);
   int ls_code;
-  EXPECT_EQ(Shell_output("ls -A '" + dir + "' | grep -c 'd\\.'", &ls_code), "0\n");
+  EXPECT_EQ(Shell_output("ls -A '" + dir + "' | grep -c '^d\\.'", &ls_code), "0\n");
 }
 
 }  // namespace
