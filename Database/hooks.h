@@ -127,6 +127,8 @@ struct hook_links {
   bool (*device_parm_name)(int slot, int32_t pnum, int user, char* out, int size);
   // refrigeration: suction group g (1..5) stages on its normal pattern set again.
   void (*use_normal_patterns)(int g);
+  // refrigeration: the lead fan stage of rack r (1..5) back to stage 1.
+  void (*reset_lead_cond_fan)(int r);
 };
 extern hook_links hook_link;
 

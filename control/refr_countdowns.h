@@ -36,7 +36,18 @@ enum : int {
   CD_SG_STEP_DELAY,   // inverter ramp-up
   CD_SG_COUNT
 };
-constexpr int CD_RK_COUNT = 8;
+// Per rack.
+enum : int {
+  CD_RK_HIGH_PRESSURE,     // condenser high pressure, shared by fans and drive
+  CD_RK_DRIVE_PROOF,       // condenser drive proof
+  CD_RK_DRIVE_RESET,       // condenser drive reset
+  CD_RK_DRIVE_FAULT_FREE,  // 12 hours without a reset clear the count
+  CD_RK_TO_LOW_SPEED,      // two-speed fan: to low speed
+  CD_RK_TO_HIGH_SPEED,     // two-speed fan: to high speed
+  CD_RK_BLEED,             // bleed valve delay
+  CD_RK_RECLAIM_MIN_OFF,   // heat reclaim minimum off time
+  CD_RK_COUNT
+};
 // Per compressor.
 enum : int {
   CD_CP_PROOF,            // output proof, 300 s
@@ -71,8 +82,8 @@ struct refr_countdowns {
   struct {
     uint16_t t[CD_RK_COUNT];
     int32_t alarm_override;
-    uint16_t fan[CD_FAN_SLOTS][2];
-    uint16_t pump[CD_PUMPS];
+    uint16_t fan[CD_FAN_SLOTS][2];  // per fan position: pre-delay, post-delay
+    uint16_t pump[CD_PUMPS];        // pump proof
   } rack[CD_RACKS + 1];
   struct {
     uint16_t t[CD_SG_COUNT];

@@ -6,6 +6,7 @@
 #include "Database/db.h"
 #include "Database/index_codes.h"
 #include "Database/pnums.h"
+#include "control/condenser.h"
 #include "control/refr_countdowns.h"
 #include "control/refr_equipment.h"
 #include "control/refr_state.h"
@@ -146,6 +147,7 @@ void Refr_init_control() {
   }
   Refr_stop_all_timers();
   Suction_state_reset();
+  Condenser_state_reset();
   std::memset(take_care_of_fans, 0, sizeof take_care_of_fans);
   std::memset(term_relay, 0, sizeof term_relay);
   std::memset(state_2valve_3split, 0, sizeof state_2valve_3split);

@@ -5,6 +5,7 @@
 #include "Database/pnums.h"
 #include "control/comp_patterns.h"
 #include "control/refr_ctx.h"
+#include "control/refr_state.h"
 #include "slib/kernel.h"
 
 int refrigeration_timer = 0;
@@ -77,9 +78,13 @@ namespace {
 void Normal_patterns_of(int g) {
   if (g >= 1 && g <= 5) alternate_pattern[g] = 0;
 }
+void Lead_fan_to_first(int r) {
+  if (r >= 1 && r <= 5) lead_cond_fan[r] = 1;
+}
 }  // namespace
 
 void Refr_install_task() {
   Set_task_procedure(ROW_REFR, Refr_task);
   hook_link.use_normal_patterns = Normal_patterns_of;
+  hook_link.reset_lead_cond_fan = Lead_fan_to_first;
 }

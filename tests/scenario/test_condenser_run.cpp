@@ -1,0 +1,99 @@
+// An air-cooled condenser seen from outside: one rack with four fans staged
+// by discharge pressure, configured through PUT commands (fan outputs and the
+// discharge input allocated and given addresses), the input forced, and the
+// parameter monitor on the fan and condenser statuses.
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Database/pnums.h"
+#include "winqx_run.h"
+
+namespace {
+
+constexpr int BPINDEX = 0xFFFC;
+
+std::string Put(int32_t pnum, const std::string& indices, const std::string& value) {
+  const bool tenths = value.find('.') != std::string::npos;
+  return std::string(tenths ? "PUTFVAL " : "PUT ") + std::to_string(pnum) +
+         (indices.empty() ? "" : " " + indices) + " = " + value + "; ";
+}
+
+// Four fans on relay outputs 1..4 (boards 3..6), cut-ins 150, 155, 160, 165
+// and cut-outs 15 lower, the discharge pressure on analog input 1.
+std::string Config(const std::string& discharge, const std::string& extra) {
+  const std::string bp = std::to_string(BPINDEX);
+  std::string s = Put(refr_rack_exists, "1", "1") + Put(rfcd_cond_style, "1", "1") +
+                  Put(rfcd_num_of_fans, "1", "4") + Put(rfcd_cntl_sensor_type, "1", "1") +
+                  Put(rfcd_cntl_mthd, "1", "1");
+  for (int f = 1; f <= 4; f++) {
+    const std::string ix = "1 " + std::to_string(f);
+    s += Put(rfcd_fan_outp, ix, "65535") +
+         Put(dbsy_digi_ro_bdpt_num, bp + " " + std::to_string(f),
+             std::to_string(200 + 100 * f + 1)) +
+         Put(rfcd_fan_ci_sp, ix, std::to_string(145 + 5 * f) + ".0") +
+         Put(rfcd_fan_co_sp, ix, std::to_string(130 + 5 * f) + ".0");
+  }
+  return s + Put(rfcd_dsch_psi, "1", "65535") + Put(dbsy_anlg_si_bdpt_num, bp + " 1", "301") +
+         Put(anlg_current_value, bp + " 1", discharge) + extra + Put(refr_num_of_racks, "", "1");
+}
+
+std::string Monitor() {
+  return "MON 1 " + std::to_string(rfcd_fan_status) + "; MON 1 " +
+         std::to_string(rfcd_algo_status) + "; MON 1; STARTR";
+}
+
+// The values the pass wrote, per monitored element in the order they changed.
+std::map<std::string, std::vector<std::string>> Changes(const std::string& out) {
+  std::map<std::string, std::vector<std::string>> seen;
+  std::istringstream in(out);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream w(line);
+    std::string name, op, eq, value;
+    w >> name >> op >> eq >> value;
+    if (op.rfind("PGIV(", 0) != 0 || eq != "=") continue;
+    auto& v = seen[name + op.substr(4)];
+    if (v.empty() || v.back() != value) v.push_back(value);
+  }
+  return seen;
+}
+
+std::string Fan(int f) {
+  return "rfcd_fan_status(" + std::to_string(rfcd_fan_status) + ",1," + std::to_string(f) + ")";
+}
+std::string Status() { return "rfcd_algo_status(" + std::to_string(rfcd_algo_status) + ",1)"; }
+
+using Condenser_run = Winqx_run;
+using V = std::vector<std::string>;
+
+TEST_F(Condenser_run, FansStageByDischargePressureAndHighPressureForcesAll) {
+  struct Case {
+    const char* discharge;
+    const char* extra;
+    V fans[4];
+    V status;
+  };
+  const std::string hp = Put(rfcd_high_press_delay, "1", "1");
+  const Case cases[] = {
+      // Above the first three cut-ins, below the fourth (0 is the start-up).
+      {"162.0", "", {{"3"}, {"3"}, {"3"}, {}}, {"0", "3", "2"}},
+      // Above the high-pressure set point: after the delay every stage is on.
+      {"280.0", hp.c_str(), {{"3"}, {"3"}, {"3"}, {"3"}}, {"0", "3", "6"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.discharge);
+    Remove_test_dir(dir);
+    dir = Make_test_dir("qx_cond_");
+    int code = -1;
+    const std::string out =
+        Run(Config(c.discharge, c.extra) + Monitor(), &code, "--virtual-clock --run-for 60");
+    ASSERT_EQ(code, 0) << out.substr(0, 2000);
+    auto seen = Changes(out);
+    for (int f = 1; f <= 4; f++) EXPECT_EQ(seen[Fan(f)], c.fans[f - 1]) << f << "\n" << out;
+    EXPECT_EQ(seen[Status()], c.status);
+  }
+}
+
+}  // namespace
