@@ -1,0 +1,85 @@
+// Alarms seen from outside: an analog input above the limit of its alarm row
+// for longer than the trip delay, found by the boolean-logic task's point
+// checks, enters the log and switches the relay its action selects; the test
+// alarm raised from the console clears itself.
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Database/pnums.h"
+#include "winqx_run.h"
+
+namespace {
+
+constexpr int BPINDEX = 0xFFFC;
+
+std::string Put(int32_t pnum, const std::string& indices, const std::string& value) {
+  const bool tenths = value.find('.') != std::string::npos;
+  return std::string(tenths ? "PUTFVAL " : "PUT ") + std::to_string(pnum) + " " + indices + " = " +
+         value + "; ";
+}
+
+// Analog input 1 at 45.2 with row 0 in its first entry: type 73, level 2,
+// above 40.0 for one minute, action 1; alarm relay 1 on relay output 1,
+// always switched by action 1. The monitor shows the log status and the
+// relay outputs.
+std::string Relay_run() {
+  const std::string bp1 = std::to_string(BPINDEX) + " 1";
+  return Put(dbsy_anlg_si_bdpt_num, bp1, "0") + Put(dbsy_anlg_si_bdpt_num, bp1, "301") +
+         Put(anlg_current_value, bp1, "45.2") + Put(acfg_lookup, "1", "73") +
+         Put(acfg_enable, "1", "2") + Put(acfg_level, "1", "2") + Put(acfg_setpoint, "1", "40.0") +
+         Put(acfg_time_count, "1", "1") + Put(acfg_time_unit, "1", "1") +
+         Put(acfg_action, "1", "1") + Put(almm_anlg_alarm_index, "1 1", "0") +
+         Put(anlg_alarm_count, bp1, "1") + Put(glob_alarm_relay, "1", "65535") +
+         Put(dbsy_digi_ro_bdpt_num, bp1, "401") + Put(acfg_action_sel, "1 1", "1") + "MON 1 " +
+         std::to_string(alog_status) + "; MON 1 " + std::to_string(digi_current_value) +
+         "; MON 1; STARTB";
+}
+
+// The values written to one element, in order: "alog_status", "PGIV(7053,1)".
+std::vector<std::string> Writes(const std::string& out, const std::string& name,
+                                const std::string& element) {
+  std::vector<std::string> seen;
+  std::istringstream in(out);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream w(line);
+    std::string n, op, eq, value;
+    w >> n >> op >> eq >> value;
+    if (n == name && op == element && eq == "=") seen.push_back(value);
+  }
+  return seen;
+}
+
+const std::string status_1 = "PGIV(" + std::to_string(alog_status) + ",1)";
+const std::string relay_1 = "PGIV(" + std::to_string(digi_current_value) + ",BPINDEX,1)";
+
+using Alarm_run = Winqx_run;
+
+TEST_F(Alarm_run, AValueAboveItsLimitPastTheDelayRaisesTheRowAndSwitchesTheRelay) {
+  int code = -1;
+  const std::string out = Run(Relay_run(), &code, "--virtual-clock --run-for 95");
+  ASSERT_EQ(code, 0) << out.substr(0, 3000);
+  EXPECT_EQ(Writes(out, "alog_status", status_1), std::vector<std::string>{"1"})
+      << out.substr(0, 3000);
+  EXPECT_EQ(Writes(out, "digi_current_value", relay_1), std::vector<std::string>{"1"});
+}
+
+TEST_F(Alarm_run, NothingIsRaisedBeforeTheDelayRunsOut) {
+  int code = -1;
+  const std::string out = Run(Relay_run(), &code, "--virtual-clock --run-for 70");
+  ASSERT_EQ(code, 0) << out.substr(0, 3000);
+  EXPECT_TRUE(Writes(out, "alog_status", status_1).empty());
+  EXPECT_TRUE(Writes(out, "digi_current_value", relay_1).empty());
+}
+
+TEST_F(Alarm_run, TheTestAlarmRaisesAtOnceAndClearsItself) {
+  int code = -1;
+  const std::string out = Run("MON 1 " + std::to_string(alog_status) + "; MON 1; ALARMS 72 0 0 0 1",
+                              &code, "--virtual-clock --run-for 40");
+  ASSERT_EQ(code, 0) << out.substr(0, 3000);
+  EXPECT_EQ(Writes(out, "alog_status", status_1), (std::vector<std::string>{"1", "0"}))
+      << out.substr(0, 3000);
+}
+
+}  // namespace
