@@ -137,6 +137,12 @@ void Restore_point(int p, int* limit) {
   hist_info s;
   Hist_info_load(&s, saved);
   const uint16_t prev = static_cast<uint16_t>(Db_getval(hist_sram_previous_page, p));
+  *limit = 0;
+  if (s.used == 0 && s.first_time == 0) {
+    // Never started: the next sample starts its page.
+    Hist_clear_point(p - 1);
+    return;
+  }
   if (s.used == 0) {
     Hist_new_page(p - 1, s.last_value, s.repeat, s.first_time, prev);
     *limit = 0;
