@@ -19,6 +19,11 @@ constexpr int CAL_FORMULA_LINES = 13;
 constexpr int BP_LIST_MAX = 726;      // dbsy_point_list entries
 constexpr int MODULE_LIST_MAX = 226;  // dbsy_module_list entries
 
+// Whether a dbsy_point_list entry is the end of the list: an unused entry has
+// neither node (byte 4) nor point (byte 6). A node device's own entry has
+// point 0 too, but a node: the list goes on after it.
+inline bool Point_list_end(const uint8_t* entry) { return entry[4] == 0 && entry[6] == 0; }
+
 // Db_init_parm in mode 1 of every parameter whose name begins with prefix and
 // whose usage letter is not H; returns how many were re-initialised.
 int Db_init_prefix(const char* prefix);

@@ -34,7 +34,7 @@ void Clear_node_statuses() {
     const uint8_t* e = Db_elem_ptr(list, i);
     const int type = e[0], kind = e[1], bp = e[2], source = e[3], node = e[4], module = e[5];
     const int point = e[6];
-    if (point == 0) break;
+    if (Point_list_end(e)) break;
     if (node == 0) mark(3, dbsy_point_status_cal, point);
     if (source == 2) {
       const int c = type < NUM_BPTYPES ? int{bptype_defs[type].pclass} : int{PC_NONE};

@@ -1,22 +1,44 @@
-// The I/O network task (IOID, 213), as far as the rest of the unit needs it
-// before the field-device network is built: it reports its network up to the
-// start-up supervisor and takes the messages routed to the field nodes.
+// The I/O network task (IOID, 213): the unit's stand-in for the field network.
+// Node messages routed to the field nodes arrive here; point reads and writes
+// of ZMX, RT, EM and HV nodes are answered from the node simulation files,
+// initialisation messages of DM, CT, DC and some generic-device messages are
+// acknowledged, everything else is dropped. Its 700-ms tick runs the node
+// status routines and the recalculation of the calculated points on seven
+// periods. In the remote-window role every message is freed unread.
 #pragma once
 #include <cstdint>
 
 struct msg_buf;
 
+constexpr int IOID_TASK_ID = 213;
 constexpr uint16_t FC_NETWORK_UP = 860;
 constexpr uint16_t FC_NETWORK_RESTARTED = 861;
+constexpr int IOID_PERIODS = 7;
+constexpr int IOID_TICKS = 7;  // 700 ms between passes
 
 // Task procedure of IOID. Every start message sets syst_io_network_status to
-// 255 (up); from the second start message on (the network is set up by then)
-// it also reports the network up to the supervisor with function code 860.
-// Every message is freed.
+// 255 (up). The first creates the timer; from the second on the status
+// tables are cleared and stamped, the periods loaded, the timer started and
+// the network reported up to the supervisor (function code 860).
 void Ioid_task(msg_buf* msg);
+// The timer callback: a timer message to the task, or the timer again for
+// one tick when no timer buffer is free.
+void Ioid_tick(int timer_id);
+void Ioid_create_timer();
+void Ioid_start_timer(int ticks);
 
-// Start messages received so far (tests restart the count with 0).
+// Start messages received so far; the first is the one at 1 (tests restart
+// the count with 0).
 extern int ioid_start_count;
+// The kernel timer of the task's passes.
+extern int io_timer_id_1;
+
+// What the task calls above its layer; installed by those subsystems, null
+// does nothing.
+struct ioid_links {
+  void (*cal_recalc_points)();  // period 3: the calculated points' scheduler
+};
+extern ioid_links ioid_link;
 
 // Enters Ioid_task in the task table (before Init_tasking).
 void Ioid_install_task();

@@ -43,7 +43,7 @@ void For_each_module(F f) {
   }
 }
 
-// Visits the point entries up to the first whose point byte is 0.
+// Visits the point entries up to the end of the list.
 template <class F>
 void For_each_point(F f) {
   const parm_def* pd = Db_parm_def(dbsy_point_list);
@@ -51,7 +51,7 @@ void For_each_point(F f) {
   const int32_t n = std::min<int32_t>(Db_elem_count(pd), BP_LIST_MAX);
   for (int32_t i = 0; i < n; ++i) {
     const uint8_t* e = Db_elem_ptr(pd, i);
-    if (e[PL_POINT] == 0) return;
+    if (Point_list_end(e)) return;
     f(e);
   }
 }

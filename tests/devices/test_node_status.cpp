@@ -249,7 +249,8 @@ TEST_F(NodeStatus, ResetStampsEverythingAndQueuesEveryCalculatedPoint) {
 }
 
 TEST_F(NodeStatus, ClearCommandPutsEveryListedStatusToStartUp) {
-  Points({{NODE_TYPE_SI, 20, 9, 0, 12, 3, 1, 0},    // RCO module point
+  Points({{ZMX, 4, 15, 0, 8, 0, 0, 0},              // a node device: no point, the list goes on
+          {NODE_TYPE_SI, 20, 9, 0, 12, 3, 1, 0},    // RCO module point
           {NODE_TYPE_OI, 21, 10, 0, 40, 10, 2, 0},  // controller point: generic row
           {ZMX, 4, 11, 0, 5, 0, 3, 0},              // node
           {NODE_TYPE_RO, 1, 12, 2, 6, 1, 4, 0},     // received from another unit
@@ -267,6 +268,7 @@ TEST_F(NodeStatus, ClearCommandPutsEveryListedStatusToStartUp) {
   EXPECT_EQ(Db_getval(dbsy_node_status_rco, 12, 3), 2);
   EXPECT_EQ(Db_getval(dbsy_node_status, 17, 40), 2);
   EXPECT_EQ(Db_getval(dbsy_node_status, ZMX + 1, 5), 2);
+  EXPECT_EQ(Db_getval(dbsy_node_status, ZMX + 1, 8), 2);
   EXPECT_EQ(Db_getval(dbsy_point_status_rcv, 2, 12), 2);
   EXPECT_EQ(Db_getval(dbsy_node_status, NODE_TYPE_RO + 1, 6), 0) << "received: no node status";
   EXPECT_EQ(Db_getval(dbsy_point_status_cal, 7), 2);
