@@ -48,6 +48,8 @@ const console_command commands[] = {
     {"HISTAUTOCONFIG", nullptr, ROLE_BOTH, Cmd_HISTAUTOCONFIG},
     {"GARBAGECOLLECT", nullptr, ROLE_BOTH, Cmd_GARBAGECOLLECT},
     {"SCREEN", nullptr, ROLE_BOTH, Cmd_SCREEN},
+    {"KEY", nullptr, ROLE_BOTH, Cmd_KEY},
+    {"WAIT", nullptr, ROLE_BOTH, Cmd_WAIT},
     {"LOGOFF", nullptr, ROLE_BOTH, Cmd_LOGOFF},
 };
 

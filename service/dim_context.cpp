@@ -6,17 +6,6 @@
 
 #include "Database/dict.h"
 
-// Every index starts at 1, the first element of its dimension.
-int32_t cur_dim[NUM_DIM_KINDS] = {};
-
-namespace {
-struct cur_dim_init {
-  cur_dim_init() {
-    for (int32_t& v : cur_dim) v = 1;
-  }
-} cur_dim_init_once;
-}  // namespace
-
 int Find_dim_kind(const char* name) {
   if (!name || !*name) return -1;
   size_t n = strlen(name);

@@ -1,12 +1,10 @@
-// The screen context the console's DIMLIST command prepares: one current
-// one-based index per dimension kind, which the DIMLIST and DIMLIST_OVERRIDE
-// index codes of GET and PUT then use.
+// The console's side of the screen context (cur_dim, owned by the screen
+// engine): DIMLIST sets it, and the DIMLIST and DIMLIST_OVERRIDE index codes
+// of GET and PUT use it.
 #pragma once
 #include <cstdint>
 
-#include "Database/parm_def.h"
-
-extern int32_t cur_dim[NUM_DIM_KINDS];
+#include "Mmi/cur_dim.h"
 
 // The dimension kind of a name (compared without regard to case); -1 none.
 int Find_dim_kind(const char* name);

@@ -2,6 +2,8 @@
 #include "win/task_install.h"
 
 #include "Database/db_startup.h"
+#include "Mmi/mmi_task.h"
+#include "Mmi/refresh.h"
 #include "alarms/alarm_check.h"
 #include "alarms/alarm_task.h"
 #include "control/alarm_link.h"
@@ -13,7 +15,9 @@
 #include "history/hist_install.h"
 #include "links/glput.h"
 #include "slib/smon.h"
+#include "slib/tasks.h"
 #include "win/sqx_files.h"
+#include "win/startup.h"
 
 void Install_task_procedures() {
   Smon_install_tasks();  // start-up supervisor and clock task
@@ -27,6 +31,10 @@ void Install_task_procedures() {
   // What the database's runtime tables and post-start fix-ups call upward.
   Cal_install_code_table();
   Hist_install_task();
+  Mmi_install_task();
+  mmi_link.uconn = [] { return static_cast<int>(this_uconn); };
+  mmi_link.use_session = [] { return useSession != 0; };
+  mmi_task_link.is_role_unit = Is_role_unit;
   // The alarm checks of the control tasks.
   alarm_link = {[](int alm, int i1, int i2, int i3, double v) { Alarm_check(alm, i1, i2, i3, v); },
                 [](int alm, int i1, int i2, int i3, int v) { Alarm_check(alm, i1, i2, i3, v); },

@@ -1,0 +1,60 @@
+// The screen task (MMIT, task id 201): start-up, its timers, the key path up
+// to the key dispatcher, hidden key sequences, replies to its node requests.
+#pragma once
+#include <cstdint>
+
+#include "devices/node_reply.h"  // the node request record and field mask
+
+constexpr int MMIT_TASK_ID = 201;
+
+extern uint8_t mmi_init_counter;  // 0, 1 after the first start step, 2 running
+extern uint8_t keyboard_disabled, going_idle, g_bScreenWentIdle;
+extern uint8_t key_pressed;
+extern uint8_t view_code_entered;
+extern uint8_t mmi_timers_running;
+extern int mmi_timer_shift, mmi_timer_normal_id, mmi_timer_idle, mmi_timer_remote_poll,
+    mmi_timer_enter_nav, mmi_timer_close_dlg_id, mmi_timer_key_enable_id;
+
+extern int32_t mmi_comm_reread_timer;
+
+void Mmi_task(msg_buf* msg);
+void Start_mmi();
+void Create_mmi_timers();
+void Restart_mmi_timers();
+void Stop_idle_timers();
+int Filter_shift_key(int key);
+void Request_hardware_reset(int arg);
+void Request_clear_database();
+void Reset_to_main_screen();
+void Start_remote_poll_timer();
+void Stop_remote_poll_timer();
+void Set_node_request_timeout();
+void Send_idle_notice();
+void Node_pin_result(int found, int node_type, int length, const uint8_t* body);
+// Timer helpers of the engine.
+void Restart_tick_timer(int ticks);
+void Stop_close_dialog_timer();
+void Start_enter_nav_timer();
+void Stop_enter_nav_timer();
+// Enters the screen task in the task table and installs the engine's links
+// of the lower layers (the debug pause's box).
+void Mmi_install_task();
+
+// Services of other subsystems the task calls; the owners install them.
+struct mmi_task_links {
+  bool (*is_role_unit)();
+  void (*load_text_update)();  // the remote role's text-update file
+  void (*make_service_code)();
+  bool (*alt_mode_key)(int key);  // the alternative-mode matcher; true: completed
+  void (*toggle_alt_mode)();
+  void (*cancel_alt_mode)();
+  bool (*alt_mode_half_entered)();
+  void (*svc_mouse)(int key);  // service-screen mode: the service screens' key path
+  bool (*service_mode)();
+  void (*hist_disp_request_pages)();
+  void (*hist_disp_receive)(msg_buf* msg);
+  int (*this_unit_addr)();
+  int (*this_qx_addr)();
+  int (*this_qx_connport)();
+};
+extern mmi_task_links mmi_task_link;
