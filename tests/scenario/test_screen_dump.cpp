@@ -49,7 +49,9 @@ TEST_F(Screen_dump, WritesPngAndTextAndPrintsTheRows) {
   for (char c : txt) lines += c == '\n';
   EXPECT_EQ(lines, 49);
   EXPECT_EQ(txt.substr(0, 3), "00|");
-  EXPECT_NE(txt.find("\n\n00|0000000000000000000000000000000000000000|\n"), std::string::npos);
+  // The status line (attribute 1) over the start screen, the main menu.
+  EXPECT_NE(txt.find("\n\n00|1111111111111111111111111111111111111111|\n"), std::string::npos);
+  EXPECT_NE(txt.find("\n01|               Main Menu                |\n"), std::string::npos);
 }
 
 TEST_F(Screen_dump, DisplayTypeOfTheSettingsGivesTheSize) {
