@@ -586,7 +586,11 @@ void Mmi_install_task() {
     static bool (*hook)(int) = nullptr;
     hook = key_hook;
     box_answer_fn answer = nullptr;
-    if (hook) answer = [](int k) { return hook(k) ? k : 0; };
+    if (hook)
+      answer = [](int k) {
+        hook(k);
+        return 0;  // the box's key is consumed
+      };
     Show_messagebox(mode, answer, text, "");
   };
   util_link.erase_messagebox = [] { erase_messagebox = 1; };

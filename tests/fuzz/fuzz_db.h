@@ -27,6 +27,9 @@ inline void Fuzz_db_start() {
   iPcMon = 0;
   Hook_reset_all();
   Install_task_procedures();
+  // No start message ever reaches the screen task here: without it the
+  // start-up boxes would wait for its first stage for ever.
+  Set_task_procedure(ROW_MMIT, nullptr);
   ok_to_access_db = 0;
   Sram_set_size(DB_IMAGE_SIZE);
   Db_clear(true, nullptr);

@@ -1,0 +1,138 @@
+// The screen task's key path, its replies and tick, and navigation.
+#include "platform/log.h"
+#include "slib/msgbuf.h"
+#include "tests/Mmi/mmi_env.h"
+
+namespace {
+
+class Keys : public MmiTest {
+ protected:
+  void SetUp() override {
+    MmiTest::SetUp();
+    mmi_timer_normal_id = 140;  // a timer id for the tick messages (no timer runs)
+  }
+  static void Send(uint16_t kind, int code, uint16_t fc = 0) {
+    msg_buf* m = nullptr;
+    ASSERT_TRUE(Get_buffer(POOL_KEY, &m));
+    m->kind = kind;
+    m->word2 = static_cast<uint16_t>(code);
+    m->fc = fc;
+    m->sndr = m->rcvr = 0;
+    m->trans = 0;
+    m->cmdret = 0;
+    m->len = 0;
+    Mmi_task(m);
+  }
+  static void Key(int code) { Send(MSG_KEY, code); }
+  static void Tick() { Send(MSG_TIMER, 0, static_cast<uint16_t>(mmi_timer_normal_id)); }
+  // n screens deep, each reached by Goto_screen from the one before.
+  static void Dive(int n) {
+    const int32_t screens[] = {10001, 20001, 30001, 40001, 90001, 100001};
+    for (int i = 0; i < n; i++) Go(screens[i % 6]);
+  }
+};
+
+TEST_F(Keys, ShiftPrefixAddsItsOffsetOnce) {
+  EXPECT_EQ(Filter_shift_key(KEY_SHIFT), KEY_SHIFT);
+  EXPECT_TRUE(amxshift_pressed);
+  EXPECT_EQ(Filter_shift_key(KEY_CLICK), 158);
+  EXPECT_FALSE(amxshift_pressed);
+  EXPECT_EQ(Filter_shift_key(KEY_CLICK), KEY_CLICK);
+  Key(KEY_SHIFT);
+  EXPECT_EQ(Row(23)[39 * 0 + 39], Lcd_text_row(23)[42]);  // the mark is drawn
+  EXPECT_NE(Lcd_text_row(23).substr(3, 40).back(), ' ');
+}
+
+TEST_F(Keys, FourthEscInARowIsDroppedTheFifthHandled) {
+  Dive(5);
+  ASSERT_EQ(scr_depth, 5);
+  for (int i = 0; i < 3; i++) Key(KEY_ESC);
+  EXPECT_EQ(scr_depth, 2);
+  Key(KEY_ESC);
+  EXPECT_EQ(scr_depth, 2);
+  Key(KEY_ESC);
+  EXPECT_EQ(scr_depth, 1);
+}
+
+TEST_F(Keys, UnmatchedReplyIsLoggedAndIgnored) {
+  Log_capture(true);
+  Send(MSG_DATA, 0, 777);
+  const std::string log = Log_capture_take();
+  Log_capture(false);
+  EXPECT_NE(log.find("MMI ignore: fc=777 #=0 s=0 rc=0, l=0\n"), std::string::npos) << log;
+}
+
+TEST_F(Keys, RequestWithoutReplyMasksItsFieldsAfterItsCountdown) {
+  mmi_node_request.pending = NODE_REQ_WAITING;
+  mmi_node_request.action = NODE_ACTION_STORE;
+  mmi_node_request.fc = 848;
+  Set_node_request_timeout();
+  for (int s = 0; s < 34; s++) Tick();
+  EXPECT_EQ(mmi_comm_fld_char, 0);
+  Tick();
+  EXPECT_EQ(mmi_comm_fld_char, '*');
+  EXPECT_EQ(mmi_node_request.pending, NODE_REQ_NONE);
+}
+
+TEST_F(Keys, EscOnPageThreeReturnsBeforePageOne) {
+  Go(10001);
+  const int before = scr_depth;
+  const int list = Find_screen_moi(10101);
+  Go(10101);
+  for (int p = 2; p <= 3; p++) {
+    scr_hdr.next_page = static_cast<uint16_t>(list);
+    Page_up_down(3);
+    Refresh_screen();
+    EXPECT_EQ(page_num, p);
+  }
+  Key(KEY_ESC);
+  EXPECT_EQ(scr_depth, before);
+  EXPECT_EQ(Screen_number(current_screen), 10001);
+  EXPECT_EQ(page_num, 1);
+}
+
+TEST_F(Keys, PushBeyondTheStackIsRefused) {
+  for (int i = 0; i < SCR_STACK_MAX; i++) ASSERT_EQ(Push_screen(1), 0) << i;
+  EXPECT_EQ(Push_screen(1), 1);
+  EXPECT_EQ(Set_stack_callback(nullptr), 1);
+  EXPECT_EQ(scr_depth, SCR_STACK_MAX);
+}
+
+TEST_F(Keys, ClicksOnTheMessageLineGiveFunctionKeys) {
+  Show_msg("F3=Next  F6=Prev");
+  mmi_click_row = 23;
+  mmi_click_col = 1;
+  EXPECT_EQ(Translate_click_key(KEY_CLICK), 3);
+  mmi_click_col = 11;
+  EXPECT_EQ(Translate_click_key(KEY_CLICK), 130);
+  mmi_click_col = 15;  // "Prev" belongs to F6=Prev too
+  EXPECT_EQ(Translate_click_key(KEY_CLICK), 130);
+  EXPECT_EQ(Translate_click_key(KEY_ENTER), KEY_ENTER);
+}
+
+TEST_F(Keys, ClickOnAnotherFieldMakesItCurrentWithoutEnter) {
+  const v_fld& target = v_flds[3];
+  mmi_click_row = target.row;
+  mmi_click_col = target.col + 1;
+  EXPECT_EQ(Translate_click_key(KEY_CLICK), KEY_GOTO);
+  EXPECT_EQ(goto_location, 3);
+  Process_key(KEY_GOTO);
+  EXPECT_EQ(current_location, 3);
+  EXPECT_EQ(Translate_click_key(KEY_CLICK), KEY_ENTER);
+  mmi_click_row = 12;
+  mmi_click_col = 0;
+  EXPECT_EQ(Translate_click_key(KEY_CLICK), 0);
+  EXPECT_EQ(Translate_click_key(KEY_RCLICK), KEY_ESC);
+}
+
+TEST_F(Keys, CursorFollowsTheLinksAndStopsAtTheEdge) {
+  ASSERT_EQ(current_location, 0);
+  Process_key(KEY_RIGHT);
+  EXPECT_EQ(current_location, 1);
+  Process_key(KEY_RIGHT);  // no stop right of the last one on the row
+  EXPECT_EQ(current_location, 1);
+  Process_key(KEY_DOWN);
+  EXPECT_EQ(current_location, 3);
+}
+
+}  // namespace
