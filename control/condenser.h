@@ -106,6 +106,20 @@ bool Fan_stage_controlled_off();
 bool Split_drops_stage(int s);
 extern float last_valid_ambient;  // shared by all racks
 
+// ---- Evaporative and two-speed fans ----
+void Evap_condenser_state();
+void Evap_condenser_alt();
+void Evap_louver_pump_demand();
+// Turns the lead pump off and makes the other lead; the pump turned off (1
+// with fewer than two pumps).
+int Evap_switch_lead_pump();
+void Evap_condenser_sump();
+void Evap_set_all_pumps(int output, int status);
+void Evap_pump_control();
+void Evap_louver_output();
+void Evap_fan_outputs();
+extern uint8_t no_water_flow_alarm[6];  // per rack
+
 // ---- Drive ----
 void Condenser_inverter_control();
 void Condenser_drive_node();

@@ -539,5 +539,6 @@ void Condenser_state_reset() {
   std::memset(refused_logged, 0, sizeof refused_logged);
   std::memset(cond_daily_rotation, 0, sizeof cond_daily_rotation);
   std::memset(cond_satisfied_rotation, 0, sizeof cond_satisfied_rotation);
+  std::memset(no_water_flow_alarm, 0, sizeof no_water_flow_alarm);
   last_valid_ambient = 0.0f;
 }
