@@ -82,4 +82,23 @@ TEST_F(Alarm_run, TheTestAlarmRaisesAtOnceAndClearsItself) {
       << out.substr(0, 3000);
 }
 
+// The log and the alarm's own state are kept over a restart, so the test
+// alarm raised before it is still active after it, and still clears itself.
+TEST_F(Alarm_run, TheLogIsKeptOverARestart) {
+  int code = -1;
+  Run("ALARMS 72 0 0 0 1", &code, "--virtual-clock --run-for 5");
+  ASSERT_EQ(code, 0);
+  const std::string status = std::to_string(alog_status);
+  std::string out = Run("GETB " + status + " 1; GETB " + std::to_string(alog_count) + "; GETB " +
+                            std::to_string(alms_test_alarm_stat),
+                        &code, "--virtual-clock --run-for 1");
+  ASSERT_EQ(code, 0);
+  EXPECT_EQ(Writes(out, "alog_status", "GETB(" + status + ",1)"), std::vector<std::string>{"1"})
+      << out;
+  EXPECT_EQ(Writes(out, "alog_count", "GETB(" + std::to_string(alog_count) + ")"),
+            std::vector<std::string>{"1"});
+  out = Run("MON 1 " + status + "; MON 1", &code, "--virtual-clock --run-for 40");
+  EXPECT_EQ(Writes(out, "alog_status", status_1), std::vector<std::string>{"0"});
+}
+
 }  // namespace
