@@ -12,7 +12,6 @@ bool Select_inside_dewpoint(float*) { return false; }
 void Heat_reclaim_control() {}
 void Receiver_level_control() {}
 void Antisweat_control() {}
-void Circuit_control() {}
 void Subcooler_control() {}
 void Case_ctrl_circuits(bool) {}
 void Sv_circuit(bool) {}

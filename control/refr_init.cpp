@@ -6,6 +6,7 @@
 #include "Database/db.h"
 #include "Database/index_codes.h"
 #include "Database/pnums.h"
+#include "control/circuit.h"
 #include "control/condenser.h"
 #include "control/refr_countdowns.h"
 #include "control/refr_equipment.h"
@@ -150,6 +151,8 @@ void Refr_init_control() {
   Condenser_state_reset();
   std::memset(take_care_of_fans, 0, sizeof take_care_of_fans);
   std::memset(term_relay, 0, sizeof term_relay);
+  std::memset(eepr_close_dly, 0, sizeof eepr_close_dly);
+  std::memset(eepr_dlys_added, 0, sizeof eepr_dlys_added);
   std::memset(state_2valve_3split, 0, sizeof state_2valve_3split);
   std::memset(fan_on1, 0, sizeof fan_on1);
   std::memset(fan_on2, 0, sizeof fan_on2);

@@ -10,6 +10,7 @@
 #include "control/circuit.h"
 #include "control/refr_countdowns.h"
 #include "control/refr_equipment.h"
+#include "control/refr_state.h"
 #include "refr_env.h"
 #include "slib/util.h"
 
