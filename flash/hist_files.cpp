@@ -15,6 +15,7 @@ int curhist_handle = -1;
 int arcdata_handle = -1;
 int archead_handle = -1;
 bool hist_files_durable = true;
+long hist_file_bytes[3] = {};
 
 namespace {
 
@@ -75,6 +76,7 @@ uint16_t Curhist_put(const void* buffer, int sector, int offset, int length) {
                static_cast<int>(seek), put);
     return 0;
   }
+  hist_file_bytes[0] += length;
   return static_cast<uint16_t>(length);
 }
 
@@ -158,6 +160,8 @@ int Arcpage_put(const void* buffer, int page) {
     return 0;
   }
   memcpy(hist_archead + index * ARC_HEAD_SIZE, in + ARC_PAGE_SIZE, ARC_HEAD_SIZE);
+  hist_file_bytes[1] += ARC_PAGE_SIZE;
+  hist_file_bytes[2] += 2 * ARC_HEAD_SIZE;
   return ARC_PAGE_SIZE + ARC_HEAD_SIZE;
 }
 

@@ -45,6 +45,9 @@ int Arcpage_put(const void* buffer, int page);
 // default); crash tests in one process may turn it off, the order of the
 // writes stays.
 extern bool hist_files_durable;
+// Bytes written to current.hst, arcdata.hst and archead.hst since the start
+// (a statistic).
+extern long hist_file_bytes[3];
 // Flushes the file of a kept handle when the writes are durable; 0 or -1.
 int Hist_file_sync(int handle);
 // Empties every cache slot.
