@@ -47,13 +47,6 @@ int First_free_heap() {
   return 0;
 }
 
-int Non_free_heaps() {
-  int n = 0;
-  for (int k = 1; k < HIST_HEAP_ENTRIES; ++k)
-    if (Hist_heap_entry(k).bounds != 0) ++n;
-  return n;
-}
-
 bool Configured(int point) { return Db_getval(hist_ldp_create_time, point) > 0; }
 
 // The walk's state: per point the page bytes still wanted (below limit).
@@ -309,7 +302,7 @@ int Hist_check_heaps(bool restore) {
     next = older;
   }
   End_run(cur);
-  const int n = Non_free_heaps();
+  const int n = Hist_heaps_in_use();
   Hist_set_heap_count(0, n);
   Hist_set_heap_count(1, n);
   if (restore) {

@@ -15,15 +15,8 @@ void Set_state(int point, const uint8_t* state) {
   Hist_sram_write(Hist_sram_state(point), state, HIST_INFO_SIZE);
 }
 
-int Non_free_heaps() {
-  int n = 0;
-  for (int e = 1; e < HIST_HEAP_ENTRIES; ++e)
-    if (Hist_heap_entry(e).bounds != 0) ++n;
-  return n;
-}
-
 void Set_in_use(bool raise_most) {
-  const int n = Non_free_heaps();
+  const int n = Hist_heaps_in_use();
   Hist_set_heap_count(0, n);
   if (raise_most && Hist_heap_count(2) < n) Hist_set_heap_count(2, n);
 }

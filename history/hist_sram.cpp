@@ -56,6 +56,13 @@ void Hist_set_heap_bounds(int e, int32_t bounds) {
   Hist_sram_write(Row(hist_sram_heap_info, e), b, 4);
 }
 
+int Hist_heaps_in_use() {
+  int n = 0;
+  for (int e = 1; e < HIST_HEAP_ENTRIES; ++e)
+    if (Hist_heap_entry(e).bounds != 0) ++n;
+  return n;
+}
+
 int Hist_heap_count(int k) { return k >= 0 && k < 3 ? *Row(hist_sram_heap_count, k) : 0; }
 
 void Hist_set_heap_count(int k, int v) {

@@ -32,6 +32,8 @@ hist_heap_entry Hist_heap_entry(int e);  // 0..49
 void Hist_set_heap_entry(int e, const hist_heap_entry& v);
 // Only the bounds word (one store).
 void Hist_set_heap_bounds(int e, int32_t bounds);
+// Heaps 2..50 whose entry is not free.
+int Hist_heaps_in_use();
 int Hist_heap_count(int k);  // 0 in use, 1 in use after the last check, 2 most ever
 void Hist_set_heap_count(int k, int v);
 void Hist_set_previous_page(int point, uint16_t page);
