@@ -120,6 +120,19 @@ void Evap_louver_output();
 void Evap_fan_outputs();
 extern uint8_t no_water_flow_alarm[6];  // per rack
 
+// ---- Water-cooled ----
+void Wcc_tower_fan_init(int r);
+void Wcc_valve_pid_reset(int r);
+// Pumps of rack r back to their start: both off, switch state 0, the flow
+// check delay loaded (start-up and the screen action).
+void Reset_wcc_pumps(int r);
+void Wcc_target_pid(int r);
+void Wcc_valve_output(int r);
+void Wcc_tower_fan(int r);
+void Wcc_tower_spray(int r);
+// Runs the supply rack's pumps; true when water can flow for rack r.
+bool Wcc_pump_control(int r);
+
 // ---- Drive ----
 void Condenser_inverter_control();
 void Condenser_drive_node();

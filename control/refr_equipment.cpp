@@ -19,5 +19,3 @@ void Degree_master_circuit(bool) {}
 void Dcu_circuit(uint8_t) {}
 void Generic_device_circuits(int) {}
 void Generic_circuit() {}
-void Wcc_condenser_control() {}
-void Wcc_init(int) {}

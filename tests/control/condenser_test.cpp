@@ -596,4 +596,135 @@ TEST_F(Evap, TwoMotorsNeverRunTogether) {
   EXPECT_EQ(Digital(FAN_BP + 1), 0);
 }
 
+// ---- water-cooled condensers --------------------------------------------------
+
+constexpr int VALVE_BP = 31, WPUMP_BP = 5, FLOW_BP = 30;
+
+class Water : public Condenser {
+ protected:
+  // Rack 1 water-cooled on discharge pressure and the water supply, pumps on
+  // outputs 5.. as given, the valve on analog output 31.
+  void Water_rack(std::vector<int> pumps, int flow_check = 120) {
+    Configure_rack(1, 1, {});
+    Db_putval(3, rfcd_cond_style, 1);
+    Db_putval(1, rfcd_wcc_ctrl_water_supply, 1);
+    Db_putval(1, rfcd_wcc_use_alt_pumps, 1);
+    Db_putval(flow_check, rfcd_wcc_pump_flow_chk_dly, 1);
+    for (int k : pumps) Output(rfcd_wcc_pump_ctrl, WPUMP_BP + k - 1, 1, k);
+    Analog(rfcd_dsch_psi, DSCH_BP, 1);
+    Db_raw_put(dbsy_anlg_vo_bdpt_num, 200 + 100 * VALVE_BP + 3, VALVE_BP);
+    Db_raw_put(rfcd_wcc_temp_valve, VALVE_BP, 1);
+    Set_analog(DSCH_BP, 150.0f);
+    Start();
+    Start();
+    Set_current_rack(1);
+  }
+  static void Water_pass(int n = 1) {
+    for (int i = 0; i < n; i++) {
+      Set_current_rack(1);
+      Wcc_condenser_control();
+      Refr_tick_timers();
+    }
+    Set_current_rack(1);
+  }
+  static float Valve() { return Db_getfval(anlg_current_value, IDX_BPINDEX, VALVE_BP); }
+  static int Pump_status(int k, int r = 1) { return Db_getval(rfcd_wcc_pump_status, r, k); }
+};
+
+TEST_F(Water, ValveOverrideShowsAndTheLoopRestartsFromZero) {
+  Water_rack({1}, 0);
+  Set_analog(DSCH_BP, 170.0f);
+  Water_pass(5);
+  ASSERT_GT(Valve(), 20.0f);
+  Db_putval(40, anlg_override_value, IDX_BPINDEX, VALVE_BP);
+  Db_putval(2, anlg_override_status, IDX_BPINDEX, VALVE_BP);
+  Water_pass(3);
+  EXPECT_EQ(Status(), 5);
+  EXPECT_NEAR(Valve(), 40.0f, 0.05f);
+  Db_putval(0, anlg_override_status, IDX_BPINDEX, VALVE_BP);
+  Set_analog(DSCH_BP, 150.0f);  // at the target: the loop starts again from 0
+  Water_pass(1);
+  EXPECT_NEAR(Valve(), 0.0f, 1.0f);
+  EXPECT_NE(Status(), 5);
+}
+
+TEST_F(Water, HighPressureOpensTheValveUntilTheDeadBand) {
+  Water_rack({1}, 0);
+  struct {
+    float psi;
+    int status;
+    float valve;  // < 0: below 100
+  } steps[] = {   // the pass that ends the override leaves the valve: at max
+               {275.0f, 9, 100.0f},
+               {251.0f, 9, 100.0f},
+               {250.0f, 4, 100.0f},
+               {150.0f, -1, -1.0f}};
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.psi);
+    Set_analog(DSCH_BP, s.psi);
+    Water_pass(1);
+    if (s.status >= 0) {
+      EXPECT_EQ(Status(), s.status);
+    }
+    if (s.valve >= 0) {
+      EXPECT_NEAR(Valve(), s.valve, 0.05f);
+    } else {
+      EXPECT_LT(Valve(), 100.0f);
+    }
+  }
+}
+
+TEST_F(Water, OnlyPumpTwoLeadsWithoutAlternating) {
+  Water_rack({2}, 0);
+  Db_putval(1, rfcd_wcc_alt_pump_interval, 1);
+  for (int32_t t : {3600 * 10, 3600 * 11}) {
+    Db_putval(t % 86400, syst_current_day_sec);
+    Db_putval(t, syst_current_tot_sec);
+    Water_pass(1);
+    EXPECT_EQ(Digital(WPUMP_BP + 1), 1) << t;
+    EXPECT_EQ(Pump_status(1), 0);
+  }
+}
+
+TEST_F(Water, NoFlowSwitchesPumpsThenStopsBoth) {
+  Water_rack({1, 2}, 2);
+  Input(rfcd_wcc_water_flow, FLOW_BP, 1);
+  Set_digital(FLOW_BP, 0);
+  bool pump2_ran = false;
+  for (int i = 0; i < 12; i++) {
+    Water_pass(1);
+    ASSERT_FALSE(Digital(WPUMP_BP) && Digital(WPUMP_BP + 1)) << i;
+    if (Digital(WPUMP_BP + 1)) {
+      pump2_ran = true;
+      EXPECT_EQ(Db_getval(rfcd_wcc_pump_switch_state, 1), 1);
+    }
+  }
+  EXPECT_TRUE(pump2_ran);
+  EXPECT_EQ(Db_getval(rfcd_wcc_pump_switch_state, 1), 3);
+  EXPECT_EQ(Digital(WPUMP_BP), 0);
+  EXPECT_EQ(Digital(WPUMP_BP + 1), 0);
+  EXPECT_EQ(Status(), 8);
+  EXPECT_EQ(Pump_status(1), 10);
+  EXPECT_EQ(Pump_status(2), 10);
+}
+
+TEST_F(Water, ARackThatIsNotTheSupplyWritesNoPump) {
+  Water_rack({1}, 0);
+  Db_putval(0, rfcd_wcc_ctrl_water_supply, 1);
+  // Rack 2 supplies the water.
+  Db_putval(2, refr_num_of_racks);
+  Db_putval(1, refr_rack_exists, 2);
+  Db_putval(1, rfcd_wcc_ctrl_water_supply, 2);
+  Output(rfcd_wcc_pump_ctrl, WPUMP_BP + 2, 2, 1);
+  Set_digital(WPUMP_BP + 2, 0);
+  Db_putval(9, rfcd_wcc_pump_status, 2, 1);
+  Db_putval(9, rfcd_wcc_pump_status, 1, 1);
+  Water_pass(3);
+  EXPECT_EQ(Digital(WPUMP_BP + 2), 0);
+  EXPECT_EQ(Digital(WPUMP_BP), 0);
+  EXPECT_EQ(Pump_status(1, 2), 9);
+  EXPECT_EQ(Pump_status(1, 1), 9);
+  EXPECT_NE(Status(), 11);  // water flows: the valve is controlled
+}
+
 }  // namespace
