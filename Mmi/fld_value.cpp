@@ -21,6 +21,7 @@ int32_t page_num = 1, page_offset = 0, flds_per_page = 0;
 uint8_t dynlist_tkn = TKN_DYNLIST, special_push_stack = 0, audit_mode = 0,
         first_entry_into_page = 0;
 char disp_text_buf[41];
+int32_t mmi_cells[MMI_CELLS];
 fld_dispatch_links fld_dispatch_link;
 
 namespace {
@@ -134,7 +135,11 @@ bool Call_enter_func(int id) {
 
 bool Call_key_func(int id, int key) {
   if (!In(id, FIRST_KEF, FIRST_EXF - 1)) return false;
-  return Run_vif(id, key) != 0 && Slot(id) && Slot(id)->vif;
+  const moi_slot* s = Slot(id);
+  if (!s || !s->vif) return false;
+  // The stub is told its id (a key function gets the key as its argument).
+  if (s->vif == Kef_stub) return Kef_stub(id) != 0;
+  return s->vif(key) != 0;
 }
 
 bool Call_exit_func(int id) {

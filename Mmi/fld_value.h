@@ -23,6 +23,9 @@ extern v_fld* global_v_fld;
 // Paging of list screens.
 extern int32_t page_num, page_offset, flds_per_page;
 extern uint8_t dynlist_tkn, special_push_stack, audit_mode, first_entry_into_page;
+// Scratch cells screen actions fill and value functions read by the field's o.
+constexpr int MMI_CELLS = 76;
+extern int32_t mmi_cells[MMI_CELLS];
 // Justified text of the field (or fixed field) about to be drawn.
 extern char disp_text_buf[41];
 

@@ -212,7 +212,8 @@ void Process_key(int key) {
   }
   global_v_fld = Cur();
   if (key == 0) {
-    if (refresh_mode) Refresh_screen();
+    // A box its answer closed comes down at once, not at the next tick.
+    if (refresh_mode || erase_messagebox) Refresh_screen();
     return;
   }
   if (key == KEY_SHIFT || key == KEY_REDRAW || key == 0xFF) {
@@ -243,7 +244,7 @@ void Process_key(int key) {
     Other_key(key);
   }
   if (Dialog_number() == 990005 && !edit_mode) Cancel_dialog_screen();
-  if (refresh_mode) Refresh_screen();
+  if (refresh_mode || erase_messagebox) Refresh_screen();
 }
 
 void Process_function_key() {

@@ -33,6 +33,7 @@ uint8_t keyboard_disabled = 0, going_idle = 0, g_bScreenWentIdle = 0;
 uint8_t key_pressed = 0;
 uint8_t view_code_entered = 0;
 uint8_t mmi_timers_running = 0;
+uint8_t back_door_open = 0;
 int mmi_timer_shift = -1, mmi_timer_normal_id = -1, mmi_timer_idle = -1, mmi_timer_remote_poll = -1,
     mmi_timer_enter_nav = -1, mmi_timer_close_dlg_id = -1, mmi_timer_key_enable_id = -1;
 int32_t mmi_comm_reread_timer = 0;

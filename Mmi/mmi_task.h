@@ -12,6 +12,7 @@ extern uint8_t keyboard_disabled, going_idle, g_bScreenWentIdle;
 extern uint8_t key_pressed;
 extern uint8_t view_code_entered;
 extern uint8_t mmi_timers_running;
+extern uint8_t back_door_open;  // the service mode is open
 extern int mmi_timer_shift, mmi_timer_normal_id, mmi_timer_idle, mmi_timer_remote_poll,
     mmi_timer_enter_nav, mmi_timer_close_dlg_id, mmi_timer_key_enable_id;
 

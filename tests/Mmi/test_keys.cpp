@@ -1,4 +1,5 @@
 // The screen task's key path, its replies and tick, and navigation.
+#include "Database/dimkinds.h"
 #include "platform/log.h"
 #include "slib/msgbuf.h"
 #include "tests/Mmi/mmi_env.h"
@@ -39,11 +40,13 @@ TEST_F(Keys, ShiftPrefixAddsItsOffsetOnce) {
   EXPECT_FALSE(amxshift_pressed);
   EXPECT_EQ(Filter_shift_key(KEY_CLICK), KEY_CLICK);
   Key(KEY_SHIFT);
-  EXPECT_EQ(Row(23)[39 * 0 + 39], Lcd_text_row(23)[42]);  // the mark is drawn
-  EXPECT_NE(Lcd_text_row(23).substr(3, 40).back(), ' ');
+  EXPECT_EQ(Cell(39, 23).code, KEY_REDRAW);  // the prefix mark
+  Key(KEY_DOWN);
+  EXPECT_EQ(Cell(39, 23).code, ' ');
 }
 
 TEST_F(Keys, FourthEscInARowIsDroppedTheFifthHandled) {
+  Key(KEY_REDRAW);  // no Esc before these
   Dive(5);
   ASSERT_EQ(scr_depth, 5);
   for (int i = 0; i < 3; i++) Key(KEY_ESC);
@@ -129,10 +132,65 @@ TEST_F(Keys, CursorFollowsTheLinksAndStopsAtTheEdge) {
   ASSERT_EQ(current_location, 0);
   Process_key(KEY_RIGHT);
   EXPECT_EQ(current_location, 1);
+  Process_key(KEY_RIGHT);
+  EXPECT_EQ(current_location, 2);
   Process_key(KEY_RIGHT);  // no stop right of the last one on the row
-  EXPECT_EQ(current_location, 1);
+  EXPECT_EQ(current_location, 2);
   Process_key(KEY_DOWN);
-  EXPECT_EQ(current_location, 3);
+  EXPECT_EQ(current_location, 5);
+  EXPECT_NE(Row(23).find("History"), std::string::npos);  // the icon's caption
+}
+
+TEST_F(Keys, IconMenuEntryReplacesItsMenu) {
+  Db_raw_put(refr_num_of_racks, 1);
+  Process_key(KEY_ENTER);  // the main menu's entries push it
+  ASSERT_EQ(Screen_number(current_screen), 10001);
+  EXPECT_EQ(scr_depth, 1);
+  Process_key(KEY_ENTER);  // the refrigeration menu's entries replace it
+  EXPECT_EQ(Screen_number(current_screen), 10002);
+  EXPECT_EQ(scr_depth, 1);
+  Key(KEY_ESC);
+  EXPECT_EQ(Screen_number(current_screen), 1);
+  EXPECT_EQ(scr_depth, 0);
+}
+
+TEST_F(Keys, MainMenuWithoutRacksStays) {
+  Process_key(KEY_ENTER);
+  EXPECT_EQ(Screen_number(current_screen), 1);
+  EXPECT_EQ(Row(23).substr(0, 14), "Not configured");
+}
+
+TEST_F(Keys, StartScreenOfAGroupEntry) {
+  // Rack 2 holds groups 3 and 4; entry 7 + 2 is the third group in rack order.
+  Db_raw_put(refr_num_of_racks, 2);
+  for (int rk : {1, 2}) {
+    Db_raw_put(refr_rack_exists, 1, rk);
+    Db_raw_put(refr_num_of_sctn_grps_per_rack, 2, rk);
+  }
+  Db_raw_put(refr_sctn_grp_index, 1, 1, 1);
+  Db_raw_put(refr_sctn_grp_index, 2, 1, 2);
+  Db_raw_put(refr_sctn_grp_index, 3, 2, 1);
+  Db_raw_put(refr_sctn_grp_index, 4, 2, 2);
+  Db_raw_put(rfcd_cond_style, 2, 2);
+  Db_raw_put(syst_main_screen, 9);
+  Go_main_screen();
+  EXPECT_EQ(Screen_number(current_screen), 10802);
+  EXPECT_EQ(cur_dim[DK_RK], 2);
+  EXPECT_EQ(cur_dim[DK_SG], 3);
+  Db_raw_put(syst_main_screen, 12);  // no sixth group: back to the main menu
+  Go_main_screen();
+  EXPECT_EQ(Screen_number(current_screen), 1);
+  EXPECT_EQ(Db_getval(syst_main_screen), 0);
+}
+
+TEST_F(Keys, ResetSequenceAsksALoggedInUserFirst) {
+  for (int k : {KEY_ESC, KEY_SHIFT, KEY_HOME, KEY_PGDN, KEY_PGUP, KEY_HOME}) Key(k);
+  EXPECT_TRUE(Box_waits_for_answer());
+  Key('2');
+  EXPECT_FALSE(draw_messagebox);
+  Db_raw_put(syst_auth_level, 7, 1);
+  for (int k : {KEY_ESC, KEY_SHIFT, KEY_HOME, KEY_PGDN, KEY_PGUP, KEY_HOME}) Key(k);
+  EXPECT_FALSE(draw_messagebox);
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ TEST(Moi_table, FunctionsOfTheCodeAndStubs) {
   moi_table[Moi_slot_index(missing)].vif(missing);
   EXPECT_EQ(Log_capture_take(),
             std::string("Screen function ") + Get_moi_name(name, missing) + " not built yet\n");
-  moi_table[Moi_slot_index(7856)].fn(7856);
+  moi_table[Moi_slot_index(7857)].fn(7857);
   EXPECT_NE(Log_capture_take().find("EXF_"), std::string::npos);
   Log_capture(false);
   // Empty slots follow the last put function and the last list.
@@ -93,10 +93,11 @@ TEST_F(Moi_generator, RefusesFaultySources) {
       {"phrases.tbl", "\"Help\" // spec", "\"Help\"", "without a // spec or // chosen mark"},
       {"phrases.tbl", "", "Ger FPH_Help \"Hilfe\" // chosen\n", "only English lines"},
       {"screens/catalogue.txt", "99-9990 G \"Reserved\"", "99-9999 G \"Reserved\"", "99-9999"},
-      {"screens/00-0001.scr", "r=04 c=21 w=17", "r=04 c=30 w=17", "passes column 40"},
-      {"screens/00-0001.scr", "FPH_HVAC  SCN_02_0001", "SCN_02_0001 FPH_HVAC", "out of order"},
-      {"screens/00-0001.scr", "v=009", "v=010", "counts"},
-      {"screens/00-0001.scr", "p=refr_refrigerant", "p=refr_no_such", "unknown parameter"},
+      {"screens/00-0001.scr", "r=03 c=30 w=04", "r=03 c=38 w=04", "passes column 40"},
+      {"screens/00-0001.scr", "ICO_AIR_HANDLING_UNIT  ARF_Push_menu_on_enter",
+       "ARF_Push_menu_on_enter  ICO_AIR_HANDLING_UNIT", "out of order"},
+      {"screens/00-0001.scr", "v=006", "v=007", "counts"},
+      {"screens/01-0102.scr", "p=rfsg_name", "p=refr_no_such", "unknown parameter"},
   };
   for (const row& r : rows) {
     std::string err;

@@ -81,6 +81,7 @@ TEST_F(MsgLine, DialogLayoutCentresAndMovesItsFields) {
 }
 
 TEST_F(MsgLine, MessageBoxGeometryAndDrawCount) {
+  Go(40001);  // nothing else drawn where the box goes
   Show_messagebox(3, nullptr, "A\nBC", "");
   EXPECT_EQ(msgbox.width, 4);
   EXPECT_EQ(msgbox.height, 4);

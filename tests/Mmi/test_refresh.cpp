@@ -11,6 +11,7 @@ class Refresh : public MmiTest {
 };
 
 TEST_F(Refresh, LevelsRedrawWhatTheyPromise) {
+  Go(40001);  // a text field at row 4, column 2
   ASSERT_EQ(current_screen->u, 0);
   Mark();
   Raise_refresh(1);
@@ -121,7 +122,8 @@ TEST_F(Refresh, StatusLineByWatchOption) {
 }
 
 TEST_F(Refresh, FieldsAwaitingNodeDataAreMasked) {
-  v_fld& f = v_flds[8];
+  Go(40001);
+  v_fld& f = v_flds[0];
   f.pnum = 999;
   Set_mmi_comm_flags('*', 0);
   Draw_v_flds();
