@@ -127,6 +127,10 @@ struct hook_links {
   bool (*device_parm_name)(int slot, int32_t pnum, int user, char* out, int size);
   // refrigeration: suction group g (1..5) stages on its normal pattern set again.
   void (*use_normal_patterns)(int g);
+  // refrigeration: the countdowns of an alarm inhibit command (0..4) for
+  // group g, circuit c: 2 starts the 12-hour inhibit, any other value stops
+  // it; 4 starts the 10-minute alarm hold-off, any other value stops it.
+  void (*circuit_alarm_inhibit)(int g, int c, int value);
   // refrigeration: the lead fan stage of rack r (1..5) back to stage 1.
   void (*reset_lead_cond_fan)(int r);
 };

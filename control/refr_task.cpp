@@ -4,9 +4,11 @@
 #include "Database/hooks.h"
 #include "Database/pnums.h"
 #include "control/comp_patterns.h"
+#include "control/refr_countdowns.h"
 #include "control/refr_ctx.h"
 #include "control/refr_state.h"
 #include "slib/kernel.h"
+#include "slib/util.h"
 
 int refrigeration_timer = 0;
 msg_buf* refrig_timer_pointer = nullptr;
@@ -81,10 +83,19 @@ void Normal_patterns_of(int g) {
 void Lead_fan_to_first(int r) {
   if (r >= 1 && r <= 5) lead_cond_fan[r] = 1;
 }
+void Alarm_inhibit_countdowns(int g, int c, int value) {
+  if (g < 1 || g > CD_GROUPS || c < 1 || c > CD_CIRCUITS) return;
+  uint16_t* t = refr_cd.group[g].circ[c].t;
+  if (value == 2) Set_timer16(&t[CD_CT_INHIBIT], 43200);
+  else Stop_timer16(&t[CD_CT_INHIBIT]);
+  if (value == 4) Set_timer16(&t[CD_CT_OVERRIDE], 600);
+  else Stop_timer16(&t[CD_CT_OVERRIDE]);
+}
 }  // namespace
 
 void Refr_install_task() {
   Set_task_procedure(ROW_REFR, Refr_task);
   hook_link.use_normal_patterns = Normal_patterns_of;
   hook_link.reset_lead_cond_fan = Lead_fan_to_first;
+  hook_link.circuit_alarm_inhibit = Alarm_inhibit_countdowns;
 }

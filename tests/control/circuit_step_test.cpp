@@ -2,6 +2,8 @@
 // operator overrides, shutdown, the alarm-override key and the leak relays.
 #include <functional>
 
+#include "Database/hooks.h"
+
 #include "circuit_env.h"
 
 namespace {
@@ -361,6 +363,54 @@ TEST_F(Step, LeakHornSwitchesOutsideItsBand) {
     Run();
     EXPECT_EQ(Digital(HORN_BP), c.horn);
   }
+}
+
+}  // namespace
+
+namespace {
+
+class Inhibit : public Step {
+ protected:
+  void SetUp() override {
+    Step::SetUp();
+    saved_ = hook_link;
+    Refr_install_task();
+  }
+  void TearDown() override {
+    hook_link = saved_;
+    Step::TearDown();
+  }
+  hook_links saved_{};
+};
+
+TEST_F(Inhibit, CommandLoadsAndEndsTheHoldOffs) {
+  Db_putval(7, almr_hi_case_temp, 1, 1, 1);
+  Db_putval(55, acfg_trip_timer, 8);
+  Db_putval(1234, acfg_pend_start, 8);
+  Db_putval(2, rfct_mon_pt_alrm_inhibit, 1, 1);
+  EXPECT_EQ(Timer(CD_CT_INHIBIT), 43200);
+  EXPECT_EQ(Db_getval(acfg_trip_timer, 8), 55);  // a start leaves the row alone
+  Db_putval(4, rfct_mon_pt_alrm_inhibit, 1, 1);
+  EXPECT_EQ(Timer(CD_CT_INHIBIT), TIMER16_STOPPED);
+  EXPECT_EQ(Timer(CD_CT_OVERRIDE), 600);
+  EXPECT_EQ(Db_getval(rfct_mmi_disp_timer, 1, 1), 10);
+  EXPECT_EQ(Db_getval(acfg_trip_timer, 8), 1000000);
+  EXPECT_EQ(Db_getval(acfg_pend_start, 8), 0);
+  Db_putval(0, rfct_mon_pt_alrm_inhibit, 1, 1);
+  EXPECT_EQ(Timer(CD_CT_OVERRIDE), TIMER16_STOPPED);
+  EXPECT_EQ(Db_getval(rfct_mmi_disp_timer, 1, 1), 0);
+  // The remote window touches nothing.
+  unit_type = JX;
+  Db_putval(2, rfct_mon_pt_alrm_inhibit, 1, 1);
+  unit_type = QX;
+  EXPECT_EQ(Timer(CD_CT_INHIBIT), TIMER16_STOPPED);
+  // The hold-off ends by itself: the outputs step clears the command.
+  Db_putval(4, rfct_mon_pt_alrm_inhibit, 1, 1);
+  Timer(CD_CT_OVERRIDE) = 0;
+  Current(1);
+  Circuit_outputs();
+  EXPECT_EQ(Db_getval(rfct_mon_pt_alrm_inhibit, 1, 1), 0);
+  EXPECT_EQ(Db_getval(rfct_mmi_disp_timer, 1, 1), 0);
 }
 
 }  // namespace
