@@ -3,9 +3,9 @@
 // minutes with the compaction check at every five-second tick. Reports unit
 // time over wall time, the bytes written to current.hst, arcdata.hst and
 // archead.hst per sample, the most heaps ever in use and the start-up
-// restore time with the ring full. The writes keep their order but are not
-// flushed to disk one by one (hist_files_durable off): the figure is the
-// history's own cost, not the disk's.
+// restore time with the ring full. The week runs with the writes in order
+// but not flushed to disk one by one (the history's own cost); six hours run
+// with every step flushed (the disk's cost added).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -90,7 +90,11 @@ void Slot(int32_t t) {
   hist_new_page_count = 0;
 }
 
-void BM_HistoryWeek(benchmark::State& state) {
+// range(0): simulated seconds; range(1): 1 when every write is flushed to disk
+// in its order (fsync of each archive step and heap), 0 when only ordered.
+void BM_History(benchmark::State& state) {
+  const int32_t span = static_cast<int32_t>(state.range(0));
+  const bool durable = state.range(1) != 0;
   char dir[] = "/tmp/qx_bench_hist_XXXXXX";
   if (!mkdtemp(dir)) {
     state.SkipWithError("no directory");
@@ -99,18 +103,19 @@ void BM_HistoryWeek(benchmark::State& state) {
   Log_capture(true);
   for (auto _ : state) {
     Setup(dir);
+    hist_files_durable = durable;
     for (long& b : hist_file_bytes) b = 0;
     const auto t0 = std::chrono::steady_clock::now();
     int32_t t = T0;
-    for (; t < T0 + WEEK; t += 5) {
+    for (; t < T0 + span; t += 5) {
       Slot(t);
       if ((t - T0) % 300 == 295) Hist_backup_pass();
       Hist_compact_check();
     }
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    const double samples = double{POINTS} * WEEK / 5;
-    state.counters["unit_per_wall"] = WEEK / wall;
+    const double samples = double{POINTS} * span / 5;
+    state.counters["unit_per_wall"] = span / wall;
     state.counters["cur_B_per_sample"] = hist_file_bytes[0] / samples;
     state.counters["arcdata_B_per_sample"] = hist_file_bytes[1] / samples;
     state.counters["archead_B_per_sample"] = hist_file_bytes[2] / samples;
@@ -133,6 +138,7 @@ void BM_HistoryWeek(benchmark::State& state) {
     std::memset(hist_archead, 0, sizeof hist_archead);
     Arc_cache_clear();
     Db_init_prefix("hist_dram_");
+    hist_files_durable = false;
     const auto r0 = std::chrono::steady_clock::now();
     Hist_startup();
     state.counters["restore_ms"] =
@@ -145,6 +151,11 @@ void BM_HistoryWeek(benchmark::State& state) {
   const std::string rm = std::string("rm -rf '") + dir + "'";
   (void)!std::system(rm.c_str());
 }
-BENCHMARK(BM_HistoryWeek)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_History)
+    ->Args({WEEK, 0})
+    ->Args({6 * 3600, 1})
+    ->ArgNames({"secs", "durable"})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
