@@ -23,13 +23,6 @@ static_assert(std::endian::native == std::endian::little, "node files assume a l
 
 namespace {
 
-enum : uint8_t {
-  REQ_WRITE = 0,
-  REQ_READ = 1,
-  REQ_WRITE_NO_ANSWER = 2,
-  REQ_WRITE_ALT = 19,
-  REQ_READ_ALT = 20,
-};
 constexpr int RT_ESCAPE = 254;
 constexpr int VALUE_MAX = 21;  // largest value a slot takes
 constexpr int NODES_PER_TYPE = 120;
@@ -134,11 +127,11 @@ void Swap_ends(msg_buf* m) { std::swap(m->sndr, m->rcvr); }
 bool Ioid_point_service(msg_buf* m) {
   bool read = false, answer = true;
   switch (m->cmdret) {
-    case REQ_WRITE:
-    case REQ_WRITE_ALT: break;
-    case REQ_READ:
-    case REQ_READ_ALT: read = true; break;
-    case REQ_WRITE_NO_ANSWER: answer = false; break;
+    case CMD_WRITE:
+    case CMD_WRITE_ALT: break;
+    case CMD_READ:
+    case CMD_READ_ALT: read = true; break;
+    case CMD_WRITE_NOREPLY: answer = false; break;
     default: return false;
   }
   const int type = Octl_type_of_point_fc(m->fc);

@@ -5,6 +5,9 @@
 
 struct msg_buf;
 
+// Request codes that ask for the same as CMD_WRITE and CMD_READ.
+constexpr uint8_t CMD_WRITE_ALT = 19;
+constexpr uint8_t CMD_READ_ALT = 20;
 // Reply codes of the point service.
 constexpr uint8_t RET_READ_FAILED = 33;
 constexpr uint8_t RET_WRITE_FAILED = 34;

@@ -18,7 +18,6 @@ ioid_links ioid_link = {};
 namespace {
 
 constexpr int SMON_TASK = 208;
-constexpr uint8_t REQ_WRITE = 0, REQ_WRITE_ALT = 19;
 constexpr uint16_t FC_DM = 847, FC_CT = 870, FC_DC = 872, FC_GN = 890;
 
 void Recalc_points() {
@@ -97,7 +96,7 @@ bool Data(msg_buf* msg) {
     case FC_DM:
     case FC_CT:
     case FC_DC:
-      if (msg->cmdret != REQ_WRITE && msg->cmdret != REQ_WRITE_ALT) return false;
+      if (msg->cmdret != CMD_WRITE && msg->cmdret != CMD_WRITE_ALT) return false;
       Acknowledge(msg);
       return true;
     case FC_GN:
