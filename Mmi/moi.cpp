@@ -73,6 +73,8 @@ void Init_moi_names() {
   Db_set_text_lists(list_recs, NUM_LISTS);
   Db_list_text_hook = list_text;
   phrase_reader = Phrase_text_current;
+  phrase_lang_reader = Get_phrase_in_lang;
+  list_phrase_id_reader = Get_list_phrase_id;
 }
 
 char* Get_moi_name(char* dst, int id) {

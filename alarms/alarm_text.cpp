@@ -1,0 +1,245 @@
+#include "alarms/alarm_text.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "Database/alarm_type.h"
+#include "Database/bp_addr.h"
+#include "Database/db.h"
+#include "Database/dict.h"
+#include "Database/pnums.h"
+#include "Database/units_display.h"
+#include "Database/vkind_ids.h"
+#include "Database/vkinds.h"
+#include "alarms/alarm_check.h"
+#include "slib/datetime.h"
+#include "slib/phrase.h"
+#include "slib/util.h"
+
+uint8_t alm_lang = 0;
+
+namespace {
+
+constexpr int NUM_NODES = 120;
+constexpr int EDITOR_ENTRIES = 500;
+
+char* Put(char* out, const char* text) {
+  snprintf(out, ALARM_TEXT_SIZE, "%s", text);
+  return out;
+}
+
+void Date_of(date_time* dt, uint32_t secs) {
+  if (secs == 0) Get_pc_clock(dt);
+  else Date_of_secs(dt, secs);
+}
+
+const char* Temperature_unit() { return Alarm_list_item(LIST_UNITS, Units_selected(VK_F2DEGF)); }
+
+bool In(int t, int lo, int hi) { return t >= lo && t <= hi; }
+bool Energy_type(int t) { return In(t, 207, 224) || In(t, 227, 244); }
+
+// Unit word of an energy type: V, Amp, kW, kWh, or a blank.
+const char* Energy_unit(int t) {
+  const int k = t >= 227 ? t - 20 : t;
+  if (k <= 212) return Alarm_phrase(PH_V);
+  if (k <= 218) return Alarm_phrase(PH_AMP);
+  if (k == 219 || k == 220) return Alarm_phrase(PH_KW);
+  if (k == 221 || k == 222) return Alarm_phrase(PH_KWH);
+  return " ";
+}
+
+// The unit text of a limit and the value kind its setpoint is shown in.
+void Limit_unit(const alarm_type& at, int t, int point, char* unit, int* kind) {
+  unit[0] = '\0';
+  *kind = VK_FLOAT2;
+  auto set = [&](const char* u) { snprintf(unit, ALARM_TEXT_SIZE, "%s", u); };
+  if (at.check > 1) {
+    if (at.group == 4) set(Temperature_unit());
+    return;
+  }
+  uint8_t k = VK_FLOAT2;
+  set(Alarm_list_item(LIST_UNITS, Db_units_of(&k, anlg_current_value, IDX_BPINDEX, point)));
+  *kind = k;
+  const int sensor = Db_getval(anlg_value_type, IDX_BPINDEX, point);
+  if (In(sensor, 13, 15) && Db_getval(lite_photo_display_type) != 0) set(Alarm_phrase(PH_FC));
+  if (In(at.klass, 20, 22)) set(Temperature_unit());
+  if (t == 86 || t == 87 || t == 88 || t == 94 || t == 95 || t == 102 || t == 103)
+    set(Alarm_phrase(PH_PERCENT));
+  else if (In(t, 89, 93) || t == 97 || t == 98 || t == 100 || t == 105 || t == 106 || t == 114 ||
+           t == 115)
+    set(Temperature_unit());
+  else if (t == 126) set(Alarm_phrase(PH_PPM));
+  else if (t == 162 || t == 163) set(Alarm_phrase(PH_HOURS));
+  if (Energy_type(t)) {
+    set(Energy_unit(t));
+    *kind = VK_FLOAT4;
+  }
+}
+
+// The limit part without its unit.
+void Limit_part(char* out, const alarm_type& at, int t, int r, int kind, bool ppm) {
+  const int row = r + 1;
+  switch (at.check) {
+    case 0:
+    case 2:
+    case 4:
+      if (t == 126 || t == 179 || t == 180 || t == 182 || (t == 73 && ppm)) {
+        const int32_t stored = Db_load_int(&parm_defs[Db_pidx(acfg_setpoint)], r);  // tenths
+        snprintf(out, ALARM_TEXT_SIZE, "%s %d", Alarm_phrase(PH_ABOVE), static_cast<int>(stored));
+      } else {
+        snprintf(out, ALARM_TEXT_SIZE, "%s %.1f", Alarm_phrase(PH_ABOVE),
+                 static_cast<double>(Alarm_display_value(r, kind, ADV_CONFIG_ROW)));
+      }
+      break;
+    case 1:
+    case 3:
+    case 5:
+      snprintf(out, ALARM_TEXT_SIZE, "%s %.1f", Alarm_phrase(PH_BELOW),
+               static_cast<double>(Alarm_display_value(r, kind, ADV_CONFIG_ROW)));
+      break;
+    case 6:
+    case 9: Put(out, Alarm_phrase(at.extra[1] == 1 ? PH_TRIPPED : PH_IF_ON)); break;
+    case 7:
+    case 10: Put(out, Alarm_phrase(PH_IF_OFF)); break;
+    case 8:
+    case 11:
+      snprintf(out, ALARM_TEXT_SIZE, "%s %d %s", Alarm_phrase(PH_ABOVE),
+               static_cast<int>(Db_getval(acfg_cycles, row)), Alarm_phrase(PH_CYCLES));
+      break;
+    default: Put(out, Alarm_phrase(PH_TRIPPED)); break;
+  }
+}
+
+// The delay part: "for 15 minutes", "in 1 hour", or empty.
+void Delay_part(char* out, const alarm_type& at, int r, int point) {
+  out[0] = '\0';
+  const int row = r + 1;
+  if (at.klass == 20) {
+    // Case nodes of this class keep their delay in the node's settings.
+    if (point < 1 || point > NUM_NODES || Db_getval(boot_octl_pnum, point) != rfdm_addr) return;
+    const int g = Db_getval(boot_octl_dim1, point), c = Db_getval(boot_octl_dim2, point);
+    const int m = Db_getval(rfdm_ref_misc_time, g, c, 8);
+    snprintf(out, ALARM_TEXT_SIZE, "%s %d %s", Alarm_phrase(PH_FOR), m,
+             Alarm_phrase(m <= 1 ? PH_MINUTE : PH_MINUTES));
+    return;
+  }
+  const int count = Db_getval(acfg_time_count, row);
+  if (count == 0) return;
+  static const int words[3][2] = {
+      {PH_SECOND, PH_SECONDS}, {PH_MINUTE, PH_MINUTES}, {PH_HOUR, PH_HOURS}};
+  const int unit = Db_getval(acfg_time_unit, row);
+  if (unit < 0 || unit > 2) return;
+  snprintf(out, ALARM_TEXT_SIZE, "%s %d %s", Alarm_phrase(at.vkind == AVK_COUNT ? PH_IN : PH_FOR),
+           count, Alarm_phrase(words[unit][count == 1 ? 0 : 1]));
+}
+
+// Air handler of the first alarm-editor entry of type t; 0 when none.
+int Editor_air_handler(int t) {
+  for (int e = 1; e <= EDITOR_ENTRIES; ++e)
+    if (Db_getval(list_lkup, e) == t) return Db_getval(list_arg1, e);
+  return 0;
+}
+
+}  // namespace
+
+const char* Alarm_phrase(int id) { return Get_phrase_lang(id, alm_lang); }
+
+const char* Alarm_list_item(int list, int value) {
+  return Get_list_phrase_lang(list, value, alm_lang);
+}
+
+char* Format_alarm_time(char* out, uint32_t secs, int style) {
+  date_time dt;
+  Date_of(&dt, secs);
+  int hour = dt.hour;
+  const char* suffix = "  ";
+  if (style == 0) {
+    suffix = hour < 12 ? "AM" : "PM";
+    hour %= 12;
+    if (hour == 0) hour = 12;
+  }
+  snprintf(out, ALARM_TEXT_SIZE, "%02d:%02d%s", hour, dt.minute, suffix);
+  return out;
+}
+
+char* Format_alarm_date(char* out, uint32_t secs, int style) {
+  date_time dt;
+  Date_of(&dt, secs);
+  const bool month_first = style == 0 || style == 1;
+  snprintf(out, ALARM_TEXT_SIZE, "%02d/%02d/%02d", month_first ? dt.month : dt.day,
+           month_first ? dt.day : dt.month, dt.year % 100);
+  return out;
+}
+
+char* Alarm_type_name(char* out, int t, int row, int lang) {
+  Alarm_lang_scope scope(lang);
+  if (t == 206) {
+    if (row < 0 || row >= ALARM_LOG_ROWS) return Put(out, Alarm_phrase(PH_TYPE_ERROR));
+    // Device alarm texts live in device description slots, which this build
+    // does not keep: no text to show.
+    return Put(out, "***");
+  }
+  Str_copy_mb(out, Alarm_list_item(LIST_ALARM_TYPE, t), ALARM_NAME_MAX);
+  if (t == 112 || t == 113) {
+    const int ah = Editor_air_handler(t);
+    if (ah != 0 && Db_getval(t == 112 ? rtc_oi_3_type_config : rtc_oi_4_type_config, ah) == 1)
+      Str_copy_mb(out, Alarm_phrase(t == 112 ? PH_HEAT_1_PROOF : PH_CLOGGED_FILTER),
+                  ALARM_NAME_MAX);
+  }
+  return out;
+}
+
+char* Alarm_point_name(char* out, int bpidx, int ptype, int lang) {
+  out[0] = '\0';
+  if (ptype < 0 || ptype > 16) {
+    Alarm_lang_scope scope(lang);
+    snprintf(out, ALARM_TEXT_SIZE, "%s bpidx:%d", Alarm_phrase(PH_ERROR), bpidx);
+    return out;
+  }
+  if (ptype == 5) return Put(out, " ");  // RT nodes have no name of their own
+  const int32_t pnum = ptype <= 1 ? digi_name : ptype <= 3 ? anlg_name : octl_name;
+  if (Db_gets_in_lang(out, lang, pnum, IDX_BPINDEX, bpidx) != DB_AOK) out[0] = '\0';
+  return out;
+}
+
+char* Alarm_point_address(char* out, int ptype, int bpidx) {
+  if (bpidx == 0) return Put(out, Db_pt_class(ptype) == 2 ? "  *" : "**-*.*");
+  bp_addr a;
+  Db_bp_from_bpidx(&a, ptype, bpidx);
+  return Put(out, Db_bp_text(&a));
+}
+
+float Alarm_display_value(int i, int kind, int source) {
+  float v = 0;
+  if (source == ADV_LOG_ROW) v = Db_getfval(alog_trip_value, i + 1);
+  else if (source == ADV_CONFIG_ROW) v = Db_getfval(acfg_setpoint, i + 1);
+  else v = Db_getfval(anlg_current_value, IDX_BPINDEX, i);
+  if (kind == VK_FLOAT2) {
+    if (const alarm_type* at = Alarm_type_of(Db_getval(acfg_lookup, i + 1))) {
+      if (at->unit == 2) kind = VK_F2DEGF;
+      else if (at->unit == 3) kind = VK_F2DEGFD;
+      else if (at->unit == 4) kind = VK_F2PSI;
+    }
+  }
+  return Units_to_display(v, kind);
+}
+
+char* Alarm_limit_text(char* out, int r, int t, int point, int lang) {
+  Alarm_lang_scope scope(lang);
+  if (t == 191) return Put(out, Alarm_phrase(PH_BREAKER_FAULT));
+  if (t == 203) return Put(out, Alarm_phrase(PH_DIMMER_FAULT));
+  const alarm_type* at = Alarm_type_of(t);
+  if (!at) return Put(out, "");
+  if (at->status != 0 || ((at->klass == 4 || at->klass == 15) && at->check == 12))
+    return Put(out, Alarm_phrase(at->check == 9 ? PH_IF_ON : PH_IF_ERROR));
+  char unit[ALARM_TEXT_SIZE], limit[ALARM_TEXT_SIZE], delay[ALARM_TEXT_SIZE];
+  int kind;
+  Limit_unit(*at, t, point, unit, &kind);
+  const bool ppm =
+      at->check <= 1 && Db_units_of(nullptr, anlg_current_value, IDX_BPINDEX, point) == 6;
+  Limit_part(limit, *at, t, r, kind, ppm);
+  Delay_part(delay, *at, r, point);
+  const std::string text = std::string(limit) + unit + " " + delay;
+  return Put(out, text.c_str());
+}

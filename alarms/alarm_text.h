@@ -1,0 +1,86 @@
+// Building blocks of every alarm text the unit shows, sends, prints or
+// exports: the alarm-text language, phrase and list texts in it, times and
+// dates, alarm type names, point names and addresses, values in display
+// units and the limit text of a configuration row.
+#pragma once
+#include <cstdint>
+
+// Room for any text of this file, terminator included.
+constexpr int ALARM_TEXT_SIZE = 128;
+constexpr int ALARM_NAME_MAX = 17;  // names are cut to this many characters
+
+// The alarm-text language 0..7.
+extern uint8_t alm_lang;
+
+// Sets alm_lang for its lifetime and puts the former value back on every path.
+class Alarm_lang_scope {
+ public:
+  explicit Alarm_lang_scope(int lang) : saved_(alm_lang) { alm_lang = static_cast<uint8_t>(lang); }
+  ~Alarm_lang_scope() { alm_lang = saved_; }
+  Alarm_lang_scope(const Alarm_lang_scope&) = delete;
+  Alarm_lang_scope& operator=(const Alarm_lang_scope&) = delete;
+
+ private:
+  uint8_t saved_;
+};
+
+// Phrases and lists of the alarm texts, as the phrase table numbers them.
+enum : int {
+  PH_PERCENT = 8,
+  PH_V = 387,
+  PH_CYCLES = 825,
+  PH_ERROR = 1210,
+  PH_MINUTES = 2051,
+  PH_PPM = 2605,
+  PH_ABOVE = 2801,
+  PH_BELOW = 2802,
+  PH_IF_ON = 2803,
+  PH_IF_OFF = 2804,
+  PH_TRIPPED = 2805,
+  PH_IF_ERROR = 2806,
+  PH_BREAKER_FAULT = 2808,
+  PH_DIMMER_FAULT = 2810,
+  PH_IN = 2812,
+  PH_MINUTE = 2813,
+  PH_HOUR = 2814,
+  PH_HOURS = 2815,
+  PH_TYPE_ERROR = 2816,
+  PH_HEAT_1_PROOF = 2817,
+  PH_CLOGGED_FILTER = 2818,
+  PH_FC = 3472,
+  PH_KWH = 3480,
+  PH_KW = 3481,
+  PH_AMP = 3482,
+  PH_SECONDS = 3540,
+  PH_SECOND = 3541,
+  PH_FOR = 3545,
+  LIST_UNITS = 7210,
+  LIST_ALARM_TYPE = 7346,
+};
+
+const char* Alarm_phrase(int id);
+const char* Alarm_list_item(int list, int value);
+
+// secs: seconds since 1970, 0 now. Time style 0 12-hour ("08:05AM"), 1
+// 24-hour ("20:05" and two blanks). Date style 0 MM/DD/YY, 1 MM/DD/YYYY, 2
+// DD/MM/YY, 3 DD/MM/YYYY, each printed with a two-digit year. out: at least
+// ALARM_TEXT_SIZE bytes, as for every builder here.
+char* Format_alarm_time(char* out, uint32_t secs, int style);
+char* Format_alarm_date(char* out, uint32_t secs, int style);
+
+// Name of alarm type t; row: the log row 0..99 it is shown for, -1 none.
+char* Alarm_type_name(char* out, int t, int row, int lang);
+// Name of a board point of point type ptype (0..16).
+char* Alarm_point_name(char* out, int bpidx, int ptype, int lang);
+// Address of a board point; index 0: no point.
+char* Alarm_point_address(char* out, int ptype, int bpidx);
+
+// Sources of Alarm_display_value.
+enum { ADV_LOG_ROW = 0, ADV_CONFIG_ROW = 1, ADV_ANALOG_POINT = 2 };
+// The value in display units; FLOAT2 takes the unit kind of the alarm type of
+// configuration row i (one-based).
+float Alarm_display_value(int i, int kind, int source);
+
+// "Alarm if above 40.0°F for 15 minutes" of configuration row `row`
+// (one-based) of alarm type t; point: the board point or node of the alarm.
+char* Alarm_limit_text(char* out, int row, int t, int point, int lang);
