@@ -1,0 +1,119 @@
+// The screen task's refresh on the rack status screen (three suction groups):
+// a full build (level 5) and the one-second value pass (level 1, U flag),
+// each as a ratio to one Db_getval per variable field in the same run; and a
+// day of one-second passes on that screen, in wall seconds.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstring>
+#include <ctime>
+
+#include "Database/db.h"
+#include "Database/dict.h"
+#include "Database/index_codes.h"
+#include "Database/pnums.h"
+#include "Mmi/fld_value.h"
+#include "Mmi/lcd.h"
+#include "Mmi/mmi_task.h"
+#include "Mmi/moi.h"
+#include "Mmi/refresh.h"
+
+namespace {
+
+// Thread CPU time: other work on the machine does not count against either
+// side of the ratio.
+double Cpu_ns() {
+  timespec ts;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return ts.tv_sec * 1e9 + ts.tv_nsec;
+}
+
+void Rack_status_screen() {
+  static bool done = false;
+  if (!done) {
+    done = true;
+    Init_moi_names();
+    lcd_state.type = LCDTYPE_S4;
+    bZovStyle = 1;
+    Select_color_tables(0);
+    Init_lcd(lcd_video_buf);
+    std::memset(db_image, 0, db_image_size);
+    Db_raw_put(syst_mmiunits_pres, 2);  // bar and C: every value converted
+    Db_raw_put(syst_mmiunits_temp, 4);
+    Db_raw_put(refr_num_of_racks, 1);
+    Db_raw_put(refr_rack_exists, 1, 1);
+    Db_raw_put(refr_num_of_sctn_grps_per_rack, 3, 1);
+    for (int g = 1; g <= 3; g++) {
+      Db_raw_put(refr_sctn_grp_index, g, 1, g);
+      Db_raw_put(rfsg_current_capacity, 100 * g + 5, g);
+      Db_raw_put(rfsg_target_psi, 200 + g, g);
+    }
+    Reset_cur_dim();
+    mmi_init_counter = 2;
+  }
+  current_screen_moi = Find_screen_moi(10002);
+  current_screen = Get_screen_rec(current_screen_moi);
+  refresh_mode = 5;
+  Refresh_screen();
+}
+
+// Time of one Db_getval per variable field of the screen.
+double Getval_per_field_ns(int64_t passes) {
+  const int n = Num_v_flds();
+  int32_t sum = 0;
+  const double t0 = Cpu_ns();
+  for (int64_t i = 0; i < passes; i++)
+    for (int f = 0; f < n; f++) {
+      sum += Db_getval(rfsg_current_capacity, IDX_CTX, cur_dim);
+      benchmark::DoNotOptimize(sum);
+    }
+  return (Cpu_ns() - t0) / static_cast<double>(passes);
+}
+
+void Report(benchmark::State& state, double pass_ns) {
+  const double base = Getval_per_field_ns(state.iterations());
+  state.counters["pass_ns"] = pass_ns;
+  state.counters["getvals_ns"] = base;
+  state.counters["ratio"] = pass_ns / base;
+  state.counters["fields"] = Num_v_flds();
+}
+
+void BM_RackStatusBuild(benchmark::State& state) {
+  Rack_status_screen();
+  const double t0 = Cpu_ns();
+  for (auto _ : state) {
+    refresh_mode = 5;
+    Refresh_screen();
+  }
+  Report(state, (Cpu_ns() - t0) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_RackStatusBuild);
+
+void BM_RackStatusValuePass(benchmark::State& state) {
+  Rack_status_screen();
+  const double t0 = Cpu_ns();
+  for (auto _ : state) {
+    refresh_mode = 1;
+    Refresh_screen();
+  }
+  Report(state, (Cpu_ns() - t0) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_RackStatusValuePass);
+
+// 86,400 one-second passes and the frame-buffer refresh each would be shown with.
+void BM_DayOnStatusScreen(benchmark::State& state) {
+  Rack_status_screen();
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int s = 0; s < 86400; s++) {
+      refresh_mode = 1;
+      Refresh_screen();
+      Refresh_frame_buffer();
+    }
+    state.counters["day_wall_s"] =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  }
+}
+BENCHMARK(BM_DayOnStatusScreen)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
