@@ -447,13 +447,7 @@ void Enter_key(int run_put) {
     return;
   }
   if (scr_depth >= SCR_STACK_MAX) return;
-  Cancel_dialog_screen();
-  Run_exit();
-  if (put_screen_on_stack) Push_screen(1);
-  put_screen_on_stack = 1;
-  page_num = 1;
-  page_offset = 0;
-  Show_screen(target);
+  Goto_screen(target);
 }
 
 void Page_up_down(int dir) {
