@@ -5,7 +5,18 @@
 #pragma once
 #include <cstdint>
 
+#include "control/refr_ctx.h"
 #include "control/refr_state.h"
+
+// f() with dimension `kind` of the pass context at k, the context restored.
+template <class F>
+auto At_dim(int kind, int k, F f) {
+  const int32_t saved = dims[kind];
+  dims[kind] = k;
+  auto v = f();
+  dims[kind] = saved;
+  return v;
+}
 
 // Alarm types of the condensers.
 enum : int {

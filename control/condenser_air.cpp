@@ -44,11 +44,7 @@ bool Fan_output_on() { return Digital_state(rfcd_fan_outp) != 0; }
 
 // The proof of fan f (1..12) of the rack: true with its state when it reads.
 bool Fan_proof(int f, int* v) {
-  int saved = dims[DK_FN];
-  dims[DK_FN] = f;
-  bool ok = Digital_in(v, rfcd_fan_inp);
-  dims[DK_FN] = saved;
-  return ok;
+  return At_dim(DK_FN, f, [v] { return Digital_in(v, rfcd_fan_inp); });
 }
 
 void Fan_alarm(int f, int v) { Check_alarm_onoff(ALM_FAN_FAIL, rack, f, 0, v); }

@@ -17,34 +17,22 @@ namespace {
 enum : int { SPLIT_ONE_VALVE, SPLIT_TWO_VALVES, SPLIT_TWO_VALVES_THREE, SPLIT_THREE_VALVES };
 
 int Multi_state(int32_t map, int k) {
-  int saved = dims[DK_SPLIT];
-  dims[DK_SPLIT] = k;
-  int v = Digital_state(map);
-  dims[DK_SPLIT] = saved;
-  return v;
+  return At_dim(DK_SPLIT, k, [map] { return Digital_state(map); });
 }
 
 int Multi_override(int32_t map, int k) {
-  int saved = dims[DK_SPLIT];
-  dims[DK_SPLIT] = k;
-  int v = Digital_override(map);
-  dims[DK_SPLIT] = saved;
-  return v;
+  return At_dim(DK_SPLIT, k, [map] { return Digital_override(map); });
 }
 
 void Multi_out(int v, int32_t map, int k, bool unless_overridden) {
-  int saved = dims[DK_SPLIT];
-  dims[DK_SPLIT] = k;
-  if (!unless_overridden || Digital_override(map) == 0) Digital_out(v, map);
-  dims[DK_SPLIT] = saved;
+  At_dim(DK_SPLIT, k, [=] {
+    if (!unless_overridden || Digital_override(map) == 0) Digital_out(v, map);
+    return 0;
+  });
 }
 
 float Multi_setting(int32_t pnum, int k) {
-  int saved = dims[DK_SPLIT];
-  dims[DK_SPLIT] = k;
-  float v = Cf(pnum);
-  dims[DK_SPLIT] = saved;
-  return v;
+  return At_dim(DK_SPLIT, k, [pnum] { return Cf(pnum); });
 }
 
 bool Reclaim_on() {

@@ -48,11 +48,7 @@ void Set_fan(int f) {
 }
 
 int Fan_output(int f) {
-  int saved = dims[DK_FN];
-  dims[DK_FN] = f;
-  int v = Digital_state(rfcd_fan_outp);
-  dims[DK_FN] = saved;
-  return v;
+  return At_dim(DK_FN, f, [] { return Digital_state(rfcd_fan_outp); });
 }
 
 bool Sump_level(float* l) { return Analog_in(l, rfcd_anlg_evap_sump_lvl); }

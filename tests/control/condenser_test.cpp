@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Database/index_codes.h"
+#include "alarm_capture.h"
 #include "control/alarm_link.h"
 #include "control/condenser.h"
 #include "control/refr_countdowns.h"
@@ -15,19 +16,7 @@
 
 namespace {
 
-struct Check {
-  int alm, i1, i2;
-  double value;
-  bool operator==(const Check& o) const {
-    return alm == o.alm && i1 == o.i1 && i2 == o.i2 && std::fabs(value - o.value) < 0.01;
-  }
-};
-std::vector<Check> checks;
-
-void Capture_value(int alm, int i1, int i2, int, double v) { checks.push_back({alm, i1, i2, v}); }
-void Capture_onoff(int alm, int i1, int i2, int, int v) {
-  checks.push_back({alm, i1, i2, double(v)});
-}
+using namespace captured;
 
 // Board points: relay outputs 1.. (fans 1..12 on 1..12), analog inputs 1..,
 // digital inputs 21.. (fan proofs 21..32).
@@ -63,25 +52,6 @@ class Condenser : public RefrTest {
     Start();
     Set_current_rack(1);
   }
-  static void Output(int32_t map, int b, int i1, int i2 = 0) {
-    Db_raw_put(dbsy_digi_ro_bdpt_num, 200 + 100 * b + 1, b);
-    if (i2) Db_raw_put(map, b, i1, i2);
-    else Db_raw_put(map, b, i1);
-  }
-  static void Input(int32_t map, int b, int i1, int i2 = 0) {
-    Db_raw_put(dbsy_digi_oi_bdpt_num, 200 + 100 * (b - 20) + 2, b);
-    if (i2) Db_raw_put(map, b, i1, i2);
-    else Db_raw_put(map, b, i1);
-  }
-  static void Analog(int32_t map, int b, int i1 = 0, int i2 = 0) {
-    Db_raw_put(dbsy_anlg_si_bdpt_num, 200 + 100 * b + 3, b);
-    if (i2) Db_raw_put(map, b, i1, i2);
-    else if (i1) Db_raw_put(map, b, i1);
-    else Db_raw_put(map, b);
-  }
-  static void Set_analog(int b, float v) { Db_putfval(v, anlg_current_value, IDX_BPINDEX, b); }
-  static void Set_digital(int b, int v) { Db_raw_put(digi_current_value, v, b); }
-  static int Digital(int b) { return Db_raw_get(digi_current_value, b); }
   static int Fan_status(int s) { return Db_getval(rfcd_fan_status, 1, s); }
   static int Status() { return Db_getval(rfcd_algo_status, 1); }
   static void Cut_points(std::vector<float> ci, float below = 15.0f) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Database/dict.h"
+#include "Database/index_codes.h"
 #include "Database/pnums.h"
 #include "control/refr_ctx.h"
 #include "control/refr_task.h"
@@ -61,4 +62,27 @@ class RefrTest : public Db_task_test {
     for (size_t c = 0; c < circuit_types.size(); c++)
       Db_putval(circuit_types[c], rfct_type, g, static_cast<int>(c + 1));
   }
+
+  // Board points configured directly: relay output, digital input (from 21)
+  // and analog input b, mapped by parameter map at [i1][i2] (i1 0: scalar).
+  static void Output(int32_t map, int b, int i1, int i2 = 0) {
+    Db_raw_put(dbsy_digi_ro_bdpt_num, 200 + 100 * b + 1, b);
+    Map_point(map, b, i1, i2);
+  }
+  static void Input(int32_t map, int b, int i1, int i2 = 0) {
+    Db_raw_put(dbsy_digi_oi_bdpt_num, 200 + 100 * (b - 20) + 2, b);
+    Map_point(map, b, i1, i2);
+  }
+  static void Analog(int32_t map, int b, int i1 = 0, int i2 = 0) {
+    Db_raw_put(dbsy_anlg_si_bdpt_num, 200 + 100 * b + 3, b);
+    Map_point(map, b, i1, i2);
+  }
+  static void Map_point(int32_t map, int b, int i1, int i2) {
+    if (i2) Db_raw_put(map, b, i1, i2);
+    else if (i1) Db_raw_put(map, b, i1);
+    else Db_raw_put(map, b);
+  }
+  static void Set_analog(int b, float v) { Db_putfval(v, anlg_current_value, IDX_BPINDEX, b); }
+  static void Set_digital(int b, int v) { Db_raw_put(digi_current_value, v, b); }
+  static int Digital(int b) { return Db_raw_get(digi_current_value, b); }
 };

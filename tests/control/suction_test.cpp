@@ -10,6 +10,7 @@
 
 #include "Database/db_runtime.h"
 #include "Database/index_codes.h"
+#include "alarm_capture.h"
 #include "control/alarm_link.h"
 #include "control/comp_patterns.h"
 #include "control/refr_countdowns.h"
@@ -20,19 +21,7 @@
 
 namespace {
 
-struct Check {
-  int alm, i1, i2;
-  double value;
-  bool operator==(const Check& o) const {
-    return alm == o.alm && i1 == o.i1 && i2 == o.i2 && std::fabs(value - o.value) < 0.01;
-  }
-};
-std::vector<Check> checks;
-
-void Capture_value(int alm, int i1, int i2, int, double v) { checks.push_back({alm, i1, i2, v}); }
-void Capture_onoff(int alm, int i1, int i2, int, int v) {
-  checks.push_back({alm, i1, i2, double(v)});
-}
+using namespace captured;
 
 // Board points: relay outputs 1.., analog inputs 1.., digital inputs 21..
 constexpr int SUCTION_BP = 1, DSCH_BP = 2, DSCH_TEMP_BP = 3;
@@ -79,24 +68,6 @@ class Suction : public RefrTest {
     Set_current_group(1);
     Set_current_compressor(1);
   }
-  static void Output(int32_t map, int b, int i1, int i2 = 0) {
-    Db_raw_put(dbsy_digi_ro_bdpt_num, 200 + 100 * b + 1, b);
-    if (i2) Db_raw_put(map, b, i1, i2);
-    else Db_raw_put(map, b, i1);
-  }
-  static void Input(int32_t map, int b, int i1, int i2 = 0) {
-    Db_raw_put(dbsy_digi_oi_bdpt_num, 200 + 100 * (b - 20) + 2, b);
-    if (i2) Db_raw_put(map, b, i1, i2);
-    else Db_raw_put(map, b, i1);
-  }
-  static void Analog(int32_t map, int b, int i1, int i2 = 0) {
-    Db_raw_put(dbsy_anlg_si_bdpt_num, 200 + 100 * b + 3, b);
-    if (i2) Db_raw_put(map, b, i1, i2);
-    else Db_raw_put(map, b, i1);
-  }
-  static void Set_analog(int b, float v) { Db_putfval(v, anlg_current_value, IDX_BPINDEX, b); }
-  static void Set_digital(int b, int v) { Db_raw_put(digi_current_value, v, b); }
-  static int Digital(int b) { return Db_raw_get(digi_current_value, b); }
   static int Override(int b) { return Db_raw_get(digi_override_status, b); }
   static void Suction_psi(float p) { Set_analog(SUCTION_BP, p); }
   static int Index() { return Db_getval(refr_rack_pattern1_index, 1); }

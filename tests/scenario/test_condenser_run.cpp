@@ -2,23 +2,16 @@
 // by discharge pressure, configured through PUT commands (fan outputs and the
 // discharge input allocated and given addresses), the input forced, and the
 // parameter monitor on the fan and condenser statuses.
-#include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "Database/pnums.h"
+#include "mon_changes.h"
 #include "winqx_run.h"
 
 namespace {
 
 constexpr int BPINDEX = 0xFFFC;
-
-std::string Put(int32_t pnum, const std::string& indices, const std::string& value) {
-  const bool tenths = value.find('.') != std::string::npos;
-  return std::string(tenths ? "PUTFVAL " : "PUT ") + std::to_string(pnum) +
-         (indices.empty() ? "" : " " + indices) + " = " + value + "; ";
-}
 
 // Four fans on relay outputs 1..4 (boards 3..6), cut-ins 150, 155, 160, 165
 // and cut-outs 15 lower, the discharge pressure on analog input 1.
@@ -42,22 +35,6 @@ std::string Config(const std::string& discharge, const std::string& extra) {
 std::string Monitor() {
   return "MON 1 " + std::to_string(rfcd_fan_status) + "; MON 1 " +
          std::to_string(rfcd_algo_status) + "; MON 1; STARTR";
-}
-
-// The values the pass wrote, per monitored element in the order they changed.
-std::map<std::string, std::vector<std::string>> Changes(const std::string& out) {
-  std::map<std::string, std::vector<std::string>> seen;
-  std::istringstream in(out);
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream w(line);
-    std::string name, op, eq, value;
-    w >> name >> op >> eq >> value;
-    if (op.rfind("PGIV(", 0) != 0 || eq != "=") continue;
-    auto& v = seen[name + op.substr(4)];
-    if (v.empty() || v.back() != value) v.push_back(value);
-  }
-  return seen;
 }
 
 std::string Fan(int f) {

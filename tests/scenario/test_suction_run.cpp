@@ -2,23 +2,16 @@
 // compressors, configured through PUT commands (outputs and the suction
 // input allocated and given addresses), the suction input forced, and the
 // parameter monitor on the pattern index, the compressor and group statuses.
-#include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "Database/pnums.h"
+#include "mon_changes.h"
 #include "winqx_run.h"
 
 namespace {
 
 constexpr int BPINDEX = 0xFFFC;
-
-std::string Put(int32_t pnum, const std::string& indices, const std::string& value) {
-  const bool tenths = value.find('.') != std::string::npos;
-  return std::string(tenths ? "PUTFVAL " : "PUT ") + std::to_string(pnum) +
-         (indices.empty() ? "" : " " + indices) + " = " + value + "; ";
-}
 
 std::string Config(const std::string& suction) {
   const std::string bp = std::to_string(BPINDEX);
@@ -36,23 +29,6 @@ std::string Monitor() {
   return "MON 1 " + std::to_string(refr_rack_pattern1_index) + "; MON 1 " +
          std::to_string(rfcp_status) + "; MON 1 " + std::to_string(rfsg_algo_sctn_status) +
          "; MON 1; STARTR";
-}
-
-// The values the pass wrote, per monitored element in the order they changed:
-// "refr_rack_pattern1_index(<pnum>,1)" -> {1, 2, 3}.
-std::map<std::string, std::vector<std::string>> Changes(const std::string& out) {
-  std::map<std::string, std::vector<std::string>> seen;
-  std::istringstream in(out);
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream w(line);
-    std::string name, op, eq, value;
-    w >> name >> op >> eq >> value;
-    if (op.rfind("PGIV(", 0) != 0 || eq != "=") continue;
-    auto& v = seen[name + op.substr(4)];
-    if (v.empty() || v.back() != value) v.push_back(value);
-  }
-  return seen;
 }
 
 std::string Key(const char* name, int32_t pnum, const char* indices) {
