@@ -47,6 +47,16 @@ enum : int {
   PH_TYPE_ERROR = 2816,
   PH_HEAT_1_PROOF = 2817,
   PH_CLOGGED_FILTER = 2818,
+  PH_AT = 2997,
+  PH_WHEN = 2998,
+  PH_NOW = 2999,
+  PH_TRIP_LOWER = 3000,
+  PH_CYC = 3001,
+  PH_CURRENT_VALUE = 3002,
+  PH_OFF = 2346,
+  PH_OK = 2399,
+  PH_ON = 2401,
+  PH_TRIP = 3404,
   PH_FC = 3472,
   PH_KWH = 3480,
   PH_KW = 3481,
@@ -84,3 +94,8 @@ float Alarm_display_value(int i, int kind, int source);
 // "Alarm if above 40.0°F for 15 minutes" of configuration row `row`
 // (one-based) of alarm type t; point: the board point or node of the alarm.
 char* Alarm_limit_text(char* out, int row, int t, int point, int lang);
+
+// Value text of log row r (0..99): the line form (trip part, blanks to column
+// 12, "Now" and the current value); for r < 0 the current-value form of log
+// row -1 - r. Built in alm_lang as it stands.
+char* Alarm_text(char* out, int r);
