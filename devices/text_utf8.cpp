@@ -11,7 +11,12 @@ int Convert_text_to_utf8(char* buf, int len, int cap) {
   if (len > cap) len = cap;
   if (len < 0) len = 0;
   std::string out;
-  for (int i = 0; i < len && buf[i] != '\0'; ++i) {
+  int i = 0;
+  if (cap > 3 && len >= 3 && buf[0] == '\xEF' && buf[1] == '\xBB' && buf[2] == '\xBF') {
+    out.assign(buf, 3);  // a byte-order mark stays in place
+    i = 3;
+  }
+  for (; i < len && buf[i] != '\0'; ++i) {
     const uint8_t b = static_cast<uint8_t>(buf[i]);
     uint32_t cp = b;
     if (Is_lead_byte(b) && i + 1 < len && buf[i + 1] != '\0') {
