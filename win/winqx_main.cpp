@@ -4,9 +4,11 @@
 #include "Mmi/moi.h"
 #include "Mmi/phrase_load.h"
 #include "Mmi/phrases.h"
+#include "Mmi/refresh.h"
 #include "service/console.h"
 #include "service/typed_console.h"
 #include "service/view.h"
+#include "service/watch_text.h"
 #include "service/wren.h"
 #include "win/startup.h"
 
@@ -21,6 +23,7 @@ int main(int argc, char** argv) {
   hook_link.phrase_in_lang = Get_phrase_in_lang;
   hook_link.list_text = Get_list_phrase_in_lang;
   hook_link.list_phrase_id = Get_list_phrase_id;
+  mmi_link.watch_text = Watch_text;  // the status line's WatchOption 4
   db_startup_link.view_text = [](const char* text) { View_printf(0, 0, "%s", text); };
   return Winqx_main(argc, argv);
 }
