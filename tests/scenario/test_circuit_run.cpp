@@ -8,17 +8,12 @@
 #include <vector>
 
 #include "Database/pnums.h"
+#include "mon_changes.h"
 #include "winqx_run.h"
 
 namespace {
 
 constexpr int BPINDEX = 0xFFFC;
-
-std::string Put(int32_t pnum, const std::string& indices, const std::string& value) {
-  const bool tenths = value.find('.') != std::string::npos;
-  return std::string(tenths ? "PUTFVAL " : "PUT ") + std::to_string(pnum) +
-         (indices.empty() ? "" : " " + indices) + " = " + value + "; ";
-}
 
 std::string Config() {
   const std::string bp = std::to_string(BPINDEX);
@@ -66,20 +61,16 @@ std::vector<Event> Events(const std::string& out) {
 using Circuit_run = Winqx_run;
 
 TEST_F(Circuit_run, ScheduledDefrostWithDripDown) {
-  int code = -1;
-  std::string out = Run("GETSECONDS; LOGOFF", &code);
-  ASSERT_EQ(code, 0) << out;
-  const std::string tag = "Seconds since 1970  : ";
-  const size_t at = out.find(tag);
-  ASSERT_NE(at, std::string::npos) << out;
-  const long long now = std::atoll(out.c_str() + at + tag.size());
+  const long long now = Unit_seconds();
+  ASSERT_GE(now, 0);
   const long long offset = ((5 * 3600 + 58 * 60) - now % 86400 + 86400) % 86400;
   std::ofstream(dir + "/TELVIO.INI") << "[QX Options]\nClockOffset=" << offset << "\n";
 
   const std::string mon = "MON 1 " + std::to_string(rfct_algo_status) + "; MON 1 " +
                           std::to_string(digi_current_value) + "; MON 1 " +
                           std::to_string(syst_current_time) + "; MON 1; STARTR";
-  out = Run(Config() + mon, &code, "--virtual-clock --run-for 3600");
+  int code = -1;
+  const std::string out = Run(Config() + mon, &code, "--virtual-clock --run-for 3600");
   ASSERT_EQ(code, 0) << out.substr(0, 2000);
 
   std::vector<int> states, times;

@@ -42,19 +42,15 @@ TEST_F(Clock_run, TwentyFiveHoursFromJustBeforeMidnight) {
   ASSERT_TRUE(day && dow && stat_day && time);
 
   // The unit's local time now, then an offset that puts it at 23:58:30.
-  int code = -1;
-  std::string out = Run("GETSECONDS; LOGOFF", &code);
-  ASSERT_EQ(code, 0) << out;
-  const std::string tag = "Seconds since 1970  : ";
-  const size_t at = out.find(tag);
-  ASSERT_NE(at, std::string::npos) << out;
-  const long long now = std::atoll(out.c_str() + at + tag.size());
+  const long long now = Unit_seconds();
+  ASSERT_GE(now, 0);
   const long long offset = 86400 - now % 86400 - 90;
   std::ofstream(dir + "/TELVIO.INI") << "[QX Options]\nClockOffset=" << offset << "\n";
 
   const std::string cmds = "MON 1 " + std::to_string(day) + " " + std::to_string(dow) + " " +
                            std::to_string(stat_day) + "; MON 1; GET " + std::to_string(time);
-  out = Run(cmds, &code, "--virtual-clock --run-for 90000");
+  int code = -1;
+  std::string out = Run(cmds, &code, "--virtual-clock --run-for 90000");
   ASSERT_EQ(code, 0);
 
   // GET shows hh * 100 + mm of the unit's clock.

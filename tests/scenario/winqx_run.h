@@ -5,6 +5,7 @@
 
 #include <sys/wait.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -40,6 +41,15 @@ class Winqx_run : public ::testing::Test {
                       launcher + " '" + WINQX_PATH + "' --headless " + options + " --db '" + dir +
                       "' '" + commands + "' </dev/null 2>/dev/null";
     return Shell_output(cmd, code);
+  }
+  // The unit's clock in seconds since 1970 (GETSECONDS), -1 when not shown.
+  long long Unit_seconds() {
+    int code = -1;
+    const std::string out = Run("GETSECONDS; LOGOFF", &code);
+    const std::string tag = "Seconds since 1970  : ";
+    const size_t at = out.find(tag);
+    if (code != 0 || at == std::string::npos) return -1;
+    return std::atoll(out.c_str() + at + tag.size());
   }
   std::string dir;
 };
