@@ -697,4 +697,39 @@ TEST_F(Water, ARackThatIsNotTheSupplyWritesNoPump) {
   EXPECT_NE(Status(), 11);  // water flows: the valve is controlled
 }
 
+TEST_F(Water, TowerFanIsVerifiedForTwentyPasses) {
+  constexpr int TOWER_BP = 8, TOWER_PROOF_BP = 28, SUMP_TEMP_BP = 6;
+  Water_rack({1}, 0);
+  Db_putval(1, rfcd_wcc_ctrl_cooling_tower, 1);
+  Output(rfcd_wcc_tower_fan, TOWER_BP, 1);
+  Input(rfcd_wcc_tower_fan_proof, TOWER_PROOF_BP, 1);
+  Analog(rfcd_wcc_tower_sump_temp, SUMP_TEMP_BP, 1);
+  Set_analog(SUMP_TEMP_BP, 65.0f);  // above the cut-in 60.0
+  Set_digital(TOWER_PROOF_BP, 0);
+  auto status = [] { return Db_getval(rfcd_wcc_tower_fan_status, 1); };
+  for (int pass = 1; pass <= 21; pass++) {
+    Water_pass(1);
+    ASSERT_EQ(status(), 4) << pass;
+  }
+  EXPECT_EQ(Digital(TOWER_BP), 1);
+  checks.clear();
+  Water_pass(1);
+  EXPECT_EQ(status(), 5);
+  EXPECT_EQ(checks.front(), (Check{ALM_WCC_CT_FAN_FAIL, 1, 0, 0}));
+  Set_digital(TOWER_PROOF_BP, 1);
+  Water_pass(1);
+  EXPECT_EQ(status(), 3);
+  // A new command is proven as soon as the proof follows it.
+  Set_analog(SUMP_TEMP_BP, 45.0f);
+  Water_pass(1);
+  EXPECT_EQ(status(), 1);
+  Set_digital(TOWER_PROOF_BP, 0);
+  Water_pass(1);
+  EXPECT_EQ(status(), 0);
+  // Between cut-out and cut-in the command stays as it was.
+  Set_analog(SUMP_TEMP_BP, 55.0f);
+  Water_pass(1);
+  EXPECT_EQ(Digital(TOWER_BP), 0);
+}
+
 }  // namespace
