@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+struct msg_buf;
+
 struct hist_links {
   void (*startup)();
   // Re-creates logged point ldp (1..600) for a parameter; nonzero on success.
@@ -13,5 +15,9 @@ struct hist_links {
   // History command code 1..4 of dbsy_global_command with its seven
   // arguments; the result 0 or 1.
   int (*command)(int32_t code, const int32_t args[7]);
+  // Answer a history page (900) or statistics (901) read in place; the
+  // database-interface task sends the answer back.
+  void (*serve_page)(msg_buf* msg, int max_samples);
+  void (*serve_stats)(msg_buf* msg);
 };
 extern hist_links hist_link;

@@ -6,12 +6,18 @@
 #include "history/hist_config.h"
 #include "history/hist_ldp.h"
 #include "history/hist_odp.h"
+#include "history/hist_retrieve.h"
 #include "history/hist_task.h"
 #include "slib/tasks.h"
 
 void Hist_install_task() {
   Set_task_procedure(ROW_HIST, Hist_task);
   int (*recreate)(int32_t, int, int, const uint8_t*, int) = Hist_create_ldp;
-  hist_link = {Hist_startup, recreate, Hist_delete_ldp, Hist_command};
+  hist_link = {Hist_startup,
+               recreate,
+               Hist_delete_ldp,
+               Hist_command,
+               Hist_serve_page_request,
+               Hist_serve_stats_request};
   hook_link.odp_list_update = Odp_list_update_ctx;
 }

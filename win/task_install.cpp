@@ -13,6 +13,7 @@
 #include "control/refr_task.h"
 #include "devices/ioid_task.h"
 #include "history/hist_install.h"
+#include "links/dbif_task.h"
 #include "links/glput.h"
 #include "slib/smon.h"
 #include "slib/tasks.h"
@@ -28,6 +29,7 @@ void Install_task_procedures() {
   Alarm_install_task();
   Bool_install_task();
   Glput_install_links();
+  Dbif_install_task();
   // What the database's runtime tables and post-start fix-ups call upward.
   Cal_install_code_table();
   Hist_install_task();
