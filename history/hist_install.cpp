@@ -8,10 +8,12 @@
 #include "history/hist_odp.h"
 #include "history/hist_retrieve.h"
 #include "history/hist_task.h"
+#include "history/offl_task.h"
 #include "slib/tasks.h"
 
 void Hist_install_task() {
   Set_task_procedure(ROW_HIST, Hist_task);
+  Set_task_procedure(ROW_OFFL, Offl_task);
   int (*recreate)(int32_t, int, int, const uint8_t*, int) = Hist_create_ldp;
   hist_link = {Hist_startup,
                recreate,
