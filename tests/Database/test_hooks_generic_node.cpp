@@ -85,6 +85,12 @@ TEST_F(GenericNodeTest, ChannelRequestsAddressThePointsOnTheNode) {
   EXPECT_EQ(got.board, 10);
   EXPECT_EQ(Db_getval(digi_value_type, IDX_BPINDEX, q), 11);
 
+  // The node moves to address 4: its channel points follow it.
+  ASSERT_EQ(Db_putval(4, dbsy_octl_gn_bdpt_num, IDX_BPINDEX, 5), DB_AOK);
+  ASSERT_TRUE(Db_bp_from_bpidx(&got, SI, p));
+  EXPECT_EQ(got.node, 4);
+  EXPECT_EQ(got.board, 11);
+
   // Request 0 gives the point back.
   ASSERT_EQ(Db_putval(0, octl_generic_si_bdpt_alloc, 5, 9), DB_AOK);
   EXPECT_EQ(Db_raw_get(octl_generic_si_bdpt, 5, 9), 0);
