@@ -50,6 +50,19 @@ int Hook_count_change(const put_ctx* c, int32_t map_pnum, int kind, int32_t o, i
 // The rack 1..5 whose refr_sctn_grp_index holds suction group sg, 0 when none.
 int32_t Hook_rack_of_sg(int32_t sg);
 
+// ---- Refrigeration layout ---------------------------------------------------
+// Adds (add) or removes a parameter's element, indices from dims, to or from
+// the list of loggable points.
+void Hook_odp(const int32_t* dims, int32_t pnum, bool add);
+// Point rules of a rack's layout, for the rack and group of dims: the
+// suction pressure and temperature points of the group, and the five oil
+// points of the rack (pump, fan, heater, fan temperature, sump temperature),
+// which leave dims at the last group they looked at.
+void Update_suction_psi_point(int32_t* dims);
+void Update_suction_temp_point(int32_t* dims);
+void Update_oil_point(int32_t* dims, int rule);
+void Update_oil_points(int32_t* dims);
+
 // ---- Point names --------------------------------------------------------------
 // The text hook of every named point parameter: writes the element's name (at
 // most out_size characters, which a hook may lower) into val.p.
