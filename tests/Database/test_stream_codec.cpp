@@ -31,8 +31,9 @@ obj_parm Byte_array(uint16_t pnum, std::vector<uint16_t> bounds, std::vector<int
 }  // namespace
 
 TEST_F(StreamCodec, WorkedExampleOfTwoByteParameters) {
-  ASSERT_EQ(Db_putval(2, refr_num_of_sctn_groups), DB_AOK);
-  ASSERT_EQ(Db_putval(1, refr_two_stage_cntl_enabl, 3), DB_AOK);
+  // Stored as a loaded database holds them (the layout hooks are not asked).
+  Db_raw_put(refr_num_of_sctn_groups, 2);
+  Db_raw_put(refr_two_stage_cntl_enabl, 1, 3);
   const uint16_t list[] = {2, refr_num_of_sctn_groups, refr_two_stage_cntl_enabl};
   int rc = 0;
   const bytes s = Save_stream(SAVE_LIST, list, 1000, &rc);

@@ -27,8 +27,10 @@ TEST_F(TraceTest, PutvalLineShowsNameCodeIndicesAndValue) {
   iPcMon = 100;
   ASSERT_EQ(Db_putval(5, refr_refrigerant, 1), DB_AOK);
   const std::string line = Log_capture_take();
-  EXPECT_EQ(line,
-            Name32(refr_refrigerant) + " PIV (" + std::to_string(refr_refrigerant) + ",1) = 5\n");
+  // The put its hook makes comes first: a line is written when its put ends.
+  EXPECT_EQ(line, Name32(rfcd_max_sat_temp_sp) + " PIV (" + std::to_string(rfcd_max_sat_temp_sp) +
+                      ",1) = 100\n" + Name32(refr_refrigerant) + " PIV (" +
+                      std::to_string(refr_refrigerant) + ",1) = 5\n");
   // The worked example: 5 into element 1 of 1126.
   ASSERT_EQ(rfsg_current_capacity, 1126);
   ASSERT_EQ(Db_putval(5, rfsg_current_capacity, 1), DB_AOK);

@@ -55,7 +55,9 @@ class RefrTest : public Db_task_test {
   static void Configure_rack(int r, int g, std::vector<int> circuit_types, int compressors = 1) {
     Db_putval(r, refr_num_of_racks);
     for (int k = 1; k <= r; k++) Db_putval(k == r ? 1 : 0, refr_rack_exists, k);
-    Db_putval(1, refr_num_of_sctn_grps_per_rack, r);
+    // Stored as a loaded database holds it: the layout hook would lay the
+    // rack out with settings and points of its own.
+    Db_raw_put(refr_num_of_sctn_grps_per_rack, 1, r);
     Db_putval(g, refr_sctn_grp_index, r, 1);
     Db_putval(compressors, rfcp_num_of_comp, g);
     Db_putval(static_cast<int>(circuit_types.size()), rfct_num_of_circuits, g);

@@ -360,7 +360,7 @@ TEST_F(DewpointBroadcast, VisitsRackNumbersNotExistingRacks) {
   // numbers 1 and 2 only, so group 2 on rack 3 keeps its entry.
   Db_putval(2, refr_num_of_racks);
   Db_putval(1, refr_rack_exists, 3);
-  Db_putval(1, refr_num_of_sctn_grps_per_rack, 3);
+  Db_raw_put(refr_num_of_sctn_grps_per_rack, 1, 3);  // stored, not laid out
   Db_putval(2, refr_sctn_grp_index, 3, 1);
   Db_putval(1, rfct_num_of_circuits, 2);
   Tag(dbsy_octl_dc_bdpt_tag, 2, "SG02CT01");

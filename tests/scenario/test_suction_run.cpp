@@ -1,6 +1,7 @@
 // A suction group seen from outside: one rack with one group of two equal
-// compressors, configured through PUT commands (outputs and the suction
-// input allocated and given addresses), the suction input forced, and the
+// compressors, configured through PUT commands (the rack's group count lays
+// the rack out; outputs and the suction input allocated and given addresses),
+// the suction input forced, and the
 // parameter monitor on the pattern index, the compressor and group statuses.
 #include <string>
 #include <vector>
@@ -11,18 +12,17 @@
 
 namespace {
 
-constexpr int BPINDEX = 0xFFFC;
-
+// Points are reached through the maps that hold them: the rack's layout
+// allocates points of its own first.
 std::string Config(const std::string& suction) {
-  const std::string bp = std::to_string(BPINDEX);
-  return Put(refr_rack_exists, "1", "1") + Put(refr_num_of_sctn_grps_per_rack, "1", "1") +
-         Put(refr_sctn_grp_index, "1 1", "1") + Put(rfcp_num_of_comp, "1", "2") +
+  const std::string outp = std::to_string(rfcp_outp), psi = std::to_string(rfsg_sctn_psi);
+  return Put(refr_num_of_sctn_grps_per_rack, "1", "1") + Put(rfcp_num_of_comp, "1", "2") +
          Put(rfcp_outp, "1 1", "65535") + Put(rfcp_outp, "1 2", "65535") +
-         Put(dbsy_digi_ro_bdpt_num, bp + " 1", "301") +
-         Put(dbsy_digi_ro_bdpt_num, bp + " 2", "401") + Put(rfsg_sctn_psi, "1", "65535") +
-         Put(dbsy_anlg_si_bdpt_num, bp + " 1", "301") + Put(rfsg_target_psi, "1", "20.0") +
-         Put(rfsg_psi_target_co_sp, "1", "10.0") + Put(anlg_current_value, bp + " 1", suction) +
-         Put(refr_rebuild_patterns, "", "100") + Put(refr_num_of_racks, "", "1");
+         Put(dbsy_digi_ro_bdpt_num, outp + " 1 1", "301") +
+         Put(dbsy_digi_ro_bdpt_num, outp + " 1 2", "401") + Put(rfsg_sctn_psi, "1", "65535") +
+         Put(dbsy_anlg_si_bdpt_num, psi + " 1", "301") + Put(rfsg_target_psi, "1", "20.0") +
+         Put(rfsg_psi_target_co_sp, "1", "10.0") + Put(anlg_current_value, psi + " 1", suction) +
+         Put(refr_rebuild_patterns, "", "100");
 }
 
 std::string Monitor() {

@@ -62,8 +62,9 @@ class Sqx_files : public Win_test {
   }
   // Some values of every type away from their defaults.
   static void Set_values() {
-    Db_putval(3, refr_num_of_sctn_groups);
-    Db_putval(1, refr_two_stage_cntl_enabl, 4);
+    // Stored values only: the layout hooks would lay racks out around them.
+    Db_raw_put(refr_num_of_sctn_groups, 3);
+    Db_raw_put(refr_two_stage_cntl_enabl, 1, 4);
     Db_puts("Corner Market", syst_store_name);
   }
   static bool Values_set() {
