@@ -13,18 +13,19 @@
 
 namespace {
 
-constexpr int BPINDEX = 0xFFFC;
-
+// Points are reached through the maps that hold them: the rack's layout
+// allocates points of its own first.
 std::string Config() {
-  const std::string bp = std::to_string(BPINDEX);
-  return Put(refr_rack_exists, "1", "1") + Put(refr_num_of_sctn_grps_per_rack, "1", "1") +
-         Put(refr_sctn_grp_index, "1 1", "1") + Put(rfct_num_of_circuits, "1", "1") +
+  const std::string temp = std::to_string(rfct_case_temp) + " 1 1 1",
+                    sol = std::to_string(rfct_temp_cntl) + " 1 1",
+                    defr = std::to_string(rfct_defr) + " 1 1";
+  return Put(refr_num_of_sctn_grps_per_rack, "1", "1") + Put(rfct_num_of_circuits, "1", "1") +
          Put(rfct_type, "1 1", "0") + Put(rfct_case_temp, "1 1 1", "65535") +
-         Put(dbsy_anlg_si_bdpt_num, bp + " 1", "301") + Put(anlg_current_value, bp + " 1", "40.0") +
+         Put(dbsy_anlg_si_bdpt_num, temp, "301") + Put(anlg_current_value, temp, "40.0") +
          Put(rfct_num_of_sensors_per_circ, "1 1", "1") + Put(rfct_temp_cntl, "1 1", "65535") +
-         Put(dbsy_digi_ro_bdpt_num, bp + " 1", "301") + Put(rfct_defr, "1 1", "65535") +
-         Put(dbsy_digi_ro_bdpt_num, bp + " 2", "401") + Put(rfct_defr_num_per_day, "1 1", "1") +
-         Put(rfct_defr_start_time, "1 1 1", "600") + Put(refr_num_of_racks, "", "1");
+         Put(dbsy_digi_ro_bdpt_num, sol, "301") + Put(rfct_defr, "1 1", "65535") +
+         Put(dbsy_digi_ro_bdpt_num, defr, "401") + Put(rfct_defr_num_per_day, "1 1", "1") +
+         Put(rfct_defr_start_time, "1 1 1", "600");
 }
 
 struct Event {
