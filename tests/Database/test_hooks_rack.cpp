@@ -215,3 +215,44 @@ TEST_F(RackHookTest, CaseLightsPackAndShutdownPoints) {
   ASSERT_EQ(Db_putval(0, refr_shut_on_digital, 4), DB_AOK);
   EXPECT_EQ(Db_raw_get(rfrk_digi_shutdown, 4), 0);
 }
+
+TEST_F(RackHookTest, SuctionGroupPairsPointsAndFloatingControl) {
+  ASSERT_EQ(Db_putval(2, refr_num_of_sctn_grps_per_rack, 1), DB_AOK);
+  // The low side of a two-stage rack pairs both ways.
+  ASSERT_EQ(Db_putval(1, rfsg_low_side, 1), DB_AOK);
+  EXPECT_EQ(Db_getval(rfsg_low_side, 2), 0);
+  ASSERT_EQ(Db_putval(1, rfsg_low_side, 2), DB_AOK);
+  EXPECT_EQ(Db_getval(rfsg_low_side, 1), 0);
+  // Floating on the load-control points.
+  odp.clear();
+  ASSERT_EQ(Db_putval(1, rfsg_ovex_use_suct_float, 2), DB_AOK);
+  EXPECT_EQ(Db_getval(rfsg_float_on_type, 2), 4);
+  EXPECT_TRUE(Has("+rfct_mlc_circuit[2]"));
+  EXPECT_TRUE(Has("+rfct_mlc_case[2]"));
+  EXPECT_TRUE(Has("+rfsg_algo_reference[2]"));
+  EXPECT_TRUE(Has("-rfsg_temp_target[2]"));
+  EXPECT_FALSE(Has("+rfsg_temp_target[2]"));
+  // Desuperheat control takes its points and turns the monitoring off.
+  ASSERT_EQ(Db_putval(1, rfsg_monitor_despht_temp, 1), DB_AOK);
+  EXPECT_NE(Db_raw_get(rfsg_despht_temp, 1), 0);
+  ASSERT_EQ(Db_putval(1, rfsg_control_despht, 1), DB_AOK);
+  for (int32_t map : {rfsg_despht_in, rfsg_despht_out, rfsg_despht_relay})
+    EXPECT_NE(Db_raw_get(map, 1), 0);
+  EXPECT_EQ(Db_getval(rfsg_monitor_despht_temp, 1), 0);
+  EXPECT_EQ(Db_raw_get(rfsg_despht_temp, 1), 0);
+  // Suction temperature monitoring off resets sensor choice 2 only.
+  const int32_t choices[][2] = {{2, 0}, {1, 1}};
+  for (const auto& ch : choices) {
+    SCOPED_TRACE(ch[0]);
+    Db_putval(1, rfsg_mntr_sctn_temp_enabl, 1);
+    Db_putval(ch[0], rfsg_despht_sensor, 1);
+    ASSERT_EQ(Db_putval(0, rfsg_mntr_sctn_temp_enabl, 1), DB_AOK);
+    EXPECT_EQ(Db_getval(rfsg_despht_sensor, 1), ch[1]);
+    EXPECT_EQ(Db_raw_get(rfsg_current_sctn_temp, 1), 0);
+  }
+  // A pressure sensor of another kind frees the suction pressure point.
+  ASSERT_EQ(Db_putval(1, rfsg_cntl_sensor_type, 1), DB_AOK);
+  EXPECT_EQ(Db_raw_get(rfsg_sctn_psi, 1), 0);
+  ASSERT_EQ(Db_putval(1, rfsg_night_setbk_digi_enabl, 2), DB_AOK);
+  EXPECT_NE(Db_raw_get(rfsg_digi_night_setbk, 2), 0);
+}

@@ -25,12 +25,12 @@ class Screen_task : public Winqx_run {
     return (v.find('.') != std::string::npos ? "PUTFVAL " : "PUT ") + std::to_string(pnum) +
            (idx.empty() ? "" : " " + idx) + " = " + v + "; ";
   }
-  // One rack with one suction group, its suction temperature input at 32.0 F.
+  // One rack with one suction group, its suction temperature input at 32.0 F
+  // (reached through its map: the rack's layout allocates points of its own).
   static std::string Rack() {
-    const std::string bp = "65532 1";
-    return Put(refr_rack_exists, "1", "1") + Put(refr_num_of_sctn_grps_per_rack, "1", "1") +
-           Put(refr_sctn_grp_index, "1 1", "1") + Put(refr_num_of_racks, "", "1") + "PUTS " +
-           std::to_string(rfsg_name) + " 1 = LowTemp; " + Put(rfsg_mntr_sctn_temp_enabl, "1", "1") +
+    const std::string bp = std::to_string(rfsg_current_sctn_temp) + " 1";
+    return Put(refr_num_of_sctn_grps_per_rack, "1", "1") + "PUTS " + std::to_string(rfsg_name) +
+           " 1 = LowTemp; " + Put(rfsg_mntr_sctn_temp_enabl, "1", "1") +
            Put(rfsg_current_sctn_temp, "1", "65535") + Put(dbsy_anlg_si_bdpt_num, bp, "301") +
            Put(anlg_current_value, bp, "32.0");
   }
