@@ -50,15 +50,18 @@ const char* Find_char(const char* p, const char* end, char c) {
   return nullptr;
 }
 
-// After tag's first whole match in [start, end), or none.
-const char* Find_tag(const char* start, const char* end, const char* tag) {
+}  // namespace
+
+const char* Find_tag_end(const char* start, const char* end, const char* tag) {
   for (const char* s = start;; ++s) {
     int j = 0;
     while (tag[j] && s + j < end && s[j] && s[j] == tag[j]) ++j;
-    if (s + j >= end || !s[j]) return nullptr;
     if (!tag[j]) return s + j;
+    if (s + j >= end || !s[j]) return nullptr;
   }
 }
+
+namespace {
 
 // Copies the token at p (ended at q) with its NUL when it fits max.
 const char* Copy_token(char* out, const char* p, const char* q, int max) {
@@ -193,13 +196,13 @@ const char* Get_next_token(char* out, const char* p, const char* end, int max) {
 }
 
 const char* Get_tag_text(char* out, const char* start, const char* end, int max, const char* tag) {
-  const char* p = Find_tag(start, end, tag);
+  const char* p = Find_tag_end(start, end, tag);
   if (p) p = Skip_blanks(p, end);
   return Copy_token(out, p, p ? Skip_token(p, end) : nullptr, max);
 }
 
 const char* Find_tag_value(const char* start, const char* end, const char* tag) {
-  const char* p = Find_tag(start, end, tag);
+  const char* p = Find_tag_end(start, end, tag);
   return p ? Skip_blanks(p, end) : nullptr;
 }
 

@@ -38,6 +38,8 @@ const char* Skip_token(const char* p, const char* end);
 const char* Get_next_token(char* out, const char* p, const char* end, int max);
 // The token after tag, copied with its NUL into out (max + 1 bytes).
 const char* Get_tag_text(char* out, const char* start, const char* end, int max, const char* tag);
+// Right after tag's first whole match in [start, end), or none.
+const char* Find_tag_end(const char* start, const char* end, const char* tag);
 // The first non-blank after tag.
 const char* Find_tag_value(const char* start, const char* end, const char* tag);
 // The comma-ended field from the first non-blank, copied into out (max + 1

@@ -1,10 +1,12 @@
 // The winqx program entry: wires the console into the host shell and runs it.
 #include "Database/db_startup.h"
 #include "Database/hooks.h"
+#include "Mmi/lcd.h"
 #include "Mmi/moi.h"
 #include "Mmi/phrase_load.h"
 #include "Mmi/phrases.h"
 #include "Mmi/refresh.h"
+#include "devices/device_load.h"
 #include "service/console.h"
 #include "service/typed_console.h"
 #include "service/view.h"
@@ -25,5 +27,9 @@ int main(int argc, char** argv) {
   hook_link.list_phrase_id = Get_list_phrase_id;
   mmi_link.watch_text = Watch_text;  // the status line's WatchOption 4
   db_startup_link.view_text = [](const char* text) { View_printf(0, 0, "%s", text); };
+  // Description loads report to the view buffer and the progress line.
+  device_report_link.view_line = [](const char* text) { View_printf(0, 0, "%s", text); };
+  device_report_link.progress = Show_progress_text;
+  Device_desc_install();
   return Winqx_main(argc, argv);
 }
