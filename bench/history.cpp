@@ -21,6 +21,7 @@
 #include "Database/hook_registry.h"
 #include "Database/pnums.h"
 #include "Database/sram.h"
+#include "bench/hist_bench_db.h"
 #include "flash/flash_files.h"
 #include "flash/hist_files.h"
 #include "history/hist.h"
@@ -55,31 +56,7 @@ int32_t Value(int p, int32_t t) {
   }
 }
 
-void Setup(const char* dir) {
-  unit_type = QX;
-  iPcMon = 0;
-  Hook_reset_all();
-  ok_to_access_db = 0;
-  Sram_set_size(DB_IMAGE_SIZE);
-  Db_clear(true, nullptr);
-  ok_to_access_db = 1;
-  Hist_install_task();
-  std::snprintf(szDbPath, sizeof szDbPath, "%s/", dir);
-  Init_flash_files();
-  Flash_storage_started();
-  Hist_archive_count();
-  Hist_reinit(true);
-  hist_files_durable = false;
-  for (int p = 1; p <= POINTS; ++p) {
-    int32_t t = T0 - 100;
-    Db_puti(&t, hist_ldp_create_time, p);
-    Db_putval(1, hist_ldp_samp_rate, p);
-    Db_putval(HDT_S32, hist_ldp_data_type, p);
-    Hist_journal_clear_point(p);
-  }
-  Db_putval(POINTS, hist_num_of_ldps);
-  Db_putval(HIST_STATE_RUNNING, hist_state);
-}
+void Setup(const char* dir) { Hist_bench_db(dir, POINTS, T0 - 100); }
 
 void Slot(int32_t t) {
   for (int i = 0; i < POINTS; ++i) Hist_encode_sample(i, t, Value(i + 1, t), 1, HDT_S32, 0);

@@ -16,6 +16,7 @@
 #include "Database/hook_registry.h"
 #include "Database/pnums.h"
 #include "Database/sram.h"
+#include "bench/hist_bench_db.h"
 #include "flash/flash_files.h"
 #include "flash/hist_files.h"
 #include "history/hist.h"
@@ -46,30 +47,7 @@ void Setup() {
   static char dir[] = "/tmp/qx_bench_hret_XXXXXX";
   if (!mkdtemp(dir)) std::abort();
   Log_capture(true);
-  unit_type = QX;
-  iPcMon = 0;
-  Hook_reset_all();
-  ok_to_access_db = 0;
-  Sram_set_size(DB_IMAGE_SIZE);
-  Db_clear(true, nullptr);
-  ok_to_access_db = 1;
-  Hist_install_task();
-  std::snprintf(szDbPath, sizeof szDbPath, "%s/", dir);
-  Init_flash_files();
-  Flash_storage_started();
-  Hist_archive_count();
-  Hist_reinit(true);
-  hist_files_durable = false;
-  for (int p = 1; p <= POINTS; ++p) {
-    int32_t t = T0 - 100;
-    Db_puti(&t, hist_ldp_create_time, p);
-    Db_putval(1, hist_ldp_samp_rate, p);
-    Db_putval(HDT_S32, hist_ldp_data_type, p);
-    Db_putval(HIST_NODE_PLAIN, hist_ldp_node_type, p);
-    Hist_journal_clear_point(p);
-  }
-  Db_putval(POINTS, hist_num_of_ldps);
-  Db_putval(HIST_STATE_RUNNING, hist_state);
+  Hist_bench_db(dir, POINTS, T0 - 100);
   int32_t walk[POINTS] = {};
   uint32_t seed = 12345;
   for (int32_t t = T0; t <= END; t += 5) {
