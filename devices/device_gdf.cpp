@@ -45,13 +45,6 @@ const char* Line_end(const char* p, const char* end) {
   return p;
 }
 
-int32_t Cut(float f) {
-  if (!(f == f)) return 0;
-  if (f >= 2147483520.0f) return INT32_MAX;
-  if (f <= -2147483648.0f) return INT32_MIN;
-  return static_cast<int32_t>(f);
-}
-
 }  // namespace
 
 int Parse_gdf(int slot, int length) {
@@ -100,12 +93,12 @@ int Parse_gdf(int slot, int length) {
     l.Field(s.param_name[n], DEV_PARM_NAME);
     if (s.param_type[n] == 'F') {
       const float scale = dec == 1 ? 10.0f : 100.0f;
-      s.param_min[n] = Cut(lo * scale);
-      s.param_max[n] = Cut(hi * scale);
+      s.param_min[n] = Cut_float(lo * scale);
+      s.param_max[n] = Cut_float(hi * scale);
       s.param_value[n] = s.param_min[n];
     } else {
-      s.param_min[n] = Cut(lo);
-      s.param_max[n] = Cut(hi);
+      s.param_min[n] = Cut_float(lo);
+      s.param_max[n] = Cut_float(hi);
       s.param_value[n] = 0;
     }
     s.param_hidden[n] = s.param_hist[n] = s.param_list[n] = s.param_unit[n] = 0;

@@ -84,13 +84,6 @@ void Columns(fields& f, char* dst, int max, int mode) {
   }
 }
 
-int32_t Cut_float(float f) {
-  if (!(f == f)) return 0;
-  if (f >= 2147483520.0f) return INT32_MAX;
-  if (f <= -2147483648.0f) return INT32_MIN;
-  return static_cast<int32_t>(f);
-}
-
 }  // namespace
 
 int32_t Field_number(const char* s) {

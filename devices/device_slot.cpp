@@ -32,24 +32,19 @@ void Restore_device_slot_base(int slot) {
 
 int Get_language_index(int language) { return language >= 1 && language <= 6 ? language : 0; }
 
-namespace {
-
-// Float to int32 toward zero, held inside the range (values come from files).
-int32_t Cut(float f) {
+int32_t Cut_float(float f) {
   if (!(f == f)) return 0;
   if (f >= 2147483520.0f) return INT32_MAX;
   if (f <= -2147483648.0f) return INT32_MIN;
   return static_cast<int32_t>(f);
 }
 
-}  // namespace
-
 int32_t Unit_convert_scaled(int32_t value, int unit) {
   const float v = static_cast<float>(value);
   switch (unit) {
-    case 2: return Cut(v * 14.5f);
-    case 4: return Cut(v * 1.8f + 320.0f);
-    case 16: return Cut(v * 1.8f);
+    case 2: return Cut_float(v * 14.5f);
+    case 4: return Cut_float(v * 1.8f + 320.0f);
+    case 16: return Cut_float(v * 1.8f);
     default: return value;
   }
 }
@@ -57,9 +52,9 @@ int32_t Unit_convert_scaled(int32_t value, int unit) {
 int32_t Unit_convert_whole(int32_t value, int unit) {
   const float v = static_cast<float>(value);
   switch (unit) {
-    case 2: return Cut(v * 14.5f);
-    case 4: return Cut(v * 1.8f + 32.0f);
-    case 16: return Cut(v * 1.8f);
+    case 2: return Cut_float(v * 14.5f);
+    case 4: return Cut_float(v * 1.8f + 32.0f);
+    case 16: return Cut_float(v * 1.8f);
     default: return value;
   }
 }

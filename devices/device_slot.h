@@ -153,6 +153,9 @@ int Get_language_index(int language);
 // toward zero. The scaled form is for tenths (and hundredths) values.
 int32_t Unit_convert_scaled(int32_t value, int unit);
 int32_t Unit_convert_whole(int32_t value, int unit);
+// Float to int32 toward zero, held inside the range; NaN gives 0 (values
+// come from files).
+int32_t Cut_float(float f);
 
 // Device kinds recognised by the slot's device id; slot numbers 1..10.
 bool Is_dt_stat_device(int slot_no);
