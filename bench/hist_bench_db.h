@@ -11,6 +11,7 @@
 #include "Database/hook_registry.h"
 #include "Database/pnums.h"
 #include "Database/sram.h"
+#include "bench/cleared_db.h"
 #include "flash/flash_files.h"
 #include "flash/hist_files.h"
 #include "history/hist.h"
@@ -24,12 +25,8 @@
 
 inline void Hist_bench_db(const char* dir, int points, int32_t created) {
   unit_type = QX;
-  iPcMon = 0;
   Hook_reset_all();
-  ok_to_access_db = 0;
-  Sram_set_size(DB_IMAGE_SIZE);
-  Db_clear(true, nullptr);
-  ok_to_access_db = 1;
+  Bench_cleared_db();
   Hist_install_task();
   std::snprintf(szDbPath, sizeof szDbPath, "%s/", dir);
   Init_flash_files();

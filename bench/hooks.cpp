@@ -19,6 +19,7 @@
 #include "Database/sram.h"
 #include "Mmi/moi.h"
 #include "Mmi/phrases.h"
+#include "bench/cleared_db.h"
 #include "control/cal_codes.h"
 #include "slib/db_ready.h"
 #include "slib/monitor.h"
@@ -31,11 +32,7 @@ void configure() {
   static bool done = false;
   if (done) return;
   done = true;
-  iPcMon = 0;
-  ok_to_access_db = 0;
-  Sram_set_size(DB_IMAGE_SIZE);
-  Db_clear(true, nullptr);
-  ok_to_access_db = 1;
+  Bench_cleared_db();
   Cal_install_code_table();
   hook_link.phrase_in_lang = Get_phrase_in_lang;
   hook_link.list_text = Get_list_phrase_in_lang;

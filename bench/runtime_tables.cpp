@@ -17,6 +17,7 @@
 #include "Database/index_codes.h"
 #include "Database/pnums.h"
 #include "Database/sram.h"
+#include "bench/cleared_db.h"
 #include "control/cal_codes.h"
 #include "slib/db_ready.h"
 #include "slib/monitor.h"
@@ -34,11 +35,7 @@ void configure() {
   static bool done = false;
   if (done) return;
   done = true;
-  iPcMon = 0;
-  ok_to_access_db = 0;
-  Sram_set_size(DB_IMAGE_SIZE);
-  Db_clear(true, nullptr);
-  ok_to_access_db = 1;
+  Bench_cleared_db();
   Cal_install_code_table();
   for (int32_t j = 1; j <= 255; ++j) {
     const int32_t node = (j - 1) / 8 % 99 + 1, point = (j - 1) % 8 + 1;
