@@ -99,8 +99,8 @@ TEST_F(Hist_restart, PagesOfBothRunsFormOneChainWithTheGapMissed) {
   Shell_output("command -v faketime", &code);
   if (code != 0) GTEST_SKIP() << "faketime is not installed (tools/install-deps installs it)";
   const std::string setup = "PUTI 5504 1 = 4846; PUTI 5502 = 1; HISTAUTOCONFIG 5; PUTI 9000 = 5";
-  Run_at(T1, setup, &code);
-  ASSERT_EQ(code, 0);
+  const std::string first = Run_at(T1, setup, &code);
+  ASSERT_EQ(code, 0) << first;
   const long long t2 = T1 + RUN + 3600;
   std::string out = Run_at(t2, "GET 9000", &code);
   ASSERT_EQ(code, 0) << out;
