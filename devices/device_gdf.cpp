@@ -85,7 +85,7 @@ int Parse_gdf(int slot, int length) {
     s.param_mark[n] = l.Field(c, 1)[0];
     s.param_type[n] = l.Field(c, 1)[0];
     const float lo = l.Real(), hi = l.Real();
-    s.param_group[n] = static_cast<uint8_t>(l.Num() + 1);
+    s.param_group[n] = static_cast<uint8_t>(static_cast<uint32_t>(l.Num()) + 1u);  // any number
     const int32_t d = l.Num();
     const int dec = d == 2 || d == 255 ? d : 1;
     s.param_decimals[n] = static_cast<uint8_t>(dec);

@@ -52,6 +52,12 @@ int Read_list(tag_reader& r, int32_t count, T* dst, int room, bool limited, int 
   return stored;
 }
 
+// The count a list keeps: its readers walk that many entries, so never more
+// than its storage holds.
+uint8_t Kept_count(int32_t given, int room) {
+  return static_cast<uint8_t>(given < 0 ? 0 : given > room ? room : given);
+}
+
 }  // namespace
 
 int Parse_device_specific(int slot, const char* rs, const char* re, int mode) {
@@ -82,7 +88,7 @@ int Parse_device_specific(int slot, const char* rs, const char* re, int mode) {
     } else if (tag >= 125 && tag <= 136) {
       dev_u16_list30* lists[] = {d.case_alarm_list, d.temp_alarm_hi_list, d.temp_alarm_lo_list};
       dev_u16_list30& l = lists[(tag - 125) / 4][(tag - 125) % 4];
-      l.count = u8;
+      l.count = Kept_count(v, DEV_QUILL_LIST);
       Read_list(r, v, l.v, DEV_QUILL_LIST, false, tag);
     } else if (tag >= 144 && tag <= 148) {
       uint16_t* st[] = {&d.status_nsb_parm, &d.status_fan_parm, &d.status_ash_parm,
@@ -105,7 +111,7 @@ int Parse_device_specific(int slot, const char* rs, const char* re, int mode) {
         case 0: s.main_switch_parm = u16; break;
         case 1: Read_list(r, v, s.poll_index, 50, false, tag); break;
         case 2:
-          s.quill_alarm_list.count = u8;
+          s.quill_alarm_list.count = Kept_count(v, DEV_QUILL_LIST);
           Read_list(r, v, s.quill_alarm_list.v, DEV_QUILL_LIST, false, tag);
           break;
         case 3:
@@ -133,7 +139,7 @@ int Parse_device_specific(int slot, const char* rs, const char* re, int mode) {
         case 101: Put_word(d, 0, v > 4 ? 4 : v); break;
         case 102: Put_word(d, 1, v); break;
         case 103:
-          Put_word(d, 2, v);
+          Put_word(d, 2, Kept_count(v, DEV_LIST_ITEMS));
           Read_list(r, v, d.shared + 6, DEV_LIST_ITEMS, false, tag);
           break;
         case 104: d.status_char_list = u8; break;

@@ -173,6 +173,20 @@ TEST_F(DeviceLoad, Designations) {
   ASSERT_EQ(Load(Edf(Replace(base_sections, "<0000_MAIN_SWITCH> 1", "<0300_PACK_PO> 7"))),
             LOAD_DONE);
   EXPECT_EQ(Word(0, 0), 7);  // same storage as the cases count
+
+  // Lists whose count the readers walk keep at most their storage; the rest
+  // of the given count is read and dropped.
+  std::string quill = "<0002_Quill_ALM_LIST> 35";
+  for (int i = 1; i <= 35; ++i) quill += " " + std::to_string(i);
+  quill += " <0125_EVAP_Quill_CASE_ALM_LIST1> -2 <0103_EVAP_STATUS_MLC_CODES> 300 5";
+  quill += " <0000_MAIN_SWITCH> 3";
+  ASSERT_EQ(Load(Edf(Replace(base_sections, "<0000_MAIN_SWITCH> 1", quill))), LOAD_DONE) << view;
+  EXPECT_EQ(s.quill_alarm_list.count, 30);
+  EXPECT_EQ(s.quill_alarm_list.v[29], 30);
+  EXPECT_EQ(s.designations.case_alarm_list[0].count, 0);
+  EXPECT_EQ(Word(0, 2), 101);
+  EXPECT_EQ(s.main_switch_parm, 0);  // consumed as the MLC codes' surplus
+  EXPECT_NE(view.find("Tag 2: 35 values, 30 kept\n"), std::string::npos) << view;
 }
 
 TEST_F(DeviceLoad, GdfForm) {
