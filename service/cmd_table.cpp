@@ -41,6 +41,9 @@ const console_command commands[] = {
     {"READTIMER", nullptr, ROLE_BOTH, Cmd_READTIMER},
     {"STOPTIMER", nullptr, ROLE_BOTH, Cmd_STOPTIMER},
     {"PIDX", nullptr, ROLE_BOTH, Cmd_PIDX},
+    {"VIEWNUM", nullptr, ROLE_BOTH, Cmd_VIEWNUM},
+    {"VIEWSTR", nullptr, ROLE_BOTH, Cmd_VIEWSTR},
+    {"VIEW", nullptr, ROLE_BOTH, Cmd_VIEW},
     {"SEARCH", nullptr, ROLE_BOTH, Cmd_SEARCH},
     {"SQX", nullptr, ROLE_BOTH, Cmd_SQX},
     {"INI", nullptr, ROLE_BOTH, Cmd_INI},
@@ -107,6 +110,9 @@ const help_entry help_entries[] = {
     {ROLE_BOTH, {"TESTFILE    [filepath] ...  (test file filter code)"}},
     {ROLE_BOTH, {"TESTPARAM   [min_pnum  [max_pnum]]   (test parameter filter code)"}},
     {ROLE_BOTH, {"VARS       (display system vars)"}},
+    {ROLE_BOTH, {"VIEW       (display View Output Buffer)"}},
+    {ROLE_BOTH, {"VIEWNUM     row col fmtstr [int]('_'=>' ', '|'=>'\\n')"}},
+    {ROLE_BOTH, {"VIEWSTR     row col fmtstr [str]('_'=>' ', '|'=>'\\n')"}},
 };
 
 }  // namespace

@@ -44,6 +44,14 @@ bool Cmd_STRIPCOMMENTS(tok_reader* tok);
 bool Cmd_SEARCH(tok_reader* tok);
 bool Cmd_TESTPARAM(tok_reader* tok);
 
+// The view output buffer.
+bool Cmd_VIEW(tok_reader* tok);
+bool Cmd_VIEWNUM(tok_reader* tok);
+bool Cmd_VIEWSTR(tok_reader* tok);
+// Whether a typed format holds exactly one conversion of the given letters
+// (flags, width and precision allowed; "%%" anywhere).
+bool View_format_ok(const char* fmt, const char* conversions);
+
 // Tasks, timers, time and system.
 bool Cmd_STARTR(tok_reader* tok);
 bool Cmd_STOPR(tok_reader* tok);

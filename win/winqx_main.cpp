@@ -9,9 +9,9 @@
 #include "devices/device_load.h"
 #include "service/console.h"
 #include "service/typed_console.h"
-#include "service/view.h"
 #include "service/watch_text.h"
 #include "service/wren.h"
+#include "slib/view_buf.h"
 #include "win/startup.h"
 
 int main(int argc, char** argv) {
