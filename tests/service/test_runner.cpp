@@ -148,7 +148,7 @@ TEST_F(Runner, HelpText) {
       "or         FORCEVAL           param_num  dimen_info.. = value\n"
       "or        PUTDEFAULT          param_num  dimen_info..\n",
       "\nSEARCH s   (search for string 's' in database names)\n",
-      "\nVARS       (display system vars)\n\nNOTES:\n",
+      "\nVIEWSTR     row col fmtstr [str]('_'=>' ', '|'=>'\\n')\n\nNOTES:\n",
   };
   for (const char* e : entries) EXPECT_NE(out.find(e), std::string::npos) << e;
   // The command buffer's initial words that name no command are listed last.
