@@ -334,11 +334,13 @@ void Hist_serve_stats_request(msg_buf* msg) {
 }
 
 bool Hist_times_ten(int n, bool graph) {
-  (void)graph;  // the graph's own case has no logged parameter here yet
-  if (n < 1 || n > HIST_MAX_LDPS || Db_getval(hist_ldp_param_num, n) != anlg_current_value)
-    return false;
+  if (n < 1 || n > HIST_MAX_LDPS) return false;
+  const int32_t param = Db_getval(hist_ldp_param_num, n);
   uint8_t args[3] = {};
   Db_geta(args, hist_ldp_param_args, n);
+  // The rooftop controller's point 10 is drawn in tenths on the graph.
+  if (param == octl_rtc_current_value) return graph && args[1] == 10;
+  if (param != anlg_current_value) return false;
   const int bp = args[0];
   if (bp == 0) return false;
   // Leak concentrations and value-kind-20 inputs are logged in tenths of

@@ -3,6 +3,7 @@
 
 #include "Database/db_startup.h"
 #include "Mmi/mmi_task.h"
+#include "Mmi/msg_line.h"
 #include "Mmi/refresh.h"
 #include "alarms/alarm_check.h"
 #include "alarms/alarm_task.h"
@@ -12,6 +13,7 @@
 #include "control/refr_ctx.h"
 #include "control/refr_task.h"
 #include "devices/ioid_task.h"
+#include "history/hist_disp.h"
 #include "history/hist_install.h"
 #include "links/dbif_task.h"
 #include "links/glput.h"
@@ -19,6 +21,30 @@
 #include "slib/tasks.h"
 #include "win/sqx_files.h"
 #include "win/startup.h"
+
+namespace {
+
+// The history screens' slots and the screen task reach each other here.
+void Install_hist_disp_links() {
+  mmi_task_link.hist_disp_request_pages = Hist_disp_request_pages;
+  mmi_task_link.hist_disp_receive = Hist_disp_receive;
+  hist_disp_link.shown_screen = [] { return Screen_number(current_screen); };
+  hist_disp_link.redraw_mode = [] { return static_cast<int>(refresh_mode); };
+  hist_disp_link.clear_msg = [] { Show_msg(""); };
+  hist_disp_link.show_phrase = Show_phrase_msg;
+  hist_disp_link.start_poll = Start_remote_poll_timer;
+  hist_disp_link.stop_poll = Stop_remote_poll_timer;
+  hist_disp_link.full_redraw = [] { Raise_refresh(4); };
+  hist_disp_link.move_fields = [](int first, int last, int by) {
+    const auto move = [&](uint8_t& row) {
+      if (row >= first && row <= last) row = static_cast<uint8_t>(row + by);
+    };
+    for (int k = 0; k < scr_hdr.f_count && k < MAX_F_FLDS; ++k) move(f_flds[k].row);
+    for (int k = 0; k < scr_hdr.v_count && k < MAX_V_FLDS; ++k) move(v_flds[k].row);
+  };
+}
+
+}  // namespace
 
 void Install_task_procedures() {
   Smon_install_tasks();  // start-up supervisor and clock task
@@ -37,6 +63,7 @@ void Install_task_procedures() {
   mmi_link.uconn = [] { return static_cast<int>(this_uconn); };
   mmi_link.use_session = [] { return useSession != 0; };
   mmi_task_link.is_role_unit = Is_role_unit;
+  Install_hist_disp_links();
   // The alarm checks of the control tasks.
   alarm_link = {[](int alm, int i1, int i2, int i3, double v) { Alarm_check(alm, i1, i2, i3, v); },
                 [](int alm, int i1, int i2, int i3, int v) { Alarm_check(alm, i1, i2, i3, v); },
