@@ -62,6 +62,10 @@ void Update_suction_psi_point(int32_t* dims);
 void Update_suction_temp_point(int32_t* dims);
 void Update_oil_point(int32_t* dims, int rule);
 void Update_oil_points(int32_t* dims);
+// Rebuilds the capacity points of suction group g (1..5) for manual
+// patterns: each compressor's base step, then one step per unloader, at most
+// 32 points.
+void Build_capacity_points(int32_t g);
 
 // ---- Point names --------------------------------------------------------------
 // The text hook of every named point parameter: writes the element's name (at

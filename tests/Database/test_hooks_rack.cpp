@@ -2,48 +2,9 @@
 // refrigerants, phase-loss, case-light, pack and shutdown points.
 #include <cstring>
 #include <string>
-#include <vector>
 
-#include "Database/hooks.h"
-#include "runtime_fixture.h"
+#include "hooks_fixture.h"
 #include "slib/phrase.h"
-
-namespace {
-
-std::vector<std::string> odp;  // "+name[i]" / "-name[i]"
-
-void Note_odp(int32_t pnum, const int32_t* dims, int add) {
-  const parm_def& d = parm_defs[Db_pidx(pnum)];
-  std::string s = (add ? "+" : "-") + std::string(Db_parm_name(Db_pidx(pnum)));
-  if (d.ndims) s += "[" + std::to_string(dims[d.dims[0]]) + "]";
-  odp.push_back(s);
-}
-
-}  // namespace
-
-class RackHookTest : public RuntimeTest {
- protected:
-  void SetUp() override {
-    RuntimeTest::SetUp();
-    odp.clear();
-    hook_link = {};
-    hook_link.odp_list_update = &Note_odp;
-  }
-  void TearDown() override {
-    hook_link = {};
-    RuntimeTest::TearDown();
-  }
-  static bool Has(const std::string& s) {
-    for (const std::string& e : odp)
-      if (e == s) return true;
-    return false;
-  }
-  static std::string Text(int32_t pnum, int32_t i, int32_t j = 1) {
-    char s[32] = {};
-    Db_geta(s, pnum, i, j);
-    return s;
-  }
-};
 
 TEST_F(RackHookTest, AFirstRackLaysOutItsGroups) {
   ASSERT_EQ(Db_putval(2, refr_num_of_sctn_grps_per_rack, 1), DB_AOK);
