@@ -56,10 +56,11 @@ class RefrTest : public Db_task_test {
     Db_putval(r, refr_num_of_racks);
     for (int k = 1; k <= r; k++) Db_putval(k == r ? 1 : 0, refr_rack_exists, k);
     // Stored as a loaded database holds it: the layout hook would lay the
-    // rack out with settings and points of its own.
+    // rack out with settings and points of its own, the compressor count
+    // compressor points.
     Db_raw_put(refr_num_of_sctn_grps_per_rack, 1, r);
     Db_putval(g, refr_sctn_grp_index, r, 1);
-    Db_putval(compressors, rfcp_num_of_comp, g);
+    Db_raw_put(rfcp_num_of_comp, compressors, g);
     Db_putval(static_cast<int>(circuit_types.size()), rfct_num_of_circuits, g);
     for (size_t c = 0; c < circuit_types.size(); c++)
       Db_putval(circuit_types[c], rfct_type, g, static_cast<int>(c + 1));
