@@ -15,6 +15,7 @@
 #include "Mmi/moi.h"
 #include "Mmi/msg_line.h"
 #include "Mmi/msgbox.h"
+#include "Mmi/node_init_screen.h"
 #include "Mmi/phrase_format.h"
 #include "Mmi/phrase_load.h"
 #include "Mmi/refresh.h"
@@ -48,7 +49,7 @@ constexpr int IOID_TASK = 213;
 constexpr uint16_t FC_RESET = 830, FC_CLEAR_DB = 825, FC_IDLE = 32773;
 constexpr uint16_t PH_REQ_RESET = 3761, PH_REQ_CLEAR = 3760, PH_CLEAR_DB_Q = 3897;
 constexpr uint16_t PH_CONFIRM_RESET = 3901, PH_PIN_FOUND = 3893, PH_PIN_MISSING = 3857;
-constexpr uint16_t PH_NOT_FOUND = 3756, PH_OP_SUCCESS = 2442, PH_DENIED_OTHER = 3721;
+constexpr uint16_t PH_NOT_FOUND = 3756, PH_DENIED_OTHER = 3721;
 constexpr uint16_t PH_PROGRAM_ID = 3894;
 constexpr int END = -999;
 
@@ -194,11 +195,13 @@ void Key_message(int key) {
 void Request_timed_out() {
   node_request& r = mmi_node_request;
   if (r.timeout_phrase) Show_phrase_msg(r.timeout_phrase);
-  if (r.action != 2) {
-    Set_mmi_comm_flags('*', 0);
-    if (r.action == 3) Raise_refresh(4);
-    else Raise_refresh(3);
+  if (r.action == NODE_ACTION_NEXT) {
+    Node_init_step_failed();
+    return;
   }
+  Set_mmi_comm_flags('*', 0);
+  if (r.action == 3) Raise_refresh(4);
+  else Raise_refresh(3);
   r.pending = 0;
 }
 
@@ -268,7 +271,8 @@ void Reply_failed(const msg_buf* m) {
   if (text.rfind("Error", 0) == 0 && text.find("timed out") != std::string::npos)
     Show_phrase_msg(r.timeout_phrase);
   else Show_phrase_msg(r.error_phrase);
-  if (r.action != 2) Set_mmi_comm_flags('*', 0);
+  if (r.action == NODE_ACTION_NEXT) Node_init_step_failed();
+  else Set_mmi_comm_flags('*', 0);
   if (r.action == 3) Raise_refresh(4);
 }
 
@@ -289,8 +293,8 @@ void Reply_matched(const msg_buf* m) {
     if (m->fc == 0xFE) Store_octl_reply(5, m);
     if (m->fc == 0xFF) Store_octl_reply(4, m);
     if (m->fc == 833) Raise_refresh(4);
-  } else if (r.action == 2) {
-    if (m->fc == 879) Show_phrase_msg(PH_OP_SUCCESS);
+  } else if (r.action == NODE_ACTION_NEXT) {
+    Node_init_answer(m);
   } else if (r.action == 3) {
     Raise_refresh(4);
   }
@@ -596,5 +600,6 @@ void Mmi_install_task() {
   };
   util_link.erase_messagebox = [] { erase_messagebox = 1; };
   mmi_end_fld_edit = End_fld_edit;
+  Node_init_screen_install();
   lcd_screen_number = [] { return Screen_number(current_screen); };
 }

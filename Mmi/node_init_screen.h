@@ -1,0 +1,14 @@
+// The screen task's side of node initialisation sequences: the answers that
+// drive the next step, the failed steps, and what the sequences need of the
+// screen engine.
+#pragma once
+
+struct msg_buf;
+
+// Installs the message line, boxes, audit entries and list paging for the
+// sequences.
+void Node_init_screen_install();
+// A good answer to a sequence step (action 2): the next step of its sequence.
+void Node_init_answer(const msg_buf* m);
+// An error answer or a time-out of a sequence step.
+void Node_init_step_failed();

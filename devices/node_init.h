@@ -1,0 +1,55 @@
+// Initialising field nodes: one message per step, each sent when the node has
+// answered the previous one (the screen task calls back on every answer).
+// The sequence over a type's point lists (rooftop controllers, energy
+// meters), the case-controller circuit, the node's failure on an error answer
+// or a time-out, and the statuses written at the end.
+#pragma once
+#include <cstdint>
+
+// Arguments of Init_octl_node beside a node number.
+enum : int { INIT_NEXT_NODE = 252, INIT_ALL_NODES = 253, INIT_REPEAT = 254 };
+// node_init_flag: a sequence over all nodes runs, or one node.
+enum : int { INIT_FLAG_ONE = 251, INIT_FLAG_ALL = 253 };
+
+// What a sequence needs of the screen engine above it, installed by the
+// screen task; null entries do nothing.
+struct node_init_link_t {
+  void (*msg_line)(const char* text);
+  void (*msg_box)(const char* text);
+  // An audit entry: the phrase text of what was done, and its detail line.
+  void (*audit)(const char* what, const char* line);
+  // Shows the page of the list holding node n (Page-Down when it lies beyond).
+  void (*page_to)(int n);
+  // Phrases of the request record and the message line.
+  uint16_t ph_failed, ph_success, ph_timeout, ph_denied, ph_mirex_timeout, ph_mirex_denied;
+  uint16_t ph_wait_writing;
+};
+extern node_init_link_t node_init_link;
+
+extern int node_init_flag;  // INIT_FLAG_*
+extern int node_init_node;  // unit, meter or node number of the running sequence
+extern int node_init_step;
+extern int node_init_progress;  // steps sent of a circuit sequence
+
+// One step of an initialisation of node type t: n is INIT_ALL_NODES,
+// INIT_NEXT_NODE, INIT_REPEAT or the node (unit, meter) number.
+void Init_octl_node(int t, int n);
+// The first rooftop unit from n on whose node is online; octl_init_stop + 1
+// when none is.
+int Next_rt_node(int n);
+// Node status (1 online) of device n of a type by its address map; a node not
+// online is stamped failed.
+int Check_node_online(int number_pnum, int addr_pnum, int type, int n);
+// An error answer or a time-out of step of the sequence of type t: the node is
+// marked failed and, over all rooftop units, the next one starts.
+void Init_node_failed(int t);
+
+// Sequences of the other types (reached through Init_octl_node).
+void Init_zmx_node();
+void Init_sv_node();
+void Init_dm_node();
+void Init_dc_node();
+
+// The node's end of a sequence, at its board-point index: the time now and
+// status 1 (success) or 0.
+void Mark_node_init(int bpidx, int status);

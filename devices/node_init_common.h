@@ -1,0 +1,25 @@
+// What the initialisation sequences share (see node_init.h).
+#pragma once
+#include <cstdint>
+
+// The screen task, which sends every step and receives the answers.
+constexpr int INIT_SCREEN_TASK = 201;
+
+// Board point of the node whose step was sent last (marked failed on an error
+// answer or a time-out).
+extern int node_init_bpidx;
+
+void Init_msg_line(const char* text);
+void Init_msg_phrase(int phrase);
+// Arms the screen task's request record for the answer of a step from node
+// address node_addr; mirex: the case-controller phrases.
+void Arm_init_request(int fc, int node_addr, int trans, int operation, int timeout, int action,
+                      bool mirex);
+// "*** <code> Init Msg <step>: ***" while node bodies and writes are traced.
+void Init_trace(const char* code, int step);
+// Appends point id of type t read from its parameter in the parameter's own
+// data type at device n (and the point's own index when the parameter has a
+// second dimension); a refused append leaves the body as it was.
+int Append_point_value(uint8_t* body, int len, int t, int id, int n);
+// Whether n is a valid one-based index of dimension k of the parameter.
+bool Dim_index_ok(int32_t pnum, int k, int32_t n);

@@ -1,0 +1,202 @@
+// Node initialisation sequences over point lists: rooftop controllers by
+// version, the refusal of variable outputs, sequences over all units, offline
+// units, failed steps, and energy meters.
+#include "../Database/image_fixture.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Database/bp_addr.h"
+#include "devices/node_init.h"
+#include "devices/node_msg.h"
+#include "devices/node_reply.h"
+#include "devices/octl_types.h"
+#include "slib/datetime.h"
+#include "slib/msgbuf.h"
+#include "slib/phrase.h"
+#include "slib/router.h"
+
+namespace {
+
+std::vector<msg_buf> sent;
+std::vector<std::string> lines, boxes, audits;
+
+class NodeInit : public ImageTest {
+ protected:
+  void SetUp() override {
+    ImageTest::SetUp();
+    Tasking_reset();
+    sent.clear(), lines.clear(), boxes.clear(), audits.clear();
+    node_msg_capture = [](const msg_buf* m) { sent.push_back(*m); };
+    node_init_link = {};
+    node_init_link.msg_line = [](const char* t) { lines.emplace_back(t); };
+    node_init_link.msg_box = [](const char* t) { boxes.emplace_back(t); };
+    node_init_link.audit = [](const char* w, const char* l) {
+      audits.push_back(std::string(w) + "|" + l);
+    };
+    node_init_link.ph_failed = 1, node_init_link.ph_success = 2;
+    node_init_flag = INIT_FLAG_ONE;
+    mmi_node_request = {};
+    this_unit_addr = this_QX_addr = 1;
+  }
+  void TearDown() override {
+    node_msg_capture = nullptr;
+    node_init_link = {};
+    mmi_node_request = {};
+    Tasking_reset();
+    ImageTest::TearDown();
+  }
+  // Rooftop unit u on board point u + 10 at node address u + 10, online.
+  static int Rt_unit(int u, int version, bool online = true) {
+    const int bp = u + 10, node = u + 10;
+    Db_raw_put(rtc_addr, bp, u);
+    Db_raw_put(dbsy_octl_rt_bdpt_num, node, bp);
+    Db_raw_put(dbsy_node_status, online ? 1 : 0, NODE_TYPE_RT + 1, node);
+    const parm_def* d = Db_parm_def(octl_rtc_current_value2);
+    const uint16_t v = static_cast<uint16_t>(version);
+    memcpy(Db_elem_ptr(d, Db_elem_of(d, bp)) + 10, &v, 2);
+    Db_raw_put(octl_rtc_ah_num, u, bp);
+    Db_raw_put(octl_init_status, 7, bp);
+    return bp;
+  }
+  // The node answers every step well, as the screen task passes it on, until
+  // the sequence ends (a step is not answered twice).
+  static void Answer_all(int t, int n, int limit = 2000) {
+    for (int i = 0; i < limit && mmi_node_request.pending == NODE_REQ_WAITING; ++i) {
+      mmi_node_request.pending = NODE_REQ_PROCESSING;
+      Init_octl_node(t, t == NODE_TYPE_RT ? INIT_REPEAT : n);
+      if (t == NODE_TYPE_RT && node_init_flag == INIT_FLAG_ALL &&
+          mmi_node_request.pending == NODE_REQ_NONE)
+        Init_octl_node(t, INIT_NEXT_NODE);
+    }
+  }
+  static std::vector<int> Ids(const msg_buf& m) {
+    std::vector<int> ids;
+    for (int p = 0; p < m.len;) {
+      int id = m.body[p++];
+      if (id == 254) id += m.body[p++];
+      ids.push_back(id);
+      p += Get_octl_point_size(NODE_TYPE_RT, id);
+    }
+    return ids;
+  }
+  static std::set<int> Nodes() {
+    std::set<int> n;
+    for (const msg_buf& m : sent) n.insert(m.rcvr & 0xFF);
+    return n;
+  }
+  static int32_t Now() { return static_cast<int32_t>(Secs_of_date(nullptr)); }
+};
+
+TEST_F(NodeInit, RooftopStepsFollowTheVersion) {
+  const struct {
+    int version, list_steps;
+  } rows[] = {{0, 20}, {111, 26}, {116, 28}, {117, 30}, {118, 35}};
+  for (const auto& r : rows) {
+    sent.clear(), audits.clear();
+    const int bp = Rt_unit(1, r.version);
+    Db_puts("Roof A", hvac_unit_name, 1);
+    Init_octl_node(NODE_TYPE_RT, 1);
+    Answer_all(NODE_TYPE_RT, 1);
+    ASSERT_EQ(static_cast<int>(sent.size()), r.list_steps + 1) << r.version;
+    EXPECT_EQ(Ids(sent[0]), (std::vector<int>{46, 48, 50}));
+    EXPECT_EQ(Ids(sent[2]), (std::vector<int>{58, 60, 0, 193, 209, 227}));
+    EXPECT_EQ(Ids(sent.back()), (std::vector<int>{163})) << r.version;
+    EXPECT_EQ(sent[0].fc, 254);
+    EXPECT_EQ(sent[0].rcvr, 1 * 256 + 11);
+    EXPECT_EQ(sent[0].sndr, 1 * 256 + 201);
+    EXPECT_EQ(Db_getval(octl_init_status, IDX_BPINDEX, bp), 1) << r.version;
+    EXPECT_NEAR(Db_getval(octl_init_time, IDX_BPINDEX, bp), Now(), 2);
+    EXPECT_EQ(audits, (std::vector<std::string>{"Initialize RTC|Addr:11 Roof A"}));
+  }
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), Get_phrase(2));  // the success phrase
+}
+
+TEST_F(NodeInit, OldRooftopWithVariableOutputsIsRefusedBeforeAnyMessage) {
+  const struct {
+    int version, fan, damper;
+    bool refused;
+  } rows[] = {{110, 2, 0, true}, {110, 0, 1, true}, {110, 1, 0, false}, {111, 2, 1, false}};
+  for (const auto& r : rows) {
+    sent.clear(), boxes.clear();
+    mmi_node_request = {};
+    const int bp = Rt_unit(1, r.version);
+    Db_raw_put(hvfn_fan_type, r.fan, 1);
+    Db_raw_put(rtc_damper_ctrl_by, r.damper, 1);
+    Init_octl_node(NODE_TYPE_RT, 1);
+    EXPECT_EQ(sent.empty(), r.refused) << r.version << " " << r.fan << " " << r.damper;
+    if (r.refused) {
+      EXPECT_EQ(boxes, (std::vector<std::string>{"This RTC does not have\nvariable outputs."}));
+      EXPECT_EQ(Db_getval(octl_init_status, IDX_BPINDEX, bp), 0);
+      EXPECT_EQ(mmi_node_request.pending, NODE_REQ_NONE);
+    }
+  }
+}
+
+TEST_F(NodeInit, AllUnitsWalkTheirRangeAndSkipOfflineUnits) {
+  for (int u = 1; u <= 6; ++u) Rt_unit(u, 0, u != 4);
+  Db_raw_put(hvac_num_of_ahu, 6);
+  Db_raw_put(octl_init_start, 3);
+  Db_raw_put(octl_init_stop, 5);
+  Init_octl_node(NODE_TYPE_RT, INIT_ALL_NODES);
+  Answer_all(NODE_TYPE_RT, 0);
+  EXPECT_EQ(Nodes(), (std::set<int>{13, 15}));
+  EXPECT_EQ(sent.size(), 2u * 21);
+  EXPECT_EQ(Db_getval(octl_init_status, IDX_BPINDEX, 13), 1);
+  EXPECT_EQ(Db_getval(octl_init_status, IDX_BPINDEX, 14), 0);  // offline: marked failed
+  EXPECT_NEAR(Db_getval(octl_init_time, IDX_BPINDEX, 14), Now(), 2);
+  EXPECT_EQ(Db_getval(octl_init_status, IDX_BPINDEX, 15), 1);
+  for (int bp : {11, 12, 16}) EXPECT_EQ(Db_getval(octl_init_status, IDX_BPINDEX, bp), 7) << bp;
+  EXPECT_EQ(node_init_flag, INIT_FLAG_ONE);
+}
+
+TEST_F(NodeInit, AFailedStepMarksTheNodeAndTheNextUnitStartsAtOnce) {
+  for (int u = 1; u <= 3; ++u) Rt_unit(u, 0);
+  Db_raw_put(octl_init_start, 1);
+  Db_raw_put(octl_init_stop, 3);
+  Init_octl_node(NODE_TYPE_RT, INIT_ALL_NODES);
+  mmi_node_request.pending = NODE_REQ_PROCESSING;
+  Init_octl_node(NODE_TYPE_RT, INIT_REPEAT);  // step 1 of unit 1 is out
+  ASSERT_EQ(sent.size(), 2u);
+  Init_node_failed(NODE_TYPE_RT);  // its answer was an error
+  EXPECT_EQ(Db_getval(octl_init_status, IDX_BPINDEX, 11), 0);
+  ASSERT_EQ(sent.size(), 3u);
+  EXPECT_EQ(sent[2].rcvr & 0xFF, 12);
+  EXPECT_EQ(Ids(sent[2]), (std::vector<int>{46, 48, 50}));
+  EXPECT_EQ(mmi_node_request.pending, NODE_REQ_WAITING);
+
+  // Alone, a failure ends the sequence.
+  sent.clear();
+  Init_octl_node(NODE_TYPE_RT, 3);
+  Init_node_failed(NODE_TYPE_RT);
+  EXPECT_EQ(Db_getval(octl_init_status, IDX_BPINDEX, 13), 0);
+  EXPECT_EQ(sent.size(), 1u);
+  EXPECT_EQ(mmi_node_request.pending, NODE_REQ_NONE);
+}
+
+TEST_F(NodeInit, EnergyMeterTakesOneStep) {
+  Db_raw_put(emon_addr, 30, 2);
+  Db_raw_put(bptype_defs[NODE_TYPE_EM].pnum[0], 40, 30);
+  Db_raw_put(emon_num_of_ct_sets, 2, 2);
+  Init_octl_node(NODE_TYPE_EM, 2);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].fc, 849);
+  EXPECT_EQ(sent[0].rcvr & 0xFF, 40);
+  ASSERT_GE(sent[0].len, 2);
+  EXPECT_EQ(sent[0].body[0], 0);
+  EXPECT_EQ(sent[0].body[1], 2);
+  Answer_all(NODE_TYPE_EM, 2);
+  EXPECT_EQ(sent.size(), 1u);
+  EXPECT_EQ(Db_getval(octl_init_status, IDX_BPINDEX, 30), 1);
+
+  // A meter without address is not written to.
+  sent.clear();
+  mmi_node_request = {};
+  Init_octl_node(NODE_TYPE_EM, 3);
+  EXPECT_TRUE(sent.empty());
+  EXPECT_EQ(mmi_node_request.pending, NODE_REQ_NONE);
+}
+
+}  // namespace
