@@ -125,6 +125,9 @@ struct hook_links {
   // and a redraw request (refresh_mode).
   int32_t (*current_screen)();
   void (*request_refresh)(int mode);
+  // screens: every display showing screen `screen` redraws at `level`
+  // (Request_global_mmi_refresh).
+  void (*global_refresh)(int screen, int level);
   // screens: the text of entry `value` of text list `list_id` in a language,
   // null when the list or entry is unknown; the phrase id of that entry, -1
   // when unknown.

@@ -46,6 +46,7 @@ void Tick_group(int g) {
   for (int c = 1; c <= circuits; c++) {
     for (uint16_t& t : k.circ[c].t) Tick_timer16(&t);
     for (int a = 1; a <= CD_CASES; a++) Tick_timer32(&k.circ[c].case_override[a]);
+    Tick_timer32(&k.circ[c].antisweat);
   }
 }
 
@@ -53,6 +54,7 @@ void Tick_group(int g) {
 
 void Refr_tick_timers() {
   for (uint16_t& t : refr_cd.pass) Tick_timer16(&t);
+  Tick_timer32(&refr_cd.case_lights);
   For_each_rack([](int r) {
     Tick_rack(r);
     For_each_group(r, [](int g) { Tick_group(g); });

@@ -64,7 +64,6 @@ constexpr int CD_CP_COUNT = 10;
 constexpr int CD_CT_COUNT = 11;
 // Per circuit.
 enum : int {
-  CD_CT_ANTISWEAT,       // anti-sweat cycle
   CD_CT_ALARM_DELAY,     // case alarms held off after defrost and shutdown
   CD_CT_POST_DEFROST,    // circuit load not counted after defrost
   CD_CT_OVERRIDE,        // case alarms held off after an override or cleaning
@@ -79,6 +78,7 @@ enum : int {
 
 struct refr_countdowns {
   uint16_t pass[CD_PASS_COUNT];
+  int32_t case_lights;  // timed case-light override, up to 9999 minutes
   struct {
     uint16_t t[CD_RK_COUNT];
     int32_t alarm_override;
@@ -93,6 +93,7 @@ struct refr_countdowns {
     struct {
       uint16_t t[CD_CT_COUNT];
       int32_t case_override[CD_CASES + 1];
+      int32_t antisweat;  // anti-sweat phase: periods of up to a day
     } circ[CD_CIRCUITS + 1];
   } group[CD_GROUPS + 1];
   struct {

@@ -10,6 +10,22 @@ void Refr_alarm_override_timers();
 void Case_lights_control();
 void Rail_dewpoint_control();
 void Leak_detector_control();
+// Start-up state of the statistics, case lights and rail heaters.
+void Refr_mlc_statistics_reset();
+void Case_lights_reset();
+void Rail_reset();
+void Subcooler_reset();
+// Communication status of the node serving case k of circuit c of group g:
+// 0 offline, 1 online, 2 starting up, -1 no node known.
+int32_t Get_circuit_node_status(int g, int c, int k);
+// Load figures of the circuits served by field controllers.
+void Mlc_load_case_ctrl();
+void Mlc_load_dm();
+void Mlc_load_dcu();
+void Mlc_load_generic();
+// A write to the case controllers: one node, a group (sub-address) or all.
+enum : int { ZMX_TO_ONE = 0, ZMX_TO_GROUP = 1, ZMX_TO_ALL = 2 };
+int Send_zmx_command(int kind, int node, int subaddr, int length, const uint8_t* body);
 // Inside humidity and dewpoint: true with the value when a valid sensor took part.
 bool Select_inside_humidity(float* value);
 bool Select_inside_dewpoint(float* value);

@@ -85,11 +85,11 @@ void Stagger_antisweat(int g) {
   for (int c = 1; c <= n; c++)
     if (Db_getval(rfct_antisweat_enable, g, c) == 1) k++;
   if (k == 0) return;
-  int step = Db_getval(rfct_antisweat_cycle, g) * 60 / k;
-  int j = 0;
+  int32_t step = Db_getval(rfct_antisweat_cycle, g) * 60 / k;
+  int32_t j = 0;
   for (int c = 1; c <= n; c++)
     if (Db_getval(rfct_antisweat_enable, g, c) == 1)
-      Set_timer16(&refr_cd.group[g].circ[c].t[CD_CT_ANTISWEAT], static_cast<uint16_t>(step * ++j));
+      Set_timer32(&refr_cd.group[g].circ[c].antisweat, step * ++j);
 }
 
 void Init_group(int g) {
@@ -142,6 +142,10 @@ void Refr_reset_outputs() {
 
 void Refr_init_control() {
   refr::rail_heat_time = 0;
+  Rail_reset();
+  Case_lights_reset();
+  Refr_mlc_statistics_reset();
+  Subcooler_reset();
   for (int i = 1; i <= 5; i++) {
     lead_compressor[i] = 1;
     lead_cond_fan[i] = 1;

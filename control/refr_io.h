@@ -13,6 +13,10 @@ inline int32_t Cv(int32_t pnum) { return Db_getval(pnum, IDX_CTX, dims); }
 inline float Cf(int32_t pnum) { return Db_getfval(pnum, IDX_CTX, dims); }
 inline void Cput(int32_t v, int32_t pnum) { Gl_putval(v, pnum, IDX_CTX, dims); }
 inline void Cputf(float v, int32_t pnum) { Gl_putfval(v, pnum, IDX_CTX, dims); }
+// A tenths value as its stored whole number of tenths (Db_getval rounds to
+// whole units).
+inline int32_t To_tenths(float v) { return static_cast<int32_t>(v * 10 + (v < 0 ? -0.5f : 0.5f)); }
+inline int32_t Ct(int32_t pnum) { return To_tenths(Cf(pnum)); }
 
 // Analog input of a map parameter of the current equipment: true with the
 // value when the point is allocated and configured.

@@ -1,6 +1,7 @@
 // The I/O network task (see ioid_task.h).
 #include "devices/ioid_task.h"
 
+#include <cstdio>
 #include <utility>
 
 #include "Database/db.h"
@@ -10,6 +11,7 @@
 #include "devices/node_status.h"
 #include "platform/log.h"
 #include "slib/kernel.h"
+#include "slib/monitor.h"
 
 int ioid_start_count = 0;
 int io_timer_id_1 = -1;
@@ -90,8 +92,22 @@ void Acknowledge(msg_buf* msg) {
   Route_message(msg);
 }
 
+// One line per node message at monitor level 100: what the network was
+// asked to carry.
+void Log_node_message(const msg_buf* msg) {
+  if (!Mon_level_passes(100)) return;
+  char hex[3 * 32 + 4] = {};
+  const int n = msg->len < 32 ? msg->len : 32;
+  int at = 0;
+  for (int i = 0; i < n; ++i) at += std::snprintf(hex + at, sizeof hex - at, " %02X", msg->body[i]);
+  if (msg->len > n) std::snprintf(hex + at, sizeof hex - at, " ..");
+  Pc_printf("NODE MSG fc=%u to %04X sub=%02X trans=%u body%s\n", msg->fc, msg->rcvr, msg->subaddr,
+            msg->trans, hex);
+}
+
 // True when the buffer went back to its sender.
 bool Data(msg_buf* msg) {
+  Log_node_message(msg);
   switch (msg->fc) {
     case FC_DM:
     case FC_CT:

@@ -23,6 +23,11 @@ void Stop_timer32(int32_t* t) { *t = -1; }
 
 bool Timer32_running(const int32_t* t) { return *t != -1; }
 
+bool Timer32_expired(int32_t* t, int32_t n) {
+  if (*t == -1) *t = n;
+  return *t == 0;
+}
+
 int Minutes_between(uint16_t a, uint16_t b) {
   const int from = (a >> 8) * 60 + (a & 0xFF);
   const int to = (b >> 8) * 60 + (b & 0xFF);

@@ -17,6 +17,8 @@ bool Timer16_expired(uint16_t* t, uint16_t n);
 void Set_timer32(int32_t* t, int32_t v);
 void Stop_timer32(int32_t* t);
 bool Timer32_running(const int32_t* t);
+// As Timer16_expired: a stopped countdown is loaded with n; true at 0.
+bool Timer32_expired(int32_t* t, int32_t n);
 
 // Times of day as hour << 8 | minute; minutes from a forward to b, 0..1439.
 int Minutes_between(uint16_t a, uint16_t b);

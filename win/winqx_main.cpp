@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
   hook_link.phrase_in_lang = Get_phrase_in_lang;
   hook_link.list_text = Get_list_phrase_in_lang;
   hook_link.list_phrase_id = Get_list_phrase_id;
+  hook_link.global_refresh = Request_global_mmi_refresh;
   mmi_link.watch_text = Watch_text;  // the status line's WatchOption 4
   db_startup_link.view_text = [](const char* text) { View_printf(0, 0, "%s", text); };
   // Description loads report to the view buffer and the progress line.

@@ -223,18 +223,18 @@ TEST_F(RefrTask, InitialisationOfControlState) {
   EXPECT_EQ(Db_getval(rfct_algo_status, 2, 3), 1);
   EXPECT_EQ(alternate_pattern[2], 1);  // the inverter is bypassed
   // Anti-sweat cycles spread over 10 minutes: 200 s apart.
-  EXPECT_EQ(refr_cd.group[2].circ[1].t[CD_CT_ANTISWEAT], 200);
-  EXPECT_EQ(refr_cd.group[2].circ[2].t[CD_CT_ANTISWEAT], 400);
-  EXPECT_EQ(refr_cd.group[2].circ[3].t[CD_CT_ANTISWEAT], 0xFFFF);
-  EXPECT_EQ(refr_cd.group[2].circ[4].t[CD_CT_ANTISWEAT], 600);
+  EXPECT_EQ(refr_cd.group[2].circ[1].antisweat, 200);
+  EXPECT_EQ(refr_cd.group[2].circ[2].antisweat, 400);
+  EXPECT_EQ(refr_cd.group[2].circ[3].antisweat, -1);
+  EXPECT_EQ(refr_cd.group[2].circ[4].antisweat, 600);
   EXPECT_EQ(refr_cd.group[2].t[CD_SG_FLOAT_MOD], 90);
   EXPECT_EQ(refr_cd.group[2].t[CD_SG_START_DELAY], 60);
   EXPECT_EQ(refr_cd.pass[CD_GROUP_CYCLE], 5);
   EXPECT_EQ(refr_cd.pass[CD_OIL_CYCLE], 0xFFFF);
   EXPECT_EQ(refr_cd.pass[CD_BDCAST_CYCLE], 0xFFFF);
   Run_seconds(1);
-  EXPECT_EQ(refr_cd.group[2].circ[1].t[CD_CT_ANTISWEAT], 199);
-  EXPECT_EQ(refr_cd.group[2].circ[3].t[CD_CT_ANTISWEAT], 0xFFFF);
+  EXPECT_EQ(refr_cd.group[2].circ[1].antisweat, 199);
+  EXPECT_EQ(refr_cd.group[2].circ[3].antisweat, -1);
   EXPECT_EQ(refr_cd.group[2].t[CD_SG_START_DELAY], 59);
 }
 
