@@ -14,6 +14,7 @@
 #include "Mmi/msg_line.h"
 #include "Mmi/msgbox.h"
 #include "Mmi/refresh.h"
+#include "Mmi/widgets.h"
 #include "slib/phrase.h"
 #include "slib/util.h"
 
@@ -135,6 +136,11 @@ void Other_key(int key) {
   v_fld* f = Cur();
   int goto_id = 0;
   bool handled = false;
+  // +/- on a grid field edits the grid's cells.
+  if (f && (f->fld_flags & 1) && !edit_mode && Widget_edit_key(key)) {
+    if (!dialog_screen) dlg_save_location = current_location;
+    return;
+  }
   if (f && f->E == 1 && !(mmi_comm_fld_char && !dialog_screen)) {
     goto_id = Edit_fld_key(key);
   } else if (f && (dialog_screen || mmi_comm_run_enter)) {
@@ -216,6 +222,7 @@ void Process_key(int key) {
     if (refresh_mode || erase_messagebox) Refresh_screen();
     return;
   }
+  if (Widget_test_key(key)) return;
   if (key == KEY_SHIFT || key == KEY_REDRAW || key == 0xFF) {
     Draw_info_line();
     Raise_refresh(1);
@@ -368,6 +375,7 @@ void Show_icon_caption() {
 }
 
 void Move_cursor(int direction) {
+  if (Widget_move_key(direction)) return;
   const int n = Num_v_flds();
   if (direction > 3 || n == 0 || current_location >= n) return;
   const int start = current_location;
@@ -423,6 +431,7 @@ void Enter_key(int run_put) {
     f = Cur();
     if (!f) return;
   }
+  if (f->token != TKN_ME && Widget_enter_key()) return;
   const int target = f->enter;
   if (!target || !Get_screen_rec(target)) {
     if (Db_getval(syst_enter_nav) && f->E == 1 && Dialog_number() != 990002 && Shown() != 50101 &&
@@ -451,6 +460,7 @@ void Enter_key(int run_put) {
 }
 
 void Page_up_down(int dir) {
+  if (Widget_page_key(dir)) return;
   if (dir == 3) {
     if (!scr_hdr.next_page || !Get_screen_rec(scr_hdr.next_page) || scr_depth >= SCR_STACK_MAX)
       return;

@@ -1,6 +1,7 @@
 // One refresh pass of the screen task: rebuilds, redraws values or only the
 // status and info lines, by the level requested since the last pass.
 #include "Mmi/refresh.h"
+#include "Mmi/widgets.h"
 
 #include <cstdio>
 #include <cstring>
@@ -101,7 +102,7 @@ void Draw_text_fld(v_fld* f, bool current) {
       break;
     case 3: Draw_cell_box(f->col, f->row, f->width, 1, 1, 0, 0); break;
     case 4: Draw_cell_box(f->col, f->row, f->width, 1, 1, 0, 2); break;
-    default: break;  // the widgets draw themselves
+    default: Draw_widget_fld(f, style); break;
   }
   if (current && edit_mode == 0) {
     edit_val_buf = fld_val_buf;
@@ -300,6 +301,7 @@ void Draw_f_flds(int which) {
 void Draw_v_flds() {
   global_v_fld = current_location < n_v ? &v_flds[current_location] : nullptr;
   if (global_v_fld) global_v_fld->fld_flags = 0;
+  if (refresh_mode != 2) Reset_widget_keys();
   if (!dialog_screen && mmi_comm_fld_char) End_fld_edit();
   dlg_box_drawn = false;
   if (!(edit_mode && refresh_mode == 2 && popup_list.kind == 0)) {
