@@ -7,6 +7,7 @@
 
 #include "Database/bp_addr.h"
 #include "Database/pnums.h"
+#include "Mmi/edit_list.h"
 #include "Mmi/lcd.h"
 #include "Mmi/moi.h"
 #include "Mmi/moi_tables.h"
@@ -119,6 +120,7 @@ bool Call_put_func(int id) {
 bool Call_arrival_func(int id) {
   if (fld_dispatch_link.clear_row_callback) fld_dispatch_link.clear_row_callback();
   dynlist_tkn = TKN_DYNLIST;
+  dynlist_func = nullptr;
   special_push_stack = 0;
   const int auth = fld_dispatch_link.screen_auth ? fld_dispatch_link.screen_auth() : 0;
   audit_mode = auth != 0;

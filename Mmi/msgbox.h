@@ -23,8 +23,4 @@ int Close_box_on_digit(int key);
 // A box with an answer function is open.
 bool Box_waits_for_answer();
 
-struct popup_list_rec {
-  int32_t kind;  // 0 none, 1 beside a field, 2 in a dialog, 3 keypad popup
-  int32_t col, row, width, count, current, frame_kind;
-};
-extern popup_list_rec popup_list;
+#include "Mmi/popup_list.h"

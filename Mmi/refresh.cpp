@@ -310,6 +310,7 @@ void Draw_v_flds() {
     if (current_location < n_v && !edit_mode) Draw_one(current_location, true);
   }
   if (dialog_screen && !dlg_box_drawn) Draw_dialog_box();
+  if (popup_list.kind) Draw_popup_list(&popup_list);
   if (edit_mode && current_location < n_v && (popup_list.kind == 0 || popup_list.kind == 3)) {
     const v_fld& f = v_flds[current_location];
     char text[41];
@@ -455,6 +456,7 @@ void Refresh_screen() {
   edit_location = 0xFF;
   Draw_status_line();
   if (refresh_mode >= 2 || (refresh_mode == 1 && scr_hdr.u) || popup_list.kind) {
+    if (!edit_mode) popup_list.kind = 0;
     Draw_v_flds();
     if (mmi_link.wren_field) mmi_link.wren_field(current_location);
   }

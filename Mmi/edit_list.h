@@ -1,0 +1,18 @@
+// The list choice editors' state: the constant lists of list fields and the
+// dynamic lists a field's arrival function installs a callback for.
+#pragma once
+#include <cstdint>
+
+constexpr int DYNLIST_MAX = 255;
+// Phases of a dynamic-list callback (other values are keys).
+constexpr int DYNLIST_SETUP = -2, DYNLIST_LINES = -3, DYNLIST_DIALOG = -1;
+
+extern void (*dynlist_func)(int key_or_phase);
+extern int32_t dynlist_count, dynlist_sel, dynlist_width;
+extern int32_t dynlist_vals[DYNLIST_MAX];
+extern uint8_t dynlist_in_dialog;
+
+// After-draw function of the analog sensor list: help texts of the lines.
+void Analog_sensor_help();
+// Cuts a text to at most n display cells, never inside a double-byte character.
+void Cut_text_cells(char* dst, const char* src, int n);

@@ -1,0 +1,106 @@
+// The popup list: which part of a list is shown beside the field so that the
+// current item stays visible, and its drawing over the screen.
+#include "Mmi/popup_list.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "Mmi/lcd.h"
+#include "Mmi/lcd_lines.h"
+#include "Mmi/msg_line.h"
+
+int (*popup_line_func[POPUP_LINES])(int line);
+int32_t popup_line_arg[POPUP_LINES];
+
+namespace {
+constexpr int SELECT_DIALOG = 990005;
+}
+
+void Clear_popup_lines() {
+  for (int i = 0; i < POPUP_LINES; i++) {
+    popup_line_func[i] = nullptr;
+    popup_line_arg[i] = 0;
+    popup_list.marker[i] = 0;
+  }
+}
+
+void Popup_list_geometry(popup_list_rec* p, int col, int row, int width, int total, int current,
+                         int help) {
+  int kind = 1, upper = 1, lower = help ? 21 : 22;
+  if (dialog_screen && Dialog_number() == SELECT_DIALOG) {
+    kind = 2;
+    upper = dlg_y + 2;
+    lower = dlg_y + dlg_h - 2;
+  }
+  const auto after = p->after_draw;
+  if (col < 0 || col > 39 || row < upper || row > 22 || lower < upper || lower - upper >= 22 ||
+      width < 1 || width > 40 || total <= 0 || current < 0 || current >= total) {
+    *p = popup_list_rec{};
+    return;
+  }
+  int first = current + upper - row;
+  if (first < 0) first = 0;
+  int last = lower + current - row;
+  if (last > total - 1) last = total - 1;
+  p->kind = kind;
+  p->col = col + width > 40 ? 40 - width : col;
+  p->row = row + first - current;
+  p->width = width;
+  p->count = last - first + 1;
+  p->current = current - first;
+  p->frame_kind = width >= 3 ? 3 : 0;
+  p->help = help;
+  p->rows_available = lower - upper + 1;
+  p->more_above = first > 0;
+  p->more_below = total - last > 1;
+  for (int i = 0; i < POPUP_LINES; i++) p->item[i] = i < p->count ? first + i : 0;
+  p->after_draw = after;
+}
+
+void Draw_popup_list(const popup_list_rec* p) {
+  if (p->kind != 1 && p->kind != 2) return;
+  const int w = p->width, top = p->row - 1, h = p->count + 2;
+  if (w > 2) {
+    Clear_cells(p->col + 1, top, w - 2, 1, ATTR_BOX);
+    Clear_cells(p->col, top + 1, w, h - 2, ATTR_BOX);
+    Clear_cells(p->col + 1, top + h - 1, w - 2, 1, ATTR_BOX);
+  } else {
+    Clear_cells(p->col, top, w, h, ATTR_BOX);
+  }
+  char line[48];
+  for (int i = 0; i < p->count && i < POPUP_LINES; i++) {
+    if (i == p->current) {
+      snprintf(line, sizeof line, "%-*.*s", w, w, p->text[i]);
+      Put_lcd_text(p->col, p->row + i, line, w, ATTR_CURSOR);
+    } else {
+      const int n = static_cast<int>(strnlen(p->text[i], static_cast<size_t>(w)));
+      Put_lcd_text(p->col, p->row + i, p->text[i], n, ATTR_BOX);
+    }
+    if (p->marker[i]) {
+      const char m[2] = {static_cast<char>(p->marker[i]), 0};
+      Put_lcd_text(p->col + w - 1, p->row + i, m, 1, ATTR_BOX);
+      Draw_cell_box(p->col + w - 1, p->row + i, 1, 1, 1, 15, 0);
+    }
+  }
+  // The "..." marks of items beyond the shown ones.
+  int above_col = p->col, below_col = p->col, n = w < 3 ? w : 3;
+  if (w > 4) {
+    above_col = p->col + (w - 3) / 2;
+    below_col = p->col + w / 2 - 1;
+  } else if (p->frame_kind == 3 && w >= 3) {
+    above_col = below_col = p->col + 1;
+    n = w == 3 ? 1 : 2;
+  }
+  if (p->more_above) Put_lcd_text(above_col, top, "...", n, ATTR_BOX);
+  if (p->more_below) Put_lcd_text(below_col, top + h - 1, "...", n, ATTR_BOX);
+  if (p->kind == 2) {
+    Draw_box_px(dlg_x * CELL_W, dlg_y * CELL_H, dlg_w * CELL_W, dlg_h * CELL_H + 2, 2, 1,
+                p->frame_kind);
+  } else {
+    Draw_cell_box(p->col, top, w, h, 1, 0, p->frame_kind);
+  }
+  if (p->help && p->help_text[p->current][0]) {
+    Show_msg(p->help_text[p->current]);
+    Set_msg_timeout(-2);
+  }
+}

@@ -1,0 +1,31 @@
+// The popup list beside an edited field (or in the selection dialog), and
+// the keypad popup of text entry.
+#pragma once
+#include <cstdint>
+
+constexpr int POPUP_LINES = 22;
+
+struct popup_list_rec {
+  int32_t kind;  // 0 none, 1 beside a field, 2 in a dialog, 3 keypad popup
+  int32_t col, row, width, count, current, frame_kind;
+  int32_t help;  // the lines have help texts
+  char help_text[POPUP_LINES][41];
+  int32_t item[POPUP_LINES];  // list index of each shown line
+  char text[POPUP_LINES][41];
+  uint8_t marker[POPUP_LINES];  // boxed at the line's end, 0 none
+  int32_t rows_available;
+  uint8_t more_above, more_below;
+  void (*after_draw)();  // help row writer of the list, null none
+};
+extern popup_list_rec popup_list;
+
+// Goto functions per shown line (a screen id, 0 none) and their arguments.
+extern int (*popup_line_func[POPUP_LINES])(int line);
+extern int32_t popup_line_arg[POPUP_LINES];
+void Clear_popup_lines();
+
+// The shown part of a list of total items with the current one at the given
+// row; bad input clears the record (kind 0).
+void Popup_list_geometry(popup_list_rec* p, int col, int row, int width, int total, int current,
+                         int help);
+void Draw_popup_list(const popup_list_rec* p);
