@@ -2,7 +2,6 @@
 // state and countdowns initialised before the first pass.
 #include <cstring>
 
-#include "Database/bp_addr.h"
 #include "Database/db.h"
 #include "Database/index_codes.h"
 #include "Database/pnums.h"
@@ -13,13 +12,12 @@
 #include "control/refr_state.h"
 #include "control/refr_task.h"
 #include "control/refr_walk.h"
+#include "control/relay_overrides.h"
 #include "control/suction.h"
 #include "slib/kernel.h"
 #include "slib/util.h"
 
 namespace {
-
-constexpr int PTYPE_RO = 1;
 
 void Init_rack(int r) {
   Nz_stager_init(&cond_fan_stager[r]);
@@ -113,30 +111,7 @@ void Init_group(int g) {
 }  // namespace
 
 void Refr_reset_outputs() {
-  uint8_t list[256] = {};
-  Db_getbp(list, PTYPE_RO, "RK");
-  int n = list[0];
-  if (n == 0) return;
-  uint8_t status[256] = {};
-  Db_getb(status, digi_override_status, IDX_BPLIST, list);
-  for (int i = 0; i < n; i++) {
-    int b = list[1 + i];
-    // Only points with an address on a board take a value.
-    bp_addr a;
-    Db_bp_from_bpidx(&a, PTYPE_RO, b);
-    if (a.point == 0) continue;
-    switch (status[i]) {
-      case 0: Gl_putval(0, digi_current_value, IDX_BPINDEX, b); break;
-      case 1:
-      case 3:
-      case 5:
-        Gl_putval(0, digi_current_value, IDX_BPINDEX, b);
-        Gl_putval(0, digi_override_status, IDX_BPINDEX, b);
-        break;
-      default:  // 2 and 4: the operator's value stays
-        break;
-    }
-  }
+  Release_relay_overrides("RK");
   std::memset(last_key_state, 0, sizeof last_key_state);
 }
 

@@ -10,18 +10,12 @@
 #include "slib/smon.h"
 #include "slib/tasks.h"
 
-namespace {
-
-// Start messages that move a task from its state to running (start) or to
-// stopped: 0 not started, 1 initialised, 2 running, 3 stopped.
 int Start_messages(uint8_t state) { return state == 0 ? 2 : (state == 1 || state == 3) ? 1 : 0; }
 int Stop_messages(uint8_t state) { return state == 1 ? 2 : state == 2 ? 1 : 0; }
 
 void Send_start_messages(uint32_t id, int task, int count) {
   for (int i = 0; i < count; i++) Send_init(id, task);
 }
-
-}  // namespace
 
 bool Cmd_STARTR(tok_reader*) {
   Send_start_messages(refriid, REFR_TASK_ID, Start_messages(init_message_count));

@@ -53,8 +53,15 @@ bool Cmd_VIEWSTR(tok_reader* tok);
 bool View_format_ok(const char* fmt, const char* conversions);
 
 // Tasks, timers, time and system.
+// Start messages that move a control task from its start-up state (0 not
+// started, 1 initialised, 2 running, 3 stopped) to running, or to stopped.
+int Start_messages(uint8_t state);
+int Stop_messages(uint8_t state);
+void Send_start_messages(uint32_t id, int task, int count);
 bool Cmd_STARTR(tok_reader* tok);
 bool Cmd_STOPR(tok_reader* tok);
+bool Cmd_STARTH(tok_reader* tok);
+bool Cmd_STOPH(tok_reader* tok);
 bool Cmd_STARTB(tok_reader* tok);
 bool Cmd_STOPB(tok_reader* tok);
 bool Cmd_ALARM(tok_reader* tok);

@@ -10,6 +10,7 @@
 #include "control/alarm_link.h"
 #include "control/bool_task.h"
 #include "control/cal_codes.h"
+#include "control/hvac_task.h"
 #include "control/refr_ctx.h"
 #include "control/refr_task.h"
 #include "devices/ioid_task.h"
@@ -52,6 +53,7 @@ void Install_task_procedures() {
   db_startup_link.load_sqx_file = Load_sqx_file;
   Ioid_install_task();  // with the node messages of the clock task
   Refr_install_task();
+  Hvac_install_task();
   Alarm_install_task();
   Bool_install_task();
   Glput_install_links();

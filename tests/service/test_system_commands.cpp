@@ -1,9 +1,11 @@
 // Time, timer and system commands: GETSECONDS, GETTIME and the fall-back hour,
-// the test timer on the virtual clock, VARS, INI, CMDBUF, FASTALGO, LOGOFF.
+// the test timer on the virtual clock, the task commands, VARS, INI, CMDBUF,
+// FASTALGO, LOGOFF.
 #include <string>
 
 #include "Database/pnums.h"
 #include "console_test_env.h"
+#include "control/hvac_task.h"
 #include "control/refr_task.h"
 #include "service/commands.h"
 #include "slib/datetime.h"
@@ -183,6 +185,40 @@ TEST_F(System, StartrAndStoprStepTheRefrigerationTask) {
   Run("STARTR", false);
   EXPECT_EQ(Msg_box_last().text, "Unknown command: STARTR");
   unit_type = QX;
+  Window_destroy(w);
+  Tasking_reset();
+  Clock_use_virtual(false);
+}
+
+// From 1 (after the network came up) one message runs the HVAC task; from 0
+// two do.
+TEST_F(System, StarthAndStophStepTheHvacTask) {
+  Clock_use_virtual(true);
+  host_wnd w = Window_create(Timer_window);
+  Tasking_reset();
+  Hvac_install_task();
+  HVAC_timer = 0;
+  struct step {
+    uint8_t from;
+    const char* text;
+    uint8_t state;
+  };
+  const step steps[] = {
+      {1, "STARTH", 2}, {0, "STARTH", 2}, {2, "STARTH", 2}, {2, "STOPH", 3},
+      {3, "STOPH", 3},  {3, "STARTH", 2}, {1, "STOPH", 3},  {0, "STOPH", 0},
+  };
+  for (const step& s : steps) {
+    HVAC_init_message_count = s.from;
+    Run(s.text);
+    EXPECT_EQ(HVAC_init_message_count, s.state) << int(s.from) << " " << s.text;
+  }
+  unit_type = JX;
+  Run("STOPH", false);
+  EXPECT_EQ(Msg_box_last().text, "Unknown command: STOPH");
+  unit_type = QX;
+  const std::string help = Run("HELP");
+  EXPECT_NE(help.find("STARTH     (start hvac task)\n"), std::string::npos);
+  EXPECT_NE(help.find("STOPH      (stop hvac task)\n"), std::string::npos);
   Window_destroy(w);
   Tasking_reset();
   Clock_use_virtual(false);

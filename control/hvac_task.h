@@ -1,0 +1,20 @@
+// The HVAC task (HVAC, id 204): a one-shot kernel timer of one second drives
+// the pass over the air handlers; start messages step its start-up.
+#pragma once
+#include <cstdint>
+
+constexpr int HVAC_TASK_ID = 204;
+constexpr int HVAC_PERIOD_TICKS = 10;  // 1 s
+
+extern int HVAC_timer;
+extern uint8_t HVAC_init_message_count;  // start-up state 0..3
+
+void Hvac_task(struct msg_buf* msg);
+void Hvac_timer_callback(int timer_id);
+// Enters Hvac_task in the task table (the program's start-up calls it).
+void Hvac_install_task();
+
+// Start-up: the air-handler relays off and their overrides released; every
+// unit to its start statuses, the countdowns stopped and the timer started.
+void Hvac_clear_overrides();
+void Hvac_init_units();
