@@ -32,6 +32,25 @@ TEST_F(HvacTask, StartUpStates) {
   EXPECT_EQ(hvac_pass_count, passes + 5);
 }
 
+// The first start message switches the air handlers' relays off and
+// releases their temporary overrides; other relays are not touched.
+TEST_F(HvacTask, StartReleasesTheAirHandlerRelays) {
+  const char* tags[] = {"AH01FAN", "AH02CL01", "RK01CP01"};
+  for (int b = 1; b <= 3; b++) {
+    Db_raw_put(dbsy_digi_ro_bdpt_num, 200 + 100 * b + 5, b);
+    const parm_def* pd = &parm_defs[Db_pidx(dbsy_digi_ro_bdpt_tag)];
+    std::memset(Db_elem_ptr(pd, b - 1), 0, pd->esize);
+    std::memcpy(Db_elem_ptr(pd, b - 1), tags[b - 1], std::strlen(tags[b - 1]));
+    Override(b, b == 2 ? 2 : 1, 1);
+  }
+  Send_start(hvacid);
+  EXPECT_EQ(Digital(1), 0);
+  EXPECT_EQ(Db_raw_get(digi_override_status, 1), 0);
+  EXPECT_EQ(Digital(2), 1);  // the operator's override stays
+  EXPECT_EQ(Digital(3), 1);
+  EXPECT_EQ(Db_raw_get(digi_override_status, 3), 1);
+}
+
 TEST_F(HvacTask, UnitsStartFromTheirStartStatuses) {
   Unit(2, 1, 2);
   Db_putval(0, hvac_ahu_exists, 1);
