@@ -44,6 +44,32 @@ bool Cmd_STRIPCOMMENTS(tok_reader* tok);
 bool Cmd_SEARCH(tok_reader* tok);
 bool Cmd_TESTPARAM(tok_reader* tok);
 
+// Requests to a unit's database-interface task.
+bool Cmd_READQX(tok_reader* tok);
+bool Cmd_RUNQX(tok_reader* tok);
+bool Cmd_SAVEPARAMS(tok_reader* tok);
+bool Cmd_LOADPARAMS(tok_reader* tok);
+bool Cmd_FILECMD(tok_reader* tok);
+// Node point reads and writes; the command word tells ZMX from RTC.
+bool Cmd_READZMX(tok_reader* tok);
+bool Cmd_WRITEZMX(tok_reader* tok);
+
+// Unit housekeeping.
+bool Cmd_TIMEIT(tok_reader* tok);
+bool Cmd_UNAUTH(tok_reader* tok);
+bool Cmd_RESETQX(tok_reader* tok);
+// Prints "MAC" and the unit's Ethernet address.
+void Print_mac_address();
+
+// Command files and programs.
+bool Cmd_IMPORT(tok_reader* tok);
+bool Cmd_EXEC(tok_reader* tok);
+bool Cmd_TEST(tok_reader* tok);
+
+// Memory use of the database.
+bool Cmd_DBMEM(tok_reader* tok);
+bool Cmd_PMEM(tok_reader* tok);
+
 // The view output buffer.
 bool Cmd_VIEW(tok_reader* tok);
 bool Cmd_VIEWNUM(tok_reader* tok);

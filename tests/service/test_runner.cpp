@@ -126,9 +126,14 @@ TEST_F(Runner, RoleOnlyCommands) {
   std::string help_jx = Run("?");
   EXPECT_EQ(help_jx.find("FASTALGO"), std::string::npos);
   EXPECT_EQ(help_jx.find("STARTR     (start refrigeration task)"), std::string::npos);
-  // Every line of the remote-window help is also in the unit's.
-  for (size_t b = 0, e; (e = help_jx.find('\n', b)) != std::string::npos; b = e + 1)
-    EXPECT_NE(help_qx.find(help_jx.substr(b, e - b + 1)), std::string::npos);
+  // The remote window's own entries: node points and the requests the unit refuses.
+  for (const char* jx_only :
+       {"\nFILECMD     [READ", "\nREADQX      [ address ]",
+        "\nREADZMX     address  param1  [ param2 .. param22 ]\n", "\nREADRTC     address",
+        "\nWRITEZMX    address", "\nWRITERTC    address"}) {
+    EXPECT_NE(help_jx.find(jx_only), std::string::npos) << jx_only;
+    EXPECT_EQ(help_qx.find(jx_only), std::string::npos) << jx_only;
+  }
 }
 
 TEST_F(Runner, HelpText) {
@@ -154,7 +159,7 @@ TEST_F(Runner, HelpText) {
   // The command buffer's initial words that name no command are listed last.
   std::string tail =
       "(error msg pops up).\nNot available in this build (named in the command "
-      "buffer): TEST, BROWSEPARAM, DBMEM\n" +
+      "buffer): BROWSEPARAM\n" +
       std::string(77, '-') + "\n\n";
   EXPECT_EQ(out.substr(out.size() - tail.size()), tail);
   // Entries come in help order.
