@@ -4,8 +4,6 @@
 
 void Heat_reclaim_control() {}
 void Receiver_level_control() {}
-void Subcooler_control() {}
-void Subcooler_reset() {}
 void Case_ctrl_circuits(bool) {}
 void Sv_circuit(bool) {}
 void Degree_master_circuit(bool) {}
