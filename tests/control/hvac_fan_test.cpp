@@ -21,6 +21,18 @@ class HvacFan : public HvacTest {
     Db_putval(0, hvfn_cntl_during_store_hrs, 1);
     Db_putval(0, hvfn_cntl_during_off_hrs, 1);
   }
+  // A continuous fan on an inverter with run, reset and bypass relays and a
+  // fault input.
+  static void Inverter_fan(int max_resets) {
+    Continuous();
+    Db_putval(FAN_VARIABLE_VO, hvfn_fan_type, 1);
+    Relay(hvfn_outp, OUT, 1);
+    Relay(hvfn_inv_run, RUN, 1);
+    Relay(hvfn_inv_reset, RESET, 1);
+    Relay(hvfn_inv_bypass, BYPASS, 1);
+    Input(hvfn_inv_fault, FAULT, 1);
+    Db_putval(max_resets, hvfn_inv_max_resets, 1);
+  }
   static int Status() { return Db_getval(hvac_fan_status, 1); }
   // Seconds until the fan status becomes st (at most limit).
   int Seconds_until(int st, int limit) {
@@ -132,14 +144,7 @@ TEST_F(HvacFan, TwoSpeedManualOverride) {
 }
 
 TEST_F(HvacFan, InverterResetsThenBypass) {
-  Continuous();
-  Db_putval(2, hvfn_fan_type, 1);
-  Relay(hvfn_outp, OUT, 1);
-  Relay(hvfn_inv_run, RUN, 1);
-  Relay(hvfn_inv_reset, RESET, 1);
-  Relay(hvfn_inv_bypass, BYPASS, 1);
-  Input(hvfn_inv_fault, FAULT, 1);
-  Db_putval(1, hvfn_inv_max_resets, 1);
+  Inverter_fan(1);
   Db_putval(10, hvfn_inv_reset_delay, 1);
   Run_control();
   Run_seconds(1);
@@ -176,12 +181,7 @@ TEST_F(HvacFan, InverterResetsThenBypass) {
 }
 
 TEST_F(HvacFan, NoResetsAllowedBypassesAtOnce) {
-  Continuous();
-  Db_putval(2, hvfn_fan_type, 1);
-  Relay(hvfn_outp, OUT, 1);
-  Relay(hvfn_inv_bypass, BYPASS, 1);
-  Input(hvfn_inv_fault, FAULT, 1);
-  Db_putval(0, hvfn_inv_max_resets, 1);
+  Inverter_fan(0);
   Set_digital(FAULT, 1);
   Run_control();
   Run_seconds(1);
