@@ -28,7 +28,7 @@ TEST_F(DeviceFileRun, AValidFileGivesTheNodeItsDefaults) {
   int code = -1;
   const std::string out =
       Run("PUTS 4355 1 = dev.edf; PUT 4354 1 = 1; GET 4370 1 1; GET 4370 1 2; GET 4872 2; "
-          "GETS 4365 1; LOGOFF",
+          "GETS 4365 1; VIEW; LOGOFF",
           &code);
   EXPECT_EQ(code, 0) << out;
   EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
@@ -37,6 +37,9 @@ TEST_F(DeviceFileRun, AValidFileGivesTheNodeItsDefaults) {
   EXPECT_NE(out.find("GETI(4370,1,2) = 234\n"), std::string::npos) << out;  // 2.35, hundredths
   EXPECT_NE(out.find("GETI(4872,2) = 0\n"), std::string::npos) << out;
   EXPECT_NE(out.find("GETS(4365,1) = 1.2"), std::string::npos) << out;
+  // The load's report in the view buffer: its file and slot, no error line.
+  EXPECT_NE(out.find("\nLoading:dev.edf 0\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("Error processing"), std::string::npos) << out;
 }
 
 TEST_F(DeviceFileRun, AFileOfNeitherFormIsRefused) {
