@@ -1,6 +1,7 @@
 // Node initialisation sequences as the screen task drives them.
 #include "Mmi/node_init_screen.h"
 
+#include "Mmi/cur_dim.h"
 #include "Mmi/fld_value.h"
 #include "Mmi/keys.h"
 #include "Mmi/mmi_ids.h"
@@ -35,6 +36,10 @@ void Node_init_screen_install() {
     Pc_printf("AUDIT: %s | %s\n", what, line);
   };
   node_init_link.page_to = Page_to;
+  node_init_link.context = [](int kind) {
+    return kind >= 0 && kind < NUM_DIM_KINDS ? static_cast<int>(cur_dim[kind]) : 0;
+  };
+  node_init_link.reread = [](int s) { mmi_comm_reread_timer = s; };
   node_init_link.ph_failed = MPH_Operation_Failed;
   node_init_link.ph_success = FPH_Operation_Successful;
   node_init_link.ph_timeout = MPH_Operation_Failed_Time_out;

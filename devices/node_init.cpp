@@ -83,6 +83,23 @@ bool Dim_index_ok(int32_t pnum, int k, int32_t n) {
   return d && k < d->ndims && n >= 1 && n <= dim_defs[d->dims[k]].bound;
 }
 
+int Init_context(int dim_kind) {
+  return node_init_link.context ? node_init_link.context(dim_kind) : 0;
+}
+
+int32_t Get_in_context(int32_t pnum, const int32_t* ix, int n) {
+  const parm_def* d = Db_parm_def(pnum);
+  if (!d || d->ndims > n) return 0;
+  for (int k = 0; k < d->ndims; ++k)
+    if (!Dim_index_ok(pnum, k, ix[k])) return 0;
+  switch (d->ndims) {
+    case 0: return Db_getval(pnum);
+    case 1: return Db_getval(pnum, ix[0]);
+    case 2: return Db_getval(pnum, ix[0], ix[1]);
+    default: return Db_getval(pnum, ix[0], ix[1], ix[2]);
+  }
+}
+
 namespace {
 
 // What a node's address map gives for device n: node address and board point.

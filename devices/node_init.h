@@ -20,6 +20,10 @@ struct node_init_link_t {
   void (*audit)(const char* what, const char* line);
   // Shows the page of the list holding node n (Page-Down when it lies beyond).
   void (*page_to)(int n);
+  // The screen context's index of a dimension kind (0 when none).
+  int (*context)(int dim_kind);
+  // Loads the screens' re-read countdown.
+  void (*reread)(int seconds);
   // Phrases of the request record and the message line.
   uint16_t ph_failed, ph_success, ph_timeout, ph_denied, ph_mirex_timeout, ph_mirex_denied;
   uint16_t ph_wait_writing;

@@ -21,5 +21,10 @@ void Init_trace(const char* code, int step);
 // data type at device n (and the point's own index when the parameter has a
 // second dimension); a refused append leaves the body as it was.
 int Append_point_value(uint8_t* body, int len, int t, int id, int n);
+// The screen context's index of a dimension kind.
+int Init_context(int dim_kind);
+// A number of a parameter at as many of the indices as it has dimensions
+// (0 when one of them is out of range).
+int32_t Get_in_context(int32_t pnum, const int32_t* ix, int n);
 // Whether n is a valid one-based index of dimension k of the parameter.
 bool Dim_index_ok(int32_t pnum, int k, int32_t n);

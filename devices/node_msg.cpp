@@ -68,6 +68,12 @@ int Send_octl_msg_prio(uint16_t receiver, const uint8_t* body, int length, uint1
   return Send({fc, receiver, sender, 0, trans, request, priority & 3, NO_LIMIT}, body, length);
 }
 
+int Send_octl_msg_sub(uint16_t receiver, uint8_t subaddr, const uint8_t* body, int length,
+                      uint16_t sender, uint16_t fc, uint8_t trans, uint8_t request, int priority) {
+  return Send({fc, receiver, sender, subaddr, trans, request, priority & 3, NO_LIMIT}, body,
+              length);
+}
+
 int Send_octl_global_write(uint16_t receiver, const uint8_t* body, int length, uint16_t sender,
                            uint16_t fc) {
   return Send(

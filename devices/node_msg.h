@@ -53,6 +53,10 @@ int Send_octl_msg(uint16_t receiver, const uint8_t* body, int length, uint16_t s
                   uint8_t trans, uint8_t request);
 int Send_octl_msg_prio(uint16_t receiver, const uint8_t* body, int length, uint16_t sender,
                        uint16_t fc, uint8_t trans, uint8_t request, int priority);
+// As Send_octl_msg_prio, to a sub-address of the node (255: every node of the
+// type).
+int Send_octl_msg_sub(uint16_t receiver, uint8_t subaddr, const uint8_t* body, int length,
+                      uint16_t sender, uint16_t fc, uint8_t trans, uint8_t request, int priority);
 int Send_octl_global_write(uint16_t receiver, const uint8_t* body, int length, uint16_t sender,
                            uint16_t fc);
 int Send_zmx_read(uint16_t receiver, const uint8_t* body, int length, uint16_t sender,

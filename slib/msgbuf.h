@@ -41,6 +41,7 @@ enum : uint8_t {
   CMD_WRITE = 0,
   CMD_READ = 1,
   CMD_WRITE_NOREPLY = 2,
+  CMD_COMMAND = 3,  // a node command (wink, reset, details)
   RET_OK = 32,
   RET_NO_RECEIVER = 80,
 };

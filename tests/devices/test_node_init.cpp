@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "Database/bp_addr.h"
+#include "Database/dimkinds.h"
+#include "devices/node_commands.h"
 #include "devices/node_init.h"
 #include "devices/node_msg.h"
 #include "devices/node_reply.h"
@@ -197,6 +199,73 @@ TEST_F(NodeInit, EnergyMeterTakesOneStep) {
   Init_octl_node(NODE_TYPE_EM, 3);
   EXPECT_TRUE(sent.empty());
   EXPECT_EQ(mmi_node_request.pending, NODE_REQ_NONE);
+}
+
+TEST_F(NodeInit, NodeCommandsAndTheirRequests) {
+  static int reread = 0;
+  node_init_link.context = [](int kind) { return kind == DK_AH ? 4 : kind == DK_SG ? 2 : 3; };
+  node_init_link.reread = [](int s) { reread = s; };
+  Db_raw_put(rfsv_addr, 9);
+  Db_raw_put(hvcr_addr, 50, 4);
+  Db_raw_put(bptype_defs[NODE_TYPE_CR].pnum[0], 21, 50);
+  const struct {
+    const char* what;
+    void (*send)();
+    int fc, request, node, subaddr;
+    std::vector<uint8_t> body;
+    node_request armed;  // fc 0: not armed
+  } rows[] = {
+      {"SV wink", Send_sv_wink, 848, 3, 9, 0, {}, {0, 0, 0, 848, 0, 0, 0, 35, 0, 3, 1, 10}},
+      {"DM wink", Send_dm_wink, 847, 3, 1, 255, {}, {}},
+      {"cold reset", [] { Send_rivo_node_command(2, 17); }, 876, 3, 17, 0, {2}, {}},
+      {"CR request",
+       [] { Send_cr_request(5, 3); },
+       879,
+       0,
+       21,
+       0,
+       {5},
+       {0, 0, 0, 879, 0, 0, 0, 35, 10, 3, 0, 15}},
+  };
+  for (const auto& r : rows) {
+    sent.clear();
+    mmi_node_request = {};
+    r.send();
+    ASSERT_EQ(sent.size(), 1u) << r.what;
+    const msg_buf& m = sent[0];
+    EXPECT_EQ(m.fc, r.fc) << r.what;
+    EXPECT_EQ(m.cmdret, r.request) << r.what;
+    EXPECT_EQ(m.rcvr, 256 + r.node) << r.what;
+    EXPECT_EQ(m.sndr, 256 + 201) << r.what;
+    EXPECT_EQ(m.subaddr, r.subaddr) << r.what;
+    EXPECT_EQ(std::vector<uint8_t>(m.body, m.body + m.len), r.body) << r.what;
+    const node_request& q = mmi_node_request;
+    EXPECT_EQ(q.fc, r.armed.fc) << r.what;
+    if (!r.armed.fc) continue;
+    EXPECT_EQ(q.trans, m.trans) << r.what;
+    EXPECT_EQ(q.sender, 256 + r.node) << r.what;
+    EXPECT_EQ(q.timeout, r.armed.timeout) << r.what;
+    EXPECT_EQ(q.reread, r.armed.reread) << r.what;
+    EXPECT_EQ(q.action, r.armed.action) << r.what;
+    EXPECT_EQ(q.pending, r.armed.pending) << r.what;
+    EXPECT_EQ(q.operation, r.armed.operation) << r.what;
+  }
+  EXPECT_EQ(reread, 10);
+
+  // A rooftop unit without node address gets no request.
+  sent.clear();
+  Db_raw_put(bptype_defs[NODE_TYPE_CR].pnum[0], 0, 50);
+  Send_cr_request(5, 3);
+  EXPECT_TRUE(sent.empty());
+}
+
+TEST_F(NodeInit, SvSettingsNotInTheDictionaryAreNotSentAsDone) {
+  mmi_node_request.pending = NODE_REQ_PROCESSING;
+  Init_octl_node(NODE_TYPE_SV, 0);
+  EXPECT_TRUE(sent.empty());
+  EXPECT_EQ(mmi_node_request.pending, NODE_REQ_NONE);
+  EXPECT_EQ(lines, (std::vector<std::string>{Get_phrase(1)}));  // the failure phrase
+  EXPECT_NE(Log_capture_take().find("parameter 9500 is not defined"), std::string::npos);
 }
 
 }  // namespace
