@@ -66,6 +66,12 @@ void Update_oil_points(int32_t* dims);
 // patterns: each compressor's base step, then one step per unloader, at most
 // 32 points.
 void Build_capacity_points(int32_t g);
+// Condenser rules of rack r: the loggable set points of its control method
+// and sensor (each read from the settings when negative), and the dropleg
+// temperature and pressure points its settings call for.
+void Update_condenser_logging(int32_t r, int32_t sensor = -1, int32_t method = -1);
+void Update_dropleg_temp_point(int32_t r);
+void Update_dropleg_psi_point(int32_t r);
 
 // ---- Point names --------------------------------------------------------------
 // The text hook of every named point parameter: writes the element's name (at

@@ -6,6 +6,9 @@
 #include <cmath>
 #include <vector>
 
+#include <cstring>
+
+#include "Database/hook_registry.h"
 #include "Database/index_codes.h"
 #include "alarm_capture.h"
 #include "control/alarm_link.h"
@@ -33,8 +36,18 @@ class Condenser : public RefrTest {
     saved_link_ = alarm_link;
     alarm_link = {Capture_value, Capture_onoff, nullptr, nullptr};
     Db_putval(1000, syst_current_day_sec);
+    // Settings stored as a loaded database holds them: the condenser's
+    // configuration hooks would allocate points and change dependent
+    // settings of their own. The two command-like settings keep theirs.
+    for (int p = 0; p < parm_count; ++p) {
+      const int32_t pnum = parm_defs[p].pnum;
+      if (std::strncmp(Db_parm_name(p), "rfcd_", 5) == 0 && pnum != rfcd_auto_rotate &&
+          pnum != rfcd_clear_inv_bypass)
+        Hook_set_put(pnum, nullptr);
+    }
   }
   void TearDown() override {
+    Hook_reset_all();
     alarm_link = saved_link_;
     RefrTest::TearDown();
   }
@@ -130,8 +143,8 @@ TEST_F(Condenser, DailyRotationMovesTheLeadOnceAndTurnsTheOldLeadOff) {
     Pass();
     EXPECT_EQ(lead_cond_fan[1], 2) << sec;
   }
-  // A write of the rotation setting starts again from stage 1.
-  Db_putval(1, rfcd_auto_rotate, 1);
+  // Switching rotation off starts again from stage 1.
+  Db_putval(0, rfcd_auto_rotate, 1);
   EXPECT_EQ(lead_cond_fan[1], 1);
 }
 
