@@ -1,7 +1,8 @@
 // An air-cooled condenser seen from outside: one rack with four fans staged
 // by discharge pressure, configured through PUT commands (fan outputs and the
 // discharge input allocated and given addresses), the input forced, and the
-// parameter monitor on the fan and condenser statuses.
+// parameter monitor on the fan and condenser statuses. Points are addressed
+// through their maps: the style's hooks allocate points of their own first.
 #include <string>
 #include <vector>
 
@@ -11,25 +12,22 @@
 
 namespace {
 
-constexpr int BPINDEX = 0xFFFC;
-
-// Four fans on relay outputs 1..4 (boards 3..6), cut-ins 150, 155, 160, 165
-// and cut-outs 15 lower, the discharge pressure on analog input 1.
+// Four fans addressed on boards 3..6, cut-ins 150, 155, 160, 165
+// and cut-outs 15 lower, the discharge pressure on board 3.
 std::string Config(const std::string& discharge, const std::string& extra) {
-  const std::string bp = std::to_string(BPINDEX);
+  const std::string fan = std::to_string(rfcd_fan_outp), dsch = std::to_string(rfcd_dsch_psi);
   std::string s = Put(refr_rack_exists, "1", "1") + Put(rfcd_cond_style, "1", "1") +
                   Put(rfcd_num_of_fans, "1", "4") + Put(rfcd_cntl_sensor_type, "1", "1") +
                   Put(rfcd_cntl_mthd, "1", "1");
   for (int f = 1; f <= 4; f++) {
     const std::string ix = "1 " + std::to_string(f);
     s += Put(rfcd_fan_outp, ix, "65535") +
-         Put(dbsy_digi_ro_bdpt_num, bp + " " + std::to_string(f),
-             std::to_string(200 + 100 * f + 1)) +
+         Put(dbsy_digi_ro_bdpt_num, fan + " " + ix, std::to_string(200 + 100 * f + 1)) +
          Put(rfcd_fan_ci_sp, ix, std::to_string(145 + 5 * f) + ".0") +
          Put(rfcd_fan_co_sp, ix, std::to_string(130 + 5 * f) + ".0");
   }
-  return s + Put(rfcd_dsch_psi, "1", "65535") + Put(dbsy_anlg_si_bdpt_num, bp + " 1", "301") +
-         Put(anlg_current_value, bp + " 1", discharge) + extra + Put(refr_num_of_racks, "", "1");
+  return s + Put(rfcd_dsch_psi, "1", "65535") + Put(dbsy_anlg_si_bdpt_num, dsch + " 1", "301") +
+         Put(anlg_current_value, dsch + " 1", discharge) + extra + Put(refr_num_of_racks, "", "1");
 }
 
 std::string Monitor() {
