@@ -2,8 +2,6 @@
 // Each is replaced by its implementation as the equipment is built.
 #include "control/refr_equipment.h"
 
-void Heat_reclaim_control() {}
-void Receiver_level_control() {}
 void Case_ctrl_circuits(bool) {}
 void Sv_circuit(bool) {}
 void Degree_master_circuit(bool) {}

@@ -35,6 +35,9 @@ void Suction_group_control();
 // Heat reclaim and receiver.
 void Heat_reclaim_control();
 void Receiver_level_control();
+// Whether the minute of day lies in [start, end); a window over midnight, or
+// start = end (always), when it is at or after start or before end.
+bool Time_in_window(int start, int end);
 // Circuits.
 void Antisweat_control();
 void Circuit_control();
