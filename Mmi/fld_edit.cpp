@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Database/db_files.h"
+#include "Mmi/edit_text.h"
 #include "Mmi/fld_value.h"
 #include "Mmi/mmi_ids.h"
 #include "Mmi/mmi_task.h"
@@ -54,6 +55,11 @@ int Edit_fld_key(int key) {
   v_fld* f = global_v_fld;
   if (!f) return 0;
   if (key == 21) {
+    if (edit_mode && f->token == TKN_TIME && clock_date_invalid) {
+      // A day the month does not have is never stored: the edit stays open.
+      Show_phrase_msg(MPH_No_such_date);
+      return 0;
+    }
     if (edit_mode) Put_fld();
     else if (f->puf > PUF_Run_always_aaa && f->puf < PUF_Run_always_zzz) Call_put_func(f->puf);
   } else {

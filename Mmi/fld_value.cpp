@@ -8,6 +8,7 @@
 #include "Database/bp_addr.h"
 #include "Database/pnums.h"
 #include "Mmi/edit_list.h"
+#include "Mmi/edit_text.h"
 #include "Mmi/lcd.h"
 #include "Mmi/moi.h"
 #include "Mmi/moi_tables.h"
@@ -57,17 +58,6 @@ void Preset_fld_val() {
 
 void Set_text(const char* t) {
   Str_copy_mb(fld_val_buf.text, t ? t : "", sizeof fld_val_buf.text - 1);
-}
-
-// The bit-mask text of a value: the mark of each set bit from the phrase,
-// '-' for a clear bit.
-void Onoff_text(int32_t value, const char* marks, int width) {
-  const int n = width < 32 ? width : 32;
-  const size_t len = strlen(marks);
-  int i = 0;
-  for (; i < n && i < static_cast<int>(sizeof fld_val_buf.text) - 1; i++)
-    fld_val_buf.text[i] = (value >> i & 1) ? (static_cast<size_t>(i) < len ? marks[i] : '*') : '-';
-  fld_val_buf.text[i] = '\0';
 }
 
 void List_text(const v_fld* f) {
@@ -188,7 +178,7 @@ void Format_fld_value() {
       break;
     }
     case TKN_ONOFF_STR:
-      if (f->phrase) Onoff_text(b.value, Get_phrase(f->phrase), f->width);
+      Onoff_str_text(b.text, b.value, f->width, f->phrase ? Get_phrase(f->phrase) : "");
       break;
     case TKN_MASKED: {
       const int n = snprintf(t, sizeof t, "%d", b.value);

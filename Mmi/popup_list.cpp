@@ -5,16 +5,18 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Mmi/edit_text.h"
 #include "Mmi/lcd.h"
 #include "Mmi/lcd_lines.h"
 #include "Mmi/msg_line.h"
+#include "Mmi/phrases.h"
 
 int (*popup_line_func[POPUP_LINES])(int line);
 int32_t popup_line_arg[POPUP_LINES];
 
 namespace {
 constexpr int SELECT_DIALOG = 990005;
-}
+}  // namespace
 
 void Clear_popup_lines() {
   for (int i = 0; i < POPUP_LINES; i++) {
@@ -57,7 +59,34 @@ void Popup_list_geometry(popup_list_rec* p, int col, int row, int width, int tot
   p->after_draw = after;
 }
 
+namespace {
+
+// The multi-tap keypad: one line per digit key, the current letter marked.
+void Draw_keypad(const popup_list_rec* p) {
+  const int top = keypad_first_row - 1, h = 12;
+  Clear_cells(p->col, top, p->width, h, ATTR_BOX);
+  Draw_cell_box(p->col, top, p->width, h, 1, 0, p->frame_kind);
+  if (keypad_mode != 1) return;
+  char line[48];
+  const int lang = Current_language();
+  for (int k = 0; k < 10; k++) {
+    snprintf(line, sizeof line, "%d %-.36s", k, Keypad_letters(lang, keypad_set, k));
+    const int n = static_cast<int>(strlen(line));
+    Put_lcd_text(p->col + 1, keypad_first_row + k, line, n, ATTR_BOX);
+    if (k == keypad_key) {
+      const int at = keypad_pos < 0 ? 0 : keypad_pos + 2;
+      if (at < n) Put_lcd_text(p->col + 1 + at, keypad_first_row + k, line + at, 1, ATTR_CURSOR);
+    }
+  }
+}
+
+}  // namespace
+
 void Draw_popup_list(const popup_list_rec* p) {
+  if (p->kind == 3) {
+    Draw_keypad(p);
+    return;
+  }
   if (p->kind != 1 && p->kind != 2) return;
   const int w = p->width, top = p->row - 1, h = p->count + 2;
   if (w > 2) {

@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "Database/pnums.h"
+#include "Mmi/edit_text.h"
 #include "Mmi/fld_edit.h"
 #include "Mmi/fld_value.h"
 #include "Mmi/keys.h"
@@ -316,6 +317,14 @@ void Draw_v_flds() {
     char text[41];
     Justify_fld_text(text, edit_val_buf.text, f.justify, f.width);
     Put_lcd_text(f.col, f.row, text, f.width, ATTR_CURSOR);
+    // The in-place editors mark the cell under their cursor.
+    const int c = text_edit.cursor;
+    if ((f.token == TKN_TIME || f.token == TKN_ONOFF_STR ||
+         (f.token == TKN_STRING && (edit_val_buf.kind & 0xFF00) == KIND_TEXT)) &&
+        c >= 0 && c < f.width) {
+      Put_lcd_text(f.col + c, f.row, text + c, 1, ATTR_PROGRESS);
+      Draw_hline((f.col + c) * CELL_W, f.row * CELL_H + CELL_H - 1, CELL_W);
+    }
   }
   global_v_fld = current_location < n_v ? &v_flds[current_location] : nullptr;
   text_artwork = 0;
