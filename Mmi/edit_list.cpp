@@ -148,6 +148,12 @@ int32_t Wrap(int32_t v, int32_t first, int32_t last) {
 
 }  // namespace
 
+bool Is_clear_choice(int phrase) {
+  for (const uint16_t* p = clear_choice_phrases; *p; p++)
+    if (*p == phrase) return true;
+  return false;
+}
+
 void Cut_text_cells(char* dst, const char* src, int n) {
   int i = 0;
   while (src[i] && i < n) {
@@ -349,6 +355,7 @@ uint8_t Edit_dynlist_fld(int key) {
     case KEY_RCLICK_SHIFT:
     case KEY_RCLICK_CUR: break;
     default:
+      key_pressed = static_cast<uint8_t>(key);
       dynlist_func(key);
       if (key_pressed == KEY_ENTER) {
         Put_fld();

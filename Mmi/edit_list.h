@@ -12,6 +12,13 @@ extern int32_t dynlist_count, dynlist_sel, dynlist_width;
 extern int32_t dynlist_vals[DYNLIST_MAX];
 extern uint8_t dynlist_in_dialog;
 
+// The values a sublist field offers, in order (set by its arrival function).
+extern int32_t sublist_val[DYNLIST_MAX];
+extern int32_t sublist_len;
+void Sublist_callback(int key_or_phase);
+// Whether a phrase is one of the quick clearing choices.
+bool Is_clear_choice(int phrase);
+
 // After-draw function of the analog sensor list: help texts of the lines.
 void Analog_sensor_help();
 // Cuts a text to at most n display cells, never inside a double-byte character.

@@ -7,6 +7,7 @@
 
 #include "Database/bp_addr.h"
 #include "Database/pnums.h"
+#include "Mmi/audit_trail.h"
 #include "Mmi/edit_list.h"
 #include "Mmi/edit_text.h"
 #include "Mmi/lcd.h"
@@ -95,6 +96,7 @@ bool Call_get_func(int id) {
 bool Call_put_func(int id) {
   if (!In(id, FIRST_PUF, FIRST_ICO - 1)) return false;
   if (fld_dispatch_link.capture_audit) fld_dispatch_link.capture_audit();
+  reget_audit_val = 1;
   Run_fn(id, FIRST_PUF, FIRST_ICO - 1);
   if (fld_dispatch_link.write_audit &&
       !(fld_dispatch_link.box_has_answer && fld_dispatch_link.box_has_answer()))

@@ -8,6 +8,7 @@
 
 #include "Database/db.h"
 #include "Database/pnums.h"
+#include "Mmi/audit_trail.h"
 #include "Mmi/fld_edit.h"
 #include "Mmi/fld_value.h"
 #include "Mmi/keys.h"
@@ -581,6 +582,7 @@ void Node_pin_result(int found, int, int, const uint8_t*) {
 
 void Mmi_install_task() {
   Set_task_procedure(ROW_MMIT, Mmi_task);
+  Audit_install();
   util_link.mmi_init_counter = [] { return static_cast<int>(mmi_init_counter); };
   util_link.clear_lcd = Clear_lcd;
   util_link.redraw = [] {
