@@ -62,7 +62,9 @@ void Install_task_procedures() {
   Cal_install_code_table();
   Hist_install_task();
   Mmi_install_task();
-  mmi_link.uconn = [] { return static_cast<int>(this_uconn); };
+  // this_uconn numbers the connections from 1 (the index of their elements);
+  // the screen engine counts from 0.
+  mmi_link.uconn = [] { return this_uconn > 0 ? this_uconn - 1 : 0; };
   mmi_link.use_session = [] { return useSession != 0; };
   mmi_task_link.is_role_unit = Is_role_unit;
   Install_hist_disp_links();
