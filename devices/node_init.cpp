@@ -62,20 +62,32 @@ void Init_trace(const char* code, int step) {
   if (MonOCTL && MonWrites) Log_printf("*** %s Init Msg %d: ***\n", code, step);
 }
 
-int Append_point_value(uint8_t* body, int len, int t, int id, int n) {
-  const octl_point* pt = Octl_point(t, id);
-  if (!pt) return len;
+int Append_point_at(uint8_t* body, int len, int t, int id, const int32_t* ix, int n) {
+  if (!Octl_point(t, id)) return len;
   const int32_t pnum = Octl_point_pnum(t, id);
   const parm_def* d = Db_parm_def(pnum);
   uint8_t buf[256] = {};  // a parameter's element is at most 255 bytes
   // Data types and forms share their numbers: a tenths value is read and
   // appended as a float.
   const int form = d ? d->dtype : -1;
-  if (d && d->ndims == 0) Db_get(form, buf, pnum);
-  else if (d && d->ndims == 1) Db_get(form, buf, pnum, n);
-  else if (d) Db_get(form, buf, pnum, n, pt->index ? pt->index : 1);
+  bool in_range = d && d->ndims <= n;
+  for (int k = 0; in_range && k < d->ndims; ++k) in_range = Dim_index_ok(pnum, k, ix[k]);
+  if (in_range) {
+    switch (d->ndims) {
+      case 0: Db_get(form, buf, pnum); break;
+      case 1: Db_get(form, buf, pnum, ix[0]); break;
+      case 2: Db_get(form, buf, pnum, ix[0], ix[1]); break;
+      default: Db_get(form, buf, pnum, ix[0], ix[1], ix[2]); break;
+    }
+  }
   // An undefined parameter or an unknown type is refused (and logged) there.
   return Append_octl(form, body, len, t, id, buf);
+}
+
+int Append_point_value(uint8_t* body, int len, int t, int id, int n) {
+  const octl_point* pt = Octl_point(t, id);
+  const int32_t ix[2] = {n, pt && pt->index ? pt->index : 1};
+  return Append_point_at(body, len, t, id, ix, 2);
 }
 
 bool Dim_index_ok(int32_t pnum, int k, int32_t n) {

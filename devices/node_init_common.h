@@ -21,6 +21,9 @@ void Init_trace(const char* code, int step);
 // data type at device n (and the point's own index when the parameter has a
 // second dimension); a refused append leaves the body as it was.
 int Append_point_value(uint8_t* body, int len, int t, int id, int n);
+// The same at the indices given (as many as the parameter has dimensions; an
+// index out of range sends zero).
+int Append_point_at(uint8_t* body, int len, int t, int id, const int32_t* ix, int n);
 // The screen context's index of a dimension kind.
 int Init_context(int dim_kind);
 // A number of a parameter at as many of the indices as it has dimensions

@@ -268,4 +268,98 @@ TEST_F(NodeInit, SvSettingsNotInTheDictionaryAreNotSentAsDone) {
   EXPECT_NE(Log_capture_take().find("parameter 9500 is not defined"), std::string::npos);
 }
 
+class ZmxInit : public NodeInit {
+ protected:
+  void SetUp() override {
+    NodeInit::SetUp();
+    node_init_link.context = [](int kind) { return kind == DK_SG ? 1 : kind == DK_CT ? 2 : 1; };
+    Db_raw_put(rfzmx_type, 1, 1, 2);
+  }
+  // Controller k (1..) of circuit 1-2 on board point 20 + k at address 30 + k.
+  static void Controller(int k, int version, const char* tag = "SG01CT02") {
+    const int bp = 20 + k;
+    Db_raw_put(rfzmx_addr, bp, 1, 2, k);
+    Db_raw_put(bptype_defs[NODE_TYPE_ZMX].pnum[0], 30 + k, bp);
+    const parm_def* d = Db_parm_def(bptype_defs[NODE_TYPE_ZMX].pnum[1]);
+    char* t = reinterpret_cast<char*>(Db_elem_ptr(d, Db_elem_of(d, bp)));
+    snprintf(t, d->esize, "%s-%d", tag, k);
+    Db_raw_put(octl_mirexd_ver, version, bp);
+    Db_raw_put(octl_group_id, 5, bp);
+    Db_raw_put(octl_init_status, 7, bp);
+  }
+  static std::vector<int> Zmx_ids(const msg_buf& m) {
+    std::vector<int> ids;
+    for (int p = 0; p < m.len; p += 1 + Get_octl_point_size(NODE_TYPE_ZMX, m.body[p]))
+      ids.push_back(m.body[p]);
+    return ids;
+  }
+  static void Answer_zmx() {
+    for (int i = 0; i < 100 && mmi_node_request.pending == NODE_REQ_WAITING; ++i) {
+      mmi_node_request.pending = NODE_REQ_PROCESSING;
+      Init_octl_node(NODE_TYPE_ZMX, 0);
+    }
+  }
+};
+
+TEST_F(ZmxInit, MixedVersionsGetStepZeroEachAndStepOneAsAGroupWrite) {
+  Controller(1, 0);
+  Controller(2, 2);
+  Controller(3, 4);
+  Controller(4, 4, "SG01CT03");  // another circuit
+  Init_octl_node(NODE_TYPE_ZMX, 0);
+  ASSERT_EQ(sent.size(), 4u);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(sent[k].rcvr & 0xFF, 31 + k);
+    EXPECT_EQ(sent[k].subaddr, 0) << k;
+    EXPECT_EQ(Zmx_ids(sent[k])[0], k == 0 ? 49 : 214) << k;  // row B for version 0, else C
+  }
+  EXPECT_EQ(sent[3].subaddr, 5);  // the group
+  EXPECT_EQ(sent[3].rcvr & 0xFF, 31);
+  EXPECT_EQ(Zmx_ids(sent[3]), (std::vector<int>{35, 36, 37, 33, 34, 45}));
+  EXPECT_EQ(boxes,
+            (std::vector<std::string>{"This circuit contains mixed\nMirexD software versions"}));
+  Answer_zmx();
+  // Steps 2..6 to the group, step 7 to each controller, 8..11 to the group.
+  ASSERT_EQ(sent.size(), 4u + 5 + 3 + 4);
+  for (int k = 0; k < 3; ++k) {
+    const msg_buf& m = sent[9 + k];
+    EXPECT_EQ(m.subaddr, 0);
+    const std::vector<int> ids = Zmx_ids(m);
+    EXPECT_EQ(ids[0], k == 2 ? 177 : 83) << k;  // row D from version 4 on, else row 6
+    if (k == 2) {
+      EXPECT_EQ(m.body[1] | m.body[2] << 8, 1 * 256 + 1);  // suction group 1, unit 1
+    }
+  }
+  for (int bp : {21, 22, 23}) EXPECT_EQ(Db_getval(octl_init_status, IDX_BPINDEX, bp), 1) << bp;
+  EXPECT_EQ(Db_getval(octl_init_status, IDX_BPINDEX, 24), 7);
+}
+
+TEST_F(ZmxInit, SchedulesBeyondTheCountAreZeroAndAlarmDelaysInSeconds) {
+  Controller(1, 4);
+  Db_raw_put(rfzmx_lite_num_of_scheds, 5, 1, 2);
+  Db_raw_put(rfzmx_lite_sched_ontime, 200);
+  Db_raw_put(alma_lo_case_temp, 4, 21);
+  Db_raw_put(alma_hi_case_temp, 0xFFFF, 21);
+  Db_raw_put(acfg_time_count, 3, 5);
+  Db_raw_put(acfg_time_unit, 2, 5);
+  Init_octl_node(NODE_TYPE_ZMX, 0);
+  Answer_zmx();
+  ASSERT_EQ(sent.size(), 12u);
+  const msg_buf &s8 = sent[8], &s9 = sent[9], &s10 = sent[10], &s11 = sent[11];
+  EXPECT_EQ(Zmx_ids(s8), (std::vector<int>{72, 73, 74}));
+  EXPECT_EQ(Zmx_ids(s9), (std::vector<int>{75, 76, 77}));
+  EXPECT_EQ(Zmx_ids(s10), (std::vector<int>{78, 79}));
+  EXPECT_EQ(s8.body[1], 200);                                   // schedule 1 on-time
+  EXPECT_EQ(s9.body[8], 200);                                   // schedule 5
+  for (int i = 15; i < 21; ++i) EXPECT_EQ(s9.body[i], 0) << i;  // schedule 6
+  for (int i = 0; i < s10.len; ++i)
+    if (i != 0 && i != 7) {
+      EXPECT_EQ(s10.body[i], 0) << i;
+    }
+  EXPECT_EQ(Zmx_ids(s11), (std::vector<int>{41, 44, 39}));
+  EXPECT_EQ(s11.body[6] | s11.body[7] << 8, 180);  // 3 with time unit 2
+  EXPECT_EQ(s11.body[9], 1);
+  EXPECT_EQ(Db_getval(octl_init_status, IDX_BPINDEX, 21), 1);
+}
+
 }  // namespace
