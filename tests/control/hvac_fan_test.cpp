@@ -143,6 +143,28 @@ TEST_F(HvacFan, TwoSpeedManualOverride) {
   EXPECT_EQ(Digital(LO), 0);
 }
 
+// A single-coil unit's fan stops for the motor delay when its speed changes.
+TEST_F(HvacFan, SingleCoilMotorDelay) {
+  Unit(1, 3);
+  Continuous();
+  Db_putval(FAN_TWO_SPEED, hvfn_fan_type, 1);
+  Relay(hvfn_lo_speed, LO, 1);
+  Relay(hvfn_hi_speed, HI, 1);
+  Run_control();
+  Run_seconds(1);
+  EXPECT_EQ(Status(), 8);
+  EXPECT_EQ(Digital(LO), 1);
+  Db_putval(1, hvac_dehum_status, 1, 1);  // dehumidifying: high speed
+  Run_seconds(1);
+  EXPECT_EQ(Db_getval(hvac_status, 1), 11);
+  EXPECT_EQ(Status(), 2);
+  EXPECT_EQ(Digital(LO), 0);
+  EXPECT_EQ(Digital(HI), 0);
+  EXPECT_EQ(Seconds_until(9, 20), 10);  // hvfn_motor_delay
+  EXPECT_EQ(Digital(HI), 1);
+  EXPECT_EQ(Digital(LO), 0);
+}
+
 TEST_F(HvacFan, InverterResetsThenBypass) {
   Inverter_fan(1);
   Db_putval(10, hvfn_inv_reset_delay, 1);
@@ -150,6 +172,7 @@ TEST_F(HvacFan, InverterResetsThenBypass) {
   Run_seconds(1);
   EXPECT_EQ(Status(), 7);
   EXPECT_EQ(Digital(RUN), 1);
+  EXPECT_FLOAT_EQ(Db_getfval(hvfn_inv_percentage, 1), 50.0f);  // satisfied: the minimum
   Set_digital(FAULT, 1);
   Run_seconds(1);
   EXPECT_EQ(Status(), 11);  // resetting, drive stopped

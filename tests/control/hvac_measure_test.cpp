@@ -139,6 +139,7 @@ TEST_F(HvacMeasure, HighSupplyLockout) {
   EXPECT_EQ(hvac_units[1].high_supply_lock, 0);
 }
 
+// Method 2 combines the humidity sensors with the count of dewpoint sensors.
 TEST_F(HvacMeasure, HumidityByDehumidifyMethod) {
   Sensor(glob_inside_humidity, 1, 1);
   Sensor(glob_inside_humidity, 2, 2);
@@ -152,16 +153,25 @@ TEST_F(HvacMeasure, HumidityByDehumidifyMethod) {
   Db_putval(1, hvac_num_dept_sensors);
   Db_putval(1, hvac_humi_cntl_method);         // maximum
   Db_putval(0, hvac_calc_dept_use_humi_sens);  // minimum
+  Sensor(glob_dewpoint_sensor, 5, 1);
+  Set_analog(5, 48.0f);
   struct {
     int method;
-    float humidity;
-  } cases[] = {{0, 60.0f}, {1, 40.0f}, {2, 40.0f}, {3, 85.0f}, {4, 55.0f}};
+    float humidity, dewpoint;
+  } cases[] = {{0, 60.0f, 48.0f},
+               {1, 40.0f, 48.0f},
+               {2, 40.0f, 48.0f},
+               {3, 85.0f, 85.0f},
+               {4, 55.0f, 55.0f}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.method);
     Db_putval(c.method, hvdh_cntl_mthd, 1);
     float v = 0;
     ASSERT_TRUE(Hvac_humidity(&v));
     EXPECT_FLOAT_EQ(v, c.humidity);
+    ASSERT_TRUE(Hvac_dewpoint(&v));
+    EXPECT_FLOAT_EQ(v, c.dewpoint);
+    EXPECT_FLOAT_EQ(Db_getfval(hvac_calc_dewpoint_zone, 1), c.dewpoint);
   }
 }
 
