@@ -1,5 +1,7 @@
 // Command files and programs: IMPORT runs the commands of a file, EXEC starts
 // a program, TEST reads a number.
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <memory>
 #include <string>
@@ -53,7 +55,11 @@ bool Cmd_IMPORT(tok_reader* tok) {
             IMPORT_DEPTH_MAX, name.c_str());
     return false;
   }
-  const int h = File_open(name.c_str(), FILE_BINARY | FILE_RDONLY);
+  // A directory opens but reads nothing: it is not a command file.
+  uint32_t mtime;
+  long size;
+  const int mode = File_size_time(name.c_str(), &mtime, &size);
+  const int h = S_ISDIR(mode) ? -1 : File_open(name.c_str(), FILE_BINARY | FILE_RDONLY);
   if (h < 0) return Box_fail("Cannot open IMPORT file %s", name.c_str());
 
   std::unique_ptr<tok_reader> r(new tok_reader);

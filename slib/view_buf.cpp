@@ -2,6 +2,7 @@
 #include "slib/view_buf.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -84,6 +85,7 @@ void Write_text(int p, int col, const char* text, int len) {
 }  // namespace
 
 void View_printf(int row, int col, const char* fmt, ...) {
+  if (row == INT_MIN || col == INT_MIN) return;  // no positive counterpart
   const bool cut = row < 0 && col < 0;
   if (!(row == 0 && col == 0) && !(row > 0 && col > 0) && !cut) return;
   if (!fmt) return;

@@ -108,12 +108,42 @@ TEST_F(Hostile, LinesAtTheLimitsNeverCrashAndGetTheirResult) {
       {"VARS " + std::string(8200, 'a'), false},
       {"PUT 1002 = " + std::string(3000, '9'), false},
       {"SEARCH " + std::string(2000, '%'), true},
+      // View buffer writes at the ends of the numbers and with huge widths.
+      {"VIEWNUM " + small + " " + small + " %d 1", true},
+      {"VIEWNUM " + big + " 1 %d " + small, true},
+      {"VIEWNUM -1 -" + big + " %x 1", true},
+      {"VIEWNUM 1 " + big + " %c 65", true},
+      {"VIEWNUM 1 1 %" + big + "d 1", true},
+      {"VIEWSTR 1 1 %.99999999999s x", true},
+      {"VIEWSTR 1 1 %s%n x", false},
+      {"VIEW " + small, true},
+      {"VIEW " + big, true},
+      // Requests and node points with numbers at the limits.
+      {"READQX " + big, false},
+      {"RUNQX " + std::string(600, '%'), false},
+      {"IMPORT /", false},
+      {"EXEC " + std::string(300, 'x'), false},
   };
   for (const hostile_case& c : cases) {
     SCOPED_TRACE(c.text.substr(0, 70));
     Run(c.text, c.ok);
   }
   EXPECT_EQ(test_timer_id, -1);
+  // Node point commands exist in the remote window only.
+  unit_type = JX;
+  const hostile_case remote[] = {
+      {"READZMX " + big + " 1", false},
+      {"READZMX 5 " + small, false},
+      {"READRTC 3 " + big, false},
+      {"WRITERTC 3 300 = " + over, false},
+      {"WRITEZMX 3 20 = 1e39", false},
+      {"WRITEZMX 3 20 = nan", false},
+      {"FILECMD READ \"" + std::string(300, 'q'), false},
+  };
+  for (const hostile_case& c : remote) {
+    SCOPED_TRACE(c.text.substr(0, 70));
+    Run(c.text, c.ok);
+  }
 }
 
 TEST_F(Hostile, TypedKeysNeverCrash) {
