@@ -72,47 +72,49 @@ struct keyed_rows {
   }
 };
 
-void Print_by_usage() {
-  keyed_rows rows{20, {}, {}};
-  mem_sums total;
-  for (int32_t i = 0; i < parm_count; i++) {
-    const parm_def& d = parm_defs[i];
-    const mem_sums m = Parm_memory(d);
-    rows.Add({Letter(4, d.pnum), Letter(5, d.pnum)}, m);
-    total.Add(m);
-  }
-  Pc_printf(
-      "Memory by usage code:\n-----------------------------------------\n"
-      "                   Simple  Managed\nUC  Parms    DRAM    SRAM    SRAM   Flash\n"
-      "--  -----  ------  ------  ------  ------\n");
-  for (size_t r = 0; r < rows.keys.size(); r++) {
-    const mem_sums& m = rows.sums[r];
-    Pc_printf("%c%c%7d%8d%8d%8d%8d\n", rows.keys[r][0], rows.keys[r][1], m.parms, m.dram, m.simple,
-              m.managed, m.flash);
-  }
-  Pc_printf("           ------  ------  ------  ------\nTOTAL:   %8d%8d%8d%8d\n\n", total.dram,
-            total.simple, total.managed, total.flash);
-}
-
-void Print_by_prefix() {
-  keyed_rows rows{100, {}, {}};
+// One keyed table: the header, a row per key ("%s" of the key, then the
+// sums), the totals line (its format takes the four byte sums).
+void Print_keyed(size_t limit, std::string (*key_of)(int32_t pidx), const char* header,
+                 const char* totals) {
+  keyed_rows rows{limit, {}, {}};
   mem_sums total;
   for (int32_t i = 0; i < parm_count; i++) {
     const mem_sums m = Parm_memory(parm_defs[i]);
-    rows.Add(std::string(Db_parm_name(i)).substr(0, 4), m);
+    rows.Add(key_of(i), m);
     total.Add(m);
   }
-  Pc_printf(
-      "Memory by name prefix:\n-------------------------------------------\n"
-      "                     Simple  Managed\nName  Parms    DRAM    SRAM    SRAM   Flash\n"
-      "----  -----  ------  ------  ------  ------\n");
+  Pc_printf("%s", header);
   for (size_t r = 0; r < rows.keys.size(); r++) {
     const mem_sums& m = rows.sums[r];
     Pc_printf("%s%7d%8d%8d%8d%8d\n", rows.keys[r].c_str(), m.parms, m.dram, m.simple, m.managed,
               m.flash);
   }
-  Pc_printf("             ------  ------  ------  ------\nTOTAL:     %8d%8d%8d%8d\n\n", total.dram,
-            total.simple, total.managed, total.flash);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+  Pc_printf(totals, total.dram, total.simple, total.managed, total.flash);
+#pragma GCC diagnostic pop
+}
+
+void Print_by_usage() {
+  Print_keyed(
+      20,
+      [](int32_t i) {
+        const int32_t pnum = parm_defs[i].pnum;
+        return std::string{Letter(4, pnum), Letter(5, pnum)};
+      },
+      "Memory by usage code:\n-----------------------------------------\n"
+      "                   Simple  Managed\nUC  Parms    DRAM    SRAM    SRAM   Flash\n"
+      "--  -----  ------  ------  ------  ------\n",
+      "           ------  ------  ------  ------\nTOTAL:   %8d%8d%8d%8d\n\n");
+}
+
+void Print_by_prefix() {
+  Print_keyed(
+      100, [](int32_t i) { return std::string(Db_parm_name(i)).substr(0, 4); },
+      "Memory by name prefix:\n-------------------------------------------\n"
+      "                     Simple  Managed\nName  Parms    DRAM    SRAM    SRAM   Flash\n"
+      "----  -----  ------  ------  ------  ------\n",
+      "             ------  ------  ------  ------\nTOTAL:     %8d%8d%8d%8d\n\n");
 }
 
 // Each parameter counts, with its whole size, once for each of its
