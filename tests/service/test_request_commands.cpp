@@ -235,4 +235,12 @@ TEST_F(Requests, Unauthorize) {
   EXPECT_EQ(Db_getval(syst_auth_acct_level, this_uconn), 0);
 }
 
+TEST_F(Requests, MacAddressLine) {
+  const int bytes[6] = {0x00, 0x1a, 0xb0, 0x0c, 0xff, 0x07};
+  for (int k = 0; k < 6; k++) Db_putval(bytes[k], ethe_mac_address, k + 1);
+  Log_capture_take();
+  Print_mac_address();
+  EXPECT_EQ(Log_capture_take(), "MAC 00:1A:B0:0C:FF:07\n");
+}
+
 }  // namespace
