@@ -60,8 +60,8 @@ double Configure_ns(int rounds) {
   return ns / rounds;
 }
 
-void BM_rack_configured_by_puts(benchmark::State& st) {
-  Hook_reset_all();
+// Each iteration configures a cleared database (the clearing not timed).
+void Timed_configurations(benchmark::State& st) {
   for (auto _ : st) {
     st.PauseTiming();
     Bench_cleared_db();
@@ -69,6 +69,11 @@ void BM_rack_configured_by_puts(benchmark::State& st) {
     Configure();
   }
   st.counters["points"] = Map_points();
+}
+
+void BM_rack_configured_by_puts(benchmark::State& st) {
+  Hook_reset_all();
+  Timed_configurations(st);
   const double hooked = Configure_ns(5);
   Take_hooks_out();
   const double plain = Configure_ns(50);
@@ -79,13 +84,7 @@ BENCHMARK(BM_rack_configured_by_puts)->Unit(benchmark::kMillisecond);
 
 void BM_rack_puts_without_hooks(benchmark::State& st) {
   Take_hooks_out();
-  for (auto _ : st) {
-    st.PauseTiming();
-    Bench_cleared_db();
-    st.ResumeTiming();
-    Configure();
-  }
-  st.counters["points"] = Map_points();
+  Timed_configurations(st);
   Hook_reset_all();
 }
 BENCHMARK(BM_rack_puts_without_hooks)->Unit(benchmark::kMillisecond);
