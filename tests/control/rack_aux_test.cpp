@@ -2,6 +2,7 @@
 // heaters, leak relays and the node status of a case.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "Database/hooks.h"
@@ -33,6 +34,12 @@ class RackAux : public Circuits {
     node_msg_capture = nullptr;
     hook_link = saved_hooks_;
     Circuits::TearDown();
+  }
+  // Rack 1, group 1 with circuits of these types, control started.
+  static void Start_rack(std::vector<int> types) {
+    Configure_rack(1, 1, std::move(types), 0);
+    Start();
+    Start();
   }
   // Scalar points: relay output, digital input and analog input b.
   static void Scalar_relay(int32_t map, int b) {
@@ -70,9 +77,7 @@ class LoadStats : public RackAux {
   // figure of their own, so the figures set here stay as set.
   void SetUp() override {
     RackAux::SetUp();
-    Configure_rack(1, 1, {1, 1, 1}, 0);
-    Start();
-    Start();
+    Start_rack({1, 1, 1});
     Db_putval(4, rfsg_float_on_type, 1);
     Db_putval(255, syst_io_network_status);
     now_ = 1000000;
@@ -200,9 +205,7 @@ class Overrides : public RackAux {
  protected:
   void SetUp() override {
     RackAux::SetUp();
-    Configure_rack(1, 1, {0, 2}, 0);
-    Start();
-    Start();
+    Start_rack({0, 2});
   }
   static int32_t& Rack_timer() { return refr_cd.rack[1].alarm_override; }
 };
@@ -289,9 +292,7 @@ class CaseLights : public RackAux {
  protected:
   void SetUp() override {
     RackAux::SetUp();
-    Configure_rack(1, 1, {0}, 0);
-    Start();
-    Start();
+    Start_rack({0});
     Switch(0);
   }
   // The switch's own hook allocates and frees the inputs it uses; both are
@@ -387,9 +388,7 @@ class Rail : public RackAux {
  protected:
   void SetUp() override {
     RackAux::SetUp();
-    Configure_rack(1, 1, {0}, 0);
-    Start();
-    Start();
+    Start_rack({0});
     Db_putval(2, rail_dewpoint_method);
     Scalar_sensor(rail_dewpoint, 1);
   }
@@ -468,9 +467,7 @@ class Leak : public RackAux {
  protected:
   void SetUp() override {
     RackAux::SetUp();
-    Configure_rack(1, 1, {0}, 0);
-    Start();
-    Start();
+    Start_rack({0});
     Db_putval(1, glob_leak_number_of_detectors);
     Sensor_at(glob_leak_detect, 1, 1);
     Db_putval(1, glob_leak_alarm_relay_enable, 1);
@@ -523,9 +520,7 @@ TEST_F(Leak, DelaysAndUnreadableDetector) {
 // ---- Node status of a case -------------------------------------------------
 
 TEST_F(RackAux, NodeStatusOfACase) {
-  Configure_rack(1, 1, {0, 2}, 0);
-  Start();
-  Start();
+  Start_rack({0, 2});
   EXPECT_EQ(Get_circuit_node_status(1, 1, 1), -1);  // no sensor
   // Case sensor on controller board node 2 (board point 9).
   Db_raw_put(dbsy_anlg_si_bdpt_num, Code(9), 9);
