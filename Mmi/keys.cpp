@@ -261,6 +261,8 @@ void Process_function_key() {
       End_fld_edit();
       Stop_close_dialog_timer();
       if (Dialog_number() != 990002) {
+        // The reason the authorization dialog opens stays on row 23.
+        if (need_auth && msg_line.text[0]) Queue_msg(msg_line.text);
         Replace_dialog_screen(Get_screen_rec(Screen_id(990002)), -1);
       } else if (prev_dialog_screen && prev_dialog_screen != dialog_screen &&
                  Screen_number(prev_dialog_screen) != 990000) {

@@ -112,4 +112,14 @@ TEST_F(Audit, PhraseEntryGoesThroughTheCheckedFormatter) {
   EXPECT_EQ(Body(1), "%s\x01second");
 }
 
+TEST_F(Audit, EnterWithoutLoginOpensTheAuthorizationDialogAndSaysWhy) {
+  Go(60001);
+  Db_putval(7, syst_auth_level, 1);
+  Process_key(KEY_ENTER);
+  Process_key(KEY_F2);  // the key Enter posts
+  EXPECT_EQ(Dialog_number(), 990002);
+  EXPECT_EQ(Row(23).find("Access Denied! Improper authorization."), 0u);
+  EXPECT_EQ(Db_getval(audt_next_bnum), 1);
+}
+
 }  // namespace
