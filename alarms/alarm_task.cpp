@@ -6,6 +6,8 @@
 #include "alarms/alarm_actions.h"
 #include "alarms/alarm_check.h"
 #include "alarms/alarm_log.h"
+#include "alarms/alarm_notify.h"
+#include "alarms/alarm_output.h"
 #include "platform/log.h"
 #include "slib/db_ready.h"
 #include "slib/kernel.h"
@@ -36,6 +38,8 @@ void Start_message() {
     Create(&test_schedule_timer);
     Create(&five_second_timer);
     Create(&routing_timer);
+    Create(&hangup_timer_id);
+    Create(&rs232_timer_id);
     first_start_done = true;
     return;
   }
@@ -63,7 +67,12 @@ void Timer_tick(int id) {
   } else if (id == five_second_timer) {
     Timer_start(id, 50);
   } else if (id == routing_timer) {
-    Timer_start(id, 10);  // output routing comes with dial-out and printing
+    Timer_start(id, 10);
+    Print_routing_tick();
+  } else if (id == hangup_timer_id) {
+    End_dial_call();
+  } else if (id == rs232_timer_id) {
+    End_print_job();
   } else {
     for (int n = 0; n < NUM_COMPONENTS; ++n) {
       if (id == delay_timer[n]) return Start_action_component(n);
@@ -89,6 +98,21 @@ void Remote_acknowledge(const msg_buf* m) {
 
 void Alarm_message(msg_buf* m) {
   Note_sender(m, acfg_last_msg_from);
+  // Answers of the modem and serial tasks carry their reply in the header.
+  switch (m->cmdret) {
+    case 'P': return Log_output_event(OEV_NO_RECEIVER);
+    case '@':
+    case 'A':
+    case 'B':
+    case 'C':
+    case 'D':
+    case 'E':
+    case 'G': return Modem_output_event(m->cmdret);
+    case 'Q':
+    case 'R':
+    case 'S': return Printer_output_event(m->cmdret);
+    default: break;
+  }
   switch (m->fc) {
     case FC_RELAY_COMMAND:
       if (m->sndr / 256 < 10 && m->len == 3 && m->body[0] >= 1 && m->body[0] <= NUM_ALARM_RELAYS)
@@ -97,7 +121,9 @@ void Alarm_message(msg_buf* m) {
     case 802:
       if (m->len == 7) Remote_acknowledge(m);
       break;
-    default: break;  // notifications and link replies come with dial-out
+    case FC_ALARM_NOTIFY: Network_alarm_message(m); break;
+    case FC_LINE: Modem_output_event(m->cmdret); break;
+    default: break;
   }
 }
 
@@ -172,6 +198,7 @@ void Alarm_install_task() {
 void Alarm_task_reset() {
   first_start_done = false;
   supervision_timer = test_schedule_timer = five_second_timer = routing_timer = -1;
+  Alarm_output_reset();
   for (int n = 0; n < NUM_COMPONENTS; ++n)
     delay_timer[n] = duration_timer[n] = repeat_timer[n] = -1;
   Alarm_check_reset();

@@ -8,11 +8,14 @@
 #include "Database/bp_addr.h"
 #include "Database/db.h"
 #include "Database/dict.h"
+#include "Database/dimkinds.h"
+#include "Database/index_codes.h"
 #include "Database/pnums.h"
 #include "Database/units_display.h"
 #include "Database/vkind_ids.h"
 #include "Database/vkinds.h"
 #include "alarms/alarm_check.h"
+#include "devices/device_slot.h"
 #include "slib/datetime.h"
 #include "slib/phrase.h"
 #include "slib/util.h"
@@ -141,6 +144,81 @@ int Editor_air_handler(int t) {
   return 0;
 }
 
+// The case-controller sensor a type names, by its source parameters.
+struct zmx_sensor {
+  int type;
+  int32_t alt, user;
+  int phrase;
+};
+constexpr zmx_sensor zmx_sensors[] = {
+    {2, rfzmx_alt_gas_out_name, rfzmx_ud_gas_out_name, PH_GAS_OUT},
+    {3, rfzmx_alt_case_name, rfzmx_ud_case_name, PH_CASE_TEMP},
+    {4, rfzmx_alt_liq_in_name, rfzmx_ud_liq_in_name, PH_LIQUID_IN},
+    {5, rfzmx_alt_defr_name, rfzmx_ud_defr_name, PH_DEFROST},
+};
+
+// Sensor name of type t on the case controller of suction group g, circuit c.
+std::string Zmx_sensor_name(int t, int g, int c) {
+  if (t >= 15 && t <= 17) {
+    static const int disch[] = {PH_DISCH_A, PH_DISCH_B, PH_DISCH_C};
+    return Alarm_phrase(disch[t - 15]);
+  }
+  for (const zmx_sensor& z : zmx_sensors) {
+    if (z.type != t) continue;
+    switch (Db_getval(rfzmx_sensor_name_type, g, c)) {
+      case 1: return Alarm_list_item(LIST_ALT_DEFROST_NAME, Db_raw_get(z.alt, g, c));
+      case 2: {
+        char name[ALARM_TEXT_SIZE] = "";
+        if (Db_gets(name, z.user, g, c) != DB_AOK) name[0] = '\0';
+        name[10] = '\0';  // user-defined names have ten characters
+        return name;
+      }
+      default: return Alarm_phrase(z.phrase);
+    }
+  }
+  return "";
+}
+
+bool Node_owned_by(int node, int32_t owner) {
+  return node >= 1 && node <= NUM_NODES && Db_getval(boot_octl_pnum, node) == owner;
+}
+
+// "Rack <id> <group>" of the highest rack whose suction groups hold g; "***"
+// when none does.
+void Rack_group_text(char* out, int g) {
+  Put(out, "***");
+  char id[ALARM_TEXT_SIZE], group[ALARM_TEXT_SIZE];
+  for (int rk = 1; rk <= 5; ++rk) {
+    bool holds = false;
+    for (int k = 1; k <= 5 && !holds; ++k)
+      holds = g != 0 && Db_getval(refr_sctn_grp_index, rk, k) == g;
+    if (!holds) continue;
+    if (Db_gets(id, refr_racks_id, rk) != DB_AOK) id[0] = '\0';
+    if (Db_gets(group, rfsg_name, g) != DB_AOK) group[0] = '\0';
+    snprintf(out, ALARM_TEXT_SIZE, "%s %s %s", Alarm_phrase(PH_RACK), id, group);
+  }
+}
+
+// Owner parameter of the nodes of a node class; 0 for other classes, -1 for a
+// generic node without a description slot.
+int32_t Node_class_owner(int klass, int node) {
+  switch (klass) {
+    case 0:
+    case 1:
+    case 2: return rfzmx_addr;
+    case 16: return rfcp_bitz;
+    case 19: return rfsl_addr;
+    case 20: return rfdm_addr;
+    case 22: return rfdc_addr;
+    case 26: {
+      const int slot = node >= 1 && node <= NUM_NODES ? Db_getval(octl_generic_file_idx, node) : 0;
+      if (slot < 1 || slot > DEV_SLOTS) return -1;
+      return (Db_getval(octl_generic_category, slot, 1) & 1) ? rfgn_pack : rfgn_addr;
+    }
+    default: return 0;
+  }
+}
+
 }  // namespace
 
 const char* Alarm_phrase(int id) { return Get_phrase_lang(id, alm_lang); }
@@ -176,9 +254,7 @@ char* Alarm_type_name(char* out, int t, int row, int lang) {
   Alarm_lang_scope scope(lang);
   if (t == 206) {
     if (row < 0 || row >= ALARM_LOG_ROWS) return Put(out, Alarm_phrase(PH_TYPE_ERROR));
-    // Device alarm texts live in device description slots, which this build
-    // does not keep: no text to show.
-    return Put(out, "***");
+    return Device_alarm_text(out, Db_getval(alog_arg1, row + 1), Db_getval(alog_arg2, row + 1));
   }
   Str_copy_mb(out, Alarm_list_item(LIST_ALARM_TYPE, t), ALARM_NAME_MAX);
   if (t == 112 || t == 113) {
@@ -242,4 +318,66 @@ char* Alarm_limit_text(char* out, int r, int t, int point, int lang) {
   Delay_part(delay, *at, r, point);
   const std::string text = std::string(limit) + unit + " " + delay;
   return Put(out, text.c_str());
+}
+
+char* Case_circuit_text(char* out, int node, int t) {
+  if (Node_owned_by(node, rfzmx_addr)) {
+    const int g = Db_getval(boot_octl_dim1, node), c = Db_getval(boot_octl_dim2, node);
+    const std::string name = Zmx_sensor_name(t, g, c);
+    if (!name.empty()) snprintf(out, ALARM_TEXT_SIZE, "%s %s", name.c_str(), Alarm_phrase(PH_FAIL));
+  }
+  char cut[ALARM_TEXT_SIZE];
+  Str_copy_mb(cut, out, ALARM_NAME_MAX);
+  return Put(out, cut);
+}
+
+char* Device_alarm_text(char* out, int node, int alarm) {
+  Put(out, "***");
+  if (node < 1 || node > NUM_NODES || alarm < 1 || alarm > 150) return out;
+  const int slot = Db_getval(octl_generic_file_idx, node);
+  const int text = Db_getval(octl_generic_alarm_list, node, alarm);
+  if (slot < 1 || slot > DEV_SLOTS || text < 1 || text > DEV_ALARMS) return out;
+  const device_desc_slot& s = device_slots[slot - 1];
+  const char* t =
+      Db_getval(octl_gn_user_enable) != 0 ? s.work_alarm_text[text - 1] : s.alarm_text[text - 1];
+  if (t[0] == '\0') return out;
+  snprintf(out, ALARM_TEXT_SIZE, "%.*s", DEV_ALARM_TEXT, t);
+  return out;
+}
+
+char* Alarm_index_text(char* out, int v, int t) {
+  const alarm_type* at = Alarm_type_of(t);
+  if (!at) return Put(out, "***");
+  char a[ALARM_TEXT_SIZE] = "", b[ALARM_TEXT_SIZE] = "";
+  const int u = Db_getval(acfg_arg1, v);
+  switch (at->idx_kind[0]) {
+    case DK_AH:
+      if (Db_gets(a, hvac_unit_name, u) != DB_AOK) a[0] = '\0';
+      snprintf(out, ALARM_TEXT_SIZE, "%s: %s", Alarm_phrase(PH_HVAC), a);
+      return out;
+    case DK_RK:
+      if (Db_gets(a, refr_racks_id, u) != DB_AOK) a[0] = '\0';
+      snprintf(out, ALARM_TEXT_SIZE, "%s %s", Alarm_phrase(PH_RACK), a);
+      return out;
+    case DK_SC:
+    case DK_SG: {
+      const int rk =
+          at->idx_kind[0] == DK_SC ? Db_getval(rfsc_rk_sg_ct, u, 1) : Db_getval(acfg_rack, v);
+      const int g = at->idx_kind[0] == DK_SC ? Db_getval(rfsc_rk_sg_ct, u, 2) : u;
+      if (Db_gets(a, refr_racks_id, rk) != DB_AOK) a[0] = '\0';
+      if (Db_gets(b, rfsg_name, g) != DB_AOK) b[0] = '\0';
+      snprintf(out, ALARM_TEXT_SIZE, "%s %s %s", Alarm_phrase(PH_RACK), a, b);
+      return out;
+    }
+    default: break;
+  }
+  if (at->klass == 11) {
+    snprintf(out, ALARM_TEXT_SIZE, "%s %s", Alarm_phrase(PH_HVAC), Alarm_phrase(PH_ALARMS));
+    return out;
+  }
+  if (at->klass == 12) return Put(out, Alarm_phrase(PH_SYSTEM_ALARMS));
+  const int32_t owner = Node_class_owner(at->klass, v);
+  if (owner <= 0 || !Node_owned_by(v, owner)) return Put(out, "***");
+  Rack_group_text(out, Db_getval(boot_octl_dim1, v));
+  return out;
 }

@@ -64,7 +64,59 @@ enum : int {
   PH_SECONDS = 3540,
   PH_SECOND = 3541,
   PH_FOR = 3545,
+  PH_PRODUCT = 196,
+  PH_BCAST_REC = 394,
+  PH_DEFROST = 879,
+  PH_CASE_TEMP = 491,
+  PH_DISCH_B = 1009,
+  PH_DISCH_C = 1010,
+  PH_GAS_OUT = 1408,
+  PH_LIQUID_IN = 1802,
+  PH_LIGHTING = 1789,
+  PH_PRINTING_FAILED = 2662,
+  PH_SYSTEM_ALARMS = 3302,
+  PH_UNABLE_TO_LOAD = 3431,
+  PH_UNKNOWN = 3560,
+  PH_RACK = 3584,
+  PH_NOT_SENT = 3607,
+  PH_NO = 3618,
+  PH_HVAC = 3666,
+  PH_FAIL = 3674,
+  PH_CASE = 3703,
+  PH_ALARMS = 3717,
+  PH_USER_DEF = 3517,
+  PH_UTILITY_METER = 3528,
+  PH_HALVO = 3562,
+  PH_BITZER = 401,
+  PH_SOLVO = 1131,
+  PH_REZIRIZAR = 544,
+  PH_DCU = 858,
+  PH_CARRIER = 2967,
+  PH_VELKOR_UNIT = 3100,
+  PH_RIVO_CM_MODULE = 3101,
+  PH_CALCULATION = 3102,
+  PH_OI8_BOARD = 3103,
+  PH_RO8_BOARD = 3104,
+  PH_SI8_BOARD = 3105,
+  PH_SI16_BOARD = 3106,
+  PH_VO2_BOARD = 3107,
+  PH_RTC = 3108,
+  PH_ROV_EZIZOD = 3109,
+  PH_PARSE_ERROR = 3110,
+  PH_ACK = 3111,
+  PH_YES = 3112,
+  PH_ERROR_LOWER = 3113,
+  PH_NOT_SELECTED = 3114,
+  PH_LVL = 3115,
+  PH_ACC = 3116,
+  PH_LVL_ERR = 3117,
+  PH_ADDR = 3118,
+  PH_STAT = 3119,
+  PH_DISCH_A = 3120,
+  LIST_LIGHTING_ZONE = 7060,
   LIST_UNITS = 7210,
+  LIST_NODE_TYPE_ABBREV = 7263,
+  LIST_ALT_DEFROST_NAME = 7345,
   LIST_ALARM_TYPE = 7346,
 };
 
@@ -80,6 +132,17 @@ char* Format_alarm_date(char* out, uint32_t secs, int style);
 
 // Name of alarm type t; row: the log row 0..99 it is shown for, -1 none.
 char* Alarm_type_name(char* out, int t, int row, int lang);
+// Case-controller sensor failures: out holds the type name of alarm type t
+// raised by field node `node`; it becomes the sensor's name and "Fail" when
+// the node is a case controller and t names a sensor. Cut to 17 characters.
+char* Case_circuit_text(char* out, int node, int t);
+// Device text of alarm type t: v is the one-based configuration row for the
+// unit, rack and suction-group forms, the node number for the node classes.
+char* Alarm_index_text(char* out, int v, int t);
+// Device alarm text of a generic node's alarm number (1..150), "***" when the
+// node has no description slot or the number no text.
+char* Device_alarm_text(char* out, int node, int alarm);
+
 // Name of a board point of point type ptype (0..16).
 char* Alarm_point_name(char* out, int bpidx, int ptype, int lang);
 // Address of a board point; index 0: no point.

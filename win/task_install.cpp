@@ -6,10 +6,12 @@
 #include "Mmi/msg_line.h"
 #include "Mmi/refresh.h"
 #include "alarms/alarm_check.h"
+#include "alarms/alarm_links.h"
 #include "alarms/alarm_task.h"
 #include "control/alarm_link.h"
 #include "control/bool_task.h"
 #include "control/cal_codes.h"
+#include "control/cal_desc.h"
 #include "control/hvac_task.h"
 #include "control/refr_ctx.h"
 #include "control/refr_task.h"
@@ -18,6 +20,7 @@
 #include "history/hist_install.h"
 #include "links/dbif_task.h"
 #include "links/glput.h"
+#include "links/line_tasks.h"
 #include "slib/smon.h"
 #include "slib/tasks.h"
 #include "win/sqx_files.h"
@@ -55,6 +58,8 @@ void Install_task_procedures() {
   Refr_install_task();
   Hvac_install_task();
   Alarm_install_task();
+  alarm_up_link = {Cal_formula_desc_text, Show_phrase_msg};
+  Line_tasks_install();  // serial printer and modem stand-ins
   Bool_install_task();
   Glput_install_links();
   Dbif_install_task();

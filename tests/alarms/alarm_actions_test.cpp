@@ -8,6 +8,9 @@ class AlarmActions : public AlarmTest {
  protected:
   void SetUp() override {
     AlarmTest::SetUp();
+    // A logger setting that selects no alarm: no notification reaches the
+    // unit's own network list, so the warning follows the actions alone.
+    Db_putval(13, acfg_logger);
     relay_point_ = Relay(1);
     Db_putval(1, acfg_action_sel, 1, 1);  // relay 1 always, for action 1
   }

@@ -18,13 +18,19 @@
 
 class AlarmTest : public Db_task_test {
  protected:
+  // Alarm events and data messages the alarm task received.
   static std::vector<msg_buf>& events() {
     static std::vector<msg_buf> e;
     return e;
   }
+  static std::vector<msg_buf>& data() {
+    static std::vector<msg_buf> d;
+    return d;
+  }
   // Records what the alarm task receives, then lets it work.
   static void Recording_task(msg_buf* m) {
-    if (m && (m->kind == MSG_ALARM || m->kind == MSG_DATA)) events().push_back(*m);
+    if (m && m->kind == MSG_ALARM) events().push_back(*m);
+    if (m && m->kind == MSG_DATA) data().push_back(*m);
     Alarm_task(m);
   }
 
@@ -37,6 +43,7 @@ class AlarmTest : public Db_task_test {
     Alarm_install_task();
     Set_task_procedure(ROW_ALRM, Recording_task);
     events().clear();
+    data().clear();
     Start();
     Start();
     Log_capture_take();
