@@ -18,22 +18,13 @@
 #include "Mmi/mmi_task.h"
 #include "Mmi/moi.h"
 #include "Mmi/refresh.h"
+#include "bench_display.h"
 
 namespace {
 
-double Cpu_ns() {
-  timespec ts;
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return ts.tv_sec * 1e9 + ts.tv_nsec;
-}
-
 // The idle-timeout field of the units screen, current, in all six languages.
 v_fld* Units_screen_field() {
-  Init_moi_names();
-  lcd_state.type = LCDTYPE_S4;
-  Select_color_tables(0);
-  Init_lcd(lcd_video_buf);
-  std::memset(db_image, 0, db_image_size);
+  Bench_display();
   Db_raw_put(syst_mmiunits_pres, 1);
   Db_raw_put(syst_mmiunits_temp, 3);
   Db_raw_put(audt_next_bnum, 1);
@@ -58,7 +49,7 @@ void BM_AuditedCommit(benchmark::State& state) {
     return;
   }
   int32_t v = 10;
-  const double t0 = Cpu_ns();
+  const double t0 = Bench_cpu_ns();
   for (auto _ : state) {
     global_v_fld = f;
     audit_mode = 1;
@@ -69,13 +60,13 @@ void BM_AuditedCommit(benchmark::State& state) {
     Put_fld();
     v = v == 10 ? 20 : 10;
   }
-  const double commit_ns = (Cpu_ns() - t0) / static_cast<double>(state.iterations());
-  const double t1 = Cpu_ns();
+  const double commit_ns = (Bench_cpu_ns() - t0) / static_cast<double>(state.iterations());
+  const double t1 = Bench_cpu_ns();
   for (int64_t i = 0; i < state.iterations(); i++) {
     Gl_putval(v, syst_display_idle_timeout);
     v = v == 10 ? 20 : 10;
   }
-  const double put_ns = (Cpu_ns() - t1) / static_cast<double>(state.iterations());
+  const double put_ns = (Bench_cpu_ns() - t1) / static_cast<double>(state.iterations());
   state.counters["commit_ns"] = commit_ns;
   state.counters["glputval_ns"] = put_ns;
   state.counters["ratio"] = commit_ns / put_ns;

@@ -14,25 +14,16 @@
 #include "Mmi/grid.h"
 #include "Mmi/lcd.h"
 #include "Mmi/moi.h"
+#include "bench_display.h"
 
 namespace {
-
-double Cpu_ns() {
-  timespec ts;
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return ts.tv_sec * 1e9 + ts.tv_nsec;
-}
 
 void Display() {
   static bool done = false;
   if (done) return;
   done = true;
-  Init_moi_names();
-  lcd_state.type = LCDTYPE_S4;
   bZovStyle = 1;
-  Select_color_tables(0);
-  Init_lcd(lcd_video_buf);
-  std::memset(db_image, 0, db_image_size);
+  Bench_display();
 }
 
 constexpr int COLS = 6, ROWS = 22, COL_W = 6;
@@ -58,11 +49,11 @@ grid_rec* Full_grid() {
 double Plain_cells_ns(int64_t passes, int col, int row, int cols, int rows, int width) {
   char text[41];
   std::memset(text, 'x', sizeof text);
-  const double t0 = Cpu_ns();
+  const double t0 = Bench_cpu_ns();
   for (int64_t i = 0; i < passes; i++)
     for (int r = 0; r < rows; r++)
       for (int c = 0; c < cols; c++) Put_lcd_text(col + c * width, row + r, text, width, 0);
-  return (Cpu_ns() - t0) / static_cast<double>(passes);
+  return (Bench_cpu_ns() - t0) / static_cast<double>(passes);
 }
 
 void Report(benchmark::State& state, double draw_ns, double plain_ns) {
@@ -74,9 +65,9 @@ void Report(benchmark::State& state, double draw_ns, double plain_ns) {
 void BM_FullGrid(benchmark::State& state) {
   Display();
   Full_grid();
-  const double t0 = Cpu_ns();
+  const double t0 = Bench_cpu_ns();
   for (auto _ : state) Draw_grid();
-  const double draw = (Cpu_ns() - t0) / static_cast<double>(state.iterations());
+  const double draw = (Bench_cpu_ns() - t0) / static_cast<double>(state.iterations());
   Report(state, draw, Plain_cells_ns(state.iterations(), 2, 1, COLS, ROWS, COL_W));
 }
 BENCHMARK(BM_FullGrid);
@@ -92,12 +83,12 @@ void BM_HistoryGraph(benchmark::State& state) {
     Db_raw_put(hist_ldp_param_type, 0, l);
     for (int s = 1; s <= 60; s++) Db_raw_put(hist_disp_sample_buf, (s * 7 * l) % 90 - 15, l, s);
   }
-  const double t0 = Cpu_ns();
+  const double t0 = Bench_cpu_ns();
   for (auto _ : state) {
     Draw_history_graph(0);
     Draw_history_graph(1);
   }
-  const double draw = (Cpu_ns() - t0) / static_cast<double>(state.iterations());
+  const double draw = (Bench_cpu_ns() - t0) / static_cast<double>(state.iterations());
   // The graph's cells: rows 6..19, columns 1..38.
   Report(state, draw, Plain_cells_ns(state.iterations(), 1, 6, 1, 14, 38));
 }

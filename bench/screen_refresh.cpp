@@ -17,27 +17,16 @@
 #include "Mmi/mmi_task.h"
 #include "Mmi/moi.h"
 #include "Mmi/refresh.h"
+#include "bench_display.h"
 
 namespace {
-
-// Thread CPU time: other work on the machine does not count against either
-// side of the ratio.
-double Cpu_ns() {
-  timespec ts;
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return ts.tv_sec * 1e9 + ts.tv_nsec;
-}
 
 void Rack_status_screen() {
   static bool done = false;
   if (!done) {
     done = true;
-    Init_moi_names();
-    lcd_state.type = LCDTYPE_S4;
     bZovStyle = 1;
-    Select_color_tables(0);
-    Init_lcd(lcd_video_buf);
-    std::memset(db_image, 0, db_image_size);
+    Bench_display();
     Db_raw_put(syst_mmiunits_pres, 2);  // bar and C: every value converted
     Db_raw_put(syst_mmiunits_temp, 4);
     Db_raw_put(refr_num_of_racks, 1);
@@ -61,13 +50,13 @@ void Rack_status_screen() {
 double Getval_per_field_ns(int64_t passes) {
   const int n = Num_v_flds();
   int32_t sum = 0;
-  const double t0 = Cpu_ns();
+  const double t0 = Bench_cpu_ns();
   for (int64_t i = 0; i < passes; i++)
     for (int f = 0; f < n; f++) {
       sum += Db_getval(rfsg_current_capacity, IDX_CTX, cur_dim);
       benchmark::DoNotOptimize(sum);
     }
-  return (Cpu_ns() - t0) / static_cast<double>(passes);
+  return (Bench_cpu_ns() - t0) / static_cast<double>(passes);
 }
 
 void Report(benchmark::State& state, double pass_ns) {
@@ -80,23 +69,23 @@ void Report(benchmark::State& state, double pass_ns) {
 
 void BM_RackStatusBuild(benchmark::State& state) {
   Rack_status_screen();
-  const double t0 = Cpu_ns();
+  const double t0 = Bench_cpu_ns();
   for (auto _ : state) {
     refresh_mode = 5;
     Refresh_screen();
   }
-  Report(state, (Cpu_ns() - t0) / static_cast<double>(state.iterations()));
+  Report(state, (Bench_cpu_ns() - t0) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_RackStatusBuild);
 
 void BM_RackStatusValuePass(benchmark::State& state) {
   Rack_status_screen();
-  const double t0 = Cpu_ns();
+  const double t0 = Bench_cpu_ns();
   for (auto _ : state) {
     refresh_mode = 1;
     Refresh_screen();
   }
-  Report(state, (Cpu_ns() - t0) / static_cast<double>(state.iterations()));
+  Report(state, (Bench_cpu_ns() - t0) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_RackStatusValuePass);
 
