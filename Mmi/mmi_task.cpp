@@ -294,6 +294,7 @@ void Reply_matched(const msg_buf* m) {
     if (m->fc == 0xFE) Store_octl_reply(5, m);
     if (m->fc == 0xFF) Store_octl_reply(4, m);
     if (m->fc == 833) Raise_refresh(4);
+    Node_init_upload_answer(m);
   } else if (r.action == NODE_ACTION_NEXT) {
     Node_init_answer(m);
   } else if (r.action == 3) {

@@ -1,6 +1,7 @@
 // Node initialisation sequences as the screen task drives them.
 #include "Mmi/node_init_screen.h"
 
+#include "Mmi/audit_trail.h"
 #include "Mmi/cur_dim.h"
 #include "Mmi/fld_value.h"
 #include "Mmi/keys.h"
@@ -31,9 +32,8 @@ void Page_to(int n) {
 void Node_init_screen_install() {
   node_init_link.msg_line = Show_msg;
   node_init_link.msg_box = [](const char* text) { Show_messagebox(0, nullptr, text, ""); };
-  // The audit trail's entry as one output line until the trail takes it.
   node_init_link.audit = [](const char* what, const char* line) {
-    Pc_printf("AUDIT: %s | %s\n", what, line);
+    Audit_lines(what, line, "", "", "");
   };
   node_init_link.page_to = Page_to;
   node_init_link.context = [](int kind) {
@@ -47,6 +47,7 @@ void Node_init_screen_install() {
   node_init_link.ph_mirex_timeout = MPH_Operation_Failed_Mirex_time_out;
   node_init_link.ph_mirex_denied = MPH_Operation_Failed_Mirex_input_ETC;
   node_init_link.ph_wait_writing = MPH_Wait_writing_to_PCTs;
+  node_init_link.ph_wait_reading = MPH_Wait_reading_data_from_PCTs;
 }
 
 void Node_init_answer(const msg_buf* m) {
@@ -62,10 +63,17 @@ void Node_init_answer(const msg_buf* m) {
     case 847: Init_octl_node(NODE_TYPE_DM, 0); break;
     case 848: Init_octl_node(NODE_TYPE_SV, 0); break;
     case 849: Init_octl_node(NODE_TYPE_EM, node_init_node); break;
+    case 870: Init_ct_node(0); break;
     case 872: Init_octl_node(NODE_TYPE_DC, 0); break;
     case 879: Show_phrase_msg(FPH_Operation_Successful); [[fallthrough]];
     default: r.pending = NODE_REQ_NONE; break;
   }
+}
+
+void Node_init_upload_answer(const msg_buf* m) {
+  if (m->fc != 870) return;
+  mmi_node_request.pending = NODE_REQ_PROCESSING;
+  Init_ct_node(1);
 }
 
 void Node_init_step_failed() { Init_node_failed(mmi_node_request.operation); }

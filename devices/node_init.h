@@ -26,7 +26,7 @@ struct node_init_link_t {
   void (*reread)(int seconds);
   // Phrases of the request record and the message line.
   uint16_t ph_failed, ph_success, ph_timeout, ph_denied, ph_mirex_timeout, ph_mirex_denied;
-  uint16_t ph_wait_writing;
+  uint16_t ph_wait_writing, ph_wait_reading;
 };
 extern node_init_link_t node_init_link;
 
@@ -53,6 +53,10 @@ void Init_zmx_node();
 void Init_sv_node();
 void Init_dm_node();
 void Init_dc_node();
+// One step of a CT unit controller's sequence for the HVAC unit of the screen
+// context: mode 5 starts an initialisation, 0 continues it, 1 starts or
+// continues an upload (the same messages as read requests).
+void Init_ct_node(int mode);
 
 // The node's end of a sequence, at its board-point index: the time now and
 // status 1 (success) or 0.

@@ -3,6 +3,9 @@
 // node failed.
 #include <vector>
 
+#include "Database/db_runtime.h"
+#include "Database/dimkinds.h"
+#include "Mmi/cur_dim.h"
 #include "Mmi/node_init_screen.h"
 #include "devices/node_init.h"
 #include "devices/node_msg.h"
@@ -90,6 +93,29 @@ TEST_F(NodeInitScreen, AnErrorAnswerOrATimeOutMarksTheNodeFailed) {
     EXPECT_EQ(Status(), 0) << timeout;
     EXPECT_EQ(mmi_node_request.pending, NODE_REQ_NONE) << timeout;
     EXPECT_EQ(sent.size(), 2u) << timeout;
+  }
+}
+
+TEST_F(NodeInitScreen, ACtSequenceRunsOnItsAnswersAsWritesOrReads) {
+  // Unit 3's CT controller at node 23 on board point 50.
+  Db_raw_put(hvac_ct_addr, 50, 3);
+  Db_raw_put(bptype_defs[NODE_TYPE_CT].pnum[0], 23, 50);
+  Db_rebuild_bp_alloc();
+  cur_dim[DK_AH] = 3;
+  const struct {
+    int mode, status;
+    uint8_t request;
+  } rows[] = {{5, 1, CMD_WRITE}, {1, 7, CMD_READ}};
+  for (const auto& r : rows) {
+    sent.clear();
+    Db_raw_put(octl_init_status, 7, 50);
+    mmi_node_request = {};
+    Init_ct_node(r.mode);
+    for (int i = 0; i < 20 && mmi_node_request.pending == NODE_REQ_WAITING; ++i) Answer(32);
+    EXPECT_EQ(sent.size(), 13u) << r.mode;
+    for (const msg_buf& m : sent) EXPECT_EQ(m.cmdret, r.request) << r.mode;
+    EXPECT_EQ(Db_raw_get(octl_init_status, 50), r.status) << r.mode;
+    EXPECT_EQ(mmi_node_request.pending, NODE_REQ_NONE) << r.mode;
   }
 }
 
