@@ -42,22 +42,8 @@ int Fixed_owner(int t) {
   }
 }
 
-// Alarm event (kind 1) with a 6-byte body to this unit's alarm task.
 void Send_event(int owner, int fc, uint8_t trans, const uint8_t body[6]) {
-  msg_buf* m = nullptr;
-  if (Get_buffer(POOL_ALARM, &m) != 1) return;  // the next check sends it again
-  m->kind = MSG_ALARM;
-  m->word2 = 0;
-  m->fc = static_cast<uint16_t>(fc);
-  m->sndr = static_cast<uint16_t>(this_unit_addr * 256 + owner);
-  m->rcvr = static_cast<uint16_t>(this_unit_addr * 256 + ALARM_TASK_ID);
-  m->subaddr = 0;
-  m->trans = trans;
-  m->flags = Msg_flags(LINK_SERIAL, 3);
-  m->cmdret = CMD_WRITE_NOREPLY;
-  m->len = 6;
-  for (int k = 0; k < 6; ++k) m->body[k] = body[k];
-  Route_message(m);
+  Send_alarm_event(owner, fc, trans, body, 6);
 }
 
 const alarm_type* Known_type(int t, const char* who) {
@@ -360,4 +346,22 @@ void Alarm_check_reset() {
   suspend_seconds = 0;
   test_schedule_calls = 0;
   test_clear_count = 0;
+}
+
+bool Send_alarm_event(int sender, int fc, uint8_t trans, const uint8_t* body, int len) {
+  msg_buf* m = nullptr;
+  if (len < 0 || len > MSG_BODY_SIZE || Get_buffer(POOL_ALARM, &m) != 1) return false;
+  m->kind = MSG_ALARM;
+  m->word2 = 0;
+  m->fc = static_cast<uint16_t>(fc);
+  m->sndr = static_cast<uint16_t>(this_unit_addr * 256 + (sender & 0xFF));
+  m->rcvr = static_cast<uint16_t>(this_unit_addr * 256 + ALARM_TASK_ID);
+  m->subaddr = 0;
+  m->trans = trans;
+  m->flags = Msg_flags(LINK_SERIAL, 3);
+  m->cmdret = CMD_WRITE_NOREPLY;
+  m->len = static_cast<uint16_t>(len);
+  for (int k = 0; k < len; ++k) m->body[k] = body[k];
+  Route_message(m);
+  return true;
 }

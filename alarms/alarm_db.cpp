@@ -2,6 +2,7 @@
 
 #include "Database/db.h"
 #include "Database/dict.h"
+#include "Database/pnums.h"
 #include "slib/datetime.h"
 
 namespace {
@@ -37,3 +38,7 @@ int Alarm_parm_put(int32_t pnum, int i1, int i2, int i3, int32_t value) {
 }
 
 int32_t Alarm_now() { return static_cast<int32_t>(Secs_of_date(nullptr)); }
+
+bool Node_owned_by(int node, int32_t owner) {
+  return node >= 1 && node <= NUM_FIELD_NODES && Db_getval(boot_octl_pnum, node) == owner;
+}

@@ -8,6 +8,7 @@
 #include "alarms/alarm_log.h"
 #include "alarms/alarm_notify.h"
 #include "alarms/alarm_output.h"
+#include "alarms/node_alarms.h"
 #include "platform/log.h"
 #include "slib/db_ready.h"
 #include "slib/kernel.h"
@@ -156,7 +157,7 @@ void Alarm_event(msg_buf* m) {
     case 22:
     case 24:
     case 25:
-    case 26: break;  // node reports come with their handlers
+    case 26: Node_alarm_event(m); break;
     case 12:
       if (!Alarm_type_of(b[2])) Log_printf("Alarm event: alarm type %d unknown\n", b[2]);
       else Log_fixed_alarm(b[2], b[3], b[4], b[5], b[1]);

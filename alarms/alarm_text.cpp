@@ -15,6 +15,7 @@
 #include "Database/vkind_ids.h"
 #include "Database/vkinds.h"
 #include "alarms/alarm_check.h"
+#include "alarms/alarm_db.h"
 #include "devices/device_slot.h"
 #include "slib/datetime.h"
 #include "slib/phrase.h"
@@ -24,7 +25,7 @@ uint8_t alm_lang = 0;
 
 namespace {
 
-constexpr int NUM_NODES = 120;
+constexpr int NUM_NODES = NUM_FIELD_NODES;
 constexpr int EDITOR_ENTRIES = 500;
 
 char* Put(char* out, const char* text) {
@@ -177,10 +178,6 @@ std::string Zmx_sensor_name(int t, int g, int c) {
     }
   }
   return "";
-}
-
-bool Node_owned_by(int node, int32_t owner) {
-  return node >= 1 && node <= NUM_NODES && Db_getval(boot_octl_pnum, node) == owner;
 }
 
 // "Rack <id> <group>" of the highest rack whose suction groups hold g; "***"

@@ -7,6 +7,10 @@
 // Rack auxiliaries.
 void Refr_mlc_statistics();
 void Refr_alarm_override_timers();
+// Whether the alarm override countdown of rack r, or the soft override
+// countdown of case k of circuit c of group g, is running.
+bool Rack_alarm_override_running(int r);
+bool Case_soft_override_running(int g, int c, int k);
 void Case_lights_control();
 void Rail_dewpoint_control();
 void Leak_detector_control();

@@ -93,3 +93,12 @@ void Refr_alarm_override_timers() {
     });
   });
 }
+
+bool Rack_alarm_override_running(int r) {
+  return r >= 1 && r <= CD_RACKS && refr_cd.rack[r].alarm_override > 0;
+}
+
+bool Case_soft_override_running(int g, int c, int k) {
+  return g >= 1 && g <= CD_GROUPS && c >= 1 && c <= CD_CIRCUITS && k >= 1 && k <= CD_CASES &&
+         refr_cd.group[g].circ[c].case_override[k] > 0;
+}

@@ -14,6 +14,7 @@
 #include "control/cal_desc.h"
 #include "control/hvac_task.h"
 #include "control/refr_ctx.h"
+#include "control/refr_equipment.h"
 #include "control/refr_task.h"
 #include "devices/ioid_task.h"
 #include "history/hist_disp.h"
@@ -58,7 +59,8 @@ void Install_task_procedures() {
   Refr_install_task();
   Hvac_install_task();
   Alarm_install_task();
-  alarm_up_link = {Cal_formula_desc_text, Show_phrase_msg};
+  alarm_up_link = {Cal_formula_desc_text, Show_phrase_msg, Rack_alarm_override_running,
+                   Case_soft_override_running};
   Line_tasks_install();  // serial printer and modem stand-ins
   Bool_install_task();
   Glput_install_links();
