@@ -19,6 +19,7 @@
 #include "Mmi/moi.h"
 #include "Mmi/msg_line.h"
 #include "Mmi/msgbox.h"
+#include "Mmi/watch.h"
 #include "slib/datetime.h"
 #include "slib/phrase.h"
 
@@ -40,8 +41,8 @@ void (*second_screen_callback)() = nullptr;
 queued_dialog_rec queued_dialog = {nullptr, 0};
 uint8_t auto_nav_up = 0;
 int32_t alt_watch_option = -1;
-int32_t alt_watch_pnum = 4941;  // the browsers' first parameter
-int32_t alt_watch_dim[3] = {1, 1, 1};
+int32_t alt_watch_pnum = 4941;              // the browsers' first parameter
+int32_t alt_watch_dim[BROWSE_DIM_ENTRIES];  // set to 1 by the viewer's first use
 void (*start_screen_hook)() = nullptr;
 mmi_links mmi_link;
 
@@ -372,7 +373,7 @@ void Draw_status_line() {
     memcpy(line + 13, t, n < 27 ? n : 27);
   } else if (alt_watch_option == 4) {
     char t[64] = "";
-    if (mmi_link.watch_text) mmi_link.watch_text(t, alt_watch_pnum, alt_watch_dim);
+    if (mmi_link.watch_text) mmi_link.watch_text(t, alt_watch_pnum, 41, alt_watch_dim);
     t[40] = '\0';
     const size_t n = strlen(t);
     if (n < 10) memset(line, ' ', 10);

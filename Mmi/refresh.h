@@ -47,8 +47,8 @@ struct mmi_links {
   void (*set_scroll_bar)(int shown, int pos, int range);
   void (*wren_field)(int location);  // live tracking of the developer tool
   void (*service_redraw)();          // the service screens' redraw in their mode
-  void (*watch_text)(char* dst, int pnum, const int32_t* dim);  // status line watch
-  void (*corner_texts)(const char* first, const char* second);  // window corners
+  void (*watch_text)(char* dst, int32_t pnum, uint32_t max_len, int32_t* ctx);  // status line watch
+  void (*corner_texts)(const char* first, const char* second);                  // window corners
 };
 extern mmi_links mmi_link;
 

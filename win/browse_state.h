@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "Mmi/watch.h"  // the watched parameter and WatchOption
+#include "slib/peek_reg.h"
 
 constexpr int32_t BROWSE_PNUM_INITIAL = 4941;
 extern int32_t alt_browse_pnum;
@@ -11,3 +12,9 @@ extern int32_t alt_browse_snum;
 extern int32_t browse_snum_at_start;  // alt_browse_snum once the settings were read
 // Browser numbers 1..mem_par_len are the memory viewer and the diagnostic views.
 extern uint8_t mem_par_len;
+// The browse screens' index context (see alt_watch_dim).
+extern int32_t alt_browse_dim[BROWSE_DIM_ENTRIES];
+// Page step of the last drawn browse or watch page.
+extern int32_t alt_pgamt;
+// These variables for the memory viewer.
+extern const peek_list win_peek_list;

@@ -1,0 +1,25 @@
+// The console's and the browser's variables for the memory viewer.
+#include "service/console.h"
+#include "service/diag_view.h"
+#include "service/peek.h"
+#include "service/session.h"
+
+namespace {
+
+const peek_reg regs[] = {
+    PEEK_ARR2(cmd_history, CMD_HISTORY_SIZE, CMD_HISTORY_TEXT, PT_CHAR),
+    PEEK_VAR(cmd_history_next, PT_INT),
+    PEEK_VAR(cmd_history_pos, PT_INT),
+    PEEK_VAR(session_key, PT_INT),
+    PEEK_ARR(cmd_word, sizeof cmd_word, PT_CHAR),
+    PEEK_VAR(esc_abort, PT_BYTE),
+    PEEK_ARR(temp_buf, sizeof temp_buf, PT_BYTE),
+    PEEK_ARR(view_text, sizeof view_text, PT_CHAR),
+    PEEK_VAR(view_stop, PT_BYTE),
+    PEEK_VAR(bo_index, PT_INT),
+    PEEK_VAR(bo_len, PT_WORD),
+};
+
+}  // namespace
+
+const peek_list service_peek_list = {regs, sizeof regs / sizeof regs[0]};
