@@ -207,6 +207,7 @@ TEST_F(Browse_view, WatchLine) {
 TEST_F(Browse_view, PvalAppendsViewsOfExistingParameters) {
   int expected = 0;
   for (int32_t n = 4900; n <= 4910; ++n) expected += Db_pidx(n) >= 0;
+  unlink("out.txt");  // PVAL appends
   const std::string out = Run("PVAL 4900-4910 5 out.txt");
   EXPECT_EQ(out, "values for " + std::to_string(expected) + " parameters appended to out.txt\n");
   FILE* f = fopen("out.txt", "r");

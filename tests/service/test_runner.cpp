@@ -156,12 +156,12 @@ TEST_F(Runner, HelpText) {
       "\nVIEWSTR     row col fmtstr [str]('_'=>' ', '|'=>'\\n')\n\nNOTES:\n",
   };
   for (const char* e : entries) EXPECT_NE(out.find(e), std::string::npos) << e;
-  // The command buffer's initial words that name no command are listed last.
-  std::string tail =
-      "(error msg pops up).\nNot available in this build (named in the command "
-      "buffer): BROWSEPARAM\n" +
-      std::string(77, '-') + "\n\n";
+  // Every initial word of the command buffer names a command: nothing is
+  // listed as missing.
+  std::string tail = "(error msg pops up).\n" + std::string(77, '-') + "\n\n";
   EXPECT_EQ(out.substr(out.size() - tail.size()), tail);
+  EXPECT_LT(out.find("\nBROWSEPARAM "), out.find("\nCHECKBP "));
+  EXPECT_LT(out.find("PUTDEFAULT"), out.find("\nPVAL "));
   // Entries come in help order.
   EXPECT_LT(out.find("\nCLS "), out.find("\nCMDBUF "));
   EXPECT_LT(out.find("\nSTARTTIMER "), out.find("\nSTOPTIMER "));
