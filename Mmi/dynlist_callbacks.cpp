@@ -294,6 +294,7 @@ void Select_circuit_item(int phase) {
   };
   if (phase == DYNLIST_DIALOG) {
     std::snprintf(selpop_title, sizeof selpop_title, "%s", Get_phrase(FPH_Circuit));
+    Set_selpop_widths(15);
     dynlist_count = n > 0 ? n : 1;
     for (int i = 0; i < dynlist_count && i < DYNLIST_MAX; i++) dynlist_vals[i] = i + 1;
     dynlist_sel = cur_dim[DK_CT] >= 1 && cur_dim[DK_CT] <= n ? cur_dim[DK_CT] - 1 : 0;

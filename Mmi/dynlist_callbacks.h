@@ -12,3 +12,12 @@ void Lite_list_callback(int phase);
 void Humidity_list_callback(int phase);
 void Dir_result_callback(int phase);
 void Select_circuit_item(int phase);
+void Start_screen_callback(int phase);
+void Sensor_list_callback(int phase);
+void Mis_ctrl_pt_callback(int phase);
+
+// The selection dialog (99-0005): its default callback, the widths of its
+// choice and title fields, and the text its put builds from the choice.
+void Select_dialog_item(int phase);
+void Set_selpop_widths(int choice_width);
+extern char selpop_result[64];

@@ -50,14 +50,6 @@ void Set_node_context(int node) {
   cur_dim[DK_DFILE] = node ? Db_getval(octl_generic_file_idx, node) : 0;
 }
 
-int Existing_racks(int* racks) {
-  int n = 0, count = Db_getval(refr_num_of_racks);
-  if (count > MAX_RACKS) count = MAX_RACKS;
-  for (int r = 1; r <= MAX_RACKS && n < count; r++)
-    if (Db_getval(refr_rack_exists, r)) racks[n++] = r;
-  return n;
-}
-
 int Wrap(int i, int key, int n) { return key == KEY_PREV ? (i + n - 1) % n : (i + 1) % n; }
 
 // The next value of a one-based context entry over 1..n.
@@ -71,6 +63,14 @@ bool Step_count(int key, int dk, int n) {
 }
 
 }  // namespace
+
+int Existing_racks(int* racks) {
+  int n = 0, count = Db_getval(refr_num_of_racks);
+  if (count > MAX_RACKS) count = MAX_RACKS;
+  for (int r = 1; r <= MAX_RACKS && n < count; r++)
+    if (Db_getval(refr_rack_exists, r)) racks[n++] = r;
+  return n;
+}
 
 int Circuit_items(circuit_item* out, int max) {
   int racks[MAX_RACKS];

@@ -13,6 +13,9 @@ constexpr int MAX_CIRCUIT_ITEMS = 5 * 40 * 15;
 // The items of all existing racks; returns their number.
 int Circuit_items(circuit_item* out, int max);
 
+// The racks that exist (at most five, in order); returns their number.
+int Existing_racks(int* racks);
+
 // Object id of screen NN-NNNN (NN * 10000 + NNNN), 0 when there is none.
 int Screen_moi(int32_t number);
 // Goes to a screen (object id) without pushing the screen stack.

@@ -38,14 +38,14 @@ struct scr_stack_entry {
   uint16_t screen;
   uint8_t location;
   uint8_t page;
-  void (*callback)();
+  void (*callback)(int);  // the selection dialog's list
   int16_t callback_location;
   uint8_t edit_resume;
   int32_t edit_value;
 };
 extern scr_stack_entry scr_stack[SCR_STACK_MAX + 1];
 extern int scr_depth;
-extern void (*active_stack_callback)();
+extern void (*active_stack_callback)(int);
 extern void (*push_hook)();
 extern uint8_t put_screen_on_stack;
 extern uint8_t allow_page_down, goto_popup_row, need_auth, require_supervisor;
@@ -67,7 +67,7 @@ int Push_screen(int mode);
 void Pop_screens(int n);
 void Back_to_screen(int id);
 bool Is_screen_on_stack(int id);
-int Set_stack_callback(void (*fn)());
+int Set_stack_callback(void (*fn)(int));
 void Go_main_screen();
 const screen_rec* Goto_start_screen();
 // Shows a screen by id: current_screen, its id and level 5.

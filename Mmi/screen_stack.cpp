@@ -16,7 +16,7 @@
 
 scr_stack_entry scr_stack[SCR_STACK_MAX + 1];
 int scr_depth = 0;
-void (*active_stack_callback)() = nullptr;
+void (*active_stack_callback)(int) = nullptr;
 void (*push_hook)() = nullptr;
 uint8_t put_screen_on_stack = 1;
 
@@ -147,7 +147,7 @@ bool Is_screen_on_stack(int id) {
   return false;
 }
 
-int Set_stack_callback(void (*fn)()) {
+int Set_stack_callback(void (*fn)(int)) {
   if (scr_depth >= SCR_STACK_MAX) return 1;
   scr_stack[scr_depth].callback = fn;
   scr_stack[scr_depth].callback_location = current_location;

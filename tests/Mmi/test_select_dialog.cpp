@@ -1,0 +1,116 @@
+// The selection dialog and the start-screen list.
+#include <cstring>
+#include <string>
+
+#include "Mmi/dynlist_callbacks.h"
+#include "Mmi/edit_list.h"
+#include "Mmi/moi.h"
+#include "Mmi/popup_list.h"
+#include "slib/phrase.h"
+#include "tests/Mmi/mmi_env.h"
+
+namespace {
+
+class SelectDialog : public MmiTest {
+ protected:
+  void Open() {
+    Open_dialog_screen(Get_screen_rec(Find_screen_moi(990005)), 0);
+    Refresh_screen();
+    ASSERT_EQ(Dialog_number(), 990005);
+    ASSERT_NE(global_v_fld, nullptr);
+    ASSERT_EQ(global_v_fld->token, TKN_DYNLIST);
+  }
+  void TearDown() override { active_stack_callback = nullptr; }
+};
+
+// A list of thirty entries, as a screen would attach to the stack.
+void Thirty(int phase) {
+  if (phase == DYNLIST_DIALOG) {
+    std::snprintf(selpop_title, sizeof selpop_title, "Thirty");
+    Set_selpop_widths(12);
+    dynlist_count = 30;
+    dynlist_sel = 0;
+  } else if (phase == DYNLIST_SETUP) {
+    dynlist_count = 30;
+    dynlist_width = 12;
+    for (int i = 0; i < 30; i++) dynlist_vals[i] = i + 1;
+  } else if (phase == DYNLIST_LINES) {
+    edit_val_buf.value = dynlist_vals[dynlist_sel];
+    for (int i = 0; i < popup_list.count; i++)
+      std::snprintf(popup_list.text[i], sizeof popup_list.text[i], "Entry %d", popup_list.item[i]);
+    std::snprintf(edit_val_buf.text, sizeof edit_val_buf.text, "Entry %d", dynlist_sel);
+    std::snprintf(selpop_choice, sizeof selpop_choice, "%.40s", edit_val_buf.text);
+  }
+}
+
+TEST_F(SelectDialog, WithoutACallbackItOffersNoSelectionList) {
+  Open();
+  Refresh_screen();
+  const std::string none = Get_phrase(FPH_No_Selection_List);
+  EXPECT_EQ(selpop_choice, none);
+  EXPECT_EQ(global_v_fld->width, none.size());
+  // The title field is at least as wide as the choice.
+  EXPECT_EQ(v_flds[dlg_v_fld_offset + 1].width, none.size());
+  Edit_fld_key(KEY_PM);
+  EXPECT_EQ(edit_mode, 1);
+  EXPECT_EQ(dynlist_count, 1);
+  EXPECT_EQ(popup_list.kind, 2);
+  EXPECT_EQ(popup_list.text[0], none);
+  // Enter reports the choice and closes the dialog.
+  Edit_fld_key(KEY_ENTER);
+  EXPECT_EQ(Dialog_number(), 0);
+  EXPECT_EQ(std::string(selpop_result), "Select : " + none.substr(0, 17) + " (1)");
+}
+
+TEST_F(SelectDialog, ThirtyEntriesFillTheDialogAndDownWrapsToTheFirstRow) {
+  active_stack_callback = Thirty;
+  Open();
+  EXPECT_EQ(v_flds[dlg_v_fld_offset + 1].width, std::strlen("Select Thirty") + 2);
+  Edit_fld_key(KEY_PM);
+  EXPECT_EQ(dynlist_in_dialog, 1);
+  EXPECT_EQ(dlg_h, 22);
+  EXPECT_EQ(dlg_y, 1);
+  EXPECT_EQ(v_flds[dlg_v_fld_offset + 1].row, 1);  // the title on the top row
+  EXPECT_EQ(global_v_fld->row, 3);
+  Edit_fld_key(KEY_UP);  // before the first: the last, on the lowest row
+  EXPECT_EQ(dynlist_sel, 29);
+  EXPECT_EQ(global_v_fld->row, 21);
+  EXPECT_EQ(popup_list.kind, 2);
+  EXPECT_EQ(popup_list.item[popup_list.current], 29);
+  Edit_fld_key(KEY_DOWN);
+  EXPECT_EQ(dynlist_sel, 0);
+  EXPECT_EQ(global_v_fld->row, 3);
+  EXPECT_EQ(popup_list.row, 3);
+  EXPECT_EQ(std::string(selpop_choice), "Entry 0");
+}
+
+TEST_F(SelectDialog, StartScreenListNamesTheSuctionGroupsOfTheRacks) {
+  Db_raw_put(refr_num_of_racks, 2);
+  Db_raw_put(refr_rack_exists, 1, 1);
+  Db_raw_put(refr_rack_exists, 0, 2);  // counted, but not there
+  Db_raw_put(refr_rack_exists, 1, 3);
+  Db_raw_put(refr_num_of_sctn_grps_per_rack, 2, 1);
+  Db_raw_put(refr_sctn_grp_index, 1, 1, 1);
+  Db_raw_put(refr_sctn_grp_index, 2, 1, 2);
+  Db_raw_put(refr_num_of_sctn_grps_per_rack, 0, 3);
+  Db_puts("Low temp", rfsg_name, 2);
+  v_fld f{};
+  f.token = TKN_DYNLIST;
+  f.width = 15;
+  f.row = 4;
+  global_v_fld = &f;
+  edit_val_buf = fld_val_rec{};
+  edit_val_buf.value = 8;
+  Start_screen_callback(DYNLIST_SETUP);
+  EXPECT_EQ(dynlist_count, 9);
+  EXPECT_EQ(dynlist_sel, 8);
+  Popup_list_geometry(&popup_list, 0, 4, 15, dynlist_count, dynlist_sel, 0);
+  Start_screen_callback(DYNLIST_LINES);
+  ASSERT_EQ(popup_list.item[0], 5);  // row 4 shows from the fifth on
+  EXPECT_EQ(std::string(popup_list.text[0]), Get_phrase(FPH_Alarms));
+  EXPECT_EQ(std::string(edit_val_buf.text), "Low temp");
+  EXPECT_EQ(edit_val_buf.value, 8);
+  global_v_fld = nullptr;
+}
+
+}  // namespace
