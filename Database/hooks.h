@@ -49,6 +49,9 @@ int Hook_count_change(const put_ctx* c, int32_t map_pnum, int kind, int32_t o, i
 // ---- Equipment --------------------------------------------------------------
 // The rack 1..5 whose refr_sctn_grp_index holds suction group sg, 0 when none.
 int32_t Hook_rack_of_sg(int32_t sg);
+// The suction groups of rack r in layout order (refr_sctn_grp_index); returns
+// how many (0..5).
+int Hook_rack_groups(int32_t r, int32_t groups[5]);
 
 // ---- Refrigeration layout ---------------------------------------------------
 // Adds (add) or removes a parameter's element, indices from dims, to or from
@@ -72,6 +75,29 @@ void Build_capacity_points(int32_t g);
 void Update_condenser_logging(int32_t r, int32_t sensor = -1, int32_t method = -1);
 void Update_dropleg_temp_point(int32_t r);
 void Update_dropleg_psi_point(int32_t r);
+
+// ---- Circuits -----------------------------------------------------------------
+// A circuit's defrost day plan, suction group g0 0..4 and circuit c0 0..39
+// (zero-based): type, count per day, duration in minutes and the parameter of
+// its start times. Type and count are 0 without a plan; duration and pnum are
+// then left as they were.
+void Get_defrost_plan(int32_t g0, int32_t c0, int32_t* type, int32_t* count, int32_t* duration,
+                      int32_t* pnum);
+// Spreads the defrosts of the context's circuit evenly over the day from its
+// first start (the new value when use_new, else the stored one).
+void Spread_defrost_times(const put_ctx* c, bool use_new);
+// Lays out the defrosts of the rack of the context's suction group under its
+// concurrency limits; the result (0, 1 limit exceeded, 2 not placed) goes to
+// rfct_defr_auto_error of every group of the rack.
+void Stagger_defrosts(const put_ctx* c);
+// Lays out the start times of the auto-staggered global defrost schedules.
+void Spread_group_defrosts();
+// Names the sensors or nodes of the context's circuit after it.
+void Name_circuit_points(const put_ctx* c);
+// Point rules of the context's circuit.
+void Update_fan_point(const put_ctx* c);
+void Update_defrost_output_point(const put_ctx* c);
+void Update_hot_gas_valve_point(const put_ctx* c);
 
 // ---- Point names --------------------------------------------------------------
 // The text hook of every named point parameter: writes the element's name (at
@@ -157,6 +183,8 @@ struct hook_links {
   // group g, circuit c: 2 starts the 12-hour inhibit, any other value stops
   // it; 4 starts the 10-minute alarm hold-off, any other value stops it.
   void (*circuit_alarm_inhibit)(int g, int c, int value);
+  // screens: phrase `phrase` on the message line, cleared after `seconds`.
+  void (*show_message)(int phrase, int seconds);
   // refrigeration: the lead fan stage of rack r (1..5) back to stage 1.
   void (*reset_lead_cond_fan)(int r);
 };

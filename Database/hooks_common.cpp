@@ -73,6 +73,17 @@ int32_t Hook_rack_of_sg(int32_t sg) {
   return dims[DK_RK];
 }
 
+int Hook_rack_groups(int32_t r, int32_t groups[5]) {
+  int n = 0;
+  if (r < 1 || r > 5) return 0;
+  const int32_t count = Db_getval(refr_num_of_sctn_grps_per_rack, r);
+  for (int32_t i = 1; i <= count && i <= 5; ++i) {
+    const int32_t g = Db_getval(refr_sctn_grp_index, r, i);
+    if (g >= 1 && g <= 5) groups[n++] = g;
+  }
+  return n;
+}
+
 const char* Hook_phrase(int id, int lang) {
   if (hook_link.phrase_in_lang)
     if (const char* t = hook_link.phrase_in_lang(id, lang)) return t;

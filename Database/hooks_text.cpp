@@ -118,6 +118,7 @@ int32_t case_count(const req& r, int ph) {
     case 3: n = 0; break;
     case 4: n = r.get(rfdm_num_of_dm_in_circ); break;
     case 5: n = r.get(rfdc_num_of_dc_in_circ); break;
+    case 6: n = r.get(rfgn_num_of_gn_in_circ); break;
     default: n = r.get(rfct_num_of_sensors_per_circ); break;
   }
   if (ph == PH_DEF_TERM && n > 1) {

@@ -3,6 +3,7 @@
 #include "Database/hooks.h"
 #include "Mmi/lcd.h"
 #include "Mmi/moi.h"
+#include "Mmi/msg_line.h"
 #include "Mmi/phrase_load.h"
 #include "Mmi/phrases.h"
 #include "Mmi/refresh.h"
@@ -26,6 +27,11 @@ int main(int argc, char** argv) {
   hook_link.list_text = Get_list_phrase_in_lang;
   hook_link.list_phrase_id = Get_list_phrase_id;
   hook_link.global_refresh = Request_global_mmi_refresh;
+  hook_link.request_refresh = Raise_refresh;
+  hook_link.show_message = [](int phrase, int seconds) {
+    Show_phrase_msg(phrase);
+    Set_msg_timeout(seconds);
+  };
   mmi_link.watch_text = Watch_text;  // the status line's WatchOption 4
   db_startup_link.view_text = [](const char* text) { View_printf(0, 0, "%s", text); };
   // Description loads report to the view buffer and the progress line.

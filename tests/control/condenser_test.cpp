@@ -39,12 +39,7 @@ class Condenser : public RefrTest {
     // Settings stored as a loaded database holds them: the condenser's
     // configuration hooks would allocate points and change dependent
     // settings of their own. The two command-like settings keep theirs.
-    for (int p = 0; p < parm_count; ++p) {
-      const int32_t pnum = parm_defs[p].pnum;
-      if (std::strncmp(Db_parm_name(p), "rfcd_", 5) == 0 && pnum != rfcd_auto_rotate &&
-          pnum != rfcd_clear_inv_bypass)
-        Hook_set_put(pnum, nullptr);
-    }
+    Settings_as_loaded({"rfcd_"}, {rfcd_auto_rotate, rfcd_clear_inv_bypass});
   }
   void TearDown() override {
     Hook_reset_all();

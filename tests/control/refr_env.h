@@ -6,7 +6,12 @@
 #include <string>
 #include <vector>
 
+#include <algorithm>
+#include <cstring>
+#include <initializer_list>
+
 #include "Database/dict.h"
+#include "Database/hook_registry.h"
 #include "Database/index_codes.h"
 #include "Database/pnums.h"
 #include "control/refr_ctx.h"
@@ -35,11 +40,34 @@ class RefrTest : public Db_task_test {
     refrigeration_timer = 0;
     trace().clear();
     refr_trace = Record;
+    Circuit_settings_as_loaded();
   }
 
   void TearDown() override {
     refr_trace = nullptr;
+    Hook_reset_all();
     Db_task_test::TearDown();
+  }
+
+  // Settings stored as a loaded database holds them: the put hooks of the
+  // parameter families named are taken out, except those of `kept`.
+  static void Settings_as_loaded(std::initializer_list<const char*> families,
+                                 std::initializer_list<int32_t> kept) {
+    for (int32_t p = 0; p < parm_count; ++p) {
+      const char* name = Db_parm_name(p);
+      const int32_t pnum = parm_defs[p].pnum;
+      bool taken = std::find(kept.begin(), kept.end(), pnum) == kept.end();
+      bool member = false;
+      for (const char* family : families)
+        member = member || std::strncmp(name, family, std::strlen(family)) == 0;
+      if (member && taken) Hook_set_put(pnum, nullptr);
+    }
+  }
+  // The control tests set circuits up by hand with board points mapped
+  // directly, so the configuration hooks of circuits and their controllers
+  // are out; the alarm inhibit command keeps its hook (control acts on it).
+  static void Circuit_settings_as_loaded() {
+    Settings_as_loaded({"rfct_", "rfzmx_", "rfdm_", "rfdc_", "rfgn_"}, {rfct_mon_pt_alrm_inhibit});
   }
 
   // One start message to the refrigeration task.
