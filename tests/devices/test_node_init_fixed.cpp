@@ -149,7 +149,7 @@ void Configure_all() {
   for (int i = 1; i <= 4; ++i) Put(rfdm_valve_control, 20 + i, i);
   Put(rfct_defr_start_time, 1345, 1);
   Put(rfzmx_defr_min_duration, 12);
-  Put(rfzmx_defr_duration_sp, 450);
+  Put(rfzmx_defr_duration_sp, 45);  // minutes
   Put(rfdm_drip_fan_delay, 3, 1);
   Put(rfdm_drip_fan_delay, 5, 2);
   Put(rfdm_num_of_defr, 3);
@@ -200,7 +200,7 @@ void Configure_all() {
   c = 1;
   for (int32_t p : dc_choices) Put(p, c++);
   Put(rfdc_term_temp, 500);
-  Put(rfdc_start_time, 130, 1);
+  for (int k = 1; k <= 3; ++k) Put(rfdc_start_time, 130, k);  // per circuit and defrost
   Put(rfdc_fan_start_setpoint, 266);
   Put(rfdc_high_setpoint, 600);
   Put(rfdc_low_setpoint, 320);
