@@ -11,6 +11,7 @@
 #include "Database/pnums.h"
 #include "devices/device_parse.h"
 #include "devices/device_slot.h"
+#include "devices/device_userfile.h"
 #include "devices/tagged_text.h"
 #include "platform/log.h"
 
@@ -144,4 +145,5 @@ void Device_desc_install() {
   hook_link.restore_device_slot_base = Restore_base;
   hook_link.device_value = Device_value;
   hook_link.device_alarm_count = Device_alarm_count;
+  hook_link.load_udf_file = Load_udf_file;
 }

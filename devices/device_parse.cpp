@@ -52,9 +52,8 @@ int Section_limit_fail(const char* what, long value, int limit) {
 
 namespace {
 
-bool Has(const char* from, const char* to, const char* tag) {
-  return Find_tag_value(from, to, tag);
-}
+// A mark counts wherever it stands in the range, also as its last word.
+bool Has(const char* from, const char* to, const char* tag) { return Find_tag_end(from, to, tag); }
 
 // Opens a section: 1 read on from *body, 0 skipped or optional and missing,
 // 128 failed.

@@ -62,7 +62,7 @@ uint8_t Kept_count(int32_t given, int room) {
 
 int Parse_device_specific(int slot, const char* rs, const char* re, int mode) {
   if (!rs || !re) return PARSE_FAIL;
-  if (mode != PARSE_BASE && Find_tag_value(rs, re, "<NO_DEVICE_SPECIFIC_MOD>")) return 0;
+  if (mode != PARSE_BASE && Find_tag_end(rs, re, "<NO_DEVICE_SPECIFIC_MOD>")) return 0;
   const char* text_end = device_text_end ? device_text_end : re;
   const char* b = Tag_after(rs, text_end, "<DEVICE_SPECIFIC_START>");
   const char* be = Tag_after(rs, text_end, "<DEVICE_SPECIFIC_END>");

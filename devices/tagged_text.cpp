@@ -21,7 +21,7 @@ namespace {
 uint8_t Byte(const char* p) { return static_cast<uint8_t>(*p); }
 bool Lead(uint8_t c) { return charset_table[c][CS_KIND] > 2; }
 
-const char* Dir() { return device_file_dir[0] ? device_file_dir : szDbPath; }
+const char* Dir() { return Device_dir(); }
 
 // dir + name, or dir + the entry whose name differs only in case.
 bool Device_path(char* out, size_t n, const char* name) {
@@ -72,6 +72,8 @@ const char* Copy_token(char* out, const char* p, const char* q, int max) {
 }
 
 }  // namespace
+
+const char* Device_dir() { return device_file_dir[0] ? device_file_dir : szDbPath; }
 
 bool Device_file_name_plain(const char* name) {
   if (!name || !name[0] || strstr(name, "..")) return false;

@@ -12,6 +12,8 @@ extern char read_file_buffer[READ_FILE_SIZE + 1];
 // Put in front of every device file name; empty: the database directory.
 extern char device_file_dir[DEVICE_DIR_SIZE];
 
+// The directory device files are read from (ends in '/' or is empty).
+const char* Device_dir();
 // A plain file name: no '/', '\\', ':', "..", control characters, and not empty.
 bool Device_file_name_plain(const char* name);
 // A description file name: plain, at most 17 characters, ending .edf or .gdf

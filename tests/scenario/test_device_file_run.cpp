@@ -56,4 +56,27 @@ TEST_F(DeviceFileRun, AFileOfNeitherFormIsRefused) {
   EXPECT_NE(out.find("GETI(4872,2) = 1\n"), std::string::npos) << out;  // slot 1 failed
 }
 
+// A user file over the slot of the valid description: applied, its load
+// reported; one whose parameter section is broken is refused and leaves the
+// slot's number in the user file error.
+TEST_F(DeviceFileRun, AUserFileIsAppliedOrRefusedWithItsReport) {
+  Write("dev.edf", description);
+  const std::string head =
+      "<UDF_DEVICE_ID> DEV_010x\n<UDF_FROM_EDF> dev.edf\n<UDF_FILE_LAYOUT_TYPE> 1\n"
+      "<NO_GROUP_MOD>\n<PARAMETER_SECTION_START>\n1,\n";
+  const std::string tail = "<PARAMETER_SECTION_END>\n<NO_ALARM_MOD>\n<NO_DYNLIST_MOD>\n<UDF_EOF>\n";
+  Write("site.udf", (head + "1,1,-10,Cold,,,,,,,\n" + tail).c_str());
+  Write("broken.udf", (head + "400,1,-10,Cold,,,,,,,\n" + tail).c_str());
+  const std::string load = "PUTS 4343 1 = DEV_010x; PUTS 4355 1 = dev.edf; PUT 4354 1 = 1; ";
+  int code = -1;
+  std::string out = Run(load + "PUTS 4369 1 = site.udf; VIEW; GET 4872 3; LOGOFF", &code);
+  EXPECT_EQ(code, 0) << out;
+  EXPECT_NE(out.find("\nLoading:site.udf 0\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("GETI(4872,3) = 0\n"), std::string::npos) << out;
+  out = Run(load + "PUTS 4369 1 = broken.udf; VIEW; GET 4872 3; LOGOFF", &code);
+  EXPECT_EQ(code, 0) << out;
+  EXPECT_NE(out.find("\nCould not parse .udf file!\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("GETI(4872,3) = 1\n"), std::string::npos) << out;
+}
+
 }  // namespace
