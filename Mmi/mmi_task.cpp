@@ -20,6 +20,7 @@
 #include "Mmi/phrase_format.h"
 #include "Mmi/phrase_load.h"
 #include "Mmi/refresh.h"
+#include "devices/gn_device.h"
 #include "platform/log.h"
 #include "slib/datetime.h"
 #include "slib/kernel.h"
@@ -201,9 +202,12 @@ void Request_timed_out() {
     return;
   }
   Set_mmi_comm_flags('*', 0);
+  const bool read = r.action == NODE_ACTION_STORE;
   if (r.action == 3) Raise_refresh(4);
   else Raise_refresh(3);
   r.pending = 0;
+  if (read) Node_read_failed();
+  Gn_flush_writes();
 }
 
 void One_second_tick() {
@@ -216,8 +220,10 @@ void One_second_tick() {
     } else {
       r.timeout--;
     }
-  } else if (mmi_comm_reread_timer > 0) {
-    if (--mmi_comm_reread_timer == 0 && current_screen) Call_enter_func(current_screen->enter_fn);
+  } else {
+    Gn_flush_writes();  // writes that waited for the request record
+    if (mmi_comm_reread_timer > 0 && --mmi_comm_reread_timer == 0 && current_screen)
+      Call_enter_func(current_screen->enter_fn);
   }
   Restart_tick_timer(TICK_PERIOD);
 }
@@ -274,7 +280,9 @@ void Reply_failed(const msg_buf* m) {
   else Show_phrase_msg(r.error_phrase);
   if (r.action == NODE_ACTION_NEXT) Node_init_step_failed();
   else Set_mmi_comm_flags('*', 0);
+  if (r.action == NODE_ACTION_STORE) Node_read_failed();
   if (r.action == 3) Raise_refresh(4);
+  Gn_flush_writes();
 }
 
 void Reply_matched(const msg_buf* m) {
@@ -295,11 +303,13 @@ void Reply_matched(const msg_buf* m) {
     if (m->fc == 0xFF) Store_octl_reply(4, m);
     if (m->fc == 833) Raise_refresh(4);
     Node_init_upload_answer(m);
+    Node_read_answered(m);
   } else if (r.action == NODE_ACTION_NEXT) {
     Node_init_answer(m);
   } else if (r.action == 3) {
     Raise_refresh(4);
   }
+  Gn_flush_writes();
 }
 
 int Node_type_phrase(int fc) {

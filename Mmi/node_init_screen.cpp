@@ -1,6 +1,7 @@
 // Node initialisation sequences as the screen task drives them.
 #include "Mmi/node_init_screen.h"
 
+#include "Database/dimkinds.h"
 #include "Mmi/audit_trail.h"
 #include "Mmi/cur_dim.h"
 #include "Mmi/fld_value.h"
@@ -9,9 +10,12 @@
 #include "Mmi/mmi_task.h"
 #include "Mmi/msg_line.h"
 #include "Mmi/msgbox.h"
+#include "Mmi/refresh.h"
+#include "devices/gn_device.h"
 #include "devices/node_init.h"
 #include "devices/node_reply.h"
 #include "platform/log.h"
+#include "slib/ktimer.h"
 #include "slib/msgbuf.h"
 #include "slib/node_link.h"
 #include "slib/util.h"
@@ -27,9 +31,30 @@ void Page_to(int n) {
   }
 }
 
+// What the quick-setup poll of generic devices asks of the screens.
+void Gn_screen_install() {
+  gn_screen_link.device = [] { return static_cast<int>(cur_dim[DK_OCTL]); };
+  gn_screen_link.disable_keys = [] { keyboard_disabled = 1; };
+  gn_screen_link.enable_keys_soon = [] { Timer_start(mmi_timer_key_enable_id, 1); };
+  gn_screen_link.redraw = [] { Raise_refresh(4); };
+  gn_screen_link.box = [](const char* text, int (*answer)(int)) {
+    Show_messagebox(0, answer, text, "");
+  };
+  gn_screen_link.close_box = [] {
+    Show_msg("");
+    Show_messagebox(0, nullptr, "", "");
+    Raise_refresh(4);
+  };
+  gn_screen_link.saved_quick_setup = [] { return saved_quick_setup_value; };
+  gn_screen_link.clear_audit_mode = [] { audit_mode = 0; };
+}
+
 }  // namespace
 
+int saved_quick_setup_value = 0;
+
 void Node_init_screen_install() {
+  Gn_screen_install();
   node_init_link.msg_line = Show_msg;
   node_init_link.msg_box = [](const char* text) { Show_messagebox(0, nullptr, text, ""); };
   node_init_link.audit = [](const char* what, const char* line) {
@@ -65,6 +90,7 @@ void Node_init_answer(const msg_buf* m) {
     case 849: Init_octl_node(NODE_TYPE_EM, node_init_node); break;
     case 870: Init_ct_node(0); break;
     case 872: Init_octl_node(NODE_TYPE_DC, 0); break;
+    case 890: Gn_init_answered(); break;
     case 879: Show_phrase_msg(FPH_Operation_Successful); [[fallthrough]];
     default: r.pending = NODE_REQ_NONE; break;
   }
@@ -76,4 +102,15 @@ void Node_init_upload_answer(const msg_buf* m) {
   Init_ct_node(1);
 }
 
-void Node_init_step_failed() { Init_node_failed(mmi_node_request.operation); }
+void Node_init_step_failed() {
+  if (mmi_node_request.operation == NODE_TYPE_GN) Gn_init_failed();
+  else Init_node_failed(mmi_node_request.operation);
+}
+
+void Node_read_answered(const msg_buf* m) {
+  if (m->fc == FC_GN) Gn_read_answered();
+}
+
+void Node_read_failed() {
+  if (mmi_node_request.fc == FC_GN) Gn_read_failed();
+}

@@ -14,3 +14,10 @@ void Node_init_answer(const msg_buf* m);
 void Node_init_upload_answer(const msg_buf* m);
 // An error answer or a time-out of a sequence step.
 void Node_init_step_failed();
+// A good read answer (action 1), and a failed or timed-out read: the next
+// upload step or quick-setup poll of generic devices.
+void Node_read_answered(const msg_buf* m);
+void Node_read_failed();
+
+// The value the quick setup restores when its poll fails.
+extern int saved_quick_setup_value;

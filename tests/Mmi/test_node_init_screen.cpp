@@ -7,6 +7,8 @@
 #include "Database/dimkinds.h"
 #include "Mmi/cur_dim.h"
 #include "Mmi/node_init_screen.h"
+#include "devices/device_slot.h"
+#include "devices/gn_device.h"
 #include "devices/node_init.h"
 #include "devices/node_msg.h"
 #include "devices/octl_types.h"
@@ -117,6 +119,79 @@ TEST_F(NodeInitScreen, ACtSequenceRunsOnItsAnswersAsWritesOrReads) {
     EXPECT_EQ(Db_raw_get(octl_init_status, 50), r.status) << r.mode;
     EXPECT_EQ(mmi_node_request.pending, NODE_REQ_NONE) << r.mode;
   }
+}
+
+// A generic device at node 10 on board point 5, described by slot 0 with 25
+// writable parameters: answers drive its initialisation to status 1, an
+// error answer marks it failed; a quick-setup poll counts its failed reads.
+class GnInitScreen : public NodeInitScreen {
+ protected:
+  void SetUp() override {
+    NodeInitScreen::SetUp();
+    Gn_reset();
+    Clear_device_slot(0);
+    device_desc_slot& s = device_slots[0];
+    s.param_count = 25;
+    for (int p = 0; p < 25; ++p) s.param_access[p] = 'W';
+    s.designations.light_parm = 3;
+    Db_raw_put(dbsy_octl_gn_bdpt_num, 10, 5);
+    Db_raw_put(dbsy_node_status, 1, NODE_TYPE_GN + 1, 10);
+    Db_raw_put(octl_generic_file_idx, 1, 5);
+    Db_raw_put(octl_init_status, 7, 5);
+  }
+  void TearDown() override {
+    Gn_reset();
+    Clear_device_slot(0);
+    gn_screen_link = {};
+    NodeInitScreen::TearDown();
+  }
+};
+
+TEST_F(GnInitScreen, AnswersDriveTheInitialisationToItsEnd) {
+  Start_gn_init(5);
+  EXPECT_EQ(Send_gn_light(4, 1), GN_QUEUED);  // waits for the sequence
+  for (int i = 0; i < 10 && mmi_node_request.pending == NODE_REQ_WAITING; ++i) Answer(32);
+  ASSERT_EQ(sent.size(), 4u);  // three lists, then the write that waited
+  EXPECT_EQ(sent[2].body[1], 5);
+  EXPECT_EQ(sent[3].body[0], GN_WRITE);
+  EXPECT_EQ(Db_raw_get(octl_init_status, 5), 1);
+
+  sent.clear();
+  Start_gn_init(5);
+  Answer(6);
+  EXPECT_EQ(Db_raw_get(octl_init_status, 5), 0);
+  EXPECT_EQ(mmi_node_request.pending, NODE_REQ_NONE);
+  EXPECT_EQ(sent.size(), 1u);
+}
+
+TEST_F(GnInitScreen, AQuickSetupPollEndsAfterSixFailedReads) {
+  gn_screen_link.device = [] { return 5; };
+  saved_quick_setup_value = 9;
+  Db_putval(1, refr_quick_setup_check_flag);
+  Poll_gn_device_state(0);
+  for (int i = 0; i < 10 && mmi_node_request.pending == NODE_REQ_WAITING; ++i) Answer(6);
+  EXPECT_EQ(sent.size(), 6u);
+  for (const msg_buf& m : sent)
+    EXPECT_EQ(std::vector<uint8_t>(m.body, m.body + m.len),
+              (std::vector<uint8_t>{1, 2, 0, 19, 0, 22}));
+  EXPECT_FALSE(Gn_poll_running());
+  EXPECT_EQ(Db_getval(refr_quick_setup_check_flag), 0);
+  EXPECT_EQ(Db_getval(octl_generic_value, 5, 23), 9);
+  EXPECT_EQ(Db_getval(rfct_quick_setup_value, 5), 9);
+
+  // The device reports its quick setup done: the prompt, and key 1 starts
+  // the initialisation.
+  sent.clear();
+  Db_putval(1, refr_quick_setup_check_flag);
+  Poll_gn_device_state(0);
+  Db_putval(1, octl_generic_value, 5, 22);
+  Answer(32);
+  EXPECT_FALSE(Gn_poll_running());
+  EXPECT_EQ(Db_getval(refr_quick_setup_check_flag), 0);
+  ASSERT_EQ(sent.size(), 1u);
+  Gn_init_prompt_answer('1');
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[1].body[0], GN_INIT_LIST);
 }
 
 }  // namespace
