@@ -10,9 +10,12 @@
 #include "Mmi/lcd_dump.h"
 #include "Mmi/mmi_task.h"
 #include "Mmi/node_init_screen.h"
+#include "devices/device_slot.h"
+#include "devices/gn_device.h"
 #include "devices/node_init.h"
 #include "devices/node_reply.h"
 #include "slib/datetime.h"
+#include "slib/main_loop.h"
 #include "tests/Mmi/lcd_env.h"
 
 namespace {
@@ -98,6 +101,34 @@ TEST_F(NodeInitUnit, ALaterRooftopVersionFailsAtTheFirstStepAbove253) {
   EXPECT_EQ(Run_answers(), 21);  // steps 0..19 answered well, step 20 refused
   EXPECT_EQ(mmi_node_request.pending, NODE_REQ_NONE);
   EXPECT_EQ(Db_raw_get(octl_init_status, BP), 0);
+}
+
+// A generic device at node 10 described by slot 0: its steps leave a second
+// apart, each answered by the network, until it is marked initialised.
+TEST_F(NodeInitUnit, AGenericDeviceIsInitialisedStepByStep) {
+  constexpr int BP = 4, NODE = 10;
+  Gn_reset();
+  Clear_device_slot(0);
+  device_desc_slot& s = device_slots[0];
+  s.param_count = 25;
+  for (int p = 0; p < 25; ++p) s.param_access[p] = 'W';
+  Configure(NODE_TYPE_GN, BP, NODE);
+  Db_raw_put(octl_generic_file_idx, 1, BP);
+  Start_twice();
+  Db_raw_put(dbsy_node_status, 1, NODE_TYPE_GN + 1, NODE);
+  Start_gn_init(BP);
+  int answers = 0;
+  for (int second = 0; second < 10 && mmi_node_request.pending != NODE_REQ_NONE; ++second) {
+    answers += Run_answers();
+    Run_message_loop_for(1000);  // the next step's second
+  }
+  answers += Run_answers();
+  EXPECT_EQ(answers, 3);  // three lists; the third answer ends the sequence
+  EXPECT_EQ(mmi_node_request.pending, NODE_REQ_NONE);
+  EXPECT_EQ(Db_raw_get(octl_init_status, BP), 1);
+  EXPECT_NEAR(Db_raw_get(octl_init_time, BP), Now(), 5);
+  Gn_reset();
+  Clear_device_slot(0);
 }
 
 }  // namespace
