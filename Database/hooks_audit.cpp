@@ -6,7 +6,8 @@
 
 namespace {
 constexpr int32_t AUDIT_BLOCKS = 3000;
-}
+constexpr int32_t AUDIT_SCREEN = 50201;
+}  // namespace
 
 int Hook_audt_blocks(put_ctx* c) {
   const int32_t a = Hook_ix(c, DK_AUDTB);
@@ -27,5 +28,8 @@ int Hook_audt_blocks(put_ctx* c) {
     Db_putval(0, audt_view_bnum);
     Db_putval(0, audt_view_top);
   }
+  if (hook_link.current_screen && hook_link.current_screen() == AUDIT_SCREEN &&
+      hook_link.request_refresh)
+    hook_link.request_refresh(4);
   return 0;
 }

@@ -7,18 +7,23 @@
 #include <cstring>
 
 #include "Database/db.h"
+#include "Database/dimkinds.h"
+#include "Database/hooks.h"
 #include "Database/pnums.h"
 #include "Mmi/fld_edit.h"
 #include "Mmi/fld_value.h"
+#include "Mmi/grid.h"
 #include "Mmi/mmi_ids.h"
 #include "Mmi/msg_line.h"
 #include "Mmi/phrase_format.h"
 #include "Mmi/phrases.h"
 #include "Mmi/refresh.h"
+#include "slib/datetime.h"
 #include "slib/phrase.h"
 
 char audit_text[AUDIT_LANGS][AUDIT_LINES][41];
 uint8_t getting_audit_text = 0, reget_audit_val = 0;
+circ_list_rec undo_ring;
 
 namespace {
 
@@ -290,8 +295,88 @@ void Capture_audit_screen() {
 }
 
 void Capture_audit_grid() {
-  // The grid edit dialogs capture their cell through their own writer.
-  audit_mode = 0;
+  v_fld* f = global_v_fld;
+  if (edit_mode != 255 || !f || is_tkn_icon[f->token & 15]) {
+    audit_mode = 0;
+    return;
+  }
+  audit_mode = 1;
+  getting_audit_text = 1;
+  Blank_buffer();
+  const fld_val_rec saved = fld_val_buf;
+  const uint8_t saved_lang = sram_language;
+  const int user_names = Db_getval(octl_gn_user_enable, cur_dim[DK_OCTL]);
+  for (int lang = 0; lang < AUDIT_LANGS; lang++) {
+    if (!Lang_captured(lang, f)) continue;
+    sram_language = static_cast<uint8_t>(lang);
+    Fill_line(lang, 0, grid_audit.alt_name[0] ? grid_audit.alt_name : " ");
+    char name[41] = "";
+    if (hook_link.device_parm_name)
+      hook_link.device_parm_name(grid_audit.alt_fn, grid_audit.alt_parm, user_names, name,
+                                 sizeof name);
+    if (name[0]) Fill_line(lang, 1, name);
+    // The dialog's own fields as they stand before the put.
+    char* values = audit_text[lang][2];
+    for (int i = dlg_v_fld_offset; i < Num_v_flds(); i++) {
+      v_fld& v = v_flds[i];
+      if (is_tkn_icon[v.token & 15]) continue;
+      global_v_fld = &v;
+      if (!Call_vis_func(v.vif)) continue;
+      Call_get_func(v.gef);
+      Put_at(values, v.col, disp_text_buf, v.width);
+    }
+  }
+  sram_language = saved_lang;
+  fld_val_buf = saved;
+  global_v_fld = f;
+  capture_row = f->row;
+  capture_col = f->col;
+  capture_width = f->width;
+  getting_audit_text = 0;
+}
+
+void Format_audit_time(char* dst, const uint8_t* date, int width) {
+  date_time dt{};
+  dt.year = date[0];
+  dt.month = date[1];
+  dt.day = date[2];
+  dt.hour = date[3];
+  dt.minute = date[4];
+  dt.century = 20;
+  if (Check_date(&dt)) Date_of_secs(&dt, Secs_of_date(&dt));  // the weekday
+  Format_date_time(dst, &dt, width, Db_getval(syst_mmiunits_date), Db_getval(syst_mmiunits_time));
+}
+
+void Page_circular_list() {
+  circ_list_rec& r = undo_ring;
+  if (!r.first_show && !r.move) return;
+  if (r.capacity < 1) r.capacity = 1;
+  auto next = [&r](int row) { return row >= r.capacity ? 1 : row + 1; };
+  const int step = r.step;
+  r.step = 0;
+  if (step == 0) {
+    const int was = r.newest;
+    r.newest = next(r.newest);
+    r.current = r.newest;
+    if (was != 0 && r.newest == 1 && r.mark < 2) r.mark = 2;
+    else if (r.newest == r.mark && was != 0) r.mark = next(r.mark);
+    if (r.first_show) r.first_show(r.newest);
+    return;
+  }
+  if (step > 0) {
+    for (int i = 0; i < step && r.current != r.newest; i++) r.current = next(r.current);
+    if (r.current == r.newest) pending_location = scr_hdr.initial;
+  } else {
+    for (int i = 0; i < -step; i++) {
+      if (r.current == r.mark || r.current == 0) {
+        r.current = 0;
+        pending_location = scr_hdr.initial;
+        break;
+      }
+      r.current = r.current <= 1 ? r.capacity : r.current - 1;
+    }
+  }
+  if (r.move) r.move(r.current);
 }
 
 int Write_audit_entry() {
@@ -394,7 +479,14 @@ void Set_audit_value_line(int phrase, const char* text) {
 
 void Audit_install() {
   fld_dispatch_link.screen_auth = [] { return static_cast<int>(scr_hdr.auth); };
-  fld_dispatch_link.capture_audit = Capture_audit_screen;
+  fld_dispatch_link.capture_audit = [] {
+    if (Is_grid_edit_screen()) Capture_audit_grid();
+    else Capture_audit_screen();
+  };
+  // The ring's hook redraws the audit screen while it is shown.
+  if (!hook_link.current_screen)
+    hook_link.current_screen = [] { return Screen_number(current_screen); };
+  if (!hook_link.request_refresh) hook_link.request_refresh = Raise_refresh;
   fld_dispatch_link.write_audit = [] { Write_audit_entry(); };
 }
 

@@ -17,6 +17,21 @@ void Audit_lines(const char* t1, const char* t2, const char* t3, const char* t4,
 void Set_audit_value_line(int phrase, const char* text);
 // The body bytes of one language's lines (at most max); returns the length.
 int Encode_audit_lines(uint8_t* out, int max, int lang);
+// The entry's date and time (header bytes year, month, day, hour, minute)
+// in the unit's formats; dst holds DATE_TEXT_SIZE bytes.
+void Format_audit_time(char* dst, const uint8_t* date, int width);
+
+// A list screen that shows a ring of rows (a log, an undo history): a step
+// of 0 records a new row, other steps page the current row within the ring.
+struct circ_list_rec {
+  int32_t step;
+  int32_t current, mark, newest, capacity;  // mark: the oldest row kept
+  void (*first_show)(int row);              // a new row was recorded
+  void (*move)(int row);                    // the current row moved
+};
+extern circ_list_rec undo_ring;
+void Page_circular_list();
+
 // Installs the capture and the writer into the put dispatch.
 void Audit_install();
 

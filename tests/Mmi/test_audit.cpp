@@ -3,7 +3,12 @@
 #include <string>
 #include <vector>
 
+#include <cstdio>
+
+#include "Database/hooks.h"
 #include "Mmi/audit_trail.h"
+#include "Mmi/grid.h"
+#include "slib/datetime.h"
 #include "tests/Mmi/mmi_env.h"
 
 namespace {
@@ -120,6 +125,82 @@ TEST_F(Audit, EnterWithoutLoginOpensTheAuthorizationDialogAndSaysWhy) {
   EXPECT_EQ(Dialog_number(), 990002);
   EXPECT_EQ(Row(23).find("Access Denied! Improper authorization."), 0u);
   EXPECT_EQ(Db_getval(audt_next_bnum), 1);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<int> shown_rows, moved_rows;
+
+TEST(CircularList, NewRowsWrapAndPagingStopsAtTheEnds) {
+  undo_ring = circ_list_rec{};
+  Page_circular_list();  // no callbacks: nothing happens
+  EXPECT_EQ(undo_ring.newest, 0);
+  undo_ring.capacity = 3;
+  undo_ring.mark = 1;
+  shown_rows.clear();
+  moved_rows.clear();
+  undo_ring.first_show = [](int row) { shown_rows.push_back(row); };
+  undo_ring.move = [](int row) { moved_rows.push_back(row); };
+  for (int i = 0; i < 5; i++) Page_circular_list();
+  EXPECT_EQ(shown_rows, (std::vector<int>{1, 2, 3, 1, 2}));
+  EXPECT_EQ(undo_ring.mark, 3);  // the oldest row still kept
+  // Steps: back by one, back past the oldest, forward past the newest.
+  struct step_case {
+    int step, current;
+  } steps[] = {{-1, 1}, {-1, 3}, {-1, 0}, {0, 3}, {-2, 3}, {5, 2}};
+  for (const auto& c : steps) {
+    if (c.step == 0) {
+      undo_ring.current = 2;  // back onto the newest before the next step
+      undo_ring.newest = 2;
+      continue;
+    }
+    undo_ring.step = c.step;
+    Page_circular_list();
+    EXPECT_EQ(undo_ring.current, c.current) << c.step;
+    EXPECT_EQ(undo_ring.step, 0);
+  }
+  EXPECT_EQ(moved_rows.size(), 5u);
+  undo_ring = circ_list_rec{};
+}
+
+TEST_F(Audit, EntryTimeInTheUnitsFormats) {
+  const uint8_t date[5] = {26, 12, 14, 19, 33};
+  char t[DATE_TEXT_SIZE];
+  Db_putval(0, syst_mmiunits_date);
+  Db_putval(1, syst_mmiunits_time);
+  Format_audit_time(t, date, 15);
+  EXPECT_STREQ(t, "12/14/26 19:33");
+  Db_putval(2, syst_mmiunits_date);
+  Format_audit_time(t, date, 15);
+  EXPECT_STREQ(t, "14/12/26 19:33");
+}
+
+TEST_F(Audit, AGridEditCapturesTheCellNameParameterAndDialogValues) {
+  Open_dialog_screen(Get_screen_rec(Find_screen_moi(991001)), 0);
+  grid_edit_cell = {8, 20, 6};
+  Refresh_screen();
+  ASSERT_TRUE(Is_grid_edit_screen());
+  ASSERT_NE(global_v_fld, nullptr);
+  std::snprintf(grid_audit.alt_name, sizeof grid_audit.alt_name, "Deli case (Cut-in: 7)");
+  grid_audit.alt_fn = 2;
+  grid_audit.alt_parm = 41;
+  hook_link.device_parm_name = [](int slot, int32_t pnum, int, char* out, int size) {
+    std::snprintf(out, static_cast<size_t>(size), "Parm %d of %d", static_cast<int>(pnum), slot);
+    return true;
+  };
+  edit_mode = 255;
+  fld_dispatch_link.capture_audit();
+  edit_mode = 0;
+  EXPECT_EQ(audit_mode, 1);
+  EXPECT_EQ(std::string(audit_text[0][0]).substr(0, 21), "Deli case (Cut-in: 7)");
+  EXPECT_EQ(std::string(audit_text[0][1]).substr(0, 13), "Parm 41 of 2 ");
+  EXPECT_EQ(audit_text[0][2][0], ' ');  // the cell's value sits at its column
+  // Nothing is captured when no edit is being committed.
+  fld_dispatch_link.capture_audit();
+  EXPECT_EQ(audit_mode, 0);
+  hook_link.device_parm_name = nullptr;
 }
 
 }  // namespace
