@@ -10,6 +10,7 @@
 #include "Database/db.h"
 #include "Mmi/fld_edit.h"
 #include "Mmi/fld_value.h"
+#include "Mmi/keypad_picker.h"
 #include "Mmi/keys.h"
 #include "Mmi/lcd.h"
 #include "Mmi/phrases.h"
@@ -177,9 +178,20 @@ void Advance() {
 
 bool Popup_open() { return popup_list.kind == 3; }
 
+bool Keypad_find_char(int code);
+
+// A character typed as it is: printable in the language, or one of its
+// double-byte characters, and known to the keypad.
+bool Typed_char_ok(int key) {
+  const bool dbcs = key > 255 && key <= 0xFFFF && Is_lead_byte(static_cast<uint8_t>(key >> 8)) &&
+                    Code_point_of(static_cast<uint8_t>(key >> 8), static_cast<uint8_t>(key)) != 0;
+  return (dbcs || (key < 256 && Printable_in(key, Lang()))) && Keypad_find_char(key);
+}
+
 int Row_len(int set, int key) { return static_cast<int>(strlen(Keypad_letters(Lang(), set, key))); }
 
 bool Keypad_find_char(int code) {
+  if (keypad_mode == 2) return Picker_find(code);
   if (code >= '0' && code <= '9') {
     keypad_key = code - '0';
     keypad_pos = -1;
@@ -208,6 +220,8 @@ int Char_at_cursor() {
 }
 
 void Sync_keypad() {
+  // A picker row waiting for its column keeps its placeholder.
+  if (keypad_mode == 2 && keypad_pos < 0) return;
   if (!Keypad_find_char(Char_at_cursor())) Keypad_find_char(' ');
 }
 
@@ -222,6 +236,17 @@ void Keypad_popup_layout() {
   if (!f) return;
   popup_list = popup_list_rec{};
   popup_list.kind = 3;
+  if (keypad_mode == 2) {
+    popup_list.count = 17;
+    popup_list.row = 4;
+    keypad_first_row = 7;
+    const bool wide = f->width > 38;
+    popup_list.col = wide ? 0 : 1;
+    popup_list.width = wide ? 40 : 38;
+    popup_list.frame_kind = 3;
+    popup_list.current = -1;
+    return;
+  }
   const int r = f->row;
   popup_list.count = (r == 1 || r == 11 || r == 12 || r == 22) ? 11 : 12;
   if (r == 1) popup_list.row = 2;
@@ -245,13 +270,17 @@ void Keypad_popup_layout() {
 void Keypad_setup() {
   keypad_set = 0;
   keypad_mode = Lang() >= 6 ? 2 : 1;
+  if (keypad_mode == 2) Picker_build(Lang());
   Sync_keypad();
   if (bZovStyle) Keypad_popup_layout();
 }
 
 void Keypad_key(int key) {
   if (keypad_mode != 1) {
-    if (key < 256 && Printable_in(key, Lang())) {
+    const int code = Picker_key(key, Popup_open(), Char_at_cursor());
+    if (code >= 0) {
+      Text_put_char(code);  // the cursor stays on the chosen character
+    } else if (Typed_char_ok(key)) {
       Text_put_char(key);
       Advance();
     }
@@ -501,7 +530,7 @@ uint8_t Edit_text_fld(int key) {
     const bool start = sign || key == KEY_BKSP || key == KEY_RCLICK_SHIFT ||
                        key == KEY_RCLICK_CUR || key == KEY_DEL || key == KEY_INS ||
                        key == KEY_CASE || key == KEY_CUT || key == KEY_PASTE ||
-                       (key < 256 && Printable_in(key, Lang()));
+                       (key < 256 && Printable_in(key, Lang())) || (key > 255 && key <= 0xFFFF);
     if (!start) return 0;
     if (key == KEY_CUT) {
       Clipboard_copy_text(Text());

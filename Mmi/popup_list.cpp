@@ -6,10 +6,12 @@
 #include <cstring>
 
 #include "Mmi/edit_text.h"
+#include "Mmi/keypad_picker.h"
 #include "Mmi/lcd.h"
 #include "Mmi/lcd_lines.h"
 #include "Mmi/msg_line.h"
 #include "Mmi/phrases.h"
+#include "slib/charset.h"
 
 int (*popup_line_func[POPUP_LINES])(int line);
 int32_t popup_line_arg[POPUP_LINES];
@@ -61,11 +63,67 @@ void Popup_list_geometry(popup_list_rec* p, int col, int row, int width, int tot
 
 namespace {
 
+// The number a code is shown by: its Unicode value.
+unsigned Shown_number(int code) {
+  if (code < 256) return static_cast<unsigned>(code);
+  if (code >= 0xFF00) return static_cast<unsigned>(code & 0xFF) << 8;
+  return Code_point_of(static_cast<uint8_t>(code >> 8), static_cast<uint8_t>(code));
+}
+
+// Two cells of a code: a single byte and a blank, or both bytes.
+void Put_code(char* at, int code) {
+  if (code > 255) {
+    at[0] = static_cast<char>(code >> 8);
+    at[1] = static_cast<char>(code);
+  } else {
+    at[0] = code >= 0x20 ? static_cast<char>(code) : ' ';
+    at[1] = ' ';
+  }
+}
+
+const char* const picker_labels[PICKER_COLS] = {"0", "1", "2", "3",  "4",  "5",  "6",
+                                                "7", "8", "9", "F1", "F2", "F3", "F4"};
+
+// The picker: the chosen code, the column labels and one page of 14 rows.
+void Draw_picker() {
+  char t[48];
+  const int chosen = Picker_current_code();
+  if (chosen) {
+    snprintf(t, sizeof t, "%04X   ", Shown_number(chosen));
+    Put_code(t + 5, chosen);
+  } else {
+    snprintf(t, sizeof t, "----   ");
+  }
+  Put_lcd_text(2, 6, t, 7, ATTR_BOX);
+  Draw_cell_box(2, 6, 4, 1, 1, 0, 0);
+  Put_lcd_text(10, 6, "0 1 2 3 4 5 6 7 8 9 F1F2F3F4", 28, ATTR_BOX);
+  for (int k = 0; k < PICKER_COLS; k++) Draw_cell_box(10 + 2 * k, 6, 2, 1, 1, 0, 0);
+  for (int r = 0; r < PICKER_COLS; r++) {
+    const int first = keypad_set * PICKER_PAGE + r * PICKER_COLS;
+    char line[48];
+    snprintf(line, sizeof line, "%04X %-2s ", Shown_number(keypad_codes[first]), picker_labels[r]);
+    for (int c = 0; c < PICKER_COLS; c++) Put_code(line + 8 + 2 * c, keypad_codes[first + c]);
+    line[36] = '\0';
+    Put_lcd_text(2, keypad_first_row + r, line, 36, ATTR_BOX);
+    Draw_cell_box(7, keypad_first_row + r, 2, 1, 1, 0, 0);
+    if (r != keypad_key) continue;
+    if (keypad_pos < 0) Put_lcd_text(7, keypad_first_row + r, line + 5, 2, ATTR_CURSOR);
+    else
+      Put_lcd_text(10 + 2 * keypad_pos, keypad_first_row + r, line + 8 + 2 * keypad_pos, 2,
+                   ATTR_CURSOR);
+  }
+}
+
 // The multi-tap keypad: one line per digit key, the current letter marked.
 void Draw_keypad(const popup_list_rec* p) {
-  const int top = keypad_first_row - 1, h = 12;
+  const bool picker = keypad_mode == 2;
+  const int top = picker ? p->row - 1 : keypad_first_row - 1, h = picker ? p->count + 2 : 12;
   Clear_cells(p->col, top, p->width, h, ATTR_BOX);
   Draw_cell_box(p->col, top, p->width, h, 1, 0, p->frame_kind);
+  if (picker) {
+    Draw_picker();
+    return;
+  }
   if (keypad_mode != 1) return;
   char line[48];
   const int lang = Current_language();

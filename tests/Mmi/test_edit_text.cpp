@@ -11,11 +11,14 @@
 #include "Mmi/edit_text.h"
 #include "Mmi/fld_edit.h"
 #include "Mmi/fld_value.h"
+#include "Mmi/keypad_picker.h"
 #include "Mmi/mmi_ids.h"
 #include "Mmi/moi.h"
 #include "Mmi/msg_line.h"
 #include "Mmi/popup_list.h"
 #include "platform/clipboard.h"
+#include "slib/charset.h"
+#include "slib/phrase.h"
 
 namespace {
 
@@ -159,6 +162,41 @@ TEST_F(EditText, TextCursorInsertAndMultiTap) {
   EXPECT_EQ(seen, "ABC2A");
   Edit_fld_key(18);
   EXPECT_EQ(edit_val_buf.text[0], 'a');
+}
+
+TEST_F(EditText, ChineseTextIsChosenInThePicker) {
+  const uint8_t lang = sram_language;
+  sram_language = 6;
+  Field(TKN_STRING, 6, "");
+  Keys({20, 15});
+  ASSERT_EQ(keypad_mode, 2);
+  ASSERT_EQ(popup_list.kind, 3);
+  EXPECT_EQ(popup_list.row, 4);
+  EXPECT_EQ(popup_list.width, 38);
+  // Single bytes first, in byte order, then the double-byte characters.
+  EXPECT_EQ(keypad_codes[0], ' ');
+  EXPECT_LT(keypad_codes[0], keypad_codes[1]);
+  EXPECT_GT(keypad_codes[keypad_ncodes - 1], 0xFF);
+  EXPECT_EQ(keypad_last_page, (keypad_ncodes - 1) / PICKER_PAGE);
+  // The blank under the cursor is at row 0, column 0: '1' chooses row 1 and
+  // stands at the cursor, '2' then chooses column 2.
+  Edit_fld_key('1');
+  EXPECT_EQ(keypad_pos, -1);
+  EXPECT_EQ(edit_val_buf.text[0], '1');
+  Edit_fld_key('2');
+  const int code = keypad_codes[PICKER_COLS + 2];
+  EXPECT_EQ(static_cast<uint8_t>(edit_val_buf.text[0]), code);
+  EXPECT_EQ(text_edit.cursor, 0);
+  // Down steps to the next column; PgDn to the same place on the next page.
+  Edit_fld_key(25);
+  EXPECT_EQ(static_cast<uint8_t>(edit_val_buf.text[0]), keypad_codes[PICKER_COLS + 3]);
+  Edit_fld_key(18);
+  const int next = keypad_codes[PICKER_PAGE + PICKER_COLS + 3];
+  ASSERT_GT(next, 0xFF);
+  EXPECT_EQ(static_cast<uint8_t>(edit_val_buf.text[0]), next >> 8);
+  EXPECT_EQ(static_cast<uint8_t>(edit_val_buf.text[1]), next & 0xFF);
+  EXPECT_EQ(text_edit.cell_width[0], 2);
+  sram_language = lang;
 }
 
 TEST_F(EditText, PasteTakesWhatTheKeypadKnowsAndBeepsOtherwise) {
