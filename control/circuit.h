@@ -64,8 +64,15 @@ bool Dual_temp_active();
 
 void Eepr_valve_init(eepr_state* e, bool full);
 void Mlc_load_calc();
+// The load figure of the current case (dims CA) from its temperature t, the
+// filtered value of its last figure and status 1; and no figure, status 0.
+void Mlc_write_load(float t, float target, float range);
+void Mlc_write_none();
 
 void Circuit_step();
 bool Circuit_shutdown_active();
 bool Clean_switch_active(int group_index, int circuit_index);
 void Circuit_outputs();
+// Case k of the current circuit while the rack's or the case's alarm
+// override runs.
+bool Case_overridden(int k);

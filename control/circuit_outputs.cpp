@@ -55,12 +55,6 @@ void Housekeeping() {
   }
 }
 
-// A case is overridden while the rack's or the case's alarm override runs.
-bool Overridden(int k) {
-  return refr_cd.rack[rack].alarm_override > 0 ||
-         refr_cd.group[suction_group].circ[circuit].case_override[k] > 0;
-}
-
 void Case_alarms(int state) {
   const bool hold = Timer16_running(Ct_timer(CD_CT_ALARM_DELAY)) ||
                     Timer16_running(Ct_timer(CD_CT_OVERRIDE)) || state == CS_DRIP ||
@@ -68,14 +62,14 @@ void Case_alarms(int state) {
   for (int k = 1; k <= Cases(); k++) {
     Set_current_case(k);
     if (hold) Case_temp_alarms(true);
-    else if (!Overridden(k)) Case_temp_alarms(false);
+    else if (!Case_overridden(k)) Case_temp_alarms(false);
   }
 }
 
 void Door_alarms() {
   const int g = suction_group, c = circuit;
   for (int k = 1; k <= Cases(); k++) {
-    if (Overridden(k)) continue;
+    if (Case_overridden(k)) continue;
     if (Cv(rfct_box_door_enable) != 0) {
       uint8_t on = 0;
       Db_cgetb(&on, digi_current_value, rfct_box_door, g, c, k);
@@ -225,6 +219,11 @@ void Drip_down() {
 }
 
 }  // namespace
+
+bool Case_overridden(int k) {
+  return refr_cd.rack[rack].alarm_override > 0 ||
+         refr_cd.group[suction_group].circ[circuit].case_override[k] > 0;
+}
 
 void Circuit_outputs() {
   Housekeeping();

@@ -66,29 +66,33 @@ float Circuit_temp_range() {
   return Cf(Dual_temp_active() ? rfct_alt_temp_range : rfct_temp_range);
 }
 
+void Mlc_write_load(float t, float target, float range) {
+  // x runs from 0 at the cut-out point to 25 at the cut-in point; without a
+  // range the case is either below its target or at the cut-in point.
+  float x;
+  if (range > 0.0f) x = (t - (target - range)) * 25.0f / (2.0f * range);
+  else x = t < target ? 0.0f : 25.0f;
+  float load = (Cf(rfct_mlc_loadvalue) * 10.0f + x) / 11.0f;
+  load = std::fmin(std::fmax(load, 0.0f), 50.0f);
+  Cputf(load, rfct_mlc_loadvalue);
+  Cputf(load / 25.0f, rfct_mlc_loadfactor);
+  Cputf(target, rfct_mlc_target);
+  Cputf(t, rfct_mlc_current);
+  Cput(1, rfct_mlc_status);
+}
+
+void Mlc_write_none() {
+  Cputf(0.0f, rfct_mlc_loadvalue);
+  Cputf(0.0f, rfct_mlc_loadfactor);
+  Cput(0, rfct_mlc_status);
+}
+
 void Mlc_load_calc() {
   Set_current_case(1);
   const int state = Cv(rfct_algo_status);
   const float t = Cf(rfct_temp_cntl_value);
   if ((state == CS_CUTIN || state == CS_CUTOUT || state == CS_MAN_ON) &&
-      !Timer16_running(Ct_timer(CD_CT_POST_DEFROST)) && t > -100.0f && t < 100.0f) {
-    const float target = Circuit_target_temp();
-    const float range = Circuit_temp_range();
-    // x runs from 0 at the cut-out point to 25 at the cut-in point; without a
-    // range the circuit is either below its target or at the cut-in point.
-    float x;
-    if (range > 0.0f) x = (t - (target - range)) * 25.0f / (2.0f * range);
-    else x = t < target ? 0.0f : 25.0f;
-    float load = (Cf(rfct_mlc_loadvalue) * 10.0f + x) / 11.0f;
-    load = std::fmin(std::fmax(load, 0.0f), 50.0f);
-    Cputf(load, rfct_mlc_loadvalue);
-    Cputf(load / 25.0f, rfct_mlc_loadfactor);
-    Cputf(target, rfct_mlc_target);
-    Cputf(t, rfct_mlc_current);
-    Cput(1, rfct_mlc_status);
-    return;
-  }
-  Cputf(0.0f, rfct_mlc_loadvalue);
-  Cputf(0.0f, rfct_mlc_loadfactor);
-  Cput(0, rfct_mlc_status);
+      !Timer16_running(Ct_timer(CD_CT_POST_DEFROST)) && t > -100.0f && t < 100.0f)
+    Mlc_write_load(t, Circuit_target_temp(), Circuit_temp_range());
+  else Mlc_write_none();
 }

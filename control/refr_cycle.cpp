@@ -42,8 +42,9 @@ void Oil_sub_cycle() {
   });
 }
 
-// Whether another unit's suction group asks this group's evaporators to close:
-// row a of rfsg_close_evaps_status holds (rack letter << 8 | group id) entries.
+}  // namespace
+
+// Row a of rfsg_close_evaps_status holds (rack letter << 8 | group id) entries.
 bool Close_evaps_requested(int r, int g) {
   if (Db_getval(rfsg_close_evaps_on_shutdown, g) != 1) return false;
   int a = Db_getval(rfsg_close_evaps_address, g);
@@ -59,6 +60,8 @@ bool Close_evaps_requested(int r, int g) {
   }
   return false;
 }
+
+namespace {
 
 void Group_sub_cycle() {
   if (!Sub_cycle_due(CD_GROUP_CYCLE, syst_refr_algo_interval)) return;

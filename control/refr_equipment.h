@@ -47,7 +47,17 @@ void Antisweat_control();
 void Circuit_control();
 void Subcooler_control();
 void Case_ctrl_circuits(bool first);
+void Case_controller_circuit();
+void Case_ctrl_dewpoint();
+void Zmx_shutdown_track();
 void Sv_circuit(bool first);
+// A write to the electronic controllers: kind 1, a group of one node.
+int Send_sv_command(int kind, int node, int group_id, int length, const uint8_t* body);
+// Whether another unit's suction group asks group g's evaporators (rack r) to
+// close.
+bool Close_evaps_requested(int r, int g);
+// The rack 1..5 holding suction group g, 0 when none.
+int Rack_of_sctn_grp(int g);
 void Degree_master_circuit(bool first);
 void Dcu_circuit(uint8_t flags);
 void Generic_device_circuits(int schedule);

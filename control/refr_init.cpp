@@ -5,6 +5,7 @@
 #include "Database/db.h"
 #include "Database/index_codes.h"
 #include "Database/pnums.h"
+#include "control/case_ctrl.h"
 #include "control/circuit.h"
 #include "control/condenser.h"
 #include "control/refr_countdowns.h"
@@ -119,6 +120,7 @@ void Refr_init_control() {
   refr::rail_heat_time = 0;
   Rail_reset();
   Case_lights_reset();
+  Case_ctrl_reset();
   Refr_mlc_statistics_reset();
   Subcooler_reset();
   for (int i = 1; i <= 5; i++) {

@@ -1,0 +1,21 @@
+// What the circuits served by field controllers share: the controllers whose
+// tags name the current circuit and the load figure's writes.
+#pragma once
+#include <cstdint>
+
+// One controller per case.
+constexpr int MAX_CIRCUIT_CONTROLLERS = 15;
+
+struct field_ctl {
+  int bp;       // board-point (node) index
+  int node;     // node address, 0 when none
+  bool online;  // has an address and its node status is set
+};
+
+// The allocated board points of point type ptype whose tags contain fmt
+// formatted with the current group and circuit (a leading '#': configured
+// only), at most MAX_CIRCUIT_CONTROLLERS of them; the count.
+int List_field_controllers(int ptype, const char* fmt, field_ctl* out);
+
+// Start-up state of the controller circuits.
+void Case_ctrl_reset();
