@@ -4,6 +4,7 @@
 #include "Database/pnums.h"
 
 hvac_unit_state hvac_units[HVAC_UNITS + 1];
+hvac_run_values hvac_run;
 uint8_t hvac_unit = 1;
 int32_t hvac_dim[NUM_DIM_KINDS];
 uint32_t hvac_pass_count = 0;

@@ -30,7 +30,20 @@ struct hvac_unit_state {
   int32_t reset_times[99];
   fan_speed_pi fan_pi;
   pid_block gas_pid;
+  // Single-coil units: seconds each stage waits to come on and to go off,
+  // per stage group (HVAC_GROUP_*), worked out as the stages change.
+  uint32_t on_delay[3][HVAC_COOL_STAGES + 1];
+  uint32_t off_delay[3][HVAC_COOL_STAGES + 1];
 };
+enum : int { HVAC_GROUP_COOL, HVAC_GROUP_HTRM, HVAC_GROUP_AUX };
+
+// The measured values of the current unit in this run (ok: usable), as the
+// own-control sequence read them before the stages.
+struct hvac_run_values {
+  bool cool_ok, heat_ok, return_ok, supply_ok, rh_ok;
+  float cool, heat, ret, supply, rh;
+};
+extern hvac_run_values hvac_run;
 extern hvac_unit_state hvac_units[HVAC_UNITS + 1];
 
 extern uint8_t hvac_unit;  // current unit 1..45 of the pass

@@ -37,17 +37,17 @@ void Humidity_alarms() {
 int Node_of(int32_t map) { return Db_checkbp(map, IDX_CTX, hvac_dim); }
 
 void Own_control() {
-  float v;
+  hvac_run_values& r = hvac_run;
   Hvac_trace("Hvac_humidity");
-  Hvac_humidity(&v);
+  r.rh_ok = Hvac_humidity(&r.rh);
   Hvac_trace("Hvac_control_temp", 1);
-  Hvac_control_temp(&v, 1);
+  r.cool_ok = Hvac_control_temp(&r.cool, 1);
   Hvac_trace("Hvac_control_temp", 0);
-  Hvac_control_temp(&v, 0);
+  r.heat_ok = Hvac_control_temp(&r.heat, 0);
   Hvac_trace("Hvac_return_temp");
-  Hvac_return_temp(&v);
+  r.return_ok = Hvac_return_temp(&r.ret);
   Hvac_trace("Hvac_supply_temp");
-  Hvac_supply_temp(&v);
+  r.supply_ok = Hvac_supply_temp(&r.supply);
   Hvac_trace("Hvac_sc4_dewpoints");
   Hvac_sc4_dewpoints();
   Hvac_trace("Hvac_building_hours");
@@ -182,12 +182,12 @@ void All_outputs_off() {
   for (int s = 1, n = Hv(hvht_num_of_htrm_stages); s <= n; s++) {
     hvac_dim[DK_AHHRS] = s;
     Relay_off(hvht_htrm_stages);
-    Hput_at(4, hvac_heat_status, DK_4, s);
+    Hput_at(4, hvac_heat_status, DK_AHHRS, s);
   }
   for (int s = 1, n = Hv(hvht_num_of_aux_heat_stages); s <= n; s++) {
     hvac_dim[DK_AUXHS] = s;
     Relay_off(hvht_aux_heat_stages);
-    Hput_at(4, hvac_aux_heat_status, DK_5, s);
+    Hput_at(4, hvac_aux_heat_status, DK_AUXHS, s);
   }
   if (Hv(hvdm_damper_enabled)) {
     Relay_off(hvdm_outside_damper);
@@ -195,7 +195,7 @@ void All_outputs_off() {
   }
   if (Hv(hvdh_type) == 2) {
     Relay_off(hvdh_outp);
-    Hput_at(0, hvac_dehum_status, DK_6, 1);
+    Hput_at(0, hvac_dehum_status, DK_CLS, 1);
   }
 }
 
@@ -273,17 +273,16 @@ void Hvac_unit_stages() {
     if (aux == 2 || aux == 3) {
       Hv_relay(0, hvht_gas_valve);
       Hv_analog_out(0, hvht_gas_valve_vo);
-      Hput_at(4, hvac_aux_heat_status, DK_5, 1);
+      Hput_at(4, hvac_aux_heat_status, DK_AUXHS, 1);
     }
     return;
   }
   if (type == FAN_TWO_SPEED) {
     if (method == 3) {
       s.fan_speed_sel = 0;
-      if (Hv_configured(hvac_bypass_damper)) {
-        s.bypass_position = 100.0f;
-        Hv_analog_out(100.0f, hvac_bypass_damper);
-      }
+      // Only the wanted position: the smart coil trims from where the damper
+      // stands, and the output step writes it.
+      if (Hv_configured(hvac_bypass_damper)) s.bypass_position = 100.0f;
     } else {
       s.fan_speed_sel = static_cast<uint8_t>(
           Hv(in_building_hours ? hvfn_def_speed_dur_store_hrs : hvfn_def_speed_dur_off_hrs) != 0);
@@ -295,7 +294,7 @@ void Hvac_unit_stages() {
   Hvac_heating();
 
   const int dehum_kind = method == 3 ? 4 : Hv(hvdh_type) == 2 ? 1 : Hv(hvcl_num_of_cool_stages);
-  if (dehum_kind != 0 && Hv_at(hvac_dehum_status, DK_6, 1) != 0) {
+  if (dehum_kind != 0 && Hv_at(hvac_dehum_status, DK_CLS, 1) != 0) {
     Hput(ST_DEHUMIDIFY, hvac_status);
     if (method == 3) s.fan_speed_sel = 1;
     else if (type == FAN_TWO_SPEED) s.fan_speed_sel = static_cast<uint8_t>(Hv(hvdh_fan_speed) != 0);

@@ -24,6 +24,7 @@ void Each_countdown(F f) {
       for (uint32_t& t : s) f(t);
     for (auto& s : u.aux)
       for (uint32_t& t : s) f(t);
+    for (uint32_t& t : u.cond_min_run) f(t);
   }
 }
 

@@ -26,9 +26,20 @@ enum : int {
   HCD_UNIT_COUNT
 };
 // Per cooling stage.
-enum : int { HCD_CS_PRE, HCD_CS_POST, HCD_DH_PRE, HCD_DH_POST, HCD_CS_FREEZE, HCD_CS_COUNT };
-// Per heat-reclaim and aux-heat stage.
-enum : int { HCD_HT_PRE, HCD_HT_POST, HCD_HT_COUNT };
+// Minimum run: single-coil units.
+enum : int {
+  HCD_CS_PRE,
+  HCD_CS_POST,
+  HCD_DH_PRE,
+  HCD_DH_POST,
+  HCD_CS_FREEZE,
+  HCD_CS_MIN_RUN,
+  HCD_CS_COUNT
+};
+// Per heat-reclaim and aux-heat stage; the aux pre-delay also times the
+// gas valve's low fire.
+enum : int { HCD_HT_PRE, HCD_HT_POST, HCD_HT_MIN_RUN, HCD_HT_COUNT };
+constexpr int HVAC_COND_FANS = 8;
 
 struct hvac_countdowns {
   uint32_t rtc_update;  // rooftop-controller update interval
@@ -38,6 +49,7 @@ struct hvac_countdowns {
     uint32_t cool[HVAC_COOL_STAGES + 1][HCD_CS_COUNT];
     uint32_t htrm[HVAC_HTRM_STAGES + 1][HCD_HT_COUNT];
     uint32_t aux[HVAC_AUX_STAGES + 1][HCD_HT_COUNT];
+    uint32_t cond_min_run[HVAC_COND_FANS + 1];  // condenser fans of single-coil units
   } unit[HVAC_UNITS + 1];
 };
 extern hvac_countdowns hvac_timers;
