@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <type_traits>
 
 #include "Database/bp_addr.h"
 #include "Database/db.h"
@@ -72,24 +73,35 @@ int32_t Get(int32_t pnum, const elem_ix& e) {
   }
 }
 
-void Put(int32_t pnum, const elem_ix& e, int32_t v) {
+// v: a stored integer, or a float in the row's own units (a tenths row).
+template <class V>
+void Put_as(int32_t pnum, const elem_ix& e, V v) {
   const parm_def* d = Def(pnum);
   if (!d || !Fits(*d, e)) return;
+  auto put = [&](auto... ix) {
+    if constexpr (std::is_same_v<V, float>) Db_putfval(v, pnum, ix...);
+    else Db_putval(v, pnum, ix...);
+  };
   if (d->index_mode == IM_BOARDPOINT) {
-    Db_putval(v, pnum, IDX_BPINDEX, e.i[0]);
+    put(IDX_BPINDEX, e.i[0]);
     return;
   }
   switch (d->ndims) {
-    case 0: Db_putval(v, pnum); break;
-    case 1: Db_putval(v, pnum, e.i[0]); break;
-    case 2: Db_putval(v, pnum, e.i[0], e.i[1]); break;
-    default: Db_putval(v, pnum, e.i[0], e.i[1], e.i[2]); break;
+    case 0: put(); break;
+    case 1: put(e.i[0]); break;
+    case 2: put(e.i[0], e.i[1]); break;
+    default: put(e.i[0], e.i[1], e.i[2]); break;
   }
 }
+void Put(int32_t pnum, const elem_ix& e, int32_t v) { Put_as(pnum, e, v); }
 
+// The dictionary keeps a tenths row's default in tenths; a put takes the
+// value itself.
 void Put_default(int32_t pnum, const elem_ix& e) {
   const parm_def* d = Def(pnum);
-  if (d) Put(pnum, e, d->dflt);
+  if (!d) return;
+  if (d->dtype == DT_TENTHS) Put_as(pnum, e, static_cast<float>(d->dflt) / 10.0f);
+  else Put(pnum, e, d->dflt);
 }
 constexpr elem_ix ONE = {{1, 1, 1}};
 

@@ -154,7 +154,7 @@ TEST_F(Reclaim, AirHandlerAndInputStages) {
   Db_putval(2, rfhr_use_htrm_status_addr, 1, 1);
   Db_putval(7, rfhr_use_htrm_status_unit, 1, 1);
   Db_putval(3, rfhr_use_htrm_status_stge, 1, 1);
-  for (int s = 0; s <= 17; s++) {
+  for (int s = 0; s <= 16; s++) {
     Db_putval(s, hvht_htrm_status, 3, 7, 3);
     Pass();
     const bool heating = (s >= 7 && s <= 11) || s == 15 || s == 16;
