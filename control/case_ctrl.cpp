@@ -67,27 +67,6 @@ void Group_write(const field_ctl& f, uint8_t point) {
   Send_zmx_command(ZMX_TO_GROUP, f.node, Node_value(octl_group_id, f), 2, body);
 }
 
-// Circuit defrost relay and the rack's master hot-gas valve of a coordinated
-// defrost.
-void Defrost_outputs(bool defrosting) {
-  if (!Point_configured(rfct_defr)) return;
-  const bool hot_gas = Cv(rfzmx_defr_hot_gas) != 0;
-  uint8_t& running = number_of_hot_gas_defrosts[rack];
-  if (defrosting && Digital_state(rfct_defr) == 0) {
-    Digital_out(1, rfct_defr);
-    if (!hot_gas) return;
-    if (running == 0 && Point_configured(rfct_defr_mast_hot_gas_vlv))
-      Digital_out(1, rfct_defr_mast_hot_gas_vlv);
-    running++;
-  } else if (!defrosting && Digital_state(rfct_defr) != 0) {
-    Digital_out(0, rfct_defr);
-    if (!hot_gas) return;
-    if (running > 0) running--;
-    if (running == 0 && Point_configured(rfct_defr_mast_hot_gas_vlv))
-      Digital_out(0, rfct_defr_mast_hot_gas_vlv);
-  }
-}
-
 void Coordinated_defrost(const field_ctl* list, int n) {
   if (Cv(rfzmx_defr_coord_defr_sp) == 0 && Cv(rfzmx_defr_hot_gas) == 0) return;
   int ready = 0;
@@ -106,7 +85,7 @@ void Coordinated_defrost(const field_ctl* list, int n) {
     else if (state == ST_TERMINATED && mirexd && !terminated) terminated = &f;
   }
   if (!defrosting && terminated) Group_write(*terminated, 104);
-  Defrost_outputs(defrosting);
+  Coordinated_defrost_relay(defrosting, Cv(rfzmx_defr_hot_gas) != 0);
 }
 
 }  // namespace
@@ -132,6 +111,41 @@ int List_field_controllers(int ptype, const char* fmt, field_ctl* out) {
     f.online = f.node && Db_getval(dbsy_node_status, ptype + 1, f.node) != 0;
   }
   return n;
+}
+
+void Coordinated_defrost_relay(bool on, bool hot_gas) {
+  if (!Point_configured(rfct_defr)) return;
+  uint8_t& running = number_of_hot_gas_defrosts[rack];
+  const bool master = hot_gas && Point_configured(rfct_defr_mast_hot_gas_vlv);
+  if (on && Digital_state(rfct_defr) == 0) {
+    Digital_out(1, rfct_defr);
+    if (!hot_gas) return;
+    if (running == 0 && master) Digital_out(1, rfct_defr_mast_hot_gas_vlv);
+    running++;
+  } else if (!on && Digital_state(rfct_defr) != 0) {
+    Digital_out(0, rfct_defr);
+    if (!hot_gas) return;
+    if (running > 0) running--;
+    if (running == 0 && master) Digital_out(0, rfct_defr_mast_hot_gas_vlv);
+  }
+}
+
+int Online_case_node(int32_t map, int ptype, int k) {
+  const int bp = Db_checkbp(map, suction_group, circuit, k);
+  bp_addr a;
+  if (!bp || !Db_bp_from_bpidx(&a, ptype, bp) || a.code < 1 || a.code > 199) return 0;
+  return Db_getval(dbsy_node_status, ptype + 1, a.code) != 0 ? bp : 0;
+}
+
+void Load_post_defrost() {
+  *Ct_timer(CD_CT_POST_DEFROST) =
+      static_cast<uint16_t>(Db_getval(rfsg_post_defrost_delay, suction_group) * 60);
+}
+
+bool Post_defrost_runs() {
+  uint16_t* t = Ct_timer(CD_CT_POST_DEFROST);
+  if (*t == 0) Stop_timer16(t);
+  return Timer16_running(t);
 }
 
 void Zmx_shutdown_track() {
@@ -212,28 +226,18 @@ void Mlc_load_case_ctrl() {
   if (Cv(rfzmx_type) == 2) return;
   int n = Cv(rfzmx_num_of_mirexas_in_circ);
   if (n > MAX_CIRCUIT_CONTROLLERS) n = MAX_CIRCUIT_CONTROLLERS;
-  uint16_t* post = Ct_timer(CD_CT_POST_DEFROST);
   for (int h = 1; h <= n; ++h) {
     Set_current_case(h);
-    int state = -1;
-    float t = 0;
-    bp_addr a;
-    const int bp = Bp(rfzmx_addr);
-    if (bp && Db_bp_from_bpidx(&a, PT_ZMX, bp) && a.code >= 1 && a.code <= 199 &&
-        Db_getval(dbsy_node_status, PT_ZMX + 1, a.code) != 0) {
-      state = Db_getval(octl_regulator_status, IDX_BPINDEX, bp);
-      t = Db_getfval(octl_case_temp, IDX_BPINDEX, bp);
-    }
+    const int bp = Online_case_node(rfzmx_addr, PT_ZMX, h);
+    const int state = bp ? Db_getval(octl_regulator_status, IDX_BPINDEX, bp) : -1;
+    const float t = bp ? Db_getfval(octl_case_temp, IDX_BPINDEX, bp) : 0.0f;
     if (state == ST_DEFROSTING || state == ST_TERMINATED || state == ST_DEFROST_DELAY)
-      *post = static_cast<uint16_t>(Db_getval(rfsg_post_defrost_delay, suction_group) * 60);
-    if (*post == 0) Stop_timer16(post);
+      Load_post_defrost();
     const bool counted =
         state == 0 || state == 1 || state == 2 || state == 3 || state == 6 || state == 13;
-    if (counted && !Timer16_running(post) && t > -100.0f && t < 100.0f) {
+    if (!Post_defrost_runs() && counted && t > -100.0f && t < 100.0f)
       Mlc_write_load(t, Cf(rfzmx_temp_target_sp), Cf(rfzmx_temp_target_range_sp));
-    } else {
-      Mlc_write_none();
-    }
+    else Mlc_write_none();
   }
 }
 

@@ -67,6 +67,8 @@ void Mlc_load_calc();
 // The load figure of the current case (dims CA) from its temperature t, the
 // filtered value of its last figure and status 1; and no figure, status 0.
 void Mlc_write_load(float t, float target, float range);
+// The same from the position x (0 at the cut-out point, 25 at the cut-in).
+void Mlc_write_figure(float x, float target, float t);
 void Mlc_write_none();
 
 void Circuit_step();

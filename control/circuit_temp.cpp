@@ -72,6 +72,10 @@ void Mlc_write_load(float t, float target, float range) {
   float x;
   if (range > 0.0f) x = (t - (target - range)) * 25.0f / (2.0f * range);
   else x = t < target ? 0.0f : 25.0f;
+  Mlc_write_figure(x, target, t);
+}
+
+void Mlc_write_figure(float x, float target, float t) {
   float load = (Cf(rfct_mlc_loadvalue) * 10.0f + x) / 11.0f;
   load = std::fmin(std::fmax(load, 0.0f), 50.0f);
   Cputf(load, rfct_mlc_loadvalue);

@@ -2,10 +2,6 @@
 // Each is replaced by its implementation as the equipment is built.
 #include "control/refr_equipment.h"
 
-void Degree_master_circuit(bool) {}
-void Dcu_circuit(uint8_t) {}
 void Generic_device_circuits(int) {}
 void Generic_circuit() {}
-void Mlc_load_dm() {}
-void Mlc_load_dcu() {}
 void Mlc_load_generic() {}

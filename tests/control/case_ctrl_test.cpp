@@ -198,7 +198,9 @@ TEST_F(CaseCtrl, TheDewpointGoesToAllControllersOncePerMinuteWhileTheNetworkRuns
     for (const msg_buf& m : sent())
       if (m.subaddr == OCTL_ALL_NODES) global.push_back(Body(m));
     ASSERT_EQ(global.size(), r.sent) << r.minute;
-    if (r.sent) EXPECT_EQ(global[0], (Bytes{159, 45, 0}));
+    if (r.sent) {
+      EXPECT_EQ(global[0], (Bytes{159, 45, 0}));
+    }
   }
 }
 
@@ -246,6 +248,116 @@ TEST_F(CaseCtrl, AtMostFifteenControllersOfACircuitAreServed) {
   const std::string log = Log_capture_take();
   EXPECT_NE(log.find("17 controllers found, the first 15 served"), std::string::npos) << log;
   EXPECT_EQ(log.find("controllers found"), log.rfind("controllers found")) << "logged once";
+}
+
+}  // namespace
+
+namespace {
+
+constexpr int PT_DM = 11, PT_DC = 13;
+
+class DmCircuit : public CaseCtrl {
+ protected:
+  // Degree master k of circuit 1 reporting temperature t (tenths of F, 0x7FFF
+  // none) in defrost state s.
+  static int Dm(int k, int t, int s = 2) {
+    const int bp = Controller(k, 1, PT_DM);
+    uint8_t cur[53] = {};
+    cur[1] = 1;
+    cur[5] = static_cast<uint8_t>(s);
+    cur[8] = static_cast<uint8_t>(t & 0xFF), cur[9] = static_cast<uint8_t>(t >> 8);
+    Gl_puta(cur, octl_dm_current_value, IDX_BPINDEX, bp);
+    return bp;
+  }
+  static Bytes Record(int32_t pnum, int bp, int size) {
+    Bytes b(static_cast<size_t>(size));
+    Db_geta(b.data(), pnum, IDX_BPINDEX, bp);
+    return b;
+  }
+};
+
+TEST_F(DmCircuit, TheLineUpAveragesTheReportedTemperaturesIntoEveryRecord) {
+  const int bp[3] = {Dm(1, 350), Dm(2, 370), Dm(3, 0x7FFF)};
+  Db_putval(3, rfdm_lineup_temp_ctrl, 1, 1);
+  Current(1);
+  Degree_master_circuit(true);
+  EXPECT_FLOAT_EQ(Db_getfval(rfdm_cntl_temp), 36.0f);
+  for (int b : bp) {
+    const Bytes upd = Record(octl_dm_update_value, b, 22);
+    EXPECT_EQ(upd[2], 0xDE) << b;
+    EXPECT_EQ(upd[3], 0x00) << b;
+  }
+  // Nobody reports: no value in the records, the control value stays.
+  for (int k = 1; k <= 3; ++k) Dm(k, 0x7FFF);
+  Degree_master_circuit(true);
+  EXPECT_FLOAT_EQ(Db_getfval(rfdm_cntl_temp), 36.0f);
+  for (int b : bp) EXPECT_EQ(Record(octl_dm_update_value, b, 22)[3], 0x7F) << b;
+}
+
+TEST_F(DmCircuit, WhenEveryDegreeMasterDefrostsTheEndIsCommandedEachStep) {
+  Db_putval(1, rfdm_coord_defr, 1, 1);
+  const int bp[2] = {Dm(1, 350, 3), Dm(2, 350, 5)};
+  Current(1);
+  for (int step = 0; step < 2; ++step) {
+    for (int b : bp) Db_raw_put(octl_dm_update_value, 0, b);  // the sender took them
+    Degree_master_circuit(step == 0);
+    for (int b : bp) {
+      const Bytes upd = Record(octl_dm_update_value, b, 22);
+      EXPECT_EQ(upd[8], 4) << step;
+      EXPECT_EQ(upd[0], 1) << step;
+    }
+  }
+}
+
+TEST_F(DmCircuit, ADcuGetsTheTimeOnRequestAndTheCloseRequestOnceEachWay) {
+  const int bp = Controller(1, 1, PT_DC);
+  Db_putval(725, syst_current_day_min);
+  uint8_t out[14] = {};
+  out[4] = 1500 & 0xFF, out[5] = 1500 >> 8;  // the DCU asks for the time
+  Gl_puta(out, octl_dc_status_out, IDX_BPINDEX, bp);
+  Current(1);
+  Dcu_circuit(0);
+  Bytes r = Record(octl_dc_status_out, bp, 14);
+  EXPECT_EQ(r[4] | r[5] << 8, 725);
+  EXPECT_EQ(r[0], 1);
+  const struct {
+    uint8_t flags;
+    uint8_t bits;
+  } steps[] = {{2, 0x40}, {2, 0x40}, {0, 0x01}, {0, 0x01}};
+  for (const auto& s : steps) {
+    Dcu_circuit(s.flags);
+    r = Record(octl_dc_status_out, bp, 14);
+    EXPECT_EQ(r[7] & 0x41, s.bits) << int(s.flags);
+  }
+}
+
+TEST_F(DmCircuit, ADcuLoadFigureNeedsASpanBetweenCutInAndCutOut) {
+  const int bp = Controller(1, 1, PT_DC);
+  Db_raw_put(rfdc_addr, bp, 1, 1, 1);
+  Db_putval(1, rfdc_num_of_dc_in_circ, 1, 1);
+  Db_rebuild_bp_alloc();
+  uint8_t status[30] = {}, temps[24] = {};
+  status[18] = 1, status[0] = 350 & 0xFF, status[1] = 350 >> 8;
+  temps[0] = 360 & 0xFF, temps[1] = 360 >> 8;
+  Gl_puta(status, octl_dc_status, IDX_BPINDEX, bp);
+  Gl_puta(temps, octl_dc_system_temps, IDX_BPINDEX, bp);
+  const struct {
+    float cutin, cutout;
+    int status;
+    float value;
+  } rows[] = {{38.0f, 34.0f, 1, 12.5f / 11.0f}, {35.0f, 35.0f, 0, 0.0f}};
+  for (const auto& r : rows) {
+    Db_putfval(r.cutin, rfdc_cutin, 1, 1);
+    Db_putfval(r.cutout, rfdc_cutout, 1, 1);
+    Db_putfval(0.0f, rfct_mlc_loadvalue, 1, 1, 1);
+    Current(1);
+    Mlc_load_dcu();
+    EXPECT_EQ(Db_getval(rfct_mlc_status, 1, 1, 1), r.status) << r.cutin;
+    EXPECT_NEAR(Db_getfval(rfct_mlc_loadvalue, 1, 1, 1), r.value, 0.05f) << r.cutin;
+    if (r.status) {
+      EXPECT_FLOAT_EQ(Db_getfval(rfct_mlc_target, 1, 1, 1), 35.0f);
+    }
+  }
 }
 
 }  // namespace
