@@ -183,6 +183,8 @@ struct hook_links {
   // group g, circuit c: 2 starts the 12-hour inhibit, any other value stops
   // it; 4 starts the 10-minute alarm hold-off, any other value stops it.
   void (*circuit_alarm_inhibit)(int g, int c, int value);
+  // screens: loads this build's text-update file into the phrase table.
+  void (*load_text_update)();
   // screens: phrase `phrase` on the message line, cleared after `seconds`.
   void (*show_message)(int phrase, int seconds);
   // refrigeration: the lead fan stage of rack r (1..5) back to stage 1.

@@ -14,12 +14,14 @@
 #include "Database/dict.h"
 #include "Database/index_codes.h"
 #include "Database/pnums.h"
+#include "Database/put_origin.h"
 #include "platform/log.h"
 #include "service/commands.h"
 #include "service/console.h"
 #include "service/dim_context.h"
 #include "slib/monitor.h"
 #include "win/msgbox.h"
+#include "win/startup.h"
 
 namespace {
 
@@ -440,6 +442,8 @@ bool Cmd_PUT_family(tok_reader* tok) {
   }
 
   int res;
+  // The console's puts are those of the user of this window's connection.
+  const Put_origin_scope origin(ORIGIN_USER, this_uconn);
   if (is_default) {
     res = Db_putdefault_v(p.pnum, args, nargs);
     if (pidx >= 0 && !Too_big(n * 4))

@@ -28,6 +28,10 @@ int main(int argc, char** argv) {
   hook_link.list_phrase_id = Get_list_phrase_id;
   hook_link.global_refresh = Request_global_mmi_refresh;
   hook_link.request_refresh = Raise_refresh;
+  hook_link.load_text_update = [] {
+    char path[512];
+    Load_phrases(Make_text_update_path(path, sizeof path, this_compile_ver), 0);
+  };
   hook_link.show_message = [](int phrase, int seconds) {
     Show_phrase_msg(phrase);
     Set_msg_timeout(seconds);

@@ -204,7 +204,7 @@ TEST_F(AfterStartupTest, TextCommands) {
   char text[64];
   // An empty prefix would re-initialise almost everything: refused.
   EXPECT_EQ(Db_puts("DBINIT  \t ", dbsy_simple_global_command), DB_VAL);
-  EXPECT_EQ(Log_capture_take(), "DBINIT needs a name prefix\n");
+  EXPECT_NE(Log_capture_take().find("no name prefix"), std::string::npos);
   EXPECT_EQ(Db_getval(refr_num_of_sctn_groups), 2);
   EXPECT_EQ(Db_puts("DBINIT refr_", dbsy_simple_global_command), DB_AOK);
   EXPECT_EQ(Db_getval(refr_num_of_sctn_groups), 0);
@@ -213,12 +213,13 @@ TEST_F(AfterStartupTest, TextCommands) {
   EXPECT_STREQ(text, "") << "empty at rest";
   EXPECT_EQ(Db_puts("DBINIT \t syst_dst_en", dbsy_simple_global_command), DB_AOK);
   EXPECT_EQ(Db_getval(syst_dst_enable), Def(syst_dst_enable).dflt);
-  // The audit trail starts again; other texts are accepted and ignored.
+  // The audit trail starts again with its login entry; a text that is no
+  // command is refused.
   ASSERT_EQ(Db_putval(5, audt_next_bnum), DB_AOK);
-  EXPECT_EQ(Db_puts("CLEARAUDITTRAIL ", dbsy_simple_global_command), DB_AOK);
+  EXPECT_EQ(Db_puts("CLEARAUDITTRAIL ", dbsy_simple_global_command), DB_VAL);
   EXPECT_EQ(Db_getval(audt_next_bnum), 5);
   EXPECT_EQ(Db_puts("CLEARAUDITTRAIL", dbsy_simple_global_command), DB_AOK);
-  EXPECT_EQ(Db_getval(audt_next_bnum), 1);
+  EXPECT_EQ(Db_getval(audt_next_bnum), 2);
   EXPECT_EQ(Db_gets(text, dbsy_simple_global_command), DB_AOK);
   EXPECT_STREQ(text, "");
 }

@@ -200,8 +200,8 @@ TEST_F(StartupTest, StagedDownloadIsBackedUpThenLoaded) {
     EXPECT_EQ(Outcome().rfind("DB Loaded (STAGED1; ", 0), 0u) << Outcome() << log;
     EXPECT_EQ(Db_getval(refr_num_of_sctn_groups), 4);
     EXPECT_EQ(Db_getval(probe), save_mode == SAVE_BACKUP ? Def(probe).dflt + 1 : Def(probe).dflt);
-    // The audit trail starts afresh.
-    EXPECT_EQ(Db_getval(audt_next_bnum), Def(audt_next_bnum).dflt);
+    // The audit trail starts afresh with its login entry.
+    EXPECT_EQ(Db_getval(audt_next_bnum), Def(audt_next_bnum).dflt + 1);
     char text[40] = {};
     Db_gets(text, syst_load_file_name);
     EXPECT_STREQ(text, "STAGED1");

@@ -19,5 +19,5 @@ TEST_F(Dbinit, EmptyPrefixIsRefused) {
   // The refused put fails the command, which ends the run with exit code 1.
   const std::string out = Run("PUTS 5298 = DBINIT  ; LOGOFF", &code);
   EXPECT_EQ(code, 1) << out;
-  EXPECT_NE(out.find("DBINIT needs a name prefix"), std::string::npos) << out;
+  EXPECT_NE(out.find("\"DBINIT  \": no name prefix"), std::string::npos) << out;
 }
