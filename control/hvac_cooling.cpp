@@ -31,19 +31,26 @@ void Speed_for_cooling(const cool_stage& c) {
     Unit_state().fan_speed_sel = static_cast<uint8_t>(Hv(hvcl_fan_speed) != 0);
 }
 
-void On(int32_t* st, const cool_stage& c) {
+// What every running stage does first; false when that settled the run (no
+// fan, or an outside-air coil that follows its own conditions).
+bool Running(int32_t* st, const cool_stage& c) {
   Cd_stop(Cd(HCD_CS_PRE));
   Cd_stop(Cd(HCD_DH_PRE));
   if (!Hvac_fan_running()) {
     *st = CS_OFF_VERIFYING;
     Unit_status(US_COOL_DECREASE);
-    return;
+    return false;
   }
   if (c.precond) {
     Hvac_precond_coil(st, c.s);
-    return;
+    return false;
   }
   Unit_status(US_COOL_MAINTAIN);
+  return true;
+}
+
+void On(int32_t* st, const cool_stage& c) {
+  if (!Running(st, c)) return;
   Speed_for_cooling(c);
   // Without a temperature a running stage keeps running.
   if (!c.have_t) return;
@@ -86,18 +93,7 @@ void Off(int32_t* st, const cool_stage& c) {
 }
 
 void Dehumidifying(int32_t* st, const cool_stage& c) {
-  Cd_stop(Cd(HCD_CS_PRE));
-  Cd_stop(Cd(HCD_DH_PRE));
-  if (!Hvac_fan_running()) {
-    *st = CS_OFF_VERIFYING;
-    Unit_status(US_COOL_DECREASE);
-    return;
-  }
-  if (c.precond) {
-    Hvac_precond_coil(st, c.s);
-    return;
-  }
-  Unit_status(US_COOL_MAINTAIN);
+  if (!Running(st, c)) return;
   if (c.d) {
     Put_dehum(1);
     Stop_posts();
