@@ -189,6 +189,8 @@ struct hook_links {
   void (*show_message)(int phrase, int seconds);
   // refrigeration: the lead fan stage of rack r (1..5) back to stage 1.
   void (*reset_lead_cond_fan)(int r);
+  // lighting: the relay countdowns of zone z (1..30) stopped (Lite_stop_zone_timers).
+  void (*stop_zone_timers)(int z);
 };
 extern hook_links hook_link;
 

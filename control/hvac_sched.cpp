@@ -9,13 +9,6 @@
 
 namespace {
 
-constexpr int32_t SCHED_RELATIVE = 11;
-
-bool In_window(int32_t on, int32_t off, int32_t now) {
-  if (on < off) return on <= now && now < off;
-  return now >= on || now < off;
-}
-
 int32_t Clamp_day(int32_t m) { return m < 0 ? 0 : m > 1439 ? 1439 : m; }
 
 struct setback_family {
@@ -72,8 +65,8 @@ uint8_t Hvac_in_schedule(int32_t type, int32_t count, int32_t on, int32_t off, i
   const int32_t now = Db_getval(syst_current_day_min);
   for (int i = 1; i <= n && i <= 12; i++) {
     ctx[DK_SCHED] = i;
-    const bool today = ((bit_day & 0xFF) & Db_getval(days, IDX_CTX, ctx)) != 0 ||
-                       (((bit_day >> 8) & 0xFF) & Db_getval(holidays, IDX_CTX, ctx)) != 0;
+    const bool today = Schedule_applies_today(bit_day, Db_getval(days, IDX_CTX, ctx),
+                                              Db_getval(holidays, IDX_CTX, ctx));
     if (!today) continue;
     int32_t on_min = Hhmm_to_minutes(Db_getval(on, IDX_CTX, ctx));
     int32_t off_min = Hhmm_to_minutes(Db_getval(off, IDX_CTX, ctx));
@@ -83,7 +76,7 @@ uint8_t Hvac_in_schedule(int32_t type, int32_t count, int32_t on, int32_t off, i
       on_min = Clamp_day(on_min + Hhmm_to_minutes(open));
       off_min = Clamp_day(off_min + Hhmm_to_minutes(close));
     }
-    if (In_window(on_min, off_min, now)) return static_cast<uint8_t>(i);
+    if (In_schedule_window(on_min, off_min, now)) return static_cast<uint8_t>(i);
   }
   return 0;
 }

@@ -90,6 +90,8 @@ bool Cmd_STARTR(tok_reader* tok);
 bool Cmd_STOPR(tok_reader* tok);
 bool Cmd_STARTH(tok_reader* tok);
 bool Cmd_STOPH(tok_reader* tok);
+bool Cmd_STARTL(tok_reader* tok);
+bool Cmd_STOPL(tok_reader* tok);
 bool Cmd_STARTB(tok_reader* tok);
 bool Cmd_STOPB(tok_reader* tok);
 bool Cmd_ALARM(tok_reader* tok);

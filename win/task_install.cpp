@@ -13,6 +13,7 @@
 #include "control/cal_codes.h"
 #include "control/cal_desc.h"
 #include "control/hvac_task.h"
+#include "control/lighting.h"
 #include "control/refr_ctx.h"
 #include "control/refr_equipment.h"
 #include "control/refr_task.h"
@@ -58,6 +59,7 @@ void Install_task_procedures() {
   Ioid_install_task();  // with the node messages of the clock task
   Refr_install_task();
   Hvac_install_task();
+  Lite_install_task();
   Alarm_install_task();
   alarm_up_link = {Cal_formula_desc_text, Show_phrase_msg, Rack_alarm_override_running,
                    Case_soft_override_running};

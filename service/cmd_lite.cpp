@@ -1,0 +1,14 @@
+// Console commands that start and stop the lighting task.
+#include "control/lighting.h"
+#include "service/commands.h"
+#include "slib/tasks.h"
+
+bool Cmd_STARTL(tok_reader*) {
+  Send_start_messages(lightid, LITE_TASK_ID, Start_messages(light_init_message_count));
+  return true;
+}
+
+bool Cmd_STOPL(tok_reader*) {
+  Send_start_messages(lightid, LITE_TASK_ID, Stop_messages(light_init_message_count));
+  return true;
+}

@@ -1,0 +1,107 @@
+// Test environment of the lighting task: a clean database image, the virtual
+// clock and host loop, the lighting task in the task table with its working
+// memory as at program start, the day and time of the clock, zones with
+// relays and inputs of their own, and the fixed alarms the task reports.
+#pragma once
+#include <vector>
+
+#include "Database/dict.h"
+#include "Database/index_codes.h"
+#include "Database/pnums.h"
+#include "alarms/alarm_check.h"
+#include "control/lighting.h"
+#include "control/lite_ctx.h"
+#include "control/schedules.h"
+#include "tests/slib/db_task_env.h"
+
+class LiteTest : public Db_task_test {
+ protected:
+  struct Report {
+    int alm, i1, state;
+    bool operator==(const Report&) const = default;
+  };
+  static std::vector<Report>& reports() {
+    static std::vector<Report> r;
+    return r;
+  }
+  static void Capture(int alm, int i1, int, int, int state) {
+    reports().push_back({alm, i1, state});
+  }
+
+  void SetUp() override {
+    Db_task_test::SetUp();
+    Set_task_procedure(ROW_LITE, Lite_task);
+    Lite_task_reset();
+    Global_schedules_reset();
+    reports().clear();
+    lite_alarm_report = Capture;
+    Day(1, 1200);
+  }
+  void TearDown() override {
+    lite_alarm_report = Alarm_report;
+    Db_task_test::TearDown();
+  }
+
+  // Weekday dow (1 Monday .. 7 Sunday) at hhmm, no holiday.
+  static void Day(int dow, int hhmm) {
+    Db_putval(dow, syst_current_dow);
+    Db_raw_put(syst_current_bit_day, 1 << (dow % 7));
+    At(hhmm);
+  }
+  static void At(int hhmm) {
+    Db_putval(hhmm / 100 * 60 + hhmm % 100, syst_current_day_min);
+    Db_putval(hhmm, syst_current_time);
+  }
+  static void Hours(int open, int close) {
+    for (int d = 1; d <= 7; d++) {
+      Db_putval(open, syst_building_hours_open, d);
+      Db_putval(close, syst_building_hours_closed, d);
+    }
+  }
+
+  // Zone z (of n) with its own relay outputs 1..relays on board points
+  // z * 10 + r; no schedule is active unless one is set.
+  static void Zone(int z, int relays, int n = 1) {
+    Db_putval(n, lite_num_of_zones);
+    Db_putval(1, lite_zone_type, z);
+    Db_putval(relays, lite_num_of_relays, z);
+    Db_putval(0, lite_num_of_scheds, z);
+    for (int r = 1; r <= relays; r++) {
+      const int b = z * 10 + r;
+      Db_raw_put(dbsy_digi_ro_bdpt_num, 200 + 100 * b + 1, b);
+      Db_raw_put(lite_zone_relays, b, z, r);
+    }
+  }
+  // Lighting schedule s of zone z.
+  static void Schedule(int z, int s, int type, int on, int off, int days = 127, int hdays = 255) {
+    Db_putval(s, lite_num_of_scheds, z);
+    Db_putval(type, lite_sched_type, z, s);
+    Db_putval(on, lite_sched_ontime, z, s);
+    Db_putval(off, lite_sched_offtime, z, s);
+    // The holiday mask first: its hook resets the weekday mask.
+    Db_putval(hdays, lite_sched_hdays, z, s);
+    Db_putval(days, lite_sched_days, z, s);
+  }
+  // Digital input b (from 41) mapped by map at [i1][i2] (i1 0: a scalar map).
+  static void Input(int32_t map, int b, int i1 = 0, int i2 = 1) {
+    Db_raw_put(dbsy_digi_oi_bdpt_num, 200 + 100 * b + 2, b);
+    Db_raw_put(map, b, i1 ? i1 : 1, i2);
+  }
+  // Analog input b (from 61) mapped by map at [i1].
+  static void Sensor(int32_t map, int b, int i1 = 0) {
+    Db_raw_put(dbsy_anlg_si_bdpt_num, 200 + 100 * b + 3, b);
+    Db_raw_put(map, b, i1 ? i1 : 1);
+  }
+  static void Set_digital(int b, int v) { Db_raw_put(digi_current_value, v, b); }
+  static void Set_analog(int b, float v) { Db_putfval(v, anlg_current_value, IDX_BPINDEX, b); }
+  static int Relay(int z, int r) { return Db_raw_get(digi_current_value, z * 10 + r); }
+  static int State(int z = 1) { return Db_getval(lite_zone_status, z); }
+  // Passes of the lighting pass every `lite_interval` seconds of clock time.
+  static void Passes(int n) {
+    for (int i = 0; i < n; i++) {
+      Lite_cycle();
+      Db_putval(Db_getval(syst_current_tot_sec) + static_cast<int32_t>(lite_interval),
+                syst_current_tot_sec);
+    }
+  }
+};
