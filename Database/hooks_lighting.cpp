@@ -29,11 +29,12 @@ int Hook_lite_num_of_zones(put_ctx* ctx) {
   return 0;
 }
 
-// Timed on starts its period; a switch between on and off is stamped,
-// counted and logged.
+// Timed on starts its period (only when the state becomes 9: the lighting
+// pass writes the state back on every pass); a switch between on and off is
+// stamped, counted and logged.
 int Hook_lite_zone_status(put_ctx* ctx) {
   const int32_t state = ctx->val.i;
-  if (state == TIMED_ON) {
+  if (state == TIMED_ON && Hook_changed(ctx)) {
     static constexpr int32_t unit_secs[] = {1, 60, 3600};
     const int32_t unit = Db_getval(lite_timed_on_unit);
     const int32_t mult = unit >= 0 && unit <= 2 ? unit_secs[unit] : 1;

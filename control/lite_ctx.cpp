@@ -37,5 +37,5 @@ void Lite_ctx_reset() {
   std::memset(lite_sky_level, 0, sizeof lite_sky_level);
   lite_sky_count = 0;
   std::memset(lite_dimmer_pi, 0, sizeof lite_dimmer_pi);
-  std::memset(dimrAlrmTmr, 0, sizeof dimrAlrmTmr);
+  for (uint32_t& t : dimrAlrmTmr) t = CD_STOPPED;
 }

@@ -59,6 +59,9 @@ class LiteTest : public Db_task_test {
     }
   }
 
+  // Address code of board point b: board (b - 1) % 8 + 1, channel (b - 1) / 8 + 1.
+  static int Code(int b) { return 200 + 100 * ((b - 1) % 8 + 1) + (b - 1) / 8 + 1; }
+
   // Zone z (of n) with its own relay outputs 1..relays on board points
   // z * 10 + r; no schedule is active unless one is set.
   static void Zone(int z, int relays, int n = 1) {
@@ -68,7 +71,7 @@ class LiteTest : public Db_task_test {
     Db_putval(0, lite_num_of_scheds, z);
     for (int r = 1; r <= relays; r++) {
       const int b = z * 10 + r;
-      Db_raw_put(dbsy_digi_ro_bdpt_num, 200 + 100 * b + 1, b);
+      Db_raw_put(dbsy_digi_ro_bdpt_num, Code(b), b);
       Db_raw_put(lite_zone_relays, b, z, r);
     }
   }
@@ -84,12 +87,12 @@ class LiteTest : public Db_task_test {
   }
   // Digital input b (from 41) mapped by map at [i1][i2] (i1 0: a scalar map).
   static void Input(int32_t map, int b, int i1 = 0, int i2 = 1) {
-    Db_raw_put(dbsy_digi_oi_bdpt_num, 200 + 100 * b + 2, b);
+    Db_raw_put(dbsy_digi_oi_bdpt_num, Code(b), b);
     Db_raw_put(map, b, i1 ? i1 : 1, i2);
   }
   // Analog input b (from 61) mapped by map at [i1].
   static void Sensor(int32_t map, int b, int i1 = 0) {
-    Db_raw_put(dbsy_anlg_si_bdpt_num, 200 + 100 * b + 3, b);
+    Db_raw_put(dbsy_anlg_si_bdpt_num, Code(b), b);
     Db_raw_put(map, b, i1 ? i1 : 1);
   }
   static void Set_digital(int b, int v) { Db_raw_put(digi_current_value, v, b); }
@@ -100,8 +103,8 @@ class LiteTest : public Db_task_test {
   static void Passes(int n) {
     for (int i = 0; i < n; i++) {
       Lite_cycle();
-      Db_putval(Db_getval(syst_current_tot_sec) + static_cast<int32_t>(lite_interval),
-                syst_current_tot_sec);
+      for (int32_t clock : {syst_current_tot_sec, syst_current_on_sec})
+        Db_putval(Db_getval(clock) + static_cast<int32_t>(lite_interval), clock);
     }
   }
 };
