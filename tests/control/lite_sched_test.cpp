@@ -116,6 +116,7 @@ class GlobalSchedules : public LiteTest {
     if (Db_getval(gsp_count) < g) Db_putval(g, gsp_count);
     Db_putval(1, gsp_confirmed, g);
     Db_putval(usage, gsp_usage, g);
+    Db_putval(0, gsp_def_auto_stagger, g);  // the on times as set, not spread
     Db_putval(ctrl, gsp_sched_ctrl, g);
     Db_putval(1, gsp_sched_num, g);
     Db_putval(type, gsp_sched_type, g, 1);

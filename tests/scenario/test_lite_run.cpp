@@ -11,12 +11,13 @@
 namespace {
 
 // One zone of one relay with one schedule whose on and off are equal (the
-// whole day) on the days of `days`.
+// whole day) on the days of `days` (set after the holiday mask, whose hook
+// resets them).
 std::string Config(const std::string& days) {
   return Put(lite_num_of_zones, "", "1") + Put(lite_num_of_relays, "1", "1") +
          Put(lite_num_of_scheds, "1", "1") + Put(lite_sched_ontime, "1 1", "600") +
-         Put(lite_sched_offtime, "1 1", "600") + Put(lite_sched_days, "1 1", days) +
-         Put(lite_sched_hdays, "1 1", "0") + "MON 1 " + std::to_string(lite_zone_status) +
+         Put(lite_sched_offtime, "1 1", "600") + Put(lite_sched_hdays, "1 1", "0") +
+         Put(lite_sched_days, "1 1", days) + "MON 1 " + std::to_string(lite_zone_status) +
          "; MON 1; ";
 }
 
