@@ -1,6 +1,8 @@
-// The boolean-logic task (BOOL, id 215), reduced to the one-second scheduler
-// of the generic point alarms: its start-up steps and its tick. The console
-// starts and stops it (STARTB, STOPB).
+// The boolean-logic task (BOOL, id 215): the one-second scheduler of the
+// energy meters, the generic point alarms, the global schedules and their
+// field devices, the generic node points and the manual overrides; it also
+// passes the file screens' list and details requests on. The console starts
+// and stops it (STARTB, STOPB).
 #pragma once
 #include <cstdint>
 
@@ -10,6 +12,15 @@ constexpr int BOOL_TASK_ID = 215;
 
 extern uint8_t bool_init_message_count;  // start-up step 0, 2 or 3
 extern int bool_timer_id;
+
+// The file screens' services lie above control; the host installs them.
+struct bool_links {
+  void (*list_flash_files)(int clear_only);
+  void (*read_flash_file_details)(const char* name, int web);
+};
+extern bool_links bool_link;
+// Diagnostics: called with the name of each step of the tick before it runs.
+extern void (*bool_trace)(const char* step);
 
 void Bool_task(msg_buf* msg);
 void Bool_timer_callback(int timer_id);

@@ -2,6 +2,7 @@
 #include "win/task_install.h"
 
 #include "Database/db_startup.h"
+#include "Mmi/flash_files.h"
 #include "Mmi/mmi_task.h"
 #include "Mmi/msg_line.h"
 #include "Mmi/refresh.h"
@@ -12,6 +13,7 @@
 #include "control/bool_task.h"
 #include "control/cal_codes.h"
 #include "control/cal_desc.h"
+#include "control/demand_limit.h"
 #include "control/hvac_task.h"
 #include "control/lighting.h"
 #include "control/refr_ctx.h"
@@ -65,6 +67,8 @@ void Install_task_procedures() {
                    Case_soft_override_running};
   Line_tasks_install();  // serial printer and modem stand-ins
   Bool_install_task();
+  bool_link = {List_flash_files, Read_flash_file_details};
+  Deml_install_task();
   Glput_install_links();
   Dbif_install_task();
   // What the database's runtime tables and post-start fix-ups call upward.

@@ -1,0 +1,27 @@
+// The demand-limit task (DEML, id 216): readings of the demand meter's kW
+// from the energy-meter pass, averaged over a window of the last 30, move the
+// unit's demand-limit step up near the limit and down below the restart
+// threshold; the coupling and emergency inputs choose the limit and restart
+// the averaging.
+#pragma once
+#include <cstdint>
+
+struct msg_buf;
+
+constexpr int DEML_TASK_ID = 216;
+constexpr uint16_t FC_DEMAND_LOAD = 940;
+
+extern int other_timer_id;
+
+void Deml_task(msg_buf* msg);
+void Deml_timer_callback(int timer_id);
+void Deml_install_task();
+// Every second: the input state; a change sets its soft-start step and
+// restarts the averaging.
+void Deml_switch_inputs();
+// The average of the window, its percentage of the limit and the step.
+void Deml_average_load();
+// One reading (kW x 10) by the averaging state.
+void Deml_reading(uint32_t kw10);
+// Tests: the working memory as at program start.
+void Deml_reset();
