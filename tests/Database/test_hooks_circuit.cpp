@@ -277,9 +277,9 @@ TEST_F(CircuitHookTest, ScheduleTypesAndHolidays) {
   EXPECT_EQ(Db_getval(hvcl_nsetbk_off_time, 2, 3), 700);
   EXPECT_EQ(Db_getval(hvcl_nsetbk_on_time, 2, 1), 0);
 
-  Db_raw_put(lite_sched_days, 0x3E, 4);
-  ASSERT_EQ(Db_putval(2, lite_sched_hdays, 4), DB_AOK);
-  EXPECT_EQ(Db_getval(lite_sched_days, 4), 0);
-  ASSERT_EQ(Db_putval(0, lite_sched_hdays, 4), DB_AOK);
-  EXPECT_EQ(Db_getval(lite_sched_days, 4), 127);
+  Db_raw_put(lite_sched_days, 0x3E, 4, 2);  // zone 4, schedule 2
+  ASSERT_EQ(Db_putval(2, lite_sched_hdays, 4, 2), DB_AOK);
+  EXPECT_EQ(Db_getval(lite_sched_days, 4, 2), 0);
+  ASSERT_EQ(Db_putval(0, lite_sched_hdays, 4, 2), DB_AOK);
+  EXPECT_EQ(Db_getval(lite_sched_days, 4, 2), 127);
 }
