@@ -22,11 +22,11 @@ void Targets(bool on, int k) {
 }
 
 void Override(int k) {
-  const int bp = Db_checkbp(movr_oi_index, k);
-  if (bp == 0) return;  // not allocated: skipped, its targets keep their state
-  uint8_t v = 0;
-  Db_cgetb(&v, digi_current_value, movr_oi_index, k);
-  const int input = v ? 1 : 0;
+  // Not allocated: skipped, its targets keep their state. An allocated input
+  // is read whether or not it has an address yet.
+  const int bp = Db_getval(movr_oi_index, k);
+  if (bp == 0) return;
+  const int input = Point(digi_current_value, bp) ? 1 : 0;
   const bool timed = Db_getval(movr_timed_override_enable, k) != 0;
   // A point received from another unit keeps its own LED and override.
   const bool local = Point(digi_bcast, bp) != 2;

@@ -83,7 +83,7 @@ TEST_F(ManualOverrides, IdleTheFirstMinuteAndUnallocatedSkipped) {
   Db_putval(60, syst_current_on_sec);
   Runs(1);
   EXPECT_EQ(Zone_override(2), 1);
-  Db_raw_put(dbsy_digi_oi_bdpt_num, 0, 47);  // the point is no longer allocated
+  Db_raw_put(movr_oi_index, 0, 1);  // the point is no longer allocated
   Press(0);
   Runs(1);
   EXPECT_EQ(Zone_override(2), 1);
