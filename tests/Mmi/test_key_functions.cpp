@@ -70,6 +70,23 @@ TEST_F(Key_functions, MainMenuCycleSkipsSubjectsWithoutEquipment) {
   EXPECT_FALSE(Prev_next_main_menu(KEY_DOWN));
 }
 
+TEST_F(Key_functions, StoreInfoScreensStepThroughTheirCycles) {
+  struct {
+    int32_t from;
+    int key;
+    int32_t to;
+  } cases[] = {
+      {60001, KEY_NEXT, 70101}, {60001, KEY_PREV, 50101},  // the main-menu cycle
+      {60601, KEY_NEXT, 60602}, {60601, KEY_PREV, 60501},  // the store-info cycle
+  };
+  for (auto c : cases) {
+    Go(c.from);
+    Process_key(c.key);
+    Refresh_screen();
+    EXPECT_EQ(Shown(), c.to) << c.from << " key " << c.key;
+  }
+}
+
 TEST_F(Key_functions, NextOnTheLastItemOfTheLastRackGoesToTheFirstItem) {
   Racks();
   Circuit(1, 1, 0, 2);
