@@ -7,11 +7,14 @@
 
 #include "Database/bp_addr.h"
 #include "Database/db.h"
+#include "Database/db_runtime.h"
 #include "Database/dict.h"
 #include "Database/dimkinds.h"
+#include "Database/index_codes.h"
 #include "Database/pnums.h"
 #include "Mmi/cur_dim.h"
 #include "Mmi/dynlist_callbacks.h"
+#include "Mmi/edit_bdpt.h"
 #include "Mmi/edit_list.h"
 #include "Mmi/fld_edit.h"
 #include "Mmi/fld_value.h"
@@ -21,6 +24,7 @@
 #include "Mmi/moi.h"
 #include "Mmi/popup_list.h"
 #include "Mmi/refresh.h"
+#include "control/cal_desc.h"
 #include "slib/phrase.h"
 
 char selpop_title[41];
@@ -171,6 +175,164 @@ void Lite_line(int32_t value, char* out) {
   Cut_text_cells(out, t, 15);
 }
 
+// The sensors a control method can use: aggregate choices, then one entry
+// per sensor of the field's family, named by its point.
+struct sensor_family {
+  int count;        // entries in all
+  int aggregates;   // entries before the first sensor
+  uint16_t agg[4];  // their phrases
+  int32_t map;      // the sensors' mapping parameter, 0 for the leak names
+  bool digital;     // the points are digital inputs
+  int nidx;         // indices before the sensor's own: 0 none, 1 AH, 2 SG and CT
+};
+
+enum { AGG_TEMP, AGG_DEW, AGG_HUMI };
+const uint16_t agg_phrases[3][3] = {{FPH_Min_Temp, FPH_Max_Temp, FPH_Average},
+                                    {FPH_Min_dewpoint, FPH_Max_dewpoint, FPH_Average},
+                                    {FPH_Min_humidity, FPH_Max_humidity, FPH_Average}};
+
+sensor_family Family(int32_t pnum) {
+  sensor_family s{};
+  auto three = [&s](int n, const uint16_t* agg, int32_t map, int nidx) {
+    s.count = n + 3;
+    s.aggregates = 3;
+    for (int i = 0; i < 3; i++) s.agg[i] = agg[i];
+    s.map = map;
+    s.nidx = nidx;
+  };
+  const int dept = Ctx(hvac_num_dept_sensors), humi = Ctx(hvac_num_humi_sensors);
+  if (pnum == hvac_heat_cntl_method || pnum == hvac_cool_cntl_method ||
+      pnum == hvac_calc_dept_use_temp_sens) {
+    three(Ctx(hvac_num_zone_sensors), agg_phrases[AGG_TEMP], hvac_zone_temp, 1);
+  } else if (pnum == hvac_retn_cntl_method) {
+    three(Ctx(hvac_num_retn_sensors), agg_phrases[AGG_TEMP], hvac_return_air_snsr, 1);
+  } else if (pnum == hvac_supp_cntl_method) {
+    three(Ctx(hvac_num_supp_sensors), agg_phrases[AGG_TEMP], hvac_supply_air_snsr, 1);
+  } else if (pnum == hvac_humi_cntl_method) {
+    if (Ctx(hvdh_cntl_mthd)) three(dept, agg_phrases[AGG_DEW], glob_dewpoint_sensor, 0);
+    else three(humi, agg_phrases[AGG_HUMI], glob_inside_humidity, 0);
+  } else if (pnum == rfct_dept_sensor_to_use) {
+    three(dept, agg_phrases[AGG_DEW], glob_dewpoint_sensor, 0);
+  } else if (pnum == hvac_calc_dept_use_humi_sens || pnum == rfct_humi_calc_method) {
+    three(humi, agg_phrases[AGG_HUMI], glob_inside_humidity, 0);
+  } else if (pnum == lite_control_sensor) {
+    static const uint16_t photo[3] = {FPH_Min, FPH_Max, FPH_Average};
+    three(Ctx(lite_num_photocells), photo, lite_shared_photo, 0);
+  } else if (pnum == rfct_temp_cntl_method) {
+    three(Ctx(rfct_num_of_sensors_per_circ), agg_phrases[AGG_TEMP], rfct_case_temp, 2);
+  } else if (pnum == rfct_defr_term_method) {
+    s.count = Ctx(rfct_num_of_sensors_per_circ) + 4;
+    s.aggregates = 4;
+    const uint16_t agg[4] = {FPH_All, FPH_Any, FPH_Average, FPH_One_to_one};
+    for (int i = 0; i < 4; i++) s.agg[i] = agg[i];
+    s.nidx = 2;
+    switch (Ctx(rfct_defr_term_type)) {
+      case 1: s.map = rfct_case_temp; break;  // discharge air: the case sensors
+      case 2:
+        s.map = rfct_digi_defr_term;
+        s.digital = true;
+        break;
+      case 3: s.map = -1; break;  // no termination sensors
+      default: s.map = rfct_anlg_defr_term; break;
+    }
+  } else if (pnum == rfct_leak_monitor) {
+    s.count = Ctx(glob_leak_number_of_detectors) + 1;
+    s.aggregates = 1;
+    s.agg[0] = FPH_None;
+  }
+  if (s.count > DYNLIST_MAX) s.count = DYNLIST_MAX;
+  return s;
+}
+
+void Sensor_line(const sensor_family& s, int entry, char* out) {
+  if (entry >= 0 && entry < s.aggregates) {
+    std::snprintf(out, LINE, "%s", Get_phrase(s.agg[entry]));
+    return;
+  }
+  // Sensor k - 2 of the family (one based), after its aggregate choices.
+  const int k = entry - s.aggregates + 1;
+  char name[LINE] = "";
+  if (entry < s.count && s.map == 0) {
+    Db_gets(name, glob_leak_name, k);
+  } else if (entry < s.count && s.map > 0) {
+    int bp = 0;
+    if (s.nidx == 1) bp = Db_getval(s.map, cur_dim[DK_AH], k);
+    else if (s.nidx == 2) bp = Db_getval(s.map, cur_dim[DK_SG], cur_dim[DK_CT], k);
+    else bp = Db_getval(s.map, k);
+    if (bp) Db_gets(name, s.digital ? digi_name : anlg_name, IDX_BPINDEX, bp);
+  } else {
+    std::snprintf(name, sizeof name, "?????");
+  }
+  std::snprintf(out, LINE, "%s", name);
+}
+
+// The control a control-point field belongs to: its point type, its own
+// board point and calculation object.
+struct ctrl_rec {
+  int type;
+  int own_cls, own_bp, own_obj;
+  bool is_override;
+};
+
+ctrl_rec Control_of(int32_t pnum) {
+  ctrl_rec c{};
+  const bool relay = pnum == mis_ro_oi_control_point;
+  const int k = relay ? cur_dim[DK_MISRO] : cur_dim[DK_MISVO];
+  c.type = relay                             ? 0
+           : pnum == mis_vo_si_control_point ? 2
+                                             : Db_getval(mis_vo_digi_override_ntype, k);
+  c.is_override = !relay && pnum != mis_vo_si_control_point;
+  c.own_cls = relay ? PC_DIGITAL : PC_ANALOG;
+  c.own_bp = Db_getval(relay ? mis_ro : mis_vo, k);
+  c.own_obj = (relay ? CAL_RO_FIRST : CAL_VO_FIRST) + k - 1;
+  return c;
+}
+
+// Whether calculation object obj (0-based) reads the control's own point,
+// directly or through others: choosing its result would close a loop.
+bool Depends_on_own(const ctrl_rec& c, int obj) {
+  if (obj < 0 || obj >= CAL_OBJECTS) return false;
+  if (obj == c.own_obj) return true;
+  if (!c.own_bp) return false;
+  const parm_def* pd = Db_parm_def(cal_depend_per_bpidx);
+  const int32_t e = pd ? Db_elem_of(pd, c.own_cls + 1, c.own_bp, 1) : -1;
+  return e >= 0 && Cal_bit_test(Db_elem_ptr(pd, e), obj);
+}
+
+// The object that drives a board point (0-based), -1 none.
+int Driver_of(int cls, int bp) {
+  const parm_def* pd = Db_parm_def(dbsy_point_info);
+  const int32_t e = pd ? Db_elem_of(pd, cls + 1, bp) : -1;
+  const int drv = e >= 0 ? Db_elem_ptr(pd, e)[7] : 0;
+  return drv > 0 ? drv - 1 : -1;
+}
+
+void Ctrl_pt_line(const ctrl_rec& c, int item, char* out) {
+  const int32_t v = item >= 0 && item < dynlist_count ? dynlist_vals[item] : 0;
+  char t[96];
+  if (v == 0) {
+    std::snprintf(t, sizeof t, "%-6.6s %s", "",
+                  Get_phrase(c.is_override ? FPH_Not_applicable : FPH_Not_configured));
+  } else if (v < 0) {
+    Cal_formula_desc_text(t, ~v, false);
+  } else {
+    bp_addr a{};
+    Db_bp_from_bpidx(&a, c.type, v);
+    char name[40] = "";
+    Db_gets(name, bptype_defs[c.type].pnum[3], IDX_BPINDEX, v);
+    std::snprintf(t, sizeof t, "%-6.6s %s", Db_bp_text(&a), name);
+  }
+  Cut(out, t, dynlist_width);
+}
+
+// The calculated point a list value stands for (itself or the one on its
+// board point), 0 none.
+int Calpt_of(const ctrl_rec& c, int32_t v) {
+  if (v < 0) return ~v;
+  bp_addr a{};
+  return v > 0 && Db_bp_from_bpidx(&a, c.type, v) && a.kind == BPK_CAL ? a.point : 0;
+}
+
 int Dir_connection() { return mmi_link.uconn ? mmi_link.uconn() + 1 : 1; }
 
 }  // namespace
@@ -284,6 +446,59 @@ void Dir_result_callback(int phase) {
     });
   }
 }
+
+void Sensor_list_callback(int phase) {
+  const v_fld* f = global_v_fld;
+  if (!f) return;
+  const sensor_family s = Family(f->pnum);
+  if (phase == DYNLIST_SETUP) {
+    dynlist_width = f->width;
+    dynlist_count = s.count;
+    for (int i = 0; i < dynlist_count; i++) dynlist_vals[i] = i;
+    const int32_t v = Ctx(f->pnum);
+    dynlist_sel = v >= 0 && v < dynlist_count ? v : 0;
+  } else if (phase == DYNLIST_LINES) {
+    edit_val_buf.value = dynlist_sel;
+    Write_lines([&s](int item, char* out) { Sensor_line(s, item, out); });
+  }
+}
+
+void Dynlist_sensor(int) { dynlist_func = Sensor_list_callback; }
+
+void Mis_ctrl_pt_callback(int phase) {
+  const v_fld* f = global_v_fld;
+  if (!f) return;
+  const ctrl_rec c = Control_of(f->pnum);
+  if (c.type < 0 || c.type > 3) return;
+  if (phase == DYNLIST_SETUP) {
+    dynlist_width = f->width + 1;
+    int n = 0;
+    dynlist_vals[n++] = 0;
+    uint8_t list[256];
+    Db_getbp(list, c.type, "");
+    const int cls = c.type <= 1 ? PC_DIGITAL : PC_ANALOG;
+    for (int i = 1; i <= list[0] && n < DYNLIST_MAX; i++)
+      if (!Depends_on_own(c, Driver_of(cls, list[i]))) dynlist_vals[n++] = list[i];
+    for (int p = 1; p <= CAL_POINTS && n < DYNLIST_MAX; p++)
+      if (Db_getval(dbsy_cal_node_type, p) == c.type && !Depends_on_own(c, p - 1))
+        dynlist_vals[n++] = ~p;
+    dynlist_count = n;
+    Select_value(edit_val_buf.value);
+  } else if (phase == DYNLIST_LINES) {
+    edit_val_buf.value = dynlist_vals[dynlist_sel];
+    for (int i = 0; i < popup_list.count && i < POPUP_LINES; i++) {
+      const int calpt = Calpt_of(c, dynlist_vals[popup_list.item[i]]);
+      popup_list.marker[i] = calpt ? '>' : 0;
+      popup_line_func[i] = calpt ? Goto_calpt_screen : nullptr;
+      popup_line_arg[i] = calpt;
+    }
+    Write_lines([&c](int item, char* out) { Ctrl_pt_line(c, item, out); });
+  } else {
+    Clear_key(phase, c.is_override ? FPH_Not_applicable : FPH_Not_configured);
+  }
+}
+
+void Dynlist_mis_ctrl_pt(int) { dynlist_func = Mis_ctrl_pt_callback; }
 
 void Select_circuit_item(int phase) {
   const int n = Db_getval(rfct_num_of_circuits, IDX_CTX, cur_dim);

@@ -1,5 +1,7 @@
 // Dynamic-list callbacks: board points, lighting relays and the clear key.
+#include "Database/db_runtime.h"
 #include "Database/dict.h"
+#include "Database/dimkinds.h"
 #include "Mmi/dynlist_callbacks.h"
 #include "Mmi/edit_list.h"
 #include "Mmi/popup_list.h"
@@ -78,6 +80,99 @@ TEST_F(Dynlist, LightingZoneWithTwoRelaysNamesEachRelay) {
   EXPECT_EQ(Line(Lite_list_callback, 2), (name + " 3a").substr(0, 15));
   EXPECT_EQ(Line(Lite_list_callback, 3), (name + " 3b").substr(0, 15));
   EXPECT_EQ(dynlist_vals[3], 3 * 8 + 2);
+}
+
+}  // namespace
+
+namespace {
+
+uint8_t* Elem(int32_t pnum, int32_t i1, int32_t i2, int32_t i3 = 1) {
+  const parm_def* pd = Db_parm_def(pnum);
+  const int32_t e = Db_elem_of(pd, i1, i2, i3);
+  return e < 0 ? nullptr : Db_elem_ptr(pd, e);
+}
+
+TEST_F(Dynlist, SensorListsOfferTheAggregatesThenTheFamilysPoints) {
+  // Two analog inputs and a digital one with names.
+  const int32_t acodes = bptype_defs[2].pnum[0], dcodes = bptype_defs[0].pnum[0];
+  for (int i = 1; i <= 3; i++) Db_raw_put(acodes, 300 + i, i);
+  Db_raw_put(dcodes, 305, 1);
+  Db_puts("Return 2", anlg_name, IDX_BPINDEX, 2);
+  Db_puts("Drop leg", anlg_name, IDX_BPINDEX, 3);
+  Db_puts("Klixon", digi_name, IDX_BPINDEX, 1);
+  cur_dim[DK_AH] = 2;
+  cur_dim[DK_SG] = 1;
+  cur_dim[DK_CT] = 4;
+  Db_raw_put(hvac_num_retn_sensors, 2, 2);
+  Db_raw_put(hvac_return_air_snsr, 2, 2, 2);
+  Db_raw_put(hvac_retn_cntl_method, 4, 2);  // the second sensor is chosen
+  Db_raw_put(rfct_num_of_sensors_per_circ, 1, 1, 4);
+  Db_raw_put(rfct_defr_term_type, 2, 1, 4);  // on/off inputs
+  Db_raw_put(rfct_digi_defr_term, 1, 1, 4, 1);
+  Db_raw_put(glob_leak_number_of_detectors, 1);
+  Db_puts("Machine room", glob_leak_name, 1);
+  Db_raw_put(hvdh_cntl_mthd, 1, 2);
+  struct {
+    int32_t pnum;
+    int count, sel, item;
+    const char* line;
+  } cases[] = {
+      {hvac_retn_cntl_method, 5, 4, 4, "Return 2"},
+      {hvac_retn_cntl_method, 5, 4, 3, ""},
+      {hvac_retn_cntl_method, 5, 4, 0, "Min Temp"},
+      {rfct_defr_term_method, 5, 0, 4, "Klixon"},
+      {rfct_defr_term_method, 5, 0, 3, "One to one"},
+      {rfct_leak_monitor, 2, 0, 1, "Machine room"},
+      {hvac_humi_cntl_method, 3, 0, 1, "Max dewpoint"},
+      {hvac_cool_cntl_method, 3, 0, 2, "Average"},
+      {refr_refrigerant, 0, 0, -1, ""},
+  };
+  for (auto c : cases) {
+    SCOPED_TRACE(c.line);
+    f.pnum = static_cast<uint16_t>(c.pnum);
+    Sensor_list_callback(DYNLIST_SETUP);
+    EXPECT_EQ(dynlist_count, c.count);
+    EXPECT_EQ(dynlist_sel, c.sel);
+    if (c.item >= 0) {
+      EXPECT_EQ(Line(Sensor_list_callback, c.item), c.line);
+    }
+  }
+}
+
+TEST_F(Dynlist, ControlPointsLeaveOutWhatWouldReadTheControlsOwnOutput) {
+  // Analog inputs 1 and 2; input 2 is driven by this control, calculated
+  // point 3 reads its output, calculated point 5 is free.
+  const int32_t codes = bptype_defs[2].pnum[0];
+  for (int i = 1; i <= 255; i++) Db_raw_put(codes, 65500, i);
+  Db_raw_put(codes, 301, 1);
+  Db_raw_put(codes, 302, 2);
+  Db_puts("Space temp", anlg_name, IDX_BPINDEX, 1);
+  cur_dim[DK_MISVO] = 1;
+  Db_raw_put(mis_vo, 7, 1);
+  Elem(dbsy_point_info, PC_ANALOG + 1, 2)[7] = CAL_VO_FIRST + 1;
+  Cal_bit_set(Elem(cal_depend_per_bpidx, PC_ANALOG + 1, 7), 3 - 1);
+  for (int p = 1; p <= CAL_POINTS; p++) Db_raw_put(dbsy_cal_node_type, 0xFF, p);
+  Db_raw_put(dbsy_cal_node_type, 2, 3);
+  Db_raw_put(dbsy_cal_node_type, 2, 5);
+  f.pnum = mis_vo_si_control_point;
+  f.width = 21;
+  edit_val_buf.value = ~5;
+  Mis_ctrl_pt_callback(DYNLIST_SETUP);
+  ASSERT_EQ(dynlist_count, 3);
+  EXPECT_EQ(dynlist_vals[1], 1);
+  EXPECT_EQ(dynlist_vals[2], ~5);
+  EXPECT_EQ(dynlist_sel, 2);
+  EXPECT_EQ(dynlist_width, 22);
+  EXPECT_EQ(Line(Mis_ctrl_pt_callback, 1), "01-1   Space temp");
+  EXPECT_EQ(Line(Mis_ctrl_pt_callback, 0), "       Not configured");
+  Line(Mis_ctrl_pt_callback, 2);
+  EXPECT_EQ(popup_list.marker[2], '>');
+  EXPECT_EQ(popup_list.marker[1], 0);
+  EXPECT_EQ(popup_line_arg[2], 5);
+  // An override field names its empty entry "Not applicable".
+  f.pnum = mis_vo_digi_override_ntype;
+  Db_raw_put(mis_vo_digi_override_ntype, 2, 1);
+  EXPECT_EQ(Line(Mis_ctrl_pt_callback, 0), "       Not applicable");
 }
 
 }  // namespace

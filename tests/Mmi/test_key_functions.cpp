@@ -76,8 +76,10 @@ TEST_F(Key_functions, StoreInfoScreensStepThroughTheirCycles) {
     int key;
     int32_t to;
   } cases[] = {
-      {60001, KEY_NEXT, 70101}, {60001, KEY_PREV, 50101},  // the main-menu cycle
-      {60601, KEY_NEXT, 60602}, {60601, KEY_PREV, 60501},  // the store-info cycle
+      {60001, KEY_NEXT, 70101},
+      {60001, KEY_PREV, 50101},  // the main-menu cycle
+      {60601, KEY_NEXT, 60602},
+      {60601, KEY_PREV, 60501},  // the store-info cycle
   };
   for (auto c : cases) {
     Go(c.from);
