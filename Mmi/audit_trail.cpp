@@ -233,6 +233,17 @@ void Set_value_line(int lang, const v_fld* f) {
   Put_at(l, f->col, t, f->width);
 }
 
+// Puts back what a capture changed and notes the field it was taken for.
+void End_capture(const fld_val_rec& saved, uint8_t lang, v_fld* f) {
+  sram_language = lang;
+  fld_val_buf = saved;
+  global_v_fld = f;
+  capture_row = f->row;
+  capture_col = f->col;
+  capture_width = f->width;
+  getting_audit_text = 0;
+}
+
 }  // namespace
 
 int Encode_audit_lines(uint8_t* out, int max, int lang) {
@@ -285,13 +296,7 @@ void Capture_audit_screen() {
     // Line 0 marks the language as captured even when its row is blank.
     if (audit_text[lang][0][0] == ' ') audit_text[lang][0][0] = ' ';
   }
-  sram_language = saved_lang;
-  fld_val_buf = saved;
-  global_v_fld = saved_fld;
-  capture_row = f->row;
-  capture_col = f->col;
-  capture_width = f->width;
-  getting_audit_text = 0;
+  End_capture(saved, saved_lang, saved_fld);
 }
 
 void Capture_audit_grid() {
@@ -326,13 +331,7 @@ void Capture_audit_grid() {
       Put_at(values, v.col, disp_text_buf, v.width);
     }
   }
-  sram_language = saved_lang;
-  fld_val_buf = saved;
-  global_v_fld = f;
-  capture_row = f->row;
-  capture_col = f->col;
-  capture_width = f->width;
-  getting_audit_text = 0;
+  End_capture(saved, saved_lang, f);
 }
 
 void Format_audit_time(char* dst, const uint8_t* date, int width) {
