@@ -420,7 +420,8 @@ void Db_migrate_after_load(const db_stream* s) {
   Cal_convert_formulas();
   Db_rebuild_io_tables();
   db_migrated = 1;
-  for (int32_t p = rtc_si1_type_cfg; p <= rtc_si8_type_cfg; ++p)
+  for (int32_t p : {rtc_si1_type_cfg, rtc_si2_type_cfg, rtc_si3_type_cfg, rtc_si4_type_cfg,
+                    rtc_si5_type_cfg, rtc_si6_type_cfg, rtc_si7_type_cfg, rtc_si8_type_cfg})
     if (Def(p)) Each(p, 45, 0, 0, [p](const elem_ix& e) { Put(p, e, Get(p, e)); });
   if (v < 2000) Recode(mis_conv_dbunits, 10, 0, [](int32_t x) { return x == 15 ? 20 : x; });
   if (v >= 2000 && v < 2010) Before_2010();
