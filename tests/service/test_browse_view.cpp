@@ -207,10 +207,11 @@ TEST_F(Browse_view, WatchLine) {
 TEST_F(Browse_view, PvalAppendsViewsOfExistingParameters) {
   int expected = 0;
   for (int32_t n = 4900; n <= 4910; ++n) expected += Db_pidx(n) >= 0;
-  unlink("out.txt");  // PVAL appends
-  const std::string out = Run("PVAL 4900-4910 5 out.txt");
-  EXPECT_EQ(out, "values for " + std::to_string(expected) + " parameters appended to out.txt\n");
-  FILE* f = fopen("out.txt", "r");
+  const std::string out_file = dir + "/out.txt";
+  const std::string out = Run("PVAL 4900-4910 5 " + out_file);
+  EXPECT_EQ(
+      out, "values for " + std::to_string(expected) + " parameters appended to " + out_file + "\n");
+  FILE* f = fopen(out_file.c_str(), "r");
   ASSERT_TRUE(f);
   std::string text;
   for (int c; (c = fgetc(f)) != EOF;) text += static_cast<char>(c);
@@ -231,13 +232,15 @@ TEST_F(Browse_view, PvalAppendsViewsOfExistingParameters) {
     EXPECT_NE(std::string(Msg_box_last().text).find("Syntax:  PVAL"), std::string::npos) << bad;
   }
   // A pnum file: the first token of the non-empty lines.
-  FILE* p = fopen("pnums.txt", "w");
+  const std::string pnums = dir + "/pnums.txt", two = dir + "/two.txt";
+  FILE* p = fopen(pnums.c_str(), "w");
+  ASSERT_TRUE(p);
   fputs("// numbers\n\n4941 the pool buffers\n   \n/* none */ 4942\n", p);
   fclose(p);
-  EXPECT_EQ(Run("PVAL pnums.txt 40 two.txt"), "values for 2 parameters appended to two.txt\n");
-  Run("PVAL nosuch.txt", false);
-  EXPECT_NE(std::string(Msg_box_last().text).find("Cannot open pnumfile: nosuch.txt"),
-            std::string::npos);
+  EXPECT_EQ(Run("PVAL " + pnums + " 40 " + two),
+            "values for 2 parameters appended to " + two + "\n");
+  Run("PVAL " + dir + "/nosuch.txt", false);
+  EXPECT_EQ(std::string(Msg_box_last().text), "Cannot open pnumfile: " + dir + "/nosuch.txt");
 }
 
 TEST_F(Browse_view, BrowseparamPrintsTheBrowsersListing) {
