@@ -2,7 +2,6 @@
 #include "service/browse_view.h"
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -17,36 +16,13 @@
 #include "service/diag_view.h"
 #include "service/peek.h"
 #include "service/svc_text.h"
+#include "service/text_out.h"
 #include "slib/util.h"
 
 namespace {
 
 constexpr int RESERVE = 40;  // kept free at the end of the text
 constexpr int LABEL_MAX = 96;
-
-// The text being written, never beyond its room.
-struct page {
-  char* buf;
-  size_t room;  // characters the text may take
-  size_t len = 0;
-  size_t line_start = 0;
-
-  bool full() const { return len >= room; }
-  void add(const char* fmt, ...) __attribute__((format(printf, 2, 3))) {
-    if (full()) return;
-    va_list ap;
-    va_start(ap, fmt);
-    const int n = vsnprintf(buf + len, room - len + 1, fmt, ap);
-    va_end(ap);
-    if (n > 0) len = std::min(room, len + static_cast<size_t>(n));
-    buf[len] = '\0';
-  }
-  void newline() {
-    add("\n");
-    line_start = len;
-  }
-  size_t col() const { return len - line_start; }
-};
 
 struct slot {
   bool filled;
@@ -184,7 +160,7 @@ void Min_max_def(const subject& p, char side[3][40]) {
 }
 
 // The name line of a matching parameter.
-void Name_line(page* o, const subject& p) {
+void Name_line(text_out* o, const subject& p) {
   const parm_def& d = *p.pd;
   static const char* const styles[] = {"BP", "NM", "NV"};
   static const char* const classes[] = {"AN", "DG", "OC"};
@@ -222,7 +198,7 @@ bool Outside_stored(const subject& p, uint8_t f, const int32_t ix[3]) {
 }
 
 // One element's text into o.
-void Element(page* o, const subject& p, int32_t W, uint32_t line_width, const int32_t ix[3]) {
+void Element(text_out* o, const subject& p, int32_t W, uint32_t line_width, const int32_t ix[3]) {
   if (p.dtype == DV_ELEMENT_TEXT) {
     view_text[0] = '\0';
     if (p.v->callback) p.v->callback(ix[0], ix[1], ix[2]);
@@ -279,7 +255,7 @@ int32_t Browse_param_view(char* out, int32_t item, const char* title, int32_t nu
   if (!out || out_size == 0) return 1;
   out[0] = '\0';
   Init_memory_viewer();
-  page o{out, out_size > 2 * RESERVE ? out_size - RESERVE : out_size - 1};
+  text_out o{out, out_size > 2 * RESERVE ? out_size - RESERVE : out_size - 1};
   line_width = std::min<uint32_t>(line_width, static_cast<uint32_t>(o.room));
   View_menu(number, ctx);
   if (!title) title = "";

@@ -1,5 +1,7 @@
 // The parameter browser's console commands: BROWSEPARAM prints the browser's
-// page in listing form, PVAL appends the pages of parameters to a file.
+// page in listing form, LISTPARAM and LISTSCREEN the parameter and screen
+// tables from the browsers' numbers, PVAL appends the pages of parameters to
+// a file.
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +14,7 @@
 #include "service/browse_view.h"
 #include "service/commands.h"
 #include "service/console.h"
+#include "service/listings.h"
 #include "slib/files.h"
 #include "win/browse_state.h"
 #include "win/msgbox.h"
@@ -78,6 +81,20 @@ bool Cmd_BROWSEPARAM(tok_reader*) {
   char* buf = Listing_buf();
   Browse_param_view(buf, -1, "Browse param", alt_browse_pnum, LIST_LINES, LIST_WIDTH, LIST_SIZE,
                     alt_browse_dim);
+  Print_in_pieces(buf);
+  return true;
+}
+
+bool Cmd_LISTPARAM(tok_reader*) {
+  char* buf = Listing_buf();
+  Print_db_table(buf, nullptr, alt_browse_pnum, LIST_LINES, LIST_SIZE);
+  Print_in_pieces(buf);
+  return true;
+}
+
+bool Cmd_LISTSCREEN(tok_reader*) {
+  char* buf = Listing_buf();
+  List_screens(buf, -1, alt_browse_snum, LIST_LINES, LIST_SIZE);
   Print_in_pieces(buf);
   return true;
 }

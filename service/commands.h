@@ -71,6 +71,8 @@ bool Cmd_DBMEM(tok_reader* tok);
 bool Cmd_PMEM(tok_reader* tok);
 bool Cmd_PVAL(tok_reader* tok);
 bool Cmd_BROWSEPARAM(tok_reader* tok);
+bool Cmd_LISTPARAM(tok_reader* tok);
+bool Cmd_LISTSCREEN(tok_reader* tok);
 
 // The view output buffer.
 bool Cmd_VIEW(tok_reader* tok);

@@ -1,6 +1,5 @@
 // The watch line (see browse_view.h).
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -11,27 +10,12 @@
 #include "service/browse_view.h"
 #include "service/diag_view.h"
 #include "service/peek.h"
+#include "service/text_out.h"
 
 namespace {
 
-// The line, cut at max_len - 1 characters even inside a value.
-struct line {
-  char* buf;
-  size_t cap;  // max_len - 1
-  size_t len = 0;
-  bool full() const { return len >= cap; }
-  void add(const char* fmt, ...) __attribute__((format(printf, 2, 3))) {
-    if (full()) return;
-    va_list ap;
-    va_start(ap, fmt);
-    const int n = vsnprintf(buf + len, cap - len + 1, fmt, ap);
-    va_end(ap);
-    if (n > 0) len = std::min(cap, len + static_cast<size_t>(n));
-  }
-};
-
 // Text of a string element or a callback's text: up to NUL, BEL and LF as '.'.
-void Add_text(line* o, const char* s, size_t n) {
+void Add_text(text_out* o, const char* s, size_t n) {
   for (size_t i = 0; i < n && s[i] && !o->full(); ++i)
     o->add("%c", s[i] == '\a' || s[i] == '\n' ? '.' : s[i]);
   o->add(" ");
@@ -44,7 +28,7 @@ void Watch_text(char* out, int32_t number, uint32_t max_len, int32_t* ctx) {
   out[0] = '\0';
   if (!dbparm.bNewDB) return;
   Init_memory_viewer();
-  line o{out, max_len - 1};
+  text_out o{out, max_len - 1};
 
   int kinds[3] = {0, 0, 0}, n = 0;
   int32_t bounds[3] = {1, 1, 1};
