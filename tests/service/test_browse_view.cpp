@@ -181,6 +181,7 @@ TEST_F(Browse_view, WatchLine) {
   for (int i = 0; i < bo_len; ++i)
     if (peek_vars[i].address == at) idx = i;
   ASSERT_GE(idx, 0);
+  std::memset(cmd_word, 0, sizeof cmd_word);
   std::memcpy(cmd_word, "AB\0C", 5);
   ASSERT_TRUE(Set_peek_field(9, idx));
   Watch_text(t, 1, 12, alt_watch_dim);
