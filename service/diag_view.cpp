@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Database/db_image.h"
 #include "Database/dict.h"
 #include "Mmi/cur_dim.h"
+#include "service/diag_views.h"
 #include "service/peek.h"
 #include "slib/tasks.h"
 
@@ -48,8 +50,8 @@ struct view_proto {
 // callbacks there.
 const view_proto protos[NUM_DIAG_VIEWS - 1] = {
     {"cur_dim (current MMI dimension index)", {}, 4, 4, 5, {"", "DBDIM", ""}, {1, 1, 1}, nullptr},
-    {"FFS Dir:", {}, DV_PAGE, 41, 40, {"FMASK", "FILE", "ACT"}, {4, 15, 1}, nullptr},
-    {"FFS Volume info    Boot    User", {}, DV_PAGE, 32, 31, {}, {1, 1, 1}, nullptr},
+    {"FFS Dir:", {}, DV_PAGE, 41, 40, {"FMASK", "FILE", "ACT"}, {4, 15, 1}, Ffs_dir_view},
+    {"FFS Volume info    Boot    User", {}, DV_PAGE, 32, 31, {}, {1, 1, 1}, Not_supported_view},
     {"Block V  WearCnt  ReadCnt USects Ctl Bad",
      {"Flash Block info"},
      DV_ELEMENT_TEXT,
@@ -57,9 +59,9 @@ const view_proto protos[NUM_DIAG_VIEWS - 1] = {
      40,
      {"", "FBLOC", ""},
      {1, 1, 1},
-     nullptr},
+     Not_supported_view},
     {nullptr, {}, 0, 0, 0, {}, {0, 0, 0}, nullptr},  // number 6 holds no view
-    {"sram hdr           | dbparm", {}, DV_PAGE, 41, 40, {}, {1, 1, 1}, nullptr},
+    {"sram hdr           | dbparm", {}, DV_PAGE, 41, 40, {}, {1, 1, 1}, Sram_hdr_view},
     {"pdef  PNUM Address   DT SZ DIM1 DIM2 DM3",
      {"ParmDefs: * to left if", "    RAM != ROM", " (+:dim ok but", "    RAM < ROM)"},
      DV_ELEMENT_TEXT,
@@ -67,8 +69,8 @@ const view_proto protos[NUM_DIAG_VIEWS - 1] = {
      35,
      {"", "PARAM", ""},
      {1, 1, 1},
-     nullptr},
-    {"DB Heap", {}, DV_PAGE, 41, 40, {}, {1, 1, 1}, nullptr},
+     Parm_defs_view},
+    {"DB Heap", {}, DV_PAGE, 41, 40, {}, {1, 1, 1}, Db_heap_view},
     {"DB Flash Cache", {}, DV_PAGE, 41, 40, {}, {1, 1, 1}, nullptr},
     {"RTC current value (param 4301)", {}, DV_PAGE, 41, 40, {"", "OCTL", ""}, {1, 10, 1}, nullptr},
     {"RTC current value (param 4300)", {}, DV_PAGE, 41, 40, {"", "OCTL", ""}, {1, 10, 1}, nullptr},
@@ -179,7 +181,11 @@ void Init_diag_views() {
   diag_views[1].source = Peek_addr_of(cur_dim);
 }
 
-void View_menu(int32_t number, const int32_t*) {
+void View_menu(int32_t number, const int32_t* ctx) {
+  if (number == 3 && ctx) Ffs_dir_menu(&diag_views[2], ctx[BK_FMASK], ctx[BK_ACT]);
+  if (number == 7)
+    snprintf(diag_views[6].header, sizeof diag_views[6].header, "sram hdr x%08X | dbparm    x%08X",
+             DB_SMEM_LOC - 256, Peek_addr_of(&dbparm));
   if (number == 20 || number == 21) {
     diag_view& v = diag_views[number - 1];
     const char* tag = task_stack_len > 0 ? task_table[task_stack[0].row].tag : "????";

@@ -6,6 +6,7 @@
 
 #include "Database/db_image.h"
 #include "Database/dict.h"
+#include "Database/peek_db.h"
 #include "Mmi/peek_mmi.h"
 #include "devices/peek_devices.h"
 #include "service/browse_view.h"
@@ -41,8 +42,8 @@ void Layout() {
   static bool done;
   if (done) return;
   done = true;
-  const peek_list* lists[] = {&slib_peek_list, &devices_peek_list, &mmi_peek_list, &win_peek_list,
-                              &service_peek_list};
+  const peek_list* lists[] = {&slib_peek_list, &db_peek_list,  &devices_peek_list,
+                              &mmi_peek_list,  &win_peek_list, &service_peek_list};
   uint32_t at = PEEK_VARS_BASE;
   for (const peek_list* l : lists) {
     for (int i = 0; i < l->count && bo_len < PEEK_MAX_VARS; ++i) {

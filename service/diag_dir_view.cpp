@@ -1,0 +1,158 @@
+// The file store directory view: the database directory's files by mask.
+// It only lists: deleting from here needs the service screens' F8 with a
+// confirmation at supervisor level, which this build does not have yet.
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "flash/flash_files.h"
+#include "service/diag_view.h"
+#include "service/text_out.h"
+#include "slib/datetime.h"
+#include "slib/files.h"
+
+namespace {
+
+constexpr int DIR_LEVELS = 5;
+constexpr int MAX_ENTRIES = 999;
+constexpr int LISTED = 15;
+
+struct walk {
+  const char* masks;
+  int32_t start;
+  int count = 0;
+  int last = 0;
+  long total = 0;
+  text_out* o;
+};
+
+void Date_text(char* out, uint32_t secs) {
+  date_time dt;
+  Date_of_secs(&dt, secs);
+  Format_date_time(out, &dt, 15, 0, 0);
+}
+
+void Walk(walk* w, const std::string& dir, int level) {
+  DIR* d = opendir(dir.c_str());
+  if (!d) return;
+  std::vector<std::string> names;
+  while (const dirent* e = readdir(d))
+    if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
+  closedir(d);
+  std::sort(names.begin(), names.end());
+  for (const std::string& name : names) {
+    if (Match_file_masks(w->masks, name.c_str()) != 0) continue;
+    if (w->count >= MAX_ENTRIES) return;
+    const std::string path = dir + "/" + name;
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0) continue;
+    const int n = ++w->count;
+    const bool is_dir = S_ISDIR(st.st_mode);  // a link is never followed
+    if (!is_dir) w->total += st.st_size;
+    const bool listed = n >= w->start && n < w->start + LISTED;
+    char date[DATE_TEXT_SIZE];
+    uint32_t mtime = 0;
+    long size = 0;
+    File_size_time(path.c_str(), &mtime, &size);
+    Date_text(date, mtime);
+    const char* dir_state = "<DIR>    ";
+    bool descend = false;
+    if (is_dir) {
+      if (level + 1 >= DIR_LEVELS) {
+        dir_state = "<DIR ...>";
+      } else if (DIR* probe = opendir(path.c_str())) {
+        closedir(probe);
+        descend = true;
+      } else {
+        dir_state = "<DIR ERR>";
+      }
+    }
+    if (listed) {
+      w->last = n;
+      w->o->add("%.*s%-*.*s", level, ">>>>>", 17 - level, 17 - level, name.c_str());
+      if (is_dir) w->o->add("%s%.14s", dir_state, date);
+      else w->o->add("%8ld %.14s", static_cast<long>(st.st_size), date);
+      w->o->newline();
+    }
+    if (descend) Walk(w, path, level + 1);
+  }
+}
+
+struct file_mask {
+  const char* title;
+  const char* subdir;
+  const char* masks;
+};
+const file_mask masks[8] = {
+    {"All User files", "", "*"},
+    {"All Boot files", "", "*"},
+    {"Device files", "", "*.edf;*.udf;*.lst"},
+    {"Web files", "html", "*"},
+    {"Database files", "", "*.?QX"},
+    {"History files", "", "*.hst"},
+    {"Logos", "", "*.lgo"},
+    {"Text Updates", "", "tx*.upd"},
+};
+const char* const actions[3] = {"Directory", "Del 1st file", "Del 1st to end"};
+
+char Separator() { return strchr(szDbPath, '/') || !strchr(szDbPath, '\\') ? '/' : '\\'; }
+
+}  // namespace
+
+void Ffs_dir_view(int32_t mask, int32_t start, int32_t action) {
+  text_out o{view_text, VIEW_TEXT_SIZE};
+  view_text[0] = '\0';
+  if (mask < 1 || mask > 8) {
+    o.add("*** Error, bad file mask ***");
+    return;
+  }
+  if (action < 1 || action > 3) {
+    o.add("*** Error, bad file action ***");
+    return;
+  }
+  const file_mask& m = masks[mask - 1];
+  std::string dir = szDbPath;
+  if (m.subdir[0]) dir += std::string(m.subdir) + Separator();
+  o.add("Directory of %s", dir.c_str());
+  o.newline();
+  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) {
+    o.add("*** Error opening directory ***");
+    return;
+  }
+  closedir(d);
+  const size_t summary = o.len;
+  o.add("%40s", "");
+  o.newline();
+  walk w{m.masks, start, 0, 0, 0, &o};
+  std::string top = dir.empty() ? "." : dir;
+  while (top.size() > 1 && (top.back() == '/' || top.back() == '\\')) top.pop_back();
+  Walk(&w, top, 0);
+  char line[64];
+  snprintf(line, sizeof line, "%d..%d of %d file%s;  %ld bytes", start, w.last, w.count,
+           w.count == 1 ? "" : "s", w.total);
+  char padded[48];
+  snprintf(padded, sizeof padded, "%-40.40s", line);
+  if (summary + 40 <= o.len) memcpy(view_text + summary, padded, 40);
+}
+
+// Legends and header of the directory view for its mask and action indices.
+void Ffs_dir_menu(diag_view* v, int32_t mask, int32_t action) {
+  snprintf(v->legend1, sizeof v->legend1, "%-22.22s", "File Dir");
+  if (mask < 1 || mask > 8 || action < 1 || action > 3) {
+    snprintf(v->header, sizeof v->header, "%-40.40s", "(dimension error)");
+    return;
+  }
+  const file_mask& m = masks[mask - 1];
+  snprintf(v->legend2, sizeof v->legend2, "%-14.14s", m.title);
+  snprintf(v->legend4, sizeof v->legend4, "%-14.14s", actions[action - 1]);
+  char h[64];
+  const char sep[2] = {m.subdir[0] ? Separator() : '\0', '\0'};
+  snprintf(h, sizeof h, "%s%s%s", m.subdir, sep, m.masks);
+  snprintf(v->header, sizeof v->header, "%-40.40s", h);
+}

@@ -1,0 +1,13 @@
+// Callbacks of the diagnostic views (grp, row, col indices -> view_text).
+#pragma once
+#include <cstdint>
+
+struct diag_view;
+
+void Ffs_dir_view(int32_t mask, int32_t start, int32_t action);
+void Not_supported_view(int32_t, int32_t, int32_t);
+void Sram_hdr_view(int32_t, int32_t, int32_t);
+void Parm_defs_view(int32_t, int32_t row, int32_t);
+void Db_heap_view(int32_t, int32_t, int32_t);
+// Legends and header of the directory view for its mask and action.
+void Ffs_dir_menu(diag_view* v, int32_t mask, int32_t action);
