@@ -13,19 +13,15 @@
 #include "service/browse_view.h"
 #include "service/diag_view.h"
 #include "service/peek.h"
-#include "tests/service/console_test_env.h"
+#include "tests/service/view_test_env.h"
 #include "win/browse_state.h"
 
 namespace {
 
-class Browse_view : public Console_test {
+class Browse_view : public View_test {
  protected:
   void SetUp() override {
-    Console_test::SetUp();
-    if (!dbparm.bNewDB) {
-      ASSERT_GT(Db_check_image(), 0);
-      Db_build_memory_map();
-    }
+    View_test::SetUp();
     Init_memory_viewer();
     for (int32_t& x : ctx) x = 1;
   }
@@ -36,14 +32,6 @@ class Browse_view : public Console_test {
         Browse_param_view(out.data(), item, "Browse param", number, lines, 40, 4026, ctx);
     if (step) *step = s;
     return out.data();
-  }
-  static std::vector<std::string> Lines(const std::string& t) {
-    std::vector<std::string> v;
-    size_t at = 0;
-    for (size_t nl; (nl = t.find('\n', at)) != std::string::npos; at = nl + 1)
-      v.push_back(t.substr(at, nl - at));
-    v.push_back(t.substr(at));
-    return v;
   }
   // The first parameter of the dictionary that fits, without hooks.
   template <class F>

@@ -17,32 +17,20 @@
 #include "service/browse_view.h"
 #include "service/diag_view.h"
 #include "service/diag_views.h"
-#include "tests/service/console_test_env.h"
+#include "tests/service/view_test_env.h"
 #include "win/browse_state.h"
 
 namespace {
 
-class Diag_views : public Console_test {
+class Diag_views : public View_test {
  protected:
   void SetUp() override {
-    Console_test::SetUp();
-    if (!dbparm.bNewDB) {
-      ASSERT_GT(Db_check_image(), 0);
-      Db_build_memory_map();
-    }
+    View_test::SetUp();
     snprintf(saved_path, sizeof saved_path, "%s", szDbPath);
   }
   void TearDown() override {
     snprintf(szDbPath, DB_PATH_SIZE, "%s", saved_path);
-    Console_test::TearDown();
-  }
-  static std::vector<std::string> Lines(const std::string& t) {
-    std::vector<std::string> v;
-    size_t at = 0;
-    for (size_t nl; (nl = t.find('\n', at)) != std::string::npos; at = nl + 1)
-      v.push_back(t.substr(at, nl - at));
-    v.push_back(t.substr(at));
-    return v;
+    View_test::TearDown();
   }
   void Write(const std::string& name, size_t bytes) {
     FILE* f = fopen((dir + "/" + name).c_str(), "w");

@@ -10,28 +10,12 @@
 #include "Database/pnums.h"
 #include "Mmi/moi.h"
 #include "service/listings.h"
-#include "tests/service/console_test_env.h"
+#include "tests/service/view_test_env.h"
 #include "win/browse_state.h"
 
 namespace {
 
-class Listings : public Console_test {
- protected:
-  void SetUp() override {
-    Console_test::SetUp();
-    if (!dbparm.bNewDB) {
-      ASSERT_GT(Db_check_image(), 0);
-      Db_build_memory_map();
-    }
-  }
-  static std::vector<std::string> Lines(const std::string& t) {
-    std::vector<std::string> v;
-    size_t at = 0;
-    for (size_t nl; (nl = t.find('\n', at)) != std::string::npos; at = nl + 1)
-      v.push_back(t.substr(at, nl - at));
-    return v;
-  }
-};
+class Listings : public View_test {};
 
 TEST_F(Listings, TableLineByNameOrByStoredBounds) {
   const int32_t row = Db_image_find(info_pool_buffers);
@@ -74,8 +58,8 @@ TEST_F(Listings, ListparamFromTheBrowserNumberWrapsToTheFirst) {
     snprintf(want, sizeof want, "%04d %-30.30s", d.pnum, Db_parm_name(Db_pidx(d.pnum)));
     EXPECT_EQ(l[2 + k].substr(0, 35), want) << k;
   }
-  EXPECT_EQ(l.size(), static_cast<size_t>(2 + dbparm.count +
-                                          1));  // every row once, then the closing line break
+  // Title, every row once, the closing line break.
+  EXPECT_EQ(l.size(), static_cast<size_t>(2 + dbparm.count + 2));
 }
 
 TEST_F(Listings, ListPageOfOneParameter) {
@@ -84,7 +68,7 @@ TEST_F(Listings, ListPageOfOneParameter) {
   std::vector<char> buf(4026);
   Print_db_table(buf.data(), ctx, info_pool_buffers, 24, buf.size());
   const auto l = Lines(buf.data());
-  ASSERT_EQ(l.size(), 24u);
+  ASSERT_EQ(l.size(), 25u);
   EXPECT_EQ(l[0].substr(0, 21), "List     INT \aH4941\a ");
   EXPECT_EQ(l[1], "Dims:  POOL (5) POOLI (4)");
   EXPECT_EQ(l[2].substr(0, 6), "[1,1]=");
@@ -101,7 +85,7 @@ TEST_F(Listings, ListscreenFromTheBrowserScreen) {
   char want[64];
   snprintf(want, sizeof want, "%02d-%04d %-25.25s R%1d ", s->nn, s->nnnn, s->title, s->u);
   EXPECT_EQ(l[2].substr(0, strlen(want)), want);
-  EXPECT_EQ(l.size(), static_cast<size_t>(2 + FIRST_LIS - FIRST_SCN + 1));
+  EXPECT_EQ(l.size(), static_cast<size_t>(2 + FIRST_LIS - FIRST_SCN + 2));
   // The list page names the screen and its functions.
   std::vector<char> buf(4026);
   List_screens(buf.data(), 0, 1, 24, buf.size());
