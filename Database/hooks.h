@@ -5,6 +5,7 @@
 // units. Calls that reach subsystems above the database go through hook_link,
 // which those subsystems install at start-up.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "Database/db.h"
@@ -167,6 +168,9 @@ struct hook_links {
   int (*list_phrase_id)(int list_id, int value);
   // screens: a phrase in a language (null: the current language's text).
   const char* (*phrase_in_lang)(int id, int lang);
+  // screens: phrase `id` in a language used as a format with one number,
+  // through the checked formatter (a phrase is never handed to printf).
+  void (*format_phrase_int)(char* out, size_t size, int id, int lang, int v);
   // devices: device descriptions of the generic-node slots.
   int (*load_device_description)(int slot);          // 1 loaded, else 2, 5, 6, 7
   void (*restore_device_slot_base)(int slot);        // back to the slot's base copy

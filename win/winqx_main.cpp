@@ -4,6 +4,7 @@
 #include "Mmi/lcd.h"
 #include "Mmi/moi.h"
 #include "Mmi/msg_line.h"
+#include "Mmi/phrase_format.h"
 #include "Mmi/phrase_load.h"
 #include "Mmi/phrases.h"
 #include "Mmi/refresh.h"
@@ -24,6 +25,9 @@ int main(int argc, char** argv) {
   Init_moi_names();  // object names, phrases and code map before anything shows text
   // Point names are built from phrases and list texts in the reader's language.
   hook_link.phrase_in_lang = Get_phrase_in_lang;
+  hook_link.format_phrase_int = [](char* out, size_t size, int id, int lang, int v) {
+    Phrase_format(out, size, Get_phrase_in_lang(id, lang), v);
+  };
   hook_link.list_text = Get_list_phrase_in_lang;
   hook_link.list_phrase_id = Get_list_phrase_id;
   hook_link.global_refresh = Request_global_mmi_refresh;
