@@ -70,7 +70,7 @@ TEST_F(AfterStartupTest, NodeCountAlarmRelaysAndAlarmFlags) {
   Set_code(1, 8, 200 + 100 * 1 + 2);
   ASSERT_EQ(Db_putval(1, acfg_action_comp_state_save, 3), DB_AOK);
   ASSERT_EQ(Db_putval(8, glob_alarm_relay, 3), DB_AOK);
-  ASSERT_EQ(Db_putval(1, acfg_action_comp_state, 4), DB_AOK);
+  Db_raw_put(acfg_action_comp_state, 1, 4);  // on, but its saved state says off
   ASSERT_EQ(Db_putval(1, alog_unit_has_alarm, 2, 3), DB_AOK);
   Db_after_startup();
   EXPECT_EQ(Db_getval(acfg_action_comp_state, 3), 1);
