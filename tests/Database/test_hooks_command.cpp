@@ -175,3 +175,38 @@ TEST_F(CommandHookTest, RecordsRunOnceEachAndRefuseBadCalculatedPoints) {
   Db_geta(copied, cal_formula_line, 5, 1);
   EXPECT_EQ(copied[0], 71);
 }
+
+TEST_F(CommandHookTest, HistoryDisplayWindowKeepsWholeSteps) {
+  const struct {
+    int rate, start, aligned;
+  } starts[] = {{3, 1000, 960}, {11, 1000, 0}, {1, 1003, 1000}, {7, 7300, 7200}};
+  for (const auto& t : starts) {
+    SCOPED_TRACE(t.rate);
+    Db_raw_put(hist_disp_display_rate, t.rate);
+    ASSERT_EQ(Db_putval(t.start, hist_disp_start_time), DB_AOK);
+    EXPECT_EQ(Db_getval(hist_disp_start_time), t.aligned);
+  }
+  // A finer rate keeps the window's end: 29 steps of 60 s become 29 of 30 s.
+  Db_raw_put(hist_disp_display_rate, 3);
+  Db_raw_put(hist_disp_scroll_rate, 4);
+  Db_raw_put(hist_disp_graph_num_of_samples, 30);
+  Db_raw_put(hist_disp_start_time, 6000);
+  ASSERT_EQ(Db_putval(2, hist_disp_display_rate), DB_AOK);
+  EXPECT_EQ(Db_getval(hist_disp_start_time), 6000 + 29 * 30);
+  ASSERT_EQ(Db_putval(5, hist_disp_display_rate), DB_AOK);  // at the scroll rate
+  EXPECT_EQ(Db_getval(hist_disp_scroll_rate), 14);
+  EXPECT_EQ(Db_putval(5, hist_disp_scroll_rate), DB_VAL);
+  Db_raw_put(hist_disp_start_time, 6000);
+  ASSERT_EQ(Db_putval(40, hist_disp_graph_num_of_samples), DB_AOK);
+  EXPECT_EQ(Db_getval(hist_disp_start_time), 6000 - 10 * 600);
+
+  Db_raw_put(hist_disp_graph_max, 100);
+  ASSERT_EQ(Db_putval(-35, hist_disp_graph_min), DB_AOK);
+  EXPECT_EQ(Db_getval(hist_disp_graph_min), -30);
+  ASSERT_EQ(Db_putval(-25, hist_disp_graph_max), DB_AOK);
+  EXPECT_EQ(Db_getval(hist_disp_graph_max), -20);
+  EXPECT_EQ(Db_getval(hist_disp_graph_min), -30);
+  ASSERT_EQ(Db_putval(-17, hist_disp_graph_min), DB_AOK);
+  EXPECT_EQ(Db_getval(hist_disp_graph_min), -10);
+  EXPECT_EQ(Db_getval(hist_disp_graph_max), 0);
+}
