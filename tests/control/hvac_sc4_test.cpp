@@ -147,7 +147,9 @@ TEST_F(HvacSc4, CondenserFans) {
     for (int s = 1; s <= 4; s++) Set_analog(LIQ + s - 1, r.liq[s - 1]);
     Step(r.runs);
     for (int f = 1; f <= 6; f++) EXPECT_EQ(Digital(40 + f), r.relays[f - 1]) << f;
-    if (r.status) EXPECT_EQ(Db_getval(hvcd_status, 1), r.status);
+    if (r.status) {
+      EXPECT_EQ(Db_getval(hvcd_status, 1), r.status);
+    }
   }
 }
 

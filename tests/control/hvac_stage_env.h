@@ -82,8 +82,12 @@ class HvacStages : public HvacTest {
       SCOPED_TRACE("row " + std::to_string(i++));
       Set_analog(point, s.value);
       Step(s.runs);
-      if (s.status >= 0) EXPECT_EQ(status(), s.status);
-      if (s.unit_status >= 0) EXPECT_EQ(Unit_status(), s.unit_status);
+      if (s.status >= 0) {
+        EXPECT_EQ(status(), s.status);
+      }
+      if (s.unit_status >= 0) {
+        EXPECT_EQ(Unit_status(), s.unit_status);
+      }
     }
   }
 };

@@ -73,7 +73,9 @@ TEST_F(Antisweat_run, RelayCyclesHalfOnHalfOff) {
     SCOPED_TRACE(i);
     EXPECT_EQ(phases[i].state, i % 2 == 0 ? 2 : 0);
     EXPECT_EQ(phases[i].counter, 600);
-    if (i > 0) EXPECT_EQ(phases[i].at - phases[i - 1].at, 600);
+    if (i > 0) {
+      EXPECT_EQ(phases[i].at - phases[i - 1].at, 600);
+    }
   }
 }
 
