@@ -482,10 +482,6 @@ void Audit_install() {
     if (Is_grid_edit_screen()) Capture_audit_grid();
     else Capture_audit_screen();
   };
-  // The ring's hook redraws the audit screen while it is shown.
-  if (!hook_link.current_screen)
-    hook_link.current_screen = [] { return Screen_number(current_screen); };
-  if (!hook_link.request_refresh) hook_link.request_refresh = Raise_refresh;
   fld_dispatch_link.write_audit = [] { Write_audit_entry(); };
 }
 

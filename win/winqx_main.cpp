@@ -31,6 +31,8 @@ int main(int argc, char** argv) {
   hook_link.list_text = Get_list_phrase_in_lang;
   hook_link.list_phrase_id = Get_list_phrase_id;
   hook_link.global_refresh = Request_global_mmi_refresh;
+  // Hooks redraw or refuse by the screen shown (the audit ring, alarm lists, point records).
+  hook_link.current_screen = [] { return Screen_number(current_screen); };
   hook_link.request_refresh = Raise_refresh;
   hook_link.load_text_update = [] {
     char path[512];
