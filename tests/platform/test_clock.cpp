@@ -16,8 +16,12 @@ class Clocks : public ::testing::Test {
   }
 };
 
+// Reads the fine real-time clock as the clock under test does: time() may
+// come from a coarser source that lags a second boundary by a few ms.
 int64_t Wall_local_secs() {
-  time_t t = time(nullptr);
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  const time_t t = ts.tv_sec;
   tm lt{};
   localtime_r(&t, &lt);
   return static_cast<int64_t>(t) + lt.tm_gmtoff;
