@@ -164,6 +164,14 @@ int Case_copy(put_ctx* c, int32_t point_map, int32_t copy) {
   return DB_AOK;
 }
 
+// Destinations of the dial-out (phones 1..3, networks 4..7, printer 8) that
+// are no longer configured get no schedule.
+constexpr int PHONE_SCHEDULES = 3;
+void Clear_dial_schedules(int first, int last) {
+  for (int d = first; d <= last; ++d)
+    for (int s = 1; s <= PHONE_SCHEDULES; ++s) Db_putval(0, comm_phone_sched_type, d, s);
+}
+
 }  // namespace
 
 int Hook_acfg_enable(put_ctx* c) {
@@ -279,4 +287,17 @@ int Hook_case_alarm_copy(put_ctx* c) {
     case rfzmx_monitor_disc_c_enable: return Case_copy(c, rfzmx_addr, boot_data_1456);
     default: return DB_AOK;
   }
+}
+
+int Hook_acfg_comm_num_phones(put_ctx* c) {
+  if (Hook_changed(c) && c->val.i < c->old.i) Clear_dial_schedules(c->val.i + 1, 3);
+  return DB_AOK;
+}
+int Hook_acfg_comm_num_nets(put_ctx* c) {
+  if (Hook_changed(c) && c->val.i < c->old.i) Clear_dial_schedules(c->val.i + 4, 7);
+  return DB_AOK;
+}
+int Hook_acfg_comm_use_printer(put_ctx* c) {
+  if (Hook_changed(c) && c->val.i == 0) Clear_dial_schedules(8, 8);
+  return DB_AOK;
 }

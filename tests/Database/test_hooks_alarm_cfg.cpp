@@ -1,6 +1,7 @@
 // Hooks of the alarm configuration: rooftop mirrors of the class-15 list,
 // naming and release of output components, alarm rows released with a
 // point's alarm count, the acknowledgement and the case setting copies.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,34 @@ TEST_F(AlarmCfgHooks, AcknowledgementsAndTheTestTimer) {
   Db_putval(1, acfg_test_time_unit);
   ASSERT_EQ(Db_putval(2, acfg_test_select_rate), DB_AOK);
   EXPECT_EQ(Db_getval(acfg_test_timer), 1800);
+}
+
+TEST_F(AlarmCfgHooks, FewerDestinationsLoseTheirSchedules) {
+  struct dial_case {
+    int32_t pnum, from, to;
+    std::vector<int> cleared;  // destinations whose schedules go to 0
+  };
+  const dial_case cases[] = {
+      {acfg_comm_num_phones, 3, 1, {2, 3}},
+      {acfg_comm_num_phones, 1, 2, {}},  // more phones: nothing
+      {acfg_comm_num_nets, 4, 2, {6, 7}},
+      {acfg_comm_num_nets, 1, 0, {4, 5, 6, 7}},
+      {acfg_comm_use_printer, 1, 0, {8}},
+      {acfg_comm_use_printer, 0, 1, {}},
+  };
+  for (const dial_case& k : cases) {
+    for (int d = 1; d <= 8; ++d)
+      for (int s = 1; s <= 3; ++s) Db_putval(1, comm_phone_sched_type, d, s);
+    Db_raw_put(k.pnum, k.from);
+    ASSERT_EQ(Db_putval(k.to, k.pnum), DB_AOK);
+    for (int d = 1; d <= 8; ++d) {
+      const bool gone = std::find(k.cleared.begin(), k.cleared.end(), d) != k.cleared.end();
+      for (int s = 1; s <= 3; ++s)
+        EXPECT_EQ(Db_getval(comm_phone_sched_type, d, s), gone ? 0 : 1)
+            << Db_parm_name(Db_pidx(k.pnum)) << " " << k.from << "->" << k.to << " dest " << d
+            << " sched " << s;
+    }
+  }
 }
 
 }  // namespace
