@@ -27,6 +27,10 @@ void Mlc_load_case_ctrl();
 void Mlc_load_dm();
 void Mlc_load_dcu();
 void Mlc_load_generic();
+// Load states of a generic device's section, as its description codes them.
+enum : int { MLC_COOLING = 0, MLC_NONE = 1, MLC_DEFROST = 2 };
+// The figure of one section of the device at node index node, slot 1..10.
+void Mlc_load_generic_section(int slot, int code, int section, bool several, int node);
 // A write to the case controllers: one node, a group (sub-address) or all.
 enum : int { ZMX_TO_ONE = 0, ZMX_TO_GROUP = 1, ZMX_TO_ALL = 2 };
 int Send_zmx_command(int kind, int node, int subaddr, int length, const uint8_t* body);
@@ -62,6 +66,7 @@ void Degree_master_circuit(bool first);
 void Dcu_circuit(uint8_t flags);
 void Generic_device_circuits(int schedule);
 void Generic_circuit();
+void Gn_circuit_reset();
 void Eepr_valve_step(int group_index, int circuit_index, int mode);
 // Condensers.
 void Air_condenser_control();

@@ -122,6 +122,7 @@ void Refr_init_control() {
   Case_lights_reset();
   Case_ctrl_reset();
   Dm_circuit_reset();
+  Gn_circuit_reset();
   Refr_mlc_statistics_reset();
   Subcooler_reset();
   for (int i = 1; i <= 5; i++) {
