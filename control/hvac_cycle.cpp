@@ -2,6 +2,7 @@
 // syst_hvac_algo_interval seconds, the dispatch of each air handler by its
 // control method, and the own-control sequence with its shutdown checks and
 // output step.
+#include "Database/bp_addr.h"
 #include "Database/db.h"
 #include "Database/index_codes.h"
 #include "Database/pnums.h"
@@ -35,6 +36,13 @@ void Humidity_alarms() {
 
 // A unit's field node, when its map parameter names one: its board point.
 int Node_of(int32_t map) { return Db_checkbp(map, IDX_CTX, hvac_dim); }
+
+// Its node address (1..199), 0 when it has none.
+int Node_addr_of(int32_t map, int u) {
+  bp_addr a;
+  if (!Node_of(map) || Db_getbpaddr(&a, map, u) != DB_AOK) return 0;
+  return a.code >= 1 && a.code <= 199 ? a.code : 0;
+}
 
 void Own_control() {
   hvac_run_values& r = hvac_run;
@@ -73,7 +81,7 @@ void Run_unit(int u) {
       break;
     case 4:
     case 5:
-      if (const int node = Node_of(hvac_ct_addr)) {
+      if (const int node = Node_addr_of(hvac_ct_addr, u)) {
         Hvac_trace("Ct_send_group_temps", u);
         Ct_send_group_temps(u);
         Hvac_trace("Ct_send_schedules", u);
@@ -84,7 +92,7 @@ void Run_unit(int u) {
       break;
     case 6:
       if (hvac_pass_count % 10 == 0) {
-        if (const int node = Node_of(hvcr_addr)) {
+        if (const int node = Node_addr_of(hvcr_addr, u)) {
           Hvac_trace("Cr_send_inputs", u);
           Cr_send_inputs(u, node, hvac_pass_count);
         }
