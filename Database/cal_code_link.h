@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-constexpr int CAL_CODE_TABLE_ROWS = 256;
+constexpr int CAL_CODE_TABLE_ROWS = 249;
 extern const uint8_t (*cal_code_rows)[8];  // CAL_CODE_TABLE_ROWS rows, or null
 
 // Byte 1 of a code's row; 0xFF for a code outside the table or no table.

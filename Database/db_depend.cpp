@@ -20,6 +20,7 @@
 #include "Database/db_runtime.h"
 #include "Database/index_codes.h"
 #include "Database/pnums.h"
+#include "slib/util.h"
 
 const uint8_t (*cal_code_rows)[8] = nullptr;
 
@@ -171,17 +172,10 @@ void rebuild_dependencies() {
 
 }  // namespace
 
-void Cal_bit_set(uint8_t* words, int k) {
-  uint32_t w;
-  std::memcpy(&w, words + 4 * (k / 32), 4);
-  w |= 0x80000000u >> (k % 32);
-  std::memcpy(words + 4 * (k / 32), &w, 4);
-}
+void Cal_bit_set(uint8_t* words, int k) { Bit_set_msb(words, static_cast<uint32_t>(k)); }
 
 bool Cal_bit_test(const uint8_t* words, int k) {
-  uint32_t w;
-  std::memcpy(&w, words + 4 * (k / 32), 4);
-  return (w & (0x80000000u >> (k % 32))) != 0;
+  return Bit_test_msb(words, static_cast<uint32_t>(k)) != 0;
 }
 
 int Cal_add_dependency(int ptype, int32_t ref, const uint8_t* chain, int depth) {

@@ -48,7 +48,8 @@ void Db_rebuild_io_tables();
 // cycle.
 int Cal_add_dependency(int ptype, int32_t ref, const uint8_t* chain, int depth);
 
-// Bit sets of calculation objects, kept in s32 words: object k is bit
-// 31 - k % 32 of word k / 32 (numbered from the most significant bit).
+// Bit sets of calculation objects, kept in s32 words but numbered by bytes:
+// object k is bit 7 - k % 8 of byte k / 8 (from the most significant bit of
+// the first byte), so whole sets combine word by word.
 void Cal_bit_set(uint8_t* words, int k);
 bool Cal_bit_test(const uint8_t* words, int k);

@@ -3,17 +3,17 @@
 
 Usage: gen_cal_codes.py --src control/cal_codes.tbl --out build/gen/control/cal_codes.cpp
 
-Each row gives codes (one code or a range a..b), class, sub-kind, result kind
-(one value or a range stepping with the codes), flag, next code and phrase.
-Writes cal_code_table[256][8]: {class, sub-kind, result kind, flag, next low,
-next high, phrase low, phrase high}. Codes not listed get {0, 255, 255, 255,
+Each row gives codes (one code or a range a..b), class, point kind, result
+kind (one value or a range stepping with the codes), operator kind, next code
+and phrase. Writes cal_code_table[249][8]: {class, point kind, result kind,
+operator kind, next low, next high, phrase low, phrase high}. Codes not listed get {0, 255, 255, 255,
 0, 0, 0, 0}. A fault in the source ends with a non-zero exit naming the line.
 """
 import argparse
 import os
 import sys
 
-NCODES = 256
+NCODES = 249
 EMPTY = [0, 255, 255, 255, 0, 0, 0, 0]
 
 
@@ -60,7 +60,7 @@ def parse(path):
             rlo, rhi = span(cols[3], where)
             if rlo != rhi and rhi - rlo != hi - lo:
                 raise SourceError("%s: result range does not step with the codes" % where)
-            cls, sub, flag = byte(cols[1], where), byte(cols[2], where), byte(cols[4], where)
+            cls, kind, oper = byte(cols[1], where), byte(cols[2], where), byte(cols[4], where)
             nxt, phrase = byte(cols[5], where, 0xFFFF), byte(cols[6], where, 0xFFFF)
             for k, code in enumerate(range(lo, hi + 1)):
                 if table[code] is not None:
@@ -68,7 +68,7 @@ def parse(path):
                 res = rlo + k if rlo != rhi else rlo
                 if not 0 <= res <= 255:
                     raise SourceError("%s: result kind %d outside 0..255" % (where, res))
-                table[code] = [cls, sub, res, flag, nxt & 0xFF, nxt >> 8, phrase & 0xFF, phrase >> 8]
+                table[code] = [cls, kind, res, oper, nxt & 0xFF, nxt >> 8, phrase & 0xFF, phrase >> 8]
     return [row if row is not None else EMPTY for row in table]
 
 

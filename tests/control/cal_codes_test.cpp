@@ -1,0 +1,52 @@
+// The compiled code table against the rows the formula interpreter relies on.
+#include "control/cal_codes.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct row {
+  int code, cls, kind, result, oper;
+};
+
+TEST(CalCodes, RowsInUse) {
+  const row rows[] = {
+      {2, 9, 0, 101, 255},     {4, 9, 2, 0, 255},       {7, 9, 2, 3, 255},
+      {24, 9, 2, 20, 255},     {31, 10, 0, 101, 255},   {35, 10, 0, 101, 255},
+      {45, 10, 2, 100, 255},   {47, 10, 2, 100, 255},   {63, 1, 255, 255, 255},
+      {71, 1, 1, 101, 255},    {72, 1, 0, 101, 255},    {73, 1, 3, 5, 255},
+      {74, 1, 2, 0, 255},      {77, 1, 2, 3, 255},      {94, 1, 2, 20, 255},
+      {101, 1, 255, 0, 255},   {104, 1, 255, 3, 255},   {107, 1, 255, 6, 255},
+      {109, 1, 255, 4, 255},   {114, 1, 255, 101, 255}, {115, 1, 255, 101, 255},
+      {121, 1, 255, 100, 0},   {123, 1, 255, 3, 0},     {126, 1, 255, 100, 0},
+      {131, 1, 255, 100, 0},   {133, 1, 255, 101, 1},   {140, 1, 255, 255, 255},
+      {144, 1, 255, 101, 1},   {145, 1, 255, 101, 1},   {151, 1, 255, 255, 1},
+      {159, 1, 255, 255, 1},   {181, 3, 255, 255, 255}, {195, 3, 255, 101, 255},
+      {209, 4, 255, 255, 255}, {215, 4, 255, 101, 255}, {221, 4, 255, 101, 1},
+      {235, 4, 255, 101, 1},   {238, 4, 255, 101, 1},   {245, 4, 255, 100, 0},
+      {248, 4, 255, 100, 0},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.code);
+    EXPECT_EQ(Cal_code_class(r.code), r.cls);
+    EXPECT_EQ(Cal_code_point_kind(r.code), r.kind);
+    EXPECT_EQ(Cal_code_result_kind(r.code), r.result);
+    EXPECT_EQ(Cal_code_operator_kind(r.code), r.oper);
+  }
+}
+
+// Gaps between the listed codes and codes past the table are "no code".
+TEST(CalCodes, UnlistedCodesHaveNoClass) {
+  for (int code : {0,   1,   3,   25,  30,  37,  48,  70,  95,  100, 106, 110, 127, 130,
+                   132, 141, 160, 190, 196, 210, 223, 233, 236, 239, 244, 249, 255, -1}) {
+    SCOPED_TRACE(code);
+    EXPECT_EQ(Cal_code_class(code), 0);
+    EXPECT_EQ(Cal_code_operator_kind(code), 255);
+  }
+  int listed = 0;
+  for (int c = 0; c < CAL_CODE_ROWS; ++c) listed += Cal_code_class(c) != 0;
+  EXPECT_EQ(listed, 1 + 21 + 6 + 7 + 3 + 3 + 21 + 5 + 1 + 2 + 2 + 1 + 2 + 3 + 1 + 1 + 1 + 2 + 9 +
+                        9 + 1 + 9 + 1 + 2 + 2 + 2 + 2 + 4);
+}
+
+}  // namespace
