@@ -139,6 +139,9 @@ void Fmem_set_journal(uint8_t* start, uint8_t* limit) {
 uint8_t* Fmem_journal_start() { return j_start; }
 uint8_t* Fmem_journal_limit() { return j_limit; }
 uint8_t* Fmem_journal_write_pos() { return j_write; }
+uint8_t* Fmem_journal_last() { return j_last; }
+uint8_t* Fmem_journal_post_mark() { return j_third; }
+const uint8_t* Fmem_persistent() { return persist; }
 
 uint32_t Fmem_get(void* buf, uint32_t offset, uint32_t length) {
   lock_guard g;

@@ -41,6 +41,11 @@ void Fmem_set_journal(uint8_t* start, uint8_t* limit);
 uint8_t* Fmem_journal_start();
 uint8_t* Fmem_journal_limit();
 uint8_t* Fmem_journal_write_pos();
+// The last record (null when the journal is empty) and the post threshold.
+uint8_t* Fmem_journal_last();
+uint8_t* Fmem_journal_post_mark();
+// The persistent copy inside the image; null when it is the file.
+const uint8_t* Fmem_persistent();
 
 // Copies between a buffer and the persistent copy; bytes moved, 0 on failure.
 uint32_t Fmem_get(void* buf, uint32_t offset, uint32_t length);

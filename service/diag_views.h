@@ -9,5 +9,12 @@ void Not_supported_view(int32_t, int32_t, int32_t);
 void Sram_hdr_view(int32_t, int32_t, int32_t);
 void Parm_defs_view(int32_t, int32_t row, int32_t);
 void Db_heap_view(int32_t, int32_t, int32_t);
+void Flash_cache_view(int32_t, int32_t, int32_t);
+// Node value records by the node's board-point index (the row).
+void Rtc_value_view(int32_t, int32_t bp, int32_t);
+void Rtc_value2_view(int32_t, int32_t bp, int32_t);
+void Rtc_value3_view(int32_t, int32_t bp, int32_t);
+void Case_node_view(int32_t, int32_t bp, int32_t);
+void Dm_update_view(int32_t, int32_t bp, int32_t);
 // Legends and header of the directory view for its mask and action.
 void Ffs_dir_menu(diag_view* v, int32_t mask, int32_t action);

@@ -11,12 +11,15 @@
 
 #include "Database/db_image.h"
 #include "Database/dict.h"
+#include "Database/index_codes.h"
 #include "Database/pnums.h"
 #include "Database/sram.h"
 #include "flash/flash_files.h"
+#include "flash/fmem.h"
 #include "service/browse_view.h"
 #include "service/diag_view.h"
 #include "service/diag_views.h"
+#include "slib/db_ready.h"
 #include "tests/service/view_test_env.h"
 #include "win/browse_state.h"
 
@@ -163,6 +166,155 @@ TEST_F(Diag_views, PagesOfTheBrowser) {
   char h[64];
   snprintf(h, sizeof h, "sram hdr x%08X | dbparm    x", DB_SMEM_LOC - 256);
   EXPECT_NE(std::string(out.data()).find(h), std::string::npos);
+}
+
+TEST_F(Diag_views, FlashCacheShowsTheFirstAndLastRecord) {
+  ASSERT_NE(Fmem_journal_start(), nullptr);
+  // A flash working copy of two sectors, one of them dirty.
+  std::vector<uint8_t> work(2048);
+  const db_memory_map saved = dbparm;
+  Fmem_set_working(work.data(), 2048);
+  dbparm.fm_db_size = 2048;
+  dbparm.f_sect_cnt = 2;
+  Fmem_clear_dirty();
+  Fmem_mark_range(1500, 2);
+  Fmem_journal_reset();
+  Flash_cache_view(1, 1, 1);
+  auto l = Lines(view_text);
+  char want[64];
+  snprintf(want, sizeof want, "addr 0x%08X", dbparm.dbfcache_loc);
+  EXPECT_EQ(l[0], want);
+  EXPECT_EQ(l[1], "prev 0x00000000");
+  snprintf(want, sizeof want, "next 0x%08X (0)", dbparm.dbfcache_loc);
+  EXPECT_EQ(l[2], want);
+  EXPECT_EQ(l[6], "entry fcc  esize offset       data count");
+  EXPECT_EQ(l[8], "(no entries)");
+  const uint16_t v = 1234;
+  Fmem_journal_note(&v, 10, 2, false);
+  Flash_cache_view(1, 1, 1);
+  l = Lines(view_text);
+  snprintf(want, sizeof want, "prev 0x%08X (0)", dbparm.dbfcache_loc);
+  EXPECT_EQ(l[1], want);
+  EXPECT_EQ(l[8], "First SOLO     2     10       1234     1");
+  EXPECT_EQ(l[9], "(only 1 entry)");
+  Fmem_journal_add_range(100, 4, 7, false);
+  Flash_cache_view(1, 1, 1);
+  l = Lines(view_text);
+  snprintf(want, sizeof want, "prev 0x%08X (8)", dbparm.dbfcache_loc + 8);
+  EXPECT_EQ(l[1], want);
+  EXPECT_EQ(l[9], "Final SAME     4    100          0     7") << view_text;
+  EXPECT_EQ(l[10], "Flash DB SRAM size:      2048");
+  EXPECT_EQ(l[13], "number of dirty sectors:    1");
+  Fmem_journal_reset();
+  Fmem_clear_dirty();
+  dbparm.fm_db_size = saved.fm_db_size;
+  dbparm.f_sect_cnt = saved.f_sect_cnt;
+  Fmem_set_working(db_image + (DB_FMEM_LOC - DB_SMEM_LOC), static_cast<uint32_t>(saved.fm_db_size));
+  const uint32_t loc = dbparm.dbfcache_loc;
+  dbparm.dbfcache_loc = 0;
+  Flash_cache_view(1, 1, 1);
+  dbparm.dbfcache_loc = loc;
+  EXPECT_STREQ(view_text, "DB Flash Cache is invalid");
+}
+
+class Node_views : public Diag_views {
+ protected:
+  void SetUp() override {
+    Diag_views::SetUp();
+    saved_ready = ok_to_access_db;
+    ok_to_access_db = 1;
+  }
+  void TearDown() override {
+    ok_to_access_db = saved_ready;
+    Diag_views::TearDown();
+  }
+  // A node of the type at board point bp with its address and value record.
+  static void Node(int type, int32_t bp, int address, int32_t pnum,
+                   const std::vector<uint8_t>& bytes) {
+    Db_raw_put(bptype_defs[type].pnum[0], address, bp);
+    Db_raw_put(dbsy_nclass_ntype, type, PC_NODE + 1, bp);
+    const parm_def* d = Db_parm_def(pnum);
+    ASSERT_TRUE(d);
+    uint8_t* r = Db_elem_ptr(d, Db_elem_of(d, bp));
+    memset(r, 0, d->esize);
+    memcpy(r, bytes.data(), std::min<size_t>(bytes.size(), d->esize));
+  }
+  uint8_t saved_ready = 0;
+};
+
+TEST_F(Node_views, RooftopRecordInTwoColumns) {
+  std::vector<uint8_t> rec(22, 0);
+  rec[0] = 455 & 0xFF, rec[1] = 455 >> 8;  // zone 1 humidity 45.5
+  rec[16] = 0x21;                          // fan state 2, cool 1 state 1
+  rec[20] = 0x41;                          // fan proof, hvac state 4
+  rec[21] = 0x05;                          // fan and cool 1 relays
+  Node(5, 9, 7, octl_rtc_current_value, rec);
+  Db_raw_put(octl_rtc_ah_num, 3, 9);
+  Db_puts("Roof 3", hvac_unit_name, 3);
+  Rtc_value_view(1, 9, 1);
+  const auto l = Lines(view_text);
+  ASSERT_EQ(l.size(), 19u) << view_text;
+  EXPECT_EQ(l[0], "Name: Roof 3        address: 07   AH: 03");
+  EXPECT_EQ(l[1], "");
+  EXPECT_EQ(l[2], " 1:ro_fan   =1      17:oi_fan   =1    ");
+  EXPECT_EQ(l[3], " 2:ro_damper=0      18:oi_cool1 =0    ");
+  EXPECT_EQ(l[4], " 3:ro_cool1 =1      19:oi_3     =0    ");
+  EXPECT_EQ(l[6].substr(20), "21:st_hvac  =4    ");
+  EXPECT_EQ(l[7].substr(20), "22:st.fan   =2    ");
+  EXPECT_EQ(l[10].substr(0, 18), " 9:zone1_hum=45.5 ");
+  EXPECT_EQ(l[14], "13:zone2_tmp=0.0    29:st.heat3 =0    ");
+  EXPECT_EQ(l[15], "14:outsi_tmp=0.0  ");
+  EXPECT_EQ(l[17], "16:retur_tmp=0.0  ");
+  // The other rooftop records carry the same name line.
+  Rtc_value3_view(1, 9, 1);
+  EXPECT_EQ(Lines(view_text)[0], l[0]);
+  EXPECT_EQ(Lines(view_text)[2].substr(0, 16), " 1: Heat Target ");
+  ok_to_access_db = 0;
+  view_stop = false;
+  Rtc_value2_view(1, 9, 1);
+  EXPECT_STREQ(view_text, "DB not ready");
+  EXPECT_TRUE(view_stop);
+}
+
+TEST_F(Node_views, CaseNodeViewByNodeType) {
+  std::vector<uint8_t> dm(53, 0);
+  dm[8] = 0x2A, dm[9] = 0x01;  // case temperature 29.8
+  dm[26] = 750 & 0xFF, dm[27] = 750 >> 8;
+  const char ver[] = "V1.2";
+  memcpy(&dm[45], ver, 4);
+  std::vector<uint8_t> zmx(18, 0);
+  zmx[0] = 0xF6, zmx[1] = 0xFF;  // -1.0
+  const struct {
+    int type, address;
+    int32_t pnum;
+    const std::vector<uint8_t>& rec;
+    const char* kind;
+    const char* first;  // first value line, "" none
+    int lines;
+  } cases[] = {
+      {11, 12, octl_dm_current_value, dm, "Rozeva Ziduri", "01: Case Temp      29.8 ", 15},
+      {4, 33, octl_zmx_current_value, zmx, "Mirex ZMX", "01: Case Temp      -1.0 ", 10},
+      {5, 8, octl_rtc_current_value, zmx, "Error", "", 0},
+  };
+  for (const auto& c : cases) {
+    Node(c.type, 20, c.address, c.pnum, c.rec);
+    Case_node_view(1, 20, 1);
+    const auto l = Lines(view_text);
+    char want[32];
+    snprintf(want, sizeof want, "Node Address: %03d", c.address);
+    EXPECT_EQ(l[0], want) << c.kind;
+    EXPECT_EQ(l[1], std::string("Node Type:    ") + c.kind);
+    EXPECT_EQ(l[2], "");
+    EXPECT_EQ(l.size(), static_cast<size_t>(4 + c.lines)) << view_text;
+    if (c.lines) {
+      EXPECT_EQ(l[3], c.first);
+    }
+  }
+  Node(11, 20, 12, octl_dm_current_value, dm);
+  Case_node_view(1, 20, 1);
+  const auto l = Lines(view_text);
+  EXPECT_EQ(l[12], "10: Time of Day    12:30");
+  EXPECT_EQ(l[17], "15: Ver No.        V1.2");
 }
 
 }  // namespace
