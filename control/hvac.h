@@ -58,8 +58,8 @@ void Hvac_cond_fan_outputs();
 
 // Units under a controller of their own: rooftop controllers (hvac_rtc.cpp),
 // CT controllers (hvac_ct.cpp), vendor-network units (hvac_cr.cpp) and
-// generic devices (hvac_generic.cpp). node: the board point of the unit's
-// node.
+// generic devices (hvac_generic.cpp). node: the node address of the unit's
+// CT or CR node; for a generic device its board point.
 void Rtc_read_status(int unit);
 void Rtc_send_safeties(int unit);
 void Rtc_send_inputs();
@@ -67,3 +67,5 @@ void Ct_send_group_temps(int unit);
 void Ct_send_schedules(int unit, int node);
 void Cr_send_inputs(int unit, int node, uint32_t pass_count);
 void Hvac_generic_device(int unit, int node);
+// True while a rooftop occupancy schedule of the current unit is active.
+bool Cr_in_rooftop_schedule();
