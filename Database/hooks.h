@@ -191,6 +191,8 @@ struct hook_links {
   void (*load_text_update)();
   // screens: phrase `phrase` on the message line, cleared after `seconds`.
   void (*show_message)(int phrase, int seconds);
+  // screens: phrase `phrase` in a message box that any digit key closes.
+  void (*show_box)(int phrase);
   // refrigeration: the lead fan stage of rack r (1..5) back to stage 1.
   void (*reset_lead_cond_fan)(int r);
   // lighting: the relay countdowns of zone z (1..30) stopped (Lite_stop_zone_timers).

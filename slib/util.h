@@ -78,6 +78,12 @@ int Str_copy_mb(char* dst, const char* src, int n);
 void Byte_copy(void* dst, const void* src, int n);
 void Word_copy(void* dst, const void* src, int n);
 int Byte_sum(const void* data, int n);
+// Whether a text is empty or holds nothing but spaces.
+bool Is_blank(const char* text);
+// A dotted IPv4 address: exactly three dots and four decimal numbers 0..255,
+// not 255.255.255.255. 0 and *out = the address with the first number in the
+// most significant byte; -1 otherwise (*out untouched).
+int Parse_ipv4(const char* text, uint32_t* out);
 extern const char whitespace[];
 char* Tok_word(char** cursor);
 

@@ -105,3 +105,30 @@ char* Tok_word(char** cursor) {
   *cursor = p;
   return word;
 }
+
+bool Is_blank(const char* text) {
+  if (!text) return true;
+  while (*text == ' ') ++text;
+  return *text == '\0';
+}
+
+int Parse_ipv4(const char* text, uint32_t* out) {
+  if (!text) return -1;
+  uint32_t addr = 0;
+  const char* p = text;
+  for (int part = 0; part < 4; ++part) {
+    if (part > 0 && *p++ != '.') return -1;
+    int digits = 0;
+    uint32_t v = 0;
+    // Decimal only: a leading zero would read as octal elsewhere.
+    while (*p >= '0' && *p <= '9' && digits < 4) {
+      v = v * 10 + static_cast<uint32_t>(*p++ - '0');
+      ++digits;
+    }
+    if (digits == 0 || digits > 3 || v > 255 || (digits > 1 && p[-digits] == '0')) return -1;
+    addr = addr << 8 | v;
+  }
+  if (*p != '\0' || addr == 0xFFFFFFFFu) return -1;
+  if (out) *out = addr;
+  return 0;
+}

@@ -4,6 +4,7 @@
 #include "Mmi/lcd.h"
 #include "Mmi/moi.h"
 #include "Mmi/msg_line.h"
+#include "Mmi/msgbox.h"
 #include "Mmi/phrase_format.h"
 #include "Mmi/phrase_load.h"
 #include "Mmi/phrases.h"
@@ -13,6 +14,7 @@
 #include "service/console.h"
 #include "service/typed_console.h"
 #include "service/wren.h"
+#include "slib/phrase.h"
 #include "slib/view_buf.h"
 #include "win/startup.h"
 
@@ -41,6 +43,9 @@ int main(int argc, char** argv) {
   hook_link.show_message = [](int phrase, int seconds) {
     Show_phrase_msg(phrase);
     Set_msg_timeout(seconds);
+  };
+  hook_link.show_box = [](int phrase) {
+    Show_messagebox(-1, Close_box_on_digit, Get_phrase(phrase), "");
   };
   mmi_link.watch_text = Watch_text;  // the status line's WatchOption 4
   db_startup_link.view_text = [](const char* text) { View_printf(0, 0, "%s", text); };

@@ -182,3 +182,34 @@ TEST_F(BroadcastTest, NoBufferForFiveSecondsDropsTheMessageWithOneLogLine) {
   EXPECT_LT(waited, 5200u);
   EXPECT_NE(log.find("not broadcast: no message buffer"), std::string::npos) << log;
 }
+
+TEST_F(BroadcastTest, SiteSettingsGoToTheOtherUnitsWhenAccepted) {
+  Db_raw_put(syst_building_hours_closed, 1700, 2);
+  const struct {
+    int32_t pnum, i, value;
+    int result, sent;
+  } cases[] = {
+      {syst_utc_time_zone_offset, 1, -600, DB_AOK, 1},
+      {syst_utc_time_zone_offset, 1, -600, DB_AOK, 0},  // unchanged
+      {syst_dst_sf_week, 1, 3, DB_AOK, 1},
+      {syst_mmiunits_temp, 1, 4, DB_AOK, 1},
+      {syst_hol_start_month, 2, 12, DB_AOK, 1},
+      {comm_phone_baud, 3, 2, DB_AOK, 1},
+      {syst_building_hours_open, 2, 1700, DB_VAL, 0},
+      {syst_building_hours_open, 2, 600, DB_AOK, 1},
+      {comm_data_bits, 1, 7, DB_AOK, 0},  // this unit's own
+  };
+  for (const auto& t : cases) {
+    SCOPED_TRACE(Db_parm_name(Db_pidx(t.pnum)));
+    msgs = 0;
+    EXPECT_EQ(Db_putval(t.value, t.pnum, t.i), t.result);
+    Run();
+    EXPECT_EQ(msgs, t.sent);
+    if (t.sent) {
+      uint16_t w[3];
+      std::memcpy(w, last_msg.body + 2, 6);
+      EXPECT_EQ(w[0], t.pnum);
+      EXPECT_EQ(w[2], parm_defs[Db_pidx(t.pnum)].ndims ? t.i : 0);
+    }
+  }
+}
