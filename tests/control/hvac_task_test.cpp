@@ -186,8 +186,10 @@ TEST_F(HvacTask, BuildingHours) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.open) + "-" + std::to_string(c.close) + " at " +
                  std::to_string(c.now));
-    Db_putval(c.open, syst_building_hours_open, 3);
-    Db_putval(c.close, syst_building_hours_closed, 3);
+    // Stored as they are: overnight hours are the control's case, whatever the settings' hooks
+    // allow.
+    Db_raw_put(syst_building_hours_open, c.open, 3);
+    Db_raw_put(syst_building_hours_closed, c.close, 3);
     Db_putval(c.now, syst_current_time);
     EXPECT_EQ(Hvac_building_hours(), c.in);
   }

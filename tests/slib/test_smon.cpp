@@ -4,6 +4,7 @@
 #include <ostream>
 #include <string>
 
+#include "Database/index_codes.h"
 #include "clock_test_env.h"
 
 namespace {
@@ -178,10 +179,12 @@ TEST_F(Smon, SecondScreenStartWaitsForTheScreensFirstStage) {
 
 TEST_F(Smon, TimerChecksTheSwitchEveryFifthTickAndServesASerialRestart) {
   Install();
-  Put(syst_dst_sf_month, 3);
-  Put(syst_dst_sf_week, 5);
-  Put(syst_dst_sf_day, 7);
-  Put(syst_dst_sf_time, 200);
+  // Stored as they are: a changed rule is also sent to the other units, and
+  // only this unit's own tasks are counted here.
+  Db_raw_put(syst_dst_sf_month, 3);
+  Db_raw_put(syst_dst_sf_week, 5);
+  Db_raw_put(syst_dst_sf_day, 7);
+  Db_raw_put(syst_dst_sf_time, 200);
   Put(syst_dst_active, 0);
   Set_unit_clock(2009, 3, 29, 1, 59, 57);
   Smon_timer_arm();
