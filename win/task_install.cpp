@@ -12,6 +12,7 @@
 #include "control/alarm_link.h"
 #include "control/bool_task.h"
 #include "control/cal_codes.h"
+#include "control/cal_eval.h"
 #include "control/cal_desc.h"
 #include "control/demand_limit.h"
 #include "control/hvac_task.h"
@@ -59,6 +60,7 @@ void Install_task_procedures() {
   smon_link.db_startup = Db_startup;
   db_startup_link.load_sqx_file = Load_sqx_file;
   Ioid_install_task();  // with the node messages of the clock task
+  ioid_link.cal_recalc_points = Cal_recalc_points;
   Refr_install_task();
   Hvac_install_task();
   Lite_install_task();

@@ -1,0 +1,59 @@
+// The on-put hook of a calculated point's value: the change time, the
+// dependants marked for recalculation, and the value mirrored into the board
+// point that represents the point.
+#include <cstdint>
+
+#include "Database/hooks.h"
+#include "Database/index_codes.h"
+
+namespace {
+
+constexpr int32_t NODE_TYPE_DIGITAL = 0, NODE_TYPE_ANALOG = 2;
+constexpr int32_t BCAST_RECEIVED = 2;
+
+bool Manual_override(int32_t status) { return status == 2 || status == 5; }
+
+// ORs the dependants of point p into the pending set, word by word.
+void Mark_dependants(int32_t p) {
+  const parm_def* per = Db_parm_def(cal_recalc_per_calpt);
+  const parm_def* pend = Db_parm_def(dbsy_calc_pt_pending);
+  if (!per || !pend) return;
+  const int32_t e = Db_elem_of(per, p, 1);
+  if (e < 0) return;
+  const int32_t words = Db_elem_count(pend);
+  for (int32_t w = 0; w < words && w < dim_defs[per->dims[per->ndims - 1]].bound; ++w)
+    Db_store_int(pend, w, Db_load_int(pend, w) | Db_load_int(per, e + w));
+}
+
+}  // namespace
+
+int Hook_cal_point_value(put_ctx* c) {
+  if (!Hook_changed(c)) return DB_AOK;
+  const int32_t p = Hook_ix(c, DK_CALPT);
+  Db_putval(Db_getval(syst_current_tot_sec), cal_last_change, p);
+  if (!Hook_unit_role()) return DB_AOK;
+  Mark_dependants(p);
+  const int32_t bp = Db_raw_get(dbsy_cal_bp_index, p);
+  if (bp == 0) return DB_AOK;
+  const int32_t v = c->val.i;
+  switch (Db_raw_get(dbsy_cal_node_type, p)) {
+    case NODE_TYPE_DIGITAL: {
+      if (Manual_override(Db_raw_get(digi_override_status, bp)) ||
+          (Db_raw_get(digi_bcast, bp) == BCAST_RECEIVED &&
+           Db_raw_get(digi_ignore_broadcast, bp) != 0))
+        return DB_AOK;
+      const uint8_t b = v != 0 ? 1 : 0;
+      Gl_puta(&b, digi_current_value, IDX_BPINDEX, bp);
+      return DB_AOK;
+    }
+    case NODE_TYPE_ANALOG: {
+      if (Manual_override(Db_raw_get(anlg_override_status, bp))) return DB_AOK;
+      int32_t sum = Db_raw_get(anlg_calibration, bp) + v;
+      sum = sum < -32768 ? -32768 : sum > 32767 ? 32767 : sum;
+      const int16_t raw = static_cast<int16_t>(sum);
+      Gl_puta(&raw, anlg_current_value, IDX_BPINDEX, bp);
+      return DB_AOK;
+    }
+    default: return DB_AOK;
+  }
+}
