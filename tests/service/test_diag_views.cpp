@@ -134,6 +134,32 @@ TEST_F(Diag_views, ParameterDefinitionsMarkDifferences) {
   EXPECT_EQ(t[0], '*');
   EXPECT_EQ(t[18], '*');
   EXPECT_EQ(t.find('*', 1), 18u);
+  // Bounds: a heap row stored smaller than the dictionary gets '+', any other
+  // difference '*'.
+  int heap_row = -1, static_row = -1;
+  for (int r = 0; r < dbparm.count && (heap_row < 0 || static_row < 0); ++r) {
+    const parm_def* d = Db_parm_def(Dbm_number(r));
+    if (!d || d->ndims < 1 || dim_defs[d->dims[0]].bound < 2 || Dbm_dim(r, 0) < 2) continue;
+    if ((Dbm_is(r) & IS_HEAP) && heap_row < 0) heap_row = r;
+    if (!(Dbm_is(r) & (IS_HEAP | IS_EACHROW | IS_FLASH | IS_NOSTORE)) && static_row < 0)
+      static_row = r;
+  }
+  ASSERT_GE(heap_row, 0);
+  ASSERT_GE(static_row, 0);
+  const struct {
+    int row, delta;
+    char mark;
+  } bounds[] = {{heap_row, -1, '+'}, {heap_row, +1, '*'}, {static_row, -1, '*'}};
+  for (const auto& b : bounds) {
+    const int32_t keep = Dbm_dim(b.row, 0);
+    Dbm_set_dim(b.row, 0, keep + b.delta);
+    Parm_defs_view(1, b.row + 1, 1);
+    Dbm_set_dim(b.row, 0, keep);
+    t = view_text;
+    EXPECT_EQ(t[0], b.mark) << t;
+    EXPECT_EQ(t[21], b.mark) << t;
+    EXPECT_EQ(t.find_first_of("*+", 1), 21u) << t;
+  }
 }
 
 TEST_F(Diag_views, HeapViewAndItsInvalidForm) {
@@ -315,6 +341,14 @@ TEST_F(Node_views, CaseNodeViewByNodeType) {
   const auto l = Lines(view_text);
   EXPECT_EQ(l[12], "10: Time of Day    12:30");
   EXPECT_EQ(l[17], "15: Ver No.        V1.2");
+  // The browser shows the node of its OCTL row index.
+  int32_t ctx[BROWSE_DIM_ENTRIES];
+  for (int32_t& x : ctx) x = 1;
+  ctx[diag_views[13].dim[1]] = 20;
+  std::vector<char> out(4026);
+  Browse_param_view(out.data(), -1, "Browse param", 14, 24, 40, 4026, ctx);
+  EXPECT_NE(std::string(out.data()).find("Node Type:    Rozeva Ziduri"), std::string::npos)
+      << out.data();
 }
 
 }  // namespace
