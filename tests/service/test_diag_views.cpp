@@ -344,6 +344,7 @@ TEST_F(Node_views, CaseNodeViewByNodeType) {
   // The browser shows the node of its OCTL row index.
   int32_t ctx[BROWSE_DIM_ENTRIES];
   for (int32_t& x : ctx) x = 1;
+  Init_diag_views();
   ctx[diag_views[13].dim[1]] = 20;
   std::vector<char> out(4026);
   Browse_param_view(out.data(), -1, "Browse param", 14, 24, 40, 4026, ctx);
