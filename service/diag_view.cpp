@@ -46,8 +46,7 @@ struct view_proto {
   view_cb callback;
 };
 
-// Numbers 2..21; the views whose data live in other subsystems get their
-// callbacks there.
+// Numbers 2..21.
 const view_proto protos[NUM_DIAG_VIEWS - 1] = {
     {"cur_dim (current MMI dimension index)", {}, 4, 4, 5, {"", "DBDIM", ""}, {1, 1, 1}, nullptr},
     {"FFS Dir:", {}, DV_PAGE, 41, 40, {"FMASK", "FILE", "ACT"}, {4, 15, 1}, Ffs_dir_view},
@@ -119,8 +118,8 @@ const view_proto protos[NUM_DIAG_VIEWS - 1] = {
      31,
      {"HDISP", "3", ""},
      {1, 1, 1},
-     nullptr},
-    {"History heaps", {}, DV_PAGE, 41, 40, {"HHEAP", "LDP", "CENTU"}, {5, 10, 3}, nullptr},
+     Hist_slot_view},
+    {"History heaps", {}, DV_PAGE, 41, 40, {"HHEAP", "LDP", "CENTU"}, {5, 10, 3}, Hist_heap_view},
     {"History pages",
      {"", " 1:cur, 2+:arc"},
      DV_PAGE,
@@ -128,7 +127,7 @@ const view_proto protos[NUM_DIAG_VIEWS - 1] = {
      39,
      {"MILLE", "HPAGE", "HPLEN"},
      {5, 16, 7},
-     nullptr},
+     Hist_pages_view},
     {"History page header info",
      {"", " 1:cur, 2+:arc"},
      DV_PAGE,
@@ -136,7 +135,7 @@ const view_proto protos[NUM_DIAG_VIEWS - 1] = {
      40,
      {"MILLE", "HPAGE", ""},
      {5, 5, 1},
-     nullptr},
+     Hist_heads_view},
     {" #    task queue_id elapse description  ",
      {"", " running: ????", " stacklen:   0", " queuelen:   0"},
      DV_PAGE,
