@@ -10,12 +10,15 @@
 #include "slib/util.h"
 
 void (*refr_trace)(const char* routine, int arg) = nullptr;
+bool refr_equipment_empty = false;
 uint16_t refr_last_20min_mark = 0;
 
 namespace {
 
-inline void Trace(const char* routine, int arg = -1) {
+// Traces the routine about to run; whether it runs.
+inline bool Run(const char* routine, int arg = -1) {
   if (refr_trace) refr_trace(routine, arg);
+  return !refr_equipment_empty;
 }
 
 uint16_t Interval(int32_t pnum) { return static_cast<uint16_t>(Db_getval(pnum)); }
@@ -35,8 +38,7 @@ void Oil_sub_cycle() {
   For_each_rack([](int r) {
     For_each_group(r, [](int g) {
       For_each_compressor(g, [](int) {
-        Trace("Cope_oil_check");
-        Cope_oil_check();
+        if (Run("Cope_oil_check")) Cope_oil_check();
       });
     });
   });
@@ -73,24 +75,19 @@ void Group_sub_cycle() {
     flags |= 1;
   }
   For_each_rack([](int r) {
-    Trace("Suction_group_control");
-    Suction_group_control();
+    if (Run("Suction_group_control")) Suction_group_control();
     For_each_group(r, [r](int g) {
       flags &= static_cast<uint8_t>(~2u);
       if (Close_evaps_requested(r, g)) flags |= 2;
       For_each_circuit(g, [g](int c) {
         if (Db_getval(rfct_type, g, c) != 5) return;
-        Trace("Dcu_circuit", flags);
-        Dcu_circuit(flags);
+        if (Run("Dcu_circuit", flags)) Dcu_circuit(flags);
       });
     });
     Set_current_rack(r);
-    Trace("Heat_reclaim_control");
-    Heat_reclaim_control();
-    Trace("Receiver_level_control");
-    Receiver_level_control();
-    Trace("Leak_detector_control");
-    Leak_detector_control();
+    if (Run("Heat_reclaim_control")) Heat_reclaim_control();
+    if (Run("Receiver_level_control")) Receiver_level_control();
+    if (Run("Leak_detector_control")) Leak_detector_control();
   });
 }
 
@@ -99,11 +96,9 @@ void Every_pass_circuits() {
     For_each_group(r, [](int g) {
       For_each_circuit(g, [g](int c) {
         if (Db_getval(rfct_type, g, c) != 0) return;
-        Trace("Antisweat_control");
-        Antisweat_control();
+        if (Run("Antisweat_control")) Antisweat_control();
         if (Db_getval(rfct_temp_cntl_enabl, g, c) == 2) {
-          Trace("Circuit_control");
-          Circuit_control();
+          if (Run("Circuit_control")) Circuit_control();
         }
       });
     });
@@ -115,8 +110,7 @@ void Circuit_sub_cycle() {
   int schedules = Db_getval(gsp_count);
   for (int n = 1; n <= schedules && n <= 100; n++) {
     if (Db_getval(gsp_usage, n) == 5) {
-      Trace("Generic_device_circuits", n);
-      Generic_device_circuits(n);
+      if (Run("Generic_device_circuits", n)) Generic_device_circuits(n);
     }
   }
   static bool first_case, first_sv, first_dm;
@@ -127,32 +121,26 @@ void Circuit_sub_cycle() {
         switch (Db_getval(rfct_type, g, c)) {
           case 0:
             if (Db_getval(rfct_temp_cntl_enabl, g, c) != 2) {
-              Trace("Circuit_control");
-              Circuit_control();
+              if (Run("Circuit_control")) Circuit_control();
             }
             break;
           case 1:
-            Trace("Subcooler_control");
-            Subcooler_control();
+            if (Run("Subcooler_control")) Subcooler_control();
             break;
           case 2:
-            Trace("Case_ctrl_circuits", first_case);
-            Case_ctrl_circuits(first_case);
+            if (Run("Case_ctrl_circuits", first_case)) Case_ctrl_circuits(first_case);
             first_case = false;
             break;
           case 3:
-            Trace("Sv_circuit", first_sv);
-            Sv_circuit(first_sv);
+            if (Run("Sv_circuit", first_sv)) Sv_circuit(first_sv);
             first_sv = false;
             break;
           case 4:
-            Trace("Degree_master_circuit", first_dm);
-            Degree_master_circuit(first_dm);
+            if (Run("Degree_master_circuit", first_dm)) Degree_master_circuit(first_dm);
             first_dm = false;
             break;
           case 6:
-            Trace("Generic_circuit");
-            Generic_circuit();
+            if (Run("Generic_circuit")) Generic_circuit();
             break;
           default:  // 5: DCU circuits run in the group sub-cycle
             break;
@@ -167,16 +155,13 @@ void Condenser_sub_cycle() {
   For_each_rack([](int r) {
     switch (Db_getval(rfcd_cond_style, r)) {
       case 1:
-        Trace("Air_condenser_control");
-        Air_condenser_control();
+        if (Run("Air_condenser_control")) Air_condenser_control();
         break;
       case 2:
-        Trace("Evap_condenser_control");
-        Evap_condenser_control();
+        if (Run("Evap_condenser_control")) Evap_condenser_control();
         break;
       case 3:
-        Trace("Wcc_condenser_control");
-        Wcc_condenser_control();
+        if (Run("Wcc_condenser_control")) Wcc_condenser_control();
         break;
       default: break;
     }
@@ -187,17 +172,14 @@ void Condenser_sub_cycle() {
 
 void Refr_cycle() {
   Refr_tick_timers();
-  Trace("Refr_mlc_statistics");
-  Refr_mlc_statistics();
-  Trace("Refr_alarm_override_timers");
-  Refr_alarm_override_timers();
-  Trace("Case_lights_control");
-  Case_lights_control();
-  Trace("Rail_dewpoint_control");
-  Rail_dewpoint_control();
-  Refr_store_dewpoint();
+  if (Run("Refr_mlc_statistics")) Refr_mlc_statistics();
+  if (Run("Refr_alarm_override_timers")) Refr_alarm_override_timers();
+  if (Run("Case_lights_control")) Case_lights_control();
+  if (Run("Rail_dewpoint_control")) Rail_dewpoint_control();
+  if (!refr_equipment_empty) Refr_store_dewpoint();
   Oil_sub_cycle();
-  if (Sub_cycle_due(CD_BDCAST_CYCLE, syst_refr_bdcast_interval)) Refr_dewpoint_broadcast();
+  if (Sub_cycle_due(CD_BDCAST_CYCLE, syst_refr_bdcast_interval) && !refr_equipment_empty)
+    Refr_dewpoint_broadcast();
   Group_sub_cycle();
   Every_pass_circuits();
   Circuit_sub_cycle();

@@ -37,3 +37,6 @@ extern uint16_t refr_last_20min_mark;
 // before the pass calls it (the current equipment is set), with the argument
 // it gets (the first-call flag, the DCU flags, the schedule) or -1.
 extern void (*refr_trace)(const char* routine, int arg);
+// Benchmarks: the pass with its equipment routines left out (the walks and
+// the sub-cycle countdowns still run), the store's own cost of the pass.
+extern bool refr_equipment_empty;
