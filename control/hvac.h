@@ -69,3 +69,8 @@ void Cr_send_inputs(int unit, int node, uint32_t pass_count);
 void Hvac_generic_device(int unit, int node);
 // True while a rooftop occupancy schedule of the current unit is active.
 bool Cr_in_rooftop_schedule();
+// Writes the occupancy to a vendor rooftop unit described as a generic device
+// of slot index slot (0..9), unless a screen request is pending.
+void Gn_carrier_occupancy(int unit, int slot);
+// A dewpoint (F) in tenths, rounded half away from zero.
+int32_t Hvac_dewpoint_tenths(float dp);
