@@ -191,6 +191,9 @@ struct hook_links {
   void (*load_text_update)();
   // screens: phrase `phrase` on the message line, cleared after `seconds`.
   void (*show_message)(int phrase, int seconds);
+  // screens: phrase `phrase` used as a format with one number (the checked
+  // formatter) on the message line, cleared after `seconds`.
+  void (*show_message_int)(int phrase, int n, int seconds);
   // screens: phrase `phrase` in a message box that any digit key closes.
   void (*show_box)(int phrase);
   // refrigeration: the lead fan stage of rack r (1..5) back to stage 1.

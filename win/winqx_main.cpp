@@ -44,6 +44,10 @@ int main(int argc, char** argv) {
     Show_phrase_msg(phrase);
     Set_msg_timeout(seconds);
   };
+  hook_link.show_message_int = [](int phrase, int n, int seconds) {
+    Show_phrase_msg_int(phrase, n);
+    Set_msg_timeout(seconds);
+  };
   hook_link.show_box = [](int phrase) {
     Show_messagebox(-1, Close_box_on_digit, Get_phrase(phrase), "");
   };
