@@ -186,13 +186,13 @@ TEST_F(AlarmDetect, FixedReportsSendOnlyChanges) {
 }
 
 TEST_F(AlarmDetect, DeviceAlarmsWaitWhileTheNetworkIsDown) {
-  Db_putval(2, alms_io_comm_error, 3);
+  Db_putval(2, alms_io_comm_error, 3, 7);  // node type 2, node 7
   Db_putval(1, alms_io_network_fail_stat);
-  Alarm_report(69, 3, 0, 0, 1);
+  Alarm_report(69, 3, 7, 0, 1);
   Run_pending_tasks();
   EXPECT_TRUE(events().empty());
   Db_putval(2, alms_io_network_fail_stat);
-  Alarm_report(69, 3, 0, 0, 1);
+  Alarm_report(69, 3, 7, 0, 1);
   Run_pending_tasks();
   EXPECT_EQ(events().size(), 1u);
 }

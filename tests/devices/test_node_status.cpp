@@ -7,6 +7,7 @@
 
 #include "Database/db_runtime.h"
 #include "Database/hooks.h"
+#include "Database/index_codes.h"
 #include "Database/initialisers.h"
 #include "devices/node_status.h"
 #include "slib/node_link.h"
@@ -139,7 +140,8 @@ TEST_F(NodeStatus, CalculatedPointAlarmFollowsItsStatusAtTheTimeOut) {
   for (const row& r : rows) {
     SCOPED_TRACE(r.what);
     reports.clear();
-    Db_putval(r.status, dbsy_point_status_cal, 7);
+    // Stored as it is: the status's own hook raises and clears on a put.
+    Db_raw_put(dbsy_point_status_cal, r.status, 7);
     Db_putval(r.level, alms_cal_comm_error, 7);
     Db_putval(r.active, alms_cal_comm_error_stat, 7);
     Now(120);
