@@ -14,3 +14,7 @@ constexpr int CAL_CODE_INPUT_LAST = 96;
 // Checks and normalises the formula of point p (1..96) in place. Least form:
 // the formula is accepted as it stands.
 void Cal_check_formula(int p);
+
+// Set when a formula line changed since the dependency tables were built;
+// whoever rebuilds them (Db_rebuild_io_tables) clears it.
+extern bool cal_formula_changed;

@@ -219,6 +219,7 @@ int Cal_add_dependency(int ptype, int32_t ref, const uint8_t* chain, int depth) 
 
 void Db_rebuild_io_tables() {
   if (!dbparm.bNewDB) return;
+  cal_formula_changed = false;
   Db_lock_all();
   Db_rebuild_bp_alloc();
   rebuild_dependencies();

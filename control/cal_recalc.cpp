@@ -4,6 +4,7 @@
 // a point's new value reaches its dependants within the same run.
 #include <cstring>
 
+#include "Database/cal_formula.h"
 #include "Database/db.h"
 #include "Database/db_runtime.h"
 #include "Database/index_codes.h"
@@ -25,6 +26,9 @@ uint8_t* Set_of(int32_t pnum, int32_t bytes) {
 }  // namespace
 
 void Cal_recalc_points() {
+  // Formulas changed since the dependency tables were built: rebuild them
+  // first (which marks every entry in use).
+  if (cal_formula_changed) Db_rebuild_io_tables();
   uint8_t* pending = Set_of(dbsy_calc_pt_pending, PENDING_BYTES);
   if (!pending) return;
   const int32_t now = Db_getval(syst_current_tot_sec);
