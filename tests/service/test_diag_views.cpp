@@ -118,6 +118,68 @@ TEST_F(Diag_views, HeaderViewHasItsFieldsAtTheirPlaces) {
   Sram_set_u8(SRAM_BOOTUP_MSG, keep);
 }
 
+TEST_F(Diag_views, HeaderViewGoldenText) {
+  std::vector<uint8_t> saved_hdr(Sram(), Sram() + SRAM_HEADER_SIZE);
+  const db_memory_map saved_map = dbparm;
+  memset(Sram(), 0, SRAM_HEADER_SIZE);
+  Sram_set_u32(SRAM_SIGNATURE, DB_SIG_VALID);
+  Sram_set_u32(SRAM_VERSION, 2025);
+  Sram_set_u32(SRAM_VER_EXT, 3);
+  Sram()[SRAM_DB_SCHEME] = 2;
+  Sram_set_u32(SRAM_DBHEAP, 0x10020000);
+  Sram_set_u32(SRAM_HDR_SIZE, 256);
+  Sram_set_u32(SRAM_SIZE, 1048576);
+  Sram_set_u16(SRAM_PARM_PIDX, 430);
+  Sram()[SRAM_LANG_ID] = 1;
+  const auto text = [](uint32_t off, const char* t) { memcpy(Sram() + off, t, strlen(t)); };
+  text(SRAM_LDFNAME, "STORE1");
+  text(SRAM_LDFDESC, "Main store");
+  text(SRAM_RESERVED_TEXT, "Velkor unit");
+  text(SRAM_BOOTUP_MSG, "Started");
+  text(SRAM_PREV_MSG, "Stopped\x01!");
+  dbparm.bNewDB = 1;
+  dbparm.count = 2800;
+  dbparm.smem_db = 0x10000100;
+  dbparm.fmem_db = 0x10100100;
+  dbparm.f_sect_cnt = 0;
+  dbparm.fm_db_size = 0;
+  dbparm.heap_end = 0x10100000;
+  dbparm.free_addr = 0x100F0000;
+  dbparm.free_size = 4096;
+  dbparm.free_tot = 8192;
+  Sram_hdr_view(1, 1, 1);
+  const std::string got = view_text;
+  memcpy(Sram(), saved_hdr.data(), saved_hdr.size());
+  dbparm = saved_map;
+  const char* const golden[18] = {
+      "signature 90832478 | bNewDB,cnt 1,2800",
+      "version   2025     | smem_db   x10000100",
+      "ver_ext   3        | fmem_db   x10100100",
+      "db_scheme 2        | f_sect_cnt 0",
+      "flash_db x00000000 | fm_db_size 0",
+      "dbheap   x10020000 | heap_end  x10100000",
+      "hdr_size  256      | free_addr x100F0000",
+      "size      1048576  | free_size  4096",
+      "parm_pidx 430      | free_tot   8192",
+      "lang_id   1",
+      "unused   x00000000",
+      "",
+      "ldfname STORE1",
+      "ldfdesc Main store",
+      "atomic u=0 s=0 p=0 r=0 a=00000000x",
+      "Velkor unit",
+      "boot:Started",
+      "prev:Stopped !",
+  };
+  std::string want;
+  for (const char* line : golden) {
+    std::string l = line;
+    l.resize(160, ' ');
+    want += l + "\n";
+  }
+  EXPECT_EQ(got, want);
+}
+
 TEST_F(Diag_views, ParameterDefinitionsMarkDifferences) {
   const int32_t row = Db_image_find(info_pool_buffers);
   ASSERT_GE(row, 0);
