@@ -127,13 +127,6 @@ void Send_unit_inputs(int unit) {
 
 }  // namespace
 
-int32_t Rtc_si_type_cfg_pnum(int i) {
-  static const int32_t pnums[] = {rtc_si1_type_cfg, rtc_si2_type_cfg, rtc_si3_type_cfg,
-                                  rtc_si4_type_cfg, rtc_si5_type_cfg, rtc_si6_type_cfg,
-                                  rtc_si7_type_cfg, rtc_si8_type_cfg};
-  return i >= 1 && i <= RTC_INPUTS ? pnums[i - 1] : 0;
-}
-
 int Find_rtc_si_of_type(int unit, int type) {
   for (int i = 1; i <= RTC_INPUTS; ++i)
     if (Db_getval(Rtc_si_type_cfg_pnum(i), unit) == type) return i;

@@ -3,8 +3,7 @@
 #pragma once
 #include <cstdint>
 
-// The pnum of the type setting of sensor input i (1..8), 0 for others.
-int32_t Rtc_si_type_cfg_pnum(int i);
+#include "Database/rtc_si.h"
 // The first sensor input 1..8 of the unit whose type setting is type; 0 none.
 int Find_rtc_si_of_type(int unit, int type);
 // The controller point a received sensor value of a type is written to; 0

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Database/dict.h"
+#include "Database/hook_registry.h"
 #include "Database/index_codes.h"
 #include "Database/pnums.h"
 #include "alarm_capture.h"
@@ -31,6 +32,14 @@ class HvacTest : public Db_task_test {
 
   void SetUp() override {
     Db_task_test::SetUp();
+    // The configuration is stored as a loaded database holds it: the
+    // configuration hooks would allocate and free the points a test assigns.
+    for (int32_t p :
+         {hvac_num_of_ahu, hvac_cntl_mthd, hvcl_num_of_cool_stages, hvht_num_of_htrm_stages,
+          hvht_num_of_aux_heat_stages, hvdh_num_stages, hvfn_fan_type, hvac_num_zone_sensors,
+          hvac_num_retn_sensors, hvac_num_supp_sensors, hvac_num_humi_sensors,
+          hvac_num_dept_sensors, hvcl_num_precond_coils})
+      Hook_set_put(p, nullptr);
     Set_task_procedure(ROW_HVAC, Hvac_task);
     HVAC_init_message_count = 0;
     HVAC_timer = 0;
@@ -48,6 +57,7 @@ class HvacTest : public Db_task_test {
   }
 
   void TearDown() override {
+    Hook_reset_all();
     hvac_trace = nullptr;
     alarm_link = saved_link_;
     Db_task_test::TearDown();
