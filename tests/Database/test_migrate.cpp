@@ -49,9 +49,10 @@ TEST_F(MigrateTest, ValuesFollowTheLoadedVersion) {
   for (const case_row& c : cases) {
     SCOPED_TRACE(c.version);
     ASSERT_EQ(Db_putval(30, lite_num_of_zones), DB_AOK);
-    for (int z : {1, 2}) ASSERT_EQ(Db_putval(4, lite_cntl_mthd, z), DB_AOK);
+    // Photocells first: a zone's first photocell sets its method.
     ASSERT_EQ(Db_putval(2, lite_photo_type, 1), DB_AOK);
     ASSERT_EQ(Db_putval(0, lite_photo_type, 2), DB_AOK);
+    for (int z : {1, 2}) ASSERT_EQ(Db_putval(4, lite_cntl_mthd, z), DB_AOK);
     Vtype(1, 6);
     Vtype(2, 36);
     Vtype(3, 64);
@@ -72,8 +73,8 @@ TEST_F(MigrateTest, ValuesFollowTheLoadedVersion) {
 
 TEST_F(MigrateTest, AStreamOf2009MovesLightingMethods) {
   ASSERT_EQ(Db_putval(30, lite_num_of_zones), DB_AOK);
-  for (int z : {1, 2, 3}) ASSERT_EQ(Db_putval(4, lite_cntl_mthd, z), DB_AOK);
   ASSERT_EQ(Db_putval(2, lite_photo_type, 1), DB_AOK);
+  for (int z : {1, 2, 3}) ASSERT_EQ(Db_putval(4, lite_cntl_mthd, z), DB_AOK);
   ASSERT_EQ(Db_putval(5, lite_cntl_mthd, 3), DB_AOK);
   Reload_as(2009);
   EXPECT_EQ(Db_getval(lite_cntl_mthd, 1), 1);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Database/dict.h"
+#include "Database/hook_registry.h"
 #include "Database/index_codes.h"
 #include "Database/pnums.h"
 #include "alarms/alarm_check.h"
@@ -30,6 +31,14 @@ class LiteTest : public Db_task_test {
 
   void SetUp() override {
     Db_task_test::SetUp();
+    // The configuration is stored as a loaded database holds it: the zone
+    // hooks would allocate and free the points a test assigns.
+    for (int32_t p :
+         {lite_num_of_zones, lite_zone_type, lite_num_of_relays, lite_photo_type,
+          lite_override_switch_enabl, lite_override_burglar_enabl, lite_override_fire_enabl,
+          lite_shutdown_input_enabl, lite_zone_share_shtdwn_enabl, lite_dimmer_enable,
+          lite_share_photocells, lite_num_photocells, lite_zone_name_type, lite_zone_edited_name})
+      Hook_set_put(p, nullptr);
     Set_task_procedure(ROW_LITE, Lite_task);
     Lite_task_reset();
     Global_schedules_reset();
@@ -38,6 +47,7 @@ class LiteTest : public Db_task_test {
     Day(1, 1200);
   }
   void TearDown() override {
+    Hook_reset_all();
     lite_alarm_report = Alarm_report;
     Db_task_test::TearDown();
   }

@@ -172,8 +172,8 @@ TEST_F(LiteZone, BurglarInputNeedsItsPreDelay) {
 TEST_F(LiteZone, TimedOnEndsInTheSamePass) {
   Whole_day();
   Db_putval(1000, syst_current_tot_sec);
-  Db_putval(30, lite_timed_on_count);
-  Db_putval(0, lite_timed_on_unit);
+  Db_putval(30, lite_timed_on_count, 1);
+  Db_putval(0, lite_timed_on_unit, 1);
   Db_putval(9, lite_zone_status, 1);  // the hook sets the end: 1030
   EXPECT_EQ(Db_getval(lite_timed_on_stop, 1), 1030);
   Passes(10);  // 1000 .. 1027
@@ -266,8 +266,8 @@ TEST_F(LiteZone, ZoneStatusHook) {
   } timed[] = {{0, 30, 1030}, {1, 2, 1120}, {2, 1, 4600}};
   for (const auto& t : timed) {
     Db_putval(1, lite_zone_status, 1);
-    Db_putval(t.unit, lite_timed_on_unit);
-    Db_putval(t.count, lite_timed_on_count);
+    Db_putval(t.unit, lite_timed_on_unit, 1);
+    Db_putval(t.count, lite_timed_on_count, 1);
     Db_putval(9, lite_zone_status, 1);
     EXPECT_EQ(Db_getval(lite_timed_on_stop, 1), t.stop) << t.unit;
   }
