@@ -194,6 +194,19 @@ struct hook_links {
   // screens: phrase `phrase` used as a format with one number (the checked
   // formatter) on the message line, cleared after `seconds`.
   void (*show_message_int)(int phrase, int n, int seconds);
+  // host: this program's connection 1..4 (this_uconn), the end of the
+  // program (Close_application), the main window's title (Set_unit_title),
+  // the idle hook (Host_idle_hook), and the navigation settings of the
+  // settings file (which 0 "ArrowNav", 1 "EnterNav"; Write_ini_setting).
+  int (*this_uconn)();
+  void (*close_application)();
+  void (*set_unit_title)();
+  void (*host_idle)();
+  void (*write_nav_setting)(int which, int32_t value);
+  // screens: the start screen (Goto_start_screen); the time of the current
+  // text-update file noted (Note_text_update_time).
+  void (*goto_start_screen)();
+  void (*note_text_update_time)();
   // screens: phrase `phrase` in a message box that any digit key closes.
   void (*show_box)(int phrase);
   // refrigeration: the lead fan stage of rack r (1..5) back to stage 1.

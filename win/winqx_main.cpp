@@ -1,6 +1,7 @@
 // The winqx program entry: wires the console into the host shell and runs it.
 #include "Database/db_startup.h"
 #include "Database/hooks.h"
+#include "Mmi/keys.h"
 #include "Mmi/lcd.h"
 #include "Mmi/moi.h"
 #include "Mmi/msg_line.h"
@@ -16,6 +17,9 @@
 #include "service/wren.h"
 #include "slib/phrase.h"
 #include "slib/view_buf.h"
+#include "win/host.h"
+#include "win/settings.h"
+#include "win/shutdown.h"
 #include "win/startup.h"
 
 int main(int argc, char** argv) {
@@ -48,6 +52,17 @@ int main(int argc, char** argv) {
     Show_phrase_msg_int(phrase, n);
     Set_msg_timeout(seconds);
   };
+  hook_link.this_uconn = [] { return static_cast<int>(this_uconn); };
+  hook_link.close_application = Close_application;
+  hook_link.set_unit_title = Set_unit_title;
+  hook_link.host_idle = Host_idle_hook;
+  hook_link.write_nav_setting = [](int which, int32_t value) {
+    ini_setting* s = which ? &ini_EnterNav : &ini_ArrowNav;
+    s->value = value;
+    Write_ini_setting(s);
+  };
+  hook_link.goto_start_screen = [] { Goto_start_screen(); };
+  hook_link.note_text_update_time = [] { Note_text_update_time(); };
   hook_link.show_box = [](int phrase) {
     Show_messagebox(-1, Close_box_on_digit, Get_phrase(phrase), "");
   };
