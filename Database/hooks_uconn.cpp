@@ -76,7 +76,6 @@ int Hook_syst_uconn_info(put_ctx* c) {
     if (v == UNUSED) {
       for (int s = 1; s <= 4; ++s) Db_putval(0, syst_uconn_vals, k, s);
       Db_putval(0, syst_connect_origin, k);
-      Db_putval(0, syst_software_time, k);
     }
     if (k == self) {
       this_unit_addr = static_cast<uint8_t>(v % 20 + 100);

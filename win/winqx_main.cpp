@@ -58,6 +58,7 @@ int main(int argc, char** argv) {
   hook_link.host_idle = Host_idle_hook;
   hook_link.write_nav_setting = [](int which, int32_t value) {
     ini_setting* s = which ? &ini_EnterNav : &ini_ArrowNav;
+    if (s->value == value) return;  // the start-up's copy of the file's own value
     s->value = value;
     Write_ini_setting(s);
   };

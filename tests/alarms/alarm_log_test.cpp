@@ -124,7 +124,7 @@ TEST_F(AlarmLog, RowClearByCommandRecord) {
     Config_row(r, 73, 2, 2, 0, 0, 0);
     Config(r, 1);
   }
-  Db_putval(4, syst_auth_acct_level, 1);
+  Db_raw_put(syst_auth_acct_level, 4, 1);  // stored as it is: no login session
   Global_command(11, 20, 5);
   EXPECT_EQ(Db_getval(alog_status, 6), 0);
   EXPECT_EQ(Db_getval(alog_status, 5), 1);

@@ -222,7 +222,9 @@ TEST_F(Requests, ResetRequest) {
 TEST_F(Requests, Unauthorize) {
   for (int c = 1; c <= 4; c++) Db_putval(2, syst_auth_level, c);
   Run("UNAUTH");
-  for (int c = 1; c <= 4; c++) EXPECT_EQ(Db_getval(syst_auth_level, c), 7) << c;
+  // Every user logged out; this window logged in with the supervisor's code.
+  for (int c = 1; c <= 4; c++)
+    EXPECT_EQ(Db_getval(syst_auth_level, c), c == this_uconn ? 0 : 7) << c;
   EXPECT_EQ(Db_getval(syst_auth_acct_level, this_uconn), 257);
 
   Remote_window();
