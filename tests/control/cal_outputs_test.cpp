@@ -12,20 +12,24 @@ class CalOutputs : public CalTest {
     Db_raw_put(syst_current_tot_sec, NOW);
   }
   static void Now(int t) { Db_raw_put(syst_current_tot_sec, t); }
+  // Relay output 1 (point 30) follows input 20, which went on 30 s ago;
+  // pre-delay 1 minute.
+  static void Relay_after_input() {
+    Board_point(0, 20);
+    Board_point(1, 30);
+    Db_raw_put(mis_ro_count, 1);
+    Db_raw_put(mis_ro, 30, 1);
+    Db_raw_put(mis_ro_oi_control_point, 20, 1);
+    Db_raw_put(mis_ro_predelay, 1, 1);
+    Set_digital(20, 1);
+    Db_raw_put(digi_last_change, NOW - 30, 20);
+  }
 };
 
-// Input 20 went on 30 s ago; relay output 1 (point 30) has been off for 10
-// minutes; pre-delay 1 minute, minimum off 5 minutes.
+// The output has been off for 10 minutes, minimum off 5 minutes.
 TEST_F(CalOutputs, RelayWaitsForItsPreDelay) {
-  Board_point(0, 20);
-  Board_point(1, 30);
-  Db_raw_put(mis_ro_count, 1);
-  Db_raw_put(mis_ro, 30, 1);
-  Db_raw_put(mis_ro_oi_control_point, 20, 1);
-  Db_raw_put(mis_ro_predelay, 1, 1);
+  Relay_after_input();
   Db_raw_put(mis_ro_min_offtime, 5, 1);
-  Set_digital(20, 1);
-  Db_raw_put(digi_last_change, NOW - 30, 20);
   Db_raw_put(digi_last_change, NOW - 600, 30);
   const int due = NOW - 30 + 60;
   Cal_eval_relay_output(1);
@@ -47,14 +51,7 @@ TEST_F(CalOutputs, RelayWaitsForItsPreDelay) {
 }
 
 TEST_F(CalOutputs, RelayInputGoingBackOffClearsTheDueTime) {
-  Board_point(0, 20);
-  Board_point(1, 30);
-  Db_raw_put(mis_ro_count, 1);
-  Db_raw_put(mis_ro, 30, 1);
-  Db_raw_put(mis_ro_oi_control_point, 20, 1);
-  Db_raw_put(mis_ro_predelay, 1, 1);
-  Set_digital(20, 1);
-  Db_raw_put(digi_last_change, NOW - 30, 20);
+  Relay_after_input();
   Cal_eval_relay_output(1);
   EXPECT_NE(Db_raw_get(mis_ro_end_of_delay, 1), 0);
   Set_digital(20, 0);
