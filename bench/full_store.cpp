@@ -12,26 +12,12 @@
 #include <chrono>
 
 #include "Database/db.h"
-#include "Database/db_startup.h"
 #include "Database/pnums.h"
-#include "control/refr_task.h"
-#include "platform/clock.h"
-#include "platform/log.h"
-#include "platform/loop.h"
-#include "slib/db_ready.h"
-#include "slib/kernel.h"
-#include "slib/main_loop.h"
-#include "slib/monitor.h"
+#include "refr_bench_host.h"
 
 namespace {
 
 constexpr int RACKS = 5, COMPRESSORS = 9, CIRCUITS = 40, CIRCUIT_TYPES = 7;
-
-intptr_t Main_window(host_wnd wnd, uint32_t msg, uintptr_t wparam, intptr_t) {
-  if (msg == HM_CREATE) Timer_init_slots(wnd);
-  if (msg == HM_TIMER) Timer_expiry_handler(static_cast<int>(wparam));
-  return 0;
-}
 
 // Address codes, point 1..8 of board n.
 int Addr(int n) { return 200 + 100 * ((n - 1) % 8 + 1) + (n - 1) / 8 + 1; }
@@ -77,19 +63,7 @@ void Node_point(int32_t addr_pnum, int* n, int32_t map, I... ix) {
 }
 
 counts Configure_full_store(int algo, int circ, int cond) {
-  static bool host_ready = false;
-  if (!host_ready) {
-    Clock_use_virtual(true, 1238335507);
-    Loop_reset();
-    Log_capture(true);
-    Window_create(Main_window);
-    host_ready = true;
-  }
-  Tasking_reset();
-  iPcMon = 0;
-  Db_startup_reset();
-  Db_startup();
-  Set_task_procedure(ROW_REFR, Refr_task);
+  Refr_bench_fresh_database();
   counts n;
   for (int r = 1; r <= RACKS; r++) {
     const int g = r;
@@ -161,15 +135,7 @@ counts Configure_full_store(int algo, int circ, int cond) {
   Db_putval(cond, syst_cond_algo_interval);
   Db_putval(100, refr_rebuild_patterns);
   Db_putval(RACKS, refr_num_of_racks);
-  init_message_count = 0;
-  for (int i = 0; i < 2; i++) {
-    msg_buf* m = nullptr;
-    Get_buffer(POOL_TASK, &m);
-    m->kind = MSG_INIT;
-    ajsend(refriid, 3, &m);
-    Run_pending_tasks();
-  }
-  Log_capture_take();
+  Refr_bench_start();
   return Allocated();
 }
 

@@ -10,39 +10,13 @@
 #include <chrono>
 
 #include "Database/db.h"
-#include "Database/db_startup.h"
 #include "Database/pnums.h"
-#include "control/refr_task.h"
-#include "platform/clock.h"
-#include "platform/log.h"
-#include "platform/loop.h"
-#include "slib/db_ready.h"
-#include "slib/kernel.h"
-#include "slib/main_loop.h"
-#include "slib/monitor.h"
+#include "refr_bench_host.h"
 
 namespace {
 
-intptr_t Main_window(host_wnd wnd, uint32_t msg, uintptr_t wparam, intptr_t) {
-  if (msg == HM_CREATE) Timer_init_slots(wnd);
-  if (msg == HM_TIMER) Timer_expiry_handler(static_cast<int>(wparam));
-  return 0;
-}
-
 void Configure_full_rack(int algo, int circ, int cond) {
-  static bool host_ready = false;
-  if (!host_ready) {
-    Clock_use_virtual(true, 1238335507);
-    Loop_reset();
-    Log_capture(true);
-    Window_create(Main_window);
-    host_ready = true;
-  }
-  Tasking_reset();
-  iPcMon = 0;
-  Db_startup_reset();
-  Db_startup();
-  Set_task_procedure(ROW_REFR, Refr_task);
+  Refr_bench_fresh_database();
   Db_putval(1, refr_num_of_racks);
   Db_putval(1, refr_rack_exists, 1);
   Db_putval(5, refr_num_of_sctn_grps_per_rack, 1);
@@ -63,15 +37,7 @@ void Configure_full_rack(int algo, int circ, int cond) {
   Db_putval(circ, syst_circ_algo_interval);
   Db_putval(cond, syst_cond_algo_interval);
   Db_putval(0, refr_rebuild_patterns);
-  init_message_count = 0;
-  for (int i = 0; i < 2; i++) {
-    msg_buf* m = nullptr;
-    Get_buffer(POOL_TASK, &m);
-    m->kind = MSG_INIT;
-    ajsend(refriid, 3, &m);
-    Run_pending_tasks();
-  }
-  Log_capture_take();
+  Refr_bench_start();
 }
 
 void BM_refr_pass_defaults(benchmark::State& st) {

@@ -1,0 +1,48 @@
+// The host of the refrigeration benchmarks: the virtual clock and a main
+// window that owns the kernel timers (made once), a fresh database with the
+// refrigeration task in the task table, and the task's two start messages.
+#pragma once
+#include "Database/db.h"
+#include "Database/db_startup.h"
+#include "control/refr_task.h"
+#include "platform/clock.h"
+#include "platform/log.h"
+#include "platform/loop.h"
+#include "slib/db_ready.h"
+#include "slib/kernel.h"
+#include "slib/main_loop.h"
+#include "slib/monitor.h"
+
+inline intptr_t Refr_bench_window(host_wnd wnd, uint32_t msg, uintptr_t wparam, intptr_t) {
+  if (msg == HM_CREATE) Timer_init_slots(wnd);
+  if (msg == HM_TIMER) Timer_expiry_handler(static_cast<int>(wparam));
+  return 0;
+}
+
+inline void Refr_bench_fresh_database() {
+  static bool host_ready = false;
+  if (!host_ready) {
+    Clock_use_virtual(true, 1238335507);
+    Loop_reset();
+    Log_capture(true);
+    Window_create(Refr_bench_window);
+    host_ready = true;
+  }
+  Tasking_reset();
+  iPcMon = 0;
+  Db_startup_reset();
+  Db_startup();
+  Set_task_procedure(ROW_REFR, Refr_task);
+}
+
+inline void Refr_bench_start() {
+  init_message_count = 0;
+  for (int i = 0; i < 2; i++) {
+    msg_buf* m = nullptr;
+    Get_buffer(POOL_TASK, &m);
+    m->kind = MSG_INIT;
+    ajsend(refriid, 3, &m);
+    Run_pending_tasks();
+  }
+  Log_capture_take();
+}
