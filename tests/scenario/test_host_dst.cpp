@@ -29,10 +29,10 @@ struct host_change {
 void PrintTo(const host_change& c, std::ostream* os) { *os << c.name; }
 
 // 240 s of host time from 01:58:30, across the change at 02:00. The unit looks
-// for its switch minute every five seconds; at twenty times real speed a
-// stall of the test machine would have to last three seconds to skip it.
+// for its switch minute every five seconds; at ten times real speed a stall
+// of the test machine would have to last six seconds to skip it.
 constexpr int RUN_SECS = 240;
-constexpr int SPEED = 20;
+constexpr int SPEED = 10;
 const std::vector<long> FALL_BACK = {158, 159, 200, 100, 101, 102};
 const std::vector<long> SPRING_FORWARD = {158, 159, 200, 300, 301, 302};
 
