@@ -1,6 +1,7 @@
 // Air handlers run by a rooftop controller: status, damper and control
 // temperature from the controller's record, the safety message, and the
 // inputs sent once per update interval.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -163,6 +164,31 @@ TEST_F(HvacRtc, ReceivedInputsGoOutInBodiesOfOneUnit) {
   // Not again before the interval.
   Rtc_send_inputs();
   EXPECT_EQ(bodies.size(), 3u);
+}
+
+// The received inputs go out once per update interval on the task's own
+// one-second tick, whatever the algorithm interval is.
+TEST_F(HvacRtc, InputsGoOutOncePerUpdateIntervalWhateverTheAlgorithmInterval) {
+  Db_putval(8, Rtc_si_type_cfg_pnum(4), 1);
+  Db_putval(2, rtc_si_config, 1, 4);
+  Db_raw_put(dbsy_anlg_si_bdpt_num, 200 + 100 * 4 + 3, 4);
+  Db_putval(200 + 100 * 4 + 3, rtc_si_recv_bdpt_config, 1, 4);
+  Set_analog(4, 71.0f);
+  Db_rebuild_bp_alloc();
+  Db_putval(60, rtc_global_update_interval);
+  for (const int algo : {7, 45, 90}) {
+    SCOPED_TRACE(algo);
+    Db_putval(algo, syst_hvac_algo_interval);
+    Run_control();
+    bodies.clear();
+    Run_seconds(181);
+    int sends = 0;
+    for (const auto& b : bodies) {
+      const std::vector<int> ids = Ids(b);
+      if (std::find(ids.begin(), ids.end(), 74) != ids.end()) ++sends;
+    }
+    EXPECT_EQ(sends, 3);  // at 60, 120 and 180 s
+  }
 }
 
 }  // namespace
