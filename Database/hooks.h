@@ -36,6 +36,11 @@ int32_t Hook_get_ctx(const put_ctx* c, int32_t pnum);
 // that map element (map_pnum, the context) holds.
 int Hook_put_point(const put_ctx* c, int32_t bp_pnum, int32_t map_pnum, int32_t value);
 
+// ---- Audit trail --------------------------------------------------------------
+// Opens an audit session: login row 1 (entry n, time y m d h min, level,
+// origin) and its header block at the ring's write position.
+void Hook_audit_session(int32_t n, const uint8_t when[5], int32_t level, int32_t origin);
+
 // ---- Board points through map elements --------------------------------------
 // Allocates (BP_ALLOC) or frees (BP_FREE) the board point of one element of a
 // map parameter, or of the elements first..last of its dimension `kind`, the

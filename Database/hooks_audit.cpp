@@ -33,3 +33,22 @@ int Hook_audt_blocks(put_ctx* c) {
     hook_link.request_refresh(4);
   return 0;
 }
+
+void Hook_audit_session(int32_t n, const uint8_t when[5], int32_t level, int32_t origin) {
+  const uint8_t header[11] = {0xFF,
+                              static_cast<uint8_t>(n >> 8),
+                              static_cast<uint8_t>(n),
+                              when[0],
+                              when[1],
+                              when[2],
+                              when[3],
+                              when[4],
+                              static_cast<uint8_t>(level >> 8),
+                              static_cast<uint8_t>(level),
+                              static_cast<uint8_t>(origin)};
+  Db_putval(n, audu_first_anum, 1);
+  Db_puta(when, audu_ymdhm_auth, 1);
+  Db_putval(level, audu_level, 1);
+  Db_putval(origin, audu_origin, 1);
+  Db_puta(header, audt_blocks, Db_getval(audt_next_bnum));
+}

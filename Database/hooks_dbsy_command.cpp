@@ -136,25 +136,10 @@ void Clear_audit_trail() {
   Db_init_prefix("audt_");
   for (int k = 0; k < LANGS; ++k) Db_putval(langs[k], audt_lang_enabl, k + 1);
   const int32_t n = Db_getval(audu_final_anum, 1) + 1;
-  const uint8_t header[11] = {0xFF,
-                              static_cast<uint8_t>(n >> 8),
-                              static_cast<uint8_t>(n),
-                              when[0],
-                              when[1],
-                              when[2],
-                              when[3],
-                              when[4],
-                              static_cast<uint8_t>(level >> 8),
-                              static_cast<uint8_t>(level),
-                              static_cast<uint8_t>(origin)};
-  Db_putval(n, audu_first_anum, 1);
-  Db_puta(when, audu_ymdhm_auth, 1);
-  Db_putval(level, audu_level, 1);
-  Db_putval(origin, audu_origin, 1);
+  Hook_audit_session(n, when, level, origin);
   if (hook_link.current_screen && hook_link.request_refresh &&
       hook_link.current_screen() == SCREEN_AUTHORIZATION)
     hook_link.request_refresh(4);
-  Db_puta(header, audt_blocks, Db_getval(audt_next_bnum));
 }
 
 // ---- Record commands ------------------------------------------------------------

@@ -114,22 +114,7 @@ int Hook_syst_auth_acct_level(put_ctx* c) {
   const uint8_t when[5] = {static_cast<uint8_t>(now.year % 100), now.month, now.day, now.hour,
                            now.minute};
   const int32_t origin = Db_getval(syst_connect_origin, u);
-  Db_putval(n, audu_first_anum, 1);
-  Db_puta(when, audu_ymdhm_auth, 1);
-  Db_putval(v, audu_level, 1);
-  Db_putval(origin, audu_origin, 1);
-  const uint8_t header[11] = {0xFF,
-                              static_cast<uint8_t>(n >> 8),
-                              static_cast<uint8_t>(n),
-                              when[0],
-                              when[1],
-                              when[2],
-                              when[3],
-                              when[4],
-                              static_cast<uint8_t>(v >> 8),
-                              static_cast<uint8_t>(v),
-                              static_cast<uint8_t>(origin)};
-  Db_puta(header, audt_blocks, Db_getval(audt_next_bnum));
+  Hook_audit_session(n, when, v, origin);
   return DB_AOK;
 }
 
