@@ -416,7 +416,4 @@ void Hvac_count_change(int32_t map, int32_t a, int32_t o, int32_t n) {
   else if (n < o) Put_range(BP_FREE, map, a, n + 1, o);
 }
 
-void Hvac_put_default(int32_t pnum, int32_t a) {
-  const parm_def* d = Db_parm_def(pnum);
-  if (d) Db_putval(d->dflt, pnum, a);
-}
+void Hvac_put_default(int32_t pnum, int32_t a) { Db_putdefault(pnum, a); }

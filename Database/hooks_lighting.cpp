@@ -155,7 +155,7 @@ int Hook_lite_num_of_zones(put_ctx* ctx) {
     if (hook_link.stop_zone_timers) hook_link.stop_zone_timers(z);
   }
   for (int32_t z = n + 1; z <= o && z <= LITE_ZONES; ++z) {
-    Put(Db_parm_def(lite_zone_name_type)->dflt, lite_zone_name_type, z);
+    Db_putdefault(lite_zone_name_type, z);
     Put(TYPE_RELAYS, lite_zone_type, z);
     for (int32_t p :
          {lite_num_of_relays, lite_photo_type, lite_override_switch_enabl,
@@ -165,8 +165,8 @@ int Hook_lite_num_of_zones(put_ctx* ctx) {
     int32_t dims[NUM_DIM_KINDS] = {};
     dims[DK_LZ] = z;
     Hook_odp(dims, lite_zone_status_hist, false);
-    Put(Db_parm_def(alml_zone)->dflt, alml_zone, z);
-    Put(Db_parm_def(alml_zone_stat)->dflt, alml_zone_stat, z);
+    Db_putdefault(alml_zone, z);
+    Db_putdefault(alml_zone_stat, z);
     if (hook_link.stop_zone_timers) hook_link.stop_zone_timers(z);
   }
   if (n < o) {

@@ -229,10 +229,8 @@ int Hook_rtc_sched_type(put_ctx* c) {
   if (!Hook_changed(c)) return DB_AOK;
   const int32_t a = Hook_ix(c, DK_AH), s = Hook_ix(c, DK_SCHED);
   if (c->val.i == TYPE_DAY) {
-    const parm_def* on = Db_parm_def(rtc_sched_ontime);
-    const parm_def* off = Db_parm_def(rtc_sched_offtime);
-    Db_putval(on->dflt, rtc_sched_ontime, a, s);
-    Db_putval(off->dflt, rtc_sched_offtime, a, s);
+    Db_putdefault(rtc_sched_ontime, a, s);
+    Db_putdefault(rtc_sched_offtime, a, s);
   } else {
     Db_putval(0, rtc_sched_ontime, a, s);
     Db_putval(0, rtc_sched_offtime, a, s);

@@ -9,6 +9,10 @@ class Demand : public BoolTest {
  protected:
   void SetUp() override {
     BoolTest::SetUp();
+    // Stored as a loaded database holds them: the hooks would free and
+    // allocate the points the test assigns.
+    for (int32_t p : {dlim_use_emon, dlim_coupling_switch_enable, dlim_soft_start_step})
+      Hook_set_put(p, nullptr);
     this_unit_addr = 0;
     Db_putval(1, dlim_use_emon);
     Db_putval(2, emon_is_an_emon, 1);

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "Database/hook_registry.h"
 #include "Database/hooks.h"
 #include "circuit_env.h"
 #include "devices/node_msg.h"
@@ -388,6 +389,9 @@ class Rail : public RackAux {
  protected:
   void SetUp() override {
     RackAux::SetUp();
+    // Stored as a loaded database holds them: the hooks would free and
+    // allocate the points the test assigns.
+    for (int32_t p : {rail_relay_count, rail_dewpoint_method}) Hook_set_put(p, nullptr);
     Start_rack({0});
     Db_putval(2, rail_dewpoint_method);
     Scalar_sensor(rail_dewpoint, 1);

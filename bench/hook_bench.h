@@ -1,0 +1,42 @@
+// What the configuration benchmarks share: the board points held by map
+// elements (the scale of the hooks' work), every put hook taken out through
+// the registry, and the time of one configuration from a cleared database.
+#pragma once
+#include <chrono>
+
+#include "Database/db.h"
+#include "Database/dict.h"
+#include "Database/hook_registry.h"
+#include "Database/index_codes.h"
+#include "bench/cleared_db.h"
+
+inline int32_t Map_points() {
+  int32_t n = 0;
+  for (int p = 0; p < parm_count; ++p) {
+    const parm_def& d = parm_defs[p];
+    if (d.index_mode != IM_MAP) continue;
+    int32_t b[3] = {1, 1, 1};
+    for (int k = 0; k < d.ndims; ++k) b[k] = dim_defs[d.dims[k]].bound;
+    for (int32_t i = 1; i <= b[0]; ++i)
+      for (int32_t j = 1; j <= b[1]; ++j)
+        for (int32_t k = 1; k <= b[2]; ++k) n += Db_raw_get(d.pnum, i, j, k) != 0;
+  }
+  return n;
+}
+
+inline void Take_hooks_out() {
+  for (int p = 0; p < parm_count; ++p) Hook_set_put(parm_defs[p].pnum, nullptr);
+}
+
+// Nanoseconds of one configuration from a cleared database (clearing not timed).
+template <typename F>
+double Configure_ns(F configure, int rounds) {
+  double ns = 0;
+  for (int i = 0; i < rounds; ++i) {
+    Bench_cleared_db();
+    const auto t0 = std::chrono::steady_clock::now();
+    configure();
+    ns += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+  }
+  return ns / rounds;
+}
