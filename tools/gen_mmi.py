@@ -174,7 +174,7 @@ def unescape(t):
 
 def read_phrases(path, objs):
     """English texts by id from the phrase file; each Eng line must carry a
-    // spec or // chosen mark. Returns {id: (text, width mark or None)}."""
+    // given or // chosen mark. Returns {id: (text, width mark or None)}."""
     raw = open(path, "rb").read()
     if not raw.startswith(b"\xef\xbb\xbf"):
         fail(path, "must begin with the UTF-8 signature EF BB BF")
@@ -205,8 +205,8 @@ def read_phrases(path, objs):
         if len(tok) < 3:
             fail(where, "expected: Eng ID \"text\"")
         mark = comment.strip()
-        if mark not in ("spec", "chosen"):
-            fail(where, "English line without a // spec or // chosen mark")
+        if mark not in ("given", "chosen"):
+            fail(where, "English line without a // given or // chosen mark")
         i = objs.resolve(where, tok[1], ("FPH", "MPH"))
         if i in texts:
             fail(where, "phrase %s defined twice" % tok[1])

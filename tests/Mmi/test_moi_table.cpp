@@ -90,7 +90,7 @@ TEST_F(Moi_generator, RefusesFaultySources) {
       {"objects/objects.txt", "", "FPH 3000 A_phrase_name_of_thirty_six_letters_\n", "is too long"},
       {"objects/objects.txt", "VIF 4021 no_func", "VIF 4021 never",
        "stated id 4021 VIF_no_func is missing"},
-      {"phrases.tbl", "\"Help\" // spec", "\"Help\"", "without a // spec or // chosen mark"},
+      {"phrases.tbl", "\"Help\" // given", "\"Help\"", "without a // given or // chosen mark"},
       {"phrases.tbl", "", "Ger FPH_Help \"Hilfe\" // chosen\n", "only English lines"},
       {"screens/catalogue.txt", "99-9990 G \"Reserved\"", "99-9999 G \"Reserved\"", "99-9999"},
       {"screens/00-0001.scr", "r=03 c=30 w=04", "r=03 c=38 w=04", "passes column 40"},
