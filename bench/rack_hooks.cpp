@@ -6,14 +6,13 @@
 // hooked configuration allocates (the scale of its work).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-
 #include "Database/db.h"
 #include "Database/hook_registry.h"
 #include "Database/hooks.h"
 #include "Database/index_codes.h"
 #include "Database/pnums.h"
 #include "bench/cleared_db.h"
+#include "bench/hook_bench.h"
 
 namespace {
 
@@ -27,37 +26,6 @@ void Configure() {
   }
   Db_putval(1, rfcd_cond_style, 1);
   Db_putval(FANS, rfcd_num_of_fans, 1);
-}
-
-// Board points held by map elements.
-int32_t Map_points() {
-  int32_t n = 0;
-  for (int p = 0; p < parm_count; ++p) {
-    const parm_def& d = parm_defs[p];
-    if (d.index_mode != IM_MAP) continue;
-    int32_t b[3] = {1, 1, 1};
-    for (int k = 0; k < d.ndims; ++k) b[k] = dim_defs[d.dims[k]].bound;
-    for (int32_t i = 1; i <= b[0]; ++i)
-      for (int32_t j = 1; j <= b[1]; ++j)
-        for (int32_t k = 1; k <= b[2]; ++k) n += Db_raw_get(d.pnum, i, j, k) != 0;
-  }
-  return n;
-}
-
-void Take_hooks_out() {
-  for (int p = 0; p < parm_count; ++p) Hook_set_put(parm_defs[p].pnum, nullptr);
-}
-
-// Nanoseconds of one configuration from a cleared database (clearing not timed).
-double Configure_ns(int rounds) {
-  double ns = 0;
-  for (int i = 0; i < rounds; ++i) {
-    Bench_cleared_db();
-    const auto t0 = std::chrono::steady_clock::now();
-    Configure();
-    ns += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
-  }
-  return ns / rounds;
 }
 
 // Each iteration configures a cleared database (the clearing not timed).
@@ -74,9 +42,9 @@ void Timed_configurations(benchmark::State& st) {
 void BM_rack_configured_by_puts(benchmark::State& st) {
   Hook_reset_all();
   Timed_configurations(st);
-  const double hooked = Configure_ns(5);
+  const double hooked = Configure_ns(Configure, 5);
   Take_hooks_out();
-  const double plain = Configure_ns(50);
+  const double plain = Configure_ns(Configure, 50);
   Hook_reset_all();
   st.counters["x_no_hooks"] = hooked / plain;
 }
