@@ -20,10 +20,7 @@ constexpr int RUN = 7200;
 
 class Hist_restart : public Winqx_run {
  protected:
-  static std::string At(long long t) {
-    return "FAKETIME_FMT=%s ASAN_OPTIONS=verify_asan_link_order=0 faketime -f '@" +
-           std::to_string(t) + "'";
-  }
+  static std::string At(long long t) { return Faked_clock(t); }
   std::string Run_at(long long t, const std::string& commands, int* code, int secs = RUN) {
     return Run(commands, code, "--virtual-clock --run-for " + std::to_string(secs), At(t));
   }
@@ -96,8 +93,8 @@ class Hist_restart : public Winqx_run {
 
 TEST_F(Hist_restart, PagesOfBothRunsFormOneChainWithTheGapMissed) {
   int code = -1;
-  Shell_output("command -v faketime", &code);
-  if (code != 0) GTEST_SKIP() << "faketime is not installed (tools/install-deps installs it)";
+  if (!Faketime_present())
+    GTEST_SKIP() << "libfaketime is not installed (tools/install-deps installs it)";
   const std::string setup = "PUTI 5504 1 = 4846; PUTI 5502 = 1; HISTAUTOCONFIG 5; PUTI 9000 = 5";
   const std::string first = Run_at(T1, setup, &code);
   ASSERT_EQ(code, 0) << first;
@@ -128,11 +125,9 @@ TEST_F(Hist_restart, PagesOfBothRunsFormOneChainWithTheGapMissed) {
   // Killed mid-run, it restarts consistent. The clock is preloaded without
   // the faketime launcher, so $! is the unit itself.
   const std::string bg =
-      "cd '" + dir +
-      "' && lib=$(ls /usr/lib/*/faketime/libfaketime.so.1 | head -1); env WINQX_CONFIG='" + dir +
-      "' HOME='" + dir + "' LD_PRELOAD=$lib FAKETIME_FMT=%s FAKETIME=@" +
-      std::to_string(t2 + RUN + 600) + " '" + WINQX_PATH +
-      "' --headless --virtual-clock --run-for 1000000 --db '" + dir +
+      "cd '" + dir + "' && lib=" + FAKETIME_LIB + "; env WINQX_CONFIG='" + dir + "' HOME='" + dir +
+      "' LD_PRELOAD=$lib FAKETIME_FMT=%s FAKETIME=@" + std::to_string(t2 + RUN + 600) + " '" +
+      WINQX_PATH + "' --headless --virtual-clock --run-for 1000000 --db '" + dir +
       "' 'GET 9000' </dev/null >/dev/null 2>&1 & pid=$!; sleep 1.5; kill -9 $pid; wait $pid; echo "
       "$?";
   EXPECT_EQ(Shell_output(bg, &code), "137\n");

@@ -80,9 +80,7 @@ class Host_dst_run : public Winqx_run, public ::testing::WithParamInterface<host
  protected:
   // Host time from start (UTC seconds) at the given speed, in the zone.
   static std::string Faked(const char* zone, long long start, int speed) {
-    return std::string("TZ=") + zone +
-           " FAKETIME_FMT=%s ASAN_OPTIONS=verify_asan_link_order=0 faketime -f '@" +
-           std::to_string(start) + " x" + std::to_string(speed) + "'";
+    return std::string("TZ=") + zone + " " + Faked_clock(start, speed);
   }
   std::string Settings() {
     std::ifstream in(dir + "/TELVIO.INI");
@@ -93,9 +91,9 @@ class Host_dst_run : public Winqx_run, public ::testing::WithParamInterface<host
 };
 
 TEST_P(Host_dst_run, TheUnitMovesOnceByItsOwnRule) {
+  if (!Faketime_present())
+    GTEST_SKIP() << "libfaketime is not installed (tools/install-deps installs it)";
   int code = -1;
-  Shell_output("command -v faketime", &code);
-  if (code != 0) GTEST_SKIP() << "faketime is not installed (tools/install-deps installs it)";
   const host_change& c = GetParam();
   if (c.old_ini) std::ofstream(dir + "/TELVIO.INI") << c.old_ini;
 

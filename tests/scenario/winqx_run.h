@@ -27,6 +27,27 @@ inline std::string Shell_output(const std::string& cmd, int* code) {
   return out;
 }
 
+// The faked host clock (libfaketime) is preloaded directly rather than through
+// the faketime launcher: the launcher keeps named shared-memory objects per
+// process id, and one left behind by a killed run makes a later launcher with
+// the same id fail before the unit starts.
+inline const char* const FAKETIME_LIB = "$(ls /usr/lib/*/faketime/libfaketime.so.1 | head -1)";
+
+inline bool Faketime_present() {
+  int code = -1;
+  Shell_output("ls /usr/lib/*/faketime/libfaketime.so.1 >/dev/null 2>&1", &code);
+  return code == 0;
+}
+
+// Environment settings that start the host clock at start (UTC seconds),
+// running at speed times real time (0: real time), for a Run launcher.
+inline std::string Faked_clock(long long start, int speed = 0) {
+  std::string spec = "@" + std::to_string(start);
+  if (speed) spec += " x" + std::to_string(speed);
+  return std::string("FAKETIME_FMT=%s ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD=") +
+         FAKETIME_LIB + " FAKETIME='" + spec + "'";
+}
+
 class Winqx_run : public ::testing::Test {
  protected:
   void SetUp() override { dir = Make_test_dir("qx_run_"); }
