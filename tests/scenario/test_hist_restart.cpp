@@ -122,14 +122,15 @@ TEST_F(Hist_restart, PagesOfBothRunsFormOneChainWithTheGapMissed) {
   EXPECT_GT(missed, 600) << "the hour between the runs is coded as missed slots";
   EXPECT_GT(first_run, 1000);
 
-  // Killed mid-run, it restarts consistent. The clock is preloaded without
-  // the faketime launcher, so $! is the unit itself.
+  // Killed mid-run, it restarts consistent. $! is the unit itself; the
+  // clock's objects it leaves behind are removed.
   const std::string bg =
       "cd '" + dir + "' && lib=" + FAKETIME_LIB + "; env WINQX_CONFIG='" + dir + "' HOME='" + dir +
       "' LD_PRELOAD=$lib FAKETIME_FMT=%s FAKETIME=@" + std::to_string(t2 + RUN + 600) + " '" +
       WINQX_PATH + "' --headless --virtual-clock --run-for 1000000 --db '" + dir +
-      "' 'GET 9000' </dev/null >/dev/null 2>&1 & pid=$!; sleep 1.5; kill -9 $pid; wait $pid; echo "
-      "$?";
+      "' 'GET 9000' </dev/null >/dev/null 2>&1 & pid=$!; sleep 1.5; kill -9 $pid; wait $pid; "
+      "rc=$?; "
+      "rm -f /dev/shm/faketime_shm_$pid /dev/shm/sem.faketime_sem_$pid; echo $rc";
   EXPECT_EQ(Shell_output(bg, &code), "137\n");
   out = Run_at(t2 + 200000, "GET 9000", &code, 600);
   ASSERT_EQ(code, 0) << out;

@@ -3,11 +3,15 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/wait.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "tests/test_dir.h"
@@ -27,16 +31,30 @@ inline std::string Shell_output(const std::string& cmd, int* code) {
   return out;
 }
 
-// The faked host clock (libfaketime) is preloaded directly rather than through
-// the faketime launcher: the launcher keeps named shared-memory objects per
-// process id, and one left behind by a killed run makes a later launcher with
-// the same id fail before the unit starts.
+// The faked host clock: libfaketime, preloaded. The library keeps a named
+// semaphore and shared-memory object per process id and removes them when the
+// process exits; a process killed before that leaves them behind, and a later
+// process that gets the same id then fails before the unit starts. So the
+// objects of processes that no longer run are removed before each use.
 inline const char* const FAKETIME_LIB = "$(ls /usr/lib/*/faketime/libfaketime.so.1 | head -1)";
 
 inline bool Faketime_present() {
   int code = -1;
   Shell_output("ls /usr/lib/*/faketime/libfaketime.so.1 >/dev/null 2>&1", &code);
-  return code == 0;
+  if (code != 0) return false;
+  const char* const prefixes[] = {"faketime_shm_", "sem.faketime_sem_"};
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator("/dev/shm", ec)) {
+    const std::string name = e.path().filename().string();
+    for (const char* pre : prefixes) {
+      const size_t n = std::strlen(pre);
+      if (name.compare(0, n, pre) != 0) continue;
+      const long pid = std::atol(name.c_str() + n);
+      if (pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+        std::filesystem::remove(e.path(), ec);
+    }
+  }
+  return true;
 }
 
 // Environment settings that start the host clock at start (UTC seconds),
