@@ -18,19 +18,7 @@ void Zones() { Db_putval(30, lite_num_of_zones); }
 
 template <void (*Configure)()>
 void BM_configured_by_count(benchmark::State& st) {
-  Hook_reset_all();
-  for (auto _ : st) {
-    st.PauseTiming();
-    Bench_cleared_db();
-    st.ResumeTiming();
-    Configure();
-  }
-  st.counters["points"] = Map_points();
-  const double hooked = Configure_ns(Configure, 5);
-  Take_hooks_out();
-  const double plain = Configure_ns(Configure, 50);
-  Hook_reset_all();
-  st.counters["x_no_hooks"] = hooked / plain;
+  Hooked_configurations(st, Configure);
 }
 BENCHMARK(BM_configured_by_count<Air_handlers>)
     ->Name("BM_45_air_handlers")

@@ -1,7 +1,10 @@
 // What the configuration benchmarks share: the board points held by map
 // elements (the scale of the hooks' work), every put hook taken out through
-// the registry, and the time of one configuration from a cleared database.
+// the registry, the time of one configuration from a cleared database, and
+// the timed loop with its counters.
 #pragma once
+#include <benchmark/benchmark.h>
+
 #include <chrono>
 
 #include "Database/db.h"
@@ -39,4 +42,30 @@ double Configure_ns(F configure, int rounds) {
     ns += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
   }
   return ns / rounds;
+}
+
+// Each iteration configures a cleared database (the clearing not timed).
+// Counter "points": the board points the configuration allocates.
+template <typename F>
+void Timed_configurations(benchmark::State& st, F configure) {
+  for (auto _ : st) {
+    st.PauseTiming();
+    Bench_cleared_db();
+    st.ResumeTiming();
+    configure();
+  }
+  st.counters["points"] = Map_points();
+}
+
+// The configuration with its hooks, and counter "x_no_hooks": its time over
+// that of the same puts with every put hook taken out.
+template <typename F>
+void Hooked_configurations(benchmark::State& st, F configure) {
+  Hook_reset_all();
+  Timed_configurations(st, configure);
+  const double hooked = Configure_ns(configure, 5);
+  Take_hooks_out();
+  const double plain = Configure_ns(configure, 50);
+  Hook_reset_all();
+  st.counters["x_no_hooks"] = hooked / plain;
 }

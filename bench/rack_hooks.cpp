@@ -28,31 +28,12 @@ void Configure() {
   Db_putval(FANS, rfcd_num_of_fans, 1);
 }
 
-// Each iteration configures a cleared database (the clearing not timed).
-void Timed_configurations(benchmark::State& st) {
-  for (auto _ : st) {
-    st.PauseTiming();
-    Bench_cleared_db();
-    st.ResumeTiming();
-    Configure();
-  }
-  st.counters["points"] = Map_points();
-}
-
-void BM_rack_configured_by_puts(benchmark::State& st) {
-  Hook_reset_all();
-  Timed_configurations(st);
-  const double hooked = Configure_ns(Configure, 5);
-  Take_hooks_out();
-  const double plain = Configure_ns(Configure, 50);
-  Hook_reset_all();
-  st.counters["x_no_hooks"] = hooked / plain;
-}
+void BM_rack_configured_by_puts(benchmark::State& st) { Hooked_configurations(st, Configure); }
 BENCHMARK(BM_rack_configured_by_puts)->Unit(benchmark::kMillisecond);
 
 void BM_rack_puts_without_hooks(benchmark::State& st) {
   Take_hooks_out();
-  Timed_configurations(st);
+  Timed_configurations(st, Configure);
   Hook_reset_all();
 }
 BENCHMARK(BM_rack_puts_without_hooks)->Unit(benchmark::kMillisecond);
