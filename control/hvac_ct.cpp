@@ -27,14 +27,6 @@ constexpr int32_t LATEST = 2359;  // higher minutes go out as 0
 // Only the unit itself talks to its controllers; a remote window does not.
 bool Unit_role() { return unit_type == QX && Db_getval(syst_QX_cpu_type) != 0; }
 
-// Today's holiday 1..8 when exactly one holiday bit is set, else 0.
-int Holiday_today() {
-  const int bits = (Db_getval(syst_current_bit_day) >> 8) & 0xFF;
-  for (int h = 1; h <= 8; ++h)
-    if (bits == 1 << (h - 1)) return h;
-  return 0;
-}
-
 int32_t Bounded(int32_t minutes) { return minutes < 0 || minutes > LATEST ? 0 : minutes; }
 
 void Put_u16(uint8_t* at, int32_t v) {

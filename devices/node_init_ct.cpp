@@ -20,20 +20,18 @@
 #include "slib/phrase.h"
 #include "slib/router.h"
 
-namespace {
-
-constexpr int ABSOLUTE = 10, RELATIVE = 11;  // hvac_ct_sched_type
-
-int32_t V(int32_t pnum, int i1 = 1, int i2 = 1) { return Init_stored(pnum, i1, i2); }
-
-// Today's holiday 1..8: the one bit set in the high byte of the day's bits;
-// 0 on an ordinary day.
 int Holiday_today() {
   const int bits = (Db_getval(syst_current_bit_day) >> 8) & 0xFF;
   for (int h = 1; h <= 8; ++h)
     if (bits == 1 << (h - 1)) return h;
   return 0;
 }
+
+namespace {
+
+constexpr int ABSOLUTE = 10, RELATIVE = 11;  // hvac_ct_sched_type
+
+int32_t V(int32_t pnum, int i1 = 1, int i2 = 1) { return Init_stored(pnum, i1, i2); }
 
 // Start and stop minute of schedule s on weekday d; outside a day, 0.
 void Schedule_day(int s, int d, int32_t* start, int32_t* stop) {

@@ -25,6 +25,10 @@ extern const uint8_t* const DC_LAYOUTS[DC_INIT_MSGS];
 extern const uint8_t* const CT_LAYOUTS[CT_INIT_MSGS];
 extern const uint16_t ct_init_codes[CT_INIT_MSGS];
 
+// Today's holiday 1..8 (the one bit set in the high byte of the day's bits),
+// 0 on an ordinary day: the row of the CT controllers' schedules.
+int Holiday_today();
+
 // Node address and board point of the node being initialised: the traces
 // name the address, the alarm limits of a DM node are read at its point.
 extern int init_msg_addr, init_msg_bpidx;
