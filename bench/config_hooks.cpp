@@ -1,8 +1,9 @@
 // Configuring air handlers and lighting zones by their counts: 45 air
 // handlers and 30 zones from none, with the hooks that set every new unit or
-// zone up (method, sensors, names, relays), beside the same puts with every
-// put hook taken out. Counters: "x_no_hooks" the ratio of the two, "points"
-// the board points the hooked configuration allocates.
+// zone up (method, sensors, names, relays), beside as many plain puts as the
+// cascade makes. Counters: "puts" the element puts of the cascade,
+// "x_plain_puts" the ratio of the two times, "points" the board points the
+// configuration allocates.
 #include <benchmark/benchmark.h>
 
 #include "Database/db.h"
@@ -16,14 +17,15 @@ namespace {
 void Air_handlers() { Db_putval(45, hvac_num_of_ahu); }
 void Zones() { Db_putval(30, lite_num_of_zones); }
 
-template <void (*Configure)()>
+// The plain puts write the configuring setting itself, its hook taken out.
+template <void (*Configure)(), int32_t Setting>
 void BM_configured_by_count(benchmark::State& st) {
-  Hooked_configurations(st, Configure);
+  Cascade_against_plain_puts(st, Configure, Setting);
 }
-BENCHMARK(BM_configured_by_count<Air_handlers>)
+BENCHMARK(BM_configured_by_count<Air_handlers, hvac_num_of_ahu>)
     ->Name("BM_45_air_handlers")
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_configured_by_count<Zones>)
+BENCHMARK(BM_configured_by_count<Zones, lite_num_of_zones>)
     ->Name("BM_30_lighting_zones")
     ->Unit(benchmark::kMillisecond);
 

@@ -69,3 +69,49 @@ void Hooked_configurations(benchmark::State& st, F configure) {
   Hook_reset_all();
   st.counters["x_no_hooks"] = hooked / plain;
 }
+
+// Element puts one configuration makes, its cascade included: for one run
+// every parameter's put hook is wrapped in a counter that then calls the
+// parameter's own hook (puts of parameters without a hook are counted too).
+inline put_hook_fn* bench_own_hooks;
+inline int64_t bench_element_puts;
+inline int Count_element_put(put_ctx* c) {
+  ++bench_element_puts;
+  const put_hook_fn own = bench_own_hooks[c->pidx];
+  return own ? own(c) : DB_AOK;
+}
+template <typename F>
+int64_t Element_puts(F configure) {
+  Hook_reset_all();
+  Bench_cleared_db();
+  bench_own_hooks = new put_hook_fn[parm_count];
+  for (int p = 0; p < parm_count; ++p)
+    Hook_set_put(parm_defs[p].pnum, Count_element_put, &bench_own_hooks[p]);
+  bench_element_puts = 0;
+  configure();
+  Hook_reset_all();
+  delete[] bench_own_hooks;
+  bench_own_hooks = nullptr;
+  return bench_element_puts;
+}
+
+// The configuration with its cascade, against as many plain puts as the
+// cascade makes, each a changing value of one setting with every put hook
+// taken out. Counters: "puts" the element puts of the cascade, "x_plain_puts"
+// the ratio of the two times, "points" as above.
+template <typename F>
+void Cascade_against_plain_puts(benchmark::State& st, F configure, int32_t plain_pnum) {
+  const int64_t puts = Element_puts(configure);
+  Hook_reset_all();
+  Timed_configurations(st, configure);
+  const double hooked = Configure_ns(configure, 5);
+  Take_hooks_out();
+  const double plain = Configure_ns(
+      [&] {
+        for (int64_t i = 0; i < puts; ++i) Db_putval(static_cast<int32_t>(i & 1), plain_pnum);
+      },
+      5);
+  Hook_reset_all();
+  st.counters["puts"] = static_cast<double>(puts);
+  st.counters["x_plain_puts"] = hooked / plain;
+}

@@ -68,4 +68,20 @@ TEST_F(Hvac_run, StophStopsTheWrites) {
   EXPECT_EQ(Writes(out, hvac_fan_status, "2"), 1);  // the start status only
 }
 
+// A user who sets a heating target at or above a cooling target sees the
+// warning box on the panel; a target below every cooling target shows none.
+TEST_F(Hvac_run, HeatingTargetAboveCoolingWarnsOnThePanel) {
+  const std::string unit = Put(hvac_num_of_ahu, "", "1") + Put(hvcl_num_of_cool_stages, "1", "1") +
+                           Put(hvht_num_of_htrm_stages, "1", "1");
+  for (const char* heating : {"75.0", "73.0"}) {
+    int code = -1;
+    const std::string out =
+        Run(unit + Put(hvht_target, "1 1", heating) + "SCREEN DUMP; LOGOFF", &code);
+    ASSERT_EQ(code, 0) << out.substr(0, 2000);
+    const bool above = std::string(heating) == "75.0";
+    EXPECT_EQ(out.find("WARNING: Target temperature") != std::string::npos, above) << out;
+    EXPECT_EQ(out.find("for heating is above cooling.") != std::string::npos, above);
+  }
+}
+
 }  // namespace
