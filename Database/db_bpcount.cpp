@@ -12,7 +12,7 @@
 #include <initializer_list>
 
 #include "Database/bp_addr.h"
-#include "Database/cal_code_link.h"
+#include "Database/cal_codes.h"
 #include "Database/db_image.h"
 #include "Database/db_runtime.h"
 #include "Database/index_codes.h"
@@ -218,7 +218,7 @@ void rebuild_unmapped_cal(tables& tb) {
   for (int32_t n = 1; n <= CAL_POINTS; ++n) {
     const int32_t units = Db_raw_get(cal_formula_units, n);
     if (units == 0 || get(tb.cal, n) != 0) continue;
-    const int pt = Cal_code_ptype(units);
+    const int pt = Cal_code_sub_kind(units);
     put(tb.cal_type, pt, n);
     count_up(tb.boards, IO_CAL + 1);
     const int32_t style = Db_raw_get(cal_formula_style, n);

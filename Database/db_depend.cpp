@@ -12,7 +12,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "Database/cal_code_link.h"
+#include "Database/cal_codes.h"
 #include "Database/cal_formula.h"
 #include "Database/db.h"
 #include "Database/db_heap.h"
@@ -21,8 +21,6 @@
 #include "Database/index_codes.h"
 #include "Database/pnums.h"
 #include "slib/util.h"
-
-const uint8_t (*cal_code_rows)[8] = nullptr;
 
 namespace {
 
@@ -105,7 +103,7 @@ bool scan_formula(walk& w) {
     int16_t ref;
     std::memcpy(&ref, l + 2, 2);
     if (ref == 0) continue;
-    const int r = Cal_add_dependency(Cal_code_ptype(code), ref, w.chain, w.depth);
+    const int r = Cal_add_dependency(Cal_code_sub_kind(code), ref, w.chain, w.depth);
     if (r < 0) {
       std::memset(l + 2, 0, 2);
       ++w.cut;
@@ -150,10 +148,7 @@ void clear_tables() {
 void rebuild_dependencies() {
   clear_tables();
   const parm_def* fl = def(cal_formula_line);
-  // Without the code table no input reference can be judged; leave the
-  // tables empty rather than cut good formulas.
-  if (!cal_code_rows || !fl || Db_elem_count(fl) != CAL_POINTS * CAL_FORMULA_LINES ||
-      fl->esize != CAL_LINE_SIZE)
+  if (!fl || Db_elem_count(fl) != CAL_POINTS * CAL_FORMULA_LINES || fl->esize != CAL_LINE_SIZE)
     return;
   walk w{};
   w.formula = Db_elem_ptr(fl, 0);
@@ -188,7 +183,7 @@ int Cal_add_dependency(int ptype, int32_t ref, const uint8_t* chain, int depth) 
     const int32_t q = -ref;
     if (q > CAL_POINTS) return -1;
     const int32_t units = Db_raw_get(cal_formula_units, q);
-    if (units > 248 || Cal_code_ptype(units) != ptype) return -1;
+    if (units > 248 || Cal_code_sub_kind(units) != ptype) return -1;
     drv = q;
     bp = Db_raw_get(dbsy_cal_bp_index, q);
   } else {

@@ -59,3 +59,15 @@ add_custom_command(
   COMMENT "Generating the alarm type table"
   VERBATIM)
 list(APPEND QX_EXTRA_SOURCES ${QX_ALARM_TYPES_OUT})
+
+# The calculated-point code table, compiled from Database/cal_codes.tbl by
+# tools/gen_cal_codes.py whenever the table changes.
+set(QX_CAL_CODES_OUT ${QX_GEN_DIR}/Database/cal_codes.cpp)
+add_custom_command(
+  OUTPUT ${QX_CAL_CODES_OUT}
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/gen_cal_codes.py
+    --src ${CMAKE_SOURCE_DIR}/Database/cal_codes.tbl --out ${QX_CAL_CODES_OUT}
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/gen_cal_codes.py ${CMAKE_SOURCE_DIR}/Database/cal_codes.tbl
+  COMMENT "Compiling the calculated-point code table"
+  VERBATIM)
+list(APPEND QX_EXTRA_SOURCES ${QX_CAL_CODES_OUT})

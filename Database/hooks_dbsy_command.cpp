@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Database/cal_code_link.h"
+#include "Database/cal_codes.h"
 #include "Database/db.h"
 #include "Database/db_runtime.h"
 #include "Database/dict.h"
@@ -158,11 +158,8 @@ uint8_t* Stored(int32_t pnum, int32_t elem = 0) {
   return pidx < 0 ? nullptr : Db_elem_ptr(&parm_defs[pidx], elem);
 }
 
-int Code_class(int32_t code) {
-  return cal_code_rows && code >= 0 && code < CAL_CODE_TABLE_ROWS ? cal_code_rows[code][0] : -1;
-}
 bool Code_of_class(int32_t code, int cls) {
-  return code == 0 || (code > 0 && code <= 248 && Code_class(code) == cls);
+  return code == 0 || (code > 0 && code < CAL_CODE_ROWS && Cal_code_class(code) == cls);
 }
 
 // A byte of a calculated point's record written directly when it differs.

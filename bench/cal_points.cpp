@@ -10,12 +10,12 @@
 #include <cstdint>
 #include <cstring>
 
+#include "Database/cal_codes.h"
 #include "Database/db.h"
 #include "Database/db_runtime.h"
 #include "Database/index_codes.h"
 #include "Database/pnums.h"
 #include "bench/cleared_db.h"
-#include "control/cal_codes.h"
 #include "control/cal_eval.h"
 #include "slib/tasks.h"
 
@@ -63,7 +63,6 @@ void Setup() {
   if (done) return;
   done = true;
   Bench_cleared_db();
-  Cal_install_code_table();
   unit_type = QX;
   Db_raw_put(cal_formula_units, 7, 96);
   Db_raw_put(cal_point_value, 123, 96);

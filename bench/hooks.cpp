@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "Database/cal_codes.h"
 #include "Database/db.h"
 #include "Database/db_image.h"
 #include "Database/db_startup.h"
@@ -20,7 +21,6 @@
 #include "Mmi/moi.h"
 #include "Mmi/phrases.h"
 #include "bench/cleared_db.h"
-#include "control/cal_codes.h"
 #include "slib/db_ready.h"
 #include "slib/monitor.h"
 
@@ -33,7 +33,6 @@ void configure() {
   if (done) return;
   done = true;
   Bench_cleared_db();
-  Cal_install_code_table();
   hook_link.phrase_in_lang = Get_phrase_in_lang;
   hook_link.list_text = Get_list_phrase_in_lang;
   hook_link.list_phrase_id = Get_list_phrase_id;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "Database/cal_codes.h"
 #include "Database/db.h"
 #include "Database/db_image.h"
 #include "Database/db_runtime.h"
@@ -18,7 +19,6 @@
 #include "Database/pnums.h"
 #include "Database/sram.h"
 #include "bench/cleared_db.h"
-#include "control/cal_codes.h"
 #include "slib/db_ready.h"
 #include "slib/monitor.h"
 
@@ -36,7 +36,6 @@ void configure() {
   if (done) return;
   done = true;
   Bench_cleared_db();
-  Cal_install_code_table();
   for (int32_t j = 1; j <= 255; ++j) {
     const int32_t node = (j - 1) / 8 % 99 + 1, point = (j - 1) % 8 + 1;
     Db_raw_put(dbsy_digi_oi_bdpt_num, j <= 48 ? 65000 + j : 200 + 100 * point + node, j);

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "Database/cal_codes.h"
 #include "Database/db.h"
 #include "Database/pnums.h"
-#include "control/cal_codes.h"
 #include "devices/point_address.h"
 
 namespace {

@@ -10,11 +10,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "Database/cal_codes.h"
 #include "Database/db.h"
 #include "Database/db_runtime.h"
 #include "Database/index_codes.h"
 #include "Database/pnums.h"
-#include "control/cal_codes.h"
 #include "control/psychro.h"
 #include "control/refrigerant.h"
 #include "control/schedules.h"
@@ -133,7 +133,7 @@ uint8_t Source_status(const uint8_t* info, int plane, int32_t p) {
 
 // A point-reference line (codes 1..96).
 void Eval_point(const evaluation& ev, int i, int code) {
-  const int kind = Cal_code_point_kind(code);
+  const int kind = Cal_code_sub_kind(code);
   const int32_t ref = Operand(ev.line(i));
   if (kind > 3 || ref == 0 || ref > 255 || ref < -CAL_POINTS) {
     ev.fail(i);
@@ -141,7 +141,7 @@ void Eval_point(const evaluation& ev, int i, int code) {
   }
   if (ref < 0) {
     const int32_t c = -ref;
-    if (Cal_code_point_kind(Db_raw_get(cal_formula_units, c)) != kind) {
+    if (Cal_code_sub_kind(Db_raw_get(cal_formula_units, c)) != kind) {
       ev.fail(i);
       return;
     }

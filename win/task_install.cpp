@@ -11,7 +11,6 @@
 #include "alarms/alarm_task.h"
 #include "control/alarm_link.h"
 #include "control/bool_task.h"
-#include "control/cal_codes.h"
 #include "control/cal_desc.h"
 #include "control/cal_eval.h"
 #include "control/demand_limit.h"
@@ -73,8 +72,6 @@ void Install_task_procedures() {
   Deml_install_task();
   Glput_install_links();
   Dbif_install_task();
-  // What the database's runtime tables and post-start fix-ups call upward.
-  Cal_install_code_table();
   Hist_install_task();
   Mmi_install_task();
   // this_uconn numbers the connections from 1 (the index of their elements);

@@ -4,17 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "Database/cal_code_link.h"
+#include "Database/cal_codes.h"
 #include "Database/db_runtime.h"
 #include "Database/hist_link.h"
-#include "control/cal_codes.h"
 #include "image_fixture.h"
 
 class RuntimeTest : public ImageTest {
  protected:
   void SetUp() override {
     ImageTest::SetUp();
-    Cal_install_code_table();
     hist_link = {};
   }
   void TearDown() override {

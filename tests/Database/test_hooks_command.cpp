@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "Database/cal_codes.h"
 #include "Database/hist_link.h"
 #include "Database/put_origin.h"
-#include "control/cal_codes.h"
 #include "hooks_fixture.h"
 
 namespace {
@@ -24,7 +24,6 @@ class CommandHookTest : public RackHookTest {
       return 1;
     };
     hook_link.clear_alarm_log_entry = [](int row) { runs.push_back(100 + row); };
-    Cal_install_code_table();
     db_put_origin = {};
   }
   void TearDown() override {

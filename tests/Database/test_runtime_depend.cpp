@@ -136,16 +136,10 @@ TEST_F(DependTest, ControlPointsOfRelayAndAnalogOutputs) {
   EXPECT_TRUE(Bit(dbsy_calc_pt_pending, CAL_VO_FIRST));
 }
 
-TEST_F(DependTest, NothingWithoutTheCodeTableOrTheMemoryMap) {
+TEST_F(DependTest, NothingWithoutTheMemoryMap) {
   Use(1);
   Set_code(0, 4, 65001);
   Set_line(1, 1, 72, 4);
-  cal_code_rows = nullptr;
-  Db_rebuild_io_tables();
-  EXPECT_EQ(Operand(1, 1), 4) << "no table: formulas are left alone";
-  EXPECT_EQ(Order(1), 0);
-  EXPECT_EQ(Db_getval(dbsy_cal_bp_index, 1), 4);  // the board-point tables are built
-  Cal_install_code_table();
   dbparm.bNewDB = 0;
   Db_rebuild_io_tables();
   EXPECT_EQ(Order(1), 0);

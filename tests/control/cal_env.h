@@ -6,12 +6,11 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "Database/cal_code_link.h"
+#include "Database/cal_codes.h"
 #include "Database/db_runtime.h"
 #include "Database/dict.h"
 #include "Database/index_codes.h"
 #include "Database/pnums.h"
-#include "control/cal_codes.h"
 #include "control/cal_eval.h"
 #include "control/psychro.h"
 #include "control/refrigerant.h"
@@ -22,7 +21,6 @@ class CalTest : public Db_task_test {
   void SetUp() override {
     Db_task_test::SetUp();
     unit_type = QX;
-    Cal_install_code_table();
   }
   void TearDown() override {
     unit_type = QX;

@@ -1,12 +1,13 @@
-// The compiled code table against the rows the formula interpreter relies on.
-#include "control/cal_codes.h"
+// The compiled code table against the rows the formula check and the
+// interpreter rely on.
+#include "Database/cal_codes.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 struct row {
-  int code, cls, kind, result, oper;
+  int code, cls, kind, result, flag;
 };
 
 TEST(CalCodes, RowsInUse) {
@@ -23,15 +24,20 @@ TEST(CalCodes, RowsInUse) {
       {144, 1, 255, 101, 1},   {145, 1, 255, 101, 1},   {151, 1, 255, 255, 1},
       {159, 1, 255, 255, 1},   {181, 3, 255, 255, 255}, {195, 3, 255, 101, 255},
       {209, 4, 255, 255, 255}, {215, 4, 255, 101, 255}, {221, 4, 255, 101, 1},
-      {235, 4, 255, 101, 1},   {238, 4, 255, 101, 1},   {245, 4, 255, 100, 0},
-      {248, 4, 255, 100, 0},
+      {235, 4, 255, 101, 1},   {238, 4, 255, 100, 1},   {245, 4, 255, 100, 0},
+      {248, 4, 255, 100, 0},   {122, 1, 255, 3, 0},     {124, 1, 255, 100, 0},
+      {222, 4, 255, 101, 1},   {231, 4, 255, 100, 1},   {237, 4, 255, 100, 1},
+      {75, 1, 2, 1, 255},      {108, 1, 255, 3, 255},   {103, 1, 255, 2, 255},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.code);
     EXPECT_EQ(Cal_code_class(r.code), r.cls);
-    EXPECT_EQ(Cal_code_point_kind(r.code), r.kind);
+    EXPECT_EQ(Cal_code_sub_kind(r.code), r.kind);
     EXPECT_EQ(Cal_code_result_kind(r.code), r.result);
-    EXPECT_EQ(Cal_code_operator_kind(r.code), r.oper);
+    EXPECT_EQ(Cal_code_flag(r.code), r.flag);
+    EXPECT_EQ(Cal_code_operator_kind(r.code), r.cls == CAL_CLASS_TOKEN ? r.flag : 255);
+    EXPECT_EQ(Cal_code_next(r.code), 0);
+    EXPECT_EQ(Cal_code_phrase(r.code), 0);
   }
 }
 
@@ -41,7 +47,9 @@ TEST(CalCodes, UnlistedCodesHaveNoClass) {
                    132, 141, 160, 190, 196, 210, 223, 233, 236, 239, 244, 249, 255, -1}) {
     SCOPED_TRACE(code);
     EXPECT_EQ(Cal_code_class(code), 0);
-    EXPECT_EQ(Cal_code_operator_kind(code), 255);
+    EXPECT_EQ(Cal_code_sub_kind(code), 255);
+    EXPECT_EQ(Cal_code_result_kind(code), 255);
+    EXPECT_EQ(Cal_code_flag(code), 255);
   }
   int listed = 0;
   for (int c = 0; c < CAL_CODE_ROWS; ++c) listed += Cal_code_class(c) != 0;
