@@ -125,6 +125,11 @@ extern uint8_t stepParmChngd;      // a step-motor setting changed
 extern uint8_t AoPredefParmChngd;  // a predefined-output setting changed
 extern uint8_t bDefrostChanged;    // a node's global defrost setting changed
 
+// The dialog (packed screen code) this program waits to open when the same
+// code arrives in syst_pending_dialog_snum; the screens set it before they
+// send the request that is answered that way (0: none).
+extern int32_t pending_dialog_snum;
+
 // ---- Change broadcast -------------------------------------------------------
 // Sends one element's new value to the other units (function code 828) in the
 // unit role, unless the put came from Gl_hbput.
@@ -218,6 +223,9 @@ struct hook_links {
   void (*reset_lead_cond_fan)(int r);
   // lighting: the relay countdowns of zone z (1..30) stopped (Lite_stop_zone_timers).
   void (*stop_zone_timers)(int z);
+  // screens: dialog `screen` (packed code) queued with `offset`; the next
+  // refresh opens it.
+  void (*queue_dialog)(int32_t screen, int offset);
 };
 extern hook_links hook_link;
 

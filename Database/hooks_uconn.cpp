@@ -20,6 +20,7 @@ constexpr int LOGIN_ROWS = 15;
 constexpr int32_t LOGGED_OUT = 7;
 constexpr int32_t AUTH_SCREEN = 50101, AUTH_DIALOG = 990002, VIEW_PORTAL = 3;
 constexpr int32_t LANGUAGE_SCREEN = 60603, INFO_SCREEN = 70101;
+constexpr int32_t RESCAN_STATUS_DIALOG = 990207;
 constexpr int PHRASE_ACCESS_ACCEPTED = 3718, PHRASE_NAME = 3873, PHRASE_CUSTOM = 3876;
 constexpr int32_t DEFAULT_ACCOUNT_LEVEL = 2, DEFAULT_LEVEL_BITS = 1888000;
 constexpr int MAX_ACCOUNTS = 20;
@@ -121,6 +122,19 @@ int Hook_syst_auth_acct_level(put_ctx* c) {
 int Hook_syst_auth_level(put_ctx* c) {
   if (c->val.i == LOGGED_OUT) Db_putval(0, syst_auth_acct_level, Hook_ix(c, DK_UCONN));
   if (hook_link.host_idle) hook_link.host_idle();
+  return DB_AOK;
+}
+
+int32_t pending_dialog_snum = 0;
+
+// The answer to a request this program made: its dialog opens once. Every put
+// is looked at, not only changes: a rescan that follows another may find the
+// code still stored when its clearing put has not yet come back.
+int Hook_syst_pending_dialog_snum(put_ctx* c) {
+  if (c->val.i != RESCAN_STATUS_DIALOG || pending_dialog_snum != RESCAN_STATUS_DIALOG)
+    return DB_AOK;
+  pending_dialog_snum = 0;
+  if (hook_link.queue_dialog) hook_link.queue_dialog(RESCAN_STATUS_DIALOG, 0);
   return DB_AOK;
 }
 

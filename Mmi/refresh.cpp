@@ -427,6 +427,12 @@ char* Get_units_text(char* dst, int code) {
   return dst;
 }
 
+void Queue_dialog(int32_t number, int offset) {
+  const screen_rec* s = Get_screen_rec(Find_screen_moi(number));
+  if (!s) return;
+  queued_dialog = {s, offset};
+}
+
 void Request_global_mmi_refresh(int screen, int kind) {
   const screen_rec* s = Get_screen_rec(screen);
   if (!s) return;

@@ -34,6 +34,9 @@ struct queued_dialog_rec {
   int offset;
 };
 extern queued_dialog_rec queued_dialog;
+// Queues dialog `number` (packed screen code) for the next refresh; an
+// unknown screen queues nothing.
+void Queue_dialog(int32_t number, int offset);
 extern uint8_t auto_nav_up;
 // The start-screen hook a screen may install (run by the build on the start screen).
 extern void (*start_screen_hook)();

@@ -64,6 +64,7 @@ int main(int argc, char** argv) {
   };
   hook_link.goto_start_screen = [] { Goto_start_screen(); };
   hook_link.note_text_update_time = [] { Note_text_update_time(); };
+  hook_link.queue_dialog = Queue_dialog;
   hook_link.show_box = [](int phrase) {
     Show_messagebox(-1, Close_box_on_digit, Get_phrase(phrase), "");
   };

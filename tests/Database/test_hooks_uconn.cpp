@@ -126,3 +126,36 @@ TEST_F(UconnHookTest, AccountAndLevelTablesGrowAndShrinkWithDefaults) {
   EXPECT_EQ(Db_getval(syst_auth_cs_level_bits, 3), 77);
   EXPECT_EQ(Text(syst_auth_cs_level_name, 5), "Custom");
 }
+
+TEST_F(UconnHookTest, RescanStatusDialogOpensOnceForThePendingRequest) {
+  static std::vector<std::pair<int32_t, int>> queued;
+  queued.clear();
+  hook_link.queue_dialog = [](int32_t screen, int offset) { queued.emplace_back(screen, offset); };
+  struct {
+    int32_t pending, stored, value;
+    bool opens;
+  } cases[] = {
+      {990207, 0, 990207, true},       // the answer to this program's request
+      {990207, 990207, 990207, true},  // unchanged value: the request still waits
+      {0, 0, 990207, false},           // no request pending
+      {990206, 0, 990207, false},      // another dialog pending
+      {990207, 0, 990206, false},      // another answer
+      {990207, 990207, 0, false},      // the request's own clearing put
+  };
+  for (const auto& t : cases) {
+    SCOPED_TRACE(testing::Message() << t.pending << " " << t.stored << " <- " << t.value);
+    queued.clear();
+    pending_dialog_snum = t.pending;
+    Db_raw_put(syst_pending_dialog_snum, t.stored);
+    EXPECT_EQ(Db_putval(t.value, syst_pending_dialog_snum), DB_AOK);
+    EXPECT_EQ(Db_getval(syst_pending_dialog_snum), t.value);  // the code is stored whole
+    EXPECT_EQ(queued, (t.opens ? decltype(queued){{990207, 0}} : decltype(queued){}));
+    EXPECT_EQ(pending_dialog_snum, t.opens ? 0 : t.pending);
+  }
+  // Once opened, a repeated answer does nothing.
+  pending_dialog_snum = 990207;
+  Db_putval(990207, syst_pending_dialog_snum);
+  Db_putval(990207, syst_pending_dialog_snum);
+  EXPECT_EQ(queued.size(), 1u);
+  pending_dialog_snum = 0;
+}

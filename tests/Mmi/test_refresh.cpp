@@ -101,6 +101,22 @@ TEST_F(Refresh, BoxEraseRaisesAPendingLevelToRebuild) {
   EXPECT_FALSE(erase_messagebox);
 }
 
+TEST_F(Refresh, QueuedDialogOpensOnTheNextRefreshOutsideAnEdit) {
+  queued_dialog = {nullptr, 0};
+  Queue_dialog(990299, 0);  // no such screen
+  EXPECT_EQ(queued_dialog.screen, nullptr);
+  Queue_dialog(990207, 0);
+  ASSERT_NE(queued_dialog.screen, nullptr);
+  edit_mode = 1;
+  Refresh_screen();
+  EXPECT_EQ(Dialog_number(), 0) << "an edit in progress keeps the dialog queued";
+  End_fld_edit();
+  Refresh_screen();
+  EXPECT_EQ(Dialog_number(), 990207);
+  EXPECT_EQ(queued_dialog.screen, nullptr);
+  Cancel_dialog_screen();
+}
+
 TEST_F(Refresh, StatusLineByWatchOption) {
   int32_t probe = 0;
   alt_watch_option = -3;
