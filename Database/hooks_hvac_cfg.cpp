@@ -13,7 +13,7 @@ namespace {
 
 enum : int32_t { M_AHU = 0, M_RTU, M_RTC, M_PACKAGED, M_CT4, M_CT5, M_CARRIER, M_GENERIC };
 constexpr int32_t AHUS = 45;
-constexpr int32_t ALL = -1;
+constexpr int32_t ALL = HVAC_ALL;
 constexpr int PH_HEAT_ABOVE_COOL = 3866;
 
 bool Is_ct(int32_t m) { return m == M_CT4 || m == M_CT5; }
@@ -24,11 +24,8 @@ int32_t Bound2(int32_t pnum) {
   return d && d->ndims >= 2 ? dim_defs[d->dims[1]].bound : 1;
 }
 
-// Elements first..last (ALL: every one) of an air handler's parameter := v.
 void Put_range(int32_t v, int32_t pnum, int32_t a, int32_t first, int32_t last) {
-  if (first == ALL) first = 1, last = Bound2(pnum);
-  if (last > Bound2(pnum)) last = Bound2(pnum);
-  for (int32_t k = first; k <= last; ++k) Db_putval(v, pnum, a, k);
+  Hvac_put_range(v, pnum, a, first, last);
 }
 
 void Odp_range(bool add, int32_t pnum, int32_t a, int32_t first, int32_t last) {
@@ -409,6 +406,12 @@ void Hvac_odp(bool add, int32_t pnum, int32_t a, int32_t k) {
   if (d->ndims >= 1) dims[d->dims[0]] = a;
   if (d->ndims >= 2) dims[d->dims[1]] = k;
   Hook_odp(dims, pnum, add);
+}
+
+void Hvac_put_range(int32_t v, int32_t pnum, int32_t a, int32_t first, int32_t last) {
+  if (first == HVAC_ALL) first = 1, last = Bound2(pnum);
+  if (last > Bound2(pnum)) last = Bound2(pnum);
+  for (int32_t k = first; k <= last; ++k) Db_putval(v, pnum, a, k);
 }
 
 void Hvac_count_change(int32_t map, int32_t a, int32_t o, int32_t n) {

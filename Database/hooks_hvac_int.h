@@ -15,6 +15,10 @@ void Check_hvac_targets(int32_t a);
 void Update_dewpoint_logging(int32_t a);
 // A rooftop controller's dehumidification control type from the settings.
 void Set_rtc_dehum_ctrl_type(int32_t a);
+// Elements first..last of an air handler's parameter := v (second index;
+// first HVAC_ALL: every element). last is held to the dimension's bound.
+constexpr int32_t HVAC_ALL = -1;
+void Hvac_put_range(int32_t v, int32_t pnum, int32_t a, int32_t first, int32_t last);
 // A count of an air handler's map went from o to n: the elements o+1..n are
 // allocated, n+1..o freed.
 void Hvac_count_change(int32_t map, int32_t a, int32_t o, int32_t n);

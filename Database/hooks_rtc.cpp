@@ -1,7 +1,7 @@
 // Hooks of the rooftop controllers and of the air handlers' sensor counts: the
 // controller's initialisation words (input and output configuration, mode
-// bits, packed schedules) follow the settings, and sensors come and go with
-// their counts.
+// bits, packed schedules of the unit and of its outside damper) follow the
+// settings, and sensors come and go with their counts.
 #include <cstring>
 #include <initializer_list>
 
@@ -31,14 +31,32 @@ void Type_back(int32_t pnum, int32_t a, int32_t t) {
   if (Db_getval(pnum, a) == t) Hvac_put_default(pnum, a);
 }
 
-// Schedule s of air handler a packed into the record parameter.
-int Store_schedule(int32_t rec_pnum, int32_t a, int32_t s, bool zero) {
+// The settings of one kind of rooftop-controller schedule (the unit's own, or
+// its outside damper's) and the packed record they go into.
+struct sched_parms {
+  int32_t count, type, on, off, days, hdays, rec;
+};
+constexpr sched_parms unit_sched = {rtc_num_of_scheds, rtc_sched_type, rtc_sched_ontime,
+                                    rtc_sched_offtime, rtc_sched_days, rtc_sched_hdays,
+                                    rtc_init_sched};
+constexpr sched_parms damper_sched = {hvdm_num_of_scheds,  hvdm_sched_type, hvdm_sched_on_time,
+                                      hvdm_sched_off_time, hvdm_sched_days, hvdm_sched_hdays,
+                                      rtc_init_damp_sched};
+
+const sched_parms& Sched_of(int32_t pnum) {
+  const sched_parms& d = damper_sched;
+  for (int32_t p : {d.count, d.type, d.on, d.off, d.days, d.hdays})
+    if (p == pnum) return damper_sched;
+  return unit_sched;
+}
+
+// Schedule s of air handler a packed into its record.
+int Store_schedule(const sched_parms& p, int32_t a, int32_t s, bool zero) {
   uint8_t rec[SCHED_BYTES] = {};
   if (!zero)
-    Pack_rtc_schedule(rec, Db_getval(rtc_sched_type, a, s), Db_getval(rtc_sched_ontime, a, s),
-                      Db_getval(rtc_sched_offtime, a, s), Db_getval(rtc_sched_days, a, s),
-                      Db_getval(rtc_sched_hdays, a, s));
-  return Db_puta(rec, rec_pnum, a, s);
+    Pack_rtc_schedule(rec, Db_getval(p.type, a, s), Db_getval(p.on, a, s), Db_getval(p.off, a, s),
+                      Db_getval(p.days, a, s), Db_getval(p.hdays, a, s));
+  return Db_puta(rec, p.rec, a, s);
 }
 
 // One byte of a packed schedule record (4 days, 5 holidays).
@@ -214,39 +232,42 @@ int Hook_rtc_addr(put_ctx* c) {
 int Hook_rtc_num_of_scheds(put_ctx* c) {
   const int32_t a = Hook_ix(c, DK_AH), o = c->old.i, n = c->val.i;
   const int32_t m = Db_getval(hvac_cntl_mthd, a);
-  if (m == M_CT4 || m == M_CT5) {
+  const sched_parms& p = Sched_of(c->pnum);
+  if (p.count == rtc_num_of_scheds && (m == M_CT4 || m == M_CT5)) {
     for (int32_t i = n + 1; i <= 8; ++i) Db_putval(0, hvac_ct_holiday_enable, a, i + 1);
     return DB_AOK;
   }
   if (!Hook_changed(c)) return DB_AOK;
   for (int32_t s = o + 1; s <= n; ++s)
-    if (const int r = Store_schedule(rtc_init_sched, a, s, false)) return r;
-  for (int32_t s = n + 1; s <= o; ++s) Store_schedule(rtc_init_sched, a, s, true);
+    if (const int r = Store_schedule(p, a, s, false)) return r;
+  for (int32_t s = n + 1; s <= o; ++s) Store_schedule(p, a, s, true);
   return DB_AOK;
 }
 
 int Hook_rtc_sched_type(put_ctx* c) {
   if (!Hook_changed(c)) return DB_AOK;
   const int32_t a = Hook_ix(c, DK_AH), s = Hook_ix(c, DK_SCHED);
+  const sched_parms& p = Sched_of(c->pnum);
   if (c->val.i == TYPE_DAY) {
-    Db_putdefault(rtc_sched_ontime, a, s);
-    Db_putdefault(rtc_sched_offtime, a, s);
+    Db_putdefault(p.on, a, s);
+    Db_putdefault(p.off, a, s);
   } else {
-    Db_putval(0, rtc_sched_ontime, a, s);
-    Db_putval(0, rtc_sched_offtime, a, s);
+    Db_putval(0, p.on, a, s);
+    Db_putval(0, p.off, a, s);
   }
-  return Store_schedule(rtc_init_sched, a, s, false);
+  return Store_schedule(p, a, s, false);
 }
 
 int Hook_rtc_sched_time(put_ctx* c) {
   if (!Hook_changed(c)) return DB_AOK;
-  return Store_schedule(rtc_init_sched, Hook_ix(c, DK_AH), Hook_ix(c, DK_SCHED), false);
+  return Store_schedule(Sched_of(c->pnum), Hook_ix(c, DK_AH), Hook_ix(c, DK_SCHED), false);
 }
 
 int Hook_rtc_sched_days(put_ctx* c) {
   if (!Hook_changed(c)) return DB_AOK;
-  Schedule_byte(rtc_init_sched, Hook_ix(c, DK_AH), Hook_ix(c, DK_SCHED),
-                c->pnum == rtc_sched_days ? 4 : 5, c->val.i);
+  const sched_parms& p = Sched_of(c->pnum);
+  Schedule_byte(p.rec, Hook_ix(c, DK_AH), Hook_ix(c, DK_SCHED), c->pnum == p.days ? 4 : 5,
+                c->val.i);
   return DB_AOK;
 }
 

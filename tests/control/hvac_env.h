@@ -34,11 +34,27 @@ class HvacTest : public Db_task_test {
     Db_task_test::SetUp();
     // The configuration is stored as a loaded database holds it: the
     // configuration hooks would allocate and free the points a test assigns.
-    for (int32_t p :
-         {hvac_num_of_ahu, hvac_cntl_mthd, hvcl_num_of_cool_stages, hvht_num_of_htrm_stages,
-          hvht_num_of_aux_heat_stages, hvdh_num_stages, hvfn_fan_type, hvac_num_zone_sensors,
-          hvac_num_retn_sensors, hvac_num_supp_sensors, hvac_num_humi_sensors,
-          hvac_num_dept_sensors, hvcl_num_precond_coils})
+    for (int32_t p : {hvac_num_of_ahu,
+                      hvac_cntl_mthd,
+                      hvcl_num_of_cool_stages,
+                      hvht_num_of_htrm_stages,
+                      hvht_num_of_aux_heat_stages,
+                      hvdh_num_stages,
+                      hvfn_fan_type,
+                      hvac_num_zone_sensors,
+                      hvac_num_retn_sensors,
+                      hvac_num_supp_sensors,
+                      hvac_num_humi_sensors,
+                      hvac_num_dept_sensors,
+                      hvcl_num_precond_coils,
+                      hvht_aux_type,
+                      hvdh_type,
+                      hvcl_frzprot_cntl_type,
+                      hvac_num_cond_fans,
+                      hvdm_damper_enabled,
+                      hvfn_shtdwn_on_fire_alarm,
+                      hvfn_shtdwn_on_smoke_detect,
+                      hvfn_shtdwn_on_digi_input})
       Hook_set_put(p, nullptr);
     Set_task_procedure(ROW_HVAC, Hvac_task);
     HVAC_init_message_count = 0;
