@@ -1,16 +1,97 @@
-// Formula check and formula-line hook, least form (see cal_formula.h):
-// formulas are kept as they stand; a changed line marks the dependency
-// tables for a rebuild, which the calculated points' scheduler runs before
-// its next pass (several lines written together give one rebuild).
+// The formula-line hook: a single-line write is an editing operation on the
+// point's whole formula, which is then checked and tidied; the point's style
+// follows the formula's shape and its status whether it is configured.
 #include "Database/cal_formula.h"
 
+#include <cstring>
+
+#include "Database/cal_codes.h"
+#include "Database/cal_lines.h"
+#include "Database/db_heap.h"
+#include "Database/db_runtime.h"
+#include "Database/dict.h"
 #include "Database/hooks.h"
+#include "Database/index_codes.h"
 
 bool cal_formula_changed = false;
 
-void Cal_check_formula(int) {}
+namespace {
+
+// Set while the hook's own puts run: they pass through the hook unchanged.
+bool busy = false;
+
+const parm_def* formula_def() {
+  const parm_def* fl = Db_parm_def(cal_formula_line);
+  return fl && fl->esize == CAL_LINE_SIZE && Db_elem_count(fl) == CAL_POINTS_MAX * CAL_LINE_COUNT
+             ? fl
+             : nullptr;
+}
+
+bool is_receive(int style) { return style == 35 || style == 45; }
+
+// The status that says whether the point is configured, then the runtime
+// tables that follow the formulas.
+void finish(int p) {
+  busy = true;
+  Db_putval(Db_raw_get(cal_formula_units, p) != 0 ? 2 : 0, dbsy_point_status_cal, p);
+  Db_rebuild_io_tables();
+  busy = false;
+}
+
+// Line 1 cleared: the default formula; a Receive point stays one.
+int clear_formula(int p) {
+  busy = true;
+  for (int k = 1; k <= CAL_LINE_COUNT; ++k) Db_putdefault(cal_formula_line, p, k);
+  const int units = Db_raw_get(cal_formula_units, p);
+  int style = 0;
+  if (is_receive(Db_raw_get(cal_formula_style, p))) {
+    const int kind = Cal_code_sub_kind(units);
+    style = kind == 0 ? 35 : kind == 2 ? 45 : 0;
+  }
+  Db_putval(style, cal_formula_style, p);
+  busy = false;
+  cal_formula_changed = true;
+  finish(p);
+  return DB_AOK;
+}
+
+}  // namespace
+
+void Cal_store_lines(int p, const cal_lines& f) {
+  const parm_def* fl = formula_def();
+  if (!fl || p < 1 || p > CAL_POINTS_MAX) return;
+  uint8_t* stored = Db_elem_ptr(fl, (p - 1) * CAL_LINE_COUNT);
+  if (std::memcmp(stored, f, sizeof f) == 0) return;
+  std::memcpy(stored, f, sizeof f);
+  if (fl->flags_b & FB_HEAP) Db_heap_post(Db_pidx(cal_formula_line));
+  Db_count_change(cal_formula_line);
+  cal_formula_changed = true;
+}
 
 int Hook_cal_formula_line(put_ctx* c) {
-  if (Hook_changed(c)) cal_formula_changed = true;
+  if (busy) return DB_AOK;
+  const int p = Hook_ix(c, DK_CALPT);
+  const int i = Hook_ix(c, DK_FORML);
+  const parm_def* fl = formula_def();
+  if (!fl || p < 1 || p > CAL_POINTS_MAX || i < 1 || i > CAL_LINE_COUNT) return DB_AOK;
+  const uint8_t* written = static_cast<const uint8_t*>(c->val.p);
+  if (is_receive(Db_raw_get(cal_formula_style, p)) && !(i == 1 && written[0] == 0))
+    return Hook_refuse(c, "a Receive point's formula is not edited");
+  if (i == 1 && written[0] == 0) return clear_formula(p);
+  if (!Hook_changed(c)) return DB_AOK;
+  cal_lines f;
+  std::memcpy(f, Db_elem_ptr(fl, (p - 1) * CAL_LINE_COUNT), sizeof f);
+  if (c->old.bytes[0] != written[0])
+    if (const char* why = Cal_edit_lines(f, i, c->old.bytes)) return Hook_refuse(c, why);
+  Cal_check_lines(f, cal_db_env);
+  Cal_tidy_lines(f);
+  Cal_store_lines(p, f);
+  cal_formula_changed = true;
+  const int style = Cal_style_of(f, Db_raw_get(cal_formula_units, p));
+  if (Db_raw_get(cal_formula_style, p) != style) {
+    Db_raw_put(cal_formula_style, style, p);
+    Db_count_change(cal_formula_style);
+  }
+  finish(p);
   return DB_AOK;
 }

@@ -33,11 +33,17 @@ class RuntimeTest : public ImageTest {
     const uint8_t* p = Db_elem_ptr(&d, e);
     return std::vector<uint8_t>(p, p + d.esize);
   }
-  // One formula line of calculated point p.
+  // One formula line of calculated point p as a loaded database holds it
+  // (stored directly: the line hook would edit and check it).
   static void Set_line(int32_t p, int32_t line, int code, int16_t operand = 0) {
-    uint8_t l[8] = {static_cast<uint8_t>(code), 0, 0, 0, 0, 0, 0, 0};
+    const parm_def& d = Def(cal_formula_line);
+    const int32_t e = Db_elem_of(&d, p, line);
+    ASSERT_GE(e, 0);
+    uint8_t* l = Db_elem_ptr(&d, e);
+    std::memset(l, 0, d.esize);
+    l[0] = static_cast<uint8_t>(code);
     std::memcpy(l + 2, &operand, 2);
-    ASSERT_EQ(Db_puta(l, cal_formula_line, p, line), DB_AOK);
+    Db_count_change(cal_formula_line);
   }
   static int16_t Operand(int32_t p, int32_t line) {
     const std::vector<uint8_t> l = Bytes(cal_formula_line, p, line);

@@ -83,7 +83,7 @@ TEST_F(AfterStartupTest, OlderFormulasAreConvertedOncePerRun) {
   ASSERT_EQ(Db_putval(2, cal_formula_units, 1), DB_AOK);
   ASSERT_EQ(Db_putval(2, cal_formula_version), DB_AOK);
   const int before[] = {94, 98, 99, 93, 107, 140};
-  const int after[] = {101, 105, 99, 93, 107, 140};
+  const int after[] = {101, 105, 0, 93, 107, 140};  // 99 is no line code: the check blanks it
   for (int i = 0; i < 6; ++i) Set_line(1, i + 1, before[i]);
   Set_line(2, 1, 94);  // not configured: left alone
   const int32_t stamp = Stamp(cal_formula_line);
@@ -105,7 +105,7 @@ TEST_F(AfterStartupTest, DeltaCodesOfDatabasesBefore2050) {
   ASSERT_EQ(Db_putval(3, cal_formula_version), DB_AOK);
   loaded_db_version = 2049;
   const int before[] = {94, 106, 107, 108, 109};
-  const int after[] = {94, 106, 108, 109, 109};
+  const int after[] = {94, 0, 108, 109, 109};  // 106 is no line code
   for (int i = 0; i < 5; ++i) Set_line(1, i + 1, before[i]);
   Cal_convert_formulas();
   for (int i = 0; i < 5; ++i) EXPECT_EQ(Code(1, i + 1), after[i]) << i;

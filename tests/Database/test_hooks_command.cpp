@@ -160,13 +160,14 @@ TEST_F(CommandHookTest, RecordsRunOnceEachAndRefuseBadCalculatedPoints) {
     EXPECT_EQ(Record(bad), DB_VAL);
     EXPECT_EQ(Word0(), -11);  // the record as it was
   }
-  // A staged formula copied into point 5 with its units and style.
+  // A staged formula copied into point 5 with its units; the line hook
+  // derives the style from the copy (a digital Generic shape).
   Db_puts("Suction avg", cal_restore_desc);
-  const uint8_t line[8] = {71, 0, 1, 0, 0, 0, 0, 0};
-  Db_puta(line, cal_restore_line, 1);
-  ASSERT_EQ(Record({21, 5, units, style}), DB_AOK);
+  const uint8_t lines[6][8] = {{71}, {63}, {140}, {144, 0, 181}, {63}, {145, 0, 195}};
+  for (int k = 0; k < 6; ++k) Db_puta(lines[k], cal_restore_line, k + 1);
+  ASSERT_EQ(Record({21, 5, units, 33}), DB_AOK);
   EXPECT_EQ(Db_getval(cal_formula_units, 5), units);
-  EXPECT_EQ(Db_getval(cal_formula_style, 5), style);
+  EXPECT_EQ(Db_getval(cal_formula_style, 5), 31);
   char desc[24] = {};
   Db_gets(desc, cal_formula_desc, 5);
   EXPECT_STREQ(desc, "Suction avg");
