@@ -223,6 +223,10 @@ struct hook_links {
   void (*reset_lead_cond_fan)(int r);
   // lighting: the relay countdowns of zone z (1..30) stopped (Lite_stop_zone_timers).
   void (*stop_zone_timers)(int z);
+  // devices: whole-number point `point` of a field node of type `node_type`
+  // at address `node` (1..199) of this unit written from the screen task
+  // (function code 254, no reply); 1 when sent.
+  int (*send_node_point)(int node, int node_type, int point, int32_t value);
   // screens: dialog `screen` (packed code) queued with `offset`; the next
   // refresh opens it.
   void (*queue_dialog)(int32_t screen, int offset);

@@ -5,10 +5,12 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "Database/bp_addr.h"
 #include "Database/hooks.h"
 #include "Database/hooks_hvac_int.h"
 #include "Database/rtc_si.h"
 #include "Database/structs.h"
+#include "slib/node_link.h"
 
 namespace {
 
@@ -17,6 +19,7 @@ constexpr int32_t TYPE_DAY = 10, TYPE_OVERNIGHT = 11;
 constexpr int32_t ADJUST_TYPE = 11;  // the set-point adjustment input type
 constexpr uint16_t SECOND_WORD_BIT = 0x400;
 constexpr int SCHED_BYTES = 6;
+constexpr int UPDATE_TIME_POINT = 238;  // of the rooftop controller
 
 int32_t Minutes(int32_t hhmm) { return hhmm / 100 * 60 + hhmm % 100; }
 
@@ -274,5 +277,17 @@ int Hook_rtc_sched_days(put_ctx* c) {
 int Hook_rtc_adjust_on_humidity(put_ctx* c) {
   if (Hook_changed(c) && c->val.i == 0)
     Db_putfval(0.0f, rtc_dyn_setpoint_offset, Hook_ix(c, DK_AH));
+  return DB_AOK;
+}
+
+// The controller takes its data update time at once, not with its
+// initialisation.
+int Hook_rtc_init_data_update_time(put_ctx* c) {
+  if (!Hook_changed(c) || !hook_link.send_node_point) return DB_AOK;
+  bp_addr n;
+  if (Db_getbpaddr(&n, rtc_addr, Hook_ix(c, DK_AH)) != DB_AOK || n.bpidx == 0 || n.code < 1 ||
+      n.code > 199)
+    return DB_AOK;
+  hook_link.send_node_point(n.code, NODE_TYPE_RT, UPDATE_TIME_POINT, c->val.i);
   return DB_AOK;
 }

@@ -115,6 +115,17 @@ int Send_db_local_list_request(uint16_t receiver, const uint8_t* body, int lengt
               length);
 }
 
+int Send_screen_point_write(int node, int node_type, int point, int32_t value) {
+  constexpr uint16_t FC_POINT_WRITE = 254;
+  if (node < 1 || node > 199) return 0;
+  uint8_t body[OCTL_BODY_MAX] = {};
+  const int len = Append_octl_int(body, 0, node_type, point, value);
+  if (len == 0) return 0;
+  return Send_octl_msg(static_cast<uint16_t>(this_QX_addr * 256 + node), body, len,
+                       static_cast<uint16_t>(this_unit_addr * 256 + MMI_TASK), FC_POINT_WRITE, 0,
+                       CMD_WRITE_NOREPLY);
+}
+
 uint8_t Next_octl_seq() {
   octl_seq = octl_seq == 0 || octl_seq >= 15 ? 1 : static_cast<uint8_t>(octl_seq + 1);
   return octl_seq;

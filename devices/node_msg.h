@@ -72,6 +72,11 @@ int Send_sv_group_write(uint16_t receiver, uint8_t group, const uint8_t* body, i
 int Send_db_local_list_request(uint16_t receiver, const uint8_t* body, int length, uint16_t sender,
                                uint8_t trans);
 
+// One whole-number point written to node `node` (1..199) of this unit from
+// the screen task: function code 254, transaction 0, no reply. 1 when sent; 0
+// when the point cannot be packed or nothing was sent.
+int Send_screen_point_write(int node, int node_type, int point, int32_t value);
+
 // Transaction numbers of the screen task's node requests: 1..15 in turn.
 uint8_t Next_octl_seq();
 

@@ -11,6 +11,7 @@
 #include "Mmi/phrases.h"
 #include "Mmi/refresh.h"
 #include "devices/device_load.h"
+#include "devices/node_msg.h"
 #include "service/browse_view.h"
 #include "service/console.h"
 #include "service/typed_console.h"
@@ -68,6 +69,7 @@ int main(int argc, char** argv) {
   hook_link.show_box = [](int phrase) {
     Show_messagebox(-1, Close_box_on_digit, Get_phrase(phrase), "");
   };
+  hook_link.send_node_point = Send_screen_point_write;
   mmi_link.watch_text = Watch_text;  // the status line's WatchOption 4
   db_startup_link.view_text = [](const char* text) { View_printf(0, 0, "%s", text); };
   // Description loads report to the view buffer and the progress line.

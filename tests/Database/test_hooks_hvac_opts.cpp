@@ -3,10 +3,12 @@
 // night setback and deadbands mirrored into the rooftop controller, the CO2
 // input, damper and controller-node schedules, and the stage proofs.
 #include <string>
+#include <vector>
 
 #include "Database/hooks.h"
 #include "Database/hooks_hvac_int.h"
 #include "hooks_fixture.h"
+#include "slib/node_link.h"
 
 namespace {
 
@@ -344,6 +346,38 @@ TEST_F(HvacOptHooks, SmallerSettings) {
   EXPECT_TRUE(Held0(hvac_nsetbk_override));
   ASSERT_EQ(Db_putval(0, hvcl_nsetbk_override_enable, 1), DB_AOK);
   EXPECT_TRUE(Held0(hvac_nsetbk_override));  // never given back here
+}
+
+}  // namespace
+
+namespace {
+
+struct node_write {
+  int node, type, point;
+  int32_t value;
+  bool operator==(const node_write&) const = default;
+};
+std::vector<node_write> node_writes;
+
+// The data update time goes to the rooftop controller of its unit at once.
+TEST_F(HvacOptHooks, DataUpdateTimeIsWrittenToTheController) {
+  node_writes.clear();
+  hook_link.send_node_point = [](int node, int type, int point, int32_t value) {
+    node_writes.push_back({node, type, point, value});
+    return 1;
+  };
+  Units(2, 2);
+  const int32_t bp = Db_raw_get(rtc_addr, 2);
+  ASSERT_NE(bp, 0);
+  // Unaddressed: the controller is not on the network yet.
+  ASSERT_EQ(Db_putval(30, rtc_init_data_update_time, 2), DB_AOK);
+  EXPECT_TRUE(node_writes.empty());
+  Db_raw_put(dbsy_octl_rt_bdpt_num, 17, bp);
+  ASSERT_EQ(Db_putval(45, rtc_init_data_update_time, 2), DB_AOK);
+  ASSERT_EQ(Db_putval(45, rtc_init_data_update_time, 2), DB_AOK);  // unchanged: nothing
+  EXPECT_EQ(node_writes, (std::vector<node_write>{{17, NODE_TYPE_RT, 238, 45}}));
+  EXPECT_EQ(Db_getval(rtc_init_data_update_time, 2), 45);
+  EXPECT_EQ(Db_getval(rtc_init_data_update_time, 1), 0);
 }
 
 }  // namespace

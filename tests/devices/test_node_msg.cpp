@@ -235,6 +235,28 @@ TEST_F(NodeMsg, BodiesOverTheLimitAndMissingBuffersSendNothing) {
   EXPECT_EQ(Msgbuf_live_count(), live);
 }
 
+TEST_F(NodeMsg, ScreenPointWriteGoesToTheUnitsNode) {
+  this_unit_addr = 2;
+  this_QX_addr = 1;
+  ASSERT_EQ(Send_screen_point_write(7, NODE_TYPE_RT, 238, 300), 1);
+  ASSERT_EQ(captured.size(), 1u);
+  const msg_buf& m = captured[0];
+  EXPECT_EQ(m.fc, 254);
+  EXPECT_EQ(m.rcvr, 0x0107);
+  EXPECT_EQ(m.sndr, 0x02C9);
+  EXPECT_EQ(m.trans, 0);
+  EXPECT_EQ(m.cmdret, CMD_WRITE_NOREPLY);
+  uint8_t want[OCTL_BODY_MAX] = {};
+  const int n = Append_octl_int(want, 0, NODE_TYPE_RT, 238, 300);
+  ASSERT_GT(n, 1);
+  EXPECT_EQ(Body(m.body, m.len), Body(want, n));
+  EXPECT_EQ(m.body[0], 238);
+  // A point the node type does not have, or no node, sends nothing.
+  EXPECT_EQ(Send_screen_point_write(7, NODE_TYPE_RT, 350, 1), 0);
+  EXPECT_EQ(Send_screen_point_write(0, NODE_TYPE_RT, 238, 1), 0);
+  EXPECT_EQ(captured.size(), 1u);
+}
+
 TEST(NextOctlSeq, RunsOneToFifteenNeverZero) {
   int prev = Next_octl_seq();
   for (int k = 0; k < 40; ++k) {
