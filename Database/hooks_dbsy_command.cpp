@@ -180,17 +180,9 @@ void Restore_formula(int32_t p, int32_t units, int32_t style) {
     std::memcpy(d, desc, sizeof desc);
     Db_count_change(cal_formula_desc);
   }
-  const parm_def* lines = Db_parm_def(cal_formula_line);
   uint8_t staged[CAL_LINES * 8] = {};
   for (int k = 0; k < CAL_LINES; ++k) Db_geta(staged + 8 * k, cal_restore_line, k + 1);
-  if (lines) {
-    for (int k = 0; k < CAL_LINES; ++k)
-      std::memcpy(Db_elem_ptr(lines, (p - 1) * CAL_LINES + k), staged + 8 * k, 8);
-    Db_count_change(cal_formula_line);
-  }
-  // The line hook normalises the copy and sets the point's style and status.
-  const db_arg first_line[2] = {p, 1};
-  Db_put_engine(OP_FORCEVAL, FORM_RAW, staged, cal_formula_line, first_line, 2);
+  Cal_write_formula(p, staged);
 }
 
 int Run_record(put_ctx* c, int32_t code, const uint8_t* rec) {

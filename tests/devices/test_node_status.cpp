@@ -197,9 +197,11 @@ TEST_F(NodeStatus, EachTouchRoutineMarksItsOwnModules) {
 }
 
 TEST_F(NodeStatus, TouchPointsMarksOnlyPointsReceivedFromOtherUnits) {
-  Db_putval('#', cal_formula_style, 1);
-  Db_putval('-', cal_formula_style, 2);
-  Db_putval('-', cal_formula_style, 3);
+  // The Receive styles as a loaded database holds them (the style hook would
+  // ask for units and a formula).
+  Db_raw_put(cal_formula_style, '#', 1);
+  Db_raw_put(cal_formula_style, '-', 2);
+  Db_raw_put(cal_formula_style, '-', 3);
   Db_raw_put(digi_bcast, 2, 20);
   Db_raw_put(anlg_bcast, 2, 21);
   Points({{NODE_TYPE_RO, 22, 0, 2, 0, 0, 1, 1},    // calculated, '#', no board point
