@@ -57,6 +57,8 @@ int clear_formula(int p) {
 
 }  // namespace
 
+bool Cal_formula_line_busy() { return busy; }
+
 void Cal_store_lines(int p, const cal_lines& f) {
   const parm_def* fl = formula_def();
   if (!fl || p < 1 || p > CAL_POINTS_MAX) return;

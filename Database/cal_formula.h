@@ -55,6 +55,10 @@ int Cal_style_of(const cal_lines& f, int units);
 // (direct stores, no puts).
 void Cal_check_formula(int p);
 
+// Whether the formula-line hook's own puts are running (the style it writes
+// is the one the formula's shape gives).
+bool Cal_formula_line_busy();
+
 // Set when a formula line changed since the dependency tables were built;
 // whoever rebuilds them (Db_rebuild_io_tables) clears it.
 extern bool cal_formula_changed;

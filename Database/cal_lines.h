@@ -49,3 +49,7 @@ inline void Cal_set_line(uint8_t* l, int code, int word = 0, int b5 = 0) {
 // ones; a change is counted, kept in the heap copy and marks the dependency
 // tables stale.
 void Cal_store_lines(int p, const cal_lines& f);
+// Stores the lines of point p directly and has the formula-line hook check
+// them: a forced put of line 1, which normalises the formula and sets the
+// point's style and status.
+void Cal_write_formula(int p, const cal_lines& f);

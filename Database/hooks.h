@@ -119,10 +119,6 @@ void Note_board_config_change(int32_t n);
 // Writes the point allocations of generic node a (1..120) again, so that their
 // own hooks address the points anew.
 void Resend_gn_point_allocs(int32_t a);
-// Stores the 13 formula lines (104 bytes) of calculated point p directly and
-// has the formula-line hook check them: a forced put of line 1, which
-// normalises the formula and sets the point's style and status.
-void Cal_write_formula(int32_t p, const uint8_t* lines);
 
 // ---- Flags the control tasks read and clear ---------------------------------
 extern uint8_t stepParmChngd;      // a step-motor setting changed

@@ -7,14 +7,12 @@
 #include <cstring>
 
 #include "Database/cal_codes.h"
-#include "Database/cal_formula.h"
-#include "Database/db_heap.h"
+#include "Database/cal_lines.h"
 #include "Database/hooks.h"
 #include "Database/index_codes.h"
 
 namespace {
 
-constexpr int LINES = 13;
 constexpr int KIND_ANALOG = 2;
 constexpr int STYLE_DIGITAL_GENERIC = 31, STYLE_ANALOG_GENERIC = 41;
 constexpr int STYLE_DIGITAL_RECEIVE = 35, STYLE_ANALOG_RECEIVE = 45;
@@ -58,15 +56,12 @@ uint8_t Own_si(int units) {
   return static_cast<uint8_t>(units >= 4 && units <= 26 ? 70 + units : 77);
 }
 
-void Build_formula(const style_template& t, int units, uint8_t* f) {
-  std::memset(f, 0, LINES * CAL_LINE_SIZE);
+void Build_formula(const style_template& t, int units, cal_lines& f) {
+  std::memset(f, 0, sizeof f);
   for (int k = 0; k < 8 && t.line[k].code != 0; ++k) {
     const template_line& l = t.line[k];
-    uint8_t* d = f + k * CAL_LINE_SIZE;
-    d[0] = l.code == OWN_SI ? Own_si(units) : l.code;
-    std::memcpy(d + 2, &l.word, 2);  // the image's byte order, like every s16
-    d[4] = l.b4;
-    d[5] = l.b5;
+    Cal_set_line(f[k], l.code == OWN_SI ? Own_si(units) : l.code, l.word, l.b5);
+    f[k][4] = l.b4;
   }
 }
 
@@ -83,15 +78,10 @@ bool style_guard = false;
 
 }  // namespace
 
-void Cal_write_formula(int32_t p, const uint8_t* lines) {
-  const parm_def* fl = Db_parm_def(cal_formula_line);
-  if (!fl || p < 1 || Db_elem_count(fl) < p * LINES) return;
-  std::memcpy(Db_elem_ptr(fl, (p - 1) * LINES), lines, LINES * CAL_LINE_SIZE);
-  if (fl->flags_b & FB_HEAP) Db_heap_post(Db_pidx(cal_formula_line));
-  Db_count_change(cal_formula_line);
-  cal_formula_changed = true;
+void Cal_write_formula(int p, const cal_lines& f) {
+  Cal_store_lines(p, f);
   const db_arg first_line[2] = {p, 1};
-  Db_put_engine(OP_FORCEVAL, FORM_RAW, lines, cal_formula_line, first_line, 2);
+  Db_put_engine(OP_FORCEVAL, FORM_RAW, f[0], cal_formula_line, first_line, 2);
 }
 
 int Hook_cal_formula_units(put_ctx* c) {
@@ -110,7 +100,9 @@ int Hook_cal_formula_units(put_ctx* c) {
 }
 
 int Hook_cal_formula_style(put_ctx* c) {
-  if (!Hook_changed(c) || style_guard) return DB_AOK;
+  // The formula-line hook writes the style its formula's shape gives (also
+  // when a user clears line 1 or the units go to 0): stored as it stands.
+  if (!Hook_changed(c) || style_guard || Cal_formula_line_busy()) return DB_AOK;
   const int32_t p = Hook_ix(c, DK_CALPT);
   const int s = c->val.i;
   const int u = Db_raw_get(cal_formula_units, p);
@@ -139,7 +131,7 @@ int Hook_cal_formula_style(put_ctx* c) {
   }
   const style_template* t = Template_of(s);
   if (!t) return Hook_refuse(c, "no such style");
-  uint8_t f[LINES * CAL_LINE_SIZE];
+  cal_lines f;
   Build_formula(*t, u, f);
   style_guard = true;
   Cal_write_formula(p, f);

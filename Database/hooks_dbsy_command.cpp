@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "Database/cal_codes.h"
+#include "Database/cal_lines.h"
 #include "Database/db.h"
 #include "Database/db_runtime.h"
 #include "Database/dict.h"
@@ -31,7 +32,6 @@ constexpr int UCONNS = 4;
 constexpr int LANGS = 6;
 constexpr int ALM_TEST_ALARM = 72;
 constexpr int32_t SCREEN_AUTHORIZATION = 50101;
-constexpr int CAL_POINTS = 96, CAL_LINES = 13;
 constexpr int CLASS_UNITS = 9, CLASS_STYLE = 10;
 constexpr int ACCT_DEFAULT_LEVEL = 50;
 
@@ -180,8 +180,8 @@ void Restore_formula(int32_t p, int32_t units, int32_t style) {
     std::memcpy(d, desc, sizeof desc);
     Db_count_change(cal_formula_desc);
   }
-  uint8_t staged[CAL_LINES * 8] = {};
-  for (int k = 0; k < CAL_LINES; ++k) Db_geta(staged + 8 * k, cal_restore_line, k + 1);
+  cal_lines staged = {};
+  for (int k = 0; k < CAL_LINE_COUNT; ++k) Db_geta(staged[k], cal_restore_line, k + 1);
   Cal_write_formula(p, staged);
 }
 
@@ -218,7 +218,7 @@ int Run_record(put_ctx* c, int32_t code, const uint8_t* rec) {
     }
     case 21: {
       const int32_t p = Le32(rec + 4), units = Le32(rec + 8), style = Le32(rec + 12);
-      if (p < 1 || p > CAL_POINTS) return Hook_refuse(c, "no such calculated point");
+      if (p < 1 || p > CAL_POINTS_MAX) return Hook_refuse(c, "no such calculated point");
       if (!Code_of_class(units, CLASS_UNITS)) return Hook_refuse(c, "not a units code");
       if (!Code_of_class(style, CLASS_STYLE)) return Hook_refuse(c, "not a style code");
       Restore_formula(p, units, style);

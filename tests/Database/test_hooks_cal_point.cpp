@@ -46,6 +46,12 @@ class CalPointHookTest : public RackHookTest {
     std::memset(l, 0, 8);
     l[0] = static_cast<uint8_t>(code);
   }
+  static std::vector<line> Default_formula() {
+    std::vector<line> f(13, line{0});
+    f[0] = f[2] = line{63};
+    f[1] = line{140};
+    return f;
+  }
   static void Point(int units, int style) {
     Db_raw_put(cal_formula_units, units, P);
     Db_raw_put(cal_formula_style, style, P);
@@ -125,6 +131,55 @@ TEST_F(CalPointHookTest, StyleTemplates) {
   }
 }
 
+TEST_F(CalPointHookTest, StylesReadBackAsTheShapeOfTheirTemplate) {
+  struct {
+    int units, style, reads_back;
+  } cases[] =
+      {
+          {2, 31, 31},  {2, 32, 32}, {2, 33, 33}, {2, 34, 34}, {2, 36, 36},
+          {7, 41, 41},  {7, 42, 42}, {5, 43, 43}, {8, 44, 44}, {7, 47, 47},
+          {20, 41, 41}, {7, 46, 41},  // no output line names "True": classified as Generic
+      };
+  for (const auto& t : cases) {
+    SCOPED_TRACE(testing::Message() << "units " << t.units << " style " << t.style);
+    Point(t.units, 0);
+    Own_formula();
+    Db_raw_put(dbsy_point_status_cal, 0, P);
+    ASSERT_EQ(Db_putval(t.style, cal_formula_style, P), DB_AOK);
+    EXPECT_EQ(Db_getval(cal_formula_style, P), t.reads_back);
+    EXPECT_EQ(Db_getval(dbsy_point_status_cal, P), 2);
+  }
+  // The Cut In/Out constants survive the check: 80.0 and 70.0.
+  Point(2, 31);
+  ASSERT_EQ(Db_putval(32, cal_formula_style, P), DB_AOK);
+  EXPECT_EQ(Lines(3)[1], (line{104, 800}));
+  EXPECT_EQ(Lines(3)[2], (line{104, 700}));
+}
+
+TEST_F(CalPointHookTest, UnitsZeroTakesThePointOutOfUse) {
+  Point(7, 0);
+  ASSERT_EQ(Db_putval(42, cal_formula_style, P), DB_AOK);
+  Db_puts("Suction avg", cal_formula_desc, P);
+  ASSERT_EQ(Db_putval(0, cal_formula_units, P), DB_AOK);
+  EXPECT_EQ(Lines(13), Default_formula());
+  EXPECT_EQ(Db_getval(cal_formula_style, P), 0);
+  EXPECT_EQ(Text(cal_formula_desc, P), "");
+  EXPECT_EQ(Db_getval(dbsy_point_status_cal, P), 0);
+}
+
+TEST_F(CalPointHookTest, ClearingLineOneKeepsTheDefaultFormulaAndTheValue) {
+  // The style the formula-line hook writes while it clears the formula is
+  // not taken for a user's choice: no second clearing, the value stays.
+  Point(2, 0);
+  ASSERT_EQ(Db_putval(33, cal_formula_style, P), DB_AOK);
+  Db_raw_put(cal_point_value, 1, P);
+  const uint8_t blank[8] = {};
+  ASSERT_EQ(Db_puta(blank, cal_formula_line, P, 1), DB_AOK);
+  EXPECT_EQ(Lines(13), Default_formula());
+  EXPECT_EQ(Db_getval(cal_formula_style, P), 0);
+  EXPECT_EQ(Db_getval(cal_point_value, P), 1);
+}
+
 TEST_F(CalPointHookTest, StylesRefusedByKindAndBoardPointBroadcast) {
   struct {
     int units, bp, bcast, style;
@@ -162,7 +217,7 @@ TEST_F(CalPointHookTest, ReceiveStyleEmptiesTheFormulaAndResetsTheValue) {
   Db_raw_put(syst_current_tot_sec, 5000);
   ASSERT_EQ(Db_putval(35, cal_formula_style, P), DB_AOK);
   EXPECT_EQ(Db_getval(cal_formula_style, P), 35);
-  EXPECT_NE(Lines(1)[0].code, 81) << "line 1 cleared";
+  EXPECT_EQ(Lines(13), Default_formula());
   EXPECT_EQ(Db_getval(cal_point_value, P), 0);
   EXPECT_EQ(Db_getval(cal_last_change, P), 5000) << "the value's own hook ran";
 }

@@ -5,9 +5,9 @@
 class DependTest : public RuntimeTest {
  protected:
   // Calculated point p in use (units 2 digital, 5 analog psi).
-  static void Use(int32_t p, int units = 2) {
-    ASSERT_EQ(Db_putval(units, cal_formula_units, p), DB_AOK);
-  }
+  // The units as a loaded database holds them (their hook would bring the
+  // Generic formula of the kind).
+  static void Use(int32_t p, int units = 2) { Db_raw_put(cal_formula_units, units, p); }
   static int32_t Order(int n) { return Db_getval(cal_depend_order, n); }
   static int32_t Stamp(int32_t pnum) { return Db_raw_get(quik_prc, Db_pidx(pnum) + 1); }
 };
