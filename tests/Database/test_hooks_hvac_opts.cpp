@@ -205,6 +205,33 @@ TEST_F(HvacOptHooks, NightSetbackAndDeadbandsReachTheController) {
   EXPECT_EQ(Db_getval(rtc_init_dehum_nsetbk_ofst, 1), 0);
 }
 
+TEST_F(HvacOptHooks, DehumidificationMethodBringsItsSensorsAndLogging) {
+  Units(1, 0);
+  Db_raw_put(hvac_humi_cntl_method, 1);
+  ASSERT_EQ(Db_putval(1, hvdh_type, 1), DB_AOK);  // by cooling, calculated inside dewpoint
+  EXPECT_TRUE(Has("+hvdh_calculated_dewpoint[1]"));
+  ASSERT_EQ(Db_putval(3, hvdh_cntl_mthd, 1), DB_AOK);  // calculated outside dewpoint
+  EXPECT_EQ(Db_getval(hvdh_mntr_outside_humidity, 1), 1);
+  EXPECT_TRUE(Held0(hvdh_outside_humidity));
+  EXPECT_EQ(Db_getval(hvac_humi_cntl_method), 1);
+  odp.clear();
+  ASSERT_EQ(Db_putval(4, hvdh_cntl_mthd, 1), DB_AOK);  // outside dewpoint sensor
+  EXPECT_EQ(Db_getval(hvdh_mntr_outside_dewpoint, 1), 1);
+  EXPECT_TRUE(Held0(hvdh_outside_dewpoint));
+  EXPECT_EQ(Db_getval(hvac_humi_cntl_method), 3);
+  EXPECT_TRUE(Has("-hvdh_calculated_dewpoint[1]"));
+  // A rooftop controller takes the control type: the sensor use, plus 4 for
+  // the calculated inside dewpoint.
+  Units(1, 2);
+  ASSERT_EQ(Db_putval(1, hvdh_sensor_use, 1), DB_AOK);
+  ASSERT_EQ(Db_putval(0, hvdh_cntl_mthd, 1), DB_AOK);
+  EXPECT_EQ(Db_getval(rtc_init_dehum_ctrl_type, 1), 1);
+  ASSERT_EQ(Db_putval(1, hvdh_cntl_mthd, 1), DB_AOK);
+  EXPECT_EQ(Db_getval(rtc_init_dehum_ctrl_type, 1), 5);
+  ASSERT_EQ(Db_putval(2, hvdh_sensor_use, 1), DB_AOK);
+  EXPECT_EQ(Db_getval(rtc_init_dehum_ctrl_type, 1), 6);
+}
+
 TEST_F(HvacOptHooks, Co2ControlTakesASensorInput) {
   Units(1, 2);
   const int32_t si2_default = Db_parm_def(rtc_si2_type_cfg)->dflt;
