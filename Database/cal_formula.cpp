@@ -92,7 +92,7 @@ int Hook_cal_formula_line(put_ctx* c) {
   const int style = Cal_style_of(f, Db_raw_get(cal_formula_units, p));
   if (Db_raw_get(cal_formula_style, p) != style) {
     Db_raw_put(cal_formula_style, style, p);
-    Db_count_change(cal_formula_style);
+    Hook_stored_directly(cal_formula_style);
   }
   finish(p);
   return DB_AOK;

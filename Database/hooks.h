@@ -24,6 +24,11 @@ inline int32_t Hook_op(const put_ctx* c) { return c->dim_ctx ? c->dim_ctx[0] : -
 // Whether this program is the unit (not a remote operator window).
 bool Hook_unit_role();
 
+// After a direct store into pnum (no put, so no hook runs): the change is
+// counted and the kept copy of a heap parameter follows, so the value
+// survives a restart.
+void Hook_stored_directly(int32_t pnum);
+
 // Refuses the put: one log line "<name>[i,j,k] refused: <rule>" and DB_VAL.
 int Hook_refuse(const put_ctx* c, const char* rule);
 

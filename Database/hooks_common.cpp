@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Database/db_heap.h"
 #include "Database/hooks.h"
 #include "Database/index_codes.h"
 #include "platform/log.h"
@@ -25,6 +26,13 @@ int Hook_refuse(const put_ctx* c, const char* rule) {
   }
   Log_printf("%s%s refused: %s\n", pidx >= 0 ? Db_parm_name(pidx) : "?", ix, rule);
   return DB_VAL;
+}
+
+void Hook_stored_directly(int32_t pnum) {
+  const int32_t pidx = Db_pidx(pnum);
+  if (pidx < 0) return;
+  if (parm_defs[pidx].flags_b & FB_HEAP) Db_heap_post(pidx);
+  Db_count_change(pnum);
 }
 
 int Hook_put_ctx(const put_ctx* c, int32_t pnum, int32_t value) {

@@ -167,7 +167,7 @@ void Store_byte(int32_t pnum, int32_t p, int32_t v) {
   const parm_def* d = Db_parm_def(pnum);
   if (!d || Db_load_int(d, p - 1) == v) return;
   Db_store_int(d, p - 1, v);
-  Db_count_change(pnum);
+  Hook_stored_directly(pnum);
 }
 
 // Copies the staged formula into calculated point p with its units and style.
@@ -178,7 +178,7 @@ void Restore_formula(int32_t p, int32_t units, int32_t style) {
   Db_geta(desc, cal_restore_desc);
   if (uint8_t* d = Stored(cal_formula_desc, p - 1)) {
     std::memcpy(d, desc, sizeof desc);
-    Db_count_change(cal_formula_desc);
+    Hook_stored_directly(cal_formula_desc);
   }
   cal_lines staged = {};
   for (int k = 0; k < CAL_LINE_COUNT; ++k) Db_geta(staged[k], cal_restore_line, k + 1);

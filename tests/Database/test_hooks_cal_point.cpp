@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Database/cal_formula.h"
+#include "Database/db_startup.h"
 #include "hooks_fixture.h"
 #include "slib/router.h"
 
@@ -148,6 +149,10 @@ TEST_F(CalPointHookTest, StylesReadBackAsTheShapeOfTheirTemplate) {
     ASSERT_EQ(Db_putval(t.style, cal_formula_style, P), DB_AOK);
     EXPECT_EQ(Db_getval(cal_formula_style, P), t.reads_back);
     EXPECT_EQ(Db_getval(dbsy_point_status_cal, P), 2);
+    // The kept copy, which a restart brings back, holds the same.
+    const int32_t row = Db_pidx(cal_formula_style);
+    Db_heap_to_home(row, row);
+    EXPECT_EQ(Db_getval(cal_formula_style, P), t.reads_back) << "after a restart";
   }
   // The Cut In/Out constants survive the check: 80.0 and 70.0.
   Point(2, 31);
