@@ -173,6 +173,8 @@ struct hook_links {
   // and a redraw request (refresh_mode).
   int32_t (*current_screen)();
   void (*request_refresh)(int mode);
+  // screens: the packed code of the open dialog, 0 for none.
+  int32_t (*open_dialog)();
   // screens: every display showing screen `screen` redraws at `level`
   // (Request_global_mmi_refresh).
   void (*global_refresh)(int screen, int level);

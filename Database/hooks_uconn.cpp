@@ -28,6 +28,7 @@ constexpr uint16_t FC_NAME_CHANGED = 32777;
 constexpr int TASK_NAMES_FROM = 201, TASK_NAMES_TO = 200;
 
 int32_t Shown() { return hook_link.current_screen ? hook_link.current_screen() : 0; }
+int32_t Open_dialog() { return hook_link.open_dialog ? hook_link.open_dialog() : 0; }
 void Refresh() {
   if (hook_link.request_refresh) hook_link.request_refresh(4);
 }
@@ -92,7 +93,7 @@ int Hook_syst_uconn_info(put_ctx* c) {
 int Hook_syst_auth_acct_level(put_ctx* c) {
   const int32_t u = Hook_ix(c, DK_UCONN), v = c->val.i;
   if (v == 0) {
-    if (Shown() == AUTH_SCREEN || Shown() == AUTH_DIALOG) Refresh();
+    if (Shown() == AUTH_SCREEN || Open_dialog() == AUTH_DIALOG) Refresh();
     return DB_AOK;
   }
   const int32_t level_code = v / 256;

@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
   // Hooks redraw or refuse by the screen shown (the audit ring, alarm lists, point records).
   hook_link.current_screen = [] { return Screen_number(current_screen); };
   hook_link.request_refresh = Raise_refresh;
+  hook_link.open_dialog = Dialog_number;
   hook_link.load_text_update = [] {
     char path[512];
     Load_phrases(Make_text_update_path(path, sizeof path, this_compile_ver), 0);

@@ -159,3 +159,29 @@ TEST_F(UconnHookTest, RescanStatusDialogOpensOnceForThePendingRequest) {
   EXPECT_EQ(queued.size(), 1u);
   pending_dialog_snum = 0;
 }
+
+TEST_F(UconnHookTest, LogoutRedrawsTheAuthorizationScreenOrDialog) {
+  static int32_t shown, dialog;
+  static int refreshes;
+  hook_link.current_screen = [] { return shown; };
+  hook_link.open_dialog = [] { return dialog; };
+  hook_link.request_refresh = [](int) { ++refreshes; };
+  struct {
+    int32_t screen, dialog;
+    bool redrawn;
+  } cases[] = {
+      {50101, 0, true},       // the Authorization screen
+      {10001, 990002, true},  // the F2 authorization dialog over another screen
+      {10001, 0, false},
+      {10001, 990003, false},  // another dialog
+  };
+  for (const auto& t : cases) {
+    SCOPED_TRACE(testing::Message() << t.screen << " " << t.dialog);
+    shown = t.screen;
+    dialog = t.dialog;
+    refreshes = 0;
+    Db_raw_put(syst_auth_acct_level, 2 * 256 + 1, 1);
+    ASSERT_EQ(Db_putval(0, syst_auth_acct_level, 1), DB_AOK);
+    EXPECT_EQ(refreshes, t.redrawn ? 1 : 0);
+  }
+}
