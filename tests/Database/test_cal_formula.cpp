@@ -423,3 +423,53 @@ TEST_F(CalFormulaTest, TheLoaderCheckMarksTheTablesStale) {
 }
 
 }  // namespace
+
+namespace {
+
+// Random line writes, accepted or refused, always leave a formula the
+// interpreter can run: one separator on line 2..10, no empty line above it,
+// and every line reference pointing to an earlier line.
+TEST_F(CalFormulaTest, RandomEditsKeepTheFormulaSound) {
+  const int codes[] = {0,   61,  62,  63,  72,  75,  76,  101, 105, 108, 114, 115, 121, 122,
+                       124, 126, 131, 133, 140, 144, 145, 151, 153, 155, 159, 5,   97,  250};
+  uint32_t seed = 20261215;
+  auto next = [&seed](int n) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 8) % static_cast<uint32_t>(n));
+  };
+  for (int units : {2, 7}) {
+    Store(kDefault, units);
+    for (int n = 0; n < 5000; ++n) {
+      ln l;
+      l.code = codes[next(static_cast<int>(sizeof codes / sizeof codes[0]))];
+      const int w = next(4);
+      l.word = w == 0 ? 0 : w == 1 ? 181 + next(9) : w == 2 ? 195 : next(600) - 300;
+      l.b4 = next(3) ? 0 : 201 + next(9);
+      l.b5 = next(2) ? 245 : 201 + next(9);
+      l.b6 = next(3) ? 0 : 201 + next(9);
+      const int k = 1 + next(CAL_LINE_COUNT);
+      const int r = Write(k, l);
+      ASSERT_TRUE(r == DB_AOK || r == DB_VAL);
+      const lines_of f = Stored();
+      int separators = 0, s = 0;
+      for (int i = 1; i <= CAL_LINE_COUNT; ++i)
+        if (f.l[i - 1][0] == 140) ++separators, s = i;
+      const std::string shown = Show(f.l, {});
+      ASSERT_EQ(separators, 1) << shown;
+      ASSERT_TRUE(s >= 2 && s <= 10) << shown;
+      for (int i = 1; i < s; ++i) ASSERT_NE(f.l[i - 1][0], 0) << shown;
+      for (int i = 1; i <= CAL_LINE_COUNT; ++i) {
+        const uint8_t* x = f.l[i - 1];
+        if (x[0] < 121 || x[0] == 140) continue;
+        if (x[0] >= 151 && x[0] <= 159) ASSERT_LT(x[0] - 150, i) << shown;
+        int16_t word;
+        std::memcpy(&word, x + 2, 2);
+        if (x[0] != 121 && word >= 181 && word <= 189) ASSERT_LT(word - 180, i) << shown;
+        for (int b = 4; b < 8; ++b)
+          if (x[b] >= 201 && x[b] <= 209) ASSERT_LT(x[b] - 200, i) << shown;
+      }
+    }
+  }
+}
+
+}  // namespace
