@@ -64,7 +64,10 @@ int Hook_hist_disp_graph_min(put_ctx* c) {
   if (!Hook_changed(c)) return DB_AOK;
   const int32_t min = Tens(c->val.i);
   Db_raw_put(hist_disp_graph_min, min);
-  if (Db_getval(hist_disp_graph_max) < min + 10) Db_raw_put(hist_disp_graph_max, min + 10);
+  // In 64 bits: limits at the ends of the range must not wrap.
+  const int64_t least = int64_t{min} + 10;
+  if (Db_getval(hist_disp_graph_max) < least)
+    Db_raw_put(hist_disp_graph_max, static_cast<int32_t>(least > INT32_MAX ? min : least));
   return DB_AOK;
 }
 
@@ -72,6 +75,9 @@ int Hook_hist_disp_graph_max(put_ctx* c) {
   if (!Hook_changed(c)) return DB_AOK;
   const int32_t max = Tens(c->val.i);
   Db_raw_put(hist_disp_graph_max, max);
-  if (max < Db_getval(hist_disp_graph_min) + 10) Db_raw_put(hist_disp_graph_min, max - 10);
+  // In 64 bits: limits at the ends of the range must not wrap.
+  const int64_t most = int64_t{max} - 10;
+  if (max < int64_t{Db_getval(hist_disp_graph_min)} + 10)
+    Db_raw_put(hist_disp_graph_min, static_cast<int32_t>(most < INT32_MIN ? max : most));
   return DB_AOK;
 }

@@ -156,7 +156,7 @@ TEST_F(CommandHookTest, RecordsRunOnceEachAndRefuseBadCalculatedPoints) {
                                           {7},
                                           {32},
                                           {-3}}) {
-    SCOPED_TRACE(bad[0] * 1000 + bad[1]);
+    SCOPED_TRACE(bad[0] * 1000 + (bad.size() > 1 ? bad[1] : 0));
     EXPECT_EQ(Record(bad), DB_VAL);
     EXPECT_EQ(Word0(), -11);  // the record as it was
   }

@@ -8,6 +8,8 @@ class TraceTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
+    // Lines here show bare values: no list texts left by a test that loaded the screen names.
+    Db_list_text_hook = nullptr;
     Db_putdefault(syst_param_monitor_level, IDX_ALL);
     Log_capture(true);
     Log_capture_take();
