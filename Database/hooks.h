@@ -29,6 +29,14 @@ bool Hook_unit_role();
 // survives a restart.
 void Hook_stored_directly(int32_t pnum);
 
+// ORs the first `words` words (at most the set's own) of the recalculation set
+// of one source (a calculated point, a board point, a node or module status:
+// the leading indices of per_pnum, whose last dimension is the set's words)
+// into dbsy_calc_pt_pending; the calculation task then recalculates what they
+// name. The status sets hold calculated points 1..96 only: three words.
+constexpr int RECALC_WORDS_ALL = 7, RECALC_WORDS_CALPTS = 3;
+void Hook_queue_recalcs(int32_t per_pnum, int words, int32_t i1, int32_t i2 = 1);
+
 // Refuses the put: one log line "<name>[i,j,k] refused: <rule>" and DB_VAL.
 int Hook_refuse(const put_ctx* c, const char* rule);
 

@@ -13,18 +13,6 @@ constexpr int32_t BCAST_RECEIVED = 2;
 
 bool Manual_override(int32_t status) { return status == 2 || status == 5; }
 
-// ORs the dependants of point p into the pending set, word by word.
-void Mark_dependants(int32_t p) {
-  const parm_def* per = Db_parm_def(cal_recalc_per_calpt);
-  const parm_def* pend = Db_parm_def(dbsy_calc_pt_pending);
-  if (!per || !pend) return;
-  const int32_t e = Db_elem_of(per, p, 1);
-  if (e < 0) return;
-  const int32_t words = Db_elem_count(pend);
-  for (int32_t w = 0; w < words && w < dim_defs[per->dims[per->ndims - 1]].bound; ++w)
-    Db_store_int(pend, w, Db_load_int(pend, w) | Db_load_int(per, e + w));
-}
-
 }  // namespace
 
 int Hook_cal_point_value(put_ctx* c) {
@@ -32,7 +20,7 @@ int Hook_cal_point_value(put_ctx* c) {
   const int32_t p = Hook_ix(c, DK_CALPT);
   Db_putval(Db_getval(syst_current_tot_sec), cal_last_change, p);
   if (!Hook_unit_role()) return DB_AOK;
-  Mark_dependants(p);
+  Hook_queue_recalcs(cal_recalc_per_calpt, RECALC_WORDS_ALL, p);
   const int32_t bp = Db_raw_get(dbsy_cal_bp_index, p);
   if (bp == 0) return DB_AOK;
   const int32_t v = c->val.i;

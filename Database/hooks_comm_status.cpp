@@ -18,19 +18,7 @@ enum : int32_t { STATUS_OFFLINE = 0, STATUS_ONLINE = 1, STATUS_STARTUP = 2 };
 constexpr int NODE_TYPE_GENERIC = 16;
 constexpr uint8_t STYLE_RECEIVE_DIGITAL = 35, STYLE_RECEIVE_ANALOG = 45;
 constexpr uint8_t INFO_RECEIVED = 2;  // byte 3 of a point's information record
-constexpr int RECALC_WORDS = 3;       // calculated points 1..96
 constexpr int PHRASE_PEMVO_IN_USE = 3871, PHRASE_BXI_IN_USE = 3872;
-
-// ORs the first three words of one element's set into the pending set.
-void Queue_recalc(int32_t per_pnum, int32_t i1, int32_t i2 = 1) {
-  const parm_def* per = Db_parm_def(per_pnum);
-  const parm_def* pend = Db_parm_def(dbsy_calc_pt_pending);
-  if (!per || !pend) return;
-  const int32_t e = Db_elem_of(per, i1, i2, 1);
-  if (e < 0) return;
-  for (int32_t w = 0; w < RECALC_WORDS; ++w)
-    Db_store_int(pend, w, Db_load_int(pend, w) | Db_load_int(per, e + w));
-}
 
 // Raises or clears a communication alarm when it is enabled and not already
 // in that state.
@@ -64,10 +52,10 @@ int Hook_dbsy_node_status(put_ctx* c) {
   const int32_t t = Hook_ix(c, DK_NTYPE) - 1, n = Hook_ix(c, DK_NADDR), v = c->val.i;
   if (Hook_changed(c)) {
     if (t >= 0 && t <= 3) {
-      Queue_recalc(cal_recalc_per_status_bd, t + 1, n);
+      Hook_queue_recalcs(cal_recalc_per_status_bd, RECALC_WORDS_CALPTS, t + 1, n);
     } else if (t == NODE_TYPE_GENERIC) {
-      Queue_recalc(cal_recalc_per_status_mod, 10, n);
-      Queue_recalc(cal_recalc_per_status_mod, 11, n);
+      Hook_queue_recalcs(cal_recalc_per_status_mod, RECALC_WORDS_CALPTS, 10, n);
+      Hook_queue_recalcs(cal_recalc_per_status_mod, RECALC_WORDS_CALPTS, 11, n);
     }
   }
   if (v != STATUS_OFFLINE && v != STATUS_ONLINE) return DB_AOK;
@@ -80,7 +68,7 @@ int Hook_dbsy_node_status(put_ctx* c) {
 int Hook_dbsy_node_status_rco(put_ctx* c) {
   if (!Hook_unit_role()) return DB_AOK;
   const int32_t n = Hook_ix(c, DK_RCOND), m = Hook_ix(c, DK_RCOMD), v = c->val.i;
-  if (Hook_changed(c)) Queue_recalc(cal_recalc_per_status_mod, m, n);
+  if (Hook_changed(c)) Hook_queue_recalcs(cal_recalc_per_status_mod, RECALC_WORDS_CALPTS, m, n);
   if (v != STATUS_OFFLINE && v != STATUS_ONLINE) return DB_AOK;
   const bool used = Db_raw_get(dbsy_point_count_mod, 2, m, n) != 0;
   Comm_alarm(ALM_RCO_COMM, alms_rco_comm_error, alms_rco_comm_error_stat, n, m,
@@ -92,7 +80,7 @@ int Hook_dbsy_point_status_rcv(put_ctx* c) {
   if (!Hook_unit_role()) return DB_AOK;
   const parm_def& d = parm_defs[c->pidx];
   const int32_t k = Hook_ix(c, d.dims[0]), p = Hook_ix(c, d.dims[1]), v = c->val.i;
-  if (Hook_changed(c)) Queue_recalc(cal_recalc_per_bpidx, k, p);
+  if (Hook_changed(c)) Hook_queue_recalcs(cal_recalc_per_bpidx, RECALC_WORDS_CALPTS, k, p);
   const parm_def* info = Db_parm_def(dbsy_point_info);
   const int32_t e = info ? Db_elem_of(info, k, p) : -1;
   const uint8_t* rec = e >= 0 ? Db_elem_ptr(info, e) : nullptr;
@@ -109,7 +97,7 @@ int Hook_dbsy_point_status_rcv(put_ctx* c) {
 int Hook_dbsy_point_status_cal(put_ctx* c) {
   if (!Hook_unit_role()) return DB_AOK;
   const int32_t k = Hook_ix(c, DK_CALPT), v = c->val.i, o = c->old.i;
-  if (Hook_changed(c)) Queue_recalc(cal_recalc_per_calpt, k);
+  if (Hook_changed(c)) Hook_queue_recalcs(cal_recalc_per_calpt, RECALC_WORDS_CALPTS, k);
   if (Db_getval(cal_formula_units, k) == 0 || v == STATUS_ONLINE || v == STATUS_STARTUP) {
     Comm_alarm(ALM_CAL_COMM, alms_cal_comm_error, alms_cal_comm_error_stat, k, 1, false);
     if (v == STATUS_STARTUP || (v == STATUS_ONLINE && o != STATUS_ONLINE))

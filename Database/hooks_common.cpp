@@ -1,4 +1,5 @@
 // The helpers every hook file shares (see hooks.h).
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -33,6 +34,18 @@ void Hook_stored_directly(int32_t pnum) {
   if (pidx < 0) return;
   if (parm_defs[pidx].flags_b & FB_HEAP) Db_heap_post(pidx);
   Db_count_change(pnum);
+}
+
+void Hook_queue_recalcs(int32_t per_pnum, int words, int32_t i1, int32_t i2) {
+  const parm_def* per = Db_parm_def(per_pnum);
+  const parm_def* pend = Db_parm_def(dbsy_calc_pt_pending);
+  if (!per || !pend) return;
+  const int32_t e = per->ndims == 3 ? Db_elem_of(per, i1, i2, 1) : Db_elem_of(per, i1, 1, 1);
+  if (e < 0) return;
+  const int32_t n =
+      std::min<int32_t>({words, Db_elem_count(pend), dim_defs[per->dims[per->ndims - 1]].bound});
+  for (int32_t w = 0; w < n; ++w)
+    Db_store_int(pend, w, Db_load_int(pend, w) | Db_load_int(per, e + w));
 }
 
 int Hook_put_ctx(const put_ctx* c, int32_t pnum, int32_t value) {

@@ -22,6 +22,13 @@ int32_t Sample_rate(int32_t rate) {
 
 int32_t Rate() { return Sample_rate(Db_getval(hist_disp_display_rate)); }
 
+// The hooks correct a setting by storing it directly: no hook runs again, and
+// the kept copy follows so that the correction survives a restart.
+void Store(int32_t pnum, int32_t v) {
+  Db_raw_put(pnum, v);
+  Hook_stored_directly(pnum);
+}
+
 // The value less its last digit, towards zero.
 int32_t Tens(int32_t v) { return v - v % 10; }
 
@@ -32,7 +39,7 @@ int Hook_hist_disp_start_time(put_ctx* c) {
   int32_t r = Rate();
   if (r > STEP_MAX) r = STEP_MAX;
   const uint32_t v = static_cast<uint32_t>(c->val.i);
-  if (v % r) Db_raw_put(hist_disp_start_time, static_cast<int32_t>(v - v % r));
+  if (v % r) Store(hist_disp_start_time, static_cast<int32_t>(v - v % r));
   return DB_AOK;
 }
 
@@ -45,7 +52,7 @@ int Hook_hist_disp_scroll_rate(put_ctx* c) {
 int Hook_hist_disp_display_rate(put_ctx* c) {
   if (!Hook_changed(c)) return DB_AOK;
   const int32_t d = c->val.i, o = c->old.i;
-  if (d >= Db_getval(hist_disp_scroll_rate)) Db_raw_put(hist_disp_scroll_rate, SCROLL_FULL_SCREEN);
+  if (d >= Db_getval(hist_disp_scroll_rate)) Store(hist_disp_scroll_rate, SCROLL_FULL_SCREEN);
   const bool table = hook_link.current_screen && hook_link.current_screen() == TABLE_SCREEN;
   const int32_t w = table ? TABLE_ROWS : Db_getval(hist_disp_graph_num_of_samples) - 1;
   const int32_t start = Db_getval(hist_disp_start_time);
@@ -56,28 +63,28 @@ int Hook_hist_disp_display_rate(put_ctx* c) {
 int Hook_hist_disp_graph_num_of_samples(put_ctx* c) {
   if (!Hook_changed(c)) return DB_AOK;
   const int32_t start = Db_getval(hist_disp_start_time);
-  Db_raw_put(hist_disp_start_time, start - (c->val.i - c->old.i) * Rate());
+  Store(hist_disp_start_time, start - (c->val.i - c->old.i) * Rate());
   return DB_AOK;
 }
 
 int Hook_hist_disp_graph_min(put_ctx* c) {
   if (!Hook_changed(c)) return DB_AOK;
   const int32_t min = Tens(c->val.i);
-  Db_raw_put(hist_disp_graph_min, min);
+  Store(hist_disp_graph_min, min);
   // In 64 bits: limits at the ends of the range must not wrap.
   const int64_t least = int64_t{min} + 10;
   if (Db_getval(hist_disp_graph_max) < least)
-    Db_raw_put(hist_disp_graph_max, static_cast<int32_t>(least > INT32_MAX ? min : least));
+    Store(hist_disp_graph_max, static_cast<int32_t>(least > INT32_MAX ? min : least));
   return DB_AOK;
 }
 
 int Hook_hist_disp_graph_max(put_ctx* c) {
   if (!Hook_changed(c)) return DB_AOK;
   const int32_t max = Tens(c->val.i);
-  Db_raw_put(hist_disp_graph_max, max);
+  Store(hist_disp_graph_max, max);
   // In 64 bits: limits at the ends of the range must not wrap.
   const int64_t most = int64_t{max} - 10;
   if (max < int64_t{Db_getval(hist_disp_graph_min)} + 10)
-    Db_raw_put(hist_disp_graph_min, static_cast<int32_t>(most < INT32_MIN ? max : most));
+    Store(hist_disp_graph_min, static_cast<int32_t>(most < INT32_MIN ? max : most));
   return DB_AOK;
 }

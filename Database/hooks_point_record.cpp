@@ -47,19 +47,6 @@ uint8_t* Pending_set() {
   return pend ? Db_elem_ptr(pend, 0) : nullptr;
 }
 
-// Recalculations waiting on point p: its calculated points' bits into the
-// pending set, word by word.
-void Queue_recalcs(int plane, int32_t p) {
-  const parm_def* per = Db_parm_def(cal_recalc_per_bpidx);
-  const parm_def* pend = Db_parm_def(dbsy_calc_pt_pending);
-  if (!per || !pend) return;
-  const int32_t e = Db_elem_of(per, plane, p, 1);
-  if (e < 0) return;
-  const int32_t words = Db_elem_count(pend);
-  for (int32_t w = 0; w < words && w < dim_defs[per->dims[per->ndims - 1]].bound; ++w)
-    Db_store_int(pend, w, Db_load_int(pend, w) | Db_load_int(per, e + w));
-}
-
 // A node output (relay or variable output) changed: marks it for sending to
 // its node, by module when it sits on one.
 void Mark_node_output(const uint8_t* info, int32_t node_pending) {
@@ -207,7 +194,7 @@ int Hook_anlg_current_value(put_ctx* c) {
   const int32_t p = Hook_ix(c, DK_ANLG);
   if (const uint8_t* info = Point_info(PLANE_ANALOG, p); info && info[0] == PT_VO)
     Mark_node_output(info, dbsy_vo_node_pending);
-  if (Hook_unit_role()) Queue_recalcs(PLANE_ANALOG, p);
+  if (Hook_unit_role()) Hook_queue_recalcs(cal_recalc_per_bpidx, RECALC_WORDS_ALL, PLANE_ANALOG, p);
   return DB_AOK;
 }
 
@@ -287,6 +274,7 @@ int Hook_digi_current_value(put_ctx* c) {
       Count_cycles(p);
     }
   }
-  if (Hook_unit_role()) Queue_recalcs(PLANE_DIGITAL, p);
+  if (Hook_unit_role())
+    Hook_queue_recalcs(cal_recalc_per_bpidx, RECALC_WORDS_ALL, PLANE_DIGITAL, p);
   return DB_AOK;
 }

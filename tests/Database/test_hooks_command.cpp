@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Database/cal_codes.h"
+#include "Database/db_startup.h"
 #include "Database/hist_link.h"
 #include "Database/put_origin.h"
 #include "hooks_fixture.h"
@@ -209,4 +210,12 @@ TEST_F(CommandHookTest, HistoryDisplayWindowKeepsWholeSteps) {
   ASSERT_EQ(Db_putval(-17, hist_disp_graph_min), DB_AOK);
   EXPECT_EQ(Db_getval(hist_disp_graph_min), -10);
   EXPECT_EQ(Db_getval(hist_disp_graph_max), 0);
+  // The kept copies, which a restart brings back, hold what the hooks wrote.
+  for (int32_t pnum : {hist_disp_graph_min, hist_disp_graph_max, hist_disp_start_time}) {
+    const int32_t row = Db_pidx(pnum);
+    Db_heap_to_home(row, row);
+  }
+  EXPECT_EQ(Db_getval(hist_disp_graph_min), -10);
+  EXPECT_EQ(Db_getval(hist_disp_graph_max), 0);
+  EXPECT_EQ(Db_getval(hist_disp_start_time), 0);
 }
