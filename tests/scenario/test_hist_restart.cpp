@@ -125,9 +125,9 @@ TEST_F(Hist_restart, PagesOfBothRunsFormOneChainWithTheGapMissed) {
   // Killed mid-run, it restarts consistent. $! is the unit itself; the
   // clock's objects it leaves behind are removed.
   const std::string bg =
-      "cd '" + dir + "' && lib=" + FAKETIME_LIB + "; env WINQX_CONFIG='" + dir + "' HOME='" + dir +
-      "' LD_PRELOAD=$lib FAKETIME_FMT=%s FAKETIME=@" + std::to_string(t2 + RUN + 600) + " '" +
-      WINQX_PATH + "' --headless --virtual-clock --run-for 1000000 --db '" + dir +
+      "cd '" + dir + "' && env WINQX_CONFIG='" + dir + "' HOME='" + dir + "' " +
+      Faked_clock(t2 + RUN + 600) + " '" + WINQX_PATH +
+      "' --headless --virtual-clock --run-for 1000000 --db '" + dir +
       "' 'GET 9000' </dev/null >/dev/null 2>&1 & pid=$!; sleep 1.5; kill -9 $pid; wait $pid; "
       "rc=$?; "
       "rm -f /dev/shm/faketime_shm_$pid /dev/shm/sem.faketime_sem_$pid; echo $rc";
