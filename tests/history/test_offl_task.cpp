@@ -47,7 +47,7 @@ class OfflTest : public HistStoreTest {
                     static_cast<uint16_t>(this_unit_addr * 256 + OFFL_TASK_ID), 0, 0);
     m->cmdret = CMD_READ;
     m->len = static_cast<uint16_t>(body.size());
-    std::memcpy(m->body, body.data(), body.size());
+    if (!body.empty()) std::memcpy(m->body, body.data(), body.size());
     replies.clear();
     Offl_task(m);
     while (Run_pending_task()) {
