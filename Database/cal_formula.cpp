@@ -20,13 +20,6 @@ namespace {
 // Set while the hook's own puts run: they pass through the hook unchanged.
 bool busy = false;
 
-const parm_def* formula_def() {
-  const parm_def* fl = Db_parm_def(cal_formula_line);
-  return fl && fl->esize == CAL_LINE_SIZE && Db_elem_count(fl) == CAL_POINTS_MAX * CAL_LINE_COUNT
-             ? fl
-             : nullptr;
-}
-
 bool is_receive(int style) { return style == 35 || style == 45; }
 
 // The status that says whether the point is configured, then the runtime
@@ -59,14 +52,20 @@ int clear_formula(int p) {
 
 bool Cal_formula_line_busy() { return busy; }
 
+uint8_t* Cal_stored_formula(int p) {
+  const parm_def* fl = Db_parm_def(cal_formula_line);
+  if (!fl || fl->esize != CAL_LINE_SIZE || Db_elem_count(fl) != CAL_POINTS * CAL_LINE_COUNT ||
+      p < 1 || p > CAL_POINTS)
+    return nullptr;
+  return Db_elem_ptr(fl, (p - 1) * CAL_LINE_COUNT);
+}
+
 void Cal_store_lines(int p, const cal_lines& f) {
-  const parm_def* fl = formula_def();
-  if (!fl || p < 1 || p > CAL_POINTS_MAX) return;
-  uint8_t* stored = Db_elem_ptr(fl, (p - 1) * CAL_LINE_COUNT);
+  uint8_t* stored = Cal_stored_formula(p);
+  if (!stored) return;
   if (std::memcmp(stored, f, sizeof f) == 0) return;
   std::memcpy(stored, f, sizeof f);
-  if (fl->flags_b & FB_HEAP) Db_heap_post(Db_pidx(cal_formula_line));
-  Db_count_change(cal_formula_line);
+  Hook_stored_directly(cal_formula_line);
   cal_formula_changed = true;
 }
 
@@ -74,15 +73,15 @@ int Hook_cal_formula_line(put_ctx* c) {
   if (busy) return DB_AOK;
   const int p = Hook_ix(c, DK_CALPT);
   const int i = Hook_ix(c, DK_FORML);
-  const parm_def* fl = formula_def();
-  if (!fl || p < 1 || p > CAL_POINTS_MAX || i < 1 || i > CAL_LINE_COUNT) return DB_AOK;
+  const uint8_t* stored = Cal_stored_formula(p);
+  if (!stored || i < 1 || i > CAL_LINE_COUNT) return DB_AOK;
   const uint8_t* written = static_cast<const uint8_t*>(c->val.p);
   if (is_receive(Db_raw_get(cal_formula_style, p)) && !(i == 1 && written[0] == 0))
     return Hook_refuse(c, "a Receive point's formula is not edited");
   if (i == 1 && written[0] == 0) return clear_formula(p);
   if (!Hook_changed(c)) return DB_AOK;
   cal_lines f;
-  std::memcpy(f, Db_elem_ptr(fl, (p - 1) * CAL_LINE_COUNT), sizeof f);
+  std::memcpy(f, stored, sizeof f);
   if (c->old.bytes[0] != written[0])
     if (const char* why = Cal_edit_lines(f, i, c->old.bytes)) return Hook_refuse(c, why);
   Cal_check_lines(f, cal_db_env);

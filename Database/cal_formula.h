@@ -13,6 +13,7 @@
 #pragma once
 #include <cstdint>
 
+constexpr int CAL_POINTS = 96;  // calculated points 1..96
 constexpr int CAL_LINE_SIZE = 8;
 constexpr int CAL_LINE_COUNT = 13;
 constexpr int CAL_CODE_END = 140;         // the separator line
@@ -50,6 +51,10 @@ void Cal_tidy_lines(cal_lines& f);
 // The style code that the shape of a checked formula gives for a point of
 // the given units code (0 for an empty formula or an unconfigured point).
 int Cal_style_of(const cal_lines& f, int units);
+
+// The 13 stored lines of point p (1..CAL_POINTS); null for another p, or when
+// the dictionary row has another shape.
+uint8_t* Cal_stored_formula(int p);
 
 // Checks and normalises the stored formula of point p (1..96) in place
 // (direct stores, no puts).

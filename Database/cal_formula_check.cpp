@@ -85,7 +85,7 @@ bool operands_fit(int i, uint8_t* l, const cal_point_env& env) {
   if (w != 0 && kind != CAL_KIND_NONE) {
     bool fits = false;
     if (w > 0) fits = w <= 255 && env.board_point_is(kind, w);
-    else fits = -w <= CAL_POINTS_MAX && Cal_code_sub_kind(env.units_of(-w)) == kind;
+    else fits = -w <= CAL_POINTS && Cal_code_sub_kind(env.units_of(-w)) == kind;
     if (!fits) Cal_set_word(l, 0);
     return true;
   }
@@ -130,11 +130,8 @@ void Cal_check_lines(cal_lines& f, const cal_point_env& env) {
 }
 
 void Cal_check_formula(int p) {
-  const parm_def* fl = Db_parm_def(cal_formula_line);
-  if (p < 1 || p > CAL_POINTS_MAX || !fl || fl->esize != CAL_LINE_SIZE ||
-      Db_elem_count(fl) != CAL_POINTS_MAX * CAL_LINE_COUNT)
-    return;
-  uint8_t* stored = Db_elem_ptr(fl, (p - 1) * CAL_LINE_COUNT);
+  const uint8_t* stored = Cal_stored_formula(p);
+  if (!stored) return;
   cal_lines f;
   std::memcpy(f, stored, sizeof f);
   Cal_check_lines(f, cal_db_env);

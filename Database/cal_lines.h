@@ -6,7 +6,6 @@
 
 #include "Database/cal_formula.h"
 
-constexpr int CAL_POINTS_MAX = 96;
 constexpr int CAL_CODE_DELETE = 61;
 constexpr int CAL_CODE_INSERT = 62;
 constexpr int CAL_CODE_PLACEHOLDER = 63;

@@ -104,20 +104,19 @@ void Cal_convert_formulas() {
   const int32_t version = Db_getval(cal_formula_version);
   if (version >= FORMULA_VERSION) return;
   formulas_converted = true;
-  const parm_def* fl = Db_parm_def(cal_formula_line);
-  if (fl && fl->esize == CAL_LINE_SIZE && Db_elem_count(fl) == CAL_POINTS * CAL_FORMULA_LINES) {
-    bool changed = false;
-    for (int32_t p = 1; p <= CAL_POINTS; ++p) {
-      if (!is_calc_configured(p)) continue;
-      for (int i = 0; i < CAL_FORMULA_LINES; ++i) {
-        uint8_t* l = Db_elem_ptr(fl, (p - 1) * CAL_FORMULA_LINES + i);
-        const int code = converted_code(l[0], version);
-        changed |= code != l[0];
-        l[0] = static_cast<uint8_t>(code);
-      }
+  bool changed = false;
+  for (int32_t p = 1; p <= CAL_POINTS; ++p) {
+    uint8_t* f = is_calc_configured(p) ? Cal_stored_formula(p) : nullptr;
+    for (int i = 0; f && i < CAL_LINE_COUNT; ++i) {
+      uint8_t* l = f + i * CAL_LINE_SIZE;
+      const int code = converted_code(l[0], version);
+      changed |= code != l[0];
+      l[0] = static_cast<uint8_t>(code);
     }
-    if (changed && (fl->flags_b & FB_HEAP)) Db_heap_post(Db_pidx(cal_formula_line));
   }
+  // One heap copy for all the converted formulas.
+  if (changed && (Db_parm_def(cal_formula_line)->flags_b & FB_HEAP))
+    Db_heap_post(Db_pidx(cal_formula_line));
   Db_rebuild_io_tables();
   for (int32_t p = 1; p <= CAL_POINTS; ++p)
     if (is_calc_configured(p)) Cal_check_formula(p);

@@ -90,8 +90,8 @@ void emit(walk& w, int obj) {
 bool scan_formula(walk& w) {
   const int obj = w.chain[w.depth - 1];
   uint8_t& line = w.line[w.depth - 1];
-  while (line < CAL_FORMULA_LINES) {
-    uint8_t* l = w.formula + (obj * CAL_FORMULA_LINES + line) * CAL_LINE_SIZE;
+  while (line < CAL_LINE_COUNT) {
+    uint8_t* l = w.formula + (obj * CAL_LINE_COUNT + line) * CAL_LINE_SIZE;
     ++line;
     const int code = l[0];
     if (code == CAL_CODE_END) break;
@@ -113,7 +113,7 @@ bool scan_formula(walk& w) {
       return true;
     }
   }
-  line = CAL_FORMULA_LINES;
+  line = CAL_LINE_COUNT;
   return false;
 }
 
@@ -148,8 +148,7 @@ void clear_tables() {
 void rebuild_dependencies() {
   clear_tables();
   const parm_def* fl = def(cal_formula_line);
-  if (!fl || Db_elem_count(fl) != CAL_POINTS * CAL_FORMULA_LINES || fl->esize != CAL_LINE_SIZE)
-    return;
+  if (!fl || Db_elem_count(fl) != CAL_POINTS * CAL_LINE_COUNT || fl->esize != CAL_LINE_SIZE) return;
   walk w{};
   w.formula = Db_elem_ptr(fl, 0);
   for (int o = 0; o < CAL_OBJECTS; ++o) {

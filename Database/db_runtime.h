@@ -11,11 +11,11 @@
 #pragma once
 #include <cstdint>
 
-constexpr int CAL_POINTS = 96;
+#include "Database/cal_formula.h"
+
 constexpr int CAL_OBJECTS = 208;
-constexpr int CAL_RO_FIRST = 96;   // first relay-output control object
-constexpr int CAL_VO_FIRST = 160;  // first analog-output control object
-constexpr int CAL_FORMULA_LINES = 13;
+constexpr int CAL_RO_FIRST = 96;      // first relay-output control object
+constexpr int CAL_VO_FIRST = 160;     // first analog-output control object
 constexpr int BP_LIST_MAX = 726;      // dbsy_point_list entries
 constexpr int MODULE_LIST_MAX = 226;  // dbsy_module_list entries
 

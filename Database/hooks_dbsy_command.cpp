@@ -218,7 +218,7 @@ int Run_record(put_ctx* c, int32_t code, const uint8_t* rec) {
     }
     case 21: {
       const int32_t p = Le32(rec + 4), units = Le32(rec + 8), style = Le32(rec + 12);
-      if (p < 1 || p > CAL_POINTS_MAX) return Hook_refuse(c, "no such calculated point");
+      if (p < 1 || p > CAL_POINTS) return Hook_refuse(c, "no such calculated point");
       if (!Code_of_class(units, CLASS_UNITS)) return Hook_refuse(c, "not a units code");
       if (!Code_of_class(style, CLASS_STYLE)) return Hook_refuse(c, "not a style code");
       Restore_formula(p, units, style);

@@ -29,7 +29,7 @@ struct line {
 
 // 25.3 and 4.1, calculated point 96, their product, (product + point) /
 // first, min, max, average, a comparison, a separator and three result lines.
-const line kFormula[CAL_LINES] = {
+const line kFormula[CAL_LINE_COUNT] = {
     {101, 101, 253, 0, 0, 0, 0},
     {101, 101, 41, 0, 0, 0, 0},
     {77, 7, -96, 0, 0, 0, 0},
@@ -47,7 +47,7 @@ const line kFormula[CAL_LINES] = {
 
 void Pack(uint8_t* out, const line* lines, int n) {
   for (int i = 0; i < n; ++i) {
-    uint8_t* p = out + i * CAL_LINE_BYTES;
+    uint8_t* p = out + i * CAL_LINE_SIZE;
     p[0] = lines[i].code;
     p[1] = lines[i].type;
     std::memcpy(p + 2, &lines[i].operand, 2);
@@ -91,8 +91,8 @@ BENCHMARK(BM_plain_expression);
 
 void BM_Cal_eval_formula(benchmark::State& st) {
   Setup();
-  uint8_t f[CAL_LINES * CAL_LINE_BYTES];
-  Pack(f, kFormula, CAL_LINES);
+  uint8_t f[CAL_LINE_COUNT * CAL_LINE_SIZE];
+  Pack(f, kFormula, CAL_LINE_COUNT);
   cal_result r;
   for (auto _ : st) {
     Cal_eval_formula(f, &r);
@@ -121,10 +121,10 @@ void BM_Cal_recalc_points_all_pending(benchmark::State& st) {
   Setup();
   const parm_def* fl = Db_parm_def(cal_formula_line);
   for (int n = 1; n <= CAL_POINTS; ++n) {
-    line l[CAL_LINES];
+    line l[CAL_LINE_COUNT];
     std::memcpy(l, kFormula, sizeof l);
     l[2].operand = static_cast<int16_t>(n > 1 ? -(n - 1) : -96);
-    Pack(Db_elem_ptr(fl, Db_elem_of(fl, n, 1)), l, CAL_LINES);
+    Pack(Db_elem_ptr(fl, Db_elem_of(fl, n, 1)), l, CAL_LINE_COUNT);
     Db_raw_put(cal_formula_units, 7, n);
     Db_raw_put(cal_formula_style, 41, n);
   }

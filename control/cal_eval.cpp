@@ -103,7 +103,7 @@ struct evaluation {
   int16_t* val;
   uint8_t* st;
 
-  const uint8_t* line(int i) const { return f + i * CAL_LINE_BYTES; }
+  const uint8_t* line(int i) const { return f + i * CAL_LINE_SIZE; }
   // Line k (1-based) may be read from line i (0-based): one of lines 1..9,
   // earlier than i, and neither failed nor inactive.
   bool qualifies(int k, int i) const { return k >= 1 && k <= REFS && k - 1 < i && st[k - 1] <= 2; }
@@ -271,7 +271,7 @@ void Eval_line(const evaluation& ev, int i, int code, cal_result* out) {
   }
   switch (code) {
     case C_SCHEDULE: {
-      const uint8_t* cont = i + 1 < CAL_LINES ? ev.line(i + 1) : nullptr;
+      const uint8_t* cont = i + 1 < CAL_LINE_COUNT ? ev.line(i + 1) : nullptr;
       if (!cont || cont[0] != C_SCHEDULE_CONT) {
         ev.fail(i);
         return;
@@ -388,7 +388,7 @@ int Cal_schedule_value(const uint8_t* line, const uint8_t* continuation) {
 }
 
 void Cal_eval_formula(const uint8_t* formula, cal_result* out) {
-  for (int i = 0; i < CAL_LINES; ++i) {
+  for (int i = 0; i < CAL_LINE_COUNT; ++i) {
     out->value[i] = 0;
     out->status[i] = CAL_ST_NOT_EVALUATED;
   }
@@ -396,8 +396,8 @@ void Cal_eval_formula(const uint8_t* formula, cal_result* out) {
   out->has_result = out->result_lines = false;
   out->result = 0;
   const evaluation ev{formula, out->value, out->status};
-  for (int i = 0; i < CAL_LINES; ++i) {
-    const int code = formula[i * CAL_LINE_BYTES];
+  for (int i = 0; i < CAL_LINE_COUNT; ++i) {
+    const int code = formula[i * CAL_LINE_SIZE];
     if (code == 0) break;
     Eval_line(ev, i, code, out);
     if (out->status[i] < CAL_ST_INACTIVE)
@@ -412,14 +412,13 @@ constexpr int32_t STYLE_RECEIVE_DIGITAL = 35, STYLE_RECEIVE_ANALOG = 45;
 void Eval_calculated_point(int n) {
   const int32_t style = Db_raw_get(cal_formula_style, n);
   if (style == STYLE_RECEIVE_DIGITAL || style == STYLE_RECEIVE_ANALOG) return;
-  const parm_def* fl = Db_parm_def(cal_formula_line);
-  const int32_t e = fl ? Db_elem_of(fl, n, 1) : -1;
-  if (e < 0 || fl->esize != CAL_LINE_BYTES) return;
-  uint8_t formula[CAL_LINES * CAL_LINE_BYTES];
-  std::memcpy(formula, Db_elem_ptr(fl, e), sizeof formula);
+  const uint8_t* stored = Cal_stored_formula(n);
+  if (!stored) return;
+  uint8_t formula[CAL_LINE_COUNT * CAL_LINE_SIZE];
+  std::memcpy(formula, stored, sizeof formula);
   cal_result r;
   Cal_eval_formula(formula, &r);
-  for (int i = 0; i < CAL_LINES; ++i) {
+  for (int i = 0; i < CAL_LINE_COUNT; ++i) {
     Db_raw_put(cal_line_value, r.value[i], n, i + 1);
     Db_raw_put(cal_line_status, r.status[i], n, i + 1);
   }

@@ -13,8 +13,7 @@
 #pragma once
 #include <cstdint>
 
-constexpr int CAL_LINES = 13;
-constexpr int CAL_LINE_BYTES = 8;
+#include "Database/cal_formula.h"
 
 enum : uint8_t {
   CAL_ST_OFFLINE = 0,
@@ -30,15 +29,15 @@ uint8_t Cal_worse_status(uint8_t a, uint8_t b);
 
 // What one evaluation of a formula gave.
 struct cal_result {
-  int16_t value[CAL_LINES];
-  uint8_t status[CAL_LINES];
+  int16_t value[CAL_LINE_COUNT];
+  uint8_t status[CAL_LINE_COUNT];
   uint8_t overall;    // the point's status
   bool has_result;    // a result line fired
   int16_t result;     // its value
   bool result_lines;  // a result line was evaluated (fired or inactive)
 };
 
-// Evaluates a formula of CAL_LINES lines (no database writes; board points
+// Evaluates a formula of CAL_LINE_COUNT lines (no database writes; board points
 // and calculated points are read from the database). Never reads outside the
 // formula or the tables, whatever the bytes.
 void Cal_eval_formula(const uint8_t* formula, cal_result* out);

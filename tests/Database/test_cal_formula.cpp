@@ -461,12 +461,19 @@ TEST_F(CalFormulaTest, RandomEditsKeepTheFormulaSound) {
       for (int i = 1; i <= CAL_LINE_COUNT; ++i) {
         const uint8_t* x = f.l[i - 1];
         if (x[0] < 121 || x[0] == 140) continue;
-        if (x[0] >= 151 && x[0] <= 159) ASSERT_LT(x[0] - 150, i) << shown;
+        if (x[0] >= 151 && x[0] <= 159) {
+          ASSERT_LT(x[0] - 150, i) << shown;
+        }
         int16_t word;
         std::memcpy(&word, x + 2, 2);
-        if (x[0] != 121 && word >= 181 && word <= 189) ASSERT_LT(word - 180, i) << shown;
-        for (int b = 4; b < 8; ++b)
-          if (x[b] >= 201 && x[b] <= 209) ASSERT_LT(x[b] - 200, i) << shown;
+        if (x[0] != 121 && word >= 181 && word <= 189) {
+          ASSERT_LT(word - 180, i) << shown;
+        }
+        for (int b = 4; b < 8; ++b) {
+          if (x[b] >= 201 && x[b] <= 209) {
+            ASSERT_LT(x[b] - 200, i) << shown;
+          }
+        }
       }
     }
   }

@@ -32,13 +32,13 @@ class CalTest : public Db_task_test {
   };
   // A formula of up to 13 lines as the database stores it.
   struct formula {
-    uint8_t bytes[CAL_LINES * CAL_LINE_BYTES] = {};
+    uint8_t bytes[CAL_LINE_COUNT * CAL_LINE_SIZE] = {};
     formula(std::initializer_list<line> lines) {
       int i = 0;
       for (const line& l : lines) Set(i++, l);
     }
     void Set(int i, const line& l) {
-      uint8_t* p = bytes + i * CAL_LINE_BYTES;
+      uint8_t* p = bytes + i * CAL_LINE_SIZE;
       const int16_t op = static_cast<int16_t>(l.operand);
       p[0] = static_cast<uint8_t>(l.code);
       p[1] = static_cast<uint8_t>(l.type);

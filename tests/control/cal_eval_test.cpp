@@ -197,7 +197,7 @@ TEST_F(CalEval, MalformedFormulas) {
   }
   // All 13 lines used without a 0 code: every line is read, none beyond.
   formula full{};
-  for (int i = 0; i < CAL_LINES; ++i) full.Set(i, n10);
+  for (int i = 0; i < CAL_LINE_COUNT; ++i) full.Set(i, n10);
   cal_result r;
   Cal_eval_formula(full.bytes, &r);
   EXPECT_EQ(r.status[12], 1);
@@ -230,7 +230,7 @@ TEST_F(CalEval, RandomFormulas) {
     for (uint8_t& b : f.bytes) b = byte();
     cal_result r;
     Cal_eval_formula(f.bytes, &r);
-    for (int i = 0; i < CAL_LINES; ++i) ASSERT_LE(r.status[i], 7) << run;
+    for (int i = 0; i < CAL_LINE_COUNT; ++i) ASSERT_LE(r.status[i], 7) << run;
     ASSERT_LE(r.overall, 3) << run;
   }
 }
