@@ -103,7 +103,6 @@ void Put_default(int32_t pnum, const elem_ix& e) {
   if (d->dtype == DT_TENTHS) Put_as(pnum, e, static_cast<float>(d->dflt) / 10.0f);
   else Put(pnum, e, d->dflt);
 }
-constexpr elem_ix ONE = {{1, 1, 1}};
 
 // Every element of pnum: value v becomes map(v) (v itself: unchanged).
 template <typename F>

@@ -18,7 +18,6 @@ constexpr int32_t IDLE = 1000000;
 constexpr int NUM_ACTIONS = 8, NUM_RELAYS = 10, NO_UNIT = 10;
 constexpr int CLASS_ROOFTOP = 15;
 constexpr int REFRESH_REBUILD = 4;
-constexpr int32_t SCR_ALARM_SERVICE = 40201;
 // Phrases of the component names.
 enum : int {
   PH_PRINTER = 2660,

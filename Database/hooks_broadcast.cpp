@@ -1,5 +1,6 @@
 // The change broadcast of one element (function code 828), and the hooks
 // whose only work is to send it.
+#include <algorithm>
 #include <cstring>
 
 #include "Database/hooks.h"
@@ -42,7 +43,7 @@ void Fill_parm_change(msg_buf* msg, const put_ctx* c) {
     msg->len = 16;
   } else {
     // The element's full size; the hook's copy of the new bytes.
-    const int n = d.esize <= MSG_BODY_SIZE - 12 ? d.esize : MSG_BODY_SIZE - 12;
+    const int n = std::min<int>(d.esize, MSG_BODY_SIZE - 12);
     if (c->val.p) std::memcpy(msg->body + 12, c->val.p, n);
     else std::memset(msg->body + 12, 0, n);
     msg->len = static_cast<uint16_t>(n + 12);

@@ -350,7 +350,7 @@ void Page_circular_list() {
   circ_list_rec& r = undo_ring;
   if (!r.first_show && !r.move) return;
   if (r.capacity < 1) r.capacity = 1;
-  auto next = [&r](int row) { return row >= r.capacity ? 1 : row + 1; };
+  auto next = [](int row) { return row >= undo_ring.capacity ? 1 : row + 1; };
   const int step = r.step;
   r.step = 0;
   if (step == 0) {

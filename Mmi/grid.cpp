@@ -27,7 +27,7 @@ fld_val_rec grid_fld_val_copy;
 
 namespace {
 
-constexpr uint8_t ATTR_COLOR2 = 20, ATTR_FLAGGED = 26;
+constexpr uint8_t ATTR_FLAGGED = 26;
 grid_rec* grid_current = nullptr;
 bool drawing = false;
 

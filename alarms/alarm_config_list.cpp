@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int NUM_AH = 45, NUM_ZONES = 16, NUM_SENSORS = 10;
+constexpr int NUM_ZONES = 16, NUM_SENSORS = 10;
 // Packed codes (group x 10000 + number) of the screens the builders tell apart.
 constexpr int32_t SCR_CIRCUIT_STATUS = 10265, SCR_CIRCUIT_CFG_A = 11059, SCR_CIRCUIT_CFG_B = 11060;
 constexpr int32_t SCR_NODE_POINT_ALARMS = 41108;

@@ -29,7 +29,7 @@ int Holiday_today() {
 
 namespace {
 
-constexpr int ABSOLUTE = 10, RELATIVE = 11;  // hvac_ct_sched_type
+constexpr int RELATIVE = 11;  // hvac_ct_sched_type
 
 int32_t V(int32_t pnum, int i1 = 1, int i2 = 1) { return Init_stored(pnum, i1, i2); }
 
