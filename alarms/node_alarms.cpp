@@ -1,5 +1,6 @@
 #include "alarms/node_alarms.h"
 
+#include "Database/bp_addr.h"
 #include "Database/db.h"
 #include "Database/index_codes.h"
 #include "Database/pnums.h"
@@ -15,9 +16,15 @@ namespace {
 
 constexpr int NUM_RACKS = 5, GROUPS_PER_RACK = 5, NUM_AH = 45, NUM_ZONES = 30;
 constexpr int GN_ALARMS = 150;  // device alarm list of a generic node
-constexpr int PT_RT = 5;
+constexpr int PT_ZMX = 4, PT_RT = 5;
 
 bool Valid_node(int node) { return node >= 1 && node <= NUM_FIELD_NODES; }
+
+// The node of point type `ptype` at network address `address`; 0 when none.
+int Node_at_address(int ptype, int address) {
+  bp_addr a{};
+  return Db_bp_from_node(&a, ptype, address) ? a.bpidx : 0;
+}
 
 // Body byte k of the report; bytes beyond its length read 0.
 int Byte(const msg_buf* m, int k) { return k < m->len ? m->body[k] : 0; }
@@ -92,9 +99,9 @@ int Air_handler_of(int32_t pnum, int node) {
   return a >= 1 && a <= NUM_AH ? a : 0;
 }
 
-// 15: one RTC code 600..635 with a value.
+// 15: one RTC code 600..635 with a value, sent from the node's address.
 void Rtc_report(const msg_buf* m) {
-  const int node = m->sndr & 0xFF;
+  const int node = Node_at_address(PT_RT, m->sndr & 0xFF);
   int32_t code_of_node = 0;
   // Only a configured rooftop node names its air handler.
   if (!Valid_node(node) || !Db_bp_allocated(PT_RT, node, &code_of_node) || code_of_node == 0)
@@ -198,7 +205,8 @@ bool Rack_group_in_override(int g) {
   return false;
 }
 
-void Case_ctrl_alarm(int node, int code, int state) {
+void Case_ctrl_alarm(int address, int code, int state) {
+  const int node = Node_at_address(PT_ZMX, address);
   if (!Node_owned_by(node, rfzmx_addr)) return;
   if (state == 1) {
     if (Node_case_override(node) || Node_rack_override(node)) return;

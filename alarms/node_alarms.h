@@ -7,8 +7,9 @@ struct msg_buf;
 
 // Node report of an alarm event (sub-kinds 2, 15, 16, 20, 21, 22, 24, 25, 26).
 void Node_alarm_event(const msg_buf* m);
-// Case controller `node` (1..120) reports alarm code 100..118.
-void Case_ctrl_alarm(int node, int code, int state);
+// The case controller at network address `address` reports alarm code
+// 100..118; the alarm is logged for its node (1..120).
+void Case_ctrl_alarm(int address, int code, int state);
 // Generic device `node` (1..120) reports the alarm at position p (0..149) of
 // its device alarm list.
 void Device_alarm(int node, int p, int state);

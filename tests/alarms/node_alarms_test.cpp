@@ -49,6 +49,12 @@ class NodeAlarms : public AlarmTest {
     Db_putval(c, boot_octl_dim2, n);
     Db_putval(ca, boot_octl_dim3, n);
   }
+  // Node n of point type ZMX or RT (address-code and index maps) at a network
+  // address.
+  static void At_address(int32_t codes, int32_t index, int n, int address) {
+    Db_raw_put(codes, address, n);
+    Db_raw_put(index, n, address);
+  }
   static void Rack_override(bool on) {
     Db_putval(on ? 1 : 0, refr_rack_alarm_override, 1);
     rack_counting = on;
@@ -132,8 +138,8 @@ TEST_F(NodeAlarms, DmTemperatureAlarmsCarryTheirValues) {
 }
 
 TEST_F(NodeAlarms, RtcCodesMapToTheirTypes) {
-  Db_raw_put(dbsy_octl_rt_bdpt_num, 11, 11);
-  Db_putval(3, octl_rtc_ah_num, IDX_BPINDEX, 11);
+  At_address(dbsy_octl_rt_bdpt_num, dbsy_octl_rt_bp_index, 4, 11);  // node 4 at address 11
+  Db_putval(3, octl_rtc_ah_num, IDX_BPINDEX, 4);
   struct code_case {
     int code, type;  // type -1: ignored
   };
@@ -156,6 +162,9 @@ TEST_F(NodeAlarms, RtcCodesMapToTheirTypes) {
     EXPECT_EQ(Db_getval(alog_lookup, Count()), c.type) << c.code;
     EXPECT_FLOAT_EQ(Db_getfval(alog_trip_value, Count()), 12.3f) << c.code;
   }
+  const int before = Count();
+  Report(4, {15, 2, 88, 1, 0x00, 0x7B});  // address 4 holds no controller
+  EXPECT_EQ(Count(), before);
 }
 
 TEST_F(NodeAlarms, GenericCodeMustBeInTheDeviceList) {
@@ -171,31 +180,38 @@ TEST_F(NodeAlarms, GenericCodeMustBeInTheDeviceList) {
   EXPECT_EQ(Db_getval(alog_arg2, 1), 3);
 }
 
+// Case controllers report from their network address; the alarm belongs to
+// the node at that address.
 TEST_F(NodeAlarms, CaseControllerCodesAndOverrides) {
   Bind(5, rfzmx_addr);
+  At_address(dbsy_octl_zmx_bdpt_num, dbsy_octl_zmx_bp_index, 5, 23);  // node 5 at address 23
   Db_putval(2, alma_sensor_fail, 5);
   Db_putval(2, alma_def_exceed, 5);
-  Report(5, {2, 1, 101, 0, 0, 0});  // gas-out sensor failure
+  Report(5, {2, 1, 101, 0, 0, 0});  // address 5 holds no controller
+  EXPECT_EQ(Count(), 0);
+  Report(23, {2, 1, 101, 0, 0, 0});  // gas-out sensor failure
   ASSERT_EQ(Count(), 1);
   EXPECT_EQ(Db_getval(alog_lookup, 1), 2);
+  EXPECT_EQ(Db_getval(alog_arg1, 1), 5);
   EXPECT_EQ(Db_getval(alma_gas_fail_stat, 5), 1);
-  Report(5, {2, 1, 112, 0, 0, 0});    // no type
-  Report(121, {2, 1, 107, 0, 0, 0});  // no such node
+  Report(23, {2, 1, 112, 0, 0, 0});   // no type
+  Report(121, {2, 1, 107, 0, 0, 0});  // no such address
   EXPECT_EQ(Count(), 1);
   // A soft override of the case keeps new alarms out; clears still pass.
   Db_putval(1, rfct_soft_alarm_override, 2, 1, 1);
-  Report(5, {2, 1, 107, 0, 0, 0});
+  Report(23, {2, 1, 107, 0, 0, 0});
   EXPECT_EQ(Count(), 1);
-  Report(5, {2, 0, 101, 0, 0, 0});
+  Report(23, {2, 0, 101, 0, 0, 0});
   EXPECT_EQ(Db_getval(alog_status, 1), 0);
   Db_putval(0, rfct_soft_alarm_override, 2, 1, 1);
-  Report(5, {2, 1, 107, 0, 0, 0});
+  Report(23, {2, 1, 107, 0, 0, 0});
   EXPECT_EQ(Count(), 2);
   EXPECT_EQ(Db_getval(alog_lookup, 2), 7);
 }
 
 TEST_F(NodeAlarms, HighCaseTemperatureWaitsOutDefrost) {
   Bind(5, rfzmx_addr);
+  At_address(dbsy_octl_zmx_bdpt_num, dbsy_octl_zmx_bp_index, 5, 5);
   Config_row(8, 1, 2, 0, 0, 0, 0);
   Db_putval(8, alma_hi_case_temp, 5);
   Db_putfval(41.5f, octl_case_temp, IDX_BPINDEX, 5);

@@ -105,13 +105,13 @@ TEST_F(Alarm_run, TheLogIsKeptOverARestart) {
 
 namespace {
 
-// A case controller bound at node 5 through its circuit's address (five cases
-// allocated in turn), its sensor-failure level 2; the console reports a
-// gas-out sensor failure from it, and an out-of-range code only shows usage.
+// A case controller at network address 5 (node 1, the first case allocated),
+// its sensor-failure level 2; the console reports a gas-out sensor failure
+// from that address, and an out-of-range code only shows usage.
 TEST_F(Alarm_run, ACaseControllerReportEntersTheLog) {
-  std::string text;
-  for (int ca = 1; ca <= 5; ++ca) text += Put(rfzmx_addr, "1 1 " + std::to_string(ca), "65535");
-  text += Put(alma_sensor_fail, "5", "2") + "MON 1 " + std::to_string(alog_lookup) + " " +
+  std::string text = Put(rfzmx_addr, "1 1 1", "65535") +
+                     Put(dbsy_octl_zmx_bdpt_num, std::to_string(BPINDEX) + " 1", "5");
+  text += Put(alma_sensor_fail, "1", "2") + "MON 1 " + std::to_string(alog_lookup) + " " +
           std::to_string(alma_gas_fail_stat) + "; MON 1; ALARMZMX 99 5 1; ALARMZMX 101 5 1";
   int code = -1;
   const std::string out = Run(text, &code, "--virtual-clock --run-for 3");
@@ -120,7 +120,7 @@ TEST_F(Alarm_run, ACaseControllerReportEntersTheLog) {
   EXPECT_EQ(Writes(out, "alog_lookup", "PGIV(" + std::to_string(alog_lookup) + ",1)"),
             std::vector<std::string>{"2"})
       << out.substr(0, 3000);
-  EXPECT_EQ(Writes(out, "alma_gas_fail_stat", "PGIV(" + std::to_string(alma_gas_fail_stat) + ",5)"),
+  EXPECT_EQ(Writes(out, "alma_gas_fail_stat", "PGIV(" + std::to_string(alma_gas_fail_stat) + ",1)"),
             std::vector<std::string>{"1"});
 }
 
