@@ -241,7 +241,8 @@ bool Hvac_building_hours() {
 }
 
 bool Hvac_shutdowns() {
-  int32_t st = Hv(hvac_status);
+  const int32_t before = Hv(hvac_status);
+  int32_t st = before;
   bool shut = false;
   uint8_t in = 0;
   if (Db_cgetb(&in, digi_current_value, hvac_mntr_fire) != 0) {
@@ -265,7 +266,8 @@ bool Hvac_shutdowns() {
   int fault = 0;
   if (Hv_digital(&fault, hvdh_desiccant_fault)) Check_alarm_onoff(62, hvac_unit, 0, 0, fault);
   if (Hv_digital(&fault, hvdh_compressor_fault)) Check_alarm_onoff(63, hvac_unit, 0, 0, fault);
-  Hput(st, hvac_status);
+  // Written only on a change, so monitors and peers see each change once.
+  if (st != before) Hput(st, hvac_status);
   return shut;
 }
 

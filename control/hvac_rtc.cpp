@@ -160,8 +160,9 @@ void Rtc_read_status(int unit) {
     damper = r[18] >> 4;
     if (Db_getval(rtc_dmpr_cool3_is_co2_out, unit) && (r[21] & 0x10)) damper = DAMPER_CO2_OPEN;
   }
-  Gl_putval(status, hvac_status, unit);
-  Gl_putval(damper, hvac_damper_status, unit);
+  // Written only on a change: an offline controller is reported once.
+  if (Db_getval(hvac_status, unit) != status) Gl_putval(status, hvac_status, unit);
+  if (Db_getval(hvac_damper_status, unit) != damper) Gl_putval(damper, hvac_damper_status, unit);
 
   const int32_t z1 = Record_s16(r, 6), z2 = Record_s16(r, 8), ret = Record_s16(r, 14);
   const int use = Db_getval(hvac_clht_sensor_use, unit);

@@ -84,4 +84,17 @@ TEST_F(Hvac_run, HeatingTargetAboveCoolingWarnsOnThePanel) {
   }
 }
 
+// A rooftop-controller unit without its controller: after the start value it
+// goes offline once, and the monitor sees no write of an unchanged status.
+TEST_F(Hvac_run, AnOfflineUnitsStatusIsWrittenOnce) {
+  int code = -1;
+  const std::string out = Run(Put(hvac_num_of_ahu, "", "1") + Put(hvac_ahu_exists, "1", "1") +
+                                  Put(hvac_cntl_mthd, "1", "2") + "MON 1 " +
+                                  std::to_string(hvac_status) + "; MON 1; STARTH",
+                              &code, "--virtual-clock --run-for 30");
+  ASSERT_EQ(code, 0) << out.substr(0, 2000);
+  EXPECT_EQ(Writes(out, hvac_status, "4"), 1) << out.substr(0, 3000);  // the start value
+  EXPECT_EQ(Writes(out, hvac_status, "12"), 1);
+}
+
 }  // namespace
