@@ -44,6 +44,7 @@ TEST_F(AlarmCheck, CycleCountWithinTheWindow) {
   EXPECT_EQ(event(1700), 2);  // 1000 is 700 s back
   EXPECT_EQ(event(1900), 3);  // 1300 is exactly 600 s back and stays
   EXPECT_EQ(cursor, 4);
+  EXPECT_EQ(event(1900), 4);  // a second event in the same second is not a day old
 
   // Over midnight: an entry later than now is from the day before.
   std::memset(times, 0, sizeof times);

@@ -43,6 +43,8 @@ TEST_F(CalEval, ArithmeticAndAverage) {
   };
   const tc cases[] = {
       {25, 40, 0, 131, 247, 100},    // 2.5 * 4.0 = 10.0
+      {25, 13, 0, 131, 247, 33},     // 2.5 * 1.3 = 3.25, rounded up
+      {-25, 13, 0, 131, 247, -33},   // -3.25, rounded away from zero
       {10, 30, 0, 131, 248, 3},      // 1.0 / 3.0 = 0.3
       {-10, 30, 0, 131, 248, -3},    // -1.0 / 3.0
       {15, 0, 0, 131, 248, 15},      // division by zero keeps the accumulator

@@ -106,6 +106,7 @@ TEST_F(Valve, ProportionalBands) {
   } cases[] = {
       {35.1f, 0},   // error 0.1: inside the dead band
       {35.5f, 8},   // 0.4 x 2
+      {36.0f, 27},  // error exactly 1.0: 0.9 x 2 x 1.5
       {36.1f, 30},  // 1.0 x 2 x 1.5
       {37.0f, 76},  // 1.9 x 2 x 2
       {34.0f, 0},   // below the target: closed

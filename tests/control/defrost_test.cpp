@@ -141,6 +141,11 @@ TEST_F(Defrost, TerminationMethods) {
   Db_putval(2, rfct_defr_term_method, 1, 1);
   Db_putval(1, anlg_value_error, IDX_BPINDEX, 3);
   EXPECT_TRUE(Defrost_termination());  // (45 + 52) / 2 = 48.5
+  Db_putfval(48.5f, rfct_defr_temp_term_sp, 1, 1);
+  EXPECT_TRUE(Defrost_termination());  // the mean exactly at the set point
+  Db_putfval(48.4f, rfct_defr_temp_term_sp, 1, 1);
+  EXPECT_FALSE(Defrost_termination());
+  Db_putfval(50.0f, rfct_defr_temp_term_sp, 1, 1);
   for (int k = 1; k <= 3; k++) Db_putval(1, anlg_value_error, IDX_BPINDEX, k);
   EXPECT_FALSE(Defrost_termination());
   // Inputs: more than half still off goes on.

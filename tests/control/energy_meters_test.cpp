@@ -39,7 +39,13 @@ TEST_F(Meters, PulseSamplesAndDemand) {
   EXPECT_FLOAT_EQ(Db_getfval(octl_emon_cur_kw, IDX_BPINDEX, Node(1)), 480.0f);
   EXPECT_EQ(Db_getval(emon_total_consumption, 1, 1), 120);
   // Wrap and reset by the 10-pulse rule.
-  const struct { int from, to, sample; } counts[] = {{65530, 3, 9 * 1000}, {40000, 3, 3 * 1000}};
+  const struct {
+    int from, to, sample;
+  } counts[] = {
+      {65530, 3, 9 * 1000},  // 9 pulses over the wrap
+      {65530, 4, 4 * 1000},  // 10 over the wrap: taken as a reset
+      {40000, 3, 3 * 1000},
+  };
   for (const auto& c : counts) {
     Db_putval(c.from, emon_last_sample, 1);
     Db_putval(1, emon_sample_index, 1);

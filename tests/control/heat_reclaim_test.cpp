@@ -115,6 +115,9 @@ TEST_F(Reclaim, HighDischargeAndLiquidLevelShutdowns) {
   Set_analog(2, 250.0f);
   Pass();
   EXPECT_EQ(Status(), 7);
+  Set_analog(2, 200.0f);  // exactly the cut-in: not yet below it
+  Pass();
+  EXPECT_EQ(Status(), 7);
   Set_analog(2, 190.0f);  // below the cut-in; no minimum off time
   Pass();
   EXPECT_EQ(Status(), 1);

@@ -37,7 +37,8 @@ TEST_F(LiteOutputs, SkylightLineAndRateLimit) {
   Passes(1);  // the relay comes on: no peer-off minimum from here
   const struct {
     float light, out;
-  } cases[] = {{50.0f, 90.0f}, {100.0f, 90.0f}, {250.0f, 50.0f}, {400.0f, 10.0f}, {600.0f, 10.0f}};
+  } cases[] = {{50.0f, 90.0f},  {100.0f, 90.0f}, {175.0f, 70.0f},
+               {250.0f, 50.0f}, {400.0f, 10.0f}, {600.0f, 10.0f}};
   for (const auto& c : cases) {
     Set_analog(61, c.light);
     Passes(1);

@@ -233,6 +233,43 @@ TEST_F(Suction, DischargeNearCutOutUnloadsWithoutShutdown) {
   EXPECT_EQ(Db_getval(rfcp_high_psi_shutdown, 1), 0);
 }
 
+// The high-discharge shutdown sets above the cut-out 325.0 and clears below
+// the cut-in 275.0; at either point exactly it keeps what it was.
+TEST_F(Suction, DischargeShutdownBetweenCutOutAndCutIn) {
+  Group(1);
+  Analog(rfcd_dsch_psi, DSCH_BP, 1);
+  Db_putval(1, rfcp_dsch_psi_sfty_enabl, 1);
+  const struct {
+    float psi;
+    int shut;
+  } rows[] = {{325.0f, 0}, {325.1f, 1}, {300.0f, 1}, {275.0f, 1}, {274.9f, 0}, {300.0f, 0}};
+  for (const auto& r : rows) {
+    Set_analog(DSCH_BP, r.psi);
+    Current();
+    Discharge_psi_safety();
+    EXPECT_EQ(Db_getval(rfcp_high_psi_shutdown, 1), r.shut) << r.psi;
+  }
+}
+
+// The zones around the reference 250 K, width 2 and extensions 1: an upper
+// edge belongs to the zone above it, a lower edge to the zone below it.
+TEST_F(Suction, NeutralZoneEdges) {
+  const struct {
+    float pressure;
+    int zone;
+  } rows[] = {{252.0f, 2},   {251.999f, 1}, {251.0f, 1},    {250.999f, 0},
+              {249.001f, 0}, {249.0f, -1},  {248.001f, -1}, {248.0f, -2}};
+  for (const auto& r : rows) {
+    suction_ctl s{};
+    s.reference = 250.0f;
+    s.zone_width = 2.0f;
+    s.plus_extension = s.minus_extension = 1.0f;
+    s.pressure = r.pressure;
+    Nz_step(&s);
+    EXPECT_EQ(s.zone, r.zone) << r.pressure;
+  }
+}
+
 TEST_F(Suction, PhaseLossByRackShutsEveryCompressor) {
   Group(2);
   Db_putval(1, refr_mntr_phloss_enabl, 1);
