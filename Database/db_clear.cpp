@@ -14,6 +14,7 @@
 #include "Database/sram.h"
 #include "flash/fmem.h"
 #include "slib/db_ready.h"
+#include "slib/files.h"
 #include "slib/rtim.h"
 #include "slib/tasks.h"
 
@@ -46,7 +47,7 @@ void Db_clear(bool full, const char* reason) {
     if (!full && (d.flags_a & FA_R)) continue;
     Db_init_parm(p, 2);
   }
-  if (Fmem_file()[0]) std::remove(Fmem_file());
+  if (Fmem_file()[0]) File_delete(Fmem_file());
   Db_build_memory_map();
   // Initialisers and the kept parameters may leave heap parameters off their
   // defaults: their records are written now, so a restart keeps the values.

@@ -1,4 +1,5 @@
 // The backup and staged files of the start-up (see db_startup_int.h).
+#include <cerrno>
 #include <cstring>
 
 #include "Database/db_files.h"
@@ -28,7 +29,7 @@ int Db_block_file_write(const char* path, int mode, const void* arg, bool upgrad
   }
   replace_file rf;
   if (Replace_open(&rf, path) < 0) {
-    Log_printf("Error creating %s\n", path);
+    Log_printf("Error creating %s: %s\n", path, File_why(errno));
     return DB_FILE;
   }
   char desc[UNIT_DESC_MAX + 1];

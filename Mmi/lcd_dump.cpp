@@ -39,7 +39,7 @@ uint32_t Unicode_of_code(uint16_t code) {
 bool Write_file(const std::string& path, const void* data, size_t n, std::string* error) {
   replace_file rf;
   if (Replace_open(&rf, path.c_str()) < 0) {
-    *error = path + ": " + strerror(errno);
+    *error = path + ": " + File_why(errno);
     return false;
   }
   Replace_write(&rf, data, static_cast<int>(n));
@@ -145,7 +145,7 @@ bool Lcd_dump(const char* name, std::string* error) {
   const std::string txt_name = std::string(name) + ".txt";
   if (!Write_file(png_name, png.data(), png.size(), error)) return false;
   if (!Write_file(txt_name, text.data(), text.size(), error)) {
-    remove(png_name.c_str());
+    File_delete(png_name.c_str());
     return false;
   }
   return true;

@@ -47,14 +47,15 @@ struct load_error {
 };
 
 bool Read_file(const char* path, std::string* out) {
-  FILE* f = fopen(path, "rb");
-  if (f == nullptr) return false;
+  const int f = File_open(path, FILE_RDONLY);
+  if (f < 0) return false;
   out->clear();
   char buf[65536];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, f)) > 0 && static_cast<long>(out->size()) <= MAX_FILE_BYTES)
-    out->append(buf, n);
-  fclose(f);
+  int n;
+  while ((n = File_read(f, buf, sizeof buf)) > 0 &&
+         static_cast<long>(out->size()) <= MAX_FILE_BYTES)
+    out->append(buf, static_cast<size_t>(n));
+  File_close(f);
   return true;
 }
 

@@ -1,8 +1,6 @@
 // The device library: device list file, emergency files, sorting.
 #include "devices/device_library.h"
 
-#include <dirent.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -130,15 +128,14 @@ int Load_device_list() {
 }
 
 void Load_emf_files() {
-  DIR* d = opendir(Device_dir()[0] ? Device_dir() : ".");
-  if (!d) return;
   std::vector<std::string> names;
-  while (const dirent* e = readdir(d)) {
-    if (names.size() >= EMF_SCAN_MAX) break;
-    if (strlen(e->d_name) <= EMF_NAME_MAX && Match_file_masks("*.emf", e->d_name) == 0)
-      names.emplace_back(e->d_name);
-  }
-  closedir(d);
+  auto each = [](const char* name, void* out) {
+    auto* names = static_cast<std::vector<std::string>*>(out);
+    if (names->size() < EMF_SCAN_MAX && strlen(name) <= EMF_NAME_MAX &&
+        Match_file_masks("*.emf", name) == 0)
+      names->emplace_back(name);
+  };
+  if (File_list(Device_dir(), each, &names) != 0) return;
 
   for (auto it = names.rbegin(); it != names.rend(); ++it) {
     int bom = 0;

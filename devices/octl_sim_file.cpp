@@ -1,6 +1,7 @@
 // Node simulation files (see octl_sim_file.h).
 #include "devices/octl_sim_file.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -44,7 +45,7 @@ bool Octl_sim_file_write(int node_type, int node, const uint8_t* image) {
   if (!Octl_sim_file_name(name, sizeof name, node_type, node)) return false;
   replace_file rf;
   if (Replace_open(&rf, name) < 0) {
-    Log_printf("Node file %s not written: cannot create its temporary file\n", name);
+    Log_printf("Node file %s not written: %s\n", name, File_why(errno));
     return false;
   }
   Replace_write(&rf, image, OCTL_SIM_FILE_SIZE);

@@ -1,7 +1,6 @@
 // Reading device files and taking values out of their text.
 #include "devices/tagged_text.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -29,15 +28,22 @@ bool Device_path(char* out, size_t n, const char* name) {
   if (snprintf(out, n, "%s%s", dir, name) >= static_cast<int>(n)) return false;
   struct stat st;
   if (File_stat(out, &st) == 0) return true;
-  DIR* d = opendir(dir[0] ? dir : ".");
-  if (!d) return true;
-  while (const dirent* e = readdir(d)) {
-    if (Str_icmp(e->d_name, name) == 0) {
-      snprintf(out, n, "%s%s", dir, e->d_name);
-      break;
-    }
-  }
-  closedir(d);
+  struct search {
+    char* out;
+    size_t n;
+    const char* dir;
+    const char* name;
+    bool found;
+  } s{out, n, dir, name, false};
+  File_list(
+      dir,
+      [](const char* entry, void* ctx) {
+        auto* s = static_cast<search*>(ctx);
+        if (s->found || Str_icmp(entry, s->name) != 0) return;
+        snprintf(s->out, s->n, "%s%s", s->dir, entry);
+        s->found = true;
+      },
+      &s);
   return true;
 }
 

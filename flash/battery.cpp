@@ -6,9 +6,6 @@
 #include <cstring>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,7 +40,7 @@ bool File_crc(int fd, uint32_t* crc) {
   static uint8_t buf[65536];
   uint32_t c = 0;
   for (uint32_t off = 0; off < kBatterySize; off += sizeof buf) {
-    if (pread(fd, buf, sizeof buf, off) != static_cast<ssize_t>(sizeof buf)) return false;
+    if (File_pread(fd, buf, sizeof buf, off) != static_cast<int>(sizeof buf)) return false;
     c = Crc32(c, buf, sizeof buf);
   }
   *crc = c;
@@ -56,22 +53,22 @@ bool Write_seal(int fd, uint32_t state, uint32_t crc) {
   Put32(seal + 4, state);
   Put32(seal + 8, crc);
   Put32(seal + 12, kBatterySize);
-  return pwrite(fd, seal, sizeof seal, kBatterySize) == static_cast<ssize_t>(sizeof seal) &&
-         fdatasync(fd) == 0;
+  return File_pwrite(fd, seal, sizeof seal, kBatterySize) == static_cast<int>(sizeof seal) &&
+         File_datasync(fd) == 0;
 }
 
 // What the file's size and seal say: NEW, SEALED, RUNNING, or BAD with the
 // log line's step and text in why.
 battery_found Check(int fd, int* step, char* why, size_t why_size) {
   struct stat st;
-  if (fstat(fd, &st) != 0 || st.st_size != kBatteryFileSize) {
+  if (File_fstat(fd, &st) != 0 || st.st_size != kBatteryFileSize) {
     *step = 1;
     snprintf(why, why_size, "has %lld bytes, not %u", static_cast<long long>(st.st_size),
              kBatteryFileSize);
     return BATTERY_FOUND_BAD;
   }
   uint8_t seal[kBatterySealSize];
-  if (pread(fd, seal, sizeof seal, kBatterySize) != static_cast<ssize_t>(sizeof seal)) {
+  if (File_pread(fd, seal, sizeof seal, kBatterySize) != static_cast<int>(sizeof seal)) {
     *step = 3;
     snprintf(why, why_size, "cannot be read (%s)", strerror(errno));
     return BATTERY_FOUND_BAD;
@@ -106,34 +103,34 @@ enum take_result { TAKEN, TAKE_AGAIN, TAKE_IN_USE, TAKE_FAILED };
 // name still names, else another unit replaced it meanwhile: try again.
 take_result Take(int* fd_out, bool* created) {
   *created = false;
-  int fd = open(bat.path, O_RDWR | O_CLOEXEC);
+  int fd = File_open(bat.path, FILE_RDWR);
   if (fd < 0 && errno == ENOENT) {
-    fd = open(bat.path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    fd = File_open(bat.path, FILE_RDWR | FILE_CREAT | FILE_EXCL);
     if (fd < 0 && errno == EEXIST) return TAKE_AGAIN;
     *created = fd >= 0;
   }
   if (fd < 0) {
-    Log_printf("Bad battery open 1: %s (%s)\n", bat.path, strerror(errno));
+    Log_printf("Bad battery open 1: %s (%s)\n", bat.path, File_why(errno));
     return TAKE_FAILED;
   }
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+  if (File_lock(fd) != 0) {
     const int err = errno;
-    close(fd);
+    File_close(fd);
     if (err == EWOULDBLOCK) return TAKE_IN_USE;
     Log_printf("Bad battery open 2: %s (%s)\n", bat.path, strerror(err));
     return TAKE_FAILED;
   }
   struct stat mine, named;
-  if (fstat(fd, &mine) != 0 || stat(bat.path, &named) != 0 || mine.st_ino != named.st_ino ||
-      mine.st_dev != named.st_dev) {
-    close(fd);
+  if (File_fstat(fd, &mine) != 0 || File_stat(bat.path, &named) != 0 ||
+      mine.st_ino != named.st_ino || mine.st_dev != named.st_dev) {
+    File_close(fd);
     return TAKE_AGAIN;
   }
   if (*created) {
-    if (ftruncate(fd, kBatteryFileSize) != 0 || fsync(fd) != 0) {
+    if (File_set_size(fd, kBatteryFileSize) != kBatteryFileSize || File_sync(fd) != 0) {
       Log_printf("Bad battery open 3: %s (%s)\n", bat.path, strerror(errno));
-      unlink(bat.path);
-      close(fd);
+      File_delete(bat.path);
+      File_close(fd);
       return TAKE_FAILED;
     }
     File_sync_dir(bat.path);
@@ -165,22 +162,22 @@ int Battery_open(const char* dir) {
         // Keep the refused file for inspection; a zero file takes its place.
         char bad[PATH_SIZE + 8];
         snprintf(bad, sizeof bad, "%s.bad", bat.path);
-        if (renamed || rename(bat.path, bad) != 0) {
+        if (renamed || File_rename(bat.path, bad) != 0) {
           Log_printf("Bad battery check %d: %s %s; cannot rename it to %s (%s)\n", step, bat.path,
                      why, bad, renamed ? "again" : strerror(errno));
-          close(fd);
+          File_close(fd);
           return BATTERY_IN_MEMORY;
         }
         File_sync_dir(bat.path);
         Log_printf("Bad battery check %d: %s %s; renamed to %s\n", step, bat.path, why, bad);
-        close(fd);
+        File_close(fd);
         renamed = true;
         continue;
       }
     }
     if (!Write_seal(fd, BATTERY_RUNNING, 0)) {
       Log_printf("Bad battery open 4: %s (%s)\n", bat.path, strerror(errno));
-      close(fd);
+      File_close(fd);
       return BATTERY_IN_MEMORY;
     }
     bat.fd = fd;
@@ -201,8 +198,8 @@ uint8_t* Battery_map_at(void* addr) {
     Log_printf("Bad battery map 1: %p is not page aligned\n", addr);
     return nullptr;
   }
-  void* p = mmap(addr, kBatterySize, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED, bat.fd, 0);
-  if (p == MAP_FAILED) {
+  void* p = File_map(bat.fd, addr, kBatterySize);
+  if (!p) {
     Log_printf("Bad battery map 2: %s at %p (%s)\n", bat.path, addr, strerror(errno));
     return nullptr;
   }
@@ -217,13 +214,13 @@ void Battery_sync(const void* addr, uint32_t len) {
   if (a < base || a - base > kBatterySize - len) return;
   const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
   const uintptr_t first = a - (a - base) % page;
-  if (msync(reinterpret_cast<void*>(first), a + len - first, MS_SYNC) != 0)
+  if (File_map_sync(reinterpret_cast<void*>(first), static_cast<long>(a + len - first)) != 0)
     Log_printf("Bad battery sync: %s (%s)\n", bat.path, strerror(errno));
 }
 
 bool Battery_seal() {
   if (bat.fd < 0) return true;
-  if (bat.mapped && msync(bat.mapped, kBatterySize, MS_SYNC) != 0) {
+  if (bat.mapped && File_map_sync(bat.mapped, kBatterySize) != 0) {
     Log_printf("Bad battery seal 1: %s (%s)\n", bat.path, strerror(errno));
     return false;
   }
@@ -242,12 +239,11 @@ void Battery_close() {
     // The memory keeps what it holds, but a late store must not change a
     // sealed file, and no mapping may keep the file (and its lock) open.
     std::vector<uint8_t> copy(bat.mapped, bat.mapped + kBatterySize);
-    if (mmap(bat.mapped, kBatterySize, PROT_READ | PROT_WRITE,
-             MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) == MAP_FAILED)
+    if (!File_unmap_keep(bat.mapped, kBatterySize))
       Log_printf("Bad battery close: %s (%s)\n", bat.path, strerror(errno));
     else memcpy(bat.mapped, copy.data(), kBatterySize);
     bat.mapped = nullptr;
   }
-  close(bat.fd);
+  File_close(bat.fd);
   bat.fd = -1;
 }

@@ -1,13 +1,11 @@
 // fmem: working copy, dirty blocks, change journal and post (see fmem.h).
 #include "flash/fmem.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstring>
 #include <string>
 
 #include "platform/log.h"
+#include "slib/files.h"
 #include "slib/msgbuf.h"
 #include "slib/router.h"
 #include "slib/tasks.h"
@@ -150,14 +148,13 @@ uint32_t Fmem_get(void* buf, uint32_t offset, uint32_t length) {
     if (at && length) std::memcpy(buf, at, length);
     return at ? length : 0;
   }
-  const int fd = file_name.empty() ? -1 : open(file_name.c_str(), O_RDONLY);
+  const int fd = file_name.empty() ? -1 : File_open(file_name.c_str(), FILE_RDONLY);
   if (fd < 0) return 0;
-  const off_t at = lseek(fd, offset, SEEK_SET);
-  const ssize_t n = at < 0 ? 0 : read(fd, buf, length);
-  close(fd);
-  if (at < 0 || n <= 0) {
-    Log_printf("Bad fmem get: %d,%d(%d,%d,%d)\n", static_cast<int>(offset),
-               static_cast<int>(length), fd, static_cast<int>(at), static_cast<int>(n));
+  const int n = File_pread(fd, buf, static_cast<int>(length), offset);
+  File_close(fd);
+  if (n <= 0) {
+    Log_printf("Bad fmem get: %d,%d(%d,%d)\n", static_cast<int>(offset), static_cast<int>(length),
+               fd, n);
     return 0;
   }
   return static_cast<uint32_t>(n);
@@ -170,17 +167,16 @@ uint32_t Fmem_put(const void* buf, uint32_t offset, uint32_t length) {
     if (at && length) std::memcpy(at, buf, length);
     return at ? length : 0;
   }
-  const int fd = file_name.empty() ? -1 : open(file_name.c_str(), O_WRONLY | O_CREAT, 0644);
+  const int fd = file_name.empty() ? -1 : File_open_create(file_name.c_str(), FILE_WRONLY);
   if (fd < 0) {
     Log_printf("Bad fmem put\n");
     return 0;
   }
-  const off_t at = lseek(fd, offset, SEEK_SET);
-  const ssize_t n = at < 0 ? 0 : write(fd, buf, length);
-  close(fd);
-  if (at < 0 || n != static_cast<ssize_t>(length)) {
-    Log_printf("Bad fmem put: %d,%d(%d,%d,%d)\n", static_cast<int>(offset),
-               static_cast<int>(length), fd, static_cast<int>(at), static_cast<int>(n));
+  const int n = File_pwrite(fd, buf, static_cast<int>(length), offset);
+  File_close(fd);
+  if (n != static_cast<int>(length)) {
+    Log_printf("Bad fmem put: %d,%d(%d,%d)\n", static_cast<int>(offset), static_cast<int>(length),
+               fd, n);
     return 0;
   }
   return length;
@@ -347,7 +343,7 @@ void Fmem_post(bool defer) {
   const uint32_t noted_level = dirty_level++;
   const uint32_t seq = ++post_seq;
   env->unlock();
-  const int fd = file_name.empty() ? -1 : open(file_name.c_str(), O_WRONLY | O_CREAT, 0644);
+  const int fd = file_name.empty() ? -1 : File_open_create(file_name.c_str(), FILE_WRONLY);
   if (fd < 0) {
     Log_printf("Bad fmem post\n");
     post_pending = false;
@@ -357,17 +353,16 @@ void Fmem_post(bool defer) {
     if (!dirty[b] || dirty[b] > noted_level) continue;
     const uint32_t off = b * FMEM_BLOCK_SIZE;
     const uint32_t len = off + FMEM_BLOCK_SIZE > work_size ? work_size - off : FMEM_BLOCK_SIZE;
-    const off_t at = lseek(fd, off, SEEK_SET);
-    const ssize_t n = at < 0 ? 0 : write(fd, work + off, len);
-    if (at < 0 || n != static_cast<ssize_t>(len)) {
-      close(fd);
-      Log_printf("Bad fmem post: %d,%d(%d,%d,%d)\n", static_cast<int>(off), static_cast<int>(len),
-                 fd, static_cast<int>(at), static_cast<int>(n));
+    const int n = File_pwrite(fd, work + off, static_cast<int>(len), off);
+    if (n != static_cast<int>(len)) {
+      File_close(fd);
+      Log_printf("Bad fmem post: %d,%d(%d,%d)\n", static_cast<int>(off), static_cast<int>(len), fd,
+                 n);
       post_pending = false;
       return;
     }
   }
-  close(fd);
+  File_close(fd);
   if (seq != post_seq) return;
   env->lock();
   bool any = false;

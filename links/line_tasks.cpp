@@ -1,10 +1,12 @@
 #include "links/line_tasks.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "flash/flash_files.h"
 #include "platform/log.h"
+#include "slib/files.h"
 #include "slib/msgbuf.h"
 #include "slib/router.h"
 #include "slib/tasks.h"
@@ -33,13 +35,13 @@ void Answer(msg_buf* m, int task, uint8_t reply) {
 // so a crash loses nothing that was answered.
 void Print_line(const msg_buf* m) {
   const size_t n = strnlen(reinterpret_cast<const char*>(m->body), m->len);
-  FILE* f = fopen(Print_file_path(), "ab");
-  if (!f) {
-    Log_printf("Printer: cannot open %s\n", Print_file_path());
+  const int f = File_open(Print_file_path(), FILE_WRONLY | FILE_CREAT | FILE_APPEND);
+  if (f < 0) {
+    Log_printf("Printer: cannot open %s (%s)\n", Print_file_path(), File_why(errno));
     return;
   }
-  const bool ok = fwrite(m->body, 1, n, f) == n && fflush(f) == 0;
-  if (fclose(f) != 0 || !ok) Log_printf("Printer: cannot write %s\n", Print_file_path());
+  const bool ok = File_write(f, m->body, static_cast<int>(n)) == static_cast<int>(n);
+  if (File_close(f) != 0 || !ok) Log_printf("Printer: cannot write %s\n", Print_file_path());
 }
 
 }  // namespace

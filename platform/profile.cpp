@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include "platform/profile_file.h"
+#include "platform/regular_file.h"
 #include "platform/safe_text.h"
 
 namespace {
@@ -214,22 +215,16 @@ bool Edit_lines(std::vector<std::string>* lines, const char* section, const char
 }
 
 // Where a write goes: a symbolic link is followed, so the link stays. Only a
-// regular file (or none yet) is ever replaced.
+// regular file (or none yet) is ever replaced, and nothing (no lock) is made
+// beside anything else.
 bool Write_target(const std::string& path, std::string* target, std::string* why) {
-  struct stat st;
-  *target = path;
-  if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-    *why = "not a regular file; not changed";
-    return false;
-  }
-  if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
-  char* real = realpath(path.c_str(), nullptr);
-  if (!real) {
-    *why = std::string("cannot follow its link: ") + strerror(errno);
+  char real[4096];
+  if (Regular_write_target(path.c_str(), real, sizeof real) != 0) {
+    *why = errno == ERR_NOT_REGULAR ? std::string("not a regular file; not changed")
+                                    : std::string("cannot follow its link: ") + strerror(errno);
     return false;
   }
   *target = real;
-  free(real);
   return true;
 }
 

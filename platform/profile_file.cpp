@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/regular_file.h"
+
 namespace {
 
 constexpr int LOCK_WAIT_MS = 5000;
@@ -129,9 +131,9 @@ int Profile_file_lock(const std::string& path, std::string* why) {
     return -1;
   }
   std::string lock = path + ".lock";
-  int fd = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600);
+  int fd = Regular_open(lock.c_str(), O_RDWR | O_CREAT, 0600);
   if (fd < 0) {
-    *why = strerror(errno);
+    *why = std::string(lock.substr(lock.rfind('/') + 1)) + ": " + File_error_text(errno);
     return -1;
   }
   for (int waited = 0;; waited += 10) {
@@ -163,12 +165,13 @@ bool Profile_file_replace(const std::string& path, const std::string& text, std:
   struct stat old;
   bool had_old = stat(path.c_str(), &old) == 0;
   std::string tmp = path + ".tmp" + std::to_string(getpid());
-  int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0644);
+  // A new settings file is the user's alone; one that was there keeps the
+  // permissions the user gave it.
+  int fd = Regular_open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   if (fd < 0) {
-    *why = strerror(errno);
+    *why = File_error_text(errno);
     return false;
   }
-  // The new file keeps the permissions the user gave the old one.
   if (had_old) (void)fchmod(fd, old.st_mode & 07777);
   bool ok = Write_all(fd, text) && fsync(fd) == 0;
   int err = errno;

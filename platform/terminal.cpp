@@ -19,8 +19,10 @@ bool restore_registered = false;
 key_decoder decoder;
 void (*before_wait)() = nullptr;
 
+// Neither switch flushes: keys typed ahead (before the prompt, or for the
+// shell after the run) stay in the input queue.
 void Restore() {
-  if (term_fd >= 0) tcsetattr(term_fd, TCSAFLUSH, &saved);
+  if (term_fd >= 0) tcsetattr(term_fd, TCSADRAIN, &saved);
 }
 
 void Post_keys(const key_event* keys, int n) {
@@ -143,7 +145,7 @@ bool Terminal_attach(int fd, host_wnd target) {
   raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON);
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  if (tcsetattr(fd, TCSAFLUSH, &raw) != 0) return false;
+  if (tcsetattr(fd, TCSANOW, &raw) != 0) return false;
   term_fd = fd;
   term_target = target;
   decoder = key_decoder{};

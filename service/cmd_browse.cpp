@@ -3,6 +3,7 @@
 // tables from the browsers' numbers, PVAL appends the pages of parameters to
 // a file.
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -139,33 +140,37 @@ bool Cmd_PVAL(tok_reader* tok) {
     if (first < PNUM_FIRST || last > 9999 || first > last) return Pval_syntax();
     for (int32_t n = first; n <= last; ++n) pnums.push_back(n);
   }
-  FILE* f = fopen(outfile.c_str(), "a");
-  if (!f) {
-    Msg_box(console_owner, MB_OK | MB_ICONERROR, "Cannot open or create outfile: %s",
-            outfile.c_str());
+  const int f = File_open(outfile.c_str(), FILE_WRONLY | FILE_CREAT | FILE_APPEND);
+  if (f < 0) {
+    Msg_box(console_owner, MB_OK | MB_ICONERROR, "Cannot open or create outfile: %s (%s)",
+            outfile.c_str(), File_why(errno));
     return false;
   }
   char* buf = Listing_buf();
   static int32_t ones[BROWSE_DIM_ENTRIES];
   int count = 0;
+  bool ok = true;
+  std::string page;
   for (int32_t n : pnums) {
     if (Db_pidx(n) < 0) continue;
     for (int32_t& x : ones) x = 1;
     Browse_param_view(buf, -1, "Param:", n, LIST_LINES, LIST_WIDTH, LIST_SIZE, ones);
     const char* nl = strchr(buf, '\n');
     const size_t first_len = nl ? static_cast<size_t>(nl - buf) : strlen(buf);
-    if (hdr_cols < 40 && first_len > static_cast<size_t>(hdr_cols)) {
-      fwrite(buf, 1, static_cast<size_t>(hdr_cols), f);
-      fputs(buf + first_len, f);
-    } else {
-      fputs(buf, f);
-    }
+    if (hdr_cols < 40 && first_len > static_cast<size_t>(hdr_cols))
+      page.assign(buf, static_cast<size_t>(hdr_cols)).append(buf + first_len);
+    else page.assign(buf);
     const size_t len = strlen(buf);
     const bool one = len > 0 && buf[len - 1] == '\n', two = one && len > 1 && buf[len - 2] == '\n';
-    fputs(two ? "" : one ? "\n" : "\n\n", f);
+    page += two ? "" : one ? "\n" : "\n\n";
+    const int size = static_cast<int>(page.size());
+    if (File_write(f, page.data(), size) != size) {
+      ok = false;
+      break;
+    }
     ++count;
   }
-  const bool ok = fclose(f) == 0;
+  ok = File_close(f) == 0 && ok;
   if (!ok) {
     Msg_box(console_owner, MB_OK | MB_ICONERROR, "Cannot write outfile: %s", outfile.c_str());
     return false;

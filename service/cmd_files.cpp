@@ -1,5 +1,6 @@
 // File commands on the tokenizer: TESTFILE counts the logical lines of a file,
 // STRIPCOMMENTS copies a file without its comments.
+#include <cerrno>
 #include <memory>
 
 #include "platform/log.h"
@@ -47,8 +48,9 @@ bool Cmd_STRIPCOMMENTS(tok_reader* tok) {
   const char* dst = Tok_next(tok);
   replace_file out;
   if (!dst[0] || Replace_open(&out, dst) < 0) {
-    Msg_box(console_owner, MB_OK | MB_ICONERROR, "Cannot create output file: %s",
-            dst[0] ? dst : "(none)");
+    Msg_box(console_owner, MB_OK | MB_ICONERROR, "Cannot create output file: %s%s%s%s",
+            dst[0] ? dst : "(none)", dst[0] ? " (" : "", dst[0] ? File_why(errno) : "",
+            dst[0] ? ")" : "");
     File_close(h);
     return false;
   }

@@ -1,5 +1,6 @@
 // The database's memory use: DBMEM prints it by usage code, name prefix and
 // dimension; PMEM writes one line per parameter to a file.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -158,7 +159,8 @@ bool Cmd_PMEM(tok_reader* tok) {
   if (name.empty()) name = "./pmem.txt";
   replace_file out;
   if (Replace_open(&out, name.c_str()) < 0) {
-    Msg_box(console_owner, MB_OK | MB_ICONERROR, "Cannot open or create file: %s", name.c_str());
+    Msg_box(console_owner, MB_OK | MB_ICONERROR, "Cannot open or create file: %s (%s)",
+            name.c_str(), File_why(errno));
     return false;
   }
   for (int32_t i = 0; i < parm_count; i++) {

@@ -1,7 +1,6 @@
 // The file store directory view: the database directory's files by mask.
 // It only lists: deleting from here needs the service screens' F8 with a
 // confirmation at supervisor level, which this build does not have yet.
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -37,20 +36,25 @@ void Date_text(char* out, uint32_t secs) {
   Format_date_time(out, &dt, 15, 0, 0);
 }
 
+void Add_name(const char* name, void* names) {
+  static_cast<std::vector<std::string>*>(names)->push_back(name);
+}
+
+bool Dir_readable(const char* dir) {
+  return File_list(
+             dir, [](const char*, void*) {}, nullptr) == 0;
+}
+
 void Walk(walk* w, const std::string& dir, int level) {
-  DIR* d = opendir(dir.c_str());
-  if (!d) return;
   std::vector<std::string> names;
-  while (const dirent* e = readdir(d))
-    if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
-  closedir(d);
+  if (File_list(dir.c_str(), Add_name, &names) != 0) return;
   std::sort(names.begin(), names.end());
   for (const std::string& name : names) {
     if (Match_file_masks(w->masks, name.c_str()) != 0) continue;
     if (w->count >= MAX_ENTRIES) return;
     const std::string path = dir + "/" + name;
     struct stat st;
-    if (lstat(path.c_str(), &st) != 0) continue;
+    if (File_lstat(path.c_str(), &st) != 0) continue;
     const int n = ++w->count;
     const bool is_dir = S_ISDIR(st.st_mode);  // a link is never followed
     if (!is_dir) w->total += st.st_size;
@@ -65,8 +69,7 @@ void Walk(walk* w, const std::string& dir, int level) {
     if (is_dir) {
       if (level + 1 >= DIR_LEVELS) {
         dir_state = "<DIR ...>";
-      } else if (DIR* probe = opendir(path.c_str())) {
-        closedir(probe);
+      } else if (Dir_readable(path.c_str())) {
         descend = true;
       } else {
         dir_state = "<DIR ERR>";
@@ -120,12 +123,10 @@ void Ffs_dir_view(int32_t mask, int32_t start, int32_t action) {
   if (m.subdir[0]) dir += std::string(m.subdir) + Separator();
   o.add("Directory of %s", dir.c_str());
   o.newline();
-  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
-  if (!d) {
+  if (!Dir_readable(dir.c_str())) {
     o.add("*** Error opening directory ***");
     return;
   }
-  closedir(d);
   const size_t summary = o.len;
   o.add("%40s", "");
   o.newline();

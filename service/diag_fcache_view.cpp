@@ -11,6 +11,7 @@
 #include "service/diag_view.h"
 #include "service/diag_views.h"
 #include "service/text_out.h"
+#include "slib/files.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ void Flash_cache_view(int32_t, int32_t, int32_t) {
   } else {
     struct stat st;
     const char* file = Fmem_file();
-    const long size = file[0] && stat(file, &st) == 0 ? static_cast<long>(st.st_size) : -1;
+    const long size = file[0] && File_stat(file, &st) == 0 ? static_cast<long>(st.st_size) : -1;
     t.add(" (%ld)\n", size);
   }
   int dirty = 0;

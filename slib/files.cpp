@@ -3,13 +3,18 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
 
+#include "platform/regular_file.h"
 #include "slib/rtim.h"
 
 namespace {
@@ -30,7 +35,26 @@ int Host_flags(int flags) {
   }
   if (flags & FILE_CREAT) f |= O_CREAT;
   if (flags & FILE_TRUNC) f |= O_TRUNC;
+  if (flags & FILE_APPEND) f |= O_APPEND;
+  if (flags & FILE_EXCL) f |= O_EXCL;
   return f;
+}
+
+// A call that changes a file: false (errno EIO) once the fault has struck,
+// as if the program had stopped before it.
+bool Fault_pass() {
+  ++writes;
+  if (fault.at && writes >= fault.at) {
+    errno = EIO;
+    return false;
+  }
+  return true;
+}
+
+// Opens a regular file; a call that may make or cut one counts as a change.
+int Open(const char* name, int flags) {
+  if ((flags & (FILE_CREAT | FILE_TRUNC)) && !Fault_pass()) return -1;
+  return Regular_open(name, Host_flags(flags), 0600);
 }
 
 }  // namespace
@@ -40,23 +64,45 @@ char* File_getcwd(char* buffer, int size) {
 }
 
 // POSIX removes a file whatever its mode; the directory decides.
-int File_delete(const char* name) { return unlink(name); }
+int File_delete(const char* name) { return Fault_pass() ? unlink(name) : -1; }
 
-int File_open_create(const char* name, int flags) {
-  return open(name, Host_flags(flags | FILE_CREAT), 0600);
-}
+int File_open_create(const char* name, int flags) { return Open(name, flags | FILE_CREAT); }
 
 int File_open_trunc(const char* name, int flags) {
-  return open(name, Host_flags(flags | FILE_CREAT | FILE_TRUNC), 0600);
+  return Open(name, flags | FILE_CREAT | FILE_TRUNC);
 }
 
-int File_open(const char* name, int flags) { return open(name, Host_flags(flags), 0600); }
+int File_open(const char* name, int flags) { return Open(name, flags); }
+
+const char* File_why(int err) { return File_error_text(err); }
 
 int File_stat(const char* name, struct stat* st) { return stat(name, st); }
+int File_lstat(const char* name, struct stat* st) { return lstat(name, st); }
+int File_fstat(int handle, struct stat* st) { return fstat(handle, st); }
+
+bool File_is_dir(const char* name) {
+  struct stat st;
+  return name && stat(name, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+int File_access(const char* name, int mode) { return access(name, mode); }
 
 int File_rename(const char* old_name, const char* new_name) {
-  return rename(old_name, new_name) == 0 ? 0 : -1;
+  return Fault_pass() && rename(old_name, new_name) == 0 ? 0 : -1;
 }
+
+int File_make_temp(char* templ) { return Fault_pass() ? mkostemp(templ, O_CLOEXEC) : -1; }
+
+int File_list(const char* dir, void (*each)(const char* name, void* ctx), void* ctx) {
+  DIR* d = opendir(dir && dir[0] ? dir : ".");
+  if (!d) return -1;
+  while (const dirent* e = readdir(d))
+    if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) each(e->d_name, ctx);
+  closedir(d);
+  return 0;
+}
+
+int File_lock(int handle) { return flock(handle, LOCK_EX | LOCK_NB); }
 
 int File_read(int handle, void* buffer, int n) {
   if (n < 0) return -1;
@@ -84,6 +130,20 @@ int File_write(int handle, const void* buffer, int n) {
   return static_cast<int>(write(handle, buffer, static_cast<size_t>(n)));
 }
 
+int File_pread(int handle, void* buffer, int n, long offset) {
+  if (n < 0) return -1;
+  return static_cast<int>(pread(handle, buffer, static_cast<size_t>(n), offset));
+}
+
+int File_pwrite(int handle, const void* buffer, int n, long offset) {
+  n = File_fault_take(n);
+  if (n < 0) {
+    errno = EIO;
+    return -1;
+  }
+  return static_cast<int>(pwrite(handle, buffer, static_cast<size_t>(n), offset));
+}
+
 int File_close(int handle) { return close(handle); }
 
 long File_seek(int handle, long offset, int whence) {
@@ -94,7 +154,7 @@ long File_seek_extend(int handle, long offset) {
   long end = File_seek(handle, 0, SEEK_END);
   if (end < 0) return -1;
   if (end < offset) {
-    if (ftruncate(handle, offset) != 0) return -1;
+    if (!Fault_pass() || ftruncate(handle, offset) != 0) return -1;
     return File_seek(handle, 0, SEEK_END);
   }
   if (end > offset) return File_seek(handle, offset, SEEK_SET);
@@ -104,11 +164,12 @@ long File_seek_extend(int handle, long offset) {
 long File_set_size(int handle, long size) {
   long end = File_seek(handle, 0, SEEK_END);
   if (end < 0 || end == size) return end;
-  if (size < 0 || ftruncate(handle, size) != 0) return -1;
+  if (size < 0 || !Fault_pass() || ftruncate(handle, size) != 0) return -1;
   return File_seek(handle, 0, SEEK_END);
 }
 
-int File_sync(int handle) { return fsync(handle); }
+int File_sync(int handle) { return Fault_pass() ? fsync(handle) : -1; }
+int File_datasync(int handle) { return Fault_pass() ? fdatasync(handle) : -1; }
 
 int File_sync_dir(const char* name) {
   char dir[FILE_NAME_MAX];
@@ -122,6 +183,7 @@ int File_sync_dir(const char* name) {
     memcpy(dir, name, n);
     dir[n] = '\0';
   }
+  if (!Fault_pass()) return -1;
   int fd = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return -1;
   int r = fsync(fd);
@@ -138,7 +200,7 @@ uint32_t File_mtime_local(const char* name) {
 int File_set_mtime(const char* name, uint32_t local_secs) {
   struct utimbuf t;
   t.actime = t.modtime = static_cast<time_t>(Utc_of_local(local_secs));
-  return utime(name, &t);
+  return Fault_pass() ? utime(name, &t) : -1;
 }
 
 int File_size_time(const char* name, uint32_t* local_mtime, long* size) {
@@ -158,6 +220,21 @@ bool File_write_whole(const void* buffer, const char* name, int length, uint32_t
   if (length < 0 || Replace_open(&rf, name) < 0) return false;
   Replace_write(&rf, buffer, length);
   return Replace_commit(&rf, local_mtime);
+}
+
+void* File_map(int handle, void* addr, long size) {
+  void* p = mmap(addr, static_cast<size_t>(size), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED,
+                 handle, 0);
+  return p == MAP_FAILED ? nullptr : p;
+}
+
+int File_map_sync(void* addr, long len) {
+  return Fault_pass() ? msync(addr, static_cast<size_t>(len), MS_SYNC) : -1;
+}
+
+bool File_unmap_keep(void* addr, long size) {
+  return mmap(addr, static_cast<size_t>(size), PROT_READ | PROT_WRITE,
+              MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED;
 }
 
 void File_fault_writes(int nth, int keep) {

@@ -1,9 +1,17 @@
 // The file layer: handle-based calls over the C library's low-level file
 // functions, file times in unit-local seconds, the replace-file writer and the
-// file-name masks. Handles are ints, -1 for none; results are the C library's
-// unless said.
+// file-name masks. Every file of the unit is opened, listed, mapped and
+// changed through here. Handles are ints, -1 for none; results are the C
+// library's unless said.
+//
+// Only regular files are opened or replaced: a name that is a directory,
+// FIFO, device or socket, or a link to one, fails with errno ERR_NOT_REGULAR
+// (File_why gives its text) and nothing is made beside it. A symbolic link to
+// a regular file is written through; the link stays.
 #pragma once
 #include <cstdint>
+
+#include "platform/regular_file.h"
 
 struct stat;
 
@@ -15,6 +23,8 @@ enum : int {
   FILE_RDWR = 2,
   FILE_CREAT = 0x100,
   FILE_TRUNC = 0x200,
+  FILE_APPEND = 0x400,  // every write at the end
+  FILE_EXCL = 0x800,    // with create: fails (EEXIST) when the name exists
   FILE_BINARY = 0x8000,
 };
 
@@ -25,11 +35,28 @@ int File_delete(const char* name);
 int File_open_create(const char* name, int flags);
 int File_open_trunc(const char* name, int flags);
 int File_open(const char* name, int flags);
+// The text of a file call's errno, also of ERR_NOT_REGULAR.
+const char* File_why(int err);
 int File_stat(const char* name, struct stat* st);
+int File_lstat(const char* name, struct stat* st);
+int File_fstat(int handle, struct stat* st);
+bool File_is_dir(const char* name);
+int File_access(const char* name, int mode);
 // Replaces an existing new name. 0, or -1.
 int File_rename(const char* old_name, const char* new_name);
+// Makes and opens a new file from a template ending in XXXXXX (mkstemp).
+int File_make_temp(char* templ);
+// Calls each for every name in dir ("" the working directory) but . and ..;
+// 0, or -1 when dir cannot be read.
+int File_list(const char* dir, void (*each)(const char* name, void* ctx), void* ctx);
+// Locks the open file for this process alone, without waiting; 0, or -1
+// (EWOULDBLOCK: another holds it). Closing the handle releases it.
+int File_lock(int handle);
 int File_read(int handle, void* buffer, int n);
 int File_write(int handle, const void* buffer, int n);
+// At an offset, the position unchanged.
+int File_pread(int handle, void* buffer, int n, long offset);
+int File_pwrite(int handle, const void* buffer, int n, long offset);
 int File_close(int handle);
 long File_seek(int handle, long offset, int whence);
 // Positions at offset, first growing a shorter file to offset; the position or -1.
@@ -38,8 +65,18 @@ long File_seek_extend(int handle, long offset);
 long File_set_size(int handle, long size);
 // Flushes the file's data to disk; 0, or -1.
 int File_sync(int handle);
+int File_datasync(int handle);  // the data and the size only
 // Flushes the directory entry of the file name (the directory part of name).
 int File_sync_dir(const char* name);
+
+// Maps size bytes of the open file shared at addr (page aligned, replacing
+// what was there); the address, or null.
+void* File_map(int handle, void* addr, long size);
+// Writes the mapped pages of [addr, addr + len) to the file; 0, or -1.
+int File_map_sync(void* addr, long len);
+// Puts private memory at a mapped range, so later stores reach no file; the
+// caller copies back what it wants kept.
+bool File_unmap_keep(void* addr, long size);
 
 // File times in unit-local seconds since 1970.
 uint32_t File_mtime_local(const char* name);  // 0 when the file does not exist
@@ -62,7 +99,8 @@ struct replace_file {
   char target[FILE_NAME_MAX];
   char temp[FILE_NAME_MAX];
 };
-// The handle, or -1 (nothing made).
+// The handle, or -1 (nothing made; errno says why). Through a symbolic link
+// the writer replaces the regular file it leads to.
 int Replace_open(replace_file* rf, const char* target);
 // Writes all n bytes or marks the writer failed; bytes written.
 int Replace_write(replace_file* rf, const void* buffer, int n);
@@ -76,14 +114,18 @@ void Replace_abandon(replace_file* rf);
 // (also for an empty list).
 int Match_file_masks(const char* masks, const char* name);
 
-// Test hook for crash and failure tests: the nth File_write from now (1 the
-// next) writes only its first keep bytes (keep < 0: none and returns -1), and
-// every later write fails, as if the program had stopped there. nth 0 clears
-// it. File_write_count counts every File_write since the start.
+// Test hook for crash and failure tests. Every call that changes a file
+// counts: writes, creating or cutting opens, renames, deletes, size changes,
+// syncs (also of mappings and directories), times and temporaries. The nth
+// such call from now (1 the next) fails, a write after writing only its first
+// keep bytes (keep < 0: none), and every later one fails, as if the program
+// had stopped there. nth 0 clears it. File_write_count counts every changing
+// call since the start.
 void File_fault_writes(int nth, int keep);
 long File_write_count();
 // Counts one write of n bytes by another writer that takes part in the same
-// faults (battery records): the bytes it may write, -1 for none.
+// faults (history records in battery memory): the bytes it may write, -1 for
+// none.
 int File_fault_take(int n);
 // Whether the fault has struck (the unit counts as stopped).
 bool File_fault_struck();

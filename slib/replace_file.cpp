@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include "slib/files.h"
@@ -13,9 +12,12 @@ int Replace_open(replace_file* rf, const char* target) {
   rf->handle = -1;
   rf->failed = false;
   rf->temp[0] = '\0';
-  const size_t n = strlen(target);
-  if (n == 0 || n >= sizeof rf->target) return -1;
-  memcpy(rf->target, target, n + 1);
+  if (!target[0]) {
+    errno = ENOENT;
+    return -1;
+  }
+  if (Regular_write_target(target, rf->target, sizeof rf->target) != 0) return -1;
+  target = rf->target;
   // The temporary sits beside the target, so the rename stays in one file
   // system; the leading dot keeps it out of listings and masks.
   const char* slash = strrchr(target, '/');
@@ -24,9 +26,10 @@ int Replace_open(replace_file* rf, const char* target) {
       snprintf(rf->temp, sizeof rf->temp, "%.*s.%s.XXXXXX", dir_len, target, target + dir_len);
   if (len < 0 || len >= static_cast<int>(sizeof rf->temp)) {
     rf->temp[0] = '\0';
+    errno = ENAMETOOLONG;
     return -1;
   }
-  rf->handle = mkostemp(rf->temp, O_CLOEXEC);
+  rf->handle = File_make_temp(rf->temp);
   if (rf->handle < 0) rf->temp[0] = '\0';
   return rf->handle;
 }
@@ -66,6 +69,7 @@ bool Replace_commit(replace_file* rf, uint32_t local_mtime) {
 void Replace_abandon(replace_file* rf) {
   if (rf->handle >= 0) File_close(rf->handle);
   rf->handle = -1;
+  // Our own temporary goes even after a simulated stop.
   if (rf->temp[0]) unlink(rf->temp);
   rf->temp[0] = '\0';
 }

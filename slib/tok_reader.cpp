@@ -3,9 +3,8 @@
 
 #include <cstring>
 
-#include <unistd.h>
-
 #include "platform/log.h"
+#include "slib/files.h"
 
 namespace {
 
@@ -52,8 +51,8 @@ void Tok_open(tok_reader* r, int handle, const char* text) {
 void Tok_fill(tok_reader* r) {
   int n = 0;
   if (r->handle >= 0) {
-    ssize_t got = read(r->handle, r->rbuf, TOK_BUF_SIZE);
-    n = got > 0 ? static_cast<int>(got) : 0;
+    const int got = File_read(r->handle, r->rbuf, TOK_BUF_SIZE);
+    n = got > 0 ? got : 0;
   } else if (r->text) {
     n = static_cast<int>(strnlen(r->text, TOK_BUF_SIZE));
     memcpy(r->rbuf, r->text, static_cast<size_t>(n));

@@ -11,6 +11,7 @@
 #include "Database/db.h"
 #include "Database/pnums.h"
 #include "slib/db_ready.h"
+#include "slib/files.h"
 #include "slib/router.h"
 
 #include "platform/log.h"
@@ -34,14 +35,11 @@ void Restore_mouse_position() {
 void Log_alarm_relay_on() { Pc_printf("Alarm Relay On \n"); }
 void Log_alarm_relay_off() { Pc_printf("Alarm Relay Off\n"); }
 
-bool Dir_exists(const char* path) {
-  struct stat st;
-  return path && stat(path, &st) == 0 && S_ISDIR(st.st_mode);
-}
+bool Dir_exists(const char* path) { return File_is_dir(path); }
 
 bool File_exists(const char* path) {
   struct stat st;
-  return path && stat(path, &st) == 0 && !S_ISDIR(st.st_mode);
+  return path && File_stat(path, &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
 void Set_unit_title() {

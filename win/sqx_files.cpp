@@ -1,7 +1,6 @@
 // Database image files (see sqx_files.h).
 #include "win/sqx_files.h"
 
-#include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
 
@@ -89,16 +88,15 @@ bool Write(replace_file* rf, const void* data, int n, uint32_t* crc) {
 }
 
 bool Read_whole(const char* path, std::vector<uint8_t>* out) {
-  FILE* f = fopen(path, "rb");
-  if (!f) return false;
-  bool ok = fseek(f, 0, SEEK_END) == 0;
-  const long size = ok ? ftell(f) : -1;
-  ok = ok && size >= 0 && size <= MAX_FILE_SIZE && fseek(f, 0, SEEK_SET) == 0;
+  const int f = File_open(path, FILE_RDONLY);
+  if (f < 0) return false;
+  const long size = File_seek(f, 0, SEEK_END);
+  bool ok = size >= 0 && size <= MAX_FILE_SIZE && File_seek(f, 0, SEEK_SET) == 0;
   if (ok) {
     out->resize(static_cast<size_t>(size));
-    ok = fread(out->data(), 1, out->size(), f) == out->size();
+    ok = File_read(f, out->data(), static_cast<int>(size)) == static_cast<int>(size);
   }
-  fclose(f);
+  File_close(f);
   return ok;
 }
 
@@ -121,15 +119,15 @@ int Feed(db_stream* s, const uint8_t* data, size_t len, size_t* used) {
 // The names of the database directory's files, upper-cased, sorted.
 std::vector<std::string> Directory_names() {
   std::vector<std::string> names;
-  DIR* d = opendir(szDbPath);
-  if (!d) return names;
-  while (const dirent* e = readdir(d)) {
-    std::string path = std::string(szDbPath) + e->d_name;
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    names.push_back(e->d_name);
-  }
-  closedir(d);
+  File_list(
+      szDbPath,
+      [](const char* name, void* out) {
+        const std::string path = std::string(szDbPath) + name;
+        struct stat st;
+        if (File_stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+          static_cast<std::vector<std::string>*>(out)->push_back(name);
+      },
+      &names);
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -138,11 +136,10 @@ std::vector<std::string> Directory_names() {
 bool Read_tail(const char* name, uint8_t* out, int n) {
   char path[FILE_NAME_MAX];
   Sqx_path(path, name);
-  FILE* f = fopen(path, "rb");
-  if (!f) return false;
-  const bool ok = fseek(f, -n, SEEK_END) == 0 &&
-                  fread(out, 1, static_cast<size_t>(n), f) == static_cast<size_t>(n);
-  fclose(f);
+  const int f = File_open(path, FILE_RDONLY);
+  if (f < 0) return false;
+  const bool ok = File_seek(f, -n, SEEK_END) >= 0 && File_read(f, out, n) == n;
+  File_close(f);
   return ok;
 }
 
@@ -150,7 +147,7 @@ bool Exists(const char* name) {
   char path[FILE_NAME_MAX];
   Sqx_path(path, name);
   struct stat st;
-  return stat(path, &st) == 0 && S_ISREG(st.st_mode);
+  return File_stat(path, &st) == 0 && S_ISREG(st.st_mode);
 }
 
 // Checks a file's contents; on success the description and the stream.
@@ -199,7 +196,7 @@ bool Sqx_file_sound(const uint8_t* data, size_t n, bool ram) {
 void Sqx_path(char* out, const char* name) {
   snprintf(out, FILE_NAME_MAX, "%s%s", szDbPath, name);
   struct stat st;
-  if (stat(out, &st) == 0) return;
+  if (File_stat(out, &st) == 0) return;
   for (const std::string& e : Directory_names()) {
     if (strcasecmp(e.c_str(), name) == 0) {
       snprintf(out, FILE_NAME_MAX, "%s%s", szDbPath, e.c_str());

@@ -19,6 +19,7 @@
 #include "platform/log.h"
 #include "platform/loop.h"
 #include "platform/safe_text.h"
+#include "slib/files.h"
 #include "slib/kernel.h"
 #include "slib/main_loop.h"
 #include "slib/monitor.h"
@@ -115,9 +116,9 @@ int Usage_line(const char* option, const char* arg, const char* why) {
 const char* Db_dir_problem(const char* dir) {
   struct stat st;
   if (strlen(dir) > DB_PATH_SIZE - 2) return "longer than 259 characters";
-  if (stat(dir, &st) != 0) return errno == ENOENT ? "no such directory" : strerror(errno);
+  if (File_stat(dir, &st) != 0) return errno == ENOENT ? "no such directory" : strerror(errno);
   if (!S_ISDIR(st.st_mode)) return "not a directory";
-  if (access(dir, W_OK | X_OK) != 0) return "not a writable directory";
+  if (File_access(dir, W_OK | X_OK) != 0) return "not a writable directory";
   return nullptr;
 }
 

@@ -1,6 +1,7 @@
 // The database start-up over prepared images and files: the path each image
 // state takes, its outcome, its boxes, and what it keeps.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "Database/db_files.h"
@@ -10,6 +11,7 @@
 #include "Mmi/phrases.h"
 #include "flash/flash_files.h"
 #include "image_fixture.h"
+#include "slib/files.h"
 #include "slib/phrase.h"
 #include "tests/test_dir.h"
 
@@ -230,6 +232,42 @@ TEST_F(StartupTest, UnsoundStagedFileKeepsTheDatabase) {
   Restart();
   EXPECT_EQ(Outcome(), "Load DB aborted (err=16)");
   EXPECT_EQ(Db_getval(refr_num_of_sctn_groups), 2);
+}
+
+// A backup stopped at any change of its file (a block write, whole or torn,
+// the temporary, the sync, the rename): the backup is the old file or the
+// whole new one, and nothing is left beside it.
+TEST_F(StartupTest, BackupStoppedAnywhereIsOldOrWholeNew) {
+  int blocks = 0;
+  auto backup = [&] {
+    return Db_block_file_write(backup_fname, SAVE_BACKUP, nullptr, false, &blocks, nullptr);
+  };
+  ASSERT_EQ(Db_putval(2, refr_num_of_sctn_groups), DB_AOK);
+  ASSERT_EQ(backup(), DB_AOK);
+  const std::string old_file = Read_file(backup_fname);
+  ASSERT_EQ(Db_putval(3, refr_num_of_sctn_groups), DB_AOK);
+  const long start = File_write_count();
+  ASSERT_EQ(backup(), DB_AOK);
+  const long calls = File_write_count() - start;
+  const std::string new_file = Read_file(backup_fname);
+  ASSERT_NE(old_file, new_file);
+  ASSERT_GT(blocks, 1);
+  for (long n = 1; n <= calls; ++n) {
+    for (int keep : {-1, 3}) {
+      SCOPED_TRACE(::testing::Message() << "stop at change " << n << ", keep " << keep);
+      Write_file(backup_fname, old_file);
+      File_fault_writes(static_cast<int>(n), keep);
+      const int r = backup();
+      File_fault_writes(0, 0);
+      const std::string got = Read_file(backup_fname);
+      // The stream holds the time of its save: a whole new file is told by
+      // its size.
+      if (r == DB_AOK) EXPECT_TRUE(got != old_file && got.size() == new_file.size());
+      else EXPECT_EQ(got, old_file) << "result " << r;
+      EXPECT_EQ(system(("test \"$(ls -A '" + dir + "')\" = latest.bqx").c_str()), 0);
+    }
+  }
+  Log_capture_take();
 }
 
 TEST_F(StartupTest, InterruptedLoadRestoresTheBackup) {

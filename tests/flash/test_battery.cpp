@@ -19,6 +19,7 @@
 #include "flash/flash_files.h"
 #include "platform/log.h"
 #include "slib/crc32.h"
+#include "slib/files.h"
 #include "slib/tasks.h"
 #include "tests/test_dir.h"
 
@@ -94,6 +95,44 @@ TEST_F(Battery, NewFileIsZeroAndSealedAtTheEnd) {
   EXPECT_EQ(region[5], 0);
   EXPECT_EQ(region[kBatterySize - 1], 2);
   EXPECT_EQ(Log_capture_take(), "");
+}
+
+// A unit stopped at any change of the file (its seal, a sync, the close) or
+// with a torn seal write: the next start takes the file, never refuses it as
+// bad, and finds the stores that reached the mapping.
+TEST_F(Battery, EveryStopRestartsWithTheStores) {
+  auto run = [&] {
+    if (Battery_open(dir.c_str()) != BATTERY_IN_FILE || Battery_map_at(region) != region)
+      return false;
+    memcpy(region + 100, "second", 6);
+    Battery_sync(region + 100, 6);
+    Battery_close();
+    return true;
+  };
+  Make_sealed("first!");
+  const long start = File_write_count();
+  ASSERT_TRUE(run());
+  const long calls = File_write_count() - start;
+  ASSERT_GE(calls, 4);  // the running seal, a sync, the sync and seal of the close
+  for (long n = 1; n <= calls; ++n) {
+    for (int keep : {-1, 3}) {
+      SCOPED_TRACE(::testing::Message() << "stop at change " << n << ", keep " << keep);
+      Remove_test_dir(dir);
+      ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+      Make_sealed("first!");
+      File_fault_writes(static_cast<int>(n), keep);
+      const bool stored = run();
+      File_fault_writes(0, 0);
+      ASSERT_EQ(Battery_open(dir.c_str()), BATTERY_IN_FILE);
+      EXPECT_NE(Battery_last_state(), BATTERY_FOUND_BAD);
+      ASSERT_EQ(Battery_map_at(region), region);
+      EXPECT_EQ(std::string(reinterpret_cast<char*>(region) + 100, 6),
+                stored ? "second" : "first!");
+      Battery_close();
+      struct stat st;
+      EXPECT_NE(stat((file + ".bad").c_str(), &st), 0);
+    }
+  }
 }
 
 TEST_F(Battery, RefusedFilesAreKeptAsBad) {

@@ -268,6 +268,39 @@ TEST_F(Nand_file, DiffWrite) {
   EXPECT_EQ(Nand_save_image_file(nullptr, (dir + "no/such").c_str(), 0, 0), -1);
 }
 
+// The image file is written in place, as the flash it stands for: a save
+// stopped at any change (a write, whole or torn) leaves each byte old or new,
+// and the next save completes it.
+TEST_F(Nand_file, SaveStoppedAnywhereIsCompletedByTheNext) {
+  std::string old_image(40000, '\0'), new_image;
+  for (size_t i = 0; i < old_image.size(); i++) old_image[i] = static_cast<char>(i * 13);
+  new_image = old_image + std::string(3000, 'n');
+  for (size_t i = 100; i < 30000; i += 7) new_image[i] ^= 0x5A;
+  ASSERT_EQ(Save(old_image, 0), 40000);
+  const long start = File_write_count();
+  ASSERT_GT(Save(new_image, 0), 0);
+  const long calls = File_write_count() - start;
+  ASSERT_GE(calls, 2);  // the changed run and the appended part
+  for (long n = 1; n <= calls; ++n) {
+    for (int keep : {-1, 3}) {
+      SCOPED_TRACE(::testing::Message() << "stop at change " << n << ", keep " << keep);
+      Write_file(file, old_image);
+      File_fault_writes(static_cast<int>(n), keep);
+      EXPECT_EQ(Save(new_image, 0), -1);
+      File_fault_writes(0, 0);
+      const std::string got = Read_file(file);
+      ASSERT_LE(got.size(), new_image.size());
+      for (size_t i = 0; i < got.size(); i++) {
+        if (got[i] == new_image[i] || (i < old_image.size() && got[i] == old_image[i])) continue;
+        ADD_FAILURE() << "byte " << i << " is neither old nor new";
+        break;
+      }
+      EXPECT_GE(Save(new_image, 0), 0);
+      EXPECT_EQ(Read_file(file), new_image);
+    }
+  }
+}
+
 TEST_F(Nand_file, LogoImage) {
   snprintf(szDbPath, sizeof szDbPath, "%s", dir.c_str());
   const std::string logo = dir + NAND_LOGO_FILE_NAME;

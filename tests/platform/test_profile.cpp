@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -92,6 +93,15 @@ TEST_F(ProfileTest, WritesCreateReplaceAndKeepOtherLines) {
   setenv("WINQX_CONFIG", nested.c_str(), 1);
   ASSERT_TRUE(Profile_write_int("T.INI", "Zud AD", "TendRight", 1));
   EXPECT_EQ(Profile_get_int("T.INI", "Zud AD", "TendRight", 0), 1);
+  // A file the program makes is the user's alone; one that was there keeps
+  // the permissions the user gave it.
+  struct stat st;
+  ASSERT_EQ(stat((nested + "/T.INI").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  ASSERT_EQ(chmod((nested + "/T.INI").c_str(), 0640), 0);
+  ASSERT_TRUE(Profile_write_int("T.INI", "Zud AD", "TendRight", 0));
+  ASSERT_EQ(stat((nested + "/T.INI").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
   setenv("WINQX_CONFIG", dir.c_str(), 1);
 
   Write("; comment\n[Zud AD]\nMonReads=1\n\n[Telvio]\nSimDbPath=/x\n");
@@ -125,7 +135,12 @@ TEST_F(ProfileTest, OnlyRegularFilesAreReadAndNothingElseIsWrittenOver) {
   };
   const odd_case cases[] = {
       {"FIFO", [](const char* p) { return mkfifo(p, 0600); }, S_IFIFO},
-      {"link to /dev/zero", [](const char* p) { return symlink("/dev/zero", p); }, S_IFLNK},
+      {"link to a FIFO",
+       [](const char* p) {
+         const std::string fifo = std::string(p) + ".fifo";
+         return mkfifo(fifo.c_str(), 0600) | symlink(fifo.c_str(), p);
+       },
+       S_IFLNK},
       {"directory", [](const char* p) { return mkdir(p, 0700); }, S_IFDIR},
   };
   for (const odd_case& c : cases) {
@@ -144,7 +159,15 @@ TEST_F(ProfileTest, OnlyRegularFilesAreReadAndNothingElseIsWrittenOver) {
     struct stat st;
     ASSERT_EQ(lstat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & S_IFMT, c.type);
-    EXPECT_NE(system(("rm -rf '" + path + "'").c_str()), -1);
+    // No lock or temporary file beside it, nor beside the FIFO it leads to.
+    DIR* d = opendir(dir.c_str());
+    ASSERT_NE(d, nullptr);
+    while (const dirent* e = readdir(d)) {
+      const std::string name = e->d_name;
+      EXPECT_TRUE(name == "." || name == ".." || name == "T.INI" || name == "T.INI.fifo") << name;
+    }
+    closedir(d);
+    EXPECT_NE(system(("rm -rf '" + path + "' '" + path + ".fifo'").c_str()), -1);
   }
 }
 

@@ -2,7 +2,12 @@
 // cursor keys of both sequence forms, a lone Esc, sequences we do not use.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -78,6 +83,36 @@ TEST(Terminal, OnlyATerminalAttaches) {
   EXPECT_FALSE(Terminal_attached());
   close(fds[0]);
   close(fds[1]);
+}
+
+// Keys typed before the console takes the terminal stay in its input: the
+// switch to raw mode does not flush. The terminal must be the controlling one
+// of the process group, so a child in a session of its own takes a new one.
+TEST(Terminal, TypedAheadInputIsKept) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (setsid() < 0) _exit(10);
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) _exit(11);
+    const int slave = open(ptsname(master), O_RDWR);  // becomes the controlling terminal
+    if (slave < 0) _exit(12);
+    if (write(master, "GET 1002\n", 9) != 9) _exit(13);
+    pollfd p{slave, POLLIN, 0};
+    if (poll(&p, 1, 5000) != 1) _exit(14);  // the line has reached the terminal
+    if (!Terminal_attach(slave, 1)) _exit(15);
+    p.revents = 0;
+    const bool kept = poll(&p, 1, 0) == 1;
+    char buf[16] = {};
+    const bool whole =
+        kept && read(slave, buf, sizeof buf) == 9 && std::string(buf) == "GET 1002\n";
+    Terminal_detach();
+    _exit(whole ? 0 : 16);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);  // 16: the typed line was flushed
 }
 
 }  // namespace

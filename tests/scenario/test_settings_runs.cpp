@@ -36,12 +36,13 @@ TEST_F(Settings_run, FilesThatAreNoSettingsFileGiveDefaultsAndStopSignalsEndTheR
     std::string make;
   };
   const odd_case cases[] = {
-      {"link to /dev/zero", "ln -s /dev/zero '" + Ini() + "'"},
+      {"link to a FIFO", "mkfifo '" + dir + "/fifo' && ln -s '" + dir + "/fifo' '" + Ini() + "'"},
       {"FIFO", "mkfifo '" + Ini() + "'"},
+      {"directory", "mkdir '" + Ini() + "'"},
   };
   for (const odd_case& c : cases) {
     SCOPED_TRACE(c.what);
-    ASSERT_EQ(system(("rm -f '" + Ini() + "' && " + c.make).c_str()), 0);
+    ASSERT_EQ(system(("rm -rf '" + Ini() + "' '" + dir + "/fifo' && " + c.make).c_str()), 0);
     int code = -1;
     std::string out = Shell_output(
         "cd '" + dir + "' && " + Winqx("'INI w320; LOGOFF' </dev/null 2>'" + dir + "/err'"), &code);

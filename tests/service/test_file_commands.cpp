@@ -61,7 +61,8 @@ TEST_F(File_commands, StripcommentsWritesTheLines) {
   Run("STRIPCOMMENTS " + f, false);
   EXPECT_EQ(Msg_box_last().text, "Cannot create output file: (none)");
   Run("STRIPCOMMENTS " + f + " " + Path("no/dir/x"), false);
-  EXPECT_EQ(Msg_box_last().text, "Cannot create output file: " + Path("no/dir/x"));
+  EXPECT_EQ(Msg_box_last().text,
+            "Cannot create output file: " + Path("no/dir/x") + " (No such file or directory)");
   Run("STRIPCOMMENTS", false);
   EXPECT_EQ(Msg_box_last().text, "Cannot open source file: (none)");
 }

@@ -87,7 +87,8 @@ TEST_F(Memory, PmemWritesOneLinePerParameter) {
   Msg_box_reset();
   const std::string bad = dir + "/no/such/dir/p.txt";
   Run("PMEM " + bad, false);
-  EXPECT_EQ(Msg_box_last().text, "Cannot open or create file: " + bad);
+  EXPECT_EQ(Msg_box_last().text,
+            "Cannot open or create file: " + bad + " (No such file or directory)");
 }
 
 }  // namespace

@@ -3,6 +3,10 @@
 // faults, and file-name masks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -32,6 +36,7 @@ class Files : public ::testing::Test {
       if (e->d_name[0] != '.' || (e->d_name[1] && e->d_name[1] != '.' && e->d_name[2]))
         names.push_back(e->d_name);
     closedir(d);
+    std::sort(names.begin(), names.end());
     return names;
   }
   std::string dir;
@@ -156,7 +161,7 @@ TEST_F(Files, ReplacedFileIsOldOrWholeNew) {
   replace_file rf;
   ASSERT_GE(Replace_open(&rf, f.c_str()), 0);
   for (int part = 0; part < 3; part++) Replace_write(&rf, new_bytes.data() + part * 1000, 1000);
-  EXPECT_EQ(File_write_count(), before + 3);
+  EXPECT_EQ(File_write_count(), before + 4);  // the temporary and three writes
   ASSERT_TRUE(Replace_commit(&rf));
   EXPECT_EQ(Read_file(f), new_bytes);
   EXPECT_EQ(Listing(), std::vector<std::string>{"data.bin"});
@@ -170,6 +175,98 @@ TEST_F(Files, ReplacedFileIsOldOrWholeNew) {
   // A directory that does not exist: nothing made.
   EXPECT_EQ(Replace_open(&rf, (dir + "/no/such").c_str()), -1);
   EXPECT_FALSE(Replace_commit(&rf));
+}
+
+// Every way of writing a file, refusing a name that is no regular file.
+struct file_writer {
+  const char* what;
+  bool (*write)(const char* name);
+  const char* over_old;  // what it leaves of a file holding "old\n"
+};
+const file_writer writers[] = {
+    {"replace-file writer",
+     [](const char* n) {
+       replace_file rf;
+       if (Replace_open(&rf, n) < 0) return false;
+       Replace_write(&rf, "new", 3);
+       return Replace_commit(&rf);
+     },
+     "new"},
+    {"whole file", [](const char* n) { return File_write_whole("new", n, 3, 0); }, "new"},
+    {"open to create",
+     [](const char* n) {
+       const int h = File_open_create(n, FILE_WRONLY);
+       const bool ok = h >= 0 && File_write(h, "new", 3) == 3;
+       return File_close(h) == 0 && ok;
+     },
+     "new\n"},
+    {"open to truncate",
+     [](const char* n) {
+       const int h = File_open_trunc(n, FILE_WRONLY);
+       const bool ok = h >= 0 && File_write(h, "new", 3) == 3;
+       return File_close(h) == 0 && ok;
+     },
+     "new"},
+    {"open to append",
+     [](const char* n) {
+       const int h = File_open(n, FILE_WRONLY | FILE_CREAT | FILE_APPEND);
+       const bool ok = h >= 0 && File_write(h, "new", 3) == 3;
+       return File_close(h) == 0 && ok;
+     },
+     "old\nnew"},
+};
+
+TEST_F(Files, OnlyRegularFilesAreWritten) {
+  struct odd_target {
+    const char* what;
+    const char* make;  // shell line run in the test's folder, makes T
+    mode_t type;       // what T must still be (lstat)
+  };
+  const odd_target targets[] = {
+      {"FIFO", "mkfifo T", S_IFIFO},
+      {"directory", "mkdir T && echo keep >T/inside", S_IFDIR},
+      {"link to a FIFO", "mkfifo F && ln -s F T", S_IFLNK},
+      {"link to a directory", "mkdir D && ln -s D T", S_IFLNK},
+      {"link to nothing", "ln -s none T", S_IFLNK},
+  };
+  for (const file_writer& w : writers) {
+    for (const odd_target& t : targets) {
+      SCOPED_TRACE(std::string(w.what) + " on a " + t.what);
+      ASSERT_EQ(system(("cd '" + dir + "' && rm -rf ./* && " + t.make).c_str()), 0);
+      const std::vector<std::string> before = Listing();
+      errno = 0;
+      // Opening must not wait for the FIFO's other end either.
+      EXPECT_FALSE(w.write(Path("T").c_str()));
+      struct stat st;
+      ASSERT_EQ(lstat(Path("T").c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & S_IFMT, t.type);
+      EXPECT_EQ(Listing(), before);  // no temporary left beside it, nothing made
+      if (t.type == S_IFDIR) {
+        EXPECT_EQ(Read_file(Path("T/inside")), "keep\n");
+      }
+    }
+  }
+  // The refusal says what it is.
+  ASSERT_EQ(system(("cd '" + dir + "' && rm -rf ./* && mkfifo T").c_str()), 0);
+  replace_file rf;
+  EXPECT_EQ(Replace_open(&rf, Path("T").c_str()), -1);
+  EXPECT_STREQ(File_why(errno), "not a regular file");
+}
+
+TEST_F(Files, LinkToARegularFileIsWrittenThrough) {
+  for (const file_writer& w : writers) {
+    SCOPED_TRACE(w.what);
+    ASSERT_EQ(system(("cd '" + dir + "' && rm -rf ./* && mkdir sub && echo old >sub/real && " +
+                      "ln -s sub/real T")
+                         .c_str()),
+              0);
+    EXPECT_TRUE(w.write(Path("T").c_str()));
+    struct stat st;
+    ASSERT_EQ(lstat(Path("T").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(Read_file(Path("sub/real")), w.over_old);
+    EXPECT_EQ(Listing(), (std::vector<std::string>{"T", "sub"}));
+  }
 }
 
 TEST(FileMasks, Table) {
