@@ -7,6 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/regular_file.h"
 #include "platform/safe_text.h"
 
 namespace {
@@ -95,7 +99,12 @@ void Log_set_stdout(bool on) { to_stdout = on; }
 bool Log_open_file(const char* path) {
   Log_close_file();
   if (!path) return false;
-  log_file = fopen(path, "ab");
+  // Only a regular file: a FIFO of that name would hold the run up until
+  // something read it.
+  const int fd = Regular_open(path, O_WRONLY | O_CREAT | O_APPEND, 0600);
+  if (fd < 0) return false;
+  log_file = fdopen(fd, "ab");
+  if (!log_file) close(fd);
   return log_file != nullptr;
 }
 

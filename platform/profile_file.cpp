@@ -42,7 +42,7 @@ int Check(const struct stat& st, std::string* why) {
 
 int Errno_status(std::string* why) {
   if (errno == ENOENT) return PF_MISSING;
-  *why = strerror(errno);
+  *why = File_error_text(errno);
   return PF_FAILED;
 }
 
@@ -90,9 +90,9 @@ int Profile_file_read(const std::string& path, std::string* text, profile_file_i
   text->clear();
   int status = Profile_file_stat(path, id, why);
   if (status != PF_OK) return status;
-  // Non-blocking: should the name have become a FIFO since, opening it must
-  // not wait for a writer.
-  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  // Should the name have become a FIFO since, opening it must not wait for a
+  // writer.
+  int fd = Regular_open(path.c_str(), O_RDONLY, 0);
   if (fd < 0) return Errno_status(why);
   struct stat st;
   status = fstat(fd, &st) != 0 ? Errno_status(why) : Check(st, why);

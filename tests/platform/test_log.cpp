@@ -1,6 +1,8 @@
 // Log sink: capture, standard output switch, appending log file, session sink.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -8,6 +10,7 @@
 #include <vector>
 
 #include "platform/log.h"
+#include "tests/test_dir.h"
 
 namespace {
 
@@ -21,8 +24,8 @@ std::string Read_file(const std::string& path) {
 std::string session_text;
 
 TEST(Log, EveryOutputGetsTheSameText) {
-  std::string path = std::string(QX_BINARY_DIR) + "/test_log_sink.out";
-  std::remove(path.c_str());
+  const std::string dir = Make_test_dir("qx_log_");
+  std::string path = dir + "/simqx.out";
   {
     std::ofstream f(path);
     f << "earlier run\n";
@@ -62,7 +65,7 @@ TEST(Log, EveryOutputGetsTheSameText) {
   Log_capture(true);
   EXPECT_EQ(Log_capture_take(), "");
   Log_capture(false);
-  std::remove(path.c_str());
+  Remove_test_dir(dir);
 }
 
 TEST(Log, LogPrintfCutsFormattedLinesOnly) {
@@ -93,6 +96,12 @@ TEST(Log, LogPrintfCutsFormattedLinesOnly) {
 TEST(Log, UnwritableFileIsRefused) {
   EXPECT_FALSE(Log_open_file("/nonexistent-dir/x/simqx.out"));
   EXPECT_FALSE(Log_open_file(nullptr));
+  // A FIFO (opening it must not wait for a reader) and a directory.
+  const std::string dir = Make_test_dir("qx_log_");
+  ASSERT_EQ(mkfifo((dir + "/fifo").c_str(), 0600), 0);
+  EXPECT_FALSE(Log_open_file((dir + "/fifo").c_str()));
+  EXPECT_FALSE(Log_open_file(dir.c_str()));
+  Remove_test_dir(dir);
   Pc_printf("still fine\n");
 }
 
