@@ -85,6 +85,7 @@ void Next_language() {
   Show_msg(Get_list_phrase(LIS_LANGUAGE, sram_language));
   Set_msg_timeout(3);
   Raise_refresh(4);
+  if (mmi_link.refresh_menu_texts) mmi_link.refresh_menu_texts();
 }
 
 bool Is_icon_menu(const v_fld* f) { return f && f->token == TKN_ME; }

@@ -52,6 +52,7 @@ struct mmi_links {
   void (*service_redraw)();          // the service screens' redraw in their mode
   void (*watch_text)(char* dst, int32_t pnum, uint32_t max_len, int32_t* ctx);  // status line watch
   void (*corner_texts)(const char* first, const char* second);                  // window corners
+  void (*refresh_menu_texts)();  // re-text the host's menus after a language change
 };
 extern mmi_links mmi_link;
 

@@ -4,9 +4,13 @@
 
 #include <cstddef>
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/ui_dialog.h"
+#include "platform/ui_keys.h"
+#include "platform/ui_menu.h"
 
 namespace {
 
@@ -15,6 +19,7 @@ struct window_rec {
   void* user;
   bool alive;
   bool destroying;
+  std::string text;
 };
 
 struct timer_rec {
@@ -145,7 +150,7 @@ int Get_message_impl(host_msg* msg, bool has_deadline, uint32_t deadline) {
 
 host_wnd Window_create(host_wnd_proc proc, intptr_t create_arg, void* user) {
   if (!proc) return 0;
-  windows.push_back(window_rec{proc, user, true, false});
+  windows.push_back(window_rec{proc, user, true, false, {}});
   host_wnd wnd = static_cast<host_wnd>(windows.size());
   Send_message(wnd, HM_CREATE, 0, create_arg);
   return wnd;
@@ -161,6 +166,8 @@ bool Window_destroy(host_wnd wnd) {
     if (timers[i].wnd == wnd) timers.erase(timers.begin() + static_cast<std::ptrdiff_t>(i));
   for (auto it = posted.begin(); it != posted.end();)
     it = it->wnd == wnd ? posted.erase(it) : it + 1;
+  Menu_window_gone(wnd);
+  Controls_window_gone(wnd);
   return true;
 }
 
@@ -169,6 +176,18 @@ bool Window_exists(host_wnd wnd) { return Find(wnd) != nullptr; }
 void* Window_user(host_wnd wnd) {
   window_rec* w = Find(wnd);
   return w ? w->user : nullptr;
+}
+
+bool Window_set_text(host_wnd wnd, const char* text) {
+  window_rec* w = Find(wnd);
+  if (!w) return false;
+  w->text = text ? text : "";
+  return true;
+}
+
+const char* Window_text(host_wnd wnd) {
+  window_rec* w = Find(wnd);
+  return w ? w->text.c_str() : "";
 }
 
 void Window_set_user(host_wnd wnd, void* user) {
@@ -270,6 +289,19 @@ bool Pump_messages() {
   return !quit_requested;
 }
 
+uint32_t Register_window_message(const char* name) {
+  static std::vector<std::string> names;
+  if (!name || !*name) return 0;
+  std::string key(name);
+  for (char& c : key)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  for (size_t i = 0; i < names.size(); i++)
+    if (names[i] == key) return static_cast<uint32_t>(0xC000 + i);
+  if (names.size() >= 0x3FFF) return 0;
+  names.push_back(key);
+  return static_cast<uint32_t>(0xC000 + names.size() - 1);
+}
+
 void Loop_set_idle_wait(void (*wait)(uint32_t max_ms)) { idle_wait = wait; }
 
 void Loop_reset() {
@@ -280,4 +312,8 @@ void Loop_reset() {
   quit_code = 0;
   modal_depth = 0;
   idle_wait = nullptr;
+  Menu_reset();
+  Controls_reset();
+  Ui_script_reset();
+  Set_key_modifiers(0);
 }

@@ -16,18 +16,48 @@ enum : uint32_t {
   HM_NULL = 0x0000,
   HM_CREATE = 0x0001,
   HM_DESTROY = 0x0002,
+  HM_MOVE = 0x0003,
+  HM_SIZE = 0x0005,
+  HM_SETFOCUS = 0x0007,
   HM_PAINT = 0x000F,
   HM_CLOSE = 0x0010,
   HM_QUIT = 0x0012,
+  HM_SHOWWINDOW = 0x0018,
+  HM_COPYDATA = 0x004A,
+  HM_NCPAINT = 0x0085,
   HM_KEYDOWN = 0x0100,
   HM_KEYUP = 0x0101,
   HM_CHAR = 0x0102,
+  HM_INITDIALOG = 0x0110,
   HM_COMMAND = 0x0111,
+  HM_SYSCOMMAND = 0x0112,
   HM_TIMER = 0x0113,
+  HM_VSCROLL = 0x0115,
+  HM_MENUSELECT = 0x011F,
   HM_LBUTTONDOWN = 0x0201,
   HM_LBUTTONUP = 0x0202,
+  HM_RBUTTONDOWN = 0x0204,
+  HM_MBUTTONDOWN = 0x0207,
+  HM_MOUSEWHEEL = 0x020A,
+  HM_IME_CHAR = 0x0286,
   HM_USER = 0x0400,
 };
+
+// Mouse messages: lparam holds x in the low and y in the high 16 bits (signed,
+// client pixels); wparam the buttons and keys held (HM_MOUSEWHEEL: the signed
+// wheel delta in its high word, positive away from the user).
+enum : uintptr_t { MK_SHIFT = 0x0004, MK_CONTROL = 0x0008 };
+constexpr int WHEEL_DELTA = 120;
+inline intptr_t Make_point_param(int x, int y) {
+  return static_cast<intptr_t>(static_cast<uint32_t>(static_cast<uint16_t>(x)) |
+                               static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16);
+}
+inline int Point_x(intptr_t lparam) { return static_cast<int16_t>(lparam & 0xFFFF); }
+inline int Point_y(intptr_t lparam) { return static_cast<int16_t>((lparam >> 16) & 0xFFFF); }
+
+// Messages registered by name get numbers from 0xC000 on, the same number for
+// the same name (compared without regard to case); 0 for an empty name.
+uint32_t Register_window_message(const char* name);
 
 struct host_msg {
   host_wnd wnd;  // 0 for a message to the thread (quit, application)
@@ -45,6 +75,9 @@ host_wnd Window_create(host_wnd_proc proc, intptr_t create_arg = 0, void* user =
 bool Window_destroy(host_wnd wnd);
 bool Window_exists(host_wnd wnd);
 void* Window_user(host_wnd wnd);
+// The window's title or text ("" for a missing window).
+bool Window_set_text(host_wnd wnd, const char* text);
+const char* Window_text(host_wnd wnd);
 void Window_set_user(host_wnd wnd, void* user);
 
 // Sent messages call the procedure at once and return its result (0 for a

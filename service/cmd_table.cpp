@@ -87,6 +87,8 @@ const console_command commands[] = {
     {"SCREEN", nullptr, ROLE_BOTH, Cmd_SCREEN},
     {"KEY", nullptr, ROLE_BOTH, Cmd_KEY},
     {"WAIT", nullptr, ROLE_BOTH, Cmd_WAIT},
+    {"MENU", nullptr, ROLE_BOTH, Cmd_MENU},
+    {"DIALOG", nullptr, ROLE_BOTH, Cmd_DIALOG},
     {"LOGOFF", nullptr, ROLE_BOTH, Cmd_LOGOFF},
 };
 

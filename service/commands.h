@@ -124,6 +124,8 @@ bool Cmd_VARS(tok_reader* tok);
 bool Cmd_SCREEN(tok_reader* tok);
 bool Cmd_KEY(tok_reader* tok);
 bool Cmd_WAIT(tok_reader* tok);
+bool Cmd_MENU(tok_reader* tok);
+bool Cmd_DIALOG(tok_reader* tok);
 
 // The stored database image.
 bool Cmd_SAVERAM(tok_reader* tok);

@@ -5,6 +5,9 @@
 #include "slib/tasks.h"
 
 void Run_pending_tasks() {
+  // While a box or dialog is open its nested loop keeps dispatching window
+  // messages, but queued tasks wait until the outermost loop has it back.
+  if (Modal_depth() > 0) return;
   // A failed run leaves the queue as it was: stop rather than spin.
   while (task_queue_len > 0)
     if (Run_pending_task() == 0) break;

@@ -19,5 +19,6 @@ int Run_message_loop();
 int Run_message_loop_until(uint32_t deadline_ms);
 // The same for a span of unit time from now.
 int Run_message_loop_for(uint32_t ms);
-// Runs the pending tasks as the loop does after each message.
+// Runs the pending tasks as the loop does after each message; nothing while a
+// box or dialog is open (modal depth above 0).
 void Run_pending_tasks();

@@ -3,7 +3,6 @@
 
 int32_t alt_browse_pnum = BROWSE_PNUM_INITIAL;
 int32_t alt_browse_snum = 1;
-int32_t browse_snum_at_start = 1;
 uint8_t mem_par_len = 21;
 int32_t alt_browse_dim[BROWSE_DIM_ENTRIES];  // set to 1 by the viewer's first use
 int32_t alt_pgamt = 1;

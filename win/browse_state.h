@@ -9,7 +9,6 @@
 constexpr int32_t BROWSE_PNUM_INITIAL = 4941;
 extern int32_t alt_browse_pnum;
 extern int32_t alt_browse_snum;
-extern int32_t browse_snum_at_start;  // alt_browse_snum once the settings were read
 // Browser numbers 1..mem_par_len are the memory viewer and the diagnostic views.
 extern uint8_t mem_par_len;
 // The browse screens' index context (see alt_watch_dim).

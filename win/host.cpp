@@ -2,6 +2,7 @@
 #include "win/host.h"
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -14,12 +15,21 @@
 #include "slib/files.h"
 #include "slib/router.h"
 
+#include "Mmi/lcd.h"
 #include "platform/log.h"
+#include "platform/ui_font.h"
+#include "slib/monitor.h"
+#include "win/lcd_sizes.h"
+#include "win/menus.h"
+#include "win/options.h"
+#include "win/settings.h"
 #include "win/startup.h"
 
 namespace {
 constexpr int TITLE_TEXT_ROOM = 256;
 }
+
+int32_t screen_w_at_start = 0, screen_h_at_start = 0, dev_bitspixel = 0;
 
 void Clear_session_output() {
   // The session window clears its output box; without one there is nothing to clear.
@@ -61,6 +71,7 @@ void Set_unit_title() {
   size_t n = std::min(title.size(), sizeof szLcdDesc - 1);
   memcpy(szLcdDesc, title.data(), n);
   szLcdDesc[n] = '\0';
+  if (hwndLcd) Set_window_text(hwndLcd, "%s", szLcdDesc);
 }
 
 namespace {
@@ -102,4 +113,91 @@ void Split_dialog_path(const char* path, char* dir, char* name) {
   }
   dir[0] = '\0';
   strcpy(name, path);
+}
+
+void Not_implemented() { Pc_printf("not implemented yet\n"); }
+
+void Set_mon_menu_level(int id) {
+  if (!useSession || !hwndSession) return;
+  static const int items[4][2] = {{MPH_ID_Level__50___DB_Errors_Only, 50},
+                                  {MPH_ID_Level_100___Most_DB_I_O___Errors, 100},
+                                  {MPH_ID_Level_500___All__DB_I_O___Errors, 500},
+                                  {MPH_ID_Stop_Database_Monitor, 0}};
+  int level = -1;
+  for (const auto& it : items)
+    if (it[0] == id) level = it[1];
+  if (level < 0) return;
+  Set_mon_level(level);
+  for (const auto& it : items) Check_session_menu_item(it[0], it[0] == id);
+}
+
+namespace {
+std::string report;
+
+void Add(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+void Add(const char* fmt, ...) {
+  char line[512];
+  va_list ap;
+  va_start(ap, fmt);
+  vsnprintf(line, sizeof line, fmt, ap);
+  va_end(ap);
+  report += line;
+}
+}  // namespace
+
+const char* Dump_lcd_geometry(const char* p) {
+  report.clear();
+  const font_metrics& tm = lcd_font_metrics;
+  Add("%s            W    H\n", p);
+  Add("%siScreen   %4d %4d\n", p, lcd_work_w, lcd_work_h);
+  Add("%siLcd      %4d %4d (x=%d, y=%d)\n", p, lcd_win_w, lcd_win_h, lcd_win_x, lcd_win_y);
+  Add("%sClient    %4d %4d\n", p, lcd_win_w - lcd_frame_w, lcd_win_h - lcd_frame_h);
+  Add("%slcd.chr   %4d %4d\n", p, lcd.chr_w, lcd.chr_h);
+  Add("%slcd.fnt   %4d %4d\n", p, lcd.fnt_w, lcd.fnt_h);
+  Add("%slcd.scoff %4d %4d\n", p, lcd.scoff_x, lcd.scoff_y);
+  if (bZovStyle) {
+    Add("%sZOV-Style screen and keypad\n", p);
+  } else {
+    Add("%slf: Weight=%d Name=%s\n", p, lcd_font.weight, lcd_font.face);
+    Add("%stm: AvW=%d MxW=%d Ht=%d ExL=%d InL=%d Des=%d\n", p, tm.ave_width, tm.max_width,
+        tm.height, tm.ext_leading, tm.int_leading, tm.descent);
+    Add("%sINI w640=%d; INI h640=%d; INI w320=%d; INI h320=%d\n", p, ini_w640.value, ini_h640.value,
+        ini_w320.value, ini_h320.value);
+    Add("%sINI TendRight=%d; INI TendBottom=%d\n", p, ini_TendRight.value, ini_TendBottom.value);
+  }
+  Add("%slcd_sizes(0-%d): Sm=%d Lg=%d 320=%d 640=%d Cur=%d\n", p, lcd_size_count - 1,
+      lcd_size_small, lcd_size_large, LCD_SIZE_320, LCD_SIZE_640, lcd_size_cur);
+  return report.c_str();
+}
+
+const char* Dump_lcd_colours(const char* p) {
+  report.clear();
+  auto r = [](uint32_t c) { return static_cast<int>(c & 0xFF); };
+  auto g = [](uint32_t c) { return static_cast<int>((c >> 8) & 0xFF); };
+  auto b = [](uint32_t c) { return static_cast<int>((c >> 16) & 0xFF); };
+  Add("%s          R   G   B            R   G   B\n", p);
+  Add("%scrFgMmi %3d %3d %3d  ", p, r(crFgMmi), g(crFgMmi), b(crFgMmi));
+  Add("%scrBgMmi %3d %3d %3d\n", p, r(crBgMmi), g(crBgMmi), b(crBgMmi));
+  Add("%scrFgAlt %3d %3d %3d  ", p, r(crFgAlt), g(crFgAlt), b(crFgAlt));
+  Add("%scrBgAlt %3d %3d %3d\n", p, r(crBgAlt), g(crBgAlt), b(crBgAlt));
+  Add("%scrFg    %3d %3d %3d  ", p, r(crFg), g(crFg), b(crFg));
+  Add("%scrBg    %3d %3d %3d\n", p, r(crBg), g(crBg), b(crBg));
+  return report.c_str();
+}
+
+void Check_colour_depth() {
+  const screen_info& si = Screen_info();
+  screen_w_at_start = si.screen_w;
+  screen_h_at_start = si.screen_h;
+  dev_bitspixel = si.bits;
+  if (si.bits < 8) {
+    clrIcons = 0;
+    bColorIconsOK = 0;
+    bNoBold = 1;
+    lcd_font.weight = 400;
+    Write_font_weight();
+  } else {
+    bColorIconsOK = 1;
+    bNoBold = 0;
+  }
 }

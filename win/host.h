@@ -1,5 +1,6 @@
 // Host services of the shell that the console and the tasks use.
 #pragma once
+#include <cstdint>
 
 // Clears the session window's output (nothing without a session window).
 void Clear_session_output();
@@ -21,3 +22,14 @@ void Set_unit_title();
 // existing directory gives itself and an empty name) and its name. dir and
 // name hold at least strlen(path) + 1 bytes.
 void Split_dialog_path(const char* path, char* dir, char* name);
+// Logs "not implemented yet" (items whose work is not built).
+void Not_implemented();
+// The database monitor level from a session-menu item (levels 50, 100, 500,
+// 0), ticking that item alone; only while the session window is in use.
+void Set_mon_menu_level(int menu_id);
+// Reports of the display geometry and colours, each line starting with prefix.
+const char* Dump_lcd_geometry(const char* prefix);
+const char* Dump_lcd_colours(const char* prefix);
+// The screen's size and depth, and the icons and weights it allows.
+void Check_colour_depth();
+extern int32_t screen_w_at_start, screen_h_at_start, dev_bitspixel;

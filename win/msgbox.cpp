@@ -1,12 +1,16 @@
-// Message boxes (see msgbox.h). There is no display back end yet, so every box
-// is answered with its default button; printing shows it to whoever runs us.
+// Message boxes (see msgbox.h): shown through the host's box, which a script
+// or an interactive host answers; printing shows it to whoever runs us.
 #include "win/msgbox.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
+#include "Mmi/mmi_ids.h"
+#include "platform/clipboard.h"
 #include "platform/log.h"
+#include "platform/ui_dialog.h"
+#include "slib/phrase.h"
 #include "win/startup.h"
 
 namespace {
@@ -16,9 +20,22 @@ host_wnd session_wnds[3];
 msgbox_record last_box;
 int box_count = 0;
 
-// The caption of a box without an '@' caption and without an owner: the
-// program's name phrase (the phrase table is not built yet).
-const char* const default_caption = "Corvane Automatic Controls";
+const int box_buttons[6][3] = {
+    {IDOK, IDOK, IDOK},      {IDOK, IDCANCEL, IDCANCEL}, {IDABORT, IDRETRY, IDIGNORE},
+    {IDYES, IDNO, IDCANCEL}, {IDYES, IDNO, IDNO},        {IDRETRY, IDCANCEL, IDCANCEL},
+};
+
+unsigned Box_kind(unsigned style) {
+  unsigned kind = style & 0x0F;
+  return kind > 5 ? 0 : kind;
+}
+
+// The answers a box's buttons can give, a bit per answer.
+unsigned Box_answers(unsigned style) {
+  unsigned mask = 0;
+  for (int a : box_buttons[Box_kind(style)]) mask |= 1u << a;
+  return mask;
+}
 
 bool Is_session_window(host_wnd w) {
   if (w == 0) return false;
@@ -30,15 +47,9 @@ bool Is_session_window(host_wnd w) {
 }  // namespace
 
 int Msg_box_default_answer(unsigned style) {
-  static const int buttons[6][3] = {
-      {IDOK, IDOK, IDOK},      {IDOK, IDCANCEL, IDCANCEL}, {IDABORT, IDRETRY, IDIGNORE},
-      {IDYES, IDNO, IDCANCEL}, {IDYES, IDNO, IDNO},        {IDRETRY, IDCANCEL, IDCANCEL},
-  };
-  unsigned kind = style & 0x0F;
-  if (kind > 5) kind = 0;
   unsigned def = (style >> 8) & 0x0F;
   if (def > 2) def = 0;
-  return buttons[kind][def];
+  return box_buttons[Box_kind(style)][def];
 }
 
 int Msg_box(host_wnd owner, unsigned style, const char* fmt, ...) {
@@ -60,18 +71,20 @@ int Msg_box(host_wnd owner, unsigned style, const char* fmt, ...) {
     }
   } else {
     body = text;
-    if (owner == 0) caption = default_caption;
+    if (owner == 0) caption = Get_phrase(FPH_Corvane_Automatic_Controls);
     else if (Is_session_window(owner)) caption = szSesDesc;
     else caption = szLcdDesc;
   }
 
-  int answer = Msg_box_default_answer(style);
-  last_box = msgbox_record{caption, body, style, answer};
-  box_count++;
   if (print_boxes) {
     std::string line = "[" + caption + "] " + body + "\n";
     Stdout_write_safe(line.data(), line.size());
   }
+  if (style & 0xF0) Beep();
+  const int answer = Ui_message_box(owner, caption.c_str(), body.c_str(), Box_answers(style),
+                                    Msg_box_default_answer(style));
+  last_box = msgbox_record{caption, body, style, answer};
+  box_count++;
   return answer;
 }
 

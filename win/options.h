@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/loop.h"
+
 constexpr int LF_FACE_SIZE = 32;  // 31 characters and the terminator
 
 // Normal screens, service screens, and the pair in use now.
@@ -29,3 +31,7 @@ void Read_options();
 // Writes lfFaceName, lfHeight, lfWidth and lfWeight / lfWeight alone.
 bool Write_font_settings();
 bool Write_font_weight();
+
+// The options dialog (resource 3987) and the display font chooser.
+intptr_t Options_dlg_proc(host_wnd dlg, uint32_t msg, uintptr_t wparam, intptr_t lparam);
+void Choose_lcd_font();

@@ -28,10 +28,7 @@ void Close_application() {
   if (unit_type == QX) Send_to_sessions(FC_DISCONNECT, nullptr, 0xFFFF, 201, 200);
   Write_back(&ini_BrowseParam, alt_browse_pnum, true);
   Write_back(&ini_WatchParam, alt_watch_pnum, true);
-  // The stored screen cannot be checked against the screens yet, so the
-  // browser keeps its start value; only a screen it really moved to replaces
-  // the setting (otherwise every run would overwrite the stored screen).
-  if (alt_browse_snum != browse_snum_at_start) Write_back(&ini_BrowseScreen, alt_browse_snum, true);
+  Write_back(&ini_BrowseScreen, alt_browse_snum, true);
   Write_back(&ini_WatchOption, alt_watch_option, false);
   if (hwndSession) Window_destroy(hwndSession);
   hwndSession = 0;

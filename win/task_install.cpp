@@ -25,8 +25,11 @@
 #include "links/dbif_task.h"
 #include "links/glput.h"
 #include "links/line_tasks.h"
+#include "platform/ui_dialog.h"
 #include "slib/smon.h"
 #include "slib/tasks.h"
+#include "win/lcd_window.h"
+#include "win/menus.h"
 #include "win/sqx_files.h"
 #include "win/startup.h"
 
@@ -78,6 +81,11 @@ void Install_task_procedures() {
   // the screen engine counts from 0.
   mmi_link.uconn = [] { return this_uconn > 0 ? this_uconn - 1 : 0; };
   mmi_link.use_session = [] { return useSession != 0; };
+  mmi_link.refresh_menu_texts = Refresh_menu_texts;
+  mmi_link.set_scroll_bar = [](int shown, int pos, int range) {
+    Control_set_scroll(hwndLcd, LCD_SCROLL_BAR_ID, 0, range, 2, pos);
+    Control_show(hwndLcd, LCD_SCROLL_BAR_ID, shown != 0);
+  };
   mmi_task_link.is_role_unit = Is_role_unit;
   Install_hist_disp_links();
   // The alarm checks of the control tasks.

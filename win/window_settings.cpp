@@ -5,6 +5,7 @@
 
 #include "Database/db.h"
 #include "Database/dict.h"
+#include "Mmi/moi.h"
 #include "slib/monitor.h"
 #include "slib/tasks.h"
 #include "win/browse_state.h"
@@ -81,11 +82,10 @@ void Read_window_settings(const char* db_dir_override) {
 
   Read_browse(&ini_BrowseParam, &alt_browse_pnum);
   Read_browse(&ini_WatchParam, &alt_watch_pnum);
-  // Screen numbers can only be checked against the screens once the screen
-  // engine exists; until then a stored number stays in the setting unused.
+  // A stored screen that no longer exists stays in the setting, unused.
   Read_ini_setting(&ini_BrowseScreen);
   if (ini_BrowseScreen.value == 0) ini_BrowseScreen.value = alt_browse_snum;
-  browse_snum_at_start = alt_browse_snum;
+  else if (Find_screen_moi(ini_BrowseScreen.value) >= 0) alt_browse_snum = ini_BrowseScreen.value;
   Read_ini_setting(&ini_WatchOption);
   alt_watch_option = ini_WatchOption.value;
   key_seq_alt_shortcut = static_cast<uint8_t>(Ini_get_int(INI_SEC_ZUD, "ShortAltSeq", 0));

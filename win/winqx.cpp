@@ -1,5 +1,6 @@
 // The whole program: our own options, the start-up of the unit, the message
 // loop and the way out (see startup.h).
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -26,6 +27,9 @@
 #include "slib/rtim.h"
 #include "slib/tok_parse.h"
 #include "win/host.h"
+#include "win/lcd_sizes.h"
+#include "win/lcd_window.h"
+#include "win/menus.h"
 #include "win/msgbox.h"
 #include "win/settings.h"
 #include "win/shutdown.h"
@@ -72,6 +76,16 @@ const char usage_text[] =
     "                      right mouse button on row R, column C; shift-click:R:C with\n"
     "                      Shift held).\n"
     "  WAIT seconds        let that much unit time pass (timers, tasks, screen ticks).\n"
+    "  MENU [item]         run a menu item of the main window (or of the session window\n"
+    "                      with SessionWin=1) by its MPH_ name or id, when this role's\n"
+    "                      menus show it and it is not grey; alone: list the items as\n"
+    "                      \"id name ticked grey text\" ('x' ticked, 'g' grey).\n"
+    "  DIALOG what step... answer the next dialog of a kind: DIALOG <number> SET id \"text\"\n"
+    "                      | SELECT id n | PRESS id ... (ids: numbers or phrase names);\n"
+    "                      DIALOG FILE \"path\" ...; DIALOG COLOR r g b; DIALOG FONT \"face\"\n"
+    "                      height weight; DIALOG PRINT file copies; DIALOG BOX answer (1 OK,\n"
+    "                      2 Cancel, 6 Yes, 7 No). A dialog without an answer is cancelled\n"
+    "                      (\"dialog N: no answer, cancelled\"); a box keeps its default.\n"
     "\n"
     "When standard input is a terminal, a \">\" prompt then takes typed commands: Up and Down\n"
     "recall the last ten (CMDBUF lists them), Esc empties the line, LOGOFF or Ctrl-D ends the\n"
@@ -90,15 +104,6 @@ constexpr uint32_t RUN_FOR_MAX_SECS = 2000000;
 
 volatile sig_atomic_t stop_signal = 0;
 void On_stop_signal(int sig) { stop_signal = sig; }
-
-intptr_t Lcd_wnd_proc(host_wnd wnd, uint32_t msg, uintptr_t wparam, intptr_t) {
-  switch (msg) {
-    case HM_CREATE: Timer_init_slots(wnd); return 0;
-    case HM_TIMER: Timer_expiry_handler(static_cast<int>(wparam)); return 0;
-    case HM_CLOSE: Close_application(); return 0;
-    default: return 0;
-  }
-}
 
 int Usage_error(const char* what, const char* arg) {
   fprintf(stderr, "winqx: %s%s%s\n\n%s", what, arg ? ": " : "", Terminal_safe(arg).c_str(),
@@ -165,28 +170,24 @@ void Run_loop(uint32_t run_for_secs) {
   }
 }
 
-intptr_t Session_wnd_proc(host_wnd, uint32_t msg, uintptr_t, intptr_t) {
-  if (msg == HM_CLOSE) {
-    // Closing the session window keeps the program running; the settings
-    // remember it as closed, with the way back on the main window's menu.
-    Ini_put_int(INI_SEC_ZUD, "SessionWin", 0);
-    Ini_put_int(INI_SEC_ZUD, "SessionMenu", 1);
-    Window_destroy(hwndSession);
-    hwndSession = 0;
-    Msg_box_set_session_windows(0, 0, 0);
-  }
-  return 0;
+// The wanted size of the main window (a stored one only when it is big
+// enough to be a window at all), its place, then the nearest table size; the
+// session window's stored geometry kept on the screen.
+void Place_windows() {
+  lcd_wanted_w = ini_lcd_w >= lcd_frame_w + 200 ? ini_lcd_w : lcd_work_w / 2 + lcd_frame_w;
+  lcd_wanted_h = ini_lcd_h >= lcd_frame_h + 192 ? ini_lcd_h : lcd_work_h / 2 + lcd_frame_h;
+  lcd_win_x = ini_lcd_x;
+  lcd_win_y = ini_lcd_y;
+  Set_lcd_size(-1);
+  if (ini_ses_w < lcd_frame_w + 200) ini_ses_w = lcd_win_w;
+  if (ini_ses_h < 1) ini_ses_h = 1;
+  ini_ses_w = std::min(ini_ses_w, lcd_work_w);
+  ini_ses_h = std::min(ini_ses_h, lcd_work_h);
+  ini_ses_x = std::max(0, std::min(ini_ses_x, lcd_work_w - ini_ses_w));
+  ini_ses_y = std::max(0, std::min(ini_ses_y, lcd_work_h - ini_ses_h));
 }
 
 }  // namespace
-
-host_wnd Create_session_window() {
-  if (!hwndSession) {
-    hwndSession = Window_create(Session_wnd_proc);
-    Msg_box_set_session_windows(hwndSession, 0, 0);
-  }
-  return hwndSession;
-}
 
 // The display formats of the settings file go straight into their parameters:
 // no hook, no change count, no broadcast.
@@ -284,8 +285,14 @@ int Winqx_main(int argc, char** argv) {
   Read_unit_settings();
   rtim_clock_offset_changed = Save_clock_offset;
 
-  hwndLcd = Window_create(Lcd_wnd_proc);
+  Clear_menu_records();
+  hwndLcd = Window_create(Lcd_subclass_proc);
+  Set_window_text(hwndLcd, "%s", szLcdDesc);
+  Build_main_menus(hwndLcd);
   Init_display();
+  Check_colour_depth();
+  Build_lcd_size_table();
+  Place_windows();
   if (useSession) Create_session_window();
   Init_buffer_stats();
   load_fname12[0] = '\0';
@@ -295,7 +302,7 @@ int Winqx_main(int argc, char** argv) {
   }
   // With the session window in use the database monitor starts at level 50:
   // database errors only.
-  if (hwndSession) Set_mon_level(50);
+  Set_mon_menu_level(MPH_ID_Level__50___DB_Errors_Only);
 
   restore_mouse_position_hook = Restore_mouse_position;
   // The supervisor's start message runs the whole start-up of the tasks and
@@ -307,6 +314,9 @@ int Winqx_main(int argc, char** argv) {
   Copy_format_settings();
   Copy_navigation_settings();
   Pc_printf("Database Path: %s\n", szDbPath);
+  // The menus are complete before the command line's commands, which stand
+  // for what a user would do in the running program.
+  if (bZovStyle) Grey_main_menu_item(MPH_ID_Print_Screen, true);
   bool ok = !console_run_text || console_run_text(hwndLcd, cmd_line_buf);
   Run_pending_tasks();
   Host_idle_hook();

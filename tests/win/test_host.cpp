@@ -6,6 +6,7 @@
 #include "Database/db_startup.h"
 #include "Database/index_codes.h"
 #include "Database/pnums.h"
+#include "Mmi/moi.h"
 #include "slib/db_ready.h"
 #include "win/host.h"
 #include "win_test_env.h"
@@ -21,6 +22,7 @@ TEST_F(Host, MessageBoxCaptions) {
     const char* caption;
     const char* body;
   };
+  Init_moi_names();  // the caption without owner is a phrase
   hwndLcd = 7;
   hwndSession = 9;
   Msg_box_set_session_windows(9, 10, 11);
@@ -105,17 +107,34 @@ TEST_F(Host, ShutdownWritesOnlyChangedBrowserSettings) {
   EXPECT_EQ(Read_ini(), "[Zud AD]\nBrowseParam=1002\nWatchOption=2\n");
 }
 
-TEST_F(Host, ShutdownKeepsAStoredScreenTheBrowserNeverLeft) {
-  ini_BrowseScreen.value = 20001;  // read from the file, not yet checkable
-  browse_snum_at_start = alt_browse_snum = 1;
-  Close_application();
-  EXPECT_FALSE(Ini_exists());
-
-  Shutdown_reset();
-  Loop_reset();
-  alt_browse_snum = 30002;  // the browser moved on
-  Close_application();
-  EXPECT_EQ(Read_ini(), "[Zud AD]\nBrowseScreen=30002\n");
+TEST_F(Host, BrowseScreenIsCheckedAtStartAndWrittenBackLikeBrowseParam) {
+  Init_moi_names();
+  struct screen_case {
+    const char* stored;
+    int32_t browser_at_start;  // alt_browse_snum after the settings were read
+    const char* written;       // the setting after shutdown, "" when not written
+  };
+  const screen_case cases[] = {
+      {"10001", 10001, ""},  // an existing screen is taken and not written again
+      {"999999", 1, "1"},    // no such screen: kept unused, then replaced
+      {"", 1, ""},           // none stored: the browser's start value, nothing written
+  };
+  for (const screen_case& c : cases) {
+    Shutdown_reset();
+    Loop_reset();
+    Reset_ini_settings();
+    alt_browse_snum = 1;
+    Write_ini(std::string("[Zud AD]\n") +
+              (*c.stored ? std::string("BrowseScreen=") + c.stored + "\n" : ""));
+    Read_window_settings(dir.c_str());
+    EXPECT_EQ(alt_browse_snum, c.browser_at_start) << c.stored;
+    Close_application();
+    const std::string ini = Read_ini();
+    const size_t at = ini.find("BrowseScreen=");
+    const std::string now =
+        at == std::string::npos ? "" : ini.substr(at + 13, ini.find('\n', at) - at - 13);
+    EXPECT_EQ(now, *c.written ? c.written : c.stored) << c.stored;
+  }
 }
 
 TEST_F(Host, FilesAndDirectories) {

@@ -25,7 +25,7 @@ class Win_test : public Host_test {
     this_unit_addr = this_QX_addr = this_QX_connport = 0;
     g_iJXiteration = 0;
     alt_browse_pnum = alt_watch_pnum = BROWSE_PNUM_INITIAL;
-    alt_browse_snum = browse_snum_at_start = 1;
+    alt_browse_snum = 1;
     alt_watch_option = -1;
     load_fname12[0] = '\0';
     hwndLcd = hwndSession = 0;

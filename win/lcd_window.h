@@ -1,0 +1,46 @@
+// The main (display) window: the simulated front panel. PC keys, typed
+// characters, clicks and the wheel become front-panel key codes posted to the
+// screen task; its timers drive the kernel's timers; a scroll bar serves grid
+// screens; the window takes only the sizes of the size table; and it runs the
+// commands of the main menu and the system menu.
+#pragma once
+#include <cstdint>
+
+#include "platform/loop.h"
+
+// The program's own messages to the main window.
+constexpr uint32_t HM_REDRAW_LCD = HM_USER + 2;     // redraw the display
+constexpr uint32_t HM_REBUILD_SIZES = HM_USER + 3;  // rebuild the size table, re-apply the size
+constexpr int LCD_SCROLL_BAR_ID = 77;
+
+intptr_t Lcd_wnd_proc(host_wnd wnd, uint32_t msg, uintptr_t wparam, intptr_t lparam);
+// The wide-character front of Lcd_wnd_proc (the main window's procedure).
+intptr_t Lcd_subclass_proc(host_wnd wnd, uint32_t msg, uintptr_t wparam, intptr_t lparam);
+
+// mods: KMOD_SHIFT, KMOD_CTRL held. Nonzero when a key code was posted (or
+// the key was used, as Ctrl+Tab towards the session window).
+int Map_key_down(int vkey, unsigned mods);
+int Map_char(int ch, unsigned mods);
+bool Key_allowed_fixed_mode(int code);
+// The display code of a UTF-16 character in a language, 0 when none.
+uint16_t Map_wide_char(uint32_t ch, int lang);
+// The remembered virtual key of the last key press.
+extern int last_vkey;
+
+// With the screen task running: redraw level 4 now.
+void Redraw_lcd();
+
+// The main menu's commands (HM_COMMAND / HM_SYSCOMMAND word parameter).
+void Lcd_menu_command(host_wnd wnd, unsigned id);
+// The state of a Simulator task item (refrigeration, HVAC, lighting, misc).
+bool Sim_task_flag(int menu_id);
+void Reset_sim_task_flags();
+
+// Role JX: the definition files to send to the unit, and the next of them
+// (called when a file transfer ends).
+void Choose_definition_files(host_wnd owner);
+void Send_file_request();
+
+// A Ctrl+click with the session window in use goes to the field-reference
+// tool instead of the screen task; installed by the program entry.
+extern void (*wren_click_link)(int code);

@@ -1,0 +1,251 @@
+// The commands of the main window's menus and the definition files of the
+// remote window (see lcd_window.h).
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "Database/db.h"
+#include "Database/pnums.h"
+#include "Mmi/keys.h"
+#include "Mmi/mmi_ids.h"
+#include "Mmi/msg_line.h"
+#include "Mmi/phrase_format.h"
+#include "Mmi/refresh.h"
+#include "platform/clock.h"
+#include "platform/log.h"
+#include "platform/ui_dialog.h"
+#include "platform/ui_menu.h"
+#include "slib/msgbuf.h"
+#include "slib/phrase.h"
+#include "slib/router.h"
+#include "slib/tasks.h"
+#include "slib/util.h"
+#include "win/boards.h"
+#include "win/db_dialogs.h"
+#include "win/lcd_sizes.h"
+#include "win/lcd_window.h"
+#include "win/map_window.h"
+#include "win/menus.h"
+#include "win/options.h"
+#include "win/print.h"
+#include "win/settings.h"
+#include "win/startup.h"
+#include "win/warnings.h"
+
+namespace {
+
+struct sim_task {
+  int id;
+  const char* start;
+  const char* stop;
+  bool on;
+};
+sim_task sim_tasks[] = {
+    {MPH_ID_HVAC_Task, "STARTH", "STOPH", false},
+    {MPH_ID_Lighting_Task, "STARTL", "STOPL", false},
+    {MPH_ID_Misc_Task, "STARTB", "STOPB", false},
+    {MPH_ID_Refrig_Task, "STARTR", "STOPR", false},
+};
+
+struct board_item {
+  int id;
+  void (*toggle)();
+  host_wnd* wnd;
+};
+const board_item boards[] = {
+    {MPH_ID_RO_Board, Toggle_ro8_window, &hwndRO8},
+    {MPH_ID_SI_Board, Toggle_si8_window, &hwndSI8},
+    {MPH_ID_OI_Board, Toggle_oi8_window, &hwndOI8},
+    {MPH_ID_ZMX_Controls, Toggle_zmx_window, &hwndZMX},
+};
+
+void Run_console(host_wnd wnd, const char* command) {
+  if (!console_run_text) return;
+  char text[32];
+  snprintf(text, sizeof text, "%s", command);
+  console_run_text(wnd, text);
+}
+
+// The load commands of the remote window need a user at level 0.
+bool Supervisor_required() {
+  if (Db_getval(syst_auth_level, this_uconn) == 0) return false;
+  require_supervisor = 1;
+  Post_key(2);
+  return true;
+}
+
+void Toggle_session_window() {
+  if (useSession && hwndSession) {
+    Ini_put_int(INI_SEC_ZUD, "SessionWin", 0);
+    Destroy_window(hwndSession);
+    return;
+  }
+  useSession = 1;
+  Ini_put_int(INI_SEC_ZUD, "SessionWin", 1);
+  Create_session_window();
+}
+
+void Make_it_so() {
+  const int other = First_active_uconn();
+  if (other != 0 && other != this_uconn) {
+    Show_phrase_msg(MPH_Access_Denied_Other_user_authorized);
+    return;
+  }
+  // A local put: access levels are never taken over the links.
+  Db_putval(257, syst_auth_acct_level, this_uconn);
+  if (Db_getval(syst_auth_acct_level, this_uconn) == 257) {
+    Redraw_lcd();
+    Show_phrase_msg(MPH_User_Authorized);
+  }
+}
+
+// Definition files of the remote window, sent one per finished transfer.
+constexpr int DEF_QUEUE = 100;
+constexpr int DEF_PATH = 260;
+char def_queue[DEF_QUEUE][DEF_PATH];
+
+void Send_definition_file(const char* path) {
+  msg_buf* m = nullptr;
+  const size_t n = strnlen(path, DEF_PATH - 1);
+  if (!Get_buffer(POOL_TASK, &m)) {
+    Pc_printf("Unable to get buffer\n");
+    return;
+  }
+  m->kind = MSG_DATA;
+  m->word2 = 0;
+  m->fc = 863;
+  m->sndr = m->rcvr = static_cast<uint16_t>(this_unit_addr * 256 + 200);
+  m->subaddr = 0;
+  m->trans = 0;
+  m->flags = static_cast<uint8_t>((this_QX_connport & 3) << 6 | 1);
+  m->cmdret = 0;
+  m->body[0] = 3;
+  m->body[1] = m->body[2] = m->body[3] = 0;
+  memcpy(m->body + 4, path, n);
+  m->body[4 + n] = 0;
+  m->len = static_cast<uint16_t>(4 + n + 1);
+  Route_message(m);
+}
+
+}  // namespace
+
+bool Sim_task_flag(int menu_id) {
+  for (const sim_task& t : sim_tasks)
+    if (t.id == menu_id) return t.on;
+  return false;
+}
+
+void Reset_sim_task_flags() {
+  for (sim_task& t : sim_tasks) t.on = false;
+}
+
+void Lcd_menu_command(host_wnd wnd, unsigned id) {
+  for (sim_task& t : sim_tasks)
+    if (static_cast<unsigned>(t.id) == id) {
+      t.on = !t.on;
+      Run_console(wnd, t.on ? t.start : t.stop);
+      Check_main_menu_item(t.id, t.on);
+      return;
+    }
+  for (const board_item& b : boards)
+    if (static_cast<unsigned>(b.id) == id) {
+      b.toggle();
+      Check_main_menu_item(b.id, *b.wnd != 0);
+      return;
+    }
+  switch (id) {
+    case MPH_ID_Session: Toggle_session_window(); break;
+    case MPH_ID_Load_Database:
+      if (!Supervisor_required()) Load_database_wizard();
+      break;
+    case MPH_ID_Load_Files:
+      if (!Supervisor_required()) Choose_definition_files(wnd);
+      break;
+    case MPH_ID_Save_Database:
+      if (unit_type == QX && Ini_get_int(INI_SEC_ZUD, "SaveRam", 0)) {
+        Run_console(wnd, "SAVERAM");
+        Show_phrase_msg(MPH_Saved_RAM_file);
+      } else {
+        Save_database_dialog();
+      }
+      break;
+    case MPH_ID_Print_Screen:
+      Print_dialog(0);
+      Redraw_lcd();
+      break;
+    case MPH_ID_Print_Points: Print_dialog(1); break;
+    case MPH_ID_Print_Setup: Print_setup_dialog(); break;
+    case MPH_ID_Page_Setup: Page_setup_dialog(); break;
+    case MPH_ID_Exit: Save_warning(); break;
+    case MPH_ID_Font: Choose_lcd_font(); break;
+    case MPH_ID_Options: Dialog_box(3987, wnd, nullptr, 0, Options_dlg_proc, 0); break;
+    case MPH_ID_Small_Window:
+    case MPH_ID_Large_Window:
+      Set_lcd_size(id == MPH_ID_Small_Window ? lcd_size_small : lcd_size_large);
+      Redraw_lcd();
+      break;
+    case MPH_ID_Defrost_Map:
+      Toggle_map_window();
+      Check_main_menu_item(MPH_ID_Defrost_Map, hwndMap != 0);
+      break;
+    case MPH_ID_Make_it_so: Make_it_so(); break;
+    case SC_MAXIMIZE:
+      Set_lcd_size(lcd_size_large);
+      Redraw_lcd();
+      break;
+    case SC_CLOSE: Send_message(wnd, HM_CLOSE, 0, 0); break;
+    default: break;
+  }
+}
+
+void Choose_definition_files(host_wnd owner) {
+  memset(def_queue, 0, sizeof def_queue);
+  char file[OPEN_FILE_OLD_MAX] = "";
+  char title[256];
+  Phrase_format(title, sizeof title, Get_phrase(MPH_Choose_file_ETC),
+                static_cast<int>(this_QX_addr));
+  static const char filter[] =
+      "Definition files\0*.emf;*.edf;*.udf;*.lst\0Logos\0logo.lgo\0Text Update files\0tx*.upd\0"
+      "Text files\0*.txt\0All\0*.*\0";
+  open_file_request r{owner, title, filter, 1, szDbPath, file, sizeof file, true, false, true};
+  if (!Ui_open_file(&r)) return;
+  const char* blank = strchr(file, ' ');
+  if (!blank) {
+    Pc_printf("single file selected: %s\n", file);
+    Send_definition_file(file);
+    return;
+  }
+  // Several files: the directory, then the names.
+  const std::string dir(file, static_cast<size_t>(blank - file));
+  const char* sep = !dir.empty() && dir.back() == '/' ? "" : "/";
+  int count = 0;
+  for (const char* p = blank; *p && count < DEF_QUEUE;) {
+    while (*p == ' ') p++;
+    const char* e = p;
+    while (*e && *e != ' ') e++;
+    if (e > p) {
+      snprintf(def_queue[count++], DEF_PATH, "%s%s%.*s", dir.c_str(), sep, static_cast<int>(e - p),
+               p);
+    }
+    p = e;
+  }
+  if (count == 0) return;
+  char first[DEF_PATH];
+  memcpy(first, def_queue[count - 1], DEF_PATH);
+  def_queue[count - 1][0] = '\0';
+  Pc_printf("multi files selected: %s\n", first);
+  Send_definition_file(first);
+}
+
+void Send_file_request() {
+  for (char* path : def_queue) {
+    if (!path[0]) continue;
+    char next[DEF_PATH];
+    memcpy(next, path, DEF_PATH);
+    path[0] = '\0';
+    // The unit needs a pause between two transfers; nothing else runs meanwhile.
+    Clock_sleep_ms(5000);
+    Send_definition_file(next);
+    return;
+  }
+}

@@ -1,0 +1,45 @@
+// Closing warnings (see warnings.h). The database warning is not built yet:
+// leaving closes at once.
+#include "win/warnings.h"
+
+#include "Mmi/mmi_ids.h"
+#include "platform/ui_dialog.h"
+#include "win/menus.h"
+#include "win/shutdown.h"
+#include "win/startup.h"
+
+namespace {
+
+enum : int { ID_YES = 6, ID_NO = 7 };
+
+intptr_t Init_warning_dlg_proc(host_wnd dlg, uint32_t msg, uintptr_t wparam, intptr_t) {
+  if (msg == HM_INITDIALOG) {
+    Retext_children(dlg);
+    return 1;
+  }
+  if (msg != HM_COMMAND) return 0;
+  switch (static_cast<int>(wparam & 0xFFFF)) {
+    case ID_OK:
+    case ID_YES:
+    case MPH_IDC_Yes: End_dialog(dlg, 1); return 1;
+    case ID_CANCEL:
+    case ID_NO:
+    case MPH_IDC_No:
+    case MPH_IDC_Cancel: End_dialog(dlg, 0); return 1;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+int Init_warning() {
+  static const dialog_control controls[] = {
+      {101, CTL_STATIC, "Controllers are being initialized."},
+      {102, CTL_STATIC, "Do you want to cancel initialization?"},
+      {MPH_IDC_Yes, CTL_BUTTON, "Yes"},
+      {MPH_IDC_No, CTL_BUTTON, "No"},
+  };
+  return Dialog_box(4000, hwndLcd, controls, 4, Init_warning_dlg_proc, 0) == 1 ? 1 : 0;
+}
+
+void Save_warning() { Close_application(); }
