@@ -29,4 +29,6 @@ void Beep() {
   Log_printf("Beep\n");
 }
 
+void Message_beep(unsigned) { beeps++; }
+
 int Beep_count() { return beeps; }

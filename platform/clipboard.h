@@ -10,4 +10,7 @@ void Clipboard_copy_text(const char* text);
 // returns the length.
 int Clipboard_paste_text(char* buf, int max);
 void Beep();
+// The sound of a message box by its icon class; headless it is only counted
+// (the box itself is shown).
+void Message_beep(unsigned icon);
 int Beep_count();
