@@ -8,6 +8,7 @@
 #include "Database/db_stream.h"
 #include "Database/dict.h"
 #include "Database/initialisers.h"
+#include "slib/files.h"
 #include "slib/phrase.h"
 
 db_files_links db_files_link = {};
@@ -58,9 +59,21 @@ int Save_object(db_stream* save, uint8_t* out, int32_t capacity, int32_t* used, 
   }
 }
 
+// A whole block of the file, or what is left of it; 0 at its end or on a
+// failure (the stream then ends short, which the load reports).
+int32_t Read_block(int handle, uint8_t* block) {
+  int32_t n = 0;
+  while (n < FILE_BLOCK) {
+    const int r = File_read(handle, block + n, FILE_BLOCK - n);
+    if (r <= 0) break;
+    n += r;
+  }
+  return n;
+}
+
 }  // namespace
 
-int Db_load_file(FILE* file, uint8_t* out, int32_t* len, int load_mode) {
+int Db_load_file(int handle, uint8_t* out, int32_t* len, int load_mode) {
   static db_stream load, save;
   const int32_t capacity = *len;
   *len = 0;
@@ -79,7 +92,7 @@ int Db_load_file(FILE* file, uint8_t* out, int32_t* len, int load_mode) {
   int32_t used = 0, count = -1, n = 0;
   bool need = true, done = false;
   while (!done) {
-    if (need) n = static_cast<int32_t>(std::fread(Db_stream_block(&load), 1, FILE_BLOCK, file));
+    if (need) n = Read_block(handle, Db_stream_block(&load));
     const int r = Db_load(&load, n);
     need = r == STREAM_BLOCK;
     if (r == STREAM_OBJECT) {

@@ -15,7 +15,7 @@ constexpr int SQX_FILE_NAME_SIZE = 13;
 // entry and the new stream's length after DB_AOK. Failure: *len 0 and the
 // result (DB_BUFLEN out of room, DB_LDFMT malformed or cut short, or a
 // prepare result).
-int Db_load_file(FILE* file, uint8_t* out, int32_t* len, int load_mode);
+int Db_load_file(int handle, uint8_t* out, int32_t* len, int load_mode);
 
 // A backup image in memory: the description (the unit descriptor when it is
 // empty) with its NUL, then the backup-set stream in 528-byte blocks. Returns

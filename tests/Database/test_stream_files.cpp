@@ -22,13 +22,15 @@ class StreamFiles : public StreamTest {
     db_files_link = {};
     StreamTest::TearDown();
   }
-  // An open file holding a description, its NUL and the stream.
-  FILE* File_of(const bytes& stream, const char* desc = "Test file") {
+  // The handle of an open file holding a description, its NUL and the
+  // stream, placed at the stream.
+  int File_of(const bytes& stream, const char* desc = "Test file") {
     file = tmpfile();
     fwrite(desc, 1, strlen(desc) + 1, file);
     fwrite(stream.data(), 1, stream.size(), file);
-    fseek(file, static_cast<long>(strlen(desc) + 1), SEEK_SET);
-    return file;
+    fflush(file);
+    lseek(fileno(file), static_cast<off_t>(strlen(desc) + 1), SEEK_SET);
+    return fileno(file);
   }
   FILE* file = nullptr;
 };

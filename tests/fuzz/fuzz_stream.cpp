@@ -7,6 +7,9 @@
 #include <cstring>
 #include <vector>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include "Database/db_stream.h"
 #include "platform/log.h"
 #include "tests/fuzz/fuzz_db.h"
@@ -93,11 +96,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else if (what == 6) {
       Object_load(data, size, length, LOAD_ALL);
     } else if (size > 0) {
-      FILE* f = fmemopen(const_cast<uint8_t*>(data), size, "rb");
-      if (!f) abort();
+      const int f = memfd_create("fuzz_stream", MFD_CLOEXEC);
+      if (f < 0 || write(f, data, size) != static_cast<ssize_t>(size) || lseek(f, 0, SEEK_SET) != 0)
+        abort();
       int32_t len = static_cast<int32_t>(values.size());
       Db_load_file(f, values.data(), &len, LOAD_LOADABLE);
-      fclose(f);
+      close(f);
     }
   }
 
