@@ -1,6 +1,6 @@
 #include "alarms/alarm_actions.h"
 
-#include "Database/db.h"
+#include "Database/engine/db.h"
 #include "Database/pnums.h"
 #include "alarms/alarm_check.h"
 #include "platform/log.h"

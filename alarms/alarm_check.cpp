@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "Database/db.h"
-#include "Database/dict.h"
 #include "Database/dimkinds.h"
+#include "Database/engine/db.h"
+#include "Database/engine/dict.h"
 #include "Database/pnums.h"
 #include "alarms/alarm_db.h"
 #include "platform/log.h"

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "Database/alarm_type.h"
+#include "Database/engine/alarm_type.h"
 
 constexpr int ALARM_TASK_ID = 209;
 constexpr int NUM_ALARM_ROWS = 500;     // configuration rows, zero-based here

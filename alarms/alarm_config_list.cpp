@@ -2,10 +2,10 @@
 
 #include <initializer_list>
 
-#include "Database/alarm_type.h"
-#include "Database/db.h"
 #include "Database/dimkinds.h"
-#include "Database/hooks.h"
+#include "Database/engine/alarm_type.h"
+#include "Database/engine/db.h"
+#include "Database/hooks/hooks.h"
 #include "Database/pnums.h"
 #include "alarms/alarm_check.h"
 #include "alarms/alarm_db.h"

@@ -1,12 +1,12 @@
 // Rows of the alarm setup list: entering one alarm of a device, with the
 // settings of its configuration row or defaults, and committing an edited row
 // back into a configuration row or a fixed alarm's level and action.
-#include "Database/alarm_type.h"
-#include "Database/db.h"
 #include "Database/dimkinds.h"
-#include "Database/index_codes.h"
+#include "Database/engine/alarm_type.h"
+#include "Database/engine/db.h"
+#include "Database/engine/index_codes.h"
+#include "Database/engine/units_display.h"
 #include "Database/pnums.h"
-#include "Database/units_display.h"
 #include "Database/vkind_ids.h"
 #include "alarms/alarm_check.h"
 #include "alarms/alarm_config_list.h"

@@ -1,7 +1,7 @@
 #include "alarms/alarm_db.h"
 
-#include "Database/db.h"
-#include "Database/dict.h"
+#include "Database/engine/db.h"
+#include "Database/engine/dict.h"
 #include "Database/pnums.h"
 #include "slib/datetime.h"
 

@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Database/alarm_type.h"
-#include "Database/bp_addr.h"
-#include "Database/db.h"
-#include "Database/index_codes.h"
+#include "Database/engine/alarm_type.h"
+#include "Database/engine/bp_addr.h"
+#include "Database/engine/db.h"
+#include "Database/engine/index_codes.h"
+#include "Database/engine/units_display.h"
 #include "Database/pnums.h"
-#include "Database/units_display.h"
 #include "Database/vkind_ids.h"
 #include "alarms/alarm_check.h"
 #include "alarms/alarm_lines.h"

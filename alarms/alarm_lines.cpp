@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
-#include "Database/alarm_type.h"
-#include "Database/bp_addr.h"
-#include "Database/db.h"
+#include "Database/engine/alarm_type.h"
+#include "Database/engine/bp_addr.h"
+#include "Database/engine/db.h"
 #include "Database/pnums.h"
 #include "alarms/alarm_check.h"
 #include "alarms/alarm_db.h"

@@ -1,9 +1,9 @@
 #include "alarms/alarm_log.h"
 
-#include "Database/alarm_type.h"
-#include "Database/db.h"
-#include "Database/dict.h"
-#include "Database/initialisers.h"
+#include "Database/engine/alarm_type.h"
+#include "Database/engine/db.h"
+#include "Database/engine/dict.h"
+#include "Database/image/initialisers.h"
 #include "Database/pnums.h"
 #include "alarms/alarm_actions.h"
 #include "alarms/alarm_check.h"

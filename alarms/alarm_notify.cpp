@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Database/db.h"
+#include "Database/engine/db.h"
 #include "Database/pnums.h"
 #include "alarms/alarm_actions.h"
 #include "alarms/alarm_check.h"

@@ -1,7 +1,7 @@
 #include "alarms/alarm_queries.h"
 
-#include "Database/alarm_type.h"
-#include "Database/db.h"
+#include "Database/engine/alarm_type.h"
+#include "Database/engine/db.h"
 #include "Database/pnums.h"
 #include "alarms/alarm_check.h"
 #include "alarms/alarm_db.h"

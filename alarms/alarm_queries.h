@@ -1,7 +1,7 @@
 // Questions the screens and the request server ask the alarm log: is this
 // alarm, this point, this lighting zone or this meter in alarm.
 #pragma once
-#include "Database/bp_addr.h"
+#include "Database/engine/bp_addr.h"
 
 // Whether an active row of type t with these indices lies among the last
 // alog_count rows.

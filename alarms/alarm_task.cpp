@@ -1,7 +1,7 @@
 #include "alarms/alarm_task.h"
 
-#include "Database/db.h"
-#include "Database/hooks.h"
+#include "Database/engine/db.h"
+#include "Database/hooks/hooks.h"
 #include "Database/pnums.h"
 #include "alarms/alarm_actions.h"
 #include "alarms/alarm_check.h"

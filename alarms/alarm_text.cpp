@@ -4,16 +4,16 @@
 #include <cstring>
 #include <string>
 
-#include "Database/alarm_type.h"
-#include "Database/bp_addr.h"
-#include "Database/db.h"
-#include "Database/dict.h"
 #include "Database/dimkinds.h"
-#include "Database/index_codes.h"
+#include "Database/engine/alarm_type.h"
+#include "Database/engine/bp_addr.h"
+#include "Database/engine/db.h"
+#include "Database/engine/dict.h"
+#include "Database/engine/index_codes.h"
+#include "Database/engine/units_display.h"
+#include "Database/engine/vkinds.h"
 #include "Database/pnums.h"
-#include "Database/units_display.h"
 #include "Database/vkind_ids.h"
-#include "Database/vkinds.h"
 #include "alarms/alarm_check.h"
 #include "alarms/alarm_db.h"
 #include "devices/device_slot.h"

@@ -4,13 +4,13 @@
 #include <cstring>
 #include <string>
 
-#include "Database/alarm_type.h"
-#include "Database/db.h"
+#include "Database/engine/alarm_type.h"
+#include "Database/engine/db.h"
+#include "Database/engine/structs.h"
+#include "Database/engine/units_display.h"
+#include "Database/engine/vkinds.h"
 #include "Database/pnums.h"
-#include "Database/structs.h"
-#include "Database/units_display.h"
 #include "Database/vkind_ids.h"
-#include "Database/vkinds.h"
 #include "alarms/alarm_check.h"
 #include "alarms/alarm_text.h"
 #include "slib/router.h"

@@ -1,7 +1,7 @@
 #include "alarms/point_alarms.h"
 
-#include "Database/db.h"
-#include "Database/index_codes.h"
+#include "Database/engine/db.h"
+#include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
 #include "alarms/alarm_check.h"
 #include "slib/router.h"

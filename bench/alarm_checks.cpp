@@ -11,9 +11,9 @@
 
 #include <chrono>
 
-#include "Database/db.h"
-#include "Database/db_startup.h"
-#include "Database/index_codes.h"
+#include "Database/engine/db.h"
+#include "Database/engine/index_codes.h"
+#include "Database/image/db_startup.h"
 #include "Database/pnums.h"
 #include "alarms/alarm_check.h"
 #include "alarms/alarm_task.h"

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <ctime>
 
-#include "Database/db.h"
-#include "Mmi/lcd.h"
-#include "Mmi/moi.h"
+#include "Database/engine/db.h"
+#include "Mmi/draw/lcd.h"
+#include "Mmi/objects/moi.h"
 
 inline double Bench_cpu_ns() {
   timespec ts;

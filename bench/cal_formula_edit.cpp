@@ -9,11 +9,11 @@
 
 #include <cstring>
 
-#include "Database/cal_formula.h"
-#include "Database/db.h"
-#include "Database/db_runtime.h"
-#include "Database/dict.h"
-#include "Database/index_codes.h"
+#include "Database/engine/db.h"
+#include "Database/engine/db_runtime.h"
+#include "Database/engine/dict.h"
+#include "Database/engine/index_codes.h"
+#include "Database/hooks/cal_formula.h"
 #include "Database/pnums.h"
 #include "bench/bench_display.h"
 #include "bench/cleared_db.h"

@@ -10,13 +10,13 @@
 #include <cstdint>
 #include <cstring>
 
-#include "Database/cal_codes.h"
-#include "Database/db.h"
-#include "Database/db_runtime.h"
-#include "Database/index_codes.h"
+#include "Database/engine/cal_codes.h"
+#include "Database/engine/db.h"
+#include "Database/engine/db_runtime.h"
+#include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
 #include "bench/cleared_db.h"
-#include "control/cal_eval.h"
+#include "control/calc/cal_eval.h"
 #include "slib/tasks.h"
 
 namespace {

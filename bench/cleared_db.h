@@ -1,9 +1,9 @@
 // A cleared database image, open for access: the start of the benchmarks
 // that set up their own configuration.
 #pragma once
-#include "Database/db_image.h"
-#include "Database/db_startup.h"
-#include "Database/sram.h"
+#include "Database/engine/sram.h"
+#include "Database/image/db_image.h"
+#include "Database/image/db_startup.h"
 #include "slib/db_ready.h"
 #include "slib/monitor.h"
 

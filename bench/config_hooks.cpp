@@ -6,8 +6,8 @@
 // configuration allocates.
 #include <benchmark/benchmark.h>
 
-#include "Database/db.h"
-#include "Database/hook_registry.h"
+#include "Database/engine/db.h"
+#include "Database/engine/hook_registry.h"
 #include "Database/pnums.h"
 #include "bench/cleared_db.h"
 #include "bench/hook_bench.h"

@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Database/db.h"
-#include "Database/db_heap.h"
-#include "Database/db_startup.h"
-#include "Database/dict.h"
-#include "Database/index_codes.h"
+#include "Database/engine/db.h"
+#include "Database/engine/dict.h"
+#include "Database/engine/index_codes.h"
+#include "Database/image/db_heap.h"
+#include "Database/image/db_startup.h"
 
 // Every element a value of its own within the parameter's range.
 inline void Configure_every_element() {

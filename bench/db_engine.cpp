@@ -7,9 +7,9 @@
 #include <chrono>
 #include <cstring>
 
-#include "Database/db.h"
-#include "Database/dict.h"
-#include "Database/index_codes.h"
+#include "Database/engine/db.h"
+#include "Database/engine/dict.h"
+#include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
 #include "slib/monitor.h"
 

@@ -9,11 +9,11 @@
 #include <cstring>
 #include <vector>
 
-#include "Database/db.h"
-#include "Database/db_heap.h"
-#include "Database/db_image.h"
-#include "Database/db_startup.h"
-#include "Database/dict.h"
+#include "Database/engine/db.h"
+#include "Database/engine/dict.h"
+#include "Database/image/db_heap.h"
+#include "Database/image/db_image.h"
+#include "Database/image/db_startup.h"
 #include "Database/pnums.h"
 #include "slib/db_ready.h"
 #include "slib/monitor.h"

@@ -11,9 +11,9 @@
 
 #include <unistd.h>
 
-#include "Database/db_startup.h"
-#include "Database/db_stream.h"
-#include "Database/sram.h"
+#include "Database/engine/sram.h"
+#include "Database/image/db_startup.h"
+#include "Database/image/db_stream.h"
 #include "bench/configured_db.h"
 #include "flash/flash_files.h"
 #include "slib/db_ready.h"

@@ -9,10 +9,10 @@
 #include <chrono>
 #include <vector>
 
-#include "Database/db.h"
-#include "Database/hook_registry.h"
-#include "Database/hooks.h"
-#include "Database/index_codes.h"
+#include "Database/engine/db.h"
+#include "Database/engine/hook_registry.h"
+#include "Database/engine/index_codes.h"
+#include "Database/hooks/hooks.h"
 #include "Database/pnums.h"
 #include "bench/cleared_db.h"
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "Database/db.h"
-#include "Database/index_codes.h"
+#include "Database/engine/db.h"
+#include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
 #include "bench/cleared_db.h"
 #include "devices/device_load.h"

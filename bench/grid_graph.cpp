@@ -7,13 +7,13 @@
 #include <cstring>
 #include <ctime>
 
-#include "Database/db.h"
-#include "Database/index_codes.h"
+#include "Database/engine/db.h"
+#include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
-#include "Mmi/composites.h"
-#include "Mmi/grid.h"
-#include "Mmi/lcd.h"
-#include "Mmi/moi.h"
+#include "Mmi/draw/composites.h"
+#include "Mmi/draw/lcd.h"
+#include "Mmi/edit/grid.h"
+#include "Mmi/objects/moi.h"
 #include "bench_display.h"
 
 namespace {

@@ -5,12 +5,12 @@
 #pragma once
 #include <cstdio>
 
-#include "Database/db.h"
-#include "Database/db_image.h"
-#include "Database/db_startup.h"
-#include "Database/hook_registry.h"
+#include "Database/engine/db.h"
+#include "Database/engine/hook_registry.h"
+#include "Database/engine/sram.h"
+#include "Database/image/db_image.h"
+#include "Database/image/db_startup.h"
 #include "Database/pnums.h"
-#include "Database/sram.h"
 #include "bench/cleared_db.h"
 #include "flash/flash_files.h"
 #include "flash/hist_files.h"

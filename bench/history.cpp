@@ -14,13 +14,13 @@
 #include <cstring>
 #include <string>
 
-#include "Database/db.h"
-#include "Database/db_image.h"
-#include "Database/db_runtime.h"
-#include "Database/db_startup.h"
-#include "Database/hook_registry.h"
+#include "Database/engine/db.h"
+#include "Database/engine/db_runtime.h"
+#include "Database/engine/hook_registry.h"
+#include "Database/engine/sram.h"
+#include "Database/image/db_image.h"
+#include "Database/image/db_startup.h"
 #include "Database/pnums.h"
-#include "Database/sram.h"
 #include "bench/hist_bench_db.h"
 #include "flash/flash_files.h"
 #include "flash/hist_files.h"

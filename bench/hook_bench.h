@@ -7,10 +7,10 @@
 
 #include <chrono>
 
-#include "Database/db.h"
-#include "Database/dict.h"
-#include "Database/hook_registry.h"
-#include "Database/index_codes.h"
+#include "Database/engine/db.h"
+#include "Database/engine/dict.h"
+#include "Database/engine/hook_registry.h"
+#include "Database/engine/index_codes.h"
 #include "bench/cleared_db.h"
 
 inline int32_t Map_points() {

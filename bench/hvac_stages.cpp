@@ -7,13 +7,13 @@
 
 #include <array>
 
-#include "Database/db.h"
-#include "Database/index_codes.h"
+#include "Database/engine/db.h"
+#include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
 #include "cleared_db.h"
-#include "control/hvac.h"
-#include "control/hvac_ctx.h"
-#include "control/hvac_timers.h"
+#include "control/hvac/hvac.h"
+#include "control/hvac/hvac_ctx.h"
+#include "control/hvac/hvac_timers.h"
 
 namespace {
 

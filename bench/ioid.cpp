@@ -15,11 +15,11 @@
 #include <cstring>
 #include <string>
 
-#include "Database/db.h"
-#include "Database/db_runtime.h"
-#include "Database/db_startup.h"
-#include "Database/dict.h"
-#include "Database/index_codes.h"
+#include "Database/engine/db.h"
+#include "Database/engine/db_runtime.h"
+#include "Database/engine/dict.h"
+#include "Database/engine/index_codes.h"
+#include "Database/image/db_startup.h"
 #include "Database/pnums.h"
 #include "devices/ioid_points.h"
 #include "devices/ioid_task.h"

@@ -8,8 +8,8 @@
 #include <ctime>
 #include <vector>
 
-#include "Mmi/lcd.h"
-#include "Mmi/lcd_lines.h"
+#include "Mmi/draw/lcd.h"
+#include "Mmi/draw/lcd_lines.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 // time runs every pass of a day (one every 3 s) with the full set.
 #include <benchmark/benchmark.h>
 
-#include "Database/db.h"
-#include "Database/index_codes.h"
+#include "Database/engine/db.h"
+#include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
 #include "cleared_db.h"
-#include "control/lighting.h"
-#include "control/lite_ctx.h"
+#include "control/lite/lighting.h"
+#include "control/lite/lite_ctx.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 // hooked configuration allocates (the scale of its work).
 #include <benchmark/benchmark.h>
 
-#include "Database/db.h"
-#include "Database/hook_registry.h"
-#include "Database/hooks.h"
-#include "Database/index_codes.h"
+#include "Database/engine/db.h"
+#include "Database/engine/hook_registry.h"
+#include "Database/engine/index_codes.h"
+#include "Database/hooks/hooks.h"
 #include "Database/pnums.h"
 #include "bench/cleared_db.h"
 #include "bench/hook_bench.h"

@@ -2,9 +2,9 @@
 // window that owns the kernel timers (made once), a fresh database with the
 // refrigeration task in the task table, and the task's two start messages.
 #pragma once
-#include "Database/db.h"
-#include "Database/db_startup.h"
-#include "control/refr_task.h"
+#include "Database/engine/db.h"
+#include "Database/image/db_startup.h"
+#include "control/refr/refr_task.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/loop.h"

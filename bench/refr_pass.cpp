@@ -9,7 +9,7 @@
 
 #include <chrono>
 
-#include "Database/db.h"
+#include "Database/engine/db.h"
 #include "Database/pnums.h"
 #include "refr_bench_host.h"
 

@@ -9,15 +9,15 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "Database/cal_codes.h"
-#include "Database/db.h"
-#include "Database/db_image.h"
-#include "Database/db_runtime.h"
-#include "Database/db_startup.h"
-#include "Database/dict.h"
-#include "Database/index_codes.h"
+#include "Database/engine/cal_codes.h"
+#include "Database/engine/db.h"
+#include "Database/engine/db_runtime.h"
+#include "Database/engine/dict.h"
+#include "Database/engine/index_codes.h"
+#include "Database/engine/sram.h"
+#include "Database/image/db_image.h"
+#include "Database/image/db_startup.h"
 #include "Database/pnums.h"
-#include "Database/sram.h"
 #include "bench/cleared_db.h"
 #include "slib/db_ready.h"
 #include "slib/monitor.h"

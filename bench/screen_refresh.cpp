@@ -8,15 +8,15 @@
 #include <cstring>
 #include <ctime>
 
-#include "Database/db.h"
-#include "Database/dict.h"
-#include "Database/index_codes.h"
+#include "Database/engine/db.h"
+#include "Database/engine/dict.h"
+#include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
-#include "Mmi/fld_value.h"
-#include "Mmi/lcd.h"
-#include "Mmi/mmi_task.h"
-#include "Mmi/moi.h"
-#include "Mmi/refresh.h"
+#include "Mmi/core/fld_value.h"
+#include "Mmi/core/mmi_task.h"
+#include "Mmi/core/refresh.h"
+#include "Mmi/draw/lcd.h"
+#include "Mmi/objects/moi.h"
 #include "bench_display.h"
 
 namespace {

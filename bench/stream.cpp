@@ -9,13 +9,13 @@
 #include <cstring>
 #include <vector>
 
-#include "Database/db.h"
-#include "Database/db_heap.h"
-#include "Database/db_image.h"
-#include "Database/db_startup.h"
-#include "Database/db_stream.h"
-#include "Database/dict.h"
-#include "Database/index_codes.h"
+#include "Database/engine/db.h"
+#include "Database/engine/dict.h"
+#include "Database/engine/index_codes.h"
+#include "Database/image/db_heap.h"
+#include "Database/image/db_image.h"
+#include "Database/image/db_startup.h"
+#include "Database/image/db_stream.h"
 #include "bench/configured_db.h"
 #include "slib/monitor.h"
 #include "slib/tasks.h"

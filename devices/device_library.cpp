@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Database/db.h"
+#include "Database/engine/db.h"
 #include "Database/pnums.h"
 #include "devices/device_load.h"
 #include "devices/device_parse.h"

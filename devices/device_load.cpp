@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "Database/db.h"
-#include "Database/hooks.h"
+#include "Database/engine/db.h"
+#include "Database/hooks/hooks.h"
 #include "Database/pnums.h"
 #include "devices/device_parse.h"
 #include "devices/device_slot.h"

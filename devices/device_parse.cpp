@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "Database/db.h"
+#include "Database/engine/db.h"
 #include "Database/pnums.h"
 #include "devices/device_load.h"
 #include "devices/device_slot.h"

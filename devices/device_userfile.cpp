@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Database/db.h"
+#include "Database/engine/db.h"
 #include "Database/pnums.h"
 #include "devices/device_load.h"
 #include "devices/device_parse.h"

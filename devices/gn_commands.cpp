@@ -5,8 +5,8 @@
 // (the screen task, the sequences) sends the queue on.
 #include <cstring>
 
-#include "Database/db.h"
-#include "Database/index_codes.h"
+#include "Database/engine/db.h"
+#include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
 #include "devices/device_slot.h"
 #include "devices/gn_device.h"

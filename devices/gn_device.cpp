@@ -8,8 +8,8 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "Database/db.h"
-#include "Database/index_codes.h"
+#include "Database/engine/db.h"
+#include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
 #include "devices/device_slot.h"
 #include "devices/node_init.h"

@@ -5,9 +5,9 @@
 #include <bit>
 #include <cstring>
 
-#include "Database/bp_addr.h"
-#include "Database/dict.h"
-#include "Database/index_codes.h"
+#include "Database/engine/bp_addr.h"
+#include "Database/engine/dict.h"
+#include "Database/engine/index_codes.h"
 #include "devices/ioid_task.h"
 #include "devices/node_msg.h"
 #include "devices/node_reply.h"

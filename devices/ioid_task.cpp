@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "Database/db.h"
+#include "Database/engine/db.h"
 #include "Database/pnums.h"
 #include "devices/ioid_points.h"
 #include "devices/node_msg.h"

@@ -4,9 +4,9 @@
 
 #include <cstdio>
 
-#include "Database/bp_addr.h"
-#include "Database/db.h"
 #include "Database/dimkinds.h"
+#include "Database/engine/bp_addr.h"
+#include "Database/engine/db.h"
 #include "Database/pnums.h"
 #include "devices/node_init.h"
 #include "devices/node_init_common.h"

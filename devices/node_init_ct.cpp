@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Database/bp_addr.h"
-#include "Database/db.h"
 #include "Database/dimkinds.h"
-#include "Database/index_codes.h"
+#include "Database/engine/bp_addr.h"
+#include "Database/engine/db.h"
+#include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
 #include "devices/node_init.h"
 #include "devices/node_init_common.h"

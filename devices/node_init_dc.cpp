@@ -3,9 +3,9 @@
 // go out so while F is shown, else in tenths of degrees C.
 #include <cstring>
 
-#include "Database/db.h"
 #include "Database/dimkinds.h"
-#include "Database/index_codes.h"
+#include "Database/engine/db.h"
+#include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
 #include "devices/node_init.h"
 #include "devices/node_init_common.h"

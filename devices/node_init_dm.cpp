@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Database/db.h"
-#include "Database/index_codes.h"
+#include "Database/engine/db.h"
+#include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
 #include "devices/node_init.h"
 #include "devices/node_init_common.h"

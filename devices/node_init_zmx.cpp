@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Database/bp_addr.h"
-#include "Database/index_codes.h"
+#include "Database/engine/bp_addr.h"
+#include "Database/engine/index_codes.h"
 
-#include "Database/db.h"
-#include "Database/dict.h"
 #include "Database/dimkinds.h"
+#include "Database/engine/db.h"
+#include "Database/engine/dict.h"
 #include "Database/pnums.h"
 #include "devices/node_commands.h"
 #include "devices/node_init.h"

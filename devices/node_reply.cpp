@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "Database/db.h"
+#include "Database/engine/db.h"
 #include "Database/pnums.h"
 #include "devices/octl_types.h"
 #include "platform/log.h"

@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "Database/db.h"
-#include "Database/db_runtime.h"
-#include "Database/dict.h"
-#include "Database/hooks.h"
-#include "Database/index_codes.h"
-#include "Database/initialisers.h"
+#include "Database/engine/db.h"
+#include "Database/engine/db_runtime.h"
+#include "Database/engine/dict.h"
+#include "Database/engine/index_codes.h"
+#include "Database/hooks/hooks.h"
+#include "Database/image/initialisers.h"
 #include "Database/pnums.h"
 #include "slib/node_link.h"
 

@@ -1,7 +1,7 @@
 // Lookups in the field-node tables (see octl_types.h).
 #include "devices/octl_types.h"
 
-#include "Database/dict.h"
+#include "Database/engine/dict.h"
 #include "slib/phrase.h"
 
 const octl_point* Octl_point(int node_type, int id) {

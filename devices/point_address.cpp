@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string>
 
-#include "Database/db.h"
-#include "Database/hook_registry.h"
-#include "Database/index_codes.h"
+#include "Database/engine/db.h"
+#include "Database/engine/hook_registry.h"
+#include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
 #include "devices/octl_types.h"
 #include "slib/phrase.h"

@@ -1,7 +1,7 @@
 // The archive page count (see hist_archive.h).
 #include "history/hist_archive.h"
 
-#include "Database/db.h"
+#include "Database/engine/db.h"
 #include "Database/pnums.h"
 #include "flash/hist_files.h"
 

@@ -1,6 +1,6 @@
 // Archiving a full page and the queue of pages to start after the slot (see
 // hist.h).
-#include "Database/db.h"
+#include "Database/engine/db.h"
 #include "Database/pnums.h"
 #include "flash/hist_files.h"
 #include "history/hist.h"

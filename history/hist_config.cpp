@@ -3,7 +3,7 @@
 
 #include <initializer_list>
 
-#include "Database/db.h"
+#include "Database/engine/db.h"
 #include "Database/pnums.h"
 #include "history/hist.h"
 #include "history/hist_fields.h"

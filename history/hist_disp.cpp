@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Database/db.h"
+#include "Database/engine/db.h"
 #include "Database/pnums.h"
 #include "history/hist.h"
 #include "history/hist_bytes.h"

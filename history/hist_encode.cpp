@@ -2,7 +2,7 @@
 // missed slots and the cut-back when the clock went back (see hist.h).
 #include <cstring>
 
-#include "Database/db.h"
+#include "Database/engine/db.h"
 #include "Database/pnums.h"
 #include "history/hist.h"
 #include "history/hist_bytes.h"

@@ -1,9 +1,9 @@
 // Point ids of the node value records (see hist_fields.h).
 #include "history/hist_fields.h"
 
-#include "Database/db.h"
+#include "Database/engine/db.h"
+#include "Database/engine/structs.h"
 #include "Database/pnums.h"
-#include "Database/structs.h"
 #include "history/hist.h"
 
 namespace {

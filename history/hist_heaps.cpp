@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Database/db.h"
+#include "Database/engine/db.h"
 #include "Database/pnums.h"
 #include "flash/flash_files.h"
 #include "flash/hist_files.h"

@@ -1,8 +1,8 @@
 // Hist_install_task (see hist_install.h).
 #include "history/hist_install.h"
 
-#include "Database/hist_link.h"
-#include "Database/hooks.h"
+#include "Database/engine/hist_link.h"
+#include "Database/hooks/hooks.h"
 #include "history/hist_config.h"
 #include "history/hist_ldp.h"
 #include "history/hist_odp.h"

@@ -5,11 +5,11 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "Database/db.h"
-#include "Database/db_runtime.h"
+#include "Database/engine/db.h"
+#include "Database/engine/db_runtime.h"
+#include "Database/engine/units_display.h"
+#include "Database/engine/vkinds.h"
 #include "Database/pnums.h"
-#include "Database/units_display.h"
-#include "Database/vkinds.h"
 #include "flash/flash_files.h"
 #include "flash/hist_files.h"
 #include "history/hist.h"

@@ -1,6 +1,6 @@
 // Node history requests: the case controllers are asked for their history
 // values, a few addresses per service tick, spread over the scan time.
-#include "Database/db.h"
+#include "Database/engine/db.h"
 #include "Database/pnums.h"
 #include "devices/node_msg.h"
 #include "history/hist.h"

@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "Database/db.h"
+#include "Database/engine/db.h"
 
 constexpr int ODP_MAX = 300;
 constexpr int ODP_ADD = 0xFFFF;

@@ -1,8 +1,8 @@
 // Reading a logged point's current value (see hist_task.h).
-#include "Database/bp_addr.h"
-#include "Database/db.h"
+#include "Database/engine/bp_addr.h"
+#include "Database/engine/db.h"
+#include "Database/engine/units_display.h"
 #include "Database/pnums.h"
-#include "Database/units_display.h"
 #include "history/hist.h"
 #include "history/hist_fields.h"
 #include "history/hist_task.h"

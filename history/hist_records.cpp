@@ -2,7 +2,7 @@
 // records in the database (see hist.h).
 #include <cstring>
 
-#include "Database/db.h"
+#include "Database/engine/db.h"
 #include "Database/pnums.h"
 #include "history/hist.h"
 #include "history/hist_bytes.h"

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "Database/db.h"
+#include "Database/engine/db.h"
 #include "Database/pnums.h"
 #include "flash/hist_files.h"
 #include "history/hist.h"

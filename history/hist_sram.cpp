@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Database/db.h"
+#include "Database/engine/db.h"
 #include "Database/pnums.h"
 #include "flash/battery.h"
 #include "flash/hist_files.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "Database/db.h"
-#include "Database/db_files.h"
-#include "Database/db_runtime.h"
+#include "Database/engine/db.h"
+#include "Database/engine/db_runtime.h"
+#include "Database/image/db_files.h"
 #include "Database/pnums.h"
 #include "flash/flash_files.h"
 #include "flash/hist_files.h"

@@ -6,8 +6,8 @@
 #include <initializer_list>
 #include <utility>
 
-#include "Database/bp_addr.h"
-#include "Database/db.h"
+#include "Database/engine/bp_addr.h"
+#include "Database/engine/db.h"
 #include "Database/pnums.h"
 #include "devices/point_address.h"
 #include "flash/hist_files.h"

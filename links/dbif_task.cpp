@@ -2,7 +2,7 @@
 // calls come through hist_link.
 #include "links/dbif_task.h"
 
-#include "Database/hist_link.h"
+#include "Database/engine/hist_link.h"
 #include "slib/msgbuf.h"
 #include "slib/router.h"
 #include "slib/tasks.h"

@@ -3,9 +3,9 @@
 
 #include <cstring>
 
-#include "Database/dict.h"
-#include "Database/glput_link.h"
-#include "Database/index_codes.h"
+#include "Database/engine/dict.h"
+#include "Database/engine/glput_link.h"
+#include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
 #include "platform/loop.h"
 #include "slib/msgbuf.h"

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "Database/structs.h"
+#include "Database/engine/structs.h"
 #include "devices/node_reply.h"
 #include "devices/node_trace.h"
 #include "devices/octl_types.h"

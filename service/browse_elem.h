@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "Database/dict.h"
+#include "Database/engine/dict.h"
 
 // The integer value of one element of data type dtype in display mode (PT_*,
 // -1 none): bytes are little-endian as the unit stores them.

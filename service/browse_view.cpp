@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Database/bp_addr.h"
-#include "Database/db.h"
-#include "Database/db_image.h"
-#include "Database/dict.h"
-#include "Database/hook_registry.h"
+#include "Database/engine/bp_addr.h"
+#include "Database/engine/db.h"
+#include "Database/engine/dict.h"
+#include "Database/engine/hook_registry.h"
+#include "Database/engine/vkinds.h"
+#include "Database/image/db_image.h"
 #include "Database/pnums.h"
-#include "Database/vkinds.h"
 #include "service/browse_elem.h"
 #include "service/diag_view.h"
 #include "service/peek.h"

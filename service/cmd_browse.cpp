@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "Database/dict.h"
+#include "Database/engine/dict.h"
 #include "platform/log.h"
 #include "service/browse_view.h"
 #include "service/commands.h"

@@ -1,5 +1,5 @@
 // Console commands that start and stop the HVAC task.
-#include "control/hvac_task.h"
+#include "control/hvac/hvac_task.h"
 #include "service/commands.h"
 #include "slib/tasks.h"
 

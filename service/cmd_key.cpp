@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "Mmi/fld_edit.h"
-#include "Mmi/keys.h"
-#include "Mmi/phrases.h"
+#include "Mmi/core/keys.h"
+#include "Mmi/edit/fld_edit.h"
+#include "Mmi/text/phrases.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "service/commands.h"

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "Database/db.h"
-#include "Database/dict.h"
+#include "Database/engine/db.h"
+#include "Database/engine/dict.h"
 #include "platform/log.h"
 #include "service/commands.h"
 #include "service/console.h"

@@ -1,5 +1,5 @@
 // Console commands that start and stop the lighting task.
-#include "control/lighting.h"
+#include "control/lite/lighting.h"
 #include "service/commands.h"
 #include "slib/tasks.h"
 

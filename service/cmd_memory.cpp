@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "Database/db.h"
-#include "Database/dict.h"
-#include "Database/vkinds.h"
+#include "Database/engine/db.h"
+#include "Database/engine/dict.h"
+#include "Database/engine/vkinds.h"
 #include "platform/log.h"
 #include "service/commands.h"
 #include "service/console.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Mmi/moi.h"
+#include "Mmi/objects/moi.h"
 #include "platform/log.h"
 #include "platform/ui_dialog.h"
 #include "platform/ui_menu.h"

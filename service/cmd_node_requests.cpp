@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "Database/dict.h"
-#include "Database/structs.h"
+#include "Database/engine/dict.h"
+#include "Database/engine/structs.h"
 #include "devices/node_msg.h"
 #include "devices/octl_types.h"
 #include "platform/log.h"

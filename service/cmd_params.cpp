@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "Database/db.h"
-#include "Database/dict.h"
-#include "Database/index_codes.h"
+#include "Database/engine/db.h"
+#include "Database/engine/dict.h"
+#include "Database/engine/index_codes.h"
+#include "Database/engine/put_origin.h"
 #include "Database/pnums.h"
-#include "Database/put_origin.h"
 #include "platform/log.h"
 #include "service/commands.h"
 #include "service/console.h"

@@ -1,7 +1,7 @@
 // The stored database image commands of the console: SAVERAM, KILLRAM, SQX.
 #include <cstdio>
 
-#include "Database/db_files.h"
+#include "Database/image/db_files.h"
 #include "platform/log.h"
 #include "service/commands.h"
 #include "slib/files.h"

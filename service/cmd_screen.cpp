@@ -3,8 +3,8 @@
 // display window, which this build does not have.
 #include <string>
 
-#include "Mmi/lcd.h"
-#include "Mmi/lcd_dump.h"
+#include "Mmi/draw/lcd.h"
+#include "Mmi/draw/lcd_dump.h"
 #include "platform/log.h"
 #include "service/commands.h"
 

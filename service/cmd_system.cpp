@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "Database/db_heap.h"
+#include "Database/image/db_heap.h"
 #include "platform/log.h"
 #include "service/commands.h"
 #include "service/console.h"

@@ -1,10 +1,10 @@
 // Control-task commands of the console: starting and stopping the tasks that
 // are built (each start message runs the task's start-up step to completion)
 // and FASTALGO.
-#include "Database/db.h"
+#include "Database/engine/db.h"
 #include "Database/pnums.h"
-#include "control/bool_task.h"
-#include "control/refr_task.h"
+#include "control/calc/bool_task.h"
+#include "control/refr/refr_task.h"
 #include "platform/log.h"
 #include "service/commands.h"
 #include "slib/smon.h"

@@ -2,12 +2,12 @@
 // line.
 #include <cstdio>
 
-#include "Database/db.h"
-#include "Database/index_codes.h"
+#include "Database/engine/db.h"
+#include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
+#include "Mmi/core/mmi_task.h"
+#include "Mmi/core/msg_line.h"
 #include "Mmi/mmi_ids.h"
-#include "Mmi/mmi_task.h"
-#include "Mmi/msg_line.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "service/commands.h"

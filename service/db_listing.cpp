@@ -2,10 +2,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Database/db.h"
-#include "Database/db_image.h"
-#include "Database/dict.h"
-#include "Database/vkinds.h"
+#include "Database/engine/db.h"
+#include "Database/engine/dict.h"
+#include "Database/engine/vkinds.h"
+#include "Database/image/db_image.h"
 #include "service/browse_view.h"
 #include "service/listings.h"
 #include "service/text_out.h"

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Database/db_image.h"
-#include "Database/dict.h"
-#include "Database/sram.h"
+#include "Database/engine/dict.h"
+#include "Database/engine/sram.h"
+#include "Database/image/db_image.h"
 #include "service/diag_view.h"
 #include "service/peek.h"
 #include "service/text_out.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Database/db_image.h"
+#include "Database/image/db_image.h"
 #include "flash/fmem.h"
 #include "service/diag_view.h"
 #include "service/diag_views.h"

@@ -5,12 +5,12 @@
 #include <cstring>
 #include <iterator>
 
-#include "Database/bp_addr.h"
-#include "Database/db.h"
-#include "Database/db_image.h"
-#include "Database/index_codes.h"
+#include "Database/engine/bp_addr.h"
+#include "Database/engine/db.h"
+#include "Database/engine/index_codes.h"
+#include "Database/engine/structs.h"
+#include "Database/image/db_image.h"
 #include "Database/pnums.h"
-#include "Database/structs.h"
 #include "service/diag_view.h"
 #include "service/diag_views.h"
 #include "service/text_out.h"

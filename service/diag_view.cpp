@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Database/db_image.h"
-#include "Database/dict.h"
-#include "Mmi/cur_dim.h"
+#include "Database/engine/dict.h"
+#include "Database/image/db_image.h"
+#include "Mmi/core/cur_dim.h"
 #include "service/diag_views.h"
 #include "service/peek.h"
 #include "slib/tasks.h"

@@ -4,7 +4,7 @@
 #include <strings.h>
 #include <cstring>
 
-#include "Database/dict.h"
+#include "Database/engine/dict.h"
 
 int Find_dim_kind(const char* name) {
   if (!name || !*name) return -1;

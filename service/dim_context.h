@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "Mmi/cur_dim.h"
+#include "Mmi/core/cur_dim.h"
 
 // The dimension kind of a name (compared without regard to case); -1 none.
 int Find_dim_kind(const char* name);

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Database/db_image.h"
-#include "Database/dict.h"
-#include "Database/peek_db.h"
-#include "Mmi/peek_mmi.h"
+#include "Database/engine/dict.h"
+#include "Database/engine/peek_db.h"
+#include "Database/image/db_image.h"
+#include "Mmi/core/peek_mmi.h"
 #include "devices/peek_devices.h"
 #include "service/browse_view.h"
 #include "service/diag_view.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "Mmi/keys.h"
+#include "Mmi/core/keys.h"
 #include "service/diag_view.h"
 #include "service/peek.h"
 

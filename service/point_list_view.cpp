@@ -2,14 +2,14 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Database/bp_addr.h"
-#include "Database/db.h"
-#include "Database/db_image.h"
-#include "Database/dict.h"
-#include "Database/initialisers.h"
+#include "Database/engine/bp_addr.h"
+#include "Database/engine/db.h"
+#include "Database/engine/dict.h"
+#include "Database/engine/structs.h"
+#include "Database/image/db_image.h"
+#include "Database/image/initialisers.h"
 #include "Database/pnums.h"
-#include "Database/structs.h"
-#include "Mmi/moi.h"
+#include "Mmi/objects/moi.h"
 #include "service/browse_view.h"
 #include "service/diag_view.h"
 #include "slib/tasks.h"

@@ -1,7 +1,7 @@
 // The screen table listing.
 #include <cstdio>
 
-#include "Mmi/moi.h"
+#include "Mmi/objects/moi.h"
 #include "service/listings.h"
 #include "service/text_out.h"
 #include "slib/datetime.h"

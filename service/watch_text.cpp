@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Database/db.h"
-#include "Database/db_image.h"
-#include "Database/dict.h"
+#include "Database/engine/db.h"
+#include "Database/engine/dict.h"
+#include "Database/image/db_image.h"
 #include "service/browse_elem.h"
 #include "service/browse_view.h"
 #include "service/diag_view.h"

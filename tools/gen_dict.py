@@ -528,7 +528,7 @@ def emit_vkinds():
 
 
 def emit_tables(rows, dims, bptypes, by_num, layout):
-    o = [HEAD, '#include "Database/dict.h"\n\n']
+    o = [HEAD, '#include "Database/engine/dict.h"\n\n']
     hooks = sorted({r["on_put"] for r in rows if r["on_put"]} | {r["text_hook"] for r in rows if r["text_hook"]}
                    | {r["init"] for r in rows if r["init"]})
     for h in hooks:

@@ -362,7 +362,7 @@ def gen_ids(objs):
 
 
 def gen_tables(objs, texts, lists, icons, dbcs, funcs, screens):
-    o = [HEAD, '#include "Mmi/icon_bits.h"\n#include "Mmi/moi_tables.h"\n\n']
+    o = [HEAD, '#include "Mmi/draw/icon_bits.h"\n#include "Mmi/objects/moi_tables.h"\n\n']
     # function declarations
     decl = sorted(set((FUNC_KINDS[kind_of(i)], n) for i, n in funcs.items()))
     for r, n in decl:

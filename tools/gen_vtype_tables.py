@@ -57,7 +57,7 @@ def main():
     a = ap.parse_args()
     tables = parse(a.src)
     o = ["// Generated from Database/vtype_tables.tbl by tools/gen_vtype_tables.py.\n",
-         '#include "Database/vtype_tables.h"\n\n',
+         '#include "Database/image/vtype_tables.h"\n\n',
          "const vtype_table vtype_tables[] = {\n"]
     for lo, hi, vals in tables:
         o.append("    {%d, %d, {%s}},\n" % (lo, hi, ", ".join(str(v) for v in vals)))

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "Mmi/watch.h"  // the watched parameter and WatchOption
+#include "Mmi/core/watch.h"  // the watched parameter and WatchOption
 #include "slib/peek_reg.h"
 
 constexpr int32_t BROWSE_PNUM_INITIAL = 4941;

@@ -1,6 +1,6 @@
 // The display at program start-up (see Init_display in startup.h).
-#include "Database/db_files.h"
-#include "Mmi/lcd.h"
+#include "Database/image/db_files.h"
+#include "Mmi/draw/lcd.h"
 #include "slib/smon.h"
 #include "win/lcd_host_ops.h"
 #include "win/settings.h"

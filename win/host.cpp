@@ -9,13 +9,13 @@
 
 #include <sys/stat.h>
 
-#include "Database/db.h"
+#include "Database/engine/db.h"
 #include "Database/pnums.h"
 #include "slib/db_ready.h"
 #include "slib/files.h"
 #include "slib/router.h"
 
-#include "Mmi/lcd.h"
+#include "Mmi/draw/lcd.h"
 #include "platform/log.h"
 #include "platform/ui_font.h"
 #include "slib/monitor.h"

@@ -4,7 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "Mmi/moi.h"
+#include "Mmi/objects/moi.h"
 
 std::vector<std::string> lcd_host_calls;
 

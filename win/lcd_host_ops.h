@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Mmi/lcd_host.h"
+#include "Mmi/draw/lcd_host.h"
 
 void Lcd_pie(int x, int y, const uint8_t* text, int len, int attr);
 int Lcd_icon(int id, int image, int x, int y, int attr, int option);

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "Mmi/lcd.h"
+#include "Mmi/draw/lcd.h"
 #include "platform/log.h"
 #include "platform/loop.h"
 #include "win/menus.h"

@@ -4,13 +4,13 @@
 #include <cstring>
 #include <string>
 
-#include "Database/db.h"
+#include "Database/engine/db.h"
 #include "Database/pnums.h"
-#include "Mmi/keys.h"
+#include "Mmi/core/keys.h"
+#include "Mmi/core/msg_line.h"
+#include "Mmi/core/refresh.h"
 #include "Mmi/mmi_ids.h"
-#include "Mmi/msg_line.h"
-#include "Mmi/phrase_format.h"
-#include "Mmi/refresh.h"
+#include "Mmi/text/phrase_format.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/ui_dialog.h"

@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Database/db.h"
-#include "Mmi/lcd.h"
-#include "Mmi/msg_line.h"
-#include "Mmi/phrase_format.h"
-#include "Mmi/phrase_load.h"
-#include "Mmi/phrases.h"
+#include "Database/engine/db.h"
+#include "Mmi/core/msg_line.h"
+#include "Mmi/draw/lcd.h"
+#include "Mmi/text/phrase_format.h"
+#include "Mmi/text/phrase_load.h"
+#include "Mmi/text/phrases.h"
 #include "platform/ui_dialog.h"
 #include "slib/charset.h"
 #include "slib/phrase.h"

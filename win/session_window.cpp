@@ -3,7 +3,7 @@
 // when headless); the typed console reads its command line.
 #include <cstdio>
 
-#include "Mmi/lcd.h"
+#include "Mmi/draw/lcd.h"
 #include "Mmi/mmi_ids.h"
 #include "platform/log.h"
 #include "platform/ui_menu.h"

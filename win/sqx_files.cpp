@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "Database/db.h"
-#include "Database/db_files.h"
-#include "Database/db_stream.h"
-#include "Database/dict.h"
-#include "Database/initialisers.h"
+#include "Database/engine/db.h"
+#include "Database/engine/dict.h"
+#include "Database/image/db_files.h"
+#include "Database/image/db_stream.h"
+#include "Database/image/initialisers.h"
 #include "Database/pnums.h"
 #include "flash/flash_files.h"
 #include "platform/log.h"

@@ -4,9 +4,9 @@
 #pragma once
 #include <cstdint>
 
-#include "Database/db_startup.h"  // load_fname12
-#include "Mmi/lcd.h"              // bZovStyle
-#include "flash/flash_files.h"    // szDbPath
+#include "Database/image/db_startup.h"  // load_fname12
+#include "Mmi/draw/lcd.h"               // bZovStyle
+#include "flash/flash_files.h"          // szDbPath
 #include "platform/loop.h"
 
 constexpr int CMD_LINE_SIZE = 10000;  // the command-line work buffer

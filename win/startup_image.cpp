@@ -4,9 +4,9 @@
 
 #include <sys/stat.h>
 
-#include "Database/db_startup.h"
-#include "Database/db_stream.h"
-#include "Database/sram.h"
+#include "Database/engine/sram.h"
+#include "Database/image/db_startup.h"
+#include "Database/image/db_stream.h"
 #include "platform/log.h"
 #include "slib/files.h"
 #include "win/sqx_files.h"

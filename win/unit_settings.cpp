@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "Database/initialisers.h"
+#include "Database/image/initialisers.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "slib/datetime.h"

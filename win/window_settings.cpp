@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Database/db.h"
-#include "Database/dict.h"
-#include "Mmi/moi.h"
+#include "Database/engine/db.h"
+#include "Database/engine/dict.h"
+#include "Mmi/objects/moi.h"
 #include "slib/monitor.h"
 #include "slib/tasks.h"
 #include "win/browse_state.h"

@@ -6,11 +6,11 @@
 
 #include <cstring>
 
-#include "Database/db.h"
-#include "Database/db_image.h"
-#include "Database/dict.h"
-#include "Database/hook_registry.h"
-#include "Database/index_codes.h"
+#include "Database/engine/db.h"
+#include "Database/engine/dict.h"
+#include "Database/engine/hook_registry.h"
+#include "Database/engine/index_codes.h"
+#include "Database/image/db_image.h"
 #include "Database/pnums.h"
 #include "links/glput.h"
 #include "slib/monitor.h"

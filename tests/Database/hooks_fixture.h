@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Database/hooks.h"
+#include "Database/hooks/hooks.h"
 #include "runtime_fixture.h"
 
 namespace hook_test {

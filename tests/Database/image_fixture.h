@@ -6,15 +6,15 @@
 #include <cstring>
 #include <vector>
 
-#include "Database/db.h"
-#include "Database/db_heap.h"
-#include "Database/db_image.h"
-#include "Database/db_startup.h"
-#include "Database/dict.h"
-#include "Database/hook_registry.h"
-#include "Database/index_codes.h"
+#include "Database/engine/db.h"
+#include "Database/engine/dict.h"
+#include "Database/engine/hook_registry.h"
+#include "Database/engine/index_codes.h"
+#include "Database/engine/sram.h"
+#include "Database/image/db_heap.h"
+#include "Database/image/db_image.h"
+#include "Database/image/db_startup.h"
 #include "Database/pnums.h"
-#include "Database/sram.h"
 #include "platform/log.h"
 #include "slib/db_ready.h"
 #include "slib/monitor.h"

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "Database/cal_codes.h"
-#include "Database/db_runtime.h"
-#include "Database/hist_link.h"
+#include "Database/engine/cal_codes.h"
+#include "Database/engine/db_runtime.h"
+#include "Database/engine/hist_link.h"
 #include "image_fixture.h"
 
 class RuntimeTest : public ImageTest {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "Database/db_startup.h"
-#include "Database/db_stream.h"
+#include "Database/image/db_startup.h"
+#include "Database/image/db_stream.h"
 #include "engine_fixture.h"
 #include "platform/clock.h"
 #include "slib/datetime.h"

@@ -2,9 +2,9 @@
 // command, and the rebuilds after a load.
 #include <vector>
 
-#include "Database/db_after_startup.h"
-#include "Database/db_migrate.h"
-#include "Database/db_stream.h"
+#include "Database/image/db_after_startup.h"
+#include "Database/image/db_migrate.h"
+#include "Database/image/db_stream.h"
 #include "runtime_fixture.h"
 
 class AfterStartupTest : public RuntimeTest {

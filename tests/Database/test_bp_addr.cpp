@@ -5,10 +5,10 @@
 #include <cstring>
 #include <string>
 
-#include "Database/bp_addr.h"
-#include "Database/dict.h"
-#include "Database/hook_registry.h"
-#include "Database/index_codes.h"
+#include "Database/engine/bp_addr.h"
+#include "Database/engine/dict.h"
+#include "Database/engine/hook_registry.h"
+#include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
 #include "slib/phrase.h"
 

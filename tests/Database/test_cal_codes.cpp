@@ -1,6 +1,6 @@
 // The compiled code table against the rows the formula check and the
 // interpreter rely on.
-#include "Database/cal_codes.h"
+#include "Database/engine/cal_codes.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Database/cal_formula.h"
+#include "Database/hooks/cal_formula.h"
 #include "runtime_fixture.h"
 
 namespace {

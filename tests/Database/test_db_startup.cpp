@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "Database/db_files.h"
-#include "Database/db_startup.h"
-#include "Database/db_startup_int.h"
-#include "Database/db_stream.h"
-#include "Mmi/phrases.h"
+#include "Database/image/db_files.h"
+#include "Database/image/db_startup.h"
+#include "Database/image/db_startup_int.h"
+#include "Database/image/db_stream.h"
+#include "Mmi/text/phrases.h"
 #include "flash/flash_files.h"
 #include "image_fixture.h"
 #include "slib/files.h"

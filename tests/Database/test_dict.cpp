@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "Database/dict.h"
 #include "Database/dimkinds.h"
+#include "Database/engine/dict.h"
 #include "Database/pnums.h"
 #include "slib/tasks.h"
 

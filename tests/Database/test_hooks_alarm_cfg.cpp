@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "Database/hooks.h"
-#include "Database/index_codes.h"
-#include "Mmi/moi.h"
-#include "Mmi/phrase_format.h"
-#include "Mmi/phrases.h"
+#include "Database/engine/index_codes.h"
+#include "Database/hooks/hooks.h"
+#include "Mmi/objects/moi.h"
+#include "Mmi/text/phrase_format.h"
+#include "Mmi/text/phrases.h"
 #include "runtime_fixture.h"
 #include "slib/router.h"
 #include "slib/tasks.h"

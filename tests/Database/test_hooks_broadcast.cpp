@@ -2,7 +2,7 @@
 #include <cstring>
 #include <string>
 
-#include "Database/hooks.h"
+#include "Database/hooks/hooks.h"
 #include "engine_fixture.h"
 #include "platform/clock.h"
 #include "platform/log.h"

@@ -6,8 +6,8 @@
 #include <ostream>
 #include <vector>
 
-#include "Database/cal_formula.h"
-#include "Database/db_startup.h"
+#include "Database/hooks/cal_formula.h"
+#include "Database/image/db_startup.h"
 #include "hooks_fixture.h"
 #include "slib/router.h"
 

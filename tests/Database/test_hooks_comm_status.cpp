@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Database/index_codes.h"
+#include "Database/engine/index_codes.h"
 #include "hooks_fixture.h"
 #include "platform/log.h"
 

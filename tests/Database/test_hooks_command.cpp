@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "Database/cal_codes.h"
-#include "Database/db_startup.h"
-#include "Database/hist_link.h"
-#include "Database/put_origin.h"
+#include "Database/engine/cal_codes.h"
+#include "Database/engine/hist_link.h"
+#include "Database/engine/put_origin.h"
+#include "Database/image/db_startup.h"
 #include "hooks_fixture.h"
 
 namespace {

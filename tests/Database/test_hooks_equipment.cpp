@@ -2,9 +2,9 @@
 // detectors, rail heaters, multi-purpose points, conversions and overrides.
 #include <string>
 
-#include "Database/hooks.h"
-#include "Mmi/moi.h"
-#include "Mmi/phrases.h"
+#include "Database/hooks/hooks.h"
+#include "Mmi/objects/moi.h"
+#include "Mmi/text/phrases.h"
 #include "hooks_fixture.h"
 
 namespace {

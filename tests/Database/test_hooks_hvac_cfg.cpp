@@ -4,9 +4,9 @@
 // controller's input words.
 #include <vector>
 
-#include "Database/hooks.h"
-#include "Database/hooks_hvac_int.h"
-#include "Database/put_origin.h"
+#include "Database/engine/put_origin.h"
+#include "Database/hooks/hooks.h"
+#include "Database/hooks/hooks_hvac_int.h"
 #include "hooks_fixture.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "Database/hooks.h"
-#include "Database/hooks_hvac_int.h"
+#include "Database/hooks/hooks.h"
+#include "Database/hooks/hooks_hvac_int.h"
 #include "hooks_fixture.h"
 #include "slib/node_link.h"
 

@@ -3,9 +3,9 @@
 // photocells kept while used, statistics of switching and the panel check.
 #include <string>
 
-#include "Database/hooks.h"
-#include "Mmi/moi.h"
-#include "Mmi/phrases.h"
+#include "Database/hooks/hooks.h"
+#include "Mmi/objects/moi.h"
+#include "Mmi/text/phrases.h"
 #include "hooks_fixture.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "Database/bp_addr.h"
-#include "Database/hooks.h"
+#include "Database/engine/bp_addr.h"
+#include "Database/hooks/hooks.h"
 #include "runtime_fixture.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // the loggable set points of a rack's condenser.
 #include <string>
 
-#include "Database/index_codes.h"
+#include "Database/engine/index_codes.h"
 #include "hooks_fixture.h"
 
 class CondenserHookTest : public RackHookTest {

@@ -2,8 +2,8 @@
 // settings, capacity points for manual patterns, pattern rebuild requests.
 #include <string>
 
-#include "Database/hook_registry.h"
-#include "Database/index_codes.h"
+#include "Database/engine/hook_registry.h"
+#include "Database/engine/index_codes.h"
 #include "hooks_fixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Database/put_origin.h"
+#include "Database/engine/put_origin.h"
 #include "hooks_fixture.h"
 #include "platform/log.h"
 #include "slib/util.h"

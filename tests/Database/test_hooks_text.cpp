@@ -3,9 +3,9 @@
 #include <string>
 #include <utility>
 
-#include "Database/hooks.h"
-#include "Mmi/moi.h"
-#include "Mmi/phrases.h"
+#include "Database/hooks/hooks.h"
+#include "Mmi/objects/moi.h"
+#include "Mmi/text/phrases.h"
 #include "image_fixture.h"
 
 class PointNameTest : public ImageTest {

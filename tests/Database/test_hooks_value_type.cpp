@@ -1,6 +1,6 @@
 // Point-assignment hooks: the value type an assigned point takes, and the
 // assignments that do more.
-#include "Database/hooks.h"
+#include "Database/hooks/hooks.h"
 #include "runtime_fixture.h"
 
 class ValueTypeHookTest : public RuntimeTest {

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "Database/db.h"
-#include "Database/db_image.h"
-#include "Database/dict.h"
 #include "Database/dimkinds.h"
-#include "Database/hook_registry.h"
-#include "Database/index_codes.h"
-#include "Database/initialisers.h"
+#include "Database/engine/db.h"
+#include "Database/engine/dict.h"
+#include "Database/engine/hook_registry.h"
+#include "Database/engine/index_codes.h"
+#include "Database/image/db_image.h"
+#include "Database/image/initialisers.h"
 #include "Database/pnums.h"
 #include "platform/log.h"
 #include "slib/phrase.h"

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "Database/db.h"
-#include "Database/db_links.h"
-#include "Database/db_startup.h"
-#include "Database/index_codes.h"
+#include "Database/engine/db.h"
+#include "Database/engine/db_links.h"
+#include "Database/engine/index_codes.h"
+#include "Database/image/db_startup.h"
 #include "Database/pnums.h"
 #include "platform/log.h"
 #include "slib/kernel_db.h"

@@ -1,6 +1,6 @@
 // Version migrations: a stream written by an older program, loaded whole,
 // gives its values the meaning they have in this program.
-#include "Database/db_migrate.h"
+#include "Database/image/db_migrate.h"
 #include "image_fixture.h"
 #include "stream_fixture.h"
 

@@ -2,8 +2,8 @@
 // descriptor and the engineering-unit names.
 #include <unistd.h>
 
-#include "Database/db_files.h"
-#include "Database/db_image.h"
+#include "Database/image/db_files.h"
+#include "Database/image/db_image.h"
 #include "slib/db_ready.h"
 #include "slib/router.h"
 #include "stream_fixture.h"

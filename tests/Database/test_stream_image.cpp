@@ -7,11 +7,11 @@
 #include <string_view>
 #include <vector>
 
-#include "Database/db_after_startup.h"
-#include "Database/db_files.h"
-#include "Database/db_migrate.h"
-#include "Database/db_runtime.h"
-#include "Database/db_stream.h"
+#include "Database/engine/db_runtime.h"
+#include "Database/image/db_after_startup.h"
+#include "Database/image/db_files.h"
+#include "Database/image/db_migrate.h"
+#include "Database/image/db_stream.h"
 #include "image_fixture.h"
 #include "stream_fixture.h"
 

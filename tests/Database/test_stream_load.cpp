@@ -2,8 +2,8 @@
 // a malformed body, and round trips over every block length.
 #include <random>
 
-#include "Database/db_migrate.h"
-#include "Database/index_codes.h"
+#include "Database/engine/index_codes.h"
+#include "Database/image/db_migrate.h"
 #include "slib/util.h"
 #include "stream_fixture.h"
 

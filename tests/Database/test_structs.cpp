@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "Database/dict.h"
-#include "Database/structs.h"
+#include "Database/engine/dict.h"
+#include "Database/engine/structs.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "Database/dict.h"
-#include "Database/structs.h"
+#include "Database/engine/dict.h"
+#include "Database/engine/structs.h"
 
 namespace {
 

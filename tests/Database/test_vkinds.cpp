@@ -3,11 +3,11 @@
 
 #include <cstring>
 
-#include "Database/db.h"
-#include "Database/dict.h"
+#include "Database/engine/db.h"
+#include "Database/engine/dict.h"
+#include "Database/engine/units_display.h"
+#include "Database/engine/vkinds.h"
 #include "Database/pnums.h"
-#include "Database/units_display.h"
-#include "Database/vkinds.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "Mmi/lcd.h"
-#include "Mmi/moi.h"
+#include "Mmi/draw/lcd.h"
+#include "Mmi/objects/moi.h"
 
 inline void Lcd_start(uint8_t type, uint8_t zov = 1) {
   Init_moi_names();  // the code map

@@ -6,19 +6,19 @@
 #include <cstring>
 #include <string>
 
-#include "Database/db.h"
-#include "Database/dict.h"
-#include "Database/index_codes.h"
+#include "Database/engine/db.h"
+#include "Database/engine/dict.h"
+#include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
-#include "Mmi/fld_edit.h"
-#include "Mmi/fld_value.h"
-#include "Mmi/keys.h"
-#include "Mmi/lcd_dump.h"
+#include "Mmi/core/fld_value.h"
+#include "Mmi/core/keys.h"
+#include "Mmi/core/mmi_task.h"
+#include "Mmi/core/msg_line.h"
+#include "Mmi/core/refresh.h"
+#include "Mmi/draw/lcd_dump.h"
+#include "Mmi/edit/fld_edit.h"
+#include "Mmi/edit/msgbox.h"
 #include "Mmi/mmi_ids.h"
-#include "Mmi/mmi_task.h"
-#include "Mmi/msg_line.h"
-#include "Mmi/msgbox.h"
-#include "Mmi/refresh.h"
 #include "tests/Mmi/lcd_env.h"
 
 class MmiTest : public ::testing::Test {

@@ -5,9 +5,9 @@
 
 #include <cstdio>
 
-#include "Database/hooks.h"
-#include "Mmi/audit_trail.h"
-#include "Mmi/grid.h"
+#include "Database/hooks/hooks.h"
+#include "Mmi/edit/audit_trail.h"
+#include "Mmi/edit/grid.h"
 #include "slib/datetime.h"
 #include "tests/Mmi/mmi_env.h"
 

@@ -1,5 +1,5 @@
 // The list of nodes that share a network address.
-#include "Mmi/dup_nodes.h"
+#include "Mmi/core/dup_nodes.h"
 
 #include "tests/Mmi/mmi_env.h"
 

@@ -1,10 +1,10 @@
 // Dynamic-list callbacks: board points, lighting relays and the clear key.
-#include "Database/db_runtime.h"
-#include "Database/dict.h"
 #include "Database/dimkinds.h"
-#include "Mmi/dynlist_callbacks.h"
-#include "Mmi/edit_list.h"
-#include "Mmi/popup_list.h"
+#include "Database/engine/db_runtime.h"
+#include "Database/engine/dict.h"
+#include "Mmi/edit/dynlist_callbacks.h"
+#include "Mmi/edit/edit_list.h"
+#include "Mmi/edit/popup_list.h"
 #include "tests/Mmi/mmi_env.h"
 
 namespace {

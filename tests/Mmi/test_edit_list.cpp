@@ -4,17 +4,17 @@
 #include <cstring>
 #include <string>
 
-#include "Database/db.h"
-#include "Database/dict.h"
-#include "Database/index_codes.h"
+#include "Database/engine/db.h"
+#include "Database/engine/dict.h"
+#include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
-#include "Mmi/edit_list.h"
-#include "Mmi/fld_edit.h"
-#include "Mmi/fld_value.h"
+#include "Mmi/core/fld_value.h"
+#include "Mmi/core/msg_line.h"
+#include "Mmi/edit/edit_list.h"
+#include "Mmi/edit/fld_edit.h"
+#include "Mmi/edit/popup_list.h"
 #include "Mmi/mmi_ids.h"
-#include "Mmi/moi.h"
-#include "Mmi/msg_line.h"
-#include "Mmi/popup_list.h"
+#include "Mmi/objects/moi.h"
 #include "slib/phrase.h"
 
 namespace {

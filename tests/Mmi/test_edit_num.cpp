@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "Database/db.h"
-#include "Database/db_files.h"
-#include "Database/dict.h"
-#include "Database/index_codes.h"
+#include "Database/engine/db.h"
+#include "Database/engine/dict.h"
+#include "Database/engine/index_codes.h"
+#include "Database/image/db_files.h"
 #include "Database/pnums.h"
-#include "Mmi/fld_edit.h"
-#include "Mmi/fld_value.h"
+#include "Mmi/core/fld_value.h"
+#include "Mmi/edit/fld_edit.h"
 #include "Mmi/mmi_ids.h"
-#include "Mmi/moi.h"
+#include "Mmi/objects/moi.h"
 
 namespace {
 

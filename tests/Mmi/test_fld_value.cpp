@@ -5,12 +5,12 @@
 #include <cstring>
 #include <string>
 
-#include "Database/dict.h"
-#include "Database/index_codes.h"
+#include "Database/engine/dict.h"
+#include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
-#include "Mmi/fld_value.h"
+#include "Mmi/core/fld_value.h"
 #include "Mmi/mmi_ids.h"
-#include "Mmi/moi.h"
+#include "Mmi/objects/moi.h"
 #include "slib/phrase.h"
 
 namespace {

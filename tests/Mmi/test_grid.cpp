@@ -1,6 +1,6 @@
 // The grid widget: set-up, drawing, row moves with groups and wrap, the cell
 // cursor with its edit dialogs, and clicks on the scroll bar.
-#include "Mmi/grid.h"
+#include "Mmi/edit/grid.h"
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
 // The screen key functions: the menu cycle, stepping through circuit items
 // with their screens, and the text viewer.
 #include "Database/dimkinds.h"
-#include "Mmi/key_steps.h"
+#include "Mmi/core/key_steps.h"
 #include "tests/Mmi/mmi_env.h"
 
 uint8_t Prev_next_main_menu(int key);

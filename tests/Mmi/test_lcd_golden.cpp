@@ -9,8 +9,8 @@
 #include <sstream>
 #include <string>
 
-#include "Mmi/lcd_dump.h"
-#include "Mmi/lcd_lines.h"
+#include "Mmi/draw/lcd_dump.h"
+#include "Mmi/draw/lcd_lines.h"
 #include "slib/crc32.h"
 #include "tests/Mmi/lcd_env.h"
 

@@ -5,8 +5,8 @@
 #include <set>
 #include <utility>
 
-#include "Mmi/lcd_lines.h"
-#include "Mmi/moi.h"
+#include "Mmi/draw/lcd_lines.h"
+#include "Mmi/objects/moi.h"
 #include "tests/Mmi/lcd_env.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "Mmi/lcd_lines.h"
-#include "Mmi/lcd_render.h"
+#include "Mmi/draw/lcd_lines.h"
+#include "Mmi/draw/lcd_render.h"
 #include "tests/Mmi/lcd_env.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // the rounded-end rule of highlighted runs.
 #include <gtest/gtest.h>
 
-#include "Mmi/code_map.h"
-#include "Mmi/lcd_font.h"
+#include "Mmi/draw/code_map.h"
+#include "Mmi/draw/lcd_font.h"
 #include "tests/Mmi/lcd_env.h"
 
 namespace {

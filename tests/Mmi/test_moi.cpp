@@ -5,12 +5,12 @@
 #include <map>
 #include <string>
 
-#include "Database/db.h"
+#include "Database/engine/db.h"
 #include "Database/pnums.h"
-#include "Mmi/code_map.h"
+#include "Mmi/draw/code_map.h"
 #include "Mmi/mmi_ids.h"
-#include "Mmi/moi.h"
-#include "Mmi/phrases.h"
+#include "Mmi/objects/moi.h"
+#include "Mmi/text/phrases.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <sstream>
 #include <string>
 
-#include "Mmi/moi.h"
-#include "Mmi/moi_tables.h"
+#include "Mmi/objects/moi.h"
+#include "Mmi/objects/moi_tables.h"
 #include "platform/log.h"
 #include "tests/test_dir.h"
 

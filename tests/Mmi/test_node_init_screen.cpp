@@ -3,10 +3,10 @@
 // node failed.
 #include <vector>
 
-#include "Database/db_runtime.h"
 #include "Database/dimkinds.h"
-#include "Mmi/cur_dim.h"
-#include "Mmi/node_init_screen.h"
+#include "Database/engine/db_runtime.h"
+#include "Mmi/core/cur_dim.h"
+#include "Mmi/core/node_init_screen.h"
 #include "devices/device_slot.h"
 #include "devices/gn_device.h"
 #include "devices/node_init.h"

@@ -6,10 +6,10 @@
 #include <cstring>
 
 #include "Database/dimkinds.h"
-#include "Mmi/cur_dim.h"
-#include "Mmi/lcd_dump.h"
-#include "Mmi/mmi_task.h"
-#include "Mmi/node_init_screen.h"
+#include "Mmi/core/cur_dim.h"
+#include "Mmi/core/mmi_task.h"
+#include "Mmi/core/node_init_screen.h"
+#include "Mmi/draw/lcd_dump.h"
 #include "devices/device_slot.h"
 #include "devices/gn_device.h"
 #include "devices/node_init.h"

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "Database/db.h"
-#include "Database/db_startup.h"
+#include "Database/engine/db.h"
+#include "Database/image/db_startup.h"
 #include "Database/pnums.h"
 #include "Mmi/mmi_ids.h"
-#include "Mmi/moi.h"
-#include "Mmi/phrase_format.h"
-#include "Mmi/phrase_load.h"
-#include "Mmi/phrases.h"
+#include "Mmi/objects/moi.h"
+#include "Mmi/text/phrase_format.h"
+#include "Mmi/text/phrase_load.h"
+#include "Mmi/text/phrases.h"
 #include "flash/flash_files.h"
 #include "platform/log.h"
 #include "slib/files.h"

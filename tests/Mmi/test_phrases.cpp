@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "Database/db.h"
+#include "Database/engine/db.h"
 #include "Mmi/mmi_ids.h"
-#include "Mmi/moi.h"
-#include "Mmi/phrases.h"
+#include "Mmi/objects/moi.h"
+#include "Mmi/text/phrases.h"
 #include "slib/phrase.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "Mmi/moi.h"
-#include "Mmi/screen_rec.h"
+#include "Mmi/objects/moi.h"
+#include "Mmi/objects/screen_rec.h"
 
 namespace {
 

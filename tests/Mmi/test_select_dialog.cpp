@@ -2,10 +2,10 @@
 #include <cstring>
 #include <string>
 
-#include "Mmi/dynlist_callbacks.h"
-#include "Mmi/edit_list.h"
-#include "Mmi/moi.h"
-#include "Mmi/popup_list.h"
+#include "Mmi/edit/dynlist_callbacks.h"
+#include "Mmi/edit/edit_list.h"
+#include "Mmi/edit/popup_list.h"
+#include "Mmi/objects/moi.h"
 #include "slib/phrase.h"
 #include "tests/Mmi/mmi_env.h"
 

@@ -1,10 +1,10 @@
 // The composite drawings, the page bar and the keypad test.
-#include "Mmi/composites.h"
-#include "Mmi/grid.h"
-#include "Mmi/lcd_lines.h"
-#include "Mmi/lcd_render.h"
-#include "Mmi/page_bar.h"
-#include "Mmi/widgets.h"
+#include "Mmi/core/page_bar.h"
+#include "Mmi/core/widgets.h"
+#include "Mmi/draw/composites.h"
+#include "Mmi/draw/lcd_lines.h"
+#include "Mmi/draw/lcd_render.h"
+#include "Mmi/edit/grid.h"
 #include "tests/Mmi/mmi_env.h"
 
 namespace {

@@ -3,11 +3,11 @@
 #include <cstring>
 #include <string>
 
-#include "Database/db.h"
-#include "Database/dict.h"
+#include "Database/engine/db.h"
+#include "Database/engine/dict.h"
 #include "Database/pnums.h"
 #include "alarms/alarm_check.h"
-#include "control/refr_ctx.h"
+#include "control/refr/refr_ctx.h"
 #include "platform/log.h"
 #include "slib/monitor.h"
 

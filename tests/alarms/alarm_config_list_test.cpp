@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "Database/dimkinds.h"
-#include "Database/hooks.h"
+#include "Database/hooks/hooks.h"
 #include "alarm_env.h"
 #include "alarms/alarm_config_list.h"
 

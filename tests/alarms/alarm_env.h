@@ -5,7 +5,7 @@
 #pragma once
 #include <vector>
 
-#include "Database/index_codes.h"
+#include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
 #include "alarms/alarm_actions.h"
 #include "alarms/alarm_check.h"

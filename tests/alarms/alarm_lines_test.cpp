@@ -3,9 +3,9 @@
 // acknowledgement texts. Expected texts are built from the phrase calls.
 #include <string>
 
-#include "Database/bp_addr.h"
+#include "Database/engine/bp_addr.h"
 #include "Mmi/mmi_ids.h"
-#include "Mmi/moi.h"
+#include "Mmi/objects/moi.h"
 #include "alarm_env.h"
 #include "alarms/alarm_lines.h"
 #include "alarms/alarm_text.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Mmi/moi.h"
+#include "Mmi/objects/moi.h"
 #include "alarm_env.h"
 #include "alarms/alarm_lines.h"
 #include "alarms/alarm_notify.h"

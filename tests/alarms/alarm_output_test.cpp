@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Mmi/moi.h"
+#include "Mmi/objects/moi.h"
 #include "alarm_env.h"
 #include "alarms/alarm_notify.h"
 #include "alarms/alarm_output.h"

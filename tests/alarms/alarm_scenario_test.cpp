@@ -5,7 +5,7 @@
 #include <string>
 
 #include "alarm_env.h"
-#include "control/bool_task.h"
+#include "control/calc/bool_task.h"
 #include "service/console.h"
 
 namespace {

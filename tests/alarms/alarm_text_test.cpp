@@ -2,11 +2,11 @@
 // so they hold in any language; with the English phrases they read as given.
 #include <string>
 
-#include "Database/units_display.h"
+#include "Database/engine/units_display.h"
+#include "Database/engine/vkinds.h"
 #include "Database/vkind_ids.h"
-#include "Database/vkinds.h"
 #include "Mmi/mmi_ids.h"
-#include "Mmi/moi.h"
+#include "Mmi/objects/moi.h"
 #include "alarm_env.h"
 #include "alarms/alarm_text.h"
 #include "slib/datetime.h"

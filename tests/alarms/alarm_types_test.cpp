@@ -7,10 +7,10 @@
 #include <map>
 #include <string>
 
-#include "Database/alarm_type.h"
-#include "Database/db.h"
-#include "Database/dict.h"
 #include "Database/dimkinds.h"
+#include "Database/engine/alarm_type.h"
+#include "Database/engine/db.h"
+#include "Database/engine/dict.h"
 #include "Database/pnums.h"
 
 namespace {

@@ -2,10 +2,10 @@
 // Expected texts come from the phrase calls.
 #include <string>
 
-#include "Database/units_display.h"
+#include "Database/engine/units_display.h"
+#include "Database/engine/vkinds.h"
 #include "Database/vkind_ids.h"
-#include "Database/vkinds.h"
-#include "Mmi/moi.h"
+#include "Mmi/objects/moi.h"
 #include "alarm_env.h"
 #include "alarms/alarm_text.h"
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "control/bool_task.h"
-#include "control/demand_limit.h"
-#include "control/energy_meters.h"
-#include "control/manual_overrides.h"
+#include "control/calc/bool_task.h"
+#include "control/calc/demand_limit.h"
+#include "control/calc/energy_meters.h"
+#include "control/calc/manual_overrides.h"
 #include "lite_env.h"
 
 class BoolTest : public LiteTest {

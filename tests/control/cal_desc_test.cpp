@@ -1,5 +1,5 @@
 // The display text of a calculated point.
-#include "control/cal_desc.h"
+#include "control/calc/cal_desc.h"
 
 #include <string>
 

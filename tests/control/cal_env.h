@@ -6,14 +6,14 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "Database/cal_codes.h"
-#include "Database/db_runtime.h"
-#include "Database/dict.h"
-#include "Database/index_codes.h"
+#include "Database/engine/cal_codes.h"
+#include "Database/engine/db_runtime.h"
+#include "Database/engine/dict.h"
+#include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
-#include "control/cal_eval.h"
-#include "control/psychro.h"
-#include "control/refrigerant.h"
+#include "control/base/psychro.h"
+#include "control/base/refrigerant.h"
+#include "control/calc/cal_eval.h"
 #include "tests/slib/db_task_env.h"
 
 class CalTest : public Db_task_test {

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "Database/bp_addr.h"
-#include "Database/db_runtime.h"
+#include "Database/engine/bp_addr.h"
+#include "Database/engine/db_runtime.h"
 #include "circuit_env.h"
-#include "control/case_ctrl.h"
-#include "control/refrigerant.h"
+#include "control/base/refrigerant.h"
+#include "control/refr/case_ctrl.h"
 #include "devices/node_msg.h"
 #include "slib/datetime.h"
 #include "slib/msgbuf.h"

@@ -5,12 +5,12 @@
 #include <cmath>
 #include <vector>
 
-#include "Database/index_codes.h"
-#include "control/alarm_link.h"
-#include "control/circuit.h"
-#include "control/refr_countdowns.h"
-#include "control/refr_equipment.h"
-#include "control/refr_state.h"
+#include "Database/engine/index_codes.h"
+#include "control/base/alarm_link.h"
+#include "control/refr/circuit.h"
+#include "control/refr/refr_countdowns.h"
+#include "control/refr/refr_equipment.h"
+#include "control/refr/refr_state.h"
 #include "refr_env.h"
 #include "slib/util.h"
 

@@ -2,7 +2,7 @@
 // operator overrides, shutdown, the alarm-override key and the leak relays.
 #include <functional>
 
-#include "Database/hooks.h"
+#include "Database/hooks/hooks.h"
 
 #include "circuit_env.h"
 

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "Database/db.h"
+#include "Database/engine/db.h"
 #include "Database/pnums.h"
-#include "control/refr_task.h"
+#include "control/refr/refr_task.h"
 #include "tests/slib/db_task_env.h"
 
 namespace {

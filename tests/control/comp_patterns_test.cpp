@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "control/comp_patterns.h"
+#include "control/refr/comp_patterns.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 
 #include <cstring>
 
-#include "Database/hook_registry.h"
-#include "Database/index_codes.h"
+#include "Database/engine/hook_registry.h"
+#include "Database/engine/index_codes.h"
 #include "alarm_capture.h"
-#include "control/alarm_link.h"
-#include "control/condenser.h"
-#include "control/refr_countdowns.h"
-#include "control/refr_equipment.h"
+#include "control/base/alarm_link.h"
+#include "control/refr/condenser.h"
+#include "control/refr/refr_countdowns.h"
+#include "control/refr/refr_equipment.h"
 #include "refr_env.h"
 
 namespace {

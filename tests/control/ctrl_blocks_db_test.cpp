@@ -1,7 +1,7 @@
 // The control blocks' forms that read the seconds clock from the database.
 #include "refr_env.h"
 
-#include "control/ctrl_blocks.h"
+#include "control/base/ctrl_blocks.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "control/ctrl_blocks.h"
+#include "control/base/ctrl_blocks.h"
 
 namespace {
 

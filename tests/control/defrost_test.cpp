@@ -1,6 +1,6 @@
 // Defrost of own circuits: schedule windows and the skip, termination by its
 // methods, the master hot-gas valve, the fan restart and the case alarms.
-#include "control/defrost.h"
+#include "control/refr/defrost.h"
 #include "circuit_env.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include "Database/bp_addr.h"
-#include "Database/db_runtime.h"
+#include "Database/engine/bp_addr.h"
+#include "Database/engine/db_runtime.h"
 #include "circuit_env.h"
 #include "devices/device_slot.h"
 #include "devices/gn_device.h"

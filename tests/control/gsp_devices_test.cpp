@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "../Database/image_fixture.h"
-#include "Database/index_codes.h"
-#include "control/gsp_devices.h"
+#include "Database/engine/index_codes.h"
+#include "control/calc/gsp_devices.h"
 #include "devices/device_slot.h"
 #include "devices/gn_device.h"
 #include "devices/node_msg.h"

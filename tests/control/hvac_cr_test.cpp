@@ -3,7 +3,7 @@
 #include <map>
 #include <vector>
 
-#include "Database/db_runtime.h"
+#include "Database/engine/db_runtime.h"
 #include "devices/node_msg.h"
 #include "slib/msgbuf.h"
 #include "slib/tasks.h"

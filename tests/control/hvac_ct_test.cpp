@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "Database/db_runtime.h"
+#include "Database/engine/db_runtime.h"
 #include "slib/msgbuf.h"
 #include "slib/node_link.h"
 #include "slib/tasks.h"

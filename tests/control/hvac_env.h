@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "Database/dict.h"
-#include "Database/hook_registry.h"
-#include "Database/index_codes.h"
+#include "Database/engine/dict.h"
+#include "Database/engine/hook_registry.h"
+#include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
 #include "alarm_capture.h"
-#include "control/alarm_link.h"
-#include "control/hvac.h"
-#include "control/hvac_ctx.h"
-#include "control/hvac_task.h"
+#include "control/base/alarm_link.h"
+#include "control/hvac/hvac.h"
+#include "control/hvac/hvac_ctx.h"
+#include "control/hvac/hvac_task.h"
 #include "tests/slib/db_task_env.h"
 
 class HvacTest : public Db_task_test {

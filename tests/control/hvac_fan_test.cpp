@@ -2,7 +2,7 @@
 // lockout, two-speed overrides, inverter resets and bypass, and the speed.
 #include "hvac_env.h"
 
-#include "control/hvac_timers.h"
+#include "control/hvac/hvac_timers.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
-#include "Database/db_runtime.h"
-#include "control/psychro.h"
+#include "Database/engine/db_runtime.h"
+#include "control/base/psychro.h"
 #include "devices/device_slot.h"
 #include "devices/node_msg.h"
 #include "devices/node_reply.h"

@@ -3,7 +3,7 @@
 // dewpoints and the high-supply lockout.
 #include <cmath>
 
-#include "control/psychro.h"
+#include "control/base/psychro.h"
 #include "hvac_env.h"
 
 namespace {

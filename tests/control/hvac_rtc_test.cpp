@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "Database/db_runtime.h"
-#include "control/hvac_rtc.h"
-#include "control/hvac_timers.h"
+#include "Database/engine/db_runtime.h"
+#include "control/hvac/hvac_rtc.h"
+#include "control/hvac/hvac_timers.h"
 #include "devices/node_msg.h"
 #include "devices/octl_types.h"
 #include "slib/msgbuf.h"

@@ -2,7 +2,7 @@
 // the outside damper.
 #include "hvac_env.h"
 
-#include "control/hvac_timers.h"
+#include "control/hvac/hvac_timers.h"
 
 namespace {
 

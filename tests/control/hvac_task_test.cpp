@@ -3,8 +3,8 @@
 // shutdown checks and the output step.
 #include "hvac_env.h"
 
-#include "control/hvac_timers.h"
-#include "control/schedules.h"
+#include "control/base/schedules.h"
+#include "control/hvac/hvac_timers.h"
 
 namespace {
 

@@ -5,14 +5,14 @@
 #pragma once
 #include <vector>
 
-#include "Database/dict.h"
-#include "Database/hook_registry.h"
-#include "Database/index_codes.h"
+#include "Database/engine/dict.h"
+#include "Database/engine/hook_registry.h"
+#include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
 #include "alarms/alarm_check.h"
-#include "control/lighting.h"
-#include "control/lite_ctx.h"
-#include "control/schedules.h"
+#include "control/base/schedules.h"
+#include "control/lite/lighting.h"
+#include "control/lite/lite_ctx.h"
 #include "tests/slib/db_task_env.h"
 
 class LiteTest : public Db_task_test {

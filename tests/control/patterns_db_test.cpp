@@ -1,8 +1,8 @@
 // Pattern tables built from the compressor configuration in the database.
 #include "refr_env.h"
 
-#include "Database/index_codes.h"
-#include "control/comp_patterns.h"
+#include "Database/engine/index_codes.h"
+#include "control/refr/comp_patterns.h"
 
 namespace {
 

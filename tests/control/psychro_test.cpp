@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "control/psychro.h"
+#include "control/base/psychro.h"
 
 namespace {
 

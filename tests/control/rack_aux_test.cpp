@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "Database/hook_registry.h"
-#include "Database/hooks.h"
+#include "Database/engine/hook_registry.h"
+#include "Database/hooks/hooks.h"
 #include "circuit_env.h"
 #include "devices/node_msg.h"
 #include "slib/msgbuf.h"

@@ -10,12 +10,12 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "Database/dict.h"
-#include "Database/hook_registry.h"
-#include "Database/index_codes.h"
+#include "Database/engine/dict.h"
+#include "Database/engine/hook_registry.h"
+#include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
-#include "control/refr_ctx.h"
-#include "control/refr_task.h"
+#include "control/refr/refr_ctx.h"
+#include "control/refr/refr_task.h"
 #include "tests/slib/db_task_env.h"
 
 struct Traced {

@@ -2,10 +2,10 @@
 // and sub-cycles, start-up initialisation and the suction dewpoint broadcast.
 #include "refr_env.h"
 
-#include "Database/index_codes.h"
-#include "control/refr_countdowns.h"
-#include "control/refr_state.h"
-#include "control/refrigerant.h"
+#include "Database/engine/index_codes.h"
+#include "control/base/refrigerant.h"
+#include "control/refr/refr_countdowns.h"
+#include "control/refr/refr_state.h"
 
 namespace {
 

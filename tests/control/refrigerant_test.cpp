@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "control/refrigerant.h"
+#include "control/base/refrigerant.h"
 
 // Expected values are worked by hand (double precision, from the published
 // coefficients of each refrigerant's equation ln P = A + B / (T + C)), not

@@ -8,15 +8,15 @@
 #include <tuple>
 #include <vector>
 
-#include "Database/db_runtime.h"
-#include "Database/index_codes.h"
+#include "Database/engine/db_runtime.h"
+#include "Database/engine/index_codes.h"
 #include "alarm_capture.h"
-#include "control/alarm_link.h"
-#include "control/comp_patterns.h"
-#include "control/refr_countdowns.h"
-#include "control/refr_equipment.h"
-#include "control/refrigerant.h"
-#include "control/suction.h"
+#include "control/base/alarm_link.h"
+#include "control/base/refrigerant.h"
+#include "control/refr/comp_patterns.h"
+#include "control/refr/refr_countdowns.h"
+#include "control/refr/refr_equipment.h"
+#include "control/refr/suction.h"
 #include "refr_env.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "../Database/image_fixture.h"
-#include "Database/hooks.h"
+#include "Database/hooks/hooks.h"
 #include "Database/pnums.h"
 #include "devices/device_load.h"
 #include "devices/device_slot.h"

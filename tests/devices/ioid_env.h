@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <string>
 
-#include "Database/db_runtime.h"
-#include "Database/index_codes.h"
+#include "Database/engine/db_runtime.h"
+#include "Database/engine/index_codes.h"
 #include "devices/ioid_points.h"
 #include "devices/ioid_task.h"
 #include "devices/node_msg.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Database/index_codes.h"
+#include "Database/engine/index_codes.h"
 #include "devices/device_slot.h"
 #include "devices/gn_device.h"
 #include "devices/node_init.h"

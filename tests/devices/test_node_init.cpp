@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "Database/bp_addr.h"
 #include "Database/dimkinds.h"
+#include "Database/engine/bp_addr.h"
 #include "devices/node_commands.h"
 #include "devices/node_init.h"
 #include "devices/node_msg.h"

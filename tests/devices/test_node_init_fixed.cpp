@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "Database/db_runtime.h"
 #include "Database/dimkinds.h"
+#include "Database/engine/db_runtime.h"
 #include "devices/node_init.h"
 #include "devices/node_init_fixed.h"
 #include "devices/node_msg.h"

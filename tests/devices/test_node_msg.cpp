@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "Database/dict.h"
+#include "Database/engine/dict.h"
 #include "Database/pnums.h"
 #include "devices/ioid_task.h"
 #include "devices/node_msg.h"

@@ -5,10 +5,10 @@
 #include <tuple>
 #include <vector>
 
-#include "Database/db_runtime.h"
-#include "Database/hooks.h"
-#include "Database/index_codes.h"
-#include "Database/initialisers.h"
+#include "Database/engine/db_runtime.h"
+#include "Database/engine/index_codes.h"
+#include "Database/hooks/hooks.h"
+#include "Database/image/initialisers.h"
 #include "devices/node_status.h"
 #include "slib/node_link.h"
 

@@ -4,8 +4,8 @@
 // Every run starts from the same cleared database.
 #include <string>
 
-#include "Database/db_startup.h"
-#include "Database/sram.h"
+#include "Database/engine/sram.h"
+#include "Database/image/db_startup.h"
 #include "flash/flash_files.h"
 #include "platform/log.h"
 #include "tests/fuzz/fuzz_db.h"

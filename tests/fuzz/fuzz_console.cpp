@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "Database/db_links.h"
-#include "control/refr_task.h"
+#include "Database/engine/db_links.h"
+#include "control/refr/refr_task.h"
 #include "flash/flash_files.h"
 #include "platform/clock.h"
 #include "platform/log.h"

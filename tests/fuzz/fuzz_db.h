@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "Database/db.h"
-#include "Database/db_files.h"
-#include "Database/db_image.h"
-#include "Database/db_startup.h"
-#include "Database/hook_registry.h"
-#include "Database/sram.h"
+#include "Database/engine/db.h"
+#include "Database/engine/hook_registry.h"
+#include "Database/engine/sram.h"
+#include "Database/image/db_files.h"
+#include "Database/image/db_image.h"
+#include "Database/image/db_startup.h"
 #include "slib/db_ready.h"
 #include "slib/monitor.h"
 #include "slib/tasks.h"

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "Database/hooks.h"
+#include "Database/hooks/hooks.h"
 #include "Database/pnums.h"
 #include "devices/device_library.h"
 #include "devices/device_load.h"

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
-#include "Database/db_runtime.h"
-#include "Database/dict.h"
-#include "Database/index_codes.h"
+#include "Database/engine/db_runtime.h"
+#include "Database/engine/dict.h"
+#include "Database/engine/index_codes.h"
 #include "devices/ioid_points.h"
 #include "devices/octl_sim_file.h"
 #include "devices/octl_types.h"

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "Mmi/moi.h"
-#include "Mmi/phrase_load.h"
-#include "Mmi/phrases.h"
+#include "Mmi/objects/moi.h"
+#include "Mmi/text/phrase_load.h"
+#include "Mmi/text/phrases.h"
 #include "tests/fuzz/fuzz_env.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "Database/db.h"
-#include "Database/db_startup.h"
+#include "Database/engine/db.h"
+#include "Database/image/db_startup.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/profile.h"

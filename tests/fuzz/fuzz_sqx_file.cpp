@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Database/db_stream.h"
+#include "Database/image/db_stream.h"
 #include "flash/flash_files.h"
 #include "platform/log.h"
 #include "slib/crc32.h"

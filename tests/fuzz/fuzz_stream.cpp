@@ -9,8 +9,7 @@
 
 #include <sys/mman.h>
 #include <unistd.h>
-
-#include "Database/db_stream.h"
+#include "Database/image/db_stream.h"
 #include "platform/log.h"
 #include "tests/fuzz/fuzz_db.h"
 #include "tests/fuzz/fuzz_env.h"

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "../Database/image_fixture.h"
-#include "Database/db_runtime.h"
-#include "Database/hist_link.h"
-#include "Database/hooks.h"
-#include "Database/vkinds.h"
+#include "Database/engine/db_runtime.h"
+#include "Database/engine/hist_link.h"
+#include "Database/engine/vkinds.h"
+#include "Database/hooks/hooks.h"
 #include "flash/hist_files.h"
 #include "history/hist.h"
 #include "history/hist_config.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "../test_dir.h"
-#include "Database/db_runtime.h"
+#include "Database/engine/db_runtime.h"
 #include "flash/flash_files.h"
 #include "hist_fixture.h"
 #include "history/hist_archive.h"

@@ -2,7 +2,7 @@
 // statistics, node history replies and display values.
 #include <gtest/gtest.h>
 
-#include "Database/bp_addr.h"
+#include "Database/engine/bp_addr.h"
 #include "flash/flash_files.h"
 #include "hist_fixture.h"
 #include "history/hist_task.h"

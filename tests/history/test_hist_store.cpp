@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "Database/db_files.h"
+#include "Database/image/db_files.h"
 #include "hist_store_fixture.h"
 #include "history/hist_bytes.h"
 #include "platform/log.h"

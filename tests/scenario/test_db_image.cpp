@@ -2,8 +2,8 @@
 // the attribute rows, a heap name parameter and GARBAGECOLLECT.
 #include <string>
 
-#include "Database/db_image.h"
-#include "Database/dict.h"
+#include "Database/engine/dict.h"
+#include "Database/image/db_image.h"
 #include "Database/pnums.h"
 #include "winqx_run.h"
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "Database/dict.h"
+#include "Database/engine/dict.h"
 #include "slib/tasks.h"
 #include "tests/scenario/winqx_run.h"
 #include "tests/test_dir.h"

@@ -10,12 +10,12 @@
 
 #include <unistd.h>
 
-#include "Database/db.h"
-#include "Database/db_links.h"
-#include "Database/db_startup.h"
-#include "Database/dict.h"
-#include "Database/hook_registry.h"
-#include "Database/index_codes.h"
+#include "Database/engine/db.h"
+#include "Database/engine/db_links.h"
+#include "Database/engine/dict.h"
+#include "Database/engine/hook_registry.h"
+#include "Database/engine/index_codes.h"
+#include "Database/image/db_startup.h"
 #include "platform/clock.h"
 #include "service/console.h"
 #include "slib/monitor.h"

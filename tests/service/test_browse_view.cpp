@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "Database/db.h"
-#include "Database/db_image.h"
-#include "Database/dict.h"
+#include "Database/engine/db.h"
+#include "Database/engine/dict.h"
+#include "Database/image/db_image.h"
 #include "Database/pnums.h"
-#include "Mmi/cur_dim.h"
+#include "Mmi/core/cur_dim.h"
 #include "service/browse_view.h"
 #include "service/diag_view.h"
 #include "service/peek.h"

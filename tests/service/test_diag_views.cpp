@@ -9,11 +9,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "Database/db_image.h"
-#include "Database/dict.h"
-#include "Database/index_codes.h"
+#include "Database/engine/dict.h"
+#include "Database/engine/index_codes.h"
+#include "Database/engine/sram.h"
+#include "Database/image/db_image.h"
 #include "Database/pnums.h"
-#include "Database/sram.h"
 #include "flash/flash_files.h"
 #include "flash/fmem.h"
 #include "service/browse_view.h"

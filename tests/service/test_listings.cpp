@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "Database/db_image.h"
-#include "Database/dict.h"
+#include "Database/engine/dict.h"
+#include "Database/image/db_image.h"
 #include "Database/pnums.h"
-#include "Mmi/moi.h"
+#include "Mmi/objects/moi.h"
 #include "service/listings.h"
 #include "tests/service/view_test_env.h"
 #include "win/browse_state.h"

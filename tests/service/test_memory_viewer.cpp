@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "Database/db_image.h"
-#include "Database/dict.h"
-#include "Mmi/keys.h"
+#include "Database/engine/dict.h"
+#include "Database/image/db_image.h"
+#include "Mmi/core/keys.h"
 #include "service/browse_view.h"
 #include "service/diag_view.h"
 #include "service/peek.h"

@@ -5,8 +5,8 @@
 
 #include "Database/pnums.h"
 #include "console_test_env.h"
-#include "control/hvac_task.h"
-#include "control/refr_task.h"
+#include "control/hvac/hvac_task.h"
+#include "control/refr/refr_task.h"
 #include "service/commands.h"
 #include "slib/datetime.h"
 #include "slib/kernel.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Database/db_image.h"
+#include "Database/image/db_image.h"
 #include "tests/service/console_test_env.h"
 
 class View_test : public Console_test {

@@ -4,9 +4,9 @@
 #pragma once
 #include "kernel_test_env.h"
 
-#include "Database/db.h"
-#include "Database/db_startup.h"
-#include "Database/dict.h"
+#include "Database/engine/db.h"
+#include "Database/engine/dict.h"
+#include "Database/image/db_startup.h"
 #include "Database/pnums.h"
 #include "devices/ioid_task.h"
 #include "devices/node_msg.h"

@@ -4,9 +4,9 @@
 #pragma once
 #include "kernel_test_env.h"
 
-#include "Database/db.h"
-#include "Database/db_startup.h"
-#include "Database/hook_registry.h"
+#include "Database/engine/db.h"
+#include "Database/engine/hook_registry.h"
+#include "Database/image/db_startup.h"
 #include "slib/monitor.h"
 
 class Db_task_test : public Kernel_test {

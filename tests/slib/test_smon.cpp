@@ -4,7 +4,7 @@
 #include <ostream>
 #include <string>
 
-#include "Database/index_codes.h"
+#include "Database/engine/index_codes.h"
 #include "clock_test_env.h"
 
 namespace {

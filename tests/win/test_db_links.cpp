@@ -2,9 +2,9 @@
 // the database start-up: user connections and the unit identity block.
 #include <cstring>
 
-#include "Database/db.h"
-#include "Database/db_startup.h"
-#include "Database/index_codes.h"
+#include "Database/engine/db.h"
+#include "Database/engine/index_codes.h"
+#include "Database/image/db_startup.h"
 #include "Database/pnums.h"
 #include "slib/util.h"
 #include "win_test_env.h"

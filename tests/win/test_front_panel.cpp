@@ -1,11 +1,11 @@
 // The front panel without a window: keys, characters, clicks and the wheel
 // become front-panel codes for the screen task.
-#include "Database/db.h"
-#include "Mmi/fld_edit.h"
-#include "Mmi/keys.h"
-#include "Mmi/lcd.h"
-#include "Mmi/mmi_task.h"
-#include "Mmi/moi.h"
+#include "Database/engine/db.h"
+#include "Mmi/core/keys.h"
+#include "Mmi/core/mmi_task.h"
+#include "Mmi/draw/lcd.h"
+#include "Mmi/edit/fld_edit.h"
+#include "Mmi/objects/moi.h"
 #include "platform/clipboard.h"
 #include "platform/ui_keys.h"
 #include "tests/slib/kernel_test_env.h"

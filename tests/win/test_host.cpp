@@ -3,10 +3,10 @@
 #include <cstring>
 #include <string>
 
-#include "Database/db_startup.h"
-#include "Database/index_codes.h"
+#include "Database/engine/index_codes.h"
+#include "Database/image/db_startup.h"
 #include "Database/pnums.h"
-#include "Mmi/moi.h"
+#include "Mmi/objects/moi.h"
 #include "slib/db_ready.h"
 #include "win/host.h"
 #include "win_test_env.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "Mmi/lcd.h"
-#include "Mmi/lcd_lines.h"
+#include "Mmi/draw/lcd.h"
+#include "Mmi/draw/lcd_lines.h"
 #include "win/lcd_host_ops.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <map>
 #include <utility>
 
-#include "Mmi/lcd.h"
+#include "Mmi/draw/lcd.h"
 #include "tests/win/win_test_env.h"
 #include "win/lcd_sizes.h"
 #include "win/options.h"

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "Mmi/moi.h"
-#include "Mmi/msg_line.h"
+#include "Mmi/core/msg_line.h"
+#include "Mmi/objects/moi.h"
 #include "platform/ui_dialog.h"
 #include "platform/ui_menu.h"
 #include "slib/phrase.h"

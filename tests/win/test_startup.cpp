@@ -6,10 +6,10 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include "Database/db.h"
-#include "Database/db_startup.h"
-#include "Database/dict.h"
-#include "Database/index_codes.h"
+#include "Database/engine/db.h"
+#include "Database/engine/dict.h"
+#include "Database/engine/index_codes.h"
+#include "Database/image/db_startup.h"
 #include "Database/pnums.h"
 #include "platform/profile.h"
 #include "slib/monitor.h"

@@ -5,10 +5,10 @@
 #include <ctime>
 #include <string>
 
-#include "Database/db.h"
-#include "Database/db_startup.h"
-#include "Database/index_codes.h"
-#include "Database/initialisers.h"
+#include "Database/engine/db.h"
+#include "Database/engine/index_codes.h"
+#include "Database/image/db_startup.h"
+#include "Database/image/initialisers.h"
 #include "Database/pnums.h"
 #include "platform/clock.h"
 #include "slib/rtim.h"

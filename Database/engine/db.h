@@ -1,0 +1,547 @@
+// The parameter database's public interface: the get and put engines and the
+// small calls every subsystem uses to read and write parameters by number and
+// one-based indices.
+//
+// Index arguments are typed (db_arg): a plain index or code, or a pointer that
+// follows a context code (IDX_CTX, IDX_CTX_NTH) or a byte-list code
+// (IDX_BPLIST). The call templates below pack their arguments into a small
+// array, so no C varargs carry pointers. Prepared arrays (the console) use the
+// _v forms and the engines directly.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include "Database/engine/dict.h"
+#include "Database/engine/parm_def.h"
+#include "slib/monitor.h"
+
+// ---- Index codes ---------------------------------------------------------
+constexpr int32_t IDX_ALL = 0xFFFF;      // every index of a dimension
+constexpr int32_t IDX_RANGE = 0xFFFE;    // followed by a, b: indices a..b
+constexpr int32_t IDX_BPINDEX = 0xFFFC;  // followed by k, or IDX_RANGE a b, or IDX_ALL
+constexpr int32_t IDX_BPLIST = 0xFFFB;   // followed by a counted byte list {n, bpidx[n]}
+constexpr int32_t IDX_BPILIST = 0xFFFA;  // followed by n, then n board-point indices
+constexpr int32_t IDX_CTX = 0xFFF9;      // followed by a dimension context (s32[219])
+constexpr int32_t IDX_CTX_NTH = 0xFFF8;  // followed by a context and n (n-th rack / group)
+
+// Special values written to a board-point map parameter.
+constexpr int32_t BP_ALLOC = 0xFFFF;
+constexpr int32_t BP_FREE = 65500;
+
+constexpr int DB_MAX_ARGS = 15;  // index arguments one call template takes
+
+// Access forms of a caller's buffer (same numbers as AF_*).
+enum : uint8_t {
+  FORM_BYTE = 0,
+  FORM_WORD = 1,
+  FORM_FLOAT = 2,
+  FORM_SWORD = 3,
+  FORM_INT = 4,
+  FORM_TEXT = 5,
+  FORM_RAW = 6,
+};
+
+// One index argument. Integers convert implicitly; so do context and list
+// pointers, which are kept as pointers (never squeezed into an integer).
+struct db_arg {
+  int32_t v = 0;
+  const void* p = nullptr;
+  constexpr db_arg() = default;
+  constexpr db_arg(int x) : v(x) {}
+  constexpr db_arg(unsigned x) : v(static_cast<int32_t>(x)) {}
+  constexpr db_arg(long x) : v(static_cast<int32_t>(x)) {}
+  constexpr db_arg(unsigned long x) : v(static_cast<int32_t>(x)) {}
+  constexpr db_arg(long long x) : v(static_cast<int32_t>(x)) {}
+  constexpr db_arg(const int32_t* ctx) : p(ctx) {}
+  constexpr db_arg(const uint8_t* list) : p(list) {}
+};
+
+// ---- Operations ----------------------------------------------------------
+enum db_op : uint8_t {
+  OP_GET = 0,
+  OP_GETB,
+  OP_GETW,
+  OP_GETF,
+  OP_GETT,
+  OP_GETI,
+  OP_GETS,
+  OP_GETA,
+  OP_GETS_IN_LANG,
+  OP_AGETB,
+  OP_AGETF,
+  OP_AGETI,
+  OP_CGETB,
+  OP_CGETF,
+  OP_CGETI,
+  OP_GETVAL,
+  OP_GETFVAL,
+  OP_GETBP,
+  OP_PUT,
+  OP_PUTB,
+  OP_PUTW,
+  OP_PUTF,
+  OP_PUTT,
+  OP_PUTI,
+  OP_PUTS,
+  OP_PUTA,
+  OP_PUTVAL,
+  OP_PUTFVAL,
+  OP_FORCEVAL,
+  OP_PUTDEFAULT,
+  OP_GL_HBPUT,
+  OP_GL_PUT,
+  OP_GL_PUTB,
+  OP_GL_PUTW,
+  OP_GL_PUTF,
+  OP_GL_PUTT,
+  OP_GL_PUTI,
+  OP_GL_PUTS,
+  OP_GL_PUTA,
+  OP_GL_PUTVAL,
+  OP_GL_PUTFVAL,
+  OP_QX_PUT,
+  OP_QX_PUTB,
+  OP_QX_PUTW,
+  OP_QX_PUTF,
+  OP_QX_PUTT,
+  OP_QX_PUTI,
+  OP_QX_PUTS,
+  OP_QX_PUTA,
+  OP_QX_PUTVAL,
+  OP_QX_PUTFVAL,
+};
+constexpr int NUM_DB_OPS = 51;
+
+constexpr uint32_t OPF_READ = 0x1;  // flags1
+constexpr uint32_t OPF_SINGLE = 0x100;
+constexpr uint32_t OPF_GLOBAL = 0x10000;
+constexpr uint32_t OPF_UNIT = 0x1000000;
+constexpr uint32_t OPF2_ALLOCATED = 0x1;     // flags2: only allocated board points, returns bpidx
+constexpr uint32_t OPF2_CONFIGURED = 0x100;  // and the board point must be configured
+
+struct db_op_def {
+  const char* name;
+  char code[4];  // trace code, not terminated
+  uint32_t flags1;
+  uint32_t flags2;
+};
+extern const db_op_def db_op_defs[NUM_DB_OPS];
+
+// ---- Element access: what both engines hand to a typed handler ------------
+struct elem_access;
+typedef int (*elem_handler)(elem_access* ea);
+typedef int (*store_fn)(elem_access* ea);  // 0, or 7 (BYTES) when the copy could not be kept
+
+struct elem_access {
+  uint8_t* base;    // element 0 of the parameter in db_image
+  uint8_t* data;    // the caller's buffer
+  int32_t elem;     // linear element number, from 0
+  int32_t ordinal;  // slot in the caller's buffer
+  int32_t pidx;
+  const int32_t* idx;  // the element's indices, from 0
+  int32_t dflt;
+  int32_t min;
+  int32_t max;
+  put_ctx* ctx;
+  int32_t track;    // keep the old value, work out the change, store copy, call the hook
+  int32_t changed;  // out: the element's value changed
+  store_fn store;   // second copy (heap or flash), or null
+  const void* store_src;
+  uint8_t glput;
+  uint8_t has_put_hook;
+  uint8_t has_get_hook;
+  uint8_t op;
+  uint8_t lang;
+  put_hook_fn put_hook;  // the effective hooks (dictionary column or registry)
+  get_hook_fn get_hook;
+};
+
+// [dtype * 7 + form], then a null entry.
+extern const elem_handler Db_read_handlers[7 * 7 + 1];
+// [form * 7 + dtype], then a null entry.
+extern const elem_handler Db_write_handlers[7 * 7 + 1];
+
+// Store callbacks of heap- and flash-backed parameters. A heap too full for a
+// new record even after a compaction refuses with 7 (BYTES): the handler then
+// puts the old value back, so the RAM home and the image never disagree.
+int Db_heap_put(elem_access* ea);
+int Db_flash_put(elem_access* ea);
+
+// ---- Globals ---------------------------------------------------------------
+extern int32_t last_get_err;   // result of the last get
+extern uint8_t sram_language;  // current display language 0..7
+
+// ---- Engines ---------------------------------------------------------------
+// Get: returns the result code, or for the operations that return a board-point
+// index (flags2 bit 0) that index when the result is 0 and 0 otherwise.
+int Db_get_engine(int op, int form, void* buf, int32_t pnum, const db_arg* args, int nargs);
+int Db_put_engine(int op, int form, const void* buf, int32_t pnum, const db_arg* args, int nargs);
+
+int Db_putdefault_v(int32_t pnum, const db_arg* args, int nargs);
+int Db_checkbp_v(int32_t pnum, const db_arg* args, int nargs);
+void Put_anlg_current_value_v(float value, const db_arg* args, int nargs);
+void Put_digi_current_value_v(uint8_t value, const db_arg* args, int nargs);
+void Put_digi_override_status_v(uint8_t value, const db_arg* args, int nargs);
+int32_t Db_getlen_v(int form, int32_t pnum, const db_arg* args, int nargs);
+int32_t Db_index_range_v(int32_t first[3], int32_t last[3], int32_t pnum, const db_arg* args,
+                         int nargs);
+
+// ---- Raw element access (no conversion, no hooks) ---------------------------
+inline uint8_t* Db_elem_ptr(const parm_def* pd, int32_t elem) {
+  return db_image + pd->storage + static_cast<uint32_t>(elem) * pd->esize;
+}
+// The stored value of a numeric element, extended to 32 bits by its data type
+// (the element size tells them apart: 1 u8, 2 u16 or a signed 16-bit form,
+// 4 a signed 32-bit form); 0 for texts and records.
+inline int32_t Db_load_int(const parm_def* pd, int32_t elem) {
+  if (pd->dtype > DT_S32) return 0;
+  const uint8_t* p = Db_elem_ptr(pd, elem);
+  if (pd->esize == 1) return *p;
+  if (pd->esize == 4) {
+    int32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+  }
+  uint16_t w;
+  std::memcpy(&w, p, 2);
+  return pd->dtype == DT_U16 ? w : static_cast<int16_t>(w);
+}
+// Stores v narrowed to the element width (low bytes kept); nothing for texts
+// and records.
+inline void Db_store_int(const parm_def* pd, int32_t elem, int32_t v) {
+  if (pd->dtype > DT_S32) return;
+  uint8_t* p = Db_elem_ptr(pd, elem);
+  if (pd->esize == 1) {
+    *p = static_cast<uint8_t>(v);
+  } else if (pd->esize == 4) {
+    std::memcpy(p, &v, 4);
+  } else {
+    const uint16_t w = static_cast<uint16_t>(v);
+    std::memcpy(p, &w, 2);
+  }
+}
+// Tenths to whole units, half away from zero (215 -> 22, -215 -> -22).
+inline int32_t Db_round_units(int32_t t) {
+  const int64_t v = t >= 0 ? (int64_t{t} + 5) / 10 : (int64_t{t} - 5) / 10;
+  return static_cast<int32_t>(v);
+}
+// Change stamp of a parameter (quik_prl entry), 0 when it keeps none.
+extern const uint8_t* db_prl_base;  // element 0 of quik_prl, found on first use
+extern int32_t db_prl_count;
+int32_t Db_stamp_level_slow(int32_t pidx);
+inline int32_t Db_stamp_level(int32_t pidx) {
+  if (db_prl_base == nullptr) return Db_stamp_level_slow(pidx);
+  if (pidx >= db_prl_count) return 0;
+  uint16_t v;
+  std::memcpy(&v, db_prl_base + 2 * pidx, 2);
+  return v;
+}
+// The hooks in effect (Database/hook_registry.h); null: the dictionary's.
+extern put_hook_fn* hook_put_tab;
+
+// The one range check of every write: a value equal to the parameter's
+// default is always accepted, any other must lie within [min, max].
+inline bool Db_value_admitted(int32_t v, int32_t dflt, int32_t min, int32_t max) {
+  return v == dflt || (v >= min && v <= max);
+}
+
+// ---- The short way of the value calls -----------------------------------------
+// Db_getval, Db_getfval and Db_putval first try one element of a plain numeric
+// parameter addressed by exactly its plain one-based indices, with no trace
+// due: read or stored right at the call. Everything else, and whatever the
+// short way does not admit, goes through the engine, which gives the same
+// result the long way. The short way is inlined at every call: it is the
+// cost of most reads and writes of the control code.
+
+// The parameter and element number of such an address; null when the short
+// way does not apply (index codes lie above every bound, pointers read 0).
+[[gnu::always_inline]] inline const parm_def* Db_short_elem(int32_t pnum, const db_arg* a, int n,
+                                                            int32_t* pidx_out, int32_t* elem) {
+  const uint32_t k = static_cast<uint32_t>(pnum - PNUM_FIRST);
+  if (k > static_cast<uint32_t>(PNUM_LAST - PNUM_FIRST)) return nullptr;
+  const int32_t pidx = parm_pnum_map[k];
+  if (pidx < 0) return nullptr;
+  const parm_def* d = &parm_defs[pidx];
+  if (n > 3 || d->ndims != n || d->dtype > DT_S32) return nullptr;  // dims holds three
+  uint32_t e = 0;
+  bool ok = true;
+  for (int i = 0; i < n; ++i) {
+    const int32_t b = dim_defs[d->dims[i]].bound;
+    const int32_t v = a[i].v;
+    ok &= (v >= 1) & (v <= b);
+    e = e * static_cast<uint32_t>(b) + static_cast<uint32_t>(v - 1);
+  }
+  if (!ok) return nullptr;
+  *pidx_out = pidx;
+  *elem = static_cast<int32_t>(e);
+  return d;
+}
+// A read: any plain or map parameter without a get hook; *raw is the stored
+// number (tenths as stored).
+[[gnu::always_inline]] inline const parm_def* Db_short_read(int32_t pnum, const db_arg* a, int n,
+                                                            int32_t* raw) {
+  if (iPcMon && MonReads) return nullptr;
+  int32_t pidx, e;
+  const parm_def* d = Db_short_elem(pnum, a, n, &pidx, &e);
+  if (!d || d->index_mode == IM_BOARDPOINT || d->on_get) return nullptr;
+  *raw = Db_load_int(d, e);
+  last_get_err = DB_AOK;
+  return d;
+}
+// A local whole-number write that needs no old value: plain parameter, no
+// tenths, no hook, no second copy, no change stamp, an admitted value.
+[[gnu::always_inline]] inline bool Db_short_write(int32_t value, int32_t pnum, const db_arg* a,
+                                                  int n) {
+  if (iPcMon && MonWrites) return false;
+  int32_t pidx, e;
+  const parm_def* d = Db_short_elem(pnum, a, n, &pidx, &e);
+  if (!d || d->index_mode != IM_PLAIN || d->dtype == DT_TENTHS ||
+      (d->flags_b & (FB_HEAP | FB_FLASH)) ||
+      (hook_put_tab ? hook_put_tab[pidx] : d->on_put) != nullptr ||
+      !Db_value_admitted(value, d->dflt, d->min, d->max) || Db_stamp_level(pidx) != 0)
+    return false;
+  Db_store_int(d, e, value);
+  return true;
+}
+
+// The value of the first addressed element; the default (0 for an unknown
+// parameter) when the parameter or an index is bad.
+int32_t Db_getval_engine(int32_t pnum, const db_arg* args, int nargs);
+[[gnu::always_inline]] inline int32_t Db_getval_v(int32_t pnum, const db_arg* args, int nargs) {
+  int32_t v;
+  const parm_def* d = Db_short_read(pnum, args, nargs, &v);
+  if (!d) return Db_getval_engine(pnum, args, nargs);
+  return d->dtype == DT_TENTHS ? Db_round_units(v) : v;
+}
+float Db_getfval_engine(int32_t pnum, const db_arg* args, int nargs);
+[[gnu::always_inline]] inline float Db_getfval_v(int32_t pnum, const db_arg* args, int nargs) {
+  int32_t v;
+  const parm_def* d = Db_short_read(pnum, args, nargs, &v);
+  if (!d) return Db_getfval_engine(pnum, args, nargs);
+  return d->dtype == DT_TENTHS ? static_cast<float>(v) / 10.0f : static_cast<float>(v);
+}
+[[gnu::always_inline]] inline int Db_putval_v(int op, int32_t value, int32_t pnum,
+                                              const db_arg* args, int nargs) {
+  if (op == OP_PUTVAL && Db_short_write(value, pnum, args, nargs)) return DB_AOK;
+  return Db_put_engine(op, FORM_INT, &value, pnum, args, nargs);
+}
+
+// ---- Call templates --------------------------------------------------------
+#define QX_DB_PACK                                                        \
+  static_assert(sizeof...(A) <= DB_MAX_ARGS, "too many index arguments"); \
+  const db_arg a_[sizeof...(A) + 1] = {db_arg(ix)...};                    \
+  const int n_ = static_cast<int>(sizeof...(A))
+
+// Reads.
+template <class... A>
+inline int Db_get(int form, void* buf, int32_t pnum, A... ix) {
+  QX_DB_PACK;
+  return Db_get_engine(OP_GET, form, buf, pnum, a_, n_);
+}
+#define QX_DB_GET(fn, op, form, T)                     \
+  template <class... A>                                \
+  inline int fn(T buf, int32_t pnum, A... ix) {        \
+    QX_DB_PACK;                                        \
+    return Db_get_engine(op, form, buf, pnum, a_, n_); \
+  }
+QX_DB_GET(Db_getb, OP_GETB, FORM_BYTE, uint8_t*)
+QX_DB_GET(Db_getw, OP_GETW, FORM_WORD, uint16_t*)
+QX_DB_GET(Db_getf, OP_GETF, FORM_FLOAT, float*)
+QX_DB_GET(Db_gett, OP_GETT, FORM_SWORD, int16_t*)
+QX_DB_GET(Db_geti, OP_GETI, FORM_INT, int32_t*)
+QX_DB_GET(Db_gets, OP_GETS, FORM_TEXT, char*)
+QX_DB_GET(Db_geta, OP_GETA, FORM_RAW, void*)
+// Runs as Db_gets with the language in the form's high nibble (language 0..7).
+template <class... A>
+inline int Db_gets_in_lang(char* buf, int lang, int32_t pnum, A... ix) {
+  QX_DB_PACK;
+  return Db_get_engine(OP_GETS, static_cast<uint8_t>(((lang + 1) << 4) | FORM_TEXT), buf, pnum, a_,
+                       n_);
+}
+// Allocated board points only; return the board-point index or 0.
+QX_DB_GET(Db_agetb, OP_AGETB, FORM_BYTE, uint8_t*)
+QX_DB_GET(Db_agetf, OP_AGETF, FORM_FLOAT, float*)
+QX_DB_GET(Db_ageti, OP_AGETI, FORM_INT, int32_t*)
+// Allocated and configured board points only.
+QX_DB_GET(Db_cgetb, OP_CGETB, FORM_BYTE, uint8_t*)
+QX_DB_GET(Db_cgetf, OP_CGETF, FORM_FLOAT, float*)
+QX_DB_GET(Db_cgeti, OP_CGETI, FORM_INT, int32_t*)
+#undef QX_DB_GET
+// The value of the first addressed element; the default (0 for an unknown
+// parameter) when the parameter or an index is bad.
+template <class... A>
+inline int32_t Db_getval(int32_t pnum, A... ix) {
+  QX_DB_PACK;
+  return Db_getval_v(pnum, a_, n_);
+}
+template <class... A>
+inline float Db_getfval(int32_t pnum, A... ix) {
+  QX_DB_PACK;
+  return Db_getfval_v(pnum, a_, n_);
+}
+// Board point of a map element when allocated and configured, else 0.
+template <class... A>
+inline int Db_checkbp(int32_t pnum, A... ix) {
+  QX_DB_PACK;
+  return Db_checkbp_v(pnum, a_, n_);
+}
+// Counted byte list {n, bpidx[n]} of the board points of a point type whose
+// tag matches the search ("#" configured only, "a|b" either text).
+int Db_getbp(uint8_t* list, int32_t ptype, const char* fmt, ...);
+
+// Point values written by control code; a point in override status 2, 4 or 5
+// keeps its value.
+template <class... A>
+inline void Put_anlg_current_value(float value, A... ix) {
+  QX_DB_PACK;
+  Put_anlg_current_value_v(value, a_, n_);
+}
+template <class... A>
+inline void Put_digi_current_value(uint8_t value, A... ix) {
+  QX_DB_PACK;
+  Put_digi_current_value_v(value, a_, n_);
+}
+template <class... A>
+inline void Put_digi_override_status(uint8_t value, A... ix) {
+  QX_DB_PACK;
+  Put_digi_override_status_v(value, a_, n_);
+}
+
+// Writes.
+#define QX_DB_PUT(fn, op, form, T)                     \
+  template <class... A>                                \
+  inline int fn(T buf, int32_t pnum, A... ix) {        \
+    QX_DB_PACK;                                        \
+    return Db_put_engine(op, form, buf, pnum, a_, n_); \
+  }
+template <class... A>
+inline int Db_put(int form, const void* buf, int32_t pnum, A... ix) {
+  QX_DB_PACK;
+  return Db_put_engine(OP_PUT, form, buf, pnum, a_, n_);
+}
+QX_DB_PUT(Db_putb, OP_PUTB, FORM_BYTE, const uint8_t*)
+QX_DB_PUT(Db_putw, OP_PUTW, FORM_WORD, const uint16_t*)
+QX_DB_PUT(Db_putf, OP_PUTF, FORM_FLOAT, const float*)
+QX_DB_PUT(Db_putt, OP_PUTT, FORM_SWORD, const int16_t*)
+QX_DB_PUT(Db_puti, OP_PUTI, FORM_INT, const int32_t*)
+QX_DB_PUT(Db_puts, OP_PUTS, FORM_TEXT, const char*)
+QX_DB_PUT(Db_puta, OP_PUTA, FORM_RAW, const void*)
+template <class... A>
+inline int Gl_hbput(int form, const void* buf, int32_t pnum, A... ix) {
+  QX_DB_PACK;
+  return Db_put_engine(OP_GL_HBPUT, form, buf, pnum, a_, n_);
+}
+template <class... A>
+inline int Gl_put(int form, const void* buf, int32_t pnum, A... ix) {
+  QX_DB_PACK;
+  return Db_put_engine(OP_GL_PUT, form, buf, pnum, a_, n_);
+}
+QX_DB_PUT(Gl_putb, OP_GL_PUTB, FORM_BYTE, const uint8_t*)
+QX_DB_PUT(Gl_putw, OP_GL_PUTW, FORM_WORD, const uint16_t*)
+QX_DB_PUT(Gl_putf, OP_GL_PUTF, FORM_FLOAT, const float*)
+QX_DB_PUT(Gl_putt, OP_GL_PUTT, FORM_SWORD, const int16_t*)
+QX_DB_PUT(Gl_puti, OP_GL_PUTI, FORM_INT, const int32_t*)
+QX_DB_PUT(Gl_puts, OP_GL_PUTS, FORM_TEXT, const char*)
+QX_DB_PUT(Gl_puta, OP_GL_PUTA, FORM_RAW, const void*)
+QX_DB_PUT(QX_puta, OP_QX_PUTA, FORM_RAW, const void*)
+#undef QX_DB_PUT
+
+// A plain local put of a whole number.
+template <class... A>
+inline int Db_putval(int32_t value, int32_t pnum, A... ix) {
+  QX_DB_PACK;
+  return Db_putval_v(OP_PUTVAL, value, pnum, a_, n_);
+}
+template <class... A>
+inline int Db_putfval(float value, int32_t pnum, A... ix) {
+  QX_DB_PACK;
+  return Db_put_engine(OP_PUTFVAL, FORM_FLOAT, &value, pnum, a_, n_);
+}
+// Like Db_putval, but the hook sees changed = 2 even when the value is the same.
+template <class... A>
+inline int Db_forceval(int32_t value, int32_t pnum, A... ix) {
+  QX_DB_PACK;
+  return Db_putval_v(OP_FORCEVAL, value, pnum, a_, n_);
+}
+template <class... A>
+inline int Db_putdefault(int32_t pnum, A... ix) {
+  QX_DB_PACK;
+  return Db_putdefault_v(pnum, a_, n_);
+}
+template <class... A>
+inline int Gl_putval(int32_t value, int32_t pnum, A... ix) {
+  QX_DB_PACK;
+  return Db_putval_v(OP_GL_PUTVAL, value, pnum, a_, n_);
+}
+template <class... A>
+inline int Gl_putfval(float value, int32_t pnum, A... ix) {
+  QX_DB_PACK;
+  return Db_put_engine(OP_GL_PUTFVAL, FORM_FLOAT, &value, pnum, a_, n_);
+}
+
+// For i = 1..rows, j = 1..columns: a value 3 becomes 4 (older databases).
+void Db_recode_3_to_4(int32_t pnum, int rows, int columns);
+
+// ---- Trace, error record, queries -------------------------------------------
+// One trace line of a database call (force: 0 from the engines, 1 from callers
+// that print exactly the lines the engines would not).
+void Db_trace(int force, int form, int32_t pidx, int result, int op, const void* buf, int32_t pnum,
+              const db_arg* args, int nargs, const char* suffix);
+// Whether the trace line of such a call reports an error ("ERROR(...)").
+bool Db_trace_is_error(int32_t pidx, int result, int op);
+// Db_trace of a call its caller ran with prepared arguments (the console):
+// the line names and lays out the parameter the engines resolve the call to
+// (the board-point parameter itself, not the map or point type that reaches
+// it), so it reads as the engine's own. Returns Db_trace_is_error of it.
+bool Db_trace_call(int force, int form, int result, int op, const void* buf, int32_t pnum,
+                   const db_arg* args, int nargs, const char* suffix);
+// Prints one value for the trace; returns it as an integer (floats rounded).
+int32_t Db_print_value(const void* value, int form, int width, int tenths, int32_t pnum);
+// Formats one value as Db_print_value prints it; returns the integer value.
+int32_t Db_format_value(char* out, size_t out_size, const void* value, int form, int width,
+                        int tenths, int32_t pnum);
+// Records one failed call in the erro_ parameters.
+void Db_note_error(int32_t a, int32_t b, int result, int op, int32_t i1, int32_t i2, int32_t i3);
+// Name of a result code ("??????" for an unknown one).
+const char* Db_result_name(int result);
+// Whether the values of a parameter are secrets (passwords, access codes):
+// the trace and the value printer never show them.
+bool Db_is_secret(int32_t pidx);
+
+// Dictionary queries: 1..13 numbers (12, 13 take dimension k), -1 unknown.
+int32_t Db_parm_info(int code, int32_t n, int32_t k = 0);
+// Text queries 14 (name), 17 (name of dimension kind k), 18 (operation name),
+// 19 (operation code), 20 (result name).
+int32_t Db_parm_info(int code, int32_t n, char* text, size_t text_size, int32_t k = 0);
+// 15 value address, 16 extra field.
+int32_t Db_parm_info(int code, int32_t n, const void** out);
+
+template <class... A>
+inline int32_t Db_getlen(int form, int32_t pnum, A... ix) {
+  QX_DB_PACK;
+  return Db_getlen_v(form, pnum, a_, n_);
+}
+uint16_t Db_list_id(int32_t pnum, int n);
+// The table of text-list records that Db_list_id numbers from 7029 (null: the
+// dictionary's own table of the lists its rows name).
+void Db_set_text_lists(const void* const* lists, int count);
+void Db_fill_default(void* buf, int32_t pos, int32_t pidx, int32_t count, int form);
+
+template <class... A>
+inline int32_t Db_index_range(int32_t first[3], int32_t last[3], int32_t pnum, A... ix) {
+  QX_DB_PACK;
+  return Db_index_range_v(first, last, pnum, a_, n_);
+}
+int Db_index_cmp(const int32_t a[3], const uint8_t b[3]);
+bool Db_index_next(int32_t cur[3], const int32_t first[3], const int32_t last[3]);
+uint8_t* Db_last_element(int32_t pidx);
+int32_t Db_today_mmddyy();
+
+// Display name of one element (RK01SG02, CT05, or a map parameter's own
+// format), at most out_size - 1 characters; empty for an unknown pnum.
+char* Db_element_name(char* out, size_t out_size, int32_t pnum, int32_t i1, int32_t i2, int32_t i3);
+
+// Text of a list value for the trace (set by the screen engine); null: none.
+extern const char* (*Db_list_text_hook)(uint16_t list_id, int32_t value);
+
+#undef QX_DB_PACK

@@ -1,0 +1,185 @@
+// The get engine and the read calls built on it.
+#include <cstdio>
+#include <cstring>
+
+#include "Database/engine/index_codes.h"
+#include "Database/pnums.h"
+#include "slib/monitor.h"
+
+int32_t last_get_err = 0;
+uint8_t sram_language = 0;
+
+namespace {
+
+// Whether a failed read is worth recording: the reads that ask for allocated
+// board points expect 8 and 9, and so do reads of the address codes.
+bool recorded(int res, const db_op_def& od, int32_t pnum) {
+  if (res != DB_BPCNFG && res != DB_BPALLO) return true;
+  if (od.flags2 & OPF2_ALLOCATED) return false;
+  return !(pnum >= dbsy_digi_oi_bdpt_num && pnum <= dbsy_digi_oi_bdpt_num + 16);
+}
+
+// Point type under which a board point's allocation is looked up.
+int alloc_type(const db_res& r, int checked_type, int32_t b) {
+  if (r.mode == AM_BYTYPE || r.mode == AM_MAP) return checked_type;
+  const parm_def* pd = &parm_defs[r.pidx];
+  if (pd->ptype <= 16) return pd->ptype;
+  // A parameter of several point types (such as anlg_current_value): the type
+  // that occupies the board point.
+  return Db_raw_get(dbsy_nclass_ntype, pd->pclass + 1, b) & 0xFF;
+}
+
+}  // namespace
+
+// Records a failed call as the engines do: 2 with the pnum, 10 with the first
+// index argument, others with the indices reached.
+void Db_note_engine_error(const db_res& r, int32_t pnum, int res, int op, const int32_t* ix) {
+  if (res == DB_PNUM) Db_note_error(pnum, pnum, res, op, ix[0], ix[1], ix[2]);
+  else if (res == DB_BPPNUM) Db_note_error(r.pidx, r.first, res, op, ix[0], ix[1], ix[2]);
+  else Db_note_error(r.pidx, r.apidx, res, op, ix[0], ix[1], ix[2]);
+}
+
+int Db_get_engine(int op, int form, void* buf, int32_t pnum, const db_arg* args, int nargs) {
+  if (op < 0 || op >= NUM_DB_OPS) op = OP_GET;
+  const db_op_def& od = db_op_defs[op];
+  form &= 0xFF;
+  const int h = form >> 4;
+  form &= 0x0F;
+  const int lang = h ? h - 1 : sram_language;
+  uint8_t* data = static_cast<uint8_t*>(buf);
+
+  db_res r;
+  int res = Db_resolve(&r, pnum, args, nargs);
+  int32_t err_ix[3] = {r.reached[0], r.reached[1], r.reached[2]};
+  int32_t bp_ret = 0;
+  if (res == DB_AOK && (form > FORM_RAW || lang > 7)) res = DB_TYPE;
+  if (res == DB_AOK) {
+    const parm_def* pd = &parm_defs[r.pidx];
+    int32_t cur[3] = {r.lo[0], r.lo[1], r.lo[2]};
+    int32_t idx0[3];
+    put_ctx ctx;
+    int32_t dctx[NUM_DIM_KINDS];
+    elem_access ea;
+    Db_access_init(&ea, r.pidx, data, idx0, &ctx, op, static_cast<uint8_t>(lang));
+    ea.get_hook = pd->on_get;
+    ea.has_get_hook = ea.get_hook != nullptr;
+    if (ea.has_get_hook) {
+      std::memset(dctx, 0, sizeof dctx);
+      dctx[0] = op;
+      ctx.pnum = pd->pnum;
+      ctx.pidx = r.pidx;
+      ctx.dim_ctx = dctx;
+      ctx.changed = 0;
+      ctx.out_size = 0;
+      ctx.lang = ea.lang;
+    }
+    const elem_handler handler = Db_read_handlers[pd->dtype * 7 + form];
+    const bool single = od.flags1 & OPF_SINGLE;
+    for (int32_t k = 0; k < r.count; ++k) {
+      for (int d = 0; d < 3; ++d) idx0[d] = cur[d] - 1;
+      const int32_t e = Db_res_linear(r, cur);
+      int er;
+      int32_t b = 0;
+      if (r.mode == AM_PLAIN) {
+        ea.elem = e;
+        if (ea.has_get_hook)
+          for (int d = 0; d < pd->ndims; ++d) dctx[pd->dims[d]] = cur[d];
+        er = handler(&ea);
+      } else {
+        b = Db_res_bpidx(&r, k, e);
+        int pt;
+        er = Db_check_bp(&r, b, idx0, &pt);
+        if (er == DB_AOK && (od.flags2 & OPF2_ALLOCATED)) {
+          int32_t code;
+          if (!Db_bp_allocated(alloc_type(r, pt, b), b, &code)) er = DB_BPALLO;
+          else if ((od.flags2 & OPF2_CONFIGURED) && code == 0) er = DB_BPCNFG;
+        }
+        if (er != DB_AOK) {
+          Db_fill_default(data, ea.ordinal, r.pidx, 1, form);
+        } else {
+          ea.elem = b - 1;
+          if (ea.has_get_hook) dctx[pd->dims[0]] = b;
+          er = handler(&ea);
+        }
+        bp_ret = er == DB_AOK ? b : 0;
+      }
+      if (er != DB_AOK && res == DB_AOK) {
+        res = er;
+        Db_res_error_index(r, b, cur, err_ix);
+      }
+      if (single) break;
+      ++ea.ordinal;
+      Db_res_advance(r, cur);
+    }
+  }
+  if (res != DB_AOK) {
+    if (recorded(res, od, r.pnum)) Db_note_engine_error(r, pnum, res, op, err_ix);
+    if (res == DB_PNUM || res == DB_DIM || res == DB_BPPNUM)
+      Db_fill_default(data, 0, res == DB_PNUM ? -1 : r.pidx, 1, form);
+  }
+  last_get_err = res;
+  if (iPcMon && MonReads) {
+    char suffix[32] = "";
+    if (od.flags2 & OPF2_ALLOCATED)
+      std::snprintf(suffix, sizeof suffix, " (bpidx = %d)", res == DB_AOK ? bp_ret : 0);
+    Db_trace(0, form, r.pidx, res, op, buf, r.pidx >= 0 ? r.pnum : pnum, args, nargs, suffix);
+  }
+  if (od.flags2 & OPF2_ALLOCATED) return res == DB_AOK ? bp_ret : 0;
+  return res;
+}
+
+int32_t Db_getval_engine(int32_t pnum, const db_arg* args, int nargs) {
+  int32_t v = 0;
+  Db_get_engine(OP_GETVAL, FORM_INT, &v, pnum, args, nargs);
+  return v;
+}
+
+float Db_getfval_engine(int32_t pnum, const db_arg* args, int nargs) {
+  float v = 0.0f;
+  Db_get_engine(OP_GETFVAL, FORM_FLOAT, &v, pnum, args, nargs);
+  return v;
+}
+
+namespace {
+
+// Whether the arguments address exactly one element of pnum (the helpers below
+// read one value into a local and must not write past it).
+bool one_element(int32_t pnum, const db_arg* args, int nargs) {
+  db_res r;
+  return Db_resolve(&r, pnum, args, nargs) == DB_AOK && r.count == 1;
+}
+
+bool overridden(int32_t status_pnum, const db_arg* args, int nargs, bool keep2) {
+  if (!one_element(status_pnum, args, nargs)) return true;
+  uint8_t st = 0;
+  Db_get_engine(OP_GETB, FORM_BYTE, &st, status_pnum, args, nargs);
+  return (keep2 && st == 2) || st == 4 || st == 5;
+}
+
+}  // namespace
+
+void Put_anlg_current_value_v(float value, const db_arg* args, int nargs) {
+  if (overridden(anlg_override_status, args, nargs, true)) return;
+  Db_put_engine(OP_GL_PUTF, FORM_FLOAT, &value, anlg_current_value, args, nargs);
+}
+
+void Put_digi_current_value_v(uint8_t value, const db_arg* args, int nargs) {
+  if (overridden(digi_override_status, args, nargs, true)) return;
+  Db_put_engine(OP_GL_PUTB, FORM_BYTE, &value, digi_current_value, args, nargs);
+}
+
+void Put_digi_override_status_v(uint8_t value, const db_arg* args, int nargs) {
+  if (overridden(digi_override_status, args, nargs, false)) return;
+  Db_put_engine(OP_GL_PUTB, FORM_BYTE, &value, digi_override_status, args, nargs);
+}
+
+int Db_checkbp_v(int32_t pnum, const db_arg* args, int nargs) {
+  if (!one_element(pnum, args, nargs)) return 0;
+  uint8_t b = 0;
+  if (Db_get_engine(OP_GET, FORM_BYTE, &b, pnum, args, nargs) != DB_AOK || b == 0) return 0;
+  const int32_t pidx = Db_pidx(pnum);
+  if (pidx < 0) return 0;
+  int32_t code;
+  if (!Db_bp_allocated(parm_defs[pidx].ptype, b, &code) || code == 0) return 0;
+  return b;
+}

@@ -1,0 +1,122 @@
+// Store callbacks that keep the second copy of heap- and flash-backed
+// parameters in the stored image current after each element the put engine
+// stores into the RAM home.
+#include <cstring>
+
+#include "Database/engine/db.h"
+#include "Database/engine/sram.h"
+#include "Database/image/db_fmem.h"
+#include "Database/image/db_heap.h"
+#include "Database/image/db_image.h"
+#include "flash/fmem.h"
+#include "platform/log.h"
+
+namespace {
+
+// Bytes of one element as the handlers store it.
+int elem_width(const parm_def& d) {
+  switch (d.dtype) {
+    case DT_U8: return 1;
+    case DT_U16:
+    case DT_S16: return 2;
+    case DT_TENTHS: return d.esize == 4 ? 4 : 2;
+    case DT_S32: return 4;
+    default: return d.esize;
+  }
+}
+
+// Where the element lives in the heap now; null when it needs a new record.
+uint8_t* heap_elem(const elem_access* ea, int32_t row) {
+  const int es = Dbm_esize(row);
+  if (Dbm_is(row) & IS_EACHROW) {
+    const uint32_t p = Dbm_row_ptr(row, ea->idx[0]);
+    const int32_t per_row = dbparm.size[row] / es;
+    const int32_t within = ea->elem - ea->idx[0] * per_row;
+    return p ? Db_loc_ptr(p + static_cast<uint32_t>(within * es), static_cast<uint32_t>(es))
+             : nullptr;
+  }
+  if (Dbm_is(row) & IS_EMPTY) return nullptr;
+  const parm_def& d = parm_defs[ea->pidx];
+  // A board-point parameter is reached through a point index: its element is
+  // the point (the engine's indices are those of the list it walks).
+  const bool by_point = d.index_mode == IM_BOARDPOINT;
+  int32_t lin = 0;
+  for (int k = 0; k < 3; ++k) {
+    const int32_t ix = k >= d.ndims ? 0 : by_point && k == 0 ? ea->elem : ea->idx[k];
+    const int32_t b = Dbm_dim(row, k);
+    if (ix >= b) return nullptr;
+    lin = lin * b + ix;
+  }
+  return Db_loc_ptr(static_cast<uint32_t>(Dbm_addr(row) + lin * es), static_cast<uint32_t>(es));
+}
+
+}  // namespace
+
+int Db_heap_put(elem_access* ea) {
+  if (!dbparm.bNewDB) return DB_AOK;
+  const int32_t row = ea->pidx;
+  if (row >= dbparm.count || !(Dbm_is(row) & IS_HEAP)) return DB_AOK;
+  const parm_def& d = parm_defs[row];
+  Db_lock();
+  uint8_t* at = heap_elem(ea, row);
+  const bool eachrow = Dbm_is(row) & IS_EACHROW;
+  const int32_t need = eachrow ? dbparm.size[row] : dbparm.full[row];
+  if (!at && dbparm.free_size < need) {
+    Db_heap_compact();
+    at = heap_elem(ea, row);
+  }
+  if (!at && dbparm.free_size < need) {
+    Db_unlock();
+    Log_printf("DB Heap FULL!  Could not put %d (size=%d)\n", d.pnum, need);
+    return DB_BYTES;
+  }
+  uint8_t* home = db_image + d.storage;
+  if (at) {
+    std::memcpy(at, ea->store_src, static_cast<size_t>(elem_width(d)));
+  } else if (uint8_t* rec = Db_loc_ptr(dbparm.free_addr, static_cast<uint32_t>(need))) {
+    const uint32_t loc = dbparm.free_addr;
+    if (eachrow) {
+      const int32_t r = ea->idx[0];
+      std::memcpy(rec, home + static_cast<size_t>(r) * need, static_cast<size_t>(need));
+      Dbm_set_is(row, Dbm_is(row) & ~IS_EMPTY);
+      Db_heap_account(row, loc, r, 1, 1);
+      Dbm_set_row_ptr(row, r, loc);
+    } else {
+      std::memcpy(rec, home, static_cast<size_t>(need));
+      Sram_set_u8(ATOM_S, 0);
+      Sram_set_u16(ATOM_P, static_cast<uint16_t>(row));
+      Sram_set_u16(ATOM_R, 0);
+      for (int k = 0; k < 3; ++k)
+        Sram_set_u16(ATOM_DIMS + 2 * k,
+                     static_cast<uint16_t>(k < d.ndims ? dim_defs[d.dims[k]].bound : 1));
+      Sram_set_u32(ATOM_A, loc);
+      Sram_set_u8(ATOM_U, 1);
+      Db_heap_apply_pending();
+    }
+  }
+  Db_unlock();
+  return DB_AOK;
+}
+
+int Db_flash_put(elem_access* ea) {
+  if (!dbparm.bNewDB || ea->pidx >= dbparm.count || !(Dbm_is(ea->pidx) & IS_FLASH)) return DB_AOK;
+  const parm_def& d = parm_defs[ea->pidx];
+  const int64_t fmem_off = static_cast<int64_t>(DB_FMEM_LOC) - DB_SMEM_LOC;
+  const int w = elem_width(d);
+  const int64_t offset =
+      static_cast<int64_t>(d.storage) - fmem_off + static_cast<int64_t>(d.esize) * ea->elem;
+  if (offset < 0 || offset + w > dbparm.fm_db_size) return DB_AOK;
+  Db_lock();
+  if (Dbm_is(ea->pidx) & IS_EMPTY) {
+    // Not in the flash image yet: the whole parameter is journalled first.
+    Fmem_mark_dirty(ea->pidx);
+    Fmem_journal_add(ea->pidx, true);
+    Dbm_set_is(ea->pidx, Dbm_is(ea->pidx) & ~IS_EMPTY);
+  } else {
+    Fmem_mark_range(offset, 1);
+    Fmem_mark_range(offset + w - 1, 1);
+  }
+  Fmem_journal_note(ea->store_src, static_cast<uint32_t>(offset), static_cast<uint32_t>(w), true);
+  Db_unlock();
+  return DB_AOK;
+}

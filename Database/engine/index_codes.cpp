@@ -1,0 +1,321 @@
+// Index arguments into elements: relative numbers, board-point addressing
+// modes, contexts, ranges; and the n-th rack / suction group of a context.
+#include "Database/engine/index_codes.h"
+
+#include "Database/dimkinds.h"
+#include "Database/pnums.h"
+
+int32_t Db_elem_count(const parm_def* pd) {
+  int32_t c = 1;
+  for (int d = 0; d < pd->ndims; ++d) c *= dim_defs[pd->dims[d]].bound;
+  return c;
+}
+
+int32_t Db_elem_of(const parm_def* pd, int32_t i1, int32_t i2, int32_t i3) {
+  const int32_t ix[3] = {i1, i2, i3};
+  int32_t e = 0;
+  for (int d = 0; d < pd->ndims; ++d) {
+    const int32_t b = dim_defs[pd->dims[d]].bound;
+    if (ix[d] < 1 || ix[d] > b) return -1;
+    e = e * b + (ix[d] - 1);
+  }
+  return e;
+}
+
+int32_t Db_raw_get(int32_t pnum, int32_t i1, int32_t i2, int32_t i3) {
+  const int32_t pidx = Db_pidx(pnum);
+  if (pidx < 0) return 0;
+  const parm_def* pd = &parm_defs[pidx];
+  const int32_t e = Db_elem_of(pd, i1, i2, i3);
+  return e < 0 ? 0 : Db_load_int(pd, e);
+}
+
+void Db_raw_put(int32_t pnum, int32_t v, int32_t i1, int32_t i2, int32_t i3) {
+  const int32_t pidx = Db_pidx(pnum);
+  if (pidx < 0) return;
+  const parm_def* pd = &parm_defs[pidx];
+  const int32_t e = Db_elem_of(pd, i1, i2, i3);
+  if (e >= 0) Db_store_int(pd, e, v);
+}
+
+namespace {
+
+void reset(db_res* r, int32_t pnum, const db_arg* a, int n) {
+  r->pnum = pnum;
+  r->pidx = -1;
+  r->first = n > 0 ? a[0].v : 0;
+  r->apidx = -1;
+  r->mode = AM_PLAIN;
+  r->nd = 0;
+  r->count = 0;
+  r->bp_first = -1;
+  r->bp_bound = 0;
+  r->blist = nullptr;
+  r->ilist = nullptr;
+  for (int d = 0; d < 3; ++d) {
+    r->lo[d] = r->hi[d] = r->bound[d] = 1;
+    r->reached[d] = 0;
+  }
+}
+
+// Relative pnum 0..4: the k-th pnum of the point type named by the first index
+// (a type 0..16, or the pnum of a parameter of such a type).
+int32_t relative_pnum(int32_t k, int32_t first) {
+  int t = -1;
+  if (first >= 0 && first <= 16) {
+    t = first;
+  } else if (first >= 17) {
+    const int32_t pi = Db_pidx(first);
+    if (pi >= 0 && parm_defs[pi].ptype <= 16) t = parm_defs[pi].ptype;
+  }
+  return t < 0 ? -1 : bptype_defs[t].pnum[k];
+}
+
+// Dimensions of the addressed parameter from args[pos..].
+int resolve_dims(db_res* r, const db_arg* a, int n, int pos) {
+  const parm_def* ad = &parm_defs[r->apidx];
+  r->nd = ad->ndims;
+  for (int d = 0; d < r->nd; ++d) r->bound[d] = dim_defs[ad->dims[d]].bound;
+  if (r->nd == 0) {
+    r->count = 1;
+    return DB_AOK;
+  }
+  if (pos < n && (a[pos].v == IDX_CTX || a[pos].v == IDX_CTX_NTH) && a[pos].p == nullptr) {
+    const bool nth_code = a[pos].v == IDX_CTX_NTH;
+    ++pos;
+    if (pos >= n || a[pos].p == nullptr) return DB_DIM;
+    const int32_t* ctx = static_cast<const int32_t*>(a[pos].p);
+    ++pos;
+    int32_t nth = 0;
+    if (nth_code) {
+      if (pos >= n) return DB_DIM;
+      nth = a[pos++].v;
+    }
+    for (int d = 0; d < r->nd; ++d) {
+      int32_t v = ctx[ad->dims[d]];
+      if (nth_code && nth >= 1 && d == r->nd - 1) v = Db_xlat_pattern_index(ad->dims[d], ctx, nth);
+      r->reached[d] = v;
+      if (v < 1 || v > r->bound[d]) return DB_DIM;
+      r->lo[d] = r->hi[d] = v;
+    }
+    r->count = 1;
+    return DB_AOK;
+  }
+  int32_t count = 1;
+  for (int d = 0; d < r->nd; ++d) {
+    if (pos >= n) return DB_DIM;  // fewer indices than dimensions
+    const int32_t v = a[pos++].v;
+    if (v == IDX_RANGE) {
+      if (pos + 2 > n) return DB_DIM;
+      const int32_t x = a[pos].v, y = a[pos + 1].v;
+      pos += 2;
+      r->reached[d] = x;
+      if (x < 1 || y < x || y > r->bound[d]) return DB_DIM;
+      r->lo[d] = x;
+      r->hi[d] = y;
+    } else if (v == IDX_ALL) {
+      r->reached[d] = 1;
+      r->lo[d] = 1;
+      r->hi[d] = r->bound[d];
+    } else {
+      r->reached[d] = v;
+      if (v < 1 || v > r->bound[d]) return DB_DIM;
+      r->lo[d] = r->hi[d] = v;
+    }
+    count *= r->hi[d] - r->lo[d] + 1;
+  }
+  r->count = count;
+  return DB_AOK;
+}
+
+}  // namespace
+
+int Db_resolve(db_res* r, int32_t pnum, const db_arg* a, int n) {
+  reset(r, pnum, a, n);
+  if (pnum >= 0 && pnum <= 4) {
+    if (n < 1) return DB_PNUM;
+    pnum = relative_pnum(pnum, a[0].v);
+    if (pnum <= 0) return DB_PNUM;
+    r->pnum = pnum;
+  }
+  const int32_t pidx = Db_pidx(pnum);
+  if (pidx < 0) return DB_PNUM;
+  r->pidx = pidx;
+  r->apidx = pidx;
+  const parm_def* pd = &parm_defs[pidx];
+  if (pd->index_mode != IM_BOARDPOINT) return resolve_dims(r, a, n, 0);
+
+  r->bp_bound = dim_defs[pd->dims[0]].bound;
+  if (n < 1) return DB_DIM;
+  const int32_t f = a[0].v;
+  int pos = 1;
+  if (f >= 0 && f <= 22) {
+    r->mode = AM_BYTYPE;
+    const int32_t ip = bptype_defs[f].pnum[4];
+    const int32_t ipi = ip ? Db_pidx(ip) : -1;
+    if (ipi < 0) return DB_BPPNUM;
+    r->apidx = ipi;
+    return resolve_dims(r, a, n, pos);
+  }
+  if (f == IDX_BPINDEX) {
+    r->mode = AM_BPINDEX;
+    if (pos >= n) return DB_DIM;
+    const int32_t k = a[pos++].v;
+    if (k == IDX_RANGE) {
+      if (pos + 2 > n) return DB_DIM;
+      const int64_t x = a[pos].v, cnt = int64_t{a[pos + 1].v} - x + 1;
+      r->reached[0] = a[pos].v;
+      if (x < 1 || cnt < 1 || x + cnt - 1 > r->bp_bound) return DB_DIM;
+      r->bp_first = static_cast<int32_t>(x);
+      r->count = static_cast<int32_t>(cnt);
+    } else if (k == IDX_ALL) {
+      r->bp_first = 1;
+      r->count = r->bp_bound;
+    } else {
+      r->reached[0] = k;
+      r->bp_first = k;  // checked per element
+      r->count = 1;
+    }
+    return DB_AOK;
+  }
+  if (f == IDX_BPLIST) {
+    r->mode = AM_BPLIST;
+    if (pos >= n || a[pos].p == nullptr) return DB_DIM;
+    const uint8_t* l = static_cast<const uint8_t*>(a[pos].p);
+    r->count = l[0];
+    r->blist = l + 1;
+    return DB_AOK;
+  }
+  if (f == IDX_BPILIST) {
+    r->mode = AM_BPILIST;
+    if (pos >= n) return DB_DIM;
+    const int32_t c = a[pos++].v;
+    if (c < 0 || c > n - pos) return DB_DIM;  // the list must lie within the arguments
+    r->count = c;
+    r->ilist = a + pos;
+    return DB_AOK;
+  }
+  // Map mode: a map parameter of the same class (and type, unless any type).
+  const int32_t mi = Db_pidx(f);
+  if (mi < 0) return DB_BPPNUM;
+  const parm_def* md = &parm_defs[mi];
+  if (md->index_mode != IM_MAP || md->pclass != pd->pclass ||
+      (pd->ptype != 0xFF && md->ptype != pd->ptype))
+    return DB_BPPNUM;
+  r->mode = AM_MAP;
+  r->apidx = mi;
+  return resolve_dims(r, a, n, pos);
+}
+
+int32_t Db_res_bpidx(const db_res* r, int32_t k, int32_t elem) {
+  switch (r->mode) {
+    case AM_BYTYPE:
+    case AM_MAP: return Db_load_int(&parm_defs[r->apidx], elem);
+    case AM_BPINDEX: return r->bp_first + k;
+    case AM_BPLIST: return r->blist[k];
+    case AM_BPILIST: return r->ilist[k].v;
+    default: return 0;
+  }
+}
+
+int Db_check_bp(const db_res* r, int32_t b, const int32_t* idx0, int* ptype) {
+  const parm_def* pd = &parm_defs[r->pidx];
+  int t = pd->ptype;
+  if (r->mode == AM_BYTYPE) t = r->first;
+  else if (r->mode == AM_MAP) t = parm_defs[r->apidx].ptype;
+  *ptype = 0xFF;
+  if (b < 1 || b > r->bp_bound) return r->mode == AM_BYTYPE ? DB_BPCNFG : DB_BPALLO;
+  int et = t;
+  if (r->mode == AM_BYTYPE || r->mode == AM_MAP) {
+    if (t == 20 || t == 21) {
+      const int32_t dp = idx0[2] + 1;  // the device point gives the point type
+      et = dp >= 1 && dp <= 28 ? (dp - 1) / 8 : 0xFF;
+    } else if (t == 22) {
+      et = Db_raw_get(dbsy_cal_node_type, idx0[0] + 1) & 0xFF;
+    } else if (t > 16) {
+      et = 0xFF;
+    }
+    if (et != 0xFF) {
+      if (et > 16 || bptype_defs[et].pclass != pd->pclass || (pd->ptype != 0xFF && et != pd->ptype))
+        return DB_BPPNUM;
+    }
+  }
+  *ptype = et;
+  return DB_AOK;
+}
+
+bool Db_bp_allocated(int ptype, int32_t b, int32_t* code) {
+  *code = BP_FREE;
+  if (ptype < 0 || ptype > 16) return false;
+  const int32_t pi = Db_pidx(bptype_defs[ptype].pnum[0]);
+  if (pi < 0) return false;
+  const parm_def* pd = &parm_defs[pi];
+  if (b < 1 || b > Db_elem_count(pd)) return false;
+  *code = Db_load_int(pd, b - 1) & 0xFFFF;
+  return *code != BP_FREE;
+}
+
+// ---- Rack patterns ----------------------------------------------------------
+
+int32_t Db_xlat_pattern_index(int kind, const int32_t* ctx, int32_t n) {
+  if (kind == DK_RK) return Db_nth_rack(ctx, n);
+  if (kind == DK_SG) return Db_nth_sg_of_rack(ctx, n);
+  return n;
+}
+
+int32_t Db_nth_rack(const int32_t*, int32_t n) {
+  if (n <= 0) return 0;
+  const int32_t pi = Db_pidx(refr_rack_exists);
+  if (pi < 0) return 0;
+  const parm_def* pd = &parm_defs[pi];
+  const int32_t racks = Db_elem_count(pd);
+  for (int32_t rk = 1; rk <= racks; ++rk)
+    if (Db_load_int(pd, rk - 1) != 0 && --n == 0) return rk;
+  return 0;
+}
+
+int32_t Db_nth_sg_of_rack(const int32_t* ctx, int32_t n) {
+  // Out-of-range racks or entries give 0, which the caller reports as DIM.
+  return Db_raw_get(refr_sctn_grp_index, ctx[DK_RK], n);
+}
+
+void Db_ctx_rack_of_sg(put_ctx* ctx) {
+  if (ctx == nullptr || ctx->dim_ctx == nullptr) return;
+  int32_t* dc = ctx->dim_ctx;
+  const int32_t sg = dc[DK_SG];
+  dc[DK_RK] = 0;
+  const int32_t pi = Db_pidx(refr_sctn_grp_index);
+  if (pi < 0 || sg < 1) return;
+  const parm_def* pd = &parm_defs[pi];
+  const int32_t racks = dim_defs[pd->dims[0]].bound;
+  const int32_t entries = pd->ndims > 1 ? dim_defs[pd->dims[1]].bound : 1;
+  for (int32_t rk = 1; rk <= racks; ++rk)
+    for (int32_t e = 1; e <= entries; ++e)
+      if (Db_load_int(pd, (rk - 1) * entries + (e - 1)) == sg) {
+        dc[DK_RK] = rk;
+        return;
+      }
+}
+
+void Db_ctx_sg_ct_of_sc(put_ctx* ctx) {
+  if (ctx == nullptr || ctx->dim_ctx == nullptr) return;
+  int32_t* dc = ctx->dim_ctx;
+  const int32_t sc = dc[DK_SC];
+  const int32_t pi = Db_pidx(rfct_subc_index);
+  if (pi >= 0 && sc >= 1) {
+    const parm_def* pd = &parm_defs[pi];
+    const int32_t groups = dim_defs[pd->dims[0]].bound;
+    const int32_t circuits = pd->ndims > 1 ? dim_defs[pd->dims[1]].bound : 1;
+    for (int32_t sg = 1; sg <= groups; ++sg)
+      for (int32_t ct = 1; ct <= circuits; ++ct)
+        if (Db_load_int(pd, (sg - 1) * circuits + (ct - 1)) == sc) {
+          dc[DK_CT] = ct;
+          dc[DK_SG] = sg;
+          Db_ctx_rack_of_sg(ctx);
+          return;
+        }
+  }
+  dc[DK_CT] = 0;
+  dc[DK_SG] = 0;
+  dc[DK_RK] = 0;
+}

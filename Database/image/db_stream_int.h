@@ -1,0 +1,119 @@
+// Inside the block stream: the number coding shared by writer and reader, the
+// bound cache, little-endian element access and the stored image as the
+// stream sees it. Only the stream's own files include this.
+#pragma once
+#include <cstdint>
+#include <cstring>
+
+#include "Database/image/db_stream.h"
+
+// States of both state machines.
+enum : int32_t {
+  SS_ELEMENTS = 10,
+  SS_DESCRIPTOR = 11,
+  SS_BOUNDS = 12,
+  SS_HEADER = 13,
+  SS_END = 14,
+};
+
+// Tag bytes of the number coding.
+enum : uint8_t {
+  TAG_W4 = 121,
+  TAG_W2 = 122,
+  TAG_W1 = 123,
+  TAG_RUN2 = 124,  // n in 2 bytes (124 124 and 4 bytes above 65535)
+  TAG_RUN1 = 125,  // n in 1 byte
+  TAG_ONCE = 126,  // once
+  TAG_ESC = 127,   // a value whose first byte is 121..127 follows
+  // Inside string and record elements: repeats of the previous element.
+  TAG_EREP2 = 121,
+  TAG_EREP1 = 122,
+  TAG_EONCE = 123,
+};
+
+inline uint8_t* Stream_buf(db_stream* s) { return s->area + STREAM_SLACK; }
+
+// ---- Little-endian element access (stored values and object values) -------
+inline int32_t Le_get(const uint8_t* p, int size, bool is_signed) {
+  uint32_t v = 0;
+  for (int i = size - 1; i >= 0; --i) v = (v << 8) | p[i];
+  if (is_signed && size < 4) {
+    const uint32_t sign = 1u << (8 * size - 1);
+    v = (v ^ sign) - sign;
+  }
+  return static_cast<int32_t>(v);
+}
+inline void Le_put(uint8_t* p, int size, int32_t v) {
+  uint32_t u = static_cast<uint32_t>(v);
+  for (int i = 0; i < size; ++i, u >>= 8) p[i] = static_cast<uint8_t>(u);
+}
+
+// The coding state at the start of a stream: no bounds cached, no runs,
+// previous value 0, width 1, previous pnum 999, previous element cleared.
+void Stream_reset_coding(db_stream* s);
+
+// ---- Writer ---------------------------------------------------------------
+inline void Put_byte(db_stream* s, uint8_t b) { s->area[STREAM_SLACK + s->position++] = b; }
+void Flush_run(db_stream* s);
+void Flush_elem_run(db_stream* s);
+void Put_raw(db_stream* s, uint32_t v);
+void Put_delta(db_stream* s, int32_t v);
+
+// ---- Reader ---------------------------------------------------------------
+// Every read checks the data given; a fault sets s->fault and returns false.
+bool Get_byte(db_stream* s, uint8_t* b);
+bool Peek_byte(db_stream* s, uint8_t* b);
+// A number: raw (unsigned) or delta (added to the previous value). room is
+// how many further values a run may cover; total the element count that
+// allows the four-byte run form; in_elem forbids width tags.
+bool Get_number(db_stream* s, bool delta, bool in_elem, uint32_t room, int32_t total, int32_t* out);
+// An element-repeat tag (121..123) at the start of a string or record element:
+// sets the element run to the further repeats.
+bool Get_elem_repeat(db_stream* s, uint8_t tag, uint32_t room, int32_t total);
+
+// ---- Bound cache ------------------------------------------------------------
+// Writer: the dimension code of a parameter's bounds (4 + k on a hit, else
+// ndims after inserting them).
+int Cache_code(db_stream* s, const int32_t bounds[3], int ndims);
+// Reader: a new triple of ndims bounds goes in front (slot of the cache);
+// a hit moves entry k in front. False for an entry not in use.
+void Cache_insert(db_stream* s);
+bool Cache_take(db_stream* s, int k);
+
+// ---- The stored image -----------------------------------------------------
+// Where a saved parameter's values come from.
+struct stream_src {
+  uint8_t* value;            // element 0 (null with empty: the default element)
+  const uint8_t* row_table;  // row storage: 32-bit locations, one per row
+  int32_t bounds[3];         // first index first, 1 beyond ndims
+  int32_t ndims;
+  int32_t esize;
+  int32_t dtype;
+  int32_t empty;
+};
+bool Image_usable();
+bool Image_map_built();
+int32_t Image_rows();
+int32_t Image_row_pnum(int32_t row);
+bool Image_row_empty(int32_t row);
+// The source of a parameter by image row (pidx: its dictionary index).
+bool Image_source(int32_t row, int32_t pidx, stream_src* out);
+// Host address of size bytes at an image location, null outside the image.
+uint8_t* Image_at(uint32_t location, uint32_t size);
+uint8_t Image_scheme();
+// A text element of a static row as the stored image holds it (before the
+// database is ready); false when the image has no such row.
+bool Image_read_text(int32_t pnum, char* out, int size);
+// Revision level of a stamped parameter (quik_prl), 0 when none.
+int32_t Image_prl(int32_t pidx);
+
+// The default element of a parameter (esize bytes).
+void Stream_default_element(int32_t pidx, uint8_t* out);
+
+// Load: the image-header reset, the end processing and the image restore.
+void Stream_header_reset(db_stream* s);
+int Stream_end_processing(db_stream* s);
+// Load mode 5: resolves the current parameter into the image (both passes).
+bool Image_resolve(db_stream* s);
+// Load mode 5 second pass, at the header: relocation; false: nothing to load.
+bool Image_relocate(db_stream* s);

@@ -1,0 +1,316 @@
+// Block stream, load side: the state machine that reads the stream block by
+// block and validates it as it goes (see db_stream.h).
+#include <cstddef>
+#include <cstring>
+
+#include "Database/engine/db.h"
+#include "Database/engine/dict.h"
+#include "Database/image/db_migrate.h"
+#include "Database/image/db_stream_int.h"
+
+// Selection, the steps before a load, and the parameter in progress
+// (db_stream_store.cpp).
+void Stream_select(db_stream* s);
+void Stream_before_load(db_stream* s);
+bool Stream_resolve(db_stream* s);
+void Stream_store_number(db_stream* s, int32_t v);
+void Stream_store_run(db_stream* s, int32_t v, int32_t n);
+void Stream_store_element(db_stream* s, const uint8_t* wire);
+
+namespace {
+
+enum : int { GO_ON = -1 };
+
+int Fail(db_stream* s) {
+  if (!s->fault) s->fault = DB_LDFMT;
+  return s->fault;
+}
+
+// At a point where reading may pause: GO_ON while the block holds more;
+// otherwise the unread tail moves in front of the buffer for the next block
+// (STREAM_BLOCK), or, in the last block, the stream has ended too early.
+int At_limit(db_stream* s) {
+  if (s->position < s->limit) return GO_ON;
+  if (s->last_block) {
+    s->cut_short = 1;
+    return Fail(s);
+  }
+  const int32_t tail = s->avail - s->position;
+  std::memmove(Stream_buf(s) - tail, Stream_buf(s) + s->position, tail);
+  s->position = -tail;
+  return STREAM_BLOCK;
+}
+
+int Read_header(db_stream* s) {
+  if (s->avail - s->position < STREAM_HEADER_SIZE) {
+    s->cut_short = 1;
+    return Fail(s);
+  }
+  const uint8_t* h = Stream_buf(s) + s->position;
+  const uint32_t code = (static_cast<uint32_t>(h[4]) << 24) | (h[5] << 16) | (h[6] << 8) | h[7];
+  if (h[1] > 5 || (code & 0x80000000u) || h[8] < 1 || h[8] > 12 || h[9] < 1 || h[9] > 31 ||
+      h[10] > 99 || h[11] > 23 || h[12] > 59)
+    return Fail(s);
+  s->scheme = h[0];
+  s->mode = h[1];
+  s->header_count = s->count = s->remaining = (h[2] << 8) | h[3];
+  db_version v;
+  Db_version_decode(&v, -1, static_cast<int32_t>(code));
+  s->version = v.number;
+  s->version_code = v.full;
+  std::memcpy(s->date, h + 8, sizeof s->date);
+  if (!s->check_only) {
+    Stream_select(s);
+    if (!s->object) Stream_header_reset(s);
+  }
+  Stream_reset_coding(s);
+  s->state = SS_DESCRIPTOR;
+  if (s->object) {
+    if (!s->object->values || s->object->capacity < STREAM_HEADER_SIZE) {
+      s->fault = DB_BUFLEN;
+      return s->fault;
+    }
+    std::memcpy(s->object->values, h, STREAM_HEADER_SIZE);
+    s->position += STREAM_HEADER_SIZE;
+    return STREAM_OBJECT;
+  }
+  s->position += STREAM_HEADER_SIZE;
+  if (s->check_only) return GO_ON;
+  if (s->load_mode != LOAD_IMAGE) {
+    Stream_before_load(s);
+  } else if (s->image_pass && !Image_relocate(s)) {
+    if (s->fault) return s->fault;
+    s->state = SS_END;
+    return STREAM_END;
+  }
+  return GO_ON;
+}
+
+int Read_descriptor(db_stream* s) {
+  s->run = s->elem_run = 0;
+  const int r = At_limit(s);
+  if (r != GO_ON) return r;
+  uint8_t d, b;
+  if (!Get_byte(s, &d)) return Fail(s);
+  const int coding = d >> 6, cls = (d >> 4) & 3, dim = d & 15;
+  switch (coding) {
+    case 0:
+      if (!Get_byte(s, &b)) return Fail(s);
+      if (b == 0 && cls == 0 && dim == 0) {
+        s->end_position = s->position;
+        s->state = SS_END;
+        if (s->records != s->header_count) return Fail(s);
+        if (s->object || s->check_only) return STREAM_END;
+        if (Stream_end_processing(s) != DB_AOK) s->heap_failed = 1;
+        Db_migrate_after_load(s);
+        return s->heap_failed ? static_cast<int>(DB_BYTES) : STREAM_END;
+      }
+      s->pnum_acc += b;
+      break;
+    case 1: s->pnum_acc += 1; break;
+    case 2: s->pnum_acc += 2; break;
+    default: {
+      uint8_t lo;
+      if (!Get_byte(s, &b) || !Get_byte(s, &lo)) return Fail(s);
+      s->pnum_acc = (b << 8) | lo;
+      break;
+    }
+  }
+  s->cur_pnum = s->pnum_acc;
+  static const uint8_t types[4] = {ST_BYTE, ST_INT, ST_TENTHS, ST_STRING};
+  s->dtype = types[cls];
+  s->esize = cls == 0 ? 1 : 4;
+  s->sbounds[0] = s->sbounds[1] = s->sbounds[2] = 1;
+  s->elems_total = 1;
+  if (dim == 0) {
+    s->ndims = 0;
+    s->bound_index = -1;
+  } else if (dim <= 3) {
+    Cache_insert(s);
+    s->ndims = dim;
+    s->bound_index = dim - 1;
+  } else {
+    if (!Cache_take(s, dim - 4)) return Fail(s);
+    s->ndims = 0;
+    while (s->ndims < 3 && s->cache[0][s->ndims] != 0) {
+      s->sbounds[s->ndims] = s->cache[0][s->ndims];
+      s->elems_total *= s->sbounds[s->ndims];
+      ++s->ndims;
+    }
+    s->bound_index = -99;
+  }
+  s->width = 1;
+  s->size_step = cls == 3 ? 0 : 2;
+  s->state = SS_BOUNDS;
+  return GO_ON;
+}
+
+int Read_bounds(db_stream* s) {
+  int32_t v;
+  while (s->bound_index >= 0) {
+    const int r = At_limit(s);
+    if (r != GO_ON) return r;
+    if (!Get_number(s, false, false, 5, 0, &v)) return Fail(s);
+    const uint32_t u = static_cast<uint32_t>(v);
+    if (u < 1 || u > 65535) return Fail(s);
+    s->sbounds[s->bound_index] = static_cast<int32_t>(u);
+    s->cache[0][s->bound_index] = static_cast<uint16_t>(u);
+    if (--s->bound_index < 0) {
+      int64_t total = 1;
+      for (int i = 0; i < s->ndims; ++i) total *= s->sbounds[i];
+      if (total > STREAM_MAX_ELEMS) return Fail(s);
+      s->elems_total = static_cast<int32_t>(total);
+    }
+  }
+  while (s->size_step < 2) {
+    const int r = At_limit(s);
+    if (r != GO_ON) return r;
+    if (!Get_number(s, false, false, 2, 0, &v)) return Fail(s);
+    const uint32_t u = static_cast<uint32_t>(v);
+    if (s->size_step == 0 && u < 2) {
+      s->dtype = ST_RECORD;
+      s->size_step = 1;
+      continue;
+    }
+    if (u < 1 || u > STREAM_MAX_ELEM) return Fail(s);
+    s->esize = static_cast<int32_t>(u);
+    s->size_step = 2;
+  }
+  if (s->run) return Fail(s);
+  if (!Stream_resolve(s)) return s->fault;
+  if (!s->taken) --s->count;
+  s->width = 1;
+  s->prev_value = 0;
+  s->elem_no = 0;
+  s->elem_open = 0;
+  s->state = SS_ELEMENTS;
+  return GO_ON;
+}
+
+// The element in prev_elem is complete (new or repeated).
+void Deliver(db_stream* s) {
+  if (s->taken) Stream_store_element(s, s->prev_elem);
+}
+
+int Read_text_elements(db_stream* s) {
+  const bool is_string = s->dtype == ST_STRING;
+  const int max = is_string ? s->esize - 1 : s->esize;
+  int32_t v;
+  uint8_t b;
+  for (; s->elem_no < s->elems_total; ++s->elem_no) {
+    if (!s->elem_open) {
+      if (s->elem_run) {
+        --s->elem_run;
+        Deliver(s);
+        continue;
+      }
+      const int r = At_limit(s);
+      if (r != GO_ON) return r;
+      if (!Peek_byte(s, &b)) return Fail(s);
+      if (b >= TAG_EREP2 && b <= TAG_EONCE) {
+        ++s->position;
+        const uint32_t room = static_cast<uint32_t>(s->elems_total - s->elem_no - 1);
+        if (!Get_elem_repeat(s, b, room, s->elems_total)) return Fail(s);
+        Deliver(s);
+        continue;
+      }
+      s->elem_open = 1;
+      s->elem_pos = 0;
+    }
+    while (s->elem_pos < max) {
+      const int r = At_limit(s);
+      if (r != GO_ON) return r;
+      if (is_string && s->run == 0) {
+        if (!Peek_byte(s, &b)) return Fail(s);
+        if (b == 0) {
+          ++s->position;
+          break;
+        }
+      }
+      const uint32_t room = static_cast<uint32_t>(max - s->elem_pos - 1);
+      if (!Get_number(s, false, true, room, 0, &v)) return Fail(s);
+      if (static_cast<uint32_t>(v) > 255 || (is_string && v == 0)) return Fail(s);
+      s->prev_elem[s->elem_pos++] = static_cast<uint8_t>(v);
+    }
+    if (is_string) s->prev_elem[s->elem_pos] = 0;
+    s->elem_open = 0;
+    Deliver(s);
+  }
+  return GO_ON;
+}
+
+int Read_elements(db_stream* s) {
+  if (s->dtype == ST_STRING || s->dtype == ST_RECORD) {
+    const int r = Read_text_elements(s);
+    if (r != GO_ON) return r;
+  } else {
+    const bool delta = s->dtype != ST_BYTE;
+    int32_t v;
+    while (s->elem_no < s->elems_total) {
+      const int r = At_limit(s);
+      if (r != GO_ON) return r;
+      const uint32_t room = static_cast<uint32_t>(s->elems_total - s->elem_no - 1);
+      if (!Get_number(s, delta, false, room, s->elems_total, &v)) return Fail(s);
+      if (s->taken) Stream_store_number(s, v);
+      ++s->elem_no;
+      if (s->run) {
+        // The rest of a run repeats the value: all at once.
+        const int32_t n = static_cast<int32_t>(s->run);
+        if (s->taken) Stream_store_run(s, v, n);
+        s->elem_no += n;
+        s->run = 0;
+      }
+    }
+  }
+  --s->remaining;
+  ++s->records;
+  s->state = SS_DESCRIPTOR;
+  if (s->object && s->taken) return STREAM_OBJECT;
+  return GO_ON;
+}
+
+}  // namespace
+
+int Db_prepare_to_load(db_stream* s, int32_t length, int mode, void* arg) {
+  if (length < STREAM_MIN_BLOCK || length > STREAM_MAX_BLOCK) return DB_BUFLEN;
+  if (mode < LOAD_BACKUP || mode > LOAD_IMAGE) return DB_CRITER;
+  // The second pass of an image restore keeps what the first found.
+  const int32_t relocation = mode == LOAD_IMAGE && arg ? s->relocation : 0;
+  std::memset(s, 0, offsetof(db_stream, area));
+  s->length = length;
+  s->limit = length - STREAM_MARGIN;
+  s->load_mode = mode;
+  s->relocation = relocation;
+  if (mode == LOAD_IMAGE) s->image_pass = arg;
+  else s->object = static_cast<stream_object*>(arg);
+  s->pidx = s->row = -1;
+  s->state = SS_HEADER;
+  return DB_AOK;
+}
+
+int Db_prepare_to_check(db_stream* s, int32_t length) {
+  const int r = Db_prepare_to_load(s, length, LOAD_ALL, nullptr);
+  s->check_only = 1;
+  return r;
+}
+
+int Db_load(db_stream* s, int32_t n) {
+  if (s->saving || s->state == 0) return DB_CRITER;
+  if (s->fault) return s->fault;
+  if (n < 0 || n > s->length) return DB_BUFLEN;
+  s->avail = n;
+  s->last_block = n < s->length;
+  s->limit = s->last_block ? n : s->length - STREAM_MARGIN;
+  for (;;) {
+    int r;
+    switch (s->state) {
+      case SS_HEADER: r = Read_header(s); break;
+      case SS_DESCRIPTOR: r = Read_descriptor(s); break;
+      case SS_BOUNDS: r = Read_bounds(s); break;
+      case SS_ELEMENTS: r = Read_elements(s); break;
+      case SS_END: return s->heap_failed ? static_cast<int>(DB_BYTES) : STREAM_END;
+      default: return DB_CRITER;
+    }
+    if (r != GO_ON) return s->fault ? s->fault : r;
+  }
+}

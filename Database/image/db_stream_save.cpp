@@ -1,0 +1,419 @@
+// Block stream, save side: the selection of a save mode and the state machine
+// that writes the stream block by block (see db_stream.h).
+#include <cstddef>
+#include <cstring>
+
+#include "Database/engine/db.h"
+#include "Database/engine/dict.h"
+#include "Database/engine/structs.h"
+#include "Database/image/db_stream_int.h"
+#include "slib/datetime.h"
+
+namespace {
+
+constexpr int32_t THIS_VERSION_CODE = 300000 + DB_VERSION;
+
+void Reset(db_stream* s) { std::memset(s, 0, offsetof(db_stream, area)); }
+
+// Selection of modes 0..3: the backup set present in the image, every row with
+// stored data, or independent and changed parameters.
+int32_t Select(db_stream* s, int mode) {
+  int32_t count = 0;
+  std::memset(s->selection, 2, sizeof s->selection);
+  if (mode == SAVE_IMAGE) {
+    for (int32_t row = 0; row < Image_rows(); ++row) {
+      const int32_t pidx = Db_pidx(Image_row_pnum(row));
+      if (pidx < 0 || pidx >= STREAM_MAX_ROWS || s->selection[pidx] == 0) continue;
+      if ((parm_defs[pidx].flags_b & FB_LOCALSET_SAVE) && !Image_row_empty(row)) {
+        s->selection[pidx] = 0;
+        ++count;
+      }
+    }
+    return count;
+  }
+  for (int32_t pidx = 0; pidx < parm_count && pidx < STREAM_MAX_ROWS; ++pidx) {
+    const parm_def& d = parm_defs[pidx];
+    bool take = false;
+    switch (mode) {
+      case SAVE_BACKUP: take = (d.flags_b & FB_LOCALSET_SAVE) && !Image_row_empty(pidx); break;
+      case SAVE_ALL: take = !Image_row_empty(pidx); break;
+      case SAVE_CHANGES:
+        take = (d.flags_a & FA_INDEPENDENT) ||
+               ((d.flags_b & FB_STAMP) && Image_prl(pidx) > static_cast<int32_t>(s->since));
+        break;
+      default: break;
+    }
+    if (take) {
+      s->selection[pidx] = 0;
+      ++count;
+    }
+  }
+  return count;
+}
+
+int Check_list(const uint16_t* list) {
+  const uint16_t n = list[0];
+  if (n == 0 || n == 0xFFFF) return DB_LSTLEN;
+  for (int i = 1; i <= n; ++i) {
+    if (Db_pidx(list[i]) < 0) return DB_PNUM;
+    if (i > 1 && list[i] <= list[i - 1]) return DB_LSTORD;
+  }
+  return DB_AOK;
+}
+
+void Write_header(db_stream* s) {
+  Put_byte(s, s->scheme);
+  Put_byte(s, static_cast<uint8_t>(s->mode));
+  Put_byte(s, static_cast<uint8_t>(s->count >> 8));
+  Put_byte(s, static_cast<uint8_t>(s->count));
+  for (int i = 3; i >= 0; --i) Put_byte(s, static_cast<uint8_t>(s->version_code >> (8 * i)));
+  for (uint8_t b : s->date) Put_byte(s, b);
+}
+
+// The caller's object as the next parameter; false when it is unusable.
+bool Take_object(db_stream* s) {
+  const stream_object* o = s->object;
+  if (!o || o->ndims > 3 || !o->values) return false;
+  std::memset(s->sbounds, 0, sizeof s->sbounds);
+  int32_t total = 1;
+  for (int i = 0; i < 3; ++i) {
+    s->sbounds[i] = i < o->ndims ? o->bounds[i] : 1;
+    if (s->sbounds[i] < 1) return false;
+    total *= s->sbounds[i];
+  }
+  int esize = o->esize;
+  switch (o->dtype) {
+    case ST_BYTE: esize = 1; break;
+    case ST_TENTHS:
+    case ST_INT:
+      if (esize != 2 && esize != 4) return false;
+      break;
+    case ST_STRING:
+      if (esize < 2 || esize > STREAM_MAX_ELEM) return false;
+      break;
+    case ST_RECORD:
+      if (esize < 1 || esize > STREAM_MAX_ELEM) return false;
+      break;
+    default: return false;
+  }
+  if (static_cast<uint64_t>(total) * esize > o->capacity) return false;
+  s->cur_pnum = o->pnum;
+  s->pidx = Db_pidx(o->pnum);
+  s->value = o->values;
+  s->row_table = nullptr;
+  s->rows = 0;
+  s->ndims = o->ndims;
+  while (s->ndims > 0 && s->sbounds[s->ndims - 1] < 2) --s->ndims;
+  s->esize = esize;
+  // The stream types map onto stored types of the same class.
+  s->dtype = o->dtype == ST_INT      ? static_cast<int>(DT_S32)
+             : o->dtype == ST_RECORD ? static_cast<int>(DT_STRUCT)
+                                     : static_cast<int>(o->dtype);
+  s->empty = 0;
+  s->elems_total = total;
+  return true;
+}
+
+// The next parameter of the selection and its source; false when none is left.
+bool Take_next(db_stream* s) {
+  stream_src src;
+  bool found = false;
+  if (s->mode == SAVE_OBJECT) return Take_object(s);
+  while (!found) {
+    int32_t row, pidx;
+    if (s->mode == SAVE_LIST) {
+      if (s->cursor >= s->list_n) return false;
+      pidx = Db_pidx(s->list[1 + s->cursor++]);
+      row = pidx;
+    } else if (s->mode == SAVE_IMAGE) {
+      if (s->cursor >= Image_rows()) return false;
+      row = s->cursor++;
+      pidx = Db_pidx(Image_row_pnum(row));
+      if (pidx < 0 || pidx >= STREAM_MAX_ROWS || s->selection[pidx] != 0) continue;
+      s->selection[pidx] = 3;  // written once, however often the image names it
+    } else {
+      if (s->cursor >= parm_count) return false;
+      row = pidx = s->cursor++;
+      if (pidx >= STREAM_MAX_ROWS || s->selection[pidx] != 0) continue;
+    }
+    found = Image_source(row, pidx, &src);
+    s->pidx = pidx;
+    s->row = row;
+  }
+  s->cur_pnum = parm_defs[s->pidx].pnum;
+  s->esize = src.esize;
+  s->dtype = src.dtype;
+  s->empty = src.empty;
+  if (src.empty || (!src.value && !src.row_table)) {
+    // No stored data: one element, the default.
+    s->empty = 1;
+    s->ndims = 0;
+    s->sbounds[0] = s->sbounds[1] = s->sbounds[2] = 1;
+    Stream_default_element(s->pidx, s->dflt_scratch);
+    s->value = s->dflt_scratch;
+    s->row_table = nullptr;
+    s->rows = 0;
+  } else {
+    s->ndims = src.ndims;
+    for (int i = 0; i < 3; ++i) s->sbounds[i] = src.bounds[i];
+    s->value = src.value;
+    s->row_table = src.row_table;
+    s->rows = src.row_table ? src.bounds[0] : 0;
+    s->row_elems = src.row_table ? src.bounds[1] : 0;
+    if (src.row_table) Stream_default_element(s->pidx, s->dflt_scratch);
+  }
+  s->elems_total = s->sbounds[0] * s->sbounds[1] * s->sbounds[2];
+  return true;
+}
+
+void Write_descriptor(db_stream* s) {
+  const int32_t pnum = s->cur_pnum;
+  const int32_t diff = pnum - s->prev_pnum;
+  const int coding = diff == 1 ? 1 : diff == 2 ? 2 : diff >= 3 && diff <= 255 ? 0 : 3;
+  int cls = 1;
+  switch (s->dtype) {
+    case DT_U8: cls = 0; break;
+    case DT_TENTHS: cls = 2; break;
+    case DT_STRING:
+    case DT_STRUCT: cls = 3; break;
+    default: break;
+  }
+  const int dim = s->ndims == 0 ? 0 : Cache_code(s, s->sbounds, s->ndims);
+  Put_byte(s, static_cast<uint8_t>(coding << 6 | cls << 4 | dim));
+  if (coding == 0) Put_byte(s, static_cast<uint8_t>(diff));
+  if (coding == 3) {
+    Put_byte(s, static_cast<uint8_t>(pnum >> 8));
+    Put_byte(s, static_cast<uint8_t>(pnum));
+  }
+  s->prev_pnum = pnum;
+  s->bound_index = dim >= 4 ? -99 : s->ndims - 1;
+  s->width = 1;
+  s->state = SS_BOUNDS;
+}
+
+void Write_bounds(db_stream* s) {
+  for (; s->bound_index >= 0; --s->bound_index)
+    Put_raw(s, static_cast<uint32_t>(s->sbounds[s->bound_index]));
+  if (s->dtype == DT_STRING) {
+    Put_raw(s, static_cast<uint32_t>(s->esize));
+  } else if (s->dtype == DT_STRUCT) {
+    Put_raw(s, 0);
+    Put_raw(s, static_cast<uint32_t>(s->esize));
+  }
+  s->width = 1;
+  Flush_run(s);
+  s->prev_value = 0;
+  s->elem_no = 0;
+  s->elem_open = 0;
+  s->state = SS_ELEMENTS;
+}
+
+// Element e of the current parameter.
+inline const uint8_t* Element(db_stream* s, int32_t e) {
+  if (!s->row_table) return s->value + static_cast<size_t>(e) * s->esize;
+  const int32_t r = e / s->row_elems;
+  const uint32_t loc = static_cast<uint32_t>(Le_get(s->row_table + 4 * r, 4, false));
+  const uint32_t row_bytes = static_cast<uint32_t>(s->row_elems) * s->esize;
+  const uint8_t* row = loc ? Image_at(loc, row_bytes) : nullptr;
+  if (!row) return s->dflt_scratch;
+  return row + static_cast<size_t>(e % s->row_elems) * s->esize;
+}
+
+// A number element by stored type: tenths and s16 sign-extended, u16
+// zero-extended.
+inline int32_t Number_at(const db_stream* s, const uint8_t* p) {
+  switch (s->dtype) {
+    case DT_U8: return *p;
+    case DT_U16: return Le_get(p, 2, false);
+    case DT_S16: return Le_get(p, 2, true);
+    default: return Le_get(p, s->esize < 4 ? s->esize : 4, true);
+  }
+}
+
+// Bytes go raw, the other numbers as differences.
+inline void Write_number(db_stream* s, int32_t v) {
+  if (s->dtype == DT_U8) Put_raw(s, static_cast<uint32_t>(v));
+  else Put_delta(s, v);
+}
+
+// Opens a string or record element: false when it repeats the previous one.
+bool Open_element(db_stream* s, const uint8_t* p) {
+  bool changed = false;
+  if (s->dtype == DT_STRING) {
+    int k = 0;
+    for (; k < s->esize - 1 && p[k]; ++k) {
+      if (s->prev_elem[k] != p[k]) {
+        changed = true;
+        s->prev_elem[k] = p[k];
+      }
+    }
+    if (s->prev_elem[k] != 0) {
+      changed = true;
+      s->prev_elem[k] = 0;
+    }
+    s->elem_len = k;  // characters to write
+  } else {
+    uint8_t rec[64];
+    std::memcpy(rec, p, s->esize);
+    Db_swap_struct(rec, Db_struct_of(s->cur_pnum), s->esize);
+    changed = std::memcmp(rec, s->prev_elem, s->esize) != 0;
+    if (changed) std::memcpy(s->prev_elem, rec, s->esize);
+    s->elem_len = s->esize;
+  }
+  if (!changed) return false;
+  Flush_elem_run(s);
+  s->elem_open = 1;
+  s->elem_pos = 0;
+  return true;
+}
+
+// Moves elements until the parameter is done (true) or the block is full.
+bool Write_elements(db_stream* s) {
+  if (s->dtype != DT_STRING && s->dtype != DT_STRUCT) {
+    for (; s->elem_no < s->elems_total; ++s->elem_no) {
+      const int32_t v = Number_at(s, Element(s, s->elem_no));
+      // A repeat writes nothing yet: no need to look at the block.
+      if (v == s->prev_value) {
+        ++s->run;
+        continue;
+      }
+      if (s->position >= s->limit) return false;
+      Write_number(s, v);
+    }
+    Flush_run(s);
+    return true;
+  }
+  for (; s->elem_no < s->elems_total; ++s->elem_no) {
+    if (!s->elem_open) {
+      if (s->position >= s->limit) return false;
+      if (!Open_element(s, Element(s, s->elem_no))) {
+        ++s->elem_run;
+        continue;
+      }
+    }
+    while (s->elem_pos < s->elem_len) {
+      if (s->position >= s->limit) return false;
+      Put_raw(s, s->prev_elem[s->elem_pos++]);
+    }
+    Flush_run(s);
+    if (s->dtype == DT_STRING && s->elem_len < s->esize - 1) Put_byte(s, 0);
+    s->elem_open = 0;
+  }
+  Flush_elem_run(s);
+  return true;
+}
+
+// The steps of one call, until a block is full, the stream ends or an
+// object is wanted.
+int Save_steps(db_stream* s) {
+  for (;;) {
+    switch (s->state) {
+      case SS_HEADER:
+        Stream_reset_coding(s);
+        s->cur_pnum = 0;
+        s->state = SS_DESCRIPTOR;
+        if (s->object) {
+          if (!s->object->values || s->object->capacity < STREAM_HEADER_SIZE) return DB_BUFLEN;
+          for (int i = 0; i < STREAM_HEADER_SIZE; ++i) Put_byte(s, s->object->values[i]);
+          return STREAM_OBJECT;
+        }
+        Write_header(s);
+        break;
+      case SS_DESCRIPTOR:
+        if (s->position >= s->limit) return STREAM_BLOCK;
+        if (s->remaining <= 0 || !Take_next(s)) {
+          if (s->object && s->remaining > 0) return DB_BUFLEN;
+          Put_byte(s, 0);
+          Put_byte(s, 0);
+          s->remaining = 0;
+          s->state = SS_END;
+          break;
+        }
+        Write_descriptor(s);
+        break;
+      case SS_BOUNDS:
+        if (s->position >= s->limit) return STREAM_BLOCK;
+        Write_bounds(s);
+        break;
+      case SS_ELEMENTS:
+        if (!Write_elements(s)) return STREAM_BLOCK;
+        --s->remaining;
+        s->state = SS_DESCRIPTOR;
+        if (s->object) return STREAM_OBJECT;
+        break;
+      case SS_END:
+        if (s->position < s->limit) {
+          s->end_position = s->position;
+          return STREAM_END;
+        }
+        return STREAM_BLOCK;
+      default: return DB_CRITER;
+    }
+  }
+}
+
+}  // namespace
+
+uint8_t* Db_stream_block(db_stream* s) { return Stream_buf(s); }
+
+int Db_prepare_to_save(db_stream* s, int32_t length, int mode, const void* arg) {
+  if (!Image_usable()) return DB_DB;
+  if (length < STREAM_MIN_BLOCK || length > STREAM_MAX_BLOCK) return DB_BUFLEN;
+  if (mode < SAVE_IMAGE || mode > SAVE_OBJECT) return DB_CRITER;
+  if (mode != SAVE_IMAGE && !Image_map_built()) return DB_DB;
+  if (mode == SAVE_LIST) {
+    if (!arg) return DB_LSTLEN;
+    const int r = Check_list(static_cast<const uint16_t*>(arg));
+    if (r != DB_AOK) return r;
+  }
+  if (mode == SAVE_OBJECT && !arg) return DB_CRITER;
+  Reset(s);
+  s->saving = 1;
+  s->length = s->limit = length;
+  s->mode = mode;
+  s->pidx = s->row = -1;
+  s->version = DB_VERSION;
+  s->version_code = THIS_VERSION_CODE;
+  if (mode == SAVE_IMAGE && arg) {
+    const stream_version* v = static_cast<const stream_version*>(arg);
+    s->version = v->version;
+    s->version_code = v->code;
+  }
+  s->scheme = Image_scheme();
+  date_time now;
+  Get_pc_clock(&now);
+  const uint8_t date[5] = {now.month, now.day, now.year, now.hour, now.minute};
+  std::memcpy(s->date, date, sizeof date);
+  switch (mode) {
+    case SAVE_LIST:
+      s->list = static_cast<const uint16_t*>(arg);
+      s->list_n = s->count = s->list[0];
+      break;
+    case SAVE_OBJECT:
+      s->object = static_cast<stream_object*>(const_cast<void*>(arg));
+      s->count = parm_count;
+      break;
+    case SAVE_CHANGES:
+      s->since = arg ? *static_cast<const uint16_t*>(arg) : 0;
+      s->count = Select(s, mode);
+      break;
+    default: s->count = Select(s, mode); break;
+  }
+  s->remaining = s->count;
+  s->state = SS_HEADER;
+  return DB_AOK;
+}
+
+int Db_save(db_stream* s) {
+  if (!s->saving) return DB_CRITER;
+  if (s->block_out) {
+    // The full block went out: what ran past it starts the next one.
+    const int32_t extra = s->position - s->length;
+    std::memmove(Stream_buf(s), Stream_buf(s) + s->length, extra);
+    s->position = extra;
+    s->block_out = 0;
+  }
+  const int r = Save_steps(s);
+  s->block_out = r == STREAM_BLOCK;
+  return r;
+}

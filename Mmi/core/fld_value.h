@@ -1,0 +1,79 @@
+// The field value buffer, the dispatchers of the screen functions and the
+// formatting of a field's value into its width.
+#pragma once
+#include <cstdint>
+
+#include "Database/engine/db.h"
+#include "Mmi/core/cur_dim.h"
+#include "Mmi/objects/screen_rec.h"
+
+struct fld_val_rec {
+  int32_t kind;  // 0..0xFF text, 0x1xx integer, 0x2xx float bits, 0x300 icon
+  int32_t min, max;
+  int32_t value;
+  void (*edit_hook)(int);  // -1 when the edit copy is taken, 1 before a commit
+  char text[44];
+};
+constexpr int32_t KIND_TEXT = 0, KIND_INT = 0x100, KIND_FLOAT = 0x200, KIND_ICON = 0x300;
+constexpr int32_t FLD_MIN_PRESET = INT32_MIN, FLD_MAX_PRESET = INT32_MAX;
+
+extern fld_val_rec fld_val_buf;
+extern fld_val_rec edit_val_buf;
+extern v_fld* global_v_fld;
+// Paging of list screens.
+extern int32_t page_num, page_offset, flds_per_page;
+extern uint8_t dynlist_tkn, special_push_stack, audit_mode, first_entry_into_page;
+// Scratch cells screen actions fill and value functions read by the field's o.
+constexpr int MMI_CELLS = 76;
+extern int32_t mmi_cells[MMI_CELLS];
+// Justified text of the field (or fixed field) about to be drawn.
+extern char disp_text_buf[41];
+
+inline float Fld_float(const fld_val_rec& b) {
+  float f;
+  __builtin_memcpy(&f, &b.value, sizeof f);
+  return f;
+}
+inline void Set_fld_float(fld_val_rec* b, float f) { __builtin_memcpy(&b->value, &f, sizeof f); }
+
+// Dispatchers: each checks its id range and otherwise does nothing.
+bool Call_vis_func(int id);  // other ids (0 included) count as visible
+bool Call_get_func(int id);
+bool Call_put_func(int id);
+bool Call_arrival_func(int id);
+bool Call_enter_func(int id);
+bool Call_key_func(int id, int key);
+bool Call_exit_func(int id);
+// What the dispatchers need of the engine around them (installed by it).
+struct fld_dispatch_links {
+  int (*screen_auth)();               // auth level of the shown screen (header copy)
+  void (*clear_row_callback)();       // the row-draw callback of the grids
+  void (*capture_audit)();            // before a put
+  void (*write_audit)();              // after a put, unless a box waits for an answer
+  bool (*box_has_answer)();           // a message box with an answer function is open
+  void (*report_bp_alloc)(int code);  // a put could not allocate a point
+};
+extern fld_dispatch_links fld_dispatch_link;
+
+void Format_fld_value();
+// Exactly width characters (1..40) and a NUL; returns the marker placed, 0 none.
+int Justify_fld_text(char* dst, const char* text, int code, int width);
+int Get_page_index();
+// The last index of the current field's reads: o, or o + page index *
+// flds_per_page when both are nonzero (page index taken modulo 256).
+int32_t Fld_row();
+
+// The float read all value functions use (indices as Db_getfval takes
+// them): value in display units, kind 0x200, min 0 or -32768.
+void Get_mmi_float_v(int32_t pnum, const db_arg* args, int nargs);
+template <class... A>
+inline void Get_mmi_float(int32_t pnum, A... ix) {
+  const db_arg a[sizeof...(A) + 1] = {db_arg(ix)...};
+  Get_mmi_float_v(pnum, a, static_cast<int>(sizeof...(A)));
+}
+// Generic getters.
+void Get_mmi_fld(int);
+void Get_float_as_int(int);
+void Underline_string(int);
+void Underline_mmi_fld(int);
+void Underover_mmi_fld(int);

@@ -1,0 +1,78 @@
+// What a key means: function keys, Home, Esc, paging, cursor moves, Enter,
+// clicks; and the screen stack through which Enter, PgDn, Esc and Home move.
+#pragma once
+#include <cstdint>
+
+#include "Mmi/objects/screen_rec.h"
+
+enum : uint8_t {
+  KEY_F1 = 1,
+  KEY_F2 = 2,
+  KEY_F11 = 11,
+  KEY_PREV = 13,
+  KEY_NEXT = 14,
+  KEY_HOME = 15,
+  KEY_ESC = 16,
+  KEY_PGUP = 17,
+  KEY_PGDN = 18,
+  KEY_PM = 20,
+  KEY_ENTER = 21,
+  KEY_LEFT = 22,
+  KEY_UP = 23,
+  KEY_RIGHT = 24,
+  KEY_DOWN = 25,
+  KEY_BKSP = 26,
+  KEY_GOTO = 27,
+  KEY_RCLICK_SHIFT = 28,
+  KEY_RCLICK_CUR = 29,
+  KEY_CLICK = 30,
+  KEY_RCLICK = 31,
+  KEY_SHIFT = 127,
+  KEY_REDRAW = 128,
+  KEY_DEL = 176,
+  KEY_INS = 177,
+};
+
+constexpr int SCR_STACK_MAX = 225;
+struct scr_stack_entry {
+  uint16_t screen;
+  uint8_t location;
+  uint8_t page;
+  void (*callback)(int);  // the selection dialog's list
+  int16_t callback_location;
+  uint8_t edit_resume;
+  int32_t edit_value;
+};
+extern scr_stack_entry scr_stack[SCR_STACK_MAX + 1];
+extern int scr_depth;
+extern void (*active_stack_callback)(int);
+extern void (*push_hook)();
+extern uint8_t put_screen_on_stack;
+extern uint8_t allow_page_down, goto_popup_row, need_auth, require_supervisor;
+extern int goto_location;
+extern int mmi_click_row, mmi_click_col;
+
+void Process_key(int key);
+void Process_function_key();
+int Translate_click_key(int key);
+void Move_cursor(int direction);
+void Enter_key(int run_put);
+void Goto_click_field();
+void Show_icon_caption();
+void Page_up_down(int dir);
+void Home_key();
+void Back_out_of_pages();
+void Goto_screen(int id);
+int Push_screen(int mode);
+void Pop_screens(int n);
+void Back_to_screen(int id);
+bool Is_screen_on_stack(int id);
+int Set_stack_callback(void (*fn)(int));
+void Go_main_screen();
+const screen_rec* Goto_start_screen();
+// Shows a screen by id: current_screen, its id and level 5.
+void Show_screen(int id);
+// Entry v (7 and above) of the start-screen list: the (v - 6)-th suction
+// group in rack order; sets the context and returns the overview screen id,
+// 0 when there is no such group.
+int Start_screen_of_group_entry(int v);

@@ -1,0 +1,618 @@
+// The screen task: its start-up steps, timers and messages. Every message
+// ends with a refresh pass for what its work requested.
+#include "Mmi/core/mmi_task.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "Database/engine/db.h"
+#include "Database/pnums.h"
+#include "Mmi/core/fld_value.h"
+#include "Mmi/core/keys.h"
+#include "Mmi/core/msg_line.h"
+#include "Mmi/core/node_init_screen.h"
+#include "Mmi/core/refresh.h"
+#include "Mmi/draw/lcd.h"
+#include "Mmi/edit/audit_trail.h"
+#include "Mmi/edit/fld_edit.h"
+#include "Mmi/edit/msgbox.h"
+#include "Mmi/objects/moi.h"
+#include "Mmi/text/phrase_format.h"
+#include "Mmi/text/phrase_load.h"
+#include "devices/gn_device.h"
+#include "platform/log.h"
+#include "slib/datetime.h"
+#include "slib/kernel.h"
+#include "slib/ktimer.h"
+#include "slib/msgbuf.h"
+#include "slib/phrase.h"
+#include "slib/router.h"
+#include "slib/tasks.h"
+#include "slib/util.h"
+
+uint8_t mmi_init_counter = 0;
+uint8_t keyboard_disabled = 0, going_idle = 0, g_bScreenWentIdle = 0;
+uint8_t key_pressed = 0;
+uint8_t view_code_entered = 0;
+uint8_t mmi_timers_running = 0;
+uint8_t back_door_open = 0;
+int mmi_timer_shift = -1, mmi_timer_normal_id = -1, mmi_timer_idle = -1, mmi_timer_remote_poll = -1,
+    mmi_timer_enter_nav = -1, mmi_timer_close_dlg_id = -1, mmi_timer_key_enable_id = -1;
+int32_t mmi_comm_reread_timer = 0;
+mmi_task_links mmi_task_link;
+
+namespace {
+
+constexpr int TICK_PERIOD = 10;  // ticks of the one-second tick
+constexpr int SHIFT_TICKS = 20;
+constexpr int DBIF_TASK = 200;
+constexpr int IOID_TASK = 213;
+constexpr uint16_t FC_RESET = 830, FC_CLEAR_DB = 825, FC_IDLE = 32773;
+constexpr uint16_t PH_REQ_RESET = 3761, PH_REQ_CLEAR = 3760, PH_CLEAR_DB_Q = 3897;
+constexpr uint16_t PH_CONFIRM_RESET = 3901, PH_PIN_FOUND = 3893, PH_PIN_MISSING = 3857;
+constexpr uint16_t PH_NOT_FOUND = 3756, PH_DENIED_OTHER = 3721;
+constexpr uint16_t PH_PROGRAM_ID = 3894;
+constexpr int END = -999;
+
+// Hidden key sequences (Shift-prefixed keys are key + 128).
+const int reset_seq[] = {KEY_ESC, KEY_HOME + 128, KEY_PGDN, KEY_PGUP, KEY_HOME, END};
+const int clear_db_seq[] = {KEY_ESC,        KEY_HOME + 128, KEY_PGUP, KEY_PGDN,
+                            KEY_HOME + 128, KEY_HOME,       END};
+int reset_pos = 0, clear_db_pos = 0, esc_count = 0;
+
+bool Role_unit() { return mmi_task_link.is_role_unit ? mmi_task_link.is_role_unit() : true; }
+
+int Conn() { return mmi_link.uconn ? mmi_link.uconn() : 0; }
+
+int Unit_addr() {
+  return mmi_task_link.this_unit_addr ? mmi_task_link.this_unit_addr() : this_unit_addr;
+}
+
+void Mmi_timer_expired(int id) { Send_timer_message(id, mmiid, MMIT_TASK_ID, 1); }
+
+void Shift_timer_expired(int) {
+  if (!amxshift_pressed) return;
+  amxshift_pressed = 0;
+  Post_key(KEY_REDRAW);
+}
+
+void Send_request(uint16_t fc, uint16_t rcvr, const uint8_t* body, int len, uint8_t link) {
+  msg_buf* m = nullptr;
+  while (!Get_buffer(POOL_TASK, &m)) {
+    if (Quit_requested()) return;
+    Wait_ticks(1);
+  }
+  Msg_data_header(m, fc, static_cast<uint16_t>(Unit_addr() * 256 + MMIT_TASK_ID), rcvr, 0,
+                  Msg_flags(link, 2));
+  if (body && len > 0) {
+    memcpy(m->body, body, static_cast<size_t>(len));
+    m->len = static_cast<uint16_t>(len);
+  }
+  Route_message(m);
+}
+
+// Advances a hidden sequence; true when it completes.
+bool Match(const int* seq, int* pos, int key) {
+  if (key == seq[*pos]) {
+    if (seq[++*pos] == END) {
+      *pos = 0;
+      return true;
+    }
+    return false;
+  }
+  if (key == KEY_SHIFT) return false;
+  *pos = key == seq[0] ? 1 : 0;
+  return false;
+}
+
+int Reset_answer(int key) {
+  if (key == '1') {
+    Show_messagebox(0, nullptr, "", "");
+    Request_hardware_reset(0);
+  } else if (key == '2') {
+    Show_messagebox(0, nullptr, "", "");
+  }
+  return 0;
+}
+
+int Clear_db_answer(int key) {
+  if (key == '1') {
+    Show_messagebox(0, nullptr, "", "");
+    Request_clear_database();
+  } else if (key == '2') {
+    Show_messagebox(0, nullptr, "", "");
+  }
+  return 0;
+}
+
+void Goto_view_portal_if_needed() {
+  if (!Db_getval(syst_auth_view_enable)) return;
+  const int id = Find_screen_moi(3);
+  if (id > 0) Show_screen(id);
+}
+
+// Returns true when the key ends here.
+bool Hidden_sequences(int key) {
+  if (Match(reset_seq, &reset_pos, key)) {
+    if (User_level() < 7) Show_messagebox(-1, Reset_answer, Get_phrase(PH_CONFIRM_RESET), "");
+    return true;
+  }
+  if (Match(clear_db_seq, &clear_db_pos, key)) {
+    if (Screen_number(current_screen) == 70101 && User_level() == 0)
+      Show_messagebox(-1, Clear_db_answer, Get_phrase(PH_CLEAR_DB_Q), "");
+    return true;
+  }
+  if (key == KEY_ESC) {
+    if (++esc_count == 4) {
+      esc_count = 0;
+      return true;
+    }
+  } else if (key != KEY_SHIFT) {
+    esc_count = 0;
+  }
+  if (mmi_task_link.alt_mode_key && mmi_task_link.alt_mode_key(key)) {
+    if (User_level() == 0 && mmi_task_link.toggle_alt_mode) mmi_task_link.toggle_alt_mode();
+    refresh_mode = 5;
+    return true;
+  }
+  return false;
+}
+
+int Local_menu_key(int key) {
+  if (key == KEY_LEFT) return KEY_PREV;
+  if (key == KEY_RIGHT) return KEY_NEXT;
+  if (key >= '1' && key <= '4') return key - '0';
+  if (key >= '5' && key <= '8') return 129 + key - '5';
+  if (key == '9') return 9;
+  return key;
+}
+
+void Key_message(int key) {
+  if (!mmi_timers_running) {
+    Restart_mmi_timers();
+    Goto_view_portal_if_needed();
+    Refresh_screen();
+    return;
+  }
+  if (keyboard_disabled) {
+    if (mmi_init_counter < 2 && Box_waits_for_answer()) msgbox.answer(Filter_shift_key(key));
+    return;
+  }
+  key = Filter_shift_key(key);
+  Restart_mmi_timers();
+  if (Hidden_sequences(key)) {
+    Refresh_screen();
+    return;
+  }
+  if (Screen_number(dialog_screen) == 990000) key = Local_menu_key(key);
+  if (mmi_task_link.service_mode && mmi_task_link.service_mode()) {
+    if (mmi_task_link.svc_mouse) mmi_task_link.svc_mouse(key);
+  } else {
+    key = Translate_click_key(key);
+  }
+  Process_key(key);
+}
+
+void Request_timed_out() {
+  node_request& r = mmi_node_request;
+  if (r.timeout_phrase) Show_phrase_msg(r.timeout_phrase);
+  if (r.action == NODE_ACTION_NEXT) {
+    Node_init_step_failed();
+    return;
+  }
+  Set_mmi_comm_flags('*', 0);
+  const bool read = r.action == NODE_ACTION_STORE;
+  if (r.action == 3) Raise_refresh(4);
+  else Raise_refresh(3);
+  r.pending = 0;
+  if (read) Node_read_failed();
+  Gn_flush_writes();
+}
+
+void One_second_tick() {
+  Msg_line_tick();
+  node_request& r = mmi_node_request;
+  if (r.pending == 1) {
+    if (r.timeout <= 1) {
+      r.timeout = 0;
+      Request_timed_out();
+    } else {
+      r.timeout--;
+    }
+  } else {
+    Gn_flush_writes();  // writes that waited for the request record
+    if (mmi_comm_reread_timer > 0 && --mmi_comm_reread_timer == 0 && current_screen)
+      Call_enter_func(current_screen->enter_fn);
+  }
+  Restart_tick_timer(TICK_PERIOD);
+}
+
+void Idle_logout() {
+  if (keyboard_disabled) {
+    const int t = Db_getval(syst_display_idle_timeout);
+    if (t) Timer_start(mmi_timer_idle, t * 10);
+    return;
+  }
+  going_idle = 1;
+  Gl_putval(7, syst_auth_level, Conn() + 1);
+  going_idle = 0;
+  g_bScreenWentIdle = 1;
+  if (!Role_unit()) {
+    if (mmi_task_link.cancel_alt_mode) mmi_task_link.cancel_alt_mode();
+    Stop_idle_timers();
+    Send_idle_notice();
+  }
+}
+
+void Timer_message(int id) {
+  if (id == mmi_timer_normal_id) {
+    One_second_tick();
+  } else if (id == mmi_timer_idle) {
+    Idle_logout();
+  } else if (id == mmi_timer_remote_poll) {
+    if (mmi_task_link.hist_disp_request_pages) mmi_task_link.hist_disp_request_pages();
+  } else if (id == mmi_timer_enter_nav) {
+    Process_key(KEY_DOWN);
+  } else if (id == mmi_timer_close_dlg_id) {
+    End_fld_edit();
+    if (prev_dialog_screen && prev_dialog_screen != dialog_screen)
+      Set_dialog_screen(prev_dialog_screen, prev_dialog_offset);
+    else Cancel_dialog_screen();
+  } else if (id == mmi_timer_key_enable_id) {
+    keyboard_disabled = 0;
+  }
+  if (mmi_timers_running) {
+    Raise_refresh(1);
+    Refresh_screen();
+  }
+}
+
+void Reply_failed(const msg_buf* m) {
+  node_request& r = mmi_node_request;
+  Log_printf("MMI Bad In: fc=%d #=%d s=%d rc=%d l=%d\n", m->fc, m->trans, m->sndr, m->cmdret,
+             m->len);
+  const char* body = reinterpret_cast<const char*>(m->body);
+  const int len = m->len < MSG_BODY_SIZE ? m->len : MSG_BODY_SIZE;
+  const std::string text(body, static_cast<size_t>(len));
+  if (text.rfind("Error", 0) == 0 && text.find("timed out") != std::string::npos)
+    Show_phrase_msg(r.timeout_phrase);
+  else Show_phrase_msg(r.error_phrase);
+  if (r.action == NODE_ACTION_NEXT) Node_init_step_failed();
+  else Set_mmi_comm_flags('*', 0);
+  if (r.action == NODE_ACTION_STORE) Node_read_failed();
+  if (r.action == 3) Raise_refresh(4);
+  Gn_flush_writes();
+}
+
+void Reply_matched(const msg_buf* m) {
+  node_request& r = mmi_node_request;
+  if (Role_unit()) Wait_ticks(5);
+  r.pending = 0;
+  Set_msg_timeout(0);
+  if (m->cmdret != 32 && m->cmdret != 48 && m->cmdret != 0) {
+    Reply_failed(m);
+    return;
+  }
+  if (r.success_phrase) Show_phrase_msg(r.success_phrase);
+  Set_mmi_comm_flags(0, mmi_comm_run_enter);
+  if (r.action == 1) {
+    mmi_comm_reread_timer = r.reread;
+    if (m->fc == 848) Store_octl_reply(10, m);
+    if (m->fc == 0xFE) Store_octl_reply(5, m);
+    if (m->fc == 0xFF) Store_octl_reply(4, m);
+    if (m->fc == 833) Raise_refresh(4);
+    Node_init_upload_answer(m);
+    Node_read_answered(m);
+  } else if (r.action == NODE_ACTION_NEXT) {
+    Node_init_answer(m);
+  } else if (r.action == 3) {
+    Raise_refresh(4);
+  }
+  Gn_flush_writes();
+}
+
+int Node_type_phrase(int fc) {
+  switch (fc) {
+    case 859: return 909;
+    case 871: return 759;
+    case 873: return 858;
+    case 878:
+    case 879: return 465;
+    case 890:
+    case 894:
+    case 895:
+    case 896:
+    case 897: return 1420;
+    case 858: return 3434;
+    case 849:
+    case 855: return 3528;
+    case 856: return 3562;
+    case 857: return 2600;
+    case 848: return 1131;
+    case 0xFE: return 2874;
+    default: return 0;
+  }
+}
+
+int Program_id_answer(int key) {
+  if (key == '2') {
+    msg_buf* m = nullptr;
+    if (Get_buffer(POOL_TASK, &m)) {
+      Msg_data_header(m, 891, static_cast<uint16_t>(Unit_addr() * 256 + MMIT_TASK_ID),
+                      static_cast<uint16_t>(this_QX_addr * 256 + IOID_TASK), mmi_node_request.trans,
+                      Msg_flags(this_QX_connport, 2));
+      Route_message(m);
+    }
+    mmi_node_request.pending = 0;
+  }
+  if (key == '1' || key == '2') {
+    Show_messagebox(0, nullptr, "", "");
+    Set_msg_timeout(3);
+  }
+  return 0;
+}
+
+void Program_id_box(const msg_buf* m) {
+  char ids[2][64];
+  for (int k = 0; k < 2; k++) {
+    const uint8_t* b = m->body + 8 * k;
+    char* o = ids[k];
+    int n = 0;
+    for (int i = 0; i < 8; i++) n += snprintf(o + n, 64 - static_cast<size_t>(n), "%d ", b[i]);
+    for (int i = 0; i < 8; i++)
+      o[n++] = (b[i] >= 0x20 && b[i] < 0x7F) ? static_cast<char>(b[i]) : ' ';
+    o[n] = '\0';
+  }
+  char text[256];
+  Phrase_format(text, sizeof text, Get_phrase(PH_PROGRAM_ID), ids[0], ids[1]);
+  Show_messagebox(-1, Program_id_answer, text, "");
+}
+
+void Other_data(const msg_buf* m) {
+  const int len = m->len < MSG_BODY_SIZE ? m->len : MSG_BODY_SIZE;
+  switch (m->fc) {
+    case 900:
+    case 901:
+      if (mmi_task_link.hist_disp_receive) mmi_task_link.hist_disp_receive(const_cast<msg_buf*>(m));
+      return;
+    case 902:
+    case 903: {
+      if ((m->sndr >> 8) != Unit_addr()) Log_printf("On remote unit %d:\n", m->sndr >> 8);
+      if (len > 0)
+        Log_printf(
+            "%s\n",
+            std::string(reinterpret_cast<const char*>(m->body), static_cast<size_t>(len)).c_str());
+      else Log_printf("(no result message)\n");
+      return;
+    }
+    case 893: Program_id_box(m); return;
+    case 828:
+      if (!Role_unit() && len == 14 && m->cmdret &&
+          (m->body[0] | m->body[1] << 8 | m->body[2] << 16 | m->body[3] << 24) ==
+              syst_auth_acct_level) {
+        const int32_t shown = Screen_number(current_screen);
+        if (shown == 50101 || Dialog_number() == 990002) {
+          Show_phrase_msg(PH_DENIED_OTHER);
+          Raise_refresh(4);
+        }
+        return;
+      }
+      break;
+    case 258:
+      if (mmi_task_link.cancel_alt_mode) mmi_task_link.cancel_alt_mode();
+      return;
+    case 256: {
+      keyboard_disabled = 1;
+      if (!mmi_timers_running) Restart_mmi_timers();
+      const int mode = len > 0 ? static_cast<int8_t>(m->body[0]) : -1;
+      std::string text(len > 1 ? reinterpret_cast<const char*>(m->body + 1) : "",
+                       len > 1 ? static_cast<size_t>(len - 1) : 0);
+      text = text.c_str();
+      Show_messagebox(mode ? mode : -1, nullptr, text.c_str(), "");
+      return;
+    }
+    case 257:
+      keyboard_disabled = 0;
+      Show_messagebox(0, nullptr, "", "");
+      return;
+    default: break;
+  }
+  Log_printf("MMI ignore: fc=%d #=%d s=%d rc=%d, l=%d\n", m->fc, m->trans, m->sndr, m->cmdret,
+             m->len);
+}
+
+void Data_message(const msg_buf* m) {
+  node_request& r = mmi_node_request;
+  if (m->cmdret == RET_NO_RECEIVER && r.pending) {
+    const int np = Node_type_phrase(m->fc);
+    if (np) Show_phrase_msg_phrase(PH_NOT_FOUND, np);
+    else if (m->fc == 828 || m->fc == 831 || m->fc == 902 || m->fc == 903) Show_phrase_msg(3751);
+    else if (m->fc == 0xFF) Show_phrase_msg(3748);
+    Request_timed_out();
+  } else if (r.pending && m->fc == r.fc && m->rcvr == r.receiver && m->sndr == r.sender &&
+             m->trans == r.trans) {
+    Reply_matched(m);
+  } else {
+    Other_data(m);
+  }
+  Raise_refresh(3);
+  Refresh_screen();
+}
+
+}  // namespace
+
+void Restart_tick_timer(int ticks) {
+  if (mmi_timer_normal_id >= 0) Timer_start(mmi_timer_normal_id, ticks);
+}
+
+void Stop_close_dialog_timer() {
+  if (mmi_timer_close_dlg_id >= 0) Timer_start(mmi_timer_close_dlg_id, 0);
+}
+
+void Start_enter_nav_timer() {
+  if (mmi_timer_enter_nav >= 0) Timer_start(mmi_timer_enter_nav, 2);
+}
+
+void Stop_enter_nav_timer() {
+  if (mmi_timer_enter_nav >= 0) Timer_start(mmi_timer_enter_nav, 0);
+}
+
+void Create_mmi_timers() {
+  if (mmi_init_counter == 0) {
+    if (mmi_timer_shift < 0) Timer_create(&mmi_timer_shift, 0, Shift_timer_expired);
+    return;
+  }
+  for (int* t : {&mmi_timer_normal_id, &mmi_timer_idle, &mmi_timer_remote_poll,
+                 &mmi_timer_enter_nav, &mmi_timer_close_dlg_id, &mmi_timer_key_enable_id})
+    if (*t < 0) Timer_create(t, 0, Mmi_timer_expired);
+  Restart_mmi_timers();
+}
+
+void Restart_mmi_timers() {
+  // The idle logout runs in both roles when a timeout is set.
+  const int idle = Db_getval(syst_display_idle_timeout);
+  if (idle && mmi_timer_idle >= 0) Timer_start(mmi_timer_idle, idle * 10);
+  Restart_tick_timer(static_cast<int>(Ms_to_ticks(1000)));
+  mmi_timers_running = 1;
+}
+
+void Stop_idle_timers() {
+  if (mmi_timer_idle >= 0) Timer_start(mmi_timer_idle, 0);
+  Stop_enter_nav_timer();
+  if (Db_getval(syst_auth_view_enable)) {
+    Gl_putval(0, syst_auth_view_validated);
+    view_code_entered = 0;
+  }
+}
+
+int Filter_shift_key(int key) {
+  if (amxshift_pressed) {
+    amxshift_pressed = 0;
+    if (mmi_timer_shift >= 0) Timer_start(mmi_timer_shift, 0);
+    Draw_info_line();
+    return (key + 128) % 256;
+  }
+  if (key == KEY_SHIFT) {
+    amxshift_pressed = 1;
+    if (mmi_timer_shift >= 0) Timer_start(mmi_timer_shift, SHIFT_TICKS);
+  }
+  return key;
+}
+
+void Start_mmi() {
+  if (mmi_init_counter == 0) {
+    Init_moi_names();
+    popup_list = popup_list_rec{};
+    date_time dt;
+    Get_date_time(&dt);
+    Log_printf("Bootup time:  %02d/%02d/%02d%02d  %02d:%02d:%02d\n", dt.month, dt.day, dt.century,
+               dt.year, dt.hour, dt.minute, dt.second);
+    Create_mmi_timers();
+    if (mmi_task_link.make_service_code) mmi_task_link.make_service_code();
+    mmi_init_counter = 1;
+    view_code_entered = 0;
+    return;
+  }
+  Reset_cur_dim();
+  msg_line = msg_line_rec{};
+  End_fld_edit();
+  Create_mmi_timers();
+  keyboard_disabled = 0;
+  mmi_init_counter = 2;
+  Gl_putval(this_compile_ver, syst_uconn_vals, Conn() + 1, 1);
+  if (!Role_unit() && mmi_task_link.load_text_update) mmi_task_link.load_text_update();
+  Select_color_tables(Db_getval(syst_use_alt_colors));
+  Goto_start_screen();
+  Refresh_screen();
+}
+
+void Mmi_task(msg_buf* msg) {
+  Note_task_run(MMIT_TASK_ID);
+  if (!msg) return;
+  switch (msg->kind) {
+    case MSG_INIT:
+      if (mmi_init_counter < 2) Start_mmi();
+      break;
+    case MSG_TIMER: Timer_message(msg->fc); break;
+    case MSG_KEY: Key_message(msg->word2 & 0xFF); break;
+    case MSG_DATA: Data_message(msg); break;
+    default: break;
+  }
+  Free_buffer(msg, MMIT_TASK_ID);
+}
+
+void Request_hardware_reset(int arg) {
+  if (!Role_unit()) {
+    snprintf(top_line_msg, sizeof top_line_msg, "%s", Get_phrase(PH_REQ_RESET));
+    if (mmi_task_link.cancel_alt_mode) mmi_task_link.cancel_alt_mode();
+    Wait_ticks(20);
+  }
+  const uint8_t body = static_cast<uint8_t>(arg);
+  Send_request(FC_RESET, static_cast<uint16_t>(this_QX_addr * 256 + DBIF_TASK), &body,
+               (arg == 'A' || arg == 'B') ? 1 : 0, this_QX_connport);
+}
+
+void Request_clear_database() {
+  if (!Role_unit()) {
+    snprintf(top_line_msg, sizeof top_line_msg, "%s", Get_phrase(PH_REQ_CLEAR));
+    if (mmi_task_link.cancel_alt_mode) mmi_task_link.cancel_alt_mode();
+    Wait_ticks(20);
+  }
+  Send_request(FC_CLEAR_DB, static_cast<uint16_t>(this_QX_addr * 256 + DBIF_TASK), nullptr, 0,
+               this_QX_connport);
+}
+
+void Reset_to_main_screen() {
+  Go_main_screen();
+  End_fld_edit();
+  Refresh_screen();
+}
+
+void Start_remote_poll_timer() {
+  if (mmi_timer_remote_poll >= 0) Timer_start(mmi_timer_remote_poll, 10);
+}
+
+void Stop_remote_poll_timer() {
+  if (mmi_timer_remote_poll >= 0) Timer_start(mmi_timer_remote_poll, 0);
+}
+
+void Set_node_request_timeout() { mmi_node_request.timeout = 35; }
+
+void Send_idle_notice() {
+  Send_request(FC_IDLE, static_cast<uint16_t>(Unit_addr() * 256 + DBIF_TASK), nullptr, 0, 0);
+}
+
+void Node_pin_result(int found, int, int, const uint8_t*) {
+  Show_messagebox(0, nullptr, "", "");
+  Refresh_screen();
+  Show_messagebox(-1, Close_box_on_digit, Get_phrase(found ? PH_PIN_FOUND : PH_PIN_MISSING), "");
+  // Without an answering node nothing is stored: the configured address stays.
+  Raise_refresh(4);
+}
+
+void Mmi_install_task() {
+  Set_task_procedure(ROW_MMIT, Mmi_task);
+  Audit_install();
+  util_link.mmi_init_counter = [] { return static_cast<int>(mmi_init_counter); };
+  util_link.clear_lcd = Clear_lcd;
+  util_link.redraw = [] {
+    Raise_refresh(5);
+    Refresh_screen();
+  };
+  util_link.show_messagebox = [](int mode, bool (*key_hook)(int), const char* text, const char*) {
+    static bool (*hook)(int) = nullptr;
+    hook = key_hook;
+    box_answer_fn answer = nullptr;
+    if (hook)
+      answer = [](int k) {
+        hook(k);
+        return 0;  // the box's key is consumed
+      };
+    Show_messagebox(mode, answer, text, "");
+  };
+  util_link.erase_messagebox = [] { erase_messagebox = 1; };
+  mmi_end_fld_edit = End_fld_edit;
+  Node_init_screen_install();
+  lcd_screen_number = [] { return Screen_number(current_screen); };
+}

@@ -1,0 +1,116 @@
+// Node initialisation sequences as the screen task drives them.
+#include "Mmi/core/node_init_screen.h"
+
+#include "Database/dimkinds.h"
+#include "Mmi/core/cur_dim.h"
+#include "Mmi/core/fld_value.h"
+#include "Mmi/core/keys.h"
+#include "Mmi/core/mmi_task.h"
+#include "Mmi/core/msg_line.h"
+#include "Mmi/core/refresh.h"
+#include "Mmi/edit/audit_trail.h"
+#include "Mmi/edit/msgbox.h"
+#include "Mmi/mmi_ids.h"
+#include "devices/gn_device.h"
+#include "devices/node_init.h"
+#include "devices/node_reply.h"
+#include "platform/log.h"
+#include "slib/ktimer.h"
+#include "slib/msgbuf.h"
+#include "slib/node_link.h"
+#include "slib/util.h"
+
+namespace {
+
+void Page_to(int n) {
+  const bool alt_half =
+      mmi_task_link.alt_mode_half_entered && mmi_task_link.alt_mode_half_entered();
+  if (page_num * flds_per_page < n && !alt_half) {
+    allow_page_down = 1;
+    Post_key(KEY_PGDN);
+  }
+}
+
+// What the quick-setup poll of generic devices asks of the screens.
+void Gn_screen_install() {
+  gn_screen_link.device = [] { return static_cast<int>(cur_dim[DK_OCTL]); };
+  gn_screen_link.disable_keys = [] { keyboard_disabled = 1; };
+  gn_screen_link.enable_keys_soon = [] { Timer_start(mmi_timer_key_enable_id, 1); };
+  gn_screen_link.redraw = [] { Raise_refresh(4); };
+  gn_screen_link.box = [](const char* text, int (*answer)(int)) {
+    Show_messagebox(0, answer, text, "");
+  };
+  gn_screen_link.close_box = [] {
+    Show_msg("");
+    Show_messagebox(0, nullptr, "", "");
+    Raise_refresh(4);
+  };
+  gn_screen_link.saved_quick_setup = [] { return saved_quick_setup_value; };
+  gn_screen_link.clear_audit_mode = [] { audit_mode = 0; };
+}
+
+}  // namespace
+
+int saved_quick_setup_value = 0;
+
+void Node_init_screen_install() {
+  Gn_screen_install();
+  node_init_link.msg_line = Show_msg;
+  node_init_link.msg_box = [](const char* text) { Show_messagebox(0, nullptr, text, ""); };
+  node_init_link.audit = [](const char* what, const char* line) {
+    Audit_lines(what, line, "", "", "");
+  };
+  node_init_link.page_to = Page_to;
+  node_init_link.context = [](int kind) {
+    return kind >= 0 && kind < NUM_DIM_KINDS ? static_cast<int>(cur_dim[kind]) : 0;
+  };
+  node_init_link.reread = [](int s) { mmi_comm_reread_timer = s; };
+  node_init_link.ph_failed = MPH_Operation_Failed;
+  node_init_link.ph_success = FPH_Operation_Successful;
+  node_init_link.ph_timeout = MPH_Operation_Failed_Time_out;
+  node_init_link.ph_denied = MPH_Operation_Failed_Input_denied;
+  node_init_link.ph_mirex_timeout = MPH_Operation_Failed_Mirex_time_out;
+  node_init_link.ph_mirex_denied = MPH_Operation_Failed_Mirex_input_ETC;
+  node_init_link.ph_wait_writing = MPH_Wait_writing_to_PCTs;
+  node_init_link.ph_wait_reading = MPH_Wait_reading_data_from_PCTs;
+}
+
+void Node_init_answer(const msg_buf* m) {
+  node_request& r = mmi_node_request;
+  r.pending = NODE_REQ_PROCESSING;
+  switch (m->fc) {
+    case 254:
+      Init_octl_node(NODE_TYPE_RT, INIT_REPEAT);
+      if (node_init_flag == INIT_FLAG_ALL && r.pending == NODE_REQ_NONE)
+        Init_octl_node(NODE_TYPE_RT, INIT_NEXT_NODE);
+      break;
+    case 255: Init_octl_node(NODE_TYPE_ZMX, 0); break;
+    case 847: Init_octl_node(NODE_TYPE_DM, 0); break;
+    case 848: Init_octl_node(NODE_TYPE_SV, 0); break;
+    case 849: Init_octl_node(NODE_TYPE_EM, node_init_node); break;
+    case 870: Init_ct_node(0); break;
+    case 872: Init_octl_node(NODE_TYPE_DC, 0); break;
+    case 890: Gn_init_answered(); break;
+    case 879: Show_phrase_msg(FPH_Operation_Successful); [[fallthrough]];
+    default: r.pending = NODE_REQ_NONE; break;
+  }
+}
+
+void Node_init_upload_answer(const msg_buf* m) {
+  if (m->fc != 870) return;
+  mmi_node_request.pending = NODE_REQ_PROCESSING;
+  Init_ct_node(1);
+}
+
+void Node_init_step_failed() {
+  if (mmi_node_request.operation == NODE_TYPE_GN) Gn_init_failed();
+  else Init_node_failed(mmi_node_request.operation);
+}
+
+void Node_read_answered(const msg_buf* m) {
+  if (m->fc == FC_GN) Gn_read_answered();
+}
+
+void Node_read_failed() {
+  if (mmi_node_request.fc == FC_GN) Gn_read_failed();
+}

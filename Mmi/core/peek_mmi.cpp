@@ -1,0 +1,22 @@
+// The display layer's variables for the memory viewer: the screen context,
+// the watched parameter and the last key.
+#include "Mmi/core/peek_mmi.h"
+
+#include "Mmi/core/cur_dim.h"
+#include "Mmi/core/mmi_task.h"
+#include "Mmi/core/watch.h"
+
+namespace {
+
+const peek_reg regs[] = {
+    PEEK_ARR(cur_dim, NUM_DIM_KINDS, PT_INT),
+    PEEK_ARR(local_dim, NUM_DIM_KINDS, PT_INT),
+    PEEK_VAR(alt_watch_option, PT_INT),
+    PEEK_VAR(alt_watch_pnum, PT_INT),
+    PEEK_ARR(alt_watch_dim, BROWSE_DIM_ENTRIES, PT_INT),
+    PEEK_VAR(key_pressed, PT_BYTE),
+};
+
+}  // namespace
+
+const peek_list mmi_peek_list = {regs, sizeof regs / sizeof regs[0]};

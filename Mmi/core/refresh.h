@@ -1,0 +1,84 @@
+// The screen being shown, its unpacked fields and the refresh that draws it:
+// any code asks for a redraw by raising refresh_mode; the screen task's pass
+// (Refresh_screen) decides from the level how much to rebuild.
+#pragma once
+#include <cstdint>
+
+#include "Mmi/core/watch.h"
+#include "Mmi/objects/screen_rec.h"
+
+// Levels: 0 nothing, 1 tick, 2 edited field, 3 values, 4 rebuild, 5 new screen.
+extern uint8_t refresh_mode;
+extern uint8_t extra_refresh;  // level for the next tick
+inline void Raise_refresh(int level) {
+  if (refresh_mode < level) refresh_mode = static_cast<uint8_t>(level);
+}
+
+extern const screen_rec* current_screen;
+extern int current_screen_moi;
+extern const screen_rec* previous_screen;
+extern int start_screen;
+extern int main_screen_moi;
+// Copy of the shown screen's header (an open dialog's counts, auth level and
+// initial field replace the screen's).
+extern screen_rec scr_hdr;
+extern f_fld f_flds[MAX_F_FLDS];
+extern v_fld v_flds[MAX_V_FLDS];
+extern uint8_t current_location, pending_location, edit_location;
+extern uint16_t edit_denied_phrase;
+extern uint8_t disable_enter_functions;
+extern void (*refresh_callback)();
+extern void (*second_screen_callback)();
+struct queued_dialog_rec {
+  const screen_rec* screen;
+  int offset;
+};
+extern queued_dialog_rec queued_dialog;
+// Queues dialog `number` (packed screen code) for the next refresh; an
+// unknown screen queues nothing.
+void Queue_dialog(int32_t number, int offset);
+extern uint8_t auto_nav_up;
+// The start-screen hook a screen may install (run by the build on the start screen).
+extern void (*start_screen_hook)();
+
+// What the engine needs of the host shell and the other subsystems, installed
+// at start-up; null members do nothing.
+struct mmi_links {
+  int (*uconn)();         // this program's user connection 0..3
+  void (*flush)();        // show the drawn display
+  bool (*use_session)();  // the session window is enabled (F11)
+  void (*set_scroll_bar)(int shown, int pos, int range);
+  void (*wren_field)(int location);  // live tracking of the developer tool
+  void (*service_redraw)();          // the service screens' redraw in their mode
+  void (*watch_text)(char* dst, int32_t pnum, uint32_t max_len, int32_t* ctx);  // status line watch
+  void (*corner_texts)(const char* first, const char* second);                  // window corners
+  void (*refresh_menu_texts)();  // re-text the host's menus after a language change
+};
+extern mmi_links mmi_link;
+
+// NN * 10000 + NNNN of a screen record, 0 for none.
+int32_t Screen_number(const screen_rec* s);
+// The user level of this program's connection (0..7, 7 not logged in).
+int User_level();
+// Whether editing the shown screen (or open dialog) is refused; the phrase or 0.
+uint16_t Edit_denied_phrase(const screen_rec* s, int user_level);
+
+void Refresh_screen();
+void Build_screen();
+int Find_first_visible_fld(int n);
+void Set_location(int n);
+void Draw_f_flds(int which);
+void Draw_v_flds();
+void Draw_status_line();
+void Clear_lcd();
+void Flush_lcd();
+void Update_scroll_bar();
+char* Get_units_text(char* dst, int code);
+void Request_global_mmi_refresh(int screen, int kind);
+// The attribute a field is drawn with (cursor, dialog colours).
+int Field_attr(const v_fld* f, bool current);
+// Number of the unpacked fields (the screen's, then an open dialog's).
+int Num_v_flds();
+int Num_f_flds();
+// Whether a refresh pass is running (guards against re-entry).
+bool Refresh_running();

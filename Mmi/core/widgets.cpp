@@ -1,0 +1,75 @@
+// Draw styles 5..9 and the widgets' share of the key path.
+#include "Mmi/core/widgets.h"
+
+#include "Mmi/core/fld_value.h"
+#include "Mmi/core/keys.h"
+#include "Mmi/core/msg_line.h"
+#include "Mmi/core/page_bar.h"
+#include "Mmi/core/refresh.h"
+#include "Mmi/draw/composites.h"
+#include "Mmi/draw/lcd.h"
+#include "Mmi/edit/grid.h"
+
+void Draw_widget_fld(v_fld* f, int style) {
+  switch (style) {
+    case 5:
+      Draw_level_bar(f->col, f->row, f->width, bar_graph_rows, bar_graph_start, bar_graph_end,
+                     bar_graph_border, f->attr);
+      break;
+    case 6:
+      Draw_schedule_bar(f->col, f->row, f->width, bar_sched_rows, bar_sched_count, bar_sched_begin,
+                        bar_sched_end, bar_sched_start, bar_sched_stop, f->attr);
+      break;
+    case 7: Draw_grid(); break;
+    case 8: Draw_page_bar(); break;
+    case 9: Draw_keypad_test(); break;
+    default: break;
+  }
+}
+
+void Reset_widget_keys() { grid_process_keys = pbar_process_keys = test_process_keys = 0; }
+
+bool Widget_test_key(int key) {
+  if (!test_process_keys) return false;
+  // A second Esc in a row leaves the test screen.
+  const bool esc_again = key == KEY_ESC && test_key == KEY_ESC;
+  return Keypad_test_key(key) && !esc_again;
+}
+
+bool Widget_move_key(int dir) {
+  if (grid_process_keys) {
+    if (Is_grid_edit_screen()) {
+      if (Grid_edit_key(dir)) return true;
+    } else if ((dir == 1 || dir == 3) && Grid_line(dir)) {
+      return true;
+    }
+  }
+  return pbar_process_keys && Page_bar_key(dir);
+}
+
+bool Widget_enter_key() {
+  if (grid_process_keys && Grid_click()) return true;
+  return pbar_process_keys && Page_bar_key(KEY_ENTER);
+}
+
+bool Widget_page_key(int dir) { return grid_process_keys && Grid_page(dir); }
+
+bool Widget_edit_key(int key) {
+  if (!grid_process_keys || (key != KEY_PM && key != '-' && key != '+')) return false;
+  return Grid_key(-1);
+}
+
+// Value function of the page bar's field.
+void Get_pagebar(int) { Attach_page_bar_fld(global_v_fld); }
+
+// Value function of the keypad test's field.
+void Get_keypad_test(int) {
+  text_artwork = 9;
+  test_process_keys = 1;
+}
+
+// Arrival function of the keypad test's field: every key unpressed.
+void Clear_test_keys(int) {
+  for (uint8_t& k : test_keys) k = 0;
+  test_key = 0;
+}

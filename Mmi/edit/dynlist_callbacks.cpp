@@ -1,0 +1,526 @@
+// Dynamic-list callbacks: the board points, sensors, relays and names a
+// field can choose among at run time, and the circuit selection dialog.
+// Each is called with DYNLIST_SETUP to build the list, DYNLIST_LINES to write
+// the shown lines, or a key.
+#include <cstdio>
+#include <cstring>
+
+#include "Database/dimkinds.h"
+#include "Database/engine/bp_addr.h"
+#include "Database/engine/db.h"
+#include "Database/engine/db_runtime.h"
+#include "Database/engine/dict.h"
+#include "Database/engine/index_codes.h"
+#include "Database/pnums.h"
+#include "Mmi/core/cur_dim.h"
+#include "Mmi/core/fld_value.h"
+#include "Mmi/core/keys.h"
+#include "Mmi/core/mmi_task.h"
+#include "Mmi/core/refresh.h"
+#include "Mmi/edit/dynlist_callbacks.h"
+#include "Mmi/edit/edit_bdpt.h"
+#include "Mmi/edit/edit_list.h"
+#include "Mmi/edit/fld_edit.h"
+#include "Mmi/edit/popup_list.h"
+#include "Mmi/mmi_ids.h"
+#include "Mmi/objects/moi.h"
+#include "control/calc/cal_desc.h"
+#include "slib/phrase.h"
+
+char selpop_title[41];
+char selpop_choice[41];
+
+namespace {
+
+constexpr int TYPE_DEWPOINT = 255;
+constexpr int LINE = 41;
+
+// Writes each shown line from its item, and the selected one into the edit.
+template <class F>
+void Write_lines(F&& line_of) {
+  for (int i = 0; i < popup_list.count && i < POPUP_LINES; i++)
+    line_of(popup_list.item[i], popup_list.text[i]);
+  char sel[LINE];
+  line_of(dynlist_sel, sel);
+  std::memcpy(edit_val_buf.text, sel, sizeof sel);
+}
+
+void Select_value(int32_t current) {
+  dynlist_sel = 0;
+  for (int i = 0; i < dynlist_count; i++)
+    if (dynlist_vals[i] == current) dynlist_sel = i;
+}
+
+// '0' and Delete choose entry 0; with no edit running it is stored at once.
+bool Clear_key(int key, int phrase) {
+  if (key != '0' && key != KEY_DEL) return false;
+  dynlist_sel = 0;
+  if (!edit_mode) {
+    edit_val_buf.value = dynlist_vals[0];
+    std::snprintf(edit_val_buf.text, sizeof edit_val_buf.text, "%s", Get_phrase(phrase));
+    key_pressed = KEY_ENTER;
+  }
+  return true;
+}
+
+void Cut(char* dst, const char* src, int width) {
+  Cut_text_cells(dst, src, width < LINE - 1 ? width : LINE - 1);
+}
+
+// The board points a field offers, by its bnum; their point type.
+uint8_t bp_list[256];
+int bp_type = 2;
+
+void Build_bp_list(const v_fld* f) {
+  bp_list[0] = 0;
+  bp_type = 2;
+  auto values = [](int32_t pnum, int n, auto read) {
+    int k = 0;
+    for (int i = 1; i <= n && k < 255; i++) {
+      const int v = read(pnum, i);
+      if (v) bp_list[++k] = static_cast<uint8_t>(v);
+    }
+    bp_list[0] = static_cast<uint8_t>(k);
+  };
+  switch (f->bnum) {
+    case 6814:
+      bp_type = 0;
+      Db_getbp(bp_list, 0, "");
+      break;
+    case 3905:
+      bp_type = 0;
+      values(hvac_mntr_phloss_real_point, Db_getval(hvac_num_phase_loss_monitors),
+             [](int32_t p, int i) { return static_cast<int>(Db_getval(p, i)); });
+      break;
+    case 1339:
+      bp_type = 0;
+      Db_getbp(bp_list, 0, "MS");
+      break;
+    case 3251:
+      values(rfsg_sctn_psi, 5, [](int32_t p, int i) { return static_cast<int>(Db_getval(p, i)); });
+      break;
+    case 9999: {
+      const int t = Db_getval(mis_ucs_point_type, Fld_row());
+      if (t >= 1 && t <= 4) {
+        bp_type = t == 1 ? 0 : t == 2 ? 1 : t == 3 ? 2 : 3;
+        Db_getbp(bp_list, bp_type, "");
+      } else if (t == 5) {
+        bp_type = TYPE_DEWPOINT;
+        bp_list[0] = 2;
+        bp_list[1] = 1;
+        bp_list[2] = 2;
+      }
+      break;
+    }
+    default: Db_getbp(bp_list, 2, ""); break;
+  }
+}
+
+void Bp_line(const v_fld* f, int item, char* out) {
+  const bool wide = f->width >= 22;
+  char t[96];
+  if (item <= 0 || item > bp_list[0]) {
+    if (wide) std::snprintf(t, sizeof t, "%*c%s", 7, ' ', Get_phrase(FPH_Not_configured));
+    else std::snprintf(t, sizeof t, "%s", Get_phrase(FPH_Not_configured));
+  } else if (bp_type == TYPE_DEWPOINT) {
+    const int v = bp_list[item];
+    std::snprintf(t, sizeof t, "%s",
+                  Get_phrase(v == 1   ? FPH_Global_Dewpoint
+                             : v == 2 ? FPH_Circuit_Dewpoint
+                                      : FPH_Error_1210));
+  } else {
+    const int bp = bp_list[item];
+    char name[40] = "";
+    Db_gets(name, bptype_defs[bp_type].pnum[3], IDX_BPINDEX, bp);
+    if (wide) {
+      bp_addr a{};
+      Db_bp_from_bpidx(&a, bp_type, bp);
+      std::snprintf(t, sizeof t, "%-6.6s %s", Db_bp_text(&a), name);
+    } else {
+      std::snprintf(t, sizeof t, "%s", name);
+    }
+  }
+  Cut(out, t, dynlist_width);
+}
+
+int32_t Ctx(int32_t pnum) { return Db_getval(pnum, IDX_CTX, cur_dim); }
+
+// The name of the analog point a mapping parameter's element maps.
+void Point_name(char* out, int32_t map, int32_t i1, int32_t i2 = 1) {
+  const int bp = Db_getval(map, i1, i2);
+  char name[40] = "";
+  if (bp) Db_gets(name, anlg_name, IDX_BPINDEX, bp);
+  std::snprintf(out, LINE, "%s", name);
+}
+
+// Zone z, relay j of a lighting list entry (value z * 8 + j).
+void Lite_line(int32_t value, char* out) {
+  if (value == 0) {
+    std::snprintf(out, LINE, "%s", Get_phrase(FPH_Not_configured));
+    return;
+  }
+  const int z = value / 8, j = value % 8;
+  char name[24] = "";
+  const int type = Db_getval(lite_zone_name_type, z);
+  const bool edited = Get_list_phrase_id(LIS_LIGHTING_ZONE, type) == FPH_User_Def_;
+  if (edited) Db_gets(name, lite_zone_edited_name, z);
+  else std::snprintf(name, sizeof name, "%s", Get_list_phrase(LIS_LIGHTING_ZONE, type));
+  char t[64];
+  if (Db_getval(lite_num_of_relays, z) > 1) {
+    if (edited) std::snprintf(t, sizeof t, "%s %c", name, 'a' + j - 1);
+    else std::snprintf(t, sizeof t, "%s %d%c", name, z, 'a' + j - 1);
+  } else {
+    std::snprintf(t, sizeof t, "%s", name);
+  }
+  Cut_text_cells(out, t, 15);
+}
+
+// The sensors a control method can use: aggregate choices, then one entry
+// per sensor of the field's family, named by its point.
+struct sensor_family {
+  int count;        // entries in all
+  int aggregates;   // entries before the first sensor
+  uint16_t agg[4];  // their phrases
+  int32_t map;      // the sensors' mapping parameter, 0 for the leak names
+  bool digital;     // the points are digital inputs
+  int nidx;         // indices before the sensor's own: 0 none, 1 AH, 2 SG and CT
+};
+
+enum { AGG_TEMP, AGG_DEW, AGG_HUMI };
+const uint16_t agg_phrases[3][3] = {{FPH_Min_Temp, FPH_Max_Temp, FPH_Average},
+                                    {FPH_Min_dewpoint, FPH_Max_dewpoint, FPH_Average},
+                                    {FPH_Min_humidity, FPH_Max_humidity, FPH_Average}};
+
+sensor_family Family(int32_t pnum) {
+  sensor_family s{};
+  auto three = [&s](int n, const uint16_t* agg, int32_t map, int nidx) {
+    s.count = n + 3;
+    s.aggregates = 3;
+    for (int i = 0; i < 3; i++) s.agg[i] = agg[i];
+    s.map = map;
+    s.nidx = nidx;
+  };
+  const int dept = Ctx(hvac_num_dept_sensors), humi = Ctx(hvac_num_humi_sensors);
+  if (pnum == hvac_heat_cntl_method || pnum == hvac_cool_cntl_method ||
+      pnum == hvac_calc_dept_use_temp_sens) {
+    three(Ctx(hvac_num_zone_sensors), agg_phrases[AGG_TEMP], hvac_zone_temp, 1);
+  } else if (pnum == hvac_retn_cntl_method) {
+    three(Ctx(hvac_num_retn_sensors), agg_phrases[AGG_TEMP], hvac_return_air_snsr, 1);
+  } else if (pnum == hvac_supp_cntl_method) {
+    three(Ctx(hvac_num_supp_sensors), agg_phrases[AGG_TEMP], hvac_supply_air_snsr, 1);
+  } else if (pnum == hvac_humi_cntl_method) {
+    if (Ctx(hvdh_cntl_mthd)) three(dept, agg_phrases[AGG_DEW], glob_dewpoint_sensor, 0);
+    else three(humi, agg_phrases[AGG_HUMI], glob_inside_humidity, 0);
+  } else if (pnum == rfct_dept_sensor_to_use) {
+    three(dept, agg_phrases[AGG_DEW], glob_dewpoint_sensor, 0);
+  } else if (pnum == hvac_calc_dept_use_humi_sens || pnum == rfct_humi_calc_method) {
+    three(humi, agg_phrases[AGG_HUMI], glob_inside_humidity, 0);
+  } else if (pnum == lite_control_sensor) {
+    static const uint16_t photo[3] = {FPH_Min, FPH_Max, FPH_Average};
+    three(Ctx(lite_num_photocells), photo, lite_shared_photo, 0);
+  } else if (pnum == rfct_temp_cntl_method) {
+    three(Ctx(rfct_num_of_sensors_per_circ), agg_phrases[AGG_TEMP], rfct_case_temp, 2);
+  } else if (pnum == rfct_defr_term_method) {
+    s.count = Ctx(rfct_num_of_sensors_per_circ) + 4;
+    s.aggregates = 4;
+    const uint16_t agg[4] = {FPH_All, FPH_Any, FPH_Average, FPH_One_to_one};
+    for (int i = 0; i < 4; i++) s.agg[i] = agg[i];
+    s.nidx = 2;
+    switch (Ctx(rfct_defr_term_type)) {
+      case 1: s.map = rfct_case_temp; break;  // discharge air: the case sensors
+      case 2:
+        s.map = rfct_digi_defr_term;
+        s.digital = true;
+        break;
+      case 3: s.map = -1; break;  // no termination sensors
+      default: s.map = rfct_anlg_defr_term; break;
+    }
+  } else if (pnum == rfct_leak_monitor) {
+    s.count = Ctx(glob_leak_number_of_detectors) + 1;
+    s.aggregates = 1;
+    s.agg[0] = FPH_None;
+  }
+  if (s.count > DYNLIST_MAX) s.count = DYNLIST_MAX;
+  return s;
+}
+
+void Sensor_line(const sensor_family& s, int entry, char* out) {
+  if (entry >= 0 && entry < s.aggregates) {
+    std::snprintf(out, LINE, "%s", Get_phrase(s.agg[entry]));
+    return;
+  }
+  // Sensor k - 2 of the family (one based), after its aggregate choices.
+  const int k = entry - s.aggregates + 1;
+  char name[LINE] = "";
+  if (entry < s.count && s.map == 0) {
+    Db_gets(name, glob_leak_name, k);
+  } else if (entry < s.count && s.map > 0) {
+    int bp = 0;
+    if (s.nidx == 1) bp = Db_getval(s.map, cur_dim[DK_AH], k);
+    else if (s.nidx == 2) bp = Db_getval(s.map, cur_dim[DK_SG], cur_dim[DK_CT], k);
+    else bp = Db_getval(s.map, k);
+    if (bp) Db_gets(name, s.digital ? digi_name : anlg_name, IDX_BPINDEX, bp);
+  } else {
+    std::snprintf(name, sizeof name, "?????");
+  }
+  std::snprintf(out, LINE, "%s", name);
+}
+
+// The control a control-point field belongs to: its point type, its own
+// board point and calculation object.
+struct ctrl_rec {
+  int type;
+  int own_cls, own_bp, own_obj;
+  bool is_override;
+};
+
+ctrl_rec Control_of(int32_t pnum) {
+  ctrl_rec c{};
+  const bool relay = pnum == mis_ro_oi_control_point;
+  const int k = relay ? cur_dim[DK_MISRO] : cur_dim[DK_MISVO];
+  c.type = relay                             ? 0
+           : pnum == mis_vo_si_control_point ? 2
+                                             : Db_getval(mis_vo_digi_override_ntype, k);
+  c.is_override = !relay && pnum != mis_vo_si_control_point;
+  c.own_cls = relay ? PC_DIGITAL : PC_ANALOG;
+  c.own_bp = Db_getval(relay ? mis_ro : mis_vo, k);
+  c.own_obj = (relay ? CAL_RO_FIRST : CAL_VO_FIRST) + k - 1;
+  return c;
+}
+
+// Whether calculation object obj (0-based) reads the control's own point,
+// directly or through others: choosing its result would close a loop.
+bool Depends_on_own(const ctrl_rec& c, int obj) {
+  if (obj < 0 || obj >= CAL_OBJECTS) return false;
+  if (obj == c.own_obj) return true;
+  if (!c.own_bp) return false;
+  const parm_def* pd = Db_parm_def(cal_depend_per_bpidx);
+  const int32_t e = pd ? Db_elem_of(pd, c.own_cls + 1, c.own_bp, 1) : -1;
+  return e >= 0 && Cal_bit_test(Db_elem_ptr(pd, e), obj);
+}
+
+// The object that drives a board point (0-based), -1 none.
+int Driver_of(int cls, int bp) {
+  const parm_def* pd = Db_parm_def(dbsy_point_info);
+  const int32_t e = pd ? Db_elem_of(pd, cls + 1, bp) : -1;
+  const int drv = e >= 0 ? Db_elem_ptr(pd, e)[7] : 0;
+  return drv > 0 ? drv - 1 : -1;
+}
+
+void Ctrl_pt_line(const ctrl_rec& c, int item, char* out) {
+  const int32_t v = item >= 0 && item < dynlist_count ? dynlist_vals[item] : 0;
+  char t[96];
+  if (v == 0) {
+    std::snprintf(t, sizeof t, "%-6.6s %s", "",
+                  Get_phrase(c.is_override ? FPH_Not_applicable : FPH_Not_configured));
+  } else if (v < 0) {
+    Cal_formula_desc_text(t, ~v, false);
+  } else {
+    bp_addr a{};
+    Db_bp_from_bpidx(&a, c.type, v);
+    char name[40] = "";
+    Db_gets(name, bptype_defs[c.type].pnum[3], IDX_BPINDEX, v);
+    std::snprintf(t, sizeof t, "%-6.6s %s", Db_bp_text(&a), name);
+  }
+  Cut(out, t, dynlist_width);
+}
+
+// The calculated point a list value stands for (itself or the one on its
+// board point), 0 none.
+int Calpt_of(const ctrl_rec& c, int32_t v) {
+  if (v < 0) return ~v;
+  bp_addr a{};
+  return v > 0 && Db_bp_from_bpidx(&a, c.type, v) && a.kind == BPK_CAL ? a.point : 0;
+}
+
+int Dir_connection() { return mmi_link.uconn ? mmi_link.uconn() + 1 : 1; }
+
+}  // namespace
+
+void Bdpt_list_callback(int phase) {
+  const v_fld* f = global_v_fld;
+  if (!f) return;
+  if (phase == DYNLIST_SETUP) {
+    Build_bp_list(f);
+    dynlist_width = f->width;
+    dynlist_count = bp_list[0] + 1;
+    dynlist_vals[0] = 0;
+    for (int i = 1; i < dynlist_count; i++) dynlist_vals[i] = bp_list[i];
+    Select_value(edit_val_buf.value);
+  } else if (phase == DYNLIST_LINES) {
+    edit_val_buf.value = dynlist_vals[dynlist_sel];
+    Write_lines([f](int item, char* out) { Bp_line(f, item, out); });
+  } else {
+    Clear_key(phase, FPH_Not_configured);
+  }
+}
+
+void Despht_list_callback(int phase) {
+  static const int32_t maps[3] = {rfsg_despht_in, rfsg_despht_out, rfsg_current_sctn_temp};
+  const v_fld* f = global_v_fld;
+  if (phase == DYNLIST_SETUP) {
+    dynlist_width = f ? f->width : 20;
+    dynlist_count = Ctx(rfsg_mntr_sctn_temp_enabl) ? 3 : 2;
+    for (int i = 0; i < 3; i++) dynlist_vals[i] = i;
+    Select_value(edit_val_buf.value);
+  } else if (phase == DYNLIST_LINES) {
+    edit_val_buf.value = dynlist_sel;
+    Write_lines([](int item, char* out) {
+      if (item >= 0 && item < 3) Point_name(out, maps[item], cur_dim[DK_SG]);
+      else out[0] = '\0';
+    });
+  }
+}
+
+void Lite_list_callback(int phase) {
+  const v_fld* f = global_v_fld;
+  if (!f) return;
+  if (phase == DYNLIST_SETUP) {
+    const int32_t arg = Db_getval(list_arg2, 1);
+    const int32_t pnum = arg == 7 ? lite_powerlink_zone : lite_cutler_zone;
+    const int32_t current = Db_getval(pnum, IDX_CTX_NTH, cur_dim, Fld_row());
+    const int want = arg == 7 ? 0 : arg == 14 ? 2 : -1;
+    dynlist_width = f->width;
+    int n = 0;
+    dynlist_vals[n++] = 0;
+    const int zones = Db_getval(lite_num_of_zones);
+    for (int z = 1; z <= zones && want >= 0; z++) {
+      if (Db_getval(lite_zone_type, z) != want) continue;
+      const int relays = Db_getval(lite_num_of_relays, z);
+      for (int j = 1; j <= relays && j < 8 && n < DYNLIST_MAX; j++) dynlist_vals[n++] = z * 8 + j;
+    }
+    dynlist_count = n;
+    Select_value(current);
+  } else if (phase == DYNLIST_LINES) {
+    edit_val_buf.value = dynlist_vals[dynlist_sel];
+    Write_lines([](int item, char* out) {
+      Lite_line(item >= 0 && item < dynlist_count ? dynlist_vals[item] : 0, out);
+    });
+  } else {
+    Clear_key(phase, FPH_Not_configured);
+  }
+}
+
+void Humidity_list_callback(int phase) {
+  const v_fld* f = global_v_fld;
+  if (!f) return;
+  const int humi = Db_getval(hvac_num_humi_sensors), dept = Db_getval(hvac_num_dept_sensors);
+  if (phase == DYNLIST_SETUP) {
+    dynlist_width = f->width;
+    if (f->pnum == 1) dynlist_count = humi + dept + 1;
+    else if (f->pnum == 2)
+      dynlist_count =
+          (Ctx(hvdh_mntr_outside_dewpoint) ? 1 : 0) + (Ctx(hvdh_mntr_outside_humidity) ? 1 : 0) + 1;
+    else dynlist_count = 0;
+    if (dynlist_count > DYNLIST_MAX) dynlist_count = DYNLIST_MAX;
+    for (int i = 0; i < dynlist_count; i++) dynlist_vals[i] = i;
+    Select_value(edit_val_buf.value);
+  } else if (phase == DYNLIST_LINES) {
+    edit_val_buf.value = dynlist_sel;
+    const int pnum = f->pnum;
+    Write_lines([=](int item, char* out) {
+      if (item <= 0) std::snprintf(out, LINE, "%s", Get_phrase(FPH_None));
+      else if (pnum == 1 && item <= humi) Point_name(out, glob_inside_humidity, item);
+      else if (pnum == 1) Point_name(out, glob_dewpoint_sensor, item - humi);
+      else Point_name(out, item == 1 ? hvdh_outside_dewpoint : hvdh_outside_humidity, 1);
+    });
+  }
+}
+
+void Dir_result_callback(int phase) {
+  const v_fld* f = global_v_fld;
+  if (!f) return;
+  const int conn = Dir_connection();
+  if (phase == DYNLIST_SETUP) {
+    dynlist_width = f->width;
+    int n = Db_getval(octl_dir_result_num, conn);
+    if (n > DYNLIST_MAX - 1) n = DYNLIST_MAX - 1;
+    dynlist_count = n + 1;
+    for (int i = 0; i < dynlist_count; i++) dynlist_vals[i] = i;
+    Select_value(edit_val_buf.value);
+  } else if (phase == DYNLIST_LINES) {
+    edit_val_buf.value = dynlist_sel;
+    Write_lines([conn](int item, char* out) {
+      if (item <= 0) std::snprintf(out, LINE, "%s", Get_phrase(FPH_None));
+      else Db_gets(out, octl_dir_result, item, conn);
+    });
+  }
+}
+
+void Sensor_list_callback(int phase) {
+  const v_fld* f = global_v_fld;
+  if (!f) return;
+  const sensor_family s = Family(f->pnum);
+  if (phase == DYNLIST_SETUP) {
+    dynlist_width = f->width;
+    dynlist_count = s.count;
+    for (int i = 0; i < dynlist_count; i++) dynlist_vals[i] = i;
+    const int32_t v = Ctx(f->pnum);
+    dynlist_sel = v >= 0 && v < dynlist_count ? v : 0;
+  } else if (phase == DYNLIST_LINES) {
+    edit_val_buf.value = dynlist_sel;
+    Write_lines([&s](int item, char* out) { Sensor_line(s, item, out); });
+  }
+}
+
+void Dynlist_sensor(int) { dynlist_func = Sensor_list_callback; }
+
+void Mis_ctrl_pt_callback(int phase) {
+  const v_fld* f = global_v_fld;
+  if (!f) return;
+  const ctrl_rec c = Control_of(f->pnum);
+  if (c.type < 0 || c.type > 3) return;
+  if (phase == DYNLIST_SETUP) {
+    dynlist_width = f->width + 1;
+    int n = 0;
+    dynlist_vals[n++] = 0;
+    uint8_t list[256];
+    Db_getbp(list, c.type, "");
+    const int cls = c.type <= 1 ? PC_DIGITAL : PC_ANALOG;
+    for (int i = 1; i <= list[0] && n < DYNLIST_MAX; i++)
+      if (!Depends_on_own(c, Driver_of(cls, list[i]))) dynlist_vals[n++] = list[i];
+    for (int p = 1; p <= CAL_POINTS && n < DYNLIST_MAX; p++)
+      if (Db_getval(dbsy_cal_node_type, p) == c.type && !Depends_on_own(c, p - 1))
+        dynlist_vals[n++] = ~p;
+    dynlist_count = n;
+    Select_value(edit_val_buf.value);
+  } else if (phase == DYNLIST_LINES) {
+    edit_val_buf.value = dynlist_vals[dynlist_sel];
+    for (int i = 0; i < popup_list.count && i < POPUP_LINES; i++) {
+      const int calpt = Calpt_of(c, dynlist_vals[popup_list.item[i]]);
+      popup_list.marker[i] = calpt ? '>' : 0;
+      popup_line_func[i] = calpt ? Goto_calpt_screen : nullptr;
+      popup_line_arg[i] = calpt;
+    }
+    Write_lines([&c](int item, char* out) { Ctrl_pt_line(c, item, out); });
+  } else {
+    Clear_key(phase, c.is_override ? FPH_Not_applicable : FPH_Not_configured);
+  }
+}
+
+void Dynlist_mis_ctrl_pt(int) { dynlist_func = Mis_ctrl_pt_callback; }
+
+void Select_circuit_item(int phase) {
+  const int n = Db_getval(rfct_num_of_circuits, IDX_CTX, cur_dim);
+  auto name = [](int ct, char* out) {
+    char t[24] = "";
+    Db_gets(t, rfct_name, cur_dim[DK_SG], ct);
+    std::snprintf(out, LINE, "%s", t);
+  };
+  if (phase == DYNLIST_DIALOG) {
+    std::snprintf(selpop_title, sizeof selpop_title, "%s", Get_phrase(FPH_Circuit));
+    Set_selpop_widths(15);
+    dynlist_count = n > 0 ? n : 1;
+    for (int i = 0; i < dynlist_count && i < DYNLIST_MAX; i++) dynlist_vals[i] = i + 1;
+    dynlist_sel = cur_dim[DK_CT] >= 1 && cur_dim[DK_CT] <= n ? cur_dim[DK_CT] - 1 : 0;
+    name(dynlist_sel + 1, selpop_choice);
+  } else if (phase == DYNLIST_SETUP) {
+    dynlist_count = n > 0 ? n : 1;
+    dynlist_width = 15;
+    for (int i = 0; i < dynlist_count && i < DYNLIST_MAX; i++) dynlist_vals[i] = i + 1;
+  } else if (phase == DYNLIST_LINES) {
+    edit_val_buf.value = dynlist_vals[dynlist_sel];
+    Write_lines([&](int item, char* out) { name(item + 1, out); });
+    std::snprintf(selpop_choice, sizeof selpop_choice, "%s", edit_val_buf.text);
+  }
+}

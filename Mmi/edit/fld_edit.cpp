@@ -1,0 +1,92 @@
+// The field editor's dispatch by token type, the commit through the put
+// function and the end of an edit.
+#include "Mmi/edit/fld_edit.h"
+
+#include <cstring>
+
+#include "Database/image/db_files.h"
+#include "Mmi/core/fld_value.h"
+#include "Mmi/core/mmi_task.h"
+#include "Mmi/core/msg_line.h"
+#include "Mmi/core/refresh.h"
+#include "Mmi/edit/edit_text.h"
+#include "Mmi/mmi_ids.h"
+
+int32_t edit_mode = 0;
+int32_t arrow_keys = 1;
+uint16_t edit_goto_screen = 0;
+uint16_t mmicode_key = 0;
+
+namespace {
+
+constexpr int KEY_DBCS = 160;
+constexpr int SCREEN_WIDE_FLOATS = 120509;
+
+void Strip_trailing_blanks(char* t) {
+  for (size_t n = strlen(t); n > 0 && t[n - 1] == ' '; n--) t[n - 1] = '\0';
+}
+
+uint8_t Edit_by_kind(int key) {
+  switch (edit_val_buf.kind & 0xFF00) {
+    case KIND_INT: return Edit_int_fld(key);
+    case KIND_FLOAT:
+      return Screen_number(current_screen) == SCREEN_WIDE_FLOATS ? Edit_float_fld_wide(key)
+                                                                 : Edit_float_fld(key);
+    default: return Edit_text_fld(key);
+  }
+}
+
+}  // namespace
+
+void End_fld_edit() {
+  edit_mode = 0;
+  arrow_keys = 1;
+  const v_fld* f = global_v_fld;
+  if (msg_line.text[0] && (msg_line.timeout == -1 || (f && f->phrase == LIS_DASH_X_D_N)))
+    Set_msg_timeout(0);
+  msg_line.hl_col = 1;
+  msg_line.hl_len = 39;
+  msg_line.hl_attr = 0;
+}
+
+int Edit_fld_key(int key) {
+  edit_goto_screen = 0;
+  Raise_refresh(2);
+  v_fld* f = global_v_fld;
+  if (!f) return 0;
+  if (key == 21) {
+    if (edit_mode && f->token == TKN_TIME && clock_date_invalid) {
+      // A day the month does not have is never stored: the edit stays open.
+      Show_phrase_msg(MPH_No_such_date);
+      return 0;
+    }
+    if (edit_mode) Put_fld();
+    else if (f->puf > PUF_Run_always_aaa && f->puf < PUF_Run_always_zzz) Call_put_func(f->puf);
+  } else {
+    if (key == KEY_DBCS) key = mmicode_key;
+    switch (f->token) {
+      case TKN_LIST: Edit_list_fld(key); break;
+      case TKN_DYNLIST: Edit_dynlist_fld(key); break;
+      case TKN_BDPT: Edit_bdpt_fld(key); break;
+      case TKN_TIME: Edit_clock_fld(key); break;
+      case TKN_DURATION: Edit_duration_fld(key); break;
+      case TKN_ONOFF_STR: Edit_bitmask_fld(key); break;
+      default: Edit_by_kind(key); break;
+    }
+  }
+  if (edit_mode == 0) End_fld_edit();
+  return edit_goto_screen;
+}
+
+void Put_fld() {
+  if (edit_val_buf.edit_hook) edit_val_buf.edit_hook(1);
+  fld_val_buf = edit_val_buf;
+  v_fld* f = global_v_fld;
+  if (f && f->token == TKN_STRING) Strip_trailing_blanks(fld_val_buf.text);
+  End_fld_edit();
+  const int puf = f ? f->puf : 0;
+  edit_mode = 255;
+  Call_put_func(puf);
+  edit_mode = 0;
+  if (puf != PUF_Set_system_time) bDbDirty = 1;
+}

@@ -1,0 +1,121 @@
+// The grid widget: a table drawn in place of one variable field, with a
+// heading, row groups, a cell cursor over selectable cells, vertical
+// scrolling and cell edits through the grid edit dialogs.
+#pragma once
+#include <cstdint>
+
+#include "Mmi/core/fld_value.h"
+#include "Mmi/objects/screen_rec.h"
+
+constexpr int GRID_ROWS = 22;
+constexpr int GRID_COLS = 6;
+constexpr int GRID_TEXT = 41;
+
+struct grid_row_rec {
+  uint8_t index;
+  uint8_t group_member;
+  uint8_t end;    // no data from this row on
+  uint8_t fixed;  // with grouping: moves alone
+  uint8_t color_kind;
+  uint16_t group_number;
+  uint16_t group_first;  // shown-row index of the group's first row
+  uint8_t group_size;
+  uint8_t marked[GRID_COLS];
+  uint8_t flagged[GRID_COLS];
+  int16_t value[GRID_COLS];
+  uint8_t selectable[GRID_COLS];
+  uint8_t edit_kind[GRID_COLS];  // token type of the cell
+  uint8_t extra[3][GRID_COLS];
+  char text[GRID_COLS][GRID_TEXT];
+};
+
+struct grid_rec {
+  uint8_t reset;
+  int16_t cur_row;
+  int16_t top_row;
+  int32_t cur_col;
+  uint8_t scr_row, scr_col;
+  uint8_t width;
+  uint8_t visible;  // screen rows, heading included
+  uint16_t total;
+  uint8_t columns;
+  uint8_t col_width[GRID_COLS];
+  uint16_t heading[GRID_COLS];
+  uint8_t wrap;
+  uint8_t scroll_bar;
+  uint8_t heading_kind;  // 0 none, 1 with column lines, 2 without inner lines
+  uint8_t head_attr, even_attr, odd_attr, cursor_attr;
+  uint8_t bottom_lines;
+  uint8_t cursor_scr_row;
+  uint8_t highlight_cursor;
+  uint8_t grouped;
+  uint8_t click_pending;
+  void (*scroll_fn)(int top);
+  grid_row_rec rows[GRID_ROWS];
+};
+
+// The program's two grid records (start marked for reset).
+extern grid_rec mmi_grids[2];
+extern uint8_t grid_process_keys;
+extern int grid_loc;  // variable field the current grid is attached to, -1 none
+// The detail view of the device grids: 1 settings, 0 measures.
+extern uint8_t view_rivo_rw;
+
+grid_rec* Get_grid_current();
+void Set_grid_current(grid_rec* g);
+void Mark_grid_reset(grid_rec* g);
+// Refuses (changes nothing) for a null grid, more than 22 rows or 6 columns.
+void Init_grid(grid_rec* g, int width, int visible, int heading_kind, int columns, int total,
+               int even_attr, int odd_attr, int cursor_attr, int head_attr, int bottom_lines,
+               int wrap, int grouped, void (*scroll_fn)(int));
+void Set_grid_column(grid_rec* g, int col, int width, int heading);
+void Set_grid_cell_text(grid_rec* g, int row, int col, const char* text, int selectable,
+                        int edit_kind, int value, int marked, int flagged);
+void Set_grid_cell_colors(grid_rec* g, int row, int col, const uint8_t extra[3]);
+void Set_grid_row(grid_rec* g, int row, int group_member, int fixed, int group_number,
+                  int color_kind, int end);
+void Set_grid_row_link(grid_rec* g, int row, int group_first);
+void Set_grid_row_attr(grid_rec* g, int row, int group_size);
+void Attach_grid_fld(grid_rec* g, v_fld* f);
+void Draw_grid();
+void Draw_grid_row(grid_rec* g, int row, int attr);
+bool Is_cursor_row(const grid_rec* g, int row);
+int Grid_heading_rows(const grid_rec* g);
+
+// Directions of the movement operations.
+enum : int { GRID_LEFT = 0, GRID_UP = 1, GRID_RIGHT = 2, GRID_DOWN = 3 };
+bool Grid_move(int direction, int step);
+bool Grid_line(int direction);
+bool Grid_page(int direction);
+bool Scroll_grid(int direction, int step);
+void Reset_grid_scroll(grid_rec* g);
+bool Grid_click();
+bool Grid_key(int direction);
+bool Grid_edit_key(int direction);
+void Audit_grid_cell_edit(grid_rec* g);
+// The dialog screen number (NN * 10000 + NNNN) that edits a cell of this
+// token type, 0 when the type has none.
+int32_t Grid_edit_screen(int edit_kind);
+
+// The audit context a cell edit prepares and what it writes, for the audit
+// trail: alternative function (device file index - 1), parameter (column 1's
+// cell value) and name.
+struct grid_audit_rec {
+  int32_t alt_fn;
+  int32_t alt_parm;
+  char alt_name[48];
+};
+extern grid_audit_rec grid_audit;
+// What the grid needs of the device descriptions and the audit trail,
+// installed by their owners; null members do nothing.
+struct grid_links {
+  // The parameter's name from the node's device description, "" none.
+  void (*param_name)(char* dst, int node, int parm);
+  // Converts a cell's display value to internal units; false when it cannot.
+  bool (*to_internal)(int node, int parm, int kind, int32_t* value);
+  // Writes one audit entry: audit phrase, line text, name.
+  void (*write_audit)(int phrase, const char* line, const char* name);
+};
+extern grid_links grid_link;
+// The value buffer as the grid's field was last drawn.
+extern fld_val_rec grid_fld_val_copy;

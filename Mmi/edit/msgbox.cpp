@@ -1,0 +1,114 @@
+// The message box: a framed, centred text over the screen that closes after
+// a number of draws or when its answer function says so.
+#include "Mmi/edit/msgbox.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "Mmi/core/fld_value.h"
+#include "Mmi/core/refresh.h"
+#include "Mmi/draw/lcd.h"
+#include "Mmi/draw/lcd_lines.h"
+
+msgbox_rec msgbox;
+uint8_t draw_messagebox = 0;
+uint8_t erase_messagebox = 0;
+popup_list_rec popup_list;
+
+namespace {
+
+// The box's rectangle without its corner cells when it is wider than 2.
+void Clear_box(int attr) {
+  const msgbox_rec& b = msgbox;
+  if (b.width > 2) {
+    Clear_cells(b.left + 1, b.top, b.width - 2, 1, attr);
+    Clear_cells(b.left, b.top + 1, b.width, b.height - 2, attr);
+    Clear_cells(b.left + 1, b.top + b.height - 1, b.width - 2, 1, attr);
+  } else {
+    Clear_cells(b.left, b.top, b.width, b.height, attr);
+  }
+}
+
+}  // namespace
+
+bool Box_waits_for_answer() { return draw_messagebox && msgbox.answer; }
+
+void Show_messagebox(int mode, box_answer_fn answer, const char* text, const char* title) {
+  msgbox.answer = answer;
+  if (mode == 0) {
+    erase_messagebox = 1;
+    audit_mode = 0;
+    return;
+  }
+  if (draw_messagebox) Clear_box(0);
+  draw_messagebox = 1;
+  msgbox.draws_left = mode;
+  snprintf(msgbox.text, sizeof msgbox.text, "%s", text ? text : "");
+  snprintf(msgbox.title, sizeof msgbox.title, "%s", title ? title : "");
+  int lines = 1, longest = 1, cur = 0;
+  for (const char* p = msgbox.text; *p; p++) {
+    if (*p == '\n') {
+      lines++;
+      cur = 0;
+    } else if (++cur > longest) {
+      longest = cur;
+    }
+  }
+  // Kept on the display: at most 38 characters and 22 lines show.
+  if (longest > 38) longest = 38;
+  if (lines > 22) lines = 22;
+  msgbox.width = longest + 2;
+  msgbox.height = lines + 2;
+  msgbox.left = (38 - longest) / 2;
+  msgbox.top = (22 - lines) / 2;
+  if (msgbox.left < 0) msgbox.left = 0;
+  if (msgbox.top < 0) msgbox.top = 0;
+  Draw_messagebox();
+}
+
+void Draw_messagebox() {
+  msgbox_rec& b = msgbox;
+  b.draws_left--;
+  Clear_box(ATTR_BOX);
+  Draw_cell_box(b.left, b.top, b.width, b.height, 2, b.title[0] ? 1 : 0, 3);
+  int row = b.top + 1;
+  const char* p = b.text;
+  while (row < b.top + b.height - 1) {
+    const char* e = strchr(p, '\n');
+    const int len = e ? static_cast<int>(e - p) : static_cast<int>(strlen(p));
+    Put_lcd_text(b.left + 1, row++, p, len < b.width - 2 ? len : b.width - 2, ATTR_BOX);
+    if (!e) break;
+    p = e + 1;
+  }
+  if (b.title[0]) {
+    const int tl = static_cast<int>(strlen(b.title));
+    int lp = (b.width - tl - 2) / 2;
+    if (lp < 0) lp = 0;
+    int rp = b.width - lp - tl;
+    if (rp < 0) rp = 0;
+    char t[96];
+    snprintf(t, sizeof t, "%*s%s%*s", lp, "", b.title, rp, "");
+    if (b.width > 2) Put_lcd_text(b.left + 1, b.top, t, b.width - 2, ATTR_HIGHLIGHT);
+  }
+  if (b.draws_left == 0) {
+    draw_messagebox = 0;
+    erase_messagebox = 1;
+    audit_mode = 0;
+  }
+}
+
+int Close_box_on_any_key(int key) {
+  if (key != 0) {
+    erase_messagebox = 1;
+    Refresh_screen();
+  }
+  return 0;
+}
+
+int Close_box_on_digit(int key) {
+  if (key >= '0' && key <= '9') {
+    erase_messagebox = 1;
+    Refresh_screen();
+  }
+  return 0;
+}

@@ -1,0 +1,45 @@
+// Working memory of the lighting task: the current zone and relay of the
+// pass, the zone countdowns, the relay arming flags and the dimmer state.
+// Zone countdowns count seconds in 32 bits (CD_STOPPED stopped, 0 run out),
+// so hold and duration times up to 23:59 keep their full length.
+#pragma once
+#include <cstdint>
+
+#include "control/base/ctrl_blocks.h"
+
+constexpr int LITE_ZONES = 30;
+constexpr int LITE_RELAYS = 6;
+
+// The zone's own countdowns (not stopped by start-up: they start run out).
+enum : int { LZT_SWITCH, LZT_TIMED_SHUTDOWN, LZT_BURGLAR, LZT_SHUTDOWN_PRE, LZT_COUNT };
+struct lite_countdowns {
+  uint32_t zone[LZT_COUNT];
+  // Per relay 1..6 (index 0 unused).
+  uint32_t pre[LITE_RELAYS + 1], post[LITE_RELAYS + 1];
+  uint32_t min_off[LITE_RELAYS + 1], min_on[LITE_RELAYS + 1];
+};
+// Arming flags of a relay's delays (0 at program start: the first switching
+// goes through at once).
+enum : uint8_t { LRF_PRE = 1, LRF_POST = 2, LRF_MIN_OFF = 4, LRF_MIN_ON = 8 };
+
+extern int lite_zone;           // current zone 1..30 of the pass
+extern int lite_relay;          // current relay 1..6
+extern int32_t lite_state;      // the zone's working state
+extern uint32_t lite_interval;  // seconds between passes
+extern lite_countdowns lite_zone_timers[LITE_ZONES + 1];
+extern uint8_t lite_relay_flags[LITE_ZONES + 1][LITE_RELAYS + 1];
+extern uint8_t lite_shutdown_latched[LITE_ZONES + 1];
+extern uint8_t lite_keep_on_relay[LITE_ZONES + 1];
+extern float lite_dimmer_last[LITE_ZONES + 1];
+extern float lite_sky_level[LITE_ZONES + 1];
+extern uint8_t lite_sky_count;
+extern dimmer_pi lite_dimmer_pi[LITE_ZONES + 1];
+extern uint32_t dimrAlrmTmr[LITE_ZONES + 1];
+
+// Running: neither stopped nor run out.
+bool Lcd_running(const uint32_t* t);
+// n seconds off a countdown that is not stopped, down to 0.
+void Lcd_count_down(uint32_t* t, uint32_t n);
+
+// Tests: the working memory as at program start.
+void Lite_ctx_reset();

@@ -1,0 +1,77 @@
+#include "control/refr/refr_countdowns.h"
+
+#include <cstring>
+
+#include "Database/engine/db.h"
+#include "Database/pnums.h"
+#include "control/refr/refr_walk.h"
+
+refr_countdowns refr_cd;
+
+void Tick_timer16(uint16_t* t) {
+  if (*t != 0xFFFF && *t != 0) --*t;
+}
+
+void Tick_timer32(int32_t* t) {
+  if (*t != -1 && *t > 0) --*t;
+}
+
+void Refr_stop_all_timers() { std::memset(&refr_cd, 0xFF, sizeof refr_cd); }
+
+namespace {
+
+int Bounded(int v, int max) { return v < 0 ? 0 : v > max ? max : v; }
+
+void Tick_rack(int r) {
+  auto& k = refr_cd.rack[r];
+  for (uint16_t& t : k.t) Tick_timer16(&t);
+  Tick_timer32(&k.alarm_override);
+  int fans = Db_getval(rfcd_num_of_fans, r);
+  int slots = Bounded(fans / (Db_getval(rfcd_air_paired_fans, r) + 1), CD_FAN_SLOTS);
+  for (int s = 1; s <= slots; s++) {
+    Tick_timer16(&k.fan[s - 1][0]);
+    Tick_timer16(&k.fan[s - 1][1]);
+  }
+  int pumps = Bounded(Db_getval(rfcd_evap_num_of_pumps, r), CD_PUMPS);
+  for (int p = 1; p <= pumps; p++) Tick_timer16(&k.pump[p - 1]);
+}
+
+void Tick_group(int g) {
+  auto& k = refr_cd.group[g];
+  for (uint16_t& t : k.t) Tick_timer16(&t);
+  int comps = Bounded(Db_getval(rfcp_num_of_comp, g), CD_COMPS);
+  for (int c = 1; c <= comps; c++)
+    for (uint16_t& t : k.comp[c].t) Tick_timer16(&t);
+  int circuits = Bounded(Db_getval(rfct_num_of_circuits, g), CD_CIRCUITS);
+  for (int c = 1; c <= circuits; c++) {
+    for (uint16_t& t : k.circ[c].t) Tick_timer16(&t);
+    for (int a = 1; a <= CD_CASES; a++) Tick_timer32(&k.circ[c].case_override[a]);
+    Tick_timer32(&k.circ[c].antisweat);
+  }
+}
+
+}  // namespace
+
+void Refr_tick_timers() {
+  for (uint16_t& t : refr_cd.pass) Tick_timer16(&t);
+  Tick_timer32(&refr_cd.case_lights);
+  For_each_rack([](int r) {
+    Tick_rack(r);
+    For_each_group(r, [](int g) { Tick_group(g); });
+  });
+  int subcoolers = Bounded(Db_getval(rfsc_num_of_subc), CD_SUBCOOLERS);
+  for (int s = 1; s <= subcoolers; s++) {
+    auto& k = refr_cd.subc[s];
+    Tick_timer16(&k.t);
+    int valves = Bounded(Db_getval(rfsc_num_of_valves, s), CD_SUBC_VALVES);
+    for (int v = 0; v < valves; v++) {
+      Tick_timer16(&k.valve[v][0]);
+      Tick_timer16(&k.valve[v][1]);
+    }
+    int stages = Bounded(Db_getval(rfsc_num_of_stages, s), CD_SUBC_STAGES);
+    for (int v = 0; v < stages; v++) Tick_timer16(&k.stage[v]);
+  }
+  int detectors = Bounded(Db_getval(glob_leak_number_of_detectors), CD_LEAK_DETECTORS);
+  for (int d = 1; d <= detectors; d++)
+    for (uint16_t& t : refr_cd.leak[d].t) Tick_timer16(&t);
+}

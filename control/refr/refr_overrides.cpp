@@ -1,0 +1,104 @@
+// Alarm overrides of racks and cases: the screens ask for one by writing 3
+// and cancel it by writing 2; the pass runs the countdown, shows the time
+// left and ends the override when it runs out.
+#include "Database/hooks/hooks.h"
+#include "control/base/alarm_link.h"
+#include "control/refr/refr_countdowns.h"
+#include "control/refr/refr_equipment.h"
+#include "control/refr/refr_io.h"
+#include "control/refr/refr_walk.h"
+#include "slib/util.h"
+
+namespace {
+
+enum : int { OVR_OFF = 0, OVR_RUNNING = 1, OVR_CANCEL = 2, OVR_START = 3 };
+
+constexpr int ALM_SUSPEND = 178;  // almr_alms_suspend
+constexpr int ALM_HI_CASE = 38, ALM_LO_CASE = 39, ALM_LO_DUAL = 127, ALM_HI_DUAL = 128;
+// Packed codes (group x 10000 + number) of the screens that show the case
+// overrides; they are rebuilt when one ends.
+constexpr int32_t CASE_OVERRIDE_SCREENS[] = {20101, 20102};
+constexpr int REFRESH_REBUILD = 4;
+
+void End_rack(int r, int32_t* t) {
+  Stop_timer32(t);
+  Gl_putval(OVR_OFF, refr_rack_alarm_override, r);
+  Gl_putval(0, refr_rack_alarm_time_remaining, r);
+  Check_alarm_onoff(ALM_SUSPEND, r, 0, 0, 1);
+}
+
+void Rack_override(int r) {
+  int32_t* t = &refr_cd.rack[r].alarm_override;
+  switch (Db_getval(refr_rack_alarm_override, r)) {
+    case OVR_OFF: return;
+    case OVR_START:
+      Gl_putval(OVR_RUNNING, refr_rack_alarm_override, r);
+      Set_timer32(t, Db_getval(refr_rack_alarm_duration, r) * 60);
+      Check_alarm_onoff(ALM_SUSPEND, r, 0, 0, 0);
+      return;
+    case OVR_CANCEL:
+      // The end below writes 0 and releases the alarms: one release only.
+      Stop_timer32(t);
+      break;
+    default: break;
+  }
+  if (*t > 0) Gl_putval(*t, refr_rack_alarm_time_remaining, r);
+  else End_rack(r, t);
+}
+
+void Refresh_case_screens() {
+  if (!hook_link.current_screen || !hook_link.request_refresh) return;
+  const int32_t shown = hook_link.current_screen();
+  for (int32_t s : CASE_OVERRIDE_SCREENS)
+    if (s == shown) hook_link.request_refresh(REFRESH_REBUILD);
+}
+
+void Case_override(int g, int c, int k) {
+  int32_t* t = &refr_cd.group[g].circ[c].case_override[k];
+  switch (Db_getval(rfct_soft_alarm_override, g, c, k)) {
+    case OVR_OFF: return;
+    case OVR_START:
+      Gl_putval(OVR_RUNNING, rfct_soft_alarm_override, g, c, k);
+      Set_timer32(t, Db_getval(rfct_soft_alarm_duration, g, c, k) * 60);
+      if (Db_getval(rfct_type, g, c) == 0) {
+        // Values that cannot trip end pending trips of the case.
+        Check_alarm(ALM_LO_CASE, g, c, k, 200.0);
+        Check_alarm(ALM_HI_CASE, g, c, k, -200.0);
+        Check_alarm(ALM_LO_DUAL, g, c, k, 200.0);
+        Check_alarm(ALM_HI_DUAL, g, c, k, -200.0);
+      }
+      return;
+    case OVR_CANCEL: Stop_timer32(t); break;
+    default: break;
+  }
+  if (*t > 0) {
+    Gl_putval(*t, rfct_soft_alarm_time_remaining, g, c, k);
+    return;
+  }
+  Stop_timer32(t);
+  Gl_putval(OVR_OFF, rfct_soft_alarm_override, g, c, k);
+  Gl_putval(0, rfct_soft_alarm_time_remaining, g, c, k);
+  Refresh_case_screens();
+}
+
+}  // namespace
+
+void Refr_alarm_override_timers() {
+  For_each_rack([](int r) {
+    For_each_group(r, [r](int g) {
+      Rack_override(r);
+      For_each_circuit(g, [g](int c) {
+        for (int k = 1; k <= 15; k++) Case_override(g, c, k);
+      });
+    });
+  });
+}
+
+bool Rack_alarm_override_running(int r) {
+  return r >= 1 && r <= CD_RACKS && refr_cd.rack[r].alarm_override > 0;
+}
+
+bool Case_soft_override_running(int g, int c, int k) {
+  return g >= 1 && g <= CD_GROUPS && c >= 1 && c <= CD_CIRCUITS && k >= 1 && k <= CD_CASES &&
+         refr_cd.group[g].circ[c].case_override[k] > 0;
+}
