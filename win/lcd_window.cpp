@@ -12,6 +12,7 @@
 #include "devices/node_init.h"
 #include "platform/clipboard.h"
 #include "platform/ui_dialog.h"
+#include "platform/ui_font.h"
 #include "platform/ui_keys.h"
 #include "slib/charset.h"
 #include "slib/ktimer.h"
@@ -19,6 +20,7 @@
 #include "win/host.h"
 #include "win/lcd_sizes.h"
 #include "win/menus.h"
+#include "win/settings.h"
 #include "win/startup.h"
 #include "win/warnings.h"
 
@@ -137,6 +139,18 @@ void Apply_wanted_size(int32_t client_w, int32_t client_h) {
   Set_lcd_size(-1);
 }
 
+// The screen's mode changed under the window: measure again and snap.
+void Display_mode_check() {
+  const screen_info& si = Screen_info();
+  if (si.screen_w == screen_w_at_start && si.screen_h == screen_h_at_start &&
+      si.bits == dev_bitspixel)
+    return;
+  Check_colour_depth();
+  Build_lcd_size_table();
+  Set_lcd_size(-1);
+  Redraw_lcd();
+}
+
 void Close_main_window() {
   if (node_init_flag == INIT_FLAG_ALL && Init_warning() == 0) return;
   Save_warning();
@@ -246,6 +260,14 @@ intptr_t Lcd_wnd_proc(host_wnd wnd, uint32_t msg, uintptr_t wparam, intptr_t lpa
       return 0;
     case HM_CLOSE: Close_main_window(); return 0;
     case HM_SHOWWINDOW: Set_unit_title(); return 0;
+    case HM_MOVE:
+      // lparam: the window's new place on the screen.
+      lcd_win_x = Point_x(lparam);
+      lcd_win_y = Point_y(lparam);
+      Ini_put_int(INI_SEC_ZUD, szINIxLCD, lcd_win_x);
+      Ini_put_int(INI_SEC_ZUD, szINIyLCD, lcd_win_y);
+      return 0;
+    case HM_NCPAINT: Display_mode_check(); return 0;
     case HM_SIZE:
       if (!Lcd_size_applying()) Apply_wanted_size(Point_x(lparam), Point_y(lparam));
       Redraw_lcd();

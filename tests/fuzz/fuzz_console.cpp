@@ -17,6 +17,7 @@
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/loop.h"
+#include "platform/ui_dialog.h"
 #include "service/commands.h"
 #include "service/console.h"
 #include "service/session.h"
@@ -108,6 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   esc_abort = false;
   session_key = 0;
   Msg_box_reset();
+  Ui_script_reset();
   Log_capture_take();
   return 0;
 }

@@ -7,8 +7,10 @@
 #include "Mmi/objects/moi.h"
 #include "platform/ui_dialog.h"
 #include "platform/ui_menu.h"
+#include "slib/monitor.h"
 #include "slib/phrase.h"
 #include "tests/win/win_test_env.h"
+#include "win/host.h"
 #include "win/lcd_window.h"
 #include "win/menus.h"
 #include "win/msgbox.h"
@@ -170,6 +172,45 @@ TEST_F(Menus, SimulatorTaskItemsRunTheirCommandsAndTick) {
   EXPECT_EQ(console_ran, (std::vector<std::string>{"STARTR", "STOPR", "STARTB"}));
   Reset_sim_task_flags();
   console_run_text = saved;
+}
+
+}  // namespace
+
+namespace {
+
+bool Ticked(host_wnd w, int id) {
+  menu_item_info it;
+  return Menu_find_item(Window_menu(w), static_cast<unsigned>(id), &it) && (it.flags & MF_CHECKED);
+}
+
+TEST_F(Menus, MonitorLevelFromTheSessionMenu) {
+  Set_mon_level(0);
+  useSession = 0;
+  Set_mon_menu_level(MPH_ID_Level_100___Most_DB_I_O___Errors);
+  EXPECT_EQ(iPcMon, 0) << "no session window in use";
+
+  useSession = 1;
+  host_wnd s = Create_session_window();
+  ASSERT_NE(s, 0u);
+  EXPECT_TRUE(Ticked(s, MPH_ID_Stop_Database_Monitor));
+  const int levels[4][2] = {{MPH_ID_Level__50___DB_Errors_Only, 50},
+                            {MPH_ID_Level_100___Most_DB_I_O___Errors, 100},
+                            {MPH_ID_Level_500___All__DB_I_O___Errors, 500},
+                            {MPH_ID_Stop_Database_Monitor, 0}};
+  for (const auto& chosen : levels) {
+    Send_message(s, HM_COMMAND, static_cast<uintptr_t>(chosen[0]), 0);
+    EXPECT_EQ(iPcMon, chosen[1]);
+    for (const auto& item : levels) EXPECT_EQ(Ticked(s, item[0]), item[0] == chosen[0]);
+  }
+  Set_mon_menu_level(MPH_ID_Exit);
+  EXPECT_EQ(iPcMon, 0) << "another id does nothing";
+
+  // Closing remembers it as closed, with the way back on the main window's menu.
+  Send_message(s, HM_CLOSE, 0, 0);
+  EXPECT_FALSE(Window_exists(s));
+  EXPECT_EQ(hwndSession, 0u);
+  EXPECT_EQ(useSession, 0);
+  EXPECT_EQ(Read_ini(), "[Zud AD]\nSessionWin=0\nSessionMenu=1\n");
 }
 
 }  // namespace
