@@ -14,6 +14,7 @@
 #include "alarms/alarm_lines.h"
 #include "alarms/alarm_links.h"
 #include "alarms/alarm_text.h"
+#include "platform/str_cat.h"
 #include "slib/router.h"
 
 namespace {
@@ -76,7 +77,7 @@ point_lines System_lines(int t, int a1, int a2) {
     case 71:
       l.name = Point_name(a1, PT_SI);
       l.kind = "002";
-      l.address = "P" + Point_address(PT_SI, a1);
+      l.address = Str_cat({"P", Point_address(PT_SI, a1)});
       break;
     case 166:
       snprintf(b, sizeof b, "B%2d-%1d..", a1, a2);
@@ -88,7 +89,7 @@ point_lines System_lines(int t, int a1, int a2) {
       l.name = std::string(Alarm_phrase(PH_BCAST_REC)) + ": " + Point_name(a2, nt);
       snprintf(b, sizeof b, "%03d", nt);
       l.kind = b;
-      l.address = "P" + Point_address(nt, a2);
+      l.address = Str_cat({"P", Point_address(nt, a2)});
       break;
     }
     case 184: {
@@ -187,15 +188,15 @@ void Export_point_lines(std::string& out, int row, int t, int cfg, int point) {
     l = System_lines(t, a1, a2);
   } else if (at && at->check == 13) {
     Case_circuit_text(b, a1, t);
-    l = {Point_name(a1, PT_ZMX), "004", "X" + Point_address(PT_ZMX, a1)};
+    l = {Point_name(a1, PT_ZMX), "004", Str_cat({"X", Point_address(PT_ZMX, a1)})};
   } else if (node_type >= 0) {
     // CT and CR alarms carry the air handler: name its unit's node.
     int node = a1;
     if (klass == 21) node = Db_getval(hvac_ct_addr, a1);
     else if (klass == 25) node = Db_getval(hvcr_addr, a1);
-    char k[8];
+    char k[12];
     snprintf(k, sizeof k, "%03d", node_type);
-    l = {Point_name(node, node_type), k, "X" + Point_address(node_type, node)};
+    l = {Point_name(node, node_type), k, Str_cat({"X", Point_address(node_type, node)})};
   } else {
     const int nt = cfg >= 0 && cfg < NUM_ALARM_ROWS ? Db_getval(acfg_node_type, cfg + 1) : 255;
     if (klass == 15) {
@@ -205,10 +206,10 @@ void Export_point_lines(std::string& out, int row, int t, int cfg, int point) {
     } else {
       l.name = Point_name(point, nt);
     }
-    char k[8];
+    char k[12];
     snprintf(k, sizeof k, "%03d", nt);
     l.kind = k;
-    l.address = (Db_pt_class(nt) == PC_NODE ? "X" : "P") + Point_address(nt, point);
+    l.address = Str_cat({Db_pt_class(nt) == PC_NODE ? "X" : "P", Point_address(nt, point)});
   }
   Line(out, b);
   Line(out, l.name);
@@ -286,9 +287,8 @@ size_t Format_alarm_export(char* out, size_t size, int n, int lang) {
   char name[ALARM_TEXT_SIZE] = "";
   if (Db_gets(name, syst_velkor_name) != DB_AOK || !name[0])
     if (Db_gets(name, syst_store_name) != DB_AOK || !name[0]) snprintf(name, sizeof name, "none");
+  Line(r, Str_cat({name, " (#", std::to_string(this_unit_addr), ")"}));
   char b[ALARM_TEXT_SIZE];
-  snprintf(b, sizeof b, "%s (#%d)", name, this_unit_addr);
-  Line(r, b);
   Line(r, "%03d", t);
   Line(r, "%03d", Db_getval(alog_arg1, p));
   Line(r, "%03d", Db_getval(alog_arg2, p));

@@ -12,6 +12,7 @@
 #include "alarms/alarm_db.h"
 #include "alarms/alarm_links.h"
 #include "alarms/alarm_text.h"
+#include "platform/str_cat.h"
 #include "slib/datetime.h"
 #include "slib/router.h"
 
@@ -317,9 +318,8 @@ std::string Log_column(int r, int column) {
       if (Db_getval(alog_acknowledge, p) == 0) return Alarm_phrase(PH_NO);
       return Alarm_ack_text(text, r, 3, sram_language);
     case 14:
-      snprintf(buf, sizeof buf, "%s                             %s %s", line.substr(0, 17).c_str(),
-               trip.date, trip.time);
-      return buf;
+      return Str_cat(
+          {line.substr(0, 17), "                             ", trip.date, " ", trip.time});
     case 15: {
       std::string l = line;
       Pad_to(&l, 44);

@@ -17,6 +17,7 @@
 #include "alarms/alarm_check.h"
 #include "alarms/alarm_db.h"
 #include "devices/device_slot.h"
+#include "platform/str_cat.h"
 #include "slib/datetime.h"
 #include "slib/phrase.h"
 #include "slib/util.h"
@@ -192,7 +193,8 @@ void Rack_group_text(char* out, int g) {
     if (!holds) continue;
     if (Db_gets(id, refr_racks_id, rk) != DB_AOK) id[0] = '\0';
     if (Db_gets(group, rfsg_name, g) != DB_AOK) group[0] = '\0';
-    snprintf(out, ALARM_TEXT_SIZE, "%s %s %s", Alarm_phrase(PH_RACK), id, group);
+    Str_copy_cut(out, ALARM_TEXT_SIZE,
+                 Str_cat({Alarm_phrase(PH_RACK), " ", id, " ", group}).c_str());
   }
 }
 
@@ -350,11 +352,11 @@ char* Alarm_index_text(char* out, int v, int t) {
   switch (at->idx_kind[0]) {
     case DK_AH:
       if (Db_gets(a, hvac_unit_name, u) != DB_AOK) a[0] = '\0';
-      snprintf(out, ALARM_TEXT_SIZE, "%s: %s", Alarm_phrase(PH_HVAC), a);
+      Str_copy_cut(out, ALARM_TEXT_SIZE, Str_cat({Alarm_phrase(PH_HVAC), ": ", a}).c_str());
       return out;
     case DK_RK:
       if (Db_gets(a, refr_racks_id, u) != DB_AOK) a[0] = '\0';
-      snprintf(out, ALARM_TEXT_SIZE, "%s %s", Alarm_phrase(PH_RACK), a);
+      Str_copy_cut(out, ALARM_TEXT_SIZE, Str_cat({Alarm_phrase(PH_RACK), " ", a}).c_str());
       return out;
     case DK_SC:
     case DK_SG: {
@@ -363,7 +365,7 @@ char* Alarm_index_text(char* out, int v, int t) {
       const int g = at->idx_kind[0] == DK_SC ? Db_getval(rfsc_rk_sg_ct, u, 2) : u;
       if (Db_gets(a, refr_racks_id, rk) != DB_AOK) a[0] = '\0';
       if (Db_gets(b, rfsg_name, g) != DB_AOK) b[0] = '\0';
-      snprintf(out, ALARM_TEXT_SIZE, "%s %s %s", Alarm_phrase(PH_RACK), a, b);
+      Str_copy_cut(out, ALARM_TEXT_SIZE, Str_cat({Alarm_phrase(PH_RACK), " ", a, " ", b}).c_str());
       return out;
     }
     default: break;

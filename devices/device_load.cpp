@@ -14,6 +14,7 @@
 #include "devices/device_userfile.h"
 #include "devices/tagged_text.h"
 #include "platform/log.h"
+#include "slib/util.h"
 
 device_report_link_t device_report_link;
 
@@ -67,7 +68,7 @@ int Load_device_description(int slot) {
   Db_putval(slot + 1, syst_file_err, 2);
   Device_view_printf("Loading:%s %d\n", file, slot);
   char name[DEV_FILE_LEN + 1];
-  snprintf(name, sizeof name, "%s", file);
+  Str_copy_cut(name, sizeof name, file);
   if (char* dot = strchr(name, '.')) *dot = '\0';
   Show_device_progress("Reading device file...", name);
 
@@ -97,9 +98,9 @@ int Load_device_description(int slot) {
   char id[DEV_ID_LEN + 3] = "", dev_name[DEV_NAME_LEN + 3] = "";
   Db_gets(id, octl_generic_device_id, slot + 1);
   Db_gets(dev_name, octl_generic_device_name, slot + 1);
-  snprintf(s.device_id, sizeof s.device_id, "%s", id);
-  snprintf(s.device_name, sizeof s.device_name, "%s", dev_name);
-  snprintf(s.file_name, sizeof s.file_name, "%s", file);
+  Str_copy_cut(s.device_id, sizeof s.device_id, id);
+  Str_copy_cut(s.device_name, sizeof s.device_name, dev_name);
+  Str_copy_cut(s.file_name, sizeof s.file_name, file);
   s.category = static_cast<uint16_t>(Db_getval(octl_generic_category, slot + 1, 1));
   s.subcategory = static_cast<uint16_t>(Db_getval(octl_generic_category, slot + 1, 2));
   s.loaded = s.alarms_loaded = 1;

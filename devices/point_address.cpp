@@ -10,6 +10,7 @@
 #include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
 #include "devices/octl_types.h"
+#include "platform/str_cat.h"
 #include "slib/phrase.h"
 #include "slib/util.h"
 
@@ -115,12 +116,12 @@ std::string Zmx_item(int bpidx, int pnum) {
 std::string Rt_item(int a, int sub) {
   if (sub >= 1 && sub <= 8) {
     static const int names[8] = {1272, 835, 717, 717, 717, 1440, 1440, 1440};
-    std::string s = " " + Phrase(2860) + std::to_string(sub) + " " + Phrase(names[sub - 1]);
-    if (sub >= 3) s += " " + std::to_string(sub <= 5 ? sub - 2 : sub - 5);
+    std::string s = Str_cat({" ", Phrase(2860), std::to_string(sub), " ", Phrase(names[sub - 1])});
+    if (sub >= 3) s += Str_cat({" ", std::to_string(sub <= 5 ? sub - 2 : sub - 5)});
     return s;
   }
-  const std::string si = " " + Phrase(3079);
-  const std::string oi = " " + Phrase(2373);
+  const std::string si = Str_cat({" ", Phrase(3079)});
+  const std::string oi = Str_cat({" ", Phrase(2373)});
   switch (sub) {
     case 9: return si + "1 " + Phrase(3648);
     case 10:
@@ -153,7 +154,7 @@ std::string Rt_item(int a, int sub) {
     case 26:
     case 27:
     case 28: return Format_n(" %s %d", Phrase(1461), sub - 25);
-    case 29: return " " + Phrase(2467);
+    case 29: return Str_cat({" ", Phrase(2467)});
     default: return "";
   }
 }
@@ -199,23 +200,23 @@ std::string Ct_item(int a, int sub) {
       return Format_n(" %s %d", Phrase(n.phrase), sub - n.first + 1);
   const bool dp = Db_raw_get(hvac_ct_humidity_snsr_type, a) == 0;
   switch (sub) {
-    case 1: return " " + Phrase(1117);
-    case 24: return " " + Phrase(1406);
-    case 25: return " " + Phrase(1297);
-    case 32: return " " + Phrase(2841);
+    case 1: return Str_cat({" ", Phrase(1117)});
+    case 24: return Str_cat({" ", Phrase(1406)});
+    case 25: return Str_cat({" ", Phrase(1297)});
+    case 32: return Str_cat({" ", Phrase(2841)});
     case 33:
-    case 43: return " " + Phrase(dp ? 1050 : 2854);
+    case 43: return Str_cat({" ", Phrase(dp ? 1050 : 2854)});
     case 34:
-    case 44: return " " + Phrase(dp ? 1048 : 2852);
-    case 35: return " " + Phrase(179);
-    case 36: return " " + Phrase(2556);
-    case 37: return " " + Phrase(1667);
-    case 38: return " " + Phrase(2158);
-    case 39: return " " + Phrase(1337);
-    case 40: return " " + Phrase(3675);
-    case 41: return " " + Phrase(2478);
-    case 42: return " " + Phrase(1014);
-    default: return " " + std::to_string(sub);
+    case 44: return Str_cat({" ", Phrase(dp ? 1048 : 2852)});
+    case 35: return Str_cat({" ", Phrase(179)});
+    case 36: return Str_cat({" ", Phrase(2556)});
+    case 37: return Str_cat({" ", Phrase(1667)});
+    case 38: return Str_cat({" ", Phrase(2158)});
+    case 39: return Str_cat({" ", Phrase(1337)});
+    case 40: return Str_cat({" ", Phrase(3675)});
+    case 41: return Str_cat({" ", Phrase(2478)});
+    case 42: return Str_cat({" ", Phrase(1014)});
+    default: return Str_cat({" ", std::to_string(sub)});
   }
 }
 
@@ -262,11 +263,11 @@ std::string Cr_item(int a, int pnum, int sub) {
       {hvcr_nvopress2, 615},
   };
   for (const auto& f : fixed)
-    if (f.pnum == pnum) return " " + Phrase(f.phrase);
+    if (f.pnum == pnum) return Str_cat({" ", Phrase(f.phrase)});
   if (pnum != hvcr_nvodiscrete || sub < 1 || sub > 8) return "";
   static const int kinds[2][8] = {{1308, 1465, 1466, 733, 734, 735, 1336, 1204},
                                   {1336, 2809, 1204, 1308, 733, 734, 1465, 1466}};
-  return " " + Phrase(kinds[Db_raw_get(hvcr_type, a) ? 1 : 0][sub - 1]);
+  return Str_cat({" ", Phrase(kinds[Db_raw_get(hvcr_type, a) ? 1 : 0][sub - 1])});
 }
 
 std::string Gn_text(int bpidx, int p_hi, int p_lo) {
@@ -329,7 +330,7 @@ std::string Plain_text(int pnum, const uint8_t index[3]) {
   const std::string name = Db_parm_name(pidx);
   if (d.ndims == 0) return name;
   std::string idx;
-  for (int k = 0; k < d.ndims && k < 3; ++k) idx += " " + std::to_string(index[k]);
+  for (int k = 0; k < d.ndims && k < 3; ++k) idx += Str_cat({" ", std::to_string(index[k])});
   idx = idx.substr(0, PLAIN_INDEX_MAX);
   return name.substr(0, POINT_ADDRESS_MAX - idx.size()) + idx;
 }

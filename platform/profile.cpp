@@ -22,6 +22,7 @@
 #include "platform/profile_file.h"
 #include "platform/regular_file.h"
 #include "platform/safe_text.h"
+#include "platform/str_cat.h"
 
 namespace {
 
@@ -205,7 +206,7 @@ bool Edit_lines(std::vector<std::string>* lines, const char* section, const char
       lines->insert(lines->begin() + insert_at, entry);
     } else {
       if (!lines->empty() && !Trim(lines->back()).empty()) lines->push_back("");
-      lines->push_back("[" + std::string(section) + "]");
+      lines->push_back(Str_cat({"[", section, "]"}));
       lines->push_back(entry);
     }
   } else {

@@ -51,7 +51,10 @@ void Fill_search_format(char* out, size_t size, const char* fmt, const int32_t* 
     while (*q == 'h' || *q == 'l') q++;
     if (*q && strchr("diuxXo", *q) && width <= 100 && prec <= 100) {
       if (width) conv += std::to_string(width);
-      if (prec >= 0) conv += "." + std::to_string(prec);
+      if (prec >= 0) {
+        conv += '.';
+        conv += std::to_string(prec);
+      }
       conv += *q;
       char piece[128];
       int32_t v = next < count ? nums[next] : 0;

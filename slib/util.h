@@ -3,6 +3,7 @@
 // bounded ring of pointers, bounded text composition, string helpers, the unit
 // identity block, a key injector and a debug pause.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 // 16-bit countdowns: 0xFFFF stopped, 0 run out, else the time still to run.
@@ -60,6 +61,9 @@ constexpr int APPEND_FMT_MAX = 2000;
 // prefix as still fits within n characters.
 int Append_fmt(char* out, int n, const char* prefix, const char* format, ...)
     __attribute__((format(printf, 4, 5)));
+// Copies as much of src as fits in dst (size bytes with the NUL, size >= 1):
+// a longer text is cut. Returns dst.
+char* Str_copy_cut(char* dst, size_t size, const char* src);
 void Str_lower(char* s);
 void Str_upper(char* s);
 void Str_lower_copy(char* dst, const char* src);  // dst holds strlen(src) + 1

@@ -8,6 +8,13 @@
 
 const char whitespace[] = " \t\n\r\v\f";
 
+char* Str_copy_cut(char* dst, size_t size, const char* src) {
+  const size_t n = strnlen(src, size - 1);
+  memmove(dst, src, n);
+  dst[n] = '\0';
+  return dst;
+}
+
 int Append_fmt(char* out, int n, const char* prefix, const char* format, ...) {
   if (!out) return 0;
   if (n > APPEND_FMT_MAX) n = APPEND_FMT_MAX;

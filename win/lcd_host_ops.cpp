@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "Mmi/objects/moi.h"
+#include "platform/str_cat.h"
 
 std::vector<std::string> lcd_host_calls;
 
@@ -41,7 +42,7 @@ int Lcd_icon(int id, int image, int x, int y, int attr, int option) {
 void Lcd_polyline(const shape* s) {
   std::string pts;
   for (int i = 0; s->points && i < s->count; i++)
-    pts += " " + std::to_string(s->points[i].x) + "," + std::to_string(s->points[i].y);
+    pts += Str_cat({" ", std::to_string(s->points[i].x), ",", std::to_string(s->points[i].y)});
   Record("Lcd_polyline %d %d %d %d style %d count %d%s", s->x, s->y, s->dx, s->dy, s->style,
          s->count, pts.c_str());
 }

@@ -8,6 +8,7 @@
 #include "Database/pnums.h"
 #include "slib/db_ready.h"
 #include "slib/router.h"
+#include "slib/util.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ bool Read_name(int32_t pnum, char out[NAME_CHARS + 1]) {
   if (ok_to_access_db) {
     char text[64] = {};
     Db_gets(text, pnum);
-    std::snprintf(out, NAME_CHARS + 1, "%s", text);
+    Str_copy_cut(out, NAME_CHARS + 1, text);
     return true;
   }
   return Image_read_text(pnum, out, NAME_CHARS + 1);

@@ -1,6 +1,7 @@
 // Building the duplicate-address list and reading its rows.
 #include "Mmi/core/dup_nodes.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Database/engine/db.h"
@@ -23,8 +24,9 @@ void Ip_mac_text(int device, char* out, size_t size) {
   char text[40] = "";
   Db_gets(text, smgt_solvo_nonpnu_str, device, 3);
   if (std::strlen(text) > MAC_FROM) {
-    std::strncpy(out, text + MAC_FROM, size - 1);
-    out[size - 1] = '\0';
+    const size_t n = std::min(std::strlen(text + MAC_FROM), size - 1);
+    std::memcpy(out, text + MAC_FROM, n);
+    out[n] = '\0';
   }
 }
 

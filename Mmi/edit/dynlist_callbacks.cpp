@@ -26,6 +26,7 @@
 #include "Mmi/objects/moi.h"
 #include "control/calc/cal_desc.h"
 #include "slib/phrase.h"
+#include "slib/util.h"
 
 char selpop_title[41];
 char selpop_choice[41];
@@ -521,6 +522,6 @@ void Select_circuit_item(int phase) {
   } else if (phase == DYNLIST_LINES) {
     edit_val_buf.value = dynlist_vals[dynlist_sel];
     Write_lines([&](int item, char* out) { name(item + 1, out); });
-    std::snprintf(selpop_choice, sizeof selpop_choice, "%s", edit_val_buf.text);
+    Str_copy_cut(selpop_choice, sizeof selpop_choice, edit_val_buf.text);
   }
 }

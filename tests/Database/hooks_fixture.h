@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Database/hooks/hooks.h"
+#include "platform/str_cat.h"
 #include "runtime_fixture.h"
 
 namespace hook_test {
@@ -13,9 +14,9 @@ inline std::vector<std::string> odp;  // "+name[i]" / "-name[i,j]"
 
 inline void Note_odp(int32_t pnum, const int32_t* dims, int add) {
   const parm_def& d = parm_defs[Db_pidx(pnum)];
-  std::string s = (add ? "+" : "-") + std::string(Db_parm_name(Db_pidx(pnum)));
+  std::string s = Str_cat({add ? "+" : "-", Db_parm_name(Db_pidx(pnum))});
   for (int k = 0; k < d.ndims; ++k)
-    s += (k ? "," : "[") + std::to_string(dims[d.dims[k]]) + (k + 1 == d.ndims ? "]" : "");
+    s += Str_cat({k ? "," : "[", std::to_string(dims[d.dims[k]]), k + 1 == d.ndims ? "]" : ""});
   odp.push_back(s);
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Database/hooks/cal_formula.h"
+#include "platform/str_cat.h"
 #include "runtime_fixture.h"
 
 namespace {
@@ -32,9 +33,9 @@ void Put_line(uint8_t* l, const ln& s) {
 std::string Show(const uint8_t* l) {
   int16_t w;
   std::memcpy(&w, l + 2, 2);
-  return "{" + std::to_string(l[0]) + " t" + std::to_string(l[1]) + " w" + std::to_string(w) + " " +
-         std::to_string(l[4]) + " " + std::to_string(l[5]) + " " + std::to_string(l[6]) + " " +
-         std::to_string(l[7]) + "}";
+  return Str_cat({"{", std::to_string(l[0]), " t", std::to_string(l[1]), " w", std::to_string(w),
+                  " ", std::to_string(l[4]), " ", std::to_string(l[5]), " ", std::to_string(l[6]),
+                  " ", std::to_string(l[7]), "}"});
 }
 
 // The lines as text, types only where the expectation names them, so that a

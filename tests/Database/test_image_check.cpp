@@ -4,6 +4,7 @@
 #include <string>
 
 #include "image_fixture.h"
+#include "platform/str_cat.h"
 
 namespace {
 
@@ -158,7 +159,7 @@ TEST_F(ImageCheck, DifferencesNeedAConversion) {
   for (int r = s; r < parm_count - 1; ++r)
     if (!(Db_raw_get(parm_is, r + 1) & (IS_HEAP | IS_FLASH | IS_NOSTORE)))
       Set_addr(r, Addr(r) - gap);
-  EXPECT_EQ(Check(&count), "p" + std::to_string(parm_defs[s].pnum) + " added to S Memory");
+  EXPECT_EQ(Check(&count), Str_cat({"p", std::to_string(parm_defs[s].pnum), " added to S Memory"}));
   EXPECT_EQ(count, parm_count - 1);
   // A heap parameter the image lacks: no conversion.
   Restore(good);
@@ -178,8 +179,8 @@ TEST_F(ImageCheck, DifferencesNeedAConversion) {
   EXPECT_EQ(Check(&count), "");
   Restore(good);
   Db_raw_put(parm_dim1, b1 + 1, h + 1);
-  EXPECT_EQ(Check(&count), "p" + std::to_string(parm_defs[h].pnum) + " dim1 " +
-                               std::to_string(b1 + 1) + "=>" + std::to_string(b1));
+  EXPECT_EQ(Check(&count), Str_cat({"p", std::to_string(parm_defs[h].pnum), " dim1 ",
+                                    std::to_string(b1 + 1), "=>", std::to_string(b1)}));
   EXPECT_GT(count, 0);
   // Another data type.
   Restore(good);

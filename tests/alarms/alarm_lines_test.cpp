@@ -10,6 +10,7 @@
 #include "alarms/alarm_lines.h"
 #include "alarms/alarm_text.h"
 #include "devices/device_slot.h"
+#include "platform/str_cat.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ void Case_node(int n, int g, int c) {
 
 TEST_F(AlarmLines, CaseCircuitNames) {
   Case_node(7, 1, 2);
-  const std::string fail = " " + P(PH_FAIL);
+  const std::string fail = Str_cat({" ", P(PH_FAIL)});
   struct {
     int name_type, t;
     std::string expected;
@@ -239,18 +240,18 @@ TEST_F(AlarmLines, ConfiguredListPendingStates) {
   Db_putval(2, acfg_node_type, 1);
   Db_putval(4, acfg_bpindex, 1);
   Db_putval(1, acfg_cursor);
-  EXPECT_EQ(std::string(Config_alarm_line_text(out, 0, 2)), "  " + P(PH_OK));
+  EXPECT_EQ(std::string(Config_alarm_line_text(out, 0, 2)), Str_cat({"  ", P(PH_OK)}));
   EXPECT_EQ(std::string(Config_alarm_line_text(out, 1, 2)), P(PH_ERROR_LOWER));
   // In the log with an active row of its type and arguments.
   Log_config_alarm(0, 455, 2, 1);
-  EXPECT_EQ(std::string(Config_alarm_line_text(out, 0, 2)), " " + P(PH_TRIP));
+  EXPECT_EQ(std::string(Config_alarm_line_text(out, 0, 2)), Str_cat({" ", P(PH_TRIP)}));
   Log_config_alarm(0, 0, 2, 0);
-  EXPECT_EQ(std::string(Config_alarm_line_text(out, 0, 2)), "  " + P(PH_OK));
+  EXPECT_EQ(std::string(Config_alarm_line_text(out, 0, 2)), Str_cat({"  ", P(PH_OK)}));
   // A pending delay of 5 minutes, 100 s gone; one long over is repaired.
   Db_putval(Alarm_now() - 100, acfg_pend_start, 1);
   EXPECT_STREQ(Config_alarm_line_text(out, 0, 2), "  200");
   Db_putval(Alarm_now() - 400, acfg_pend_start, 1);
-  EXPECT_EQ(std::string(Config_alarm_line_text(out, 0, 2)), " " + P(PH_TRIP));
+  EXPECT_EQ(std::string(Config_alarm_line_text(out, 0, 2)), Str_cat({" ", P(PH_TRIP)}));
   EXPECT_EQ(Db_getval(acfg_pend_start, 1), 0);
   char limit[ALARM_TEXT_SIZE];
   EXPECT_STREQ(Config_alarm_line_text(out, 0, 3), Alarm_limit_text(limit, 0, 73, 4, 0));

@@ -16,6 +16,7 @@
 #include "control/hvac/hvac.h"
 #include "control/hvac/hvac_ctx.h"
 #include "control/hvac/hvac_task.h"
+#include "platform/str_cat.h"
 #include "tests/slib/db_task_env.h"
 
 class HvacTest : public Db_task_test {
@@ -26,7 +27,7 @@ class HvacTest : public Db_task_test {
   }
   static void Record(const char* routine, int arg) {
     std::string s = routine;
-    if (arg >= 0) s += "(" + std::to_string(arg) + ")";
+    if (arg >= 0) s += Str_cat({"(", std::to_string(arg), ")"});
     trace().push_back(s);
   }
 

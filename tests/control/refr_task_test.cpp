@@ -6,6 +6,7 @@
 #include "control/base/refrigerant.h"
 #include "control/refr/refr_countdowns.h"
 #include "control/refr/refr_state.h"
+#include "platform/str_cat.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ class RefrTask : public RefrTest {
     std::vector<std::string> v;
     for (const Traced& t : trace()) {
       std::string s = t.routine;
-      if (t.arg >= 0) s += "(" + std::to_string(t.arg) + ")";
+      if (t.arg >= 0) s += Str_cat({"(", std::to_string(t.arg), ")"});
       v.push_back(s);
     }
     return v;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "devices/device_library.h"
+#include "platform/str_cat.h"
 #include "tests/devices/device_files_env.h"
 
 namespace {
@@ -98,7 +99,7 @@ TEST_F(DeviceLibrary, DefectsEndTheReadingWithTheirCode) {
 
 TEST_F(DeviceLibrary, AFileReadsAtMost390AndTheLibraryHolds400) {
   std::string entries;
-  for (int i = 1; i <= 391; ++i) entries += Entry("M" + std::to_string(i), "N", "0001");
+  for (int i = 1; i <= 391; ++i) entries += Entry(Str_cat({"M", std::to_string(i)}), "N", "0001");
   ASSERT_EQ(Load(List(entries)), DL_READ);
   EXPECT_EQ(Count(), 390);
   EXPECT_EQ(Text(octl_generic_devlist_id, 390), "M390_0001");
@@ -112,7 +113,7 @@ TEST_F(DeviceLibrary, SortByNameIgnoresCaseAndKeepsEqualNamesInOrder) {
   const char* names[] = {"beta", "Alpha", "gamma", "alpha", "ALPHA"};
   int k = 0;
   for (const char* n : names) {
-    const std::string model = "M" + std::to_string(++k);
+    const std::string model = Str_cat({"M", std::to_string(++k)});
     Store_device_list_entry(model.c_str(), "0001", n, "f.edf", k, 10 + k, model.c_str());
   }
   Sort_device_list();

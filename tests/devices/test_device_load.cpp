@@ -12,6 +12,7 @@
 #include "devices/device_slot.h"
 #include "devices/tagged_text.h"
 #include "flash/flash_files.h"
+#include "platform/str_cat.h"
 #include "tests/test_dir.h"
 
 namespace {
@@ -177,7 +178,7 @@ TEST_F(DeviceLoad, Designations) {
   // Lists whose count the readers walk keep at most their storage; the rest
   // of the given count is read and dropped.
   std::string quill = "<0002_Quill_ALM_LIST> 35";
-  for (int i = 1; i <= 35; ++i) quill += " " + std::to_string(i);
+  for (int i = 1; i <= 35; ++i) quill += Str_cat({" ", std::to_string(i)});
   quill += " <0125_EVAP_Quill_CASE_ALM_LIST1> -2 <0103_EVAP_STATUS_MLC_CODES> 300 5";
   quill += " <0000_MAIN_SWITCH> 3";
   ASSERT_EQ(Load(Edf(Replace(base_sections, "<0000_MAIN_SWITCH> 1", quill))), LOAD_DONE) << view;

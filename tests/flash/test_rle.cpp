@@ -40,10 +40,11 @@ TEST(Rle, RunsRoundTrip) {
     for (int n : lengths) {
       // The run between two other bytes, and at the very start.
       for (bool framed : {false, true}) {
-        bytes in;
-        if (framed) in.push_back(0x11);
-        in.insert(in.end(), static_cast<size_t>(n), fill);
-        if (framed) in.push_back(0x22);
+        bytes in(static_cast<size_t>(n) + (framed ? 2 : 0), fill);
+        if (framed) {
+          in.front() = 0x11;
+          in.back() = 0x22;
+        }
         bytes enc = Encode(in);
         if (enc.empty()) {
           // Only runs of the escape byte too short to pay for it.

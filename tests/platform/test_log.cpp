@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/log.h"
+#include "platform/str_cat.h"
 #include "tests/test_dir.h"
 
 namespace {
@@ -83,8 +84,8 @@ TEST(Log, LogPrintfCutsFormattedLinesOnly) {
   Log_printf("%s\n", long_text.c_str());
   cases.push_back({"formatted text is cut at 2000", Log_capture_take(), long_text.substr(0, 2000)});
   Log_printf("%d%s", 7, long_text.c_str());
-  cases.push_back(
-      {"cut counts every character", Log_capture_take(), "7" + long_text.substr(0, 1999)});
+  cases.push_back({"cut counts every character", Log_capture_take(),
+                   Str_cat({"7", long_text.substr(0, 1999)})});
   Log_printf("%s", "100% sure %d");
   cases.push_back({"an argument is never a format", Log_capture_take(), "100% sure %d"});
   Log_printf("no conversions here\n");

@@ -18,6 +18,7 @@
 
 #include "platform/profile.h"
 #include "platform/profile_file.h"
+#include "platform/str_cat.h"
 #include "tests/test_dir.h"
 
 namespace {
@@ -229,7 +230,8 @@ TEST_F(ProfileTest, WritersAtOnceLoseNothing) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   }
   for (int w = 0; w < WRITERS; w++)
-    EXPECT_EQ(Profile_get_int("T.INI", "Zud AD", ("K" + std::to_string(w)).c_str(), 0), ROUNDS)
+    EXPECT_EQ(Profile_get_int("T.INI", "Zud AD", Str_cat({"K", std::to_string(w)}).c_str(), 0),
+              ROUNDS)
         << w;
   EXPECT_EQ(Profile_get_int("T.INI", "Zud AD", "Keep", 0), 1);
 }

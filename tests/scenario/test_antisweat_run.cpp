@@ -7,6 +7,7 @@
 
 #include "Database/pnums.h"
 #include "mon_changes.h"
+#include "platform/str_cat.h"
 #include "winqx_run.h"
 
 namespace {
@@ -32,9 +33,9 @@ struct Phase {
 // State writes with the counter written just before each, timed by the
 // monitored clock.
 std::vector<Phase> Phases(const std::string& out) {
-  const std::string state = "PGIV(" + P(rfct_antisweat_state) + ",1,1)",
-                    counter = "PGIV(" + P(rfct_antisweat_cycle_counter) + ",1,1)",
-                    clock = "(" + P(syst_current_tot_sec) + ")";
+  const std::string state = Str_cat({"PGIV(", P(rfct_antisweat_state), ",1,1)"}),
+                    counter = Str_cat({"PGIV(", P(rfct_antisweat_cycle_counter), ",1,1)"}),
+                    clock = Str_cat({"(", P(syst_current_tot_sec), ")"});
   std::vector<Phase> phases;
   long long first = -1, now = 0;
   int last_counter = -1;

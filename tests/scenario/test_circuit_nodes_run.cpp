@@ -5,6 +5,7 @@
 
 #include "Database/pnums.h"
 #include "mon_changes.h"
+#include "platform/str_cat.h"
 #include "winqx_run.h"
 
 namespace {
@@ -37,12 +38,13 @@ TEST_F(CircuitNodesRun, DcuCountKeepsGroupsAndNamesItsNodes) {
   int code = -1;
   const std::string out = Run(cmds, &code);
   ASSERT_EQ(code, 0) << out;
-  const std::string a = "(" + std::to_string(rfdc_addr) + ",2,7";
+  const std::string a = Str_cat({"(", std::to_string(rfdc_addr), ",2,7"});
   EXPECT_TRUE(Has(out, "GETI" + a + ",1) = 1\n")) << out;
   EXPECT_TRUE(Has(out, "GETI" + a + ",ALL) = 1 2 3 0 0")) << out;  // node 1 kept
   for (int n = 1; n <= 3; ++n) {
     SCOPED_TRACE(n);
-    const std::string ix = "," + std::to_string(rfdc_addr) + ",2,7," + std::to_string(n) + ")";
+    const std::string ix =
+        Str_cat({",", std::to_string(rfdc_addr), ",2,7,", std::to_string(n), ")"});
     EXPECT_TRUE(Has(out, "GETI(" + std::to_string(octl_group_size) + ix + " = 3\n"));
     EXPECT_TRUE(Has(out, "GETI(" + std::to_string(octl_group_id) + ix + " = 57\n"));
     EXPECT_TRUE(Has(out, "GETI(" + std::to_string(octl_init_flag) + ix + " = 1\n"));

@@ -7,6 +7,7 @@
 
 #include "Database/pnums.h"
 #include "mon_changes.h"
+#include "platform/str_cat.h"
 #include "winqx_run.h"
 
 namespace {
@@ -22,7 +23,7 @@ std::string Config() {
 
 // The pass's writes of a parameter of unit 1: "PGIV(pnum,1) = value" lines.
 int Writes(const std::string& out, int32_t pnum, const std::string& value) {
-  const std::string op = "(" + std::to_string(pnum) + ",1)";
+  const std::string op = Str_cat({"(", std::to_string(pnum), ",1)"});
   std::istringstream in(out);
   std::string line;
   int n = 0;

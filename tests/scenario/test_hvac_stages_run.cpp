@@ -8,6 +8,7 @@
 
 #include "Database/pnums.h"
 #include "mon_changes.h"
+#include "platform/str_cat.h"
 #include "winqx_run.h"
 
 namespace {
@@ -45,7 +46,7 @@ std::string Humidity(const char* v) {
 std::string Monitor() {
   std::string m = "MON 1";
   for (int32_t p : {hvac_cool_status, hvac_dehum_status, hvac_status, hvac_heat_status})
-    m += " " + std::to_string(p);
+    m += Str_cat({" ", std::to_string(p)});
   return m + "; MON 1; ";
 }
 
@@ -53,14 +54,14 @@ using Hvac_stages_run = Winqx_run;
 
 TEST_F(Hvac_stages_run, CoolingDehumidifyingAndHeatReclaim) {
   int code = -1;
-  const std::string script = Config() + Zone("76.0") + Humidity("40.0") + Monitor() +
-                             "STARTH; WAIT 150; " + Zone("72.5") + "WAIT 120; " + Humidity("60.0") +
-                             "WAIT 150; " + Zone("70.0") + Humidity("40.0") + "WAIT 400";
+  const std::string script = Str_cat(
+      {Config(), Zone("76.0"), Humidity("40.0"), Monitor(), "STARTH; WAIT 150; ", Zone("72.5"),
+       "WAIT 120; ", Humidity("60.0"), "WAIT 150; ", Zone("70.0"), Humidity("40.0"), "WAIT 400"});
   const std::string out = Run(script, &code, "--virtual-clock --run-for 1200");
   ASSERT_EQ(code, 0) << out.substr(0, 3000);
   const auto seen = Changes(out);
   auto of = [&](int32_t pnum, const char* ix = ",1,1)") {
-    const std::string key = "(" + std::to_string(pnum) + ix;
+    const std::string key = Str_cat({"(", std::to_string(pnum), ix});
     for (const auto& [name, values] : seen)
       if (name.size() >= key.size() && name.compare(name.size() - key.size(), key.size(), key) == 0)
         return values;

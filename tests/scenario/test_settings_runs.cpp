@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/str_cat.h"
 #include "winqx_run.h"
 
 namespace {
@@ -97,7 +98,7 @@ TEST_F(Settings_run, UnitsWritingAtOnceLoseNothing) {
     std::string ini = Read_file(Ini());
     for (int k = 0; k < 6; k++) {
       int value = k == 2 || k == 3 ? round % 2 : round;
-      EXPECT_NE(ini.find("\n" + std::string(keys[k]) + "=" + std::to_string(value) + "\n"),
+      EXPECT_NE(ini.find(Str_cat({"\n", keys[k], "=", std::to_string(value), "\n"})),
                 std::string::npos)
           << "round " << round << ", " << keys[k] << ":\n"
           << ini;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Database/engine/dict.h"
+#include "platform/str_cat.h"
 #include "slib/tasks.h"
 #include "tests/scenario/winqx_run.h"
 #include "tests/test_dir.h"
@@ -37,10 +38,10 @@ class Winqx : public ::testing::Test {
   // Runs winqx in the scenario directory with it as settings and database
   // directory; standard output and the exit code.
   run_result Run(const std::vector<std::string>& args, bool own_db = true) {
-    std::string cmd = "cd " + Quote(dir) + " && env WINQX_CONFIG=" + Quote(dir) +
-                      " HOME=" + Quote(dir) + " " + Quote(WINQX_PATH);
-    if (own_db) cmd += " --db " + Quote(dir);
-    for (const std::string& a : args) cmd += " " + Quote(a);
+    std::string cmd = Str_cat({"cd ", Quote(dir), " && env WINQX_CONFIG=", Quote(dir),
+                               " HOME=", Quote(dir), " ", Quote(WINQX_PATH)});
+    if (own_db) cmd += Str_cat({" --db ", Quote(dir)});
+    for (const std::string& a : args) cmd += Str_cat({" ", Quote(a)});
     cmd += " </dev/null 2>/dev/null";
     run_result r{"", -1};
     r.out = Shell_output(cmd, &r.code);
@@ -48,9 +49,9 @@ class Winqx : public ::testing::Test {
   }
   // The same with standard error in the output, without our own --db.
   run_result Run_with_stderr(const std::vector<std::string>& args) {
-    std::string cmd = "cd " + Quote(dir) + " && env WINQX_CONFIG=" + Quote(dir) +
-                      " HOME=" + Quote(dir) + " " + Quote(WINQX_PATH);
-    for (const std::string& a : args) cmd += " " + Quote(a);
+    std::string cmd = Str_cat({"cd ", Quote(dir), " && env WINQX_CONFIG=", Quote(dir),
+                               " HOME=", Quote(dir), " ", Quote(WINQX_PATH)});
+    for (const std::string& a : args) cmd += Str_cat({" ", Quote(a)});
     cmd += " </dev/null 2>&1";
     run_result r{"", -1};
     r.out = Shell_output(cmd, &r.code);

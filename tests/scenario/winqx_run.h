@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/str_cat.h"
 #include "tests/test_dir.h"
 
 // Runs a shell command; its standard output, and its exit code in *code (-1
@@ -60,8 +61,8 @@ inline bool Faketime_present() {
 // Environment settings that start the host clock at start (UTC seconds),
 // running at speed times real time (0: real time), for a Run launcher.
 inline std::string Faked_clock(long long start, int speed = 0) {
-  std::string spec = "@" + std::to_string(start);
-  if (speed) spec += " x" + std::to_string(speed);
+  std::string spec = Str_cat({"@", std::to_string(start)});
+  if (speed) spec += Str_cat({" x", std::to_string(speed)});
   return std::string("FAKETIME_FMT=%s ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD=") +
          FAKETIME_LIB + " FAKETIME='" + spec + "'";
 }

@@ -12,6 +12,7 @@
 
 #include "console_test_env.h"
 #include "platform/spawn.h"
+#include "platform/str_cat.h"
 #include "slib/view_buf.h"
 #include "tests/test_dir.h"
 
@@ -66,9 +67,10 @@ TEST_F(Programs, ImportNestsSixteenFilesDeep) {
   for (int depth : {16, 17}) {
     View_printf(-1, -1, "%s", "");
     for (int i = 1; i < depth; i++)
-      Write_file(Path("n" + std::to_string(i)),
-                 "VIEWSTR 0 0 %s <\nIMPORT " + Path("n" + std::to_string(i + 1)) + "\n");
-    Write_file(Path("n" + std::to_string(depth)), "VIEWSTR 0 0 %s deep\n");
+      Write_file(Path(Str_cat({"n", std::to_string(i)})),
+                 Str_cat({"VIEWSTR 0 0 %s <\nIMPORT ", Path(Str_cat({"n", std::to_string(i + 1)})),
+                          "\n"}));
+    Write_file(Path(Str_cat({"n", std::to_string(depth)})), "VIEWSTR 0 0 %s deep\n");
     Msg_box_reset();
     Run("IMPORT " + Path("n1"), depth == 16);
     if (depth == 16) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Database/pnums.h"
+#include "platform/str_cat.h"
 #include "request_env.h"
 #include "service/commands.h"
 #include "win/startup.h"
@@ -66,7 +67,7 @@ TEST_F(Requests, ParameterListsAndTheirReceivers) {
   }
   // 255 entries at most: the rest of a longer list is not read.
   std::string many = "READQX";
-  for (int i = 0; i < 300; i++) many += " " + std::to_string(1000 + i);
+  for (int i = 0; i < 300; i++) many += Str_cat({" ", std::to_string(1000 + i)});
   std::vector<msg_buf> m = Sent(many);
   ASSERT_EQ(m.size(), 1u);
   EXPECT_EQ(m[0].len, 2 * 255);
