@@ -177,7 +177,7 @@ void Send_next_modem_line() {
   if (job.in_progress && Next_output_line(line, true)) {
     Alarm_report(70, this_unit_addr, 0, 0, 0);
     Alarm_report(67, this_unit_addr, 0, 0, 0);
-    Send_line(FC_LINE, Modem_unit(job.dest), MODEM_TASK_ID, line);
+    Send_line(FC_LINE, Modem_unit(job.dest), MODM_TASK_ID, line);
     Set_timer(hangup_timer_id, CALL_TICKS);
   } else {
     Set_timer(hangup_timer_id, HANG_UP_TICKS);
@@ -187,7 +187,7 @@ void Send_next_modem_line() {
 void Send_next_print_line() {
   char line[OUTPUT_LINE_SIZE];
   if (job.in_progress && Next_output_line(line, true)) {
-    Send_line(FC_LINE, job.printer_unit, SERIAL_TASK_ID, line);
+    Send_line(FC_LINE, job.printer_unit, R232_TASK_ID, line);
     Set_timer(rs232_timer_id, LINE_TICKS);
   } else {
     Set_timer(rs232_timer_id, END_TICKS);
@@ -247,24 +247,25 @@ void Printer_output_event(int code) {
       const bool local = d == DEST_PRINTER;
       job.printer_unit = Db_getval(local ? acfg_printer_addr : comm_ether_addr);
       Log_output_event(local ? OEV_ATTEMPT_LOCAL : OEV_ATTEMPT_IP);
-      Send(local ? FC_PRINT_START : FC_NET_PRINT_START, job.printer_unit, SERIAL_TASK_ID, 0, body,
-           2);
+      Send(local ? FC_PRINT_START : FC_NET_PRINT_START, job.printer_unit, R232_TASK_ID, 0, body, 2);
       Set_timer(rs232_timer_id, LINE_TICKS);
       break;
     }
-    case 'R':
+    case LINE_REPLY_READY:
       job.in_progress = true;
       Log_output_event(OEV_CONNECT_OK);
       Send_next_print_line();
       break;
-    case 'S': Send_next_print_line(); break;
+    case LINE_REPLY_PRINTED: Send_next_print_line(); break;
     case 'Q':
       Log_output_event(OEV_BUSY);
       Wait_before_serving(job.dest, PRINTER_WAIT);
       job.in_progress = false;
       break;
     default:
-      Log_output_event(code == 'D' ? OEV_NO_RESPONSE : code == 'P' ? OEV_NO_RECEIVER : OEV_UNKNOWN);
+      Log_output_event(code == 'D'                      ? OEV_NO_RESPONSE
+                       : code == LINE_REPLY_NO_RECEIVER ? OEV_NO_RECEIVER
+                                                        : OEV_UNKNOWN);
       Wait_before_serving(job.dest, PRINTER_WAIT);
       job.in_progress = false;
       Gl_putval(0, comm_start_printing);
@@ -280,7 +281,7 @@ void Modem_output_event(int code) {
       if (job.in_progress) break;
       job.in_progress = true;
       const uint8_t body[1] = {static_cast<uint8_t>(job.dest + 1)};
-      Send(FC_DIAL, Modem_unit(job.dest), MODEM_TASK_ID, 0, body, 1);
+      Send(FC_DIAL, Modem_unit(job.dest), MODM_TASK_ID, 0, body, 1);
       Set_timer(hangup_timer_id, CALL_TICKS);
       Log_output_event(OEV_ATTEMPT);
       break;
@@ -320,7 +321,7 @@ void Modem_output_event(int code) {
 }
 
 void End_dial_call() {
-  Send(FC_HANG_UP, Modem_unit(job.dest), MODEM_TASK_ID, CMD_WRITE_NOREPLY, nullptr, 0);
+  Send(FC_HANG_UP, Modem_unit(job.dest), MODM_TASK_ID, CMD_WRITE_NOREPLY, nullptr, 0);
   Load_destination_wait(job.dest);
   char buf[OUTPUT_LINE_SIZE];
   Next_output_line(buf, false);

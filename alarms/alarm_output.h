@@ -5,22 +5,15 @@
 #pragma once
 #include <cstdint>
 
+#include "slib/line_msgs.h"
+
 constexpr int NUM_DESTINATIONS = 8;  // 0..2 phones, 3..6 networks, 7 printer
 constexpr int DEST_PRINTER = 7;
-constexpr int SERIAL_TASK_ID = 210;
-constexpr int MODEM_TASK_ID = 212;
 constexpr int OUTPUT_EVENT_ROWS = 1000;
 constexpr int OUTPUT_LINE_SIZE = 128;
 
-enum : uint16_t {
-  FC_DIAL = 840,
-  FC_HANG_UP = 841,
-  FC_LINE = 842,
-  FC_NET_PRINT_START = 808,
-  FC_PRINT_START = 809,
-};
-constexpr int PRINT_START_EVENT = 809;  // the print machine's start event
-constexpr int DIAL_START_EVENT = 2;     // the dial machine's start event
+constexpr int PRINT_START_EVENT = FC_PRINT_START;  // the print machine's start event
+constexpr int DIAL_START_EVENT = 2;                // the dial machine's start event
 
 // Output event codes of the log.
 enum : int {

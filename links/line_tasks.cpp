@@ -13,8 +13,6 @@
 
 namespace {
 
-enum : uint16_t { FC_NET_PRINT = 808, FC_PRINT = 809, FC_DIAL = 840, FC_LINE = 842 };
-
 // Only requests for this unit's own task are answered: the links to other
 // units do not exist in this build.
 bool For_this_unit(const msg_buf* m, int task) {
@@ -57,9 +55,9 @@ void R232_task(msg_buf* m) {
   if (!m) return;
   if (For_this_unit(m, R232_TASK_ID)) {
     switch (m->fc) {
-      case FC_NET_PRINT:
-      case FC_PRINT: return Answer(m, R232_TASK_ID, 'R');
-      case FC_LINE: Print_line(m); return Answer(m, R232_TASK_ID, 'S');
+      case FC_NET_PRINT_START:
+      case FC_PRINT_START: return Answer(m, R232_TASK_ID, LINE_REPLY_READY);
+      case FC_LINE: Print_line(m); return Answer(m, R232_TASK_ID, LINE_REPLY_PRINTED);
       default: break;
     }
   }
@@ -71,7 +69,7 @@ void Modm_task(msg_buf* m) {
   if (!m) return;
   if (For_this_unit(m, MODM_TASK_ID) && m->fc == FC_DIAL) {
     Log_printf("Modem: no line to dial destination %d\n", m->len > 0 ? m->body[0] : 0);
-    return Answer(m, MODM_TASK_ID, 'P');
+    return Answer(m, MODM_TASK_ID, LINE_REPLY_NO_RECEIVER);
   }
   Free_buffer(m, MODM_TASK_ID);
 }

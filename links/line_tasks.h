@@ -5,10 +5,10 @@
 // line to dial and answers each dial request with 'P' (no receiver).
 #pragma once
 
+#include "slib/line_msgs.h"
+
 struct msg_buf;
 
-constexpr int R232_TASK_ID = 210;
-constexpr int MODM_TASK_ID = 212;
 constexpr const char* PRINT_FILE_NAME = "alarm_print.txt";
 
 void R232_task(msg_buf* msg);
