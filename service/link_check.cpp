@@ -1,0 +1,269 @@
+// Check_link_tables (see link_check.h).
+#include "service/link_check.h"
+
+#include <cstddef>
+#include <cstring>
+
+#include "Database/engine/hist_link.h"
+#include "Database/hooks/hooks.h"
+#include "Database/image/db_files.h"
+#include "Database/image/db_startup.h"
+#include "Mmi/core/fld_value.h"
+#include "Mmi/core/key_steps.h"
+#include "Mmi/core/mmi_task.h"
+#include "Mmi/core/refresh.h"
+#include "Mmi/edit/grid.h"
+#include "Mmi/text/phrase_load.h"
+#include "alarms/alarm_links.h"
+#include "control/base/alarm_link.h"
+#include "control/calc/bool_task.h"
+#include "devices/device_load.h"
+#include "devices/gn_device.h"
+#include "devices/ioid_task.h"
+#include "devices/node_init.h"
+#include "devices/point_address.h"
+#include "history/hist_disp.h"
+#include "slib/datetime.h"
+#include "slib/node_link.h"
+#include "slib/phrase.h"
+#include "slib/router.h"
+#include "slib/smon.h"
+#include "slib/util.h"
+
+namespace {
+
+// Slots left empty on purpose, each with the reason; any other empty slot is
+// a fault of the install steps.
+struct known_empty {
+  const char* slot;
+  const char* reason;
+};
+constexpr const char* ALARM_TYPES =
+    "the alarm type table that answers it is not built yet; the caller skips the type match";
+constexpr const char* GENERIC_DESC =
+    "the generic device descriptions have no pack parameters or user names in this build; callers "
+    "fall back to the plain names";
+constexpr const char* START_AUDIT = "the audit trail does not yet record the database start-up";
+constexpr const char* GRID_EDIT =
+    "the grid editors' row callbacks, parameter names and audit lines come with the grid screens";
+constexpr const char* SCREEN_KEYS =
+    "the HVAC, evaporator, history and device-grid screens these keys step through are not built "
+    "yet";
+constexpr const char* SERVICE_MODE =
+    "the service screens' alternative mode and service code are not built";
+constexpr const char* OWN_ADDRESS = "empty: the screen task reads the unit's own addresses";
+constexpr const char* REMOTE_ROLE =
+    "the remote role's text update, window corners and connected-unit start are not built; this "
+    "program runs as the unit";
+constexpr const char* HEADLESS =
+    "the window flush and the developer tool's live tracking have no owner yet; the caller skips "
+    "them";
+constexpr const char* PHRASE_CHANGE =
+    "no owner yet redraws on a change of the current language's phrases";
+constexpr const char* SMON_VIEW =
+    "no view window takes the supervisor's clock-adjust line yet; it is skipped";
+const known_empty known_empty_slots[] = {
+    {"hook_link.alarm_type_parms", ALARM_TYPES},
+    {"hook_link.device_pack_count", GENERIC_DESC},
+    {"hook_link.device_parm_name", GENERIC_DESC},
+    {"point_address_link.gn.category", GENERIC_DESC},
+    {"point_address_link.gn.param_name", GENERIC_DESC},
+    {"point_address_link.list_text", GENERIC_DESC},
+    {"db_startup_link.audit_phrase", START_AUDIT},
+    {"fld_dispatch_link.clear_row_callback", GRID_EDIT},
+    {"fld_dispatch_link.box_has_answer", GRID_EDIT},
+    {"fld_dispatch_link.report_bp_alloc", GRID_EDIT},
+    {"grid_link.param_name", GRID_EDIT},
+    {"grid_link.to_internal", GRID_EDIT},
+    {"grid_link.write_audit", GRID_EDIT},
+    {"key_fn_link.hvac_status_screen", SCREEN_KEYS},
+    {"key_fn_link.hvac_settings_screen", SCREEN_KEYS},
+    {"key_fn_link.hvac_schedule_screen", SCREEN_KEYS},
+    {"key_fn_link.prepare_evaporator_list", SCREEN_KEYS},
+    {"key_fn_link.set_current_evaporator", SCREEN_KEYS},
+    {"key_fn_link.hist_point_prev", SCREEN_KEYS},
+    {"key_fn_link.hist_point_next", SCREEN_KEYS},
+    {"key_fn_link.step_history_start", SCREEN_KEYS},
+    {"key_fn_link.restart_device_grid", SCREEN_KEYS},
+    {"mmi_task_link.make_service_code", SERVICE_MODE},
+    {"mmi_task_link.alt_mode_key", SERVICE_MODE},
+    {"mmi_task_link.toggle_alt_mode", SERVICE_MODE},
+    {"mmi_task_link.cancel_alt_mode", SERVICE_MODE},
+    {"mmi_task_link.alt_mode_half_entered", SERVICE_MODE},
+    {"mmi_task_link.svc_mouse", SERVICE_MODE},
+    {"mmi_task_link.service_mode", SERVICE_MODE},
+    {"mmi_link.service_redraw", SERVICE_MODE},
+    {"mmi_task_link.this_unit_addr", OWN_ADDRESS},
+    {"mmi_task_link.this_qx_addr", OWN_ADDRESS},
+    {"mmi_task_link.this_qx_connport", OWN_ADDRESS},
+    {"mmi_task_link.load_text_update", REMOTE_ROLE},
+    {"mmi_link.corner_texts", REMOTE_ROLE},
+    {"smon_link.send_to_connected_unit", REMOTE_ROLE},
+    {"mmi_link.flush", HEADLESS},
+    {"mmi_link.wren_field", HEADLESS},
+    {"phrase_link.current_changed", PHRASE_CHANGE},
+    {"smon_link.view_print", SMON_VIEW},
+};
+
+struct slot {
+  const char* name;
+  bool set;
+};
+
+struct walker {
+  void (*empty)(const char* slot, void* ctx);
+  void* ctx;
+  int count;
+};
+
+bool Known_empty(const char* name) {
+  for (const known_empty& k : known_empty_slots)
+    if (strcmp(k.slot, name) == 0) return true;
+  return false;
+}
+
+void Note(walker& w, const slot& s) {
+  if (s.set || Known_empty(s.name)) return;
+  ++w.count;
+  if (w.empty) w.empty(s.name, w.ctx);
+}
+
+// A table made only of slots: the list names every one of them, so a slot
+// added to the table without a line here does not compile.
+template <class T, size_t N>
+void Walk(walker& w, const T&, const slot (&slots)[N]) {
+  static_assert(sizeof(T) == N * sizeof(void (*)()), "a slot of the table is not listed");
+  for (const slot& s : slots) Note(w, s);
+}
+
+// A table whose slots come before its data fields (which start at End).
+template <size_t End, class T, size_t N>
+void Walk_to(walker& w, const T&, const slot (&slots)[N]) {
+  static_assert(End == N * sizeof(void (*)()), "a slot of the table is not listed");
+  for (const slot& s : slots) Note(w, s);
+}
+
+#define S(table, field) \
+  slot { #table "." #field, table.field != nullptr }
+
+}  // namespace
+
+int Check_link_tables(void (*empty)(const char* slot, void* ctx), void* ctx) {
+  walker w{empty, ctx, 0};
+  Walk(w, hist_link,
+       {S(hist_link, startup), S(hist_link, create_ldp), S(hist_link, delete_ldp),
+        S(hist_link, command), S(hist_link, serve_page), S(hist_link, serve_stats)});
+  Walk(w, hook_link,
+       {S(hook_link, clear_alarm_log_entry),
+        S(hook_link, clear_alarm_log),
+        S(hook_link, acknowledge_alarm_row),
+        S(hook_link, alarm_report),
+        S(hook_link, alarm_cycle_count),
+        S(hook_link, alarm_type_parms),
+        S(hook_link, alarm_check),
+        S(hook_link, odp_list_update),
+        S(hook_link, current_screen),
+        S(hook_link, request_refresh),
+        S(hook_link, open_dialog),
+        S(hook_link, global_refresh),
+        S(hook_link, list_text),
+        S(hook_link, list_phrase_id),
+        S(hook_link, phrase_in_lang),
+        S(hook_link, format_phrase_int),
+        S(hook_link, load_device_description),
+        S(hook_link, restore_device_slot_base),
+        S(hook_link, load_udf_file),
+        S(hook_link, device_value),
+        S(hook_link, device_alarm_count),
+        S(hook_link, device_pack_count),
+        S(hook_link, device_parm_name),
+        S(hook_link, use_normal_patterns),
+        S(hook_link, circuit_alarm_inhibit),
+        S(hook_link, load_text_update),
+        S(hook_link, show_message),
+        S(hook_link, show_message_int),
+        S(hook_link, this_uconn),
+        S(hook_link, close_application),
+        S(hook_link, set_unit_title),
+        S(hook_link, host_idle),
+        S(hook_link, write_nav_setting),
+        S(hook_link, goto_start_screen),
+        S(hook_link, note_text_update_time),
+        S(hook_link, show_box),
+        S(hook_link, reset_lead_cond_fan),
+        S(hook_link, stop_zone_timers),
+        S(hook_link, send_node_point),
+        S(hook_link, queue_dialog)});
+  Walk(w, db_files_link, {S(db_files_link, show_progress)});
+  Walk_to<offsetof(db_startup_links, boxes_wait_for_keys)>(
+      w, db_startup_link,
+      {S(db_startup_link, load_sqx_file), S(db_startup_link, audit_phrase),
+       S(db_startup_link, view_text)});
+  Walk(w, fld_dispatch_link,
+       {S(fld_dispatch_link, screen_auth), S(fld_dispatch_link, clear_row_callback),
+        S(fld_dispatch_link, capture_audit), S(fld_dispatch_link, write_audit),
+        S(fld_dispatch_link, box_has_answer), S(fld_dispatch_link, report_bp_alloc)});
+  Walk(w, key_fn_link,
+       {S(key_fn_link, hvac_status_screen), S(key_fn_link, hvac_settings_screen),
+        S(key_fn_link, hvac_schedule_screen), S(key_fn_link, prepare_evaporator_list),
+        S(key_fn_link, set_current_evaporator), S(key_fn_link, hist_point_prev),
+        S(key_fn_link, hist_point_next), S(key_fn_link, step_history_start),
+        S(key_fn_link, restart_device_grid)});
+  Walk(w, mmi_task_link,
+       {S(mmi_task_link, is_role_unit), S(mmi_task_link, load_text_update),
+        S(mmi_task_link, make_service_code), S(mmi_task_link, alt_mode_key),
+        S(mmi_task_link, toggle_alt_mode), S(mmi_task_link, cancel_alt_mode),
+        S(mmi_task_link, alt_mode_half_entered), S(mmi_task_link, svc_mouse),
+        S(mmi_task_link, service_mode), S(mmi_task_link, hist_disp_request_pages),
+        S(mmi_task_link, hist_disp_receive), S(mmi_task_link, this_unit_addr),
+        S(mmi_task_link, this_qx_addr), S(mmi_task_link, this_qx_connport)});
+  Walk(w, mmi_link,
+       {S(mmi_link, uconn), S(mmi_link, flush), S(mmi_link, use_session),
+        S(mmi_link, set_scroll_bar), S(mmi_link, wren_field), S(mmi_link, service_redraw),
+        S(mmi_link, watch_text), S(mmi_link, corner_texts), S(mmi_link, refresh_menu_texts)});
+  Walk(w, grid_link,
+       {S(grid_link, param_name), S(grid_link, to_internal), S(grid_link, write_audit)});
+  Walk(w, phrase_link,
+       {S(phrase_link, uconn), S(phrase_link, loaded), S(phrase_link, current_changed)});
+  Walk(w, alarm_up_link,
+       {S(alarm_up_link, cal_formula_desc_text), S(alarm_up_link, show_phrase_msg),
+        S(alarm_up_link, rack_alarm_override_running),
+        S(alarm_up_link, case_soft_override_running)});
+  Walk(w, alarm_link,
+       {S(alarm_link, check_value), S(alarm_link, check_onoff), S(alarm_link, cycle_count),
+        S(alarm_link, find_active_schedule)});
+  Walk(w, bool_link, {S(bool_link, list_flash_files), S(bool_link, read_flash_file_details)});
+  Walk(w, device_report_link, {S(device_report_link, view_line), S(device_report_link, progress)});
+  Walk(w, gn_screen_link,
+       {S(gn_screen_link, device), S(gn_screen_link, disable_keys),
+        S(gn_screen_link, enable_keys_soon), S(gn_screen_link, redraw), S(gn_screen_link, box),
+        S(gn_screen_link, close_box), S(gn_screen_link, saved_quick_setup),
+        S(gn_screen_link, clear_audit_mode)});
+  Walk(w, ioid_link, {S(ioid_link, cal_recalc_points)});
+  Walk_to<offsetof(node_init_link_t, ph_failed)>(
+      w, node_init_link,
+      {S(node_init_link, msg_line), S(node_init_link, msg_box), S(node_init_link, audit),
+       S(node_init_link, page_to), S(node_init_link, context), S(node_init_link, reread)});
+  Walk(w, point_address_link,
+       {S(point_address_link, list_text), S(point_address_link, gn.category),
+        S(point_address_link, gn.param_name)});
+  Walk(w, hist_disp_link,
+       {S(hist_disp_link, shown_screen), S(hist_disp_link, redraw_mode),
+        S(hist_disp_link, clear_msg), S(hist_disp_link, show_phrase), S(hist_disp_link, start_poll),
+        S(hist_disp_link, stop_poll), S(hist_disp_link, full_redraw),
+        S(hist_disp_link, move_fields)});
+  Walk(w, datetime_link, {S(datetime_link, read_clock_params), S(datetime_link, utc_of_local)});
+  Walk(w, node_link,
+       {S(node_link, append_octl_raw), S(node_link, send_zmx_global_write),
+        S(node_link, send_octl_global_write)});
+  Walk(w, router_link, {S(router_link, send_glput)});
+  Walk(w, smon_link,
+       {S(smon_link, db_startup), S(smon_link, show_progress), S(smon_link, view_print),
+        S(smon_link, send_to_connected_unit)});
+  Walk(w, util_link,
+       {S(util_link, uconn_info), S(util_link, auth_level), S(util_link, uconn_val),
+        S(util_link, unit_ident), S(util_link, mmi_init_counter), S(util_link, clear_lcd),
+        S(util_link, redraw), S(util_link, show_messagebox), S(util_link, erase_messagebox)});
+  Note(w, slot{"phrase_reader", phrase_reader != nullptr});
+  return w.count;
+}

@@ -1,0 +1,8 @@
+// The installed link tables after start-up: every slot of every table
+// through which a lower layer calls up (hook_link, node_link, smon_link, ...)
+// is walked, and each empty slot not listed as empty on purpose is named.
+#pragma once
+
+// Calls empty(slot, ctx) with "table.slot" for each unexpected empty slot;
+// the number of them.
+int Check_link_tables(void (*empty)(const char* slot, void* ctx), void* ctx);

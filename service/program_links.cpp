@@ -1,0 +1,82 @@
+// Install_program_links (see program_links.h).
+#include "service/program_links.h"
+
+#include "Database/hooks/hooks.h"
+#include "Database/image/db_startup.h"
+#include "Mmi/core/keys.h"
+#include "Mmi/core/msg_line.h"
+#include "Mmi/core/refresh.h"
+#include "Mmi/draw/lcd.h"
+#include "Mmi/edit/msgbox.h"
+#include "Mmi/objects/moi.h"
+#include "Mmi/text/phrase_format.h"
+#include "Mmi/text/phrase_load.h"
+#include "Mmi/text/phrases.h"
+#include "devices/device_load.h"
+#include "devices/node_msg.h"
+#include "service/browse_view.h"
+#include "service/console.h"
+#include "service/typed_console.h"
+#include "service/wren.h"
+#include "slib/phrase.h"
+#include "slib/view_buf.h"
+#include "win/host.h"
+#include "win/settings.h"
+#include "win/shutdown.h"
+#include "win/startup.h"
+
+void Install_program_links() {
+  console_run_text = Run_command_text;
+  console_typed_start = Typed_console_start;
+  console_typed_end = Typed_console_end;
+  phrase_link.uconn = [] { return static_cast<int>(this_uconn); };
+  phrase_link.loaded = Wren_send_tables;
+  Init_moi_names();  // object names, phrases and code map before anything shows text
+  // Point names are built from phrases and list texts in the reader's language.
+  hook_link.phrase_in_lang = Get_phrase_in_lang;
+  hook_link.format_phrase_int = [](char* out, size_t size, int id, int lang, int v) {
+    Phrase_format(out, size, Get_phrase_in_lang(id, lang), v);
+  };
+  hook_link.list_text = Get_list_phrase_in_lang;
+  hook_link.list_phrase_id = Get_list_phrase_id;
+  hook_link.global_refresh = Request_global_mmi_refresh;
+  // Hooks redraw or refuse by the screen shown (the audit ring, alarm lists, point records).
+  hook_link.current_screen = [] { return Screen_number(current_screen); };
+  hook_link.request_refresh = Raise_refresh;
+  hook_link.open_dialog = Dialog_number;
+  hook_link.load_text_update = [] {
+    char path[512];
+    Load_phrases(Make_text_update_path(path, sizeof path, this_compile_ver), 0);
+  };
+  hook_link.show_message = [](int phrase, int seconds) {
+    Show_phrase_msg(phrase);
+    Set_msg_timeout(seconds);
+  };
+  hook_link.show_message_int = [](int phrase, int n, int seconds) {
+    Show_phrase_msg_int(phrase, n);
+    Set_msg_timeout(seconds);
+  };
+  hook_link.this_uconn = [] { return static_cast<int>(this_uconn); };
+  hook_link.close_application = Close_application;
+  hook_link.set_unit_title = Set_unit_title;
+  hook_link.host_idle = Host_idle_hook;
+  hook_link.write_nav_setting = [](int which, int32_t value) {
+    ini_setting* s = which ? &ini_EnterNav : &ini_ArrowNav;
+    if (s->value == value) return;  // the start-up's copy of the file's own value
+    s->value = value;
+    Write_ini_setting(s);
+  };
+  hook_link.goto_start_screen = [] { Goto_start_screen(); };
+  hook_link.note_text_update_time = [] { Note_text_update_time(); };
+  hook_link.queue_dialog = Queue_dialog;
+  hook_link.show_box = [](int phrase) {
+    Show_messagebox(-1, Close_box_on_digit, Get_phrase(phrase), "");
+  };
+  hook_link.send_node_point = Send_screen_point_write;
+  mmi_link.watch_text = Watch_text;  // the status line's WatchOption 4
+  db_startup_link.view_text = [](const char* text) { View_printf(0, 0, "%s", text); };
+  // Description loads report to the view buffer and the progress line.
+  device_report_link.view_line = [](const char* text) { View_printf(0, 0, "%s", text); };
+  device_report_link.progress = Show_progress_text;
+  Device_desc_install();
+}
