@@ -18,8 +18,6 @@
 #include "slib/util.h"
 
 fld_val_rec fld_val_buf;
-fld_val_rec edit_val_buf;
-v_fld* global_v_fld = nullptr;
 int32_t page_num = 1, page_offset = 0, flds_per_page = 0;
 uint8_t dynlist_tkn = TKN_DYNLIST, special_push_stack = 0, audit_mode = 0,
         first_entry_into_page = 0;

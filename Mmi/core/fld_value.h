@@ -5,21 +5,10 @@
 
 #include "Database/engine/db.h"
 #include "Mmi/core/cur_dim.h"
+#include "Mmi/edit/edit_state.h"
 #include "Mmi/objects/screen_rec.h"
 
-struct fld_val_rec {
-  int32_t kind;  // 0..0xFF text, 0x1xx integer, 0x2xx float bits, 0x300 icon
-  int32_t min, max;
-  int32_t value;
-  void (*edit_hook)(int);  // -1 when the edit copy is taken, 1 before a commit
-  char text[44];
-};
-constexpr int32_t KIND_TEXT = 0, KIND_INT = 0x100, KIND_FLOAT = 0x200, KIND_ICON = 0x300;
-constexpr int32_t FLD_MIN_PRESET = INT32_MIN, FLD_MAX_PRESET = INT32_MAX;
-
 extern fld_val_rec fld_val_buf;
-extern fld_val_rec edit_val_buf;
-extern v_fld* global_v_fld;
 // Paging of list screens.
 extern int32_t page_num, page_offset, flds_per_page;
 extern uint8_t dynlist_tkn, special_push_stack, audit_mode, first_entry_into_page;
@@ -28,13 +17,6 @@ constexpr int MMI_CELLS = 76;
 extern int32_t mmi_cells[MMI_CELLS];
 // Justified text of the field (or fixed field) about to be drawn.
 extern char disp_text_buf[41];
-
-inline float Fld_float(const fld_val_rec& b) {
-  float f;
-  __builtin_memcpy(&f, &b.value, sizeof f);
-  return f;
-}
-inline void Set_fld_float(fld_val_rec* b, float f) { __builtin_memcpy(&b->value, &f, sizeof f); }
 
 // Dispatchers: each checks its id range and otherwise does nothing.
 bool Call_vis_func(int id);  // other ids (0 included) count as visible

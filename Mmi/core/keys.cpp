@@ -20,7 +20,6 @@
 
 uint8_t allow_page_down = 0, goto_popup_row = 0, need_auth = 0, require_supervisor = 0;
 int goto_location = 0;
-int mmi_click_row = 0, mmi_click_col = 0;
 
 namespace {
 

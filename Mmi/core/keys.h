@@ -3,35 +3,9 @@
 #pragma once
 #include <cstdint>
 
+#include "Mmi/edit/edit_state.h"
+#include "Mmi/edit/key_codes.h"
 #include "Mmi/objects/screen_rec.h"
-
-enum : uint8_t {
-  KEY_F1 = 1,
-  KEY_F2 = 2,
-  KEY_F11 = 11,
-  KEY_PREV = 13,
-  KEY_NEXT = 14,
-  KEY_HOME = 15,
-  KEY_ESC = 16,
-  KEY_PGUP = 17,
-  KEY_PGDN = 18,
-  KEY_PM = 20,
-  KEY_ENTER = 21,
-  KEY_LEFT = 22,
-  KEY_UP = 23,
-  KEY_RIGHT = 24,
-  KEY_DOWN = 25,
-  KEY_BKSP = 26,
-  KEY_GOTO = 27,
-  KEY_RCLICK_SHIFT = 28,
-  KEY_RCLICK_CUR = 29,
-  KEY_CLICK = 30,
-  KEY_RCLICK = 31,
-  KEY_SHIFT = 127,
-  KEY_REDRAW = 128,
-  KEY_DEL = 176,
-  KEY_INS = 177,
-};
 
 constexpr int SCR_STACK_MAX = 225;
 struct scr_stack_entry {
@@ -50,7 +24,6 @@ extern void (*push_hook)();
 extern uint8_t put_screen_on_stack;
 extern uint8_t allow_page_down, goto_popup_row, need_auth, require_supervisor;
 extern int goto_location;
-extern int mmi_click_row, mmi_click_col;
 
 void Process_key(int key);
 void Process_function_key();

@@ -33,7 +33,6 @@
 
 uint8_t mmi_init_counter = 0;
 uint8_t keyboard_disabled = 0, going_idle = 0, g_bScreenWentIdle = 0;
-uint8_t key_pressed = 0;
 uint8_t view_code_entered = 0;
 uint8_t mmi_timers_running = 0;
 uint8_t back_door_open = 0;

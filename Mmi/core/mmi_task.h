@@ -3,13 +3,13 @@
 #pragma once
 #include <cstdint>
 
-#include "devices/node_reply.h"  // the node request record and field mask
+#include "Mmi/edit/edit_state.h"  // the key being handled
+#include "devices/node_reply.h"   // the node request record and field mask
 
 constexpr int MMIT_TASK_ID = 201;
 
 extern uint8_t mmi_init_counter;  // 0, 1 after the first start step, 2 running
 extern uint8_t keyboard_disabled, going_idle, g_bScreenWentIdle;
-extern uint8_t key_pressed;
 extern uint8_t view_code_entered;
 extern uint8_t mmi_timers_running;
 extern uint8_t back_door_open;  // the service mode is open

@@ -23,7 +23,6 @@
 #include "slib/datetime.h"
 #include "slib/phrase.h"
 
-uint8_t refresh_mode = 5;
 uint8_t extra_refresh = 0;
 const screen_rec* current_screen = nullptr;
 int current_screen_moi = 0;

@@ -5,14 +5,10 @@
 #include <cstdint>
 
 #include "Mmi/core/watch.h"
+#include "Mmi/draw/redraw.h"
 #include "Mmi/objects/screen_rec.h"
 
-// Levels: 0 nothing, 1 tick, 2 edited field, 3 values, 4 rebuild, 5 new screen.
-extern uint8_t refresh_mode;
-extern uint8_t extra_refresh;  // level for the next tick
-inline void Raise_refresh(int level) {
-  if (refresh_mode < level) refresh_mode = static_cast<uint8_t>(level);
-}
+extern uint8_t extra_refresh;  // level for the next tick (levels of Mmi/draw/redraw.h)
 
 extern const screen_rec* current_screen;
 extern int current_screen_moi;

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "Mmi/core/fld_value.h"
+#include "Mmi/edit/edit_state.h"
 #include "Mmi/edit/fld_edit.h"
 
 namespace {

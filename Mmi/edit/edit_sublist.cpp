@@ -4,11 +4,10 @@
 #include <initializer_list>
 
 #include "Database/engine/db.h"
-#include "Mmi/core/fld_value.h"
-#include "Mmi/core/keys.h"
-#include "Mmi/core/mmi_task.h"
 #include "Mmi/edit/edit_list.h"
+#include "Mmi/edit/edit_state.h"
 #include "Mmi/edit/fld_edit.h"
+#include "Mmi/edit/key_codes.h"
 #include "Mmi/edit/popup_list.h"
 #include "Mmi/objects/moi.h"
 #include "slib/phrase.h"

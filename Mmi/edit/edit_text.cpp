@@ -8,11 +8,11 @@
 #include <initializer_list>
 
 #include "Database/engine/db.h"
-#include "Mmi/core/fld_value.h"
-#include "Mmi/core/keys.h"
-#include "Mmi/core/refresh.h"
 #include "Mmi/draw/lcd.h"
+#include "Mmi/draw/redraw.h"
+#include "Mmi/edit/edit_state.h"
 #include "Mmi/edit/fld_edit.h"
+#include "Mmi/edit/key_codes.h"
 #include "Mmi/edit/keypad_picker.h"
 #include "Mmi/edit/popup_list.h"
 #include "Mmi/text/phrases.h"

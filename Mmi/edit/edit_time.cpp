@@ -7,10 +7,10 @@
 
 #include "Database/engine/db.h"
 #include "Database/pnums.h"
-#include "Mmi/core/fld_value.h"
-#include "Mmi/core/keys.h"
+#include "Mmi/edit/edit_state.h"
 #include "Mmi/edit/edit_text.h"
 #include "Mmi/edit/fld_edit.h"
+#include "Mmi/edit/key_codes.h"
 #include "slib/datetime.h"
 
 uint32_t clock_edit_start_secs = 0;
