@@ -49,14 +49,14 @@ TEST_F(Menus, ItemTextAndHelpLine) {
   EXPECT_EQ(Menu_phrase_text(MPH_ID_Refrig_Task), "Refrig Task");
   host_menu bar = Menu_create_bar(), popup = Menu_create_popup();
   ASSERT_TRUE(Menu_append(hwndLcd, popup, 0, 0, MPH_ID_Refrig_Task));
-  ASSERT_TRUE(Menu_append(hwndLcd, popup, 0, 0, MPH_ID_Exit));
+  ASSERT_TRUE(Menu_append(hwndLcd, popup, 0, 0, MPH_ID_Restore));
   ASSERT_TRUE(Menu_append(hwndLcd, bar, popup, 3, MPH_ID_Simulator));
   Show_menu_help(MPH_ID_Refrig_Task, static_cast<intptr_t>(popup));
   EXPECT_EQ(Line(), "Start or stop the refrigeration task");
 
   // Without a line break the phrase is the whole item text, the help empty.
-  EXPECT_EQ(Menu_phrase_text(MPH_ID_Exit), Get_phrase(MPH_ID_Exit));
-  Show_menu_help(MPH_ID_Exit, static_cast<intptr_t>(popup));
+  EXPECT_EQ(Menu_phrase_text(MPH_ID_Restore), Get_phrase(MPH_ID_Restore));
+  Show_menu_help(MPH_ID_Restore, static_cast<intptr_t>(popup));
   EXPECT_EQ(Line(), "");
 
   // A popup is found by its menu and position.
