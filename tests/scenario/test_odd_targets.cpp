@@ -71,8 +71,8 @@ TEST_F(Odd_target_run, WritersRefuseWhatIsNoRegularFile) {
       int listed = -1;
       const std::string names = Shell_output("cd '" + dir + "' && ls -A", &listed);
       const std::string lock = std::string(w.target) + ".lock";
-      for (const std::string made : {std::string(".T"), lock, std::string(".tmp"),
-                                     std::string("T.txt"), std::string(".TELVIO")})
+      for (const std::string& made : {std::string(".T"), lock, std::string(".tmp"),
+                                      std::string("T.txt"), std::string(".TELVIO")})
         EXPECT_EQ(names.find(made), std::string::npos) << names;
     }
   }
