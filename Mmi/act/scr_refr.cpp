@@ -34,9 +34,10 @@ uint8_t Number_of_suction_groups_in_rack(int) {
 uint8_t Circuits_in_suction_group(int) { return Row() <= Ctx(rfct_num_of_circuits); }
 uint8_t Number_of_circuits(int) {
   const int32_t n = Ctx(rfct_num_of_circuits);
-  if (Screen_number(current_screen) != 11200 && n - 1 < page_num * flds_per_page)
+  if (Screen_number(current_screen) != 11200 &&
+      n - 1 < screen_state.page_num * screen_state.flds_per_page)
     scr_hdr.next_page = 0;
-  return (page_num - 1) * flds_per_page + Row() <= n;
+  return (screen_state.page_num - 1) * screen_state.flds_per_page + Row() <= n;
 }
 
 // Arrival functions: the entry sets the context its screen shows.
@@ -63,9 +64,9 @@ void Check_4_no_refrig(int) {
   Show_phrase_msg(FPH_Not_configured);
 }
 
-void Set_per_page_to_5(int) { flds_per_page = 5; }
-void Set_per_page_to_10(int) { flds_per_page = 10; }
-void Clear_page_offset(int) { page_offset = 0; }
+void Set_per_page_to_5(int) { screen_state.flds_per_page = 5; }
+void Set_per_page_to_10(int) { screen_state.flds_per_page = 10; }
+void Clear_page_offset(int) { screen_state.page_offset = 0; }
 
 // The suction temperature measured, or the saturation temperature of the
 // suction pressure when no temperature sensor is monitored; 0.0 without either.

@@ -18,9 +18,7 @@
 #include "slib/util.h"
 
 fld_val_rec fld_val_buf;
-int32_t page_num = 1, page_offset = 0, flds_per_page = 0;
-uint8_t dynlist_tkn = TKN_DYNLIST, special_push_stack = 0, audit_mode = 0,
-        first_entry_into_page = 0;
+uint8_t dynlist_tkn = TKN_DYNLIST, special_push_stack = 0;
 char disp_text_buf[41];
 int32_t mmi_cells[MMI_CELLS];
 fld_dispatch_links fld_dispatch_link;
@@ -121,7 +119,7 @@ bool Call_arrival_func(int id) {
 
 bool Call_enter_func(int id) {
   if (!Run_fn(id, FIRST_ENF, FIRST_KEF - 1)) return false;
-  first_entry_into_page = 0;
+  screen_state.first_entry_into_page = 0;
   return true;
 }
 
@@ -135,7 +133,7 @@ bool Call_key_func(int id, int key) {
 }
 
 bool Call_exit_func(int id) {
-  first_entry_into_page = 1;
+  screen_state.first_entry_into_page = 1;
   return Run_fn(id, FIRST_EXF, MOI_MAX);
 }
 
@@ -227,14 +225,15 @@ int Justify_fld_text(char* dst, const char* text, int code, int width) {
 }
 
 int Get_page_index() {
-  if (page_num > page_offset) return page_num - page_offset - 1;
-  page_offset = 0;
+  if (screen_state.page_num > screen_state.page_offset)
+    return screen_state.page_num - screen_state.page_offset - 1;
+  screen_state.page_offset = 0;
   return 0;
 }
 
 int32_t Fld_row() {
   const v_fld* f = global_v_fld;
   if (!f) return 0;
-  if (flds_per_page == 0 || f->o == 0) return f->o;
-  return f->o + (Get_page_index() & 0xFF) * flds_per_page;
+  if (screen_state.flds_per_page == 0 || f->o == 0) return f->o;
+  return f->o + (Get_page_index() & 0xFF) * screen_state.flds_per_page;
 }

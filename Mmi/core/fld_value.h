@@ -5,13 +5,12 @@
 
 #include "Database/engine/db.h"
 #include "Mmi/core/cur_dim.h"
+#include "Mmi/core/screen_state.h"
 #include "Mmi/edit/edit_state.h"
 #include "Mmi/objects/screen_rec.h"
 
 extern fld_val_rec fld_val_buf;
-// Paging of list screens.
-extern int32_t page_num, page_offset, flds_per_page;
-extern uint8_t dynlist_tkn, special_push_stack, audit_mode, first_entry_into_page;
+extern uint8_t dynlist_tkn, special_push_stack;
 // Scratch cells screen actions fill and value functions read by the field's o.
 constexpr int MMI_CELLS = 76;
 extern int32_t mmi_cells[MMI_CELLS];
@@ -42,7 +41,7 @@ void Format_fld_value();
 int Justify_fld_text(char* dst, const char* text, int code, int width);
 int Get_page_index();
 // The last index of the current field's reads: o, or o + page index *
-// flds_per_page when both are nonzero (page index taken modulo 256).
+// screen_state.flds_per_page when both are nonzero (page index taken modulo 256).
 int32_t Fld_row();
 
 // The float read all value functions use (indices as Db_getfval takes

@@ -106,8 +106,8 @@ void Replace_screen(int screen) {
   if (!Get_screen_rec(screen)) return;
   Cancel_dialog_screen();
   if (current_screen) Call_exit_func(current_screen->exit_fn);
-  page_num = 1;
-  page_offset = 0;
+  screen_state.page_num = 1;
+  screen_state.page_offset = 0;
   Show_screen(screen);
 }
 

@@ -358,7 +358,7 @@ int Translate_click_key(int key) {
     if (f.phrase == PH_PG_UP) return KEY_PGUP;
   }
   if (row >= 1) return left ? 0 : KEY_ESC;
-  return (!dialog_screen && page_num >= 2) ? KEY_PGUP : KEY_ESC;
+  return (!dialog_screen && screen_state.page_num >= 2) ? KEY_PGUP : KEY_ESC;
 }
 
 void Goto_click_field() {
@@ -403,7 +403,7 @@ void Move_cursor(int direction) {
       Page_up_down(3);
       return;
     }
-    if (direction == 1 && page_num >= 2 && v_flds[found].row >= v_flds[start].row) {
+    if (direction == 1 && screen_state.page_num >= 2 && v_flds[found].row >= v_flds[start].row) {
       Page_up_down(1);
       return;
     }
@@ -446,14 +446,14 @@ void Enter_key(int run_put) {
     Cancel_dialog_screen();
     Run_exit();
     if (!special_push_stack) {
-      scr_depth -= page_num - 1;
+      scr_depth -= screen_state.page_num - 1;
       if (scr_depth < 0) scr_depth = 0;
     } else {
       Push_screen(1);
     }
     special_push_stack = 0;
-    page_num = 1;
-    page_offset = 0;
+    screen_state.page_num = 1;
+    screen_state.page_offset = 0;
     Show_screen(target);
     return;
   }
@@ -470,8 +470,8 @@ void Page_up_down(int dir) {
     Push_screen(2);
     const int next = scr_hdr.next_page;
     Show_screen(next);
-    page_num++;
-  } else if (page_num >= 2) {
+    screen_state.page_num++;
+  } else if (screen_state.page_num >= 2) {
     Pop_screens(1);
   }
 }

@@ -25,7 +25,7 @@ namespace {
 void Page_to(int n) {
   const bool alt_half =
       mmi_task_link.alt_mode_half_entered && mmi_task_link.alt_mode_half_entered();
-  if (page_num * flds_per_page < n && !alt_half) {
+  if (screen_state.page_num * screen_state.flds_per_page < n && !alt_half) {
     allow_page_down = 1;
     Post_key(KEY_PGDN);
   }

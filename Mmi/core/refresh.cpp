@@ -257,7 +257,7 @@ void Build_screen() {
   edit_denied_phrase =
       Edit_denied_phrase(dialog_screen ? dialog_screen : current_screen, User_level());
   memcpy(lcd_cur_page->icon_y, mmi_icon_y, sizeof mmi_icon_y);
-  flds_per_page = 0;
+  screen_state.flds_per_page = 0;
   mmi_comm_reread_timer = 0;
   refresh_callback = nullptr;
   second_screen_callback = nullptr;

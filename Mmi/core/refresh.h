@@ -60,6 +60,10 @@ int User_level();
 uint16_t Edit_denied_phrase(const screen_rec* s, int user_level);
 
 void Refresh_screen();
+// Answers of a message box that close it and redraw the screen at once: on
+// any key, or on a digit only.
+int Close_box_on_any_key(int key);
+int Close_box_on_digit(int key);
 void Build_screen();
 int Find_first_visible_fld(int n);
 void Set_location(int n);

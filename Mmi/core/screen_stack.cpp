@@ -54,7 +54,7 @@ int Push_screen(int mode) {
   scr_stack_entry& e = scr_stack[scr_depth];
   e.screen = static_cast<uint16_t>(current_screen_moi);
   e.location = current_location;
-  e.page = static_cast<uint8_t>(page_num);
+  e.page = static_cast<uint8_t>(screen_state.page_num);
   e.edit_resume = 0;
   if (edit_mode && global_v_fld && (edit_val_buf.kind & 0xFF00) == 0x100) {
     e.edit_resume = 1;
@@ -94,8 +94,8 @@ void Pop_screens(int n) {
           break;
         }
     }
-    page_num = 1;
-    page_offset = 0;
+    screen_state.page_num = 1;
+    screen_state.page_offset = 0;
     refresh_mode = 5;
     return;
   }
@@ -104,7 +104,7 @@ void Pop_screens(int n) {
       Screen_number(Get_screen_rec(scr_stack[scr_depth - 1].screen)) == 90101 &&
       Db_getval(refr_num_of_sctn_grps_per_rack, IDX_CTX, cur_dim) > 0) {
     Show_screen(Screen_id_of(11002));
-    page_num = 1;
+    screen_state.page_num = 1;
     return;
   }
   scr_depth -= n;
@@ -113,7 +113,7 @@ void Pop_screens(int n) {
   current_screen = Get_screen_rec(e.screen);
   current_screen_moi = e.screen;
   current_location = e.location;
-  page_num = e.page ? e.page : 1;
+  screen_state.page_num = e.page ? e.page : 1;
   if (e.edit_resume) {
     edit_location = e.location;
     edit_val_buf.value = e.edit_value;
@@ -131,7 +131,7 @@ void Pop_screens(int n) {
   Set_msg_timeout(0);
 }
 
-void Back_out_of_pages() { Pop_screens(page_num); }
+void Back_out_of_pages() { Pop_screens(screen_state.page_num); }
 
 void Back_to_screen(int id) {
   for (int i = scr_depth - 1; i >= 0; i--)
@@ -160,8 +160,8 @@ void Goto_screen(int id) {
   Run_exit();
   if (put_screen_on_stack) Push_screen(1);
   put_screen_on_stack = 1;
-  page_num = 1;
-  page_offset = 0;
+  screen_state.page_num = 1;
+  screen_state.page_offset = 0;
   Show_screen(id);
 }
 
@@ -174,8 +174,8 @@ void Go_main_screen() {
     scr_depth = 0;
     Reset_entry(0);
   }
-  page_num = 1;
-  page_offset = 0;
+  screen_state.page_num = 1;
+  screen_state.page_offset = 0;
   Goto_start_screen();
 }
 

@@ -23,6 +23,7 @@
 
 char audit_text[AUDIT_LANGS][AUDIT_LINES][41];
 uint8_t getting_audit_text = 0, reget_audit_val = 0;
+uint8_t audit_mode = 0;
 circ_list_rec undo_ring;
 
 namespace {

@@ -7,6 +7,9 @@
 constexpr int AUDIT_LANGS = 6, AUDIT_LINES = 7, AUDIT_BLOCKS = 3000, AUDIT_BLOCK_SIZE = 11;
 extern char audit_text[AUDIT_LANGS][AUDIT_LINES][41];
 extern uint8_t getting_audit_text, reget_audit_val;
+// Edits of the shown screen are audited (nonzero; 3: the lines to write
+// are already filled); a closed message box ends it.
+extern uint8_t audit_mode;
 
 void Capture_audit_screen();
 void Capture_audit_grid();

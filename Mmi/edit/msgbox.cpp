@@ -5,10 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Mmi/core/fld_value.h"
-#include "Mmi/core/refresh.h"
 #include "Mmi/draw/lcd.h"
 #include "Mmi/draw/lcd_lines.h"
+#include "Mmi/edit/audit_trail.h"
 
 msgbox_rec msgbox;
 uint8_t draw_messagebox = 0;
@@ -95,20 +94,4 @@ void Draw_messagebox() {
     erase_messagebox = 1;
     audit_mode = 0;
   }
-}
-
-int Close_box_on_any_key(int key) {
-  if (key != 0) {
-    erase_messagebox = 1;
-    Refresh_screen();
-  }
-  return 0;
-}
-
-int Close_box_on_digit(int key) {
-  if (key >= '0' && key <= '9') {
-    erase_messagebox = 1;
-    Refresh_screen();
-  }
-  return 0;
 }

@@ -18,8 +18,6 @@ extern uint8_t erase_messagebox;
 
 void Show_messagebox(int mode, box_answer_fn answer, const char* text, const char* title);
 void Draw_messagebox();
-int Close_box_on_any_key(int key);
-int Close_box_on_digit(int key);
 // A box with an answer function is open.
 bool Box_waits_for_answer();
 

@@ -23,11 +23,11 @@ int32_t Cell(int32_t i) { return i >= 0 && i < MMI_CELLS ? mmi_cells[i] : 0; }
 
 uint8_t yes_func(int) { return 1; }
 uint8_t no_func(int) { return 0; }
-uint8_t First_page(int) { return page_num == 1; }
-uint8_t Not_first_page(int) { return page_num != 1; }
-uint8_t First_or_second_page(int) { return page_num < 3; }
-uint8_t More_phone_numbers(int) { return page_num < 3; }
-uint8_t More_ip_networks(int) { return page_num < 4; }
+uint8_t First_page(int) { return screen_state.page_num == 1; }
+uint8_t Not_first_page(int) { return screen_state.page_num != 1; }
+uint8_t First_or_second_page(int) { return screen_state.page_num < 3; }
+uint8_t More_phone_numbers(int) { return screen_state.page_num < 3; }
+uint8_t More_ip_networks(int) { return screen_state.page_num < 4; }
 
 uint8_t Single_digit(int) {
   const v_fld* f = global_v_fld;

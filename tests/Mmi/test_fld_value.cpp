@@ -26,9 +26,9 @@ class FldValue : public ::testing::Test {
     f = v_fld{};
     f.width = 10;
     global_v_fld = &f;
-    page_num = 1;
-    page_offset = 0;
-    flds_per_page = 0;
+    screen_state.page_num = 1;
+    screen_state.page_offset = 0;
+    screen_state.flds_per_page = 0;
   }
   std::string Shown(int token, int32_t value, int width = 10, int justify = 0) {
     f.token = static_cast<uint8_t>(token);
@@ -101,15 +101,15 @@ TEST_F(FldValue, JustifiesIntoTheWidth) {
 }
 
 TEST_F(FldValue, PageIndexResetsAnOffsetBeyondThePage) {
-  page_num = 1;
-  page_offset = 3;
+  screen_state.page_num = 1;
+  screen_state.page_offset = 3;
   EXPECT_EQ(Get_page_index(), 0);
-  EXPECT_EQ(page_offset, 0);
-  page_num = 4;
-  page_offset = 1;
+  EXPECT_EQ(screen_state.page_offset, 0);
+  screen_state.page_num = 4;
+  screen_state.page_offset = 1;
   EXPECT_EQ(Get_page_index(), 2);
   f.o = 2;
-  flds_per_page = 5;
+  screen_state.flds_per_page = 5;
   EXPECT_EQ(Fld_row(), 12);
   f.o = 0;
   EXPECT_EQ(Fld_row(), 0);  // the context's own index

@@ -86,12 +86,12 @@ TEST_F(Keys, EscOnPageThreeReturnsBeforePageOne) {
     scr_hdr.next_page = static_cast<uint16_t>(list);
     Page_up_down(3);
     Refresh_screen();
-    EXPECT_EQ(page_num, p);
+    EXPECT_EQ(screen_state.page_num, p);
   }
   Key(KEY_ESC);
   EXPECT_EQ(scr_depth, before);
   EXPECT_EQ(Screen_number(current_screen), 10001);
-  EXPECT_EQ(page_num, 1);
+  EXPECT_EQ(screen_state.page_num, 1);
 }
 
 TEST_F(Keys, PushBeyondTheStackIsRefused) {
