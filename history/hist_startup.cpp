@@ -82,9 +82,18 @@ void Import_archive() {
   File_delete(archive_fname);
 }
 
+long Size_of(const char* name) {
+  long size = 0;
+  uint32_t t = 0;
+  return name[0] && File_size_time(name, &t, &size) != 0 ? size : -1;
+}
+
+// The head table from archead.hst, once both files are found sound; a pair
+// that is not, a file without its partner, or none where the database
+// refers to pages, is said in one line and a new archive starts.
 void Read_head_table() {
-  const bool data = Exists(arcdata_fname), head = Exists(archead_fname);
-  if (data && head) {
+  const long data = Size_of(arcdata_fname), head = Size_of(archead_fname);
+  if (data >= 0 && head >= 0) {
     char line[120];
     std::snprintf(line, sizeof line, "Initialize %s", Get_phrase(PHRASE_HISTORY));
     Progress(line);
@@ -96,10 +105,15 @@ void Read_head_table() {
         std::fill(hist_archead + (got > 0 ? got : 0), hist_archead + sizeof hist_archead, 0);
       File_close(h);
     }
-  } else if (data) {
-    File_delete(arcdata_fname);
-  } else if (head) {
-    File_delete(archead_fname);
+    char why[120];
+    if (!Hist_archive_sound(data, head, why, sizeof why)) Hist_archive_set_aside(why);
+  } else if (data > 0 || head > 0) {
+    Hist_archive_set_aside(data > 0 ? "archead.hst is missing" : "arcdata.hst is missing");
+  } else {
+    // An empty file alone holds nothing.
+    if (data == 0) File_delete(arcdata_fname);
+    if (head == 0) File_delete(archead_fname);
+    if (Hist_archive_referenced()) Hist_archive_set_aside("the archive files are missing");
   }
 }
 

@@ -2,6 +2,8 @@
 // pass, flushes, the heap check, restarts and the start-up steps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <vector>
 
 #include "Database/image/db_files.h"
@@ -207,6 +209,127 @@ TEST_F(HistStoreTest, ABadChainIsLoggedAndSoftReinitialisesWithThePointsKept) {
     EXPECT_NE(Db_getval(hist_ldp_create_time, 5), 0);
     EXPECT_NE(Db_getval(hist_clear_time), 0);
     EXPECT_EQ(Hist_heap_entry(0).older, 0) << "the heaps were dropped";
+  }
+}
+
+class HistArchiveTest : public HistStoreTest {
+ protected:
+  // An archive of a few pages per point, then a restart: what it logs.
+  static std::string Archive_and_restart(int32_t* t) {
+    for (int k = 0; k < 1200; ++k, *t += 5) Sample(3, *t);
+    Hist_backup_pass();
+    Log_capture(true);
+    Log_capture_take();
+    Restart();
+    const std::string log = Log_capture_take();
+    Log_capture(false);
+    return log;
+  }
+};
+
+// Each kind of damage to either archive file: one line, the pair kept as
+// *.bad, a new archive that pages go into again.
+TEST_F(HistArchiveTest, DamagedArchiveIsKeptAsideAndANewOneStarts) {
+  struct damage_case {
+    const char* what;
+    bool head;  // archead.hst, else arcdata.hst
+    void (*spoil)(std::string& bytes);
+    const char* says;
+  };
+  static uint32_t seed = 12345;
+  const auto noise = [](std::string& b, size_t n) {
+    b.resize(n);
+    for (char& c : b) c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 16);
+  };
+  static void (*fill)(std::string&, size_t) = noise;
+  const damage_case cases[] = {
+      {"heads cut", true, [](std::string& b) { b.resize(b.size() - 7); }, "archead.hst has"},
+      {"heads cut by whole heads", true, [](std::string& b) { b.resize(b.size() - 48); },
+       "arcdata.hst holds"},
+      {"heads grown", true, [](std::string& b) { b.append(1000, '\0'); }, "archead.hst has"},
+      {"heads grown by whole heads", true, [](std::string& b) { b.append(160, 'w'); },
+       "arcdata.hst holds"},
+      {"heads zeroed", true, [](std::string& b) { b.assign(b.size(), '\0'); },
+       "the heads of the pages in use are empty"},
+      {"heads random", true, [](std::string& b) { fill(b, b.size()); }, "the head of page"},
+      {"heads missing", true, [](std::string& b) { b.clear(); }, "archead.hst is missing"},
+      {"pages cut", false, [](std::string& b) { b.resize(b.size() - 100); }, "arcdata.hst has"},
+      {"pages cut by whole pages", false, [](std::string& b) { b.resize(b.size() - 1024); },
+       "arcdata.hst holds"},
+      {"pages grown", false, [](std::string& b) { b.append(1536, 'x'); }, "arcdata.hst holds"},
+      {"pages zeroed", false, [](std::string& b) { b.assign(b.size(), '\0'); },
+       "has a head but its bytes are zero"},
+      {"pages random", false, [](std::string& b) { fill(b, b.size() * 2 + 77); },
+       "arcdata.hst has"},
+      {"pages missing", false, [](std::string& b) { b.clear(); }, "arcdata.hst is missing"},
+  };
+  for (const damage_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Hist_reinit(true);
+    Points(3);
+    int32_t t = T0;
+    ASSERT_EQ(Archive_and_restart(&t).find("Bad history archive"), std::string::npos);
+    ASSERT_GT(Db_getval(hist_sram_next_pgnum), 2004);
+    const std::string data = Read_file(arcdata_fname), head = Read_file(archead_fname);
+    std::string spoiled = c.head ? head : data;
+    c.spoil(spoiled);
+    const char* name = c.head ? archead_fname : arcdata_fname;
+    if (spoiled.empty()) std::remove(name);
+    else Write_file(name, spoiled);
+
+    Log_capture(true);
+    Log_capture_take();
+    Restart();
+    const std::string log = Log_capture_take();
+    Log_capture(false);
+    EXPECT_EQ(log.rfind("Bad history archive: ", 0), 0u) << log;
+    EXPECT_NE(log.find(c.says), std::string::npos) << log;
+    EXPECT_NE(log.find("a new archive starts\n"), std::string::npos) << log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    if (!spoiled.empty()) {
+      EXPECT_EQ(Read_file(std::string(name) + ".bad"), spoiled);
+    }
+    const char* other = c.head ? arcdata_fname : archead_fname;
+    EXPECT_EQ(Read_file(std::string(other) + ".bad"), c.head ? data : head);
+    EXPECT_EQ(Read_file(arcdata_fname), "");
+    EXPECT_EQ(Read_file(archead_fname), "");
+    EXPECT_EQ(Db_getval(hist_sram_next_pgnum), 2001);
+    for (int p = 1; p <= 3; ++p) EXPECT_EQ(Db_getval(hist_sram_previous_page, p), 0) << p;
+    // The new archive takes pages again, and the next start finds it sound.
+    EXPECT_EQ(Archive_and_restart(&t).find("Bad history archive"), std::string::npos);
+    EXPECT_GT(Db_getval(hist_sram_next_pgnum), 2001);
+    for (int p = 1; p <= 3; ++p) {
+      int valid = 0, pages = 0;
+      std::string why;
+      EXPECT_TRUE(Walk(p, &valid, &pages, &why)) << why;
+    }
+    for (const char* n : {arcdata_fname, archead_fname})
+      std::remove((std::string(n) + ".bad").c_str());
+  }
+}
+
+// A stop inside a page write leaves a state the check takes: a cleared head
+// past the last page, or a cleared head over old bytes.
+TEST_F(HistArchiveTest, StopsInsideAPageWriteAreNoDamage) {
+  for (int stop : {1, 2, 3}) {
+    SCOPED_TRACE(stop);
+    Hist_reinit(true);
+    Points(3);
+    int32_t t = T0;
+    ASSERT_EQ(Archive_and_restart(&t).find("Bad history archive"), std::string::npos);
+    const int32_t next = Db_getval(hist_sram_next_pgnum);
+    // Writes of a page: cleared head, the bytes, the new head.
+    File_fault_writes(stop, -1);
+    Hist_archive_page(0, t, 1, HDT_S32);
+    File_fault_writes(0, 0);
+    hist_new_page_count = 0;
+    EXPECT_EQ(Db_getval(hist_sram_next_pgnum), next);
+    Log_capture(true);
+    Log_capture_take();
+    Restart();
+    const std::string log = Log_capture_take();
+    Log_capture(false);
+    EXPECT_EQ(log.find("Bad history archive"), std::string::npos) << log;
   }
 }
 
