@@ -97,11 +97,23 @@ battery_found Check(int fd, int* step, char* why, size_t why_size) {
   return BATTERY_FOUND_SEALED;
 }
 
-enum take_result { TAKEN, TAKE_AGAIN, TAKE_IN_USE, TAKE_FAILED };
+// Gives every block of the file its room on disk now: a store into a mapped
+// page the disk cannot hold would otherwise kill the unit (SIGBUS) long after
+// it reported the store done. 0, or the error.
+int Reserve(int fd) { return File_reserve(fd, kBatteryFileSize); }
+
+void Log_no_room(const char* dir, int err) {
+  size_t n = strlen(dir);
+  if (n > 1 && dir[n - 1] == '/') n--;
+  Log_printf("no room for %s in %.*s: %s\n", BATTERY_FILE_NAME, static_cast<int>(n), dir,
+             strerror(err));
+}
+
+enum take_result { TAKEN, TAKE_AGAIN, TAKE_IN_USE, TAKE_FAILED, TAKE_NO_ROOM };
 
 // Opens (or creates) the file and locks it; the lock must be on the file the
 // name still names, else another unit replaced it meanwhile: try again.
-take_result Take(int* fd_out, bool* created) {
+take_result Take(int* fd_out, bool* created, int* no_room) {
   *created = false;
   int fd = File_open(bat.path, FILE_RDWR);
   if (fd < 0 && errno == ENOENT) {
@@ -127,11 +139,13 @@ take_result Take(int* fd_out, bool* created) {
     return TAKE_AGAIN;
   }
   if (*created) {
-    if (File_set_size(fd, kBatteryFileSize) != kBatteryFileSize || File_sync(fd) != 0) {
-      Log_printf("Bad battery open 3: %s (%s)\n", bat.path, strerror(errno));
+    const int err = Reserve(fd);
+    if (err != 0 || File_sync(fd) != 0) {
+      if (err != 0) *no_room = err;
+      else Log_printf("Bad battery open 3: %s (%s)\n", bat.path, strerror(errno));
       File_delete(bat.path);
       File_close(fd);
-      return TAKE_FAILED;
+      return err != 0 ? TAKE_NO_ROOM : TAKE_FAILED;
     }
     File_sync_dir(bat.path);
   }
@@ -147,12 +161,16 @@ int Battery_open(const char* dir) {
   snprintf(bat.path, sizeof bat.path, "%s%s", dir, BATTERY_FILE_NAME);
   bool renamed = false;
   for (int attempt = 0; attempt < 8; attempt++) {
-    int fd = -1;
+    int fd = -1, no_room = 0;
     bool created = false;
-    take_result t = Take(&fd, &created);
+    take_result t = Take(&fd, &created, &no_room);
     if (t == TAKE_AGAIN) continue;
     if (t == TAKE_IN_USE) return BATTERY_IN_USE;
     if (t == TAKE_FAILED) return BATTERY_IN_MEMORY;
+    if (t == TAKE_NO_ROOM) {
+      Log_no_room(dir, no_room);
+      return BATTERY_NO_ROOM;
+    }
     battery_found found = BATTERY_FOUND_NEW;
     if (!created) {
       int step = 0;
@@ -174,6 +192,13 @@ int Battery_open(const char* dir) {
         renamed = true;
         continue;
       }
+      // A file kept from an earlier run may be sparse (copied, or made on
+      // another file system).
+      if (const int err = Reserve(fd)) {
+        Log_no_room(dir, err);
+        File_close(fd);
+        return BATTERY_NO_ROOM;
+      }
     }
     if (!Write_seal(fd, BATTERY_RUNNING, 0)) {
       Log_printf("Bad battery open 4: %s (%s)\n", bat.path, strerror(errno));
@@ -186,6 +211,55 @@ int Battery_open(const char* dir) {
   }
   Log_printf("Bad battery open 5: %s keeps changing\n", bat.path);
   return BATTERY_IN_MEMORY;
+}
+
+bool Battery_set_aside(const char* why) {
+  if (bat.fd < 0) {
+    Log_printf("Bad battery image: %s; battery memory is not in a file\n", why);
+    return false;
+  }
+  char bad[PATH_SIZE + 8], fresh[PATH_SIZE + 8];
+  snprintf(bad, sizeof bad, "%s.bad", bat.path);
+  snprintf(fresh, sizeof fresh, "%s.new", bat.path);
+  // The new file is whole, locked and reserved before it takes the name.
+  int fd = File_open_trunc(fresh, FILE_RDWR);
+  int err = fd < 0 ? errno : 0;
+  if (fd >= 0 && File_lock(fd) != 0) err = errno;
+  if (fd >= 0 && !err) err = Reserve(fd);
+  if (fd >= 0 && !err && !Write_seal(fd, BATTERY_RUNNING, 0)) err = errno ? errno : EIO;
+  if (err) {
+    Log_printf("Bad battery image: %s %s; cannot set it aside (%s)\n", bat.path, why,
+               File_why(err));
+    if (fd >= 0) File_close(fd);
+    File_delete(fresh);
+    return false;
+  }
+  // Swapped in one step, so the name never lacks a locked file; the old
+  // file then takes the .bad name.
+  if (File_exchange(fresh, bat.path) == 0)
+    err = File_rename(fresh, bad) == 0 ? 0 : errno;
+  else
+    err = File_rename(bat.path, bad) == 0 && File_rename(fresh, bat.path) == 0 ? 0 : errno;
+  File_sync_dir(bat.path);
+  if (err) {
+    Log_printf("Bad battery image: %s %s; cannot rename it to %s (%s)\n", bat.path, why, bad,
+               File_why(err));
+    File_close(fd);
+    File_delete(fresh);
+    return false;
+  }
+  if (bat.mapped && !File_map(fd, bat.mapped, kBatterySize)) {
+    // The old mapping may be gone: ordinary memory, zero, as a new battery.
+    Log_printf("Bad battery map 2: %s at %p (%s)\n", bat.path, static_cast<void*>(bat.mapped),
+               strerror(errno));
+    if (File_unmap_keep(bat.mapped, kBatterySize)) memset(bat.mapped, 0, kBatterySize);
+    bat.mapped = nullptr;
+  }
+  File_close(bat.fd);
+  bat.fd = fd;
+  bat.found = BATTERY_FOUND_BAD;
+  Log_printf("Bad battery image: %s %s; renamed to %s\n", bat.path, why, bad);
+  return true;
 }
 
 battery_found Battery_last_state() { return bat.found; }

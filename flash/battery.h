@@ -23,6 +23,7 @@ enum battery_open_result : int {
   BATTERY_IN_FILE = 0,    // the file is locked and in use
   BATTERY_IN_MEMORY = 1,  // no usable file (logged): ordinary memory this run
   BATTERY_IN_USE = -1,    // another unit holds the file
+  BATTERY_NO_ROOM = -2,   // the disk cannot hold the whole file (logged)
 };
 
 // How the last run left the file, as found by Battery_open.
@@ -37,9 +38,17 @@ enum battery_found : int {
 // Takes the battery file of dir (a path ending in '/'): locks it against a
 // second unit, creates a zero file when there is none, and renames a file
 // that is cut, grown, or sealed with another CRC to WINQX.BBM.bad (one log
-// line) and starts a zero file in its place. Marks the file running.
+// line) and starts a zero file in its place. Reserves the file's blocks on
+// disk: without room for them it refuses (one line "no room for WINQX.BBM in
+// DIR: ...", a file it made removed again). Marks the file running.
 int Battery_open(const char* dir);
 battery_found Battery_last_state();
+// The file as it stands goes aside as WINQX.BBM.bad and a new zero file,
+// reserved and locked, takes its name and its place in memory (one log line
+// "Bad battery image: FILE why; renamed to FILE.bad"). For an image the
+// start-up would otherwise clear in place. False (logged) when there is no
+// file or it cannot be done; memory then holds what it held.
+bool Battery_set_aside(const char* why);
 bool Battery_in_file();
 
 // Places battery memory at addr, where the caller has reserved kBatterySize

@@ -52,11 +52,14 @@ int Init_flash_files() {
   Name(archive_fname, "archive.hst");
   flash_start_secs = Secs_of_date(nullptr);
   Nand_reset();
-  if (battery_file_wanted && unit_type == QX && Battery_open(szDbPath) == BATTERY_IN_USE) {
+  if (!battery_file_wanted || unit_type != QX) return 0;
+  const int r = Battery_open(szDbPath);
+  if (r == BATTERY_IN_USE) {
     Log_printf("ERROR: database directory %s is in use by another unit\n", szDbPath);
     return -1;
   }
-  return 0;
+  // Logged by the battery: the unit cannot run on a file the disk cannot hold.
+  return r == BATTERY_NO_ROOM ? -1 : 0;
 }
 
 void Flash_storage_started() { storage_ready = unit_type == QX && curhist_fname[0] ? 1 : 0; }

@@ -75,6 +75,14 @@ bool Syntax(const char* text) {
   return false;
 }
 
+// Whether the request can be answered at all: a request that nothing
+// answers must not pass for done.
+bool Needs_pc_link(const char* word) {
+  if (router_link.serves_pc_requests) return false;
+  Pc_printf("%s needs the PC link, which this build does not have yet\n", word);
+  return true;
+}
+
 // A task buffer, waiting for one; null only when the program is quitting.
 msg_buf* Request_buffer() { return Take_buffer_waiting(1); }
 
@@ -115,6 +123,7 @@ bool Cmd_RUNQX(tok_reader* tok) {
     return Syntax(
         "Syntax :  RUNQX command [args..]\n"
         "Example:  RUNQX READHIST 598 12  (get hist pages 598-600,2001-2009)");
+  if (Needs_pc_link("RUNQX")) return false;
   msg_buf* m = Request_buffer();
   if (!m) return false;
   Request_header(m, FC_RUN_COMMAND, DBIF_TASK, this_QX_addr, CMD_WRITE_NOREPLY);
@@ -140,6 +149,7 @@ bool Cmd_SAVEPARAMS(tok_reader* tok) {
         "        - non-existent pnums are ignored\n"
         "        - saves parameter(s) from DB to file params.pqx\n"
         "        Example:  SAVEPARAMS  9000  THRU  9156\n");
+  if (Needs_pc_link("SAVEPARAMS")) return false;
   msg_buf* m = Request_buffer();
   if (!m) return false;
   Request_header(m, FC_SAVE_PARAMS, MMIT_TASK, target, CMD_WRITE);
@@ -159,6 +169,7 @@ bool Cmd_LOADPARAMS(tok_reader* tok) {
     return Syntax(
         "Syntax:  LOADPARAMS  [Velkor]\n"
         "        (load parameter(s) to DB from file params.pqx)\n");
+  if (Needs_pc_link("LOADPARAMS")) return false;
   msg_buf* m = Request_buffer();
   if (!m) return false;
   Request_header(m, FC_LOAD_PARAMS, MMIT_TASK, target, CMD_WRITE);

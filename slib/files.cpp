@@ -102,6 +102,17 @@ int File_list(const char* dir, void (*each)(const char* name, void* ctx), void* 
   return 0;
 }
 
+int File_reserve(int handle, long size) {
+  int r;
+  do r = posix_fallocate(handle, 0, size);
+  while (r == EINTR);
+  return r;
+}
+
+int File_exchange(const char* a, const char* b) {
+  return renameat2(AT_FDCWD, a, AT_FDCWD, b, RENAME_EXCHANGE);
+}
+
 int File_lock(int handle) { return flock(handle, LOCK_EX | LOCK_NB); }
 
 int File_read(int handle, void* buffer, int n) {

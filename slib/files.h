@@ -63,6 +63,12 @@ long File_seek(int handle, long offset, int whence);
 long File_seek_extend(int handle, long offset);
 // Grows or cuts the file to size; the new size or -1.
 long File_set_size(int handle, long size);
+// Gives the file's first size bytes their blocks on disk now (growing it to
+// size when shorter): 0, or the error (ENOSPC: no room).
+int File_reserve(int handle, long size);
+// Swaps two existing names in one step; 0, or -1 (EINVAL: the file system
+// cannot).
+int File_exchange(const char* a, const char* b);
 // Flushes the file's data to disk; 0, or -1.
 int File_sync(int handle);
 int File_datasync(int handle);  // the data and the size only

@@ -20,6 +20,11 @@ constexpr uint16_t FC_KEEP_ALIVE = 820;
 // global puts at start-up. Null: nothing is pending.
 struct router_links {
   void (*send_glput)();
+  // Set by the PC link once its database-interface task answers the
+  // parameter-file and run-command requests (SAVEPARAMS, LOADPARAMS, RUNQX);
+  // until then those commands say so and fail instead of sending into
+  // nothing.
+  bool serves_pc_requests;
 };
 extern router_links router_link;
 

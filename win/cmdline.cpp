@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Database/image/db_startup.h"
 #include "slib/router.h"
 #include "slib/tasks.h"
 #include "win/msgbox.h"
@@ -11,6 +12,10 @@
 #include "win/startup.h"
 
 namespace {
+
+// The name given as the word after a LOAD word of the program's arguments.
+char load_word[CMD_LINE_SIZE];
+bool load_word_given = false;
 
 bool Is_blank(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
@@ -99,29 +104,52 @@ void Parse_command_line() {
   }
 }
 
-void Handle_load_token() {
+void Set_load_word(const char* name) {
+  load_word_given = name != nullptr;
+  snprintf(load_word, sizeof load_word, "%s", name ? name : "");
+}
+
+int Handle_load_token() {
+  named_load_failed = 0;
   char* s = cmd_line_buf;
   int start = 0;
   while (Is_blank(s[start])) start++;
   int pos = start;
-  bool load = strncasecmp(s + pos, "LOAD ", 5) == 0;
-  if (load) {
-    pos += 5;
-    while (Is_blank(s[pos])) pos++;
-  }
-  int name_start = pos;
-  while (s[pos] && s[pos] != ';' && !Is_blank(s[pos])) pos++;
-  int name_len = pos - name_start;
-
   char name[CMD_LINE_SIZE];
-  memcpy(name, s + name_start, static_cast<size_t>(name_len));
-  name[name_len] = '\0';
-  if (!load && !strstr(name, ".SQX") && !strstr(name, ".sqx")) return;
-
-  Normalise_sqx_name(load_fname12, name, true);
-  if (load_fname12[0] == '\0')
+  if (load_word_given) {
+    // The whole word is the name: a blank inside it is part of the name
+    // (and makes it no settings-file name), never the start of a command.
+    snprintf(name, sizeof name, "%s", load_word);
+    load_word_given = false;
+  } else {
+    const bool load = strncasecmp(s + pos, "LOAD", 4) == 0 &&
+                      (Is_blank(s[pos + 4]) || s[pos + 4] == ';' || s[pos + 4] == '\0');
+    if (load) {
+      pos += 4;
+      while (Is_blank(s[pos])) pos++;
+    }
+    int name_start = pos;
+    while (s[pos] && s[pos] != ';' && !Is_blank(s[pos])) pos++;
+    int name_len = pos - name_start;
+    memcpy(name, s + name_start, static_cast<size_t>(name_len));
+    name[name_len] = '\0';
+    if (!load && !strstr(name, ".SQX") && !strstr(name, ".sqx")) return LOAD_TOKEN_NONE;
+    // The token, the name and the one character that ended it.
+    int end = s[pos] ? pos + 1 : pos;
+    memset(s + start, ' ', static_cast<size_t>(end - start));
+  }
+  int n = 0;
+  while (Is_blank(name[n])) n++;
+  if (name[n] == '\0') return LOAD_TOKEN_NO_NAME;
+  bool inner_blank = false;
+  for (const char* p = name + n; *p; p++)
+    if (Is_blank(*p)) inner_blank = true;
+  if (!inner_blank) Normalise_sqx_name(load_fname12, name, true);
+  if (inner_blank || load_fname12[0] == '\0') {
+    load_fname12[0] = '\0';
     Msg_box(hwndLcd, MB_OK | MB_ICONERROR, "@Sim QX Startup Error\nCannot LOAD file: %s", name);
-  // The token, the name and the one character that ended it.
-  int end = s[pos] ? pos + 1 : pos;
-  memset(s + start, ' ', static_cast<size_t>(end - start));
+    named_load_failed = 1;
+    return LOAD_TOKEN_FAILED;
+  }
+  return LOAD_TOKEN_NAMED;
 }

@@ -49,11 +49,23 @@ bool Set_command_line(const char* text);
 // Role token: sets unit_type, the addresses, the instance and the titles;
 // blanks the token. Acts on cmd_line_buf.
 void Parse_command_line();
+// The name that followed a word LOAD among the program's arguments, taken
+// whole (blanks included) by the next Handle_load_token; null for none.
+void Set_load_word(const char* name);
 // LOAD handling of the unit role: notes load_fname12, shows the start-up error
-// box for a name that cannot be a settings file, blanks what it consumed.
-void Handle_load_token();
+// box for a name that cannot be a settings file (and sets named_load_failed),
+// blanks what it consumed of the work buffer.
+enum : int {
+  LOAD_TOKEN_NONE = 0,     // no LOAD and no settings-file name first
+  LOAD_TOKEN_NAMED = 1,    // load_fname12 names the file
+  LOAD_TOKEN_FAILED = 2,   // a name that cannot be a settings file (box shown)
+  LOAD_TOKEN_NO_NAME = 3,  // LOAD with an empty or blank name: a usage error
+};
+int Handle_load_token();
 // Unit role, before the kernel starts: battery memory placed over the image;
-// a new battery (no image kept) gets a cleared header and, when the database
+// an image the start-up would clear (damaged, marked corrupt, of a version
+// this program cannot take) is first set aside as WINQX.BBM.bad; a new
+// battery (no image kept) gets a cleared header and, when the database
 // directory holds WINQX.RAM, that stored image restored. A WINQX.RAM that
 // cannot be restored is renamed WINQX.RAM.bad and the image marked corrupt.
 void Restore_stored_image();

@@ -7,6 +7,7 @@
 #include "Database/engine/sram.h"
 #include "Database/image/db_startup.h"
 #include "Database/image/db_stream.h"
+#include "flash/battery.h"
 #include "platform/log.h"
 #include "slib/files.h"
 #include "win/sqx_files.h"
@@ -14,8 +15,12 @@
 
 void Restore_stored_image() {
   Db_place_battery();
-  // Battery memory that kept an image from the last run is used as it is.
-  if (Db_battery_holds_image()) return;
+  // Battery memory that kept an image from the last run is used as it is;
+  // one the start-up would clear is kept aside first, and the stored image
+  // takes its place as it does for a new battery.
+  const char* why = Db_image_clear_reason();
+  if (!why && Db_battery_holds_image()) return;
+  if (why) Battery_set_aside(why);
   Db_new_battery();
   char path[FILE_NAME_MAX];
   Sqx_path(path, RAM_FILE_NAME);

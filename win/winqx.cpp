@@ -1,6 +1,7 @@
 // The whole program: our own options, the start-up of the unit, the message
 // loop and the way out (see startup.h).
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -8,12 +9,14 @@
 #include <cstring>
 #include <string>
 
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "Database/engine/db.h"
 #include "Database/engine/dict.h"
 #include "Database/engine/index_codes.h"
+#include "Database/image/db_startup.h"
 #include "Database/pnums.h"
 #include "flash/flash_files.h"
 #include "platform/clock.h"
@@ -94,9 +97,13 @@ const char usage_text[] =
     "The settings file TELVIO.INI lives in $WINQX_CONFIG, else $XDG_CONFIG_HOME/winqx,\n"
     "else ~/.config/winqx.\n"
     "\n"
+    "Options come before the command text. LOAD and its name may also be two words of\n"
+    "their own (LOAD \"a b\": the name is the whole word).\n"
+    "\n"
     "Exit codes: 0 after LOGOFF or the end of --run-for; 1 when any console command failed\n"
-    "(database refusals such as ERROR(DIM) included); 2 for a usage error; 128 + the\n"
-    "signal number when stopped by SIGINT or SIGTERM.\n";
+    "(database refusals such as ERROR(DIM) included) or the file of LOAD could not be\n"
+    "loaded; 2 for a usage error, or a database directory another unit holds or without\n"
+    "room for WINQX.BBM; 128 + the signal number when stopped by SIGINT or SIGTERM.\n";
 
 // Longest --run-for: the loop measures unit time with the 32-bit millisecond
 // tick counter, so spans must stay well inside half its range.
@@ -125,6 +132,18 @@ const char* Db_dir_problem(const char* dir) {
   if (!S_ISDIR(st.st_mode)) return "not a directory";
   if (File_access(dir, W_OK | X_OK) != 0) return "not a writable directory";
   return nullptr;
+}
+
+bool Is_blank_text(const char* s) {
+  for (; *s; s++)
+    if (!isspace(static_cast<unsigned char>(*s))) return false;
+  return true;
+}
+
+// "--" and a letter: one of our options (or a mistyped one), never a console
+// command.
+bool Looks_like_option(const char* word) {
+  return word[0] == '-' && word[1] == '-' && isalpha(static_cast<unsigned char>(word[2]));
 }
 
 // Stop signals interrupt whatever waits (no automatic restart), so a run
@@ -221,11 +240,13 @@ int Winqx_main(int argc, char** argv) {
   bool headless = false, virtual_clock = false;
   uint32_t run_for = 0;
   const char* db_dir = nullptr;
+  bool after_dashdash = false;  // "--" ended the options
   int i = 1;
   for (; i < argc; i++) {
     const char* a = argv[i];
     if (strncmp(a, "--", 2) != 0) break;
     if (strcmp(a, "--") == 0) {
+      after_dashdash = true;
       i++;
       break;
     }
@@ -254,8 +275,18 @@ int Winqx_main(int argc, char** argv) {
       return Usage_error("unknown option", a);
     }
   }
+  // LOAD and its name as words of their own: the name is the whole word.
+  if (i < argc && strcasecmp(argv[i], "LOAD") == 0) {
+    if (i + 1 >= argc || Is_blank_text(argv[i + 1]))
+      return Usage_error("LOAD needs a file name", nullptr);
+    Set_load_word(argv[i + 1]);
+    i += 2;
+  }
   std::string line;
   for (; i < argc; i++) {
+    // Our options come first; one among the commands would be ignored.
+    if (!after_dashdash && Looks_like_option(argv[i]))
+      return Usage_error("option after the command text", argv[i]);
     if (!line.empty()) line += ' ';
     line += argv[i];
   }
@@ -268,6 +299,8 @@ int Winqx_main(int argc, char** argv) {
   Catch_stop_signals();
 
   Parse_command_line();
+  if (unit_type == QX && Handle_load_token() == LOAD_TOKEN_NO_NAME)
+    return Usage_error("LOAD needs a file name", nullptr);
   Read_window_settings(db_dir);
   // Standard output stands for the session window.
   Log_set_stdout(ini_PcPrintfScrn.value != 0);
@@ -295,11 +328,7 @@ int Winqx_main(int argc, char** argv) {
   Place_windows();
   if (useSession) Create_session_window();
   Init_buffer_stats();
-  load_fname12[0] = '\0';
-  if (unit_type == QX) {
-    Restore_stored_image();
-    Handle_load_token();
-  }
+  if (unit_type == QX) Restore_stored_image();
   // With the session window in use the database monitor starts at level 50:
   // database errors only.
   Set_mon_menu_level(MPH_ID_Level__50___DB_Errors_Only);
@@ -317,7 +346,9 @@ int Winqx_main(int argc, char** argv) {
   // The menus are complete before the command line's commands, which stand
   // for what a user would do in the running program.
   if (bZovStyle) Grey_main_menu_item(MPH_ID_Print_Screen, true);
-  bool ok = !console_run_text || console_run_text(hwndLcd, cmd_line_buf);
+  // A settings file named on the command line that could not be loaded
+  // fails the run before its commands, as a failed command would.
+  bool ok = !named_load_failed && (!console_run_text || console_run_text(hwndLcd, cmd_line_buf));
   Run_pending_tasks();
   Host_idle_hook();
 

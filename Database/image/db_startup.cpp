@@ -32,6 +32,7 @@
 #include "slib/tasks.h"
 
 char load_fname12[13];
+uint8_t named_load_failed = 0;
 uint8_t startup_uconns[4];
 
 // Seconds since 1970 of the build (db_build_time.cpp).
@@ -346,6 +347,7 @@ bool Named_load() {
   char name[13];
   std::snprintf(name, sizeof name, "%s", load_fname12);
   load_fname12[0] = 0;
+  named_load_failed = ok ? 0 : 1;
   if (!ok) {
     int phrase = 0;
     if (Version_refused(v, &phrase)) {
@@ -370,6 +372,15 @@ bool Named_load() {
 
 // ---- The decision -----------------------------------------------------------
 
+// The box phrase of a stored version this program cannot take; 0 when it
+// can.
+int Stored_version_refused(const db_version& stored, int32_t version) {
+  if (!stored.family && version > 0 && version < 100000) return MPH_Version_Incompatibility_ETC;
+  if (stored.kind == 'L' && version / 10 > DB_VERSION / 10)
+    return MPH_The_Old_Version_is_a_later_Rele_ETC;
+  return 0;
+}
+
 // The path the stored image asks for (table of the signatures).
 int Decide(int count) {
   const uint32_t sig = Sram_signature();
@@ -377,10 +388,7 @@ int Decide(int count) {
   if (sig == DB_SIG_VALID || sig == DB_SIG_STAGED) {
     db_version stored;
     Db_version_decode(&stored, version, Sram_ver_ext());
-    int phrase = 0;
-    if (!stored.family && version > 0 && version < 100000) phrase = MPH_Version_Incompatibility_ETC;
-    else if (stored.kind == 'L' && version / 10 > DB_VERSION / 10)
-      phrase = MPH_The_Old_Version_is_a_later_Rele_ETC;
+    const int phrase = Stored_version_refused(stored, version);
     if (phrase) {
       Outcome("Up %s=>%s", stored.text, program_version.text);
       Box_versions(DB_BOX_KEY_CLEAR, phrase, stored.text, program_version.text);
@@ -477,6 +485,34 @@ bool Db_battery_holds_image() {
     case DB_SIG_CORRUPT: return true;
     default: return false;
   }
+}
+
+const char* Db_image_clear_reason() {
+  static char why[DB_MSG_SIZE + 64];
+  const uint32_t sig = Sram_signature();
+  const int32_t version = Sram_version();
+  if (sig == DB_SIG_CORRUPT) return "holds an image marked CORRUPT";
+  if (sig == DB_SIG_UPGRADING && version == DB_VERSION)
+    return "holds an image whose upgrade was interrupted";
+  if (sig == DB_SIG_VALID || sig == DB_SIG_STAGED) {
+    db_version stored;
+    Db_version_decode(&stored, version, Sram_ver_ext());
+    if (Stored_version_refused(stored, version)) {
+      std::snprintf(why, sizeof why, "holds an image of version %s", stored.text);
+      return why;
+    }
+    if (Db_check_image() == 0) {
+      std::snprintf(why, sizeof why, "holds an image that fails its check (%s)", dbparm.msg);
+      return why;
+    }
+    return nullptr;
+  }
+  if (Db_battery_holds_image()) return nullptr;
+  // A new battery is all zeros; anything else there is damage.
+  const uint8_t* h = Sram();
+  for (uint32_t i = 0; i < SRAM_HEADER_SIZE; ++i)
+    if (h[i]) return "holds no image this program knows";
+  return nullptr;
 }
 
 void Db_new_battery() {

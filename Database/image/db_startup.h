@@ -26,6 +26,10 @@ constexpr int DB_BOX_KEY_CONVERT = 49;
 // Normalised 8.3 name of a settings file named with LOAD on the command line;
 // the start-up loads it and empties it.
 extern char load_fname12[13];
+// Set when the settings file named on the command line could not be loaded
+// (the start-up's named load, or a name that cannot be one); the program
+// entry then fails the run.
+extern uint8_t named_load_failed;
 // Unit connections 2..4 as they were at start-up (elements 1..3; 0xFF none).
 extern uint8_t startup_uconns[4];
 // Set at the very end of the start-up; start-up boxes no longer show.
@@ -54,6 +58,10 @@ int Db_startup();
 void Db_place_battery();
 // Whether battery memory holds an image of any state (a signature it knows).
 bool Db_battery_holds_image();
+// Why the start-up would clear what battery memory holds (a text that goes
+// after the file's name in a log line), or null when it keeps, converts or
+// restores the image, or finds a new battery. Runs the image check.
+const char* Db_image_clear_reason();
 // A new battery: the header cleared and its size set.
 void Db_new_battery();
 

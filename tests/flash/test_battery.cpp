@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -233,6 +234,63 @@ TEST_F(Battery, StoresSurviveAKill) {
   // The lock went with the killed process; the next unit keeps the bytes.
   ASSERT_EQ(Battery_open(dir.c_str()), BATTERY_IN_FILE);
   EXPECT_EQ(Battery_last_state(), BATTERY_FOUND_RUNNING);
+}
+
+// A file the disk cannot hold is refused before the unit stores into it;
+// the file it began is gone again. (A file-size limit stands for the full
+// disk: the reservation fails the same way.)
+TEST_F(Battery, NoRoomForTheFileIsRefused) {
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit lim = {512 * 1024, 512 * 1024};
+    if (setrlimit(RLIMIT_FSIZE, &lim) != 0) _exit(3);
+    Log_capture_take();
+    const int r = Battery_open(dir.c_str());
+    const std::string line = Log_capture_take();
+    (void)!write(out[1], line.data(), line.size());
+    _exit(r == BATTERY_NO_ROOM ? 0 : 1);
+  }
+  close(out[1]);
+  std::string line;
+  char buf[512];
+  for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;)
+    line.append(buf, static_cast<size_t>(n));
+  close(out[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(line, "no room for WINQX.BBM in " + dir.substr(0, dir.size() - 1) + ": " +
+                      strerror(EFBIG) + "\n");
+  EXPECT_NE(access(file.c_str(), F_OK), 0);
+}
+
+// Every block of a kept file is reserved when it is taken, also of a sparse
+// one.
+TEST_F(Battery, TakenFileHasItsBlocks) {
+  Make_sealed("kept");
+  std::string bytes = Read_file(file);
+  unlink(file.c_str());
+  int fd = open(file.c_str(), O_RDWR | O_CREAT, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(ftruncate(fd, kBatteryFileSize), 0);
+  ASSERT_EQ(pwrite(fd, bytes.data() + 100, 4, 100), 4);
+  ASSERT_EQ(pwrite(fd, bytes.data() + kBatterySize, kBatterySealSize, kBatterySize),
+            static_cast<ssize_t>(kBatterySealSize));
+  close(fd);
+  struct stat st;
+  ASSERT_EQ(stat(file.c_str(), &st), 0);
+  ASSERT_LT(st.st_blocks * 512, kBatterySize);
+  ASSERT_EQ(Battery_open(dir.c_str()), BATTERY_IN_FILE);
+  EXPECT_EQ(Battery_last_state(), BATTERY_FOUND_SEALED);
+  ASSERT_EQ(stat(file.c_str(), &st), 0);
+  EXPECT_GE(st.st_blocks * 512, kBatteryFileSize);
+  EXPECT_EQ(st.st_size, kBatteryFileSize);
+  ASSERT_EQ(Battery_map_at(region), region);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(region) + 100, 4), "kept");
 }
 
 TEST_F(Battery, OrdinaryMemoryWithoutTheFile) {

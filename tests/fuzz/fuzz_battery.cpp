@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The file's first bytes are in memory now; a store reaches the file.
     region[0] ^= 1;
     Battery_close();
-  } else if (r != BATTERY_IN_MEMORY) {
+  } else if (r != BATTERY_IN_MEMORY && r != BATTERY_NO_ROOM) {
     abort();  // nobody else holds the file
   }
   Log_capture_take();

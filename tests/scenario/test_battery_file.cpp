@@ -7,6 +7,8 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -109,6 +111,41 @@ TEST_F(Battery_file, SpoiledFileIsSetAside) {
     EXPECT_EQ(Read_file(Bbm()).size(), BBM_SIZE);
     EXPECT_EQ(State(), 1);
   }
+}
+
+// A database directory whose disk cannot hold the battery file: the run ends
+// before anything runs, with one line and a usage-class exit code, never
+// with a store into a page the disk has no room for. Needs a small file
+// system of its own: root, for the mount.
+TEST_F(Battery_file, NoRoomForTheFileEndsTheRun) {
+  if (geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
+  const std::string m = dir + "/m";
+  ASSERT_EQ(mkdir(m.c_str(), 0700), 0);
+  if (mount("tmpfs", m.c_str(), "tmpfs", 0, "size=600k") != 0) GTEST_SKIP() << "no tmpfs mount";
+  const std::string db = m + "/db";
+  ASSERT_EQ(mkdir(db.c_str(), 0700), 0);
+  const std::string cmd = "cd '" + dir + "' && env WINQX_CONFIG='" + dir + "' HOME='" + dir +
+                          "' '" + WINQX_PATH + "' --headless --db '" + db +
+                          "' 'PUT 7169 = 5; LOGOFF' </dev/null 2>&1";
+  const std::string line = "no room for WINQX.BBM in " + db + ": No space left on device\n";
+  int code = -1;
+  std::string out = Shell_output(cmd, &code);
+  EXPECT_EQ(code, 2) << out;
+  EXPECT_NE(out.find(line), std::string::npos) << out;
+  EXPECT_EQ(out.find("PUTI"), std::string::npos) << out;
+  EXPECT_NE(access((db + "/WINQX.BBM").c_str(), F_OK), 0);
+  // A sparse file brought from elsewhere is refused the same way and kept.
+  const int fd = open((db + "/WINQX.BBM").c_str(), O_RDWR | O_CREAT, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(ftruncate(fd, static_cast<off_t>(BBM_SIZE)), 0);
+  close(fd);
+  out = Shell_output(cmd, &code);
+  EXPECT_EQ(code, 2) << out;
+  EXPECT_NE(out.find(line), std::string::npos) << out;
+  struct stat st;
+  EXPECT_EQ(stat((db + "/WINQX.BBM").c_str(), &st), 0);
+  EXPECT_EQ(static_cast<size_t>(st.st_size), BBM_SIZE);
+  umount2(m.c_str(), MNT_DETACH);
 }
 
 }  // namespace

@@ -75,6 +75,45 @@ TEST_F(Db_startup_run, NewBatteryRestoresTheStoredImage) {
   EXPECT_FALSE(Has(out, "from WINQX.RAM")) << out;
 }
 
+// An image in battery memory that the start-up would clear, as a killed
+// unit leaves it (running seal): kept aside, and the values of the last
+// SAVERAM take its place.
+TEST_F(Db_startup_run, ImageTheStartupWouldClearIsKeptAside) {
+  struct damage_case {
+    const char* what;
+    size_t at;
+    std::string bytes;  // written over the image at `at`; empty: 2,000 bytes inverted
+    const char* why;
+  };
+  const damage_case cases[] = {
+      {"2,000 bytes changed", 4, "", "holds an image that fails its check ("},
+      {"marked corrupt", 0, std::string("\x56\xFE\x69\x05", 4), "holds an image marked CORRUPT"},
+      {"signature unknown", 0, "QQQQ", "holds no image this program knows"},
+  };
+  for (const damage_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Unit("PUT 1002 = 5; SAVERAM; PUT 1002 = 2; LOGOFF");
+    std::string bbm = Read_file(Path("WINQX.BBM"));
+    ASSERT_EQ(bbm.size(), 1048592u);
+    bbm[1048576 + 4] = 2;  // running: the unit was killed
+    if (c.bytes.empty()) {
+      for (size_t i = c.at; i < c.at + 2000; i++) bbm[i] = static_cast<char>(~bbm[i]);
+    } else {
+      bbm.replace(c.at, c.bytes.size(), c.bytes);
+    }
+    Write_file(Path("WINQX.BBM"), bbm);
+    std::string out = Unit("GET 1002; LOGOFF");
+    EXPECT_TRUE(Has(out, "Bad battery image: " + Path("WINQX.BBM") + " " + c.why)) << out;
+    EXPECT_TRUE(Has(out, "; renamed to " + Path("WINQX.BBM.bad") + "\n")) << out;
+    EXPECT_TRUE(Has(out, " SRAM and Flash params from WINQX.RAM\n")) << out;
+    EXPECT_TRUE(Has(out, "GETI(1002) = 5\n")) << out;
+    const std::string bad = Read_file(Path("WINQX.BBM.bad"));
+    ASSERT_EQ(bad.size(), bbm.size());
+    EXPECT_EQ(bad.substr(0, 2100), bbm.substr(0, 2100));
+    std::remove(Path("WINQX.BBM.bad").c_str());
+  }
+}
+
 TEST_F(Db_startup_run, DamagedStoredImageIsNeverUsed) {
   Unit("PUT 1002 = 5; SAVERAM; LOGOFF");
   std::string good = Read_file(Path("WINQX.RAM"));
@@ -96,15 +135,22 @@ TEST_F(Db_startup_run, DamagedStoredImageIsNeverUsed) {
 
 TEST_F(Db_startup_run, NamedLoadReplacesOnlyWithASoundFile) {
   Unit("PUT 1002 = 5; SAVERAM; PUT 1002 = 2; LOGOFF");
-  std::string out = Unit("LOAD NOSUCH.SQX; GET 1002; LOGOFF");
+  // A file that cannot be loaded fails the run before its commands.
+  int code = -1;
+  std::string out = Run("LOAD NOSUCH.SQX; GET 1002; LOGOFF", &code, "--virtual-clock");
+  EXPECT_EQ(code, 1);
   EXPECT_TRUE(Has(out, "Cannot open file: NOSUCH.SQX")) << out;
   EXPECT_TRUE(Has(out, "Load DB failed (DB kept)")) << out;
+  EXPECT_FALSE(Has(out, "GETI(1002)")) << out;
+  out = Unit("GET 1002; LOGOFF");
   EXPECT_TRUE(Has(out, "GETI(1002) = 2\n")) << out;
   // A cut settings file is refused whole.
   const std::string ram = Read_file(Path("WINQX.RAM"));
   Write_file(Path("CUT.SQX"), ram.substr(0, ram.size() - 40));
-  out = Unit("LOAD cut.sqx; GET 1002; LOGOFF");
+  out = Run("LOAD cut.sqx; GET 1002; LOGOFF", &code, "--virtual-clock");
+  EXPECT_EQ(code, 1);
   EXPECT_TRUE(Has(out, "Invalid file: CUT.SQX")) << out;
+  out = Unit("GET 1002; LOGOFF");
   EXPECT_TRUE(Has(out, "GETI(1002) = 2\n")) << out;
   // A copy of the stored image under a settings file's name.
   Write_file(Path("ABC.SQX"), ram);

@@ -43,6 +43,63 @@ TEST_F(Exit_codes, FailuresOfEveryKindFailTheRun) {
   }
 }
 
+// The program's arguments as shell words after --headless --db DIR (our own
+// quoting); standard output and error together.
+std::string Run_words(const std::string& dir, const std::string& words, int* code) {
+  const std::string cmd = "cd '" + dir + "' && env WINQX_CONFIG='" + dir + "' HOME='" + dir +
+                          "' '" + WINQX_PATH + "' --headless --db '" + dir + "' " + words +
+                          " </dev/null 2>&1";
+  return Shell_output(cmd, code);
+}
+
+TEST_F(Exit_codes, CommandLineLoadAndWordBoundaries) {
+  int code = -1;
+  Run("SAVERAM; LOGOFF", &code);
+  ASSERT_EQ(code, 0);
+  struct word_case {
+    std::string words;
+    int code;
+    const char* shows;
+  };
+  const word_case cases[] = {
+      // A file that is not there, or not a settings file: the commands never run.
+      {"LOAD NOTHERE 'GET 1002; LOGOFF'", 1, "Cannot open file"},
+      {"load nothere 'GET 1002; LOGOFF'", 1, "Cannot open file"},
+      {"'LOAD NOTHERE; GET 1002; LOGOFF'", 1, "Cannot open file"},
+      {"LOAD WINQX.RAM 'GET 1002; LOGOFF'", 1, "Cannot LOAD file: WINQX.RAM"},
+      {"LOAD 'a b' 'GET 1002; LOGOFF'", 1, "Cannot LOAD file: a b"},
+      {"LOAD abcdefghi 'GET 1002; LOGOFF'", 1, "Cannot LOAD file: abcdefghi"},
+      // No name at all is a mistake of the caller.
+      {"LOAD", 2, "winqx: LOAD needs a file name"},
+      {"LOAD ''", 2, "winqx: LOAD needs a file name"},
+      {"LOAD '  ' 'GET 1002; LOGOFF'", 2, "winqx: LOAD needs a file name"},
+      {"'LOAD ;GET 1002; LOGOFF'", 2, "winqx: LOAD needs a file name"},
+      // Options go before the command text.
+      {"'GET 1002' --run-for 3", 2, "winqx: option after the command text: --run-for"},
+      {"'GET 1002; LOGOFF' --db /tmp", 2, "winqx: option after the command text: --db"},
+      {"-- '--x; GET 1002; LOGOFF'", 1, "Unknown command: --X"},
+  };
+  for (const word_case& c : cases) {
+    SCOPED_TRACE(c.words);
+    std::string out = Run_words(dir, c.words, &code);
+    EXPECT_EQ(code, c.code) << out;
+    EXPECT_NE(out.find(c.shows), std::string::npos) << out;
+    EXPECT_EQ(out.find("GETI(1002)"), std::string::npos) << out;
+  }
+}
+
+TEST_F(Exit_codes, RequestsWithoutThePcLinkFail) {
+  for (const char* text : {"SAVEPARAMS 9000", "LOADPARAMS", "RUNQX READHIST 598 12"}) {
+    SCOPED_TRACE(text);
+    int code = -1;
+    std::string out = Run(std::string(text) + "; GET 1002; LOGOFF", &code);
+    EXPECT_EQ(code, 1);
+    const std::string word = std::string(text).substr(0, std::string(text).find(' '));
+    EXPECT_NE(out.find(word + " needs the PC link"), std::string::npos) << out;
+    EXPECT_EQ(out.find("GETI(1002)"), std::string::npos) << out;
+  }
+}
+
 TEST_F(Exit_codes, TestTimerBeyondTheTickCounter) {
   int code = -1;
   std::string out = Run("STARTTIMER 30000000; READTIMER; LOGOFF", &code, "--virtual-clock");

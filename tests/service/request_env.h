@@ -33,6 +33,7 @@ class Request_test : public Console_test {
     EXPECT_EQ(Msgbuf_live_count(), live_) << "message buffers leaked";
     memcpy(task_table, saved_table_, sizeof task_table);
     this_unit_addr = this_QX_addr = this_QX_connport = 0;
+    router_link.serves_pc_requests = false;
     Console_test::TearDown();
   }
   // The remote-window role, talking to unit 5 over link 2.

@@ -34,8 +34,23 @@ TEST_F(Requests, RemoteWindowOnlyCommandsAreRefusedInTheUnit) {
   EXPECT_EQ(Msg_box_last().text, "Unknown command: READZMX");
 }
 
+// Until the PC link answers them, these requests fail with a line and send
+// nothing; their arguments are still checked first.
+TEST_F(Requests, RequestsOnlyThePcLinkAnswersFailWithoutIt) {
+  router_link.serves_pc_requests = false;
+  for (const char* text : {"SAVEPARAMS 9000", "LOADPARAMS", "RUNQX READHIST 598 12"}) {
+    const std::string word = std::string(text).substr(0, std::string(text).find(' '));
+    EXPECT_EQ(Run(text, false), word + " needs the PC link, which this build does not have yet\n");
+    EXPECT_TRUE(routed().empty()) << text;
+  }
+  Msg_box_reset();
+  Run("SAVEPARAMS 9", false);
+  EXPECT_EQ(Msg_box_last().text.rfind("Syntax:  SAVEPARAMS", 0), 0u);
+}
+
 TEST_F(Requests, ParameterListsAndTheirReceivers) {
   Remote_window();
+  router_link.serves_pc_requests = true;
   struct list_case {
     const char* text;
     uint16_t fc, sndr, rcvr;
@@ -91,6 +106,7 @@ TEST_F(Requests, ParameterListsAndTheirReceivers) {
 }
 
 TEST_F(Requests, RunCommandText) {
+  router_link.serves_pc_requests = true;
   std::vector<msg_buf> m = Sent("RUNQX READHIST  598 12");
   ASSERT_EQ(m.size(), 1u);
   EXPECT_EQ(m[0].fc, 826);

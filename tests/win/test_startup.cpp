@@ -96,6 +96,7 @@ TEST_F(Startup, LoadToken) {
   };
   const load_case cases[] = {
       {"LOAD abc.sqx", "ABC.SQX", "", false},
+      {"LOADPARAMS", "", "LOADPARAMS", false},
       {"abc.SQX", "ABC.SQX", "", false},
       {"load abc", "ABC.SQX", "", false},
       {"LOAD x;HELP", "X.SQX", "HELP", false},
@@ -118,9 +119,49 @@ TEST_F(Startup, LoadToken) {
     EXPECT_EQ(Msg_box_count(), c.box ? 1 : 0);
   }
   Set_command_line("LOAD abc.txt");
-  Handle_load_token();
+  EXPECT_EQ(Handle_load_token(), LOAD_TOKEN_FAILED);
   EXPECT_EQ(Msg_box_last().caption, "Sim QX Startup Error");
   EXPECT_EQ(Msg_box_last().text, "Cannot LOAD file: abc.txt");
+  EXPECT_EQ(named_load_failed, 1);
+}
+
+// The outcome of each kind of LOAD: in the work buffer, or as the word after
+// a LOAD word of the program's arguments (kept whole, blanks and all).
+TEST_F(Startup, LoadTokenOutcomes) {
+  struct outcome_case {
+    const char* line;
+    const char* word;  // null: no LOAD word
+    int result;
+    const char* fname;
+    const char* left;
+  };
+  const outcome_case cases[] = {
+      {"GET 1002", nullptr, LOAD_TOKEN_NONE, "", "GET 1002"},
+      {"LOAD x;GET 1002", nullptr, LOAD_TOKEN_NAMED, "X.SQX", "GET 1002"},
+      {"LOAD", nullptr, LOAD_TOKEN_NO_NAME, "", ""},
+      {"load ;GET 1002", nullptr, LOAD_TOKEN_NO_NAME, "", "GET 1002"},
+      {"GET 1002", "x", LOAD_TOKEN_NAMED, "X.SQX", "GET 1002"},
+      {"GET 1002", "a b", LOAD_TOKEN_FAILED, "", "GET 1002"},
+      {"", "/tmp/x.sqx", LOAD_TOKEN_NAMED, "X.SQX", ""},
+      {"GET 1002", " \t", LOAD_TOKEN_NO_NAME, "", "GET 1002"},
+      {"GET 1002", "", LOAD_TOKEN_NO_NAME, "", "GET 1002"},
+  };
+  for (const outcome_case& c : cases) {
+    SCOPED_TRACE(std::string(c.line) + " / " + (c.word ? c.word : "-"));
+    Msg_box_reset();
+    load_fname12[0] = '\0';
+    named_load_failed = 0;
+    Set_command_line(c.line);
+    Set_load_word(c.word);
+    EXPECT_EQ(Handle_load_token(), c.result);
+    EXPECT_STREQ(load_fname12, c.fname);
+    EXPECT_EQ(named_load_failed, c.result == LOAD_TOKEN_FAILED ? 1 : 0);
+    EXPECT_EQ(Msg_box_count(), c.result == LOAD_TOKEN_FAILED ? 1 : 0);
+    const char* p = cmd_line_buf;
+    while (*p == ' ') p++;
+    EXPECT_STREQ(p, c.left);
+  }
+  named_load_failed = 0;
 }
 
 TEST(SqxName, Normalise) {
