@@ -236,10 +236,8 @@ bool Battery_set_aside(const char* why) {
   }
   // Swapped in one step, so the name never lacks a locked file; the old
   // file then takes the .bad name.
-  if (File_exchange(fresh, bat.path) == 0)
-    err = File_rename(fresh, bad) == 0 ? 0 : errno;
-  else
-    err = File_rename(bat.path, bad) == 0 && File_rename(fresh, bat.path) == 0 ? 0 : errno;
+  if (File_exchange(fresh, bat.path) == 0) err = File_rename(fresh, bad) == 0 ? 0 : errno;
+  else err = File_rename(bat.path, bad) == 0 && File_rename(fresh, bat.path) == 0 ? 0 : errno;
   File_sync_dir(bat.path);
   if (err) {
     Log_printf("Bad battery image: %s %s; cannot rename it to %s (%s)\n", bat.path, why, bad,
