@@ -137,10 +137,11 @@ TEST_F(Winqx, RemoteWindowRoleAndLoadToken) {
   EXPECT_NE(r.code, 0);  // not a role token: an unknown command in the unit role
   EXPECT_TRUE(Has(r.out, "Unknown command: JX.1.2.E")) << r.out;
 
+  // A name that cannot be a settings file fails the run before its commands.
   r = Run({"--headless", "LOAD abc.txt;VARS;LOGOFF"});
-  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.code, 1);
   EXPECT_TRUE(Has(r.out, "[Sim QX Startup Error] Cannot LOAD file: abc.txt\n")) << r.out;
-  EXPECT_TRUE(Has(r.out, "unit_type          = " + std::to_string(QX) + "\n")) << r.out;
+  EXPECT_FALSE(Has(r.out, "unit_type")) << r.out;
 }
 
 TEST_F(Winqx, SettingsFileFormats) {
