@@ -256,7 +256,7 @@ int Check_link_tables(void (*empty)(const char* slot, void* ctx), void* ctx) {
   Walk(w, node_link,
        {S(node_link, append_octl_raw), S(node_link, send_zmx_global_write),
         S(node_link, send_octl_global_write)});
-  Walk(w, router_link, {S(router_link, send_glput)});
+  Walk_to<offsetof(router_links, serves_pc_requests)>(w, router_link, {S(router_link, send_glput)});
   Walk(w, smon_link,
        {S(smon_link, db_startup), S(smon_link, show_progress), S(smon_link, view_print),
         S(smon_link, send_to_connected_unit)});
