@@ -10,11 +10,26 @@
 #include "platform/log.h"
 #include "slib/monitor.h"
 #include "slib/msgbuf.h"
+#include "slib/router.h"
 
 namespace {
 
 constexpr int DBIF_TASK = 200;
 constexpr int READ_LIST = 20;  // reply code of a read request: a list of ids
+constexpr int PNUM_VERSION = 1001;
+
+enum : uint16_t {
+  FC_256 = 256,
+  FC_CONNECT = 821,
+  FC_UPLOAD_BLOCK = 822,
+  FC_CONNECT_ACK = 823,
+  FC_GLPUT = 824,
+  FC_PARAM_LIST = 831,
+  FC_HIST_PAGE = 900,
+  FC_HIST_SAMPLES = 901,
+  FC_PNUM_LIST = 902,
+  FC_NOTICE_WORD = 32777,
+};
 
 void Swap16(uint8_t* p) { std::swap(p[0], p[1]); }
 void Swap32(uint8_t* p) {
@@ -32,9 +47,9 @@ int Value_size(const octl_point& pt, int size, const uint8_t* p, int avail) {
   return size <= avail ? size : -1;
 }
 
-void Swap_point_body(msg_buf* msg, int node_type, int direction) {
+bool Swap_point_body(msg_buf* msg, int node_type, int direction) {
   const octl_type_def& t = octl_type_rec[node_type];
-  const int len = std::min<int>(msg->len, MSG_BODY_SIZE);
+  const int len = msg->len;
   const bool trace_write =
       direction == HOST_TO_WIRE && MonOCTL && MonWrites && (msg->rcvr & 0xFF) <= 199;
   const bool trace_read =
@@ -49,7 +64,7 @@ void Swap_point_body(msg_buf* msg, int node_type, int direction) {
     const int vsize = pt && size > 0 ? Value_size(*pt, size, body + pos, len - pos) : -1;
     if (vsize < 0) {
       Pc_printf("ERROR: OCTL EXTRACT data type unknown for pnum %d\n", id);
-      return;
+      return false;
     }
     uint8_t* v = body + pos;
     if (trace_write) Trace_octl_body(v, node_type, id, msg->subaddr, msg->rcvr & 0xFF, vsize, 'W');
@@ -68,19 +83,196 @@ void Swap_point_body(msg_buf* msg, int node_type, int direction) {
     if (trace_read) Trace_octl_body(v, node_type, id, msg->subaddr, msg->sndr & 0xFF, vsize, 'R');
     pos += vsize;
   }
+  return true;
+}
+
+bool Swap_node_points(msg_buf* msg, int direction) {
+  const int node_type = Octl_type_of_point_fc(msg->fc);
+  if (node_type < 0) return true;
+  if (node_type == NODE_TYPE_SV) {
+    for (int k = 0; k + 1 < msg->len; k += 2) Swap16(msg->body + k);
+    return true;
+  }
+  if (msg->cmdret == READ_LIST) return true;
+  return Swap_point_body(msg, node_type, direction);
+}
+
+void Swap_words(uint8_t* p, int n) {
+  for (int k = 0; k + 1 < n; k += 2) Swap16(p + k);
+}
+
+// The head of a history message: u32 at 0, 4, 8, u16 at 12.
+void Swap_hist_head(uint8_t* p) {
+  Swap32(p);
+  Swap32(p + 4);
+  Swap32(p + 8);
+  Swap16(p + 12);
+}
+
+bool Swap_history(msg_buf* msg) {
+  uint8_t* b = msg->body;
+  const int len = msg->len;
+  if (len == 20) {
+    Swap32(b + 16);
+    Swap_hist_head(b);
+  } else if (len == 528) {
+    Swap_hist_head(b + 512);
+  } else {
+    if (len < 14) return false;
+    for (int k = 16; k + 4 <= len; k += 4) Swap32(b + k);
+    Swap_hist_head(b);
+  }
+  return true;
+}
+
+uint16_t Get16_host(const uint8_t* p) {
+  uint16_t v;
+  memcpy(&v, p, 2);
+  return v;
+}
+
+// A u16 field in host order, whichever order the body is in now.
+uint16_t Field16(const uint8_t* p, int direction) {
+  const uint16_t v = Get16_host(p);
+  return direction == HOST_TO_WIRE ? v : static_cast<uint16_t>(v >> 8 | v << 8);
+}
+
+// Parameter value message: form, 0, pnum, point type, three indices, value.
+bool Swap_param_value(msg_buf* msg, int direction) {
+  uint8_t* b = msg->body;
+  const int len = msg->len;
+  if (len < 12) return false;
+  const int32_t pnum = Field16(b + 2, direction);
+  const int n = len - 12;
+  const int form = b[0];
+  if (pnum == PNUM_VERSION ? n < 4 : form == 6 && !Db_struct_of(pnum)) return false;
+  for (int k = 2; k <= 10; k += 2) Swap16(b + k);
+  uint8_t* v = b + 12;
+  if (pnum == PNUM_VERSION) {
+    Swap32(v);
+    return true;
+  }
+  switch (form) {
+    case 1:
+    case 3: Swap_words(v, n); break;
+    case 2:
+    case 4:
+    case 15:
+      for (int k = 0; k + 4 <= n; k += 4) Swap32(v + k);
+      break;
+    case 6: Db_swap_struct(v, Db_struct_of(pnum), n); break;
+    default: break;
+  }
+  return true;
+}
+
+// Global-put entries {u16 pnum, u8 type << 4 | count, u16 index[count],
+// value}.
+bool Swap_glputs(msg_buf* msg, int direction) {
+  uint8_t* b = msg->body;
+  const int len = msg->len;
+  int pos = 0;
+  while (pos < len) {
+    if (len - pos < 3) return false;
+    const int32_t pnum = Field16(b + pos, direction);
+    const int type = b[pos + 2] >> 4, count = b[pos + 2] & 15;
+    if (len - pos - 3 < 2 * count) return false;
+    Swap16(b + pos);
+    pos += 3;
+    for (int k = 0; k < count; ++k, pos += 2) Swap16(b + pos);
+    const int left = len - pos;
+    switch (type) {
+      case 0:
+        if (left < 1) return false;
+        pos += 1;
+        break;
+      case 1:
+      case 2:
+      case 3:
+        if (left < 2) return false;
+        Swap16(b + pos);
+        pos += 2;
+        break;
+      case 4:
+      case 15:
+        if (left < 4) return false;
+        Swap32(b + pos);
+        pos += 4;
+        break;
+      case 5:
+      case 6: {
+        if (left < 1 || left - 1 < b[pos]) return false;
+        const int n = b[pos];
+        if (type == 6) Db_swap_struct(b + pos + 1, Db_struct_of(pnum), n);
+        pos += 1 + n;
+        break;
+      }
+      default: break;  // 7..14 carry no value
+    }
+  }
+  return true;
+}
+
+// The request goes out: this unit's own database-interface task learns of
+// it first, by an empty copy.
+void Route_request_copy(const msg_buf* msg) {
+  msg_buf* copy = nullptr;
+  if (!Get_buffer(POOL_TASK, &copy) || !copy) {
+    Log_printf("No free buffer: the copy of request %d was not sent\n", msg->fc);
+    return;
+  }
+  memcpy(copy, msg, sizeof *copy);
+  copy->cmdret = CMD_WRITE_NOREPLY;
+  copy->rcvr = static_cast<uint16_t>(this_unit_addr * 256 + DBIF_TASK);
+  copy->flags &= 0x3F;
+  copy->len = 0;
+  Route_message(copy);
 }
 
 }  // namespace
 
-void Swap_octl_body(msg_buf* msg, int direction) {
-  if (!msg || msg->kind != MSG_DATA || msg->len == 0) return;
-  const int node_type = Octl_type_of_point_fc(msg->fc);
-  if (node_type < 0) return;
-  const int len = std::min<int>(msg->len, MSG_BODY_SIZE);
-  if (node_type == NODE_TYPE_SV) {
-    for (int k = 0; k + 1 < len; k += 2) Swap16(msg->body + k);
-    return;
+bool Swap_octl_body(msg_buf* msg, int direction) {
+  if (!msg || msg->kind != MSG_DATA || msg->len == 0) return true;
+  if (msg->len > MSG_BODY_SIZE) return false;
+  uint8_t* b = msg->body;
+  const int len = msg->len;
+  switch (msg->fc) {
+    case FC_256:
+      if (len < 8) return false;
+      Swap32(b + 4);
+      return true;
+    case FC_CONNECT:
+      if (len < 4) return false;
+      Swap32(b);
+      return true;
+    case FC_UPLOAD_BLOCK:
+      if (msg->trans != 1) return true;
+      if (len < 10) return false;
+      Swap16(b);
+      Swap32(b + 2);
+      Swap32(b + 6);
+      return true;
+    case FC_CONNECT_ACK:
+      if (b[0] != 1) return true;
+      if (len < 3) return false;
+      Swap16(b + 1);
+      return true;
+    case FC_GLPUT: return Swap_glputs(msg, direction);
+    case FC_PARAM_STATUS: return Swap_param_value(msg, direction);
+    case FC_PARAM_LIST:
+      if (direction != HOST_TO_WIRE) return true;
+      Route_request_copy(msg);
+      Swap_words(b, len);
+      return true;
+    case FC_HIST_PAGE:
+    case FC_HIST_SAMPLES: return Swap_history(msg);
+    case FC_PNUM_LIST:
+      if (direction == HOST_TO_WIRE) Swap_words(b, len);
+      return true;
+    case FC_NOTICE_WORD:
+      if (len < 2) return false;
+      Swap16(b);
+      return true;
+    default: return Swap_node_points(msg, direction);
   }
-  if (msg->cmdret == READ_LIST) return;
-  Swap_point_body(msg, node_type, direction);
 }

@@ -7,11 +7,13 @@ struct msg_buf;
 
 enum : int { HOST_TO_WIRE = 0, WIRE_TO_HOST = 1 };
 
-// Converts the body in place by function code (node point messages 254, 255,
-// 848, 849 and 850 so far); other kinds than data and empty bodies are left
-// alone. A node point body is walked entry by entry with the type's point
-// table; an unknown point, or an entry that would run past the length, ends
-// the walk with a log line and leaves the rest as it was. While the trace
-// settings are on, each entry is traced (writes before, reads after the
-// conversion).
-void Swap_octl_body(msg_buf* msg, int direction);
+// Converts the body in place by function code; other kinds than data and
+// empty bodies are left alone. Returns false when the body cannot be
+// converted inside its length (a fixed field past the length, an entry
+// that runs past it, an unknown node point): fixed fields are then left as
+// they were; a walk (node points, global-put entries) stops at the bad entry
+// with the rest as it was. Node point messages are traced while the trace
+// settings are on (writes before, reads after the conversion). Sending an
+// 831 request first routes an empty copy to this unit's own
+// database-interface task.
+bool Swap_octl_body(msg_buf* msg, int direction);

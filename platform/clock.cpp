@@ -12,6 +12,7 @@ bool virtual_on = false;
 int64_t virtual_ms = 0;        // the virtual clock's instant, ms since 1970
 uint32_t virtual_tick = 0;     // its 32-bit tick counter, advanced in step
 int64_t unit_offset_secs = 0;  // the unit's own correction over the host reading
+int wall_holds = 0;
 
 int64_t Real_utc_ms() {
   timespec ts{};
@@ -79,6 +80,19 @@ void Clock_use_virtual(bool on, int64_t start_local_secs) {
 }
 
 bool Clock_is_virtual() { return virtual_on; }
+
+void Clock_hold_wall(bool on) {
+  if (on) ++wall_holds;
+  else if (wall_holds > 0) --wall_holds;
+}
+
+bool Clock_follows_wall() { return virtual_on && wall_holds > 0; }
+
+uint64_t Clock_monotonic_ms() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u;
+}
 
 void Clock_set_virtual_tick(uint32_t tick) { virtual_tick = tick; }
 

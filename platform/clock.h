@@ -37,6 +37,14 @@ bool Clock_is_virtual();
 // Virtual clock only: set its tick counter (tests use it to cross the wrap).
 void Clock_set_virtual_tick(uint32_t tick);
 
+// The virtual clock follows the wall clock while a hold is set (a peer
+// process is in conversation with this one and must not see time jump); holds
+// nest. No effect on the real clock.
+void Clock_hold_wall(bool on);
+bool Clock_follows_wall();
+// Real monotonic milliseconds, whichever clock is selected.
+uint64_t Clock_monotonic_ms();
+
 // Sleep for real, or advance virtual time, by ms.
 void Clock_sleep_ms(uint32_t ms);
 // Virtual clock only: move time forward by ms (the loop uses this to jump to

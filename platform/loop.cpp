@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <poll.h>
+
 #include "platform/clock.h"
 #include "platform/ui_dialog.h"
 #include "platform/ui_keys.h"
@@ -38,6 +40,47 @@ bool quit_requested = false;
 int quit_code = 0;
 int modal_depth = 0;
 void (*idle_wait)(uint32_t max_ms) = nullptr;
+
+struct watch_rec {
+  int fd;
+  void (*ready)(int fd);
+};
+std::vector<watch_rec> watched;
+
+// Longest wait on the watched descriptors while the idle-wait hook (the
+// terminal) also waits for input: it is looked at between such slices.
+constexpr uint32_t SHARED_WAIT_SLICE_MS = 20;
+
+// Waits for the outside sources at most max_ms of real time (0: one look):
+// the watched descriptors and the idle-wait hook; a plain sleep without
+// either.
+void Wait_sources(uint32_t max_ms) {
+  if (watched.empty()) {
+    if (idle_wait) idle_wait(max_ms);
+    else if (max_ms) poll(nullptr, 0, static_cast<int>(max_ms));
+    return;
+  }
+  std::vector<pollfd> fds;
+  fds.reserve(watched.size());
+  for (const watch_rec& w : watched) fds.push_back(pollfd{w.fd, POLLIN, 0});
+  uint32_t slice = max_ms;
+  if (idle_wait && slice > SHARED_WAIT_SLICE_MS) slice = SHARED_WAIT_SLICE_MS;
+  if (poll(fds.data(), fds.size(), static_cast<int>(slice)) > 0) {
+    for (const pollfd& p : fds) {
+      if (!p.revents) continue;
+      // The list may change inside a ready function: look the fd up again.
+      for (const watch_rec& w : watched) {
+        if (w.fd == p.fd) {
+          w.ready(p.fd);
+          break;
+        }
+      }
+    }
+  }
+  if (idle_wait) idle_wait(0);
+}
+
+bool Has_sources() { return idle_wait || !watched.empty(); }
 
 window_rec* Find(host_wnd wnd) {
   if (wnd == 0 || wnd > windows.size()) return nullptr;
@@ -126,19 +169,27 @@ int Get_message_impl(host_msg* msg, bool has_deadline, uint32_t deadline) {
       }
       if (wait < 0 || d < wait) wait = d;
     }
+    if (Clock_is_virtual() && Clock_follows_wall()) {
+      // A peer is talking to this program: its time passes as it does for
+      // the peer, while the sources are watched.
+      uint64_t t0 = Clock_monotonic_ms();
+      Wait_sources(wait < 0 ? 1000u : static_cast<uint32_t>(wait));
+      Clock_advance_ms(static_cast<uint32_t>(Clock_monotonic_ms() - t0));
+      continue;
+    }
     if (Clock_is_virtual()) {
       // Outside sources get one look (without waiting) before time jumps.
-      if (idle_wait) {
+      if (Has_sources()) {
         size_t before = posted.size();
-        idle_wait(0);
+        Wait_sources(0);
         if (posted.size() != before) continue;
       }
       if (wait < 0) return GM_IDLE;
       Clock_advance_ms(static_cast<uint32_t>(wait));
       continue;
     }
-    if (idle_wait) {
-      idle_wait(wait < 0 ? 1000u : static_cast<uint32_t>(wait));
+    if (Has_sources()) {
+      Wait_sources(wait < 0 ? 1000u : static_cast<uint32_t>(wait));
       continue;
     }
     if (wait < 0) return GM_IDLE;
@@ -279,7 +330,7 @@ intptr_t Dispatch_message(const host_msg* msg) {
 
 bool Pump_messages() {
   host_msg m;
-  if (idle_wait) idle_wait(0);  // let outside sources post what they have
+  if (Has_sources()) Wait_sources(0);  // let outside sources post what they have
   while (!quit_requested) {
     int r = Take_ready(&m, Tick_count_ms());
     if (r != GM_MESSAGE) break;
@@ -304,6 +355,28 @@ uint32_t Register_window_message(const char* name) {
 
 void Loop_set_idle_wait(void (*wait)(uint32_t max_ms)) { idle_wait = wait; }
 
+void Loop_watch_fd(int fd, void (*ready)(int fd)) {
+  if (fd < 0 || !ready) return;
+  for (watch_rec& w : watched) {
+    if (w.fd == fd) {
+      w.ready = ready;
+      return;
+    }
+  }
+  watched.push_back(watch_rec{fd, ready});
+}
+
+void Loop_unwatch_fd(int fd) {
+  for (size_t i = 0; i < watched.size(); ++i) {
+    if (watched[i].fd == fd) {
+      watched.erase(watched.begin() + static_cast<std::ptrdiff_t>(i));
+      return;
+    }
+  }
+}
+
+int Loop_watched_fd_count() { return static_cast<int>(watched.size()); }
+
 void Loop_reset() {
   windows.clear();
   posted.clear();
@@ -316,4 +389,5 @@ void Loop_reset() {
   Controls_reset();
   Ui_script_reset();
   Set_key_modifiers(0);
+  watched.clear();
 }

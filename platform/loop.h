@@ -141,6 +141,15 @@ bool Pump_messages();
 // jumps). Null restores plain sleeping.
 void Loop_set_idle_wait(void (*wait)(uint32_t max_ms));
 
+// Descriptors the loop watches while it waits (the link's sockets): when one
+// is readable (or hung up) its function is called, from inside the wait, and
+// should post a message rather than act. Watching an fd again replaces its
+// function. Watched descriptors keep the loop waiting (it never reports
+// GM_IDLE while any is watched on the real clock).
+void Loop_watch_fd(int fd, void (*ready)(int fd));
+void Loop_unwatch_fd(int fd);
+int Loop_watched_fd_count();
+
 // Drops every window, timer, message, the quit request and the modal depth.
 // For tests and for a clean second start in one process.
 void Loop_reset();

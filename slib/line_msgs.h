@@ -21,4 +21,6 @@ enum : uint8_t {
   LINE_REPLY_READY = 'R',        // print start accepted
   LINE_REPLY_PRINTED = 'S',      // line printed, send the next
   LINE_REPLY_NO_RECEIVER = 'P',  // nothing answered the dial
+  LINE_REPLY_CONNECTED = '@',    // a dial reached its receiver
+  LINE_REPLY_MODEM_SENT = '0',   // the modem sent a line
 };

@@ -6,6 +6,7 @@
 int MonReads = 1;
 int MonWrites = 1;
 int MonOCTL = 0;
+int MonJXLoad = 0;
 int iPcMon = 0;
 
 namespace {

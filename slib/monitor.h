@@ -9,6 +9,9 @@ extern int MonWrites;
 // Setting of the settings file (default 0): trace the bodies of node messages
 // (reads while MonReads is on, writes while MonWrites is on).
 extern int MonOCTL;
+// Setting of the settings file (default 0): log the progress of a database
+// upload the remote window pokes to the PC front end.
+extern int MonJXLoad;
 // Monitor level: 0 off, 50 database errors only, 100 most input and output
 // with errors, 500 all.
 extern int iPcMon;

@@ -1,6 +1,8 @@
 // Close_application (see shutdown.h).
 #include "win/shutdown.h"
 
+#include "links/dde.h"
+#include "links/line_tasks.h"
 #include "platform/loop.h"
 #include "slib/router.h"
 #include "slib/tasks.h"
@@ -23,13 +25,16 @@ void Write_back(ini_setting* s, int32_t now, bool only_when_nonzero) {
 void Close_application() {
   if (closing) return;
   closing = true;
-  // The PC sessions connected to this unit learn that its window goes. (The
-  // remote-window side of the PC link and the board windows are not built.)
+  // The other side learns that this window goes: the PC sessions connected
+  // to this unit, or the unit of this remote window. (The board windows are
+  // not built.)
   if (unit_type == QX) Send_to_sessions(FC_DISCONNECT, nullptr, 0xFFFF, 201, 200);
+  else Send_to_connected_unit(FC_DISCONNECT, nullptr, 201, 200);
   Write_back(&ini_BrowseParam, alt_browse_pnum, true);
   Write_back(&ini_WatchParam, alt_watch_pnum, true);
   Write_back(&ini_BrowseScreen, alt_browse_snum, true);
   Write_back(&ini_WatchOption, alt_watch_option, false);
+  Dde_shutdown();
   if (hwndSession) Window_destroy(hwndSession);
   hwndSession = 0;
   if (hwndLcd) Window_destroy(hwndLcd);

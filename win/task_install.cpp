@@ -69,7 +69,10 @@ void Install_task_procedures() {
   Alarm_install_task();
   alarm_up_link = {Cal_formula_desc_text, Show_phrase_msg, Rack_alarm_override_running,
                    Case_soft_override_running};
-  Line_tasks_install();  // serial printer and modem stand-ins
+  Line_tasks_install();  // serial, RS-485, modem and Ethernet link tasks
+  smon_link.send_to_connected_unit = [](uint16_t fc, const uint8_t* data, int sndr, int rcvr) {
+    Send_to_connected_unit(fc, data, sndr, rcvr);
+  };
   Bool_install_task();
   bool_link = {List_flash_files, Read_flash_file_details};
   Deml_install_task();

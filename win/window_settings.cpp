@@ -66,6 +66,7 @@ void Read_window_settings(const char* db_dir_override) {
   MonReads = ini_MonReads.value;
   MonWrites = ini_MonWrites.value;
   MonOCTL = ini_MonOCTL.value;
+  MonJXLoad = ini_MonJXLoad.value;
   sram_language = Language_code(ini_Language.value);
   ini_Language.value = Language_code(sram_language);
 

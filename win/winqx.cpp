@@ -19,6 +19,7 @@
 #include "Database/image/db_startup.h"
 #include "Database/pnums.h"
 #include "flash/flash_files.h"
+#include "links/dde.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/loop.h"
@@ -206,6 +207,17 @@ void Place_windows() {
   ini_ses_y = std::max(0, std::min(ini_ses_y, lcd_work_h - ini_ses_h));
 }
 
+// The refusal boxes of the link: caption and text.
+void Link_msg_box(const char* text, const char* caption) {
+  Msg_box(hwndLcd, MB_OK, "@%s\n%s", caption, text);
+}
+
+// The link to the PC front end, with what it needs of the host shell.
+void Start_link() {
+  dde_link = {g_iJXiteration, bDoSim2Quill != 0, Close_application, Link_msg_box};
+  Dde_init();
+}
+
 }  // namespace
 
 // The display formats of the settings file go straight into their parameters:
@@ -322,6 +334,7 @@ int Winqx_main(int argc, char** argv) {
   hwndLcd = Window_create(Lcd_subclass_proc);
   Set_window_text(hwndLcd, "%s", szLcdDesc);
   Build_main_menus(hwndLcd);
+  Start_link();
   Init_display();
   Check_colour_depth();
   Build_lcd_size_table();
@@ -368,6 +381,7 @@ int Winqx_main(int argc, char** argv) {
     code = ok ? Quit_code() : 1;
   }
   if (stop_signal) code = 128 + stop_signal;
+  Dde_uninitialize();
   Close_flash_files();
   Log_close_file();
   fflush(stdout);

@@ -68,9 +68,6 @@ TEST_F(LineTasks, SerialTaskPrintsEachLine) {
     EXPECT_EQ(answers[k].len, 0);
   }
   EXPECT_EQ(Print_file(), "\r\nFirst line\r\n   second\r\n");
-  // Another unit's serial task is not reached yet: no answer, nothing printed.
-  Request(842, R232_TASK_ID, std::string("lost\r\n", 7), 3);
-  EXPECT_EQ(answers.size(), 3u);
 }
 
 TEST_F(LineTasks, ModemHasNoLineToDial) {
@@ -78,9 +75,12 @@ TEST_F(LineTasks, ModemHasNoLineToDial) {
   ASSERT_EQ(answers.size(), 1u);
   EXPECT_EQ(answers[0].cmdret, 'P');
   EXPECT_NE(Log_capture_take().find("Modem: no line to dial destination 2"), std::string::npos);
+  // A line is logged and answered as sent; a hang-up has no answer.
   Request(842, MODM_TASK_ID, std::string("line", 5));
   Request(841, MODM_TASK_ID, "");
-  EXPECT_EQ(answers.size(), 1u);
+  ASSERT_EQ(answers.size(), 2u);
+  EXPECT_EQ(answers[1].cmdret, '0');
+  EXPECT_NE(Log_capture_take().find("line"), std::string::npos);
 }
 
 }  // namespace

@@ -1,0 +1,348 @@
+// The transport to the PC front end (see dde.h).
+#include "links/dde.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "links/quill_server.h"
+#include "links/swap_octl.h"
+#include "platform/ipc.h"
+#include "platform/log.h"
+#include "slib/monitor.h"
+#include "slib/msgbuf.h"
+#include "slib/router.h"
+#include "slib/tasks.h"
+
+dde_links dde_link = {};
+
+const dde_item_rec dde_item[DDE_ITEMS] = {
+    {"Zud AD Item", DDE_ITEM_ZUD},       {"Velkor Item", DDE_ITEM_VELKOR},
+    {"Percentage", DDE_ITEM_PERCENTAGE}, {"Unit", DDE_ITEM_UNIT},
+    {"Corda", DDE_ITEM_CORDA},           {"Closing Window", DDE_ITEM_CLOSING},
+    {"Connect", DDE_ITEM_CONNECT},       {"Quill Item", DDE_ITEM_QUILL},
+    {"History", DDE_ITEM_HISTORY},
+};
+
+int IdInst = 0;
+int hAJXconv = 0;
+int hQuillconv = 0;
+uint8_t bInDDEstartup = 1;
+uint32_t dde_wait = 1000;
+
+namespace {
+
+constexpr const char* TOPIC = "MsgTopic";
+constexpr const char* QUILL_SERVICE = "Quill";
+constexpr const char* QUILL_TOPIC = "Quill Topic";
+constexpr uint32_t UNIT_POKE_WAIT_MS = 1000;
+constexpr int NODE_ALL_UNITS = 200;
+// The requester the request server is told for a poked request: the front
+// end, PC node 101.
+constexpr uint16_t QUILL_REQUESTER = 101 * 256;
+constexpr int QUILL_LOGIN = 9;
+
+const char* const DDE_ERROR_NAMES[] = {
+    "ADVACKTIMEOUT",       "BUSY",
+    "DATAACKTIMEOUT",      "DLL_NOT_INITIALIZED",
+    "DLL_USAGE",           "EXECACKTIMEOUT",
+    "INVALIDPARAMETER",    "LOW_MEMORY",
+    "MEMORY_ERROR",        "NOTPROCESSED",
+    "NO_CONV_ESTABLISHED", "POKEACKTIMEOUT",
+    "POSTMSG_FAILED",      "REENTRANCY",
+    "SERVER_DIED",         "SYS_ERROR",
+    "UNADVACKTIMEOUT",     "UNFOUND_QUEUE_ID",
+};
+
+char service_name[16];
+char front_end_name[16];
+
+// Names by role and instance: the digit only when the instance is not 0.
+void Make_names() {
+  const int inst = dde_link.instance;
+  if (Dde_role_is_unit()) snprintf(service_name, sizeof service_name, "Velkor");
+  else if (inst) snprintf(service_name, sizeof service_name, "Zud AD%d", inst);
+  else snprintf(service_name, sizeof service_name, "Zud AD");
+  if (inst) snprintf(front_end_name, sizeof front_end_name, "Telvio%d", inst);
+  else snprintf(front_end_name, sizeof front_end_name, "Telvio");
+}
+
+uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+
+void Put16(uint8_t* p, uint16_t v) {
+  p[0] = static_cast<uint8_t>(v);
+  p[1] = static_cast<uint8_t>(v >> 8);
+}
+
+bool Poke(int hconv, const char* item, const uint8_t* data, size_t len) {
+  return Ipc_poke(hconv, item, IPC_CF_TEXT, data, len, dde_wait);
+}
+
+void Refuse_box(const char* text, const char* caption) {
+  if (dde_link.msg_box) dde_link.msg_box(text, caption);
+  else Log_printf("%s: %s\n", caption, text);
+}
+
+bool On_connect(const char* topic, const char* service) {
+  if (strcmp(service, Dde_service_name()) != 0) {
+    Refuse_box("Invalid VELKOR DDE application", service);
+    return false;
+  }
+  if (strcmp(topic, TOPIC) != 0) {
+    Refuse_box("Invalid VELKOR DDE topic", topic);
+    return false;
+  }
+  if (bInDDEstartup) return true;
+  if (!Dde_role_is_unit()) return true;
+  if (dde_link.sim2quill) return hQuillconv || Dde_connect_quill();
+  return hAJXconv || Dde_connect_front_end();
+}
+
+intptr_t On_poke(int format, const char* item, const uint8_t* data, size_t len) {
+  if (format != IPC_CF_TEXT) {
+    Log_printf("ERROR: Not CF_TEXT type \n");
+    return 0;
+  }
+  const int index = Dde_item_index(item);
+  switch (index) {
+    case DDE_ITEM_UNIT: Dde_unit_poke(data, len); return IPC_FACK;
+    case DDE_ITEM_CORDA: return Dde_frame_poke(data, len) ? IPC_FACK : 0;
+    case DDE_ITEM_QUILL: Dde_quill_poke(data, len); return IPC_FACK;
+    default: Log_printf("UnHandled OR Bad INDEX (%d): %s\n", index, item); return 0;
+  }
+}
+
+void On_disconnect(int hconv) {
+  if (hconv && hconv == hQuillconv) {
+    Log_printf("Quill Server has disconnected from QX. HCONV:%d\n", hconv);
+    Dde_disconnect_quill();
+  } else if (hconv && hconv == hAJXconv) {
+    Log_printf("TELVIO Server has disconnected from QX. HCONV:%d\n", hconv);
+    Dde_close_front_end();
+    if (dde_link.close_application) dde_link.close_application();
+  } else {
+    Log_printf("A server has disconnected from QX. HCONV:%d\n", hconv);
+  }
+}
+
+// Why a received frame cannot be taken; null when it can.
+const char* Frame_problem(const uint8_t* data, size_t len, char* why, size_t size) {
+  if (len < DDE_FRAME_HEADER || len > DDE_FRAME_MAX) {
+    snprintf(why, size, "%zu bytes", len);
+    return why;
+  }
+  const int body = Get16(data + 12);
+  if (body > MSG_BODY_SIZE || static_cast<size_t>(body) + DDE_FRAME_HEADER > len) {
+    snprintf(why, size, "length %d in %zu bytes", body, len);
+    return why;
+  }
+  const int node = Get16(data + 6) / 256;
+  if (node != this_unit_addr && node != NODE_ALL_UNITS) {
+    snprintf(why, size, "fc=%d for node %d", Get16(data + 2), node);
+    return why;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+const char* Dde_service_name() { return service_name; }
+const char* Dde_frame_item() {
+  return dde_item[Dde_role_is_unit() ? DDE_ITEM_VELKOR : DDE_ITEM_ZUD].name;
+}
+const char* Dde_front_end_name() { return front_end_name; }
+
+bool Dde_role_is_unit() { return Is_role_unit(); }
+
+int Dde_item_index(const char* name) {
+  for (const dde_item_rec& r : dde_item)
+    if (strcmp(r.name, name) == 0) return r.index;
+  return -1;
+}
+
+int Msg_to_frame(const msg_buf* m, uint8_t* f) {
+  const int len = m->len > MSG_BODY_SIZE ? MSG_BODY_SIZE : m->len;
+  Put16(f + 0, m->word2);
+  Put16(f + 2, m->fc);
+  Put16(f + 4, m->sndr);
+  Put16(f + 6, m->rcvr);
+  f[8] = m->subaddr;
+  f[9] = m->trans;
+  f[10] = m->flags;
+  f[11] = m->cmdret;
+  Put16(f + 12, static_cast<uint16_t>(len));
+  memcpy(f + DDE_FRAME_HEADER, m->body, static_cast<size_t>(len));
+  return DDE_FRAME_HEADER + len;
+}
+
+void Frame_to_msg(const uint8_t* f, int size, msg_buf* m) {
+  m->kind = MSG_DATA;
+  m->word2 = Get16(f + 0);
+  m->fc = Get16(f + 2);
+  m->sndr = Get16(f + 4);
+  m->rcvr = Get16(f + 6);
+  m->subaddr = f[8];
+  m->trans = f[9];
+  m->flags = f[10];
+  m->cmdret = f[11];
+  m->len = Get16(f + 12);
+  memcpy(m->body, f + DDE_FRAME_HEADER, static_cast<size_t>(size - DDE_FRAME_HEADER));
+}
+
+bool Dde_init() {
+  IdInst = 0;
+  bInDDEstartup = 1;
+  Make_names();
+  if (Ipc_initialize(DdeCallback) != 0) {
+    Log_printf("Failed to initialize QX as DDE server\n");
+    bInDDEstartup = 0;
+    return false;
+  }
+  IdInst = 1;
+  dde_wait = Dde_role_is_unit() ? UNIT_POKE_WAIT_MS : IPC_TIMEOUT_ASYNC;
+  bool ok = false;
+  // A service another process holds leaves this one without a link.
+  if (Ipc_name_service(service_name) == 0) {
+    if (Dde_role_is_unit() && dde_link.sim2quill) {
+      Log_printf("Configured for Quill direct to QX DDE\n");
+      ok = Dde_connect_quill();
+    } else {
+      ok = Dde_connect_front_end();
+    }
+  }
+  bInDDEstartup = 0;
+  return ok;
+}
+
+void Dde_shutdown() {
+  Dde_close_front_end();
+  Dde_disconnect_quill();
+}
+
+void Dde_uninitialize() {
+  Ipc_uninitialize();
+  IdInst = 0;
+  hAJXconv = hQuillconv = 0;
+}
+
+bool Dde_connect_front_end() {
+  hAJXconv = Ipc_connect(front_end_name, TOPIC);
+  if (!hAJXconv) return false;
+  Log_printf("QX to JX started HCONV:%d ITER:%d\n", hAJXconv, dde_link.instance);
+  return true;
+}
+
+void Dde_close_front_end() {
+  if (!hAJXconv) return;
+  const uint8_t zero = 0;
+  if (!Poke(hAJXconv, dde_item[DDE_ITEM_CLOSING].name, &zero, 1))
+    Log_printf("DdeClientTransaction ShutdownAJXconv ERROR\n");
+  Ipc_disconnect(hAJXconv);
+  Dde_error_text(Ipc_last_error(), "After Disconnect hAJXconv");
+  hAJXconv = 0;
+}
+
+bool Dde_connect_quill() {
+  hQuillconv = Ipc_connect(QUILL_SERVICE, QUILL_TOPIC);
+  if (hQuillconv) Log_printf("QX to Quill DDE conversation started HCONV:%d\n", hQuillconv);
+  else Log_printf("QX failed Quill DDE connect\n");
+  return hQuillconv != 0;
+}
+
+void Dde_disconnect_quill() {
+  if (!hQuillconv) return;
+  Ipc_disconnect(hQuillconv);
+  hQuillconv = 0;
+}
+
+int SendViaDDE(msg_buf* msg, int task_id) {
+  if (msg->len > MSG_BODY_SIZE) {
+    Log_printf("Message (fc=%d) length changed from %d to %d\n", msg->fc, msg->len, MSG_BODY_SIZE);
+    msg->len = MSG_BODY_SIZE;
+  }
+  uint8_t frame[DDE_FRAME_MAX];
+  const int n = Msg_to_frame(msg, frame);
+  if (!Poke(hAJXconv, Dde_frame_item(), frame, static_cast<size_t>(n)))
+    Log_printf("DdeClientTransaction SendViaDDE ERROR\n");
+  return Free_buffer(msg, task_id);
+}
+
+void SendDdePct(uint8_t percent) {
+  if (MonJXLoad) Log_printf("Sending Percentage( %d )\n", percent);
+  if (!Poke(hAJXconv, dde_item[DDE_ITEM_PERCENTAGE].name, &percent, 1))
+    Log_printf("DdeClientTransaction SendDdePct ERROR\n");
+}
+
+intptr_t DdeCallback(int type, int format, int hconv, const char* s1, const char* s2,
+                     const uint8_t* data, size_t len) {
+  switch (type) {
+    case IPC_XTYP_CONNECT: return On_connect(s1, s2) ? 1 : 0;
+    case IPC_XTYP_POKE: return On_poke(format, s1, data, len);
+    case IPC_XTYP_DISCONNECT: On_disconnect(hconv); return 0;
+    default: return 0;
+  }
+}
+
+void Dde_unit_poke(const uint8_t* data, size_t len) {
+  static const char* const via[] = {"Local port", "Ethernet port 1", "Ethernet port 2", "Modem"};
+  uint8_t b[3] = {0, 0, 0};
+  memcpy(b, data, len < 3 ? len : 3);
+  Log_printf("SIZE: %u  SIZEOF: %d\n", static_cast<unsigned>(len), 3);
+  Log_printf("New UNIT selected --> Connected TO: %d  Talk TO: %d  VIA:%s\n", b[0], b[1],
+             b[2] < 4 ? via[b[2]] : "");
+}
+
+bool Dde_frame_poke(const uint8_t* data, size_t len) {
+  char why[64];
+  if (Frame_problem(data, len, why, sizeof why)) {
+    Log_printf("Bad frame dropped: %s\n", why);
+    return false;
+  }
+  msg_buf* m = nullptr;
+  if (!Get_buffer(POOL_TASK, &m) || !m) {
+    Log_printf("No free buffer: frame fc=%d refused\n", Get16(data + 2));
+    return false;
+  }
+  const int size = DDE_FRAME_HEADER + Get16(data + 12);
+  Frame_to_msg(data, size, m);
+  if (!Swap_octl_body(m, WIRE_TO_HOST)) {
+    Log_printf("Bad frame dropped: fc=%d body of %d bytes cannot be converted\n", m->fc, m->len);
+    Free_buffer(m, 200);
+    return false;
+  }
+  Route_message(m);
+  return true;
+}
+
+void Dde_quill_poke(const uint8_t* data, size_t len) {
+  uint8_t packet[MSG_BODY_SIZE] = {};
+  const bool fits = len <= MSG_BODY_SIZE;
+  memcpy(packet, data, fits ? len : MSG_BODY_SIZE);
+  const uint16_t subcode = Get16(packet + 4), dlen = Get16(packet + 6);
+  if (subcode == QUILL_LOGIN) {
+    // A login carries the code: it is never logged.
+    Log_printf("QX rcvd Quill Code:%d DLen:%d Data: ** ** ** **\n", subcode, dlen);
+  } else {
+    Log_printf("QX rcvd Quill Code:%d DLen:%d Data: %02d %02d %02d %02d\n", subcode, dlen,
+               packet[8], packet[9], packet[10], packet[11]);
+  }
+  uint16_t n;
+  if (!fits || len < QUILL_HEADER || dlen > len - QUILL_HEADER) {
+    Quill_answer_header(packet, 0, 0);
+    n = QUILL_HEADER;
+  } else {
+    n = Quill_request(QUILL_REQUESTER, packet);
+  }
+  if (!Poke(hQuillconv, dde_item[DDE_ITEM_QUILL].name, packet, n))
+    Log_printf("DdeClientTransaction QuilldataMessage ERROR\n");
+  Dde_error_text(Ipc_last_error(), "After Quill msg");
+}
+
+int Dde_error_text(int code, const char* context) {
+  if (code == 0) return 0;
+  char text[40];
+  if (code >= IPC_E_ADVACKTIMEOUT && code <= IPC_E_UNFOUND_QUEUE_ID)
+    snprintf(text, sizeof text, "DDE Error: %-19s", DDE_ERROR_NAMES[code - IPC_E_ADVACKTIMEOUT]);
+  else text[0] = '\0';
+  Log_printf("%s %s\n", text, context);
+  return code;
+}

@@ -1,0 +1,94 @@
+// The transport to the PC front end: every frame that leaves this process
+// for the front end, or comes from it, travels as a poke over the link
+// service of the platform (platform/ipc). In the unit role the process
+// registers "Velkor" and pokes "Velkor Item" to "Telvio" (+ instance); in
+// the remote-window role it registers "Zud AD" + instance and pokes
+// "Zud AD Item". Frames arrive as "Corda" pokes and enter the router;
+// "Unit" selects the unit talked to; "Quill Item" carries a request of the
+// request server. The front end's going away closes the program.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+struct msg_buf;
+
+// What the transport needs of the host shell above it, installed before
+// Dde_init: the instance number of the command line, the setting SIMQuill,
+// the program's shutdown and its message box (text, caption).
+struct dde_links {
+  int instance;
+  bool sim2quill;
+  void (*close_application)();
+  void (*msg_box)(const char* text, const char* caption);
+};
+extern dde_links dde_link;
+
+constexpr int DDE_FRAME_HEADER = 14;  // header words 1..7 as they travel
+constexpr int DDE_FRAME_MAX = DDE_FRAME_HEADER + 528;
+constexpr int DDE_ITEMS = 9;
+
+struct dde_item_rec {
+  char name[20];
+  int32_t index;
+};
+extern const dde_item_rec dde_item[DDE_ITEMS];
+enum : int {
+  DDE_ITEM_ZUD = 0,
+  DDE_ITEM_VELKOR = 1,
+  DDE_ITEM_PERCENTAGE = 2,
+  DDE_ITEM_UNIT = 3,
+  DDE_ITEM_CORDA = 4,
+  DDE_ITEM_CLOSING = 5,
+  DDE_ITEM_CONNECT = 6,
+  DDE_ITEM_QUILL = 7,
+  DDE_ITEM_HISTORY = 8,
+};
+
+extern int IdInst;      // nonzero once the link has started
+extern int hAJXconv;    // conversation with the PC front end, 0 none
+extern int hQuillconv;  // conversation with the stand-alone request server
+extern uint8_t bInDDEstartup;
+extern uint32_t dde_wait;  // time-out of every poke: 1000 ms unit role, none (async) remote window
+
+// Starts the link: registers the service and opens the conversation with
+// the front end (or the request server with SIMQuill). True when that
+// conversation was opened.
+bool Dde_init();
+// Ends the front end's and the request server's conversations (the service
+// stays registered).
+void Dde_shutdown();
+// At the program's end: every conversation and the registered service go.
+void Dde_uninitialize();
+
+// Pokes one message (body already in wire order) to the front end and gives
+// the buffer back in every case; the result of Free_buffer.
+int SendViaDDE(msg_buf* msg, int task_id);
+// Pokes the progress of a database upload.
+void SendDdePct(uint8_t percent);
+
+// The link service's callback (see platform/ipc.h).
+intptr_t DdeCallback(int type, int format, int hconv, const char* s1, const char* s2,
+                     const uint8_t* data, size_t len);
+
+bool Dde_connect_front_end();
+void Dde_close_front_end();
+bool Dde_connect_quill();
+void Dde_disconnect_quill();
+bool Dde_role_is_unit();
+int Dde_item_index(const char* name);
+void Dde_unit_poke(const uint8_t* data, size_t len);
+// False when the frame is dropped (not acknowledged).
+bool Dde_frame_poke(const uint8_t* data, size_t len);
+void Dde_quill_poke(const uint8_t* data, size_t len);
+// Logs the name of a nonzero error code with the context; returns the code.
+int Dde_error_text(int code, const char* context);
+
+// The names in use: own service, own frame item, the front end's service.
+const char* Dde_service_name();
+const char* Dde_frame_item();
+const char* Dde_front_end_name();
+
+// A message as the frame that travels (header fields little-endian), and
+// back; the frame's size, or 0.
+int Msg_to_frame(const msg_buf* msg, uint8_t* frame);
+void Frame_to_msg(const uint8_t* frame, int size, msg_buf* msg);

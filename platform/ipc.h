@@ -1,0 +1,101 @@
+// The link service between processes of this program and the PC front-end
+// stand-in: a DDE-like service over Unix-domain sockets in a private
+// directory. A process registers service names (one listening socket each)
+// and opens conversations {service, topic} with other processes' services;
+// the client of a conversation pokes items into the server, which answers
+// each poke with an acknowledgement. Records: see ipc_record.h.
+//
+// The directory is $WINQX_IPC_DIR, else "ipc" in the settings directory; it
+// is made with mode 0700 when missing, and one that is not a directory of
+// this user closed to group and other is refused. Every accepted socket must
+// come from a process of this user. Everything arrives through the callback,
+// from inside the message loop's dispatch (the sockets are watched by the
+// loop); a synchronous poke or connect reads only its own conversation while
+// it waits, so two processes waiting on each other cannot deadlock.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// Callback transaction types.
+enum : int {
+  IPC_XTYP_CONNECT = 1,     // s1 topic, s2 service asked for, data the caller's name
+  IPC_XTYP_POKE = 2,        // s1 item; answer IPC_FACK, else the poke is not processed
+  IPC_XTYP_DISCONNECT = 3,  // the conversation has ended (peer gone or refused)
+  IPC_XTYP_CONNECTED = 4,   // an asynchronous connect was accepted
+  IPC_XTYP_XACT_DONE = 5,   // an asynchronous poke was answered; format = error (0 ACK)
+};
+constexpr intptr_t IPC_FACK = 0x8000;
+constexpr uint16_t IPC_CF_TEXT = 1;
+constexpr uint32_t IPC_TIMEOUT_ASYNC = 0xFFFFFFFF;
+constexpr uint32_t IPC_CONNECT_WAIT_MS = 1000;
+
+// Error codes, named like the DDE management library's (Ipc_last_error).
+enum : int {
+  IPC_E_ADVACKTIMEOUT = 0x4000,
+  IPC_E_BUSY,
+  IPC_E_DATAACKTIMEOUT,
+  IPC_E_DLL_NOT_INITIALIZED,
+  IPC_E_DLL_USAGE,
+  IPC_E_EXECACKTIMEOUT,
+  IPC_E_INVALIDPARAMETER,
+  IPC_E_LOW_MEMORY,
+  IPC_E_MEMORY_ERROR,
+  IPC_E_NOTPROCESSED,
+  IPC_E_NO_CONV_ESTABLISHED,
+  IPC_E_POKEACKTIMEOUT,
+  IPC_E_POSTMSG_FAILED,
+  IPC_E_REENTRANCY,
+  IPC_E_SERVER_DIED,
+  IPC_E_SYS_ERROR,
+  IPC_E_UNADVACKTIMEOUT,
+  IPC_E_UNFOUND_QUEUE_ID,
+};
+
+typedef intptr_t (*ipc_callback)(int type, int format, int hconv, const char* s1, const char* s2,
+                                 const uint8_t* data, size_t len);
+
+// The directory the service uses.
+std::string Ipc_dir();
+// Starts the service: the directory checked (or made), the callback kept.
+// 0, or an error code after one log line saying why.
+int Ipc_initialize(ipc_callback callback);
+// Ends every conversation and listening socket, removes the sockets this
+// process registered.
+void Ipc_uninitialize();
+bool Ipc_initialized();
+
+// Registers a service name: its socket in the directory. A name a live
+// process holds is refused with one log line; a stale socket is replaced.
+// 0 or an error code.
+int Ipc_name_service(const char* service);
+
+// Opens a conversation with a service and waits (at most
+// IPC_CONNECT_WAIT_MS, reading only this conversation) for its answer:
+// the conversation's handle (> 0), or 0 (Ipc_last_error tells why).
+int Ipc_connect(const char* service, const char* topic);
+// The same without waiting: the answer comes as IPC_XTYP_CONNECTED or
+// IPC_XTYP_DISCONNECT. 0 when the service cannot be reached at all.
+int Ipc_connect_async(const char* service, const char* topic);
+// Ends a conversation (the peer gets IPC_XTYP_DISCONNECT); false for a
+// handle that is not open.
+bool Ipc_disconnect(int hconv);
+
+// Pokes an item to the server of a client conversation. timeout_ms: wait
+// that long for the acknowledgement (reading only this conversation); or
+// IPC_TIMEOUT_ASYNC: do not wait. False on failure (Ipc_last_error).
+bool Ipc_poke(int hconv, const char* item, uint16_t format, const uint8_t* data, size_t len,
+              uint32_t timeout_ms);
+
+// The last error, cleared by reading.
+int Ipc_last_error();
+// Conversations open now (both sides).
+int Ipc_open_conversations();
+// The services whose sockets are in the directory now.
+void Ipc_list_services(void (*fn)(const char* name, void* ctx), void* ctx);
+// The peer's name of a conversation (the caller of a CONNECT for a server
+// conversation, the service for a client one); "" when unknown.
+const char* Ipc_peer_name(int hconv);
+
+// Tests: the user id peers must have (-1: this process's own).
+void Ipc_set_peer_uid_for_test(long uid);

@@ -1,0 +1,58 @@
+// "Corda" frames from the PC front end on any bytes: the intake checks the
+// frame, converts its body to host order by function code and routes it;
+// every task takes what it is given and frees it. The same bytes as a
+// message body are also converted to the wire and back. Nothing may be read
+// or written outside the frame or the message, and no buffer may be lost.
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "links/dde.h"
+#include "links/swap_octl.h"
+#include "platform/log.h"
+#include "platform/loop.h"
+#include "slib/db_ready.h"
+#include "slib/kernel.h"
+#include "slib/main_loop.h"
+
+namespace {
+
+void Take(msg_buf* m) { Free_buffer(m, Current_task_id()); }
+
+bool Setup() {
+  Log_capture(true);
+  Loop_reset();
+  ok_to_access_db = 0;
+  Tasking_reset();
+  Init_buffer_stats();
+  unit_type = QX;
+  for (int row = 1; row <= 38; ++row) Set_task_procedure(row, Take);
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static bool ready = Setup();
+  (void)ready;
+  if (size > 4096) return 0;
+  const int live = Msgbuf_live_count();
+  // Exactly the bytes poked, so a read past them is caught.
+  std::vector<uint8_t> frame(data, data + size);
+  Dde_frame_poke(frame.data(), frame.size());
+  Run_pending_tasks();
+  if (size >= 14 && size <= 542) {
+    msg_buf* m = nullptr;
+    if (Get_buffer(POOL_TASK, &m) && m) {
+      Frame_to_msg(frame.data(), static_cast<int>(size), m);
+      if (m->len > 528) m->len = 528;
+      Swap_octl_body(m, HOST_TO_WIRE);
+      Swap_octl_body(m, WIRE_TO_HOST);
+      Free_buffer(m, 200);
+      Run_pending_tasks();
+    }
+  }
+  if (Msgbuf_live_count() != live) abort();
+  Log_capture_take();
+  return 0;
+}
