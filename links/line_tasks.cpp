@@ -7,9 +7,9 @@
 #include <cstring>
 #include <string>
 
-#include "Database/db.h"
+#include "Database/engine/db.h"
+#include "Database/engine/sram.h"
 #include "Database/pnums.h"
-#include "Database/sram.h"
 #include "flash/flash_files.h"
 #include "links/dde.h"
 #include "links/swap_octl.h"

@@ -1,7 +1,7 @@
 // Quill_request (see quill_server.h).
 #include "links/quill_server.h"
 
-#include "Database/db.h"
+#include "Database/engine/db.h"
 #include "Database/pnums.h"
 #include "slib/router.h"
 
