@@ -4,19 +4,15 @@
 
 #include "Database/engine/db.h"
 #include "Database/pnums.h"
-#include "Mmi/core/fld_value.h"
 #include "Mmi/core/mmi_task.h"
+#include "Mmi/core/scr_fn.h"
 #include "Mmi/mmi_ids.h"
 
 namespace {
 
-int32_t Row() { return global_v_fld ? Fld_row() : 0; }
-int32_t Own_param() {
-  const v_fld* f = global_v_fld;
-  if (!f) return 0;
-  if (f->bnum) return Db_getval(f->pnum, static_cast<int32_t>(f->bnum), IDX_CTX, cur_dim);
-  return Db_getval(f->pnum, IDX_CTX, cur_dim);
-}
+// The row of these conditions is the field's o, whatever page is shown.
+int32_t Row() { return Fld_o(); }
+int32_t Own_param() { return Fld_param_ctx(); }
 int32_t Cell(int32_t i) { return i >= 0 && i < MMI_CELLS ? mmi_cells[i] : 0; }
 
 }  // namespace

@@ -1,0 +1,16 @@
+// Conditions of refrigeration circuits and defrost.
+#include "Database/engine/db.h"
+#include "Database/pnums.h"
+#include "Mmi/core/refresh.h"
+#include "Mmi/core/scr_fn.h"
+
+uint8_t Circuits_in_suction_group(int) {
+  return Row_within(Db_getval(rfct_num_of_circuits, IDX_CTX, cur_dim));
+}
+uint8_t Number_of_circuits(int) {
+  const int32_t n = Db_getval(rfct_num_of_circuits, IDX_CTX, cur_dim);
+  if (Screen_number(current_screen) != 11200 &&
+      n - 1 < screen_state.page_num * screen_state.flds_per_page)
+    Clear_next_page();
+  return Page_row_within(n);
+}
