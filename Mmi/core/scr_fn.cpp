@@ -7,6 +7,8 @@
 #include "Mmi/core/refresh.h"
 #include "slib/util.h"
 
+int32_t pending_system_time = 0;
+
 namespace {
 
 int32_t Per_page() { return screen_state.flds_per_page; }
