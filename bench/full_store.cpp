@@ -6,12 +6,16 @@
 // sub-cycle, each as a ratio to the same store with the equipment routines
 // left out (walks and sub-cycles only), all measured in the same run.
 // BM_full_store_day runs a simulated day through the host loop and reports
-// the unit-time-to-wall-time ratio.
+// the unit time per wall second and per CPU second, and a digest of the
+// day's results.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
+#include <string>
 
 #include "Database/engine/db.h"
+#include "Database/engine/dict.h"
 #include "Database/pnums.h"
 #include "refr_bench_host.h"
 
@@ -171,17 +175,39 @@ void BM_full_store_pass(benchmark::State& st) {
 }
 BENCHMARK(BM_full_store_pass)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// FNV-1a of bytes, continuing from h.
+uint32_t Fnv(uint32_t h, const uint8_t* p, size_t n) {
+  for (size_t i = 0; i < n; i++) h = (h ^ p[i]) * 16777619u;
+  return h;
+}
+
+double Cpu_seconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
+
+// The day's results: the whole database region (values, alarms, counters)
+// and the log written during the day, as one digest that a change of the
+// passes must leave as it was.
 void BM_full_store_day(benchmark::State& st) {
   Configure_full_store(5, 15, 1);
-  double unit_s = 0, wall_s = 0;
+  double unit_s = 0, wall_s = 0, cpu_s = 0;
+  uint32_t digest = 2166136261u;
   for (auto _ : st) {
     const auto t0 = std::chrono::steady_clock::now();
+    const double c0 = Cpu_seconds();
     Run_message_loop_for(86400u * 1000u);
+    const double c1 = Cpu_seconds();
     const auto t1 = std::chrono::steady_clock::now();
     unit_s += 86400;
     wall_s += std::chrono::duration<double>(t1 - t0).count();
+    cpu_s += c1 - c0;
+    const std::string log = Log_capture_take();
+    digest = Fnv(digest, reinterpret_cast<const uint8_t*>(log.data()), log.size());
+    const size_t region = static_cast<size_t>(db_image - db_region) + db_image_size;
+    digest = Fnv(digest, db_region, region);
   }
   st.counters["unit_per_wall"] = wall_s > 0 ? unit_s / wall_s : 0;
+  st.counters["unit_per_cpu"] = cpu_s > 0 ? unit_s / cpu_s : 0;
+  // Exact as a counter (below 2^53); compare it across changes of the passes.
+  st.counters["day_digest"] = static_cast<double>(digest);
 }
 BENCHMARK(BM_full_store_day)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -3,6 +3,9 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "Database/engine/bp_addr.h"
 #include "Database/engine/index_codes.h"
@@ -29,15 +32,127 @@ struct entry {
   uint8_t bp;
   int32_t key;
   char tag[18];
-  char name[64];
 };
 
-bool before(const entry& a, const entry& b, bool by_key) {
-  if (by_key && a.key != b.key) return a.key < b.key;
-  const int t = std::strcmp(a.tag, b.tag);
-  if (t != 0) return t < 0;
-  return std::strcmp(a.name, b.name) < 0;
+// The name a point is sorted by among points of equal tag (and key).
+void Name_of(int32_t name_pnum, uint8_t b, char* name, int size) {
+  name[0] = 0;
+  const db_arg ix[2] = {IDX_BPINDEX, b};
+  if (Db_getlen_v(FORM_TEXT, name_pnum, ix, 2) <= size)
+    Db_get_engine(OP_GETS, FORM_TEXT, name, name_pnum, ix, 2);
+  name[size - 1] = 0;
 }
+
+// ---- What a search finds depends only on these tables -----------------------
+// The allocation (address code) table and the tag table of a point type. A
+// copy of both is kept; the generation of a type changes when they no longer
+// agree with it, whoever wrote them (puts, loads, restores, raw writes).
+struct type_tables {
+  bool ready = false;
+  const parm_def* alloc = nullptr;
+  const parm_def* tag = nullptr;
+  size_t alloc_bytes = 0, tag_bytes = 0;
+  std::vector<uint8_t> copy;
+  uint32_t generation = 0;
+};
+type_tables tables[17];
+
+size_t Table_bytes(const parm_def* pd, int max_bp) {
+  if (!pd) return 0;
+  const int32_t n = Db_elem_count(pd) < max_bp ? Db_elem_count(pd) : max_bp;
+  return static_cast<size_t>(n) * pd->esize;
+}
+
+uint32_t Tables_generation(int ptype, int max_bp) {
+  type_tables& t = tables[ptype];
+  if (!t.ready) {
+    const int32_t a = Db_pidx(bptype_defs[ptype].pnum[0]), g = Db_pidx(bptype_defs[ptype].pnum[1]);
+    t.alloc = a >= 0 ? &parm_defs[a] : nullptr;
+    t.tag = g >= 0 ? &parm_defs[g] : nullptr;
+    t.alloc_bytes = Table_bytes(t.alloc, max_bp);
+    t.tag_bytes = Table_bytes(t.tag, max_bp);
+    t.ready = true;
+  }
+  const uint8_t* a = t.alloc ? Db_elem_ptr(t.alloc, 0) : nullptr;
+  const uint8_t* g = t.tag ? Db_elem_ptr(t.tag, 0) : nullptr;
+  if (t.generation != 0 && std::memcmp(t.copy.data(), a, t.alloc_bytes) == 0 &&
+      std::memcmp(t.copy.data() + t.alloc_bytes, g, t.tag_bytes) == 0)
+    return t.generation;
+  t.copy.resize(t.alloc_bytes + t.tag_bytes);
+  if (t.alloc_bytes) std::memcpy(t.copy.data(), a, t.alloc_bytes);
+  if (t.tag_bytes) std::memcpy(t.copy.data() + t.alloc_bytes, g, t.tag_bytes);
+  return ++t.generation;
+}
+
+// Whether part occurs in a tag of at most 17 characters.
+bool Tag_has(const char* tag, const char* part, size_t part_len) {
+  if (part_len == 0) return true;
+  const size_t n = std::strlen(tag);
+  for (size_t i = 0; i + part_len <= n; ++i)
+    if (tag[i] == part[0] && std::memcmp(tag + i, part, part_len) == 0) return true;
+  return false;
+}
+
+// The allocated points of a type whose tag matches the search, in
+// board-point order.
+void Scan(int ptype, const char* search, int max_bp, std::vector<entry>* out) {
+  out->clear();
+  char text[256];
+  std::memcpy(text, search, sizeof text);
+  // Parts of the search, split at '|'; a leading '#' keeps configured points only.
+  char* p = text;
+  bool configured_only = false;
+  if (*p == '#') {
+    configured_only = true;
+    ++p;
+  } else if (*p == '|') {
+    ++p;
+  }
+  const char* parts[MAX_PARTS];
+  size_t lens[MAX_PARTS];
+  int nparts = 0;
+  for (char* s = p; *s && nparts < MAX_PARTS;) {
+    char* bar = std::strchr(s, '|');
+    if (bar) *bar = 0;
+    if (*s) {
+      lens[nparts] = std::strlen(s);
+      parts[nparts++] = s;
+    }
+    if (!bar) break;
+    s = bar + 1;
+  }
+  const type_tables& t = tables[ptype];
+  const parm_def* ad = t.alloc;
+  const int32_t allocated = ad ? static_cast<int32_t>(t.alloc_bytes / ad->esize) : 0;
+  const parm_def* td = t.tag;
+  const int32_t tagged = td ? Db_elem_count(td) : 0;
+  for (int32_t b = 1; b <= max_bp && b <= allocated; ++b) {
+    const int32_t code = Db_load_int(ad, b - 1) & 0xFFFF;
+    if (code == BP_FREE) continue;
+    if (configured_only && code == 0) continue;
+    entry e;
+    std::memset(e.tag, 0, sizeof e.tag);
+    if (td && b <= tagged) {
+      const int es = td->esize < 17 ? td->esize : 17;
+      std::memcpy(e.tag, Db_elem_ptr(td, b - 1), es);
+    }
+    bool match = nparts == 0;
+    for (int i = 0; i < nparts && !match; ++i) match = Tag_has(e.tag, parts[i], lens[i]);
+    if (!match) continue;
+    e.bp = static_cast<uint8_t>(b);
+    e.key = address_key(ptype, code);
+    out->push_back(e);
+  }
+}
+
+// Searches already made, by point type and search text, with the generation
+// of the type's tables they were made at.
+struct found_set {
+  uint32_t generation;
+  std::vector<entry> found;
+};
+std::unordered_map<std::string, found_set> searches;
+constexpr size_t MAX_SEARCHES = 4096;
 
 }  // namespace
 
@@ -52,8 +167,14 @@ int Db_getbp(uint8_t* list, int32_t ptype, const char* fmt, ...) {
     va_list ap;
     va_start(ap, fmt);
     if (fmt == nullptr) {
+      // The text as it stands, cut to the buffer.
       const char* s = va_arg(ap, const char*);
-      std::snprintf(search, sizeof search, "%s", s ? s : "");
+      if (s) {
+        const size_t n = std::strlen(s);
+        const size_t k = n < sizeof search - 1 ? n : sizeof search - 1;
+        std::memcpy(search, s, k);
+        search[k] = 0;
+      }
     } else {
       std::vsnprintf(search, sizeof search, fmt, ap);
     }
@@ -62,66 +183,63 @@ int Db_getbp(uint8_t* list, int32_t ptype, const char* fmt, ...) {
   }
   const int cls = res == DB_AOK ? bptype_defs[ptype].pclass : int{PC_ANALOG};
   const int32_t name_pnum = cls == PC_DIGITAL ? digi_name : cls == PC_NODE ? octl_name : anlg_name;
-  char shown[256];
-  std::memcpy(shown, search, sizeof shown);
+  const bool tracing = iPcMon && MonReads;
   if (res == DB_AOK) {
-    // Parts of the search, split at '|'; a leading '#' keeps configured points only.
-    char* p = search;
-    bool configured_only = false;
-    if (*p == '#') {
-      configured_only = true;
-      ++p;
-    } else if (*p == '|') {
-      ++p;
-    }
-    const char* parts[MAX_PARTS];
-    int nparts = 0;
-    for (char* s = p; *s && nparts < MAX_PARTS;) {
-      char* bar = std::strchr(s, '|');
-      if (bar) *bar = 0;
-      if (*s) parts[nparts++] = s;
-      if (!bar) break;
-      s = bar + 1;
-    }
-    const int32_t tag_pidx = Db_pidx(bptype_defs[ptype].pnum[1]);
     const int max_bp = cls == PC_NODE ? 120 : 255;
-    static entry found[255];
-    int n = 0;
-    for (int32_t b = 1; b <= max_bp; ++b) {
-      int32_t code;
-      if (!Db_bp_allocated(ptype, b, &code)) continue;
-      if (configured_only && code == 0) continue;
-      entry& e = found[n];
-      std::memset(e.tag, 0, sizeof e.tag);
-      if (tag_pidx >= 0) {
-        const parm_def* td = &parm_defs[tag_pidx];
-        if (b <= Db_elem_count(td)) {
-          const int es = td->esize < 17 ? td->esize : 17;
-          std::memcpy(e.tag, Db_elem_ptr(td, b - 1), es);
+    const uint32_t generation = Tables_generation(ptype, max_bp);
+    static std::vector<entry> fresh;
+    const std::vector<entry>* found = &fresh;
+    if (tracing) {
+      // Every name read is traced as the search makes it.
+      Scan(ptype, search, max_bp, &fresh);
+    } else {
+      std::string key(1, static_cast<char>(ptype));
+      key += search;
+      auto it = searches.find(key);
+      if (it == searches.end() || it->second.generation != generation) {
+        if (it == searches.end()) {
+          if (searches.size() >= MAX_SEARCHES) searches.clear();
+          it = searches.emplace(std::move(key), found_set{}).first;
         }
+        it->second.generation = generation;
+        Scan(ptype, search, max_bp, &it->second.found);
       }
-      bool match = nparts == 0;
-      for (int i = 0; i < nparts && !match; ++i) match = std::strstr(e.tag, parts[i]) != nullptr;
-      if (!match) continue;
-      e.bp = static_cast<uint8_t>(b);
-      e.key = address_key(ptype, code);
-      e.name[0] = 0;
-      const db_arg ix[2] = {IDX_BPINDEX, b};
-      if (Db_getlen_v(FORM_TEXT, name_pnum, ix, 2) <= static_cast<int32_t>(sizeof e.name))
-        Db_get_engine(OP_GETS, FORM_TEXT, e.name, name_pnum, ix, 2);
-      e.name[sizeof e.name - 1] = 0;
-      ++n;
+      found = &it->second.found;
     }
+    const int n = static_cast<int>(found->size());
+    // Names are read only where tags (and keys) tie, or all of them, in
+    // board-point order, while tracing.
+    static char names[255][64];
+    static bool named[255];
+    for (int i = 0; i < n; ++i) {
+      named[i] = tracing;
+      if (tracing) Name_of(name_pnum, (*found)[i].bp, names[i], sizeof names[i]);
+    }
+    auto name = [&](int i) {
+      if (!named[i]) Name_of(name_pnum, (*found)[i].bp, names[i], sizeof names[i]);
+      named[i] = true;
+      return names[i];
+    };
     // In place, stable: by address key (dbsy_bp_sort nonzero) or by tag, then name.
     const bool by_key = Db_raw_get(dbsy_bp_sort) != 0;
+    auto goes_before = [&](int x, int y) {
+      const entry& a = (*found)[x];
+      const entry& b = (*found)[y];
+      if (by_key && a.key != b.key) return a.key < b.key;
+      const int t = std::strcmp(a.tag, b.tag);
+      if (t != 0) return t < 0;
+      return std::strcmp(name(x), name(y)) < 0;
+    };
+    int order[255];
+    for (int i = 0; i < n; ++i) order[i] = i;
     for (int i = 1; i < n; ++i) {
-      const entry e = found[i];
+      const int x = order[i];
       int j = i;
-      for (; j > 0 && before(e, found[j - 1], by_key); --j) found[j] = found[j - 1];
-      found[j] = e;
+      for (; j > 0 && goes_before(x, order[j - 1]); --j) order[j] = order[j - 1];
+      order[j] = x;
     }
     list[0] = static_cast<uint8_t>(n);
-    for (int i = 0; i < n; ++i) list[1 + i] = found[i].bp;
+    for (int i = 0; i < n; ++i) list[1 + i] = (*found)[order[i]].bp;
   }
   // An unknown point type is recorded as a number of its own; a search that is
   // too long against the type's tag parameter.
@@ -134,7 +252,7 @@ int Db_getbp(uint8_t* list, int32_t ptype, const char* fmt, ...) {
   if (iPcMon && MonReads) {
     db_arg a[2];
     a[0].v = ptype;
-    a[1].p = shown;
+    a[1].p = search;
     Db_trace(0, FORM_BYTE, res == DB_PNUM ? -1 : Db_pidx(name_pnum), res, OP_GETBP, list, ptype, a,
              2, "");
   }

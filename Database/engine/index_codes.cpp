@@ -244,14 +244,36 @@ int Db_check_bp(const db_res* r, int32_t b, const int32_t* idx0, int* ptype) {
   return DB_AOK;
 }
 
+namespace {
+
+// The allocation table of each point type and its element count, looked up
+// once: the dictionary does not change while the program runs.
+struct alloc_table {
+  const parm_def* pd;
+  int32_t count;
+};
+const alloc_table* Alloc_tables() {
+  static alloc_table t[17];
+  static bool ready = false;
+  if (!ready) {
+    for (int p = 0; p <= 16; ++p) {
+      const int32_t pi = Db_pidx(bptype_defs[p].pnum[0]);
+      t[p].pd = pi >= 0 ? &parm_defs[pi] : nullptr;
+      t[p].count = pi >= 0 ? Db_elem_count(t[p].pd) : 0;
+    }
+    ready = true;
+  }
+  return t;
+}
+
+}  // namespace
+
 bool Db_bp_allocated(int ptype, int32_t b, int32_t* code) {
   *code = BP_FREE;
   if (ptype < 0 || ptype > 16) return false;
-  const int32_t pi = Db_pidx(bptype_defs[ptype].pnum[0]);
-  if (pi < 0) return false;
-  const parm_def* pd = &parm_defs[pi];
-  if (b < 1 || b > Db_elem_count(pd)) return false;
-  *code = Db_load_int(pd, b - 1) & 0xFFFF;
+  const alloc_table& t = Alloc_tables()[ptype];
+  if (!t.pd || b < 1 || b > t.count) return false;
+  *code = Db_load_int(t.pd, b - 1) & 0xFFFF;
   return *code != BP_FREE;
 }
 

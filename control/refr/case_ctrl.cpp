@@ -90,9 +90,11 @@ void Coordinated_defrost(const field_ctl* list, int n) {
 
 }  // namespace
 
-int List_field_controllers(int ptype, const char* fmt, field_ctl* out) {
+int List_field_controllers(int ptype, bool configured_only, field_ctl* out) {
   uint8_t list[256] = {};
-  Db_getbp(list, ptype, fmt, suction_group, circuit);
+  char tag[12];
+  Circuit_tag(tag, configured_only, suction_group, circuit);
+  Db_getbp(list, ptype, nullptr, tag);
   int n = list[0];
   if (n > MAX_CIRCUIT_CONTROLLERS) {
     // One per case: a loose tag match can find more than a circuit has.
@@ -174,7 +176,7 @@ void Case_ctrl_circuits(bool first) {
 
 void Case_controller_circuit() {
   field_ctl list[MAX_CIRCUIT_CONTROLLERS];
-  const int n = List_field_controllers(PT_ZMX, "SG%02dCT%02d", list);
+  const int n = List_field_controllers(PT_ZMX, false, list);
   if (n == 0) return;
   Zmx_shutdown_track();
   const float ts = Sat_temp_of(rfzmx_use_suction_pressure, rfzmx_suction_bdpt);
@@ -259,7 +261,7 @@ void Sv_circuit(bool first) {
     due = Db_getval(rfzmx_defr_start_time_sp, suction_group, circuit, i) == sv_hhmm;
   if (!due) return;
   field_ctl list[MAX_CIRCUIT_CONTROLLERS];
-  if (List_field_controllers(PT_SV, "#SG%02dCT%02d", list) == 0) return;
+  if (List_field_controllers(PT_SV, true, list) == 0) return;
   const uint8_t body[4] = {0xF5, 0x03, 0x01, 0x00};
   Send_sv_command(1, list[0].node, Db_getval(octl_group_id, IDX_BPINDEX, list[0].bp), 4, body);
 }

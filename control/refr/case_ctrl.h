@@ -12,10 +12,10 @@ struct field_ctl {
   bool online;  // has an address and its node status is set
 };
 
-// The allocated board points of point type ptype whose tags contain fmt
-// formatted with the current group and circuit (a leading '#': configured
-// only), at most MAX_CIRCUIT_CONTROLLERS of them; the count.
-int List_field_controllers(int ptype, const char* fmt, field_ctl* out);
+// The allocated board points of point type ptype whose tags contain the
+// current group and circuit's tag (configured_only: configured points only),
+// at most MAX_CIRCUIT_CONTROLLERS of them; the count.
+int List_field_controllers(int ptype, bool configured_only, field_ctl* out);
 
 // The circuit's defrost relay in a coordinated defrost; with hot gas also the
 // rack's master hot-gas valve, open while any circuit of the rack defrosts.

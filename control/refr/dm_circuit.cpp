@@ -89,7 +89,7 @@ void Degree_master_circuit(bool first) {
           : NONE;
   if (first) Time_marks();
   field_ctl list[MAX_CIRCUIT_CONTROLLERS];
-  const int n = List_field_controllers(PT_DM, "SG%02dCT%02d", list);
+  const int n = List_field_controllers(PT_DM, false, list);
   if (n == 0) return;
   const bool coordinated = Cv(rfdm_coord_defr) != 0;
   lineup fold;
@@ -165,7 +165,7 @@ void Degree_master_circuit(bool first) {
 
 void Dcu_circuit(uint8_t flags) {
   field_ctl list[MAX_CIRCUIT_CONTROLLERS];
-  const int n = List_field_controllers(PT_DC, "SG%02dCT%02d", list);
+  const int n = List_field_controllers(PT_DC, false, list);
   for (int k = 0; k < n; ++k) {
     uint8_t r[DC_OUT] = {};
     Read(r, octl_dc_status_out, list[k].bp);

@@ -69,7 +69,7 @@ void Send_hold(const int* nodes, int n, int v) {
 
 void Generic_circuit() {
   field_ctl list[MAX_CIRCUIT_CONTROLLERS];
-  const int n = List_field_controllers(PT_GN, "SG%02dCT%02d", list);
+  const int n = List_field_controllers(PT_GN, false, list);
   if (n == 0) return;
   const int g = suction_group, c = circuit;
   const bool close_request = Close_evaps_requested(rack, g);

@@ -22,3 +22,21 @@ void Set_current_rack(int r);
 void Set_current_group(int g);
 void Set_current_compressor(int c);
 void Set_current_circuit(int c);
+
+// The tag text naming circuit c (1..40) of group g (1..5), "SG01CT02", with
+// an optional leading '#' (configured points only); written digit by digit,
+// the passes look their circuits' points up by it.
+inline void Circuit_tag(char* out, bool configured_only, int g, int c) {
+  char* p = out;
+  if (configured_only) *p++ = '#';
+  const int v[2] = {g, c};
+  const char* names[2] = {"SG", "CT"};
+  for (int i = 0; i < 2; ++i) {
+    const int n = v[i] < 0 ? 0 : v[i] % 100;
+    *p++ = names[i][0];
+    *p++ = names[i][1];
+    *p++ = static_cast<char>('0' + n / 10);
+    *p++ = static_cast<char>('0' + n % 10);
+  }
+  *p = 0;
+}

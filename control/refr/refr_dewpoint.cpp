@@ -60,7 +60,9 @@ int Dc_points_of_group(int g) {
   int circuits = Db_getval(rfct_num_of_circuits, g);
   for (int c = 1; c <= circuits && c <= 40; c++) {
     uint8_t list[256] = {};
-    Db_getbp(list, PTYPE_DC, "SG%02dCT%02d", g, c);
+    char tag[12];
+    Circuit_tag(tag, false, g, c);
+    Db_getbp(list, PTYPE_DC, nullptr, tag);
     total += list[0];
   }
   return total;

@@ -81,15 +81,50 @@ void Case_override(int g, int c, int k) {
   Refresh_case_screens();
 }
 
+// Whether any of n elements from element `first` of the case override
+// states is other than off.
+bool Any_state(const parm_def* pd, int32_t first, int32_t n) {
+  const uint8_t* p = Db_elem_ptr(pd, first);
+  uint8_t any = 0;
+  for (int32_t i = 0; i < n; i++) any |= p[i];
+  return any != 0;
+}
+
+// The case overrides of group g. The states of a group's circuits and cases
+// lie side by side: one look tells whether any runs, and only circuits with
+// one are visited (an off case returns at once). Indices beyond the table
+// read as off. The equipment globals are left as the full walk leaves them.
+void Case_overrides_of_group(const parm_def* pd, int g) {
+  int n = Db_getval(rfct_num_of_circuits, g);
+  if (n > 40) n = 40;
+  if (n <= 0) return;
+  const int32_t circuits = dim_defs[pd->dims[1]].bound;
+  const int32_t cases = dim_defs[pd->dims[2]].bound;
+  const int32_t row = (g - 1) * circuits * cases;
+  const int in_table = n < circuits ? n : circuits;
+  const int looked = cases < 15 ? cases : 15;
+  if (Any_state(pd, row, in_table * cases)) {
+    for (int c = 1; c <= in_table; c++) {
+      if (!Any_state(pd, row + (c - 1) * cases, looked)) continue;
+      Set_current_group(g);
+      Set_current_circuit(c);
+      for (int k = 1; k <= 15; k++) Case_override(g, c, k);
+    }
+  }
+  Set_current_group(g);
+  Set_current_circuit(n);
+}
+
 }  // namespace
 
+// Visits every rack's override and the cases whose override is not off.
 void Refr_alarm_override_timers() {
-  For_each_rack([](int r) {
-    For_each_group(r, [r](int g) {
+  // A one-byte table of [group][circuit][case] states (the dictionary's).
+  const parm_def* pd = &parm_defs[Db_pidx(rfct_soft_alarm_override)];
+  For_each_rack([pd](int r) {
+    For_each_group(r, [r, pd](int g) {
       Rack_override(r);
-      For_each_circuit(g, [g](int c) {
-        for (int k = 1; k <= 15; k++) Case_override(g, c, k);
-      });
+      Case_overrides_of_group(pd, g);
     });
   });
 }
