@@ -2,7 +2,13 @@
 // calls come through hist_link.
 #include "links/dbif_task.h"
 
+#include <cstdio>
+
+#include "Database/engine/db.h"
+#include "Database/engine/dict.h"
 #include "Database/engine/hist_link.h"
+#include "Database/image/db_startup.h"
+#include "Database/pnums.h"
 #include "slib/msgbuf.h"
 #include "slib/router.h"
 #include "slib/tasks.h"
@@ -12,12 +18,46 @@ namespace {
 constexpr uint16_t FC_HIST_PAGE = 900;
 constexpr uint16_t FC_HIST_STATS = 901;
 constexpr int HIST_REPLY_SAMPLES = 60;
+constexpr uint16_t FC_DB_CLEAR = 825;
+constexpr uint16_t FC_RESET_NOTICE = 258;
+constexpr int MMIT_TASK = 201;
+
+// A request to clear the database: the screen task hears of it first (it
+// leaves the service screens), then the database is cleared, its kept
+// parameters left as they are, and started again. The notices to connected
+// PCs and the waits for them are not built yet.
+void Clear_database(msg_buf* msg) {
+  const int node = msg->sndr >> 8;
+  char reason[48];
+  if (node == this_unit_addr)
+    snprintf(reason, sizeof reason, "%s", "DB cleared (via back door of Velkor)");
+  else if (node >= 100 && node <= 109)
+    snprintf(reason, sizeof reason, "DB cleared (via JX at addr %d)", node);
+  else if (node < 10) snprintf(reason, sizeof reason, "DB cleared (via Velkor at addr %d)", node);
+  else snprintf(reason, sizeof reason, "%s", "DB cleared (via unknown request)");
+  if (node >= 100 && node <= 109) Db_putval(2, rese_last_reset_cause);
+  Msg_data_header(msg, FC_RESET_NOTICE, static_cast<uint16_t>(this_unit_addr * 256 + DBIF_TASK_ID),
+                  static_cast<uint16_t>(this_unit_addr * 256 + MMIT_TASK), 0, Msg_flags(0, 0));
+  Route_message(msg);
+  // The restart sets the run-time values back; the cause of this clear is
+  // what it leaves behind.
+  const int32_t cause = Db_getval(rese_last_reset_cause);
+  Db_lock_all();
+  Db_clear(false, reason);
+  Db_startup();
+  Db_putval(cause, rese_last_reset_cause);
+  Db_unlock_all();
+}
 
 }  // namespace
 
 void Dbif_task(msg_buf* msg) {
   Note_task_run(DBIF_TASK_ID);
   const bool read = msg->kind == MSG_DATA && msg->cmdret == CMD_READ;
+  if (msg->kind == MSG_DATA && msg->fc == FC_DB_CLEAR) {
+    Clear_database(msg);
+    return;
+  }
   if (read && msg->fc == FC_HIST_PAGE && hist_link.serve_page) {
     hist_link.serve_page(msg, HIST_REPLY_SAMPLES);
   } else if (read && msg->fc == FC_HIST_STATS && hist_link.serve_stats) {

@@ -1,6 +1,6 @@
 // The database-interface task (DBIF, id 200): serves the history reads of
 // the screens of this unit and of remote windows, answering each request in
-// its own buffer.
+// its own buffer, and clears the database on request (function code 825).
 #pragma once
 
 struct msg_buf;

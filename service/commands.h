@@ -74,6 +74,10 @@ bool Cmd_BROWSEPARAM(tok_reader* tok);
 bool Cmd_LISTPARAM(tok_reader* tok);
 bool Cmd_LISTSCREEN(tok_reader* tok);
 
+// The service screens: leaves them; prints the date code of their key sequence.
+bool Cmd_CANCELALTMODE(tok_reader* tok);
+bool Cmd_PASSQX(tok_reader* tok);
+
 // The view output buffer.
 bool Cmd_VIEW(tok_reader* tok);
 bool Cmd_VIEWNUM(tok_reader* tok);

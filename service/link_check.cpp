@@ -49,8 +49,6 @@ constexpr const char* GRID_EDIT =
 constexpr const char* SCREEN_KEYS =
     "the HVAC, evaporator, history and device-grid screens these keys step through are not built "
     "yet";
-constexpr const char* SERVICE_MODE =
-    "the service screens' alternative mode and service code are not built";
 constexpr const char* OWN_ADDRESS = "empty: the screen task reads the unit's own addresses";
 constexpr const char* REMOTE_ROLE =
     "the remote role's text update, window corners and connected-unit start are not built; this "
@@ -85,14 +83,6 @@ const known_empty known_empty_slots[] = {
     {"key_fn_link.hist_point_next", SCREEN_KEYS},
     {"key_fn_link.step_history_start", SCREEN_KEYS},
     {"key_fn_link.restart_device_grid", SCREEN_KEYS},
-    {"mmi_task_link.make_service_code", SERVICE_MODE},
-    {"mmi_task_link.alt_mode_key", SERVICE_MODE},
-    {"mmi_task_link.toggle_alt_mode", SERVICE_MODE},
-    {"mmi_task_link.cancel_alt_mode", SERVICE_MODE},
-    {"mmi_task_link.alt_mode_half_entered", SERVICE_MODE},
-    {"mmi_task_link.svc_mouse", SERVICE_MODE},
-    {"mmi_task_link.service_mode", SERVICE_MODE},
-    {"mmi_link.service_redraw", SERVICE_MODE},
     {"mmi_task_link.this_unit_addr", OWN_ADDRESS},
     {"mmi_task_link.this_qx_addr", OWN_ADDRESS},
     {"mmi_task_link.this_qx_connport", OWN_ADDRESS},
@@ -214,9 +204,10 @@ int Check_link_tables(void (*empty)(const char* slot, void* ctx), void* ctx) {
         S(mmi_task_link, make_service_code), S(mmi_task_link, alt_mode_key),
         S(mmi_task_link, toggle_alt_mode), S(mmi_task_link, cancel_alt_mode),
         S(mmi_task_link, alt_mode_half_entered), S(mmi_task_link, svc_mouse),
-        S(mmi_task_link, service_mode), S(mmi_task_link, hist_disp_request_pages),
-        S(mmi_task_link, hist_disp_receive), S(mmi_task_link, this_unit_addr),
-        S(mmi_task_link, this_qx_addr), S(mmi_task_link, this_qx_connport)});
+        S(mmi_task_link, svc_key), S(mmi_task_link, service_mode),
+        S(mmi_task_link, hist_disp_request_pages), S(mmi_task_link, hist_disp_receive),
+        S(mmi_task_link, this_unit_addr), S(mmi_task_link, this_qx_addr),
+        S(mmi_task_link, this_qx_connport)});
   Walk(w, mmi_link,
        {S(mmi_link, uconn), S(mmi_link, flush), S(mmi_link, use_session),
         S(mmi_link, set_scroll_bar), S(mmi_link, wren_field), S(mmi_link, service_redraw),

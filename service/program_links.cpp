@@ -16,6 +16,7 @@
 #include "devices/node_msg.h"
 #include "service/browse_view.h"
 #include "service/console.h"
+#include "service/svc_frame.h"
 #include "service/typed_console.h"
 #include "service/wren.h"
 #include "slib/phrase.h"
@@ -73,6 +74,7 @@ void Install_program_links() {
     Show_messagebox(-1, Close_box_on_digit, Get_phrase(phrase), "");
   };
   hook_link.send_node_point = Send_screen_point_write;
+  Install_service_screens();
   mmi_link.watch_text = Watch_text;  // the status line's WatchOption 4
   db_startup_link.view_text = [](const char* text) { View_printf(0, 0, "%s", text); };
   // Description loads report to the view buffer and the progress line.

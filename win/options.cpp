@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Mmi/draw/lcd.h"
 #include "slib/tasks.h"
 #include "win/settings.h"
 
@@ -23,6 +24,12 @@ uint32_t Colour(const char* key, uint32_t dflt) {
 }
 
 }  // namespace
+
+void Set_alt_colours() {
+  const bool alt = lcd_state.mode == 1;
+  crFg = alt ? crFgAlt : crFgMmi;
+  crBg = alt ? crBgAlt : crBgMmi;
+}
 
 void Read_options() {
   bool qx = unit_type == QX;

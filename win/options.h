@@ -28,6 +28,9 @@ extern display_font lcd_font;
 // Reads every key of "QX Options" (the display-colour keys by role) with the
 // built-in defaults, and makes the normal-screen colours the ones in use.
 void Read_options();
+// The text and background colours in use: the service screens' pair while
+// they show (display mode 1), else the normal screens' pair.
+void Set_alt_colours();
 // Writes lfFaceName, lfHeight, lfWidth and lfWeight / lfWeight alone.
 bool Write_font_settings();
 bool Write_font_weight();

@@ -207,7 +207,7 @@ void Other_key(int key) {
 void Process_key(int key) {
   if (lcd_state.mode == 2) return;
   if (mmi_task_link.service_mode && mmi_task_link.service_mode()) {
-    if (mmi_task_link.svc_mouse) mmi_task_link.svc_mouse(key);
+    if (mmi_task_link.svc_key) mmi_task_link.svc_key(key);
     return;
   }
   key_pressed = static_cast<uint8_t>(key);

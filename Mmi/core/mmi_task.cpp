@@ -186,7 +186,7 @@ void Key_message(int key) {
   }
   if (Screen_number(dialog_screen) == 990000) key = Local_menu_key(key);
   if (mmi_task_link.service_mode && mmi_task_link.service_mode()) {
-    if (mmi_task_link.svc_mouse) mmi_task_link.svc_mouse(key);
+    if (mmi_task_link.svc_mouse) key = mmi_task_link.svc_mouse(key);
   } else {
     key = Translate_click_key(key);
   }

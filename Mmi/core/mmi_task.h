@@ -50,7 +50,8 @@ struct mmi_task_links {
   void (*toggle_alt_mode)();
   void (*cancel_alt_mode)();
   bool (*alt_mode_half_entered)();
-  void (*svc_mouse)(int key);  // service-screen mode: the service screens' key path
+  int (*svc_mouse)(int key);  // service-screen mode: a click as a service key (0 nothing)
+  void (*svc_key)(int key);   // service-screen mode: the service screens' key path
   bool (*service_mode)();
   void (*hist_disp_request_pages)();
   void (*hist_disp_receive)(msg_buf* msg);

@@ -1,0 +1,46 @@
+// The service screens 1 and 6..13: their values and handlers, which the
+// screen table in svc_screens.cpp names (screens 2..5, the parameter
+// browser's, are not built yet and stay empty).
+#pragma once
+#include <cstdint>
+
+extern int32_t charset_code;         // character set screen: the selected code 0..255
+extern int32_t alt_view_toprow;      // view output: the first line shown (from 1)
+extern int32_t alt_view_leftcol;     // view output: the first column shown (from 1)
+extern int32_t clear_state;          // -1 menu, 10 confirm, 11 code, 12 result
+extern int32_t lxmmi_state;          // -1 menu, 2 code, 3 result
+extern int32_t alt_browse_snum_row;  // row of the screen browser's header line
+
+// Fills the table's entries 1 and 6..13 (once).
+void Init_svc_screens();
+
+// Screen 1.
+void Svc_main_key();
+// Screens 6 and 7.
+void Screen_browse_draw();
+void Screen_browse_key();
+void Screen_browse_mouse();
+void Screen_browse_enter();
+void Screen_list_draw();
+void Screen_list_key();
+void Screen_number_key(bool on_list);
+// Screen 8.
+void Watch_menu_key();
+void Watch_menu_enter();
+// Screen 9.
+void Charset_draw();
+void Charset_key();
+// Screen 10.
+void Clear_menu_draw();
+void Clear_menu_key();
+void Clear_menu_enter();
+// Screen 11.
+void Reset_unit_draw();
+void Reset_unit_key();
+// Screen 12.
+void View_output_draw();
+void View_output_key();
+// Screen 13.
+void Lxmmi_menu_draw();
+void Lxmmi_menu_key();
+void Lxmmi_menu_enter();
