@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "Database/engine/alarm_type.h"
+#include "slib/task_ids.h"
 
-constexpr int ALARM_TASK_ID = 209;
 constexpr int NUM_ALARM_ROWS = 500;     // configuration rows, zero-based here
 constexpr int ALARM_LOG_ROWS = 100;     // log rows, one-based parameters
 constexpr int32_t TRIP_IDLE = 1000000;  // idle alarm timer held in a parameter

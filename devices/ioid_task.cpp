@@ -12,6 +12,7 @@
 #include "platform/log.h"
 #include "slib/kernel.h"
 #include "slib/monitor.h"
+#include "slib/task_ids.h"
 
 int ioid_start_count = 0;
 int io_timer_id_1 = -1;
@@ -19,7 +20,6 @@ ioid_links ioid_link = {};
 
 namespace {
 
-constexpr int SMON_TASK = 208;
 constexpr uint16_t FC_DM = 847, FC_CT = 870, FC_DC = 872, FC_GN = 890;
 
 void Recalc_points() {
@@ -49,7 +49,7 @@ void Report_network_up() {
     return;
   }
   Msg_data_header(msg, FC_NETWORK_UP, static_cast<uint16_t>(this_unit_addr * 256 + IOID_TASK_ID),
-                  static_cast<uint16_t>(this_unit_addr * 256 + SMON_TASK), 0,
+                  static_cast<uint16_t>(this_unit_addr * 256 + SMON_TASK_ID), 0,
                   Msg_flags(LINK_SERIAL, 2));
   Count_passed_message(IOID_TASK_ID);
   Route_message(msg);

@@ -7,10 +7,10 @@
 // periods. In the remote-window role every message is freed unread.
 #pragma once
 #include <cstdint>
+#include "slib/task_ids.h"
 
 struct msg_buf;
 
-constexpr int IOID_TASK_ID = 213;
 constexpr uint16_t FC_NETWORK_UP = 860;
 constexpr uint16_t FC_NETWORK_RESTARTED = 861;
 constexpr int IOID_PERIODS = 7;

@@ -2,8 +2,10 @@
 #pragma once
 #include <cstdint>
 
+#include "slib/task_ids.h"
+
 // The screen task, which sends every step and receives the answers.
-constexpr int INIT_SCREEN_TASK = 201;
+constexpr int INIT_SCREEN_TASK = MMIT_TASK_ID;
 
 // Board point of the node whose step was sent last (marked failed on an error
 // answer or a time-out).

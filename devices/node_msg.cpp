@@ -7,12 +7,12 @@
 #include "platform/log.h"
 #include "slib/msgbuf.h"
 #include "slib/router.h"
+#include "slib/task_ids.h"
 
 void (*node_msg_capture)(const msg_buf* msg) = nullptr;
 
 namespace {
 
-constexpr int MMI_TASK = 201;
 constexpr int NO_LIMIT = 255;  // the senders take a byte length
 constexpr int ZMX_READ_LIMIT = 100;
 constexpr uint16_t FC_ZMX = 255;
@@ -35,7 +35,7 @@ int Send(const node_header& h, const uint8_t* body, int length) {
     Pc_printf("ERROR: node message fc=%d to %04X not sent (%d bytes, limit %d)\n", h.fc, h.receiver,
               length, h.limit);
     msg->kind = MSG_DISCARD;
-    Free_buffer(msg, MMI_TASK);
+    Free_buffer(msg, MMIT_TASK_ID);
     return 0;
   }
   Msg_data_header(msg, h.fc, h.sender, h.receiver, h.trans,
@@ -122,8 +122,8 @@ int Send_screen_point_write(int node, int node_type, int point, int32_t value) {
   const int len = Append_octl_int(body, 0, node_type, point, value);
   if (len == 0) return 0;
   return Send_octl_msg(static_cast<uint16_t>(this_QX_addr * 256 + node), body, len,
-                       static_cast<uint16_t>(this_unit_addr * 256 + MMI_TASK), FC_POINT_WRITE, 0,
-                       CMD_WRITE_NOREPLY);
+                       static_cast<uint16_t>(this_unit_addr * 256 + MMIT_TASK_ID), FC_POINT_WRITE,
+                       0, CMD_WRITE_NOREPLY);
 }
 
 uint8_t Next_octl_seq() {

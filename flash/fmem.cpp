@@ -8,12 +8,13 @@
 #include "slib/files.h"
 #include "slib/msgbuf.h"
 #include "slib/router.h"
+#include "slib/task_ids.h"
 #include "slib/tasks.h"
 
 namespace {
 
-constexpr int kHistoryTask = 206;
-constexpr int kUnknownTask = 217;
+constexpr int kHistoryTask = HIST_TASK_ID;
+constexpr int kUnknownTask = TEST_TASK_ID;
 
 bool no_lock() { return true; }
 void no_unlock() {}
@@ -329,7 +330,7 @@ void Fmem_post(bool defer) {
     env->unlock();
     msg_buf* m = Take_buffer_waiting(1);
     if (!m) return;
-    const int from = me >= 200 ? me : kUnknownTask;
+    const int from = me >= FIRST_TASK_ID ? me : kUnknownTask;
     Msg_data_header(m, FMEM_POST_FC, static_cast<uint16_t>(this_unit_addr * 256 + from),
                     static_cast<uint16_t>(this_unit_addr * 256 + kHistoryTask), 0, Msg_flags(0, 3));
     Route_message(m);

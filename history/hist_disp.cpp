@@ -14,6 +14,7 @@
 #include "slib/datetime.h"
 #include "slib/msgbuf.h"
 #include "slib/router.h"
+#include "slib/task_ids.h"
 #include "slib/tasks.h"
 
 hist_disp_links hist_disp_link{};
@@ -21,8 +22,6 @@ hist_disp_links hist_disp_link{};
 namespace {
 
 constexpr int HEAD = HIST_PAGE_DATA;
-constexpr int MMI_TASK = 201;
-constexpr int DBIF_TASK = 200;
 constexpr int ROW_HEAD = 12;  // the statistics request head in a sample row (bytes 12..27)
 constexpr int32_t STATS_WINDOW = 86400;
 
@@ -154,8 +153,8 @@ void Send_request(int s, uint16_t fc, const uint8_t head[HIST_HEAD_SIZE], int32_
   msg_buf* m = Take_buffer_waiting(5);
   if (!m) return;
   slot_seq[s] = static_cast<uint8_t>((slot_seq[s] + 1) % 10);
-  Msg_data_header(m, fc, static_cast<uint16_t>(this_unit_addr * 256 + MMI_TASK),
-                  static_cast<uint16_t>(this_QX_addr * 256 + DBIF_TASK),
+  Msg_data_header(m, fc, static_cast<uint16_t>(this_unit_addr * 256 + MMIT_TASK_ID),
+                  static_cast<uint16_t>(this_QX_addr * 256 + DBIF_TASK_ID),
                   static_cast<uint8_t>(s * 10 + slot_seq[s]), Msg_flags(this_QX_connport, 3));
   m->cmdret = CMD_READ;
   std::memcpy(m->body, head, HIST_HEAD_SIZE);

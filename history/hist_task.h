@@ -4,10 +4,10 @@
 // code 255) and the request to write the parameter image to flash (910).
 #pragma once
 #include <cstdint>
+#include "slib/task_ids.h"
 
 struct msg_buf;
 
-constexpr int HIST_TASK_ID = 206;
 constexpr int HIST_SAMPLE_TICKS = 10;
 constexpr int HIST_SERVICE_TICKS = 50;
 constexpr uint16_t HIST_FC_NODE_REPLY = 255;

@@ -4,10 +4,10 @@
 // the PC follows the older-page links back through the archive.
 #pragma once
 #include <cstdint>
+#include "slib/task_ids.h"
 
 struct msg_buf;
 
-constexpr int OFFL_TASK_ID = 214;
 constexpr uint16_t OFFL_FC_LIST = 920;
 constexpr uint16_t OFFL_FC_LIST_REPLY = 921;
 constexpr uint16_t OFFL_FC_PAGE = 922;

@@ -11,6 +11,7 @@
 #include "slib/monitor.h"
 #include "slib/msgbuf.h"
 #include "slib/router.h"
+#include "slib/task_ids.h"
 #include "slib/tasks.h"
 
 dde_links dde_link = {};
@@ -35,7 +36,6 @@ constexpr const char* TOPIC = "MsgTopic";
 constexpr const char* QUILL_SERVICE = "Quill";
 constexpr const char* QUILL_TOPIC = "Quill Topic";
 constexpr uint32_t UNIT_POKE_WAIT_MS = 1000;
-constexpr int NODE_ALL_UNITS = 200;
 // The requester the request server is told for a poked request: the front
 // end, PC node 101.
 constexpr uint16_t QUILL_REQUESTER = 101 * 256;
@@ -136,7 +136,7 @@ const char* Frame_problem(const uint8_t* data, size_t len, char* why, size_t siz
     return why;
   }
   const int node = Get16(data + 6) / 256;
-  if (node != this_unit_addr && node != NODE_ALL_UNITS) {
+  if (node != this_unit_addr && node != ALL_UNITS_NODE) {
     snprintf(why, size, "fc=%d for node %d", Get16(data + 2), node);
     return why;
   }

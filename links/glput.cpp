@@ -10,6 +10,7 @@
 #include "platform/loop.h"
 #include "slib/msgbuf.h"
 #include "slib/router.h"
+#include "slib/task_ids.h"
 #include "slib/tasks.h"
 
 uint8_t gp_buf[GP_BUF_SIZE];
@@ -18,8 +19,6 @@ uint32_t glput_entries_queued = 0;
 uint32_t glput_messages_sent = 0;
 
 namespace {
-
-constexpr int DBIF_TASK = 200;
 
 bool too_few_units() { return Is_role_unit() && Db_raw_get(syst_num_of_connected_units) < 2; }
 
@@ -113,7 +112,7 @@ void Send_glput() {
     Db_unlock();
     return;
   }
-  const uint16_t self = static_cast<uint16_t>(this_unit_addr * 256 + DBIF_TASK);
+  const uint16_t self = static_cast<uint16_t>(this_unit_addr * 256 + DBIF_TASK_ID);
   Msg_data_header(m, FC_GLPUT_FLUSH, self, self, 0, Msg_flags(0, 1));
   m->len = gp_len;
   std::memcpy(m->body, gp_buf, gp_len);

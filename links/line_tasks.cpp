@@ -18,12 +18,11 @@
 #include "slib/files.h"
 #include "slib/msgbuf.h"
 #include "slib/router.h"
+#include "slib/task_ids.h"
 #include "slib/tasks.h"
 #include "slib/util.h"
 
 namespace {
-
-constexpr int NODE_ALL_UNITS = 200;
 
 bool Data(const msg_buf* m) { return m->kind == MSG_DATA; }
 
@@ -124,7 +123,7 @@ void R485_task(msg_buf* m) {
   const int task = m->rcvr & 0xFF;
   // A message for all units that another unit sent reaches this unit's own
   // task; this unit's own broadcasts end here.
-  if (Data(m) && m->rcvr / 256 == NODE_ALL_UNITS && task != R485_TASK_ID &&
+  if (Data(m) && m->rcvr / 256 == ALL_UNITS_NODE && task != R485_TASK_ID &&
       m->sndr / 256 != this_unit_addr) {
     m->rcvr = static_cast<uint16_t>(this_unit_addr * 256 + task);
     Count_passed_message(task);

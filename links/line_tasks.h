@@ -13,8 +13,6 @@
 
 struct msg_buf;
 
-constexpr int R485_TASK_ID = 211;
-constexpr int ETHR_TASK_ID = 218;
 constexpr const char* PRINT_FILE_NAME = "alarm_print.txt";
 
 void R232_task(msg_buf* msg);

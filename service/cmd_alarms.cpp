@@ -10,6 +10,7 @@
 #include "service/commands.h"
 #include "service/console.h"
 #include "slib/msgbuf.h"
+#include "slib/task_ids.h"
 #include "slib/tok_parse.h"
 #include "win/msgbox.h"
 
@@ -37,7 +38,7 @@ struct node_event {
   uint8_t len;
   uint8_t body[8];
 };
-constexpr uint8_t IO_NET_TASK = 213;
+constexpr uint8_t IO_NET_TASK = IOID_TASK_ID;
 
 uint8_t Lo(int32_t v) { return static_cast<uint8_t>(v); }
 

@@ -11,11 +11,11 @@
 #include "service/commands.h"
 #include "service/console.h"
 #include "slib/router.h"
+#include "slib/task_ids.h"
 #include "win/msgbox.h"
 
 namespace {
 
-constexpr int DBIF_TASK = 200;
 constexpr int NODE_ADDR_MAX = 99;  // highest node address of both types
 constexpr int READ_POINTS_MAX = 22;
 constexpr uint16_t FC_RT = 254;
@@ -69,7 +69,7 @@ bool Parse_point(const node_command& nc, const char* t, int32_t* id) {
 }
 
 uint16_t Node_receiver(int address) { return static_cast<uint16_t>(this_QX_addr * 256 + address); }
-uint16_t Own_dbif() { return static_cast<uint16_t>(this_unit_addr * 256 + DBIF_TASK); }
+uint16_t Own_dbif() { return static_cast<uint16_t>(this_unit_addr * 256 + DBIF_TASK_ID); }
 
 bool Sent(int result) {
   if (result) return true;

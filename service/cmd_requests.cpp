@@ -12,13 +12,12 @@
 #include "service/console.h"
 #include "slib/msgbuf.h"
 #include "slib/router.h"
+#include "slib/task_ids.h"
 #include "slib/tasks.h"
 #include "win/msgbox.h"
 
 namespace {
 
-constexpr int DBIF_TASK = 200;
-constexpr int MMIT_TASK = 201;
 constexpr uint16_t FC_RUN_COMMAND = 826;
 constexpr uint16_t FC_READ_PARAMS = 831;
 constexpr uint16_t FC_FILE_COMMAND = 863;
@@ -34,7 +33,7 @@ bool Word_is(const char* token, const char* word) { return strcasecmp(token, wor
 // connected unit, priority 3.
 void Request_header(msg_buf* m, uint16_t fc, int sndr_task, int rcvr_node, uint8_t cmdret) {
   Msg_data_header(m, fc, static_cast<uint16_t>(this_unit_addr * 256 + sndr_task),
-                  static_cast<uint16_t>(rcvr_node * 256 + DBIF_TASK), 0,
+                  static_cast<uint16_t>(rcvr_node * 256 + DBIF_TASK_ID), 0,
                   Msg_flags(this_QX_connport, 3));
   m->cmdret = cmdret;
 }
@@ -109,7 +108,7 @@ bool Cmd_READQX(tok_reader* tok) {
         "        Example:  READQX  4900  THRU  4999\n");
   msg_buf* m = Request_buffer();
   if (!m) return false;
-  Request_header(m, FC_READ_PARAMS, DBIF_TASK, address, CMD_WRITE_NOREPLY);
+  Request_header(m, FC_READ_PARAMS, DBIF_TASK_ID, address, CMD_WRITE_NOREPLY);
   Set_word_body(m, list);
   Route_message(m);
   return true;
@@ -126,7 +125,7 @@ bool Cmd_RUNQX(tok_reader* tok) {
   if (Needs_pc_link("RUNQX")) return false;
   msg_buf* m = Request_buffer();
   if (!m) return false;
-  Request_header(m, FC_RUN_COMMAND, DBIF_TASK, this_QX_addr, CMD_WRITE_NOREPLY);
+  Request_header(m, FC_RUN_COMMAND, DBIF_TASK_ID, this_QX_addr, CMD_WRITE_NOREPLY);
   memcpy(m->body, text.c_str(), text.size() + 1);
   m->len = static_cast<uint16_t>(text.size() + 1);
   Route_message(m);
@@ -152,7 +151,7 @@ bool Cmd_SAVEPARAMS(tok_reader* tok) {
   if (Needs_pc_link("SAVEPARAMS")) return false;
   msg_buf* m = Request_buffer();
   if (!m) return false;
-  Request_header(m, FC_SAVE_PARAMS, MMIT_TASK, target, CMD_WRITE);
+  Request_header(m, FC_SAVE_PARAMS, MMIT_TASK_ID, target, CMD_WRITE);
   Set_word_body(m, list);
   Route_message(m);
   return true;
@@ -172,7 +171,7 @@ bool Cmd_LOADPARAMS(tok_reader* tok) {
   if (Needs_pc_link("LOADPARAMS")) return false;
   msg_buf* m = Request_buffer();
   if (!m) return false;
-  Request_header(m, FC_LOAD_PARAMS, MMIT_TASK, target, CMD_WRITE);
+  Request_header(m, FC_LOAD_PARAMS, MMIT_TASK_ID, target, CMD_WRITE);
   Route_message(m);
   return true;
 }
@@ -219,7 +218,7 @@ bool Cmd_FILECMD(tok_reader* tok) {
   }
   // This program's own database-interface task runs the transfer with the
   // connected unit.
-  Request_header(m, FC_FILE_COMMAND, DBIF_TASK, this_unit_addr, cmd->cmdret);
+  Request_header(m, FC_FILE_COMMAND, DBIF_TASK_ID, this_unit_addr, cmd->cmdret);
   uint8_t* b = m->body;
   b[0] = cmd->code;
   b[1] = b[2] = b[3] = 0;

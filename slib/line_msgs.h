@@ -4,8 +4,7 @@
 #pragma once
 #include <cstdint>
 
-constexpr int R232_TASK_ID = 210;  // serial task: the printer line
-constexpr int MODM_TASK_ID = 212;  // modem task: phone and network calls
+#include "slib/task_ids.h"
 
 // Function codes of the requests.
 enum : uint16_t {

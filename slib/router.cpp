@@ -9,6 +9,7 @@
 #include "slib/kernel_db.h"
 #include "slib/msgbuf.h"
 #include "slib/phrase.h"
+#include "slib/task_ids.h"
 #include "slib/tasks.h"
 #include "slib/util.h"
 
@@ -75,46 +76,46 @@ void Route_message(msg_buf* msg) {
   int t = msg->rcvr - this_unit_addr * 256;
   int task_byte = msg->rcvr & 0xFF;
 
-  if (!Is_role_unit() && (t < 200 || t > 237)) {
-    if (node == 200) {
+  if (!Is_role_unit() && (t < FIRST_TASK_ID || t > LAST_TASK_ID)) {
+    if (node == ALL_UNITS_NODE) {
       Free_buffer(msg, task_byte);
     } else {
       Deliver(Link_row(msg), msg);
     }
     return;
   }
-  if (t >= 0 && t <= 199) t = 213;
+  if (t >= 0 && t < FIRST_TASK_ID) t = IOID_TASK_ID;
 
   switch (t) {
-    case 200:
-    case 201:
-    case 203:
-    case 204:
-    case 205:
-    case 206:
-    case 207:
-    case 208:
-    case 209:
-    case 210:
-    case 212:
-    case 214:
-    case 215:
-    case 216:
-    case 218:
-    case 231:
-    case 233:
-    case 235:
-    case 236: Deliver(t - TASK_ID_BASE, msg); return;
-    case 202: Count_and_free(202, msg); return;
-    case 211:
-    case 219: Deliver(Rs485_row(), msg); return;
-    case 213: {
+    case DBIF_TASK_ID:
+    case MMIT_TASK_ID:
+    case LITE_TASK_ID:
+    case HVAC_TASK_ID:
+    case REFR_TASK_ID:
+    case HIST_TASK_ID:
+    case RTIM_TASK_ID:
+    case SMON_TASK_ID:
+    case ALARM_TASK_ID:
+    case R232_TASK_ID:
+    case MODM_TASK_ID:
+    case OFFL_TASK_ID:
+    case BOOL_TASK_ID:
+    case DEML_TASK_ID:
+    case ETHR_TASK_ID:
+    case SMGS_TASK_ID:
+    case MBMG_TASK_ID:
+    case FTPC_TASK_ID:
+    case RFMG_TASK_ID: Deliver(t - TASK_ID_BASE, msg); return;
+    case KEYB_TASK_ID: Count_and_free(KEYB_TASK_ID, msg); return;
+    case R485_TASK_ID:
+    case ETHL_TASK_ID: Deliver(Rs485_row(), msg); return;
+    case IOID_TASK_ID: {
       int32_t status = Kernel_db_get(KP_SYST_IO_NETWORK_STATUS);
       if (status == 255 || status == 253) {
         Io_network_hook(static_cast<int>(iohanid));
         Deliver(ROW_IOID, msg);
       } else {
-        Count_and_free(213, msg);
+        Count_and_free(IOID_TASK_ID, msg);
       }
       return;
     }
@@ -125,9 +126,9 @@ void Route_message(msg_buf* msg) {
     Free_buffer(msg, task_byte);
   } else if (node < 10) {
     Deliver(Rs485_row(), msg);
-  } else if (msg->rcvr == 201 * 256) {
+  } else if (msg->rcvr == 201 * 256) {  // node 201: this unit's database interface
     Deliver(ROW_DBIF, msg);
-  } else if (msg->rcvr == 202 * 256 || msg->rcvr == 203 * 256) {
+  } else if (msg->rcvr == 202 * 256 || msg->rcvr == 203 * 256) {  // nodes 202, 203: the PC
     Deliver(msg->rcvr == 203 * 256 ? ROW_ETHR : Link_row(msg), msg);
   } else if (node >= 100 && node <= 129) {
     if (node % 20 == this_QX_addr) {
@@ -136,7 +137,7 @@ void Route_message(msg_buf* msg) {
     } else {
       Deliver(Rs485_row(), msg);
     }
-  } else if (node == 200) {
+  } else if (node == ALL_UNITS_NODE) {
     Deliver(Rs485_row(), msg);
   } else {
     if (Kernel_db_ready() && Kernel_db_get(KP_SYST_BUFSTATS_ENABLE_PC) == 1)

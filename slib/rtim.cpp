@@ -8,6 +8,7 @@
 #include "slib/kernel.h"
 #include "slib/rtim_db.h"
 #include "slib/rtim_internal.h"
+#include "slib/task_ids.h"
 
 using rtim_db::Get;
 using rtim_db::Put;
@@ -30,7 +31,6 @@ using rtim::st;
 
 namespace {
 
-constexpr int RTIM_TASK = 207;
 constexpr int ALL_UNITS_NODE = 200;
 
 // Seconds since 1970 pass 2^31 in 2038. The clock's sums are taken modulo
@@ -64,8 +64,8 @@ void Shift_timestamps(int32_t jump) {
 void Send_time_to_all_units(const date_time* dt) {
   msg_buf* msg = Take_buffer_waiting(5);
   if (!msg) return;
-  Msg_data_header(msg, FC_SET_TIME, static_cast<uint16_t>(this_QX_addr * 256 + RTIM_TASK),
-                  static_cast<uint16_t>(ALL_UNITS_NODE * 256 + RTIM_TASK), 1,
+  Msg_data_header(msg, FC_SET_TIME, static_cast<uint16_t>(this_QX_addr * 256 + RTIM_TASK_ID),
+                  static_cast<uint16_t>(ALL_UNITS_NODE * 256 + RTIM_TASK_ID), 1,
                   Msg_flags(this_QX_connport, 0));
   msg->len = SET_TIME_BODY;
   Set_time_body(msg->body, dt);
@@ -101,8 +101,8 @@ void Set_time(msg_buf* msg) {
         if (copy) {
           *copy = *msg;
           copy->trans = 1;
-          copy->sndr = static_cast<uint16_t>(this_QX_addr * 256 + RTIM_TASK);
-          copy->rcvr = static_cast<uint16_t>(ALL_UNITS_NODE * 256 + RTIM_TASK);
+          copy->sndr = static_cast<uint16_t>(this_QX_addr * 256 + RTIM_TASK_ID);
+          copy->rcvr = static_cast<uint16_t>(ALL_UNITS_NODE * 256 + RTIM_TASK_ID);
           Route_message(copy);
         }
       }
@@ -295,11 +295,11 @@ void Rtim_timer_rearm() {
 }
 
 void Rtim_timer_callback(int id) {
-  Send_timer_message(id, rtcid, RTIM_TASK, static_cast<int32_t>(Ms_to_ticks(100)));
+  Send_timer_message(id, rtcid, RTIM_TASK_ID, static_cast<int32_t>(Ms_to_ticks(100)));
 }
 
 void Rtim_task(msg_buf* msg) {
-  Note_task_run(RTIM_TASK);
+  Note_task_run(RTIM_TASK_ID);
   if (!msg) return;
   if (!datetime_link.read_clock_params) datetime_link.read_clock_params = Read_clock_params;
   if (!datetime_link.utc_of_local) datetime_link.utc_of_local = Utc_of_local;
@@ -311,7 +311,7 @@ void Rtim_task(msg_buf* msg) {
       break;
     default: break;
   }
-  Free_buffer(msg, RTIM_TASK);
+  Free_buffer(msg, RTIM_TASK_ID);
 }
 
 void Rtim_set_day_info(int value) { st.day_info_enable = static_cast<uint8_t>(value); }

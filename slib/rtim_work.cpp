@@ -8,6 +8,7 @@
 #include "slib/rtim.h"
 #include "slib/rtim_db.h"
 #include "slib/rtim_internal.h"
+#include "slib/task_ids.h"
 
 using rtim::P;
 using rtim::st;
@@ -18,7 +19,6 @@ using rtim_db::Put;
 
 namespace {
 
-constexpr int RTIM_TASK = 207;
 constexpr int MINUTES_PER_DAY = 1440;
 constexpr int NUM_DIGI = 255, NUM_ANLG = 255;
 constexpr int NUM_SG = 5, NUM_CT = 40;
@@ -176,7 +176,7 @@ void Send_time_to_sessions(const date_time* time) {
   }
   uint8_t body[SET_TIME_BODY];
   Set_time_body(body, time);
-  Send_to_sessions(FC_SET_TIME, body, 0xFFFF, RTIM_TASK, RTIM_TASK);
+  Send_to_sessions(FC_SET_TIME, body, 0xFFFF, RTIM_TASK_ID, RTIM_TASK_ID);
 }
 
 void Send_day_info() {
@@ -187,7 +187,7 @@ void Send_day_info() {
   const int len = Append_octl_raw(body, 0, NODE_TYPE_ZMX, 165, value);
   if (len > 0 && node_link.send_zmx_global_write)
     node_link.send_zmx_global_write(static_cast<uint16_t>(st.own_unit * 256 + 1), body, len,
-                                    static_cast<uint16_t>(st.own_unit * 256 + RTIM_TASK));
+                                    static_cast<uint16_t>(st.own_unit * 256 + RTIM_TASK_ID));
 }
 
 void Send_building_hours() {
@@ -212,5 +212,5 @@ void Send_building_hours() {
   len = Append_octl_raw(body, len, NODE_TYPE_RT, 165, value);
   if (len > 0 && node_link.send_octl_global_write)
     node_link.send_octl_global_write(static_cast<uint16_t>(st.own_unit * 256 + 1), body, len,
-                                     static_cast<uint16_t>(st.own_unit * 256 + RTIM_TASK), 254);
+                                     static_cast<uint16_t>(st.own_unit * 256 + RTIM_TASK_ID), 254);
 }

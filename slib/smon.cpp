@@ -10,6 +10,7 @@
 #include "slib/phrase.h"
 #include "slib/rtim.h"
 #include "slib/rtim_db.h"
+#include "slib/task_ids.h"
 #include "slib/util.h"
 
 uint8_t system_bootup = 0;
@@ -19,10 +20,6 @@ uint32_t db_semaphore = 0;
 smon_links smon_link = {};
 
 namespace {
-
-constexpr int SMON_TASK = 208;
-constexpr int IOID_TASK = 213;
-constexpr int RTIM_TASK = 207;
 
 smon_state st = {0, 0, 0, 0, 1, -1};
 uint32_t gndb_resource = 0, gnbk_resource = 0, peg1_resource = 0;
@@ -39,16 +36,16 @@ bool Mmi_first_stage_pending() {
 }
 
 void Start_control_tasks() {
-  Send_init(refriid, 205);
-  Send_init(hvacid, 204);
-  Send_init(lightid, 203);
+  Send_init(refriid, REFR_TASK_ID);
+  Send_init(hvacid, HVAC_TASK_ID);
+  Send_init(lightid, LITE_TASK_ID);
 }
 
 void Route_set_time(const date_time* dt, uint8_t trans) {
   msg_buf* msg = Take_buffer_waiting(5);
   if (!msg) return;
-  Msg_data_header(msg, FC_SET_TIME, static_cast<uint16_t>(this_unit_addr * 256 + SMON_TASK),
-                  static_cast<uint16_t>(this_QX_addr * 256 + RTIM_TASK), trans,
+  Msg_data_header(msg, FC_SET_TIME, static_cast<uint16_t>(this_unit_addr * 256 + SMON_TASK_ID),
+                  static_cast<uint16_t>(this_QX_addr * 256 + RTIM_TASK_ID), trans,
                   Msg_flags(this_QX_connport, 1));
   msg->len = SET_TIME_BODY;
   Set_time_body(msg->body, dt);
@@ -62,13 +59,13 @@ bool At_rule(const date_time& t, int month, int week, int weekday, int hhmm) {
 }
 
 void On_data(msg_buf* msg) {
-  if (msg->cmdret == RET_NO_RECEIVER || msg->rcvr != this_unit_addr * 256 + SMON_TASK) {
-    Free_buffer(msg, SMON_TASK);
+  if (msg->cmdret == RET_NO_RECEIVER || msg->rcvr != this_unit_addr * 256 + SMON_TASK_ID) {
+    Free_buffer(msg, SMON_TASK_ID);
     return;
   }
   switch (msg->fc) {
     case 860:  // the I/O network is up
-      Free_buffer(msg, SMON_TASK);
+      Free_buffer(msg, SMON_TASK_ID);
       if (!st.control_started) {
         Start_control_tasks();
         st.control_started = 1;
@@ -86,17 +83,17 @@ void On_data(msg_buf* msg) {
         msg->fc = FC_NET_RESTART_NAK;
       }
       msg->cmdret = CMD_WRITE_NOREPLY;
-      msg->sndr = static_cast<uint16_t>(this_unit_addr * 256 + SMON_TASK);
-      msg->rcvr = static_cast<uint16_t>(this_QX_addr * 256 + IOID_TASK);
+      msg->sndr = static_cast<uint16_t>(this_unit_addr * 256 + SMON_TASK_ID);
+      msg->rcvr = static_cast<uint16_t>(this_QX_addr * 256 + IOID_TASK_ID);
       msg->trans = 78;
       msg->flags = Msg_flags(this_QX_connport, 3);
       msg->len = 0;
-      Count_passed_message(SMON_TASK);
+      Count_passed_message(SMON_TASK_ID);
       Route_message(msg);
       return;
     default: break;
   }
-  Free_buffer(msg, SMON_TASK);
+  Free_buffer(msg, SMON_TASK_ID);
 }
 
 void On_timer() {
@@ -107,8 +104,8 @@ void On_timer() {
   Smon_timer_rearm();
   if (st.serial_restart) {
     st.serial_restart = 0;
-    Send_init(pchanid, 210);
-    Send_init(prolkid, 211);
+    Send_init(pchanid, R232_TASK_ID);
+    Send_init(prolkid, R485_TASK_ID);
   }
 }
 
@@ -142,7 +139,7 @@ int Send_init(uint32_t id, int task_id) {
   msg->kind = MSG_INIT;
   msg->word2 = 0;
   msg->fc = 0;
-  msg->sndr = static_cast<uint16_t>(this_unit_addr * 256 + SMON_TASK);
+  msg->sndr = static_cast<uint16_t>(this_unit_addr * 256 + SMON_TASK_ID);
   msg->rcvr = 0;
   msg->subaddr = 0;
   msg->trans = 13;
@@ -151,7 +148,7 @@ int Send_init(uint32_t id, int task_id) {
   msg->len = 1;
   msg->body[0] = this_unit_addr;
   Count_task_message(msg, task_id);
-  if (task_id == 201) {
+  if (task_id == MMIT_TASK_ID) {
     if (st.first_mmi_start) {
       st.first_mmi_start = 0;
       return ajsend(id, 2, &msg);
@@ -177,32 +174,32 @@ void Smon_start_unit() {
   Resource_create(&gnbk_resource, "GNBK", 0);
   Resource_create(&peg1_resource, "PEG1", 0);
 
-  Send_init(alarmid, 209);
-  Send_init(mmiid, 201);
+  Send_init(alarmid, ALARM_TASK_ID);
+  Send_init(mmiid, MMIT_TASK_ID);
   Show_progress(Get_phrase(1624));
-  Send_init(iohanid, 213);
+  Send_init(iohanid, IOID_TASK_ID);
 
   if (smon_link.db_startup) smon_link.db_startup();
 
-  Send_init(rtcid, 207);
-  Send_init(dbintid, 200);
-  Send_init(modemid, 212);
-  Send_init(alarmid, 209);
-  Send_init(pchanid, 210);
-  Send_init(histid, 206);
-  Send_init(offldid, 214);
-  Send_init(mmiid, 201);
+  Send_init(rtcid, RTIM_TASK_ID);
+  Send_init(dbintid, DBIF_TASK_ID);
+  Send_init(modemid, MODM_TASK_ID);
+  Send_init(alarmid, ALARM_TASK_ID);
+  Send_init(pchanid, R232_TASK_ID);
+  Send_init(histid, HIST_TASK_ID);
+  Send_init(offldid, OFFL_TASK_ID);
+  Send_init(mmiid, MMIT_TASK_ID);
 
   sysmon_stroking_wdog = 1;
   rs485_or_eth485 = 1;
-  Send_init(prolkid, 211);
+  Send_init(prolkid, R485_TASK_ID);
   char text[128];
   Smon_progress_text(text, sizeof text, Get_phrase(1627), Get_phrase(1574));
   Show_progress(text);
 
-  Send_init(iohanid, 213);
-  Send_init(rtcid, 207);
-  Send_init(dlimid, 216);
+  Send_init(iohanid, IOID_TASK_ID);
+  Send_init(rtcid, RTIM_TASK_ID);
+  Send_init(dlimid, DEML_TASK_ID);
 
   Smon_timer_arm();
   Show_progress("");
@@ -211,29 +208,29 @@ void Smon_start_unit() {
 }
 
 void Smon_start_remote() {
-  Send_init(mmiid, 201);
+  Send_init(mmiid, MMIT_TASK_ID);
   if (smon_link.db_startup) smon_link.db_startup();
-  Send_init(dbintid, 200);
+  Send_init(dbintid, DBIF_TASK_ID);
   if (smon_link.send_to_connected_unit)
-    smon_link.send_to_connected_unit(FC_CONNECT, nullptr, SMON_TASK, 200);
+    smon_link.send_to_connected_unit(FC_CONNECT, nullptr, SMON_TASK_ID, DBIF_TASK_ID);
 }
 
 void Smon_task(msg_buf* msg) {
-  Note_task_run(SMON_TASK);
+  Note_task_run(SMON_TASK_ID);
   if (!msg) return;
   switch (msg->kind) {
     case MSG_INIT:
-      Free_buffer(msg, SMON_TASK);
+      Free_buffer(msg, SMON_TASK_ID);
       if (Is_role_unit()) Smon_start_unit();
       st.started = 1;
       if (!Is_role_unit()) Smon_start_remote();
       return;
     case MSG_TIMER:
-      Free_buffer(msg, SMON_TASK);
+      Free_buffer(msg, SMON_TASK_ID);
       On_timer();
       return;
     case MSG_DATA: On_data(msg); return;
-    default: Free_buffer(msg, SMON_TASK); return;
+    default: Free_buffer(msg, SMON_TASK_ID); return;
   }
 }
 
@@ -251,7 +248,7 @@ void Smon_timer_rearm() {
 }
 
 void Smon_timer_callback(int id) {
-  Send_timer_message(id, sysmnid, SMON_TASK, static_cast<int32_t>(Ms_to_ticks(100)));
+  Send_timer_message(id, sysmnid, SMON_TASK_ID, static_cast<int32_t>(Ms_to_ticks(100)));
 }
 
 void Smon_request_serial_restart() { st.serial_restart = 1; }

@@ -9,6 +9,7 @@
 #include "slib/kernel_db.h"
 #include "slib/ktimer.h"
 #include "slib/msgbuf.h"
+#include "slib/task_ids.h"
 
 uint32_t dbintid = 200, mmiid = 201, keypid = 202, lightid = 203, hvacid = 204, refriid = 205,
          histid = 206, rtcid = 207, sysmnid = 208, alarmid = 209, pchanid = 210, prolkid = 211,
@@ -18,6 +19,15 @@ uint32_t dbintid = 200, mmiid = 201, keypid = 202, lightid = 203, hvacid = 204, 
          etherrec3 = 228, etherrec4 = 229, etherrec5 = 230, smgt_send_tskid = 231,
          smgt_rcv_tskid = 232, modbus_mgr_task_id = 233, modbus_task_id = 234, ftpCliID = 235,
          rfmgtid = 236, ethipsigid = 237;
+
+// The rows the router and the start-up name agree with the task ids.
+static_assert(ROW_DBIF + TASK_ID_BASE == DBIF_TASK_ID && ROW_MMIT + TASK_ID_BASE == MMIT_TASK_ID &&
+              ROW_KEYB + TASK_ID_BASE == KEYB_TASK_ID && ROW_SMON + TASK_ID_BASE == SMON_TASK_ID &&
+              ROW_ALRM + TASK_ID_BASE == ALARM_TASK_ID && ROW_R232 + TASK_ID_BASE == R232_TASK_ID &&
+              ROW_R485 + TASK_ID_BASE == R485_TASK_ID && ROW_MODM + TASK_ID_BASE == MODM_TASK_ID &&
+              ROW_IOID + TASK_ID_BASE == IOID_TASK_ID && ROW_ETHR + TASK_ID_BASE == ETHR_TASK_ID &&
+              ROW_ETHL + TASK_ID_BASE == ETHL_TASK_ID && ROW_SMGS + TASK_ID_BASE == SMGS_TASK_ID &&
+              ROW_RFMG + TASK_ID_BASE == RFMG_TASK_ID && ROW_FTPC + TASK_ID_BASE == FTPC_TASK_ID);
 
 #define T(tag, cell, cls, ord, rem, proc) \
   { 0, 0, proc, {tag[0], tag[1], tag[2], tag[3]}, cell, rem, cls, ord }
@@ -177,7 +187,7 @@ void Init_tasking() {
   msg_buf* msg = nullptr;
   if (!Get_buffer(POOL_TASK, &msg)) return;
   msg->kind = MSG_INIT;
-  Count_task_message(msg, 208);
+  Count_task_message(msg, SMON_TASK_ID);
   ajsend(sysmnid, 0, &msg);
 }
 
@@ -319,9 +329,9 @@ int Wait_ticks(int ticks) {
 int Wait_ticks(int, int, int ticks, int) { return Wait_ticks(ticks); }
 
 int Current_task_id() {
-  if (task_stack_len <= 0) return 201;
+  if (task_stack_len <= 0) return MMIT_TASK_ID;
   int row = task_stack[0].row;
-  if (row == MASTER_TASK) return 201;
+  if (row == MASTER_TASK) return MMIT_TASK_ID;
   if (row >= NUM_TASK_ROWS) return -1;
   return row + TASK_ID_BASE;
 }
@@ -355,7 +365,7 @@ int Resource_release(uint32_t) { return 0; }
 
 void Empty_task(msg_buf* msg) { Free_buffer(msg, Current_task_id()); }
 
-void Smgs_task(msg_buf* msg) { Free_buffer(msg, 231); }
+void Smgs_task(msg_buf* msg) { Free_buffer(msg, SMGS_TASK_ID); }
 
 void Mmi_idle_hook() {}
 

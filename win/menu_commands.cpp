@@ -18,6 +18,7 @@
 #include "slib/msgbuf.h"
 #include "slib/phrase.h"
 #include "slib/router.h"
+#include "slib/task_ids.h"
 #include "slib/tasks.h"
 #include "slib/util.h"
 #include "win/boards.h"
@@ -114,7 +115,7 @@ void Send_definition_file(const char* path) {
   m->kind = MSG_DATA;
   m->word2 = 0;
   m->fc = 863;
-  m->sndr = m->rcvr = static_cast<uint16_t>(this_unit_addr * 256 + 200);
+  m->sndr = m->rcvr = static_cast<uint16_t>(this_unit_addr * 256 + DBIF_TASK_ID);
   m->subaddr = 0;
   m->trans = 0;
   m->flags = static_cast<uint8_t>((this_QX_connport & 3) << 6 | 1);

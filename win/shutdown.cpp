@@ -5,6 +5,7 @@
 #include "links/line_tasks.h"
 #include "platform/loop.h"
 #include "slib/router.h"
+#include "slib/task_ids.h"
 #include "slib/tasks.h"
 #include "win/browse_state.h"
 #include "win/settings.h"
@@ -28,8 +29,8 @@ void Close_application() {
   // The other side learns that this window goes: the PC sessions connected
   // to this unit, or the unit of this remote window. (The board windows are
   // not built.)
-  if (unit_type == QX) Send_to_sessions(FC_DISCONNECT, nullptr, 0xFFFF, 201, 200);
-  else Send_to_connected_unit(FC_DISCONNECT, nullptr, 201, 200);
+  if (unit_type == QX) Send_to_sessions(FC_DISCONNECT, nullptr, 0xFFFF, MMIT_TASK_ID, DBIF_TASK_ID);
+  else Send_to_connected_unit(FC_DISCONNECT, nullptr, MMIT_TASK_ID, DBIF_TASK_ID);
   Write_back(&ini_BrowseParam, alt_browse_pnum, true);
   Write_back(&ini_WatchParam, alt_watch_pnum, true);
   Write_back(&ini_BrowseScreen, alt_browse_snum, true);

@@ -11,6 +11,7 @@
 #include "Database/dimkinds.h"
 #include "Database/engine/db.h"
 #include "Database/pnums.h"
+#include "slib/task_ids.h"
 
 // ---- The put context --------------------------------------------------------
 // Hooks act only on a change; a forced write (changed 2) counts as one.
@@ -150,7 +151,8 @@ void Broadcast_parm_change(const put_ctx* c);
 // Ticks Broadcast_parm_change waits for a free buffer before it drops the
 // message with one log line.
 constexpr int BROADCAST_WAIT_TICKS = 50;
-constexpr uint16_t BROADCAST_RCVR = 51400;  // node 200, task 200
+// Every unit's database interface.
+constexpr uint16_t BROADCAST_RCVR = ALL_UNITS_NODE * 256 + DBIF_TASK_ID;
 // Fills msg with the broadcast of the hook's element (the header and body
 // only; nothing sent).
 struct msg_buf;

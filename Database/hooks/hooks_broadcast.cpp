@@ -7,6 +7,7 @@
 #include "platform/log.h"
 #include "slib/msgbuf.h"
 #include "slib/router.h"
+#include "slib/task_ids.h"
 #include "slib/tasks.h"
 
 namespace {
@@ -23,7 +24,7 @@ void Put_u16(uint8_t* p, int32_t v) {
 
 void Fill_parm_change(msg_buf* msg, const put_ctx* c) {
   const parm_def& d = parm_defs[c->pidx];
-  Msg_data_header(msg, FC_PARAM_STATUS, static_cast<uint16_t>(this_unit_addr * 256 + 201),
+  Msg_data_header(msg, FC_PARAM_STATUS, static_cast<uint16_t>(this_unit_addr * 256 + MMIT_TASK_ID),
                   BROADCAST_RCVR, 0, Msg_flags(0, 1));
   std::memset(msg->body, 0, 12);
   const uint8_t form = d.dtype == DT_TENTHS   ? VF_FLOAT

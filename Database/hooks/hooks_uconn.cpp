@@ -9,6 +9,7 @@
 #include "Database/hooks/hooks.h"
 #include "slib/datetime.h"
 #include "slib/router.h"
+#include "slib/task_ids.h"
 #include "slib/tasks.h"
 #include "slib/util.h"
 
@@ -25,7 +26,7 @@ constexpr int PHRASE_ACCESS_ACCEPTED = 3718, PHRASE_NAME = 3873, PHRASE_CUSTOM =
 constexpr int32_t DEFAULT_ACCOUNT_LEVEL = 2, DEFAULT_LEVEL_BITS = 1888000;
 constexpr int MAX_ACCOUNTS = 20;
 constexpr uint16_t FC_NAME_CHANGED = 32777;
-constexpr int TASK_NAMES_FROM = 201, TASK_NAMES_TO = 200;
+constexpr int TASK_NAMES_FROM = MMIT_TASK_ID, TASK_NAMES_TO = DBIF_TASK_ID;
 
 int32_t Shown() { return hook_link.current_screen ? hook_link.current_screen() : 0; }
 int32_t Open_dialog() { return hook_link.open_dialog ? hook_link.open_dialog() : 0; }

@@ -5,8 +5,7 @@
 
 #include "Mmi/edit/edit_state.h"  // the key being handled
 #include "devices/node_reply.h"   // the node request record and field mask
-
-constexpr int MMIT_TASK_ID = 201;
+#include "slib/task_ids.h"
 
 extern uint8_t mmi_init_counter;  // 0, 1 after the first start step, 2 running
 extern uint8_t keyboard_disabled, going_idle, g_bScreenWentIdle;

@@ -5,10 +5,9 @@
 // and stops it (STARTB, STOPB).
 #pragma once
 #include <cstdint>
+#include "slib/task_ids.h"
 
 struct msg_buf;
-
-constexpr int BOOL_TASK_ID = 215;
 
 extern uint8_t bool_init_message_count;  // start-up step 0, 2 or 3
 extern int bool_timer_id;

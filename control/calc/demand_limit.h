@@ -5,10 +5,10 @@
 // the averaging.
 #pragma once
 #include <cstdint>
+#include "slib/task_ids.h"
 
 struct msg_buf;
 
-constexpr int DEML_TASK_ID = 216;
 constexpr uint16_t FC_DEMAND_LOAD = 940;
 
 extern int other_timer_id;

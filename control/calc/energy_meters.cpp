@@ -9,13 +9,13 @@
 #include "Database/pnums.h"
 #include "control/calc/demand_limit.h"
 #include "slib/kernel.h"
+#include "slib/task_ids.h"
 
 namespace {
 
 constexpr int32_t RESTART = 65536;         // the next reading only sets the reference
 constexpr int32_t NOT_CONFIGURED = 65537;  // the input's point is not configured
 constexpr int EM_NODE_TYPE = 6;
-constexpr int BOOL_TASK = 215;
 constexpr uint16_t FREE_ROW = 65535;
 
 uint32_t calls = 0;  // 0..3
@@ -70,7 +70,7 @@ void Send_load(double kw) {
   msg->kind = MSG_DATA;
   msg->word2 = 0;
   msg->fc = FC_DEMAND_LOAD;
-  msg->sndr = static_cast<uint16_t>(this_unit_addr * 256 + BOOL_TASK);
+  msg->sndr = static_cast<uint16_t>(this_unit_addr * 256 + BOOL_TASK_ID);
   msg->rcvr = static_cast<uint16_t>(this_unit_addr * 256 + DEML_TASK_ID);
   msg->subaddr = 0;
   msg->trans = 7;

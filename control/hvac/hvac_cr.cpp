@@ -11,18 +11,18 @@
 #include "slib/msgbuf.h"
 #include "slib/node_link.h"
 #include "slib/router.h"
+#include "slib/task_ids.h"
 #include "slib/tasks.h"
 
 namespace {
 
-constexpr int HVAC_TASK = 204;
 constexpr uint16_t FC_CR = 879;
 constexpr uint8_t CODE_POLL = 1, CODE_OCCUPANCY = 7, CODE_EVERY_RUN = 10;
 constexpr uint32_t WINDOW_PASSES = 30;  // code 1 goes to one unit per window
 
 void Send_code(int node, uint8_t code) {
   Send_octl_msg(static_cast<uint16_t>(this_QX_addr * 256 + node), &code, 1,
-                static_cast<uint16_t>(this_unit_addr * 256 + HVAC_TASK), FC_CR, Next_octl_seq(),
+                static_cast<uint16_t>(this_unit_addr * 256 + HVAC_TASK_ID), FC_CR, Next_octl_seq(),
                 CMD_WRITE);
 }
 

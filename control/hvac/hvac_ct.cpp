@@ -13,11 +13,11 @@
 #include "slib/msgbuf.h"
 #include "slib/node_link.h"
 #include "slib/router.h"
+#include "slib/task_ids.h"
 #include "slib/tasks.h"
 
 namespace {
 
-constexpr int HVAC_TASK = 204, IO_NET_TASK = 213;
 constexpr uint16_t FC_GROUP_TEMPS = 874, FC_CT = 870;
 constexpr int GROUP_TEMPS_LEN = 34, SCHEDULE_LEN = 30;
 constexpr int RECORD_SIZE = 19, RECORD_RECEIVED = 18;
@@ -74,8 +74,8 @@ void Ct_send_group_temps(int unit) {
   memset(m, 0, MSG_HEADER_SIZE);
   m->kind = MSG_DATA;
   m->fc = FC_GROUP_TEMPS;
-  m->sndr = static_cast<uint16_t>(this_QX_addr * 256 + HVAC_TASK);
-  m->rcvr = static_cast<uint16_t>(this_QX_addr * 256 + IO_NET_TASK);
+  m->sndr = static_cast<uint16_t>(this_QX_addr * 256 + HVAC_TASK_ID);
+  m->rcvr = static_cast<uint16_t>(this_QX_addr * 256 + IOID_TASK_ID);
   m->subaddr = 0;
   m->trans = 12;
   m->flags = Msg_flags(0, 3);
@@ -107,9 +107,9 @@ void Ct_send_schedules(int unit, int node) {
   for (int s = 1; s <= 2; ++s) {
     uint8_t body[INIT_MSG_BODY];
     Build_schedule(unit, s, h, body);
-    sent +=
-        Send_octl_msg(static_cast<uint16_t>(this_QX_addr * 256 + node), body, SCHEDULE_LEN,
-                      static_cast<uint16_t>(this_unit_addr * 256 + HVAC_TASK), FC_CT, 0, CMD_WRITE);
+    sent += Send_octl_msg(static_cast<uint16_t>(this_QX_addr * 256 + node), body, SCHEDULE_LEN,
+                          static_cast<uint16_t>(this_unit_addr * 256 + HVAC_TASK_ID), FC_CT, 0,
+                          CMD_WRITE);
   }
   if (sent == 0) return;  // both are tried again on the next run
   Gl_putval(year, hvac_ct_year, unit);

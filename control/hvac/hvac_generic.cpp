@@ -19,10 +19,10 @@
 #include "slib/msgbuf.h"
 #include "slib/node_link.h"
 #include "slib/router.h"
+#include "slib/task_ids.h"
 
 namespace {
 
-constexpr int HVAC_TASK = 204;
 constexpr int OCCUPANCY_PARM = 11;
 constexpr int REQUEST_TIMEOUT = 35, REREAD = 10;
 
@@ -146,12 +146,12 @@ void Gn_carrier_occupancy(int unit, int slot) {
   Arm_init_request(FC_GN, code, trans, NODE_TYPE_GN, REQUEST_TIMEOUT, NODE_ACTION_COMMAND, false);
   node_request& r = mmi_node_request;
   r.success_phrase = 0;  // a blank
-  r.receiver = static_cast<uint16_t>(this_unit_addr * 256 + HVAC_TASK);
+  r.receiver = static_cast<uint16_t>(this_unit_addr * 256 + HVAC_TASK_ID);
   r.reread = REREAD;
   r.pending = NODE_REQ_NONE;  // the screens never wait on it
   if (node_init_link.reread) node_init_link.reread(REREAD);
   Send_octl_msg(static_cast<uint16_t>(this_QX_addr * 256 + code), body, sizeof body,
-                static_cast<uint16_t>(this_unit_addr * 256 + HVAC_TASK), FC_GN,
+                static_cast<uint16_t>(this_unit_addr * 256 + HVAC_TASK_ID), FC_GN,
                 static_cast<uint8_t>(trans), CMD_WRITE);
 }
 

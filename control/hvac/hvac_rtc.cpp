@@ -18,10 +18,10 @@
 #include "slib/msgbuf.h"
 #include "slib/node_link.h"
 #include "slib/router.h"
+#include "slib/task_ids.h"
 
 namespace {
 
-constexpr int HVAC_TASK = 204;
 constexpr uint16_t FC_RT = 254;
 constexpr int STATUS_OFFLINE = 12, STATUS_NO_STATUS = 13;
 constexpr int DAMPER_CO2_OPEN = 6;
@@ -143,7 +143,7 @@ int Rtc_send_body(int unit, const uint8_t* body, int length) {
   const rtc_node n = Controller(unit);
   if (Db_getval(syst_io_network_status) != 255 || !n.addr) return 0;
   return Send_octl_msg(static_cast<uint16_t>(this_QX_addr * 256 + n.addr), body, length,
-                       static_cast<uint16_t>(this_unit_addr * 256 + HVAC_TASK), FC_RT, 0,
+                       static_cast<uint16_t>(this_unit_addr * 256 + HVAC_TASK_ID), FC_RT, 0,
                        CMD_WRITE_NOREPLY);
 }
 

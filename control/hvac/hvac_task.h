@@ -2,8 +2,8 @@
 // the pass over the air handlers; start messages step its start-up.
 #pragma once
 #include <cstdint>
+#include "slib/task_ids.h"
 
-constexpr int HVAC_TASK_ID = 204;
 constexpr int HVAC_PERIOD_TICKS = 10;  // 1 s
 
 extern int HVAC_timer;

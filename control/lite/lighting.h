@@ -4,10 +4,9 @@
 // and relay of lite_ctx.h.
 #pragma once
 #include <cstdint>
+#include "slib/task_ids.h"
 
 struct msg_buf;
-
-constexpr int LITE_TASK_ID = 203;
 
 // Zone states (lite_zone_status).
 enum : int32_t {

@@ -19,6 +19,7 @@
 #include "platform/log.h"
 #include "slib/datetime.h"
 #include "slib/router.h"
+#include "slib/task_ids.h"
 #include "slib/util.h"
 
 namespace {
@@ -270,7 +271,7 @@ int Send_sv_command(int kind, int node, int group_id, int length, const uint8_t*
   if (kind != 1) return 0;
   return Send_sv_group_write(static_cast<uint16_t>(this_unit_addr * 256 + (node & 0xFF)),
                              static_cast<uint8_t>(group_id), body, length,
-                             static_cast<uint16_t>(this_unit_addr * 256 + 205), SV_TRANS);
+                             static_cast<uint16_t>(this_unit_addr * 256 + REFR_TASK_ID), SV_TRANS);
 }
 
 int Rack_of_sctn_grp(int g) {

@@ -11,6 +11,7 @@
 #include "control/refr/refr_task.h"
 #include "control/refr/refr_walk.h"
 #include "slib/kernel.h"
+#include "slib/task_ids.h"
 
 float refr_store_dewpoint = 0;
 int32_t refr_bdcast_seconds = 0;
@@ -145,7 +146,7 @@ void Send_suction_dewpoints() {
   m->flags = Msg_flags(0, 3);
   m->trans = 13;
   m->sndr = static_cast<uint16_t>(this_QX_addr * 256 + REFR_TASK_ID);
-  m->rcvr = static_cast<uint16_t>(this_QX_addr * 256 + 213);
+  m->rcvr = static_cast<uint16_t>(this_QX_addr * 256 + IOID_TASK_ID);
   m->subaddr = 0;
   m->len = 2 + RECORD_SIZE;
   m->body[0] = static_cast<uint8_t>(Db_getval(ndb_node_to_idx, PTYPE_DC + 1, 1));

@@ -3,10 +3,10 @@
 // circuits and condensers; start messages step its start-up.
 #pragma once
 #include <cstdint>
+#include "slib/task_ids.h"
 
 struct msg_buf;
 
-constexpr int REFR_TASK_ID = 205;
 constexpr int REFR_PERIOD_TICKS = 10;  // 1 s
 
 extern int refrigeration_timer;
