@@ -87,21 +87,6 @@ box_prefixes Prefixes() {
 
 int Fit_width(int w) { return w < 1 ? 1 : w > 40 ? 40 : w; }
 
-const char* Sample_text(const v_fld& v) {
-  switch (v.token) {
-    case TKN_STRING: return v.phrase ? Get_phrase(v.phrase) : "TBD";
-    case TKN_LIST: return "List";
-    case TKN_DYNLIST: return "DynList";
-    case TKN_INT: return "54321";
-    case TKN_FLOAT: return "-123.5";
-    case TKN_BDPT: return "BD-M.P";
-    case TKN_TIME: return "12:30 AM";
-    case TKN_DURATION: return "+01:35";
-    case TKN_ONOFF_STR: return "ABCDEFG";
-    default: return "?????";
-  }
-}
-
 bool Is_icon_fld(const v_fld& v) { return is_tkn_icon[v.token & 15] != 0; }
 
 int Icon_height(const v_fld& v) {
@@ -135,7 +120,7 @@ void Draw_fields(const screen_rec* s) {
       snprintf(number, sizeof number, "%d", ic ? ic->code : 0);
       Svc_print_at(v.row, v.col, "%s%s\a", cur ? "\aI" : "\ai", number);
     } else {
-      const char* sample = Sample_text(v);
+      const char* sample = Browse_sample_text(v);
       Justify_fld_text(fitted, sample ? sample : "", v.justify, Fit_width(v.width));
       const char* pre = cur                                  ? "\aH"
                         : v.attr == 1                        ? box.edit
@@ -155,6 +140,21 @@ void Set_cursor(int item) {
 }
 
 }  // namespace
+
+const char* Browse_sample_text(const v_fld& v) {
+  switch (v.token) {
+    case TKN_STRING: return v.phrase ? Get_phrase(v.phrase) : "TBD";
+    case TKN_LIST: return "List";
+    case TKN_DYNLIST: return "DynList";
+    case TKN_INT: return "54321";
+    case TKN_FLOAT: return "-123.5";
+    case TKN_BDPT: return "BD-M.P";
+    case TKN_TIME: return "12:30 AM";
+    case TKN_DURATION: return "+01:35";
+    case TKN_ONOFF_STR: return "ABCDEFG";
+    default: return "?????";
+  }
+}
 
 void Screen_browse_draw() {
   alt_browse_snum_row = 0;

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "Mmi/objects/screen_rec.h"
+
 extern int32_t charset_code;         // character set screen: the selected code 0..255
 extern int32_t alt_view_toprow;      // view output: the first line shown (from 1)
 extern int32_t alt_view_leftcol;     // view output: the first column shown (from 1)
@@ -24,6 +26,8 @@ void Screen_browse_enter();
 void Screen_list_draw();
 void Screen_list_key();
 void Screen_number_key(bool on_list);
+// The sample a variable field of the browsed screen shows, by token type.
+const char* Browse_sample_text(const v_fld& v);
 // Screen 8.
 void Watch_menu_key();
 void Watch_menu_enter();

@@ -4,8 +4,10 @@
 #include <string>
 
 #include "Database/pnums.h"
+#include "Mmi/core/mmi_task.h"
 #include "Mmi/objects/screen_rec.h"
 #include "service/svc_code.h"
+#include "slib/phrase.h"
 #include "slib/view_buf.h"
 #include "tests/service/svc_test_env.h"
 #include "win/options.h"
@@ -72,6 +74,16 @@ TEST_F(Svc_screens, ClearAsksAndAnswersByStateAndLevel) {
   EXPECT_EQ(clear_state, 12);
   EXPECT_EQ(Row(13).substr(0, 39), "NOT Cleared -- hit enter to continue...");
   Keys({KEY_ENTER});
+
+  // "Latest Error" and "Modem Log" act at once, without a question.
+  Keys({KEY_UP});  // from "Database..." to "Latest Error"
+  ASSERT_EQ(altf, 3);
+  Keys({KEY_ENTER});
+  EXPECT_EQ(clear_state, -1);
+  Keys({KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_ENTER});
+  ASSERT_EQ(altf, 7);
+  EXPECT_EQ(clear_state, -1);
+  Keys({KEY_DOWN, KEY_DOWN});  // round to "Output..."
 
   // Esc on a confirmation leaves the state; entering again starts in the menu.
   Keys({KEY_ENTER});
@@ -242,6 +254,15 @@ TEST_F(Svc_screens, ScreenBrowserShowsTheHeaderAndWrapsAtTheEnds) {
     Keys({c.key});
     EXPECT_EQ(alt_browse_snum, Key(c.to)) << Key(c.from) << " " << c.key;
   }
+  // Enter opens the list page on the same screen, and back.
+  alt_browse_snum = 1;
+  Keys({KEY_ENTER});
+  EXPECT_EQ(alts, 7);
+  EXPECT_EQ(Row(0).substr(0, 7), "00-0001");
+  Keys({KEY_DOWN});  // the next screen on the list page
+  EXPECT_EQ(alt_browse_snum, Key(s.second));
+  Keys({KEY_ENTER});
+  EXPECT_EQ(alts, 6);
   alt_browse_snum = 1;
   Text_keys("00000");
   EXPECT_EQ(alt_browse_snum, 1);
@@ -282,6 +303,62 @@ TEST_F(Svc_screens, ScreenBrowserSamplesFieldsByToken) {
   if (altf != 0) Keys({KEY_PGUP});
   EXPECT_EQ(altf, 0);
   EXPECT_EQ(alt_browse_snum, screen);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Svc_screens, ConsoleCommandsCloseTheScreensAndPrintTheDateCode) {
+  char code[16];
+  snprintf(code, sizeof code, "%05ld\n", Service_access_code());
+  EXPECT_EQ(Run("PASSQX"), code);
+  const std::string help = Run("HELP");
+  const size_t browse = help.find("BROWSEPARAM    (display data"),
+               cancel = help.find("CANCELALTMODE  (call MMI function Cancel_alt_mode)\n"),
+               check = help.find("CHECKBP     param_num");
+  ASSERT_NE(cancel, std::string::npos);
+  EXPECT_LT(browse, cancel);
+  EXPECT_LT(cancel, check);
+  EXPECT_EQ(help.find("PASSQX"), std::string::npos);
+
+  Keys({KEY_DOWN, KEY_DOWN, KEY_ENTER, KEY_UP});  // the watch menu, "Parameter..."
+  EXPECT_EQ(alt_watch_option, 4);
+  back_door_open = 1;
+  Run("CANCELALTMODE");
+  EXPECT_EQ(alt_watch_option, -1);
+  EXPECT_EQ(alt_lcd_mode, 0);
+  EXPECT_EQ(lcd_cur_page, &lcd_pages[0]);
+  EXPECT_EQ(back_door_open, 0);
+  EXPECT_EQ(alts, 1);
+  EXPECT_EQ(altf, 0);
+  EXPECT_EQ(svc_screens[8].current, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Svc_screens, BrowsedFieldsShowASampleByToken) {
+  struct sample_case {
+    int token;
+    uint16_t phrase;
+    const char* want;
+  };
+  const sample_case cases[] = {
+      {TKN_STRING, 0, "TBD"},        {TKN_LIST, 0, "List"},
+      {TKN_DYNLIST, 0, "DynList"},   {TKN_INT, 0, "54321"},
+      {TKN_FLOAT, 0, "-123.5"},      {TKN_BDPT, 0, "BD-M.P"},
+      {TKN_TIME, 0, "12:30 AM"},     {TKN_DURATION, 0, "+01:35"},
+      {TKN_ONOFF_STR, 0, "ABCDEFG"}, {TKN_MASKED, 0, "?????"},
+      {TKN_FX, 0, "?????"},          {TKN_STRING, 1, Get_phrase(1)},  // the field's own phrase
+  };
+  for (const sample_case& c : cases) {
+    v_fld v{};
+    v.token = static_cast<uint8_t>(c.token);
+    v.phrase = c.phrase;
+    EXPECT_STREQ(Browse_sample_text(v), c.want) << c.token;
+  }
 }
 
 }  // namespace
