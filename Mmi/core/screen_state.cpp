@@ -6,6 +6,7 @@
 #include "Mmi/core/msg_line.h"
 #include "Mmi/core/peek_mmi.h"
 #include "Mmi/core/refresh.h"
+#include "Mmi/core/screen_lists.h"
 #include "Mmi/edit/fld_edit.h"
 #include "Mmi/edit/msgbox.h"
 
@@ -14,6 +15,7 @@ screen_state_rec screen_state;
 void Reset_screen_state() {
   screen_state = screen_state_rec{};
   Reset_cur_dim();
+  Reset_screen_lists();
   dialog_screen = prev_dialog_screen = nullptr;
   dialog_offset = prev_dialog_offset = 0;
   dlg_save_location = -1;

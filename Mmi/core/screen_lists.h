@@ -1,0 +1,49 @@
+// The row tables and small state the screen actions build and the screen
+// conditions and value functions read: the board-point row table of the
+// adjustment and status lists, the evaporator rows of a rack, the login code
+// typed so far and the file chosen on the file screens.
+#pragma once
+#include <cstdint>
+
+// One row of bdpt_list (16 bytes as the list screens read it): a context row
+// is read through local_dim, an explicit row with its three indices.
+struct bdpt_row {
+  uint8_t row_kind;  // 1 context row, 0 explicit row
+  uint8_t pad[3];
+  uint32_t pnum;  // board-point map parameter (or a point index)
+  uint8_t idx1, idx2, idx3;
+  uint8_t node_type;  // node lists; case lists: 1 marks a circuit's first row
+  uint8_t spare[4];
+};
+static_assert(sizeof(bdpt_row) == 16, "list rows are 16 bytes");
+
+constexpr int BDPT_LIST_MAX = 255;  // a count of 255 means full
+extern bdpt_row bdpt_list[BDPT_LIST_MAX];
+extern uint8_t bdpt_list_len;
+
+// One evaporator row: a case section or controller of a circuit.
+struct evap_row {
+  uint8_t type;  // the circuit's type; EVAP_END after the last row
+  uint8_t group, circuit, section;
+  uint8_t spare;
+};
+constexpr uint8_t EVAP_END = 0xFF;
+// Rows are 1-based: 5 suction groups x 40 circuits x 15 sections, then the
+// end row.
+constexpr int EVAP_LIST_MAX = 5 * 40 * 15;
+extern evap_row evap_list[EVAP_LIST_MAX + 2];
+// One more than the rows of the last evaporator list built (wider than a
+// byte: a full rack has 3000 rows).
+extern uint16_t evap_num;
+extern int32_t current_evaporator;
+
+// The login screen's two numbers typed so far: [1] the authorization code,
+// [2] the account number.
+extern int32_t auth_code_entered[3];
+
+// The file chosen on the file screens.
+constexpr int MMI_FILEPATH_SIZE = 41;
+extern char mmi_filepath[MMI_FILEPATH_SIZE];
+
+// Everything above back to empty (the screen task's start).
+void Reset_screen_lists();
