@@ -1,20 +1,49 @@
 // The generic put functions: the field's own parameter stored by the value's
-// kind, with the context indices the generic getters read it with.
+// kind, with the context indices the generic getters read it with; the
+// board-point stores with their address checks, the store-and-redraw family,
+// the run-at-once puts and the puts that leave a screen.
 #include "Mmi/act/put_generic.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "Database/engine/bp_addr.h"
 #include "Database/engine/db.h"
 #include "Database/engine/index_codes.h"
+#include "Database/engine/structs.h"
 #include "Database/engine/units_display.h"
 #include "Database/engine/vkinds.h"
+#include "Database/hooks/hooks.h"
 #include "Database/pnums.h"
+#include "Mmi/act/act_common.h"
 #include "Mmi/core/fld_value.h"
+#include "Mmi/core/keys.h"
+#include "Mmi/core/msg_line.h"
+#include "Mmi/core/refresh.h"
+#include "Mmi/edit/fld_edit.h"
+#include "Mmi/mmi_ids.h"
+#include "Mmi/objects/moi.h"
+#include "Mmi/text/phrases.h"
+#include "slib/phrase.h"
+#include "slib/router.h"
+#include "slib/util.h"
 
 namespace {
+
+constexpr int32_t MAP_FIRST = dbsy_digi_oi_bdpt_num;  // 4701..4717: address maps by point type
+constexpr int32_t MAP_LAST = dbsy_octl_gn_bdpt_num;
+constexpr int BP_MSG_SECS = 10;
+constexpr uint16_t FC_RESCAN_REQUEST = 861;  // to the supervisor task
+
+bool Units_plain() {
+  return Db_getval(syst_mmiunits_pres) == UNIT_PSI && Db_getval(syst_mmiunits_temp) == UNIT_DEGF;
+}
 
 // Stores a display-unit float converted to the stored unit of its element.
 int Put_float_v(float v, int32_t pnum, const v_fld* f) {
   const int32_t r = Fld_row();
   const int32_t b = f->bnum;
-  if (!(Db_getval(syst_mmiunits_pres) == UNIT_PSI && Db_getval(syst_mmiunits_temp) == UNIT_DEGF)) {
+  if (!Units_plain()) {
     uint8_t kind = 0;
     if (b) Db_units_of(&kind, pnum, b, IDX_CTX_NTH, cur_dim, r);
     else Db_units_of(&kind, pnum, IDX_CTX_NTH, cur_dim, r);
@@ -22,6 +51,65 @@ int Put_float_v(float v, int32_t pnum, const v_fld* f) {
   }
   return b ? Gl_putfval(v, pnum, b, IDX_CTX_NTH, cur_dim, r)
            : Gl_putfval(v, pnum, IDX_CTX_NTH, cur_dim, r);
+}
+
+bool On_stack(int32_t number) {
+  const int id = Find_screen_moi(number);
+  return id && Is_screen_on_stack(id);
+}
+
+// The board point of list item `item` of a counted list parameter, 0 when
+// the list is shorter.
+int32_t Listed_bp(int32_t list, int32_t item) {
+  if (item < 1 || item > Db_getval(list, 1)) return 0;
+  return Db_getval(list, item + 1);
+}
+
+void Put_listed_bp(int32_t list, bool module_check) {
+  const v_fld* f = global_v_fld;
+  if (!f) return;
+  const int32_t bp = Listed_bp(list, Fld_row());
+  if (!bp) return;
+  const int32_t pnum = f->pnum;
+  switch (fld_val_buf.kind & 0xFF00) {
+    case KIND_TEXT: Gl_puts(fld_val_buf.text, pnum, IDX_BPINDEX, bp); return;
+    case KIND_FLOAT: {
+      float v = Fld_float(fld_val_buf);
+      if (!Units_plain()) {
+        uint8_t kind = 0;
+        Db_units_of(&kind, pnum, IDX_BPINDEX, bp);
+        v = Units_from_display(v, kind);
+      }
+      Gl_putfval(v, pnum, IDX_BPINDEX, bp);
+      return;
+    }
+    case KIND_INT: break;
+    default: return;
+  }
+  const int32_t v = fld_val_buf.value;
+  if (module_check && !Check_module_point_limit(pnum, v)) return;
+  const int r = Gl_putval(v, pnum, IDX_BPINDEX, bp);
+  if (pnum < MAP_FIRST || pnum > MAP_LAST) return;
+  const int type = pnum - MAP_FIRST;
+  if (r == 6 && type <= 3 && Explain_bp_in_use(type, v)) return;
+  Set_msg_timeout(0);
+}
+
+void Show_bp_msg(const char* text) {
+  Show_msg(text);
+  Set_msg_timeout(BP_MSG_SECS);
+}
+
+const char* const type_short[4] = {"OI", "RO", "SI", "VO"};
+
+// Shows "<address> used by <type> <owner's name>"; true.
+bool Show_owner(const bp_addr& a, int type, int32_t owner) {
+  char name[24] = "";
+  Db_gets(name, type <= 1 ? digi_name : anlg_name, IDX_BPINDEX, owner);
+  char t[64];
+  snprintf(t, sizeof t, "%s %s %s %s", a.text, Get_phrase(FPH_used_by), type_short[type], name);
+  Show_bp_msg(t);
+  return true;
 }
 
 }  // namespace
@@ -49,8 +137,172 @@ void Put_mmi_fld(int) {
   }
 }
 
+void Put_mmi_arr_fld(int) {
+  const v_fld* f = global_v_fld;
+  if (!f) return;
+  const int32_t p = f->pnum, b = f->bnum, item = Fld_row();
+  const struct_def* sd = Db_struct_of(p);
+  const fld_def* fd = sd ? Db_struct_field(sd, item) : nullptr;
+  if (!fd) return;
+  uint8_t rec[256] = {};  // element sizes are one byte wide
+  if (b) Db_geta(rec, p, b, IDX_CTX, cur_dim);
+  else Db_geta(rec, p, IDX_CTX, cur_dim);
+  switch (fld_val_buf.kind & 0xFF00) {
+    case KIND_TEXT: {
+      char t[sizeof fld_val_buf.text + 1] = {};
+      snprintf(t, sizeof t, "%.*s", fd->size > 0 ? fd->size - 1 : 0, fld_val_buf.text);
+      std::memcpy(rec + fd->offset, t, fd->size);
+      break;
+    }
+    case KIND_INT: Db_struct_put_int(fld_val_buf.value, rec, fd); break;
+    case KIND_FLOAT:
+      Db_struct_put_float(Units_from_display(Fld_float(fld_val_buf), fd->vkind), rec, fd);
+      break;
+    default: return;
+  }
+  if (b) Gl_puta(rec, p, b, IDX_CTX, cur_dim);
+  else Gl_puta(rec, p, IDX_CTX, cur_dim);
+}
+
+void Put_bp_fld(int) { Put_listed_bp(list_mmi_bp, true); }
+void Put_bp_fld2(int) { Put_listed_bp(list_mmi_bp2, false); }
+
+bool Check_module_point_limit(int32_t pnum, int32_t code) {
+  int type = 0;
+  int limit = 0;
+  if (pnum == dbsy_anlg_si_bdpt_num) type = 2, limit = 20;
+  else if (pnum == dbsy_digi_oi_bdpt_num) type = 0, limit = 4;
+  else return true;
+  bp_addr a;
+  if (!Db_bp_from_code(&a, type, code) || a.point <= limit) return true;
+  const int32_t m = Db_getval(ndb_rco_module_index, a.node, a.board);
+  if (m < 1) return true;
+  uint8_t t[16] = {};
+  Db_geta(t, ndb_rco_mdidx_type_string, m);
+  const bool four_aiao = (t[1] == 0 && t[2] == ' ') || (t[1] == '0' && t[2] == '0');
+  if (!four_aiao) return true;
+  Show_phrase_msg(FPH_Pt_must_be_less_than_5_for_4_ETC);
+  Set_msg_timeout(BP_MSG_SECS);
+  return false;
+}
+
+bool Explain_bp_in_use(int type, int32_t code) {
+  if (type < 0 || type > 3) return false;
+  bp_addr a;
+  if (!Db_bp_from_code(&a, type, code)) return false;
+  if (a.bpidx) return Show_owner(a, type, a.bpidx);
+  const bool in = type == 0 || type == 2;
+  const int swapped = type == 0 ? 2 : 0;
+  int32_t owner = 0;
+  if (a.kind == BPK_RCO) {
+    // The same terminal read as the other input kind: its device point of
+    // that kind.
+    if (!in) return false;
+    const int p = a.point - min_devpt[type] + min_devpt[swapped];
+    owner = Db_getval(dbsy_rco_bp_index, a.node, a.board, p);
+  } else {
+    if (!in) return false;
+    if (Db_getval(bxio_legacy_iotype) == 1) {
+      const int32_t ch = Db_getval(bxio_cfg16_chan_typ, a.node);
+      char t[48];
+      char bd[8];
+      snprintf(bd, sizeof bd, "%02d", a.node);
+      if (ch == 1 && a.point >= 10) {
+        snprintf(t, sizeof t, Get_phrase(FPH_BXI_8_Bd_PCTs_Pt_must_be_1_d_ETC), bd);
+        Show_bp_msg(t);
+        return true;
+      }
+      if (ch >= 2 && ch <= 4 && a.point < 10) {
+        snprintf(t, sizeof t, Get_phrase(FPH_BXI_16_Bd_PCTs_Pt_must_be_2_ETC), bd);
+        Show_bp_msg(t);
+        return true;
+      }
+    }
+    bp_addr s;
+    if (Db_bp_from_code(&s, swapped, code)) owner = s.bpidx;
+  }
+  if (!owner) return false;
+  return Show_owner(a, swapped, owner);
+}
+
 void Put_int_to_float(int) { Put_display_float(static_cast<float>(fld_val_buf.value)); }
 
 // The bracket of the put functions Enter runs without an edit.
 void Run_always_aaa(int) {}
 void Run_always_zzz(int) {}
+
+void Run_always_hist_snapshot(int) {
+  if (Db_getval(hist_disp_sampling_realtime)) Gl_putval(0, hist_disp_sampling_realtime);
+  else if (edit_val_buf.value) Gl_putval(1, hist_disp_sampling_realtime);
+  Gl_putval(0, hist_disp_start_time);
+  Raise_refresh(4);
+}
+
+void Run_always_set_calpt_screen(int) {
+  const int32_t v = fld_val_buf.value;
+  if (v < 1 || v > 96 || !global_v_fld) return;
+  cur_dim[DK_CALPT] = v;
+  global_v_fld->enter = static_cast<uint16_t>(Find_screen_moi(110502));
+  if (Db_getval(cal_formula_units, v) == 0) {
+    Post_key(KEY_PM);
+    Post_key(KEY_DOWN);
+    Post_key(KEY_ENTER);
+  }
+}
+
+void Save_and_force(int) {
+  Put_mmi_fld(0);
+  Raise_refresh(4);
+}
+void Save_and_force_config(int) {
+  if (Db_getval(ethe_status_o_config)) Save_and_force(0);
+}
+void Save_and_force_config_master(int) { Save_and_force_config(0); }
+void Save_and_force_ignoring_override(int) {
+  v_fld* f = global_v_fld;
+  if (!f) return;
+  const uint16_t o = f->o;
+  f->o = 0;
+  Put_mmi_fld(0);
+  f->o = o;
+  Raise_refresh(4);
+}
+void Put_sort(int) { Save_and_force(0); }
+
+void Exit_the_screen(int) { Back_out_of_pages(); }
+void Exit_the_graph_screen(int) {
+  if (global_v_fld && (On_stack(10281) || On_stack(10285))) {
+    global_v_fld->enter = static_cast<uint16_t>(Find_screen_moi(100501));
+    put_screen_on_stack = 0;
+    return;
+  }
+  Back_out_of_pages();
+}
+void Exit_the_text_screen(int) {
+  if (On_stack(10281) || On_stack(10285)) put_screen_on_stack = 0;
+  if (global_v_fld) global_v_fld->enter = static_cast<uint16_t>(Find_screen_moi(100502));
+}
+void Exit_rivo_alarm_screen(int) {
+  if (!On_stack(40006)) return;
+  for (int i = 0; i < 3; i++) Back_out_of_pages();
+}
+
+void Send_rescan_request() {
+  pending_dialog_snum = 0xF1BFF;
+  Gl_putval(0, syst_pending_dialog_snum);
+  msg_buf* m = Take_action_buffer("Rescan request");
+  if (!m) return;
+  Msg_data_header(m, FC_RESCAN_REQUEST, static_cast<uint16_t>(this_unit_addr * 256 + 201),
+                  static_cast<uint16_t>(this_unit_addr * 256 + 208), 78,
+                  Msg_flags(this_QX_connport, 3));
+  m->subaddr = 0;
+  m->cmdret = CMD_WRITE_NOREPLY;
+  m->len = 1;
+  m->body[0] = 1;
+  Route_message(m);
+}
+
+void Send_rescan_all(int) {
+  Close_dialog(0);
+  Send_rescan_request();
+}

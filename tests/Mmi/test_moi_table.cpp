@@ -28,7 +28,7 @@ TEST(Moi_table, FunctionsOfTheCodeAndStubs) {
   moi_table[Moi_slot_index(missing)].vif(missing);
   EXPECT_EQ(Log_capture_take(),
             std::string("Screen function ") + Get_moi_name(name, missing) + " not built yet\n");
-  moi_table[Moi_slot_index(7857)].fn(7857);
+  moi_table[Moi_slot_index(7864)].fn(7864);  // an exit id without a function
   EXPECT_NE(Log_capture_take().find("EXF_"), std::string::npos);
   Log_capture(false);
   // Empty slots follow the last put function and the last list.

@@ -1,0 +1,32 @@
+#include "Mmi/act/act_common.h"
+
+#include "Mmi/core/fld_value.h"
+#include "Mmi/core/msg_line.h"
+#include "Mmi/core/refresh.h"
+#include "Mmi/mmi_ids.h"
+#include "platform/log.h"
+#include "slib/tasks.h"
+
+msg_buf* Take_action_buffer(const char* what) {
+  msg_buf* m = nullptr;
+  for (int waited = 0;; waited += ACT_BUFFER_RETRY_TICKS) {
+    if (Get_buffer(POOL_TASK, &m)) return m;
+    if (waited >= ACT_BUFFER_MAX_TICKS) break;
+    Wait_ticks(ACT_BUFFER_RETRY_TICKS);
+  }
+  Log_printf("%s dropped: no message buffer free after %d ticks\n", what, ACT_BUFFER_MAX_TICKS);
+  Show_phrase_msg(MPH_Operation_Failed);
+  return nullptr;
+}
+
+bool List_ends_on_page(int32_t rows) {
+  const auto& s = screen_state;
+  if ((s.page_num - s.page_offset) * s.flds_per_page < rows) return false;
+  scr_hdr.next_page = 0;
+  return true;
+}
+
+void Log_list_cut(const char* list, int32_t max) {
+  const int32_t n = Screen_number(current_screen);
+  Log_printf("Screen %02d-%04d: %s cut at %d rows\n", n / 10000, n % 10000, list, max);
+}

@@ -1,0 +1,22 @@
+// Small services every screen action shares: a message buffer taken with a
+// bounded wait, the page check of paged lists and the one log line of a list
+// cut at its capacity.
+#pragma once
+#include <cstdint>
+
+#include "slib/msgbuf.h"
+
+// Ticks between attempts and the most a screen action waits for a buffer.
+constexpr int ACT_BUFFER_RETRY_TICKS = 5;
+constexpr int ACT_BUFFER_MAX_TICKS = 50;
+
+// A task-pool buffer, retried every 5 ticks; after 50 ticks null, one log
+// line naming what was dropped and "Operation Failed" on the message line.
+msg_buf* Take_action_buffer(const char* what);
+
+// The page check of the list screens: when the list of rows ends on the page
+// shown or before it, PgDn is disabled (next-page screen 0). True then.
+bool List_ends_on_page(int32_t rows);
+
+// One log line per build naming the screen whose list was cut at max rows.
+void Log_list_cut(const char* list, int32_t max);
