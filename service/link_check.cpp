@@ -77,8 +77,6 @@ const known_empty known_empty_slots[] = {
     {"key_fn_link.hvac_status_screen", SCREEN_KEYS},
     {"key_fn_link.hvac_settings_screen", SCREEN_KEYS},
     {"key_fn_link.hvac_schedule_screen", SCREEN_KEYS},
-    {"key_fn_link.prepare_evaporator_list", SCREEN_KEYS},
-    {"key_fn_link.set_current_evaporator", SCREEN_KEYS},
     {"key_fn_link.hist_point_prev", SCREEN_KEYS},
     {"key_fn_link.hist_point_next", SCREEN_KEYS},
     {"key_fn_link.step_history_start", SCREEN_KEYS},

@@ -3,9 +3,12 @@
 
 #include "Database/hooks/hooks.h"
 #include "Database/image/db_startup.h"
+#include "Mmi/act/evap_lists.h"
+#include "Mmi/core/key_steps.h"
 #include "Mmi/core/keys.h"
 #include "Mmi/core/msg_line.h"
 #include "Mmi/core/refresh.h"
+#include "Mmi/core/screen_lists.h"
 #include "Mmi/draw/lcd.h"
 #include "Mmi/edit/msgbox.h"
 #include "Mmi/objects/moi.h"
@@ -33,6 +36,9 @@ void Install_program_links() {
   phrase_link.uconn = [] { return static_cast<int>(this_uconn); };
   phrase_link.loaded = Wren_send_tables;
   Init_moi_names();  // object names, phrases and code map before anything shows text
+  // The circuit steps of the status screens rebuild the evaporator rows.
+  key_fn_link.prepare_evaporator_list = [] { Prepare_evaporator_list(0); };
+  key_fn_link.set_current_evaporator = [](int position) { current_evaporator = position; };
   // Point names are built from phrases and list texts in the reader's language.
   hook_link.phrase_in_lang = Get_phrase_in_lang;
   hook_link.format_phrase_int = [](char* out, size_t size, int id, int lang, int v) {

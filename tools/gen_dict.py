@@ -50,8 +50,8 @@ MAX_TEXT_ESIZE = 64   # put_ctx::old holds one whole text or record element
 # Parameter names that are also names of program objects; their constant in
 # pnums.h gets the suffix _pnum (parm_count is also the dictionary's row count;
 # octl_type_rec is also the table of the field-node types; hist_archead is
-# also the archive head table).
-CLASHING_NAMES = {"parm_count", "octl_type_rec", "hist_archead"}
+# also the archive head table; evap_list is also the screens' evaporator rows).
+CLASHING_NAMES = {"parm_count", "octl_type_rec", "hist_archead", "evap_list"}
 NAME_RE = re.compile(r"^[a-z][a-z0-9]*_[A-Za-z0-9_]+$|^[a-z][a-z0-9_]*$")
 CIDENT_RE = re.compile(r"^[A-Za-z_][A-Za-z0-9_]*$")
 

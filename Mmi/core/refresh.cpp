@@ -237,6 +237,7 @@ int Find_first_visible_fld(int n) {
 void Build_screen() {
   if (current_screen != last_built) {
     dlg_save_location = -1;
+    push_hook = nullptr;  // a list's cursor keeper belongs to its own screen
     mmi_comm_fld_char = 0;
     mmi_comm_run_enter = 1;
     mmi_node_request.pending = 0;

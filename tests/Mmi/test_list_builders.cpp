@@ -1,0 +1,165 @@
+// The record sort and the board-point list with its cursor keeper; the
+// copy-target list and the read of a device's listed parameters.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "Database/dimkinds.h"
+#include "Mmi/act/list_builders.h"
+#include "Mmi/core/screen_lists.h"
+#include "slib/view_buf.h"
+#include "tests/Mmi/mmi_env.h"
+
+namespace {
+
+std::vector<int32_t> Input(const std::string& shape, int n) {
+  std::vector<int32_t> v(static_cast<size_t>(n));
+  std::mt19937 rng(7);
+  for (int i = 0; i < n; i++) {
+    if (shape == "equal") v[i] = 5;
+    else if (shape == "sorted") v[i] = i;
+    else if (shape == "reversed") v[i] = n - i;
+    else if (shape == "organ") v[i] = i < n / 2 ? i : n - i;
+    else if (shape == "extremes") v[i] = i % 2 ? INT32_MIN : INT32_MAX;
+    else v[i] = static_cast<int32_t>(rng() % 1000) - 500;
+  }
+  return v;
+}
+
+TEST(Rsort, SortsAsTheStandardSortForEveryShape) {
+  struct Case {
+    const char* shape;
+    int n;
+  } cases[] = {{"random", 0},     {"random", 1},      {"random", 2},
+               {"equal", 100000}, {"sorted", 100000}, {"reversed", 100000},
+               {"organ", 100000}, {"random", 100000}, {"organ", 7}};
+  for (const Case& c : cases) {
+    std::vector<int32_t> v = Input(c.shape, c.n), want = v;
+    std::sort(want.begin(), want.end());
+    RSORT(v.data(), static_cast<uint32_t>(v.size()), sizeof(int32_t), Compare_ints);
+    EXPECT_EQ(v, want) << c.shape << " " << c.n;
+  }
+}
+
+// Compare_ints is a wrapping difference: values more than 2^31 apart compare
+// the wrong way round, as the builders that sort small figures rely on only.
+TEST(Rsort, CompareIntsIsTheWrappingDifference) {
+  const int32_t a = 3, b = 10;
+  EXPECT_LT(Compare_ints(&a, &b), 0);
+  EXPECT_GT(Compare_ints(&b, &a), 0);
+  EXPECT_EQ(Compare_ints(&a, &a), 0);
+}
+
+TEST(Rsort, WithoutATemporaryRecordTheArrayStaysAndTheViewSaysSo) {
+  std::vector<int32_t> v = Input("reversed", 50), before = v;
+  alt_view_len = 0;
+  alt_view_buf[0] = 0;
+  rsort_alloc = [](size_t) -> void* { return nullptr; };
+  RSORT(v.data(), 50, sizeof(int32_t), Compare_ints);
+  rsort_alloc = std::malloc;
+  EXPECT_EQ(v, before);
+  EXPECT_NE(std::strstr(alt_view_buf, "RSORT failed"), nullptr);
+  // Fewer than two records never ask for one.
+  rsort_alloc = [](size_t) -> void* {
+    ADD_FAILURE() << "allocated";
+    return nullptr;
+  };
+  RSORT(v.data(), 1, sizeof(int32_t), Compare_ints);
+  rsort_alloc = std::malloc;
+}
+
+TEST(Rsort, SortsRecordsLargerThanAWord) {
+  struct rec {
+    int32_t key;
+    char pad[9];
+  };
+  std::vector<rec> v(1000);
+  for (int i = 0; i < 1000; i++) v[i] = {(i * 7919) % 1000, {}};
+  RSORT(v.data(), 1000, sizeof(rec), Compare_ints);
+  for (int i = 0; i < 1000; i++) ASSERT_EQ(v[i].key, i);
+}
+
+// A cleared database with every on/off input point free; points are made
+// configured and owned by a tag.
+class BdptList : public MmiTest {
+ protected:
+  void SetUp() override {
+    MmiTest::SetUp();
+    Db_putdefault(dbsy_digi_oi_bdpt_num, IDX_BPINDEX, IDX_ALL);
+  }
+  static void Point(int bp, int code, const char* tag) {
+    Db_raw_put(dbsy_digi_oi_bdpt_num, code, bp);
+    Db_puts(tag, dbsy_digi_oi_bdpt_tag, IDX_BPINDEX, bp);
+  }
+  static int Row(int r) { return Db_getval(list_mmi_bp, r + 1); }
+};
+
+TEST_F(BdptList, ListsTheRackAndTheUnownedPointsAndEndsOnItsPage) {
+  Point(1, 101, "RK01SG01");
+  Point(2, 102, "RK02SG01");
+  Point(3, 103, "RK00");
+  screen_state.flds_per_page = 8;
+  scr_hdr.next_page = 99;
+  Build_bdpt_list(0, "RK00|RK%02d", 1, true);
+  EXPECT_EQ(Row(0), 2);
+  EXPECT_EQ(bdpt_list_len, 2);
+  std::vector<int> rows = {Row(1), Row(2)};
+  std::sort(rows.begin(), rows.end());
+  EXPECT_EQ(rows, (std::vector<int>{1, 3}));
+  EXPECT_EQ(scr_hdr.next_page, 0);  // the list ends on page 1
+}
+
+TEST_F(BdptList, PgDnStaysWhileRowsFollowThePage) {
+  struct Case {
+    int points, page, per_page;
+    bool pgdn;
+  } cases[] = {{8, 1, 8, false}, {9, 1, 8, true}, {16, 2, 8, false}, {17, 2, 8, true}};
+  for (const Case& c : cases) {
+    Db_putdefault(dbsy_digi_oi_bdpt_num, IDX_BPINDEX, IDX_ALL);
+    for (int b = 1; b <= c.points; b++) Point(b, 100 + b, "RK01");
+    screen_state.page_num = c.page;
+    screen_state.page_offset = 0;
+    screen_state.flds_per_page = c.per_page;
+    scr_hdr.next_page = 99;
+    Build_bdpt_list(0, "RK00|RK%02d", 1, true);
+    EXPECT_EQ(scr_hdr.next_page != 0, c.pgdn) << c.points << " on page " << c.page;
+  }
+}
+
+TEST_F(BdptList, TheCursorKeeperRemembersThePointOfItsPage) {
+  for (int b = 1; b <= 5; b++) Point(b, 100 + b, "RK01");
+  screen_state.flds_per_page = 8;
+  Build_bdpt_list(0, "", 0, false);
+  EXPECT_EQ(push_hook, Save_bdpt_list_cursor);
+  // A list field on row 3 under the cursor.
+  v_flds[0] = v_fld{};
+  v_flds[0].o = 3;
+  v_flds[0].vif = 4020;
+  current_location = 0;
+  Save_bdpt_list_cursor();
+  EXPECT_EQ(Db_getval(list_bpindex, 2), Row(3));
+}
+
+TEST_F(BdptList, ACopyListNeverHoldsTheSourceNorStrangers) {
+  // Generic nodes 1..4: 1 the source, 2 same description, 3 another one,
+  // 4 same description but not named by the candidate parameter.
+  Db_putdefault(dbsy_octl_gn_bdpt_num, IDX_BPINDEX, IDX_ALL);
+  for (int b = 1; b <= 4; b++) Db_raw_put(dbsy_octl_gn_bdpt_num, b, b);
+  Db_raw_put(octl_generic_file_idx, 2, 1);
+  Db_raw_put(octl_generic_file_idx, 2, 2);
+  Db_raw_put(octl_generic_file_idx, 5, 3);
+  Db_raw_put(octl_generic_file_idx, 2, 4);
+  Db_raw_put(rfgn_addr, 1, 1, 1, 1);
+  Db_raw_put(rfgn_addr, 2, 1, 2, 1);
+  Db_raw_put(rfgn_addr, 3, 1, 3, 1);
+  Build_copy_target_list(true, rfgn_addr, 1, 1, 0);
+  EXPECT_EQ(Db_getval(list_count), 1);
+  EXPECT_EQ(Row(0), 1);
+  EXPECT_EQ(Row(1), 2);
+}
+
+}  // namespace
