@@ -1,6 +1,79 @@
+// The file screens' list of the flash file directory, per user connection.
 #include "Mmi/act/flash_files.h"
 
-// Least forms: the file screens are not built yet, so there is no list to
-// fill and nothing to show the details on.
-void List_flash_files(int) {}
+#include <cstdio>
+#include <cstring>
+
+#include "Database/dimkinds.h"
+#include "Database/engine/db.h"
+#include "Database/pnums.h"
+#include "Mmi/act/act_common.h"
+#include "Mmi/core/cur_dim.h"
+#include "Mmi/core/refresh.h"
+#include "devices/tagged_text.h"
+#include "slib/files.h"
+#include "slib/util.h"
+
+namespace {
+
+constexpr int MAX_FILES = 200;
+constexpr int NAME_MAX_LISTED = 20;
+constexpr const char* FILE_MASKS = "*.emf;*.edf;*.udf;*.lst;logo.lgo;tx*.upd;*.txt;*.cfx";
+
+struct file_table {
+  char names[MAX_FILES][NAME_MAX_LISTED + 1];
+  int n;
+  bool cut;  // a matching name found no room
+};
+
+// A name that could address anything but a file of this directory is data
+// the list never shows.
+bool Plain_name(const char* name) {
+  if (std::strstr(name, "..")) return false;
+  for (const char* p = name; *p; p++) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    if (c < 0x20 || c == 0x7F || c == '/' || c == '\\' || c == ':') return false;
+  }
+  return true;
+}
+
+void Collect(const char* name, void* ctx) {
+  auto* t = static_cast<file_table*>(ctx);
+  if (std::strlen(name) > NAME_MAX_LISTED || !Plain_name(name)) return;
+  if (Match_file_masks(FILE_MASKS, name) != 0) return;
+  if (t->n >= MAX_FILES) {
+    t->cut = true;
+    return;
+  }
+  std::snprintf(t->names[t->n++], NAME_MAX_LISTED + 1, "%s", name);
+}
+
+int This_uconn() { return mmi_link.uconn ? mmi_link.uconn() + 1 : 1; }
+
+}  // namespace
+
+void List_flash_files(int clear_only) {
+  const int u = This_uconn();
+  cur_dim[DK_UCONN] = u;
+  Gl_putval(0, octl_dir_result_num, u);
+  if (clear_only) return;
+  static file_table t;
+  t.n = 0;
+  t.cut = false;
+  if (File_list(device_file_dir, Collect, &t) != 0) return;
+  if (t.cut) Log_list_cut("file list", MAX_FILES);
+  Gl_putval(t.n, octl_dir_result_num, u);
+  // Exchange passes: equal names keep the directory's order.
+  for (int j = 1; j < t.n; j++)
+    for (int k = t.n - 1; k >= j; k--)
+      if (Str_icmp(t.names[k - 1], t.names[k]) > 0) {
+        char tmp[NAME_MAX_LISTED + 1];
+        std::memcpy(tmp, t.names[k - 1], sizeof tmp);
+        std::memcpy(t.names[k - 1], t.names[k], sizeof tmp);
+        std::memcpy(t.names[k], tmp, sizeof tmp);
+      }
+  for (int k = 0; k < t.n; k++) Gl_puts(t.names[k], octl_dir_result, k + 1, u);
+}
+
+// Least form: the file screens that show a file's details are not built yet.
 void Read_flash_file_details(const char*, int) {}
