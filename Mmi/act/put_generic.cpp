@@ -103,11 +103,12 @@ void Show_bp_msg(const char* text) {
 const char* const type_short[4] = {"OI", "RO", "SI", "VO"};
 
 // Shows "<address> used by <type> <owner's name>"; true.
-bool Show_owner(const bp_addr& a, int type, int32_t owner) {
+bool Show_owner(bp_addr& a, int type, int32_t owner) {
   char name[24] = "";
   Db_gets(name, type <= 1 ? digi_name : anlg_name, IDX_BPINDEX, owner);
   char t[64];
-  snprintf(t, sizeof t, "%s %s %s %s", a.text, Get_phrase(FPH_used_by), type_short[type], name);
+  snprintf(t, sizeof t, "%s %s %s %s", Db_bp_text(&a), Get_phrase(FPH_used_by), type_short[type],
+           name);
   Show_bp_msg(t);
   return true;
 }
