@@ -1,7 +1,9 @@
 // Cost of the get and put engines against plain array access to the same
-// bytes: Db_getval / Db_putval of a scalar and of an element of a 3-index
-// parameter. Each engine benchmark reports its ratio to the plain access
-// (counter "x_plain").
+// bytes, on a cleared database image (heap records in use): Db_getval /
+// Db_putval of a scalar and of an element of a 3-index parameter kept in the
+// heap with a change stamp, and Db_putval of a 3-index board-point map
+// element (its value-type hook runs). Each engine benchmark reports its ratio
+// to the plain access (counter "x_plain").
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -11,15 +13,27 @@
 #include "Database/engine/dict.h"
 #include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
+#include "bench/cleared_db.h"
 #include "slib/monitor.h"
 
 namespace {
 
 constexpr int32_t kScalar = refr_large_pattern_step;  // u8, no hook
-constexpr int32_t k3d = rfcp_unld;                    // u8 [5][9][4], no hook, no second copy
+constexpr int32_t k3d = rfct_soft_alarm_override;     // u8 [5][40][15] 0..3, heap, stamped
+constexpr int32_t kMap = rfcp_unld;                   // u8 [5][9][4] map, value-type hook
+
+// Element (x, 5, 3) of each, x = 0..3; each put changes the element.
+int at_3d(int x) { return (x * 40 + 4) * 15 + 2; }
+int at_map(int x) { return (x * 9 + 4) * 4 + 2; }
 
 // Nanoseconds per operation of the plain accesses, measured once.
-double plain_ns[4] = {0, 0, 0, 0};  // scalar get, scalar put, 3d get, 3d put
+double plain_ns[5] = {0, 0, 0, 0, 0};  // scalar get, scalar put, 3d get, 3d put, map put
+
+void open_db() {
+  static bool open = false;
+  if (!open) Bench_cleared_db();
+  open = true;
+}
 
 template <class F>
 double ns_per_op(F f) {
@@ -34,8 +48,10 @@ uint8_t* elem(int32_t pnum) { return db_image + parm_defs[Db_pidx(pnum)].storage
 
 void measure_plain() {
   if (plain_ns[0] > 0) return;
+  open_db();
   volatile uint8_t* s = elem(kScalar);
   volatile uint8_t* a = elem(k3d);
+  volatile uint8_t* m = elem(kMap);
   plain_ns[0] = ns_per_op([&](int) {
     uint8_t v = *s;
     benchmark::DoNotOptimize(v);
@@ -43,12 +59,16 @@ void measure_plain() {
   plain_ns[1] = ns_per_op([&](int i) { *s = static_cast<uint8_t>(1 + (i & 3)); });
   plain_ns[2] = ns_per_op([&](int i) {
     const int x = i & 3;
-    uint8_t v = a[(x * 9 + 4) * 4 + 2];
+    uint8_t v = a[at_3d(x)];
     benchmark::DoNotOptimize(v);
   });
   plain_ns[3] = ns_per_op([&](int i) {
     const int x = i & 3;
-    a[(x * 9 + 4) * 4 + 2] = static_cast<uint8_t>(i);
+    a[at_3d(x)] = static_cast<uint8_t>((i >> 2) & 3);
+  });
+  plain_ns[4] = ns_per_op([&](int i) {
+    const int x = i & 3;
+    m[at_map(x)] = static_cast<uint8_t>(i);
   });
 }
 
@@ -70,6 +90,7 @@ void BM_plain_get_scalar(benchmark::State& st) {
 BENCHMARK(BM_plain_get_scalar);
 
 void BM_Db_getval_scalar(benchmark::State& st) {
+  open_db();
   iPcMon = 0;
   for (auto _ : st) {
     int32_t v = Db_getval(kScalar);
@@ -99,7 +120,7 @@ void BM_plain_get_3d(benchmark::State& st) {
   int i = 0;
   for (auto _ : st) {
     const int x = ++i & 3;
-    uint8_t v = a[(x * 9 + 4) * 4 + 2];
+    uint8_t v = a[at_3d(x)];
     benchmark::DoNotOptimize(v);
   }
 }
@@ -121,7 +142,7 @@ void BM_plain_put_3d(benchmark::State& st) {
   int i = 0;
   for (auto _ : st) {
     const int x = ++i & 3;
-    a[(x * 9 + 4) * 4 + 2] = static_cast<uint8_t>(i);
+    a[at_3d(x)] = static_cast<uint8_t>((i >> 2) & 3);
   }
 }
 BENCHMARK(BM_plain_put_3d);
@@ -131,11 +152,22 @@ void BM_Db_putval_3d(benchmark::State& st) {
   int i = 0;
   for (auto _ : st) {
     ++i;
-    benchmark::DoNotOptimize(Db_putval(i & 0x7F, k3d, 1 + (i & 3), 5, 3));
+    benchmark::DoNotOptimize(Db_putval((i >> 2) & 3, k3d, 1 + (i & 3), 5, 3));
   }
   report(st, 3);
 }
 BENCHMARK(BM_Db_putval_3d);
+
+void BM_Db_putval_3d_map(benchmark::State& st) {
+  iPcMon = 0;
+  int i = 0;
+  for (auto _ : st) {
+    ++i;
+    benchmark::DoNotOptimize(Db_putval(i & 0x7F, kMap, 1 + (i & 3), 5, 3));
+  }
+  report(st, 4);
+}
+BENCHMARK(BM_Db_putval_3d_map);
 
 // The general engine (no fast path): a global put that queues nothing.
 void BM_Gl_putval_3d_unchanged(benchmark::State& st) {

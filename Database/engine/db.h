@@ -166,6 +166,11 @@ extern const elem_handler Db_write_handlers[7 * 7 + 1];
 // puts the old value back, so the RAM home and the image never disagree.
 int Db_heap_put(elem_access* ea);
 int Db_flash_put(elem_access* ea);
+// The short way's store of a heap-kept element (ix0: its indices from 0):
+// the RAM home and the heap copy in place, or nothing (false) when the copy
+// needs a new record.
+bool Db_heap_store_in_place(const parm_def* d, int32_t pidx, int32_t e, const int32_t ix0[3],
+                            int32_t value);
 
 // ---- Globals ---------------------------------------------------------------
 extern int32_t last_get_err;   // result of the last get
@@ -247,7 +252,8 @@ inline bool Db_value_admitted(int32_t v, int32_t dflt, int32_t min, int32_t max)
 
 // ---- The short way of the value calls -----------------------------------------
 // Db_getval, Db_getfval and Db_putval first try one element of a plain numeric
-// parameter addressed by exactly its plain one-based indices, with no trace
+// parameter addressed by exactly its plain one-based indices, or by a
+// dimension context (IDX_CTX), with no trace
 // due: read or stored right at the call. Everything else, and whatever the
 // short way does not admit, goes through the engine, which gives the same
 // result the long way. The short way is inlined at every call: it is the
@@ -256,19 +262,29 @@ inline bool Db_value_admitted(int32_t v, int32_t dflt, int32_t min, int32_t max)
 // The parameter and element number of such an address; null when the short
 // way does not apply (index codes lie above every bound, pointers read 0).
 [[gnu::always_inline]] inline const parm_def* Db_short_elem(int32_t pnum, const db_arg* a, int n,
-                                                            int32_t* pidx_out, int32_t* elem) {
+                                                            int32_t* pidx_out, int32_t* elem,
+                                                            int32_t ix0[3]) {
   const uint32_t k = static_cast<uint32_t>(pnum - PNUM_FIRST);
   if (k > static_cast<uint32_t>(PNUM_LAST - PNUM_FIRST)) return nullptr;
   const int32_t pidx = parm_pnum_map[k];
   if (pidx < 0) return nullptr;
   const parm_def* d = &parm_defs[pidx];
-  if (n > 3 || d->ndims != n || d->dtype > DT_S32) return nullptr;  // dims holds three
+  if (d->dtype > DT_S32) return nullptr;
+  // The context form (IDX_CTX, context): each index is the context's entry of
+  // its dimension kind, as the engine takes them.
+  const int32_t* ctx = nullptr;
+  if (n == 2 && a[0].v == IDX_CTX && a[0].p == nullptr && a[1].p != nullptr)
+    ctx = static_cast<const int32_t*>(a[1].p);
+  else if (n > 3 || d->ndims != n)  // dims holds three
+    return nullptr;
+  const int nd = d->ndims;
   uint32_t e = 0;
   bool ok = true;
-  for (int i = 0; i < n; ++i) {
+  for (int i = 0; i < nd; ++i) {
     const int32_t b = dim_defs[d->dims[i]].bound;
-    const int32_t v = a[i].v;
+    const int32_t v = ctx ? ctx[d->dims[i]] : a[i].v;
     ok &= (v >= 1) & (v <= b);
+    ix0[i] = v - 1;
     e = e * static_cast<uint32_t>(b) + static_cast<uint32_t>(v - 1);
   }
   if (!ok) return nullptr;
@@ -281,27 +297,39 @@ inline bool Db_value_admitted(int32_t v, int32_t dflt, int32_t min, int32_t max)
 [[gnu::always_inline]] inline const parm_def* Db_short_read(int32_t pnum, const db_arg* a, int n,
                                                             int32_t* raw) {
   if (iPcMon && MonReads) return nullptr;
-  int32_t pidx, e;
-  const parm_def* d = Db_short_elem(pnum, a, n, &pidx, &e);
+  int32_t pidx, e, ix0[3];
+  const parm_def* d = Db_short_elem(pnum, a, n, &pidx, &e, ix0);
   if (!d || d->index_mode == IM_BOARDPOINT || d->on_get) return nullptr;
   *raw = Db_load_int(d, e);
   last_get_err = DB_AOK;
   return d;
 }
-// A local whole-number write that needs no old value: plain parameter, no
-// tenths, no hook, no second copy, no change stamp, an admitted value.
+// The store of a changed element of a parameter with a change stamp or a
+// heap copy, out of line: the element, its heap copy in place and the change
+// count. False, with nothing changed, when the heap copy needs a new record
+// (the engine then makes it).
+bool Db_short_store_tracked(const parm_def* d, int32_t pidx, int32_t e, const int32_t ix0[3],
+                            int32_t value);
+
+// A local whole-number write: plain parameter, no tenths, no hook, no flash
+// copy, an admitted value. An unchanged element stays as it is; a changed
+// one of a parameter that keeps a change stamp or a heap copy updates those.
 [[gnu::always_inline]] inline bool Db_short_write(int32_t value, int32_t pnum, const db_arg* a,
                                                   int n) {
   if (iPcMon && MonWrites) return false;
-  int32_t pidx, e;
-  const parm_def* d = Db_short_elem(pnum, a, n, &pidx, &e);
-  if (!d || d->index_mode != IM_PLAIN || d->dtype == DT_TENTHS ||
-      (d->flags_b & (FB_HEAP | FB_FLASH)) ||
+  int32_t pidx, e, ix0[3] = {0, 0, 0};
+  const parm_def* d = Db_short_elem(pnum, a, n, &pidx, &e, ix0);
+  if (!d || d->index_mode != IM_PLAIN || d->dtype == DT_TENTHS || (d->flags_b & FB_FLASH) ||
       (hook_put_tab ? hook_put_tab[pidx] : d->on_put) != nullptr ||
-      !Db_value_admitted(value, d->dflt, d->min, d->max) || Db_stamp_level(pidx) != 0)
+      !Db_value_admitted(value, d->dflt, d->min, d->max))
     return false;
-  Db_store_int(d, e, value);
-  return true;
+  if (!(d->flags_b & FB_HEAP) && Db_stamp_level(pidx) == 0) {
+    Db_store_int(d, e, value);
+    return true;
+  }
+  // The engine tells a change by the stored value against the caller's.
+  if (Db_load_int(d, e) == value) return true;
+  return Db_short_store_tracked(d, pidx, e, ix0, value);
 }
 
 // The value of the first addressed element; the default (0 for an unknown

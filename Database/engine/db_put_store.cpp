@@ -26,23 +26,23 @@ int elem_width(const parm_def& d) {
 }
 
 // Where the element lives in the heap now; null when it needs a new record.
-uint8_t* heap_elem(const elem_access* ea, int32_t row) {
+uint8_t* heap_elem(const int32_t* idx, int32_t elem, int32_t row) {
   const int es = Dbm_esize(row);
   if (Dbm_is(row) & IS_EACHROW) {
-    const uint32_t p = Dbm_row_ptr(row, ea->idx[0]);
+    const uint32_t p = Dbm_row_ptr(row, idx[0]);
     const int32_t per_row = dbparm.size[row] / es;
-    const int32_t within = ea->elem - ea->idx[0] * per_row;
+    const int32_t within = elem - idx[0] * per_row;
     return p ? Db_loc_ptr(p + static_cast<uint32_t>(within * es), static_cast<uint32_t>(es))
              : nullptr;
   }
   if (Dbm_is(row) & IS_EMPTY) return nullptr;
-  const parm_def& d = parm_defs[ea->pidx];
+  const parm_def& d = parm_defs[row];
   // A board-point parameter is reached through a point index: its element is
   // the point (the engine's indices are those of the list it walks).
   const bool by_point = d.index_mode == IM_BOARDPOINT;
   int32_t lin = 0;
   for (int k = 0; k < 3; ++k) {
-    const int32_t ix = k >= d.ndims ? 0 : by_point && k == 0 ? ea->elem : ea->idx[k];
+    const int32_t ix = k >= d.ndims ? 0 : by_point && k == 0 ? elem : idx[k];
     const int32_t b = Dbm_dim(row, k);
     if (ix >= b) return nullptr;
     lin = lin * b + ix;
@@ -52,18 +52,34 @@ uint8_t* heap_elem(const elem_access* ea, int32_t row) {
 
 }  // namespace
 
+bool Db_heap_store_in_place(const parm_def* d, int32_t pidx, int32_t e, const int32_t ix0[3],
+                            int32_t value) {
+  if (!dbparm.bNewDB || pidx >= dbparm.count || !(Dbm_is(pidx) & IS_HEAP)) {
+    Db_store_int(d, e, value);
+    return true;
+  }
+  Db_lock();
+  uint8_t* at = heap_elem(ix0, e, pidx);
+  if (at) {
+    Db_store_int(d, e, value);
+    std::memcpy(at, Db_elem_ptr(d, e), static_cast<size_t>(elem_width(*d)));
+  }
+  Db_unlock();
+  return at != nullptr;
+}
+
 int Db_heap_put(elem_access* ea) {
   if (!dbparm.bNewDB) return DB_AOK;
   const int32_t row = ea->pidx;
   if (row >= dbparm.count || !(Dbm_is(row) & IS_HEAP)) return DB_AOK;
   const parm_def& d = parm_defs[row];
   Db_lock();
-  uint8_t* at = heap_elem(ea, row);
+  uint8_t* at = heap_elem(ea->idx, ea->elem, row);
   const bool eachrow = Dbm_is(row) & IS_EACHROW;
   const int32_t need = eachrow ? dbparm.size[row] : dbparm.full[row];
   if (!at && dbparm.free_size < need) {
     Db_heap_compact();
-    at = heap_elem(ea, row);
+    at = heap_elem(ea->idx, ea->elem, row);
   }
   if (!at && dbparm.free_size < need) {
     Db_unlock();
