@@ -412,7 +412,7 @@ uint8_t Keypress_file_details(int key) {
     dir = KEY_NEXT;
   else return 0;
   int conn = 1;
-  if (unit_type == JX && Db_getval(octl_dir_location, 1) == 0 && mmi_link.uconn)
+  if (unit_type == JX && Db_getval(octl_dir_location) == 0 && mmi_link.uconn)
     conn = mmi_link.uconn() + 1;
   const int n = Db_getval(octl_dir_result_num, conn);
   if (n > 0) {
