@@ -114,6 +114,7 @@ bool Call_arrival_func(int id) {
   audit_mode = auth != 0;
   const bool ran = Run_fn(id, FIRST_ARF, FIRST_ENF - 1);
   if (auth == 0) audit_mode = 0;
+  audit_arrival_mode = audit_mode;
   return ran;
 }
 

@@ -158,7 +158,9 @@ void Other_key(int key) {
   if (handled) return;
   if (edit_mode || !Key_fn_handles(key)) {
     switch (key) {
-      case KEY_ENTER: Enter_key(1); break;
+      // An editable field stores only through its editor's commit (or a
+      // run-always put, both in Edit_fld_key): Enter runs no put of its own.
+      case KEY_ENTER: Enter_key(f && f->E == 1 ? 0 : 1); break;
       case KEY_GOTO:
         if (!goto_popup_row) {
           Goto_click_field();

@@ -8,6 +8,7 @@
 #include "slib/util.h"
 
 int32_t pending_system_time = 0;
+int32_t total_pages = 1;
 
 namespace {
 

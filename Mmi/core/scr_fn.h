@@ -52,3 +52,5 @@ int32_t Fld_param_ctx();
 
 // The time being set on the clock screen (seconds); its put sets the clock.
 extern int32_t pending_system_time;
+// The number of pages of the list shown (its enter function counts them).
+extern int32_t total_pages;

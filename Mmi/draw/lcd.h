@@ -99,6 +99,9 @@ struct lcd_state_rec {
 };
 
 extern lcd_state_rec lcd_state;
+// The kind of display: 0xFF the real panel (display start-up sets it);
+// another value a virtual display.
+extern uint8_t lcd_display_kind;
 extern lcd_page lcd_pages[2];
 extern lcd_page* lcd_cur_page;
 extern uint8_t lcd_video_buf[LCD_FRAME_MAX];

@@ -8,6 +8,7 @@
 #include "Mmi/objects/moi.h"
 
 lcd_state_rec lcd_state;
+uint8_t lcd_display_kind = 0xFF;
 lcd_page lcd_pages[2];
 lcd_page* lcd_cur_page = &lcd_pages[0];
 uint8_t lcd_video_buf[LCD_FRAME_MAX];
@@ -113,6 +114,7 @@ void Set_lcd_profile(uint8_t* frame) {
 }
 
 void Init_lcd(uint8_t* frame) {
+  lcd_display_kind = 0xFF;
   lcd_state.mode = 0;
   lcd_state.scr_w = LCD_WIDTH, lcd_state.scr_h = LCD_HEIGHT;
   lcd_state.chr_w = CELL_W, lcd_state.chr_h = CELL_H;

@@ -24,6 +24,7 @@
 char audit_text[AUDIT_LANGS][AUDIT_LINES][41];
 uint8_t getting_audit_text = 0, reget_audit_val = 0;
 uint8_t audit_mode = 0;
+uint8_t audit_arrival_mode = 0;
 circ_list_rec undo_ring;
 
 namespace {
@@ -380,7 +381,10 @@ void Page_circular_list() {
 }
 
 int Write_audit_entry() {
-  if (audit_mode == 0) return 0;
+  if (audit_mode == 0) {
+    audit_mode = audit_arrival_mode;
+    return 0;
+  }
   v_fld* f = global_v_fld;
   if (audit_mode == 1 || audit_mode == 2) {
     if (!f) return 0;
@@ -399,7 +403,7 @@ int Write_audit_entry() {
     const char* before = audit_text[0][5];
     const char* after = audit_text[0][6];
     if (before[0] && memcmp(before + f->col, after + f->col, f->width) == 0) {
-      audit_mode = 0;
+      audit_mode = audit_arrival_mode;
       return 0;
     }
   }
@@ -431,11 +435,32 @@ int Write_audit_entry() {
     memcpy(blk, body + i, static_cast<size_t>(n - i < AUDIT_BLOCK_SIZE ? n - i : AUDIT_BLOCK_SIZE));
     QX_puta(blk, audt_blocks, Block_number(Db_getval(audt_next_bnum)));
   }
-  audit_mode = 0;
+  audit_mode = audit_arrival_mode;
   return 1;
 }
 
+namespace {
+
+// An entry written from inside a put (a phrase entry, ready lines) keeps the
+// capture of the edit that waits for its own entry.
+struct pending_capture {
+  uint8_t mode = audit_mode;
+  bool kept = mode == 1 || mode == 2;
+  char text[AUDIT_LANGS][AUDIT_LINES][41];
+  pending_capture() {
+    if (kept) memcpy(text, audit_text, sizeof text);
+  }
+  ~pending_capture() {
+    if (!kept) return;
+    memcpy(audit_text, text, sizeof text);
+    audit_mode = mode;
+  }
+};
+
+}  // namespace
+
 void Audit_lines(const char* t1, const char* t2, const char* t3, const char* t4, const char* t5) {
+  const pending_capture keep;
   Blank_buffer();
   const char* texts[5] = {t1, t2, t3, t4, t5};
   for (int lang = 0; lang < AUDIT_LANGS; lang++) {
@@ -450,6 +475,7 @@ void Audit_lines(const char* t1, const char* t2, const char* t3, const char* t4,
 }
 
 void Audit_phrase(int phrase, int32_t arg, const char* second) {
+  const pending_capture keep;
   Blank_buffer();
   const uint8_t saved = sram_language;
   for (int lang = 0; lang < AUDIT_LANGS; lang++) {

@@ -10,6 +10,9 @@ extern uint8_t getting_audit_text, reget_audit_val;
 // Edits of the shown screen are audited (nonzero; 3: the lines to write
 // are already filled); a closed message box ends it.
 extern uint8_t audit_mode;
+// What the arrival dispatch set for the current field; every entry written
+// leaves audit_mode at it again, so each commit of the field is audited.
+extern uint8_t audit_arrival_mode;
 
 void Capture_audit_screen();
 void Capture_audit_grid();

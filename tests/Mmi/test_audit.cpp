@@ -204,3 +204,36 @@ TEST_F(Audit, AGridEditCapturesTheCellNameParameterAndDialogValues) {
 }
 
 }  // namespace
+
+namespace {
+
+class AuditEveryCommit : public Audit {};
+
+// Enter before typing stores nothing; each commit on the same field gets
+// its own entry, and a phrase entry inside a put keeps the edit's capture.
+TEST_F(AuditEveryCommit, EachCommitOnOneFieldGetsItsOwnNumber) {
+  Go(60001);
+  Process_key(KEY_ENTER);
+  EXPECT_EQ(Db_getval(audu_final_anum, 1), 0);
+  Type("ABC");
+  Process_key(KEY_ENTER);
+  Type("XYZ");
+  Process_key(KEY_ENTER);
+  EXPECT_EQ(Db_getval(audu_final_anum, 1), 2);
+  EXPECT_EQ(audit_mode, audit_arrival_mode);
+  Audit_phrase(1, 0, nullptr);  // an event between edits is numbered too
+  EXPECT_EQ(Db_getval(audu_final_anum, 1), 3);
+  EXPECT_EQ(audit_mode, audit_arrival_mode);
+}
+
+TEST_F(AuditEveryCommit, APhraseEntryDuringAPutKeepsTheWaitingCapture) {
+  Go(60001);
+  audit_mode = 1;
+  std::snprintf(audit_text[0][0], sizeof audit_text[0][0], "%s", "captured");
+  Audit_lines("event", nullptr, nullptr, nullptr, nullptr);
+  EXPECT_EQ(Db_getval(audu_final_anum, 1), 1);
+  EXPECT_EQ(audit_mode, 1);
+  EXPECT_STREQ(audit_text[0][0], "captured");
+}
+
+}  // namespace
