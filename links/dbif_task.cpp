@@ -20,7 +20,6 @@ constexpr uint16_t FC_HIST_STATS = 901;
 constexpr int HIST_REPLY_SAMPLES = 60;
 constexpr uint16_t FC_DB_CLEAR = 825;
 constexpr uint16_t FC_RESET_NOTICE = 258;
-constexpr int MMIT_TASK = 201;
 
 // A request to clear the database: the screen task hears of it first (it
 // leaves the service screens), then the database is cleared, its kept
@@ -37,7 +36,7 @@ void Clear_database(msg_buf* msg) {
   else snprintf(reason, sizeof reason, "%s", "DB cleared (via unknown request)");
   if (node >= 100 && node <= 109) Db_putval(2, rese_last_reset_cause);
   Msg_data_header(msg, FC_RESET_NOTICE, static_cast<uint16_t>(this_unit_addr * 256 + DBIF_TASK_ID),
-                  static_cast<uint16_t>(this_unit_addr * 256 + MMIT_TASK), 0, Msg_flags(0, 0));
+                  static_cast<uint16_t>(this_unit_addr * 256 + MMIT_TASK_ID), 0, Msg_flags(0, 0));
   Route_message(msg);
   // The restart sets the run-time values back; the cause of this clear is
   // what it leaves behind.
