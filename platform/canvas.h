@@ -44,9 +44,9 @@ struct cv_font {
   int32_t weight;
 };
 
-// A picture to blit: top-down rows of stride bytes (1 bit per pixel with the
-// leftmost pixel in the top bit, or 8 bits per pixel), each pixel an index of
-// the palette.
+// A picture to blit: top-down rows of stride bytes, 1 bit per pixel (the
+// leftmost pixel in the top bit) or 8 bits per pixel, each pixel an index of
+// the palette; or 32 bits per pixel, each a colour (no palette).
 struct cv_image {
   int32_t width, height;
   int bits;

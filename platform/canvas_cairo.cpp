@@ -191,9 +191,11 @@ class Cairo_canvas : public Canvas {
   }
 
   void Blit(const cv_image& img, const cv_rect& dst, bool inverted) override {
-    if (!cr_ || img.width <= 0 || img.height <= 0 || dst.w <= 0 || dst.h <= 0 || !img.pixels ||
-        !img.palette || img.palette_size <= 0 || (img.bits != 1 && img.bits != 8))
+    if (!cr_ || img.width <= 0 || img.height <= 0 || dst.w <= 0 || dst.h <= 0 || !img.pixels)
       return;
+    const bool direct = img.bits == 32;
+    if (!direct && (img.bits != 1 && img.bits != 8)) return;
+    if (!direct && (!img.palette || img.palette_size <= 0)) return;
     cairo_surface_t* src = cairo_image_surface_create(CAIRO_FORMAT_RGB24, img.width, img.height);
     if (cairo_surface_status(src) != CAIRO_STATUS_SUCCESS) {
       cairo_surface_destroy(src);
@@ -205,8 +207,13 @@ class Cairo_canvas : public Canvas {
       const uint8_t* in = img.pixels + static_cast<size_t>(y) * img.stride;
       auto* out = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
       for (int x = 0; x < img.width; x++) {
-        const int i = img.bits == 1 ? (in[x >> 3] >> (7 - (x & 7))) & 1 : in[x];
-        colorref c = i < img.palette_size ? img.palette[i] : 0;
+        colorref c;
+        if (direct) {
+          memcpy(&c, in + 4 * x, 4);
+        } else {
+          const int i = img.bits == 1 ? (in[x >> 3] >> (7 - (x & 7))) & 1 : in[x];
+          c = i < img.palette_size ? img.palette[i] : 0;
+        }
         if (inverted) c = Inverse_colour(c);
         out[x] = (c & 0xFF) << 16 | (c & 0xFF00) | ((c >> 16) & 0xFF);
       }

@@ -1,12 +1,14 @@
 // SCREEN DUMP [name]: what the display shows, written as name.png and
-// name.txt and printed as its 24 text rows. It stands in for looking at the
-// display window, which this build does not have.
+// name.txt and printed as its 24 text rows: the frame buffer of a fixed-pixel
+// display type, or the scaled display's picture as RGB. It stands in for
+// looking at the display window, which this build does not have.
 #include <string>
 
 #include "Mmi/draw/lcd.h"
 #include "Mmi/draw/lcd_dump.h"
 #include "platform/log.h"
 #include "service/commands.h"
+#include "win/lcd_back.h"
 
 bool Cmd_SCREEN(tok_reader* tok) {
   std::string sub = Tok_next(tok);
@@ -20,7 +22,16 @@ bool Cmd_SCREEN(tok_reader* tok) {
     name = name.substr(1, name.size() - 2);
   if (name.empty()) name = "screen";
   std::string error;
-  if (!Lcd_dump(name.c_str(), &error)) {
+  bool ok;
+  if (bZovStyle) {
+    ok = Lcd_dump(name.c_str(), &error);
+  } else {
+    // The scaled display: the picture the back end drew, client-sized.
+    const std::vector<uint8_t> png = Lcd_bitmap_png();
+    ok = !png.empty() && Lcd_dump_with(name.c_str(), png, &error);
+    if (png.empty()) error = name + ".png: the display has no picture yet";
+  }
+  if (!ok) {
     Pc_printf("ERROR: SCREEN DUMP: %s\n", error.c_str());
     return false;
   }

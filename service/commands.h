@@ -68,6 +68,7 @@ bool Cmd_TEST(tok_reader* tok);
 
 // Memory use of the database.
 bool Cmd_DBMEM(tok_reader* tok);
+bool Cmd_RGB(tok_reader* tok);
 bool Cmd_PMEM(tok_reader* tok);
 bool Cmd_PVAL(tok_reader* tok);
 bool Cmd_BROWSEPARAM(tok_reader* tok);

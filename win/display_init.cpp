@@ -1,8 +1,9 @@
 // The display at program start-up (see Init_display in startup.h).
 #include "Database/image/db_files.h"
 #include "Mmi/draw/lcd.h"
+#include "platform/canvas.h"
 #include "slib/smon.h"
-#include "win/lcd_host_ops.h"
+#include "win/lcd_back.h"
 #include "win/settings.h"
 #include "win/startup.h"
 
@@ -23,6 +24,8 @@ void Init_display() {
   }
   bZovStyle = lcd_state.type != LCDTYPE_NONE;
   Lcd_host_install();
+  // The scaled type measures and draws with the fonts the canvases draw with.
+  Font_source_set(&canvas_font_source);
   smon_link.show_progress = Show_progress_text;
   db_files_link.show_progress = Show_progress_text;
 }

@@ -18,6 +18,7 @@
 #include "slib/ktimer.h"
 #include "slib/util.h"
 #include "win/host.h"
+#include "win/lcd_back.h"
 #include "win/lcd_sizes.h"
 #include "win/menus.h"
 #include "win/settings.h"
@@ -223,6 +224,8 @@ uint16_t Map_wide_char(uint32_t ch, int lang) {
 
 void Redraw_lcd() {
   if (mmi_init_counter != 2) return;
+  // A whole redraw starts from the background (the printer's page is blank).
+  if (!bZovStyle && !bPrinting) Lcd_clear_bitmap();
   refresh_mode = 4;
   Refresh_screen();
 }
@@ -270,6 +273,8 @@ intptr_t Lcd_wnd_proc(host_wnd wnd, uint32_t msg, uintptr_t wparam, intptr_t lpa
     case HM_NCPAINT: Display_mode_check(); return 0;
     case HM_SIZE:
       if (!Lcd_size_applying()) Apply_wanted_size(Point_x(lparam), Point_y(lparam));
+      // The scaled type draws into a picture of the client size.
+      else if (!bZovStyle) Lcd_bitmap_resize(Point_x(lparam), Point_y(lparam));
       Redraw_lcd();
       return 0;
     case HM_KEYDOWN: return Map_key_down(static_cast<int>(wparam), Key_modifiers());

@@ -125,6 +125,9 @@ constexpr int32_t KEYPAD_TEST_SCREEN = 70104;
 void Init_lcd(uint8_t* frame);
 void Set_lcd_profile(uint8_t* frame);
 void Select_color_tables(int theme);
+// The 256 colours of the large display (0x00RRGGBB), also those of the
+// 8-bit icon pictures.
+const uint32_t* Lcd_l8_palette();
 
 void Put_lcd_text(int col, int row, const uint8_t* text, int len, int attr);
 inline void Put_lcd_text(int col, int row, const char* text, int len, int attr) {

@@ -132,15 +132,19 @@ std::string Lcd_attr_row(int row) {
 
 bool Lcd_dump(const char* name, std::string* error) {
   Refresh_frame_buffer();
-  std::string text;
-  for (int r = 0; r < LCD_ROWS; r++) text += Lcd_text_row(r) + "\n";
-  text += "\n";
-  for (int r = 0; r < LCD_ROWS; r++) text += Lcd_attr_row(r) + "\n";
   const std::vector<uint8_t> png = Lcd_png();
   if (png.empty()) {
     *error = std::string(name) + ".png: the display has no frame buffer";
     return false;
   }
+  return Lcd_dump_with(name, png, error);
+}
+
+bool Lcd_dump_with(const char* name, const std::vector<uint8_t>& png, std::string* error) {
+  std::string text;
+  for (int r = 0; r < LCD_ROWS; r++) text += Lcd_text_row(r) + "\n";
+  text += "\n";
+  for (int r = 0; r < LCD_ROWS; r++) text += Lcd_attr_row(r) + "\n";
   const std::string png_name = std::string(name) + ".png";
   const std::string txt_name = std::string(name) + ".txt";
   if (!Write_file(png_name, png.data(), png.size(), error)) return false;

@@ -18,6 +18,8 @@ std::vector<uint8_t> Lcd_png();
 // temporary file; false (nothing partial left, *error names the file) when
 // one cannot be written.
 bool Lcd_dump(const char* name, std::string* error);
+// The same with a picture of the host's own (the scaled display's PNG).
+bool Lcd_dump_with(const char* name, const std::vector<uint8_t>& png, std::string* error);
 // A PNG of 8-bit palette pixels (one byte each, width per line).
 std::vector<uint8_t> Png_encode_indexed(int width, int height, const uint8_t* pixels,
                                         const uint32_t* palette, int palette_size);

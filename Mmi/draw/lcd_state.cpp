@@ -128,6 +128,8 @@ void Init_lcd(uint8_t* frame) {
   Set_lcd_profile(frame);
 }
 
+const uint32_t* Lcd_l8_palette() { return l8_palette.c; }
+
 void Select_color_tables(int theme) {
   if (theme != 0 && theme != 1) return;
   lcd_state.theme = static_cast<uint8_t>(theme);
