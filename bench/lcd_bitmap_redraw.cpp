@@ -1,0 +1,79 @@
+// The scaled display: a full redraw (level 5) of the rack status screen into
+// lcd_bitmap with the display font, against 960 rectangle fills (one per
+// cell) of the same picture in the same run, reported as time per redraw,
+// time per 960 fills and their ratio.
+#include <benchmark/benchmark.h>
+
+#include "Database/engine/db.h"
+#include "Database/engine/index_codes.h"
+#include "Database/pnums.h"
+#include "Mmi/core/fld_value.h"
+#include "Mmi/core/mmi_task.h"
+#include "Mmi/core/refresh.h"
+#include "Mmi/draw/lcd.h"
+#include "Mmi/objects/moi.h"
+#include "bench_display.h"
+#include "platform/canvas.h"
+#include "win/lcd_back.h"
+#include "win/lcd_sizes.h"
+#include "win/options.h"
+
+namespace {
+
+void Scaled_display() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  bZovStyle = 1;
+  Bench_display();
+  bZovStyle = 0;
+  Font_source_set(&canvas_font_source);
+  Lcd_host_install();
+  crFg = 0x800000, crBg = 0xC0C0C0;
+  lcd_font = display_font{21, 0, 400, "Courier"};
+  Font_metrics(lcd_font.face, lcd_font.height, 0, lcd_font.weight, &lcd_font_metrics);
+  Compute_cell_geometry(nullptr);
+  Lcd_bitmap_resize(lcd.text_w, lcd.text_h);
+  Db_raw_put(refr_num_of_racks, 1);
+  Db_raw_put(refr_rack_exists, 1, 1);
+  Db_raw_put(refr_num_of_sctn_grps_per_rack, 3, 1);
+  for (int g = 1; g <= 3; g++) {
+    Db_raw_put(refr_sctn_grp_index, g, 1, g);
+    Db_raw_put(rfsg_current_capacity, 100 * g + 5, g);
+    Db_raw_put(rfsg_target_psi, 200 + g, g);
+  }
+  Reset_cur_dim();
+  mmi_init_counter = 2;
+  current_screen_moi = Find_screen_moi(10002);
+  current_screen = Get_screen_rec(current_screen_moi);
+}
+
+void BM_ScaledStatusScreenRedraw(benchmark::State& state) {
+  Scaled_display();
+  const double t0 = Bench_cpu_ns();
+  for (auto _ : state) {
+    Lcd_clear_bitmap();
+    refresh_mode = 5;
+    Refresh_screen();
+    benchmark::ClobberMemory();
+  }
+  const double t1 = Bench_cpu_ns();
+  const int64_t n = state.iterations();
+  Canvas* c = lcd_bitmap.get();
+  const double f0 = Bench_cpu_ns();
+  for (int64_t i = 0; i < n; i++) {
+    for (int r = 0; r < LCD_ROWS; r++)
+      for (int col = 0; col < LCD_COLS; col++)
+        c->Fill({col * lcd.chr_w, r * lcd.chr_h, lcd.chr_w, lcd.chr_h},
+                (r + col) & 1 ? crBg : crFg);
+    benchmark::ClobberMemory();
+  }
+  const double f1 = Bench_cpu_ns();
+  const double redraw = (t1 - t0) / n, fills = (f1 - f0) / n;
+  state.counters["redraw_ns"] = redraw;
+  state.counters["fills960_ns"] = fills;
+  state.counters["ratio"] = redraw / fills;
+}
+BENCHMARK(BM_ScaledStatusScreenRedraw);
+
+}  // namespace
