@@ -7,7 +7,6 @@
 #include "service/commands.h"
 #include "service/console.h"
 #include "slib/tok_parse.h"
-#include "win/lcd_back.h"
 #include "win/msgbox.h"
 #include "win/options.h"
 

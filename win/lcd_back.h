@@ -59,9 +59,6 @@ void Lcd_text_out_w(Canvas* dc, const cv_font& font, colorref colour, int x, int
 // The display font as applied (face, height, width, weight of the options).
 cv_font Lcd_cv_font();
 
-// The MMI or the service colours as crFg / crBg, by the display's mode; the
-// background brush and the session window's boxes follow.
-void Set_alt_colours();
 // Repaints: the main window with the background colour now / the session
 // window's boxes / the main window after the screen engine flushed.
 void Set_lcd_brush();

@@ -116,14 +116,6 @@ cv_font Lcd_cv_font() {
   return cv_font{lcd_font.face, lcd_font.height, lcd_font.width, lcd_font.weight};
 }
 
-void Set_alt_colours() {
-  const bool service = lcd_state.mode == 1;
-  crFg = service ? crFgAlt : crFgMmi;
-  crBg = service ? crBgAlt : crBgMmi;
-  Set_lcd_brush();
-  Set_session_brush();
-}
-
 // Headless there is no window to paint: the brush is the background colour
 // itself, and a repaint shows what the picture holds.
 void Set_lcd_brush() {

@@ -6,6 +6,7 @@
 
 #include "Mmi/draw/lcd.h"
 #include "slib/tasks.h"
+#include "win/lcd_back.h"
 #include "win/settings.h"
 
 uint32_t crFgMmi, crBgMmi, crFgAlt, crBgAlt, crFg, crBg;
@@ -29,6 +30,9 @@ void Set_alt_colours() {
   const bool alt = lcd_state.mode == 1;
   crFg = alt ? crFgAlt : crFgMmi;
   crBg = alt ? crBgAlt : crBgMmi;
+  // The background brush and the session window's boxes follow.
+  Set_lcd_brush();
+  Set_session_brush();
 }
 
 void Read_options() {

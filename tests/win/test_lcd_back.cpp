@@ -271,6 +271,15 @@ TEST_F(Lcd_back, TheScreenEngineDrawsThroughTheBackEnd) {
   Init_lcd(lcd_video_buf);
 }
 
+TEST_F(Lcd_back, StretchToClientBlitsTheWholePicture) {
+  auto picture = Canvas_image(40, 24);
+  ASSERT_TRUE(picture);
+  lcd_win_w = lcd_frame_w + 80, lcd_win_h = lcd_frame_h + 48;
+  Stretch_to_client(&rc, picture.get(), 3, 4);
+  const std::vector<std::string> want = {"blit 40x24 32-bit -> 3 4 80 48 palette"};
+  EXPECT_EQ(rc.calls, want);
+}
+
 TEST(Lcd_styles, ColoursFollowTheOptions) {
   crFg = 0x112233, crBg = 0x445566, crGraph = 0;
   bPrinting = 0;

@@ -260,4 +260,35 @@ TEST_F(Print_job, ACancelledJobLeavesNoFile) {
   EXPECT_EQ(Dir_entries(dir), 0);
 }
 
+TEST_F(Print_job, PageSetupKeepsTheChoiceAndFactorsOfFilledFields) {
+  page_setup_choice = 0;
+  page_scale_x = 7, page_scale_y = 8;
+  auto answer = [](std::vector<dialog_step> steps) {
+    ui_script s{};
+    s.kind = SCRIPT_DIALOG;
+    s.resource = 4002;
+    s.steps = std::move(steps);
+    Ui_script_queue(s);
+  };
+  // Scale with X only: Y keeps its factor.
+  answer({{STEP_PRESS, MPH_IDC_Scale, "", 0},
+          {STEP_SET, 109, "3", 0},
+          {STEP_PRESS, MPH_IDC_OK, "", 0}});
+  EXPECT_EQ(Page_setup_dialog(), 1);
+  EXPECT_EQ(page_setup_choice, MPH_IDC_Scale);
+  EXPECT_EQ(page_scale_x, 3);
+  EXPECT_EQ(page_scale_y, 8);
+  // Cancel changes nothing; the fields open empty with Best Fit checked.
+  answer({{STEP_PRESS, MPH_IDC_Stretch_to_Page, "", 0}, {STEP_PRESS, MPH_IDC_Cancel, "", 0}});
+  EXPECT_EQ(Page_setup_dialog(), 0);
+  EXPECT_EQ(page_setup_choice, MPH_IDC_Scale);
+  answer({{STEP_PRESS, MPH_IDC_OK, "", 0}});
+  EXPECT_EQ(Page_setup_dialog(), 1);
+  EXPECT_EQ(page_setup_choice, MPH_IDC_Best_Fit);
+  EXPECT_EQ(page_scale_x, 3);
+  page_setup_choice = 0;
+  page_scale_x = page_scale_y = 0;
+  Ui_script_reset();
+}
+
 }  // namespace
