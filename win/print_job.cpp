@@ -27,7 +27,6 @@ void (*print_page_hook)(int page) = nullptr;
 
 namespace {
 
-constexpr int PRINTING_DLG = 4003;
 constexpr int PRINT_OPTIONS_DLG = 4002;
 constexpr int ID_X_FIELD = 109, ID_Y_FIELD = 110;
 

@@ -141,11 +141,10 @@ TEST_F(Print, FiftyOneRelaysTakeTwoPagesAndTheNextTypeANewOne) {
   EXPECT_EQ(Count("end page"), 3u);
   const std::vector<std::string> texts = Texts();
   const std::string title = Get_phrase(FPH_Relay_Outputs);
-  int titles = 0, headings = 0, points = 0;
+  int titles = 0, headings = 0;
   for (const std::string& t : texts) {
     titles += t == title;
     headings += t.rfind("Bd-Pt  Name", 0) == 0;
-    points += t.size() > 8 && t[7] == 'R' && t.find("R5") == 7;
   }
   EXPECT_EQ(titles, 2);    // repeated on the second page
   EXPECT_EQ(headings, 3);  // and the inputs' page has its own
@@ -160,7 +159,6 @@ TEST_F(Print, FiftyOneRelaysTakeTwoPagesAndTheNextTypeANewOne) {
         rc.calls[i].find(" R51") != std::string::npos)
       after = rc.calls[i];
   EXPECT_FALSE(after.empty());
-  (void)points;
 }
 
 TEST_F(Print, NoPointsNoPage) {
