@@ -1,0 +1,24 @@
+// Values of the board-point row table's rows.
+#include "Database/engine/db.h"
+#include "Database/engine/index_codes.h"
+#include "Mmi/core/scr_fn.h"
+#include "Mmi/core/screen_lists.h"
+
+// The text of a row read through the field's parameter: the row's number
+// field first (a map for a relative parameter 0..4), then the saved context
+// for a context row or the row's own three indices.
+void Get_bdpt_name(int) {
+  fld_val_buf.kind = 0;
+  const v_fld* f = global_v_fld;
+  const int32_t r = Fld_row() - 1;
+  if (!f || r < 0 || r >= bdpt_list_len) {
+    Set_fld_text("");
+    return;
+  }
+  const bdpt_row& b = bdpt_list[r];
+  const int32_t n = static_cast<int32_t>(b.pnum);
+  char t[48] = "";
+  if (b.row_kind) Db_gets(t, f->pnum, n, IDX_CTX, local_dim);
+  else Db_gets(t, f->pnum, n, b.idx1, b.idx2, b.idx3);
+  Set_fld_text(t);
+}
