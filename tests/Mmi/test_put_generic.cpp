@@ -273,6 +273,8 @@ TEST_F(PutGeneric, RescanAllSendsOneCommandToTheSupervisor) {
   EXPECT_EQ(m.sndr, 3 * 256 + 201);
   EXPECT_EQ(m.rcvr, 3 * 256 + 208);
   EXPECT_EQ(m.cmdret, 2);
+  EXPECT_EQ(m.flags & 3, 3);  // link selector 3, the unit's port above it
+  EXPECT_EQ(m.subaddr, 0);
   EXPECT_EQ(m.len, 1);
   EXPECT_EQ(m.body[0], 1);
   EXPECT_EQ(Db_getval(syst_pending_dialog_snum), 0);
