@@ -32,8 +32,8 @@ class GenDict : public ::testing::Test {
   // Exit status of the generator's check and its messages.
   int Check(std::string* out = nullptr) {
     fs::path log = dir_ / "check.log";
-    std::string cmd = "python3 '" + kGenerator.string() + "' --check --src '" + dir_.string() +
-                      "' > '" + log.string() + "' 2>&1";
+    std::string cmd = "'" + std::string(QX_PYTHON) + "' '" + kGenerator.string() +
+                      "' --check --src '" + dir_.string() + "' > '" + log.string() + "' 2>&1";
     int rc = std::system(cmd.c_str());
     if (out) *out = Read_file(log);
     return rc;

@@ -64,8 +64,9 @@ class Moi_generator : public ::testing::Test {
     EXPECT_NE(at, std::string::npos) << from;
     if (at != std::string::npos) text.replace(at, from.size(), to);
     std::ofstream(path, std::ios::trunc) << text;
-    const std::string cmd = "python3 '" + src + "/tools/gen_mmi.py' --src '" + dir +
-                            "/Mmi' --out '" + dir + "/out' 2>'" + dir + "/err'";
+    const std::string cmd = "'" + std::string(QX_PYTHON) + "' '" + src +
+                            "/tools/gen_mmi.py' --src '" + dir + "/Mmi' --out '" + dir +
+                            "/out' 2>'" + dir + "/err'";
     const int rc = system(cmd.c_str());
     std::ofstream(path, std::ios::trunc) << original;
     std::stringstream e;

@@ -32,8 +32,9 @@ class GenOctl : public ::testing::Test {
 
   int Check(std::string* out) {
     const fs::path log = dir_ / "check.log";
-    const std::string cmd = "python3 '" + (kRoot / "tools" / "gen_octl.py").string() +
-                            "' --check --src '" + (dir_ / "devices").string() + "' --parms '" +
+    const std::string cmd = "'" + std::string(QX_PYTHON) + "' '" +
+                            (kRoot / "tools" / "gen_octl.py").string() + "' --check --src '" +
+                            (dir_ / "devices").string() + "' --parms '" +
                             (dir_ / "parms").string() + "' > '" + log.string() + "' 2>&1";
     const int rc = std::system(cmd.c_str());
     *out = Read_file(log);
