@@ -1,6 +1,7 @@
 // Values of the file screens: the rows of the file lists of the unit and of
 // this connection, the details of the selected file, whether the two sides
 // differ, the chosen files, the directory path and the text updates.
+#include <cstdio>
 #include <cstring>
 
 #include "Database/dimkinds.h"
@@ -8,6 +9,7 @@
 #include "Database/pnums.h"
 #include "Mmi/core/refresh.h"
 #include "Mmi/core/scr_fn.h"
+#include "Mmi/core/screen_lists.h"
 #include "Mmi/mmi_ids.h"
 #include "Mmi/text/phrase_load.h"
 #include "devices/tagged_text.h"
@@ -172,3 +174,14 @@ void Get_text_update_filename(int) {
 }
 
 void Get_text_update_filetime(int) { Date_of_file(Db_getval(syst_uconn_vals, Fld_o(), 4)); }
+
+void Get_mmi_filepath(int) { Set_fld_text(mmi_filepath); }
+
+// The chosen file's row in the list shown; a file no longer listed is
+// forgotten: the choice becomes "None".
+void Get_cfg_filename(int) {
+  const int32_t r = mmi_filepath[0] ? Find_name(Shown_column(), mmi_filepath) : 0;
+  if (r == 0) snprintf(mmi_filepath, sizeof mmi_filepath, "%s", Get_phrase(FPH_None));
+  Set_fld_text(mmi_filepath);
+  Set_fld_int(r, false);
+}

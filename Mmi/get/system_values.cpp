@@ -14,6 +14,7 @@
 #include "Database/pnums.h"
 #include "Mmi/core/mmi_task.h"
 #include "Mmi/core/scr_fn.h"
+#include "Mmi/core/screen_lists.h"
 #include "Mmi/get/fld_read.h"
 #include "Mmi/mmi_ids.h"
 #include "Mmi/objects/moi.h"
@@ -352,4 +353,10 @@ void Get_phone_name_or_number(int id) {
     if (Db_getval(comm_ethernet_type, o) == 0) return;
   }
   Get_net_name_or_address(id);
+}
+
+void Get_auth_code_entered(int) {
+  const int32_t o = Fld_o();
+  Set_fld_int(o >= 0 && o < 3 ? auth_code_entered[o] : 0, true);
+  if (global_v_fld) global_v_fld->token = TKN_MASKED;
 }

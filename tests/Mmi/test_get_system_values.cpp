@@ -4,6 +4,7 @@
 
 #include "Database/dimkinds.h"
 #include "Mmi/core/mmi_task.h"
+#include "Mmi/core/screen_lists.h"
 #include "slib/datetime.h"
 #include "slib/phrase.h"
 
@@ -20,9 +21,7 @@ class GetSystem : public ScrFnTest {
 
 TEST_F(GetSystem, TheirIdsRunTheirOwnFunctions) {
   for (int id = GEF_Get_temp_symbol; id <= GEF_Get_net_name_or_address; id++)
-    if (id != GEF_Get_auth_code_entered) {
-      EXPECT_FALSE(Is_stand_in(id)) << id;
-    }
+    EXPECT_FALSE(Is_stand_in(id)) << id;
 }
 
 TEST_F(GetSystem, UnitSymbolsFollowTheSelectedUnits) {
@@ -162,6 +161,16 @@ TEST_F(GetSystem, ModemStateAndUnitsOfTheStore) {
   Db_raw_put(syst_address_of_velkor, 0x80 | 7, 2);
   EXPECT_EQ(Get(GEF_Get_host_comm_QX_address), "7");
   EXPECT_EQ(Get(GEF_Get_host_comm_QX_status), "1");
+}
+
+TEST_F(GetSystem, LoginCodeTypedSoFarIsNeverShownInTheClear) {
+  fld.token = TKN_INT;
+  fld.o = 1;
+  auth_code_entered[1] = 4711;
+  EXPECT_EQ(Get(GEF_Get_auth_code_entered), "****");
+  EXPECT_EQ(fld.token, TKN_MASKED);
+  fld.o = 7;  // no such number
+  EXPECT_EQ(Get(GEF_Get_auth_code_entered), "*");
 }
 
 TEST_F(GetSystem, ViewCodeIsNeverShownInTheClear) {
