@@ -5,7 +5,8 @@
 #pragma once
 #include <cstdint>
 
-constexpr uint16_t FC_GN = 890;
+#include "slib/node_msgs.h"
+
 constexpr int GN_DEVICES = 120;
 constexpr int GN_LIST_LAST = 119;  // the device lists are walked up to here
 constexpr int GN_STEP_GAP_MS = 1000;

@@ -16,6 +16,7 @@
 #include "devices/octl_types.h"
 #include "slib/kernel.h"
 #include "slib/monitor.h"
+#include "slib/node_msgs.h"
 
 // Records travel in host order and are stored as they are; the file keeps
 // numbers little-endian.
@@ -23,7 +24,6 @@ static_assert(std::endian::native == std::endian::little, "node files assume a l
 
 namespace {
 
-constexpr int RT_ESCAPE = 254;
 constexpr int VALUE_MAX = 21;  // largest value a slot takes
 constexpr int NODES_PER_TYPE = 120;
 
@@ -82,7 +82,7 @@ uint8_t Walk(request& r, uint8_t* image, int node) {
     const int start = pos;
     const int id = body[pos++];
     // An escaped RT id (254 and above) has no slot, whatever follows.
-    if (r.type == NODE_TYPE_RT && id >= RT_ESCAPE) return fail;
+    if (r.type == NODE_TYPE_RT && id >= RT_ID_ESCAPE) return fail;
     const octl_point* p = Octl_point(r.type, id);
     const int size = Get_octl_point_size(r.type, id);
     if (!p || size <= 0 || size > VALUE_MAX || id >= OCTL_SIM_SLOTS) return fail;

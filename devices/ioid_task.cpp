@@ -12,6 +12,7 @@
 #include "platform/log.h"
 #include "slib/kernel.h"
 #include "slib/monitor.h"
+#include "slib/node_msgs.h"
 #include "slib/task_ids.h"
 
 int ioid_start_count = 0;
@@ -19,8 +20,6 @@ int io_timer_id_1 = -1;
 ioid_links ioid_link = {};
 
 namespace {
-
-constexpr uint16_t FC_DM = 847, FC_CT = 870, FC_DC = 872, FC_GN = 890;
 
 void Recalc_points() {
   if (ioid_link.cal_recalc_points) ioid_link.cal_recalc_points();

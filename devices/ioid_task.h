@@ -7,12 +7,11 @@
 // periods. In the remote-window role every message is freed unread.
 #pragma once
 #include <cstdint>
+#include "slib/node_msgs.h"
 #include "slib/task_ids.h"
 
 struct msg_buf;
 
-constexpr uint16_t FC_NETWORK_UP = 860;
-constexpr uint16_t FC_NETWORK_RESTARTED = 861;
 constexpr int IOID_PERIODS = 7;
 constexpr int IOID_TICKS = 7;  // 700 ms between passes
 

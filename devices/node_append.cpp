@@ -5,6 +5,7 @@
 #include "devices/node_msg.h"
 #include "devices/octl_types.h"
 #include "platform/log.h"
+#include "slib/node_msgs.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ bool Store_number(const work_value& w, int kind, uint8_t* out) {
 
 int Append_octl(int src_type, uint8_t* body, int pos, int node_type, int id, const void* value) {
   const bool sv = node_type == NODE_TYPE_SV;
-  const int id_len = sv || (node_type == NODE_TYPE_RT && id >= 254) ? 2 : 1;
+  const int id_len = sv || (node_type == NODE_TYPE_RT && id >= RT_ID_ESCAPE) ? 2 : 1;
   int size = sv ? 2 : Get_octl_point_size(node_type, id);
   const int limit = sv ? OCTL_SV_BODY_MAX : OCTL_BODY_MAX;
   if (size <= 0 || src_type < SRC_U8 || src_type > SRC_RAW || pos < 0 ||
@@ -124,8 +125,8 @@ int Append_octl(int src_type, uint8_t* body, int pos, int node_type, int id, con
     const uint16_t wire = static_cast<uint16_t>(id);
     std::memcpy(body + pos, &wire, 2);
   } else if (id_len == 2) {
-    body[pos] = 254;
-    body[pos + 1] = static_cast<uint8_t>(id - 254);
+    body[pos] = RT_ID_ESCAPE;
+    body[pos + 1] = static_cast<uint8_t>(id - RT_ID_ESCAPE);
   } else {
     body[pos] = static_cast<uint8_t>(p.wire_id);
   }

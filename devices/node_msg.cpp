@@ -6,6 +6,8 @@
 #include "devices/octl_types.h"
 #include "platform/log.h"
 #include "slib/msgbuf.h"
+#include "slib/node_msgs.h"
+#include "slib/pc_link_msgs.h"
 #include "slib/router.h"
 #include "slib/task_ids.h"
 
@@ -15,7 +17,6 @@ namespace {
 
 constexpr int NO_LIMIT = 255;  // the senders take a byte length
 constexpr int ZMX_READ_LIMIT = 100;
-constexpr uint16_t FC_ZMX = 255;
 
 struct node_header {
   uint16_t fc;
@@ -111,19 +112,18 @@ int Send_sv_group_write(uint16_t receiver, uint8_t group, const uint8_t* body, i
 
 int Send_db_local_list_request(uint16_t receiver, const uint8_t* body, int length, uint16_t sender,
                                uint8_t trans) {
-  return Send({FC_DB_LOCAL_LIST, receiver, sender, 0, trans, CMD_WRITE_NOREPLY, 1, NO_LIMIT}, body,
+  return Send({LOCAL_TO_JX, receiver, sender, 0, trans, CMD_WRITE_NOREPLY, 1, NO_LIMIT}, body,
               length);
 }
 
 int Send_screen_point_write(int node, int node_type, int point, int32_t value) {
-  constexpr uint16_t FC_POINT_WRITE = 254;
   if (node < 1 || node > 199) return 0;
   uint8_t body[OCTL_BODY_MAX] = {};
   const int len = Append_octl_int(body, 0, node_type, point, value);
   if (len == 0) return 0;
   return Send_octl_msg(static_cast<uint16_t>(this_QX_addr * 256 + node), body, len,
-                       static_cast<uint16_t>(this_unit_addr * 256 + MMIT_TASK_ID), FC_POINT_WRITE,
-                       0, CMD_WRITE_NOREPLY);
+                       static_cast<uint16_t>(this_unit_addr * 256 + MMIT_TASK_ID), FC_RT, 0,
+                       CMD_WRITE_NOREPLY);
 }
 
 uint8_t Next_octl_seq() {

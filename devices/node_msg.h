@@ -6,15 +6,13 @@
 #include <cstdint>
 
 #include "slib/node_link.h"
+#include "slib/node_msgs.h"
 
 struct msg_buf;
 
 // Body limits of a point body: 22 bytes, 200 for the SV type.
 constexpr int OCTL_BODY_MAX = NODE_WRITE_MAX_BODY;
 constexpr int OCTL_SV_BODY_MAX = 200;
-// Function codes beside the node types' own.
-constexpr uint16_t FC_IO_MODULE_COMMAND = 876;
-constexpr uint16_t FC_DB_LOCAL_LIST = 831;
 // Transaction of writes to every node of a type.
 constexpr uint8_t OCTL_GLOBAL_TRANS = 23;
 constexpr uint8_t OCTL_ALL_NODES = 255;  // sub-address of every node of the type

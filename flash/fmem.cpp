@@ -6,6 +6,7 @@
 
 #include "platform/log.h"
 #include "slib/files.h"
+#include "slib/hist_msgs.h"
 #include "slib/msgbuf.h"
 #include "slib/router.h"
 #include "slib/task_ids.h"
@@ -331,7 +332,7 @@ void Fmem_post(bool defer) {
     msg_buf* m = Take_buffer_waiting(1);
     if (!m) return;
     const int from = me >= FIRST_TASK_ID ? me : kUnknownTask;
-    Msg_data_header(m, FMEM_POST_FC, static_cast<uint16_t>(this_unit_addr * 256 + from),
+    Msg_data_header(m, FC_FMEM_POST, static_cast<uint16_t>(this_unit_addr * 256 + from),
                     static_cast<uint16_t>(this_unit_addr * 256 + kHistoryTask), 0, Msg_flags(0, 3));
     Route_message(m);
     return;

@@ -12,7 +12,6 @@
 
 constexpr int FMEM_BLOCKS = 128;
 constexpr uint32_t FMEM_BLOCK_SIZE = 1024;
-constexpr uint16_t FMEM_POST_FC = 910;  // function code of a deferred post to the history task
 
 // Journal record kinds.
 enum : int { FJ_BYTES = 0, FJ_REPEAT = 1, FJ_COUNT_UP = 2 };

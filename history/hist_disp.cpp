@@ -278,7 +278,7 @@ void Hist_disp_request_pages() {
     const int point = Hist_disp_point(s);
     if (h.state != 1 || !point || h.point != point) continue;
     Set_state(s, 2);
-    Send_request(s, HIST_FC_PAGE, Hist_slot_page(s) + HEAD, Create_time(point));
+    Send_request(s, MSG_HIST_PAGE, Hist_slot_page(s) + HEAD, Create_time(point));
   }
 }
 
@@ -342,7 +342,7 @@ void Hist_stats_request() {
   for (int s = 0; s < HIST_DISP_SLOTS; ++s) {
     const uint8_t* head = Row_head(s);
     if (head[15] != 2) continue;
-    Send_request(s, HIST_FC_STATS, head, Create_time(Le_get16(head + 12)));
+    Send_request(s, MSG_HIST_SAMPLES, head, Create_time(Le_get16(head + 12)));
   }
 }
 
@@ -371,6 +371,6 @@ void Hist_stats_receive(const msg_buf* reply) {
 }
 
 void Hist_disp_receive(msg_buf* reply) {
-  if (reply->fc == HIST_FC_PAGE) Hist_disp_receive_page(reply);
-  else if (reply->fc == HIST_FC_STATS) Hist_stats_receive(reply);
+  if (reply->fc == MSG_HIST_PAGE) Hist_disp_receive_page(reply);
+  else if (reply->fc == MSG_HIST_SAMPLES) Hist_stats_receive(reply);
 }

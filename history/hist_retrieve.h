@@ -4,14 +4,12 @@
 #pragma once
 #include <cstdint>
 
+#include "slib/hist_msgs.h"
+#include "slib/pc_link_msgs.h"
+
 struct msg_buf;
 
-constexpr uint16_t HIST_FC_PAGE = 900;
-constexpr uint16_t HIST_FC_STATS = 901;
-constexpr int HIST_PAGE_REQ_LEN = 20;
-constexpr int HIST_STATS_REPLY_LEN = 28;
 constexpr int HIST_START_CURRENT = 0xFFFE;  // start page: the point's current page
-constexpr int HIST_MAX_SAMPLES = 60;        // samples a 900 reply is built with
 
 // Page p of point n into buf (528 bytes: data, then head): p == n is the
 // current page, 2001..2000+N an archive page. 1 when it belongs to n (point

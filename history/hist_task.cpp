@@ -12,7 +12,9 @@
 #include "history/hist.h"
 #include "history/hist_backup.h"
 #include "slib/datetime.h"
+#include "slib/hist_msgs.h"
 #include "slib/kernel.h"
+#include "slib/node_msgs.h"
 #include "slib/router.h"
 
 int hist_sample_timer = -1;
@@ -75,10 +77,10 @@ void Hist_task(msg_buf* msg) {
       }
     }
   } else if (msg->kind == MSG_DATA) {
-    if (msg->fc == HIST_FC_NODE_REPLY)
+    if (msg->fc == FC_ZMX)
       Hist_store_node_values(msg->sndr - 256 * this_unit_addr, msg->body,
                              msg->len <= MSG_BODY_SIZE ? msg->len : 0);
-    else if (msg->fc == HIST_FC_FMEM_POST) Fmem_post(false);
+    else if (msg->fc == FC_FMEM_POST) Fmem_post(false);
   }
   Free_buffer(msg, HIST_TASK_ID);
 }

@@ -10,8 +10,6 @@ struct msg_buf;
 
 constexpr int HIST_SAMPLE_TICKS = 10;
 constexpr int HIST_SERVICE_TICKS = 50;
-constexpr uint16_t HIST_FC_NODE_REPLY = 255;
-constexpr uint16_t HIST_FC_FMEM_POST = 910;
 
 extern int hist_sample_timer;
 extern int hist_service_timer;

@@ -9,17 +9,14 @@
 #include "Database/engine/hist_link.h"
 #include "Database/image/db_startup.h"
 #include "Database/pnums.h"
+#include "slib/hist_msgs.h"
 #include "slib/msgbuf.h"
+#include "slib/pc_link_msgs.h"
 #include "slib/router.h"
+#include "slib/task_ids.h"
 #include "slib/tasks.h"
 
 namespace {
-
-constexpr uint16_t FC_HIST_PAGE = 900;
-constexpr uint16_t FC_HIST_STATS = 901;
-constexpr int HIST_REPLY_SAMPLES = 60;
-constexpr uint16_t FC_DB_CLEAR = 825;
-constexpr uint16_t FC_RESET_NOTICE = 258;
 
 // A request to clear the database: the screen task hears of it first (it
 // leaves the service screens), then the database is cleared, its kept
@@ -57,9 +54,9 @@ void Dbif_task(msg_buf* msg) {
     Clear_database(msg);
     return;
   }
-  if (read && msg->fc == FC_HIST_PAGE && hist_link.serve_page) {
-    hist_link.serve_page(msg, HIST_REPLY_SAMPLES);
-  } else if (read && msg->fc == FC_HIST_STATS && hist_link.serve_stats) {
+  if (read && msg->fc == MSG_HIST_PAGE && hist_link.serve_page) {
+    hist_link.serve_page(msg, HIST_MAX_SAMPLES);
+  } else if (read && msg->fc == MSG_HIST_SAMPLES && hist_link.serve_stats) {
     hist_link.serve_stats(msg);
   } else {
     Free_buffer(msg, DBIF_TASK_ID);

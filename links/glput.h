@@ -5,8 +5,9 @@
 #pragma once
 #include <cstdint>
 
+#include "slib/pc_link_msgs.h"
+
 constexpr int GP_BUF_SIZE = 528;
-constexpr uint16_t FC_GLPUT_FLUSH = 829;
 
 extern uint8_t gp_buf[GP_BUF_SIZE];
 extern uint16_t gp_len;

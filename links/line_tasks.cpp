@@ -17,6 +17,7 @@
 #include "slib/datetime.h"
 #include "slib/files.h"
 #include "slib/msgbuf.h"
+#include "slib/pc_link_msgs.h"
 #include "slib/router.h"
 #include "slib/task_ids.h"
 #include "slib/tasks.h"
@@ -149,15 +150,15 @@ int Send_to_connected_unit(uint16_t fc, const uint8_t* data, int sndr_task, int 
       break;
     case FC_DISCONNECT:
     case FC_KEEP_ALIVE:
-    case 825:
-    case 830: m->flags = Msg_flags(this_QX_connport, 0); break;
-    case 821: {
+    case FC_DB_CLEAR:
+    case FC_DB_RESET: m->flags = Msg_flags(this_QX_connport, 0); break;
+    case FC_CONNECT: {
       const int32_t version = Sram_version();
       memcpy(m->body, &version, 4);
       m->len = 4;
       break;
     }
-    case 823:
+    case DB_LOAD_TO_JX:
       if (data && data[0] == 1) {
         memcpy(m->body, data, 3);
         m->len = 3;

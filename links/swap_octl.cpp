@@ -8,8 +8,10 @@
 #include "devices/node_trace.h"
 #include "devices/octl_types.h"
 #include "platform/log.h"
+#include "slib/hist_msgs.h"
 #include "slib/monitor.h"
 #include "slib/msgbuf.h"
+#include "slib/pc_link_msgs.h"
 #include "slib/router.h"
 #include "slib/task_ids.h"
 
@@ -17,19 +19,6 @@ namespace {
 
 constexpr int READ_LIST = 20;  // reply code of a read request: a list of ids
 constexpr int PNUM_VERSION = 1001;
-
-enum : uint16_t {
-  FC_256 = 256,
-  FC_CONNECT = 821,
-  FC_UPLOAD_BLOCK = 822,
-  FC_CONNECT_ACK = 823,
-  FC_GLPUT = 824,
-  FC_PARAM_LIST = 831,
-  FC_HIST_PAGE = 900,
-  FC_HIST_SAMPLES = 901,
-  FC_PNUM_LIST = 902,
-  FC_NOTICE_WORD = 32777,
-};
 
 void Swap16(uint8_t* p) { std::swap(p[0], p[1]); }
 void Swap32(uint8_t* p) {
@@ -112,11 +101,11 @@ void Swap_hist_head(uint8_t* p) {
 bool Swap_history(msg_buf* msg) {
   uint8_t* b = msg->body;
   const int len = msg->len;
-  if (len == 20) {
+  if (len == HIST_PAGE_REQ_LEN) {
     Swap32(b + 16);
     Swap_hist_head(b);
-  } else if (len == 528) {
-    Swap_hist_head(b + 512);
+  } else if (len == HIST_PAGE_REPLY_LEN) {
+    Swap_hist_head(b + HIST_PAGE_REPLY_LEN - HIST_MSG_HEAD_SIZE);
   } else {
     if (len < 14) return false;
     for (int k = 16; k + 4 <= len; k += 4) Swap32(b + k);
@@ -237,7 +226,7 @@ bool Swap_octl_body(msg_buf* msg, int direction) {
   uint8_t* b = msg->body;
   const int len = msg->len;
   switch (msg->fc) {
-    case FC_256:
+    case FC_BUSY_NOTICE:
       if (len < 8) return false;
       Swap32(b + 4);
       return true;
@@ -245,31 +234,31 @@ bool Swap_octl_body(msg_buf* msg, int direction) {
       if (len < 4) return false;
       Swap32(b);
       return true;
-    case FC_UPLOAD_BLOCK:
+    case LOAD_TO_JX:
       if (msg->trans != 1) return true;
       if (len < 10) return false;
       Swap16(b);
       Swap32(b + 2);
       Swap32(b + 6);
       return true;
-    case FC_CONNECT_ACK:
+    case DB_LOAD_TO_JX:
       if (b[0] != 1) return true;
       if (len < 3) return false;
       Swap16(b + 1);
       return true;
-    case FC_GLPUT: return Swap_glputs(msg, direction);
+    case GLPUT: return Swap_glputs(msg, direction);
     case FC_PARAM_STATUS: return Swap_param_value(msg, direction);
-    case FC_PARAM_LIST:
+    case LOCAL_TO_JX:
       if (direction != HOST_TO_WIRE) return true;
       Route_request_copy(msg);
       Swap_words(b, len);
       return true;
-    case FC_HIST_PAGE:
-    case FC_HIST_SAMPLES: return Swap_history(msg);
-    case FC_PNUM_LIST:
+    case MSG_HIST_PAGE:
+    case MSG_HIST_SAMPLES: return Swap_history(msg);
+    case DB_SAVE_PARAMS:
       if (direction == HOST_TO_WIRE) Swap_words(b, len);
       return true;
-    case FC_NOTICE_WORD:
+    case FC_WORD_NOTICE:
       if (len < 2) return false;
       Swap16(b);
       return true;

@@ -10,6 +10,7 @@
 #include "platform/log.h"
 #include "service/commands.h"
 #include "service/console.h"
+#include "slib/node_msgs.h"
 #include "slib/router.h"
 #include "slib/task_ids.h"
 #include "win/msgbox.h"
@@ -18,7 +19,6 @@ namespace {
 
 constexpr int NODE_ADDR_MAX = 99;  // highest node address of both types
 constexpr int READ_POINTS_MAX = 22;
-constexpr uint16_t FC_RT = 254;
 
 struct node_command {
   int type;          // NODE_TYPE_ZMX or NODE_TYPE_RT
@@ -124,8 +124,8 @@ bool Cmd_READZMX(tok_reader* tok) {
   for (int n = 0; t[0] && n < READ_POINTS_MAX; n++, t = Tok_next(tok)) {
     int32_t id;
     if (!Parse_point(nc, t, &id)) return false;
-    if (id >= 254) body[len++] = 254;
-    body[len++] = static_cast<uint8_t>(id >= 254 ? id - 254 : id);
+    if (id >= RT_ID_ESCAPE) body[len++] = RT_ID_ESCAPE;
+    body[len++] = static_cast<uint8_t>(id >= RT_ID_ESCAPE ? id - RT_ID_ESCAPE : id);
   }
   if (nc.type == NODE_TYPE_ZMX)
     return Sent(Send_zmx_read(Node_receiver(address), body, len, Own_dbif(), 1));

@@ -11,6 +11,7 @@
 #include "service/commands.h"
 #include "service/console.h"
 #include "slib/msgbuf.h"
+#include "slib/pc_link_msgs.h"
 #include "slib/router.h"
 #include "slib/task_ids.h"
 #include "slib/tasks.h"
@@ -18,11 +19,6 @@
 
 namespace {
 
-constexpr uint16_t FC_RUN_COMMAND = 826;
-constexpr uint16_t FC_READ_PARAMS = 831;
-constexpr uint16_t FC_FILE_COMMAND = 863;
-constexpr uint16_t FC_SAVE_PARAMS = 902;
-constexpr uint16_t FC_LOAD_PARAMS = 903;
 constexpr uint16_t THRU_MARK = 99;  // stands for THRU between two numbers
 constexpr int LIST_MAX = 255;
 constexpr int FILE_PATH_MAX = 260;
@@ -108,7 +104,7 @@ bool Cmd_READQX(tok_reader* tok) {
         "        Example:  READQX  4900  THRU  4999\n");
   msg_buf* m = Request_buffer();
   if (!m) return false;
-  Request_header(m, FC_READ_PARAMS, DBIF_TASK_ID, address, CMD_WRITE_NOREPLY);
+  Request_header(m, LOCAL_TO_JX, DBIF_TASK_ID, address, CMD_WRITE_NOREPLY);
   Set_word_body(m, list);
   Route_message(m);
   return true;
@@ -125,7 +121,7 @@ bool Cmd_RUNQX(tok_reader* tok) {
   if (Needs_pc_link("RUNQX")) return false;
   msg_buf* m = Request_buffer();
   if (!m) return false;
-  Request_header(m, FC_RUN_COMMAND, DBIF_TASK_ID, this_QX_addr, CMD_WRITE_NOREPLY);
+  Request_header(m, RUNQX, DBIF_TASK_ID, this_QX_addr, CMD_WRITE_NOREPLY);
   memcpy(m->body, text.c_str(), text.size() + 1);
   m->len = static_cast<uint16_t>(text.size() + 1);
   Route_message(m);
@@ -151,7 +147,7 @@ bool Cmd_SAVEPARAMS(tok_reader* tok) {
   if (Needs_pc_link("SAVEPARAMS")) return false;
   msg_buf* m = Request_buffer();
   if (!m) return false;
-  Request_header(m, FC_SAVE_PARAMS, MMIT_TASK_ID, target, CMD_WRITE);
+  Request_header(m, DB_SAVE_PARAMS, MMIT_TASK_ID, target, CMD_WRITE);
   Set_word_body(m, list);
   Route_message(m);
   return true;
@@ -171,7 +167,7 @@ bool Cmd_LOADPARAMS(tok_reader* tok) {
   if (Needs_pc_link("LOADPARAMS")) return false;
   msg_buf* m = Request_buffer();
   if (!m) return false;
-  Request_header(m, FC_LOAD_PARAMS, MMIT_TASK_ID, target, CMD_WRITE);
+  Request_header(m, DB_LOAD_PARAMS, MMIT_TASK_ID, target, CMD_WRITE);
   Route_message(m);
   return true;
 }
@@ -218,7 +214,7 @@ bool Cmd_FILECMD(tok_reader* tok) {
   }
   // This program's own database-interface task runs the transfer with the
   // connected unit.
-  Request_header(m, FC_FILE_COMMAND, DBIF_TASK_ID, this_unit_addr, cmd->cmdret);
+  Request_header(m, FILECMD_FROM_Velkor, DBIF_TASK_ID, this_unit_addr, cmd->cmdret);
   uint8_t* b = m->body;
   b[0] = cmd->code;
   b[1] = b[2] = b[3] = 0;

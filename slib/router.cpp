@@ -8,6 +8,7 @@
 #include "platform/loop.h"
 #include "slib/kernel_db.h"
 #include "slib/msgbuf.h"
+#include "slib/pc_link_msgs.h"
 #include "slib/phrase.h"
 #include "slib/task_ids.h"
 #include "slib/tasks.h"
@@ -132,7 +133,7 @@ void Route_message(msg_buf* msg) {
     Deliver(msg->rcvr == 203 * 256 ? ROW_ETHR : Link_row(msg), msg);
   } else if (node >= 100 && node <= 129) {
     if (node % 20 == this_QX_addr) {
-      if (msg->sndr / 256 != this_QX_addr && msg->fc != 815) Unit_link_update(msg);
+      if (msg->sndr / 256 != this_QX_addr && msg->fc != FC_UNIT_LIST) Unit_link_update(msg);
       Deliver(node >= 120 ? ROW_ETHR : Link_row(msg), msg);
     } else {
       Deliver(Rs485_row(), msg);
@@ -154,7 +155,7 @@ void Unit_link_update(msg_buf* msg) {
   memcpy(&pnum, &msg->body[2], 2);
   if (msg->fc == FC_PARAM_STATUS && pnum == 1001 && msg->len == 16) {
     int32_t value = 0;
-    memcpy(&value, &msg->body[12], 4);
+    memcpy(&value, &msg->body[PV_VALUE], 4);
     int32_t version = value % 100000;
     Kernel_db_put(KP_SYST_QX_VERSION_INFO, u + 1, 1, version);
     if (version < 2000) {
@@ -175,25 +176,26 @@ int Send_unit_msg(uint16_t fc, const uint8_t* data, int node, uint8_t trans, int
   if (!msg) return -1;
   Fill_header(msg, fc, node, trans, link, sndr_task, rcvr_task);
   switch (fc) {
-    case 32774:
-    case 32775:
+    case FC_DB_CLEARED_REQUEST:
+    case FC_DB_CLEARED_REQUEST + 1:
       Set_priority(msg, 0);
       msg->len = 1;
       msg->body[0] = data ? data[0] : 0;
       Flush_glputs();
-      msg->fc = fc == 32774 ? 259 : 260;
+      msg->fc = static_cast<uint16_t>(FC_DB_CLEARED + (fc - FC_DB_CLEARED_REQUEST));
       break;
-    case 32777: Set_body(msg, data, 2); break;
-    case 32778: {
+    case FC_WORD_NOTICE: Set_body(msg, data, 2); break;
+    case FC_ERROR_NOTICE: {
       Set_priority(msg, 0);
       int code = data ? data[0] : 0;
       msg->body[0] = static_cast<uint8_t>(code);
       char* text = reinterpret_cast<char*>(&msg->body[1]);
       size_t room = MSG_BODY_SIZE - 1;
-      if (code >= 101 && code <= 107) {
-        snprintf(text, room, "%s", Get_phrase(3786 + (code - 101)));
+      if (code >= ERR_NO_AVAILABLE_CONNECTIONS && code <= ERR_DATABASE_RETRIEVAL_ERROR) {
+        snprintf(text, room, "%s",
+                 Get_phrase(ERR_PHRASE_FIRST + (code - ERR_NO_AVAILABLE_CONNECTIONS)));
       } else {
-        snprintf(text, room, "%s%d", Get_phrase(3793), code);
+        snprintf(text, room, "%s%d", Get_phrase(ERR_PHRASE_BY_NUMBER), code);
       }
       msg->len = static_cast<uint16_t>(strlen(text) + 2);
       break;

@@ -4,17 +4,14 @@
 #pragma once
 #include <cstdint>
 
+#include "slib/pc_link_msgs.h"
+
 struct msg_buf;
 
 extern uint8_t this_unit_addr;    // node of this program
 extern uint8_t this_QX_addr;      // the unit (served unit in the remote-window role)
 extern uint8_t this_QX_connport;  // link selector to the unit in the remote-window role
 extern uint8_t rs485_or_eth485;   // nonzero: RS-485 traffic to R485, else ETHL
-
-constexpr uint16_t FC_PARAM_STATUS = 828;
-constexpr uint16_t FC_SET_TIME = 790;
-constexpr uint16_t FC_DISCONNECT = 814;
-constexpr uint16_t FC_KEEP_ALIVE = 820;
 
 // The unit links sit above the router; they install the flush of the pending
 // global puts at start-up. Null: nothing is pending.

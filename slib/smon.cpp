@@ -7,6 +7,7 @@
 #include "platform/log.h"
 #include "platform/loop.h"
 #include "slib/kernel.h"
+#include "slib/node_msgs.h"
 #include "slib/phrase.h"
 #include "slib/rtim.h"
 #include "slib/rtim_db.h"
@@ -64,14 +65,14 @@ void On_data(msg_buf* msg) {
     return;
   }
   switch (msg->fc) {
-    case 860:  // the I/O network is up
+    case FC_NETWORK_UP:
       Free_buffer(msg, SMON_TASK_ID);
       if (!st.control_started) {
         Start_control_tasks();
         st.control_started = 1;
       }
       return;
-    case 861:  // the I/O network restarted
+    case FC_NETWORK_RESTARTED:
       if (Kernel_db_get(KP_SYST_IO_NETWORK_STATUS) != 255) break;
       if (msg->len > 0 && msg->body[0] != 0) {
         msg->fc = FC_NET_RESTART_ACK;

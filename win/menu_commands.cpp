@@ -16,6 +16,7 @@
 #include "platform/ui_dialog.h"
 #include "platform/ui_menu.h"
 #include "slib/msgbuf.h"
+#include "slib/pc_link_msgs.h"
 #include "slib/phrase.h"
 #include "slib/router.h"
 #include "slib/task_ids.h"
@@ -114,7 +115,7 @@ void Send_definition_file(const char* path) {
   }
   m->kind = MSG_DATA;
   m->word2 = 0;
-  m->fc = 863;
+  m->fc = FILECMD_FROM_Velkor;
   m->sndr = m->rcvr = static_cast<uint16_t>(this_unit_addr * 256 + DBIF_TASK_ID);
   m->subaddr = 0;
   m->trans = 0;

@@ -6,6 +6,7 @@
 #include "Database/hooks/hooks.h"
 #include "platform/log.h"
 #include "slib/msgbuf.h"
+#include "slib/pc_link_msgs.h"
 #include "slib/router.h"
 #include "slib/task_ids.h"
 #include "slib/tasks.h"
@@ -37,16 +38,16 @@ void Fill_parm_change(msg_buf* msg, const put_ctx* c) {
     Put_u16(msg->body + 6 + 2 * k, k < d.ndims && c->dim_ctx ? c->dim_ctx[d.dims[k]] : 0);
   if (form == VF_FLOAT) {
     const float f = static_cast<float>(c->val.i) / 10.0f;
-    std::memcpy(msg->body + 12, &f, 4);
+    std::memcpy(msg->body + PV_VALUE, &f, 4);
     msg->len = 16;
   } else if (form == VF_INT) {
-    std::memcpy(msg->body + 12, &c->val.i, 4);
+    std::memcpy(msg->body + PV_VALUE, &c->val.i, 4);
     msg->len = 16;
   } else {
     // The element's full size; the hook's copy of the new bytes.
     const int n = std::min<int>(d.esize, MSG_BODY_SIZE - 12);
-    if (c->val.p) std::memcpy(msg->body + 12, c->val.p, n);
-    else std::memset(msg->body + 12, 0, n);
+    if (c->val.p) std::memcpy(msg->body + PV_VALUE, c->val.p, n);
+    else std::memset(msg->body + PV_VALUE, 0, n);
     msg->len = static_cast<uint16_t>(n + 12);
   }
 }

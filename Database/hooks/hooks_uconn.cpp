@@ -8,6 +8,7 @@
 #include "Database/engine/index_codes.h"
 #include "Database/hooks/hooks.h"
 #include "slib/datetime.h"
+#include "slib/pc_link_msgs.h"
 #include "slib/router.h"
 #include "slib/task_ids.h"
 #include "slib/tasks.h"
@@ -25,7 +26,6 @@ constexpr int32_t RESCAN_STATUS_DIALOG = 990207;
 constexpr int PHRASE_ACCESS_ACCEPTED = 3718, PHRASE_NAME = 3873, PHRASE_CUSTOM = 3876;
 constexpr int32_t DEFAULT_ACCOUNT_LEVEL = 2, DEFAULT_LEVEL_BITS = 1888000;
 constexpr int MAX_ACCOUNTS = 20;
-constexpr uint16_t FC_NAME_CHANGED = 32777;
 constexpr int TASK_NAMES_FROM = MMIT_TASK_ID, TASK_NAMES_TO = DBIF_TASK_ID;
 
 int32_t Shown() { return hook_link.current_screen ? hook_link.current_screen() : 0; }
@@ -43,7 +43,7 @@ void Name_notice(int32_t pnum) {
   for (int c = 2; c <= UCONNS; ++c) {
     const int32_t r = Db_getval(syst_uconn_info, c);
     if (r == UNUSED) continue;
-    Send_unit_msg(FC_NAME_CHANGED, body, r % 20 + 100, 0, (r / 20) % 4, TASK_NAMES_FROM,
+    Send_unit_msg(FC_WORD_NOTICE, body, r % 20 + 100, 0, (r / 20) % 4, TASK_NAMES_FROM,
                   TASK_NAMES_TO);
   }
 }

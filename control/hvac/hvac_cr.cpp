@@ -10,13 +10,13 @@
 #include "devices/node_msg.h"
 #include "slib/msgbuf.h"
 #include "slib/node_link.h"
+#include "slib/node_msgs.h"
 #include "slib/router.h"
 #include "slib/task_ids.h"
 #include "slib/tasks.h"
 
 namespace {
 
-constexpr uint16_t FC_CR = 879;
 constexpr uint8_t CODE_POLL = 1, CODE_OCCUPANCY = 7, CODE_EVERY_RUN = 10;
 constexpr uint32_t WINDOW_PASSES = 30;  // code 1 goes to one unit per window
 

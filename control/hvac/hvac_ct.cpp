@@ -12,13 +12,13 @@
 #include "devices/node_msg.h"
 #include "slib/msgbuf.h"
 #include "slib/node_link.h"
+#include "slib/node_msgs.h"
 #include "slib/router.h"
 #include "slib/task_ids.h"
 #include "slib/tasks.h"
 
 namespace {
 
-constexpr uint16_t FC_GROUP_TEMPS = 874, FC_CT = 870;
 constexpr int GROUP_TEMPS_LEN = 34, SCHEDULE_LEN = 30;
 constexpr int RECORD_SIZE = 19, RECORD_RECEIVED = 18;
 constexpr int RELATIVE = 11;      // hvac_ct_sched_type
@@ -73,7 +73,7 @@ void Ct_send_group_temps(int unit) {
   if (Get_buffer(POOL_TASK, &m) != 1) return;
   memset(m, 0, MSG_HEADER_SIZE);
   m->kind = MSG_DATA;
-  m->fc = FC_GROUP_TEMPS;
+  m->fc = FC_NV_BROADCAST;
   m->sndr = static_cast<uint16_t>(this_QX_addr * 256 + HVAC_TASK_ID);
   m->rcvr = static_cast<uint16_t>(this_QX_addr * 256 + IOID_TASK_ID);
   m->subaddr = 0;

@@ -17,12 +17,12 @@
 #include "devices/node_msg.h"
 #include "slib/msgbuf.h"
 #include "slib/node_link.h"
+#include "slib/node_msgs.h"
 #include "slib/router.h"
 #include "slib/task_ids.h"
 
 namespace {
 
-constexpr uint16_t FC_RT = 254;
 constexpr int STATUS_OFFLINE = 12, STATUS_NO_STATUS = 13;
 constexpr int DAMPER_CO2_OPEN = 6;
 constexpr int RTC_INPUTS = 8, RTC_ONOFF = 4;

@@ -11,6 +11,7 @@
 #include "control/refr/refr_task.h"
 #include "control/refr/refr_walk.h"
 #include "slib/kernel.h"
+#include "slib/node_msgs.h"
 #include "slib/task_ids.h"
 
 float refr_store_dewpoint = 0;
@@ -21,7 +22,6 @@ namespace {
 constexpr int16_t NO_VALUE = 0x7FFF;
 constexpr int RECORD_SIZE = 12;
 constexpr int PTYPE_DC = 13;
-constexpr uint16_t FC_SUCT_DEWPT = 874;
 
 // Degrees F in the display unit, in tenths, rounded half away from zero. A
 // faulty sensor can give a value far outside the record's 16 bits (or no
@@ -141,7 +141,7 @@ void Send_suction_dewpoints() {
   uint8_t record[RECORD_SIZE] = {};
   Db_geta(record, refr_suct_dewpt);
   m->kind = MSG_DATA;
-  m->fc = FC_SUCT_DEWPT;
+  m->fc = FC_NV_BROADCAST;
   m->cmdret = 4;
   m->flags = Msg_flags(0, 3);
   m->trans = 13;

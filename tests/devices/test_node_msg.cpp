@@ -10,6 +10,7 @@
 #include "devices/ioid_task.h"
 #include "devices/node_msg.h"
 #include "devices/octl_types.h"
+#include "slib/node_msgs.h"
 
 namespace {
 
@@ -90,6 +91,16 @@ TEST(OctlTables, PointsMapToTheirParameters) {
   EXPECT_EQ(solvo_parms[35].pnum, 9536);
   EXPECT_EQ(solvo_parms[35].id, 43);
   EXPECT_EQ(octl_cr_second[19].index, 20);
+}
+
+// The node type table and the message contract name the same function code
+// for every type; the fixed boards (OI, RO, SI, VO) have none.
+TEST(OctlTypes, FunctionCodesAgreeWithTheMessageContract) {
+  const uint16_t fc[NUM_NODE_TYPES] = {0,     0,     0,     0,     FC_ZMX, FC_RT,
+                                       FC_EM, FC_LP, FC_HV, FC_CM, FC_SV,  FC_DM,
+                                       FC_CT, FC_DC, FC_CH, FC_CR, FC_GN};
+  for (int t = 0; t < NUM_NODE_TYPES; ++t)
+    EXPECT_EQ(octl_type_rec[t].fc, fc[t]) << octl_type_rec[t].code;
 }
 
 TEST(AppendOctl, PacksIdThenConvertedScaledValue) {

@@ -11,6 +11,7 @@
 
 #include "flash/fmem.h"
 #include "platform/log.h"
+#include "slib/hist_msgs.h"
 #include "slib/msgbuf.h"
 #include "slib/tasks.h"
 #include "tests/test_dir.h"
@@ -144,7 +145,7 @@ std::vector<uint16_t>& history_fcs() {
 }
 void History_task(msg_buf* msg) {
   history_fcs().push_back(msg->fc);
-  if (msg->kind == MSG_DATA && msg->fc == FMEM_POST_FC) Fmem_post(false);
+  if (msg->kind == MSG_DATA && msg->fc == FC_FMEM_POST) Fmem_post(false);
   Free_buffer(msg, 206);
 }
 
@@ -169,7 +170,7 @@ TEST_F(Fmem, WithoutACopyInTheImageTheFileIsPosted) {
   while (Run_pending_task() != 0) {
   }
   Set_task_procedure(ROW_HIST, saved);
-  EXPECT_EQ(history_fcs(), std::vector<uint16_t>{FMEM_POST_FC});
+  EXPECT_EQ(history_fcs(), std::vector<uint16_t>{FC_FMEM_POST});
   EXPECT_FALSE(Fmem_post_pending());
   EXPECT_EQ(Fmem_dirty(2), 0u);
   EXPECT_TRUE(Records().empty());

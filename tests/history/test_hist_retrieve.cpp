@@ -55,7 +55,7 @@ TEST_F(HistRetrieveTest, WindowInsideTheCurrentPageIsThatPage) {
   Fill();
   for (int p : {1, 2, 3}) {
     const hist_page_head cur = Current(p);
-    msg_buf m = Request(HIST_FC_PAGE, cur.first_time + 10, END, p, 1, Create(p));
+    msg_buf m = Request(MSG_HIST_PAGE, cur.first_time + 10, END, p, 1, Create(p));
     Hist_serve_page_request(&m, HIST_MAX_SAMPLES);
     ASSERT_EQ(m.len, HIST_PAGE_SIZE);
     EXPECT_EQ(m.cmdret, 0);
@@ -76,7 +76,7 @@ TEST_F(HistRetrieveTest, ResampledWindowDecodesToTheStoredValues) {
     const int32_t d = Hist_rate_secs(rate);
     const int32_t end = cur.first_time + 3 * d;  // a few slots into the current page
     const int32_t start = end - 50 * d;
-    msg_buf m = Request(HIST_FC_PAGE, start, end, 2, rate, Create(2));
+    msg_buf m = Request(MSG_HIST_PAGE, start, end, 2, rate, Create(2));
     Hist_serve_page_request(&m, HIST_MAX_SAMPLES);
     const hist_page_head h = Head(m);
     ASSERT_EQ(State(m), 4) << rate;
@@ -117,11 +117,11 @@ TEST_F(HistRetrieveTest, RefusedRequestsAnswerNothingFound) {
       {"unused point", end - 100, 9, 1, 20, Create(2)},
   };
   for (const auto& c : cases) {
-    msg_buf m = Request(HIST_FC_PAGE, c.start, end, c.point, c.rate, c.create, c.len);
+    msg_buf m = Request(MSG_HIST_PAGE, c.start, end, c.point, c.rate, c.create, c.len);
     Hist_serve_page_request(&m, HIST_MAX_SAMPLES);
     EXPECT_EQ(m.len, HIST_PAGE_SIZE) << c.what;
     EXPECT_EQ(State(m), 0) << c.what;
-    msg_buf s = Request(HIST_FC_STATS, c.start, end, c.point, c.rate, c.create, c.len);
+    msg_buf s = Request(MSG_HIST_SAMPLES, c.start, end, c.point, c.rate, c.create, c.len);
     Hist_serve_stats_request(&s);
     if (c.rate != 1 || c.start != end - 100) continue;  // the rate is no part of 901
     EXPECT_EQ(s.len, HIST_STATS_REPLY_LEN) << c.what;
@@ -182,7 +182,7 @@ class HistStatsTest : public HistRetrieveTest {
     }
   }
   static std::vector<int32_t> Stats(int32_t start) {
-    msg_buf m = Request(HIST_FC_STATS, start, start + 86400, 4, 0, Create(4));
+    msg_buf m = Request(MSG_HIST_SAMPLES, start, start + 86400, 4, 0, Create(4));
     Hist_serve_stats_request(&m);
     EXPECT_EQ(m.len, HIST_STATS_REPLY_LEN);
     EXPECT_EQ(Le_get32(m.body + 4), start);
