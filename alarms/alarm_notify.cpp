@@ -45,8 +45,10 @@ void Fill_texts(uint8_t* body, int row, int arg) {
 }
 
 bool Active_unacked_left() {
+  uint8_t row[NOTIFY_LEN_NEW];
   for (int r = 1; r <= NETWORK_ROWS; ++r) {
-    const int f = Db_getval(alog_network_data, r, NR_FLAGS + 1);
+    Network_row_get(row, r);
+    const int f = row[NR_FLAGS];
     if ((f & NRF_ACTIVE) && !(f & NRF_ACKED)) return true;
   }
   return false;
@@ -54,11 +56,15 @@ bool Active_unacked_left() {
 
 void Network_update(const msg_buf* m) {
   static const int keys[] = {NR_UNIT, NR_TYPE_LO, NR_TYPE_HI, NR_ARGS, NR_ARGS + 1, NR_ARGS + 2};
+  uint8_t row[NOTIFY_LEN_NEW];
   for (int r = 1; r <= NETWORK_ROWS; ++r) {
-    if (!(Db_getval(alog_network_data, r, NR_FLAGS + 1) & NRF_ACTIVE)) continue;
+    Network_row_get(row, r);
+    if (!(row[NR_FLAGS] & NRF_ACTIVE)) continue;
     bool same = true;
-    for (int k : keys) same = same && Db_getval(alog_network_data, r, k + 1) == m->body[k];
-    if (same) Gl_putval(m->body[NR_FLAGS], alog_network_data, r, NR_FLAGS + 1);
+    for (int k : keys) same = same && row[k] == m->body[k];
+    if (!same) continue;
+    row[NR_FLAGS] = m->body[NR_FLAGS];
+    Network_row_put(row, r);
   }
   if (Active_unacked_left()) return;
   Gl_putval(0, alog_alarm_warning);
@@ -68,7 +74,7 @@ void Network_update(const msg_buf* m) {
 void Network_new(const msg_buf* m) {
   const int index = Db_getval(alog_network_index);
   const int r = (index >= 0 && index < NETWORK_ROWS ? index : 0) + 1;
-  for (int k = 0; k < NOTIFY_LEN_NEW; ++k) Gl_putval(m->body[k], alog_network_data, r, k + 1);
+  Network_row_put(m->body, r);
   const int count = Db_getval(alog_network_count);
   if (count < NETWORK_ROWS) Gl_putval(count + 1, alog_network_count);
   Gl_putval(r % NETWORK_ROWS, alog_network_index);
@@ -79,6 +85,16 @@ void Network_new(const msg_buf* m) {
 }
 
 }  // namespace
+
+int Network_row_get(uint8_t* row, int r) {
+  const int res = Db_geta(row, alog_network_data, r, IDX_ALL);
+  if (res != DB_AOK) memset(row, 0, NOTIFY_LEN_NEW);
+  return res;
+}
+
+int Network_row_put(const uint8_t* row, int r) {
+  return Gl_puta(row, alog_network_data, r, IDX_ALL);
+}
 
 bool Alarm_action_selected(int row) {
   const int a = Fold_action(Db_getval(alog_action, row + 1));

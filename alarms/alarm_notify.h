@@ -32,6 +32,12 @@ enum : int {
 };
 enum : uint8_t { NRF_ACTIVE = 1, NRF_ACKED = 2 };
 
+// Row r (1..NETWORK_ROWS) of the network alarm list, read or written whole
+// (NOTIFY_LEN_NEW bytes): one database call, so one change stamp and one
+// trace line a row. The database's result code.
+int Network_row_get(uint8_t* row, int r);
+int Network_row_put(const uint8_t* row, int r);
+
 // Whether log row 0..99 goes to the logger unit by its action.
 bool Alarm_action_selected(int row);
 // A received 805.

@@ -79,27 +79,30 @@ void Reset_if_idle() {
   if (!job.in_progress) Next_output_line(buf, false);
 }
 
-int Row_byte(int row, int k) { return Db_getval(alog_network_data, row + 1, k + 1); }
+// Network row 0..99 whole, in one read.
+struct net_row {
+  uint8_t b[NOTIFY_LEN_NEW];
+  explicit net_row(int row) { Network_row_get(b, row + 1); }
+};
 
 // A text field of a network row: the bytes up to the first NUL within it.
-void Row_field(char* out, int row, int at, int n) {
+void Row_field(char* out, const net_row& r, int at, int n) {
   int k = 0;
   for (; k < n; ++k) {
-    const int c = Row_byte(row, at + k);
+    const uint8_t c = r.b[at + k];
     if (c == 0) break;
     out[k] = static_cast<char>(c);
   }
   out[k] = '\0';
 }
 
-uint32_t Row_tripped(int row) {
+uint32_t Row_tripped(const net_row& r) {
   uint32_t secs = 0;
-  for (int k = 3; k >= 0; --k)
-    secs = (secs << 8) | static_cast<uint32_t>(Row_byte(row, NR_TRIPPED + k));
+  for (int k = 3; k >= 0; --k) secs = (secs << 8) | r.b[NR_TRIPPED + k];
   return secs;
 }
 
-void Line_1(char* buf, int row) {
+void Line_1(char* buf, const net_row& row) {
   char point[NR_POINT_LEN + 1], addr[8];
   Row_field(point, row, NR_POINT, 33);
   Row_field(addr, row, 45, 6);
@@ -107,7 +110,7 @@ void Line_1(char* buf, int row) {
            addr);
 }
 
-void Line_2(char* buf, int row) {
+void Line_2(char* buf, const net_row& row) {
   char field[51];
   memset(field, ' ', 50);
   field[50] = '\0';
@@ -134,8 +137,9 @@ int Next_row() {
   const bool unprinted_only = Db_getval(comm_start_printing) == 2;
   int row = (Db_getval(alog_network_index) + NETWORK_ROWS - 1) % NETWORK_ROWS;
   for (int k = 0; k < count && k < NETWORK_ROWS; ++k, row = row == 0 ? NETWORK_ROWS - 1 : row - 1) {
-    if (unprinted_only && Row_byte(row, NR_PRINTED) != 0) continue;
-    if (Row_byte(row, NR_SENT) == 0) return row;
+    const net_row r(row);
+    if (unprinted_only && r.b[NR_PRINTED] != 0) continue;
+    if (r.b[NR_SENT] == 0) return row;
   }
   return -1;
 }
@@ -145,9 +149,12 @@ void Job_done() {
   job.step = 0;
   job.row = -1;
   Gl_putval(0, comm_start_printing);
-  for (int r = 1; r <= NETWORK_ROWS; ++r)
-    if (Db_getval(alog_network_data, r, NR_SENT + 1) != 0)
-      Gl_putval(0, alog_network_data, r, NR_SENT + 1);
+  for (int r = 0; r < NETWORK_ROWS; ++r) {
+    net_row row(r);
+    if (row.b[NR_SENT] == 0) continue;
+    row.b[NR_SENT] = 0;
+    Network_row_put(row.b, r + 1);
+  }
   const int d = Db_dest(job.dest);
   for (int p = 1; p <= ALARM_LOG_ROWS; ++p) {
     if (Db_getval(alog_dial_flags, p, d) != 2) continue;
@@ -224,13 +231,15 @@ bool Next_output_line(char* buf, bool more) {
     Job_done();
     return false;
   }
+  net_row row(job.row);
   if (++job.step == 1) {
-    Line_1(buf, job.row);
+    Line_1(buf, row);
     return true;
   }
-  Line_2(buf, job.row);
-  Gl_putval(1, alog_network_data, job.row + 1, NR_PRINTED + 1);
-  Gl_putval(1, alog_network_data, job.row + 1, NR_SENT + 1);
+  Line_2(buf, row);
+  row.b[NR_PRINTED] = 1;
+  row.b[NR_SENT] = 1;
+  Network_row_put(row.b, job.row + 1);
   job.step = 0;
   job.row = -1;
   return true;
