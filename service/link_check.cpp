@@ -2,6 +2,7 @@
 #include "service/link_check.h"
 
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 
 #include "Database/engine/hist_link.h"
@@ -23,6 +24,7 @@
 #include "devices/node_init.h"
 #include "devices/point_address.h"
 #include "history/hist_disp.h"
+#include "links/dde.h"
 #include "slib/datetime.h"
 #include "slib/node_link.h"
 #include "slib/phrase.h"
@@ -51,8 +53,8 @@ constexpr const char* SCREEN_KEYS =
     "yet";
 constexpr const char* OWN_ADDRESS = "empty: the screen task reads the unit's own addresses";
 constexpr const char* REMOTE_ROLE =
-    "the remote role's text update, window corners and connected-unit start are not built; this "
-    "program runs as the unit";
+    "the remote role's text update and window corners are not built; this program runs as the "
+    "unit";
 constexpr const char* HEADLESS =
     "the window flush and the developer tool's live tracking have no owner yet; the caller skips "
     "them";
@@ -86,7 +88,6 @@ const known_empty known_empty_slots[] = {
     {"mmi_task_link.this_qx_connport", OWN_ADDRESS},
     {"mmi_task_link.load_text_update", REMOTE_ROLE},
     {"mmi_link.corner_texts", REMOTE_ROLE},
-    {"smon_link.send_to_connected_unit", REMOTE_ROLE},
     {"mmi_link.flush", HEADLESS},
     {"mmi_link.wren_field", HEADLESS},
     {"phrase_link.current_changed", PHRASE_CHANGE},
@@ -102,6 +103,7 @@ struct walker {
   void (*empty)(const char* slot, void* ctx);
   void* ctx;
   int count;
+  void (*each)(const char* slot, void* ctx);  // set: every slot, nothing checked
 };
 
 bool Known_empty(const char* name) {
@@ -111,9 +113,21 @@ bool Known_empty(const char* name) {
 }
 
 void Note(walker& w, const slot& s) {
-  if (s.set || Known_empty(s.name)) return;
+  if (w.each) {
+    w.each(s.name, w.ctx);
+    return;
+  }
+  const bool listed = Known_empty(s.name);
+  if (s.set != listed) return;
   ++w.count;
-  if (w.empty) w.empty(s.name, w.ctx);
+  if (!w.empty) return;
+  if (!listed) {
+    w.empty(s.name, w.ctx);
+    return;
+  }
+  char text[96];
+  snprintf(text, sizeof text, "%s (set, listed as empty)", s.name);
+  w.empty(text, w.ctx);
 }
 
 // A table made only of slots: the list names every one of them, so a slot
@@ -121,6 +135,13 @@ void Note(walker& w, const slot& s) {
 template <class T, size_t N>
 void Walk(walker& w, const T&, const slot (&slots)[N]) {
   static_assert(sizeof(T) == N * sizeof(void (*)()), "a slot of the table is not listed");
+  for (const slot& s : slots) Note(w, s);
+}
+
+// A table whose slots follow its data fields (the first slot at Begin).
+template <size_t Begin, class T, size_t N>
+void Walk_from(walker& w, const T&, const slot (&slots)[N]) {
+  static_assert(sizeof(T) - Begin == N * sizeof(void (*)()), "a slot of the table is not listed");
   for (const slot& s : slots) Note(w, s);
 }
 
@@ -134,10 +155,7 @@ void Walk_to(walker& w, const T&, const slot (&slots)[N]) {
 #define S(table, field) \
   slot { #table "." #field, table.field != nullptr }
 
-}  // namespace
-
-int Check_link_tables(void (*empty)(const char* slot, void* ctx), void* ctx) {
-  walker w{empty, ctx, 0};
+void Walk_all(walker& w) {
   Walk(w, hist_link,
        {S(hist_link, startup), S(hist_link, create_ldp), S(hist_link, delete_ldp),
         S(hist_link, command), S(hist_link, serve_page), S(hist_link, serve_stats)});
@@ -253,6 +271,20 @@ int Check_link_tables(void (*empty)(const char* slot, void* ctx), void* ctx) {
        {S(util_link, uconn_info), S(util_link, auth_level), S(util_link, uconn_val),
         S(util_link, unit_ident), S(util_link, mmi_init_counter), S(util_link, clear_lcd),
         S(util_link, redraw), S(util_link, show_messagebox), S(util_link, erase_messagebox)});
+  Walk_from<offsetof(dde_links, close_application)>(
+      w, dde_link, {S(dde_link, close_application), S(dde_link, msg_box)});
   Note(w, slot{"phrase_reader", phrase_reader != nullptr});
+}
+
+}  // namespace
+
+int Check_link_tables(void (*empty)(const char* slot, void* ctx), void* ctx) {
+  walker w{empty, ctx, 0, nullptr};
+  Walk_all(w);
   return w.count;
+}
+
+void Walk_link_slots(void (*each)(const char* slot, void* ctx), void* ctx) {
+  walker w{nullptr, ctx, 0, each};
+  Walk_all(w);
 }

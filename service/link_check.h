@@ -3,6 +3,10 @@
 // is walked, and each empty slot not listed as empty on purpose is named.
 #pragma once
 
-// Calls empty(slot, ctx) with "table.slot" for each unexpected empty slot;
-// the number of them.
+// Calls empty(slot, ctx) with "table.slot" for each unexpected empty slot,
+// and with "table.slot (set, listed as empty)" for a slot listed as empty on
+// purpose that is filled now (the list is out of date); the number of them.
 int Check_link_tables(void (*empty)(const char* slot, void* ctx), void* ctx);
+// Calls each(slot, ctx) with "table.slot" for every slot the check walks,
+// empty or not.
+void Walk_link_slots(void (*each)(const char* slot, void* ctx), void* ctx);

@@ -17,6 +17,7 @@
 #include "Mmi/text/phrases.h"
 #include "devices/device_load.h"
 #include "devices/node_msg.h"
+#include "links/dde.h"
 #include "service/browse_view.h"
 #include "service/console.h"
 #include "service/svc_frame.h"
@@ -25,6 +26,7 @@
 #include "slib/phrase.h"
 #include "slib/view_buf.h"
 #include "win/host.h"
+#include "win/msgbox.h"
 #include "win/settings.h"
 #include "win/shutdown.h"
 #include "win/startup.h"
@@ -65,6 +67,12 @@ void Install_program_links() {
   };
   hook_link.this_uconn = [] { return static_cast<int>(this_uconn); };
   hook_link.close_application = Close_application;
+  // The link to the PC front end ends the program and shows its refusals
+  // through the host shell; the link starts later (Start_link).
+  dde_link.close_application = Close_application;
+  dde_link.msg_box = [](const char* text, const char* caption) {
+    Msg_box(hwndLcd, MB_OK, "@%s\n%s", caption, text);
+  };
   hook_link.set_unit_title = Set_unit_title;
   hook_link.host_idle = Host_idle_hook;
   hook_link.write_nav_setting = [](int which, int32_t value) {

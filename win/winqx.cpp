@@ -207,14 +207,11 @@ void Place_windows() {
   ini_ses_y = std::max(0, std::min(ini_ses_y, lcd_work_h - ini_ses_h));
 }
 
-// The refusal boxes of the link: caption and text.
-void Link_msg_box(const char* text, const char* caption) {
-  Msg_box(hwndLcd, MB_OK, "@%s\n%s", caption, text);
-}
-
-// The link to the PC front end, with what it needs of the host shell.
+// The link to the PC front end, with the instance and the setting SIMQuill;
+// its calls into the host shell are installed with the program's links.
 void Start_link() {
-  dde_link = {g_iJXiteration, bDoSim2Quill != 0, Close_application, Link_msg_box};
+  dde_link.instance = g_iJXiteration;
+  dde_link.sim2quill = bDoSim2Quill != 0;
   Dde_init();
 }
 
