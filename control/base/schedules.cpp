@@ -7,7 +7,6 @@
 #include "Database/engine/db.h"
 #include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
-#include "control/lite/lite_ctx.h"
 
 namespace {
 
@@ -91,8 +90,7 @@ bool In_schedule_window(int32_t on, int32_t off, int32_t now) {
   return now >= on || now < off;
 }
 
-uint8_t Lite_schedule() {
-  const int z = lite_zone;
+uint8_t Lite_schedule(int z) {
   const int n = Count(lite_num_of_scheds, z);
   const int32_t bit_day = Db_getval(syst_current_bit_day);
   const int32_t now = Db_getval(syst_current_day_min);
@@ -103,8 +101,7 @@ uint8_t Lite_schedule() {
   return 0;
 }
 
-bool Lite_nsb_schedule() {
-  const int z = lite_zone;
+bool Lite_nsb_schedule(int z) {
   const int32_t bit_day = Db_getval(syst_current_bit_day);
   if (!Schedule_applies_today(bit_day, Db_getval(lite_nsb_sched_days, z),
                               Db_getval(lite_nsb_sched_hdays, z)))

@@ -24,12 +24,12 @@ bool Schedule_applies_today(int32_t bit_day, int32_t days, int32_t holidays);
 // on = off is the whole day.
 bool In_schedule_window(int32_t on, int32_t off, int32_t now);
 
-// The first active lighting schedule 1..count of the current lighting zone,
-// 0 when none. A relative schedule whose start falls on the day before its
+// The first active lighting schedule 1..count of lighting zone z, 0 when
+// none. A relative schedule whose start falls on the day before its
 // own day, or whose end falls after its day's midnight, is active then too.
-uint8_t Lite_schedule();
-// The current lighting zone's night setback is active.
-bool Lite_nsb_schedule();
+uint8_t Lite_schedule(int z);
+// Lighting zone z's night setback is active.
+bool Lite_nsb_schedule(int z);
 
 // One of the group's schedules is active now; the parameters are read with
 // the context ctx (its group index set), whose schedule slot is stepped.

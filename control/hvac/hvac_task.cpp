@@ -3,9 +3,9 @@
 #include "Database/engine/db.h"
 #include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
+#include "control/base/relay_overrides.h"
 #include "control/hvac/hvac.h"
 #include "control/hvac/hvac_ctx.h"
-#include "control/refr/relay_overrides.h"
 #include "slib/kernel.h"
 
 int HVAC_timer = 0;

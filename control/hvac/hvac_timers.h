@@ -5,7 +5,8 @@
 #pragma once
 #include <cstdint>
 
-constexpr uint32_t CD_STOPPED = 0xFFFFFFFFu;
+#include "control/base/countdown.h"
+
 constexpr int HVAC_UNITS = 45;
 constexpr int HVAC_COOL_STAGES = 6;
 constexpr int HVAC_HTRM_STAGES = 4;
@@ -53,13 +54,6 @@ struct hvac_countdowns {
   } unit[HVAC_UNITS + 1];
 };
 extern hvac_countdowns hvac_timers;
-
-void Cd_stop(uint32_t* t);
-bool Cd_running(const uint32_t* t);
-// Loads value only when stopped, so a delay keeps counting from its first
-// request; true when run out.
-bool Cd_start_expired(uint32_t* t, uint32_t value);
-void Cd_set(uint32_t* t, uint32_t value);
 
 void Hvac_stop_all_timers();
 // One second off every running countdown above 0.

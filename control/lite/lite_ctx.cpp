@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "control/hvac/hvac_timers.h"
+#include "control/base/countdown.h"
 
 int lite_zone = 0;
 int lite_relay = 0;

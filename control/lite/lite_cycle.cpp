@@ -3,8 +3,8 @@
 // lighting panels.
 #include "Database/engine/db.h"
 #include "Database/pnums.h"
+#include "control/base/countdown.h"
 #include "control/base/schedules.h"
-#include "control/hvac/hvac_timers.h"
 #include "control/lite/lighting.h"
 #include "control/lite/lite_ctx.h"
 
@@ -226,7 +226,7 @@ void Lite_zone_control(bool peer_off) {
   const int z = lite_zone;
   const uint16_t value = Lite_photo_value();
   Lite_dimmer(value, peer_off);
-  const bool scheduled = Lite_schedule() != 0;
+  const bool scheduled = Lite_schedule(z) != 0;
   const int n = Relay_count(z);
   const int32_t photo = Db_getval(lite_photo_type, z);
   const bool both = Db_getval(lite_cntl_mthd, z) == 1;

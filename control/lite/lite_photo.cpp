@@ -4,8 +4,8 @@
 #include "Database/engine/db.h"
 #include "Database/pnums.h"
 #include "alarms/alarm_check.h"
+#include "control/base/countdown.h"
 #include "control/base/schedules.h"
-#include "control/hvac/hvac_timers.h"
 #include "control/lite/lighting.h"
 #include "control/lite/lite_ctx.h"
 
@@ -96,7 +96,7 @@ float Sky_output(int z, uint16_t value, float lo, float hi) {
     lite_sky_count = 0;
     float top = hi;
     int32_t in_nsb = 0;
-    if (Db_getval(lite_dimmer_use_nsb, z) && Lite_nsb_schedule()) {
+    if (Db_getval(lite_dimmer_use_nsb, z) && Lite_nsb_schedule(z)) {
       top = static_cast<float>(Db_getval(lite_dimr_max_out_in_nsb, z));
       in_nsb = 1;
     }

@@ -5,7 +5,7 @@
 
 #include "Database/engine/db.h"
 #include "Database/pnums.h"
-#include "control/hvac/hvac_timers.h"
+#include "control/base/countdown.h"
 #include "control/lite/lighting.h"
 #include "control/lite/lite_ctx.h"
 

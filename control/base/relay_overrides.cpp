@@ -1,4 +1,4 @@
-#include "control/refr/relay_overrides.h"
+#include "control/base/relay_overrides.h"
 
 #include "Database/engine/bp_addr.h"
 #include "Database/engine/db.h"
