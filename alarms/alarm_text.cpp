@@ -20,6 +20,7 @@
 #include "platform/str_cat.h"
 #include "slib/datetime.h"
 #include "slib/phrase.h"
+#include "slib/time_text.h"
 #include "slib/util.h"
 
 uint8_t alm_lang = 0;
@@ -229,23 +230,14 @@ const char* Alarm_list_item(int list, int value) {
 char* Format_alarm_time(char* out, uint32_t secs, int style) {
   date_time dt;
   Date_of(&dt, secs);
-  int hour = dt.hour;
-  const char* suffix = "  ";
-  if (style == 0) {
-    suffix = hour < 12 ? "AM" : "PM";
-    hour %= 12;
-    if (hour == 0) hour = 12;
-  }
-  snprintf(out, ALARM_TEXT_SIZE, "%02d:%02d%s", hour, dt.minute, suffix);
+  Log_time_text(out, ALARM_TEXT_SIZE, &dt, style);
   return out;
 }
 
 char* Format_alarm_date(char* out, uint32_t secs, int style) {
   date_time dt;
   Date_of(&dt, secs);
-  const bool month_first = style == 0 || style == 1;
-  snprintf(out, ALARM_TEXT_SIZE, "%02d/%02d/%02d", month_first ? dt.month : dt.day,
-           month_first ? dt.day : dt.month, dt.year % 100);
+  Log_date_text(out, ALARM_TEXT_SIZE, &dt, style);
   return out;
 }
 

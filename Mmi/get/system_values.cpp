@@ -21,6 +21,7 @@
 #include "slib/datetime.h"
 #include "slib/phrase.h"
 #include "slib/router.h"
+#include "slib/time_text.h"
 
 namespace {
 
@@ -42,22 +43,12 @@ void Date_time_text(uint32_t secs) {
 void Log_time(char* out, size_t n, uint32_t secs) {
   date_time dt{};
   Date_of_secs(&dt, secs);
-  int hour = dt.hour;
-  const char* suffix = "  ";
-  if (Db_getval(syst_mmiunits_time) == 0) {
-    suffix = hour < 12 ? "AM" : "PM";
-    hour %= 12;
-    if (hour == 0) hour = 12;
-  }
-  snprintf(out, n, "%02d:%02d%s", hour, dt.minute, suffix);
+  Log_time_text(out, n, &dt, Db_getval(syst_mmiunits_time));
 }
 void Log_date(char* out, size_t n, uint32_t secs) {
   date_time dt{};
   Date_of_secs(&dt, secs);
-  const int style = Db_getval(syst_mmiunits_date);
-  const bool month_first = style == 0 || style == 1;
-  snprintf(out, n, "%02d/%02d/%02d", month_first ? dt.month : dt.day,
-           month_first ? dt.day : dt.month, dt.year % 100);
+  Log_date_text(out, n, &dt, Db_getval(syst_mmiunits_date));
 }
 
 // Row r of a log ring of 1000 slots (0 the newest), at most count steps back.
