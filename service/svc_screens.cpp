@@ -12,6 +12,7 @@
 #include "Mmi/edit/audit_trail.h"
 #include "Mmi/edit/edit_state.h"
 #include "Mmi/edit/key_codes.h"
+#include "service/browse_screens.h"
 #include "service/svc_code.h"
 #include "service/svc_frame.h"
 #include "service/svc_text.h"
@@ -95,6 +96,7 @@ void Init_svc_screens() {
     main_items[i] = Text(main_targets[i], SVC_MENU, static_cast<uint8_t>(i), 0, 16, main_texts[i]);
   Wrap_links(main_items, 0, 7);
   svc_screens[1] = Screen(8, 0, main_items, Svc_draw_items, Svc_main_key);
+  Init_browse_screens();
 
   browse_items[0] =
       svc_item{7, SVC_ENTRY, 0, 0, 7, Svc_draw_screen_id, &alt_browse_snum, 0, {NO, NO, NO, NO}};

@@ -1,6 +1,6 @@
 // The service screens 1 and 6..13: their values and handlers, which the
 // screen table in svc_screens.cpp names (screens 2..5, the parameter
-// browser's, are not built yet and stay empty).
+// browser's, are in browse_screens.h).
 #pragma once
 #include <cstdint>
 
@@ -13,7 +13,7 @@ extern int32_t clear_state;          // -1 menu, 10 confirm, 11 code, 12 result
 extern int32_t lxmmi_state;          // -1 menu, 2 code, 3 result
 extern int32_t alt_browse_snum_row;  // row of the screen browser's header line
 
-// Fills the table's entries 1 and 6..13 (once).
+// Fills the table (once).
 void Init_svc_screens();
 
 // Screen 1.
