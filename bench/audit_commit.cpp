@@ -14,8 +14,10 @@
 #include "Mmi/core/keys.h"
 #include "Mmi/core/mmi_task.h"
 #include "Mmi/core/refresh.h"
+#include "Mmi/core/screen_state.h"
 #include "Mmi/draw/lcd.h"
 #include "Mmi/edit/audit_trail.h"
+#include "Mmi/edit/edit_state.h"
 #include "Mmi/edit/fld_edit.h"
 #include "Mmi/objects/moi.h"
 #include "bench_display.h"
@@ -30,14 +32,14 @@ v_fld* Units_screen_field() {
   Db_raw_put(audt_next_bnum, 1);
   for (int l = 1; l <= 5; l++) Db_raw_put(audt_lang_enabl, 1, l);
   Reset_cur_dim();
-  mmi_init_counter = 2;
+  screen_state.mmi_init_counter = 2;
   Audit_install();
   Goto_screen(Find_screen_moi(60601));
   Refresh_screen();
   for (int i = 0; i < Num_v_flds(); i++)
-    if (v_flds[i].pnum == syst_display_idle_timeout) {
+    if (edit_state.v_flds[i].pnum == syst_display_idle_timeout) {
       Set_location(i);
-      return &v_flds[i];
+      return &edit_state.v_flds[i];
     }
   return nullptr;
 }
@@ -51,12 +53,12 @@ void BM_AuditedCommit(benchmark::State& state) {
   int32_t v = 10;
   const double t0 = Bench_cpu_ns();
   for (auto _ : state) {
-    global_v_fld = f;
-    audit_mode = 1;
-    edit_val_buf.kind = KIND_INT;
-    edit_val_buf.value = v;
-    edit_val_buf.edit_hook = nullptr;
-    edit_mode = 1;
+    edit_state.global_v_fld = f;
+    edit_state.audit_mode = 1;
+    edit_state.edit_val_buf.kind = KIND_INT;
+    edit_state.edit_val_buf.value = v;
+    edit_state.edit_val_buf.edit_hook = nullptr;
+    edit_state.edit_mode = 1;
     Put_fld();
     v = v == 10 ? 20 : 10;
   }

@@ -19,6 +19,6 @@ inline void Bench_display() {
   Init_moi_names();
   lcd_state.type = LCDTYPE_S4;
   Select_color_tables(0);
-  Init_lcd(lcd_video_buf);
+  Init_lcd(lcd_state.lcd_video_buf);
   std::memset(db_image, 0, db_image_size);
 }

@@ -12,6 +12,7 @@
 #include "Database/pnums.h"
 #include "Mmi/draw/composites.h"
 #include "Mmi/draw/lcd.h"
+#include "Mmi/edit/edit_state.h"
 #include "Mmi/edit/grid.h"
 #include "Mmi/objects/moi.h"
 #include "bench_display.h"
@@ -22,14 +23,14 @@ void Display() {
   static bool done = false;
   if (done) return;
   done = true;
-  bZovStyle = 1;
+  lcd_state.bZovStyle = 1;
   Bench_display();
 }
 
 constexpr int COLS = 6, ROWS = 22, COL_W = 6;
 
 grid_rec* Full_grid() {
-  grid_rec* g = &mmi_grids[0];
+  grid_rec* g = &edit_state.mmi_grids[0];
   Init_grid(g, COLS * COL_W, ROWS, 1, COLS, 200, 0, 1, 18, 9, 1, 0, 0, nullptr);
   for (int c = 0; c < COLS; c++) Set_grid_column(g, c, COL_W, 0);
   for (int r = 0; r < GRID_ROWS; r++) {

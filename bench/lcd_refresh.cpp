@@ -28,9 +28,9 @@ constexpr size_t FRAME = 38400;
 // A full screen: text in every row, a box and a polyline.
 void Fill_screen() {
   lcd_state.type = LCDTYPE_S4;
-  bZovStyle = 1;
+  lcd_state.bZovStyle = 1;
   Select_color_tables(0);
-  Init_lcd(lcd_video_buf);
+  Init_lcd(lcd_state.lcd_video_buf);
   for (int r = 0; r < LCD_ROWS; r++)
     Put_lcd_text(0, r, "Suction 1  -12.4 F  Discharge  180.3 psi", 40, r % 3 == 0 ? 18 : 0);
   Draw_cell_box(2, 5, 30, 6, 2, 3, 3);
@@ -50,14 +50,14 @@ void Run(benchmark::State& state, Step step) {
   auto t0 = Clock::now();
   for (auto _ : state) {
     step();
-    benchmark::DoNotOptimize(lcd_video_buf);
+    benchmark::DoNotOptimize(lcd_state.lcd_video_buf);
   }
   auto t1 = Clock::now();
   const int64_t n = state.iterations();
   std::vector<uint8_t> copy(FRAME);
   auto c0 = Clock::now();
   for (int64_t i = 0; i < n; i++) {
-    memcpy(copy.data(), lcd_video_buf, FRAME);
+    memcpy(copy.data(), lcd_state.lcd_video_buf, FRAME);
     benchmark::DoNotOptimize(copy.data());
     benchmark::ClobberMemory();
   }

@@ -16,6 +16,7 @@
 #include "Mmi/core/cur_dim.h"
 #include "Mmi/core/screen_lists.h"
 #include "Mmi/core/screen_state.h"
+#include "Mmi/edit/edit_state.h"
 #include "bench_display.h"
 
 void Init_refr_SI_adj(int);
@@ -63,14 +64,14 @@ void Full_rack() {
     }
   }
   Reset_cur_dim();
-  cur_dim[DK_RK] = 1;
+  edit_state.cur_dim[DK_RK] = 1;
 }
 
 double Getvals_ns(int64_t reads) {
   int32_t sum = 0;
   const double t0 = Bench_cpu_ns();
   for (int64_t i = 0; i < reads; i++) {
-    sum += Db_getval(rfct_num_of_sensors_per_circ, IDX_CTX, cur_dim);
+    sum += Db_getval(rfct_num_of_sensors_per_circ, IDX_CTX, edit_state.cur_dim);
     benchmark::DoNotOptimize(sum);
   }
   return Bench_cpu_ns() - t0;

@@ -15,7 +15,9 @@
 #include "Mmi/core/fld_value.h"
 #include "Mmi/core/mmi_task.h"
 #include "Mmi/core/refresh.h"
+#include "Mmi/core/screen_state.h"
 #include "Mmi/draw/lcd.h"
+#include "Mmi/edit/edit_state.h"
 #include "Mmi/objects/moi.h"
 #include "bench_display.h"
 
@@ -25,7 +27,7 @@ void Rack_status_screen() {
   static bool done = false;
   if (!done) {
     done = true;
-    bZovStyle = 1;
+    lcd_state.bZovStyle = 1;
     Bench_display();
     Db_raw_put(syst_mmiunits_pres, 2);  // bar and C: every value converted
     Db_raw_put(syst_mmiunits_temp, 4);
@@ -38,11 +40,11 @@ void Rack_status_screen() {
       Db_raw_put(rfsg_target_psi, 200 + g, g);
     }
     Reset_cur_dim();
-    mmi_init_counter = 2;
+    screen_state.mmi_init_counter = 2;
   }
-  current_screen_moi = Find_screen_moi(10002);
-  current_screen = Get_screen_rec(current_screen_moi);
-  refresh_mode = 5;
+  screen_state.current_screen_moi = Find_screen_moi(10002);
+  edit_state.current_screen = Get_screen_rec(screen_state.current_screen_moi);
+  lcd_state.refresh_mode = 5;
   Refresh_screen();
 }
 
@@ -53,7 +55,7 @@ double Getval_per_field_ns(int64_t passes) {
   const double t0 = Bench_cpu_ns();
   for (int64_t i = 0; i < passes; i++)
     for (int f = 0; f < n; f++) {
-      sum += Db_getval(rfsg_current_capacity, IDX_CTX, cur_dim);
+      sum += Db_getval(rfsg_current_capacity, IDX_CTX, edit_state.cur_dim);
       benchmark::DoNotOptimize(sum);
     }
   return (Bench_cpu_ns() - t0) / static_cast<double>(passes);
@@ -71,7 +73,7 @@ void BM_RackStatusBuild(benchmark::State& state) {
   Rack_status_screen();
   const double t0 = Bench_cpu_ns();
   for (auto _ : state) {
-    refresh_mode = 5;
+    lcd_state.refresh_mode = 5;
     Refresh_screen();
   }
   Report(state, (Bench_cpu_ns() - t0) / static_cast<double>(state.iterations()));
@@ -82,7 +84,7 @@ void BM_RackStatusValuePass(benchmark::State& state) {
   Rack_status_screen();
   const double t0 = Bench_cpu_ns();
   for (auto _ : state) {
-    refresh_mode = 1;
+    lcd_state.refresh_mode = 1;
     Refresh_screen();
   }
   Report(state, (Bench_cpu_ns() - t0) / static_cast<double>(state.iterations()));
@@ -95,7 +97,7 @@ void BM_DayOnStatusScreen(benchmark::State& state) {
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
     for (int s = 0; s < 86400; s++) {
-      refresh_mode = 1;
+      lcd_state.refresh_mode = 1;
       Refresh_screen();
       Refresh_frame_buffer();
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Mmi/core/keys.h"
+#include "Mmi/edit/edit_state.h"
 #include "Mmi/edit/fld_edit.h"
 #include "Mmi/text/phrases.h"
 #include "platform/clock.h"
@@ -146,10 +147,10 @@ bool Cmd_KEY(tok_reader* tok) {
   // Each key is handled, with its refresh, before the next is posted.
   for (const key_step& s : steps) {
     if (s.click_row >= 0) {
-      mmi_click_row = s.click_row;
-      mmi_click_col = s.click_col;
+      edit_state.mmi_click_row = s.click_row;
+      edit_state.mmi_click_col = s.click_col;
     }
-    if (s.wide) mmicode_key = s.wide;
+    if (s.wide) edit_state.mmicode_key = s.wide;
     Post_key(s.code);
     Run_pending_tasks();
   }

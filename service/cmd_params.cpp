@@ -15,6 +15,7 @@
 #include "Database/engine/index_codes.h"
 #include "Database/engine/put_origin.h"
 #include "Database/pnums.h"
+#include "Mmi/edit/edit_state.h"
 #include "platform/log.h"
 #include "service/commands.h"
 #include "service/console.h"
@@ -101,7 +102,7 @@ parsed_args Parse_param_args(tok_reader* tok, bool is_put, bool until_end) {
     } else if (strcmp(word, "DIMLIST") == 0 || strcmp(word, "DIMLIST_OVERRIDE") == 0) {
       bool nth = word[7] != '\0';
       if (!Push(&p, db_arg(nth ? IDX_CTX_NTH : IDX_CTX)) ||
-          !Push(&p, db_arg(static_cast<const int32_t*>(cur_dim))))
+          !Push(&p, db_arg(static_cast<const int32_t*>(edit_state.cur_dim))))
         return p;
       if (nth && !Push_number(&p, Tok_next(tok))) return p;
       if (!is_put) {
@@ -495,7 +496,7 @@ bool Cmd_DIMLIST(tok_reader* tok) {
       if (name[0] &&
           (static_cast<int>(strlen(name)) != len || strncasecmp(name, dim_defs[k].name, len) != 0))
         continue;
-      Pc_printf("%5.*s = %d\n", len, dim_defs[k].name, cur_dim[k]);
+      Pc_printf("%5.*s = %d\n", len, dim_defs[k].name, edit_state.cur_dim[k]);
       printed = true;
       if (name[0]) break;
     }
@@ -514,7 +515,7 @@ bool Cmd_DIMLIST(tok_reader* tok) {
             "[dimension_name]");
     return false;
   }
-  cur_dim[kind] = index;
+  edit_state.cur_dim[kind] = index;
   return true;
 }
 

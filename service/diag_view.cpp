@@ -7,6 +7,7 @@
 #include "Database/engine/dict.h"
 #include "Database/image/db_image.h"
 #include "Mmi/core/cur_dim.h"
+#include "Mmi/edit/edit_state.h"
 #include "service/diag_views.h"
 #include "service/peek.h"
 #include "slib/tasks.h"
@@ -205,7 +206,7 @@ void Init_diag_views() {
       v.step[s] = p.step[s];
     }
   }
-  diag_views[1].source = Peek_addr_of(cur_dim);
+  diag_views[1].source = Peek_addr_of(edit_state.cur_dim);
 }
 
 void View_menu(int32_t number, const int32_t* ctx) {

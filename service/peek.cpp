@@ -8,6 +8,7 @@
 #include "Database/engine/peek_db.h"
 #include "Database/image/db_image.h"
 #include "Mmi/core/peek_mmi.h"
+#include "Mmi/core/screen_state.h"
 #include "devices/peek_devices.h"
 #include "service/browse_view.h"
 #include "service/diag_view.h"
@@ -143,7 +144,9 @@ void Set_type(int t) {
   v.width = peek_types[t].width;
 }
 
-void Set_index(int kind, int32_t index) { alt_browse_dim[kind] = alt_watch_dim[kind] = index; }
+void Set_index(int kind, int32_t index) {
+  alt_browse_dim[kind] = screen_state.alt_watch_dim[kind] = index;
+}
 
 void Fill_slot(int slot, int count_no) {
   diag_view& v = Viewer();
@@ -194,7 +197,7 @@ bool Set_bound(int slot, int32_t value) {
   }
   Set_browse_kind_bound(kind, value);
   if (alt_browse_dim[kind] > value) alt_browse_dim[kind] = value;
-  if (alt_watch_dim[kind] > value) alt_watch_dim[kind] = value;
+  if (screen_state.alt_watch_dim[kind] > value) screen_state.alt_watch_dim[kind] = value;
   Browse_param_limits();
   return true;
 }
@@ -243,7 +246,8 @@ void Init_memory_viewer() {
   snprintf(v.legend2, sizeof v.legend2, "Start:00000000");
   snprintf(v.legend4, sizeof v.legend4, "View :00000000");
   for (int s = 0; s < 3; ++s) v.step[s] = 1;
-  for (int k = 0; k < BROWSE_DIM_ENTRIES; ++k) alt_browse_dim[k] = alt_watch_dim[k] = 1;
+  for (int k = 0; k < BROWSE_DIM_ENTRIES; ++k)
+    alt_browse_dim[k] = screen_state.alt_watch_dim[k] = 1;
   for (int i = 0; i < bo_len; ++i)
     for (int d = 0; d < 3; ++d) bo_dimstart[i][d] = 1;
   Build_orders();

@@ -10,6 +10,7 @@
 #include "Mmi/core/refresh.h"
 #include "Mmi/core/screen_lists.h"
 #include "Mmi/draw/lcd.h"
+#include "Mmi/edit/edit_state.h"
 #include "Mmi/edit/msgbox.h"
 #include "Mmi/objects/moi.h"
 #include "Mmi/text/phrase_format.h"
@@ -50,7 +51,7 @@ void Install_program_links() {
   hook_link.list_phrase_id = Get_list_phrase_id;
   hook_link.global_refresh = Request_global_mmi_refresh;
   // Hooks redraw or refuse by the screen shown (the audit ring, alarm lists, point records).
-  hook_link.current_screen = [] { return Screen_number(current_screen); };
+  hook_link.current_screen = [] { return Screen_number(edit_state.current_screen); };
   hook_link.request_refresh = Raise_refresh;
   hook_link.open_dialog = Dialog_number;
   hook_link.load_text_update = [] {

@@ -49,7 +49,7 @@ bool Svc_edit_digits(int key, char* buf, const char* allowed, char fill) {
     return true;
   }
   if (key == KEY_RCLICK_SHIFT || key == KEY_RCLICK_CUR) {
-    const int rel = mmi_click_col - it.col;
+    const int rel = edit_state.mmi_click_col - it.col;
     if (alt_ed && alt_loc == rel) {
       key = key == KEY_RCLICK_SHIFT ? KEY_UP : KEY_DOWN;
     } else {

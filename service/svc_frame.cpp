@@ -10,6 +10,7 @@
 #include "Mmi/core/mmi_task.h"
 #include "Mmi/core/msg_line.h"
 #include "Mmi/core/refresh.h"
+#include "Mmi/core/screen_state.h"
 #include "Mmi/draw/lcd.h"
 #include "Mmi/draw/lcd_lines.h"
 #include "Mmi/edit/edit_state.h"
@@ -53,22 +54,22 @@ msg_line_rec saved_msg_line;
 }  // namespace
 
 void Toggle_alt_mode() {
-  grid_loc = -1;
+  edit_state.grid_loc = -1;
   Update_scroll_bar();
   if (alt_lcd_mode == 0) {
-    if (draw_messagebox) erase_messagebox = 1;
+    if (edit_state.draw_messagebox) edit_state.erase_messagebox = 1;
     alt_lcd_mode = 1;
     lcd_state.mode = 1;
-    saved_msg_line = msg_line;
-    msg_line.text[0] = '\0';
-    msg_line.timeout = 0;
-    lcd_cur_page = &lcd_pages[1];
+    saved_msg_line = edit_state.msg_line;
+    edit_state.msg_line.text[0] = '\0';
+    edit_state.msg_line.timeout = 0;
+    lcd_state.lcd_cur_page = &lcd_state.lcd_pages[1];
     Clear_cells(0, 0, LCD_COLS, LCD_ROWS, 0);
   } else if (alt_lcd_mode == 1) {
     alt_lcd_mode = 0;
     lcd_state.mode = 0;
-    lcd_cur_page = &lcd_pages[0];
-    msg_line = saved_msg_line;
+    lcd_state.lcd_cur_page = &lcd_state.lcd_pages[0];
+    edit_state.msg_line = saved_msg_line;
   } else {
     lcd_state.redraw_all = 1;
   }
@@ -82,13 +83,13 @@ void Cancel_alt_mode() {
   altf = 0;
   Set_watch_option(-1);
   svc_screens[8].current = 1;  // "Off" (item 0 is the screen's title)
-  back_door_open = 0;
+  screen_state.back_door_open = 0;
   if (alt_lcd_mode == 1) Toggle_alt_mode();
   Reset_to_main_screen();
 }
 
 void Set_watch_option(int w) {
-  alt_watch_option = w;
+  screen_state.alt_watch_option = w;
   // The settings byte keeps the option's low byte: -1 is 255.
   if (ok_to_access_db) Db_putval(w & 0xFF, syst_backdoor_settings, 3);
 }
@@ -105,10 +106,10 @@ void Svc_goto_screen(int n) {
 
 bool Svc_move_cursor() {
   svc_screen& s = Cur_screen();
-  const int key = key_pressed;
+  const int key = edit_state.key_pressed;
   int next;
   if (key == KEY_GOTO) {
-    next = goto_location;
+    next = screen_state.goto_location;
   } else if (key >= KEY_LEFT && key <= KEY_DOWN) {
     const svc_item* cur = Cur_item();
     if (!cur) return false;
@@ -130,7 +131,7 @@ bool Svc_move_cursor() {
 }
 
 bool Svc_enter() {
-  if (key_pressed != KEY_ENTER) return false;
+  if (edit_state.key_pressed != KEY_ENTER) return false;
   const svc_item* cur = Cur_item();
   if (cur && cur->target > 0) Svc_goto_screen(cur->target);
   return true;
@@ -208,7 +209,7 @@ void Svc_draw_screen_id(int s, int i) {
 }
 
 void Svc_key(int key) {
-  key_pressed = static_cast<uint8_t>(key);
+  edit_state.key_pressed = static_cast<uint8_t>(key);
   if (key == 0) return;
   if (key == KEY_HOME || key == KEY_ESC) {
     const int left = alts;
@@ -240,7 +241,7 @@ int Svc_mouse(int key) {
     s.mouse();
     result = svc_mouse_key;
   } else {
-    const int row = mmi_click_row, col = mmi_click_col;
+    const int row = edit_state.mmi_click_row, col = edit_state.mmi_click_col;
     auto covers = [&](const svc_item& it) {
       return row == it.row && col >= it.col && col < it.col + it.width;
     };
@@ -257,7 +258,7 @@ int Svc_mouse(int key) {
           static_hit = true;
           continue;
         }
-        goto_location = i;
+        screen_state.goto_location = i;
         result = KEY_GOTO;
         break;
       }

@@ -2,6 +2,7 @@
 // service screens only through these hooks.
 #include "Mmi/core/mmi_task.h"
 #include "Mmi/core/refresh.h"
+#include "Mmi/core/screen_state.h"
 #include "service/svc_code.h"
 #include "service/svc_frame.h"
 #include "service/svc_screens.h"
@@ -12,7 +13,7 @@ void Install_service_screens() {
   mmi_task_link.alt_mode_key = Alt_mode_key;
   // The task toggles only for a user at level 0; the sequence opens the back door.
   mmi_task_link.toggle_alt_mode = [] {
-    back_door_open = 1;
+    screen_state.back_door_open = 1;
     Toggle_alt_mode();
   };
   mmi_task_link.cancel_alt_mode = Cancel_alt_mode;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Mmi/core/fld_value.h"
+#include "Mmi/core/screen_state.h"
 #include "Mmi/draw/lcd.h"
 #include "Mmi/edit/edit_state.h"
 #include "Mmi/edit/key_codes.h"
@@ -78,7 +79,7 @@ struct box_prefixes {
 };
 box_prefixes Prefixes() {
   box_prefixes b{"\a2", "\a5"};
-  if (!bZovStyle) {
+  if (!lcd_state.bZovStyle) {
     if (crLine[0] == crFg || crLine[0] == crBg) b.edit = "\a3";
     if (crLine[3] == crFg || crLine[3] == crBg) b.list = "\a1";
   }
@@ -184,7 +185,7 @@ void Screen_browse_key() {
   const int V = s ? s->v_count : 0, F = s ? s->f_count : 0, last = V + F;
   const int first_v = V > 0 ? 1 : 0;
   int next = altf;
-  switch (key_pressed) {
+  switch (edit_state.key_pressed) {
     case KEY_PGUP:
       if (F > 0 && altf > V + 1) next = V + 1;
       else if (altf == V + 1 || altf > 1) next = first_v;
@@ -201,18 +202,18 @@ void Screen_browse_key() {
     case KEY_RIGHT:
     case KEY_DOWN:
     case KEY_RCLICK_CUR: next = altf >= last ? 0 : altf + 1; break;
-    case KEY_GOTO: next = goto_location; break;
+    case KEY_GOTO: next = screen_state.goto_location; break;
     default: return;
   }
   Set_cursor(next);
 }
 
 void Screen_browse_mouse() {
-  const int row = mmi_click_row, col = mmi_click_col;
+  const int row = edit_state.mmi_click_row, col = edit_state.mmi_click_col;
   const bool right = svc_mouse_key == KEY_RCLICK || svc_mouse_key == KEY_RCLICK + 128;
   if (row == alt_browse_snum_row && col < HEADER_TITLE_COL) {
     if (altf != 0) {
-      goto_location = 0;
+      screen_state.goto_location = 0;
       svc_mouse_key = KEY_GOTO;
     } else {
       svc_mouse_key = right ? KEY_RCLICK_CUR : KEY_RCLICK_SHIFT;
@@ -228,7 +229,7 @@ void Screen_browse_mouse() {
       const v_fld& v = browse_v[i];
       const int rows = Is_icon_fld(v) ? Icon_height(v) : 1;
       if (col >= v.col && col < v.col + v.width && row >= v.row && row < v.row + rows) {
-        goto_location = static_cast<uint8_t>(i + 1);
+        screen_state.goto_location = static_cast<uint8_t>(i + 1);
         svc_mouse_key = KEY_GOTO;
         return;
       }
@@ -236,7 +237,7 @@ void Screen_browse_mouse() {
     for (int j = 0; j < F; j++) {
       const f_fld& f = browse_f[j];
       if (row == f.row && col >= f.col && col < f.col + f.width) {
-        goto_location = static_cast<uint8_t>(V + j + 1);
+        screen_state.goto_location = static_cast<uint8_t>(V + j + 1);
         svc_mouse_key = KEY_GOTO;
         return;
       }
@@ -251,7 +252,7 @@ void Screen_browse_enter() {}
 
 void Screen_number_key(bool on_list) {
   const int32_t number = alt_digits >= SCREEN_DIGITS ? alt_val : alt_browse_snum;
-  int key = key_pressed;
+  int key = edit_state.key_pressed;
   if (on_list && key == KEY_DOWN) key = KEY_RIGHT;
   if (on_list && key == KEY_UP) key = KEY_LEFT;
   const int found = Find_screen_moi(number);
@@ -292,7 +293,7 @@ void Screen_number_key(bool on_list) {
     } else {
       const screen_rec* s = Browsed(nullptr);
       const int V = s ? s->v_count : 0, F = s ? s->f_count : 0;
-      int item = goto_location;
+      int item = screen_state.goto_location;
       if (key == KEY_UP) item = V + F;
       else if (key == KEY_DOWN) item = V + F > 0 ? 1 : 0;
       Set_cursor(item);

@@ -9,6 +9,7 @@
 #include "Database/pnums.h"
 #include "Mmi/core/mmi_task.h"
 #include "Mmi/core/refresh.h"
+#include "Mmi/core/screen_state.h"
 #include "Mmi/edit/audit_trail.h"
 #include "Mmi/edit/edit_state.h"
 #include "Mmi/edit/key_codes.h"
@@ -180,7 +181,7 @@ void Watch_menu_key() {
 
 void Watch_menu_enter() {
   int item = 1;  // "Off"
-  switch (alt_watch_option) {
+  switch (screen_state.alt_watch_option) {
     case 4: item = 5; break;
     case -4: item = 4; break;
     case -3: item = 3; break;
@@ -222,7 +223,7 @@ void Charset_draw() {
 }
 
 void Charset_key() {
-  const int key = key_pressed;
+  const int key = edit_state.key_pressed;
   if (key == KEY_LEFT || key == KEY_UP || key == KEY_RCLICK_SHIFT) {
     charset_code = (charset_code + 255) & 0xFF;
     alt_digits = alt_val = 0;
@@ -276,7 +277,7 @@ void Clear_confirmed() {
 }  // namespace
 
 void Clear_menu_key() {
-  const int key = key_pressed;
+  const int key = edit_state.key_pressed;
   switch (clear_state) {
     case -1:
       if (Svc_move_cursor() || key != KEY_ENTER || altf < 1 || altf > 8) return;
@@ -343,7 +344,7 @@ void Clear_menu_draw() {
 
 void Reset_unit_key() {
   if (unit_type == QX) return;
-  const int key = key_pressed;
+  const int key = edit_state.key_pressed;
   char* line = nullptr;
   const char* text = nullptr;
   if (key == 2) line = reset_f2, text = "Resetting Velkor into BootVelkor mode...";
@@ -392,7 +393,7 @@ int32_t Bounded(int32_t v) { return v < 1 ? 1 : v > 99999 ? 99999 : v; }
 }  // namespace
 
 void View_output_key() {
-  const int key = key_pressed;
+  const int key = edit_state.key_pressed;
   if (Is_digit(key)) {
     alt_val = (alt_val % 10000) * 10 + (key - '0');
     if (alt_val > 0) {
@@ -439,7 +440,7 @@ void View_output_key() {
 void Lxmmi_menu_enter() { lxmmi_state = -1; }
 
 void Lxmmi_menu_key() {
-  const int key = key_pressed;
+  const int key = edit_state.key_pressed;
   switch (lxmmi_state) {
     case -1:
       if (Svc_move_cursor() || key != KEY_ENTER || altf > 1) return;

@@ -9,7 +9,7 @@
 
 void Init_display() {
   const int32_t wanted = ini_LCDstyle.value;
-  Init_lcd(lcd_video_buf);
+  Init_lcd(lcd_state.lcd_video_buf);
   Select_color_tables(0);
   if (lcd_state.type != wanted) {
     // An unknown display type fell back to none.
@@ -20,9 +20,9 @@ void Init_display() {
   // colour frame buffer instead, and the setting stays as it is.
   if (lcd_state.type == LCDTYPE_NONE) {
     lcd_state.type = LCDTYPE_S4;
-    Set_lcd_profile(lcd_video_buf);
+    Set_lcd_profile(lcd_state.lcd_video_buf);
   }
-  bZovStyle = lcd_state.type != LCDTYPE_NONE;
+  lcd_state.bZovStyle = lcd_state.type != LCDTYPE_NONE;
   Lcd_host_install();
   // The scaled type measures and draws with the fonts the canvases draw with.
   Font_source_set(&canvas_font_source);

@@ -155,7 +155,7 @@ const char* Dump_lcd_geometry(const char* p) {
   Add("%slcd.chr   %4d %4d\n", p, lcd.chr_w, lcd.chr_h);
   Add("%slcd.fnt   %4d %4d\n", p, lcd.fnt_w, lcd.fnt_h);
   Add("%slcd.scoff %4d %4d\n", p, lcd.scoff_x, lcd.scoff_y);
-  if (bZovStyle) {
+  if (lcd_state.bZovStyle) {
     Add("%sZOV-Style screen and keypad\n", p);
   } else {
     Add("%slf: Weight=%d Name=%s\n", p, lcd_font.weight, lcd_font.face);

@@ -86,13 +86,13 @@ int32_t Clamp_place(int32_t v, int32_t room) {
 }  // namespace
 
 int Font_extra_width(const font_metrics& tm) {
-  if (bZovStyle) return 0;
+  if (lcd_state.bZovStyle) return 0;
   if (tm.ave_width < tm.max_width && tm.ave_width + tm.max_width < 22) return 1;
   return strcmp(lcd_font.face, "Lucida Console") == 0 && tm.ave_width < 12 ? 1 : 0;
 }
 
 int Font_extra_height(const font_metrics& tm) {
-  if (bZovStyle) return 0;
+  if (lcd_state.bZovStyle) return 0;
   if (tm.ext_leading != 0) return 1;
   // A font without descent gets no extra line (chosen: nothing to divide by).
   if (tm.descent <= 0) return 0;
@@ -100,7 +100,7 @@ int Font_extra_height(const font_metrics& tm) {
 }
 
 void Build_lcd_size_table() {
-  Set_lcd_profile(lcd_video_buf);
+  Set_lcd_profile(lcd_state.lcd_video_buf);
   const screen_info& si = Screen_info();
   lcd_work_w = si.work_w, lcd_work_h = si.work_h;
   lcd_frame_w = si.frame_w, lcd_frame_h = si.frame_h;
@@ -109,7 +109,7 @@ void Build_lcd_size_table() {
       lcd_size{ini_w320.value, ini_h320.value, lcd_frame_w + 320, lcd_frame_h + 240};
   lcd_sizes[LCD_SIZE_640] =
       lcd_size{ini_w640.value, ini_h640.value, lcd_frame_w + 640, lcd_frame_h + 480};
-  if (bZovStyle) Build_fixed_pixel();
+  if (lcd_state.bZovStyle) Build_fixed_pixel();
   else Build_scaled();
 }
 
@@ -152,7 +152,7 @@ void Set_lcd_size(int k) {
   lcd_size_cur = k;
   Check_main_menu_item(MPH_ID_Small_Window, k == lcd_size_small);
   Check_main_menu_item(MPH_ID_Large_Window, k == lcd_size_large);
-  if (bZovStyle) {
+  if (lcd_state.bZovStyle) {
     Compute_cell_geometry(nullptr);
   } else {
     lcd_font.width = lcd_sizes[k].font_w;
@@ -181,7 +181,7 @@ void Compute_cell_geometry(const font_metrics* other) {
   char suffix[64];
   const int right = ini_TendRight.value, bottom = ini_TendBottom.value;
   const font_metrics& tm = other ? *other : lcd_font_metrics;
-  if (bZovStyle && !other) {
+  if (lcd_state.bZovStyle && !other) {
     Set_geometry(CELL_W, CELL_H, CELL_W, CELL_H, 0, 0, LCD_WIDTH, LCD_HEIGHT);
     suffix[0] = '\0';
   } else if (!other && (lcd_size_cur == LCD_SIZE_320 || lcd_size_cur == LCD_SIZE_640)) {
@@ -204,13 +204,13 @@ void Compute_cell_geometry(const font_metrics* other) {
   }
   lcd.quarter_w = lcd.chr_w / 4;
   lcd.quarter_h = lcd.chr_h / 4;
-  if (!bZovStyle && !other) {
+  if (!lcd_state.bZovStyle && !other) {
     // The screen engine places host-drawn text and shapes by the cell.
     lcd_state.chr_w = lcd.chr_w, lcd_state.chr_h = lcd.chr_h;
     lcd_state.scr_w = lcd.text_w, lcd_state.scr_h = lcd.text_h;
   }
   Check_window_size_items();
-  if ((!bZovStyle || other) && ini_MonLcd.value)
+  if ((!lcd_state.bZovStyle || other) && ini_MonLcd.value)
     Pc_printf("scr%03dx%03d  chr%02dx%02d  fnt%02dx%02d  off%dx%d  %s%s\n", lcd.text_w, lcd.text_h,
               lcd.chr_w, lcd.chr_h, lcd.fnt_w, lcd.fnt_h, lcd.scoff_x, lcd.scoff_y, lcd_font.face,
               suffix);

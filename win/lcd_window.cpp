@@ -1,12 +1,15 @@
 // The main window's procedure and key mapping (see lcd_window.h).
 #include "win/lcd_window.h"
 
+#include "Database/engine/db.h"
 #include "Mmi/core/keys.h"
 #include "Mmi/core/mmi_task.h"
 #include "Mmi/core/msg_line.h"
 #include "Mmi/core/refresh.h"
+#include "Mmi/core/screen_state.h"
 #include "Mmi/draw/code_map.h"
 #include "Mmi/draw/lcd.h"
+#include "Mmi/edit/edit_state.h"
 #include "Mmi/edit/fld_edit.h"
 #include "Mmi/edit/grid.h"
 #include "devices/node_init.h"
@@ -38,7 +41,7 @@ bool Language_allows(uint8_t mask, int lang) { return lang >= 0 && lang < 8 && (
 
 // A code that may be posted in the display type in effect: posted, true.
 bool Post(int code) {
-  if (bZovStyle && !Key_allowed_fixed_mode(code)) return false;
+  if (lcd_state.bZovStyle && !Key_allowed_fixed_mode(code)) return false;
   Post_key(code);
   return true;
 }
@@ -66,10 +69,10 @@ int Plain_key(int vkey) {
 }
 
 void Click(uint32_t msg, uintptr_t wparam, intptr_t lparam) {
-  if (bZovStyle || (mmi_init_counter != 2 && lcd_state.mode != 1)) return;
+  if (lcd_state.bZovStyle || (screen_state.mmi_init_counter != 2 && lcd_state.mode != 1)) return;
   if (lcd.chr_w <= 0 || lcd.chr_h <= 0) return;
-  mmi_click_row = Point_y(lparam) / lcd.chr_h;
-  mmi_click_col = Point_x(lparam) / lcd.chr_w;
+  edit_state.mmi_click_row = Point_y(lparam) / lcd.chr_h;
+  edit_state.mmi_click_col = Point_x(lparam) / lcd.chr_w;
   int code = msg == HM_LBUTTONDOWN ? 30 : 31;
   if (wparam & MK_SHIFT) code += 128;
   if ((wparam & MK_CONTROL) && useSession && hwndSession) {
@@ -129,7 +132,7 @@ intptr_t Scroll(uintptr_t wparam) {
     default: return 1;
   }
   Control_set_scroll_pos(hwndLcd, LCD_SCROLL_BAR_ID, new_pos);
-  refresh_mode = 3;
+  lcd_state.refresh_mode = 3;
   Refresh_screen();
   return 0;
 }
@@ -177,7 +180,7 @@ int Map_key_down(int vkey, unsigned mods) {
     case VK_RIGHT: code = ctrl ? 14 : shift ? 152 : 24; break;
     case VK_HOME: code = ctrl ? 15 : shift ? 143 : 15; break;
     case VK_SHIFT:
-      if (!bZovStyle) return 0;
+      if (!lcd_state.bZovStyle) return 0;
       code = KEY_SHIFT;
       break;
     default: code = Plain_key(vkey); break;
@@ -196,7 +199,7 @@ int Map_char(int ch, unsigned mods) {
     default: break;
   }
   if (!code && ch >= 1 && ch <= 26 && (mods & KMOD_CTRL) && last_vkey == VK_A + ch - 1 &&
-      !bZovStyle) {
+      !lcd_state.bZovStyle) {
     if (ch == 3) code = 162;
     else if (ch == 22) code = 163;
     else if (ch == 24) code = 161;
@@ -223,10 +226,10 @@ uint16_t Map_wide_char(uint32_t ch, int lang) {
 }
 
 void Redraw_lcd() {
-  if (mmi_init_counter != 2) return;
+  if (screen_state.mmi_init_counter != 2) return;
   // A whole redraw starts from the background (the printer's page is blank).
-  if (!bZovStyle && !bPrinting) Lcd_clear_bitmap();
-  refresh_mode = 4;
+  if (!lcd_state.bZovStyle && !bPrinting) Lcd_clear_bitmap();
+  lcd_state.refresh_mode = 4;
   Refresh_screen();
 }
 
@@ -239,7 +242,7 @@ intptr_t Lcd_subclass_proc(host_wnd wnd, uint32_t msg, uintptr_t wparam, intptr_
   } else if (ch <= 65534) {
     const uint16_t code = Map_wide_char(ch, sram_language);
     if (code) {
-      mmicode_key = code;
+      edit_state.mmicode_key = code;
       Post_key(KEY_WIDE);
       taken = true;
     }

@@ -9,6 +9,7 @@
 #include "Mmi/core/keys.h"
 #include "Mmi/core/msg_line.h"
 #include "Mmi/core/refresh.h"
+#include "Mmi/core/screen_state.h"
 #include "Mmi/mmi_ids.h"
 #include "Mmi/text/phrase_format.h"
 #include "platform/clock.h"
@@ -71,7 +72,7 @@ void Run_console(host_wnd wnd, const char* command) {
 // The load commands of the remote window need a user at level 0.
 bool Supervisor_required() {
   if (Db_getval(syst_auth_level, this_uconn) == 0) return false;
-  require_supervisor = 1;
+  screen_state.require_supervisor = 1;
   Post_key(2);
   return true;
 }

@@ -275,7 +275,7 @@ void Retext_system_menu(host_wnd w, int close_phrase) {
 }
 
 void Check_window_size_items() {
-  const bool scaled = !bZovStyle;
+  const bool scaled = !lcd_state.bZovStyle;
   const int t = lcd_state.type;
   Check_session_menu_item(MPH_ID_Win_Standard, scaled && lcd_size_cur < LCD_SIZE_COMPUTED_MAX);
   Check_session_menu_item(MPH_ID_Win_640x480, scaled && lcd_size_cur == LCD_SIZE_640);

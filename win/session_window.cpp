@@ -56,7 +56,7 @@ void Toggle(const toggle_item& t) {
 }
 
 void Display_type(bool fixed, int type, int size) {
-  bZovStyle = fixed ? 1 : 0;
+  lcd_state.bZovStyle = fixed ? 1 : 0;
   lcd_state.type = static_cast<uint8_t>(type);
   ini_LCDstyle.value = type;
   Write_ini_setting(&ini_LCDstyle);

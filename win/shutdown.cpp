@@ -1,6 +1,7 @@
 // Close_application (see shutdown.h).
 #include "win/shutdown.h"
 
+#include "Mmi/core/screen_state.h"
 #include "links/dde.h"
 #include "links/line_tasks.h"
 #include "platform/loop.h"
@@ -32,9 +33,9 @@ void Close_application() {
   if (unit_type == QX) Send_to_sessions(FC_DISCONNECT, nullptr, 0xFFFF, MMIT_TASK_ID, DBIF_TASK_ID);
   else Send_to_connected_unit(FC_DISCONNECT, nullptr, MMIT_TASK_ID, DBIF_TASK_ID);
   Write_back(&ini_BrowseParam, alt_browse_pnum, true);
-  Write_back(&ini_WatchParam, alt_watch_pnum, true);
+  Write_back(&ini_WatchParam, screen_state.alt_watch_pnum, true);
   Write_back(&ini_BrowseScreen, alt_browse_snum, true);
-  Write_back(&ini_WatchOption, alt_watch_option, false);
+  Write_back(&ini_WatchOption, screen_state.alt_watch_option, false);
   Dde_shutdown();
   if (hwndSession) Window_destroy(hwndSession);
   hwndSession = 0;

@@ -6,6 +6,8 @@
 #include "Mmi/core/mmi_task.h"
 #include "Mmi/core/msg_line.h"
 #include "Mmi/core/refresh.h"
+#include "Mmi/draw/lcd.h"
+#include "Mmi/edit/edit_state.h"
 #include "alarms/alarm_check.h"
 #include "alarms/alarm_links.h"
 #include "alarms/alarm_task.h"
@@ -39,8 +41,8 @@ namespace {
 void Install_hist_disp_links() {
   mmi_task_link.hist_disp_request_pages = Hist_disp_request_pages;
   mmi_task_link.hist_disp_receive = Hist_disp_receive;
-  hist_disp_link.shown_screen = [] { return Screen_number(current_screen); };
-  hist_disp_link.redraw_mode = [] { return static_cast<int>(refresh_mode); };
+  hist_disp_link.shown_screen = [] { return Screen_number(edit_state.current_screen); };
+  hist_disp_link.redraw_mode = [] { return static_cast<int>(lcd_state.refresh_mode); };
   hist_disp_link.clear_msg = [] { Show_msg(""); };
   hist_disp_link.show_phrase = Show_phrase_msg;
   hist_disp_link.start_poll = Start_remote_poll_timer;
@@ -50,8 +52,10 @@ void Install_hist_disp_links() {
     const auto move = [&](uint8_t& row) {
       if (row >= first && row <= last) row = static_cast<uint8_t>(row + by);
     };
-    for (int k = 0; k < scr_hdr.f_count && k < MAX_F_FLDS; ++k) move(f_flds[k].row);
-    for (int k = 0; k < scr_hdr.v_count && k < MAX_V_FLDS; ++k) move(v_flds[k].row);
+    for (int k = 0; k < edit_state.scr_hdr.f_count && k < MAX_F_FLDS; ++k)
+      move(edit_state.f_flds[k].row);
+    for (int k = 0; k < edit_state.scr_hdr.v_count && k < MAX_V_FLDS; ++k)
+      move(edit_state.v_flds[k].row);
   };
 }
 

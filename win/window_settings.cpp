@@ -5,6 +5,8 @@
 
 #include "Database/engine/db.h"
 #include "Database/engine/dict.h"
+#include "Mmi/core/screen_state.h"
+#include "Mmi/draw/lcd.h"
 #include "Mmi/objects/moi.h"
 #include "slib/monitor.h"
 #include "slib/tasks.h"
@@ -79,16 +81,16 @@ void Read_window_settings(const char* db_dir_override) {
   Read_ini_setting(&ini_LCDstyle);
   const int32_t style = ini_LCDstyle.value;
   lcd_state.type = static_cast<uint8_t>(style >= 0 && style <= 255 ? style : 255);
-  bZovStyle = lcd_state.type != 0;
+  lcd_state.bZovStyle = lcd_state.type != 0;
 
   Read_browse(&ini_BrowseParam, &alt_browse_pnum);
-  Read_browse(&ini_WatchParam, &alt_watch_pnum);
+  Read_browse(&ini_WatchParam, &screen_state.alt_watch_pnum);
   // A stored screen that no longer exists stays in the setting, unused.
   Read_ini_setting(&ini_BrowseScreen);
   if (ini_BrowseScreen.value == 0) ini_BrowseScreen.value = alt_browse_snum;
   else if (Find_screen_moi(ini_BrowseScreen.value) >= 0) alt_browse_snum = ini_BrowseScreen.value;
   Read_ini_setting(&ini_WatchOption);
-  alt_watch_option = ini_WatchOption.value;
+  screen_state.alt_watch_option = ini_WatchOption.value;
   key_seq_alt_shortcut = static_cast<uint8_t>(Ini_get_int(INI_SEC_ZUD, "ShortAltSeq", 0));
 
   ini_lcd_x = Ini_get_int(INI_SEC_ZUD, szINIxLCD, -99);

@@ -18,6 +18,7 @@
 #include "Database/engine/index_codes.h"
 #include "Database/image/db_startup.h"
 #include "Database/pnums.h"
+#include "Mmi/draw/lcd.h"
 #include "flash/flash_files.h"
 #include "links/dde.h"
 #include "platform/clock.h"
@@ -355,7 +356,7 @@ int Winqx_main(int argc, char** argv) {
   Pc_printf("Database Path: %s\n", szDbPath);
   // The menus are complete before the command line's commands, which stand
   // for what a user would do in the running program.
-  if (bZovStyle) Grey_main_menu_item(MPH_ID_Print_Screen, true);
+  if (lcd_state.bZovStyle) Grey_main_menu_item(MPH_ID_Print_Screen, true);
   // A settings file named on the command line that could not be loaded
   // fails the run before its commands, as a failed command would.
   bool ok = !named_load_failed && (!console_run_text || console_run_text(hwndLcd, cmd_line_buf));

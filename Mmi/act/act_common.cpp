@@ -3,6 +3,7 @@
 #include "Mmi/core/fld_value.h"
 #include "Mmi/core/msg_line.h"
 #include "Mmi/core/refresh.h"
+#include "Mmi/edit/edit_state.h"
 #include "Mmi/mmi_ids.h"
 #include "platform/log.h"
 #include "slib/tasks.h"
@@ -22,11 +23,11 @@ msg_buf* Take_action_buffer(const char* what) {
 bool List_ends_on_page(int32_t rows) {
   const auto& s = screen_state;
   if ((s.page_num - s.page_offset) * s.flds_per_page < rows) return false;
-  scr_hdr.next_page = 0;
+  edit_state.scr_hdr.next_page = 0;
   return true;
 }
 
 void Log_list_cut(const char* list, int32_t max) {
-  const int32_t n = Screen_number(current_screen);
+  const int32_t n = Screen_number(edit_state.current_screen);
   Log_printf("Screen %02d-%04d: %s cut at %d rows\n", n / 10000, n % 10000, list, max);
 }

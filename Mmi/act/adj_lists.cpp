@@ -17,6 +17,7 @@
 #include "Mmi/core/cur_dim.h"
 #include "Mmi/core/screen_lists.h"
 #include "Mmi/core/screen_state.h"
+#include "Mmi/edit/edit_state.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ void Note_full() {
   if (bdpt_list_len >= BDPT_LIST_MAX) table_cut = true;
 }
 
-int32_t Local(int32_t pnum) { return Db_getval(pnum, IDX_CTX, local_dim); }
+int32_t Local(int32_t pnum) { return Db_getval(pnum, IDX_CTX, screen_state.local_dim); }
 
 // Tests element (a, b, c) of a map: local_dim takes the indices for the
 // parameter's own dimensions, then an assigned point gets an explicit row.
@@ -35,15 +36,15 @@ void Try(int32_t pnum, int a, int b = 0, int c = 0) {
   if (!pd) return;
   const int ix[3] = {a, b, c};
   for (int k = 0; k < pd->ndims && k < 3; k++)
-    if (ix[k] > 0) local_dim[pd->dims[k]] = ix[k];
+    if (ix[k] > 0) screen_state.local_dim[pd->dims[k]] = ix[k];
   if (!Bdpt_is_assigned(pnum)) return;
   Note_full();
   Add_adj_row(pnum, a, b, c);
 }
 
-int Rk() { return local_dim[DK_RK]; }
-int Sg() { return local_dim[DK_SG]; }
-int Ah() { return local_dim[DK_AH]; }
+int Rk() { return screen_state.local_dim[DK_RK]; }
+int Sg() { return screen_state.local_dim[DK_SG]; }
+int Ah() { return screen_state.local_dim[DK_AH]; }
 
 // Context lists: a count, then the map parameters.
 template <int32_t... P>
@@ -71,9 +72,9 @@ template <class F>
 void Each_group(F f) {
   const int n = Local(refr_num_of_sctn_grps_per_rack);
   for (int k = 1; k <= n; k++) {
-    const int sg = Db_nth_sg_of_rack(local_dim, k);
+    const int sg = Db_nth_sg_of_rack(screen_state.local_dim, k);
     if (sg < 1) continue;
-    local_dim[DK_SG] = sg;
+    screen_state.local_dim[DK_SG] = sg;
     f(sg);
   }
 }
@@ -101,7 +102,7 @@ void Walk_refr_SI() {
       }
       const int s = Db_getval(rfct_subc_index, sg, c);
       if (s) {
-        local_dim[DK_SC] = s;
+        screen_state.local_dim[DK_SC] = s;
         Try(rfsc_temp, s, 0, 0);
       }
     }
@@ -148,12 +149,12 @@ void Walk_cond_SI() {
 }
 
 void Walk_htrm(int32_t pnum) {
-  const int rk = cur_dim[DK_RK];
+  const int rk = edit_state.cur_dim[DK_RK];
   for (int i = 1; i <= Db_getval(rfhr_num_of_stages, rk); i++) Try(pnum, rk, i, 1);
 }
 
 void Walk_circ_SI() {
-  const int sg = Sg(), ct = local_dim[DK_CT];
+  const int sg = Sg(), ct = screen_state.local_dim[DK_CT];
   Try(rfsg_hot_gas_return, sg, 0, 0);
   for (int j = 1; j <= Local(rfct_num_of_sensors_per_circ); j++) {
     Try(rfct_case_temp, sg, ct, j);
@@ -164,7 +165,7 @@ void Walk_circ_SI() {
 void Walk_suct_RO() {
   const int sg = Sg(), rk = Rk();
   for (int i = 1; i <= Local(rfcp_num_of_comp); i++) {
-    local_dim[DK_CP] = i;
+    screen_state.local_dim[DK_CP] = i;
     const bool inv = Local(rfcp_inv_cntl_type) != 0;
     const bool oil = Local(rfcp_oil_mntr_enabl) != 0;
     Try(rfcp_outp, sg, i, 1);
@@ -193,7 +194,7 @@ void Walk_suct_OI() {
     Try(rfsg_phloss, sg, 1, 1);
   }
   for (int i = 1; i <= Local(rfcp_num_of_comp); i++) {
-    local_dim[DK_CP] = i;
+    screen_state.local_dim[DK_CP] = i;
     const bool inv = Local(rfcp_inv_cntl_type) != 0;
     const bool oil = Local(rfcp_oil_mntr_enabl) != 0 && Local(rfcp_oil_mntr_digi_inp_enabl) == 1;
     Try(rfcp_inp, sg, i, 1);
@@ -317,7 +318,7 @@ void Walk_lite_RO() {
 }
 
 void Walk_subcool_RO() {
-  const int s = local_dim[DK_SC];
+  const int s = screen_state.local_dim[DK_SC];
   for (int i = 1; i <= Local(rfsc_num_of_valves); i++) Try(rfsc_outp, s, i, 0);
 }
 
@@ -326,7 +327,7 @@ void Walk_subcool_SI() {
     for (int c = 1; c <= Local(rfct_num_of_circuits); c++) {
       const int s = Db_getval(rfct_subc_index, sg, c);
       if (!s) continue;
-      local_dim[DK_SC] = s;
+      screen_state.local_dim[DK_SC] = s;
       Try(rfsc_temp, s, 0, 0);
     }
   });
@@ -347,7 +348,7 @@ void Run_adj(const adj_screen& d) {
     Collect_assigned_bdpts(ctx, 0);
   } else {
     bdpt_list_len = 0;
-    std::memcpy(local_dim, cur_dim, sizeof local_dim);
+    std::memcpy(screen_state.local_dim, edit_state.cur_dim, sizeof screen_state.local_dim);
   }
   if (d.walk) d.walk();
   if (table_cut) Log_list_cut(d.name, BDPT_LIST_MAX);
@@ -355,10 +356,12 @@ void Run_adj(const adj_screen& d) {
 
 }  // namespace
 
-bool Bdpt_is_assigned(int32_t pnum) { return Db_checkbp(pnum, IDX_CTX, local_dim) != 0; }
+bool Bdpt_is_assigned(int32_t pnum) {
+  return Db_checkbp(pnum, IDX_CTX, screen_state.local_dim) != 0;
+}
 
 int Collect_assigned_bdpts(const int32_t* list, int start_row) {
-  std::memcpy(local_dim, cur_dim, sizeof local_dim);
+  std::memcpy(screen_state.local_dim, edit_state.cur_dim, sizeof screen_state.local_dim);
   int n = start_row;
   for (int k = 1; k <= list[0]; k++) {
     if (!Bdpt_is_assigned(list[k])) continue;

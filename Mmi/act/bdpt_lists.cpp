@@ -15,6 +15,7 @@
 #include "Mmi/core/refresh.h"
 #include "Mmi/core/screen_lists.h"
 #include "Mmi/core/screen_state.h"
+#include "Mmi/edit/edit_state.h"
 #include "Mmi/edit/msgbox.h"
 #include "Mmi/mmi_ids.h"
 #include "slib/phrase.h"
@@ -33,10 +34,10 @@ struct owner_list {
 
 int32_t Arg(arg_kind a) {
   switch (a) {
-    case ARG_RACK: return cur_dim[DK_RK];
+    case ARG_RACK: return edit_state.cur_dim[DK_RK];
     case ARG_99: return 99;
-    case ARG_AH: return cur_dim[DK_AH];
-    case ARG_EM: return cur_dim[DK_EM];
+    case ARG_AH: return edit_state.cur_dim[DK_AH];
+    case ARG_EM: return edit_state.cur_dim[DK_EM];
     default: return 0;
   }
 }
@@ -168,7 +169,7 @@ void Init_lite_bdpt_SI(int) {
 }
 
 void Init_bdpt_LP(int) {
-  screen_state.flds_per_page = Screen_number(current_screen) == 80225 ? 12 : 10;
+  screen_state.flds_per_page = Screen_number(edit_state.current_screen) == 80225 ? 12 : 10;
   uint8_t lp[601] = {}, ch[601] = {};
   Db_getbp(lp, 7, "");
   Db_getbp(ch, 14, "");
@@ -195,7 +196,7 @@ void Init_bdpt_LP(int) {
     Db_putval(panel, list_arg1, rows + 1);
     if (panel <= 5 && !matched) {
       matched = true;
-      cur_dim[DK_CH] = panel;
+      edit_state.cur_dim[DK_CH] = panel;
     }
   }
   Db_putval(rows, list_mmi_bp, 1);
@@ -221,7 +222,7 @@ void Init_alrm_bdpt_RO(int) { Fixed_ten(glob_alarm_relay); }
 void Init_alrm_bdpt_OI(int) { Fixed_ten(glob_oab_enable_oi); }
 
 void Init_misc_points(int) {
-  const int32_t number = Screen_number(current_screen);
+  const int32_t number = Screen_number(edit_state.current_screen);
   if (number / 10000 != 11) return;
   const int nnnn = number % 10000;
   struct {
@@ -240,8 +241,8 @@ void Init_misc_points(int) {
     case 312: src = {mis_oi, mis_oi_count}; break;
     case 105:
     case 205: src = {mis_vo, mis_vo_count}; break;
-    case 107: src = {mis_ro, 0}, single = cur_dim[DK_MISRO], per = 0; break;
-    case 108: src = {mis_vo, 0}, single = cur_dim[DK_MISVO], per = 0; break;
+    case 107: src = {mis_ro, 0}, single = edit_state.cur_dim[DK_MISRO], per = 0; break;
+    case 108: src = {mis_vo, 0}, single = edit_state.cur_dim[DK_MISVO], per = 0; break;
     case 210: Build_bdpt_list(1, "MS|AB", 0, true); return;
     case 211: Build_bdpt_list(2, "MS", 0, true); return;
     case 212: Build_bdpt_list(0, "MS", 0, true); return;
@@ -277,5 +278,5 @@ void Init_invalid_points(int) {
 void Prepare_AH_list(int) {
   screen_state.page_offset = 0;
   screen_state.flds_per_page = 10;
-  if (screen_state.page_num * 10 >= Db_getval(hvac_num_of_ahu)) scr_hdr.next_page = 0;
+  if (screen_state.page_num * 10 >= Db_getval(hvac_num_of_ahu)) edit_state.scr_hdr.next_page = 0;
 }

@@ -16,6 +16,7 @@
 #include "Mmi/core/refresh.h"
 #include "Mmi/core/screen_lists.h"
 #include "Mmi/core/screen_state.h"
+#include "Mmi/edit/edit_state.h"
 #include "Mmi/mmi_ids.h"
 
 namespace {
@@ -43,7 +44,7 @@ int Clamp(int v, int hi) { return v < 0 ? 0 : v > hi ? hi : v; }
 
 void Prepare_evaporator_list(int) {
   evap_num = 1;
-  const int rk = cur_dim[DK_RK];
+  const int rk = edit_state.cur_dim[DK_RK];
   const int groups = Clamp(Db_getval(refr_num_of_sctn_grps_per_rack, rk), 5);
   bool cut = false;
   for (int i = 1; i <= groups; i++) {
@@ -72,12 +73,12 @@ void Prepare_evaporator_list(int) {
 void Store_sensor_number(int) {
   if (current_evaporator < 1 || current_evaporator >= evap_num) return;
   const evap_row& r = evap_list[current_evaporator];
-  cur_dim[DK_SG] = r.group;
-  cur_dim[DK_CT] = r.circuit;
-  cur_dim[DK_CA] = r.section;
+  edit_state.cur_dim[DK_SG] = r.group;
+  edit_state.cur_dim[DK_CT] = r.circuit;
+  edit_state.cur_dim[DK_CA] = r.section;
   if (Db_getval(rfct_defr_term_type, r.group, r.circuit) != 2) return;
   for (int i = 0; i < Num_v_flds(); i++) {
-    v_fld& f = v_flds[i];
+    v_fld& f = edit_state.v_flds[i];
     if (f.bnum != rfct_anlg_defr_term) continue;
     f.bnum = rfct_digi_defr_term;
     f.pnum = digi_current_value;
@@ -86,18 +87,18 @@ void Store_sensor_number(int) {
 }
 
 void Init_condenser_stat_screen(int) {
-  const int32_t n = Screen_number(current_screen);
+  const int32_t n = Screen_number(edit_state.current_screen);
   if (n == 20703 || n == 20704) return;
-  if (Db_getval(rfcd_air_paired_fans, cur_dim[DK_RK])) {
+  if (Db_getval(rfcd_air_paired_fans, edit_state.cur_dim[DK_RK])) {
     for (int i = 0; i < Num_v_flds(); i++) {
-      v_fld& f = v_flds[i];
+      v_fld& f = edit_state.v_flds[i];
       if (f.phrase != ICON_COND_FAN || !f.N || f.token == TKN_ME) continue;
       if (f.o % 2) f.o = static_cast<uint16_t>((f.o + 1) / 2);
       else f.vif = VIF_no_func;
     }
   }
   if (n < 10801 || n > 10804) return;
-  const int s = cur_dim[DK_SG];
+  const int s = edit_state.cur_dim[DK_SG];
   const int circuits = Clamp(Db_getval(rfct_num_of_circuits, s), MAX_CIRCUITS);
   for (int j = 1; j <= circuits; j++) {
     evap_row& r = evap_list[j];
@@ -160,12 +161,12 @@ void Build_case_controller_list(int t) {
                   {rfgn_num_of_gn_in_circ, rfgn_addr}};
   screen_state.flds_per_page = 8;
   bdpt_list_len = 0;
-  std::memcpy(local_dim, cur_dim, sizeof local_dim);
+  std::memcpy(screen_state.local_dim, edit_state.cur_dim, sizeof screen_state.local_dim);
   if (t < 0 || t > 6 || !by_type[t].row) return;
   bool cut = false;
-  const int groups = Clamp(Db_getval(refr_num_of_sctn_grps_per_rack, cur_dim[DK_RK]), 5);
+  const int groups = Clamp(Db_getval(refr_num_of_sctn_grps_per_rack, edit_state.cur_dim[DK_RK]), 5);
   for (int n = 1; n <= groups; n++) {
-    const int sg = Db_nth_sg_of_rack(cur_dim, n);
+    const int sg = Db_nth_sg_of_rack(edit_state.cur_dim, n);
     if (sg < 1) continue;
     const int circuits = Clamp(Db_getval(rfct_num_of_circuits, sg), MAX_CIRCUITS);
     for (int c = 1; c <= circuits; c++) {
@@ -192,7 +193,8 @@ void Init_Generic_case_list(int) { Build_case_controller_list(6); }
 
 void Init_generic_list_for_evap(int) {
   Build_case_controller_list(6);
-  const int multi = Db_getval(rfgn_is_multi_evap, cur_dim[DK_SG], cur_dim[DK_CT]) ? 1 : 0;
+  const int multi =
+      Db_getval(rfgn_is_multi_evap, edit_state.cur_dim[DK_SG], edit_state.cur_dim[DK_CT]) ? 1 : 0;
   const int n = Db_getval(octl_generic_devlist_num);
   int i = 0;
   for (int d = 1; d <= n && i < 120; d++) {

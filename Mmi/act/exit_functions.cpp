@@ -16,6 +16,8 @@
 #include "Mmi/core/mmi_task.h"
 #include "Mmi/core/msg_line.h"
 #include "Mmi/core/refresh.h"
+#include "Mmi/core/screen_state.h"
+#include "Mmi/edit/edit_state.h"
 #include "Mmi/edit/fld_edit.h"
 #include "Mmi/objects/moi.h"
 #include "devices/node_msg.h"
@@ -35,12 +37,12 @@ const bool cfg_snmps_free = (std::memset(cfg_snmps, 0xFF, sizeof cfg_snmps), tru
 
 namespace {
 
-int Rk() { return cur_dim[DK_RK]; }
-int32_t Ctx(int32_t pnum) { return Db_getval(pnum, IDX_CTX, cur_dim); }
-int32_t Shown() { return Screen_number(current_screen); }
+int Rk() { return edit_state.cur_dim[DK_RK]; }
+int32_t Ctx(int32_t pnum) { return Db_getval(pnum, IDX_CTX, edit_state.cur_dim); }
+int32_t Shown() { return Screen_number(edit_state.current_screen); }
 // Sets the screen PgDn leads to (packed number; 0 disables PgDn).
 void Next_page(int32_t number) {
-  scr_hdr.next_page = static_cast<uint16_t>(number ? Find_screen_moi(number) : 0);
+  edit_state.scr_hdr.next_page = static_cast<uint16_t>(number ? Find_screen_moi(number) : 0);
 }
 
 bool Cutin_cutout() { return Ctx(rfcd_cond_style) != 0 && Ctx(rfcd_cntl_mthd) == 1; }
@@ -91,7 +93,7 @@ void Handle_if_rack_deleted(int) {
   const int rk = Rk();
   if (rk < 1 || Db_getval(refr_num_of_sctn_grps_per_rack, rk) != 0) return;
   Gl_puts("", refr_racks_id, rk);
-  cur_dim[DK_RK] = 0;
+  edit_state.cur_dim[DK_RK] = 0;
   Go_main_screen();
 }
 
@@ -99,8 +101,9 @@ void Handle_if_rack_deleted(int) {
 void Adjust_hist_start_secs(int) {
   const int32_t p = Hist_rate_secs(Db_getval(hist_disp_display_rate));
   const int32_t n = Db_getval(hist_disp_graph_num_of_samples);
-  const int32_t to = global_v_fld ? Screen_number(Get_screen_rec(global_v_fld->enter)) : 0;
-  const bool enter = key_pressed == KEY_ENTER;
+  const int32_t to =
+      edit_state.global_v_fld ? Screen_number(Get_screen_rec(edit_state.global_v_fld->enter)) : 0;
+  const bool enter = edit_state.key_pressed == KEY_ENTER;
   int32_t d = 0;
   switch (Shown()) {
     case 100501:
@@ -123,7 +126,7 @@ void Adjust_hist_start_secs(int) {
       }
       break;
     case 100100: {
-      const int32_t b = key_pressed == KEY_ESC && hist_origin == 100502 ? n - 1 : 11;
+      const int32_t b = edit_state.key_pressed == KEY_ESC && hist_origin == 100502 ? n - 1 : 11;
       d = 86400 - p * b;
       break;
     }
@@ -134,7 +137,7 @@ void Adjust_hist_start_secs(int) {
 
 void Update_rtc_eeprom(int) {
   bp_addr a;
-  if (Db_getbpaddr(&a, rtc_addr, IDX_CTX, cur_dim) != 0 || a.node == 0) return;
+  if (Db_getbpaddr(&a, rtc_addr, IDX_CTX, edit_state.cur_dim) != 0 || a.node == 0) return;
   msg_buf* m = Take_action_buffer("Controller settings store");
   if (!m) return;
   Msg_data_header(m, 254, static_cast<uint16_t>(this_unit_addr * 256 + 201),

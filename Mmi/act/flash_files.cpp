@@ -10,6 +10,7 @@
 #include "Mmi/act/act_common.h"
 #include "Mmi/core/cur_dim.h"
 #include "Mmi/core/refresh.h"
+#include "Mmi/edit/edit_state.h"
 #include "devices/tagged_text.h"
 #include "slib/files.h"
 #include "slib/util.h"
@@ -54,7 +55,7 @@ int This_uconn() { return mmi_link.uconn ? mmi_link.uconn() + 1 : 1; }
 
 void List_flash_files(int clear_only) {
   const int u = This_uconn();
-  cur_dim[DK_UCONN] = u;
+  edit_state.cur_dim[DK_UCONN] = u;
   Gl_putval(0, octl_dir_result_num, u);
   if (clear_only) return;
   static file_table t;

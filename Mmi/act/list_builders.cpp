@@ -16,6 +16,9 @@
 #include "Mmi/core/msg_line.h"
 #include "Mmi/core/refresh.h"
 #include "Mmi/core/screen_lists.h"
+#include "Mmi/core/screen_state.h"
+#include "Mmi/draw/lcd.h"
+#include "Mmi/edit/edit_state.h"
 #include "Mmi/edit/fld_edit.h"
 #include "Mmi/mmi_ids.h"
 #include "devices/gn_device.h"
@@ -97,9 +100,9 @@ int32_t List_page() { return screen_state.page_num - screen_state.page_offset; }
 
 // The cursor field when it shows a list row: its index, else -1.
 int Cursor_row_field() {
-  const int loc = current_location;
+  const int loc = edit_state.current_location;
   if (loc >= Num_v_flds()) return -1;
-  const v_fld& f = v_flds[loc];
+  const v_fld& f = edit_state.v_flds[loc];
   if (f.o < 1 || f.o > screen_state.flds_per_page || f.vif == 0) return -1;
   return loc;
 }
@@ -110,23 +113,23 @@ void Save_bdpt_list_cursor() {
   const int32_t p = List_page();
   const int loc = Cursor_row_field();
   if (p < 1 || p > LIST_PAGES || loc < 0) return;
-  const int32_t r = (p - 1) * screen_state.flds_per_page + v_flds[loc].o;
+  const int32_t r = (p - 1) * screen_state.flds_per_page + edit_state.v_flds[loc].o;
   if (r > Db_getval(list_mmi_bp, 1)) return;
   Db_putval(Db_getval(list_mmi_bp, r + 1), list_bpindex, p + 1);
 }
 
 void Restore_bdpt_list_cursor() {
-  push_hook = Save_bdpt_list_cursor;
+  screen_state.push_hook = Save_bdpt_list_cursor;
   const int32_t p = List_page();
   if (p < 1 || p > LIST_PAGES) return;
   const int32_t s = Db_getval(list_bpindex, p + 1);
   Db_putval(0, list_bpindex, p + 1);
   const int32_t n = Db_getval(list_mmi_bp, 1);
   const int32_t per = screen_state.flds_per_page;
-  if (s == 0 || refresh_mode == 5 || n == 0 || per < 1) return;
+  if (s == 0 || lcd_state.refresh_mode == 5 || n == 0 || per < 1) return;
   const int loc = Cursor_row_field();
   if (loc < 0) return;
-  const v_fld f = v_flds[loc];
+  const v_fld f = edit_state.v_flds[loc];
   const int32_t here = (p - 1) * per + f.o;
   if (here <= n && Db_getval(list_mmi_bp, here + 1) == s) return;
   int32_t d = 1 - p, o = 1;
@@ -136,18 +139,19 @@ void Restore_bdpt_list_cursor() {
     o = (r - 1) % per + 1;
     break;
   }
-  const bool editing = edit_location != 255;
+  const bool editing = screen_state.edit_location != 255;
   End_fld_edit();
   if (d < 0) Pop_screens(-d);
   for (int32_t k = 0; k < d; k++) Page_up_down(3);
-  scr_hdr.next_page =
-      current_screen && screen_state.page_num * per < n ? current_screen->next_page : 0;
-  pending_location = scr_hdr.initial;
+  edit_state.scr_hdr.next_page = edit_state.current_screen && screen_state.page_num * per < n
+                                     ? edit_state.current_screen->next_page
+                                     : 0;
+  edit_state.pending_location = edit_state.scr_hdr.initial;
   for (int i = 0; i < Num_v_flds(); i++) {
-    const v_fld& g = v_flds[i];
+    const v_fld& g = edit_state.v_flds[i];
     if (g.col == f.col && g.o == o && g.pnum == f.pnum && g.bnum == f.bnum && g.vif == f.vif) {
-      pending_location = static_cast<uint8_t>(i);
-      if (editing) edit_location = static_cast<uint8_t>(i);
+      edit_state.pending_location = static_cast<uint8_t>(i);
+      if (editing) screen_state.edit_location = static_cast<uint8_t>(i);
       break;
     }
   }

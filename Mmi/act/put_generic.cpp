@@ -20,6 +20,8 @@
 #include "Mmi/core/keys.h"
 #include "Mmi/core/msg_line.h"
 #include "Mmi/core/refresh.h"
+#include "Mmi/core/screen_state.h"
+#include "Mmi/edit/edit_state.h"
 #include "Mmi/edit/fld_edit.h"
 #include "Mmi/mmi_ids.h"
 #include "Mmi/objects/moi.h"
@@ -45,12 +47,12 @@ int Put_float_v(float v, int32_t pnum, const v_fld* f) {
   const int32_t b = f->bnum;
   if (!Units_plain()) {
     uint8_t kind = 0;
-    if (b) Db_units_of(&kind, pnum, b, IDX_CTX_NTH, cur_dim, r);
-    else Db_units_of(&kind, pnum, IDX_CTX_NTH, cur_dim, r);
+    if (b) Db_units_of(&kind, pnum, b, IDX_CTX_NTH, edit_state.cur_dim, r);
+    else Db_units_of(&kind, pnum, IDX_CTX_NTH, edit_state.cur_dim, r);
     v = Units_from_display(v, kind);
   }
-  return b ? Gl_putfval(v, pnum, b, IDX_CTX_NTH, cur_dim, r)
-           : Gl_putfval(v, pnum, IDX_CTX_NTH, cur_dim, r);
+  return b ? Gl_putfval(v, pnum, b, IDX_CTX_NTH, edit_state.cur_dim, r)
+           : Gl_putfval(v, pnum, IDX_CTX_NTH, edit_state.cur_dim, r);
 }
 
 bool On_stack(int32_t number) {
@@ -66,15 +68,15 @@ int32_t Listed_bp(int32_t list, int32_t item) {
 }
 
 void Put_listed_bp(int32_t list, bool module_check) {
-  const v_fld* f = global_v_fld;
+  const v_fld* f = edit_state.global_v_fld;
   if (!f) return;
   const int32_t bp = Listed_bp(list, Fld_row());
   if (!bp) return;
   const int32_t pnum = f->pnum;
-  switch (fld_val_buf.kind & 0xFF00) {
-    case KIND_TEXT: Gl_puts(fld_val_buf.text, pnum, IDX_BPINDEX, bp); return;
+  switch (edit_state.fld_val_buf.kind & 0xFF00) {
+    case KIND_TEXT: Gl_puts(edit_state.fld_val_buf.text, pnum, IDX_BPINDEX, bp); return;
     case KIND_FLOAT: {
-      float v = Fld_float(fld_val_buf);
+      float v = Fld_float(edit_state.fld_val_buf);
       if (!Units_plain()) {
         uint8_t kind = 0;
         Db_units_of(&kind, pnum, IDX_BPINDEX, bp);
@@ -86,7 +88,7 @@ void Put_listed_bp(int32_t list, bool module_check) {
     case KIND_INT: break;
     default: return;
   }
-  const int32_t v = fld_val_buf.value;
+  const int32_t v = edit_state.fld_val_buf.value;
   if (module_check && !Check_module_point_limit(pnum, v)) return;
   const int r = Gl_putval(v, pnum, IDX_BPINDEX, bp);
   if (pnum < MAP_FIRST || pnum > MAP_LAST) return;
@@ -116,53 +118,54 @@ bool Show_owner(bp_addr& a, int type, int32_t owner) {
 }  // namespace
 
 int Put_display_float(float v) {
-  const v_fld* f = global_v_fld;
+  const v_fld* f = edit_state.global_v_fld;
   return f ? Put_float_v(v, f->pnum, f) : -1;
 }
 
 void Put_mmi_fld(int) {
-  const v_fld* f = global_v_fld;
+  const v_fld* f = edit_state.global_v_fld;
   if (!f) return;
   const int32_t p = f->pnum, b = f->bnum, r = Fld_row();
-  switch (fld_val_buf.kind & 0xFF00) {
+  switch (edit_state.fld_val_buf.kind & 0xFF00) {
     case KIND_TEXT:
-      if (b) Gl_puts(fld_val_buf.text, p, b, IDX_CTX_NTH, cur_dim, r);
-      else Gl_puts(fld_val_buf.text, p, IDX_CTX_NTH, cur_dim, r);
+      if (b) Gl_puts(edit_state.fld_val_buf.text, p, b, IDX_CTX_NTH, edit_state.cur_dim, r);
+      else Gl_puts(edit_state.fld_val_buf.text, p, IDX_CTX_NTH, edit_state.cur_dim, r);
       break;
     case KIND_INT:
-      if (b) Gl_putval(fld_val_buf.value, p, b, IDX_CTX_NTH, cur_dim, r);
-      else Gl_putval(fld_val_buf.value, p, IDX_CTX_NTH, cur_dim, r);
+      if (b) Gl_putval(edit_state.fld_val_buf.value, p, b, IDX_CTX_NTH, edit_state.cur_dim, r);
+      else Gl_putval(edit_state.fld_val_buf.value, p, IDX_CTX_NTH, edit_state.cur_dim, r);
       break;
-    case KIND_FLOAT: Put_display_float(Fld_float(fld_val_buf)); break;
+    case KIND_FLOAT: Put_display_float(Fld_float(edit_state.fld_val_buf)); break;
     default: break;  // icons store nothing
   }
 }
 
 void Put_mmi_arr_fld(int) {
-  const v_fld* f = global_v_fld;
+  const v_fld* f = edit_state.global_v_fld;
   if (!f) return;
   const int32_t p = f->pnum, b = f->bnum, item = Fld_row();
   const struct_def* sd = Db_struct_of(p);
   const fld_def* fd = sd ? Db_struct_field(sd, item) : nullptr;
   if (!fd) return;
   uint8_t rec[256] = {};  // element sizes are one byte wide
-  if (b) Db_geta(rec, p, b, IDX_CTX, cur_dim);
-  else Db_geta(rec, p, IDX_CTX, cur_dim);
-  switch (fld_val_buf.kind & 0xFF00) {
+  if (b) Db_geta(rec, p, b, IDX_CTX, edit_state.cur_dim);
+  else Db_geta(rec, p, IDX_CTX, edit_state.cur_dim);
+  switch (edit_state.fld_val_buf.kind & 0xFF00) {
     case KIND_TEXT: {
-      char t[sizeof fld_val_buf.text + 1] = {};
-      snprintf(t, sizeof t, "%.*s", fd->size > 0 ? fd->size - 1 : 0, fld_val_buf.text);
+      char t[sizeof edit_state.fld_val_buf.text + 1] = {};
+      snprintf(t, sizeof t, "%.*s", fd->size > 0 ? fd->size - 1 : 0, edit_state.fld_val_buf.text);
       std::memcpy(rec + fd->offset, t, fd->size);
       break;
     }
-    case KIND_INT: Db_struct_put_int(fld_val_buf.value, rec, fd); break;
+    case KIND_INT: Db_struct_put_int(edit_state.fld_val_buf.value, rec, fd); break;
     case KIND_FLOAT:
-      Db_struct_put_float(Units_from_display(Fld_float(fld_val_buf), fd->vkind), rec, fd);
+      Db_struct_put_float(Units_from_display(Fld_float(edit_state.fld_val_buf), fd->vkind), rec,
+                          fd);
       break;
     default: return;
   }
-  if (b) Gl_puta(rec, p, b, IDX_CTX, cur_dim);
-  else Gl_puta(rec, p, IDX_CTX, cur_dim);
+  if (b) Gl_puta(rec, p, b, IDX_CTX, edit_state.cur_dim);
+  else Gl_puta(rec, p, IDX_CTX, edit_state.cur_dim);
 }
 
 void Put_bp_fld(int) { Put_listed_bp(list_mmi_bp, true); }
@@ -226,7 +229,7 @@ bool Explain_bp_in_use(int type, int32_t code) {
   return Show_owner(a, swapped, owner);
 }
 
-void Put_int_to_float(int) { Put_display_float(static_cast<float>(fld_val_buf.value)); }
+void Put_int_to_float(int) { Put_display_float(static_cast<float>(edit_state.fld_val_buf.value)); }
 
 // The bracket of the put functions Enter runs without an edit.
 void Run_always_aaa(int) {}
@@ -234,16 +237,16 @@ void Run_always_zzz(int) {}
 
 void Run_always_hist_snapshot(int) {
   if (Db_getval(hist_disp_sampling_realtime)) Gl_putval(0, hist_disp_sampling_realtime);
-  else if (edit_val_buf.value) Gl_putval(1, hist_disp_sampling_realtime);
+  else if (edit_state.edit_val_buf.value) Gl_putval(1, hist_disp_sampling_realtime);
   Gl_putval(0, hist_disp_start_time);
   Raise_refresh(4);
 }
 
 void Run_always_set_calpt_screen(int) {
-  const int32_t v = fld_val_buf.value;
-  if (v < 1 || v > 96 || !global_v_fld) return;
-  cur_dim[DK_CALPT] = v;
-  global_v_fld->enter = static_cast<uint16_t>(Find_screen_moi(110502));
+  const int32_t v = edit_state.fld_val_buf.value;
+  if (v < 1 || v > 96 || !edit_state.global_v_fld) return;
+  edit_state.cur_dim[DK_CALPT] = v;
+  edit_state.global_v_fld->enter = static_cast<uint16_t>(Find_screen_moi(110502));
   if (Db_getval(cal_formula_units, v) == 0) {
     Post_key(KEY_PM);
     Post_key(KEY_DOWN);
@@ -260,7 +263,7 @@ void Save_and_force_config(int) {
 }
 void Save_and_force_config_master(int) { Save_and_force_config(0); }
 void Save_and_force_ignoring_override(int) {
-  v_fld* f = global_v_fld;
+  v_fld* f = edit_state.global_v_fld;
   if (!f) return;
   const uint16_t o = f->o;
   f->o = 0;
@@ -272,16 +275,17 @@ void Put_sort(int) { Save_and_force(0); }
 
 void Exit_the_screen(int) { Back_out_of_pages(); }
 void Exit_the_graph_screen(int) {
-  if (global_v_fld && (On_stack(10281) || On_stack(10285))) {
-    global_v_fld->enter = static_cast<uint16_t>(Find_screen_moi(100501));
-    put_screen_on_stack = 0;
+  if (edit_state.global_v_fld && (On_stack(10281) || On_stack(10285))) {
+    edit_state.global_v_fld->enter = static_cast<uint16_t>(Find_screen_moi(100501));
+    screen_state.put_screen_on_stack = 0;
     return;
   }
   Back_out_of_pages();
 }
 void Exit_the_text_screen(int) {
-  if (On_stack(10281) || On_stack(10285)) put_screen_on_stack = 0;
-  if (global_v_fld) global_v_fld->enter = static_cast<uint16_t>(Find_screen_moi(100502));
+  if (On_stack(10281) || On_stack(10285)) screen_state.put_screen_on_stack = 0;
+  if (edit_state.global_v_fld)
+    edit_state.global_v_fld->enter = static_cast<uint16_t>(Find_screen_moi(100502));
 }
 void Exit_rivo_alarm_screen(int) {
   if (!On_stack(40006)) return;

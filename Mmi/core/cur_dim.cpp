@@ -1,11 +1,10 @@
 #include "Mmi/core/cur_dim.h"
-
-int32_t cur_dim[NUM_DIM_KINDS];
-int32_t local_dim[NUM_DIM_KINDS];
+#include "Mmi/core/screen_state.h"
+#include "Mmi/edit/edit_state.h"
 
 void Reset_cur_dim() {
-  for (int32_t& v : cur_dim) v = 1;
-  for (int32_t& v : local_dim) v = 1;
+  for (int32_t& v : edit_state.cur_dim) v = 1;
+  for (int32_t& v : screen_state.local_dim) v = 1;
 }
 
 namespace {

@@ -6,7 +6,5 @@
 
 #include "Database/engine/parm_def.h"
 
-extern int32_t cur_dim[NUM_DIM_KINDS];
-extern int32_t local_dim[NUM_DIM_KINDS];
 // Every entry back to 1 (the screen task's start).
 void Reset_cur_dim();

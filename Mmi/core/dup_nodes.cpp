@@ -7,8 +7,6 @@
 #include "Database/engine/db.h"
 #include "Database/pnums.h"
 
-dup_node_entry dup_node_list[MAX_DUP_NODES];
-int numDupes = 0;
 int (*dup_node_type_of_board)(int board_type) = nullptr;
 
 namespace {

@@ -18,8 +18,6 @@ using node_row = dup_node_entry;
 
 constexpr int MAX_DUP_NODES = 120;
 constexpr uint8_t DUP_IP_SUBNET = 18, DUP_IP_BOARD = 62;
-extern dup_node_entry dup_node_list[MAX_DUP_NODES];
-extern int numDupes;
 
 int Find_dup_node_addrs(dup_node_entry* list, int* count);
 void Add_dup_node(dup_node_entry* list, int* count, int node);

@@ -7,9 +7,11 @@
 
 #include "Database/engine/bp_addr.h"
 #include "Database/pnums.h"
+#include "Mmi/core/screen_state.h"
 #include "Mmi/draw/lcd.h"
 #include "Mmi/edit/audit_trail.h"
 #include "Mmi/edit/edit_list.h"
+#include "Mmi/edit/edit_state.h"
 #include "Mmi/edit/edit_text.h"
 #include "Mmi/objects/moi.h"
 #include "Mmi/objects/moi_tables.h"
@@ -17,10 +19,6 @@
 #include "slib/phrase.h"
 #include "slib/util.h"
 
-fld_val_rec fld_val_buf;
-uint8_t dynlist_tkn = TKN_DYNLIST, special_push_stack = 0;
-char disp_text_buf[41];
-int32_t mmi_cells[MMI_CELLS];
 fld_dispatch_links fld_dispatch_link;
 
 namespace {
@@ -45,16 +43,16 @@ uint8_t Run_vif(int id, int arg) {
 }
 
 void Preset_fld_val() {
-  fld_val_buf.kind = KIND_TEXT;
-  fld_val_buf.min = FLD_MIN_PRESET;
-  fld_val_buf.max = FLD_MAX_PRESET;
-  fld_val_buf.value = 0;
-  fld_val_buf.edit_hook = nullptr;
-  fld_val_buf.text[0] = '\0';
+  edit_state.fld_val_buf.kind = KIND_TEXT;
+  edit_state.fld_val_buf.min = FLD_MIN_PRESET;
+  edit_state.fld_val_buf.max = FLD_MAX_PRESET;
+  edit_state.fld_val_buf.value = 0;
+  edit_state.fld_val_buf.edit_hook = nullptr;
+  edit_state.fld_val_buf.text[0] = '\0';
 }
 
 void Set_text(const char* t) {
-  Str_copy_mb(fld_val_buf.text, t ? t : "", sizeof fld_val_buf.text - 1);
+  Str_copy_mb(edit_state.fld_val_buf.text, t ? t : "", sizeof edit_state.fld_val_buf.text - 1);
 }
 
 void List_text(const v_fld* f) {
@@ -63,7 +61,7 @@ void List_text(const v_fld* f) {
     if (f->token == TKN_DYNLIST) return;  // the get function's text stays
     list = Db_list_id(f->pnum, 1);
   }
-  Set_text(Get_list_phrase(list, fld_val_buf.value));
+  Set_text(Get_list_phrase(list, edit_state.fld_val_buf.value));
 }
 
 }  // namespace
@@ -76,13 +74,13 @@ bool Call_vis_func(int id) {
 bool Call_get_func(int id) {
   Preset_fld_val();
   const bool is_get = In(id, FIRST_GEF, FIRST_PUF - 1);
-  v_fld* f = global_v_fld;
+  v_fld* f = edit_state.global_v_fld;
   if (f && is_tkn_icon[f->token & 15]) {
-    fld_val_buf.kind = KIND_ICON;
+    edit_state.fld_val_buf.kind = KIND_ICON;
     if (is_get) Run_fn(id, FIRST_GEF, FIRST_PUF - 1);
     return is_get;
   }
-  if (f && (f->justify == 3 || f->justify == 4)) text_artwork = f->justify;
+  if (f && (f->justify == 3 || f->justify == 4)) lcd_state.text_artwork = f->justify;
   if (is_get) Run_fn(id, FIRST_GEF, FIRST_PUF - 1);
   else if (f && f->token == TKN_STRING && f->phrase) Set_text(Get_phrase(f->phrase));
   Format_fld_value();
@@ -92,7 +90,7 @@ bool Call_get_func(int id) {
 bool Call_put_func(int id) {
   if (!In(id, FIRST_PUF, FIRST_ICO - 1)) return false;
   if (fld_dispatch_link.capture_audit) fld_dispatch_link.capture_audit();
-  reget_audit_val = 1;
+  edit_state.reget_audit_val = 1;
   Run_fn(id, FIRST_PUF, FIRST_ICO - 1);
   if (fld_dispatch_link.write_audit &&
       !(fld_dispatch_link.box_has_answer && fld_dispatch_link.box_has_answer()))
@@ -107,14 +105,14 @@ bool Call_put_func(int id) {
 
 bool Call_arrival_func(int id) {
   if (fld_dispatch_link.clear_row_callback) fld_dispatch_link.clear_row_callback();
-  dynlist_tkn = TKN_DYNLIST;
-  dynlist_func = nullptr;
-  special_push_stack = 0;
+  edit_state.dynlist_tkn = TKN_DYNLIST;
+  edit_state.dynlist_func = nullptr;
+  screen_state.special_push_stack = 0;
   const int auth = fld_dispatch_link.screen_auth ? fld_dispatch_link.screen_auth() : 0;
-  audit_mode = auth != 0;
+  edit_state.audit_mode = auth != 0;
   const bool ran = Run_fn(id, FIRST_ARF, FIRST_ENF - 1);
-  if (auth == 0) audit_mode = 0;
-  audit_arrival_mode = audit_mode;
+  if (auth == 0) edit_state.audit_mode = 0;
+  edit_state.audit_arrival_mode = edit_state.audit_mode;
   return ran;
 }
 
@@ -139,9 +137,9 @@ bool Call_exit_func(int id) {
 }
 
 void Format_fld_value() {
-  v_fld* f = global_v_fld;
+  v_fld* f = edit_state.global_v_fld;
   if (!f) return;
-  fld_val_rec& b = fld_val_buf;
+  fld_val_rec& b = edit_state.fld_val_buf;
   char t[64];
   switch (f->token) {
     case TKN_INT: Set_text((snprintf(t, sizeof t, "%d", b.value), t)); break;
@@ -189,7 +187,7 @@ void Format_fld_value() {
     case TKN_DYNLIST: List_text(f); break;
     default: break;  // the get function's text as it left it
   }
-  Justify_fld_text(disp_text_buf, b.text, f->justify, f->width);
+  Justify_fld_text(edit_state.disp_text_buf, b.text, f->justify, f->width);
 }
 
 int Justify_fld_text(char* dst, const char* text, int code, int width) {
@@ -233,7 +231,7 @@ int Get_page_index() {
 }
 
 int32_t Fld_row() {
-  const v_fld* f = global_v_fld;
+  const v_fld* f = edit_state.global_v_fld;
   if (!f) return 0;
   if (screen_state.flds_per_page == 0 || f->o == 0) return f->o;
   return f->o + (Get_page_index() & 0xFF) * screen_state.flds_per_page;

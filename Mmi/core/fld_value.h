@@ -9,13 +9,8 @@
 #include "Mmi/edit/edit_state.h"
 #include "Mmi/objects/screen_rec.h"
 
-extern fld_val_rec fld_val_buf;
-extern uint8_t dynlist_tkn, special_push_stack;
-// Scratch cells screen actions fill and value functions read by the field's o.
-constexpr int MMI_CELLS = 76;
-extern int32_t mmi_cells[MMI_CELLS];
-// Justified text of the field (or fixed field) about to be drawn.
-extern char disp_text_buf[41];
+// The field value buffer (fld_val_buf), the edited field and the text about
+// to be drawn are in edit_state; the scratch cells in screen_state.
 
 // Dispatchers: each checks its id range and otherwise does nothing.
 bool Call_vis_func(int id);  // other ids (0 included) count as visible

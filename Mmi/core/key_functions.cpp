@@ -12,6 +12,9 @@
 #include "Mmi/core/keys.h"
 #include "Mmi/core/msg_line.h"
 #include "Mmi/core/refresh.h"
+#include "Mmi/core/screen_state.h"
+#include "Mmi/draw/lcd.h"
+#include "Mmi/edit/edit_state.h"
 #include "Mmi/edit/grid.h"
 #include "Mmi/mmi_ids.h"
 #include "Mmi/objects/moi.h"
@@ -21,13 +24,13 @@
 namespace {
 
 bool Step_key(int key) { return key == KEY_PREV || key == KEY_NEXT; }
-int32_t Shown() { return Screen_number(current_screen); }
+int32_t Shown() { return Screen_number(edit_state.current_screen); }
 bool Shown_in(std::initializer_list<int32_t> l) {
   for (int32_t n : l)
     if (n == Shown()) return true;
   return false;
 }
-void Same_screen_again() { Replace_screen(current_screen_moi); }
+void Same_screen_again() { Replace_screen(screen_state.current_screen_moi); }
 bool Go_number(int32_t number) {
   const int id = Screen_moi(number);
   if (id) Replace_screen(id);
@@ -66,7 +69,7 @@ bool Condenser_key(int key, int32_t a, int32_t b, int32_t c, int32_t d) {
 // at most.
 bool Air_handler_to(int key, int32_t (*pick)()) {
   const int n = Db_getval(hvac_num_of_ahu);
-  const int32_t saved = cur_dim[DK_AH];
+  const int32_t saved = edit_state.cur_dim[DK_AH];
   for (int round = 0; round < n; round++) {
     Step_air_handler(key);
     if (const int id = Screen_moi(pick ? pick() : 0)) {
@@ -74,7 +77,7 @@ bool Air_handler_to(int key, int32_t (*pick)()) {
       return true;
     }
   }
-  cur_dim[DK_AH] = saved;
+  edit_state.cur_dim[DK_AH] = saved;
   return true;
 }
 
@@ -83,14 +86,14 @@ bool Air_handler_of_method(int key, int method) {
   const int n = Db_getval(hvac_num_of_ahu);
   for (int round = 0; round < n; round++) {
     Step_air_handler(key);
-    if (Db_getval(hvac_cntl_mthd, cur_dim[DK_AH]) == method) break;
+    if (Db_getval(hvac_cntl_mthd, edit_state.cur_dim[DK_AH]) == method) break;
   }
   Same_screen_again();
   return true;
 }
 
 int32_t Method_screen(const int32_t* by_method, int count) {
-  const int m = Db_getval(hvac_cntl_mthd, cur_dim[DK_AH]);
+  const int m = Db_getval(hvac_cntl_mthd, edit_state.cur_dim[DK_AH]);
   return m >= 0 && m < count ? by_method[m] : 0;
 }
 
@@ -111,14 +114,14 @@ bool Detail_dialog(int key, int32_t dialog) {
     if (open != dialog) Open_dialog_screen(Get_screen_rec(Screen_moi(dialog)), 0);
     return true;
   }
-  if (open == dialog || need_auth) return true;
+  if (open == dialog || screen_state.need_auth) return true;
   Push_screen(1);
   Goto_screen(Screen_moi(40006));
   return true;
 }
 
 void Set_detail_view(int key) {
-  view_rivo_rw = key == 4 ? 1 : 0;
+  edit_state.view_rivo_rw = key == 4 ? 1 : 0;
   if (key_fn_link.restart_device_grid) key_fn_link.restart_device_grid();
 }
 
@@ -228,8 +231,8 @@ uint8_t Prev_next_refr_condenser_serv_maint(int key) {
 uint8_t Prev_next_refr_overview(int key) {
   if (!Step_key(key)) return 0;
   if (!Step_suction_group(key, false)) return 0;
-  cur_dim[DK_CP] = cur_dim[DK_CT] = 1;
-  const int rk = cur_dim[DK_RK];
+  edit_state.cur_dim[DK_CP] = edit_state.cur_dim[DK_CT] = 1;
+  const int rk = edit_state.cur_dim[DK_RK];
   switch (Db_getval(rfcd_cond_style, rk)) {
     case 1: return Go_number(Db_getval(rfcd_air_paired_fans, rk) ? 10801 : 10803);
     case 2: return Go_number(10802);
@@ -270,13 +273,13 @@ uint8_t Prev_next_hvac_status(int key) {
 uint8_t Prev_next_hvac_service_menu(int key) {
   if (!Step_key(key)) return 0;
   Step_air_handler(key);
-  const int m = Db_getval(hvac_cntl_mthd, cur_dim[DK_AH]);
+  const int m = Db_getval(hvac_cntl_mthd, edit_state.cur_dim[DK_AH]);
   return Go_number(m == 2 ? 20501 : m == 4 || m == 5 ? 21222 : m >= 6 ? 0 : 20106);
 }
 
 uint8_t Prev_next_hvac_same_type(int key) {
   if (!Step_key(key)) return 0;
-  return Air_handler_of_method(key, Db_getval(hvac_cntl_mthd, cur_dim[DK_AH]));
+  return Air_handler_of_method(key, Db_getval(hvac_cntl_mthd, edit_state.cur_dim[DK_AH]));
 }
 
 uint8_t Prev_next_hvac_setting(int key) {
@@ -416,17 +419,17 @@ uint8_t Keypress_file_details(int key) {
     conn = mmi_link.uconn() + 1;
   const int n = Db_getval(octl_dir_result_num, conn);
   if (n > 0) {
-    int f = cur_dim[DK_FILES];
+    int f = edit_state.cur_dim[DK_FILES];
     if (f < 1 || f > n) f = 1;
     else f = dir == KEY_NEXT ? f % n + 1 : (f + n - 2) % n + 1;
-    cur_dim[DK_FILES] = f;
+    edit_state.cur_dim[DK_FILES] = f;
   }
-  refresh_mode = 5;
+  lcd_state.refresh_mode = 5;
   return 1;
 }
 
 uint8_t Keypress_txview(int key) {
-  txview_rec& t = txview;
+  txview_rec& t = screen_state.txview;
   const int max_col = t.columns > 40 ? t.columns - 40 : 0;
   const int max_line = t.lines > 20 ? t.lines - 20 : 0;
   auto clamp = [](int v, int hi) { return v < 0 ? 0 : v > hi ? hi : v; };

@@ -13,11 +13,12 @@
 #include "Mmi/core/keys.h"
 #include "Mmi/core/msg_line.h"
 #include "Mmi/core/refresh.h"
+#include "Mmi/core/screen_state.h"
+#include "Mmi/edit/edit_state.h"
 #include "Mmi/objects/moi.h"
 #include "slib/util.h"
 
 key_fn_links key_fn_link;
-txview_rec txview;
 
 namespace {
 
@@ -46,8 +47,8 @@ int Node_of(int32_t map, int i1, int i2 = 1, int i3 = 1) {
 bool Has_device_file(int node) { return node && Db_getval(octl_generic_file_idx, node) != 0; }
 
 void Set_node_context(int node) {
-  cur_dim[DK_OCTL] = node;
-  cur_dim[DK_DFILE] = node ? Db_getval(octl_generic_file_idx, node) : 0;
+  edit_state.cur_dim[DK_OCTL] = node;
+  edit_state.cur_dim[DK_DFILE] = node ? Db_getval(octl_generic_file_idx, node) : 0;
 }
 
 int Wrap(int i, int key, int n) { return key == KEY_PREV ? (i + n - 1) % n : (i + 1) % n; }
@@ -55,10 +56,10 @@ int Wrap(int i, int key, int n) { return key == KEY_PREV ? (i + n - 1) % n : (i 
 // The next value of a one-based context entry over 1..n.
 bool Step_count(int key, int dk, int n) {
   if (n <= 0) return false;
-  int v = cur_dim[dk];
+  int v = edit_state.cur_dim[dk];
   if (v < 1 || v > n) v = 1;
   else v = Wrap(v - 1, key, n) + 1;
-  cur_dim[dk] = v;
+  edit_state.cur_dim[dk] = v;
   return true;
 }
 
@@ -105,7 +106,7 @@ int Screen_moi(int32_t number) {
 void Replace_screen(int screen) {
   if (!Get_screen_rec(screen)) return;
   Cancel_dialog_screen();
-  if (current_screen) Call_exit_func(current_screen->exit_fn);
+  if (edit_state.current_screen) Call_exit_func(edit_state.current_screen->exit_fn);
   screen_state.page_num = 1;
   screen_state.page_offset = 0;
   Show_screen(screen);
@@ -126,9 +127,9 @@ bool Step_circuit_item(int key, int* kind, int* position) {
   int at = -1;
   for (int i = 0; i < n && at < 0; i++) {
     const circuit_item& it = items[i];
-    if (it.sg != cur_dim[DK_SG] || it.ct != cur_dim[DK_CT]) continue;
-    if (it.kind == 1 ? Db_getval(rfct_subc_index, it.sg, it.ct) == cur_dim[DK_SC]
-                     : it.ca == cur_dim[DK_CA])
+    if (it.sg != edit_state.cur_dim[DK_SG] || it.ct != edit_state.cur_dim[DK_CT]) continue;
+    if (it.kind == 1 ? Db_getval(rfct_subc_index, it.sg, it.ct) == edit_state.cur_dim[DK_SC]
+                     : it.ca == edit_state.cur_dim[DK_CA])
       at = i;
   }
   if (at < 0) return false;
@@ -141,12 +142,12 @@ bool Step_circuit_item(int key, int* kind, int* position) {
   } while (items[at].kind == 6 && !Has_device_file(node) && ++steps < n);
   if (steps >= n) return false;
   const circuit_item& it = items[at];
-  cur_dim[DK_RK] = it.rk;
-  cur_dim[DK_SG] = it.sg;
-  cur_dim[DK_CT] = it.ct;
-  cur_dim[DK_CA] = it.ca;
+  edit_state.cur_dim[DK_RK] = it.rk;
+  edit_state.cur_dim[DK_SG] = it.sg;
+  edit_state.cur_dim[DK_CT] = it.ct;
+  edit_state.cur_dim[DK_CA] = it.ca;
   // The subcooler is found again by its index.
-  if (it.kind == 1) cur_dim[DK_SC] = Db_getval(rfct_subc_index, it.sg, it.ct);
+  if (it.kind == 1) edit_state.cur_dim[DK_SC] = Db_getval(rfct_subc_index, it.sg, it.ct);
   if (it.kind == 6) Set_node_context(node);
   if (kind) *kind = it.kind;
   if (position) {
@@ -161,8 +162,8 @@ bool Step_rack(int key) {
   int racks[MAX_RACKS];
   const int n = Existing_racks(racks);
   for (int i = 0; i < n; i++) {
-    if (racks[i] != cur_dim[DK_RK]) continue;
-    cur_dim[DK_RK] = racks[Wrap(i, key, n)];
+    if (racks[i] != edit_state.cur_dim[DK_RK]) continue;
+    edit_state.cur_dim[DK_RK] = racks[Wrap(i, key, n)];
     return true;
   }
   return false;
@@ -182,14 +183,14 @@ bool Step_suction_group(int key, bool packs_only) {
     for (int k = 1; k <= groups; k++) {
       const int sg = Db_getval(refr_sctn_grp_index, racks[i], k);
       if (sg < 1 || sg > MAX_GROUPS_PER_RACK) continue;
-      if (sg == cur_dim[DK_SG] && at < 0) at = n;
+      if (sg == edit_state.cur_dim[DK_SG] && at < 0) at = n;
       list[n++] = {racks[i], sg};
     }
   }
   if (at < 0) return false;
   at = Wrap(at, key, n);
-  cur_dim[DK_RK] = list[at].rk;
-  cur_dim[DK_SG] = list[at].sg;
+  edit_state.cur_dim[DK_RK] = list[at].rk;
+  edit_state.cur_dim[DK_SG] = list[at].sg;
   if (packs_only) Set_node_context(Node_of(rfgn_pack, list[at].sg));
   return true;
 }
@@ -197,7 +198,7 @@ bool Step_suction_group(int key, bool packs_only) {
 bool Step_air_handler(int key) {
   if (key != KEY_PREV && key != KEY_NEXT) return true;
   if (!Step_count(key, DK_AH, Db_getval(hvac_num_of_ahu))) return true;
-  const int ah = cur_dim[DK_AH];
+  const int ah = edit_state.cur_dim[DK_AH];
   int node = 0;
   switch (Db_getval(hvac_cntl_mthd, ah)) {
     case 2: node = Node_of(rtc_addr, ah); break;
@@ -213,7 +214,7 @@ bool Step_air_handler(int key) {
 
 bool Step_meter(int key) {
   if (Step_count(key, DK_EM, Db_getval(emon_num_of_meters)))
-    Set_node_context(Node_of(emgn_addr, cur_dim[DK_EM]));
+    Set_node_context(Node_of(emgn_addr, edit_state.cur_dim[DK_EM]));
   return true;
 }
 
@@ -227,7 +228,7 @@ bool Prev_next_screen(int key, const int32_t screens[8]) {
   static circuit_item items[MAX_CIRCUIT_ITEMS];
   const int n = Circuit_items(items, MAX_CIRCUIT_ITEMS);
   int32_t saved[NUM_DIM_KINDS];
-  std::memcpy(saved, cur_dim, sizeof saved);
+  std::memcpy(saved, edit_state.cur_dim, sizeof saved);
   // Items whose kind has no screen here are passed over, one round at most.
   for (int round = 0; round < n; round++) {
     int kind = 0, position = 0;
@@ -238,14 +239,14 @@ bool Prev_next_screen(int key, const int32_t screens[8]) {
     if (key_fn_link.prepare_evaporator_list) key_fn_link.prepare_evaporator_list();
     if (key_fn_link.set_current_evaporator) key_fn_link.set_current_evaporator(position);
     int slot = kind <= 2 ? kind : kind <= 6 ? kind + 1 : -1;
-    if (kind == 2 && Db_getval(rfzmx_type, IDX_CTX, cur_dim) == 2) slot = 3;
+    if (kind == 2 && Db_getval(rfzmx_type, IDX_CTX, edit_state.cur_dim) == 2) slot = 3;
     const int screen = slot >= 0 ? Screen_moi(screens[slot]) : 0;
     if (screen) {
       Replace_screen(screen);
       return true;
     }
   }
-  std::memcpy(cur_dim, saved, sizeof saved);
+  std::memcpy(edit_state.cur_dim, saved, sizeof saved);
   return true;
 }
 
@@ -253,10 +254,10 @@ bool Prev_next_condenser(int key, const int32_t screens[4]) {
   if (key != KEY_PREV && key != KEY_NEXT) return false;
   int racks[MAX_RACKS];
   const int n = Existing_racks(racks);
-  const int32_t saved = cur_dim[DK_RK];
+  const int32_t saved = edit_state.cur_dim[DK_RK];
   for (int round = 0; round < n; round++) {
     if (!Step_rack(key)) break;
-    const int rk = cur_dim[DK_RK];
+    const int rk = edit_state.cur_dim[DK_RK];
     const int paired = Db_getval(rfcd_air_paired_fans, rk) ? 1 : 0;
     int32_t number = 0;
     switch (Db_getval(rfcd_cond_style, rk)) {
@@ -270,6 +271,6 @@ bool Prev_next_condenser(int key, const int32_t screens[4]) {
       return true;
     }
   }
-  cur_dim[DK_RK] = saved;
+  edit_state.cur_dim[DK_RK] = saved;
   return true;
 }

@@ -62,4 +62,3 @@ struct txview_rec {
   const int32_t* line_start = nullptr;  // offset of each line's start, lines entries
   const char* path = "";                // the file's path
 };
-extern txview_rec txview;

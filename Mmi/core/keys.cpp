@@ -9,17 +9,16 @@
 #include "Mmi/core/mmi_task.h"
 #include "Mmi/core/msg_line.h"
 #include "Mmi/core/refresh.h"
+#include "Mmi/core/screen_state.h"
 #include "Mmi/core/widgets.h"
 #include "Mmi/draw/lcd.h"
+#include "Mmi/edit/edit_state.h"
 #include "Mmi/edit/fld_edit.h"
 #include "Mmi/edit/msgbox.h"
 #include "Mmi/mmi_ids.h"
 #include "Mmi/objects/moi.h"
 #include "slib/phrase.h"
 #include "slib/util.h"
-
-uint8_t allow_page_down = 0, goto_popup_row = 0, need_auth = 0, require_supervisor = 0;
-int goto_location = 0;
 
 namespace {
 
@@ -35,24 +34,28 @@ int Screen_id(int32_t number) {
   return id > 0 ? id : 0;
 }
 
-int32_t Shown() { return Screen_number(current_screen); }
+int32_t Shown() { return Screen_number(edit_state.current_screen); }
 
-v_fld* Cur() { return current_location < Num_v_flds() ? &v_flds[current_location] : nullptr; }
+v_fld* Cur() {
+  return edit_state.current_location < Num_v_flds()
+             ? &edit_state.v_flds[edit_state.current_location]
+             : nullptr;
+}
 
 bool Key_fn_handles(int key) {
-  const int fn = dialog_screen    ? dialog_screen->key_fn
-                 : current_screen ? current_screen->key_fn
-                                  : 0;
+  const int fn = edit_state.dialog_screen    ? edit_state.dialog_screen->key_fn
+                 : edit_state.current_screen ? edit_state.current_screen->key_fn
+                                             : 0;
   return Call_key_func(fn, key);
 }
 
 void Run_exit() {
-  if (current_screen) Call_exit_func(current_screen->exit_fn);
+  if (edit_state.current_screen) Call_exit_func(edit_state.current_screen->exit_fn);
 }
 
 // Caption phrase of an icon on the current screen (0 for none known).
 int Icon_caption(int icon) {
-  const int nn = current_screen ? current_screen->nn : 0;
+  const int nn = edit_state.current_screen ? edit_state.current_screen->nn : 0;
   const int32_t n = Shown();
   const bool overview = n == 10281 || n == 10285;
   static const uint16_t table[][2] = {
@@ -92,40 +95,42 @@ bool Is_icon_menu(const v_fld* f) { return f && f->token == TKN_ME; }
 // Does the screen have icon-menu entries?
 bool Has_icon_menu() {
   for (int i = 0; i < Num_v_flds(); i++)
-    if (v_flds[i].token == TKN_ME) return true;
+    if (edit_state.v_flds[i].token == TKN_ME) return true;
   return false;
 }
 
 void Esc_key() {
-  if (edit_mode) {
+  if (edit_state.edit_mode) {
     End_fld_edit();
     Raise_refresh(2);
     return;
   }
   if (Key_fn_handles(KEY_ESC)) return;
   Stop_close_dialog_timer();
-  if (dialog_screen) {
+  if (edit_state.dialog_screen) {
     End_fld_edit();
-    if (!prev_dialog_screen || prev_dialog_screen == dialog_screen) Cancel_dialog_screen();
-    else Set_dialog_screen(prev_dialog_screen, prev_dialog_offset);
+    if (!screen_state.prev_dialog_screen ||
+        screen_state.prev_dialog_screen == edit_state.dialog_screen)
+      Cancel_dialog_screen();
+    else Set_dialog_screen(screen_state.prev_dialog_screen, screen_state.prev_dialog_offset);
     return;
   }
-  const uint8_t before = refresh_mode;
+  const uint8_t before = lcd_state.refresh_mode;
   Back_out_of_pages();
-  if (refresh_mode != before) End_fld_edit();
+  if (lcd_state.refresh_mode != before) End_fld_edit();
 }
 
 // Keys on a field that is not editable while a dialog is open or the enter
 // functions may run: authorization, or the grid's edit keys.
 bool Read_only_field_key(int key) {
   if (key != KEY_PM && key != '-' && key != '+' && key != KEY_ENTER) return false;
-  if (edit_denied_phrase) {
-    if (key == KEY_ENTER || edit_denied_phrase == PH_BLANK) {
-      Show_phrase_msg(edit_denied_phrase);
+  if (edit_state.edit_denied_phrase) {
+    if (key == KEY_ENTER || edit_state.edit_denied_phrase == PH_BLANK) {
+      Show_phrase_msg(edit_state.edit_denied_phrase);
       return key != KEY_ENTER;
     }
-    need_auth = 1;
-    key_pressed = KEY_F2;
+    screen_state.need_auth = 1;
+    edit_state.key_pressed = KEY_F2;
     Process_function_key();
     return true;
   }
@@ -137,13 +142,13 @@ void Other_key(int key) {
   int goto_id = 0;
   bool handled = false;
   // +/- on a grid field edits the grid's cells.
-  if (f && (f->fld_flags & 1) && !edit_mode && Widget_edit_key(key)) {
-    if (!dialog_screen) dlg_save_location = current_location;
+  if (f && (f->fld_flags & 1) && !edit_state.edit_mode && Widget_edit_key(key)) {
+    if (!edit_state.dialog_screen) screen_state.dlg_save_location = edit_state.current_location;
     return;
   }
-  if (f && f->E == 1 && !(mmi_comm_fld_char && !dialog_screen)) {
+  if (f && f->E == 1 && !(mmi_comm_fld_char && !edit_state.dialog_screen)) {
     goto_id = Edit_fld_key(key);
-  } else if (f && (dialog_screen || mmi_comm_run_enter)) {
+  } else if (f && (edit_state.dialog_screen || mmi_comm_run_enter)) {
     handled = Read_only_field_key(key);
   }
   if (Dialog_number() != 990002) {
@@ -156,52 +161,53 @@ void Other_key(int key) {
     return;
   }
   if (handled) return;
-  if (edit_mode || !Key_fn_handles(key)) {
+  if (edit_state.edit_mode || !Key_fn_handles(key)) {
     switch (key) {
       // An editable field stores only through its editor's commit (or a
       // run-always put, both in Edit_fld_key): Enter runs no put of its own.
       case KEY_ENTER: Enter_key(f && f->E == 1 ? 0 : 1); break;
       case KEY_GOTO:
-        if (!goto_popup_row) {
+        if (!edit_state.goto_popup_row) {
           Goto_click_field();
           End_fld_edit();
         }
         break;
       case KEY_PGUP:
       case KEY_PGDN:
-        if (arrow_keys && !dialog_screen) {
+        if (edit_state.arrow_keys && !edit_state.dialog_screen) {
           if (key == KEY_PGDN && Shown() == 80506) Db_putval(1, ethe_cfg_scrn2);
-          const uint8_t before = refresh_mode;
+          const uint8_t before = lcd_state.refresh_mode;
           Page_up_down(key == KEY_PGUP ? 1 : 3);
-          if (refresh_mode != before) End_fld_edit();
+          if (lcd_state.refresh_mode != before) End_fld_edit();
         }
         break;
       case KEY_LEFT:
       case KEY_UP:
       case KEY_RIGHT:
       case KEY_DOWN:
-        if (arrow_keys) {
+        if (edit_state.arrow_keys) {
           End_fld_edit();
           Move_cursor(key - KEY_LEFT);
         }
         break;
       case 150:
       case 152:
-        if (arrow_keys) {
+        if (edit_state.arrow_keys) {
           End_fld_edit();
           Move_cursor(key);
         }
         break;
       case KEY_SHIFT: break;
       default:
-        if (edit_denied_phrase && edit_denied_phrase != PH_BLANK) {
-          key_pressed = KEY_F2;
+        if (edit_state.edit_denied_phrase && edit_state.edit_denied_phrase != PH_BLANK) {
+          edit_state.key_pressed = KEY_F2;
           Process_function_key();
         }
         break;
     }
   }
-  if (!dialog_screen && key != KEY_ENTER) dlg_save_location = current_location;
+  if (!edit_state.dialog_screen && key != KEY_ENTER)
+    screen_state.dlg_save_location = edit_state.current_location;
 }
 
 }  // namespace
@@ -212,74 +218,77 @@ void Process_key(int key) {
     if (mmi_task_link.svc_key) mmi_task_link.svc_key(key);
     return;
   }
-  key_pressed = static_cast<uint8_t>(key);
+  edit_state.key_pressed = static_cast<uint8_t>(key);
   if (Box_waits_for_answer()) {
     if (mmi_task_link.alt_mode_half_entered && mmi_task_link.alt_mode_half_entered()) return;
-    key = msgbox.answer(key);
-    key_pressed = static_cast<uint8_t>(key);
+    key = edit_state.msgbox.answer(key);
+    edit_state.key_pressed = static_cast<uint8_t>(key);
   }
-  global_v_fld = Cur();
+  edit_state.global_v_fld = Cur();
   if (key == 0) {
     // A box its answer closed comes down at once, not at the next tick.
-    if (refresh_mode || erase_messagebox) Refresh_screen();
+    if (lcd_state.refresh_mode || edit_state.erase_messagebox) Refresh_screen();
     return;
   }
   if (Widget_test_key(key)) return;
   if (key == KEY_SHIFT || key == KEY_REDRAW || key == 0xFF) {
     Draw_info_line();
     Raise_refresh(1);
-  } else if (!edit_mode && (key & 0x7F) < 13) {
+  } else if (!edit_state.edit_mode && (key & 0x7F) < 13) {
     Process_function_key();
     return;
-  } else if (mmi_node_request.pending && !dialog_screen &&
-             !(allow_page_down || (mmi_node_request.action == 1 && !edit_mode &&
-                                   (key <= KEY_PGDN || (Is_icon_menu(Cur()) &&
-                                                        (key == KEY_ENTER || key == KEY_LEFT ||
-                                                         key == KEY_RIGHT || key == KEY_GOTO)))))) {
-    allow_page_down = 0;
+  } else if (mmi_node_request.pending && !edit_state.dialog_screen &&
+             !(screen_state.allow_page_down ||
+               (mmi_node_request.action == 1 && !edit_state.edit_mode &&
+                (key <= KEY_PGDN ||
+                 (Is_icon_menu(Cur()) && (key == KEY_ENTER || key == KEY_LEFT || key == KEY_RIGHT ||
+                                          key == KEY_GOTO)))))) {
+    screen_state.allow_page_down = 0;
   } else if (key == KEY_HOME) {
-    allow_page_down = 0;
+    screen_state.allow_page_down = 0;
     if (Shown() == 3) {
-    } else if (edit_mode) {
+    } else if (edit_state.edit_mode) {
       Other_key(key);
     } else if (!Key_fn_handles(key)) {
       Home_key();
     }
   } else if (key == KEY_ESC) {
-    allow_page_down = 0;
+    screen_state.allow_page_down = 0;
     Esc_key();
   } else {
-    allow_page_down = 0;
+    screen_state.allow_page_down = 0;
     Other_key(key);
   }
-  if (Dialog_number() == 990005 && !edit_mode) Cancel_dialog_screen();
-  if (refresh_mode || erase_messagebox) Refresh_screen();
+  if (Dialog_number() == 990005 && !edit_state.edit_mode) Cancel_dialog_screen();
+  if (lcd_state.refresh_mode || edit_state.erase_messagebox) Refresh_screen();
 }
 
 void Process_function_key() {
-  const int key = key_pressed;
+  const int key = edit_state.key_pressed;
   if (!Key_fn_handles(key)) {
     if (key == KEY_F2 && Shown() != 3) {
       End_fld_edit();
       Stop_close_dialog_timer();
       if (Dialog_number() != 990002) {
         // The reason the authorization dialog opens stays on row 23.
-        if (need_auth && msg_line.text[0]) Queue_msg(msg_line.text);
+        if (screen_state.need_auth && edit_state.msg_line.text[0])
+          Queue_msg(edit_state.msg_line.text);
         Replace_dialog_screen(Get_screen_rec(Screen_id(990002)), -1);
-      } else if (prev_dialog_screen && prev_dialog_screen != dialog_screen &&
-                 Screen_number(prev_dialog_screen) != 990000) {
-        Set_dialog_screen(prev_dialog_screen, prev_dialog_offset);
+      } else if (screen_state.prev_dialog_screen &&
+                 screen_state.prev_dialog_screen != edit_state.dialog_screen &&
+                 Screen_number(screen_state.prev_dialog_screen) != 990000) {
+        Set_dialog_screen(screen_state.prev_dialog_screen, screen_state.prev_dialog_offset);
       } else {
         Cancel_dialog_screen();
       }
-      need_auth = 0;
+      screen_state.need_auth = 0;
     } else if (key == KEY_F11 && mmi_link.use_session && mmi_link.use_session()) {
       Next_language();
     }
   }
-  if (refresh_mode) Refresh_screen();
-  if (require_supervisor) {
-    require_supervisor = 0;
+  if (lcd_state.refresh_mode) Refresh_screen();
+  if (screen_state.require_supervisor) {
+    screen_state.require_supervisor = 0;
     Show_phrase_msg(PH_REQUIRES_SUPERVISOR);
   }
 }
@@ -288,10 +297,10 @@ int Translate_click_key(int key) {
   if (key != KEY_CLICK && key != KEY_RCLICK && key != KEY_CLICK + 128 && key != KEY_RCLICK + 128)
     return key;
   const bool left = (key & 0x7F) == KEY_CLICK, shift = key >= 128;
-  const int row = mmi_click_row, col = mmi_click_col;
+  const int row = edit_state.mmi_click_row, col = edit_state.mmi_click_col;
   // The message line: "Fn=" words give their function key.
-  if (row == 23 && msg_line.text[0]) {
-    const char* t = msg_line.text;
+  if (row == 23 && edit_state.msg_line.text[0]) {
+    const char* t = edit_state.msg_line.text;
     for (int c = col < 39 ? col : 39; c >= 0 && t[c] != ' '; c--) {
       if (t[c] == 'F' && (c == 0 || t[c - 1] == ' ') && t[c + 1] >= '1' && t[c + 1] <= '8' &&
           t[c + 2] == '=') {
@@ -300,22 +309,22 @@ int Translate_click_key(int key) {
       }
     }
   }
-  if (popup_list.kind || edit_mode) {
+  if (edit_state.popup_list.kind || edit_state.edit_mode) {
     const v_fld* f = Cur();
     if (left) {
-      if (global_v_fld) global_v_fld->fld_flags |= FLD_CLICKED;
+      if (edit_state.global_v_fld) edit_state.global_v_fld->fld_flags |= FLD_CLICKED;
       return KEY_ENTER;
     }
     if (f && row == f->row && col >= f->col && col < f->col + f->width)
       return shift ? KEY_RCLICK_SHIFT : KEY_RCLICK_CUR;
     return KEY_ESC;
   }
-  const int first = dialog_screen ? dlg_v_fld_offset : 0;
+  const int first = edit_state.dialog_screen ? edit_state.dlg_v_fld_offset : 0;
   int r = row, c = col;
   bool strings_only = false;
   for (int pass = 0; pass < 2; pass++) {
     for (int i = first; i < Num_v_flds(); i++) {
-      v_fld& f = v_flds[i];
+      v_fld& f = edit_state.v_flds[i];
       if (strings_only && f.token != TKN_STRING) continue;
       int h = 1, w = f.width;
       if (is_tkn_icon[f.token & 15]) {
@@ -325,9 +334,9 @@ int Translate_click_key(int key) {
         }
       }
       if (r < f.row || r >= f.row + h || c < f.col || c >= f.col + w) continue;
-      global_v_fld = &f;
+      edit_state.global_v_fld = &f;
       const bool visible = Call_vis_func(f.vif);
-      global_v_fld = Cur();
+      edit_state.global_v_fld = Cur();
       if (!visible) continue;
       if (f.N != 1) {
         if (f.phrase == PH_PG_DN1 || f.phrase == PH_PG_DN2) return KEY_PGDN;
@@ -340,35 +349,35 @@ int Translate_click_key(int key) {
         }
         continue;
       }
-      if (i == current_location) {
+      if (i == edit_state.current_location) {
         if (left) {
           f.fld_flags |= FLD_CLICKED;
           return KEY_ENTER;
         }
         return shift ? KEY_RCLICK_SHIFT : KEY_RCLICK_CUR;
       }
-      goto_location = i;
+      screen_state.goto_location = i;
       return KEY_GOTO;
     }
     break;
   next_pass:;
   }
   for (int i = 0; i < Num_f_flds(); i++) {
-    const f_fld& f = f_flds[i];
+    const f_fld& f = edit_state.f_flds[i];
     if (row != f.row || col < f.col || col >= f.col + f.width) continue;
     if (f.phrase == PH_PG_DN1 || f.phrase == PH_PG_DN2) return KEY_PGDN;
     if (f.phrase == PH_PG_UP) return KEY_PGUP;
   }
   if (row >= 1) return left ? 0 : KEY_ESC;
-  return (!dialog_screen && screen_state.page_num >= 2) ? KEY_PGUP : KEY_ESC;
+  return (!edit_state.dialog_screen && screen_state.page_num >= 2) ? KEY_PGUP : KEY_ESC;
 }
 
 void Goto_click_field() {
-  if (goto_location < 0 || goto_location >= Num_v_flds()) return;
-  Set_location(goto_location);
+  if (screen_state.goto_location < 0 || screen_state.goto_location >= Num_v_flds()) return;
+  Set_location(screen_state.goto_location);
   Raise_refresh(3);
-  Call_arrival_func(global_v_fld->arf);
-  if (global_v_fld->token == TKN_ME) Show_icon_caption();
+  Call_arrival_func(edit_state.global_v_fld->arf);
+  if (edit_state.global_v_fld->token == TKN_ME) Show_icon_caption();
 }
 
 void Show_icon_caption() {
@@ -381,31 +390,33 @@ void Show_icon_caption() {
 void Move_cursor(int direction) {
   if (Widget_move_key(direction)) return;
   const int n = Num_v_flds();
-  if (direction > 3 || n == 0 || current_location >= n) return;
-  const int start = current_location;
+  if (direction > 3 || n == 0 || edit_state.current_location >= n) return;
+  const int start = edit_state.current_location;
   int at = start, steps = 0, found = -1;
   while (steps++ <= n) {
-    const int next = v_flds[at].links[direction];
+    const int next = edit_state.v_flds[at].links[direction];
     if (next == 0xFF || next >= n) break;
     at = next;
     if (at == start) {
-      found = v_flds[at].N == 1 ? at : -1;
+      found = edit_state.v_flds[at].N == 1 ? at : -1;
       break;
     }
-    global_v_fld = &v_flds[at];
-    if (v_flds[at].N == 1 && Call_vis_func(v_flds[at].vif)) {
+    edit_state.global_v_fld = &edit_state.v_flds[at];
+    if (edit_state.v_flds[at].N == 1 && Call_vis_func(edit_state.v_flds[at].vif)) {
       found = at;
       break;
     }
   }
-  global_v_fld = Cur();
+  edit_state.global_v_fld = Cur();
   if (found < 0) return;
-  if (Db_getval(syst_demo_speed) && scr_hdr.auth == 2) {
-    if (direction == 3 && scr_hdr.next_page && v_flds[found].row <= v_flds[start].row) {
+  if (Db_getval(syst_demo_speed) && edit_state.scr_hdr.auth == 2) {
+    if (direction == 3 && edit_state.scr_hdr.next_page &&
+        edit_state.v_flds[found].row <= edit_state.v_flds[start].row) {
       Page_up_down(3);
       return;
     }
-    if (direction == 1 && screen_state.page_num >= 2 && v_flds[found].row >= v_flds[start].row) {
+    if (direction == 1 && screen_state.page_num >= 2 &&
+        edit_state.v_flds[found].row >= edit_state.v_flds[start].row) {
       Page_up_down(1);
       return;
     }
@@ -413,7 +424,7 @@ void Move_cursor(int direction) {
   if (found == start) return;
   Set_location(found);
   Raise_refresh(3);
-  Call_arrival_func(global_v_fld->arf);
+  Call_arrival_func(edit_state.global_v_fld->arf);
   const v_fld* f = Cur();
   if (f->token == TKN_ME || (f->token == TKN_ICON && (f->row == 20 || f->row == 21)))
     Show_icon_caption();
@@ -423,14 +434,16 @@ void Enter_key(int run_put) {
   v_fld* f = Cur();
   if (!f || !Call_vis_func(f->vif)) return;
   const bool has_put = f->puf >= FIRST_PUF && f->puf < FIRST_ICO;
-  if (has_put && (f->phrase == ICON_AUTHORIZATION || scr_hdr.auth) && User_level() == 7) {
+  if (has_put && (f->phrase == ICON_AUTHORIZATION || edit_state.scr_hdr.auth) &&
+      User_level() == 7) {
     f->enter = 0;
     Show_phrase_msg(PH_ACCESS_DENIED);
-    need_auth = 1;
+    screen_state.need_auth = 1;
     Post_key(KEY_F2);
     return;
   }
-  if (run_put && has_put && (!disable_enter_functions || (dialog_screen && f->phrase == 550))) {
+  if (run_put && has_put &&
+      (!screen_state.disable_enter_functions || (edit_state.dialog_screen && f->phrase == 550))) {
     Call_put_func(f->puf);
     f = Cur();
     if (!f) return;
@@ -444,33 +457,34 @@ void Enter_key(int run_put) {
     return;
   }
   if (f->token == TKN_ME) {
-    if (target == current_screen_moi) return;
+    if (target == screen_state.current_screen_moi) return;
     Cancel_dialog_screen();
     Run_exit();
-    if (!special_push_stack) {
-      scr_depth -= screen_state.page_num - 1;
-      if (scr_depth < 0) scr_depth = 0;
+    if (!screen_state.special_push_stack) {
+      screen_state.scr_depth -= screen_state.page_num - 1;
+      if (screen_state.scr_depth < 0) screen_state.scr_depth = 0;
     } else {
       Push_screen(1);
     }
-    special_push_stack = 0;
+    screen_state.special_push_stack = 0;
     screen_state.page_num = 1;
     screen_state.page_offset = 0;
     Show_screen(target);
     return;
   }
-  if (scr_depth >= SCR_STACK_MAX) return;
+  if (screen_state.scr_depth >= SCR_STACK_MAX) return;
   Goto_screen(target);
 }
 
 void Page_up_down(int dir) {
   if (Widget_page_key(dir)) return;
   if (dir == 3) {
-    if (!scr_hdr.next_page || !Get_screen_rec(scr_hdr.next_page) || scr_depth >= SCR_STACK_MAX)
+    if (!edit_state.scr_hdr.next_page || !Get_screen_rec(edit_state.scr_hdr.next_page) ||
+        screen_state.scr_depth >= SCR_STACK_MAX)
       return;
     Run_exit();
     Push_screen(2);
-    const int next = scr_hdr.next_page;
+    const int next = edit_state.scr_hdr.next_page;
     Show_screen(next);
     screen_state.page_num++;
   } else if (screen_state.page_num >= 2) {
@@ -480,7 +494,7 @@ void Page_up_down(int dir) {
 
 void Home_key() {
   End_fld_edit();
-  dlg_save_location = -1;
+  screen_state.dlg_save_location = -1;
   Cancel_dialog_screen();
   if (!Is_icon_menu(Cur()) && Has_icon_menu()) return;
   Go_main_screen();

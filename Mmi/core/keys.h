@@ -17,13 +17,6 @@ struct scr_stack_entry {
   uint8_t edit_resume;
   int32_t edit_value;
 };
-extern scr_stack_entry scr_stack[SCR_STACK_MAX + 1];
-extern int scr_depth;
-extern void (*active_stack_callback)(int);
-extern void (*push_hook)();
-extern uint8_t put_screen_on_stack;
-extern uint8_t allow_page_down, goto_popup_row, need_auth, require_supervisor;
-extern int goto_location;
 
 void Process_key(int key);
 void Process_function_key();

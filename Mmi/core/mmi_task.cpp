@@ -13,8 +13,10 @@
 #include "Mmi/core/msg_line.h"
 #include "Mmi/core/node_init_screen.h"
 #include "Mmi/core/refresh.h"
+#include "Mmi/core/screen_state.h"
 #include "Mmi/draw/lcd.h"
 #include "Mmi/edit/audit_trail.h"
+#include "Mmi/edit/edit_state.h"
 #include "Mmi/edit/fld_edit.h"
 #include "Mmi/edit/msgbox.h"
 #include "Mmi/objects/moi.h"
@@ -31,14 +33,6 @@
 #include "slib/tasks.h"
 #include "slib/util.h"
 
-uint8_t mmi_init_counter = 0;
-uint8_t keyboard_disabled = 0, going_idle = 0, g_bScreenWentIdle = 0;
-uint8_t view_code_entered = 0;
-uint8_t mmi_timers_running = 0;
-uint8_t back_door_open = 0;
-int mmi_timer_shift = -1, mmi_timer_normal_id = -1, mmi_timer_idle = -1, mmi_timer_remote_poll = -1,
-    mmi_timer_enter_nav = -1, mmi_timer_close_dlg_id = -1, mmi_timer_key_enable_id = -1;
-int32_t mmi_comm_reread_timer = 0;
 mmi_task_links mmi_task_link;
 
 namespace {
@@ -71,8 +65,8 @@ int Unit_addr() {
 void Mmi_timer_expired(int id) { Send_timer_message(id, mmiid, MMIT_TASK_ID, 1); }
 
 void Shift_timer_expired(int) {
-  if (!amxshift_pressed) return;
-  amxshift_pressed = 0;
+  if (!screen_state.amxshift_pressed) return;
+  screen_state.amxshift_pressed = 0;
   Post_key(KEY_REDRAW);
 }
 
@@ -138,7 +132,7 @@ bool Hidden_sequences(int key) {
     return true;
   }
   if (Match(clear_db_seq, &clear_db_pos, key)) {
-    if (Screen_number(current_screen) == 70101 && User_level() == 0)
+    if (Screen_number(edit_state.current_screen) == 70101 && User_level() == 0)
       Show_messagebox(-1, Clear_db_answer, Get_phrase(PH_CLEAR_DB_Q), "");
     return true;
   }
@@ -152,7 +146,7 @@ bool Hidden_sequences(int key) {
   }
   if (mmi_task_link.alt_mode_key && mmi_task_link.alt_mode_key(key)) {
     if (User_level() == 0 && mmi_task_link.toggle_alt_mode) mmi_task_link.toggle_alt_mode();
-    refresh_mode = 5;
+    lcd_state.refresh_mode = 5;
     return true;
   }
   return false;
@@ -168,14 +162,15 @@ int Local_menu_key(int key) {
 }
 
 void Key_message(int key) {
-  if (!mmi_timers_running) {
+  if (!screen_state.mmi_timers_running) {
     Restart_mmi_timers();
     Goto_view_portal_if_needed();
     Refresh_screen();
     return;
   }
-  if (keyboard_disabled) {
-    if (mmi_init_counter < 2 && Box_waits_for_answer()) msgbox.answer(Filter_shift_key(key));
+  if (screen_state.keyboard_disabled) {
+    if (screen_state.mmi_init_counter < 2 && Box_waits_for_answer())
+      edit_state.msgbox.answer(Filter_shift_key(key));
     return;
   }
   key = Filter_shift_key(key);
@@ -184,7 +179,7 @@ void Key_message(int key) {
     Refresh_screen();
     return;
   }
-  if (Screen_number(dialog_screen) == 990000) key = Local_menu_key(key);
+  if (Screen_number(edit_state.dialog_screen) == 990000) key = Local_menu_key(key);
   if (mmi_task_link.service_mode && mmi_task_link.service_mode()) {
     if (mmi_task_link.svc_mouse) key = mmi_task_link.svc_mouse(key);
   } else {
@@ -221,22 +216,23 @@ void One_second_tick() {
     }
   } else {
     Gn_flush_writes();  // writes that waited for the request record
-    if (mmi_comm_reread_timer > 0 && --mmi_comm_reread_timer == 0 && current_screen)
-      Call_enter_func(current_screen->enter_fn);
+    if (screen_state.mmi_comm_reread_timer > 0 && --screen_state.mmi_comm_reread_timer == 0 &&
+        edit_state.current_screen)
+      Call_enter_func(edit_state.current_screen->enter_fn);
   }
   Restart_tick_timer(TICK_PERIOD);
 }
 
 void Idle_logout() {
-  if (keyboard_disabled) {
+  if (screen_state.keyboard_disabled) {
     const int t = Db_getval(syst_display_idle_timeout);
-    if (t) Timer_start(mmi_timer_idle, t * 10);
+    if (t) Timer_start(screen_state.mmi_timer_idle, t * 10);
     return;
   }
-  going_idle = 1;
+  screen_state.going_idle = 1;
   Gl_putval(7, syst_auth_level, Conn() + 1);
-  going_idle = 0;
-  g_bScreenWentIdle = 1;
+  screen_state.going_idle = 0;
+  screen_state.g_bScreenWentIdle = 1;
   if (!Role_unit()) {
     if (mmi_task_link.cancel_alt_mode) mmi_task_link.cancel_alt_mode();
     Stop_idle_timers();
@@ -245,23 +241,24 @@ void Idle_logout() {
 }
 
 void Timer_message(int id) {
-  if (id == mmi_timer_normal_id) {
+  if (id == screen_state.mmi_timer_normal_id) {
     One_second_tick();
-  } else if (id == mmi_timer_idle) {
+  } else if (id == screen_state.mmi_timer_idle) {
     Idle_logout();
-  } else if (id == mmi_timer_remote_poll) {
+  } else if (id == screen_state.mmi_timer_remote_poll) {
     if (mmi_task_link.hist_disp_request_pages) mmi_task_link.hist_disp_request_pages();
-  } else if (id == mmi_timer_enter_nav) {
+  } else if (id == screen_state.mmi_timer_enter_nav) {
     Process_key(KEY_DOWN);
-  } else if (id == mmi_timer_close_dlg_id) {
+  } else if (id == screen_state.mmi_timer_close_dlg_id) {
     End_fld_edit();
-    if (prev_dialog_screen && prev_dialog_screen != dialog_screen)
-      Set_dialog_screen(prev_dialog_screen, prev_dialog_offset);
+    if (screen_state.prev_dialog_screen &&
+        screen_state.prev_dialog_screen != edit_state.dialog_screen)
+      Set_dialog_screen(screen_state.prev_dialog_screen, screen_state.prev_dialog_offset);
     else Cancel_dialog_screen();
-  } else if (id == mmi_timer_key_enable_id) {
-    keyboard_disabled = 0;
+  } else if (id == screen_state.mmi_timer_key_enable_id) {
+    screen_state.keyboard_disabled = 0;
   }
-  if (mmi_timers_running) {
+  if (screen_state.mmi_timers_running) {
     Raise_refresh(1);
     Refresh_screen();
   }
@@ -296,7 +293,7 @@ void Reply_matched(const msg_buf* m) {
   if (r.success_phrase) Show_phrase_msg(r.success_phrase);
   Set_mmi_comm_flags(0, mmi_comm_run_enter);
   if (r.action == 1) {
-    mmi_comm_reread_timer = r.reread;
+    screen_state.mmi_comm_reread_timer = r.reread;
     if (m->fc == 848) Store_octl_reply(10, m);
     if (m->fc == 0xFE) Store_octl_reply(5, m);
     if (m->fc == 0xFF) Store_octl_reply(4, m);
@@ -390,7 +387,7 @@ void Other_data(const msg_buf* m) {
       if (!Role_unit() && len == 14 && m->cmdret &&
           (m->body[0] | m->body[1] << 8 | m->body[2] << 16 | m->body[3] << 24) ==
               syst_auth_acct_level) {
-        const int32_t shown = Screen_number(current_screen);
+        const int32_t shown = Screen_number(edit_state.current_screen);
         if (shown == 50101 || Dialog_number() == 990002) {
           Show_phrase_msg(PH_DENIED_OTHER);
           Raise_refresh(4);
@@ -402,8 +399,8 @@ void Other_data(const msg_buf* m) {
       if (mmi_task_link.cancel_alt_mode) mmi_task_link.cancel_alt_mode();
       return;
     case 256: {
-      keyboard_disabled = 1;
-      if (!mmi_timers_running) Restart_mmi_timers();
+      screen_state.keyboard_disabled = 1;
+      if (!screen_state.mmi_timers_running) Restart_mmi_timers();
       const int mode = len > 0 ? static_cast<int8_t>(m->body[0]) : -1;
       std::string text(len > 1 ? reinterpret_cast<const char*>(m->body + 1) : "",
                        len > 1 ? static_cast<size_t>(len - 1) : 0);
@@ -412,7 +409,7 @@ void Other_data(const msg_buf* m) {
       return;
     }
     case 257:
-      keyboard_disabled = 0;
+      screen_state.keyboard_disabled = 0;
       Show_messagebox(0, nullptr, "", "");
       return;
     default: break;
@@ -442,28 +439,30 @@ void Data_message(const msg_buf* m) {
 }  // namespace
 
 void Restart_tick_timer(int ticks) {
-  if (mmi_timer_normal_id >= 0) Timer_start(mmi_timer_normal_id, ticks);
+  if (screen_state.mmi_timer_normal_id >= 0) Timer_start(screen_state.mmi_timer_normal_id, ticks);
 }
 
 void Stop_close_dialog_timer() {
-  if (mmi_timer_close_dlg_id >= 0) Timer_start(mmi_timer_close_dlg_id, 0);
+  if (screen_state.mmi_timer_close_dlg_id >= 0) Timer_start(screen_state.mmi_timer_close_dlg_id, 0);
 }
 
 void Start_enter_nav_timer() {
-  if (mmi_timer_enter_nav >= 0) Timer_start(mmi_timer_enter_nav, 2);
+  if (screen_state.mmi_timer_enter_nav >= 0) Timer_start(screen_state.mmi_timer_enter_nav, 2);
 }
 
 void Stop_enter_nav_timer() {
-  if (mmi_timer_enter_nav >= 0) Timer_start(mmi_timer_enter_nav, 0);
+  if (screen_state.mmi_timer_enter_nav >= 0) Timer_start(screen_state.mmi_timer_enter_nav, 0);
 }
 
 void Create_mmi_timers() {
-  if (mmi_init_counter == 0) {
-    if (mmi_timer_shift < 0) Timer_create(&mmi_timer_shift, 0, Shift_timer_expired);
+  if (screen_state.mmi_init_counter == 0) {
+    if (screen_state.mmi_timer_shift < 0)
+      Timer_create(&screen_state.mmi_timer_shift, 0, Shift_timer_expired);
     return;
   }
-  for (int* t : {&mmi_timer_normal_id, &mmi_timer_idle, &mmi_timer_remote_poll,
-                 &mmi_timer_enter_nav, &mmi_timer_close_dlg_id, &mmi_timer_key_enable_id})
+  for (int* t : {&screen_state.mmi_timer_normal_id, &screen_state.mmi_timer_idle,
+                 &screen_state.mmi_timer_remote_poll, &screen_state.mmi_timer_enter_nav,
+                 &screen_state.mmi_timer_close_dlg_id, &screen_state.mmi_timer_key_enable_id})
     if (*t < 0) Timer_create(t, 0, Mmi_timer_expired);
   Restart_mmi_timers();
 }
@@ -471,54 +470,54 @@ void Create_mmi_timers() {
 void Restart_mmi_timers() {
   // The idle logout runs in both roles when a timeout is set.
   const int idle = Db_getval(syst_display_idle_timeout);
-  if (idle && mmi_timer_idle >= 0) Timer_start(mmi_timer_idle, idle * 10);
+  if (idle && screen_state.mmi_timer_idle >= 0) Timer_start(screen_state.mmi_timer_idle, idle * 10);
   Restart_tick_timer(static_cast<int>(Ms_to_ticks(1000)));
-  mmi_timers_running = 1;
+  screen_state.mmi_timers_running = 1;
 }
 
 void Stop_idle_timers() {
-  if (mmi_timer_idle >= 0) Timer_start(mmi_timer_idle, 0);
+  if (screen_state.mmi_timer_idle >= 0) Timer_start(screen_state.mmi_timer_idle, 0);
   Stop_enter_nav_timer();
   if (Db_getval(syst_auth_view_enable)) {
     Gl_putval(0, syst_auth_view_validated);
-    view_code_entered = 0;
+    screen_state.view_code_entered = 0;
   }
 }
 
 int Filter_shift_key(int key) {
-  if (amxshift_pressed) {
-    amxshift_pressed = 0;
-    if (mmi_timer_shift >= 0) Timer_start(mmi_timer_shift, 0);
+  if (screen_state.amxshift_pressed) {
+    screen_state.amxshift_pressed = 0;
+    if (screen_state.mmi_timer_shift >= 0) Timer_start(screen_state.mmi_timer_shift, 0);
     Draw_info_line();
     return (key + 128) % 256;
   }
   if (key == KEY_SHIFT) {
-    amxshift_pressed = 1;
-    if (mmi_timer_shift >= 0) Timer_start(mmi_timer_shift, SHIFT_TICKS);
+    screen_state.amxshift_pressed = 1;
+    if (screen_state.mmi_timer_shift >= 0) Timer_start(screen_state.mmi_timer_shift, SHIFT_TICKS);
   }
   return key;
 }
 
 void Start_mmi() {
-  if (mmi_init_counter == 0) {
+  if (screen_state.mmi_init_counter == 0) {
     Init_moi_names();
-    popup_list = popup_list_rec{};
+    edit_state.popup_list = popup_list_rec{};
     date_time dt;
     Get_date_time(&dt);
     Log_printf("Bootup time:  %02d/%02d/%02d%02d  %02d:%02d:%02d\n", dt.month, dt.day, dt.century,
                dt.year, dt.hour, dt.minute, dt.second);
     Create_mmi_timers();
     if (mmi_task_link.make_service_code) mmi_task_link.make_service_code();
-    mmi_init_counter = 1;
-    view_code_entered = 0;
+    screen_state.mmi_init_counter = 1;
+    screen_state.view_code_entered = 0;
     return;
   }
   Reset_cur_dim();
-  msg_line = msg_line_rec{};
+  edit_state.msg_line = msg_line_rec{};
   End_fld_edit();
   Create_mmi_timers();
-  keyboard_disabled = 0;
-  mmi_init_counter = 2;
+  screen_state.keyboard_disabled = 0;
+  screen_state.mmi_init_counter = 2;
   Gl_putval(this_compile_ver, syst_uconn_vals, Conn() + 1, 1);
   if (!Role_unit() && mmi_task_link.load_text_update) mmi_task_link.load_text_update();
   Select_color_tables(Db_getval(syst_use_alt_colors));
@@ -531,7 +530,7 @@ void Mmi_task(msg_buf* msg) {
   if (!msg) return;
   switch (msg->kind) {
     case MSG_INIT:
-      if (mmi_init_counter < 2) Start_mmi();
+      if (screen_state.mmi_init_counter < 2) Start_mmi();
       break;
     case MSG_TIMER: Timer_message(msg->fc); break;
     case MSG_KEY: Key_message(msg->word2 & 0xFF); break;
@@ -543,7 +542,8 @@ void Mmi_task(msg_buf* msg) {
 
 void Request_hardware_reset(int arg) {
   if (!Role_unit()) {
-    snprintf(top_line_msg, sizeof top_line_msg, "%s", Get_phrase(PH_REQ_RESET));
+    snprintf(screen_state.top_line_msg, sizeof screen_state.top_line_msg, "%s",
+             Get_phrase(PH_REQ_RESET));
     if (mmi_task_link.cancel_alt_mode) mmi_task_link.cancel_alt_mode();
     Wait_ticks(20);
   }
@@ -554,7 +554,8 @@ void Request_hardware_reset(int arg) {
 
 void Request_clear_database() {
   if (!Role_unit()) {
-    snprintf(top_line_msg, sizeof top_line_msg, "%s", Get_phrase(PH_REQ_CLEAR));
+    snprintf(screen_state.top_line_msg, sizeof screen_state.top_line_msg, "%s",
+             Get_phrase(PH_REQ_CLEAR));
     if (mmi_task_link.cancel_alt_mode) mmi_task_link.cancel_alt_mode();
     Wait_ticks(20);
   }
@@ -569,11 +570,11 @@ void Reset_to_main_screen() {
 }
 
 void Start_remote_poll_timer() {
-  if (mmi_timer_remote_poll >= 0) Timer_start(mmi_timer_remote_poll, 10);
+  if (screen_state.mmi_timer_remote_poll >= 0) Timer_start(screen_state.mmi_timer_remote_poll, 10);
 }
 
 void Stop_remote_poll_timer() {
-  if (mmi_timer_remote_poll >= 0) Timer_start(mmi_timer_remote_poll, 0);
+  if (screen_state.mmi_timer_remote_poll >= 0) Timer_start(screen_state.mmi_timer_remote_poll, 0);
 }
 
 void Set_node_request_timeout() { mmi_node_request.timeout = 35; }
@@ -593,7 +594,7 @@ void Node_pin_result(int found, int, int, const uint8_t*) {
 void Mmi_install_task() {
   Set_task_procedure(ROW_MMIT, Mmi_task);
   Audit_install();
-  util_link.mmi_init_counter = [] { return static_cast<int>(mmi_init_counter); };
+  util_link.mmi_init_counter = [] { return static_cast<int>(screen_state.mmi_init_counter); };
   util_link.clear_lcd = Clear_lcd;
   util_link.redraw = [] {
     Raise_refresh(5);
@@ -610,8 +611,8 @@ void Mmi_install_task() {
       };
     Show_messagebox(mode, answer, text, "");
   };
-  util_link.erase_messagebox = [] { erase_messagebox = 1; };
+  util_link.erase_messagebox = [] { edit_state.erase_messagebox = 1; };
   mmi_end_fld_edit = End_fld_edit;
   Node_init_screen_install();
-  lcd_screen_number = [] { return Screen_number(current_screen); };
+  lcd_screen_number = [] { return Screen_number(edit_state.current_screen); };
 }

@@ -7,16 +7,6 @@
 #include "devices/node_reply.h"   // the node request record and field mask
 #include "slib/task_ids.h"
 
-extern uint8_t mmi_init_counter;  // 0, 1 after the first start step, 2 running
-extern uint8_t keyboard_disabled, going_idle, g_bScreenWentIdle;
-extern uint8_t view_code_entered;
-extern uint8_t mmi_timers_running;
-extern uint8_t back_door_open;  // the service mode is open
-extern int mmi_timer_shift, mmi_timer_normal_id, mmi_timer_idle, mmi_timer_remote_poll,
-    mmi_timer_enter_nav, mmi_timer_close_dlg_id, mmi_timer_key_enable_id;
-
-extern int32_t mmi_comm_reread_timer;
-
 void Mmi_task(msg_buf* msg);
 void Start_mmi();
 void Create_mmi_timers();

@@ -9,23 +9,13 @@
 #include "Mmi/core/fld_value.h"
 #include "Mmi/core/mmi_task.h"
 #include "Mmi/core/refresh.h"
+#include "Mmi/core/screen_state.h"
 #include "Mmi/draw/lcd.h"
+#include "Mmi/edit/edit_state.h"
 #include "Mmi/edit/fld_edit.h"
 #include "Mmi/edit/msgbox.h"
 #include "Mmi/text/phrase_format.h"
 #include "slib/phrase.h"
-
-msg_line_rec msg_line;
-char top_line_msg[41];
-uint8_t amxshift_pressed = 0;
-const screen_rec* dialog_screen = nullptr;
-const screen_rec* prev_dialog_screen = nullptr;
-int dialog_offset = 0, prev_dialog_offset = 0;
-int dlg_save_location = -1;
-int dlg_f_fld_offset = 0, dlg_v_fld_offset = 0;
-int dlg_x = 0, dlg_y = 0, dlg_w = 0, dlg_h = 0;
-uint8_t dlg_grid = 0;
-grid_cell_rec grid_edit_cell;
 
 namespace {
 
@@ -35,10 +25,11 @@ int info_blink = 0;
 void Put_row23(const char* text) {
   char line[41];
   snprintf(line, sizeof line, "%-40.40s", text);
-  if (amxshift_pressed) line[39] = static_cast<char>(SHIFT_MARK);
+  if (screen_state.amxshift_pressed) line[39] = static_cast<char>(SHIFT_MARK);
   Put_lcd_text(0, LCD_ROWS - 1, line, 40, ATTR_HIGHLIGHT);
-  if (edit_mode && msg_line.hl_len)
-    Set_lcd_attr(msg_line.hl_col, LCD_ROWS - 1, msg_line.hl_len, msg_line.hl_attr);
+  if (edit_state.edit_mode && edit_state.msg_line.hl_len)
+    Set_lcd_attr(edit_state.msg_line.hl_col, LCD_ROWS - 1, edit_state.msg_line.hl_len,
+                 edit_state.msg_line.hl_attr);
 }
 
 template <class A>
@@ -48,28 +39,30 @@ void Show_format(int phrase, A a) {
   Show_msg(t);
 }
 
-bool Is_popup_up() { return popup_list.kind != 0; }
+bool Is_popup_up() { return edit_state.popup_list.kind != 0; }
 
 }  // namespace
 
 void Show_msg(const char* text) {
   if (!text) text = "";
-  const bool keep = msg_line.text[0] && ((msg_line.timeout == -2 && Is_popup_up()) ||
-                                         (msg_line.timeout == -1 && edit_mode));
+  const bool keep =
+      edit_state.msg_line.text[0] && ((edit_state.msg_line.timeout == -2 && Is_popup_up()) ||
+                                      (edit_state.msg_line.timeout == -1 && edit_state.edit_mode));
   if (keep) {
-    uint8_t len = msg_line.hl_len, col = msg_line.hl_col, attr = msg_line.hl_attr;
-    msg_line.hl_len = 1;
-    msg_line.hl_col = 39;
-    msg_line.hl_attr = 0;
+    uint8_t len = edit_state.msg_line.hl_len, col = edit_state.msg_line.hl_col,
+            attr = edit_state.msg_line.hl_attr;
+    edit_state.msg_line.hl_len = 1;
+    edit_state.msg_line.hl_col = 39;
+    edit_state.msg_line.hl_attr = 0;
     Put_row23(text);
-    msg_line.hl_len = len;
-    msg_line.hl_col = col;
-    msg_line.hl_attr = attr;
+    edit_state.msg_line.hl_len = len;
+    edit_state.msg_line.hl_col = col;
+    edit_state.msg_line.hl_attr = attr;
     return;
   }
-  msg_line.timeout = 0;
-  snprintf(msg_line.text, sizeof msg_line.text, "%-40.40s", text);
-  if (!text[0]) msg_line.text[0] = '\0';  // free for info texts
+  edit_state.msg_line.timeout = 0;
+  snprintf(edit_state.msg_line.text, sizeof edit_state.msg_line.text, "%-40.40s", text);
+  if (!text[0]) edit_state.msg_line.text[0] = '\0';  // free for info texts
   Put_row23(text);
 }
 
@@ -94,15 +87,18 @@ void Show_msg_int(const char* format, int n) {
 }
 
 void Set_msg_timeout(int n) {
-  if (n >= 1) msg_line.timeout = Db_getval(syst_current_on_sec) + n;
+  if (n >= 1) edit_state.msg_line.timeout = Db_getval(syst_current_on_sec) + n;
   else if (n == 0) Show_msg("");
-  else msg_line.timeout = n;
+  else edit_state.msg_line.timeout = n;
 }
 
-void Queue_msg(const char* text) { snprintf(msg_line.queued, sizeof msg_line.queued, "%s", text); }
+void Queue_msg(const char* text) {
+  snprintf(edit_state.msg_line.queued, sizeof edit_state.msg_line.queued, "%s", text);
+}
 
 void Msg_line_tick() {
-  if (msg_line.timeout > 0 && Db_getval(syst_current_on_sec) >= msg_line.timeout)
+  if (edit_state.msg_line.timeout > 0 &&
+      Db_getval(syst_current_on_sec) >= edit_state.msg_line.timeout)
     Set_msg_timeout(0);
 }
 
@@ -129,13 +125,13 @@ const char* Info_text() {
 
 void Draw_info_line() {
   const char* info = Info_text();
-  if (!edit_mode && info[0]) {
-    snprintf(msg_line.text, sizeof msg_line.text, "%-40.40s", info);
-    msg_line.timeout = 0;
-  } else if (msg_line.timeout == -2 && msg_line.text[0] && !Is_popup_up()) {
-    msg_line.text[0] = '\0';
+  if (!edit_state.edit_mode && info[0]) {
+    snprintf(edit_state.msg_line.text, sizeof edit_state.msg_line.text, "%-40.40s", info);
+    edit_state.msg_line.timeout = 0;
+  } else if (edit_state.msg_line.timeout == -2 && edit_state.msg_line.text[0] && !Is_popup_up()) {
+    edit_state.msg_line.text[0] = '\0';
   }
-  Put_row23(msg_line.text);
+  Put_row23(edit_state.msg_line.text);
 }
 
 void Open_dialog_screen(const screen_rec* screen, int offset) {
@@ -146,30 +142,30 @@ void Open_dialog_screen(const screen_rec* screen, int offset) {
 
 void Set_dialog_screen(const screen_rec* screen, int offset) {
   if (screen) {
-    if (!dialog_screen) dlg_save_location = current_location;
-    dialog_screen = prev_dialog_screen = screen;
-    prev_dialog_offset = dialog_offset = offset;
+    if (!edit_state.dialog_screen) screen_state.dlg_save_location = edit_state.current_location;
+    edit_state.dialog_screen = screen_state.prev_dialog_screen = screen;
+    screen_state.prev_dialog_offset = screen_state.dialog_offset = offset;
   }
-  refresh_mode = 5;
+  lcd_state.refresh_mode = 5;
 }
 
 void Replace_dialog_screen(const screen_rec* screen, int offset) {
   if (screen) {
-    if (!dialog_screen) dlg_save_location = current_location;
-    dialog_screen = screen;
-    dialog_offset = offset;
+    if (!edit_state.dialog_screen) screen_state.dlg_save_location = edit_state.current_location;
+    edit_state.dialog_screen = screen;
+    screen_state.dialog_offset = offset;
   }
-  refresh_mode = 5;
+  lcd_state.refresh_mode = 5;
 }
 
 void Cancel_dialog_screen() {
-  if (dialog_screen) Call_exit_func(dialog_screen->exit_fn);
-  dialog_screen = prev_dialog_screen = nullptr;
-  dialog_offset = prev_dialog_offset = 0;
-  refresh_mode = 5;
+  if (edit_state.dialog_screen) Call_exit_func(edit_state.dialog_screen->exit_fn);
+  edit_state.dialog_screen = screen_state.prev_dialog_screen = nullptr;
+  screen_state.dialog_offset = screen_state.prev_dialog_offset = 0;
+  lcd_state.refresh_mode = 5;
 }
 
-int32_t Dialog_number() { return Screen_number(dialog_screen); }
+int32_t Dialog_number() { return Screen_number(edit_state.dialog_screen); }
 
 bool Is_grid_edit_screen() {
   const int32_t n = Dialog_number();
@@ -177,49 +173,53 @@ bool Is_grid_edit_screen() {
 }
 
 void Layout_dialog() {
-  if (!dialog_screen) return;
-  const int first_f = dlg_f_fld_offset, last_f = first_f + dialog_screen->f_count;
-  const int first_v = dlg_v_fld_offset, last_v = first_v + dialog_screen->v_count;
+  if (!edit_state.dialog_screen) return;
+  const int first_f = edit_state.dlg_f_fld_offset,
+            last_f = first_f + edit_state.dialog_screen->f_count;
+  const int first_v = edit_state.dlg_v_fld_offset,
+            last_v = first_v + edit_state.dialog_screen->v_count;
   if (Is_grid_edit_screen() && first_v < last_v) {
-    v_fld& f = v_flds[first_v];
-    f.row = static_cast<uint8_t>(grid_edit_cell.row);
-    f.col = static_cast<uint8_t>(grid_edit_cell.col);
-    f.width = static_cast<uint8_t>(grid_edit_cell.width);
-    dlg_x = grid_edit_cell.col;
-    dlg_y = grid_edit_cell.row;
-    dlg_w = grid_edit_cell.width;
-    dlg_h = 1;
-    dlg_grid = 1;
+    v_fld& f = edit_state.v_flds[first_v];
+    f.row = static_cast<uint8_t>(edit_state.grid_edit_cell.row);
+    f.col = static_cast<uint8_t>(edit_state.grid_edit_cell.col);
+    f.width = static_cast<uint8_t>(edit_state.grid_edit_cell.width);
+    edit_state.dlg_x = edit_state.grid_edit_cell.col;
+    edit_state.dlg_y = edit_state.grid_edit_cell.row;
+    edit_state.dlg_w = edit_state.grid_edit_cell.width;
+    edit_state.dlg_h = 1;
+    screen_state.dlg_grid = 1;
     return;
   }
   int w = 0, h = 0;
   for (int i = first_f; i < last_f; i++) {
-    if (f_flds[i].col + f_flds[i].width > w) w = f_flds[i].col + f_flds[i].width;
-    if (f_flds[i].row > h) h = f_flds[i].row;
+    if (edit_state.f_flds[i].col + edit_state.f_flds[i].width > w)
+      w = edit_state.f_flds[i].col + edit_state.f_flds[i].width;
+    if (edit_state.f_flds[i].row > h) h = edit_state.f_flds[i].row;
   }
   for (int i = first_v; i < last_v; i++) {
-    if (v_flds[i].col + v_flds[i].width > w) w = v_flds[i].col + v_flds[i].width;
-    if (v_flds[i].row > h) h = v_flds[i].row;
+    if (edit_state.v_flds[i].col + edit_state.v_flds[i].width > w)
+      w = edit_state.v_flds[i].col + edit_state.v_flds[i].width;
+    if (edit_state.v_flds[i].row > h) h = edit_state.v_flds[i].row;
   }
-  dlg_w = w + 2 > 40 ? 40 : w + 2;
-  dlg_h = h + 2 > 24 ? 24 : h + 2;
-  dlg_x = (40 - dlg_w) / 2;
-  dlg_y = (24 - dlg_h) / 2 + dialog_offset;
+  edit_state.dlg_w = w + 2 > 40 ? 40 : w + 2;
+  edit_state.dlg_h = h + 2 > 24 ? 24 : h + 2;
+  edit_state.dlg_x = (40 - edit_state.dlg_w) / 2;
+  edit_state.dlg_y = (24 - edit_state.dlg_h) / 2 + screen_state.dialog_offset;
   // A box moved off the display by its offset is kept on it.
-  if (dlg_y < 0) dlg_y = 0;
-  if (dlg_y + dlg_h > 24) dlg_y = 24 - dlg_h;
+  if (edit_state.dlg_y < 0) edit_state.dlg_y = 0;
+  if (edit_state.dlg_y + edit_state.dlg_h > 24) edit_state.dlg_y = 24 - edit_state.dlg_h;
   auto clamp = [](int v, int hi) { return static_cast<uint8_t>(v < 0 ? 0 : v > hi ? hi : v); };
   for (int i = first_f; i < last_f; i++) {
-    f_flds[i].col = clamp(f_flds[i].col + dlg_x + 1, 39);
-    f_flds[i].row = clamp(f_flds[i].row + dlg_y, 23);
-    if (f_flds[i].col + f_flds[i].width > 40)
-      f_flds[i].width = static_cast<uint8_t>(40 - f_flds[i].col);
+    edit_state.f_flds[i].col = clamp(edit_state.f_flds[i].col + edit_state.dlg_x + 1, 39);
+    edit_state.f_flds[i].row = clamp(edit_state.f_flds[i].row + edit_state.dlg_y, 23);
+    if (edit_state.f_flds[i].col + edit_state.f_flds[i].width > 40)
+      edit_state.f_flds[i].width = static_cast<uint8_t>(40 - edit_state.f_flds[i].col);
   }
   for (int i = first_v; i < last_v; i++) {
-    v_flds[i].col = clamp(v_flds[i].col + dlg_x + 1, 39);
-    v_flds[i].row = clamp(v_flds[i].row + dlg_y, 23);
-    if (v_flds[i].col + v_flds[i].width > 40)
-      v_flds[i].width = static_cast<uint8_t>(40 - v_flds[i].col);
+    edit_state.v_flds[i].col = clamp(edit_state.v_flds[i].col + edit_state.dlg_x + 1, 39);
+    edit_state.v_flds[i].row = clamp(edit_state.v_flds[i].row + edit_state.dlg_y, 23);
+    if (edit_state.v_flds[i].col + edit_state.v_flds[i].width > 40)
+      edit_state.v_flds[i].width = static_cast<uint8_t>(40 - edit_state.v_flds[i].col);
   }
-  dlg_grid = 0;
+  screen_state.dlg_grid = 0;
 }

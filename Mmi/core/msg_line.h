@@ -4,18 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "Mmi/edit/edit_state.h"  // the message-line record
 #include "Mmi/objects/screen_rec.h"
-
-struct msg_line_rec {
-  char text[41];    // empty first character: no message
-  char queued[41];  // shown after the next refresh pass
-  int32_t timeout;  // > 0 clear at that on-second; 0 none; -1 until the edit ends; -2 while a popup
-                    // is up
-  uint8_t hl_len, hl_col, hl_attr;  // edit highlight of row 23
-};
-extern msg_line_rec msg_line;
-extern char top_line_msg[41];
-extern uint8_t amxshift_pressed;
 
 void Show_msg(const char* text);
 void Show_phrase_msg(int phrase);
@@ -31,20 +21,6 @@ void Draw_info_line();
 const char* Info_text();
 // One-second tick: clears the line when its timeout has come.
 void Msg_line_tick();
-
-// Dialogs.
-extern const screen_rec* dialog_screen;
-extern const screen_rec* prev_dialog_screen;
-extern int dialog_offset, prev_dialog_offset;
-extern int dlg_save_location;  // -1 none
-extern int dlg_f_fld_offset, dlg_v_fld_offset;
-extern int dlg_x, dlg_y, dlg_w, dlg_h;
-extern uint8_t dlg_grid;
-// The grid's current cell, for the grid edit dialogs (set by the grid).
-struct grid_cell_rec {
-  int row, col, width;
-};
-extern grid_cell_rec grid_edit_cell;
 
 void Open_dialog_screen(const screen_rec* screen, int offset);
 void Set_dialog_screen(const screen_rec* screen, int offset);

@@ -8,7 +8,9 @@
 #include "Mmi/core/mmi_task.h"
 #include "Mmi/core/msg_line.h"
 #include "Mmi/core/refresh.h"
+#include "Mmi/core/screen_state.h"
 #include "Mmi/edit/audit_trail.h"
+#include "Mmi/edit/edit_state.h"
 #include "Mmi/edit/msgbox.h"
 #include "Mmi/mmi_ids.h"
 #include "devices/gn_device.h"
@@ -26,16 +28,16 @@ void Page_to(int n) {
   const bool alt_half =
       mmi_task_link.alt_mode_half_entered && mmi_task_link.alt_mode_half_entered();
   if (screen_state.page_num * screen_state.flds_per_page < n && !alt_half) {
-    allow_page_down = 1;
+    screen_state.allow_page_down = 1;
     Post_key(KEY_PGDN);
   }
 }
 
 // What the quick-setup poll of generic devices asks of the screens.
 void Gn_screen_install() {
-  gn_screen_link.device = [] { return static_cast<int>(cur_dim[DK_OCTL]); };
-  gn_screen_link.disable_keys = [] { keyboard_disabled = 1; };
-  gn_screen_link.enable_keys_soon = [] { Timer_start(mmi_timer_key_enable_id, 1); };
+  gn_screen_link.device = [] { return static_cast<int>(edit_state.cur_dim[DK_OCTL]); };
+  gn_screen_link.disable_keys = [] { screen_state.keyboard_disabled = 1; };
+  gn_screen_link.enable_keys_soon = [] { Timer_start(screen_state.mmi_timer_key_enable_id, 1); };
   gn_screen_link.redraw = [] { Raise_refresh(4); };
   gn_screen_link.box = [](const char* text, int (*answer)(int)) {
     Show_messagebox(0, answer, text, "");
@@ -45,13 +47,11 @@ void Gn_screen_install() {
     Show_messagebox(0, nullptr, "", "");
     Raise_refresh(4);
   };
-  gn_screen_link.saved_quick_setup = [] { return saved_quick_setup_value; };
-  gn_screen_link.clear_audit_mode = [] { audit_mode = 0; };
+  gn_screen_link.saved_quick_setup = [] { return screen_state.saved_quick_setup_value; };
+  gn_screen_link.clear_audit_mode = [] { edit_state.audit_mode = 0; };
 }
 
 }  // namespace
-
-int saved_quick_setup_value = 0;
 
 void Node_init_screen_install() {
   Gn_screen_install();
@@ -62,9 +62,9 @@ void Node_init_screen_install() {
   };
   node_init_link.page_to = Page_to;
   node_init_link.context = [](int kind) {
-    return kind >= 0 && kind < NUM_DIM_KINDS ? static_cast<int>(cur_dim[kind]) : 0;
+    return kind >= 0 && kind < NUM_DIM_KINDS ? static_cast<int>(edit_state.cur_dim[kind]) : 0;
   };
-  node_init_link.reread = [](int s) { mmi_comm_reread_timer = s; };
+  node_init_link.reread = [](int s) { screen_state.mmi_comm_reread_timer = s; };
   node_init_link.ph_failed = MPH_Operation_Failed;
   node_init_link.ph_success = FPH_Operation_Successful;
   node_init_link.ph_timeout = MPH_Operation_Failed_Time_out;

@@ -18,6 +18,3 @@ void Node_init_step_failed();
 // upload step or quick-setup poll of generic devices.
 void Node_read_answered(const msg_buf* m);
 void Node_read_failed();
-
-// The value the quick setup restores when its poll fails.
-extern int saved_quick_setup_value;

@@ -5,15 +5,10 @@
 
 #include "Mmi/core/msg_line.h"
 #include "Mmi/core/refresh.h"
+#include "Mmi/core/screen_state.h"
 #include "Mmi/draw/lcd.h"
 #include "Mmi/draw/lcd_lines.h"
 #include "Mmi/edit/grid.h"
-
-page_bar_rec page_bar;
-uint8_t pbar_process_keys = 0;
-uint8_t test_keys[128];
-uint8_t test_key = 0;
-uint8_t test_process_keys = 0;
 
 namespace {
 
@@ -51,7 +46,7 @@ const keypad_key keypad[] = {
 
 page_bar_rec* Setup_page_bar(int pages, int start, int width, int frame_style, int page_style,
                              int cur_page_style, int blank_attr, void (*page_fn)(int)) {
-  page_bar_rec& b = page_bar;
+  page_bar_rec& b = screen_state.page_bar;
   if (Mono()) {
     frame_style = page_style = blank_attr = 0;
     cur_page_style = 9;
@@ -71,17 +66,17 @@ page_bar_rec* Setup_page_bar(int pages, int start, int width, int frame_style, i
 
 void Attach_page_bar_fld(v_fld* f) {
   if (!f) return;
-  text_artwork = 8;
-  pbar_process_keys = 1;
+  lcd_state.text_artwork = 8;
+  screen_state.pbar_process_keys = 1;
   f->fld_flags |= FLD_PAGE_BAR;
-  f->width = page_bar.width;
-  page_bar.row = f->row;
-  const int col = f->col - page_bar.width + 1;
-  page_bar.col = static_cast<uint8_t>(col < 0 ? 0 : col);
+  f->width = screen_state.page_bar.width;
+  screen_state.page_bar.row = f->row;
+  const int col = f->col - screen_state.page_bar.width + 1;
+  screen_state.page_bar.col = static_cast<uint8_t>(col < 0 ? 0 : col);
 }
 
 void Draw_page_bar() {
-  const page_bar_rec& b = page_bar;
+  const page_bar_rec& b = screen_state.page_bar;
   if (b.width < 2) return;
   const int x = b.col * CELL_W, y = b.row * CELL_H, w = b.width * CELL_W, h = b.height * CELL_H;
   char blanks[LCD_COLS];
@@ -89,31 +84,32 @@ void Draw_page_bar() {
   Put_lcd_text(b.col + 1, b.row, blanks, b.width - 2, b.blank_attr);
   Line(x, y, w, 0, b.frame_style);
   Line(x, y + h - 1, w, 0, b.frame_style);
-  int mx = x + (bZovStyle ? CELL_W + 2 : CELL_W * 3 / 2);
+  int mx = x + (lcd_state.bZovStyle ? CELL_W + 2 : CELL_W * 3 / 2);
   const int y0 = y + h / 5, len = h - 2 * (h / 5);
   for (int p = 0; p < b.pages && mx + 2 < x + w; p++) {
     const bool cur = p == b.current;
     const int style = cur ? b.cur_page_style : b.page_style;
     for (int k = 0; k < 3; k++)
       if (!(k == 1 && cur && Mono())) Line(mx + k, y0, 0, len, style);
-    mx += bZovStyle ? 5 : 7;
+    mx += lcd_state.bZovStyle ? 5 : 7;
   }
-  mmi_icon_y[1] = 0;
-  if (lcd_cur_page) lcd_cur_page->icon_y[1] = 0;
+  lcd_state.mmi_icon_y[1] = 0;
+  if (lcd_state.lcd_cur_page) lcd_state.lcd_cur_page->icon_y[1] = 0;
   Draw_icon(ICON_PBAR_LEFT, 0, b.col, b.row, 0, 0, 0);
   Draw_icon(ICON_PBAR_RIGHT, 0, b.col + b.width - 1, b.row, 0, 0, 0);
 }
 
 void Page_bar_prev() {
   Reset_grid_scroll(Get_grid_current());
-  if (page_bar.current > 0) page_bar.current--;
-  if (page_bar.page_fn) page_bar.page_fn(page_bar.current);
+  if (screen_state.page_bar.current > 0) screen_state.page_bar.current--;
+  if (screen_state.page_bar.page_fn) screen_state.page_bar.page_fn(screen_state.page_bar.current);
 }
 
 void Page_bar_next() {
   Reset_grid_scroll(Get_grid_current());
-  if (page_bar.current + 1 < page_bar.pages) page_bar.current++;
-  if (page_bar.page_fn) page_bar.page_fn(page_bar.current);
+  if (screen_state.page_bar.current + 1 < screen_state.page_bar.pages)
+    screen_state.page_bar.current++;
+  if (screen_state.page_bar.page_fn) screen_state.page_bar.page_fn(screen_state.page_bar.current);
 }
 
 bool Page_bar_key(int key) {
@@ -126,25 +122,25 @@ bool Page_bar_key(int key) {
 
 void Draw_keypad_key(int col, int row, int width, int height, int key, int kind, int boxed,
                      const char* label) {
-  const bool pressed = key >= 0 && key < 128 && test_keys[key];
+  const bool pressed = key >= 0 && key < 128 && screen_state.test_keys[key];
   const int len = static_cast<int>(std::strlen(label));
   Put_lcd_text(col + (width - len) / 2, row, label, len, pressed ? 1 : 0);
   if (boxed) Draw_cell_box(col, row - height / 2, width, height, 1, pressed ? 1 : 0, kind);
 }
 
 void Draw_keypad_test() {
-  const int kind = bZovStyle ? 0 : 2;
+  const int kind = lcd_state.bZovStyle ? 0 : 2;
   for (const keypad_key& k : keypad)
     Draw_keypad_key(k.col, k.row, k.w, k.h, k.key, k.box == 2 ? kind : 0, k.box != 0, k.label);
 }
 
 bool Keypad_test_key(int key) {
-  test_key = static_cast<uint8_t>(key);
+  screen_state.test_key = static_cast<uint8_t>(key);
   if (key < 1 || key > 127) return false;
-  test_keys[key] = 1;
+  screen_state.test_keys[key] = 1;
   Raise_refresh(3);
   bool all = true;
-  for (const keypad_key& k : keypad) all = all && test_keys[k.key];
+  for (const keypad_key& k : keypad) all = all && screen_state.test_keys[k.key];
   if (all) {
     Show_phrase_msg_centred(PH_OPERATION_SUCCESSFUL);
     Set_msg_timeout(10);

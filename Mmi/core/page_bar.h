@@ -16,8 +16,6 @@ struct page_bar_rec {
   uint8_t blank_attr;
   void (*page_fn)(int page);
 };
-extern page_bar_rec page_bar;
-extern uint8_t pbar_process_keys;
 
 page_bar_rec* Setup_page_bar(int pages, int start, int width, int frame_style, int page_style,
                              int cur_page_style, int blank_attr, void (*page_fn)(int));
@@ -26,11 +24,6 @@ void Draw_page_bar();
 void Page_bar_prev();
 void Page_bar_next();
 bool Page_bar_key(int key);
-
-// Keypad test: one flag per key code, the last key tested.
-extern uint8_t test_keys[128];
-extern uint8_t test_key;
-extern uint8_t test_process_keys;
 
 void Draw_keypad_key(int col, int row, int width, int height, int key, int kind, int boxed,
                      const char* label);

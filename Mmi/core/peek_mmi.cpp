@@ -4,17 +4,19 @@
 
 #include "Mmi/core/cur_dim.h"
 #include "Mmi/core/mmi_task.h"
+#include "Mmi/core/screen_state.h"
 #include "Mmi/core/watch.h"
+#include "Mmi/edit/edit_state.h"
 
 namespace {
 
 const peek_reg regs[] = {
-    PEEK_ARR(cur_dim, NUM_DIM_KINDS, PT_INT),
-    PEEK_ARR(local_dim, NUM_DIM_KINDS, PT_INT),
-    PEEK_VAR(alt_watch_option, PT_INT),
-    PEEK_VAR(alt_watch_pnum, PT_INT),
-    PEEK_ARR(alt_watch_dim, BROWSE_DIM_ENTRIES, PT_INT),
-    PEEK_VAR(key_pressed, PT_BYTE),
+    PEEK_ARR(edit_state.cur_dim, NUM_DIM_KINDS, PT_INT),
+    PEEK_ARR(screen_state.local_dim, NUM_DIM_KINDS, PT_INT),
+    PEEK_VAR(screen_state.alt_watch_option, PT_INT),
+    PEEK_VAR(screen_state.alt_watch_pnum, PT_INT),
+    PEEK_ARR(screen_state.alt_watch_dim, BROWSE_DIM_ENTRIES, PT_INT),
+    PEEK_VAR(edit_state.key_pressed, PT_BYTE),
 };
 
 }  // namespace

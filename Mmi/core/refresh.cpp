@@ -12,9 +12,11 @@
 #include "Mmi/core/keys.h"
 #include "Mmi/core/mmi_task.h"
 #include "Mmi/core/msg_line.h"
+#include "Mmi/core/screen_state.h"
 #include "Mmi/core/watch.h"
 #include "Mmi/draw/lcd.h"
 #include "Mmi/draw/lcd_lines.h"
+#include "Mmi/edit/edit_state.h"
 #include "Mmi/edit/edit_text.h"
 #include "Mmi/edit/fld_edit.h"
 #include "Mmi/edit/msgbox.h"
@@ -23,26 +25,6 @@
 #include "slib/datetime.h"
 #include "slib/phrase.h"
 
-uint8_t extra_refresh = 0;
-const screen_rec* current_screen = nullptr;
-int current_screen_moi = 0;
-const screen_rec* previous_screen = nullptr;
-int start_screen = 0;
-int main_screen_moi = FIRST_SCN;
-screen_rec scr_hdr;
-f_fld f_flds[MAX_F_FLDS];
-v_fld v_flds[MAX_V_FLDS];
-uint8_t current_location = 0, pending_location = 0, edit_location = 0xFF;
-uint16_t edit_denied_phrase = 0;
-uint8_t disable_enter_functions = 0;
-void (*refresh_callback)() = nullptr;
-void (*second_screen_callback)() = nullptr;
-queued_dialog_rec queued_dialog = {nullptr, 0};
-uint8_t auto_nav_up = 0;
-int32_t alt_watch_option = -1;
-int32_t alt_watch_pnum = 4941;              // the browsers' first parameter
-int32_t alt_watch_dim[BROWSE_DIM_ENTRIES];  // set to 1 by the viewer's first use
-void (*start_screen_hook)() = nullptr;
 mmi_links mmi_link;
 
 namespace {
@@ -81,19 +63,20 @@ bool Is_node_data_fld(const v_fld* f) {
 
 void Draw_text_fld(v_fld* f, bool current) {
   const int attr = Field_attr(f, current);
-  text_artwork = 0;
+  lcd_state.text_artwork = 0;
   Call_get_func(f->gef);
   if (mmi_comm_fld_char && Is_node_data_fld(f)) {
-    memset(disp_text_buf, mmi_comm_fld_char, f->width);
-    disp_text_buf[f->width] = '\0';
+    memset(edit_state.disp_text_buf, mmi_comm_fld_char, f->width);
+    edit_state.disp_text_buf[f->width] = '\0';
   }
-  const int style = text_artwork;
+  const int style = lcd_state.text_artwork;
   if (style < 10 && style_draws_text[style])
-    Put_lcd_text(f->col, f->row, disp_text_buf, f->width, attr);
+    Put_lcd_text(f->col, f->row, edit_state.disp_text_buf, f->width, attr);
   const int x = f->col * CELL_W, y = f->row * CELL_H, w = f->width * CELL_W;
   switch (style) {
     case 0:
-      if (f->N == 1 && f->token != TKN_LIST && strspn(disp_text_buf, " ") == strlen(disp_text_buf))
+      if (f->N == 1 && f->token != TKN_LIST &&
+          strspn(edit_state.disp_text_buf, " ") == strlen(edit_state.disp_text_buf))
         Draw_hline(x, y + CELL_H - 1 - CELL_H / 4, w);
       break;
     case 1: Draw_hline(x, y + CELL_H - 1, w); break;
@@ -105,9 +88,9 @@ void Draw_text_fld(v_fld* f, bool current) {
     case 4: Draw_cell_box(f->col, f->row, f->width, 1, 1, 0, 2); break;
     default: Draw_widget_fld(f, style); break;
   }
-  if (current && edit_mode == 0) {
-    edit_val_buf = fld_val_buf;
-    if (edit_val_buf.edit_hook) edit_val_buf.edit_hook(-1);
+  if (current && edit_state.edit_mode == 0) {
+    edit_state.edit_val_buf = edit_state.fld_val_buf;
+    if (edit_state.edit_val_buf.edit_hook) edit_state.edit_val_buf.edit_hook(-1);
   }
 }
 
@@ -118,24 +101,26 @@ void Draw_icon_fld(v_fld* f, bool current) {
   if (attr == ATTR_HIGHLIGHT) attr = 0;
   if (attr == ATTR_CURSOR) attr = 128;
   int offset;
-  if (bZovStyle) offset = mmi_icon_y[f->row];
+  if (lcd_state.bZovStyle) offset = lcd_state.mmi_icon_y[f->row];
   else if (f->row == 1 || (f->token == TKN_ME && f->row == 20)) offset = CELL_H / 3 + 1;
   else if (f->token == TKN_ME && f->row == 21) offset = 0;
   else offset = -2 + (f->pnum == 9999 ? CELL_H / 3 : 0);
-  Draw_icon(f->phrase, fld_val_buf.value, f->col, f->row, offset, attr, 0);
+  Draw_icon(f->phrase, edit_state.fld_val_buf.value, f->col, f->row, offset, attr, 0);
 }
 
 void Draw_dialog_box() {
   dlg_box_drawn = true;
-  if (popup_list.kind == 2) return;
-  Clear_cells(dlg_x, dlg_y, dlg_w, dlg_h, ATTR_BOX);
-  Draw_cell_box(dlg_x, dlg_y, dlg_w, dlg_h, 1, 2, dlg_grid ? 1 : 3);
+  if (edit_state.popup_list.kind == 2) return;
+  Clear_cells(edit_state.dlg_x, edit_state.dlg_y, edit_state.dlg_w, edit_state.dlg_h, ATTR_BOX);
+  Draw_cell_box(edit_state.dlg_x, edit_state.dlg_y, edit_state.dlg_w, edit_state.dlg_h, 1, 2,
+                screen_state.dlg_grid ? 1 : 3);
 }
 
 void Draw_one(int i, bool current) {
-  v_fld* f = &v_flds[i];
-  global_v_fld = f;
-  if (dialog_screen && i == dlg_v_fld_offset && !dlg_box_drawn) Draw_dialog_box();
+  v_fld* f = &edit_state.v_flds[i];
+  edit_state.global_v_fld = f;
+  if (edit_state.dialog_screen && i == edit_state.dlg_v_fld_offset && !dlg_box_drawn)
+    Draw_dialog_box();
   if (!Call_vis_func(f->vif)) {
     f->N = 0;
     return;
@@ -160,28 +145,29 @@ bool Edit_allowed(const screen_rec* s, int u) {
 }
 
 void Unpack_dialog() {
-  dlg_f_fld_offset = n_f;
-  dlg_v_fld_offset = n_v;
-  Unpack_f_flds(f_flds + n_f, dialog_screen);
-  Unpack_v_flds(v_flds + n_v, dialog_screen);
-  for (int i = n_v; i < n_v + dialog_screen->v_count; i++)
-    for (uint8_t& l : v_flds[i].links)
+  edit_state.dlg_f_fld_offset = n_f;
+  edit_state.dlg_v_fld_offset = n_v;
+  Unpack_f_flds(edit_state.f_flds + n_f, edit_state.dialog_screen);
+  Unpack_v_flds(edit_state.v_flds + n_v, edit_state.dialog_screen);
+  for (int i = n_v; i < n_v + edit_state.dialog_screen->v_count; i++)
+    for (uint8_t& l : edit_state.v_flds[i].links)
       if (l != 0xFF) l = static_cast<uint8_t>(l + n_v);
-  n_f += dialog_screen->f_count;
-  n_v += dialog_screen->v_count;
+  n_f += edit_state.dialog_screen->f_count;
+  n_v += edit_state.dialog_screen->v_count;
   Layout_dialog();
-  scr_hdr.f_count = static_cast<uint8_t>(n_f);
-  scr_hdr.v_count = static_cast<uint8_t>(n_v);
-  scr_hdr.auth = dialog_screen->auth;
-  scr_hdr.initial = static_cast<uint8_t>(dialog_screen->initial + dlg_v_fld_offset);
-  pending_location = scr_hdr.initial;
-  Set_location(pending_location);
-  Call_enter_func(dialog_screen->enter_fn);
-  if (dialog_screen->auth && User_level() > 5) {
-    for (int i = dlg_v_fld_offset; i < n_v; i++) v_flds[i].E = 0;
-    disable_enter_functions = 1;
+  edit_state.scr_hdr.f_count = static_cast<uint8_t>(n_f);
+  edit_state.scr_hdr.v_count = static_cast<uint8_t>(n_v);
+  edit_state.scr_hdr.auth = edit_state.dialog_screen->auth;
+  edit_state.scr_hdr.initial =
+      static_cast<uint8_t>(edit_state.dialog_screen->initial + edit_state.dlg_v_fld_offset);
+  edit_state.pending_location = edit_state.scr_hdr.initial;
+  Set_location(edit_state.pending_location);
+  Call_enter_func(edit_state.dialog_screen->enter_fn);
+  if (edit_state.dialog_screen->auth && User_level() > 5) {
+    for (int i = edit_state.dlg_v_fld_offset; i < n_v; i++) edit_state.v_flds[i].E = 0;
+    screen_state.disable_enter_functions = 1;
   } else {
-    disable_enter_functions = 0;
+    screen_state.disable_enter_functions = 0;
   }
 }
 
@@ -190,7 +176,8 @@ void Unpack_dialog() {
 // The attribute a field is drawn with.
 int Field_attr(const v_fld* f, bool current) {
   int attr = f->attr;
-  const bool in_dialog = dialog_screen && (f - v_flds) >= dlg_v_fld_offset;
+  const bool in_dialog =
+      edit_state.dialog_screen && (f - edit_state.v_flds) >= edit_state.dlg_v_fld_offset;
   if (current && f->N == 1) attr = ATTR_CURSOR;
   if (in_dialog) {
     if (is_tkn_icon[f->token & 15]) attr = attr == ATTR_CURSOR ? 143 : ATTR_BOX;
@@ -216,17 +203,18 @@ int Num_f_flds() { return n_f; }
 bool Refresh_running() { return pass_running; }
 
 void Set_location(int n) {
-  current_location = static_cast<uint8_t>(n);
-  global_v_fld = n < n_v ? &v_flds[n] : nullptr;
+  edit_state.current_location = static_cast<uint8_t>(n);
+  edit_state.global_v_fld = n < n_v ? &edit_state.v_flds[n] : nullptr;
   if (mmi_link.wren_field) mmi_link.wren_field(n);
 }
 
 int Find_first_visible_fld(int n) {
   int steps = 0;
   while (n != 0xFF && n < n_v && steps++ < n_v) {
-    global_v_fld = &v_flds[n];
-    if (Call_vis_func(v_flds[n].vif)) break;
-    const int next = v_flds[n].token == TKN_ME ? v_flds[n].links[2] : v_flds[n].links[3];
+    edit_state.global_v_fld = &edit_state.v_flds[n];
+    if (Call_vis_func(edit_state.v_flds[n].vif)) break;
+    const int next = edit_state.v_flds[n].token == TKN_ME ? edit_state.v_flds[n].links[2]
+                                                          : edit_state.v_flds[n].links[3];
     n = next;
   }
   if (n == 0xFF || n >= n_v) n = 0;
@@ -235,63 +223,68 @@ int Find_first_visible_fld(int n) {
 }
 
 void Build_screen() {
-  if (current_screen != last_built) {
-    dlg_save_location = -1;
-    push_hook = nullptr;  // a list's cursor keeper belongs to its own screen
+  if (edit_state.current_screen != last_built) {
+    screen_state.dlg_save_location = -1;
+    screen_state.push_hook = nullptr;  // a list's cursor keeper belongs to its own screen
     mmi_comm_fld_char = 0;
     mmi_comm_run_enter = 1;
     mmi_node_request.pending = 0;
-    draw_messagebox = 0;
+    edit_state.draw_messagebox = 0;
     const int conn = mmi_link.uconn ? mmi_link.uconn() : 0;
-    Gl_putval(Screen_number(current_screen), syst_uconn_vals, conn + 1, 2);
+    Gl_putval(Screen_number(edit_state.current_screen), syst_uconn_vals, conn + 1, 2);
   }
-  last_built = current_screen;
-  scr_hdr = *current_screen;
-  Unpack_f_flds(f_flds, current_screen);
-  Unpack_v_flds(v_flds, current_screen);
-  n_f = current_screen->f_count;
-  n_v = current_screen->v_count;
-  if (dialog_screen &&
-      (n_f + dialog_screen->f_count > MAX_F_FLDS || n_v + dialog_screen->v_count > MAX_V_FLDS))
+  last_built = edit_state.current_screen;
+  edit_state.scr_hdr = *edit_state.current_screen;
+  Unpack_f_flds(edit_state.f_flds, edit_state.current_screen);
+  Unpack_v_flds(edit_state.v_flds, edit_state.current_screen);
+  n_f = edit_state.current_screen->f_count;
+  n_v = edit_state.current_screen->v_count;
+  if (edit_state.dialog_screen && (n_f + edit_state.dialog_screen->f_count > MAX_F_FLDS ||
+                                   n_v + edit_state.dialog_screen->v_count > MAX_V_FLDS))
     Cancel_dialog_screen();
-  disable_enter_functions = 0;
-  edit_denied_phrase =
-      Edit_denied_phrase(dialog_screen ? dialog_screen : current_screen, User_level());
-  memcpy(lcd_cur_page->icon_y, mmi_icon_y, sizeof mmi_icon_y);
+  screen_state.disable_enter_functions = 0;
+  edit_state.edit_denied_phrase = Edit_denied_phrase(
+      edit_state.dialog_screen ? edit_state.dialog_screen : edit_state.current_screen,
+      User_level());
+  memcpy(lcd_state.lcd_cur_page->icon_y, lcd_state.mmi_icon_y, sizeof lcd_state.mmi_icon_y);
   screen_state.flds_per_page = 0;
-  mmi_comm_reread_timer = 0;
-  refresh_callback = nullptr;
-  second_screen_callback = nullptr;
-  pending_location = refresh_mode >= 5 ? current_screen->initial : current_location;
-  if (!dialog_screen && dlg_save_location >= 0) {
-    pending_location = static_cast<uint8_t>(dlg_save_location);
-    Set_location(pending_location);
-    dlg_save_location = -1;
+  screen_state.mmi_comm_reread_timer = 0;
+  screen_state.refresh_callback = nullptr;
+  screen_state.second_screen_callback = nullptr;
+  edit_state.pending_location = lcd_state.refresh_mode >= 5 ? edit_state.current_screen->initial
+                                                            : edit_state.current_location;
+  if (!edit_state.dialog_screen && screen_state.dlg_save_location >= 0) {
+    edit_state.pending_location = static_cast<uint8_t>(screen_state.dlg_save_location);
+    Set_location(edit_state.pending_location);
+    screen_state.dlg_save_location = -1;
   }
-  Call_enter_func(current_screen->enter_fn);
-  if (edit_denied_phrase) {
-    for (int i = 0; i < n_v; i++) v_flds[i].E = 0;
-    disable_enter_functions = 1;
+  Call_enter_func(edit_state.current_screen->enter_fn);
+  if (edit_state.edit_denied_phrase) {
+    for (int i = 0; i < n_v; i++) edit_state.v_flds[i].E = 0;
+    screen_state.disable_enter_functions = 1;
   }
-  if (dialog_screen) Unpack_dialog();
-  if (previous_screen != current_screen && auto_nav_up) {
-    auto_nav_up = 0;
-    Set_location(pending_location);
+  if (edit_state.dialog_screen) Unpack_dialog();
+  if (screen_state.previous_screen != edit_state.current_screen && screen_state.auto_nav_up) {
+    screen_state.auto_nav_up = 0;
+    Set_location(edit_state.pending_location);
     Move_cursor(1);
-    pending_location = current_location;
+    edit_state.pending_location = edit_state.current_location;
   }
-  previous_screen = current_screen;
-  if (current_screen_moi == start_screen && start_screen_hook) start_screen_hook();
+  screen_state.previous_screen = edit_state.current_screen;
+  if (screen_state.current_screen_moi == screen_state.start_screen &&
+      screen_state.start_screen_hook)
+    screen_state.start_screen_hook();
   Update_scroll_bar();
 }
 
 void Draw_f_flds(int which) {
-  const int first = which == 2 ? dlg_f_fld_offset : 0;
-  const int last = which == 2 ? n_f : (dialog_screen ? dlg_f_fld_offset : n_f);
-  if (which == 2 && !dialog_screen) return;
+  const int first = which == 2 ? edit_state.dlg_f_fld_offset : 0;
+  const int last =
+      which == 2 ? n_f : (edit_state.dialog_screen ? edit_state.dlg_f_fld_offset : n_f);
+  if (which == 2 && !edit_state.dialog_screen) return;
   char text[41];
   for (int i = first; i < last; i++) {
-    const f_fld& f = f_flds[i];
+    const f_fld& f = edit_state.f_flds[i];
     if (f.phrase <= 3) continue;
     Justify_fld_text(text, Get_phrase(f.phrase), f.justify, f.width);
     int attr = f.attr;
@@ -301,34 +294,38 @@ void Draw_f_flds(int which) {
 }
 
 void Draw_v_flds() {
-  global_v_fld = current_location < n_v ? &v_flds[current_location] : nullptr;
-  if (global_v_fld) global_v_fld->fld_flags = 0;
-  if (refresh_mode != 2) Reset_widget_keys();
-  if (!dialog_screen && mmi_comm_fld_char) End_fld_edit();
+  edit_state.global_v_fld =
+      edit_state.current_location < n_v ? &edit_state.v_flds[edit_state.current_location] : nullptr;
+  if (edit_state.global_v_fld) edit_state.global_v_fld->fld_flags = 0;
+  if (lcd_state.refresh_mode != 2) Reset_widget_keys();
+  if (!edit_state.dialog_screen && mmi_comm_fld_char) End_fld_edit();
   dlg_box_drawn = false;
-  if (!(edit_mode && refresh_mode == 2 && popup_list.kind == 0)) {
+  if (!(edit_state.edit_mode && lcd_state.refresh_mode == 2 && edit_state.popup_list.kind == 0)) {
     for (int i = 0; i < n_v; i++)
-      if (i != current_location) Draw_one(i, false);
-    if (current_location < n_v && !edit_mode) Draw_one(current_location, true);
+      if (i != edit_state.current_location) Draw_one(i, false);
+    if (edit_state.current_location < n_v && !edit_state.edit_mode)
+      Draw_one(edit_state.current_location, true);
   }
-  if (dialog_screen && !dlg_box_drawn) Draw_dialog_box();
-  if (popup_list.kind) Draw_popup_list(&popup_list);
-  if (edit_mode && current_location < n_v && (popup_list.kind == 0 || popup_list.kind == 3)) {
-    const v_fld& f = v_flds[current_location];
+  if (edit_state.dialog_screen && !dlg_box_drawn) Draw_dialog_box();
+  if (edit_state.popup_list.kind) Draw_popup_list(&edit_state.popup_list);
+  if (edit_state.edit_mode && edit_state.current_location < n_v &&
+      (edit_state.popup_list.kind == 0 || edit_state.popup_list.kind == 3)) {
+    const v_fld& f = edit_state.v_flds[edit_state.current_location];
     char text[41];
-    Justify_fld_text(text, edit_val_buf.text, f.justify, f.width);
+    Justify_fld_text(text, edit_state.edit_val_buf.text, f.justify, f.width);
     Put_lcd_text(f.col, f.row, text, f.width, ATTR_CURSOR);
     // The in-place editors mark the cell under their cursor.
-    const int c = text_edit.cursor;
+    const int c = edit_state.text_edit.cursor;
     if ((f.token == TKN_TIME || f.token == TKN_ONOFF_STR ||
-         (f.token == TKN_STRING && (edit_val_buf.kind & 0xFF00) == KIND_TEXT)) &&
+         (f.token == TKN_STRING && (edit_state.edit_val_buf.kind & 0xFF00) == KIND_TEXT)) &&
         c >= 0 && c < f.width) {
       Put_lcd_text(f.col + c, f.row, text + c, 1, ATTR_PROGRESS);
       Draw_hline((f.col + c) * CELL_W, f.row * CELL_H + CELL_H - 1, CELL_W);
     }
   }
-  global_v_fld = current_location < n_v ? &v_flds[current_location] : nullptr;
-  text_artwork = 0;
+  edit_state.global_v_fld =
+      edit_state.current_location < n_v ? &edit_state.v_flds[edit_state.current_location] : nullptr;
+  lcd_state.text_artwork = 0;
 }
 
 void Draw_status_line() {
@@ -336,14 +333,14 @@ void Draw_status_line() {
   char date[DATE_TEXT_SIZE];
   Format_date_time(date, nullptr, 40, Db_getval(syst_mmiunits_date), Db_getval(syst_mmiunits_time));
   snprintf(line, sizeof line, "%-40.40s", date);
-  const screen_rec* s = current_screen;
+  const screen_rec* s = edit_state.current_screen;
   static const char* const letters[] = {"G", "S", "C"};
   static const char* const names[] = {"GEN", "SET", "CFG"};
   const int auth = s ? s->auth : 0;
   status_calls++;
-  if (top_line_msg[0]) {
-    snprintf(line, sizeof line, "%-40.40s", top_line_msg);
-  } else if (alt_watch_option == -4) {
+  if (screen_state.top_line_msg[0]) {
+    snprintf(line, sizeof line, "%-40.40s", screen_state.top_line_msg);
+  } else if (screen_state.alt_watch_option == -4) {
     char t[64];
     const int rc = Db_getval(erro_latest_result_code);
     if (rc == 0) {
@@ -361,19 +358,20 @@ void Draw_status_line() {
       else snprintf(t, sizeof t, "%s:%s(%d,%d,%d,%d)", Db_result_name(rc), op, p, d1, d2, d3);
     }
     snprintf(line, sizeof line, "%-40.40s", t);
-  } else if (alt_watch_option == -3 && s) {
+  } else if (screen_state.alt_watch_option == -3 && s) {
     char t[96];
     snprintf(t, sizeof t, "%02d-%04d%s %s", s->nn, s->nnnn, auth < 3 ? letters[auth] : "?",
              s->title ? s->title : "");
     snprintf(line, sizeof line, "%-40.40s", t);
-  } else if (alt_watch_option == -2 && s) {
+  } else if (screen_state.alt_watch_option == -2 && s) {
     char t[32];
     snprintf(t, sizeof t, "%02d-%04d (%s)", s->nn, s->nnnn, auth < 3 ? names[auth] : "???");
     const size_t n = strlen(t);
     memcpy(line + 13, t, n < 27 ? n : 27);
-  } else if (alt_watch_option == 4) {
+  } else if (screen_state.alt_watch_option == 4) {
     char t[64] = "";
-    if (mmi_link.watch_text) mmi_link.watch_text(t, alt_watch_pnum, 41, alt_watch_dim);
+    if (mmi_link.watch_text)
+      mmi_link.watch_text(t, screen_state.alt_watch_pnum, 41, screen_state.alt_watch_dim);
     t[40] = '\0';
     const size_t n = strlen(t);
     if (n < 10) memset(line, ' ', 10);
@@ -397,14 +395,14 @@ void Draw_status_line() {
 
 void Clear_lcd() {
   if (lcd_state.mode == 2) return;
-  if (mmi_init_counter < 2 || lcd_state.mode == 1) {
+  if (screen_state.mmi_init_counter < 2 || lcd_state.mode == 1) {
     Clear_cells(0, 0, LCD_COLS, LCD_ROWS, 0);
   } else {
     Clear_cells(0, 0, LCD_COLS, 1, ATTR_HIGHLIGHT);
     Clear_cells(0, 1, LCD_COLS, 22, 0);
-    if (refresh_mode >= 5) {
-      msg_line.text[0] = '\0';
-      msg_line.timeout = 0;
+    if (lcd_state.refresh_mode >= 5) {
+      edit_state.msg_line.text[0] = '\0';
+      edit_state.msg_line.timeout = 0;
     }
   }
   Draw_info_line();
@@ -430,7 +428,7 @@ char* Get_units_text(char* dst, int code) {
 void Queue_dialog(int32_t number, int offset) {
   const screen_rec* s = Get_screen_rec(Find_screen_moi(number));
   if (!s) return;
-  queued_dialog = {s, offset};
+  screen_state.queued_dialog = {s, offset};
 }
 
 void Request_global_mmi_refresh(int screen, int kind) {
@@ -442,59 +440,63 @@ void Request_global_mmi_refresh(int screen, int kind) {
 }
 
 void Refresh_screen() {
-  if (lcd_state.mode == 2 || !current_screen || pass_running) return;
+  if (lcd_state.mode == 2 || !edit_state.current_screen || pass_running) return;
   if (lcd_state.mode == 1) {
     if (mmi_link.service_redraw) mmi_link.service_redraw();
     return;
   }
   pass_running = true;
-  if (erase_messagebox) {
-    erase_messagebox = 0;
-    draw_messagebox = 0;
+  if (edit_state.erase_messagebox) {
+    edit_state.erase_messagebox = 0;
+    edit_state.draw_messagebox = 0;
     Raise_refresh(4);
   }
-  if (refresh_mode < 4 && refresh_callback) refresh_callback();
-  if (queued_dialog.screen && !dialog_screen && !edit_mode && popup_list.kind == 0) {
-    Open_dialog_screen(queued_dialog.screen, queued_dialog.offset);
-    queued_dialog.screen = nullptr;
+  if (lcd_state.refresh_mode < 4 && screen_state.refresh_callback) screen_state.refresh_callback();
+  if (screen_state.queued_dialog.screen && !edit_state.dialog_screen && !edit_state.edit_mode &&
+      edit_state.popup_list.kind == 0) {
+    Open_dialog_screen(screen_state.queued_dialog.screen, screen_state.queued_dialog.offset);
+    screen_state.queued_dialog.screen = nullptr;
   }
   cleared_this_pass = false;
-  if (refresh_mode >= 4 || popup_list.kind) {
+  if (lcd_state.refresh_mode >= 4 || edit_state.popup_list.kind) {
     Clear_lcd();
     cleared_this_pass = true;
-    if (refresh_mode >= 5 || (refresh_mode == 4 && (!edit_mode || popup_list.kind == 3))) {
+    if (lcd_state.refresh_mode >= 5 ||
+        (lcd_state.refresh_mode == 4 &&
+         (!edit_state.edit_mode || edit_state.popup_list.kind == 3))) {
       Build_screen();
-      Find_first_visible_fld(pending_location);
-      Call_arrival_func(global_v_fld ? global_v_fld->arf : 0);
+      Find_first_visible_fld(edit_state.pending_location);
+      Call_arrival_func(edit_state.global_v_fld ? edit_state.global_v_fld->arf : 0);
     }
     Draw_f_flds(1);
   }
-  edit_location = 0xFF;
+  screen_state.edit_location = 0xFF;
   Draw_status_line();
-  if (refresh_mode >= 2 || (refresh_mode == 1 && scr_hdr.u) || popup_list.kind) {
-    if (!edit_mode) popup_list.kind = 0;
+  if (lcd_state.refresh_mode >= 2 || (lcd_state.refresh_mode == 1 && edit_state.scr_hdr.u) ||
+      edit_state.popup_list.kind) {
+    if (!edit_state.edit_mode) edit_state.popup_list.kind = 0;
     Draw_v_flds();
-    if (mmi_link.wren_field) mmi_link.wren_field(current_location);
+    if (mmi_link.wren_field) mmi_link.wren_field(edit_state.current_location);
   }
-  if (dialog_screen) Draw_f_flds(2);
+  if (edit_state.dialog_screen) Draw_f_flds(2);
   if (!cleared_this_pass) Draw_info_line();
-  if (draw_messagebox) Draw_messagebox();
+  if (edit_state.draw_messagebox) Draw_messagebox();
   Flush_lcd();
-  refresh_mode = 0;
+  lcd_state.refresh_mode = 0;
   if (Db_getval(syst_exit_screen)) {
     Back_out_of_pages();
-    refresh_mode = 5;
+    lcd_state.refresh_mode = 5;
     Db_putval(0, syst_exit_screen);
   }
-  if (extra_refresh) {
-    refresh_mode = extra_refresh;
-    extra_refresh = 0;
+  if (screen_state.extra_refresh) {
+    lcd_state.refresh_mode = screen_state.extra_refresh;
+    screen_state.extra_refresh = 0;
     Restart_tick_timer(1);
   }
-  if (msg_line.queued[0]) {
+  if (edit_state.msg_line.queued[0]) {
     char t[41];
-    memcpy(t, msg_line.queued, sizeof t);
-    msg_line.queued[0] = '\0';
+    memcpy(t, edit_state.msg_line.queued, sizeof t);
+    edit_state.msg_line.queued[0] = '\0';
     Show_msg(t);
   }
   pass_running = false;

@@ -8,34 +8,15 @@
 #include "Mmi/draw/redraw.h"
 #include "Mmi/objects/screen_rec.h"
 
-extern uint8_t extra_refresh;  // level for the next tick (levels of Mmi/draw/redraw.h)
-
-extern const screen_rec* current_screen;
-extern int current_screen_moi;
-extern const screen_rec* previous_screen;
-extern int start_screen;
-extern int main_screen_moi;
 // Copy of the shown screen's header (an open dialog's counts, auth level and
 // initial field replace the screen's).
-extern screen_rec scr_hdr;
-extern f_fld f_flds[MAX_F_FLDS];
-extern v_fld v_flds[MAX_V_FLDS];
-extern uint8_t current_location, pending_location, edit_location;
-extern uint16_t edit_denied_phrase;
-extern uint8_t disable_enter_functions;
-extern void (*refresh_callback)();
-extern void (*second_screen_callback)();
 struct queued_dialog_rec {
   const screen_rec* screen;
   int offset;
 };
-extern queued_dialog_rec queued_dialog;
 // Queues dialog `number` (packed screen code) for the next refresh; an
 // unknown screen queues nothing.
 void Queue_dialog(int32_t number, int offset);
-extern uint8_t auto_nav_up;
-// The start-screen hook a screen may install (run by the build on the start screen).
-extern void (*start_screen_hook)();
 
 // What the engine needs of the host shell and the other subsystems, installed
 // at start-up; null members do nothing.

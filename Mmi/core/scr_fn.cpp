@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include "Mmi/core/refresh.h"
+#include "Mmi/core/screen_state.h"
+#include "Mmi/edit/edit_state.h"
 #include "slib/util.h"
 
 int32_t pending_system_time = 0;
@@ -16,7 +18,7 @@ int32_t Per_page() { return screen_state.flds_per_page; }
 
 }  // namespace
 
-int32_t Fld_o() { return global_v_fld ? global_v_fld->o : 0; }
+int32_t Fld_o() { return edit_state.global_v_fld ? edit_state.global_v_fld->o : 0; }
 
 int32_t Fld_item() { return Fld_o() + Get_page_index() * Per_page(); }
 
@@ -32,15 +34,17 @@ bool Fixed_page_rows_within(int n, int32_t count) {
 bool Pages_within(int limit) { return Get_page_index() <= limit; }
 bool More_pages(int32_t count) { return screen_state.page_num * Per_page() < count; }
 
-void Clear_next_page() { scr_hdr.next_page = 0; }
-void Set_next_page(int screen_moi) { scr_hdr.next_page = static_cast<uint16_t>(screen_moi); }
+void Clear_next_page() { edit_state.scr_hdr.next_page = 0; }
+void Set_next_page(int screen_moi) {
+  edit_state.scr_hdr.next_page = static_cast<uint16_t>(screen_moi);
+}
 
 void Relabel_fld(int phrase) {
-  if (global_v_fld) global_v_fld->phrase = static_cast<uint16_t>(phrase);
+  if (edit_state.global_v_fld) edit_state.global_v_fld->phrase = static_cast<uint16_t>(phrase);
 }
 
 void Set_fld_text(const char* t) {
-  Str_copy_mb(fld_val_buf.text, t ? t : "", sizeof fld_val_buf.text - 1);
+  Str_copy_mb(edit_state.fld_val_buf.text, t ? t : "", sizeof edit_state.fld_val_buf.text - 1);
 }
 
 void Fld_printf(const char* fmt, ...) {
@@ -53,14 +57,15 @@ void Fld_printf(const char* fmt, ...) {
 }
 
 void Set_fld_int(int32_t v, bool min_zero) {
-  fld_val_buf.value = v;
-  fld_val_buf.kind = KIND_INT;
-  if (min_zero) fld_val_buf.min = 0;
+  edit_state.fld_val_buf.value = v;
+  edit_state.fld_val_buf.kind = KIND_INT;
+  if (min_zero) edit_state.fld_val_buf.min = 0;
 }
 
 int32_t Fld_param_ctx() {
-  const v_fld* f = global_v_fld;
+  const v_fld* f = edit_state.global_v_fld;
   if (!f) return 0;
-  if (f->bnum) return Db_getval(f->pnum, static_cast<int32_t>(f->bnum), IDX_CTX, cur_dim);
-  return Db_getval(f->pnum, IDX_CTX, cur_dim);
+  if (f->bnum)
+    return Db_getval(f->pnum, static_cast<int32_t>(f->bnum), IDX_CTX, edit_state.cur_dim);
+  return Db_getval(f->pnum, IDX_CTX, edit_state.cur_dim);
 }

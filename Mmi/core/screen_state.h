@@ -1,17 +1,104 @@
-// The screen engine's mutable state in one record, gathered into it group by
-// group, and the one reset that puts the engine back as after start-up.
+// The screen engine's core state in one record, and the one reset that puts
+// the whole engine back as after start-up. What the editors work on (the
+// shown screen's fields, the cursor, the dialog frame, the message line) is
+// the record below it, edit_state (Mmi/edit/edit_state.h); the display keeps
+// its own, lcd_state (Mmi/draw/lcd.h).
 #pragma once
 #include <cstdint>
+
+#include "Mmi/core/dup_nodes.h"
+#include "Mmi/core/key_steps.h"
+#include "Mmi/core/keys.h"
+#include "Mmi/core/page_bar.h"
+#include "Mmi/core/refresh.h"
+#include "Mmi/core/watch.h"
+#include "Mmi/objects/moi.h"
+
+// Scratch cells screen actions fill and value functions read by the field's o.
+constexpr int MMI_CELLS = 76;
 
 struct screen_state_rec {
   // Paging of list screens: the page shown (1 first), the offset its value
   // functions add, the fields one page holds, set on a page's first pass.
   int32_t page_num = 1, page_offset = 0, flds_per_page = 0;
   uint8_t first_entry_into_page = 0;
+
+  // The screen task (task id 201): its start (0, 1 after the first start
+  // step, 2 running), the keyboard and idle switches, whether the service
+  // mode is open, its timers.
+  uint8_t mmi_init_counter = 0;
+  uint8_t keyboard_disabled = 0, going_idle = 0, g_bScreenWentIdle = 0;
+  uint8_t view_code_entered = 0;
+  uint8_t mmi_timers_running = 0;
+  uint8_t back_door_open = 0;
+  int mmi_timer_shift = -1, mmi_timer_normal_id = -1, mmi_timer_idle = -1,
+      mmi_timer_remote_poll = -1, mmi_timer_enter_nav = -1, mmi_timer_close_dlg_id = -1,
+      mmi_timer_key_enable_id = -1;
+  int32_t mmi_comm_reread_timer = 0;
+
+  // The screens: the one before the shown one, their ids, the start and
+  // main screens, the field an edit started on, the refresh's level for the
+  // next tick, the callbacks a screen installs (cleared on a new screen)
+  // and the hooks one may install.
+  const screen_rec* previous_screen = nullptr;
+  int current_screen_moi = 0;
+  int start_screen = 0;
+  int main_screen_moi = FIRST_SCN;
+  uint8_t edit_location = 0xFF;
+  uint8_t extra_refresh = 0;  // levels of Mmi/draw/redraw.h
+  uint8_t disable_enter_functions = 0;
+  uint8_t auto_nav_up = 0;
+  void (*refresh_callback)() = nullptr;
+  void (*second_screen_callback)() = nullptr;
+  void (*start_screen_hook)() = nullptr;  // run by the build on the start screen
+  queued_dialog_rec queued_dialog = {nullptr, 0};
+  int32_t mmi_cells[MMI_CELLS];
+  uint8_t special_push_stack = 0;
+  int32_t local_dim[NUM_DIM_KINDS];
+
+  // The screen stack through which Enter, PgDn, Esc and Home move, and the
+  // key path's switches.
+  scr_stack_entry scr_stack[SCR_STACK_MAX + 1];
+  int scr_depth = 0;
+  void (*push_hook)() = nullptr;
+  uint8_t put_screen_on_stack = 1;
+  uint8_t allow_page_down = 0, need_auth = 0, require_supervisor = 0;
+  int goto_location = 0;
+  uint8_t amxshift_pressed = 0;
+
+  // Dialogs: the one open before the current one, the offsets, the field to
+  // come back to (-1 none), a grid edit dialog is open.
+  const screen_rec* prev_dialog_screen = nullptr;
+  int dialog_offset = 0, prev_dialog_offset = 0;
+  int dlg_save_location = -1;
+  uint8_t dlg_grid = 0;
+  // The top-line message that replaces the status line.
+  char top_line_msg[41];
+
+  // What the status line shows in place of the date (the settings file's
+  // WatchOption) and the parameter it watches; the host reads and writes
+  // them with its settings. The browsers' index contexts (set to 1 by the
+  // viewer's first use).
+  int32_t alt_watch_option = -1;
+  int32_t alt_watch_pnum = 4941;  // the browsers' first parameter
+  int32_t alt_watch_dim[BROWSE_DIM_ENTRIES];
+
+  // Widgets: the page bar, the keypad test (one flag per key code, the last
+  // key tested), the text viewer's window, the duplicate node list, the
+  // quick setup's saved value.
+  page_bar_rec page_bar;
+  uint8_t pbar_process_keys = 0;
+  uint8_t test_keys[128];
+  uint8_t test_key = 0;
+  uint8_t test_process_keys = 0;
+  txview_rec txview;
+  dup_node_entry dup_node_list[MAX_DUP_NODES];
+  int numDupes = 0;
+  int saved_quick_setup_value = 0;
 };
 extern screen_state_rec screen_state;
 
-// The record and the engine's state kept beside it yet (dialog, screen stack,
-// message box and line, popup, edit, key path) as after start-up, no screen
-// shown.
+// The records of the engine (screen_state, edit_state) and the state kept
+// beside them (the node request, the screen context) as after start-up, no
+// screen shown.
 void Reset_screen_state();

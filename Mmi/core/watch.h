@@ -4,10 +4,7 @@
 #pragma once
 #include <cstdint>
 
-extern int32_t alt_watch_option;
-extern int32_t alt_watch_pnum;
 // Index contexts of the browsers: one 1-based index per dimension kind, the
 // database's kinds and then the viewer's own (219..231); entry 0 is the byte
 // of a structured element.
 constexpr int BROWSE_DIM_ENTRIES = 233;
-extern int32_t alt_watch_dim[BROWSE_DIM_ENTRIES];

@@ -6,19 +6,23 @@
 #include "Mmi/core/msg_line.h"
 #include "Mmi/core/page_bar.h"
 #include "Mmi/core/refresh.h"
+#include "Mmi/core/screen_state.h"
 #include "Mmi/draw/composites.h"
 #include "Mmi/draw/lcd.h"
+#include "Mmi/edit/edit_state.h"
 #include "Mmi/edit/grid.h"
 
 void Draw_widget_fld(v_fld* f, int style) {
   switch (style) {
     case 5:
-      Draw_level_bar(f->col, f->row, f->width, bar_graph_rows, bar_graph_start, bar_graph_end,
-                     bar_graph_border, f->attr);
+      Draw_level_bar(f->col, f->row, f->width, lcd_state.bar_graph_rows, lcd_state.bar_graph_start,
+                     lcd_state.bar_graph_end, lcd_state.bar_graph_border, f->attr);
       break;
     case 6:
-      Draw_schedule_bar(f->col, f->row, f->width, bar_sched_rows, bar_sched_count, bar_sched_begin,
-                        bar_sched_end, bar_sched_start, bar_sched_stop, f->attr);
+      Draw_schedule_bar(f->col, f->row, f->width, lcd_state.bar_sched_rows,
+                        lcd_state.bar_sched_count, lcd_state.bar_sched_begin,
+                        lcd_state.bar_sched_end, lcd_state.bar_sched_start,
+                        lcd_state.bar_sched_stop, f->attr);
       break;
     case 7: Draw_grid(); break;
     case 8: Draw_page_bar(); break;
@@ -27,49 +31,52 @@ void Draw_widget_fld(v_fld* f, int style) {
   }
 }
 
-void Reset_widget_keys() { grid_process_keys = pbar_process_keys = test_process_keys = 0; }
+void Reset_widget_keys() {
+  edit_state.grid_process_keys = screen_state.pbar_process_keys = screen_state.test_process_keys =
+      0;
+}
 
 bool Widget_test_key(int key) {
-  if (!test_process_keys) return false;
+  if (!screen_state.test_process_keys) return false;
   // A second Esc in a row leaves the test screen.
-  const bool esc_again = key == KEY_ESC && test_key == KEY_ESC;
+  const bool esc_again = key == KEY_ESC && screen_state.test_key == KEY_ESC;
   return Keypad_test_key(key) && !esc_again;
 }
 
 bool Widget_move_key(int dir) {
-  if (grid_process_keys) {
+  if (edit_state.grid_process_keys) {
     if (Is_grid_edit_screen()) {
       if (Grid_edit_key(dir)) return true;
     } else if ((dir == 1 || dir == 3) && Grid_line(dir)) {
       return true;
     }
   }
-  return pbar_process_keys && Page_bar_key(dir);
+  return screen_state.pbar_process_keys && Page_bar_key(dir);
 }
 
 bool Widget_enter_key() {
-  if (grid_process_keys && Grid_click()) return true;
-  return pbar_process_keys && Page_bar_key(KEY_ENTER);
+  if (edit_state.grid_process_keys && Grid_click()) return true;
+  return screen_state.pbar_process_keys && Page_bar_key(KEY_ENTER);
 }
 
-bool Widget_page_key(int dir) { return grid_process_keys && Grid_page(dir); }
+bool Widget_page_key(int dir) { return edit_state.grid_process_keys && Grid_page(dir); }
 
 bool Widget_edit_key(int key) {
-  if (!grid_process_keys || (key != KEY_PM && key != '-' && key != '+')) return false;
+  if (!edit_state.grid_process_keys || (key != KEY_PM && key != '-' && key != '+')) return false;
   return Grid_key(-1);
 }
 
 // Value function of the page bar's field.
-void Get_pagebar(int) { Attach_page_bar_fld(global_v_fld); }
+void Get_pagebar(int) { Attach_page_bar_fld(edit_state.global_v_fld); }
 
 // Value function of the keypad test's field.
 void Get_keypad_test(int) {
-  text_artwork = 9;
-  test_process_keys = 1;
+  lcd_state.text_artwork = 9;
+  screen_state.test_process_keys = 1;
 }
 
 // Arrival function of the keypad test's field: every key unpressed.
 void Clear_test_keys(int) {
-  for (uint8_t& k : test_keys) k = 0;
-  test_key = 0;
+  for (uint8_t& k : screen_state.test_keys) k = 0;
+  screen_state.test_key = 0;
 }

@@ -11,10 +11,6 @@
 #include "Mmi/draw/lcd_lines.h"
 #include "history/hist_task.h"
 
-int32_t bar_graph_rows = 1, bar_graph_start = 0, bar_graph_end = 0, bar_graph_border = 1;
-int32_t bar_sched_rows = 1, bar_sched_count = 0, bar_sched_begin = 0, bar_sched_end = 1440;
-int32_t bar_sched_start[BAR_SCHED_MAX], bar_sched_stop[BAR_SCHED_MAX];
-
 namespace {
 
 constexpr int HIST_LINES = 5, HIST_SAMPLES = 60;
@@ -154,7 +150,7 @@ void Draw_history_graph(int pass) {
       if (!dp[l]) continue;
       const int style = digital[l] ? 0 : 3 + l;
       const int y = (1 + l) * CELL_H + CELL_H / 2;
-      if (!bZovStyle) Draw_box_px(CELL_W, y - 2, 2 * CELL_W, 4, 2, 2, 0);
+      if (!lcd_state.bZovStyle) Draw_box_px(CELL_W, y - 2, 2 * CELL_W, 4, 2, 2, 0);
       Line(CELL_W, y, 2 * CELL_W, 0, style);
     }
   }
@@ -183,7 +179,7 @@ void Draw_history_graph(int pass) {
     if (pass) continue;
     const int y = m.Y(10 * k + 5);
     const int thick = a ? 4 : 12;
-    if (bZovStyle && d > 1) Draw_axis_label(l + 1, 0, y, 0);
+    if (lcd_state.bZovStyle && d > 1) Draw_axis_label(l + 1, 0, y, 0);
     for (int s = 0; s + 1 < samples; s++) {
       if (raw[s] < NO_SAMPLE || raw[s + 1] < NO_SAMPLE) continue;
       const int x0 = m.X(s), x1 = m.X(s + 1);

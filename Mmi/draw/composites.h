@@ -3,12 +3,6 @@
 #pragma once
 #include <cstdint>
 
-// What the value functions of styles 5 and 6 leave for the drawing.
-extern int32_t bar_graph_rows, bar_graph_start, bar_graph_end, bar_graph_border;
-constexpr int BAR_SCHED_MAX = 12;
-extern int32_t bar_sched_rows, bar_sched_count, bar_sched_begin, bar_sched_end;
-extern int32_t bar_sched_start[BAR_SCHED_MAX], bar_sched_stop[BAR_SCHED_MAX];
-
 void Draw_level_bar(int col, int row, int width, int height, int from, int to, int frame,
                     int style);
 void Draw_schedule_bar(int col, int row, int width, int height, int periods, int first, int last,

@@ -80,6 +80,12 @@ struct lcd_profile {
   const uint32_t* palette;
 };
 
+// The colour themes: palette indices per attribute and per pen.
+extern const uint8_t lcd_fg_theme[2][ATTR_COUNT];
+extern const uint8_t lcd_bg_theme[2][ATTR_COUNT];
+extern const uint8_t lcd_pen_theme[2][16];
+constexpr int BAR_SCHED_MAX = 12;
+
 struct lcd_state_rec {
   int32_t mode;  // 0 screens, 1 service screens, 2 nothing is drawn
   uint8_t type;
@@ -96,27 +102,39 @@ struct lcd_state_rec {
   const lcd_cell* cur_cell;
   uint8_t palette_shown;  // the palette test pattern is in the frame buffer
   uint8_t theme;          // colour theme of the tables in use
+
+  // The two cell pages and the one drawn into, and the frame buffer.
+  lcd_page lcd_pages[2];
+  lcd_page* lcd_cur_page = &lcd_pages[0];
+  uint8_t lcd_video_buf[LCD_FRAME_MAX];
+  // A fixed-pixel display type is in effect: primitives draw into the model
+  // and the frame buffer, not through the host.
+  uint8_t bZovStyle = 0;
+  // Field draw style of the screen being drawn; 4 gives highlighted runs
+  // rounded ends.
+  uint8_t text_artwork = 0;
+  // Icon pixel offsets per row, copied into the page at each screen build.
+  int8_t mmi_icon_y[LCD_ROWS] = {0,  1,  0,  -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                 -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+  // Colour tables of the theme in use (palette indices per attribute / pen).
+  const uint8_t* fg_color = lcd_fg_theme[0];
+  const uint8_t* bg_color = lcd_bg_theme[0];
+  const uint8_t* ln_color = lcd_pen_theme[0];
+  // What the value functions of draw styles 5 (level bar) and 6 (schedule
+  // bar) leave for the drawing.
+  int32_t bar_graph_rows = 1, bar_graph_start = 0, bar_graph_end = 0, bar_graph_border = 1;
+  int32_t bar_sched_rows = 1, bar_sched_count = 0, bar_sched_begin = 0, bar_sched_end = 1440;
+  int32_t bar_sched_start[BAR_SCHED_MAX], bar_sched_stop[BAR_SCHED_MAX];
+  // The redraw request (levels of Mmi/draw/redraw.h).
+  uint8_t refresh_mode = 5;
+  // The kind of display: 0xFF the real panel (display start-up sets it);
+  // another value a virtual display.
+  uint8_t lcd_display_kind = 0xFF;
 };
 
+// The display's state: what is shown, the pages and frame buffer, the style
+// and colours in use, the redraw request.
 extern lcd_state_rec lcd_state;
-// The kind of display: 0xFF the real panel (display start-up sets it);
-// another value a virtual display.
-extern uint8_t lcd_display_kind;
-extern lcd_page lcd_pages[2];
-extern lcd_page* lcd_cur_page;
-extern uint8_t lcd_video_buf[LCD_FRAME_MAX];
-// A fixed-pixel display type is in effect: primitives draw into the model and
-// the frame buffer, not through the host.
-extern uint8_t bZovStyle;
-// Field draw style of the screen being drawn; 4 gives highlighted runs
-// rounded ends.
-extern uint8_t text_artwork;
-// Icon pixel offsets per row, copied into the page at each screen build.
-extern int8_t mmi_icon_y[LCD_ROWS];
-// Colour tables of the theme in use (palette indices per attribute / pen).
-extern const uint8_t* fg_color;
-extern const uint8_t* bg_color;
-extern const uint8_t* ln_color;
 // The screen shown, as NN * 10000 + NNNN, for the palette test pattern of the
 // keypad test screen; installed by the screen engine, null: none.
 extern int32_t (*lcd_screen_number)();

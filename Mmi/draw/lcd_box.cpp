@@ -67,7 +67,7 @@ void Paint_end(lcd_pen* pen, int x, int y, int lines, bool left, int thickness, 
       if (v <= thickness) {
         Plot(pen, whole_screen, px, py);
       } else if (inner != INNER_NONE && px >= 0 && py >= 0 && px < LCD_WIDTH && py < LCD_HEIGHT) {
-        Set_layer_pixel(lcd_cur_page->layer, px, py, static_cast<uint8_t>(inner));
+        Set_layer_pixel(lcd_state.lcd_cur_page->layer, px, py, static_cast<uint8_t>(inner));
       }
     }
   }
@@ -132,7 +132,7 @@ void Rounded(lcd_pen* pen, int x, int y, int w, int h, int thickness, int style,
 
 void Draw_box(int x, int y, int w, int h, int thickness, int style, int kind, int label_value,
               const char* label) {
-  if (!bZovStyle) {
+  if (!lcd_state.bZovStyle) {
     if (lcd_host.gauge) {
       const lcd_gauge_rec r{x, y, w, h, style, thickness};
       lcd_host.gauge(&r, kind, label_value, label);

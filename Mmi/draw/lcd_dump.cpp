@@ -103,7 +103,7 @@ std::string Lcd_text_row(int row) {
   snprintf(head, sizeof head, "%02d|", row);
   std::string s = head;
   for (int col = 0; col < LCD_COLS; col++) {
-    const lcd_cell& c = lcd_cur_page->cells[row][col];
+    const lcd_cell& c = lcd_state.lcd_cur_page->cells[row][col];
     if (Is_icon_code(c.code)) {
       s += '#';
     } else if (Is_dbl_code(c.code)) {
@@ -126,7 +126,8 @@ std::string Lcd_attr_row(int row) {
   char head[8];
   snprintf(head, sizeof head, "%02d|", row);
   std::string s = head;
-  for (int col = 0; col < LCD_COLS; col++) s += digits[lcd_cur_page->cells[row][col].attr & 31];
+  for (int col = 0; col < LCD_COLS; col++)
+    s += digits[lcd_state.lcd_cur_page->cells[row][col].attr & 31];
   return s + "|";
 }
 

@@ -17,7 +17,7 @@ int Draw_icon(int id, int image, int col, int row, int offset, int attr, int opt
   if (col < 0 || col + ic->width > LCD_COLS) return 0;
   if (row + ic->height + (offset > 0 ? 1 : 0) > LCD_ROWS) return 0;
   if (row - (offset < 0 ? 1 : 0) < 0) return 0;
-  if (!bZovStyle) {
+  if (!lcd_state.bZovStyle) {
     return lcd_host.icon
                ? lcd_host.icon(id, image, col * lcd_state.chr_w, row * ch + offset, attr, option)
                : 1;
@@ -25,13 +25,13 @@ int Draw_icon(int id, int image, int col, int row, int offset, int attr, int opt
   const uint16_t code = static_cast<uint16_t>(ic->code + image);
   for (int r = 0; r < ic->height; r++)
     for (int c = 0; c < ic->width; c++) {
-      lcd_cell& cell = lcd_cur_page->cells[row + r][col + c];
+      lcd_cell& cell = lcd_state.lcd_cur_page->cells[row + r][col + c];
       cell.code = code;
       cell.icon_row = static_cast<uint8_t>(r);
       cell.half = static_cast<uint8_t>(c);
       cell.attr = static_cast<uint8_t>(attr);
     }
-  Clear_layer_cells(lcd_cur_page->layer, col, ic->width, row * CELL_H + offset,
+  Clear_layer_cells(lcd_state.lcd_cur_page->layer, col, ic->width, row * CELL_H + offset,
                     ic->height * CELL_H);
   return 1;
 }
@@ -51,12 +51,12 @@ int Draw_icon_bits(uint8_t* dst, int stride, int format, int id, int image, int 
   const int lines = ic->height * ch;
   const uint8_t* img = bits + static_cast<size_t>(image) * lines * line_len;
   const uint8_t a = attr & 0x7F;
-  const uint8_t abg = bg_color[a < ATTR_COUNT ? a : 0];
+  const uint8_t abg = lcd_state.bg_color[a < ATTR_COUNT ? a : 0];
   const uint8_t own_bg = large ? 15 : 13;
   const uint8_t mark = bpp == 8 ? 255 : 13;
   const bool plain = attr < 128 && (bpp == 1 || abg == own_bg);
   const int w = ic->width * cw;
-  const uint8_t ring = static_cast<uint8_t>(bpp == 1 ? 1 : ln_color[Line_style_pen(a)]);
+  const uint8_t ring = static_cast<uint8_t>(bpp == 1 ? 1 : lcd_state.ln_color[Line_style_pen(a)]);
   for (int y = 0; y < lines; y++) {
     uint8_t* out = dst + static_cast<size_t>(y) * stride;
     const uint8_t* in = img + static_cast<size_t>(y) * line_len;

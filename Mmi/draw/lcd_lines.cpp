@@ -74,7 +74,7 @@ void Plot(lcd_pen* pen, const lcd_rect& clip, int x, int y) {
   }
   if (x < clip.x || y < clip.y || x >= clip.x + clip.w || y >= clip.y + clip.h) return;
   if (x < 0 || y < 0 || x >= LCD_WIDTH || y >= LCD_HEIGHT) return;
-  Set_layer_pixel(lcd_cur_page->layer, x, y, colour & 0x0F);
+  Set_layer_pixel(lcd_state.lcd_cur_page->layer, x, y, colour & 0x0F);
 }
 
 namespace {
@@ -150,7 +150,7 @@ void Map_points(shape* s, const lcd_rect* logical, uint32_t flags) {
 
 void Draw_lines(shape* s) {
   if (s->count <= 0) return;
-  if (!bZovStyle) {
+  if (!lcd_state.bZovStyle) {
     if (lcd_host.polyline) lcd_host.polyline(s);
     return;
   }
@@ -174,9 +174,9 @@ void Clear_cells(int col, int row, int w, int h, int attr) {
   if (w <= 0 || h <= 0) return;
   for (int r = row; r < row + h; r++)
     for (int c = col; c < col + w; c++)
-      lcd_cur_page->cells[r][c] = lcd_cell{0, 0, 0, static_cast<uint8_t>(attr), 0};
-  if (bZovStyle) {
-    Clear_layer_cells(lcd_cur_page->layer, col, w, row * CELL_H, h * CELL_H);
+      lcd_state.lcd_cur_page->cells[r][c] = lcd_cell{0, 0, 0, static_cast<uint8_t>(attr), 0};
+  if (lcd_state.bZovStyle) {
+    Clear_layer_cells(lcd_state.lcd_cur_page->layer, col, w, row * CELL_H, h * CELL_H);
   } else if (lcd_host.fill_pattern) {
     shape s{col * lcd_state.chr_w,
             row * lcd_state.chr_h,
@@ -191,7 +191,7 @@ void Clear_cells(int col, int row, int w, int h, int attr) {
 }
 
 void Draw_axis_label(int value, int col, int y, int four_digits) {
-  if (!bZovStyle) {
+  if (!lcd_state.bZovStyle) {
     if (lcd_host.axis_label) lcd_host.axis_label(value, col, y);
     return;
   }
@@ -206,7 +206,7 @@ void Draw_axis_label(int value, int col, int y, int four_digits) {
       for (int x = 0; x < CELL_W; x++) {
         const int px = x0 + x, py = y - 5 + line;
         if (px < 0 || py < 0 || px >= LCD_WIDTH || py >= LCD_HEIGHT) continue;
-        if ((g[line] >> (7 - x)) & 1) Set_layer_pixel(lcd_cur_page->layer, px, py, 2);
+        if ((g[line] >> (7 - x)) & 1) Set_layer_pixel(lcd_state.lcd_cur_page->layer, px, py, 2);
       }
   }
 }

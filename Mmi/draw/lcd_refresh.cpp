@@ -12,7 +12,7 @@ bool Cell_layer_changed(int row, int col) {
   for (int i = 0; i < CELL_H; i++) {
     const size_t at = static_cast<size_t>(row * CELL_H + i) * LAYER_LINE_BYTES + col * 4;
     uint8_t* shown = lcd_state.shown_layer + at;
-    const uint8_t* now = lcd_cur_page->layer + at;
+    const uint8_t* now = lcd_state.lcd_cur_page->layer + at;
     if (memcmp(shown, now, 4) != 0) {
       memcpy(shown, now, 4);
       changed = true;
@@ -29,7 +29,7 @@ void Mark_icon_neighbours(const lcd_cell& c, int row, int col, const int8_t* off
   if (anchor < 0 || anchor >= LCD_ROWS || offsets[anchor] == 0) return;
   uint8_t* dirty = lcd_state.dirty;
   if (!dirty[row * LCD_COLS + col] &&
-      lcd_state.shown_icon_y[anchor] == lcd_cur_page->icon_y[anchor])
+      lcd_state.shown_icon_y[anchor] == lcd_state.lcd_cur_page->icon_y[anchor])
     return;
   dirty[row * LCD_COLS + col] = 1;
   if (anchor > 0) dirty[(anchor - 1) * LCD_COLS + col] = 1;
@@ -71,30 +71,30 @@ void Refresh_frame_buffer() {
   uint8_t* dirty = lcd_state.dirty;
   if (lcd_state.redraw_all) {
     memset(dirty, 1, LCD_CELLS);
-    memcpy(lcd_state.shown_layer, lcd_cur_page->layer, LAYER_BYTES);
+    memcpy(lcd_state.shown_layer, lcd_state.lcd_cur_page->layer, LAYER_BYTES);
     lcd_state.redraw_all = 0;
   } else {
     for (int row = 0; row < LCD_ROWS; row++) {
       // Whole rows first: most of a screen is unchanged between refreshes.
       const size_t layer_at = static_cast<size_t>(row) * CELL_H * LAYER_LINE_BYTES;
       const bool layer_same =
-          memcmp(lcd_state.shown_layer + layer_at, lcd_cur_page->layer + layer_at,
+          memcmp(lcd_state.shown_layer + layer_at, lcd_state.lcd_cur_page->layer + layer_at,
                  CELL_H * LAYER_LINE_BYTES) == 0;
-      const bool cells_same = memcmp(lcd_state.shown_cells[row], lcd_cur_page->cells[row],
-                                     sizeof lcd_cur_page->cells[row]) == 0;
+      const bool cells_same = memcmp(lcd_state.shown_cells[row], lcd_state.lcd_cur_page->cells[row],
+                                     sizeof lcd_state.lcd_cur_page->cells[row]) == 0;
       for (int col = 0; col < LCD_COLS; col++) {
-        const lcd_cell& now = lcd_cur_page->cells[row][col];
+        const lcd_cell& now = lcd_state.lcd_cur_page->cells[row][col];
         const lcd_cell& shown = lcd_state.shown_cells[row][col];
         const bool layer_changed = !layer_same && Cell_layer_changed(row, col);
         if (layer_changed || (!cells_same && memcmp(&now, &shown, sizeof now) != 0))
           dirty[row * LCD_COLS + col] = 1;
         Mark_icon_neighbours(shown, row, col, lcd_state.shown_icon_y);
-        Mark_icon_neighbours(now, row, col, lcd_cur_page->icon_y);
+        Mark_icon_neighbours(now, row, col, lcd_state.lcd_cur_page->icon_y);
       }
     }
   }
-  memcpy(lcd_state.shown_cells, lcd_cur_page->cells, sizeof lcd_state.shown_cells);
-  memcpy(lcd_state.shown_icon_y, lcd_cur_page->icon_y, sizeof lcd_state.shown_icon_y);
+  memcpy(lcd_state.shown_cells, lcd_state.lcd_cur_page->cells, sizeof lcd_state.shown_cells);
+  memcpy(lcd_state.shown_icon_y, lcd_state.lcd_cur_page->icon_y, sizeof lcd_state.shown_icon_y);
   lcd_profile* p = &lcd_state.profile;
   for (int row = 0; row < LCD_ROWS; row++)
     for (int col = 0; col < LCD_COLS; col++) {
@@ -103,7 +103,7 @@ void Refresh_frame_buffer() {
       if (!p->frame) continue;
       lcd_state.cur_row = row;
       lcd_state.cur_col = col;
-      lcd_state.cur_cell = &lcd_cur_page->cells[row][col];
+      lcd_state.cur_cell = &lcd_state.lcd_cur_page->cells[row][col];
       Render_cell(p);
     }
   if (On_keypad_test() && p->frame) {

@@ -3,6 +3,7 @@
 // drawing-layer word is empty skip the per-pixel layer test.
 #include <cstring>
 
+#include "Mmi/draw/lcd.h"
 #include "Mmi/draw/lcd_font.h"
 #include "Mmi/draw/lcd_lines.h"
 #include "Mmi/draw/lcd_render.h"
@@ -52,7 +53,7 @@ void Pack_line(lcd_profile* p, int y, const uint8_t* c, const uint8_t* mask) {
 bool Layer_line(lcd_profile* p, int y, uint8_t* pens) {
   const int ly = y / p->scale;
   if (ly < 0 || ly >= LCD_HEIGHT) return false;
-  const uint8_t* w = lcd_cur_page->layer + ly * LAYER_LINE_BYTES + lcd_state.cur_col * 4;
+  const uint8_t* w = lcd_state.lcd_cur_page->layer + ly * LAYER_LINE_BYTES + lcd_state.cur_col * 4;
   if ((w[0] | w[1] | w[2] | w[3]) == 0) return false;
   for (int x = 0; x < p->cell_w; x++) {
     const int lx = x / p->scale;
@@ -132,7 +133,7 @@ void Render_layer(lcd_profile* p) {
 int Anchor_offset(const lcd_cell* cell, int row) {
   const int anchor = row - cell->icon_row;
   if (anchor < 0 || anchor >= LCD_ROWS) return 0;
-  const int d = lcd_cur_page->icon_y[anchor];
+  const int d = lcd_state.lcd_cur_page->icon_y[anchor];
   if ((d < 0 && row == 0) || (d > 0 && row == LCD_ROWS - 1)) return 0;
   return d;
 }
@@ -163,13 +164,14 @@ void Render_cell(lcd_profile* p) {
     const int d = Anchor_offset(cell, row);
     const int shift = d * p->scale;
     if (d > 0) {
-      const lcd_cell* above = row > 0 ? &lcd_cur_page->cells[row - 1][col] : nullptr;
+      const lcd_cell* above = row > 0 ? &lcd_state.lcd_cur_page->cells[row - 1][col] : nullptr;
       if (!above || above->code != cell->code || above->icon_row + 1 != cell->icon_row) {
         Lcd_work_lines(p, 0, shift, 0);
         p->render_bg(p);
       }
     } else if (d < 0) {
-      const lcd_cell* below = row < LCD_ROWS - 1 ? &lcd_cur_page->cells[row + 1][col] : nullptr;
+      const lcd_cell* below =
+          row < LCD_ROWS - 1 ? &lcd_state.lcd_cur_page->cells[row + 1][col] : nullptr;
       if (!below || below->code != cell->code || below->icon_row != cell->icon_row + 1) {
         Lcd_work_lines(p, h + shift, -shift, 0);
         p->render_bg(p);
@@ -182,14 +184,14 @@ void Render_cell(lcd_profile* p) {
   }
   int top = 0, bottom = 0;
   if (row > 0) {
-    const lcd_cell* above = &lcd_cur_page->cells[row - 1][col];
+    const lcd_cell* above = &lcd_state.lcd_cur_page->cells[row - 1][col];
     if (Is_icon_cell(above)) {
       const int d = Anchor_offset(above, row - 1);
       if (d > 0) top = d * p->scale;
     }
   }
   if (row < LCD_ROWS - 1) {
-    const lcd_cell* below = &lcd_cur_page->cells[row + 1][col];
+    const lcd_cell* below = &lcd_state.lcd_cur_page->cells[row + 1][col];
     if (Is_icon_cell(below)) {
       const int d = Anchor_offset(below, row + 1);
       if (d < 0) bottom = -d * p->scale;

@@ -7,36 +7,29 @@
 #include "Mmi/draw/lcd_render.h"
 #include "Mmi/objects/moi.h"
 
-lcd_state_rec lcd_state;
-uint8_t lcd_display_kind = 0xFF;
-lcd_page lcd_pages[2];
-lcd_page* lcd_cur_page = &lcd_pages[0];
-uint8_t lcd_video_buf[LCD_FRAME_MAX];
-uint8_t bZovStyle = 0;
-uint8_t text_artwork = 0;
-int8_t mmi_icon_y[LCD_ROWS] = {0,  1,  0,  -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                               -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
-int32_t (*lcd_screen_number)() = nullptr;
-
-namespace {
-
 // Palette indices per attribute 0..29.
-const uint8_t fg_theme[2][ATTR_COUNT] = {
+const uint8_t lcd_fg_theme[2][ATTR_COUNT] = {
     {12, 15, 15, 12, 12, 12, 12, 12, 12, 15, 0, 12, 12, 12, 12,
      0,  12, 12, 15, 15, 0,  15, 0,  0,  0,  0, 0,  0,  0,  12},
     {12, 15, 0,  12, 12, 12, 12, 12, 12, 15, 0, 12, 12, 12, 12,
      11, 12, 12, 15, 15, 0,  15, 0,  0,  0,  0, 0,  0,  0,  12},
 };
-const uint8_t bg_theme[2][ATTR_COUNT] = {
+const uint8_t lcd_bg_theme[2][ATTR_COUNT] = {
     {15, 12, 0,  15, 15, 15, 15, 15, 15, 0, 15, 15, 15, 15, 15,
      14, 15, 15, 0,  9,  11, 12, 10, 14, 8, 10, 9,  7,  11, 7},
     {15, 12, 15, 15, 15, 15, 15, 15, 15, 0, 15, 15, 15, 15, 15,
      15, 15, 15, 0,  9,  11, 12, 10, 14, 8, 10, 9,  7,  11, 7},
 };
-const uint8_t pen_theme[2][16] = {
+const uint8_t lcd_pen_theme[2][16] = {
     {12, 15, 15, 9, 11, 12, 10, 14, 12, 0, 0, 12, 11, 12, 10, 14},
     {12, 15, 0, 9, 14, 12, 10, 11, 12, 0, 0, 12, 11, 12, 10, 15},
 };
+
+lcd_state_rec lcd_state;
+int32_t (*lcd_screen_number)() = nullptr;
+
+namespace {
+
 // Monochrome: 1 is a black pixel.
 const uint8_t s1_bg[ATTR_COUNT] = {0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0,
                                    0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
@@ -69,10 +62,6 @@ const palette256 l8_palette;
 
 }  // namespace
 
-const uint8_t* fg_color = fg_theme[0];
-const uint8_t* bg_color = bg_theme[0];
-const uint8_t* ln_color = pen_theme[0];
-
 void Set_lcd_profile(uint8_t* frame) {
   lcd_profile& p = lcd_state.profile;
   const uint8_t type = lcd_state.type;
@@ -91,9 +80,9 @@ void Set_lcd_profile(uint8_t* frame) {
     case LCDTYPE_L8: {
       const bool l8 = type == LCDTYPE_L8;
       p.frame_size = l8 ? 307200 : 38400;
-      p.bg = bg_color;
-      p.fg = fg_color;
-      p.pen = ln_color;
+      p.bg = lcd_state.bg_color;
+      p.fg = lcd_state.fg_color;
+      p.pen = lcd_state.ln_color;
       p.width = l8 ? 640 : 320, p.height = l8 ? 480 : 240;
       p.cell_w = l8 ? 16 : 8, p.cell_h = l8 ? 20 : 10;
       p.row_bytes = l8 ? 12800 : 1600, p.line_bytes = l8 ? 640 : 160;
@@ -114,12 +103,12 @@ void Set_lcd_profile(uint8_t* frame) {
 }
 
 void Init_lcd(uint8_t* frame) {
-  lcd_display_kind = 0xFF;
+  lcd_state.lcd_display_kind = 0xFF;
   lcd_state.mode = 0;
   lcd_state.scr_w = LCD_WIDTH, lcd_state.scr_h = LCD_HEIGHT;
   lcd_state.chr_w = CELL_W, lcd_state.chr_h = CELL_H;
-  memset(lcd_pages, 0, sizeof lcd_pages);
-  lcd_cur_page = &lcd_pages[0];
+  memset(lcd_state.lcd_pages, 0, sizeof lcd_state.lcd_pages);
+  lcd_state.lcd_cur_page = &lcd_state.lcd_pages[0];
   memset(lcd_state.shown_cells, 0, sizeof lcd_state.shown_cells);
   memset(lcd_state.shown_layer, 0, sizeof lcd_state.shown_layer);
   memset(lcd_state.shown_icon_y, 0, sizeof lcd_state.shown_icon_y);
@@ -133,15 +122,15 @@ const uint32_t* Lcd_l8_palette() { return l8_palette.c; }
 void Select_color_tables(int theme) {
   if (theme != 0 && theme != 1) return;
   lcd_state.theme = static_cast<uint8_t>(theme);
-  fg_color = fg_theme[theme];
-  bg_color = bg_theme[theme];
-  ln_color = pen_theme[theme];
+  lcd_state.fg_color = lcd_fg_theme[theme];
+  lcd_state.bg_color = lcd_bg_theme[theme];
+  lcd_state.ln_color = lcd_pen_theme[theme];
   Set_lcd_profile(lcd_state.profile.frame);
 }
 
 lcd_cell* Lcd_cell_at(int col, int row) {
   if (col < 0 || col >= LCD_COLS || row < 0 || row >= LCD_ROWS) return nullptr;
-  return &lcd_cur_page->cells[row][col];
+  return &lcd_state.lcd_cur_page->cells[row][col];
 }
 
 int Icon_of_code(uint16_t code) {

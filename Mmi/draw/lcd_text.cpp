@@ -14,7 +14,7 @@ lcd_host_ops lcd_host = {};
 void Put_lcd_text(int col, int row, const uint8_t* text, int len, int attr) {
   if (len > LCD_COLS - col) len = LCD_COLS - col;
   if (len <= 0 || col < 0 || col >= LCD_COLS || row < 0 || row >= LCD_ROWS) return;
-  lcd_cell* cells = lcd_cur_page->cells[row];
+  lcd_cell* cells = lcd_state.lcd_cur_page->cells[row];
   // A double-byte character cut by the run loses its other half.
   if (col + len < LCD_COLS && cells[col + len].half == 1 && Is_dbl_code(cells[col + len].code)) {
     cells[col + len].code = 0;
@@ -42,13 +42,13 @@ void Put_lcd_text(int col, int row, const uint8_t* text, int len, int attr) {
       c.code = 0;
     }
   }
-  if (!bZovStyle) {
+  if (!lcd_state.bZovStyle) {
     if (lcd_host.pie) lcd_host.pie(col * lcd_state.chr_w, row * lcd_state.chr_h, text, len, attr);
     return;
   }
-  Clear_layer_cells(lcd_cur_page->layer, col, len, row * CELL_H, CELL_H);
-  if (text_artwork == 4 && (a == ATTR_CURSOR || a == ATTR_HIGHLIGHT) && row != LCD_ROWS - 1 &&
-      len >= 3) {
+  Clear_layer_cells(lcd_state.lcd_cur_page->layer, col, len, row * CELL_H, CELL_H);
+  if (lcd_state.text_artwork == 4 && (a == ATTR_CURSOR || a == ATTR_HIGHLIGHT) &&
+      row != LCD_ROWS - 1 && len >= 3) {
     cells[col].attr = old_attr;
     cells[col + len - 1].attr = old_attr;
   }
@@ -58,7 +58,7 @@ void Set_lcd_attr(int col, int row, int count, int attr) {
   if (col < 0 || col >= LCD_COLS || row < 0 || row >= LCD_ROWS) return;
   if (count > LCD_COLS - col) count = LCD_COLS - col;
   if (count <= 0) return;
-  lcd_cell* cells = lcd_cur_page->cells[row];
+  lcd_cell* cells = lcd_state.lcd_cur_page->cells[row];
   if (col > 0 && Is_dbl_code(cells[col].code) && cells[col].half == 1) col--, count++;
   const int last = col + count - 1;
   if (last + 1 < LCD_COLS && Is_dbl_code(cells[last].code) && cells[last].half == 0) count++;
@@ -76,7 +76,7 @@ void Set_lcd_attr(int col, int row, int count, int attr) {
       text[i] = static_cast<uint8_t>(c.code);
     }
   }
-  if (!bZovStyle || has_icon) Put_lcd_text(col, row, text, count, attr);
+  if (!lcd_state.bZovStyle || has_icon) Put_lcd_text(col, row, text, count, attr);
 }
 
 void Lcd_put_text_now(int col, int row, const char* text, int len, int attr) {
@@ -99,7 +99,7 @@ void Lcd_put_text_now(int col, int row, const char* text, int len, int attr) {
     if (c < 0) continue;
     lcd_state.cur_row = row;
     lcd_state.cur_col = c;
-    lcd_state.cur_cell = &lcd_cur_page->cells[row][c];
+    lcd_state.cur_cell = &lcd_state.lcd_cur_page->cells[row][c];
     Render_cell(p);
   }
 }

@@ -4,8 +4,9 @@
 #pragma once
 #include <cstdint>
 
+#include "Mmi/draw/lcd.h"
+
 // Levels: 0 nothing, 1 tick, 2 edited field, 3 values, 4 rebuild, 5 new screen.
-extern uint8_t refresh_mode;
 inline void Raise_refresh(int level) {
-  if (refresh_mode < level) refresh_mode = static_cast<uint8_t>(level);
+  if (lcd_state.refresh_mode < level) lcd_state.refresh_mode = static_cast<uint8_t>(level);
 }

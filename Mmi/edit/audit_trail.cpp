@@ -13,6 +13,7 @@
 #include "Mmi/core/fld_value.h"
 #include "Mmi/core/msg_line.h"
 #include "Mmi/core/refresh.h"
+#include "Mmi/edit/edit_state.h"
 #include "Mmi/edit/fld_edit.h"
 #include "Mmi/edit/grid.h"
 #include "Mmi/mmi_ids.h"
@@ -20,12 +21,6 @@
 #include "Mmi/text/phrases.h"
 #include "slib/datetime.h"
 #include "slib/phrase.h"
-
-char audit_text[AUDIT_LANGS][AUDIT_LINES][41];
-uint8_t getting_audit_text = 0, reget_audit_val = 0;
-uint8_t audit_mode = 0;
-uint8_t audit_arrival_mode = 0;
-circ_list_rec undo_ring;
 
 namespace {
 
@@ -37,12 +32,12 @@ constexpr int MAX_RUN = 25;
 int capture_row = -1, capture_col = 0, capture_width = 0;  // the edited field
 
 void Blank_buffer() {
-  for (auto& lang : audit_text)
+  for (auto& lang : edit_state.audit_text)
     for (auto& line : lang) {
       memset(line, ' ', 40);
       line[40] = '\0';
     }
-  for (auto& lang : audit_text)
+  for (auto& lang : edit_state.audit_text)
     for (auto& line : lang) line[0] = '\0';
 }
 
@@ -60,21 +55,21 @@ void Render_row(char* line, int row, int first_f, int last_f) {
   line[40] = '\0';
   char t[48];
   for (int i = first_f; i < last_f; i++) {
-    const f_fld& f = f_flds[i];
+    const f_fld& f = edit_state.f_flds[i];
     if (f.row != row || f.phrase <= 3) continue;
     Justify_fld_text(t, Get_phrase(f.phrase), f.justify, f.width);
     Put_at(line, f.col, t, f.width);
   }
   for (int i = 0; i < Num_v_flds(); i++) {
-    v_fld& f = v_flds[i];
+    v_fld& f = edit_state.v_flds[i];
     if (f.row != row || is_tkn_icon[f.token & 15]) continue;
-    global_v_fld = &f;
+    edit_state.global_v_fld = &f;
     if (!Call_vis_func(f.vif)) continue;
     if (f.vif == VIF_HIDDEN_VALUE) {
       memset(t, '-', f.width);
     } else {
       Call_get_func(f.gef);
-      memcpy(t, disp_text_buf, f.width);
+      memcpy(t, edit_state.disp_text_buf, f.width);
     }
     Put_at(line, f.col, t, f.width);
   }
@@ -100,7 +95,7 @@ marker_rows Find_markers(int field_row, int first_f, int last_f) {
   } opens[24];
   int n = 0;
   for (int i = first_f; i < last_f; i++) {
-    const f_fld& f = f_flds[i];
+    const f_fld& f = edit_state.f_flds[i];
     if (f.row >= field_row || f.phrase < 1 || f.phrase > 3) continue;
     if (f.phrase == 1) {
       if (m.row[1] < 0 || f.row < m.row[1]) {
@@ -181,13 +176,13 @@ int Encode_line(uint8_t* out, int max, const char* src, bool outer) {
   return n;
 }
 
-bool Line_used(int line) { return audit_text[0][line][0] != '\0'; }
+bool Line_used(int line) { return edit_state.audit_text[0][line][0] != '\0'; }
 
 int Common_margin(int lang) {
   int m = 40;
   for (int line = 3; line < AUDIT_LINES; line++) {
-    if (!Line_used(line) || !audit_text[lang][line][0]) continue;
-    const char* t = audit_text[lang][line];
+    if (!Line_used(line) || !edit_state.audit_text[lang][line][0]) continue;
+    const char* t = edit_state.audit_text[lang][line];
     int k = 0;
     while (k < 40 && t[k] == ' ') k++;
     if (k < 40 && k < m) m = k;
@@ -211,26 +206,26 @@ bool Starts_entry(int b) {
 }
 
 void Fill_line(int lang, int line, const char* text) {
-  char* l = audit_text[lang][line];
+  char* l = edit_state.audit_text[lang][line];
   memset(l, ' ', 40);
   l[40] = '\0';
   for (int i = 0; i < 40 && text[i]; i++) l[i] = text[i];
 }
 
 void Set_value_line(int lang, const v_fld* f) {
-  char* l = audit_text[lang][6];
+  char* l = edit_state.audit_text[lang][6];
   memset(l, ' ', 40);
   l[40] = '\0';
   char t[48];
   if (f->vif == VIF_HIDDEN_VALUE) {
     memset(t, '*', f->width);
   } else {
-    if (reget_audit_val) {
+    if (edit_state.reget_audit_val) {
       Call_get_func(f->gef);
     } else {
       Format_fld_value();
     }
-    memcpy(t, disp_text_buf, f->width);
+    memcpy(t, edit_state.disp_text_buf, f->width);
   }
   Put_at(l, f->col, t, f->width);
 }
@@ -238,12 +233,12 @@ void Set_value_line(int lang, const v_fld* f) {
 // Puts back what a capture changed and notes the field it was taken for.
 void End_capture(const fld_val_rec& saved, uint8_t lang, v_fld* f) {
   sram_language = lang;
-  fld_val_buf = saved;
-  global_v_fld = f;
+  edit_state.fld_val_buf = saved;
+  edit_state.global_v_fld = f;
   capture_row = f->row;
   capture_col = f->col;
   capture_width = f->width;
-  getting_audit_text = 0;
+  edit_state.getting_audit_text = 0;
 }
 
 }  // namespace
@@ -256,7 +251,7 @@ int Encode_audit_lines(uint8_t* out, int max, int lang) {
   for (int line = 0; line <= last && n < max; line++) {
     if (!Line_used(line)) continue;
     const bool outer = line <= 2;
-    const char* src = audit_text[lang][line][0] ? audit_text[lang][line] : "";
+    const char* src = edit_state.audit_text[lang][line][0] ? edit_state.audit_text[lang][line] : "";
     char shifted[41] = {};
     if (!outer && src[0]) {
       snprintf(shifted, sizeof shifted, "%s", src + margin);
@@ -269,21 +264,22 @@ int Encode_audit_lines(uint8_t* out, int max, int lang) {
 }
 
 void Capture_audit_screen() {
-  const bool other_dialog = dialog_screen && Dialog_number() != AUTH_DIALOG;
-  if (other_dialog) audit_mode = 1;
-  const int top = other_dialog ? dlg_y : 2;
-  v_fld* f = global_v_fld;
-  if (audit_mode == 0 || (audit_mode == 1 && edit_mode != 255) || !f ||
-      is_tkn_icon[f->token & 15]) {
-    audit_mode = 0;
+  const bool other_dialog = edit_state.dialog_screen && Dialog_number() != AUTH_DIALOG;
+  if (other_dialog) edit_state.audit_mode = 1;
+  const int top = other_dialog ? edit_state.dlg_y : 2;
+  v_fld* f = edit_state.global_v_fld;
+  if (edit_state.audit_mode == 0 || (edit_state.audit_mode == 1 && edit_state.edit_mode != 255) ||
+      !f || is_tkn_icon[f->token & 15]) {
+    edit_state.audit_mode = 0;
     return;
   }
-  getting_audit_text = 1;
+  edit_state.getting_audit_text = 1;
   Blank_buffer();
-  const fld_val_rec saved = fld_val_buf;
-  v_fld* const saved_fld = global_v_fld;
+  const fld_val_rec saved = edit_state.fld_val_buf;
+  v_fld* const saved_fld = edit_state.global_v_fld;
   const uint8_t saved_lang = sram_language;
-  const int first_f = dialog_screen ? dlg_f_fld_offset : 0, last_f = Num_f_flds();
+  const int first_f = edit_state.dialog_screen ? edit_state.dlg_f_fld_offset : 0,
+            last_f = Num_f_flds();
   const marker_rows m = Find_markers(f->row, first_f, last_f);
   const int rows[AUDIT_LINES] = {top, m.row[1], m.row[2], m.row[3], m.row[4], f->row, -1};
   for (int lang = 0; lang < AUDIT_LANGS; lang++) {
@@ -291,46 +287,46 @@ void Capture_audit_screen() {
     sram_language = static_cast<uint8_t>(lang);
     for (int line = 0; line < 6; line++) {
       if (rows[line] < 0) continue;
-      Render_row(audit_text[lang][line], rows[line], first_f, last_f);
+      Render_row(edit_state.audit_text[lang][line], rows[line], first_f, last_f);
       if (line >= 1 && line <= 4)
-        for (int c = 0; c < m.col[line] && c < 40; c++) audit_text[lang][line][c] = ' ';
+        for (int c = 0; c < m.col[line] && c < 40; c++) edit_state.audit_text[lang][line][c] = ' ';
     }
     // Line 0 marks the language as captured even when its row is blank.
-    if (audit_text[lang][0][0] == ' ') audit_text[lang][0][0] = ' ';
+    if (edit_state.audit_text[lang][0][0] == ' ') edit_state.audit_text[lang][0][0] = ' ';
   }
   End_capture(saved, saved_lang, saved_fld);
 }
 
 void Capture_audit_grid() {
-  v_fld* f = global_v_fld;
-  if (edit_mode != 255 || !f || is_tkn_icon[f->token & 15]) {
-    audit_mode = 0;
+  v_fld* f = edit_state.global_v_fld;
+  if (edit_state.edit_mode != 255 || !f || is_tkn_icon[f->token & 15]) {
+    edit_state.audit_mode = 0;
     return;
   }
-  audit_mode = 1;
-  getting_audit_text = 1;
+  edit_state.audit_mode = 1;
+  edit_state.getting_audit_text = 1;
   Blank_buffer();
-  const fld_val_rec saved = fld_val_buf;
+  const fld_val_rec saved = edit_state.fld_val_buf;
   const uint8_t saved_lang = sram_language;
-  const int user_names = Db_getval(octl_gn_user_enable, cur_dim[DK_OCTL]);
+  const int user_names = Db_getval(octl_gn_user_enable, edit_state.cur_dim[DK_OCTL]);
   for (int lang = 0; lang < AUDIT_LANGS; lang++) {
     if (!Lang_captured(lang, f)) continue;
     sram_language = static_cast<uint8_t>(lang);
-    Fill_line(lang, 0, grid_audit.alt_name[0] ? grid_audit.alt_name : " ");
+    Fill_line(lang, 0, edit_state.grid_audit.alt_name[0] ? edit_state.grid_audit.alt_name : " ");
     char name[41] = "";
     if (hook_link.device_parm_name)
-      hook_link.device_parm_name(grid_audit.alt_fn, grid_audit.alt_parm, user_names, name,
-                                 sizeof name);
+      hook_link.device_parm_name(edit_state.grid_audit.alt_fn, edit_state.grid_audit.alt_parm,
+                                 user_names, name, sizeof name);
     if (name[0]) Fill_line(lang, 1, name);
     // The dialog's own fields as they stand before the put.
-    char* values = audit_text[lang][2];
-    for (int i = dlg_v_fld_offset; i < Num_v_flds(); i++) {
-      v_fld& v = v_flds[i];
+    char* values = edit_state.audit_text[lang][2];
+    for (int i = edit_state.dlg_v_fld_offset; i < Num_v_flds(); i++) {
+      v_fld& v = edit_state.v_flds[i];
       if (is_tkn_icon[v.token & 15]) continue;
-      global_v_fld = &v;
+      edit_state.global_v_fld = &v;
       if (!Call_vis_func(v.vif)) continue;
       Call_get_func(v.gef);
-      Put_at(values, v.col, disp_text_buf, v.width);
+      Put_at(values, v.col, edit_state.disp_text_buf, v.width);
     }
   }
   End_capture(saved, saved_lang, f);
@@ -349,10 +345,10 @@ void Format_audit_time(char* dst, const uint8_t* date, int width) {
 }
 
 void Page_circular_list() {
-  circ_list_rec& r = undo_ring;
+  circ_list_rec& r = edit_state.undo_ring;
   if (!r.first_show && !r.move) return;
   if (r.capacity < 1) r.capacity = 1;
-  auto next = [](int row) { return row >= undo_ring.capacity ? 1 : row + 1; };
+  auto next = [](int row) { return row >= edit_state.undo_ring.capacity ? 1 : row + 1; };
   const int step = r.step;
   r.step = 0;
   if (step == 0) {
@@ -366,12 +362,12 @@ void Page_circular_list() {
   }
   if (step > 0) {
     for (int i = 0; i < step && r.current != r.newest; i++) r.current = next(r.current);
-    if (r.current == r.newest) pending_location = scr_hdr.initial;
+    if (r.current == r.newest) edit_state.pending_location = edit_state.scr_hdr.initial;
   } else {
     for (int i = 0; i < -step; i++) {
       if (r.current == r.mark || r.current == 0) {
         r.current = 0;
-        pending_location = scr_hdr.initial;
+        edit_state.pending_location = edit_state.scr_hdr.initial;
         break;
       }
       r.current = r.current <= 1 ? r.capacity : r.current - 1;
@@ -381,36 +377,36 @@ void Page_circular_list() {
 }
 
 int Write_audit_entry() {
-  if (audit_mode == 0) {
-    audit_mode = audit_arrival_mode;
+  if (edit_state.audit_mode == 0) {
+    edit_state.audit_mode = edit_state.audit_arrival_mode;
     return 0;
   }
-  v_fld* f = global_v_fld;
-  if (audit_mode == 1 || audit_mode == 2) {
+  v_fld* f = edit_state.global_v_fld;
+  if (edit_state.audit_mode == 1 || edit_state.audit_mode == 2) {
     if (!f) return 0;
     const uint8_t saved_lang = sram_language;
-    const fld_val_rec saved = fld_val_buf;
+    const fld_val_rec saved = edit_state.fld_val_buf;
     for (int lang = 0; lang < AUDIT_LANGS; lang++) {
-      if (!audit_text[lang][0][0]) continue;
+      if (!edit_state.audit_text[lang][0][0]) continue;
       sram_language = static_cast<uint8_t>(lang);
-      global_v_fld = f;
-      fld_val_buf = saved;
+      edit_state.global_v_fld = f;
+      edit_state.fld_val_buf = saved;
       Set_value_line(lang, f);
     }
     sram_language = saved_lang;
-    fld_val_buf = saved;
-    global_v_fld = f;
-    const char* before = audit_text[0][5];
-    const char* after = audit_text[0][6];
+    edit_state.fld_val_buf = saved;
+    edit_state.global_v_fld = f;
+    const char* before = edit_state.audit_text[0][5];
+    const char* after = edit_state.audit_text[0][6];
     if (before[0] && memcmp(before + f->col, after + f->col, f->width) == 0) {
-      audit_mode = audit_arrival_mode;
+      edit_state.audit_mode = edit_state.audit_arrival_mode;
       return 0;
     }
   }
   uint8_t body[AUDIT_LANGS * 300];
   int n = 0;
   for (int lang = 0; lang < AUDIT_LANGS; lang++) {
-    if (!audit_text[lang][0][0]) continue;
+    if (!edit_state.audit_text[lang][0][0]) continue;
     if (lang != 0) body[n++] = static_cast<uint8_t>(32 - lang);
     n += Encode_audit_lines(body + n, static_cast<int>(sizeof body) - n - 1, lang);
   }
@@ -435,7 +431,7 @@ int Write_audit_entry() {
     memcpy(blk, body + i, static_cast<size_t>(n - i < AUDIT_BLOCK_SIZE ? n - i : AUDIT_BLOCK_SIZE));
     QX_puta(blk, audt_blocks, Block_number(Db_getval(audt_next_bnum)));
   }
-  audit_mode = audit_arrival_mode;
+  edit_state.audit_mode = edit_state.audit_arrival_mode;
   return 1;
 }
 
@@ -470,7 +466,7 @@ void Audit_lines(const char* t1, const char* t2, const char* t3, const char* t4,
       if (t && t[0]) Fill_line(lang, line++, t);
     if (line == 0) Fill_line(lang, 0, " ");
   }
-  audit_mode = 3;
+  edit_state.audit_mode = 3;
   Write_audit_entry();
 }
 
@@ -487,14 +483,14 @@ void Audit_phrase(int phrase, int32_t arg, const char* second) {
     if (second && second[0]) Fill_line(lang, 1, second);
   }
   sram_language = saved;
-  audit_mode = 3;
+  edit_state.audit_mode = 3;
   Write_audit_entry();
 }
 
 void Set_audit_value_line(int phrase, const char* text) {
   const uint8_t saved = sram_language;
   for (int lang = 0; lang < AUDIT_LANGS; lang++) {
-    if (!audit_text[lang][0][0]) continue;
+    if (!edit_state.audit_text[lang][0][0]) continue;
     sram_language = static_cast<uint8_t>(lang);
     char t[96];
     Phrase_format(t, sizeof t, Get_phrase(phrase), text);
@@ -504,7 +500,7 @@ void Set_audit_value_line(int phrase, const char* text) {
 }
 
 void Audit_install() {
-  fld_dispatch_link.screen_auth = [] { return static_cast<int>(scr_hdr.auth); };
+  fld_dispatch_link.screen_auth = [] { return static_cast<int>(edit_state.scr_hdr.auth); };
   fld_dispatch_link.capture_audit = [] {
     if (Is_grid_edit_screen()) Capture_audit_grid();
     else Capture_audit_screen();

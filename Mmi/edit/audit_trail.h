@@ -5,14 +5,6 @@
 #include <cstdint>
 
 constexpr int AUDIT_LANGS = 6, AUDIT_LINES = 7, AUDIT_BLOCKS = 3000, AUDIT_BLOCK_SIZE = 11;
-extern char audit_text[AUDIT_LANGS][AUDIT_LINES][41];
-extern uint8_t getting_audit_text, reget_audit_val;
-// Edits of the shown screen are audited (nonzero; 3: the lines to write
-// are already filled); a closed message box ends it.
-extern uint8_t audit_mode;
-// What the arrival dispatch set for the current field; every entry written
-// leaves audit_mode at it again, so each commit of the field is audited.
-extern uint8_t audit_arrival_mode;
 
 void Capture_audit_screen();
 void Capture_audit_grid();
@@ -35,7 +27,6 @@ struct circ_list_rec {
   void (*first_show)(int row);              // a new row was recorded
   void (*move)(int row);                    // the current row moved
 };
-extern circ_list_rec undo_ring;
 void Page_circular_list();
 
 // Installs the capture and the writer into the put dispatch.

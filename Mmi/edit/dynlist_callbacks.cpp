@@ -20,6 +20,7 @@
 #include "Mmi/edit/dynlist_callbacks.h"
 #include "Mmi/edit/edit_bdpt.h"
 #include "Mmi/edit/edit_list.h"
+#include "Mmi/edit/edit_state.h"
 #include "Mmi/edit/fld_edit.h"
 #include "Mmi/edit/popup_list.h"
 #include "Mmi/mmi_ids.h"
@@ -27,9 +28,6 @@
 #include "control/calc/cal_desc.h"
 #include "slib/phrase.h"
 #include "slib/util.h"
-
-char selpop_title[41];
-char selpop_choice[41];
 
 namespace {
 
@@ -39,27 +37,28 @@ constexpr int LINE = 41;
 // Writes each shown line from its item, and the selected one into the edit.
 template <class F>
 void Write_lines(F&& line_of) {
-  for (int i = 0; i < popup_list.count && i < POPUP_LINES; i++)
-    line_of(popup_list.item[i], popup_list.text[i]);
+  for (int i = 0; i < edit_state.popup_list.count && i < POPUP_LINES; i++)
+    line_of(edit_state.popup_list.item[i], edit_state.popup_list.text[i]);
   char sel[LINE];
-  line_of(dynlist_sel, sel);
-  std::memcpy(edit_val_buf.text, sel, sizeof sel);
+  line_of(edit_state.dynlist_sel, sel);
+  std::memcpy(edit_state.edit_val_buf.text, sel, sizeof sel);
 }
 
 void Select_value(int32_t current) {
-  dynlist_sel = 0;
-  for (int i = 0; i < dynlist_count; i++)
-    if (dynlist_vals[i] == current) dynlist_sel = i;
+  edit_state.dynlist_sel = 0;
+  for (int i = 0; i < edit_state.dynlist_count; i++)
+    if (edit_state.dynlist_vals[i] == current) edit_state.dynlist_sel = i;
 }
 
 // '0' and Delete choose entry 0; with no edit running it is stored at once.
 bool Clear_key(int key, int phrase) {
   if (key != '0' && key != KEY_DEL) return false;
-  dynlist_sel = 0;
-  if (!edit_mode) {
-    edit_val_buf.value = dynlist_vals[0];
-    std::snprintf(edit_val_buf.text, sizeof edit_val_buf.text, "%s", Get_phrase(phrase));
-    key_pressed = KEY_ENTER;
+  edit_state.dynlist_sel = 0;
+  if (!edit_state.edit_mode) {
+    edit_state.edit_val_buf.value = edit_state.dynlist_vals[0];
+    std::snprintf(edit_state.edit_val_buf.text, sizeof edit_state.edit_val_buf.text, "%s",
+                  Get_phrase(phrase));
+    edit_state.key_pressed = KEY_ENTER;
   }
   return true;
 }
@@ -141,10 +140,10 @@ void Bp_line(const v_fld* f, int item, char* out) {
       std::snprintf(t, sizeof t, "%s", name);
     }
   }
-  Cut(out, t, dynlist_width);
+  Cut(out, t, edit_state.dynlist_width);
 }
 
-int32_t Ctx(int32_t pnum) { return Db_getval(pnum, IDX_CTX, cur_dim); }
+int32_t Ctx(int32_t pnum) { return Db_getval(pnum, IDX_CTX, edit_state.cur_dim); }
 
 // The name of the analog point a mapping parameter's element maps.
 void Point_name(char* out, int32_t map, int32_t i1, int32_t i2 = 1) {
@@ -257,8 +256,9 @@ void Sensor_line(const sensor_family& s, int entry, char* out) {
     Db_gets(name, glob_leak_name, k);
   } else if (entry < s.count && s.map > 0) {
     int bp = 0;
-    if (s.nidx == 1) bp = Db_getval(s.map, cur_dim[DK_AH], k);
-    else if (s.nidx == 2) bp = Db_getval(s.map, cur_dim[DK_SG], cur_dim[DK_CT], k);
+    if (s.nidx == 1) bp = Db_getval(s.map, edit_state.cur_dim[DK_AH], k);
+    else if (s.nidx == 2)
+      bp = Db_getval(s.map, edit_state.cur_dim[DK_SG], edit_state.cur_dim[DK_CT], k);
     else bp = Db_getval(s.map, k);
     if (bp) Db_gets(name, s.digital ? digi_name : anlg_name, IDX_BPINDEX, bp);
   } else {
@@ -278,7 +278,7 @@ struct ctrl_rec {
 ctrl_rec Control_of(int32_t pnum) {
   ctrl_rec c{};
   const bool relay = pnum == mis_ro_oi_control_point;
-  const int k = relay ? cur_dim[DK_MISRO] : cur_dim[DK_MISVO];
+  const int k = relay ? edit_state.cur_dim[DK_MISRO] : edit_state.cur_dim[DK_MISVO];
   c.type = relay                             ? 0
            : pnum == mis_vo_si_control_point ? 2
                                              : Db_getval(mis_vo_digi_override_ntype, k);
@@ -309,7 +309,8 @@ int Driver_of(int cls, int bp) {
 }
 
 void Ctrl_pt_line(const ctrl_rec& c, int item, char* out) {
-  const int32_t v = item >= 0 && item < dynlist_count ? dynlist_vals[item] : 0;
+  const int32_t v =
+      item >= 0 && item < edit_state.dynlist_count ? edit_state.dynlist_vals[item] : 0;
   char t[96];
   if (v == 0) {
     std::snprintf(t, sizeof t, "%-6.6s %s", "",
@@ -323,7 +324,7 @@ void Ctrl_pt_line(const ctrl_rec& c, int item, char* out) {
     Db_gets(name, bptype_defs[c.type].pnum[3], IDX_BPINDEX, v);
     std::snprintf(t, sizeof t, "%-6.6s %s", Db_bp_text(&a), name);
   }
-  Cut(out, t, dynlist_width);
+  Cut(out, t, edit_state.dynlist_width);
 }
 
 // The calculated point a list value stands for (itself or the one on its
@@ -339,17 +340,17 @@ int Dir_connection() { return mmi_link.uconn ? mmi_link.uconn() + 1 : 1; }
 }  // namespace
 
 void Bdpt_list_callback(int phase) {
-  const v_fld* f = global_v_fld;
+  const v_fld* f = edit_state.global_v_fld;
   if (!f) return;
   if (phase == DYNLIST_SETUP) {
     Build_bp_list(f);
-    dynlist_width = f->width;
-    dynlist_count = bp_list[0] + 1;
-    dynlist_vals[0] = 0;
-    for (int i = 1; i < dynlist_count; i++) dynlist_vals[i] = bp_list[i];
-    Select_value(edit_val_buf.value);
+    edit_state.dynlist_width = f->width;
+    edit_state.dynlist_count = bp_list[0] + 1;
+    edit_state.dynlist_vals[0] = 0;
+    for (int i = 1; i < edit_state.dynlist_count; i++) edit_state.dynlist_vals[i] = bp_list[i];
+    Select_value(edit_state.edit_val_buf.value);
   } else if (phase == DYNLIST_LINES) {
-    edit_val_buf.value = dynlist_vals[dynlist_sel];
+    edit_state.edit_val_buf.value = edit_state.dynlist_vals[edit_state.dynlist_sel];
     Write_lines([f](int item, char* out) { Bp_line(f, item, out); });
   } else {
     Clear_key(phase, FPH_Not_configured);
@@ -358,44 +359,46 @@ void Bdpt_list_callback(int phase) {
 
 void Despht_list_callback(int phase) {
   static const int32_t maps[3] = {rfsg_despht_in, rfsg_despht_out, rfsg_current_sctn_temp};
-  const v_fld* f = global_v_fld;
+  const v_fld* f = edit_state.global_v_fld;
   if (phase == DYNLIST_SETUP) {
-    dynlist_width = f ? f->width : 20;
-    dynlist_count = Ctx(rfsg_mntr_sctn_temp_enabl) ? 3 : 2;
-    for (int i = 0; i < 3; i++) dynlist_vals[i] = i;
-    Select_value(edit_val_buf.value);
+    edit_state.dynlist_width = f ? f->width : 20;
+    edit_state.dynlist_count = Ctx(rfsg_mntr_sctn_temp_enabl) ? 3 : 2;
+    for (int i = 0; i < 3; i++) edit_state.dynlist_vals[i] = i;
+    Select_value(edit_state.edit_val_buf.value);
   } else if (phase == DYNLIST_LINES) {
-    edit_val_buf.value = dynlist_sel;
+    edit_state.edit_val_buf.value = edit_state.dynlist_sel;
     Write_lines([](int item, char* out) {
-      if (item >= 0 && item < 3) Point_name(out, maps[item], cur_dim[DK_SG]);
+      if (item >= 0 && item < 3) Point_name(out, maps[item], edit_state.cur_dim[DK_SG]);
       else out[0] = '\0';
     });
   }
 }
 
 void Lite_list_callback(int phase) {
-  const v_fld* f = global_v_fld;
+  const v_fld* f = edit_state.global_v_fld;
   if (!f) return;
   if (phase == DYNLIST_SETUP) {
     const int32_t arg = Db_getval(list_arg2, 1);
     const int32_t pnum = arg == 7 ? lite_powerlink_zone : lite_cutler_zone;
-    const int32_t current = Db_getval(pnum, IDX_CTX_NTH, cur_dim, Fld_row());
+    const int32_t current = Db_getval(pnum, IDX_CTX_NTH, edit_state.cur_dim, Fld_row());
     const int want = arg == 7 ? 0 : arg == 14 ? 2 : -1;
-    dynlist_width = f->width;
+    edit_state.dynlist_width = f->width;
     int n = 0;
-    dynlist_vals[n++] = 0;
+    edit_state.dynlist_vals[n++] = 0;
     const int zones = Db_getval(lite_num_of_zones);
     for (int z = 1; z <= zones && want >= 0; z++) {
       if (Db_getval(lite_zone_type, z) != want) continue;
       const int relays = Db_getval(lite_num_of_relays, z);
-      for (int j = 1; j <= relays && j < 8 && n < DYNLIST_MAX; j++) dynlist_vals[n++] = z * 8 + j;
+      for (int j = 1; j <= relays && j < 8 && n < DYNLIST_MAX; j++)
+        edit_state.dynlist_vals[n++] = z * 8 + j;
     }
-    dynlist_count = n;
+    edit_state.dynlist_count = n;
     Select_value(current);
   } else if (phase == DYNLIST_LINES) {
-    edit_val_buf.value = dynlist_vals[dynlist_sel];
+    edit_state.edit_val_buf.value = edit_state.dynlist_vals[edit_state.dynlist_sel];
     Write_lines([](int item, char* out) {
-      Lite_line(item >= 0 && item < dynlist_count ? dynlist_vals[item] : 0, out);
+      Lite_line(item >= 0 && item < edit_state.dynlist_count ? edit_state.dynlist_vals[item] : 0,
+                out);
     });
   } else {
     Clear_key(phase, FPH_Not_configured);
@@ -403,21 +406,21 @@ void Lite_list_callback(int phase) {
 }
 
 void Humidity_list_callback(int phase) {
-  const v_fld* f = global_v_fld;
+  const v_fld* f = edit_state.global_v_fld;
   if (!f) return;
   const int humi = Db_getval(hvac_num_humi_sensors), dept = Db_getval(hvac_num_dept_sensors);
   if (phase == DYNLIST_SETUP) {
-    dynlist_width = f->width;
-    if (f->pnum == 1) dynlist_count = humi + dept + 1;
+    edit_state.dynlist_width = f->width;
+    if (f->pnum == 1) edit_state.dynlist_count = humi + dept + 1;
     else if (f->pnum == 2)
-      dynlist_count =
+      edit_state.dynlist_count =
           (Ctx(hvdh_mntr_outside_dewpoint) ? 1 : 0) + (Ctx(hvdh_mntr_outside_humidity) ? 1 : 0) + 1;
-    else dynlist_count = 0;
-    if (dynlist_count > DYNLIST_MAX) dynlist_count = DYNLIST_MAX;
-    for (int i = 0; i < dynlist_count; i++) dynlist_vals[i] = i;
-    Select_value(edit_val_buf.value);
+    else edit_state.dynlist_count = 0;
+    if (edit_state.dynlist_count > DYNLIST_MAX) edit_state.dynlist_count = DYNLIST_MAX;
+    for (int i = 0; i < edit_state.dynlist_count; i++) edit_state.dynlist_vals[i] = i;
+    Select_value(edit_state.edit_val_buf.value);
   } else if (phase == DYNLIST_LINES) {
-    edit_val_buf.value = dynlist_sel;
+    edit_state.edit_val_buf.value = edit_state.dynlist_sel;
     const int pnum = f->pnum;
     Write_lines([=](int item, char* out) {
       if (item <= 0) std::snprintf(out, LINE, "%s", Get_phrase(FPH_None));
@@ -429,18 +432,18 @@ void Humidity_list_callback(int phase) {
 }
 
 void Dir_result_callback(int phase) {
-  const v_fld* f = global_v_fld;
+  const v_fld* f = edit_state.global_v_fld;
   if (!f) return;
   const int conn = Dir_connection();
   if (phase == DYNLIST_SETUP) {
-    dynlist_width = f->width;
+    edit_state.dynlist_width = f->width;
     int n = Db_getval(octl_dir_result_num, conn);
     if (n > DYNLIST_MAX - 1) n = DYNLIST_MAX - 1;
-    dynlist_count = n + 1;
-    for (int i = 0; i < dynlist_count; i++) dynlist_vals[i] = i;
-    Select_value(edit_val_buf.value);
+    edit_state.dynlist_count = n + 1;
+    for (int i = 0; i < edit_state.dynlist_count; i++) edit_state.dynlist_vals[i] = i;
+    Select_value(edit_state.edit_val_buf.value);
   } else if (phase == DYNLIST_LINES) {
-    edit_val_buf.value = dynlist_sel;
+    edit_state.edit_val_buf.value = edit_state.dynlist_sel;
     Write_lines([conn](int item, char* out) {
       if (item <= 0) std::snprintf(out, LINE, "%s", Get_phrase(FPH_None));
       else Db_gets(out, octl_dir_result, item, conn);
@@ -449,49 +452,49 @@ void Dir_result_callback(int phase) {
 }
 
 void Sensor_list_callback(int phase) {
-  const v_fld* f = global_v_fld;
+  const v_fld* f = edit_state.global_v_fld;
   if (!f) return;
   const sensor_family s = Family(f->pnum);
   if (phase == DYNLIST_SETUP) {
-    dynlist_width = f->width;
-    dynlist_count = s.count;
-    for (int i = 0; i < dynlist_count; i++) dynlist_vals[i] = i;
+    edit_state.dynlist_width = f->width;
+    edit_state.dynlist_count = s.count;
+    for (int i = 0; i < edit_state.dynlist_count; i++) edit_state.dynlist_vals[i] = i;
     const int32_t v = Ctx(f->pnum);
-    dynlist_sel = v >= 0 && v < dynlist_count ? v : 0;
+    edit_state.dynlist_sel = v >= 0 && v < edit_state.dynlist_count ? v : 0;
   } else if (phase == DYNLIST_LINES) {
-    edit_val_buf.value = dynlist_sel;
+    edit_state.edit_val_buf.value = edit_state.dynlist_sel;
     Write_lines([&s](int item, char* out) { Sensor_line(s, item, out); });
   }
 }
 
-void Dynlist_sensor(int) { dynlist_func = Sensor_list_callback; }
+void Dynlist_sensor(int) { edit_state.dynlist_func = Sensor_list_callback; }
 
 void Mis_ctrl_pt_callback(int phase) {
-  const v_fld* f = global_v_fld;
+  const v_fld* f = edit_state.global_v_fld;
   if (!f) return;
   const ctrl_rec c = Control_of(f->pnum);
   if (c.type < 0 || c.type > 3) return;
   if (phase == DYNLIST_SETUP) {
-    dynlist_width = f->width + 1;
+    edit_state.dynlist_width = f->width + 1;
     int n = 0;
-    dynlist_vals[n++] = 0;
+    edit_state.dynlist_vals[n++] = 0;
     uint8_t list[256];
     Db_getbp(list, c.type, "");
     const int cls = c.type <= 1 ? PC_DIGITAL : PC_ANALOG;
     for (int i = 1; i <= list[0] && n < DYNLIST_MAX; i++)
-      if (!Depends_on_own(c, Driver_of(cls, list[i]))) dynlist_vals[n++] = list[i];
+      if (!Depends_on_own(c, Driver_of(cls, list[i]))) edit_state.dynlist_vals[n++] = list[i];
     for (int p = 1; p <= CAL_POINTS && n < DYNLIST_MAX; p++)
       if (Db_getval(dbsy_cal_node_type, p) == c.type && !Depends_on_own(c, p - 1))
-        dynlist_vals[n++] = ~p;
-    dynlist_count = n;
-    Select_value(edit_val_buf.value);
+        edit_state.dynlist_vals[n++] = ~p;
+    edit_state.dynlist_count = n;
+    Select_value(edit_state.edit_val_buf.value);
   } else if (phase == DYNLIST_LINES) {
-    edit_val_buf.value = dynlist_vals[dynlist_sel];
-    for (int i = 0; i < popup_list.count && i < POPUP_LINES; i++) {
-      const int calpt = Calpt_of(c, dynlist_vals[popup_list.item[i]]);
-      popup_list.marker[i] = calpt ? '>' : 0;
-      popup_line_func[i] = calpt ? Goto_calpt_screen : nullptr;
-      popup_line_arg[i] = calpt;
+    edit_state.edit_val_buf.value = edit_state.dynlist_vals[edit_state.dynlist_sel];
+    for (int i = 0; i < edit_state.popup_list.count && i < POPUP_LINES; i++) {
+      const int calpt = Calpt_of(c, edit_state.dynlist_vals[edit_state.popup_list.item[i]]);
+      edit_state.popup_list.marker[i] = calpt ? '>' : 0;
+      edit_state.popup_line_func[i] = calpt ? Goto_calpt_screen : nullptr;
+      edit_state.popup_line_arg[i] = calpt;
     }
     Write_lines([&c](int item, char* out) { Ctrl_pt_line(c, item, out); });
   } else {
@@ -499,29 +502,35 @@ void Mis_ctrl_pt_callback(int phase) {
   }
 }
 
-void Dynlist_mis_ctrl_pt(int) { dynlist_func = Mis_ctrl_pt_callback; }
+void Dynlist_mis_ctrl_pt(int) { edit_state.dynlist_func = Mis_ctrl_pt_callback; }
 
 void Select_circuit_item(int phase) {
-  const int n = Db_getval(rfct_num_of_circuits, IDX_CTX, cur_dim);
+  const int n = Db_getval(rfct_num_of_circuits, IDX_CTX, edit_state.cur_dim);
   auto name = [](int ct, char* out) {
     char t[24] = "";
-    Db_gets(t, rfct_name, cur_dim[DK_SG], ct);
+    Db_gets(t, rfct_name, edit_state.cur_dim[DK_SG], ct);
     std::snprintf(out, LINE, "%s", t);
   };
   if (phase == DYNLIST_DIALOG) {
-    std::snprintf(selpop_title, sizeof selpop_title, "%s", Get_phrase(FPH_Circuit));
+    std::snprintf(edit_state.selpop_title, sizeof edit_state.selpop_title, "%s",
+                  Get_phrase(FPH_Circuit));
     Set_selpop_widths(15);
-    dynlist_count = n > 0 ? n : 1;
-    for (int i = 0; i < dynlist_count && i < DYNLIST_MAX; i++) dynlist_vals[i] = i + 1;
-    dynlist_sel = cur_dim[DK_CT] >= 1 && cur_dim[DK_CT] <= n ? cur_dim[DK_CT] - 1 : 0;
-    name(dynlist_sel + 1, selpop_choice);
+    edit_state.dynlist_count = n > 0 ? n : 1;
+    for (int i = 0; i < edit_state.dynlist_count && i < DYNLIST_MAX; i++)
+      edit_state.dynlist_vals[i] = i + 1;
+    edit_state.dynlist_sel = edit_state.cur_dim[DK_CT] >= 1 && edit_state.cur_dim[DK_CT] <= n
+                                 ? edit_state.cur_dim[DK_CT] - 1
+                                 : 0;
+    name(edit_state.dynlist_sel + 1, edit_state.selpop_choice);
   } else if (phase == DYNLIST_SETUP) {
-    dynlist_count = n > 0 ? n : 1;
-    dynlist_width = 15;
-    for (int i = 0; i < dynlist_count && i < DYNLIST_MAX; i++) dynlist_vals[i] = i + 1;
+    edit_state.dynlist_count = n > 0 ? n : 1;
+    edit_state.dynlist_width = 15;
+    for (int i = 0; i < edit_state.dynlist_count && i < DYNLIST_MAX; i++)
+      edit_state.dynlist_vals[i] = i + 1;
   } else if (phase == DYNLIST_LINES) {
-    edit_val_buf.value = dynlist_vals[dynlist_sel];
+    edit_state.edit_val_buf.value = edit_state.dynlist_vals[edit_state.dynlist_sel];
     Write_lines([&](int item, char* out) { name(item + 1, out); });
-    Str_copy_cut(selpop_choice, sizeof selpop_choice, edit_val_buf.text);
+    Str_copy_cut(edit_state.selpop_choice, sizeof edit_state.selpop_choice,
+                 edit_state.edit_val_buf.text);
   }
 }

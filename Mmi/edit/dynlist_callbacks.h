@@ -3,9 +3,6 @@
 #pragma once
 #include <cstdint>
 
-extern char selpop_title[41];
-extern char selpop_choice[41];
-
 void Bdpt_list_callback(int phase);
 void Despht_list_callback(int phase);
 void Lite_list_callback(int phase);
@@ -20,4 +17,3 @@ void Mis_ctrl_pt_callback(int phase);
 // choice and title fields, and the text its put builds from the choice.
 void Select_dialog_item(int phase);
 void Set_selpop_widths(int choice_width);
-extern char selpop_result[64];

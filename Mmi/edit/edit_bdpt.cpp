@@ -19,6 +19,7 @@
 #include "Mmi/core/msg_line.h"
 #include "Mmi/core/refresh.h"
 #include "Mmi/edit/edit_list.h"
+#include "Mmi/edit/edit_state.h"
 #include "Mmi/edit/fld_edit.h"
 #include "Mmi/edit/popup_list.h"
 #include "Mmi/mmi_ids.h"
@@ -26,15 +27,13 @@
 #include "control/calc/cal_desc.h"
 #include "slib/phrase.h"
 
-bdpt_edit_rec bdpt_edit;
-
 namespace {
 
 constexpr int KEY_CTRL_LEFT = 13, KEY_CTRL_RIGHT = 14;
 constexpr int SCREEN_CALPT_DETAIL = 110502;
 constexpr int STYLE_NONE = 0;
 
-bdpt_edit_rec& E = bdpt_edit;
+bdpt_edit_rec& E = edit_state.bdpt_edit;
 
 int Iotyp() { return Db_getval(dbsy_bp_iotyp); }
 bool Legacy() { return Db_bp_legacy_iotype() == 1; }
@@ -72,7 +71,7 @@ void Make_room() {
 }
 
 void Close_popup() {
-  popup_list.kind = 0;
+  edit_state.popup_list.kind = 0;
   Raise_refresh(4);
 }
 
@@ -275,42 +274,47 @@ void Digits_result(int typ, bp_addr* a, bp_addr* shown) {
 }
 
 void Calpt_popup(const v_fld* f) {
-  arrow_keys = 0;
-  popup_list.after_draw = f->row <= 21 ? Keep_help_row : nullptr;
-  Popup_list_geometry(&popup_list, f->col, f->row, dynlist_width, dynlist_count, dynlist_sel,
-                      popup_list.after_draw != nullptr);
-  for (int i = 0; i < popup_list.count && i < POPUP_LINES; i++) {
-    const int c = dynlist_vals[popup_list.item[i]];
-    popup_list.marker[i] = '>';
-    popup_line_func[i] = Goto_calpt_screen;
-    popup_line_arg[i] = c;
-    snprintf(popup_list.text[i], sizeof popup_list.text[i], "%-2.2s-%02d", Get_phrase(FPH_Ca), c);
+  edit_state.arrow_keys = 0;
+  edit_state.popup_list.after_draw = f->row <= 21 ? Keep_help_row : nullptr;
+  Popup_list_geometry(&edit_state.popup_list, f->col, f->row, edit_state.dynlist_width,
+                      edit_state.dynlist_count, edit_state.dynlist_sel,
+                      edit_state.popup_list.after_draw != nullptr);
+  for (int i = 0; i < edit_state.popup_list.count && i < POPUP_LINES; i++) {
+    const int c = edit_state.dynlist_vals[edit_state.popup_list.item[i]];
+    edit_state.popup_list.marker[i] = '>';
+    edit_state.popup_line_func[i] = Goto_calpt_screen;
+    edit_state.popup_line_arg[i] = c;
+    snprintf(edit_state.popup_list.text[i], sizeof edit_state.popup_list.text[i], "%-2.2s-%02d",
+             Get_phrase(FPH_Ca), c);
     char desc[CAL_DESC_SIZE];
     Cal_formula_desc_text(desc, c, false);
-    Cut_text_cells(popup_list.help_text[i], desc, 40);
+    Cut_text_cells(edit_state.popup_list.help_text[i], desc, 40);
   }
-  E.calpt = dynlist_count > 0 ? dynlist_vals[dynlist_sel] : 0;
+  E.calpt = edit_state.dynlist_count > 0 ? edit_state.dynlist_vals[edit_state.dynlist_sel] : 0;
   bp_addr a{};
   Db_bp_from_parts(&a, BPK_CAL, 0, 0, E.calpt);
-  edit_val_buf.value = a.code;
-  if (popup_list.kind)
-    memcpy(edit_val_buf.text, popup_list.text[popup_list.current], sizeof popup_list.text[0]);
-  else snprintf(edit_val_buf.text, sizeof edit_val_buf.text, "%s", Db_bp_text(&a));
+  edit_state.edit_val_buf.value = a.code;
+  if (edit_state.popup_list.kind)
+    memcpy(edit_state.edit_val_buf.text, edit_state.popup_list.text[edit_state.popup_list.current],
+           sizeof edit_state.popup_list.text[0]);
+  else
+    snprintf(edit_state.edit_val_buf.text, sizeof edit_state.edit_val_buf.text, "%s",
+             Db_bp_text(&a));
 }
 
 void Calpt_mode_key(int key, const v_fld* f) {
-  const int last = dynlist_count - 1;
-  const int page = popup_list.count > 0 ? popup_list.count : 1;
-  int& s = dynlist_sel;
+  const int last = edit_state.dynlist_count - 1;
+  const int page = edit_state.popup_list.count > 0 ? edit_state.popup_list.count : 1;
+  int& s = edit_state.dynlist_sel;
   switch (key) {
     case KEY_PGUP: s = s - page < 0 ? 0 : s - page; break;
     case KEY_PGDN: s = s + page > last ? last : s + page; break;
     case KEY_LEFT:
     case KEY_UP: s = s > 0 ? s - 1 : last; break;
     case KEY_RIGHT: {
-      const int line = popup_list.current;
-      if (popup_list.kind && popup_line_func[line]) {
-        edit_goto_screen = static_cast<uint16_t>(popup_line_func[line](line));
+      const int line = edit_state.popup_list.current;
+      if (edit_state.popup_list.kind && edit_state.popup_line_func[line]) {
+        edit_state.edit_goto_screen = static_cast<uint16_t>(edit_state.popup_line_func[line](line));
         break;
       }
       s = s < last ? s + 1 : 0;
@@ -318,11 +322,12 @@ void Calpt_mode_key(int key, const v_fld* f) {
     }
     case KEY_DOWN: s = s < last ? s + 1 : 0; break;
     case KEY_GOTO: {
-      const int line = mmi_click_row - popup_list.row;
-      if (!popup_list.kind || line < 0 || line >= popup_list.count) break;
-      s = popup_list.item[line];
-      if (mmi_click_col == popup_list.col + popup_list.width - 1 && popup_line_func[line])
-        edit_goto_screen = static_cast<uint16_t>(popup_line_func[line](line));
+      const int line = edit_state.mmi_click_row - edit_state.popup_list.row;
+      if (!edit_state.popup_list.kind || line < 0 || line >= edit_state.popup_list.count) break;
+      s = edit_state.popup_list.item[line];
+      if (edit_state.mmi_click_col == edit_state.popup_list.col + edit_state.popup_list.width - 1 &&
+          edit_state.popup_line_func[line])
+        edit_state.edit_goto_screen = static_cast<uint16_t>(edit_state.popup_line_func[line](line));
       break;
     }
     default: break;
@@ -339,11 +344,12 @@ void Field_kind(const v_fld* f) {
   const int p = f->pnum;
   auto row_bpidx = [f]() {
     const int item = Fld_row();
-    return f->bnum ? Db_getval(f->bnum, IDX_CTX_NTH, cur_dim, item) : Db_getval(list_mmi_bp, item);
+    return f->bnum ? Db_getval(f->bnum, IDX_CTX_NTH, edit_state.cur_dim, item)
+                   : Db_getval(list_mmi_bp, item);
   };
   if (p == rfsg_float_on_bdpt) {
     E.point_type = 2;
-    E.calpt_ok = Db_getval(rfsg_float_on_type, IDX_CTX, cur_dim) == 3;
+    E.calpt_ok = Db_getval(rfsg_float_on_type, IDX_CTX, edit_state.cur_dim) == 3;
     E.units_filter = 7;
   } else if (p == rfzmx_suction_bdpt || p == rfzmx_discharge_bdpt) {
     E.point_type = 2;
@@ -415,14 +421,14 @@ bool Calpt_allowed(int c, int style_filter, int cls) {
 }  // namespace
 
 bool Bdpt_edit_start(int key, int* kind) {
-  const v_fld* f = global_v_fld;
+  const v_fld* f = edit_state.global_v_fld;
   E.ndigits = 0;
   E.ctl_format = 1;
   E.calpt_mode = 0;
   E.calpt = 0;
   bp_addr a{};
-  Db_bp_from_code(&a, PT_ANY, edit_val_buf.value);
-  const int code = edit_val_buf.value;
+  Db_bp_from_code(&a, PT_ANY, edit_state.edit_val_buf.value);
+  const int code = edit_state.edit_val_buf.value;
   if (a.kind == BPK_CAL) {
     E.calpt_mode = 1;
     E.calpt = a.point;
@@ -430,7 +436,7 @@ bool Bdpt_edit_start(int key, int* kind) {
     if (key != KEY_PM) {
       E.calpt_mode = 0;
       E.calpt = 0;
-      edit_val_buf.value = 0;
+      edit_state.edit_val_buf.value = 0;
     }
   } else {
     if (code != 0) Fill_digits(a);
@@ -440,7 +446,7 @@ bool Bdpt_edit_start(int key, int* kind) {
   if (!E.calpt_ok && E.calpt_mode) {
     E.calpt_mode = 0;
     E.calpt = 0;
-    edit_val_buf.value = 0;
+    edit_state.edit_val_buf.value = 0;
   }
   return *kind != Iotyp();
 }
@@ -452,21 +458,21 @@ void Build_calpt_choices() {
   if (E.bpidx && pt >= 2 && Db_getval(anlg_bcast, IDX_BPINDEX, E.bpidx) == 2) style_filter = '-';
   if (E.bpidx && pt <= 1 && Db_getval(digi_bcast, IDX_BPINDEX, E.bpidx) == 2) style_filter = '#';
   int n = 0;
-  dynlist_sel = 0;
+  edit_state.dynlist_sel = 0;
   for (int c = 1; c <= CAL_POINTS && n < DYNLIST_MAX; c++) {
     if (!Calpt_allowed(c, style_filter, cls)) continue;
-    if (c == E.calpt) dynlist_sel = n;
-    dynlist_vals[n++] = c;
+    if (c == E.calpt) edit_state.dynlist_sel = n;
+    edit_state.dynlist_vals[n++] = c;
   }
-  dynlist_count = n;
-  dynlist_width = global_v_fld ? global_v_fld->width : 6;
-  if (dynlist_width < 6) dynlist_width = 6;
+  edit_state.dynlist_count = n;
+  edit_state.dynlist_width = edit_state.global_v_fld ? edit_state.global_v_fld->width : 6;
+  if (edit_state.dynlist_width < 6) edit_state.dynlist_width = 6;
   if (n == 0) {
     E.calpt_ok = 0;
     if (E.calpt_mode) {
       E.calpt_mode = 0;
       E.calpt = 0;
-      edit_val_buf.value = 0;
+      edit_state.edit_val_buf.value = 0;
     }
   }
 }
@@ -485,39 +491,40 @@ void Show_io_type_msg() {
   const int col = static_cast<int>(at - text) + 1;
   const char* end = strchr(at + 1, ' ');
   const int len = end ? static_cast<int>(end - at) - 1 : static_cast<int>(strlen(at + 1));
-  msg_line.timeout = 0;
-  msg_line.hl_col = static_cast<uint8_t>(col);
-  msg_line.hl_len = static_cast<uint8_t>(len);
-  msg_line.hl_attr = 15;
+  edit_state.msg_line.timeout = 0;
+  edit_state.msg_line.hl_col = static_cast<uint8_t>(col);
+  edit_state.msg_line.hl_len = static_cast<uint8_t>(len);
+  edit_state.msg_line.hl_attr = 15;
   Show_msg(text);
   Set_msg_timeout(-1);
 }
 
 int Goto_calpt_screen(int line) {
-  if (line >= 0 && line < POPUP_LINES) cur_dim[DK_CALPT] = popup_line_arg[line];
+  if (line >= 0 && line < POPUP_LINES)
+    edit_state.cur_dim[DK_CALPT] = edit_state.popup_line_arg[line];
   return Find_screen_moi(SCREEN_CALPT_DETAIL);
 }
 
 void Keep_help_row() {}
 
 uint8_t Edit_bdpt_fld(int key) {
-  v_fld* f = global_v_fld;
-  if (!f || edit_val_buf.value == BP_FREE) return 0;
+  v_fld* f = edit_state.global_v_fld;
+  if (!f || edit_state.edit_val_buf.value == BP_FREE) return 0;
   if (key == KEY_RCLICK_SHIFT || key == KEY_RCLICK_CUR) key = KEY_PM;
   bool msg = false;
   bool first = false;
-  if (!edit_mode) {
+  if (!edit_state.edit_mode) {
     const bool digit = key >= '0' && key <= '9';
     if (Is_sign_key(key)) key = KEY_PM;
     if (key != KEY_BKSP && key != KEY_DEL && key != KEY_PM && !digit) return 0;
     int kind = 0;
     if (Bdpt_edit_start(key, &kind)) Set_iotyp(kind);
     if (E.calpt_ok) {
-      popup_list.kind = 0;
+      edit_state.popup_list.kind = 0;
       Clear_popup_lines();
       Build_calpt_choices();
     }
-    edit_mode = 1;
+    edit_state.edit_mode = 1;
     Set_limits(Iotyp());
     if (!E.calpt_mode) {
       if (digit) {
@@ -533,9 +540,9 @@ uint8_t Edit_bdpt_fld(int key) {
     if (E.calpt_ok) {
       E.calpt_mode = !E.calpt_mode;
       if (E.calpt_mode) {
-        msg_line.hl_len = 0;
+        edit_state.msg_line.hl_len = 0;
       } else {
-        arrow_keys = 1;
+        edit_state.arrow_keys = 1;
         Close_popup();
         msg = true;
       }
@@ -550,13 +557,15 @@ uint8_t Edit_bdpt_fld(int key) {
   } else if (Legacy() && Iotyp() == IOTYP_STD) {
     bp_addr a{};
     Legacy_result(&a);
-    edit_val_buf.value = a.code;
-    snprintf(edit_val_buf.text, sizeof edit_val_buf.text, "%s", Db_bp_text(&a));
+    edit_state.edit_val_buf.value = a.code;
+    snprintf(edit_state.edit_val_buf.text, sizeof edit_state.edit_val_buf.text, "%s",
+             Db_bp_text(&a));
   } else {
     bp_addr a{}, shown{};
     Digits_result(Iotyp(), &a, &shown);
-    edit_val_buf.value = a.code;
-    snprintf(edit_val_buf.text, sizeof edit_val_buf.text, "%s", Db_bp_text(&shown));
+    edit_state.edit_val_buf.value = a.code;
+    snprintf(edit_state.edit_val_buf.text, sizeof edit_state.edit_val_buf.text, "%s",
+             Db_bp_text(&shown));
   }
   if (msg) Show_io_type_msg();
   if (key != '.') E.last_key = key;

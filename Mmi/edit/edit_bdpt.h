@@ -21,7 +21,6 @@ struct bdpt_edit_rec {
   int units_filter;  // cal_formula_units a calculated point must have
   int bpidx;         // the field's board point, 0 none
 };
-extern bdpt_edit_rec bdpt_edit;
 
 // Prepares an edit of the current field; true when the address kind of its
 // value differs from dbsy_bp_iotyp (which the caller then sets to it).

@@ -13,6 +13,7 @@
 #include "Mmi/core/mmi_task.h"
 #include "Mmi/core/msg_line.h"
 #include "Mmi/core/refresh.h"
+#include "Mmi/edit/edit_state.h"
 #include "Mmi/edit/fld_edit.h"
 #include "Mmi/edit/popup_list.h"
 #include "Mmi/mmi_ids.h"
@@ -20,11 +21,6 @@
 #include "Mmi/text/phrase_format.h"
 #include "slib/charset.h"
 #include "slib/phrase.h"
-
-void (*dynlist_func)(int);
-int32_t dynlist_count = 0, dynlist_sel = 0, dynlist_width = 0;
-int32_t dynlist_vals[DYNLIST_MAX];
-uint8_t dynlist_in_dialog = 0;
 
 namespace {
 
@@ -60,30 +56,31 @@ void Set_up_list(const v_fld* f) {
   list_edit_first = list_edit_elems ? list_edit_elems[1] : 0;
   list_edit_count = Own_count();
   if (list_edit_id == LIS_ANALOG_SENSOR) list_edit_count = ANALOG_OWN + Db_getval(mis_conv_count);
-  if (edit_val_buf.value < list_edit_first ||
-      edit_val_buf.value >= list_edit_first + list_edit_count)
-    edit_val_buf.value = list_edit_first;
+  if (edit_state.edit_val_buf.value < list_edit_first ||
+      edit_state.edit_val_buf.value >= list_edit_first + list_edit_count)
+    edit_state.edit_val_buf.value = list_edit_first;
 }
 
 // The popup row of a click, -1 when it is not on a line.
 int Clicked_line(const v_fld* f) {
-  const popup_list_rec& p = popup_list;
-  const int line = mmi_click_row - p.row;
-  if (line < 0 || line >= p.count || mmi_click_row == f->row) return -1;
-  if (mmi_click_col < p.col || mmi_click_col >= p.col + p.width) return -1;
+  const popup_list_rec& p = edit_state.popup_list;
+  const int line = edit_state.mmi_click_row - p.row;
+  if (line < 0 || line >= p.count || edit_state.mmi_click_row == f->row) return -1;
+  if (edit_state.mmi_click_col < p.col || edit_state.mmi_click_col >= p.col + p.width) return -1;
   return line;
 }
 
 int Run_line_goto(int line) {
-  if (line < 0 || line >= POPUP_LINES || !popup_list.marker[line] || !popup_line_func[line])
+  if (line < 0 || line >= POPUP_LINES || !edit_state.popup_list.marker[line] ||
+      !edit_state.popup_line_func[line])
     return -1;
-  edit_goto_screen = static_cast<uint16_t>(popup_line_func[line](line));
-  return edit_goto_screen;
+  edit_state.edit_goto_screen = static_cast<uint16_t>(edit_state.popup_line_func[line](line));
+  return edit_state.edit_goto_screen;
 }
 
 bool Click_on_marker(int line) {
-  return line >= 0 && popup_list.marker[line] &&
-         mmi_click_col == popup_list.col + popup_list.width - 1;
+  return line >= 0 && edit_state.popup_list.marker[line] &&
+         edit_state.mmi_click_col == edit_state.popup_list.col + edit_state.popup_list.width - 1;
 }
 
 // Keys before the list is set up; false when the editor is done with the key.
@@ -92,14 +89,14 @@ bool Start_keys(int* key, bool rclick_moves) {
     case KEY_PM:
     case '+':
     case '-':
-      edit_mode = edit_mode ? 0 : 1;
-      arrow_keys = arrow_keys ? 0 : 1;
-      return edit_mode != 0;
+      edit_state.edit_mode = edit_state.edit_mode ? 0 : 1;
+      edit_state.arrow_keys = edit_state.arrow_keys ? 0 : 1;
+      return edit_state.edit_mode != 0;
     case KEY_RCLICK_SHIFT:
     case KEY_RCLICK_CUR:
-      if (!edit_mode) {
-        edit_mode = 1;
-        arrow_keys = 0;
+      if (!edit_state.edit_mode) {
+        edit_state.edit_mode = 1;
+        edit_state.arrow_keys = 0;
       } else if (rclick_moves) {
         *key = *key == KEY_RCLICK_SHIFT ? KEY_UP : KEY_DOWN;
       }
@@ -108,12 +105,12 @@ bool Start_keys(int* key, bool rclick_moves) {
     case '1':
     case KEY_DEL:
     case KEY_INS: return true;
-    default: return edit_mode != 0;
+    default: return edit_state.edit_mode != 0;
   }
 }
 
 void Write_list_lines(const v_fld* f) {
-  popup_list_rec& p = popup_list;
+  popup_list_rec& p = edit_state.popup_list;
   for (int i = 0; i < p.count; i++) {
     const int item = p.item[i];
     p.help_text[i][0] = '\0';
@@ -134,7 +131,7 @@ void Write_list_lines(const v_fld* f) {
 
 void Show_dash_msg() {
   static const uint16_t ph[] = {FPH_Always_Off, FPH_Always_On, FPH_Day__store_open_};
-  const int v = edit_val_buf.value;
+  const int v = edit_state.edit_val_buf.value;
   Show_phrase_msg_phrase(MPH_Action_effect_colon_PCTS,
                          v >= 0 && v <= 2 ? int{ph[v]} : int{FPH_Night__store_closed_});
   Set_msg_timeout(-1);
@@ -167,29 +164,29 @@ void Cut_text_cells(char* dst, const char* src, int n) {
 }
 
 uint8_t Edit_list_fld(int key) {
-  v_fld* f = global_v_fld;
+  v_fld* f = edit_state.global_v_fld;
   if (!f) return 0;
-  const bool was_editing = edit_mode != 0;
+  const bool was_editing = edit_state.edit_mode != 0;
   if (!Start_keys(&key, true)) return 0;
-  if (!was_editing || popup_list.kind == 0) Set_up_list(f);
+  if (!was_editing || edit_state.popup_list.kind == 0) Set_up_list(f);
   const int32_t first = list_edit_first, last = list_edit_first + list_edit_count - 1;
-  int32_t& v = edit_val_buf.value;
-  const int page = popup_list.count > 0 ? popup_list.count : 1;
+  int32_t& v = edit_state.edit_val_buf.value;
+  const int page = edit_state.popup_list.count > 0 ? edit_state.popup_list.count : 1;
   switch (key) {
     case KEY_PGUP: v = v - page < first ? first : v - page; break;
     case KEY_PGDN: v = v + page > last ? last : v + page; break;
     case KEY_LEFT:
     case KEY_UP: v = Wrap(v - 1, first, last); break;
     case KEY_RIGHT:
-      if (Run_line_goto(popup_list.current) >= 0) break;
+      if (Run_line_goto(edit_state.popup_list.current) >= 0) break;
       v = Wrap(v + 1, first, last);
       break;
     case KEY_DOWN: v = Wrap(v + 1, first, last); break;
     case KEY_GOTO: {
-      if (!goto_popup_row) break;
+      if (!edit_state.goto_popup_row) break;
       const int line = Clicked_line(f);
       if (line < 0) break;
-      v = first + popup_list.item[line];
+      v = first + edit_state.popup_list.item[line];
       if (Click_on_marker(line)) Run_line_goto(line);
       break;
     }
@@ -202,8 +199,8 @@ uint8_t Edit_list_fld(int key) {
       if (i < 0) break;
       v = first + i;
       if (!was_editing) {
-        Cut_text_cells(edit_val_buf.text, Get_phrase(Elem_phrase(i)), f->width);
-        key_pressed = KEY_ENTER;
+        Cut_text_cells(edit_state.edit_val_buf.text, Get_phrase(Elem_phrase(i)), f->width);
+        edit_state.key_pressed = KEY_ENTER;
         Put_fld();
         return 1;
       }
@@ -215,21 +212,22 @@ uint8_t Edit_list_fld(int key) {
       key != KEY_RCLICK_CUR)
     return 0;  // a quick choice the list does not have
   if (list_edit_id == LIS_DASH_X_D_N) Show_dash_msg();
-  popup_list.after_draw =
+  edit_state.popup_list.after_draw =
       list_edit_id == LIS_ANALOG_SENSOR && f->row <= 21 ? Analog_sensor_help : nullptr;
-  Popup_list_geometry(&popup_list, f->col, f->row, f->width, list_edit_count, v - first,
-                      popup_list.after_draw != nullptr);
+  Popup_list_geometry(&edit_state.popup_list, f->col, f->row, f->width, list_edit_count, v - first,
+                      edit_state.popup_list.after_draw != nullptr);
   Write_list_lines(f);
-  if (popup_list.after_draw) popup_list.after_draw();
-  if (popup_list.kind) {
-    const int cur = popup_list.current;
-    memcpy(edit_val_buf.text, popup_list.text[cur], sizeof popup_list.text[cur]);
+  if (edit_state.popup_list.after_draw) edit_state.popup_list.after_draw();
+  if (edit_state.popup_list.kind) {
+    const int cur = edit_state.popup_list.current;
+    memcpy(edit_state.edit_val_buf.text, edit_state.popup_list.text[cur],
+           sizeof edit_state.popup_list.text[cur]);
   }
   return 1;
 }
 
 void Analog_sensor_help() {
-  popup_list_rec& p = popup_list;
+  popup_list_rec& p = edit_state.popup_list;
   if (!p.kind) return;
   const list_rec* help = Get_list_rec(LIS_HELP_ANALOG_SENSOR);
   const int n = ANALOG_OWN - (help ? help[1] : 1);
@@ -260,8 +258,8 @@ void Analog_sensor_help() {
 }
 
 uint8_t Edit_dynlist_fld(int key) {
-  if (dynlist_tkn != TKN_DYNLIST) {
-    switch (dynlist_tkn) {
+  if (edit_state.dynlist_tkn != TKN_DYNLIST) {
+    switch (edit_state.dynlist_tkn) {
       case TKN_LIST: return Edit_list_fld(key);
       case TKN_INT: return Edit_int_fld(key);
       case TKN_FLOAT: return Edit_float_fld(key);
@@ -272,80 +270,82 @@ uint8_t Edit_dynlist_fld(int key) {
       default: return Edit_text_fld(key);
     }
   }
-  v_fld* f = global_v_fld;
-  if (!dynlist_func || !f) return 0;
-  const bool was_editing = edit_mode != 0;
+  v_fld* f = edit_state.global_v_fld;
+  if (!edit_state.dynlist_func || !f) return 0;
+  const bool was_editing = edit_state.edit_mode != 0;
   const bool in_dialog = Dialog_number() == SELECT_DIALOG;
-  if (!Start_keys(&key, !dynlist_in_dialog)) return 0;
-  int top = dlg_y, height = dlg_h;
-  if (!was_editing || dynlist_sel < 0) {
+  if (!Start_keys(&key, !edit_state.dynlist_in_dialog)) return 0;
+  int top = edit_state.dlg_y, height = edit_state.dlg_h;
+  if (!was_editing || edit_state.dynlist_sel < 0) {
     Clear_popup_lines();
-    dynlist_func(DYNLIST_SETUP);
-    if (dynlist_count > DYNLIST_MAX) dynlist_count = DYNLIST_MAX;
-    if (dynlist_sel < 0 || dynlist_sel >= dynlist_count) dynlist_sel = 0;
-    dynlist_in_dialog = in_dialog;
+    edit_state.dynlist_func(DYNLIST_SETUP);
+    if (edit_state.dynlist_count > DYNLIST_MAX) edit_state.dynlist_count = DYNLIST_MAX;
+    if (edit_state.dynlist_sel < 0 || edit_state.dynlist_sel >= edit_state.dynlist_count)
+      edit_state.dynlist_sel = 0;
+    edit_state.dynlist_in_dialog = in_dialog;
     if (in_dialog) {
-      height = dynlist_count >= 20 ? 22 : dynlist_count + 3;
+      height = edit_state.dynlist_count >= 20 ? 22 : edit_state.dynlist_count + 3;
       top = (24 - height) / 2;
-      dlg_y = top;
-      dlg_h = height;
+      edit_state.dlg_y = top;
+      edit_state.dlg_h = height;
       const int n = Num_v_flds();
-      if (dlg_v_fld_offset + 1 < n) v_flds[dlg_v_fld_offset + 1].row = static_cast<uint8_t>(top);
-      const int r = top + 2 + dynlist_sel;
+      if (edit_state.dlg_v_fld_offset + 1 < n)
+        edit_state.v_flds[edit_state.dlg_v_fld_offset + 1].row = static_cast<uint8_t>(top);
+      const int r = top + 2 + edit_state.dynlist_sel;
       f->row = static_cast<uint8_t>(r > 21 ? 21 : r);
     }
   }
-  if (dynlist_count <= 0) {
+  if (edit_state.dynlist_count <= 0) {
     End_fld_edit();
     return 0;
   }
   const int lo_row = top + 2, hi_row = top + height - 2;
-  const int page = popup_list.count > 0 ? popup_list.count : 1;
-  const int last = dynlist_count - 1;
+  const int page = edit_state.popup_list.count > 0 ? edit_state.popup_list.count : 1;
+  const int last = edit_state.dynlist_count - 1;
   int row = f->row;
   switch (key) {
     case KEY_PGUP:
-      dynlist_sel -= page;
-      if (dynlist_sel < 0) {
-        dynlist_sel = 0;
+      edit_state.dynlist_sel -= page;
+      if (edit_state.dynlist_sel < 0) {
+        edit_state.dynlist_sel = 0;
         row = lo_row;
-      } else if (row > lo_row + dynlist_sel) {
-        row = lo_row + dynlist_sel;
+      } else if (row > lo_row + edit_state.dynlist_sel) {
+        row = lo_row + edit_state.dynlist_sel;
       }
       break;
     case KEY_PGDN:
-      dynlist_sel += page;
-      if (dynlist_sel >= dynlist_count) {
-        dynlist_sel = last;
+      edit_state.dynlist_sel += page;
+      if (edit_state.dynlist_sel >= edit_state.dynlist_count) {
+        edit_state.dynlist_sel = last;
         row = hi_row;
       }
       break;
     case KEY_LEFT:
     case KEY_UP:
-      if (--dynlist_sel < 0) {
-        dynlist_sel = last;
+      if (--edit_state.dynlist_sel < 0) {
+        edit_state.dynlist_sel = last;
         row = hi_row;
       } else if (row > lo_row) {
         row--;
       }
       break;
     case KEY_RIGHT:
-      if (Run_line_goto(popup_list.current) >= 0) break;
+      if (Run_line_goto(edit_state.popup_list.current) >= 0) break;
       [[fallthrough]];
     case KEY_DOWN:
-      if (++dynlist_sel > last) {
-        dynlist_sel = 0;
+      if (++edit_state.dynlist_sel > last) {
+        edit_state.dynlist_sel = 0;
         row = lo_row;
       } else if (row < hi_row) {
         row++;
       }
       break;
     case KEY_GOTO: {
-      if (!goto_popup_row) break;
+      if (!edit_state.goto_popup_row) break;
       const int line = Clicked_line(f);
       if (line < 0) break;
-      dynlist_sel = popup_list.item[line];
-      row = mmi_click_row;
+      edit_state.dynlist_sel = edit_state.popup_list.item[line];
+      row = edit_state.mmi_click_row;
       if (Click_on_marker(line)) Run_line_goto(line);
       break;
     }
@@ -355,22 +355,23 @@ uint8_t Edit_dynlist_fld(int key) {
     case KEY_RCLICK_SHIFT:
     case KEY_RCLICK_CUR: break;
     default:
-      key_pressed = static_cast<uint8_t>(key);
-      dynlist_func(key);
-      if (key_pressed == KEY_ENTER) {
+      edit_state.key_pressed = static_cast<uint8_t>(key);
+      edit_state.dynlist_func(key);
+      if (edit_state.key_pressed == KEY_ENTER) {
         Put_fld();
         return 1;
       }
       break;
   }
-  if (dynlist_in_dialog) {
+  if (edit_state.dynlist_in_dialog) {
     if (row > hi_row) row = hi_row;
-    if (row > dynlist_sel + lo_row) row = dynlist_sel + lo_row;
+    if (row > edit_state.dynlist_sel + lo_row) row = edit_state.dynlist_sel + lo_row;
     f->row = static_cast<uint8_t>(row < lo_row ? lo_row : row);
   }
-  popup_list.after_draw = nullptr;
-  Popup_list_geometry(&popup_list, f->col, f->row, dynlist_width, dynlist_count, dynlist_sel, 0);
-  if (popup_list.kind) dynlist_func(DYNLIST_LINES);
+  edit_state.popup_list.after_draw = nullptr;
+  Popup_list_geometry(&edit_state.popup_list, f->col, f->row, edit_state.dynlist_width,
+                      edit_state.dynlist_count, edit_state.dynlist_sel, 0);
+  if (edit_state.popup_list.kind) edit_state.dynlist_func(DYNLIST_LINES);
   else End_fld_edit();
   return 1;
 }

@@ -7,14 +7,7 @@ constexpr int DYNLIST_MAX = 255;
 // Phases of a dynamic-list callback (other values are keys).
 constexpr int DYNLIST_SETUP = -2, DYNLIST_LINES = -3, DYNLIST_DIALOG = -1;
 
-extern void (*dynlist_func)(int key_or_phase);
-extern int32_t dynlist_count, dynlist_sel, dynlist_width;
-extern int32_t dynlist_vals[DYNLIST_MAX];
-extern uint8_t dynlist_in_dialog;
-
 // The values a sublist field offers, in order (set by its arrival function).
-extern int32_t sublist_val[DYNLIST_MAX];
-extern int32_t sublist_len;
 void Sublist_callback(int key_or_phase);
 // Whether a phrase is one of the quick clearing choices.
 bool Is_clear_choice(int phrase);

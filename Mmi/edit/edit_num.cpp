@@ -37,7 +37,7 @@ int32_t Pow10_minus_1(int n) {
 }
 
 void Prepare(num_edit_state* s, const num_form& form, int32_t value, int32_t* clamped) {
-  int32_t lo = edit_val_buf.min, hi = edit_val_buf.max;
+  int32_t lo = edit_state.edit_val_buf.min, hi = edit_state.edit_val_buf.max;
   if (lo > 0) lo = 0;
   if (hi < 0) hi = 0;
   if (hi < lo) hi = lo;
@@ -111,7 +111,7 @@ int32_t Apply_key(num_edit_state* s, const num_form& form, int key, bool first) 
   } else if (key == 176) {
     Set_digits(w, "0");
   }
-  edit_mode = 1;
+  edit_state.edit_mode = 1;
   Overflow(s, form, key);
   const int32_t v = Clamp(strtoll(w, nullptr, 10), s->lo, s->hi);
   if (v < 0) snprintf(w, sizeof s->work, "%d", v);
@@ -121,12 +121,12 @@ int32_t Apply_key(num_edit_state* s, const num_form& form, int key, bool first) 
 }
 
 void Set_edit_text(const char* t) {
-  const size_t n = strnlen(t, sizeof edit_val_buf.text - 1);
-  memcpy(edit_val_buf.text, t, n);
-  edit_val_buf.text[n] = '\0';
+  const size_t n = strnlen(t, sizeof edit_state.edit_val_buf.text - 1);
+  memcpy(edit_state.edit_val_buf.text, t, n);
+  edit_state.edit_val_buf.text[n] = '\0';
 }
 
-int Fld_width() { return global_v_fld ? global_v_fld->width : 0; }
+int Fld_width() { return edit_state.global_v_fld ? edit_state.global_v_fld->width : 0; }
 
 int Clamp_n(int n, int lo, int hi) { return n < lo ? lo : n > hi ? hi : n; }
 
@@ -137,16 +137,16 @@ int32_t To_tenths(float f) {
 uint8_t Edit_tenths(int key, const num_form& form) {
   if (!Num_edit_key_ok(key)) return 0;
   num_edit_state* s = &float_state;
-  const bool first = edit_mode == 0;
+  const bool first = edit_state.edit_mode == 0;
   if (first) {
     int32_t v;
-    Prepare(s, form, To_tenths(Fld_float(edit_val_buf)), &v);
+    Prepare(s, form, To_tenths(Fld_float(edit_state.edit_val_buf)), &v);
   }
   const int32_t t = Apply_key(s, form, key, first);
-  Set_fld_float(&edit_val_buf, static_cast<float>(t) / 10.0f);
+  Set_fld_float(&edit_state.edit_val_buf, static_cast<float>(t) / 10.0f);
   const int32_t a = t < 0 ? -t : t;
-  snprintf(edit_val_buf.text, sizeof edit_val_buf.text, "%s%d.%d", s->work[0] == '-' ? "-" : "",
-           a / 10, a % 10);
+  snprintf(edit_state.edit_val_buf.text, sizeof edit_state.edit_val_buf.text, "%s%d.%d",
+           s->work[0] == '-' ? "-" : "", a / 10, a % 10);
   return 1;
 }
 
@@ -170,7 +170,7 @@ int32_t Width_min_limit(int n, int32_t limit) {
 
 bool Num_edit_key_ok(int key) {
   if ((key >= '0' && key <= '9') || key == 26 || key == 176) return true;
-  if (key == 20 || key == '+' || key == '-') return edit_val_buf.min < 0;
+  if (key == 20 || key == '+' || key == '-') return edit_state.edit_val_buf.min < 0;
   return false;
 }
 
@@ -178,12 +178,12 @@ uint8_t Edit_int_fld(int key) {
   if (!Num_edit_key_ok(key)) return 0;
   const num_form form{Clamp_n(Fld_width(), 1, 11), INT32_MIN, INT32_MAX, " 2147483648", false};
   num_edit_state* s = &int_state;
-  const bool first = edit_mode == 0;
-  if (first) Prepare(s, form, edit_val_buf.value, &edit_val_buf.value);
-  edit_val_buf.value = Apply_key(s, form, key, first);
+  const bool first = edit_state.edit_mode == 0;
+  if (first) Prepare(s, form, edit_state.edit_val_buf.value, &edit_state.edit_val_buf.value);
+  edit_state.edit_val_buf.value = Apply_key(s, form, key, first);
   Set_edit_text(s->work[0] == ' ' ? s->work + 1 : s->work);
-  if (global_v_fld && global_v_fld->token == TKN_MASKED)
-    for (char* c = edit_val_buf.text; *c; c++) *c = '*';
+  if (edit_state.global_v_fld && edit_state.global_v_fld->token == TKN_MASKED)
+    for (char* c = edit_state.edit_val_buf.text; *c; c++) *c = '*';
   return 1;
 }
 
@@ -196,7 +196,7 @@ uint8_t Edit_float_fld_wide(int key) {
 }
 
 void Ip_addr_edit_hook(int phase) {
-  char* t = edit_val_buf.text;
+  char* t = edit_state.edit_val_buf.text;
   if (phase == -1) {
     char form[16] = "   .   .   .   ";
     int g = 0, p = 0;
@@ -210,7 +210,7 @@ void Ip_addr_edit_hook(int phase) {
       if (*c < '0' || *c > '9' || p >= 3) break;
       form[g * 4 + p++] = *c;
     }
-    snprintf(t, sizeof edit_val_buf.text, "%s", form);
+    snprintf(t, sizeof edit_state.edit_val_buf.text, "%s", form);
   } else if (phase == 1) {
     char out[16];
     memset(out, ' ', 15);
@@ -234,6 +234,6 @@ void Ip_addr_edit_hook(int phase) {
         }
       }
     }
-    snprintf(t, sizeof edit_val_buf.text, "%s", out);
+    snprintf(t, sizeof edit_state.edit_val_buf.text, "%s", out);
   }
 }

@@ -1,29 +1,146 @@
-// What an editor is handed: the edit copy of the field's value, the field
-// being edited, the key being handled and where a click landed. The screen
-// engine's core fills these before it calls an editor.
+// What the editors work on, in one record: the shown screen's fields and the
+// cursor, the field value buffer and the edit copy, the key and the click, the
+// dialog's geometry, the message-line request, and each editor's own state
+// (popup list, message box, text and number editors, lists, grid, audit
+// trail). The screen engine's core fills the screen part before it calls an
+// editor; Reset_screen_state (Mmi/core/screen_state.h) resets the record.
 #pragma once
 #include <cstdint>
 
+#include "Database/engine/parm_def.h"
+#include "Mmi/edit/audit_trail.h"
+#include "Mmi/edit/edit_bdpt.h"
+#include "Mmi/edit/edit_list.h"
+#include "Mmi/edit/edit_text.h"
+#include "Mmi/edit/fld_val.h"
+#include "Mmi/edit/grid.h"
+#include "Mmi/edit/keypad_picker.h"
+#include "Mmi/edit/msgbox.h"
+#include "Mmi/edit/popup_list.h"
 #include "Mmi/objects/screen_rec.h"
 
-struct fld_val_rec {
-  int32_t kind;  // 0..0xFF text, 0x1xx integer, 0x2xx float bits, 0x300 icon
-  int32_t min, max;
-  int32_t value;
-  void (*edit_hook)(int);  // -1 when the edit copy is taken, 1 before a commit
-  char text[44];
+// Row 23: the message the line shows, the one queued for after the next
+// refresh pass, its timeout and the edit highlight.
+struct msg_line_rec {
+  char text[41];    // empty first character: no message
+  char queued[41];  // shown after the next refresh pass
+  int32_t timeout;  // > 0 clear at that on-second; 0 none; -1 until the edit ends; -2 while a popup
+                    // is up
+  uint8_t hl_len, hl_col, hl_attr;  // edit highlight of row 23
 };
-constexpr int32_t KIND_TEXT = 0, KIND_INT = 0x100, KIND_FLOAT = 0x200, KIND_ICON = 0x300;
-constexpr int32_t FLD_MIN_PRESET = INT32_MIN, FLD_MAX_PRESET = INT32_MAX;
 
-inline float Fld_float(const fld_val_rec& b) {
-  float f;
-  __builtin_memcpy(&f, &b.value, sizeof f);
-  return f;
-}
-inline void Set_fld_float(fld_val_rec* b, float f) { __builtin_memcpy(&b->value, &f, sizeof f); }
+// The grid's current cell, for the grid edit dialogs (set by the grid).
+struct grid_cell_rec {
+  int row, col, width;
+};
 
-extern fld_val_rec edit_val_buf;
-extern v_fld* global_v_fld;
-extern uint8_t key_pressed;
-extern int mmi_click_row, mmi_click_col;
+struct edit_state_rec {
+  // The shown screen (or open dialog): its record, header copy (an open
+  // dialog's counts, auth level and initial field replace the screen's) and
+  // unpacked fields, the cursor field and the one a refresh moves it to,
+  // the phrase that refuses edits (0 none).
+  const screen_rec* current_screen = nullptr;
+  screen_rec scr_hdr;
+  f_fld f_flds[MAX_F_FLDS];
+  v_fld v_flds[MAX_V_FLDS];
+  uint8_t current_location = 0, pending_location = 0;
+  uint16_t edit_denied_phrase = 0;
+  // The screen context: one current one-based index per dimension kind.
+  // Screen functions read parameters through it (index codes 0xFFF9 and
+  // 0xFFF8); the console's DIMLIST sets it too.
+  int32_t cur_dim[NUM_DIM_KINDS];
+
+  // The open dialog and its frame: the offsets of its fields among the
+  // screen's, its position and size.
+  const screen_rec* dialog_screen = nullptr;
+  int dlg_f_fld_offset = 0, dlg_v_fld_offset = 0;
+  int dlg_x = 0, dlg_y = 0, dlg_w = 0, dlg_h = 0;
+  grid_cell_rec grid_edit_cell;
+  // A dialog's list opens its popup on the row of the current entry.
+  uint8_t goto_popup_row = 0;
+  // The selection dialog's list (the screen stack keeps it for a return).
+  void (*active_stack_callback)(int) = nullptr;
+
+  // The message line (row 23).
+  msg_line_rec msg_line;
+
+  // The field being drawn or edited: its value as the value function left
+  // it, the justified text about to be drawn, the edit copy.
+  v_fld* global_v_fld = nullptr;
+  fld_val_rec fld_val_buf;
+  char disp_text_buf[41];
+  fld_val_rec edit_val_buf;
+  // The key being handled and where a click landed.
+  uint8_t key_pressed = 0;
+  int mmi_click_row = 0, mmi_click_col = 0;
+
+  // The field edit: 0 none, 1 an edit runs, 255 while its put runs.
+  int32_t edit_mode = 0;
+  int32_t arrow_keys = 1;  // 1: the arrow keys move between fields
+  uint16_t edit_goto_screen = 0;
+  uint16_t mmicode_key = 0;  // display code that key 160 stands for
+
+  // The in-place editors (time, bit mask, text) and the keypad of text
+  // entry: mode 1 multi-tap letters, 2 character picker (keypad_set the
+  // page, keypad_key the row, keypad_pos the column, -1 while only the row
+  // is chosen).
+  text_edit_rec text_edit;
+  uint32_t clock_edit_start_secs = 0;
+  uint8_t clock_date_invalid = 0;  // a date its month does not have
+  int keypad_mode = 1, keypad_set = 0, keypad_key = 0, keypad_pos = 0, keypad_first_row = 0;
+  uint16_t keypad_codes[PICKER_MAX_CODES];
+  int keypad_ncodes = 0, keypad_last_page = 0;
+
+  // The board-point address editor.
+  bdpt_edit_rec bdpt_edit;
+
+  // The list editors: the dynamic list a field's arrival function installs
+  // (its callback, entries and current one), the token that marks it, and a
+  // sublist field's values in order.
+  void (*dynlist_func)(int key_or_phase) = nullptr;
+  int32_t dynlist_count = 0, dynlist_sel = 0, dynlist_width = 0;
+  int32_t dynlist_vals[DYNLIST_MAX];
+  uint8_t dynlist_in_dialog = 0;
+  uint8_t dynlist_tkn = TKN_DYNLIST;
+  int32_t sublist_val[DYNLIST_MAX];
+  int32_t sublist_len = 0;
+  // The selection dialog's title, choice and the text its put builds.
+  char selpop_title[41];
+  char selpop_choice[41];
+  char selpop_result[64];
+
+  // The popup list beside an edited field, with the goto function (a screen
+  // id, 0 none) and argument of each shown line.
+  popup_list_rec popup_list;
+  int (*popup_line_func[POPUP_LINES])(int line);
+  int32_t popup_line_arg[POPUP_LINES];
+
+  // The message box.
+  msgbox_rec msgbox;
+  uint8_t draw_messagebox = 0;
+  uint8_t erase_messagebox = 0;
+
+  // The program's two grid records (start marked for reset), the variable
+  // field the current grid is attached to (-1 none), the device grids'
+  // detail view (1 settings, 0 measures), the audit context of a cell edit
+  // and the value buffer as the grid's field was last drawn.
+  grid_rec mmi_grids[2] = {Grid_marked_for_reset(), Grid_marked_for_reset()};
+  uint8_t grid_process_keys = 0;
+  int grid_loc = -1;
+  uint8_t view_rivo_rw = 0;
+  grid_audit_rec grid_audit;
+  fld_val_rec grid_fld_val_copy;
+
+  // The audit trail: the captured lines, whether they are being captured,
+  // the audit mode (nonzero: edits of the shown screen are audited; 3: the
+  // lines to write are already filled; a closed message box ends it) and the
+  // undo history's ring.
+  char audit_text[AUDIT_LANGS][AUDIT_LINES][41];
+  uint8_t getting_audit_text = 0, reget_audit_val = 0;
+  uint8_t audit_mode = 0;
+  // What the arrival dispatch set for the current field; every entry written
+  // leaves audit_mode at it again, so each commit of the field is audited.
+  uint8_t audit_arrival_mode = 0;
+  circ_list_rec undo_ring;
+};
+extern edit_state_rec edit_state;

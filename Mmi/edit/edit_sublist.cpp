@@ -12,9 +12,6 @@
 #include "Mmi/objects/moi.h"
 #include "slib/phrase.h"
 
-int32_t sublist_val[DYNLIST_MAX];
-int32_t sublist_len = 0;
-
 namespace {
 
 const list_rec* Field_list(const v_fld* f) {
@@ -28,47 +25,51 @@ int Elem_phrase(const list_rec* l, int32_t value) {
 }
 
 void Set_sublist(std::initializer_list<int32_t> v) {
-  dynlist_func = Sublist_callback;
-  sublist_len = 0;
-  for (int32_t x : v) sublist_val[sublist_len++] = x;
+  edit_state.dynlist_func = Sublist_callback;
+  edit_state.sublist_len = 0;
+  for (int32_t x : v) edit_state.sublist_val[edit_state.sublist_len++] = x;
 }
 
 }  // namespace
 
 void Sublist_callback(int k) {
-  const v_fld* f = global_v_fld;
+  const v_fld* f = edit_state.global_v_fld;
   const list_rec* l = f ? Field_list(f) : nullptr;
   if (k == DYNLIST_SETUP) {
-    dynlist_count = dynlist_width = dynlist_sel = 0;
+    edit_state.dynlist_count = edit_state.dynlist_width = edit_state.dynlist_sel = 0;
     if (!l) return;
-    dynlist_width = f->width;
-    dynlist_count = sublist_len > DYNLIST_MAX ? DYNLIST_MAX : sublist_len;
-    for (int i = 0; i < dynlist_count; i++) {
-      dynlist_vals[i] = sublist_val[i];
-      if (sublist_val[i] == edit_val_buf.value) dynlist_sel = i;
+    edit_state.dynlist_width = f->width;
+    edit_state.dynlist_count =
+        edit_state.sublist_len > DYNLIST_MAX ? DYNLIST_MAX : edit_state.sublist_len;
+    for (int i = 0; i < edit_state.dynlist_count; i++) {
+      edit_state.dynlist_vals[i] = edit_state.sublist_val[i];
+      if (edit_state.sublist_val[i] == edit_state.edit_val_buf.value) edit_state.dynlist_sel = i;
     }
     return;
   }
-  if (!l || dynlist_count <= 0) return;
+  if (!l || edit_state.dynlist_count <= 0) return;
   if (k == DYNLIST_LINES) {
-    edit_val_buf.value = dynlist_vals[dynlist_sel];
-    for (int i = 0; i < popup_list.count; i++) {
-      const int item = popup_list.item[i];
-      const int32_t v = item >= 0 && item < dynlist_count ? dynlist_vals[item] : 0;
-      Cut_text_cells(popup_list.text[i], Get_phrase(Elem_phrase(l, v)), popup_list.width);
+    edit_state.edit_val_buf.value = edit_state.dynlist_vals[edit_state.dynlist_sel];
+    for (int i = 0; i < edit_state.popup_list.count; i++) {
+      const int item = edit_state.popup_list.item[i];
+      const int32_t v =
+          item >= 0 && item < edit_state.dynlist_count ? edit_state.dynlist_vals[item] : 0;
+      Cut_text_cells(edit_state.popup_list.text[i], Get_phrase(Elem_phrase(l, v)),
+                     edit_state.popup_list.width);
     }
-    memcpy(edit_val_buf.text, popup_list.text[popup_list.current], sizeof edit_val_buf.text - 3);
+    memcpy(edit_state.edit_val_buf.text, edit_state.popup_list.text[edit_state.popup_list.current],
+           sizeof edit_state.edit_val_buf.text - 3);
     return;
   }
   if (k == '0' || k == KEY_DEL) {
-    for (int i = 0; i < dynlist_count; i++) {
-      const int ph = Elem_phrase(l, dynlist_vals[i]);
+    for (int i = 0; i < edit_state.dynlist_count; i++) {
+      const int ph = Elem_phrase(l, edit_state.dynlist_vals[i]);
       if (!Is_clear_choice(ph)) continue;
-      dynlist_sel = i;
-      if (!edit_mode) {
-        edit_val_buf.value = dynlist_vals[i];
-        Cut_text_cells(edit_val_buf.text, Get_phrase(ph), f->width);
-        key_pressed = KEY_ENTER;
+      edit_state.dynlist_sel = i;
+      if (!edit_state.edit_mode) {
+        edit_state.edit_val_buf.value = edit_state.dynlist_vals[i];
+        Cut_text_cells(edit_state.edit_val_buf.text, Get_phrase(ph), f->width);
+        edit_state.key_pressed = KEY_ENTER;
       }
       return;
     }

@@ -20,9 +20,6 @@
 #include "slib/charset.h"
 #include "slib/phrase.h"
 
-text_edit_rec text_edit;
-int keypad_mode = 1, keypad_set = 0, keypad_key = 0, keypad_pos = 0, keypad_first_row = 0;
-
 namespace {
 
 constexpr int KEY_CUT = 161, KEY_COPY = 162, KEY_PASTE = 163, KEY_CASE = 255;
@@ -85,14 +82,14 @@ char Lower(char c) {
   return c;
 }
 
-char* Text() { return edit_val_buf.text; }
-int Width() { return global_v_fld ? global_v_fld->width : 1; }
+char* Text() { return edit_state.edit_val_buf.text; }
+int Width() { return edit_state.global_v_fld ? edit_state.global_v_fld->width : 1; }
 
 void Normalise() {
   char* t = Text();
-  text_edit.text = t;
-  const int last = text_edit.last_pos;
-  text_edit.last_nonblank = 0;
+  edit_state.text_edit.text = t;
+  const int last = edit_state.text_edit.last_pos;
+  edit_state.text_edit.last_nonblank = 0;
   bool ended = false;
   for (int i = 0; i <= last; i++) {
     uint8_t c = static_cast<uint8_t>(t[i]);
@@ -100,34 +97,34 @@ void Normalise() {
     if (ended) c = ' ';
     if (!ended && Is_lead_byte(c) && i < last && t[i + 1] &&
         Code_point_of(c, static_cast<uint8_t>(t[i + 1])) != 0) {
-      text_edit.cell_width[i] = 2;
-      text_edit.cell_width[i + 1] = 0;
-      text_edit.last_nonblank = i;
+      edit_state.text_edit.cell_width[i] = 2;
+      edit_state.text_edit.cell_width[i + 1] = 0;
+      edit_state.text_edit.last_nonblank = i;
       i++;
       continue;
     }
     if (charset_table[c][CS_KIND] != 2 && charset_table[c][CS_KIND] != 1) c = ' ';
     t[i] = static_cast<char>(c);
-    text_edit.cell_width[i] = 1;
-    if (c != ' ') text_edit.last_nonblank = i;
+    edit_state.text_edit.cell_width[i] = 1;
+    if (c != ' ') edit_state.text_edit.last_nonblank = i;
   }
   t[last + 1] = '\0';
 }
 
 void Text_edit_start() {
-  edit_mode = 1;
-  arrow_keys = 0;
-  text_edit.cursor = 0;
+  edit_state.edit_mode = 1;
+  edit_state.arrow_keys = 0;
+  edit_state.text_edit.cursor = 0;
   const int w = Width();
-  text_edit.last_pos = (w < 1 ? 1 : w > 40 ? 40 : w) - 1;
+  edit_state.text_edit.last_pos = (w < 1 ? 1 : w > 40 ? 40 : w) - 1;
   Normalise();
 }
 
-int Cell_w(int i) { return text_edit.cell_width[i] == 2 ? 2 : 1; }
+int Cell_w(int i) { return edit_state.text_edit.cell_width[i] == 2 ? 2 : 1; }
 
 void Delete_at(int c) {
   char* t = Text();
-  const int n = Cell_w(c), last = text_edit.last_pos;
+  const int n = Cell_w(c), last = edit_state.text_edit.last_pos;
   memmove(t + c, t + c + n, static_cast<size_t>(last + 1 - c - n));
   for (int i = last + 1 - n; i <= last; i++) t[i] = ' ';
   Normalise();
@@ -135,24 +132,24 @@ void Delete_at(int c) {
 
 void Insert_blank_at(int c) {
   char* t = Text();
-  const int last = text_edit.last_pos;
+  const int last = edit_state.text_edit.last_pos;
   memmove(t + c + 1, t + c, static_cast<size_t>(last - c));
   t[c] = ' ';
   // A double-byte character cut at the end becomes a blank.
-  if (text_edit.cell_width[last - 1] == 2) t[last] = ' ';
+  if (edit_state.text_edit.cell_width[last - 1] == 2) t[last] = ' ';
   Normalise();
-  if (text_edit.cell_width[last] == 2) Text()[last] = ' ';
+  if (edit_state.text_edit.cell_width[last] == 2) Text()[last] = ' ';
   Normalise();
 }
 
 // Writes one character at the cursor (a blank when it cannot be shown).
 void Text_put_char(int code) {
   char* t = Text();
-  const int c = text_edit.cursor, last = text_edit.last_pos;
+  const int c = edit_state.text_edit.cursor, last = edit_state.text_edit.last_pos;
   if (code > 255) {
     const uint8_t lead = static_cast<uint8_t>(code >> 8), trail = static_cast<uint8_t>(code);
     if (c < last && Is_lead_byte(lead) && Code_point_of(lead, trail)) {
-      if (text_edit.cell_width[c] == 1 && t[c + 1] != ' ') Insert_blank_at(c + 1);
+      if (edit_state.text_edit.cell_width[c] == 1 && t[c + 1] != ' ') Insert_blank_at(c + 1);
       t[c] = static_cast<char>(lead);
       t[c + 1] = static_cast<char>(trail);
       Normalise();
@@ -161,7 +158,7 @@ void Text_put_char(int code) {
     code = ' ';
   }
   if (!Printable_in(code, Lang()) && code != ' ') code = ' ';
-  if (text_edit.cell_width[c] == 2) {
+  if (edit_state.text_edit.cell_width[c] == 2) {
     memmove(t + c + 1, t + c + 2, static_cast<size_t>(last - c - 1));
     t[last] = ' ';
   }
@@ -170,13 +167,14 @@ void Text_put_char(int code) {
 }
 
 void Advance() {
-  if (text_edit.cursor + Cell_w(text_edit.cursor) <= text_edit.last_pos)
-    text_edit.cursor += Cell_w(text_edit.cursor);
+  if (edit_state.text_edit.cursor + Cell_w(edit_state.text_edit.cursor) <=
+      edit_state.text_edit.last_pos)
+    edit_state.text_edit.cursor += Cell_w(edit_state.text_edit.cursor);
 }
 
 // ---- Keypad ------------------------------------------------------------------
 
-bool Popup_open() { return popup_list.kind == 3; }
+bool Popup_open() { return edit_state.popup_list.kind == 3; }
 
 bool Keypad_find_char(int code);
 
@@ -191,20 +189,20 @@ bool Typed_char_ok(int key) {
 int Row_len(int set, int key) { return static_cast<int>(strlen(Keypad_letters(Lang(), set, key))); }
 
 bool Keypad_find_char(int code) {
-  if (keypad_mode == 2) return Picker_find(code);
+  if (edit_state.keypad_mode == 2) return Picker_find(code);
   if (code >= '0' && code <= '9') {
-    keypad_key = code - '0';
-    keypad_pos = -1;
+    edit_state.keypad_key = code - '0';
+    edit_state.keypad_pos = -1;
     return true;
   }
-  if (code > 255 || keypad_mode != 1) return false;
-  for (int s : {keypad_set, 1 - keypad_set})
+  if (code > 255 || edit_state.keypad_mode != 1) return false;
+  for (int s : {edit_state.keypad_set, 1 - edit_state.keypad_set})
     for (int k = 0; k < 10; k++) {
       const char* p = strchr(Keypad_letters(Lang(), s, k), code);
       if (code && p) {
-        keypad_set = s;
-        keypad_key = k;
-        keypad_pos = static_cast<int>(p - Keypad_letters(Lang(), s, k));
+        edit_state.keypad_set = s;
+        edit_state.keypad_key = k;
+        edit_state.keypad_pos = static_cast<int>(p - Keypad_letters(Lang(), s, k));
         return true;
       }
     }
@@ -213,46 +211,47 @@ bool Keypad_find_char(int code) {
 
 int Char_at_cursor() {
   const char* t = Text();
-  const int c = text_edit.cursor;
+  const int c = edit_state.text_edit.cursor;
   const uint8_t b = static_cast<uint8_t>(t[c]);
-  if (text_edit.cell_width[c] == 2) return b << 8 | static_cast<uint8_t>(t[c + 1]);
+  if (edit_state.text_edit.cell_width[c] == 2) return b << 8 | static_cast<uint8_t>(t[c + 1]);
   return b;
 }
 
 void Sync_keypad() {
   // A picker row waiting for its column keeps its placeholder.
-  if (keypad_mode == 2 && keypad_pos < 0) return;
+  if (edit_state.keypad_mode == 2 && edit_state.keypad_pos < 0) return;
   if (!Keypad_find_char(Char_at_cursor())) Keypad_find_char(' ');
 }
 
 void Put_keypad_char() {
-  const char* row = Keypad_letters(Lang(), keypad_set, keypad_key);
-  Text_put_char(keypad_pos < 0 || !row[0] ? '0' + keypad_key
-                                          : static_cast<uint8_t>(row[keypad_pos]));
+  const char* row = Keypad_letters(Lang(), edit_state.keypad_set, edit_state.keypad_key);
+  Text_put_char(edit_state.keypad_pos < 0 || !row[0]
+                    ? '0' + edit_state.keypad_key
+                    : static_cast<uint8_t>(row[edit_state.keypad_pos]));
 }
 
 void Keypad_popup_layout() {
-  const v_fld* f = global_v_fld;
+  const v_fld* f = edit_state.global_v_fld;
   if (!f) return;
-  popup_list = popup_list_rec{};
-  popup_list.kind = 3;
-  if (keypad_mode == 2) {
-    popup_list.count = 17;
-    popup_list.row = 4;
-    keypad_first_row = 7;
+  edit_state.popup_list = popup_list_rec{};
+  edit_state.popup_list.kind = 3;
+  if (edit_state.keypad_mode == 2) {
+    edit_state.popup_list.count = 17;
+    edit_state.popup_list.row = 4;
+    edit_state.keypad_first_row = 7;
     const bool wide = f->width > 38;
-    popup_list.col = wide ? 0 : 1;
-    popup_list.width = wide ? 40 : 38;
-    popup_list.frame_kind = 3;
-    popup_list.current = -1;
+    edit_state.popup_list.col = wide ? 0 : 1;
+    edit_state.popup_list.width = wide ? 40 : 38;
+    edit_state.popup_list.frame_kind = 3;
+    edit_state.popup_list.current = -1;
     return;
   }
   const int r = f->row;
-  popup_list.count = (r == 1 || r == 11 || r == 12 || r == 22) ? 11 : 12;
-  if (r == 1) popup_list.row = 2;
-  else if (r > 11) popup_list.row = r == 12 ? 2 : r - 11;
-  else popup_list.row = r;
-  keypad_first_row = r > 11 ? r - 11 : r + 2;
+  edit_state.popup_list.count = (r == 1 || r == 11 || r == 12 || r == 22) ? 11 : 12;
+  if (r == 1) edit_state.popup_list.row = 2;
+  else if (r > 11) edit_state.popup_list.row = r == 12 ? 2 : r - 11;
+  else edit_state.popup_list.row = r;
+  edit_state.keypad_first_row = r > 11 ? r - 11 : r + 2;
   int longest = 0;
   for (int k = 0; k < 10; k++)
     if (Row_len(0, k) > longest) longest = Row_len(0, k);
@@ -262,21 +261,21 @@ void Keypad_popup_layout() {
   int col = f->col - 1;
   if (col < 0) col = 0;
   if (col + w > 40) col = 40 - w;
-  popup_list.col = col;
-  popup_list.width = w;
-  popup_list.frame_kind = 3;
+  edit_state.popup_list.col = col;
+  edit_state.popup_list.width = w;
+  edit_state.popup_list.frame_kind = 3;
 }
 
 void Keypad_setup() {
-  keypad_set = 0;
-  keypad_mode = Lang() >= 6 ? 2 : 1;
-  if (keypad_mode == 2) Picker_build(Lang());
+  edit_state.keypad_set = 0;
+  edit_state.keypad_mode = Lang() >= 6 ? 2 : 1;
+  if (edit_state.keypad_mode == 2) Picker_build(Lang());
   Sync_keypad();
-  if (bZovStyle) Keypad_popup_layout();
+  if (lcd_state.bZovStyle) Keypad_popup_layout();
 }
 
 void Keypad_key(int key) {
-  if (keypad_mode != 1) {
+  if (edit_state.keypad_mode != 1) {
     const int code = Picker_key(key, Popup_open(), Char_at_cursor());
     if (code >= 0) {
       Text_put_char(code);  // the cursor stays on the chosen character
@@ -287,35 +286,36 @@ void Keypad_key(int key) {
     return;
   }
   if (key == KEY_PGUP || key == KEY_PGDN || key == KEY_CASE) {
-    keypad_set = 1 - keypad_set;
-    const int n = Row_len(keypad_set, keypad_key);
-    if (keypad_pos >= n) keypad_pos = n - 1;
+    edit_state.keypad_set = 1 - edit_state.keypad_set;
+    const int n = Row_len(edit_state.keypad_set, edit_state.keypad_key);
+    if (edit_state.keypad_pos >= n) edit_state.keypad_pos = n - 1;
     Put_keypad_char();
   } else if (key == KEY_UP) {
-    if (keypad_pos > 0) {
-      keypad_pos--;
+    if (edit_state.keypad_pos > 0) {
+      edit_state.keypad_pos--;
     } else {
-      keypad_key = (keypad_key + 9) % 10;
-      keypad_pos = Row_len(keypad_set, keypad_key) - 1;
+      edit_state.keypad_key = (edit_state.keypad_key + 9) % 10;
+      edit_state.keypad_pos = Row_len(edit_state.keypad_set, edit_state.keypad_key) - 1;
     }
     Put_keypad_char();
   } else if (key == KEY_DOWN) {
-    if (keypad_pos >= 0 && keypad_pos + 1 < Row_len(keypad_set, keypad_key)) {
-      keypad_pos++;
+    if (edit_state.keypad_pos >= 0 &&
+        edit_state.keypad_pos + 1 < Row_len(edit_state.keypad_set, edit_state.keypad_key)) {
+      edit_state.keypad_pos++;
     } else {
-      keypad_key = (keypad_key + 1) % 10;
-      keypad_pos = Row_len(keypad_set, keypad_key) > 0 ? 0 : -1;
+      edit_state.keypad_key = (edit_state.keypad_key + 1) % 10;
+      edit_state.keypad_pos = Row_len(edit_state.keypad_set, edit_state.keypad_key) > 0 ? 0 : -1;
     }
     Put_keypad_char();
   } else if (key >= '0' && key <= '9' && Popup_open()) {
-    const int k = key - '0', n = Row_len(keypad_set, k);
-    if (k == keypad_key) {
+    const int k = key - '0', n = Row_len(edit_state.keypad_set, k);
+    if (k == edit_state.keypad_key) {
       // Letters in turn, then the digit itself, then the first letter again.
-      if (keypad_pos < 0) keypad_pos = n > 0 ? 0 : -1;
-      else keypad_pos = keypad_pos + 1 < n ? keypad_pos + 1 : -1;
+      if (edit_state.keypad_pos < 0) edit_state.keypad_pos = n > 0 ? 0 : -1;
+      else edit_state.keypad_pos = edit_state.keypad_pos + 1 < n ? edit_state.keypad_pos + 1 : -1;
     } else {
-      keypad_key = k;
-      keypad_pos = n > 0 ? 0 : -1;
+      edit_state.keypad_key = k;
+      edit_state.keypad_pos = n > 0 ? 0 : -1;
     }
     Put_keypad_char();
   } else if (key < 256 && Printable_in(key, Lang()) && Keypad_find_char(key)) {
@@ -335,23 +335,25 @@ void Paste() {
       continue;
     }
     Text_put_char(c);
-    if (text_edit.cursor >= text_edit.last_pos) break;
+    if (edit_state.text_edit.cursor >= edit_state.text_edit.last_pos) break;
     Advance();
   }
   if (refused) Beep();
 }
 
 void Copy_at_cursor() {
-  char t[3] = {Text()[text_edit.cursor], 0, 0};
-  if (text_edit.cell_width[text_edit.cursor] == 2) t[1] = Text()[text_edit.cursor + 1];
+  char t[3] = {Text()[edit_state.text_edit.cursor], 0, 0};
+  if (edit_state.text_edit.cell_width[edit_state.text_edit.cursor] == 2)
+    t[1] = Text()[edit_state.text_edit.cursor + 1];
   Clipboard_copy_text(t);
 }
 
 int Clicked_cell() {
-  const v_fld* f = global_v_fld;
-  const int c = mmi_click_col - (f ? f->col : 0);
-  if (!f || mmi_click_row != f->row || c < 0 || c > text_edit.last_pos) return -1;
-  return c > 0 && text_edit.cell_width[c] == 0 ? c - 1 : c;
+  const v_fld* f = edit_state.global_v_fld;
+  const int c = edit_state.mmi_click_col - (f ? f->col : 0);
+  if (!f || edit_state.mmi_click_row != f->row || c < 0 || c > edit_state.text_edit.last_pos)
+    return -1;
+  return c > 0 && edit_state.text_edit.cell_width[c] == 0 ? c - 1 : c;
 }
 
 // ---- Digits and hex digits ------------------------------------------------------
@@ -363,13 +365,17 @@ bool In_set(int c, int set) {
 
 // Moves the cursor to a set character (2 forward, 0 backward); false when none.
 bool Text_seek_allowed(int dir, int set) {
-  const int start = text_edit.cursor, last = text_edit.last_pos;
+  const int start = edit_state.text_edit.cursor, last = edit_state.text_edit.last_pos;
   for (int i = 0; i <= last; i++) {
-    if (In_set(static_cast<uint8_t>(Text()[text_edit.cursor]), set)) return true;
-    if (dir == 2) text_edit.cursor = text_edit.cursor >= last ? 0 : text_edit.cursor + 1;
-    else text_edit.cursor = text_edit.cursor <= 0 ? last : text_edit.cursor - 1;
+    if (In_set(static_cast<uint8_t>(Text()[edit_state.text_edit.cursor]), set)) return true;
+    if (dir == 2)
+      edit_state.text_edit.cursor =
+          edit_state.text_edit.cursor >= last ? 0 : edit_state.text_edit.cursor + 1;
+    else
+      edit_state.text_edit.cursor =
+          edit_state.text_edit.cursor <= 0 ? last : edit_state.text_edit.cursor - 1;
   }
-  text_edit.cursor = start;
+  edit_state.text_edit.cursor = start;
   return false;
 }
 
@@ -382,17 +388,17 @@ int Hex_key(int key) {
 
 uint8_t Edit_charset_fld(int key, int set) {
   if (set == 2) key = Hex_key(key);
-  const int last = text_edit.last_pos;
-  if (!edit_mode) {
+  const int last = edit_state.text_edit.last_pos;
+  if (!edit_state.edit_mode) {
     if (!(In_set(key, set) || key == KEY_PM || key == '+' || key == '-' || key == KEY_BKSP ||
           key == KEY_DEL || key == KEY_RCLICK_SHIFT || key == KEY_RCLICK_CUR))
       return 0;
     Text_edit_start();
     Text_seek_allowed(2, set);
     if (key == KEY_BKSP) {
-      text_edit.cursor = text_edit.last_nonblank;
+      edit_state.text_edit.cursor = edit_state.text_edit.last_nonblank;
       Text_seek_allowed(0, set);
-      Text()[text_edit.cursor] = ' ';
+      Text()[edit_state.text_edit.cursor] = ' ';
       return 1;
     }
     if (key == KEY_PM || key == '+' || key == '-') return 1;
@@ -401,7 +407,7 @@ uint8_t Edit_charset_fld(int key, int set) {
     return 1;
   }
   char* t = Text();
-  int& c = text_edit.cursor;
+  int& c = edit_state.text_edit.cursor;
   switch (key) {
     case KEY_LEFT:
       c = c <= 0 ? last : c - 1;
@@ -480,49 +486,49 @@ void Onoff_str_text(char* dst, int32_t value, int width, const char* templ) {
 }
 
 uint8_t Edit_bitmask_fld(int key) {
-  const v_fld* f = global_v_fld;
+  const v_fld* f = edit_state.global_v_fld;
   if (!f) return 0;
   static char templ[44];
   const bool sign = key == KEY_PM || key == '+' || key == '-';
   const bool rclick = key == KEY_RCLICK_SHIFT || key == KEY_RCLICK_CUR;
-  if (!edit_mode) {
+  if (!edit_state.edit_mode) {
     if (!sign && !rclick) return 0;
     const char* ph = f->phrase ? Get_phrase(f->phrase) : "";
     Onoff_str_text(templ, -1, f->width, ph);
     Clock_edit_start();
     if (rclick) {
-      const int c = mmi_click_col - f->col;
-      if (c >= 1 && c <= text_edit.last_pos) text_edit.cursor = c;
+      const int c = edit_state.mmi_click_col - f->col;
+      if (c >= 1 && c <= edit_state.text_edit.last_pos) edit_state.text_edit.cursor = c;
     }
   } else {
     char* t = Text();
-    int& c = text_edit.cursor;
+    int& c = edit_state.text_edit.cursor;
     auto toggle = [&] { t[c] = t[c] == '-' ? templ[c] : '-'; };
     if (sign) {
       End_fld_edit();
       return 1;
     }
     if (key == KEY_LEFT && c > 0) c--;
-    else if (key == KEY_RIGHT && c < text_edit.last_pos) c++;
+    else if (key == KEY_RIGHT && c < edit_state.text_edit.last_pos) c++;
     else if (key == KEY_UP || key == KEY_DOWN) toggle();
     else if (rclick) {
-      const int cell = mmi_click_col - f->col;
+      const int cell = edit_state.mmi_click_col - f->col;
       if (cell == c) toggle();
-      else if (cell >= 0 && cell <= text_edit.last_pos) c = cell;
+      else if (cell >= 0 && cell <= edit_state.text_edit.last_pos) c = cell;
     }
   }
   int32_t v = 0;
-  for (int i = 0; i <= text_edit.last_pos && i < 32; i++)
+  for (int i = 0; i <= edit_state.text_edit.last_pos && i < 32; i++)
     if (Text()[i] != '-') v |= int32_t{1} << i;
-  edit_val_buf.value = v;
+  edit_state.edit_val_buf.value = v;
   return 1;
 }
 
 uint8_t Edit_text_fld(int key) {
-  const int set = edit_val_buf.kind & 0xFFFF;
+  const int set = edit_state.edit_val_buf.kind & 0xFFFF;
   if (set == 1 || set == 2) return Edit_charset_fld(key, set);
   const bool sign = key == KEY_PM || key == '+' || key == '-';
-  if (!edit_mode) {
+  if (!edit_state.edit_mode) {
     if (key == KEY_COPY) {
       Clipboard_copy_text(Text());
       return 0;
@@ -541,18 +547,18 @@ uint8_t Edit_text_fld(int key) {
     Keypad_setup();
     if (sign || key == KEY_CUT) return 1;
     if (key == KEY_BKSP) {
-      text_edit.cursor = text_edit.last_nonblank;
-      Delete_at(text_edit.cursor);
+      edit_state.text_edit.cursor = edit_state.text_edit.last_nonblank;
+      Delete_at(edit_state.text_edit.cursor);
       Sync_keypad();
       return 1;
     }
   }
-  int& c = text_edit.cursor;
+  int& c = edit_state.text_edit.cursor;
   switch (key) {
     case KEY_HOME:
-      if (!bZovStyle) {
+      if (!lcd_state.bZovStyle) {
         if (Popup_open()) {
-          popup_list = popup_list_rec{};
+          edit_state.popup_list = popup_list_rec{};
           Raise_refresh(4);
         } else {
           Keypad_popup_layout();
@@ -562,22 +568,22 @@ uint8_t Edit_text_fld(int key) {
     case KEY_PM: End_fld_edit(); return 1;
     case KEY_LEFT:
       if (c == 0) {
-        const int ln = text_edit.last_nonblank;
+        const int ln = edit_state.text_edit.last_nonblank;
         const bool blank = Text()[ln] == ' ';
-        c = blank || ln + Cell_w(ln) > text_edit.last_pos ? ln : ln + Cell_w(ln);
+        c = blank || ln + Cell_w(ln) > edit_state.text_edit.last_pos ? ln : ln + Cell_w(ln);
       } else {
         c--;
-        if (c > 0 && text_edit.cell_width[c] == 0) c--;
+        if (c > 0 && edit_state.text_edit.cell_width[c] == 0) c--;
       }
       break;
     case KEY_RIGHT:
       c += Cell_w(c);
-      if (c > text_edit.last_pos) c = 0;
+      if (c > edit_state.text_edit.last_pos) c = 0;
       break;
     case KEY_BKSP:
       if (c > 0) {
         c--;
-        if (c > 0 && text_edit.cell_width[c] == 0) c--;
+        if (c > 0 && edit_state.text_edit.cell_width[c] == 0) c--;
         Delete_at(c);
       }
       break;

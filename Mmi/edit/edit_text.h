@@ -8,10 +8,6 @@ struct text_edit_rec {
   int cursor, last_pos, last_nonblank;
   uint8_t cell_width[44];  // 1 single byte, 2 lead byte, 0 its trail byte
 };
-extern text_edit_rec text_edit;
-extern uint32_t clock_edit_start_secs;
-// A date-and-time edit holds a date its month does not have.
-extern uint8_t clock_date_invalid;
 
 // Starts a time or bit-mask edit on the current field.
 void Clock_edit_start();
@@ -19,8 +15,5 @@ void Clock_edit_start();
 // has exactly width printable characters) or the bit's digit; '-' clear.
 void Onoff_str_text(char* dst, int32_t value, int width, const char* templ);
 
-// Keypad state (also read by the keypad popup's drawing).
-extern int keypad_mode;  // 1 multi-tap letters, 2 character picker
-extern int keypad_set, keypad_key, keypad_pos, keypad_first_row;
 // Multi-tap letters of a language (0..7), set (0 upper, 1 lower) and key.
 const char* Keypad_letters(int lang, int set, int key);

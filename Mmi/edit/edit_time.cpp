@@ -13,9 +13,6 @@
 #include "Mmi/edit/key_codes.h"
 #include "slib/datetime.h"
 
-uint32_t clock_edit_start_secs = 0;
-uint8_t clock_date_invalid = 0;
-
 namespace {
 
 // Duration state.
@@ -108,11 +105,12 @@ int Num2(const char* t, int at) {
 }
 
 void Skip_sep_forward(const clock_layout& l) {
-  while (text_edit.cursor < l.last_edit && Cls(l, text_edit.cursor) == C_SEP) text_edit.cursor++;
+  while (edit_state.text_edit.cursor < l.last_edit && Cls(l, edit_state.text_edit.cursor) == C_SEP)
+    edit_state.text_edit.cursor++;
 }
 
 void Clock_value(const clock_layout& l) {
-  const char* t = edit_val_buf.text;
+  const char* t = edit_state.edit_val_buf.text;
   int hour_at = 0, ap_at = -1;
   for (int i = 0; i < l.len; i++)
     if (l.cls[i] == C_AP) ap_at = i;
@@ -122,9 +120,9 @@ void Clock_value(const clock_layout& l) {
     if (hour == 12) hour = 0;
     if (ap_at >= 0 && t[ap_at] == 'P') hour += 12;
   }
-  clock_date_invalid = 0;
+  edit_state.clock_date_invalid = 0;
   if (!l.has_date) {
-    edit_val_buf.value = hour * 100 + minute;
+    edit_state.edit_val_buf.value = hour * 100 + minute;
     return;
   }
   int day = Num2(t, 0), month = Num2(t, 3);
@@ -145,8 +143,8 @@ void Clock_value(const clock_layout& l) {
                      day <= Month_length(month, y2 % 100) && hour < 24 && minute < 60 &&
                      dt.second < 60;
   const uint32_t s = valid ? Secs_of_date(&dt) : 0;
-  clock_date_invalid = s == 0;
-  edit_val_buf.value = static_cast<int32_t>(s ? s : clock_edit_start_secs);
+  edit_state.clock_date_invalid = s == 0;
+  edit_state.edit_val_buf.value = static_cast<int32_t>(s ? s : edit_state.clock_edit_start_secs);
 }
 
 bool Is_start_key(int key, bool h24) {
@@ -155,42 +153,42 @@ bool Is_start_key(int key, bool h24) {
 }
 
 void Start_clock(const clock_layout& l, int cursor) {
-  clock_edit_start_secs = Secs_of_date(nullptr);
+  edit_state.clock_edit_start_secs = Secs_of_date(nullptr);
   Clock_edit_start();
-  text_edit.cursor = cursor;
+  edit_state.text_edit.cursor = cursor;
   Skip_sep_forward(l);
 }
 
 }  // namespace
 
 void Clock_edit_start() {
-  edit_mode = 1;
-  arrow_keys = 0;
-  text_edit.text = edit_val_buf.text;
-  text_edit.cursor = 0;
-  text_edit.last_nonblank = 0;
-  const int w = global_v_fld ? global_v_fld->width : 1;
-  text_edit.last_pos = (w < 1 ? 1 : w > 40 ? 40 : w) - 1;
-  char* t = edit_val_buf.text;
+  edit_state.edit_mode = 1;
+  edit_state.arrow_keys = 0;
+  edit_state.text_edit.text = edit_state.edit_val_buf.text;
+  edit_state.text_edit.cursor = 0;
+  edit_state.text_edit.last_nonblank = 0;
+  const int w = edit_state.global_v_fld ? edit_state.global_v_fld->width : 1;
+  edit_state.text_edit.last_pos = (w < 1 ? 1 : w > 40 ? 40 : w) - 1;
+  char* t = edit_state.edit_val_buf.text;
   bool ended = false;
-  for (int i = 0; i <= text_edit.last_pos; i++) {
+  for (int i = 0; i <= edit_state.text_edit.last_pos; i++) {
     const uint8_t c = static_cast<uint8_t>(t[i]);
     if (c == 0) ended = true;
     if (ended || c < 0x20 || c >= 0x7F) t[i] = ' ';
-    text_edit.cell_width[i] = 1;
+    edit_state.text_edit.cell_width[i] = 1;
   }
-  t[text_edit.last_pos + 1] = '\0';
+  t[edit_state.text_edit.last_pos + 1] = '\0';
 }
 
 uint8_t Edit_duration_fld(int key) {
   if (!Num_edit_key_ok(key)) return 0;
-  if (edit_mode == 0) {
+  if (edit_state.edit_mode == 0) {
     dur_fresh = true;
     int n = 0;
-    for (const char* c = edit_val_buf.text; *c && n < 7; c++)
+    for (const char* c = edit_state.edit_val_buf.text; *c && n < 7; c++)
       if (*c >= '0' && *c <= '9') dur_digits[n++] = *c;
     dur_digits[n] = '\0';
-    dur_sign = edit_val_buf.value < 0 ? '-' : '+';
+    dur_sign = edit_state.edit_val_buf.value < 0 ? '-' : '+';
   }
   size_t n = strlen(dur_digits);
   if (key == KEY_PM) {
@@ -219,41 +217,43 @@ uint8_t Edit_duration_fld(int key) {
     strcpy(dur_digits, "0");
     dur_fresh = true;
   }
-  edit_mode = 1;
+  edit_state.edit_mode = 1;
   int32_t v = 0;
   for (const char* c = dur_digits; *c; c++) v = v * 10 + (*c - '0');
-  edit_val_buf.value = dur_sign == '-' ? -v : v;
-  snprintf(edit_val_buf.text, sizeof edit_val_buf.text, "%c%02d:%02d", dur_sign, v / 100, v % 100);
+  edit_state.edit_val_buf.value = dur_sign == '-' ? -v : v;
+  snprintf(edit_state.edit_val_buf.text, sizeof edit_state.edit_val_buf.text, "%c%02d:%02d",
+           dur_sign, v / 100, v % 100);
   return 1;
 }
 
 uint8_t Edit_clock_fld(int key) {
-  const v_fld* f = global_v_fld;
+  const v_fld* f = edit_state.global_v_fld;
   if (!f) return 0;
   // A seconds value shown 9..11 wide is no time of day: not edited here.
   if (f->token == TKN_TIME && f->width >= 9 && f->width <= 11) return 0;
   const clock_layout l = Layout(f->width);
   if (key == KEY_RCLICK_SHIFT || key == KEY_RCLICK_CUR) {
-    int pos = mmi_click_col - f->col;
+    int pos = edit_state.mmi_click_col - f->col;
     pos = pos < 0 ? 0 : pos > l.last_edit ? l.last_edit : pos;
-    if (!edit_mode) {
+    if (!edit_state.edit_mode) {
       Start_clock(l, pos);
       return 1;
     }
-    if (pos != text_edit.cursor) {
-      text_edit.cursor = pos;
+    if (pos != edit_state.text_edit.cursor) {
+      edit_state.text_edit.cursor = pos;
       Skip_sep_forward(l);
       return 1;
     }
     key = key == KEY_RCLICK_SHIFT ? KEY_UP : KEY_DOWN;
   }
-  if (edit_mode && Cls(l, text_edit.cursor) == C_AP &&
+  if (edit_state.edit_mode && Cls(l, edit_state.text_edit.cursor) == C_AP &&
       (key == 'A' || key == 'a' || key == 'P' || key == 'p')) {
-    edit_val_buf.text[text_edit.cursor] = (key == 'A' || key == 'a') ? 'A' : 'P';
+    edit_state.edit_val_buf.text[edit_state.text_edit.cursor] =
+        (key == 'A' || key == 'a') ? 'A' : 'P';
     Clock_value(l);
     return 1;
   }
-  if (!edit_mode) {
+  if (!edit_state.edit_mode) {
     if (!Is_start_key(key, l.h24)) return 0;
     Start_clock(l, 0);
     if (key == KEY_PM || key == '+' || key == '-') return 1;
@@ -261,8 +261,8 @@ uint8_t Edit_clock_fld(int key) {
     End_fld_edit();
     return 1;
   }
-  char* t = edit_val_buf.text;
-  int& c = text_edit.cursor;
+  char* t = edit_state.edit_val_buf.text;
+  int& c = edit_state.text_edit.cursor;
   const int cls = Cls(l, c);
   const char prev = c > 0 ? t[c - 1] : '0';
   switch (key) {

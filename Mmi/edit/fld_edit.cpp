@@ -9,13 +9,9 @@
 #include "Mmi/core/mmi_task.h"
 #include "Mmi/core/msg_line.h"
 #include "Mmi/core/refresh.h"
+#include "Mmi/edit/edit_state.h"
 #include "Mmi/edit/edit_text.h"
 #include "Mmi/mmi_ids.h"
-
-int32_t edit_mode = 0;
-int32_t arrow_keys = 1;
-uint16_t edit_goto_screen = 0;
-uint16_t mmicode_key = 0;
 
 namespace {
 
@@ -27,11 +23,12 @@ void Strip_trailing_blanks(char* t) {
 }
 
 uint8_t Edit_by_kind(int key) {
-  switch (edit_val_buf.kind & 0xFF00) {
+  switch (edit_state.edit_val_buf.kind & 0xFF00) {
     case KIND_INT: return Edit_int_fld(key);
     case KIND_FLOAT:
-      return Screen_number(current_screen) == SCREEN_WIDE_FLOATS ? Edit_float_fld_wide(key)
-                                                                 : Edit_float_fld(key);
+      return Screen_number(edit_state.current_screen) == SCREEN_WIDE_FLOATS
+                 ? Edit_float_fld_wide(key)
+                 : Edit_float_fld(key);
     default: return Edit_text_fld(key);
   }
 }
@@ -39,31 +36,32 @@ uint8_t Edit_by_kind(int key) {
 }  // namespace
 
 void End_fld_edit() {
-  edit_mode = 0;
-  arrow_keys = 1;
-  const v_fld* f = global_v_fld;
-  if (msg_line.text[0] && (msg_line.timeout == -1 || (f && f->phrase == LIS_DASH_X_D_N)))
+  edit_state.edit_mode = 0;
+  edit_state.arrow_keys = 1;
+  const v_fld* f = edit_state.global_v_fld;
+  if (edit_state.msg_line.text[0] &&
+      (edit_state.msg_line.timeout == -1 || (f && f->phrase == LIS_DASH_X_D_N)))
     Set_msg_timeout(0);
-  msg_line.hl_col = 1;
-  msg_line.hl_len = 39;
-  msg_line.hl_attr = 0;
+  edit_state.msg_line.hl_col = 1;
+  edit_state.msg_line.hl_len = 39;
+  edit_state.msg_line.hl_attr = 0;
 }
 
 int Edit_fld_key(int key) {
-  edit_goto_screen = 0;
+  edit_state.edit_goto_screen = 0;
   Raise_refresh(2);
-  v_fld* f = global_v_fld;
+  v_fld* f = edit_state.global_v_fld;
   if (!f) return 0;
   if (key == 21) {
-    if (edit_mode && f->token == TKN_TIME && clock_date_invalid) {
+    if (edit_state.edit_mode && f->token == TKN_TIME && edit_state.clock_date_invalid) {
       // A day the month does not have is never stored: the edit stays open.
       Show_phrase_msg(MPH_No_such_date);
       return 0;
     }
-    if (edit_mode) Put_fld();
+    if (edit_state.edit_mode) Put_fld();
     else if (f->puf > PUF_Run_always_aaa && f->puf < PUF_Run_always_zzz) Call_put_func(f->puf);
   } else {
-    if (key == KEY_DBCS) key = mmicode_key;
+    if (key == KEY_DBCS) key = edit_state.mmicode_key;
     switch (f->token) {
       case TKN_LIST: Edit_list_fld(key); break;
       case TKN_DYNLIST: Edit_dynlist_fld(key); break;
@@ -74,19 +72,19 @@ int Edit_fld_key(int key) {
       default: Edit_by_kind(key); break;
     }
   }
-  if (edit_mode == 0) End_fld_edit();
-  return edit_goto_screen;
+  if (edit_state.edit_mode == 0) End_fld_edit();
+  return edit_state.edit_goto_screen;
 }
 
 void Put_fld() {
-  if (edit_val_buf.edit_hook) edit_val_buf.edit_hook(1);
-  fld_val_buf = edit_val_buf;
-  v_fld* f = global_v_fld;
-  if (f && f->token == TKN_STRING) Strip_trailing_blanks(fld_val_buf.text);
+  if (edit_state.edit_val_buf.edit_hook) edit_state.edit_val_buf.edit_hook(1);
+  edit_state.fld_val_buf = edit_state.edit_val_buf;
+  v_fld* f = edit_state.global_v_fld;
+  if (f && f->token == TKN_STRING) Strip_trailing_blanks(edit_state.fld_val_buf.text);
   End_fld_edit();
   const int puf = f ? f->puf : 0;
-  edit_mode = 255;
+  edit_state.edit_mode = 255;
   Call_put_func(puf);
-  edit_mode = 0;
+  edit_state.edit_mode = 0;
   if (puf != PUF_Set_system_time) bDbDirty = 1;
 }

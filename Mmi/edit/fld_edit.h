@@ -3,10 +3,7 @@
 #pragma once
 #include <cstdint>
 
-extern int32_t edit_mode;   // 0 none, 1 an edit runs, 255 while its put runs
-extern int32_t arrow_keys;  // 1: the arrow keys move between fields
-extern uint16_t edit_goto_screen;
-extern uint16_t mmicode_key;  // display code that key 160 stands for
+// The edit state (edit_mode, arrow_keys ...) is in edit_state (Mmi/edit/edit_state.h);
 // bDbDirty (Database/db_files.h) is set by every commit but the clock's.
 
 void End_fld_edit();

@@ -7,23 +7,10 @@
 #include "Mmi/core/refresh.h"
 #include "Mmi/draw/lcd.h"
 #include "Mmi/draw/lcd_lines.h"
+#include "Mmi/edit/edit_state.h"
 #include "slib/phrase.h"
 
-namespace {
-grid_rec Marked_for_reset() {
-  grid_rec g{};
-  g.reset = 1;
-  return g;
-}
-}  // namespace
-
-grid_rec mmi_grids[2] = {Marked_for_reset(), Marked_for_reset()};
-uint8_t grid_process_keys = 0;
-int grid_loc = -1;
-uint8_t view_rivo_rw = 0;
-grid_audit_rec grid_audit;
 grid_links grid_link;
-fld_val_rec grid_fld_val_copy;
 
 namespace {
 
@@ -59,7 +46,7 @@ int Columns_width(const grid_rec* g) {
 // Marked cells show a leading asterisk, except on the pack and evaporator
 // configuration grids.
 bool Marks_shown() {
-  const int32_t n = Screen_number(current_screen);
+  const int32_t n = Screen_number(edit_state.current_screen);
   return n != 11202 && n != 11203;
 }
 
@@ -152,13 +139,14 @@ void Set_grid_row_attr(grid_rec* g, int row, int group_size) {
 
 void Attach_grid_fld(grid_rec* g, v_fld* f) {
   if (!g || !f) return;
-  text_artwork = 7;
-  grid_process_keys = 1;
+  lcd_state.text_artwork = 7;
+  edit_state.grid_process_keys = 1;
   f->fld_flags |= 1;
   f->width = g->width;
   g->scr_col = f->col;
   g->scr_row = f->row;
-  if (f >= v_flds && f < v_flds + MAX_V_FLDS) grid_loc = static_cast<int>(f - v_flds);
+  if (f >= edit_state.v_flds && f < edit_state.v_flds + MAX_V_FLDS)
+    edit_state.grid_loc = static_cast<int>(f - edit_state.v_flds);
   const int shown = g->cur_row - g->top_row;
   for (int i = 0; i < GRID_ROWS && i <= shown; i++) {
     if (g->rows[i].end) {
@@ -169,7 +157,8 @@ void Attach_grid_fld(grid_rec* g, v_fld* f) {
 }
 
 bool Is_cursor_row(const grid_rec* g, int row) {
-  if (!g || grid_loc < 0 || grid_loc != current_location) return false;
+  if (!g || edit_state.grid_loc < 0 || edit_state.grid_loc != edit_state.current_location)
+    return false;
   const int shown = g->cur_row - g->top_row;
   if (row == shown) return true;
   if (!g->grouped || !Valid_row(row) || !Valid_row(shown)) return false;
@@ -211,7 +200,7 @@ void Draw_grid_row(grid_rec* g, int i, int attr) {
       const size_t room = w > at ? static_cast<size_t>(w - at) : 0;
       std::memcpy(cell + at, r.text[c], n < room ? n : room);
       if (last && attr != g->cursor_attr) {
-        if (view_rivo_rw == 1) a = 0;
+        if (edit_state.view_rivo_rw == 1) a = 0;
         else if (r.flagged[c]) a = ATTR_FLAGGED;
       }
     }
@@ -237,7 +226,7 @@ void Draw_grid() {
   grid_rec* g = grid_current;
   if (!g || drawing) return;
   drawing = true;
-  grid_fld_val_copy = fld_val_buf;
+  edit_state.grid_fld_val_copy = edit_state.fld_val_buf;
   const int head = Grid_heading_rows(g);
   const int shown = g->total < g->visible ? g->total : g->visible;
   int data = shown;
@@ -251,7 +240,8 @@ void Draw_grid() {
     int attr = (r.group_number & 1) ? g->odd_attr : g->even_attr;
     if (r.color_kind == 2) attr = 20;
     else if (r.color_kind) attr = ATTR_FLAGGED;
-    if (!dialog_screen && g->highlight_cursor && Is_cursor_row(g, i)) attr = g->cursor_attr;
+    if (!edit_state.dialog_screen && g->highlight_cursor && Is_cursor_row(g, i))
+      attr = g->cursor_attr;
     Draw_grid_row(g, i, attr);
   }
   if (!head && g->bottom_lines)

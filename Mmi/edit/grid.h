@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "Mmi/core/fld_value.h"
+#include "Mmi/edit/fld_val.h"
 #include "Mmi/objects/screen_rec.h"
 
 constexpr int GRID_ROWS = 22;
@@ -54,12 +54,12 @@ struct grid_rec {
   grid_row_rec rows[GRID_ROWS];
 };
 
-// The program's two grid records (start marked for reset).
-extern grid_rec mmi_grids[2];
-extern uint8_t grid_process_keys;
-extern int grid_loc;  // variable field the current grid is attached to, -1 none
-// The detail view of the device grids: 1 settings, 0 measures.
-extern uint8_t view_rivo_rw;
+// A grid record as at start-up: empty, marked for reset.
+constexpr grid_rec Grid_marked_for_reset() {
+  grid_rec g{};
+  g.reset = 1;
+  return g;
+}
 
 grid_rec* Get_grid_current();
 void Set_grid_current(grid_rec* g);
@@ -105,7 +105,6 @@ struct grid_audit_rec {
   int32_t alt_parm;
   char alt_name[48];
 };
-extern grid_audit_rec grid_audit;
 // What the grid needs of the device descriptions and the audit trail,
 // installed by their owners; null members do nothing.
 struct grid_links {
@@ -117,5 +116,3 @@ struct grid_links {
   void (*write_audit)(int phrase, const char* line, const char* name);
 };
 extern grid_links grid_link;
-// The value buffer as the grid's field was last drawn.
-extern fld_val_rec grid_fld_val_copy;

@@ -12,6 +12,8 @@
 #include "Mmi/core/keys.h"
 #include "Mmi/core/msg_line.h"
 #include "Mmi/core/refresh.h"
+#include "Mmi/draw/lcd.h"
+#include "Mmi/edit/edit_state.h"
 #include "Mmi/edit/grid.h"
 #include "Mmi/objects/moi.h"
 #include "devices/rivo_view.h"
@@ -25,8 +27,8 @@ constexpr int AUDIT_PH_GRID = 12;
 constexpr uint16_t FLD_GRID = 1 << 0, FLD_CLICKED = 1 << 2;
 
 v_fld* Grid_fld() {
-  if (current_location >= Num_v_flds()) return nullptr;
-  v_fld* f = &v_flds[current_location];
+  if (edit_state.current_location >= Num_v_flds()) return nullptr;
+  v_fld* f = &edit_state.v_flds[edit_state.current_location];
   return (f->fld_flags & FLD_GRID) ? f : nullptr;
 }
 
@@ -97,17 +99,18 @@ bool Seek_right(grid_rec* g, int row, int col) {
 }
 
 void Prepare_audit(const grid_rec* g) {
-  grid_audit.alt_fn = cur_dim[DK_DFILE] - 1;
+  edit_state.grid_audit.alt_fn = edit_state.cur_dim[DK_DFILE] - 1;
   const grid_row_rec* r = Shown_row(g, g->cur_row);
-  grid_audit.alt_parm = r && g->columns > 1 ? r->value[1] : 0;
-  const int node = cur_dim[DK_OCTL];
+  edit_state.grid_audit.alt_parm = r && g->columns > 1 ? r->value[1] : 0;
+  const int node = edit_state.cur_dim[DK_OCTL];
   if (node >= 1 && node <= 120) {
     char name[24] = "";
     Db_gets(name, octl_name, node);
-    std::snprintf(grid_audit.alt_name, sizeof grid_audit.alt_name, "%s (%s: %d)", name,
-                  Get_phrase(PH_ADDRESS), node);
+    std::snprintf(edit_state.grid_audit.alt_name, sizeof edit_state.grid_audit.alt_name,
+                  "%s (%s: %d)", name, Get_phrase(PH_ADDRESS), node);
   } else {
-    std::snprintf(grid_audit.alt_name, sizeof grid_audit.alt_name, "%s", Get_phrase(PH_ERROR));
+    std::snprintf(edit_state.grid_audit.alt_name, sizeof edit_state.grid_audit.alt_name, "%s",
+                  Get_phrase(PH_ERROR));
   }
 }
 
@@ -172,9 +175,10 @@ bool Grid_page(int direction) {
 }
 
 bool Scroll_grid(int direction, int step) {
-  if (grid_loc >= 0 && grid_loc < Num_v_flds() && grid_loc != current_location) {
-    Set_location(grid_loc);
-    current_location = static_cast<uint8_t>(grid_loc);
+  if (edit_state.grid_loc >= 0 && edit_state.grid_loc < Num_v_flds() &&
+      edit_state.grid_loc != edit_state.current_location) {
+    Set_location(edit_state.grid_loc);
+    edit_state.current_location = static_cast<uint8_t>(edit_state.grid_loc);
   }
   return Grid_move(direction, step);
 }
@@ -192,7 +196,7 @@ bool Grid_click() {
   if (!g || !f || !(f->fld_flags & FLD_CLICKED)) return false;
   f->fld_flags &= static_cast<uint16_t>(~FLD_CLICKED);
   const int head = Grid_heading_rows(g);
-  const int r = mmi_click_row, c = mmi_click_col;
+  const int r = edit_state.mmi_click_row, c = edit_state.mmi_click_col;
   if (r >= g->scr_row + g->visible) return false;
   if (r - g->scr_row - head + g->top_row >= g->total) return false;
   if (c == g->width) {
@@ -225,8 +229,8 @@ bool Grid_key(int direction) {
   grid_rec* g = Get_grid_current();
   if (User_level() == 7 || !g || !Grid_fld() || g->click_pending) return false;
   // A user the screen's permission denies cannot edit through the grid.
-  if (edit_denied_phrase) {
-    Show_phrase_msg(edit_denied_phrase);
+  if (edit_state.edit_denied_phrase) {
+    Show_phrase_msg(edit_state.edit_denied_phrase);
     return true;
   }
   g->click_pending = 1;
@@ -253,7 +257,7 @@ bool Grid_key(int direction) {
       if (!found) {
         g->cur_row = g->top_row = 0;
         g->click_pending = 0;
-        refresh_mode = 5;
+        lcd_state.refresh_mode = 5;
         return false;
       }
       break;
@@ -265,7 +269,7 @@ bool Grid_key(int direction) {
       g->top_row = static_cast<int16_t>(top0);
       if (g->scroll_fn) g->scroll_fn(top0);
     }
-    if (dialog_screen) Cancel_dialog_screen();
+    if (edit_state.dialog_screen) Cancel_dialog_screen();
     return true;
   }
   g->cursor_scr_row = static_cast<uint8_t>(g->scr_row + (g->cur_row - g->top_row) + head);
@@ -277,7 +281,7 @@ bool Grid_key(int direction) {
   for (int c = 0; c < g->cur_col; c++) col += g->col_width[c];
   int width = g->col_width[g->cur_col];
   if (g->cur_col == g->columns - 1 && g->scroll_bar) width--;
-  grid_edit_cell = {g->cursor_scr_row, col, width > 0 ? width : 1};
+  edit_state.grid_edit_cell = {g->cursor_scr_row, col, width > 0 ? width : 1};
   const int id = Find_screen_moi(screen);
   if (id > 0) Open_dialog_screen(Get_screen_rec(id), 0);
   return true;
@@ -291,8 +295,8 @@ bool Grid_edit_key(int direction) {
     return true;
   }
   if (direction < 0 || direction > 3) return false;
-  fld_val_buf = grid_fld_val_copy;
-  if (!edit_denied_phrase) Audit_grid_cell_edit(g);
+  edit_state.fld_val_buf = edit_state.grid_fld_val_copy;
+  if (!edit_state.edit_denied_phrase) Audit_grid_cell_edit(g);
   Cancel_dialog_screen();
   g->highlight_cursor = 0;
   Refresh_screen();
@@ -304,10 +308,10 @@ bool Grid_edit_key(int direction) {
 
 void Audit_grid_cell_edit(grid_rec* g) {
   if (!g) return;
-  const int32_t n = Screen_number(current_screen);
+  const int32_t n = Screen_number(edit_state.current_screen);
   const int32_t map = (n == 11202 || n == 10285) ? rfgn_pack : rfgn_addr;
   bp_addr a{};
-  Db_getbpaddr(&a, map, IDX_CTX, cur_dim);
+  Db_getbpaddr(&a, map, IDX_CTX, edit_state.cur_dim);
   const int node = a.node;
   if (node < 1 || node > 120 || Db_getval(octl_generic_file_idx, node) == 0) {
     Show_phrase_msg_centred(PH_ERROR);
@@ -317,7 +321,7 @@ void Audit_grid_cell_edit(grid_rec* g) {
   if (!r || g->columns < 2) return;
   const int kind = r->edit_kind[1];
   const int parm = r->value[1];
-  int32_t v = fld_val_buf.value;
+  int32_t v = edit_state.fld_val_buf.value;
   const bool converts = kind == TKN_LIST || kind == TKN_INT || kind == TKN_FLOAT;
   if (!converts || (grid_link.to_internal && !grid_link.to_internal(node, parm, kind, &v))) {
     Show_phrase_msg_centred(PH_ERROR);
@@ -326,7 +330,7 @@ void Audit_grid_cell_edit(grid_rec* g) {
   char pname[48] = "";
   if (grid_link.param_name) grid_link.param_name(pname, node, parm);
   char line[96];
-  std::snprintf(line, sizeof line, "%s   %s", pname, fld_val_buf.text);
+  std::snprintf(line, sizeof line, "%s   %s", pname, edit_state.fld_val_buf.text);
   char name[24] = "";
   Db_gets(name, octl_name, node);
   if (grid_link.write_audit) grid_link.write_audit(AUDIT_PH_GRID, line, name);

@@ -7,8 +7,6 @@
 
 constexpr int PICKER_COLS = 14, PICKER_PAGE = 196;
 constexpr int PICKER_MAX_CODES = 6 * PICKER_PAGE;  // 145 + 1019 codes, whole pages
-extern uint16_t keypad_codes[PICKER_MAX_CODES];
-extern int keypad_ncodes, keypad_last_page;
 
 void Picker_build(int lang);
 // Moves the picker onto a code; false when the picker does not hold it.

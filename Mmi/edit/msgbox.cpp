@@ -8,17 +8,13 @@
 #include "Mmi/draw/lcd.h"
 #include "Mmi/draw/lcd_lines.h"
 #include "Mmi/edit/audit_trail.h"
-
-msgbox_rec msgbox;
-uint8_t draw_messagebox = 0;
-uint8_t erase_messagebox = 0;
-popup_list_rec popup_list;
+#include "Mmi/edit/edit_state.h"
 
 namespace {
 
 // The box's rectangle without its corner cells when it is wider than 2.
 void Clear_box(int attr) {
-  const msgbox_rec& b = msgbox;
+  const msgbox_rec& b = edit_state.msgbox;
   if (b.width > 2) {
     Clear_cells(b.left + 1, b.top, b.width - 2, 1, attr);
     Clear_cells(b.left, b.top + 1, b.width, b.height - 2, attr);
@@ -30,22 +26,22 @@ void Clear_box(int attr) {
 
 }  // namespace
 
-bool Box_waits_for_answer() { return draw_messagebox && msgbox.answer; }
+bool Box_waits_for_answer() { return edit_state.draw_messagebox && edit_state.msgbox.answer; }
 
 void Show_messagebox(int mode, box_answer_fn answer, const char* text, const char* title) {
-  msgbox.answer = answer;
+  edit_state.msgbox.answer = answer;
   if (mode == 0) {
-    erase_messagebox = 1;
-    audit_mode = 0;
+    edit_state.erase_messagebox = 1;
+    edit_state.audit_mode = 0;
     return;
   }
-  if (draw_messagebox) Clear_box(0);
-  draw_messagebox = 1;
-  msgbox.draws_left = mode;
-  snprintf(msgbox.text, sizeof msgbox.text, "%s", text ? text : "");
-  snprintf(msgbox.title, sizeof msgbox.title, "%s", title ? title : "");
+  if (edit_state.draw_messagebox) Clear_box(0);
+  edit_state.draw_messagebox = 1;
+  edit_state.msgbox.draws_left = mode;
+  snprintf(edit_state.msgbox.text, sizeof edit_state.msgbox.text, "%s", text ? text : "");
+  snprintf(edit_state.msgbox.title, sizeof edit_state.msgbox.title, "%s", title ? title : "");
   int lines = 1, longest = 1, cur = 0;
-  for (const char* p = msgbox.text; *p; p++) {
+  for (const char* p = edit_state.msgbox.text; *p; p++) {
     if (*p == '\n') {
       lines++;
       cur = 0;
@@ -56,17 +52,17 @@ void Show_messagebox(int mode, box_answer_fn answer, const char* text, const cha
   // Kept on the display: at most 38 characters and 22 lines show.
   if (longest > 38) longest = 38;
   if (lines > 22) lines = 22;
-  msgbox.width = longest + 2;
-  msgbox.height = lines + 2;
-  msgbox.left = (38 - longest) / 2;
-  msgbox.top = (22 - lines) / 2;
-  if (msgbox.left < 0) msgbox.left = 0;
-  if (msgbox.top < 0) msgbox.top = 0;
+  edit_state.msgbox.width = longest + 2;
+  edit_state.msgbox.height = lines + 2;
+  edit_state.msgbox.left = (38 - longest) / 2;
+  edit_state.msgbox.top = (22 - lines) / 2;
+  if (edit_state.msgbox.left < 0) edit_state.msgbox.left = 0;
+  if (edit_state.msgbox.top < 0) edit_state.msgbox.top = 0;
   Draw_messagebox();
 }
 
 void Draw_messagebox() {
-  msgbox_rec& b = msgbox;
+  msgbox_rec& b = edit_state.msgbox;
   b.draws_left--;
   Clear_box(ATTR_BOX);
   Draw_cell_box(b.left, b.top, b.width, b.height, 2, b.title[0] ? 1 : 0, 3);
@@ -90,8 +86,8 @@ void Draw_messagebox() {
     if (b.width > 2) Put_lcd_text(b.left + 1, b.top, t, b.width - 2, ATTR_HIGHLIGHT);
   }
   if (b.draws_left == 0) {
-    draw_messagebox = 0;
-    erase_messagebox = 1;
-    audit_mode = 0;
+    edit_state.draw_messagebox = 0;
+    edit_state.erase_messagebox = 1;
+    edit_state.audit_mode = 0;
   }
 }

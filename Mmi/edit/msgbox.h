@@ -12,9 +12,6 @@ struct msgbox_rec {
   char text[2001];
   char title[41];
 };
-extern msgbox_rec msgbox;
-extern uint8_t draw_messagebox;
-extern uint8_t erase_messagebox;
 
 void Show_messagebox(int mode, box_answer_fn answer, const char* text, const char* title);
 void Draw_messagebox();

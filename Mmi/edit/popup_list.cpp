@@ -8,13 +8,11 @@
 #include "Mmi/core/msg_line.h"
 #include "Mmi/draw/lcd.h"
 #include "Mmi/draw/lcd_lines.h"
+#include "Mmi/edit/edit_state.h"
 #include "Mmi/edit/edit_text.h"
 #include "Mmi/edit/keypad_picker.h"
 #include "Mmi/text/phrases.h"
 #include "slib/charset.h"
-
-int (*popup_line_func[POPUP_LINES])(int line);
-int32_t popup_line_arg[POPUP_LINES];
 
 namespace {
 constexpr int SELECT_DIALOG = 990005;
@@ -22,19 +20,19 @@ constexpr int SELECT_DIALOG = 990005;
 
 void Clear_popup_lines() {
   for (int i = 0; i < POPUP_LINES; i++) {
-    popup_line_func[i] = nullptr;
-    popup_line_arg[i] = 0;
-    popup_list.marker[i] = 0;
+    edit_state.popup_line_func[i] = nullptr;
+    edit_state.popup_line_arg[i] = 0;
+    edit_state.popup_list.marker[i] = 0;
   }
 }
 
 void Popup_list_geometry(popup_list_rec* p, int col, int row, int width, int total, int current,
                          int help) {
   int kind = 1, upper = 1, lower = help ? 21 : 22;
-  if (dialog_screen && Dialog_number() == SELECT_DIALOG) {
+  if (edit_state.dialog_screen && Dialog_number() == SELECT_DIALOG) {
     kind = 2;
-    upper = dlg_y + 2;
-    lower = dlg_y + dlg_h - 2;
+    upper = edit_state.dlg_y + 2;
+    lower = edit_state.dlg_y + edit_state.dlg_h - 2;
   }
   const auto after = p->after_draw;
   if (col < 0 || col > 39 || row < upper || row > 22 || lower < upper || lower - upper >= 22 ||
@@ -99,41 +97,46 @@ void Draw_picker() {
   Put_lcd_text(10, 6, "0 1 2 3 4 5 6 7 8 9 F1F2F3F4", 28, ATTR_BOX);
   for (int k = 0; k < PICKER_COLS; k++) Draw_cell_box(10 + 2 * k, 6, 2, 1, 1, 0, 0);
   for (int r = 0; r < PICKER_COLS; r++) {
-    const int first = keypad_set * PICKER_PAGE + r * PICKER_COLS;
+    const int first = edit_state.keypad_set * PICKER_PAGE + r * PICKER_COLS;
     char line[48];
-    snprintf(line, sizeof line, "%04X %-2s ", Shown_number(keypad_codes[first]), picker_labels[r]);
-    for (int c = 0; c < PICKER_COLS; c++) Put_code(line + 8 + 2 * c, keypad_codes[first + c]);
+    snprintf(line, sizeof line, "%04X %-2s ", Shown_number(edit_state.keypad_codes[first]),
+             picker_labels[r]);
+    for (int c = 0; c < PICKER_COLS; c++)
+      Put_code(line + 8 + 2 * c, edit_state.keypad_codes[first + c]);
     line[36] = '\0';
-    Put_lcd_text(2, keypad_first_row + r, line, 36, ATTR_BOX);
-    Draw_cell_box(7, keypad_first_row + r, 2, 1, 1, 0, 0);
-    if (r != keypad_key) continue;
-    if (keypad_pos < 0) Put_lcd_text(7, keypad_first_row + r, line + 5, 2, ATTR_CURSOR);
+    Put_lcd_text(2, edit_state.keypad_first_row + r, line, 36, ATTR_BOX);
+    Draw_cell_box(7, edit_state.keypad_first_row + r, 2, 1, 1, 0, 0);
+    if (r != edit_state.keypad_key) continue;
+    if (edit_state.keypad_pos < 0)
+      Put_lcd_text(7, edit_state.keypad_first_row + r, line + 5, 2, ATTR_CURSOR);
     else
-      Put_lcd_text(10 + 2 * keypad_pos, keypad_first_row + r, line + 8 + 2 * keypad_pos, 2,
-                   ATTR_CURSOR);
+      Put_lcd_text(10 + 2 * edit_state.keypad_pos, edit_state.keypad_first_row + r,
+                   line + 8 + 2 * edit_state.keypad_pos, 2, ATTR_CURSOR);
   }
 }
 
 // The multi-tap keypad: one line per digit key, the current letter marked.
 void Draw_keypad(const popup_list_rec* p) {
-  const bool picker = keypad_mode == 2;
-  const int top = picker ? p->row - 1 : keypad_first_row - 1, h = picker ? p->count + 2 : 12;
+  const bool picker = edit_state.keypad_mode == 2;
+  const int top = picker ? p->row - 1 : edit_state.keypad_first_row - 1,
+            h = picker ? p->count + 2 : 12;
   Clear_cells(p->col, top, p->width, h, ATTR_BOX);
   Draw_cell_box(p->col, top, p->width, h, 1, 0, p->frame_kind);
   if (picker) {
     Draw_picker();
     return;
   }
-  if (keypad_mode != 1) return;
+  if (edit_state.keypad_mode != 1) return;
   char line[48];
   const int lang = Current_language();
   for (int k = 0; k < 10; k++) {
-    snprintf(line, sizeof line, "%d %-.36s", k, Keypad_letters(lang, keypad_set, k));
+    snprintf(line, sizeof line, "%d %-.36s", k, Keypad_letters(lang, edit_state.keypad_set, k));
     const int n = static_cast<int>(strlen(line));
-    Put_lcd_text(p->col + 1, keypad_first_row + k, line, n, ATTR_BOX);
-    if (k == keypad_key) {
-      const int at = keypad_pos < 0 ? 0 : keypad_pos + 2;
-      if (at < n) Put_lcd_text(p->col + 1 + at, keypad_first_row + k, line + at, 1, ATTR_CURSOR);
+    Put_lcd_text(p->col + 1, edit_state.keypad_first_row + k, line, n, ATTR_BOX);
+    if (k == edit_state.keypad_key) {
+      const int at = edit_state.keypad_pos < 0 ? 0 : edit_state.keypad_pos + 2;
+      if (at < n)
+        Put_lcd_text(p->col + 1 + at, edit_state.keypad_first_row + k, line + at, 1, ATTR_CURSOR);
     }
   }
 }
@@ -181,8 +184,8 @@ void Draw_popup_list(const popup_list_rec* p) {
   if (p->more_above) Put_lcd_text(above_col, top, "...", n, ATTR_BOX);
   if (p->more_below) Put_lcd_text(below_col, top + h - 1, "...", n, ATTR_BOX);
   if (p->kind == 2) {
-    Draw_box_px(dlg_x * CELL_W, dlg_y * CELL_H, dlg_w * CELL_W, dlg_h * CELL_H + 2, 2, 1,
-                p->frame_kind);
+    Draw_box_px(edit_state.dlg_x * CELL_W, edit_state.dlg_y * CELL_H, edit_state.dlg_w * CELL_W,
+                edit_state.dlg_h * CELL_H + 2, 2, 1, p->frame_kind);
   } else {
     Draw_cell_box(p->col, top, w, h, 1, 0, p->frame_kind);
   }

@@ -17,11 +17,8 @@ struct popup_list_rec {
   uint8_t more_above, more_below;
   void (*after_draw)();  // help row writer of the list, null none
 };
-extern popup_list_rec popup_list;
 
 // Goto functions per shown line (a screen id, 0 none) and their arguments.
-extern int (*popup_line_func[POPUP_LINES])(int line);
-extern int32_t popup_line_arg[POPUP_LINES];
 void Clear_popup_lines();
 
 // The shown part of a list of total items with the current one at the given

@@ -60,7 +60,7 @@ void Get_local_menu_choice(int) {
 }
 
 void Get_display_status(int) {
-  Set_fld_text(Get_phrase(lcd_display_kind == 0xFF ? FPH_Real : FPH_Virtual));
+  Set_fld_text(Get_phrase(lcd_state.lcd_display_kind == 0xFF ? FPH_Real : FPH_Virtual));
 }
 
 void Get_measures_or_settings(int) {

@@ -9,7 +9,9 @@
 #include "Database/engine/vkinds.h"
 #include "Database/pnums.h"
 #include "Mmi/core/scr_fn.h"
+#include "Mmi/core/screen_state.h"
 #include "Mmi/draw/lcd.h"
+#include "Mmi/edit/edit_state.h"
 #include "Mmi/get/fld_read.h"
 #include "Mmi/mmi_ids.h"
 #include "slib/phrase.h"
@@ -23,27 +25,27 @@ void Get_mmi_float_v(int32_t pnum, const db_arg* args, int nargs) {
     v = Units_to_display(v, kind);
     if (kind == VK_F2DEGF && Db_getval(syst_mmiunits_temp) == UNIT_DEGC) m -= 320;
   }
-  Set_fld_float(&fld_val_buf, v);
-  fld_val_buf.kind = KIND_FLOAT;
-  fld_val_buf.min = m < 0 ? -32768 : 0;
+  Set_fld_float(&edit_state.fld_val_buf, v);
+  edit_state.fld_val_buf.kind = KIND_FLOAT;
+  edit_state.fld_val_buf.min = m < 0 ? -32768 : 0;
 }
 
 fld_ix Ix_row(int32_t r) {
   fld_ix x;
-  const v_fld* f = global_v_fld;
+  const v_fld* f = edit_state.global_v_fld;
   if (f && f->bnum) x.a[x.n++] = db_arg(static_cast<int32_t>(f->bnum));
   x.a[x.n++] = db_arg(IDX_CTX_NTH);
-  x.a[x.n++] = db_arg(static_cast<const int32_t*>(cur_dim));
+  x.a[x.n++] = db_arg(static_cast<const int32_t*>(edit_state.cur_dim));
   x.a[x.n++] = db_arg(r);
   return x;
 }
 
 fld_ix Ix_ctx() {
   fld_ix x;
-  const v_fld* f = global_v_fld;
+  const v_fld* f = edit_state.global_v_fld;
   if (f && f->bnum) x.a[x.n++] = db_arg(static_cast<int32_t>(f->bnum));
   x.a[x.n++] = db_arg(IDX_CTX);
-  x.a[x.n++] = db_arg(static_cast<const int32_t*>(cur_dim));
+  x.a[x.n++] = db_arg(static_cast<const int32_t*>(edit_state.cur_dim));
   return x;
 }
 
@@ -61,34 +63,36 @@ void Read_by_type(int32_t p, const fld_ix& ix) {
     char t[FLD_TEXT_READ] = "";
     Db_get_engine(OP_GETS, FORM_TEXT, t, p, ix.a, ix.n);
     Set_fld_text(t);
-    fld_val_buf.kind = KIND_TEXT;
+    edit_state.fld_val_buf.kind = KIND_TEXT;
     return;
   }
   int32_t v = 0;
   Db_get_engine(OP_GETI, FORM_INT, &v, p, ix.a, ix.n);
-  fld_val_buf.value = v;
-  fld_val_buf.kind = KIND_INT;
-  fld_val_buf.min = Min_by_sign(p, FLD_MIN_PRESET);
+  edit_state.fld_val_buf.value = v;
+  edit_state.fld_val_buf.kind = KIND_INT;
+  edit_state.fld_val_buf.min = Min_by_sign(p, FLD_MIN_PRESET);
 }
 
 namespace {
 
-const v_fld* Fld() { return global_v_fld; }
+const v_fld* Fld() { return edit_state.global_v_fld; }
 
 // A phrase used as a format over what the buffer holds, by its kind.
 void Format_by_kind() {
   const v_fld* f = Fld();
   if (!f) return;
   const char* fmt = Get_phrase(f->phrase);
-  switch (fld_val_buf.kind & 0xFF00) {
+  switch (edit_state.fld_val_buf.kind & 0xFF00) {
     case KIND_TEXT: {
-      char copy[sizeof fld_val_buf.text];
-      memcpy(copy, fld_val_buf.text, sizeof copy);
+      char copy[sizeof edit_state.fld_val_buf.text];
+      memcpy(copy, edit_state.fld_val_buf.text, sizeof copy);
       Fld_phrase_format(fmt, static_cast<const char*>(copy));
       break;
     }
-    case KIND_INT: Fld_phrase_format(fmt, fld_val_buf.value); break;
-    case KIND_FLOAT: Fld_phrase_format(fmt, static_cast<double>(Fld_float(fld_val_buf))); break;
+    case KIND_INT: Fld_phrase_format(fmt, edit_state.fld_val_buf.value); break;
+    case KIND_FLOAT:
+      Fld_phrase_format(fmt, static_cast<double>(Fld_float(edit_state.fld_val_buf)));
+      break;
     default: break;
   }
 }
@@ -131,21 +135,22 @@ void Get_mmi_arr_fld(int) {
   switch (m->ftype) {
     case FT_TENTHS:
     case FT_TENTHS4:
-      Set_fld_float(&fld_val_buf, Units_to_display(Db_struct_get_float(rec, m), m->vkind));
-      fld_val_buf.kind = KIND_FLOAT;
-      fld_val_buf.min = -32768;
+      Set_fld_float(&edit_state.fld_val_buf,
+                    Units_to_display(Db_struct_get_float(rec, m), m->vkind));
+      edit_state.fld_val_buf.kind = KIND_FLOAT;
+      edit_state.fld_val_buf.min = -32768;
       break;
     case FT_TEXT: {
       char t[68];
       Db_struct_get_text(t, rec, m);
       Set_fld_text(t);
-      fld_val_buf.kind = KIND_TEXT;
+      edit_state.fld_val_buf.kind = KIND_TEXT;
       break;
     }
     default:
-      fld_val_buf.value = Db_struct_get_int(rec, m);
-      fld_val_buf.kind = KIND_INT;
-      fld_val_buf.min = m->ftype == FT_U8 || m->ftype == FT_U16 ? 0 : FLD_MIN_PRESET;
+      edit_state.fld_val_buf.value = Db_struct_get_int(rec, m);
+      edit_state.fld_val_buf.kind = KIND_INT;
+      edit_state.fld_val_buf.min = m->ftype == FT_U8 || m->ftype == FT_U16 ? 0 : FLD_MIN_PRESET;
       break;
   }
 }
@@ -164,9 +169,9 @@ void Bp_fld(int32_t list) {
   switch (Db_parm_info(7, p)) {
     case DT_TENTHS:
       if (past) {
-        fld_val_buf.value = 0;
-        fld_val_buf.kind = KIND_FLOAT;
-        fld_val_buf.min = Min_by_sign(p, -32768);
+        edit_state.fld_val_buf.value = 0;
+        edit_state.fld_val_buf.kind = KIND_FLOAT;
+        edit_state.fld_val_buf.min = Min_by_sign(p, -32768);
       } else {
         Get_mmi_float(p, IDX_BPINDEX, k);
       }
@@ -175,15 +180,15 @@ void Bp_fld(int32_t list) {
       char t[FLD_TEXT_READ] = "";
       if (!past) Db_gets(t, p, IDX_BPINDEX, k);
       Set_fld_text(t);
-      fld_val_buf.kind = KIND_TEXT;
+      edit_state.fld_val_buf.kind = KIND_TEXT;
       break;
     }
     default: {
       int32_t v = 0;
       if (!past) Db_geti(&v, p, IDX_BPINDEX, k);
-      fld_val_buf.value = v;
-      fld_val_buf.kind = KIND_INT;
-      fld_val_buf.min = Min_by_sign(p, FLD_MIN_PRESET);
+      edit_state.fld_val_buf.value = v;
+      edit_state.fld_val_buf.kind = KIND_INT;
+      edit_state.fld_val_buf.min = Min_by_sign(p, FLD_MIN_PRESET);
       break;
     }
   }
@@ -199,26 +204,26 @@ void Get_float_as_int(int) {
   if (!f) return;
   const fld_ix ix = Ix_row(Fld_row());
   Get_mmi_float_v(f->pnum, ix.a, ix.n);
-  const float v = Fld_float(fld_val_buf);
-  fld_val_buf.kind = KIND_INT;
-  fld_val_buf.value = static_cast<int32_t>(v >= 0 ? v + 0.5f : v - 0.5f);
-  fld_val_buf.min = Limit_as_int(fld_val_buf.min);
-  fld_val_buf.max = Limit_as_int(fld_val_buf.max);
+  const float v = Fld_float(edit_state.fld_val_buf);
+  edit_state.fld_val_buf.kind = KIND_INT;
+  edit_state.fld_val_buf.value = static_cast<int32_t>(v >= 0 ? v + 0.5f : v - 0.5f);
+  edit_state.fld_val_buf.min = Limit_as_int(edit_state.fld_val_buf.min);
+  edit_state.fld_val_buf.max = Limit_as_int(edit_state.fld_val_buf.max);
 }
 
 void Underline_string(int) {
   if (Fld() && Fld()->phrase) Set_fld_text(Get_phrase(Fld()->phrase));
-  text_artwork = 1;
+  lcd_state.text_artwork = 1;
 }
 
 void Underline_mmi_fld(int id) {
   Get_mmi_fld(id);
-  text_artwork = 1;
+  lcd_state.text_artwork = 1;
 }
 
 void Underover_mmi_fld(int id) {
   Get_mmi_fld(id);
-  text_artwork = 2;
+  lcd_state.text_artwork = 2;
 }
 
 void Get_system_time(int) { Set_fld_int(pending_system_time, false); }
@@ -230,20 +235,22 @@ void Get_formatted_string(int id) {
 
 void Get_one_of_two_in_page(int) { Set_fld_int(2 * screen_state.page_num - 1, true); }
 void Get_two_of_two_in_page(int) { Set_fld_int(2 * screen_state.page_num, true); }
-void Get_override_int(int) { fld_val_buf.value = Fld_o(); }
+void Get_override_int(int) { edit_state.fld_val_buf.value = Fld_o(); }
 void Get_override_num(int) {
   if (Fld()) Fld_phrase_format(Get_phrase(Fld()->phrase), Fld_o());
 }
 
 void Get_RTC_ovrd_num_or_cool_name(int id) {
-  if (Fld_o() <= Db_getval(hvcl_num_of_cool_stages, IDX_CTX, cur_dim)) Get_override_num(id);
-  else if (Fld_o() == 3 && Db_getval(rtc_dmpr_cool3_is_co2_out, IDX_CTX, cur_dim))
+  if (Fld_o() <= Db_getval(hvcl_num_of_cool_stages, IDX_CTX, edit_state.cur_dim))
+    Get_override_num(id);
+  else if (Fld_o() == 3 && Db_getval(rtc_dmpr_cool3_is_co2_out, IDX_CTX, edit_state.cur_dim))
     Set_fld_text("CO2");
 }
 
 void Get_RTC_ovrd_num_or_heat_name(int id) {
-  if (Fld_o() <= Db_getval(hvht_num_of_aux_heat_stages, IDX_CTX, cur_dim)) Get_override_num(id);
-  else if (Fld_o() == 3 && Db_getval(rtc_dmpr_use_night_mode, IDX_CTX, cur_dim))
+  if (Fld_o() <= Db_getval(hvht_num_of_aux_heat_stages, IDX_CTX, edit_state.cur_dim))
+    Get_override_num(id);
+  else if (Fld_o() == 3 && Db_getval(rtc_dmpr_use_night_mode, IDX_CTX, edit_state.cur_dim))
     Set_fld_text("NgtMode");
 }
 
@@ -257,18 +264,18 @@ void Get_holiday_number(int) { Set_fld_int(Fld_item(), true); }
 
 void Get_language(int) {
   if (sram_language >= 8) sram_language = 0;
-  fld_val_buf.value = sram_language;
+  edit_state.fld_val_buf.value = sram_language;
 }
 
 void Get_last_cleared_date(int id) {
   Get_mmi_fld(id);
-  const int32_t v = fld_val_buf.value;
+  const int32_t v = edit_state.fld_val_buf.value;
   Fld_printf("%2.2d/%2.2d/%2.2d\n", v / 10000, v / 100 % 100, v % 100);
 }
 
 void Get_mmi_cell(int) {
   const int32_t o = Fld_o();
-  Set_fld_int(o < MMI_CELLS ? mmi_cells[o] : 0, false);
+  Set_fld_int(o < MMI_CELLS ? screen_state.mmi_cells[o] : 0, false);
 }
 
 void Get_mmi_fld_via_cell(int) {
@@ -276,7 +283,7 @@ void Get_mmi_fld_via_cell(int) {
   if (!f) return;
   fld_ix ix;
   if (f->bnum) ix.a[ix.n++] = db_arg(static_cast<int32_t>(f->bnum));
-  const int32_t c = f->o < MMI_CELLS ? mmi_cells[f->o] : 0;
+  const int32_t c = f->o < MMI_CELLS ? screen_state.mmi_cells[f->o] : 0;
   if (c > 1000) {
     ix.a[ix.n++] = db_arg(c % 1000);
     const int32_t q = c / 1000;
@@ -301,10 +308,10 @@ void Sum_for_all_suctions_on_rack(int) {
   const v_fld* f = Fld();
   if (!f) return;
   const int32_t p = f->pnum;
-  const int32_t rack = Db_nth_rack(cur_dim, Fld_o() + Get_page_index() * 5);
+  const int32_t rack = Db_nth_rack(edit_state.cur_dim, Fld_o() + Get_page_index() * 5);
   const int32_t n = Db_getval(refr_num_of_sctn_grps_per_rack, rack);
-  const int32_t saved = cur_dim[DK_RK];
-  cur_dim[DK_RK] = rack;
+  const int32_t saved = edit_state.cur_dim[DK_RK];
+  edit_state.cur_dim[DK_RK] = rack;
   if (Db_parm_info(7, p) == DT_TENTHS) {
     const bool wide = Db_parm_info(10, p) == 4;
     int64_t sum = 0;
@@ -322,9 +329,9 @@ void Sum_for_all_suctions_on_rack(int) {
         sum += v;
       }
     }
-    Set_fld_float(&fld_val_buf, static_cast<float>(static_cast<double>(sum) / 10.0));
-    fld_val_buf.kind = KIND_FLOAT;
-    fld_val_buf.min = Min_by_sign(p, -32768);
+    Set_fld_float(&edit_state.fld_val_buf, static_cast<float>(static_cast<double>(sum) / 10.0));
+    edit_state.fld_val_buf.kind = KIND_FLOAT;
+    edit_state.fld_val_buf.min = Min_by_sign(p, -32768);
   } else {
     int32_t sum = 0;
     for (int32_t g = 1; g <= n; g++) {
@@ -333,14 +340,14 @@ void Sum_for_all_suctions_on_rack(int) {
       Db_get_engine(OP_GETI, FORM_INT, &v, p, ix.a, ix.n);
       sum += v;
     }
-    fld_val_buf.value = sum;
-    fld_val_buf.kind = KIND_INT;
-    fld_val_buf.min = Min_by_sign(p, FLD_MIN_PRESET);
+    edit_state.fld_val_buf.value = sum;
+    edit_state.fld_val_buf.kind = KIND_INT;
+    edit_state.fld_val_buf.min = Min_by_sign(p, FLD_MIN_PRESET);
   }
-  cur_dim[DK_RK] = saved;
+  edit_state.cur_dim[DK_RK] = saved;
 }
 
 void Get_max_of_value_and_one(int id) {
   Get_mmi_fld(id);
-  if (fld_val_buf.value > 1) fld_val_buf.value = 1;
+  if (edit_state.fld_val_buf.value > 1) edit_state.fld_val_buf.value = 1;
 }

@@ -23,7 +23,6 @@
 #include "slib/files.h"
 #include "slib/tok_reader.h"
 
-int phrase_changes[8];
 const int this_compile_ver = DB_VERSION;
 phrase_links phrase_link = {nullptr, nullptr, nullptr};
 
@@ -219,9 +218,9 @@ class loader {
   void Commit() {
     std::unordered_map<const char*, const char*> moved;
     for (const std::string& s : arena_) {
-      memcpy(mo_bufloc, s.data(), s.size());
-      moved[s.data()] = mo_bufloc;
-      mo_bufloc += s.size();
+      memcpy(phrase_store.mo_bufloc, s.data(), s.size());
+      moved[s.data()] = phrase_store.mo_bufloc;
+      phrase_store.mo_bufloc += s.size();
     }
     for (size_t i = 0; i < table_.size(); ++i) {
       auto it = moved.find(table_[i]);
@@ -281,7 +280,7 @@ class loader {
     const char*& slot = table_[lang * NUM_PHRASES + id];
     if (slot == p) return;
     slot = p;
-    ++phrase_changes[lang];
+    ++phrase_store.phrase_changes[lang];
   }
 
   // Languages without a line of their own for a phrase show its English text.
@@ -321,7 +320,8 @@ class loader {
 
 void Report(const loader& l) {
   Log_printf("Number of phrases changed:\n");
-  for (int i = 0; i < NUM_LANGS; ++i) Log_printf("  %s: %d\n", all_langs[i], phrase_changes[i]);
+  for (int i = 0; i < NUM_LANGS; ++i)
+    Log_printf("  %s: %d\n", all_langs[i], phrase_store.phrase_changes[i]);
   if (l.unknown_count() > 0)
     Log_printf("WARNING: Unknown Lang ID%s ignored:\n   %s\n", l.unknown_count() > 1 ? "s" : "",
                l.Unknown_list().c_str());
@@ -333,7 +333,7 @@ int Load_phrases(const char* path, int whole) {
   std::string text;
   if (path == nullptr || !Read_file(path, &text)) return -1;
   Get_phrase_in_lang(0, 0);  // the table exists before a load changes it
-  for (int& c : phrase_changes) c = 0;
+  for (int& c : phrase_store.phrase_changes) c = 0;
   if (text.compare(0, 3, "\xEF\xBB\xBF") != 0) {
     Log_printf(
         "ERROR: 1st 3 bytes of %s must be UTF8 signature EF BB BF\n"
@@ -351,7 +351,7 @@ int Load_phrases(const char* path, int whole) {
   std::string err = l.Parse(text.c_str() + 3);
   if (err.empty()) err = l.Plan();
   if (!err.empty()) {
-    for (int& c : phrase_changes) c = 0;
+    for (int& c : phrase_store.phrase_changes) c = 0;
     Log_printf("%s", err.c_str());
     Log_printf("*** Reload aborted ***\n");
     Report(l);
@@ -360,7 +360,7 @@ int Load_phrases(const char* path, int whole) {
   l.Commit();
   Log_printf("%s", whole ? "Phrases reloaded.\n" : "Phrase Text updated.\n");
   Report(l);
-  if (phrase_changes[Current_language()] > 0 && phrase_link.current_changed)
+  if (phrase_store.phrase_changes[Current_language()] > 0 && phrase_link.current_changed)
     phrase_link.current_changed();
   if (!whole) {
     const int32_t t = Note_text_update_time();

@@ -9,8 +9,8 @@
 // the new texts) is logged and changes nothing. Returns -1 when the file cannot
 // be opened, 1 when the load was refused, 0 when it was applied.
 int Load_phrases(const char* path, int whole);
-// Per language, the number of texts the last load changed.
-extern int phrase_changes[8];
+// Per language, the number of texts the last load changed:
+// phrase_store.phrase_changes (Mmi/text/phrases.h).
 
 // "tx%02d_%03d.upd" of n / 1000 and n % 1000; empty for n <= 0 or n > 99999.
 char* Make_text_update_name(char* dst, int n);

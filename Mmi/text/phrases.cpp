@@ -12,9 +12,7 @@
 const char* const all_langs[NUM_LANGS] = {"Eng", "Spa", "Por", "Ger", "Fre", "Dut", "Chi", "Jap"};
 const char* mo_phrase[NUM_LANGS * NUM_PHRASES];
 const char* mo_phorig[NUM_LANGS * NUM_PHRASES];
-char* mo_buffer = nullptr;
-char* mo_bufloc = nullptr;
-char* mo_bufend = nullptr;
+phrase_store_rec phrase_store;
 
 namespace {
 
@@ -42,10 +40,10 @@ void make_store() {
   const size_t b = builtin_bytes();
   const size_t size = b + STORE_RELOADS * NUM_LANGS * b + 4096;
   store = std::make_unique<char[]>(size);
-  mo_buffer = mo_bufloc = store.get();
+  phrase_store.mo_buffer = phrase_store.mo_bufloc = store.get();
   // Two spare bytes stay zero, so a width-mark look past the last text's NUL
   // stays inside the store.
-  mo_bufend = mo_buffer + size - 2;
+  phrase_store.mo_bufend = phrase_store.mo_buffer + size - 2;
 }
 
 // Decodes one character at p (never past its NUL); returns the code point or
@@ -107,19 +105,19 @@ const char* Utf8_to_display(const char* text, int lang) {
   if (*p == '\0') return text;
   make_store();
   size_t len;
-  const size_t room = static_cast<size_t>(mo_bufend - mo_bufloc);
+  const size_t room = static_cast<size_t>(phrase_store.mo_bufend - phrase_store.mo_bufloc);
   if (room == 0) return Get_phrase_in_lang(0, 0);
-  Utf8_to_display_text(text, lang, mo_bufloc, &len, room);
+  Utf8_to_display_text(text, lang, phrase_store.mo_bufloc, &len, room);
   if (len == static_cast<size_t>(-1)) {
-    mo_bufloc = mo_bufend;
+    phrase_store.mo_bufloc = phrase_store.mo_bufend;
     return Get_phrase_in_lang(0, 0);
   }
-  char* start = mo_bufloc;
-  mo_bufloc += len + 1;
+  char* start = phrase_store.mo_bufloc;
+  phrase_store.mo_bufloc += len + 1;
   const char* mark = text + strlen(text) + 1;
-  if (mark[0] == '|' && mo_bufend - mo_bufloc >= 2) {
-    *mo_bufloc++ = '|';
-    *mo_bufloc++ = mark[1];
+  if (mark[0] == '|' && phrase_store.mo_bufend - phrase_store.mo_bufloc >= 2) {
+    *phrase_store.mo_bufloc++ = '|';
+    *phrase_store.mo_bufloc++ = mark[1];
   }
   return start;
 }
@@ -176,5 +174,5 @@ char Phrase_width_mark(int id) {
 
 size_t Phrase_store_free() {
   make_store();
-  return static_cast<size_t>(mo_bufend - mo_bufloc);
+  return static_cast<size_t>(phrase_store.mo_bufend - phrase_store.mo_bufloc);
 }

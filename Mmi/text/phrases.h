@@ -16,10 +16,16 @@ extern const char* mo_phrase[NUM_LANGS * NUM_PHRASES];
 // The table as first built (the text-update writer compares against it).
 extern const char* mo_phorig[NUM_LANGS * NUM_PHRASES];
 
-// The text store of converted and loaded texts: append-only.
-extern char* mo_buffer;
-extern char* mo_bufloc;
-extern char* mo_bufend;
+// The text store of converted and loaded texts (append-only: mo_bufloc is
+// where the next text goes), and per language the number of texts the last
+// phrase load changed.
+struct phrase_store_rec {
+  char* mo_buffer = nullptr;
+  char* mo_bufloc = nullptr;
+  char* mo_bufend = nullptr;
+  int phrase_changes[NUM_LANGS] = {};
+};
+extern phrase_store_rec phrase_store;
 
 int Current_language();  // sram_language, 0 when out of range
 void Build_phrase_table();

@@ -10,15 +10,15 @@
 inline void Lcd_start(uint8_t type, uint8_t zov = 1) {
   Init_moi_names();  // the code map
   lcd_state.type = type;
-  bZovStyle = zov;
-  text_artwork = 0;
+  lcd_state.bZovStyle = zov;
+  lcd_state.text_artwork = 0;
   lcd_screen_number = nullptr;
   Select_color_tables(0);
-  Init_lcd(lcd_video_buf);
-  memset(lcd_video_buf, 0xEE, sizeof lcd_video_buf);
+  Init_lcd(lcd_state.lcd_video_buf);
+  memset(lcd_state.lcd_video_buf, 0xEE, sizeof lcd_state.lcd_video_buf);
 }
 
-inline const lcd_cell& Cell(int col, int row) { return lcd_cur_page->cells[row][col]; }
+inline const lcd_cell& Cell(int col, int row) { return lcd_state.lcd_cur_page->cells[row][col]; }
 
 // Colour index of frame pixel (x, y) of the current profile.
 inline int Frame_pixel(int x, int y) {

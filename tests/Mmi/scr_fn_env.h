@@ -16,6 +16,7 @@
 #include "Mmi/core/refresh.h"
 #include "Mmi/core/screen_state.h"
 #include "Mmi/draw/lcd.h"
+#include "Mmi/edit/edit_state.h"
 #include "Mmi/mmi_ids.h"
 #include "Mmi/objects/moi.h"
 #include "Mmi/objects/moi_tables.h"
@@ -37,13 +38,13 @@ class ScrFnTest : public ::testing::Test {
     Db_raw_put(syst_mmiunits_temp, 3);  // °F
     Reset_screen_state();
     Reset_cur_dim();
-    std::memset(mmi_cells, 0, sizeof mmi_cells);
+    std::memset(screen_state.mmi_cells, 0, sizeof screen_state.mmi_cells);
     fld = v_fld{};
     fld.width = 20;
     fld.token = TKN_STRING;
-    global_v_fld = &fld;
-    scr_hdr = screen_rec{};
-    text_artwork = 0;
+    edit_state.global_v_fld = &fld;
+    edit_state.scr_hdr = screen_rec{};
+    lcd_state.text_artwork = 0;
   }
   void Page(int32_t num, int32_t per_page, int32_t offset = 0) {
     screen_state.page_num = num;
@@ -56,7 +57,7 @@ class ScrFnTest : public ::testing::Test {
   // justified) and the buffer as the function left it.
   std::string Get(int id) {
     Call_get_func(id);
-    return fld_val_buf.text;
+    return edit_state.fld_val_buf.text;
   }
   v_fld fld;
 };

@@ -13,6 +13,8 @@
 #include "Mmi/act/evap_lists.h"
 #include "Mmi/act/flash_files.h"
 #include "Mmi/core/screen_lists.h"
+#include "Mmi/core/screen_state.h"
+#include "Mmi/edit/edit_state.h"
 #include "Mmi/objects/moi.h"
 #include "devices/tagged_text.h"
 #include "history/hist.h"
@@ -56,7 +58,7 @@ class ActLists : public MmiTest {
     Db_raw_put(refr_num_of_sctn_grps_per_rack, static_cast<int>(groups.size()), rk);
     for (size_t i = 0; i < groups.size(); i++)
       Db_raw_put(refr_sctn_grp_index, groups[i], rk, static_cast<int>(i) + 1);
-    cur_dim[DK_RK] = rk;
+    edit_state.cur_dim[DK_RK] = rk;
   }
   static void Circuit(int sg, int ct, int type, int rows) {
     if (Db_getval(rfct_num_of_circuits, sg) < ct) Db_raw_put(rfct_num_of_circuits, ct, sg);
@@ -74,7 +76,9 @@ class ActLists : public MmiTest {
       if (bdpt_list[i].pnum == static_cast<uint32_t>(pnum)) v.push_back(bdpt_list[i].idx2);
     return v;
   }
-  static void Show(int32_t number) { current_screen = Get_screen_rec(Find_screen_moi(number)); }
+  static void Show(int32_t number) {
+    edit_state.current_screen = Get_screen_rec(Find_screen_moi(number));
+  }
 };
 
 TEST_F(ActLists, CondenserFansOfAnAirHandlerFollowTheCountCode) {
@@ -83,7 +87,7 @@ TEST_F(ActLists, CondenserFansOfAnAirHandlerFollowTheCountCode) {
   } cases[] = {{1, 6}, {2, 8}, {3, 3}, {0, 0}};
   for (const Case& c : cases) {
     SetUp();
-    cur_dim[DK_AH] = 1;
+    edit_state.cur_dim[DK_AH] = 1;
     for (int i = 1; i <= 8; i++) Assign(hvac_cond_out, 1, i);
     Db_raw_put(hvac_num_cond_fans, c.code, 1);
     Init_hvac_RO_adj(0);
@@ -93,7 +97,7 @@ TEST_F(ActLists, CondenserFansOfAnAirHandlerFollowTheCountCode) {
 }
 
 TEST_F(ActLists, CoolingStagesAndAuxHeatOfAnAirHandler) {
-  cur_dim[DK_AH] = 1;
+  edit_state.cur_dim[DK_AH] = 1;
   for (int i = 1; i <= 6; i++) {
     Assign(hvcl_cool_stages_outp, 1, i);
     Assign(hvht_aux_heat_stages, 1, i);
@@ -165,11 +169,11 @@ TEST_F(ActLists, UnassignedPointsGiveNoRows) {
 TEST_F(ActLists, EvaporatorRowsOfARack) {
   Rack(1, {});
   screen_state.page_num = 1;
-  scr_hdr.next_page = 9;
+  edit_state.scr_hdr.next_page = 9;
   Prepare_evaporator_list(0);
   EXPECT_EQ(evap_num, 1);
   EXPECT_EQ(evap_list[1].type, EVAP_END);
-  EXPECT_EQ(scr_hdr.next_page, 0);
+  EXPECT_EQ(edit_state.scr_hdr.next_page, 0);
   Rack(1, {2});
   Circuit(2, 1, 0, 2);
   Circuit(2, 2, 3, 4);  // an electronic controller: no rows
@@ -234,7 +238,7 @@ TEST_F(ActLists, PanelControllerWithoutAPanelGetsNumberSix) {
   EXPECT_EQ(Db_getval(list_arg1, 2), 6);
   EXPECT_EQ(Db_getval(list_arg1, 3), 3);
   EXPECT_EQ(Db_getval(list_nodetype, 2), 14);
-  EXPECT_EQ(cur_dim[DK_CH], 3);
+  EXPECT_EQ(edit_state.cur_dim[DK_CH], 3);
 }
 
 TEST_F(ActLists, AlarmRelaysAlwaysTenRows) {
@@ -249,7 +253,7 @@ TEST_F(ActLists, AlarmRelaysAlwaysTenRows) {
 TEST_F(ActLists, MiscRelayDetailShowsOneRowAndNeverPages) {
   Db_raw_put(mis_ro_count, 9);
   Db_raw_put(mis_ro, 4, 5);
-  cur_dim[DK_MISRO] = 5;
+  edit_state.cur_dim[DK_MISRO] = 5;
   Show(110107);
   Init_misc_points(0);
   EXPECT_EQ(Db_getval(list_count), 1);
@@ -264,10 +268,10 @@ TEST_F(ActLists, HistoryStartMovesByTheSamplesLeft) {
   Db_putval(108000, hist_disp_start_time);  // on the grid of every rate
   Show(100502);
   v_fld f{};
-  global_v_fld = &f;
-  key_pressed = KEY_ESC;
+  edit_state.global_v_fld = &f;
+  edit_state.key_pressed = KEY_ESC;
   Adjust_hist_start_secs(0);
-  global_v_fld = nullptr;
+  edit_state.global_v_fld = nullptr;
   EXPECT_EQ(Db_getval(hist_disp_start_time), 108000 + 18 * Hist_rate_secs(3));
   EXPECT_EQ(18 * Hist_rate_secs(3), 1080);
 }
@@ -275,11 +279,11 @@ TEST_F(ActLists, HistoryStartMovesByTheSamplesLeft) {
 TEST_F(ActLists, NetworkLeaveWarningOnlyWhenASettingDiffers) {
   Show(80506);
   Popup_ether_Cfg_leave_warn(0);
-  EXPECT_EQ(queued_dialog.screen, nullptr);
+  EXPECT_EQ(screen_state.queued_dialog.screen, nullptr);
   Db_putval(1, ethe_using_dns);
   Popup_ether_Cfg_leave_warn(0);
-  EXPECT_EQ(Screen_number(queued_dialog.screen), 990204);
-  queued_dialog = queued_dialog_rec{};
+  EXPECT_EQ(Screen_number(screen_state.queued_dialog.screen), 990204);
+  screen_state.queued_dialog = queued_dialog_rec{};
 }
 
 TEST_F(ActLists, FiveGatewaysChosenStoreFour) {
@@ -296,12 +300,12 @@ TEST_F(ActLists, FiveGatewaysChosenStoreFour) {
 
 TEST_F(ActLists, ARackLeftWithoutGroupsLosesItsLabel) {
   Db_puts("Rack A", refr_racks_id, 2);
-  cur_dim[DK_RK] = 2;
+  edit_state.cur_dim[DK_RK] = 2;
   Handle_if_rack_deleted(0);
   char t[24];
   Db_gets(t, refr_racks_id, 2);
   EXPECT_STREQ(t, "");
-  EXPECT_EQ(cur_dim[DK_RK], 0);
+  EXPECT_EQ(edit_state.cur_dim[DK_RK], 0);
 }
 
 class FlashFiles : public MmiTest {

@@ -7,6 +7,7 @@
 
 #include "Database/hooks/hooks.h"
 #include "Mmi/edit/audit_trail.h"
+#include "Mmi/edit/edit_state.h"
 #include "Mmi/edit/grid.h"
 #include "slib/datetime.h"
 #include "tests/Mmi/mmi_env.h"
@@ -48,7 +49,7 @@ class Audit : public MmiTest {
 
 TEST_F(Audit, EditOnAnAuditedScreenWritesTheLinesAroundTheField) {
   Go(60001);
-  ASSERT_EQ(Screen_number(current_screen), 60001);
+  ASSERT_EQ(Screen_number(edit_state.current_screen), 60001);
   Type("ABC");
   Process_key(KEY_ENTER);
   char name[20] = {};
@@ -75,9 +76,10 @@ TEST_F(Audit, BlankRunsAndLanguageSeparators) {
   Audit_lines("A", "", "", "", "");
   const std::string a = Body(1);
   EXPECT_EQ(a, "A");
-  for (auto& lang : audit_text)
+  for (auto& lang : edit_state.audit_text)
     for (auto& line : lang) line[0] = '\0';
-  std::snprintf(audit_text[0][5], 41, "%-40s", ("x" + std::string(30, ' ') + "y").c_str());
+  std::snprintf(edit_state.audit_text[0][5], 41, "%-40s",
+                ("x" + std::string(30, ' ') + "y").c_str());
   uint8_t out[64];
   const int n = Encode_audit_lines(out, sizeof out, 0);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(out), n), std::string("x\x19\x05y"));
@@ -134,35 +136,35 @@ namespace {
 std::vector<int> shown_rows, moved_rows;
 
 TEST(CircularList, NewRowsWrapAndPagingStopsAtTheEnds) {
-  undo_ring = circ_list_rec{};
+  edit_state.undo_ring = circ_list_rec{};
   Page_circular_list();  // no callbacks: nothing happens
-  EXPECT_EQ(undo_ring.newest, 0);
-  undo_ring.capacity = 3;
-  undo_ring.mark = 1;
+  EXPECT_EQ(edit_state.undo_ring.newest, 0);
+  edit_state.undo_ring.capacity = 3;
+  edit_state.undo_ring.mark = 1;
   shown_rows.clear();
   moved_rows.clear();
-  undo_ring.first_show = [](int row) { shown_rows.push_back(row); };
-  undo_ring.move = [](int row) { moved_rows.push_back(row); };
+  edit_state.undo_ring.first_show = [](int row) { shown_rows.push_back(row); };
+  edit_state.undo_ring.move = [](int row) { moved_rows.push_back(row); };
   for (int i = 0; i < 5; i++) Page_circular_list();
   EXPECT_EQ(shown_rows, (std::vector<int>{1, 2, 3, 1, 2}));
-  EXPECT_EQ(undo_ring.mark, 3);  // the oldest row still kept
+  EXPECT_EQ(edit_state.undo_ring.mark, 3);  // the oldest row still kept
   // Steps: back by one, back past the oldest, forward past the newest.
   struct step_case {
     int step, current;
   } steps[] = {{-1, 1}, {-1, 3}, {-1, 0}, {0, 3}, {-2, 3}, {5, 2}};
   for (const auto& c : steps) {
     if (c.step == 0) {
-      undo_ring.current = 2;  // back onto the newest before the next step
-      undo_ring.newest = 2;
+      edit_state.undo_ring.current = 2;  // back onto the newest before the next step
+      edit_state.undo_ring.newest = 2;
       continue;
     }
-    undo_ring.step = c.step;
+    edit_state.undo_ring.step = c.step;
     Page_circular_list();
-    EXPECT_EQ(undo_ring.current, c.current) << c.step;
-    EXPECT_EQ(undo_ring.step, 0);
+    EXPECT_EQ(edit_state.undo_ring.current, c.current) << c.step;
+    EXPECT_EQ(edit_state.undo_ring.step, 0);
   }
   EXPECT_EQ(moved_rows.size(), 5u);
-  undo_ring = circ_list_rec{};
+  edit_state.undo_ring = circ_list_rec{};
 }
 
 TEST_F(Audit, EntryTimeInTheUnitsFormats) {
@@ -179,27 +181,28 @@ TEST_F(Audit, EntryTimeInTheUnitsFormats) {
 
 TEST_F(Audit, AGridEditCapturesTheCellNameParameterAndDialogValues) {
   Open_dialog_screen(Get_screen_rec(Find_screen_moi(991001)), 0);
-  grid_edit_cell = {8, 20, 6};
+  edit_state.grid_edit_cell = {8, 20, 6};
   Refresh_screen();
   ASSERT_TRUE(Is_grid_edit_screen());
-  ASSERT_NE(global_v_fld, nullptr);
-  std::snprintf(grid_audit.alt_name, sizeof grid_audit.alt_name, "Deli case (Cut-in: 7)");
-  grid_audit.alt_fn = 2;
-  grid_audit.alt_parm = 41;
+  ASSERT_NE(edit_state.global_v_fld, nullptr);
+  std::snprintf(edit_state.grid_audit.alt_name, sizeof edit_state.grid_audit.alt_name,
+                "Deli case (Cut-in: 7)");
+  edit_state.grid_audit.alt_fn = 2;
+  edit_state.grid_audit.alt_parm = 41;
   hook_link.device_parm_name = [](int slot, int32_t pnum, int, char* out, int size) {
     std::snprintf(out, static_cast<size_t>(size), "Parm %d of %d", static_cast<int>(pnum), slot);
     return true;
   };
-  edit_mode = 255;
+  edit_state.edit_mode = 255;
   fld_dispatch_link.capture_audit();
-  edit_mode = 0;
-  EXPECT_EQ(audit_mode, 1);
-  EXPECT_EQ(std::string(audit_text[0][0]).substr(0, 21), "Deli case (Cut-in: 7)");
-  EXPECT_EQ(std::string(audit_text[0][1]).substr(0, 13), "Parm 41 of 2 ");
-  EXPECT_EQ(audit_text[0][2][0], ' ');  // the cell's value sits at its column
+  edit_state.edit_mode = 0;
+  EXPECT_EQ(edit_state.audit_mode, 1);
+  EXPECT_EQ(std::string(edit_state.audit_text[0][0]).substr(0, 21), "Deli case (Cut-in: 7)");
+  EXPECT_EQ(std::string(edit_state.audit_text[0][1]).substr(0, 13), "Parm 41 of 2 ");
+  EXPECT_EQ(edit_state.audit_text[0][2][0], ' ');  // the cell's value sits at its column
   // Nothing is captured when no edit is being committed.
   fld_dispatch_link.capture_audit();
-  EXPECT_EQ(audit_mode, 0);
+  EXPECT_EQ(edit_state.audit_mode, 0);
   hook_link.device_parm_name = nullptr;
 }
 
@@ -220,19 +223,19 @@ TEST_F(AuditEveryCommit, EachCommitOnOneFieldGetsItsOwnNumber) {
   Type("XYZ");
   Process_key(KEY_ENTER);
   EXPECT_EQ(Db_getval(audu_final_anum, 1), 2);
-  EXPECT_EQ(audit_mode, audit_arrival_mode);
+  EXPECT_EQ(edit_state.audit_mode, edit_state.audit_arrival_mode);
   Audit_phrase(1, 0, nullptr);  // an event between edits is numbered too
   EXPECT_EQ(Db_getval(audu_final_anum, 1), 3);
-  EXPECT_EQ(audit_mode, audit_arrival_mode);
+  EXPECT_EQ(edit_state.audit_mode, edit_state.audit_arrival_mode);
 }
 
 TEST_F(AuditEveryCommit, APhraseEntryDuringAPutKeepsTheWaitingCapture) {
   Go(60001);
-  audit_mode = 1;
+  edit_state.audit_mode = 1;
   std::snprintf(audit_text[0][0], sizeof audit_text[0][0], "%s", "captured");
   Audit_lines("event", nullptr, nullptr, nullptr, nullptr);
   EXPECT_EQ(Db_getval(audu_final_anum, 1), 1);
-  EXPECT_EQ(audit_mode, 1);
+  EXPECT_EQ(edit_state.audit_mode, 1);
   EXPECT_STREQ(audit_text[0][0], "captured");
 }
 

@@ -4,6 +4,7 @@
 #include "Database/engine/dict.h"
 #include "Mmi/edit/dynlist_callbacks.h"
 #include "Mmi/edit/edit_list.h"
+#include "Mmi/edit/edit_state.h"
 #include "Mmi/edit/popup_list.h"
 #include "tests/Mmi/mmi_env.h"
 
@@ -14,18 +15,19 @@ class Dynlist : public MmiTest {
   v_fld f{};
   void SetUp() override {
     MmiTest::SetUp();
-    global_v_fld = &f;
+    edit_state.global_v_fld = &f;
     f.width = 22;
   }
   // The lines of a list of up to 22 entries, built and written by a callback.
   static std::string Line(void (*cb)(int), int item) {
     cb(DYNLIST_SETUP);
-    dynlist_sel = item;
-    popup_list = popup_list_rec{};
-    popup_list.count = dynlist_count < POPUP_LINES ? dynlist_count : POPUP_LINES;
-    for (int i = 0; i < popup_list.count; i++) popup_list.item[i] = i;
+    edit_state.dynlist_sel = item;
+    edit_state.popup_list = popup_list_rec{};
+    edit_state.popup_list.count =
+        edit_state.dynlist_count < POPUP_LINES ? edit_state.dynlist_count : POPUP_LINES;
+    for (int i = 0; i < edit_state.popup_list.count; i++) edit_state.popup_list.item[i] = i;
     cb(DYNLIST_LINES);
-    return popup_list.text[item];
+    return edit_state.popup_list.text[item];
   }
   // Board points 1..n of the analog inputs; only point 1 is allocated.
   static void One_analog_input(int32_t code, const char* name) {
@@ -45,8 +47,8 @@ TEST_F(Dynlist, BoardPointLinesShowTheAddressOnWideFieldsOnly) {
   for (auto c : cases) {
     f.width = static_cast<uint8_t>(c.width);
     EXPECT_EQ(Line(Bdpt_list_callback, 1), c.line) << c.width;
-    EXPECT_EQ(dynlist_count, 2);
-    EXPECT_EQ(edit_val_buf.value, 1);
+    EXPECT_EQ(edit_state.dynlist_count, 2);
+    EXPECT_EQ(edit_state.edit_val_buf.value, 1);
   }
   f.width = 22;
   EXPECT_EQ(Line(Bdpt_list_callback, 0), "       Not configured");
@@ -54,15 +56,15 @@ TEST_F(Dynlist, BoardPointLinesShowTheAddressOnWideFieldsOnly) {
 
 TEST_F(Dynlist, DeleteWithoutAnEditStoresNotConfigured) {
   One_analog_input(501, "Suction 1");
-  edit_val_buf.value = 1;
+  edit_state.edit_val_buf.value = 1;
   Bdpt_list_callback(DYNLIST_SETUP);
-  EXPECT_EQ(dynlist_sel, 1);
-  key_pressed = KEY_DEL;
+  EXPECT_EQ(edit_state.dynlist_sel, 1);
+  edit_state.key_pressed = KEY_DEL;
   Bdpt_list_callback(KEY_DEL);
-  EXPECT_EQ(dynlist_sel, 0);
-  EXPECT_EQ(edit_val_buf.value, 0);
-  EXPECT_STREQ(edit_val_buf.text, "Not configured");
-  EXPECT_EQ(key_pressed, KEY_ENTER);  // committed at once
+  EXPECT_EQ(edit_state.dynlist_sel, 0);
+  EXPECT_EQ(edit_state.edit_val_buf.value, 0);
+  EXPECT_STREQ(edit_state.edit_val_buf.text, "Not configured");
+  EXPECT_EQ(edit_state.key_pressed, KEY_ENTER);  // committed at once
 }
 
 TEST_F(Dynlist, LightingZoneWithTwoRelaysNamesEachRelay) {
@@ -76,10 +78,10 @@ TEST_F(Dynlist, LightingZoneWithTwoRelaysNamesEachRelay) {
   const std::string name = Get_list_phrase(LIS_LIGHTING_ZONE, 2);
   f.width = 16;
   EXPECT_EQ(Line(Lite_list_callback, 0), "Not configured");
-  EXPECT_EQ(dynlist_count, 4);  // none, zone 1, zone 3 a and b
+  EXPECT_EQ(edit_state.dynlist_count, 4);  // none, zone 1, zone 3 a and b
   EXPECT_EQ(Line(Lite_list_callback, 2), (name + " 3a").substr(0, 15));
   EXPECT_EQ(Line(Lite_list_callback, 3), (name + " 3b").substr(0, 15));
-  EXPECT_EQ(dynlist_vals[3], 3 * 8 + 2);
+  EXPECT_EQ(edit_state.dynlist_vals[3], 3 * 8 + 2);
 }
 
 }  // namespace
@@ -100,9 +102,9 @@ TEST_F(Dynlist, SensorListsOfferTheAggregatesThenTheFamilysPoints) {
   Db_puts("Return 2", anlg_name, IDX_BPINDEX, 2);
   Db_puts("Drop leg", anlg_name, IDX_BPINDEX, 3);
   Db_puts("Klixon", digi_name, IDX_BPINDEX, 1);
-  cur_dim[DK_AH] = 2;
-  cur_dim[DK_SG] = 1;
-  cur_dim[DK_CT] = 4;
+  edit_state.cur_dim[DK_AH] = 2;
+  edit_state.cur_dim[DK_SG] = 1;
+  edit_state.cur_dim[DK_CT] = 4;
   Db_raw_put(hvac_num_retn_sensors, 2, 2);
   Db_raw_put(hvac_return_air_snsr, 2, 2, 2);
   Db_raw_put(hvac_retn_cntl_method, 4, 2);  // the second sensor is chosen
@@ -131,8 +133,8 @@ TEST_F(Dynlist, SensorListsOfferTheAggregatesThenTheFamilysPoints) {
     SCOPED_TRACE(c.line);
     f.pnum = static_cast<uint16_t>(c.pnum);
     Sensor_list_callback(DYNLIST_SETUP);
-    EXPECT_EQ(dynlist_count, c.count);
-    EXPECT_EQ(dynlist_sel, c.sel);
+    EXPECT_EQ(edit_state.dynlist_count, c.count);
+    EXPECT_EQ(edit_state.dynlist_sel, c.sel);
     if (c.item >= 0) {
       EXPECT_EQ(Line(Sensor_list_callback, c.item), c.line);
     }
@@ -147,7 +149,7 @@ TEST_F(Dynlist, ControlPointsLeaveOutWhatWouldReadTheControlsOwnOutput) {
   Db_raw_put(codes, 301, 1);
   Db_raw_put(codes, 302, 2);
   Db_puts("Space temp", anlg_name, IDX_BPINDEX, 1);
-  cur_dim[DK_MISVO] = 1;
+  edit_state.cur_dim[DK_MISVO] = 1;
   Db_raw_put(mis_vo, 7, 1);
   Elem(dbsy_point_info, PC_ANALOG + 1, 2)[7] = CAL_VO_FIRST + 1;
   Cal_bit_set(Elem(cal_depend_per_bpidx, PC_ANALOG + 1, 7), 3 - 1);
@@ -156,19 +158,19 @@ TEST_F(Dynlist, ControlPointsLeaveOutWhatWouldReadTheControlsOwnOutput) {
   Db_raw_put(dbsy_cal_node_type, 2, 5);
   f.pnum = mis_vo_si_control_point;
   f.width = 21;
-  edit_val_buf.value = ~5;
+  edit_state.edit_val_buf.value = ~5;
   Mis_ctrl_pt_callback(DYNLIST_SETUP);
-  ASSERT_EQ(dynlist_count, 3);
-  EXPECT_EQ(dynlist_vals[1], 1);
-  EXPECT_EQ(dynlist_vals[2], ~5);
-  EXPECT_EQ(dynlist_sel, 2);
-  EXPECT_EQ(dynlist_width, 22);
+  ASSERT_EQ(edit_state.dynlist_count, 3);
+  EXPECT_EQ(edit_state.dynlist_vals[1], 1);
+  EXPECT_EQ(edit_state.dynlist_vals[2], ~5);
+  EXPECT_EQ(edit_state.dynlist_sel, 2);
+  EXPECT_EQ(edit_state.dynlist_width, 22);
   EXPECT_EQ(Line(Mis_ctrl_pt_callback, 1), "01-1   Space temp");
   EXPECT_EQ(Line(Mis_ctrl_pt_callback, 0), "       Not configured");
   Line(Mis_ctrl_pt_callback, 2);
-  EXPECT_EQ(popup_list.marker[2], '>');
-  EXPECT_EQ(popup_list.marker[1], 0);
-  EXPECT_EQ(popup_line_arg[2], 5);
+  EXPECT_EQ(edit_state.popup_list.marker[2], '>');
+  EXPECT_EQ(edit_state.popup_list.marker[1], 0);
+  EXPECT_EQ(edit_state.popup_line_arg[2], 5);
   // An override field names its empty entry "Not applicable".
   f.pnum = mis_vo_digi_override_ntype;
   Db_raw_put(mis_vo_digi_override_ntype, 2, 1);

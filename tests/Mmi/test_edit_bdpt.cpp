@@ -15,6 +15,7 @@
 #include "Mmi/core/msg_line.h"
 #include "Mmi/edit/edit_bdpt.h"
 #include "Mmi/edit/edit_list.h"
+#include "Mmi/edit/edit_state.h"
 #include "Mmi/edit/fld_edit.h"
 #include "Mmi/edit/popup_list.h"
 #include "Mmi/mmi_ids.h"
@@ -31,9 +32,9 @@ class EditBdpt : public ::testing::Test {
     Init_moi_names();
     std::memset(db_image, 0, db_image_size);
     Reset_cur_dim();
-    dialog_screen = nullptr;
-    popup_list = popup_list_rec{};
-    msg_line = msg_line_rec{};
+    edit_state.dialog_screen = nullptr;
+    edit_state.popup_list = popup_list_rec{};
+    edit_state.msg_line = msg_line_rec{};
     f = v_fld{};
     f.token = TKN_BDPT;
     f.row = 6;
@@ -42,15 +43,15 @@ class EditBdpt : public ::testing::Test {
     f.pnum = dbsy_digi_ro_bdpt_num;  // a relay output: no calculated points
     f.o = 1;
     f.puf = PUF_Put_mmi_fld;
-    global_v_fld = &f;
+    edit_state.global_v_fld = &f;
     Start(0);
   }
   void Start(int32_t code) {
     End_fld_edit();
-    popup_list.kind = 0;
-    edit_val_buf = fld_val_rec{};
-    edit_val_buf.kind = KIND_INT;
-    edit_val_buf.value = code;
+    edit_state.popup_list.kind = 0;
+    edit_state.edit_val_buf = fld_val_rec{};
+    edit_state.edit_val_buf.kind = KIND_INT;
+    edit_state.edit_val_buf.value = code;
   }
   void Type(const std::string& keys) {
     for (char c : keys) Edit_fld_key(static_cast<unsigned char>(c));
@@ -91,8 +92,8 @@ TEST_F(EditBdpt, DigitsAreReadByTheIoType) {
     for (int k : c.type_keys)
       if (k) Edit_fld_key(k);
     Type(c.keys + 1);
-    EXPECT_STREQ(edit_val_buf.text, c.text);
-    EXPECT_EQ(edit_val_buf.value != 0, c.valid) << edit_val_buf.value;
+    EXPECT_STREQ(edit_state.edit_val_buf.text, c.text);
+    EXPECT_EQ(edit_state.edit_val_buf.value != 0, c.valid) << edit_state.edit_val_buf.value;
     EXPECT_EQ(Db_getval(dbsy_bp_iotyp), c.iotyp_after);
   }
   // The legacy address is the module's node byte with the point.
@@ -101,7 +102,7 @@ TEST_F(EditBdpt, DigitsAreReadByTheIoType) {
   Start(0);
   Type("2031");
   bp_addr a{};
-  ASSERT_TRUE(Db_bp_from_code(&a, 1, edit_val_buf.value));
+  ASSERT_TRUE(Db_bp_from_code(&a, 1, edit_state.edit_val_buf.value));
   EXPECT_EQ(a.node, 16 + 3);
   EXPECT_EQ(a.point, 1);
 }
@@ -109,19 +110,19 @@ TEST_F(EditBdpt, DigitsAreReadByTheIoType) {
 TEST_F(EditBdpt, TheSwitchToAModuleAddressShowsTheTypesWithF2Highlighted) {
   Type("120");
   EXPECT_EQ(Db_getval(dbsy_bp_iotyp), 20);
-  EXPECT_STREQ(msg_line.text, "I/O:  F2=RivoCM  F3=Controller  F4=Pemvo");
-  EXPECT_EQ(msg_line.hl_col, 6);
-  EXPECT_EQ(msg_line.hl_len, 9);
-  EXPECT_EQ(msg_line.hl_attr, 15);
+  EXPECT_STREQ(edit_state.msg_line.text, "I/O:  F2=RivoCM  F3=Controller  F4=Pemvo");
+  EXPECT_EQ(edit_state.msg_line.hl_col, 6);
+  EXPECT_EQ(edit_state.msg_line.hl_len, 9);
+  EXPECT_EQ(edit_state.msg_line.hl_attr, 15);
   // F4 goes back and moves the highlight onto its entry.
   Edit_fld_key(4);
   EXPECT_EQ(Db_getval(dbsy_bp_iotyp), 0);
-  EXPECT_EQ(msg_line.hl_col, 32);
-  EXPECT_EQ(msg_line.hl_len, 8);
+  EXPECT_EQ(edit_state.msg_line.hl_col, 32);
+  EXPECT_EQ(edit_state.msg_line.hl_len, 8);
   Edit_fld_key(3);
-  EXPECT_EQ(msg_line.hl_col, 17);
-  EXPECT_EQ(msg_line.hl_len, 13);
-  EXPECT_EQ(msg_line.timeout, -1);  // until the edit ends
+  EXPECT_EQ(edit_state.msg_line.hl_col, 17);
+  EXPECT_EQ(edit_state.msg_line.hl_len, 13);
+  EXPECT_EQ(edit_state.msg_line.timeout, -1);  // until the edit ends
 }
 
 TEST_F(EditBdpt, AStoredAddressResumesAsItsDigitsAndDeleteStoresZero) {
@@ -133,17 +134,17 @@ TEST_F(EditBdpt, AStoredAddressResumesAsItsDigitsAndDeleteStoresZero) {
   ASSERT_EQ(Db_getval(rfsg_float_on_bdpt, 1), a.code);
   Start(a.code);
   Edit_fld_key(26);  // Backspace: "12" is left
-  EXPECT_STREQ(edit_val_buf.text, "01-2");
+  EXPECT_STREQ(edit_state.edit_val_buf.text, "01-2");
   Type("7");
-  EXPECT_STREQ(edit_val_buf.text, "12-7");
+  EXPECT_STREQ(edit_state.edit_val_buf.text, "12-7");
   Edit_fld_key(176);
   Edit_fld_key(21);
-  EXPECT_EQ(edit_mode, 0);
+  EXPECT_EQ(edit_state.edit_mode, 0);
   EXPECT_EQ(Db_getval(rfsg_float_on_bdpt, 1), 0);
   // A point not allocated is not edited at all.
   Start(BP_FREE);
   Edit_fld_key('1');
-  EXPECT_EQ(edit_mode, 0);
+  EXPECT_EQ(edit_state.edit_mode, 0);
 }
 
 TEST_F(EditBdpt, ACalculatedPointIsChosenInAPopup) {
@@ -155,28 +156,28 @@ TEST_F(EditBdpt, ACalculatedPointIsChosenInAPopup) {
   Db_raw_put(dbsy_cal_bp_index, 12, 9);  // already on a board point
   Start(65007);
   Edit_fld_key(20);
-  EXPECT_EQ(bdpt_edit.calpt_mode, 1);
-  ASSERT_EQ(popup_list.kind, 1);
-  ASSERT_EQ(popup_list.count, 2);
-  EXPECT_EQ(popup_list.current, 1);
-  EXPECT_STREQ(popup_list.text[0], "Ca-03");
-  EXPECT_STREQ(edit_val_buf.text, "Ca-07");
-  EXPECT_EQ(popup_list.marker[1], '>');
+  EXPECT_EQ(edit_state.bdpt_edit.calpt_mode, 1);
+  ASSERT_EQ(edit_state.popup_list.kind, 1);
+  ASSERT_EQ(edit_state.popup_list.count, 2);
+  EXPECT_EQ(edit_state.popup_list.current, 1);
+  EXPECT_STREQ(edit_state.popup_list.text[0], "Ca-03");
+  EXPECT_STREQ(edit_state.edit_val_buf.text, "Ca-07");
+  EXPECT_EQ(edit_state.popup_list.marker[1], '>');
   Edit_fld_key(25);  // wraps to the first
-  EXPECT_EQ(edit_val_buf.value, 65003);
+  EXPECT_EQ(edit_state.edit_val_buf.value, 65003);
   // Right runs the line's goto: the point's detail screen.
   EXPECT_EQ(Edit_fld_key(24), Find_screen_moi(110502));
-  EXPECT_EQ(cur_dim[DK_CALPT], 3);
+  EXPECT_EQ(edit_state.cur_dim[DK_CALPT], 3);
   // +/- again: back to digits, the popup closes.
   Edit_fld_key(20);
-  EXPECT_EQ(bdpt_edit.calpt_mode, 0);
-  EXPECT_EQ(popup_list.kind, 0);
+  EXPECT_EQ(edit_state.bdpt_edit.calpt_mode, 0);
+  EXPECT_EQ(edit_state.popup_list.kind, 0);
   // A digit as the first key drops the calculated point.
   Start(65007);
   Edit_fld_key('5');
-  EXPECT_EQ(bdpt_edit.calpt_mode, 0);
-  EXPECT_EQ(popup_list.kind, 0);
-  EXPECT_NE(edit_val_buf.value, 65007);
+  EXPECT_EQ(edit_state.bdpt_edit.calpt_mode, 0);
+  EXPECT_EQ(edit_state.popup_list.kind, 0);
+  EXPECT_NE(edit_state.edit_val_buf.value, 65007);
 }
 
 }  // namespace

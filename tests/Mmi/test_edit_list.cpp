@@ -11,6 +11,7 @@
 #include "Mmi/core/fld_value.h"
 #include "Mmi/core/msg_line.h"
 #include "Mmi/edit/edit_list.h"
+#include "Mmi/edit/edit_state.h"
 #include "Mmi/edit/fld_edit.h"
 #include "Mmi/edit/popup_list.h"
 #include "Mmi/mmi_ids.h"
@@ -25,8 +26,8 @@ class EditList : public ::testing::Test {
     Init_moi_names();
     std::memset(db_image, 0, db_image_size);
     Reset_cur_dim();
-    dialog_screen = nullptr;
-    popup_list = popup_list_rec{};
+    edit_state.dialog_screen = nullptr;
+    edit_state.popup_list = popup_list_rec{};
     f = v_fld{};
     f.token = TKN_LIST;
     f.row = 5;
@@ -35,48 +36,48 @@ class EditList : public ::testing::Test {
     f.pnum = syst_enter_nav;
     f.puf = PUF_Put_mmi_fld;
     f.phrase = LIS_ENTER_NAV;
-    global_v_fld = &f;
+    edit_state.global_v_fld = &f;
     End_fld_edit();
-    edit_val_buf = fld_val_rec{};
-    edit_val_buf.kind = KIND_INT;
+    edit_state.edit_val_buf = fld_val_rec{};
+    edit_state.edit_val_buf.kind = KIND_INT;
   }
   v_fld f;
 };
 
 TEST_F(EditList, DeleteCommitsTheOffChoiceAtOnce) {
   Db_putval(1, syst_enter_nav);
-  edit_val_buf.value = 1;
+  edit_state.edit_val_buf.value = 1;
   Edit_fld_key(176);
   EXPECT_EQ(Db_getval(syst_enter_nav), 0);
-  EXPECT_EQ(edit_mode, 0);
+  EXPECT_EQ(edit_state.edit_mode, 0);
   // '1' finds no insert choice: nothing happens.
   Db_putval(1, syst_enter_nav);
-  edit_val_buf.value = 1;
+  edit_state.edit_val_buf.value = 1;
   Edit_fld_key('1');
   EXPECT_EQ(Db_getval(syst_enter_nav), 1);
-  EXPECT_EQ(popup_list.kind, 0);
+  EXPECT_EQ(edit_state.popup_list.kind, 0);
 }
 
 TEST_F(EditList, ArrowsWrapAndThePlusMinusKeyTwiceStoresNothing) {
   Db_putval(0, syst_enter_nav);
   Edit_fld_key(20);
-  EXPECT_EQ(edit_mode, 1);
-  EXPECT_EQ(popup_list.kind, 1);
-  EXPECT_EQ(popup_list.count, 2);
-  EXPECT_STREQ(edit_val_buf.text, Get_phrase(FPH_Off));
+  EXPECT_EQ(edit_state.edit_mode, 1);
+  EXPECT_EQ(edit_state.popup_list.kind, 1);
+  EXPECT_EQ(edit_state.popup_list.count, 2);
+  EXPECT_STREQ(edit_state.edit_val_buf.text, Get_phrase(FPH_Off));
   Edit_fld_key(25);
-  EXPECT_EQ(edit_val_buf.value, 1);
+  EXPECT_EQ(edit_state.edit_val_buf.value, 1);
   Edit_fld_key(25);  // past the last: the first
-  EXPECT_EQ(edit_val_buf.value, 0);
+  EXPECT_EQ(edit_state.edit_val_buf.value, 0);
   Edit_fld_key(23);  // before the first: the last
-  EXPECT_EQ(edit_val_buf.value, 1);
-  EXPECT_STREQ(edit_val_buf.text, Get_phrase(FPH_On));
+  EXPECT_EQ(edit_state.edit_val_buf.value, 1);
+  EXPECT_STREQ(edit_state.edit_val_buf.text, Get_phrase(FPH_On));
   Edit_fld_key(20);
-  EXPECT_EQ(edit_mode, 0);
+  EXPECT_EQ(edit_state.edit_mode, 0);
   EXPECT_EQ(Db_getval(syst_enter_nav), 0);
   // The next draw closes the popup and takes a fresh copy; Enter commits.
-  popup_list.kind = 0;
-  edit_val_buf.value = 0;
+  edit_state.popup_list.kind = 0;
+  edit_state.edit_val_buf.value = 0;
   Edit_fld_key(20);
   Edit_fld_key(25);
   Edit_fld_key(21);
@@ -88,14 +89,16 @@ TEST_F(EditList, AnalogSensorListOffersTheUserConversions) {
   f.width = 16;
   Db_putval(2, mis_conv_count);
   Db_puts("Flow", mis_conv_name, 2);
-  edit_val_buf.value = 1;
+  edit_state.edit_val_buf.value = 1;
   Edit_fld_key(20);
   for (int i = 0; i < 49; i++) Edit_fld_key(25);
-  EXPECT_EQ(edit_val_buf.value, 50);
-  EXPECT_STREQ(edit_val_buf.text, "Flow");
-  EXPECT_NE(std::string(popup_list.help_text[popup_list.current]).find("Flow"), std::string::npos);
+  EXPECT_EQ(edit_state.edit_val_buf.value, 50);
+  EXPECT_STREQ(edit_state.edit_val_buf.text, "Flow");
+  EXPECT_NE(
+      std::string(edit_state.popup_list.help_text[edit_state.popup_list.current]).find("Flow"),
+      std::string::npos);
   Edit_fld_key(25);
-  EXPECT_EQ(edit_val_buf.value, 1);
+  EXPECT_EQ(edit_state.edit_val_buf.value, 1);
 }
 
 TEST_F(EditList, GeometryKeepsTheCurrentItemBesideTheField) {

@@ -11,6 +11,7 @@
 #include "Database/image/db_files.h"
 #include "Database/pnums.h"
 #include "Mmi/core/fld_value.h"
+#include "Mmi/edit/edit_state.h"
 #include "Mmi/edit/fld_edit.h"
 #include "Mmi/mmi_ids.h"
 #include "Mmi/objects/moi.h"
@@ -26,27 +27,27 @@ class EditNum : public ::testing::Test {
     Db_raw_put(syst_mmiunits_temp, 3);
     Reset_cur_dim();
     f = v_fld{};
-    global_v_fld = &f;
+    edit_state.global_v_fld = &f;
     End_fld_edit();
   }
   void Int_field(int width, int32_t min, int32_t max, int32_t value, int token = TKN_INT) {
     f.token = static_cast<uint8_t>(token);
     f.width = static_cast<uint8_t>(width);
-    edit_val_buf = fld_val_rec{};
-    edit_val_buf.kind = KIND_INT;
-    edit_val_buf.min = min;
-    edit_val_buf.max = max;
-    edit_val_buf.value = value;
+    edit_state.edit_val_buf = fld_val_rec{};
+    edit_state.edit_val_buf.kind = KIND_INT;
+    edit_state.edit_val_buf.min = min;
+    edit_state.edit_val_buf.max = max;
+    edit_state.edit_val_buf.value = value;
     End_fld_edit();
   }
   void Float_field(int width, int32_t min, float value) {
     f.token = TKN_FLOAT;
     f.width = static_cast<uint8_t>(width);
-    edit_val_buf = fld_val_rec{};
-    edit_val_buf.kind = KIND_FLOAT;
-    edit_val_buf.min = min;
-    edit_val_buf.max = FLD_MAX_PRESET;
-    Set_fld_float(&edit_val_buf, value);
+    edit_state.edit_val_buf = fld_val_rec{};
+    edit_state.edit_val_buf.kind = KIND_FLOAT;
+    edit_state.edit_val_buf.min = min;
+    edit_state.edit_val_buf.max = FLD_MAX_PRESET;
+    Set_fld_float(&edit_state.edit_val_buf, value);
     End_fld_edit();
   }
   // The texts shown after each key.
@@ -54,7 +55,7 @@ class EditNum : public ::testing::Test {
     std::vector<std::string> shown;
     for (int k : keys) {
       Edit_fld_key(k);
-      shown.push_back(edit_val_buf.text);
+      shown.push_back(edit_state.edit_val_buf.text);
     }
     return shown;
   }
@@ -66,14 +67,14 @@ using Texts = std::vector<std::string>;
 TEST_F(EditNum, IntegerTypingKeepsTheNewestDigitsWithinWidthAndLimits) {
   Int_field(3, 0, 9999, 0);
   EXPECT_EQ(Type({'1', '2', '3', '4'}), (Texts{"1", "12", "123", "234"}));
-  EXPECT_EQ(edit_val_buf.value, 234);
-  EXPECT_EQ(edit_mode, 1);
+  EXPECT_EQ(edit_state.edit_val_buf.value, 234);
+  EXPECT_EQ(edit_state.edit_mode, 1);
   // The lower limit is not enforced while typing; the upper drops the older digit.
   Int_field(2, 10, 50, 20);
   EXPECT_EQ(Type({'5', '7'}), (Texts{"5", "7"}));
   Int_field(2, 10, 50, 20);
   EXPECT_EQ(Type({'5', '0'}), (Texts{"5", "50"}));
-  EXPECT_EQ(edit_val_buf.value, 50);
+  EXPECT_EQ(edit_state.edit_val_buf.value, 50);
 }
 
 TEST_F(EditNum, IntegerSignsBackspaceAndDelete) {
@@ -89,16 +90,16 @@ TEST_F(EditNum, IntegerSignsBackspaceAndDelete) {
   for (const auto& c : cases) {
     Int_field(4, c.min, 999, c.value);
     for (int k : c.keys) Edit_fld_key(k);
-    EXPECT_STREQ(edit_val_buf.text, c.text) << c.text;
-    EXPECT_EQ(edit_val_buf.value, c.result) << c.text;
+    EXPECT_STREQ(edit_state.edit_val_buf.text, c.text) << c.text;
+    EXPECT_EQ(edit_state.edit_val_buf.value, c.result) << c.text;
   }
   // With a lower limit of 0 the sign keys are refused and start nothing.
   for (int k : {45, 43, 20}) {
     Int_field(4, 0, 999, 12);
-    std::strcpy(edit_val_buf.text, "12");
+    std::strcpy(edit_state.edit_val_buf.text, "12");
     Edit_fld_key(k);
-    EXPECT_EQ(edit_mode, 0) << k;
-    EXPECT_STREQ(edit_val_buf.text, "12");
+    EXPECT_EQ(edit_state.edit_mode, 0) << k;
+    EXPECT_STREQ(edit_state.edit_val_buf.text, "12");
   }
 }
 
@@ -106,16 +107,16 @@ TEST_F(EditNum, ElevenWideMinimumTurnsIntoTheTopLimit) {
   Int_field(11, INT32_MIN, INT32_MAX, INT32_MIN);
   Edit_fld_key(26);  // Backspace: "-214748364"
   for (int k : {'8'}) Edit_fld_key(k);
-  EXPECT_EQ(edit_val_buf.value, INT32_MIN);
+  EXPECT_EQ(edit_state.edit_val_buf.value, INT32_MIN);
   Edit_fld_key(20);
-  EXPECT_STREQ(edit_val_buf.text, "2147483647");
-  EXPECT_EQ(edit_val_buf.value, INT32_MAX);
+  EXPECT_STREQ(edit_state.edit_val_buf.text, "2147483647");
+  EXPECT_EQ(edit_state.edit_val_buf.value, INT32_MAX);
 }
 
 TEST_F(EditNum, MaskedFieldShowsStars) {
   Int_field(4, 0, 9999, 0, TKN_MASKED);
   EXPECT_EQ(Type({'4', '2'}), (Texts{"*", "**"}));
-  EXPECT_EQ(edit_val_buf.value, 42);
+  EXPECT_EQ(edit_state.edit_val_buf.value, 42);
 }
 
 TEST_F(EditNum, WidthLimits) {
@@ -139,9 +140,9 @@ TEST_F(EditNum, WidthLimits) {
 TEST_F(EditNum, OneDecimalTypesTenths) {
   Float_field(5, 0, 0.0f);
   EXPECT_EQ(Type({'1', '2', '5'}), (Texts{"0.1", "1.2", "12.5"}));
-  EXPECT_FLOAT_EQ(Fld_float(edit_val_buf), 12.5f);
+  EXPECT_FLOAT_EQ(Fld_float(edit_state.edit_val_buf), 12.5f);
   EXPECT_EQ(Edit_float_fld('.'), 0);
-  EXPECT_STREQ(edit_val_buf.text, "12.5");
+  EXPECT_STREQ(edit_state.edit_val_buf.text, "12.5");
   // Four digits of room: the fifth drops the oldest.
   EXPECT_EQ(Type({'9', '8'}), (Texts{"125.9", "259.8"}));
   // The value starts rounded half away from zero.
@@ -152,20 +153,20 @@ TEST_F(EditNum, OneDecimalTypesTenths) {
   for (const auto& c : cases) {
     Float_field(6, -32768, c.start);
     Edit_fld_key(26);
-    EXPECT_STREQ(edit_val_buf.text, c.after_bksp) << c.start;
+    EXPECT_STREQ(edit_state.edit_val_buf.text, c.after_bksp) << c.start;
   }
 }
 
 TEST_F(EditNum, IpAddressSpreadsAndJoins) {
-  std::strcpy(edit_val_buf.text, "10.1.2.3");
+  std::strcpy(edit_state.edit_val_buf.text, "10.1.2.3");
   Ip_addr_edit_hook(-1);
-  EXPECT_STREQ(edit_val_buf.text, "10 .1  .2  .3  ");
-  std::strcpy(edit_val_buf.text, "010.001.000.005");
+  EXPECT_STREQ(edit_state.edit_val_buf.text, "10 .1  .2  .3  ");
+  std::strcpy(edit_state.edit_val_buf.text, "010.001.000.005");
   Ip_addr_edit_hook(1);
-  EXPECT_STREQ(edit_val_buf.text, "10.1.0.5       ");
-  std::strcpy(edit_val_buf.text, "   .   .   .   ");
+  EXPECT_STREQ(edit_state.edit_val_buf.text, "10.1.0.5       ");
+  std::strcpy(edit_state.edit_val_buf.text, "   .   .   .   ");
   Ip_addr_edit_hook(1);
-  EXPECT_STREQ(edit_val_buf.text, "0.0.0.0        ");
+  EXPECT_STREQ(edit_state.edit_val_buf.text, "0.0.0.0        ");
 }
 
 TEST_F(EditNum, EnterCommitsThroughThePutFunction) {
@@ -173,25 +174,25 @@ TEST_F(EditNum, EnterCommitsThroughThePutFunction) {
   f.width = 15;
   f.pnum = syst_store_name;
   f.puf = PUF_Put_mmi_fld;
-  edit_val_buf = fld_val_rec{};
-  std::strcpy(edit_val_buf.text, "abc   ");
-  edit_mode = 1;
+  edit_state.edit_val_buf = fld_val_rec{};
+  std::strcpy(edit_state.edit_val_buf.text, "abc   ");
+  edit_state.edit_mode = 1;
   bDbDirty = 0;
   Edit_fld_key(21);
   char t[20] = {};
   Db_gets(t, syst_store_name);
   EXPECT_STREQ(t, "abc");
   EXPECT_EQ(bDbDirty, 1);
-  EXPECT_EQ(edit_mode, 0);
+  EXPECT_EQ(edit_state.edit_mode, 0);
   // Without an edit Enter stores nothing.
-  std::strcpy(edit_val_buf.text, "xyz");
+  std::strcpy(edit_state.edit_val_buf.text, "xyz");
   Edit_fld_key(21);
   Db_gets(t, syst_store_name);
   EXPECT_STREQ(t, "abc");
   // The clock's put leaves the database clean.
   f.puf = PUF_Set_system_time;
   bDbDirty = 0;
-  edit_mode = 1;
+  edit_state.edit_mode = 1;
   Edit_fld_key(21);
   EXPECT_EQ(bDbDirty, 0);
 }

@@ -10,6 +10,7 @@
 #include "Database/pnums.h"
 #include "Mmi/core/fld_value.h"
 #include "Mmi/core/msg_line.h"
+#include "Mmi/edit/edit_state.h"
 #include "Mmi/edit/edit_text.h"
 #include "Mmi/edit/fld_edit.h"
 #include "Mmi/edit/keypad_picker.h"
@@ -28,21 +29,21 @@ class EditText : public ::testing::Test {
     Init_moi_names();
     std::memset(db_image, 0, db_image_size);
     Reset_cur_dim();
-    popup_list = popup_list_rec{};
-    msg_line = msg_line_rec{};
+    edit_state.popup_list = popup_list_rec{};
+    edit_state.msg_line = msg_line_rec{};
     f = v_fld{};
-    global_v_fld = &f;
+    edit_state.global_v_fld = &f;
     End_fld_edit();
   }
   void Field(int token, int width, const char* text, int32_t value = 0, int32_t min = 0,
              int32_t kind = KIND_TEXT) {
     f.token = static_cast<uint8_t>(token);
     f.width = static_cast<uint8_t>(width);
-    edit_val_buf = fld_val_rec{};
-    edit_val_buf.kind = kind;
-    edit_val_buf.min = min;
-    edit_val_buf.value = value;
-    std::strcpy(edit_val_buf.text, text);
+    edit_state.edit_val_buf = fld_val_rec{};
+    edit_state.edit_val_buf.kind = kind;
+    edit_state.edit_val_buf.min = min;
+    edit_state.edit_val_buf.value = value;
+    std::strcpy(edit_state.edit_val_buf.text, text);
     End_fld_edit();
   }
   void Keys(std::initializer_list<int> keys) {
@@ -68,12 +69,12 @@ TEST_F(EditText, Durations) {
   for (const auto& c : cases) {
     Field(TKN_DURATION, 6, c.text, c.value, c.min, KIND_INT);
     Keys(c.keys);
-    EXPECT_STREQ(edit_val_buf.text, c.shown) << c.text;
-    EXPECT_EQ(edit_val_buf.value, c.result) << c.text;
+    EXPECT_STREQ(edit_state.edit_val_buf.text, c.shown) << c.text;
+    EXPECT_EQ(edit_state.edit_val_buf.value, c.result) << c.text;
   }
   Field(TKN_DURATION, 6, "+01:30", 130, 0, KIND_INT);
   Edit_fld_key('-');
-  EXPECT_EQ(edit_mode, 0);
+  EXPECT_EQ(edit_state.edit_mode, 0);
 }
 
 TEST_F(EditText, ClockDigitsByPosition) {
@@ -81,12 +82,12 @@ TEST_F(EditText, ClockDigitsByPosition) {
   Db_putval(1, syst_mmiunits_time);
   Field(TKN_TIME, 5, "10:00", 1000);
   Keys({'2', '4'});
-  EXPECT_STREQ(edit_val_buf.text, "20:00");
+  EXPECT_STREQ(edit_state.edit_val_buf.text, "20:00");
   Keys({'3'});
-  EXPECT_STREQ(edit_val_buf.text, "23:00");
-  EXPECT_EQ(text_edit.cursor, 3);  // over the separator
+  EXPECT_STREQ(edit_state.edit_val_buf.text, "23:00");
+  EXPECT_EQ(edit_state.text_edit.cursor, 3);  // over the separator
   Keys({'6', '5', '9'});
-  EXPECT_EQ(edit_val_buf.value, 2359);
+  EXPECT_EQ(edit_state.edit_val_buf.value, 2359);
   // 12-hour texts with their letter.
   Db_putval(0, syst_mmiunits_time);
   struct {
@@ -96,17 +97,17 @@ TEST_F(EditText, ClockDigitsByPosition) {
   for (const auto& c : twelve) {
     Field(TKN_TIME, 8, c.text);
     Keys({20, 22});  // start, then a no-change key to take the value
-    EXPECT_EQ(edit_val_buf.value, c.value) << c.text;
+    EXPECT_EQ(edit_state.edit_val_buf.value, c.value) << c.text;
   }
   // Day first: '3' then '2' in the first field refused; Up on '0' wraps to '3'.
   Db_putval(2, syst_mmiunits_date);
   Db_putval(1, syst_mmiunits_time);
   Field(TKN_TIME, 14, "01/02/26 10:00", 0);
   Keys({20, 51, 50});
-  EXPECT_STREQ(edit_val_buf.text, "31/02/26 10:00");
+  EXPECT_STREQ(edit_state.edit_val_buf.text, "31/02/26 10:00");
   Field(TKN_TIME, 14, "01/02/26 10:00", 0);
   Keys({20, 23});
-  EXPECT_EQ(edit_val_buf.text[0], '3');
+  EXPECT_EQ(edit_state.edit_val_buf.text[0], '3');
 }
 
 TEST_F(EditText, DateTheMonthDoesNotHaveIsNotCommitted) {
@@ -116,16 +117,16 @@ TEST_F(EditText, DateTheMonthDoesNotHaveIsNotCommitted) {
   f.pnum = syst_software_time;
   f.puf = PUF_Put_mmi_fld;
   Keys({20, 24, 24, 51, 48});  // 02/30/26
-  EXPECT_STREQ(edit_val_buf.text, "02/30/26 10:00");
-  EXPECT_EQ(static_cast<uint32_t>(edit_val_buf.value), clock_edit_start_secs);
+  EXPECT_STREQ(edit_state.edit_val_buf.text, "02/30/26 10:00");
+  EXPECT_EQ(static_cast<uint32_t>(edit_state.edit_val_buf.value), edit_state.clock_edit_start_secs);
   Edit_fld_key(21);
-  EXPECT_EQ(edit_mode, 1);
-  EXPECT_EQ(std::string(msg_line.text).find("That month has no such day"), 0u);
+  EXPECT_EQ(edit_state.edit_mode, 1);
+  EXPECT_EQ(std::string(edit_state.msg_line.text).find("That month has no such day"), 0u);
   EXPECT_EQ(Db_getval(syst_software_time), 0);
   // A seconds value 10 wide takes no edit.
   Field(TKN_TIME, 10, "12/14/2026", 0);
   Edit_fld_key(20);
-  EXPECT_EQ(edit_mode, 0);
+  EXPECT_EQ(edit_state.edit_mode, 0);
 }
 
 TEST_F(EditText, BitMask) {
@@ -136,32 +137,32 @@ TEST_F(EditText, BitMask) {
   EXPECT_STREQ(t, "A-C-----");
   Field(TKN_ONOFF_STR, 8, "1-3-----", 5);
   Keys({20, 24, 24, 23});
-  EXPECT_EQ(edit_val_buf.value, 1);  // Up on cell 2 clears bit 2
-  EXPECT_STREQ(edit_val_buf.text, "1-------");
+  EXPECT_EQ(edit_state.edit_val_buf.value, 1);  // Up on cell 2 clears bit 2
+  EXPECT_STREQ(edit_state.edit_val_buf.text, "1-------");
   Keys({25});
-  EXPECT_EQ(edit_val_buf.value, 5);
+  EXPECT_EQ(edit_state.edit_val_buf.value, 5);
   Keys({20});
-  EXPECT_EQ(edit_mode, 0);
+  EXPECT_EQ(edit_state.edit_mode, 0);
 }
 
 TEST_F(EditText, TextCursorInsertAndMultiTap) {
   Field(TKN_STRING, 6, "ABC");
   Keys({20, 22});
-  EXPECT_EQ(text_edit.cursor, 3);
+  EXPECT_EQ(edit_state.text_edit.cursor, 3);
   Keys({24, 24, 24, 24, 177});  // wraps to cell 0, on to cell 1, Insert
-  EXPECT_STREQ(edit_val_buf.text, "A BC  ");
+  EXPECT_STREQ(edit_state.edit_val_buf.text, "A BC  ");
   // With the keypad open, key 2 steps through its letters and its digit.
   Field(TKN_STRING, 6, "");
   Keys({20, 15});
-  EXPECT_EQ(popup_list.kind, 3);
+  EXPECT_EQ(edit_state.popup_list.kind, 3);
   std::string seen;
   for (int i = 0; i < 5; i++) {
     Edit_fld_key('2');
-    seen += edit_val_buf.text[0];
+    seen += edit_state.edit_val_buf.text[0];
   }
   EXPECT_EQ(seen, "ABC2A");
   Edit_fld_key(18);
-  EXPECT_EQ(edit_val_buf.text[0], 'a');
+  EXPECT_EQ(edit_state.edit_val_buf.text[0], 'a');
 }
 
 TEST_F(EditText, ChineseTextIsChosenInThePicker) {
@@ -169,33 +170,34 @@ TEST_F(EditText, ChineseTextIsChosenInThePicker) {
   sram_language = 6;
   Field(TKN_STRING, 6, "");
   Keys({20, 15});
-  ASSERT_EQ(keypad_mode, 2);
-  ASSERT_EQ(popup_list.kind, 3);
-  EXPECT_EQ(popup_list.row, 4);
-  EXPECT_EQ(popup_list.width, 38);
+  ASSERT_EQ(edit_state.keypad_mode, 2);
+  ASSERT_EQ(edit_state.popup_list.kind, 3);
+  EXPECT_EQ(edit_state.popup_list.row, 4);
+  EXPECT_EQ(edit_state.popup_list.width, 38);
   // Single bytes first, in byte order, then the double-byte characters.
-  EXPECT_EQ(keypad_codes[0], ' ');
-  EXPECT_LT(keypad_codes[0], keypad_codes[1]);
-  EXPECT_GT(keypad_codes[keypad_ncodes - 1], 0xFF);
-  EXPECT_EQ(keypad_last_page, (keypad_ncodes - 1) / PICKER_PAGE);
+  EXPECT_EQ(edit_state.keypad_codes[0], ' ');
+  EXPECT_LT(edit_state.keypad_codes[0], edit_state.keypad_codes[1]);
+  EXPECT_GT(edit_state.keypad_codes[edit_state.keypad_ncodes - 1], 0xFF);
+  EXPECT_EQ(edit_state.keypad_last_page, (edit_state.keypad_ncodes - 1) / PICKER_PAGE);
   // The blank under the cursor is at row 0, column 0: '1' chooses row 1 and
   // stands at the cursor, '2' then chooses column 2.
   Edit_fld_key('1');
-  EXPECT_EQ(keypad_pos, -1);
-  EXPECT_EQ(edit_val_buf.text[0], '1');
+  EXPECT_EQ(edit_state.keypad_pos, -1);
+  EXPECT_EQ(edit_state.edit_val_buf.text[0], '1');
   Edit_fld_key('2');
-  const int code = keypad_codes[PICKER_COLS + 2];
-  EXPECT_EQ(static_cast<uint8_t>(edit_val_buf.text[0]), code);
-  EXPECT_EQ(text_edit.cursor, 0);
+  const int code = edit_state.keypad_codes[PICKER_COLS + 2];
+  EXPECT_EQ(static_cast<uint8_t>(edit_state.edit_val_buf.text[0]), code);
+  EXPECT_EQ(edit_state.text_edit.cursor, 0);
   // Down steps to the next column; PgDn to the same place on the next page.
   Edit_fld_key(25);
-  EXPECT_EQ(static_cast<uint8_t>(edit_val_buf.text[0]), keypad_codes[PICKER_COLS + 3]);
+  EXPECT_EQ(static_cast<uint8_t>(edit_state.edit_val_buf.text[0]),
+            edit_state.keypad_codes[PICKER_COLS + 3]);
   Edit_fld_key(18);
-  const int next = keypad_codes[PICKER_PAGE + PICKER_COLS + 3];
+  const int next = edit_state.keypad_codes[PICKER_PAGE + PICKER_COLS + 3];
   ASSERT_GT(next, 0xFF);
-  EXPECT_EQ(static_cast<uint8_t>(edit_val_buf.text[0]), next >> 8);
-  EXPECT_EQ(static_cast<uint8_t>(edit_val_buf.text[1]), next & 0xFF);
-  EXPECT_EQ(text_edit.cell_width[0], 2);
+  EXPECT_EQ(static_cast<uint8_t>(edit_state.edit_val_buf.text[0]), next >> 8);
+  EXPECT_EQ(static_cast<uint8_t>(edit_state.edit_val_buf.text[1]), next & 0xFF);
+  EXPECT_EQ(edit_state.text_edit.cell_width[0], 2);
   sram_language = lang;
 }
 
@@ -204,22 +206,22 @@ TEST_F(EditText, PasteTakesWhatTheKeypadKnowsAndBeepsOtherwise) {
   Clipboard_copy_text("AB");
   const int beeps = Beep_count();
   Edit_fld_key(163);
-  EXPECT_STREQ(edit_val_buf.text, "AB    ");
+  EXPECT_STREQ(edit_state.edit_val_buf.text, "AB    ");
   EXPECT_EQ(Beep_count(), beeps);
   Clipboard_copy_text("C!D");
   Edit_fld_key(163);
-  EXPECT_STREQ(edit_val_buf.text, "ABCD  ");
+  EXPECT_STREQ(edit_state.edit_val_buf.text, "ABCD  ");
   EXPECT_EQ(Beep_count(), beeps + 1);
 }
 
 TEST_F(EditText, DigitSetSkipsSeparators) {
   Field(TKN_STRING, 15, "192.168.001.002", 0, 0, 1);
   Keys({50});  // first digit
-  EXPECT_STREQ(edit_val_buf.text, "292.168.001.002");
+  EXPECT_STREQ(edit_state.edit_val_buf.text, "292.168.001.002");
   Keys({'.'});
-  EXPECT_EQ(text_edit.cursor, 3);
+  EXPECT_EQ(edit_state.text_edit.cursor, 3);
   Keys({24, 53});
-  EXPECT_STREQ(edit_val_buf.text, "292.568.001.002");
+  EXPECT_STREQ(edit_state.edit_val_buf.text, "292.568.001.002");
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
 #include "Mmi/core/fld_value.h"
+#include "Mmi/core/screen_state.h"
+#include "Mmi/edit/edit_state.h"
 #include "Mmi/mmi_ids.h"
 #include "Mmi/objects/moi.h"
 #include "slib/phrase.h"
@@ -25,7 +27,7 @@ class FldValue : public ::testing::Test {
     Reset_cur_dim();
     f = v_fld{};
     f.width = 10;
-    global_v_fld = &f;
+    edit_state.global_v_fld = &f;
     screen_state.page_num = 1;
     screen_state.page_offset = 0;
     screen_state.flds_per_page = 0;
@@ -35,9 +37,9 @@ class FldValue : public ::testing::Test {
     f.width = static_cast<uint8_t>(width);
     f.justify = static_cast<uint8_t>(justify);
     Call_get_func(0);
-    fld_val_buf.value = value;
+    edit_state.fld_val_buf.value = value;
     Format_fld_value();
-    return fld_val_buf.text;
+    return edit_state.fld_val_buf.text;
   }
   v_fld f;
 };
@@ -63,9 +65,9 @@ TEST_F(FldValue, FormatsByTokenType) {
   for (const auto& c : cases) EXPECT_EQ(Shown(c.token, c.value), c.text) << c.token;
   f.token = TKN_FLOAT;
   Call_get_func(0);
-  Set_fld_float(&fld_val_buf, 12.25f);
+  Set_fld_float(&edit_state.fld_val_buf, 12.25f);
   Format_fld_value();
-  EXPECT_STREQ(fld_val_buf.text, "12.2");
+  EXPECT_STREQ(edit_state.fld_val_buf.text, "12.2");
 }
 
 TEST_F(FldValue, StringFieldShowsItsPhraseOnlyWithoutGetFunction) {
@@ -73,10 +75,10 @@ TEST_F(FldValue, StringFieldShowsItsPhraseOnlyWithoutGetFunction) {
   f.phrase = 1234;
   f.width = 40;
   Call_get_func(0);
-  EXPECT_STREQ(fld_val_buf.text, Get_phrase(1234));
+  EXPECT_STREQ(edit_state.fld_val_buf.text, Get_phrase(1234));
   f.pnum = syst_main_screen;
   Call_get_func(GEF_Get_mmi_fld);
-  EXPECT_STREQ(fld_val_buf.text, "");
+  EXPECT_STREQ(edit_state.fld_val_buf.text, "");
 }
 
 TEST_F(FldValue, JustifiesIntoTheWidth) {
@@ -120,10 +122,10 @@ TEST_F(FldValue, FloatAsIntRoundsHalfAwayFromZero) {
   for (auto [raw, shown] : {std::pair{125, 13}, {-125, -13}, {124, 12}}) {
     Db_raw_put(rfsg_current_capacity, raw);
     Call_get_func(GEF_Get_float_as_int);
-    EXPECT_EQ(fld_val_buf.kind, KIND_INT);
-    EXPECT_EQ(fld_val_buf.value, shown) << raw;
+    EXPECT_EQ(edit_state.fld_val_buf.kind, KIND_INT);
+    EXPECT_EQ(edit_state.fld_val_buf.value, shown) << raw;
   }
-  EXPECT_EQ(fld_val_buf.max, 214748365);
+  EXPECT_EQ(edit_state.fld_val_buf.max, 214748365);
 }
 
 TEST_F(FldValue, GenericGetterConvertsToDisplayUnits) {
@@ -131,15 +133,15 @@ TEST_F(FldValue, GenericGetterConvertsToDisplayUnits) {
   f.token = TKN_FLOAT;
   Db_raw_put(rfsg_current_capacity, 125);
   Call_get_func(GEF_Get_mmi_fld);
-  EXPECT_EQ(fld_val_buf.kind, KIND_FLOAT);
-  EXPECT_STREQ(fld_val_buf.text, "12.5");
+  EXPECT_EQ(edit_state.fld_val_buf.kind, KIND_FLOAT);
+  EXPECT_STREQ(edit_state.fld_val_buf.text, "12.5");
   f.pnum = syst_main_screen;
   f.token = TKN_INT;
   Db_raw_put(syst_main_screen, 7);
   Call_get_func(GEF_Get_mmi_fld);
-  EXPECT_EQ(fld_val_buf.kind, KIND_INT);
-  EXPECT_STREQ(fld_val_buf.text, "7");
-  EXPECT_EQ(fld_val_buf.min, 0);
+  EXPECT_EQ(edit_state.fld_val_buf.kind, KIND_INT);
+  EXPECT_STREQ(edit_state.fld_val_buf.text, "7");
+  EXPECT_EQ(edit_state.fld_val_buf.min, 0);
 }
 
 }  // namespace

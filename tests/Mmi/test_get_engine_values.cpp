@@ -72,11 +72,11 @@ TEST_F(GetEngine, PageUpIndicatorOnlyOnTheLastOfSeveralPages) {
 }
 
 TEST_F(GetEngine, DisplayKindAndDrawingStoresNothing) {
-  lcd_display_kind = 0xFF;
+  lcd_state.lcd_display_kind = 0xFF;
   EXPECT_EQ(Get(GEF_Get_display_status), Get_phrase(FPH_Real));
-  lcd_display_kind = 1;
+  lcd_state.lcd_display_kind = 1;
   EXPECT_EQ(Get(GEF_Get_display_status), Get_phrase(FPH_Virtual));
-  lcd_display_kind = 0xFF;
+  lcd_state.lcd_display_kind = 0xFF;
   Call_get_func(GEF_Ethnet_cfg_screen2);
   EXPECT_EQ(Db_getval(ethe_cfg_scrn2), 0);
   fld.N = 0;

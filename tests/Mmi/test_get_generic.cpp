@@ -4,6 +4,8 @@
 
 #include "Database/dimkinds.h"
 #include "Mmi/core/scr_fn.h"
+#include "Mmi/core/screen_state.h"
+#include "Mmi/edit/edit_state.h"
 #include "slib/phrase.h"
 
 namespace {
@@ -56,18 +58,18 @@ TEST_F(GetGeneric, BoardPointListRowsPastTheCountGiveZeroWithTheirKind) {
   fld.token = TKN_FLOAT;
   fld.o = 2;
   Call_get_func(GEF_Get_bp_fld);
-  EXPECT_EQ(fld_val_buf.kind, KIND_FLOAT);
-  EXPECT_FLOAT_EQ(Fld_float(fld_val_buf), 12.5f);
+  EXPECT_EQ(edit_state.fld_val_buf.kind, KIND_FLOAT);
+  EXPECT_FLOAT_EQ(Fld_float(edit_state.fld_val_buf), 12.5f);
   fld.o = 3;
   Call_get_func(GEF_Get_bp_fld);
-  EXPECT_EQ(fld_val_buf.value, 0);
-  EXPECT_EQ(fld_val_buf.kind, KIND_FLOAT);
+  EXPECT_EQ(edit_state.fld_val_buf.value, 0);
+  EXPECT_EQ(edit_state.fld_val_buf.kind, KIND_FLOAT);
   fld.pnum = anlg_name;
   fld.token = TKN_STRING;
   EXPECT_EQ(Get(GEF_Get_bp_fld), "");
-  EXPECT_EQ(fld_val_buf.kind, KIND_TEXT);
+  EXPECT_EQ(edit_state.fld_val_buf.kind, KIND_TEXT);
   Call_get_func(GEF_Get_bp_fld2);  // the second list is empty
-  EXPECT_EQ(fld_val_buf.kind, KIND_TEXT);
+  EXPECT_EQ(edit_state.fld_val_buf.kind, KIND_TEXT);
 }
 
 TEST_F(GetGeneric, PackedCellGivesUpToThreeIndicesLowestFirst) {
@@ -76,11 +78,11 @@ TEST_F(GetGeneric, PackedCellGivesUpToThreeIndicesLowestFirst) {
   fld.o = 4;
   Db_raw_put(almr_hi_superheat, 42, 3, 2, 1);
   Db_raw_put(almr_hi_superheat, 17, 1, 2, 3);
-  mmi_cells[4] = 3 + 1000 * 2 + 1000000 * 1;
+  screen_state.mmi_cells[4] = 3 + 1000 * 2 + 1000000 * 1;
   EXPECT_EQ(Get(GEF_Get_mmi_fld_via_cell), "42");
   fld.pnum = syst_auth_codes;  // one index: a cell of exactly 1000 stays one index
   fld.token = TKN_INT;
-  mmi_cells[4] = 5;
+  screen_state.mmi_cells[4] = 5;
   Db_raw_put(syst_auth_codes, 77, 5);
   EXPECT_EQ(Get(GEF_Get_mmi_fld_via_cell), "77");
 }
@@ -90,17 +92,17 @@ TEST_F(GetGeneric, SumOverTheRacksSuctionGroupsRestoresTheRack) {
   Db_putfval(12.5f, rfsg_algo_psi_adj, 3);
   Db_putfval(3.0f, rfsg_algo_psi_adj, 4);
   Db_putfval(40.0f, rfsg_algo_psi_adj, 1);  // a group of no rack counts nowhere
-  cur_dim[DK_RK] = 5;
+  edit_state.cur_dim[DK_RK] = 5;
   fld.pnum = rfsg_algo_psi_adj;
   fld.token = TKN_FLOAT;
   fld.o = 1;
   EXPECT_EQ(Get(GEF_Sum_for_all_suctions_on_rack), "15.5");
-  EXPECT_EQ(cur_dim[DK_RK], 5);
+  EXPECT_EQ(edit_state.cur_dim[DK_RK], 5);
   fld.pnum = refr_num_of_sctn_grps_per_rack;  // not tenths: a sum of integers
   Db_raw_put(refr_num_of_sctn_grps_per_rack, 2, 2);
   fld.token = TKN_INT;
   Call_get_func(GEF_Sum_for_all_suctions_on_rack);
-  EXPECT_EQ(fld_val_buf.kind, KIND_INT);
+  EXPECT_EQ(edit_state.fld_val_buf.kind, KIND_INT);
 }
 
 TEST_F(GetGeneric, PhrasesAsFormatsThatDoNotFitPrintAsText) {
@@ -115,9 +117,9 @@ TEST_F(GetGeneric, PhrasesAsFormatsThatDoNotFitPrintAsText) {
     EXPECT_EQ(Get(GEF_Get_override_num), want);
   }
   Fld_phrase_format("Page %s", 3);  // a text conversion for an integer
-  EXPECT_STREQ(fld_val_buf.text, "Page %s");
+  EXPECT_STREQ(edit_state.fld_val_buf.text, "Page %s");
   Fld_phrase_format("Comp %d", 3);
-  EXPECT_STREQ(fld_val_buf.text, "Comp 3");
+  EXPECT_STREQ(edit_state.fld_val_buf.text, "Comp 3");
 }
 
 TEST_F(GetGeneric, SmallGettersOfPageCellsAndLimits) {
@@ -132,7 +134,7 @@ TEST_F(GetGeneric, SmallGettersOfPageCellsAndLimits) {
                {GEF_Get_override_int, "2"},
                {GEF_Get_holiday_number, "10"}};
   for (const auto& c : cases) EXPECT_EQ(Get(c.id), c.text) << c.id;
-  mmi_cells[2] = -5;
+  screen_state.mmi_cells[2] = -5;
   EXPECT_EQ(Get(GEF_Get_mmi_cell), "-5");
   fld.o = 200;  // past the cells
   EXPECT_EQ(Get(GEF_Get_mmi_cell), "0");
@@ -141,7 +143,7 @@ TEST_F(GetGeneric, SmallGettersOfPageCellsAndLimits) {
   fld.pnum = syst_auth_codes;
   fld.o = 0;
   Page(1, 0);
-  cur_dim[DK_AUTHC] = 1;
+  edit_state.cur_dim[DK_AUTHC] = 1;
   for (auto [stored, shown] : {std::pair{0, "0"}, {1, "1"}, {250, "1"}}) {
     Db_raw_put(syst_auth_codes, stored, 1);
     EXPECT_EQ(Get(GEF_Get_max_of_value_and_one), shown) << stored;
@@ -156,7 +158,7 @@ TEST_F(GetGeneric, SmallGettersOfPageCellsAndLimits) {
 }
 
 TEST_F(GetGeneric, RooftopStageNumbersOrTheirNames) {
-  cur_dim[DK_AH] = 1;
+  edit_state.cur_dim[DK_AH] = 1;
   Db_raw_put(hvcl_num_of_cool_stages, 2, 1);
   Db_raw_put(rtc_dmpr_cool3_is_co2_out, 1, 1);
   fld.token = TKN_STRING;
@@ -171,16 +173,16 @@ TEST_F(GetGeneric, RooftopStageNumbersOrTheirNames) {
 TEST_F(GetGeneric, StructMemberByTheFieldsOffset) {
   fld.pnum = audu_ymdhm_auth;  // five byte members, one record per user
   fld.token = TKN_INT;
-  cur_dim[5] = 2;
+  edit_state.cur_dim[5] = 2;
   const uint8_t rec[5] = {26, 3, 15, 9, 41};
   Db_puta(rec, audu_ymdhm_auth, 2);
   fld.o = 5;
   EXPECT_EQ(Get(GEF_Get_mmi_fld), "41");  // a struct parameter reads its member
   fld.o = 6;                              // no such member
   Call_get_func(GEF_Get_mmi_arr_fld);
-  EXPECT_EQ(fld_val_buf.value, 0);
-  EXPECT_EQ(fld_val_buf.kind, KIND_INT);
-  EXPECT_EQ(fld_val_buf.min, 0);
+  EXPECT_EQ(edit_state.fld_val_buf.value, 0);
+  EXPECT_EQ(edit_state.fld_val_buf.kind, KIND_INT);
+  EXPECT_EQ(edit_state.fld_val_buf.min, 0);
 }
 
 }  // namespace

@@ -4,22 +4,23 @@
 
 #include <cstdio>
 
+#include "Mmi/edit/edit_state.h"
 #include "tests/Mmi/mmi_env.h"
 
 namespace {
 
 class Grid : public MmiTest {
  protected:
-  grid_rec* g = &mmi_grids[0];
+  grid_rec* g = &edit_state.mmi_grids[0];
   void SetUp() override {
     MmiTest::SetUp();
     *g = grid_rec{};
     g->reset = 1;
     Set_grid_current(nullptr);
     // The grid stands in the start screen's current field.
-    ASSERT_LT(current_location, Num_v_flds());
-    v_flds[current_location].fld_flags = 0;
-    grid_loc = -1;
+    ASSERT_LT(edit_state.current_location, Num_v_flds());
+    edit_state.v_flds[edit_state.current_location].fld_flags = 0;
+    edit_state.grid_loc = -1;
   }
   // A grid of `total` rows, `visible` screen rows with a heading, two columns
   // of width 8 whose second column is selectable with the given edit kind.
@@ -35,7 +36,7 @@ class Grid : public MmiTest {
       Set_grid_cell_text(g, i, 0, t, 0, TKN_STRING, i, 0, 0);
       Set_grid_cell_text(g, i, 1, "v", 1, kind, 100 + i, 0, 0);
     }
-    Attach_grid_fld(g, &v_flds[current_location]);
+    Attach_grid_fld(g, &edit_state.v_flds[edit_state.current_location]);
   }
   void Group_by_three() {
     for (int i = 0; i < GRID_ROWS; i++) {
@@ -123,7 +124,7 @@ TEST_F(Grid, RightOnTheLastSelectableCellStaysAndClosesTheDialog) {
   EXPECT_TRUE(Grid_key(GRID_RIGHT));
   EXPECT_EQ(g->cur_row, 3);
   EXPECT_EQ(g->cur_col, 1);
-  EXPECT_EQ(dialog_screen, nullptr);
+  EXPECT_EQ(edit_state.dialog_screen, nullptr);
 }
 
 TEST_F(Grid, EachEditKindOpensItsDialogAndKindTwoNone) {
@@ -145,11 +146,12 @@ TEST_F(Grid, EachEditKindOpensItsDialogAndKindTwoNone) {
 
 TEST_F(Grid, AUserWithoutPermissionCannotEditThroughTheGrid) {
   Make(4, 6);
-  edit_denied_phrase = 3719;
+  edit_state.edit_denied_phrase = 3719;
   EXPECT_TRUE(Grid_key(-1));
-  EXPECT_EQ(dialog_screen, nullptr);
-  EXPECT_NE(std::string(msg_line.text).find("Access Denied"), std::string::npos) << msg_line.text;
-  edit_denied_phrase = 0;
+  EXPECT_EQ(edit_state.dialog_screen, nullptr);
+  EXPECT_NE(std::string(edit_state.msg_line.text).find("Access Denied"), std::string::npos)
+      << edit_state.msg_line.text;
+  edit_state.edit_denied_phrase = 0;
   Db_raw_put(syst_auth_level, 7, 1);  // nobody logged in
   EXPECT_FALSE(Grid_key(-1));
 }
@@ -162,9 +164,9 @@ TEST_F(Grid, AClickInsideTheScrollBarThumbDoesNothing) {
   for (auto c : cases) {
     Make(40, 10);
     g->cur_row = g->top_row = 15;
-    v_flds[current_location].fld_flags |= 1 << 2;  // clicked
-    mmi_click_row = g->scr_row + c.row;
-    mmi_click_col = g->width;
+    edit_state.v_flds[edit_state.current_location].fld_flags |= 1 << 2;  // clicked
+    edit_state.mmi_click_row = g->scr_row + c.row;
+    edit_state.mmi_click_col = g->width;
     EXPECT_TRUE(Grid_click());
     EXPECT_EQ(g->cur_row, c.cursor_after) << c.row;
   }
@@ -172,12 +174,12 @@ TEST_F(Grid, AClickInsideTheScrollBarThumbDoesNothing) {
 
 TEST_F(Grid, AClickOnADataRowMakesItTheCursorRow) {
   Make(8, 10);
-  v_flds[current_location].fld_flags |= 1 << 2;
-  mmi_click_row = g->scr_row + 3;  // heading, then rows 0, 1, 2
-  mmi_click_col = g->scr_col + 1;
+  edit_state.v_flds[edit_state.current_location].fld_flags |= 1 << 2;
+  edit_state.mmi_click_row = g->scr_row + 3;  // heading, then rows 0, 1, 2
+  edit_state.mmi_click_col = g->scr_col + 1;
   EXPECT_TRUE(Grid_click());
   EXPECT_EQ(g->cur_row, 2);
-  v_flds[current_location].fld_flags |= 1 << 2;
+  edit_state.v_flds[edit_state.current_location].fld_flags |= 1 << 2;
   EXPECT_FALSE(Grid_click());  // the cursor row itself goes on as Enter
 }
 

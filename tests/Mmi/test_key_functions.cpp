@@ -2,6 +2,8 @@
 // with their screens, and the text viewer.
 #include "Database/dimkinds.h"
 #include "Mmi/core/key_steps.h"
+#include "Mmi/core/screen_state.h"
+#include "Mmi/edit/edit_state.h"
 #include "tests/Mmi/mmi_env.h"
 
 uint8_t Prev_next_main_menu(int key);
@@ -15,7 +17,7 @@ namespace {
 
 class Key_functions : public MmiTest {
  protected:
-  static int32_t Shown() { return Screen_number(current_screen); }
+  static int32_t Shown() { return Screen_number(edit_state.current_screen); }
   // Racks 1 and 2, one suction group each (1 and 2); circuits by type with
   // their sub-unit counts.
   static void Racks() {
@@ -39,10 +41,10 @@ class Key_functions : public MmiTest {
     }
   }
   static void At(int rk, int sg, int ct, int ca) {
-    cur_dim[DK_RK] = rk;
-    cur_dim[DK_SG] = sg;
-    cur_dim[DK_CT] = ct;
-    cur_dim[DK_CA] = ca;
+    edit_state.cur_dim[DK_RK] = rk;
+    edit_state.cur_dim[DK_SG] = sg;
+    edit_state.cur_dim[DK_CT] = ct;
+    edit_state.cur_dim[DK_CA] = ca;
   }
 };
 
@@ -98,13 +100,13 @@ TEST_F(Key_functions, NextOnTheLastItemOfTheLastRackGoesToTheFirstItem) {
   At(2, 2, 2, 3);
   EXPECT_TRUE(Prev_next_refr_circuit_status(KEY_NEXT));
   EXPECT_EQ(Shown(), 10209);
-  EXPECT_EQ(cur_dim[DK_RK], 1);
-  EXPECT_EQ(cur_dim[DK_SG], 1);
-  EXPECT_EQ(cur_dim[DK_CT], 1);
-  EXPECT_EQ(cur_dim[DK_CA], 1);
+  EXPECT_EQ(edit_state.cur_dim[DK_RK], 1);
+  EXPECT_EQ(edit_state.cur_dim[DK_SG], 1);
+  EXPECT_EQ(edit_state.cur_dim[DK_CT], 1);
+  EXPECT_EQ(edit_state.cur_dim[DK_CA], 1);
   EXPECT_TRUE(Prev_next_refr_circuit_status(KEY_PREV));
   EXPECT_EQ(Shown(), 10202);  // back on the case controller's third case
-  EXPECT_EQ(cur_dim[DK_CA], 3);
+  EXPECT_EQ(edit_state.cur_dim[DK_CA], 3);
 }
 
 TEST_F(Key_functions, GenericDeviceWithoutDescriptionIsSkippedBothWays) {
@@ -116,7 +118,7 @@ TEST_F(Key_functions, GenericDeviceWithoutDescriptionIsSkippedBothWays) {
     At(1, 1, key == KEY_NEXT ? 1 : 3, 1);
     int kind = -1;
     EXPECT_TRUE(Step_circuit_item(key, &kind, nullptr));
-    EXPECT_EQ(cur_dim[DK_CT], key == KEY_NEXT ? 3 : 1) << key;
+    EXPECT_EQ(edit_state.cur_dim[DK_CT], key == KEY_NEXT ? 3 : 1) << key;
     EXPECT_EQ(kind, 0);
   }
 }
@@ -129,15 +131,15 @@ TEST_F(Key_functions, ScheduleSteppingPassesOverASubcooler) {
   Go(10218);
   At(1, 1, 1, 1);
   EXPECT_TRUE(Prev_next_refr_circuit_schedule(KEY_NEXT));
-  EXPECT_EQ(cur_dim[DK_CT], 3);
+  EXPECT_EQ(edit_state.cur_dim[DK_CT], 3);
   EXPECT_EQ(Shown(), 10218);
   // The status screen stops on it and finds it again by its index.
   At(1, 1, 1, 1);
   EXPECT_TRUE(Prev_next_refr_circuit_status(KEY_NEXT));
   EXPECT_EQ(Shown(), 10215);
-  EXPECT_EQ(cur_dim[DK_SC], 4);
+  EXPECT_EQ(edit_state.cur_dim[DK_SC], 4);
   EXPECT_TRUE(Prev_next_refr_circuit_status(KEY_NEXT));
-  EXPECT_EQ(cur_dim[DK_CT], 3);
+  EXPECT_EQ(edit_state.cur_dim[DK_CT], 3);
 }
 
 TEST_F(Key_functions, NoItemWithAScreenStopsAfterOneRoundAndKeepsTheScreen) {
@@ -148,8 +150,8 @@ TEST_F(Key_functions, NoItemWithAScreenStopsAfterOneRoundAndKeepsTheScreen) {
   At(1, 1, 1, 2);
   EXPECT_TRUE(Prev_next_refr_circuit_service_cln(KEY_NEXT));
   EXPECT_EQ(Shown(), 10209);
-  EXPECT_EQ(cur_dim[DK_CA], 2);
-  EXPECT_EQ(cur_dim[DK_SG], 1);
+  EXPECT_EQ(edit_state.cur_dim[DK_CA], 2);
+  EXPECT_EQ(edit_state.cur_dim[DK_SG], 1);
   At(1, 3, 1, 1);  // not an item: not consumed
   EXPECT_FALSE(Prev_next_refr_circuit_status(KEY_NEXT));
 }
@@ -160,34 +162,34 @@ TEST_F(Key_functions, RackSteppingWrapsOverExistingRacks) {
   Db_raw_put(refr_rack_exists, 1, 3);
   Db_raw_put(refr_rack_exists, 0, 2);
   Go(10002);
-  cur_dim[DK_RK] = 3;
+  edit_state.cur_dim[DK_RK] = 3;
   EXPECT_TRUE(Prev_next_rack(KEY_NEXT));
-  EXPECT_EQ(cur_dim[DK_RK], 1);
+  EXPECT_EQ(edit_state.cur_dim[DK_RK], 1);
   EXPECT_TRUE(Prev_next_rack(KEY_NEXT));
-  EXPECT_EQ(cur_dim[DK_RK], 3);
+  EXPECT_EQ(edit_state.cur_dim[DK_RK], 3);
   EXPECT_FALSE(Prev_next_rack(KEY_ENTER));
 }
 
 TEST_F(Key_functions, TextViewerWrapsBetweenTheFirstLineAndTheLastPage) {
-  txview = {55, 70, 0, 0};
+  screen_state.txview = {55, 70, 0, 0};
   EXPECT_TRUE(Keypress_txview(KEY_UP));
-  EXPECT_EQ(txview.first_line, 35);
+  EXPECT_EQ(screen_state.txview.first_line, 35);
   EXPECT_TRUE(Keypress_txview(KEY_DOWN));
-  EXPECT_EQ(txview.first_line, 0);
+  EXPECT_EQ(screen_state.txview.first_line, 0);
   struct {
     int key, line, col;
   } steps[] = {{KEY_PGDN, 20, 0},  {KEY_PGDN, 35, 0},  {KEY_NEXT, 35, 20},
                {KEY_NEXT, 35, 30}, {KEY_LEFT, 35, 29}, {KEY_PGUP, 15, 29}};
   for (auto s : steps) {
     EXPECT_TRUE(Keypress_txview(s.key));
-    EXPECT_EQ(txview.first_line, s.line) << s.key;
-    EXPECT_EQ(txview.first_col, s.col) << s.key;
+    EXPECT_EQ(screen_state.txview.first_line, s.line) << s.key;
+    EXPECT_EQ(screen_state.txview.first_col, s.col) << s.key;
   }
-  txview = {10, 30, 0, 0};  // one page: nothing moves
+  screen_state.txview = {10, 30, 0, 0};  // one page: nothing moves
   EXPECT_TRUE(Keypress_txview(KEY_UP));
   EXPECT_TRUE(Keypress_txview(KEY_NEXT));
-  EXPECT_EQ(txview.first_line, 0);
-  EXPECT_EQ(txview.first_col, 0);
+  EXPECT_EQ(screen_state.txview.first_line, 0);
+  EXPECT_EQ(screen_state.txview.first_col, 0);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // The screen task's key path, its replies and tick, and navigation.
 #include "Database/dimkinds.h"
+#include "Mmi/core/screen_state.h"
+#include "Mmi/edit/edit_state.h"
 #include "platform/log.h"
 #include "slib/msgbuf.h"
 #include "tests/Mmi/mmi_env.h"
@@ -10,7 +12,7 @@ class Keys : public MmiTest {
  protected:
   void SetUp() override {
     MmiTest::SetUp();
-    mmi_timer_normal_id = 140;  // a timer id for the tick messages (no timer runs)
+    screen_state.mmi_timer_normal_id = 140;  // a timer id for the tick messages (no timer runs)
   }
   static void Send(uint16_t kind, int code, uint16_t fc = 0) {
     msg_buf* m = nullptr;
@@ -25,7 +27,9 @@ class Keys : public MmiTest {
     Mmi_task(m);
   }
   static void Key(int code) { Send(MSG_KEY, code); }
-  static void Tick() { Send(MSG_TIMER, 0, static_cast<uint16_t>(mmi_timer_normal_id)); }
+  static void Tick() {
+    Send(MSG_TIMER, 0, static_cast<uint16_t>(screen_state.mmi_timer_normal_id));
+  }
   // n screens deep, each reached by Goto_screen from the one before.
   static void Dive(int n) {
     const int32_t screens[] = {10001, 20001, 30001, 40001, 90001, 100001};
@@ -35,9 +39,9 @@ class Keys : public MmiTest {
 
 TEST_F(Keys, ShiftPrefixAddsItsOffsetOnce) {
   EXPECT_EQ(Filter_shift_key(KEY_SHIFT), KEY_SHIFT);
-  EXPECT_TRUE(amxshift_pressed);
+  EXPECT_TRUE(screen_state.amxshift_pressed);
   EXPECT_EQ(Filter_shift_key(KEY_CLICK), 158);
-  EXPECT_FALSE(amxshift_pressed);
+  EXPECT_FALSE(screen_state.amxshift_pressed);
   EXPECT_EQ(Filter_shift_key(KEY_CLICK), KEY_CLICK);
   Key(KEY_SHIFT);
   EXPECT_EQ(Cell(39, 23).code, KEY_REDRAW);  // the prefix mark
@@ -48,13 +52,13 @@ TEST_F(Keys, ShiftPrefixAddsItsOffsetOnce) {
 TEST_F(Keys, FourthEscInARowIsDroppedTheFifthHandled) {
   Key(KEY_REDRAW);  // no Esc before these
   Dive(5);
-  ASSERT_EQ(scr_depth, 5);
+  ASSERT_EQ(screen_state.scr_depth, 5);
   for (int i = 0; i < 3; i++) Key(KEY_ESC);
-  EXPECT_EQ(scr_depth, 2);
+  EXPECT_EQ(screen_state.scr_depth, 2);
   Key(KEY_ESC);
-  EXPECT_EQ(scr_depth, 2);
+  EXPECT_EQ(screen_state.scr_depth, 2);
   Key(KEY_ESC);
-  EXPECT_EQ(scr_depth, 1);
+  EXPECT_EQ(screen_state.scr_depth, 1);
 }
 
 TEST_F(Keys, UnmatchedReplyIsLoggedAndIgnored) {
@@ -79,18 +83,18 @@ TEST_F(Keys, RequestWithoutReplyMasksItsFieldsAfterItsCountdown) {
 
 TEST_F(Keys, EscOnPageThreeReturnsBeforePageOne) {
   Go(10001);
-  const int before = scr_depth;
+  const int before = screen_state.scr_depth;
   const int list = Find_screen_moi(10101);
   Go(10101);
   for (int p = 2; p <= 3; p++) {
-    scr_hdr.next_page = static_cast<uint16_t>(list);
+    edit_state.scr_hdr.next_page = static_cast<uint16_t>(list);
     Page_up_down(3);
     Refresh_screen();
     EXPECT_EQ(screen_state.page_num, p);
   }
   Key(KEY_ESC);
-  EXPECT_EQ(scr_depth, before);
-  EXPECT_EQ(Screen_number(current_screen), 10001);
+  EXPECT_EQ(screen_state.scr_depth, before);
+  EXPECT_EQ(Screen_number(edit_state.current_screen), 10001);
   EXPECT_EQ(screen_state.page_num, 1);
 }
 
@@ -98,65 +102,65 @@ TEST_F(Keys, PushBeyondTheStackIsRefused) {
   for (int i = 0; i < SCR_STACK_MAX; i++) ASSERT_EQ(Push_screen(1), 0) << i;
   EXPECT_EQ(Push_screen(1), 1);
   EXPECT_EQ(Set_stack_callback(nullptr), 1);
-  EXPECT_EQ(scr_depth, SCR_STACK_MAX);
+  EXPECT_EQ(screen_state.scr_depth, SCR_STACK_MAX);
 }
 
 TEST_F(Keys, ClicksOnTheMessageLineGiveFunctionKeys) {
   Show_msg("F3=Next  F6=Prev");
-  mmi_click_row = 23;
-  mmi_click_col = 1;
+  edit_state.mmi_click_row = 23;
+  edit_state.mmi_click_col = 1;
   EXPECT_EQ(Translate_click_key(KEY_CLICK), 3);
-  mmi_click_col = 11;
+  edit_state.mmi_click_col = 11;
   EXPECT_EQ(Translate_click_key(KEY_CLICK), 130);
-  mmi_click_col = 15;  // "Prev" belongs to F6=Prev too
+  edit_state.mmi_click_col = 15;  // "Prev" belongs to F6=Prev too
   EXPECT_EQ(Translate_click_key(KEY_CLICK), 130);
   EXPECT_EQ(Translate_click_key(KEY_ENTER), KEY_ENTER);
 }
 
 TEST_F(Keys, ClickOnAnotherFieldMakesItCurrentWithoutEnter) {
-  const v_fld& target = v_flds[3];
-  mmi_click_row = target.row;
-  mmi_click_col = target.col + 1;
+  const v_fld& target = edit_state.v_flds[3];
+  edit_state.mmi_click_row = target.row;
+  edit_state.mmi_click_col = target.col + 1;
   EXPECT_EQ(Translate_click_key(KEY_CLICK), KEY_GOTO);
-  EXPECT_EQ(goto_location, 3);
+  EXPECT_EQ(screen_state.goto_location, 3);
   Process_key(KEY_GOTO);
-  EXPECT_EQ(current_location, 3);
+  EXPECT_EQ(edit_state.current_location, 3);
   EXPECT_EQ(Translate_click_key(KEY_CLICK), KEY_ENTER);
-  mmi_click_row = 12;
-  mmi_click_col = 0;
+  edit_state.mmi_click_row = 12;
+  edit_state.mmi_click_col = 0;
   EXPECT_EQ(Translate_click_key(KEY_CLICK), 0);
   EXPECT_EQ(Translate_click_key(KEY_RCLICK), KEY_ESC);
 }
 
 TEST_F(Keys, CursorFollowsTheLinksAndStopsAtTheEdge) {
-  ASSERT_EQ(current_location, 0);
+  ASSERT_EQ(edit_state.current_location, 0);
   Process_key(KEY_RIGHT);
-  EXPECT_EQ(current_location, 1);
+  EXPECT_EQ(edit_state.current_location, 1);
   Process_key(KEY_RIGHT);
-  EXPECT_EQ(current_location, 2);
+  EXPECT_EQ(edit_state.current_location, 2);
   Process_key(KEY_RIGHT);  // no stop right of the last one on the row
-  EXPECT_EQ(current_location, 2);
+  EXPECT_EQ(edit_state.current_location, 2);
   Process_key(KEY_DOWN);
-  EXPECT_EQ(current_location, 5);
+  EXPECT_EQ(edit_state.current_location, 5);
   EXPECT_NE(Row(23).find("History"), std::string::npos);  // the icon's caption
 }
 
 TEST_F(Keys, IconMenuEntryReplacesItsMenu) {
   Db_raw_put(refr_num_of_racks, 1);
   Process_key(KEY_ENTER);  // the main menu's entries push it
-  ASSERT_EQ(Screen_number(current_screen), 10001);
-  EXPECT_EQ(scr_depth, 1);
+  ASSERT_EQ(Screen_number(edit_state.current_screen), 10001);
+  EXPECT_EQ(screen_state.scr_depth, 1);
   Process_key(KEY_ENTER);  // the refrigeration menu's entries replace it
-  EXPECT_EQ(Screen_number(current_screen), 10002);
-  EXPECT_EQ(scr_depth, 1);
+  EXPECT_EQ(Screen_number(edit_state.current_screen), 10002);
+  EXPECT_EQ(screen_state.scr_depth, 1);
   Key(KEY_ESC);
-  EXPECT_EQ(Screen_number(current_screen), 1);
-  EXPECT_EQ(scr_depth, 0);
+  EXPECT_EQ(Screen_number(edit_state.current_screen), 1);
+  EXPECT_EQ(screen_state.scr_depth, 0);
 }
 
 TEST_F(Keys, MainMenuWithoutRacksStays) {
   Process_key(KEY_ENTER);
-  EXPECT_EQ(Screen_number(current_screen), 1);
+  EXPECT_EQ(Screen_number(edit_state.current_screen), 1);
   EXPECT_EQ(Row(23).substr(0, 14), "Not configured");
 }
 
@@ -174,12 +178,12 @@ TEST_F(Keys, StartScreenOfAGroupEntry) {
   Db_raw_put(rfcd_cond_style, 2, 2);
   Db_raw_put(syst_main_screen, 9);
   Go_main_screen();
-  EXPECT_EQ(Screen_number(current_screen), 10802);
-  EXPECT_EQ(cur_dim[DK_RK], 2);
-  EXPECT_EQ(cur_dim[DK_SG], 3);
+  EXPECT_EQ(Screen_number(edit_state.current_screen), 10802);
+  EXPECT_EQ(edit_state.cur_dim[DK_RK], 2);
+  EXPECT_EQ(edit_state.cur_dim[DK_SG], 3);
   Db_raw_put(syst_main_screen, 12);  // no sixth group: back to the main menu
   Go_main_screen();
-  EXPECT_EQ(Screen_number(current_screen), 1);
+  EXPECT_EQ(Screen_number(edit_state.current_screen), 1);
   EXPECT_EQ(Db_getval(syst_main_screen), 0);
 }
 
@@ -187,10 +191,10 @@ TEST_F(Keys, ResetSequenceAsksALoggedInUserFirst) {
   for (int k : {KEY_ESC, KEY_SHIFT, KEY_HOME, KEY_PGDN, KEY_PGUP, KEY_HOME}) Key(k);
   EXPECT_TRUE(Box_waits_for_answer());
   Key('2');
-  EXPECT_FALSE(draw_messagebox);
+  EXPECT_FALSE(edit_state.draw_messagebox);
   Db_raw_put(syst_auth_level, 7, 1);
   for (int k : {KEY_ESC, KEY_SHIFT, KEY_HOME, KEY_PGDN, KEY_PGUP, KEY_HOME}) Key(k);
-  EXPECT_FALSE(draw_messagebox);
+  EXPECT_FALSE(edit_state.draw_messagebox);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "Mmi/draw/lcd.h"
 #include "Mmi/draw/lcd_dump.h"
 #include "Mmi/draw/lcd_lines.h"
 #include "slib/crc32.h"
@@ -25,7 +26,7 @@ void Draw_scene() {
   Put_lcd_text(2, 6, "Message box body", 16, 15);
   Put_lcd_text(2, 8, "Cursor field", 12, 18);
   Put_lcd_text(2, 10, "Arrows \x7F\x80\x81\x82 deg \xB0 \xC4\xD6\xDC\xE9", 20, 0);
-  lcd_cur_page->icon_y[12] = -2;
+  lcd_state.lcd_cur_page->icon_y[12] = -2;
   Draw_icon(6223, 1, 30, 12, -2, 0, 0);
   Draw_icon(6304, 0, 26, 12, -2, ATTR_FRAME | 3, 0);
   Put_lcd_text(30, 14, "on", 2, 0);

@@ -5,6 +5,7 @@
 #include <set>
 #include <utility>
 
+#include "Mmi/draw/lcd.h"
 #include "Mmi/draw/lcd_lines.h"
 #include "Mmi/objects/moi.h"
 #include "tests/Mmi/lcd_env.h"
@@ -117,7 +118,7 @@ TEST(Lcd_icons, FrameAttributeDrawsARing) {
   Draw_icon(kLeftEnd, 0, 3, 5, 0, ATTR_FRAME | 3, 0);
   Refresh_frame_buffer();
   const std::string px = Cell_pixels(3, 5);
-  const char ring = "0123456789abcdef"[ln_color[3]];
+  const char ring = "0123456789abcdef"[lcd_state.ln_color[3]];
   EXPECT_EQ(px.substr(0, 8), std::string(8, ring));
   EXPECT_EQ(px.substr(9 * 9, 8), std::string(8, ring));
   EXPECT_EQ(px[9 * 4], ring);
@@ -128,7 +129,7 @@ TEST(Lcd_icons, FrameAttributeDrawsARing) {
 TEST(Lcd_icons, OffsetMovesTheImageAndPaintsTheUncoveredBand) {
   Lcd_start(LCDTYPE_S4);
   Put_lcd_text(3, 6, "X", 1, 0);
-  lcd_cur_page->icon_y[5] = 1;
+  lcd_state.lcd_cur_page->icon_y[5] = 1;
   Draw_icon(kLeftEnd, 0, 3, 5, 1, 0, 0);
   Refresh_frame_buffer();
   // One line lower: the image's first nine lines from line 1 of the cell.
@@ -141,12 +142,12 @@ TEST(Lcd_icons, OffsetMovesTheImageAndPaintsTheUncoveredBand) {
 
 // The cells a refresh renders: each frame byte set to a mark first.
 std::set<std::pair<int, int>> Rendered_cells() {
-  memset(lcd_video_buf, 0xEE, sizeof lcd_video_buf);
+  memset(lcd_state.lcd_video_buf, 0xEE, sizeof lcd_state.lcd_video_buf);
   Refresh_frame_buffer();
   std::set<std::pair<int, int>> cells;
   for (int row = 0; row < LCD_ROWS; row++)
     for (int col = 0; col < LCD_COLS; col++)
-      if (lcd_video_buf[(row * 10 + 4) * 160 + col * 4] != 0xEE) cells.insert({col, row});
+      if (lcd_state.lcd_video_buf[(row * 10 + 4) * 160 + col * 4] != 0xEE) cells.insert({col, row});
   return cells;
 }
 
@@ -155,12 +156,12 @@ TEST(Lcd_icons, ChangedOffsetRerendersIconRowAboveAndRowBelow) {
   Draw_icon(kCompressor, 0, 10, 6, 0, 0, 0);
   Rendered_cells();
   EXPECT_TRUE(Rendered_cells().empty());
-  lcd_cur_page->icon_y[6] = 2;
+  lcd_state.lcd_cur_page->icon_y[6] = 2;
   const std::set<std::pair<int, int>> want = {{10, 5}, {11, 5}, {10, 6}, {11, 6},
                                               {10, 7}, {11, 7}, {10, 8}, {11, 8}};
   EXPECT_EQ(Rendered_cells(), want);
   EXPECT_TRUE(Rendered_cells().empty());
-  lcd_cur_page->icon_y[6] = 0;  // back to 0: the same cells again
+  lcd_state.lcd_cur_page->icon_y[6] = 0;  // back to 0: the same cells again
   EXPECT_EQ(Rendered_cells(), want);
 }
 

@@ -4,13 +4,14 @@
 
 #include <string>
 
+#include "Mmi/draw/lcd.h"
 #include "Mmi/draw/lcd_lines.h"
 #include "Mmi/draw/lcd_render.h"
 #include "tests/Mmi/lcd_env.h"
 
 namespace {
 
-int Px(int x, int y) { return Layer_pixel(lcd_cur_page->layer, x, y); }
+int Px(int x, int y) { return Layer_pixel(lcd_state.lcd_cur_page->layer, x, y); }
 
 int Layer_count() {
   int n = 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Mmi/draw/code_map.h"
+#include "Mmi/draw/lcd.h"
 #include "Mmi/draw/lcd_font.h"
 #include "tests/Mmi/lcd_env.h"
 
@@ -71,7 +72,7 @@ TEST(Lcd_text, HighlightedRunsKeepOldEndAttributesWithArtwork) {
   for (const auto& c : cases) {
     Lcd_start(LCDTYPE_S4);
     Put_lcd_text(0, c.row, "          ", 10, 7);
-    text_artwork = static_cast<uint8_t>(c.artwork);
+    lcd_state.text_artwork = static_cast<uint8_t>(c.artwork);
     Put_lcd_text(2, c.row, "abcde", c.len, c.attr);
     const int want_end = c.ends_keep_old ? 7 : c.attr;
     EXPECT_EQ(Cell(2, c.row).attr, want_end) << c.len << " " << c.row;

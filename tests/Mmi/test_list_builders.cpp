@@ -11,6 +11,8 @@
 #include "Database/dimkinds.h"
 #include "Mmi/act/list_builders.h"
 #include "Mmi/core/screen_lists.h"
+#include "Mmi/core/screen_state.h"
+#include "Mmi/edit/edit_state.h"
 #include "slib/view_buf.h"
 #include "tests/Mmi/mmi_env.h"
 
@@ -103,14 +105,14 @@ TEST_F(BdptList, ListsTheRackAndTheUnownedPointsAndEndsOnItsPage) {
   Point(2, 102, "RK02SG01");
   Point(3, 103, "RK00");
   screen_state.flds_per_page = 8;
-  scr_hdr.next_page = 99;
+  edit_state.scr_hdr.next_page = 99;
   Build_bdpt_list(0, "RK00|RK%02d", 1, true);
   EXPECT_EQ(Row(0), 2);
   EXPECT_EQ(bdpt_list_len, 2);
   std::vector<int> rows = {Row(1), Row(2)};
   std::sort(rows.begin(), rows.end());
   EXPECT_EQ(rows, (std::vector<int>{1, 3}));
-  EXPECT_EQ(scr_hdr.next_page, 0);  // the list ends on page 1
+  EXPECT_EQ(edit_state.scr_hdr.next_page, 0);  // the list ends on page 1
 }
 
 TEST_F(BdptList, PgDnStaysWhileRowsFollowThePage) {
@@ -124,9 +126,9 @@ TEST_F(BdptList, PgDnStaysWhileRowsFollowThePage) {
     screen_state.page_num = c.page;
     screen_state.page_offset = 0;
     screen_state.flds_per_page = c.per_page;
-    scr_hdr.next_page = 99;
+    edit_state.scr_hdr.next_page = 99;
     Build_bdpt_list(0, "RK00|RK%02d", 1, true);
-    EXPECT_EQ(scr_hdr.next_page != 0, c.pgdn) << c.points << " on page " << c.page;
+    EXPECT_EQ(edit_state.scr_hdr.next_page != 0, c.pgdn) << c.points << " on page " << c.page;
   }
 }
 
@@ -134,12 +136,12 @@ TEST_F(BdptList, TheCursorKeeperRemembersThePointOfItsPage) {
   for (int b = 1; b <= 5; b++) Point(b, 100 + b, "RK01");
   screen_state.flds_per_page = 8;
   Build_bdpt_list(0, "", 0, false);
-  EXPECT_EQ(push_hook, Save_bdpt_list_cursor);
+  EXPECT_EQ(screen_state.push_hook, Save_bdpt_list_cursor);
   // A list field on row 3 under the cursor.
-  v_flds[0] = v_fld{};
-  v_flds[0].o = 3;
-  v_flds[0].vif = 4020;
-  current_location = 0;
+  edit_state.v_flds[0] = v_fld{};
+  edit_state.v_flds[0].o = 3;
+  edit_state.v_flds[0].vif = 4020;
+  edit_state.current_location = 0;
   Save_bdpt_list_cursor();
   EXPECT_EQ(Db_getval(list_bpindex, 2), Row(3));
 }

@@ -7,6 +7,8 @@
 #include "Database/engine/db_runtime.h"
 #include "Mmi/core/cur_dim.h"
 #include "Mmi/core/node_init_screen.h"
+#include "Mmi/core/screen_state.h"
+#include "Mmi/edit/edit_state.h"
 #include "devices/device_slot.h"
 #include "devices/gn_device.h"
 #include "devices/node_init.h"
@@ -25,7 +27,7 @@ class NodeInitScreen : public MmiTest {
  protected:
   void SetUp() override {
     MmiTest::SetUp();
-    mmi_timer_normal_id = 140;  // a timer id for the tick messages (no timer runs)
+    screen_state.mmi_timer_normal_id = 140;  // a timer id for the tick messages (no timer runs)
     saved_role_ = mmi_task_link.is_role_unit;
     mmi_task_link.is_role_unit = [] { return false; };  // no wait before a reply is handled
     Node_init_screen_install();
@@ -65,7 +67,7 @@ class NodeInitScreen : public MmiTest {
     ASSERT_TRUE(Get_buffer(POOL_KEY, &m));
     std::memset(m, 0, sizeof *m);
     m->kind = MSG_TIMER;
-    m->fc = static_cast<uint16_t>(mmi_timer_normal_id);
+    m->fc = static_cast<uint16_t>(screen_state.mmi_timer_normal_id);
     Mmi_task(m);
   }
   static int Status() { return Db_raw_get(octl_init_status, 11); }
@@ -77,8 +79,9 @@ TEST_F(NodeInitScreen, EachGoodAnswerSendsTheNextStepUntilTheNodeIsMarked) {
   for (int i = 0; i < 40 && mmi_node_request.pending == NODE_REQ_WAITING; ++i) Answer(32);
   EXPECT_EQ(sent.size(), 21u);
   EXPECT_EQ(Status(), 1);
-  EXPECT_EQ(std::string(msg_line.text).rfind(Get_phrase(FPH_Operation_Successful), 0), 0u)
-      << msg_line.text;
+  EXPECT_EQ(std::string(edit_state.msg_line.text).rfind(Get_phrase(FPH_Operation_Successful), 0),
+            0u)
+      << edit_state.msg_line.text;
 }
 
 TEST_F(NodeInitScreen, AnErrorAnswerOrATimeOutMarksTheNodeFailed) {
@@ -103,7 +106,7 @@ TEST_F(NodeInitScreen, ACtSequenceRunsOnItsAnswersAsWritesOrReads) {
   Db_raw_put(hvac_ct_addr, 50, 3);
   Db_raw_put(bptype_defs[NODE_TYPE_CT].pnum[0], 23, 50);
   Db_rebuild_bp_alloc();
-  cur_dim[DK_AH] = 3;
+  edit_state.cur_dim[DK_AH] = 3;
   const struct {
     int mode, status;
     uint8_t request;
@@ -166,7 +169,7 @@ TEST_F(GnInitScreen, AnswersDriveTheInitialisationToItsEnd) {
 
 TEST_F(GnInitScreen, AQuickSetupPollEndsAfterSixFailedReads) {
   gn_screen_link.device = [] { return 5; };
-  saved_quick_setup_value = 9;
+  screen_state.saved_quick_setup_value = 9;
   Db_putval(1, refr_quick_setup_check_flag);
   Poll_gn_device_state(0);
   for (int i = 0; i < 10 && mmi_node_request.pending == NODE_REQ_WAITING; ++i) Answer(6);

@@ -10,6 +10,7 @@
 #include "Mmi/core/mmi_task.h"
 #include "Mmi/core/node_init_screen.h"
 #include "Mmi/draw/lcd_dump.h"
+#include "Mmi/edit/edit_state.h"
 #include "devices/device_slot.h"
 #include "devices/gn_device.h"
 #include "devices/node_init.h"
@@ -66,7 +67,7 @@ TEST_F(NodeInitUnit, ADmCircuitControllerIsInitialisedByItsTenAnswers) {
   Db_raw_put(rfdm_addr, BP, 1, 2, 1);
   Configure(NODE_TYPE_DM, BP, ADDR);
   Start_twice();
-  cur_dim[DK_SG] = 1, cur_dim[DK_CT] = 2;
+  edit_state.cur_dim[DK_SG] = 1, edit_state.cur_dim[DK_CT] = 2;
   Init_octl_node(NODE_TYPE_DM, 0);
   EXPECT_EQ(Run_answers(), 10);
   EXPECT_EQ(mmi_node_request.pending, NODE_REQ_NONE);

@@ -9,6 +9,8 @@
 #include "Database/engine/bp_addr.h"
 #include "Database/hooks/hooks.h"
 #include "Mmi/act/put_generic.h"
+#include "Mmi/core/screen_state.h"
+#include "Mmi/edit/edit_state.h"
 #include "Mmi/objects/moi.h"
 #include "slib/msgbuf.h"
 #include "slib/router.h"
@@ -29,9 +31,9 @@ class PutGeneric : public MmiTest {
   v_fld f{};
   void SetUp() override {
     MmiTest::SetUp();
-    global_v_fld = &f;
+    edit_state.global_v_fld = &f;
   }
-  void TearDown() override { global_v_fld = nullptr; }
+  void TearDown() override { edit_state.global_v_fld = nullptr; }
   void Field(int32_t pnum, int bnum, int o) {
     f = v_fld{};
     f.pnum = static_cast<uint16_t>(pnum);
@@ -39,14 +41,14 @@ class PutGeneric : public MmiTest {
     f.o = static_cast<uint16_t>(o);
   }
   static void Int(int32_t v) {
-    fld_val_buf = fld_val_rec{};
-    fld_val_buf.kind = KIND_INT;
-    fld_val_buf.value = v;
+    edit_state.fld_val_buf = fld_val_rec{};
+    edit_state.fld_val_buf.kind = KIND_INT;
+    edit_state.fld_val_buf.value = v;
   }
   static void Float(float v) {
-    fld_val_buf = fld_val_rec{};
-    fld_val_buf.kind = KIND_FLOAT;
-    Set_fld_float(&fld_val_buf, v);
+    edit_state.fld_val_buf = fld_val_rec{};
+    edit_state.fld_val_buf.kind = KIND_FLOAT;
+    Set_fld_float(&edit_state.fld_val_buf, v);
   }
   static void Paging(int page, int offset, int per_page) {
     screen_state.page_num = page;
@@ -68,7 +70,7 @@ TEST_F(PutGeneric, StoresTheElementOfItsRowOnThePage) {
   };
   for (const Case& c : cases) {
     Db_putval(0, list_enable, IDX_ALL);
-    cur_dim[DK_CLIST] = 7;
+    edit_state.cur_dim[DK_CLIST] = 7;
     Paging(c.page, c.offset, c.per_page);
     Field(list_enable, 0, c.o);
     Int(3);
@@ -86,15 +88,15 @@ TEST_F(PutGeneric, BnumIsTheFirstIndex) {
   Db_raw_put(mis_si, 12, 3);
   Db_raw_put(dbsy_anlg_si_bdpt_num, 305, 12);
   Field(anlg_name, mis_si, 3);
-  fld_val_buf = fld_val_rec{};
-  std::snprintf(fld_val_buf.text, sizeof fld_val_buf.text, "Sump");
+  edit_state.fld_val_buf = fld_val_rec{};
+  std::snprintf(edit_state.fld_val_buf.text, sizeof edit_state.fld_val_buf.text, "Sump");
   Put_mmi_fld(0);
   char t[24];
   Db_gets(t, anlg_name, IDX_BPINDEX, 12);
   EXPECT_STREQ(t, "Sump");
   // o 4 names an element without a point: nothing is stored anywhere.
   Field(anlg_name, mis_si, 4);
-  std::snprintf(fld_val_buf.text, sizeof fld_val_buf.text, "Other");
+  std::snprintf(edit_state.fld_val_buf.text, sizeof edit_state.fld_val_buf.text, "Other");
   Put_mmi_fld(0);
   Db_gets(t, anlg_name, IDX_BPINDEX, 12);
   EXPECT_STREQ(t, "Sump");
@@ -112,7 +114,7 @@ TEST_F(PutGeneric, FloatsGoFromDisplayUnitsToStoredUnits) {
   for (const Case& c : cases) {
     Db_raw_put(syst_mmiunits_pres, c.pres);
     Db_raw_put(syst_mmiunits_temp, c.temp);
-    cur_dim[DK_RK] = 1;
+    edit_state.cur_dim[DK_RK] = 1;
     Field(rfcd_air_split_ci_sp, 0, 0);
     Float(c.typed);
     Put_mmi_fld(0);
@@ -125,7 +127,7 @@ TEST_F(PutGeneric, IconsAndUnknownKindsStoreNothing) {
     Db_putval(5, list_enable, 2);
     Field(list_enable, 0, 2);
     Int(1);
-    fld_val_buf.kind = kind;
+    edit_state.fld_val_buf.kind = kind;
     Put_mmi_fld(0);
     EXPECT_EQ(Db_getval(list_enable, 2), 5) << kind;
   }
@@ -143,7 +145,7 @@ TEST_F(PutGeneric, ConfigStoresOnlyWhileConfiguring) {
 }
 
 TEST_F(PutGeneric, IgnoringOverrideStoresTheContextElementAndKeepsTheField) {
-  cur_dim[DK_CLIST] = 9;
+  edit_state.cur_dim[DK_CLIST] = 9;
   Paging(2, 0, 10);
   Field(list_enable, 0, 3);
   Int(2);
@@ -156,17 +158,17 @@ TEST_F(PutGeneric, IgnoringOverrideStoresTheContextElementAndKeepsTheField) {
 TEST_F(PutGeneric, CalculatedPointScreenOnlyForPointsOneTo96) {
   const int screen = Find_screen_moi(110502);
   for (int v : {0, 97, -1}) {
-    cur_dim[DK_CALPT] = 3;
+    edit_state.cur_dim[DK_CALPT] = 3;
     Field(0, 0, 0);
     Int(v);
     Run_always_set_calpt_screen(0);
-    EXPECT_EQ(cur_dim[DK_CALPT], 3) << v;
+    EXPECT_EQ(edit_state.cur_dim[DK_CALPT], 3) << v;
     EXPECT_EQ(f.enter, 0) << v;
   }
   Db_putval(0, cal_formula_units, 5);
   Int(5);
   Run_always_set_calpt_screen(0);
-  EXPECT_EQ(cur_dim[DK_CALPT], 5);
+  EXPECT_EQ(edit_state.cur_dim[DK_CALPT], 5);
   EXPECT_EQ(f.enter, screen);
 }
 
@@ -186,9 +188,9 @@ TEST_F(PutBoardPoint, AnItemPastTheListDoesNothing) {
   List(bps);
   Paging(2, 0, 10);
   Field(digi_name, 0, 2);  // item 12 of 11
-  fld_val_buf = fld_val_rec{};
-  fld_val_buf.kind = KIND_TEXT;
-  std::snprintf(fld_val_buf.text, sizeof fld_val_buf.text, "X");
+  edit_state.fld_val_buf = fld_val_rec{};
+  edit_state.fld_val_buf.kind = KIND_TEXT;
+  std::snprintf(edit_state.fld_val_buf.text, sizeof edit_state.fld_val_buf.text, "X");
   Put_bp_fld(0);
   for (int b = 1; b <= 12; b++) {
     char t[24];
@@ -211,11 +213,12 @@ TEST_F(PutBoardPoint, LegacyBoardDigitRules) {
   };
   for (const Case& c : cases) {
     Db_putval(c.chan, bxio_cfg16_chan_typ, 5);
-    msg_line = msg_line_rec{};
+    edit_state.msg_line = msg_line_rec{};
     const bool shown = Explain_bp_in_use(0, c.code);
     EXPECT_EQ(shown, c.shown[0] != 0) << c.code;
     if (c.shown[0]) {
-      EXPECT_EQ(std::string(msg_line.text).rfind(c.shown, 0), 0u) << msg_line.text;
+      EXPECT_EQ(std::string(edit_state.msg_line.text).rfind(c.shown, 0), 0u)
+          << edit_state.msg_line.text;
     }
   }
 }
@@ -234,11 +237,12 @@ TEST_F(PutBoardPoint, SensorInputsAbove20RefusedOnA4AIAOModule) {
     std::memcpy(t, c.type_text, 8);
     Db_putval(3, ndb_rco_module_index, 5, 2);
     Db_puta(t, ndb_rco_mdidx_type_string, 3);
-    msg_line = msg_line_rec{};
+    edit_state.msg_line = msg_line_rec{};
     const int32_t code = 1000 * c.point + 100 * 2 + 5;
     EXPECT_EQ(Check_module_point_limit(dbsy_anlg_si_bdpt_num, code), c.allowed) << c.point;
-    EXPECT_STREQ(msg_line.text, c.allowed ? "" : "Pt must be less than 5 for 4AIAO module!");
-    EXPECT_EQ(msg_line.timeout != 0, !c.allowed);
+    EXPECT_STREQ(edit_state.msg_line.text,
+                 c.allowed ? "" : "Pt must be less than 5 for 4AIAO module!");
+    EXPECT_EQ(edit_state.msg_line.timeout != 0, !c.allowed);
   }
   // Other maps are not checked.
   EXPECT_TRUE(Check_module_point_limit(dbsy_digi_ro_bdpt_num, 21205));

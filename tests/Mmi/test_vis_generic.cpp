@@ -3,6 +3,8 @@
 
 #include "Database/dimkinds.h"
 #include "Mmi/core/scr_fn.h"
+#include "Mmi/core/screen_state.h"
+#include "Mmi/edit/edit_state.h"
 
 namespace {
 
@@ -75,12 +77,12 @@ TEST_F(VisGeneric, PagedItemOnFirstPageWithAnOffsetIsTheRow) {
 TEST_F(VisGeneric, CellConditionsReadTheCellOfTheFieldsOffset) {
   Page(2, 5);
   fld.o = 1;
-  mmi_cells[1] = 9;
-  mmi_cells[6] = 0;
+  screen_state.mmi_cells[1] = 9;
+  screen_state.mmi_cells[6] = 0;
   EXPECT_TRUE(Vis(VIF_Cell_has_data));
   EXPECT_FALSE(Vis(VIF_Cell_is_zero));
-  mmi_cells[1] = 0;
-  mmi_cells[6] = 9;
+  screen_state.mmi_cells[1] = 0;
+  screen_state.mmi_cells[6] = 9;
   EXPECT_FALSE(Vis(VIF_Cell_has_data));
   EXPECT_TRUE(Vis(VIF_Cell_is_zero));
   fld.o = 200;  // beyond the cells: reads as 0
@@ -122,19 +124,19 @@ TEST_F(VisGeneric, FixedAnswersAndTheServiceMode) {
 }
 
 TEST_F(VisGeneric, GenericMeterConditionReadsTheContextsMeterKind) {
-  cur_dim[DK_EM] = 2;
+  edit_state.cur_dim[DK_EM] = 2;
   Db_raw_put(emon_is_an_emon, 5, 2);
   EXPECT_FALSE(Vis(VIF_This_emon_is_not_generic));
-  cur_dim[DK_EM] = 1;
+  edit_state.cur_dim[DK_EM] = 1;
   EXPECT_TRUE(Vis(VIF_This_emon_is_not_generic));
 }
 
 TEST_F(VisGeneric, NextPageLinkAndRelabelChangeOnlyTheWorkingCopies) {
-  scr_hdr.next_page = 6400;
+  edit_state.scr_hdr.next_page = 6400;
   Clear_next_page();
-  EXPECT_EQ(scr_hdr.next_page, 0);
+  EXPECT_EQ(edit_state.scr_hdr.next_page, 0);
   Set_next_page(6500);
-  EXPECT_EQ(scr_hdr.next_page, 6500);
+  EXPECT_EQ(edit_state.scr_hdr.next_page, 6500);
   Relabel_fld(1234);
   EXPECT_EQ(fld.phrase, 1234);
   EXPECT_EQ(Low_byte(0x1301), 1);

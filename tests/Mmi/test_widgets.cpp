@@ -1,9 +1,12 @@
 // The composite drawings, the page bar and the keypad test.
 #include "Mmi/core/page_bar.h"
+#include "Mmi/core/screen_state.h"
 #include "Mmi/core/widgets.h"
 #include "Mmi/draw/composites.h"
+#include "Mmi/draw/lcd.h"
 #include "Mmi/draw/lcd_lines.h"
 #include "Mmi/draw/lcd_render.h"
+#include "Mmi/edit/edit_state.h"
 #include "Mmi/edit/grid.h"
 #include "tests/Mmi/mmi_env.h"
 
@@ -15,13 +18,13 @@ class Widgets : public MmiTest {
     MmiTest::SetUp();
     Clear_layer();
   }
-  static void Clear_layer() { std::memset(lcd_cur_page->layer, 0, LAYER_BYTES); }
+  static void Clear_layer() { std::memset(lcd_state.lcd_cur_page->layer, 0, LAYER_BYTES); }
   // Drawn pixels inside a pixel box, of one pen or (pen 0) of any.
   static int Pixels(int x, int y, int w, int h, int pen = 0) {
     int n = 0;
     for (int j = y; j < y + h; j++)
       for (int i = x; i < x + w; i++) {
-        const int p = Layer_pixel(lcd_cur_page->layer, i, j);
+        const int p = Layer_pixel(lcd_state.lcd_cur_page->layer, i, j);
         n += pen ? p == pen : p != 0;
       }
     return n;
@@ -50,12 +53,12 @@ TEST_F(Widgets, SchedulePeriodPastMidnightAlsoFillsTheMorning) {
   const int32_t start[] = {1320}, stop_past[] = {1560}, stop_before[] = {1400};
   const int x60 = 4 + 60 * 313 / 1440, y = 10 * CELL_H + CELL_H / 2;
   Draw_schedule_bar(0, 10, 40, 1, 1, 0, 1440, start, stop_past, 3);
-  EXPECT_NE(Layer_pixel(lcd_cur_page->layer, x60, y), 0);
+  EXPECT_NE(Layer_pixel(lcd_state.lcd_cur_page->layer, x60, y), 0);
   const int x130 = 4 + 130 * 313 / 1440;
-  EXPECT_EQ(Layer_pixel(lcd_cur_page->layer, x130, y), 0);
+  EXPECT_EQ(Layer_pixel(lcd_state.lcd_cur_page->layer, x130, y), 0);
   Clear_layer();
   Draw_schedule_bar(0, 10, 40, 1, 1, 0, 1440, start, stop_before, 3);
-  EXPECT_EQ(Layer_pixel(lcd_cur_page->layer, x60, y), 0);
+  EXPECT_EQ(Layer_pixel(lcd_state.lcd_cur_page->layer, x60, y), 0);
 }
 
 TEST_F(Widgets, HistoryStepFollowsTheRangeAndRaisesTheMaximum) {
@@ -100,10 +103,10 @@ void Page_fn(int page) { pages_called = page; }
 TEST_F(Widgets, PageBarStaysOnTheFirstPageAndStillCallsItsFunction) {
   Setup_page_bar(3, 0, 10, 2, 3, 4, 0, Page_fn);
   EXPECT_TRUE(Page_bar_key(150));
-  EXPECT_EQ(page_bar.current, 0);
+  EXPECT_EQ(screen_state.page_bar.current, 0);
   EXPECT_EQ(pages_called, 0);
   for (int k = 0; k < 3; k++) EXPECT_TRUE(Page_bar_key(152));
-  EXPECT_EQ(page_bar.current, 2);
+  EXPECT_EQ(screen_state.page_bar.current, 2);
   EXPECT_EQ(pages_called, 2);
   EXPECT_FALSE(Page_bar_key(KEY_DOWN));
 }
@@ -115,15 +118,15 @@ TEST_F(Widgets, PageBarEndsAtItsFieldsColumn) {
   f.col = 30;
   f.width = 1;
   Attach_page_bar_fld(&f);
-  EXPECT_EQ(page_bar.col, 21);
+  EXPECT_EQ(screen_state.page_bar.col, 21);
   EXPECT_EQ(f.width, 10);
-  EXPECT_EQ(text_artwork, 8);
-  text_artwork = 0;
+  EXPECT_EQ(lcd_state.text_artwork, 8);
+  lcd_state.text_artwork = 0;
 }
 
 TEST_F(Widgets, KeypadTestReportsOnlyWhenEveryKeyWasPressed) {
   Go(70104);
-  ASSERT_TRUE(test_process_keys);
+  ASSERT_TRUE(screen_state.test_process_keys);
   const int keys[] = {1,  2,  3,  4,  16, 15, 13, 17, 14, 18, 23, 21, 25,
                       22, 24, 49, 50, 51, 52, 53, 54, 55, 56, 57, 48, 20};
   for (int k : keys) Process_key(k);
@@ -137,10 +140,10 @@ TEST_F(Widgets, SecondEscInARowLeavesTheKeypadTest) {
   Go(70101);
   Go(70104);
   Process_key(KEY_ESC);
-  EXPECT_EQ(Screen_number(current_screen), 70104);
+  EXPECT_EQ(Screen_number(edit_state.current_screen), 70104);
   EXPECT_EQ(Cell(10, 4).attr, 1);
   Process_key(KEY_ESC);
-  EXPECT_EQ(Screen_number(current_screen), 70101);
+  EXPECT_EQ(Screen_number(edit_state.current_screen), 70101);
 }
 
 }  // namespace

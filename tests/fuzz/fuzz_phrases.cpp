@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   Fuzz_dir();
   Init_moi_names();
   built.assign(mo_phrase, mo_phrase + NUM_LANGS * NUM_PHRASES);
-  store_start = mo_bufloc;
+  store_start = phrase_store.mo_bufloc;
   return 0;
 }
 
@@ -31,8 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (rc < -1 || rc > 1) abort();
   for (int i = 0; i < NUM_LANGS * NUM_PHRASES; ++i)
     if (mo_phrase[i] == nullptr || strlen(mo_phrase[i]) > 100000) abort();
-  if (mo_bufloc > mo_bufend) abort();
+  if (phrase_store.mo_bufloc > phrase_store.mo_bufend) abort();
   std::copy(built.begin(), built.end(), mo_phrase);
-  mo_bufloc = store_start;
+  phrase_store.mo_bufloc = store_start;
   return 0;
 }

@@ -15,9 +15,9 @@
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   Init_moi_names();
   lcd_state.type = LCDTYPE_L8;
-  bZovStyle = 1;
+  lcd_state.bZovStyle = 1;
   Select_color_tables(0);
-  Init_lcd(lcd_video_buf);
+  Init_lcd(lcd_state.lcd_video_buf);
   return 0;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Mmi/core/screen_state.h"
 #include "Mmi/draw/lcd.h"
 #include "Mmi/draw/lcd_host.h"
 #include "Mmi/edit/edit_state.h"
@@ -32,9 +33,9 @@ class Svc_test : public Console_test {
   void SetUp() override {
     Console_test::SetUp();
     Init_moi_names();
-    bZovStyle = 0;
+    lcd_state.bZovStyle = 0;
     lcd_state.type = 0;
-    Init_lcd(lcd_video_buf);
+    Init_lcd(lcd_state.lcd_video_buf);
     lcd_state.chr_w = 8;
     lcd_state.chr_h = 10;
     saved_host_ = lcd_host;
@@ -51,7 +52,7 @@ class Svc_test : public Console_test {
     svc_lines.clear();
     svc_icons.clear();
     Init_svc_screens();
-    lcd_cur_page = &lcd_pages[1];
+    lcd_state.lcd_cur_page = &lcd_state.lcd_pages[1];
     lcd_state.mode = 1;
     alt_lcd_mode = 1;
     Read_options();
@@ -68,11 +69,11 @@ class Svc_test : public Console_test {
     alt_view_toprow = alt_view_leftcol = 1;
     clear_state = lxmmi_state = -1;
     alt_browse_snum = 1;
-    alt_watch_option = -1;
+    screen_state.alt_watch_option = -1;
   }
   void TearDown() override {
     lcd_host = saved_host_;
-    lcd_cur_page = &lcd_pages[0];
+    lcd_state.lcd_cur_page = &lcd_state.lcd_pages[0];
     lcd_state.mode = 0;
     alt_lcd_mode = 0;
     Console_test::TearDown();
@@ -81,13 +82,15 @@ class Svc_test : public Console_test {
   static std::string Row(int r) {
     std::string s;
     for (int c = 0; c < LCD_COLS; c++) {
-      const uint16_t code = lcd_cur_page->cells[r][c].code;
+      const uint16_t code = lcd_state.lcd_cur_page->cells[r][c].code;
       s += code > 0 && code < 256 ? static_cast<char>(code) : ' ';
     }
     return s;
   }
-  static int Attr(int col, int row) { return lcd_cur_page->cells[row][col].attr; }
-  static void Clear_page() { memset(lcd_cur_page->cells, 0, sizeof lcd_cur_page->cells); }
+  static int Attr(int col, int row) { return lcd_state.lcd_cur_page->cells[row][col].attr; }
+  static void Clear_page() {
+    memset(lcd_state.lcd_cur_page->cells, 0, sizeof lcd_state.lcd_cur_page->cells);
+  }
   // Keys as the screen task hands them over.
   static void Keys(std::initializer_list<int> keys) {
     for (int k : keys) Svc_key(Svc_mouse(k));
@@ -96,8 +99,8 @@ class Svc_test : public Console_test {
     for (const char* p = text; *p; p++) Svc_key(*p);
   }
   static void Click(int row, int col, int key = KEY_CLICK) {
-    mmi_click_row = row;
-    mmi_click_col = col;
+    edit_state.mmi_click_row = row;
+    edit_state.mmi_click_col = col;
     Svc_key(Svc_mouse(key));
   }
 

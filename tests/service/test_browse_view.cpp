@@ -10,6 +10,8 @@
 #include "Database/image/db_image.h"
 #include "Database/pnums.h"
 #include "Mmi/core/cur_dim.h"
+#include "Mmi/core/screen_state.h"
+#include "Mmi/edit/edit_state.h"
 #include "service/browse_view.h"
 #include "service/diag_view.h"
 #include "service/peek.h"
@@ -95,12 +97,12 @@ int Var_of(const void* object) {
 
 TEST_F(Browse_view, OneDimensionFromIndex35ShowsRows35To40) {
   // cur_dim in the memory viewer, its rows cut to a bound of 40.
-  const int v = Var_of(cur_dim);
+  const int v = Var_of(edit_state.cur_dim);
   ASSERT_GE(v, 0);
   ASSERT_TRUE(Set_peek_field(9, v));
   ASSERT_TRUE(Set_peek_field(5, 40));
   ctx[BK_PKROW] = 35;
-  for (int i = 0; i < 40; ++i) cur_dim[i] = 100 + i;
+  for (int i = 0; i < 40; ++i) edit_state.cur_dim[i] = 100 + i;
   const auto l = Lines(Page(1, 2));
   ASSERT_GE(l.size(), 7u);
   EXPECT_NE(l[2].find("\aH35\a of   40"), std::string::npos) << l[2];
@@ -172,7 +174,7 @@ TEST_F(Browse_view, WatchLine) {
   std::memset(cmd_word, 0, sizeof cmd_word);
   std::memcpy(cmd_word, "AB\0C", 5);
   ASSERT_TRUE(Set_peek_field(9, idx));
-  Watch_text(t, 1, 12, alt_watch_dim);
+  Watch_text(t, 1, 12, screen_state.alt_watch_dim);
   EXPECT_STREQ(t, "1[1]=AB.C..");  // max_len 12: 11 characters
 
   // A record shows its byte index and then bytes.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Database/pnums.h"
+#include "Mmi/edit/edit_state.h"
 #include "console_test_env.h"
 #include "service/dim_context.h"
 
@@ -345,7 +346,7 @@ TEST_F(Params, DimlistSetsTheContextOfGets) {
             0u);
   Run("DIMLIST PRINT NOSUCH", false);
   EXPECT_EQ(Msg_box_last().text, "Syntax:  DIMLIST  PRINT  [dimension_name]");
-  cur_dim[kind] = 1;
+  edit_state.cur_dim[kind] = 1;
 }
 
 TEST_F(Params, MonitorLevels) {

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "Database/pnums.h"
+#include "Mmi/core/screen_state.h"
+#include "Mmi/edit/edit_state.h"
 #include "slib/db_ready.h"
 #include "tests/service/svc_test_env.h"
 
@@ -91,7 +93,7 @@ TEST_F(Svc_frame, CursorWalksFollowLinksOverStaticItemsAndWrap) {
   for (const walk_case& c : cases) {
     SCOPED_TRACE(c.name);
     test_screen t(c.items);
-    key_pressed = static_cast<uint8_t>(c.key);
+    edit_state.key_pressed = static_cast<uint8_t>(c.key);
     EXPECT_EQ(Svc_move_cursor(), c.moved);
     EXPECT_EQ(altf, c.to);
   }
@@ -120,12 +122,12 @@ TEST_F(Svc_frame, ClicksBecomeServiceKeys) {
     SCOPED_TRACE(testing::Message() << c.screen << " " << c.row << ":" << c.col << " " << c.key);
     alts = static_cast<uint8_t>(c.screen);
     altf = static_cast<uint8_t>(c.current);
-    mmi_click_row = c.row;
-    mmi_click_col = c.col;
-    goto_location = -1;
+    edit_state.mmi_click_row = c.row;
+    edit_state.mmi_click_col = c.col;
+    screen_state.goto_location = -1;
     EXPECT_EQ(Svc_mouse(c.key), c.want);
     if (c.target >= 0) {
-      EXPECT_EQ(goto_location, c.target);
+      EXPECT_EQ(screen_state.goto_location, c.target);
     }
   }
 }
@@ -177,7 +179,7 @@ TEST_F(Svc_frame, LineEditor) {
     snprintf(buf, sizeof buf, "%s", c.before);
     alt_ed = c.ed;
     alt_loc = c.loc;
-    mmi_click_col = c.click_col;
+    edit_state.mmi_click_col = c.click_col;
     EXPECT_EQ(Svc_edit_digits(c.key, buf, A, '_'), c.used);
     EXPECT_STREQ(buf, c.after);
     EXPECT_EQ(alt_ed, c.ed_after);
@@ -214,7 +216,7 @@ TEST_F(Svc_frame, WatchOptionAndBrowsedScreenAreKeptInTheDatabase) {
   const uint8_t saved = ok_to_access_db;
   ok_to_access_db = 1;
   Set_watch_option(4);
-  EXPECT_EQ(alt_watch_option, 4);
+  EXPECT_EQ(screen_state.alt_watch_option, 4);
   EXPECT_EQ(Db_getval(syst_backdoor_settings, 3), 4);
   Set_watch_option(-3);
   EXPECT_EQ(Db_getval(syst_backdoor_settings, 3), 253);

@@ -5,6 +5,8 @@
 
 #include "Database/pnums.h"
 #include "Mmi/core/mmi_task.h"
+#include "Mmi/core/screen_state.h"
+#include "Mmi/draw/lcd.h"
 #include "Mmi/objects/screen_rec.h"
 #include "service/svc_code.h"
 #include "slib/phrase.h"
@@ -186,9 +188,9 @@ TEST_F(Svc_screens, WatchMenuTakesTheOptionOnTheMove) {
   Open(8);
   EXPECT_EQ(altf, 1);  // "Off"
   Keys({KEY_UP});      // wraps to "Parameter..."
-  EXPECT_EQ(alt_watch_option, 4);
+  EXPECT_EQ(screen_state.alt_watch_option, 4);
   Keys({KEY_UP, KEY_UP});
-  EXPECT_EQ(alt_watch_option, -3);
+  EXPECT_EQ(screen_state.alt_watch_option, -3);
   Keys({KEY_ESC});
   Open(8);
   EXPECT_EQ(altf, 3);  // the item of the option in effect
@@ -295,7 +297,7 @@ TEST_F(Svc_screens, ScreenBrowserSamplesFieldsByToken) {
   const int c = static_cast<int>(Row(fld.row).find("54321", fld.col));
   EXPECT_EQ(Attr(c, fld.row), fld.attr == 1 ? 20 : 0);  // editable box code 2, else boxed plain
   // The cursor walks onto the field by its index and highlights it.
-  goto_location = field + 1;
+  screen_state.goto_location = field + 1;
   Keys({KEY_GOTO});
   EXPECT_EQ(altf, field + 1);
   EXPECT_EQ(Attr(c, fld.row), 18);
@@ -323,13 +325,13 @@ TEST_F(Svc_screens, ConsoleCommandsCloseTheScreensAndPrintTheDateCode) {
   EXPECT_EQ(help.find("PASSQX"), std::string::npos);
 
   Keys({KEY_DOWN, KEY_DOWN, KEY_ENTER, KEY_UP});  // the watch menu, "Parameter..."
-  EXPECT_EQ(alt_watch_option, 4);
-  back_door_open = 1;
+  EXPECT_EQ(screen_state.alt_watch_option, 4);
+  screen_state.back_door_open = 1;
   Run("CANCELALTMODE");
-  EXPECT_EQ(alt_watch_option, -1);
+  EXPECT_EQ(screen_state.alt_watch_option, -1);
   EXPECT_EQ(alt_lcd_mode, 0);
-  EXPECT_EQ(lcd_cur_page, &lcd_pages[0]);
-  EXPECT_EQ(back_door_open, 0);
+  EXPECT_EQ(lcd_state.lcd_cur_page, &lcd_state.lcd_pages[0]);
+  EXPECT_EQ(screen_state.back_door_open, 0);
   EXPECT_EQ(alts, 1);
   EXPECT_EQ(altf, 0);
   EXPECT_EQ(svc_screens[8].current, 1);

@@ -3,7 +3,9 @@
 #include "Database/engine/db.h"
 #include "Mmi/core/keys.h"
 #include "Mmi/core/mmi_task.h"
+#include "Mmi/core/screen_state.h"
 #include "Mmi/draw/lcd.h"
+#include "Mmi/edit/edit_state.h"
 #include "Mmi/edit/fld_edit.h"
 #include "Mmi/objects/moi.h"
 #include "platform/clipboard.h"
@@ -24,15 +26,15 @@ class Front_panel : public Kernel_test {
     Kernel_test::SetUp();
     Install_recorders();
     Init_moi_names();
-    saved_zov_ = bZovStyle;
+    saved_zov_ = lcd_state.bZovStyle;
     saved_lang_ = sram_language;
     hwndSession = 0;
     last_vkey = 0;
   }
   void TearDown() override {
-    bZovStyle = saved_zov_;
+    lcd_state.bZovStyle = saved_zov_;
     sram_language = saved_lang_;
-    mmi_init_counter = 0;
+    screen_state.mmi_init_counter = 0;
     hwndSession = hwndLcd = 0;
     Kernel_test::TearDown();
   }
@@ -127,7 +129,7 @@ TEST_F(Front_panel, KeysAndCharactersBecomeFrontPanelCodes) {
   host_wnd session =
       Window_create([](host_wnd, uint32_t, uintptr_t, intptr_t) -> intptr_t { return 0; });
   for (const key_case& k : cases) {
-    bZovStyle = k.fixed_pixel;
+    lcd_state.bZovStyle = k.fixed_pixel;
     hwndSession = k.session ? session : 0;
     sram_language = 0;
     EXPECT_EQ(Press(k.vkey, k.ch, k.mods), k.code) << k.what;
@@ -151,10 +153,10 @@ TEST_F(Front_panel, WideCharactersByLanguage) {
 
   hwndLcd = Window_create(Lcd_subclass_proc);
   sram_language = 6;
-  mmicode_key = 0;
+  edit_state.mmicode_key = 0;
   Send_message(hwndLcd, HM_IME_CHAR, 0x4E00, 0);
   EXPECT_EQ(Posted(), std::vector<int>{160});
-  EXPECT_EQ(mmicode_key, 0xFF4E);
+  EXPECT_EQ(edit_state.mmicode_key, 0xFF4E);
 
   sram_language = 0;
   const int beeps = Beep_count();
@@ -166,24 +168,24 @@ TEST_F(Front_panel, WideCharactersByLanguage) {
 
 TEST_F(Front_panel, ClicksAndTheWheel) {
   hwndLcd = Window_create(Lcd_subclass_proc);
-  bZovStyle = 0;
+  lcd_state.bZovStyle = 0;
   lcd.chr_w = 8;
   lcd.chr_h = 10;
-  mmi_init_counter = 0;
+  screen_state.mmi_init_counter = 0;
   Send_message(hwndLcd, HM_LBUTTONDOWN, 0, Make_point_param(83, 47));
   EXPECT_TRUE(Posted().empty()) << "the screen task does not run yet";
 
-  mmi_init_counter = 2;
+  screen_state.mmi_init_counter = 2;
   Send_message(hwndLcd, HM_LBUTTONDOWN, 0, Make_point_param(83, 47));
   EXPECT_EQ(Posted(), std::vector<int>{30});
-  EXPECT_EQ(mmi_click_row, 4);
-  EXPECT_EQ(mmi_click_col, 10);
+  EXPECT_EQ(edit_state.mmi_click_row, 4);
+  EXPECT_EQ(edit_state.mmi_click_col, 10);
   Send_message(hwndLcd, HM_RBUTTONDOWN, MK_SHIFT, Make_point_param(0, 239));
   EXPECT_EQ(Posted(), std::vector<int>{159});
-  EXPECT_EQ(mmi_click_row, 23);
-  EXPECT_EQ(mmi_click_col, 0);
+  EXPECT_EQ(edit_state.mmi_click_row, 23);
+  EXPECT_EQ(edit_state.mmi_click_col, 0);
 
-  bZovStyle = 1;
+  lcd_state.bZovStyle = 1;
   Send_message(hwndLcd, HM_LBUTTONDOWN, 0, Make_point_param(8, 8));
   EXPECT_TRUE(Posted().empty()) << "a fixed-pixel display takes no clicks";
 

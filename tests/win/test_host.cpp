@@ -6,6 +6,7 @@
 #include "Database/engine/index_codes.h"
 #include "Database/image/db_startup.h"
 #include "Database/pnums.h"
+#include "Mmi/core/screen_state.h"
 #include "Mmi/objects/moi.h"
 #include "slib/db_ready.h"
 #include "win/host.h"
@@ -102,7 +103,7 @@ TEST_F(Host, ShutdownWritesOnlyChangedBrowserSettings) {
   Shutdown_reset();
   Loop_reset();
   alt_browse_pnum = 1002;
-  alt_watch_option = 2;
+  screen_state.alt_watch_option = 2;
   Close_application();
   EXPECT_EQ(Read_ini(), "[Zud AD]\nBrowseParam=1002\nWatchOption=2\n");
 }

@@ -27,7 +27,7 @@ class Lcd_sizes : public Win_test {
  protected:
   void SetUp() override {
     Win_test::SetUp();
-    saved_zov_ = bZovStyle;
+    saved_zov_ = lcd_state.bZovStyle;
     saved_type_ = lcd_state.type;
     fonts.clear();
     Read_options();
@@ -35,7 +35,7 @@ class Lcd_sizes : public Win_test {
   void TearDown() override {
     Font_source_set(nullptr);
     Screen_info_set(nullptr);
-    bZovStyle = saved_zov_;
+    lcd_state.bZovStyle = saved_zov_;
     lcd_state.type = saved_type_;
     lcd_win_x = lcd_win_y = 0;
     Win_test::TearDown();
@@ -44,7 +44,7 @@ class Lcd_sizes : public Win_test {
     const screen_info si{work_w, work_h, work_w, work_h, 0, 0, 24};
     Screen_info_set(&si);
     Font_source_set(&test_fonts);
-    bZovStyle = 0;
+    lcd_state.bZovStyle = 0;
     lcd_state.type = LCDTYPE_NONE;
   }
 
@@ -54,7 +54,7 @@ class Lcd_sizes : public Win_test {
 
 TEST_F(Lcd_sizes, FixedPixelStepsOnTheHeadlessScreen) {
   Screen_info_set(nullptr);
-  bZovStyle = 1;
+  lcd_state.bZovStyle = 1;
   lcd_state.type = LCDTYPE_S4;
   Build_lcd_size_table();
   ASSERT_EQ(lcd_size_count, 31);  // 320 + 32 * 30 = 1280 wide
@@ -126,7 +126,7 @@ TEST_F(Lcd_sizes, CellOffsetOfThe320Entry) {
 }
 
 TEST_F(Lcd_sizes, ExtraCellPixels) {
-  bZovStyle = 0;
+  lcd_state.bZovStyle = 0;
   strcpy(lcd_font.face, "Courier");
   struct extra_case {
     font_metrics tm;
@@ -148,7 +148,7 @@ TEST_F(Lcd_sizes, ExtraCellPixels) {
   strcpy(lcd_font.face, "Lucida Console");
   EXPECT_EQ(Font_extra_width(font_metrics{16, 12, 4, 0, 0, 11, 11, 400}), 1);
   EXPECT_EQ(Font_extra_width(font_metrics{16, 12, 4, 0, 0, 12, 12, 400}), 0);
-  bZovStyle = 1;
+  lcd_state.bZovStyle = 1;
   EXPECT_EQ(Font_extra_height(font_metrics{16, 13, 3, 0, 1, 8, 9, 400}), 0);
 }
 

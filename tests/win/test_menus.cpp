@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Mmi/core/msg_line.h"
+#include "Mmi/edit/edit_state.h"
 #include "Mmi/objects/moi.h"
 #include "platform/ui_dialog.h"
 #include "platform/ui_menu.h"
@@ -34,7 +35,7 @@ class Menus : public Win_test {
   }
   // The message line without its padding.
   static std::string Line() {
-    std::string t = msg_line.text;
+    std::string t = edit_state.msg_line.text;
     while (!t.empty() && t.back() == ' ') t.pop_back();
     return t;
   }

@@ -11,6 +11,7 @@
 #include "Database/engine/index_codes.h"
 #include "Database/image/db_startup.h"
 #include "Database/pnums.h"
+#include "Mmi/core/screen_state.h"
 #include "platform/profile.h"
 #include "slib/monitor.h"
 #include "win/options.h"
@@ -259,9 +260,9 @@ TEST_F(Startup, BrowseSettings) {
   Reset_ini_settings();
   Read_window_settings(dir.c_str());
   EXPECT_EQ(alt_browse_pnum, 1002);
-  EXPECT_EQ(alt_watch_pnum, BROWSE_PNUM_INITIAL);
+  EXPECT_EQ(screen_state.alt_watch_pnum, BROWSE_PNUM_INITIAL);
   EXPECT_EQ(ini_WatchParam.value, 999);
-  EXPECT_EQ(alt_watch_option, 3);
+  EXPECT_EQ(screen_state.alt_watch_option, 3);
   Write_ini("[Zud AD]\nBrowseParam=5\n");
   Reset_ini_settings();
   Read_window_settings(dir.c_str());

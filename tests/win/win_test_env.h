@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "Mmi/core/screen_state.h"
 #include "platform/clock.h"
 #include "slib/router.h"
 #include "tests/win/host_test_env.h"
@@ -24,9 +25,9 @@ class Win_test : public Host_test {
     Host_test::SetUp();
     this_unit_addr = this_QX_addr = this_QX_connport = 0;
     g_iJXiteration = 0;
-    alt_browse_pnum = alt_watch_pnum = BROWSE_PNUM_INITIAL;
+    alt_browse_pnum = screen_state.alt_watch_pnum = BROWSE_PNUM_INITIAL;
     alt_browse_snum = 1;
-    alt_watch_option = -1;
+    screen_state.alt_watch_option = -1;
     load_fname12[0] = '\0';
     hwndLcd = hwndSession = 0;
   }
