@@ -13,6 +13,9 @@
 #include "Mmi/edit/edit_list.h"
 #include "Mmi/edit/edit_state.h"
 #include "Mmi/edit/edit_text.h"
+#include "Mmi/edit/fld_edit.h"
+#include "Mmi/mmi_ids.h"
+#include "Database/image/db_files.h"
 #include "Mmi/objects/moi.h"
 #include "Mmi/objects/moi_tables.h"
 #include "slib/datetime.h"
@@ -235,4 +238,34 @@ int32_t Fld_row() {
   if (!f) return 0;
   if (screen_state.flds_per_page == 0 || f->o == 0) return f->o;
   return f->o + (Get_page_index() & 0xFF) * screen_state.flds_per_page;
+}
+
+namespace {
+
+void Run_fld_put(int outcome) {
+  const int puf = edit_state.edit_put_fn;
+  if (outcome == EDIT_STORED) {
+    edit_state.edit_mode = 255;
+    Call_put_func(puf);
+    edit_state.edit_mode = 0;
+    if (puf != PUF_Set_system_time) bDbDirty = 1;
+  } else if (outcome == EDIT_RUN_PUT) {
+    Call_put_func(puf);
+  }
+}
+
+}  // namespace
+
+int Fld_edit_key(int key) {
+  const int outcome = Edit_fld_key(key);
+  if (outcome != EDIT_NONE) {
+    Run_fld_put(outcome);
+    if (edit_state.edit_mode == 0) End_fld_edit();
+  }
+  return edit_state.edit_goto_screen;
+}
+
+void Put_fld() {
+  Store_fld_edit();
+  Run_fld_put(EDIT_STORED);
 }

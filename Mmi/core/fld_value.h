@@ -31,6 +31,13 @@ struct fld_dispatch_links {
 };
 extern fld_dispatch_links fld_dispatch_link;
 
+// The field editor's entry: hands the key to the editor (Edit_fld_key) and
+// acts on its outcome: runs the field's put (edit_mode 255 while it runs)
+// and ends the edit. Returns a screen id to go to, else 0.
+int Fld_edit_key(int key);
+// Commits the edit of the current field: stores it and runs its put.
+void Put_fld();
+
 void Format_fld_value();
 // Exactly width characters (1..40) and a NUL; returns the marker placed, 0 none.
 int Justify_fld_text(char* dst, const char* text, int code, int width);

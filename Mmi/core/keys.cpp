@@ -147,7 +147,7 @@ void Other_key(int key) {
     return;
   }
   if (f && f->E == 1 && !(mmi_comm_fld_char && !edit_state.dialog_screen)) {
-    goto_id = Edit_fld_key(key);
+    goto_id = Fld_edit_key(key);
   } else if (f && (edit_state.dialog_screen || mmi_comm_run_enter)) {
     handled = Read_only_field_key(key);
   }

@@ -65,8 +65,8 @@ int Unit_addr() {
 void Mmi_timer_expired(int id) { Send_timer_message(id, mmiid, MMIT_TASK_ID, 1); }
 
 void Shift_timer_expired(int) {
-  if (!screen_state.amxshift_pressed) return;
-  screen_state.amxshift_pressed = 0;
+  if (!edit_state.amxshift_pressed) return;
+  edit_state.amxshift_pressed = 0;
   Post_key(KEY_REDRAW);
 }
 
@@ -485,14 +485,14 @@ void Stop_idle_timers() {
 }
 
 int Filter_shift_key(int key) {
-  if (screen_state.amxshift_pressed) {
-    screen_state.amxshift_pressed = 0;
+  if (edit_state.amxshift_pressed) {
+    edit_state.amxshift_pressed = 0;
     if (screen_state.mmi_timer_shift >= 0) Timer_start(screen_state.mmi_timer_shift, 0);
     Draw_info_line();
     return (key + 128) % 256;
   }
   if (key == KEY_SHIFT) {
-    screen_state.amxshift_pressed = 1;
+    edit_state.amxshift_pressed = 1;
     if (screen_state.mmi_timer_shift >= 0) Timer_start(screen_state.mmi_timer_shift, SHIFT_TICKS);
   }
   return key;

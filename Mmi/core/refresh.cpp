@@ -25,12 +25,10 @@
 #include "slib/datetime.h"
 #include "slib/phrase.h"
 
-mmi_links mmi_link;
 
 namespace {
 
 bool pass_running = false;
-int n_f = 0, n_v = 0;  // unpacked fields
 int status_calls = 0;
 const screen_rec* last_built = nullptr;
 bool cleared_this_pass = false;
@@ -145,18 +143,18 @@ bool Edit_allowed(const screen_rec* s, int u) {
 }
 
 void Unpack_dialog() {
-  edit_state.dlg_f_fld_offset = n_f;
-  edit_state.dlg_v_fld_offset = n_v;
-  Unpack_f_flds(edit_state.f_flds + n_f, edit_state.dialog_screen);
-  Unpack_v_flds(edit_state.v_flds + n_v, edit_state.dialog_screen);
-  for (int i = n_v; i < n_v + edit_state.dialog_screen->v_count; i++)
+  edit_state.dlg_f_fld_offset = edit_state.n_f;
+  edit_state.dlg_v_fld_offset = edit_state.n_v;
+  Unpack_f_flds(edit_state.f_flds + edit_state.n_f, edit_state.dialog_screen);
+  Unpack_v_flds(edit_state.v_flds + edit_state.n_v, edit_state.dialog_screen);
+  for (int i = edit_state.n_v; i < edit_state.n_v + edit_state.dialog_screen->v_count; i++)
     for (uint8_t& l : edit_state.v_flds[i].links)
-      if (l != 0xFF) l = static_cast<uint8_t>(l + n_v);
-  n_f += edit_state.dialog_screen->f_count;
-  n_v += edit_state.dialog_screen->v_count;
+      if (l != 0xFF) l = static_cast<uint8_t>(l + edit_state.n_v);
+  edit_state.n_f += edit_state.dialog_screen->f_count;
+  edit_state.n_v += edit_state.dialog_screen->v_count;
   Layout_dialog();
-  edit_state.scr_hdr.f_count = static_cast<uint8_t>(n_f);
-  edit_state.scr_hdr.v_count = static_cast<uint8_t>(n_v);
+  edit_state.scr_hdr.f_count = static_cast<uint8_t>(edit_state.n_f);
+  edit_state.scr_hdr.v_count = static_cast<uint8_t>(edit_state.n_v);
   edit_state.scr_hdr.auth = edit_state.dialog_screen->auth;
   edit_state.scr_hdr.initial =
       static_cast<uint8_t>(edit_state.dialog_screen->initial + edit_state.dlg_v_fld_offset);
@@ -164,7 +162,7 @@ void Unpack_dialog() {
   Set_location(edit_state.pending_location);
   Call_enter_func(edit_state.dialog_screen->enter_fn);
   if (edit_state.dialog_screen->auth && User_level() > 5) {
-    for (int i = edit_state.dlg_v_fld_offset; i < n_v; i++) edit_state.v_flds[i].E = 0;
+    for (int i = edit_state.dlg_v_fld_offset; i < edit_state.n_v; i++) edit_state.v_flds[i].E = 0;
     screen_state.disable_enter_functions = 1;
   } else {
     screen_state.disable_enter_functions = 0;
@@ -186,38 +184,29 @@ int Field_attr(const v_fld* f, bool current) {
   return attr;
 }
 
-int32_t Screen_number(const screen_rec* s) { return s ? s->nn * 10000 + s->nnnn : 0; }
-
-int User_level() {
-  const int conn = mmi_link.uconn ? mmi_link.uconn() : 0;
-  return Db_getval(syst_auth_level, conn + 1);
-}
-
 uint16_t Edit_denied_phrase(const screen_rec* s, int u) {
   if (!s || s->auth == 0) return 0;
   return Edit_allowed(s, u) ? 0 : PH_ACCESS_DENIED;
 }
 
-int Num_v_flds() { return n_v; }
-int Num_f_flds() { return n_f; }
 bool Refresh_running() { return pass_running; }
 
 void Set_location(int n) {
   edit_state.current_location = static_cast<uint8_t>(n);
-  edit_state.global_v_fld = n < n_v ? &edit_state.v_flds[n] : nullptr;
+  edit_state.global_v_fld = n < edit_state.n_v ? &edit_state.v_flds[n] : nullptr;
   if (mmi_link.wren_field) mmi_link.wren_field(n);
 }
 
 int Find_first_visible_fld(int n) {
   int steps = 0;
-  while (n != 0xFF && n < n_v && steps++ < n_v) {
+  while (n != 0xFF && n < edit_state.n_v && steps++ < edit_state.n_v) {
     edit_state.global_v_fld = &edit_state.v_flds[n];
     if (Call_vis_func(edit_state.v_flds[n].vif)) break;
     const int next = edit_state.v_flds[n].token == TKN_ME ? edit_state.v_flds[n].links[2]
                                                           : edit_state.v_flds[n].links[3];
     n = next;
   }
-  if (n == 0xFF || n >= n_v) n = 0;
+  if (n == 0xFF || n >= edit_state.n_v) n = 0;
   Set_location(n);
   return n;
 }
@@ -237,10 +226,10 @@ void Build_screen() {
   edit_state.scr_hdr = *edit_state.current_screen;
   Unpack_f_flds(edit_state.f_flds, edit_state.current_screen);
   Unpack_v_flds(edit_state.v_flds, edit_state.current_screen);
-  n_f = edit_state.current_screen->f_count;
-  n_v = edit_state.current_screen->v_count;
-  if (edit_state.dialog_screen && (n_f + edit_state.dialog_screen->f_count > MAX_F_FLDS ||
-                                   n_v + edit_state.dialog_screen->v_count > MAX_V_FLDS))
+  edit_state.n_f = edit_state.current_screen->f_count;
+  edit_state.n_v = edit_state.current_screen->v_count;
+  if (edit_state.dialog_screen && (edit_state.n_f + edit_state.dialog_screen->f_count > MAX_F_FLDS ||
+                                   edit_state.n_v + edit_state.dialog_screen->v_count > MAX_V_FLDS))
     Cancel_dialog_screen();
   screen_state.disable_enter_functions = 0;
   edit_state.edit_denied_phrase = Edit_denied_phrase(
@@ -260,7 +249,7 @@ void Build_screen() {
   }
   Call_enter_func(edit_state.current_screen->enter_fn);
   if (edit_state.edit_denied_phrase) {
-    for (int i = 0; i < n_v; i++) edit_state.v_flds[i].E = 0;
+    for (int i = 0; i < edit_state.n_v; i++) edit_state.v_flds[i].E = 0;
     screen_state.disable_enter_functions = 1;
   }
   if (edit_state.dialog_screen) Unpack_dialog();
@@ -280,7 +269,7 @@ void Build_screen() {
 void Draw_f_flds(int which) {
   const int first = which == 2 ? edit_state.dlg_f_fld_offset : 0;
   const int last =
-      which == 2 ? n_f : (edit_state.dialog_screen ? edit_state.dlg_f_fld_offset : n_f);
+      which == 2 ? edit_state.n_f : (edit_state.dialog_screen ? edit_state.dlg_f_fld_offset : edit_state.n_f);
   if (which == 2 && !edit_state.dialog_screen) return;
   char text[41];
   for (int i = first; i < last; i++) {
@@ -295,20 +284,20 @@ void Draw_f_flds(int which) {
 
 void Draw_v_flds() {
   edit_state.global_v_fld =
-      edit_state.current_location < n_v ? &edit_state.v_flds[edit_state.current_location] : nullptr;
+      edit_state.current_location < edit_state.n_v ? &edit_state.v_flds[edit_state.current_location] : nullptr;
   if (edit_state.global_v_fld) edit_state.global_v_fld->fld_flags = 0;
   if (lcd_state.refresh_mode != 2) Reset_widget_keys();
   if (!edit_state.dialog_screen && mmi_comm_fld_char) End_fld_edit();
   dlg_box_drawn = false;
   if (!(edit_state.edit_mode && lcd_state.refresh_mode == 2 && edit_state.popup_list.kind == 0)) {
-    for (int i = 0; i < n_v; i++)
+    for (int i = 0; i < edit_state.n_v; i++)
       if (i != edit_state.current_location) Draw_one(i, false);
-    if (edit_state.current_location < n_v && !edit_state.edit_mode)
+    if (edit_state.current_location < edit_state.n_v && !edit_state.edit_mode)
       Draw_one(edit_state.current_location, true);
   }
   if (edit_state.dialog_screen && !dlg_box_drawn) Draw_dialog_box();
   if (edit_state.popup_list.kind) Draw_popup_list(&edit_state.popup_list);
-  if (edit_state.edit_mode && edit_state.current_location < n_v &&
+  if (edit_state.edit_mode && edit_state.current_location < edit_state.n_v &&
       (edit_state.popup_list.kind == 0 || edit_state.popup_list.kind == 3)) {
     const v_fld& f = edit_state.v_flds[edit_state.current_location];
     char text[41];
@@ -324,7 +313,7 @@ void Draw_v_flds() {
     }
   }
   edit_state.global_v_fld =
-      edit_state.current_location < n_v ? &edit_state.v_flds[edit_state.current_location] : nullptr;
+      edit_state.current_location < edit_state.n_v ? &edit_state.v_flds[edit_state.current_location] : nullptr;
   lcd_state.text_artwork = 0;
 }
 
@@ -414,15 +403,6 @@ void Flush_lcd() {
 
 void Update_scroll_bar() {
   if (mmi_link.set_scroll_bar) mmi_link.set_scroll_bar(0, 0, 0);
-}
-
-char* Get_units_text(char* dst, int code) {
-  dst[0] = '\0';
-  if (code == 1) code = Db_getval(syst_mmiunits_pres);
-  if (code == 3) code = Db_getval(syst_mmiunits_temp);
-  if (code < 1 || code > 22) return dst;
-  snprintf(dst, 41, "%s", Get_list_phrase(LIS_UNITS, code));
-  return dst;
 }
 
 void Queue_dialog(int32_t number, int offset) {

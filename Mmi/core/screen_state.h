@@ -64,7 +64,6 @@ struct screen_state_rec {
   uint8_t put_screen_on_stack = 1;
   uint8_t allow_page_down = 0, need_auth = 0, require_supervisor = 0;
   int goto_location = 0;
-  uint8_t amxshift_pressed = 0;
 
   // Dialogs: the one open before the current one, the offsets, the field to
   // come back to (-1 none), a grid edit dialog is open.

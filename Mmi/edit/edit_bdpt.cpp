@@ -2,6 +2,13 @@
 // read by the I/O type (F2, F3, F4 choose it); some input fields may take a
 // calculated point instead, chosen in a popup (the +/- key).
 #include "Mmi/edit/edit_bdpt.h"
+#include "Mmi/core/cur_dim.h"
+#include "Mmi/core/fld_value.h"
+#include "Mmi/core/keys.h"
+#include "Mmi/core/msg_line.h"
+#include "Mmi/core/refresh.h"
+#include "Mmi/edit/msg_show.h"
+#include "Mmi/edit/edit_state.h"
 
 #include <cstdio>
 #include <cstring>
@@ -13,11 +20,6 @@
 #include "Database/engine/index_codes.h"
 #include "Database/engine/units_display.h"
 #include "Database/pnums.h"
-#include "Mmi/core/cur_dim.h"
-#include "Mmi/core/fld_value.h"
-#include "Mmi/core/keys.h"
-#include "Mmi/core/msg_line.h"
-#include "Mmi/core/refresh.h"
 #include "Mmi/edit/edit_list.h"
 #include "Mmi/edit/edit_state.h"
 #include "Mmi/edit/fld_edit.h"

@@ -1,6 +1,8 @@
 // The list choice editors: a popup beside the field offers the elements of a
 // constant text list, or the entries a dynamic-list callback builds.
 #include "Mmi/edit/edit_list.h"
+#include "Mmi/edit/msg_show.h"
+#include "Mmi/edit/edit_state.h"
 
 #include <cstdio>
 #include <cstring>
@@ -8,11 +10,6 @@
 #include "Database/engine/db.h"
 #include "Database/engine/vkinds.h"
 #include "Database/pnums.h"
-#include "Mmi/core/fld_value.h"
-#include "Mmi/core/keys.h"
-#include "Mmi/core/mmi_task.h"
-#include "Mmi/core/msg_line.h"
-#include "Mmi/core/refresh.h"
 #include "Mmi/edit/edit_state.h"
 #include "Mmi/edit/fld_edit.h"
 #include "Mmi/edit/popup_list.h"
@@ -201,7 +198,7 @@ uint8_t Edit_list_fld(int key) {
       if (!was_editing) {
         Cut_text_cells(edit_state.edit_val_buf.text, Get_phrase(Elem_phrase(i)), f->width);
         edit_state.key_pressed = KEY_ENTER;
-        Put_fld();
+        Store_fld_edit();
         return 1;
       }
       break;
@@ -358,7 +355,7 @@ uint8_t Edit_dynlist_fld(int key) {
       edit_state.key_pressed = static_cast<uint8_t>(key);
       edit_state.dynlist_func(key);
       if (edit_state.key_pressed == KEY_ENTER) {
-        Put_fld();
+        Store_fld_edit();
         return 1;
       }
       break;

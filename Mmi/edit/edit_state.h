@@ -8,12 +8,14 @@
 #include <cstdint>
 
 #include "Database/engine/parm_def.h"
+#include "Mmi/draw/redraw.h"
 #include "Mmi/edit/audit_trail.h"
 #include "Mmi/edit/edit_bdpt.h"
 #include "Mmi/edit/edit_list.h"
 #include "Mmi/edit/edit_text.h"
 #include "Mmi/edit/fld_val.h"
 #include "Mmi/edit/grid.h"
+#include "Mmi/edit/key_codes.h"
 #include "Mmi/edit/keypad_picker.h"
 #include "Mmi/edit/msgbox.h"
 #include "Mmi/edit/popup_list.h"
@@ -34,6 +36,21 @@ struct grid_cell_rec {
   int row, col, width;
 };
 
+// What the engine needs of the host shell and the other subsystems, installed
+// at start-up; null members do nothing.
+struct mmi_links {
+  int (*uconn)();         // this program's user connection 0..3
+  void (*flush)();        // show the drawn display
+  bool (*use_session)();  // the session window is enabled (F11)
+  void (*set_scroll_bar)(int shown, int pos, int range);
+  void (*wren_field)(int location);  // live tracking of the developer tool
+  void (*service_redraw)();          // the service screens' redraw in their mode
+  void (*watch_text)(char* dst, int32_t pnum, uint32_t max_len, int32_t* ctx);  // status line watch
+  void (*corner_texts)(const char* first, const char* second);                  // window corners
+  void (*refresh_menu_texts)();  // re-text the host's menus after a language change
+};
+extern mmi_links mmi_link;
+
 struct edit_state_rec {
   // The shown screen (or open dialog): its record, header copy (an open
   // dialog's counts, auth level and initial field replace the screen's) and
@@ -43,6 +60,7 @@ struct edit_state_rec {
   screen_rec scr_hdr;
   f_fld f_flds[MAX_F_FLDS];
   v_fld v_flds[MAX_V_FLDS];
+  int n_f = 0, n_v = 0;  // fields unpacked: the screen's, then an open dialog's
   uint8_t current_location = 0, pending_location = 0;
   uint16_t edit_denied_phrase = 0;
   // The screen context: one current one-based index per dimension kind.
@@ -70,14 +88,19 @@ struct edit_state_rec {
   fld_val_rec fld_val_buf;
   char disp_text_buf[41];
   fld_val_rec edit_val_buf;
-  // The key being handled and where a click landed.
+  // The key being handled, where a click landed, the Shift key is down.
   uint8_t key_pressed = 0;
+  uint8_t amxshift_pressed = 0;
   int mmi_click_row = 0, mmi_click_col = 0;
 
   // The field edit: 0 none, 1 an edit runs, 255 while its put runs.
   int32_t edit_mode = 0;
   int32_t arrow_keys = 1;  // 1: the arrow keys move between fields
   uint16_t edit_goto_screen = 0;
+  // What the last key on an editable field came to (EDIT_... of
+  // Mmi/edit/fld_edit.h) and the put function the core is to run for it.
+  int edit_outcome = 0;
+  int edit_put_fn = 0;
   uint16_t mmicode_key = 0;  // display code that key 160 stands for
 
   // The in-place editors (time, bit mask, text) and the keypad of text
@@ -144,3 +167,16 @@ struct edit_state_rec {
   circ_list_rec undo_ring;
 };
 extern edit_state_rec edit_state;
+
+// The screen number of the open dialog, 0 none.
+int32_t Dialog_number();
+// The open dialog is one of the grid's cell edit dialogs.
+bool Is_grid_edit_screen();
+// Number of the unpacked fields (the screen's, then an open dialog's).
+int Num_v_flds();
+int Num_f_flds();
+// The user level of this program's connection (0..7, 7 not logged in).
+int User_level();
+// The text of unit code 1..22 (1 and 3 stand for the unit's pressure and
+// temperature units), "" for another code; dst holds 41 bytes.
+char* Get_units_text(char* dst, int code);

@@ -1,14 +1,12 @@
 // The field editor's dispatch by token type, the commit through the put
 // function and the end of an edit.
 #include "Mmi/edit/fld_edit.h"
+#include "Mmi/edit/msg_show.h"
+#include "Mmi/edit/edit_state.h"
 
 #include <cstring>
 
 #include "Database/image/db_files.h"
-#include "Mmi/core/fld_value.h"
-#include "Mmi/core/mmi_task.h"
-#include "Mmi/core/msg_line.h"
-#include "Mmi/core/refresh.h"
 #include "Mmi/edit/edit_state.h"
 #include "Mmi/edit/edit_text.h"
 #include "Mmi/mmi_ids.h"
@@ -49,6 +47,7 @@ void End_fld_edit() {
 
 int Edit_fld_key(int key) {
   edit_state.edit_goto_screen = 0;
+  edit_state.edit_outcome = EDIT_NONE;
   Raise_refresh(2);
   v_fld* f = edit_state.global_v_fld;
   if (!f) return 0;
@@ -58,8 +57,12 @@ int Edit_fld_key(int key) {
       Show_phrase_msg(MPH_No_such_date);
       return 0;
     }
-    if (edit_state.edit_mode) Put_fld();
-    else if (f->puf > PUF_Run_always_aaa && f->puf < PUF_Run_always_zzz) Call_put_func(f->puf);
+    if (edit_state.edit_mode) {
+      Store_fld_edit();
+    } else if (f->puf > PUF_Run_always_aaa && f->puf < PUF_Run_always_zzz) {
+      edit_state.edit_outcome = EDIT_RUN_PUT;
+      edit_state.edit_put_fn = f->puf;
+    }
   } else {
     if (key == KEY_DBCS) key = edit_state.mmicode_key;
     switch (f->token) {
@@ -72,19 +75,17 @@ int Edit_fld_key(int key) {
       default: Edit_by_kind(key); break;
     }
   }
-  if (edit_state.edit_mode == 0) End_fld_edit();
-  return edit_state.edit_goto_screen;
+  // A stored edit or a put to run ends after its put, which the core runs.
+  if (edit_state.edit_outcome == EDIT_NONE && edit_state.edit_mode == 0) End_fld_edit();
+  return edit_state.edit_outcome;
 }
 
-void Put_fld() {
+void Store_fld_edit() {
   if (edit_state.edit_val_buf.edit_hook) edit_state.edit_val_buf.edit_hook(1);
   edit_state.fld_val_buf = edit_state.edit_val_buf;
   v_fld* f = edit_state.global_v_fld;
   if (f && f->token == TKN_STRING) Strip_trailing_blanks(edit_state.fld_val_buf.text);
   End_fld_edit();
-  const int puf = f ? f->puf : 0;
-  edit_state.edit_mode = 255;
-  Call_put_func(puf);
-  edit_state.edit_mode = 0;
-  if (puf != PUF_Set_system_time) bDbDirty = 1;
+  edit_state.edit_outcome = EDIT_STORED;
+  edit_state.edit_put_fn = f ? f->puf : 0;
 }

@@ -7,10 +7,21 @@
 // bDbDirty (Database/db_files.h) is set by every commit but the clock's.
 
 void End_fld_edit();
-// A key on an editable field: returns a screen id to go to, else 0.
+// What a key on an editable field came to. The editors never run a put
+// themselves: they hand the outcome back and the screen engine's core runs
+// the field's put (edit_state.edit_put_fn) and ends the edit after it
+// (Fld_edit_key, Mmi/core/fld_value.h); a screen to go to is left in
+// edit_state.edit_goto_screen.
+enum : int {
+  EDIT_NONE = 0,     // the key changed the edit copy, moved in it, or was refused
+  EDIT_STORED = 1,   // the edit copy is stored in fld_val_buf; its put is to run
+  EDIT_RUN_PUT = 2,  // Enter on a field whose put runs without an edit
+};
+// A key on an editable field: returns the outcome.
 int Edit_fld_key(int key);
-// Commits the edit of the current field.
-void Put_fld();
+// Stores the edit copy of the current field (edit hook, fld_val_buf, edit
+// ended) and sets the outcome EDIT_STORED.
+void Store_fld_edit();
 
 // Number editors (value kinds 0x1xx and 0x2xx): 0 when the key was refused.
 uint8_t Edit_int_fld(int key);

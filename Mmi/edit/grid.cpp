@@ -1,10 +1,10 @@
 // The grid widget's records, set-up and drawing.
 #include "Mmi/edit/grid.h"
+#include "Mmi/edit/msg_show.h"
+#include "Mmi/edit/edit_state.h"
 
 #include <cstring>
 
-#include "Mmi/core/msg_line.h"
-#include "Mmi/core/refresh.h"
 #include "Mmi/draw/lcd.h"
 #include "Mmi/draw/lcd_lines.h"
 #include "Mmi/edit/edit_state.h"

@@ -1,11 +1,12 @@
 // The popup list: which part of a list is shown beside the field so that the
 // current item stays visible, and its drawing over the screen.
 #include "Mmi/edit/popup_list.h"
+#include "Mmi/edit/msg_show.h"
+#include "Mmi/edit/edit_state.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "Mmi/core/msg_line.h"
 #include "Mmi/draw/lcd.h"
 #include "Mmi/draw/lcd_lines.h"
 #include "Mmi/edit/edit_state.h"

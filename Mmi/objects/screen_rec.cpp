@@ -3,6 +3,8 @@
 
 const uint8_t is_tkn_icon[16] = {0, 0, 1, 1};
 
+int32_t Screen_number(const screen_rec* s) { return s ? s->nn * 10000 + s->nnnn : 0; }
+
 uint16_t Unpack_u16(const uint8_t*& p) {
   const uint8_t b = *p++;
   if (b >= 0xF6) return static_cast<uint16_t>(0xFF - b);

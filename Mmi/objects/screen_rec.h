@@ -62,3 +62,6 @@ uint16_t Unpack_u16(const uint8_t*& p);
 // the screen's counts).
 void Unpack_f_flds(f_fld* dst, const screen_rec* screen);
 void Unpack_v_flds(v_fld* dst, const screen_rec* screen);
+
+// NN * 10000 + NNNN of a screen record, 0 for none.
+int32_t Screen_number(const screen_rec* s);

@@ -54,7 +54,7 @@ class EditBdpt : public ::testing::Test {
     edit_state.edit_val_buf.value = code;
   }
   void Type(const std::string& keys) {
-    for (char c : keys) Edit_fld_key(static_cast<unsigned char>(c));
+    for (char c : keys) Fld_edit_key(static_cast<unsigned char>(c));
   }
   v_fld f;
 };
@@ -88,9 +88,9 @@ TEST_F(EditBdpt, DigitsAreReadByTheIoType) {
     Db_raw_put(dbsy_bp_iotyp, c.iotyp);
     Db_raw_put(bxio_legacy_iotype, c.legacy);
     Start(0);
-    Edit_fld_key(c.keys[0]);  // the first digit starts the edit
+    Fld_edit_key(c.keys[0]);  // the first digit starts the edit
     for (int k : c.type_keys)
-      if (k) Edit_fld_key(k);
+      if (k) Fld_edit_key(k);
     Type(c.keys + 1);
     EXPECT_STREQ(edit_state.edit_val_buf.text, c.text);
     EXPECT_EQ(edit_state.edit_val_buf.value != 0, c.valid) << edit_state.edit_val_buf.value;
@@ -115,11 +115,11 @@ TEST_F(EditBdpt, TheSwitchToAModuleAddressShowsTheTypesWithF2Highlighted) {
   EXPECT_EQ(edit_state.msg_line.hl_len, 9);
   EXPECT_EQ(edit_state.msg_line.hl_attr, 15);
   // F4 goes back and moves the highlight onto its entry.
-  Edit_fld_key(4);
+  Fld_edit_key(4);
   EXPECT_EQ(Db_getval(dbsy_bp_iotyp), 0);
   EXPECT_EQ(edit_state.msg_line.hl_col, 32);
   EXPECT_EQ(edit_state.msg_line.hl_len, 8);
-  Edit_fld_key(3);
+  Fld_edit_key(3);
   EXPECT_EQ(edit_state.msg_line.hl_col, 17);
   EXPECT_EQ(edit_state.msg_line.hl_len, 13);
   EXPECT_EQ(edit_state.msg_line.timeout, -1);  // until the edit ends
@@ -133,17 +133,17 @@ TEST_F(EditBdpt, AStoredAddressResumesAsItsDigitsAndDeleteStoresZero) {
   Db_putval(a.code, rfsg_float_on_bdpt, 1);
   ASSERT_EQ(Db_getval(rfsg_float_on_bdpt, 1), a.code);
   Start(a.code);
-  Edit_fld_key(26);  // Backspace: "12" is left
+  Fld_edit_key(26);  // Backspace: "12" is left
   EXPECT_STREQ(edit_state.edit_val_buf.text, "01-2");
   Type("7");
   EXPECT_STREQ(edit_state.edit_val_buf.text, "12-7");
-  Edit_fld_key(176);
-  Edit_fld_key(21);
+  Fld_edit_key(176);
+  Fld_edit_key(21);
   EXPECT_EQ(edit_state.edit_mode, 0);
   EXPECT_EQ(Db_getval(rfsg_float_on_bdpt, 1), 0);
   // A point not allocated is not edited at all.
   Start(BP_FREE);
-  Edit_fld_key('1');
+  Fld_edit_key('1');
   EXPECT_EQ(edit_state.edit_mode, 0);
 }
 
@@ -155,7 +155,7 @@ TEST_F(EditBdpt, ACalculatedPointIsChosenInAPopup) {
   Db_raw_put(cal_formula_units, 5, 9);
   Db_raw_put(dbsy_cal_bp_index, 12, 9);  // already on a board point
   Start(65007);
-  Edit_fld_key(20);
+  Fld_edit_key(20);
   EXPECT_EQ(edit_state.bdpt_edit.calpt_mode, 1);
   ASSERT_EQ(edit_state.popup_list.kind, 1);
   ASSERT_EQ(edit_state.popup_list.count, 2);
@@ -163,18 +163,18 @@ TEST_F(EditBdpt, ACalculatedPointIsChosenInAPopup) {
   EXPECT_STREQ(edit_state.popup_list.text[0], "Ca-03");
   EXPECT_STREQ(edit_state.edit_val_buf.text, "Ca-07");
   EXPECT_EQ(edit_state.popup_list.marker[1], '>');
-  Edit_fld_key(25);  // wraps to the first
+  Fld_edit_key(25);  // wraps to the first
   EXPECT_EQ(edit_state.edit_val_buf.value, 65003);
   // Right runs the line's goto: the point's detail screen.
-  EXPECT_EQ(Edit_fld_key(24), Find_screen_moi(110502));
+  EXPECT_EQ(Fld_edit_key(24), Find_screen_moi(110502));
   EXPECT_EQ(edit_state.cur_dim[DK_CALPT], 3);
   // +/- again: back to digits, the popup closes.
-  Edit_fld_key(20);
+  Fld_edit_key(20);
   EXPECT_EQ(edit_state.bdpt_edit.calpt_mode, 0);
   EXPECT_EQ(edit_state.popup_list.kind, 0);
   // A digit as the first key drops the calculated point.
   Start(65007);
-  Edit_fld_key('5');
+  Fld_edit_key('5');
   EXPECT_EQ(edit_state.bdpt_edit.calpt_mode, 0);
   EXPECT_EQ(edit_state.popup_list.kind, 0);
   EXPECT_NE(edit_state.edit_val_buf.value, 65007);

@@ -47,40 +47,40 @@ class EditList : public ::testing::Test {
 TEST_F(EditList, DeleteCommitsTheOffChoiceAtOnce) {
   Db_putval(1, syst_enter_nav);
   edit_state.edit_val_buf.value = 1;
-  Edit_fld_key(176);
+  Fld_edit_key(176);
   EXPECT_EQ(Db_getval(syst_enter_nav), 0);
   EXPECT_EQ(edit_state.edit_mode, 0);
   // '1' finds no insert choice: nothing happens.
   Db_putval(1, syst_enter_nav);
   edit_state.edit_val_buf.value = 1;
-  Edit_fld_key('1');
+  Fld_edit_key('1');
   EXPECT_EQ(Db_getval(syst_enter_nav), 1);
   EXPECT_EQ(edit_state.popup_list.kind, 0);
 }
 
 TEST_F(EditList, ArrowsWrapAndThePlusMinusKeyTwiceStoresNothing) {
   Db_putval(0, syst_enter_nav);
-  Edit_fld_key(20);
+  Fld_edit_key(20);
   EXPECT_EQ(edit_state.edit_mode, 1);
   EXPECT_EQ(edit_state.popup_list.kind, 1);
   EXPECT_EQ(edit_state.popup_list.count, 2);
   EXPECT_STREQ(edit_state.edit_val_buf.text, Get_phrase(FPH_Off));
-  Edit_fld_key(25);
+  Fld_edit_key(25);
   EXPECT_EQ(edit_state.edit_val_buf.value, 1);
-  Edit_fld_key(25);  // past the last: the first
+  Fld_edit_key(25);  // past the last: the first
   EXPECT_EQ(edit_state.edit_val_buf.value, 0);
-  Edit_fld_key(23);  // before the first: the last
+  Fld_edit_key(23);  // before the first: the last
   EXPECT_EQ(edit_state.edit_val_buf.value, 1);
   EXPECT_STREQ(edit_state.edit_val_buf.text, Get_phrase(FPH_On));
-  Edit_fld_key(20);
+  Fld_edit_key(20);
   EXPECT_EQ(edit_state.edit_mode, 0);
   EXPECT_EQ(Db_getval(syst_enter_nav), 0);
   // The next draw closes the popup and takes a fresh copy; Enter commits.
   edit_state.popup_list.kind = 0;
   edit_state.edit_val_buf.value = 0;
-  Edit_fld_key(20);
-  Edit_fld_key(25);
-  Edit_fld_key(21);
+  Fld_edit_key(20);
+  Fld_edit_key(25);
+  Fld_edit_key(21);
   EXPECT_EQ(Db_getval(syst_enter_nav), 1);
 }
 
@@ -90,14 +90,14 @@ TEST_F(EditList, AnalogSensorListOffersTheUserConversions) {
   Db_putval(2, mis_conv_count);
   Db_puts("Flow", mis_conv_name, 2);
   edit_state.edit_val_buf.value = 1;
-  Edit_fld_key(20);
-  for (int i = 0; i < 49; i++) Edit_fld_key(25);
+  Fld_edit_key(20);
+  for (int i = 0; i < 49; i++) Fld_edit_key(25);
   EXPECT_EQ(edit_state.edit_val_buf.value, 50);
   EXPECT_STREQ(edit_state.edit_val_buf.text, "Flow");
   EXPECT_NE(
       std::string(edit_state.popup_list.help_text[edit_state.popup_list.current]).find("Flow"),
       std::string::npos);
-  Edit_fld_key(25);
+  Fld_edit_key(25);
   EXPECT_EQ(edit_state.edit_val_buf.value, 1);
 }
 

@@ -54,7 +54,7 @@ class EditNum : public ::testing::Test {
   std::vector<std::string> Type(std::initializer_list<int> keys) {
     std::vector<std::string> shown;
     for (int k : keys) {
-      Edit_fld_key(k);
+      Fld_edit_key(k);
       shown.push_back(edit_state.edit_val_buf.text);
     }
     return shown;
@@ -89,7 +89,7 @@ TEST_F(EditNum, IntegerSignsBackspaceAndDelete) {
   };
   for (const auto& c : cases) {
     Int_field(4, c.min, 999, c.value);
-    for (int k : c.keys) Edit_fld_key(k);
+    for (int k : c.keys) Fld_edit_key(k);
     EXPECT_STREQ(edit_state.edit_val_buf.text, c.text) << c.text;
     EXPECT_EQ(edit_state.edit_val_buf.value, c.result) << c.text;
   }
@@ -97,7 +97,7 @@ TEST_F(EditNum, IntegerSignsBackspaceAndDelete) {
   for (int k : {45, 43, 20}) {
     Int_field(4, 0, 999, 12);
     std::strcpy(edit_state.edit_val_buf.text, "12");
-    Edit_fld_key(k);
+    Fld_edit_key(k);
     EXPECT_EQ(edit_state.edit_mode, 0) << k;
     EXPECT_STREQ(edit_state.edit_val_buf.text, "12");
   }
@@ -105,10 +105,10 @@ TEST_F(EditNum, IntegerSignsBackspaceAndDelete) {
 
 TEST_F(EditNum, ElevenWideMinimumTurnsIntoTheTopLimit) {
   Int_field(11, INT32_MIN, INT32_MAX, INT32_MIN);
-  Edit_fld_key(26);  // Backspace: "-214748364"
-  for (int k : {'8'}) Edit_fld_key(k);
+  Fld_edit_key(26);  // Backspace: "-214748364"
+  for (int k : {'8'}) Fld_edit_key(k);
   EXPECT_EQ(edit_state.edit_val_buf.value, INT32_MIN);
-  Edit_fld_key(20);
+  Fld_edit_key(20);
   EXPECT_STREQ(edit_state.edit_val_buf.text, "2147483647");
   EXPECT_EQ(edit_state.edit_val_buf.value, INT32_MAX);
 }
@@ -152,7 +152,7 @@ TEST_F(EditNum, OneDecimalTypesTenths) {
   } cases[] = {{3.26f, "0.3"}, {-0.04f, "0.0"}, {-1.25f, "-0.1"}};
   for (const auto& c : cases) {
     Float_field(6, -32768, c.start);
-    Edit_fld_key(26);
+    Fld_edit_key(26);
     EXPECT_STREQ(edit_state.edit_val_buf.text, c.after_bksp) << c.start;
   }
 }
@@ -178,7 +178,7 @@ TEST_F(EditNum, EnterCommitsThroughThePutFunction) {
   std::strcpy(edit_state.edit_val_buf.text, "abc   ");
   edit_state.edit_mode = 1;
   bDbDirty = 0;
-  Edit_fld_key(21);
+  Fld_edit_key(21);
   char t[20] = {};
   Db_gets(t, syst_store_name);
   EXPECT_STREQ(t, "abc");
@@ -186,14 +186,14 @@ TEST_F(EditNum, EnterCommitsThroughThePutFunction) {
   EXPECT_EQ(edit_state.edit_mode, 0);
   // Without an edit Enter stores nothing.
   std::strcpy(edit_state.edit_val_buf.text, "xyz");
-  Edit_fld_key(21);
+  Fld_edit_key(21);
   Db_gets(t, syst_store_name);
   EXPECT_STREQ(t, "abc");
   // The clock's put leaves the database clean.
   f.puf = PUF_Set_system_time;
   bDbDirty = 0;
   edit_state.edit_mode = 1;
-  Edit_fld_key(21);
+  Fld_edit_key(21);
   EXPECT_EQ(bDbDirty, 0);
 }
 
@@ -203,7 +203,7 @@ TEST_F(EditNum, IntegerCommitStoresTheClampedValue) {
   f.pnum = syst_display_idle_timeout;
   f.puf = PUF_Put_mmi_fld;
   Int_field(3, 0, FLD_MAX_PRESET, 0);
-  for (int k : {49, 50, 51, 52, 21}) Edit_fld_key(k);
+  for (int k : {49, 50, 51, 52, 21}) Fld_edit_key(k);
   EXPECT_EQ(Db_getval(syst_display_idle_timeout), 234);
 }
 

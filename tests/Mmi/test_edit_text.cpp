@@ -47,7 +47,7 @@ class EditText : public ::testing::Test {
     End_fld_edit();
   }
   void Keys(std::initializer_list<int> keys) {
-    for (int k : keys) Edit_fld_key(k);
+    for (int k : keys) Fld_edit_key(k);
   }
   v_fld f;
 };
@@ -73,7 +73,7 @@ TEST_F(EditText, Durations) {
     EXPECT_EQ(edit_state.edit_val_buf.value, c.result) << c.text;
   }
   Field(TKN_DURATION, 6, "+01:30", 130, 0, KIND_INT);
-  Edit_fld_key('-');
+  Fld_edit_key('-');
   EXPECT_EQ(edit_state.edit_mode, 0);
 }
 
@@ -119,13 +119,13 @@ TEST_F(EditText, DateTheMonthDoesNotHaveIsNotCommitted) {
   Keys({20, 24, 24, 51, 48});  // 02/30/26
   EXPECT_STREQ(edit_state.edit_val_buf.text, "02/30/26 10:00");
   EXPECT_EQ(static_cast<uint32_t>(edit_state.edit_val_buf.value), edit_state.clock_edit_start_secs);
-  Edit_fld_key(21);
+  Fld_edit_key(21);
   EXPECT_EQ(edit_state.edit_mode, 1);
   EXPECT_EQ(std::string(edit_state.msg_line.text).find("That month has no such day"), 0u);
   EXPECT_EQ(Db_getval(syst_software_time), 0);
   // A seconds value 10 wide takes no edit.
   Field(TKN_TIME, 10, "12/14/2026", 0);
-  Edit_fld_key(20);
+  Fld_edit_key(20);
   EXPECT_EQ(edit_state.edit_mode, 0);
 }
 
@@ -157,11 +157,11 @@ TEST_F(EditText, TextCursorInsertAndMultiTap) {
   EXPECT_EQ(edit_state.popup_list.kind, 3);
   std::string seen;
   for (int i = 0; i < 5; i++) {
-    Edit_fld_key('2');
+    Fld_edit_key('2');
     seen += edit_state.edit_val_buf.text[0];
   }
   EXPECT_EQ(seen, "ABC2A");
-  Edit_fld_key(18);
+  Fld_edit_key(18);
   EXPECT_EQ(edit_state.edit_val_buf.text[0], 'a');
 }
 
@@ -181,18 +181,18 @@ TEST_F(EditText, ChineseTextIsChosenInThePicker) {
   EXPECT_EQ(edit_state.keypad_last_page, (edit_state.keypad_ncodes - 1) / PICKER_PAGE);
   // The blank under the cursor is at row 0, column 0: '1' chooses row 1 and
   // stands at the cursor, '2' then chooses column 2.
-  Edit_fld_key('1');
+  Fld_edit_key('1');
   EXPECT_EQ(edit_state.keypad_pos, -1);
   EXPECT_EQ(edit_state.edit_val_buf.text[0], '1');
-  Edit_fld_key('2');
+  Fld_edit_key('2');
   const int code = edit_state.keypad_codes[PICKER_COLS + 2];
   EXPECT_EQ(static_cast<uint8_t>(edit_state.edit_val_buf.text[0]), code);
   EXPECT_EQ(edit_state.text_edit.cursor, 0);
   // Down steps to the next column; PgDn to the same place on the next page.
-  Edit_fld_key(25);
+  Fld_edit_key(25);
   EXPECT_EQ(static_cast<uint8_t>(edit_state.edit_val_buf.text[0]),
             edit_state.keypad_codes[PICKER_COLS + 3]);
-  Edit_fld_key(18);
+  Fld_edit_key(18);
   const int next = edit_state.keypad_codes[PICKER_PAGE + PICKER_COLS + 3];
   ASSERT_GT(next, 0xFF);
   EXPECT_EQ(static_cast<uint8_t>(edit_state.edit_val_buf.text[0]), next >> 8);
@@ -205,11 +205,11 @@ TEST_F(EditText, PasteTakesWhatTheKeypadKnowsAndBeepsOtherwise) {
   Field(TKN_STRING, 6, "");
   Clipboard_copy_text("AB");
   const int beeps = Beep_count();
-  Edit_fld_key(163);
+  Fld_edit_key(163);
   EXPECT_STREQ(edit_state.edit_val_buf.text, "AB    ");
   EXPECT_EQ(Beep_count(), beeps);
   Clipboard_copy_text("C!D");
-  Edit_fld_key(163);
+  Fld_edit_key(163);
   EXPECT_STREQ(edit_state.edit_val_buf.text, "ABCD  ");
   EXPECT_EQ(Beep_count(), beeps + 1);
 }

@@ -39,9 +39,9 @@ class Keys : public MmiTest {
 
 TEST_F(Keys, ShiftPrefixAddsItsOffsetOnce) {
   EXPECT_EQ(Filter_shift_key(KEY_SHIFT), KEY_SHIFT);
-  EXPECT_TRUE(screen_state.amxshift_pressed);
+  EXPECT_TRUE(edit_state.amxshift_pressed);
   EXPECT_EQ(Filter_shift_key(KEY_CLICK), 158);
-  EXPECT_FALSE(screen_state.amxshift_pressed);
+  EXPECT_FALSE(edit_state.amxshift_pressed);
   EXPECT_EQ(Filter_shift_key(KEY_CLICK), KEY_CLICK);
   Key(KEY_SHIFT);
   EXPECT_EQ(Cell(39, 23).code, KEY_REDRAW);  // the prefix mark

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <string>
 
+#include "Mmi/core/fld_value.h"
 #include "Mmi/edit/dynlist_callbacks.h"
 #include "Mmi/edit/edit_list.h"
 #include "Mmi/edit/edit_state.h"
@@ -55,13 +56,13 @@ TEST_F(SelectDialog, WithoutACallbackItOffersNoSelectionList) {
   EXPECT_EQ(edit_state.global_v_fld->width, none.size());
   // The title field is at least as wide as the choice.
   EXPECT_EQ(edit_state.v_flds[edit_state.dlg_v_fld_offset + 1].width, none.size());
-  Edit_fld_key(KEY_PM);
+  Fld_edit_key(KEY_PM);
   EXPECT_EQ(edit_state.edit_mode, 1);
   EXPECT_EQ(edit_state.dynlist_count, 1);
   EXPECT_EQ(edit_state.popup_list.kind, 2);
   EXPECT_EQ(edit_state.popup_list.text[0], none);
   // Enter reports the choice and closes the dialog.
-  Edit_fld_key(KEY_ENTER);
+  Fld_edit_key(KEY_ENTER);
   EXPECT_EQ(Dialog_number(), 0);
   EXPECT_EQ(std::string(edit_state.selpop_result), "Select : " + none.substr(0, 17) + " (1)");
 }
@@ -71,18 +72,18 @@ TEST_F(SelectDialog, ThirtyEntriesFillTheDialogAndDownWrapsToTheFirstRow) {
   Open();
   EXPECT_EQ(edit_state.v_flds[edit_state.dlg_v_fld_offset + 1].width,
             std::strlen("Select Thirty") + 2);
-  Edit_fld_key(KEY_PM);
+  Fld_edit_key(KEY_PM);
   EXPECT_EQ(edit_state.dynlist_in_dialog, 1);
   EXPECT_EQ(edit_state.dlg_h, 22);
   EXPECT_EQ(edit_state.dlg_y, 1);
   EXPECT_EQ(edit_state.v_flds[edit_state.dlg_v_fld_offset + 1].row, 1);  // the title on the top row
   EXPECT_EQ(edit_state.global_v_fld->row, 3);
-  Edit_fld_key(KEY_UP);  // before the first: the last, on the lowest row
+  Fld_edit_key(KEY_UP);  // before the first: the last, on the lowest row
   EXPECT_EQ(edit_state.dynlist_sel, 29);
   EXPECT_EQ(edit_state.global_v_fld->row, 21);
   EXPECT_EQ(edit_state.popup_list.kind, 2);
   EXPECT_EQ(edit_state.popup_list.item[edit_state.popup_list.current], 29);
-  Edit_fld_key(KEY_DOWN);
+  Fld_edit_key(KEY_DOWN);
   EXPECT_EQ(edit_state.dynlist_sel, 0);
   EXPECT_EQ(edit_state.global_v_fld->row, 3);
   EXPECT_EQ(edit_state.popup_list.row, 3);
