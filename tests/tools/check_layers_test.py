@@ -28,6 +28,19 @@ FAULTS = [
      "has sub-folders"),
 ]
 CALL_UP = {"hi/edit/x.cpp": "int C();\nint X() { return C(); }\n"}
+# An editor reading the core's state record, and an editor calling into a
+# core file of its own file name (the archive names both objects alike).
+SYMBOL_FAULTS = [
+    ("editor reads the core's record",
+     {"hi/core/s.cpp": "struct rec { int page; };\nrec core_state;\n",
+      "hi/edit/y.cpp": "struct rec { int page; };\nextern rec core_state;\n"
+                       "int Y() { return core_state.page; }\n"},
+     "hi/edit/y.cpp: calls core_state of hi/core"),
+    ("editor calls a core file of its own name",
+     {"hi/core/same.cpp": "int Same_core() { return 4; }\n",
+      "hi/edit/same.cpp": "int Same_core();\nint Same_edit() { return Same_core(); }\n"},
+     "hi/edit/same.cpp: calls Same_core() of hi/core"),
+]
 
 
 def lay(root, files):
@@ -46,13 +59,17 @@ def run(root, build=None):
 
 
 def build_libs(root, build):
+    """The libraries as CMake leaves them: objects under CMakeFiles/qx_<top>.dir
+    named by source path, archives naming them by file name."""
     os.makedirs(build)
     for top in ("lo", "hi"):
         objs = []
         for dirpath, _, files in os.walk(os.path.join(root, top)):
             for f in files:
                 if f.endswith(".cpp"):
-                    o = os.path.join(build, f + ".o")
+                    rel = os.path.relpath(os.path.join(dirpath, f), root)
+                    o = os.path.join(build, "CMakeFiles", f"qx_{top}.dir", rel + ".o")
+                    os.makedirs(os.path.dirname(o), exist_ok=True)
                     subprocess.run(["c++", "-c", "-I", root, os.path.join(dirpath, f), "-o", o],
                                    check=True)
                     objs.append(o)
@@ -80,6 +97,13 @@ def main():
         r = run(root, os.path.join(root, "build"))
         if r.returncode == 0 or "hi/edit/x.cpp: calls C() of hi/core" not in r.stderr:
             failures.append(f"call up without include: rc {r.returncode}, said {r.stderr!r}")
+        for name, extra, expect in SYMBOL_FAULTS:
+            froot = os.path.join(scratch, name.replace(" ", "_").replace("'", ""))
+            lay(froot, {**CLEAN, **extra})
+            build_libs(froot, os.path.join(froot, "build"))
+            r = run(froot, os.path.join(froot, "build"))
+            if r.returncode == 0 or expect not in r.stderr:
+                failures.append(f"{name}: rc {r.returncode}, said {r.stderr!r}")
         os.makedirs(os.path.join(root, "tools"))
         with open(os.path.join(root, "tools", "layers-pending.txt"), "w") as f:
             f.write("hi/edit/x.cpp: core\n")
