@@ -9,6 +9,7 @@
 #include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
 #include "Mmi/core/fld_value.h"
+#include "Mmi/core/screen_state.h"
 #include "Mmi/core/msg_line.h"
 #include "Mmi/edit/edit_list.h"
 #include "Mmi/edit/edit_state.h"
@@ -25,9 +26,7 @@ class EditList : public ::testing::Test {
   void SetUp() override {
     Init_moi_names();
     std::memset(db_image, 0, db_image_size);
-    Reset_cur_dim();
-    edit_state.dialog_screen = nullptr;
-    edit_state.popup_list = popup_list_rec{};
+    Reset_screen_state();
     f = v_fld{};
     f.token = TKN_LIST;
     f.row = 5;

@@ -11,6 +11,7 @@
 #include "Database/image/db_files.h"
 #include "Database/pnums.h"
 #include "Mmi/core/fld_value.h"
+#include "Mmi/core/screen_state.h"
 #include "Mmi/edit/edit_state.h"
 #include "Mmi/edit/fld_edit.h"
 #include "Mmi/mmi_ids.h"
@@ -25,10 +26,9 @@ class EditNum : public ::testing::Test {
     std::memset(db_image, 0, db_image_size);
     Db_raw_put(syst_mmiunits_pres, 1);
     Db_raw_put(syst_mmiunits_temp, 3);
-    Reset_cur_dim();
+    Reset_screen_state();
     f = v_fld{};
     edit_state.global_v_fld = &f;
-    End_fld_edit();
   }
   void Int_field(int width, int32_t min, int32_t max, int32_t value, int token = TKN_INT) {
     f.token = static_cast<uint8_t>(token);

@@ -9,6 +9,7 @@
 #include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
 #include "Mmi/core/fld_value.h"
+#include "Mmi/core/screen_state.h"
 #include "Mmi/core/msg_line.h"
 #include "Mmi/edit/edit_state.h"
 #include "Mmi/edit/edit_text.h"
@@ -28,9 +29,7 @@ class EditText : public ::testing::Test {
   void SetUp() override {
     Init_moi_names();
     std::memset(db_image, 0, db_image_size);
-    Reset_cur_dim();
-    edit_state.popup_list = popup_list_rec{};
-    edit_state.msg_line = msg_line_rec{};
+    Reset_screen_state();
     f = v_fld{};
     edit_state.global_v_fld = &f;
     End_fld_edit();

@@ -24,13 +24,10 @@ class FldValue : public ::testing::Test {
     std::memset(db_image, 0, db_image_size);
     Db_raw_put(syst_mmiunits_pres, 1);
     Db_raw_put(syst_mmiunits_temp, 3);
-    Reset_cur_dim();
+    Reset_screen_state();
     f = v_fld{};
     f.width = 10;
     edit_state.global_v_fld = &f;
-    screen_state.page_num = 1;
-    screen_state.page_offset = 0;
-    screen_state.flds_per_page = 0;
   }
   std::string Shown(int token, int32_t value, int width = 10, int justify = 0) {
     f.token = static_cast<uint8_t>(token);
