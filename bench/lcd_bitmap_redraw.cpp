@@ -24,9 +24,9 @@ void Scaled_display() {
   static bool done = false;
   if (done) return;
   done = true;
-  bZovStyle = 1;
+  lcd_state.bZovStyle = 1;
   Bench_display();
-  bZovStyle = 0;
+  lcd_state.bZovStyle = 0;
   Font_source_set(&canvas_font_source);
   Lcd_host_install();
   crFg = 0x800000, crBg = 0xC0C0C0;
@@ -43,9 +43,9 @@ void Scaled_display() {
     Db_raw_put(rfsg_target_psi, 200 + g, g);
   }
   Reset_cur_dim();
-  mmi_init_counter = 2;
-  current_screen_moi = Find_screen_moi(10002);
-  current_screen = Get_screen_rec(current_screen_moi);
+  screen_state.mmi_init_counter = 2;
+  screen_state.current_screen_moi = Find_screen_moi(10002);
+  edit_state.current_screen = Get_screen_rec(screen_state.current_screen_moi);
 }
 
 void BM_ScaledStatusScreenRedraw(benchmark::State& state) {
@@ -53,7 +53,7 @@ void BM_ScaledStatusScreenRedraw(benchmark::State& state) {
   const double t0 = Bench_cpu_ns();
   for (auto _ : state) {
     Lcd_clear_bitmap();
-    refresh_mode = 5;
+    lcd_state.refresh_mode = 5;
     Refresh_screen();
     benchmark::ClobberMemory();
   }

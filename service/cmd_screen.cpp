@@ -23,7 +23,7 @@ bool Cmd_SCREEN(tok_reader* tok) {
   if (name.empty()) name = "screen";
   std::string error;
   bool ok;
-  if (bZovStyle) {
+  if (lcd_state.bZovStyle) {
     ok = Lcd_dump(name.c_str(), &error);
   } else {
     // The scaled display: the picture the back end drew, client-sized.

@@ -125,7 +125,7 @@ void Set_lcd_brush() {
 void Set_session_brush() {}
 
 void Update_lcd_window() {
-  if (!bZovStyle) lcd_invalid = cv_rect{};
+  if (!lcd_state.bZovStyle) lcd_invalid = cv_rect{};
 }
 
 void Stretch_to_client(Canvas* dc, Canvas* bitmap, int x, int y) {

@@ -68,7 +68,7 @@ void Lcd_text_run(int x, int y, const uint8_t* text, int count, int style) {
   if (!bPrinting || style == 1 || style == 18) {
     // Rounded ends only for the highlight and the cursor, as the frame
     // buffer draws them.
-    if (text_artwork == 4 && row != LCD_ROWS - 1 && (style == 1 || style == 18))
+    if (lcd_state.text_artwork == 4 && row != LCD_ROWS - 1 && (style == 1 || style == 18))
       Rounded_bar(dc, cell, sc.bg);
     else dc->Fill(cell, sc.bg);
   }

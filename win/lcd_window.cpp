@@ -277,7 +277,7 @@ intptr_t Lcd_wnd_proc(host_wnd wnd, uint32_t msg, uintptr_t wparam, intptr_t lpa
     case HM_SIZE:
       if (!Lcd_size_applying()) Apply_wanted_size(Point_x(lparam), Point_y(lparam));
       // The scaled type draws into a picture of the client size.
-      else if (!bZovStyle) Lcd_bitmap_resize(Point_x(lparam), Point_y(lparam));
+      else if (!lcd_state.bZovStyle) Lcd_bitmap_resize(Point_x(lparam), Point_y(lparam));
       Redraw_lcd();
       return 0;
     case HM_KEYDOWN: return Map_key_down(static_cast<int>(wparam), Key_modifiers());

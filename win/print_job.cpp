@@ -201,7 +201,7 @@ bool Print_screen(host_wnd owner, const char* file, int copies, int listing) {
 }
 
 int Print_dialog(int listing) {
-  if (!listing && bZovStyle) return 1;
+  if (!listing && lcd_state.bZovStyle) return 1;
   print_choice pc{"", 1};
   if (!Ui_print_dialog(hwndLcd, &pc)) return 0;
   Print_screen(hwndLcd, pc.file.c_str(), pc.copies, listing);

@@ -40,7 +40,7 @@ void Save_display(display_saved* s) {
   s->geometry = lcd;
   s->metrics = lcd_font_metrics;
   s->state = lcd_state;
-  memcpy(s->pages, lcd_pages, sizeof lcd_pages);
+  memcpy(s->pages, lcd_state.lcd_pages, sizeof lcd_state.lcd_pages);
   s->fg = crFg, s->bg = crBg;
   s->target = lcd_target;
 }
@@ -50,7 +50,7 @@ void Restore_display(const display_saved& s) {
   lcd = s.geometry;
   lcd_font_metrics = s.metrics;
   lcd_state = s.state;
-  memcpy(lcd_pages, s.pages, sizeof lcd_pages);
+  memcpy(lcd_state.lcd_pages, s.pages, sizeof lcd_state.lcd_pages);
   crFg = s.fg, crBg = s.bg;
   lcd_target = s.target;
   Set_lcd_brush();
@@ -114,7 +114,7 @@ void Print_icon(print_dc* dc, int x, int y, int a, int* drawn_w, int* drawn_h) {
 }
 
 void Print_picture_page(print_dc* dc, const page_rect& page) {
-  if (bZovStyle || !Print_abort_proc()) return;
+  if (lcd_state.bZovStyle || !Print_abort_proc()) return;
   dc->doc->Start_page();
   bPrinting = 1;
   auto saved = std::make_unique<display_saved>();
@@ -134,7 +134,7 @@ void Print_picture_page(print_dc* dc, const page_rect& page) {
     else Redraw_lcd();
     const cv_font font = Lcd_cv_font();
     const int ch = lcd.chr_h;
-    const screen_rec* s = current_screen;
+    const screen_rec* s = edit_state.current_screen;
     if (s && saved->state.mode != 1) {
       Lcd_text_out_w(dc->doc, font, 0, 0, 27 * ch, "%s #%02d-%04d  %.60s", Get_phrase(FPH_Screen),
                      s->nn, s->nnnn, s->title ? s->title : "");

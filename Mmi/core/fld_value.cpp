@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "Database/engine/bp_addr.h"
+#include "Database/image/db_files.h"
 #include "Database/pnums.h"
 #include "Mmi/core/screen_state.h"
 #include "Mmi/draw/lcd.h"
@@ -15,7 +16,6 @@
 #include "Mmi/edit/edit_text.h"
 #include "Mmi/edit/fld_edit.h"
 #include "Mmi/mmi_ids.h"
-#include "Database/image/db_files.h"
 #include "Mmi/objects/moi.h"
 #include "Mmi/objects/moi_tables.h"
 #include "slib/datetime.h"

@@ -94,7 +94,6 @@ void Cancel_dialog_screen() {
   lcd_state.refresh_mode = 5;
 }
 
-
 void Layout_dialog() {
   if (!edit_state.dialog_screen) return;
   const int first_f = edit_state.dlg_f_fld_offset,

@@ -25,7 +25,6 @@
 #include "slib/datetime.h"
 #include "slib/phrase.h"
 
-
 namespace {
 
 bool pass_running = false;
@@ -228,8 +227,9 @@ void Build_screen() {
   Unpack_v_flds(edit_state.v_flds, edit_state.current_screen);
   edit_state.n_f = edit_state.current_screen->f_count;
   edit_state.n_v = edit_state.current_screen->v_count;
-  if (edit_state.dialog_screen && (edit_state.n_f + edit_state.dialog_screen->f_count > MAX_F_FLDS ||
-                                   edit_state.n_v + edit_state.dialog_screen->v_count > MAX_V_FLDS))
+  if (edit_state.dialog_screen &&
+      (edit_state.n_f + edit_state.dialog_screen->f_count > MAX_F_FLDS ||
+       edit_state.n_v + edit_state.dialog_screen->v_count > MAX_V_FLDS))
     Cancel_dialog_screen();
   screen_state.disable_enter_functions = 0;
   edit_state.edit_denied_phrase = Edit_denied_phrase(
@@ -268,8 +268,9 @@ void Build_screen() {
 
 void Draw_f_flds(int which) {
   const int first = which == 2 ? edit_state.dlg_f_fld_offset : 0;
-  const int last =
-      which == 2 ? edit_state.n_f : (edit_state.dialog_screen ? edit_state.dlg_f_fld_offset : edit_state.n_f);
+  const int last = which == 2
+                       ? edit_state.n_f
+                       : (edit_state.dialog_screen ? edit_state.dlg_f_fld_offset : edit_state.n_f);
   if (which == 2 && !edit_state.dialog_screen) return;
   char text[41];
   for (int i = first; i < last; i++) {
@@ -283,8 +284,9 @@ void Draw_f_flds(int which) {
 }
 
 void Draw_v_flds() {
-  edit_state.global_v_fld =
-      edit_state.current_location < edit_state.n_v ? &edit_state.v_flds[edit_state.current_location] : nullptr;
+  edit_state.global_v_fld = edit_state.current_location < edit_state.n_v
+                                ? &edit_state.v_flds[edit_state.current_location]
+                                : nullptr;
   if (edit_state.global_v_fld) edit_state.global_v_fld->fld_flags = 0;
   if (lcd_state.refresh_mode != 2) Reset_widget_keys();
   if (!edit_state.dialog_screen && mmi_comm_fld_char) End_fld_edit();
@@ -312,8 +314,9 @@ void Draw_v_flds() {
       Draw_hline((f.col + c) * CELL_W, f.row * CELL_H + CELL_H - 1, CELL_W);
     }
   }
-  edit_state.global_v_fld =
-      edit_state.current_location < edit_state.n_v ? &edit_state.v_flds[edit_state.current_location] : nullptr;
+  edit_state.global_v_fld = edit_state.current_location < edit_state.n_v
+                                ? &edit_state.v_flds[edit_state.current_location]
+                                : nullptr;
   lcd_state.text_artwork = 0;
 }
 

@@ -5,8 +5,8 @@
 #include "Mmi/core/fld_value.h"
 #include "Mmi/core/msg_line.h"
 #include "Mmi/core/refresh.h"
-#include "Mmi/edit/msg_show.h"
 #include "Mmi/edit/edit_state.h"
+#include "Mmi/edit/msg_show.h"
 
 #include <cstdio>
 #include <cstring>
@@ -442,16 +442,16 @@ namespace {
 // An entry written from inside a put (a phrase entry, ready lines) keeps the
 // capture of the edit that waits for its own entry.
 struct pending_capture {
-  uint8_t mode = audit_mode;
+  uint8_t mode = edit_state.audit_mode;
   bool kept = mode == 1 || mode == 2;
   char text[AUDIT_LANGS][AUDIT_LINES][41];
   pending_capture() {
-    if (kept) memcpy(text, audit_text, sizeof text);
+    if (kept) memcpy(text, edit_state.audit_text, sizeof text);
   }
   ~pending_capture() {
     if (!kept) return;
-    memcpy(audit_text, text, sizeof text);
-    audit_mode = mode;
+    memcpy(edit_state.audit_text, text, sizeof text);
+    edit_state.audit_mode = mode;
   }
 };
 

@@ -7,8 +7,8 @@
 #include "Mmi/core/keys.h"
 #include "Mmi/core/msg_line.h"
 #include "Mmi/core/refresh.h"
-#include "Mmi/edit/msg_show.h"
 #include "Mmi/edit/edit_state.h"
+#include "Mmi/edit/msg_show.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,8 +1,8 @@
 // The list choice editors: a popup beside the field offers the elements of a
 // constant text list, or the entries a dynamic-list callback builds.
 #include "Mmi/edit/edit_list.h"
-#include "Mmi/edit/msg_show.h"
 #include "Mmi/edit/edit_state.h"
+#include "Mmi/edit/msg_show.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,10 +1,10 @@
 #include "Mmi/edit/edit_state.h"
 
+#include <cstdio>
 #include "Database/engine/db.h"
 #include "Database/pnums.h"
 #include "Mmi/mmi_ids.h"
 #include "Mmi/objects/moi.h"
-#include <cstdio>
 
 edit_state_rec edit_state;
 mmi_links mmi_link;

@@ -1,8 +1,8 @@
 // The field editor's dispatch by token type, the commit through the put
 // function and the end of an edit.
 #include "Mmi/edit/fld_edit.h"
-#include "Mmi/edit/msg_show.h"
 #include "Mmi/edit/edit_state.h"
+#include "Mmi/edit/msg_show.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 // The grid widget's records, set-up and drawing.
 #include "Mmi/edit/grid.h"
-#include "Mmi/edit/msg_show.h"
 #include "Mmi/edit/edit_state.h"
+#include "Mmi/edit/msg_show.h"
 
 #include <cstring>
 

@@ -2,8 +2,8 @@
 // character the language can show, in pages of 14 x 14, chosen by two keys
 // (row, then column) or stepped with the arrow keys.
 #include "Mmi/edit/keypad_picker.h"
-#include "Mmi/edit/msg_show.h"
 #include "Mmi/edit/edit_state.h"
+#include "Mmi/edit/msg_show.h"
 
 #include <cstring>
 

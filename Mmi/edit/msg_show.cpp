@@ -93,4 +93,3 @@ void Set_msg_timeout(int n) {
 void Queue_msg(const char* text) {
   snprintf(edit_state.msg_line.queued, sizeof edit_state.msg_line.queued, "%s", text);
 }
-

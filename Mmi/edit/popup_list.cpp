@@ -1,8 +1,8 @@
 // The popup list: which part of a list is shown beside the field so that the
 // current item stays visible, and its drawing over the screen.
 #include "Mmi/edit/popup_list.h"
-#include "Mmi/edit/msg_show.h"
 #include "Mmi/edit/edit_state.h"
+#include "Mmi/edit/msg_show.h"
 
 #include <cstdio>
 #include <cstring>

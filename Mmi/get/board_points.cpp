@@ -8,8 +8,8 @@
 // field first (a map for a relative parameter 0..4), then the saved context
 // for a context row or the row's own three indices.
 void Get_bdpt_name(int) {
-  fld_val_buf.kind = 0;
-  const v_fld* f = global_v_fld;
+  edit_state.fld_val_buf.kind = 0;
+  const v_fld* f = edit_state.global_v_fld;
   const int32_t r = Fld_row() - 1;
   if (!f || r < 0 || r >= bdpt_list_len) {
     Set_fld_text("");
@@ -18,7 +18,7 @@ void Get_bdpt_name(int) {
   const bdpt_row& b = bdpt_list[r];
   const int32_t n = static_cast<int32_t>(b.pnum);
   char t[48] = "";
-  if (b.row_kind) Db_gets(t, f->pnum, n, IDX_CTX, local_dim);
+  if (b.row_kind) Db_gets(t, f->pnum, n, IDX_CTX, screen_state.local_dim);
   else Db_gets(t, f->pnum, n, b.idx1, b.idx2, b.idx3);
   Set_fld_text(t);
 }

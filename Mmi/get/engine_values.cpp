@@ -19,11 +19,11 @@ namespace {
 // Home from the local menu goes to the menu bar when the field the menu
 // was opened from is no icon-menu entry and the screen has such entries.
 bool Home_goes_to_menu_bar() {
-  const int at = dlg_save_location;
-  const bool from_entry = at >= 0 && at < MAX_V_FLDS && v_flds[at].token == TKN_ME;
-  if (from_entry || !current_screen) return false;
-  for (int i = 0; i < current_screen->v_count && i < MAX_V_FLDS; i++)
-    if (v_flds[i].token == TKN_ME) return true;
+  const int at = screen_state.dlg_save_location;
+  const bool from_entry = at >= 0 && at < MAX_V_FLDS && edit_state.v_flds[at].token == TKN_ME;
+  if (from_entry || !edit_state.current_screen) return false;
+  for (int i = 0; i < edit_state.current_screen->v_count && i < MAX_V_FLDS; i++)
+    if (edit_state.v_flds[i].token == TKN_ME) return true;
   return false;
 }
 
@@ -64,7 +64,7 @@ void Get_display_status(int) {
 }
 
 void Get_measures_or_settings(int) {
-  Set_fld_text(Get_phrase(view_rivo_rw == 1 ? FPH_Settings : FPH_Measures));
+  Set_fld_text(Get_phrase(edit_state.view_rivo_rw == 1 ? FPH_Settings : FPH_Measures));
 }
 
 void Get_pagedown_indicator(int) {
@@ -76,13 +76,13 @@ void Get_pageup_indicator(int) {
     Fld_printf("%s %d/%d", Get_phrase(FPH_PG_UP_for_previous), screen_state.page_num, total_pages);
     return;
   }
-  if (global_v_fld) global_v_fld->width = 0;
+  if (edit_state.global_v_fld) edit_state.global_v_fld->width = 0;
   Set_fld_text("");
 }
 
 void Get_val_and_enab_nav(int id) {
   Get_mmi_fld(id);
-  if (global_v_fld) global_v_fld->N = 1;
+  if (edit_state.global_v_fld) edit_state.global_v_fld->N = 1;
 }
 
 // The write of the second Ethernet set-up page stays with PgDn on that

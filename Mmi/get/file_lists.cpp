@@ -50,7 +50,7 @@ struct file_pos {
 // Which list entry the detail fields show: the selected row, or the file of
 // the same name on the other side.
 file_pos Resolve_file_detail() {
-  const int32_t f = cur_dim[DK_FILES], u = This_uconn(), o = Fld_o();
+  const int32_t f = edit_state.cur_dim[DK_FILES], u = This_uconn(), o = Fld_o();
   if (unit_type == QX) return {1, f};
   char name[NAME_SIZE];
   if (Db_getval(octl_dir_location) == 1) {
@@ -71,8 +71,8 @@ void Date_of_file(int32_t t) {
   date_time dt{};
   Date_of_utc_secs(static_cast<uint32_t>(t), &dt);
   char s[DATE_TEXT_SIZE];
-  Format_date_time(s, &dt, global_v_fld ? global_v_fld->width : 0, Db_getval(syst_mmiunits_date),
-                   Db_getval(syst_mmiunits_time));
+  Format_date_time(s, &dt, edit_state.global_v_fld ? edit_state.global_v_fld->width : 0,
+                   Db_getval(syst_mmiunits_date), Db_getval(syst_mmiunits_time));
   Set_fld_text(s);
 }
 
@@ -84,7 +84,9 @@ void Get_all_filenames(int) {
   Set_fld_text(t);
 }
 
-void Get_file_count(int) { fld_val_buf.value = Db_getval(octl_dir_result_num, Shown_column()); }
+void Get_file_count(int) {
+  edit_state.fld_val_buf.value = Db_getval(octl_dir_result_num, Shown_column());
+}
 
 void Get_file_detail_name(int) {
   const file_pos p = Resolve_file_detail();
@@ -114,8 +116,8 @@ void Get_file_detail_beta(int) {
 
 void Determine_file_mismatch(int) {
   Set_fld_text("");
-  if (unit_type == QX || !global_v_fld) return;
-  const int32_t f = cur_dim[DK_FILES], u = This_uconn();
+  if (unit_type == QX || !edit_state.global_v_fld) return;
+  const int32_t f = edit_state.cur_dim[DK_FILES], u = This_uconn();
   const bool unit_rows = Db_getval(octl_dir_location) == 1;
   const int32_t a = unit_rows ? 1 : u, b = unit_rows ? u : 1;
   char name[NAME_SIZE];
@@ -131,11 +133,11 @@ void Determine_file_mismatch(int) {
                  (Db_getval(octl_dir_result_beta, r, b) != 0) ||
              strcmp(va, vb) != 0;
   }
-  if (differ) Set_fld_text(Get_phrase(global_v_fld->phrase));
+  if (differ) Set_fld_text(Get_phrase(edit_state.global_v_fld->phrase));
 }
 
 void Get_user_dir_value(int) {
-  const int32_t s = cur_dim[DK_DFILE];
+  const int32_t s = edit_state.cur_dim[DK_DFILE];
   Set_fld_int(0, false);
   Set_fld_text(Get_phrase(FPH_None));
   char user[NAME_SIZE] = "";
@@ -144,16 +146,16 @@ void Get_user_dir_value(int) {
   const int32_t r = user[0] ? Find_name(Shown_column(), user) : 0;
   if (r) {
     Set_fld_text(user);
-    fld_val_buf.value = r;
+    edit_state.fld_val_buf.value = r;
   }
 }
 
 void Get_file_in_use(int) {
-  const int32_t s = Fld_o() ? Fld_o() : cur_dim[DK_DFILE];
+  const int32_t s = Fld_o() ? Fld_o() : edit_state.cur_dim[DK_DFILE];
   int32_t used = 0;
   for (int32_t node = 1; node <= 120 && !used; node++)
     used = Db_getval(octl_generic_file_idx, node) == s;
-  fld_val_buf.value = used;
+  edit_state.fld_val_buf.value = used;
 }
 
 void Get_dev_file_dir(int) {
@@ -168,8 +170,8 @@ void Get_text_update_filename(int) {
     char t[32];
     Make_text_update_name(t, Db_getval(syst_uconn_vals, o, 2));
     Set_fld_text(t);
-  } else if (global_v_fld) {
-    Set_fld_text(Get_phrase(global_v_fld->phrase));
+  } else if (edit_state.global_v_fld) {
+    Set_fld_text(Get_phrase(edit_state.global_v_fld->phrase));
   }
 }
 

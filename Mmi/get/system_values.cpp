@@ -25,8 +25,8 @@
 
 namespace {
 
-const v_fld* Fld() { return global_v_fld; }
-int32_t Ctx(int32_t pnum) { return Db_getval(pnum, IDX_CTX, cur_dim); }
+const v_fld* Fld() { return edit_state.global_v_fld; }
+int32_t Ctx(int32_t pnum) { return Db_getval(pnum, IDX_CTX, edit_state.cur_dim); }
 const char* Unit_text(int code) { return Get_list_phrase(LIS_UNITS, code); }
 const char* Fld_phrase() { return Fld() ? Get_phrase(Fld()->phrase) : ""; }
 
@@ -90,8 +90,10 @@ void Target_psi_or_deg_F(int id) {
 
 void Get_units_index(int id) {
   Get_mmi_fld(id);
-  if (fld_val_buf.value == 1) fld_val_buf.value = Db_getval(syst_mmiunits_pres);
-  else if (fld_val_buf.value == 3) fld_val_buf.value = Db_getval(syst_mmiunits_temp);
+  if (edit_state.fld_val_buf.value == 1)
+    edit_state.fld_val_buf.value = Db_getval(syst_mmiunits_pres);
+  else if (edit_state.fld_val_buf.value == 3)
+    edit_state.fld_val_buf.value = Db_getval(syst_mmiunits_temp);
 }
 
 void Get_units_label(int) {
@@ -117,10 +119,10 @@ void Get_str_and_page_minus_ovrd(int) {
   Fld_phrase_format(Fld_phrase(), screen_state.page_num - Fld_o());
 }
 void Get_override_num_with_page(int) { Fld_phrase_format(Fld_phrase(), Fld_item()); }
-void Get_comp_num_in_string(int) { Fld_printf("%d", cur_dim[DK_RK]); }
+void Get_comp_num_in_string(int) { Fld_printf("%d", edit_state.cur_dim[DK_RK]); }
 
 void Get_compressor_num_in_string(int) {
-  char t[sizeof fld_val_buf.text];
+  char t[sizeof edit_state.fld_val_buf.text];
   snprintf(t, sizeof t, "%s", Fld_phrase());
   char* x = strchr(t, 'X');
   if (x) *x = static_cast<char>('0' + screen_state.page_num);
@@ -130,25 +132,25 @@ void Get_compressor_num_in_string(int) {
 // ---- times and dates --------------------------------------------------------------
 void Get_hour(int id) {
   Get_mmi_fld(id);
-  fld_val_buf.value /= 60;
+  edit_state.fld_val_buf.value /= 60;
 }
 void Get_min(int id) {
   Get_mmi_fld(id);
-  fld_val_buf.value %= 60;
-  Fld_printf("%02d", fld_val_buf.value);
+  edit_state.fld_val_buf.value %= 60;
+  Fld_printf("%02d", edit_state.fld_val_buf.value);
 }
 void Get_min_in_h_and_min(int id) {
   Get_mmi_fld(id);
-  Fld_printf("%2d:%02d", fld_val_buf.value / 60, fld_val_buf.value % 60);
+  Fld_printf("%2d:%02d", edit_state.fld_val_buf.value / 60, edit_state.fld_val_buf.value % 60);
 }
 void Get_date_time_from_secs_since_1970(int id) {
   Get_mmi_fld(id);
-  Date_time_text(static_cast<uint32_t>(fld_val_buf.value));
+  Date_time_text(static_cast<uint32_t>(edit_state.fld_val_buf.value));
 }
 void Get_date_time_from_secs(int id) {
-  if (!global_v_fld) return;
+  if (!edit_state.global_v_fld) return;
   const bool meter = Call_vis_func(VIF_This_emon_is_not_generic);
-  global_v_fld->bnum = static_cast<uint16_t>(Ctx(meter ? emon_addr : emgn_addr));
+  edit_state.global_v_fld->bnum = static_cast<uint16_t>(Ctx(meter ? emon_addr : emgn_addr));
   Get_date_time_from_secs_since_1970(id);
 }
 
@@ -168,7 +170,7 @@ void Get_time_remaining_in_override(int) {
 void Get_octl_version(int id) {
   Get_mmi_fld(id);
   char copy[41];
-  snprintf(copy, sizeof copy, "%.40s", fld_val_buf.text);
+  snprintf(copy, sizeof copy, "%.40s", edit_state.fld_val_buf.text);
   Set_fld_text("v?.??");
   const int len = static_cast<int>(strlen(copy));
   if (len == 0 || len >= Db_parm_info(10, Fld() ? Fld()->pnum : 0)) return;
@@ -182,7 +184,7 @@ void Get_octl_version(int id) {
 
 void Get_solvo_version(int id) {
   Get_mmi_fld(id);
-  Fld_printf("v%d.%02d", fld_val_buf.value / 100, fld_val_buf.value % 100);
+  Fld_printf("v%d.%02d", edit_state.fld_val_buf.value / 100, edit_state.fld_val_buf.value % 100);
 }
 
 void Get_sram_version(int) {
@@ -193,30 +195,31 @@ void Get_sram_version(int) {
 
 // ---- adjusted values ---------------------------------------------------------------
 void Get_mmi_fld_ignoring_override(int id) {
-  if (!global_v_fld) return;
-  const uint16_t o = global_v_fld->o;
-  global_v_fld->o = 0;
+  if (!edit_state.global_v_fld) return;
+  const uint16_t o = edit_state.global_v_fld->o;
+  edit_state.global_v_fld->o = 0;
   Get_mmi_fld(id);
-  global_v_fld->o = o;
+  edit_state.global_v_fld->o = o;
 }
 
 void Get_digital_state(int id) {
   Get_mmi_fld(id);
   const int32_t b = Fld() ? Fld()->bnum : 0;
-  if (Db_getval(digi_override_status, b, IDX_CTX, cur_dim)) fld_val_buf.value += 2;
+  if (Db_getval(digi_override_status, b, IDX_CTX, edit_state.cur_dim))
+    edit_state.fld_val_buf.value += 2;
 }
 
 void Get_byte_add_one(int id) {
   Get_mmi_fld(id);
-  fld_val_buf.value += 1;
+  edit_state.fld_val_buf.value += 1;
 }
 
 void Get_emon_selected_for_demand(int id) {
   Get_mmi_fld(id);
-  if (fld_val_buf.value > 1) fld_val_buf.value = 1;
+  if (edit_state.fld_val_buf.value > 1) edit_state.fld_val_buf.value = 1;
 }
 
-void Get_cur_DIM_SG(int) { Set_fld_int(cur_dim[DK_SG], true); }
+void Get_cur_DIM_SG(int) { Set_fld_int(edit_state.cur_dim[DK_SG], true); }
 
 namespace {
 
@@ -227,21 +230,21 @@ void Read_without_o() {
 }
 bool Bit_o_set() {
   const int32_t o = Fld_o();
-  return o < 32 && ((static_cast<uint32_t>(fld_val_buf.value) >> o) & 1);
+  return o < 32 && ((static_cast<uint32_t>(edit_state.fld_val_buf.value) >> o) & 1);
 }
 
 }  // namespace
 
 void Get_Bitzer_status(int) {
   Read_without_o();
-  fld_val_buf.value = Bit_o_set() ? 1 : 0;
+  edit_state.fld_val_buf.value = Bit_o_set() ? 1 : 0;
 }
 
 void Get_Halvo_status(int) {
   Read_without_o();
   const bool set = Bit_o_set();
   const int32_t o = Fld_o();
-  fld_val_buf.value = o;
+  edit_state.fld_val_buf.value = o;
   Set_fld_text(o < 4 ? (set ? HALVO_SET[o] : HALVO_CLEAR[o]) : "");
 }
 
@@ -249,7 +252,7 @@ void Get_Halvo_warning(int) {
   Read_without_o();
   const bool set = Bit_o_set();
   const int32_t o = Fld_o();
-  fld_val_buf.value = o;
+  edit_state.fld_val_buf.value = o;
   Set_fld_text(!set ? "--------------------" : o < 16 ? HALVO_WARNING[o] : "");
 }
 
@@ -262,9 +265,9 @@ void Get_account_code(int) {
 }
 
 void Get_view_code_entered(int) {
-  fld_val_buf.value = view_code_entered;
-  fld_val_buf.kind = KIND_INT;
-  if (global_v_fld) global_v_fld->token = TKN_MASKED;
+  edit_state.fld_val_buf.value = screen_state.view_code_entered;
+  edit_state.fld_val_buf.kind = KIND_INT;
+  if (edit_state.global_v_fld) edit_state.global_v_fld->token = TKN_MASKED;
 }
 
 // ---- start screen ----------------------------------------------------------------------
@@ -296,7 +299,7 @@ void Get_start_screen(int) {
 }
 
 // ---- units of the store, demand, modem and logs ------------------------------------
-void Get_host_comm_QX_count(int) { fld_val_buf.value = Db_getval(syst_num_of_velkors); }
+void Get_host_comm_QX_count(int) { edit_state.fld_val_buf.value = Db_getval(syst_num_of_velkors); }
 
 namespace {
 int32_t Velkor_row() {
@@ -305,10 +308,10 @@ int32_t Velkor_row() {
 }
 }  // namespace
 
-void Get_host_comm_QX_address(int) { fld_val_buf.value = Velkor_row() & 0x7F; }
-void Get_host_comm_QX_status(int) { fld_val_buf.value = (Velkor_row() >> 7) & 1; }
+void Get_host_comm_QX_address(int) { edit_state.fld_val_buf.value = Velkor_row() & 0x7F; }
+void Get_host_comm_QX_status(int) { edit_state.fld_val_buf.value = (Velkor_row() >> 7) & 1; }
 void Get_dem_lim_level(int) {
-  fld_val_buf.value = Db_getval(dlim_current_step, this_QX_addr + 1) & 0x7F;
+  edit_state.fld_val_buf.value = Db_getval(dlim_current_step, this_QX_addr + 1) & 0x7F;
 }
 
 void Modem_detected(int) {
@@ -349,5 +352,5 @@ void Get_phone_name_or_number(int id) {
 void Get_auth_code_entered(int) {
   const int32_t o = Fld_o();
   Set_fld_int(o >= 0 && o < 3 ? auth_code_entered[o] : 0, true);
-  if (global_v_fld) global_v_fld->token = TKN_MASKED;
+  if (edit_state.global_v_fld) edit_state.global_v_fld->token = TKN_MASKED;
 }

@@ -19,7 +19,7 @@ namespace {
 bool Line_end(char c) { return c == '\n' || c == '\0'; }
 
 void Window_line(int32_t o, int width) {
-  const txview_rec& t = txview;
+  const txview_rec& t = screen_state.txview;
   const int32_t n = o + t.first_line;  // one-based line number
   if (!t.text || !t.line_start || n < 1 || n > t.lines) return;
   int32_t pos = t.line_start[n - 1];
@@ -58,7 +58,7 @@ int Date_style(int free) {
 }
 
 void Title_line(int width) {
-  const txview_rec& t = txview;
+  const txview_rec& t = screen_state.txview;
   const char* name = t.path ? t.path : "";
   if (strncmp(name, "/User/", 6) == 0) name += 6;
   const int len = static_cast<int>(strlen(name));
@@ -95,7 +95,7 @@ void Title_line(int width) {
 }  // namespace
 
 void Get_txview_line(int) {
-  const int width = global_v_fld ? global_v_fld->width : 40;
+  const int width = edit_state.global_v_fld ? edit_state.global_v_fld->width : 40;
   Set_fld_text("");
   if (Fld_o() == 0) Title_line(width);
   else Window_line(Fld_o(), width);

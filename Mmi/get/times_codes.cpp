@@ -14,7 +14,7 @@
 
 namespace {
 
-const v_fld* Fld() { return global_v_fld; }
+const v_fld* Fld() { return edit_state.global_v_fld; }
 int Width() { return Fld() ? Fld()->width : 0; }
 
 void Date_text(const date_time& dt, int style) {
@@ -25,7 +25,7 @@ void Date_text(const date_time& dt, int style) {
 
 // A stored time (seconds, unit-local) as text; 0 and times past 2099 empty.
 void Stored_time(int style) {
-  const uint32_t v = static_cast<uint32_t>(fld_val_buf.value);
+  const uint32_t v = static_cast<uint32_t>(edit_state.fld_val_buf.value);
   Set_fld_text("");
   if (v == 0 || v > MAX_DATE_SECS) return;
   date_time dt{};
@@ -64,7 +64,7 @@ void Get_formatted_time(int id) {
 
 void Get_formatted_localtime(int id) {
   Get_mmi_fld(id);
-  const uint32_t v = static_cast<uint32_t>(fld_val_buf.value);
+  const uint32_t v = static_cast<uint32_t>(edit_state.fld_val_buf.value);
   Set_fld_text("");
   if (v == 0) return;
   date_time dt{};
@@ -88,12 +88,12 @@ void Get_formatted_ymdhm(int) {
   char t[DATE_TEXT_SIZE];
   Format_audit_time(t, raw, Width());
   Set_fld_text(t);
-  fld_val_buf.kind = KIND_TEXT;
+  edit_state.fld_val_buf.kind = KIND_TEXT;
 }
 
 void Get_auth_acct_level(int id) {
   Get_mmi_fld(id);
-  const int32_t v = fld_val_buf.value;
+  const int32_t v = edit_state.fld_val_buf.value;
   if (v == 0) Set_fld_text("");
   else Fld_printf("%d-%02d", (v >> 8) & 0xFF, v & 0xFF);
 }
@@ -116,7 +116,7 @@ void Get_audit_num(int id) {
     case 108: n = Number_of_block(Get_oldest_audit_entry()); break;
     default:
       Get_mmi_fld(id);
-      n = fld_val_buf.value;
+      n = edit_state.fld_val_buf.value;
       break;
   }
   Set_fld_int(n, true);
@@ -126,21 +126,22 @@ void Get_audit_num(int id) {
 void Get_auth_code(int) {
   Set_fld_int(Db_getval(syst_auth_codes, Fld_o()), true);
   // An access code is never shown in the clear, whatever the screen source says.
-  if (global_v_fld) global_v_fld->token = TKN_MASKED;
+  if (edit_state.global_v_fld) edit_state.global_v_fld->token = TKN_MASKED;
 }
 
-void Get_audit_language(int) { fld_val_buf.value = Db_getval(audt_lang_enabl, Fld_o()); }
+void Get_audit_language(int) { edit_state.fld_val_buf.value = Db_getval(audt_lang_enabl, Fld_o()); }
 
 void Get_timer(int id) {
   Get_mmi_fld(id);
-  int32_t v = fld_val_buf.value;
+  int32_t v = edit_state.fld_val_buf.value;
   if (v == 0xFFFF) v = 0;
-  fld_val_buf.value = (v + 59) / 60;
+  edit_state.fld_val_buf.value = (v + 59) / 60;
 }
 
 void Get_software_alarm_suspension(int id) {
   Get_mmi_fld(id);
-  fld_val_buf.value = fld_val_buf.value == 1 || fld_val_buf.value == 3;
+  edit_state.fld_val_buf.value =
+      edit_state.fld_val_buf.value == 1 || edit_state.fld_val_buf.value == 3;
 }
 
 void Get_alarm_suspend_timer(int) {

@@ -55,6 +55,7 @@ uint8_t Viewing_audit_entry(int) {
 
 uint8_t Need_access_code(int) { return Db_getval(syst_auth_view_enable) != 0; }
 uint8_t Audit_blot(int) {
-  const bool password = global_v_fld && global_v_fld->pnum == syst_auth_view_password;
+  const bool password =
+      edit_state.global_v_fld && edit_state.global_v_fld->pnum == syst_auth_view_password;
   return !password || Call_vis_func(VIF_Need_access_code);
 }

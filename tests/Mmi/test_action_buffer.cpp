@@ -31,7 +31,7 @@ TEST_F(ActionBuffer, GivesUpAfter50TicksWithOneLine) {
     bool taken;
   } cases[] = {{0, true}, {3, true}, {10, true}, {11, false}, {1000, false}};
   for (const Case& c : cases) {
-    msg_line = msg_line_rec{};
+    edit_state.msg_line = msg_line_rec{};
     Msgbuf_inject_alloc_failures(c.failures);
     const uint32_t t0 = Tick_count_ms();
     msg_buf* m = Take_action_buffer("Rescan request");
@@ -44,7 +44,8 @@ TEST_F(ActionBuffer, GivesUpAfter50TicksWithOneLine) {
       EXPECT_LE(waited, static_cast<uint32_t>(c.failures) * 500u) << c.failures;
     } else {
       EXPECT_EQ(log, "Rescan request dropped: no message buffer free after 50 ticks\n");
-      EXPECT_EQ(std::string(msg_line.text).rfind("Operation Failed", 0), 0u) << msg_line.text;
+      EXPECT_EQ(std::string(edit_state.msg_line.text).rfind("Operation Failed", 0), 0u)
+          << edit_state.msg_line.text;
       EXPECT_GE(waited, 5000u);
       EXPECT_LT(waited, 6000u);
     }

@@ -232,11 +232,11 @@ TEST_F(AuditEveryCommit, EachCommitOnOneFieldGetsItsOwnNumber) {
 TEST_F(AuditEveryCommit, APhraseEntryDuringAPutKeepsTheWaitingCapture) {
   Go(60001);
   edit_state.audit_mode = 1;
-  std::snprintf(audit_text[0][0], sizeof audit_text[0][0], "%s", "captured");
+  std::snprintf(edit_state.audit_text[0][0], sizeof edit_state.audit_text[0][0], "%s", "captured");
   Audit_lines("event", nullptr, nullptr, nullptr, nullptr);
   EXPECT_EQ(Db_getval(audu_final_anum, 1), 1);
   EXPECT_EQ(edit_state.audit_mode, 1);
-  EXPECT_STREQ(audit_text[0][0], "captured");
+  EXPECT_STREQ(edit_state.audit_text[0][0], "captured");
 }
 
 }  // namespace

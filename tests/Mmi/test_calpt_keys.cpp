@@ -39,14 +39,14 @@ TEST_F(MmiTest, CalculatedPointWithoutUnitsPostsTheUnitsKeys) {
     Tasking_reset();
     keys_seen.clear();
     v_fld f{};
-    global_v_fld = &f;
-    fld_val_buf = fld_val_rec{};
-    fld_val_buf.kind = KIND_INT;
-    fld_val_buf.value = c.value;
+    edit_state.global_v_fld = &f;
+    edit_state.fld_val_buf = fld_val_rec{};
+    edit_state.fld_val_buf.kind = KIND_INT;
+    edit_state.fld_val_buf.value = c.value;
     Db_putval(c.units, cal_formula_units, 5);
     Run_always_set_calpt_screen(0);
     EXPECT_EQ(Queued_keys(), c.keys) << c.value << " units " << c.units;
-    global_v_fld = nullptr;
+    edit_state.global_v_fld = nullptr;
   }
   Tasking_reset();
   *task_table[ROW_MMIT].id_cell = id_was;

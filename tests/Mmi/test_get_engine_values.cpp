@@ -24,7 +24,7 @@ TEST_F(GetEngine, TheirIdsRunTheirOwnFunctions) {
 }
 
 TEST_F(GetEngine, LocalMenuLinesWithTheirKeyHints) {
-  dlg_save_location = -1;
+  screen_state.dlg_save_location = -1;
   EXPECT_EQ(Line(1), "1  Help" + std::string(11, ' ') + "(F1)");
   EXPECT_EQ(Line(2), "2  Authorization  (F2)");
   EXPECT_EQ(Line(3), "   3  Search" + std::string(9, ' ') + "(F3)");
@@ -38,22 +38,22 @@ TEST_F(GetEngine, LocalMenuLinesWithTheirKeyHints) {
 TEST_F(GetEngine, LocalMenuHomeLineFollowsWhatHomeDoes) {
   static screen_rec shown{};
   shown.v_count = 2;
-  const screen_rec* was = current_screen;
-  current_screen = &shown;
-  scr_hdr.v_count = 2;
-  v_flds[0] = v_fld{};
-  v_flds[0].token = TKN_ME;
-  v_flds[1] = v_fld{};
-  v_flds[1].token = TKN_STRING;
+  const screen_rec* was = edit_state.current_screen;
+  edit_state.current_screen = &shown;
+  edit_state.scr_hdr.v_count = 2;
+  edit_state.v_flds[0] = v_fld{};
+  edit_state.v_flds[0].token = TKN_ME;
+  edit_state.v_flds[1] = v_fld{};
+  edit_state.v_flds[1].token = TKN_STRING;
   const std::string home = std::string(Get_phrase(FPH_Home)).substr(0, 4) + "  ";
-  dlg_save_location = 1;  // opened from a normal field
+  screen_state.dlg_save_location = 1;  // opened from a normal field
   EXPECT_EQ(Line(8), home + "to Menu Bar     ");
-  dlg_save_location = 0;  // opened from an icon-menu entry
+  screen_state.dlg_save_location = 0;  // opened from an icon-menu entry
   EXPECT_EQ(Line(8), home + "to Main Menu    ");
-  v_flds[0].token = TKN_STRING;  // no entries at all
-  dlg_save_location = -1;
+  edit_state.v_flds[0].token = TKN_STRING;  // no entries at all
+  screen_state.dlg_save_location = -1;
   EXPECT_EQ(Line(8), home + "to Main Menu    ");
-  current_screen = was;
+  edit_state.current_screen = was;
 }
 
 TEST_F(GetEngine, PageUpIndicatorOnlyOnTheLastOfSeveralPages) {

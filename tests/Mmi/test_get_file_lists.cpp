@@ -44,7 +44,7 @@ TEST_F(GetFileLists, TheirIdsRunTheirOwnFunctions) {
 TEST_F(GetFileLists, MismatchIsEmptyInTheUnitRoleAndShownForABetaOnlyDifference) {
   File(1, 1, "RTC.DDF", "1.05", 0);
   File(2, 3, "RTC.DDF", "1.05", 1);
-  cur_dim[DK_FILES] = 1;
+  edit_state.cur_dim[DK_FILES] = 1;
   fld.phrase = FPH_Beta;
   unit_type = QX;
   EXPECT_EQ(Get(GEF_Determine_file_mismatch), "");
@@ -72,11 +72,11 @@ TEST_F(GetFileLists, AVanishedChosenFileBecomesNone) {
   fld.token = TKN_STRING;
   snprintf(mmi_filepath, sizeof mmi_filepath, "%s", "B.DDF");
   EXPECT_EQ(Get(GEF_Get_cfg_filename), "B.DDF");
-  EXPECT_EQ(fld_val_buf.value, 2);
+  EXPECT_EQ(edit_state.fld_val_buf.value, 2);
   snprintf(mmi_filepath, sizeof mmi_filepath, "%s", "GONE.DDF");
   EXPECT_EQ(Get(GEF_Get_cfg_filename), Get_phrase(FPH_None));
   EXPECT_STREQ(mmi_filepath, Get_phrase(FPH_None));
-  EXPECT_EQ(fld_val_buf.value, 0);
+  EXPECT_EQ(edit_state.fld_val_buf.value, 0);
 }
 
 TEST_F(GetFileLists, RowsCountAndDirectoryPath) {
@@ -90,13 +90,13 @@ TEST_F(GetFileLists, RowsCountAndDirectoryPath) {
   EXPECT_EQ(Get(GEF_Get_file_count), "7");
   fld.token = TKN_STRING;
   Db_raw_put(octl_generic_file_idx, 3, 5);
-  cur_dim[DK_DFILE] = 3;
+  edit_state.cur_dim[DK_DFILE] = 3;
   fld.o = 0;
   Call_get_func(GEF_Get_file_in_use);
-  EXPECT_EQ(fld_val_buf.value, 1);
-  cur_dim[DK_DFILE] = 4;
+  EXPECT_EQ(edit_state.fld_val_buf.value, 1);
+  edit_state.cur_dim[DK_DFILE] = 4;
   Call_get_func(GEF_Get_file_in_use);
-  EXPECT_EQ(fld_val_buf.value, 0);
+  EXPECT_EQ(edit_state.fld_val_buf.value, 0);
 }
 
 }  // namespace

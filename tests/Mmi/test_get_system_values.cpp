@@ -14,7 +14,7 @@ class GetSystem : public ScrFnTest {
  protected:
   std::string Text_of(int id, int32_t pnum, const char* stored) {
     fld.pnum = static_cast<uint16_t>(pnum);
-    Db_puts(stored, pnum, IDX_CTX, cur_dim);
+    Db_puts(stored, pnum, IDX_CTX, edit_state.cur_dim);
     return Get(id);
   }
 };
@@ -35,7 +35,7 @@ TEST_F(GetSystem, UnitSymbolsFollowTheSelectedUnits) {
             "\xB0"
             "C");
   EXPECT_EQ(Get(GEF_Get_press_symbol), "Bar");
-  cur_dim[DK_RK] = 1;
+  edit_state.cur_dim[DK_RK] = 1;
   for (auto [sensor, symbol] : {std::pair{1, "Bar"},
                                 {4, "Bar"},
                                 {2,
@@ -64,7 +64,7 @@ TEST_F(GetSystem, VersionTextsScanBackFromTheEnd) {
       {"RTC 1.05", "v1.05"},   {"1.05", "v?.??"}, {"2.1.05", "v1.05"},
       {"Controller", "v?.??"}, {"", "v?.??"},     {"RTC 123.456", "v?.??"},
   };
-  cur_dim[DK_SG] = 1;
+  edit_state.cur_dim[DK_SG] = 1;
   for (const auto& c : cases)
     EXPECT_EQ(Text_of(GEF_Get_octl_version, rfsg_name, c.stored), c.shown) << c.stored;
   fld.pnum = syst_main_screen;
@@ -127,7 +127,7 @@ TEST_F(GetSystem, StartScreenNamesFollowTheStartScreenNumbering) {
   for (const auto& c : cases) {
     Db_raw_put(syst_main_screen, c.v);
     EXPECT_EQ(Get(GEF_Get_start_screen), c.name) << c.v;
-    EXPECT_EQ(fld_val_buf.value, c.v);
+    EXPECT_EQ(edit_state.fld_val_buf.value, c.v);
   }
 }
 
@@ -144,7 +144,7 @@ TEST_F(GetSystem, PageNumbersAndTimesInTexts) {
   fld.token = TKN_INT;
   EXPECT_EQ(Get(GEF_Get_hour), "2");
   EXPECT_EQ(Get(GEF_Get_byte_add_one), "126");
-  cur_dim[DK_SG] = 4;
+  edit_state.cur_dim[DK_SG] = 4;
   EXPECT_EQ(Get(GEF_Get_cur_DIM_SG), "4");
 }
 
@@ -175,7 +175,7 @@ TEST_F(GetSystem, LoginCodeTypedSoFarIsNeverShownInTheClear) {
 
 TEST_F(GetSystem, ViewCodeIsNeverShownInTheClear) {
   fld.token = TKN_INT;
-  view_code_entered = 42;
+  screen_state.view_code_entered = 42;
   EXPECT_EQ(Get(GEF_Get_view_code_entered), "**");
   EXPECT_EQ(fld.token, TKN_MASKED);
 }

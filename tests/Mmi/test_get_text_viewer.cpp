@@ -10,17 +10,17 @@ class GetTextViewer : public ScrFnTest {
  protected:
   void SetUp() override {
     ScrFnTest::SetUp();
-    saved = txview;
+    saved = screen_state.txview;
   }
-  void TearDown() override { txview = saved; }
+  void TearDown() override { screen_state.txview = saved; }
   void Load(const char* text, const int32_t* starts, int lines) {
-    txview = {lines, 40, 0, 0};
-    txview.text = text;
-    txview.length = static_cast<int32_t>(strlen(text));
-    txview.line_start = starts;
+    screen_state.txview = {lines, 40, 0, 0};
+    screen_state.txview.text = text;
+    screen_state.txview.length = static_cast<int32_t>(strlen(text));
+    screen_state.txview.line_start = starts;
   }
   std::string Line(int o, int first_col = 0, int width = 10) {
-    txview.first_col = first_col;
+    screen_state.txview.first_col = first_col;
     fld.o = static_cast<uint16_t>(o);
     fld.width = static_cast<uint8_t>(width);
     return Get(GEF_Get_txview_line);
@@ -38,7 +38,7 @@ TEST_F(GetTextViewer, WindowLinesByFirstColumnAndWidth) {
   EXPECT_EQ(Line(3, 4, 5), "45678");
   EXPECT_EQ(Line(2, 3), "");  // the line ends before the window starts
   EXPECT_EQ(Line(4), "");     // past the last line
-  txview.first_line = 1;
+  screen_state.txview.first_line = 1;
   EXPECT_EQ(Line(1), "ab");
 }
 

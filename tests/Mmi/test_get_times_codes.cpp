@@ -49,7 +49,7 @@ TEST_F(GetTimesCodes, AccountLevelsAndAccessCodes) {
   Db_raw_put(syst_auth_codes, 1234, 3);
   fld.token = TKN_INT;
   EXPECT_EQ(Get(GEF_Get_auth_code), "****");
-  EXPECT_EQ(fld_val_buf.value, 1234);
+  EXPECT_EQ(edit_state.fld_val_buf.value, 1234);
   EXPECT_EQ(fld.token, TKN_MASKED);
 }
 
@@ -80,7 +80,7 @@ TEST_F(GetTimesCodes, AuditNumbersByTheFieldsOffset) {
   fld.token = TKN_STRING;
   fld.o = 101;
   EXPECT_EQ(Get(GEF_Get_audit_num), "00042");
-  EXPECT_EQ(fld_val_buf.value, 42);
+  EXPECT_EQ(edit_state.fld_val_buf.value, 42);
   fld.o = 108;  // no entry yet
   EXPECT_EQ(Get(GEF_Get_audit_num), "00000");
   fld.o = 102;  // any other offset: the field's own parameter

@@ -14,7 +14,7 @@ class ListCursor : public MmiTest {
   void SetUp() override {
     MmiTest::SetUp();
     Db_putdefault(dbsy_digi_oi_bdpt_num, IDX_BPINDEX, IDX_ALL);
-    cur_dim[DK_RK] = 1;
+    edit_state.cur_dim[DK_RK] = 1;
   }
   // Points 1..n of rack 1, listed in their number order by name.
   static void Points(int n) {
@@ -29,7 +29,8 @@ class ListCursor : public MmiTest {
   // The address field of list row o (1..8) of the screen.
   static int Address_field(int o) {
     for (int i = 0; i < Num_v_flds(); i++)
-      if (v_flds[i].o == o && v_flds[i].pnum == dbsy_digi_oi_bdpt_num) return i;
+      if (edit_state.v_flds[i].o == o && edit_state.v_flds[i].pnum == dbsy_digi_oi_bdpt_num)
+        return i;
     return -1;
   }
   static int Row(int r) { return Db_getval(list_mmi_bp, r + 1); }
@@ -52,13 +53,13 @@ TEST_F(ListCursor, TheCursorFollowsItsPointOrStartsOver) {
     Points(10);
     if (c.removed) Db_raw_put(dbsy_digi_oi_bdpt_num, 65500, c.removed);
     Go(11013);
-    ASSERT_EQ(Screen_number(current_screen), 11013);
+    ASSERT_EQ(Screen_number(edit_state.current_screen), 11013);
     Db_putval(c.remembered, list_bpindex, 2);  // page 1
-    current_location = static_cast<uint8_t>(Address_field(c.cursor_row));
-    pending_location = current_location;
-    refresh_mode = 4;
+    edit_state.current_location = static_cast<uint8_t>(Address_field(c.cursor_row));
+    edit_state.pending_location = edit_state.current_location;
+    lcd_state.refresh_mode = 4;
     Build_screen();
-    EXPECT_EQ(pending_location, Address_field(c.want_row)) << c.what;
+    EXPECT_EQ(edit_state.pending_location, Address_field(c.want_row)) << c.what;
     EXPECT_EQ(Db_getval(list_bpindex, 2), 0) << c.what;  // taken once
   }
 }
@@ -66,7 +67,7 @@ TEST_F(ListCursor, TheCursorFollowsItsPointOrStartsOver) {
 TEST_F(ListCursor, LeavingThePageRemembersThePointUnderTheCursor) {
   Points(10);
   Go(11013);
-  current_location = static_cast<uint8_t>(Address_field(3));
+  edit_state.current_location = static_cast<uint8_t>(Address_field(3));
   Save_bdpt_list_cursor();
   EXPECT_EQ(Db_getval(list_bpindex, 2), Row(3));
   EXPECT_EQ(Row(3), 3);

@@ -46,7 +46,7 @@ TEST_F(ListScreens, SensorAdjustmentRowsNameTheirPoints) {
   Db_raw_put(rfsg_sctn_psi, 7, 1);
   Db_raw_put(dbsy_anlg_si_bdpt_num, 305, 7);
   Db_puts("Suct Press", anlg_name, IDX_BPINDEX, 7);
-  cur_dim[DK_RK] = 1;
+  edit_state.cur_dim[DK_RK] = 1;
   Go(10902);
   ASSERT_EQ(bdpt_list_len, 1);
   EXPECT_NE(Shown().find("Suct Press"), std::string::npos) << Shown();

@@ -24,11 +24,11 @@ TEST_F(VisCommAccess, LogRowsAtFiveAPageClearTheNextPageLinkPastTheEnd) {
   for (int page = 1; page <= 2; page++) {
     Page(page, 5);
     for (int row = 1; row <= 5; row++) {
-      scr_hdr.next_page = 6400;
+      edit_state.scr_hdr.next_page = 6400;
       fld.o = static_cast<uint16_t>(row);
       const bool shown = (page - 1) * 5 + row <= 7;
       EXPECT_EQ(Vis(VIF_Modem_log_count), shown) << page << "/" << row;
-      EXPECT_EQ(scr_hdr.next_page, shown ? 6400 : 0) << page << "/" << row;
+      EXPECT_EQ(edit_state.scr_hdr.next_page, shown ? 6400 : 0) << page << "/" << row;
     }
   }
   Page(1, 5);
@@ -91,7 +91,7 @@ TEST_F(VisCommAccess, AuditBlotHidesOnlyTheViewPasswordWithoutAccessCode) {
   Db_raw_put(comm_modem_brand, 9);
   EXPECT_TRUE(Vis(VIF_Modem_is_custom));
   Db_raw_put(comm_modem_brand, 3);
-  back_door_open = 0;
+  screen_state.back_door_open = 0;
   EXPECT_FALSE(Vis(VIF_Modem_is_custom));
 }
 

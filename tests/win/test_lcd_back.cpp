@@ -28,13 +28,13 @@ class Lcd_back : public ::testing::Test {
     lcd = lcd_geometry{9, 16, 9, 16, 0, 1, 360, 384, 2, 4};
     lcd_font = display_font{16, 0, 400, "Courier"};
     bPrinting = 0;
-    text_artwork = 0;
+    lcd_state.text_artwork = 0;
     lcd_target = &rc;
   }
   void TearDown() override {
     lcd_target = lcd_bitmap.get();
     bPrinting = 0;
-    text_artwork = 0;
+    lcd_state.text_artwork = 0;
     lcd = saved_lcd;
     lcd_font = saved_font;
   }
@@ -133,7 +133,7 @@ TEST_F(Lcd_back, LeadBytesSpecialCharactersAndOthersCellByCell) {
 }
 
 TEST_F(Lcd_back, RoundedBarsOnlyForHighlightAndCursorAboveTheLastRow) {
-  text_artwork = 4;
+  lcd_state.text_artwork = 4;
   struct bar_case {
     int style, row;
     bool rounded;
@@ -254,10 +254,10 @@ TEST_F(Lcd_back, PrintingMovesByTheQuarterCellWithPrintPens) {
 }
 
 TEST_F(Lcd_back, TheScreenEngineDrawsThroughTheBackEnd) {
-  const uint8_t zov = bZovStyle;
+  const uint8_t zov = lcd_state.bZovStyle;
   lcd_state.type = LCDTYPE_S4;
-  Init_lcd(lcd_video_buf);
-  bZovStyle = 0;
+  Init_lcd(lcd_state.lcd_video_buf);
+  lcd_state.bZovStyle = 0;
   Lcd_host_install();
   lcd_state.chr_w = 9, lcd_state.chr_h = 16;
   Put_lcd_text(2, 3, "Ab", 2, 0);
@@ -267,8 +267,8 @@ TEST_F(Lcd_back, TheScreenEngineDrawsThroughTheBackEnd) {
                                          "fill 9 16 27 32 000000"};
   EXPECT_EQ(rc.calls, want);
   lcd_host = {};
-  bZovStyle = zov;
-  Init_lcd(lcd_video_buf);
+  lcd_state.bZovStyle = zov;
+  Init_lcd(lcd_state.lcd_video_buf);
 }
 
 TEST_F(Lcd_back, StretchToClientBlitsTheWholePicture) {

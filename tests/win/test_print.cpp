@@ -168,12 +168,13 @@ TEST_F(Print, NoPointsNoPage) {
 }
 
 TEST_F(Print, PictureHeaderLines) {
-  const screen_rec* saved = current_screen;
-  current_screen = Get_screen_rec(Find_screen_moi(1));
-  ASSERT_NE(current_screen, nullptr);
+  const screen_rec* saved = edit_state.current_screen;
+  edit_state.current_screen = Get_screen_rec(Find_screen_moi(1));
+  ASSERT_NE(edit_state.current_screen, nullptr);
   char first[128];
-  snprintf(first, sizeof first, "%s #%02d-%04d  %s", Get_phrase(FPH_Screen), current_screen->nn,
-           current_screen->nnnn, current_screen->title);
+  snprintf(first, sizeof first, "%s #%02d-%04d  %s", Get_phrase(FPH_Screen),
+           edit_state.current_screen->nn, edit_state.current_screen->nnnn,
+           edit_state.current_screen->title);
   struct header_case {
     int mode, session;
     size_t lines;  // header lines drawn
@@ -199,7 +200,7 @@ TEST_F(Print, PictureHeaderLines) {
   }
   lcd_state.mode = 0;
   useSession = 0;
-  current_screen = saved;
+  edit_state.current_screen = saved;
 }
 
 class Print_job : public Print {
