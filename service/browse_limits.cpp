@@ -3,6 +3,7 @@
 #include "Database/engine/dict.h"
 #include "Database/engine/vkinds.h"
 #include "Database/image/db_image.h"
+#include "Mmi/core/screen_state.h"
 #include "service/browse_screens.h"
 #include "service/browse_view.h"
 #include "service/diag_view.h"
@@ -82,7 +83,7 @@ void Browse_slot_bounds(int32_t number, int32_t bounds[3]) {
 
 void Browse_param_limits() {
   if (alts != 2 && alts != 4) return;
-  const int32_t number = alts == 2 ? alt_browse_pnum : alt_watch_pnum;
+  const int32_t number = alts == 2 ? alt_browse_pnum : screen_state.alt_watch_pnum;
   Svc_lock_items();
   svc_item* items = svc_screens[alts].items;
   if (!items || svc_screens[alts].count < 10) return;

@@ -111,7 +111,7 @@ int32_t Step_param(int32_t n, int key, bool list) {
 
 bool Browse_pnum_key(int32_t* number, bool list) {
   const int32_t n = alt_digits == NUMBER_DIGITS ? alt_val : *number;
-  int key = key_pressed;
+  int key = edit_state.key_pressed;
   if (list && key == KEY_UP) key = KEY_LEFT;
   if (list && key == KEY_DOWN) key = KEY_RIGHT;
   Init_memory_viewer();

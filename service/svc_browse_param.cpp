@@ -6,6 +6,7 @@
 #include "Database/engine/db.h"
 #include "Database/image/db_image.h"
 #include "Database/pnums.h"
+#include "Mmi/core/screen_state.h"
 #include "Mmi/edit/edit_state.h"
 #include "Mmi/edit/key_codes.h"
 #include "service/browse_screens.h"
@@ -27,8 +28,8 @@ constexpr int NUMBER_DIGITS = 4;
 svc_item browse_items[11], watch_items[11], browse_list_items[2], watch_list_items[2];
 
 bool Watching() { return alts == 4 || alts == 5; }
-int32_t* Number() { return Watching() ? &alt_watch_pnum : &alt_browse_pnum; }
-int32_t* Context() { return Watching() ? alt_watch_dim : alt_browse_dim; }
+int32_t* Number() { return Watching() ? &screen_state.alt_watch_pnum : &alt_browse_pnum; }
+int32_t* Context() { return Watching() ? screen_state.alt_watch_dim : alt_browse_dim; }
 const char* Title() { return Watching() ? "Watch  param" : "Browse param"; }
 void Store(int32_t n) { Watching() ? Set_watch_param(n) : Set_browse_param(n); }
 
@@ -112,7 +113,7 @@ bool Index_key(int item) {
   int32_t* ctx = Context();
   Init_memory_viewer();
   int32_t index = ctx[kind] < 1 ? 1 : ctx[kind] > bound ? bound : ctx[kind];
-  const int key = key_pressed;
+  const int key = edit_state.key_pressed;
   switch (key) {
     case KEY_PGUP: index = index <= alt_pgamt ? 1 : index - alt_pgamt; break;
     case KEY_PGDN: index = index + alt_pgamt > bound ? bound : index + alt_pgamt; break;
@@ -142,13 +143,13 @@ bool Index_key(int item) {
 }  // namespace
 
 void Set_browse_param(int32_t n) { Set_param(&alt_browse_pnum, 1, n); }
-void Set_watch_param(int32_t n) { Set_param(&alt_watch_pnum, 4, n); }
+void Set_watch_param(int32_t n) { Set_param(&screen_state.alt_watch_pnum, 4, n); }
 
 void Init_browse_screens() {
   Fill_items(browse_items, &alt_browse_pnum, 3, "Browse param");
-  Fill_items(watch_items, &alt_watch_pnum, 5, "Watch  param");
+  Fill_items(watch_items, &screen_state.alt_watch_pnum, 5, "Watch  param");
   Fill_list_items(browse_list_items, &alt_browse_pnum, 2);
-  Fill_list_items(watch_list_items, &alt_watch_pnum, 4);
+  Fill_list_items(watch_list_items, &screen_state.alt_watch_pnum, 4);
   svc_screens[2] =
       svc_screen{11, 0, browse_items, Browse_draw, Browse_key, nullptr, Browse_enter, nullptr};
   svc_screens[3] = svc_screen{
@@ -173,7 +174,7 @@ void Browse_key() {
     Store(*number);
     return;
   }
-  const int key = key_pressed;
+  const int key = edit_state.key_pressed;
   if (key == KEY_GOTO) alt_ed = 0;
   if (!alt_ed) {
     if (key == KEY_PM || key == '+' || key == '-') {

@@ -21,8 +21,9 @@ class Browse_screens : public Svc_test {
     saved_ready_ = ok_to_access_db;
     ok_to_access_db = 1;
     Init_memory_viewer();
-    alt_browse_pnum = alt_watch_pnum = BROWSE_PNUM_INITIAL;
-    for (int k = 0; k < BROWSE_DIM_ENTRIES; ++k) alt_browse_dim[k] = alt_watch_dim[k] = 1;
+    alt_browse_pnum = screen_state.alt_watch_pnum = BROWSE_PNUM_INITIAL;
+    for (int k = 0; k < BROWSE_DIM_ENTRIES; ++k)
+      alt_browse_dim[k] = screen_state.alt_watch_dim[k] = 1;
     alt_pgamt = 1;
   }
   void TearDown() override {
@@ -31,7 +32,7 @@ class Browse_screens : public Svc_test {
   }
   // Opens screen s showing number n, item 0 current.
   static void Open(int s, int32_t n) {
-    (s <= 3 ? alt_browse_pnum : alt_watch_pnum) = n;
+    (s <= 3 ? alt_browse_pnum : screen_state.alt_watch_pnum) = n;
     svc_screens[s].current = 0;
     Svc_goto_screen(s);
     Run_svc_key();
@@ -97,7 +98,7 @@ TEST_F(Browse_screens, NumbersNeitherViewsNorStoredBecomeTheFirstParameter) {
       EXPECT_EQ(Db_getval(syst_backdoor_settings, 1), c.stored) << c.n;
     }
     Set_watch_param(c.n);
-    EXPECT_EQ(alt_watch_pnum, c.kept) << c.n;
+    EXPECT_EQ(screen_state.alt_watch_pnum, c.kept) << c.n;
     if (c.stored >= 0) {
       EXPECT_EQ(Db_getval(syst_backdoor_settings, 4), c.stored) << c.n;
     }
@@ -140,7 +141,7 @@ TEST_F(Browse_screens, StepsWrapBetweenTheViewsAndTheStoredParameters) {
   for (const auto& c : cases) {
     Open(c.screen, c.from);
     Keys({c.key});
-    EXPECT_EQ(c.screen <= 3 ? alt_browse_pnum : alt_watch_pnum, c.to)
+    EXPECT_EQ(c.screen <= 3 ? alt_browse_pnum : screen_state.alt_watch_pnum, c.to)
         << c.screen << " " << c.from << " key " << c.key;
   }
   EXPECT_EQ(strncmp(diag_views[16].header, diag_views[18].header, 4), 0);
@@ -198,7 +199,7 @@ TEST_F(Browse_screens, EnterOpensTheListPageOfTheNumberAndComesBack) {
   EXPECT_EQ(alts, 5);
   Keys({KEY_ENTER});
   EXPECT_EQ(alts, 4);
-  EXPECT_EQ(alt_watch_pnum, 7);
+  EXPECT_EQ(screen_state.alt_watch_pnum, 7);
   EXPECT_EQ(alt_browse_pnum, parm_addr);
 }
 
@@ -284,7 +285,7 @@ TEST_F(Browse_screens, PageStepsStopAtTheEndsAndDigitsKeepTheBoundsWidth) {
     alt_browse_dim[kind] = s.index;
     altf = svc_screens[2].current = static_cast<uint8_t>(it.item);
     alt_pgamt = s.pgamt;
-    key_pressed = static_cast<uint8_t>(s.key);
+    edit_state.key_pressed = static_cast<uint8_t>(s.key);
     Browse_key();
     EXPECT_EQ(alt_browse_dim[kind], s.expect) << s.bound << " " << s.index;
   }
@@ -311,12 +312,12 @@ TEST_F(Browse_screens, TheWatchPairKeepsItsOwnNumberAndIndices) {
   Open(4, eight);
   EXPECT_EQ(Row(0).substr(0, 5), "Watch");
   Keys({KEY_DOWN, KEY_RIGHT});
-  EXPECT_EQ(alt_watch_dim[kind], 2);
+  EXPECT_EQ(screen_state.alt_watch_dim[kind], 2);
   EXPECT_EQ(alt_browse_dim[kind], 1);
   EXPECT_EQ(alt_browse_pnum, BROWSE_PNUM_INITIAL);
   Keys({KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_LEFT});  // item 0: to the view before
   EXPECT_EQ(alt_browse_pnum, BROWSE_PNUM_INITIAL);
-  EXPECT_NE(alt_watch_pnum, eight);
+  EXPECT_NE(screen_state.alt_watch_pnum, eight);
 }
 
 TEST_F(Browse_screens, TheMemoryViewerOpensItsItemsAndUnderlinesTheEditedDigit) {
