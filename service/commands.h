@@ -40,6 +40,9 @@ bool Cmd_MON(tok_reader* tok);
 bool Cmd_TESTFILE(tok_reader* tok);
 bool Cmd_STRIPCOMMENTS(tok_reader* tok);
 
+// Developer tools: sources and phrase files written back from memory.
+bool Cmd_SAVESCREEN(tok_reader* tok);
+
 // Listings.
 bool Cmd_SEARCH(tok_reader* tok);
 bool Cmd_TESTPARAM(tok_reader* tok);
