@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "Mmi/core/refresh.h"
+#include "Mmi/edit/edit_state.h"
 #include "Mmi/objects/moi.h"
 #include "Mmi/objects/screen_rec.h"
 #include "slib/files.h"
@@ -137,7 +137,7 @@ bool Cmd_SAVESCREEN(int id, const char* ext, const char* gen_by, char* path, siz
   for (size_t k = 0; k < ext_len; ++k)
     if (!isalnum(static_cast<unsigned char>(ext[k]))) return false;
   const screen_rec* s = nullptr;
-  if (id == 0) s = current_screen;
+  if (id == 0) s = edit_state.current_screen;
   else if (id >= FIRST_SCN && id < FIRST_LIS) s = Get_screen_rec(id);
   if (!s) return false;
 
@@ -164,7 +164,7 @@ bool Cmd_SAVESCREEN(int id, const char* ext, const char* gen_by, char* path, siz
   o.s += gen;
   o.add(" *************************************************/\n\n");
   if (id == 0) {
-    Field_lines(&o, *s, f_flds, v_flds);
+    Field_lines(&o, *s, edit_state.f_flds, edit_state.v_flds);
   } else {
     static f_fld f[256];  // any count a record can hold
     static v_fld v[256];

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "Mmi/core/refresh.h"
+#include "Mmi/edit/edit_state.h"
 #include "Mmi/objects/moi.h"
 #include "service/screen_source.h"
 #include "slib/files.h"
@@ -39,10 +39,10 @@ class Screen_source : public Console_test {
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
     cwd_ = cwd;
     ASSERT_EQ(chdir((root_ / "run").c_str()), 0);
-    saved_screen_ = current_screen;
+    saved_screen_ = edit_state.current_screen;
   }
   void TearDown() override {
-    current_screen = saved_screen_;
+    edit_state.current_screen = saved_screen_;
     File_fault_writes(0, 0);
     EXPECT_EQ(chdir(cwd_.c_str()), 0);
     Console_test::TearDown();
@@ -57,7 +57,7 @@ class Screen_source : public Console_test {
     rec = *Get_screen_rec(Find_screen_moi(10002));
     rec.f_count = static_cast<uint8_t>(f_count);
     rec.v_count = static_cast<uint8_t>(v_count);
-    current_screen = &rec;
+    edit_state.current_screen = &rec;
     char path[512];
     EXPECT_TRUE(Cmd_SAVESCREEN(0, "tmp", "", path, sizeof path));
     return Slurp(Output());
@@ -164,12 +164,12 @@ TEST_F(Screen_source, ArgumentsOutsideTheSyntaxAreRefused) {
 
 TEST_F(Screen_source, CodesPastTheTablesShowTheirLastEntry) {
   std::string text = Write_current(1, 1);
-  f_flds[0] = f_fld{1, 2, 3, 10, 7, 0, 0};
-  v_flds[0] = v_fld{};
-  v_flds[0].token = 12;
-  v_flds[0].justify = 9;
-  v_flds[0].E = 1;
-  v_flds[0].links[0] = v_flds[0].links[1] = v_flds[0].links[2] = v_flds[0].links[3] = 0xFF;
+  edit_state.f_flds[0] = f_fld{1, 2, 3, 10, 7, 0, 0};
+  edit_state.v_flds[0] = v_fld{};
+  edit_state.v_flds[0].token = 12;
+  edit_state.v_flds[0].justify = 9;
+  edit_state.v_flds[0].E = 1;
+  for (uint8_t& l : edit_state.v_flds[0].links) l = 0xFF;
   text = Write_current(1, 1);
   EXPECT_NE(text.find("f01-0002.000 r=01 c=02 w=03 j=* g=*  \n"), std::string::npos) << text;
   EXPECT_NE(text.find("v01-0002.000 r=00 c=00 w=00 j=* g=N t=** +E -N p=0000 b=0000 o=0000 "
