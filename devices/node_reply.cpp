@@ -7,6 +7,7 @@
 
 #include "Database/engine/db.h"
 #include "Database/pnums.h"
+#include "devices/have_records.h"
 #include "devices/octl_types.h"
 #include "platform/log.h"
 #include "slib/msgbuf.h"
@@ -95,6 +96,7 @@ bool Decode(const octl_point& pt, int size, const uint8_t* p, int avail, reply_v
 }
 
 void Put_value(int32_t pnum, const reply_value& v) {
+  Note_node_record_stored(pnum);
   switch (v.form) {
     case FORM_BYTE: {
       const uint8_t b = static_cast<uint8_t>(v.i);

@@ -38,7 +38,9 @@ constexpr const char* QUILL_TOPIC = "Quill Topic";
 constexpr uint32_t UNIT_POKE_WAIT_MS = 1000;
 // The requester the request server is told for a poked request: the front
 // end, PC node 101.
-constexpr uint16_t QUILL_REQUESTER = 101 * 256;
+// The stand-alone request server asks as node 110, task 0: answered in the
+// request server's language.
+constexpr uint16_t QUILL_REQUESTER = 110 * 256;
 constexpr int QUILL_LOGIN = 9;
 
 const char* const DDE_ERROR_NAMES[] = {
@@ -325,13 +327,7 @@ void Dde_quill_poke(const uint8_t* data, size_t len) {
     Log_printf("QX rcvd Quill Code:%d DLen:%d Data: %02d %02d %02d %02d\n", subcode, dlen,
                packet[8], packet[9], packet[10], packet[11]);
   }
-  uint16_t n;
-  if (!fits || len < QUILL_HEADER || dlen > len - QUILL_HEADER) {
-    Quill_answer_header(packet, 0, 0);
-    n = QUILL_HEADER;
-  } else {
-    n = Quill_request(QUILL_REQUESTER, packet);
-  }
+  const uint16_t n = Quill_serve(QUILL_REQUESTER, packet, fits ? len : 0, 0);
   if (!Poke(hQuillconv, dde_item[DDE_ITEM_QUILL].name, packet, n))
     Log_printf("DdeClientTransaction QuilldataMessage ERROR\n");
   Dde_error_text(Ipc_last_error(), "After Quill msg");

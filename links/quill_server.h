@@ -1,17 +1,44 @@
 // The request server (Quill): one request in one packet {u8 node, u8, u16
 // word, u16 sub-code, u16 length, data}, header little-endian, answered in
-// place. Until the handlers of the sub-codes are built every request is
-// served as the refused request (sub-code 0, no answer bytes).
+// place over the request in the same 528-byte buffer. The carriers are the
+// PC link's function code 880 (links/dbif_task) and the "Quill Item" poke
+// (links/dde); the server knows neither. The handlers sit in quill_*.cpp by
+// family; sessions and access in quill_session.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+
+#include "Database/engine/parm_def.h"
 
 constexpr int QUILL_HEADER = 8;
 constexpr int QUILL_DATA_MAX = 520;
+constexpr int QUILL_PACKET_SIZE = QUILL_HEADER + QUILL_DATA_MAX;  // 528
+constexpr int QUILL_SUBCODES = 43;                                // 0..42
 
+// The language (0..7) of the request being served.
 extern uint8_t quill_lang;
+// The request server's own dimension context (history requests); cleared by
+// the database-interface task at its start.
+extern int32_t Quilldims[NUM_DIM_KINDS];
+// Setting "DebugQuill" (section "Zud AD"): 1 logs the points of sub-codes 4
+// and 23 and the answer of a login.
+extern uint8_t DebugQuill;
 
-// Serves the request of requester (node * 256 + task) in packet; returns
-// the answer's total length (answer bytes + 8).
+// Serves the request of requester (node * 256 + task) in packet (528 bytes);
+// returns the answer's total length (answer bytes + 8).
 uint16_t Quill_request(uint16_t requester, uint8_t* packet);
+// What the carriers call: received is the number of packet bytes that came;
+// a length field beyond them answers as refused (sub-code 0). conn_level is
+// the level of the requester's PC connection (7 when it has none).
+uint16_t Quill_serve(uint16_t requester, uint8_t* packet, size_t received, int conn_level);
 // Writes the header of an answer: node byte kept, total, sub-code, length.
 void Quill_answer_header(uint8_t* packet, uint16_t subcode, uint16_t answer_len);
+
+// Texts in quill_lang.
+const char* Quill_phrase(int id);
+const char* Quill_list_text(int list, int value);
+// Display name of circuit (rack, group, circuit, one-based) into out (size
+// bytes); returns out.
+char* Quill_point_name(char* out, size_t size, int rack, int group, int circuit);
+// The same, finding the rack that owns the suction group; "n error" when none.
+char* Circuit_name_text(char* out, size_t size, int group, int circuit);

@@ -8,6 +8,7 @@
 #include "Mmi/core/screen_state.h"
 #include "Mmi/draw/lcd.h"
 #include "Mmi/objects/moi.h"
+#include "links/quill_server.h"
 #include "slib/monitor.h"
 #include "slib/tasks.h"
 #include "win/browse_state.h"
@@ -60,6 +61,7 @@ void Read_window_settings(const char* db_dir_override) {
   snprintf(szINIhSes, sizeof szINIhSes, "SessionH%s%d", sfx, it);
 
   bDoSim2Quill = static_cast<uint8_t>(Ini_get_int(INI_SEC_ZUD, "SIMQuill", 0));
+  DebugQuill = static_cast<uint8_t>(Ini_get_int(INI_SEC_ZUD, "DebugQuill", 0));
   useSession = Ini_get_int(INI_SEC_ZUD, "SessionWin", 0);
 
   for (ini_setting* s : {&ini_MonOCTL, &ini_MonReads, &ini_MonWrites, &ini_MonJXLoad, &ini_MonGlPut,

@@ -413,7 +413,11 @@ int Write_audit_entry() {
     n += Encode_audit_lines(body + n, static_cast<int>(sizeof body) - n - 1, lang);
   }
   const int32_t anum = (Db_getval(audu_final_anum, 1) + 1) & 0xFFFF;
-  const int32_t user = Db_getval(syst_auth_acct_level, Conn());
+  int32_t user = Db_getval(syst_auth_acct_level, Conn());
+  if (edit_state.bQuillchange) {
+    user = edit_state.bQuillauth << 8 | edit_state.bQuillacct;
+    edit_state.bQuillchange = 0;
+  }
   uint8_t blk[AUDIT_BLOCK_SIZE] = {
       0xFF,
       static_cast<uint8_t>(anum >> 8),

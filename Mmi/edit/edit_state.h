@@ -164,6 +164,10 @@ struct edit_state_rec {
   // What the arrival dispatch set for the current field; every entry written
   // leaves audit_mode at it again, so each commit of the field is audited.
   uint8_t audit_arrival_mode = 0;
+  // A change made for a remote user (the request server of the PC front
+  // end): bQuillchange set with the user's level code and account just
+  // before the entry is written; the entry records that user and clears it.
+  uint8_t bQuillchange = 0, bQuillauth = 0, bQuillacct = 0;
   circ_list_rec undo_ring;
 };
 extern edit_state_rec edit_state;

@@ -266,14 +266,16 @@ TEST_F(Dde, QuillRequestsAreAnsweredOnTheirOwnConversation) {
     const char* what;
     std::string data;
     const char* line;
+    const char* answer;  // the header poked back
   } rows[] = {
       {"login", Bytes({0, 0, 12, 0, 9, 0, 4, 0, '1', '2', '3', '4'}),
-       "QX rcvd Quill Code:9 DLen:4 Data: ** ** ** **\n"},
+       "QX rcvd Quill Code:9 DLen:4 Data: ** ** ** **\n", "00 00 08 00 09 00 00 00"},
       {"identity", Bytes({0, 0, 8, 0, 1, 0, 0, 0}),
-       "QX rcvd Quill Code:1 DLen:0 Data: 00 00 00 00\n"},
+       "QX rcvd Quill Code:1 DLen:0 Data: 00 00 00 00\n", "00 00 27 00 01 00 1F 00"},
       {"over 528", Bytes({0, 0, 0, 0, 4, 0, 2, 0}) + std::string(600, 'x'),
-       "QX rcvd Quill Code:4 DLen:2 Data: 120 120 120 120\n"},
-      {"length past the data", Bytes({0, 0, 0, 0, 4, 0, 9, 0, 1}), "QX rcvd Quill Code:4 DLen:9"},
+       "QX rcvd Quill Code:4 DLen:2 Data: 120 120 120 120\n", "00 00 08 00 00 00 00 00"},
+      {"length past the data", Bytes({0, 0, 0, 0, 4, 0, 9, 0, 1}), "QX rcvd Quill Code:4 DLen:9",
+       "00 00 08 00 00 00 00 00"},
   };
   size_t n = 0;
   for (const row& r : rows) {
@@ -283,8 +285,11 @@ TEST_F(Dde, QuillRequestsAreAnsweredOnTheirOwnConversation) {
     EXPECT_NE(Log_capture_take().find(r.line), std::string::npos) << r.what;
     const fake_poke p = quill.Pokes().back();
     EXPECT_EQ(p.item, "Quill Item");
-    EXPECT_EQ(Hex(p.data), "00 00 08 00 00 00 00 00") << r.what << ": served as sub-code 0";
+    EXPECT_EQ(Hex(p.data).substr(0, 23), r.answer) << r.what;
   }
+  // The answer is as long as its header says.
+  EXPECT_EQ(quill.Pokes()[1].data.size(), 0x27u);
+  EXPECT_EQ(quill.Pokes()[1].data.substr(8, 9), "version<0");
 }
 
 TEST_F(Dde, ErrorNamesArePaddedAndUnknownCodesUnnamed) {

@@ -1,0 +1,108 @@
+// Sessions, access and the login check of the request server (see
+// quill_session.h).
+#include "links/quill_session.h"
+
+#include "Database/engine/db.h"
+#include "Database/pnums.h"
+#include "Mmi/edit/audit_trail.h"
+#include "Mmi/edit/edit_state.h"
+#include "platform/log.h"
+
+quill_session quill_sessions[QUILL_SESSIONS];
+quill_asker quill_who = {0, 0, QUILL_LOGGED_OUT, 0, 0};
+
+namespace {
+
+uint32_t session_clock = 0;
+
+constexpr int SUB_ACK = 5, SUB_LOG7 = 7;
+constexpr int CLEAR_LOG = 0xFE;
+constexpr int AUTH_LEVELS = 7, AUTH_ACCOUNTS = 66;
+
+quill_session* Find(uint16_t requester) {
+  for (quill_session& s : quill_sessions)
+    if (s.level_code && s.requester == requester) return &s;
+  return nullptr;
+}
+
+}  // namespace
+
+void Quill_sessions_reset() {
+  for (quill_session& s : quill_sessions) s = {};
+  session_clock = 0;
+  quill_who = {0, 0, QUILL_LOGGED_OUT, 0, 0};
+}
+
+const quill_session* Quill_session_of(uint16_t requester) { return Find(requester); }
+
+void Quill_session_login(uint16_t requester, int level_code, int slot) {
+  quill_session* s = Find(requester);
+  if (level_code < 1 || level_code > AUTH_LEVELS) {
+    if (s) *s = {};
+    return;
+  }
+  if (!s) {
+    // A free session, else the one set longest ago.
+    s = &quill_sessions[0];
+    for (quill_session& c : quill_sessions) {
+      if (!c.level_code) {
+        s = &c;
+        break;
+      }
+      if (c.stamp < s->stamp) s = &c;
+    }
+  }
+  *s = {requester, static_cast<uint8_t>(level_code), static_cast<uint8_t>(slot), ++session_clock};
+}
+
+void Quill_end_node_sessions(int node) {
+  for (quill_session& s : quill_sessions)
+    if (s.level_code && s.requester >> 8 == node) s = {};
+}
+
+void Quill_identify(uint16_t requester, int conn) {
+  quill_who = {requester, conn, QUILL_LOGGED_OUT, 0, 0};
+  if (const quill_session* s = Find(requester)) {
+    quill_who.level = s->level_code - 1;
+    quill_who.level_code = s->level_code;
+    quill_who.account = s->slot;
+    return;
+  }
+  if (conn < 1) return;
+  const int level = Db_getval(syst_auth_level, conn);
+  quill_who.level = level >= 0 && level <= QUILL_LOGGED_OUT ? level : QUILL_LOGGED_OUT;
+  if (quill_who.level == QUILL_LOGGED_OUT) return;
+  const int32_t user = Db_getval(syst_auth_acct_level, conn);
+  quill_who.level_code = (user >> 8) & 0xFF;
+  quill_who.account = user & 0xFF;
+}
+
+bool Quill_allowed(int subcode, const quill_req& req) {
+  int below;  // the asker's level must lie below this one
+  if (subcode == SUB_ACK) below = QUILL_LOGGED_OUT;
+  else if (subcode == SUB_LOG7 && req.Length() == 1 && req.At(QUILL_HEADER) == CLEAR_LOG) below = 2;
+  else return true;
+  if (quill_who.level < below) return true;
+  Pc_printf("Quill: sub-code %d refused (level %d)\n", subcode, quill_who.level);
+  return false;
+}
+
+void Quill_audit(const char* first, const char* second) {
+  edit_state.bQuillchange = 1;
+  edit_state.bQuillauth = static_cast<uint8_t>(quill_who.level_code);
+  edit_state.bQuillacct = static_cast<uint8_t>(quill_who.account);
+  Audit_lines(first, second, "", "", "");
+  // Whether or not an entry was written, the next one is the keypad's again.
+  edit_state.bQuillchange = 0;
+}
+
+uint16_t Quill_check_login(uint32_t code, uint32_t account) {
+  if (code == 0 || account == 0) return 0;
+  for (int j = 1; j <= AUTH_LEVELS; ++j) {
+    if (static_cast<uint32_t>(Db_getval(syst_auth_codes, j)) != code) continue;
+    for (int slot = 1; slot <= AUTH_ACCOUNTS; ++slot)
+      if (static_cast<uint32_t>(Db_getval(syst_acct_codes, j, slot)) == account)
+        return static_cast<uint16_t>(j * 256 + slot);
+  }
+  return 0;
+}

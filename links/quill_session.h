@@ -1,0 +1,50 @@
+// Sessions and access of the request server. A PC front end logs a user in
+// with sub-code 9; the level found is kept for that requester (node * 256 +
+// task) in one of eight sessions until a failed login, the end of the PC's
+// connection or a newer session takes the slot. A requester without a
+// session has its PC connection's level (function code 880), else 7 (view
+// only). Acknowledging an alarm needs a level below 7, clearing the alarm log
+// level 0 or 1; a refused request answers as the wrong-unit case.
+#pragma once
+#include <cstdint>
+
+#include "links/quill_io.h"
+
+constexpr int QUILL_SESSIONS = 8;
+constexpr int QUILL_LOGGED_OUT = 7;
+
+struct quill_session {
+  uint16_t requester;
+  uint8_t level_code;  // 1..7 (level + 1); 0: free
+  uint8_t slot;        // position of the account in its level's list, 1..66
+  uint32_t stamp;      // when it was last set, for reuse of the oldest
+};
+extern quill_session quill_sessions[QUILL_SESSIONS];
+
+// Who asks the request being served: set by Quill_serve before the handler.
+struct quill_asker {
+  uint16_t requester;
+  int conn;        // connection entry 1..4 of syst_auth_level, 0 none
+  int level;       // 0..7
+  int level_code;  // of the audit user: level + 1, 0 nobody
+  int account;     // of the audit user
+};
+extern quill_asker quill_who;
+
+void Quill_sessions_reset();
+// The session of requester, or null.
+const quill_session* Quill_session_of(uint16_t requester);
+// A login's result: level code 1..7 and slot set the requester's session, 0
+// clears it.
+void Quill_session_login(uint16_t requester, int level_code, int slot);
+// The PC of node ended its connection: its sessions end.
+void Quill_end_node_sessions(int node);
+// Fills quill_who for requester on connection entry conn (0 none).
+void Quill_identify(uint16_t requester, int conn);
+// Whether the asker may do what the request asks; a refusal is logged.
+bool Quill_allowed(int subcode, const quill_req& req);
+// An audit entry of two lines in the asker's name (never the keypad user's,
+// nor user bytes of the request).
+void Quill_audit(const char* first, const char* second);
+// Level code * 256 + slot of the user with this code and account, 0 none.
+uint16_t Quill_check_login(uint32_t code, uint32_t account);
