@@ -14,7 +14,6 @@
 #include "Database/pnums.h"
 #include "Mmi/act/evap_lists.h"
 #include "Mmi/core/cur_dim.h"
-#include "Mmi/core/screen_lists.h"
 #include "Mmi/core/screen_state.h"
 #include "Mmi/edit/edit_state.h"
 #include "bench_display.h"
@@ -88,7 +87,7 @@ void BM_PrepareEvaporatorListFullRack(benchmark::State& state) {
   Full_rack();
   const double t0 = Bench_cpu_ns();
   for (auto _ : state) Prepare_evaporator_list(0);
-  Report(state, Bench_cpu_ns() - t0, evap_num - 1);
+  Report(state, Bench_cpu_ns() - t0, screen_state.lists.evap_num - 1);
 }
 BENCHMARK(BM_PrepareEvaporatorListFullRack);
 
@@ -96,7 +95,7 @@ void BM_InitRefrSiAdjFullRack(benchmark::State& state) {
   Full_rack();
   const double t0 = Bench_cpu_ns();
   for (auto _ : state) Init_refr_SI_adj(0);
-  Report(state, Bench_cpu_ns() - t0, bdpt_list_len);
+  Report(state, Bench_cpu_ns() - t0, screen_state.lists.bdpt_list_len);
 }
 BENCHMARK(BM_InitRefrSiAdjFullRack);
 

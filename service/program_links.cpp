@@ -8,7 +8,7 @@
 #include "Mmi/core/keys.h"
 #include "Mmi/core/msg_line.h"
 #include "Mmi/core/refresh.h"
-#include "Mmi/core/screen_lists.h"
+#include "Mmi/core/screen_state.h"
 #include "Mmi/draw/lcd.h"
 #include "Mmi/edit/edit_state.h"
 #include "Mmi/edit/msgbox.h"
@@ -41,7 +41,9 @@ void Install_program_links() {
   Init_moi_names();  // object names, phrases and code map before anything shows text
   // The circuit steps of the status screens rebuild the evaporator rows.
   key_fn_link.prepare_evaporator_list = [] { Prepare_evaporator_list(0); };
-  key_fn_link.set_current_evaporator = [](int position) { current_evaporator = position; };
+  key_fn_link.set_current_evaporator = [](int position) {
+    screen_state.lists.current_evaporator = position;
+  };
   // Point names are built from phrases and list texts in the reader's language.
   hook_link.phrase_in_lang = Get_phrase_in_lang;
   hook_link.format_phrase_int = [](char* out, size_t size, int id, int lang, int v) {

@@ -15,7 +15,6 @@
 #include "Database/pnums.h"
 #include "Mmi/act/act_common.h"
 #include "Mmi/core/cur_dim.h"
-#include "Mmi/core/screen_lists.h"
 #include "Mmi/core/screen_state.h"
 #include "Mmi/edit/edit_state.h"
 
@@ -24,7 +23,7 @@ namespace {
 bool table_cut;  // a row did not fit during this build
 
 void Note_full() {
-  if (bdpt_list_len >= BDPT_LIST_MAX) table_cut = true;
+  if (screen_state.lists.bdpt_list_len >= BDPT_LIST_MAX) table_cut = true;
 }
 
 int32_t Local(int32_t pnum) { return Db_getval(pnum, IDX_CTX, screen_state.local_dim); }
@@ -347,7 +346,7 @@ void Run_adj(const adj_screen& d) {
   if (ctx) {
     Collect_assigned_bdpts(ctx, 0);
   } else {
-    bdpt_list_len = 0;
+    screen_state.lists.bdpt_list_len = 0;
     std::memcpy(screen_state.local_dim, edit_state.cur_dim, sizeof screen_state.local_dim);
   }
   if (d.walk) d.walk();
@@ -369,24 +368,24 @@ int Collect_assigned_bdpts(const int32_t* list, int start_row) {
       table_cut = true;
       break;
     }
-    bdpt_row& r = bdpt_list[n++];
+    bdpt_row& r = screen_state.lists.bdpt_list[n++];
     r.row_kind = 1;
     r.pnum = static_cast<uint32_t>(list[k]);
     r.idx1 = r.idx2 = r.idx3 = 0;
   }
-  bdpt_list_len = static_cast<uint8_t>(n);
+  screen_state.lists.bdpt_list_len = static_cast<uint8_t>(n);
   return n;
 }
 
 int Add_adj_row(int32_t pnum, int idx1, int idx2, int idx3) {
-  if (bdpt_list_len >= BDPT_LIST_MAX) return bdpt_list_len;
-  bdpt_row& r = bdpt_list[bdpt_list_len++];
+  if (screen_state.lists.bdpt_list_len >= BDPT_LIST_MAX) return screen_state.lists.bdpt_list_len;
+  bdpt_row& r = screen_state.lists.bdpt_list[screen_state.lists.bdpt_list_len++];
   r.row_kind = 0;
   r.pnum = static_cast<uint32_t>(pnum);
   r.idx1 = static_cast<uint8_t>(idx1);
   r.idx2 = static_cast<uint8_t>(idx2);
   r.idx3 = static_cast<uint8_t>(idx3);
-  return bdpt_list_len;
+  return screen_state.lists.bdpt_list_len;
 }
 
 void Set_per_page_to_2(int) { screen_state.flds_per_page = 2; }

@@ -13,7 +13,6 @@
 #include "Mmi/core/cur_dim.h"
 #include "Mmi/core/fld_value.h"
 #include "Mmi/core/refresh.h"
-#include "Mmi/core/screen_lists.h"
 #include "Mmi/core/screen_state.h"
 #include "Mmi/edit/edit_state.h"
 #include "Mmi/edit/msgbox.h"
@@ -54,21 +53,21 @@ void Run_node_list(int ptype) {
   uint8_t list[601] = {};
   Db_getbp(list, ptype, "");
   for (int i = 0; i <= list[0]; i++) Db_putval(list[i], list_mmi_bp, i + 1);
-  bdpt_list_len = list[0];
+  screen_state.lists.bdpt_list_len = list[0];
   Gl_putval(ptype, list_nodetype, 2);
 }
 
 // Owner of row i of a compressor-module or drive list, in evap_list row i.
 void Set_owner(int i, int group, int section) {
   if (i < 1 || i > EVAP_LIST_MAX) return;
-  evap_list[i].group = static_cast<uint8_t>(group);
-  if (section >= 0) evap_list[i].section = static_cast<uint8_t>(section);
+  screen_state.lists.evap_list[i].group = static_cast<uint8_t>(group);
+  if (section >= 0) screen_state.lists.evap_list[i].section = static_cast<uint8_t>(section);
 }
 
 int32_t Row_bp(int i) { return Db_getval(list_mmi_bp, i + 1); }
 
 void Annotate_compressors(int32_t map) {
-  for (int i = 1; i <= bdpt_list_len; i++) {
+  for (int i = 1; i <= screen_state.lists.bdpt_list_len; i++) {
     const int32_t p = Row_bp(i);
     for (int j = 1; j <= 5; j++)
       for (int k = 1; k <= 9; k++)
@@ -98,7 +97,7 @@ void Init_refr_bdpt_CM_16(int) {
 }
 void Init_refr_bdpt_HV_12(int) {
   Run_owner_list({12, 8, "RK00|RK%02d", ARG_RACK, false});
-  for (int i = 1; i <= bdpt_list_len; i++) {
+  for (int i = 1; i <= screen_state.lists.bdpt_list_len; i++) {
     const int32_t p = Row_bp(i);
     for (int j = 1; j <= 5; j++) {
       for (int k = 1; k <= 9; k++)
@@ -109,7 +108,7 @@ void Init_refr_bdpt_HV_12(int) {
 }
 void Init_hvac_bdpt_HV_12(int) {
   Run_owner_list({12, 8, "AH00|AH%02d", ARG_AH, false});
-  for (int i = 1; i <= bdpt_list_len; i++)
+  for (int i = 1; i <= screen_state.lists.bdpt_list_len; i++)
     for (int j = 1; j <= 45; j++)
       if (Db_getval(hvfn_inv_halvo, j) == Row_bp(i)) Set_owner(i, 50 + j, -1);
 }
@@ -163,7 +162,7 @@ void Init_lite_bdpt_SI(int) {
   int rows = n;
   for (int k = 1; k <= m && rows < 599; k++) Db_putval(shared[k], list_mmi_bp, ++rows + 1);
   Db_putval(rows, list_mmi_bp, 1);
-  bdpt_list_len = static_cast<uint8_t>(rows);
+  screen_state.lists.bdpt_list_len = static_cast<uint8_t>(rows);
   List_ends_on_page(rows);
   Restore_bdpt_list_cursor();
 }
@@ -200,7 +199,7 @@ void Init_bdpt_LP(int) {
     }
   }
   Db_putval(rows, list_mmi_bp, 1);
-  bdpt_list_len = static_cast<uint8_t>(rows);
+  screen_state.lists.bdpt_list_len = static_cast<uint8_t>(rows);
 }
 
 namespace {
@@ -213,7 +212,7 @@ void Fixed_ten(int32_t map) {
   }
   Db_putval(10, list_mmi_bp, 1);
   Db_putval(10, list_count);
-  bdpt_list_len = 10;
+  screen_state.lists.bdpt_list_len = 10;
 }
 
 }  // namespace
@@ -263,14 +262,14 @@ void Init_misc_points(int) {
   Db_putval(e, list_arg1, 1);
   Db_putval(e, list_mmi_bp, 1);
   Db_putval(e, list_count);
-  bdpt_list_len = static_cast<uint8_t>(e > 255 ? 255 : e);
+  screen_state.lists.bdpt_list_len = static_cast<uint8_t>(e > 255 ? 255 : e);
   List_ends_on_page(e);
 }
 
 void Init_invalid_points(int) {
   screen_state.flds_per_page = 14;
   const int32_t n = Db_getval(list_mmi_bp, 1) + Db_getval(list_bpindex, 2);
-  bdpt_list_len = static_cast<uint8_t>(n > 255 ? 255 : n);
+  screen_state.lists.bdpt_list_len = static_cast<uint8_t>(n > 255 ? 255 : n);
   Db_putval(n, list_count);
   List_ends_on_page(n);
 }

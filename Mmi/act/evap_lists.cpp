@@ -14,7 +14,6 @@
 #include "Mmi/core/cur_dim.h"
 #include "Mmi/core/fld_value.h"
 #include "Mmi/core/refresh.h"
-#include "Mmi/core/screen_lists.h"
 #include "Mmi/core/screen_state.h"
 #include "Mmi/edit/edit_state.h"
 #include "Mmi/mmi_ids.h"
@@ -43,7 +42,7 @@ int Clamp(int v, int hi) { return v < 0 ? 0 : v > hi ? hi : v; }
 }  // namespace
 
 void Prepare_evaporator_list(int) {
-  evap_num = 1;
+  screen_state.lists.evap_num = 1;
   const int rk = edit_state.cur_dim[DK_RK];
   const int groups = Clamp(Db_getval(refr_num_of_sctn_grps_per_rack, rk), 5);
   bool cut = false;
@@ -55,24 +54,27 @@ void Prepare_evaporator_list(int) {
       const int t = Db_getval(rfct_type, s, c);
       const int m = Clamp(Rows_of_circuit(s, c, t), MAX_SECTIONS);
       for (int k = 1; k <= m; k++) {
-        if (evap_num > EVAP_LIST_MAX) {
+        if (screen_state.lists.evap_num > EVAP_LIST_MAX) {
           cut = true;
           break;
         }
-        evap_list[evap_num++] = {static_cast<uint8_t>(t), static_cast<uint8_t>(s),
-                                 static_cast<uint8_t>(c), static_cast<uint8_t>(t == 1 ? 0 : k), 0};
+        screen_state.lists.evap_list[screen_state.lists.evap_num++] = {
+            static_cast<uint8_t>(t), static_cast<uint8_t>(s), static_cast<uint8_t>(c),
+            static_cast<uint8_t>(t == 1 ? 0 : k), 0};
       }
     }
   }
   if (cut) Log_list_cut("evaporator list", EVAP_LIST_MAX);
-  evap_list[evap_num].type = EVAP_END;
+  screen_state.lists.evap_list[screen_state.lists.evap_num].type = EVAP_END;
   screen_state.flds_per_page = 10;
-  List_ends_on_page(evap_num - 1);
+  List_ends_on_page(screen_state.lists.evap_num - 1);
 }
 
 void Store_sensor_number(int) {
-  if (current_evaporator < 1 || current_evaporator >= evap_num) return;
-  const evap_row& r = evap_list[current_evaporator];
+  if (screen_state.lists.current_evaporator < 1 ||
+      screen_state.lists.current_evaporator >= screen_state.lists.evap_num)
+    return;
+  const evap_row& r = screen_state.lists.evap_list[screen_state.lists.current_evaporator];
   edit_state.cur_dim[DK_SG] = r.group;
   edit_state.cur_dim[DK_CT] = r.circuit;
   edit_state.cur_dim[DK_CA] = r.section;
@@ -101,13 +103,13 @@ void Init_condenser_stat_screen(int) {
   const int s = edit_state.cur_dim[DK_SG];
   const int circuits = Clamp(Db_getval(rfct_num_of_circuits, s), MAX_CIRCUITS);
   for (int j = 1; j <= circuits; j++) {
-    evap_row& r = evap_list[j];
+    evap_row& r = screen_state.lists.evap_list[j];
     r.type = static_cast<uint8_t>(Db_getval(rfct_type, s, j));
     r.group = static_cast<uint8_t>(s);
     r.circuit = static_cast<uint8_t>(j);
     r.section = r.type == 1 ? 0 : 1;
   }
-  evap_list[circuits + 1].type = EVAP_END;
+  screen_state.lists.evap_list[circuits + 1].type = EVAP_END;
 }
 
 int Num_evap_sections(int g, int c, int* multi) {
@@ -160,7 +162,7 @@ void Build_case_controller_list(int t) {
                   {rfdc_num_of_dc_in_circ, rfdc_addr},
                   {rfgn_num_of_gn_in_circ, rfgn_addr}};
   screen_state.flds_per_page = 8;
-  bdpt_list_len = 0;
+  screen_state.lists.bdpt_list_len = 0;
   std::memcpy(screen_state.local_dim, edit_state.cur_dim, sizeof screen_state.local_dim);
   if (t < 0 || t > 6 || !by_type[t].row) return;
   bool cut = false;
@@ -173,17 +175,18 @@ void Build_case_controller_list(int t) {
       if (Db_getval(rfct_type, sg, c) != t) continue;
       const int count = Clamp(Db_getval(by_type[t].count, sg, c), MAX_SECTIONS);
       for (int k = 1; k <= count; k++) {
-        if (bdpt_list_len >= BDPT_LIST_MAX) {
+        if (screen_state.lists.bdpt_list_len >= BDPT_LIST_MAX) {
           cut = true;
           break;
         }
-        bdpt_list[bdpt_list_len].node_type = t == 2 ? (k == 1) : 1;
+        screen_state.lists.bdpt_list[screen_state.lists.bdpt_list_len].node_type =
+            t == 2 ? (k == 1) : 1;
         Add_adj_row(by_type[t].row, sg, c, k);
       }
     }
   }
   if (cut) Log_list_cut("case controller list", BDPT_LIST_MAX);
-  List_ends_on_page(bdpt_list_len);
+  List_ends_on_page(screen_state.lists.bdpt_list_len);
 }
 
 void Init_smart_case_list(int) { Build_case_controller_list(2); }

@@ -15,7 +15,6 @@
 #include "Mmi/core/keys.h"
 #include "Mmi/core/msg_line.h"
 #include "Mmi/core/refresh.h"
-#include "Mmi/core/screen_lists.h"
 #include "Mmi/core/screen_state.h"
 #include "Mmi/draw/lcd.h"
 #include "Mmi/edit/edit_state.h"
@@ -163,7 +162,7 @@ void Build_bdpt_list(int ptype, const char* filter, int32_t arg, bool page_check
   // The counted list goes to list_mmi_bp elements 0..n (database rows 1..n+1).
   const int n = list[0];
   for (int i = 0; i <= n; i++) Db_putval(list[i], list_mmi_bp, i + 1);
-  bdpt_list_len = static_cast<uint8_t>(n);
+  screen_state.lists.bdpt_list_len = static_cast<uint8_t>(n);
   if (page_check) List_ends_on_page(n);
   Restore_bdpt_list_cursor();
 }

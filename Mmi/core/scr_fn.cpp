@@ -9,9 +9,6 @@
 #include "Mmi/edit/edit_state.h"
 #include "slib/util.h"
 
-int32_t pending_system_time = 0;
-int32_t total_pages = 1;
-
 namespace {
 
 int32_t Per_page() { return screen_state.flds_per_page; }

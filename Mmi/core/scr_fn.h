@@ -49,8 +49,3 @@ void Fld_phrase_format(const char* phrase_fmt, A... a) {
 void Set_fld_int(int32_t v, bool min_zero);
 // The field's own parameter with the context (bnum first when nonzero).
 int32_t Fld_param_ctx();
-
-// The time being set on the clock screen (seconds); its put sets the clock.
-extern int32_t pending_system_time;
-// The number of pages of the list shown (its enter function counts them).
-extern int32_t total_pages;

@@ -1,7 +1,8 @@
 // The row tables and small state the screen actions build and the screen
 // conditions and value functions read: the board-point row table of the
 // adjustment and status lists, the evaporator rows of a rack, the login code
-// typed so far and the file chosen on the file screens.
+// typed so far and the file chosen on the file screens. They live in
+// screen_state (Mmi/core/screen_state.h) and are reset with it.
 #pragma once
 #include <cstdint>
 
@@ -18,8 +19,6 @@ struct bdpt_row {
 static_assert(sizeof(bdpt_row) == 16, "list rows are 16 bytes");
 
 constexpr int BDPT_LIST_MAX = 255;  // a count of 255 means full
-extern bdpt_row bdpt_list[BDPT_LIST_MAX];
-extern uint8_t bdpt_list_len;
 
 // One evaporator row: a case section or controller of a circuit.
 struct evap_row {
@@ -31,19 +30,22 @@ constexpr uint8_t EVAP_END = 0xFF;
 // Rows are 1-based: 5 suction groups x 40 circuits x 15 sections, then the
 // end row.
 constexpr int EVAP_LIST_MAX = 5 * 40 * 15;
-extern evap_row evap_list[EVAP_LIST_MAX + 2];
-// One more than the rows of the last evaporator list built (wider than a
-// byte: a full rack has 3000 rows).
-extern uint16_t evap_num;
-extern int32_t current_evaporator;
-
-// The login screen's two numbers typed so far: [1] the authorization code,
-// [2] the account number.
-extern int32_t auth_code_entered[3];
 
 // The file chosen on the file screens.
 constexpr int MMI_FILEPATH_SIZE = 41;
-extern char mmi_filepath[MMI_FILEPATH_SIZE];
 
-// Everything above back to empty (the screen task's start).
-void Reset_screen_lists();
+// The tables and state the screen actions build and the screen conditions
+// and value functions read; a member of screen_state.
+struct screen_lists_rec {
+  bdpt_row bdpt_list[BDPT_LIST_MAX];
+  uint8_t bdpt_list_len = 0;
+  evap_row evap_list[EVAP_LIST_MAX + 2] = {{}, {EVAP_END, 0, 0, 0, 0}};
+  // One more than the rows of the last evaporator list built (wider than a
+  // byte: a full rack has 3000 rows).
+  uint16_t evap_num = 1;
+  int32_t current_evaporator = 1;
+  // The login screen's two numbers typed so far: [1] the authorization code,
+  // [2] the account number.
+  int32_t auth_code_entered[3];
+  char mmi_filepath[MMI_FILEPATH_SIZE];
+};

@@ -1,7 +1,6 @@
 #include "Mmi/core/screen_state.h"
 
 #include "Mmi/core/cur_dim.h"
-#include "Mmi/core/screen_lists.h"
 #include "Mmi/edit/edit_state.h"
 #include "Mmi/edit/fld_edit.h"
 #include "devices/node_reply.h"
@@ -12,7 +11,6 @@ void Reset_screen_state() {
   screen_state = screen_state_rec{};
   edit_state = edit_state_rec{};
   Reset_cur_dim();
-  Reset_screen_lists();
   End_fld_edit();
   mmi_node_request = node_request{};
   mmi_comm_fld_char = 0;

@@ -11,6 +11,7 @@
 #include "Mmi/core/keys.h"
 #include "Mmi/core/page_bar.h"
 #include "Mmi/core/refresh.h"
+#include "Mmi/core/screen_lists.h"
 #include "Mmi/core/watch.h"
 #include "Mmi/objects/moi.h"
 
@@ -94,6 +95,14 @@ struct screen_state_rec {
   dup_node_entry dup_node_list[MAX_DUP_NODES];
   int numDupes = 0;
   int saved_quick_setup_value = 0;
+
+  // The list rows, evaporator rows, login numbers and chosen file the
+  // screen actions leave for the screen functions.
+  screen_lists_rec lists;
+  // The time being set on the clock screen (seconds); its put sets the clock.
+  int32_t pending_system_time = 0;
+  // The number of pages of the list shown (its enter function counts them).
+  int32_t total_pages = 1;
 };
 extern screen_state_rec screen_state;
 

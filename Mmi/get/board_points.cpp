@@ -2,7 +2,7 @@
 #include "Database/engine/db.h"
 #include "Database/engine/index_codes.h"
 #include "Mmi/core/scr_fn.h"
-#include "Mmi/core/screen_lists.h"
+#include "Mmi/core/screen_state.h"
 
 // The text of a row read through the field's parameter: the row's number
 // field first (a map for a relative parameter 0..4), then the saved context
@@ -11,11 +11,11 @@ void Get_bdpt_name(int) {
   edit_state.fld_val_buf.kind = 0;
   const v_fld* f = edit_state.global_v_fld;
   const int32_t r = Fld_row() - 1;
-  if (!f || r < 0 || r >= bdpt_list_len) {
+  if (!f || r < 0 || r >= screen_state.lists.bdpt_list_len) {
     Set_fld_text("");
     return;
   }
-  const bdpt_row& b = bdpt_list[r];
+  const bdpt_row& b = screen_state.lists.bdpt_list[r];
   const int32_t n = static_cast<int32_t>(b.pnum);
   char t[48] = "";
   if (b.row_kind) Db_gets(t, f->pnum, n, IDX_CTX, screen_state.local_dim);

@@ -68,12 +68,14 @@ void Get_measures_or_settings(int) {
 }
 
 void Get_pagedown_indicator(int) {
-  Fld_printf("%s %d/%d", Get_phrase(FPH_PG_DN_for_more), screen_state.page_num, total_pages);
+  Fld_printf("%s %d/%d", Get_phrase(FPH_PG_DN_for_more), screen_state.page_num,
+             screen_state.total_pages);
 }
 
 void Get_pageup_indicator(int) {
-  if (total_pages > 1 && screen_state.page_num == total_pages) {
-    Fld_printf("%s %d/%d", Get_phrase(FPH_PG_UP_for_previous), screen_state.page_num, total_pages);
+  if (screen_state.total_pages > 1 && screen_state.page_num == screen_state.total_pages) {
+    Fld_printf("%s %d/%d", Get_phrase(FPH_PG_UP_for_previous), screen_state.page_num,
+               screen_state.total_pages);
     return;
   }
   if (edit_state.global_v_fld) edit_state.global_v_fld->width = 0;

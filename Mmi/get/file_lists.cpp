@@ -9,7 +9,7 @@
 #include "Database/pnums.h"
 #include "Mmi/core/refresh.h"
 #include "Mmi/core/scr_fn.h"
-#include "Mmi/core/screen_lists.h"
+#include "Mmi/core/screen_state.h"
 #include "Mmi/mmi_ids.h"
 #include "Mmi/text/phrase_load.h"
 #include "devices/tagged_text.h"
@@ -177,13 +177,17 @@ void Get_text_update_filename(int) {
 
 void Get_text_update_filetime(int) { Date_of_file(Db_getval(syst_uconn_vals, Fld_o(), 4)); }
 
-void Get_mmi_filepath(int) { Set_fld_text(mmi_filepath); }
+void Get_mmi_filepath(int) { Set_fld_text(screen_state.lists.mmi_filepath); }
 
 // The chosen file's row in the list shown; a file no longer listed is
 // forgotten: the choice becomes "None".
 void Get_cfg_filename(int) {
-  const int32_t r = mmi_filepath[0] ? Find_name(Shown_column(), mmi_filepath) : 0;
-  if (r == 0) snprintf(mmi_filepath, sizeof mmi_filepath, "%s", Get_phrase(FPH_None));
-  Set_fld_text(mmi_filepath);
+  const int32_t r = screen_state.lists.mmi_filepath[0]
+                        ? Find_name(Shown_column(), screen_state.lists.mmi_filepath)
+                        : 0;
+  if (r == 0)
+    snprintf(screen_state.lists.mmi_filepath, sizeof screen_state.lists.mmi_filepath, "%s",
+             Get_phrase(FPH_None));
+  Set_fld_text(screen_state.lists.mmi_filepath);
   Set_fld_int(r, false);
 }

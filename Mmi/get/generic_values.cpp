@@ -226,7 +226,7 @@ void Underover_mmi_fld(int id) {
   lcd_state.text_artwork = 2;
 }
 
-void Get_system_time(int) { Set_fld_int(pending_system_time, false); }
+void Get_system_time(int) { Set_fld_int(screen_state.pending_system_time, false); }
 
 void Get_formatted_string(int id) {
   Get_mmi_fld(id);

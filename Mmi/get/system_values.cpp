@@ -14,7 +14,7 @@
 #include "Database/pnums.h"
 #include "Mmi/core/mmi_task.h"
 #include "Mmi/core/scr_fn.h"
-#include "Mmi/core/screen_lists.h"
+#include "Mmi/core/screen_state.h"
 #include "Mmi/get/fld_read.h"
 #include "Mmi/mmi_ids.h"
 #include "Mmi/objects/moi.h"
@@ -351,6 +351,6 @@ void Get_phone_name_or_number(int id) {
 
 void Get_auth_code_entered(int) {
   const int32_t o = Fld_o();
-  Set_fld_int(o >= 0 && o < 3 ? auth_code_entered[o] : 0, true);
+  Set_fld_int(o >= 0 && o < 3 ? screen_state.lists.auth_code_entered[o] : 0, true);
   if (edit_state.global_v_fld) edit_state.global_v_fld->token = TKN_MASKED;
 }

@@ -12,7 +12,6 @@
 #include "Mmi/act/adj_lists.h"
 #include "Mmi/act/evap_lists.h"
 #include "Mmi/act/flash_files.h"
-#include "Mmi/core/screen_lists.h"
 #include "Mmi/core/screen_state.h"
 #include "Mmi/edit/edit_state.h"
 #include "Mmi/objects/moi.h"
@@ -72,8 +71,9 @@ class ActLists : public MmiTest {
   // The explicit rows of one map parameter: its second indices in order.
   static std::vector<int> Rows_of(int32_t pnum) {
     std::vector<int> v;
-    for (int i = 0; i < bdpt_list_len; i++)
-      if (bdpt_list[i].pnum == static_cast<uint32_t>(pnum)) v.push_back(bdpt_list[i].idx2);
+    for (int i = 0; i < screen_state.lists.bdpt_list_len; i++)
+      if (screen_state.lists.bdpt_list[i].pnum == static_cast<uint32_t>(pnum))
+        v.push_back(screen_state.lists.bdpt_list[i].idx2);
     return v;
   }
   static void Show(int32_t number) {
@@ -131,7 +131,7 @@ TEST_F(ActLists, PairedAirCooledFansListHalfRoundedDown) {
   // Style 0 (no condenser) lists nothing.
   Db_raw_put(rfcd_cond_style, 0, 1);
   Init_refr_cond_RO_adj(0);
-  EXPECT_EQ(bdpt_list_len, 0);
+  EXPECT_EQ(screen_state.lists.bdpt_list_len, 0);
 }
 
 TEST_F(ActLists, ASharedSubcoolerIsListedForEachCircuit) {
@@ -142,28 +142,28 @@ TEST_F(ActLists, ASharedSubcoolerIsListedForEachCircuit) {
   Db_raw_put(rfct_subc_index, 2, 1, 2);
   Assign(rfsc_temp, 2, 1, 1);
   Init_refr_subcool_SI_adj(0);
-  ASSERT_EQ(bdpt_list_len, 2);
-  EXPECT_EQ(bdpt_list[0].pnum, static_cast<uint32_t>(rfsc_temp));
-  EXPECT_EQ(bdpt_list[1].idx1, 2);
+  ASSERT_EQ(screen_state.lists.bdpt_list_len, 2);
+  EXPECT_EQ(screen_state.lists.bdpt_list[0].pnum, static_cast<uint32_t>(rfsc_temp));
+  EXPECT_EQ(screen_state.lists.bdpt_list[1].idx1, 2);
 }
 
 TEST_F(ActLists, TheTableHolds255Rows) {
-  bdpt_list_len = 0;
+  screen_state.lists.bdpt_list_len = 0;
   for (int i = 0; i < 300; i++) Add_adj_row(rfct_case_temp, 1, 1, i % 15 + 1);
-  EXPECT_EQ(bdpt_list_len, 255);
+  EXPECT_EQ(screen_state.lists.bdpt_list_len, 255);
   EXPECT_EQ(Add_adj_row(rfct_case_temp, 9, 9, 9), 255);
-  EXPECT_NE(bdpt_list[254].idx1, 9);
+  EXPECT_NE(screen_state.lists.bdpt_list[254].idx1, 9);
 }
 
 TEST_F(ActLists, UnassignedPointsGiveNoRows) {
   Rack(1, {1});
   Circuit(1, 1, 0, 3);
   Init_refr_SI_adj(0);
-  EXPECT_EQ(bdpt_list_len, 0);
+  EXPECT_EQ(screen_state.lists.bdpt_list_len, 0);
   Assign(rfct_case_temp, 1, 1, 2);
   Init_refr_SI_adj(0);
-  ASSERT_EQ(bdpt_list_len, 1);
-  EXPECT_EQ(bdpt_list[0].idx3, 2);
+  ASSERT_EQ(screen_state.lists.bdpt_list_len, 1);
+  EXPECT_EQ(screen_state.lists.bdpt_list[0].idx3, 2);
 }
 
 TEST_F(ActLists, EvaporatorRowsOfARack) {
@@ -171,20 +171,20 @@ TEST_F(ActLists, EvaporatorRowsOfARack) {
   screen_state.page_num = 1;
   edit_state.scr_hdr.next_page = 9;
   Prepare_evaporator_list(0);
-  EXPECT_EQ(evap_num, 1);
-  EXPECT_EQ(evap_list[1].type, EVAP_END);
+  EXPECT_EQ(screen_state.lists.evap_num, 1);
+  EXPECT_EQ(screen_state.lists.evap_list[1].type, EVAP_END);
   EXPECT_EQ(edit_state.scr_hdr.next_page, 0);
   Rack(1, {2});
   Circuit(2, 1, 0, 2);
   Circuit(2, 2, 3, 4);  // an electronic controller: no rows
   Circuit(2, 3, 1, 0);  // a subcooler circuit: one row, section 0
   Prepare_evaporator_list(0);
-  ASSERT_EQ(evap_num, 4);
-  EXPECT_EQ(evap_list[1].section, 1);
-  EXPECT_EQ(evap_list[2].section, 2);
-  EXPECT_EQ(evap_list[3].circuit, 3);
-  EXPECT_EQ(evap_list[3].section, 0);
-  EXPECT_EQ(evap_list[4].type, EVAP_END);
+  ASSERT_EQ(screen_state.lists.evap_num, 4);
+  EXPECT_EQ(screen_state.lists.evap_list[1].section, 1);
+  EXPECT_EQ(screen_state.lists.evap_list[2].section, 2);
+  EXPECT_EQ(screen_state.lists.evap_list[3].circuit, 3);
+  EXPECT_EQ(screen_state.lists.evap_list[3].section, 0);
+  EXPECT_EQ(screen_state.lists.evap_list[4].type, EVAP_END);
 }
 
 TEST_F(ActLists, AFullRackFitsTheEvaporatorTable) {
@@ -192,9 +192,9 @@ TEST_F(ActLists, AFullRackFitsTheEvaporatorTable) {
   for (int sg = 1; sg <= 5; sg++)
     for (int ct = 1; ct <= 40; ct++) Circuit(sg, ct, 0, 15);
   Prepare_evaporator_list(0);
-  EXPECT_EQ(evap_num, 3001);
-  EXPECT_EQ(evap_list[3000].section, 15);
-  EXPECT_EQ(evap_list[3001].type, EVAP_END);
+  EXPECT_EQ(screen_state.lists.evap_num, 3001);
+  EXPECT_EQ(screen_state.lists.evap_list[3000].section, 15);
+  EXPECT_EQ(screen_state.lists.evap_list[3001].type, EVAP_END);
 }
 
 TEST_F(ActLists, CaseControllerListFlagsTheFirstOfEachCircuit) {
@@ -202,9 +202,9 @@ TEST_F(ActLists, CaseControllerListFlagsTheFirstOfEachCircuit) {
   Circuit(1, 1, 2, 3);
   Circuit(1, 2, 2, 2);
   Build_case_controller_list(2);
-  ASSERT_EQ(bdpt_list_len, 5);
+  ASSERT_EQ(screen_state.lists.bdpt_list_len, 5);
   const int first[] = {1, 0, 0, 1, 0};
-  for (int i = 0; i < 5; i++) EXPECT_EQ(bdpt_list[i].node_type, first[i]) << i;
+  for (int i = 0; i < 5; i++) EXPECT_EQ(screen_state.lists.bdpt_list[i].node_type, first[i]) << i;
 }
 
 TEST_F(ActLists, SuctionFloatListLargestFirstThenTheCasesWithoutFigures) {
@@ -234,7 +234,7 @@ TEST_F(ActLists, PanelControllerWithoutAPanelGetsNumberSix) {
   Db_raw_put(dbsy_octl_ch_bdpt_num, 8, 2);
   Db_raw_put(lite_ch_addr, 2, 3);
   Init_bdpt_LP(0);
-  ASSERT_EQ(bdpt_list_len, 2);
+  ASSERT_EQ(screen_state.lists.bdpt_list_len, 2);
   EXPECT_EQ(Db_getval(list_arg1, 2), 6);
   EXPECT_EQ(Db_getval(list_arg1, 3), 3);
   EXPECT_EQ(Db_getval(list_nodetype, 2), 14);

@@ -58,12 +58,12 @@ TEST_F(GetEngine, LocalMenuHomeLineFollowsWhatHomeDoes) {
 
 TEST_F(GetEngine, PageUpIndicatorOnlyOnTheLastOfSeveralPages) {
   fld.width = 30;
-  total_pages = 1;
+  screen_state.total_pages = 1;
   Page(1, 5);
   EXPECT_EQ(Get(GEF_Get_pageup_indicator), "");
   EXPECT_EQ(fld.width, 0);
   fld.width = 30;
-  total_pages = 3;
+  screen_state.total_pages = 3;
   Page(3, 5);
   const std::string t = Get(GEF_Get_pageup_indicator);
   EXPECT_EQ(t, std::string(Get_phrase(FPH_PG_UP_for_previous)) + " 3/3");

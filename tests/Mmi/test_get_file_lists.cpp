@@ -4,7 +4,7 @@
 
 #include "Database/dimkinds.h"
 #include "Mmi/core/refresh.h"
-#include "Mmi/core/screen_lists.h"
+#include "Mmi/core/screen_state.h"
 #include "slib/phrase.h"
 #include "slib/tasks.h"
 
@@ -70,12 +70,13 @@ TEST_F(GetFileLists, AVanishedChosenFileBecomesNone) {
   File(1, 1, "A.DDF", "1.00", 0);
   File(1, 2, "B.DDF", "1.00", 0);
   fld.token = TKN_STRING;
-  snprintf(mmi_filepath, sizeof mmi_filepath, "%s", "B.DDF");
+  snprintf(screen_state.lists.mmi_filepath, sizeof screen_state.lists.mmi_filepath, "%s", "B.DDF");
   EXPECT_EQ(Get(GEF_Get_cfg_filename), "B.DDF");
   EXPECT_EQ(edit_state.fld_val_buf.value, 2);
-  snprintf(mmi_filepath, sizeof mmi_filepath, "%s", "GONE.DDF");
+  snprintf(screen_state.lists.mmi_filepath, sizeof screen_state.lists.mmi_filepath, "%s",
+           "GONE.DDF");
   EXPECT_EQ(Get(GEF_Get_cfg_filename), Get_phrase(FPH_None));
-  EXPECT_STREQ(mmi_filepath, Get_phrase(FPH_None));
+  EXPECT_STREQ(screen_state.lists.mmi_filepath, Get_phrase(FPH_None));
   EXPECT_EQ(edit_state.fld_val_buf.value, 0);
 }
 

@@ -4,7 +4,7 @@
 
 #include "Database/dimkinds.h"
 #include "Mmi/core/mmi_task.h"
-#include "Mmi/core/screen_lists.h"
+#include "Mmi/core/screen_state.h"
 #include "slib/datetime.h"
 #include "slib/phrase.h"
 
@@ -166,7 +166,7 @@ TEST_F(GetSystem, ModemStateAndUnitsOfTheStore) {
 TEST_F(GetSystem, LoginCodeTypedSoFarIsNeverShownInTheClear) {
   fld.token = TKN_INT;
   fld.o = 1;
-  auth_code_entered[1] = 4711;
+  screen_state.lists.auth_code_entered[1] = 4711;
   EXPECT_EQ(Get(GEF_Get_auth_code_entered), "****");
   EXPECT_EQ(fld.token, TKN_MASKED);
   fld.o = 7;  // no such number

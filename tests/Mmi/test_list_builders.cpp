@@ -10,7 +10,6 @@
 
 #include "Database/dimkinds.h"
 #include "Mmi/act/list_builders.h"
-#include "Mmi/core/screen_lists.h"
 #include "Mmi/core/screen_state.h"
 #include "Mmi/edit/edit_state.h"
 #include "slib/view_buf.h"
@@ -108,7 +107,7 @@ TEST_F(BdptList, ListsTheRackAndTheUnownedPointsAndEndsOnItsPage) {
   edit_state.scr_hdr.next_page = 99;
   Build_bdpt_list(0, "RK00|RK%02d", 1, true);
   EXPECT_EQ(Row(0), 2);
-  EXPECT_EQ(bdpt_list_len, 2);
+  EXPECT_EQ(screen_state.lists.bdpt_list_len, 2);
   std::vector<int> rows = {Row(1), Row(2)};
   std::sort(rows.begin(), rows.end());
   EXPECT_EQ(rows, (std::vector<int>{1, 3}));

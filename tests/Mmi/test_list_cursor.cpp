@@ -4,7 +4,7 @@
 
 #include "Database/dimkinds.h"
 #include "Mmi/act/list_builders.h"
-#include "Mmi/core/screen_lists.h"
+#include "Mmi/core/screen_state.h"
 #include "tests/Mmi/mmi_env.h"
 
 namespace {

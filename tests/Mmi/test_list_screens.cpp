@@ -3,7 +3,7 @@
 #include <string>
 
 #include "Database/dimkinds.h"
-#include "Mmi/core/screen_lists.h"
+#include "Mmi/core/screen_state.h"
 #include "tests/Mmi/mmi_env.h"
 
 namespace {
@@ -35,7 +35,7 @@ TEST_F(ListScreens, EveryOnOffInputTwelvePerPage) {
   EXPECT_NE(page1.find("In12"), std::string::npos) << page1;
   EXPECT_EQ(page1.find("In13"), std::string::npos) << page1;
   EXPECT_EQ(Db_getval(list_nodetype, 2), 0);
-  EXPECT_EQ(bdpt_list_len, 13);
+  EXPECT_EQ(screen_state.lists.bdpt_list_len, 13);
 }
 
 TEST_F(ListScreens, SensorAdjustmentRowsNameTheirPoints) {
@@ -48,7 +48,7 @@ TEST_F(ListScreens, SensorAdjustmentRowsNameTheirPoints) {
   Db_puts("Suct Press", anlg_name, IDX_BPINDEX, 7);
   edit_state.cur_dim[DK_RK] = 1;
   Go(10902);
-  ASSERT_EQ(bdpt_list_len, 1);
+  ASSERT_EQ(screen_state.lists.bdpt_list_len, 1);
   EXPECT_NE(Shown().find("Suct Press"), std::string::npos) << Shown();
 }
 
