@@ -42,6 +42,7 @@ bool Cmd_STRIPCOMMENTS(tok_reader* tok);
 
 // Developer tools: sources and phrase files written back from memory.
 bool Cmd_SAVESCREEN(tok_reader* tok);
+bool Cmd_REWRITEPHRASESNEW(tok_reader* tok);
 
 // Listings.
 bool Cmd_SEARCH(tok_reader* tok);

@@ -1,8 +1,9 @@
-// The file store directory view: the database directory's files by mask.
-// It only lists: deleting from here needs the service screens' F8 with a
-// confirmation at supervisor level, which this build does not have yet.
+// The file store directory view: the database directory's files by mask,
+// and with the action "Del 1st file" or "Del 1st to end" the deletion that the
+// browse screens arm once a level-0 user has confirmed it.
 #include <sys/stat.h>
 
+#include <strings.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -21,6 +22,8 @@ constexpr int DIR_LEVELS = 5;
 constexpr int MAX_ENTRIES = 999;
 constexpr int LISTED = 15;
 
+bool delete_armed = false;
+
 struct walk {
   const char* masks;
   int32_t start;
@@ -28,6 +31,8 @@ struct walk {
   int last = 0;
   long total = 0;
   text_out* o;
+  int action = 1;
+  bool deleting = false;
 };
 
 void Date_text(char* out, uint32_t secs) {
@@ -55,8 +60,14 @@ void Walk(walk* w, const std::string& dir, int level) {
     const std::string path = dir + "/" + name;
     struct stat st;
     if (File_lstat(path.c_str(), &st) != 0) continue;
-    const int n = ++w->count;
     const bool is_dir = S_ISDIR(st.st_mode);  // a link is never followed
+    if (w->deleting && w->count + 1 >= w->start) {
+      // Only the first candidate goes with "Del 1st file".
+      if (w->action == 2) w->deleting = false;
+      if (!is_dir && strcasecmp(name.c_str(), "FfsVol.cfg") != 0 && File_delete(path.c_str()) == 0)
+        continue;
+    }
+    const int n = ++w->count;
     if (!is_dir) w->total += st.st_size;
     const bool listed = n >= w->start && n < w->start + LISTED;
     char date[DATE_TEXT_SIZE];
@@ -130,7 +141,8 @@ void Ffs_dir_view(int32_t mask, int32_t start, int32_t action) {
   const size_t summary = o.len;
   o.add("%40s", "");
   o.newline();
-  walk w{m.masks, start, 0, 0, 0, &o};
+  walk w{m.masks, start, 0, 0, 0, &o, action, delete_armed && action >= 2};
+  delete_armed = false;
   std::string top = dir.empty() ? "." : dir;
   while (top.size() > 1 && (top.back() == '/' || top.back() == '\\')) top.pop_back();
   Walk(&w, top, 0);
@@ -141,6 +153,8 @@ void Ffs_dir_view(int32_t mask, int32_t start, int32_t action) {
   snprintf(padded, sizeof padded, "%-40.40s", line);
   if (summary + 40 <= o.len) memcpy(view_text + summary, padded, 40);
 }
+
+void Ffs_arm_delete() { delete_armed = true; }
 
 // Legends and header of the directory view for its mask and action indices.
 void Ffs_dir_menu(diag_view* v, int32_t mask, int32_t action) {

@@ -5,6 +5,9 @@
 struct diag_view;
 
 void Ffs_dir_view(int32_t mask, int32_t start, int32_t action);
+// The next drawing of the directory view with action 2 or 3 deletes (the
+// first listed file, or every listed file from the start on).
+void Ffs_arm_delete();
 void Not_supported_view(int32_t, int32_t, int32_t);
 void Sram_hdr_view(int32_t, int32_t, int32_t);
 void Parm_defs_view(int32_t, int32_t row, int32_t);

@@ -21,6 +21,7 @@
 #include "links/dde.h"
 #include "service/browse_view.h"
 #include "service/console.h"
+#include "service/phrase_writer.h"
 #include "service/svc_frame.h"
 #include "service/typed_console.h"
 #include "service/wren.h"
@@ -36,6 +37,8 @@ void Install_program_links() {
   console_run_text = Run_command_text;
   console_typed_start = Typed_console_start;
   console_typed_end = Typed_console_end;
+  session_reload_phrases = Reload_phrases;
+  session_save_text_updates = Save_text_updates;
   phrase_link.uconn = [] { return static_cast<int>(this_uconn); };
   phrase_link.loaded = Wren_send_tables;
   Init_moi_names();  // object names, phrases and code map before anything shows text

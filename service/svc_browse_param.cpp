@@ -6,17 +6,23 @@
 #include "Database/engine/db.h"
 #include "Database/image/db_image.h"
 #include "Database/pnums.h"
+#include "Mmi/core/refresh.h"
 #include "Mmi/core/screen_state.h"
 #include "Mmi/edit/edit_state.h"
 #include "Mmi/edit/key_codes.h"
+#include "Mmi/edit/msgbox.h"
+#include "Mmi/mmi_ids.h"
+#include "Mmi/objects/moi.h"
 #include "service/browse_screens.h"
 #include "service/browse_view.h"
 #include "service/diag_view.h"
+#include "service/diag_views.h"
 #include "service/listings.h"
 #include "service/peek.h"
 #include "service/svc_frame.h"
 #include "service/svc_text.h"
 #include "slib/db_ready.h"
+#include "slib/phrase.h"
 #include "win/browse_state.h"
 
 namespace {
@@ -104,6 +110,25 @@ void List_draw() {
 
 void Clear_typed() { alt_val = alt_digits = 0; }
 
+constexpr int KEY_F8 = 132;
+constexpr int DIR_VIEW = 3;
+
+int Delete_answer(int key) {
+  if (key == '1' || key == '2') {
+    Show_messagebox(0, nullptr, "", "");
+    if (key == '1') Ffs_arm_delete();
+  }
+  return 0;
+}
+
+// F8 on the directory view with a deleting action asks a level-0 user to
+// confirm; nothing is deleted without the yes.
+void Directory_delete_key() {
+  if (*Number() != DIR_VIEW || User_level() != 0) return;
+  const int32_t action = Context()[BK_ACT];
+  if (action == 2 || action == 3) Svc_ask(Delete_answer, Get_phrase(MPH_Delete_files_confirm));
+}
+
 // Keys 17, 18, 22, 24, 28, 29 and digits on an index item.
 bool Index_key(int item) {
   const int32_t number = *Number();
@@ -169,6 +194,10 @@ void Watch_enter() { Browse_param_limits(); }
 
 void Browse_key() {
   int32_t* number = Number();
+  if (edit_state.key_pressed == KEY_F8) {
+    Directory_delete_key();
+    return;
+  }
   if (altf == 0) {
     Browse_pnum_key(number, false);
     Store(*number);

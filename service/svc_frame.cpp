@@ -51,6 +51,9 @@ const svc_item* Item(int s, int i) {
 // The message line of the normal screens while the service page shows.
 msg_line_rec saved_msg_line;
 
+// A box of the service screens is open (Svc_ask).
+bool svc_box = false;
+
 }  // namespace
 
 void Toggle_alt_mode() {
@@ -208,9 +211,21 @@ void Svc_draw_screen_id(int s, int i) {
   Svc_print_at(it->row, it->col, hl ? "\aH%c%c-%-4.4s\a" : "%c%c-%-4.4s", t[0], t[1], t + 2);
 }
 
+void Svc_ask(int (*answer)(int key), const char* text) {
+  svc_box = true;
+  Show_messagebox(-1, answer, text, "");
+}
+
 void Svc_key(int key) {
   edit_state.key_pressed = static_cast<uint8_t>(key);
   if (key == 0) return;
+  if (svc_box && Box_waits_for_answer()) {
+    edit_state.msgbox.answer(key);
+    svc_box = Box_waits_for_answer();
+    if (alt_lcd_mode == 1) Run_svc_key();
+    return;
+  }
+  svc_box = false;
   if (key == KEY_HOME || key == KEY_ESC) {
     const int left = alts;
     Svc_goto_screen(1);
@@ -228,6 +243,7 @@ void Svc_key(int key) {
 void Run_svc_key() {
   Clear_lcd();
   if (Cur_screen().draw) Cur_screen().draw();
+  if (svc_box && Box_waits_for_answer()) Draw_messagebox();
   Flush_lcd();
 }
 

@@ -78,6 +78,10 @@ void Svc_draw_screen_id(int s, int i);
 // The line editor of the current item: A the allowed characters, f the fill.
 bool Svc_edit_digits(int key, char* buffer, const char* allowed, char fill);
 
+// A message box over the service page that takes the keys until its answer
+// function closes it (Show_messagebox with mode 0).
+void Svc_ask(int (*answer)(int key), const char* text);
+
 // Key and mouse entry while the service screens are shown.
 void Svc_key(int key);
 void Run_svc_key();

@@ -5,6 +5,8 @@
 
 #include "Mmi/draw/lcd.h"
 #include "Mmi/mmi_ids.h"
+#include "Mmi/text/phrase_load.h"
+#include "flash/flash_files.h"
 #include "platform/log.h"
 #include "platform/ui_menu.h"
 #include "slib/monitor.h"
@@ -35,10 +37,8 @@ const toggle_item toggles[] = {
     {MPH_ID_PcPrintf_to_File_SIMQX_OUT, &ini_PcPrintfFile},
 };
 
-// Items whose work belongs to the phrase-file writers and the field-reference
-// tool, not reachable from this window yet.
-const int greyed_items[] = {MPH_ID_Load_Wren, MPH_ID_Reload_phrases_tbl, MPH_ID_Load_tx_upd,
-                            MPH_ID_Merge_to_phrases_new, MPH_ID_Save_tx_upd};
+// Items of the field-reference tool, which this build leaves out.
+const int greyed_items[] = {MPH_ID_Load_Wren, MPH_ID_Merge_to_phrases_new};
 
 void Toggle(const toggle_item& t) {
   t.s->value = t.s->value ? 0 : 1;
@@ -78,6 +78,17 @@ void Session_command(host_wnd wnd, unsigned id) {
     if (static_cast<unsigned>(t.id) == id) return Toggle(t);
   switch (id) {
     case MPH_ID_Merge_to_phrases_new: Not_implemented(); break;
+    case MPH_ID_Reload_phrases_tbl:
+      if (session_reload_phrases) session_reload_phrases();
+      break;
+    case MPH_ID_Load_tx_upd: {
+      char path[DB_PATH_SIZE + 32];
+      Load_phrases(Make_text_update_path(path, sizeof path, this_compile_ver), 0);
+      break;
+    }
+    case MPH_ID_Save_tx_upd:
+      if (session_save_text_updates) session_save_text_updates();
+      break;
     case MPH_ID_Close_:
     case SC_CLOSE: Close_session_window(wnd); break;
     case MPH_ID_Clear_All_Text:

@@ -23,3 +23,5 @@ host_wnd hwndSession = 0;
 bool (*console_run_text)(host_wnd owner, char* text) = nullptr;
 bool (*console_typed_start)(host_wnd session) = nullptr;
 bool (*console_typed_end)() = nullptr;
+void (*session_reload_phrases)() = nullptr;
+void (*session_save_text_updates)() = nullptr;

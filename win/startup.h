@@ -92,6 +92,10 @@ extern bool (*console_run_text)(host_wnd owner, char* text);
 // typed command succeeded.
 extern bool (*console_typed_start)(host_wnd session);
 extern bool (*console_typed_end)();
+// The phrase-file tools of the session window's File menu, which belong to
+// the developer tools above the host shell; installed with the console.
+extern void (*session_reload_phrases)();
+extern void (*session_save_text_updates)();
 
 // The whole program: options, start-up, message loop. Returns the exit code.
 int Winqx_main(int argc, char** argv);

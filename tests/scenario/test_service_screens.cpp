@@ -1,6 +1,7 @@
 // The service screens seen from outside: the key sequences by user level and
 // settings, the codes from the settings file, and what the screens show.
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -120,6 +121,43 @@ TEST_F(Service_screens, WatchViewOutputAndCancel) {
   EXPECT_EQ(Row(out, 4, 0).substr(0, 6), "Hello ");
   EXPECT_NE(Row(out, 1, 1).find("Main Menu"), std::string::npos);
   EXPECT_NE(out.find("GETI(4822,3) = 255"), std::string::npos) << out;
+}
+
+TEST_F(Service_screens, TheBrowseScreenOpensOnTheFirstParameterAndTakesTypedNumbers) {
+  Settings("ShortAltSeq=1\n");
+  const std::string out = Run_ok(Level(0) + "KEY SHOME ENTER; SCREEN DUMP a; KEY \"100\"; " +
+                                 "SCREEN DUMP b; KEY \"0\"; SCREEN DUMP c; KEY \"0017\" PGDN; " +
+                                 "SCREEN DUMP d; LOGOFF");
+  EXPECT_EQ(Row(out, 0, 0).substr(0, 17), "Browse INT   4941");
+  EXPECT_EQ(Row(out, 0, 1), std::string(14, ' ') + "100" + std::string(23, ' '));
+  EXPECT_NE(Row(out, 4, 2).find("parm_addr"), std::string::npos);
+  EXPECT_NE(Row(out, 0, 3).find("0020"), std::string::npos);
+}
+
+TEST_F(Service_screens, TheDirectoryViewDeletesTheFirstFileOnlyAfterYesAtLevelZero) {
+  Settings("ShortAltSeq=1\n");
+  std::filesystem::create_directories(dir + "/html");
+  for (const char* f : {"a.htm", "b.htm"}) std::ofstream(dir + "/html/" + f) << f;
+  // View 3, web files (the html folder), "Del 1st file".
+  const std::string open =
+      Level(0) + "KEY SHOME ENTER \"0003\" DOWN RIGHT RIGHT RIGHT DOWN DOWN RIGHT; ";
+  Run_ok(open + Level(1) + "KEY F8; " + Level(0) + "KEY F8 \"2\"; LOGOFF");
+  EXPECT_TRUE(std::filesystem::exists(dir + "/html/a.htm"));
+  Run_ok(open + "KEY F8 \"1\"; LOGOFF");
+  EXPECT_FALSE(std::filesystem::exists(dir + "/html/a.htm"));
+  EXPECT_TRUE(std::filesystem::exists(dir + "/html/b.htm"));
+}
+
+TEST_F(Service_screens, TheSessionMenuSavesTheTextUpdatesChangedSinceStartUp) {
+  Settings("SessionWin=1\n");
+  std::string out = Run_ok("MENU MPH_ID_Save_tx_upd; LOGOFF");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(out, m, std::regex("0 text updates written to (\\S+)\n"))) << out;
+  const std::string path = m[1].str();
+  std::ofstream(path, std::ios::binary) << "\xEF\xBB\xBF"
+                                        << "Eng FPH_Help \"Hilfe\"\n";
+  out = Run_ok("MENU MPH_ID_Load_tx_upd; MENU MPH_ID_Save_tx_upd; LOGOFF");
+  EXPECT_NE(out.find("1 text update written to " + path + "\n"), std::string::npos) << out;
 }
 
 }  // namespace

@@ -1,11 +1,17 @@
 // The browse and watch service screens: typing and stepping the number,
 // families of parameters and views, the index items by dimension, the list
 // pages, and the numbers kept in the settings parameter.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
+#include <fstream>
 #include <string>
 
 #include "Database/image/db_image.h"
 #include "Database/pnums.h"
+#include "Mmi/edit/msgbox.h"
+#include "flash/flash_files.h"
 #include "service/browse_screens.h"
 #include "service/diag_view.h"
 #include "service/peek.h"
@@ -331,6 +337,48 @@ TEST_F(Browse_screens, TheMemoryViewerOpensItsItemsAndUnderlinesTheEditedDigit) 
   EXPECT_EQ(Attr(it.col + alt_loc, it.row), 10);
   Keys({KEY_GOTO});
   EXPECT_FALSE(alt_ed);
+}
+
+TEST_F(Browse_screens, TheDirectoryViewDeletesOnlyForLevelZeroAfterYes) {
+  char saved_path[DB_PATH_SIZE];
+  snprintf(saved_path, sizeof saved_path, "%s", szDbPath);
+  snprintf(szDbPath, DB_PATH_SIZE, "%s/", dir.c_str());
+  const std::string html = dir + "/html/";
+  mkdir(html.c_str(), 0700);
+  for (const char* f : {"a.htm", "b.htm", "c.htm"}) std::ofstream(html + f) << f;
+  auto exists = [&](const char* f) { return access((html + f).c_str(), F_OK) == 0; };
+  alt_browse_dim[BK_FMASK] = 4;  // web files: the html folder
+  alt_browse_dim[BK_FILE] = 1;
+  alt_browse_dim[BK_ACT] = 2;  // "Del 1st file"
+  Open(2, 3);
+  Db_putval(1, syst_auth_level, 1);
+  Keys({132});  // F8 at level 1: no question, nothing goes
+  EXPECT_FALSE(Box_waits_for_answer());
+  EXPECT_TRUE(exists("a.htm"));
+  Db_putval(0, syst_auth_level, 1);
+  Keys({132});
+  ASSERT_TRUE(Box_waits_for_answer());
+  Keys({KEY_ENTER, '2'});  // only 1 and 2 answer; 2 is no
+  EXPECT_FALSE(Box_waits_for_answer());
+  EXPECT_TRUE(exists("a.htm"));
+  Keys({132, '1'});
+  EXPECT_FALSE(exists("a.htm"));
+  EXPECT_TRUE(exists("b.htm"));
+  EXPECT_TRUE(exists("c.htm"));
+  std::string page;
+  for (int r = 0; r < 24; ++r) page += Row(r) + "\n";
+  EXPECT_NE(page.find("1..2 of 2 files"), std::string::npos) << page;
+  Run_svc_key();  // a later drawing deletes nothing
+  EXPECT_TRUE(exists("b.htm"));
+  alt_browse_dim[BK_ACT] = 3;  // "Del 1st to end" from the second file on
+  alt_browse_dim[BK_FILE] = 2;
+  Keys({132, '1'});
+  EXPECT_TRUE(exists("b.htm"));
+  EXPECT_FALSE(exists("c.htm"));
+  alt_browse_dim[BK_ACT] = 1;  // "Directory" never asks
+  Keys({132});
+  EXPECT_FALSE(Box_waits_for_answer());
+  snprintf(szDbPath, DB_PATH_SIZE, "%s", saved_path);
 }
 
 }  // namespace
