@@ -6,12 +6,19 @@
 // other nodes belong to the conversation that first sent from them. Frames
 // for its own PC node are shown and checked by the script.
 //
-//   pcfront [--node N] [--link L] [--hex] [-e "commands"] [script-file]
+//   pcfront [--node N] [--link L] [--hex] [--quill] [-e "commands"] [script-file]
 //
 // Commands, one a line (or separated by ';' with -e): send fc rc trans hex
 // [node.task] (default 0.200), poke item hex, expect fc [text] [seconds],
-// wait seconds, quit. Exit 0 when every expect held, 1 when one failed, 2 on
-// a usage error.
+// quill sub-code [hex], wait seconds, quit. Exit 0 when every expect held, 1
+// when one failed, 2 on a usage error.
+//
+// quill sends a request to the unit's request server: as function code 880
+// over the PC link, or with --quill as the "Quill Item" poke of the
+// stand-alone request server, whose service ("Quill", topic "Quill Topic")
+// pcfront then registers so that a unit with SIMQuill=1 connects to it. The
+// answer is shown as text where the sub-code answers text, else in hex.
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -33,12 +40,17 @@ constexpr int FRAME_HEADER = 14;
 constexpr int FRAME_MAX = FRAME_HEADER + 528;
 constexpr int UNIT_NODE = 0;
 constexpr const char* TOPIC = "MsgTopic";
+constexpr const char* QUILL_SERVICE = "Quill";
+constexpr const char* QUILL_TOPIC = "Quill Topic";
+constexpr int FC_QUILL = 880;
+constexpr int QUILL_HEADER = 8, QUILL_MAX = 528;
 constexpr double DEFAULT_EXPECT_SECS = 5;
 constexpr uint32_t CONNECT_WAIT_MS = 5000;
 
 int own_node = 101;
 int own_link = 1;
 bool show_hex = false;
+bool quill_mode = false;
 volatile sig_atomic_t stopped = 0;
 
 struct process {
@@ -52,9 +64,11 @@ std::map<int, std::string> node_owner;     // node -> service name
 struct frame_seen {
   int fc;
   std::string line;
+  std::vector<uint8_t> body;
 };
 std::vector<frame_seen> frames;  // frames for this PC node, in order
 size_t expect_from = 0;
+std::vector<std::vector<uint8_t>> quill_answers;  // "Quill Item" pokes received
 
 uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
@@ -151,7 +165,9 @@ bool Route_frame(const std::string& from, const uint8_t* f, size_t n) {
   if (rnode == own_node) {
     const std::string line = Frame_line("<-", f, n);
     Say(line);
-    frames.push_back({Get16(f + 2), line});
+    const size_t len = std::min<size_t>(Get16(f + 12), n - FRAME_HEADER);
+    frames.push_back(
+        {Get16(f + 2), line, std::vector<uint8_t>(f + FRAME_HEADER, f + FRAME_HEADER + len)});
     return true;
   }
   auto to = node_owner.find(rnode);
@@ -166,7 +182,8 @@ intptr_t Callback(int type, int format, int hconv, const char* s1, const char* s
   switch (type) {
     case IPC_XTYP_CONNECT: {
       const std::string caller(reinterpret_cast<const char*>(data), len);
-      if (strcmp(s1, TOPIC) != 0) return 0;
+      const bool quill = quill_mode && strcmp(s2, QUILL_SERVICE) == 0;
+      if (strcmp(s1, quill ? QUILL_TOPIC : TOPIC) != 0) return 0;
       if (Is_process_name(caller.c_str())) {
         processes[caller].server = hconv;
         Ask_connect(caller);
@@ -185,7 +202,9 @@ intptr_t Callback(int type, int format, int hconv, const char* s1, const char* s
       if (strcmp(s1, "Velkor Item") == 0 || strcmp(s1, "Zud AD Item") == 0)
         return Route_frame(from.empty() ? s1 : from, data, len) ? IPC_FACK : 0;
       std::string line = "<- " + std::string(s1) + " (" + std::to_string(len) + " bytes)";
-      const bool login = strcmp(s1, "Quill Item") == 0 && len >= 6 && Get16(data + 4) == 9;
+      const bool is_quill = strcmp(s1, "Quill Item") == 0;
+      const bool login = is_quill && len >= 6 && Get16(data + 4) == 9;
+      if (is_quill) quill_answers.emplace_back(data, data + len);
       if (show_hex && len) line += " hex=" + (login ? std::string("****") : Hex(data, len));
       Say(line);
       return IPC_FACK;
@@ -268,6 +287,86 @@ std::string Target_for(int node) {
   return name;
 }
 
+bool Run_command(const std::string& line, bool* quit);
+
+// The answer of a request server: text where the sub-code answers text
+// (with the counts of sub-code 2 and the request bytes of 3 and 6 in front),
+// else its bytes in hex.
+void Show_quill_answer(const std::vector<uint8_t>& p) {
+  if (p.size() < QUILL_HEADER) {
+    Say("quill: answer of " + std::to_string(p.size()) + " bytes");
+    return;
+  }
+  const int sub = Get16(p.data() + 4), len = Get16(p.data() + 6);
+  const int have = static_cast<int>(p.size());
+  std::string line = "quill " + std::to_string(sub) + " len=" + std::to_string(len) + ":";
+  auto text = [&](int at) { return at < have ? Text(p.data(), have, at) : std::string(); };
+  switch (sub) {
+    case 1:
+    case 8:
+    case 9: line += " " + text(8); break;
+    case 2:
+      for (int i = 8; i < 26 && i < have; ++i) line += " " + std::to_string(p[i]);
+      line += " " + text(29);
+      break;
+    case 3: line += " " + text(11); break;
+    case 6:
+      if (len == 103) line += " hex=" + Hex(p.data() + 8, std::min(have - 8, len));
+      else line += " " + std::to_string(have > 8 ? p[8] : 0) + " " + text(9);
+      break;
+    case 10: line += " " + text(9); break;
+    default:
+      // Lengths of some answers count from the packet's start.
+      if (len > 0) line += " hex=" + Hex(p.data() + 8, std::min(have - 8, len));
+  }
+  Say(line);
+}
+
+// Sends a request to the unit's request server and shows the answer.
+bool Quill(int sub, const std::vector<uint8_t>& data) {
+  std::vector<uint8_t> p(QUILL_HEADER + data.size());
+  const size_t n = data.size();
+  p[0] = UNIT_NODE;
+  p[2] = static_cast<uint8_t>(p.size());
+  p[4] = static_cast<uint8_t>(sub);
+  p[5] = static_cast<uint8_t>(sub >> 8);
+  p[6] = static_cast<uint8_t>(n);
+  p[7] = static_cast<uint8_t>(n >> 8);
+  if (n) memcpy(p.data() + QUILL_HEADER, data.data(), n);
+  if (quill_mode) {
+    const size_t before = quill_answers.size();
+    const std::string to = Target_for(UNIT_NODE);
+    if (to.empty() || !Poke_to(to, "Quill Item", p.data(), p.size())) {
+      Say("quill: no process to poke");
+      return false;
+    }
+    if (!Run_for(CONNECT_WAIT_MS, [&] { return quill_answers.size() > before; })) {
+      Say("quill " + std::to_string(sub) + ": no answer");
+      return false;
+    }
+    Show_quill_answer(quill_answers.back());
+    return true;
+  }
+  const size_t from = frames.size();
+  if (!Run_command("send 880 0 0 " + Hex(p.data(), p.size()), nullptr)) return false;
+  const bool got = Run_for(CONNECT_WAIT_MS, [&] {
+    for (size_t i = from; i < frames.size(); ++i)
+      if (frames[i].fc == FC_QUILL) return true;
+    return false;
+  });
+  if (!got) {
+    Say("quill " + std::to_string(sub) + ": no answer");
+    return false;
+  }
+  for (size_t i = from; i < frames.size(); ++i)
+    if (frames[i].fc == FC_QUILL) {
+      Show_quill_answer(frames[i].body);
+      expect_from = std::max(expect_from, i + 1);
+      break;
+    }
+  return true;
+}
+
 // Runs one command; false on a failure (an expect that did not hold, a bad
 // command); *quit when the script ends here.
 bool Run_command(const std::string& line, bool* quit) {
@@ -275,7 +374,7 @@ bool Run_command(const std::string& line, bool* quit) {
   if (w.empty() || w[0][0] == '#') return true;
   const std::string& cmd = w[0];
   if (cmd == "quit") {
-    *quit = true;
+    if (quit) *quit = true;
     return true;
   }
   if (cmd == "wait" && w.size() == 2 && Is_number(w[1])) {
@@ -332,6 +431,14 @@ bool Run_command(const std::string& line, bool* quit) {
     Say("-> " + w[1] + " (" + std::to_string(data.size()) + " bytes)");
     return true;
   }
+  if (cmd == "quill" && (w.size() == 2 || w.size() == 3) && Is_number(w[1])) {
+    std::vector<uint8_t> data;
+    if ((w.size() == 3 && !Parse_hex(w[2], &data)) || data.size() > QUILL_MAX - QUILL_HEADER) {
+      Say("bad quill: " + line);
+      return false;
+    }
+    return Quill(atoi(w[1].c_str()), data);
+  }
   if (cmd == "expect" && w.size() >= 2 && w.size() <= 4 && Is_number(w[1])) {
     const int fc = atoi(w[1].c_str());
     std::string text;
@@ -358,7 +465,8 @@ bool Run_command(const std::string& line, bool* quit) {
 void On_signal(int) { stopped = 1; }
 
 int Usage() {
-  fputs("usage: pcfront [--node N] [--link L] [--hex] [-e \"commands\"] [script-file]\n", stderr);
+  fputs("usage: pcfront [--node N] [--link L] [--hex] [--quill] [-e \"commands\"] [script-file]\n",
+        stderr);
   return 2;
 }
 
@@ -382,6 +490,8 @@ int main(int argc, char** argv) {
       (a == "--node" ? own_node : own_link) = static_cast<int>(n);
     } else if (a == "--hex") {
       show_hex = true;
+    } else if (a == "--quill") {
+      quill_mode = true;
     } else if (a[0] != '-' && !have_script) {
       std::ifstream in(a);
       if (!in) {
@@ -405,6 +515,7 @@ int main(int argc, char** argv) {
   if (Ipc_initialize(Callback) != 0) return 2;
   if (Ipc_name_service("Telvio") != 0) return 2;
   for (int k = 1; k <= 9; ++k) Ipc_name_service(("Telvio" + std::to_string(k)).c_str());
+  if (quill_mode && Ipc_name_service(QUILL_SERVICE) != 0) return 2;
   node_owner[UNIT_NODE] = "Velkor";
   Find_processes();
 

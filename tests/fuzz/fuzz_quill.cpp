@@ -1,0 +1,90 @@
+// Requests of the request server on any bytes: {u16 requester, u8 PC
+// connection entry, packet...}, served on a configured database (racks and
+// circuits, points of every type, a full alarm log, users, contacts). The
+// answer stays inside the 528-byte packet; nothing from the request may
+// crash the server. The database and the sessions are put back after each
+// run.
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "Database/engine/dict.h"
+#include "Database/engine/index_codes.h"
+#include "Database/pnums.h"
+#include "devices/have_records.h"
+#include "fuzz_db.h"
+#include "fuzz_env.h"
+#include "links/quill_server.h"
+#include "links/quill_session.h"
+#include "platform/log.h"
+#include "slib/kernel.h"
+#include "slib/router.h"
+
+namespace {
+
+void Configure() {
+  // Two racks of two groups with circuits of every kind.
+  for (int r = 1; r <= 2; ++r) {
+    Db_puts(r == 1 ? "A" : "B", refr_racks_id, r);
+    for (int i = 1; i <= 2; ++i) Db_putval((r - 1) * 2 + i, refr_sctn_grp_index, r, i);
+  }
+  for (int g = 1; g <= 4; ++g)
+    for (int c = 1; c <= 7; ++c) {
+      Db_raw_put(rfct_type, c - 1, g, c);
+      Db_raw_put(rfct_fixture_name_num, c * 3, g, c);
+      Db_raw_put(rfct_algo_status, c % 5, g, c);
+    }
+  // Three points of every type; node types at addresses 1..3.
+  for (int t = 0; t <= 16; ++t)
+    for (int i = 1; i <= 3; ++i) {
+      const int32_t pnum0 = bptype_defs[t].pnum[0];
+      const int k = t * 3 + i;
+      Db_putval(0, pnum0, IDX_BPINDEX, k);
+      Db_putval(t <= 3 ? 200 + 100 * i + 1 : i, pnum0, IDX_BPINDEX, k);
+    }
+  have_ct_status = have_ct_temps = have_ct_channels = 1;
+  have_dcu_status = have_dcu_sys_temps = have_dcu_val1 = have_dcu_val2 = 1;
+  // A full alarm log.
+  for (int r = 1; r <= 100; ++r) {
+    Db_putval(69, alog_lookup, r);
+    Db_putval(r % 17 + 1, alog_arg1, r);
+    Db_putval(r, alog_arg2, r);
+    Db_putval(0xFFFF, alog_config_index, r);
+    Db_putval(r % 2, alog_status, r);
+  }
+  Db_putval(100, alog_count);
+  Db_putval(37, alog_cursor);
+  Db_raw_put(syst_auth_codes, 11111, 1);
+  Db_raw_put(syst_acct_codes, 1, 1, 1);
+  for (int n = 1; n <= 4; ++n) Db_puts("Contact", comm_contact_name, n);
+}
+
+bool Setup() {
+  Fuzz_dir();
+  Log_capture(true);
+  Fuzz_db_start();
+  this_unit_addr = this_QX_addr = 0;
+  Configure();
+  Db_snapshot_take(Fuzz_db_snapshot().data());
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static bool ready = Setup();
+  (void)ready;
+  if (size < 3 || size > 3 + QUILL_PACKET_SIZE) return 0;
+  const uint16_t requester = static_cast<uint16_t>(data[0] | data[1] << 8);
+  const int conn = data[2] % 5;
+  std::vector<uint8_t> packet(QUILL_PACKET_SIZE, 0);
+  std::memcpy(packet.data(), data + 3, size - 3);
+  const uint16_t total = Quill_serve(requester, packet.data(), size - 3, conn);
+  if (total < 8 || total > QUILL_PACKET_SIZE) abort();
+  if ((packet[2] | packet[3] << 8) != total) abort();
+  Run_pending_tasks();
+  Quill_sessions_reset();
+  Fuzz_db_restore();
+  Log_capture_take();
+  return 0;
+}
