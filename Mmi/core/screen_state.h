@@ -103,6 +103,9 @@ struct screen_state_rec {
   int32_t pending_system_time = 0;
   // The number of pages of the list shown (its enter function counts them).
   int32_t total_pages = 1;
+  // The edit history of the calculated-point formula screen: the position
+  // shown and the newest one (0: nothing to undo).
+  int32_t calpt_undo_pos = 0, calpt_undo_top = 0;
 };
 extern screen_state_rec screen_state;
 

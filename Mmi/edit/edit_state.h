@@ -142,6 +142,9 @@ struct edit_state_rec {
   msgbox_rec msgbox;
   uint8_t draw_messagebox = 0;
   uint8_t erase_messagebox = 0;
+  // The alarm printing box is up (the print screen takes it down once
+  // printing has ended).
+  uint8_t printing_alarms = 0;
 
   // The program's two grid records (start marked for reset), the variable
   // field the current grid is attached to (-1 none), the device grids'

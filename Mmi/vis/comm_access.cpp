@@ -1,7 +1,10 @@
 // Conditions of the communication logs, the modem, the user screen items,
-// the unit role and connections, the audit trail viewer and user access.
+// the unit role and connections, the audit trail viewer and user access,
+// the account code pages and the history navigation.
 #include "Database/engine/db.h"
 #include "Database/pnums.h"
+#include "Mmi/core/key_steps.h"
+#include "Mmi/core/keys.h"
 #include "Mmi/core/mmi_task.h"
 #include "Mmi/core/refresh.h"
 #include "Mmi/core/scr_fn.h"
@@ -59,3 +62,14 @@ uint8_t Audit_blot(int) {
       edit_state.global_v_fld && edit_state.global_v_fld->pnum == syst_auth_view_password;
   return !password || Call_vis_func(VIF_Need_access_code);
 }
+
+uint8_t Modem_on_this_unit(int) { return Db_getval(comm_modem_on_this_unit) != 0; }
+uint8_t Is_real_QX_with_modem(int) { return 0; }
+uint8_t Is_beta_code(int) { return 0; }
+// The 66 account codes, a page at a time.
+uint8_t Have_more_auth_codes(int) {
+  if (More_pages(66)) return 1;
+  Clear_next_page();
+  return 0;
+}
+uint8_t Is_not_main_history_nav(int) { return !Is_screen_on_stack(Screen_moi(100001)); }
