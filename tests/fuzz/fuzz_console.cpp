@@ -4,7 +4,9 @@
 //
 // The file commands (and SCREEN DUMP) name paths of their own choosing; they have a target of
 // their own (fuzz_file_commands) and texts that would run them are skipped
-// here, so nothing is written outside the target's directory.
+// here, so nothing is written outside the target's directory. So are the
+// source writers (SAVESCREEN writes beside ../Mmi, fuzz_screen_source;
+// REWRITEPHRASESNEW the whole phrase table).
 #include <cctype>
 #include <cstring>
 #include <memory>
@@ -42,7 +44,8 @@ bool Is_file_command(const char* token) {
   char word[CMD_WORD_MAX + 1];
   Upper_copy(word, token, sizeof word);
   return strcmp(word, "TESTFILE") == 0 || strcmp(word, "STRIPCOMMENTS") == 0 ||
-         strcmp(word, "SCREEN") == 0;
+         strcmp(word, "SCREEN") == 0 || strcmp(word, "SAVESCREEN") == 0 ||
+         strcmp(word, "REWRITEPHRASESNEW") == 0;
 }
 
 // Whether any token of the text, split as the runner splits it (with and

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "Database/engine/vkinds.h"
 #include "Database/image/db_image.h"
 #include "Database/pnums.h"
 #include "Mmi/edit/msgbox.h"
@@ -271,6 +272,40 @@ item_of Item_with_bound(int bound) {
     }
   }
   return {};
+}
+
+TEST_F(Browse_screens, AStructuresBytesAreItsLastDimension) {
+  int32_t n = 0;
+  for (int i = 0; i < parm_count && !n; i++) {
+    const parm_def& d = parm_defs[i];
+    if (d.dtype == DT_STRUCT && d.vkind == VK_ARRAY && d.ndims == 1 && Db_image_find(d.pnum) >= 0)
+      n = d.pnum;
+  }
+  ASSERT_NE(n, 0);
+  const parm_def& d = parm_defs[Db_pidx(n)];
+  int32_t bounds[3];
+  Browse_slot_bounds(n, bounds);
+  EXPECT_EQ(bounds[0], 0);
+  EXPECT_EQ(bounds[1], dim_defs[d.dims[0]].bound);
+  EXPECT_EQ(bounds[2], d.esize);
+  const struct {
+    int item, kind;
+    int32_t bound;
+  } items[] = {{1, d.dims[0], dim_defs[d.dims[0]].bound},
+               {2, d.dims[0], dim_defs[d.dims[0]].bound},
+               {3, 0, d.esize}};
+  for (const auto& c : items) {
+    int k;
+    int32_t b;
+    Browse_item_dim(n, c.item, &k, &b);
+    EXPECT_EQ(k, c.kind) << c.item;
+    EXPECT_EQ(b, c.bound) << c.item;
+  }
+  Open(2, n);
+  Keys({KEY_UP});  // from item 0 up past the items that do not apply
+  ASSERT_EQ(altf, 3);
+  for (int i = 0; i < d.esize + 2; ++i) Keys({KEY_RIGHT});
+  EXPECT_EQ(alt_browse_dim[0], d.esize);  // the byte index stops at the element size
 }
 
 TEST_F(Browse_screens, PageStepsStopAtTheEndsAndDigitsKeepTheBoundsWidth) {
