@@ -13,6 +13,7 @@
 #include "Mmi/core/key_steps.h"
 #include "Mmi/core/mmi_task.h"
 #include "Mmi/core/refresh.h"
+#include "Mmi/edit/core_link.h"
 #include "Mmi/edit/grid.h"
 #include "Mmi/text/phrase_load.h"
 #include "alarms/alarm_links.h"
@@ -228,6 +229,11 @@ void Walk_all(walker& w) {
        {S(mmi_link, uconn), S(mmi_link, flush), S(mmi_link, use_session),
         S(mmi_link, set_scroll_bar), S(mmi_link, wren_field), S(mmi_link, service_redraw),
         S(mmi_link, watch_text), S(mmi_link, corner_texts), S(mmi_link, refresh_menu_texts)});
+  Walk(w, edit_core_link,
+       {S(edit_core_link, fld_row), S(edit_core_link, open_dialog_screen),
+        S(edit_core_link, cancel_dialog_screen), S(edit_core_link, layout_dialog),
+        S(edit_core_link, refresh_screen), S(edit_core_link, set_location),
+        S(edit_core_link, existing_racks)});
   Walk(w, grid_link,
        {S(grid_link, param_name), S(grid_link, to_internal), S(grid_link, write_audit)});
   Walk(w, phrase_link,

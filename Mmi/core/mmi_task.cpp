@@ -594,6 +594,7 @@ void Node_pin_result(int found, int, int, const uint8_t*) {
 void Mmi_install_task() {
   Set_task_procedure(ROW_MMIT, Mmi_task);
   Audit_install();
+  Install_edit_core_links();
   util_link.mmi_init_counter = [] { return static_cast<int>(screen_state.mmi_init_counter); };
   util_link.clear_lcd = Clear_lcd;
   util_link.redraw = [] {

@@ -1,13 +1,24 @@
 #include "Mmi/core/screen_state.h"
 
 #include "Mmi/core/cur_dim.h"
+#include "Mmi/core/fld_value.h"
+#include "Mmi/core/key_steps.h"
+#include "Mmi/core/msg_line.h"
+#include "Mmi/core/refresh.h"
+#include "Mmi/edit/core_link.h"
 #include "Mmi/edit/edit_state.h"
 #include "Mmi/edit/fld_edit.h"
 #include "devices/node_reply.h"
 
 screen_state_rec screen_state;
 
+void Install_edit_core_links() {
+  edit_core_link = {Fld_row,        Open_dialog_screen, Cancel_dialog_screen, Layout_dialog,
+                    Refresh_screen, Set_location,       Existing_racks};
+}
+
 void Reset_screen_state() {
+  Install_edit_core_links();
   screen_state = screen_state_rec{};
   edit_state = edit_state_rec{};
   Reset_cur_dim();

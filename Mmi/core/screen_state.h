@@ -113,3 +113,5 @@ extern screen_state_rec screen_state;
 // beside them (the node request, the screen context) as after start-up, no
 // screen shown.
 void Reset_screen_state();
+// Gives the editors their calls into the core (Mmi/edit/core_link.h).
+void Install_edit_core_links();

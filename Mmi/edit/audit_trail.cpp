@@ -2,10 +2,8 @@
 // entry's byte form, the writer through the ring's on-put hook, and the
 // readers the audit screens page with.
 #include "Mmi/edit/audit_trail.h"
-#include "Mmi/core/fld_value.h"
-#include "Mmi/core/msg_line.h"
-#include "Mmi/core/refresh.h"
 #include "Mmi/edit/edit_state.h"
+#include "Mmi/edit/fld_format.h"
 #include "Mmi/edit/msg_show.h"
 
 #include <cstdio>

@@ -12,11 +12,7 @@
 #include "Database/engine/dict.h"
 #include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
-#include "Mmi/core/cur_dim.h"
-#include "Mmi/core/fld_value.h"
-#include "Mmi/core/keys.h"
-#include "Mmi/core/mmi_task.h"
-#include "Mmi/core/refresh.h"
+#include "Mmi/edit/core_link.h"
 #include "Mmi/edit/dynlist_callbacks.h"
 #include "Mmi/edit/edit_bdpt.h"
 #include "Mmi/edit/edit_list.h"
@@ -101,7 +97,7 @@ void Build_bp_list(const v_fld* f) {
       values(rfsg_sctn_psi, 5, [](int32_t p, int i) { return static_cast<int>(Db_getval(p, i)); });
       break;
     case 9999: {
-      const int t = Db_getval(mis_ucs_point_type, Fld_row());
+      const int t = Db_getval(mis_ucs_point_type, Core_fld_row());
       if (t >= 1 && t <= 4) {
         bp_type = t == 1 ? 0 : t == 2 ? 1 : t == 3 ? 2 : 3;
         Db_getbp(bp_list, bp_type, "");
@@ -381,7 +377,7 @@ void Lite_list_callback(int phase) {
   if (phase == DYNLIST_SETUP) {
     const int32_t arg = Db_getval(list_arg2, 1);
     const int32_t pnum = arg == 7 ? lite_powerlink_zone : lite_cutler_zone;
-    const int32_t current = Db_getval(pnum, IDX_CTX_NTH, edit_state.cur_dim, Fld_row());
+    const int32_t current = Db_getval(pnum, IDX_CTX_NTH, edit_state.cur_dim, Core_fld_row());
     const int want = arg == 7 ? 0 : arg == 14 ? 2 : -1;
     edit_state.dynlist_width = f->width;
     int n = 0;

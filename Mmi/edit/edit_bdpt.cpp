@@ -2,11 +2,7 @@
 // read by the I/O type (F2, F3, F4 choose it); some input fields may take a
 // calculated point instead, chosen in a popup (the +/- key).
 #include "Mmi/edit/edit_bdpt.h"
-#include "Mmi/core/cur_dim.h"
-#include "Mmi/core/fld_value.h"
-#include "Mmi/core/keys.h"
-#include "Mmi/core/msg_line.h"
-#include "Mmi/core/refresh.h"
+#include "Mmi/edit/core_link.h"
 #include "Mmi/edit/edit_state.h"
 #include "Mmi/edit/msg_show.h"
 
@@ -345,7 +341,7 @@ void Field_kind(const v_fld* f) {
   E.calpt_ok = 1;
   const int p = f->pnum;
   auto row_bpidx = [f]() {
-    const int item = Fld_row();
+    const int item = Core_fld_row();
     return f->bnum ? Db_getval(f->bnum, IDX_CTX_NTH, edit_state.cur_dim, item)
                    : Db_getval(list_mmi_bp, item);
   };
@@ -358,13 +354,13 @@ void Field_kind(const v_fld* f) {
     E.units_filter = 5;
   } else if (p == rtc_si_recv_bdpt_config) {
     E.point_type = 2;
-    E.units_filter = Fld_row() < 4 ? 9 : 7;
+    E.units_filter = Core_fld_row() < 4 ? 9 : 7;
   } else if (p == rtc_oi_recv_bdpt_config || p == hvcr_oi_recv_bdpt_config) {
     E.point_type = 0;
     E.units_filter = 2;
   } else if (p == hvcr_si_recv_bdpt_config) {
     E.point_type = 2;
-    E.units_filter = Fld_row() < 3 ? 7 : 10;
+    E.units_filter = Core_fld_row() < 3 ? 7 : 10;
   } else if (p == dbsy_digi_oi_bdpt_num) {
     E.point_type = 0;
     E.bpidx = row_bpidx();

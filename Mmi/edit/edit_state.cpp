@@ -3,11 +3,13 @@
 #include <cstdio>
 #include "Database/engine/db.h"
 #include "Database/pnums.h"
+#include "Mmi/edit/core_link.h"
 #include "Mmi/mmi_ids.h"
 #include "Mmi/objects/moi.h"
 
 edit_state_rec edit_state;
 mmi_links mmi_link;
+edit_core_links edit_core_link;
 
 char* Get_units_text(char* dst, int code) {
   dst[0] = '\0';

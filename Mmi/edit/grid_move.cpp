@@ -8,11 +8,8 @@
 #include "Database/engine/db.h"
 #include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
-#include "Mmi/core/cur_dim.h"
-#include "Mmi/core/keys.h"
-#include "Mmi/core/msg_line.h"
-#include "Mmi/core/refresh.h"
 #include "Mmi/draw/lcd.h"
+#include "Mmi/edit/core_link.h"
 #include "Mmi/edit/edit_state.h"
 #include "Mmi/edit/grid.h"
 #include "Mmi/edit/msg_show.h"
@@ -178,7 +175,7 @@ bool Grid_page(int direction) {
 bool Scroll_grid(int direction, int step) {
   if (edit_state.grid_loc >= 0 && edit_state.grid_loc < Num_v_flds() &&
       edit_state.grid_loc != edit_state.current_location) {
-    Set_location(edit_state.grid_loc);
+    Core_set_location(edit_state.grid_loc);
     edit_state.current_location = static_cast<uint8_t>(edit_state.grid_loc);
   }
   return Grid_move(direction, step);
@@ -270,7 +267,7 @@ bool Grid_key(int direction) {
       g->top_row = static_cast<int16_t>(top0);
       if (g->scroll_fn) g->scroll_fn(top0);
     }
-    if (edit_state.dialog_screen) Cancel_dialog_screen();
+    if (edit_state.dialog_screen) Core_cancel_dialog_screen();
     return true;
   }
   g->cursor_scr_row = static_cast<uint8_t>(g->scr_row + (g->cur_row - g->top_row) + head);
@@ -284,7 +281,7 @@ bool Grid_key(int direction) {
   if (g->cur_col == g->columns - 1 && g->scroll_bar) width--;
   edit_state.grid_edit_cell = {g->cursor_scr_row, col, width > 0 ? width : 1};
   const int id = Find_screen_moi(screen);
-  if (id > 0) Open_dialog_screen(Get_screen_rec(id), 0);
+  if (id > 0) Core_open_dialog_screen(Get_screen_rec(id), 0);
   return true;
 }
 
@@ -292,15 +289,15 @@ bool Grid_edit_key(int direction) {
   grid_rec* g = Get_grid_current();
   if (!g || !Is_grid_edit_screen()) return false;
   if (direction == 150 || direction == 152) {
-    Cancel_dialog_screen();
+    Core_cancel_dialog_screen();
     return true;
   }
   if (direction < 0 || direction > 3) return false;
   edit_state.fld_val_buf = edit_state.grid_fld_val_copy;
   if (!edit_state.edit_denied_phrase) Audit_grid_cell_edit(g);
-  Cancel_dialog_screen();
+  Core_cancel_dialog_screen();
   g->highlight_cursor = 0;
-  Refresh_screen();
+  Core_refresh_screen();
   g->highlight_cursor = 1;
   g->click_pending = 0;
   Grid_key(direction);

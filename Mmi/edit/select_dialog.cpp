@@ -5,11 +5,7 @@
 
 #include "Database/engine/db.h"
 #include "Database/pnums.h"
-#include "Mmi/core/fld_value.h"
-#include "Mmi/core/key_steps.h"
-#include "Mmi/core/keys.h"
-#include "Mmi/core/msg_line.h"
-#include "Mmi/core/refresh.h"
+#include "Mmi/edit/core_link.h"
 #include "Mmi/edit/dynlist_callbacks.h"
 #include "Mmi/edit/edit_list.h"
 #include "Mmi/edit/edit_state.h"
@@ -42,7 +38,7 @@ constexpr int MAX_START_GROUPS = 25;
 // The suction groups that follow the fixed start screens.
 int Start_groups(int* groups) {
   int racks[5];
-  const int nr = Existing_racks(racks);
+  const int nr = Core_existing_racks(racks);
   int n = 0;
   for (int i = 0; i < nr; i++) {
     const int count = Db_getval(refr_num_of_sctn_grps_per_rack, racks[i]);
@@ -143,7 +139,7 @@ void Init_select_dialog(int) {
       if (l != 0xFF) l = static_cast<uint8_t>(l + edit_state.dlg_v_fld_offset);
   Unpack_f_flds(edit_state.f_flds + edit_state.dlg_f_fld_offset, edit_state.dialog_screen);
   Selection_callback()(DYNLIST_DIALOG);
-  Layout_dialog();
+  Core_layout_dialog();
 }
 
 void Get_selpop_title(int) {
@@ -156,7 +152,7 @@ void Get_selpop_choice(int) { Set_text(edit_state.selpop_choice); }
 
 void Close_dialog(int) {
   End_fld_edit();
-  Cancel_dialog_screen();
+  Core_cancel_dialog_screen();
 }
 
 void Put_selpop_choice(int) {
