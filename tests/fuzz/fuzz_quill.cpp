@@ -19,6 +19,7 @@
 #include "platform/log.h"
 #include "slib/kernel.h"
 #include "slib/router.h"
+#include "slib/tasks.h"
 
 namespace {
 
@@ -82,7 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint16_t total = Quill_serve(requester, packet.data(), size - 3, conn);
   if (total < 8 || total > QUILL_PACKET_SIZE) abort();
   if ((packet[2] | packet[3] << 8) != total) abort();
-  Run_pending_tasks();
+  while (Run_pending_task()) {
+  }
   Quill_sessions_reset();
   Fuzz_db_restore();
   Log_capture_take();

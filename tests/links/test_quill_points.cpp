@@ -69,6 +69,11 @@ TEST_F(QuillPoints, ListsAtMostTenPointsOfAType) {
     EXPECT_EQ(a.length(), r.length) << r.view;
     EXPECT_STREQ(alt_view_buf, r.view);
   }
+  // With the board-point type setting on, board points of the module form
+  // show the module and node apart.
+  Db_raw_put(bxio_legacy_iotype, 1);
+  EXPECT_EQ(Ask(3, {2, 1, 1}).text(11).substr(0, 7), "1010001");
+  Db_raw_put(bxio_legacy_iotype, 0);
   // Node types: node number, "0000", the type letter.
   Point(6, 1, 7);
   Db_puts("Main meter", octl_name, IDX_BPINDEX, 1);
@@ -90,7 +95,13 @@ TEST_F(QuillPoints, ValuesOfAListOfPoints) {
   Rec(d, 0xA5, 12, 11, 0, 0, 34);
   Rec(d, 0xA6, 1, 1, 0, 1, 0);
   d.push_back(0xA7);  // a record cut by the length: not read
+  DebugQuill = 1;
   answer a = Ask(4, d);
+  DebugQuill = 0;
+  EXPECT_EQ(Log_capture_take(),
+            "Quill_VAL  ntype:1 node:1 mod:0 pt:1\nQuill_VAL  ntype:6 node:7 mod:0 pt:0\n"
+            "Quill_VAL  ntype:15 node:9 mod:0 pt:0\nQuill_VAL  ntype:12 node:11 mod:0 pt:0\n"
+            "Quill_VAL  ntype:1 node:1 mod:0 pt:1\n");
   const std::vector<uint8_t> want = {0xA1, 0,    1, 0, 0xA3, 0,    0, 0, 0,
                                      0,    0xA5, 0, 0, 0,    0xA6, 0, 1, 0};
   ASSERT_EQ(a.length(), static_cast<int>(want.size()));
