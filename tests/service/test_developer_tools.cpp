@@ -1,0 +1,27 @@
+// Which developer tools the console offers: HELP names those this build keeps
+// and none of those it leaves out, which are unknown words.
+#include <string>
+
+#include "tests/service/console_test_env.h"
+
+namespace {
+
+using Developer_tools = Console_test;
+
+TEST_F(Developer_tools, HelpListsTheKeptToolsAndTheLeftOutOnesAreUnknown) {
+  const std::string help = Run("HELP");
+  EXPECT_NE(help.find("\nSAVESCREEN  [nn-nnnn | ALL]  [.ext]  [\"gen_by\"]\n"), std::string::npos);
+  EXPECT_NE(
+      help.find("\nREWRITEPHRASESNEW  (rewrite commentless phrases.new from memory phrases)\n"),
+      std::string::npos);
+  for (const char* word :
+       {"DBTXT", "PHRTXT", "BMP2BMP", "ICON2BMP", "S1ICON2BMP", "BMP2ICODATA", "S1_ASCII",
+        "L1_ASCII", "L1_ASIAN", "FONT_FILTER", "CSI", "MOT", "CMOT", "SAVEPEG"}) {
+    EXPECT_EQ(help.find(std::string("\n") + word + " "), std::string::npos) << word;
+    Msg_box_reset();
+    Run(word, false);
+    EXPECT_EQ(Msg_box_last().text, std::string("Unknown command: ") + word);
+  }
+}
+
+}  // namespace
