@@ -12,6 +12,10 @@
 #include "Mmi/act/list_builders.h"
 #include "Mmi/core/screen_state.h"
 #include "Mmi/edit/edit_state.h"
+#include "devices/node_msg.h"
+#include "devices/node_reply.h"
+#include "slib/msgbuf.h"
+#include "slib/router.h"
 #include "slib/view_buf.h"
 #include "tests/Mmi/mmi_env.h"
 
@@ -161,6 +165,45 @@ TEST_F(BdptList, ACopyListNeverHoldsTheSourceNorStrangers) {
   EXPECT_EQ(Db_getval(list_count), 1);
   EXPECT_EQ(Row(0), 1);
   EXPECT_EQ(Row(1), 2);
+}
+
+// The read of a device's listed parameters: at most 30 numbers, big-endian,
+// after the sub-code and the count; nothing for an empty list, nothing sent
+// (but the message line set) while another node request waits.
+TEST_F(BdptList, AListedParameterReadAsksForAtMostThirty) {
+  static std::vector<std::vector<uint8_t>> sent;
+  node_msg_capture = [](const msg_buf* m) { sent.emplace_back(m->body, m->body + m->len); };
+  this_unit_addr = this_QX_addr = 1;
+  Db_putdefault(dbsy_octl_gn_bdpt_num, IDX_BPINDEX, IDX_ALL);
+  Db_raw_put(dbsy_octl_gn_bdpt_num, 17, 3);  // device 3 at node 17
+  for (int k = 1; k <= 31; k++) Db_raw_put(octl_generic_param_list, 0x100 + k, k);
+  struct row {
+    int listed;
+    bool waiting;
+    int want_count;  // -1: nothing sent
+  } rows[] = {{0, false, -1}, {1, false, 1}, {30, false, 30}, {31, false, 30}, {5, true, -1}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.listed);
+    sent.clear();
+    mmi_node_request = {};
+    if (r.waiting) mmi_node_request.pending = NODE_REQ_WAITING;
+    Db_raw_put(octl_generic_num_param_list, r.listed, 1);
+    Read_gn_param_list(3);
+    if (r.want_count < 0) {
+      EXPECT_TRUE(sent.empty());
+      continue;
+    }
+    ASSERT_EQ(sent.size(), 1u);
+    const std::vector<uint8_t>& b = sent[0];
+    ASSERT_EQ(b.size(), static_cast<size_t>(2 + 2 * r.want_count));
+    EXPECT_EQ(b[0], 2);
+    EXPECT_EQ(b[1], r.want_count);
+    for (int k = 0; k < r.want_count; k++)
+      EXPECT_EQ(b[2 + 2 * k] * 256 + b[3 + 2 * k], 0x100 + k + 1) << k;
+  }
+  node_msg_capture = nullptr;
+  mmi_node_request = {};
+  this_unit_addr = this_QX_addr = 0;
 }
 
 }  // namespace
