@@ -1,10 +1,12 @@
 // Actions of the refrigeration menus and status screens authored so far:
-// the context setters of their entries and paging.
+// the context setters of their entries and rows, paging, and the fan and
+// pump of the condenser's status pages.
 #include "Database/dimkinds.h"
 #include "Database/engine/db.h"
 #include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
 #include "Mmi/core/fld_value.h"
+#include "Mmi/core/key_steps.h"
 #include "Mmi/core/msg_line.h"
 #include "Mmi/core/refresh.h"
 #include "Mmi/core/screen_state.h"
@@ -46,3 +48,49 @@ void Check_4_no_refrig(int) {
 void Set_per_page_to_5(int) { screen_state.flds_per_page = 5; }
 void Set_per_page_to_10(int) { screen_state.flds_per_page = 10; }
 void Clear_page_offset(int) { screen_state.page_offset = 0; }
+
+// The compressor picked on a row; on the compressor status page Enter leads
+// on to the compressor module only when it proves the compressor.
+void Set_compressor(int) {
+  edit_state.cur_dim[DK_CP] = Row();
+  Raise_refresh(4);
+  if (Screen_number(edit_state.current_screen) == 10103 && edit_state.global_v_fld &&
+      Db_getval(rfcp_proof_type, IDX_CTX, edit_state.cur_dim) != 3)
+    edit_state.global_v_fld->enter = 0;
+}
+// The fan of a row: on the air handler's condenser pages its condenser fan.
+void Set_condenser_fan(int) {
+  const int32_t s = Screen_number(edit_state.current_screen);
+  edit_state.cur_dim[s == 20703 || s == 20704 ? DK_SCCF : DK_FN] = Row();
+}
+void Set_wcc_pump(int) {
+  edit_state.cur_dim[DK_PP] = Row();
+  Raise_refresh(4);
+}
+
+namespace {
+
+// How many pages of screen NN-NNNN lead straight to the one being built: PgDn
+// pushes each page of a chain, so the fan and pump pages count themselves
+// on the stack, whichever page the chain started from, and a page shown again
+// by PgUp counts the same.
+int32_t Same_pages_before(int32_t number) {
+  const int moi = Screen_moi(number);
+  int32_t n = 0;
+  for (int i = screen_state.scr_depth - 1; i >= 0 && screen_state.scr_stack[i].screen == moi; i--)
+    n++;
+  return n;
+}
+
+}  // namespace
+
+// Enter functions of the evaporative condenser's fan and pump pages: the
+// fan (pump) a page shows is its place among the fan (pump) pages.
+void Init_evap_cond_fan_stat(int) {
+  const int32_t fan = 1 + Same_pages_before(10314);
+  edit_state.cur_dim[DK_FN] = fan;
+  edit_state.cur_dim[DK_2] = fan;
+}
+void Init_evap_cond_water_pump_stat(int) {
+  edit_state.cur_dim[DK_PP] = 1 + Same_pages_before(10315);
+}
