@@ -1,5 +1,12 @@
-// Conditions of the alarm log, the alarm logger and alarm printing.
+// Conditions of the alarm log and its lists, the alarm detail screen, the
+// alarm configuration list, the test alarm, the alarm logger and alarm
+// printing.
+#include <algorithm>
+
+#include "Database/dimkinds.h"
+#include "Database/engine/alarm_type.h"
 #include "Database/engine/db.h"
+#include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
 #include "Mmi/core/scr_fn.h"
 #include "Mmi/edit/edit_state.h"
@@ -25,4 +32,206 @@ uint8_t Clear_print_messagebox(int) {
 }
 uint8_t Clear_print_messagebox_logger(int) {
   return Call_vis_func(VIF_Clear_print_messagebox) && Call_vis_func(VIF_Is_logger);
+}
+
+// ---- the alarm log lists -----------------------------------------------------
+namespace {
+
+constexpr int LOG_ROWS = 100;
+constexpr int CFG_ROWS = 500;
+constexpr int LIST_ACKED = 254;
+constexpr int LIST_CLEARED = 255;
+
+// Whether log position p belongs to the list list_dim1 selects.
+bool In_list(int p, int32_t list) {
+  const int e = p + 1;
+  if (list == LIST_CLEARED) return Db_getval(alog_secs_cleared, e) != 0;
+  if (Db_getval(alog_status, e) == 0) return false;
+  const bool acked = Db_getval(alog_acknowledge, e) != 0;
+  return list == LIST_ACKED ? acked : !acked;
+}
+
+// A fixed alarm (its type has a status parameter) always takes part; a
+// configured one while its configuration row is still configured. A type
+// outside the table or a configuration row beyond the table is absent.
+bool Row_alarm_present(int p) {
+  const alarm_type* t = Alarm_type_of(Db_getval(alog_lookup, p + 1));
+  if (!t) return false;
+  if (t->status != 0) return true;
+  const int32_t c = Db_getval(alog_config_index, p + 1);
+  return c >= 0 && c < CFG_ROWS && Db_getval(acfg_enable, c + 1) != 255;
+}
+
+// Visits the log rows newest first: alog_count rows from alog_cursor - 1.
+template <class F>
+int32_t Count_log_rows(F takes) {
+  const int32_t n = std::min<int32_t>(Db_getval(alog_count), LOG_ROWS);
+  int p = static_cast<int>(Db_getval(alog_cursor)) - 1;
+  if (p < 0) p += LOG_ROWS;
+  if (p >= LOG_ROWS) p = LOG_ROWS - 1;
+  int32_t count = 0;
+  for (int32_t i = 0; i < n; i++) {
+    if (takes(p)) count++;
+    p = p == 0 ? LOG_ROWS - 1 : p - 1;
+  }
+  return count;
+}
+
+int32_t Listed_alarms() {
+  const int32_t list = Db_getval(list_dim1);
+  return Count_log_rows([list](int p) { return Row_alarm_present(p) && In_list(p, list); });
+}
+
+bool Item_or_clear(int32_t count) {
+  if (Item_within(count)) return true;
+  Clear_next_page();
+  return false;
+}
+
+// The alarm type of configuration list row r (absent outside the list).
+const alarm_type* List_row_type(int32_t r) {
+  if (r < 1 || r > Db_getval(list_count)) return nullptr;
+  return Alarm_type_of(Db_getval(list_lkup, r));
+}
+// A row of the configuration list that is listed and not disabled.
+const alarm_type* Enabled_list_row(int32_t r) {
+  const alarm_type* t = List_row_type(r);
+  return t && Db_getval(list_enable, r) != 0 ? t : nullptr;
+}
+bool S5() { return Db_getval(acfg_use_s5_extra_action) != 0; }
+bool Action_level(int32_t level) { return level >= 2 && level <= 4; }
+bool Oi_or_si() {
+  const int32_t k = Db_getval(list_nodetype, 1);
+  return k == 0 || k == 2;
+}
+int32_t Sensor_fail_level() { return Db_getval(almm_anlg_sensor_fail, Db_getval(list_bpindex, 1)); }
+int32_t Test_level() { return Db_getval(alms_test_alarm); }
+int Detail_row() { return static_cast<int>(Db_getval(alog_alarm_detail)) + 1; }
+
+}  // namespace
+
+uint8_t Alarm_count(int) { return Item_or_clear(Listed_alarms()); }
+uint8_t Alarm_count_more_than_2(int) {
+  if (Db_getval(list_dim1) == LIST_ACKED) return 0;
+  return Listed_alarms() > 1;
+}
+uint8_t Active_alarm_count(int) {
+  return Db_getval(list_dim1) == 0 && Call_vis_func(VIF_Alarm_count);
+}
+uint8_t Acked_alarm_count(int) {
+  return Db_getval(list_dim1) == LIST_ACKED && Call_vis_func(VIF_Alarm_count);
+}
+// The case-temperature, defrost-monitor and open-input alarms of the
+// context circuit.
+uint8_t Alarm_count_mntr(int) {
+  const int32_t list = Db_getval(list_dim1);
+  const int32_t sg = edit_state.cur_dim[DK_SG], ct = edit_state.cur_dim[DK_CT];
+  return Item_or_clear(Count_log_rows([&](int p) {
+    switch (Db_getval(alog_lookup, p + 1)) {
+      case 38:
+      case 39:
+      case 172:
+      case 173:
+      case 174:
+      case 175: break;
+      default: return false;
+    }
+    return Db_getval(alog_arg1, p + 1) == sg && Db_getval(alog_arg2, p + 1) == ct &&
+           In_list(p, list);
+  }));
+}
+uint8_t Alarm_tx_count(int) { return Item_or_clear(Db_getval(almi_count)); }
+// Configured rows, walked backwards from the row written last.
+uint8_t Alarm_cfg_count(int) {
+  int r = static_cast<int>(Db_getval(acfg_cursor)) - 1;
+  if (r < 0) r += CFG_ROWS;
+  if (r >= CFG_ROWS) r = CFG_ROWS - 1;
+  int32_t count = 0;
+  for (int i = 0; i < CFG_ROWS; i++) {
+    const int32_t level = Db_getval(acfg_enable, r + 1);
+    if (level != 0 && level != 255) count++;
+    r = r == 0 ? CFG_ROWS - 1 : r - 1;
+  }
+  return Item_or_clear(count);
+}
+
+// ---- the alarm configuration list --------------------------------------------
+uint8_t Alarm_list_item_disabled(int) {
+  const alarm_type* t = Enabled_list_row(Fld_item());
+  return t && t->extra[1] != 1 && !(t->group == 12 && t->vkind == 2);
+}
+uint8_t Alarm_list_item_need_action(int) {
+  const int32_t r = Fld_item();
+  return List_row_type(r) && Db_getval(list_enable, r) > 1;
+}
+uint8_t Alarm_list_item_disabled_or_cycle(int) {
+  const alarm_type* t = Enabled_list_row(Fld_item());
+  return t && t->vkind == 0;
+}
+uint8_t Alarm_list_item_disabled_or_float(int) {
+  const alarm_type* t = Enabled_list_row(Fld_item());
+  return t && t->vkind == 1;
+}
+uint8_t Alarm_list_item_disabled_or_digi(int) {
+  const int32_t r = Fld_item();
+  const alarm_type* t = Enabled_list_row(r);
+  if (!t || t->extra[1] == 1) return 0;
+  const int32_t type = Db_getval(list_lkup, r);
+  const bool digital = t->group == 2 || t->group == 3 || (t->group == 6 && type != 224) ||
+                       (t->group == 16 && t->klass == 27 && type != 244) ||
+                       ((t->group == 12 || t->group == 5) && t->vkind == 0);
+  return digital || t->vkind == 1;
+}
+uint8_t Alarm_list_item_disabled_or_anlg(int) {
+  const alarm_type* t = Enabled_list_row(Fld_item());
+  return t && t->extra[1] != 1 && t->group <= 1 && t->vkind != 1;
+}
+uint8_t Alarm_misc_cfg_OI_or_SI(int) { return Oi_or_si(); }
+uint8_t Alarm_misc_cfg_OI_or_SI_and_S5(int) { return Oi_or_si() && S5(); }
+uint8_t Alarm_misc_cfg_OI_or_SI_not_S5(int) { return Oi_or_si() && !S5(); }
+uint8_t Alarm_sensor_fail_action(int) { return Sensor_fail_level() > 1; }
+uint8_t Alarm_sensor_fail_action_has_S5(int) { return Sensor_fail_level() > 1 && S5(); }
+uint8_t Alarm_sensor_fail_action_not_S5(int) { return Sensor_fail_level() > 1 && !S5(); }
+uint8_t Alarm_misc_snsr_fail_enab_S5(int) { return Action_level(Sensor_fail_level()) && S5(); }
+uint8_t Alarm_misc_snsr_fail_enab_not_S5(int) { return Action_level(Sensor_fail_level()) && !S5(); }
+uint8_t Alarm_rfct_override_enabled(int) {
+  return Db_getval(rfct_alarm_override_enabled, IDX_CTX, edit_state.cur_dim) != 0;
+}
+
+// ---- the test alarm and alarm suspension -------------------------------------
+uint8_t Alarm_test_selected(int) { return Test_level() != 0; }
+uint8_t Alarm_test_need_action(int) { return Test_level() > 1; }
+uint8_t Alarm_test_need_action_has_S5(int) { return Test_level() > 1 && S5(); }
+uint8_t Alarm_test_need_action_not_S5(int) { return Test_level() > 1 && !S5(); }
+uint8_t Alarm_test_enabled(int) { return Action_level(Test_level()); }
+uint8_t Alarm_test_not_enabled(int) { return !Call_vis_func(VIF_Alarm_test_enabled); }
+uint8_t Alarm_test_day_select(int) {
+  return Test_level() != 0 && Db_getval(acfg_test_select_rate) == 1;
+}
+uint8_t Alarm_test_hourly_select(int) {
+  return Test_level() != 0 && Db_getval(acfg_test_select_rate) == 2;
+}
+uint8_t Alarm_suspension_selected(int) { return Db_getval(acfg_suspend) != 0; }
+
+// ---- the alarm detail screen -------------------------------------------------
+// Once the shown alarm has left the list being viewed (acknowledged on the
+// active list, cleared on the active or acknowledged list), the detail
+// screen closes at the next redraw.
+uint8_t Alarm_acknowledged(int) {
+  const int32_t list = Db_getval(list_dim1);
+  const bool acked = Db_getval(alog_acknowledge, Detail_row()) != 0;
+  if (Fld_o() != 0 && acked) {
+    if (list != LIST_ACKED && list != LIST_CLEARED) Db_putval(1, syst_exit_screen);
+    return 1;
+  }
+  return Fld_o() == 0 && !acked && list != LIST_CLEARED;
+}
+uint8_t Alarm_clearing(int) {
+  const int e = Detail_row();
+  return Db_getval(alog_status_ext, e) == 3 && Db_getval(alog_secs_cleared, e) == 0;
+}
+uint8_t Alarm_cleared(int) {
+  if (Db_getval(alog_secs_cleared, Detail_row()) == 0) return 0;
+  if (Db_getval(list_dim1) != LIST_CLEARED) Db_putval(1, syst_exit_screen);
+  return 1;
 }

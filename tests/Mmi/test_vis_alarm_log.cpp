@@ -1,0 +1,337 @@
+// Conditions of the alarm log lists, the alarm detail screen, the alarm
+// configuration list and the test alarm.
+#include "Database/dimkinds.h"
+#include "Database/engine/alarm_type.h"
+#include "tests/Mmi/scr_fn_env.h"
+
+namespace {
+
+constexpr int FIXED = 69;       // communication failure: has a status parameter
+constexpr int CONFIGURED = 38;  // high case temperature: a configuration row
+
+class VisAlarmLog : public ScrFnTest {
+ protected:
+  // Log position p (from 0) holds an alarm of type t on configuration row cfg.
+  void Log_row(int p, int t, int cfg, int status, int ack, int32_t cleared) {
+    const int e = p + 1;
+    Db_raw_put(alog_lookup, t, e);
+    Db_raw_put(alog_config_index, cfg, e);
+    Db_raw_put(alog_status, status, e);
+    Db_raw_put(alog_acknowledge, ack, e);
+    Db_raw_put(alog_secs_cleared, cleared, e);
+  }
+  void Log(int count, int cursor) {
+    Db_raw_put(alog_count, count);
+    Db_raw_put(alog_cursor, cursor);
+  }
+  // The rows of a condition shown on one long page.
+  int Rows_shown(int id, int upto) {
+    Page(1, upto);
+    int n = 0;
+    for (int row = 1; row <= upto; row++) {
+      fld.o = static_cast<uint16_t>(row);
+      if (Vis(id)) n = row;
+    }
+    return n;
+  }
+  void List_row(int r, int type, int level) {
+    Db_raw_put(list_lkup, type, r);
+    Db_raw_put(list_enable, level, r);
+  }
+};
+
+TEST_F(VisAlarmLog, TheirIdsRunTheirOwnFunctions) {
+  for (int id : {VIF_Alarm_count,
+                 VIF_Alarm_count_more_than_2,
+                 VIF_Active_alarm_count,
+                 VIF_Acked_alarm_count,
+                 VIF_Alarm_count_mntr,
+                 VIF_Alarm_tx_count,
+                 VIF_Alarm_cfg_count,
+                 VIF_Alarm_list_item_disabled,
+                 VIF_Alarm_list_item_need_action,
+                 VIF_Alarm_list_item_disabled_or_cycle,
+                 VIF_Alarm_list_item_disabled_or_float,
+                 VIF_Alarm_list_item_disabled_or_digi,
+                 VIF_Alarm_list_item_disabled_or_anlg,
+                 VIF_Alarm_misc_cfg_OI_or_SI,
+                 VIF_Alarm_sensor_fail_action,
+                 VIF_Alarm_sensor_fail_action_has_S5,
+                 VIF_Alarm_sensor_fail_action_not_S5,
+                 VIF_Alarm_misc_cfg_OI_or_SI_and_S5,
+                 VIF_Alarm_misc_cfg_OI_or_SI_not_S5,
+                 VIF_Alarm_misc_snsr_fail_enab_S5,
+                 VIF_Alarm_misc_snsr_fail_enab_not_S5,
+                 VIF_Alarm_rfct_override_enabled,
+                 VIF_Alarm_acknowledged,
+                 VIF_Alarm_test_selected,
+                 VIF_Alarm_test_need_action,
+                 VIF_Alarm_test_need_action_has_S5,
+                 VIF_Alarm_test_need_action_not_S5,
+                 VIF_Alarm_test_enabled,
+                 VIF_Alarm_test_not_enabled,
+                 VIF_Alarm_test_day_select,
+                 VIF_Alarm_test_hourly_select,
+                 VIF_Alarm_suspension_selected,
+                 VIF_Alarm_clearing,
+                 VIF_Alarm_cleared})
+    EXPECT_FALSE(Is_stand_in(id)) << id;
+}
+
+TEST_F(VisAlarmLog, TheTypesUsedHereAreOneFixedAndOneConfigured) {
+  ASSERT_NE(Alarm_type_of(FIXED)->status, 0);
+  ASSERT_EQ(Alarm_type_of(CONFIGURED)->status, 0);
+}
+
+// The walk starts at the row before the cursor, wraps from 0 to 99 and
+// visits alog_count rows.
+TEST_F(VisAlarmLog, TheWalkVisitsCountRowsBackwardsFromTheCursor) {
+  struct {
+    int count, cursor;
+    std::initializer_list<int> active;
+    int shown;
+  } cases[] = {
+      {100, 0, {99, 0}, 2},                  // the whole ring: 99 down to 0
+      {1, 0, {99}, 1},                       // the newest row is position 99
+      {1, 0, {0}, 0},                        // position 0 is beyond one row
+      {2, 1, {0, 99}, 2},                    // from 0 the walk wraps to 99
+      {2, 1, {98}, 0},      {0, 5, {4}, 0},  // an empty log
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    Log(c.count, c.cursor);
+    for (int p : c.active) Log_row(p, FIXED, 0, 1, 0, 0);
+    EXPECT_EQ(Rows_shown(VIF_Alarm_count, 4), c.shown) << c.count << "/" << c.cursor;
+  }
+}
+
+TEST_F(VisAlarmLog, TheListFilterAndTheTypeTest) {
+  // position: type, configuration row, status, acknowledged, cleared
+  struct Row {
+    int t, cfg, status, ack;
+    int32_t cleared;
+  } rows[] = {
+      {FIXED, 0, 1, 0, 0},              // active
+      {FIXED, 7, 1, 3, 0},              // acknowledged
+      {FIXED, 0, 0, 0, 1000},           // cleared
+      {CONFIGURED, 1, 1, 0, 0},         // active, row 1 configured
+      {CONFIGURED, 2, 1, 0, 0},         // active, row 2 now unconfigured
+      {CONFIGURED, 0xFFFF, 1, 0, 0},    // a row number beyond the table
+      {250, 0, 1, 0, 0},                // a type beyond the type table
+      {CONFIGURED, 1, 1, 0xFFFF, 500},  // acknowledged by acknowledge-all, then cleared
+  };
+  Log(8, 8);
+  for (int p = 0; p < 8; p++)
+    Log_row(p, rows[p].t, rows[p].cfg, rows[p].status, rows[p].ack, rows[p].cleared);
+  Db_raw_put(acfg_enable, 2, 2);    // row 1
+  Db_raw_put(acfg_enable, 255, 3);  // row 2
+  struct {
+    int list, shown;
+  } lists[] = {{0, 2}, {254, 2}, {255, 2}, {7, 2}};
+  for (const auto& l : lists) {
+    Db_raw_put(list_dim1, l.list);
+    EXPECT_EQ(Rows_shown(VIF_Alarm_count, 8), l.shown) << l.list;
+    fld.o = 1;
+    EXPECT_EQ(Vis(VIF_Active_alarm_count), l.list == 0) << l.list;
+    EXPECT_EQ(Vis(VIF_Acked_alarm_count), l.list == 254) << l.list;
+    EXPECT_EQ(Vis(VIF_Alarm_count_more_than_2), l.list != 254) << l.list;
+  }
+}
+
+TEST_F(VisAlarmLog, PastTheLastRowTheNextPageLinkIsCleared) {
+  Log(3, 3);
+  for (int p = 0; p < 3; p++) Log_row(p, FIXED, 0, 1, 0, 0);
+  Page(2, 2);
+  for (int row = 1; row <= 2; row++) {
+    edit_state.scr_hdr.next_page = 1000;
+    fld.o = static_cast<uint16_t>(row);
+    EXPECT_EQ(Vis(VIF_Alarm_count), row == 1) << row;
+    EXPECT_EQ(edit_state.scr_hdr.next_page, row == 1 ? 1000 : 0) << row;
+  }
+  // One alarm is not "more than one".
+  Log(1, 3);
+  EXPECT_FALSE(Vis(VIF_Alarm_count_more_than_2));
+}
+
+TEST_F(VisAlarmLog, CircuitMonitorAlarmsOfTheContextCircuitOnly) {
+  edit_state.cur_dim[DK_SG] = 2;
+  edit_state.cur_dim[DK_CT] = 3;
+  struct {
+    int t, a1, a2;
+    bool counted;
+  } rows[] = {{38, 2, 3, true},  {39, 2, 3, true},  {172, 2, 3, true}, {175, 2, 3, true},
+              {38, 1, 3, false}, {38, 2, 4, false}, {40, 2, 3, false}, {FIXED, 2, 3, false}};
+  int expect = 0;
+  for (const auto& r : rows) {
+    SetUp();
+    edit_state.cur_dim[DK_SG] = 2;
+    edit_state.cur_dim[DK_CT] = 3;
+    Log(1, 1);
+    Log_row(0, r.t, 0xFFFF, 1, 0, 0);
+    Db_raw_put(alog_arg1, r.a1, 1);
+    Db_raw_put(alog_arg2, r.a2, 1);
+    EXPECT_EQ(Rows_shown(VIF_Alarm_count_mntr, 2), r.counted ? 1 : 0) << r.t << r.a1 << r.a2;
+    expect += r.counted;
+  }
+  EXPECT_EQ(expect, 4);
+}
+
+TEST_F(VisAlarmLog, ConfiguredRowsAreCountedOverTheWholeTable) {
+  struct {
+    int cursor;
+    std::initializer_list<std::pair<int, int>> levels;  // row, level
+    int shown;
+  } cases[] = {
+      {0, {}, 0},
+      {0, {{0, 2}, {499, 1}, {250, 4}}, 3},
+      {0, {{0, 0}, {1, 255}, {2, 6}}, 1},  // disabled and unconfigured rows do not count
+      {120, {{119, 2}, {121, 3}}, 2},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    for (int r = 0; r < 500; r++) Db_raw_put(acfg_enable, 255, r + 1);
+    Db_raw_put(acfg_cursor, c.cursor);
+    for (auto [r, level] : c.levels) Db_raw_put(acfg_enable, level, r + 1);
+    EXPECT_EQ(Rows_shown(VIF_Alarm_cfg_count, 5), c.shown) << c.cursor;
+  }
+}
+
+TEST_F(VisAlarmLog, NotificationEventRows) {
+  Db_raw_put(almi_count, 2);
+  EXPECT_EQ(Rows_shown(VIF_Alarm_tx_count, 4), 2);
+}
+
+TEST_F(VisAlarmLog, ConfigurationListRowsByTheKindOfTheirAlarmType) {
+  // Types are picked from the table by their kind.
+  auto Find = [](auto pred) {
+    for (int t = 0; t < NUM_ALARM_TYPES; t++)
+      if (pred(*Alarm_type_of(t))) return t;
+    return -1;
+  };
+  const int anlg =
+      Find([](const alarm_type& a) { return a.group <= 1 && a.vkind == 2 && a.extra[1] != 1; });
+  const int digi = Find([](const alarm_type& a) {
+    return (a.group == 2 || a.group == 3) && a.vkind == 0 && a.extra[1] != 1;
+  });
+  const int count_kind = Find([](const alarm_type& a) { return a.vkind == 1 && a.extra[1] != 1; });
+  const int extra = Find([](const alarm_type& a) { return a.group <= 1 && a.extra[1] == 1; });
+  const int g12 = Find([](const alarm_type& a) { return a.group == 12 && a.vkind == 2; });
+  for (int t : {anlg, digi, count_kind, extra, g12}) ASSERT_GE(t, 0);
+  struct {
+    int type, level;
+    bool disabled, action, cycle, flt, dg, an;
+  } cases[] = {
+      {anlg, 2, true, true, false, false, false, true},
+      {anlg, 1, true, false, false, false, false, true},
+      {anlg, 0, false, false, false, false, false, false},
+      {digi, 3, true, true, true, false, true, false},
+      {count_kind, 4, true, true, false, true, true, false},
+      {extra, 2, false, true, false, false, false, false},
+      {g12, 2, false, true, false, false, false, false},
+      {224, 2, true, true, false, false, false, false},  // group 6, yet not digital
+      {244, 2, true, true, false, false, false, false},  // group 16 class 27, yet not digital
+  };
+  for (const auto& c : cases) {
+    Db_raw_put(list_count, 1);
+    List_row(1, c.type, c.level);
+    Page(1, 1);
+    fld.o = 1;
+    EXPECT_EQ(Vis(VIF_Alarm_list_item_disabled), c.disabled) << c.type;
+    EXPECT_EQ(Vis(VIF_Alarm_list_item_need_action), c.action) << c.type;
+    EXPECT_EQ(Vis(VIF_Alarm_list_item_disabled_or_cycle), c.cycle) << c.type;
+    EXPECT_EQ(Vis(VIF_Alarm_list_item_disabled_or_float), c.flt) << c.type;
+    EXPECT_EQ(Vis(VIF_Alarm_list_item_disabled_or_digi), c.dg) << c.type;
+    EXPECT_EQ(Vis(VIF_Alarm_list_item_disabled_or_anlg), c.an) << c.type;
+    // A row beyond the list is absent whatever it holds.
+    Db_raw_put(list_count, 0);
+    EXPECT_FALSE(Vis(VIF_Alarm_list_item_disabled));
+    EXPECT_FALSE(Vis(VIF_Alarm_list_item_need_action));
+  }
+}
+
+TEST_F(VisAlarmLog, PointTypeAndSensorFailureLevels) {
+  Db_raw_put(list_bpindex, 4, 1);
+  struct {
+    int nodetype, fail, s5;
+    bool oi_si, action, enab;
+  } cases[] = {
+      {0, 2, 0, true, true, true},  {2, 5, 1, true, true, false},   {1, 1, 0, false, false, false},
+      {3, 4, 1, false, true, true}, {4, 0, 0, false, false, false},
+  };
+  for (const auto& c : cases) {
+    Db_raw_put(list_nodetype, c.nodetype, 1);
+    Db_raw_put(almm_anlg_sensor_fail, c.fail, 4);
+    Db_raw_put(acfg_use_s5_extra_action, c.s5);
+    const bool s5 = c.s5 != 0;
+    EXPECT_EQ(Vis(VIF_Alarm_misc_cfg_OI_or_SI), c.oi_si);
+    EXPECT_EQ(Vis(VIF_Alarm_misc_cfg_OI_or_SI_and_S5), c.oi_si && s5);
+    EXPECT_EQ(Vis(VIF_Alarm_misc_cfg_OI_or_SI_not_S5), c.oi_si && !s5);
+    EXPECT_EQ(Vis(VIF_Alarm_sensor_fail_action), c.action);
+    EXPECT_EQ(Vis(VIF_Alarm_sensor_fail_action_has_S5), c.action && s5);
+    EXPECT_EQ(Vis(VIF_Alarm_sensor_fail_action_not_S5), c.action && !s5);
+    EXPECT_EQ(Vis(VIF_Alarm_misc_snsr_fail_enab_S5), c.enab && s5);
+    EXPECT_EQ(Vis(VIF_Alarm_misc_snsr_fail_enab_not_S5), c.enab && !s5);
+  }
+}
+
+TEST_F(VisAlarmLog, TestAlarmLevelsAndRates) {
+  struct {
+    int level, rate, s5;
+    bool selected, action, enabled, day, hourly;
+  } cases[] = {
+      {0, 1, 0, false, false, false, false, false}, {1, 1, 0, true, false, false, true, false},
+      {2, 2, 1, true, true, true, false, true},     {4, 0, 0, true, true, true, false, false},
+      {5, 1, 1, true, true, false, true, false},    {6, 2, 0, true, true, false, false, true},
+  };
+  for (const auto& c : cases) {
+    Db_raw_put(alms_test_alarm, c.level);
+    Db_raw_put(acfg_test_select_rate, c.rate);
+    Db_raw_put(acfg_use_s5_extra_action, c.s5);
+    EXPECT_EQ(Vis(VIF_Alarm_test_selected), c.selected) << c.level;
+    EXPECT_EQ(Vis(VIF_Alarm_test_need_action), c.action) << c.level;
+    EXPECT_EQ(Vis(VIF_Alarm_test_need_action_has_S5), c.action && c.s5) << c.level;
+    EXPECT_EQ(Vis(VIF_Alarm_test_need_action_not_S5), c.action && !c.s5) << c.level;
+    EXPECT_EQ(Vis(VIF_Alarm_test_enabled), c.enabled) << c.level;
+    EXPECT_EQ(Vis(VIF_Alarm_test_not_enabled), !c.enabled) << c.level;
+    EXPECT_EQ(Vis(VIF_Alarm_test_day_select), c.day) << c.level;
+    EXPECT_EQ(Vis(VIF_Alarm_test_hourly_select), c.hourly) << c.level;
+  }
+  EXPECT_FALSE(Vis(VIF_Alarm_suspension_selected));
+  Db_raw_put(acfg_suspend, 1);
+  EXPECT_TRUE(Vis(VIF_Alarm_suspension_selected));
+}
+
+// The detail screen closes once its alarm has left the list being viewed.
+TEST_F(VisAlarmLog, DetailScreenAcknowledgeAndClearState) {
+  struct {
+    int list, row, ack;
+    int32_t cleared;
+    bool acked_shown, cleared_shown, exits;
+  } cases[] = {
+      {0, 1, 1, 0, true, false, true},       // acknowledged on the active list
+      {254, 1, 1, 0, true, false, false},    // still on the acknowledged list
+      {0, 0, 0, 0, true, false, false},      // the acknowledge field of an active alarm
+      {255, 0, 0, 500, false, true, false},  // cleared on the cleared list
+      {254, 0, 1, 500, false, true, true},   // cleared on the acknowledged list
+      {0, 1, 0, 0, false, false, false},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    Db_raw_put(alog_alarm_detail, 6);
+    Db_raw_put(list_dim1, c.list);
+    Db_raw_put(alog_acknowledge, c.ack, 7);
+    Db_raw_put(alog_secs_cleared, c.cleared, 7);
+    fld.o = static_cast<uint16_t>(c.row);
+    EXPECT_EQ(Vis(VIF_Alarm_acknowledged), c.acked_shown) << c.list << "/" << c.row;
+    EXPECT_EQ(Vis(VIF_Alarm_cleared), c.cleared_shown) << c.list << "/" << c.row;
+    EXPECT_EQ(Db_getval(syst_exit_screen) != 0, c.exits) << c.list << "/" << c.row;
+  }
+  SetUp();
+  Db_raw_put(alog_alarm_detail, 6);
+  Db_raw_put(alog_status_ext, 3, 7);
+  EXPECT_TRUE(Vis(VIF_Alarm_clearing));
+  Db_raw_put(alog_secs_cleared, 9, 7);
+  EXPECT_FALSE(Vis(VIF_Alarm_clearing));
+}
+
+}  // namespace
