@@ -95,6 +95,7 @@ const console_command commands[] = {
     {"MENU", nullptr, ROLE_BOTH, Cmd_MENU},
     {"DIALOG", nullptr, ROLE_BOTH, Cmd_DIALOG},
     {"LOGOFF", nullptr, ROLE_BOTH, Cmd_LOGOFF},
+    {"SIM", nullptr, ROLE_QX_ONLY, Cmd_SIM},
 };
 
 bool Role_allows(uint8_t role) {

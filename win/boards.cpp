@@ -1,12 +1,45 @@
-// Board and case-controller windows (see boards.h): not built yet, so a
-// toggle says so and opens nothing.
+// Board and case-controller windows (see boards.h). The board windows are
+// the members of board_sim.h; the case-controller window is not built yet,
+// so its toggle says so and opens nothing.
 #include "win/boards.h"
 
+#include "Mmi/mmi_ids.h"
+#include "slib/tasks.h"
+#include "win/board_sim.h"
 #include "win/host.h"
+#include "win/menus.h"
+#include "win/settings.h"
 
 host_wnd hwndOI8 = 0, hwndRO8 = 0, hwndSI8 = 0, hwndZMX = 0;
 
-void Toggle_ro8_window() { Not_implemented(); }
-void Toggle_si8_window() { Not_implemented(); }
-void Toggle_oi8_window() { Not_implemented(); }
+void Toggle_ro8_window() { Board_sim_toggle(&ro8_kind); }
+void Toggle_si8_window() { Board_sim_toggle(&si8_kind); }
+void Toggle_oi8_window() { Board_sim_toggle(&oi8_kind); }
 void Toggle_zmx_window() { Not_implemented(); }
+
+void Reopen_board_windows() {
+  if (unit_type != QX) return;
+  struct reopen {
+    const char* key;
+    void (*toggle)();
+    host_wnd* wnd;
+    int menu_id;
+  };
+  static const reopen order[] = {
+      {"SimROBoard", Toggle_ro8_window, &hwndRO8, MPH_ID_RO_Board},
+      {"SimSIBoard", Toggle_si8_window, &hwndSI8, MPH_ID_SI_Board},
+      {"SimOIBoard", Toggle_oi8_window, &hwndOI8, MPH_ID_OI_Board},
+      {"SimZMXBoard", Toggle_zmx_window, &hwndZMX, MPH_ID_ZMX_Controls},
+  };
+  for (const reopen& r : order) {
+    if (Ini_get_int(INI_SEC_ZUD, r.key, 0) == 0) continue;
+    r.toggle();
+    if (*r.wnd) Check_main_menu_item(r.menu_id, true);
+  }
+}
+
+void Close_board_windows() {
+  for (host_wnd* w : {&hwndSI8, &hwndOI8, &hwndRO8})
+    if (*w) Destroy_window(*w);
+  if (hwndZMX) Toggle_zmx_window();
+}

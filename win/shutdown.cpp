@@ -8,6 +8,7 @@
 #include "slib/router.h"
 #include "slib/task_ids.h"
 #include "slib/tasks.h"
+#include "win/boards.h"
 #include "win/browse_state.h"
 #include "win/settings.h"
 #include "win/startup.h"
@@ -28,10 +29,12 @@ void Close_application() {
   if (closing) return;
   closing = true;
   // The other side learns that this window goes: the PC sessions connected
-  // to this unit, or the unit of this remote window. (The board windows are
-  // not built.)
+  // to this unit, or the unit of this remote window.
   if (unit_type == QX) Send_to_sessions(FC_DISCONNECT, nullptr, 0xFFFF, MMIT_TASK_ID, DBIF_TASK_ID);
   else Send_to_connected_unit(FC_DISCONNECT, nullptr, MMIT_TASK_ID, DBIF_TASK_ID);
+  // The board windows go without touching their open switches, so those
+  // open now come back at the next start.
+  Close_board_windows();
   Write_back(&ini_BrowseParam, alt_browse_pnum, true);
   Write_back(&ini_WatchParam, screen_state.alt_watch_pnum, true);
   Write_back(&ini_BrowseScreen, alt_browse_snum, true);

@@ -31,6 +31,7 @@
 #include "slib/monitor.h"
 #include "slib/rtim.h"
 #include "slib/tok_parse.h"
+#include "win/boards.h"
 #include "win/host.h"
 #include "win/lcd_sizes.h"
 #include "win/lcd_window.h"
@@ -91,6 +92,16 @@ const char usage_text[] =
     "                      height weight; DIALOG PRINT file copies; DIALOG BOX answer (1 OK,\n"
     "                      2 Cancel, 6 Yes, 7 No). A dialog without an answer is cancelled\n"
     "                      (\"dialog N: no answer, cancelled\"); a box keeps its default.\n"
+    "  SIM OI8|RO8|SI8 ... the simulated board windows (role QX; the window must be open:\n"
+    "                      MENU MPH_ID_OI_Board, ..._RO_Board, ..._SI_Board, or its open\n"
+    "                      switch at start). Alone: the title, \"board B module M\" and eight\n"
+    "                      rows \"n|name|state or value\". SIM <w> KEY field key ... (field\n"
+    "                      BOARD, MODULE or a row 1-8; keys UP DOWN LEFT RIGHT PGUP PGDN\n"
+    "                      HOME END ENTER ESC TAB STAB SPACE PM, or a quoted text typed);\n"
+    "                      SIM OI8|RO8 CLICK row (flips the point); SIM SI8 SCROLL row\n"
+    "                      LINEUP|LINEDOWN|PAGEUP|PAGEDOWN|TOP|BOTTOM|THUMB n (0-6000);\n"
+    "                      SIM <w> CLOSE (the close box: the window stays closed at the\n"
+    "                      next start).\n"
     "\n"
     "When standard input is a terminal, a \">\" prompt then takes typed commands: Up and Down\n"
     "recall the last ten (CMDBUF lists them), Esc empties the line, LOGOFF or Ctrl-D ends the\n"
@@ -353,6 +364,7 @@ int Winqx_main(int argc, char** argv) {
 
   Copy_format_settings();
   Copy_navigation_settings();
+  Reopen_board_windows();
   Pc_printf("Database Path: %s\n", szDbPath);
   // The menus are complete before the command line's commands, which stand
   // for what a user would do in the running program.
