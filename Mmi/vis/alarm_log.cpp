@@ -8,7 +8,9 @@
 #include "Database/engine/db.h"
 #include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
+#include "Mmi/core/key_steps.h"
 #include "Mmi/core/scr_fn.h"
+#include "Mmi/core/screen_state.h"
 #include "Mmi/edit/edit_state.h"
 #include "Mmi/edit/msgbox.h"
 #include "Mmi/mmi_ids.h"
@@ -234,4 +236,128 @@ uint8_t Alarm_cleared(int) {
   if (Db_getval(alog_secs_cleared, Detail_row()) == 0) return 0;
   if (Db_getval(list_dim1) != LIST_CLEARED) Db_putval(1, syst_exit_screen);
   return 1;
+}
+
+// ---- per-point alarm configuration -------------------------------------------
+namespace {
+
+constexpr int NODE_POINT = 4;
+
+// The case-controller screen configures the first node alarm table, every
+// other screen the second.
+bool On_case_controller_screen() { return screen_state.current_screen_moi == Screen_moi(41108); }
+// Alarm kinds of the point or node the screen configures; -1 for a point
+// type beyond the tables.
+int32_t Misc_kinds() {
+  const int32_t b = Db_getval(list_bpindex, 1);
+  switch (Db_getval(list_nodetype, 1)) {
+    case 0:
+    case 1: return Db_getval(digi_alarm_count, IDX_BPINDEX, b);
+    case 2:
+    case 3: return Db_getval(anlg_alarm_count, IDX_BPINDEX, b);
+    case NODE_POINT:
+      return Db_getval(On_case_controller_screen() ? octl_alarm_count : octl_alarm_count2,
+                       IDX_BPINDEX, b);
+    default: return -1;
+  }
+}
+bool Misc_row_listed(int32_t row) {
+  const int32_t kinds = Misc_kinds();
+  return kinds >= 0 && row >= 1 && kinds >= row;
+}
+// The configuration row of list row r's alarm kind (0xFFFF none).
+int32_t Misc_alarm_index(int32_t r) {
+  const int32_t b = Db_getval(list_bpindex, r), k = Db_getval(list_arg2, r);
+  switch (Db_getval(list_nodetype, 1)) {
+    case 0:
+    case 1: return Db_getval(almm_digi_alarm_index, b, k);
+    case 2:
+    case 3: return Db_getval(almm_anlg_alarm_index, b, k);
+    case NODE_POINT:
+      return Db_getval(On_case_controller_screen() ? almm_octl_alarm_index : almm_octl_alarm_index2,
+                       b, k);
+    default: return 0xFFFF;
+  }
+}
+
+}  // namespace
+
+uint8_t Alarm_misc_cfg_count(int) { return Misc_row_listed(Fld_o()); }
+uint8_t Alarm_misc_cfg_count_and_alloc(int) {
+  const int32_t row = Fld_o();
+  return Misc_row_listed(row) && Db_getval(list_enable, row) != 0 &&
+         Misc_alarm_index(row) != 0xFFFF;
+}
+uint8_t Alarm_misc_cfg_count_and_enab(int) {
+  const int32_t row = Fld_o();
+  return Misc_row_listed(row) && Action_level(Db_getval(list_enable, row));
+}
+uint8_t Alarm_misc_cfg_cnt_enab_and_S5(int) {
+  return Call_vis_func(VIF_Alarm_misc_cfg_count_and_enab) && S5();
+}
+uint8_t Alarm_misc_cfg_cnt_enab_not_S5(int) {
+  return Call_vis_func(VIF_Alarm_misc_cfg_count_and_enab) && !S5();
+}
+uint8_t Alarm_misc_cfg_show_cycles(int) {
+  if (!Call_vis_func(VIF_Alarm_misc_cfg_count_and_alloc)) return 0;
+  const alarm_type* t = List_row_type(Fld_item());
+  return t && t->vkind == 1;
+}
+
+// ---- case alarms of the unit's own circuits ----------------------------------
+namespace {
+
+int32_t Ctx(int32_t p) { return Db_getval(p, IDX_CTX, edit_state.cur_dim); }
+// The level of the configuration row an alarm setting names; -1 when it
+// names none (0xFFFF or a row beyond the table).
+int32_t Setting_level(int32_t pnum) {
+  const int32_t c = Ctx(pnum);
+  return c >= 0 && c < CFG_ROWS ? Db_getval(acfg_enable, c + 1) : -1;
+}
+// The case-alarm setting of rows 1..8; 0 for any other row.
+int32_t Case_alarm_setting(int32_t row) {
+  const bool subcool = Db_getval(list_type, 1) == 1;
+  switch (row) {
+    case 1: return subcool ? almr_lo_subcool_temp : almr_lo_case_temp;
+    case 2: return subcool ? almr_hi_subcool_temp : almr_hi_case_temp;
+    case 3: return almr_lo_case_dual;
+    case 4: return almr_hi_case_dual;
+    case 5: return almr_box_door_open;
+    case 6: return almr_box_door_position;
+    case 7: return almr_mon_defr;
+    case 8: return almr_mon_oi;
+    default: return 0;
+  }
+}
+constexpr int32_t CASE_ROW9_SETTINGS[] = {almr_hi_case_temp, almr_lo_case_temp, almr_hi_case_dual,
+                                          almr_lo_case_dual, almr_mon_defr,     almr_mon_oi};
+// Case alarm rows 1..9 whose configuration row's level passes min_level.
+bool Case_alarm_at_least(int32_t row, int32_t min_level) {
+  if (row == 9) {
+    for (int32_t p : CASE_ROW9_SETTINGS)
+      if (Setting_level(p) >= min_level) return true;
+    return false;
+  }
+  const int32_t p = Case_alarm_setting(row);
+  return p != 0 && Setting_level(p) >= min_level;
+}
+
+}  // namespace
+
+uint8_t Alarm_QX_case_enabled(int) {
+  const int32_t row = Fld_o();
+  if (row == 17) {
+    for (int32_t p : {almr_hi_case_temp, almr_lo_case_temp, almr_hi_case_dual, almr_lo_case_dual})
+      if (Setting_level(p) >= 0) return 1;
+    return 0;
+  }
+  return Case_alarm_at_least(row, 1);
+}
+uint8_t Alarm_QX_case_enabled_and_action(int) { return Case_alarm_at_least(Fld_o(), 2); }
+uint8_t Alarm_QX_case_enabled_not_subcool(int) {
+  return Call_vis_func(VIF_Alarm_QX_case_enabled) && Call_vis_func(VIF_Defrost_type) &&
+         Db_getval(list_type, 1) == 0;
+}
+uint8_t Alarm_QX_case_enabled_dual_temp(int) {
+  return Call_vis_func(VIF_Alarm_QX_case_enabled) && Ctx(rfct_dual_temp_enable) != 0;
 }

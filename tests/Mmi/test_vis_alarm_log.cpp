@@ -78,6 +78,15 @@ TEST_F(VisAlarmLog, TheirIdsRunTheirOwnFunctions) {
     EXPECT_FALSE(Is_stand_in(id)) << id;
 }
 
+TEST_F(VisAlarmLog, TheConfigurationIdsRunTheirOwnFunctions) {
+  for (int id : {VIF_Alarm_misc_cfg_count, VIF_Alarm_misc_cfg_count_and_alloc,
+                 VIF_Alarm_misc_cfg_count_and_enab, VIF_Alarm_misc_cfg_cnt_enab_and_S5,
+                 VIF_Alarm_misc_cfg_cnt_enab_not_S5, VIF_Alarm_misc_cfg_show_cycles,
+                 VIF_Alarm_QX_case_enabled, VIF_Alarm_QX_case_enabled_and_action,
+                 VIF_Alarm_QX_case_enabled_not_subcool, VIF_Alarm_QX_case_enabled_dual_temp})
+    EXPECT_FALSE(Is_stand_in(id)) << id;
+}
+
 TEST_F(VisAlarmLog, TheTypesUsedHereAreOneFixedAndOneConfigured) {
   ASSERT_NE(Alarm_type_of(FIXED)->status, 0);
   ASSERT_EQ(Alarm_type_of(CONFIGURED)->status, 0);
@@ -332,6 +341,85 @@ TEST_F(VisAlarmLog, DetailScreenAcknowledgeAndClearState) {
   EXPECT_TRUE(Vis(VIF_Alarm_clearing));
   Db_raw_put(alog_secs_cleared, 9, 7);
   EXPECT_FALSE(Vis(VIF_Alarm_clearing));
+}
+
+// The point type chooses the alarm tables of the configured point: digital
+// for 0 and 1, analog for 2 and 3, the second node table for 4 (the first
+// one only on the case-controller screen); beyond 4 nothing shows.
+TEST_F(VisAlarmLog, PerPointConfigurationRowsByPointType) {
+  Db_raw_put(digi_alarm_count, 2, 5);
+  Db_raw_put(anlg_alarm_count, 3, 5);
+  Db_raw_put(octl_alarm_count, 4, 5);
+  Db_raw_put(octl_alarm_count2, 1, 5);
+  struct {
+    int nodetype, rows;
+  } cases[] = {{0, 2}, {1, 2}, {2, 3}, {3, 3}, {4, 1}, {5, 0}, {255, 0}};
+  for (const auto& c : cases) {
+    Db_raw_put(list_nodetype, c.nodetype, 1);
+    for (int r = 1; r <= 6; r++) {
+      Db_raw_put(list_bpindex, 5, r);
+      Db_raw_put(list_arg2, r, r);
+      Db_raw_put(list_enable, 2, r);
+    }
+    EXPECT_EQ(Rows_shown(VIF_Alarm_misc_cfg_count, 6), c.rows) << c.nodetype;
+    EXPECT_EQ(Rows_shown(VIF_Alarm_misc_cfg_count_and_enab, 6), c.rows) << c.nodetype;
+  }
+  // Allocated: the kind has a configuration row.
+  Db_raw_put(list_nodetype, 2, 1);
+  Page(1, 3);
+  fld.o = 2;
+  Db_raw_put(almm_anlg_alarm_index, 0xFFFF, 5, 2);
+  EXPECT_FALSE(Vis(VIF_Alarm_misc_cfg_count_and_alloc));
+  Db_raw_put(almm_anlg_alarm_index, 17, 5, 2);
+  EXPECT_TRUE(Vis(VIF_Alarm_misc_cfg_count_and_alloc));
+  Db_raw_put(list_enable, 0, 2);
+  EXPECT_FALSE(Vis(VIF_Alarm_misc_cfg_count_and_alloc));
+  // Levels that run actions, with and without the fifth action.
+  for (int level : {1, 2, 4, 5}) {
+    Db_raw_put(list_enable, level, 2);
+    for (int s5 : {0, 1}) {
+      Db_raw_put(acfg_use_s5_extra_action, s5);
+      const bool enab = level >= 2 && level <= 4;
+      EXPECT_EQ(Vis(VIF_Alarm_misc_cfg_cnt_enab_and_S5), enab && s5) << level;
+      EXPECT_EQ(Vis(VIF_Alarm_misc_cfg_cnt_enab_not_S5), enab && !s5) << level;
+    }
+  }
+}
+
+// A case alarm shows while its setting names a configuration row that is
+// not disabled; 0xFFFF and rows beyond the table name none.
+TEST_F(VisAlarmLog, CaseAlarmRowsOfTheContextCircuit) {
+  edit_state.cur_dim[DK_SG] = 1;
+  edit_state.cur_dim[DK_CT] = 2;
+  edit_state.cur_dim[DK_CA] = 1;
+  for (int32_t p : {almr_hi_case_temp, almr_lo_case_temp, almr_hi_case_dual, almr_lo_case_dual,
+                    almr_box_door_open, almr_box_door_position})
+    Db_raw_put(p, 0xFFFF, 1, 2, 1);
+  Db_raw_put(acfg_enable, 0, 4);  // row 3 disabled
+  Db_raw_put(acfg_enable, 1, 5);  // row 4 log only
+  Db_raw_put(acfg_enable, 3, 6);  // row 5 runs actions
+  struct {
+    int32_t setting;
+    bool enabled, action;
+  } cases[] = {{0xFFFF, false, false},
+               {500, false, false},
+               {3, false, false},
+               {4, true, false},
+               {5, true, true}};
+  for (const auto& c : cases) {
+    Db_raw_put(almr_lo_case_dual, c.setting, 1, 2, 1);
+    for (int row : {3, 9}) {
+      fld.o = static_cast<uint16_t>(row);
+      EXPECT_EQ(Vis(VIF_Alarm_QX_case_enabled), c.enabled) << c.setting << "/" << row;
+      EXPECT_EQ(Vis(VIF_Alarm_QX_case_enabled_and_action), c.action) << c.setting << "/" << row;
+    }
+    fld.o = 17;  // any case-temperature setting that names a row
+    EXPECT_EQ(Vis(VIF_Alarm_QX_case_enabled), c.setting < 500) << c.setting;
+    for (int row : {4, 10, 0}) {
+      fld.o = static_cast<uint16_t>(row);
+      EXPECT_FALSE(Vis(VIF_Alarm_QX_case_enabled)) << row;
+    }
+  }
 }
 
 }  // namespace
