@@ -91,6 +91,7 @@ const known_empty known_empty_slots[] = {
     {"mmi_link.corner_texts", REMOTE_ROLE},
     {"mmi_link.flush", HEADLESS},
     {"mmi_link.wren_field", HEADLESS},
+    {"mmi_link.wren_notify", HEADLESS},
     {"phrase_link.current_changed", PHRASE_CHANGE},
     {"smon_link.view_print", SMON_VIEW},
 };
@@ -200,7 +201,8 @@ void Walk_all(walker& w) {
         S(hook_link, reset_lead_cond_fan),
         S(hook_link, stop_zone_timers),
         S(hook_link, send_node_point),
-        S(hook_link, queue_dialog)});
+        S(hook_link, queue_dialog),
+        S(hook_link, login_request)});
   Walk(w, db_files_link, {S(db_files_link, show_progress)});
   Walk_to<offsetof(db_startup_links, boxes_wait_for_keys)>(
       w, db_startup_link,
@@ -228,7 +230,8 @@ void Walk_all(walker& w) {
   Walk(w, mmi_link,
        {S(mmi_link, uconn), S(mmi_link, flush), S(mmi_link, use_session),
         S(mmi_link, set_scroll_bar), S(mmi_link, wren_field), S(mmi_link, service_redraw),
-        S(mmi_link, watch_text), S(mmi_link, corner_texts), S(mmi_link, refresh_menu_texts)});
+        S(mmi_link, watch_text), S(mmi_link, corner_texts), S(mmi_link, refresh_menu_texts),
+        S(mmi_link, put_setting), S(mmi_link, wren_notify)});
   Walk(w, edit_core_link,
        {S(edit_core_link, fld_row), S(edit_core_link, open_dialog_screen),
         S(edit_core_link, cancel_dialog_screen), S(edit_core_link, layout_dialog),

@@ -1,8 +1,11 @@
 // Install_task_procedures (see task_install.h).
 #include "win/task_install.h"
 
+#include <cstring>
+
 #include "Database/image/db_startup.h"
 #include "Mmi/act/flash_files.h"
+#include "Mmi/act/login.h"
 #include "Mmi/core/mmi_task.h"
 #include "Mmi/core/msg_line.h"
 #include "Mmi/core/refresh.h"
@@ -27,11 +30,13 @@
 #include "links/dbif_task.h"
 #include "links/glput.h"
 #include "links/line_tasks.h"
+#include "platform/log.h"
 #include "platform/ui_dialog.h"
 #include "slib/smon.h"
 #include "slib/tasks.h"
 #include "win/lcd_window.h"
 #include "win/menus.h"
+#include "win/settings.h"
 #include "win/sqx_files.h"
 #include "win/startup.h"
 
@@ -84,11 +89,16 @@ void Install_task_procedures() {
   Dbif_install_task();
   Hist_install_task();
   Mmi_install_task();
+  Login_install();  // the unit's check of a remote window's login request
   // this_uconn numbers the connections from 1 (the index of their elements);
   // the screen engine counts from 0.
   mmi_link.uconn = [] { return this_uconn > 0 ? this_uconn - 1 : 0; };
   mmi_link.use_session = [] { return useSession != 0; };
   mmi_link.refresh_menu_texts = Refresh_menu_texts;
+  mmi_link.put_setting = [](const char* key, int32_t value) {
+    if (std::strcmp(key, ini_Language.key) == 0) ini_Language.value = value;
+    if (!Ini_put_int(INI_SEC_ZUD, key, value)) Log_printf("%s not written to %s\n", key, INI_FILE);
+  };
   mmi_link.set_scroll_bar = [](int shown, int pos, int range) {
     Control_set_scroll(hwndLcd, LCD_SCROLL_BAR_ID, 0, range, 2, pos);
     Control_show(hwndLcd, LCD_SCROLL_BAR_ID, shown != 0);

@@ -247,6 +247,9 @@ struct hook_links {
   // screens: dialog `screen` (packed code) queued with `offset`; the next
   // refresh opens it.
   void (*queue_dialog)(int32_t screen, int offset);
+  // screens: the unit's counted check of a remote window's login request on
+  // connection uconn (the two numbers it typed); stores the level itself.
+  void (*login_request)(int uconn, int32_t code, int32_t account);
 };
 extern hook_links hook_link;
 

@@ -3,9 +3,11 @@
 // time may be logged in, every login opens an audit session, and the
 // connected operator windows hear of changed names.
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 
 #include "Database/engine/index_codes.h"
+#include "Database/engine/put_origin.h"
 #include "Database/hooks/hooks.h"
 #include "slib/datetime.h"
 #include "slib/pc_link_msgs.h"
@@ -26,6 +28,7 @@ constexpr int32_t RESCAN_STATUS_DIALOG = 990207;
 constexpr int PHRASE_ACCESS_ACCEPTED = 3718, PHRASE_NAME = 3873, PHRASE_CUSTOM = 3876;
 constexpr int32_t DEFAULT_ACCOUNT_LEVEL = 2, DEFAULT_LEVEL_BITS = 1888000;
 constexpr int MAX_ACCOUNTS = 20;
+constexpr int LOGIN_REQUEST_SIZE = 8;  // s32 code, u8 account, 3 spare
 constexpr int TASK_NAMES_FROM = MMIT_TASK_ID, TASK_NAMES_TO = DBIF_TASK_ID;
 
 int32_t Shown() { return hook_link.current_screen ? hook_link.current_screen() : 0; }
@@ -57,6 +60,16 @@ void Shift_login_rows() {
     Db_geta(when, audu_ymdhm_auth, k);
     Db_puta(when, audu_ymdhm_auth, k + 1);
   }
+}
+
+// On the unit only this program sets a login: a peer, or a user of a
+// connection other than this program's own, may not put an access level (a
+// remote window sends its numbers for the unit to check instead). The value
+// is not logged.
+bool Foreign_login_put() {
+  if (!Hook_unit_role()) return false;
+  if (db_put_origin.kind == ORIGIN_PEER) return true;
+  return db_put_origin.kind == ORIGIN_USER && db_put_origin.uconn != This_uconn();
 }
 
 }  // namespace
@@ -93,6 +106,7 @@ int Hook_syst_uconn_info(put_ctx* c) {
 
 int Hook_syst_auth_acct_level(put_ctx* c) {
   const int32_t u = Hook_ix(c, DK_UCONN), v = c->val.i;
+  if (Foreign_login_put()) return Hook_refuse(c, "only the unit sets a login");
   if (v == 0) {
     if (Shown() == AUTH_SCREEN || Open_dialog() == AUTH_DIALOG) Refresh();
     return DB_AOK;
@@ -122,8 +136,39 @@ int Hook_syst_auth_acct_level(put_ctx* c) {
 }
 
 int Hook_syst_auth_level(put_ctx* c) {
+  if (c->val.i < LOGGED_OUT && Foreign_login_put())
+    return Hook_refuse(c, "only the unit sets a login");
   if (c->val.i == LOGGED_OUT) Db_putval(0, syst_auth_acct_level, Hook_ix(c, DK_UCONN));
   if (hook_link.host_idle) hook_link.host_idle();
+  return DB_AOK;
+}
+
+int Hook_syst_auth_view_validated(put_ctx* c) {
+  if (c->val.i == 1 && Foreign_login_put()) return Hook_refuse(c, "only the unit opens the view");
+  return DB_AOK;
+}
+
+// A remote window's login request: the unit checks the two numbers for the
+// connection of the request (counted like a login on its own screen), stores
+// the level itself and clears the request, so the numbers are not kept.
+int Hook_syst_auth_login_request(put_ctx* c) {
+  const int32_t u = Hook_ix(c, DK_UCONN);
+  if (!Hook_unit_role()) return DB_AOK;
+  if (db_put_origin.kind == ORIGIN_PEER ||
+      (db_put_origin.kind == ORIGIN_USER && db_put_origin.uconn != u))
+    return Hook_refuse(c, "a request is made only for the requester's own connection");
+  const uint8_t* rec = static_cast<const uint8_t*>(c->val.p);
+  if (!rec) return DB_AOK;
+  int32_t code = 0;
+  std::memcpy(&code, rec, 4);
+  const int32_t account = rec[4];
+  if (code == 0 && account == 0) return DB_AOK;  // the clearing put
+  const uint8_t empty[LOGIN_REQUEST_SIZE] = {};
+  Db_puta(empty, syst_auth_login_request, u);
+  if (hook_link.login_request) {
+    const Put_origin_scope unit(ORIGIN_PROGRAM, 0);
+    hook_link.login_request(u, code, account);
+  }
   return DB_AOK;
 }
 

@@ -68,6 +68,27 @@ int32_t Dest_element(const db_stream* s) {
   return (idx[0] * s->dbounds[1] + idx[1]) * s->dbounds[2] + idx[2];
 }
 
+// Numeric rows that earlier databases stored as text: a stored decimal text
+// loads as its number (the view password was a 16-byte text).
+bool Was_text(int32_t pnum) { return pnum == syst_auth_view_password; }
+
+// A text of digits (blanks around them allowed, at most 9 digits) as its
+// number; false for anything else, an empty text included.
+bool Decimal_text(const uint8_t* t, int n, int64_t* out) {
+  int i = 0;
+  while (i < n && t[i] == ' ') ++i;
+  int64_t v = 0;
+  int digits = 0;
+  for (; i < n && t[i] >= '0' && t[i] <= '9'; ++i) {
+    if (++digits > 9) return false;
+    v = v * 10 + (t[i] - '0');
+  }
+  while (i < n && t[i] == ' ') ++i;
+  if (digits == 0 || (i < n && t[i] != 0)) return false;
+  *out = v;
+  return true;
+}
+
 // A number into a numeric parameter: converted between tenths and whole
 // numbers, replaced by the default (or the initialiser's value) when the
 // stream held text, or a value other than the default outside the range.
@@ -296,7 +317,11 @@ void Stream_store_element(db_stream* s, const uint8_t* wire) {
   if (e < 0) return;
   const parm_def& d = parm_defs[s->pidx];
   if (!Is_text_type(Stream_type_of(d.dtype))) {
-    Store_number_into(s, d, e, 0, true);
+    // A row that was text and is now a number keeps a stored decimal text.
+    int64_t x = 0;
+    if (s->dtype == ST_STRING && Was_text(d.pnum) && Decimal_text(elem, s->esize, &x))
+      Store_number_into(s, d, e, x, false);
+    else Store_number_into(s, d, e, 0, true);
     return;
   }
   Store_text_into(s, d, e, elem, s->esize);

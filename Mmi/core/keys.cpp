@@ -442,8 +442,11 @@ void Enter_key(int run_put) {
     Post_key(KEY_F2);
     return;
   }
+  // The supervisor gates run on every Enter: a jump they refuse never happens.
+  const bool gate = f->puf == PUF_Is_user_supervisor || f->puf == PUF_Goto_alarm_email_recips;
   if (run_put && has_put &&
-      (!screen_state.disable_enter_functions || (edit_state.dialog_screen && f->phrase == 550))) {
+      (!screen_state.disable_enter_functions || gate ||
+       (edit_state.dialog_screen && f->phrase == 550))) {
     Call_put_func(f->puf);
     f = Cur();
     if (!f) return;

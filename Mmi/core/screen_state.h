@@ -29,7 +29,7 @@ struct screen_state_rec {
   // mode is open, its timers.
   uint8_t mmi_init_counter = 0;
   uint8_t keyboard_disabled = 0, going_idle = 0, g_bScreenWentIdle = 0;
-  uint8_t view_code_entered = 0;
+  int32_t view_code_entered = 0;  // the last view code typed (cleared after each check)
   uint8_t mmi_timers_running = 0;
   uint8_t back_door_open = 0;
   int mmi_timer_shift = -1, mmi_timer_normal_id = -1, mmi_timer_idle = -1,

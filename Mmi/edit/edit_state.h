@@ -48,6 +48,10 @@ struct mmi_links {
   void (*watch_text)(char* dst, int32_t pnum, uint32_t max_len, int32_t* ctx);  // status line watch
   void (*corner_texts)(const char* first, const char* second);                  // window corners
   void (*refresh_menu_texts)();  // re-text the host's menus after a language change
+  // A number under `key` of the settings file's section "Zud AD" (language
+  // and display formats); a failed write is logged by the host.
+  void (*put_setting)(const char* key, int32_t value);
+  void (*wren_notify)(int code, int32_t value);  // the developer tool hears of a change
 };
 extern mmi_links mmi_link;
 

@@ -127,12 +127,10 @@ void Format_fld_value() {
     case TKN_ONOFF_STR:
       Onoff_str_text(b.text, b.value, f->width, f->phrase ? Get_phrase(f->phrase) : "");
       break;
-    case TKN_MASKED: {
-      const int n = snprintf(t, sizeof t, "%d", b.value);
-      memset(t, '*', static_cast<size_t>(n));
-      Set_text(t);
+    case TKN_MASKED:
+      // Neither the code nor its length shows.
+      Set_text("****");
       break;
-    }
     case TKN_LIST:
     case TKN_DYNLIST: List_text(f); break;
     default: break;  // the get function's text as it left it

@@ -118,6 +118,22 @@ TEST_F(StreamLoad, ValuesTheParameterCannotTakeBecomeDefaults) {
     EXPECT_EQ(Db_getval(refr_num_of_sctn_groups), c.want) << c.what;
     EXPECT_EQ(db_load_marks[pidx], c.mark) << c.what;
   }
+  // The view password was a text: a stored decimal text keeps its number,
+  // anything else (or a number out of its range) becomes the default.
+  struct Was_text {
+    const char* text;
+    int32_t want;
+  } passwords[] = {{"12345", 12345}, {" 42 ", 42}, {"99999", 99999}, {"100000", 0},
+                   {"12a45", 0},     {"", 0},      {"-5", 0}};
+  for (const Was_text& p : passwords) {
+    Db_raw_put(syst_auth_view_password, 7);
+    ASSERT_EQ(Load_stream(Object_stream(
+                              {obj_parm{syst_auth_view_password, ST_STRING, 16, {}, {}, {p.text}}}),
+                          LOAD_ALL),
+              STREAM_END)
+        << p.text;
+    EXPECT_EQ(Db_getval(syst_auth_view_password), p.want) << '"' << p.text << '"';
+  }
   // A number into a text parameter: the default fill.
   ASSERT_EQ(Db_puts("Shop", syst_store_name), DB_AOK);
   ASSERT_EQ(

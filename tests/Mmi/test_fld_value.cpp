@@ -57,7 +57,7 @@ TEST_F(FldValue, FormatsByTokenType) {
     const char* text;
   } cases[] = {
       {TKN_DURATION, -90, "-00:90"}, {TKN_DURATION, 130, "+01:30"}, {TKN_MASKED, 1234, "****"},
-      {TKN_MASKED, -12, "***"},      {TKN_INT, -42, "-42"},
+      {TKN_MASKED, -12, "****"},     {TKN_INT, -42, "-42"},
   };
   for (const auto& c : cases) EXPECT_EQ(Shown(c.token, c.value), c.text) << c.token;
   f.token = TKN_FLOAT;

@@ -169,14 +169,14 @@ TEST_F(GetSystem, LoginCodeTypedSoFarIsNeverShownInTheClear) {
   screen_state.lists.auth_code_entered[1] = 4711;
   EXPECT_EQ(Get(GEF_Get_auth_code_entered), "****");
   EXPECT_EQ(fld.token, TKN_MASKED);
-  fld.o = 7;  // no such number
-  EXPECT_EQ(Get(GEF_Get_auth_code_entered), "*");
+  fld.o = 7;  // no such number: its length does not show either
+  EXPECT_EQ(Get(GEF_Get_auth_code_entered), "****");
 }
 
 TEST_F(GetSystem, ViewCodeIsNeverShownInTheClear) {
   fld.token = TKN_INT;
   screen_state.view_code_entered = 42;
-  EXPECT_EQ(Get(GEF_Get_view_code_entered), "**");
+  EXPECT_EQ(Get(GEF_Get_view_code_entered), "****");
   EXPECT_EQ(fld.token, TKN_MASKED);
 }
 

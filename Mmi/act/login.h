@@ -1,0 +1,62 @@
+// Logins of the unit's user connections (1..4): the check of the two numbers
+// a user types, the count of failed attempts with its lock-out, and the view
+// code of the view-access gate. Every login path (the authorization screen,
+// the F2 dialog, a remote window's request, the request server's sessions)
+// checks through Attempt_login, so the count and the lock-out hold for all.
+#pragma once
+#include <cstdint>
+
+constexpr int LOGIN_UCONNS = 4;
+// Failed attempts in a row after which a connection is locked out, and for
+// how many seconds of unit time.
+constexpr int LOGIN_MAX_FAILURES = 5;
+constexpr int64_t LOGIN_LOCK_SECS = 300;
+
+// What the checks keep per connection. Read it with Login_record; only the
+// attempt functions below change it.
+struct login_record {
+  uint8_t failures;           // failed login attempts in a row
+  uint8_t view_failures;      // failed view-code attempts in a row
+  int64_t locked_until;       // login refused unchecked before this time (0: not locked)
+  int64_t view_locked_until;  // the same for the view code
+};
+
+// The record of connection uconn (1..4); null for any other number.
+const login_record* Login_record(int uconn);
+// Whether connection uconn's logins are refused unchecked at unit time now.
+bool Login_locked(int uconn, int64_t now);
+
+enum login_result : int {
+  LOGIN_ACCEPTED = 0,
+  LOGIN_IMPROPER = 1,    // no level holds the code with the account
+  LOGIN_OTHER_USER = 2,  // another connection is logged in
+  LOGIN_LOCKED = 3,      // too many failures: refused without a check
+};
+
+// The level-and-account code of the two numbers: level code (1..7) x 256 +
+// the account's position (1..66) in that level's list. Levels are searched
+// in order and the first whose code matches and whose list holds the account
+// (compared as a byte) wins. 0: no match (codes and accounts of 0 never
+// match).
+int32_t Verify_auth_code(int32_t code, int32_t account);
+
+// One counted login attempt of connection uconn at unit time now. Accepted:
+// the level-and-account code is stored into syst_auth_acct_level [uconn] as
+// the unit's own put (its hook logs the user in and opens the audit session)
+// and the failure count starts over. Refused: syst_auth_level [uconn] = 7;
+// a failure (not one refused for another user) is counted and audited
+// without the numbers; the fifth in a row locks the connection out.
+int Attempt_login(int uconn, int32_t code, int32_t account, int64_t now);
+// One counted view-code attempt: accepted only for a nonzero stored view
+// password equal to code; failures count and lock out as for logins.
+int Attempt_view_code(int uconn, int32_t code, int64_t now);
+
+// The unit time the screen's checks use (seconds; not moved by setting the
+// unit's clock). Tests may point it elsewhere.
+extern int64_t (*login_clock)();
+
+// Every record back to empty (start-up, tests).
+void Reset_login_records();
+// Installs the unit's check of a remote window's login request (the hook of
+// syst_auth_login_request).
+void Login_install();
