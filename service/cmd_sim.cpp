@@ -12,6 +12,8 @@
 #include "platform/ui_keys.h"
 #include "service/commands.h"
 #include "win/board_sim.h"
+#include "win/boards.h"
+#include "win/case_sim.h"
 
 namespace {
 
@@ -71,12 +73,42 @@ bool Parse_field(const std::string& t, int* field) {
   return true;
 }
 
+// Where the keys of SIM ... KEY go.
+struct key_target {
+  bool zmx;
+  int field;  // board windows: a row or a number field; ZMX: the row
+  int col;    // ZMX: ZMX_COL_VALUE or ZMX_COL_STATE
+};
+
+void Press(host_wnd w, const key_target& t, int vk, bool shift) {
+  if (t.zmx) Case_sim_key(w, t.field, t.col, vk, shift);
+  else Board_sim_key(w, t.field, vk, shift);
+}
+
+void Type(host_wnd w, const key_target& t, char c) {
+  if (!t.zmx) Board_sim_char(w, t.field, c);
+  else if (t.col == ZMX_COL_VALUE) Case_sim_char(w, t.field, c);
+}
+
+bool Open(host_wnd w, bool zmx) {
+  return zmx ? w == hwndZMX && w : Board_sim_kind_of(w) != nullptr;
+}
+
 bool Sim_key(tok_reader* tok, host_wnd w, const char* wname) {
-  int field;
+  key_target tg{std::string(wname) == "ZMX", 0, ZMX_COL_VALUE};
   const std::string f = Upper(Tok_next(tok));
-  if (!Parse_field(f, &field)) {
-    Pc_printf("ERROR: SIM %s KEY: no field \"%s\" (BOARD, MODULE or a row 1..8)\n", wname,
-              f.c_str());
+  bool good;
+  if (tg.zmx) {
+    const bool list = !f.empty() && f[0] == 'S';
+    tg.col = list ? ZMX_COL_STATE : ZMX_COL_VALUE;
+    good = Parse_int(list ? f.substr(1) : f, 1, BSIM_ROWS, &tg.field);
+    tg.field -= 1;
+  } else {
+    good = Parse_field(f, &tg.field);
+  }
+  if (!good) {
+    Pc_printf("ERROR: SIM %s KEY: no field \"%s\" (%s)\n", wname, f.c_str(),
+              tg.zmx ? "a row 1..8 or its state list S1..S8" : "BOARD, MODULE or a row 1..8");
     return false;
   }
   int keys = 0;
@@ -85,8 +117,8 @@ bool Sim_key(tok_reader* tok, host_wnd w, const char* wname) {
     if (n >= 2 && t[0] == '"' && t[n - 1] == '"') {
       for (size_t i = 1; i + 1 < n; i++) {
         // A window may close under a key; stop typing into it then.
-        if (!Board_sim_kind_of(w)) break;
-        Board_sim_char(w, field, t[i]);
+        if (!Open(w, tg.zmx)) break;
+        Type(w, tg, t[i]);
       }
       keys++;
       continue;
@@ -99,8 +131,9 @@ bool Sim_key(tok_reader* tok, host_wnd w, const char* wname) {
       Pc_printf("ERROR: SIM %s KEY: unknown key \"%s\"\n", wname, t);
       return false;
     }
-    if (kn->vk == ' ' && field < BSIM_ROWS) Board_sim_char(w, field, ' ');
-    else Board_sim_key(w, field, kn->vk, kn->shift);
+    if (!Open(w, tg.zmx)) break;
+    if (kn->vk == ' ' && (tg.zmx || tg.field < BSIM_ROWS)) Type(w, tg, ' ');
+    else Press(w, tg, kn->vk, kn->shift);
     keys++;
   }
   if (keys == 0) {
@@ -134,7 +167,8 @@ bool Sim_scroll(tok_reader* tok, host_wnd w, const char* wname) {
       Pc_printf("ERROR: SIM %s SCROLL: THUMB 0..%d expected\n", wname, SI8_SCROLL_MAX);
       return false;
     }
-    SI8_scroll(w, row - 1, s.code, thumb);
+    if (w == hwndZMX) Case_sim_scroll(w, row - 1, s.code, thumb);
+    else SI8_scroll(w, row - 1, s.code, thumb);
     return true;
   }
   Pc_printf("ERROR: SIM %s SCROLL: LINEUP, LINEDOWN, PAGEUP, PAGEDOWN, TOP, BOTTOM or THUMB n\n",
@@ -142,13 +176,55 @@ bool Sim_scroll(tok_reader* tok, host_wnd w, const char* wname) {
   return false;
 }
 
+void Print_zmx(host_wnd w) {
+  Pc_printf("%s\n", Window_text(w));
+  for (int r = 0; r < BSIM_ROWS; r++) {
+    const int list = ZMX_LIST_ID + r;
+    Pc_printf("%d|%s|%s|%s\n", r + 1, Control_text(w, BSIM_NAME_ID + r).c_str(),
+              Control_text(w, BSIM_VALUE_ID + r).c_str(),
+              Control_item_text(w, list, Control_sel(w, list)).c_str());
+  }
+}
+
+bool Sim_zmx(tok_reader* tok) {
+  const host_wnd w = hwndZMX;
+  if (!w) {
+    Pc_printf("ERROR: SIM ZMX: the window is not open\n");
+    return false;
+  }
+  const std::string op = Upper(Tok_next(tok));
+  if (op.empty()) {
+    Print_zmx(w);
+    return true;
+  }
+  if (op == "KEY") return Sim_key(tok, w, "ZMX");
+  if (op == "SCROLL") return Sim_scroll(tok, w, "ZMX");
+  if (op == "CLOSE") {
+    Case_sim_close_box(w);
+    return true;
+  }
+  if (op == "STATE") {
+    int row, n;
+    if (!Parse_int(Tok_next(tok), 1, BSIM_ROWS, &row) || !Parse_int(Tok_next(tok), 0, 255, &n) ||
+        !Case_sim_choose_state(w, row - 1, n)) {
+      Pc_printf("ERROR: SIM ZMX STATE: row 1..8 and an entry 0..%d expected\n",
+                Control_item_count(w, ZMX_LIST_ID) - 1);
+      return false;
+    }
+    return true;
+  }
+  Pc_printf("ERROR: SIM ZMX: unknown action \"%s\"\n", op.c_str());
+  return false;
+}
+
 }  // namespace
 
 bool Cmd_SIM(tok_reader* tok) {
   const std::string wname = Upper(Tok_next(tok));
+  if (wname == "ZMX") return Sim_zmx(tok);
   const board_sim_kind* k = Kind_named(wname);
   if (!k) {
-    Pc_printf("ERROR: SIM: OI8, RO8 or SI8 expected\n");
+    Pc_printf("ERROR: SIM: OI8, RO8, SI8 or ZMX expected\n");
     return false;
   }
   const host_wnd w = *k->wnd;

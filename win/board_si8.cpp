@@ -78,9 +78,7 @@ void SI8_value_text(char* out, int size, int tenths, const char* unit) {
            unit);
 }
 
-void SI8_scroll(host_wnd w, int row, unsigned code, int thumb) {
-  if (w != hwndSI8 || row < 0 || row >= BSIM_ROWS) return;
-  int pos = Control_scroll_pos(w, row);
+int Scroll_position(int pos, unsigned code, int thumb) {
   switch (code) {
     case SB_LINEUP: pos -= 1; break;
     case SB_LINEDOWN: pos += 1; break;
@@ -92,11 +90,15 @@ void SI8_scroll(host_wnd w, int row, unsigned code, int thumb) {
     case SB_BOTTOM: pos = SI8_SCROLL_MAX; break;
     default: break;
   }
-  if (pos < 0) pos = 0;
-  if (pos > SI8_SCROLL_MAX) pos = SI8_SCROLL_MAX;
+  return pos < 0 ? 0 : pos > SI8_SCROLL_MAX ? SI8_SCROLL_MAX : pos;
+}
+
+void SI8_scroll(host_wnd w, int row, unsigned code, int thumb) {
+  if (w != hwndSI8 || row < 0 || row >= BSIM_ROWS) return;
+  const int pos = Scroll_position(Control_scroll_pos(w, row), code, thumb);
   Control_set_scroll_pos(w, row, pos);
   const int v = Row_bpidx(row) ? pos - SI8_SCROLL_ZERO : 0;
-  snprintf(si8_state.entry[row], sizeof si8_state.entry[row], "%d", v);
+  snprintf(si8_state.entry[row], sizeof si8_state.entry[row], "%d", static_cast<int16_t>(v));
   Take_value(w, row, v);
 }
 
@@ -104,7 +106,13 @@ void SI8_scroll(host_wnd w, int row, unsigned code, int thumb) {
 // the digits of both keyboards and the keypad's sign keys; others do nothing.
 void SI8_entry_key(host_wnd w, int row, int vk) {
   if (row < 0 || row >= BSIM_ROWS) return;
-  char* buf = si8_state.entry[row];
+  const int v = Entry_key(si8_state.entry[row], vk);
+  if (v == ENTRY_NO_KEY) return;
+  Control_set_scroll_pos(w, row, v + SI8_SCROLL_ZERO);
+  Take_value(w, row, v);
+}
+
+int Entry_key(char* buf, int vk) {
   const size_t len = strlen(buf);
   if (vk == VK_ESCAPE) {
     strcpy(buf, "0");
@@ -120,11 +128,10 @@ void SI8_entry_key(host_wnd w, int row, int vk) {
       buf[0] = '-';
     }
   } else {
-    return;
+    return ENTRY_NO_KEY;
   }
   int v = atoi(buf);
   if (v < -1000 || v > 5000) v = 0;
   snprintf(buf, BSIM_ENTRY_MAX + 1, "%d", v);
-  Control_set_scroll_pos(w, row, v + SI8_SCROLL_ZERO);
-  Take_value(w, row, v);
+  return v;
 }

@@ -76,8 +76,18 @@ void Board_sim_close_box(host_wnd w);
 int SI8_read_value(int32_t pnum, int32_t index_code, int32_t bpidx);
 int SI8_write_value(int16_t tenths, int32_t pnum, int32_t index_code, int32_t bpidx);
 char* SI8_unit_text(char* out, int32_t pnum, int32_t index_code, int32_t bpidx);
+// The new position of a value scroll bar at pos after a notification (SB_
+// code, thumb position), kept within 0..SI8_SCROLL_MAX.
+int Scroll_position(int pos, unsigned code, int thumb);
 // A scroll notification (SB_ code, thumb position) from row r's scroll bar.
 void SI8_scroll(host_wnd w, int row, unsigned code, int thumb);
+// A key of a typed entry buffer (SI8 and the case controllers): Escape gives
+// "0", digits of both keyboards are appended, the keypad's plus and minus
+// toggle a leading minus; the buffer then holds the decimal text of its value,
+// 0 when that lies outside -1000..5000. The value, or -32768 for a key that
+// is none of these (the buffer unchanged).
+constexpr int ENTRY_NO_KEY = -32768;
+int Entry_key(char* buf, int vk);
 // "%d.%d" or "-%d.%d" with a unit text.
 void SI8_value_text(char* out, int size, int tenths, const char* unit);
 

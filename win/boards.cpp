@@ -1,11 +1,11 @@
 // Board and case-controller windows (see boards.h). The board windows are
-// the members of board_sim.h; the case-controller window is not built yet,
-// so its toggle says so and opens nothing.
+// the members of board_sim.h, the case-controller window is case_sim.h.
 #include "win/boards.h"
 
 #include "Mmi/mmi_ids.h"
 #include "slib/tasks.h"
 #include "win/board_sim.h"
+#include "win/case_sim.h"
 #include "win/host.h"
 #include "win/menus.h"
 #include "win/settings.h"
@@ -15,7 +15,7 @@ host_wnd hwndOI8 = 0, hwndRO8 = 0, hwndSI8 = 0, hwndZMX = 0;
 void Toggle_ro8_window() { Board_sim_toggle(&ro8_kind); }
 void Toggle_si8_window() { Board_sim_toggle(&si8_kind); }
 void Toggle_oi8_window() { Board_sim_toggle(&oi8_kind); }
-void Toggle_zmx_window() { Not_implemented(); }
+void Toggle_zmx_window() { Case_sim_toggle(); }
 
 void Reopen_board_windows() {
   if (unit_type != QX) return;
@@ -39,7 +39,6 @@ void Reopen_board_windows() {
 }
 
 void Close_board_windows() {
-  for (host_wnd* w : {&hwndSI8, &hwndOI8, &hwndRO8})
+  for (host_wnd* w : {&hwndSI8, &hwndOI8, &hwndRO8, &hwndZMX})
     if (*w) Destroy_window(*w);
-  if (hwndZMX) Toggle_zmx_window();
 }

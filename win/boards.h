@@ -1,6 +1,6 @@
 // The simulated I/O board windows (OI8, RO8, SI8) and the case-controller
 // window: their handles (0 while closed) and the toggles that open or close
-// them. The case-controller toggle opens nothing yet.
+// them.
 #pragma once
 #include "platform/loop.h"
 

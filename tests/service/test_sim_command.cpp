@@ -14,6 +14,7 @@
 #include "tests/service/console_test_env.h"
 #include "win/board_sim.h"
 #include "win/boards.h"
+#include "win/case_sim.h"
 #include "win/settings.h"
 #include "win/shutdown.h"
 
@@ -24,10 +25,13 @@ class Sim_test : public Console_test {
   void SetUp() override {
     Console_test::SetUp();
     Board_sim_reset();
+    Case_sim_reset();
+    Init_moi_names();                   // the phrase lists
     Db_raw_put(bxio_legacy_iotype, 0);  // pairs without a module are controller boards
   }
   void TearDown() override {
     Board_sim_reset();
+    Case_sim_reset();
     Console_test::TearDown();
   }
   // A digital input on a controller board: node, point 1..8.
@@ -42,6 +46,23 @@ class Sim_test : public Console_test {
     Db_raw_put(dbsy_anlg_si_bdpt_num, 200 + 100 * point + node, k);
     Db_puts(name, anlg_name, IDX_BPINDEX, k);
     Db_raw_put(anlg_value_type, sensor_type, k);
+  }
+  // A case controller at a node address.
+  static void Case_controller(int k, int node, const char* name) {
+    Db_raw_put(dbsy_octl_zmx_bp_index, k, node);
+    Db_raw_put(dbsy_octl_zmx_bdpt_num, node, k);
+    Db_puts(name, octl_name, IDX_BPINDEX, k);
+  }
+  static int Case_temp(int k) {
+    int16_t v = 0;
+    Db_geta(&v, octl_case_temp, IDX_BPINDEX, k);
+    return v;
+  }
+  // The text the state list shows for regulator state n: the list's, or the
+  // number while the list has no texts.
+  static std::string State_text(int n) {
+    const list_rec* l = Get_list_rec(LIS_REG_STATES_ABBREV);
+    return l && l[0] ? Get_list_phrase(LIS_REG_STATES_ABBREV, n) : std::to_string(n);
   }
   static int Sensor_type_of_unit(int unit) {
     for (int t = 1; t <= 48; t++)
@@ -224,6 +245,7 @@ TEST_F(Sim_test, Si8ShowsTenthsRoundedHalfAwayFromZero) {
   Ini_put_int(INI_SEC_SI8, "board", 3);
   Toggle_si8_window();
   const std::string unit = Get_list_phrase(LIS_UNITS, 3);
+  EXPECT_NE(unit.find("F"), std::string::npos);
   const std::string out = Run("SIM SI8");
   EXPECT_NE(out.find("1|SUCTION T|38.3" + unit + "\n"), std::string::npos) << out;
   EXPECT_NE(out.find("2|AIR T|-0.1" + unit + "\n"), std::string::npos) << out;
@@ -308,15 +330,94 @@ TEST_F(Sim_test, Si8ConvertsToAndFromTheDisplayUnits) {
 TEST_F(Sim_test, ReopenedAtStartAndClosedAtShutdownWithTheirSwitchesKept) {
   Ini_put_int(INI_SEC_ZUD, "SimOIBoard", 1);
   Ini_put_int(INI_SEC_ZUD, "SimSIBoard", 1);
+  Ini_put_int(INI_SEC_ZUD, "SimZMXBoard", 1);
   Reopen_board_windows();
   EXPECT_NE(hwndOI8, 0u);
   EXPECT_NE(hwndSI8, 0u);
+  EXPECT_NE(hwndZMX, 0u);
   EXPECT_EQ(hwndRO8, 0u);
   Close_application();
   EXPECT_EQ(hwndOI8, 0u);
   EXPECT_EQ(hwndSI8, 0u);
+  EXPECT_EQ(hwndZMX, 0u);
+  EXPECT_EQ(Ini_get_int(INI_SEC_ZUD, "SimZMXBoard", -1), 1);
   EXPECT_EQ(Ini_get_int(INI_SEC_ZUD, "SimOIBoard", -1), 1);
   EXPECT_EQ(Ini_get_int(INI_SEC_ZUD, "SimSIBoard", -1), 1);
+}
+
+TEST_F(Sim_test, CaseControllerRowsAreNodesOneToEight) {
+  Case_controller(3, 1, "CASE A");
+  Case_controller(4, 2, "CASE B");
+  Case_controller(6, 5, "CASE E");
+  const int16_t t = -123;
+  Db_puta(&t, octl_case_temp, IDX_BPINDEX, 4);
+  EXPECT_NE(Run("SIM ZMX", false).find("not open"), std::string::npos);
+  Toggle_zmx_window();
+  const std::string first = State_text(0);
+  const std::string out = Run("SIM ZMX");
+  EXPECT_EQ(out.substr(0, out.find('\n')), "Tandem Case Control");
+  const char* names[] = {"CASE A", "CASE B",  "<empty>", "<empty>",
+                         "CASE E", "<empty>", "<empty>", "<empty>"};
+  for (int r = 0; r < 8; r++) {
+    const std::string value = r == 1 ? "-12.3" : "0.0";
+    const std::string line = std::to_string(r + 1) + "|" + names[r] + "|" + value + "|" + first;
+    EXPECT_NE(out.find(line + "\n"), std::string::npos) << line << "\n" << out;
+  }
+}
+
+TEST_F(Sim_test, CaseControllerValuesAndStates) {
+  Case_controller(3, 1, "CASE A");
+  Units(2, 4);  // stored as it is whatever the display units
+  Toggle_zmx_window();
+  Run("SIM ZMX SCROLL 1 THUMB 1355");
+  EXPECT_EQ(Case_temp(3), 355);
+  EXPECT_NE(Run("SIM ZMX").find("1|CASE A|35.5|"), std::string::npos);
+  EXPECT_STREQ(Window_text(hwndZMX), "TCC - CASE A (35.5)");
+  Run("SIM ZMX KEY 1 ESC \"42\" PM");
+  EXPECT_EQ(Case_temp(3), -42);
+  Run("SIM ZMX STATE 1 4");
+  EXPECT_EQ(Db_getval(octl_regulator_status, IDX_BPINDEX, 3), 4);
+  EXPECT_NE(Run("SIM ZMX").find("1|CASE A|-4.2|" + State_text(4) + "\n"), std::string::npos);
+  Run("SIM ZMX KEY S1 DOWN");
+  EXPECT_EQ(Db_getval(octl_regulator_status, IDX_BPINDEX, 3), 5);
+  EXPECT_NE(Run("SIM ZMX STATE 1 20", false).find("ERROR"), std::string::npos);
+  // An unconfigured row moves its bar and writes nothing.
+  Run("SIM ZMX SCROLL 3 THUMB 2000");
+  EXPECT_NE(Run("SIM ZMX").find("3|<empty>|0.0|"), std::string::npos);
+}
+
+TEST_F(Sim_test, CaseControllerRefreshLeavesTheFocusedControl) {
+  Case_controller(3, 1, "CASE A");
+  Toggle_zmx_window();
+  Run("SIM ZMX SCROLL 1 THUMB 1355");  // row 1's scroll bar has the focus
+  const int16_t t = 100;
+  Db_puta(&t, octl_case_temp, IDX_BPINDEX, 3);
+  Db_putval(7, octl_regulator_status, IDX_BPINDEX, 3);
+  Send_message(hwndZMX, HM_TIMER, ZMX_TIMER, 0);
+  EXPECT_EQ(Control_scroll_pos(hwndZMX, 0), 1355);
+  EXPECT_EQ(Control_sel(hwndZMX, ZMX_LIST_ID), 7);
+  EXPECT_NE(Run("SIM ZMX").find("1|CASE A|10.0|"), std::string::npos);
+  Run("SIM ZMX KEY S1 HOME");  // now the list has it
+  Db_putval(7, octl_regulator_status, IDX_BPINDEX, 3);
+  Send_message(hwndZMX, HM_TIMER, ZMX_TIMER, 0);
+  EXPECT_EQ(Control_sel(hwndZMX, ZMX_LIST_ID), 0);
+  EXPECT_EQ(Control_scroll_pos(hwndZMX, 0), 100 + SI8_SCROLL_ZERO);
+}
+
+TEST_F(Sim_test, CaseControllerFocusGoesRoundBothColumns) {
+  Toggle_zmx_window();
+  Run("SIM ZMX KEY 8 TAB");
+  EXPECT_EQ(zmx_state.focus_row, 0);
+  EXPECT_EQ(zmx_state.focus_col, ZMX_COL_STATE);
+  Run("SIM ZMX KEY S1 STAB");
+  EXPECT_EQ(zmx_state.focus_row, 7);
+  EXPECT_EQ(zmx_state.focus_col, ZMX_COL_VALUE);
+  Run("SIM ZMX KEY 3 TAB");
+  EXPECT_EQ(zmx_state.focus_row, 3);
+  EXPECT_EQ(zmx_state.focus_col, ZMX_COL_VALUE);
+  Run("SIM ZMX CLOSE");
+  EXPECT_EQ(hwndZMX, 0u);
+  EXPECT_EQ(Ini_get_int(INI_SEC_ZUD, "SimZMXBoard", -1), 0);
 }
 
 TEST_F(Sim_test, TheRemoteWindowHasNoBoards) {
