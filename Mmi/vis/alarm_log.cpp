@@ -5,15 +5,18 @@
 
 #include "Database/dimkinds.h"
 #include "Database/engine/alarm_type.h"
+#include "Database/engine/bp_addr.h"
 #include "Database/engine/db.h"
 #include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
 #include "Mmi/core/key_steps.h"
+#include "Mmi/core/keys.h"
 #include "Mmi/core/scr_fn.h"
 #include "Mmi/core/screen_state.h"
 #include "Mmi/edit/edit_state.h"
 #include "Mmi/edit/msgbox.h"
 #include "Mmi/mmi_ids.h"
+#include "alarms/alarm_queries.h"
 
 // A row of the alarm log while the log holds that many entries.
 uint8_t Alarm_log_row_used(int) {
@@ -41,6 +44,7 @@ namespace {
 
 constexpr int LOG_ROWS = 100;
 constexpr int CFG_ROWS = 500;
+constexpr int LIST_ROWS = 600;
 constexpr int LIST_ACKED = 254;
 constexpr int LIST_CLEARED = 255;
 
@@ -360,4 +364,74 @@ uint8_t Alarm_QX_case_enabled_not_subcool(int) {
 }
 uint8_t Alarm_QX_case_enabled_dual_temp(int) {
   return Call_vis_func(VIF_Alarm_QX_case_enabled) && Ctx(rfct_dual_temp_enable) != 0;
+}
+
+// ---- the alarms of one generic device ----------------------------------------
+// The device is the pack's controller when the pack overview is on the
+// stack, else the circuit's device. Rebuilds the device's rows of the log
+// in list_pnum (ring positions, newest first) and names the device in the
+// OCTL entry of the context.
+uint8_t Alarm_count_Rivo(int) {
+  const bool pack = Is_screen_on_stack(Screen_moi(10284));
+  bp_addr dev{};
+  Db_getbpaddr(&dev, pack ? rfgn_pack : rfgn_addr, IDX_CTX, edit_state.cur_dim);
+  const int32_t b = dev.bpidx, node = dev.node;
+  edit_state.cur_dim[DK_OCTL] = b;
+  const int32_t list = Db_getval(list_dim1);
+  int32_t n = 0;
+  Count_log_rows([&](int p) {
+    const int e = p + 1;
+    const int32_t a1 = Db_getval(alog_arg1, e);
+    bool match = false;
+    switch (Db_getval(alog_lookup, e)) {
+      case 69: match = node != 0 && a1 == 17 && Db_getval(alog_arg2, e) == node; break;
+      case 206: match = b != 0 && a1 == b; break;
+      case 246:
+        if (pack && b != 0) {
+          bp_addr ctl{};
+          match = Db_getbpaddr(&ctl, rfgn_pack, a1) == DB_AOK && ctl.bpidx == b;
+        }
+        break;
+      default: break;
+    }
+    if (!match || !In_list(p, list) || n >= LIST_ROWS) return false;
+    Db_putval(p, list_pnum, ++n);
+    return true;
+  });
+  Db_putval(n, list_count);
+  return Item_or_clear(n);
+}
+
+// ---- monitored case alarms and the Mirex case alarms -------------------------
+uint8_t Mon_high_alrm_ok_to_inhibit(int) {
+  const int32_t* d = edit_state.cur_dim;
+  return Ctx(rfct_clean_oi_active) == 0 && Ctx(rfct_mon_pt_alrm_inhibit) == 0 &&
+         Ctx(rfct_algo_status) == 0 && Call_vis_func(VIF_Alarm_QX_case_enabled) &&
+         !Alarm_is_active(38, d[DK_SG], d[DK_CT], d[DK_CA]);
+}
+uint8_t Mon_high_alrm_ok_to_cancel_inh(int) {
+  const int32_t inhibit = Ctx(rfct_mon_pt_alrm_inhibit);
+  return inhibit != 0 && inhibit != 4;
+}
+uint8_t Alarm_mirex_case_enabled(int) {
+  if (screen_state.current_screen_moi == Screen_moi(11050) &&
+      Ctx(rfzmx_num_of_mirexas_in_circ) == 0)
+    return 0;
+  const int32_t b = Db_getval(list_bpindex, 1);
+  switch (Fld_o()) {
+    case 1: return Db_getval(list_enable, 1) != 0 && Db_getval(alma_lo_case_temp, b) != 0xFFFF;
+    case 2: return Db_getval(list_enable, 2) != 0 && Db_getval(alma_hi_case_temp, b) != 0xFFFF;
+    case 11: return Db_getval(list_enable, 11) != 0 && Ctx(almr_box_door_position) != 0xFFFF;
+    default: return 0;
+  }
+}
+uint8_t OVEX_no_float_need_action(int) {
+  return Call_vis_func(VIF_OVEX_floating_suction) &&
+         Db_getval(almr_mlc_no_float, edit_state.cur_dim[DK_SG]) > 1;
+}
+uint8_t OVEX_no_float_need_action_has_S5(int) {
+  return Call_vis_func(VIF_OVEX_no_float_need_action) && S5();
+}
+uint8_t OVEX_no_float_need_action_not_S5(int) {
+  return Call_vis_func(VIF_OVEX_no_float_need_action) && !S5();
 }

@@ -422,4 +422,71 @@ TEST_F(VisAlarmLog, CaseAlarmRowsOfTheContextCircuit) {
   }
 }
 
+// The device's rows of the log: its communication failure (node type GN + 1
+// and its node address) and its own alarms, on the list being viewed.
+TEST_F(VisAlarmLog, GenericDeviceRowsAreListedNewestFirst) {
+  Db_putdefault(dbsy_octl_gn_bdpt_num, IDX_BPINDEX, IDX_ALL);
+  Db_raw_put(dbsy_octl_gn_bdpt_num, 17, 3);  // device 3 at node 17
+  edit_state.cur_dim[DK_SG] = edit_state.cur_dim[DK_CT] = edit_state.cur_dim[DK_CA] = 1;
+  Db_raw_put(rfgn_addr, 3, 1, 1, 1);
+  struct {
+    int t, a1, a2, ack;
+  } rows[] = {
+      {69, 17, 17, 0},  // 0: its communication failure
+      {206, 3, 0, 0},   // 1: its own alarm
+      {206, 4, 0, 0},   // 2: another device
+      {69, 17, 16, 0},  // 3: another node
+      {246, 1, 0, 0},   // 4: a pack alarm, not in pack mode
+      {206, 3, 0, 1},   // 5: acknowledged, not on the active list
+  };
+  Log(6, 6);
+  for (int p = 0; p < 6; p++) {
+    Log_row(p, rows[p].t, 0xFFFF, 1, rows[p].ack, 0);
+    Db_raw_put(alog_arg1, rows[p].a1, p + 1);
+    Db_raw_put(alog_arg2, rows[p].a2, p + 1);
+  }
+  EXPECT_EQ(Rows_shown(VIF_Alarm_count_Rivo, 4), 2);
+  EXPECT_EQ(Db_getval(list_count), 2);
+  EXPECT_EQ(Db_getval(list_pnum, 1), 1);
+  EXPECT_EQ(Db_getval(list_pnum, 2), 0);
+  EXPECT_EQ(edit_state.cur_dim[DK_OCTL], 3);
+  // On the acknowledged list only row 5 is the device's.
+  Db_raw_put(list_dim1, 254);
+  EXPECT_EQ(Rows_shown(VIF_Alarm_count_Rivo, 4), 1);
+  EXPECT_EQ(Db_getval(list_pnum, 1), 5);
+}
+
+TEST_F(VisAlarmLog, MonitoredHighAlarmInhibitAndCancel) {
+  edit_state.cur_dim[DK_SG] = edit_state.cur_dim[DK_CT] = edit_state.cur_dim[DK_CA] = 1;
+  for (int v : {0, 1, 3, 4}) {
+    Db_raw_put(rfct_mon_pt_alrm_inhibit, v, 1, 1);
+    EXPECT_EQ(Vis(VIF_Mon_high_alrm_ok_to_cancel_inh), v != 0 && v != 4) << v;
+  }
+}
+
+TEST_F(VisAlarmLog, MirexCaseAlarmRows) {
+  Db_raw_put(list_bpindex, 2, 1);
+  struct {
+    int row, enable;
+    int32_t setting;
+    bool shown;
+  } cases[] = {{1, 2, 7, true}, {1, 0, 7, false}, {1, 2, 0xFFFF, false},
+               {2, 1, 7, true}, {3, 2, 7, false}, {11, 0, 7, false}};
+  for (const auto& c : cases) {
+    Db_raw_put(list_enable, c.enable, c.row);
+    Db_raw_put(alma_lo_case_temp, c.setting, 2);
+    Db_raw_put(alma_hi_case_temp, c.setting, 2);
+    fld.o = static_cast<uint16_t>(c.row);
+    EXPECT_EQ(Vis(VIF_Alarm_mirex_case_enabled), c.shown) << c.row << "/" << c.enable;
+  }
+}
+
+TEST_F(VisAlarmLog, TheDeviceAndCaseIdsRunTheirOwnFunctions) {
+  for (int id :
+       {VIF_Alarm_count_Rivo, VIF_Mon_high_alrm_ok_to_inhibit, VIF_Mon_high_alrm_ok_to_cancel_inh,
+        VIF_Alarm_mirex_case_enabled, VIF_OVEX_no_float_need_action,
+        VIF_OVEX_no_float_need_action_has_S5, VIF_OVEX_no_float_need_action_not_S5})
+    EXPECT_FALSE(Is_stand_in(id)) << id;
+}
+
 }  // namespace
