@@ -16,7 +16,6 @@
 #include "Mmi/edit/edit_state.h"
 #include "Mmi/edit/msgbox.h"
 #include "Mmi/mmi_ids.h"
-#include "alarms/alarm_queries.h"
 
 // A row of the alarm log while the log holds that many entries.
 uint8_t Alarm_log_row_used(int) {
@@ -403,11 +402,23 @@ uint8_t Alarm_count_Rivo(int) {
 }
 
 // ---- monitored case alarms and the Mirex case alarms -------------------------
-uint8_t Mon_high_alrm_ok_to_inhibit(int) {
+namespace {
+// Whether the log holds the context case's high case-temperature alarm
+// while its condition is present.
+bool High_case_alarm_active() {
   const int32_t* d = edit_state.cur_dim;
+  return Count_log_rows([d](int p) {
+           const int e = p + 1;
+           return Db_getval(alog_status, e) == 1 && Db_getval(alog_lookup, e) == 38 &&
+                  Db_getval(alog_arg1, e) == d[DK_SG] && Db_getval(alog_arg2, e) == d[DK_CT] &&
+                  Db_getval(alog_arg3, e) == d[DK_CA];
+         }) != 0;
+}
+}  // namespace
+uint8_t Mon_high_alrm_ok_to_inhibit(int) {
   return Ctx(rfct_clean_oi_active) == 0 && Ctx(rfct_mon_pt_alrm_inhibit) == 0 &&
          Ctx(rfct_algo_status) == 0 && Call_vis_func(VIF_Alarm_QX_case_enabled) &&
-         !Alarm_is_active(38, d[DK_SG], d[DK_CT], d[DK_CA]);
+         !High_case_alarm_active();
 }
 uint8_t Mon_high_alrm_ok_to_cancel_inh(int) {
   const int32_t inhibit = Ctx(rfct_mon_pt_alrm_inhibit);

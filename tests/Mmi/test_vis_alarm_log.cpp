@@ -462,6 +462,20 @@ TEST_F(VisAlarmLog, MonitoredHighAlarmInhibitAndCancel) {
     Db_raw_put(rfct_mon_pt_alrm_inhibit, v, 1, 1);
     EXPECT_EQ(Vis(VIF_Mon_high_alrm_ok_to_cancel_inh), v != 0 && v != 4) << v;
   }
+  // Inhibiting needs the high case alarm configured and not active now.
+  Db_raw_put(rfct_mon_pt_alrm_inhibit, 0, 1, 1);
+  for (int32_t p : {almr_lo_case_temp, almr_hi_case_dual, almr_lo_case_dual})
+    Db_raw_put(p, 0xFFFF, 1, 1, 1);
+  Db_raw_put(almr_hi_case_temp, 5, 1, 1, 1);
+  Db_raw_put(acfg_enable, 2, 6);
+  fld.o = 2;
+  EXPECT_TRUE(Vis(VIF_Mon_high_alrm_ok_to_inhibit));
+  Log(1, 1);
+  Log_row(0, 38, 5, 1, 0, 0);
+  for (int32_t p : {alog_arg1, alog_arg2, alog_arg3}) Db_raw_put(p, 1, 1);
+  EXPECT_FALSE(Vis(VIF_Mon_high_alrm_ok_to_inhibit));
+  Db_raw_put(alog_arg3, 2, 1);  // another case's alarm
+  EXPECT_TRUE(Vis(VIF_Mon_high_alrm_ok_to_inhibit));
 }
 
 TEST_F(VisAlarmLog, MirexCaseAlarmRows) {
