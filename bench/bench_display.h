@@ -7,6 +7,7 @@
 
 #include "Database/engine/db.h"
 #include "Mmi/draw/lcd.h"
+#include "Mmi/edit/screen_objects.h"
 #include "Mmi/objects/moi.h"
 
 inline double Bench_cpu_ns() {

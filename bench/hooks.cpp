@@ -19,6 +19,7 @@
 #include "Database/image/db_startup.h"
 #include "Database/pnums.h"
 #include "Mmi/objects/moi.h"
+#include "Mmi/text/list_phrases.h"
 #include "Mmi/text/phrases.h"
 #include "bench/cleared_db.h"
 #include "slib/db_ready.h"

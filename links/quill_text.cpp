@@ -9,6 +9,7 @@
 #include "Database/pnums.h"
 #include "Mmi/mmi_ids.h"
 #include "Mmi/objects/moi.h"
+#include "Mmi/text/list_phrases.h"
 #include "Mmi/text/phrases.h"
 #include "links/quill_server.h"
 

@@ -10,6 +10,7 @@
 #include "Database/image/initialisers.h"
 #include "Database/pnums.h"
 #include "Mmi/objects/moi.h"
+#include "Mmi/text/list_phrases.h"
 #include "service/browse_view.h"
 #include "service/diag_view.h"
 #include "slib/tasks.h"

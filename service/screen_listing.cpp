@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "Mmi/objects/moi.h"
+#include "Mmi/text/list_phrases.h"
 #include "service/listings.h"
 #include "service/text_out.h"
 #include "slib/datetime.h"

@@ -11,6 +11,7 @@
 #include "Database/pnums.h"
 #include "Mmi/mmi_ids.h"
 #include "Mmi/objects/moi.h"
+#include "Mmi/text/list_phrases.h"
 #include "slib/datetime.h"
 #include "slib/phrase.h"
 #include "win/lcd_back.h"

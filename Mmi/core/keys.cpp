@@ -17,6 +17,7 @@
 #include "Mmi/edit/msgbox.h"
 #include "Mmi/mmi_ids.h"
 #include "Mmi/objects/moi.h"
+#include "Mmi/text/list_phrases.h"
 #include "slib/phrase.h"
 #include "slib/util.h"
 

@@ -19,6 +19,7 @@
 #include "Mmi/edit/edit_state.h"
 #include "Mmi/edit/fld_edit.h"
 #include "Mmi/edit/msgbox.h"
+#include "Mmi/edit/screen_objects.h"
 #include "Mmi/objects/moi.h"
 #include "Mmi/text/phrase_format.h"
 #include "Mmi/text/phrase_load.h"

@@ -22,6 +22,7 @@
 #include "Mmi/edit/popup_list.h"
 #include "Mmi/mmi_ids.h"
 #include "Mmi/objects/moi.h"
+#include "Mmi/text/list_phrases.h"
 #include "control/calc/cal_desc.h"
 #include "slib/phrase.h"
 #include "slib/util.h"

@@ -15,6 +15,7 @@
 #include "Mmi/edit/popup_list.h"
 #include "Mmi/mmi_ids.h"
 #include "Mmi/objects/moi.h"
+#include "Mmi/text/list_phrases.h"
 #include "Mmi/text/phrase_format.h"
 #include "slib/charset.h"
 #include "slib/phrase.h"

@@ -6,6 +6,7 @@
 #include "Mmi/edit/core_link.h"
 #include "Mmi/mmi_ids.h"
 #include "Mmi/objects/moi.h"
+#include "Mmi/text/list_phrases.h"
 
 edit_state_rec edit_state;
 mmi_links mmi_link;

@@ -14,6 +14,7 @@
 #include "Mmi/mmi_ids.h"
 #include "Mmi/objects/moi.h"
 #include "Mmi/objects/moi_tables.h"
+#include "Mmi/text/list_phrases.h"
 #include "slib/datetime.h"
 #include "slib/phrase.h"
 #include "slib/util.h"

@@ -18,6 +18,7 @@
 #include "Mmi/get/fld_read.h"
 #include "Mmi/mmi_ids.h"
 #include "Mmi/objects/moi.h"
+#include "Mmi/text/list_phrases.h"
 #include "slib/datetime.h"
 #include "slib/phrase.h"
 #include "slib/router.h"

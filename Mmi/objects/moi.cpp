@@ -5,10 +5,7 @@
 #include <cstring>
 
 #include "Database/engine/db.h"
-#include "Mmi/draw/code_map.h"
 #include "Mmi/objects/moi_tables.h"
-#include "Mmi/text/phrases.h"
-#include "slib/phrase.h"
 
 const uint16_t moi_range[13][2] = {{1, 7878},    {1, 3717},    {3718, 4019}, {4020, 5197},
                                    {5198, 5763}, {5764, 6208}, {6209, 6310}, {6311, 7028},
@@ -24,9 +21,6 @@ namespace {
 constexpr int KIND_SCN = 6;
 char screen_names[NUM_SCREENS][8];
 bool names_built = false;
-const void* list_recs[NUM_LISTS];
-
-const char* list_text(uint16_t list, int32_t value) { return Get_list_phrase(list, value); }
 
 }  // namespace
 
@@ -45,11 +39,9 @@ int Moi_slot_index(int id) {
   return -1;
 }
 
-void Init_moi_names() {
+void Build_moi_names() {
   if (names_built) return;
   names_built = true;
-  Build_code_map();
-  Build_phrase_table();
   for (int k = 0; k < 12; ++k) {
     const int first = k == 0 ? 0 : moi_range[k + 1][0];
     const int last = moi_range[k + 1][1];
@@ -68,13 +60,6 @@ void Init_moi_names() {
       p += strlen(p) + 1;
     }
   }
-  // The lower layers read phrases and list texts through these.
-  for (int i = 0; i < NUM_LISTS; ++i) list_recs[i] = Get_list_rec(FIRST_LIS + i);
-  Db_set_text_lists(list_recs, NUM_LISTS);
-  Db_list_text_hook = list_text;
-  phrase_reader = Phrase_text_current;
-  phrase_lang_reader = Get_phrase_in_lang;
-  list_phrase_id_reader = Get_list_phrase_id;
 }
 
 char* Get_moi_name(char* dst, int id) {
@@ -85,22 +70,8 @@ char* Get_moi_name(char* dst, int id) {
     strcpy(dst, "?");
     return dst;
   }
-  Init_moi_names();
+  Build_moi_names();
   snprintf(dst, 48, "%s_%s", moi_kind_prefix[k], mo_id[id]);
-  return dst;
-}
-
-char* Get_moi_text(char* dst, size_t size, int id) {
-  if (size == 0) return dst;
-  const char* t;
-  if (id == 0) t = "(none)";
-  else if (id < 0 || id > MOI_MAX) t = "?";
-  else if (id < FIRST_VIF) t = Get_phrase_in_lang(id, Current_language());
-  else {
-    Init_moi_names();
-    t = mo_id[id];
-  }
-  snprintf(dst, size, "%s", t);
   return dst;
 }
 
@@ -109,7 +80,7 @@ int Find_moi_by_name(const char* name) {
   int k = 0;
   while (k < 12 && strncmp(name, moi_kind_prefix[k], 3) != 0) ++k;
   if (k == 12) return 0;
-  Init_moi_names();
+  Build_moi_names();
   const char* rest = name + 4;
   for (int id = moi_range[k + 1][0]; id <= moi_range[k + 1][1]; ++id)
     if (strcmp(mo_id[id], rest) == 0) return id;
@@ -125,14 +96,6 @@ int Get_list_phrase_id(int list, int value) {
   const list_rec* l = Get_list_rec(list);
   if (l == nullptr || value < l[1] || value >= l[1] + l[0]) return 0;
   return l[2 + value - l[1]];
-}
-
-const char* Get_list_phrase(int list, int value) {
-  return Get_phrase_in_lang(Get_list_phrase_id(list, value), Current_language());
-}
-
-const char* Get_list_phrase_in_lang(int list, int value, int lang) {
-  return Get_phrase_in_lang(Get_list_phrase_id(list, value), lang);
 }
 
 int Find_list_value(int list, int phrase) {

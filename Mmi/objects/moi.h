@@ -31,23 +31,20 @@ struct icon_rec {
   const uint8_t* bitmap[4];  // s1, s4, l1, l8 (l1 may be null)
 };
 
-// Name of every id 0..7878 without its kind prefix; filled by Init_moi_names.
+// Name of every id 0..7878 without its kind prefix; filled by Build_moi_names.
 extern const char* mo_id[MOI_MAX + 1];
 
-// Builds the code map, the phrase table and the name table; later calls return at once.
-void Init_moi_names();
+// Builds the name table; later calls return at once. The engine's start-up
+// (Init_moi_names, Mmi/edit/screen_objects.h) builds it with the code map and
+// the phrase table.
+void Build_moi_names();
 // Symbolic name ("VIF_yes_func", "SCN_00_0001"; "" for 0, "?" above 7878);
 // dst holds at least 48 bytes.
 char* Get_moi_name(char* dst, int id);
-// Text of an id: "(none)" for 0, the phrase for 1..4019, the name without
-// prefix above, "?" beyond 7878. At most size - 1 bytes.
-char* Get_moi_text(char* dst, size_t size, int id);
 // Id of a symbolic name, 0 when there is none.
 int Find_moi_by_name(const char* name);
 
 const list_rec* Get_list_rec(int id);
-const char* Get_list_phrase(int list, int value);
-const char* Get_list_phrase_in_lang(int list, int value, int lang);
 int Get_list_phrase_id(int list, int value);
 int Find_list_value(int list, int phrase);
 

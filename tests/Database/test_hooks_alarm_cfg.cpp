@@ -7,6 +7,7 @@
 
 #include "Database/engine/index_codes.h"
 #include "Database/hooks/hooks.h"
+#include "Mmi/edit/screen_objects.h"
 #include "Mmi/objects/moi.h"
 #include "Mmi/text/phrase_format.h"
 #include "Mmi/text/phrases.h"

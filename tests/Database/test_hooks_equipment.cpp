@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Database/hooks/hooks.h"
+#include "Mmi/edit/screen_objects.h"
 #include "Mmi/objects/moi.h"
 #include "Mmi/text/phrases.h"
 #include "hooks_fixture.h"

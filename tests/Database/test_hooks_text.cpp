@@ -4,7 +4,9 @@
 #include <utility>
 
 #include "Database/hooks/hooks.h"
+#include "Mmi/edit/screen_objects.h"
 #include "Mmi/objects/moi.h"
+#include "Mmi/text/list_phrases.h"
 #include "Mmi/text/phrases.h"
 #include "image_fixture.h"
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Mmi/draw/lcd.h"
+#include "Mmi/edit/screen_objects.h"
 #include "Mmi/objects/moi.h"
 
 inline void Lcd_start(uint8_t type, uint8_t zov = 1) {

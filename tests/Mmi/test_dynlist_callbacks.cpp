@@ -6,6 +6,7 @@
 #include "Mmi/edit/edit_list.h"
 #include "Mmi/edit/edit_state.h"
 #include "Mmi/edit/popup_list.h"
+#include "Mmi/text/list_phrases.h"
 #include "tests/Mmi/mmi_env.h"
 
 namespace {

@@ -16,6 +16,7 @@
 #include "Mmi/edit/fld_edit.h"
 #include "Mmi/edit/keypad_picker.h"
 #include "Mmi/edit/popup_list.h"
+#include "Mmi/edit/screen_objects.h"
 #include "Mmi/mmi_ids.h"
 #include "Mmi/objects/moi.h"
 #include "platform/clipboard.h"

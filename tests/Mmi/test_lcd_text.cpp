@@ -5,6 +5,7 @@
 #include "Mmi/draw/code_map.h"
 #include "Mmi/draw/lcd.h"
 #include "Mmi/draw/lcd_font.h"
+#include "Mmi/edit/screen_objects.h"
 #include "tests/Mmi/lcd_env.h"
 
 namespace {

@@ -8,8 +8,10 @@
 #include "Database/engine/db.h"
 #include "Database/pnums.h"
 #include "Mmi/draw/code_map.h"
+#include "Mmi/edit/screen_objects.h"
 #include "Mmi/mmi_ids.h"
 #include "Mmi/objects/moi.h"
+#include "Mmi/text/list_phrases.h"
 #include "Mmi/text/phrases.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "Mmi/edit/screen_objects.h"
 #include "Mmi/objects/moi.h"
 #include "Mmi/objects/moi_tables.h"
 #include "platform/log.h"

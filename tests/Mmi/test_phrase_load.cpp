@@ -9,6 +9,7 @@
 #include "Database/engine/db.h"
 #include "Database/image/db_startup.h"
 #include "Database/pnums.h"
+#include "Mmi/edit/screen_objects.h"
 #include "Mmi/mmi_ids.h"
 #include "Mmi/objects/moi.h"
 #include "Mmi/text/phrase_format.h"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Database/engine/db.h"
+#include "Mmi/edit/screen_objects.h"
 #include "Mmi/mmi_ids.h"
 #include "Mmi/objects/moi.h"
 #include "Mmi/text/phrases.h"

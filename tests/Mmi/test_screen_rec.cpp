@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Mmi/edit/screen_objects.h"
 #include "Mmi/objects/moi.h"
 #include "Mmi/objects/screen_rec.h"
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Database/engine/bp_addr.h"
+#include "Mmi/edit/screen_objects.h"
 #include "Mmi/mmi_ids.h"
 #include "Mmi/objects/moi.h"
 #include "alarm_env.h"

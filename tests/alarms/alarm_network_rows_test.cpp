@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Database/engine/dict.h"
+#include "Mmi/edit/screen_objects.h"
 #include "Mmi/objects/moi.h"
 #include "alarm_env.h"
 #include "alarms/alarm_notify.h"

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Mmi/edit/screen_objects.h"
 #include "Mmi/objects/moi.h"
 #include "alarm_env.h"
 #include "alarms/alarm_lines.h"

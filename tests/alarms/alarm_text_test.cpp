@@ -5,6 +5,7 @@
 #include "Database/engine/units_display.h"
 #include "Database/engine/vkinds.h"
 #include "Database/vkind_ids.h"
+#include "Mmi/edit/screen_objects.h"
 #include "Mmi/mmi_ids.h"
 #include "Mmi/objects/moi.h"
 #include "alarm_env.h"

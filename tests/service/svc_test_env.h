@@ -10,6 +10,7 @@
 #include "Mmi/draw/lcd_host.h"
 #include "Mmi/edit/edit_state.h"
 #include "Mmi/edit/key_codes.h"
+#include "Mmi/edit/screen_objects.h"
 #include "Mmi/objects/moi.h"
 #include "service/svc_frame.h"
 #include "service/svc_screens.h"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Mmi/core/screen_state.h"
+#include "Mmi/edit/screen_objects.h"
 #include "Mmi/mmi_ids.h"
 #include "Mmi/objects/moi.h"
 #include "Mmi/text/phrase_load.h"

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "Mmi/edit/edit_state.h"
+#include "Mmi/edit/screen_objects.h"
 #include "Mmi/objects/moi.h"
 #include "service/screen_source.h"
 #include "slib/files.h"

@@ -7,6 +7,7 @@
 #include "Mmi/draw/lcd.h"
 #include "Mmi/edit/edit_state.h"
 #include "Mmi/edit/fld_edit.h"
+#include "Mmi/edit/screen_objects.h"
 #include "Mmi/objects/moi.h"
 #include "platform/clipboard.h"
 #include "platform/ui_keys.h"

@@ -7,6 +7,7 @@
 #include "Database/image/db_startup.h"
 #include "Database/pnums.h"
 #include "Mmi/core/screen_state.h"
+#include "Mmi/edit/screen_objects.h"
 #include "Mmi/objects/moi.h"
 #include "slib/db_ready.h"
 #include "win/host.h"

@@ -7,6 +7,7 @@
 
 #include "Mmi/draw/lcd.h"
 #include "Mmi/draw/lcd_lines.h"
+#include "Mmi/edit/screen_objects.h"
 #include "Mmi/objects/moi.h"
 #include "platform/canvas.h"
 #include "slib/charset.h"

@@ -5,6 +5,7 @@
 
 #include "Mmi/core/msg_line.h"
 #include "Mmi/edit/edit_state.h"
+#include "Mmi/edit/screen_objects.h"
 #include "Mmi/objects/moi.h"
 #include "platform/ui_dialog.h"
 #include "platform/ui_menu.h"

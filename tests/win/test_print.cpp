@@ -13,6 +13,7 @@
 #include "Database/engine/units_display.h"
 #include "Mmi/core/refresh.h"
 #include "Mmi/draw/lcd.h"
+#include "Mmi/edit/screen_objects.h"
 #include "Mmi/mmi_ids.h"
 #include "Mmi/objects/moi.h"
 #include "platform/ui_dialog.h"
