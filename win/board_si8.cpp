@@ -12,6 +12,7 @@
 #include "Database/pnums.h"
 #include "Mmi/mmi_ids.h"
 #include "Mmi/objects/moi.h"
+#include "Mmi/text/list_phrases.h"
 #include "platform/ui_dialog.h"
 #include "platform/ui_keys.h"
 #include "win/board_sim.h"

@@ -9,6 +9,7 @@
 #include "Database/pnums.h"
 #include "Mmi/mmi_ids.h"
 #include "Mmi/objects/moi.h"
+#include "Mmi/text/list_phrases.h"
 #include "platform/ui_dialog.h"
 #include "service/commands.h"
 #include "tests/service/console_test_env.h"
