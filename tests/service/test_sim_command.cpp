@@ -7,6 +7,7 @@
 #include "Database/engine/units_display.h"
 #include "Database/engine/vkinds.h"
 #include "Database/pnums.h"
+#include "Mmi/edit/screen_objects.h"
 #include "Mmi/mmi_ids.h"
 #include "Mmi/objects/moi.h"
 #include "Mmi/text/list_phrases.h"
