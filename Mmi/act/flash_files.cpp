@@ -12,6 +12,8 @@
 #include "Mmi/core/refresh.h"
 #include "Mmi/edit/edit_state.h"
 #include "devices/tagged_text.h"
+#include "flash/flash_files.h"
+#include "platform/log.h"
 #include "slib/files.h"
 #include "slib/util.h"
 
@@ -51,6 +53,9 @@ void Collect(const char* name, void* ctx) {
 
 int This_uconn() { return mmi_link.uconn ? mmi_link.uconn() + 1 : 1; }
 
+constexpr int FILE_HEAD_BYTES = 500;  // the revision and release tags sit in the head
+constexpr int REVISION_CHARS = 8;
+
 }  // namespace
 
 void List_flash_files(int clear_only) {
@@ -76,5 +81,40 @@ void List_flash_files(int clear_only) {
   for (int k = 0; k < t.n; k++) Gl_puts(t.names[k], octl_dir_result, k + 1, u);
 }
 
-// Least form: the file screens that show a file's details are not built yet.
-void Read_flash_file_details(const char*, int) {}
+// A listed file's date, revision and beta mark, from its first bytes. Web
+// files live under User/html/ of the database directory; a name that could
+// lead outside its directory is refused with a log line.
+void Read_flash_file_details(const char* name, int web) {
+  if (!name || !name[0]) return;
+  if (!Plain_name(name)) {
+    Log_printf("File details refused: \"%.40s\" is not a plain file name\n", name);
+    return;
+  }
+  const int u = This_uconn();
+  const int32_t n = Db_getval(octl_dir_result_num, u);
+  int32_t i = 0;
+  for (int32_t k = 1; k <= n && !i; k++) {
+    char listed[NAME_MAX_LISTED + 1] = "";
+    Db_gets(listed, octl_dir_result, k, u);
+    if (std::strcmp(listed, name) == 0) i = k;
+  }
+  if (!i) return;
+  char path[512];
+  if (web) std::snprintf(path, sizeof path, "%sUser/html/%s", szDbPath, name);
+  else std::snprintf(path, sizeof path, "%s%s", device_file_dir, name);
+  Gl_putval(static_cast<int32_t>(File_mtime_local(path)), octl_dir_result_date, i, u);
+  std::snprintf(path, sizeof path, "%s%s", device_file_dir, name);
+  char text[FILE_HEAD_BYTES + 1] = "";
+  const int h = File_open(path, 0);
+  if (h < 0) return;
+  const int got = File_read(h, text, FILE_HEAD_BYTES);
+  File_close(h);
+  if (got <= 0) return;
+  text[got] = 0;
+  char ver[REVISION_CHARS + 1] = "";
+  if (std::strstr(text, "Revision:"))
+    Get_tag_text(ver, text, text + got, REVISION_CHARS, "Revision:");
+  Gl_puts(ver, octl_dir_result_ver, i, u);
+  const bool beta = std::strstr(name, ".edf") && !std::strstr(text, "<0013_RELEASED_EDF_FILE>");
+  Gl_putval(beta ? 1 : 0, octl_dir_result_beta, i, u);
+}

@@ -7,6 +7,8 @@
 // (converted to its stored unit); the database's result code.
 int Put_display_float(float v);
 void Put_mmi_fld(int);
+// The listed board-point store (list_mmi_bp by the field's row).
+void Put_bp_fld(int);
 void Put_int_to_float(int);
 void Save_and_force(int);
 
