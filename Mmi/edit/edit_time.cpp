@@ -133,7 +133,8 @@ void Clock_value(const clock_layout& l) {
   }
   const int y2 = Num2(t, 6);
   date_time dt{};
-  dt.year = static_cast<uint16_t>((y2 < 70 ? 2000 : 1900) + y2);
+  dt.year = static_cast<uint8_t>(y2);  // the record keeps the century apart
+  dt.century = static_cast<uint8_t>(y2 < 70 ? 20 : 19);
   dt.month = static_cast<uint8_t>(month);
   dt.day = static_cast<uint8_t>(day);
   dt.hour = static_cast<uint8_t>(hour);
