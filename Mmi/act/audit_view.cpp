@@ -16,6 +16,7 @@
 #include "Mmi/edit/edit_state.h"
 #include "Mmi/mmi_ids.h"
 #include "Mmi/objects/moi.h"
+#include "Mmi/text/list_phrases.h"
 #include "Mmi/text/phrases.h"
 #include "slib/datetime.h"
 #include "slib/tasks.h"

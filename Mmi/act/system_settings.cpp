@@ -27,6 +27,7 @@
 #include "Mmi/edit/msgbox.h"
 #include "Mmi/mmi_ids.h"
 #include "Mmi/objects/moi.h"
+#include "Mmi/text/list_phrases.h"
 #include "Mmi/text/phrases.h"
 #include "devices/device_load.h"
 #include "slib/datetime.h"
