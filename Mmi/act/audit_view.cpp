@@ -14,6 +14,7 @@
 #include "Mmi/draw/redraw.h"
 #include "Mmi/edit/audit_trail.h"
 #include "Mmi/edit/edit_state.h"
+#include "Mmi/edit/fld_format.h"
 #include "Mmi/mmi_ids.h"
 #include "Mmi/objects/moi.h"
 #include "Mmi/text/list_phrases.h"
@@ -117,8 +118,8 @@ void Scroll_audit_trail(int) {
       break;
     }
     case 108: Set_view(0, 0); break;
-    default: {  // a user line: its first or last entry
-      Get_mmi_fld(0);
+    default: {                         // a user line: its first or last entry
+      Call_get_func(GEF_Get_mmi_fld);  // the field's value, as drawn
       int e = Find_audit_entry(edit_state.fld_val_buf.value);
       if (!e) e = Oldest();
       const bool first =
