@@ -13,6 +13,7 @@
 #include "platform/ui_dialog.h"
 #include "platform/ui_keys.h"
 #include "platform/ui_menu.h"
+#include "platform/ui_window.h"
 
 namespace {
 
@@ -212,6 +213,7 @@ bool Window_destroy(host_wnd wnd) {
   if (!w || w->destroying) return false;
   w->destroying = true;
   Send_message(wnd, HM_DESTROY, 0, 0);
+  Ui_window_gone(wnd);
   windows[wnd - 1].alive = false;  // the vector may have grown during HM_DESTROY
   for (size_t i = timers.size(); i-- > 0;)
     if (timers[i].wnd == wnd) timers.erase(timers.begin() + static_cast<std::ptrdiff_t>(i));
@@ -233,6 +235,7 @@ bool Window_set_text(host_wnd wnd, const char* text) {
   window_rec* w = Find(wnd);
   if (!w) return false;
   w->text = text ? text : "";
+  Ui_text_changed(wnd);
   return true;
 }
 

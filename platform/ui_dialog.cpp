@@ -10,6 +10,7 @@
 #include <map>
 
 #include "platform/log.h"
+#include "platform/ui_window.h"
 
 namespace {
 
@@ -299,6 +300,7 @@ bool Control_set_scroll(host_wnd parent, int id, int min, int max, int page, int
   c->max = max;
   c->page = page;
   c->pos = std::clamp(pos, min, max);
+  Ui_control_changed(parent, id);
   return true;
 }
 
@@ -306,6 +308,16 @@ bool Control_set_scroll_pos(host_wnd parent, int id, int pos) {
   control_rec* c = Find(parent, id);
   if (!c) return false;
   c->pos = std::clamp(pos, c->min, c->max);
+  Ui_control_changed(parent, id);
+  return true;
+}
+
+bool Control_scroll_range(host_wnd parent, int id, int* min, int* max, int* page) {
+  control_rec* c = Find(parent, id);
+  if (!c) return false;
+  *min = c->min;
+  *max = c->max;
+  *page = c->page;
   return true;
 }
 
@@ -318,6 +330,7 @@ bool Control_show(host_wnd parent, int id, bool shown) {
   control_rec* c = Find(parent, id);
   if (!c) return false;
   c->shown = shown;
+  Ui_control_changed(parent, id);
   return true;
 }
 

@@ -74,6 +74,7 @@ bool Control_checked(host_wnd parent, int id);
 // Scroll bars: range, page and position (kept inside the range).
 bool Control_set_scroll(host_wnd parent, int id, int min, int max, int page, int pos);
 bool Control_set_scroll_pos(host_wnd parent, int id, int pos);
+bool Control_scroll_range(host_wnd parent, int id, int* min, int* max, int* page);
 int Control_scroll_pos(host_wnd parent, int id);
 bool Control_show(host_wnd parent, int id, bool shown);
 bool Control_shown(host_wnd parent, int id);

@@ -1,5 +1,6 @@
 // Menu records of the host (see ui_menu.h).
 #include "platform/ui_menu.h"
+#include "platform/ui_window.h"
 
 #include <map>
 #include <vector>
@@ -169,7 +170,7 @@ host_menu Window_system_menu(host_wnd wnd) {
   return w.system;
 }
 
-void Window_draw_menu_bar(host_wnd) {}
+void Window_draw_menu_bar(host_wnd wnd) { Ui_menu_changed(wnd); }
 
 void Menu_window_gone(host_wnd wnd) {
   auto it = by_window.find(wnd);

@@ -7,8 +7,11 @@
 #include "Mmi/draw/lcd.h"
 #include "Mmi/draw/lcd_dump.h"
 #include "platform/log.h"
+#include "platform/ui_window.h"
 #include "service/commands.h"
+#include "slib/files.h"
 #include "win/lcd_back.h"
+#include "win/startup.h"
 
 bool Cmd_SCREEN(tok_reader* tok) {
   std::string sub = Tok_next(tok);
@@ -34,6 +37,16 @@ bool Cmd_SCREEN(tok_reader* tok) {
   if (!ok) {
     Pc_printf("ERROR: SCREEN DUMP: %s\n", error.c_str());
     return false;
+  }
+  // With a display, what the window shows after the dump's repaint too.
+  if (Ui_interactive() && hwndLcd) {
+    std::vector<uint8_t> shot;
+    const std::string shot_name = name + ".win.png";
+    if (!Ui_snapshot_png(hwndLcd, &shot) ||
+        !File_write_whole(shot.data(), shot_name.c_str(), static_cast<int>(shot.size()), 0)) {
+      Pc_printf("ERROR: SCREEN DUMP: %s: cannot be written\n", shot_name.c_str());
+      return false;
+    }
   }
   for (int r = 0; r < LCD_ROWS; r++) Pc_printf("%s\n", Lcd_text_row(r).c_str());
   return true;

@@ -18,6 +18,7 @@
 #include "Mmi/draw/lcd.h"
 #include "platform/log.h"
 #include "platform/ui_font.h"
+#include "platform/ui_window.h"
 #include "slib/monitor.h"
 #include "win/lcd_sizes.h"
 #include "win/menus.h"
@@ -40,6 +41,11 @@ void Host_idle_hook() {}
 
 void Restore_mouse_position() {
   // Without a display the main window has nothing to show.
+  if (!hwndLcd || !Ui_interactive()) return;
+  const int32_t cw = lcd_win_w - lcd_frame_w, ch = lcd_win_h - lcd_frame_h;
+  Ui_show_window(hwndLcd, UI_WINDOW_MAIN, lcd_win_x, lcd_win_y, cw, ch);
+  if (Ini_get_int(INI_SEC_ZUD, "MousePos", 0)) Ui_warp_pointer(hwndLcd, lcd_win_w / 2, 1);
+  Ui_focus(hwndLcd, 0);
 }
 
 void Log_alarm_relay_on() { Pc_printf("Alarm Relay On \n"); }

@@ -2,9 +2,11 @@
 // into (see lcd_back.h).
 #include "Mmi/draw/lcd.h"
 #include "platform/log.h"
+#include "platform/ui_window.h"
 #include "win/lcd_back.h"
 #include "win/lcd_sizes.h"
 #include "win/options.h"
+#include "win/startup.h"
 
 std::unique_ptr<Canvas> lcd_bitmap;
 Canvas* lcd_target = nullptr;
@@ -125,7 +127,13 @@ void Set_lcd_brush() {
 void Set_session_brush() {}
 
 void Update_lcd_window() {
-  if (!lcd_state.bZovStyle) lcd_invalid = cv_rect{};
+  if (lcd_state.bZovStyle) return;
+  const bool drawn = lcd_invalid.w > 0 && lcd_invalid.h > 0;
+  lcd_invalid = cv_rect{};
+  if (drawn && hwndLcd) {
+    Ui_invalidate(hwndLcd);
+    Ui_update_now(hwndLcd);
+  }
 }
 
 void Stretch_to_client(Canvas* dc, Canvas* bitmap, int x, int y) {

@@ -274,6 +274,7 @@ intptr_t Lcd_wnd_proc(host_wnd wnd, uint32_t msg, uintptr_t wparam, intptr_t lpa
       Ini_put_int(INI_SEC_ZUD, szINIyLCD, lcd_win_y);
       return 0;
     case HM_NCPAINT: Display_mode_check(); return 0;
+    case HM_PAINT: Paint_lcd_client(reinterpret_cast<Canvas*>(lparam)); return 0;
     case HM_SIZE:
       if (!Lcd_size_applying()) Apply_wanted_size(Point_x(lparam), Point_y(lparam));
       // The scaled type draws into a picture of the client size.

@@ -30,6 +30,14 @@ extern int last_vkey;
 // With the screen task running: redraw level 4 now.
 void Redraw_lcd();
 
+// Paints the client area into dc (HM_PAINT's lparam, a canvas of the client
+// size).
+class Canvas;
+void Paint_lcd_client(Canvas* dc);
+// Asks the interactive host to repaint the main window when what the display
+// shows changed since it was last painted (called before the loop waits).
+void Lcd_window_before_wait();
+
 // The main menu's commands (HM_COMMAND / HM_SYSCOMMAND word parameter).
 void Lcd_menu_command(host_wnd wnd, unsigned id);
 // The state of a Simulator task item (refrigeration, HVAC, lighting, misc).

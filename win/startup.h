@@ -96,6 +96,11 @@ extern bool (*console_typed_end)();
 // the developer tools above the host shell; installed with the console.
 extern void (*session_reload_phrases)();
 extern void (*session_save_text_updates)();
+// The interactive host the program entry installs (null in a build without
+// one): opens the display and shows the windows from then on; false when no
+// display can be opened. Close ends it before the program returns.
+extern bool (*interactive_host_open)();
+extern void (*interactive_host_close)();
 
 // The whole program: options, start-up, message loop. Returns the exit code.
 int Winqx_main(int argc, char** argv);

@@ -25,6 +25,7 @@
 #include "platform/log.h"
 #include "platform/loop.h"
 #include "platform/safe_text.h"
+#include "platform/ui_window.h"
 #include "slib/files.h"
 #include "slib/kernel.h"
 #include "slib/main_loop.h"
@@ -317,9 +318,15 @@ int Winqx_main(int argc, char** argv) {
   }
   if (!Set_command_line(line.c_str())) return Usage_error("command line too long", nullptr);
 
-  if (!headless)
-    fprintf(stderr, "winqx: this build has no interactive display; running headless\n");
-  Msg_box_set_print(true);
+  bool interactive = false;
+  if (!headless) {
+    if (!interactive_host_open)
+      fprintf(stderr, "winqx: this build has no interactive display; running headless\n");
+    else if (!(interactive = interactive_host_open()))
+      fprintf(stderr, "winqx: cannot open the display; running headless\n");
+  }
+  Msg_box_set_print(!interactive);
+  if (interactive) Ui_set_before_wait(Lcd_window_before_wait);
   Clock_use_virtual(virtual_clock);
   Catch_stop_signals();
 
@@ -328,7 +335,7 @@ int Winqx_main(int argc, char** argv) {
     return Usage_error("LOAD needs a file name", nullptr);
   Read_window_settings(db_dir);
   // Standard output stands for the session window.
-  Log_set_stdout(ini_PcPrintfScrn.value != 0);
+  Log_set_stdout(ini_PcPrintfScrn.value != 0 && !interactive);
   if (ini_PcPrintfFile.value) Log_open_file(unit_type == QX ? "simqx.out" : "winqx.out");
   // Battery memory and the history files, before the kernel and the database;
   // a directory another unit holds ends the run at once.
@@ -380,7 +387,7 @@ int Winqx_main(int argc, char** argv) {
   Host_idle_hook();
 
   int code;
-  if (!ok && !Quit_requested()) {
+  if (!ok && !interactive && !Quit_requested()) {
     // Headless, nothing else can give the unit commands: a failed command
     // line ends the run, cleanly, with a failure code.
     Close_application();
@@ -388,13 +395,15 @@ int Winqx_main(int argc, char** argv) {
   } else {
     // A person at a terminal goes on typing commands; scripts (standard input
     // not a terminal) run as they are.
-    bool typed = ok && !Quit_requested() && console_typed_start &&
+    // With a display the session window's input line takes typed commands.
+    bool typed = ok && !interactive && !Quit_requested() && console_typed_start &&
                  console_typed_start(Create_session_window());
     Run_loop(run_for);
     if (typed && !console_typed_end()) ok = false;
     code = ok ? Quit_code() : 1;
   }
   if (stop_signal) code = 128 + stop_signal;
+  if (interactive && interactive_host_close) interactive_host_close();
   Dde_uninitialize();
   Close_flash_files();
   Log_close_file();

@@ -1,0 +1,61 @@
+// Shared by the sources of the GTK back end only (never included elsewhere):
+// the record of each shown window and the pieces the sources share.
+#pragma once
+#include <gtk/gtk.h>
+
+#include <cstdint>
+
+#include "platform/loop.h"
+#include "platform/ui_menu.h"
+
+struct gtk_win {
+  host_wnd wnd = 0;
+  int kind = 0;
+  GtkWidget* top = nullptr;
+  GtkWidget* menubar = nullptr;
+  GtkWidget* area = nullptr;    // the main window's painted client area
+  GtkWidget* scroll = nullptr;  // scroll bar 77
+  GtkWidget* input = nullptr;   // session window: the input line
+  GtkWidget* output = nullptr;  // and the output area (a text view)
+  GtkIMContext* im = nullptr;
+  int want_w = 0, want_h = 0;          // the client size asked for
+  int reported_w = 0, reported_h = 0;  // the last other size told to the window
+  int x = 0, y = 0;
+  bool shown = false;
+  bool syncing = false;  // menus or the scroll bar are set from the records
+  double wheel = 0;      // smooth scrolling not yet a whole step
+  int paints = 0;
+};
+
+gtk_win* Gtk_find(host_wnd wnd);
+// The host window of a callback's data (the handle), or 0 once it is gone.
+host_wnd Gtk_alive(gpointer data);
+inline gpointer Gtk_data(host_wnd wnd) { return GUINT_TO_POINTER(wnd); }
+
+// Menus (gtk_menus.cpp): the bar of a window from its records, made again
+// when the records' shape changed and otherwise brought up to date.
+void Gtk_sync_menu_bar(gtk_win* w);
+
+// Keys (gtk_keys.cpp).
+int Gtk_vkey(guint keyval);
+unsigned Gtk_key_mods(guint state);
+uintptr_t Gtk_mouse_keys(guint state);
+// The character a key press types that an input method does not commit
+// (Enter, Backspace, Tab, Esc, Ctrl+letter), 0 for none.
+uint32_t Gtk_control_char(guint keyval, guint state);
+// Posts the characters of a UTF-8 text as typed characters.
+void Gtk_post_chars(host_wnd wnd, const char* utf8);
+
+// The main window (gtk_main_window.cpp) and the session window
+// (gtk_session.cpp): widgets made for a record.
+void Gtk_make_main_window(gtk_win* w);
+
+void Gtk_sync_scroll(gtk_win* w);
+// Places a top-level window with its client size.
+void Gtk_place(gtk_win* w, int x, int y, int client_w, int client_h);
+// The top-level window's common events (move, close, maximise).
+void Gtk_connect_top(gtk_win* w);
+
+// A text as the display may show it: valid UTF-8, control characters other
+// than line breaks and tabs escaped as on the terminal.
+std::string Gtk_safe_text(const char* text);

@@ -1,0 +1,204 @@
+// The program with its window, black-box on the virtual X server: started
+// with a real clock in a fresh directory and driven over XTEST by xdotool
+// (no window manager). What the window shows must be what SCREEN DUMP
+// writes, and keys and clicks must change the screen as the KEY command does.
+#include <gtk/gtk.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/test_dir.h"
+#include "tests/win/gtk/gtk_test_env.h"
+
+extern char** environ;
+
+namespace {
+
+std::string Shell(const std::string& cmd, int* code) {
+  std::string out;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return out;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  const int status = pclose(p);
+  *code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return out;
+}
+
+class Gtk_run : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!getenv("DISPLAY") || !*getenv("DISPLAY")) {
+      if (getenv("CI")) FAIL() << "no display: the GTK tests need an X server";
+      GTEST_SKIP() << "no display";
+    }
+    int code = -1;
+    Shell("command -v xdotool", &code);
+    if (code != 0) {
+      if (getenv("CI")) FAIL() << "xdotool is missing";
+      GTEST_SKIP() << "no xdotool";
+    }
+    dir = Make_test_dir("qx_gtkrun_");
+  }
+  void TearDown() override {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (!dir.empty()) Remove_test_dir(dir);
+  }
+  void Ini(const std::string& text) { std::ofstream(dir + "/TELVIO.INI") << text; }
+
+  // Starts winqx with its window in the directory (settings and database).
+  void Start(const std::string& commands) {
+    const std::string script = "cd '" + dir + "' && exec env WINQX_CONFIG='" + dir + "' HOME='" +
+                               dir + "' '" + WINQX_PATH + "' --db '" + dir + "' '" + commands +
+                               "' </dev/null >'" + dir + "/out.txt' 2>&1";
+    const char* argv[] = {"/bin/sh", "-c", script.c_str(), nullptr};
+    ASSERT_EQ(posix_spawn(&pid_, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ),
+              0);
+  }
+  // Waits for the program's end; its exit code.
+  int Finish() {
+    int status = 0;
+    for (int i = 0; i < 600; i++) {
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      usleep(100000);
+    }
+    return -2;
+  }
+  // The window's X id, once it is visible.
+  std::string Window() {
+    int code = -1;
+    std::string id =
+        Shell("timeout 20 xdotool search --sync --onlyvisible --name Velkor | head -1", &code);
+    while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
+    return id;
+  }
+  void Xdotool(const std::string& args) {
+    int code = -1;
+    Shell("xdotool " + args, &code);
+    EXPECT_EQ(code, 0) << args;
+  }
+  // A headless run of the same settings in a directory of its own: its
+  // dump's text file.
+  std::string Headless_text(const std::string& ini, const std::string& commands) {
+    const std::string d = Make_test_dir("qx_gtkref_");
+    std::ofstream(d + "/TELVIO.INI") << ini;
+    int code = -1;
+    Shell("cd '" + d + "' && env WINQX_CONFIG='" + d + "' HOME='" + d + "' '" + WINQX_PATH +
+              "' --headless --db '" + d + "' '" + commands + "' </dev/null >/dev/null 2>&1",
+          &code);
+    EXPECT_EQ(code, 0) << commands;
+    const std::string text = Read_file(d + "/h.txt");
+    Remove_test_dir(d);
+    return text;
+  }
+  std::string dir;
+
+ private:
+  pid_t pid_ = -1;
+};
+
+bool File_exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+// The dump's text without the clock row.
+std::string Without_clock(const std::string& text) {
+  std::istringstream in(text);
+  std::string line, out;
+  while (std::getline(in, line))
+    if (line.rfind("00|", 0) != 0) out += line + "\n";
+  return out;
+}
+
+struct picture {
+  int w = 0, h = 0;
+  std::vector<uint32_t> px;  // 0xRRGGBB
+};
+picture Load(const std::string& path) {
+  picture p;
+  GdkPixbuf* pb = gdk_pixbuf_new_from_file(path.c_str(), nullptr);
+  if (!pb) return p;
+  p.w = gdk_pixbuf_get_width(pb);
+  p.h = gdk_pixbuf_get_height(pb);
+  const int n = gdk_pixbuf_get_n_channels(pb), stride = gdk_pixbuf_get_rowstride(pb);
+  const guchar* d = gdk_pixbuf_get_pixels(pb);
+  for (int y = 0; y < p.h; y++)
+    for (int x = 0; x < p.w; x++) {
+      const guchar* q = d + y * stride + x * n;
+      p.px.push_back(uint32_t(q[0]) << 16 | uint32_t(q[1]) << 8 | q[2]);
+    }
+  g_object_unref(pb);
+  return p;
+}
+
+// (a) The window's pixels are the dump's, each frame-buffer pixel an s x s
+// square, at the small and the large entry of a fixed-pixel type.
+TEST_F(Gtk_run, WindowShowsTheDumpedPicture) {
+  struct {
+    const char* item;
+    int s;
+  } cases[] = {{"MPH_ID_Small_Window", 1}, {"MPH_ID_Large_Window", 2}};
+  for (const auto& c : cases) {
+    Ini("[Zud AD]\nLCDstyle=2\n");
+    Start(std::string("MENU ") + c.item + "; WAIT 2; SCREEN DUMP g; LOGOFF");
+    ASSERT_EQ(Finish(), 0) << Read_file(dir + "/out.txt");
+    const picture dump = Load(dir + "/g.png"), shown = Load(dir + "/g.win.png");
+    ASSERT_EQ(dump.w, 320);
+    ASSERT_EQ(shown.w, 320 * c.s) << c.item;
+    ASSERT_EQ(shown.h, 240 * c.s) << c.item;
+    int differ = 0;
+    for (int y = 0; y < shown.h; y++)
+      for (int x = 0; x < shown.w; x++)
+        if (shown.px[y * shown.w + x] != dump.px[(y / c.s) * dump.w + x / c.s]) differ++;
+    EXPECT_EQ(differ, 0) << c.item;
+  }
+}
+
+// (b) Keys typed on the window change the screen as the KEY command does.
+TEST_F(Gtk_run, KeysOnTheWindowAreTheKeypad) {
+  Start("WAIT 10; SCREEN DUMP g; LOGOFF");
+  const std::string w = Window();
+  ASSERT_FALSE(w.empty());
+  Xdotool("windowfocus --sync " + w);
+  Xdotool("key --window " + w + " --delay 150 Down Right Return");
+  ASSERT_EQ(Finish(), 0) << Read_file(dir + "/out.txt");
+  const std::string want = Headless_text("", "KEY DOWN RIGHT ENTER; WAIT 2; SCREEN DUMP h; LOGOFF");
+  ASSERT_NE(want.find("Configuration"), std::string::npos);
+  EXPECT_EQ(Without_clock(Read_file(dir + "/g.txt")), Without_clock(want));
+}
+
+// --headless never opens the display; without a display the program says
+// so in one line and runs headless.
+TEST_F(Gtk_run, HeadlessOrWithoutADisplayNoWindow) {
+  // Standard error only, of a run with env_options and winqx options.
+  auto run = [this](const std::string& env_options, const std::string& options, int* code) {
+    return Shell("cd '" + dir + "' && env " + env_options + " WINQX_CONFIG='" + dir + "' HOME='" +
+                     dir + "' '" + WINQX_PATH + "' " + options + " --db '" + dir +
+                     "' 'SCREEN DUMP g; LOGOFF' </dev/null 2>&1 >/dev/null",
+                 code);
+  };
+  int code = -1;
+  EXPECT_EQ(run("", "--headless", &code), "");
+  EXPECT_EQ(code, 0);
+  EXPECT_FALSE(File_exists(dir + "/g.win.png"));
+  EXPECT_EQ(run("-u DISPLAY", "", &code), "winqx: cannot open the display; running headless\n");
+  EXPECT_EQ(code, 0);
+  EXPECT_FALSE(File_exists(dir + "/g.win.png"));
+  EXPECT_TRUE(File_exists(dir + "/g.png"));
+}
+
+}  // namespace
