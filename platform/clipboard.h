@@ -2,6 +2,7 @@
 // process and a beep is counted and logged.
 #pragma once
 #include <cstddef>
+#include <string>
 
 constexpr size_t CLIPBOARD_MAX = 2000;
 
@@ -14,3 +15,19 @@ void Beep();
 // (the box itself is shown).
 void Message_beep(unsigned icon);
 int Beep_count();
+
+// An interactive host's clipboard (UTF-8 text) and sound; null restores the
+// in-process clipboard and the counted beep.
+struct clipboard_peer {
+  void (*copy)(const char* utf8);
+  std::string (*paste)();
+  void (*beep)();
+};
+void Clipboard_set_peer(const clipboard_peer* peer);
+// The display's text to and from UTF-8 for the host's clipboard (installed
+// by the shell): to_utf8 takes n bytes; from_utf8 gives at most max bytes.
+struct clipboard_charset {
+  std::string (*to_utf8)(const char* text, int n);
+  std::string (*from_utf8)(const std::string& utf8, int max);
+};
+void Clipboard_set_charset(const clipboard_charset* cs);

@@ -56,6 +56,14 @@ bool Take_script(int kind, int resource, ui_script* out) {
   return false;
 }
 
+bool Has_script(int kind, int resource) {
+  for (const ui_script& s : scripts)
+    if (s.kind == kind && (kind != SCRIPT_DIALOG || s.resource == resource)) return true;
+  return false;
+}
+
+unsigned box_icon = 0;
+
 bool Dialog_open(host_wnd dlg) {
   auto it = dialogs.find(dlg);
   return it != dialogs.end() && !it->second.ended;
@@ -235,6 +243,7 @@ bool Control_set_text(host_wnd parent, int id, const char* text) {
   control_rec* c = Find(parent, id);
   if (!c) return false;
   c->text = text ? text : "";
+  Ui_control_changed(parent, id);
   return true;
 }
 
@@ -247,6 +256,7 @@ bool Control_add_item(host_wnd parent, int id, const char* text) {
   control_rec* c = Find(parent, id);
   if (!c) return false;
   c->items.emplace_back(text ? text : "");
+  Ui_control_changed(parent, id);
   return true;
 }
 
@@ -255,6 +265,7 @@ bool Control_clear_items(host_wnd parent, int id) {
   if (!c) return false;
   c->items.clear();
   c->sel = -1;
+  Ui_control_changed(parent, id);
   return true;
 }
 
@@ -273,6 +284,7 @@ bool Control_set_sel(host_wnd parent, int id, int n) {
   control_rec* c = Find(parent, id);
   if (!c || n < -1 || n >= static_cast<int>(c->items.size())) return false;
   c->sel = n;
+  Ui_control_changed(parent, id);
   return true;
 }
 
@@ -285,6 +297,7 @@ bool Control_set_check(host_wnd parent, int id, bool on) {
   control_rec* c = Find(parent, id);
   if (!c) return false;
   c->checked = on;
+  Ui_control_changed(parent, id);
   return true;
 }
 
@@ -343,6 +356,7 @@ bool Control_enable(host_wnd parent, int id, bool on) {
   control_rec* c = Find(parent, id);
   if (!c) return false;
   c->enabled = on;
+  Ui_control_changed(parent, id);
   return true;
 }
 
@@ -362,7 +376,8 @@ int Dialog_box(int resource, host_wnd owner, const dialog_control* list, int cou
   Modal_enter();
   Send_message(dlg, HM_INITDIALOG, 0, param);
   if (Dialog_open(dlg)) {
-    if (peer && peer->run_dialog) peer->run_dialog(dlg, resource);
+    if (peer && peer->run_dialog && !Has_script(SCRIPT_DIALOG, resource))
+      peer->run_dialog(dlg, resource);
     else Run_script(dlg, resource);
   }
   auto it = dialogs.find(dlg);
@@ -381,6 +396,16 @@ bool End_dialog(host_wnd dlg, int result) {
   return true;
 }
 
+bool Dialog_running(host_wnd dlg) { return Dialog_open(dlg); }
+
+int Control_kind(host_wnd parent, int id) {
+  control_rec* c = Find(parent, id);
+  return c ? c->kind : -1;
+}
+
+void Ui_next_box_icon(unsigned icon) { box_icon = icon; }
+unsigned Ui_box_icon() { return box_icon; }
+
 int Dialog_resource(host_wnd dlg) {
   auto it = dialogs.find(dlg);
   return it == dialogs.end() ? 0 : it->second.resource;
@@ -390,7 +415,7 @@ int Ui_message_box(host_wnd owner, const char* caption, const char* text, unsign
                    int default_answer) {
   Modal_enter();
   int answer = default_answer;
-  if (peer && peer->message_box) {
+  if (peer && peer->message_box && !Has_script(SCRIPT_BOX, 0)) {
     answer = peer->message_box(owner, caption, text, answers, default_answer);
   } else {
     Pump_messages();
@@ -400,6 +425,7 @@ int Ui_message_box(host_wnd owner, const char* caption, const char* text, unsign
       else Pc_printf("box: answer %d is not one of its buttons; default kept\n", s.answer);
     }
   }
+  box_icon = 0;
   Modal_leave();
   return answer;
 }
@@ -408,7 +434,7 @@ bool Ui_open_file(open_file_request* r) {
   if (!r || !r->file || r->file_size < 2) return false;
   Modal_enter();
   bool ok = false;
-  if (peer && peer->open_file) {
+  if (peer && peer->open_file && !Has_script(SCRIPT_FILE, 0)) {
     ok = peer->open_file(r);
   } else {
     Pump_messages();
@@ -424,7 +450,7 @@ bool Ui_open_file(open_file_request* r) {
 bool Ui_choose_colour(host_wnd owner, uint32_t* rgb) {
   Modal_enter();
   bool ok = false;
-  if (peer && peer->choose_colour) {
+  if (peer && peer->choose_colour && !Has_script(SCRIPT_COLOR, 0)) {
     ok = peer->choose_colour(owner, rgb);
   } else {
     Pump_messages();
@@ -442,7 +468,7 @@ bool Ui_choose_colour(host_wnd owner, uint32_t* rgb) {
 bool Ui_choose_font(host_wnd owner, font_choice* f) {
   Modal_enter();
   bool ok = false;
-  if (peer && peer->choose_font) {
+  if (peer && peer->choose_font && !Has_script(SCRIPT_FONT, 0)) {
     ok = peer->choose_font(owner, f);
   } else {
     Pump_messages();
@@ -460,7 +486,7 @@ bool Ui_choose_font(host_wnd owner, font_choice* f) {
 bool Ui_print_dialog(host_wnd owner, print_choice* p) {
   Modal_enter();
   bool ok = false;
-  if (peer && peer->print_dialog) {
+  if (peer && peer->print_dialog && !Has_script(SCRIPT_PRINT, 0)) {
     ok = peer->print_dialog(owner, p);
   } else {
     Pump_messages();

@@ -56,6 +56,8 @@ struct dialog_control {
 
 bool Control_create(host_wnd parent, int id, int kind, const char* text);
 bool Control_exists(host_wnd parent, int id);
+// The control's kind (CTL_...), -1 when there is none.
+int Control_kind(host_wnd parent, int id);
 int Control_count(host_wnd parent);
 // Id of the n-th control (creation order); -1 when there is none.
 int Control_id_at(host_wnd parent, int n);
@@ -88,11 +90,18 @@ int Dialog_box(int resource, host_wnd owner, const dialog_control* controls, int
 bool End_dialog(host_wnd dlg, int result);
 // The resource id of a running dialog, 0 for another window.
 int Dialog_resource(host_wnd dlg);
+// Whether a dialog runs and End_dialog was not called for it yet.
+bool Dialog_running(host_wnd dlg);
 
 // A message box: caption and text shown, the answers its buttons can give
 // (a bit per answer 1..7) and the default one. Modal like a dialog.
 int Ui_message_box(host_wnd owner, const char* caption, const char* text, unsigned answers,
                    int default_answer);
+// The icon class (0x10 error, 0x20 question, 0x30 warning, 0x40 information)
+// of the next message box, which an interactive host shows; the next box
+// takes it and it goes back to none.
+void Ui_next_box_icon(unsigned icon);
+unsigned Ui_box_icon();
 
 // Open-file dialog. The filter is pairs of description and pattern texts,
 // each ended by a zero character, the list by an empty text. The answer goes
@@ -164,7 +173,8 @@ int Ui_script_count();
 void Ui_script_reset();
 
 // An interactive host runs the modal parts itself; null members (and a null
-// peer) leave them to the scripts.
+// peer) leave them to the scripts. A script queued for a dialog's kind
+// still answers it first (scripted runs with a display).
 struct ui_peer {
   // Runs the dialog until End_dialog (the peer pumps the loop).
   void (*run_dialog)(host_wnd dlg, int resource);

@@ -16,6 +16,7 @@
 enum : int {
   UI_WINDOW_MAIN = 1,     // menu bar, a painted client area, scroll bar child 77
   UI_WINDOW_SESSION = 2,  // menu bar, input line and output area (edit controls)
+  UI_WINDOW_DIALOG = 3,   // a Ui dialog's controls (shown by the dialog peer itself)
 };
 
 // The session window's edit controls.

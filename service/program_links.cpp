@@ -24,6 +24,8 @@
 #include "service/browse_view.h"
 #include "service/console.h"
 #include "service/phrase_writer.h"
+#include "service/session.h"
+#include "service/session_edit.h"
 #include "service/svc_frame.h"
 #include "service/typed_console.h"
 #include "service/wren.h"
@@ -39,6 +41,8 @@ void Install_program_links() {
   console_run_text = Run_command_text;
   console_typed_start = Typed_console_start;
   console_typed_end = Typed_console_end;
+  session_link =
+      session_links{Session_edit_key, Session_edit_char, Session_edit_command, Reset_cmd_history};
   session_reload_phrases = Reload_phrases;
   session_save_text_updates = Save_text_updates;
   phrase_link.uconn = [] { return static_cast<int>(this_uconn); };

@@ -16,6 +16,7 @@
 #include "slib/router.h"
 
 #include "Mmi/draw/lcd.h"
+#include "Mmi/mmi_ids.h"
 #include "platform/log.h"
 #include "platform/ui_font.h"
 #include "platform/ui_window.h"
@@ -32,9 +33,41 @@ constexpr int TITLE_TEXT_ROOM = 256;
 
 int32_t screen_w_at_start = 0, screen_h_at_start = 0, dev_bitspixel = 0;
 
+char command_line_text[COMMAND_LINE_MAX + 1];
+uint8_t session_output_full = 0;
+
 void Clear_session_output() {
-  // The session window clears its output box; without one there is nothing to clear.
-  if (hwndSession == 0) return;
+  if (useSession && hwndSession) Send_message(hwndSession, HM_COMMAND, MPH_ID_Clear_All_Text, 0);
+}
+
+int Get_command_line() {
+  command_line_text[0] = '\0';
+  if (!hwndSession) return 0;
+  std::string line = Ui_edit_text(hwndSession, SESSION_INPUT_ID);
+  line = line.substr(0, line.find('\n'));
+  // At most 150 characters, never a character cut in two.
+  size_t n = 0, chars = 0;
+  while (n < line.size() && chars < COMMAND_LINE_MAX) {
+    n++;
+    while (n < line.size() && (static_cast<unsigned char>(line[n]) & 0xC0) == 0x80) n++;
+    chars++;
+  }
+  if (n > sizeof command_line_text - 1) n = sizeof command_line_text - 1;
+  while (n > 0 && n < line.size() && (static_cast<unsigned char>(line[n]) & 0xC0) == 0x80) n--;
+  memcpy(command_line_text, line.data(), n);
+  command_line_text[n] = '\0';
+  return static_cast<int>(n);
+}
+
+void Set_command_line_text(const char* fmt, ...) {
+  if (!hwndSession) return;
+  char text[2001];
+  va_list ap;
+  va_start(ap, fmt);
+  const int n = vsnprintf(text, sizeof text, fmt, ap);
+  va_end(ap);
+  if (n < 0) text[0] = '\0';
+  Ui_edit_replace(hwndSession, SESSION_INPUT_ID, 0, COMMAND_LINE_MAX, text);
 }
 
 void Host_idle_hook() {}

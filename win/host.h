@@ -4,6 +4,16 @@
 
 // Clears the session window's output (nothing without a session window).
 void Clear_session_output();
+// The session window's input line: its first row (at most 150 characters)
+// into command_line_text, and its length; and its first 150 characters
+// replaced by a formatted text. Without a session window: 0 / nothing.
+constexpr int COMMAND_LINE_MAX = 150;
+extern char command_line_text[COMMAND_LINE_MAX + 1];
+int Get_command_line();
+void Set_command_line_text(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// The output area ran out of room: nothing more is written there until it
+// is cleared.
+extern uint8_t session_output_full;
 // Does nothing; called at the end of start-up, after a database load from the
 // unit and when the authorisation level changes.
 void Host_idle_hook();

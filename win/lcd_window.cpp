@@ -17,6 +17,7 @@
 #include "platform/ui_dialog.h"
 #include "platform/ui_font.h"
 #include "platform/ui_keys.h"
+#include "platform/ui_window.h"
 #include "slib/charset.h"
 #include "slib/ktimer.h"
 #include "slib/util.h"
@@ -173,7 +174,11 @@ int Map_key_down(int vkey, unsigned mods) {
   int code = 0;
   switch (vkey) {
     case VK_TAB:
-      if (ctrl && hwndSession) return 1;  // the session window's command line takes the focus
+      if (ctrl && hwndSession) {
+        // The session window's command line takes the focus.
+        Ui_focus(hwndSession, SESSION_INPUT_ID);
+        return 1;
+      }
       code = shift ? 150 : 152;
       break;
     case VK_LEFT: code = ctrl ? 13 : shift ? 150 : 22; break;

@@ -81,6 +81,7 @@ int Msg_box(host_wnd owner, unsigned style, const char* fmt, ...) {
     Stdout_write_safe(line.data(), line.size());
   }
   Message_beep(style & 0xF0);
+  Ui_next_box_icon(style & 0xF0);
   const int answer = Ui_message_box(owner, caption.c_str(), body.c_str(), Box_answers(style),
                                     Msg_box_default_answer(style));
   last_box = msgbox_record{caption, body, style, answer};

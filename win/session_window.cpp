@@ -2,13 +2,16 @@
 // commands of its menus. Its output is the session output (standard output
 // when headless); the typed console reads its command line.
 #include <cstdio>
+#include <string>
 
 #include "Mmi/draw/lcd.h"
 #include "Mmi/mmi_ids.h"
 #include "Mmi/text/phrase_load.h"
 #include "flash/flash_files.h"
 #include "platform/log.h"
+#include "platform/ui_dialog.h"
 #include "platform/ui_menu.h"
+#include "platform/ui_window.h"
 #include "slib/monitor.h"
 #include "slib/tasks.h"
 #include "win/host.h"
@@ -20,6 +23,8 @@
 #include "win/startup.h"
 
 namespace {
+
+constexpr size_t SESSION_OUTPUT_MAX = 32767;
 
 // The monitor and log switches of the Monitor menu.
 struct toggle_item {
@@ -48,7 +53,8 @@ void Toggle(const toggle_item& t) {
   MonReads = ini_MonReads.value;
   MonWrites = ini_MonWrites.value;
   MonOCTL = ini_MonOCTL.value;
-  if (t.s == &ini_PcPrintfScrn) Log_set_stdout(t.s->value != 0);
+  // With a display the session window shows the output, not standard output.
+  if (t.s == &ini_PcPrintfScrn) Log_set_stdout(t.s->value != 0 && !Ui_interactive());
   if (t.s == &ini_PcPrintfFile) {
     if (t.s->value) Log_open_file(unit_type == QX ? "simqx.out" : "winqx.out");
     else Log_close_file();
@@ -92,8 +98,19 @@ void Session_command(host_wnd wnd, unsigned id) {
     case MPH_ID_Close_:
     case SC_CLOSE: Close_session_window(wnd); break;
     case MPH_ID_Clear_All_Text:
-    case MPH_ID_Delete_Text_Cursor_To_End:
-      // The output went to standard output: there is nothing to delete.
+      Ui_edit_replace(wnd, SESSION_OUTPUT_ID, 0, -1, "");
+      session_output_full = 0;
+      break;
+    case MPH_ID_Delete_Text_Cursor_To_End: {
+      int start = 0, end = 0;
+      Ui_edit_selection(wnd, SESSION_OUTPUT_ID, &start, &end);
+      Ui_edit_replace(wnd, SESSION_OUTPUT_ID, start, -1, "");
+      session_output_full = 0;
+      break;
+    }
+    case MPH_ID_Run__Output_at_Bottom_:
+    case MPH_ID_Run__Output_Here_:
+      if (session_link.command) session_link.command(wnd, id);
       break;
     case MPH_ID_Level__50___DB_Errors_Only:
     case MPH_ID_Level_100___Most_DB_I_O___Errors:
@@ -111,16 +128,68 @@ void Session_command(host_wnd wnd, unsigned id) {
   }
 }
 
+// Session output into the output area, while PcPrintfScrn is on and until
+// the area is full (32,767 characters).
+void Session_output(const char* text) {
+  if (!hwndSession || !ini_PcPrintfScrn.value || session_output_full) return;
+  std::string t;
+  for (const char* p = text; *p; p++)
+    if (!(p[0] == '\r' && p[1] == '\n')) t += *p;
+  size_t chars = 0;
+  for (unsigned char c : t)
+    if ((c & 0xC0) != 0x80) chars++;
+  if (Ui_edit_length(hwndSession, SESSION_OUTPUT_ID) + chars > SESSION_OUTPUT_MAX) {
+    session_output_full = 1;
+    return;
+  }
+  Ui_edit_replace(hwndSession, SESSION_OUTPUT_ID, -1, -1, t.c_str());
+}
+
+void Write_geometry(host_wnd wnd, bool size) {
+  (void)wnd;
+  Ini_put_int(INI_SEC_ZUD, szINIxSes, ini_ses_x);
+  Ini_put_int(INI_SEC_ZUD, szINIySes, ini_ses_y);
+  if (!size) return;
+  Ini_put_int(INI_SEC_ZUD, szINIwSes, ini_ses_w);
+  Ini_put_int(INI_SEC_ZUD, szINIhSes, ini_ses_h);
+}
+
 intptr_t Session_wnd_proc(host_wnd wnd, uint32_t msg, uintptr_t wparam, intptr_t lparam) {
   switch (msg) {
     case HM_CLOSE: Close_session_window(wnd); return 0;
+    case HM_KEYDOWN:
+      return session_link.key
+                 ? session_link.key(wnd, static_cast<int>(lparam), static_cast<int>(wparam))
+                 : 0;
+    case HM_CHAR:
+      if (session_link.typed)
+        session_link.typed(wnd, static_cast<int>(lparam), static_cast<uint32_t>(wparam));
+      return 0;
+    case HM_MOVE:
+      ini_ses_x = Point_x(lparam);
+      ini_ses_y = Point_y(lparam);
+      Write_geometry(wnd, false);
+      return 0;
+    case HM_SIZE:
+      ini_ses_w = Point_x(lparam);
+      ini_ses_h = Point_y(lparam);
+      Write_geometry(wnd, true);
+      return 0;
     case HM_DESTROY:
       // Pc_printf then writes to the log file only.
+      Log_set_session_sink(nullptr);
       useSession = 0;
       if (hwndSession == wnd) hwndSession = 0;
       Msg_box_set_session_windows(0, 0, 0);
       return 0;
     case HM_COMMAND:
+      // The input line's update notification: a line entered runs.
+      if ((wparam >> 16) == EN_CHANGE) {
+        if (session_link.command) session_link.command(wnd, static_cast<unsigned>(wparam));
+        return 0;
+      }
+      Session_command(wnd, static_cast<unsigned>(wparam & 0xFFFF));
+      return 0;
     case HM_SYSCOMMAND: Session_command(wnd, static_cast<unsigned>(wparam & 0xFFFF)); return 0;
     case HM_MENUSELECT: Show_menu_help(wparam, lparam); return 0;
     default: return 0;
@@ -139,5 +208,12 @@ host_wnd Create_session_window() {
     Menu_grey_item(Window_menu(hwndSession), static_cast<unsigned>(id), true);
   Msg_box_set_session_windows(hwndSession, 0, 0);
   Check_session_menu_items();
+  // A new window starts from the first entries of the history.
+  if (session_link.reset) session_link.reset();
+  if (Ui_interactive()) {
+    session_output_full = 0;
+    Ui_show_window(hwndSession, UI_WINDOW_SESSION, ini_ses_x, ini_ses_y, ini_ses_w, ini_ses_h);
+    Log_set_session_sink(Session_output);
+  }
   return hwndSession;
 }

@@ -23,6 +23,7 @@ host_wnd hwndSession = 0;
 bool (*console_run_text)(host_wnd owner, char* text) = nullptr;
 bool (*console_typed_start)(host_wnd session) = nullptr;
 bool (*interactive_host_open)() = nullptr;
+session_links session_link{};
 void (*interactive_host_close)() = nullptr;
 bool (*console_typed_end)() = nullptr;
 void (*session_reload_phrases)() = nullptr;

@@ -100,6 +100,17 @@ extern void (*session_save_text_updates)();
 // one): opens the display and shows the windows from then on; false when no
 // display can be opened. Close ends it before the program returns.
 extern bool (*interactive_host_open)();
+// The console's side of the session window's edit controls (keys of the
+// input line and output area, typed characters, the input line's update
+// and the Run items), installed by the program entry; null members do
+// nothing. reset: a new window's command history.
+struct session_links {
+  int (*key)(host_wnd session, int control, int vkey);
+  void (*typed)(host_wnd session, int control, uint32_t ch);
+  void (*command)(host_wnd session, unsigned command);
+  void (*reset)();
+};
+extern session_links session_link;
 extern void (*interactive_host_close)();
 
 // The whole program: options, start-up, message loop. Returns the exit code.

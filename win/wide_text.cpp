@@ -1,6 +1,10 @@
 // Display text to and from UTF-16 (see wide_text.h).
 #include "win/wide_text.h"
 
+#include <vector>
+
+#include "platform/clipboard.h"
+
 #include <cstring>
 
 #include "slib/charset.h"
@@ -65,3 +69,41 @@ std::string Display_text_utf8(const char* text, int n) {
   }
   return out;
 }
+
+namespace {
+
+std::string Clip_to_utf8(const char* text, int n) {
+  std::vector<uint16_t> wide(static_cast<size_t>(n) + 1);
+  const int len = To_wide_text(wide.data(), text, n);
+  std::string out;
+  for (int i = 0; i < len; i++) {
+    char u[4];
+    out.append(u, static_cast<size_t>(Put_utf8(u, sizeof u, wide[static_cast<size_t>(i)])));
+  }
+  return out;
+}
+
+std::string Clip_from_utf8(const std::string& utf8, int max) {
+  std::vector<uint16_t> wide;
+  for (size_t i = 0; i < utf8.size();) {
+    const unsigned char c = static_cast<unsigned char>(utf8[i]);
+    const int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    uint32_t cp = n == 1 ? c : n == 2 ? c & 0x1F : n == 3 ? c & 0x0F : c & 0x07;
+    for (int k = 1; k < n && i + static_cast<size_t>(k) < utf8.size(); k++)
+      cp = cp << 6 | (static_cast<unsigned char>(utf8[i + static_cast<size_t>(k)]) & 0x3F);
+    i += static_cast<size_t>(n);
+    // Outside the basic plane: no display code (a carriage return, as any
+    // character the display cannot show).
+    wide.push_back(cp > 0xFFFF ? 0x0D : static_cast<uint16_t>(cp));
+  }
+  wide.push_back(0);
+  std::vector<char> buf(static_cast<size_t>(max) + 1);
+  const int len = From_wide_text(buf.data(), wide.data(), max + 1);
+  return std::string(buf.data(), static_cast<size_t>(len));
+}
+
+const clipboard_charset clip_charset{Clip_to_utf8, Clip_from_utf8};
+
+}  // namespace
+
+void Install_clipboard_charset() { Clipboard_set_charset(&clip_charset); }

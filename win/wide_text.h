@@ -18,3 +18,7 @@ int To_wide_text(uint16_t* wide, const char* text, int n);
 int From_wide_text(char* buf, const uint16_t* wide, int capacity);
 // UTF-8 of display text (titles and texts handed to the host).
 std::string Display_text_utf8(const char* text, int n);
+
+// The clipboard's text in the display's character set (installed with a
+// display).
+void Install_clipboard_charset();

@@ -43,6 +43,7 @@
 #include "win/startup.h"
 #include "win/task_install.h"
 #include "win/unit_settings.h"
+#include "win/wide_text.h"
 
 namespace {
 
@@ -326,7 +327,10 @@ int Winqx_main(int argc, char** argv) {
       fprintf(stderr, "winqx: cannot open the display; running headless\n");
   }
   Msg_box_set_print(!interactive);
-  if (interactive) Ui_set_before_wait(Lcd_window_before_wait);
+  if (interactive) {
+    Ui_set_before_wait(Lcd_window_before_wait);
+    Install_clipboard_charset();
+  }
   Clock_use_virtual(virtual_clock);
   Catch_stop_signals();
 

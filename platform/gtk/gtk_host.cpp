@@ -6,7 +6,9 @@
 #include <memory>
 #include <vector>
 
+#include "platform/clipboard.h"
 #include "platform/gtk/gtk_internal.h"
+#include "platform/ui_dialog.h"
 #include "platform/ui_font.h"
 #include "platform/ui_window.h"
 
@@ -65,6 +67,12 @@ gboolean On_wait_over(gpointer flag) {
 // The loop's idle wait: the toolkit's events for at most max_ms.
 void Idle_wait(uint32_t max_ms) {
   Ui_before_wait();
+  Gtk_wait_events(max_ms);
+}
+
+}  // namespace
+
+void Gtk_wait_events(uint32_t max_ms) {
   bool any = false;
   while (g_main_context_iteration(nullptr, FALSE)) any = true;
   if (any || max_ms == 0) return;
@@ -76,16 +84,18 @@ void Idle_wait(uint32_t max_ms) {
   if (!over) g_source_remove(id);
 }
 
+namespace {
+
 void Show(host_wnd wnd, int kind, int x, int y, int cw, int ch) {
   auto it = wins.find(wnd);
   if (it == wins.end()) {
-    if (kind != UI_WINDOW_MAIN) return;
     auto w = std::make_unique<gtk_win>();
     w->wnd = wnd;
     w->kind = kind;
     gtk_win* p = w.get();
     wins[wnd] = std::move(w);
-    Gtk_make_main_window(p);
+    if (kind == UI_WINDOW_MAIN) Gtk_make_main_window(p);
+    else Gtk_make_session_window(p);
     if (!p->top) {
       wins.erase(wnd);
       return;
@@ -179,6 +189,7 @@ void Menu_changed(host_wnd wnd) {
 void Control_changed(host_wnd wnd, int control) {
   gtk_win* w = Gtk_find(wnd);
   if (w && w->scroll && control == 77) Gtk_sync_scroll(w);
+  if (w && w->kind == UI_WINDOW_DIALOG) Gtk_dialog_control_changed(w, control);
 }
 
 void Gone(host_wnd wnd) {
@@ -191,11 +202,29 @@ void Gone(host_wnd wnd) {
   gtk_widget_destroy(w->top);
 }
 
-const ui_window_peer peer{Show,         Place,   Invalidate,   Update_now,   Snapshot_png,
-                          Warp_pointer, Focus,   Text_changed, Menu_changed, Control_changed,
-                          Gone,         nullptr, nullptr,      nullptr,      nullptr};
+const ui_window_peer peer{
+    Show,         Place,         Invalidate,       Update_now,         Snapshot_png,
+    Warp_pointer, Focus,         Text_changed,     Menu_changed,       Control_changed,
+    Gone,         Gtk_edit_text, Gtk_edit_replace, Gtk_edit_selection, Gtk_edit_set_selection};
 
 }  // namespace
+
+gtk_win* Gtk_add(host_wnd wnd, int kind) {
+  if (!Window_exists(wnd) || wins.count(wnd)) return nullptr;
+  auto w = std::make_unique<gtk_win>();
+  w->wnd = wnd;
+  w->kind = kind;
+  w->shown = true;
+  gtk_win* p = w.get();
+  wins[wnd] = std::move(w);
+  return p;
+}
+
+GtkWidget* Gtk_main_top() {
+  for (auto& [wnd, w] : wins)
+    if (w->kind == UI_WINDOW_MAIN) return w->top;
+  return nullptr;
+}
 
 gtk_win* Gtk_find(host_wnd wnd) {
   auto it = wins.find(wnd);
@@ -218,6 +247,8 @@ bool Gtk_host_open() {
   g_signal_connect(gdk_screen_get_default(), "size-changed", G_CALLBACK(On_monitors_changed),
                    nullptr);
   Ui_set_window_peer(&peer);
+  Ui_set_peer(&gtk_ui_peer);
+  Clipboard_set_peer(&gtk_clipboard_peer);
   Loop_set_idle_wait(Idle_wait);
   return true;
 }
@@ -226,6 +257,8 @@ void Gtk_host_close() {
   if (!open) return;
   while (!wins.empty()) Gone(wins.begin()->first);
   Ui_set_window_peer(nullptr);
+  Ui_set_peer(nullptr);
+  Clipboard_set_peer(nullptr);
   Loop_set_idle_wait(nullptr);
   Ui_set_before_wait(nullptr);
   Screen_info_set(nullptr);

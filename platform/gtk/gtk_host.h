@@ -21,3 +21,6 @@ void Gtk_host_iterate();
 // the menu bar; a control id its control. Null when there is none.
 enum : int { GTK_PART_TOP = 0, GTK_PART_CLIENT = 1, GTK_PART_MENU_BAR = 2 };
 void* Gtk_host_widget(host_wnd wnd, int part);
+// The menu item of a command id in a shown window's menu bar (its popups
+// included), null when there is none.
+void* Gtk_host_menu_item(host_wnd wnd, unsigned id);

@@ -4,6 +4,7 @@
 #include <gtk/gtk.h>
 
 #include <cstdint>
+#include <string>
 
 #include "platform/loop.h"
 #include "platform/ui_menu.h"
@@ -28,6 +29,20 @@ struct gtk_win {
 };
 
 gtk_win* Gtk_find(host_wnd wnd);
+// Runs the toolkit's events for at most ms.
+void Gtk_wait_events(uint32_t ms);
+// A record for a window the host shows by itself (a dialog); null when the
+// window has one already.
+gtk_win* Gtk_add(host_wnd wnd, int kind);
+// The main window's top-level widget (dialogs stay above it), or null.
+GtkWidget* Gtk_main_top();
+// Dialogs (gtk_ui_dialog.cpp, gtk_dialogs.cpp) and the clipboard.
+void Gtk_run_dialog(host_wnd dlg, int resource);
+void Gtk_dialog_control_changed(gtk_win* w, int id);
+struct ui_peer;
+extern const ui_peer gtk_ui_peer;
+struct clipboard_peer;
+extern const clipboard_peer gtk_clipboard_peer;
 // The host window of a callback's data (the handle), or 0 once it is gone.
 host_wnd Gtk_alive(gpointer data);
 inline gpointer Gtk_data(host_wnd wnd) { return GUINT_TO_POINTER(wnd); }
@@ -49,6 +64,12 @@ void Gtk_post_chars(host_wnd wnd, const char* utf8);
 // The main window (gtk_main_window.cpp) and the session window
 // (gtk_session.cpp): widgets made for a record.
 void Gtk_make_main_window(gtk_win* w);
+void Gtk_make_session_window(gtk_win* w);
+// The session window's edit controls (the edit requests of ui_window.h).
+std::string Gtk_edit_text(host_wnd wnd, int control);
+void Gtk_edit_replace(host_wnd wnd, int control, int start, int end, const char* text);
+void Gtk_edit_selection(host_wnd wnd, int control, int* start, int* end);
+void Gtk_edit_set_selection(host_wnd wnd, int control, int start, int end);
 
 void Gtk_sync_scroll(gtk_win* w);
 // Places a top-level window with its client size.

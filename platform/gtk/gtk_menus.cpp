@@ -5,6 +5,7 @@
 // highlighting one sends the menu-select message (the help line).
 #include <string>
 
+#include "platform/gtk/gtk_host.h"
 #include "platform/gtk/gtk_internal.h"
 
 namespace {
@@ -135,4 +136,28 @@ void Gtk_sync_menu_bar(gtk_win* w) {
   }
   gtk_widget_show_all(w->menubar);
   w->syncing = false;
+}
+
+namespace {
+
+GtkWidget* Find_item(GtkWidget* shell, unsigned id) {
+  GtkWidget* found = nullptr;
+  GList* items = gtk_container_get_children(GTK_CONTAINER(shell));
+  for (GList* l = items; l && !found; l = l->next) {
+    GtkWidget* item = GTK_WIDGET(l->data);
+    const auto* d = static_cast<const item_data*>(g_object_get_data(G_OBJECT(item), "qx-item"));
+    if (d && d->id == id) found = item;
+    else if (GTK_IS_MENU_ITEM(item))
+      if (GtkWidget* sub = gtk_menu_item_get_submenu(GTK_MENU_ITEM(item)))
+        found = Find_item(sub, id);
+  }
+  g_list_free(items);
+  return found;
+}
+
+}  // namespace
+
+void* Gtk_host_menu_item(host_wnd wnd, unsigned id) {
+  gtk_win* w = Gtk_find(wnd);
+  return w && w->menubar && id ? Find_item(w->menubar, id) : nullptr;
 }

@@ -1,85 +1,17 @@
 // The main window as a GTK window, driven in-process: simulated keys,
 // buttons and wheel turns become the front-panel codes of the screen task;
 // a resize snaps to a table size and writes the geometry.
-#include <cstdio>
-#include <string>
 #include <vector>
 
 #include "Mmi/core/keys.h"
-#include "Mmi/core/mmi_task.h"
-#include "Mmi/core/screen_state.h"
-#include "Mmi/draw/lcd.h"
 #include "Mmi/edit/edit_state.h"
-#include "Mmi/objects/moi.h"
 #include "platform/ui_window.h"
-#include "tests/slib/kernel_test_env.h"
-#include "tests/test_dir.h"
-#include "tests/win/gtk/gtk_test_env.h"
-#include "win/host.h"
-#include "win/lcd_sizes.h"
-#include "win/lcd_window.h"
-#include "win/menus.h"
-#include "win/settings.h"
-#include "win/startup.h"
+#include "tests/win/gtk/gtk_window_env.h"
 
 namespace {
 
-class Gtk_main_window : public Kernel_test {
+class Gtk_main_window : public Gtk_windows {
  protected:
-  void SetUp() override {
-    Kernel_test::SetUp();
-    dir_ = Make_config_dir("qx_gtk_");
-    Reset_ini_settings();
-    snprintf(szINIxLCD, sizeof szINIxLCD, "xLCDQX0");
-    snprintf(szINIyLCD, sizeof szINIyLCD, "yLCDQX0");
-    snprintf(szINIwLCD, sizeof szINIwLCD, "wLCDQX0");
-    snprintf(szINIhLCD, sizeof szINIhLCD, "hLCDQX0");
-    QX_NEED_DISPLAY();
-    Install_recorders();
-    Init_moi_names();
-    Clear_menu_records();
-    hwndLcd = Window_create(Lcd_subclass_proc);
-    Set_window_text(hwndLcd, "%s", "Sim Velkor");
-    Build_main_menus(hwndLcd);
-    Init_display();
-    Check_colour_depth();
-    Build_lcd_size_table();
-    lcd_wanted_w = lcd_frame_w + 320;
-    lcd_wanted_h = lcd_frame_h + 240;
-    lcd_win_x = lcd_win_y = 0;
-    Set_lcd_size(-1);
-    Restore_mouse_position();
-    ASSERT_TRUE(Settle_until([this] { return Client() && gtk_widget_get_mapped(Client()); }));
-    Settle();
-    Posted();
-  }
-  void TearDown() override {
-    screen_state.mmi_init_counter = 0;
-    Gtk_host_close();
-    Clear_menu_records();
-    hwndLcd = hwndSession = 0;
-    Remove_config_dir(dir_);
-    Kernel_test::TearDown();
-  }
-  static GtkWidget* Widget(int part) {
-    return static_cast<GtkWidget*>(Gtk_host_widget(hwndLcd, part));
-  }
-  static GtkWidget* Client() { return Widget(GTK_PART_CLIENT); }
-  // The codes the screen task received since the last call.
-  std::vector<int> Posted() {
-    Settle();
-    Run_pending_tasks();
-    std::vector<int> codes;
-    for (const Task_run& r : runs())
-      if (r.id == 201) codes.push_back(reinterpret_cast<const uint8_t*>(&r.copy)[2]);
-    runs().clear();
-    return codes;
-  }
-  static void Key(guint keyval, GdkModifierType mods = GdkModifierType(0)) {
-    GdkWindow* top = gtk_widget_get_window(Client());
-    ASSERT_TRUE(gdk_test_simulate_key(top, -1, -1, keyval, mods, GDK_KEY_PRESS));
-    ASSERT_TRUE(gdk_test_simulate_key(top, -1, -1, keyval, mods, GDK_KEY_RELEASE));
-  }
   static void Wheel(GdkScrollDirection dir, double dy = 0) {
     GdkEvent* ev = gdk_event_new(GDK_SCROLL);
     ev->scroll.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(Client())));
@@ -91,7 +23,6 @@ class Gtk_main_window : public Kernel_test {
     gtk_main_do_event(ev);
     gdk_event_free(ev);
   }
-  std::string dir_;
 };
 
 TEST_F(Gtk_main_window, KeysBecomeFrontPanelCodes) {

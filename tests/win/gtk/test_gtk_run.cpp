@@ -80,13 +80,21 @@ class Gtk_run : public ::testing::Test {
     }
     return -2;
   }
-  // The window's X id, once it is visible.
+  // The main window's X id, once it is visible (not the session window's).
   std::string Window() {
     int code = -1;
-    std::string id =
-        Shell("timeout 20 xdotool search --sync --onlyvisible --name Velkor | head -1", &code);
-    while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
-    return id;
+    const std::string ids =
+        Shell("timeout 20 xdotool search --sync --onlyvisible --name Velkor", &code);
+    size_t at = 0;
+    while (at < ids.size()) {
+      const size_t nl = ids.find('\n', at);
+      const std::string id = ids.substr(at, nl == std::string::npos ? nl : nl - at);
+      at = nl == std::string::npos ? ids.size() : nl + 1;
+      if (id.empty()) continue;
+      if (Shell("xdotool getwindowname " + id, &code).find("SESSION") == std::string::npos)
+        return id;
+    }
+    return std::string();
   }
   void Xdotool(const std::string& args) {
     int code = -1;

@@ -1,0 +1,184 @@
+// A Ui dialog (a window made from a resource id and a list of control
+// records) as a GTK window: one row per control in the list's order (the
+// layouts of the resources are not given: a plain column is chosen). What
+// the user does goes to the records and, as the controls' notifications,
+// to the dialog procedure; what the procedure sets shows in the widgets.
+// It runs in the platform's nested loop until End_dialog.
+#include <string>
+
+#include "platform/gtk/gtk_internal.h"
+#include "platform/ui_dialog.h"
+#include "platform/ui_window.h"
+
+namespace {
+
+struct control_ref {
+  host_wnd dlg;
+  int id;
+};
+
+void Notify(host_wnd dlg, int id, unsigned code) {
+  Post_message(dlg, HM_COMMAND, static_cast<uintptr_t>(code) << 16 | static_cast<uint16_t>(id),
+               static_cast<intptr_t>(dlg));
+}
+
+const control_ref* Ref(GObject* o) {
+  return static_cast<const control_ref*>(g_object_get_data(o, "qx-control"));
+}
+
+bool Syncing(host_wnd dlg) {
+  gtk_win* w = Gtk_find(dlg);
+  return !w || w->syncing;
+}
+
+void On_entry(GtkEditable* e, gpointer) {
+  const control_ref* r = Ref(G_OBJECT(e));
+  if (!r || Syncing(r->dlg)) return;
+  Control_set_text(r->dlg, r->id, gtk_entry_get_text(GTK_ENTRY(e)));
+  Notify(r->dlg, r->id, EN_CHANGE);
+}
+
+void On_combo(GtkComboBox* c, gpointer) {
+  const control_ref* r = Ref(G_OBJECT(c));
+  if (!r || Syncing(r->dlg)) return;
+  Control_set_sel(r->dlg, r->id, gtk_combo_box_get_active(c));
+  Notify(r->dlg, r->id, LBN_SELCHANGE);
+}
+
+void On_toggle(GtkToggleButton* b, gpointer) {
+  const control_ref* r = Ref(G_OBJECT(b));
+  if (!r || Syncing(r->dlg)) return;
+  Control_set_check(r->dlg, r->id, gtk_toggle_button_get_active(b));
+  Notify(r->dlg, r->id, BN_CLICKED);
+}
+
+void On_button(GtkButton* b, gpointer) {
+  const control_ref* r = Ref(G_OBJECT(b));
+  if (r && !Syncing(r->dlg)) Notify(r->dlg, r->id, BN_CLICKED);
+}
+
+gboolean On_close(GtkWidget*, GdkEvent*, gpointer data) {
+  const host_wnd dlg = GPOINTER_TO_UINT(data);
+  if (Dialog_running(dlg)) Notify(dlg, ID_CANCEL, BN_CLICKED);
+  return TRUE;
+}
+
+// The widget of one control, from its record.
+GtkWidget* Make_control(host_wnd dlg, int id, GSList** radios) {
+  const int kind = Control_kind(dlg, id);
+  const std::string text = Gtk_safe_text(Control_text(dlg, id).c_str());
+  GtkWidget* w = nullptr;
+  switch (kind) {
+    case CTL_STATIC:
+      w = gtk_label_new(text.c_str());
+      gtk_label_set_xalign(GTK_LABEL(w), 0);
+      break;
+    case CTL_EDIT:
+      w = gtk_entry_new();
+      g_signal_connect(w, "changed", G_CALLBACK(On_entry), nullptr);
+      break;
+    case CTL_LIST:
+    case CTL_COMBO:
+      w = gtk_combo_box_text_new();
+      g_signal_connect(w, "changed", G_CALLBACK(On_combo), nullptr);
+      break;
+    case CTL_BUTTON:
+      w = gtk_button_new_with_label(text.c_str());
+      g_signal_connect(w, "clicked", G_CALLBACK(On_button), nullptr);
+      break;
+    case CTL_RADIO:
+      w = gtk_radio_button_new_with_label(*radios, text.c_str());
+      *radios = gtk_radio_button_get_group(GTK_RADIO_BUTTON(w));
+      g_signal_connect(w, "toggled", G_CALLBACK(On_toggle), nullptr);
+      break;
+    case CTL_CHECK:
+      w = gtk_check_button_new_with_label(text.c_str());
+      g_signal_connect(w, "toggled", G_CALLBACK(On_toggle), nullptr);
+      break;
+    default: return nullptr;
+  }
+  if (kind != CTL_RADIO) *radios = nullptr;
+  auto* r = g_new(control_ref, 1);
+  *r = control_ref{dlg, id};
+  g_object_set_data_full(G_OBJECT(w), "qx-control", r, g_free);
+  return w;
+}
+
+// A widget shows its record.
+void Show_record(GtkWidget* w, host_wnd dlg, int id) {
+  const std::string text = Gtk_safe_text(Control_text(dlg, id).c_str());
+  if (GTK_IS_LABEL(w)) {
+    gtk_label_set_text(GTK_LABEL(w), text.c_str());
+  } else if (GTK_IS_ENTRY(w)) {
+    if (text != gtk_entry_get_text(GTK_ENTRY(w))) gtk_entry_set_text(GTK_ENTRY(w), text.c_str());
+  } else if (GTK_IS_COMBO_BOX_TEXT(w)) {
+    gtk_combo_box_text_remove_all(GTK_COMBO_BOX_TEXT(w));
+    for (int i = 0; i < Control_item_count(dlg, id); i++)
+      gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(w),
+                                     Gtk_safe_text(Control_item_text(dlg, id, i).c_str()).c_str());
+    gtk_combo_box_set_active(GTK_COMBO_BOX(w), Control_sel(dlg, id));
+  } else if (GTK_IS_TOGGLE_BUTTON(w)) {
+    gtk_button_set_label(GTK_BUTTON(w), text.c_str());
+    gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(w), Control_checked(dlg, id));
+  } else if (GTK_IS_BUTTON(w)) {
+    gtk_button_set_label(GTK_BUTTON(w), text.c_str());
+  }
+  gtk_widget_set_visible(w, Control_shown(dlg, id));
+  gtk_widget_set_sensitive(w, Control_enabled(dlg, id));
+}
+
+}  // namespace
+
+void Gtk_run_dialog(host_wnd dlg, int resource) {
+  gtk_win* w = Gtk_add(dlg, UI_WINDOW_DIALOG);
+  if (!w) return;
+  w->top = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  const std::string title =
+      *Window_text(dlg) ? Window_text(dlg) : "Dialog " + std::to_string(resource);
+  gtk_window_set_title(GTK_WINDOW(w->top), Gtk_safe_text(title.c_str()).c_str());
+  GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
+  gtk_container_set_border_width(GTK_CONTAINER(box), 10);
+  gtk_container_add(GTK_CONTAINER(w->top), box);
+  GSList* radios = nullptr;
+  w->syncing = true;
+  for (int n = 0; n < Control_count(dlg); n++) {
+    const int id = Control_id_at(dlg, n);
+    if (GtkWidget* c = Make_control(dlg, id, &radios)) {
+      gtk_box_pack_start(GTK_BOX(box), c, FALSE, FALSE, 0);
+      gtk_widget_show(c);
+      Show_record(c, dlg, id);
+    }
+  }
+  w->syncing = false;
+  gtk_widget_show(box);
+  g_signal_connect(w->top, "delete-event", G_CALLBACK(On_close), Gtk_data(dlg));
+  gtk_window_set_modal(GTK_WINDOW(w->top), TRUE);
+  if (GtkWidget* main = Gtk_main_top())
+    gtk_window_set_transient_for(GTK_WINDOW(w->top), GTK_WINDOW(main));
+  gtk_window_present(GTK_WINDOW(w->top));
+  host_msg m;
+  while (Dialog_running(dlg) && !Quit_requested()) {
+    const int r = Get_message(&m);
+    if (r == GM_MESSAGE) {
+      Translate_message(&m);
+      Dispatch_message(&m);
+    } else if (r == GM_IDLE) {
+      Gtk_wait_events(50);  // nothing else can happen: the user's answer
+    }
+  }
+  // The widgets go with the record (Dialog_box destroys it).
+}
+
+void Gtk_dialog_control_changed(gtk_win* w, int id) {
+  if (!w->top) return;
+  GtkWidget* box = gtk_bin_get_child(GTK_BIN(w->top));
+  if (!box) return;
+  w->syncing = true;
+  GList* kids = gtk_container_get_children(GTK_CONTAINER(box));
+  for (GList* l = kids; l; l = l->next) {
+    const control_ref* r = Ref(G_OBJECT(l->data));
+    if (r && r->id == id) Show_record(GTK_WIDGET(l->data), w->wnd, id);
+  }
+  g_list_free(kids);
+  w->syncing = false;
+}
