@@ -32,6 +32,7 @@
 #include "slib/router.h"
 #include "slib/smon.h"
 #include "slib/util.h"
+#include "win/startup.h"
 
 namespace {
 
@@ -239,6 +240,9 @@ void Walk_all(walker& w) {
         S(edit_core_link, existing_racks)});
   Walk(w, grid_link,
        {S(grid_link, param_name), S(grid_link, to_internal), S(grid_link, write_audit)});
+  Walk(w, session_link,
+       {S(session_link, key), S(session_link, typed), S(session_link, command),
+        S(session_link, reset)});
   Walk(w, phrase_link,
        {S(phrase_link, uconn), S(phrase_link, loaded), S(phrase_link, current_changed)});
   Walk(w, alarm_up_link,
