@@ -7,6 +7,7 @@
 
 #include "Mmi/core/screen_state.h"
 #include "Mmi/draw/lcd.h"
+#include "Mmi/edit/screen_objects.h"
 #include "Mmi/objects/moi.h"
 #include "tests/slib/kernel_test_env.h"
 #include "tests/test_dir.h"
