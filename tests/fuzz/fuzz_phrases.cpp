@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Mmi/edit/screen_objects.h"
 #include "Mmi/objects/moi.h"
 #include "Mmi/text/phrase_load.h"
 #include "Mmi/text/phrases.h"

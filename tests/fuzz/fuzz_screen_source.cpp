@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "Mmi/edit/screen_objects.h"
 #include "Mmi/objects/moi.h"
 #include "platform/log.h"
 #include "service/screen_source.h"

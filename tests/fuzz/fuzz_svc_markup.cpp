@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Mmi/draw/lcd.h"
+#include "Mmi/edit/screen_objects.h"
 #include "Mmi/objects/moi.h"
 #include "service/svc_text.h"
 
