@@ -34,18 +34,8 @@ void Scaled_display() {
   Font_metrics(lcd_font.face, lcd_font.height, 0, lcd_font.weight, &lcd_font_metrics);
   Compute_cell_geometry(nullptr);
   Lcd_bitmap_resize(lcd.text_w, lcd.text_h);
-  Db_raw_put(refr_num_of_racks, 1);
-  Db_raw_put(refr_rack_exists, 1, 1);
-  Db_raw_put(refr_num_of_sctn_grps_per_rack, 3, 1);
-  for (int g = 1; g <= 3; g++) {
-    Db_raw_put(refr_sctn_grp_index, g, 1, g);
-    Db_raw_put(rfsg_current_capacity, 100 * g + 5, g);
-    Db_raw_put(rfsg_target_psi, 200 + g, g);
-  }
-  Reset_cur_dim();
-  screen_state.mmi_init_counter = 2;
-  screen_state.current_screen_moi = Find_screen_moi(10002);
-  edit_state.current_screen = Get_screen_rec(screen_state.current_screen_moi);
+  Bench_rack_config();
+  Bench_show_screen(10002);
 }
 
 void BM_ScaledStatusScreenRedraw(benchmark::State& state) {
