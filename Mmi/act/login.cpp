@@ -115,6 +115,17 @@ void Check_login_request(int uconn, int32_t code, int32_t account) {
   Attempt_login(uconn, code, account, login_clock());
 }
 
+// A refused attempt: counted and audited; the one that starts a lock-out is
+// logged and audited too (never with the numbers typed).
+void Refuse_attempt(uint8_t* failures, int64_t* until, int64_t now, const char* what, int uconn) {
+  const bool locked = Count_failure(failures, until, now);
+  Audit_only(MPH_Access_Denied_Improper_autho_ETC);
+  if (!locked) return;
+  Log_printf("%s of connection %d refused for %d s after %d failures\n", what, uconn,
+             static_cast<int>(LOGIN_LOCK_SECS), LOGIN_MAX_FAILURES);
+  Audit_only(PH_LOCKED_OUT);
+}
+
 }  // namespace
 
 const login_record* Login_record(int uconn) { return Record(uconn); }
@@ -148,13 +159,7 @@ int Attempt_login(int uconn, int32_t code, int32_t account, int64_t now) {
   const int32_t level_code = Verify_auth_code(code, account);
   if (level_code == 0) {
     Gl_putval(LOGGED_OUT, syst_auth_level, uconn);
-    const bool locked = Count_failure(&r->failures, &r->locked_until, now);
-    Audit_only(MPH_Access_Denied_Improper_autho_ETC);
-    if (locked) {
-      Log_printf("Logins of connection %d refused for %d s after %d failures\n", uconn,
-                 static_cast<int>(LOGIN_LOCK_SECS), LOGIN_MAX_FAILURES);
-      Audit_only(PH_LOCKED_OUT);
-    }
+    Refuse_attempt(&r->failures, &r->locked_until, now, "Logins", uconn);
     return LOGIN_IMPROPER;
   }
   const int other = First_active_uconn();
@@ -182,13 +187,7 @@ int Attempt_view_code(int uconn, int32_t code, int64_t now) {
     Audit_only(FPH_User_viewing_system);
     return LOGIN_ACCEPTED;
   }
-  const bool locked = Count_failure(&r->view_failures, &r->view_locked_until, now);
-  Audit_only(MPH_Access_Denied_Improper_autho_ETC);
-  if (locked) {
-    Log_printf("View codes of connection %d refused for %d s after %d failures\n", uconn,
-               static_cast<int>(LOGIN_LOCK_SECS), LOGIN_MAX_FAILURES);
-    Audit_only(PH_LOCKED_OUT);
-  }
+  Refuse_attempt(&r->view_failures, &r->view_locked_until, now, "View codes", uconn);
   return LOGIN_IMPROPER;
 }
 
