@@ -92,7 +92,9 @@ TEST_F(Diag_views, DeepTreesStopAtFiveLevels) {
   Ffs_dir_view(1, 1, 1);
   const std::string t = view_text;
   EXPECT_NE(t.find(">>>>d4           <DIR ...>"), std::string::npos) << t;
-  EXPECT_EQ(t.find("d5"), std::string::npos);
+  // An entry shows its depth as leading '>'; the scratch folder's own name
+  // (in the header) may hold "d5" by chance.
+  EXPECT_EQ(t.find(">d5"), std::string::npos) << t;
   EXPECT_NE(t.find("1..5 of 5 files;  0 bytes"), std::string::npos);
 }
 
