@@ -9,6 +9,7 @@
 #include "Database/hooks/hooks.h"
 #include "Database/image/db_files.h"
 #include "Database/image/db_startup.h"
+#include "Mmi/act/alarm_act.h"
 #include "Mmi/core/fld_value.h"
 #include "Mmi/core/key_steps.h"
 #include "Mmi/core/mmi_task.h"
@@ -233,6 +234,9 @@ void Walk_all(walker& w) {
         S(mmi_link, set_scroll_bar), S(mmi_link, wren_field), S(mmi_link, service_redraw),
         S(mmi_link, watch_text), S(mmi_link, corner_texts), S(mmi_link, refresh_menu_texts),
         S(mmi_link, put_setting), S(mmi_link, wren_notify)});
+  Walk(w, alarm_act_link,
+       {S(alarm_act_link, clear_row), S(alarm_act_link, row_text),
+        S(alarm_act_link, reset_local_annunciators)});
   Walk(w, edit_core_link,
        {S(edit_core_link, fld_row), S(edit_core_link, open_dialog_screen),
         S(edit_core_link, cancel_dialog_screen), S(edit_core_link, layout_dialog),

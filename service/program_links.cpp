@@ -1,8 +1,11 @@
 // Install_program_links (see program_links.h).
 #include "service/program_links.h"
 
+#include <cstdio>
+
 #include "Database/hooks/hooks.h"
 #include "Database/image/db_startup.h"
+#include "Mmi/act/alarm_act.h"
 #include "Mmi/act/evap_lists.h"
 #include "Mmi/core/key_steps.h"
 #include "Mmi/core/keys.h"
@@ -18,6 +21,10 @@
 #include "Mmi/text/phrase_format.h"
 #include "Mmi/text/phrase_load.h"
 #include "Mmi/text/phrases.h"
+#include "alarms/alarm_actions.h"
+#include "alarms/alarm_lines.h"
+#include "alarms/alarm_log.h"
+#include "alarms/alarm_text.h"
 #include "devices/device_load.h"
 #include "devices/node_msg.h"
 #include "links/dde.h"
@@ -100,6 +107,14 @@ void Install_program_links() {
     Show_messagebox(-1, Close_box_on_digit, Get_phrase(phrase), "");
   };
   hook_link.send_node_point = Send_screen_point_write;
+  // The alarm screens clear log rows and silence the unit's annunciators.
+  alarm_act_link.clear_row = Req_clear_alarm_row;
+  alarm_act_link.row_text = [](char* out, size_t size, int row) {
+    char text[ALARM_TEXT_SIZE];
+    Alarm_log_line_text(text, 0, 1, row, 0);
+    snprintf(out, size, "%s", text);
+  };
+  alarm_act_link.reset_local_annunciators = Reset_local_annunciators;
   Install_service_screens();
   mmi_link.watch_text = Watch_text;  // the status line's WatchOption 4
   db_startup_link.view_text = [](const char* text) { View_printf(0, 0, "%s", text); };

@@ -7,6 +7,7 @@
 
 #include "Database/engine/db.h"
 #include "Database/pnums.h"
+#include "Mmi/act/node_requests.h"
 #include "Mmi/core/fld_value.h"
 #include "Mmi/core/keys.h"
 #include "Mmi/core/refresh.h"
@@ -20,13 +21,16 @@
 #include "Mmi/text/list_phrases.h"
 #include "Mmi/text/phrases.h"
 #include "slib/datetime.h"
+#include "slib/router.h"
 #include "slib/tasks.h"
 
 namespace {
 
 constexpr int LINE_WIDTH = 40;
 constexpr int SCREEN_LINES = 18;
-constexpr int BUTTON_OLDEST_END = 103;  // the cursor's field when viewing from the oldest end
+constexpr int BUTTON_OLDEST_END = 103;
+constexpr int UNIT_LIST_TIMEOUT = 180;  // ticks of the screen task's second timer  // the cursor's
+                                        // field when viewing from the oldest end
 
 void Read_block(int b, uint8_t out[AUDIT_BLOCK_SIZE]) {
   std::memset(out, 0, AUDIT_BLOCK_SIZE);
@@ -201,9 +205,15 @@ int Format_audit_entry_lines(int e, int n) {
 }
 
 void Init_audit_trail(int) {
+  // A remote window whose unit keeps the ring asks the unit for it once.
   if (unit_type == JX && Db_getval(audt_is_here) == 0) {
-    if (screen_state.first_entry_into_page)
-      for (int n = 1; n <= SCREEN_LINES; ++n) Put_line(n, "");
+    if (screen_state.previous_screen == edit_state.current_screen) return;
+    for (int n = 1; n <= SCREEN_LINES; ++n) Put_line(n, "");
+    const uint16_t parms[2] = {static_cast<uint16_t>(audt_blocks),
+                               static_cast<uint16_t>(audt_is_here)};
+    uint8_t body[sizeof parms];
+    std::memcpy(body, parms, sizeof body);  // host order: the link swaps by function code
+    Request_unit_list(body, sizeof body, this_QX_addr, UNIT_LIST_TIMEOUT);
     return;
   }
   int start = Get_audit_view_entry();
@@ -224,6 +234,7 @@ void Init_audit_trail(int) {
   if (!Top()) {
     for (int i = Num_v_flds() - 1; i >= 0; --i)
       if (edit_state.v_flds[i].o == BUTTON_OLDEST_END) {
+        edit_state.pending_location = static_cast<uint8_t>(i);
         Set_location(i);
         break;
       }

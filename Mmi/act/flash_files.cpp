@@ -53,6 +53,24 @@ void Collect(const char* name, void* ctx) {
 
 int This_uconn() { return mmi_link.uconn ? mmi_link.uconn() + 1 : 1; }
 
+constexpr int UDF_HEAD_BYTES = 100;  // where a user file names its device
+constexpr int DEVICE_ID_CHARS = 13;
+constexpr int32_t DEVICE_LIST_SCREEN = 90355;
+
+// The first bytes of a file of the device file directory; 0 when it cannot
+// be read.
+int Read_head(const char* name, char* text, int size) {
+  char path[512];
+  std::snprintf(path, sizeof path, "%s%s", device_file_dir, name);
+  const int h = File_open(path, 0);
+  if (h < 0) return 0;
+  const int got = File_read(h, text, size - 1);
+  File_close(h);
+  if (got <= 0) return 0;
+  text[got] = 0;
+  return got;
+}
+
 constexpr int FILE_HEAD_BYTES = 500;  // the revision and release tags sit in the head
 constexpr int REVISION_CHARS = 8;
 
@@ -103,18 +121,35 @@ void Read_flash_file_details(const char* name, int web) {
   if (web) std::snprintf(path, sizeof path, "%sUser/html/%s", szDbPath, name);
   else std::snprintf(path, sizeof path, "%s%s", device_file_dir, name);
   Gl_putval(static_cast<int32_t>(File_mtime_local(path)), octl_dir_result_date, i, u);
-  std::snprintf(path, sizeof path, "%s%s", device_file_dir, name);
   char text[FILE_HEAD_BYTES + 1] = "";
-  const int h = File_open(path, 0);
-  if (h < 0) return;
-  const int got = File_read(h, text, FILE_HEAD_BYTES);
-  File_close(h);
+  const int got = Read_head(name, text, sizeof text);
   if (got <= 0) return;
-  text[got] = 0;
   char ver[REVISION_CHARS + 1] = "";
   if (std::strstr(text, "Revision:"))
     Get_tag_text(ver, text, text + got, REVISION_CHARS, "Revision:");
   Gl_puts(ver, octl_dir_result_ver, i, u);
   const bool beta = std::strstr(name, ".edf") && !std::strstr(text, "<0013_RELEASED_EDF_FILE>");
   Gl_putval(beta ? 1 : 0, octl_dir_result_beta, i, u);
+}
+
+void List_udf_files_for_device() {
+  List_flash_files(Screen_number(edit_state.current_screen) == DEVICE_LIST_SCREEN);
+  const int u = This_uconn();
+  char id[32] = "";
+  Db_gets(id, octl_generic_device_id, edit_state.cur_dim[DK_DFILE]);
+  const int32_t n = Db_getval(octl_dir_result_num, u);
+  int32_t kept = 0;
+  for (int32_t k = 1; k <= n; k++) {
+    char name[NAME_MAX_LISTED + 1] = "";
+    Db_gets(name, octl_dir_result, k, u);
+    if (!std::strstr(name, ".udf")) continue;
+    char text[UDF_HEAD_BYTES + 1];
+    const int got = Read_head(name, text, sizeof text);
+    if (got <= 0) continue;
+    char device[32] = "";
+    if (!Get_tag_text(device, text, text + got, sizeof device - 1, "<UDF_DEVICE_ID>")) continue;
+    if (std::strncmp(device, id, DEVICE_ID_CHARS) != 0) continue;
+    Gl_puts(name, octl_dir_result, ++kept, u);  // never ahead of the entry read
+  }
+  Gl_putval(kept, octl_dir_result_num, u);
 }

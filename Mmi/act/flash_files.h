@@ -8,3 +8,6 @@ void List_flash_files(int clear_only);
 // Reads the revision (and, for a description file, the release mark) of a
 // listed file.
 void Read_flash_file_details(const char* name, int web);
+// Leaves in the file list, in its order, only the user override files
+// (.udf) made for the device of the context's description slot.
+void List_udf_files_for_device();

@@ -45,6 +45,9 @@ struct screen_state_rec {
   int current_screen_moi = 0;
   int start_screen = 0;
   int main_screen_moi = FIRST_SCN;
+  // A screen a menu line leads to, reached through that menu: the menu's
+  // cursor starts on the line (0 none).
+  int pending_screen_moi = 0;
   uint8_t edit_location = 0xFF;
   uint8_t extra_refresh = 0;  // levels of Mmi/draw/redraw.h
   uint8_t disable_enter_functions = 0;
