@@ -80,8 +80,8 @@ class Gtk_run : public ::testing::Test {
     }
     return -2;
   }
-  // The main window's X id, once it is visible (not the session window's).
-  std::string Window() {
+  // The X id of the visible main window, or of the session window.
+  std::string Window(bool session_window = false) {
     int code = -1;
     const std::string ids =
         Shell("timeout 20 xdotool search --sync --onlyvisible --name Velkor", &code);
@@ -91,10 +91,31 @@ class Gtk_run : public ::testing::Test {
       const std::string id = ids.substr(at, nl == std::string::npos ? nl : nl - at);
       at = nl == std::string::npos ? ids.size() : nl + 1;
       if (id.empty()) continue;
-      if (Shell("xdotool getwindowname " + id, &code).find("SESSION") == std::string::npos)
-        return id;
+      const bool session =
+          Shell("xdotool getwindowname " + id, &code).find("SESSION") != std::string::npos;
+      if (session == session_window) return id;
     }
     return std::string();
+  }
+  // The window's width and height.
+  void Window_size(const std::string& id, int* w, int* h) {
+    int code = -1;
+    const std::string g = Shell("xdotool getwindowgeometry --shell " + id, &code);
+    const size_t wat = g.find("WIDTH="), hat = g.find("HEIGHT=");
+    *w = wat == std::string::npos ? -1 : atoi(g.c_str() + wat + 6);
+    *h = hat == std::string::npos ? -1 : atoi(g.c_str() + hat + 7);
+  }
+  // The height of what lies above the client area once the window is
+  // width pixels wide (the window shows before the script sizes it); -1
+  // when it never gets there.
+  int Top_at_width(const std::string& id, int width, int client_h) {
+    for (int i = 0; i < 100; i++) {
+      int w = 0, h = 0;
+      Window_size(id, &w, &h);
+      if (w == width) return h - client_h;
+      usleep(100000);
+    }
+    return -1;
   }
   void Xdotool(const std::string& args) {
     int code = -1;
@@ -153,21 +174,30 @@ picture Load(const std::string& path) {
   return p;
 }
 
-// (a) The window's pixels are the dump's, each frame-buffer pixel an s x s
-// square, at the small and the large entry of a fixed-pixel type.
+// (a) The window's pixels are the dump's: in a fixed-pixel type each
+// frame-buffer pixel is an s x s square, at the small and the large entry;
+// in the scaled type (entries of the session window's menu) the picture is
+// the dump itself.
 TEST_F(Gtk_run, WindowShowsTheDumpedPicture) {
   struct {
+    const char* ini;
     const char* item;
-    int s;
-  } cases[] = {{"MPH_ID_Small_Window", 1}, {"MPH_ID_Large_Window", 2}};
+    int dump_w, s;
+  } cases[] = {
+      {"[Zud AD]\nLCDstyle=2\n", "MPH_ID_Small_Window", 320, 1},
+      {"[Zud AD]\nLCDstyle=2\n", "MPH_ID_Large_Window", 320, 2},
+      {"[Zud AD]\nSessionWin=1\n", "MPH_ID_Win_320x240", 320, 1},
+      {"[Zud AD]\nSessionWin=1\n", "MPH_ID_Win_640x480", 640, 1},
+  };
   for (const auto& c : cases) {
-    Ini("[Zud AD]\nLCDstyle=2\n");
+    Ini(c.ini);
     Start(std::string("MENU ") + c.item + "; WAIT 2; SCREEN DUMP g; LOGOFF");
     ASSERT_EQ(Finish(), 0) << Read_file(dir + "/out.txt");
     const picture dump = Load(dir + "/g.png"), shown = Load(dir + "/g.win.png");
-    ASSERT_EQ(dump.w, 320);
-    ASSERT_EQ(shown.w, 320 * c.s) << c.item;
-    ASSERT_EQ(shown.h, 240 * c.s) << c.item;
+    ASSERT_EQ(dump.w, c.dump_w) << c.item;
+    ASSERT_EQ(dump.h, c.dump_w * 3 / 4) << c.item;
+    ASSERT_EQ(shown.w, c.dump_w * c.s) << c.item;
+    ASSERT_EQ(shown.h, c.dump_w * 3 / 4 * c.s) << c.item;
     int differ = 0;
     for (int y = 0; y < shown.h; y++)
       for (int x = 0; x < shown.w; x++)
@@ -187,6 +217,44 @@ TEST_F(Gtk_run, KeysOnTheWindowAreTheKeypad) {
   const std::string want = Headless_text("", "KEY DOWN RIGHT ENTER; WAIT 2; SCREEN DUMP h; LOGOFF");
   ASSERT_NE(want.find("Configuration"), std::string::npos);
   EXPECT_EQ(Without_clock(Read_file(dir + "/g.txt")), Without_clock(want));
+}
+
+// A click on a cell of the scaled display (its 320 x 240 entry, one cell 8 x
+// 10 pixels) is the keypad's click there: the message line names the item;
+// Return then takes it. The entry is an item of the session window's menu.
+TEST_F(Gtk_run, ClickOnACellIsTheKeypadsClick) {
+  const std::string ini = "[Zud AD]\nSessionWin=1\n";
+  Ini(ini);
+  Start("MENU MPH_ID_Win_320x240; WAIT 12; SCREEN DUMP g; LOGOFF");
+  const std::string w = Window();
+  ASSERT_FALSE(w.empty());
+  const int top = Top_at_width(w, 320, 240);
+  ASSERT_GE(top, 0);
+  Xdotool("windowfocus --sync " + w);
+  Xdotool("mousemove --window " + w + " " + std::to_string(18 * 8 + 4) + " " +
+          std::to_string(top + 11 * 10 + 5));
+  Xdotool("click 1");
+  // The dump of the clicked screen, from the session window's input line
+  // while the message line still shows.
+  // (No window manager moves the focus between top-level windows here.)
+  Xdotool("key --window " + w + " ctrl+Tab");
+  const std::string session = Window(true);
+  ASSERT_FALSE(session.empty());
+  Xdotool("windowfocus --sync " + session);
+  Xdotool("type --delay 20 'SCREEN DUMP c'");
+  Xdotool("key Return");
+  for (int i = 0; i < 100 && !File_exists(dir + "/c.txt"); i++) usleep(50000);
+  Xdotool("windowfocus --sync " + w);
+  Xdotool("key --window " + w + " Return");
+  ASSERT_EQ(Finish(), 0) << Read_file(dir + "/out.txt");
+  const std::string clicked =
+      Headless_text(ini, "MENU MPH_ID_Win_320x240; KEY click:11:18; WAIT 2; SCREEN DUMP h; LOGOFF");
+  ASSERT_NE(clicked.find("23|                Settings"), std::string::npos) << clicked;
+  EXPECT_EQ(Without_clock(Read_file(dir + "/c.txt")), Without_clock(clicked));
+  const std::string taken = Headless_text(
+      ini, "MENU MPH_ID_Win_320x240; KEY click:11:18 ENTER; WAIT 2; SCREEN DUMP h; LOGOFF");
+  ASSERT_NE(taken.find("Configuration"), std::string::npos);
+  EXPECT_EQ(Without_clock(Read_file(dir + "/g.txt")), Without_clock(taken));
 }
 
 // --headless never opens the display; without a display the program says
