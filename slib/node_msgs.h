@@ -36,6 +36,11 @@ enum : uint16_t {
   // IOID to the start-up supervisor: the network is up / was restarted.
   FC_NETWORK_UP = 860,
   FC_NETWORK_RESTARTED = 861,
+  // A node answered with a program id this unit did not expect (to the screen
+  // task, body: the two 8-byte ids); the screen task answers FC_PROGRAM_ID_ACCEPT
+  // (no body, the request's transaction) when the user accepts it.
+  FC_PROGRAM_ID_ACCEPT = 891,
+  FC_PROGRAM_ID_MISMATCH = 893,
 };
 
 // A point body is a run of entries: the point id, then its value in the

@@ -29,6 +29,8 @@
 #include "slib/kernel.h"
 #include "slib/ktimer.h"
 #include "slib/msgbuf.h"
+#include "slib/node_msgs.h"
+#include "slib/pc_link_msgs.h"
 #include "slib/phrase.h"
 #include "slib/router.h"
 #include "slib/tasks.h"
@@ -40,9 +42,6 @@ namespace {
 
 constexpr int TICK_PERIOD = 10;  // ticks of the one-second tick
 constexpr int SHIFT_TICKS = 20;
-constexpr int DBIF_TASK = 200;
-constexpr int IOID_TASK = 213;
-constexpr uint16_t FC_RESET = 830, FC_CLEAR_DB = 825, FC_IDLE = 32773;
 constexpr uint16_t PH_REQ_RESET = 3761, PH_REQ_CLEAR = 3760, PH_CLEAR_DB_Q = 3897;
 constexpr uint16_t PH_CONFIRM_RESET = 3901, PH_PIN_FOUND = 3893, PH_PIN_MISSING = 3857;
 constexpr uint16_t PH_NOT_FOUND = 3756, PH_DENIED_OTHER = 3721;
@@ -295,10 +294,10 @@ void Reply_matched(const msg_buf* m) {
   Set_mmi_comm_flags(0, mmi_comm_run_enter);
   if (r.action == 1) {
     screen_state.mmi_comm_reread_timer = r.reread;
-    if (m->fc == 848) Store_octl_reply(10, m);
-    if (m->fc == 0xFE) Store_octl_reply(5, m);
-    if (m->fc == 0xFF) Store_octl_reply(4, m);
-    if (m->fc == 833) Raise_refresh(4);
+    if (m->fc == FC_SV) Store_octl_reply(10, m);
+    if (m->fc == FC_RT) Store_octl_reply(5, m);
+    if (m->fc == FC_ZMX) Store_octl_reply(4, m);
+    if (m->fc == DB_LOCAL_TO_JX) Raise_refresh(4);
     Node_init_upload_answer(m);
     Node_read_answered(m);
   } else if (r.action == NODE_ACTION_NEXT) {
@@ -309,25 +308,28 @@ void Reply_matched(const msg_buf* m) {
   Gn_flush_writes();
 }
 
+// The node-type phrase of a request no receiver took: the node types' own
+// codes and the commissioning (service-pin) requests and replies, which only
+// this task sends and receives.
 int Node_type_phrase(int fc) {
   switch (fc) {
     case 859: return 909;
     case 871: return 759;
     case 873: return 858;
     case 878:
-    case 879: return 465;
-    case 890:
+    case FC_CR: return 465;
+    case FC_GN:
     case 894:
     case 895:
     case 896:
     case 897: return 1420;
     case 858: return 3434;
-    case 849:
+    case FC_EM:
     case 855: return 3528;
     case 856: return 3562;
     case 857: return 2600;
-    case 848: return 1131;
-    case 0xFE: return 2874;
+    case FC_SV: return 1131;
+    case FC_RT: return 2874;
     default: return 0;
   }
 }
@@ -336,9 +338,10 @@ int Program_id_answer(int key) {
   if (key == '2') {
     msg_buf* m = nullptr;
     if (Get_buffer(POOL_TASK, &m)) {
-      Msg_data_header(m, 891, static_cast<uint16_t>(Unit_addr() * 256 + MMIT_TASK_ID),
-                      static_cast<uint16_t>(this_QX_addr * 256 + IOID_TASK), mmi_node_request.trans,
-                      Msg_flags(this_QX_connport, 2));
+      Msg_data_header(m, FC_PROGRAM_ID_ACCEPT,
+                      static_cast<uint16_t>(Unit_addr() * 256 + MMIT_TASK_ID),
+                      static_cast<uint16_t>(this_QX_addr * 256 + IOID_TASK_ID),
+                      mmi_node_request.trans, Msg_flags(this_QX_connport, 2));
       Route_message(m);
     }
     mmi_node_request.pending = 0;
@@ -369,12 +372,12 @@ void Program_id_box(const msg_buf* m) {
 void Other_data(const msg_buf* m) {
   const int len = m->len < MSG_BODY_SIZE ? m->len : MSG_BODY_SIZE;
   switch (m->fc) {
-    case 900:
-    case 901:
+    case MSG_HIST_PAGE:
+    case MSG_HIST_SAMPLES:
       if (mmi_task_link.hist_disp_receive) mmi_task_link.hist_disp_receive(const_cast<msg_buf*>(m));
       return;
-    case 902:
-    case 903: {
+    case DB_SAVE_PARAMS:
+    case DB_LOAD_PARAMS: {
       if ((m->sndr >> 8) != Unit_addr()) Log_printf("On remote unit %d:\n", m->sndr >> 8);
       if (len > 0)
         Log_printf(
@@ -383,8 +386,8 @@ void Other_data(const msg_buf* m) {
       else Log_printf("(no result message)\n");
       return;
     }
-    case 893: Program_id_box(m); return;
-    case 828:
+    case FC_PROGRAM_ID_MISMATCH: Program_id_box(m); return;
+    case FC_PARAM_STATUS:
       if (!Role_unit() && len == 14 && m->cmdret &&
           (m->body[0] | m->body[1] << 8 | m->body[2] << 16 | m->body[3] << 24) ==
               syst_auth_acct_level) {
@@ -396,10 +399,10 @@ void Other_data(const msg_buf* m) {
         return;
       }
       break;
-    case 258:
+    case FC_RESET_NOTICE:
       if (mmi_task_link.cancel_alt_mode) mmi_task_link.cancel_alt_mode();
       return;
-    case 256: {
+    case FC_BUSY_NOTICE: {
       screen_state.keyboard_disabled = 1;
       if (!screen_state.mmi_timers_running) Restart_mmi_timers();
       const int mode = len > 0 ? static_cast<int8_t>(m->body[0]) : -1;
@@ -409,7 +412,7 @@ void Other_data(const msg_buf* m) {
       Show_messagebox(mode ? mode : -1, nullptr, text.c_str(), "");
       return;
     }
-    case 257:
+    case FC_BUSY_END:
       screen_state.keyboard_disabled = 0;
       Show_messagebox(0, nullptr, "", "");
       return;
@@ -424,8 +427,10 @@ void Data_message(const msg_buf* m) {
   if (m->cmdret == RET_NO_RECEIVER && r.pending) {
     const int np = Node_type_phrase(m->fc);
     if (np) Show_phrase_msg_phrase(PH_NOT_FOUND, np);
-    else if (m->fc == 828 || m->fc == 831 || m->fc == 902 || m->fc == 903) Show_phrase_msg(3751);
-    else if (m->fc == 0xFF) Show_phrase_msg(3748);
+    else if (m->fc == FC_PARAM_STATUS || m->fc == LOCAL_TO_JX || m->fc == DB_SAVE_PARAMS ||
+             m->fc == DB_LOAD_PARAMS)
+      Show_phrase_msg(3751);
+    else if (m->fc == FC_ZMX) Show_phrase_msg(3748);
     Request_timed_out();
   } else if (r.pending && m->fc == r.fc && m->rcvr == r.receiver && m->sndr == r.sender &&
              m->trans == r.trans) {
@@ -549,7 +554,7 @@ void Request_hardware_reset(int arg) {
     Wait_ticks(20);
   }
   const uint8_t body = static_cast<uint8_t>(arg);
-  Send_request(FC_RESET, static_cast<uint16_t>(this_QX_addr * 256 + DBIF_TASK), &body,
+  Send_request(FC_DB_RESET, static_cast<uint16_t>(this_QX_addr * 256 + DBIF_TASK_ID), &body,
                (arg == 'A' || arg == 'B') ? 1 : 0, this_QX_connport);
 }
 
@@ -560,7 +565,7 @@ void Request_clear_database() {
     if (mmi_task_link.cancel_alt_mode) mmi_task_link.cancel_alt_mode();
     Wait_ticks(20);
   }
-  Send_request(FC_CLEAR_DB, static_cast<uint16_t>(this_QX_addr * 256 + DBIF_TASK), nullptr, 0,
+  Send_request(FC_DB_CLEAR, static_cast<uint16_t>(this_QX_addr * 256 + DBIF_TASK_ID), nullptr, 0,
                this_QX_connport);
 }
 
@@ -581,7 +586,8 @@ void Stop_remote_poll_timer() {
 void Set_node_request_timeout() { mmi_node_request.timeout = 35; }
 
 void Send_idle_notice() {
-  Send_request(FC_IDLE, static_cast<uint16_t>(Unit_addr() * 256 + DBIF_TASK), nullptr, 0, 0);
+  Send_request(TELVIO_IDLE_NOTIFICATION, static_cast<uint16_t>(Unit_addr() * 256 + DBIF_TASK_ID),
+               nullptr, 0, 0);
 }
 
 void Node_pin_result(int found, int, int, const uint8_t*) {

@@ -79,25 +79,25 @@ void Node_init_answer(const msg_buf* m) {
   node_request& r = mmi_node_request;
   r.pending = NODE_REQ_PROCESSING;
   switch (m->fc) {
-    case 254:
+    case FC_RT:
       Init_octl_node(NODE_TYPE_RT, INIT_REPEAT);
       if (node_init_flag == INIT_FLAG_ALL && r.pending == NODE_REQ_NONE)
         Init_octl_node(NODE_TYPE_RT, INIT_NEXT_NODE);
       break;
-    case 255: Init_octl_node(NODE_TYPE_ZMX, 0); break;
-    case 847: Init_octl_node(NODE_TYPE_DM, 0); break;
-    case 848: Init_octl_node(NODE_TYPE_SV, 0); break;
-    case 849: Init_octl_node(NODE_TYPE_EM, node_init_node); break;
-    case 870: Init_ct_node(0); break;
-    case 872: Init_octl_node(NODE_TYPE_DC, 0); break;
-    case 890: Gn_init_answered(); break;
-    case 879: Show_phrase_msg(FPH_Operation_Successful); [[fallthrough]];
+    case FC_ZMX: Init_octl_node(NODE_TYPE_ZMX, 0); break;
+    case FC_DM: Init_octl_node(NODE_TYPE_DM, 0); break;
+    case FC_SV: Init_octl_node(NODE_TYPE_SV, 0); break;
+    case FC_EM: Init_octl_node(NODE_TYPE_EM, node_init_node); break;
+    case FC_CT: Init_ct_node(0); break;
+    case FC_DC: Init_octl_node(NODE_TYPE_DC, 0); break;
+    case FC_GN: Gn_init_answered(); break;
+    case FC_CR: Show_phrase_msg(FPH_Operation_Successful); [[fallthrough]];
     default: r.pending = NODE_REQ_NONE; break;
   }
 }
 
 void Node_init_upload_answer(const msg_buf* m) {
-  if (m->fc != 870) return;
+  if (m->fc != FC_CT) return;
   mmi_node_request.pending = NODE_REQ_PROCESSING;
   Init_ct_node(1);
 }
