@@ -96,6 +96,7 @@ const console_command commands[] = {
     {"DIALOG", nullptr, ROLE_BOTH, Cmd_DIALOG},
     {"LOGOFF", nullptr, ROLE_BOTH, Cmd_LOGOFF},
     {"SIM", nullptr, ROLE_QX_ONLY, Cmd_SIM},
+    {"DEFMAP", nullptr, ROLE_BOTH, Cmd_DEFMAP},
 };
 
 bool Role_allows(uint8_t role) {

@@ -127,6 +127,7 @@ bool Cmd_CMDBUF(tok_reader* tok);
 bool Cmd_LOGOFF(tok_reader* tok);
 // SIM: drives the simulated board windows (not in HELP).
 bool Cmd_SIM(tok_reader* tok);
+bool Cmd_DEFMAP(tok_reader* tok);
 bool Cmd_GARBAGECOLLECT(tok_reader* tok);
 bool Cmd_INI(tok_reader* tok);
 bool Cmd_VARS(tok_reader* tok);

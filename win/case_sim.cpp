@@ -22,7 +22,6 @@ namespace {
 
 constexpr int ZMX_PTYPE = 4;
 constexpr const char* OPEN_KEY = "SimZMXBoard";
-constexpr int REG_STATE_MAX = 19;  // highest regulator state
 
 void Set_if_changed(host_wnd w, int id, const char* text, size_t n = 64) {
   if (strncmp(Control_text(w, id).c_str(), text, n) != 0) Control_set_text(w, id, text);
@@ -92,10 +91,6 @@ void Create_children(host_wnd w) {
     Control_create(w, ZMX_LIST_ID + r, CTL_COMBO, "");
     for (int i = 0; i < count; i++)
       Control_add_item(w, ZMX_LIST_ID + r, Phrase_text(list[2 + i]).c_str());
-    // Without the list's texts every state is offered by its number, so the
-    // states stay choosable.
-    for (int v = 0; count == 0 && v <= REG_STATE_MAX; v++)
-      Control_add_item(w, ZMX_LIST_ID + r, std::to_string(v).c_str());
     Control_set_sel(w, ZMX_LIST_ID + r, 0);
     Control_create(w, BSIM_NAME_ID + r, CTL_STATIC, "");
     Control_create(w, BSIM_VALUE_ID + r, CTL_STATIC, "");

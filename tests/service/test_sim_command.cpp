@@ -60,12 +60,6 @@ class Sim_test : public Console_test {
     Db_geta(&v, octl_case_temp, IDX_BPINDEX, k);
     return v;
   }
-  // The text the state list shows for regulator state n: the list's, or the
-  // number while the list has no texts.
-  static std::string State_text(int n) {
-    const list_rec* l = Get_list_rec(LIS_REG_STATES_ABBREV);
-    return l && l[0] ? Get_list_phrase(LIS_REG_STATES_ABBREV, n) : std::to_string(n);
-  }
   static int Sensor_type_of_unit(int unit) {
     for (int t = 1; t <= 48; t++)
       if (Sensor_units(t) == unit) return t;
@@ -355,7 +349,7 @@ TEST_F(Sim_test, CaseControllerRowsAreNodesOneToEight) {
   Db_puta(&t, octl_case_temp, IDX_BPINDEX, 4);
   EXPECT_NE(Run("SIM ZMX", false).find("not open"), std::string::npos);
   Toggle_zmx_window();
-  const std::string first = State_text(0);
+  const std::string first = "C/O";  // the first regulator state
   const std::string out = Run("SIM ZMX");
   EXPECT_EQ(out.substr(0, out.find('\n')), "Tandem Case Control");
   const char* names[] = {"CASE A", "CASE B",  "<empty>", "<empty>",
@@ -379,7 +373,9 @@ TEST_F(Sim_test, CaseControllerValuesAndStates) {
   EXPECT_EQ(Case_temp(3), -42);
   Run("SIM ZMX STATE 1 4");
   EXPECT_EQ(Db_getval(octl_regulator_status, IDX_BPINDEX, 3), 4);
-  EXPECT_NE(Run("SIM ZMX").find("1|CASE A|-4.2|" + State_text(4) + "\n"), std::string::npos);
+  EXPECT_NE(Run("SIM ZMX").find("1|CASE A|-4.2|Dfrst\n"), std::string::npos);
+  EXPECT_EQ(Control_item_count(hwndZMX, ZMX_LIST_ID), 20);
+  EXPECT_EQ(Control_item_text(hwndZMX, ZMX_LIST_ID, 19), "SHeat");
   Run("SIM ZMX KEY S1 DOWN");
   EXPECT_EQ(Db_getval(octl_regulator_status, IDX_BPINDEX, 3), 5);
   EXPECT_NE(Run("SIM ZMX STATE 1 20", false).find("ERROR"), std::string::npos);
