@@ -3,25 +3,21 @@
 
 #include "slib/db_ready.h"
 
-namespace {
-const kernel_db_access* db = nullptr;
-}
+const kernel_db_access* kernel_db = nullptr;
 
-void Kernel_db_install(const kernel_db_access* access) { db = access; }
-
-bool Kernel_db_ready() { return ok_to_access_db && db && db->get && db->put; }
+void Kernel_db_install(const kernel_db_access* access) { kernel_db = access; }
 
 int32_t Kernel_db_get(kernel_parm kp, int i1, int i2) {
-  return db && db->get ? db->get(kp, i1, i2) : 0;
+  return kernel_db && kernel_db->get ? kernel_db->get(kp, i1, i2) : 0;
 }
 
 void Kernel_db_put(kernel_parm kp, int i1, int i2, int32_t value) {
-  if (db && db->put) db->put(kp, i1, i2, value);
+  if (kernel_db && kernel_db->put) kernel_db->put(kp, i1, i2, value);
 }
 
 void Kernel_db_gl_put(kernel_parm kp, int i1, int i2, int32_t value) {
-  if (db && db->gl_put) {
-    db->gl_put(kp, i1, i2, value);
+  if (kernel_db && kernel_db->gl_put) {
+    kernel_db->gl_put(kp, i1, i2, value);
   } else {
     Kernel_db_put(kp, i1, i2, value);
   }

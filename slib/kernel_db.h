@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "slib/db_ready.h"
+
 // The parameters the kernel reads and writes, each by its dictionary name. The
 // database binds every slot to its generated constant (a name the dictionary
 // lacks breaks the build) and checks the shapes when it installs its access.
@@ -49,8 +51,12 @@ struct kernel_db_access {
 // Installed by the database; null uninstalls. The table must outlive its use.
 void Kernel_db_install(const kernel_db_access* access);
 
-// Whether the database is ready for the kernel's statistics.
-bool Kernel_db_ready();
+// Whether the database is ready for the kernel's statistics. Inline: every
+// buffer taken and freed asks it.
+extern const kernel_db_access* kernel_db;
+inline bool Kernel_db_ready() {
+  return ok_to_access_db && kernel_db && kernel_db->get && kernel_db->put;
+}
 // Parameter access for values that exist whether or not the database has
 // finished its start-up (network status, unit links): 0 / nothing without the
 // database.

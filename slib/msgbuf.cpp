@@ -84,6 +84,34 @@ int Reset_cause(int pool) {
   }
 }
 
+// Freed buffers kept for the next sends (most messages live for one send):
+// no heap call on the common path. Freeing a spare again is refused instead of handing the same
+// buffer out twice. Under AddressSanitizer nothing is kept, so a use after free still shows.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int MAX_SPARES = 0;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr int MAX_SPARES = 0;
+#else
+constexpr int MAX_SPARES = 32;
+#endif
+#else
+constexpr int MAX_SPARES = 32;
+#endif
+msg_buf* spares[MAX_SPARES > 0 ? MAX_SPARES : 1];
+int spare_count = 0;
+
+// The library's memset, not an inline string store: for a buffer of this
+// size the compiler's inline form costs several times more.
+#if defined(__clang__)
+[[gnu::noinline]]
+#else
+[[gnu::noipa]]
+#endif
+void Zero_bytes(void* p, size_t n) {
+  memset(p, 0, n);
+}
+
 void Clear_local() {
   memset(&local, 0, sizeof local);
   for (int r = 0; r < STAT_TASKS; ++r) {
@@ -119,9 +147,12 @@ int Alloc_message(int, msg_buf** msg) {
     --inject_failures;
     return 8;
   }
-  // Zeroed, so a field a sender forgets reads the same every time.
-  msg_buf* m = new (std::nothrow) msg_buf();
+  msg_buf* m = spare_count > 0
+                   ? spares[--spare_count]
+                   : static_cast<msg_buf*>(::operator new(sizeof(msg_buf), std::nothrow));
   if (!m) return 8;
+  // Zeroed, so a field a sender forgets reads the same every time.
+  Zero_bytes(m, sizeof *m);
   ++live_buffers;
   *msg = m;
   return 0;
@@ -129,8 +160,15 @@ int Alloc_message(int, msg_buf** msg) {
 
 int Free_message_memory(msg_buf* msg) {
   if (!msg) return -55;
-  delete msg;
+  // Freed twice: it is a spare already, and must not be handed out twice.
+  for (int i = 0; i < spare_count; ++i)
+    if (spares[i] == msg) return -55;
   --live_buffers;
+  if (spare_count < MAX_SPARES) {
+    spares[spare_count++] = msg;
+    return 0;
+  }
+  ::operator delete(msg);
   return 0;
 }
 

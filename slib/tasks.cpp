@@ -124,6 +124,30 @@ bool Is_queued(uint32_t seq) {
   return false;
 }
 
+// An entry is written and copied field by field: a copy that reads wider
+// than the fields were written (the tick and the sequence number are
+// updated apart) stalls the store forwarding on every send. The empty asm
+// keeps the compiler from joining the two 4-byte copies.
+inline void Copy_entry(task_entry& d, const task_entry& s) {
+  d.msg = s.msg;
+  d.tick = s.tick;
+  asm volatile("" ::: "memory");
+  d.seq = s.seq;
+  d.row = s.row;
+}
+
+// Entries [from, from + n) one place up (toward the end) or down. The stack
+// and queue hold one or two entries most of the time: those move without a
+// library call.
+void Move_up(task_entry* a, int from, int n) {
+  if (n == 1) Copy_entry(a[from + 1], a[from]);
+  else if (n > 1) memmove(&a[from + 1], &a[from], sizeof(task_entry) * static_cast<size_t>(n));
+}
+void Move_down(task_entry* a, int from, int n) {
+  if (n == 1) Copy_entry(a[from - 1], a[from]);
+  else if (n > 1) memmove(&a[from - 1], &a[from], sizeof(task_entry) * static_cast<size_t>(n));
+}
+
 void Push_master() {
   memset(task_stack, 0, sizeof task_stack);
   task_stack[0].row = MASTER_TASK;
@@ -215,9 +239,12 @@ uint32_t Queue_task(int row, msg_buf* msg) {
     const task_def& q = task_table[task_queue[pos].row];
     if (q.pclass > c || (q.pclass == c && q.order > o)) break;
   }
-  memmove(&task_queue[pos + 1], &task_queue[pos],
-          sizeof(task_entry) * static_cast<size_t>(task_queue_len - pos));
-  task_queue[pos] = task_entry{msg, Tick_count_ms(), next_queue_id, static_cast<uint8_t>(row)};
+  Move_up(task_queue, pos, task_queue_len - pos);
+  task_entry& q = task_queue[pos];
+  q.msg = msg;
+  q.tick = Tick_count_ms();
+  q.seq = next_queue_id;
+  q.row = static_cast<uint8_t>(row);
   ++next_queue_id;
   ++task_queue_len;
   return task_queue[pos].seq;
@@ -236,11 +263,10 @@ uint32_t Run_pending_task() {
     Pc_printf("ERROR: Run_pending_task() ignored (task stack is full)\n");
     return 0;
   }
-  memmove(&task_stack[1], &task_stack[0], sizeof(task_entry) * static_cast<size_t>(task_stack_len));
+  Move_up(task_stack, 0, task_stack_len);
   ++task_stack_len;
-  task_stack[0] = task_queue[0];
-  memmove(&task_queue[0], &task_queue[1],
-          sizeof(task_entry) * static_cast<size_t>(task_queue_len - 1));
+  Copy_entry(task_stack[0], task_queue[0]);
+  Move_down(task_queue, 1, task_queue_len - 1);
   --task_queue_len;
   task_queue[task_queue_len] = task_entry{};
 
@@ -261,8 +287,7 @@ uint32_t Run_pending_task() {
   task_table[task_stack[0].row].run_time += t - task_stack[0].tick;
   task_table[task_stack[1].row].wait_time += t - task_stack[1].tick;
   task_stack[1].tick = t;
-  memmove(&task_stack[0], &task_stack[1],
-          sizeof(task_entry) * static_cast<size_t>(task_stack_len - 1));
+  Move_down(task_stack, 1, task_stack_len - 1);
   --task_stack_len;
   task_stack[task_stack_len] = task_entry{};
   return s;

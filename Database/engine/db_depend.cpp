@@ -212,10 +212,16 @@ int Cal_add_dependency(int ptype, int32_t ref, const uint8_t* chain, int depth) 
 }
 
 void Db_rebuild_io_tables() {
-  if (!dbparm.bNewDB) return;
+  // The walk clears an invalid control point by an ordinary put, whose hook
+  // asks for a rebuild again: the rebuild in progress already covers it (a
+  // nested one per cleared point cost a whole rebuild each).
+  static bool rebuilding = false;
+  if (!dbparm.bNewDB || rebuilding) return;
+  rebuilding = true;
   cal_formula_changed = false;
   Db_lock_all();
   Db_rebuild_bp_alloc();
   rebuild_dependencies();
   Db_unlock_all();
+  rebuilding = false;
 }
