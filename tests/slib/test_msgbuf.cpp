@@ -1,5 +1,6 @@
 // Message buffers: takes and give-backs, the statistics in local tables before
 // the database is ready and in parameters after, failure reports.
+#include <cstring>
 #include "kernel_test_env.h"
 
 namespace {
@@ -240,6 +241,25 @@ TEST_F(Msgbuf, MemoryCalls) {
   EXPECT_EQ(Alloc_message(POOL_TASK, &m), 0);
   EXPECT_EQ(m->kind, 0);
   EXPECT_EQ(Free_message_memory(m), 0);
+}
+
+// A buffer given back and taken again reads as new: every byte zero, whatever
+// the last sender left in it, and the live count follows.
+TEST_F(Msgbuf, TakenAgainReadsZero) {
+  const int live = Msgbuf_live_count();
+  msg_buf* m = nullptr;
+  ASSERT_EQ(Alloc_message(POOL_TASK, &m), 0);
+  std::memset(m, 0x5A, sizeof *m);
+  EXPECT_EQ(Free_message_memory(m), 0);
+  EXPECT_EQ(Msgbuf_live_count(), live);
+  msg_buf* again = nullptr;
+  ASSERT_EQ(Alloc_message(POOL_TASK, &again), 0);
+  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(again);
+  int nonzero = 0;
+  for (size_t i = 0; i < sizeof *again; ++i) nonzero += bytes[i] != 0;
+  EXPECT_EQ(nonzero, 0);
+  EXPECT_EQ(Msgbuf_live_count(), live + 1);
+  EXPECT_EQ(Free_message_memory(again), 0);
 }
 
 }  // namespace
