@@ -99,3 +99,11 @@ bool Is_lennox_device(int n) { return Id_is(n, {did_lennox_010x}); }
 bool Is_carrier_device(int n) { return Id_is(n, {did_carrier_010x}); }
 bool Is_w52t_device(int n) { return Id_is(n, {did_W52T9200_010x, did_W52T9000_540x}); }
 bool Is_w52t9200_device(int n) { return Id_is(n, {did_W52T9200_010x}); }
+
+uint16_t Designation_word(const device_designations& g, int word) {
+  uint16_t w;
+  std::memcpy(&w, g.shared + 2 * word, 2);
+  return w;
+}
+
+int Sections_parm(const device_designations& g) { return Designation_word(g, 1); }

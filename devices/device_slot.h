@@ -141,6 +141,12 @@ struct device_desc_slot {
 
 extern device_desc_slot device_slots[DEV_SLOTS];
 
+// A 16-bit word of the designations' shared bytes, as the description stored it.
+uint16_t Designation_word(const device_designations& g, int word);
+// The evaporator variant's parameter (1..300) holding the device's section
+// count; anything else when the description names none.
+int Sections_parm(const device_designations& g);
+
 // 0, or -1 for a slot above 9; the whole slot becomes zero.
 int Clear_device_slot(int slot);
 // Copies the base copy into the working copy (all entries, whatever the counts).

@@ -47,12 +47,6 @@ int Designated(int d, uint16_t device_designations::*field, int v) {
   return g ? Write_byte(d, Position(g->*field), v) : GN_NOT_SENT;
 }
 
-uint16_t Shared_word(const device_designations& g, int word) {
-  uint16_t w;
-  memcpy(&w, g.shared + 2 * word, 2);
-  return w;
-}
-
 }  // namespace
 
 int Write_gn_parameter(int d, int p, int s, int32_t value, int priority) {
@@ -126,7 +120,7 @@ int Send_gn_light(int d, int v) {
 // The pack variant's night-setback parameter shares word 6 of the storage.
 int Send_gn_nightsb_alt(int d, int v) {
   const device_designations* g = Designations(d);
-  return g ? Write_byte(d, Position(Shared_word(*g, 6)), v) : GN_NOT_SENT;
+  return g ? Write_byte(d, Position(Designation_word(*g, 6)), v) : GN_NOT_SENT;
 }
 
 int Send_gn_shutdown(int d, int v) {

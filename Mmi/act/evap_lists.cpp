@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "Database/dimkinds.h"
-#include "Database/engine/bp_addr.h"
 #include "Database/engine/db.h"
 #include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
@@ -17,6 +16,7 @@
 #include "Mmi/core/screen_state.h"
 #include "Mmi/edit/edit_state.h"
 #include "Mmi/mmi_ids.h"
+#include "devices/device_slot.h"
 
 namespace {
 
@@ -114,16 +114,17 @@ void Init_condenser_stat_screen(int) {
 
 int Num_evap_sections(int g, int c, int* multi) {
   if (multi) *multi = 0;
-  bp_addr a;
-  if (Db_getbpaddr(&a, rfgn_addr, g + 1, c + 1, 1) != 0 || a.node == 0) return 0;
-  const int slot = Db_getval(octl_generic_file_idx, a.node);
-  if (slot == 0) return 0;
+  // The device's node index is its board point, as the device tables count.
+  const int node = Db_checkbp(rfgn_addr, g + 1, c + 1, 1);
+  if (node == 0) return 0;
+  const int slot = Db_getval(octl_generic_file_idx, node);
+  if (slot < 1 || slot > DEV_SLOTS) return 0;
   if (Db_getval(octl_generic_category, slot, 1) & 2) return 0;
   if (Db_getval(octl_generic_category, slot, 2) & 1) {
-    // A multi-section device: its description does not say yet which of
-    // its parameters holds the section count, so it counts as one.
     if (multi) *multi = 1;
-    return 1;
+    const int p = Sections_parm(device_slots[slot - 1].designations);
+    const int32_t n = p >= 1 && p <= DEV_PARMS ? Db_getval(octl_generic_value, node, p) : 0;
+    return n > 0 ? n : 1;
   }
   return Db_getval(rfgn_num_of_gn_in_circ, g + 1, c + 1);
 }

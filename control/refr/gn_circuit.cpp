@@ -19,8 +19,7 @@ namespace {
 constexpr int PT_GN = 16;
 constexpr int MAX_SECTIONS = 4;
 constexpr int DEFROST_GROUPS = 100;
-constexpr int SECTIONS_WORD = 1;  // the evaporator's section-count parameter
-constexpr int MLC_CODES = 6;      // first byte of the load codes of list entries
+constexpr int MLC_CODES = 6;  // first byte of the load codes of list entries
 
 // Per defrost group (global schedule 1..100): 1 while the hold is on.
 uint8_t hold_on[DEFROST_GROUPS + 1];
@@ -38,12 +37,6 @@ bool Gn_online(int node) {
 
 bool Is_parm(int p) { return p >= 1 && p <= DEV_PARMS; }
 int32_t Value(int node, int p) { return Db_getval(octl_generic_value, node, p); }
-
-int Sections_parm(const device_designations& g) {
-  uint16_t w;
-  std::memcpy(&w, g.shared + 2 * SECTIONS_WORD, 2);
-  return w;
-}
 
 // The load state of a section: its state value looked up in the state
 // parameter's list, whose entries carry the codes of the description.

@@ -3,6 +3,7 @@
 // each from a small configuration written straight into the database.
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "Mmi/core/screen_state.h"
 #include "Mmi/edit/edit_state.h"
 #include "Mmi/objects/moi.h"
+#include "devices/device_slot.h"
 #include "devices/tagged_text.h"
 #include "history/hist.h"
 #include "tests/Mmi/mmi_env.h"
@@ -195,6 +197,39 @@ TEST_F(ActLists, AFullRackFitsTheEvaporatorTable) {
   EXPECT_EQ(screen_state.lists.evap_num, 3001);
   EXPECT_EQ(screen_state.lists.evap_list[3000].section, 15);
   EXPECT_EQ(screen_state.lists.evap_list[3001].type, EVAP_END);
+}
+
+// A generic device's rows: none without a description or when hidden; a
+// multi-section device counts the sections its section-count parameter holds
+// (0 or no such parameter: one); any other the circuit's device count.
+TEST_F(ActLists, GenericDeviceSectionsComeFromItsDescription) {
+  struct {
+    int slot, cat1, cat2, parm, value, expect, multi;
+  } cases[] = {
+      {0, 0, 0, 0, 0, 0, 0},    // no description
+      {2, 2, 1, 7, 3, 0, 0},    // hidden category
+      {2, 0, 0, 7, 3, 5, 0},    // one section each: the circuit's count
+      {2, 0, 1, 7, 3, 3, 1},    // three sections
+      {2, 0, 1, 7, 0, 1, 1},    // the count reads 0
+      {2, 0, 1, 0, 3, 1, 1},    // the description names no count
+      {2, 0, 1, 301, 3, 1, 1},  // a parameter beyond the device's
+  };
+  const int node = Assign(rfgn_addr, 1, 2, 1);
+  Db_raw_put(rfgn_num_of_gn_in_circ, 5, 1, 2);
+  for (const auto& k : cases) {
+    Db_raw_put(octl_generic_file_idx, k.slot, node);
+    Db_raw_put(octl_generic_category, k.cat1, 2, 1);
+    Db_raw_put(octl_generic_category, k.cat2, 2, 2);
+    const uint16_t w = static_cast<uint16_t>(k.parm);
+    std::memcpy(device_slots[1].designations.shared + 2, &w, 2);
+    if (k.parm >= 1 && k.parm <= DEV_PARMS) Db_raw_put(octl_generic_value, k.value, node, k.parm);
+    int multi = -1;
+    EXPECT_EQ(Num_evap_sections(0, 1, &multi), k.expect)
+        << k.slot << " " << k.cat2 << " " << k.parm;
+    EXPECT_EQ(multi, k.multi) << k.parm;
+  }
+  device_slots[1] = {};
+  EXPECT_EQ(Num_evap_sections(0, 0, nullptr), 0);  // circuit 1 has no device
 }
 
 TEST_F(ActLists, CaseControllerListFlagsTheFirstOfEachCircuit) {
