@@ -10,6 +10,7 @@
 #include "Database/hooks/hooks.h"
 #include "Database/pnums.h"
 #include "Mmi/core/screen_state.h"
+#include "Mmi/draw/lcd_dump.h"
 #include "Mmi/edit/edit_state.h"
 #include "Mmi/edit/screen_objects.h"
 #include "Mmi/objects/moi.h"
@@ -307,6 +308,11 @@ TEST_F(Defrost_map_test, GotoShowsTheCircuitsSchedule) {
   Run("DEFMAP GOTO 0");
   EXPECT_EQ(Current_screen_key(), 10218);
   EXPECT_EQ(edit_state.cur_dim[DK_CT], 1);
+  // The schedule shows the context circuit's plan.
+  const std::string shown = Lcd_text_row(4) + Lcd_text_row(5) + Lcd_text_row(8);
+  EXPECT_NE(shown.find("Defrosts per day            1"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Duration                   45"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("02:30PM"), std::string::npos) << shown;
   Run("DEFMAP GOTO 1");
   EXPECT_EQ(edit_state.cur_dim[DK_RK], 1);
   EXPECT_EQ(edit_state.cur_dim[DK_SG], 1);
