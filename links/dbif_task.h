@@ -1,14 +1,100 @@
-// The database-interface task (DBIF, id 200): serves the history reads of
-// the screens of this unit and of remote windows, answering each request in
-// its own buffer, clears the database on request (function code 825), serves
-// the request server's function code 880 and ends a PC's connection on its
-// disconnect (814).
+// The database-interface task (DBIF, id 200): the unit's end of the PC link.
+// It answers the PC front ends and remote windows, uploads the database to a
+// PC that connects, carries the broadcast of global puts, and supervises the
+// user connections: a silent PC is dropped, a connected one hears a
+// keep-alive every 30 s, an unacknowledged block is sent again. All time-outs
+// hang on four deadlines in seconds of syst_current_on_sec and one kernel
+// timer armed for the earliest of them.
 #pragma once
+#include <cstdint>
+
 #include "slib/task_ids.h"
+#include "slib/util.h"
 
 struct msg_buf;
+struct db_stream;
 
 void Dbif_task(msg_buf* msg);
 void Dbif_install_task();
+void Dbif_timer_callback(int id);
+
 // The PC connection slot 1..3 of node (100..109) on link (0..3), 0 none.
 int Find_uconn(int node, int link);
+
+// Deadlines: 0 silence check, 1 keep-alive, 2 transfer retry, 3 file-command
+// time-out; DBIF_NO_DEADLINE when none.
+enum : int { DL_SILENCE = 0, DL_KEEPALIVE = 1, DL_RETRY = 2, DL_FILECMD = 3 };
+constexpr int32_t DBIF_NO_DEADLINE = 100000000;
+constexpr int32_t DBIF_DEADLINE_PERIOD[4] = {120, 30, 20, 20};
+void Dbif_retry_timer(int k);
+bool Retry_due(int k);
+void Retry_rearm();
+void Retry_clear(int k);
+void Dbif_arm_glput_timer();
+
+// The two rings of queued messages (250 each): the blocks of the transfer
+// (the head awaits its acknowledgement) and the global-put messages held
+// while a transfer is busy. The counted operations keep info_test_flag [2].
+constexpr int DBIF_RING_SIZE = 250;
+void Dbif_rings_init();
+int Ring_put_counted(ptr_ring* ring, msg_buf* msg);
+int Ring_take_counted(ptr_ring* ring, msg_buf** out);
+int Ring_put_front_counted(ptr_ring* ring, msg_buf* msg);
+void Drain_block_ring();
+void Drain_pending_ring();
+void Flush_pending_ring();
+void Drop_first_block();
+int Send_first_block();
+msg_buf* Peek_first_block();
+void End_transfer();
+
+// The timer passes of the two roles.
+void Dbif_unit_timer(msg_buf* msg);
+void Dbif_remote_timer(msg_buf* msg);
+// The dispatchers of the two roles: nonzero when the task shall free the
+// message, 0 when it was kept, passed on or routed.
+int Dbif_unit_dispatch(msg_buf* msg);
+int Dbif_remote_dispatch(msg_buf* msg);
+
+// info_test_flag elements of the links.
+enum : int {
+  TF_BUSY = 1,
+  TF_QUEUED = 2,
+  TF_RESENDS = 3,
+  TF_UNEXPECTED_ACK = 15,
+  TF_SAVE_ERRORS = 16,
+  TF_PREPARE_ERRORS = 17,
+  TF_ABANDONED = 18,
+  TF_DROPPED_SILENT = 19,
+};
+constexpr int XFER_UPLOAD = 821, XFER_LOCAL = 831;
+constexpr int DBIF_PC_SLOTS = 3;
+
+// State of the task (one instance).
+extern uint8_t dbif_alive[4];  // per slot 1..3; element 0 the unit of a remote window
+extern int dbif_busy_slot;     // 0, or the slot that owns the transfer
+extern int dbif_xfer_kind;     // XFER_UPLOAD or XFER_LOCAL
+extern int dbif_expect_block;
+extern int dbif_final_block;
+extern uint16_t dbif_retry_count;
+extern msg_buf* dbif_end_notice;  // the busy notice's end, routed when the transfer ends
+extern uint8_t dbif_connect_trans;
+extern uint16_t dbif_local_requester;
+extern uint8_t dbif_local_trans;
+extern int32_t dbif_deadline[4];
+extern int32_t dbif_earliest;
+extern int dbif_retry_timer_id;
+extern int dbif_glput_timer_id;
+extern ptr_ring dbif_block_ring;
+extern ptr_ring dbif_pending_ring;
+extern db_stream dbif_stream;
+extern uint32_t bad_msg_count;
+
+// Whether the database-interface task is busy with a transfer.
+inline bool Dbif_busy() { return dbif_busy_slot != 0; }
+// Adds d to info_test_flag [k] (a byte).
+void Dbif_count(int k, int d = 1);
+// Marks the slot (1..3) alive.
+void Dbif_mark_alive(int slot);
+// The error notice with code to node on link, transaction trans.
+void Dbif_error_notice(int code, int node, int trans, int link);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "links/dbif_task.h"
 #include "links/quill_server.h"
 #include "links/swap_octl.h"
 #include "platform/ipc.h"
@@ -140,6 +141,21 @@ const char* Frame_problem(const uint8_t* data, size_t len, char* why, size_t siz
   const int node = Get16(data + 6) / 256;
   if (node != this_unit_addr && node != ALL_UNITS_NODE) {
     snprintf(why, size, "fc=%d for node %d", Get16(data + 2), node);
+    return why;
+  }
+  if (!Dde_role_is_unit()) return nullptr;
+  // Only this unit's own tasks send as this unit; a PC reaches a task other
+  // than the PC link's (database interface, serial, modem) only once it holds
+  // a connection.
+  const int sender = Get16(data + 4) / 256, task = Get16(data + 6) % 256;
+  if (sender == this_unit_addr) {
+    snprintf(why, size, "fc=%d claims this unit as sender", Get16(data + 2));
+    return why;
+  }
+  if (sender >= 100 && task != DBIF_TASK_ID && task != R232_TASK_ID && task != MODM_TASK_ID &&
+      !Find_uconn(sender, data[10] >> 6)) {
+    snprintf(why, size, "fc=%d from node %d for task %d without a connection", Get16(data + 2),
+             sender, task);
     return why;
   }
   return nullptr;

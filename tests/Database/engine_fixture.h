@@ -43,7 +43,7 @@ class EngineTest : public ::testing::Test {
     for (int p = 0; p + 3 <= gp_len; ++n) {
       const int type = gp_buf[p + 2] >> 4, count = gp_buf[p + 2] & 15;
       p += 3 + 2 * count;
-      static const int width[16] = {1, 2, 4, 2, 4, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+      static const int width[16] = {1, 2, 2, 2, 4, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0, 4};
       p += width[type] >= 0 ? width[type] : 1 + gp_buf[p];
     }
     return n;

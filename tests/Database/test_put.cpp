@@ -194,7 +194,7 @@ TEST_F(PutTest, GlobalPutEntriesUseTheNarrowestType) {
       {refr_rack_alarm_time_remaining, -5, 3, 2},
       {refr_rack_alarm_time_remaining, 40000, 1, 2},
       {refr_rack_alarm_time_remaining, 70000, 4, 4},
-      {acfg_setpoint, 21, 6, 3},  // tenths: raw, a length byte 2, the count 210
+      {acfg_setpoint, 21, 2, 2},  // tenths: the count 210 in the element's two bytes
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.v);

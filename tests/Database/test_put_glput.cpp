@@ -93,8 +93,8 @@ TEST_F(GlputTest, TextAndRecordEntriesCarryTheirLength) {
   EXPECT_EQ(gp_len, 11);
 }
 
-// Every entry applies on the receiving unit with the plain put of its type
-// (ops 19..25, the type being the access form) and stores exactly what was put.
+// Every entry applies on the receiving side with the plain put of its type
+// and stores exactly what was put; the receiver broadcasts nothing again.
 TEST_F(GlputTest, EntriesApplyWithThePutOfTheirType) {
   struct Case {
     const char* what;
@@ -102,17 +102,34 @@ TEST_F(GlputTest, EntriesApplyWithThePutOfTheirType) {
     int form;
     uint8_t value[16];
     std::vector<db_arg> ix;
+    int type;
   };
   const Case cases[] = {
-      {"u8", refr_refrigerant, FORM_INT, {4}, {2}},
-      {"s32 small", refr_rack_alarm_time_remaining, FORM_INT, {0xFB, 0xFF, 0xFF, 0xFF}, {1}},
-      {"s32 word", refr_rack_alarm_time_remaining, FORM_INT, {0x40, 0x9C}, {1}},
-      {"s32 wide", refr_rack_alarm_time_remaining, FORM_INT, {0x70, 0x11, 0x01}, {1}},
-      {"tenths s16", acfg_setpoint, FORM_FLOAT, {0x00, 0x00, 0xAC, 0x41}, {3}},        // 21.5
-      {"tenths s32", rfsg_total_capacity, FORM_FLOAT, {0x00, 0x50, 0xC3, 0xC7}, {2}},  // -100000.0
-      {"text", syst_auth_cs_name, FORM_TEXT, {'D', 'a', 'i', 'r', 'y'}, {1}},
-      {"board point", anlg_current_value, FORM_FLOAT, {0x00, 0x00, 0x20, 0xC1}, {IDX_BPINDEX, 7}},
+      {"u8", refr_refrigerant, FORM_INT, {4}, {2}, GLPUT_BYTE},
+      {"s32 small",
+       refr_rack_alarm_time_remaining,
+       FORM_INT,
+       {0xFB, 0xFF, 0xFF, 0xFF},
+       {1},
+       GLPUT_SWORD},
+      {"s32 word", refr_rack_alarm_time_remaining, FORM_INT, {0x40, 0x9C}, {1}, GLPUT_WORD},
+      {"s32 wide", refr_rack_alarm_time_remaining, FORM_INT, {0x70, 0x11, 0x01}, {1}, GLPUT_INT},
+      {"tenths s16", acfg_setpoint, FORM_FLOAT, {0x00, 0x00, 0x48, 0x41}, {3}, GLPUT_TENTHS16},
+      {"tenths s32",
+       rfsg_total_capacity,
+       FORM_FLOAT,
+       {0x00, 0x50, 0xC3, 0xC7},
+       {2},
+       GLPUT_TENTHS32},
+      {"text", syst_auth_cs_name, FORM_TEXT, {'D', 'a', 'i', 'r', 'y'}, {1}, GLPUT_TEXT},
+      {"board point",
+       anlg_current_value,
+       FORM_FLOAT,
+       {0x00, 0x00, 0x20, 0xC1},
+       {IDX_BPINDEX, 7},
+       GLPUT_TENTHS16},
   };
+  const uint8_t saved_role = unit_type;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::memset(db_image, 0, db_image_size);
@@ -124,39 +141,22 @@ TEST_F(GlputTest, EntriesApplyWithThePutOfTheirType) {
         Db_put_engine(OP_GL_PUT, c.form, val, c.pnum, c.ix.data(), static_cast<int>(c.ix.size())),
         DB_AOK);
     ASSERT_EQ(Glput_entries(), 1);
+    EXPECT_EQ(gp_buf[2] >> 4, c.type);
     uint8_t want[64] = {}, got[64] = {};
     ASSERT_EQ(
         Db_get_engine(OP_GETA, FORM_RAW, want, c.pnum, c.ix.data(), static_cast<int>(c.ix.size())),
         DB_AOK);
 
-    // The receiving side: decode the entry, clear the image, apply.
-    uint8_t e[GP_BUF_SIZE];
-    const int len = gp_len;
-    std::memcpy(e, gp_buf, len);
-    uint16_t pnum;
-    std::memcpy(&pnum, e, 2);
-    const int type = e[2] >> 4, count = e[2] & 15;
-    ASSERT_LE(type, FORM_RAW);
-    db_arg ix[4];
-    for (int i = 0; i < count; ++i) {
-      uint16_t w;
-      std::memcpy(&w, e + 3 + 2 * i, 2);
-      ix[i] = db_arg(static_cast<int>(w));
-    }
-    int p = 3 + 2 * count;
-    uint8_t buf[64] = {};
-    static const int width[5] = {1, 2, 4, 2, 4};
-    if (type <= FORM_INT) {
-      std::memcpy(buf, e + p, width[type]);
-      p += width[type];
-    } else {
-      std::memcpy(buf, e + p + 1, e[p]);
-      p += 1 + e[p];
-    }
-    EXPECT_EQ(p, len);
+    msg_buf m{};
+    m.fc = GLPUT;
+    m.len = gp_len;
+    std::memcpy(m.body, gp_buf, gp_len);
     std::memset(db_image, 0, db_image_size);
-    EXPECT_EQ(Db_put_engine(OP_PUTB + type, type, buf, pnum, ix, count), DB_AOK);
-    EXPECT_EQ(gp_len, len);  // a plain put: no new broadcast
+    Db_raw_put(syst_num_of_connected_units, 2);
+    unit_type = JX;  // the unit's own entries, applied as a remote window does
+    EXPECT_EQ(Apply_glput(&m), 1);
+    unit_type = saved_role;
+    EXPECT_EQ(gp_len, m.len);  // plain puts: no new broadcast
     ASSERT_EQ(
         Db_get_engine(OP_GETA, FORM_RAW, got, c.pnum, c.ix.data(), static_cast<int>(c.ix.size())),
         DB_AOK);

@@ -1,83 +1,258 @@
-// The database-interface task answers history reads to their sender.
+// The database-interface task in the unit role: connection slots, connects
+// and the database upload, the deadlines on the unit's clock (keep-alive,
+// silence, resends), and the answers of the unit side of the PC link.
 #include <gtest/gtest.h>
 
-#include "../history/hist_store_fixture.h"
-#include "history/hist_bytes.h"
-#include "history/hist_retrieve.h"
+#include "Database/image/db_startup.h"
 #include "links/dbif_task.h"
-#include "slib/msgbuf.h"
-#include "slib/router.h"
-#include "slib/tasks.h"
+#include "tests/links/dbif_env.h"
 
 namespace {
 
-std::vector<msg_buf> replies;
-void Capture(msg_buf* m) {
-  replies.push_back(*m);
-  Free_buffer(m, 201);
+using bytes = std::vector<uint8_t>;
+
+class Dbif : public DbifEnv {};
+
+TEST_F(Dbif, FindUconnReadsTheSlotsAndRearmClearsWithoutPcs) {
+  Db_putval(85, syst_uconn_info, 2);  // node 105 on link 0 (stored as 4)
+  Db_putval(25, syst_uconn_info, 4);  // node 105 on link 1
+  const struct {
+    int node, link, slot;
+  } rows[] = {{105, 0, 1}, {105, 1, 3}, {110, 0, 0}, {99, 0, 0}, {105, 2, 0}, {105, 4, 0}};
+  for (const auto& r : rows)
+    EXPECT_EQ(Find_uconn(r.node, r.link), r.slot) << r.node << " " << r.link;
+
+  Db_putval(255, syst_uconn_info, 2);
+  Db_putval(255, syst_uconn_info, 4);
+  ASSERT_EQ(Db_getval(syst_num_of_connected_units), 1);
+  Dbif_retry_timer(DL_SILENCE);
+  Dbif_retry_timer(DL_KEEPALIVE);
+  Retry_rearm();
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(dbif_deadline[k], DBIF_NO_DEADLINE) << k;
+  EXPECT_EQ(dbif_earliest, -DBIF_NO_DEADLINE);
 }
 
-class DbifTest : public HistStoreTest {
- protected:
-  void SetUp() override {
-    HistStoreTest::SetUp();
-    Tasking_reset();
-    saved_dbif_ = task_table[ROW_DBIF].proc;
-    saved_mmi_ = task_table[ROW_MMIT].proc;
-    Dbif_install_task();
-    Set_task_procedure(ROW_MMIT, Capture);
-    replies.clear();
-  }
-  void TearDown() override {
-    Set_task_procedure(ROW_DBIF, saved_dbif_);
-    Set_task_procedure(ROW_MMIT, saved_mmi_);
-    Tasking_reset();
-    HistStoreTest::TearDown();
-  }
-  static void Send(uint16_t fc, uint8_t cmdret, int point, int len) {
-    msg_buf* m = Take_buffer_waiting(5);
-    ASSERT_NE(m, nullptr);
-    Msg_data_header(m, fc, static_cast<uint16_t>(this_unit_addr * 256 + 201),
-                    static_cast<uint16_t>(this_unit_addr * 256 + DBIF_TASK_ID), 23,
-                    Msg_flags(0, 3));
-    m->cmdret = cmdret;
-    m->len = static_cast<uint16_t>(len);
-    Le_put32(m->body, 5);
-    Le_put32(m->body + 4, T0);
-    Le_put32(m->body + 8, T0 + 600);
-    Le_put16(m->body + 12, static_cast<uint16_t>(point));
-    m->body[14] = 1;
-    m->body[15] = 1;
-    Le_put32(m->body + 16, Db_getval(hist_ldp_create_time, point < 1 ? 1 : point));
-    Route_message(m);
-    while (Run_pending_task()) {
-    }
-  }
-  task_proc saved_dbif_ = nullptr, saved_mmi_ = nullptr;
-};
+TEST_F(Dbif, ConnectRequestsAreAcceptedOrRefusedWithTheirNotice) {
+  // Accepted: 2105 and 2101 divide to the same version.
+  Connect(101, 2105, 9);
+  ASSERT_EQ(Sent(TELVIO_START_DATAFLOW).size(), 1u);
+  EXPECT_EQ(Sent(TELVIO_START_DATAFLOW)[0].rcvr, 101 * 256 + 200);
+  EXPECT_EQ(Sent(TELVIO_START_DATAFLOW)[0].trans, 9);
+  const auto blocks = Sent(LOAD_TO_JX);
+  ASSERT_EQ(blocks.size(), 1u);
+  EXPECT_EQ(blocks[0].trans, 1);
+  EXPECT_EQ(blocks[0].len, 39);
+  EXPECT_EQ(blocks[0].body[26], 2);  // the entry given to the PC
+  EXPECT_EQ(Entry(1), 21);           // link 1 x 20 + node 101 mod 100
+  EXPECT_EQ(Db_getval(syst_auth_level, 2), 7);
+  EXPECT_EQ(dbif_busy_slot, 1);
+  ASSERT_EQ(Sent(FC_BUSY_NOTICE).size(), 1u);
+  EXPECT_EQ(Sent(FC_BUSY_NOTICE)[0].rcvr & 0xFF, MMIT_TASK_ID);
 
-TEST_F(DbifTest, HistoryReadsComeBackToTheSender) {
-  Points(1);
-  for (int32_t t = T0; t <= T0 + 600; t += 5) Sample(1, t);
-  const int live = Msgbuf_live_count();
-  Send(900, CMD_READ, 1, 20);
-  Send(901, CMD_READ, 1, 20);
-  Send(900, CMD_READ, 700, 20);         // no such point: state 0
-  Send(900, CMD_WRITE, 1, 20);          // not a read: dropped
-  Send(829, CMD_WRITE_NOREPLY, 1, 20);  // other codes: dropped
-  ASSERT_EQ(replies.size(), 3u);
-  const int lens[3] = {HIST_PAGE_SIZE, HIST_STATS_REPLY_LEN, HIST_PAGE_SIZE};
-  const int states[3] = {3, 1, 0};  // 901 keeps the request's byte
-  for (int k = 0; k < 3; ++k) {
-    const msg_buf& r = replies[k];
-    EXPECT_EQ(r.len, lens[k]) << k;
-    EXPECT_EQ(r.cmdret, 0) << k;
-    EXPECT_EQ(r.trans, 23) << k;
-    EXPECT_EQ(r.sndr, this_unit_addr * 256 + DBIF_TASK_ID) << k;
-    EXPECT_EQ(r.rcvr, this_unit_addr * 256 + 201) << k;
-    EXPECT_EQ(r.body[r.len == HIST_PAGE_SIZE ? HIST_PAGE_DATA + 15 : 15], states[k]) << k;
+  struct row {
+    const char* what;
+    int node;
+    uint32_t version;
+    int code;
+    const char* text;
+  } rows[] = {
+      {"version 2111", 102, 2111, 104, "Version Incompatibility"},
+      {"while another PC uploads", 102, 2101, 101, "No available connections on Velkor"},
+      {"a node outside 100..109", 115, 2101, 101, "No available connections on Velkor"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    runs().clear();
+    Connect(r.node, r.version);
+    const auto notices = Sent(FC_ERROR_NOTICE);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].body[0], r.code);
+    EXPECT_STREQ(reinterpret_cast<const char*>(notices[0].body + 1), r.text);
+    EXPECT_EQ(notices[0].len, strlen(r.text) + 2);
+    EXPECT_EQ(notices[0].rcvr, r.node * 256 + 200);
+    EXPECT_EQ(Find_uconn(r.node, 1), 0);
+    EXPECT_TRUE(Sent(LOAD_TO_JX).empty());
   }
-  EXPECT_EQ(Msgbuf_live_count(), live);
+  // The upload ends; the same PC connecting again already holds a slot.
+  Ack(101, 1);
+  for (int guard = 0; Dbif_busy() && guard < 300; ++guard) Ack(101, dbif_expect_block);
+  ASSERT_FALSE(Dbif_busy());
+  runs().clear();
+  Connect(101, 2101);
+  ASSERT_EQ(Sent(FC_ERROR_NOTICE).size(), 1u);
+  EXPECT_EQ(Sent(FC_ERROR_NOTICE)[0].body[0], 103);
+}
+
+TEST_F(Dbif, UploadSendsEachBlockAfterTheAcknowledgementOfTheOneBefore) {
+  Connect(101, VERSION);
+  runs().clear();
+  Ack(101, 1);
+  const int final_block = dbif_final_block;
+  ASSERT_GE(final_block, 2);
+  EXPECT_EQ(Db_getval(quik_upload_info, 10), final_block);
+  auto blocks = Sent(LOAD_TO_JX);
+  ASSERT_EQ(blocks.size(), 1u);
+  EXPECT_EQ(blocks[0].trans, 2);
+  EXPECT_EQ(blocks[0].body[1], final_block);  // the stream's mode byte carries the final block
+  EXPECT_EQ(Sent(FC_BUSY_END).size(), 1u);
+  // A repeated acknowledgement is ignored; then each block in turn.
+  Ack(101, 1);
+  EXPECT_EQ(Sent(LOAD_TO_JX).size(), 1u);
+  for (int b = 2; b < final_block; ++b) {
+    Ack(101, b);
+    blocks = Sent(LOAD_TO_JX);
+    ASSERT_EQ(blocks.back().trans, b + 1);
+    EXPECT_EQ(blocks.back().len, b + 1 < final_block ? 528 : blocks.back().len);
+  }
+  Ack(101, final_block);
+  EXPECT_FALSE(Dbif_busy());
+  EXPECT_EQ(Tf(TF_BUSY), 0);
+  EXPECT_EQ(Tf(TF_QUEUED), 0);
+  EXPECT_EQ(Entry(1), 21);
+  // The connection is now supervised.
+  EXPECT_LT(dbif_deadline[DL_SILENCE], DBIF_NO_DEADLINE);
+  EXPECT_LT(dbif_deadline[DL_KEEPALIVE], DBIF_NO_DEADLINE);
+}
+
+TEST_F(Dbif, AnAcknowledgementFromTheFutureEndsTheUpload) {
+  Connect(101, VERSION);
+  Ack(101, 1);
+  ASSERT_GE(dbif_final_block, 3);
+  runs().clear();
+  Ack(101, 3);  // block 2 is expected
+  ASSERT_EQ(Sent(FC_ERROR_NOTICE).size(), 1u);
+  EXPECT_EQ(Sent(FC_ERROR_NOTICE)[0].body[0], 107);
+  EXPECT_EQ(Sent(FC_DISCONNECT).size(), 1u);
+  EXPECT_EQ(Entry(1), 255);
+  EXPECT_FALSE(Dbif_busy());
+  EXPECT_EQ(Tf(TF_UNEXPECTED_ACK), 1);
+  EXPECT_NE(Log_capture_take().find("Error: Unexpected DB_LOAD_TO_JX block: 3 (s.b. 2)"),
+            std::string::npos);
+}
+
+TEST_F(Dbif, ASilentPcIsDroppedAndAConnectedOneHearsKeepAlives) {
+  Upload(101);
+  ASSERT_EQ(Entry(1), 21);
+  runs().clear();
+  // The PC keeps quiet: keep-alives every 30 s, dropped at the second silence
+  // check (its flag was set by the end of the upload).
+  Pass(235);
+  EXPECT_EQ(Entry(1), 21);
+  Pass(10);
+  EXPECT_EQ(Sent(FC_KEEP_ALIVE).size(), 7u);  // at 30..210 s; at 240 s it is dropped first
+  const auto notices = Sent(FC_ERROR_NOTICE);
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0].body[0], 106);
+  EXPECT_EQ(Sent(FC_DISCONNECT).size(), 1u);
+  EXPECT_EQ(Entry(1), 255);
+  EXPECT_EQ(Db_getval(syst_auth_level, 2), 7);
+  EXPECT_EQ(Tf(TF_DROPPED_SILENT), 1);
+}
+
+TEST_F(Dbif, AnUnacknowledgedBlockIsResentThreeTimesThenTheUploadEnds) {
+  Connect(101, VERSION);
+  runs().clear();
+  Pass(19);
+  EXPECT_TRUE(Sent(LOAD_TO_JX).empty());
+  Pass(2);
+  ASSERT_EQ(Sent(LOAD_TO_JX).size(), 1u);
+  Pass(40);
+  EXPECT_EQ(Sent(LOAD_TO_JX).size(), 3u);
+  EXPECT_TRUE(Sent(FC_KEEP_ALIVE).empty());  // none to the slot that uploads
+  EXPECT_EQ(Tf(TF_RESENDS), 3);
+  Pass(20);
+  EXPECT_EQ(Sent(LOAD_TO_JX).size(), 3u);
+  ASSERT_EQ(Sent(FC_ERROR_NOTICE).size(), 1u);
+  EXPECT_EQ(Sent(FC_ERROR_NOTICE)[0].body[0], 106);
+  EXPECT_EQ(Sent(FC_DISCONNECT).size(), 1u);
+  EXPECT_EQ(Tf(TF_ABANDONED), 1);
+  EXPECT_EQ(Entry(1), 255);
+  EXPECT_FALSE(Dbif_busy());
+}
+
+TEST_F(Dbif, ReadsAndWritesAreAnsweredInTheirBuffer) {
+  Connected(101);
+  Db_putval(0, syst_auth_level, 2);
+  // 815 with no units configured: no receiver, no body.
+  Db_raw_put(syst_num_of_velkors, 0);
+  From(101, FC_UNIT_LIST, CMD_READ, {});
+  ASSERT_EQ(Sent(FC_UNIT_LIST).size(), 1u);
+  EXPECT_EQ(Sent(FC_UNIT_LIST)[0].cmdret, RET_NO_RECEIVER);
+  EXPECT_EQ(Sent(FC_UNIT_LIST)[0].len, 0);
+  // 810 {1, 9}: language 9 is none.
+  Db_putval(3, syst_language_pm);
+  From(101, FC_UNIT_INFO, CMD_READ, {1, 9});
+  EXPECT_EQ(Db_getval(syst_language_pm), 0);
+  ASSERT_EQ(Sent(FC_UNIT_INFO).size(), 1u);
+  EXPECT_EQ(Sent(FC_UNIT_INFO)[0].len, 102 + 20);  // ten blanks, each with "$"
+  // 828 read of 1001: the program's version, 16 bytes whatever the form.
+  bytes v(12, 0);
+  v[PV_FORM] = FORM_BYTE;
+  v[PV_PNUM] = 1001 & 0xFF;
+  v[PV_PNUM + 1] = 1001 >> 8;
+  From(101, FC_PARAM_STATUS, CMD_READ, v);
+  ASSERT_EQ(Sent(FC_PARAM_STATUS).size(), 1u);
+  EXPECT_EQ(Sent(FC_PARAM_STATUS)[0].len, 16);
+  EXPECT_EQ(Sent(FC_PARAM_STATUS)[0].rcvr, 101 * 256 + 200);
+  // 828 write with reply code 2: stored, nothing answered.
+  bytes w = {FORM_BYTE,
+             0,
+             refr_num_of_sctn_groups & 0xFF,
+             refr_num_of_sctn_groups >> 8,
+             0,
+             0,
+             1,
+             0,
+             1,
+             0,
+             1,
+             0,
+             3};
+  runs().clear();
+  From(101, FC_PARAM_STATUS, CMD_WRITE_NOREPLY, w);
+  EXPECT_EQ(Db_getval(refr_num_of_sctn_groups), 3);
+  EXPECT_TRUE(Sent(FC_PARAM_STATUS).empty());
+  // A wrong length answers 6 and stores nothing.
+  w.push_back(0);
+  w[12] = 4;
+  From(101, FC_PARAM_STATUS, CMD_WRITE, w);
+  ASSERT_EQ(Sent(FC_PARAM_STATUS).size(), 1u);
+  EXPECT_EQ(Sent(FC_PARAM_STATUS)[0].cmdret, 6);
+  EXPECT_EQ(Db_getval(refr_num_of_sctn_groups), 3);
+}
+
+TEST_F(Dbif, UnknownCodesAreReturnedAndOnlyTheFirstTenLogged) {
+  for (int k = 1; k <= 11; ++k) {
+    runs().clear();
+    From(3, 900 + 50, CMD_WRITE, {uint8_t(k)});  // a peer unit
+    ASSERT_EQ(Sent(950).size(), 1u) << k;
+    const std::string log = Log_capture_take();
+    EXPECT_EQ(log.find("UNKNOWN WRITE FNC CODE (950)") != std::string::npos, k <= 10) << k;
+  }
+}
+
+TEST_F(Dbif, AClearNamesWhoAskedForIt) {
+  struct row {
+    int node;
+    const char* reason;
+  } rows[] = {{0, "DB cleared (via back door of Velkor)"},
+              {101, "DB cleared (via JX at addr 101)"}};
+  Connected(101);
+  Db_putval(0, syst_auth_level, 2);  // level 0 may clear
+  for (const row& r : rows) {
+    runs().clear();
+    Db_putval(7, refr_num_of_sctn_groups);
+    From(r.node, FC_DB_CLEAR, CMD_WRITE_NOREPLY, {});
+    // The outcome the image keeps (cut to its field).
+    const std::string prev = Sram_text(SRAM_PREV_MSG, DB_OUTCOME_MAX + 1);
+    const std::string want = std::string(r.reason).substr(0, DB_OUTCOME_MAX);
+    EXPECT_TRUE(prev == want || Sram_bootup_msg() == want) << prev << " / " << Sram_bootup_msg();
+    EXPECT_EQ(Db_getval(refr_num_of_sctn_groups), 0) << r.node;
+    EXPECT_EQ(Entry(1), 21);  // the connection stays
+    ASSERT_EQ(Sent(FC_RESET_NOTICE).size(), 1u);
+    EXPECT_EQ(Sent(FC_DB_CLEARED + 1).size(), 1u);
+    Db_putval(0, syst_auth_level, 2);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,453 @@
+// The unit's side of the PC link (Dbif_unit_dispatch): one table for reads
+// and one for writes, each request answered in its own buffer and routed back
+// to its sender. What a sender may not do is refused with result 6 before its
+// handler runs.
+#include <cstdio>
+#include <cstring>
+
+#include "Database/engine/bp_addr.h"
+#include "Database/engine/db.h"
+#include "Database/engine/dict.h"
+#include "Database/engine/hist_link.h"
+#include "Database/engine/put_origin.h"
+#include "Database/image/db_startup.h"
+#include "Database/pnums.h"
+#include "Mmi/core/screen_state.h"
+#include "Mmi/text/phrase_load.h"
+#include "links/dbif_access.h"
+#include "links/dbif_task.h"
+#include "links/dbif_upload.h"
+#include "links/glput.h"
+#include "links/quill_server.h"
+#include "links/quill_session.h"
+#include "platform/log.h"
+#include "slib/db_ready.h"
+#include "slib/hist_msgs.h"
+#include "slib/msgbuf.h"
+#include "slib/pc_link_msgs.h"
+#include "slib/phrase.h"
+#include "slib/router.h"
+#include "slib/tasks.h"
+#include "slib/util.h"
+
+namespace {
+
+constexpr int BAD_MSG_LOGGED = 10;
+constexpr int RESULT_REFUSED = 6;
+constexpr int UNIT_INFO_TEXT_AT = 102;
+constexpr int PEERS = 10;
+constexpr int NODE_LIST_POINTS = 120;
+constexpr int PHRASE_CLEARING = 3840, PHRASE_RESETTING = 3743, PHRASE_BUSY = 3846;
+constexpr uint8_t CLEARED_BYTE = 60;
+constexpr int UCONN_FREE = 255, LOGGED_OUT = 7;
+
+// A request as received, with its sender.
+struct request {
+  msg_buf* m;
+  dbif_sender who;
+  bool reply;  // answered (routed back) at the end
+};
+
+uint16_t Get16(const uint8_t* p) {
+  uint16_t v;
+  memcpy(&v, p, 2);
+  return v;
+}
+
+bool Log_bad() { return bad_msg_count++ < BAD_MSG_LOGGED; }
+
+// ---- Reads -------------------------------------------------------------
+
+// Unit information; a 2-byte request sets the language of the requester's
+// answers first.
+void Unit_info(request& r) {
+  msg_buf* m = r.m;
+  int lang = 0;
+  if (m->len == 2) {
+    lang = m->body[1] >= 1 && m->body[1] <= 7 ? m->body[1] : 0;
+    Gl_putval(lang, m->body[0] == 0 ? syst_language_quill : syst_language_pm);
+  } else {
+    Gl_putval(0, syst_language_quill);
+  }
+  memset(m->body, 0, UNIT_INFO_TEXT_AT);
+  m->body[0] = this_unit_addr;
+  m->body[1] = static_cast<uint8_t>(Db_getval(syst_allow_unauth_man_defr));
+  char* text = reinterpret_cast<char*>(m->body + UNIT_INFO_TEXT_AT);
+  size_t n = 0;
+  text[0] = 0;
+  for (int k = 1; k <= PEERS; ++k) {
+    char ip[32] = "";
+    Db_gets(ip, ethe_peer_ipaddresses, k);
+    n += static_cast<size_t>(snprintf(text + n, MSG_BODY_SIZE - UNIT_INFO_TEXT_AT - n, "%s$",
+                                      strlen(ip) > 6 ? ip : " "));
+  }
+  m->len = static_cast<uint16_t>(UNIT_INFO_TEXT_AT + n);
+  m->cmdret = 0;
+}
+
+void Unit_list_read(request& r) {
+  msg_buf* m = r.m;
+  const int n = Db_getval(syst_num_of_velkors);
+  if (n < 1 || n > PEERS) {
+    m->cmdret = RET_NO_RECEIVER;
+    m->len = 0;
+    return;
+  }
+  m->cmdret = 0;
+  m->body[0] = static_cast<uint8_t>(n);
+  for (int k = 1; k <= n; ++k)
+    m->body[k] = static_cast<uint8_t>(Db_getval(syst_address_of_velkor, k));
+  m->body[n + 1] = 255;
+  m->len = static_cast<uint16_t>(n + 2);
+}
+
+void Node_list_read(request& r) {
+  msg_buf* m = r.m;
+  Db_putval(1, syst_mirex_flash_in_progress);
+  m->cmdret = RET_OK;
+  int n = 0;
+  m->body[n++] = this_QX_addr;
+  for (int k = 1; k <= NODE_LIST_POINTS; ++k) {
+    bp_addr a{};
+    if (Db_bp_from_code(&a, 4, Db_getval(dbsy_octl_zmx_bdpt_num, k)) && a.node)
+      m->body[n++] = a.node;
+  }
+  m->body[n++] = 255;
+  m->len = static_cast<uint16_t>(n);
+}
+
+// The indices of a parameter value message: point type and three indices of
+// a board-point parameter, three of any other; false for a form not taken
+// from outside.
+int Value_indices(const msg_buf* m, const parm_def& d, db_arg ix[4], bool* ok) {
+  int n = 0;
+  if (d.index_mode == IM_BOARDPOINT) ix[n++] = db_arg(static_cast<int>(Get16(m->body + PV_PTYPE)));
+  for (int k = 0; k < 3; ++k) ix[n++] = db_arg(static_cast<int>(Get16(m->body + PV_INDEX + 2 * k)));
+  *ok = true;
+  for (int k = 0; k < n; ++k)
+    if (!Dbif_outside_index_ok(ix[k].v)) *ok = false;
+  return n;
+}
+
+void Read_param(request& r) {
+  msg_buf* m = r.m;
+  Read_param_reply(m);
+}
+
+void Quill_read(request& r) {
+  msg_buf* m = r.m;
+  m->body[0] = 0;
+  m->body[1] = 0;
+  m->body[2] = this_QX_addr;
+  m->len = 3;
+  m->cmdret = RET_OK;
+}
+
+void Hist_page(request& r) {
+  if (hist_link.serve_page) hist_link.serve_page(r.m, HIST_MAX_SAMPLES);
+  else r.reply = false;
+}
+
+void Hist_stats(request& r) {
+  if (hist_link.serve_stats) hist_link.serve_stats(r.m);
+  else r.reply = false;
+}
+
+// ---- Writes ------------------------------------------------------------
+
+// A PC ends its connection: its slot is freed, its user logged out, its
+// transfer ended and its request-server sessions end.
+void Disconnect(request& r) {
+  if (const int slot = r.who.slot) {
+    Gl_putval(LOGGED_OUT, syst_auth_level, slot + 1);
+    Gl_putval(UCONN_FREE, syst_uconn_info, slot + 1);
+    if (slot == dbif_busy_slot) End_transfer();
+  }
+  if (!r.who.own && !r.who.peer) Quill_end_node_sessions(r.who.node);
+  Send_glput();
+}
+
+void Unit_list_write(request& r) {
+  const msg_buf* m = r.m;
+  int n = 0;
+  while (n < PEERS && n < m->len && m->body[n] != 255) {
+    Gl_putval(m->body[n], syst_address_of_velkor, n + 1);
+    ++n;
+  }
+  Gl_putval(n, syst_num_of_velkors);
+}
+
+void Node_list_write(request&) { Db_putval(0, syst_mirex_flash_in_progress); }
+
+void Keep_alive(request& r) { Dbif_mark_alive(r.who.slot); }
+
+// A remote put: stored as a peer's when another unit sends it, else as the
+// user's of the sender's connection.
+void Remote_put(request& r) {
+  msg_buf* m = r.m;
+  if (m->len < PV_VALUE) {
+    m->cmdret = RESULT_REFUSED;
+    m->len = 0;
+    return;
+  }
+  const int32_t pnum = Get16(m->body + PV_PNUM);
+  const parm_def* d = Db_parm_def(pnum);
+  const int form = m->body[PV_FORM];
+  if (!d) {
+    m->cmdret = DB_PNUM;
+    m->len = 0;
+    return;
+  }
+  db_arg ix[4];
+  bool ok = false;
+  const int n = Value_indices(m, *d, ix, &ok);
+  const int first = d->index_mode == IM_BOARDPOINT ? 1 : 0;
+  const int32_t size = ok && form <= FORM_RAW ? Db_getlen_v(form, pnum, ix, n) : 0;
+  if (size <= 0 || m->len != size + PV_VALUE) {
+    m->cmdret = RESULT_REFUSED;
+    m->len = 0;
+    return;
+  }
+  if (const char* rule =
+          Dbif_put_refusal(r.who, pnum, ix + first, n - first, form, m->body + PV_VALUE)) {
+    Dbif_log_refusal(m, rule);
+    m->cmdret = RESULT_REFUSED;
+    m->len = 0;
+    return;
+  }
+  int result;
+  {
+    const Put_origin_scope origin(Dbif_origin_kind(r.who), static_cast<uint8_t>(r.who.slot + 1));
+    result =
+        Db_put_engine(r.who.peer ? OP_GL_HBPUT : OP_GL_PUT, form, m->body + PV_VALUE, pnum, ix, n);
+  }
+  m->cmdret = static_cast<uint8_t>(result);
+  Send_glput();
+}
+
+void Quill_write(request& r) {
+  msg_buf* m = r.m;
+  const size_t received = m->len <= MSG_BODY_SIZE ? m->len : 0;
+  const int slot = r.who.slot;
+  const uint16_t n = Quill_serve(m->sndr, m->body, received, slot ? slot + 1 : 0);
+  m->len = n;
+  m->cmdret = RET_OK;
+}
+
+void Idle_notice(request&) { Log_printf("Error: TELVIO_IDLE_NOTIFICATION in QX\n"); }
+
+// Clear (825) and reset (830): the screen task shows the notice, the
+// connected PCs hear of it, then the database is cleared (825 only) and
+// started again.
+void Clear_or_reset(request& r) {
+  msg_buf* m = r.m;
+  const bool clear = m->fc == FC_DB_CLEAR;
+  const int node = r.who.node;
+  r.reply = false;
+  if (node >= 100 && node <= 109) Db_putval(2, rese_last_reset_cause);
+  Str_copy_cut(screen_state.top_line_msg, sizeof screen_state.top_line_msg,
+               Get_phrase(clear ? PHRASE_CLEARING : PHRASE_RESETTING));
+  Msg_data_header(m, FC_RESET_NOTICE, static_cast<uint16_t>(this_unit_addr * 256 + DBIF_TASK_ID),
+                  static_cast<uint16_t>(this_unit_addr * 256 + MMIT_TASK_ID), 0, Msg_flags(0, 0));
+  Route_message(m);
+  r.m = nullptr;
+  int32_t kept[DBIF_PC_SLOTS + 1] = {}, levels[DBIF_PC_SLOTS + 1] = {};
+  const bool db_ok = ok_to_access_db;
+  if (db_ok) {
+    const uint8_t b = CLEARED_BYTE;
+    for (int slot = 1; slot <= DBIF_PC_SLOTS; ++slot) {
+      kept[slot] = Db_getval(syst_uconn_info, slot + 1);
+      levels[slot] = Db_getval(syst_auth_level, slot + 1);
+      if (kept[slot] == UCONN_FREE) continue;
+      Send_unit_msg(clear ? FC_DB_CLEARED_REQUEST + 1 : FC_DB_CLEARED_REQUEST, &b,
+                    kept[slot] % 20 + 100, 0, (kept[slot] / 20) % 4, DBIF_TASK_ID, DBIF_TASK_ID);
+    }
+  }
+  // The restart sets the run-time values back; the cause of this request is
+  // what it leaves behind.
+  const int32_t cause = Db_getval(rese_last_reset_cause);
+  Db_lock_all();
+  if (clear) {
+    char reason[48];
+    if (node == this_unit_addr)
+      snprintf(reason, sizeof reason, "%s", "DB cleared (via back door of Velkor)");
+    else if (node >= 100 && node <= 109)
+      snprintf(reason, sizeof reason, "DB cleared (via JX at addr %d)", node);
+    else if (node < 10) snprintf(reason, sizeof reason, "DB cleared (via Velkor at addr %d)", node);
+    else snprintf(reason, sizeof reason, "%s", "DB cleared (via unknown request)");
+    Str_copy_cut(screen_state.top_line_msg, sizeof screen_state.top_line_msg,
+                 Get_phrase(PHRASE_RESETTING));
+    Db_clear(false, reason);
+  }
+  Db_startup();
+  // The connections (and their levels) outlive the restart, which would set
+  // them back to their defaults.
+  if (db_ok)
+    for (int slot = 1; slot <= DBIF_PC_SLOTS; ++slot) {
+      Db_putval(kept[slot], syst_uconn_info, slot + 1);
+      Db_putval(kept[slot] == UCONN_FREE ? LOGGED_OUT : levels[slot], syst_auth_level, slot + 1);
+    }
+  Db_putval(cause, rese_last_reset_cause);
+  screen_state.top_line_msg[0] = 0;
+  Db_unlock_all();
+}
+
+void Glput_flush_in(request& r) {
+  r.reply = false;
+  Dbif_forward_own_glputs(r.m);
+  r.m = nullptr;
+}
+
+void Glput_in(request& r) {
+  r.reply = false;
+  Dbif_glput_from_pc(r.m, r.who.slot);
+  r.m = nullptr;
+}
+
+void Connect_in(request& r) {
+  r.reply = false;
+  if (Dbif_connect(r.m)) r.m = nullptr;
+}
+
+void Upload_ack_in(request& r) {
+  r.reply = false;
+  Dbif_upload_ack(r.m, r.who.slot);
+}
+
+struct handler_row {
+  uint16_t fc;
+  void (*fn)(request& r);
+};
+
+const handler_row read_table[] = {
+    {FC_UNIT_INFO, Unit_info},      {FC_UNIT_LIST, Unit_list_read}, {FC_NODE_LIST, Node_list_read},
+    {FC_PARAM_STATUS, Read_param},  {FC_QUILL, Quill_read},         {MSG_HIST_PAGE, Hist_page},
+    {MSG_HIST_SAMPLES, Hist_stats},
+};
+
+const handler_row write_table[] = {
+    {FC_DISCONNECT, Disconnect},
+    {FC_UNIT_LIST, Unit_list_write},
+    {FC_NODE_LIST, Node_list_write},
+    {FC_KEEP_ALIVE, Keep_alive},
+    {FC_CONNECT, Connect_in},
+    {DB_LOAD_TO_JX, Upload_ack_in},
+    {GLPUT, Glput_in},
+    {FC_GLPUT_FLUSH, Glput_flush_in},
+    {FC_DB_CLEAR, Clear_or_reset},
+    {FC_DB_RESET, Clear_or_reset},
+    {FC_PARAM_STATUS, Remote_put},
+    {FC_QUILL, Quill_write},
+    {TELVIO_IDLE_NOTIFICATION, Idle_notice},
+};
+
+template <size_t N>
+const handler_row* Find(const handler_row (&table)[N], uint16_t fc) {
+  for (const handler_row& row : table)
+    if (row.fc == fc) return &row;
+  return nullptr;
+}
+
+void Back_to_sender(msg_buf* m) {
+  const uint16_t s = m->sndr;
+  m->sndr = m->rcvr;
+  m->rcvr = s;
+  Count_passed_message(DBIF_TASK_ID);
+  Route_message(m);
+}
+
+}  // namespace
+
+void Read_param_reply(msg_buf* m) {
+  if (m->len < PV_VALUE) {
+    m->cmdret = RESULT_REFUSED;
+    m->len = 0;
+    return;
+  }
+  const int32_t pnum = Get16(m->body + PV_PNUM);
+  if (pnum == 1001) {
+    const int32_t v = this_compile_ver;
+    memcpy(m->body + PV_VALUE, &v, 4);
+    m->len = PV_VALUE + 4;
+    m->cmdret = 0;
+    return;
+  }
+  const parm_def* d = Db_parm_def(pnum);
+  if (!d) {
+    m->cmdret = DB_PNUM;
+    m->len = 0;
+    return;
+  }
+  const int form = m->body[PV_FORM];
+  db_arg ix[4];
+  bool ok = false;
+  const int n = Value_indices(m, *d, ix, &ok);
+  const int32_t size = ok && form <= FORM_RAW ? Db_getlen_v(form, pnum, ix, n) : 0;
+  if (size <= 0 || size > MSG_BODY_SIZE - PV_VALUE) {
+    m->cmdret = RESULT_REFUSED;
+    m->len = 0;
+    return;
+  }
+  const int result = Db_get_engine(OP_GET, form, m->body + PV_VALUE, pnum, ix, n);
+  m->cmdret = static_cast<uint8_t>(result);
+  m->len = result ? 0 : static_cast<uint16_t>(PV_VALUE + size);
+}
+
+int Dbif_unit_dispatch(msg_buf* msg) {
+  request r{msg, Dbif_sender_of(msg), true};
+  const uint16_t sndr = msg->sndr, rcvr = msg->rcvr, len = msg->len;
+  const uint8_t trans = msg->trans;
+  const handler_row* row = nullptr;
+  switch (msg->cmdret) {
+    case CMD_READ: row = Find(read_table, msg->fc); break;
+    case CMD_WRITE: row = Find(write_table, msg->fc); break;
+    case CMD_WRITE_NOREPLY:
+      r.reply = false;
+      row = Find(write_table, msg->fc);
+      break;
+    case RET_NO_RECEIVER:
+      if (Log_bad())
+        Log_printf("Got a NO_RECEIVER msg: #=%d: sndr=%d rcvr=%d, len=%d\n", trans, sndr, rcvr,
+                   len);
+      return 1;
+    default:
+      if (Log_bad())
+        Log_printf("UNKNOWN CMDRET CODE(%d): fnc=%d #=%d: sndr=%d rcvr=%d, len=%d\n", msg->cmdret,
+                   msg->fc, trans, sndr, rcvr, len);
+      return 1;
+  }
+  if (const char* rule = Dbif_refusal(msg, r.who)) {
+    Dbif_log_refusal(msg, rule);
+    if (!r.reply) return 1;
+    msg->cmdret = RESULT_REFUSED;
+    msg->len = 0;
+    Back_to_sender(msg);
+    return 0;
+  }
+  if (!row) {
+    // An answer to this task itself would come straight back.
+    if (sndr == rcvr) r.reply = false;
+    if (Log_bad())
+      Log_printf("UNKNOWN %s FNC CODE (%d) #=%d: sndr=%d rcvr=%d, len=%d\n",
+                 msg->cmdret == CMD_READ ? "READ" : "WRITE", msg->fc, trans, sndr, rcvr, len);
+  } else {
+    row->fn(r);
+    if (!r.m) return 0;  // kept, passed on or routed by the handler
+  }
+  if (!r.reply) return 1;
+  Back_to_sender(msg);
+  return 0;
+}
+
+void Dbif_busy_notice(msg_buf* m) {
+  Msg_data_header(m, FC_BUSY_NOTICE, static_cast<uint16_t>(this_unit_addr * 256 + DBIF_TASK_ID),
+                  static_cast<uint16_t>(this_unit_addr * 256 + MMIT_TASK_ID), 0, Msg_flags(0, 1));
+  memset(m->body, 0, 8);
+  m->body[0] = 8;
+  m->body[1] = 11;
+  const int32_t minus1 = -1;
+  memcpy(m->body + 4, &minus1, 4);
+  char* text = reinterpret_cast<char*>(m->body + 8);
+  Str_copy_cut(text, MSG_BODY_SIZE - 8, Get_phrase(PHRASE_BUSY));
+  m->len = static_cast<uint16_t>(strlen(text) + 8);
+}

@@ -1,0 +1,148 @@
+// What a sender may do over the PC link: the login state only the unit sets,
+// secrets and clears need level 0, most requests need a connection, and the
+// frames of the PC front end are checked as they come in.
+#include <gtest/gtest.h>
+
+#include "Database/hooks/hooks.h"
+#include "links/dde.h"
+#include "tests/links/dbif_env.h"
+
+namespace {
+
+using bytes = std::vector<uint8_t>;
+
+class DbifAccess : public DbifEnv {
+ protected:
+  void SetUp() override {
+    DbifEnv::SetUp();
+    Reset_login_records();
+    Login_install();
+    Connected(101);  // entry 2, logged out
+  }
+  void TearDown() override {
+    hook_link.login_request = nullptr;
+    DbifEnv::TearDown();
+  }
+  // A parameter value message: form, pnum, three indices, value.
+  static bytes Value(int form, int32_t pnum, int i1, const bytes& value) {
+    bytes b = {
+        uint8_t(form), 0, uint8_t(pnum), uint8_t(pnum >> 8), 0, 0, uint8_t(i1), 0, 0, 0, 0, 0};
+    b.insert(b.end(), value.begin(), value.end());
+    return b;
+  }
+  static int Put_answer(int node, const bytes& body, uint8_t cmdret = CMD_WRITE) {
+    runs().clear();
+    From(node, FC_PARAM_STATUS, cmdret, body);
+    const auto a = Sent(FC_PARAM_STATUS);
+    return a.empty() ? -1 : a.back().cmdret;
+  }
+};
+
+TEST_F(DbifAccess, RemotePutsOfTheLoginStateAreRefused) {
+  struct row {
+    const char* what;
+    int node;
+    bytes body;
+  } rows[] = {
+      {"257 into the account level of its entry", 101,
+       Value(FORM_WORD, syst_auth_acct_level, 2, {1, 1})},
+      {"level 0 into its entry", 101, Value(FORM_BYTE, syst_auth_level, 2, {0})},
+      {"level 0 from a peer", 3, Value(FORM_BYTE, syst_auth_level, 2, {0})},
+      {"another entry's login request", 101,
+       Value(FORM_RAW, syst_auth_login_request, 3, {1, 0, 0, 0, 1, 0, 0, 0})},
+      {"another connection entry", 101, Value(FORM_BYTE, syst_uconn_info, 3, {25})},
+      {"its own entry changed", 101, Value(FORM_BYTE, syst_uconn_info, 2, {25})},
+      {"a secret at level 7", 101, Value(FORM_INT, syst_auth_codes, 1, {1, 0, 0, 0})},
+      {"a put without a connection", 104, Value(FORM_BYTE, refr_num_of_sctn_groups, 1, {2})},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    Log_capture_take();
+    EXPECT_EQ(Put_answer(r.node, r.body), 6);
+    EXPECT_EQ(Db_getval(syst_auth_level, 2), 7);
+    EXPECT_EQ(Db_getval(syst_auth_acct_level, 2), 0);
+    EXPECT_EQ(Entry(1), 21);
+    EXPECT_EQ(Db_getval(refr_num_of_sctn_groups), 0);
+    EXPECT_NE(Log_capture_take().find("refused"), std::string::npos);
+  }
+  // What a connected PC may put.
+  EXPECT_EQ(Put_answer(101, Value(FORM_BYTE, refr_num_of_sctn_groups, 1, {2})), 0);
+  EXPECT_EQ(Put_answer(101, Value(FORM_BYTE, syst_uconn_info, 2, {21})), 0);
+}
+
+TEST_F(DbifAccess, SecretsAndClearsNeedLevelZero) {
+  Db_putval(3, refr_num_of_sctn_groups);
+  From(101, FC_DB_CLEAR, CMD_WRITE_NOREPLY, {});
+  EXPECT_TRUE(Sent(FC_RESET_NOTICE).empty());
+  EXPECT_EQ(Db_getval(refr_num_of_sctn_groups), 3);
+  EXPECT_EQ(Put_answer(101, Value(FORM_INT, syst_auth_codes, 1, {}), CMD_READ), 6);
+
+  // A secret by global put at level 3 is skipped.
+  Db_putval(3, syst_auth_level, 2);
+  Db_putval(1234, syst_auth_codes, 1);
+  From(101, GLPUT, CMD_WRITE_NOREPLY,
+       {uint8_t(syst_auth_codes), uint8_t(syst_auth_codes >> 8), 0x31, 1, 0, 0x39, 0x30});
+  EXPECT_EQ(Db_getval(syst_auth_codes, 1), 1234);
+
+  Db_putval(0, syst_auth_level, 2);
+  EXPECT_EQ(Put_answer(101, Value(FORM_INT, syst_auth_codes, 1, {}), CMD_READ), 0);
+  EXPECT_EQ(Put_answer(101, Value(FORM_INT, syst_auth_codes, 1, {0x39, 0x30, 0, 0})), 0);
+  EXPECT_EQ(Db_getval(syst_auth_codes, 1), 12345);
+}
+
+TEST_F(DbifAccess, ALoginRequestAtItsOwnEntrySetsItsLevel) {
+  Db_putval(7, syst_auth_level, 1);  // nobody at the unit's keypad
+  Db_putval(4321, syst_auth_codes, 3);
+  Db_putval(9, syst_acct_codes, 3, 1);
+  const int32_t code = 4321;
+  bytes rec(8, 0);
+  memcpy(rec.data(), &code, 4);
+  rec[4] = 9;
+  EXPECT_EQ(Put_answer(101, Value(FORM_RAW, syst_auth_login_request, 2, rec)), 0);
+  EXPECT_EQ(Db_getval(syst_auth_level, 2), 2);  // level code 3
+  EXPECT_EQ(Db_getval(syst_auth_acct_level, 2), 3 * 256 + 1);
+}
+
+TEST_F(DbifAccess, FramesOfTheFrontEndAreCheckedOnTheWayIn) {
+  unit_type = QX;
+  auto frame = [](int sndr_node, int task, uint16_t fc, int link) {
+    const uint16_t sndr = static_cast<uint16_t>(sndr_node * 256 + 200),
+                   rcvr = static_cast<uint16_t>(0 * 256 + task);
+    bytes f = {0,
+               0,
+               uint8_t(fc),
+               uint8_t(fc >> 8),
+               uint8_t(sndr),
+               uint8_t(sndr >> 8),
+               uint8_t(rcvr),
+               uint8_t(rcvr >> 8),
+               0,
+               0,
+               uint8_t(link << 6 | 1),
+               2,
+               12,
+               0};
+    f.resize(f.size() + 12, 0);
+    return f;
+  };
+  struct row {
+    const char* what;
+    bytes f;
+    bool taken;
+  } rows[] = {
+      {"a PC without a connection to the clock task", frame(104, RTIM_TASK_ID, FC_SET_TIME, 1),
+       false},
+      {"the connected PC to the clock task", frame(101, RTIM_TASK_ID, FC_SET_TIME, 1), true},
+      {"the connected PC on another link", frame(101, RTIM_TASK_ID, FC_SET_TIME, 2), false},
+      {"a PC without a connection to the database interface", frame(104, 200, FC_CONNECT, 1), true},
+      {"a frame claiming this unit as sender", frame(0, 200, FC_DB_CLEAR, 1), false},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    runs().clear();
+    EXPECT_EQ(Dde_frame_poke(r.f.data(), r.f.size()), r.taken);
+    Run_pending_tasks();
+  }
+}
+
+}  // namespace

@@ -1,0 +1,131 @@
+// Global puts between the unit and its PCs: the entry as it travels, the
+// flow of the unit's own entries to every PC and of a PC's to the others,
+// and the walk over a received body that stops at the first bad entry.
+#include <gtest/gtest.h>
+
+#include "links/swap_octl.h"
+#include "tests/links/dbif_env.h"
+
+namespace {
+
+using bytes = std::vector<uint8_t>;
+
+class GlputFlow : public DbifEnv {
+ protected:
+  // The entry of value v at [3], as it travels (after its pnum).
+  static bytes Wire_entry(int32_t pnum, const void* v) {
+    gp_len = 0;
+    Queue_glput(v, Db_pidx(pnum), 1, 3, 0, 0, 0);
+    msg_buf m{};
+    m.fc = GLPUT;
+    m.len = gp_len;
+    memcpy(m.body, gp_buf, gp_len);
+    gp_len = 0;
+    EXPECT_TRUE(Swap_octl_body(&m, HOST_TO_WIRE));
+    return bytes(m.body + 2, m.body + m.len);
+  }
+  static bytes Entry(int32_t pnum, uint8_t type_count, const bytes& rest) {
+    bytes e = {uint8_t(pnum), uint8_t(pnum >> 8), type_count};
+    e.insert(e.end(), rest.begin(), rest.end());
+    return e;
+  }
+};
+
+TEST_F(GlputFlow, EntriesTakeTheNarrowestTypeOnTheWire) {
+  Connected(101);
+  const int32_t word = refr_rack_alarm_duration, wide = refr_rack_alarm_time_remaining;
+  struct row {
+    const char* what;
+    int32_t pnum;
+    int32_t v;
+    bytes wire;
+  } rows[] = {
+      {"200", word, 200, {0x01, 0x00, 0x03, 0xC8}},
+      {"300", word, 300, {0x31, 0x00, 0x03, 0x01, 0x2C}},
+      {"40000", word, 40000, {0x11, 0x00, 0x03, 0x9C, 0x40}},
+      {"-5", wide, -5, {0x31, 0x00, 0x03, 0xFF, 0xFB}},
+      {"70000", wide, 70000, {0x41, 0x00, 0x03, 0x00, 0x01, 0x11, 0x70}},
+      {"12.5 in 2 bytes", acfg_setpoint, 125, {0x21, 0x00, 0x03, 0x00, 0x7D}},
+      {"tenths in 4 bytes", rfsg_total_capacity, 125, {0xF1, 0x00, 0x03, 0x00, 0x00, 0x00, 0x7D}},
+  };
+  for (const row& r : rows) EXPECT_EQ(Wire_entry(r.pnum, &r.v), r.wire) << r.what;
+  EXPECT_EQ(Wire_entry(syst_auth_cs_name, "ABC"), (bytes{0x51, 0x00, 0x03, 3, 'A', 'B', 'C'}));
+
+  // Back on a receiver: 12.5 again, exactly.
+  Db_putval(0, acfg_setpoint, 3);
+  const bytes e = Entry(acfg_setpoint, 0x21, {3, 0, 125, 0});
+  msg_buf m{};
+  m.sndr = 101 * 256 + 200;
+  m.flags = Msg_flags(1, 1);
+  m.len = static_cast<uint16_t>(e.size());
+  memcpy(m.body, e.data(), e.size());
+  EXPECT_EQ(Apply_glput(&m), 1);
+  EXPECT_EQ(Db_getfval(acfg_setpoint, 3), 12.5f);
+}
+
+TEST_F(GlputFlow, ThePcsHearEachOthersPutsAndTheUnitsOwn) {
+  Connected(101, 1);
+  Connected(102, 2);
+  Connected(103, 3);
+  const bytes e = Entry(refr_num_of_sctn_groups, 0x00, {2});
+  From(102, GLPUT, CMD_WRITE_NOREPLY, e);
+  EXPECT_EQ(Db_getval(refr_num_of_sctn_groups), 2);
+  auto out = Sent(GLPUT);
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out[0].rcvr >> 8, 101);
+  EXPECT_EQ(out[1].rcvr >> 8, 103);
+  EXPECT_EQ(Body(out[0]), e);
+  EXPECT_EQ(out[0].sndr, this_unit_addr * 256 + 200);
+
+  // From a node without a slot: ignored.
+  runs().clear();
+  From(104, GLPUT, CMD_WRITE_NOREPLY, Entry(refr_num_of_sctn_groups, 0x00, {4}));
+  EXPECT_EQ(Db_getval(refr_num_of_sctn_groups), 2);
+  EXPECT_TRUE(Sent(GLPUT).empty());
+
+  // The unit's own puts go to all three.
+  runs().clear();
+  Gl_putval(5, refr_num_of_sctn_groups);
+  Send_glput();
+  Run_pending_tasks();
+  out = Sent(GLPUT);
+  ASSERT_EQ(out.size(), 3u);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(out[k].rcvr >> 8, 101 + k);
+}
+
+TEST_F(GlputFlow, ABadEntryStopsTheWalkAndKeepsTheOnesBefore) {
+  Connected(101);
+  const bytes good = Entry(refr_num_of_sctn_groups, 0x00, {3});
+  const parm_def* name = Db_parm_def(syst_auth_cs_name);
+  ASSERT_NE(name, nullptr);
+  bytes long_text = {1, 0, uint8_t(name->esize)};
+  long_text.resize(3 + name->esize, 'x');
+  struct row {
+    const char* what;
+    bytes bad;
+    bool last = false;  // nothing may follow it
+  } rows[] = {
+      {"five indices", Entry(refr_num_of_sctn_groups, 0x05, {1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 0})},
+      {"cut short", Entry(refr_num_of_sctn_groups, 0x31, {1, 0, 7}), true},
+      {"text as long as its element", Entry(syst_auth_cs_name, 0x51, long_text)},
+      {"record of another size", Entry(syst_auth_login_request, 0x61, {2, 0, 3, 1, 2, 3})},
+      {"an address index", Entry(refr_num_of_sctn_groups, 0x01, {0xF9, 0xFF, 1})},
+      {"type 9", Entry(refr_num_of_sctn_groups, 0x90, {1}), false},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    Db_putval(0, refr_num_of_sctn_groups);
+    bytes body = good;
+    body.insert(body.end(), r.bad.begin(), r.bad.end());
+    if (!r.last) body.insert(body.end(), good.begin(), good.end());
+    msg_buf m{};
+    m.sndr = 101 * 256 + 200;
+    m.flags = Msg_flags(1, 1);
+    m.len = static_cast<uint16_t>(body.size());
+    memcpy(m.body, body.data(), body.size());
+    EXPECT_EQ(Apply_glput(&m), 1);
+    EXPECT_EQ(Db_getval(refr_num_of_sctn_groups), 3);
+  }
+}
+
+}  // namespace
