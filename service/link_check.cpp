@@ -10,6 +10,7 @@
 #include "Database/image/db_files.h"
 #include "Database/image/db_startup.h"
 #include "Mmi/act/alarm_act.h"
+#include "Mmi/core/alarm_view.h"
 #include "Mmi/core/fld_value.h"
 #include "Mmi/core/key_steps.h"
 #include "Mmi/core/mmi_task.h"
@@ -253,6 +254,12 @@ void Walk_all(walker& w) {
        {S(alarm_up_link, cal_formula_desc_text), S(alarm_up_link, show_phrase_msg),
         S(alarm_up_link, rack_alarm_override_running),
         S(alarm_up_link, case_soft_override_running)});
+  Walk(w, alarm_view_link,
+       {S(alarm_view_link, log_line_text), S(alarm_view_link, config_line_text),
+        S(alarm_view_link, dial_time_text), S(alarm_view_link, ack_text),
+        S(alarm_view_link, type_name), S(alarm_view_link, point_name),
+        S(alarm_view_link, point_address), S(alarm_view_link, count_action_selections),
+        S(alarm_view_link, current_dial_index)});
   Walk(w, alarm_link,
        {S(alarm_link, check_value), S(alarm_link, check_onoff), S(alarm_link, cycle_count),
         S(alarm_link, find_active_schedule)});

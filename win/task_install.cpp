@@ -6,14 +6,19 @@
 #include "Database/image/db_startup.h"
 #include "Mmi/act/flash_files.h"
 #include "Mmi/act/login.h"
+#include "Mmi/core/alarm_view.h"
 #include "Mmi/core/mmi_task.h"
 #include "Mmi/core/msg_line.h"
 #include "Mmi/core/refresh.h"
 #include "Mmi/draw/lcd.h"
 #include "Mmi/edit/edit_state.h"
+#include "alarms/alarm_actions.h"
 #include "alarms/alarm_check.h"
+#include "alarms/alarm_lines.h"
 #include "alarms/alarm_links.h"
+#include "alarms/alarm_output.h"
 #include "alarms/alarm_task.h"
+#include "alarms/alarm_text.h"
 #include "control/base/alarm_link.h"
 #include "control/calc/bool_task.h"
 #include "control/calc/cal_desc.h"
@@ -78,6 +83,9 @@ void Install_task_procedures() {
   Alarm_install_task();
   alarm_up_link = {Cal_formula_desc_text, Show_phrase_msg, Rack_alarm_override_running,
                    Case_soft_override_running};
+  alarm_view_link = {Alarm_log_line_text, Config_alarm_line_text,  Alarm_dial_time_text,
+                     Alarm_ack_text,      Alarm_type_name,         Alarm_point_name,
+                     Alarm_point_address, Count_action_selections, Current_dial_index};
   Line_tasks_install();  // serial, RS-485, modem and Ethernet link tasks
   smon_link.send_to_connected_unit = [](uint16_t fc, const uint8_t* data, int sndr, int rcvr) {
     Send_to_connected_unit(fc, data, sndr, rcvr);

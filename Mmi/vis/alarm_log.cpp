@@ -17,10 +17,6 @@
 #include "Mmi/edit/msgbox.h"
 #include "Mmi/mmi_ids.h"
 
-// A row of the alarm log while the log holds that many entries.
-uint8_t Alarm_log_row_used(int) {
-  return edit_state.global_v_fld && Fld_row() <= Db_getval(alog_count);
-}
 uint8_t Alarm_Logger_Enabled(int) { return Db_getval(acfg_logger) != 0; }
 // This build always has the logger.
 uint8_t Is_not_logger(int) { return 0; }
