@@ -129,6 +129,13 @@ struct db_stream {
   int32_t dtype;        // save: stored type (0..6); load: stream type
   int32_t store_esize;  // load mode 5: element size in the image
   int32_t empty;        // save: written from the default element
+  // Load: numbers go straight into the database element of the same number
+  // (taken, same bounds, a numeric parameter): with conversion conv (0 none,
+  // 1 tenths to units, 2 units to tenths), element size and range.
+  int32_t direct;
+  int32_t conv;
+  int32_t d_esize;
+  int32_t d_dflt, d_min, d_max;
 
   // Coding state.
   uint32_t run;

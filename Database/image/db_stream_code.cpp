@@ -49,14 +49,7 @@ void Put_count(db_stream* s, uint8_t once, uint8_t one, uint8_t two, uint32_t n)
 // A value at width w: the width tag when the width changes, else the escape
 // when the first byte could be read as a tag.
 void Put_value(db_stream* s, uint32_t v, int w) {
-  if (w != s->width) {
-    Put_byte(s, w == 4 ? TAG_W4 : w == 2 ? TAG_W2 : TAG_W1);
-    s->width = w;
-  } else {
-    const uint8_t first = static_cast<uint8_t>(v >> (8 * (w - 1)));
-    if (first >= TAG_W4 && first <= TAG_ESC) Put_byte(s, TAG_ESC);
-  }
-  Put_be(s, v, w);
+  s->position = Put_value_at(Stream_buf(s), s->position, &s->width, v, w);
 }
 
 // The repeat count of a run tag; false for a count the parameter cannot take.
@@ -109,7 +102,7 @@ void Put_raw(db_stream* s, uint32_t v) {
   }
   Flush_run(s);
   s->prev_value = static_cast<int32_t>(v);
-  Put_value(s, v, v <= 255 ? 1 : v <= 65535 ? 2 : 4);
+  Put_value(s, v, Raw_width(v));
 }
 
 void Put_delta(db_stream* s, int32_t v) {
@@ -121,10 +114,7 @@ void Put_delta(db_stream* s, int32_t v) {
   const int32_t d =
       static_cast<int32_t>(static_cast<uint32_t>(v) - static_cast<uint32_t>(s->prev_value));
   s->prev_value = v;
-  Put_value(s, static_cast<uint32_t>(d),
-            d >= -128 && d <= 127       ? 1
-            : d >= -32768 && d <= 32767 ? 2
-                                        : 4);
+  Put_value(s, static_cast<uint32_t>(d), Delta_width(d));
 }
 
 bool Get_byte(db_stream* s, uint8_t* b) {

@@ -54,6 +54,36 @@ void Stream_reset_coding(db_stream* s);
 
 // ---- Writer ---------------------------------------------------------------
 inline void Put_byte(db_stream* s, uint8_t b) { s->area[STREAM_SLACK + s->position++] = b; }
+// A value x of width w (1, 2 or 4) at out[pos], with the width tag when the
+// width changes, else the escape when its first byte could be read as a tag.
+// Returns the new position.
+inline int32_t Put_value_at(uint8_t* out, int32_t pos, int32_t* width, uint32_t x, int w) {
+  if (w != *width) {
+    out[pos++] = w == 4 ? TAG_W4 : w == 2 ? TAG_W2 : TAG_W1;
+    *width = w;
+  } else {
+    const uint8_t first = static_cast<uint8_t>(x >> (8 * (w - 1)));
+    if (first >= TAG_W4 && first <= TAG_ESC) out[pos++] = TAG_ESC;
+  }
+  switch (w) {
+    case 1: out[pos] = static_cast<uint8_t>(x); return pos + 1;
+    case 2:
+      out[pos] = static_cast<uint8_t>(x >> 8);
+      out[pos + 1] = static_cast<uint8_t>(x);
+      return pos + 2;
+    default:
+      out[pos] = static_cast<uint8_t>(x >> 24);
+      out[pos + 1] = static_cast<uint8_t>(x >> 16);
+      out[pos + 2] = static_cast<uint8_t>(x >> 8);
+      out[pos + 3] = static_cast<uint8_t>(x);
+      return pos + 4;
+  }
+}
+// Widths of a raw (unsigned) value and of a difference.
+inline int Raw_width(uint32_t v) { return v <= 255 ? 1 : v <= 65535 ? 2 : 4; }
+inline int Delta_width(int32_t d) {
+  return d >= -128 && d <= 127 ? 1 : d >= -32768 && d <= 32767 ? 2 : 4;
+}
 void Flush_run(db_stream* s);
 void Flush_elem_run(db_stream* s);
 void Put_raw(db_stream* s, uint32_t v);

@@ -217,7 +217,28 @@ int Read_text_elements(db_stream* s) {
       s->elem_open = 1;
       s->elem_pos = 0;
     }
-    while (s->elem_pos < max) {
+    // Plain characters in one loop (no repeat pending, well before the end
+    // of the data); anything else takes the step below.
+    bool ended = false;  // the string's zero was read
+    if (s->run == 0 && s->width == 1) {
+      const uint8_t* in = Stream_buf(s);
+      const int32_t lim = s->limit < s->avail - 5 ? s->limit : s->avail - 5;
+      int32_t pos = s->position, k = s->elem_pos;
+      while (k < max && pos < lim) {
+        const uint8_t c = in[pos];
+        if (c >= TAG_W4 && c <= TAG_ESC) break;
+        ++pos;
+        if (c == 0 && is_string) {
+          ended = true;
+          break;
+        }
+        s->prev_elem[k++] = c;
+        s->prev_value = c;
+      }
+      s->position = pos;
+      s->elem_pos = k;
+    }
+    while (!ended && s->elem_pos < max) {
       const int r = At_limit(s);
       if (r != GO_ON) return r;
       if (is_string && s->run == 0) {
@@ -239,6 +260,70 @@ int Read_text_elements(db_stream* s) {
   return GO_ON;
 }
 
+// Values in a row decoded in one loop with the coding state in locals: plain
+// values and those behind a width tag, an escape or a single repeat. Stops
+// at a run tag, near the end of the data, at the block's limit or at the
+// parameter's end, where the element-by-element step takes over. Numbers of
+// a direct parameter are converted and range-checked here; any other taken
+// element, and a value to be replaced, goes through Stream_store_number.
+void Read_plain_numbers(db_stream* s, bool delta) {
+  if (s->run) return;
+  const uint8_t* in = Stream_buf(s);
+  // Five bytes (a tag and four) always lie in the data before lim.
+  const int32_t lim = s->limit < s->avail - 5 ? s->limit : s->avail - 5;
+  const int32_t total = s->elems_total;
+  const bool taken = s->taken, direct = s->direct;
+  uint8_t* dst = s->value;
+  const int des = s->d_esize, put = des < 4 ? des : 4, conv = s->conv;
+  const int32_t dflt = s->d_dflt, min = s->d_min, max = s->d_max;
+  int32_t pos = s->position, prev = s->prev_value, e = s->elem_no, w = s->width;
+  while (e < total && pos < lim) {
+    uint8_t b = in[pos];
+    if (b == TAG_ONCE) {
+      ++pos;
+    } else {
+      if (b >= TAG_W4 && b <= TAG_W1) {
+        w = b == TAG_W4 ? 4 : b == TAG_W2 ? 2 : 1;
+        b = in[++pos];
+      } else if (b == TAG_ESC) {
+        b = in[++pos];
+      } else if (b >= TAG_W4 && b <= TAG_ESC) {
+        break;  // a run
+      }
+      uint32_t v = b;
+      for (int i = 1; i < w; ++i) v = (v << 8) | in[pos + i];
+      pos += w;
+      if (delta) {
+        if (w < 4) {
+          const uint32_t sign = 1u << (8 * w - 1);
+          v = (v ^ sign) - sign;
+        }
+        v += static_cast<uint32_t>(prev);
+      }
+      prev = static_cast<int32_t>(v);
+    }
+    if (taken) {
+      int64_t x = prev;
+      if (conv == 1) x = x >= 0 ? (x + 5) / 10 : (x - 5) / 10;
+      else if (conv == 2) x *= 10;
+      if (direct && Db_value_admitted(static_cast<int32_t>(x), dflt, min, max)) {
+        Le_put(dst + static_cast<size_t>(e) * des, put, static_cast<int32_t>(x));
+      } else {
+        s->position = pos;
+        s->prev_value = prev;
+        s->width = w;
+        s->elem_no = e;
+        Stream_store_number(s, prev);
+      }
+    }
+    ++e;
+  }
+  s->position = pos;
+  s->prev_value = prev;
+  s->width = w;
+  s->elem_no = e;
+}
+
 int Read_elements(db_stream* s) {
   if (s->dtype == ST_STRING || s->dtype == ST_RECORD) {
     const int r = Read_text_elements(s);
@@ -247,6 +332,8 @@ int Read_elements(db_stream* s) {
     const bool delta = s->dtype != ST_BYTE;
     int32_t v;
     while (s->elem_no < s->elems_total) {
+      Read_plain_numbers(s, delta);
+      if (s->elem_no >= s->elems_total) break;
       const int r = At_limit(s);
       if (r != GO_ON) return r;
       const uint32_t room = static_cast<uint32_t>(s->elems_total - s->elem_no - 1);

@@ -267,8 +267,80 @@ bool Open_element(db_stream* s, const uint8_t* p) {
   return true;
 }
 
+template <int DT>
+inline int32_t Number_of(const uint8_t* p, int esize) {
+  if constexpr (DT == DT_U8) {
+    return *p;
+  } else if constexpr (DT == DT_U16) {
+    return p[0] | (p[1] << 8);
+  } else if constexpr (DT == DT_S16) {
+    return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8)));
+  } else {
+    return Le_get(p, esize < 4 ? esize : 4, true);
+  }
+}
+
+// The numbers of a parameter stored in one piece, in one loop with the
+// coding state in locals (the bytes written could otherwise alias it): the
+// same bytes as element by element. True when the parameter is done, false
+// when the block is full.
+template <int DT>
+bool Write_plain_numbers(db_stream* s) {
+  const uint8_t* src = s->value;
+  const int es = s->esize;
+  uint8_t* out = Stream_buf(s);
+  const int32_t limit = s->limit, total = s->elems_total;
+  int32_t pos = s->position, prev = s->prev_value, width = s->width, e = s->elem_no;
+  uint32_t run = s->run;
+  bool done = true;
+  for (; e < total; ++e) {
+    const int32_t v = Number_of<DT>(src + static_cast<size_t>(e) * es, es);
+    if (v == prev) {
+      ++run;
+      continue;
+    }
+    if (pos >= limit) {
+      done = false;
+      break;
+    }
+    if (run) {
+      s->position = pos;
+      s->run = run;
+      Flush_run(s);
+      pos = s->position;
+      run = 0;
+    }
+    if constexpr (DT == DT_U8) {
+      pos = Put_value_at(out, pos, &width, static_cast<uint32_t>(v),
+                         Raw_width(static_cast<uint32_t>(v)));
+    } else {
+      const int32_t d =
+          static_cast<int32_t>(static_cast<uint32_t>(v) - static_cast<uint32_t>(prev));
+      pos = Put_value_at(out, pos, &width, static_cast<uint32_t>(d), Delta_width(d));
+    }
+    prev = v;
+  }
+  s->position = pos;
+  s->prev_value = prev;
+  s->width = width;
+  s->run = run;
+  s->elem_no = e;
+  if (done) Flush_run(s);
+  return done;
+}
+
 // Moves elements until the parameter is done (true) or the block is full.
 bool Write_elements(db_stream* s) {
+  if (!s->row_table) {
+    switch (s->dtype) {
+      case DT_U8: return Write_plain_numbers<DT_U8>(s);
+      case DT_U16: return Write_plain_numbers<DT_U16>(s);
+      case DT_S16: return Write_plain_numbers<DT_S16>(s);
+      case DT_TENTHS:
+      case DT_S32: return Write_plain_numbers<DT_S32>(s);
+      default: break;
+    }
+  }
   if (s->dtype != DT_STRING && s->dtype != DT_STRUCT) {
     for (; s->elem_no < s->elems_total; ++s->elem_no) {
       const int32_t v = Number_at(s, Element(s, s->elem_no));

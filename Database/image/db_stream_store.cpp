@@ -199,6 +199,7 @@ void Stream_before_load(db_stream* s) {
 
 bool Stream_resolve(db_stream* s) {
   s->taken = 0;
+  s->direct = 0;
   s->value = nullptr;
   s->row_table = nullptr;
   s->rows = 0;
@@ -246,6 +247,16 @@ bool Stream_resolve(db_stream* s) {
   }
   s->value = Db_elem_ptr(&d, 0);
   s->taken = 1;
+  if (!s->bounds_differ && !Is_text_type(Stream_type_of(d.dtype)) && !Is_text_type(s->dtype)) {
+    s->direct = 1;
+    s->conv = s->dtype == ST_TENTHS && d.dtype != DT_TENTHS   ? 1
+              : s->dtype != ST_TENTHS && d.dtype == DT_TENTHS ? 2
+                                                              : 0;
+    s->d_esize = d.esize;
+    s->d_dflt = d.dflt;
+    s->d_min = d.min;
+    s->d_max = d.max;
+  }
   return true;
 }
 
