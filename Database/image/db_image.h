@@ -7,6 +7,7 @@
 // before it. Locations are what the image stores; host pointers never are.
 #pragma once
 #include <cstdint>
+#include <cstring>
 
 #include "Database/engine/dict.h"
 
@@ -32,7 +33,14 @@ constexpr uint8_t IS_EMPTY = 0x80;
 inline uint32_t Db_loc(uint32_t offset) { return DB_SMEM_LOC + offset; }
 // Host bytes [loc, loc + len) inside battery memory (header and image) or the
 // flash working copy; null when any of them lies outside.
-uint8_t* Db_loc_ptr(uint32_t loc, uint32_t len);
+inline uint8_t* Db_loc_ptr(uint32_t loc, uint32_t len) {
+  const uint64_t lo = loc, hi = static_cast<uint64_t>(loc) + len;
+  // Counted from the header's start: a header location lies before the base.
+  constexpr uint32_t region_loc = DB_SMEM_LOC - 256;
+  if (lo >= region_loc && hi <= DB_IMAGE_END) return db_region + (loc - region_loc);
+  if (lo >= DB_FMEM_LOC && hi <= DB_FMEM_LOC + DB_FMEM_MAX) return db_region + (loc - region_loc);
+  return nullptr;
+}
 // The heap start of this program's layout.
 inline uint32_t Db_heap_start_loc() { return Db_loc(db_heap_start); }
 
@@ -67,14 +75,24 @@ struct db_memory_map {
 };
 extern db_memory_map dbparm;
 
-int32_t Dbm_addr(int row);
+// Inline: every put of a heap-kept element reads them.
+inline int32_t Dbm_addr(int row) {
+  int32_t v;
+  std::memcpy(&v, dbparm.addr + 4 * row, 4);
+  return v;
+}
 void Dbm_set_addr(int row, int32_t loc);
 int32_t Dbm_number(int row);
-int32_t Dbm_dim(int row, int d);  // d = 0..2
+inline int32_t Dbm_dim(int row, int d) {  // d = 0..2
+  const uint8_t* a = d == 0 ? dbparm.dim1 : d == 1 ? dbparm.dim2 : dbparm.dim3;
+  uint16_t v;
+  std::memcpy(&v, a + 2 * row, 2);
+  return v;
+}
 void Dbm_set_dim(int row, int d, int32_t v);
-uint8_t Dbm_is(int row);
+inline uint8_t Dbm_is(int row) { return dbparm.is[row]; }
 void Dbm_set_is(int row, uint8_t v);
-int32_t Dbm_esize(int row);
+inline int32_t Dbm_esize(int row) { return dbparm.esize[row]; }
 // Pointer r of an each-row row's table; 0 when the table slot is outside.
 uint32_t Dbm_row_ptr(int row, int r);
 void Dbm_set_row_ptr(int row, int r, uint32_t loc);

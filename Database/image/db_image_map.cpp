@@ -16,15 +16,6 @@ static_assert(std::endian::native == std::endian::little, "the image is a little
 
 db_memory_map dbparm;
 
-uint8_t* Db_loc_ptr(uint32_t loc, uint32_t len) {
-  const uint64_t lo = loc, hi = static_cast<uint64_t>(loc) + len;
-  // Counted from the header's start: a header location lies before the base.
-  constexpr uint32_t region_loc = DB_SMEM_LOC - 256;
-  if (lo >= region_loc && hi <= DB_IMAGE_END) return db_region + (loc - region_loc);
-  if (lo >= DB_FMEM_LOC && hi <= DB_FMEM_LOC + DB_FMEM_MAX) return db_region + (loc - region_loc);
-  return nullptr;
-}
-
 namespace {
 
 int32_t load_s32(const uint8_t* p) {
@@ -41,17 +32,13 @@ uint8_t* dim_array(int d) { return d == 0 ? dbparm.dim1 : d == 1 ? dbparm.dim2 :
 
 }  // namespace
 
-int32_t Dbm_addr(int row) { return load_s32(dbparm.addr + 4 * row); }
 void Dbm_set_addr(int row, int32_t loc) { std::memcpy(dbparm.addr + 4 * row, &loc, 4); }
 int32_t Dbm_number(int row) { return load_u16(dbparm.number + 2 * row); }
-int32_t Dbm_dim(int row, int d) { return load_u16(dim_array(d) + 2 * row); }
 void Dbm_set_dim(int row, int d, int32_t v) {
   const uint16_t w = static_cast<uint16_t>(v);
   std::memcpy(dim_array(d) + 2 * row, &w, 2);
 }
-uint8_t Dbm_is(int row) { return dbparm.is[row]; }
 void Dbm_set_is(int row, uint8_t v) { dbparm.is[row] = v; }
-int32_t Dbm_esize(int row) { return dbparm.esize[row]; }
 
 // The table of an each-row row lies in parm_eachaddr; a slot outside it reads
 // 0 and takes no write.
