@@ -211,6 +211,11 @@ void pack_home(int32_t row, uint8_t* dst, const int32_t u[3]) {
   const int es = Dbm_esize(row);
   const int32_t b1 = home_bound(row, 1), b2 = home_bound(row, 2);
   const uint8_t* src = home(row);
+  if (u[2] == b2 && (u[1] == b1 || u[0] == 1)) {
+    // The used part is one piece of the home: one copy.
+    std::memcpy(dst, src, static_cast<size_t>(u[0]) * u[1] * u[2] * es);
+    return;
+  }
   for (int32_t i = 0; i < u[0]; ++i)
     for (int32_t j = 0; j < u[1]; ++j) {
       std::memcpy(dst, src + (static_cast<size_t>(i) * b1 + j) * b2 * es,
@@ -345,7 +350,17 @@ bool Db_heap_is_default(int32_t bounds[3], int source, int32_t row) {
   uint8_t dflt[64];
   const int es = default_element(row, dflt);
   if (es == 0) return false;  // keep the records of a row whose size is damaged
+  // Compared without a library call for the common widths: the check runs
+  // over every element of the row after each load.
+  uint32_t d4 = 0;
+  std::memcpy(&d4, dflt, es < 4 ? static_cast<size_t>(es) : 4);
   auto is_default_at = [&](const uint8_t* p) {
+    if (es == 1) return *p == dflt[0];
+    if (es == 2 || es == 4) {
+      uint32_t v = 0;
+      std::memcpy(&v, p, static_cast<size_t>(es));
+      return v == d4;
+    }
     return std::memcmp(p, dflt, static_cast<size_t>(es)) == 0;
   };
   if (is & IS_FLASH) {
@@ -368,16 +383,20 @@ bool Db_heap_is_default(int32_t bounds[3], int source, int32_t row) {
     }
     bounds[0] = bounds[1] = bounds[2] = 1;
     if (!p) return true;
+    // Each last-index run from its end: its last element away from the
+    // default is all the bounds need from it.
     bool all = true;
     for (int32_t i = 0; i < b[0]; ++i)
-      for (int32_t j = 0; j < b[1]; ++j)
-        for (int32_t k = 0; k < b[2]; ++k, p += es) {
-          if (is_default_at(p)) continue;
-          all = false;
-          bounds[0] = std::max(bounds[0], i + 1);
-          bounds[1] = std::max(bounds[1], j + 1);
-          bounds[2] = std::max(bounds[2], k + 1);
-        }
+      for (int32_t j = 0; j < b[1]; ++j) {
+        const uint8_t* run = p + (static_cast<size_t>(i) * b[1] + j) * b[2] * es;
+        int32_t k = b[2] - 1;
+        while (k >= 0 && is_default_at(run + static_cast<size_t>(k) * es)) --k;
+        if (k < 0) continue;
+        all = false;
+        bounds[0] = std::max(bounds[0], i + 1);
+        bounds[1] = std::max(bounds[1], j + 1);
+        bounds[2] = std::max(bounds[2], k + 1);
+      }
     return all;
   }
   const int32_t rs = dbparm.size[row];
