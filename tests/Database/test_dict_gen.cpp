@@ -7,8 +7,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
+#include "tests/side_by_side.h"
 #include "tests/test_dir.h"
 
 namespace fs = std::filesystem;
@@ -29,18 +32,17 @@ class GenDict : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
+  // The generator's check of the source in src, its messages into log.
+  static std::string Check_command(const fs::path& src, const fs::path& log) {
+    return "'" + std::string(QX_PYTHON) + "' '" + kGenerator.string() + "' --check --src '" +
+           src.string() + "' > '" + log.string() + "' 2>&1";
+  }
   // Exit status of the generator's check and its messages.
   int Check(std::string* out = nullptr) {
     fs::path log = dir_ / "check.log";
-    std::string cmd = "'" + std::string(QX_PYTHON) + "' '" + kGenerator.string() +
-                      "' --check --src '" + dir_.string() + "' > '" + log.string() + "' 2>&1";
-    int rc = std::system(cmd.c_str());
+    int rc = std::system(Check_command(dir_, log).c_str());
     if (out) *out = Read_file(log);
     return rc;
-  }
-  void Append(const std::string& file, const std::string& line) {
-    std::ofstream f(dir_ / file, std::ios::app);
-    f << line << "\n";
   }
   fs::path dir_;
 };
@@ -76,12 +78,21 @@ TEST_F(GenDict, RefusesFaultySources) {
       {"wide map elements", "9898|refr_new_one|u16|-|RK|-|-|-|CB|l|-|map|SI|A|-|-|-|-|-|",
        "hold u8"},
   };
-  const std::string original = Read_file(dir_ / "refr.tbl");
-  for (const Case& c : cases) {
-    Write_file(dir_ / "refr.tbl", original);
-    Append("refr.tbl", c.line);
-    std::string out;
-    EXPECT_NE(Check(&out), 0) << c.what;
+  // Each case on its own copy of the source; the checks run side by side.
+  std::vector<std::string> commands;
+  const size_t n = std::size(cases);
+  for (size_t i = 0; i < n; ++i) {
+    const fs::path src = dir_ / "cases" / std::to_string(i);
+    fs::create_directories(src);
+    fs::copy(kSource, src, fs::copy_options::recursive);
+    std::ofstream(src / "refr.tbl", std::ios::app) << cases[i].line << "\n";
+    commands.push_back(Check_command(src, src / "check.log"));
+  }
+  const std::vector<int> codes = Run_side_by_side(commands);
+  for (size_t i = 0; i < n; ++i) {
+    const Case& c = cases[i];
+    const std::string out = Read_file(dir_ / "cases" / std::to_string(i) / "check.log");
+    EXPECT_NE(codes[i], 0) << c.what;
     EXPECT_NE(out.find(c.message), std::string::npos) << c.what << ": " << out;
     EXPECT_NE(out.find("refr.tbl:"), std::string::npos) << c.what << ": " << out;
   }

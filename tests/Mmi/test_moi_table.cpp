@@ -6,11 +6,13 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "Mmi/edit/screen_objects.h"
 #include "Mmi/objects/moi.h"
 #include "Mmi/objects/moi_tables.h"
 #include "platform/log.h"
+#include "tests/side_by_side.h"
 #include "tests/test_dir.h"
 
 namespace {
@@ -52,6 +54,23 @@ class Moi_generator : public ::testing::Test {
     ASSERT_EQ(system(cmd.c_str()), 0);
   }
   void TearDown() override { Remove_test_dir(dir); }
+  // A copy of the sources in copy with from replaced by to in file (to
+  // appended when from is empty), and the generator's command on it (its
+  // message into copy/err).
+  std::string Prepare(const std::string& copy, const std::string& file, const std::string& from,
+                      const std::string& to) {
+    const std::string cp = "cp -r '" + dir + "/Mmi' '" + dir + "/Database' '" + copy + "/'";
+    EXPECT_EQ(system(("mkdir -p '" + copy + "'").c_str()), 0);
+    EXPECT_EQ(system(cp.c_str()), 0);
+    const std::string path = copy + "/Mmi/" + file;
+    std::string text = Read_file(path);
+    const size_t at = from.empty() ? text.size() : text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    Write_file(path, text);
+    return "'" + std::string(QX_PYTHON) + "' '" + src + "/tools/gen_mmi.py' --src '" + copy +
+           "/Mmi' --out '" + copy + "/out' 2>'" + copy + "/err'";
+  }
   // Exit code of the generator with from replaced by to in file (to appended
   // when from is empty); its message in err. The file is put back afterwards.
   int Generate(const std::string& file, const std::string& from, const std::string& to,
@@ -101,10 +120,16 @@ TEST_F(Moi_generator, RefusesFaultySources) {
       {"screens/00-0001.scr", "v=006", "v=007", "counts"},
       {"screens/01-0102.scr", "p=rfsg_name", "p=refr_no_such", "unknown parameter"},
   };
-  for (const row& r : rows) {
-    std::string err;
-    EXPECT_NE(Generate(r.file, r.from, r.to, &err), 0) << r.message;
-    EXPECT_NE(err.find(r.message), std::string::npos) << err;
+  // Each row on its own copy; the generator runs side by side.
+  std::vector<std::string> commands;
+  for (size_t i = 0; i < std::size(rows); ++i)
+    commands.push_back(
+        Prepare(dir + "/cases/" + std::to_string(i), rows[i].file, rows[i].from, rows[i].to));
+  const std::vector<int> codes = Run_side_by_side(commands);
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    const std::string err = Read_file(dir + "/cases/" + std::to_string(i) + "/err");
+    EXPECT_NE(codes[i], 0) << rows[i].message;
+    EXPECT_NE(err.find(rows[i].message), std::string::npos) << err;
   }
   std::string err;
   EXPECT_EQ(Generate("lists.txt", "", "", &err), 0) << err;

@@ -6,8 +6,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
+#include "tests/side_by_side.h"
 #include "tests/test_dir.h"
 
 namespace fs = std::filesystem;
@@ -30,23 +33,16 @@ class GenOctl : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  int Check(std::string* out) {
-    const fs::path log = dir_ / "check.log";
-    const std::string cmd = "'" + std::string(QX_PYTHON) + "' '" +
-                            (kRoot / "tools" / "gen_octl.py").string() + "' --check --src '" +
-                            (dir_ / "devices").string() + "' --parms '" +
-                            (dir_ / "parms").string() + "' > '" + log.string() + "' 2>&1";
-    const int rc = std::system(cmd.c_str());
-    *out = Read_file(log);
-    return rc;
+  // The generator's check of the copy in dir, its messages into dir/check.log.
+  static std::string Check_command(const fs::path& dir) {
+    return "'" + std::string(QX_PYTHON) + "' '" + (kRoot / "tools" / "gen_octl.py").string() +
+           "' --check --src '" + (dir / "devices").string() + "' --parms '" +
+           (dir / "parms").string() + "' > '" + (dir / "check.log").string() + "' 2>&1";
   }
-  // Replaces the first occurrence of from in a copied file.
-  void Edit(const fs::path& file, const std::string& from, const std::string& to) {
-    std::string text = Read_file(dir_ / file);
-    const size_t at = text.find(from);
-    ASSERT_NE(at, std::string::npos) << from;
-    text.replace(at, from.size(), to);
-    Write_file(dir_ / file, text);
+  int Check(std::string* out) {
+    const int rc = std::system(Check_command(dir_).c_str());
+    *out = Read_file(dir_ / "check.log");
+    return rc;
   }
   fs::path dir_;
 };
@@ -77,10 +73,26 @@ TEST_F(GenOctl, RefusesTablesThatDisagreeWithTheDictionary) {
   std::string out;
   ASSERT_EQ(Check(&out), 0) << out;
   EXPECT_NE(out.find("17 types, 611 points"), std::string::npos) << out;
-  for (const Case& c : cases) {
-    SetUp();
-    Edit(c.file, c.from, c.to);
-    EXPECT_NE(Check(&out), 0) << c.what;
+  // Each case on its own copy; the checks run side by side.
+  std::vector<std::string> commands;
+  const size_t n = std::size(cases);
+  for (size_t i = 0; i < n; ++i) {
+    const fs::path copy = dir_ / "cases" / std::to_string(i);
+    fs::create_directories(copy);
+    fs::copy(dir_ / "parms", copy / "parms", fs::copy_options::recursive);
+    fs::copy(dir_ / "devices", copy / "devices", fs::copy_options::recursive);
+    std::string text = Read_file(copy / cases[i].file);
+    const size_t at = text.find(cases[i].from);
+    ASSERT_NE(at, std::string::npos) << cases[i].from;
+    text.replace(at, std::string(cases[i].from).size(), cases[i].to);
+    Write_file(copy / cases[i].file, text);
+    commands.push_back(Check_command(copy));
+  }
+  const std::vector<int> codes = Run_side_by_side(commands);
+  for (size_t i = 0; i < n; ++i) {
+    const Case& c = cases[i];
+    out = Read_file(dir_ / "cases" / std::to_string(i) / "check.log");
+    EXPECT_NE(codes[i], 0) << c.what;
     EXPECT_NE(out.find(c.message), std::string::npos) << c.what << ": " << out;
   }
 }
