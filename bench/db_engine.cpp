@@ -26,9 +26,6 @@ constexpr int32_t kMap = rfcp_unld;                   // u8 [5][9][4] map, value
 int at_3d(int x) { return (x * 40 + 4) * 15 + 2; }
 int at_map(int x) { return (x * 9 + 4) * 4 + 2; }
 
-// Nanoseconds per operation of the plain accesses, measured once.
-double plain_ns[5] = {0, 0, 0, 0, 0};  // scalar get, scalar put, 3d get, 3d put, map put
-
 void open_db() {
   static bool open = false;
   if (!open) Bench_cleared_db();
@@ -46,37 +43,45 @@ double ns_per_op(F f) {
 
 uint8_t* elem(int32_t pnum) { return db_image + parm_defs[Db_pidx(pnum)].storage; }
 
-void measure_plain() {
-  if (plain_ns[0] > 0) return;
+// Nanoseconds per operation of plain access which (scalar get, scalar put, 3d
+// get, 3d put, map put), measured right after the engine's loop so both see
+// the same machine (a shared machine's speed moves between benchmarks).
+double plain_ns(int which) {
   open_db();
   volatile uint8_t* s = elem(kScalar);
   volatile uint8_t* a = elem(k3d);
   volatile uint8_t* m = elem(kMap);
-  plain_ns[0] = ns_per_op([&](int) {
-    uint8_t v = *s;
-    benchmark::DoNotOptimize(v);
-  });
-  plain_ns[1] = ns_per_op([&](int i) { *s = static_cast<uint8_t>(1 + (i & 3)); });
-  plain_ns[2] = ns_per_op([&](int i) {
-    const int x = i & 3;
-    uint8_t v = a[at_3d(x)];
-    benchmark::DoNotOptimize(v);
-  });
-  plain_ns[3] = ns_per_op([&](int i) {
-    const int x = i & 3;
-    a[at_3d(x)] = static_cast<uint8_t>((i >> 2) & 3);
-  });
-  plain_ns[4] = ns_per_op([&](int i) {
-    const int x = i & 3;
-    m[at_map(x)] = static_cast<uint8_t>(i);
-  });
+  switch (which) {
+    case 0:
+      return ns_per_op([&](int) {
+        uint8_t v = *s;
+        benchmark::DoNotOptimize(v);
+      });
+    case 1: return ns_per_op([&](int i) { *s = static_cast<uint8_t>(1 + (i & 3)); });
+    case 2:
+      return ns_per_op([&](int i) {
+        const int x = i & 3;
+        uint8_t v = a[at_3d(x)];
+        benchmark::DoNotOptimize(v);
+      });
+    case 3:
+      return ns_per_op([&](int i) {
+        const int x = i & 3;
+        a[at_3d(x)] = static_cast<uint8_t>((i >> 2) & 3);
+      });
+    default:
+      return ns_per_op([&](int i) {
+        const int x = i & 3;
+        m[at_map(x)] = static_cast<uint8_t>(i);
+      });
+  }
 }
 
 void report(benchmark::State& st, int which) {
-  measure_plain();
-  st.counters["ns_plain"] = plain_ns[which];
+  const double plain = plain_ns(which);
+  st.counters["ns_plain"] = plain;
   st.counters["x_plain"] =
-      benchmark::Counter(static_cast<double>(st.iterations()) * plain_ns[which] * 1e-9,
+      benchmark::Counter(static_cast<double>(st.iterations()) * plain * 1e-9,
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 

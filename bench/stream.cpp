@@ -58,10 +58,9 @@ int Load_whole(const std::vector<uint8_t>& in) {
   }
 }
 
-double memcpy_ns = 0;
-
-void Measure_memcpy() {
-  if (memcpy_ns > 0) return;
+// Nanoseconds per memcpy of the image, measured right after each stream
+// benchmark so both see the same machine.
+double Memcpy_ns() {
   std::vector<uint8_t> copy(DB_IMAGE_SIZE);
   constexpr int kN = 200;
   const auto t0 = std::chrono::steady_clock::now();
@@ -70,11 +69,11 @@ void Measure_memcpy() {
     benchmark::ClobberMemory();
   }
   const auto t1 = std::chrono::steady_clock::now();
-  memcpy_ns = std::chrono::duration<double, std::nano>(t1 - t0).count() / kN;
+  return std::chrono::duration<double, std::nano>(t1 - t0).count() / kN;
 }
 
 void Report(benchmark::State& st) {
-  Measure_memcpy();
+  const double memcpy_ns = Memcpy_ns();
   st.counters["stream_bytes"] = static_cast<double>(Stream().size());
   st.counters["image_bytes"] = static_cast<double>(DB_IMAGE_SIZE);
   st.counters["x_memcpy"] =
