@@ -171,6 +171,14 @@ void Put_account_code(int) {
   Gl_putval(v, syst_acct_codes, f->o / 10, f->o % 10 + page * screen_state.flds_per_page);
 }
 
+// The access codes screen: six accounts of each level a page, PgDn up to
+// the 66th.
+void Init_account_codes_page(int) {
+  constexpr int ACCOUNTS = 66, PER_PAGE = 6;
+  screen_state.flds_per_page = PER_PAGE;
+  if ((Get_page_index() + 1) * PER_PAGE >= ACCOUNTS) edit_state.scr_hdr.next_page = 0;
+}
+
 void Save_night_setback(int) {
   const v_fld* f = edit_state.global_v_fld;
   if (f && edit_state.fld_val_buf.value == 0) {

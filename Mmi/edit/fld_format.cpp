@@ -61,6 +61,10 @@ void List_text(const v_fld* f) {
     if (f->token == TKN_DYNLIST) return;  // the get function's text stays
     list = Db_list_id(f->pnum, 1);
   }
+  // A state the list has no element for keeps the get function's own text
+  // (the service lines' "Auto-On", "Off (Locked)" ...).
+  if (Get_list_phrase_id(list, edit_state.fld_val_buf.value) == 0 && edit_state.fld_val_buf.text[0])
+    return;
   Set_text(Get_list_phrase(list, edit_state.fld_val_buf.value));
 }
 
