@@ -14,9 +14,12 @@
 #include "Mmi/mmi_ids.h"
 #include "platform/ui_dialog.h"
 #include "platform/ui_keys.h"
+#include "platform/ui_layout.h"
+#include "platform/ui_window.h"
 #include "win/boards.h"
 #include "win/menus.h"
 #include "win/settings.h"
+#include "win/sim_layout.h"
 
 const board_sim_kind oi8_kind = {0,
                                  "OI",
@@ -181,10 +184,25 @@ intptr_t Board_sim_proc(host_wnd w, uint32_t msg, uintptr_t wparam, intptr_t lpa
       if ((wparam & 0xFFFF) == MPH_ID_Bold_font) {
         s->bold = !s->bold;
         Ini_put_int(k->section, "bold", s->bold ? 1 : 0);
+      } else if (msg == HM_COMMAND && (wparam >> 16) == BN_CLICKED) {
+        Board_sim_click(w, static_cast<int>(wparam & 0xFFFF));
       }
       return 0;
     case HM_MENUSELECT: Show_menu_help(wparam, lparam); return 0;
+    // What the user does to the controls of a shown window.
+    case HM_SIZE: Board_sim_layout(w, k, Point_x(lparam), Point_y(lparam)); return 0;
+    case HM_VSCROLL:
+      if (Analog(k))
+        SI8_scroll(w, static_cast<int>(lparam), wparam & 0xFFFF, static_cast<int>(wparam >> 16));
+      return 0;
+    case HM_KEYDOWN:
+      Board_sim_key(w, static_cast<int>(lparam), static_cast<int>(wparam),
+                    (Key_modifiers() & KMOD_SHIFT) != 0);
+      if (Board_sim_kind_of(w)) Ui_focus(w, s->focus);  // Tab moved it
+      return 0;
+    case HM_CHAR: Board_sim_char(w, static_cast<int>(lparam), static_cast<char>(wparam)); return 0;
     case HM_DESTROY:
+      Ui_forget_layout(w);
       Kill_timer(w, k->timer);
       if (*k->wnd == w) *k->wnd = 0;
       Check_main_menu_item(k->menu_id, false);
@@ -287,7 +305,12 @@ host_wnd Board_sim_toggle(const board_sim_kind* k) {
   if (board >= 1 && board <= 199) s->board = board;
   if (module >= 0 && module <= 11) s->module = module;
   if (Ini_get_int(k->section, "bold", 0) == 0) s->bold = false;
-  return Window_create(Board_sim_proc, reinterpret_cast<intptr_t>(k));
+  const host_wnd w = Window_create(Board_sim_proc, reinterpret_cast<intptr_t>(k));
+  if (w)
+    Sim_window_show(w, UI_WINDOW_CONTROLS, Ini_get_int(k->section, "x", k->x),
+                    Ini_get_int(k->section, "y", k->y), Ini_get_int(k->section, "w", k->w),
+                    Ini_get_int(k->section, "h", k->h));
+  return w;
 }
 
 int Board_sim_row_bpidx(const board_sim_kind* k, const board_sim_state* s, int row) {

@@ -12,9 +12,12 @@
 #include "Mmi/objects/moi.h"
 #include "platform/ui_dialog.h"
 #include "platform/ui_keys.h"
+#include "platform/ui_layout.h"
+#include "platform/ui_window.h"
 #include "win/boards.h"
 #include "win/menus.h"
 #include "win/settings.h"
+#include "win/sim_layout.h"
 
 case_sim_state zmx_state;
 
@@ -117,10 +120,33 @@ intptr_t Case_sim_proc(host_wnd w, uint32_t msg, uintptr_t wparam, intptr_t lpar
       if ((wparam & 0xFFFF) == MPH_ID_Bold_font) {
         zmx_state.bold = !zmx_state.bold;
         Ini_put_int(INI_SEC_ZMX, "bold", zmx_state.bold ? 1 : 0);
+      } else if (msg == HM_COMMAND && (wparam >> 16) == CBN_SELCHANGE) {
+        const int row = static_cast<int>(wparam & 0xFFFF) - ZMX_LIST_ID;
+        Case_sim_choose_state(w, row, Control_sel(w, ZMX_LIST_ID + row));
       }
       return 0;
     case HM_MENUSELECT: Show_menu_help(wparam, lparam); return 0;
+    // What the user does to the controls of a shown window.
+    case HM_SIZE: Case_sim_layout(w, Point_x(lparam), Point_y(lparam)); return 0;
+    case HM_VSCROLL:
+      Case_sim_scroll(w, static_cast<int>(lparam), wparam & 0xFFFF, static_cast<int>(wparam >> 16));
+      return 0;
+    case HM_KEYDOWN: {
+      const int id = static_cast<int>(lparam);
+      const bool list = id >= ZMX_LIST_ID;
+      Case_sim_key(w, list ? id - ZMX_LIST_ID : id, list ? ZMX_COL_STATE : ZMX_COL_VALUE,
+                   static_cast<int>(wparam), (Key_modifiers() & KMOD_SHIFT) != 0);
+      const case_sim_state& z = zmx_state;
+      if (hwndZMX == w)
+        Ui_focus(w, z.focus_col == ZMX_COL_VALUE ? z.focus_row : ZMX_LIST_ID + z.focus_row);
+      return 0;
+    }
+    case HM_CHAR:
+      if (lparam < ZMX_LIST_ID)
+        Case_sim_char(w, static_cast<int>(lparam), static_cast<char>(wparam));
+      return 0;
     case HM_DESTROY:
+      Ui_forget_layout(w);
       Kill_timer(w, ZMX_TIMER);
       if (hwndZMX == w) hwndZMX = 0;
       Check_main_menu_item(MPH_ID_ZMX_Controls, false);
@@ -138,7 +164,12 @@ host_wnd Case_sim_toggle() {
     return 0;
   }
   if (Ini_get_int(INI_SEC_ZMX, "bold", 0) == 0) zmx_state.bold = false;
-  return Window_create(Case_sim_proc);
+  const host_wnd w = Window_create(Case_sim_proc);
+  if (w)
+    Sim_window_show(w, UI_WINDOW_CONTROLS, Ini_get_int(INI_SEC_ZMX, "x", 120),
+                    Ini_get_int(INI_SEC_ZMX, "y", 120), Ini_get_int(INI_SEC_ZMX, "w", 310),
+                    Ini_get_int(INI_SEC_ZMX, "h", 215));
+  return w;
 }
 
 int Case_sim_row_bpidx(int row) {

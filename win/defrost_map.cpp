@@ -266,9 +266,16 @@ void Draw_map(Canvas* cv, const map_layout& l, int top, int now) {
     for (int n = 0; n < row.count; n++) {
       const int s = row.start[n];
       if (s == MAP_NO_START) continue;
+      // A defrost past midnight ends at the day's end and goes on from 0,
+      // as it is counted.
+      const int end = s + row.duration;
       const int x0 = static_cast<int>(s / 1440.0 * day);
-      const int x1 = static_cast<int>((s + row.duration) / 1440.0 * day);
+      const int x1 = static_cast<int>((end > MAP_MINUTES ? MAP_MINUTES : end) / 1440.0 * day);
       box(X0 + x0, y - fh - 2, X0 + x1 + 1, y - 1, fill, &grid);
+      if (end > MAP_MINUTES) {
+        const int wrap = end - MAP_MINUTES > MAP_MINUTES ? MAP_MINUTES : end - MAP_MINUTES;
+        box(X0, y - fh - 2, X0 + static_cast<int>(wrap / 1440.0 * day) + 1, y - 1, fill, &grid);
+      }
     }
   }
   // Now.

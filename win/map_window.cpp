@@ -20,9 +20,11 @@
 #include "platform/canvas.h"
 #include "platform/ui_dialog.h"
 #include "platform/ui_font.h"
+#include "platform/ui_layout.h"
 #include "platform/ui_window.h"
 #include "win/menus.h"
 #include "win/settings.h"
+#include "win/sim_layout.h"
 
 host_wnd hwndMap = 0;
 map_view map_state;
@@ -40,6 +42,19 @@ map_font Font_of(int height) {
   font_metrics m;
   if (!Font_metrics(Map_font_face(), height, 0, 400, &m)) return {height, height / 2};
   return {m.height, m.ave_width > 0 ? m.ave_width : height / 2};
+}
+
+constexpr int CURSOR_W = 16;
+
+// Copies an image canvas onto another at (x, y).
+void Copy_canvas(Canvas* dst, Canvas* src, int x, int y) {
+  const std::vector<uint32_t> px = Canvas_pixels(src);
+  std::vector<uint32_t> bgr(px.size());
+  for (size_t i = 0; i < px.size(); i++)
+    bgr[i] = (px[i] & 0xFF) << 16 | (px[i] & 0xFF00) | (px[i] >> 16 & 0xFF);
+  const int bw = src->Width(), bh = src->Height();
+  const cv_image img{bw, bh, 32, reinterpret_cast<const uint8_t*>(bgr.data()), bw * 4, nullptr, 0};
+  dst->Blit(img, {x, y, bw, bh}, false);
 }
 
 void Relayout(host_wnd w) {
@@ -140,6 +155,10 @@ void Size(host_wnd w, uintptr_t type, int cw, int ch) {
   map_view& v = map_state;
   v.layout.w = cw;
   v.layout.h = ch;
+  const int combo_w = 17 * Font_of(MAP_FONT_H).avg_w;
+  Ui_set_control_rect(w, MAP_SCROLL_ID, cw - 19, 30, 16, ch - 100);
+  Ui_set_control_rect(w, MAP_RACK_ID, 10, ch - 60, combo_w, 24);
+  Ui_set_control_rect(w, MAP_FILTER_ID, 10, ch - 31, combo_w, 24);
   Relayout(w);
   Map_redraw(w);
   if (type == SIZE_MINIMIZED || type == SIZE_MAXIMIZED) return;
@@ -223,15 +242,17 @@ intptr_t Map_wnd_proc(host_wnd w, uint32_t msg, uintptr_t wparam, intptr_t lpara
       Canvas* cv = reinterpret_cast<Canvas*>(lparam);
       if (!cv) return 0;
       // Painting copies the map drawn at the last redraw; no database work.
-      if (v.bitmap) {
-        const std::vector<uint32_t> px = Canvas_pixels(v.bitmap.get());
-        std::vector<uint32_t> bgr(px.size());
-        for (size_t i = 0; i < px.size(); i++)
-          bgr[i] = (px[i] & 0xFF) << 16 | (px[i] & 0xFF00) | (px[i] >> 16 & 0xFF);
-        const int bw = v.bitmap->Width(), bh = v.bitmap->Height();
-        const cv_image img{bw,     bh,      32, reinterpret_cast<const uint8_t*>(bgr.data()),
-                           bw * 4, nullptr, 0};
-        cv->Blit(img, {0, 0, bw, bh}, false);
+      if (v.bitmap) Copy_canvas(cv, v.bitmap.get(), 0, 0);
+      // The tooltip is drawn over the map beside the cursor.
+      if (v.tip_shown && v.tip.w > 0 && v.tip.h > 0) {
+        std::unique_ptr<Canvas> tip = Canvas_image(v.tip.w, v.tip.h);
+        if (tip) {
+          Draw_map_tooltip(tip.get(), v.tip, Font_of(MAP_TIP_FONT_H).h);
+          int x = 0, y = 0;
+          Map_tooltip_place(v.cursor_x, v.cursor_y, v.tip.w, CURSOR_W, v.layout.w, &x, &y);
+          Copy_canvas(cv, tip.get(), x, y);
+          cv->Frame({x, y, v.tip.w, v.tip.h}, cv_pen{0, PEN_SOLID, 1});
+        }
       }
       return 0;
     }
@@ -241,6 +262,7 @@ intptr_t Map_wnd_proc(host_wnd w, uint32_t msg, uintptr_t wparam, intptr_t lpara
       Kill_timer(w, MAP_TIMER);
       v.bitmap.reset();
       v.tip_shown = false;
+      Ui_forget_layout(w);
       if (hwndMap == w) hwndMap = 0;
       return 0;
     default: return 0;
@@ -298,9 +320,7 @@ void Toggle_map_window() {
   const host_wnd wnd = Window_create(Map_wnd_proc);
   if (!wnd) return;
   Create_controls(wnd);
-  Send_message(wnd, HM_SIZE, 0, Make_point_param(map_state.layout.w, map_state.layout.h));
-  (void)x;
-  (void)y;
+  Sim_window_show(wnd, UI_WINDOW_PAINTED, x, y, w, h);
 }
 
 void Map_show_screen(int id) {

@@ -8,8 +8,10 @@
 
 #include "platform/clipboard.h"
 #include "platform/gtk/gtk_internal.h"
+#include "platform/gtk/gtk_sim.h"
 #include "platform/ui_dialog.h"
 #include "platform/ui_font.h"
+#include "platform/ui_layout.h"
 #include "platform/ui_window.h"
 
 namespace {
@@ -95,6 +97,7 @@ void Show(host_wnd wnd, int kind, int x, int y, int cw, int ch) {
     gtk_win* p = w.get();
     wins[wnd] = std::move(w);
     if (kind == UI_WINDOW_MAIN) Gtk_make_main_window(p);
+    else if (kind == UI_WINDOW_CONTROLS || kind == UI_WINDOW_PAINTED) Gtk_make_sim_window(p);
     else Gtk_make_session_window(p);
     if (!p->top) {
       wins.erase(wnd);
@@ -174,6 +177,7 @@ void Focus(host_wnd wnd, int control) {
   GtkWidget* target = w->area ? w->area : w->input;
   if (control == SESSION_INPUT_ID && w->input) target = w->input;
   if (control == SESSION_OUTPUT_ID && w->output) target = w->output;
+  if (GtkWidget* c = static_cast<GtkWidget*>(Gtk_sim_widget(wnd, control))) target = c;
   if (target) gtk_widget_grab_focus(target);
 }
 
@@ -190,6 +194,8 @@ void Control_changed(host_wnd wnd, int control) {
   gtk_win* w = Gtk_find(wnd);
   if (w && w->scroll && control == 77) Gtk_sync_scroll(w);
   if (w && w->kind == UI_WINDOW_DIALOG) Gtk_dialog_control_changed(w, control);
+  if (w && (w->kind == UI_WINDOW_CONTROLS || w->kind == UI_WINDOW_PAINTED))
+    Gtk_sim_control_changed(w, control);
 }
 
 void Gone(host_wnd wnd) {
@@ -199,6 +205,7 @@ void Gone(host_wnd wnd) {
   std::unique_ptr<gtk_win> w = std::move(it->second);
   wins.erase(it);
   if (w->im) g_object_unref(w->im);
+  Gtk_sim_gone(wnd);
   gtk_widget_destroy(w->top);
 }
 

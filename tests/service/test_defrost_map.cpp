@@ -158,6 +158,13 @@ TEST_F(Defrost_map_test, BarsAndTooltipOfOneDefrost) {
   // Row 1's bar from minute 870 to 915, in the first row's band.
   const std::string bar = "fill " + std::to_string(X0 + 870) + " 32 46 13 800000";
   EXPECT_NE(std::find(cv.calls.begin(), cv.calls.end(), bar), cv.calls.end()) << bar;
+  // A defrost past midnight is drawn to the day's end and on from 0.
+  Own_circuit(1, 2, 4, 30, {2350});
+  Recording_canvas wrap(W, H);
+  Draw_map(&wrap, Layout(), 0, 0);
+  for (const std::string& want : {"fill " + std::to_string(X0 + 1430) + " 48 11 13 800000",
+                                  "fill " + std::to_string(X0) + " 48 21 13 800000"})
+    EXPECT_NE(std::find(wrap.calls.begin(), wrap.calls.end(), want), wrap.calls.end()) << want;
   const int y = 30 + 8;  // inside row 0
   const struct {
     int minute;
