@@ -64,6 +64,9 @@ void Ui_edit_selection(host_wnd wnd, int control, int* start, int* end) {
 void Ui_edit_set_selection(host_wnd wnd, int control, int start, int end) {
   if (peer && peer->edit_set_selection) peer->edit_set_selection(wnd, control, start, end);
 }
+void Ui_edit_colours(host_wnd wnd, uint32_t text, uint32_t back) {
+  if (peer && peer->edit_colours) peer->edit_colours(wnd, text, back);
+}
 
 void Ui_set_before_wait(void (*hook)()) { before_wait = hook; }
 void Ui_before_wait() {

@@ -47,6 +47,8 @@ struct ui_window_peer {
   void (*edit_replace)(host_wnd wnd, int control, int start, int end, const char* text);
   void (*edit_selection)(host_wnd wnd, int control, int* start, int* end);
   void (*edit_set_selection)(host_wnd wnd, int control, int start, int end);
+  // The text and background colours of the edit controls (0x00BBGGRR).
+  void (*edit_colours)(host_wnd wnd, uint32_t text, uint32_t back);
 };
 void Ui_set_window_peer(const ui_window_peer* peer);
 // Whether an interactive host shows the windows.
@@ -71,6 +73,7 @@ int Ui_edit_length(host_wnd wnd, int control);
 void Ui_edit_replace(host_wnd wnd, int control, int start, int end, const char* text);
 void Ui_edit_selection(host_wnd wnd, int control, int* start, int* end);
 void Ui_edit_set_selection(host_wnd wnd, int control, int start, int end);
+void Ui_edit_colours(host_wnd wnd, uint32_t text, uint32_t back);
 
 // Called once each time the loop is about to wait (the shell flushes what
 // its windows must show); null for none.

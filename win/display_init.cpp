@@ -16,12 +16,6 @@ void Init_display() {
     ini_LCDstyle.value = lcd_state.type;
     Write_ini_setting(&ini_LCDstyle);
   }
-  // There is no scaled window to draw in: the display shows the 320 x 240
-  // colour frame buffer instead, and the setting stays as it is.
-  if (lcd_state.type == LCDTYPE_NONE) {
-    lcd_state.type = LCDTYPE_S4;
-    Set_lcd_profile(lcd_state.lcd_video_buf);
-  }
   lcd_state.bZovStyle = lcd_state.type != LCDTYPE_NONE;
   Lcd_host_install();
   // The scaled type measures and draws with the fonts the canvases draw with.

@@ -124,7 +124,10 @@ void Set_lcd_brush() {
   lcd_invalid = lcd_bitmap ? cv_rect{0, 0, lcd_bitmap->Width(), lcd_bitmap->Height()} : cv_rect{};
 }
 
-void Set_session_brush() {}
+// The session window's boxes are drawn in the display's colours.
+void Set_session_brush() {
+  if (useSession && hwndSession) Ui_edit_colours(hwndSession, crFg, crBg);
+}
 
 void Update_lcd_window() {
   if (lcd_state.bZovStyle) return;

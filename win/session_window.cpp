@@ -15,10 +15,12 @@
 #include "slib/monitor.h"
 #include "slib/tasks.h"
 #include "win/host.h"
+#include "win/lcd_back.h"
 #include "win/lcd_sizes.h"
 #include "win/lcd_window.h"
 #include "win/menus.h"
 #include "win/msgbox.h"
+#include "win/options.h"
 #include "win/settings.h"
 #include "win/startup.h"
 
@@ -192,6 +194,7 @@ intptr_t Session_wnd_proc(host_wnd wnd, uint32_t msg, uintptr_t wparam, intptr_t
       return 0;
     case HM_SYSCOMMAND: Session_command(wnd, static_cast<unsigned>(wparam & 0xFFFF)); return 0;
     case HM_MENUSELECT: Show_menu_help(wparam, lparam); return 0;
+    case HM_USER + 2: Set_session_brush(); return 0;
     default: return 0;
   }
 }
@@ -213,6 +216,7 @@ host_wnd Create_session_window() {
   if (Ui_interactive()) {
     session_output_full = 0;
     Ui_show_window(hwndSession, UI_WINDOW_SESSION, ini_ses_x, ini_ses_y, ini_ses_w, ini_ses_h);
+    Ui_edit_colours(hwndSession, crFg, crBg);
     Log_set_session_sink(Session_output);
   }
   return hwndSession;

@@ -207,12 +207,25 @@ void Gone(host_wnd wnd) {
   if (w->im) g_object_unref(w->im);
   Gtk_sim_gone(wnd);
   gtk_widget_destroy(w->top);
+  if (w->colours) g_object_unref(w->colours);
 }
 
-const ui_window_peer peer{
-    Show,         Place,         Invalidate,       Update_now,         Snapshot_png,
-    Warp_pointer, Focus,         Text_changed,     Menu_changed,       Control_changed,
-    Gone,         Gtk_edit_text, Gtk_edit_replace, Gtk_edit_selection, Gtk_edit_set_selection};
+const ui_window_peer peer{Show,
+                          Place,
+                          Invalidate,
+                          Update_now,
+                          Snapshot_png,
+                          Warp_pointer,
+                          Focus,
+                          Text_changed,
+                          Menu_changed,
+                          Control_changed,
+                          Gone,
+                          Gtk_edit_text,
+                          Gtk_edit_replace,
+                          Gtk_edit_selection,
+                          Gtk_edit_set_selection,
+                          Gtk_edit_colours};
 
 }  // namespace
 

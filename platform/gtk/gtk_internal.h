@@ -19,6 +19,7 @@ struct gtk_win {
   GtkWidget* input = nullptr;   // session window: the input line
   GtkWidget* output = nullptr;  // and the output area (a text view)
   GtkIMContext* im = nullptr;
+  GtkCssProvider* colours = nullptr;   // session window: the edit controls' colours
   int want_w = 0, want_h = 0;          // the client size asked for
   int reported_w = 0, reported_h = 0;  // the last other size told to the window
   int x = 0, y = 0;
@@ -70,6 +71,7 @@ std::string Gtk_edit_text(host_wnd wnd, int control);
 void Gtk_edit_replace(host_wnd wnd, int control, int start, int end, const char* text);
 void Gtk_edit_selection(host_wnd wnd, int control, int* start, int* end);
 void Gtk_edit_set_selection(host_wnd wnd, int control, int start, int end);
+void Gtk_edit_colours(host_wnd wnd, uint32_t text, uint32_t back);
 
 void Gtk_sync_scroll(gtk_win* w);
 // Places a top-level window with its client size.

@@ -3,6 +3,7 @@
 // Keys in either go to the record first (HM_KEYDOWN and HM_CHAR with the
 // control's id in lparam); what it does not take, the widget does. The
 // record reads and changes their text through the edit requests.
+#include <cstdio>
 #include <string>
 
 #include "platform/gtk/gtk_internal.h"
@@ -159,4 +160,27 @@ void Gtk_edit_set_selection(host_wnd wnd, int control, int start, int end) {
   Iter_at(b, &z, end);
   gtk_text_buffer_select_range(b, &z, &a);
   gtk_text_view_scroll_mark_onscreen(GTK_TEXT_VIEW(w->output), gtk_text_buffer_get_insert(b));
+}
+
+// Both edit controls in the display's colours (the entry, the text view and
+// the text view's text node each paint a background of their own).
+void Gtk_edit_colours(host_wnd wnd, uint32_t text, uint32_t back) {
+  gtk_win* w = Gtk_find(wnd);
+  if (!w || !w->input || !w->output) return;
+  auto hex = [](uint32_t c) {
+    char s[8];
+    snprintf(s, sizeof s, "#%02x%02x%02x", c & 0xFF, c >> 8 & 0xFF, c >> 16 & 0xFF);
+    return std::string(s);
+  };
+  const std::string css = "entry, textview, textview text { color: " + hex(text) +
+                          "; background-color: " + hex(back) +
+                          "; background-image: none; transition: none; }";
+  if (!w->colours) {
+    w->colours = gtk_css_provider_new();
+    for (GtkWidget* c : {w->input, w->output})
+      gtk_style_context_add_provider(gtk_widget_get_style_context(c),
+                                     GTK_STYLE_PROVIDER(w->colours),
+                                     GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  }
+  gtk_css_provider_load_from_data(w->colours, css.c_str(), -1, nullptr);
 }

@@ -41,6 +41,9 @@ class Gtk_windows : public Kernel_test {
     hwndLcd = Window_create(Lcd_subclass_proc);
     Set_window_text(hwndLcd, "%s", "Sim Velkor");
     Build_main_menus(hwndLcd);
+    // The 16-colour frame buffer: its size table is fixed, so the sizes the
+    // tests count with do not depend on the fonts installed.
+    ini_LCDstyle.value = lcd_state.type = LCDTYPE_S4;
     Init_display();
     Check_colour_depth();
     Build_lcd_size_table();

@@ -9,6 +9,7 @@
 #include "service/session.h"
 #include "tests/win/gtk/gtk_window_env.h"
 #include "win/msgbox.h"
+#include "win/options.h"
 
 namespace {
 
@@ -174,6 +175,42 @@ TEST_F(Gtk_session, OpenedFromTheMenuAndReachedByCtrlTab) {
   Key(GDK_KEY_Tab, GDK_CONTROL_MASK);
   EXPECT_TRUE(Posted().empty());
   EXPECT_TRUE(gtk_widget_is_focus(Input()));
+}
+
+// A widget's colour property as 0x00BBGGRR.
+uint32_t Colour_of(GtkWidget* w, const char* property) {
+  GtkStyleContext* ctx = gtk_widget_get_style_context(w);
+  GdkRGBA* c = nullptr;
+  gtk_style_context_get(ctx, gtk_style_context_get_state(ctx), property, &c, nullptr);
+  if (!c) return 0xFFFFFFFFu;
+  const uint32_t v = static_cast<uint32_t>(c->red * 255 + 0.5) |
+                     static_cast<uint32_t>(c->green * 255 + 0.5) << 8 |
+                     static_cast<uint32_t>(c->blue * 255 + 0.5) << 16;
+  gdk_rgba_free(c);
+  return v;
+}
+
+// Both boxes are drawn in the display's colours in use, and follow them when
+// they change: by the RGB command typed into the input line, and by message
+// 1026 after the options changed them.
+TEST_F(Gtk_session, BoxesInTheDisplaysColours) {
+  crFgMmi = crFg = 0x0000FF;  // red text
+  crBgMmi = crBg = 0x00FF00;  // on green
+  Open();
+  auto expect = [](uint32_t text, uint32_t back, const char* when) {
+    for (GtkWidget* w : {Input(), Output()}) {
+      EXPECT_EQ(Colour_of(w, "color"), text) << when;
+      EXPECT_EQ(Colour_of(w, "background-color"), back) << when;
+    }
+  };
+  expect(0x0000FF, 0x00FF00, "opened");
+  Type("RGB 0 0 255 FGMMI");
+  Settle();
+  expect(0xFF0000, 0x00FF00, "RGB");
+  crBg = 0xC0C0C0;
+  Send_message(hwndSession, HM_USER + 2, 0, 0);
+  Settle();
+  expect(0xFF0000, 0xC0C0C0, "1026");
 }
 
 }  // namespace
