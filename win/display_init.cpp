@@ -2,6 +2,7 @@
 #include "Database/image/db_files.h"
 #include "Mmi/draw/lcd.h"
 #include "platform/canvas.h"
+#include "platform/ui_window.h"
 #include "slib/smon.h"
 #include "win/lcd_back.h"
 #include "win/settings.h"
@@ -15,6 +16,14 @@ void Init_display() {
     // An unknown display type fell back to none.
     ini_LCDstyle.value = lcd_state.type;
     Write_ini_setting(&ini_LCDstyle);
+  }
+  // Headless, type 0 shows the 320 x 240 colour frame buffer and the
+  // setting stays as it is: the scaled picture needs the display font, whose
+  // set-up would cost most of a headless start. With a window the scaled
+  // display is drawn.
+  if (lcd_state.type == LCDTYPE_NONE && !Ui_interactive()) {
+    lcd_state.type = LCDTYPE_S4;
+    Set_lcd_profile(lcd_state.lcd_video_buf);
   }
   lcd_state.bZovStyle = lcd_state.type != LCDTYPE_NONE;
   Lcd_host_install();

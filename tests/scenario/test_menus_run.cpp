@@ -29,7 +29,6 @@ class Menus_run : public Winqx_run {
 };
 
 TEST_F(Menus_run, SimulatorTaskItemTicksAndUnticks) {
-  Write_ini("[Zud AD]\nLCDstyle=2\n");
   int code = -1;
   std::string out = Run("MENU MPH_ID_Refrig_Task; MENU; LOGOFF", &code);
   EXPECT_EQ(code, 0) << out;
@@ -38,8 +37,7 @@ TEST_F(Menus_run, SimulatorTaskItemTicksAndUnticks) {
   out = Run("MENU MPH_ID_Refrig_Task; MENU 3942; MENU; LOGOFF", &code);
   EXPECT_EQ(Item_line(out, "MPH_ID_Refrig_Task"),
             "3942 MPH_ID_Refrig_Task                          Refrig Task");
-  // A fresh run places the main window on the table size nearest half the
-  // screen (of a fixed-pixel display type).
+  // A fresh run places the main window on the table size nearest half the screen.
   EXPECT_NE(Read_ini().find("wLCDQX0=672\nhLCDQX0=504\n"), std::string::npos) << Read_ini();
 
   out = Run("MENU MPH_ID_Make_it_so", &code);
@@ -51,7 +49,7 @@ TEST_F(Menus_run, SimulatorTaskItemTicksAndUnticks) {
 }
 
 TEST_F(Menus_run, SessionMenuCommands) {
-  Write_ini("[Zud AD]\nSessionWin=1\nLCDstyle=2\n");
+  Write_ini("[Zud AD]\nSessionWin=1\n");
   int code = -1;
   std::string out = Run("MENU MPH_ID_Monitor_Reads; MENU MPH_ID_Pixel_Info; LOGOFF", &code);
   EXPECT_EQ(code, 0) << out;

@@ -27,7 +27,6 @@ class Screen_dump : public Winqx_run {
 };
 
 TEST_F(Screen_dump, WritesPngAndTextAndPrintsTheRows) {
-  Settings("LCDstyle=2\n");
   int code;
   const std::string out = Run("SCREEN DUMP d; LOGOFF", &code, "--virtual-clock");
   EXPECT_EQ(code, 0) << out;
@@ -59,7 +58,7 @@ TEST_F(Screen_dump, DisplayTypeOfTheSettingsGivesTheSize) {
   struct {
     const char* style;
     uint32_t width, height, palette_bytes;
-  } cases[] = {{"1", 320, 240, 6}, {"2", 320, 240, 48}, {"4", 640, 480, 768}};
+  } cases[] = {{"1", 320, 240, 6}, {"2", 320, 240, 48}, {"4", 640, 480, 768}, {"0", 320, 240, 48}};
   for (const auto& c : cases) {
     Settings(std::string("LCDstyle=") + c.style + "\n");
     int code;
@@ -70,28 +69,18 @@ TEST_F(Screen_dump, DisplayTypeOfTheSettingsGivesTheSize) {
     EXPECT_EQ(Be32(png, 16), c.width) << c.style;
     EXPECT_EQ(Be32(png, 20), c.height) << c.style;
     EXPECT_EQ(Be32(png, 33), c.palette_bytes) << c.style;
+    // Type 0 runs as type 2 without writing the setting back.
     EXPECT_NE(Read("TELVIO.INI").find(std::string("LCDstyle=") + c.style), std::string::npos);
   }
 }
 
-// Type 0 (and an unknown type, written back as 0) is the scaled display:
-// the dump is the RGB picture of the window's client size.
-TEST_F(Screen_dump, ScaledDisplayAndUnknownTypeWrittenBackAsIt) {
-  for (const char* style : {"0", "3"}) {
-    Settings(std::string("LCDstyle=") + style + "\n");
-    int code;
-    Run("SCREEN DUMP s; LOGOFF", &code, "--virtual-clock");
-    EXPECT_EQ(code, 0) << style;
-    const std::string ini = Read("TELVIO.INI");
-    EXPECT_NE(ini.find("LCDstyle=0"), std::string::npos) << style;
-    const std::string png = Read("s.png");
-    ASSERT_GT(png.size(), 33u) << style;
-    EXPECT_EQ(png[25], 2) << style;  // RGB, no palette
-    const size_t w = ini.find("wLCDQX0="), h = ini.find("hLCDQX0=");
-    ASSERT_TRUE(w != std::string::npos && h != std::string::npos) << ini;
-    EXPECT_EQ(Be32(png, 16), std::stoul(ini.substr(w + 8))) << style;
-    EXPECT_EQ(Be32(png, 20), std::stoul(ini.substr(h + 8))) << style;
-  }
+TEST_F(Screen_dump, UnknownDisplayTypeIsWrittenBackAsNone) {
+  Settings("LCDstyle=3\n");
+  int code;
+  Run("SCREEN DUMP s; LOGOFF", &code, "--virtual-clock");
+  EXPECT_EQ(code, 0);
+  EXPECT_NE(Read("TELVIO.INI").find("LCDstyle=0"), std::string::npos);
+  EXPECT_EQ(Be32(Read("s.png"), 16), 320u);
 }
 
 TEST_F(Screen_dump, UnwritableDumpFailsWithOneLineAndLeavesNothing) {

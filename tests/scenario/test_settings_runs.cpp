@@ -50,17 +50,13 @@ TEST_F(Settings_run, FilesThatAreNoSettingsFileGiveDefaultsAndStopSignalsEndTheR
     EXPECT_EQ(code, 0) << out;
     EXPECT_NE(out.find("INI w320=0; INI h320=10\n"), std::string::npos) << out;  // defaults
     std::string err = Read_file(dir + "/err");
-    // Read once; the window geometry and the display font (scaled display)
-    // that start-up writes are refused, key by key.
+    // Read once; the window geometry that start-up writes is refused, key by key.
     std::istringstream lines(err);
     int read_lines = 0;
     for (std::string line; std::getline(lines, line);) {
       if (line.find("TELVIO.INI: not a regular file; defaults used") != std::string::npos)
         read_lines++;
-      else
-        EXPECT_TRUE(line.find("TELVIO.INI: cannot write [Zud AD] ") != std::string::npos ||
-                    line.find("TELVIO.INI: cannot write [QX Options] lf") != std::string::npos)
-            << line;
+      else EXPECT_NE(line.find("TELVIO.INI: cannot write [Zud AD] "), std::string::npos) << line;
       EXPECT_EQ(line.find("not changed") == std::string::npos,
                 line.find("defaults used") != std::string::npos)
           << line;
