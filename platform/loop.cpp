@@ -41,6 +41,7 @@ bool quit_requested = false;
 int quit_code = 0;
 int modal_depth = 0;
 void (*idle_wait)(uint32_t max_ms) = nullptr;
+void (*idle_watch)(loop_watch* fds, size_t n, uint32_t max_ms) = nullptr;
 
 struct watch_rec {
   int fd;
@@ -52,6 +53,20 @@ std::vector<watch_rec> watched;
 // terminal) also waits for input: it is looked at between such slices.
 constexpr uint32_t SHARED_WAIT_SLICE_MS = 20;
 
+// Calls the ready function of each descriptor marked ready.
+void Dispatch_ready(const std::vector<loop_watch>& ws) {
+  for (const loop_watch& p : ws) {
+    if (!p.ready) continue;
+    // The list may change inside a ready function: look the fd up again.
+    for (const watch_rec& w : watched) {
+      if (w.fd == p.fd) {
+        w.ready(p.fd);
+        break;
+      }
+    }
+  }
+}
+
 // Waits for the outside sources at most max_ms of real time (0: one look):
 // the watched descriptors and the idle-wait hook; a plain sleep without
 // either.
@@ -61,22 +76,23 @@ void Wait_sources(uint32_t max_ms) {
     else if (max_ms) poll(nullptr, 0, static_cast<int>(max_ms));
     return;
   }
+  if (idle_watch) {
+    std::vector<loop_watch> ws;
+    ws.reserve(watched.size());
+    for (const watch_rec& w : watched) ws.push_back(loop_watch{w.fd, false});
+    idle_watch(ws.data(), ws.size(), max_ms);
+    Dispatch_ready(ws);
+    return;
+  }
   std::vector<pollfd> fds;
   fds.reserve(watched.size());
   for (const watch_rec& w : watched) fds.push_back(pollfd{w.fd, POLLIN, 0});
   uint32_t slice = max_ms;
   if (idle_wait && slice > SHARED_WAIT_SLICE_MS) slice = SHARED_WAIT_SLICE_MS;
   if (poll(fds.data(), fds.size(), static_cast<int>(slice)) > 0) {
-    for (const pollfd& p : fds) {
-      if (!p.revents) continue;
-      // The list may change inside a ready function: look the fd up again.
-      for (const watch_rec& w : watched) {
-        if (w.fd == p.fd) {
-          w.ready(p.fd);
-          break;
-        }
-      }
-    }
+    std::vector<loop_watch> ws;
+    for (const pollfd& p : fds) ws.push_back(loop_watch{p.fd, p.revents != 0});
+    Dispatch_ready(ws);
   }
   if (idle_wait) idle_wait(0);
 }
@@ -357,6 +373,9 @@ uint32_t Register_window_message(const char* name) {
 }
 
 void Loop_set_idle_wait(void (*wait)(uint32_t max_ms)) { idle_wait = wait; }
+void Loop_set_idle_watch(void (*wait)(loop_watch* fds, size_t n, uint32_t max_ms)) {
+  idle_watch = wait;
+}
 
 void Loop_watch_fd(int fd, void (*ready)(int fd)) {
   if (fd < 0 || !ready) return;
@@ -388,6 +407,7 @@ void Loop_reset() {
   quit_code = 0;
   modal_depth = 0;
   idle_wait = nullptr;
+  idle_watch = nullptr;
   Menu_reset();
   Controls_reset();
   Ui_script_reset();

@@ -6,6 +6,7 @@
 // request that Get_message, Pump_messages and the loops above them report, so
 // control unwinds to the program entry, which decides how to end.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 typedef uint32_t host_wnd;  // 0 = no window; handles are never reused
@@ -142,6 +143,17 @@ bool Pump_messages();
 // for a look without waiting (Pump_messages, and the virtual clock before it
 // jumps). Null restores plain sleeping.
 void Loop_set_idle_wait(void (*wait)(uint32_t max_ms));
+
+// A host whose wait can also watch descriptors (the toolkit's main loop)
+// takes them over: it waits at most max_ms on its own sources and on the
+// descriptors together and marks those that became readable or hung up, so
+// the loop wakes at once for either. Set, it is used instead of the idle
+// wait while descriptors are watched; null restores the shared wait.
+struct loop_watch {
+  int fd;
+  bool ready;
+};
+void Loop_set_idle_watch(void (*wait)(loop_watch* fds, size_t n, uint32_t max_ms));
 
 // Descriptors the loop watches while it waits (the link's sockets): when one
 // is readable (or hung up) its function is called, from inside the wait, and

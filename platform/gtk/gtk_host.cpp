@@ -72,6 +72,23 @@ void Idle_wait(uint32_t max_ms) {
   Gtk_wait_events(max_ms);
 }
 
+// The same wait with the loop's descriptors (the link's sockets) polled by
+// the toolkit's main loop beside its own: whichever comes first ends it.
+void Idle_watch(loop_watch* fds, size_t n, uint32_t max_ms) {
+  std::vector<GPollFD> polls(n);
+  for (size_t i = 0; i < n; i++) {
+    polls[i] = GPollFD{fds[i].fd, static_cast<gushort>(G_IO_IN | G_IO_HUP | G_IO_ERR), 0};
+    g_main_context_add_poll(nullptr, &polls[i], G_PRIORITY_DEFAULT);
+  }
+  // Its last pass is a look without waiting, so a descriptor that became
+  // ready while the toolkit's own events were pending is seen too.
+  Idle_wait(max_ms);
+  for (size_t i = 0; i < n; i++) {
+    g_main_context_remove_poll(nullptr, &polls[i]);
+    fds[i].ready = polls[i].revents != 0;
+  }
+}
+
 }  // namespace
 
 void Gtk_wait_events(uint32_t max_ms) {
@@ -270,6 +287,7 @@ bool Gtk_host_open() {
   Ui_set_peer(&gtk_ui_peer);
   Clipboard_set_peer(&gtk_clipboard_peer);
   Loop_set_idle_wait(Idle_wait);
+  Loop_set_idle_watch(Idle_watch);
   return true;
 }
 
@@ -280,6 +298,7 @@ void Gtk_host_close() {
   Ui_set_peer(nullptr);
   Clipboard_set_peer(nullptr);
   Loop_set_idle_wait(nullptr);
+  Loop_set_idle_watch(nullptr);
   Ui_set_before_wait(nullptr);
   Screen_info_set(nullptr);
   g_signal_handlers_disconnect_by_func(gdk_screen_get_default(),
