@@ -448,10 +448,14 @@ bool Ui_open_file(open_file_request* r) {
 }
 
 bool Ui_choose_colour(host_wnd owner, uint32_t* rgb) {
+  return Ui_choose_colour_titled(owner, rgb, nullptr, nullptr);
+}
+
+bool Ui_choose_colour_titled(host_wnd owner, uint32_t* rgb, const char* title, uint32_t* custom) {
   Modal_enter();
   bool ok = false;
   if (peer && peer->choose_colour && !Has_script(SCRIPT_COLOR, 0)) {
-    ok = peer->choose_colour(owner, rgb);
+    ok = peer->choose_colour(owner, rgb, title, custom);
   } else {
     Pump_messages();
     ui_script s{};

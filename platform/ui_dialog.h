@@ -124,8 +124,11 @@ constexpr size_t OPEN_FILE_OLD_MAX = 1000;
 constexpr size_t OPEN_FILE_EXPLORER_MAX = 32767;
 bool Ui_open_file(open_file_request* r);
 
-// Colour dialog: rgb is 0x00BBGGRR in and out. False: cancelled.
+// Colour dialog: rgb is 0x00BBGGRR in and out. False: cancelled. The
+// titled form shows a title and the 16 custom colours (custom: 16 values,
+// changed as the user changes them; null: none).
 bool Ui_choose_colour(host_wnd owner, uint32_t* rgb);
+bool Ui_choose_colour_titled(host_wnd owner, uint32_t* rgb, const char* title, uint32_t* custom);
 
 // Font dialog.
 struct font_choice {
@@ -181,7 +184,7 @@ struct ui_peer {
   int (*message_box)(host_wnd owner, const char* caption, const char* text, unsigned answers,
                      int default_answer);
   bool (*open_file)(open_file_request* r);
-  bool (*choose_colour)(host_wnd owner, uint32_t* rgb);
+  bool (*choose_colour)(host_wnd owner, uint32_t* rgb, const char* title, uint32_t* custom);
   bool (*choose_font)(host_wnd owner, font_choice* f);
   bool (*print_dialog)(host_wnd owner, print_choice* p);
 };

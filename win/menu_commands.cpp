@@ -62,11 +62,11 @@ const board_item boards[] = {
     {MPH_ID_ZMX_Controls, Toggle_zmx_window, &hwndZMX},
 };
 
-void Run_console(host_wnd wnd, const char* command) {
-  if (!console_run_text) return;
+bool Run_console(host_wnd wnd, const char* command) {
+  if (!console_run_text) return false;
   char text[32];
   snprintf(text, sizeof text, "%s", command);
-  console_run_text(wnd, text);
+  return console_run_text(wnd, text);
 }
 
 // The load commands of the remote window need a user at level 0.
@@ -166,10 +166,10 @@ void Lcd_menu_command(host_wnd wnd, unsigned id) {
       break;
     case MPH_ID_Save_Database:
       if (unit_type == QX && Ini_get_int(INI_SEC_ZUD, "SaveRam", 0)) {
-        Run_console(wnd, "SAVERAM");
-        Show_phrase_msg(MPH_Saved_RAM_file);
+        // Told only once the image was written.
+        if (Run_console(wnd, "SAVERAM")) Show_phrase_msg(MPH_Saved_RAM_file);
       } else {
-        Save_database_dialog();
+        Save_database_dialog(wnd);
       }
       break;
     case MPH_ID_Print_Screen:
@@ -181,7 +181,7 @@ void Lcd_menu_command(host_wnd wnd, unsigned id) {
     case MPH_ID_Page_Setup: Page_setup_dialog(); break;
     case MPH_ID_Exit: Save_warning(); break;
     case MPH_ID_Font: Choose_lcd_font(); break;
-    case MPH_ID_Options: Dialog_box(3987, wnd, nullptr, 0, Options_dlg_proc, 0); break;
+    case MPH_ID_Options: Options_dialog(wnd); break;
     case MPH_ID_Small_Window:
     case MPH_ID_Large_Window:
       Set_lcd_size(id == MPH_ID_Small_Window ? lcd_size_small : lcd_size_large);

@@ -35,6 +35,15 @@ void Set_alt_colours();
 bool Write_font_settings();
 bool Write_font_weight();
 
-// The options dialog (resource 3987) and the display font chooser.
+// The options dialog (resource 3987): colours of the normal screens and of
+// graphs and the icon style, changed on working copies; Apply writes them
+// and redraws the main and session windows, Cancel drops them.
 intptr_t Options_dlg_proc(host_wnd dlg, uint32_t msg, uintptr_t wparam, intptr_t lparam);
+int Options_dialog(host_wnd owner);
+// The colour dialog for one colour, titled with the text of the control that
+// opened it, with the 16 custom colours (written to cr01..cr16 afterwards);
+// the chosen colour, or the initial one when cancelled.
+uint32_t Choose_custom_colour(host_wnd owner, uint32_t colour, int control);
+// The font dialog for the display font (monospaced faces); weight 400 while
+// the screen cannot show bold.
 void Choose_lcd_font();

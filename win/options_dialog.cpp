@@ -1,17 +1,190 @@
-// The options dialog and the display font chooser. Neither is built yet: the
-// options dialog shows no controls and ends with OK or Cancel; the font
-// chooser says it is missing.
+// The options dialog, the single-colour chooser and the display font
+// chooser (see options.h).
+#include <cstdio>
+#include <string>
+
+#include "Mmi/mmi_ids.h"
 #include "platform/ui_dialog.h"
-#include "win/host.h"
+#include "platform/ui_window.h"
+#include "slib/phrase.h"
+#include "slib/tasks.h"
+#include "win/lcd_back.h"
+#include "win/menus.h"
 #include "win/options.h"
+#include "win/settings.h"
+#include "win/startup.h"
+
+namespace {
+
+enum : int {
+  ID_TITLE = 106,
+  ID_FRAME = 107,
+  ID_PAGES = 108,
+  ID_TRACE_1 = 3992,  // Trace 1 .. Trace 5: 3992 .. 3996
+  OPTIONS_DIALOG = 3987,
+};
+
+constexpr uint32_t GRAPH_DEFAULT = 0;
+constexpr uint32_t LINE_DEFAULTS[5] = {0x0000FF, 0x00FFFF, 0xFF0000, 0x00FF00, 0xFFFF00};
+
+// What the dialog changes, kept apart until Apply.
+struct options_work {
+  uint32_t text, back, graph, line[5];
+  uint8_t icons;
+};
+options_work work;
+
+// The buttons of each page.
+const int page_buttons[3][7] = {
+    {MPH_IDC_C_Text, MPH_IDC_C_Background, MPH_IDC_C_Default},
+    {MPH_IDC_G_Background, ID_TRACE_1, ID_TRACE_1 + 1, ID_TRACE_1 + 2, ID_TRACE_1 + 3,
+     ID_TRACE_1 + 4, MPH_IDC_G_Default},
+    {MPH_IDC_I_Color, MPH_IDC_I_Monochrome},
+};
+const int page_titles[3] = {MPH_Select_main_window_colors, MPH_Select_graph_colors,
+                            MPH_Select_icon_style};
+
+void Layout(host_wnd dlg) {
+  int page = Control_sel(dlg, ID_PAGES);
+  if (page < 0 || page > 2) page = 0;
+  for (int p = 0; p < 3; p++)
+    for (int id : page_buttons[p])
+      if (id) Control_show(dlg, id, p == page);
+  Control_set_text(dlg, ID_TITLE, Get_phrase(page_titles[page]));
+  Ui_invalidate(dlg);
+}
+
+uint32_t* Work_colour(int id) {
+  switch (id) {
+    case MPH_IDC_C_Text: return &work.text;
+    case MPH_IDC_C_Background: return &work.back;
+    case MPH_IDC_G_Background: return &work.graph;
+    default: return id >= ID_TRACE_1 && id < ID_TRACE_1 + 5 ? &work.line[id - ID_TRACE_1] : nullptr;
+  }
+}
+
+void Apply(host_wnd dlg) {
+  End_dialog(dlg, 1);
+  const char* sfx = unit_type == QX ? "QX" : "";
+  char key[24];
+  clrIcons = work.icons;
+  Ini_put_int(INI_SEC_OPTIONS, "ColorIcons", clrIcons);
+  crFgMmi = crFg = work.text;
+  crBgMmi = crBg = work.back;
+  snprintf(key, sizeof key, "crMmiText%s", sfx);
+  Ini_put_int(INI_SEC_OPTIONS, key, static_cast<int>(crFgMmi));
+  snprintf(key, sizeof key, "crMmiBk%s", sfx);
+  Ini_put_int(INI_SEC_OPTIONS, key, static_cast<int>(crBgMmi));
+  crGraph = work.graph;
+  Ini_put_int(INI_SEC_OPTIONS, "crGraph", static_cast<int>(crGraph));
+  for (int i = 0; i < 5; i++) {
+    crLine[i] = work.line[i];
+    snprintf(key, sizeof key, "crLine%d", i + 1);
+    Ini_put_int(INI_SEC_OPTIONS, key, static_cast<int>(crLine[i]));
+  }
+  Set_lcd_brush();
+  if (hwndLcd) Post_message(hwndLcd, HM_USER + 2, 0, 0);
+  if (hwndSession) Post_message(hwndSession, HM_USER + 2, 0, 0);
+}
+
+}  // namespace
 
 intptr_t Options_dlg_proc(host_wnd dlg, uint32_t msg, uintptr_t wparam, intptr_t) {
-  if (msg == HM_INITDIALOG) return 1;
+  if (msg == HM_INITDIALOG) {
+    Control_clear_items(dlg, ID_PAGES);
+    Control_add_item(dlg, ID_PAGES, Get_phrase(FPH_Color));
+    Control_add_item(dlg, ID_PAGES, Get_phrase(FPH_Graph));
+    if (bColorIconsOK) Control_add_item(dlg, ID_PAGES, Get_phrase(FPH_Icons));
+    Control_set_sel(dlg, ID_PAGES, 0);
+    work = options_work{crFgMmi, crBgMmi, crGraph, {}, clrIcons};
+    for (int i = 0; i < 5; i++) work.line[i] = crLine[i];
+    Retext_children(dlg);
+    // The trace buttons' ids are no phrases of theirs.
+    for (int i = 0; i < 5; i++) {
+      char text[16];
+      snprintf(text, sizeof text, "Trace %d", i + 1);
+      Control_set_text(dlg, ID_TRACE_1 + i, text);
+    }
+    Layout(dlg);
+    return 1;
+  }
   if (msg != HM_COMMAND) return 0;
   const int id = static_cast<int>(wparam & 0xFFFF);
-  if (id != ID_OK && id != ID_CANCEL) return 0;
-  End_dialog(dlg, id == ID_OK ? 1 : 0);
+  if (id == ID_PAGES) {
+    if ((wparam >> 16) == LBN_SELCHANGE) Layout(dlg);
+    return 1;
+  }
+  if (uint32_t* c = Work_colour(id)) {
+    *c = Choose_custom_colour(dlg, *c, id);
+  } else {
+    switch (id) {
+      case MPH_IDC_C_Default:
+        work.text = unit_type == QX ? 0x800000 : 0xC00000;
+        work.back = unit_type == QX ? 0xC0C0C0 : 0xC8E0C0;
+        break;
+      case MPH_IDC_G_Default:
+        work.graph = GRAPH_DEFAULT;
+        for (int i = 0; i < 5; i++) work.line[i] = LINE_DEFAULTS[i];
+        break;
+      case MPH_IDC_I_Color: work.icons = 1; break;
+      case MPH_IDC_I_Monochrome: work.icons = 0; break;
+      case MPH_IDC_Apply:
+      case ID_OK: Apply(dlg); return 1;
+      case MPH_IDC_Cancel:
+      case ID_CANCEL: End_dialog(dlg, 0); return 1;
+      default: return 0;
+    }
+  }
+  Ui_invalidate(dlg);
   return 1;
 }
 
-void Choose_lcd_font() { Not_implemented(); }
+int Options_dialog(host_wnd owner) {
+  static const dialog_control controls[] = {
+      {ID_PAGES, CTL_LIST, ""},
+      {ID_TITLE, CTL_STATIC, ""},
+      {ID_FRAME, CTL_STATIC, ""},
+      {MPH_IDC_C_Text, CTL_BUTTON, "Text"},
+      {MPH_IDC_C_Background, CTL_BUTTON, "Background"},
+      {MPH_IDC_C_Default, CTL_BUTTON, "Default"},
+      {MPH_IDC_G_Background, CTL_BUTTON, "Background"},
+      {ID_TRACE_1, CTL_BUTTON, "Trace 1"},
+      {ID_TRACE_1 + 1, CTL_BUTTON, "Trace 2"},
+      {ID_TRACE_1 + 2, CTL_BUTTON, "Trace 3"},
+      {ID_TRACE_1 + 3, CTL_BUTTON, "Trace 4"},
+      {ID_TRACE_1 + 4, CTL_BUTTON, "Trace 5"},
+      {MPH_IDC_G_Default, CTL_BUTTON, "Default"},
+      {MPH_IDC_I_Color, CTL_BUTTON, "Color"},
+      {MPH_IDC_I_Monochrome, CTL_BUTTON, "Monochrome"},
+      {MPH_IDC_Apply, CTL_BUTTON, "Apply"},
+      {MPH_IDC_Cancel, CTL_BUTTON, "Cancel"},
+  };
+  return Dialog_box(OPTIONS_DIALOG, owner, controls,
+                    static_cast<int>(sizeof controls / sizeof controls[0]), Options_dlg_proc, 0);
+}
+
+uint32_t Choose_custom_colour(host_wnd owner, uint32_t colour, int control) {
+  const std::string title = Control_text(owner, control);
+  uint32_t rgb = colour;
+  const bool ok = Ui_choose_colour_titled(owner, &rgb, title.c_str(), crCustom);
+  for (int i = 0; i < 16; i++) {
+    char key[8];
+    snprintf(key, sizeof key, "cr%02d", i + 1);
+    Ini_put_int(INI_SEC_OPTIONS, key, static_cast<int>(crCustom[i]));
+  }
+  return ok ? rgb : colour;
+}
+
+void Choose_lcd_font() {
+  font_choice f{lcd_font.face, lcd_font.height, lcd_font.weight};
+  if (!Ui_choose_font(hwndLcd, &f)) return;
+  snprintf(lcd_font.face, sizeof lcd_font.face, "%s", f.face.c_str());
+  lcd_font.height = f.height;
+  lcd_font.weight = bNoBold ? 400 : f.weight;
+  lcd_font.width = 0;
+  if (hwndLcd) {
+    Send_message(hwndLcd, HM_USER + 3, 0, 0);
+    Send_message(hwndLcd, HM_USER + 2, 0, 0);
+  }
+  if (hwndSession) Send_message(hwndSession, HM_USER + 2, 0, 0);
+}

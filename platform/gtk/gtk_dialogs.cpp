@@ -152,24 +152,36 @@ bool Open_file(open_file_request* r) {
   return ok;
 }
 
-// The custom colours of the colour dialog: the last 16 chosen.
+// The custom colours of the colour dialog without a caller's own: the last
+// 16 chosen.
 std::vector<GdkRGBA> custom_colours(16, GdkRGBA{1, 1, 1, 1});
 
-bool Choose_colour(host_wnd owner, uint32_t* rgb) {
-  GtkWidget* d = gtk_color_chooser_dialog_new("Color", nullptr);
+GdkRGBA Rgba(uint32_t c) {
+  return GdkRGBA{(c & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, ((c >> 16) & 0xFF) / 255.0, 1};
+}
+uint32_t Colour_value(const GdkRGBA& c) {
+  auto byte = [](double v) { return static_cast<uint32_t>(v * 255.0 + 0.5) & 0xFF; };
+  return byte(c.blue) << 16 | byte(c.green) << 8 | byte(c.red);
+}
+
+bool Choose_colour(host_wnd owner, uint32_t* rgb, const char* title, uint32_t* custom) {
+  GtkWidget* d = gtk_color_chooser_dialog_new(
+      title && *title ? Gtk_safe_text(title).c_str() : "Color", nullptr);
   GtkColorChooser* cc = GTK_COLOR_CHOOSER(d);
+  if (custom)
+    for (int i = 0; i < 16; i++) custom_colours[static_cast<size_t>(i)] = Rgba(custom[i]);
   gtk_color_chooser_add_palette(cc, GTK_ORIENTATION_HORIZONTAL, 8, 16, custom_colours.data());
-  const GdkRGBA now{(*rgb & 0xFF) / 255.0, ((*rgb >> 8) & 0xFF) / 255.0,
-                    ((*rgb >> 16) & 0xFF) / 255.0, 1};
+  const GdkRGBA now = Rgba(*rgb);
   gtk_color_chooser_set_rgba(cc, &now);
   bool ok = false;
   if (Run_nested(d, owner) == GTK_RESPONSE_OK) {
     GdkRGBA c;
     gtk_color_chooser_get_rgba(cc, &c);
-    auto byte = [](double v) { return static_cast<uint32_t>(v * 255.0 + 0.5) & 0xFF; };
-    *rgb = byte(c.blue) << 16 | byte(c.green) << 8 | byte(c.red);
+    *rgb = Colour_value(c);
     custom_colours.insert(custom_colours.begin(), c);
     custom_colours.resize(16);
+    if (custom)
+      for (int i = 0; i < 16; i++) custom[i] = Colour_value(custom_colours[static_cast<size_t>(i)]);
     ok = true;
   }
   gtk_widget_destroy(d);
