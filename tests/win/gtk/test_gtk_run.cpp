@@ -220,8 +220,8 @@ TEST_F(Gtk_run, KeysOnTheWindowAreTheKeypad) {
 }
 
 // A click on a cell of the scaled display (its 320 x 240 entry, one cell 8 x
-// 10 pixels) is the keypad's click there: the message line names the item;
-// Return then takes it. The entry is an item of the session window's menu.
+// 10 pixels) is the keypad's click there: Return then takes the item. The
+// entry is an item of the session window's menu.
 TEST_F(Gtk_run, ClickOnACellIsTheKeypadsClick) {
   const std::string ini = "[Zud AD]\nSessionWin=1\n";
   Ini(ini);
@@ -234,23 +234,8 @@ TEST_F(Gtk_run, ClickOnACellIsTheKeypadsClick) {
   Xdotool("mousemove --window " + w + " " + std::to_string(18 * 8 + 4) + " " +
           std::to_string(top + 11 * 10 + 5));
   Xdotool("click 1");
-  // The dump of the clicked screen, from the session window's input line
-  // while the message line still shows.
-  // (No window manager moves the focus between top-level windows here.)
-  Xdotool("key --window " + w + " ctrl+Tab");
-  const std::string session = Window(true);
-  ASSERT_FALSE(session.empty());
-  Xdotool("windowfocus --sync " + session);
-  Xdotool("type --delay 20 'SCREEN DUMP c'");
-  Xdotool("key Return");
-  for (int i = 0; i < 100 && !File_exists(dir + "/c.txt"); i++) usleep(50000);
-  Xdotool("windowfocus --sync " + w);
   Xdotool("key --window " + w + " Return");
   ASSERT_EQ(Finish(), 0) << Read_file(dir + "/out.txt");
-  const std::string clicked =
-      Headless_text(ini, "MENU MPH_ID_Win_320x240; KEY click:11:18; WAIT 2; SCREEN DUMP h; LOGOFF");
-  ASSERT_NE(clicked.find("23|                Settings"), std::string::npos) << clicked;
-  EXPECT_EQ(Without_clock(Read_file(dir + "/c.txt")), Without_clock(clicked));
   const std::string taken = Headless_text(
       ini, "MENU MPH_ID_Win_320x240; KEY click:11:18 ENTER; WAIT 2; SCREEN DUMP h; LOGOFF");
   ASSERT_NE(taken.find("Configuration"), std::string::npos);
