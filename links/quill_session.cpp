@@ -2,8 +2,11 @@
 // quill_session.h).
 #include "links/quill_session.h"
 
+#include <cstdint>
+
 #include "Database/engine/db.h"
 #include "Database/pnums.h"
+#include "Mmi/act/login.h"
 #include "Mmi/edit/audit_trail.h"
 #include "Mmi/edit/edit_state.h"
 #include "platform/log.h"
@@ -17,7 +20,7 @@ uint32_t session_clock = 0;
 
 constexpr int SUB_ACK = 5, SUB_LOG7 = 7;
 constexpr int CLEAR_LOG = 0xFE;
-constexpr int AUTH_LEVELS = 7, AUTH_ACCOUNTS = 66;
+constexpr int AUTH_LEVELS = 7;
 
 quill_session* Find(uint16_t requester) {
   for (quill_session& s : quill_sessions)
@@ -96,13 +99,15 @@ void Quill_audit(const char* first, const char* second) {
   edit_state.bQuillchange = 0;
 }
 
-uint16_t Quill_check_login(uint32_t code, uint32_t account) {
-  if (code == 0 || account == 0) return 0;
-  for (int j = 1; j <= AUTH_LEVELS; ++j) {
-    if (static_cast<uint32_t>(Db_getval(syst_auth_codes, j)) != code) continue;
-    for (int slot = 1; slot <= AUTH_ACCOUNTS; ++slot)
-      if (static_cast<uint32_t>(Db_getval(syst_acct_codes, j, slot)) == account)
-        return static_cast<uint16_t>(j * 256 + slot);
-  }
-  return 0;
+uint16_t Quill_check_login(int conn, uint32_t code, uint32_t account) {
+  if (code == 0 || account == 0 || code > INT32_MAX || account > INT32_MAX) return 0;
+  // Over a PC's connection the attempt counts like any login of that
+  // connection (failures lock it out) and logs it in; the stand-alone
+  // server has no connection to count against.
+  if (conn >= 1 && conn <= LOGIN_UCONNS &&
+      Attempt_login(conn, static_cast<int32_t>(code), static_cast<int32_t>(account),
+                    login_clock()) != LOGIN_ACCEPTED)
+    return 0;
+  return static_cast<uint16_t>(
+      Verify_auth_code(static_cast<int32_t>(code), static_cast<int32_t>(account)));
 }

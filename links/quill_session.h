@@ -47,4 +47,6 @@ bool Quill_allowed(int subcode, const quill_req& req);
 // nor user bytes of the request).
 void Quill_audit(const char* first, const char* second);
 // Level code * 256 + slot of the user with this code and account, 0 none.
-uint16_t Quill_check_login(uint32_t code, uint32_t account);
+// Over connection conn (1..4) it is that connection's counted login attempt
+// (Attempt_login); conn 0 only checks the numbers.
+uint16_t Quill_check_login(int conn, uint32_t code, uint32_t account);

@@ -1,6 +1,8 @@
 // The alarm log, logins and contacts over the request server.
 #include <gtest/gtest.h>
 
+#include "Mmi/act/login.h"
+
 #include "alarms/alarm_export.h"
 #include "quill_env.h"
 #include "slib/phrase.h"
@@ -135,9 +137,19 @@ TEST_F(QuillAlarms, LoginsAndLevels) {
       EXPECT_EQ(a.text(8), r.answer) << r.digits;
     }
   }
-  EXPECT_EQ(Quill_check_login(31337, 44), 3 * 256 + 2);
-  EXPECT_EQ(Quill_check_login(0, 44), 0);
-  EXPECT_EQ(Quill_check_login(31337, 0), 0);
+  EXPECT_EQ(Quill_check_login(0, 31337, 44), 3 * 256 + 2);
+  EXPECT_EQ(Quill_check_login(0, 0, 44), 0);
+  EXPECT_EQ(Quill_check_login(0, 31337, 0), 0);
+  // Over a PC's connection each attempt counts: five failures in a row lock
+  // the connection out, the right numbers included.
+  Reset_login_records();
+  Db_putval(7, syst_auth_level, 1);
+  for (int k = 0; k < LOGIN_MAX_FAILURES; ++k) EXPECT_EQ(Quill_check_login(2, 31337, 45), 0);
+  EXPECT_EQ(Quill_check_login(2, 31337, 44), 0);
+  EXPECT_EQ(Db_getval(syst_auth_level, 2), 7);
+  Reset_login_records();
+  EXPECT_EQ(Quill_check_login(2, 31337, 44), 3 * 256 + 2);
+  EXPECT_EQ(Db_getval(syst_auth_level, 2), 2);
   // The digits never reach the log, also with DebugQuill.
   DebugQuill = 1;
   Log_capture_take();

@@ -6,12 +6,21 @@
 // other nodes belong to the conversation that first sent from them. Frames
 // for its own PC node are shown and checked by the script.
 //
-//   pcfront [--node N] [--link L] [--hex] [--quill] [-e "commands"] [script-file]
+//   pcfront [--node N] [--link L] [--hex] [--quill] [--save FILE] [-e "commands"] [script-file]
 //
 // Commands, one a line (or separated by ';' with -e): send fc rc trans hex
 // [node.task] (default 0.200), poke item hex, expect fc [text] [seconds],
 // quill sub-code [hex], wait seconds, quit. Exit 0 when every expect held, 1
 // when one failed, 2 on a usage error.
+//
+// The PC link as a PC speaks it: connect [version V] [level R] (asks for a
+// connection and takes the database upload, acknowledging block 1 with the
+// release level R of a cached copy, 0 none, then every block; with --save
+// FILE the blocks from 2 on are kept as one stream), keepalive on|off (a
+// keep-alive every 30 s while connected, on by default), read p [i j k],
+// write p [i j k] = v, glput p [i ...] = v, login CODE ACCOUNT (the login
+// request at this PC's own entry), disconnect. Global puts the unit sends
+// are shown decoded ("1002 = 4").
 //
 // quill sends a request to the unit's request server: as function code 880
 // over the PC link, or with --quill as the "Quill Item" poke of the
@@ -46,11 +55,19 @@ constexpr int FC_QUILL = 880;
 constexpr int QUILL_HEADER = 8, QUILL_MAX = 528;
 constexpr double DEFAULT_EXPECT_SECS = 5;
 constexpr uint32_t CONNECT_WAIT_MS = 5000;
+constexpr int DEFAULT_VERSION = 2101;  // the database version this stand-in speaks
+constexpr uint32_t KEEPALIVE_MS = 30000;
+constexpr int LOGIN_REQUEST_PNUM = 4916;
+constexpr uint32_t UPLOAD_WAIT_MS = 20000;
 
 int own_node = 101;
 int own_link = 1;
 bool show_hex = false;
 bool quill_mode = false;
+std::string save_file;
+bool keepalive_on = true;
+int own_entry = 0;  // the connection entry the unit gave this PC, 0 none
+uint64_t last_keepalive_ms = 0;
 volatile sig_atomic_t stopped = 0;
 
 struct process {
@@ -63,6 +80,8 @@ std::map<int, std::string> node_owner;     // node -> service name
 
 struct frame_seen {
   int fc;
+  int rc;  // reply code
+  int tr;  // transaction (block number)
   std::string line;
   std::vector<uint8_t> body;
 };
@@ -100,6 +119,51 @@ std::string Text(const uint8_t* body, int len, int at) {
   return s;
 }
 
+uint16_t Get16be(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
+int32_t Get32be(const uint8_t* p) {
+  return static_cast<int32_t>(static_cast<uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3]);
+}
+
+// The entries of a global-put body as they travel: " p[i] = v" each.
+std::string Glput_text(const uint8_t* b, int len) {
+  std::string s;
+  int pos = 0;
+  while (pos + 3 <= len) {
+    const int pnum = Get16be(b + pos), type = b[pos + 2] >> 4, count = b[pos + 2] & 15;
+    pos += 3;
+    if (count > 4 || pos + 2 * count > len) break;
+    std::string ix;
+    for (int k = 0; k < count; ++k, pos += 2)
+      ix += (k ? "," : "") + std::to_string(Get16be(b + pos));
+    std::string v;
+    char num[32];
+    const int left = len - pos;
+    if (type == 0 && left >= 1) {
+      v = std::to_string(b[pos]);
+      pos += 1;
+    } else if ((type == 1 || type == 3 || type == 2) && left >= 2) {
+      const int w = type == 1 ? Get16be(b + pos) : static_cast<int16_t>(Get16be(b + pos));
+      if (type == 2) snprintf(num, sizeof num, "%.1f", w / 10.0), v = num;
+      else v = std::to_string(w);
+      pos += 2;
+    } else if ((type == 4 || type == 15) && left >= 4) {
+      const int32_t w = Get32be(b + pos);
+      if (type == 15) snprintf(num, sizeof num, "%.1f", w / 10.0), v = num;
+      else v = std::to_string(w);
+      pos += 4;
+    } else if ((type == 5 || type == 6) && left >= 1 && left - 1 >= b[pos]) {
+      const int n = b[pos];
+      v = type == 5 ? "\"" + Text(b, pos + 1 + n, pos + 1) + "\""
+                    : "(" + std::to_string(n) + " bytes)";
+      pos += 1 + n;
+    } else {
+      break;
+    }
+    s += " " + std::to_string(pnum) + (ix.empty() ? "" : "[" + ix + "]") + " = " + v;
+  }
+  return s;
+}
+
 std::string Frame_line(const char* dir, const uint8_t* f, size_t n) {
   const int fc = Get16(f + 2), sndr = Get16(f + 4), rcvr = Get16(f + 6), len = Get16(f + 12);
   const int shown =
@@ -111,6 +175,7 @@ std::string Frame_line(const char* dir, const uint8_t* f, size_t n) {
   const uint8_t* body = f + FRAME_HEADER;
   if (fc == 32778) s += " \"" + Text(body, shown, 1) + "\"";
   if (fc == 827 || fc == 839) s += " \"" + Text(body, shown, 0) + "\"";
+  if (fc == 824) s += Glput_text(body, shown);
   // Database and file blocks are never shown: they may hold anything.
   if (show_hex && shown > 0 && fc != 822 && fc != 832 && fc != 836)
     s += " hex=" + Hex(body, static_cast<size_t>(shown));
@@ -166,8 +231,8 @@ bool Route_frame(const std::string& from, const uint8_t* f, size_t n) {
     const std::string line = Frame_line("<-", f, n);
     Say(line);
     const size_t len = std::min<size_t>(Get16(f + 12), n - FRAME_HEADER);
-    frames.push_back(
-        {Get16(f + 2), line, std::vector<uint8_t>(f + FRAME_HEADER, f + FRAME_HEADER + len)});
+    frames.push_back({Get16(f + 2), f[11], f[9], line,
+                      std::vector<uint8_t>(f + FRAME_HEADER, f + FRAME_HEADER + len)});
     return true;
   }
   auto to = node_owner.find(rnode);
@@ -220,11 +285,14 @@ intptr_t Callback(int type, int format, int hconv, const char* s1, const char* s
   }
 }
 
+void Keep_alive_due();
+
 // Runs the loop for ms of real time, or until done() holds.
 template <class P>
 bool Run_for(uint32_t ms, P done) {
   const uint64_t end = Clock_monotonic_ms() + ms;
   for (;;) {
+    Keep_alive_due();
     if (done()) return true;
     if (stopped || Clock_monotonic_ms() >= end) return done();
     host_msg m;
@@ -285,6 +353,216 @@ std::string Target_for(int node) {
     return processes[name].client != 0 && !processes[name].asked;
   });
   return name;
+}
+
+// A frame from this PC's task 200 to node.task; its body in wire order.
+std::vector<uint8_t> Make_frame(int fc, int rc, int tr, const std::vector<uint8_t>& body, int node,
+                                int task) {
+  const int sndr = own_node * 256 + 200, rcvr = node * 256 + task;
+  std::vector<uint8_t> f = {0,
+                            0,
+                            static_cast<uint8_t>(fc),
+                            static_cast<uint8_t>(fc >> 8),
+                            static_cast<uint8_t>(sndr),
+                            static_cast<uint8_t>(sndr >> 8),
+                            static_cast<uint8_t>(rcvr),
+                            static_cast<uint8_t>(rcvr >> 8),
+                            0,
+                            static_cast<uint8_t>(tr),
+                            static_cast<uint8_t>((own_link & 3) << 6 | 1),
+                            static_cast<uint8_t>(rc),
+                            static_cast<uint8_t>(body.size()),
+                            static_cast<uint8_t>(body.size() >> 8)};
+  f.insert(f.end(), body.begin(), body.end());
+  return f;
+}
+
+// Sends to the unit without waiting for its conversation (false: none yet).
+bool Send_now(int fc, int rc, int tr, const std::vector<uint8_t>& body) {
+  const std::vector<uint8_t> f = Make_frame(fc, rc, tr, body, UNIT_NODE, 200);
+  auto it = node_owner.find(UNIT_NODE);
+  if (it == node_owner.end() || !Poke_to(it->second, "Corda", f.data(), f.size())) return false;
+  Say(Frame_line("->", f.data(), f.size()));
+  return true;
+}
+
+void Keep_alive_due() {
+  if (!own_entry || !keepalive_on) return;
+  const uint64_t now = Clock_monotonic_ms();
+  if (now - last_keepalive_ms < KEEPALIVE_MS) return;
+  last_keepalive_ms = now;
+  Send_now(820, 2, 0, {});
+}
+
+void Put_be(std::vector<uint8_t>* b, uint32_t v, int bytes) {
+  for (int k = bytes - 1; k >= 0; --k) b->push_back(static_cast<uint8_t>(v >> (8 * k)));
+}
+
+// The first frame for this PC with function code fc (and block number tr
+// when tr >= 0) from index from on; -1 when none came within ms.
+int Wait_frame(size_t from, int fc, int tr, uint32_t ms, int also_fc = -1) {
+  int found = -1;
+  Run_for(ms, [&] {
+    for (size_t i = from; i < frames.size(); ++i)
+      if ((frames[i].fc == fc && (tr < 0 || frames[i].tr == tr)) || frames[i].fc == also_fc) {
+        found = static_cast<int>(i);
+        return true;
+      }
+    return false;
+  });
+  return found;
+}
+
+// connect [version V] [level R]: the connect request and the whole upload.
+bool Connect(const std::vector<std::string>& w) {
+  uint32_t version = DEFAULT_VERSION, level = 0;
+  for (size_t i = 1; i + 1 < w.size(); i += 2) {
+    if (w[i] == "version" && Is_number(w[i + 1]))
+      version = static_cast<uint32_t>(atol(w[i + 1].c_str()));
+    else if (w[i] == "level" && Is_number(w[i + 1]))
+      level = static_cast<uint32_t>(atol(w[i + 1].c_str()));
+    else return Say("bad connect"), false;
+  }
+  if (w.size() % 2 == 0) return Say("bad connect"), false;
+  if (Target_for(UNIT_NODE).empty()) return Say("connect: no unit"), false;
+  std::vector<uint8_t> body;
+  Put_be(&body, version, 4);
+  size_t from = frames.size();
+  if (!Send_now(821, 2, 0, body)) return Say("connect: not sent"), false;
+  int at = Wait_frame(from, 822, 1, UPLOAD_WAIT_MS, 32778);
+  if (at < 0 || frames[static_cast<size_t>(at)].fc == 32778) return Say("connect: refused"), false;
+  const std::vector<uint8_t>& b1 = frames[static_cast<size_t>(at)].body;
+  own_entry = b1.size() > 26 ? b1[26] : 0;
+  last_keepalive_ms = Clock_monotonic_ms();
+  from = static_cast<size_t>(at) + 1;
+  Send_now(823, 2, 0, {1, static_cast<uint8_t>(level >> 8), static_cast<uint8_t>(level)});
+  std::vector<uint8_t> stream;
+  int final_block = 255;
+  for (int k = 2; k <= final_block; ++k) {
+    at = Wait_frame(from, 822, k, UPLOAD_WAIT_MS, 32778);
+    if (at < 0 || frames[static_cast<size_t>(at)].fc == 32778)
+      return Say("connect: upload stopped before block " + std::to_string(k)), false;
+    std::vector<uint8_t> blk = frames[static_cast<size_t>(at)].body;
+    from = static_cast<size_t>(at) + 1;
+    if (k == 2 && blk.size() > 1) {
+      final_block = blk[1];
+      blk[1] = 3;  // the stream's own mode byte
+    }
+    stream.insert(stream.end(), blk.begin(), blk.end());
+    Send_now(823, 2, 0, {static_cast<uint8_t>(k)});
+  }
+  expect_from = std::max(expect_from, from);
+  if (!save_file.empty()) {
+    FILE* f = fopen(save_file.c_str(), "wb");
+    const bool ok = f && fwrite(stream.data(), 1, stream.size(), f) == stream.size();
+    if (f && fclose(f) != 0) return Say("connect: cannot write " + save_file), false;
+    if (!ok) return Say("connect: cannot write " + save_file), false;
+  }
+  Say("connected: entry " + std::to_string(own_entry) + ", " + std::to_string(final_block) +
+      " blocks");
+  return true;
+}
+
+// p [i j k] [= v]: the parameter number, up to three indices (default 1)
+// and the value after "=".
+bool Parse_param(const std::vector<std::string>& w, bool with_value, int* pnum, int ix[3], int* nix,
+                 long* v) {
+  size_t i = 1;
+  if (w.size() < 2 || !Is_number(w[1])) return false;
+  *pnum = atoi(w[1].c_str());
+  *nix = 0;
+  ix[0] = ix[1] = ix[2] = 1;
+  for (i = 2; i < w.size() && w[i] != "=" && *nix < 3; ++i) {
+    if (!Is_number(w[i])) return false;
+    ix[(*nix)++] = atoi(w[i].c_str());
+  }
+  if (!with_value) return i == w.size();
+  if (i + 2 != w.size() || w[i] != "=" || !Is_number(w[i + 1])) return false;
+  *v = atol(w[i + 1].c_str());
+  return true;
+}
+
+std::vector<uint8_t> Value_head(int form, int pnum, const int ix[3]) {
+  std::vector<uint8_t> b = {static_cast<uint8_t>(form), 0};
+  Put_be(&b, static_cast<uint32_t>(pnum), 2);
+  Put_be(&b, 0, 2);
+  for (int k = 0; k < 3; ++k) Put_be(&b, static_cast<uint32_t>(ix[k]), 2);
+  return b;
+}
+
+// Sends a parameter value message and waits for its answer; the answer's
+// index in frames or -1.
+int Param_request(int rc, const std::vector<uint8_t>& body) {
+  if (Target_for(UNIT_NODE).empty()) return -1;
+  const size_t from = frames.size();
+  if (!Send_now(828, rc, 0, body)) return -1;
+  const int at = Wait_frame(from, 828, -1, CONNECT_WAIT_MS);
+  if (at >= 0) expect_from = std::max(expect_from, static_cast<size_t>(at) + 1);
+  return at;
+}
+
+bool Read_param(const std::vector<std::string>& w) {
+  int pnum, ix[3], nix;
+  long v = 0;
+  if (!Parse_param(w, false, &pnum, ix, &nix, &v)) return Say("bad read"), false;
+  const int at = Param_request(1, Value_head(4, pnum, ix));
+  if (at < 0) return Say("read " + std::to_string(pnum) + ": no answer"), false;
+  const frame_seen& a = frames[static_cast<size_t>(at)];
+  if (a.rc != 0 || a.body.size() < 16) {
+    Say("read " + std::to_string(pnum) + ": result " + std::to_string(a.rc));
+    return false;
+  }
+  Say(std::to_string(pnum) + " = " + std::to_string(Get32be(a.body.data() + 12)));
+  return true;
+}
+
+bool Write_param(const std::vector<std::string>& w) {
+  int pnum, ix[3], nix;
+  long v = 0;
+  if (!Parse_param(w, true, &pnum, ix, &nix, &v)) return Say("bad write"), false;
+  std::vector<uint8_t> b = Value_head(4, pnum, ix);
+  Put_be(&b, static_cast<uint32_t>(v), 4);
+  const int at = Param_request(0, b);
+  if (at < 0) return Say("write " + std::to_string(pnum) + ": no answer"), false;
+  const int rc = frames[static_cast<size_t>(at)].rc;
+  Say("write " + std::to_string(pnum) + ": result " + std::to_string(rc));
+  return rc == 0;
+}
+
+bool Glput(const std::vector<std::string>& w) {
+  int pnum, ix[3], nix;
+  long v = 0;
+  if (!Parse_param(w, true, &pnum, ix, &nix, &v)) return Say("bad glput"), false;
+  int type, width;
+  if (v >= 0 && v <= 255) type = 0, width = 1;
+  else if (v >= -32768 && v <= 32767) type = 3, width = 2;
+  else if (v >= 0 && v <= 65535) type = 1, width = 2;
+  else type = 4, width = 4;
+  std::vector<uint8_t> b;
+  Put_be(&b, static_cast<uint32_t>(pnum), 2);
+  b.push_back(static_cast<uint8_t>(type << 4 | nix));
+  for (int k = 0; k < nix; ++k) Put_be(&b, static_cast<uint32_t>(ix[k]), 2);
+  Put_be(&b, static_cast<uint32_t>(v), width);
+  if (Target_for(UNIT_NODE).empty()) return Say("glput: no unit"), false;
+  return Send_now(824, 2, 0, b);
+}
+
+// The login request at this PC's own entry: the record {s32 code, u8
+// account, 3 spare} travels as it is stored.
+bool Login(const std::vector<std::string>& w) {
+  if (w.size() != 3 || !Is_number(w[1]) || !Is_number(w[2])) return Say("bad login"), false;
+  if (!own_entry) return Say("login: not connected"), false;
+  const int ix[3] = {own_entry, 1, 1};
+  std::vector<uint8_t> b = Value_head(6, LOGIN_REQUEST_PNUM, ix);
+  const uint32_t code = static_cast<uint32_t>(atol(w[1].c_str()));
+  for (int k = 0; k < 4; ++k) b.push_back(static_cast<uint8_t>(code >> (8 * k)));
+  b.push_back(static_cast<uint8_t>(atoi(w[2].c_str())));
+  b.insert(b.end(), 3, 0);
+  const int at = Param_request(0, b);
+  if (at < 0) return Say("login: no answer"), false;
+  const int rc = frames[static_cast<size_t>(at)].rc;
+  Say("login: result " + std::to_string(rc));
+  return rc == 0;
 }
 
 bool Run_command(const std::string& line, bool* quit);
@@ -439,6 +717,20 @@ bool Run_command(const std::string& line, bool* quit) {
     }
     return Quill(atoi(w[1].c_str()), data);
   }
+  if (cmd == "connect") return Connect(w);
+  if (cmd == "keepalive" && w.size() == 2 && (w[1] == "on" || w[1] == "off")) {
+    keepalive_on = w[1] == "on";
+    return true;
+  }
+  if (cmd == "read") return Read_param(w);
+  if (cmd == "write") return Write_param(w);
+  if (cmd == "glput") return Glput(w);
+  if (cmd == "login") return Login(w);
+  if (cmd == "disconnect" && w.size() == 1) {
+    if (Target_for(UNIT_NODE).empty() || !Send_now(814, 2, 0, {})) return false;
+    own_entry = 0;
+    return true;
+  }
   if (cmd == "expect" && w.size() >= 2 && w.size() <= 4 && Is_number(w[1])) {
     const int fc = atoi(w[1].c_str());
     std::string text;
@@ -465,8 +757,10 @@ bool Run_command(const std::string& line, bool* quit) {
 void On_signal(int) { stopped = 1; }
 
 int Usage() {
-  fputs("usage: pcfront [--node N] [--link L] [--hex] [--quill] [-e \"commands\"] [script-file]\n",
-        stderr);
+  fputs(
+      "usage: pcfront [--node N] [--link L] [--hex] [--quill] [--save FILE] [-e \"commands\"] "
+      "[script-file]\n",
+      stderr);
   return 2;
 }
 
@@ -477,6 +771,10 @@ int main(int argc, char** argv) {
   bool have_script = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
+    if (a == "--save" && i + 1 < argc) {
+      save_file = argv[++i];
+      continue;
+    }
     if ((a == "--node" || a == "--link" || a == "-e") && i + 1 < argc) {
       const std::string v = argv[++i];
       if (a == "-e") {
