@@ -266,6 +266,14 @@ int Apply_glput(const msg_buf* msg) {
       }
       pos += width[type];
     }
+    // One entry carries one element's value: indices that reach more than
+    // one element (all, a range) would have the put read past it.
+    const parm_def* d = Db_parm_def(pnum);
+    if (!d) continue;
+    if (Db_getlen_v(FORM_RAW, pnum, ix, count) != d->esize) {
+      Bad_entry(msg, at, "reaches more than one element");
+      break;
+    }
     if (unit) {
       if (const char* rule = Dbif_put_refusal(who, pnum, ix, count, form, v)) {
         Log_printf("GLPUT from %d.%d: %d refused: %s\n", who.node, msg->sndr & 0xFF,

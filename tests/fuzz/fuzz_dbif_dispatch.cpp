@@ -21,17 +21,23 @@
 
 namespace {
 
+void Take(msg_buf* m) { Free_buffer(m, Current_task_id()); }
+
 bool Setup() {
   Fuzz_dir();
   Log_capture(true);
+  Tasking_reset();
+  Init_buffer_stats();
   Fuzz_db_start();
+  // The screen's notices and the answers to the PC end here.
+  for (int row : {ROW_MMIT, ROW_R232, ROW_MODM, ROW_ETHR, ROW_R485}) Set_task_procedure(row, Take);
   this_unit_addr = this_QX_addr = 0;
   msg_buf* start = nullptr;
   if (!Get_buffer(POOL_TASK, &start) || !start) abort();
   std::memset(start, 0, sizeof *start);
   start->kind = MSG_INIT;
   Dbif_task(start);
-  Db_putval(21, syst_uconn_info, 2);  // node 101 on link 1
+  Db_putval(20, syst_uconn_info, 2);  // node 100 (this unit's PC) on link 1
   Db_putval(0, syst_auth_level, 2);
   Db_snapshot_take(Fuzz_db_snapshot().data());
   return true;
@@ -61,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   m->fc = fc;
   m->cmdret = data[2];
   m->trans = data[3];
-  m->sndr = 101 * 256 + 200;
+  m->sndr = 100 * 256 + 200;
   m->rcvr = 0 * 256 + 200;
   m->flags = Msg_flags(1, 1);
   m->len = static_cast<uint16_t>(size - 4);

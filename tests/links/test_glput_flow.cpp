@@ -111,6 +111,7 @@ TEST_F(GlputFlow, ABadEntryStopsTheWalkAndKeepsTheOnesBefore) {
       {"record of another size", Entry(syst_auth_login_request, 0x61, {2, 0, 3, 1, 2, 3})},
       {"an address index", Entry(refr_num_of_sctn_groups, 0x01, {0xF9, 0xFF, 1})},
       {"type 9", Entry(refr_num_of_sctn_groups, 0x90, {1}), false},
+      {"all elements", Entry(refr_rack_alarm_duration, 0x11, {0xFF, 0xFF, 1, 0}), false},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.what);
