@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "Database/engine/dict.h"
 #include "Database/engine/structs.h"
 #include "devices/node_reply.h"
 #include "devices/node_trace.h"
@@ -134,7 +135,12 @@ bool Swap_param_value(msg_buf* msg, int direction) {
   const int32_t pnum = Field16(b + 2, direction);
   const int n = len - 12;
   const int form = b[0];
-  if (pnum == PNUM_VERSION ? n < 4 : form == 6 && !Db_struct_of(pnum)) return false;
+  // Raw bytes convert by the record's fields; a record parameter without
+  // described fields (the login request) travels as it is stored.
+  const parm_def* d = Db_parm_def(pnum);
+  const bool plain_record = d && d->dtype == DT_STRUCT && !Db_struct_of(pnum);
+  if (pnum == PNUM_VERSION ? n < 4 : form == 6 && !Db_struct_of(pnum) && !plain_record)
+    return false;
   for (int k = 2; k <= 10; k += 2) Swap16(b + k);
   uint8_t* v = b + 12;
   if (pnum == PNUM_VERSION) {
