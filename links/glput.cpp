@@ -267,10 +267,14 @@ int Apply_glput(const msg_buf* msg) {
       pos += width[type];
     }
     // One entry carries one element's value: indices that reach more than
-    // one element (all, a range) would have the put read past it.
-    const parm_def* d = Db_parm_def(pnum);
-    if (!d) continue;
-    if (Db_getlen_v(FORM_RAW, pnum, ix, count) != d->esize) {
+    // one element (all, a range, a list) would have the put read past it.
+    bool single = true;
+    for (int k = 0; k < count; ++k) {
+      if (ix[k].v < IDX_CTX_NTH) continue;
+      if (ix[k].v == IDX_BPINDEX && k + 1 < count && ix[k + 1].v < IDX_CTX_NTH) ++k;
+      else single = false;
+    }
+    if (!single) {
       Bad_entry(msg, at, "reaches more than one element");
       break;
     }
