@@ -6,6 +6,8 @@
 #include "Mmi/edit/edit_state.h"
 #include "Mmi/mmi_ids.h"
 #include "platform/log.h"
+#include "slib/router.h"
+#include "slib/task_ids.h"
 #include "slib/tasks.h"
 
 msg_buf* Take_action_buffer(const char* what) {
@@ -18,6 +20,14 @@ msg_buf* Take_action_buffer(const char* what) {
   Log_printf("%s dropped: no message buffer free after %d ticks\n", what, ACT_BUFFER_MAX_TICKS);
   Show_phrase_msg(MPH_Operation_Failed);
   return nullptr;
+}
+
+msg_buf* Take_request_buffer(const char* what, uint16_t fc, int node, int task, uint16_t trans) {
+  msg_buf* m = Take_action_buffer(what);
+  if (!m) return nullptr;
+  Msg_data_header(m, fc, static_cast<uint16_t>(this_unit_addr * 256 + MMIT_TASK_ID),
+                  static_cast<uint16_t>(node * 256 + task), trans, Msg_flags(this_QX_connport, 0));
+  return m;
 }
 
 bool List_ends_on_page(int32_t rows) {

@@ -13,6 +13,9 @@ constexpr int ACT_BUFFER_MAX_TICKS = 50;
 // A task-pool buffer, retried every 5 ticks; after 50 ticks null, one log
 // line naming what was dropped and "Operation Failed" on the message line.
 msg_buf* Take_action_buffer(const char* what);
+// Take_action_buffer with the header of a request from this program's screen
+// task to task `task` of node `node` (fc, transaction, the unit's link).
+msg_buf* Take_request_buffer(const char* what, uint16_t fc, int node, int task, uint16_t trans);
 
 // The page check of the list screens: when the list of rows ends on the page
 // shown or before it, PgDn is disabled (next-page screen 0). True then.

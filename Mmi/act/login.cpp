@@ -94,11 +94,8 @@ void Put_u16(uint8_t* p, int32_t v) {
 // The remote window's request: the two numbers in the login-request record
 // of this connection, to the unit's database interface.
 void Send_login_request(int32_t code, int32_t account) {
-  msg_buf* m = Take_action_buffer("Login request");
+  msg_buf* m = Take_request_buffer("Login request", FC_PARAM_STATUS, this_QX_addr, DBIF_TASK_ID, 0);
   if (!m) return;
-  Msg_data_header(m, FC_PARAM_STATUS, static_cast<uint16_t>(this_unit_addr * 256 + MMIT_TASK_ID),
-                  static_cast<uint16_t>(this_QX_addr * 256 + DBIF_TASK_ID), 0,
-                  Msg_flags(this_QX_connport, 0));
   m->cmdret = CMD_WRITE;
   std::memset(m->body, 0, 20);
   m->body[PV_FORM] = FORM_RAW;

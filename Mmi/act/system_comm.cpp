@@ -33,11 +33,9 @@ void Put_format(const char* key) {
 
 // The modem task re-reads its settings.
 void Tell_modem() {
-  msg_buf* m = Take_action_buffer("Modem settings notice");
+  msg_buf* m = Take_request_buffer("Modem settings notice", FC_MODEM_REREAD, this_QX_addr,
+                                   MODEM_TASK_ID, 99);
   if (!m) return;
-  Msg_data_header(m, FC_MODEM_REREAD, static_cast<uint16_t>(this_unit_addr * 256 + MMIT_TASK_ID),
-                  static_cast<uint16_t>(this_QX_addr * 256 + MODEM_TASK_ID), 99,
-                  Msg_flags(this_QX_connport, 0));
   m->cmdret = CMD_WRITE_NOREPLY;
   Route_message(m);
 }

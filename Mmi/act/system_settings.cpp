@@ -54,11 +54,8 @@ date_time Pending_time() {
 
 // The set-clock message to the clock task of this unit.
 void Send_set_clock(const date_time& rec) {
-  msg_buf* m = Take_action_buffer("Set clock");
+  msg_buf* m = Take_request_buffer("Set clock", FC_SET_TIME, this_unit_addr, RTIM_TASK_ID, 0);
   if (!m) return;
-  Msg_data_header(m, FC_SET_TIME, static_cast<uint16_t>(this_unit_addr * 256 + MMIT_TASK_ID),
-                  static_cast<uint16_t>(this_unit_addr * 256 + RTIM_TASK_ID), 0,
-                  Msg_flags(this_QX_connport, 0));
   m->cmdret = CMD_WRITE_NOREPLY;
   Set_time_body(m->body, &rec);
   m->len = SET_TIME_BODY;
