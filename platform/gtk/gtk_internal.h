@@ -46,6 +46,9 @@ struct clipboard_peer;
 extern const clipboard_peer gtk_clipboard_peer;
 // The host window of a callback's data (the handle), or 0 once it is gone.
 host_wnd Gtk_alive(gpointer data);
+// The "draw" handler of a drawing area: the window paints an image canvas of
+// the area's size (HM_PAINT), which is copied to the screen as it is.
+gboolean Gtk_draw_by_paint(GtkWidget* area, cairo_t* cr, gpointer data);
 inline gpointer Gtk_data(host_wnd wnd) { return GUINT_TO_POINTER(wnd); }
 
 // Menus (gtk_menus.cpp): the bar of a window from its records, made again

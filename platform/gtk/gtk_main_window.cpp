@@ -15,7 +15,9 @@ namespace {
 
 constexpr int SCROLL_ID = 77;
 
-gboolean On_draw(GtkWidget* area, cairo_t* cr, gpointer data) {
+}  // namespace
+
+gboolean Gtk_draw_by_paint(GtkWidget* area, cairo_t* cr, gpointer data) {
   const host_wnd wnd = Gtk_alive(data);
   if (!wnd) return FALSE;
   gtk_win* w = Gtk_find(wnd);
@@ -35,6 +37,8 @@ gboolean On_draw(GtkWidget* area, cairo_t* cr, gpointer data) {
   if (Gtk_find(wnd) == w) w->paints++;
   return TRUE;
 }
+
+namespace {
 
 // A client size the window did not ask for (the user resized it): told to
 // the record, which snaps to a size of its own and places the window again.
@@ -193,7 +197,7 @@ void Gtk_make_main_window(gtk_win* w) {
   g_signal_connect(w->im, "commit", G_CALLBACK(On_commit), data);
   g_signal_connect(w->top, "realize", G_CALLBACK(On_realize), data);
   g_signal_connect(w->top, "focus-in-event", G_CALLBACK(On_focus_in), data);
-  g_signal_connect(w->area, "draw", G_CALLBACK(On_draw), data);
+  g_signal_connect(w->area, "draw", G_CALLBACK(Gtk_draw_by_paint), data);
   g_signal_connect(w->area, "size-allocate", G_CALLBACK(On_size), data);
   g_signal_connect(w->area, "button-press-event", G_CALLBACK(On_button), data);
   g_signal_connect(w->area, "scroll-event", G_CALLBACK(On_scroll), data);

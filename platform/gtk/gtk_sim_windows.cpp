@@ -167,25 +167,6 @@ void Sync_control(gtk_win* w, sim_widgets& s, int id) {
   w->syncing = false;
 }
 
-gboolean On_draw(GtkWidget* area, cairo_t* cr, gpointer data) {
-  const host_wnd wnd = Gtk_alive(data);
-  if (!wnd) return FALSE;
-  gtk_win* w = Gtk_find(wnd);
-  const int cw = gtk_widget_get_allocated_width(area), ch = gtk_widget_get_allocated_height(area);
-  std::unique_ptr<Canvas> dc = Canvas_image(cw, ch);
-  if (!dc) return FALSE;
-  Send_message(wnd, HM_PAINT, 0, reinterpret_cast<intptr_t>(dc.get()));
-  std::vector<uint32_t> px = Canvas_pixels(dc.get());
-  if (px.size() != static_cast<size_t>(cw) * ch) return FALSE;
-  cairo_surface_t* s = cairo_image_surface_create_for_data(
-      reinterpret_cast<unsigned char*>(px.data()), CAIRO_FORMAT_RGB24, cw, ch, cw * 4);
-  cairo_set_source_surface(cr, s, 0, 0);
-  cairo_paint(cr);
-  cairo_surface_destroy(s);
-  if (Gtk_find(wnd) == w) w->paints++;
-  return TRUE;
-}
-
 void On_area_size(GtkWidget*, GdkRectangle* a, gpointer data) {
   const host_wnd wnd = Gtk_alive(data);
   gtk_win* w = Gtk_find(wnd);
@@ -247,7 +228,7 @@ void Gtk_make_sim_window(gtk_win* w) {
     gtk_overlay_add_overlay(GTK_OVERLAY(overlay), s.fixed);
     gtk_overlay_set_overlay_pass_through(GTK_OVERLAY(overlay), s.fixed, TRUE);
     gtk_container_add(GTK_CONTAINER(w->top), overlay);
-    g_signal_connect(w->area, "draw", G_CALLBACK(On_draw), data);
+    g_signal_connect(w->area, "draw", G_CALLBACK(Gtk_draw_by_paint), data);
     g_signal_connect(w->area, "size-allocate", G_CALLBACK(On_area_size), data);
     g_signal_connect(w->area, "motion-notify-event", G_CALLBACK(On_motion), data);
     g_signal_connect(w->area, "button-press-event", G_CALLBACK(On_area_button), data);
