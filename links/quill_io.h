@@ -93,3 +93,9 @@ int Quill_alarm_log34(uint8_t* packet, const quill_req& req);
 int Quill_auth(uint8_t* packet, const quill_req& req);     // 8
 int Quill_login(uint8_t* packet, const quill_req& req);    // 9
 int Quill_contact(uint8_t* packet, const quill_req& req);  // 10
+// quill_commands.cpp
+int Quill_manual_defrost(uint8_t* packet, const quill_req& req);  // 31
+int Quill_zone_override(uint8_t* packet, const quill_req& req);   // 32
+int Quill_point_override(uint8_t* packet, const quill_req& req);  // 38
+int Quill_clock_read(uint8_t* packet, const quill_req& req);      // 39
+int Quill_clock_set(uint8_t* packet, const quill_req& req);       // 40

@@ -56,49 +56,49 @@ int Accepted(uint8_t*, const quill_req&) { return 0; }
 
 // The handlers by sub-code; null: not built yet, answered as refused.
 const quill_handler quill_table[QUILL_SUBCODES] = {
-    Refused,            // 0 refused request
-    Unit_identity,      // 1 version, store and unit name
-    Quill_types,        // 2 point and node types with their counts
-    Quill_POINTS,       // 3 configured points of one type
-    Quill_VALUES,       // 4 values and states of a list of points
-    Quill_alarm_ack,    // 5 acknowledge one alarm-log row
-    Quill_alarm_log6,   // 6 alarm-log summary or one row
-    Quill_alarm_log7,   // 7 clear the alarm log, or its summary
-    Quill_auth,         // 8 level of the first connection
-    Quill_login,        // 9 log in
-    Quill_contact,      // 10 service contact
-    Quill_INFO,         // 11 value of one point
-    Not_served,         // 12
-    nullptr,            // 13 suction groups
-    nullptr,            // 14 case and circuit data
-    Not_served,         // 15
-    Not_served,         // 16
-    Not_served,         // 17
-    Not_served,         // 18
-    Not_served,         // 19
-    nullptr,            // 20 equipment tree
-    Accepted,           // 21
-    nullptr,            // 22 history configuration
-    Quill_ALM,          // 23 alarm set points
-    nullptr,            // 24 history samples
-    nullptr,            // 25 two set points with limits
-    nullptr,            // 26 set-point writes
-    nullptr,            // 27 rack and suction summary
-    nullptr,            // 28 case rows of a suction group
-    nullptr,            // 29 lighting zone rows
-    nullptr,            // 30 HVAC unit rows
-    nullptr,            // 31 manual defrost
-    nullptr,            // 32 lighting zone override
-    Quill_alarm_log33,  // 33 alarm-log summary, long form
-    Quill_alarm_log34,  // 34 long summary or two rows
-    nullptr,            // 35 HVAC unit rows by three
-    nullptr,            // 36 lighting zone rows by three
-    nullptr,            // 37 case rows, paged
-    nullptr,            // 38 relay override
-    nullptr,            // 39 clock read
-    nullptr,            // 40 clock set
-    nullptr,            // 41 generic device main switch
-    nullptr,            // 42 generic pack node values
+    Refused,               // 0 refused request
+    Unit_identity,         // 1 version, store and unit name
+    Quill_types,           // 2 point and node types with their counts
+    Quill_POINTS,          // 3 configured points of one type
+    Quill_VALUES,          // 4 values and states of a list of points
+    Quill_alarm_ack,       // 5 acknowledge one alarm-log row
+    Quill_alarm_log6,      // 6 alarm-log summary or one row
+    Quill_alarm_log7,      // 7 clear the alarm log, or its summary
+    Quill_auth,            // 8 level of the first connection
+    Quill_login,           // 9 log in
+    Quill_contact,         // 10 service contact
+    Quill_INFO,            // 11 value of one point
+    Not_served,            // 12
+    nullptr,               // 13 suction groups
+    nullptr,               // 14 case and circuit data
+    Not_served,            // 15
+    Not_served,            // 16
+    Not_served,            // 17
+    Not_served,            // 18
+    Not_served,            // 19
+    nullptr,               // 20 equipment tree
+    Accepted,              // 21
+    nullptr,               // 22 history configuration
+    Quill_ALM,             // 23 alarm set points
+    nullptr,               // 24 history samples
+    nullptr,               // 25 two set points with limits
+    nullptr,               // 26 set-point writes
+    nullptr,               // 27 rack and suction summary
+    nullptr,               // 28 case rows of a suction group
+    nullptr,               // 29 lighting zone rows
+    nullptr,               // 30 HVAC unit rows
+    Quill_manual_defrost,  // 31 manual defrost
+    Quill_zone_override,   // 32 lighting zone override
+    Quill_alarm_log33,     // 33 alarm-log summary, long form
+    Quill_alarm_log34,     // 34 long summary or two rows
+    nullptr,               // 35 HVAC unit rows by three
+    nullptr,               // 36 lighting zone rows by three
+    nullptr,               // 37 case rows, paged
+    Quill_point_override,  // 38 relay override
+    Quill_clock_read,      // 39 clock read
+    Quill_clock_set,       // 40 clock set
+    nullptr,               // 41 generic device main switch
+    nullptr,               // 42 generic pack node values
 };
 
 }  // namespace

@@ -42,3 +42,6 @@ const char* Quill_list_text(int list, int value);
 char* Quill_point_name(char* out, size_t size, int rack, int group, int circuit);
 // The same, finding the rack that owns the suction group; "n error" when none.
 char* Circuit_name_text(char* out, size_t size, int group, int circuit);
+// Display name of lighting zone (one-based): its list item, or the edited
+// name for "User Def.".
+char* Quill_zone_name(char* out, size_t size, int zone);

@@ -18,7 +18,11 @@ namespace {
 
 uint32_t session_clock = 0;
 
-constexpr int SUB_ACK = 5, SUB_LOG7 = 7;
+constexpr int SUB_ACK = 5, SUB_LOG7 = 7, SUB_SETPOINTS = 26, SUB_DEFROST = 31, SUB_ZONE = 32,
+              SUB_OVERRIDE = 38, SUB_CLOCK_SET = 40, SUB_MAIN_SWITCH = 41;
+
+// Lighting and HVAC changes: supervisors and the two HVAC-and-lighting levels.
+bool Lighting_level(int level) { return level == 0 || level == 1 || level == 4 || level == 5; }
 constexpr int CLEAR_LOG = 0xFE;
 constexpr int AUTH_LEVELS = 7;
 
@@ -81,11 +85,25 @@ void Quill_identify(uint16_t requester, int conn) {
 }
 
 bool Quill_allowed(int subcode, const quill_req& req) {
-  int below;  // the asker's level must lie below this one
-  if (subcode == SUB_ACK) below = QUILL_LOGGED_OUT;
-  else if (subcode == SUB_LOG7 && req.Length() == 1 && req.At(QUILL_HEADER) == CLEAR_LOG) below = 2;
-  else return true;
-  if (quill_who.level < below) return true;
+  const int level = quill_who.level;
+  bool ok;
+  switch (subcode) {
+    case SUB_ACK: ok = level < QUILL_LOGGED_OUT; break;
+    case SUB_LOG7:
+      ok = !(req.Length() == 1 && req.At(QUILL_HEADER) == CLEAR_LOG) || level <= 1;
+      break;
+    // The levels of the screens that make the same changes.
+    case SUB_SETPOINTS:
+      ok = (req.At(13) << 8 | req.At(14)) == hvcl_target ? Lighting_level(level) : level <= 3;
+      break;
+    case SUB_DEFROST:
+    case SUB_MAIN_SWITCH: ok = level <= 3; break;
+    case SUB_ZONE: ok = Lighting_level(level); break;
+    case SUB_OVERRIDE:
+    case SUB_CLOCK_SET: ok = level <= 1; break;
+    default: return true;
+  }
+  if (ok) return true;
   Pc_printf("Quill: sub-code %d refused (level %d)\n", subcode, quill_who.level);
   return false;
 }

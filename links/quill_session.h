@@ -4,7 +4,11 @@
 // connection or a newer session takes the slot. A requester without a
 // session has its PC connection's level (function code 880), else 7 (view
 // only). Acknowledging an alarm needs a level below 7, clearing the alarm log
-// level 0 or 1; a refused request answers as the wrong-unit case.
+// level 0 or 1; set points of circuits and generic devices (26), a manual
+// defrost (31) and a generic device's main switch (41) level 0..3; the HVAC
+// cooling target (26) and a lighting override (32) level 0, 1, 4 or 5; a
+// point override (38) and setting the clock (40) level 0 or 1. A refused
+// request answers as the wrong-unit case.
 #pragma once
 #include <cstdint>
 

@@ -82,3 +82,16 @@ char* Circuit_name_text(char* out, size_t size, int group, int circuit) {
   if (out && size) snprintf(out, size, "%s", "n error");
   return out;
 }
+
+char* Quill_zone_name(char* out, size_t size, int zone) {
+  if (!out || size == 0) return out;
+  const int item = Db_getval(lite_zone_name_type, zone);
+  if (Get_list_phrase_id(LIS_LIGHTING_ZONE, item) == FPH_User_Def) {
+    char t[TEXT] = "";
+    Db_gets(t, lite_zone_edited_name, zone);
+    snprintf(out, size, "%s", t);
+  } else {
+    snprintf(out, size, "%s", Quill_list_text(LIS_LIGHTING_ZONE, item));
+  }
+  return out;
+}

@@ -87,19 +87,23 @@ int Bdpt_row() {
 
 }  // namespace
 
-int Set_system_time_answer(int key) {
+void Send_pending_system_time(bool after_fall_back, char* text) {
   date_time rec = Pending_time();
-  char text[DATE_TEXT_SIZE];
   Format_date_time(text, &rec, DATE_STYLE_AUDIT, Db_getval(syst_mmiunits_date),
                    Db_getval(syst_mmiunits_time));
+  if (after_fall_back) rec.hour = static_cast<uint8_t>(rec.hour + 100);
+  Send_set_clock(rec);
+}
+
+int Set_system_time_answer(int key) {
+  char text[DATE_TEXT_SIZE];
   switch (key) {
-    case '1': break;
-    case '2': rec.hour = static_cast<uint8_t>(rec.hour + 100); break;  // after the fall-back
+    case '1':
+    case '2': Send_pending_system_time(key == '2', text); break;
     case '3': edit_state.audit_mode = 0; break;
     default: return 0;  // the box stays open
   }
   if (key != '3') {
-    Send_set_clock(rec);
     edit_state.audit_mode = 3;
     char line[DATE_TEXT_SIZE + 16];
     std::snprintf(line, sizeof line, "            %s", text);

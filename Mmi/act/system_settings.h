@@ -6,6 +6,10 @@
 // The answer of the fall-back question of Set_system_time (a key code;
 // '1' before, '2' after the fall-back, '3' cancel; others keep the box).
 int Set_system_time_answer(int key);
+// Sends screen_state.pending_system_time (seconds zeroed) to the clock task,
+// marked as after the fall-back when asked, and writes its date in the audit
+// style into text (DATE_TEXT_SIZE bytes).
+void Send_pending_system_time(bool after_fall_back, char* text);
 // The settings file's code of display language v (0..7).
 int Language_file_code(int v);
 
