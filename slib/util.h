@@ -84,10 +84,19 @@ void Word_copy(void* dst, const void* src, int n);
 int Byte_sum(const void* data, int n);
 // Whether a text is empty or holds nothing but spaces.
 bool Is_blank(const char* text);
-// A dotted IPv4 address: exactly three dots and four decimal numbers 0..255,
-// not 255.255.255.255. 0 and *out = the address with the first number in the
-// most significant byte; -1 otherwise (*out untouched).
+// A dotted IPv4 address: exactly three dots and four decimal numbers 0..255
+// (decimal only: "010" is not octal). 0 and *out = the address in network
+// order (its bytes in memory are the four numbers in text order); -1
+// otherwise, *out untouched except for 255.255.255.255, the broadcast
+// address, which is refused with *out = 0xFFFFFFFF.
 int Parse_ipv4(const char* text, uint32_t* out);
+// The dotted decimal text of a host-order address (first number = most
+// significant byte) into out (size bytes, 16 are enough): 0, or -1 when it
+// does not fit (out untouched).
+int Format_ipv4(uint32_t address, char* out, size_t size);
+// Network order of a host-order address and back (a byte swap on this host).
+uint32_t Ipv4_to_network(uint32_t host_order);
+uint32_t Ipv4_to_host(uint32_t network_order);
 extern const char whitespace[];
 char* Tok_word(char** cursor);
 

@@ -119,6 +119,22 @@ bool Is_blank(const char* text) {
   return *text == '\0';
 }
 
+uint32_t Ipv4_to_network(uint32_t host_order) {
+  const uint8_t b[4] = {static_cast<uint8_t>(host_order >> 24),
+                        static_cast<uint8_t>(host_order >> 16),
+                        static_cast<uint8_t>(host_order >> 8), static_cast<uint8_t>(host_order)};
+  uint32_t v;
+  memcpy(&v, b, 4);
+  return v;
+}
+
+uint32_t Ipv4_to_host(uint32_t network_order) {
+  uint8_t b[4];
+  memcpy(b, &network_order, 4);
+  return static_cast<uint32_t>(b[0]) << 24 | static_cast<uint32_t>(b[1]) << 16 |
+         static_cast<uint32_t>(b[2]) << 8 | b[3];
+}
+
 int Parse_ipv4(const char* text, uint32_t* out) {
   if (!text) return -1;
   uint32_t addr = 0;
@@ -135,7 +151,21 @@ int Parse_ipv4(const char* text, uint32_t* out) {
     if (digits == 0 || digits > 3 || v > 255 || (digits > 1 && p[-digits] == '0')) return -1;
     addr = addr << 8 | v;
   }
-  if (*p != '\0' || addr == 0xFFFFFFFFu) return -1;
-  if (out) *out = addr;
+  if (*p != '\0') return -1;
+  if (addr == 0xFFFFFFFFu) {
+    // The broadcast address reads as the conversion's failure value.
+    if (out) *out = 0xFFFFFFFFu;
+    return -1;
+  }
+  if (out) *out = Ipv4_to_network(addr);
+  return 0;
+}
+
+int Format_ipv4(uint32_t address, char* out, size_t size) {
+  char text[16];
+  snprintf(text, sizeof text, "%u.%u.%u.%u", address >> 24, (address >> 16) & 0xFF,
+           (address >> 8) & 0xFF, address & 0xFF);
+  if (!out || strlen(text) >= size) return -1;
+  memcpy(out, text, strlen(text) + 1);
   return 0;
 }

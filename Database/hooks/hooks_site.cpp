@@ -45,7 +45,8 @@ int Check_address(put_ctx* c, const char* marker, bool mask) {
   if (Is_blank(text) || Is_marker(text, marker)) return DB_AOK;
   uint32_t a = 0;
   if (Parse_ipv4(text, &a) != 0) return Hook_refuse(c, "not a dotted address");
-  if (mask && !Mask_is_contiguous(a)) return Hook_refuse(c, "not a network mask");
+  // The parser gives network order; the mask test reads host order.
+  if (mask && !Mask_is_contiguous(Ipv4_to_host(a))) return Hook_refuse(c, "not a network mask");
   return DB_AOK;
 }
 

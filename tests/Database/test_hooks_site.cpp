@@ -1,6 +1,7 @@
 // The site-wide calendar, communication and network settings: building hours,
 // address and mask texts, the modem's UART speed, the name-service flags and
 // the holiday reminder.
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -37,13 +38,16 @@ TEST(ParseIpv4, DottedDecimalOnly) {
     const char* text;
     int result;
     uint32_t addr;
+    bool broadcast = false;
   } cases[] = {
+      {"192.168.1.2", 0, 0xC0A80102u},
       {"192.168.1.20", 0, 0xC0A80114u},
       {"0.0.0.0", 0, 0},
       {"255.255.252.0", 0, 0xFFFFFC00u},
       {"192.168.1", -1, 0},
       {"192.168.1.2.3", -1, 0},
-      {"255.255.255.255", -1, 0},
+      {"1.2.3.4.5", -1, 0},
+      {"255.255.255.255", -1, 0, true},
       {"256.1.1.1", -1, 0},
       {"1..2.3", -1, 0},
       {"010.1.1.1", -1, 0},
@@ -55,7 +59,18 @@ TEST(ParseIpv4, DottedDecimalOnly) {
     SCOPED_TRACE(t.text);
     uint32_t a = 7;
     EXPECT_EQ(Parse_ipv4(t.text, &a), t.result);
-    EXPECT_EQ(a, t.result == 0 ? t.addr : 7u);
+    // Network order: the bytes in memory are the numbers in text order.
+    const uint32_t want = t.result == 0 ? Ipv4_to_network(t.addr) : t.broadcast ? 0xFFFFFFFFu : 7u;
+    EXPECT_EQ(a, want);
+    if (t.result == 0) {
+      uint8_t b[4];
+      memcpy(b, &a, 4);
+      EXPECT_EQ(b[0], t.addr >> 24);
+      EXPECT_EQ(b[3], t.addr & 0xFF);
+      char text[16];
+      ASSERT_EQ(Format_ipv4(t.addr, text, sizeof text), 0);
+      EXPECT_STREQ(text, t.text);
+    }
   }
   EXPECT_TRUE(Is_blank("   "));
   EXPECT_TRUE(Is_blank(""));
@@ -79,6 +94,7 @@ TEST_F(SiteHookTest, AddressAndMaskTextsAreCheckedAndBadOnesKeepTheOldText) {
       {ethe_network_mask, "255.255.252.0", true},
       {ethe_network_mask, "0.0.0.0", true},
       {ethe_network_mask, "255.0.255.0", false},
+      {ethe_network_mask, "255.255.0.255", false},
       {ethe_network_mask, "255.255.255.255", false},
       {ethe_network_mask, "255.255.255.254", true},
       {ethe_network_mask, "0.255.255.0", false},
