@@ -20,6 +20,22 @@ struct dde_links {
   bool sim2quill;
   void (*close_application)();
   void (*msg_box)(const char* text, const char* caption);
+  // The remote window's side of the PC link (role JX): the cache of the
+  // unit's database in settings files (names without extension; load with
+  // the load mode; save with the unit description and identity; whether a
+  // name is one; delete an obsolete one), the window's connection entry
+  // (1..4), the load wizard's transfer replies (835, 837, 839: it frees the
+  // message), the history's wrap count and the window brought forward once
+  // the window's start is complete.
+  uint16_t (*find_sqx_for_db)(char* load, char* save, char* del);
+  bool (*load_sqx_file)(const char* name, int mode);
+  bool (*save_sqx_file)(const char* name);
+  bool (*sqx_name_ok)(const char* name);
+  bool (*delete_sqx_file)(const char* name);
+  void (*set_this_uconn)(int entry);
+  void (*forward_transfer_reply)(msg_buf* msg);
+  void (*hist_count_wrap)();
+  void (*restore_mouse_position)();
 };
 extern dde_links dde_link;
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "Database/hooks/hooks.h"
+#include "Database/image/db_files.h"
 #include "Database/image/db_startup.h"
 #include "Mmi/act/alarm_act.h"
 #include "Mmi/act/evap_lists.h"
@@ -27,6 +28,7 @@
 #include "alarms/alarm_text.h"
 #include "devices/device_load.h"
 #include "devices/node_msg.h"
+#include "history/hist_archive.h"
 #include "links/dde.h"
 #include "service/browse_view.h"
 #include "service/console.h"
@@ -36,12 +38,15 @@
 #include "service/svc_frame.h"
 #include "service/typed_console.h"
 #include "service/wren.h"
+#include "slib/files.h"
 #include "slib/phrase.h"
 #include "slib/view_buf.h"
 #include "win/host.h"
 #include "win/msgbox.h"
 #include "win/settings.h"
 #include "win/shutdown.h"
+#include "win/sqx_files.h"
+#include "win/sqx_name.h"
 #include "win/startup.h"
 
 void Install_program_links() {
@@ -92,6 +97,33 @@ void Install_program_links() {
   dde_link.msg_box = [](const char* text, const char* caption) {
     Msg_box(hwndLcd, MB_OK, "@%s\n%s", caption, text);
   };
+  dde_link.find_sqx_for_db = Find_sqx_for_db;
+  dde_link.load_sqx_file = [](const char* name, int mode) {
+    char file[SQX_NAME_SIZE];
+    Normalise_sqx_name(file, name, true);
+    return file[0] && Load_sqx_file(file, nullptr, nullptr, mode);
+  };
+  dde_link.save_sqx_file = [](const char* name) {
+    char desc[UNIT_DESC_MAX + 1], file[SQX_NAME_SIZE];
+    Normalise_sqx_name(file, name, true);
+    return file[0] && Save_sqx_file(file, Db_unit_desc(desc), true);
+  };
+  dde_link.sqx_name_ok = [](const char* name) {
+    char n[SQX_NAME_SIZE];
+    Normalise_sqx_name(n, name, false);
+    return n[0] != 0;
+  };
+  dde_link.delete_sqx_file = [](const char* name) {
+    char file[SQX_NAME_SIZE], path[4096];
+    Normalise_sqx_name(file, name, true);
+    if (!file[0]) return false;
+    Sqx_path(path, file);
+    return File_delete(path) == 0;
+  };
+  dde_link.set_this_uconn = [](int entry) { this_uconn = static_cast<uint8_t>(entry); };
+  dde_link.forward_transfer_reply = Forward_transfer_reply;
+  dde_link.hist_count_wrap = Hist_archive_count_wrap;
+  dde_link.restore_mouse_position = Restore_mouse_position;
   hook_link.set_unit_title = Set_unit_title;
   hook_link.host_idle = Host_idle_hook;
   hook_link.write_nav_setting = [](int which, int32_t value) {

@@ -21,6 +21,8 @@
 #include "platform/ui_font.h"
 #include "platform/ui_window.h"
 #include "slib/monitor.h"
+#include "slib/msgbuf.h"
+#include "slib/task_ids.h"
 #include "win/lcd_sizes.h"
 #include "win/menus.h"
 #include "win/options.h"
@@ -79,6 +81,12 @@ void Restore_mouse_position() {
   Ui_show_window(hwndLcd, UI_WINDOW_MAIN, lcd_win_x, lcd_win_y, cw, ch);
   if (Ini_get_int(INI_SEC_ZUD, "MousePos", 0)) Ui_warp_pointer(hwndLcd, lcd_win_w / 2, 1);
   Ui_focus(hwndLcd, 0);
+}
+
+void Forward_transfer_reply(msg_buf* msg) {
+  if (!msg) return;
+  Pc_printf("Transfer reply fc=%d (no transfer dialog open)\n", msg->fc);
+  Free_buffer(msg, DBIF_TASK_ID);
 }
 
 void Log_alarm_relay_on() { Pc_printf("Alarm Relay On \n"); }

@@ -44,8 +44,11 @@ class Dde : public Kernel_test {
     mkdir((dir_ + "/ipc").c_str(), 0700);
     closes = 0;
     boxes.clear();
-    dde_link = {0, false, [] { ++closes; },
-                [](const char* text, const char* caption) { boxes.emplace_back(text, caption); }};
+    dde_link = {};
+    dde_link.close_application = [] { ++closes; };
+    dde_link.msg_box = [](const char* text, const char* caption) {
+      boxes.emplace_back(text, caption);
+    };
     Install_recorders();
   }
   void TearDown() override {

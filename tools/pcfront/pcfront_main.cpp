@@ -266,6 +266,11 @@ intptr_t Callback(int type, int format, int hconv, const char* s1, const char* s
       if (format != IPC_CF_TEXT) return 0;
       if (strcmp(s1, "Velkor Item") == 0 || strcmp(s1, "Zud AD Item") == 0)
         return Route_frame(from.empty() ? s1 : from, data, len) ? IPC_FACK : 0;
+      // A remote window's progress of its upload: the percentage itself.
+      if (strcmp(s1, "Percentage") == 0 && len == 1) {
+        Say("<- Percentage " + std::to_string(data[0]));
+        return IPC_FACK;
+      }
       std::string line = "<- " + std::string(s1) + " (" + std::to_string(len) + " bytes)";
       const bool is_quill = strcmp(s1, "Quill Item") == 0;
       const bool login = is_quill && len >= 6 && Get16(data + 4) == 9;

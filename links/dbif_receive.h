@@ -1,0 +1,30 @@
+// The remote window's side of the two block flows from its unit: the
+// database upload after a connect (822, acknowledged with 823) and the
+// transfer of a parameter list (832, acknowledged with 833). The upload's
+// block 1 gives the unit's identity, its file name, its CPU type, the
+// window's connection entry and the unit's clock; the window loads the
+// cached copy of the unit's database it finds and tells the unit its
+// release level, so only what changed since follows. The last block
+// completes the window's start (Delete_quick_upload_files).
+#pragma once
+#include <cstdint>
+
+struct msg_buf;
+
+// The last block loaded of the flow in progress (0 none) and its final
+// block (255 not known yet).
+extern int dbif_last_block;
+extern int dbif_rx_final;
+// The unit's CPU type byte of block 1 (2 until one came; 0 a simulated unit).
+extern uint8_t dbif_rx_cpu_type;
+
+// An upload block (822) from the unit; the caller frees the message unless
+// this returns false (the message was kept or routed).
+bool Dbif_upload_block(msg_buf* msg);
+// Saves the received database as its cache file and completes the window's
+// start (the name is historical).
+void Delete_quick_upload_files();
+// A parameter-list block (832) from the unit; the caller frees the message.
+void Dbif_local_block(msg_buf* msg);
+// A new flow begins: nothing loaded, the final block not known.
+void Dbif_receive_reset();

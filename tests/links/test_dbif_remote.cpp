@@ -1,0 +1,256 @@
+// The remote window's side of the PC link: the upload of the unit's
+// database block by block (made here by the unit's own stream writer), its
+// failures, the reset notice of a simulated unit, the codes only the unit
+// may send and the answers of nodes and of the unit.
+#include <gtest/gtest.h>
+
+#include "Database/hooks/hooks.h"
+#include "Database/image/db_stream.h"
+#include "Mmi/core/screen_state.h"
+#include "links/dbif_receive.h"
+#include "links/dde.h"
+#include "slib/ktimer.h"
+#include "slib/monitor.h"
+#include "tests/links/dbif_env.h"
+
+namespace {
+
+using bytes = std::vector<uint8_t>;
+constexpr int WINDOW = 100, UNIT = 0;
+
+class DbifRemote : public DbifEnv {
+ protected:
+  static int& closes() {
+    static int n = 0;
+    return n;
+  }
+  static int& uconn() {
+    static int n = 0;
+    return n;
+  }
+  void SetUp() override {
+    DbifEnv::SetUp();
+    unit_type = JX;
+    this_unit_addr = WINDOW;
+    this_QX_addr = UNIT;
+    this_QX_connport = 1;
+    dde_link = {};
+    closes() = 0;
+    dde_link.close_application = [] { ++closes(); };
+    // The window's connection entry comes with block 1.
+    uconn() = 0;
+    dde_link.set_this_uconn = [](int e) { uconn() = e; };
+    saved_uconn_ = hook_link.this_uconn;
+    hook_link.this_uconn = [] { return uconn(); };
+    Dbif_receive_reset();
+    dbif_rx_cpu_type = 2;
+    MonJXLoad = 1;
+    Log_capture_take();
+  }
+  void TearDown() override {
+    MonJXLoad = 0;
+    dde_link = {};
+    hook_link.this_uconn = saved_uconn_;
+    DbifEnv::TearDown();
+  }
+
+  int (*saved_uconn_)() = nullptr;
+
+  // A message of the unit (or of node) to this window's task 200.
+  static void From_unit(uint16_t fc, uint8_t cmdret, const bytes& body, uint8_t trans = 0,
+                        int node = UNIT) {
+    msg_buf* m = New_msg(fc);
+    m->sndr = static_cast<uint16_t>(node * 256 + DBIF_TASK_ID);
+    m->rcvr = static_cast<uint16_t>(WINDOW * 256 + DBIF_TASK_ID);
+    m->trans = trans;
+    m->flags = Msg_flags(1, 1);
+    m->cmdret = cmdret;
+    m->len = static_cast<uint16_t>(body.size());
+    if (!body.empty()) memcpy(m->body, body.data(), body.size());
+    Route_message(m);
+    Run_pending_tasks();
+  }
+
+  // Block 1 of an upload: no identity of note, the unit's file name, CPU
+  // type, the connection entry and a clock.
+  static bytes Block1(uint8_t cpu, uint8_t entry) {
+    bytes b(39, 0);
+    memcpy(b.data() + 16, "ZZJJJJJJ", 8);
+    b[25] = cpu;
+    b[26] = entry;
+    return b;
+  }
+
+  // The unit's upload stream of everything (release level 0) in blocks, the
+  // first block's byte 1 carrying the final block number n + 1.
+  static std::vector<bytes> Stream_blocks() {
+    static db_stream s;
+    uint16_t since = 0;
+    EXPECT_EQ(Db_prepare_to_save(&s, 528, SAVE_CHANGES, &since), DB_AOK);
+    std::vector<bytes> out;
+    for (;;) {
+      const int r = Db_save(&s);
+      const uint8_t* p = Db_stream_block(&s);
+      out.emplace_back(p, p + (r == 0 ? 528 : s.end_position));
+      if (r != 0) break;
+    }
+    out[0][1] = static_cast<uint8_t>(out.size() + 1);
+    return out;
+  }
+
+  // The acknowledgements (823) the window sent to the unit, as block numbers.
+  static std::vector<int> Acks() {
+    std::vector<int> out;
+    for (const msg_buf& m : Sent(DB_LOAD_TO_JX))
+      if (m.rcvr == UNIT * 256 + DBIF_TASK_ID) out.push_back(m.len ? m.body[0] : -1);
+    return out;
+  }
+};
+
+TEST_F(DbifRemote, AnUploadLoadsTheUnitsDatabaseAndARepeatedBlockIsOnlyAcknowledged) {
+  Db_puts("Shop", syst_store_name);
+  const std::vector<bytes> blocks = Stream_blocks();
+  ASSERT_GE(blocks.size(), 2u);
+  Db_puts("Other", syst_store_name);
+
+  From_unit(LOAD_TO_JX, CMD_WRITE_NOREPLY, Block1(0, 3), 1);
+  EXPECT_EQ(uconn(), 3);
+  From_unit(LOAD_TO_JX, CMD_WRITE_NOREPLY, blocks[0], 2);
+  From_unit(LOAD_TO_JX, CMD_WRITE_NOREPLY, blocks[0], 2);  // again: not loaded twice
+  for (size_t k = 1; k < blocks.size(); ++k)
+    From_unit(LOAD_TO_JX, CMD_WRITE_NOREPLY, blocks[k], static_cast<uint8_t>(k + 2));
+
+  const std::vector<int> acks = Acks();
+  ASSERT_EQ(acks.size(), blocks.size() + 2);
+  EXPECT_EQ(acks[0], 1);
+  EXPECT_EQ(acks[1], 2);
+  EXPECT_EQ(acks[2], 2);
+  EXPECT_EQ(acks.back(), static_cast<int>(blocks.size()) + 1);
+  char name[32] = "";
+  Db_gets(name, syst_store_name);
+  EXPECT_STREQ(name, "Shop");
+  EXPECT_EQ(closes(), 0);
+  EXPECT_EQ(db_is_initialized, 1);
+  // Block 1 set the window's clock: a set-time message to its clock task.
+  EXPECT_EQ(Sent(FC_SET_TIME).size(), 1u);
+  const std::string log = Log_capture_take();
+  EXPECT_NE(log.find("pct=100"), std::string::npos) << log;
+}
+
+TEST_F(DbifRemote, ABadBlockFailsTheUploadAndClosesTheWindow) {
+  struct row {
+    const char* what;
+    uint8_t trans;
+    bytes body;
+    const char* line;
+  } rows[] = {
+      {"block from the future", 3, bytes(528, 0),
+       "Error: Got LOAD_TO_JX block 3, expecting block 1"},
+      {"block 1 too short", 1, bytes(38, 0), "Error: LOAD_TO_JX block 1 of 38 bytes"},
+      {"entry outside 2..4", 1, Block1(2, 5), "for entry 5 refused"},
+  };
+  for (const row& r : rows) {
+    Dbif_receive_reset();
+    closes() = 0;
+    runs().clear();
+    From_unit(LOAD_TO_JX, CMD_WRITE_NOREPLY, r.body, r.trans);
+    const std::string log = Log_capture_take();
+    EXPECT_NE(log.find(r.line), std::string::npos) << r.what << "\n" << log;
+    // The CPU type byte is not 0: the failure is poked as 116.
+    EXPECT_NE(log.find("Sending Percentage( 116 )"), std::string::npos) << r.what;
+    EXPECT_EQ(Acks(), std::vector<int>{0}) << r.what;
+    EXPECT_EQ(closes(), 1) << r.what;
+  }
+}
+
+TEST_F(DbifRemote, AFinalBlockNumberOutsideTheRingIsABadBlock) {
+  From_unit(LOAD_TO_JX, CMD_WRITE_NOREPLY, Block1(0, 2), 1);
+  Log_capture_take();
+  for (uint8_t final_block : {1, 251}) {
+    bytes b(528, 0);
+    b[1] = final_block;
+    runs().clear();
+    From_unit(LOAD_TO_JX, CMD_WRITE_NOREPLY, b, 2);
+    EXPECT_EQ(Acks(), std::vector<int>{0}) << int(final_block);
+    // A simulated unit (CPU type 0): no percentage on failure.
+    EXPECT_EQ(Log_capture_take().find("Sending Percentage"), std::string::npos);
+    Dbif_receive_reset();
+    dbif_last_block = 1;
+  }
+}
+
+// The status line is sampled every tick while the window waits.
+std::vector<std::string>& Shown() {
+  static std::vector<std::string> v;
+  return v;
+}
+int sampler = -1;
+void Sample(int) {
+  if (Shown().empty() || Shown().back() != screen_state.top_line_msg)
+    Shown().push_back(screen_state.top_line_msg);
+  Timer_start(sampler, 1);
+}
+
+TEST_F(DbifRemote, AResetNoticeOfASimulatedUnitReconnects) {
+  Shown().clear();
+  ASSERT_EQ(Timer_create(&sampler, 0, Sample), 0);
+  Timer_start(sampler, 1);
+  Db_putval(0, syst_QX_cpu_type);
+  dbif_last_block = 7;
+  From_unit(FC_DB_CLEARED, CMD_WRITE_NOREPLY, {60});
+  Timer_delete(sampler);
+  EXPECT_EQ(Shown(), (std::vector<std::string>{"Waiting for SIM QX to RESET...",
+                                               "Re-uploading the SIM QX database..."}));
+  EXPECT_EQ(Sent(FC_RESET_NOTICE).size(), 1u);
+  ASSERT_EQ(Sent(FC_CONNECT).size(), 1u);
+  EXPECT_EQ(Sent(FC_CONNECT)[0].rcvr, UNIT * 256 + DBIF_TASK_ID);
+  EXPECT_EQ(dbif_last_block, 0);
+  EXPECT_STREQ(screen_state.top_line_msg, "");
+
+  // A real unit's notice is an unknown code here.
+  Db_putval(2, syst_QX_cpu_type);
+  runs().clear();
+  From_unit(FC_DB_CLEARED, CMD_WRITE_NOREPLY, {60});
+  EXPECT_TRUE(Sent(FC_CONNECT).empty());
+  EXPECT_NE(Log_capture_take().find("UNKNOWN WRITE FNC CODE (259)"), std::string::npos);
+}
+
+TEST_F(DbifRemote, OnlyTheUnitEndsTheWindowOrPutsIntoIt) {
+  From_unit(FC_DISCONNECT, CMD_WRITE_NOREPLY, {}, 0, 105);
+  EXPECT_EQ(closes(), 0);
+  EXPECT_NE(Log_capture_take().find("fc 814 from node 105 refused"), std::string::npos);
+  const bytes e = {uint8_t(refr_num_of_sctn_groups), uint8_t(refr_num_of_sctn_groups >> 8), 0, 4};
+  From_unit(GLPUT, CMD_WRITE_NOREPLY, e, 0, 105);
+  EXPECT_NE(Db_getval(refr_num_of_sctn_groups), 4);
+  From_unit(GLPUT, CMD_WRITE_NOREPLY, e);
+  EXPECT_EQ(Db_getval(refr_num_of_sctn_groups), 4);
+  From_unit(FC_DISCONNECT, CMD_WRITE_NOREPLY, {});
+  EXPECT_EQ(closes(), 1);
+}
+
+TEST_F(DbifRemote, UnknownCodesAndAnswersAreLogged) {
+  struct row {
+    uint16_t fc;
+    uint8_t cmdret, trans;
+    const char* line;
+  } rows[] = {
+      {FC_DB_RESET, CMD_WRITE_NOREPLY, 0, "UNKNOWN WRITE FNC CODE (830)"},
+      {254, 33, 1, "ERROR from RTC (READRTC denied): 33\n"},
+      {254, 34, 2, "ERROR from RTC (WRITERTC denied): 34\n"},
+      {254, RET_OK, 2, "WRITERTC request was successful\n"},
+      {255, 33, 1, "ERROR from MIREX (READZMX denied): 33\n"},
+      {DB_LOCAL_TO_JX, RET_OK, 0, "READQX request to Unit 0 was successfully returned\n"},
+      {999, 40, 0, "UNKNOWN CMDRET CODE(40): fnc=999"},
+  };
+  for (const row& r : rows) {
+    bad_msg_count = 0;
+    From_unit(r.fc, r.cmdret, {}, r.trans);
+    const std::string log = Log_capture_take();
+    EXPECT_NE(log.find(r.line), std::string::npos) << r.fc << " " << int(r.cmdret) << "\n" << log;
+  }
+  // A denied read shows the unit's text, cut at the body's end.
+  From_unit(DB_LOCAL_TO_JX, 33, {'N', 'o', 'p', 'e', '!'});
+  EXPECT_NE(Log_capture_take().find("was denied:\n   Nope"), std::string::npos);
+}
+
+}  // namespace
