@@ -12,6 +12,7 @@
 #include "Mmi/core/screen_state.h"
 #include "Mmi/edit/edit_state.h"
 #include "Mmi/mmi_ids.h"
+#include "Mmi/objects/moi.h"
 
 namespace {
 
@@ -93,4 +94,45 @@ void Init_evap_cond_fan_stat(int) {
 }
 void Init_evap_cond_water_pump_stat(int) {
   edit_state.cur_dim[DK_PP] = 1 + Same_pages_before(10315);
+}
+
+// The evaporator list's rows: the row chosen becomes the context, and Enter
+// opens the status screen of its kind of controller.
+void Set_evaporator_number(int) {
+  const int32_t k = Get_page_index() * 10 + Row();
+  screen_state.lists.current_evaporator = k;
+  if (k < 1 || k >= screen_state.lists.evap_num || k > EVAP_LIST_MAX) return;
+  const evap_row& r = screen_state.lists.evap_list[k];
+  edit_state.cur_dim[DK_SG] = r.group;
+  edit_state.cur_dim[DK_CT] = r.circuit;
+  if (r.type == 1)
+    edit_state.cur_dim[DK_SC] = Db_getval(rfct_subc_index, IDX_CTX, edit_state.cur_dim);
+  else edit_state.cur_dim[DK_CA] = r.section;
+}
+
+void Change_status_screen(int) {
+  v_fld* f = edit_state.global_v_fld;
+  const int32_t k = screen_state.lists.current_evaporator;
+  if (!f || k < 1 || k >= screen_state.lists.evap_num || k > EVAP_LIST_MAX) return;
+  const evap_row& r = screen_state.lists.evap_list[k];
+  edit_state.cur_dim[DK_SG] = r.group;
+  edit_state.cur_dim[DK_CT] = r.circuit;
+  edit_state.cur_dim[DK_CA] = r.section;
+  int32_t screen = -1;
+  switch (r.type) {
+    case 0: screen = 10209; break;
+    case 1: screen = 10215; break;
+    case 2: screen = Db_getval(rfzmx_type, r.group, r.circuit) == 2 ? 11100 : 10202; break;
+    case 3: screen = 0; break;
+    case 4: screen = 10210; break;
+    case 5: screen = 10228; break;
+    case 6: {
+      // A device with a description opens its detail screen.
+      const int bp = Db_checkbp(rfgn_addr, r.group, r.circuit, r.section);
+      screen = bp && Db_getval(octl_generic_file_idx, bp) ? 11078 : 0;
+      break;
+    }
+    default: return;
+  }
+  f->enter = static_cast<uint16_t>(screen ? Find_screen_moi(screen) : 0);
 }
