@@ -99,3 +99,8 @@ int Quill_zone_override(uint8_t* packet, const quill_req& req);   // 32
 int Quill_point_override(uint8_t* packet, const quill_req& req);  // 38
 int Quill_clock_read(uint8_t* packet, const quill_req& req);      // 39
 int Quill_clock_set(uint8_t* packet, const quill_req& req);       // 40
+// quill_generic.cpp
+int Quill_setpoints(uint8_t* packet, const quill_req& req);       // 25
+int Quill_setpoint_write(uint8_t* packet, const quill_req& req);  // 26
+int Quill_main_switch(uint8_t* packet, const quill_req& req);     // 41
+int Quill_pack_values(uint8_t* packet, const quill_req& req);     // 42

@@ -81,8 +81,8 @@ const quill_handler quill_table[QUILL_SUBCODES] = {
     nullptr,               // 22 history configuration
     Quill_ALM,             // 23 alarm set points
     nullptr,               // 24 history samples
-    nullptr,               // 25 two set points with limits
-    nullptr,               // 26 set-point writes
+    Quill_setpoints,       // 25 two set points with limits
+    Quill_setpoint_write,  // 26 set-point writes
     nullptr,               // 27 rack and suction summary
     nullptr,               // 28 case rows of a suction group
     nullptr,               // 29 lighting zone rows
@@ -97,8 +97,8 @@ const quill_handler quill_table[QUILL_SUBCODES] = {
     Quill_point_override,  // 38 relay override
     Quill_clock_read,      // 39 clock read
     Quill_clock_set,       // 40 clock set
-    nullptr,               // 41 generic device main switch
-    nullptr,               // 42 generic pack node values
+    Quill_main_switch,     // 41 generic device main switch
+    Quill_pack_values,     // 42 generic pack node values
 };
 
 }  // namespace
