@@ -109,6 +109,11 @@ struct screen_state_rec {
   // The edit history of the calculated-point formula screen: the position
   // shown and the newest one (0: nothing to undo).
   int32_t calpt_undo_pos = 0, calpt_undo_top = 0;
+  // Fan states whose change redraws the HVAC screens once: the air
+  // handler's supply fan going into a bypass (1 armed, 0 done) and the
+  // rooftop controller's fan going into or out of its lockout (1 running,
+  // 2 locked out). Both start armed.
+  uint8_t hvac_fan_transition = 1, rtc_fan_transition = 1;
 };
 extern screen_state_rec screen_state;
 

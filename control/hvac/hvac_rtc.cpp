@@ -133,6 +133,11 @@ int Find_rtc_si_of_type(int unit, int type) {
   return 0;
 }
 
+int Rtc_si_has_type(int unit, int type) {
+  const int i = Find_rtc_si_of_type(unit, type);
+  return i ? Db_getval(rtc_si_config, unit, i) : 0;
+}
+
 int Rtc_si_type_point(int type) {
   // Types 11..14 have no point on the controller: nothing is sent (chosen).
   static const int points[] = {0, 79, 78, 75, 76, 77, 72, 73, 74, 286, 337};

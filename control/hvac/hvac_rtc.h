@@ -6,6 +6,9 @@
 #include "Database/hooks/rtc_si.h"
 // The first sensor input 1..8 of the unit whose type setting is type; 0 none.
 int Find_rtc_si_of_type(int unit, int type);
+// The configuration (0 not used, 1 used, 2 received from another point) of
+// that input; 0 when no input has the type.
+int Rtc_si_has_type(int unit, int type);
 // The controller point a received sensor value of a type is written to; 0
 // for types without one (0 and, chosen, 11..14).
 int Rtc_si_type_point(int type);
