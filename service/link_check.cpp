@@ -234,7 +234,7 @@ void Walk_all(walker& w) {
        {S(mmi_link, uconn), S(mmi_link, flush), S(mmi_link, use_session),
         S(mmi_link, set_scroll_bar), S(mmi_link, wren_field), S(mmi_link, service_redraw),
         S(mmi_link, watch_text), S(mmi_link, corner_texts), S(mmi_link, refresh_menu_texts),
-        S(mmi_link, put_setting), S(mmi_link, wren_notify)});
+        S(mmi_link, put_setting), S(mmi_link, wren_notify), S(mmi_link, log_alarm_relay_off)});
   Walk(w, alarm_act_link,
        {S(alarm_act_link, clear_row), S(alarm_act_link, row_text),
         S(alarm_act_link, reset_local_annunciators)});

@@ -39,6 +39,7 @@
 #include "platform/ui_dialog.h"
 #include "slib/smon.h"
 #include "slib/tasks.h"
+#include "win/host.h"
 #include "win/lcd_window.h"
 #include "win/menus.h"
 #include "win/settings.h"
@@ -103,6 +104,7 @@ void Install_task_procedures() {
   mmi_link.uconn = [] { return this_uconn > 0 ? this_uconn - 1 : 0; };
   mmi_link.use_session = [] { return useSession != 0; };
   mmi_link.refresh_menu_texts = Refresh_menu_texts;
+  mmi_link.log_alarm_relay_off = Log_alarm_relay_off;
   mmi_link.put_setting = [](const char* key, int32_t value) {
     if (std::strcmp(key, ini_Language.key) == 0) ini_Language.value = value;
     if (!Ini_put_int(INI_SEC_ZUD, key, value)) Log_printf("%s not written to %s\n", key, INI_FILE);

@@ -52,6 +52,7 @@ struct mmi_links {
   // and display formats); a failed write is logged by the host.
   void (*put_setting)(const char* key, int32_t value);
   void (*wren_notify)(int code, int32_t value);  // the developer tool hears of a change
+  void (*log_alarm_relay_off)();                 // the host logs the alarm relay going off
 };
 extern mmi_links mmi_link;
 
