@@ -33,7 +33,8 @@ TEST_F(Alarm_screens_run, TheActiveListDropsTheAlarmOnceItIsAcknowledged) {
   EXPECT_NE(Row(out, 1).find("Active Alarms"), std::string::npos) << out;
   EXPECT_EQ(Row(out, 3).rfind("Test Alarm", 0), 0u) << out;
   EXPECT_NE(Row(out, 4).find("Trip"), std::string::npos) << out;
-  EXPECT_EQ(Row(out, 5).find_first_not_of(' '), std::string::npos) << out;
+  EXPECT_NE(Row(out, 5).find("Ack: No"), std::string::npos) << out;
+  EXPECT_EQ(Row(out, 6).find_first_not_of(' '), std::string::npos) << out;
   EXPECT_NE(Row(out, 1, 1).find("Active Alarms"), std::string::npos) << out;
   EXPECT_EQ(Row(out, 3, 1).find_first_not_of(' '), std::string::npos) << out;
 }
