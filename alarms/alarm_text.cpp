@@ -277,6 +277,24 @@ char* Alarm_point_address(char* out, int ptype, int bpidx) {
   return Put(out, Db_bp_text(&a));
 }
 
+char* Alarm_value_label(char* out, int t, int ah) {
+  const bool dewpoint = ah >= 1 && Db_getval(hvdh_cntl_mthd, ah) == 1;
+  if (In(t, 86, 88)) return Put(out, Alarm_phrase(PH_PERCENT));
+  if (t == 94 || t == 95 || t == 102 || t == 103)
+    return Put(out, dewpoint ? Temperature_unit() : Alarm_phrase(PH_PERCENT));
+  if (In(t, 89, 93) || t == 97 || t == 98 || t == 100 || t == 105 || t == 106 || t == 114 ||
+      t == 115)
+    return Put(out, Temperature_unit());
+  if (t == 126) return Put(out, Alarm_phrase(PH_PPM));
+  if (t == 162 || t == 163) return Put(out, Alarm_phrase(PH_HOURS));
+  return Put(out, "");
+}
+
+char* Alarm_group_label(char* out, int t) {
+  const char* u = Energy_type(t) ? Energy_unit(t) : "";
+  return Put(out, std::strcmp(u, " ") == 0 ? "" : u);
+}
+
 float Alarm_display_value(int i, int kind, int source) {
   float v = 0;
   if (source == ADV_LOG_ROW) v = Db_getfval(alog_trip_value, i + 1);

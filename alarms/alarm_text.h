@@ -148,6 +148,15 @@ char* Alarm_point_name(char* out, int bpidx, int ptype, int lang);
 // Address of a board point; index 0: no point.
 char* Alarm_point_address(char* out, int ptype, int bpidx);
 
+// Label shown beside the value of an alarm of type t: "%", the temperature
+// unit, "ppm", "hours" or empty. Humidity types 94, 95, 102 and 103 show the
+// temperature unit when air handler ah (0 none) controls by calculated
+// dewpoint (hvdh_cntl_mthd 1).
+char* Alarm_value_label(char* out, int t, int ah);
+// Group label of alarm type t: the unit word of an energy meter alarm
+// ("V", "Amp", "kW", "kWh"), empty for every other type.
+char* Alarm_group_label(char* out, int t);
+
 // Sources of Alarm_display_value.
 enum { ADV_LOG_ROW = 0, ADV_CONFIG_ROW = 1, ADV_ANALOG_POINT = 2 };
 // The value in display units; FLOAT2 takes the unit kind of the alarm type of

@@ -259,7 +259,8 @@ void Walk_all(walker& w) {
         S(alarm_view_link, dial_time_text), S(alarm_view_link, ack_text),
         S(alarm_view_link, type_name), S(alarm_view_link, point_name),
         S(alarm_view_link, point_address), S(alarm_view_link, count_action_selections),
-        S(alarm_view_link, current_dial_index)});
+        S(alarm_view_link, current_dial_index), S(alarm_view_link, value_label),
+        S(alarm_view_link, group_label)});
   Walk(w, alarm_link,
        {S(alarm_link, check_value), S(alarm_link, check_onoff), S(alarm_link, cycle_count),
         S(alarm_link, find_active_schedule)});

@@ -86,7 +86,8 @@ void Install_task_procedures() {
                    Case_soft_override_running};
   alarm_view_link = {Alarm_log_line_text, Config_alarm_line_text,  Alarm_dial_time_text,
                      Alarm_ack_text,      Alarm_type_name,         Alarm_point_name,
-                     Alarm_point_address, Count_action_selections, Current_dial_index};
+                     Alarm_point_address, Count_action_selections, Current_dial_index,
+                     Alarm_value_label,   Alarm_group_label};
   Line_tasks_install();  // serial, RS-485, modem and Ethernet link tasks
   smon_link.send_to_connected_unit = [](uint16_t fc, const uint8_t* data, int sndr, int rcvr) {
     Send_to_connected_unit(fc, data, sndr, rcvr);

@@ -29,5 +29,9 @@ struct alarm_view_links {
   int (*count_action_selections)(int n);
   // The dial-out destination (0..7) being called now, -1 none.
   int (*current_dial_index)();
+  // Label beside the value of alarm type t (ah: the air handler shown, 0
+  // none), and the group label of type t.
+  char* (*value_label)(char* out, int t, int ah);
+  char* (*group_label)(char* out, int t);
 };
 extern alarm_view_links alarm_view_link;

@@ -27,9 +27,17 @@ class GetAlarmLog : public ScrFnTest {
     ScrFnTest::SetUp();
     saved_view_ = alarm_view_link;
     saved_task_ = mmi_task_link;
-    alarm_view_link = {Alarm_log_line_text, Config_alarm_line_text,  Alarm_dial_time_text,
-                       Alarm_ack_text,      Alarm_type_name,         Alarm_point_name,
-                       Alarm_point_address, Count_action_selections, [] { return dialling; }};
+    alarm_view_link = {Alarm_log_line_text,
+                       Config_alarm_line_text,
+                       Alarm_dial_time_text,
+                       Alarm_ack_text,
+                       Alarm_type_name,
+                       Alarm_point_name,
+                       Alarm_point_address,
+                       Count_action_selections,
+                       [] { return dialling; },
+                       nullptr,
+                       nullptr};
     mmi_task_link.is_role_unit = [] { return unit_role; };
     dialling = -1;
     unit_role = true;
