@@ -113,6 +113,33 @@ void Get_hist_num_of_node_datapoints(int) {
   Set_fld_int(n, true);
 }
 
+// The node address of the row's board point, of the list's node type.
+void Get_hist_node_addr(int) {
+  const int32_t r = Fld_row();
+  int32_t addr = 0;
+  if (r >= 1 && r <= Db_getval(list_count) && r <= LIST_ROWS) {
+    bp_addr a{};
+    if (Db_bp_from_bpidx(&a, Db_getval(list_nodetype, 1), Db_getval(list_arg1, r))) addr = a.node;
+  }
+  Set_fld_int(addr, true);
+}
+
+namespace {
+// The name of the air handler a listed controller node serves: its number
+// read from `ah_num` at the row's board point.
+void Listed_unit_name(int32_t ah_num) {
+  const int32_t r = Fld_row();
+  if (r < 1 || r > Db_getval(list_count) || r > LIST_ROWS) return Set_fld_text("");
+  char name[40] = "";
+  Db_gets(name, hvac_unit_name, Db_getval(ah_num, IDX_BPINDEX, Db_getval(list_arg1, r)));
+  Set_fld_text(name);
+}
+}  // namespace
+
+void Get_hist_rtc_unit_name(int) { Listed_unit_name(octl_rtc_ah_num); }
+void Get_hist_carrier_unit_name(int) { Listed_unit_name(hvcr_ah_num); }
+void Get_hist_zevoz_unit_name(int) { Listed_unit_name(hvac_ct_ah_num); }
+
 void Get_hist_datapoint_num(int) { Set_fld_int(Row_point(Fld_row()), true); }
 void Get_hist_sample_rate(int) {
   const int p = Row_point(Fld_row());

@@ -159,3 +159,29 @@ TEST_F(GetHistory, Column0xFFIsTheLastGraphColumn) {
 }
 
 }  // namespace
+
+namespace {
+
+// A listed controller node names the air handler it serves; rows outside
+// the list show nothing.
+TEST_F(GetHistory, ListedControllersNameTheirAirHandlers) {
+  ASSERT_EQ(Db_puts("Deli RTU", hvac_unit_name, 3), DB_AOK);
+  Db_raw_put(list_count, 2);
+  Db_raw_put(list_arg1, 9, 2);
+  const int ids[] = {GEF_Get_hist_rtc_unit_name, GEF_Get_hist_carrier_unit_name,
+                     GEF_Get_hist_zevoz_unit_name};
+  const int32_t nums[] = {octl_rtc_ah_num, hvcr_ah_num, hvac_ct_ah_num};
+  for (int i = 0; i < 3; ++i) {
+    for (int32_t p : nums) Db_raw_put(p, 0, 9);
+    Db_raw_put(nums[i], 3, 9);
+    EXPECT_EQ(At(ids[i], 2), "Deli RTU") << i;
+    EXPECT_EQ(At(ids[i], 3), "") << i;            // beyond list_count
+    EXPECT_EQ(At(ids[(i + 1) % 3], 2), "") << i;  // another family's number
+  }
+  EXPECT_FALSE(Is_stand_in(GEF_Get_hist_node_addr));
+  At(GEF_Get_hist_node_addr, 3);
+  EXPECT_EQ(edit_state.fld_val_buf.kind, KIND_INT);
+  EXPECT_EQ(edit_state.fld_val_buf.value, 0);
+}
+
+}  // namespace
