@@ -62,6 +62,7 @@ int Write_block_locked(const uint8_t* base, int32_t block) {
 const nand_device nand_no_device = {No_command, No_address, No_write, No_read};
 const nand_device* nand_dev = &nand_no_device;
 int32_t nand_blocks = 0;
+nand_range nand_fs_ranges[2] = {{0, NAND_LOGO_FIRST_BLOCK}, {0, 0}};
 uint8_t nand_image[NAND_IMAGE_SIZE];
 
 void Nand_reset() {

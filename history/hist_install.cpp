@@ -3,6 +3,7 @@
 
 #include "Database/engine/hist_link.h"
 #include "Database/hooks/hooks.h"
+#include "history/hist.h"
 #include "history/hist_config.h"
 #include "history/hist_ldp.h"
 #include "history/hist_odp.h"
@@ -20,6 +21,9 @@ void Hist_install_task() {
                Hist_delete_ldp,
                Hist_command,
                Hist_serve_page_request,
-               Hist_serve_stats_request};
+               Hist_serve_stats_request,
+               [](int page) {
+                 return page >= 1 && page <= HIST_MAX_LDPS ? hist_dram_page[page - 1] : nullptr;
+               }};
   hook_link.odp_list_update = Odp_list_update_ctx;
 }

@@ -18,8 +18,10 @@
 #include "links/dbif_task.h"
 #include "links/dbif_upload.h"
 #include "links/dde.h"
+#include "links/file_cmd.h"
 #include "links/glput.h"
 #include "links/line_tasks.h"
+#include "links/run_cmd.h"
 #include "platform/log.h"
 #include "slib/hist_msgs.h"
 #include "slib/msgbuf.h"
@@ -220,6 +222,28 @@ void Answer(const request& r) {
   }
 }
 
+// File command steps: the console's first step and the unit's answers;
+// the client's next step goes to the unit.
+void Filecmd_in(request& r) {
+  r.reply = false;
+  if (!File_cmd_client(r.m)) return;
+  Count_passed_message(DBIF_TASK_ID);
+  Route_message(r.m);
+  r.m = nullptr;
+}
+
+void Filecmd_to_unit_read(request& r) {
+  Log_printf("READ FILECMD_TO_Velkor in JX\n");
+  r.reply = false;
+}
+
+void Filecmd_to_unit(request& r) { r.reply = false; }
+
+void Run_reply_in(request& r) {
+  Receive_run_reply(r.m);
+  r.reply = false;
+}
+
 struct handler_row {
   uint16_t fc;
   void (*fn)(request& r);
@@ -230,6 +254,8 @@ const handler_row read_table[] = {
     {FC_PARAM_STATUS, Read_param, false},
     {MSG_HIST_PAGE, Hist_page, false},
     {MSG_HIST_SAMPLES, Hist_stats, false},
+    {FILECMD_TO_Velkor, Filecmd_to_unit_read, false},
+    {FILECMD_FROM_Velkor, Filecmd_in, false},
 };
 
 const handler_row write_table[] = {
@@ -240,6 +266,8 @@ const handler_row write_table[] = {
     {LOCAL_TO_JX, Local_request_out, false},   {FC_LOCAL_BLOCK, Local_block, true},
     {FC_DB_LOAD_REPLY, Transfer_reply, false}, {FC_STAGING_DONE, Transfer_reply, false},
     {FC_STAGING_ERROR, Transfer_reply, false}, {TELVIO_IDLE_NOTIFICATION, Idle_notice, false},
+    {FC_RUN_REPLY, Run_reply_in, true},        {FILECMD_TO_Velkor, Filecmd_to_unit, false},
+    {FILECMD_FROM_Velkor, Filecmd_in, false},
 };
 
 template <size_t N>

@@ -10,10 +10,12 @@
 #include "Database/image/db_stream.h"
 #include "Database/pnums.h"
 #include "links/dde.h"
+#include "links/file_cmd.h"
 #include "links/glput.h"
 #include "links/line_tasks.h"
 #include "links/quill_server.h"
 #include "links/quill_session.h"
+#include "links/run_cmd.h"
 #include "platform/log.h"
 #include "slib/ktimer.h"
 #include "slib/monitor.h"
@@ -166,6 +168,8 @@ void Start(msg_buf* msg) {
   dbif_retry_count = 0;
   dbif_expect_block = dbif_final_block = 255;
   bad_msg_count = 0;
+  if (fcmd.in_progress) Fcmd_end(FE_TIMEOUT);
+  Run_reply_reset();
 }
 
 }  // namespace
@@ -313,7 +317,7 @@ void Dbif_unit_timer(msg_buf* msg) {
   if (Retry_due(DL_SILENCE)) Silence_check();
   if (Retry_due(DL_KEEPALIVE)) Keep_alive();
   if (Retry_due(DL_RETRY)) Transfer_retry();
-  // Deadline 3 belongs to the file commands, which are not served yet.
+  if (Retry_due(DL_FILECMD)) Fcmd_end(FE_TIMEOUT);
   Retry_rearm();
 }
 
@@ -338,6 +342,7 @@ void Dbif_remote_timer(msg_buf* msg) {
   }
   if (Retry_due(DL_KEEPALIVE))
     Send_to_connected_unit(FC_KEEP_ALIVE, nullptr, DBIF_TASK_ID, DBIF_TASK_ID);
+  if (Retry_due(DL_FILECMD)) Fcmd_end(FE_TIMEOUT);
   Retry_rearm();
 }
 

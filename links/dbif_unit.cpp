@@ -17,9 +17,11 @@
 #include "links/dbif_access.h"
 #include "links/dbif_task.h"
 #include "links/dbif_upload.h"
+#include "links/file_cmd.h"
 #include "links/glput.h"
 #include "links/quill_server.h"
 #include "links/quill_session.h"
+#include "links/run_cmd.h"
 #include "platform/log.h"
 #include "slib/db_ready.h"
 #include "slib/hist_msgs.h"
@@ -29,6 +31,7 @@
 #include "slib/router.h"
 #include "slib/tasks.h"
 #include "slib/util.h"
+#include "slib/view_buf.h"
 
 namespace {
 
@@ -234,6 +237,27 @@ void Quill_write(request& r) {
   m->cmdret = RET_OK;
 }
 
+// A run command: the request returns as the end marker after the echo and
+// the outputs.
+void Runqx_in(request& r) {
+  Run_command(r.m, r.who.level);
+  r.reply = true;
+}
+
+void Run_reply_in(request& r) {
+  Receive_run_reply(r.m);
+  r.reply = false;
+}
+
+void Filecmd_in(request& r) { r.reply = File_cmd_server(r.m) != 0; }
+
+void Filecmd_from_unit_read(request& r) { r.reply = false; }
+
+void Filecmd_from_unit(request& r) {
+  View_printf(0, 0, "WRITE/EVENT FILECMD_FROM_Velkor in Velkor\n");
+  r.reply = false;
+}
+
 void Idle_notice(request&) { Log_printf("Error: TELVIO_IDLE_NOTIFICATION in QX\n"); }
 
 // Clear (825) and reset (830): the screen task shows the notice, the
@@ -320,9 +344,15 @@ struct handler_row {
 };
 
 const handler_row read_table[] = {
-    {FC_UNIT_INFO, Unit_info},      {FC_UNIT_LIST, Unit_list_read}, {FC_NODE_LIST, Node_list_read},
-    {FC_PARAM_STATUS, Read_param},  {FC_QUILL, Quill_read},         {MSG_HIST_PAGE, Hist_page},
+    {FC_UNIT_INFO, Unit_info},
+    {FC_UNIT_LIST, Unit_list_read},
+    {FC_NODE_LIST, Node_list_read},
+    {FC_PARAM_STATUS, Read_param},
+    {FC_QUILL, Quill_read},
+    {MSG_HIST_PAGE, Hist_page},
     {MSG_HIST_SAMPLES, Hist_stats},
+    {FILECMD_TO_Velkor, Filecmd_in},
+    {FILECMD_FROM_Velkor, Filecmd_from_unit_read},
 };
 
 const handler_row write_table[] = {
@@ -339,6 +369,10 @@ const handler_row write_table[] = {
     {FC_PARAM_STATUS, Remote_put},
     {FC_QUILL, Quill_write},
     {TELVIO_IDLE_NOTIFICATION, Idle_notice},
+    {RUNQX, Runqx_in},
+    {FC_RUN_REPLY, Run_reply_in},
+    {FILECMD_TO_Velkor, Filecmd_in},
+    {FILECMD_FROM_Velkor, Filecmd_from_unit},
 };
 
 template <size_t N>

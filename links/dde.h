@@ -36,6 +36,8 @@ struct dde_links {
   void (*forward_transfer_reply)(msg_buf* msg);
   void (*hist_count_wrap)();
   void (*restore_mouse_position)();
+  // A file copy to the unit ended: the next queued definition file goes.
+  void (*send_file_request)();
 };
 extern dde_links dde_link;
 

@@ -118,7 +118,6 @@ bool Cmd_RUNQX(tok_reader* tok) {
     return Syntax(
         "Syntax :  RUNQX command [args..]\n"
         "Example:  RUNQX READHIST 598 12  (get hist pages 598-600,2001-2009)");
-  if (Needs_pc_link("RUNQX")) return false;
   msg_buf* m = Request_buffer();
   if (!m) return false;
   Request_header(m, RUNQX, DBIF_TASK_ID, this_QX_addr, CMD_WRITE_NOREPLY);

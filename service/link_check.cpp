@@ -163,7 +163,8 @@ void Walk_to(walker& w, const T&, const slot (&slots)[N]) {
 void Walk_all(walker& w) {
   Walk(w, hist_link,
        {S(hist_link, startup), S(hist_link, create_ldp), S(hist_link, delete_ldp),
-        S(hist_link, command), S(hist_link, serve_page), S(hist_link, serve_stats)});
+        S(hist_link, command), S(hist_link, serve_page), S(hist_link, serve_stats),
+        S(hist_link, ram_page)});
   Walk(w, hook_link,
        {S(hook_link, clear_alarm_log_entry),
         S(hook_link, clear_alarm_log),
@@ -302,7 +303,7 @@ void Walk_all(walker& w) {
        S(dde_link, load_sqx_file), S(dde_link, save_sqx_file), S(dde_link, sqx_name_ok),
        S(dde_link, delete_sqx_file), S(dde_link, set_this_uconn),
        S(dde_link, forward_transfer_reply), S(dde_link, hist_count_wrap),
-       S(dde_link, restore_mouse_position)});
+       S(dde_link, restore_mouse_position), S(dde_link, send_file_request)});
   Note(w, slot{"phrase_reader", phrase_reader != nullptr});
 }
 

@@ -42,6 +42,7 @@
 #include "slib/phrase.h"
 #include "slib/view_buf.h"
 #include "win/host.h"
+#include "win/lcd_window.h"
 #include "win/msgbox.h"
 #include "win/settings.h"
 #include "win/shutdown.h"
@@ -94,6 +95,7 @@ void Install_program_links() {
   // The link to the PC front end ends the program and shows its refusals
   // through the host shell; the link starts later (Start_link).
   dde_link.close_application = Close_application;
+  dde_link.send_file_request = Send_file_request;
   dde_link.msg_box = [](const char* text, const char* caption) {
     Msg_box(hwndLcd, MB_OK, "@%s\n%s", caption, text);
   };

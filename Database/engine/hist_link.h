@@ -19,5 +19,7 @@ struct hist_links {
   // database-interface task sends the answer back.
   void (*serve_page)(msg_buf* msg, int max_samples);
   void (*serve_stats)(msg_buf* msg);
+  // The RAM history page p (1..600, 528 bytes), or null.
+  uint8_t* (*ram_page)(int page);
 };
 extern hist_links hist_link;

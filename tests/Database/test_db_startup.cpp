@@ -351,3 +351,45 @@ TEST_F(StartupTest, OutOfRangeValuesAreRepaired) {
 }
 
 }  // namespace
+
+TEST_F(StartupTest, AnImageWithTheFlashTestBufferOfOneRowStarts) {
+  // As the program before wrote it: info_runQX_test was 32 bytes, so the
+  // static rows after it lay lower.
+  ASSERT_EQ(Db_putval(3, refr_num_of_sctn_groups), DB_AOK);
+  const int s = Row_from(info_runQX_test);
+  ASSERT_EQ(parm_defs[s].pnum, info_runQX_test);
+  ASSERT_EQ(Db_raw_get(parm_dim1, s + 1), 32);
+  ASSERT_EQ(Db_raw_get(parm_dim2, s + 1), 528);
+  const int32_t gap = 32 * 528 - 32;
+  int32_t moved = 0;
+  for (int p = s + 1; p < parm_count && !moved; ++p) {
+    const parm_def& d = parm_defs[p];
+    if ((d.flags_b & FB_LOCALSET_SAVE) && !(d.flags_b & (FB_HEAP | FB_FLASH)) &&
+        !(d.flags_a & (FA_R | FA_H)) && d.dtype == DT_U8 && d.ndims == 0 && d.max > d.dflt &&
+        !d.on_put && !d.initialiser)
+      moved = d.pnum;
+  }
+  ASSERT_NE(moved, 0);
+  const int32_t moved_value = Def(moved).dflt + 1;
+  ASSERT_EQ(Db_putval(moved_value, moved), DB_AOK);
+  Db_raw_put(parm_dim2, 1, s + 1);
+  for (int r = s + 1; r < parm_count; ++r)
+    if (!(Db_raw_get(parm_is, r + 1) & (IS_HEAP | IS_FLASH | IS_NOSTORE))) {
+      const parm_def& d = parm_defs[r];
+      int32_t bytes = d.esize;
+      for (int k = 0; k < d.ndims; ++k) bytes *= dim_defs[d.dims[k]].bound;
+      const uint8_t* from = db_region + (Addr(r) - DB_SMEM_LOC + 256);
+      std::memmove(const_cast<uint8_t*>(from) - gap, from, size_t(bytes));
+      Set_addr(r, Addr(r) - gap);
+    }
+  int path = -1;
+  const std::string log = Restart(&path);
+  EXPECT_EQ(path, DB_START_UPGRADE) << log;
+  EXPECT_EQ(Sram_signature(), DB_SIG_VALID);
+  EXPECT_EQ(Db_getval(refr_num_of_sctn_groups), 3);
+  EXPECT_EQ(Db_getval(moved), moved_value) << moved;
+  EXPECT_EQ(Db_getval(info_runQX_test, 32, 528), 0);
+  // The next start finds the converted image unchanged.
+  EXPECT_EQ(Restart(&path), "");
+  EXPECT_EQ(path, DB_START_NORMAL);
+}

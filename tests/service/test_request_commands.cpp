@@ -38,7 +38,7 @@ TEST_F(Requests, RemoteWindowOnlyCommandsAreRefusedInTheUnit) {
 // nothing; their arguments are still checked first.
 TEST_F(Requests, RequestsOnlyThePcLinkAnswersFailWithoutIt) {
   router_link.serves_pc_requests = false;
-  for (const char* text : {"SAVEPARAMS 9000", "LOADPARAMS", "RUNQX READHIST 598 12"}) {
+  for (const char* text : {"SAVEPARAMS 9000", "LOADPARAMS"}) {
     const std::string word = std::string(text).substr(0, std::string(text).find(' '));
     EXPECT_EQ(Run(text, false), word + " needs the PC link, which this build does not have yet\n");
     EXPECT_TRUE(routed().empty()) << text;

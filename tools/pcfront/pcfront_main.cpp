@@ -19,8 +19,10 @@
 // FILE the blocks from 2 on are kept as one stream), keepalive on|off (a
 // keep-alive every 30 s while connected, on by default), read p [i j k],
 // write p [i j k] = v, glput p [i ...] = v, login CODE ACCOUNT (the login
-// request at this PC's own entry), disconnect. Global puts the unit sends
-// are shown decoded ("1002 = 4").
+// request at this PC's own entry), disconnect, runqx TEXT (a run command:
+// the echo, each output and the end marker are shown, outputs that are not
+// text by their length). Global puts the unit sends are shown decoded
+// ("1002 = 4").
 //
 // quill sends a request to the unit's request server: as function code 880
 // over the PC link, or with --quill as the "Quill Item" poke of the
@@ -572,6 +574,42 @@ bool Login(const std::vector<std::string>& w) {
 
 bool Run_command(const std::string& line, bool* quit);
 
+constexpr int FC_RUNQX = 826, FC_RUN_REPLY = 827;
+constexpr uint32_t RUNQX_WAIT_MS = 10000;
+
+// A run command: its answers up to the end marker (transaction 255).
+bool Runqx(const std::string& line) {
+  const size_t at = line.find("runqx");
+  std::string text = at == std::string::npos ? "" : line.substr(at + 5);
+  while (!text.empty() && (text[0] == ' ' || text[0] == '\t')) text.erase(0, 1);
+  if (text.empty() || text.size() >= 527) return Say("bad runqx"), false;
+  std::vector<uint8_t> b(text.begin(), text.end());
+  b.push_back(0);
+  const size_t from = frames.size();
+  if (Target_for(UNIT_NODE).empty() || !Send_now(FC_RUNQX, 2, 0, b))
+    return Say("runqx: no unit"), false;
+  size_t next = from;
+  bool ended = false;
+  Run_for(RUNQX_WAIT_MS, [&] {
+    for (; next < frames.size() && !ended; ++next) {
+      const frame_seen& f = frames[next];
+      if (f.fc != FC_RUN_REPLY) continue;
+      const int n = static_cast<int>(f.body.size());
+      const bool is_text = n > 0 && f.body[static_cast<size_t>(n - 1)] == 0 &&
+                           memchr(f.body.data(), 0, static_cast<size_t>(n)) == &f.body[n - 1];
+      std::string what = is_text ? Text(f.body.data(), n, 0) : std::to_string(n) + " bytes";
+      if (f.tr == 254) Say("runqx echo: " + what);
+      else if (f.tr == 255) Say("runqx end: " + what);
+      else Say("runqx " + std::to_string(f.tr) + ": " + what);
+      ended = f.tr == 255;
+    }
+    return ended;
+  });
+  expect_from = std::max(expect_from, next);
+  if (!ended) Say("runqx: no end marker");
+  return ended;
+}
+
 // The answer of a request server: text where the sub-code answers text
 // (with the counts of sub-code 2 and the request bytes of 3 and 6 in front),
 // else its bytes in hex.
@@ -731,6 +769,7 @@ bool Run_command(const std::string& line, bool* quit) {
   if (cmd == "write") return Write_param(w);
   if (cmd == "glput") return Glput(w);
   if (cmd == "login") return Login(w);
+  if (cmd == "runqx") return Runqx(line);
   if (cmd == "disconnect" && w.size() == 1) {
     if (Target_for(UNIT_NODE).empty() || !Send_now(814, 2, 0, {})) return false;
     own_entry = 0;

@@ -1,0 +1,136 @@
+// The file commands' shared state, the begin and end of a command, the name
+// rule and the directory reader (see file_cmd.h).
+#include "links/file_cmd.h"
+
+#include <dirent.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "Mmi/edit/msg_show.h"
+#include "links/dbif_task.h"
+#include "platform/log.h"
+
+fcmd_state fcmd = {false, -1, {-1, false, {}, {}}, {}, nullptr, false, false, 0, false, {}, 0, 0};
+char szLoadFile[FCMD_PATH_MAX];
+
+namespace {
+
+constexpr int PHRASE_OPERATION_FAILED = 3747;
+constexpr int MSG_SECONDS = 5;
+// The unit's own stored files: battery image, database image, history,
+// staged and downloaded databases, the parameter file, the print file and
+// the lock files of the settings.
+constexpr const char* STATE_FILES =
+    "WINQX.BBM;WINQX.RAM;*.hst;latest.*;params.pqx;alarm_print.txt;*.lock";
+
+}  // namespace
+
+struct dir_rec {
+  DIR* dir;
+};
+
+uint16_t Fcmd_length(const uint8_t* body) { return static_cast<uint16_t>(body[2] << 8 | body[3]); }
+
+void Fcmd_set_length(uint8_t* body, int n) {
+  body[2] = static_cast<uint8_t>(n >> 8);
+  body[3] = static_cast<uint8_t>(n);
+}
+
+const char* Fcmd_name_at(const uint8_t* data, int n, int at) {
+  if (at < 0 || at >= n) return nullptr;
+  const void* nul = memchr(data + at, 0, static_cast<size_t>(n - at));
+  return nul ? reinterpret_cast<const char*>(data + at) : nullptr;
+}
+
+bool Fcmd_name_ok(const char* name) {
+  if (!name) return false;
+  const size_t n = strlen(name);
+  if (n < 1 || n > FCMD_NAME_MAX) return false;
+  if (strpbrk(name, "/\\:") || strstr(name, "..")) return false;
+  for (size_t k = 0; k < n; ++k)
+    if (static_cast<unsigned char>(name[k]) < 0x20 || name[k] == 0x7F) return false;
+  return Match_file_masks(STATE_FILES, name) != 0;
+}
+
+void Fcmd_reset() {
+  fcmd.in_progress = false;
+  fcmd.handle = -1;
+  fcmd.target.handle = -1;
+  fcmd.target.failed = false;
+  fcmd.path[0][0] = fcmd.path[1][0] = 0;
+  fcmd.dir = nullptr;
+  fcmd.delete_on_error = fcmd.set_time = false;
+  fcmd.file_time = 0;
+  fcmd.name_pending = false;
+  fcmd.pending[0] = 0;
+  fcmd.blocks = 0;
+  fcmd.peer = 0;
+}
+
+uint8_t Fcmd_begin(const char* name, uint8_t step, uint8_t* body, bool* out) {
+  Log_printf("%s\n", name);
+  body[0] = step;
+  *out = true;
+  if (fcmd.in_progress) {
+    body[1] = FE_BUSY;
+  } else {
+    Fcmd_reset();
+    fcmd.in_progress = true;
+  }
+  return body[1];
+}
+
+void Fcmd_end(int code) {
+  if (code) Log_printf("ERROR File operation terminated.\n");
+  Retry_clear(DL_FILECMD);
+  if (fcmd.in_progress) {
+    if (fcmd.handle >= 0) File_close(fcmd.handle);
+    fcmd.handle = -1;
+    if (fcmd.dir) Dir_close(fcmd.dir);
+    fcmd.dir = nullptr;
+    // A copy still open did not reach its end: only the temporary goes, the
+    // old file stays as it was.
+    if (fcmd.target.handle >= 0) Replace_abandon(&fcmd.target);
+    Fcmd_reset();
+  }
+  if (code) {
+    Show_phrase_msg(PHRASE_OPERATION_FAILED);
+    Set_msg_timeout(MSG_SECONDS);
+  }
+}
+
+uint8_t Fcmd_commit() {
+  if (fcmd.target.handle < 0) return FE_CREATE;
+  if (Replace_commit(&fcmd.target, fcmd.set_time ? fcmd.file_time : 0)) return FE_NONE;
+  Log_printf("File %s could not be replaced: %s\n", fcmd.target.target, File_why(errno));
+  return FE_CREATE;
+}
+
+dir_rec* Dir_open(const char* name) {
+  DIR* d = opendir(name && name[0] ? name : ".");
+  if (!d) return nullptr;
+  dir_rec* r = static_cast<dir_rec*>(malloc(sizeof(dir_rec)));
+  if (!r) {
+    closedir(d);
+    return nullptr;
+  }
+  r->dir = d;
+  return r;
+}
+
+const char* Dir_read(dir_rec* r) {
+  if (!r || !r->dir) return nullptr;
+  while (const dirent* e = readdir(r->dir))
+    if (strlen(e->d_name) <= FCMD_DIR_NAME_MAX) return e->d_name;
+  closedir(r->dir);
+  r->dir = nullptr;
+  return nullptr;
+}
+
+void Dir_close(dir_rec* r) {
+  if (!r) return;
+  if (r->dir) closedir(r->dir);
+  free(r);
+}

@@ -1,0 +1,120 @@
+// File commands over the PC link: a remote window copies files to and from
+// the unit, lists the unit's device-file directory, deletes and renames files
+// there. The window's client (File_cmd_client) and the unit's server
+// (File_cmd_server) exchange steps, 862 towards the unit and 863 back, each
+// with the request's reply code (0 writing steps, 1 reading steps). Each
+// side runs one command at a time; deadline 3 of the database-interface task
+// ends a command whose other side fell silent for 20 s.
+//
+// Step body: {u8 step, u8 error, u16 length n big-endian, n data bytes}. The
+// first block of a copy starts with the source's modification time (u32
+// big-endian, local seconds) and up to 508 file bytes; later blocks carry up
+// to 512. A block shorter than 512 (time included) ends the copy.
+//
+// Names from the link are one plain component of the device-file directory
+// (Fcmd_name_ok); the unit's state files are never read, written, deleted or
+// renamed through here. A copy is written to a temporary file that replaces
+// the target only when the last block arrived; an error or a time-out
+// deletes only the temporary.
+#pragma once
+#include <cstdint>
+
+#include "slib/files.h"
+
+struct msg_buf;
+struct dir_rec;
+
+// Step codes.
+enum : uint8_t {
+  FS_NONE = 1,  // client: nothing (also the error step)
+  FS_IDLE = 2,  // server: nothing (also the error step)
+  FS_FWRITE_JX = 3,
+  FS_FWRITE_START = 4,
+  FS_WRITE_NEXT = 5,
+  FS_FWRITE_DATA = 6,
+  FS_WRITE_DONE = 7,
+  FS_FREAD_JX = 8,
+  FS_FREAD_START = 9,
+  FS_READ_NEXT = 10,
+  FS_READ_BLOCK = 11,
+  FS_READ_LAST = 12,
+  FS_FDIR_JX = 13,
+  FS_FDIR_START = 14,
+  FS_DIR_NEXT = 15,
+  FS_FDIR_READY = 16,
+  FS_DIR_LAST = 17,
+  FS_FDELETE_JX = 18,
+  FS_FDELETE_START = 19,
+  FS_DELETE_DONE = 20,
+  FS_FRENAME_JX = 21,
+  FS_FRENAME_START = 22,
+  FS_RENAME_DONE = 23,
+};
+
+// Error codes.
+enum : uint8_t {
+  FE_NONE = 0,
+  FE_TIMEOUT = 2,  // the step time-out (local only)
+  FE_BUSY = 3,
+  FE_CREATE = 5,
+  FE_LENGTH = 6,
+  FE_DELETE = 7,
+  FE_STEP = 8,
+  FE_READ = 9,
+  FE_OPEN = 10,
+  FE_RENAME = 11,
+  FE_PC_READ = 13,
+};
+
+constexpr int FCMD_HEAD = 4;
+constexpr int FCMD_DATA_MAX = 512;
+constexpr int FCMD_TIME_BYTES = 4;
+constexpr int FCMD_NAME_MAX = 64;  // a name from the link
+constexpr int FCMD_PATH_MAX = 1024;
+constexpr int FCMD_DIR_NAME_MAX = 260;
+
+struct fcmd_state {
+  bool in_progress;
+  int handle;           // the source being read, -1 none
+  replace_file target;  // the copy being written (handle -1 none)
+  char path[2][FCMD_PATH_MAX];
+  dir_rec* dir;
+  bool delete_on_error;  // the copy is abandoned at an error
+  bool set_time;         // the copy gets file_time at its end
+  uint32_t file_time;
+  bool name_pending;
+  char pending[FCMD_DIR_NAME_MAX + 1];
+  int blocks;     // blocks moved, 0 before the first
+  uint16_t peer;  // server: the requester that began the command
+};
+extern fcmd_state fcmd;
+// The local name of the last WRITE, for the progress text.
+extern char szLoadFile[FCMD_PATH_MAX];
+
+// Common to both sides.
+uint8_t Fcmd_begin(const char* name, uint8_t step, uint8_t* body, bool* out);
+void Fcmd_end(int code);
+void Fcmd_reset();
+// Whether name is one plain component the link may name: 1..64 characters,
+// no '/', '\\', ':', "..", control characters, and none of the unit's state
+// files.
+bool Fcmd_name_ok(const char* name);
+// The NUL-ended name at data[at] within n bytes, or null.
+const char* Fcmd_name_at(const uint8_t* data, int n, int at);
+// The copy being written replaces its target (with the kept time when the
+// set-time flag is set): FE_NONE, or FE_CREATE when it cannot.
+uint8_t Fcmd_commit();
+uint16_t Fcmd_length(const uint8_t* body);
+void Fcmd_set_length(uint8_t* body, int n);
+
+// Server (unit role): 1 when the message, now 863, goes back to its sender.
+int File_cmd_server(msg_buf* msg);
+// Client (remote-window role): 1 when the message, now 862 addressed to the
+// unit's database-interface task, is to be routed.
+int File_cmd_client(msg_buf* msg);
+
+// The directory reader: names of a directory one by one, "." and ".."
+// included; names longer than 260 characters are skipped.
+dir_rec* Dir_open(const char* name);
+const char* Dir_read(dir_rec* dir);
+void Dir_close(dir_rec* dir);
