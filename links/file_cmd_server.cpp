@@ -213,7 +213,6 @@ int File_cmd_server(msg_buf* m) {
   step s{m, m->len <= MSG_BODY_SIZE ? m->len : 0, Dbif_sender_of(m), m->body};
   Dbif_mark_alive(s.who.slot);
   Dbif_retry_timer(DL_FILECMD);
-  m->fc = FILECMD_FROM_Velkor;
   m->len = 2;
   uint8_t err = FE_NONE;
   const uint8_t code = s.received >= 2 ? s.b[0] : 0;
@@ -257,6 +256,7 @@ int File_cmd_server(msg_buf* m) {
     Log_printf("Operation succesful\n");
     Fcmd_end(0);
   }
+  m->fc = FILECMD_FROM_Velkor;
   Log_printf("Sent msg %d\n", s.b[0]);
   return 1;
 }

@@ -97,6 +97,13 @@ void Run_command(msg_buf* m, int level) {
   memcpy(raw, m->body, static_cast<size_t>(len));
   raw[len] = 0;
   const int n = Str_copy_mb(text, raw, RUN_TEXT_MAX - 1);
+  char words[RUN_TEXT_MAX + 1];
+  memcpy(words, text, static_cast<size_t>(n) + 1);
+  char* cursor = words;
+  char* word = Tok_word(&cursor);
+  Upper(word);
+  const bool test = strcmp(word, "TEST") == 0;
+  if (test && level != 0) Dbif_log_refusal(m, "level 0 needed for TEST");
   const run_target t{m, m->rcvr, m->sndr, Msg_link(m)};
   m->fc = FC_RUN_REPLY;
   m->cmdret = CMD_WRITE_NOREPLY;
@@ -107,14 +114,10 @@ void Run_command(msg_buf* m, int level) {
   memcpy(echo->body, text, static_cast<size_t>(n) + 1);
   echo->len = static_cast<uint16_t>(n + 1);
   Route_message(echo);
-  char* cursor = text;
-  char* word = Tok_word(&cursor);
-  Upper(word);
   if (strcmp(word, "READHIST") == 0) {
     Readhist(&cursor, t);
-  } else if (strcmp(word, "TEST") == 0) {
+  } else if (test) {
     if (level != 0) {
-      Dbif_log_refusal(m, "level 0 needed for TEST");
       End_text(m, "TEST: refused (level 0 needed)\n");
       return;
     }
