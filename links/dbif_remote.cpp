@@ -14,6 +14,7 @@
 #include "Database/pnums.h"
 #include "Mmi/core/screen_state.h"
 #include "devices/node_reply.h"
+#include "links/dbif_params.h"
 #include "links/dbif_receive.h"
 #include "links/dbif_task.h"
 #include "links/dbif_upload.h"
@@ -243,6 +244,8 @@ void Run_reply_in(request& r) {
   Receive_run_reply(r.m);
   r.reply = false;
 }
+void Save_params(request& r) { Save_params_file(r.m); }
+void Load_params(request& r) { Load_params_file(r.m); }
 
 struct handler_row {
   uint16_t fc;
@@ -268,6 +271,7 @@ const handler_row write_table[] = {
     {FC_STAGING_ERROR, Transfer_reply, false}, {TELVIO_IDLE_NOTIFICATION, Idle_notice, false},
     {FC_RUN_REPLY, Run_reply_in, true},        {FILECMD_TO_Velkor, Filecmd_to_unit, false},
     {FILECMD_FROM_Velkor, Filecmd_in, false},
+    {DB_SAVE_PARAMS, Save_params, false},      {DB_LOAD_PARAMS, Load_params, false},
 };
 
 template <size_t N>

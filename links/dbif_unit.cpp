@@ -10,11 +10,15 @@
 #include "Database/engine/dict.h"
 #include "Database/engine/hist_link.h"
 #include "Database/engine/put_origin.h"
+#include "Database/engine/sram.h"
 #include "Database/image/db_startup.h"
 #include "Database/pnums.h"
 #include "Mmi/core/screen_state.h"
 #include "Mmi/text/phrase_load.h"
 #include "links/dbif_access.h"
+#include "links/dbif_local.h"
+#include "links/dbif_params.h"
+#include "links/dbif_staging.h"
 #include "links/dbif_task.h"
 #include "links/dbif_upload.h"
 #include "links/file_cmd.h"
@@ -268,7 +272,8 @@ void Clear_or_reset(request& r) {
   const bool clear = m->fc == FC_DB_CLEAR;
   const int node = r.who.node;
   r.reply = false;
-  if (node >= 100 && node <= 109) Db_putval(2, rese_last_reset_cause);
+  if (m->fc == FC_STAGING_END) Db_putval(3, rese_last_reset_cause);
+  else if (node >= 100 && node <= 109) Db_putval(2, rese_last_reset_cause);
   Str_copy_cut(screen_state.top_line_msg, sizeof screen_state.top_line_msg,
                Get_phrase(clear ? PHRASE_CLEARING : PHRASE_RESETTING));
   Msg_data_header(m, FC_RESET_NOTICE, static_cast<uint16_t>(this_unit_addr * 256 + DBIF_TASK_ID),
@@ -338,6 +343,55 @@ void Upload_ack_in(request& r) {
   Dbif_upload_ack(r.m, r.who.slot);
 }
 
+void Local_request_in(request& r) {
+  r.reply = false;
+  if (Dbif_local_request(r.m, r.who.slot)) r.m = nullptr;
+}
+
+void Local_ack_in(request& r) {
+  r.reply = false;
+  Dbif_local_ack(r.m, r.who.slot);
+}
+
+// Staging replaces the unit's database: only a level-0 connection stages.
+bool Stager(request& r) {
+  if (r.who.slot && r.who.level == 0) return true;
+  r.reply = false;
+  Dbif_log_refusal(r.m, "staging needs a level-0 connection");
+  return false;
+}
+
+void Stage_request_in(request& r) {
+  if (!Stager(r)) return;
+  r.reply = false;
+  Dbif_stage_request(r.m);
+  r.m = nullptr;
+}
+
+void Stage_block_in(request& r) {
+  r.reply = false;
+  if (!Stager(r)) return;
+  Dbif_mark_alive(r.who.slot);
+  if (Dbif_stage_block(r.m, r.who.slot)) r.m = nullptr;
+}
+
+// The end of a staging restarts the unit into the staged file.
+void Stage_end_in(request& r) {
+  r.reply = false;
+  if (!Stager(r)) return;
+  if (Dbif_stage_end_refused(r.m, r.who.slot)) {
+    r.m = nullptr;
+    return;
+  }
+  Dbif_stage_end(r.who.slot);
+  Clear_or_reset(r);
+  // What the start-up made of the staged file.
+  Log_printf("%s\n", Sram_bootup_msg());
+}
+
+void Save_params_in(request& r) { Save_params_file(r.m); }
+void Load_params_in(request& r) { Load_params_file(r.m); }
+
 struct handler_row {
   uint16_t fc;
   void (*fn)(request& r);
@@ -373,6 +427,13 @@ const handler_row write_table[] = {
     {FC_RUN_REPLY, Run_reply_in},
     {FILECMD_TO_Velkor, Filecmd_in},
     {FILECMD_FROM_Velkor, Filecmd_from_unit},
+    {LOCAL_TO_JX, Local_request_in},
+    {DB_LOCAL_TO_JX, Local_ack_in},
+    {FC_DB_LOAD_REQUEST, Stage_request_in},
+    {DB_LOAD_TO_QX_DATA, Stage_block_in},
+    {FC_STAGING_END, Stage_end_in},
+    {DB_SAVE_PARAMS, Save_params_in},
+    {DB_LOAD_PARAMS, Load_params_in},
 };
 
 template <size_t N>

@@ -70,14 +70,6 @@ bool Syntax(const char* text) {
   return false;
 }
 
-// Whether the request can be answered at all: a request that nothing
-// answers must not pass for done.
-bool Needs_pc_link(const char* word) {
-  if (router_link.serves_pc_requests) return false;
-  Pc_printf("%s needs the PC link, which this build does not have yet\n", word);
-  return true;
-}
-
 // A task buffer, waiting for one; null only when the program is quitting.
 msg_buf* Request_buffer() { return Take_buffer_waiting(1); }
 
@@ -143,7 +135,6 @@ bool Cmd_SAVEPARAMS(tok_reader* tok) {
         "        - non-existent pnums are ignored\n"
         "        - saves parameter(s) from DB to file params.pqx\n"
         "        Example:  SAVEPARAMS  9000  THRU  9156\n");
-  if (Needs_pc_link("SAVEPARAMS")) return false;
   msg_buf* m = Request_buffer();
   if (!m) return false;
   Request_header(m, DB_SAVE_PARAMS, MMIT_TASK_ID, target, CMD_WRITE);
@@ -163,7 +154,6 @@ bool Cmd_LOADPARAMS(tok_reader* tok) {
     return Syntax(
         "Syntax:  LOADPARAMS  [Velkor]\n"
         "        (load parameter(s) to DB from file params.pqx)\n");
-  if (Needs_pc_link("LOADPARAMS")) return false;
   msg_buf* m = Request_buffer();
   if (!m) return false;
   Request_header(m, DB_LOAD_PARAMS, MMIT_TASK_ID, target, CMD_WRITE);

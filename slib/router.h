@@ -18,9 +18,8 @@ extern uint8_t rs485_or_eth485;   // nonzero: RS-485 traffic to R485, else ETHL
 struct router_links {
   void (*send_glput)();
   // Set by the PC link once its database-interface task answers the
-  // parameter-file and run-command requests (SAVEPARAMS, LOADPARAMS, RUNQX);
-  // until then those commands say so and fail instead of sending into
-  // nothing.
+  // run-command requests (RUNQX); until then that command says so and fails
+  // instead of sending into nothing.
   bool serves_pc_requests;
 };
 extern router_links router_link;

@@ -34,15 +34,8 @@ TEST_F(Requests, RemoteWindowOnlyCommandsAreRefusedInTheUnit) {
   EXPECT_EQ(Msg_box_last().text, "Unknown command: READZMX");
 }
 
-// Until the PC link answers them, these requests fail with a line and send
-// nothing; their arguments are still checked first.
-TEST_F(Requests, RequestsOnlyThePcLinkAnswersFailWithoutIt) {
-  router_link.serves_pc_requests = false;
-  for (const char* text : {"SAVEPARAMS 9000", "LOADPARAMS"}) {
-    const std::string word = std::string(text).substr(0, std::string(text).find(' '));
-    EXPECT_EQ(Run(text, false), word + " needs the PC link, which this build does not have yet\n");
-    EXPECT_TRUE(routed().empty()) << text;
-  }
+// A request's arguments are checked before anything is sent.
+TEST_F(Requests, SaveparamsChecksItsArguments) {
   Msg_box_reset();
   Run("SAVEPARAMS 9", false);
   EXPECT_EQ(Msg_box_last().text.rfind("Syntax:  SAVEPARAMS", 0), 0u);

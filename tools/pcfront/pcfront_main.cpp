@@ -16,7 +16,9 @@
 // The PC link as a PC speaks it: connect [version V] [level R] (asks for a
 // connection and takes the database upload, acknowledging block 1 with the
 // release level R of a cached copy, 0 none, then every block; with --save
-// FILE the blocks from 2 on are kept as one stream), keepalive on|off (a
+// FILE the blocks from 2 on are kept as one stream), stage FILE [name N]
+// [desc D] (a staged download of FILE into the unit, waiting until the unit
+// has written it), end (the unit restarts into it), keepalive on|off (a
 // keep-alive every 30 s while connected, on by default), read p [i j k],
 // write p [i j k] = v, glput p [i ...] = v, login CODE ACCOUNT (the login
 // request at this PC's own entry), disconnect, runqx TEXT (a run command:
@@ -35,6 +37,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -572,6 +575,48 @@ bool Login(const std::vector<std::string>& w) {
   return rc == 0;
 }
 
+// stage FILE [name N] [desc D]: a staged download of FILE (a save stream)
+// into the unit: the request (834, answered 835 with the same 40 bytes),
+// then FILE in 528-byte blocks (836, the last one shorter, an empty one when
+// the file fills its blocks), until the unit says the file is written (837)
+// or refuses (839).
+bool Stage(const std::vector<std::string>& w) {
+  if (w.size() < 2 || w.size() % 2) return Say("bad stage"), false;
+  std::string name = "PCFRONT", desc = "pcfront staging";
+  for (size_t i = 2; i + 1 < w.size(); i += 2) {
+    if (w[i] == "name") name = w[i + 1];
+    else if (w[i] == "desc") desc = w[i + 1];
+    else return Say("bad stage"), false;
+  }
+  std::ifstream in(w[1], std::ios::binary);
+  if (!in) return Say("stage: cannot read " + w[1]), false;
+  const std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)),
+                                  std::istreambuf_iterator<char>());
+  std::vector<uint8_t> req(40, 0);
+  memcpy(req.data(), name.c_str(), std::min<size_t>(name.size(), 8));
+  memcpy(req.data() + 9, desc.c_str(), std::min<size_t>(desc.size(), 30));
+  if (Target_for(UNIT_NODE).empty()) return Say("stage: no unit"), false;
+  size_t from = frames.size();
+  if (!Send_now(834, 0, 0, req)) return false;
+  int at = Wait_frame(from, 835, -1, CONNECT_WAIT_MS, 839);
+  if (at < 0 || frames[static_cast<size_t>(at)].fc != 835)
+    return Say("stage: request not answered"), false;
+  from = static_cast<size_t>(at) + 1;
+  const size_t blocks = data.size() / 528 + 1;
+  if (blocks > 255) return Say("stage: file too long"), false;
+  for (size_t k = 0; k < blocks; ++k) {
+    const size_t at_byte = k * 528, n = std::min<size_t>(528, data.size() - at_byte);
+    std::vector<uint8_t> b(data.begin() + static_cast<long>(at_byte),
+                           data.begin() + static_cast<long>(at_byte + n));
+    if (!Send_now(836, 2, static_cast<int>(k + 1), b)) return false;
+  }
+  at = Wait_frame(from, 837, -1, UPLOAD_WAIT_MS, 839);
+  if (at < 0 || frames[static_cast<size_t>(at)].fc != 837) return Say("stage: not staged"), false;
+  expect_from = std::max(expect_from, static_cast<size_t>(at) + 1);
+  Say("staged: " + std::to_string(blocks) + " blocks");
+  return true;
+}
+
 bool Run_command(const std::string& line, bool* quit);
 
 constexpr int FC_RUNQX = 826, FC_RUN_REPLY = 827;
@@ -770,6 +815,11 @@ bool Run_command(const std::string& line, bool* quit) {
   if (cmd == "glput") return Glput(w);
   if (cmd == "login") return Login(w);
   if (cmd == "runqx") return Runqx(line);
+  if (cmd == "stage") return Stage(w);
+  if (cmd == "end" && w.size() == 1) {
+    if (Target_for(UNIT_NODE).empty()) return false;
+    return Send_now(838, 2, 0, {});
+  }
   if (cmd == "disconnect" && w.size() == 1) {
     if (Target_for(UNIT_NODE).empty() || !Send_now(814, 2, 0, {})) return false;
     own_entry = 0;
