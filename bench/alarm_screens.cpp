@@ -34,7 +34,8 @@ void Full_log() {
   Bench_display();
   alarm_view_link = {Alarm_log_line_text, Config_alarm_line_text,  Alarm_dial_time_text,
                      Alarm_ack_text,      Alarm_type_name,         Alarm_point_name,
-                     Alarm_point_address, Count_action_selections, Current_dial_index};
+                     Alarm_point_address, Count_action_selections, Current_dial_index,
+                     Alarm_value_label,   Alarm_group_label};
   for (int p = 1; p <= LOG_ROWS; p++) {
     Db_raw_put(alog_lookup, 72, p);
     Db_raw_put(alog_status, 1, p);
