@@ -254,10 +254,8 @@ struct handler_row {
 };
 
 const handler_row read_table[] = {
-    {FC_PARAM_STATUS, Read_param, false},
-    {MSG_HIST_PAGE, Hist_page, false},
-    {MSG_HIST_SAMPLES, Hist_stats, false},
-    {FILECMD_TO_Velkor, Filecmd_to_unit_read, false},
+    {FC_PARAM_STATUS, Read_param, false},     {MSG_HIST_PAGE, Hist_page, false},
+    {MSG_HIST_SAMPLES, Hist_stats, false},    {FILECMD_TO_Velkor, Filecmd_to_unit_read, false},
     {FILECMD_FROM_Velkor, Filecmd_in, false},
 };
 
@@ -270,8 +268,8 @@ const handler_row write_table[] = {
     {FC_DB_LOAD_REPLY, Transfer_reply, false}, {FC_STAGING_DONE, Transfer_reply, false},
     {FC_STAGING_ERROR, Transfer_reply, false}, {TELVIO_IDLE_NOTIFICATION, Idle_notice, false},
     {FC_RUN_REPLY, Run_reply_in, true},        {FILECMD_TO_Velkor, Filecmd_to_unit, false},
-    {FILECMD_FROM_Velkor, Filecmd_in, false},
-    {DB_SAVE_PARAMS, Save_params, false},      {DB_LOAD_PARAMS, Load_params, false},
+    {FILECMD_FROM_Velkor, Filecmd_in, false},  {DB_SAVE_PARAMS, Save_params, false},
+    {DB_LOAD_PARAMS, Load_params, false},
 };
 
 template <size_t N>
