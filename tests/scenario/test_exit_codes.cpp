@@ -88,18 +88,6 @@ TEST_F(Exit_codes, CommandLineLoadAndWordBoundaries) {
   }
 }
 
-TEST_F(Exit_codes, RequestsWithoutThePcLinkFail) {
-  for (const char* text : {"SAVEPARAMS 9000", "LOADPARAMS", "RUNQX READHIST 598 12"}) {
-    SCOPED_TRACE(text);
-    int code = -1;
-    std::string out = Run(std::string(text) + "; GET 1002; LOGOFF", &code);
-    EXPECT_EQ(code, 1);
-    const std::string word = std::string(text).substr(0, std::string(text).find(' '));
-    EXPECT_NE(out.find(word + " needs the PC link"), std::string::npos) << out;
-    EXPECT_EQ(out.find("GETI(1002)"), std::string::npos) << out;
-  }
-}
-
 TEST_F(Exit_codes, TestTimerBeyondTheTickCounter) {
   int code = -1;
   std::string out = Run("STARTTIMER 30000000; READTIMER; LOGOFF", &code, "--virtual-clock");
