@@ -76,3 +76,11 @@ void Init_Rivo_Details(int) {
   }
   Db_putval(count, list_count);
 }
+
+// The listed point of the row becomes the one point of list_bpindex (the
+// run-time screen of a relay output, the alarm lists of one point).
+void Set_list_bpindex(int) {
+  const int32_t k = Fld_o() + Get_page_index() * screen_state.flds_per_page;
+  Db_putval(1, list_count);
+  Db_putval(Db_getval(list_mmi_bp, k + 1), list_bpindex, 1);
+}
