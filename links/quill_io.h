@@ -99,6 +99,16 @@ int Quill_zone_override(uint8_t* packet, const quill_req& req);   // 32
 int Quill_point_override(uint8_t* packet, const quill_req& req);  // 38
 int Quill_clock_read(uint8_t* packet, const quill_req& req);      // 39
 int Quill_clock_set(uint8_t* packet, const quill_req& req);       // 40
+// quill_equipment.cpp
+int Quill_groups(uint8_t* packet, const quill_req& req);         // 13
+int Quill_tree(uint8_t* packet, const quill_req& req);           // 20
+int Quill_summary(uint8_t* packet, const quill_req& req);        // 27
+int Quill_case_row(uint8_t* packet, const quill_req& req);       // 28
+int Quill_lighting_row(uint8_t* packet, const quill_req& req);   // 29
+int Quill_hvac_row(uint8_t* packet, const quill_req& req);       // 30
+int Quill_hvac_page(uint8_t* packet, const quill_req& req);      // 35
+int Quill_lighting_page(uint8_t* packet, const quill_req& req);  // 36
+int Quill_case_page(uint8_t* packet, const quill_req& req);      // 37
 // quill_generic.cpp
 int Quill_setpoints(uint8_t* packet, const quill_req& req);       // 25
 int Quill_setpoint_write(uint8_t* packet, const quill_req& req);  // 26

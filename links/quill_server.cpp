@@ -69,31 +69,31 @@ const quill_handler quill_table[QUILL_SUBCODES] = {
     Quill_contact,         // 10 service contact
     Quill_INFO,            // 11 value of one point
     Not_served,            // 12
-    nullptr,               // 13 suction groups
+    Quill_groups,          // 13 suction groups
     nullptr,               // 14 case and circuit data
     Not_served,            // 15
     Not_served,            // 16
     Not_served,            // 17
     Not_served,            // 18
     Not_served,            // 19
-    nullptr,               // 20 equipment tree
+    Quill_tree,            // 20 equipment tree
     Accepted,              // 21
     nullptr,               // 22 history configuration
     Quill_ALM,             // 23 alarm set points
     nullptr,               // 24 history samples
     Quill_setpoints,       // 25 two set points with limits
     Quill_setpoint_write,  // 26 set-point writes
-    nullptr,               // 27 rack and suction summary
-    nullptr,               // 28 case rows of a suction group
-    nullptr,               // 29 lighting zone rows
-    nullptr,               // 30 HVAC unit rows
+    Quill_summary,         // 27 rack and suction summary
+    Quill_case_row,        // 28 case rows of a suction group
+    Quill_lighting_row,    // 29 lighting zone rows
+    Quill_hvac_row,        // 30 HVAC unit rows
     Quill_manual_defrost,  // 31 manual defrost
     Quill_zone_override,   // 32 lighting zone override
     Quill_alarm_log33,     // 33 alarm-log summary, long form
     Quill_alarm_log34,     // 34 long summary or two rows
-    nullptr,               // 35 HVAC unit rows by three
-    nullptr,               // 36 lighting zone rows by three
-    nullptr,               // 37 case rows, paged
+    Quill_hvac_page,       // 35 HVAC unit rows by three
+    Quill_lighting_page,   // 36 lighting zone rows by three
+    Quill_case_page,       // 37 case rows, paged
     Quill_point_override,  // 38 relay override
     Quill_clock_read,      // 39 clock read
     Quill_clock_set,       // 40 clock set

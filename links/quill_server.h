@@ -45,3 +45,9 @@ char* Circuit_name_text(char* out, size_t size, int group, int circuit);
 // Display name of lighting zone (one-based): its list item, or the edited
 // name for "User Def.".
 char* Quill_zone_name(char* out, size_t size, int zone);
+// Status rows (0-based indices) into out: a case or sensor of a circuit
+// ("g error" for indices beyond 5 groups, 40 circuits, 15 sensors), a
+// lighting zone, an HVAC unit.
+char* Quill_case_rows(char* out, size_t size, int group, int circuit, int sensor);
+char* Quill_lighting_rows(char* out, size_t size, int zone);
+char* Quill_hvac_rows(char* out, size_t size, int unit);
