@@ -78,7 +78,7 @@ const quill_handler quill_table[QUILL_SUBCODES] = {
     Not_served,            // 19
     Quill_tree,            // 20 equipment tree
     Accepted,              // 21
-    nullptr,               // 22 history configuration
+    Quill_HIST_CFG,        // 22 history configuration
     Quill_ALM,             // 23 alarm set points
     nullptr,               // 24 history samples
     Quill_setpoints,       // 25 two set points with limits

@@ -1,9 +1,11 @@
 // Requests of the request server on any bytes: {u16 requester, u8 PC
-// connection entry, packet...}, served on a configured database (racks and
-// circuits, points of every type, a full alarm log, users, contacts). The
+// connection entry (0..4) and, from 5 on, a level-0 session of the
+// requester, packet...}, served on a configured database (racks and
+// circuits, points of every type, generic devices with descriptions, packs,
+// lighting zones and HVAC units, a full alarm log, users, contacts). The
 // answer stays inside the 528-byte packet; nothing from the request may
-// crash the server. The database and the sessions are put back after each
-// run.
+// crash the server. The database, the generic devices' write queue and the
+// sessions are put back after each run.
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -11,6 +13,8 @@
 #include "Database/engine/dict.h"
 #include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
+#include "devices/device_slot.h"
+#include "devices/gn_device.h"
 #include "devices/have_records.h"
 #include "fuzz_db.h"
 #include "fuzz_env.h"
@@ -55,6 +59,55 @@ void Configure() {
   }
   Db_putval(100, alog_count);
   Db_putval(37, alog_cursor);
+  // Circuit counts, the groups' compressors, lighting zones and HVAC units.
+  Db_raw_put(refr_num_of_racks, 2);
+  for (int r = 1; r <= 2; ++r) {
+    Db_raw_put(refr_rack_exists, 1, r);
+    Db_raw_put(refr_num_of_sctn_grps_per_rack, 2, r);
+  }
+  for (int g = 1; g <= 4; ++g) {
+    Db_raw_put(rfct_num_of_circuits, 7 + g * 8, g);
+    Db_raw_put(rfcp_num_of_comp, g + 2, g);
+  }
+  Db_raw_put(hvac_num_of_ahu, 7);
+  Db_raw_put(lite_num_of_zones, 30);
+  Db_raw_put(lite_num_of_panels, 2);
+  Db_raw_put(lite_num_of_cutlers, 1);
+  for (int c = 1; c <= 42; ++c) Db_raw_put(lite_powerlink_zone, c * 7, 1, c);
+  // Generic devices 49..51 (type 16): a case controller in slot 1 and a pack
+  // controller in slot 2, serving circuit 7 of each group and the packs.
+  for (int s = 0; s < 2; ++s) {
+    device_desc_slot& d = device_slots[s];
+    d.loaded = 1;
+    d.param_count = 60;
+    d.main_switch_parm = 30;
+    for (int p = 0; p < d.param_count; ++p) {
+      d.param_type[p] = "IBFW"[p % 4];
+      d.param_min[p] = -100, d.param_max[p] = 500;
+    }
+    for (int e = 0; e < 4; ++e) {
+      d.designations.case_cutout_parm[e] = static_cast<uint16_t>(10 + e);
+      d.designations.case_cutin_parm[e] = static_cast<uint16_t>(14 + e);
+      d.designations.case_temp_parm[e] = static_cast<uint16_t>(18 + e);
+      d.designations.reg_status_parm[e] = static_cast<uint16_t>(22 + e);
+      d.param_list[22 + e - 1] = 1;
+    }
+    for (int w = 0; w < 11; ++w) {
+      const uint16_t p = static_cast<uint16_t>(40 + w);
+      std::memcpy(d.designations.shared + 2 * w, &p, 2);
+    }
+    d.text_list[0].count = 3;
+    for (int i = 0; i < 3; ++i) d.text_list[0].value[i] = i * 2;
+    Db_raw_put(octl_generic_category, s == 0 ? 1 : 2, s + 1, 1);
+  }
+  for (int k = 49; k <= 51; ++k) {
+    Db_raw_put(octl_generic_file_idx, k == 51 ? 2 : 1, k);
+    for (int p = 1; p <= 60; ++p) Db_raw_put(octl_generic_value, p * 3 - 40, k, p);
+  }
+  for (int g = 1; g <= 4; ++g) {
+    Db_raw_put(rfgn_addr, 49 + g % 2, g, 7, 1);
+    Db_raw_put(rfgn_pack, 51, g);
+  }
   Db_raw_put(syst_auth_codes, 11111, 1);
   Db_raw_put(syst_acct_codes, 1, 1, 1);
   for (int n = 1; n <= 4; ++n) Db_puts("Contact", comm_contact_name, n);
@@ -80,12 +133,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int conn = data[2] % 5;
   std::vector<uint8_t> packet(QUILL_PACKET_SIZE, 0);
   std::memcpy(packet.data(), data + 3, size - 3);
+  if (data[2] >= 5) Quill_session_login(requester, 1, 1);
   const uint16_t total = Quill_serve(requester, packet.data(), size - 3, conn);
   if (total < 8 || total > QUILL_PACKET_SIZE) abort();
   if ((packet[2] | packet[3] << 8) != total) abort();
   while (Run_pending_task()) {
   }
   Quill_sessions_reset();
+  Gn_reset();
   Fuzz_db_restore();
   Log_capture_take();
   return 0;

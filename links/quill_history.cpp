@@ -1,0 +1,154 @@
+// History over the request server: which logged points belong to a board
+// point or node (22). The samples of a logged point (24) are not served yet.
+#include <cstdio>
+#include <cstring>
+
+#include "Database/dimkinds.h"
+#include "Database/engine/bp_addr.h"
+#include "Database/engine/db.h"
+#include "Database/engine/index_codes.h"
+#include "Database/pnums.h"
+#include "devices/device_slot.h"
+#include "devices/point_address.h"
+#include "links/quill_generic.h"
+#include "links/quill_io.h"
+#include "links/quill_points.h"
+#include "platform/log.h"
+#include "slib/router.h"
+
+namespace {
+
+constexpr int LDPS = 600, PLAIN = 0xFF;
+constexpr int PT_OI = 0, PT_RO = 1, PT_SI = 2, PT_VO = 3, PT_GN = 16;
+constexpr int NODE_RECORDS = 8, CIRCUIT_EXTRA = 7;
+
+struct ldp_parm {
+  int32_t pnum;
+  int ix[3];
+};
+
+// The parameter a logged point records: its own for plain parameters, the
+// one its board point is assigned to for board points.
+ldp_parm Parm_of(int i) {
+  const int nt = Db_getval(hist_ldp_node_type, i);
+  uint8_t args[3] = {};
+  Db_geta(args, hist_ldp_param_args, i);
+  if (nt == PLAIN) return {Db_getval(hist_ldp_param_num, i), {args[0], args[1], args[2]}};
+  if (nt == PT_SI || nt == PT_VO)
+    return {Db_getval(boot_anlg_pnum, args[0]),
+            {Db_getval(boot_anlg_dim1, args[0]), Db_getval(boot_anlg_dim2, args[0]),
+             Db_getval(boot_anlg_dim3, args[0])}};
+  if (nt == PT_OI || nt == PT_RO)
+    return {Db_getval(boot_digi_pnum, args[0]),
+            {Db_getval(boot_digi_dim1, args[0]), Db_getval(boot_digi_dim2, args[0]),
+             Db_getval(boot_digi_dim3, args[0])}};
+  return {0, {0, 0, 0}};
+}
+
+bool In_use(int i) { return Db_getval(hist_ldp_create_time, i) != 0; }
+
+// Appends logged point i's record; false when it does not fit.
+bool Append(quill_out& out, int i) {
+  uint8_t args[3] = {};
+  Db_geta(args, hist_ldp_param_args, i);
+  char text[256];
+  Format_point_address(text, Db_getval(hist_ldp_node_type, i), Db_getval(hist_ldp_param_num, i),
+                       args);
+  if (!out.Room(5 + static_cast<int>(strlen(text)) + 1)) return false;
+  out.Byte(i & 0xFF);
+  out.Byte(i >> 8);
+  out.Byte(Db_getval(hist_ldp_node_type, i));
+  out.Byte(Db_getval(hist_ldp_data_type, i));
+  out.Byte(Db_getval(hist_ldp_param_type, i));
+  out.Text(text);
+  out.Byte(0);
+  return true;
+}
+
+// The generic device's designated parameter of the request (1..300), 0 none.
+int Gn_parm(int k, int selector, bool extra) {
+  const int slot = Quill_gn_slot(k);
+  if (slot < 0 || selector < 1 || selector > 4) return 0;
+  const device_designations& g = device_slots[slot].designations;
+  // The extra list: the cases' temperatures; else the first or second set point.
+  const int p = extra           ? g.case_temp_parm[selector - 1]
+                : selector != 1 ? g.case_cutin_parm[0]
+                                : g.case_cutout_parm[0];
+  return p >= 1 && p <= DEV_PARMS ? p : 0;
+}
+
+}  // namespace
+
+bool Quill_ldp_matches(int i, int set) {
+  static const int32_t circuit_parms[] = {rfct_case_temp,      rfct_temp_cntl,     rfct_defr,
+                                          rfct_fan_cntl,       rfct_target_temp,   rfct_dual_temp,
+                                          rfct_box_door,       rfct_shutdown_circ, rfct_antisweat,
+                                          rfct_anlg_defr_term, rfct_digi_defr_term};
+  const ldp_parm p = Parm_of(i);
+  if (p.pnum == 0) return false;
+  if (p.pnum == rfsc_temp || p.pnum == rfsc_outp) return set == 2 && p.ix[0] == Quilldims[DK_SC];
+  if (set != 1) return false;
+  bool listed = false;
+  for (int32_t c : circuit_parms) listed |= c == p.pnum;
+  if (!listed) return false;
+  const int dims = p.pnum == rfct_target_temp ? 2 : Db_parm_info(11, p.pnum);
+  const int kinds[3] = {DK_SG, DK_CT, DK_CA};
+  for (int d = 0; d < dims && d < 3; ++d)
+    if (p.ix[d] != Quilldims[kinds[d]]) return false;
+  return true;
+}
+
+int Quill_HIST_CFG(uint8_t* packet, const quill_req& req) {
+  if (req.Length() != 8) {
+    Pc_printf("Quill_HIST_CFG length wrong: %d\n", req.Length());
+    return 0;
+  }
+  bp_addr a{};
+  if (req.At(10) != this_unit_addr || !Quill_point_from_request(req.p + 11, &a)) return 0;
+  if (Db_getval(hist_num_of_ldps) == 0) return 1;
+  const int t = a.ptype, k = a.bpidx, selector = req.At(9);
+  const bool extra = req.At(15) != 0;
+  int gn_parm = 0;
+  if (t == PT_GN) {
+    gn_parm = Gn_parm(k, selector, extra);
+    if (!gn_parm) return 0;
+  }
+  if (t >= 4 && t != PT_GN && t != 4 && t != 5 && t != 10 && t != 11 && t != 12 && t != 13)
+    return 0;  // meters, lighting panels, drives, compressor modules, channel panels
+  memset(packet + 15, 0, QUILL_PACKET_SIZE - 15 - 9);
+  quill_out out = Quill_out_at(packet, 16);
+  out.cap = QUILL_DATA_MAX - 10;  // the answer counts 10 bytes past the records
+  int records = 0, first = 0;
+  for (int i = 1; i <= LDPS; ++i) {
+    if (!In_use(i)) continue;
+    uint8_t args[3] = {};
+    Db_geta(args, hist_ldp_param_args, i);
+    const int nt = Db_getval(hist_ldp_node_type, i);
+    bool match;
+    if (t == PT_SI)
+      match = nt == PT_SI && Db_getval(hist_ldp_param_num, i) == anlg_current_value &&
+              args[0] == k && !first;
+    else if (t == PT_GN) match = nt == PT_GN && args[0] == k && (args[1] << 8 | args[2]) == gn_parm;
+    else match = nt == t && args[0] == k;
+    if (!match) continue;
+    if (!Append(out, i)) break;
+    ++records;
+    if (t == PT_SI) first = i;
+    if (t >= 4 && t != PT_GN && records >= NODE_RECORDS) break;
+  }
+  if (t == PT_SI && first && extra) {
+    Quilldims[DK_SG] = Db_getval(boot_anlg_dim1, k);
+    Quilldims[DK_CT] = Db_getval(boot_anlg_dim2, k);
+    Quilldims[DK_CA] = Db_getval(boot_anlg_dim3, k);
+    for (int i = 1, more = 0; i <= LDPS && more < CIRCUIT_EXTRA; ++i) {
+      const int nt = Db_getval(hist_ldp_node_type, i);
+      if (i == first || !In_use(i) || !(nt < 4 || nt == PLAIN) || !Quill_ldp_matches(i, 1))
+        continue;
+      if (!Append(out, i)) break;
+      ++records, ++more;
+    }
+  }
+  if (!records) return 0;
+  packet[15] = static_cast<uint8_t>(records);
+  return out.pos + 10;
+}
