@@ -111,7 +111,13 @@ int Detail_row() { return static_cast<int>(Db_getval(alog_alarm_detail)) + 1; }
 
 }  // namespace
 
-uint8_t Alarm_count(int) { return Item_or_clear(Listed_alarms()); }
+// The walk also gives the page indicators their page count.
+uint8_t Alarm_count(int) {
+  const int32_t count = Listed_alarms();
+  const int32_t per = screen_state.flds_per_page;
+  screen_state.total_pages = per > 0 && count > per ? (count + per - 1) / per : 1;
+  return Item_or_clear(count);
+}
 uint8_t Alarm_count_more_than_2(int) {
   if (Db_getval(list_dim1) == LIST_ACKED) return 0;
   return Listed_alarms() > 1;

@@ -1,10 +1,14 @@
 // Values of the history screens: the collection state, the display slots by
 // class, the statistics texts, the sample table's cells and times and the
 // texts of invalid samples.
+#include <array>
 #include <string>
 
+#include "Database/engine/vkinds.h"
+#include "Database/vkind_ids.h"
 #include "Mmi/core/key_steps.h"
 #include "Mmi/get/history_text.h"
+#include "slib/phrase.h"
 #include "tests/Mmi/scr_fn_env.h"
 
 namespace {
@@ -182,6 +186,50 @@ TEST_F(GetHistory, ListedControllersNameTheirAirHandlers) {
   At(GEF_Get_hist_node_addr, 3);
   EXPECT_EQ(edit_state.fld_val_buf.kind, KIND_INT);
   EXPECT_EQ(edit_state.fld_val_buf.value, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Samples by what was logged: leak detectors in whole units, list values by
+// their text, a rooftop's CO2 reading whole, a generic device's tenths in
+// the display unit of its kind.
+TEST_F(GetHistory, SamplesShowInTheFormOfWhatWasLogged) {
+  // An analog input: whole units only while it is a leak detector.
+  Point(40, 2, 2, 20);
+  Db_puta(std::array<uint8_t, 3>{7, 0, 0}.data(), hist_ldp_param_args, 40);
+  Slot(1, 40);
+  Sample(1, 1, 1234);
+  EXPECT_EQ(At(GEF_Get_history_data, 1, 1), "123.4");
+  Db_raw_put(glob_leak_detect, 7, 2);
+  EXPECT_EQ(At(GEF_Get_history_data, 1, 1), "  123");
+  // A list value: its text, "Error" outside the list.
+  Point(41, 0xFF, 0, VK_BLISTS, hvac_cntl_mthd);
+  Slot(1, 41);
+  Sample(1, 1, 1);
+  EXPECT_EQ(At(GEF_Get_history_data, 1, 1), Get_phrase(FPH_Rooftop_unit));
+  Sample(1, 1, 200);
+  EXPECT_EQ(At(GEF_Get_history_data, 1, 1), Get_phrase(FPH_Error_1210));
+  // A rooftop's CO2 (member 10) is whole only while its damper runs on CO2.
+  Point(42, 5, 2, 20, octl_rtc_current_value);
+  Db_puta(std::array<uint8_t, 3>{9, 10, 0}.data(), hist_ldp_param_args, 42);
+  Db_raw_put(octl_rtc_ah_num, 2, 9);
+  Slot(1, 42);
+  Sample(1, 1, 800);
+  const std::string plain = At(GEF_Get_history_data, 1, 1);
+  Db_raw_put(hvdm_damper_enabled, 1, 2);
+  Db_raw_put(hvdm_cntl_mthd, 3, 2);
+  EXPECT_EQ(At(GEF_Get_history_data, 1, 1), "  800");
+  EXPECT_NE(plain, "  800");
+  // A generic device's temperature in degrees Celsius.
+  Point(43, 16, 15, 18, octl_generic_value);
+  Db_puta(std::array<uint8_t, 3>{4, 0, 3}.data(), hist_ldp_param_args, 43);
+  Slot(1, 43);
+  Sample(1, 1, 500);  // 50.0 F
+  EXPECT_EQ(At(GEF_Get_history_data, 1, 1), " 50.0");
+  Db_raw_put(syst_mmiunits_temp, UNIT_DEGC);
+  EXPECT_EQ(At(GEF_Get_history_data, 1, 1), " 10.0");
 }
 
 }  // namespace

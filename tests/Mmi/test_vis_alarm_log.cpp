@@ -504,3 +504,38 @@ TEST_F(VisAlarmLog, TheDeviceAndCaseIdsRunTheirOwnFunctions) {
 }
 
 }  // namespace
+
+namespace {
+
+// Nine active rows at four a page: three pages; the page-down line shows
+// where a next page exists, the page-up line only on the last one.
+TEST_F(VisAlarmLog, ThePageIndicatorsFollowTheListedRows) {
+  Log(9, 9);
+  for (int p = 0; p < 9; p++) Log_row(p, FIXED, 0, 1, 0, 0);
+  const struct {
+    int page;
+    bool down, up;
+  } pages[] = {{1, true, false}, {2, true, false}, {3, false, true}};
+  for (const auto& pg : pages) {
+    Page(pg.page, 4);
+    fld.o = 5;  // the first row of the next page
+    fld.width = 40;
+    EXPECT_EQ(Vis(VIF_Alarm_count), pg.down) << pg.page;
+    EXPECT_EQ(screen_state.total_pages, 3);
+    const std::string down = Get(GEF_Get_pagedown_indicator);
+    EXPECT_NE(down.find(std::to_string(pg.page) + "/3"), std::string::npos) << down;
+    fld.o = 0;
+    const std::string up = Get(GEF_Get_pageup_indicator);
+    EXPECT_EQ(!up.empty(), pg.up) << pg.page << " " << up;
+  }
+  // One page of rows: a single page, no page-up line.
+  SetUp();
+  Log(2, 2);
+  for (int p = 0; p < 2; p++) Log_row(p, FIXED, 0, 1, 0, 0);
+  Page(1, 4);
+  fld.o = 5;
+  EXPECT_FALSE(Vis(VIF_Alarm_count));
+  EXPECT_EQ(screen_state.total_pages, 1);
+}
+
+}  // namespace
