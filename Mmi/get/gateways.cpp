@@ -201,7 +201,9 @@ void Generic_IO_info(int) {
   char want[24] = "";
   bp_addr a{};
   if (Db_bp_from_node(&a, 16, addr) && a.bpidx) {
-    const int32_t slot = Db_getval(octl_generic_file_idx, IDX_BPINDEX, a.bpidx);
+    const int32_t slot = a.bpidx <= Dim_bound(octl_generic_file_idx, 0)
+                             ? Db_getval(octl_generic_file_idx, a.bpidx)
+                             : 0;
     if (slot >= 1 && slot <= Dim_bound(octl_generic_device_name, 0))
       Db_gets(want, octl_generic_device_name, slot);
   }

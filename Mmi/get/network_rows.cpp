@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Database/dimkinds.h"
 #include "Database/engine/bp_addr.h"
 #include "Database/engine/db.h"
 #include "Database/engine/dict.h"
@@ -258,4 +259,69 @@ int Format_point_online_status(char* out, size_t size, int t, int32_t k) {
                                  : FPH_Error_1210));
   }
   return s;
+}
+
+namespace {
+
+// A setting kept per node in the dictionary but used as one value: its
+// first element.
+int32_t First_of(int32_t pnum) {
+  return Dim_bound(pnum, 0) > 0 ? Db_getval(pnum, 1) : Db_getval(pnum);
+}
+
+bool Text_at(char* out, size_t size, int32_t pnum, int32_t i) {
+  out[0] = '\0';
+  if (i < 1 || i > Dim_bound(pnum, 0)) return false;
+  char t[48] = "";
+  Db_gets(t, pnum, i);
+  snprintf(out, size, "%s", t);
+  return true;
+}
+
+}  // namespace
+
+void Format_generic_device_choice(char* out, size_t size, int kind, int index, int* choice,
+                                  const int32_t* ctx) {
+  if (size == 0) return;
+  out[0] = '\0';
+  *choice = 0;
+  const int base = First_of(octl_generic_list_type) ? 2 : 1;
+  int32_t bp;
+  switch (kind) {
+    case 1: bp = Db_getval(hvgn_addr, ctx[DK_AH]); break;
+    case 4: bp = Db_getval(emgn_addr, ctx[DK_EM]); break;
+    case 2: bp = Db_getval(rfgn_pack, ctx[DK_SG]); break;
+    case 3:
+      if (Db_getval(rfct_type, ctx[DK_SG], index) == 0) {
+        snprintf(out, size, "%s", Get_phrase(FPH_Monitoring_2107));
+        *choice = 1;
+        return;
+      }
+      bp = Db_getval(rfgn_addr, ctx[DK_SG], index, 1);
+      break;
+    default: bp = Db_getval(rfgn_addr, ctx[DK_SG], ctx[DK_CT], index); break;
+  }
+  const int32_t f = bp >= 1 && bp <= Dim_bound(octl_generic_file_idx, 0)
+                        ? Db_getval(octl_generic_file_idx, bp)
+                        : 0;
+  if (f == 0) {
+    snprintf(out, size, "%s", Get_phrase(FPH_None_2241));
+    return;
+  }
+  char id[48], file[48];
+  Text_at(id, sizeof id, octl_generic_device_id, f);
+  Text_at(file, sizeof file, octl_generic_filename, f);
+  const int32_t n = First_of(octl_generic_list_num);
+  int j = 0;
+  for (; j < n; j++) {
+    const int32_t e = Db_getval(octl_generic_list_idx, j + 1);
+    char eid[48], efile[48];
+    if (!Text_at(eid, sizeof eid, octl_generic_devlist_id, e)) continue;
+    Text_at(efile, sizeof efile, octl_generic_devlist_filename, e);
+    if (std::strcmp(eid, id) != 0 || std::strcmp(efile, file) != 0) continue;
+    Text_at(out, size, octl_generic_devlist_name, e);
+    break;
+  }
+  *choice = j + base;
+  if (j == n) Text_at(out, size, octl_generic_device_name, f);
 }

@@ -18,6 +18,11 @@ void Format_node_row(char* out, size_t size, int row, const dup_node_entry* list
 void Format_io_module_row(char* out, size_t size, int n, int m, int shown);
 // The online text of board point k of point type t; returns 0..3.
 int Format_point_online_status(char* out, size_t size, int t, int32_t k);
+// The name of the generic device model on an equipment (kind 1 air handler,
+// 4 meter, 2 suction pack, 3 circuit `index`, other: case `index`) of the
+// context ctx, and its number in the selection list (0 none).
+void Format_generic_device_choice(char* out, size_t size, int kind, int index, int* choice,
+                                  const int32_t* ctx);
 // Header (o = 0) or row r of a communication status list; `general` on the
 // general status screen, w the field's width.
 void Format_node_comm_status(char* out, size_t size, const bdpt_row* list, int count, bool general,

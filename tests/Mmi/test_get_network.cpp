@@ -3,6 +3,7 @@
 #include <cstring>
 #include <regex>
 
+#include "Database/dimkinds.h"
 #include "Database/engine/bp_addr.h"
 #include "Mmi/get/network_rows.h"
 #include "slib/tasks.h"
@@ -275,6 +276,39 @@ TEST_F(NetRows, ShortVersionText) {
     Short_version_text(t, sizeof t);
     EXPECT_STREQ(t, c.out) << c.in;
   }
+}
+
+TEST_F(NetRows, GenericDeviceChoiceFromTheDeviceList) {
+  int32_t ctx[NUM_DIM_KINDS];
+  for (auto& c : ctx) c = 1;
+  Db_raw_put(hvgn_addr, 5, 1);
+  Db_raw_put(octl_generic_file_idx, 2, 5);
+  Db_puts("X_0100", octl_generic_device_id, 2);
+  Db_puts("a.xml", octl_generic_filename, 2);
+  Db_puts("Own name", octl_generic_device_name, 2);
+  Db_raw_put(octl_generic_list_num, 2, 1);
+  Db_raw_put(octl_generic_list_idx, 3, 1);
+  Db_raw_put(octl_generic_list_idx, 4, 2);
+  Db_puts("X_0100", octl_generic_devlist_id, 4);
+  Db_puts("a.xml", octl_generic_devlist_filename, 4);
+  Db_puts("Model X", octl_generic_devlist_name, 4);
+  char t[48];
+  int choice = -1;
+  Format_generic_device_choice(t, sizeof t, 1, 0, &choice, ctx);
+  EXPECT_STREQ(t, "Model X");
+  EXPECT_EQ(choice, 2);  // second entry, counted from 1
+  Db_puts("b.xml", octl_generic_devlist_filename, 4);
+  Format_generic_device_choice(t, sizeof t, 1, 0, &choice, ctx);
+  EXPECT_STREQ(t, "Own name");
+  EXPECT_EQ(choice, 3);  // the list's length + 1
+  Db_raw_put(octl_generic_file_idx, 0, 5);
+  Format_generic_device_choice(t, sizeof t, 1, 0, &choice, ctx);
+  EXPECT_STREQ(t, "None");
+  EXPECT_EQ(choice, 0);
+  Db_raw_put(rfct_type, 0, 1, 4);  // a monitoring circuit
+  Format_generic_device_choice(t, sizeof t, 3, 4, &choice, ctx);
+  EXPECT_STREQ(t, "Monitoring");
+  EXPECT_EQ(choice, 1);
 }
 
 TEST_F(NetRows, NoIdLeftOnTheStandIn) {
