@@ -82,6 +82,8 @@ struct process {
 };
 std::map<std::string, process> processes;  // by service name
 std::map<int, std::string> node_owner;     // node -> service name
+// Frames for a process whose conversation is still being opened.
+std::map<std::string, std::vector<std::vector<uint8_t>>> held;
 
 struct frame_seen {
   int fc;
@@ -241,6 +243,12 @@ bool Route_frame(const std::string& from, const uint8_t* f, size_t n) {
     return true;
   }
   auto to = node_owner.find(rnode);
+  // A process that has just connected to us may not have our conversation
+  // into it yet: its frames wait until that conversation is there.
+  if (to != node_owner.end() && processes[to->second].asked) {
+    held[to->second].emplace_back(f, f + n);
+    return true;
+  }
   if (to == node_owner.end() || !Poke_to(to->second, "Corda", f, n))
     Say("no process for node " + std::to_string(rnode) +
         ": frame fc=" + std::to_string(Get16(f + 2)) + " dropped");
@@ -262,8 +270,15 @@ intptr_t Callback(int type, int format, int hconv, const char* s1, const char* s
       return 1;
     }
     case IPC_XTYP_CONNECTED: {
-      for (auto& [name, p] : processes)
-        if (p.client == hconv) p.asked = false;
+      for (auto& [name, p] : processes) {
+        if (p.client != hconv) continue;
+        p.asked = false;
+        for (const std::vector<uint8_t>& f : held[name])
+          if (!Poke_to(name, "Corda", f.data(), f.size()))
+            Say("no process for node: frame fc=" + std::to_string(Get16(f.data() + 2)) +
+                " dropped");
+        held.erase(name);
+      }
       return 0;
     }
     case IPC_XTYP_POKE: {
