@@ -1,0 +1,249 @@
+// The communication status lists: the field nodes, the modules of remote
+// I/O controllers, the controllers whose points other units send and the
+// calculated points, by kind for the communication-alarm screens, filtered
+// by the status setting for the communication status screen, and the
+// points received from other units.
+#include <cstdint>
+#include <cstring>
+
+#include "Database/engine/bp_addr.h"
+#include "Database/engine/db.h"
+#include "Database/engine/index_codes.h"
+#include "Database/pnums.h"
+#include "Mmi/act/act_common.h"
+#include "Mmi/act/alarm_act.h"
+#include "Mmi/act/node_requests.h"
+#include "Mmi/core/screen_lists.h"
+#include "Mmi/core/screen_state.h"
+#include "Mmi/draw/redraw.h"
+#include "Mmi/edit/edit_state.h"
+#include "Mmi/mmi_ids.h"
+#include "slib/router.h"
+#include "slib/tasks.h"
+
+namespace {
+
+constexpr int RCO_TYPE = 20, CTL_TYPE = 21, CALC_KIND = 22;
+constexpr int GENERIC_TYPE = 16, PANEL_TYPE = 7, PANEL_CTL_TYPE = 14;
+constexpr int RCO_ADDRS = 99, CTL_ADDRS = 199, RCO_MODULES = 9, CALC_POINTS = 96;
+constexpr int DEV_POINTS = 28;
+constexpr int NODE_LIST_TIMEOUT = 180;
+constexpr int VIEW_ALL = 0, VIEW_ONLINE = 1, VIEW_OFFLINE = 2, VIEW_RCO = 3, VIEW_CTL = 4,
+              VIEW_CALC = 5, VIEW_FIRST_TYPE = 6;
+constexpr int INIT_VIEW_VERSION = 2;
+
+int Highest_address(int type) { return type == GENERIC_TYPE ? CTL_ADDRS : RCO_ADDRS; }
+
+int32_t Count(int plane, int type, int a) {
+  return Db_getval(dbsy_point_count, plane, type + 1, a);
+}
+int32_t Module_count(int plane, int m, int a) {
+  return Db_getval(dbsy_point_count_mod, plane, m, a);
+}
+
+// Appends a row; past the table's 255 rows the walk goes on and lists
+// nothing more (logged once a build).
+struct row_sink {
+  bool full = false;
+  bool Add(int type, int a, int b, int c) {
+    auto& l = screen_state.lists;
+    if (l.bdpt_list_len >= BDPT_LIST_MAX) {
+      if (!full) Log_list_cut("communication status list", BDPT_LIST_MAX);
+      full = true;
+      return false;
+    }
+    bdpt_row& r = l.bdpt_list[l.bdpt_list_len++];
+    r = bdpt_row{};
+    r.node_type = static_cast<uint8_t>(type);
+    r.idx1 = static_cast<uint8_t>(a);
+    r.idx2 = static_cast<uint8_t>(b);
+    r.idx3 = static_cast<uint8_t>(c);
+    return true;
+  }
+};
+
+void Empty_list(int per_page) {
+  screen_state.flds_per_page = per_page;
+  screen_state.lists.bdpt_list_len = 0;
+}
+
+// Which objects a walk keeps: every one, the online ones or the offline ones.
+enum keep { KEEP_ALL, KEEP_ONLINE, KEEP_OFFLINE };
+
+bool Keeps(keep k, bool online) { return k == KEEP_ALL || (k == KEEP_ONLINE) == online; }
+
+void Walk_rco(row_sink& s, keep k) {
+  const int plane = k == KEEP_OFFLINE ? 2 : 1;
+  for (int a = 1; a <= RCO_ADDRS; ++a) {
+    if (Count(plane, RCO_TYPE, a) == 0) continue;
+    for (int m = 1; m <= RCO_MODULES; ++m) {
+      if (Module_count(1, m, a) == 0) continue;
+      if (Keeps(k, Db_getval(dbsy_node_status_rco, a, m) != 0)) s.Add(RCO_TYPE, a, m, 0);
+    }
+  }
+}
+
+void Walk_controllers(row_sink& s, keep k) {
+  const int plane = k == KEEP_OFFLINE ? 2 : 1;
+  for (int a = 1; a <= CTL_ADDRS; ++a) {
+    if (Count(plane, CTL_TYPE, a) == 0) continue;
+    const bool online = Db_getval(dbsy_node_status, GENERIC_TYPE + 1, a) != 0;
+    if (Keeps(k, online)) s.Add(CTL_TYPE, a, 10, 0);
+  }
+}
+
+void Walk_type(row_sink& s, int type, int highest, keep k) {
+  const int plane = k == KEEP_OFFLINE ? 2 : 1;
+  for (int a = 1; a <= highest; ++a) {
+    if (Count(plane, type, a) == 0) continue;
+    if (Keeps(k, Db_getval(dbsy_node_status, type + 1, a) != 0)) s.Add(type, a, 0, 0);
+  }
+}
+
+void Walk_calc(row_sink& s, keep k) {
+  for (int p = 1; p <= CALC_POINTS; ++p) {
+    const int32_t t = Db_getval(dbsy_cal_node_type, p);
+    if (t == 0xFF) continue;
+    if (Keeps(k, Db_getval(dbsy_point_status_cal, p) != 0)) s.Add(t, 0, 0, p);
+  }
+}
+
+void Walk_everything(row_sink& s, keep k) {
+  Walk_rco(s, k);
+  Walk_controllers(s, k);
+  for (int t = 0; t <= GENERIC_TYPE; ++t) Walk_type(s, t, Highest_address(t), k);
+  Walk_calc(s, k);
+}
+
+// Whether the point of board-point index b is received by broadcast.
+bool Received(bool analog, int32_t b) {
+  if (b <= 0) return false;
+  return Db_getval(analog ? anlg_bcast : digi_bcast, IDX_BPINDEX, b) == 2;
+}
+
+void Received_module_points(row_sink& s, int type, int a, int m, int32_t map, int mi) {
+  for (int p = 1; p <= DEV_POINTS; ++p) {
+    const int32_t b = Db_getval(map, a, mi, p);
+    if (b <= 0) continue;
+    // A sensor input of this node is analog; any other point is digital.
+    bp_addr r{};
+    const bool analog = Db_bp_from_bpidx(&r, 2, b) && r.node == a;
+    if (Received(analog, b)) s.Add(type, a, m, p);
+  }
+}
+
+}  // namespace
+
+void Build_comm_status_list(int k) {
+  Empty_list(8);
+  row_sink s;
+  switch (k) {
+    case RCO_TYPE: return Walk_rco(s, KEEP_ALL);
+    case CTL_TYPE: return Walk_controllers(s, KEEP_ALL);
+    case CALC_KIND: return Walk_calc(s, KEEP_ALL);
+    default:
+      if (k < 0 || k > GENERIC_TYPE) return;
+      Walk_type(s, k, Highest_address(k), KEEP_ALL);
+      if (k == PANEL_TYPE) Walk_type(s, PANEL_CTL_TYPE, RCO_ADDRS, KEEP_ALL);
+      return;
+  }
+}
+
+void Init_OI_comm_status(int) { Build_comm_status_list(0); }
+void Init_RO_comm_status(int) { Build_comm_status_list(1); }
+void Init_SI_comm_status(int) { Build_comm_status_list(2); }
+void Init_VO_comm_status(int) { Build_comm_status_list(3); }
+void Init_16_comm_status(int) { Build_comm_status_list(4); }
+void Init_RT_comm_status(int) { Build_comm_status_list(5); }
+void Init_EM_comm_status(int) { Build_comm_status_list(6); }
+void Init_SQD_comm_status(int) { Build_comm_status_list(7); }
+void Init_HV_comm_status(int) { Build_comm_status_list(8); }
+void Init_CM_comm_status(int) { Build_comm_status_list(9); }
+void Init_DM_comm_status(int) { Build_comm_status_list(11); }
+void Init_DC_comm_status(int) { Build_comm_status_list(13); }
+void Init_CR_comm_status(int) { Build_comm_status_list(15); }
+void Init_GN_comm_status(int) { Build_comm_status_list(16); }
+void Init_RCO_comm_status(int) { Build_comm_status_list(20); }
+void Init_cal_comm_status(int) { Build_comm_status_list(22); }
+
+void Init_comm_offline(int) {
+  Empty_list(15);
+  row_sink s;
+  const int32_t view = Db_getval(syst_node_stat_display);
+  switch (view) {
+    case VIEW_ALL: Walk_everything(s, KEEP_ALL); break;
+    case VIEW_ONLINE: Walk_everything(s, KEEP_ONLINE); break;
+    case VIEW_OFFLINE: Walk_everything(s, KEEP_OFFLINE); break;
+    case VIEW_RCO: Walk_rco(s, KEEP_ALL); break;
+    case VIEW_CTL: Walk_controllers(s, KEEP_ALL); break;
+    case VIEW_CALC: Walk_calc(s, KEEP_ALL); break;
+    default:
+      if (view >= VIEW_FIRST_TYPE && view - VIEW_FIRST_TYPE <= GENERIC_TYPE)
+        Walk_type(s, view - VIEW_FIRST_TYPE, Highest_address(view - VIEW_FIRST_TYPE), KEEP_ALL);
+      break;
+  }
+  if (unit_type != JX) return;
+  // A remote window shows the unit's versions or statuses: the status
+  // fields read the version list in the version view.
+  const int32_t pnum = Db_getval(syst_init_stat_display) == INIT_VIEW_VERSION ? 999 : 0;
+  for (int i = 0; i < Num_v_flds(); ++i) {
+    v_fld& f = edit_state.v_flds[i];
+    if (f.gef == GEF_Get_node_comm_status && f.o != 0) f.pnum = static_cast<uint16_t>(pnum);
+  }
+  if (screen_state.previous_screen == edit_state.current_screen) return;
+  const uint16_t parms[4] = {
+      static_cast<uint16_t>(ndb_id_string), static_cast<uint16_t>(ndb_generic_model_id),
+      static_cast<uint16_t>(ndb_generic_model_version), static_cast<uint16_t>(ndb_node_to_idx)};
+  uint8_t body[sizeof parms];
+  std::memcpy(body, parms, sizeof body);  // host order: the link swaps by function code
+  Request_unit_list(body, sizeof body, this_QX_addr, NODE_LIST_TIMEOUT);
+}
+
+void Init_receive_point_comm_status(int) {
+  Empty_list(8);
+  row_sink s;
+  for (int a = 1; a <= RCO_ADDRS && !s.full; ++a) {
+    if (Count(1, RCO_TYPE, a) == Count(2, RCO_TYPE, a)) continue;
+    for (int m = 1; m <= RCO_MODULES && !s.full; ++m) {
+      const int32_t c1 = Module_count(1, m, a), c2 = Module_count(2, m, a);
+      if (c1 == 0 || c2 == 0 || c1 == c2) continue;
+      Received_module_points(s, RCO_TYPE, a, m, dbsy_rco_bp_index, m);
+    }
+  }
+  for (int a = 1; a <= CTL_ADDRS && !s.full; ++a) {
+    if (Count(1, CTL_TYPE, a) == Count(2, CTL_TYPE, a)) continue;
+    for (int m = 10; m <= 11 && !s.full; ++m)
+      Received_module_points(s, CTL_TYPE, a, m, dbsy_ctl_bp_index, m - 9);
+  }
+  struct board_kind {
+    int type;
+    int32_t map;
+    bool analog;
+  };
+  static const board_kind boards[] = {{1, dbsy_digi_ro_bp_index, false},
+                                      {2, dbsy_anlg_si_bp_index, true},
+                                      {0, dbsy_digi_oi_bp_index, false}};
+  for (const board_kind& k : boards) {
+    for (int a = 1; a <= RCO_ADDRS && !s.full; ++a) {
+      if (Count(1, k.type, a) == Count(2, k.type, a)) continue;
+      for (int p = 1; p <= 8 && !s.full; ++p)
+        if (Received(k.analog, Db_getval(k.map, a, p)) && !s.Add(k.type, a, 0, p)) break;
+    }
+  }
+  for (int p = 1; p <= CALC_POINTS && !s.full; ++p) {
+    const int32_t t = Db_getval(dbsy_cal_node_type, p);
+    if (t == 0xFF) continue;
+    if (Received(t == 2, Db_getval(dbsy_cal_bp_index, p))) s.Add(t, 0, 0, p);
+  }
+}
+
+// The status screen's filter: the list is built again for the new choice,
+// from its first page.
+void Put_node_stat_display(int) {
+  const int32_t v = edit_state.fld_val_buf.value;
+  if (v < 0 || v > VIEW_FIRST_TYPE + GENERIC_TYPE) return;
+  Gl_putval(v, syst_node_stat_display);
+  screen_state.page_num = 1;
+  screen_state.page_offset = 0;
+  Raise_refresh(4);
+}
