@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "Database/engine/db.h"
+#include "Database/hooks/rtc_si.h"
 #include "Database/pnums.h"
 #include "devices/have_records.h"
 #include "devices/octl_types.h"
@@ -131,6 +132,46 @@ void Store_node_version(int node_type, const msg_buf* reply, const char* text) {
   Gl_puts(text, octl_mirex_rtc_version, bpidx);
 }
 
+// The rooftop controller's offsets of the sensor types 1..8 and the air
+// handler's own offsets of the same sensors.
+struct rtc_offset {
+  int32_t reported, own;
+};
+constexpr rtc_offset rtc_offsets[8] = {
+    {wkrt_ofst_return_temp, hvac_return_temp_offset},
+    {wkrt_ofst_supply_temp, hvac_supply_temp_offset},
+    {wkrt_ofst_zone1_temp, hvac_zone1_temp_offset},
+    {wkrt_ofst_zone2_temp, hvac_zone2_temp_offset},
+    {wkrt_ofst_outside_temp, hvac_out_temp_offset},
+    {wkrt_ofst_zone1_humid, hvac_zone1_hum_offset},
+    {wkrt_ofst_zone2_humid, hvac_zone2_hum_offset},
+    {wkrt_ofst_outside_humid, hvac_out_hum_offset},
+};
+
+// While the unit does not write the offsets to the controller
+// (hvac_rtc_auto_write_enable 0), the air handler's own offsets follow the
+// controller's: each offset the answer carried, of a sensor type configured on
+// one of the controller's slots, that differs from the air handler's.
+void Follow_rtc_offsets(const msg_buf* reply, const bool (&carried)[8]) {
+  if (Db_getval(hvac_rtc_auto_write_enable) != 0) return;
+  const int node = reply->sndr & 0xFF;
+  const bptype_def& bt = bptype_defs[NODE_TYPE_RT];
+  if (node < 1 || node > bt.max_addr) return;
+  const int32_t bpidx = Db_getval(bt.pnum[4], node);
+  if (bpidx <= 0) return;
+  const int32_t a = Db_getval(octl_rtc_ah_num, IDX_BPINDEX, bpidx);
+  if (a < 1) return;
+  for (int t = 1; t <= 8; ++t) {
+    if (!carried[t - 1]) continue;
+    bool configured = false;
+    for (int k = 1; k <= 8 && !configured; ++k)
+      configured = Db_getval(Rtc_si_type_cfg_pnum(k), a) == t;
+    if (!configured) continue;
+    const float v = Db_getfval(rtc_offsets[t - 1].reported);
+    if (v != Db_getfval(rtc_offsets[t - 1].own, a)) Gl_putfval(v, rtc_offsets[t - 1].own, a);
+  }
+}
+
 }  // namespace
 
 void Set_mmi_comm_flags(char mask, int run_enter) {
@@ -159,6 +200,11 @@ int Store_octl_reply(int node_type, const msg_buf* reply) {
   const int len = std::min<int>(reply->len, MSG_BODY_SIZE);
   const uint8_t* body = reply->body;
   int pos = 0, stored = 0;
+  bool carried[8] = {};
+  const auto done = [&] {
+    if (node_type == NODE_TYPE_RT) Follow_rtc_offsets(reply, carried);
+    return stored;
+  };
   while (pos < len) {
     const int at = pos;
     int id = body[pos++];
@@ -171,7 +217,7 @@ int Store_octl_reply(int node_type, const msg_buf* reply) {
     if (id >= t.count || size <= 0 || !Decode(t.points[id], size, body + pos, len - pos, &v)) {
       Pc_printf("ERROR: %s reply from %04X: point %d at byte %d unknown or cut, rest ignored\n",
                 t.code, reply->sndr, id, at);
-      return stored;
+      return done();
     }
     pos += v.used;
     if (node_type == NODE_TYPE_RT && id == VERSION_POINT && v.used > RT_VERSION_BLANK + 1)
@@ -180,11 +226,13 @@ int Store_octl_reply(int node_type, const msg_buf* reply) {
     if (t.first_pnum && pnum <= t.last_pnum && Db_parm_def(pnum)) {
       Put_value(pnum, v);
       ++stored;
+      for (int k = 0; k < 8; ++k)
+        if (pnum == rtc_offsets[k].reported) carried[k] = true;
     }
     if (id == VERSION_POINT && v.form == FORM_TEXT &&
         (node_type == NODE_TYPE_ZMX || node_type == NODE_TYPE_RT))
       Store_node_version(node_type, reply, reinterpret_cast<const char*>(v.bytes));
   }
   Gl_putval(0, solvo_upload_flag);
-  return stored;
+  return done();
 }

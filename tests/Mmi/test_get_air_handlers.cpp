@@ -263,4 +263,98 @@ TEST_F(GetHvacUnits, GenericUnitsWithoutFileOrNode) {
   EXPECT_STREQ(t, "Offline");
 }
 
+// ---- CT controllers and the rooftop controller's values ---------------------------
+class GetHvacControllers : public GetHvacUnits {
+ protected:
+  uint8_t* Status() {
+    Db_raw_put(hvac_ct_addr, BP, 1);
+    const parm_def* s = Db_parm_def(hvac_ct_nvostatus);
+    return Db_elem_ptr(s, Db_elem_of(s, BP));
+  }
+  uint8_t* Channels() {
+    const parm_def* s = Db_parm_def(hvac_ct_nvochanvals);
+    return Db_elem_ptr(s, Db_elem_of(s, BP));
+  }
+};
+
+TEST_F(GetHvacControllers, StatusLinesAndOutputs) {
+  fld.o = 1;
+  EXPECT_EQ(Get(GEF_Get_ZEVOZ_current_status), "?");  // no controller
+  uint8_t* st = Status();
+  st[2] = 0x05;  // cooling and dehumidify
+  EXPECT_EQ(Get(GEF_Get_ZEVOZ_current_status), "Dehumidify");
+  st[2] = 0x00;
+  st[3] = 0x20;  // heat-reclaim flush (bit 13)
+  EXPECT_EQ(Get(GEF_Get_ZEVOZ_current_status), "HR flush");
+  struct {
+    int output;  // j, 0..22
+    const char* shown;
+  } cases[] = {{13, "f"}, {3, "3"}, {9, "3"}, {0, "1"}, {21, "1"}};
+  for (const auto& c : cases) {
+    memset(st + 6, 0, 12);
+    st[6 + c.output / 8] = static_cast<uint8_t>(1 << (c.output % 8));
+    fld.o = static_cast<uint16_t>(c.output + 1);
+    EXPECT_EQ(Get(GEF_Get_ZEVOZ_output_status), c.shown) << c.output;
+  }
+  memset(st + 6, 0, 12);
+  st[2] = 0x80;  // group 1..6 locked
+  fld.o = 3;
+  EXPECT_EQ(Get(GEF_Get_ZEVOZ_output_status), "k");
+  fld.o = 9;
+  EXPECT_EQ(Get(GEF_Get_ZEVOZ_output_status), "-");
+  st[9] = 0x04;  // output 2 overridden, on
+  st[12] = 0x04;
+  fld.o = 3;
+  EXPECT_EQ(Get(GEF_Get_ZEVOZ_output_status), "O");
+  Get(GEF_Get_ZEVOZ_output_override);
+  EXPECT_EQ(edit_state.fld_val_buf.value, 1);
+}
+
+TEST_F(GetHvacControllers, TemperaturesAndChannelsWithoutAValue) {
+  Status();
+  Ct(0x7FFF, 0, 0);
+  fld.o = 2;
+  EXPECT_EQ(Get(GEF_Get_ZEVOZ_current_temps), "n/a");
+  Ct(725, 0, 0);
+  EXPECT_EQ(Get(GEF_Get_ZEVOZ_current_temps), "72.5");
+  fld.o = 3;
+  EXPECT_EQ(Get(GEF_Get_ZEVOZ_current_temps), "*");
+  uint8_t* ch = Channels();
+  const int16_t v[] = {1501, 1500, -401};
+  memcpy(ch, v, sizeof v);
+  const char* shown[] = {"n/a", "150.0", "n/a"};
+  for (int o = 1; o <= 3; o++) {
+    fld.o = static_cast<uint16_t>(o);
+    EXPECT_EQ(Get(GEF_Get_ZEVOZ_current_channels), shown[o - 1]) << o;
+  }
+  ch[30] = 0x08;
+  fld.o = 17;
+  EXPECT_EQ(Get(GEF_Get_ZEVOZ_current_channels), "Open");
+  fld.o = 16;
+  EXPECT_EQ(Get(GEF_Get_ZEVOZ_current_channels), "Closed");
+}
+
+TEST_F(GetHvacControllers, RooftopFilterTimersAndLockouts) {
+  Db_raw_put(wkrt_filter_timer_total, 3 * 3600 + 5 * 60 + 59);
+  EXPECT_EQ(Get(GEF_Get_RTC_elapse_filter), "3:05");
+  fld.pnum = hvdm_amb_lockout_enable;
+  Ah(hvdm_amb_lockout_enable, 0x0A);
+  const bool expect[] = {false, true, false, true, true};  // o = 1..3, then 8 for the rest
+  for (int o = 1; o <= 5; o++) {
+    fld.o = static_cast<uint16_t>(o);
+    Get(GEF_Get_rtc_damper_lockout);
+    EXPECT_EQ(edit_state.fld_val_buf.value, expect[o - 1] ? 1 : 0) << o;
+  }
+}
+
+// A humidity-sensor choice beyond the sensors shows "None" and the device's
+// parameter keeps its value.
+TEST_F(GetHvacControllers, HumiditySensorChoiceWritesNothing) {
+  Db_raw_put(hvgn_addr, BP, 1);
+  Db_putval(9, octl_generic_value, BP, 5);
+  fld.pnum = 1;
+  EXPECT_EQ(Get(GEF_Get_gn_hvac_hum_snsr), "None");
+  EXPECT_EQ(Db_getval(octl_generic_value, BP, 5), 9);
+}
+
 }  // namespace

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <string>
 
+#include "Database/engine/index_codes.h"
+#include "Database/hooks/rtc_si.h"
 #include "devices/node_reply.h"
 #include "devices/octl_types.h"
 #include "slib/msgbuf.h"
@@ -167,6 +169,30 @@ TEST(NodeRequest, AnAnswerMatchesFcAddressesAndTransaction) {
     EXPECT_FALSE(Node_request_answered_by(&o)) << field;
   }
   mmi_node_request = {};
+}
+
+// While the unit does not write the offsets, a rooftop controller's answer
+// carries its offsets over into its air handler's own, for the sensor types
+// the controller has on its slots; otherwise they stay.
+TEST_F(NodeReply, RooftopOffsetsFollowTheController) {
+  constexpr int NODE = 5, BP = 7, AH = 2;
+  Db_raw_put(dbsy_octl_rt_bp_index, BP, NODE);
+  Db_putval(AH, octl_rtc_ah_num, IDX_BPINDEX, BP);
+  for (int k = 1; k <= 8; ++k) Db_raw_put(Rtc_si_type_cfg_pnum(k), 0, AH);
+  Db_raw_put(rtc_si2_type_cfg, 6, AH);  // zone 1 humidity on slot 2; no supply sensor
+  struct {
+    int auto_write;
+    float zone1_humid, supply;
+  } cases[] = {{1, 1.0f, 1.0f}, {0, -2.5f, 1.0f}};
+  for (const auto& c : cases) {
+    Db_raw_put(hvac_rtc_auto_write_enable, c.auto_write);
+    Db_putfval(1.0f, hvac_zone1_hum_offset, AH);
+    Db_putfval(1.0f, hvac_supply_temp_offset, AH);
+    msg_buf m = Reply(NODE, {62, 0xE7, 0xFF, 68, 0x0C, 0x00});  // -2.5 and 1.2
+    EXPECT_EQ(Store_octl_reply(NODE_TYPE_RT, &m), 2);
+    EXPECT_FLOAT_EQ(Db_getfval(hvac_zone1_hum_offset, AH), c.zone1_humid) << c.auto_write;
+    EXPECT_FLOAT_EQ(Db_getfval(hvac_supply_temp_offset, AH), c.supply) << c.auto_write;
+  }
 }
 
 }  // namespace
