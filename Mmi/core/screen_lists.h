@@ -31,6 +31,9 @@ constexpr uint8_t EVAP_END = 0xFF;
 // end row.
 constexpr int EVAP_LIST_MAX = 5 * 40 * 15;
 
+// Outputs of a display case unit the service screen overrides.
+constexpr int DCU_OUTPUTS = 7;
+
 // The file chosen on the file screens.
 constexpr int MMI_FILEPATH_SIZE = 41;
 
@@ -44,6 +47,9 @@ struct screen_lists_rec {
   // byte: a full rack has 3000 rows).
   uint16_t evap_num = 1;
   int32_t current_evaporator = 1;
+  // The override state of each output of the display case unit shown on
+  // its service screen, as its actions keep it.
+  uint8_t dcu_ovrds[DCU_OUTPUTS];
   // The login screen's two numbers typed so far: [1] the authorization code,
   // [2] the account number.
   int32_t auth_code_entered[3];

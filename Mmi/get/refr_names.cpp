@@ -30,7 +30,7 @@ bool Pack(int r) { return Db_getval(refr_type_of_rack, r) == 2; }
 // The pack controller's board point and whether it is on line.
 bool Pack_controller(int g, int* status) {
   int node = 0;
-  if (!Node_bp_of(rfgn_pack, g, 1, 1, &node)) return false;
+  if (!Node_bp_of(rfgn_pack, g, 0, 0, &node)) return false;
   *status = Db_getval(dbsy_node_status, NODE_TYPE_DIM_GN + 1, node);
   return true;
 }
@@ -100,7 +100,7 @@ void Generic_name(char* out, size_t n, int g, int c, int k) {
 int Node_bp_of(int32_t map, int g, int c, int k, int* node) {
   bp_addr a{};
   if (node) *node = 0;
-  const int rc = map == rfgn_pack ? Db_getbpaddr(&a, map, g) : Db_getbpaddr(&a, map, g, c, k);
+  const int rc = c == 0 ? Db_getbpaddr(&a, map, g) : Db_getbpaddr(&a, map, g, c, k);
   if (rc != DB_AOK || a.bpidx == 0) return 0;
   if (node) *node = a.node;
   return a.bpidx;

@@ -7,7 +7,8 @@
 #include <cstdint>
 
 // The board point of a controller map element when it is allocated (its
-// node's records are indexed by it), else 0; the node address in *node.
+// node's records are indexed by it), else 0; the node address in *node. A
+// map of one index takes g alone (c = 0).
 int Node_bp_of(int32_t map, int g, int c, int k, int* node = nullptr);
 // Whether the node of a node type (0..16) at that address is on line.
 bool Node_online(int node_type, int node);

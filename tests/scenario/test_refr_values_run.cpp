@@ -1,0 +1,45 @@
+// The refrigeration value screens seen from outside: the rack overview
+// names the device under the cursor and shows its state.
+#include <fstream>
+#include <string>
+
+#include "Database/pnums.h"
+#include "mon_changes.h"
+#include "winqx_run.h"
+
+namespace {
+
+class Refr_values_run : public Winqx_run {
+ protected:
+  void SetUp() override {
+    Winqx_run::SetUp();
+    std::ofstream(dir + "/TELVIO.INI") << "[Zud AD]\nWatchOption=-3\n";
+  }
+  static std::string Row(const std::string& out, int r) {
+    char head[8];
+    snprintf(head, sizeof head, "\n%02d|", r);
+    const size_t at = out.rfind(head);
+    return at == std::string::npos ? "" : out.substr(at + 4, out.find('|', at + 4) - at - 4);
+  }
+  // One rack with one suction group of two compressors, the first running.
+  static std::string Rack() {
+    return Put(syst_auth_level, "1", "1") + Put(refr_rack_exists, "1", "1") +
+           Put(refr_num_of_sctn_grps_per_rack, "1", "1") + Put(refr_sctn_grp_index, "1 1", "1") +
+           Put(refr_num_of_racks, "", "1") + Put(rfcp_num_of_comp, "1", "2") +
+           Put(rfcp_status, "1 1", "3");
+  }
+};
+
+// Main menu, Refrigeration, Suction, the group, its overview entry.
+TEST_F(Refr_values_run, OverviewShowsTheCompressorUnderTheCursor) {
+  int code;
+  const std::string out =
+      Run(Rack() + "KEY ENTER; KEY RIGHT ENTER; KEY ENTER; KEY ENTER; SCREEN DUMP o; LOGOFF", &code,
+          "--virtual-clock");
+  EXPECT_EQ(code, 0) << out;
+  ASSERT_EQ(Row(out, 0).substr(0, 7), "01-0801") << out;
+  EXPECT_NE(Row(out, 20).find("Compressor"), std::string::npos) << out;
+  EXPECT_EQ(Row(out, 21).substr(20, 2), "On") << out;
+}
+
+}  // namespace
