@@ -275,3 +275,10 @@ void Build_mlc_list(int s) {
   if (cut) Log_list_cut("suction float list", 600);
   Db_putval(row, list_count);
 }
+
+// The suction float screens: the float list of the context's group, 15 a
+// page.
+void Init_MLC_screen(int) {
+  screen_state.flds_per_page = 15;
+  Build_mlc_list(edit_state.cur_dim[DK_SG]);
+}

@@ -18,6 +18,16 @@
 // Scratch cells screen actions fill and value functions read by the field's o.
 constexpr int MMI_CELLS = 76;
 
+// What some status values last showed, so that a change of state rebuilds
+// the screen once: the suction and condenser inverters (set at start), the
+// compressors of each suction group, the rack's heat reclaim and the
+// water-cooled condenser's pump (clear at start).
+struct value_transitions {
+  uint8_t suction_inverter = 1, condenser_inverter = 1;
+  uint8_t compressor_on[5][9] = {};
+  uint8_t heat_reclaim = 0, wcc_pump = 0;
+};
+
 struct screen_state_rec {
   // Paging of list screens: the page shown (1 first), the offset its value
   // functions add, the fields one page holds, set on a page's first pass.
@@ -114,6 +124,7 @@ struct screen_state_rec {
   // rooftop controller's fan going into or out of its lockout (1 running,
   // 2 locked out). Both start armed.
   uint8_t hvac_fan_transition = 1, rtc_fan_transition = 1;
+  value_transitions transitions;
 };
 extern screen_state_rec screen_state;
 

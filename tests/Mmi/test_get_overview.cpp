@@ -53,7 +53,12 @@ std::vector<shape> GetOverview::lines;
 TEST_F(GetOverview, TheirIdsRunTheirOwnFunctions) {
   for (int id = GEF_Custom_border; id <= GEF_Animate_evap_cond_fan_icon; id++)
     EXPECT_FALSE(Is_stand_in(id)) << id;
-  for (int id = GEF_Set_condenser; id <= GEF_Get_DCU_channel_type; id++)
+  for (int id = GEF_Set_condenser; id <= GEF_Get_DCU_stat_str; id++)
+    EXPECT_FALSE(Is_stand_in(id)) << id;
+  for (int id = GEF_Get_DCU_system_temp; id <= GEF_Get_evap_leakage; id++)
+    if (id != 5415) EXPECT_FALSE(Is_stand_in(id)) << id;
+  for (int id : {GEF_Get_schedule_bar, GEF_Get_GTE_bar, GEF_Get_GTE_val, GEF_Get_GTE_sel,
+                 GEF_Get_GTE_name_and_stat, GEF_Get_circuit_or_case_name, GEF_Get_GSP_name})
     EXPECT_FALSE(Is_stand_in(id)) << id;
   for (int id : {GEF_Get_top_unloader_icon, GEF_Get_top_unloader_icon_patt,
                  GEF_Get_bottom_unloader_icon, GEF_Get_bottom_unloader_icon_patt})
@@ -303,6 +308,117 @@ TEST_F(GetDcu, DegreeMasterTimes) {
   EXPECT_EQ(Member(GEF_Get_DEGM_current_value, 3), "Drip Down");
   EXPECT_EQ(Member(GEF_Get_DEGM_current_value, 6), "N/A");
   EXPECT_EQ(Member(GEF_Get_DEGM_current_value, 29), "*");
+}
+
+// ---- rack, case and schedule values ----------------------------------------------
+
+TEST_F(GetOverview, InverterStatusRedrawsOnceOnLeavingOk) {
+  edit_state.cur_dim[DK_CP] = 1;
+  Db_raw_put(rfcp_rpm_at_max, 3600, SG, 1);
+  Db_raw_put(rfcp_sctn_max_speed, 1000, SG);  // 100.0 %
+  Db_raw_put(rfcp_algo_inv_pct, 500, SG, 1);  // 50.0 %
+  fld.pnum = rfcp_algo_inv_pct;
+  Db_raw_put(rfcp_algo_inv_status, 1, SG, 1);
+  EXPECT_EQ(Get(GEF_Get_inverter_status), " 50.0%  1800 RPM");
+  struct {
+    int status, redraw;
+  } steps[] = {{3, 5}, {3, 0}, {1, 0}, {4, 5}, {0, 0}};
+  for (const auto& s : steps) {
+    screen_state.extra_refresh = 0;
+    Db_raw_put(rfcp_algo_inv_status, s.status, SG, 1);
+    Call_get_func(GEF_Get_inverter_status);
+    EXPECT_EQ(screen_state.extra_refresh, s.redraw) << s.status;
+  }
+}
+
+TEST_F(GetOverview, OilCapacityLeakAndPins) {
+  edit_state.cur_dim[DK_CP] = 1;
+  for (auto [on, text] : {std::pair{false, "OK"}, {true, "FAIL"}}) {
+    Point(rfcp_oil_mntr, 5, on, SG, 1);
+    EXPECT_EQ(Get(GEF_Get_oil_pressure), text);
+  }
+  Db_raw_put(refr_rack_pattern1_index, 0, SG);
+  Db_raw_put(rfsg_step_capacity, 1234, SG, 1);
+  fld.token = TKN_FLOAT;
+  Call_get_func(GEF_Get_pattern_step_capacity);
+  EXPECT_EQ(Fld_float(edit_state.fld_val_buf), 0.0f);
+  fld.token = TKN_STRING;
+  edit_state.cur_dim[DK_LEAK] = 1;
+  Db_raw_put(bptype_defs[2].pnum[0], 1, 6);
+  Db_raw_put(glob_leak_detect, 6, 1);
+  // Tenths of ppm rounded half away from zero (the sensor keeps tenths).
+  for (auto [tenths, text] : {std::pair{13, "13ppm"}, {-13, "-13ppm"}, {12, "12ppm"}}) {
+    Db_raw_put(anlg_current_value, tenths, 6);
+    EXPECT_EQ(Get(GEF_Get_leakage), text);
+  }
+  // A pin read as 0 shows as 6 minus the pin code; another value stays.
+  fld.pnum = wkzmx_hwpin_lite;
+  fld.token = TKN_INT;
+  Db_raw_put(wkzmx_hwpin_fan, 2);
+  for (auto [read, shown] : {std::pair{0, 4}, {3, 3}}) {
+    Db_raw_put(wkzmx_hwpin_lite, read);
+    Call_get_func(GEF_Get_MXA_fan_status);
+    EXPECT_EQ(edit_state.fld_val_buf.value, shown) << read;
+  }
+}
+
+// Defrost intervals by circuit kind, in minutes of the day.
+TEST_F(GetOverview, ScheduleBars) {
+  fld.o = 1;
+  Db_raw_put(rfct_type, 0, SG, 1);
+  Db_raw_put(rfct_defr_num_per_day, 3, SG, 1);
+  Db_raw_put(rfct_defr_interval, 30, SG, 1);
+  Db_raw_put(rfct_defr_dripdown_interval, 90, SG, 1);
+  for (auto [i, t] : {std::pair{1, 600}, {2, 1400}, {3, 2200}})
+    Db_raw_put(rfct_defr_start_time, t, SG, 1, i);
+  Call_get_func(GEF_Get_schedule_bar);
+  EXPECT_EQ(lcd_state.text_artwork, 6);
+  ASSERT_EQ(lcd_state.bar_sched_count, 3);
+  const int want[3][2] = {{360, 391}, {840, 871}, {1320, 1351}};
+  for (int i = 0; i < 3; i++) {
+    EXPECT_EQ(lcd_state.bar_sched_start[i], want[i][0]);
+    EXPECT_EQ(lcd_state.bar_sched_stop[i], want[i][1]);
+  }
+  Db_raw_put(rfct_type, 4, SG, 1);  // degree master: evenly spread from the first start
+  Db_raw_put(rfdm_num_of_defr, 4, SG, 1);
+  Db_raw_put(rfzmx_defr_duration_sp, 45, SG, 1);
+  Db_raw_put(rfdm_drip_fan_delay, 5, SG, 1, 1);
+  Db_raw_put(rfct_defr_start_time, 2330, SG, 1, 1);
+  Call_get_func(GEF_Get_schedule_bar);
+  ASSERT_EQ(lcd_state.bar_sched_count, 4);
+  const int starts[4] = {1410, 330, 690, 1050};
+  for (int i = 0; i < 4; i++) EXPECT_EQ(lcd_state.bar_sched_start[i], starts[i]);
+  EXPECT_EQ(lcd_state.bar_sched_stop[0], 1460);
+  Db_raw_put(rfdm_num_of_defr, 20, SG, 1);
+  Call_get_func(GEF_Get_schedule_bar);
+  EXPECT_EQ(lcd_state.bar_sched_count, 12);
+  for (int t : {1, 3}) {
+    Db_raw_put(rfct_type, t, SG, 1);
+    Call_get_func(GEF_Get_schedule_bar);
+    EXPECT_EQ(lcd_state.bar_sched_count, 0) << t;
+  }
+  fld.o = 12;
+  EXPECT_EQ(Get(GEF_Get_GSP_name), "Schedule 12");
+}
+
+TEST_F(GetOverview, FloatBarOfTheDay) {
+  Db_raw_put(syst_io_network_status, 0xFF);
+  Db_raw_put(list_count, 2);
+  Db_raw_put(list_circ, 1, 2);
+  Db_raw_put(list_case, 1, 2);
+  Db_raw_put(list_time, 720, 2);
+  Page(1, 15);
+  fld.o = 2;
+  Call_get_func(GEF_Get_GTE_bar);
+  EXPECT_EQ(lcd_state.text_artwork, 5);
+  EXPECT_EQ(lcd_state.bar_graph_end, 50);
+  lcd_state.text_artwork = 0;
+  fld.o = 3;  // past the list
+  EXPECT_EQ(Get(GEF_Get_GTE_bar), "");
+  EXPECT_EQ(lcd_state.text_artwork, 0);
+  fld.o = 1;
+  fld.width = 40;
+  EXPECT_EQ(Get(GEF_Get_GTE_name_and_stat), "Float up (all satisfied)");
 }
 
 }  // namespace

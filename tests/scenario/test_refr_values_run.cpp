@@ -42,4 +42,29 @@ TEST_F(Refr_values_run, OverviewShowsTheCompressorUnderTheCursor) {
   EXPECT_EQ(Row(out, 21).substr(20, 2), "On") << out;
 }
 
+// The group's float: one rack, one group, nothing asks for a lower suction.
+TEST_F(Refr_values_run, FloatScreenShowsAllSatisfied) {
+  int code;
+  const std::string out = Run(
+      Rack() +
+          "KEY ENTER; KEY RIGHT ENTER; KEY ENTER; KEY DOWN DOWN DOWN ENTER; SCREEN DUMP f; LOGOFF",
+      &code, "--virtual-clock");
+  EXPECT_EQ(code, 0) << out;
+  ASSERT_EQ(Row(out, 0).substr(0, 7), "01-0262") << out;
+  EXPECT_NE(Row(out, 1).find("Float up (all satisfied)"), std::string::npos) << out;
+}
+
+// The compressor's drive OK at 50 % of 3600 RPM at full speed.
+TEST_F(Refr_values_run, DriveStatusShowsSpeedAndRpm) {
+  int code;
+  const std::string out =
+      Run(Rack() + Put(rfcp_inv_cntl_type, "1 1", "1") + Put(rfcp_rpm_at_max, "1 1", "3600") +
+              Put(rfcp_algo_inv_status, "1 1", "1") + Put(rfcp_algo_inv_pct, "1 1", "50.0") +
+              "KEY ENTER; KEY RIGHT ENTER; KEY ENTER; KEY DOWN ENTER; SCREEN DUMP d; LOGOFF",
+          &code, "--virtual-clock");
+  EXPECT_EQ(code, 0) << out;
+  ASSERT_EQ(Row(out, 0).substr(0, 7), "01-0116") << out;
+  EXPECT_NE(Row(out, 4).find("50.0%  1800 RPM"), std::string::npos) << out;
+}
+
 }  // namespace

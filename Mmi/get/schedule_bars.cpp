@@ -1,0 +1,162 @@
+// Values drawn as bars: the defrost schedule of a circuit over the day and
+// the share of the suction float of each case, with the float list's texts.
+#include <cstdio>
+
+#include "Database/dimkinds.h"
+#include "Database/engine/db.h"
+#include "Database/engine/index_codes.h"
+#include "Database/pnums.h"
+#include "Mmi/core/scr_fn.h"
+#include "Mmi/core/screen_state.h"
+#include "Mmi/draw/lcd.h"
+#include "Mmi/edit/edit_state.h"
+#include "Mmi/get/refr_names.h"
+#include "Mmi/mmi_ids.h"
+#include "slib/phrase.h"
+
+namespace {
+
+constexpr int STYLE_LEVEL_BAR = 5, STYLE_SCHEDULE_BAR = 6;
+
+int Minutes(int32_t hhmm) { return (hhmm / 100) * 60 + hhmm % 100; }
+int32_t Sg() { return edit_state.cur_dim[DK_SG]; }
+int32_t Rk() { return edit_state.cur_dim[DK_RK]; }
+// The 0-based row of the float list on this field.
+int List_row() { return Get_page_index() * screen_state.flds_per_page + Fld_o() - 1; }
+// Rows past the list show nothing.
+bool Listed(int k) { return k >= 0 && k < Db_getval(list_count); }
+
+void Interval(int i, int s, int e) {
+  if (i >= BAR_SCHED_MAX) return;
+  lcd_state.bar_sched_start[i] = s;
+  lcd_state.bar_sched_stop[i] = e;
+}
+
+}  // namespace
+
+void Get_schedule_bar(int) {
+  const int g = Sg(), c = Fld_o() + Get_page_index() * screen_state.flds_per_page;
+  lcd_state.text_artwork = STYLE_SCHEDULE_BAR;
+  int n = 0;
+  switch (Db_getval(rfct_type, g, c)) {
+    case 0: {
+      n = Db_getval(rfct_defr_num_per_day, g, c);
+      const int d = Db_getval(rfct_defr_interval, g, c);
+      const int p = Db_getval(rfct_defr_dripdown_interval, g, c) / 60;
+      for (int i = 0; i < n && i < BAR_SCHED_MAX; i++) {
+        const int s = Minutes(Db_getval(rfct_defr_start_time, g, c, i + 1));
+        Interval(i, s, s + d + p);
+      }
+      break;
+    }
+    case 2: {
+      n = Db_getval(rfzmx_defr_num_per_day_sp, g, c);
+      const int d = Db_getval(rfzmx_defr_duration_sp, g, c);
+      for (int i = 0; i < n && i < BAR_SCHED_MAX; i++) {
+        const int s = Minutes(Db_getval(rfzmx_defr_start_time_sp, g, c, i + 1));
+        Interval(i, s, s + d);
+      }
+      break;
+    }
+    case 4: {
+      n = Db_getval(rfdm_num_of_defr, g, c);
+      if (n == 0) break;
+      const int d = Db_getval(rfzmx_defr_duration_sp, g, c);
+      const int p = Db_getval(rfdm_drip_fan_delay, g, c, 1);
+      const int gap = 1440 / n;
+      int s = Minutes(Db_getval(rfct_defr_start_time, g, c, 1));
+      for (int i = 0; i < n && i < BAR_SCHED_MAX; i++) {
+        Interval(i, s, s + d + p);
+        s = (s + gap) % 1440;
+      }
+      break;
+    }
+    case 5: {
+      n = Db_getval(rfdm_num_of_defr, g, c);
+      const int d = Db_getval(rfdc_max_time, g, c), p = Db_getval(rfdc_drip_down_delay, g, c);
+      for (int i = 0; i < n && i < BAR_SCHED_MAX; i++) {
+        const int s = Minutes(Db_getval(rfdc_start_time, g, c, i + 1));
+        Interval(i, s, s + d + p);
+      }
+      break;
+    }
+    case 6: {
+      const int bp = Node_bp_of(rfgn_addr, g, c, 1);
+      const int sched = bp ? Db_getval(octl_gsp_defrost, IDX_BPINDEX, bp) : 0;
+      const int u = sched ? Db_getval(gsp_usage, sched) : 0;
+      if (u == 4 || u == 5) {
+        n = Db_getval(gsp_sched_num, sched);
+        for (int i = 0; i < n && i < BAR_SCHED_MAX; i++) {
+          const int s = Minutes(Db_getval(gsp_sched_ontime, sched, i + 1));
+          Interval(i, s, s + 20);
+        }
+      }
+      break;
+    }
+    default: break;
+  }
+  lcd_state.bar_sched_count = n > BAR_SCHED_MAX ? BAR_SCHED_MAX : n < 0 ? 0 : n;
+}
+
+void Get_GTE_bar(int) {
+  const int k = List_row();
+  Set_fld_text("");
+  if (!Listed(k)) return;
+  char t[48];
+  edit_state.fld_val_buf.kind = KIND_TEXT;
+  if (!Format_float_row_state(t, sizeof t, Rk(), Sg(), k)) {
+    Set_fld_text(t);
+    return;
+  }
+  Set_fld_text("");
+  lcd_state.text_artwork = STYLE_LEVEL_BAR;
+  lcd_state.bar_graph_start = 0;
+  const int32_t pct = Db_getval(list_time, k + 1) * 100 / 1440;
+  lcd_state.bar_graph_end = pct > 100 ? 100 : pct;
+  lcd_state.bar_graph_rows = 1;
+}
+
+void Get_GTE_val(int) {
+  Set_fld_text("");
+  if (!Listed(List_row())) return;
+  char t[24];
+  Format_float_share(t, sizeof t, Sg(), List_row());
+  edit_state.fld_val_buf.kind = KIND_TEXT;
+  Set_fld_text(t);
+}
+
+void Get_GTE_sel(int) {
+  const int r = List_row();
+  Set_fld_text("");
+  if (!Listed(r)) return;
+  edit_state.fld_val_buf.kind = KIND_TEXT;
+  const bool sel = Db_getval(rfct_mlc_circuit, Sg()) == Db_getval(list_circ, r + 1) &&
+                   Db_getval(rfct_mlc_case, Sg()) == Db_getval(list_case, r + 1);
+  Set_fld_text(sel ? "*" : " ");
+}
+
+void Get_GTE_name_and_stat(int) {
+  char t[80];
+  int32_t v = 0;
+  Format_suction_float_status(t, sizeof t, Rk(), Sg(), &v);
+  edit_state.fld_val_buf.kind = KIND_TEXT;
+  Set_fld_text(t);
+}
+
+void Get_circuit_or_case_name(int) {
+  Set_fld_text("");
+  if (!Listed(List_row())) return;
+  char t[48];
+  int32_t v = 0;
+  Format_float_row_name(t, sizeof t, Rk(), Sg(), List_row(), &v);
+  edit_state.fld_val_buf.kind = KIND_TEXT;
+  Set_fld_text(t);
+}
+
+void Get_GSP_name(int) {
+  const int32_t r = Get_page_index() * screen_state.flds_per_page + Fld_o();
+  char t[24] = "";
+  Db_gets(t, gsp_name, r);
+  if (t[0]) Set_fld_text(t);
+  else Fld_printf("%s %d", Get_phrase(FPH_Schedule), static_cast<int>(r));
+}
