@@ -110,10 +110,12 @@ void Set_evaporator_number(int) {
   else edit_state.cur_dim[DK_CA] = r.section;
 }
 
-void Change_status_screen(int) {
+namespace {
+
+// Enter opens the status screen of the controller of evaporator row k.
+void Status_screen_of_row(int32_t k) {
   v_fld* f = edit_state.global_v_fld;
-  const int32_t k = screen_state.lists.current_evaporator;
-  if (!f || k < 1 || k >= screen_state.lists.evap_num || k > EVAP_LIST_MAX) return;
+  if (!f || k < 0 || k >= screen_state.lists.evap_num || k > EVAP_LIST_MAX) return;
   const evap_row& r = screen_state.lists.evap_list[k];
   edit_state.cur_dim[DK_SG] = r.group;
   edit_state.cur_dim[DK_CT] = r.circuit;
@@ -135,4 +137,21 @@ void Change_status_screen(int) {
     default: return;
   }
   f->enter = static_cast<uint16_t>(screen ? Find_screen_moi(screen) : 0);
+}
+
+}  // namespace
+
+void Change_status_screen(int) {
+  if (screen_state.lists.current_evaporator >= 1)
+    Status_screen_of_row(screen_state.lists.current_evaporator);
+}
+
+// The circuit status screen's entry to its first controller: row 0 holds
+// the context's circuit, as a single chosen evaporator.
+void Change_circuit_status_screen(int) {
+  const int32_t g = edit_state.cur_dim[DK_SG], c = edit_state.cur_dim[DK_CT];
+  screen_state.lists.evap_list[0] = {static_cast<uint8_t>(Db_getval(rfct_type, g, c)),
+                                     static_cast<uint8_t>(g), static_cast<uint8_t>(c), 1, 0};
+  screen_state.lists.current_evaporator = 0;
+  Status_screen_of_row(0);
 }

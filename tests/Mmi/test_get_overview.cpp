@@ -57,8 +57,29 @@ TEST_F(GetOverview, TheirIdsRunTheirOwnFunctions) {
     EXPECT_FALSE(Is_stand_in(id)) << id;
   for (int id = GEF_Get_DCU_system_temp; id <= GEF_Get_evap_leakage; id++)
     if (id != 5415) EXPECT_FALSE(Is_stand_in(id)) << id;
-  for (int id : {GEF_Get_schedule_bar, GEF_Get_GTE_bar, GEF_Get_GTE_val, GEF_Get_GTE_sel,
-                 GEF_Get_GTE_name_and_stat, GEF_Get_circuit_or_case_name, GEF_Get_GSP_name})
+  for (int id : {GEF_Get_schedule_bar,
+                 GEF_Get_GTE_bar,
+                 GEF_Get_GTE_val,
+                 GEF_Get_GTE_sel,
+                 GEF_Get_GTE_name_and_stat,
+                 GEF_Get_circuit_or_case_name,
+                 GEF_Get_GSP_name,
+                 GEF_Get_condenser_target,
+                 GEF_Get_condenser_name,
+                 GEF_Get_alt_cond_status,
+                 GEF_Get_split_status,
+                 GEF_Get_door_position,
+                 GEF_Get_non_inv_cond_target_ctrl,
+                 GEF_Compressor_cap_info,
+                 GEF_Get_sat_evap_2_speed_target,
+                 GEF_Get_WCC_pump_status,
+                 GEF_Get_rack_id,
+                 GEF_Get_condenser_config,
+                 GEF_Get_number_of_sucts,
+                 GEF_Get_heat_reclaim_stat,
+                 GEF_Get_heat_reclaim_min_off_timer,
+                 GEF_Get_suction_status,
+                 GEF_Get_condenser_outside_temp})
     EXPECT_FALSE(Is_stand_in(id)) << id;
   for (int id : {GEF_Get_top_unloader_icon, GEF_Get_top_unloader_icon_patt,
                  GEF_Get_bottom_unloader_icon, GEF_Get_bottom_unloader_icon_patt})
@@ -419,6 +440,66 @@ TEST_F(GetOverview, FloatBarOfTheDay) {
   fld.o = 1;
   fld.width = 40;
   EXPECT_EQ(Get(GEF_Get_GTE_name_and_stat), "Float up (all satisfied)");
+}
+
+// The condenser target: its own value or the target setting, with the
+// hot-gas offset while the master valve is on, else the heat-reclaim offset
+// up to the ambient lockout.
+TEST_F(GetOverview, CondenserTargetWithOffsets) {
+  fld.pnum = rfcd_target_temp;
+  fld.token = TKN_FLOAT;
+  Db_raw_put(rfcd_target_temp, 750, RK);  // 75.0
+  Db_raw_put(rfcd_hotgas_target_offset_t, 100, RK);
+  Db_raw_put(rfcd_htrclm_target_offset_t, 50, RK);
+  Db_raw_put(rfcd_htrclm_offset_amb_lock, 600, RK);
+  Db_raw_put(bptype_defs[2].pnum[0], 1, 7);
+  Db_raw_put(glob_outside_air_temp, 7);
+  struct {
+    int sensor, hot_gas, reclaim, outside;
+    float target;
+  } cases[] = {{2, 1, 0, 500, 75.0f},  // sensor type 2: the target alone
+               {0, 1, 0, 500, 85.0f},  // hot gas on: + the hot-gas offset
+               {0, 0, 1, 600, 80.0f},  // reclaim at the lockout: + its offset
+               {0, 0, 1, 601, 75.0f},  // above the lockout: none
+               {0, 0, 0, 500, 75.0f}};
+  for (const auto& c : cases) {
+    Db_raw_put(rfcd_cntl_sensor_type, c.sensor, RK);
+    Db_raw_put(rfcd_enable_hotgas_target, c.hot_gas, RK);
+    Point(rfct_defr_mast_hot_gas_vlv, 8, c.hot_gas, RK, 1);
+    Db_raw_put(rfct_defr_mast_hot_gas_vlv, c.hot_gas ? 8 : 0, RK);
+    Db_raw_put(rfcd_enable_htrclm_target, c.reclaim, RK);
+    Point(rfhr_outp, 9, c.reclaim, RK, 1);
+    Db_raw_put(anlg_current_value, c.outside, 7);
+    Call_get_func(GEF_Get_condenser_target);
+    EXPECT_FLOAT_EQ(Fld_float(edit_state.fld_val_buf), c.target)
+        << c.sensor << c.hot_gas << c.reclaim;
+  }
+}
+
+TEST_F(GetOverview, SplitStatesAndTargetMode) {
+  Db_raw_put(rfcd_split_method, 2, RK);
+  for (int j = 1; j <= 3; j++) {
+    char n[8];
+    snprintf(n, sizeof n, "Half %d", j);
+    Db_puts(n, rfcd_split_name, RK, j);
+  }
+  struct {
+    bool v1, v2;
+    const char* text;
+  } cases[] = {{true, true, "Half 3"},
+               {false, true, "Half 2"},
+               {true, false, "Half 1"},
+               {false, false, "Off"}};
+  for (const auto& c : cases) {
+    Point(rfcd_split_vlv_multi, 10, c.v1, RK, 1);
+    Point(rfcd_split_vlv_multi, 11, c.v2, RK, 2);
+    EXPECT_EQ(Get(GEF_Get_split_status), c.text);
+  }
+  // Mode 2 shows as 2 and stays stored as it is.
+  Db_raw_put(rfcd_target_mode, 2, RK);
+  Call_get_func(GEF_Get_non_inv_cond_target_ctrl);
+  EXPECT_EQ(edit_state.fld_val_buf.value, 2);
+  EXPECT_EQ(Db_getval(rfcd_target_mode, RK), 2);
 }
 
 }  // namespace
