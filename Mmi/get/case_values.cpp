@@ -2,6 +2,7 @@
 // defrost state, fixture names, targets and leak values.
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "Database/dimkinds.h"
 #include "Database/engine/db.h"
@@ -12,6 +13,7 @@
 #include "Mmi/edit/edit_state.h"
 #include "Mmi/get/refr_names.h"
 #include "Mmi/mmi_ids.h"
+#include "Mmi/text/list_phrases.h"
 #include "slib/phrase.h"
 
 namespace {
@@ -83,4 +85,73 @@ void Get_evap_leakage(int) {
     x = static_cast<int32_t>(Db_getfval(anlg_current_value, glob_leak_detect, d) * 10.0f);
   }
   Ppm_text(x);
+}
+
+namespace {
+
+// The liquid-in or gas-out name of a case controller by its naming.
+void Sensor_name(char* out, size_t n, int32_t alt, int32_t user, const char* fixed) {
+  switch (Ctx(rfzmx_sensor_name_type)) {
+    case 1: snprintf(out, n, "%.15s", Get_list_phrase(LIS_ALT_DEFROST_NAME, Ctx(alt))); break;
+    case 2: Db_gets(out, user, IDX_CTX, edit_state.cur_dim); break;
+    default: snprintf(out, n, "%s", fixed); break;
+  }
+}
+
+}  // namespace
+
+// One sensor line of the case controller: its name at column 0, ":" at
+// column 9 and the live value from column 10.
+void Get_TCC_sensor_name_and_value(int) {
+  char line[48];
+  memset(line, ' ', 40);
+  line[40] = 0;
+  edit_state.fld_val_buf.kind = KIND_TEXT;
+  const int o = Fld_o();
+  char name[24] = "";
+  int32_t value = 0;
+  const bool mxd = Call_vis_func(VIF_Case_controller_MXD), qrv = Call_vis_func(VIF_Is_QRV);
+  if (mxd && qrv) {
+    const int bp = Node_bp_of(rfzmx_addr, edit_state.cur_dim[DK_SG], edit_state.cur_dim[DK_CT],
+                              edit_state.cur_dim[DK_CA]);
+    const bool marker = bp && Db_getval(octl_mirexd_ver, IDX_BPINDEX, bp) != 0;
+    static const int32_t with_marker[4] = {0, wkzmx_reg_liquid_temp, wkzmx_reg_gas_temp,
+                                           wkzmx_reg_case_temp};
+    static const int32_t without[4] = {0, wkzmx_reg_case_temp, wkzmx_reg_liquid_temp,
+                                       wkzmx_reg_gas_temp};
+    const bool shown = o == 1 || (o == 2 && Call_vis_func(VIF_Display_second_sensor_data)) ||
+                       (o == 3 && Call_vis_func(VIF_Display_third_sensor_data));
+    if (shown) {
+      snprintf(name, sizeof name, "Disch %c", 'A' + (o - 1));
+      value = (marker ? with_marker : without)[o];
+    }
+  } else if ((mxd || Call_vis_func(VIF_Case_controller_MXA)) && o >= 2 && o <= 5) {
+    static const int32_t values[6] = {0,
+                                      0,
+                                      wkzmx_reg_liquid_temp,
+                                      wkzmx_reg_gas_temp,
+                                      wkzmx_reg_spht_temp,
+                                      wkzmx_intl_sht_ref_temp};
+    value = values[o];
+    if (o == 2 && mxd)
+      Sensor_name(name, sizeof name, rfzmx_alt_liq_in_name, rfzmx_ud_liq_in_name, "Liquid in");
+    else if (o == 3 && mxd)
+      Sensor_name(name, sizeof name, rfzmx_alt_gas_out_name, rfzmx_ud_gas_out_name, "Gas out");
+    else
+      snprintf(name, sizeof name, "%s",
+               o == 2   ? "Liquid in"
+               : o == 3 ? "Gas out"
+               : o == 4 ? "Suprht"
+                        : "ShtRef");
+  }
+  if (value) {
+    memcpy(line, name, strnlen(name, 9));
+    line[9] = ':';
+    Get_mmi_float(value);
+    char v[16];
+    snprintf(v, sizeof v, "%5.1f", Fld_float(edit_state.fld_val_buf));
+    memcpy(line + 10, v, strnlen(v, 30));
+  }
+  edit_state.fld_val_buf.kind = KIND_TEXT;
+  Set_fld_text(line);
 }

@@ -502,4 +502,19 @@ TEST_F(GetOverview, SplitStatesAndTargetMode) {
   EXPECT_EQ(Db_getval(rfcd_target_mode, RK), 2);
 }
 
+// The first model's line 1 is blank; line 4 is the superheat.
+TEST_F(GetOverview, CaseControllerSensorLines) {
+  edit_state.cur_dim[DK_CT] = 1;
+  Db_raw_put(rfct_type, 2, SG, 1);
+  Db_raw_put(rfzmx_type, 0, SG, 1);
+  Db_raw_put(wkzmx_reg_spht_temp, 123);
+  fld.width = 40;
+  fld.o = 1;
+  EXPECT_EQ(Get(GEF_Get_TCC_sensor_name_and_value), std::string(40, ' '));
+  fld.o = 4;
+  const std::string l = Get(GEF_Get_TCC_sensor_name_and_value);
+  EXPECT_EQ(l.substr(0, 15), "Suprht   : 12.3") << l;
+  EXPECT_EQ(l.size(), 40u);
+}
+
 }  // namespace
