@@ -37,11 +37,12 @@ int Items_of_circuit(int sg, int ct, int kind) {
   }
 }
 
-// Node of a generic device's board point, 0 none.
+// Node of a generic device: its board point, which indexes the node tables;
+// 0 none.
 int Node_of(int32_t map, int i1, int i2 = 1, int i3 = 1) {
   bp_addr a{};
   Db_getbpaddr(&a, map, i1, i2, i3);
-  return a.node >= 1 && a.node <= MAX_NODES ? a.node : 0;
+  return a.bpidx >= 1 && a.bpidx <= MAX_NODES ? a.bpidx : 0;
 }
 
 bool Has_device_file(int node) { return node && Db_getval(octl_generic_file_idx, node) != 0; }

@@ -68,7 +68,7 @@ void Suction_letter_name(char* out, size_t n, const char* base, int r, int g, in
 // name (with the case letter when one node serves every case).
 void Generic_name(char* out, size_t n, int g, int c, int k) {
   const int first = Node_bp_of(rfgn_addr, g, c, 1);
-  const int f = first ? Db_getval(octl_generic_file_idx, IDX_BPINDEX, first) : 0;
+  const int f = first ? Db_getval(octl_generic_file_idx, first) : 0;
   if (f == 0) {
     snprintf(out, n, "%s", Ph(FPH_Not_Used_2261));
     return;
@@ -80,7 +80,7 @@ void Generic_name(char* out, size_t n, int g, int c, int k) {
     return;
   }
   char d[24] = "";
-  Db_gets(d, octl_description, IDX_BPINDEX, bp, k);
+  Db_gets(d, octl_description, bp, k);
   if (d[0]) {
     snprintf(out, n, "%s", d);
     return;
@@ -225,7 +225,7 @@ void Format_float_share(char* out, size_t n, int g, int row) {
   const int c = Db_getval(list_circ, row + 1);
   if (Db_getval(list_nodetype, row + 1) == 16) {
     const int bp = Node_bp_of(rfgn_addr, g, c, 1);
-    if (bp == 0 || Db_getval(octl_generic_file_idx, IDX_BPINDEX, bp) == 0) {
+    if (bp == 0 || Db_getval(octl_generic_file_idx, bp) == 0) {
       snprintf(out, n, "N/A");
       return;
     }

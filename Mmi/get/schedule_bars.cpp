@@ -82,7 +82,7 @@ void Get_schedule_bar(int) {
     }
     case 6: {
       const int bp = Node_bp_of(rfgn_addr, g, c, 1);
-      const int sched = bp ? Db_getval(octl_gsp_defrost, IDX_BPINDEX, bp) : 0;
+      const int sched = bp ? Db_getval(octl_gsp_defrost, bp) : 0;
       const int u = sched ? Db_getval(gsp_usage, sched) : 0;
       if (u == 4 || u == 5) {
         n = Db_getval(gsp_sched_num, sched);

@@ -37,7 +37,8 @@ bool Circuit_has_eev(int32_t g, int32_t c) {
     case 6: {
       bp_addr a{};
       Db_getbpaddr(&a, rfgn_addr, g, c, 1);
-      return a.node != 0 && Db_getval(octl_generic_file_idx, a.node) != 0;
+      // The node tables are indexed by the device's board point.
+      return a.bpidx != 0 && Db_getval(octl_generic_file_idx, a.bpidx) != 0;
     }
     default: return false;
   }

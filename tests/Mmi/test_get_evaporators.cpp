@@ -258,4 +258,38 @@ TEST_F(FloatTexts, UserNamedFixture) {
   EXPECT_EQ(Status(), "Float based on Sushi AB1");
 }
 
+// A generic device's row: its description's name for the case, and a share
+// only when the device has a description.
+TEST_F(FloatTexts, GenericDeviceRows) {
+  Db_raw_put(rfct_type, 6, SG, CT);
+  const int bp = Node(16, rfgn_addr, CT, 1, 30, "Gen 30");
+  Db_raw_put(list_nodetype, 16, 1);
+  Db_raw_put(list_circ, CT, 1);
+  Db_raw_put(list_case, 1, 1);
+  Db_raw_put(list_time, 720, 1);
+  Db_raw_put(rfct_mlc_include_circuit, 1, SG, CT);
+  char t[40];
+  Format_float_share(t, sizeof t, SG, 0);
+  EXPECT_STREQ(t, "N/A");
+  Db_raw_put(octl_generic_file_idx, 2, bp);
+  Format_float_share(t, sizeof t, SG, 0);
+  EXPECT_STREQ(t, "50.0%");
+  Format_float_row_name(t, sizeof t, 1, SG, 0, nullptr);
+  EXPECT_STREQ(t, "Gen 30");
+  Db_puts("Island 4", octl_description, bp, 1);
+  Format_float_row_name(t, sizeof t, 1, SG, 0, nullptr);
+  EXPECT_STREQ(t, "Island 4");
+}
+
+// A generic device's description is found by its board point, not by its
+// network address.
+TEST_F(GetEvap, ExpansionValveOfAGenericDeviceByItsBoardPoint) {
+  Db_raw_put(rfct_num_of_circuits, 1, SG);
+  Db_raw_put(rfct_type, 6, SG, CT);
+  const int bp = Node(16, rfgn_addr, CT, 1, 30, "Gen 30");
+  EXPECT_FALSE(Vis(VIF_Is_ZMX_Or_Dcu_And_Eev));
+  Db_raw_put(octl_generic_file_idx, 3, bp);
+  EXPECT_TRUE(Vis(VIF_Is_ZMX_Or_Dcu_And_Eev));
+}
+
 }  // namespace
