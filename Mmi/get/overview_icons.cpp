@@ -26,7 +26,6 @@ constexpr int WCC_OVERVIEW = 10804;
 v_fld* Fld() { return edit_state.global_v_fld; }
 int32_t Screen() { return Screen_number(edit_state.current_screen); }
 int32_t Rk() { return edit_state.cur_dim[DK_RK]; }
-int32_t Ctx(int32_t p) { return Db_getval(p, IDX_CTX, edit_state.cur_dim); }
 
 bool Point_on(int32_t map, int32_t i2) { return Db_getval(digi_current_value, map, Rk(), i2) != 0; }
 
@@ -191,7 +190,7 @@ void Circuit_summary_text(char* out, size_t n, int mode) {
         if (Word(st, 0) != 0x7FFF) target = Word(st, 0) / 10.0f;
         fld_val_rec saved = edit_state.fld_val_buf;
         Call_get_func(GEF_Get_DCU_stat_str);
-        snprintf(status, sizeof status, "%s", edit_state.fld_val_buf.text);
+        snprintf(status, sizeof status, "%.39s", edit_state.fld_val_buf.text);
         edit_state.fld_val_buf = saved;
       }
       break;

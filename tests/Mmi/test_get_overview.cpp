@@ -55,8 +55,10 @@ TEST_F(GetOverview, TheirIdsRunTheirOwnFunctions) {
     EXPECT_FALSE(Is_stand_in(id)) << id;
   for (int id = GEF_Set_condenser; id <= GEF_Get_DCU_stat_str; id++)
     EXPECT_FALSE(Is_stand_in(id)) << id;
-  for (int id = GEF_Get_DCU_system_temp; id <= GEF_Get_evap_leakage; id++)
-    if (id != 5415) EXPECT_FALSE(Is_stand_in(id)) << id;
+  for (int id = GEF_Get_DCU_system_temp; id <= GEF_Get_evap_leakage; id++) {
+    if (id == 5415) continue;  // no function has this id
+    EXPECT_FALSE(Is_stand_in(id)) << id;
+  }
   for (int id : {GEF_Get_schedule_bar,
                  GEF_Get_GTE_bar,
                  GEF_Get_GTE_val,
