@@ -13,6 +13,7 @@
 #include "Database/pnums.h"
 #include "Mmi/core/scr_fn.h"
 #include "Mmi/core/screen_state.h"
+#include "Mmi/get/point_rows.h"
 #include "Mmi/mmi_ids.h"
 #include "Mmi/text/list_phrases.h"
 #include "control/calc/cal_desc.h"
@@ -70,11 +71,7 @@ void Set_text_kind() { edit_state.fld_val_buf.kind = KIND_TEXT; }
 
 // The read of an analog value list's row: a board point (board number 1) or
 // an entry of the row table.
-struct alist_row {
-  bool bp = false;
-  int32_t k = 0;
-  const bdpt_row* row = nullptr;
-};
+using alist_row = point_row;
 alist_row Alist_row() {
   alist_row a;
   const int32_t r = Fld_row();
@@ -86,30 +83,8 @@ alist_row Alist_row() {
   }
   return a;
 }
-int32_t Alist_int(const alist_row& a, int32_t p) {
-  if (a.bp) return Db_getval(p, IDX_BPINDEX, a.k);
-  if (!a.row) return 0;
-  const int32_t map = static_cast<int32_t>(a.row->pnum);
-  if (a.row->row_kind) return Db_getval(p, map, IDX_CTX, screen_state.local_dim);
-  return Db_getval(p, map, a.row->idx1, a.row->idx2, a.row->idx3);
-}
-void Alist_float(const alist_row& a, int32_t p, int* units) {
-  int u = 0;
-  if (a.bp) {
-    Get_mmi_float(p, IDX_BPINDEX, a.k);
-    u = Db_units_of(nullptr, p, IDX_BPINDEX, a.k);
-  } else if (a.row) {
-    const int32_t map = static_cast<int32_t>(a.row->pnum);
-    if (a.row->row_kind) {
-      Get_mmi_float(p, map, IDX_CTX_NTH, screen_state.local_dim, 0);
-      u = Db_units_of(nullptr, p, map, IDX_CTX_NTH, screen_state.local_dim, 0);
-    } else {
-      Get_mmi_float(p, map, a.row->idx1, a.row->idx2, a.row->idx3);
-      u = Db_units_of(nullptr, p, map, a.row->idx1, a.row->idx2, a.row->idx3);
-    }
-  }
-  if (units) *units = u;
-}
+int32_t Alist_int(const alist_row& a, int32_t p) { return Point_row_int(a, p); }
+void Alist_float(const alist_row& a, int32_t p, int* units) { Point_row_float(a, p, units); }
 
 // The point of a name/code/type row: analog points of list_mmi_bp first, then
 // the on/off inputs of list_bpindex.

@@ -10,6 +10,7 @@
 #include "Mmi/core/scr_fn.h"
 #include "Mmi/core/screen_state.h"
 #include "Mmi/edit/edit_state.h"
+#include "Mmi/get/point_rows.h"
 #include "Mmi/mmi_ids.h"
 #include "Mmi/text/list_phrases.h"
 #include "control/base/refrigerant.h"
@@ -27,10 +28,7 @@ bool Read_sensor(int32_t map, float* out) {
 
 // The point of a service row: board number 1 takes the board-point list
 // (element r + 1, element 0 being the count), any other the row table.
-struct svc_row {
-  bool bp = false;
-  int32_t k = 0;  // board-point index
-  const bdpt_row* row = nullptr;
+struct svc_row : point_row {
   bool valid() const { return bp ? k != 0 : row != nullptr; }
 };
 
@@ -49,33 +47,12 @@ svc_row Service_row() {
   return s;
 }
 
-int32_t Read_int(const svc_row& s, int32_t p) {
-  if (s.bp) return Db_getval(p, IDX_BPINDEX, s.k);
-  if (!s.row) return 0;
-  const int32_t map = static_cast<int32_t>(s.row->pnum);
-  if (s.row->row_kind) return Db_getval(p, map, IDX_CTX, screen_state.local_dim);
-  return Db_getval(p, map, s.row->idx1, s.row->idx2, s.row->idx3);
-}
+int32_t Read_int(const svc_row& s, int32_t p) { return Point_row_int(s, p); }
 
 // The display value of p through the row (Get_mmi_float), with its units code.
 float Read_float(const svc_row& s, int32_t p, int* units) {
-  int u = 0;
-  if (s.bp) {
-    Get_mmi_float(p, IDX_BPINDEX, s.k);
-    u = Db_units_of(nullptr, p, IDX_BPINDEX, s.k);
-  } else if (s.row) {
-    const int32_t map = static_cast<int32_t>(s.row->pnum);
-    if (s.row->row_kind) {
-      Get_mmi_float(p, map, IDX_CTX_NTH, screen_state.local_dim, 0);
-      u = Db_units_of(nullptr, p, map, IDX_CTX_NTH, screen_state.local_dim, 0);
-    } else {
-      Get_mmi_float(p, map, s.row->idx1, s.row->idx2, s.row->idx3);
-      u = Db_units_of(nullptr, p, map, s.row->idx1, s.row->idx2, s.row->idx3);
-    }
-  } else {
-    Set_fld_float(&edit_state.fld_val_buf, 0.0f);
-  }
-  if (units) *units = u;
+  if (!s.bp && !s.row) Set_fld_float(&edit_state.fld_val_buf, 0.0f);
+  Point_row_float(s, p, units);
   float v;
   std::memcpy(&v, &edit_state.fld_val_buf.value, sizeof v);
   return v;
@@ -158,4 +135,30 @@ void Get_act_or_conv_suct_temp(int) {
   }
   if (Db_getval(syst_mmiunits_temp) != 3) t = (t - 32.0f) / 1.8f;
   Set_fld_float(&edit_state.fld_val_buf, t);
+}
+
+int32_t Point_row_int(const point_row& r, int32_t p) {
+  if (r.bp) return Db_getval(p, IDX_BPINDEX, r.k);
+  if (!r.row) return 0;
+  const int32_t map = static_cast<int32_t>(r.row->pnum);
+  if (r.row->row_kind) return Db_getval(p, map, IDX_CTX, screen_state.local_dim);
+  return Db_getval(p, map, r.row->idx1, r.row->idx2, r.row->idx3);
+}
+
+void Point_row_float(const point_row& r, int32_t p, int* units) {
+  int u = 0;
+  if (r.bp) {
+    Get_mmi_float(p, IDX_BPINDEX, r.k);
+    u = Db_units_of(nullptr, p, IDX_BPINDEX, r.k);
+  } else if (r.row) {
+    const int32_t map = static_cast<int32_t>(r.row->pnum);
+    if (r.row->row_kind) {
+      Get_mmi_float(p, map, IDX_CTX_NTH, screen_state.local_dim, 0);
+      u = Db_units_of(nullptr, p, map, IDX_CTX_NTH, screen_state.local_dim, 0);
+    } else {
+      Get_mmi_float(p, map, r.row->idx1, r.row->idx2, r.row->idx3);
+      u = Db_units_of(nullptr, p, map, r.row->idx1, r.row->idx2, r.row->idx3);
+    }
+  }
+  if (units) *units = u;
 }
