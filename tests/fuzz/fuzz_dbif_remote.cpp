@@ -20,6 +20,7 @@
 #include "slib/pc_link_msgs.h"
 #include "slib/router.h"
 #include "slib/tasks.h"
+#include "slib/util.h"
 
 namespace {
 
@@ -45,6 +46,9 @@ bool Setup() {
   // start messages end here.
   for (int row : {ROW_MMIT, ROW_RTIM, ROW_R232, ROW_MODM, ROW_ETHR, ROW_R485})
     Set_task_procedure(row, Take);
+  // A completed upload starts the window's tasks; the screen task is a sink
+  // here, so there is no first stage to wait for.
+  util_link.mmi_init_counter = nullptr;
   dde_link = {};
   dde_link.close_application = [] { ++closes; };
   Window_addresses();
