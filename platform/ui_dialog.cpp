@@ -9,6 +9,7 @@
 #include <deque>
 #include <map>
 
+#include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/ui_window.h"
 
@@ -76,6 +77,15 @@ void Notify(host_wnd dlg, int id, unsigned code) {
 
 // One scripted step; false (with its line) when it cannot be applied.
 bool Apply_step(host_wnd dlg, int resource, const dialog_step& s) {
+  if (s.op == STEP_WAIT) {
+    const uint32_t deadline = Tick_count_ms() + static_cast<uint32_t>(s.n);
+    host_msg m;
+    while (Dialog_open(dlg) && Get_message_until(&m, deadline) == GM_MESSAGE) {
+      Translate_message(&m);
+      Dispatch_message(&m);
+    }
+    return true;
+  }
   control_rec* c = Find(dlg, s.id);
   if (!c && !(s.op == STEP_PRESS && (s.id == ID_OK || s.id == ID_CANCEL))) {
     Pc_printf("dialog %d: no control %d\n", resource, s.id);

@@ -154,12 +154,14 @@ enum : int {
   SCRIPT_PRINT = 4,
   SCRIPT_BOX = 5,
 };
-enum : int { STEP_SET = 0, STEP_SELECT = 1, STEP_PRESS = 2 };
+// STEP_WAIT keeps the dialog open while the loop runs (timers, the link)
+// for at most n milliseconds, or until the dialog ends.
+enum : int { STEP_SET = 0, STEP_SELECT = 1, STEP_PRESS = 2, STEP_WAIT = 3 };
 struct dialog_step {
   int op;
   int id;
   std::string text;  // STEP_SET
-  int n;             // STEP_SELECT
+  int n;             // STEP_SELECT; STEP_WAIT: milliseconds
 };
 struct ui_script {
   int kind;

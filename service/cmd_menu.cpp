@@ -89,8 +89,15 @@ bool Parse_steps(tok_reader* tok, std::vector<dialog_step>* steps) {
     for (char& c : op) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
     const std::string id_text = Tok_next(tok);
     long id;
+    if (op == "WAIT") {
+      long secs;
+      if (!Parse_int(id_text, 1, 3600, &secs))
+        return Fail("ERROR: DIALOG WAIT %s: %s\n", id_text, "1..3600 seconds expected");
+      steps->push_back(dialog_step{STEP_WAIT, 0, "", static_cast<int>(secs * 1000)});
+      continue;
+    }
     if (op != "SET" && op != "SELECT" && op != "PRESS")
-      return Fail("ERROR: DIALOG %s: %s\n", op, "SET, SELECT or PRESS expected");
+      return Fail("ERROR: DIALOG %s: %s\n", op, "SET, SELECT, PRESS or WAIT expected");
     if (!Parse_id(id_text, &id))
       return Fail("ERROR: DIALOG %s: %s\n", id_text, "no such control id");
     dialog_step s{STEP_PRESS, static_cast<int>(id), "", 0};

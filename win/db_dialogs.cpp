@@ -311,5 +311,3 @@ bool Save_database_dialog(host_wnd owner) {
   Remember_sqx_file(name);
   return true;
 }
-
-void Load_database_wizard() { Not_implemented(); }

@@ -1,7 +1,6 @@
 // The database by dialog: the settings-file dialog (resource 101), which
 // saves the database to a file chosen by the user and chooses the file the
-// load wizard sends; the load wizard itself (remote window) is not built
-// yet.
+// load wizard (load_wizard.h) sends.
 #pragma once
 #include <cstdint>
 
@@ -27,4 +26,3 @@ intptr_t Sqx_file_dlg_proc(host_wnd dlg, uint32_t msg, uintptr_t wparam, intptr_
 int Sqx_file_dialog(host_wnd owner, int mode);
 // The save dialog and the save; true when the database was saved.
 bool Save_database_dialog(host_wnd owner);
-void Load_database_wizard();

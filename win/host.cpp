@@ -22,8 +22,11 @@
 #include "platform/ui_window.h"
 #include "slib/monitor.h"
 #include "slib/msgbuf.h"
+#include "slib/pc_link_msgs.h"
 #include "slib/task_ids.h"
+#include "win/db_dialogs.h"
 #include "win/lcd_sizes.h"
+#include "win/load_wizard.h"
 #include "win/menus.h"
 #include "win/options.h"
 #include "win/settings.h"
@@ -85,7 +88,11 @@ void Restore_mouse_position() {
 
 void Forward_transfer_reply(msg_buf* msg) {
   if (!msg) return;
-  Pc_printf("Transfer reply fc=%d (no transfer dialog open)\n", msg->fc);
+  const bool reply =
+      msg->kind == MSG_DATA &&
+      (msg->fc == FC_DB_LOAD_REPLY || msg->fc == FC_STAGING_DONE || msg->fc == FC_STAGING_ERROR);
+  if (reply && wizard_dlg)
+    Send_message(wizard_dlg, HM_TRANSFER_REPLY, 0, reinterpret_cast<intptr_t>(msg));
   Free_buffer(msg, DBIF_TASK_ID);
 }
 

@@ -19,9 +19,9 @@ extern uint8_t session_output_full;
 void Host_idle_hook();
 // Shows the main window (role QX: when the kernel starts).
 void Restore_mouse_position();
-// A transfer reply of a staged download (835, 837, 839) for the load
-// wizard's open transfer dialog; the message is freed here. Until the
-// wizard's transfer dialog exists it is logged by its function code.
+// A transfer reply of a staged download (835, 837, 839) goes to the load
+// wizard's open dialog, which handles it before this returns; every message
+// is freed here.
 struct msg_buf;
 void Forward_transfer_reply(msg_buf* msg);
 // Alarm relay: its log line is the whole simulated relay output.

@@ -1,5 +1,4 @@
-// The commands of the main window's menus and the definition files of the
-// remote window (see lcd_window.h).
+// The commands of the main window's menus (see lcd_window.h).
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -12,7 +11,6 @@
 #include "Mmi/core/screen_state.h"
 #include "Mmi/mmi_ids.h"
 #include "Mmi/text/phrase_format.h"
-#include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/ui_dialog.h"
 #include "platform/ui_menu.h"
@@ -27,6 +25,7 @@
 #include "win/db_dialogs.h"
 #include "win/lcd_sizes.h"
 #include "win/lcd_window.h"
+#include "win/load_wizard.h"
 #include "win/map_window.h"
 #include "win/menus.h"
 #include "win/options.h"
@@ -102,34 +101,6 @@ void Make_it_so() {
   }
 }
 
-// Definition files of the remote window, sent one per finished transfer.
-constexpr int DEF_QUEUE = 100;
-constexpr int DEF_PATH = 260;
-char def_queue[DEF_QUEUE][DEF_PATH];
-
-void Send_definition_file(const char* path) {
-  msg_buf* m = nullptr;
-  const size_t n = strnlen(path, DEF_PATH - 1);
-  if (!Get_buffer(POOL_TASK, &m)) {
-    Pc_printf("Unable to get buffer\n");
-    return;
-  }
-  m->kind = MSG_DATA;
-  m->word2 = 0;
-  m->fc = FILECMD_FROM_Velkor;
-  m->sndr = m->rcvr = static_cast<uint16_t>(this_unit_addr * 256 + DBIF_TASK_ID);
-  m->subaddr = 0;
-  m->trans = 0;
-  m->flags = static_cast<uint8_t>((this_QX_connport & 3) << 6 | 1);
-  m->cmdret = 0;
-  m->body[0] = 3;
-  m->body[1] = m->body[2] = m->body[3] = 0;
-  memcpy(m->body + 4, path, n);
-  m->body[4 + n] = 0;
-  m->len = static_cast<uint16_t>(4 + n + 1);
-  Route_message(m);
-}
-
 }  // namespace
 
 bool Sim_task_flag(int menu_id) {
@@ -159,7 +130,7 @@ void Lcd_menu_command(host_wnd wnd, unsigned id) {
   switch (id) {
     case MPH_ID_Session: Toggle_session_window(); break;
     case MPH_ID_Load_Database:
-      if (!Supervisor_required()) Load_database_wizard();
+      if (!Supervisor_required()) Load_database_wizard(wnd);
       break;
     case MPH_ID_Load_Files:
       if (!Supervisor_required()) Choose_definition_files(wnd);
@@ -198,57 +169,5 @@ void Lcd_menu_command(host_wnd wnd, unsigned id) {
       break;
     case SC_CLOSE: Send_message(wnd, HM_CLOSE, 0, 0); break;
     default: break;
-  }
-}
-
-void Choose_definition_files(host_wnd owner) {
-  memset(def_queue, 0, sizeof def_queue);
-  char file[OPEN_FILE_OLD_MAX] = "";
-  char title[256];
-  Phrase_format(title, sizeof title, Get_phrase(MPH_Choose_file_ETC),
-                static_cast<int>(this_QX_addr));
-  static const char filter[] =
-      "Definition files\0*.emf;*.edf;*.udf;*.lst\0Logos\0logo.lgo\0Text Update files\0tx*.upd\0"
-      "Text files\0*.txt\0All\0*.*\0";
-  open_file_request r{owner, title, filter, 1, szDbPath, file, sizeof file, true, false, true};
-  if (!Ui_open_file(&r)) return;
-  const char* blank = strchr(file, ' ');
-  if (!blank) {
-    Pc_printf("single file selected: %s\n", file);
-    Send_definition_file(file);
-    return;
-  }
-  // Several files: the directory, then the names.
-  const std::string dir(file, static_cast<size_t>(blank - file));
-  const char* sep = !dir.empty() && dir.back() == '/' ? "" : "/";
-  int count = 0;
-  for (const char* p = blank; *p && count < DEF_QUEUE;) {
-    while (*p == ' ') p++;
-    const char* e = p;
-    while (*e && *e != ' ') e++;
-    if (e > p) {
-      snprintf(def_queue[count++], DEF_PATH, "%s%s%.*s", dir.c_str(), sep, static_cast<int>(e - p),
-               p);
-    }
-    p = e;
-  }
-  if (count == 0) return;
-  char first[DEF_PATH];
-  memcpy(first, def_queue[count - 1], DEF_PATH);
-  def_queue[count - 1][0] = '\0';
-  Pc_printf("multi files selected: %s\n", first);
-  Send_definition_file(first);
-}
-
-void Send_file_request() {
-  for (char* path : def_queue) {
-    if (!path[0]) continue;
-    char next[DEF_PATH];
-    memcpy(next, path, DEF_PATH);
-    path[0] = '\0';
-    // The unit needs a pause between two transfers; nothing else runs meanwhile.
-    Clock_sleep_ms(5000);
-    Send_definition_file(next);
-    return;
   }
 }

@@ -1,7 +1,9 @@
 // The options dialog, the single-colour chooser and the display font
 // chooser (see options.h).
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "Mmi/mmi_ids.h"
 #include "platform/ui_dialog.h"
@@ -11,6 +13,7 @@
 #include "win/lcd_back.h"
 #include "win/menus.h"
 #include "win/options.h"
+#include "win/options_preview.h"
 #include "win/settings.h"
 #include "win/startup.h"
 
@@ -87,9 +90,46 @@ void Apply(host_wnd dlg) {
   if (hwndSession) Post_message(hwndSession, HM_USER + 2, 0, 0);
 }
 
+// The frame control's place in the dialog (the layout is this program's).
+constexpr cv_rect OPTIONS_FRAME{128, 40, 420, 260};
+constexpr colorref SHADOW = 0x808080, HIGHLIGHT = 0xFFFFFF;
+
+// The page's preview in a bitmap, copied into the dialog inside a sunken
+// two-pixel border.
+void Options_paint(host_wnd dlg, Canvas* dc) {
+  const preview_layout l = Preview_layout(OPTIONS_FRAME);
+  const cv_rect& p = l.preview;
+  dc->Line(cv_point{p.x, p.y}, cv_point{p.x + p.w, p.y}, cv_pen{SHADOW, PEN_SOLID, 2});
+  dc->Line(cv_point{p.x, p.y}, cv_point{p.x, p.y + p.h}, cv_pen{SHADOW, PEN_SOLID, 2});
+  dc->Line(cv_point{p.x, p.y + p.h - 1}, cv_point{p.x + p.w, p.y + p.h - 1},
+           cv_pen{HIGHLIGHT, PEN_SOLID, 2});
+  dc->Line(cv_point{p.x + p.w - 1, p.y}, cv_point{p.x + p.w - 1, p.y + p.h},
+           cv_pen{HIGHLIGHT, PEN_SOLID, 2});
+  std::unique_ptr<Canvas> bitmap = Canvas_image(l.bitmap.w, l.bitmap.h);
+  if (!bitmap) return;
+  const preview_colours c{work.text,
+                          work.back,
+                          work.graph,
+                          {work.line[0], work.line[1], work.line[2], work.line[3], work.line[4]},
+                          work.icons};
+  switch (Control_sel(dlg, ID_PAGES)) {
+    case 1: Preview_graph_colours(bitmap.get(), c, l.bh); break;
+    case 2: Preview_icon_style(bitmap.get(), c); break;
+    default: Preview_main_colours(bitmap.get(), c); break;
+  }
+  const std::vector<uint32_t> px = Canvas_pixels(bitmap.get());
+  // The pixels come as 0x00RRGGBB; a 32-bit picture takes colour values.
+  std::vector<uint32_t> bgr(px.size());
+  for (size_t i = 0; i < px.size(); i++)
+    bgr[i] = (px[i] & 0xFF) << 16 | (px[i] & 0xFF00) | ((px[i] >> 16) & 0xFF);
+  dc->Blit(cv_image{l.bitmap.w, l.bitmap.h, 32, reinterpret_cast<const uint8_t*>(bgr.data()),
+                    l.bitmap.w * 4, nullptr, 0},
+           cv_rect{p.x + 2, p.y + 2, l.bitmap.w, l.bitmap.h}, false);
+}
+
 }  // namespace
 
-intptr_t Options_dlg_proc(host_wnd dlg, uint32_t msg, uintptr_t wparam, intptr_t) {
+intptr_t Options_dlg_proc(host_wnd dlg, uint32_t msg, uintptr_t wparam, intptr_t lparam) {
   if (msg == HM_INITDIALOG) {
     Control_clear_items(dlg, ID_PAGES);
     Control_add_item(dlg, ID_PAGES, Get_phrase(FPH_Color));
@@ -107,6 +147,10 @@ intptr_t Options_dlg_proc(host_wnd dlg, uint32_t msg, uintptr_t wparam, intptr_t
     }
     Layout(dlg);
     return 1;
+  }
+  if (msg == HM_PAINT) {
+    if (lparam) Options_paint(dlg, reinterpret_cast<Canvas*>(lparam));
+    return 0;
   }
   if (msg != HM_COMMAND) return 0;
   const int id = static_cast<int>(wparam & 0xFFFF);

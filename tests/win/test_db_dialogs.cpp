@@ -12,11 +12,13 @@
 #include "Database/image/db_startup.h"
 #include "Mmi/mmi_ids.h"
 #include "Mmi/text/phrases.h"
+#include "devices/node_init.h"
 #include "flash/flash_files.h"
 #include "platform/ui_dialog.h"
 #include "slib/phrase.h"
 #include "tests/win/win_test_env.h"
 #include "win/db_dialogs.h"
+#include "win/lcd_window.h"
 #include "win/settings.h"
 #include "win/shutdown.h"
 #include "win/warnings.h"
@@ -182,6 +184,35 @@ TEST_F(Closing, DatabaseWarningAnswers) {
     EXPECT_EQ(Ui_script_count(), c.scripts_left);
     Ui_script_reset();
   }
+}
+
+// Closing the main window while every node is being initialised asks first:
+// No keeps the program running, Yes goes on to leaving; outside that
+// sequence nothing is asked.
+TEST_F(Closing, InitialisationWarningBeforeClosing) {
+  struct {
+    int flag;
+    int answer;
+    bool quits;
+    int scripts_left;
+  } cases[] = {{INIT_FLAG_ALL, MPH_IDC_No, false, 0},
+               {INIT_FLAG_ALL, MPH_IDC_Yes, true, 0},
+               {INIT_FLAG_ONE, MPH_IDC_No, true, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.flag * 10000 + c.answer);
+    Loop_reset();
+    Shutdown_reset();
+    bDbDirty = 0;
+    hwndLcd = Window_create(Lcd_subclass_proc);
+    node_init_flag = c.flag;
+    Ui_script_queue(Dialog(4000, {{STEP_PRESS, c.answer, "", 0}}));
+    Send_message(hwndLcd, HM_CLOSE, 0, 0);
+    EXPECT_EQ(Quit_requested(), c.quits);
+    EXPECT_EQ(Ui_script_count(), c.scripts_left);
+    Ui_script_reset();
+  }
+  node_init_flag = INIT_FLAG_ONE;
+  hwndLcd = 0;
 }
 
 }  // namespace

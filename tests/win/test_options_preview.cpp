@@ -1,0 +1,150 @@
+// The options dialog's previews: the layout inside the frame, the sample
+// graph's ticks and traces, the sample screen's texts and icons in the
+// working colours and icon style.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Mmi/mmi_ids.h"
+#include "Mmi/text/phrases.h"
+#include "platform/canvas.h"
+#include "slib/phrase.h"
+#include "tests/win/win_test_env.h"
+#include "win/options_preview.h"
+
+namespace {
+
+class Options_preview : public Win_test {
+ protected:
+  void SetUp() override {
+    Win_test::SetUp();
+    phrase_reader = Phrase_text_current;
+  }
+  void TearDown() override {
+    phrase_reader = nullptr;
+    Win_test::TearDown();
+  }
+  static preview_colours Colours(uint8_t icons) {
+    return preview_colours{
+        0x800000, 0xC0C0C0, 0x102030, {0x0000FF, 0x00FFFF, 0xFF0000, 0x00FF00, 0xFFFF00}, icons};
+  }
+  static std::vector<std::string> Starting(const Recording_canvas& dc, const std::string& head) {
+    std::vector<std::string> out;
+    for (const std::string& c : dc.calls)
+      if (c.compare(0, head.size(), head) == 0) out.push_back(c);
+    return out;
+  }
+};
+
+TEST_F(Options_preview, LayoutFollowsTheFrame) {
+  struct {
+    cv_rect frame;
+    int32_t bw, bh, bx, by, dy;
+    cv_rect preview;
+  } cases[] = {
+      {{0, 0, 390, 260}, 100, 28, 16, 14, 42, {132, 14, 242, 232}},
+      {{128, 40, 420, 260}, 107, 30, 145, 55, 45, {269, 55, 261, 230}},
+  };
+  for (const auto& c : cases) {
+    const preview_layout l = Preview_layout(c.frame);
+    EXPECT_EQ(l.bw, c.bw);
+    EXPECT_EQ(l.bh, c.bh);
+    EXPECT_EQ(l.button_x, c.bx);
+    EXPECT_EQ(l.button_y0, c.by);
+    EXPECT_EQ(l.button_dy, c.dy);
+    EXPECT_EQ(l.preview.x, c.preview.x);
+    EXPECT_EQ(l.preview.y, c.preview.y);
+    EXPECT_EQ(l.preview.w, c.preview.w);
+    EXPECT_EQ(l.preview.h, c.preview.h);
+    EXPECT_EQ(l.bitmap.x, c.preview.x + 1);
+    EXPECT_EQ(l.bitmap.w, c.preview.w - 2);
+    EXPECT_EQ(l.bitmap.h, c.preview.h - 2);
+  }
+}
+
+// 15 ticks of 5 pixels on each edge, every 20 pixels, in the inverse of the
+// graph colour; five traces of 15 points in their colours and bands.
+TEST_F(Options_preview, GraphTicksAndTraces) {
+  Recording_canvas dc(300, 250);
+  const preview_colours c = Colours(1);
+  const int32_t bh = 28;
+  Preview_graph_colours(&dc, c, bh);
+  int32_t cw, lh;
+  Preview_cell(&cw, &lh);
+  const int32_t left = cw, top = cw + lh;
+  char want[160];
+  snprintf(want, sizeof want, "fill %d %d %d %d 102030", left, top, 300 - left, 250 - top);
+  EXPECT_EQ(Starting(dc, "fill " + std::to_string(left) + " ").size(), 1u);
+  EXPECT_NE(std::find(dc.calls.begin(), dc.calls.end(), want), dc.calls.end());
+  const std::vector<std::string> ticks = Starting(dc, "line ");
+  ASSERT_EQ(ticks.size(), 30u);
+  for (int i = 1; i <= 15; i++) {
+    snprintf(want, sizeof want, "line %d %d %d %d pen EFDFCF 0 1", left, top + 20 * i, left + 5,
+             top + 20 * i);
+    EXPECT_EQ(ticks[2 * (i - 1)], want);
+    snprintf(want, sizeof want, "line %d %d %d %d pen EFDFCF 0 1", left + 20 * i, top,
+             left + 20 * i, top + 5);
+    EXPECT_EQ(ticks[2 * (i - 1) + 1], want);
+  }
+  const std::vector<std::string> traces = Starting(dc, "polyline ");
+  ASSERT_EQ(traces.size(), 5u);
+  const int band[5] = {0, 1, 2, 3, 3};
+  const uint8_t first[5] = {5, 0, 5, 0, 21}, last[5] = {5, 5, 5, 4, 22};
+  for (int t = 0; t < 5; t++) {
+    snprintf(want, sizeof want, "polyline 15 %d,%d ", left, top + bh + band[t] * 50 + first[t]);
+    EXPECT_EQ(traces[t].compare(0, strlen(want), want), 0) << traces[t];
+    snprintf(want, sizeof want, " %d,%d pen %06X 0 1", left + 280,
+             top + bh + band[t] * 50 + last[t], c.line[t]);
+    EXPECT_NE(traces[t].find(want), std::string::npos) << traces[t];
+  }
+}
+
+// The sample screen in the working colours: the inverted title, the three
+// menu lines, the rule, four icons; monochrome icons blit one bit per pixel
+// with the background and text colours.
+TEST_F(Options_preview, SampleScreenAndIconStyle) {
+  for (uint8_t icons : {1, 0}) {
+    SCOPED_TRACE(icons);
+    Recording_canvas dc(300, 250);
+    Preview_icon_style(&dc, Colours(icons));
+    int32_t cw, lh;
+    Preview_cell(&cw, &lh);
+    EXPECT_EQ(dc.calls[0], "fill 0 0 300 250 C0C0C0");
+    auto has = [&](const std::string& head) {
+      for (const std::string& s : dc.calls)
+        if (s.compare(0, head.size(), head) == 0) return true;
+      return false;
+    };
+    EXPECT_TRUE(has("text " + std::to_string(4 * cw) + " " + std::to_string(2 * lh) +
+                    " \"Main Menu\" MS Sans Serif 18 0 700 C0C0C0"));
+    EXPECT_TRUE(has("text " + std::to_string(5 * cw) + " " + std::to_string(5 * lh) +
+                    " \"Refrigeration\" MS Sans Serif 18 0 700 800000"));
+    EXPECT_TRUE(has("text " + std::to_string(5 * cw) + " " + std::to_string(8 * lh) + " \"HVAC\""));
+    EXPECT_TRUE(
+        has("text " + std::to_string(5 * cw) + " " + std::to_string(11 * lh) + " \"Lighting\""));
+    EXPECT_TRUE(has("line 0 " + std::to_string(3 * lh + lh / 2) + " " + std::to_string(20 * cw) +
+                    " " + std::to_string(3 * lh + lh / 2) + " pen 800000 0 3"));
+    const std::vector<std::string> blits = Starting(dc, "blit ");
+    ASSERT_EQ(blits.size(), 4u);
+    const std::string rack = blits[1];
+    EXPECT_NE(rack.find("-> " + std::to_string(2 * cw) + " " + std::to_string(5 * lh) + " "),
+              std::string::npos)
+        << rack;
+    if (icons) {
+      EXPECT_NE(rack.find("8-bit"), std::string::npos) << rack;
+    } else {
+      EXPECT_NE(rack.find("1-bit"), std::string::npos) << rack;
+      EXPECT_NE(rack.find("palette C0C0C0 800000"), std::string::npos) << rack;
+    }
+  }
+}
+
+TEST_F(Options_preview, AnUnknownIconDrawsNothing) {
+  Recording_canvas dc(100, 100);
+  EXPECT_FALSE(Preview_icon(&dc, 1, 0, 0, 0, 0, Colours(1), 9, 18));
+  EXPECT_TRUE(dc.calls.empty());
+}
+
+}  // namespace
