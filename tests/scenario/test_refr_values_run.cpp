@@ -67,4 +67,28 @@ TEST_F(Refr_values_run, DriveStatusShowsSpeedAndRpm) {
   EXPECT_NE(Row(out, 4).find("50.0%  1800 RPM"), std::string::npos) << out;
 }
 
+// The rack screen's entries of the group: its drive page, its overview and
+// its suction float (the cursor starts on the group's name).
+TEST_F(Refr_values_run, RackScreenEntersTheGroupsPages) {
+  int code;
+  const std::string drive =
+      Put(rfcp_inv_cntl_type, "1 1", "1") + Put(rfcp_rpm_at_max, "1 1", "3600") +
+      Put(rfcp_algo_inv_status, "1 1", "1") + Put(rfcp_algo_inv_pct, "1 1", "50.0");
+  const std::string out =
+      Run(Rack() + drive +
+              "KEY ENTER; KEY ENTER; KEY DOWN DOWN RIGHT ENTER; SCREEN DUMP d; KEY ESC; "
+              "KEY DOWN DOWN RIGHT RIGHT RIGHT ENTER; SCREEN DUMP f; KEY ESC; "
+              "KEY DOWN DOWN ENTER; SCREEN DUMP o; LOGOFF",
+          &code, "--virtual-clock");
+  EXPECT_EQ(code, 0) << out;
+  const size_t d = out.find("\n00|01-0116");
+  ASSERT_NE(d, std::string::npos) << out;
+  EXPECT_NE(out.find("50.0%  1800 RPM", d), std::string::npos) << out;
+  const size_t f = out.find("\n00|01-0262", d);
+  ASSERT_NE(f, std::string::npos) << out;
+  EXPECT_NE(out.find("Float up (all satisfied)", f), std::string::npos) << out;
+  ASSERT_EQ(Row(out, 0).substr(0, 7), "01-0801") << out;
+  EXPECT_EQ(Row(out, 21).substr(20, 2), "On") << out;
+}
+
 }  // namespace

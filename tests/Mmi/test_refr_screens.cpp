@@ -1,0 +1,147 @@
+// The refrigeration value screens drawn by the engine: the compressor
+// pattern pages (numbers, the current-pattern marker, capacities and the
+// icons of each step) and the entries of the rack screen.
+#include "tests/Mmi/mmi_env.h"
+
+#include "Database/dimkinds.h"
+#include "Mmi/objects/moi.h"
+#include "Mmi/objects/screen_rec.h"
+
+namespace {
+
+constexpr int SG = 1, RK = 1;
+
+class RefrScreens : public MmiTest {
+ protected:
+  void SetUp() override {
+    MmiTest::SetUp();
+    Db_raw_put(refr_rack_exists, 1, RK);
+    Db_raw_put(refr_num_of_racks, 1);
+    Db_raw_put(refr_num_of_sctn_grps_per_rack, 1, RK);
+    Db_raw_put(refr_sctn_grp_index, SG, RK, 1);
+    Db_raw_put(rfcp_num_of_comp, 2, SG);
+    Db_raw_put(rfcp_num_of_unld, 2, SG, 1);  // bits 0 (itself), 1, 2
+    Db_raw_put(rfcp_num_of_unld, 1, SG, 2);  // bits 3 (itself), 4
+    edit_state.cur_dim[DK_RK] = RK;
+    edit_state.cur_dim[DK_SG] = SG;
+  }
+  // The pattern page p of the group: the pattern pages follow the group's
+  // two settings pages and one page per compressor.
+  static void Pattern_page(int p) {
+    Go(11025);
+    screen_state.page_num = 2 + 3 + p - 1;
+    edit_state.cur_dim[DK_SG] = SG;
+    Raise_refresh(5);
+    Refresh_screen();
+  }
+  static int Image(int col, int row, int icon) {
+    const icon_rec* r = Get_icon_rec(icon);
+    const uint16_t code = Cell(col, row).code;
+    if (!r || code < r->code || code >= r->code + r->images) return -1;
+    return code - r->code;
+  }
+};
+
+// Automatic patterns: step 2 is the current pattern; compressor 1 with its
+// first unloader runs in step 2, both compressors in step 3.
+TEST_F(RefrScreens, PatternPageShowsStepsAndTheirCompressors) {
+  Db_raw_put(rfcp_max_pattern, 3, SG);
+  Db_raw_put(refr_rack_pattern1_index, 2, SG);
+  Db_raw_put(refr_rack_pattern1, 0, SG, 1);
+  Db_raw_put(refr_rack_pattern1, 0b00011, SG, 2);
+  Db_raw_put(refr_rack_pattern1, 0b11111, SG, 3);
+  Db_raw_put(refr_rack_pattern2, 0b11111, SG, 2);  // manual patterns: not shown
+  Db_raw_put(rfsg_step_capacity, 333, SG, 2);
+  Db_raw_put(rfsg_step_capacity2, 999, SG, 2);
+  Pattern_page(1);
+  EXPECT_NE(Row(1).find("Rack Patterns"), std::string::npos) << Row(1);
+  EXPECT_NE(Row(3).find("Automatic patterns"), std::string::npos) << Row(3);
+  EXPECT_EQ(Row(4).substr(4, 6), " 1   2") << Row(4);
+  EXPECT_EQ(Row(4).substr(12, 2), "  ") << Row(4);  // no third compressor
+  struct {
+    int row;
+    const char* head;  // marker and number
+    int comp1, comp2;  // images; -1 none
+    int unl1, unl2;    // bottom unloader icons
+  } steps[] = {
+      {6, "  1", 0, 0, ICO_TWO_OFF_OFF, ICO_ONE_OFF},
+      {8, "* 2", 1, 0, ICO_TWO_ON_OFF, ICO_ONE_OFF},
+      {10, "  3", 1, 1, ICO_TWO_ON_ON, ICO_ONE_ON},
+      {12, "  4", -1, -1, 0, 0},  // past the group's patterns: the number only
+  };
+  for (const auto& s : steps) {
+    EXPECT_EQ(Row(s.row).substr(0, 3), s.head) << s.row;
+    EXPECT_EQ(Image(4, s.row, ICO_COMPRESSOR), s.comp1) << s.row;
+    EXPECT_EQ(Image(8, s.row, ICO_COMPRESSOR), s.comp2) << s.row;
+    if (s.unl1) {
+      EXPECT_EQ(Image(6, s.row + 1, s.unl1), 0) << s.row;
+      EXPECT_EQ(Image(10, s.row + 1, s.unl2), 0) << s.row;
+      // Neither compressor has a third unloader: both top fields are hidden.
+      EXPECT_EQ(Cell(6, s.row).code, 0) << s.row;
+      EXPECT_EQ(Cell(10, s.row).code, 0) << s.row;
+    } else {
+      EXPECT_EQ(Cell(6, s.row + 1).code, 0) << s.row;
+    }
+    EXPECT_EQ(Cell(12, s.row).code, 0) << s.row;  // no third compressor
+  }
+  EXPECT_EQ(Row(9).substr(0, 4), "33.3") << Row(9);
+  EXPECT_EQ(Row(13).substr(0, 4), "    ") << Row(13);
+  EXPECT_EQ(Row(21), std::string(40, ' '));  // no more steps
+  EXPECT_EQ(edit_state.scr_hdr.next_page, 0);
+}
+
+// Manual patterns read the second pattern set and its capacities; the
+// second page begins at step 8.
+TEST_F(RefrScreens, ManualPatternsAndTheSecondPage) {
+  Db_raw_put(refr_manual_patterns, 1, SG);
+  Db_raw_put(rfcp_max_pattern2, 9, SG);
+  Db_raw_put(refr_rack_pattern1_index, 9, SG);
+  Db_raw_put(refr_rack_pattern1, 0b11111, SG, 8);
+  Db_raw_put(refr_rack_pattern2, 0b01000, SG, 8);
+  Db_raw_put(rfsg_step_capacity, 333, SG, 8);
+  Db_raw_put(rfsg_step_capacity2, 125, SG, 8);
+  Pattern_page(1);
+  EXPECT_NE(Row(3).find("Manual patterns"), std::string::npos) << Row(3);
+  EXPECT_NE(Row(21).find("More steps"), std::string::npos) << Row(21);
+  EXPECT_NE(edit_state.scr_hdr.next_page, 0);
+  Pattern_page(2);
+  EXPECT_EQ(Row(6).substr(0, 3), "  8") << Row(6);
+  EXPECT_EQ(Row(8).substr(0, 3), "* 9") << Row(8);
+  EXPECT_EQ(Row(12).substr(0, 3), "   ") << Row(12);
+  EXPECT_EQ(Image(4, 6, ICO_COMPRESSOR), 0);
+  EXPECT_EQ(Image(8, 6, ICO_COMPRESSOR), 1);
+  EXPECT_EQ(Image(10, 7, ICO_ONE_OFF), 0);
+  EXPECT_EQ(Row(7).substr(0, 4), "12.5") << Row(7);
+}
+
+// The rack screen enters each group's overview, drives, oil and float with
+// that group as the context.
+TEST_F(RefrScreens, RackScreenEntersTheGroupsPages) {
+  Db_raw_put(refr_num_of_sctn_grps_per_rack, 2, RK);
+  Db_raw_put(refr_sctn_grp_index, 3, RK, 2);
+  Db_raw_put(rfsg_name, 0, 3);
+  Go(10002);
+  EXPECT_NE(Row(16).find("Overview"), std::string::npos) << Row(16);
+  EXPECT_EQ(Row(17).find("Overview"), std::string::npos) << Row(17);
+  struct {
+    int col;
+    int32_t screen;
+  } entries[] = {{11, 10801}, {20, 10116}, {26, 10115}, {35, 10262}};
+  for (const auto& e : entries) {
+    Go(10002);
+    int at = -1;
+    for (int i = 0; i < edit_state.n_v; i++)
+      if (edit_state.v_flds[i].row == 16 && edit_state.v_flds[i].col == e.col) at = i;
+    ASSERT_GE(at, 0) << e.col;
+    edit_state.current_location = static_cast<uint8_t>(at);
+    edit_state.global_v_fld = &edit_state.v_flds[at];
+    Call_arrival_func(edit_state.v_flds[at].arf);
+    Enter_key(1);
+    Refresh_screen();
+    EXPECT_EQ(Screen_number(edit_state.current_screen), e.screen) << e.col;
+    EXPECT_EQ(edit_state.cur_dim[DK_SG], 3) << e.col;
+    edit_state.cur_dim[DK_SG] = SG;
+  }
+}
+
+}  // namespace
