@@ -1,5 +1,5 @@
 // Values of the case-controller and circuit screens: controller pins and
-// defrost state, fixture names, targets and leak values.
+// defrost state, sensor names, fixture names, targets and leak values.
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -154,4 +154,89 @@ void Get_TCC_sensor_name_and_value(int) {
   }
   edit_state.fld_val_buf.kind = KIND_TEXT;
   Set_fld_text(line);
+}
+
+namespace {
+
+// The alternative-name choice and the user-defined name of each sensor of a
+// case controller, whichever of the two a field names.
+struct sensor_names {
+  int32_t alt, user;
+};
+constexpr sensor_names SENSOR_NAMES[] = {{rfzmx_alt_liq_in_name, rfzmx_ud_liq_in_name},
+                                         {rfzmx_alt_gas_out_name, rfzmx_ud_gas_out_name},
+                                         {rfzmx_alt_case_name, rfzmx_ud_case_name},
+                                         {rfzmx_alt_defr_name, rfzmx_ud_defr_name}};
+
+const sensor_names* Names_of(int32_t pnum) {
+  for (const sensor_names& n : SENSOR_NAMES)
+    if (n.alt == pnum || n.user == pnum) return &n;
+  return nullptr;
+}
+
+}  // namespace
+
+// The name of a case-controller sensor by the circuit's naming: the chosen
+// alternative name, the user's own, or the fixed name of the field's row.
+void Get_MXA_Sensor_Name(int) {
+  const v_fld* f = edit_state.global_v_fld;
+  const sensor_names* n = f ? Names_of(f->pnum) : nullptr;
+  const int32_t* d = edit_state.cur_dim;
+  switch (Ctx(rfzmx_sensor_name_type)) {
+    case 1:
+      if (!n) break;
+      edit_state.fld_val_buf.value = Ctx(n->alt);
+      Set_fld_text(Get_list_phrase(LIS_ALT_DEFROST_NAME, edit_state.fld_val_buf.value));
+      return;
+    case 2:
+      if (!n) break;
+      {
+        char t[24] = "";
+        Db_gets(t, n->user, IDX_CTX, d);
+        edit_state.fld_val_buf.kind = KIND_TEXT;
+        Set_fld_text(t);
+      }
+      return;
+    default: {
+      const bool qrv = Call_vis_func(VIF_Is_QRV);
+      const char* name = "";
+      switch (Fld_o()) {
+        case 1: name = qrv ? "Disch A" : "Liquid in"; break;
+        case 2: name = qrv ? "Disch B" : "Gas out"; break;
+        case 4: name = "Case"; break;
+        case 5:
+          name = Db_getval(rfzmx_show_product_temp, d[DK_SG], d[DK_CT]) ? "Product" : "Defrost";
+          break;
+        default: break;
+      }
+      edit_state.fld_val_buf.kind = KIND_TEXT;
+      Set_fld_text(name);
+      return;
+    }
+  }
+  edit_state.fld_val_buf.kind = KIND_TEXT;
+  Set_fld_text("");
+}
+
+void Get_first_digital_input_phrase(int) {
+  edit_state.fld_val_buf.kind = KIND_TEXT;
+  Set_fld_text("Alternate Target");
+}
+void Get_second_digital_input_phrase(int) {
+  edit_state.fld_val_buf.kind = KIND_TEXT;
+  Set_fld_text("Alternate Range");
+}
+
+void Get_reaction_or_range(int) {
+  edit_state.fld_val_buf.kind = KIND_TEXT;
+  Set_fld_text(Call_vis_func(VIF_Show_reaction) ? "Reaction" : "+/- Range...............?");
+}
+
+// Coordinated defrost under defrost control shows the time of day.
+void Get_coordinated_time(int) {
+  if (Call_vis_func(VIF_Coordinated_def_and_def_ctrl)) {
+    edit_state.fld_val_buf.value = Db_getval(syst_current_time);
+    return;
+  }
+  Call_get_func(GEF_Get_mmi_arr_fld);
 }

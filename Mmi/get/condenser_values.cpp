@@ -1,6 +1,7 @@
 // Values of the condenser, suction group and rack screens that a single
 // parameter cannot show: the effective condenser target with its hot-gas
-// and heat-reclaim offsets, split and alternative uses, rack rows.
+// and heat-reclaim offsets, split and alternative uses, averaging sensors,
+// rack rows, pack names and single-compressor rows.
 #include <cstdio>
 #include <cstring>
 
@@ -13,8 +14,10 @@
 #include "Mmi/core/scr_fn.h"
 #include "Mmi/core/screen_state.h"
 #include "Mmi/edit/edit_state.h"
+#include "Mmi/get/fld_read.h"
 #include "Mmi/mmi_ids.h"
 #include "Mmi/text/list_phrases.h"
+#include "control/base/refrigerant.h"
 #include "control/refr/refr_countdowns.h"
 #include "slib/phrase.h"
 #include "slib/util.h"
@@ -53,6 +56,35 @@ int32_t Rack_of_row() {
 // The rack's heat-reclaim minimum-off countdown, when it runs.
 const uint16_t* Min_off(int32_t k) {
   return k >= 1 && k <= CD_RACKS ? &refr_cd.rack[k].t[CD_RK_RECLAIM_MIN_OFF] : nullptr;
+}
+
+// Averaging condenser sensor o of the rack: its point map by its kind.
+bool Avg_is_temp(int32_t k) { return Db_getval(rfcd_avg_cond_type, k, Fld_o()) == 1; }
+int32_t Avg_map(int32_t k) { return Avg_is_temp(k) ? rfcd_avg_cond_temp : rfcd_avg_cond_pres; }
+const char* Units_text(int kind) { return Get_list_phrase(LIS_UNITS, Units_selected(kind)); }
+
+// The r-th configured rack of a pack row, without touching the context; 0
+// when there is none.
+int32_t Nth_rack(int32_t r) { return r >= 1 ? Db_nth_rack(edit_state.cur_dim, r) : 0; }
+int32_t Pack_row() { return Get_page_index() * screen_state.flds_per_page + Fld_o(); }
+
+// The pack's name: the pack controller's description when packs are on,
+// else the rack's own name for its controllers.
+void Pack_name(int32_t n) {
+  const int32_t p = Db_getval(rfgn_pack, n);
+  edit_state.fld_val_buf.kind = KIND_TEXT;
+  if (p >= 120) {
+    Fld_printf("%s (OCTL)", Get_phrase(FPH_Error));
+    return;
+  }
+  char t[24] = "";
+  if (Db_getval(refr_pack_enable, n)) {
+    if (p) Db_gets(t, octl_description, p, 1);
+    Set_fld_text(t);
+    return;
+  }
+  Db_gets(t, refr_oil_type, n);
+  Set_fld_text(t[0] ? t : Get_phrase(FPH_Controllers));
 }
 
 void Remember(uint8_t* flag, bool now) {
@@ -217,4 +249,85 @@ void Get_WCC_pump_status(int id) {
 void Get_heat_reclaim_min_off_timer(int) {
   const uint16_t* t = Min_off(Rk());
   Set_fld_int(t && Timer16_running(t) ? *t : 0, true);
+}
+
+void Condenser_avg_sensor_name(int) {
+  const int32_t k = Rk();
+  char t[24] = "";
+  Db_gets(t, anlg_name, Avg_map(k), k, Fld_o());
+  edit_state.fld_val_buf.kind = KIND_TEXT;
+  Set_fld_text(t);
+}
+
+void Condenser_avg_sensor_val(int) {
+  const int32_t k = Rk();
+  const int kind = Avg_is_temp(k) ? VK_F2DEGF : VK_F2PSI;
+  float v = 0;
+  Db_cgetf(&v, anlg_current_value, Avg_map(k), k, Fld_o());
+  edit_state.fld_val_buf.kind = KIND_TEXT;
+  Fld_printf("%5.1f %s", Units_to_display(v, kind), Units_text(kind));
+}
+
+// "(Excluded)", else a pressure sensor's saturated temperature.
+void Condenser_avg_sensor_excluded(int) {
+  const int32_t k = Rk();
+  edit_state.fld_val_buf.kind = KIND_TEXT;
+  if (Call_vis_func(VIF_Cond_avg_sensor_excluded)) {
+    Set_fld_text(Get_phrase(FPH_Excluded_));
+    return;
+  }
+  if (Avg_is_temp(k)) {
+    Set_fld_text(" ");
+    return;
+  }
+  float psi = 0;
+  Db_cgetf(&psi, anlg_current_value, rfcd_avg_cond_pres, k, Fld_o());
+  const float sat = Sat_temp_from_psig(Db_getval(refr_refrigerant, k), psi);
+  Fld_printf("%5.1f %s", Units_to_display(sat, VK_F2DEGF), Units_text(VK_F2DEGF));
+}
+
+// The field's own parameter of rack r's single compressor: the row's rack
+// and group become the context.
+void Get_single_comp_fld(int) {
+  v_fld* f = Fld();
+  if (!f) return;
+  const int32_t per = screen_state.flds_per_page, o = f->o;
+  const int32_t r = o && per ? o + Get_page_index() * per : o;
+  if (r != 0) edit_state.cur_dim[DK_RK] = edit_state.cur_dim[DK_SG] = r;
+  edit_state.cur_dim[DK_CP] = 1;
+  if (Db_parm_info(7, f->pnum) == DT_STRUCT) {
+    Call_get_func(GEF_Get_mmi_arr_fld);
+    return;
+  }
+  Read_by_type(f->pnum, Ix_ctx());
+}
+
+void Get_pack_name(int) {
+  const int32_t n = Nth_rack(Pack_row());
+  if (n < 1 || n > 5) {
+    edit_state.fld_val_buf.kind = KIND_TEXT;
+    Fld_printf("%s (SG)", Get_phrase(FPH_Error));
+    return;
+  }
+  Pack_name(n);
+}
+
+void Get_pack_name_rk(int) {
+  const int32_t n = edit_state.cur_dim[DK_SG];
+  if (n < 1 || n > 5) {  // a group outside the table names no pack
+    edit_state.fld_val_buf.kind = KIND_TEXT;
+    Fld_printf("%s (SG)", Get_phrase(FPH_Error));
+    return;
+  }
+  Pack_name(n);
+}
+
+void Get_pack_optimize_enable(int) {
+  const int32_t n = Nth_rack(Pack_row());
+  edit_state.fld_val_buf.kind = KIND_TEXT;
+  if (n < 1 || n > 5) {
+    Fld_printf("%s (SG)", Get_phrase(FPH_Error));
+    return;
+  }
+  Set_fld_text(Get_list_phrase(LIS_NOT_SET_ACTIVE, Db_getval(rfsg_ovex_use_suct_float, n)));
 }

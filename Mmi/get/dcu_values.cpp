@@ -300,3 +300,36 @@ void Get_DEGM_current_value(int) {
     default: break;
   }
 }
+
+// The service record of the chosen evaporator's degree master: flags as 0
+// (off), 2 (128) or 1, and three counts.
+void Get_DEGM_service(int) {
+  const int32_t k = screen_state.lists.current_evaporator;
+  if (k < 0 || k >= screen_state.lists.evap_num || k > EVAP_LIST_MAX) return;
+  const evap_row& e = screen_state.lists.evap_list[k];
+  int node = 0;
+  const int bp = Node_bp_of(rfdm_addr, e.group, e.circuit, e.section, &node);
+  if (!bp || !node) return;
+  edit_state.fld_val_buf.kind = KIND_INT;
+  edit_state.fld_val_buf.min = 0;
+  uint8_t r[22] = {};
+  Db_geta(r, octl_dm_update_value, IDX_BPINDEX, bp);
+  int32_t v = 0;
+  switch (O()) {
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 7: {
+      static const int flag_byte[8] = {0, 0, 11, 12, 20, 13, 0, 14};
+      const uint8_t b = r[flag_byte[O()]];
+      v = b == 0 ? 0 : b == 128 ? 2 : 1;
+      break;
+    }
+    case 8: v = static_cast<uint16_t>(Word(r, 18)); break;
+    case 9: v = r[9]; break;
+    case 10: v = r[21]; break;
+    default: break;
+  }
+  edit_state.fld_val_buf.value = v;
+}

@@ -1,5 +1,7 @@
 // Values of the rack, compressor and condenser screens: inverter speeds,
-// compressor states, pattern rows, oil, the desuperheater and titles.
+// compressor states, pattern rows, oil, the desuperheater, condenser cut-in
+// and cut-out, liquid level, discharge pressure, single-compressor rows and
+// titles.
 #include <cstdio>
 #include <cstring>
 
@@ -11,6 +13,7 @@
 #include "Database/pnums.h"
 #include "Mmi/core/scr_fn.h"
 #include "Mmi/core/screen_state.h"
+#include "Mmi/draw/composites.h"
 #include "Mmi/edit/edit_state.h"
 #include "Mmi/mmi_ids.h"
 #include "Mmi/text/list_phrases.h"
@@ -63,6 +66,22 @@ int32_t Desuper_sensor(int32_t s) {
 void Title_width() {
   if (v_fld* f = Fld()) f->width = static_cast<uint8_t>(strlen(edit_state.fld_val_buf.text));
 }
+
+// A set point read through another parameter: the field takes it over, so
+// its edit stores into the parameter shown.
+void Read_through(int id, int32_t pnum) {
+  if (v_fld* f = Fld()) f->pnum = static_cast<uint16_t>(pnum);
+  Get_mmi_fld(id);
+}
+
+// Evaporative condensers keep the field's own (temperature) set point unless
+// the condenser is controlled on discharge pressure.
+void Evap_cond_set_point(int id, int32_t pressure_pnum) {
+  if (Call_vis_func(VIF_Cond_ctrl_sens_disch_psi)) Read_through(id, pressure_pnum);
+  else Get_mmi_fld(id);
+}
+
+const char* Pressure_symbol() { return Get_list_phrase(LIS_UNITS, Units_selected(VK_F2PSI)); }
 
 }  // namespace
 
@@ -210,4 +229,85 @@ void Get_compressor_name(int) {
   Db_gets(name, digi_name, rfcp_outp, IDX_CTX, edit_state.cur_dim);
   Set_fld_text(name);
   Title_width();
+}
+
+void Get_config_rack_string(int) {
+  char name[24] = "";
+  Db_gets(name, refr_racks_id, IDX_CTX, edit_state.cur_dim);
+  Fld_printf("%s %s %s", Get_phrase(FPH_Configure), Get_phrase(FPH_Rack), name);
+  Title_width();
+}
+
+void Get_suct_or_single_comp_name(int id) {
+  Get_mmi_fld(id);
+  Title_width();
+}
+
+// Condenser cut-in and cut-out: the drop-leg set points unless the condenser
+// is controlled on discharge pressure.
+void Get_cutIn_value(int id) {
+  if (Call_vis_func(VIF_Cond_ctrl_sens_disch_psi)) Get_mmi_fld(id);
+  else Read_through(id, rfcd_fan_ci_sp_dleg);
+}
+void Get_cutOut_value(int id) {
+  if (Call_vis_func(VIF_Cond_ctrl_sens_disch_psi)) Get_mmi_fld(id);
+  else Read_through(id, rfcd_fan_co_sp_dleg);
+}
+
+void Get_evap_fan_cutIn_value(int id) { Evap_cond_set_point(id, rfcd_fan_ci_sp); }
+void Get_evap_fan_cutOut_value(int id) { Evap_cond_set_point(id, rfcd_fan_co_sp); }
+void Get_evap_pump_cutIn_value(int id) { Evap_cond_set_point(id, rfcd_evap_pump_ci_sp); }
+void Get_evap_pump_cutOut_value(int id) { Evap_cond_set_point(id, rfcd_evap_pump_co_sp); }
+void Get_evap_louver_cutIn_value(int id) { Evap_cond_set_point(id, rfcd_evap_louver_ci_sp); }
+void Get_evap_louver_cutOut_value(int id) { Evap_cond_set_point(id, rfcd_evap_louver_co_sp); }
+
+// An on/off level input shows "Low" or "OK"; a level sensor its percentage.
+void Get_liq_lev_sensor_value(int id) {
+  if (Ctx(rfsu_mntr_liq_lvl_type) == 1) {
+    const int32_t low =
+        Db_getval(digi_current_value, rfsu_liq_lvl_digi_inp, IDX_CTX, edit_state.cur_dim);
+    edit_state.fld_val_buf.kind = KIND_TEXT;
+    Set_fld_text(low ? "Low" : "OK");
+    return;
+  }
+  Get_mmi_fld(id);
+  const float level = Fld_float(edit_state.fld_val_buf);
+  edit_state.fld_val_buf.kind = KIND_TEXT;
+  Fld_printf("%6.1f %%", level);
+}
+
+// On a two-stage rack the low side's discharge is the high side's suction.
+void Get_discharge_psi(int id) {
+  const int32_t rk = edit_state.cur_dim[DK_RK];
+  if (!Db_getval(refr_two_stage_cntl_enabl, rk)) return Get_mmi_fld(id);
+  const int32_t g1 = Db_getval(refr_sctn_grp_index, rk, 1);
+  const int32_t g2 = Db_getval(refr_sctn_grp_index, rk, 2);
+  const int32_t low = Db_getval(rfsg_low_side, g1) ? g1 : g2;
+  float psi = 0;
+  if (Sg() == low) Db_cgetf(&psi, anlg_current_value, rfsg_sctn_psi, low == g1 ? g2 : g1);
+  else Db_cgetf(&psi, anlg_current_value, rfcd_dsch_psi, rk);
+  edit_state.fld_val_buf.kind = KIND_FLOAT;
+  edit_state.fld_val_buf.min = -32768;
+  Set_fld_float(&edit_state.fld_val_buf, Units_to_display(psi, VK_F2PSI));
+}
+
+void Get_neutral_zone_graph(int) { Draw_neutral_zone_graph(Sg()); }
+
+// One suction group per row: compressor name, suction pressure and its
+// reference, each with the pressure symbol. Columns that do not fit get no
+// padding (never a negative width).
+void Get_single_compressor_status(int) {
+  const int32_t r = (screen_state.page_num - 1) * screen_state.flds_per_page + Fld_o();
+  char name[24] = "", p[16], t[16];
+  Db_gets(name, digi_name, rfcp_outp, r, 1);
+  float psi = 0;
+  Db_cgetf(&psi, anlg_current_value, rfsg_sctn_psi, r);
+  snprintf(p, sizeof p, "%.1f", Units_to_display(psi, VK_F2PSI));
+  snprintf(t, sizeof t, "%.1f", Units_to_display(Db_getfval(rfsg_algo_reference, r), VK_F2PSI));
+  const char* u = Pressure_symbol();
+  const int pad1 = 22 - static_cast<int>(strlen(name) + strlen(p));
+  const int pad2 = 10 - static_cast<int>(strlen(t) + strlen(u));
+  edit_state.fld_val_buf.kind = KIND_TEXT;
+  Fld_printf("%s%*s%s%s%*s%s%s", name, pad1 > 0 ? pad1 : 0, "", p, u, pad2 > 0 ? pad2 : 0, "", t,
+             u);
 }

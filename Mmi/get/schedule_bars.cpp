@@ -1,5 +1,6 @@
 // Values drawn as bars: the defrost schedule of a circuit over the day and
-// the share of the suction float of each case, with the float list's texts.
+// the share of the suction float of each case, with the float list's texts;
+// the states of the schedule programs and of the float's setup.
 #include <cstdio>
 
 #include "Database/dimkinds.h"
@@ -12,6 +13,7 @@
 #include "Mmi/edit/edit_state.h"
 #include "Mmi/get/refr_names.h"
 #include "Mmi/mmi_ids.h"
+#include "Mmi/text/list_phrases.h"
 #include "slib/phrase.h"
 
 namespace {
@@ -159,4 +161,74 @@ void Get_GSP_name(int) {
   Db_gets(t, gsp_name, r);
   if (t[0]) Set_fld_text(t);
   else Fld_printf("%s %d", Get_phrase(FPH_Schedule), static_cast<int>(r));
+}
+
+// How many configured generic devices of the group's circuits take part in
+// the float, of how many.
+void Get_MLC_setup_vs_total(int) {
+  const int g = Sg();
+  int included = 0, total = 0;
+  const int circuits = Db_getval(rfct_num_of_circuits, g);
+  for (int i = 1; i <= circuits; i++) {
+    const bool in = Db_getval(rfct_mlc_include_circuit, g, i) != 0;
+    const int devices = Db_getval(rfgn_num_of_gn_in_circ, g, i);
+    for (int j = 1; j <= devices; j++) {
+      int node = 0;
+      if (!Node_bp_of(rfgn_addr, g, i, j, &node) || node == 0) continue;
+      total++;
+      if (in) included++;
+    }
+  }
+  edit_state.fld_val_buf.kind = KIND_TEXT;
+  Fld_printf("%s %d %s %d %s.", Get_phrase(FPH_for), included, Get_phrase(FPH_of), total,
+             Get_phrase(FPH_cases));
+}
+
+void Get_auto_defrost_sched_error(int) {
+  edit_state.fld_val_buf.kind = KIND_TEXT;
+  switch (Db_getval(rfct_defr_auto_error, Sg())) {
+    case 1: Set_fld_text(Get_phrase(FPH_Exceeded_concurrent_defrost_limit)); break;
+    case 2: Set_fld_text(Get_phrase(FPH_Failed_to_auto_configure_circuit_)); break;
+    default: Set_fld_text(Get_phrase(4)); break;
+  }
+}
+
+// A check mark for each device that runs the context's schedule program for
+// the program's use; the "all" line is checked when the list is.
+void Get_generic_sched_check(int) {
+  const int32_t g = edit_state.cur_dim[DK_GSP];
+  static const int32_t by_usage[6] = {0,
+                                      octl_gsp_case_lites,
+                                      octl_gsp_nite_setbk,
+                                      octl_gsp_start_stop,
+                                      octl_gsp_defrost,
+                                      octl_gsp_defrost};
+  const int32_t u = Db_getval(gsp_usage, g);
+  edit_state.fld_val_buf.kind = KIND_TEXT;
+  Set_fld_text(" ");
+  if (u < 1 || u > 5) return;
+  if (Fld_o() == 0) {
+    if (Db_getval(list_dim1)) Set_fld_text("X");
+    return;
+  }
+  const int32_t node =
+      Db_getval(list_mmi_bp, Get_page_index() * screen_state.flds_per_page + Fld_o());
+  if (node && Db_getval(by_usage[u], node) == g) Set_fld_text(Get_phrase(FPH_X));
+}
+
+void Get_GSP_status(int) {
+  const int32_t r = Get_page_index() * screen_state.flds_per_page + Fld_o();
+  edit_state.fld_val_buf.kind = KIND_TEXT;
+  if (!Db_getval(gsp_confirmed, r)) {
+    Set_fld_text(Get_phrase(FPH_Disabled));
+    return;
+  }
+  const int32_t u = Db_getval(gsp_usage, r);
+  if (u == 4 || u == 5) {
+    char t[56] = "";
+    Db_gets(t, gsp_def_starttime, r);
+    Set_fld_text(t[0] ? t : Get_phrase(FPH_Not_Sent));
+    return;
+  }
+  Set_fld_text(Get_list_phrase(LIS_FALSE_TRUE_DISABLED, Db_getval(gsp_active, r, 1)));
 }
