@@ -3,10 +3,9 @@
 #pragma once
 #include <cstdint>
 
+#include "Mmi/core/gn_sections.h"
+
 void Prepare_evaporator_list(int);
-// Rows a generic-device circuit contributes (group and circuit 0-based);
-// *multi (when given) tells whether the device has sections.
-int Num_evap_sections(int g, int c, int* multi);
 // Rows of the evaporator lists of every configured rack.
 int Count_evap_list_rows();
 void Build_case_controller_list(int type);

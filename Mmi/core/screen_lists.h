@@ -31,6 +31,15 @@ constexpr uint8_t EVAP_END = 0xFF;
 // end row.
 constexpr int EVAP_LIST_MAX = 5 * 40 * 15;
 
+// One row of the evaporator grid's list (positions 0..375): suction group,
+// circuit, section, the circuit's ordinal in the list and whether the
+// circuit's sections are the evaporators of one multi-evaporator device.
+struct evap_grid_row {
+  uint8_t sg, ct, ca, mult;
+  int32_t cnt;
+};
+constexpr int EVAP_GRID_ROWS = 376;
+
 // Outputs of a display case unit the service screen overrides.
 constexpr int DCU_OUTPUTS = 7;
 
@@ -47,6 +56,12 @@ struct screen_lists_rec {
   // byte: a full rack has 3000 rows).
   uint16_t evap_num = 1;
   int32_t current_evaporator = 1;
+  evap_grid_row evap_grid[EVAP_GRID_ROWS] = {};
+  uint16_t evap_grid_count = 0;
+  // The parameter group a device grid shows (0 the main page).
+  uint8_t group_selection = 0;
+  // The direction chosen on the generic copy screen: 0 read, else write.
+  uint8_t read_write = 0;
   // The override state of each output of the display case unit shown on
   // its service screen, as its actions keep it.
   uint8_t dcu_ovrds[DCU_OUTPUTS];

@@ -10,6 +10,7 @@
 #include "Database/engine/db.h"
 #include "Database/engine/dict.h"
 #include "Database/pnums.h"
+#include "Mmi/core/gn_desc.h"
 #include "Mmi/core/scr_fn.h"
 #include "Mmi/core/screen_state.h"
 #include "Mmi/edit/edit_state.h"
@@ -113,15 +114,6 @@ int32_t Detail_config_row(const detail_ref& d) {
 int Read_comm_alarm_error() {
   comm_ref r{};
   return Comm_ref(&r, false) ? Comm_read(r) : 0;
-}
-
-int Find_gn_alarm_slot() {
-  const int32_t k = Gn_row_param(Get_page_index() * screen_state.flds_per_page + Fld_o());
-  const int node = Node();
-  if (k == 0 || node == 0) return -1;
-  for (int i = 0; i < GN_ALARMS; i++)
-    if (Db_getval(octl_generic_alarm_list, node, i + 1) == k) return i;
-  return -1;
 }
 
 // A stored level 5 (delete) shows as disabled; storing the level through the
