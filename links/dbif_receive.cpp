@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "Database/engine/db.h"
 #include "Database/engine/db_runtime.h"
@@ -11,7 +12,12 @@
 #include "Database/image/db_startup.h"
 #include "Database/image/db_stream.h"
 #include "Database/pnums.h"
+#include "Mmi/edit/edit_state.h"
+#include "Mmi/edit/msgbox.h"
+#include "Mmi/mmi_ids.h"
+#include "alarms/alarm_text.h"
 #include "devices/device_load.h"
+#include "devices/device_slot.h"
 #include "links/dbif_task.h"
 #include "links/dde.h"
 #include "links/line_tasks.h"
@@ -44,6 +50,7 @@ constexpr int UPLOAD_MODE = 3, LOCAL_MODE = 4;
 constexpr int PCT_DONE = 100, PCT_BAD = 116;
 constexpr int SQX_LOAD_STAMPED = 3;
 constexpr int NAME_SIZE = 16;
+constexpr int GN_NODES = 120;
 
 uint8_t local_error = 0;  // a parameter-list block failed; later ones are only acknowledged
 
@@ -145,6 +152,34 @@ void Finish_start() {
   if (dde_link.restore_mouse_position) dde_link.restore_mouse_position();
 }
 
+int Erase_box(int) {
+  edit_state.erase_messagebox = 1;
+  return 0;
+}
+
+// The device descriptions the unit's generic devices use are loaded here;
+// the files that cannot be are named in one box (a second box would replace
+// the first before it was seen).
+void Report_device_files() {
+  bool used[DEV_SLOTS] = {};
+  for (int n = 1; n <= GN_NODES; ++n) {
+    const int32_t v = Db_getval(octl_generic_file_idx, n);
+    if (v >= 1 && v <= DEV_SLOTS) used[v - 1] = true;
+  }
+  std::string text;
+  for (int i = 0; i < DEV_SLOTS; ++i) {
+    if (!used[i] || Load_device_description(i) == LOAD_DONE) continue;
+    char file[NAME_SIZE + 8] = "", line[64];
+    Db_gets(file, octl_generic_filename, i + 1);
+    snprintf(line, sizeof line, "%-20.20s %-14.14s\n", Alarm_phrase(FPH_Unable_to_load_file), file);
+    Log_printf("%s", line);
+    text += line;
+  }
+  if (text.empty()) return;
+  text += Alarm_phrase(FPH_Press_Anykey_to_Continue);
+  Show_messagebox(-1, Erase_box, text.c_str(), "");
+}
+
 }  // namespace
 
 void Dbif_receive_reset() {
@@ -204,6 +239,7 @@ void Delete_quick_upload_files() {
   if (del[0] && dde_link.delete_sqx_file && dde_link.delete_sqx_file(del))
     Log_printf("Deleted obsolete Quick Upload file %s\n", del);
   Finish_start();
+  Report_device_files();
 }
 
 void Dbif_local_block(msg_buf* m) {

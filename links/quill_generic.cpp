@@ -253,6 +253,19 @@ uint32_t Quill_gn_value(int k, int item) {
   return static_cast<uint32_t>(Parm_value(slot, k, p));
 }
 
+float Quill_gn_temperature(int slot, int k, int selector, int p, int offset_parm, bool celsius) {
+  if (slot < 0 || slot >= DEV_SLOTS || p < 1 || p > DEV_PARMS) return 0;
+  const device_desc_slot& s = device_slots[slot];
+  auto scaled = [&](int parm, int32_t v) {
+    const bool whole = parm >= 1 && parm <= DEV_PARMS && s.param_type[parm - 1] == 'W';
+    return static_cast<float>(v) / (whole ? 1.0f : 10.0f);
+  };
+  float v = scaled(p, Db_raw_get(octl_generic_value, k, p));
+  if (s.designations.alarm_set_type != 0)
+    v += scaled(offset_parm, static_cast<int32_t>(Quill_gn_value(k, selector + 39)));
+  return celsius ? (v - 32.0f) * 5.0f / 9.0f : v;
+}
+
 int Quill_gn_defrost_flag(const bp_addr& point, int item) {
   constexpr int DEFROST = 2, MLC_CODES = 6, MLC_DEFROST = 2, MAX_STATE = 100;
   const int k = point.bpidx, slot = Quill_gn_slot(k);

@@ -30,3 +30,8 @@ char* Quill_gn_text(char* out, size_t size, int k, int column);
 int Quill_gn_parm(int k, int item);
 // The installed description slot (0..9) of node k, -1 none.
 int Quill_gn_slot(int k);
+// A temperature of generic device k: parameter p in tenths (whole degrees
+// for type "W"), plus the set point of selector when the description's
+// limits are offsets from it (scaled by offset_parm's type the same way);
+// in Celsius when asked. 0 for p outside 1..300.
+float Quill_gn_temperature(int slot, int k, int selector, int p, int offset_parm, bool celsius);

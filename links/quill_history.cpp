@@ -1,5 +1,5 @@
 // History over the request server: which logged points belong to a board
-// point or node (22). The samples of a logged point (24) are not served yet.
+// point or node (22) and the samples of one logged point over a span (24).
 #include <cstdio>
 #include <cstring>
 
@@ -10,11 +10,17 @@
 #include "Database/pnums.h"
 #include "devices/device_slot.h"
 #include "devices/point_address.h"
+#include "history/hist.h"
+#include "history/hist_bytes.h"
+#include "history/hist_retrieve.h"
 #include "links/quill_generic.h"
 #include "links/quill_io.h"
 #include "links/quill_points.h"
 #include "platform/log.h"
+#include "slib/datetime.h"
+#include "slib/msgbuf.h"
 #include "slib/router.h"
+#include "slib/view_buf.h"
 
 namespace {
 
@@ -151,4 +157,100 @@ int Quill_HIST_CFG(uint8_t* packet, const quill_req& req) {
   if (!records) return 0;
   packet[15] = static_cast<uint8_t>(records);
   return out.pos + 10;
+}
+
+namespace {
+
+constexpr int SAMPLES_AT = 28, SAMPLES_END = 500, MOST_SLOTS = 145;
+constexpr int FOUR_BYTE_MOST = 97, COARSEST_FOR_FOUR = 6, DEFAULT_RATE = 5;
+// A page the history resamples holds at most 102 four-byte values.
+constexpr int FOUR_BYTE_PAGE = 102;
+
+int Rate_or_default(int r) { return r >= 1 && r <= HIST_RATES ? r : DEFAULT_RATE; }
+
+int Sample_width(int dtype) { return dtype == 0 ? 1 : dtype <= 3 ? 2 : 4; }
+
+int64_t Slots(int64_t start, int64_t end, int rate) {
+  return (end - start) / Hist_rate_secs(rate) + 1;
+}
+
+// The page of logged point n that holds the span, as the history serves it
+// (a stored page, or the span resampled at rate): head rate and kind in the
+// head's bytes 14 and 15.
+void Ask_page(msg_buf* m, int n, int32_t now, int32_t start, int32_t end, int rate, int most) {
+  std::memset(m, 0, sizeof *m);
+  m->len = HIST_PAGE_REQ_LEN;
+  Le_put32(m->body, now);
+  Le_put32(m->body + 4, start);
+  Le_put32(m->body + 8, end);
+  Le_put16(m->body + 12, static_cast<uint16_t>(n));
+  m->body[14] = static_cast<uint8_t>(rate);
+  Le_put32(m->body + 16, Db_getval(hist_ldp_create_time, n));
+  Hist_serve_page_request(m, most);
+}
+
+}  // namespace
+
+// The samples travel little-endian at the rate used; the page the history
+// gives back is decoded at its own rate. The count is cut so that the
+// samples end by byte 500 (and fit a page the history resamples).
+int Quill_SAMPLES(uint8_t* packet, const quill_req& req) {
+  if (req.Length() != 18) {
+    Pc_printf("Quill_SAMPLES length wrong: %d\n", req.Length());
+    return 0;
+  }
+  if (req.At(10) != this_unit_addr) return 1;
+  const int n = req.At(11) | req.At(12) << 8;
+  if (Db_getval(hist_num_of_ldps) == 0 || n < 1 || n > LDPS || !In_use(n)) {
+    View_printf(0, 0, "Quill_SAMPLES BAD:%d\n", n - 1);
+    return 2;
+  }
+  const int32_t start = Le_get32(req.p + 18);
+  int32_t end = Le_get32(req.p + 22);
+  const int dtype = Db_getval(hist_ldp_data_type, n);
+  const int width = Sample_width(dtype);
+  int rate = Rate_or_default(req.At(16));
+  int64_t count = Slots(start, end, rate);
+  if (width == 4)
+    while (rate < COARSEST_FOR_FOUR && count > FOUR_BYTE_MOST) count = Slots(start, end, ++rate);
+  const int32_t secs = Hist_rate_secs(rate);
+  int64_t now = static_cast<int64_t>(Secs_of_date(nullptr)) - 5;
+  now = now - now % secs + ((start % secs) + secs) % secs;
+  if (now < start) return 3;
+  if (now < end) end = static_cast<int32_t>(now);
+  count = Slots(start, end, rate);
+  if (count > MOST_SLOTS || count < 0) return 5;
+  // Cut so that the samples end by byte 500 and fit one page; the span
+  // asked of the history is what is sent.
+  int most = (SAMPLES_END - SAMPLES_AT) / width;
+  if (width == 4 && most > FOUR_BYTE_PAGE) most = FOUR_BYTE_PAGE;
+  if (count > most) count = most;
+  if (count > 0) end = static_cast<int32_t>(start + (count - 1) * secs);
+  msg_buf m;
+  Ask_page(&m, n, static_cast<int32_t>(now), start, end, rate, static_cast<int>(count));
+  const uint8_t* page = m.body;
+  hist_page_head h;
+  Hist_head_load(&h, page);
+  const int kind = page[HIST_PAGE_DATA + 15];
+  const int head_rate = page[HIST_PAGE_DATA + 14];
+  std::memset(packet + 16, 0, QUILL_PACKET_SIZE - 16);
+  packet[16] = static_cast<uint8_t>(Rate_or_default(head_rate));
+  packet[17] = static_cast<uint8_t>(rate);
+  Le_put32(packet + 18, start);
+  Le_put32(packet + 22, end);
+  packet[27] = static_cast<uint8_t>(dtype);
+  int at = SAMPLES_AT, sent = 0;
+  if (kind != 0 && head_rate != 0) {
+    hist_decoder st;
+    Hist_decode_start(&st, page, Rate_or_default(head_rate), dtype);
+    const int64_t last = end < h.last_time ? end : h.last_time;
+    for (int64_t t = start; sent < count && t <= last; t += secs, ++sent, at += width) {
+      if (t < h.first_time) continue;  // before the page: a zero sample
+      const int32_t v = Hist_decode_until(static_cast<uint32_t>(t), &st);
+      const uint32_t u = static_cast<uint32_t>(Hist_is_invalid(v) ? 0 : v);
+      for (int b = 0; b < width; ++b) packet[at + b] = static_cast<uint8_t>(u >> (8 * b));
+    }
+  }
+  packet[26] = static_cast<uint8_t>(sent);
+  return at;
 }

@@ -109,8 +109,11 @@ int Quill_hvac_row(uint8_t* packet, const quill_req& req);       // 30
 int Quill_hvac_page(uint8_t* packet, const quill_req& req);      // 35
 int Quill_lighting_page(uint8_t* packet, const quill_req& req);  // 36
 int Quill_case_page(uint8_t* packet, const quill_req& req);      // 37
+// quill_case.cpp
+int Quill_CASE(uint8_t* packet, const quill_req& req);  // 14
 // quill_history.cpp
 int Quill_HIST_CFG(uint8_t* packet, const quill_req& req);  // 22
+int Quill_SAMPLES(uint8_t* packet, const quill_req& req);   // 24
 // Whether logged point i records a parameter of the circuit (set 1) or the
 // subcooler (set 2) that Quilldims names.
 bool Quill_ldp_matches(int i, int set);

@@ -70,7 +70,7 @@ const quill_handler quill_table[QUILL_SUBCODES] = {
     Quill_INFO,            // 11 value of one point
     Not_served,            // 12
     Quill_groups,          // 13 suction groups
-    nullptr,               // 14 case and circuit data
+    Quill_CASE,            // 14 case and circuit data
     Not_served,            // 15
     Not_served,            // 16
     Not_served,            // 17
@@ -80,7 +80,7 @@ const quill_handler quill_table[QUILL_SUBCODES] = {
     Accepted,              // 21
     Quill_HIST_CFG,        // 22 history configuration
     Quill_ALM,             // 23 alarm set points
-    nullptr,               // 24 history samples
+    Quill_SAMPLES,         // 24 history samples
     Quill_setpoints,       // 25 two set points with limits
     Quill_setpoint_write,  // 26 set-point writes
     Quill_summary,         // 27 rack and suction summary

@@ -169,6 +169,8 @@ int Hook_syst_auth_login_request(put_ctx* c) {
     const Put_origin_scope unit(ORIGIN_PROGRAM, 0);
     hook_link.login_request(u, code, account);
   }
+  // A refused login answers as a refused put, so the window can say so.
+  if (Db_getval(syst_auth_level, u) == LOGGED_OUT) return Hook_refuse(c, "the login was refused");
   return DB_AOK;
 }
 

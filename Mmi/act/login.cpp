@@ -206,6 +206,14 @@ void Check_auth_code_entered(int) {
                 account = screen_state.lists.auth_code_entered[2];
   Clear_typed_numbers();
   if (unit_type == JX) {
+    // One login at a time: the unit's levels reach this window, so a login
+    // the unit would refuse for another connection is not sent.
+    const int other = First_active_uconn();
+    if (other != 0 && other != This_uconn()) {
+      Show_phrase_msg(MPH_Access_Denied_Other_user_aut_ETC);
+      Raise_refresh(4);
+      return;
+    }
     Close_auth_dialog_soon();
     Show_phrase_msg(FPH_Wait_sending_request_to_Velkor);
     Send_login_request(code, account);

@@ -381,4 +381,29 @@ TEST_F(LoginTest, ARemoteWindowSendsTheNumbersAndSetsNoLevel) {
   EXPECT_EQ(m.body[16], 55);
 }
 
+TEST_F(LoginTest, ARemoteWindowSendsNoLoginWhileTheUnitHasAnotherUser) {
+  unit_type = JX;
+  this_unit_addr = 105;
+  this_QX_addr = 3;
+  this_QX_connport = 1;
+  uconn0 = 1;  // connection 2
+  Tasking_reset();
+  link_got.clear();
+  Set_task_procedure(ROW_ETHR, [](msg_buf* m) {
+    if (m) link_got.push_back(*m);
+  });
+  const uint32_t id_was = *task_table[ROW_ETHR].id_cell;
+  *task_table[ROW_ETHR].id_cell = 218;
+  Db_raw_put(syst_auth_level, 0, 1);  // the unit's keypad, as the unit's puts show it here
+  Log_in(300, 33);
+  size_t queued = 0;
+  for (int i = 0; i < task_queue_len; i++) queued += task_queue[i].row == ROW_ETHR;
+  Set_task_procedure(ROW_ETHR, nullptr);
+  *task_table[ROW_ETHR].id_cell = id_was;
+  this_unit_addr = this_QX_addr = this_QX_connport = 0;
+  EXPECT_EQ(link_got.size() + queued, 0u);
+  EXPECT_EQ(Msg(), "Access Denied! Other user authorized.");
+  EXPECT_EQ(Level(2), 7);
+}
+
 }  // namespace

@@ -1,8 +1,10 @@
 // Requests of the request server on any bytes: {u16 requester, u8 PC
 // connection entry (0..4) and, from 5 on, a level-0 session of the
 // requester, packet...}, served on a configured database (racks and
-// circuits, points of every type, generic devices with descriptions, packs,
-// lighting zones and HVAC units, a full alarm log, users, contacts). The
+// circuits, points of every type with the case sensors and controllers of
+// circuits, generic devices with descriptions, packs, lighting zones and
+// HVAC units, a full alarm log, all 600 logged points with their pages,
+// users, contacts). The
 // answer stays inside the 528-byte packet; nothing from the request may
 // crash the server. The database, the generic devices' write queue and the
 // sessions are put back after each run.
@@ -18,9 +20,12 @@
 #include "devices/have_records.h"
 #include "fuzz_db.h"
 #include "fuzz_env.h"
+#include "history/hist.h"
+#include "history/hist_journal.h"
 #include "links/quill_server.h"
 #include "links/quill_session.h"
 #include "platform/log.h"
+#include "slib/datetime.h"
 #include "slib/kernel.h"
 #include "slib/router.h"
 #include "slib/tasks.h"
@@ -108,6 +113,62 @@ void Configure() {
     Db_raw_put(rfgn_addr, 49 + g % 2, g, 7, 1);
     Db_raw_put(rfgn_pack, 51, g);
   }
+  // Case data: sensors, a subcooler, a case controller, a degree master and
+  // a DCU on circuits, limit rows, a generic device's alarms and schedule.
+  for (int g = 1; g <= 4; ++g) {
+    Db_raw_put(rfct_case_temp, 6 + g % 3 + 1, g, 1, 1);
+    Db_raw_put(rfct_defr_num_per_day, 12, g, 1);
+    Db_raw_put(rfct_subc_index, 1, g, 2);
+    Db_raw_put(rfzmx_addr, 13 + g % 3, g, 3, 1);
+    Db_raw_put(rfzmx_defr_num_per_day_sp, 12, g, 3);
+    Db_raw_put(rfdm_addr, 34 + g % 3, g, 4, 1);
+    Db_raw_put(rfdm_num_of_defr, 24, g, 4);
+    Db_raw_put(rfdc_addr, 40 + g % 3, g, 5, 1);
+    Db_raw_put(rfdm_num_of_defr, 24, g, 5);
+    Db_raw_put(almr_hi_case_temp, g, g, 1, 1);
+  }
+  Db_raw_put(rfsc_temp, 9, 1);
+  Db_raw_put(almd_case_lo_temp, 2, 35);
+  for (int s = 0; s < 2; ++s)
+    for (int e = 0; e < 4; ++e) {
+      device_designations& d = device_slots[s].designations;
+      d.temp_alarm_lo_list[e] = {3, {static_cast<uint16_t>(5 + e), 12, 13}};
+      d.temp_alarm_hi_list[e] = {3, {static_cast<uint16_t>(9 + e), 301, 0}};
+      d.case_status_parm[e] = static_cast<uint16_t>(26 + e);
+      d.alarm_set_type = static_cast<uint8_t>(s);
+    }
+  for (int k = 49; k <= 51; ++k) {
+    Db_raw_put(octl_gsp_defrost, 2, k);
+    for (int j = 1; j <= 12; ++j) {
+      Db_raw_put(octl_generic_alarm_list, 4 + j, k, j);
+      Db_raw_put(almg_generic_rivo, 2, k, j);
+    }
+  }
+  Db_raw_put(gsp_usage, 4, 2);
+  Db_raw_put(gsp_sched_num, 12, 2);
+  // Every logged point in use, of every node and data type, each with a
+  // current page of an hour of samples ending now.
+  const int32_t now = static_cast<int32_t>(Secs_of_date(nullptr)) / 1800 * 1800;
+  static const int node_types[] = {0, 1, 2, 3, 4, 11, 13, 16, 255};
+  for (int i = 1; i <= HIST_MAX_LDPS; ++i) {
+    int32_t created = now - 7200;
+    Db_puti(&created, hist_ldp_create_time, i);
+    const int nt = node_types[i % 9];
+    const int dtype = i % 5 == 4 ? HDT_S32 : i % 5;
+    Db_raw_put(hist_ldp_node_type, nt, i);
+    Db_raw_put(hist_ldp_data_type, dtype, i);
+    Db_raw_put(hist_ldp_samp_rate, 1 + i % 7, i);
+    Db_raw_put(hist_ldp_param_num, nt == 255 ? rfct_target_temp : anlg_current_value, i);
+    const uint8_t args[3] = {static_cast<uint8_t>(nt == 255 ? 1 : 7 + i % 45),
+                             static_cast<uint8_t>(i % 3), static_cast<uint8_t>(i % 31)};
+    Db_puta(args, hist_ldp_param_args, i);
+    Hist_journal_clear_point(i);
+    const int rate = 1 + i % 7, secs = Hist_rate_secs(rate);
+    for (int32_t t = now - 3600; t <= now; t += secs)
+      Hist_encode_sample(i - 1, t, (t / 60 + i) % 90 - 20, rate, dtype, 0);
+  }
+  Db_raw_put(hist_num_of_ldps, HIST_MAX_LDPS);
+  Db_raw_put(hist_state, HIST_STATE_RUNNING);
   Db_raw_put(syst_auth_codes, 11111, 1);
   Db_raw_put(syst_acct_codes, 1, 1, 1);
   for (int n = 1; n <= 4; ++n) Db_puts("Contact", comm_contact_name, n);

@@ -90,17 +90,43 @@ TEST_F(DbifAccess, SecretsAndClearsNeedLevelZero) {
   EXPECT_EQ(Db_getval(syst_auth_codes, 1), 12345);
 }
 
-TEST_F(DbifAccess, ALoginRequestAtItsOwnEntrySetsItsLevel) {
-  Db_putval(7, syst_auth_level, 1);  // nobody at the unit's keypad
+TEST_F(DbifAccess, ALoginRequestAtItsOwnEntrySetsItsLevelOrAnswersRefused) {
   Db_putval(4321, syst_auth_codes, 3);
   Db_putval(9, syst_acct_codes, 3, 1);
-  const int32_t code = 4321;
-  bytes rec(8, 0);
-  memcpy(rec.data(), &code, 4);
-  rec[4] = 9;
-  EXPECT_EQ(Put_answer(101, Value(FORM_RAW, syst_auth_login_request, 2, rec)), 0);
-  EXPECT_EQ(Db_getval(syst_auth_level, 2), 2);  // level code 3
-  EXPECT_EQ(Db_getval(syst_auth_acct_level, 2), 3 * 256 + 1);
+  auto request = [](int32_t code, uint8_t account) {
+    bytes rec(8, 0);
+    memcpy(rec.data(), &code, 4);
+    rec[4] = account;
+    return Value(FORM_RAW, syst_auth_login_request, 2, rec);
+  };
+  struct row {
+    const char* what;
+    int keypad;  // level of the unit's own keypad
+    int32_t code;
+    bool accepted;
+  } rows[] = {
+      {"someone is logged in at the keypad", 0, 4321, false},
+      {"wrong code", 7, 4320, false},
+      {"nobody at the keypad", 7, 4321, true},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    Db_putval(r.keypad, syst_auth_level, 1);
+    Db_putval(7, syst_auth_level, 2);
+    Log_capture_take();
+    const int rc = Put_answer(101, request(r.code, 9));
+    const std::string log = Log_capture_take();
+    if (r.accepted) {
+      EXPECT_EQ(rc, 0);
+      EXPECT_EQ(Db_getval(syst_auth_level, 2), 2);  // level code 3
+      EXPECT_EQ(Db_getval(syst_auth_acct_level, 2), 3 * 256 + 1);
+    } else {
+      EXPECT_NE(rc, 0);  // the window hears it
+      EXPECT_EQ(Db_getval(syst_auth_level, 2), 7);
+      EXPECT_NE(log.find("the login was refused"), std::string::npos) << log;
+      EXPECT_EQ(log.find("4321"), std::string::npos) << log;
+    }
+  }
 }
 
 TEST_F(DbifAccess, FramesOfTheFrontEndAreCheckedOnTheWayIn) {

@@ -7,6 +7,9 @@
 #include "Database/hooks/hooks.h"
 #include "Database/image/db_stream.h"
 #include "Mmi/core/screen_state.h"
+#include "Mmi/edit/edit_state.h"
+#include "Mmi/mmi_ids.h"
+#include "alarms/alarm_text.h"
 #include "links/dbif_receive.h"
 #include "links/dde.h"
 #include "slib/ktimer.h"
@@ -43,6 +46,7 @@ class DbifRemote : public DbifEnv {
     saved_uconn_ = hook_link.this_uconn;
     hook_link.this_uconn = [] { return uconn(); };
     Dbif_receive_reset();
+    edit_state.draw_messagebox = 0;
     dbif_rx_cpu_type = 2;
     MonJXLoad = 1;
     Log_capture_take();
@@ -131,10 +135,45 @@ TEST_F(DbifRemote, AnUploadLoadsTheUnitsDatabaseAndARepeatedBlockIsOnlyAcknowled
   EXPECT_STREQ(name, "Shop");
   EXPECT_EQ(closes(), 0);
   EXPECT_EQ(db_is_initialized, 1);
+  EXPECT_EQ(edit_state.draw_messagebox, 0);  // no generic device: no box
   // Block 1 set the window's clock: a set-time message to its clock task.
   EXPECT_EQ(Sent(FC_SET_TIME).size(), 1u);
   const std::string log = Log_capture_take();
   EXPECT_NE(log.find("pct=100"), std::string::npos) << log;
+}
+
+TEST_F(DbifRemote, DescriptionFilesThatCannotBeLoadedAreNamedInOneBox) {
+  // Nodes 3 and 4 use slot 2, node 7 slot 5; neither file is in this window's directory.
+  Db_puts("NOFILE.EDF", octl_generic_filename, 2);
+  Db_puts("GONE.EDF", octl_generic_filename, 5);
+  Db_puts("UNUSED.EDF", octl_generic_filename, 6);
+  // The unit holds both files.
+  const auto saved = hook_link.load_device_description;
+  hook_link.load_device_description = [](int) { return 1; };
+  for (int node : {3, 4}) Db_putval(2, octl_generic_file_idx, node);
+  Db_putval(5, octl_generic_file_idx, 7);
+  hook_link.load_device_description = saved;
+  const std::vector<bytes> blocks = Stream_blocks();
+  edit_state.draw_messagebox = 0;
+  edit_state.erase_messagebox = 0;
+  From_unit(LOAD_TO_JX, CMD_WRITE_NOREPLY, Block1(0, 2), 1);
+  for (size_t k = 0; k < blocks.size(); ++k)
+    From_unit(LOAD_TO_JX, CMD_WRITE_NOREPLY, blocks[k], static_cast<uint8_t>(k + 2));
+  ASSERT_EQ(db_is_initialized, 1);
+  ASSERT_EQ(edit_state.draw_messagebox, 1);
+  const std::string box = edit_state.msgbox.text;
+  char line[64];
+  snprintf(line, sizeof line, "%-20.20s %-14.14s\n", Alarm_phrase(FPH_Unable_to_load_file),
+           "NOFILE.EDF");
+  EXPECT_EQ(box.find(line), 0u) << box;
+  EXPECT_NE(box.find("GONE.EDF"), std::string::npos) << box;
+  EXPECT_EQ(box.find("UNUSED.EDF"), std::string::npos) << box;  // no node uses it
+  EXPECT_NE(box.find(Alarm_phrase(FPH_Press_Anykey_to_Continue)), std::string::npos);
+  // Any key closes it.
+  ASSERT_NE(edit_state.msgbox.answer, nullptr);
+  edit_state.msgbox.answer('x');
+  EXPECT_EQ(edit_state.erase_messagebox, 1);
+  edit_state.draw_messagebox = 0;
 }
 
 TEST_F(DbifRemote, ABadBlockFailsTheUploadAndClosesTheWindow) {
