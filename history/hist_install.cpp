@@ -24,6 +24,13 @@ void Hist_install_task() {
                Hist_serve_stats_request,
                [](int page) {
                  return page >= 1 && page <= HIST_MAX_LDPS ? hist_dram_page[page - 1] : nullptr;
+               },
+               [](const uint8_t* page, int rate, int dtype, int32_t first, int32_t step, int n,
+                  int32_t* out) {
+                 hist_decoder st;
+                 Hist_decode_start(&st, page, rate, dtype);
+                 for (int j = 0; j < n; ++j)
+                   out[j] = Hist_decode_until(static_cast<uint32_t>(first + j * step), &st);
                }};
   hook_link.odp_list_update = Odp_list_update_ctx;
 }

@@ -6,18 +6,17 @@
 #include "Database/dimkinds.h"
 #include "Database/engine/bp_addr.h"
 #include "Database/engine/db.h"
+#include "Database/engine/hist_link.h"
 #include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
 #include "devices/device_slot.h"
 #include "devices/point_address.h"
-#include "history/hist.h"
-#include "history/hist_bytes.h"
-#include "history/hist_retrieve.h"
 #include "links/quill_generic.h"
 #include "links/quill_io.h"
 #include "links/quill_points.h"
 #include "platform/log.h"
 #include "slib/datetime.h"
+#include "slib/hist_msgs.h"
 #include "slib/msgbuf.h"
 #include "slib/router.h"
 #include "slib/view_buf.h"
@@ -162,31 +161,44 @@ int Quill_HIST_CFG(uint8_t* packet, const quill_req& req) {
 namespace {
 
 constexpr int SAMPLES_AT = 28, SAMPLES_END = 500, MOST_SLOTS = 145;
-constexpr int FOUR_BYTE_MOST = 97, COARSEST_FOR_FOUR = 6, DEFAULT_RATE = 5;
+constexpr int FOUR_BYTE_MOST = 97, COARSEST_FOR_FOUR = 6, DEFAULT_RATE = 5, RATES = 11;
 // A page the history resamples holds at most 102 four-byte values.
 constexpr int FOUR_BYTE_PAGE = 102;
+constexpr int PAGE_DATA = 512;  // a page: its data, then its 16-byte head
+constexpr int32_t INVALID_FROM = -2000000000;
+// Seconds of the history's rate indices 1..11.
+constexpr int32_t RATE_SECS[RATES + 1] = {0,    5,    30,    60,    120,   600,
+                                          1800, 3600, 10800, 21600, 43200, 86400};
 
-int Rate_or_default(int r) { return r >= 1 && r <= HIST_RATES ? r : DEFAULT_RATE; }
+int Rate_or_default(int r) { return r >= 1 && r <= RATES ? r : DEFAULT_RATE; }
 
 int Sample_width(int dtype) { return dtype == 0 ? 1 : dtype <= 3 ? 2 : 4; }
 
-int64_t Slots(int64_t start, int64_t end, int rate) {
-  return (end - start) / Hist_rate_secs(rate) + 1;
+int64_t Slots(int64_t start, int64_t end, int rate) { return (end - start) / RATE_SECS[rate] + 1; }
+
+int32_t Le32(const uint8_t* p) {
+  return static_cast<int32_t>(uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 |
+                              uint32_t{p[3]} << 24);
+}
+void Put_le32(uint8_t* p, int32_t v) {
+  for (int b = 0; b < 4; ++b) p[b] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * b));
 }
 
 // The page of logged point n that holds the span, as the history serves it
 // (a stored page, or the span resampled at rate): head rate and kind in the
-// head's bytes 14 and 15.
+// head's bytes 14 and 15; all zero when the history is not there.
 void Ask_page(msg_buf* m, int n, int32_t now, int32_t start, int32_t end, int rate, int most) {
   std::memset(m, 0, sizeof *m);
   m->len = HIST_PAGE_REQ_LEN;
-  Le_put32(m->body, now);
-  Le_put32(m->body + 4, start);
-  Le_put32(m->body + 8, end);
-  Le_put16(m->body + 12, static_cast<uint16_t>(n));
+  Put_le32(m->body, now);
+  Put_le32(m->body + 4, start);
+  Put_le32(m->body + 8, end);
+  m->body[12] = static_cast<uint8_t>(n);
+  m->body[13] = static_cast<uint8_t>(n >> 8);
   m->body[14] = static_cast<uint8_t>(rate);
-  Le_put32(m->body + 16, Db_getval(hist_ldp_create_time, n));
-  Hist_serve_page_request(m, most);
+  Put_le32(m->body + 16, Db_getval(hist_ldp_create_time, n));
+  if (hist_link.serve_page) hist_link.serve_page(m, most);
+  else std::memset(m->body, 0, sizeof m->body);
 }
 
 }  // namespace
@@ -205,15 +217,15 @@ int Quill_SAMPLES(uint8_t* packet, const quill_req& req) {
     View_printf(0, 0, "Quill_SAMPLES BAD:%d\n", n - 1);
     return 2;
   }
-  const int32_t start = Le_get32(req.p + 18);
-  int32_t end = Le_get32(req.p + 22);
+  const int32_t start = Le32(req.p + 18);
+  int32_t end = Le32(req.p + 22);
   const int dtype = Db_getval(hist_ldp_data_type, n);
   const int width = Sample_width(dtype);
   int rate = Rate_or_default(req.At(16));
   int64_t count = Slots(start, end, rate);
   if (width == 4)
     while (rate < COARSEST_FOR_FOUR && count > FOUR_BYTE_MOST) count = Slots(start, end, ++rate);
-  const int32_t secs = Hist_rate_secs(rate);
+  const int32_t secs = RATE_SECS[rate];
   int64_t now = static_cast<int64_t>(Secs_of_date(nullptr)) - 5;
   now = now - now % secs + ((start % secs) + secs) % secs;
   if (now < start) return 3;
@@ -228,29 +240,34 @@ int Quill_SAMPLES(uint8_t* packet, const quill_req& req) {
   if (count > 0) end = static_cast<int32_t>(start + (count - 1) * secs);
   msg_buf m;
   Ask_page(&m, n, static_cast<int32_t>(now), start, end, rate, static_cast<int>(count));
-  const uint8_t* page = m.body;
-  hist_page_head h;
-  Hist_head_load(&h, page);
-  const int kind = page[HIST_PAGE_DATA + 15];
-  const int head_rate = page[HIST_PAGE_DATA + 14];
+  const uint8_t* head = m.body + PAGE_DATA;
+  const int32_t first = Le32(head + 4), last = Le32(head + 8);
+  const int head_rate = head[14], kind = head[15];
   std::memset(packet + 16, 0, QUILL_PACKET_SIZE - 16);
   packet[16] = static_cast<uint8_t>(Rate_or_default(head_rate));
   packet[17] = static_cast<uint8_t>(rate);
-  Le_put32(packet + 18, start);
-  Le_put32(packet + 22, end);
+  Put_le32(packet + 18, start);
+  Put_le32(packet + 22, end);
   packet[27] = static_cast<uint8_t>(dtype);
-  int at = SAMPLES_AT, sent = 0;
-  if (kind != 0 && head_rate != 0) {
-    hist_decoder st;
-    Hist_decode_start(&st, page, Rate_or_default(head_rate), dtype);
-    const int64_t last = end < h.last_time ? end : h.last_time;
-    for (int64_t t = start; sent < count && t <= last; t += secs, ++sent, at += width) {
-      if (t < h.first_time) continue;  // before the page: a zero sample
-      const int32_t v = Hist_decode_until(static_cast<uint32_t>(t), &st);
-      const uint32_t u = static_cast<uint32_t>(Hist_is_invalid(v) ? 0 : v);
-      for (int b = 0; b < width; ++b) packet[at + b] = static_cast<uint8_t>(u >> (8 * b));
+  int sent = 0;
+  if (kind != 0 && head_rate != 0 && hist_link.decode_page) {
+    // Slots before the page's first time stay zero; none after its last.
+    const int64_t stop = end < last ? end : last;
+    if (stop >= start) sent = static_cast<int>((stop - start) / secs + 1);
+    if (sent > count) sent = static_cast<int>(count);
+    int lead = 0;
+    while (lead < sent && start + int64_t{lead} * secs < first) ++lead;
+    int32_t values[MOST_SLOTS] = {};
+    hist_link.decode_page(m.body, Rate_or_default(head_rate), dtype,
+                          static_cast<int32_t>(start + int64_t{lead} * secs), secs, sent - lead,
+                          values);
+    for (int j = lead; j < sent; ++j) {
+      const int32_t v = values[j - lead];
+      const uint32_t u = static_cast<uint32_t>(v <= INVALID_FROM ? 0 : v);
+      for (int b = 0; b < width; ++b)
+        packet[SAMPLES_AT + j * width + b] = static_cast<uint8_t>(u >> (8 * b));
     }
   }
   packet[26] = static_cast<uint8_t>(sent);
-  return at;
+  return SAMPLES_AT + sent * width;
 }

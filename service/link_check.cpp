@@ -164,7 +164,7 @@ void Walk_all(walker& w) {
   Walk(w, hist_link,
        {S(hist_link, startup), S(hist_link, create_ldp), S(hist_link, delete_ldp),
         S(hist_link, command), S(hist_link, serve_page), S(hist_link, serve_stats),
-        S(hist_link, ram_page)});
+        S(hist_link, ram_page), S(hist_link, decode_page)});
   Walk(w, hook_link,
        {S(hook_link, clear_alarm_log_entry),
         S(hook_link, clear_alarm_log),

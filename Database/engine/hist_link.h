@@ -21,5 +21,10 @@ struct hist_links {
   void (*serve_stats)(msg_buf* msg);
   // The RAM history page p (1..600, 528 bytes), or null.
   uint8_t* (*ram_page)(int page);
+  // Decodes a page (528 bytes: data, then head) logged at rate index rate
+  // with data type dtype at the n slot times first + j * step (ascending)
+  // into out; invalid values come as their codes.
+  void (*decode_page)(const uint8_t* page, int rate, int dtype, int32_t first, int32_t step, int n,
+                      int32_t* out);
 };
 extern hist_links hist_link;

@@ -44,7 +44,7 @@ constexpr int TICK_PERIOD = 10;  // ticks of the one-second tick
 constexpr int SHIFT_TICKS = 20;
 constexpr uint16_t PH_REQ_RESET = 3761, PH_REQ_CLEAR = 3760, PH_CLEAR_DB_Q = 3897;
 constexpr uint16_t PH_CONFIRM_RESET = 3901, PH_PIN_FOUND = 3893, PH_PIN_MISSING = 3857;
-constexpr uint16_t PH_NOT_FOUND = 3756, PH_DENIED_OTHER = 3721;
+constexpr uint16_t PH_NOT_FOUND = 3756, PH_DENIED_OTHER = 3721, PH_DENIED_IMPROPER = 3719;
 constexpr uint16_t PH_PROGRAM_ID = 3894;
 constexpr int END = -999;
 
@@ -396,6 +396,13 @@ void Other_data(const msg_buf* m) {
           Show_phrase_msg(PH_DENIED_OTHER);
           Raise_refresh(4);
         }
+        return;
+      }
+      if (!Role_unit() && len >= 4 && m->cmdret &&
+          (m->body[2] | m->body[3] << 8) == syst_auth_login_request) {
+        // The unit refused this window's login.
+        Show_phrase_msg(PH_DENIED_IMPROPER);
+        Raise_refresh(4);
         return;
       }
       break;

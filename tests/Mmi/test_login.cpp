@@ -2,12 +2,14 @@
 // and logout puts with their messages, the count of failed attempts and its
 // lock-out, a remote window's request, the refusal of access-level puts from
 // elsewhere, the supervisor gates and the view code.
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "Database/engine/put_origin.h"
 #include "Database/hooks/hooks.h"
 #include "Mmi/act/login.h"
+#include "Mmi/core/mmi_task.h"
 #include "Mmi/core/screen_lists.h"
 #include "Mmi/edit/audit_trail.h"
 #include "Mmi/objects/moi.h"
@@ -404,6 +406,28 @@ TEST_F(LoginTest, ARemoteWindowSendsNoLoginWhileTheUnitHasAnotherUser) {
   EXPECT_EQ(link_got.size() + queued, 0u);
   EXPECT_EQ(Msg(), "Access Denied! Other user authorized.");
   EXPECT_EQ(Level(2), 7);
+}
+
+TEST_F(LoginTest, ARemoteWindowShowsTheUnitsRefusalOfItsLogin) {
+  unit_type = JX;
+  const auto saved = mmi_task_link;
+  mmi_task_link.is_role_unit = [] { return false; };
+  Go(50101);
+  // The unit's answers to the window's login request: accepted, then refused.
+  for (uint8_t rc : {0, 6}) {
+    edit_state.msg_line = msg_line_rec{};
+    msg_buf* m = nullptr;
+    ASSERT_TRUE(Get_buffer(POOL_TASK, &m));
+    Msg_data_header(m, FC_PARAM_STATUS, 0 * 256 + 200, 105 * 256 + 201, 0, Msg_flags(1, 0));
+    m->cmdret = rc;
+    m->len = 20;
+    std::memset(m->body, 0, 20);
+    const uint16_t pnum = syst_auth_login_request;
+    std::memcpy(m->body + 2, &pnum, 2);
+    Mmi_task(m);
+    EXPECT_EQ(Msg(), rc ? "Access Denied! Improper authorization." : "") << int(rc);
+  }
+  mmi_task_link = saved;
 }
 
 }  // namespace
