@@ -18,12 +18,14 @@ namespace {
 
 class Options_preview : public Win_test {
  protected:
+  const char* (*saved_reader)(int) = nullptr;
   void SetUp() override {
     Win_test::SetUp();
+    saved_reader = phrase_reader;
     phrase_reader = Phrase_text_current;
   }
   void TearDown() override {
-    phrase_reader = nullptr;
+    phrase_reader = saved_reader;
     Win_test::TearDown();
   }
   static preview_colours Colours(uint8_t icons) {
