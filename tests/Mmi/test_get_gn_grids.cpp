@@ -194,3 +194,80 @@ TEST_F(GetGnGrids, EvaporatorValueShortTexts) {
 }
 
 }  // namespace
+
+namespace {
+
+// The lines of a monitored circuit: values, "***" while the point's board
+// is offline, "Uncfg" without a point, and the online state lines.
+TEST_F(GetGnGrids, MonitoredCircuitLines) {
+  edit_state.cur_dim[DK_SG] = 2, edit_state.cur_dim[DK_CT] = 1, edit_state.cur_dim[DK_CA] = 1;
+  constexpr int bp = 9, node = 5, board = 1;
+  Db_raw_put(rfct_case_temp, bp, 2, 1, 1);
+  Db_raw_put(dbsy_anlg_si_bdpt_num, 1000 * 17 + 100 * board + node, bp);
+  Db_raw_put(anlg_current_value, 385, bp);
+  struct {
+    int status, line;
+    const char* text;
+  } cases[] = {{1, 1, "38.5"},    {0, 1, "***"}, {1, 2, "Uncfg"}, {1, 5, ""},
+               {0, 5, "Offline"}, {0, 6, ""},    {1, 9, ""}};
+  for (const auto& k : cases) {
+    Db_raw_put(dbsy_node_status_rco, k.status, node, board);
+    fld.o = static_cast<uint16_t>(k.line);
+    EXPECT_EQ(Get(GEF_Get_monitoring_data), k.text) << k.status << " " << k.line;
+  }
+}
+
+// Enter on a detail grid row prepares the edit of that parameter; without
+// a device it shows "err".
+TEST_F(GetGnGrids, GridValueEditsTheRowsParameter) {
+  On(10281);
+  EXPECT_EQ(Get(GEF_Get_grid_value), "err");
+  edit_state.cur_dim[DK_SG] = 1, edit_state.cur_dim[DK_CT] = 2, edit_state.cur_dim[DK_CA] = 1;
+  Db_raw_put(rfgn_addr, NODE, 1, 2, 1);
+  Parm(2, 'I', 'W', 0, 0, "Setpoint");
+  Value(2, 42);
+  Init_grid(&edit_state.mmi_grids[0], 38, 11, 1, 2, 1, 0, 0, 0, 0, 0, 0, 0, nullptr);
+  grid_rec* g = &edit_state.mmi_grids[0];
+  Set_grid_cell_text(g, 0, 1, "42", 1, TKN_INT, 1, 0, 0);
+  EXPECT_EQ(Get(GEF_Get_grid_value), "42");
+  EXPECT_EQ(fld.pnum, octl_generic_value);
+  EXPECT_EQ(fld.bnum, NODE);
+  EXPECT_EQ(fld.o, 2);
+  EXPECT_EQ(fld.token, TKN_INT);
+  EXPECT_NE(std::string(edit_state.msg_line.text).find("Max"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// A pack row: its address, name, suction values and the state, marked while
+// the state is stale.
+TEST_F(GetGnGrids, PackRowsOfTheSuctionGroups) {
+  Db_raw_put(rfgn_pack, NODE, 2);
+  Db_raw_put(octl_generic_category, 2, SLOT + 1, 1);  // a pack controller
+  Db_puts("Pack B", octl_description, NODE, 1);
+  const uint16_t suction = 6, target = 7, state = 8;
+  std::memcpy(device_slots[SLOT].designations.shared + 2, &suction, 2);
+  std::memcpy(device_slots[SLOT].designations.shared + 4, &target, 2);
+  std::memcpy(device_slots[SLOT].designations.shared + 10, &state, 2);
+  Parm(6, 'F', 'R', 1);
+  Parm(7, 'F', 'R', 1);
+  Parm(8, 'I', 'R', 0);
+  Value(6, 255);
+  Value(7, 250);
+  Value(8, 3, 61);
+  Grid(5, 1);
+  Get(GEF_Get_pack_list_grid);
+  EXPECT_EQ(grid->rows[0].extra[0][0], 2);
+  EXPECT_EQ(Cell(0, 1), "Pack B");
+  EXPECT_EQ(Cell(0, 2), " 25.5");
+  EXPECT_EQ(Cell(0, 3), "  25.0");
+  EXPECT_EQ(Cell(0, 4), "3  ");
+  EXPECT_EQ(grid->rows[0].marked[4], 1);
+  Value(8, 3);
+  Get(GEF_Get_pack_list_grid);
+  EXPECT_EQ(grid->rows[0].marked[4], 0);
+}
+
+}  // namespace
