@@ -10,9 +10,11 @@
 #include "Database/engine/units_display.h"
 #include "Database/engine/vkinds.h"
 #include "Database/pnums.h"
+#include "Mmi/core/gn_desc.h"
 #include "Mmi/core/scr_fn.h"
 #include "Mmi/core/screen_state.h"
 #include "Mmi/edit/edit_state.h"
+#include "Mmi/get/gn_cells.h"
 #include "Mmi/get/refr_names.h"
 #include "Mmi/mmi_ids.h"
 #include "Mmi/text/list_phrases.h"
@@ -98,6 +100,31 @@ int16_t Word(const uint8_t* rec, int off) {
   return static_cast<int16_t>(rec[off] | (rec[off + 1] << 8));
 }
 bool Bit(const uint8_t* bits, int n) { return (bits[n / 8] >> (n % 8)) & 1; }
+
+// Temperature, target and state of section k of a generic device, as its
+// device description designates them; a device without a description
+// shows 0, 0 and "0".
+void Generic_evap_values(int g, int c, int k, float* t, float* x, char* state, size_t n) {
+  *t = *x = 0;
+  snprintf(state, n, "%-3d", 0);
+  const int node = Node_bp_of(rfgn_addr, g, c, k);
+  const int s = node ? Gn_slot_of_node(node) : -1;
+  if (s < 0 || !Gn_desc(s)) return;
+  // One model keeps four targets and says in parameter 11 which applies.
+  const int32_t which = Gn_value(node, 11);
+  const int target = Gn_id_has(s, "KRT470-918") && which >= 1 && which <= 4 ? 3 + which : 4;
+  *x = Gn_value(node, target) / 10.0f;
+  *t = Gn_value(node, Gn_evap_temp_parm(s, k)) / 10.0f;
+  const int p = Gn_evap_state_parm(s, k);
+  const int f = p ? Gn_list_number(s, p - 1) - 1 : -1;
+  if (f < 0) {
+    snprintf(state, n, "%-3d", static_cast<int>(Gn_value(node, p)));
+    return;
+  }
+  const int i = Find_device_list_index(s, f, p - 1, node - 1);
+  const char* text = i == GN_LIST_ABSENT ? nullptr : Gn_list_text(s, f, i);
+  snprintf(state, n, "%-3.3s", text ? text : "erx");
+}
 
 // State letter of a unit-controlled circuit.
 char Circuit_letter(const evap_row& e) {
@@ -251,7 +278,7 @@ void Get_evaporator_data(int) {
     case 6: {
       Address_text(addr, sizeof addr, rfgn_addr, g, c, k);
       Evap_name(name, sizeof name, e, false);
-      snprintf(state, sizeof state, "%-3d", 0);
+      Generic_evap_values(g, c, k, &t, &x, state, sizeof state);
       break;
     }
     default: return;

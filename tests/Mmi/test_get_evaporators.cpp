@@ -1,10 +1,12 @@
 // Evaporator lines and names, circuit names and the suction float texts.
 #include <cstdio>
+#include <cstring>
 
 #include "Database/dimkinds.h"
 #include "Database/engine/bp_addr.h"
 #include "Mmi/core/scr_fn.h"
 #include "Mmi/get/refr_names.h"
+#include "devices/device_slot.h"
 #include "slib/node_link.h"
 #include "tests/Mmi/scr_fn_env.h"
 
@@ -134,6 +136,50 @@ TEST_F(GetEvap, DisplayCaseUnitSecondEvaporator) {
   EXPECT_EQ(Get(GEF_Get_evap_list_name), "DCU 9-1");
   fld.o = 2;
   EXPECT_EQ(Get(GEF_Get_evap_list_name), "DCU 9-2");
+}
+
+// A generic device's line: temperature, target and state as its device
+// description designates them; without a description 0, 0 and "0".
+TEST_F(GetEvap, GenericDeviceLineFromItsDescription) {
+  const int bp = Node(16, rfgn_addr, CT, 1, 30, "Gen 30");
+  Rows({{6, SG, CT, 1, 0}});
+  EXPECT_EQ(Line(1).substr(20, 4), "0   ") << Line(1);
+  device_desc_slot& d = device_slots[2];
+  std::memset(&d, 0, sizeof d);
+  Db_raw_put(octl_generic_file_idx, 3, bp);
+  d.designations.case_temp_parm[0] = 20;
+  d.designations.reg_status_parm[0] = 21;
+  d.param_list[20] = 1;  // parameter 21 shows through value list 1
+  d.text_list[0].count = 2;
+  d.text_list[0].value[0] = 0, d.text_list[0].value[1] = 5;
+  std::snprintf(d.text_list[0].text[0], sizeof d.text_list[0].text[0], "Cooling");
+  std::snprintf(d.text_list[0].text[1], sizeof d.text_list[0].text[1], "Defrost");
+  Db_raw_put(octl_generic_value, 385, bp, 20);
+  Db_raw_put(octl_generic_value, 350, bp, 4);
+  Db_raw_put(octl_generic_value, 300, bp, 5);
+  Db_raw_put(octl_generic_value, 2, bp, 11);
+  struct {
+    const char* id;
+    int32_t state;
+    int list;
+    const char* shown;
+    const char* target;
+  } cases[] = {
+      {"ABC_0100", 5, 1, "Def ", "35.0"},
+      {"ABC_0100", 7, 1, "erx ", "35.0"},       // a value the list lacks
+      {"ABC_0100", 7, 0, "7   ", "35.0"},       // no list: the number
+      {"KRT470-918_01", 0, 1, "Coo ", "30.0"},  // parameter 11 = 2: target in parameter 5
+  };
+  for (const auto& c : cases) {
+    std::snprintf(d.device_id, sizeof d.device_id, "%s", c.id);
+    d.param_list[20] = static_cast<uint8_t>(c.list);
+    Db_raw_put(octl_generic_value, c.state, bp, 21);
+    const std::string l = Line(1);
+    EXPECT_EQ(l.substr(20, 4), c.shown) << l;
+    EXPECT_EQ(l.substr(24, 5), " 38.5") << l;
+    EXPECT_NE(l.find(c.target, 29), std::string::npos) << l;
+  }
+  std::memset(&d, 0, sizeof d);
 }
 
 TEST_F(GetEvap, RowsPastTheListShowNothing) {
