@@ -546,3 +546,19 @@ uint8_t Remote_setpoint_adjust_SI_addr(int) {
 uint8_t RTC_zone2_hum_for_setpoint_adj(int) { return Ah(rtc_target_adjust_input) == 2; }
 uint8_t RTC_zone2_tmp_for_setpoint_adj(int) { return Ah(rtc_target_adjust_input) == 1; }
 uint8_t RTC_zone2_tmp_for_setpoint_adj_not(int) { return Ah(rtc_target_adjust_input) != 1; }
+
+// ---- stage counts of the unit's own stages -----------------------------------------
+uint8_t Have_hvac_QX_cool_stages(int) { return Ctx(hvcl_num_of_cool_stages) != 0; }
+uint8_t Have_hvac_QX_heat_rclm_stages(int) { return Ctx(hvht_num_of_htrm_stages) != 0; }
+uint8_t Have_hvac_QX_aux_heat_stages(int) { return Ctx(hvht_num_of_aux_heat_stages) != 0; }
+
+// ---- Carrier units: inputs received from another point, kinds --------------------
+uint8_t Carrier_recv_si_point(int) {
+  return Db_getval(hvcr_si_config, edit_state.cur_dim[DK_AH], Fld_o()) == 1;
+}
+uint8_t Carrier_recv_oi_point(int) {
+  return Db_getval(hvcr_oi_config, edit_state.cur_dim[DK_AH], Fld_o()) == 1;
+}
+uint8_t Carrier_setpoint_enabled(int) { return Ctx(hvcr_setpoint_enable) != 0; }
+uint8_t Is_this_carrier_centurion(int) { return Ctx(hvcr_type) == 0; }
+uint8_t Is_this_carrier_premier_link(int) { return Ctx(hvcr_type) == 1; }

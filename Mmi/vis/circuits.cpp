@@ -209,3 +209,8 @@ uint8_t Circuit_leak_horn(int) {
 uint8_t Circuit_leak_strobe(int) {
   return Is(VIF_Circuit_leak_monitor) && Ctx(rfct_leak_strobe_enable) != 0;
 }
+// The alarm override is on (1) or starting (3).
+uint8_t Circuit_alarm_override(int) {
+  const int32_t v = Ctx(rfct_soft_alarm_override);
+  return v == 1 || v == 3;
+}

@@ -457,3 +457,19 @@ uint8_t Evap_cond_status_page_down(int) {
     default: return 1;
   }
 }
+
+// ---- fan styles: 1 several fans, 2 a two-speed fan ---------------------------------
+uint8_t Ctrl_method_cutin_cutout_not_evap(int) {
+  return Is(VIF_Condenser_not_none) && Ctx(rfcd_cond_style) != 2 && Ctx(rfcd_cntl_mthd) == 1;
+}
+uint8_t Evap_cond_2_speed_fan(int) {
+  return Is(VIF_Condenser_not_none) && Ctx(rfcd_cond_style) == 2 && Ctx(rfcd_fan_style) == 2 &&
+         Is(VIF_Cond_ctrl_sens_sat_cond_or_avg);
+}
+uint8_t Cond_not_multi_fan_or_2_speed_sat(int) {
+  const int32_t style = Rk(rfcd_fan_style);
+  return style != 1 && !(Is(VIF_Cond_ctrl_sens_sat_cond_or_avg) && style == 2);
+}
+uint8_t Evap_fan_2_speed_not_sat(int) {
+  return !Is(VIF_Cond_ctrl_sens_sat_cond_or_avg) && Ctx(rfcd_fan_style) == 2;
+}

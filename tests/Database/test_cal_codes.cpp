@@ -37,7 +37,9 @@ TEST(CalCodes, RowsInUse) {
     EXPECT_EQ(Cal_code_flag(r.code), r.flag);
     EXPECT_EQ(Cal_code_operator_kind(r.code), r.cls == CAL_CLASS_TOKEN ? r.flag : 255);
     EXPECT_EQ(Cal_code_next(r.code), 0);
-    EXPECT_EQ(Cal_code_phrase(r.code), 0);
+    // Units and style codes name themselves; the other codes have no phrase.
+    const bool named = r.cls == CAL_CLASS_UNITS || r.cls == CAL_CLASS_STYLE;
+    EXPECT_EQ(Cal_code_phrase(r.code) != 0, named);
   }
 }
 
