@@ -2,12 +2,15 @@
 // value and status, the number proposed for a new point, a point's unit and
 // style, the cells of the formula grid with each line's result, and the
 // titles of both screens.
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "Database/dimkinds.h"
 #include "Database/engine/cal_codes.h"
 #include "Database/engine/db.h"
+#include "Database/engine/dict.h"
+#include "Database/engine/index_codes.h"
 #include "Database/engine/units_display.h"
 #include "Database/pnums.h"
 #include "Mmi/core/scr_fn.h"
@@ -36,6 +39,11 @@ bool Valid(int32_t p) { return p >= 1 && p <= POINTS; }
 // The list parameters count their elements from 0.
 int32_t List(int32_t pnum, int32_t k) {
   return k >= 0 && k < LIST_ROWS ? Db_getval(pnum, k + 1) : 0;
+}
+// A tenths list parameter as stored.
+int32_t List_tenths(int32_t pnum, int32_t k) {
+  return k >= 0 && k < LIST_ROWS ? static_cast<int32_t>(std::lround(Db_getfval(pnum, k + 1) * 10))
+                                 : 0;
 }
 const char* Phrase(int id) {
   const char* t = Phrase_text_current(id);
@@ -108,10 +116,10 @@ void Result_cell(int32_t p, int32_t o) {
     v = Db_getval(cal_point_value, p);
   } else {
     s = Db_getval(cal_line_status, p, o);
-    uint8_t line[8] = {};
-    Db_geta(line, cal_formula_line, p, o);
-    code = line[0];
-    u = line[1];
+    const parm_def* d = Db_parm_def(cal_formula_line);
+    const uint8_t* line = d ? Db_elem_ptr(d, Db_elem_of(d, p, o)) : nullptr;
+    code = line ? line[0] : 0;
+    u = line ? line[1] : 0;
     v = Db_getval(cal_line_value, p, o);
   }
   char t[40] = "";
@@ -225,17 +233,17 @@ void Get_calpt_cell(int) {
       Set_fld_text(t);
       break;
     case TKN_DYNLIST:
-      b.value = List(list_setpoint, n);
+      b.value = List_tenths(list_setpoint, n);
       View_text(t, f->width, List(list_cfgidx, n));
       Set_fld_text(t);
       break;
     case TKN_INT:
-      b.value = List(list_setpoint, n);
+      b.value = List_tenths(list_setpoint, n);
       b.kind = KIND_INT;
       b.min = INT32_MIN;
       break;
     case TKN_FLOAT:
-      Set_fld_float(&b, static_cast<float>(List(list_setpoint, n)) / 10);
+      Set_fld_float(&b, static_cast<float>(List_tenths(list_setpoint, n)) / 10);
       b.kind = KIND_FLOAT;
       b.min = -32768;
       break;

@@ -23,17 +23,23 @@ int32_t List_meter() {
 }
 bool Generic(int32_t m) { return Db_getval(emon_is_an_emon, m) == GENERIC; }
 
+// The node a meter's map names (its board-point index), 0 for none.
+int32_t Meter_node(int32_t m) {
+  bp_addr a{};
+  if (Db_getbpaddr(&a, Generic(m) ? emgn_addr : emon_addr, m) != DB_AOK) return 0;
+  return a.bpidx;
+}
+
 void Meter_name(char* out, int32_t m) {
   out[0] = 0;
-  Db_gets(out, octl_name, Generic(m) ? emgn_addr : emon_addr, m);
+  if (const int32_t node = Meter_node(m)) Db_gets(out, octl_name, IDX_BPINDEX, node);
 }
 
 // A meter read as a generic device reports its energy as its first value.
 float Energy(int32_t m) {
   if (Generic(m)) {
-    bp_addr a{};
-    if (Db_getbpaddr(&a, emgn_addr, m) != DB_AOK || a.bpidx == 0) return 0;
-    return static_cast<float>(Db_getval(octl_generic_value, a.bpidx, 1)) / 10;
+    const int32_t node = Meter_node(m);
+    return node ? static_cast<float>(Db_getval(octl_generic_value, node, 1)) / 10 : 0;
   }
   return Db_getfval(octl_emon_acc_kwh, emon_addr, m);
 }

@@ -26,7 +26,7 @@ int32_t Module_point() { return Point_of(Db_getval(list_dim1)); }
 
 bool Stepper(int32_t bp) { return Db_getval(anlg_value_type, IDX_BPINDEX, bp) == STEPPER; }
 bool Assigned(int32_t bp) {
-  return static_cast<uint32_t>(Db_getval(dbsy_anlg_vo_bdpt_num, bp)) > ASSIGNED_CODES;
+  return static_cast<uint32_t>(Db_getval(dbsy_anlg_vo_bdpt_num, IDX_BPINDEX, bp)) > ASSIGNED_CODES;
 }
 bool Module_channel(int32_t bp) {
   bp_addr a{};

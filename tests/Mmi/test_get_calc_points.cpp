@@ -147,7 +147,8 @@ TEST_F(GetCalcPoints, LineResults) {
   edit_state.cur_dim[DK_CALPT] = 2;
   fld.bnum = 8;
   const uint8_t line[8] = {131, 2, 0, 0, 0, 0, 0, 0};
-  Db_puta(line, cal_formula_line, 2, 1);
+  const parm_def* d = Db_parm_def(cal_formula_line);
+  std::memcpy(Db_elem_ptr(d, Db_elem_of(d, 2, 1)), line, sizeof line);
   struct {
     int status, value;
     const char* text;

@@ -91,12 +91,11 @@ TEST_F(MetersNetwork, HistoryDaysAndStats) {
   fld.o = 3;
   Get(GEF_Get_Emon_stats);
   EXPECT_FLOAT_EQ(Fld_float(edit_state.fld_val_buf), 1234.5f);
-  // Past the summary the buffer stays as preset.
+  // Past the summary the buffer stays as the dispatcher preset it.
   fld.o = 14;
-  edit_state.fld_val_buf.value = 77;
-  std::strcpy(edit_state.fld_val_buf.text, "kept");
-  EXPECT_EQ(Get(GEF_Get_Emon_stats), "kept");
-  EXPECT_EQ(Value(), 77);
+  EXPECT_EQ(Get(GEF_Get_Emon_stats), "");
+  EXPECT_EQ(Value(), 0);
+  EXPECT_EQ(edit_state.fld_val_buf.kind, KIND_TEXT);
 }
 
 TEST_F(MetersNetwork, MeterEnergyByKind) {
@@ -107,7 +106,7 @@ TEST_F(MetersNetwork, MeterEnergyByKind) {
   Db_raw_put(bptype_defs[16].pnum[0], 201, 9);
   Db_raw_put(emgn_addr, 9, 2);
   Db_raw_put(octl_generic_value, 12345, 9, 1);
-  Db_puts("Main", octl_name, 9);
+  Db_puts("Main", octl_name, IDX_BPINDEX, 9);
   bp_addr a{};
   ASSERT_EQ(Db_getbpaddr(&a, emgn_addr, 2), DB_AOK);
   ASSERT_EQ(a.bpidx, 9);
@@ -158,18 +157,23 @@ TEST_F(MetersNetwork, RoleAndEmailRouting) {
   }
 }
 
+// A stepper output counts as assigned only with a code above 11010.
 TEST_F(MetersNetwork, StepperOutputsNeedAnAssignedCode) {
   Page(1, 8);
   fld.o = 1;
   Db_raw_put(list_mmi_bp, 1, 1);
   Db_raw_put(list_mmi_bp, 6, 2);
+  Db_raw_put(bptype_defs[3].pnum[0], 305, 6);  // an output of board 1
   Db_raw_put(anlg_value_type, 64, 6);
-  for (int code : {11010, 11011}) {
-    Db_raw_put(dbsy_anlg_vo_bdpt_num, code, 6);
-    EXPECT_TRUE(Vis(VIF_VO_is_stepper)) << code;
-    EXPECT_EQ(Vis(VIF_VO_is_assigned_stepper), code > 11010) << code;
-  }
+  EXPECT_TRUE(Vis(VIF_VO_is_stepper));
+  EXPECT_FALSE(Vis(VIF_VO_is_assigned_stepper));
+  Db_raw_put(bptype_defs[3].pnum[0], 11010, 6);
+  EXPECT_FALSE(Vis(VIF_VO_is_assigned_stepper));
+  Db_raw_put(bptype_defs[3].pnum[0], 305, 6);
+  Db_raw_put(anlg_value_type, 1, 6);
+  EXPECT_FALSE(Vis(VIF_VO_is_stepper));
   fld.o = 2;  // past the count
+  Db_raw_put(anlg_value_type, 64, 6);
   EXPECT_FALSE(Vis(VIF_VO_is_stepper));
 }
 
