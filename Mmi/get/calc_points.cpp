@@ -151,6 +151,16 @@ void Result_cell(int32_t p, int32_t o) {
   Set_fld_text(t);
 }
 
+// The point's name and description in the display's character set (the
+// description names its units in UTF-8).
+void Point_desc(char* out, size_t room, int32_t p) {
+  char utf8[CAL_DESC_SIZE] = "";
+  Cal_formula_desc_text(utf8, static_cast<int>(p), true);
+  size_t len = 0;
+  Utf8_to_display_text(utf8, Current_language(), out, &len, room);
+  out[len < room ? len : room - 1] = 0;
+}
+
 void Value_label(int32_t p) {
   char t[48];
   const int32_t s = Db_getval(dbsy_point_status_cal, p);
@@ -182,12 +192,14 @@ void Display_calpt_info(int) {
     Set_fld_text("");
     return;
   }
-  char value[24], desc[CAL_DESC_SIZE] = "";
+  char value[24], desc[CAL_DESC_SIZE * 2] = "", name[8], rest[24];
   List_value(value, sizeof value, p);
-  Cal_formula_desc_text(desc, static_cast<int>(p), true);
+  Point_desc(desc, sizeof desc, p);
   const size_t len = std::strlen(desc);
-  const char* rest = len > 6 ? desc + (desc[6] == ' ' && len > 7 ? 7 : 6) : "";
-  Fld_printf("%-5.5s %-17.17s %-8.8s %.7s", desc, rest, value,
+  // Both parts are cut on whole characters.
+  Str_copy_mb(name, desc, 5);
+  Str_copy_mb(rest, len > 6 ? desc + (desc[6] == ' ' && len > 7 ? 7 : 6) : "", 17);
+  Fld_printf("%-5.5s %-17.17s %-8.8s %.7s", name, rest, value,
              Get_list_phrase(LIS_COMM_STATUS, Db_getval(dbsy_point_status_cal, p)));
 }
 
@@ -274,8 +286,8 @@ void Get_view_string(int) {
     else if (o == 1) Fld_printf("%s %s", Phrase(FPH_Configure), Phrase(FPH_Calculations));
     else Set_fld_text("");
   } else if (screen == 110502) {
-    char desc[CAL_DESC_SIZE] = "";
-    if (Valid(Ctx_point())) Cal_formula_desc_text(desc, static_cast<int>(Ctx_point()), true);
+    char desc[CAL_DESC_SIZE * 2] = "";
+    if (Valid(Ctx_point())) Point_desc(desc, sizeof desc, Ctx_point());
     if (view_only) Set_fld_text(o == 1 ? desc : o == 2 ? Phrase(FPH_Status) : "");
     else if (o == 1) Fld_printf("%s %s", Phrase(FPH_Configure), desc);
     else Set_fld_text("");

@@ -82,6 +82,9 @@ TEST_F(GetCalcPoints, ListLineNamesThePointAndItsStatus) {
   Cal_formula_desc_text(desc, 7, true);
   const std::string line = Get(GEF_Display_calpt_info);
   EXPECT_EQ(line.substr(0, 5), std::string(desc).substr(0, 5));
+  // The units in the description are in the display's character set, never
+  // cut inside a character.
+  EXPECT_EQ(line.find("\xC2"), std::string::npos);
   EXPECT_EQ(line.substr(24, 5), "  0.0");
   EXPECT_EQ(line.substr(29, std::strlen(Get_list_phrase(LIS_UNITS, 4))),
             Get_list_phrase(LIS_UNITS, 4));
