@@ -8,6 +8,7 @@
 #include "Database/image/db_startup.h"
 #include "Mmi/act/alarm_act.h"
 #include "Mmi/act/evap_lists.h"
+#include "Mmi/act/hvac_pickers.h"
 #include "Mmi/core/key_steps.h"
 #include "Mmi/core/keys.h"
 #include "Mmi/core/msg_line.h"
@@ -66,6 +67,10 @@ void Install_program_links() {
   key_fn_link.set_current_evaporator = [](int position) {
     screen_state.lists.current_evaporator = position;
   };
+  // The HVAC keys step to the first page of the same kind the next unit has.
+  key_fn_link.hvac_status_screen = Hvac_status_screen;
+  key_fn_link.hvac_settings_screen = Hvac_settings_screen;
+  key_fn_link.hvac_schedule_screen = Hvac_schedule_screen;
   // Point names are built from phrases and list texts in the reader's language.
   hook_link.phrase_in_lang = Get_phrase_in_lang;
   hook_link.format_phrase_int = [](char* out, size_t size, int id, int lang, int v) {

@@ -5,6 +5,7 @@
 #include "Mmi/core/refresh.h"
 #include "Mmi/edit/edit_state.h"
 #include "Mmi/mmi_ids.h"
+#include "Mmi/objects/moi.h"
 #include "platform/log.h"
 #include "slib/router.h"
 #include "slib/task_ids.h"
@@ -40,4 +41,16 @@ bool List_ends_on_page(int32_t rows) {
 void Log_list_cut(const char* list, int32_t max) {
   const int32_t n = Screen_number(edit_state.current_screen);
   Log_printf("Screen %02d-%04d: %s cut at %d rows\n", n / 10000, n % 10000, list, max);
+}
+
+void Set_fld_enter(int32_t number) {
+  v_fld* f = edit_state.global_v_fld;
+  if (!f) return;
+  const int id = number > 0 ? Find_screen_moi(number) : 0;
+  f->enter = static_cast<uint16_t>(id > 0 ? id : 0);
+}
+
+int32_t Fld_enter_number() {
+  const v_fld* f = edit_state.global_v_fld;
+  return f && f->enter ? Screen_number(Get_screen_rec(f->enter)) : 0;
 }

@@ -23,3 +23,8 @@ bool List_ends_on_page(int32_t rows);
 
 // One log line per build naming the screen whose list was cut at max rows.
 void Log_list_cut(const char* list, int32_t max);
+
+// The current field's Enter screen as a screen number NN * 10000 + NNNN (0
+// for none, or for a screen that does not exist).
+void Set_fld_enter(int32_t number);
+int32_t Fld_enter_number();

@@ -1,12 +1,17 @@
-// Actions of the HVAC screens authored so far: the air handler a unit line
-// or a status entry stands for.
+// Actions of the HVAC screens: the air handler a unit line or a status entry
+// stands for, and the status, settings, schedule and configuration screens
+// Enter opens for it.
 #include "Database/dimkinds.h"
 #include "Database/engine/bp_addr.h"
 #include "Database/engine/db.h"
+#include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
+#include "Mmi/act/act_common.h"
+#include "Mmi/act/hvac_pickers.h"
 #include "Mmi/core/fld_value.h"
 #include "Mmi/core/screen_state.h"
 #include "Mmi/edit/edit_state.h"
+#include "Mmi/mmi_ids.h"
 
 namespace {
 
@@ -31,4 +36,68 @@ void Set_HVAC_unit(int) {
   if (Db_getbpaddr(&n, hvgn_addr, a) == DB_AOK && n.bpidx != 0)
     slot = Db_getval(octl_generic_file_idx, n.bpidx);
   edit_state.cur_dim[DK_DFILE] = slot;
+}
+
+namespace {
+
+bool Is(int id) {
+  const uint16_t next = edit_state.scr_hdr.next_page;
+  const bool yes = Call_vis_func(id);
+  edit_state.scr_hdr.next_page = next;
+  return yes;
+}
+
+}  // namespace
+
+// The cooling status entry: the first status page the unit has. The two CT
+// controller models and the Carrier unit keep the Enter screen as drawn.
+void Set_HVAC_cool_sts_screen(int) {
+  switch (Db_getval(hvac_cntl_mthd, edit_state.cur_dim[DK_AH])) {
+    case 0:
+    case 1:
+    case 3:
+      Set_fld_enter(Db_getval(hvcl_num_of_cool_stages, IDX_CTX, edit_state.cur_dim) ? 20101
+                    : Is(VIF_Have_any_heating)                                      ? 20201
+                    : Is(VIF_Use_dehumidification) ? (Is(VIF_Use_desiccant_wheel) ? 20311 : 20301)
+                                                   : 20401);
+      break;
+    case 2: {
+      int32_t s = 0;
+      Pick_hvac_status_screen(&s, 0);
+      Set_fld_enter(s);
+      break;
+    }
+    case 7:
+      Set_fld_enter(Is(VIF_Lennox_device) ? 21068 : Is(VIF_CarrierUPC_device) ? 21087 : 21067);
+      break;
+    default: break;
+  }
+}
+void Set_HVAC_cool_set_screen(int) {
+  int32_t s = Fld_enter_number();
+  Pick_hvac_setting_screen(&s);
+  Set_fld_enter(s);
+}
+void Set_HVAC_schedule_screen(int) {
+  int32_t s = Fld_enter_number();
+  Pick_hvac_schedule_screen(&s);
+  Set_fld_enter(s);
+}
+
+// The configuration menu of the unit's control method; the menus of the
+// methods with several configuration pages push the list.
+void Set_HVAC_cnfg_screen(int) {
+  static const struct {
+    int32_t screen;
+    bool push;
+  } by_method[] = {{21001, true},  {21021, true},  {21031, true},  {21101, true},
+                   {21200, false}, {21200, false}, {21051, false}, {21060, true}};
+  const int32_t m = Db_getval(hvac_cntl_mthd, IDX_CTX, edit_state.cur_dim);
+  if (m < 0 || m > 7) return;
+  if (by_method[m].push) screen_state.special_push_stack = 1;
+  Set_fld_enter(by_method[m].screen);
+}
+void Set_HVAC_unit_and_cnfg_scr(int i) {
+  Set_HVAC_unit(i);
+  Set_HVAC_cnfg_screen(i);
 }

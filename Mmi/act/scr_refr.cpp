@@ -1,15 +1,20 @@
-// Actions of the refrigeration menus and status screens authored so far:
-// the context setters of their entries and rows, paging, and the fan and
-// pump of the condenser's status pages.
+// Actions of the refrigeration menus and status screens: the context
+// setters of their entries and rows, the screens Enter opens for the rack,
+// condenser and circuit shown, the fields a row rewrites, paging, and the
+// fan and pump of the condenser's status pages.
 #include "Database/dimkinds.h"
+#include "Database/engine/bp_addr.h"
 #include "Database/engine/db.h"
 #include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
+#include "Mmi/act/act_common.h"
 #include "Mmi/core/fld_value.h"
 #include "Mmi/core/key_steps.h"
+#include "Mmi/core/keys.h"
 #include "Mmi/core/msg_line.h"
 #include "Mmi/core/refresh.h"
 #include "Mmi/core/screen_state.h"
+#include "Mmi/edit/dynlist_callbacks.h"
 #include "Mmi/edit/edit_state.h"
 #include "Mmi/mmi_ids.h"
 #include "Mmi/objects/moi.h"
@@ -21,16 +26,28 @@ int32_t Row() { return edit_state.global_v_fld ? edit_state.global_v_fld->o : 0;
 }  // namespace
 
 // Arrival functions: the entry sets the context its screen shows.
+// On the pack lists a rack is its own suction group, run by a pack node;
+// the suction float page has nothing to show without the float.
 void Set_rack(int) {
-  edit_state.cur_dim[DK_RK] = Db_nth_rack(edit_state.cur_dim, Row() + Get_page_index() * 5);
-  Db_putval(edit_state.cur_dim[DK_RK], list_dim1);
+  int32_t* d = edit_state.cur_dim;
+  d[DK_RK] = Db_nth_rack(d, Row() + Get_page_index() * 5);
+  Db_putval(d[DK_RK], list_dim1);
+  const int32_t s = Screen_number(edit_state.current_screen);
+  if (s != 90102 && s != 10290) return;
+  d[DK_SG] = d[DK_RK];
+  bp_addr a;
+  d[DK_OCTL] = Db_getbpaddr(&a, rfgn_pack, d[DK_SG]) == DB_AOK ? a.bpidx : 0;
+  if (s == 10290 && Db_getval(rfsg_ovex_use_suct_float, d[DK_SG]) == 0) Set_fld_enter(0);
 }
 void Set_suction_group(int) {
   edit_state.cur_dim[DK_SG] = Db_nth_sg_of_rack(edit_state.cur_dim, Row());
 }
 void Set_circuit_and_reset_case(int) {
-  edit_state.cur_dim[DK_CT] = Row();
-  edit_state.cur_dim[DK_CA] = 1;
+  int32_t* d = edit_state.cur_dim;
+  d[DK_CT] = Row();
+  d[DK_CA] = 1;
+  if (Db_getval(rfct_type, IDX_CTX, d) == 1) d[DK_SC] = Db_getval(rfct_subc_index, IDX_CTX, d);
+  screen_state.lists.current_evaporator = Row();
   Raise_refresh(4);
 }
 
@@ -40,10 +57,27 @@ void Push_menu_on_enter(int) { screen_state.special_push_stack = 1; }
 // The main menu is the root of every path: the context starts over.
 void Init_main_menu(int) { Reset_cur_dim(); }
 
+namespace {
+
+// The field's Enter screen and the screen to go on to become one screen.
+void Enter_and_pending(int32_t number) {
+  Set_fld_enter(number);
+  if (edit_state.global_v_fld) screen_state.pending_screen_moi = edit_state.global_v_fld->enter;
+}
+
+}  // namespace
+
+// The first line of the main and configuration menus: a unit without racks
+// goes to the rack configuration first.
 void Check_4_no_refrig(int) {
-  if (Db_getval(refr_num_of_racks) > 0 || !edit_state.global_v_fld) return;
-  edit_state.global_v_fld->enter = 0;
-  Show_phrase_msg(FPH_Not_configured);
+  if (Screen_number(edit_state.current_screen) == 1) Enter_and_pending(10001);
+  if (Db_getval(refr_num_of_racks) == 0) Enter_and_pending(90101);
+}
+void Check_4_no_hvac(int) {
+  if (Db_getval(hvac_num_of_ahu) == 0) Enter_and_pending(20002);
+}
+void Check_4_no_lighting(int) {
+  if (Db_getval(lite_num_of_zones) == 0) Enter_and_pending(30301);
 }
 
 void Set_per_page_to_5(int) { screen_state.flds_per_page = 5; }
@@ -154,4 +188,188 @@ void Change_circuit_status_screen(int) {
                                      static_cast<uint8_t>(g), static_cast<uint8_t>(c), 1, 0};
   screen_state.lists.current_evaporator = 0;
   Status_screen_of_row(0);
+}
+
+namespace {
+
+int32_t* Dims() { return edit_state.cur_dim; }
+int32_t Ctx(int32_t p) { return Db_getval(p, IDX_CTX, edit_state.cur_dim); }
+int32_t Rk(int32_t p) { return Db_getval(p, edit_state.cur_dim[DK_RK]); }
+bool Is(int id) {
+  const uint16_t next = edit_state.scr_hdr.next_page;
+  const bool yes = Call_vis_func(id);
+  edit_state.scr_hdr.next_page = next;
+  return yes;
+}
+int32_t Nth_group(int32_t n) { return Db_nth_sg_of_rack(edit_state.cur_dim, n); }
+
+// The overview page of a rack's condenser: 0 when it has none, -1 for a
+// style no page shows (Enter stays as drawn).
+int32_t Overview_of_style(int32_t style, bool fan_style_page) {
+  switch (style) {
+    case 0: return 0;
+    case 1: return Rk(rfcd_air_paired_fans) ? 10801 : 10803;
+    case 2: return fan_style_page && Rk(rfcd_fan_style) == 1 ? 10803 : 10802;
+    case 3: return fan_style_page ? -1 : 10804;
+    default: return -1;
+  }
+}
+
+// Every field of the screen with one of two bnums gets another bnum and,
+// when o is given, another o.
+void Rebind_fields(int32_t from_a, int32_t from_b, int32_t to, int32_t o = -1) {
+  for (int i = 0; i < Num_v_flds(); i++) {
+    v_fld& f = edit_state.v_flds[i];
+    if (f.bnum != from_a && f.bnum != from_b) continue;
+    f.bnum = static_cast<uint16_t>(to);
+    if (o >= 0) f.o = static_cast<uint16_t>(o);
+  }
+}
+// The output fields of the compressor lines (bnums past the compressor's).
+void Rebind_outputs(int32_t to) {
+  for (int i = 0; i < Num_v_flds(); i++)
+    if (edit_state.v_flds[i].bnum > 1800) edit_state.v_flds[i].bnum = static_cast<uint16_t>(to);
+}
+
+}  // namespace
+
+void Set_rack_via_cell(int) {
+  const int32_t o = Row();
+  Dims()[DK_RK] = o >= 0 && o < MMI_CELLS ? screen_state.mmi_cells[o] : 0;
+  Dims()[DK_SG] = Nth_group(1);
+}
+void Set_suction_and_screen(int) {
+  Dims()[DK_SG] = Nth_group(Row());
+  if (edit_state.global_v_fld)
+    edit_state.global_v_fld->enter = static_cast<uint16_t>(screen_state.pending_screen_moi);
+}
+void Set_suction_and_overview(int) {
+  Dims()[DK_SG] = Nth_group(Row());
+  const int32_t s = Overview_of_style(Ctx(rfcd_cond_style), false);
+  if (s >= 0) Set_fld_enter(s);
+}
+void Set_overview_if_1_suction(int) {
+  if (Ctx(refr_num_of_sctn_grps_per_rack) != 1) return;
+  Dims()[DK_SG] = Nth_group(1);
+  const int32_t s = Overview_of_style(Ctx(rfcd_cond_style), true);
+  if (s >= 0) Set_fld_enter(s);
+}
+// A rack of several suction groups asks for the group first (01-1001) and
+// then opens the screen the field named.
+void Set_suction_screen(int) {
+  v_fld* f = edit_state.global_v_fld;
+  if (Ctx(refr_num_of_sctn_grps_per_rack) > 1 && f) {
+    const int pick = Screen_moi(11001);
+    if (f->enter != pick) screen_state.pending_screen_moi = f->enter;
+    f->enter = static_cast<uint16_t>(pick);
+    Raise_refresh(4);
+    return;
+  }
+  Dims()[DK_SG] = Nth_group(1);
+}
+void Check_have_evaps(int) {
+  uint8_t sum = 0;
+  const int32_t groups = Db_getval(refr_num_of_sctn_groups);
+  for (int32_t n = 1; n <= groups; n++)
+    sum = static_cast<uint8_t>(sum + Db_getval(rfct_num_of_circuits, Nth_group(n)));
+  if (sum == 0) Set_fld_enter(0);
+}
+void Check_have_compressors(int) {
+  if (Db_getval(rfcp_num_of_comp, Dims()[DK_SG]) == 0) Set_fld_enter(0);
+}
+void Check_have_heat_reclaim(int) {
+  if (Rk(rfhr_cntl_enabl) == 0) Set_fld_enter(0);
+}
+
+// The circuit of a ten-line list: Enter opens the page of its kind of
+// control; a list field of the page picks another circuit.
+void Set_circuit(int) {
+  int32_t* d = Dims();
+  d[DK_CT] = Row() + (screen_state.page_num - 1) * 10;
+  Set_stack_callback(Select_circuit_item);
+  switch (Ctx(rfct_type)) {
+    case 0: Set_fld_enter(11026); break;
+    case 1: Set_fld_enter(11028); break;
+    case 2: Set_fld_enter(Ctx(rfzmx_type) == 2 ? 11019 : 11040); break;
+    case 4: Set_fld_enter(11080); break;
+    case 5: Set_fld_enter(11090); break;
+    case 6:
+      if (Screen_number(edit_state.current_screen) == 11201) {
+        d[DK_CA] = 1;
+        bp_addr a;
+        d[DK_OCTL] = Db_getbpaddr(&a, rfgn_addr, IDX_CTX, d) == DB_AOK ? a.bpidx : 0;
+        const int32_t slot = d[DK_OCTL] ? Db_getval(octl_generic_file_idx, d[DK_OCTL]) : 0;
+        Set_fld_enter(slot ? 11203 : 0);
+        for (grid_rec& g : edit_state.mmi_grids) g.cur_row = g.top_row = 0;
+        d[DK_DFILE] = slot;
+      } else Set_fld_enter(11072);
+      break;
+    default: Set_fld_enter(0); break;
+  }
+}
+
+void Set_condenser_status_screen(int) {
+  const bool air = Is(VIF_Condenser_air_cooled);
+  Set_fld_enter(Is(VIF_Condenser_water_cooled)   ? 10317
+                : air && Rk(rfcd_fan_style) == 2 ? 10313
+                : Is(VIF_Cond_multi_fan)         ? 10301
+                : Is(VIF_Condenser_evaporative)  ? 10313
+                : air                            ? 10301
+                                                 : 0);
+}
+void Set_condenser_settings_screen(int) {
+  const bool evaporative = Is(VIF_Condenser_evaporative);
+  if (Is(VIF_Ctrl_method_target)) Set_fld_enter(evaporative ? 10320 : 10303);
+  else if (evaporative) Set_fld_enter(Is(VIF_Cond_multi_fan) ? 10326 : 10319);
+  else Set_fld_enter(Rk(rfcd_fan_style) == 2 ? 10319 : 10304);
+}
+void Set_condenser_maint_screen(int) {
+  Set_fld_enter(Is(VIF_Cond_multi_fan)           ? 10312
+                : Is(VIF_Condenser_evaporative)  ? 10316
+                : Is(VIF_Condenser_water_cooled) ? 10329
+                                                 : 10312);
+}
+
+// The fan and pump lines of the evaporative condenser share their fields.
+void Set_cond_fan(int) {
+  Dims()[DK_FN] = Row();
+  Rebind_fields(rfcd_evap_pump_outp, rfcd_evap_pump_outp, rfcd_fan_outp);
+}
+void Set_pump(int) {
+  Dims()[DK_PP] = Row();
+  Rebind_fields(rfcd_fan_outp, rfcd_fan_outp, rfcd_evap_pump_outp);
+}
+void Set_pump1_bd_pt(int) {
+  Rebind_fields(rfcd_fan_outp, rfcd_evap_pump_outp, rfcd_evap_pump_outp, 1);
+  Dims()[DK_PP] = 1;
+}
+void Set_pump2_bd_pt(int) {
+  Rebind_fields(rfcd_fan_outp, rfcd_evap_pump_outp, rfcd_evap_pump_outp, 2);
+  Dims()[DK_PP] = 2;
+}
+void Set_fan_bd_pt1(int) {
+  Rebind_fields(rfcd_fan_outp, rfcd_evap_pump_outp, rfcd_fan_outp, 1);
+  Dims()[DK_FN] = 1;
+}
+void Set_fan_bd_pt2(int) {
+  Rebind_fields(rfcd_fan_outp, rfcd_evap_pump_outp, rfcd_fan_outp, 2);
+  Dims()[DK_FN] = 2;
+}
+void Set_oil_pump(int) {
+  Dims()[DK_CP] = 0;
+  Rebind_outputs(rfcp_oil_pump);
+}
+void Set_oil_fan(int) {
+  Dims()[DK_CP] = 0;
+  Rebind_outputs(rfcp_oil_fan);
+}
+void Set_compressor_with_oil_can(int i) {
+  Set_compressor(i);
+  Rebind_outputs(rfcp_outp);
+}
+// The fixture names offered follow the fixture type of the circuit.
+void Set_fixture_list(int) {
+  static const uint16_t lists[] = {7158, 7159, 7160, 7161, 7162, 7163};
+  const int32_t t = Ctx(rfct_fixture_type_num);
+  if (edit_state.global_v_fld && t >= 0 && t < 6) edit_state.global_v_fld->phrase = lists[t];
 }

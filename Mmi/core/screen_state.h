@@ -58,6 +58,9 @@ struct screen_state_rec {
   // A screen a menu line leads to, reached through that menu: the menu's
   // cursor starts on the line (0 none).
   int pending_screen_moi = 0;
+  // 1 or 2: a special-function view of a multi-section device; else the
+  // section view of cur_dim SECT.
+  uint8_t multi_evap_func = 0;
   uint8_t edit_location = 0xFF;
   uint8_t extra_refresh = 0;  // levels of Mmi/draw/redraw.h
   uint8_t disable_enter_functions = 0;

@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "Database/engine/db.h"
+#include "Database/pnums.h"
 #include "Mmi/edit/edit_list.h"
 #include "Mmi/edit/edit_state.h"
 #include "Mmi/edit/fld_edit.h"
@@ -78,3 +79,31 @@ void Sublist_callback(int k) {
 
 void Sublist_pressure(int) { Set_sublist({1, 2}); }
 void Sublist_temperature(int) { Set_sublist({3, 4}); }
+void Sublist_languages(int) { Set_sublist({0, 1, 2, 3, 4, 5, 6, 7}); }
+
+// The unit choices: the pressure and temperature units offered are only the
+// ones in use; 15..19 are never offered.
+void Sublist_mmiunits(int) {
+  const int32_t pres = Db_getval(syst_mmiunits_pres), temp = Db_getval(syst_mmiunits_temp);
+  edit_state.dynlist_func = Sublist_callback;
+  edit_state.sublist_len = 0;
+  for (int32_t v = 0; v <= 22; v++) {
+    const bool offered = v == 0 || (v >= 5 && v <= 14) || v >= 20 ||
+                         ((v == 1 || v == 2) && v == pres) || ((v == 3 || v == 4) && v == temp);
+    if (offered) edit_state.sublist_val[edit_state.sublist_len++] = v;
+  }
+}
+
+// A history scroll step shorter than one sample of the display rate is not
+// offered: the rates from the display rate's successor on.
+void Limit_hist_scroll_rates(int) {
+  const v_fld* f = edit_state.global_v_fld;
+  const list_rec* l = f ? Field_list(f) : nullptr;
+  const int32_t n = l ? l[0] : 14, first = l ? l[1] : 1;
+  int32_t d = Db_getval(hist_disp_display_rate);
+  if (d < 0) d = 0;
+  edit_state.dynlist_func = Sublist_callback;
+  edit_state.sublist_len = 0;
+  for (int32_t i = d; i < n && edit_state.sublist_len < DYNLIST_MAX; i++)
+    edit_state.sublist_val[edit_state.sublist_len++] = first + i;
+}

@@ -158,10 +158,11 @@ TEST_F(Keys, IconMenuEntryReplacesItsMenu) {
   EXPECT_EQ(screen_state.scr_depth, 0);
 }
 
-TEST_F(Keys, MainMenuWithoutRacksStays) {
+// The refrigeration entry of a unit without racks is the rack configuration.
+TEST_F(Keys, MainMenuWithoutRacksLeadsToRackConfiguration) {
   Process_key(KEY_ENTER);
-  EXPECT_EQ(Screen_number(edit_state.current_screen), 1);
-  EXPECT_EQ(Row(23).substr(0, 14), "Not configured");
+  EXPECT_EQ(Screen_number(edit_state.current_screen), 90101);
+  EXPECT_EQ(screen_state.pending_screen_moi, Find_screen_moi(90101));
 }
 
 TEST_F(Keys, StartScreenOfAGroupEntry) {
