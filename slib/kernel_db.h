@@ -10,27 +10,28 @@
 // The parameters the kernel reads and writes, each by its dictionary name. The
 // database binds every slot to its generated constant (a name the dictionary
 // lacks breaks the build) and checks the shapes when it installs its access.
-#define QX_KERNEL_PARMS(X)                                                     \
-  X(KP_INFO_POOL_BUFFERS, info_pool_buffers)             /* s32 [5][4] */      \
-  X(KP_INFO_TASK_TASK_BUFFERS, info_task_task_buffers)   /* s32 [63][5] */     \
-  X(KP_INFO_TASK_TIMER_BUFFERS, info_task_timer_buffers) /* s32 [63][3] */     \
-  X(KP_INFO_TASK_EXECUTE_TIME, info_task_execute_time)   /* s32 [63][2] */     \
-  X(KP_ERRO_NO_RECEIVER, erro_no_receiver)               /* s32 [63] */        \
-  X(KP_INFO_TRASHED_MESSAGE, info_trashed_message)       /* u8 [128] */        \
-  X(KP_INFO_BUFFER_FREE_ERROR, info_buffer_free_error)                         \
-  X(KP_RESE_LAST_RESET_CAUSE, rese_last_reset_cause)                           \
-  X(KP_INFO_MSG_TRASHED_BY_ROUTER, info_msg_trashed_by_router)                 \
-  X(KP_SYST_BUFSTATS_ENABLE_PC, syst_bufstats_enable_pc)                       \
-  X(KP_SYST_MAX_BUFF_FAIL_TASK, syst_max_buff_fail_task)                       \
-  X(KP_SYST_MAX_BUFF_FAIL_TIMER, syst_max_buff_fail_timer)                     \
-  X(KP_SYST_MAX_BUFF_FAIL_LON, syst_max_buff_fail_lon)                         \
-  X(KP_SYST_MAX_BUFF_FAIL_ALARM, syst_max_buff_fail_alarm)                     \
-  X(KP_ERRO_ENABLE_INTERRUPTS, erro_enable_interrupts) /* s32 [n] */           \
-  X(KP_SYST_IO_NETWORK_STATUS, syst_io_network_status) /* u16 */               \
-  X(KP_SYST_QX_VERSION_INFO, syst_QX_version_info)     /* s32 [10 units][3] */ \
-  X(KP_SYST_NUM_OF_CONNECTED_UNITS, syst_num_of_connected_units)               \
-  X(KP_SYST_UCONN_INFO, syst_uconn_info) /* [4 connections] */                 \
-  X(KP_SYST_AUTH_LEVEL, syst_auth_level) /* [4 connections] */
+#define QX_KERNEL_PARMS(X)                                                       \
+  X(KP_INFO_POOL_BUFFERS, info_pool_buffers)             /* s32 [5][4] */        \
+  X(KP_INFO_TASK_TASK_BUFFERS, info_task_task_buffers)   /* s32 [63][5] */       \
+  X(KP_INFO_TASK_TIMER_BUFFERS, info_task_timer_buffers) /* s32 [63][3] */       \
+  X(KP_INFO_TASK_EXECUTE_TIME, info_task_execute_time)   /* s32 [63][2] */       \
+  X(KP_ERRO_NO_RECEIVER, erro_no_receiver)               /* s32 [63] */          \
+  X(KP_INFO_TRASHED_MESSAGE, info_trashed_message)       /* u8 [128] */          \
+  X(KP_INFO_BUFFER_FREE_ERROR, info_buffer_free_error)                           \
+  X(KP_RESE_LAST_RESET_CAUSE, rese_last_reset_cause)                             \
+  X(KP_INFO_MSG_TRASHED_BY_ROUTER, info_msg_trashed_by_router)                   \
+  X(KP_SYST_BUFSTATS_ENABLE_PC, syst_bufstats_enable_pc)                         \
+  X(KP_SYST_MAX_BUFF_FAIL_TASK, syst_max_buff_fail_task)                         \
+  X(KP_SYST_MAX_BUFF_FAIL_TIMER, syst_max_buff_fail_timer)                       \
+  X(KP_SYST_MAX_BUFF_FAIL_LON, syst_max_buff_fail_lon)                           \
+  X(KP_SYST_MAX_BUFF_FAIL_ALARM, syst_max_buff_fail_alarm)                       \
+  X(KP_ERRO_ENABLE_INTERRUPTS, erro_enable_interrupts) /* s32 [n] */             \
+  X(KP_SYST_IO_NETWORK_STATUS, syst_io_network_status) /* u16 */                 \
+  X(KP_SYST_QX_VERSION_INFO, syst_QX_version_info)     /* s32 [10 units][3] */   \
+  X(KP_SYST_NUM_OF_CONNECTED_UNITS, syst_num_of_connected_units)                 \
+  X(KP_SYST_UCONN_INFO, syst_uconn_info)                   /* [4 connections] */ \
+  X(KP_SYST_AUTH_LEVEL, syst_auth_level)                   /* [4 connections] */ \
+  X(KP_SYST_PENDING_DIALOG_SNUM, syst_pending_dialog_snum) /* s32 */
 
 enum kernel_parm : int {
 #define QX_KERNEL_PARM_ID(id, name) id,

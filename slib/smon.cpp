@@ -22,6 +22,9 @@ smon_links smon_link = {};
 
 namespace {
 
+// The packed screen code of the rescan status dialog 99-0207.
+constexpr int32_t RESCAN_STATUS_SNUM = 990207;
+
 smon_state st = {0, 0, 0, 0, 1, -1};
 uint32_t gndb_resource = 0, gnbk_resource = 0, peg1_resource = 0;
 
@@ -75,6 +78,8 @@ void On_data(msg_buf* msg) {
     case FC_NETWORK_RESTARTED:
       if (Kernel_db_get(KP_SYST_IO_NETWORK_STATUS) != 255) break;
       if (msg->len > 0 && msg->body[0] != 0) {
+        // The screen that asked opens the rescan status dialog.
+        Kernel_db_put(KP_SYST_PENDING_DIALOG_SNUM, 0, 0, RESCAN_STATUS_SNUM);
         msg->fc = FC_NET_RESTART_ACK;
         if (st.control_started) {
           Start_control_tasks();

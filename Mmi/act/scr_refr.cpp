@@ -373,3 +373,103 @@ void Set_fixture_list(int) {
   const int32_t t = Ctx(rfct_fixture_type_num);
   if (edit_state.global_v_fld && t >= 0 && t < 6) edit_state.global_v_fld->phrase = lists[t];
 }
+
+namespace {
+
+// The kind of controller of the chosen evaporator row, -1 for none.
+int32_t Evap_row_type() {
+  const int32_t k = screen_state.lists.current_evaporator;
+  if (k < 0 || k >= screen_state.lists.evap_num || k > EVAP_LIST_MAX) return -1;
+  return screen_state.lists.evap_list[k].type;
+}
+
+// The description slot of the generic device at (SG, CT, case), 0 for none;
+// *node receives its node.
+int32_t Generic_slot(int32_t sg, int32_t ct, int32_t ca, int32_t* node) {
+  bp_addr a;
+  *node = Db_getbpaddr(&a, rfgn_addr, sg, ct, ca) == DB_AOK ? a.bpidx : 0;
+  return *node ? Db_getval(octl_generic_file_idx, *node) : 0;
+}
+
+}  // namespace
+
+// Put functions of the evaporator lists and condenser pages: Enter opens the
+// page that fits the chosen evaporator or the rack's condenser.
+void Change_evap_setting_screen(int) {
+  switch (Evap_row_type()) {
+    case 0: Set_fld_enter(10211); break;
+    case 1: Set_fld_enter(10216); break;
+    case 2: Set_fld_enter(10204); break;
+    default: break;
+  }
+}
+void Change_evap_serv_screen(int) {
+  static const int32_t by_type[] = {10212, 10220, 10205, 0, 10255, 10235};
+  const int32_t t = Evap_row_type();
+  if (t >= 0 && t < 6) Set_fld_enter(by_type[t]);
+}
+void Change_condenser_status_screen(int i) { Set_condenser_status_screen(i); }
+void Change_condenser_settings_screen(int) {
+  const bool evaporative = Is(VIF_Condenser_evaporative);
+  Set_fld_enter(Is(VIF_Condenser_water_cooled) ? 10318
+                : Is(VIF_Ctrl_method_target)   ? (evaporative ? 10320 : 10303)
+                : evaporative                  ? 10319
+                                               : 10304);
+}
+void Change_condenser_serv_screen(int) {
+  Set_fld_enter(Is(VIF_Condenser_evaporative)    ? 10321
+                : Is(VIF_Condenser_air_cooled)   ? 10308
+                : Is(VIF_Condenser_water_cooled) ? 10321
+                                                 : 0);
+}
+void Go_to_pending_screen(int) {
+  if (edit_state.global_v_fld)
+    edit_state.global_v_fld->enter = static_cast<uint16_t>(screen_state.pending_screen_moi);
+}
+
+// A circuit line of a circuit list: the circuit becomes the one chosen
+// evaporator (row 0) and Enter opens the status page of its controller.
+void Change_evap_status_screen(int) {
+  int32_t* d = Dims();
+  const int32_t k = Get_page_index() * screen_state.flds_per_page + Row();
+  const bool in_list = k >= 1 && k <= 600;
+  d[DK_CT] = in_list ? Db_getval(list_circ, k) : 0;
+  d[DK_CA] = in_list ? Db_getval(list_case, k) : 0;
+  const int32_t sg = d[DK_SG], ct = d[DK_CT];
+  const int32_t type = Db_getval(rfct_type, sg, ct);
+  evap_row& row0 = screen_state.lists.evap_list[0];
+  row0 = {static_cast<uint8_t>(type), static_cast<uint8_t>(sg), static_cast<uint8_t>(ct),
+          static_cast<uint8_t>(d[DK_CA]), 0};
+  screen_state.lists.current_evaporator = 0;
+  if (ct == 0 || d[DK_CA] == 0) {
+    Set_fld_enter(0);
+    return;
+  }
+  switch (type) {
+    case 0: Set_fld_enter(10209); return;
+    case 2: Set_fld_enter(Db_getval(rfzmx_type, sg, ct) == 2 ? 11100 : 10202); return;
+    case 4: Set_fld_enter(10210); return;
+    case 5: Set_fld_enter(10228); return;
+    case 6: break;
+    default: Set_fld_enter(0); return;
+  }
+  int32_t node = 0;
+  const int32_t slot = Generic_slot(sg, ct, 1, &node);
+  if (!node || !slot) {
+    Set_fld_enter(0);
+    return;
+  }
+  d[DK_OCTL] = node;
+  d[DK_DFILE] = slot;
+  const bool sections = (Db_getval(octl_generic_category, slot, 2) & 1) != 0;
+  if (Db_getval(syst_use_ovex_screens)) {
+    if (sections) d[DK_CA] = 1;
+    Set_fld_enter(sections ? 10282 : 10281);
+    return;
+  }
+  if (sections) {
+    d[DK_CA] = 1;
+    row0.section = 1;
+  }
+  Set_fld_enter(Generic_slot(sg, ct, d[DK_CA], &node) ? 11078 : 0);
+}

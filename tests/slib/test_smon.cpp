@@ -107,6 +107,8 @@ TEST_F(Smon, NetworkUpStartsTheControlTasksOnceAndARestartAgain) {
   EXPECT_EQ(Msg_priority(&a), 3);
   EXPECT_EQ(a.len, 0);
   EXPECT_EQ(Smon_state().control_started, 0);
+  // The screen that asked for the rescan opens its status dialog.
+  EXPECT_EQ(Kernel_db_get(KP_SYST_PENDING_DIALOG_SNUM), 990207);
 
   // The restart cleared the mark: the next network-up report starts them.
   runs().clear();

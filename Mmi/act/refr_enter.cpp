@@ -1,0 +1,141 @@
+// Enter functions of refrigeration and HVAC screens that serve several
+// configurations: the setpoints of the condenser's control sensor, the page
+// of each compressor and circuit, the floating-suction source and the fan
+// types a rooftop unit can run.
+#include "Database/dimkinds.h"
+#include "Database/engine/db.h"
+#include "Database/engine/index_codes.h"
+#include "Database/pnums.h"
+#include "Mmi/core/fld_value.h"
+#include "Mmi/core/screen_state.h"
+#include "Mmi/edit/edit_state.h"
+#include "Mmi/mmi_ids.h"
+#include "Mmi/objects/moi.h"
+
+namespace {
+
+int32_t Ctx(int32_t p) { return Db_getval(p, IDX_CTX, edit_state.cur_dim); }
+int32_t Rk(int32_t p) { return Db_getval(p, edit_state.cur_dim[DK_RK]); }
+bool Is(int id) {
+  const uint16_t next = edit_state.scr_hdr.next_page;
+  const bool yes = Call_vis_func(id);
+  edit_state.scr_hdr.next_page = next;
+  return yes;
+}
+
+// Next page of the screen shown (NN * 10000 + NNNN), 0 for none.
+void Next_page(int32_t number) {
+  const int id = number > 0 ? Find_screen_moi(number) : 0;
+  edit_state.scr_hdr.next_page = static_cast<uint16_t>(id > 0 ? id : 0);
+}
+
+void Rebind_pnum(int32_t from, int32_t to) {
+  for (int i = 0; i < Num_v_flds(); i++)
+    if (edit_state.v_flds[i].pnum == from) edit_state.v_flds[i].pnum = static_cast<uint16_t>(to);
+}
+
+// Pages of ten rows: PgDn stops on the page that holds the last row.
+void Ten_rows_a_page(int32_t rows) {
+  screen_state.flds_per_page = 10;
+  screen_state.page_offset = 0;
+  screen_state.total_pages = rows > 0 ? (rows + 9) / 10 : 1;
+  if (rows - 1 < screen_state.page_num * 10) edit_state.scr_hdr.next_page = 0;
+}
+
+}  // namespace
+
+// Without a pressure sensor the condenser is run on temperature setpoints.
+void Update_sensor_type(int) {
+  const int32_t t = Rk(rfcd_cntl_sensor_type);
+  if (t == 1 || t == 4) return;
+  Rebind_pnum(rfcd_target_dsch_psi_sp, rfcd_target_temp);
+  Rebind_pnum(rfcd_fan_co_sp, rfcd_fan_co_sp_dleg);
+  Rebind_pnum(rfcd_fan_ci_sp, rfcd_fan_ci_sp_dleg);
+}
+void Update_sensor_and_pg_dn(int i) {
+  Update_sensor_type(i);
+  if (Is(VIF_Condenser_evaporative)) Next_page(11037);
+  else if (Rk(rfcd_fan_style) == 1 && Is(VIF_Ctrl_method_cutin_cutout)) Next_page(11036);
+  else Next_page(11034);
+}
+void Set_WCC_next_cfg_pg(int) { Next_page(Rk(rfcd_wcc_ctrl_cooling_tower) ? 11056 : 0); }
+
+// One page a compressor; the page after the last is the group's next one.
+void Config_compressors(int) {
+  const int32_t n = Db_getval(rfcp_num_of_comp, edit_state.cur_dim[DK_SG]);
+  if (n == 0) {
+    Next_page(0);
+    return;
+  }
+  edit_state.cur_dim[DK_CP] = screen_state.page_num;
+  if (screen_state.page_num >= n) Next_page(11023);
+}
+
+// The oil pages: pump on page 1, fan on page 2, heater after.
+void Set_oil_focus(int) {
+  const int32_t p = screen_state.page_num;
+  const int32_t to = p == 1 ? rfcp_oil_pump : p == 2 ? rfcp_oil_fan : rfcp_oil_htr;
+  for (int i = 0; i < Num_v_flds(); i++) {
+    v_fld& f = edit_state.v_flds[i];
+    if (f.row > 11 && f.bnum > 1800) f.bnum = static_cast<uint16_t>(to);
+  }
+}
+
+// The floating-suction source is a case controller's address, a sensor
+// point or one of the unit's own points; a stored value of another kind is
+// cleared.
+void Prepare_floating_suction(int) {
+  const int32_t sg = edit_state.cur_dim[DK_SG];
+  const int32_t type = Db_getval(rfsg_float_on_type, sg);
+  const int32_t v = Db_getval(rfsg_float_on_bdpt, sg);
+  for (int i = 0; i < Num_v_flds(); i++) {
+    v_fld& f = edit_state.v_flds[i];
+    if (f.pnum != rfsg_float_on_bdpt) continue;
+    if (type == 2) {
+      f.width = 2;
+      f.token = TKN_INT;
+      if (v < 1 || v > 199) Gl_putval(0, rfsg_float_on_bdpt, sg);
+    } else if (type == 1 || type == 3) {
+      if (type == 3 && v >= 1 && v <= 199) Gl_putval(0, rfsg_float_on_bdpt, sg);
+      if (type == 1 && v >= 65001 && v <= 65096) Gl_putval(0, rfsg_float_on_bdpt, sg);
+      f.width = 6;
+      f.token = TKN_BDPT;
+    }
+  }
+  if (Is(VIF_Two_stage_control_disabled)) Next_page(11017);
+}
+
+void Init_single_comp_config(int) {
+  int32_t* d = edit_state.cur_dim;
+  d[DK_RK] = d[DK_SG] = d[DK_CT] = d[DK_CP] = 1;
+  screen_state.flds_per_page = 10;
+}
+
+// The circuits of the group, ten a page.
+void Config_circuits(int) {
+  const int32_t n = Db_getval(rfct_num_of_circuits, edit_state.cur_dim[DK_SG]);
+  Ten_rows_a_page(n);
+  if (screen_state.page_num < 2) return;
+  for (int i = 0; i < Num_v_flds(); i++)
+    if (edit_state.v_flds[i].pnum == rfct_type && edit_state.v_flds[i].o == 1) {
+      edit_state.scr_hdr.initial = static_cast<uint8_t>(i);
+      break;
+    }
+}
+void Config_MXA_circuits(int) {
+  if (Ctx(rfzmx_defr_cntl) == 0) Next_page(11031);
+  else if (Ctx(rfzmx_type) == 0) Next_page(11043);
+}
+void Set_subcooler_dim(int) { edit_state.cur_dim[DK_SC] = Ctx(rfct_subc_index); }
+
+// A rooftop unit runs one- and two-speed fans only.
+void Prepare_AH_fan_cnfg(int) {
+  const int32_t ah = edit_state.cur_dim[DK_AH];
+  if (Db_getval(hvac_cntl_mthd, ah) != 1) return;
+  if (Db_getval(hvfn_fan_type, ah) > 1) Gl_putval(0, hvfn_fan_type, ah);
+  for (int i = 0; i < Num_v_flds(); i++)
+    if (edit_state.v_flds[i].phrase == 7197) {
+      edit_state.v_flds[i].phrase = 7199;
+      break;
+    }
+}
