@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "Database/engine/db.h"
+#include "Database/engine/db_heap.h"
 #include "Database/engine/dict.h"
 #include "Database/engine/index_codes.h"
-#include "Database/image/db_heap.h"
 #include "Database/image/db_startup.h"
 
 // Every element a value of its own within the parameter's range.

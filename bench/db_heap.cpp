@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "Database/engine/db.h"
+#include "Database/engine/db_heap.h"
 #include "Database/engine/dict.h"
-#include "Database/image/db_heap.h"
 #include "Database/image/db_image.h"
 #include "Database/image/db_startup.h"
 #include "Database/pnums.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "Database/image/db_heap.h"
+#include "Database/engine/db_heap.h"
 #include "platform/log.h"
 #include "service/commands.h"
 #include "service/console.h"

@@ -13,9 +13,9 @@
 
 #include "Database/engine/bp_addr.h"
 #include "Database/engine/cal_codes.h"
+#include "Database/engine/db_map.h"
 #include "Database/engine/db_runtime.h"
 #include "Database/engine/index_codes.h"
-#include "Database/image/db_image.h"
 #include "Database/pnums.h"
 #include "platform/log.h"
 

@@ -13,12 +13,12 @@
 #include <initializer_list>
 
 #include "Database/engine/cal_codes.h"
+#include "Database/engine/cal_layout.h"
 #include "Database/engine/db.h"
+#include "Database/engine/db_heap.h"
+#include "Database/engine/db_map.h"
 #include "Database/engine/db_runtime.h"
 #include "Database/engine/index_codes.h"
-#include "Database/hooks/cal_formula.h"
-#include "Database/image/db_heap.h"
-#include "Database/image/db_image.h"
 #include "Database/pnums.h"
 #include "slib/util.h"
 

@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "Database/engine/db.h"
+#include "Database/engine/db_fmem.h"
+#include "Database/engine/db_heap.h"
+#include "Database/engine/db_map.h"
 #include "Database/engine/sram.h"
-#include "Database/image/db_fmem.h"
-#include "Database/image/db_heap.h"
-#include "Database/image/db_image.h"
 #include "flash/fmem.h"
 #include "platform/log.h"
 

@@ -11,7 +11,7 @@
 #pragma once
 #include <cstdint>
 
-#include "Database/hooks/cal_formula.h"
+#include "Database/engine/cal_layout.h"
 
 constexpr int CAL_OBJECTS = 208;
 constexpr int CAL_RO_FIRST = 96;      // first relay-output control object

@@ -2,7 +2,7 @@
 // the stored image (the image itself is the viewer's first range).
 #include "Database/engine/peek_db.h"
 
-#include "Database/image/db_image.h"
+#include "Database/engine/db_map.h"
 
 namespace {
 

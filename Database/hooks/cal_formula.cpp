@@ -6,14 +6,12 @@
 #include <cstring>
 
 #include "Database/engine/cal_codes.h"
+#include "Database/engine/cal_lines.h"
+#include "Database/engine/db_heap.h"
 #include "Database/engine/db_runtime.h"
 #include "Database/engine/dict.h"
 #include "Database/engine/index_codes.h"
-#include "Database/hooks/cal_lines.h"
 #include "Database/hooks/hooks.h"
-#include "Database/image/db_heap.h"
-
-bool cal_formula_changed = false;
 
 namespace {
 
@@ -51,23 +49,6 @@ int clear_formula(int p) {
 }  // namespace
 
 bool Cal_formula_line_busy() { return busy; }
-
-uint8_t* Cal_stored_formula(int p) {
-  const parm_def* fl = Db_parm_def(cal_formula_line);
-  if (!fl || fl->esize != CAL_LINE_SIZE || Db_elem_count(fl) != CAL_POINTS * CAL_LINE_COUNT ||
-      p < 1 || p > CAL_POINTS)
-    return nullptr;
-  return Db_elem_ptr(fl, (p - 1) * CAL_LINE_COUNT);
-}
-
-void Cal_store_lines(int p, const cal_lines& f) {
-  uint8_t* stored = Cal_stored_formula(p);
-  if (!stored) return;
-  if (std::memcmp(stored, f, sizeof f) == 0) return;
-  std::memcpy(stored, f, sizeof f);
-  Hook_stored_directly(cal_formula_line);
-  cal_formula_changed = true;
-}
 
 int Hook_cal_formula_line(put_ctx* c) {
   if (busy) return DB_AOK;

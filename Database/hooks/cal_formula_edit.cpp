@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "Database/engine/cal_codes.h"
+#include "Database/engine/cal_lines.h"
 #include "Database/hooks/cal_formula.h"
-#include "Database/hooks/cal_lines.h"
 
 namespace {
 

@@ -7,8 +7,9 @@
 #include <cstring>
 
 #include "Database/engine/cal_codes.h"
+#include "Database/engine/cal_lines.h"
 #include "Database/engine/index_codes.h"
-#include "Database/hooks/cal_lines.h"
+#include "Database/hooks/cal_formula.h"
 #include "Database/hooks/hooks.h"
 
 namespace {

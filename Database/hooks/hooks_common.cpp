@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Database/engine/db_heap.h"
 #include "Database/engine/index_codes.h"
 #include "Database/hooks/hooks.h"
-#include "Database/image/db_heap.h"
 #include "platform/log.h"
 #include "slib/phrase.h"
 #include "slib/tasks.h"

@@ -9,13 +9,14 @@
 #include <cstring>
 
 #include "Database/engine/cal_codes.h"
+#include "Database/engine/cal_lines.h"
 #include "Database/engine/db.h"
 #include "Database/engine/db_runtime.h"
 #include "Database/engine/dict.h"
 #include "Database/engine/hist_link.h"
 #include "Database/engine/index_codes.h"
 #include "Database/engine/put_origin.h"
-#include "Database/hooks/cal_lines.h"
+#include "Database/hooks/cal_formula.h"
 #include "Database/hooks/hooks.h"
 #include "Database/image/initialisers.h"
 #include "Database/pnums.h"

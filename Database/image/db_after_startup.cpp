@@ -4,12 +4,12 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "Database/engine/cal_layout.h"
 #include "Database/engine/db.h"
+#include "Database/engine/db_heap.h"
 #include "Database/engine/db_runtime.h"
 #include "Database/engine/hist_link.h"
 #include "Database/engine/index_codes.h"
-#include "Database/hooks/cal_formula.h"
-#include "Database/image/db_heap.h"
 #include "Database/image/db_migrate.h"
 #include "Database/image/initialisers.h"
 #include "Database/pnums.h"

@@ -5,9 +5,9 @@
 
 #include "Database/dimkinds.h"
 #include "Database/engine/db.h"
+#include "Database/engine/db_heap.h"
 #include "Database/engine/index_codes.h"
 #include "Database/engine/sram.h"
-#include "Database/image/db_heap.h"
 #include "Database/image/db_image.h"
 #include "Database/image/db_startup.h"
 #include "Database/image/initialisers.h"

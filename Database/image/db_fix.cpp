@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "Database/engine/db.h"
+#include "Database/engine/db_fmem.h"
+#include "Database/engine/db_heap.h"
 #include "Database/engine/dict.h"
-#include "Database/image/db_fmem.h"
-#include "Database/image/db_heap.h"
 #include "Database/image/db_image.h"
 #include "Database/image/db_startup.h"
 #include "Database/image/initialisers.h"

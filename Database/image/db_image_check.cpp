@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Database/engine/db_heap.h"
 #include "Database/engine/sram.h"
-#include "Database/image/db_heap.h"
 #include "Database/image/db_image.h"
 #include "Database/pnums.h"
 #include "flash/fmem.h"

@@ -1,66 +1,15 @@
-// Locations, the memory map over the stored attribute arrays, and the header
-// initialisation.
+// The building of the memory map over the stored attribute arrays, and the
+// header initialisation.
 #include <bit>
 #include <cstring>
 
+#include "Database/engine/db_heap.h"
 #include "Database/engine/index_codes.h"
 #include "Database/engine/sram.h"
-#include "Database/image/db_heap.h"
 #include "Database/image/db_image.h"
 #include "Database/pnums.h"
 #include "flash/fmem.h"
 #include "slib/tasks.h"
-
-// The attribute arrays are the engines' own parameters, read in host order.
-static_assert(std::endian::native == std::endian::little, "the image is a little-endian layout");
-
-db_memory_map dbparm;
-
-namespace {
-
-int32_t load_s32(const uint8_t* p) {
-  int32_t v;
-  std::memcpy(&v, p, 4);
-  return v;
-}
-uint16_t load_u16(const uint8_t* p) {
-  uint16_t v;
-  std::memcpy(&v, p, 2);
-  return v;
-}
-uint8_t* dim_array(int d) { return d == 0 ? dbparm.dim1 : d == 1 ? dbparm.dim2 : dbparm.dim3; }
-
-}  // namespace
-
-void Dbm_set_addr(int row, int32_t loc) { std::memcpy(dbparm.addr + 4 * row, &loc, 4); }
-int32_t Dbm_number(int row) { return load_u16(dbparm.number + 2 * row); }
-void Dbm_set_dim(int row, int d, int32_t v) {
-  const uint16_t w = static_cast<uint16_t>(v);
-  std::memcpy(dim_array(d) + 2 * row, &w, 2);
-}
-void Dbm_set_is(int row, uint8_t v) { dbparm.is[row] = v; }
-
-// The table of an each-row row lies in parm_eachaddr; a slot outside it reads
-// 0 and takes no write.
-namespace {
-uint8_t* row_slot(int row, int r) {
-  const uint32_t loc = static_cast<uint32_t>(Dbm_addr(row)) + 4u * static_cast<uint32_t>(r);
-  if (r < 0 || loc < dbparm.eachaddr_loc ||
-      loc + 4 > dbparm.eachaddr_loc + 4u * static_cast<uint32_t>(dbparm.eachaddr_slots))
-    return nullptr;
-  return Db_loc_ptr(loc, 4);
-}
-}  // namespace
-
-uint32_t Dbm_row_ptr(int row, int r) {
-  const uint8_t* p = row_slot(row, r);
-  return p ? static_cast<uint32_t>(load_s32(p)) : 0;
-}
-void Dbm_set_row_ptr(int row, int r, uint32_t loc) {
-  if (uint8_t* p = row_slot(row, r)) std::memcpy(p, &loc, 4);
-}
-
-char Dbm_letter(uint8_t is) { return (is & IS_FLASH) ? 'F' : (is & IS_HEAP) ? 'M' : 'S'; }
 
 namespace {
 
@@ -105,7 +54,9 @@ void Db_build_memory_map() {
   dbparm.eachaddr = own_array(parm_eachaddr);
   dbparm.eachaddr_loc = Db_loc(parm_defs[Db_pidx(parm_eachaddr)].storage);
   dbparm.eachaddr_slots = static_cast<int32_t>(Db_parm_elems(parm_defs[Db_pidx(parm_eachaddr)]));
-  const int32_t stored = load_u16(own_array(parm_count_pnum));
+  uint16_t stored16;
+  std::memcpy(&stored16, own_array(parm_count_pnum), 2);
+  const int32_t stored = stored16;
   dbparm.count = static_cast<uint16_t>(stored < parm_count ? stored : parm_count);
   Db_scan_fcache(true);
   // Flash rows of this program's layout take the working copy's first bytes.
@@ -279,4 +230,24 @@ uint8_t* Db_image_elem_addr(int32_t pidx, int32_t row, uint32_t loc) {
     return home + (static_cast<int64_t>(r) * b2 + off / es) * es;
   }
   return nullptr;
+}
+
+namespace {
+
+// The versions stored in the image report their first bound through this.
+int32_t stored_dim1_of(int32_t pnum) {
+  if (dbparm.count == 0) return -1;
+  const int32_t row = Db_image_find(pnum);
+  return row >= 0 && row < dbparm.count ? Dbm_dim(row, 0) : -1;
+}
+
+void move_for_fmem(uint8_t* dst, const uint8_t* src, uint32_t n) { Db_heap_copy(dst, src, n); }
+
+const fmem_env db_fmem_env = {&Db_lock, &Db_unlock, &move_for_fmem};
+
+}  // namespace
+
+void Db_install_image_hooks() {
+  Fmem_install(&db_fmem_env);
+  db_stored_dim1_of = &stored_dim1_of;
 }

@@ -6,13 +6,13 @@
 #include <cstring>
 
 #include "Database/engine/db.h"
+#include "Database/engine/db_heap.h"
 #include "Database/engine/db_links.h"
 #include "Database/engine/db_runtime.h"
 #include "Database/engine/dict.h"
 #include "Database/engine/sram.h"
 #include "Database/image/db_after_startup.h"
 #include "Database/image/db_files.h"
-#include "Database/image/db_heap.h"
 #include "Database/image/db_image.h"
 #include "Database/image/db_startup_int.h"
 #include "Database/image/db_stream.h"

@@ -2,9 +2,9 @@
 // default, or to what the parameter's initialiser makes of it.
 #include <cstring>
 
+#include "Database/engine/db_heap.h"
 #include "Database/engine/hook_registry.h"
 #include "Database/engine/index_codes.h"
-#include "Database/image/db_heap.h"
 #include "Database/image/initialisers.h"
 #include "Database/pnums.h"
 

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "Database/engine/db.h"
+#include "Database/engine/db_heap.h"
 #include "Database/engine/dict.h"
 #include "Database/engine/hook_registry.h"
 #include "Database/engine/index_codes.h"
 #include "Database/engine/sram.h"
-#include "Database/image/db_heap.h"
 #include "Database/image/db_image.h"
 #include "Database/image/db_startup.h"
 #include "Database/pnums.h"

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "Database/engine/db_heap.h"
 #include "Database/engine/dict.h"
-#include "Database/image/db_heap.h"
 #include "Database/pnums.h"
 #include "platform/log.h"
 #include "tests/fuzz/fuzz_db.h"

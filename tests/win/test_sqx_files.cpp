@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "Database/engine/db.h"
+#include "Database/engine/db_heap.h"
 #include "Database/engine/dict.h"
 #include "Database/engine/index_codes.h"
 #include "Database/engine/sram.h"
 #include "Database/image/db_files.h"
-#include "Database/image/db_heap.h"
 #include "Database/image/db_image.h"
 #include "Database/image/db_startup.h"
 #include "Database/image/db_stream.h"

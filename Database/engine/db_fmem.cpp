@@ -1,8 +1,8 @@
 // The flash parameter image by parameter, over the flash layer's blocks and
 // journal.
-#include "Database/image/db_fmem.h"
+#include "Database/engine/db_fmem.h"
 
-#include "Database/image/db_image.h"
+#include "Database/engine/db_map.h"
 #include "flash/fmem.h"
 
 namespace {

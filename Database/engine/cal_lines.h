@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "Database/hooks/cal_formula.h"
+#include "Database/engine/cal_layout.h"
 
 constexpr int CAL_CODE_DELETE = 61;
 constexpr int CAL_CODE_INSERT = 62;
@@ -43,12 +43,3 @@ inline void Cal_set_line(uint8_t* l, int code, int word = 0, int b5 = 0) {
   Cal_set_word(l, word);
   l[5] = static_cast<uint8_t>(b5);
 }
-
-// Stores the lines of point p directly where they differ from the stored
-// ones; a change is counted, kept in the heap copy and marks the dependency
-// tables stale.
-void Cal_store_lines(int p, const cal_lines& f);
-// Stores the lines of point p directly and has the formula-line hook check
-// them: a forced put of line 1, which normalises the formula and sets the
-// point's style and status.
-void Cal_write_formula(int p, const cal_lines& f);

@@ -2,12 +2,12 @@
 #include <cstring>
 
 #include "Database/engine/cal_codes.h"
+#include "Database/engine/cal_layout.h"
+#include "Database/engine/cal_lines.h"
 #include "Database/engine/db.h"
 #include "Database/engine/dict.h"
 #include "Database/engine/index_codes.h"
 #include "Database/engine/parm_def.h"
-#include "Database/hooks/cal_formula.h"
-#include "Database/hooks/cal_lines.h"
 #include "Database/pnums.h"
 
 namespace {

@@ -36,6 +36,3 @@ void Db_heap_copy(uint8_t* dst, const uint8_t* src, uint32_t n);
 // Test hook: after this many more bytes of a journalled copy, the copy stops
 // as a reset would (negative: never).
 extern int64_t db_heap_stop_after;
-
-// Installs what the flash layer and the version decoder take from the image.
-void Db_install_image_hooks();

@@ -1,12 +1,12 @@
 // The database heap (see db_heap.h).
-#include "Database/image/db_heap.h"
+#include "Database/engine/db_heap.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
+#include "Database/engine/db_map.h"
 #include "Database/engine/sram.h"
-#include "Database/image/db_image.h"
 #include "flash/fmem.h"
 #include "platform/log.h"
 #include "slib/db_ready.h"
@@ -326,23 +326,7 @@ copy_shape shape_of(int es, const int32_t u[3], const int32_t b[3]) {
   return c;
 }
 
-// The versions stored in the image report their first bound through this.
-int32_t stored_dim1_of(int32_t pnum) {
-  if (dbparm.count == 0) return -1;
-  const int32_t row = Db_image_find(pnum);
-  return row >= 0 && row < dbparm.count ? Dbm_dim(row, 0) : -1;
-}
-
-void move_for_fmem(uint8_t* dst, const uint8_t* src, uint32_t n) { Db_heap_copy(dst, src, n); }
-
-const fmem_env db_fmem_env = {&Db_lock, &Db_unlock, &move_for_fmem};
-
 }  // namespace
-
-void Db_install_image_hooks() {
-  Fmem_install(&db_fmem_env);
-  db_stored_dim1_of = &stored_dim1_of;
-}
 
 bool Db_heap_is_default(int32_t bounds[3], int source, int32_t row) {
   if (!dbparm.bNewDB || !valid_row(row)) return false;
