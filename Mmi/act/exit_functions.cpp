@@ -214,14 +214,15 @@ void Exit_generic_config(int) {
 }
 
 void Snmp_select_exit(int) {
+  const int slots = static_cast<int>(sizeof cfg_snmps);
   int configured = 0, entered = 0;
-  for (int i = 1; i <= 10; i++) configured += Db_getval(smgt_cfged_node_addr, i) != 0xFF;
+  for (int i = 1; i <= slots; i++) configured += Db_getval(smgt_cfged_node_addr, i) != 0xFF;
   bool all_found = true;
   for (uint8_t e : cfg_snmps) {
     if (e == 0xFF) continue;
     entered++;
     bool found = false;
-    for (int i = 1; i <= 10 && !found; i++) found = Db_getval(smgt_cfged_node_addr, i) == e;
+    for (int i = 1; i <= slots && !found; i++) found = Db_getval(smgt_cfged_node_addr, i) == e;
     all_found = all_found && found;
   }
   if (configured != entered || !all_found) send_rescan_msg = 1;
@@ -229,14 +230,23 @@ void Snmp_select_exit(int) {
 
 void Update_rivo(int) { update_rivo_now = 1; }
 
+// The rows marked on the interface-module list become the (at most four)
+// gateways, each with its address and its 6-byte identifier.
 void Ombra200_select_exit(int) {
-  for (int k = 1; k <= 4; k++) Gl_putval(0, rscn_ip_gw_addr, k);
+  const uint8_t none[6] = {};
+  for (int k = 1; k <= 4; k++) {
+    Gl_putval(0, rscn_ip_gw_addr, k);
+    Gl_puta(none, rscn_ip_neuron_id, k);
+  }
   const int n = Db_getval(list_count);
   int k = 0;
   for (int row = 1; row <= n && k < 4; row++) {
     if (!Db_getval(list_arg2, row + 1)) continue;
     const int m = Db_getval(list_arg1, row + 1);
+    uint8_t id[6] = {};
+    Db_geta(id, rscn_ip_gw_list_neuron_id, m);
     Gl_putval(Db_getval(rscn_ip_gw_ndb_ip_addr, m), rscn_ip_gw_addr, ++k);
+    Gl_puta(id, rscn_ip_neuron_id, k);
   }
 }
 

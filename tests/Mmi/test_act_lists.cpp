@@ -15,7 +15,10 @@
 #include "Mmi/act/flash_files.h"
 #include "Mmi/core/screen_state.h"
 #include "Mmi/edit/edit_state.h"
+#include "Mmi/get/network_rows.h"
+#include "Mmi/mmi_ids.h"
 #include "Mmi/objects/moi.h"
+#include "Mmi/objects/screen_rec.h"
 #include "devices/device_slot.h"
 #include "devices/tagged_text.h"
 #include "history/hist.h"
@@ -28,10 +31,15 @@ void Init_refr_subcool_SI_adj(int);
 void Init_refr_SI_adj(int);
 void Init_bdpt_LP(int);
 void Init_alrm_bdpt_RO(int);
+void Init_bdpt_RO(int);
+void Init_bdpt_SI(int);
 void Init_misc_points(int);
 void Adjust_hist_start_secs(int);
 void Popup_ether_Cfg_leave_warn(int);
 void Ombra200_select_exit(int);
+void Snmp_select_exit(int);
+extern uint8_t cfg_snmps[120];
+extern uint8_t send_rescan_msg;
 void Handle_if_rack_deleted(int);
 
 namespace {
@@ -189,6 +197,22 @@ TEST_F(ActLists, EvaporatorRowsOfARack) {
   EXPECT_EQ(screen_state.lists.evap_list[4].type, EVAP_END);
 }
 
+// Ten rows a page: with 13 rows the first page leads on, the second ends.
+TEST_F(ActLists, EvaporatorListPagesTenRows) {
+  Rack(1, {1});
+  Circuit(1, 1, 0, 8);
+  Circuit(1, 2, 0, 5);
+  for (int page : {1, 2}) {
+    screen_state.page_num = page;
+    screen_state.page_offset = 0;
+    edit_state.scr_hdr.next_page = 9;
+    Prepare_evaporator_list(0);
+    EXPECT_EQ(screen_state.lists.evap_num, 14);
+    EXPECT_EQ(screen_state.flds_per_page, 10);
+    EXPECT_EQ(edit_state.scr_hdr.next_page, page == 1 ? 9 : 0) << page;
+  }
+}
+
 TEST_F(ActLists, AFullRackFitsTheEvaporatorTable) {
   Rack(1, {1, 2, 3, 4, 5});
   for (int sg = 1; sg <= 5; sg++)
@@ -276,6 +300,37 @@ TEST_F(ActLists, PanelControllerWithoutAPanelGetsNumberSix) {
   EXPECT_EQ(edit_state.cur_dim[DK_CH], 3);
 }
 
+// The network-wide relay and sensor lists: every allocated point of the
+// type whatever owns it, twelve a page; the last page clears PgDn.
+TEST_F(ActLists, RelayAndSensorListsHoldEveryPointOfTheirType) {
+  for (int i = 1; i <= 14; i++) Db_raw_put(dbsy_digi_ro_bdpt_num, 100 + i, i);
+  for (int i = 1; i <= 2; i++) Db_raw_put(dbsy_anlg_si_bdpt_num, 300 + i, i);
+  struct Case {
+    int32_t screen;
+    void (*enter)(int);
+    int page, rows;
+    bool pgdn;
+  } cases[] = {
+      {80207, Init_bdpt_RO, 1, 14, true},
+      {80207, Init_bdpt_RO, 2, 14, false},
+      {80208, Init_bdpt_SI, 1, 2, false},
+  };
+  for (const Case& c : cases) {
+    const screen_rec* rec = Get_screen_rec(Find_screen_moi(c.screen));
+    ASSERT_NE(rec, nullptr) << c.screen;
+    EXPECT_EQ(rec->enter_fn, c.enter == Init_bdpt_RO ? ENF_Init_bdpt_RO : ENF_Init_bdpt_SI);
+    Show(c.screen);
+    screen_state.page_num = c.page;
+    screen_state.page_offset = 0;
+    edit_state.scr_hdr.next_page = static_cast<uint16_t>(Find_screen_moi(c.screen));
+    c.enter(0);
+    EXPECT_EQ(screen_state.flds_per_page, 12) << c.screen;
+    EXPECT_EQ(screen_state.lists.bdpt_list_len, c.rows) << c.screen;
+    EXPECT_EQ(Db_getval(list_mmi_bp, 1), c.rows) << c.screen;
+    EXPECT_EQ(edit_state.scr_hdr.next_page != 0, c.pgdn) << c.screen << " page " << c.page;
+  }
+}
+
 TEST_F(ActLists, AlarmRelaysAlwaysTenRows) {
   Db_raw_put(glob_alarm_relay, 5, 3);
   Init_alrm_bdpt_RO(0);
@@ -322,15 +377,75 @@ TEST_F(ActLists, NetworkLeaveWarningOnlyWhenASettingDiffers) {
 }
 
 TEST_F(ActLists, FiveGatewaysChosenStoreFour) {
+  // A gateway chosen before that is no longer marked loses its place.
+  const uint8_t stale[6] = {9, 9, 9, 9, 9, 9};
+  Db_putval(0x0A0000FF, rscn_ip_gw_addr, 4);
+  Db_puta(stale, rscn_ip_neuron_id, 4);
   Db_putval(6, list_count);
   for (int row = 1; row <= 6; row++) {
     Db_putval(row == 3 ? 0 : 1, list_arg2, row + 1);
     Db_putval(row, list_arg1, row + 1);
-    Db_putval(10 * row, rscn_ip_gw_ndb_ip_addr, row);
+    Db_putval(0x0A000100 + row, rscn_ip_gw_ndb_ip_addr, row);  // 10.0.1.row
+    const uint8_t id[6] = {0x80, 1, 2, 3, 4, static_cast<uint8_t>(row)};
+    Db_puta(id, rscn_ip_gw_list_neuron_id, row);
   }
   Ombra200_select_exit(0);
-  const int want[] = {10, 20, 40, 50};
-  for (int k = 1; k <= 4; k++) EXPECT_EQ(Db_getval(rscn_ip_gw_addr, k), want[k - 1]) << k;
+  const int want[] = {1, 2, 4, 5};
+  for (int k = 1; k <= 4; k++) {
+    EXPECT_EQ(Db_getval(rscn_ip_gw_addr, k), 0x0A000100 + want[k - 1]) << k;
+    uint8_t id[6] = {};
+    Db_geta(id, rscn_ip_neuron_id, k);
+    EXPECT_EQ(id[0], 0x80) << k;
+    EXPECT_EQ(id[5], want[k - 1]) << k;
+  }
+}
+
+TEST_F(ActLists, NoGatewayMarkedClearsAllFour) {
+  const uint8_t stale[6] = {9, 9, 9, 9, 9, 9};
+  for (int k = 1; k <= 4; k++) {
+    Db_putval(0x0A000001 + k, rscn_ip_gw_addr, k);
+    Db_puta(stale, rscn_ip_neuron_id, k);
+  }
+  Db_putval(0, list_count);
+  Ombra200_select_exit(0);
+  for (int k = 1; k <= 4; k++) {
+    EXPECT_EQ(Db_getval(rscn_ip_gw_addr, k), 0) << k;
+    uint8_t id[6] = {1};
+    Db_geta(id, rscn_ip_neuron_id, k);
+    EXPECT_EQ(std::count(id, id + 6, 0), 6) << k;
+  }
+}
+
+// The rescan is asked for only when the set of configured controllers
+// differs from the one found on entry, over all 120 entries.
+TEST_F(ActLists, SnmpRescanOnlyWhenTheConfiguredSetChanged) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, int>> configured;  // entry, address
+    std::vector<int> on_entry;
+    bool rescan;
+  };
+  const Case cases[] = {
+      {"nothing either way", {}, {}, false},
+      {"same set, other entries", {{3, 17}, {119, 40}}, {40, 17}, false},
+      {"one added beyond entry 10", {{3, 17}, {120, 41}}, {17}, true},
+      {"one removed", {{3, 17}}, {17, 41}, true},
+      {"one swapped", {{3, 17}, {90, 42}}, {17, 41}, true},
+  };
+  EXPECT_EQ(Dim_bound(smgt_cfged_node_addr, 0), 120);
+  Db_putdefault(smgt_cfged_node_addr, IDX_ALL);
+  EXPECT_EQ(Db_getval(smgt_cfged_node_addr, 120), 0xFF);  // free until configured
+  for (const Case& c : cases) {
+    for (int i = 1; i <= 120; i++) Db_putval(0xFF, smgt_cfged_node_addr, i);
+    for (auto [i, a] : c.configured) Db_putval(a, smgt_cfged_node_addr, i);
+    std::memset(cfg_snmps, 0xFF, sizeof cfg_snmps);
+    for (size_t i = 0; i < c.on_entry.size(); i++)
+      cfg_snmps[i] = static_cast<uint8_t>(c.on_entry[i]);
+    send_rescan_msg = 0;
+    Snmp_select_exit(0);
+    EXPECT_EQ(send_rescan_msg, c.rescan ? 1 : 0) << c.what;
+  }
+  send_rescan_msg = 0;
 }
 
 TEST_F(ActLists, ARackLeftWithoutGroupsLosesItsLabel) {
