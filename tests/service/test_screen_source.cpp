@@ -82,7 +82,7 @@ TEST_F(Screen_source, AWrittenSourceKeepsTheHeadAndCompilesToTheSameRecords) {
                 "f01-0002.000 r=01 c=00 w=40 j=C g=I  FPH_Rack\n",
                 0),
             0u);
-  EXPECT_NE(text.find("\n\ns01-0002.001 f=005 v=032 +U a=G \"RACK_SCRN\"  KEF_Prev_next_rack\n"),
+  EXPECT_NE(text.find("\n\ns01-0002.001 f=005 v=033 +U a=G \"RACK_SCRN\"  KEF_Prev_next_rack\n"),
             std::string::npos);
 
   // The compiler turns the written source into the same tables.
