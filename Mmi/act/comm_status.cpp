@@ -5,9 +5,12 @@
 // points received from other units.
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 
+#include "Database/dimkinds.h"
 #include "Database/engine/bp_addr.h"
 #include "Database/engine/db.h"
+#include "Database/engine/dict.h"
 #include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
 #include "Mmi/act/act_common.h"
@@ -18,6 +21,9 @@
 #include "Mmi/draw/redraw.h"
 #include "Mmi/edit/edit_state.h"
 #include "Mmi/mmi_ids.h"
+#include "devices/node_init.h"
+#include "devices/node_reply.h"
+#include "slib/node_link.h"
 #include "slib/router.h"
 #include "slib/tasks.h"
 
@@ -39,6 +45,91 @@ int32_t Count(int plane, int type, int a) {
 }
 int32_t Module_count(int plane, int m, int a) {
   return Db_getval(dbsy_point_count_mod, plane, m, a);
+}
+
+// ---- Version reads and the pending initialisation ----------------------
+
+constexpr uint8_t VERSION_POINT = 0xA4;
+constexpr uint16_t VERSION_REREAD = 10;
+constexpr int GROUPS = 5, CIRCUITS = 40, CASES = 15, AIR_HANDLERS = 45, OCTL_NODES = 120;
+constexpr uint8_t NO_MULTI_NODE = 255;
+
+// The board point of node a of a type, 0 without one.
+int32_t Node_bp(int type, int a) { return Db_getval(bptype_defs[type].pnum[4], a); }
+
+bool Version_missing(int type, int a) {
+  const int32_t bp = Node_bp(type, a);
+  if (bp <= 0 || bp > OCTL_NODES) return false;
+  char text[32] = "";
+  Db_gets(text, octl_mirex_rtc_version, bp);
+  return text[0] == 0;
+}
+
+bool Known_and_online(int type, int a) {
+  return Db_getval(ndb_node_to_idx, type + 1, a) != 0xFF &&
+         Db_getval(dbsy_node_status, type + 1, a) != 0;
+}
+
+// Asks the case controller at a for its version through row 1 of the
+// evaporator list; false when no case position names it.
+bool Ask_case_version(int a) {
+  const int32_t bp = Node_bp(NODE_TYPE_ZMX, a);
+  for (int g = 1; g <= GROUPS; ++g)
+    for (int c = 1; c <= CIRCUITS; ++c)
+      for (int k = 1; k <= CASES; ++k) {
+        if (Db_getval(rfzmx_addr, g, c, k) != bp) continue;
+        screen_state.lists.evap_list[1] = {NODE_TYPE_ZMX, static_cast<uint8_t>(g),
+                                           static_cast<uint8_t>(c), static_cast<uint8_t>(k), 0};
+        if (screen_state.lists.evap_num < 2) {
+          screen_state.lists.evap_list[2].type = EVAP_END;
+          screen_state.lists.evap_num = 2;
+        }
+        screen_state.lists.current_evaporator = 1;
+        return Request_case_data(&VERSION_POINT, 1) != 0;
+      }
+  return false;
+}
+
+bool Ask_rooftop_version(int a) {
+  const int32_t bp = Node_bp(NODE_TYPE_RT, a);
+  for (int h = 1; h <= AIR_HANDLERS; ++h) {
+    if (Db_getval(rtc_addr, h) != bp) continue;
+    edit_state.cur_dim[DK_AH] = h;
+    return Request_node_upload(NODE_TYPE_RT, &VERSION_POINT, 1) != 0;
+  }
+  return false;
+}
+
+// One node whose version text is still empty is asked for it; the answer's
+// re-read runs the screen's enter function again for the next one. Asking
+// one at a time keeps the screen task's single request answerable.
+void Ask_one_missing_version() {
+  for (int type : {NODE_TYPE_ZMX, NODE_TYPE_RT})
+    for (int a = 1; a <= RCO_ADDRS; ++a) {
+      if (Count(1, type, a) == 0 || !Version_missing(type, a) || !Known_and_online(type, a))
+        continue;
+      if (type == NODE_TYPE_ZMX ? Ask_case_version(a) : Ask_rooftop_version(a)) {
+        mmi_node_request.reread = VERSION_REREAD;
+        return;
+      }
+    }
+}
+
+// Steps of the status screen's build that do not depend on the view: the
+// version texts cleared or asked for, and a pending initialisation started.
+// False when an initialisation over all rooftop units was started.
+bool Versions_and_pending_init() {
+  if (mirex_rtc_version_clear) {
+    for (int n = 1; n <= OCTL_NODES; ++n) Gl_puts("", octl_mirex_rtc_version, n);
+    mirex_rtc_version_clear = 0;
+  }
+  if (Db_getval(syst_init_stat_display) == INIT_VIEW_VERSION) Ask_one_missing_version();
+  const uint8_t pending = multi_node_init;
+  multi_node_init = NO_MULTI_NODE;
+  if (pending != NODE_TYPE_RT) return true;
+  Gl_putval(1, wkrt_clear_eeprom);
+  Init_octl_node(NODE_TYPE_RT, INIT_ALL_NODES);
+  return false;
 }
 
 // Appends a row; past the table's 255 rows the walk goes on and lists
@@ -182,6 +273,7 @@ void Init_comm_offline(int) {
         Walk_type(s, view - VIEW_FIRST_TYPE, Highest_address(view - VIEW_FIRST_TYPE), KEEP_ALL);
       break;
   }
+  if (!Versions_and_pending_init()) return;
   if (unit_type != JX) return;
   // A remote window shows the unit's versions or statuses: the status
   // fields read the version list in the version view.

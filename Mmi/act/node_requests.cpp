@@ -1,6 +1,10 @@
-// Request_unit_list (see node_requests.h).
+// The screen task's read requests (see node_requests.h).
 #include "Mmi/act/node_requests.h"
 
+#include "Database/engine/bp_addr.h"
+#include "Database/engine/db.h"
+#include "Database/engine/index_codes.h"
+#include "Database/pnums.h"
 #include "Mmi/core/mmi_task.h"
 #include "Mmi/core/screen_state.h"
 #include "Mmi/edit/edit_state.h"
@@ -8,9 +12,13 @@
 #include "Mmi/mmi_ids.h"
 #include "devices/node_msg.h"
 #include "devices/node_reply.h"
+#include "devices/octl_types.h"
 #include "slib/pc_link_msgs.h"
 #include "slib/router.h"
 #include "slib/task_ids.h"
+
+uint8_t multi_node_init = 255, multi_node_upload = 255;
+uint8_t mirex_rtc_version_clear;
 
 namespace {
 
@@ -18,6 +26,8 @@ uint16_t Own_screen_task() {
   const int unit = mmi_task_link.this_unit_addr ? mmi_task_link.this_unit_addr() : this_unit_addr;
   return static_cast<uint16_t>(unit * 256 + MMIT_TASK_ID);
 }
+
+constexpr uint16_t NODE_READ_TIMEOUT = 35;  // one-second ticks
 
 }  // namespace
 
@@ -39,4 +49,67 @@ int Request_unit_list(const uint8_t* body, int length, int unit, int timeout) {
   r.action = NODE_ACTION_STORE;
   r.pending = NODE_REQ_WAITING;
   return Send_db_local_list_request(r.sender, body, length, r.receiver, trans);
+}
+
+namespace {
+
+// Fills the one request record for an answer from node `node` of this unit.
+void Fill_node_request(uint16_t timeout_phrase, uint16_t error_phrase, uint16_t fc, int node,
+                       uint8_t trans, int node_type) {
+  node_request& r = mmi_node_request;
+  r = node_request{};
+  r.timeout_phrase = timeout_phrase;
+  r.error_phrase = error_phrase;
+  r.success_phrase = FPH_Operation_Successful;
+  r.fc = fc;
+  r.receiver = Own_screen_task();
+  r.sender = static_cast<uint16_t>(this_QX_addr * 256 + node);
+  r.trans = trans;
+  r.timeout = NODE_READ_TIMEOUT;
+  r.reread = 0;
+  r.action = NODE_ACTION_STORE;
+  r.pending = NODE_REQ_WAITING;
+  r.operation = static_cast<uint8_t>(node_type);
+}
+
+// A node that cannot be asked: nothing is sent and the line says so.
+int No_node() {
+  Show_phrase_msg(MPH_Operation_Failed);
+  return 0;
+}
+
+}  // namespace
+
+int Request_node_upload(int node_type, const uint8_t* body, int length) {
+  if (node_type < 0 || node_type >= NUM_NODE_TYPES) return No_node();
+  const octl_type_def& t = octl_type_rec[node_type];
+  Show_phrase_msg_str(MPH_Wait_reading_data_from_PCTs, Octl_type_name(node_type));
+  if (screen_state.previous_screen != edit_state.current_screen) Set_mmi_comm_flags(' ', 0);
+  bp_addr a{};
+  if (!t.addr_pnum || Db_getbpaddr(&a, t.addr_pnum, IDX_CTX, edit_state.cur_dim) != DB_AOK ||
+      a.node == 0)
+    return No_node();
+  const uint8_t trans = Next_octl_seq();
+  Fill_node_request(MPH_Operation_Failed_Time_out, MPH_Operation_Failed_Input_denied, t.fc, a.node,
+                    trans, node_type);
+  return Send_octl_read(mmi_node_request.sender, body, length, mmi_node_request.receiver, t.fc,
+                        trans);
+}
+
+int Request_case_data(const uint8_t* body, int length) {
+  Show_phrase_msg(MPH_Wait_reading_data_from_Mirex);
+  if (screen_state.previous_screen != edit_state.current_screen) Set_mmi_comm_flags(' ', 0);
+  const screen_lists_rec& l = screen_state.lists;
+  const int k = l.current_evaporator;
+  // Row 0 holds the circuit a status screen chose; the others come from the
+  // evaporator list.
+  if (k < 0 || k > EVAP_LIST_MAX || (k > 0 && k >= l.evap_num)) return No_node();
+  const evap_row& e = l.evap_list[k];
+  bp_addr a{};
+  if (Db_getbpaddr(&a, rfzmx_addr, e.group, e.circuit, e.section) != DB_AOK || a.node == 0)
+    return No_node();
+  const uint8_t trans = Next_octl_seq();
+  Fill_node_request(MPH_Operation_Failed_Mirex_time_out, MPH_Operation_Failed_Mirex_input_ETC,
+                    FC_ZMX, a.node, trans, NODE_TYPE_ZMX);
+  return Send_zmx_read(mmi_node_request.sender, body, length, mmi_node_request.receiver, trans);
 }

@@ -8,3 +8,20 @@
 // numbers make up the body; the answer (function code 833) is awaited for
 // timeout ticks of the screen task's one-second timer. The send's result.
 int Request_unit_list(const uint8_t* body, int length, int unit, int timeout);
+// Asks the node of type node_type (0..16) that the screen context selects
+// through the type's address map for the points listed in the body; the
+// message line says which kind of node is read.
+int Request_node_upload(int node_type, const uint8_t* body, int length);
+// Asks the case controller of the chosen evaporator row (current_evaporator
+// of the evaporator list; row 0 is the single circuit a status screen chose).
+// Both send nothing and show "Operation Failed" when no node is behind the
+// context (the record is left as it was) and return the send's result.
+int Request_case_data(const uint8_t* body, int length);
+
+// Node type of a pending initialisation (upload) over all nodes of a type,
+// carried from the put that asks for it to the communication status screen,
+// which starts it; 255 none.
+extern uint8_t multi_node_init, multi_node_upload;
+// Set when every node's version text is to be read again: the communication
+// status screen clears the texts on its next build.
+extern uint8_t mirex_rtc_version_clear;
