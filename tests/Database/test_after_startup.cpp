@@ -163,7 +163,7 @@ TEST_F(AfterStartupTest, LoggedPointsAreRecreatedWhenTheyStillFit) {
   startups = 0;
   Hist_recreate_ldps();  // no history installed: nothing happens
   EXPECT_TRUE(created.empty() && deleted.empty());
-  hist_link = {Fake_startup, Fake_create, Fake_delete, nullptr, nullptr, nullptr, nullptr};
+  hist_link = {Fake_startup, Fake_create, Fake_delete, nullptr, nullptr, nullptr, nullptr, nullptr};
   Db_after_startup();
   EXPECT_EQ(startups, 1);
   std::vector<int> want_created, want_deleted;
