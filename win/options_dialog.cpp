@@ -90,8 +90,6 @@ void Apply(host_wnd dlg) {
   if (hwndSession) Post_message(hwndSession, HM_USER + 2, 0, 0);
 }
 
-// The frame control's place in the dialog (the layout is this program's).
-constexpr cv_rect OPTIONS_FRAME{128, 40, 420, 260};
 constexpr colorref SHADOW = 0x808080, HIGHLIGHT = 0xFFFFFF;
 
 // The page's preview in a bitmap, copied into the dialog inside a sunken

@@ -12,6 +12,9 @@ struct preview_colours {
   uint8_t icons;  // coloured icons where the icon has a colour image
 };
 
+// The frame control's place in the options dialog (this program's layout).
+constexpr cv_rect OPTIONS_FRAME{128, 40, 420, 260};
+
 // Where the page's buttons and the preview go inside the frame control.
 struct preview_layout {
   int32_t bw, bh;     // button size

@@ -4,14 +4,17 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Mmi/mmi_ids.h"
 #include "Mmi/text/phrases.h"
 #include "platform/canvas.h"
+#include "platform/ui_dialog.h"
 #include "slib/phrase.h"
 #include "tests/win/win_test_env.h"
+#include "win/options.h"
 #include "win/options_preview.h"
 
 namespace {
@@ -147,6 +150,38 @@ TEST_F(Options_preview, AnUnknownIconDrawsNothing) {
   Recording_canvas dc(100, 100);
   EXPECT_FALSE(Preview_icon(&dc, 1, 0, 0, 0, 0, Colours(1), 9, 18));
   EXPECT_TRUE(dc.calls.empty());
+}
+
+// The dialog paints the page's preview with its working colours: a changed
+// graph colour shows before Apply.
+std::vector<uint32_t> painted;
+void Paint_pages(host_wnd dlg, int) {
+  std::unique_ptr<Canvas> dc = Canvas_image(600, 320);
+  Control_set_sel(dlg, 108, 1);
+  Send_message(dlg, HM_COMMAND, static_cast<uintptr_t>(LBN_SELCHANGE) << 16 | 108,
+               static_cast<intptr_t>(dlg));
+  Send_message(dlg, HM_COMMAND, MPH_IDC_G_Default, static_cast<intptr_t>(dlg));
+  Send_message(dlg, HM_PAINT, 0, reinterpret_cast<intptr_t>(dc.get()));
+  painted = Canvas_pixels(dc.get());
+  Send_message(dlg, HM_COMMAND, MPH_IDC_Cancel, static_cast<intptr_t>(dlg));
+}
+const ui_peer paint_peer{Paint_pages, nullptr, nullptr, nullptr, nullptr, nullptr};
+
+TEST_F(Options_preview, TheDialogPaintsThePagesPreview) {
+  crGraph = 0x00FF00;  // the settings' colour; Default makes the working copy 0
+  Ui_set_peer(&paint_peer);
+  EXPECT_EQ(Options_dialog(0), 0);
+  Ui_set_peer(nullptr);
+  ASSERT_EQ(painted.size(), 600u * 320u);
+  const preview_layout l = Preview_layout(OPTIONS_FRAME);
+  int32_t cw, lh;
+  Preview_cell(&cw, &lh);
+  // Inside the graph area, clear of ticks and traces, and outside the preview.
+  const int32_t x = l.preview.x + 2 + cw + 10, y = l.preview.y + 2 + cw + lh + l.bh - 5;
+  EXPECT_EQ(painted[static_cast<size_t>(y) * 600 + x], 0x000000u);
+  EXPECT_EQ(painted[5 * 600 + 5], 0xFFFFFFu);
+  EXPECT_EQ(crGraph, 0x00FF00u) << "Cancel keeps the settings' colour";
+  crGraph = 0;
 }
 
 }  // namespace
