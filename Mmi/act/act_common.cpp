@@ -54,3 +54,10 @@ int32_t Fld_enter_number() {
   const v_fld* f = edit_state.global_v_fld;
   return f && f->enter ? Screen_number(Get_screen_rec(f->enter)) : 0;
 }
+
+bool Condition_holds(int id) {
+  const uint16_t next = edit_state.scr_hdr.next_page;
+  const bool yes = Call_vis_func(id);
+  edit_state.scr_hdr.next_page = next;
+  return yes;
+}

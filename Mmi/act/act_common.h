@@ -28,3 +28,8 @@ void Log_list_cut(const char* list, int32_t max);
 // for none, or for a screen that does not exist).
 void Set_fld_enter(int32_t number);
 int32_t Fld_enter_number();
+
+// A screen condition asked by an action. Some conditions also clear PgDn of
+// the screen shown when they fail, which is not the asker's business: the
+// next-page link is kept as it was.
+bool Condition_holds(int id);

@@ -27,12 +27,7 @@ namespace {
 int32_t O() { return edit_state.global_v_fld ? edit_state.global_v_fld->o : 0; }
 int32_t K() { return O() + Get_page_index() * screen_state.flds_per_page; }
 int32_t Dim(int kind) { return edit_state.cur_dim[kind]; }
-bool Is(int id) {
-  const uint16_t next = edit_state.scr_hdr.next_page;
-  const bool yes = Call_vis_func(id);
-  edit_state.scr_hdr.next_page = next;
-  return yes;
-}
+bool Is(int id) { return Condition_holds(id); }
 
 // The alarm lists show class `cls` of unit `dim1`; -1 leaves the unit.
 void Alarm_class(int32_t cls, int32_t dim1) {

@@ -1,6 +1,7 @@
 // The air-handler screen pickers: the conditions of the unit in the context
 // are tried in order and the first that holds decides the screen.
 #include "Mmi/act/hvac_pickers.h"
+#include "Mmi/act/act_common.h"
 
 #include "Database/dimkinds.h"
 #include "Database/engine/db.h"
@@ -16,14 +17,7 @@ enum : int32_t { AHU = 0, RTU = 1, RTC = 2, SC4 = 3, CT_A = 4, CT_B = 5, CARRIER
 
 int32_t Ctx(int32_t p) { return Db_getval(p, IDX_CTX, edit_state.cur_dim); }
 
-// A condition asked for a picker: some conditions also disable PgDn of the
-// screen shown when they fail, which is not the picker's business.
-bool Is(int id) {
-  const uint16_t next = edit_state.scr_hdr.next_page;
-  const bool yes = Call_vis_func(id);
-  edit_state.scr_hdr.next_page = next;
-  return yes;
-}
+bool Is(int id) { return Condition_holds(id); }
 
 int32_t Method() { return Db_getval(hvac_cntl_mthd, edit_state.cur_dim[DK_AH]); }
 bool Cool_stages() { return Ctx(hvcl_num_of_cool_stages) != 0; }

@@ -18,12 +18,7 @@ namespace {
 
 int32_t Value() { return edit_state.fld_val_buf.value; }
 int32_t Ctx(int32_t p) { return Db_getval(p, IDX_CTX, edit_state.cur_dim); }
-bool Is(int id) {
-  const uint16_t next = edit_state.scr_hdr.next_page;
-  const bool yes = Call_vis_func(id);
-  edit_state.scr_hdr.next_page = next;
-  return yes;
-}
+bool Is(int id) { return Condition_holds(id); }
 
 // A condenser setpoint is stored into its discharge-pressure variant while
 // the condenser is controlled on discharge pressure, else into its drop-leg

@@ -6,6 +6,7 @@
 #include "Database/engine/db.h"
 #include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
+#include "Mmi/act/act_common.h"
 #include "Mmi/core/fld_value.h"
 #include "Mmi/core/screen_state.h"
 #include "Mmi/edit/edit_state.h"
@@ -16,12 +17,7 @@ namespace {
 
 int32_t Ctx(int32_t p) { return Db_getval(p, IDX_CTX, edit_state.cur_dim); }
 int32_t Rk(int32_t p) { return Db_getval(p, edit_state.cur_dim[DK_RK]); }
-bool Is(int id) {
-  const uint16_t next = edit_state.scr_hdr.next_page;
-  const bool yes = Call_vis_func(id);
-  edit_state.scr_hdr.next_page = next;
-  return yes;
-}
+bool Is(int id) { return Condition_holds(id); }
 
 // Next page of the screen shown (NN * 10000 + NNNN), 0 for none.
 void Next_page(int32_t number) {

@@ -40,12 +40,7 @@ void Set_HVAC_unit(int) {
 
 namespace {
 
-bool Is(int id) {
-  const uint16_t next = edit_state.scr_hdr.next_page;
-  const bool yes = Call_vis_func(id);
-  edit_state.scr_hdr.next_page = next;
-  return yes;
-}
+bool Is(int id) { return Condition_holds(id); }
 
 }  // namespace
 

@@ -195,12 +195,7 @@ namespace {
 int32_t* Dims() { return edit_state.cur_dim; }
 int32_t Ctx(int32_t p) { return Db_getval(p, IDX_CTX, edit_state.cur_dim); }
 int32_t Rk(int32_t p) { return Db_getval(p, edit_state.cur_dim[DK_RK]); }
-bool Is(int id) {
-  const uint16_t next = edit_state.scr_hdr.next_page;
-  const bool yes = Call_vis_func(id);
-  edit_state.scr_hdr.next_page = next;
-  return yes;
-}
+bool Is(int id) { return Condition_holds(id); }
 int32_t Nth_group(int32_t n) { return Db_nth_sg_of_rack(edit_state.cur_dim, n); }
 
 // The overview page of a rack's condenser: 0 when it has none, -1 for a
