@@ -257,6 +257,11 @@ uint8_t Not_lennox_device(int) { return !Is_lennox_device(Dfile()); }
 uint8_t Not_lennox_and_CarrierUPC_device(int) {
   return !Is_lennox_device(Dfile()) && !Is_carrier_device(Dfile());
 }
+// The device at the context's node does not match its description.
+uint8_t Generic_device_mismatch(int) {
+  const int node = Octl();
+  return node >= 1 && node <= 120 && Db_getval(octl_generic_mismatch, node) != 0;
+}
 uint8_t Lennox_or_Munters_device(int) { return Is(VIF_Munters_device) || Is(VIF_Lennox_device); }
 uint8_t Munter_afs_on(int) { return Hvac_value(29) == 0; }
 uint8_t Munter_afs_off(int) { return Hvac_value(29) != 0; }

@@ -22,22 +22,31 @@ class VisGnDevices : public GnTest {
   bool Next_page_cleared() { return edit_state.scr_hdr.next_page == 0; }
 };
 
-// Every condition of these families runs its own function; 5046 has no
-// mismatch table to read yet.
+// Every condition of these families runs its own function.
 TEST_F(VisGnDevices, TheirIdsRunTheirOwnFunctions) {
   std::vector<int> ids = {4302, 4303, 4304, 4305, 4306, 4307, 4308, 4309, 4310, 4311,
                           4312, 4313, 4314, 5062, 5063, 5064, 5065, 5066, 5067};
   for (int id = 4984; id <= 5043; id++) ids.push_back(id);
   for (int id :
-       {5044, 5045, 5047, 5048, 5049, 5051, 5052, 5053, 5054, 5055, 5056, 5057, 5058, 5059, 5060,
-        5061, 5125, 5164, 5126, 5127, 5122, 5123, 5163, 5124, 5135, 5068, 5150, 5151, 5069, 5070,
-        5071, 5118, 5119, 5072, 5073, 5074, 5075, 5077, 5076, 5078, 5079, 5080, 5081, 5082, 5083,
-        5084, 5085, 5086, 5087, 5088, 5103, 5104, 5089, 5090, 5091, 5092, 5093, 5094, 5095, 5096,
-        5097, 5098, 5099, 5100, 5101, 5102, 5105, 5106, 5107, 5108, 5109, 5110, 5111, 5160, 5161,
-        5162, 5165, 5166, 5167, 5168, 5169, 5170, 5174, 5175, 5176, 5188, 5192, 5177, 5178, 5179,
-        5180, 5181, 5182, 5183, 5184, 5185, 5193, 5194, 5195, 5196, 5197})
+       {5044, 5045, 5046, 5047, 5048, 5049, 5051, 5052, 5053, 5054, 5055, 5056, 5057, 5058, 5059,
+        5060, 5061, 5125, 5164, 5126, 5127, 5122, 5123, 5163, 5124, 5135, 5068, 5150, 5151, 5069,
+        5070, 5071, 5118, 5119, 5072, 5073, 5074, 5075, 5077, 5076, 5078, 5079, 5080, 5081, 5082,
+        5083, 5084, 5085, 5086, 5087, 5088, 5103, 5104, 5089, 5090, 5091, 5092, 5093, 5094, 5095,
+        5096, 5097, 5098, 5099, 5100, 5101, 5102, 5105, 5106, 5107, 5108, 5109, 5110, 5111, 5160,
+        5161, 5162, 5165, 5166, 5167, 5168, 5169, 5170, 5174, 5175, 5176, 5188, 5192, 5177, 5178,
+        5179, 5180, 5181, 5182, 5183, 5184, 5185, 5193, 5194, 5195, 5196, 5197})
     ids.push_back(id);
   for (int id : ids) EXPECT_FALSE(Is_stand_in(id)) << id;
+}
+
+// A node's mismatch mark counts for the node in the context only; a node
+// outside the table is no device.
+TEST_F(VisGnDevices, MismatchOfTheContextsNode) {
+  Db_raw_put(octl_generic_mismatch, 1, 3);
+  for (int node : {0, 2, 3, 4, 121}) {
+    edit_state.cur_dim[DK_OCTL] = node;
+    EXPECT_EQ(Vis(VIF_Generic_device_mismatch), node == 3) << node;
+  }
 }
 
 // 12 parameters at 10 a page.
