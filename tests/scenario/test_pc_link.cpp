@@ -31,8 +31,11 @@ class PcLink : public Winqx_run {
 TEST_F(PcLink, FrontEndTalksToTheUnitAndItsEndClosesTheUnit) {
   int code = -1;
   // The unit, in the background, until the front end goes away.
+  // The exit code is written aside and renamed: the redirection creates the
+  // file before the code is in it, and the wait below looks for the file.
   Shell_output(Env() + "sh -c \"'" WINQX_PATH "' --headless --db '" + dir +
-                   "' </dev/null >unit.out 2>&1; echo \\$? >unit.rc\" >/dev/null 2>&1 &",
+                   "' </dev/null >unit.out 2>&1; echo \\$? >unit.rc.part; mv unit.rc.part "
+                   "unit.rc\" >/dev/null 2>&1 &",
                &code);
   ASSERT_TRUE(Wait_for_file(dir + "/ipc/Velkor", 20000)) << Read_file(dir + "/unit.out");
   struct stat st;

@@ -30,9 +30,12 @@ class PcSession : public Winqx_run {
 
 TEST_F(PcSession, ReadsWritesAndGlobalPutsGoBothWays) {
   int code = -1;
+  // The exit code is written aside and renamed: the redirection creates the
+  // file before the code is in it, and the wait below looks for the file.
   Shell_output(Env() + "sh -c \"'" WINQX_PATH "' --headless --db '" + dir +
                    "' 'PUT 1002 = 2; WAIT 4; GET 1002; GLPUT 1002 = 4; WAIT 4; GET 1002; LOGOFF' "
-                   "</dev/null >unit.out 2>&1; echo \\$? >unit.rc\" >/dev/null 2>&1 &",
+                   "</dev/null >unit.out 2>&1; echo \\$? >unit.rc.part; mv unit.rc.part unit.rc\" "
+                   ">/dev/null 2>&1 &",
                &code);
   ASSERT_TRUE(Wait_for_file(dir + "/ipc/Velkor", 20000)) << Read_file(dir + "/unit.out");
   const std::string script =
