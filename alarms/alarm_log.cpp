@@ -1,7 +1,10 @@
 #include "alarms/alarm_log.h"
 
+#include <iterator>
+
 #include "Database/engine/alarm_type.h"
 #include "Database/engine/db.h"
+#include "Database/engine/db_row.h"
 #include "Database/engine/dict.h"
 #include "Database/image/initialisers.h"
 #include "Database/pnums.h"
@@ -22,31 +25,35 @@ int Row_back(int p, int k) { return (p - 1 - k + 2 * ALARM_LOG_ROWS) % ALARM_LOG
 
 int Next_row() { return Db_getval(alog_cursor) % ALARM_LOG_ROWS + 1; }
 
-// The fields every entered row gets, whatever its source.
-void Write_row(int p, int klass, int type, int i1, int i2, int i3, int level, int action) {
-  Gl_putval(Alarm_now(), alog_secs_tripped, p);
+// The fields every entered row gets, whatever its source, in one row put.
+void Write_row(int p, int32_t config_index, int klass, int type, int i1, int i2, int i3, int level,
+               int action) {
   const int32_t ref = Db_getval(mst_alog_ref_num) + 1;
   Gl_putval(ref, mst_alog_ref_num);
-  Gl_putval(ref, web_alog_ref_num, p);
-  Gl_putval(1, alog_status, p);
-  Gl_putval(0, alog_status_ext, p);
-  Gl_putval(klass, alog_class, p);
-  Gl_putval(type, alog_lookup, p);
-  Gl_putval(i1, alog_arg1, p);
-  Gl_putval(i2, alog_arg2, p);
-  Gl_putval(i3, alog_arg3, p);
-  Gl_putval(0, alog_acknowledge, p);
-  Gl_putval(0, alog_cleared_by, p);
-  Gl_putval(0, alog_secs_acked, p);
-  Gl_putval(0, alog_secs_cleared, p);
-  for (int d = 1; d <= NUM_DEST; ++d) {
-    Gl_putval(0, alog_secs_dialed, p, d);
-    Gl_putval(0, alog_secs_dialed_c, p, d);
-    Gl_putval(1, alog_dial_flags, p, d);
-    Gl_putval(level == 1 ? 1 : 0, alog_dial_status, p, d);
-    Gl_putval(level == 1 ? 1 : 0, alog_dial_status_c, p, d);
-  }
-  Gl_putval(action, alog_action, p);
+  const int32_t dial = level == 1 ? 1 : 0;
+  const db_row_col row[] = {
+      {alog_config_index, config_index, false},
+      {alog_secs_tripped, static_cast<int32_t>(Alarm_now()), false},
+      {web_alog_ref_num, ref, false},
+      {alog_status, 1, false},
+      {alog_status_ext, 0, false},
+      {alog_class, klass, false},
+      {alog_lookup, type, false},
+      {alog_arg1, i1, false},
+      {alog_arg2, i2, false},
+      {alog_arg3, i3, false},
+      {alog_acknowledge, 0, false},
+      {alog_cleared_by, 0, false},
+      {alog_secs_acked, 0, false},
+      {alog_secs_cleared, 0, false},
+      {alog_secs_dialed, 0, true},  // every dial-out destination
+      {alog_secs_dialed_c, 0, true},
+      {alog_dial_flags, 1, true},
+      {alog_dial_status, dial, true},
+      {alog_dial_status_c, dial, true},
+      {alog_action, action, false},
+  };
+  Gl_put_row(row, static_cast<int>(std::size(row)), p);
 }
 
 // Count and cursor after a row was entered at p.
@@ -57,15 +64,16 @@ void Advance(int p) {
 }
 
 void Clear_row_fields(int p) {
-  if (Db_getval(alog_status_ext, p) != 0) Gl_putval(0, alog_status_ext, p);
-  Gl_putval(0, alog_status, p);
-  Gl_putval(Alarm_now(), alog_secs_cleared, p);
+  const db_row_col row[] = {{alog_status_ext, 0, false},
+                            {alog_status, 0, false},
+                            {alog_secs_cleared, static_cast<int32_t>(Alarm_now()), false}};
+  Gl_put_row(row, static_cast<int>(std::size(row)), p);
 }
 
 bool Same_fixed(int p, int t, int i1, int i2, int i3) {
-  return Db_getval(alog_config_index, p) == NO_ALARM_ROW && Db_getval(alog_lookup, p) == t &&
-         Db_getval(alog_arg1, p) == i1 && Db_getval(alog_arg2, p) == i2 &&
-         Db_getval(alog_arg3, p) == i3;
+  const alog_ident e = Alarm_log_ident(p);
+  return e.config_index == NO_ALARM_ROW && e.lookup == t && e.arg1 == i1 && e.arg2 == i2 &&
+         e.arg3 == i3;
 }
 
 int Fixed_class(int klass) {
@@ -95,6 +103,16 @@ void Put_fixed_status(const alarm_type* at, int i1, int i2, int i3, int v) {
 
 }  // namespace
 
+alog_ident Alarm_log_ident(int p) {
+  db_row_col row[] = {{alog_config_index, 0, false}, {alog_lookup, 0, false},
+                      {alog_arg1, 0, false},         {alog_arg2, 0, false},
+                      {alog_arg3, 0, false},         {alog_status, 0, false},
+                      {alog_action, 0, false}};
+  Db_get_row(row, static_cast<int>(std::size(row)), p);
+  return {row[0].value, row[1].value, row[2].value, row[3].value,
+          row[4].value, row[5].value, row[6].value};
+}
+
 int Fixed_alarm_status(int t, int i1, int i2, int i3) {
   const alarm_type* at = Alarm_type_of(t);
   return at && at->status ? Alarm_parm_val(at->status, i1, i2, i3, 0) : 0;
@@ -120,8 +138,7 @@ void Log_config_alarm(int r, int32_t v, int klass, int state) {
     const bool overwrites = Db_getval(alog_count) >= p;
     Put_trip_value(p, v);
     Gl_putval(1, acfg_in_log, cfg);
-    Gl_putval(r, alog_config_index, p);
-    Write_row(p, klass, type, Db_getval(acfg_arg1, cfg), Db_getval(acfg_arg2, cfg),
+    Write_row(p, r, klass, type, Db_getval(acfg_arg1, cfg), Db_getval(acfg_arg2, cfg),
               Db_getval(acfg_arg3, cfg), level, action);
     if (klass == 21) Gl_putval(1, acfg_pend_start, cfg);
     Send_alarm_notify(p - 1, Db_getval(acfg_bpindex, cfg));
@@ -138,7 +155,8 @@ void Log_config_alarm(int r, int32_t v, int klass, int state) {
   }
   for (int k = 0; k < ALARM_LOG_ROWS; ++k) {
     const int q = Row_back(p, k);
-    if (Db_getval(alog_config_index, q) != r || Db_getval(alog_status, q) == 0) continue;
+    const alog_ident e = Alarm_log_ident(q);
+    if (e.config_index != r || e.status == 0) continue;
     Clear_row_fields(q);
     Gl_putval(2, acfg_in_log, cfg);
     if (klass == 21) Gl_putval(0, acfg_pend_start, cfg);
@@ -158,10 +176,9 @@ void Log_fixed_alarm(int t, int i1, int i2, int i3, int state) {
     if (Alarm_parm_val(at->status, i1, i2, i3, 0) == 1) return;
     // The row about to be overwritten: its alarm loses its log presence when
     // no other row holds it.
-    if (Db_getval(alog_count) >= p && Db_getval(alog_config_index, p) == NO_ALARM_ROW) {
-      const int ot = Db_getval(alog_lookup, p);
-      const int o1 = Db_getval(alog_arg1, p), o2 = Db_getval(alog_arg2, p),
-                o3 = Db_getval(alog_arg3, p);
+    const alog_ident o = Alarm_log_ident(p);
+    if (Db_getval(alog_count) >= p && o.config_index == NO_ALARM_ROW) {
+      const int ot = o.lookup, o1 = o.arg1, o2 = o.arg2, o3 = o.arg3;
       const alarm_type* old = Alarm_type_of(ot);
       if (old && old->status && Alarm_parm_val(old->status, o1, o2, o3, 0) != 0) {
         bool other = false;
@@ -172,14 +189,14 @@ void Log_fixed_alarm(int t, int i1, int i2, int i3, int state) {
     }
     Put_trip_value(p, 1);
     Put_fixed_status(at, i1, i2, i3, 1);
-    Gl_putval(NO_ALARM_ROW, alog_config_index, p);
     const int action = at->action ? Alarm_parm_val(at->action, i1, i2, i3, 0) : 0;
     const int level = Alarm_parm_val(at->setting, i1, i2, i3, 0);
-    Write_row(p, Fixed_class(at->klass), t, i1, i2, i3, level, action);
+    Write_row(p, NO_ALARM_ROW, Fixed_class(at->klass), t, i1, i2, i3, level, action);
     Send_alarm_notify(p - 1, i1);
     if (t == 11 || t == 12) {  // case-controller power and hardware failure
-      Gl_putval(Alarm_now(), alog_secs_cleared, p);
-      Gl_putval(0, alog_status, p);
+      const db_row_col cleared[] = {{alog_secs_cleared, static_cast<int32_t>(Alarm_now()), false},
+                                    {alog_status, 0, false}};
+      Gl_put_row(cleared, 2, p);
       Put_fixed_status(at, i1, i2, i3, 2);
     }
     Advance(p);
@@ -188,10 +205,9 @@ void Log_fixed_alarm(int t, int i1, int i2, int i3, int state) {
   }
   for (int k = 0; k < ALARM_LOG_ROWS; ++k) {
     const int q = Row_back(p, k);
-    if (Db_getval(alog_status, q) == 0 || Db_getval(alog_lookup, q) != t) continue;
-    if (Db_getval(alog_config_index, q) != NO_ALARM_ROW) continue;
-    const int a1 = Db_getval(alog_arg1, q), a2 = Db_getval(alog_arg2, q),
-              a3 = Db_getval(alog_arg3, q);
+    const alog_ident e = Alarm_log_ident(q);
+    if (e.status == 0 || e.lookup != t || e.config_index != NO_ALARM_ROW) continue;
+    const int a1 = e.arg1, a2 = e.arg2, a3 = e.arg3;
     if (state != 255 && (a1 != i1 || a2 != i2 || a3 != i3)) continue;
     Clear_row_fields(q);
     Put_fixed_status(at, a1, a2, a3, 2);
@@ -223,26 +239,26 @@ void Clear_alarm_log_entry(int row) {
     return;
   }
   const int p = row + 1;
-  const int r = Db_getval(alog_config_index, p);
-  const int t = Db_getval(alog_lookup, p);
-  Db_putval(0, alog_status, p);
-  Db_putval(0, alog_status_ext, p);
-  Db_putval(Alarm_now(), alog_secs_cleared, p);
+  const alog_ident e = Alarm_log_ident(p);
+  const int r = e.config_index, t = e.lookup;
   // The access level of the local connection, the one the console and
   // screens use (the host keeps its connection number above this layer).
-  Db_putval(Db_getval(syst_auth_acct_level, 1), alog_cleared_by, p);
+  const db_row_col cleared[] = {{alog_status, 0, false},
+                                {alog_status_ext, 0, false},
+                                {alog_secs_cleared, static_cast<int32_t>(Alarm_now()), false},
+                                {alog_cleared_by, Db_getval(syst_auth_acct_level, 1), false}};
+  Db_put_row(OP_PUTVAL, cleared, static_cast<int>(std::size(cleared)), p);
   const bool unit = Is_role_unit();
-  const int a1 = Db_getval(alog_arg1, p);
+  const int a1 = e.arg1;
   if (unit) Send_alarm_notify(row, a1);
   const alarm_type* at = Alarm_type_of(t);
   if (r == NO_ALARM_ROW) {
-    if (at && at->status)
-      Alarm_parm_put(at->status, a1, Db_getval(alog_arg2, p), Db_getval(alog_arg3, p), 2);
+    if (at && at->status) Alarm_parm_put(at->status, a1, e.arg2, e.arg3, 2);
     else Log_printf("Alarm log: row %d names alarm type %d, no fixed alarm\n", row, t);
   } else if (r < NUM_ALARM_ROWS) {
     Db_putval(2, acfg_in_log, r + 1);
   }
-  if (unit) Release_alarm_actions(Db_getval(alog_action, p));
+  if (unit) Release_alarm_actions(e.action);
 }
 
 void Clear_alarm_log(int) {

@@ -23,5 +23,11 @@ void Acknowledge_alarm_row(int row);
 // Tells the logger unit or the connected unit about log row 0..99.
 void Send_alarm_notify(int row, int arg);
 
+// What log row p (1..100) is about and whether it is active, read in one call.
+struct alog_ident {
+  int32_t config_index, lookup, arg1, arg2, arg3, status, action;
+};
+alog_ident Alarm_log_ident(int p);
+
 // The status parameter's value of fixed type t for the indices, 0 when none.
 int Fixed_alarm_status(int t, int i1, int i2, int i3);

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Database/engine/db_row.h"
 #include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
 #include "slib/monitor.h"
@@ -47,6 +48,8 @@ int Db_get_engine(int op, int form, void* buf, int32_t pnum, const db_arg* args,
   form &= 0x0F;
   const int lang = h ? h - 1 : sram_language;
   uint8_t* data = static_cast<uint8_t*>(buf);
+  const bool untraced = db_untraced_call;  // a row call traces its row itself
+  db_untraced_call = false;
 
   db_res r;
   int res = Db_resolve(&r, pnum, args, nargs);
@@ -118,7 +121,7 @@ int Db_get_engine(int op, int form, void* buf, int32_t pnum, const db_arg* args,
       Db_fill_default(data, 0, res == DB_PNUM ? -1 : r.pidx, 1, form);
   }
   last_get_err = res;
-  if (iPcMon && MonReads) {
+  if (iPcMon && MonReads && !untraced) {
     char suffix[32] = "";
     if (od.flags2 & OPF2_ALLOCATED)
       std::snprintf(suffix, sizeof suffix, " (bpidx = %d)", res == DB_AOK ? bp_ret : 0);

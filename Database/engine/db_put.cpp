@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Database/engine/db_row.h"
 #include "Database/engine/glput_link.h"
 #include "Database/engine/hook_registry.h"
 #include "Database/engine/index_codes.h"
@@ -102,7 +103,9 @@ int Db_put_engine(int op, int form, const void* buf, int32_t pnum, const db_arg*
   const bool glput = od.flags1 & OPF_GLOBAL;
   const bool unitput = od.flags1 & OPF_UNIT;
   const bool single = od.flags1 & OPF_SINGLE;
-  const bool tracing = iPcMon && MonWrites;
+  const bool untraced = db_untraced_call;  // a row call traces its row itself
+  db_untraced_call = false;
+  const bool tracing = iPcMon && MonWrites && !untraced;
   const uint8_t* data = static_cast<const uint8_t*>(buf);
 
   db_res r;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Database/engine/db_row.h"
 #include "Database/engine/index_codes.h"
 #include "Database/engine/structs.h"
 #include "Database/pnums.h"
@@ -377,5 +378,33 @@ void Db_trace(int force, int form, int32_t pidx, int result, int op, const void*
     if (count > 10) L.add("...");
   }
   L.add("%s\n", suffix ? suffix : "");
+  Pc_printf("%s", L.s);
+}
+
+void Db_trace_row(int op, int result, const db_row_col* cols, int n, int32_t row) {
+  if (!iPcMon || n <= 0) return;
+  const bool read = op >= 0 && op < NUM_DB_OPS && (db_op_defs[op].flags1 & OPF_READ);
+  if (read ? !MonReads : !MonWrites) return;
+  // Due when any column's own line would be: an error, or a column watched at
+  // a level that passes.
+  bool due = result != DB_AOK && Mon_level_passes(50);
+  for (int c = 0; c < n && !due; ++c) {
+    const int32_t pidx = Db_pidx(cols[c].pnum);
+    if (pidx < 0) continue;
+    const int32_t level = Db_raw_get(syst_param_monitor_level, pidx + 1);
+    due = level != 0 && Mon_level_passes(level);
+  }
+  if (!due) return;
+  char code[5];
+  line_buf L;
+  if (result != DB_AOK) L.add("ERROR(%s): ", Db_result_name(result));
+  L.add("ROW %s(%d) =", op_code(op, code), row);
+  for (int c = 0; c < n; ++c) {
+    const int32_t pidx = Db_pidx(cols[c].pnum);
+    if (pidx < 0) L.add(" %d?", cols[c].pnum);
+    else if (Db_is_secret(pidx)) L.add(" %s=****", Db_parm_name(pidx));
+    else L.add(" %s=%d", Db_parm_name(pidx), cols[c].value);
+  }
+  L.add("\n");
   Pc_printf("%s", L.s);
 }

@@ -278,20 +278,21 @@ void Alarm_acknowledge(int) {
   const int32_t r = Fld_o() + Get_page_index() * screen_state.flds_per_page;
   const int e = Network_entry(r, screen);
   if (e < 0 || screen != 40402) return;
-  const int state = Db_getval(alog_network_data, e + 1, NR_FLAGS + 1);
+  uint8_t row[NOTIFY_LEN_NEW];
+  Network_row_get(row, e + 1);
+  const int state = row[NR_FLAGS];
   if (state & NRF_ACKED) return;
   Raise_refresh(4);
-  const int unit = Db_getval(alog_network_data, e + 1, NR_UNIT + 1) & 0xFF;
+  const int unit = row[NR_UNIT];
   msg_buf* m = Take_action_buffer("Network alarm acknowledgement");
   if (!m) return;
   Msg_data_header(m, FC_ALARM_ACK, static_cast<uint16_t>(this_unit_addr * 256 + MMIT_TASK_ID),
                   static_cast<uint16_t>(unit * 256 + ALARM_TASK_ID), 0, Msg_flags(0, 3));
   const int32_t ack = Account_code();
   uint8_t* b = m->body;
-  b[0] = static_cast<uint8_t>(Db_getval(alog_network_data, e + 1, NR_TYPE_LO + 1));
-  b[1] = static_cast<uint8_t>(Db_getval(alog_network_data, e + 1, NR_TYPE_HI + 1));
-  for (int k = 0; k < 3; ++k)
-    b[2 + k] = static_cast<uint8_t>(Db_getval(alog_network_data, e + 1, NR_ARGS + 1 + k));
+  b[0] = row[NR_TYPE_LO];
+  b[1] = row[NR_TYPE_HI];
+  for (int k = 0; k < 3; ++k) b[2 + k] = row[NR_ARGS + k];
   b[5] = static_cast<uint8_t>((ack >> 8) & 0xFF);
   b[6] = static_cast<uint8_t>(ack & 0xFF);
   m->len = 7;

@@ -1,6 +1,10 @@
 // The alarm task and the alarm log: events into rows, the ring, clears by
 // source, by hand and of the whole log, suspension, acknowledgement.
+#include <string>
+
 #include "alarm_env.h"
+#include "platform/log.h"
+#include "slib/monitor.h"
 
 namespace {
 
@@ -169,3 +173,44 @@ TEST_F(AlarmLog, TestAlarmClearsItself) {
 }
 
 }  // namespace
+
+namespace {
+
+class AlarmLogTrace : public AlarmLog {
+ protected:
+  void TearDown() override {
+    iPcMon = 0;
+    Log_capture(false);
+    AlarmLog::TearDown();
+  }
+};
+
+int Count(const std::string& s, const std::string& part) {
+  int n = 0;
+  for (size_t at = s.find(part); at != std::string::npos; at = s.find(part, at + 1)) ++n;
+  return n;
+}
+
+}  // namespace
+
+// A new log row is one write: one trace line holds all its columns.
+TEST_F(AlarmLogTrace, AnEnteredRowIsWrittenInOneCall) {
+  Db_putval(3, almm_anlg_sensor_fail, 9);
+  Db_putdefault(syst_param_monitor_level, IDX_ALL);
+  Log_capture(true);
+  Log_capture_take();
+  iPcMon = 100;
+  MonReads = 0;
+  Fixed(71, 9, 1);
+  iPcMon = 0;
+  const std::string trace = Log_capture_take();
+  EXPECT_EQ(Count(trace, "alog_secs_tripped"), 1) << trace;
+  EXPECT_EQ(Count(trace, "alog_dial_flags"), 1) << trace;
+  const size_t at = trace.find("ROW PGIV(1) =");
+  ASSERT_NE(at, std::string::npos) << trace;
+  const std::string line = trace.substr(at, trace.find('\n', at) - at);
+  for (const char* col : {"alog_config_index=65535", "alog_status=1", "alog_lookup=71",
+                          "alog_arg1=9", "alog_dial_flags=1", "alog_action="})
+    EXPECT_NE(line.find(col), std::string::npos) << col << " in " << line;
+  MonReads = 1;
+}
