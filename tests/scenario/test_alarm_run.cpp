@@ -47,6 +47,16 @@ std::vector<std::string> Writes(const std::string& out, const std::string& name,
     std::string n, op, eq, value;
     w >> n >> op >> eq >> value;
     if (n == name && op == element && eq == "=") seen.push_back(value);
+    // A row written in one call: "ROW PGIV(row) = name=value name=value ...".
+    if (n != "ROW" || eq != "=") continue;
+    const size_t open = op.find('('), at = element.find('('), comma = element.find(',');
+    if (open == std::string::npos || at == std::string::npos || comma == std::string::npos)
+      continue;
+    const std::string row = op.substr(open + 1, op.size() - open - 2);
+    if (op.substr(0, open) != element.substr(0, at) || element.substr(comma + 1) != row + ")")
+      continue;
+    for (std::string cell = value; !cell.empty(); cell.clear(), w >> cell)
+      if (cell.rfind(name + "=", 0) == 0) seen.push_back(cell.substr(name.size() + 1));
   }
   return seen;
 }

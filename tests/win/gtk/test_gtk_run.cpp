@@ -81,19 +81,26 @@ class Gtk_run : public ::testing::Test {
     return -2;
   }
   // The X id of the visible main window, or of the session window.
+  // The main window or the session window. The search answers as soon as any
+  // window of the unit shows, so it is asked again until the one wanted
+  // shows too (a loaded machine maps the second one later).
   std::string Window(bool session_window = false) {
-    int code = -1;
-    const std::string ids =
-        Shell("timeout 20 xdotool search --sync --onlyvisible --name Velkor", &code);
-    size_t at = 0;
-    while (at < ids.size()) {
-      const size_t nl = ids.find('\n', at);
-      const std::string id = ids.substr(at, nl == std::string::npos ? nl : nl - at);
-      at = nl == std::string::npos ? ids.size() : nl + 1;
-      if (id.empty()) continue;
-      const bool session =
-          Shell("xdotool getwindowname " + id, &code).find("SESSION") != std::string::npos;
-      if (session == session_window) return id;
+    for (int attempt = 0; attempt < 30; ++attempt) {
+      int code = -1;
+      const std::string ids =
+          Shell("timeout 20 xdotool search --sync --onlyvisible --name Velkor", &code);
+      size_t at = 0;
+      while (at < ids.size()) {
+        const size_t nl = ids.find('\n', at);
+        const std::string id = ids.substr(at, nl == std::string::npos ? nl : nl - at);
+        at = nl == std::string::npos ? ids.size() : nl + 1;
+        if (id.empty()) continue;
+        const bool session =
+            Shell("xdotool getwindowname " + id, &code).find("SESSION") != std::string::npos;
+        if (session == session_window) return id;
+      }
+      if (ids.empty()) break;  // nothing showed within the search's own wait
+      Shell("sleep 1", &code);
     }
     return std::string();
   }
