@@ -2,6 +2,7 @@
 """Build the parameter dictionary tables from the definition source.
 
 Usage: gen_dict.py --src Database/parms --out build/gen/Database [--check]
+       gen_dict.py --check-many LIST   (tools/gen_many.py)
 
 Reads Database/parms/*.tbl (one parameter per line), dims.def (dimension
 kinds), bptypes.def (board/point types) and stated.lst (numbers that must be
@@ -15,6 +16,8 @@ import glob
 import os
 import re
 import sys
+
+import gen_many
 
 PNUM_LO, PNUM_HI = 1000, 9899
 
@@ -612,12 +615,12 @@ def emit_tables(rows, dims, bptypes, by_num, layout):
     return "".join(o)
 
 
-def main():
+def main(argv=None):
     ap = argparse.ArgumentParser()
     ap.add_argument("--src", required=True)
     ap.add_argument("--out")
     ap.add_argument("--check", action="store_true", help="check the source and print the report only")
-    a = ap.parse_args()
+    a = ap.parse_args(argv)
     if not a.check and not a.out:
         ap.error("--out is required unless --check")
     try:
@@ -632,4 +635,4 @@ def main():
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(gen_many.run(main))

@@ -2,6 +2,7 @@
 """Build the screen-object tables from the screen engine's text sources.
 
 Usage: gen_mmi.py --src Mmi --out build/gen/Mmi
+       gen_mmi.py --check-many LIST    (tools/gen_many.py)
 
 Reads Mmi/objects/objects.txt (object names by id), Mmi/phrases.tbl (the
 built-in English phrases), Mmi/lists.txt (text lists), Mmi/icons.txt (icon
@@ -18,6 +19,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import mmi_screens  # noqa: E402
+import gen_many  # noqa: E402
 
 KINDS = [("FPH", 0, 3717), ("MPH", 3718, 4019), ("VIF", 4020, 5197), ("GEF", 5198, 5763),
          ("PUF", 5764, 6208), ("ICO", 6209, 6310), ("SCN", 6311, 7028), ("LIS", 7029, 7347),
@@ -435,11 +437,11 @@ def gen_tables(objs, texts, lists, icons, dbcs, funcs, screens):
     return "".join(o)
 
 
-def main():
+def main(argv=None):
     ap = argparse.ArgumentParser()
     ap.add_argument("--src", required=True)
     ap.add_argument("--out", required=True)
-    a = ap.parse_args()
+    a = ap.parse_args(argv)
     try:
         objs = read_objects(a.src)
         texts = read_phrases(os.path.join(a.src, "phrases.tbl"), objs)
@@ -463,4 +465,4 @@ def main():
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(gen_many.run(main))

@@ -2,6 +2,7 @@
 """Build the field-node tables from their text source.
 
 Usage: gen_octl.py --src devices --parms Database/parms --out build/gen/devices [--check]
+       gen_octl.py --check-many LIST   (tools/gen_many.py)
 
 Reads devices/octl_types.tbl (the 17 node types), devices/octl_points.tbl (one
 row per point) and devices/octl_init.tbl (initialisation lists, the SV
@@ -21,6 +22,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import gen_dict  # noqa: E402
+import gen_many  # noqa: E402
 
 NUM_TYPES = 17
 ROW_WIDTH = 8
@@ -268,13 +270,13 @@ def generate(src, parms, out, check_only):
     gen_dict.write_if_changed(os.path.join(out, "octl_tables.cpp"), text)
 
 
-def main():
+def main(argv=None):
     ap = argparse.ArgumentParser()
     ap.add_argument("--src", required=True)
     ap.add_argument("--parms", required=True)
     ap.add_argument("--out")
     ap.add_argument("--check", action="store_true", help="check the source only")
-    a = ap.parse_args()
+    a = ap.parse_args(argv)
     if not a.check and not a.out:
         ap.error("--out is required unless --check")
     try:
@@ -286,4 +288,4 @@ def main():
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(gen_many.run(main))

@@ -1,6 +1,6 @@
 // The dictionary generator refuses a faulty definition source, so such a
-// source fails the build. Each case copies the source, breaks it and runs the
-// generator's check.
+// source fails the build. Each case copies the source and breaks it; the
+// generator checks the copies.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/side_by_side.h"
+#include "tests/gen_many.h"
 #include "tests/test_dir.h"
 
 namespace fs = std::filesystem;
@@ -78,17 +78,18 @@ TEST_F(GenDict, RefusesFaultySources) {
       {"wide map elements", "9898|refr_new_one|u16|-|RK|-|-|-|CB|l|-|map|SI|A|-|-|-|-|-|",
        "hold u8"},
   };
-  // Each case on its own copy of the source; the checks run side by side.
-  std::vector<std::string> commands;
+  // Each case on its own copy of the source; one generator process checks them all.
+  std::vector<Gen_run> runs;
   const size_t n = std::size(cases);
   for (size_t i = 0; i < n; ++i) {
     const fs::path src = dir_ / "cases" / std::to_string(i);
     fs::create_directories(src);
     fs::copy(kSource, src, fs::copy_options::recursive);
     std::ofstream(src / "refr.tbl", std::ios::app) << cases[i].line << "\n";
-    commands.push_back(Check_command(src, src / "check.log"));
+    runs.push_back({(src / "check.log").string(), {"--check", "--src", src.string()}});
   }
-  const std::vector<int> codes = Run_side_by_side(commands);
+  const std::vector<int> codes =
+      Run_generator_many(kGenerator.string(), runs, (dir_ / "cases.lst").string());
   for (size_t i = 0; i < n; ++i) {
     const Case& c = cases[i];
     const std::string out = Read_file(dir_ / "cases" / std::to_string(i) / "check.log");
@@ -96,6 +97,25 @@ TEST_F(GenDict, RefusesFaultySources) {
     EXPECT_NE(out.find(c.message), std::string::npos) << c.what << ": " << out;
     EXPECT_NE(out.find("refr.tbl:"), std::string::npos) << c.what << ": " << out;
   }
+}
+
+// A run the generator refuses (here its arguments) is reported with its code
+// and message, and the runs after it still run.
+TEST_F(GenDict, ManyRunsGoOnAfterARefusedOne) {
+  const std::vector<Gen_run> runs = {
+      {(dir_ / "a.log").string(), {"--check", "--src", (dir_ / "no_such_dir").string()}},
+      {(dir_ / "b.log").string(), {"--no-such-option"}},
+      {(dir_ / "c.log").string(), {"--check", "--src", dir_.string()}},
+  };
+  const std::vector<int> codes =
+      Run_generator_many(kGenerator.string(), runs, (dir_ / "runs.lst").string());
+  ASSERT_EQ(codes.size(), 3u);
+  EXPECT_NE(codes[0], 0);
+  EXPECT_NE(Read_file(dir_ / "a.log").find("gen_dict: error"), std::string::npos);
+  EXPECT_NE(codes[1], 0);
+  EXPECT_NE(Read_file(dir_ / "b.log").find("usage: "), std::string::npos);
+  EXPECT_EQ(codes[2], 0) << Read_file(dir_ / "c.log");
+  EXPECT_NE(Read_file(dir_ / "c.log").find("parameters"), std::string::npos);
 }
 
 TEST_F(GenDict, RefusesAMissingStatedNumber) {

@@ -12,7 +12,7 @@
 #include "Mmi/objects/moi.h"
 #include "Mmi/objects/moi_tables.h"
 #include "platform/log.h"
-#include "tests/side_by_side.h"
+#include "tests/gen_many.h"
 #include "tests/test_dir.h"
 
 namespace {
@@ -55,10 +55,10 @@ class Moi_generator : public ::testing::Test {
   }
   void TearDown() override { Remove_test_dir(dir); }
   // A copy of the sources in copy with from replaced by to in file (to
-  // appended when from is empty), and the generator's command on it (its
+  // appended when from is empty), and the generator's run on it (its
   // message into copy/err).
-  std::string Prepare(const std::string& copy, const std::string& file, const std::string& from,
-                      const std::string& to) {
+  Gen_run Prepare(const std::string& copy, const std::string& file, const std::string& from,
+                  const std::string& to) {
     const std::string cp = "cp -r '" + dir + "/Mmi' '" + dir + "/Database' '" + copy + "/'";
     EXPECT_EQ(system(("mkdir -p '" + copy + "'").c_str()), 0);
     EXPECT_EQ(system(cp.c_str()), 0);
@@ -68,8 +68,7 @@ class Moi_generator : public ::testing::Test {
     EXPECT_NE(at, std::string::npos) << from;
     if (at != std::string::npos) text.replace(at, from.size(), to);
     Write_file(path, text);
-    return "'" + std::string(QX_PYTHON) + "' '" + src + "/tools/gen_mmi.py' --src '" + copy +
-           "/Mmi' --out '" + copy + "/out' 2>'" + copy + "/err'";
+    return {copy + "/err", {"--src", copy + "/Mmi", "--out", copy + "/out"}};
   }
   // Exit code of the generator with from replaced by to in file (to appended
   // when from is empty); its message in err. The file is put back afterwards.
@@ -120,12 +119,13 @@ TEST_F(Moi_generator, RefusesFaultySources) {
       {"screens/00-0001.scr", "v=006", "v=007", "counts"},
       {"screens/01-0102.scr", "p=rfsg_name", "p=refr_no_such", "unknown parameter"},
   };
-  // Each row on its own copy; the generator runs side by side.
-  std::vector<std::string> commands;
+  // Each row on its own copy; one generator process runs on them all.
+  std::vector<Gen_run> runs;
   for (size_t i = 0; i < std::size(rows); ++i)
-    commands.push_back(
+    runs.push_back(
         Prepare(dir + "/cases/" + std::to_string(i), rows[i].file, rows[i].from, rows[i].to));
-  const std::vector<int> codes = Run_side_by_side(commands);
+  const std::vector<int> codes =
+      Run_generator_many(src + "/tools/gen_mmi.py", runs, dir + "/cases.lst");
   for (size_t i = 0; i < std::size(rows); ++i) {
     const std::string err = Read_file(dir + "/cases/" + std::to_string(i) + "/err");
     EXPECT_NE(codes[i], 0) << rows[i].message;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/side_by_side.h"
+#include "tests/gen_many.h"
 #include "tests/test_dir.h"
 
 namespace fs = std::filesystem;
@@ -73,8 +73,8 @@ TEST_F(GenOctl, RefusesTablesThatDisagreeWithTheDictionary) {
   std::string out;
   ASSERT_EQ(Check(&out), 0) << out;
   EXPECT_NE(out.find("17 types, 611 points"), std::string::npos) << out;
-  // Each case on its own copy; the checks run side by side.
-  std::vector<std::string> commands;
+  // Each case on its own copy; one generator process checks them all.
+  std::vector<Gen_run> runs;
   const size_t n = std::size(cases);
   for (size_t i = 0; i < n; ++i) {
     const fs::path copy = dir_ / "cases" / std::to_string(i);
@@ -86,9 +86,12 @@ TEST_F(GenOctl, RefusesTablesThatDisagreeWithTheDictionary) {
     ASSERT_NE(at, std::string::npos) << cases[i].from;
     text.replace(at, std::string(cases[i].from).size(), cases[i].to);
     Write_file(copy / cases[i].file, text);
-    commands.push_back(Check_command(copy));
+    runs.push_back(
+        {(copy / "check.log").string(),
+         {"--check", "--src", (copy / "devices").string(), "--parms", (copy / "parms").string()}});
   }
-  const std::vector<int> codes = Run_side_by_side(commands);
+  const std::vector<int> codes = Run_generator_many((kRoot / "tools" / "gen_octl.py").string(),
+                                                    runs, (dir_ / "cases.lst").string());
   for (size_t i = 0; i < n; ++i) {
     const Case& c = cases[i];
     out = Read_file(dir_ / "cases" / std::to_string(i) / "check.log");
