@@ -82,7 +82,6 @@ const known_empty known_empty_slots[] = {
     {"key_fn_link.hist_point_prev", SCREEN_KEYS},
     {"key_fn_link.hist_point_next", SCREEN_KEYS},
     {"key_fn_link.step_history_start", SCREEN_KEYS},
-    {"key_fn_link.restart_device_grid", SCREEN_KEYS},
     {"mmi_task_link.this_unit_addr", OWN_ADDRESS},
     {"mmi_task_link.this_qx_addr", OWN_ADDRESS},
     {"mmi_task_link.this_qx_connport", OWN_ADDRESS},

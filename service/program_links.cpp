@@ -8,6 +8,7 @@
 #include "Database/image/db_startup.h"
 #include "Mmi/act/alarm_act.h"
 #include "Mmi/act/evap_lists.h"
+#include "Mmi/act/gn_routines.h"
 #include "Mmi/act/hvac_pickers.h"
 #include "Mmi/core/key_steps.h"
 #include "Mmi/core/keys.h"
@@ -71,6 +72,8 @@ void Install_program_links() {
   key_fn_link.hvac_status_screen = Hvac_status_screen;
   key_fn_link.hvac_settings_screen = Hvac_settings_screen;
   key_fn_link.hvac_schedule_screen = Hvac_schedule_screen;
+  // The detail view keys of the generic-device grids read the grid afresh.
+  key_fn_link.restart_device_grid = Restart_device_grid;
   // Point names are built from phrases and list texts in the reader's language.
   hook_link.phrase_in_lang = Get_phrase_in_lang;
   hook_link.format_phrase_int = [](char* out, size_t size, int id, int lang, int v) {

@@ -1,5 +1,8 @@
-// Set_gn_main_switch (see gn_switch.h).
+// The main switch of a generic device and the audit entries of the
+// commands sent to generic devices.
 #include "Mmi/act/gn_switch.h"
+
+#include "Mmi/act/gn_routines.h"
 
 #include <cstdio>
 
@@ -28,13 +31,37 @@ int Set_gn_main_switch(int slot, int32_t pnum, int i1, int i2, int i3, int state
   Write_gn_parameter(n - 1, p - 1, slot, want, 0);
   if (changed) *changed = true;
   if (!audit) return 1;
-  char name[64] = "";
-  Db_gets(name, octl_description, n, pnum == rfgn_addr ? i3 : 1);
-  if (!name[0]) Db_gets(name, octl_name, IDX_BPINDEX, n);
-  if (!name[0]) snprintf(name, sizeof name, "%s", "err");
+  char name[64];
+  Gn_audit_name(name, sizeof name, n, pnum == rfgn_addr ? i3 : 1);
   char first[96];
   snprintf(first, sizeof first, "%s %s", name, Get_phrase(FPH_Main_Switch));
   Audit_lines(first, Get_phrase(want ? FPH_Manual_On_1924 : FPH_Manual_Off_1923), "", "", "");
+  edit_state.audit_mode = 0;
+  return 1;
+}
+
+void Gn_audit_name(char* out, int size, int n, int i) {
+  if (size <= 0) return;
+  char t[64] = "";
+  if (n >= 1 && n <= GN_DEVICES && i >= 1) Db_gets(t, octl_description, n, i);
+  if (!t[0] && n >= 1 && n <= GN_DEVICES) Db_gets(t, octl_name, IDX_BPINDEX, n);
+  snprintf(out, static_cast<size_t>(size), "%s", t[0] ? t : "err");
+}
+
+int Audit_gn_command(int32_t pnum, int n, int circuit_case, int phrase, int state) {
+  if (n < 1 || n > GN_LIST_LAST) return 0;
+  char name[64];
+  Gn_audit_name(name, sizeof name, n, pnum == rfgn_addr ? circuit_case : 1);
+  char first[96];
+  snprintf(first, sizeof first, "%s %s", name, Get_phrase(phrase));
+  const char* value = "unknown";
+  switch (state) {
+    case 1: value = Get_phrase(FPH_Manual_On_1924); break;
+    case 2: value = Get_phrase(FPH_Manual_Off_1923); break;
+    case 3: value = Get_phrase(FPH_Auto); break;
+    default: break;
+  }
+  Audit_lines(first, value, "", "", "");
   edit_state.audit_mode = 0;
   return 1;
 }

@@ -24,6 +24,7 @@
 #include "Mmi/objects/moi.h"
 #include "Mmi/text/list_phrases.h"
 #include "control/calc/cal_desc.h"
+#include "devices/device_slot.h"
 #include "slib/phrase.h"
 #include "slib/util.h"
 
@@ -530,5 +531,212 @@ void Select_circuit_item(int phase) {
     Write_lines([&](int item, char* out) { name(item + 1, out); });
     Str_copy_cut(edit_state.selpop_choice, sizeof edit_state.selpop_choice,
                  edit_state.edit_val_buf.text);
+  }
+}
+
+// ---- generic devices ------------------------------------------------------
+
+namespace {
+
+constexpr int GN_NODE_COUNT = 120;
+constexpr int GN_DEVLIST_ROWS = 400;
+constexpr int GN_POINT_NAME = 13;
+constexpr int GN_PT_SI = 2;  // the point type the device's addresses are shown as
+
+int32_t Gn_row() { return edit_state.global_v_fld ? Core_fld_row() : 0; }
+
+bool Gn_user() { return Db_getval(octl_gn_user_enable) != 0; }
+
+const device_desc_slot* Gn_slot(int s) {
+  return s >= 0 && s < DEV_SLOTS ? &device_slots[s] : nullptr;
+}
+
+// The slot (0..9) of generic node n, -1 none.
+int Gn_slot_of(int n) {
+  if (n < 1 || n > GN_NODE_COUNT) return -1;
+  const int f = Db_getval(octl_generic_file_idx, n);
+  return f >= 1 && f <= DEV_SLOTS ? f - 1 : -1;
+}
+
+const char* Gn_parm_name(int s, int p) {
+  const device_desc_slot* d = Gn_slot(s);
+  if (!d || p < 0 || p >= DEV_PARMS) return "";
+  return Gn_user() ? d->work_param_name[p] : d->param_name[p];
+}
+
+const char* Gn_item_text(int s, int l, int i) {
+  const device_desc_slot* d = Gn_slot(s);
+  if (!d || l < 0 || l >= DEV_LISTS || i < 0 || i >= d->text_list[l].count || i >= DEV_LIST_ITEMS)
+    return "";
+  return Gn_user() ? d->work_text_list[l].text[i] : d->text_list[l].text[i];
+}
+
+// The device-list row (1-based) of choice c of the description list, 0 none.
+int Devlist_row_of_choice(int c) {
+  const int base = Db_getval(octl_generic_list_type, 1) ? 2 : 1;
+  const int pos = c - base + 1;
+  if (pos < 1 || pos > Db_getval(octl_generic_list_num, 1)) return 0;
+  const int e = Db_getval(octl_generic_list_idx, pos) + 1;
+  return e >= 1 && e <= Db_getval(octl_generic_devlist_num) && e <= GN_DEVLIST_ROWS ? e : 0;
+}
+
+void Gn_device_line(int item, char* out) {
+  out[0] = '\0';
+  const bool monitoring = Db_getval(octl_generic_list_type, 1) != 0;
+  if (item <= 0) {
+    std::snprintf(out, LINE, "%s", Get_phrase(FPH_None));
+  } else if (monitoring && item == 1) {
+    std::snprintf(out, LINE, "%s", Get_phrase(FPH_Monitoring_2107));
+  } else if (const int e = Devlist_row_of_choice(item)) {
+    char t[24] = "";
+    Db_gets(t, octl_generic_devlist_name, e);
+    std::snprintf(out, LINE, "%.17s", t);
+  }
+}
+
+// Help texts of the shown lines: the device list's information texts.
+void Gn_device_help() {
+  popup_list_rec& p = edit_state.popup_list;
+  const v_fld* f = edit_state.global_v_fld;
+  if (!p.kind || !f || f->row > 21) return;
+  bool any = false;
+  for (int i = 0; i < p.count && i < POPUP_LINES; i++) {
+    p.help_text[i][0] = '\0';
+    if (const int e = Devlist_row_of_choice(p.item[i])) {
+      char t[48] = "";
+      Db_gets(t, octl_generic_devlist_info, e);
+      std::snprintf(p.help_text[i], sizeof p.help_text[i], "%.40s", t);
+      any = true;
+    }
+  }
+  p.help = any;
+}
+
+// The value list of the row's parameter: its description slot and list.
+bool Row_list(int* s, int* l) {
+  const int32_t r = Gn_row();
+  if (r < 1 || r > GN_NODE_COUNT) return false;
+  *s = Db_getval(octl_generic_drop_list_file, r) - 1;
+  *l = Db_getval(octl_generic_drop_list_idx, r) - 1;
+  const device_desc_slot* d = Gn_slot(*s);
+  return d && *l >= 0 && *l < DEV_LISTS;
+}
+
+// The description points a generic node's allocation can name: its
+// analog or digital input parameters.
+const dev_u16_list8* Gn_points(int s, bool digital) {
+  const device_desc_slot* d = Gn_slot(s);
+  if (!d) return nullptr;
+  return digital ? &d->oi_bdpt : &d->si_bdpt;
+}
+
+void Gn_point_list(int phase, bool monitor) {
+  const v_fld* f = edit_state.global_v_fld;
+  if (!f) return;
+  const int n = static_cast<int>(edit_state.cur_dim[DK_OCTL]);
+  const int s = Gn_slot_of(n);
+  const bool overview = f->pnum == octl_status_overview_val;
+  const bool digital = !monitor && Screen_number(edit_state.current_screen) == 110803;
+  const dev_u16_list8* pts = Gn_points(s, digital);
+  int count = pts ? pts->count : 0;
+  if (count > 8) count = 8;
+  if (phase == DYNLIST_SETUP) {
+    edit_state.dynlist_width = f->width;
+    edit_state.dynlist_count = count + 1;
+    edit_state.dynlist_vals[0] = 0;
+    for (int i = 1; i <= count; i++) edit_state.dynlist_vals[i] = pts->v[i - 1];
+    Select_value(edit_state.edit_val_buf.value);
+  } else if (phase == DYNLIST_LINES) {
+    edit_state.edit_val_buf.value = edit_state.dynlist_vals[edit_state.dynlist_sel];
+    const int32_t r = Core_fld_row();
+    bp_addr a{};
+    Db_bp_from_bpidx(&a, 16, n);
+    bp_addr x{};
+    Db_bp_from_parts(&x, GN_PT_SI, a.node, r <= 8 ? 10 : 11, r <= 8 ? r : r - 8);
+    x.kind = BPK_CTL;
+    Write_lines([&](int item, char* out) {
+      if (item <= 0) {
+        std::snprintf(out, LINE, "%s", Get_phrase(overview ? FPH_Default : FPH_Not_configured));
+        return;
+      }
+      const int p = edit_state.dynlist_vals[item];
+      if (overview) std::snprintf(out, LINE, "%s", Gn_parm_name(s, p - 1));
+      else
+        std::snprintf(out, LINE, "%-6.6s %.*s", Db_bp_text(&x), GN_POINT_NAME,
+                      Gn_parm_name(s, p - 1));
+    });
+  }
+}
+
+}  // namespace
+
+void Gn_device_callback(int phase) {
+  const v_fld* f = edit_state.global_v_fld;
+  if (!f) return;
+  if (phase == DYNLIST_SETUP) {
+    edit_state.dynlist_width = f->width;
+    const int base = Db_getval(octl_generic_list_type, 1) ? 2 : 1;
+    int n = base + Db_getval(octl_generic_list_num, 1);
+    if (n > DYNLIST_MAX) n = DYNLIST_MAX;
+    edit_state.dynlist_count = n;
+    for (int i = 0; i < n; i++) edit_state.dynlist_vals[i] = i;
+    Select_value(edit_state.edit_val_buf.value);
+  } else if (phase == DYNLIST_LINES) {
+    edit_state.edit_val_buf.value = edit_state.dynlist_sel;
+    Write_lines(Gn_device_line);
+    Gn_device_help();
+  }
+}
+
+void Gn_plist_callback(int phase) {
+  const v_fld* f = edit_state.global_v_fld;
+  if (!f) return;
+  int s = -1, l = -1;
+  const bool ok = Row_list(&s, &l);
+  if (phase == DYNLIST_SETUP) {
+    edit_state.dynlist_width = f->width;
+    int n = ok ? Gn_slot(s)->text_list[l].count : 0;
+    if (n > DEV_LIST_ITEMS) n = DEV_LIST_ITEMS;
+    edit_state.dynlist_count = n;
+    for (int i = 0; i < n; i++) edit_state.dynlist_vals[i] = i;
+    Select_value(edit_state.edit_val_buf.value);
+  } else if (phase == DYNLIST_LINES) {
+    edit_state.edit_val_buf.value = edit_state.dynlist_sel;
+    Write_lines([s, l](int item, char* out) {
+      std::snprintf(out, LINE, "%.17s", Gn_item_text(s, l, item));
+    });
+  }
+}
+
+void Gn_bdpt_callback(int phase) { Gn_point_list(phase, false); }
+void Gn_monitor_bdpt_callback(int phase) { Gn_point_list(phase, true); }
+
+void Evaps_list_callback(int phase) {
+  const v_fld* f = edit_state.global_v_fld;
+  if (!f) return;
+  if (phase == DYNLIST_SETUP) {
+    edit_state.dynlist_width = f->width;
+    int n = 0;
+    for (int node = 1; node <= GN_NODE_COUNT && n < DYNLIST_MAX; node++) {
+      const int s = Gn_slot_of(node);
+      if (s >= 0 && (Db_getval(octl_generic_category, s + 1, 1) & 3))
+        edit_state.dynlist_vals[n++] = node;
+    }
+    edit_state.dynlist_count = n;
+    Select_value(edit_state.edit_val_buf.value);
+  } else if (phase == DYNLIST_LINES) {
+    if (edit_state.dynlist_count > 0)
+      edit_state.edit_val_buf.value = edit_state.dynlist_vals[edit_state.dynlist_sel];
+    Write_lines([](int item, char* out) {
+      out[0] = '\0';
+      if (item < 0 || item >= edit_state.dynlist_count) return;
+      const int node = edit_state.dynlist_vals[item];
+      bp_addr a{};
+      Db_bp_from_bpidx(&a, 16, node);
+      char name[24] = "";
+      Db_gets(name, octl_description, node, 1);
+      if (!name[0]) Db_gets(name, octl_name, IDX_BPINDEX, node);
+      std::snprintf(out, LINE, "%s - %s", Db_bp_text(&a), name);
+    });
   }
 }

@@ -12,6 +12,13 @@ void Select_circuit_item(int phase);
 void Start_screen_callback(int phase);
 void Sensor_list_callback(int phase);
 void Mis_ctrl_pt_callback(int phase);
+// Generic devices: the description list, a parameter's value list, the
+// description's points, and the described evaporators and packs.
+void Gn_device_callback(int phase);
+void Gn_plist_callback(int phase);
+void Gn_bdpt_callback(int phase);
+void Gn_monitor_bdpt_callback(int phase);
+void Evaps_list_callback(int phase);
 
 // The selection dialog (99-0005): its default callback, the widths of its
 // choice and title fields, and the text its put builds from the choice.
