@@ -26,7 +26,8 @@ int elem_width(const parm_def& d) {
 }
 
 // Where the element lives in the heap now; null when it needs a new record.
-uint8_t* heap_elem(const int32_t* idx, int32_t elem, int32_t row) {
+// Inlined: it is most of the cost of a put of a heap-kept element.
+[[gnu::always_inline]] inline uint8_t* heap_elem(const int32_t* idx, int32_t elem, int32_t row) {
   const int es = Dbm_esize(row);
   if (Dbm_is(row) & IS_EACHROW) {
     const uint32_t p = Dbm_row_ptr(row, idx[0]);
@@ -58,14 +59,13 @@ bool Db_heap_store_in_place(const parm_def* d, int32_t pidx, int32_t e, const in
     Db_store_int(d, e, value);
     return true;
   }
-  Db_lock();
+  // No lock: nothing between finding the copy and the two stores lets another
+  // task run, and the map is not changed here.
   uint8_t* at = heap_elem(ix0, e, pidx);
-  if (at) {
-    Db_store_int(d, e, value);
-    std::memcpy(at, Db_elem_ptr(d, e), static_cast<size_t>(elem_width(*d)));
-  }
-  Db_unlock();
-  return at != nullptr;
+  if (!at) return false;
+  Db_store_int(d, e, value);
+  std::memcpy(at, Db_elem_ptr(d, e), static_cast<size_t>(elem_width(*d)));
+  return true;
 }
 
 int Db_heap_put(elem_access* ea) {
