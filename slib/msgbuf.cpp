@@ -55,8 +55,15 @@ void Stat_set(stat_table t, int row, int elem, int32_t v) {
   }
 }
 
+// Every send and free counts: one readiness check and the cell found once.
 void Stat_add(stat_table t, int row, int elem, int32_t d) {
-  Stat_set(t, row, elem, Stat_get(t, row, elem) + d);
+  if (Kernel_db_ready()) {
+    const kernel_parm p = table_parm[t];
+    Kernel_db_put(p, row + 1, elem + 1, Kernel_db_get(p, row + 1, elem + 1) + d);
+    return;
+  }
+  *Local_cell(t, row, elem) += d;
+  local_dirty = true;
 }
 
 void Stat_decrement_outstanding(stat_table t, int row, int elem) {
