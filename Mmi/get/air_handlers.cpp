@@ -13,6 +13,7 @@
 #include "Mmi/core/scr_fn.h"
 #include "Mmi/core/screen_state.h"
 #include "Mmi/edit/edit_state.h"
+#include "Mmi/get/hvac_text.h"
 #include "Mmi/mmi_ids.h"
 #include "Mmi/text/list_phrases.h"
 #include "devices/device_slot.h"
@@ -72,10 +73,8 @@ int32_t Generic_stages(int32_t n, bool heat) {
   const int32_t slot = Db_getval(octl_generic_file_idx, a.bpidx);
   if (slot == 0) return 0;
   if (!Is_distech_munters_carrier(slot)) return -1;
-  // The stage counts are not among the parameters descriptions designate
-  // yet: the device shows none.
-  (void)heat;
-  return 0;
+  const int p = Hvac_role_parm(slot, heat ? HVAC_HEAT_STAGES : HVAC_COOL_STAGES);
+  return p ? Db_getval(octl_generic_value, a.bpidx, p) : 0;
 }
 
 // The transition of the supply fan status into a bypass: once per entry the

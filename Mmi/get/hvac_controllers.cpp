@@ -14,6 +14,7 @@
 #include "Mmi/core/scr_fn.h"
 #include "Mmi/core/screen_state.h"
 #include "Mmi/edit/edit_state.h"
+#include "Mmi/get/hvac_text.h"
 #include "Mmi/mmi_ids.h"
 #include "Mmi/text/list_phrases.h"
 #include "devices/device_slot.h"
@@ -283,9 +284,6 @@ void Get_rtc_damper_lockout(int) {
 }
 
 // ---- generic HVAC devices ---------------------------------------------------------
-// The device parameter (1..300) holding the humidity-sensor choice of a
-// description slot; the slots keep none yet, so the choice reads as none.
-int Hum_sensor_choice_parm(int) { return 0; }
 
 // The name of the humidity sensor the device uses. A stored choice beyond the
 // sensors configured shows "None"; showing it writes nothing.
@@ -293,7 +291,7 @@ void Get_gn_hvac_hum_snsr(int) {
   const v_fld* f = edit_state.global_v_fld;
   const int node = Generic_node();
   const int32_t d = node ? Db_getval(octl_generic_file_idx, node) : 0;
-  const int k = d ? Hum_sensor_choice_parm(d) : 0;
+  const int k = Hvac_role_parm(d, f && f->pnum == 1 ? HVAC_IN_HUM_SNSR : HVAC_OUT_HUM_SNSR);
   const int32_t a = k ? P(node, k) : 0;
   char name[20] = {};
   if (f && f->pnum == 1) {

@@ -7,7 +7,22 @@
 // description, "Offline" without its node, else by the device's family; a
 // family without a rule leaves text as it is.
 void Format_generic_hvac_status(char* text, size_t size, int32_t a);
-// The parameters (1..300) a description slot (1..10) designates as the HVAC
-// temperature and status; 0 for none.
+// The roles a description gives HVAC parameters, in the order its
+// device-specific section keeps them: four status values, the two stage
+// counts, then the two humidity-sensor choices.
+enum hvac_role {
+  HVAC_INSIDE_TEMP,
+  HVAC_OUTSIDE_TEMP,
+  HVAC_OCCUPANCY,
+  HVAC_MODE,
+  HVAC_HEAT_STAGES,
+  HVAC_COOL_STAGES,
+  HVAC_IN_HUM_SNSR,
+  HVAC_OUT_HUM_SNSR,
+};
+// The parameter (1..300) description slot (1..10) designates for a role; 0
+// for none, an empty slot or anything outside the tables.
+int Hvac_role_parm(int slot, int role);
+// The unit's temperature (the inside temperature) and its status (the mode).
 int Hvac_role_temp_parm(int slot);
 int Hvac_role_status_parm(int slot);

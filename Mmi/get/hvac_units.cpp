@@ -11,7 +11,9 @@
 #include "Database/engine/units_display.h"
 #include "Database/engine/vkinds.h"
 #include "Database/pnums.h"
+#include "Mmi/core/gn_desc.h"
 #include "Mmi/core/scr_fn.h"
+#include "Mmi/get/gn_cells.h"
 #include "Mmi/get/hvac_text.h"
 #include "Mmi/mmi_ids.h"
 #include "Mmi/text/list_phrases.h"
@@ -78,13 +80,32 @@ bool Freeze_stat(int32_t a) {
   return false;
 }
 
+// Parameter p of node k as the text of its value list ("erx" when the list
+// lacks the value), or as a number when it has no list.
+void Status_text(char* out, size_t size, int slot, int k, int p) {
+  const int f = Gn_list_number(slot - 1, p - 1) - 1;
+  if (f < 0) {
+    snprintf(out, size, "%d", static_cast<int>(Generic_value(k, p)));
+    return;
+  }
+  const int i = Find_device_list_index(slot - 1, f, p - 1, k - 1);
+  const char* t = i == GN_LIST_ABSENT ? nullptr : Gn_list_text(slot - 1, f, i);
+  Copy(out, size, t ? t : "erx");
+}
+
 }  // namespace
 
-// The HVAC temperature and status parameters a description designates; the
-// description slots keep none yet, so a generic unit shows no temperature and
-// keeps its status text.
-int Hvac_role_temp_parm(int) { return 0; }
-int Hvac_role_status_parm(int) { return 0; }
+// The status values and stage counts are 16-bit words 0..5 of the shared
+// designations, the sensor choices bytes 12 and 13.
+int Hvac_role_parm(int slot, int role) {
+  if (slot < 1 || slot > DEV_SLOTS || role < HVAC_INSIDE_TEMP || role > HVAC_OUT_HUM_SNSR) return 0;
+  const device_designations& g = device_slots[slot - 1].designations;
+  const int p =
+      role <= HVAC_COOL_STAGES ? Designation_word(g, role) : g.shared[12 + role - HVAC_IN_HUM_SNSR];
+  return p >= 1 && p <= DEV_PARMS ? p : 0;
+}
+int Hvac_role_temp_parm(int slot) { return Hvac_role_parm(slot, HVAC_INSIDE_TEMP); }
+int Hvac_role_status_parm(int slot) { return Hvac_role_parm(slot, HVAC_MODE); }
 
 void Format_generic_hvac_status(char* text, size_t size, int32_t a) {
   const bp_addr n = Node_of(hvgn_addr, a);
@@ -96,7 +117,7 @@ void Format_generic_hvac_status(char* text, size_t size, int32_t a) {
   char status[44];
   Copy(status, sizeof status, text);
   const int p = Hvac_role_status_parm(d);
-  if (p != 0) snprintf(status, sizeof status, "%d", Generic_value(k, p));
+  if (p != 0) Status_text(status, sizeof status, d, k, p);
   const auto any = [&](int from, int to) {
     for (int i = from; i <= to; i++)
       if (Generic_value(k, i) != 0) return true;

@@ -2,12 +2,17 @@
 // list lines.
 #include "tests/Mmi/scr_fn_env.h"
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "Database/dimkinds.h"
+#include "Database/engine/bp_addr.h"
 #include "Database/engine/index_codes.h"
 #include "Database/hooks/rtc_si.h"
 #include "Mmi/get/hvac_text.h"
+#include "Mmi/text/list_phrases.h"
+#include "devices/device_slot.h"
 
 namespace {
 
@@ -261,6 +266,123 @@ TEST_F(GetHvacUnits, GenericUnitsWithoutFileOrNode) {
   Db_raw_put(octl_generic_file_idx, 3, BP);
   Format_generic_hvac_status(t, sizeof t, 1);
   EXPECT_STREQ(t, "Offline");
+}
+
+// A generic unit on node BP (address 40) whose description, in slot 3,
+// designates its temperature, status, stage counts and humidity-sensor
+// choice; the status parameter has a value list.
+class GetGenericHvac : public GetHvacUnits {
+ protected:
+  static constexpr int SLOT = 3, TEMP = 20, MODE = 21, HEAT = 22, COOL = 23, HUM = 24;
+  void SetUp() override {
+    GetHvacUnits::SetUp();
+    Ah(hvac_cntl_mthd, 7);
+    Db_raw_put(hvgn_addr, BP, 1);
+    Db_raw_put(bptype_defs[16].pnum[0], 40, BP);
+    Db_raw_put(dbsy_node_status, 1, 17, 40);
+    Db_raw_put(octl_generic_file_idx, SLOT, BP);
+    device_desc_slot& d = Slot();
+    d = {};
+    const uint16_t words[] = {TEMP, 0, 0, MODE, HEAT, COOL};
+    memcpy(d.designations.shared, words, sizeof words);
+    d.designations.shared[12] = HUM;
+    d.param_list[MODE - 1] = 1;
+    d.text_list[0].count = 2;
+    d.text_list[0].value[0] = 0;
+    d.text_list[0].value[1] = 3;
+    strcpy(d.text_list[0].text[0], "Idle");
+    strcpy(d.text_list[0].text[1], "Cooling");
+  }
+  void TearDown() override {
+    Slot() = {};
+    GetHvacUnits::TearDown();
+  }
+  device_desc_slot& Slot() { return device_slots[SLOT - 1]; }
+  void Id(const char* id) { snprintf(Slot().device_id, sizeof Slot().device_id, "%s", id); }
+  void Value(int p, int32_t v) { Db_raw_put(octl_generic_value, v, BP, p); }
+};
+
+TEST_F(GetGenericHvac, DescriptionDesignatesTheRoles) {
+  EXPECT_EQ(Hvac_role_parm(SLOT, HVAC_INSIDE_TEMP), TEMP);
+  EXPECT_EQ(Hvac_role_parm(SLOT, HVAC_MODE), MODE);
+  EXPECT_EQ(Hvac_role_parm(SLOT, HVAC_HEAT_STAGES), HEAT);
+  EXPECT_EQ(Hvac_role_parm(SLOT, HVAC_COOL_STAGES), COOL);
+  EXPECT_EQ(Hvac_role_parm(SLOT, HVAC_IN_HUM_SNSR), HUM);
+  EXPECT_EQ(Hvac_role_parm(SLOT, HVAC_OUT_HUM_SNSR), 0);  // none designated
+  EXPECT_EQ(Hvac_role_parm(0, HVAC_MODE), 0);
+  EXPECT_EQ(Hvac_role_parm(11, HVAC_MODE), 0);
+  EXPECT_EQ(Hvac_role_parm(SLOT, 8), 0);
+  const uint16_t beyond = 301;  // a description naming a parameter past the table
+  memcpy(Slot().designations.shared, &beyond, 2);
+  EXPECT_EQ(Hvac_role_temp_parm(SLOT), 0);
+}
+
+// The list line: the designated temperature in tenths, the status as its
+// list text, a value the list lacks as "erx", a status without a list as
+// its number; a family without a rule keeps the list state.
+TEST_F(GetGenericHvac, UnitLineShowsTheDesignatedValues) {
+  Value(TEMP, 715);
+  Value(MODE, 3);
+  struct {
+    const char* id;
+    int32_t mode;
+    bool listed;
+    const char* state;
+  } cases[] = {
+      {"GT440016_000x", 3, true, "Cooling"},
+      {"GT440016_000x", 9, true, "erx"},
+      {"GT440016_000x", 9, false, "9"},
+      {"CARRIER_010x", 0, true, "Idle"},
+      {"MUN168_010x", 3, true, "System Satisfied"},
+      {"OTHER_010x", 3, true, nullptr},
+  };
+  for (const auto& c : cases) {
+    Id(c.id);
+    Value(MODE, c.mode);
+    Slot().param_list[MODE - 1] = c.listed ? 1 : 0;
+    const std::string line = Get(GEF_Get_HVAC_name_and_status);
+    const std::string state = c.state ? c.state : Get_list_phrase(LIS_HVAC_STATUS, 0);
+    EXPECT_EQ(line.substr(0, 12), "AHU-1       ") << c.id;
+    EXPECT_EQ(line.substr(12, 20), (state + std::string(20, ' ')).substr(0, 20)) << c.id << c.mode;
+    EXPECT_NE(line.find("71.5"), std::string::npos) << line;
+  }
+  Id("MUN168_010x");
+  Value(60, 1);  // a Munters unit running on its own sensor: parameter 12
+  Value(12, 640);
+  EXPECT_NE(Get(GEF_Get_HVAC_name_and_status).find("64.0"), std::string::npos);
+}
+
+TEST_F(GetGenericHvac, StageCountsForTheirFamilies) {
+  Value(HEAT, 2);
+  Value(COOL, 3);
+  fld.pnum = hvht_num_of_aux_heat_stages;
+  struct {
+    const char* id;
+    int32_t heat, cool;
+  } cases[] = {{"MUN168_010x", 2, 3}, {"CARRIER_010x", 2, 3}, {"GT441216_001x", 2, 3}};
+  for (const auto& c : cases) {
+    Id(c.id);
+    Get(GEF_Get_number_of_heat_stages);
+    EXPECT_EQ(edit_state.fld_val_buf.value, c.heat) << c.id;
+    Get(GEF_Get_number_of_cool_stages);
+    EXPECT_EQ(edit_state.fld_val_buf.value, c.cool) << c.id;
+  }
+  Db_raw_put(octl_generic_file_idx, 0, BP);  // no description: none
+  Get(GEF_Get_number_of_cool_stages);
+  EXPECT_EQ(edit_state.fld_val_buf.value, 0);
+}
+
+// The inside-humidity choice is the designated parameter's value; one
+// beyond the configured sensors shows "None" and stays stored.
+TEST_F(GetGenericHvac, HumiditySensorChoiceFromTheDescription) {
+  Db_raw_put(hvac_num_humi_sensors, 1);
+  Db_raw_put(hvac_num_dept_sensors, 0);
+  fld.pnum = 1;
+  Value(HUM, 1);
+  EXPECT_NE(Get(GEF_Get_gn_hvac_hum_snsr), "None");
+  Value(HUM, 2);
+  EXPECT_EQ(Get(GEF_Get_gn_hvac_hum_snsr), "None");
+  EXPECT_EQ(Db_getval(octl_generic_value, BP, HUM), 2);
 }
 
 // ---- CT controllers and the rooftop controller's values ---------------------------
