@@ -6,6 +6,8 @@
 #include "Mmi/core/gn_sections.h"
 
 void Prepare_evaporator_list(int);
+// Paired condenser fans and the circuit rows of a rack overview.
+void Init_condenser_stat_screen(int);
 // Rows of the evaporator lists of every configured rack.
 int Count_evap_list_rows();
 void Build_case_controller_list(int type);

@@ -7,6 +7,7 @@
 #include "Database/engine/db.h"
 #include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
+#include "Mmi/act/act_common.h"
 #include "Mmi/act/put_generic.h"
 #include "Mmi/core/fld_value.h"
 #include "Mmi/core/refresh.h"
@@ -16,7 +17,10 @@
 #include "Mmi/edit/msg_show.h"
 #include "Mmi/edit/msgbox.h"
 #include "Mmi/mmi_ids.h"
+#include "alarms/alarm_check.h"
+#include "control/refr/refr_countdowns.h"
 #include "slib/phrase.h"
+#include "slib/util.h"
 
 namespace {
 
@@ -24,6 +28,8 @@ namespace {
 constexpr char RACK_LETTERS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 constexpr int NUM_LETTERS = 36;
 constexpr int RACKS = 5;
+// The alarm type counting a compressor's oil resets.
+constexpr int ALM_HI_OIL_RESETS = 31;
 
 int32_t Value() { return edit_state.fld_val_buf.value; }
 
@@ -98,6 +104,47 @@ void Set_cur_DIM_SG(int) {
   Raise_refresh(4);
 }
 
+// The single-compressor lines: each compressor is its own rack and group.
+namespace {
+int32_t Single_comp_of_line() {
+  const v_fld* f = edit_state.global_v_fld;
+  const int32_t o = f ? f->o : 0;
+  if (o != 0 && screen_state.flds_per_page > 0)
+    return o + Get_page_index() * screen_state.flds_per_page;
+  return o;
+}
+}  // namespace
+
+void Set_single_comp_num(int) {
+  int32_t* d = edit_state.cur_dim;
+  d[DK_RK] = d[DK_SG] = Single_comp_of_line();
+  d[DK_CP] = d[DK_CT] = 1;
+}
+
+void Put_single_comp_fld(int) {
+  const v_fld* f = edit_state.global_v_fld;
+  if (!f) return;
+  int32_t* d = edit_state.cur_dim;
+  const int32_t n = Single_comp_of_line();
+  if (n != 0) {
+    d[DK_RK] = d[DK_SG] = n;
+    d[DK_CP] = 1;
+  }
+  const int32_t p = f->pnum, b = f->bnum;
+  switch (edit_state.fld_val_buf.kind & 0xFF00) {
+    case KIND_TEXT:
+      if (b) Gl_puts(edit_state.fld_val_buf.text, p, b, IDX_CTX, d);
+      else Gl_puts(edit_state.fld_val_buf.text, p, IDX_CTX, d);
+      break;
+    case KIND_INT:
+      if (b) Gl_putval(Value(), p, b, IDX_CTX, d);
+      else Gl_putval(Value(), p, IDX_CTX, d);
+      break;
+    case KIND_FLOAT: Put_display_float(Fld_float(edit_state.fld_val_buf)); break;
+    default: break;
+  }
+}
+
 // A cell of the rack patterns page: the compressor of column o, the step of
 // the cell's row. Each Enter takes the compressor one stage further (its
 // unloaders one by one) and then off again; step 1 is always off.
@@ -135,6 +182,32 @@ void Set_pattern(int) {
   Gl_putfval(capacity, rfsg_step_capacity2, s, e);
   Raise_refresh(4);
   Gl_putval(100, refr_rebuild_patterns);
+}
+
+// A compressor locked out on oil is released: the lock, its status, the
+// output's override and the oil counts are cleared, the oil-safety delays
+// stopped and the alarm checked again. A Copeland oil control whose output
+// is not forced off is released by the control itself.
+void Clear_oil_failure(int) {
+  int32_t* d = edit_state.cur_dim;
+  const bool copeland = Condition_holds(VIF_Oil_Copeland);
+  if (copeland && Db_getval(digi_override_status, rfcp_outp, IDX_CTX, d) != 3) {
+    screen_state.extra_refresh = 5;
+    return;
+  }
+  Gl_putval(1, rfcp_clear_oil_lock, IDX_CTX, d);
+  Gl_putval(4, rfcp_status, IDX_CTX, d);
+  Gl_putval(0, digi_override_status, rfcp_outp, IDX_CTX, d);
+  if (copeland) Gl_putval(0, rfcp_cope_oil_shutdown, IDX_CTX, d);
+  Gl_putval(0, rfcp_num_of_oil_resets, IDX_CTX, d);
+  Put_digi_current_value(0, rfcp_oil_reset, IDX_CTX, d);
+  const int32_t sg = d[DK_SG], cp = d[DK_CP];
+  if (sg >= 1 && sg <= CD_GROUPS && cp >= 1 && cp <= CD_COMPS) {
+    Stop_timer16(&refr_cd.group[sg].comp[cp].t[CD_CP_OIL_DELAY]);
+    Stop_timer16(&refr_cd.group[sg].comp[cp].t[CD_CP_OIL_RETEST]);
+  }
+  Alarm_check(ALM_HI_OIL_RESETS, sg, cp, 0, 0);
+  screen_state.extra_refresh = 5;
 }
 
 // The inverter bypass flags flip on each Enter.

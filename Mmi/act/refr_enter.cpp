@@ -7,6 +7,8 @@
 #include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
 #include "Mmi/act/act_common.h"
+#include "Mmi/act/evap_lists.h"
+#include "Mmi/act/page_links.h"
 #include "Mmi/core/fld_value.h"
 #include "Mmi/core/screen_state.h"
 #include "Mmi/edit/edit_state.h"
@@ -15,7 +17,14 @@
 
 namespace {
 
+// Cells of the refrigeration menu: 1..15 the top row, 16..31 the bottom.
+constexpr int MENU_TOP_CELLS = 15;
+constexpr int MENU_CELLS = 31;
+// Entries of the generic device list a screen offers.
+constexpr int32_t MAX_GENERIC_LIST = 120;
+
 int32_t Ctx(int32_t p) { return Db_getval(p, IDX_CTX, edit_state.cur_dim); }
+int32_t Shown() { return Screen_number(edit_state.current_screen); }
 int32_t Rk(int32_t p) { return Db_getval(p, edit_state.cur_dim[DK_RK]); }
 bool Is(int id) { return Condition_holds(id); }
 
@@ -28,6 +37,12 @@ void Next_page(int32_t number) {
 void Rebind_pnum(int32_t from, int32_t to) {
   for (int i = 0; i < Num_v_flds(); i++)
     if (edit_state.v_flds[i].pnum == from) edit_state.v_flds[i].pnum = static_cast<uint16_t>(to);
+}
+
+// Coming down from a rack overview keeps the equipment picked there.
+bool From_rack_overview() {
+  const int32_t n = Screen_number(screen_state.previous_screen);
+  return n >= 10801 && n <= 10803;
 }
 
 // Pages of ten rows: PgDn stops on the page that holds the last row.
@@ -54,7 +69,44 @@ void Update_sensor_and_pg_dn(int i) {
   else if (Rk(rfcd_fan_style) == 1 && Is(VIF_Ctrl_method_cutin_cutout)) Next_page(11036);
   else Next_page(11034);
 }
+// The fields of the pump icons on the maintenance page of an evaporative
+// condenser: the screen marks them with this pnum (it names no parameter).
+constexpr uint16_t PUMP_ICON_MARK = 777;
+
+void Set_condenser_and_fan(int i) {
+  const int32_t n = Shown();
+  if (n == 20703 || n == 20704) {
+    edit_state.cur_dim[DK_SCCF] = 1;
+    return;
+  }
+  if (!From_rack_overview()) edit_state.cur_dim[DK_FN] = 1;
+  // Fewer than 11 fans leave the lower fan row empty: the pumps move up.
+  if (n == 10312 && Is(VIF_Condenser_evaporative) && Rk(rfcd_num_of_fans) < 11)
+    for (int k = 0; k < Num_v_flds(); k++) {
+      v_fld& f = edit_state.v_flds[k];
+      if (f.pnum == PUMP_ICON_MARK && f.row >= 2) f.row = static_cast<uint8_t>(f.row - 2);
+    }
+  Init_condenser_stat_screen(i);
+  Update_sensor_type(i);
+  if (!Is(VIF_Halvo_fan_control)) Next_page(0);
+}
 void Set_WCC_next_cfg_pg(int) { Next_page(Rk(rfcd_wcc_ctrl_cooling_tower) ? 11056 : 0); }
+
+void Init_compressor_stat_screen(int i) {
+  if (!From_rack_overview()) edit_state.cur_dim[DK_CP] = 1;
+  Set_pgdn_to_neutral_zone_cfg(i);
+}
+
+// The compressor's second status page leads to its compressor-module page,
+// else to its drive's page; neither: PgDn stops here.
+void Set_pg_dn_comp_status(int) {
+  Next_page(0);
+  if (Is(VIF_Allow_if_bitzer)) Next_page(10118);
+  else if (Is(VIF_Allow_if_halvo_located_comp)) Next_page(10116);
+}
+void Stop_pg_dn_no_halvo(int) {
+  if (!Is(VIF_Allow_if_halvo_located_comp)) Next_page(0);
+}
 
 // One page a compressor; the page after the last is the group's next one.
 void Config_compressors(int) {
@@ -118,11 +170,50 @@ void Config_circuits(int) {
       break;
     }
 }
+// The circuits of a pack group, ten a page, and the generic devices a pack
+// may be: those of the pack category the device list shows.
+void Config_pack_circuits(int) {
+  for (grid_rec& g : edit_state.mmi_grids) g.cur_row = g.top_row = 0;
+  screen_state.lists.group_selection = 0;
+  Ten_rows_a_page(Db_getval(rfct_num_of_circuits, edit_state.cur_dim[DK_SG]));
+  const int32_t n = Db_getval(octl_generic_devlist_num);
+  int32_t i = 0;
+  for (int32_t d = 1; d <= n && i < MAX_GENERIC_LIST; d++) {
+    if (!(Db_getval(octl_generic_devlist_category, d, 1) & 1)) continue;
+    if (!Db_getval(octl_generic_devlist_show, d)) continue;
+    i++;
+    Gl_putval(d - 1, octl_generic_list_idx, i);
+  }
+  // The list's count and kind are kept in the first element.
+  Gl_putval(i, octl_generic_list_num, 1);
+  Gl_putval(1, octl_generic_list_type, 1);
+}
 void Config_MXA_circuits(int) {
   if (Ctx(rfzmx_defr_cntl) == 0) Next_page(11031);
   else if (Ctx(rfzmx_type) == 0) Next_page(11043);
 }
 void Set_subcooler_dim(int) { edit_state.cur_dim[DK_SC] = Ctx(rfct_subc_index); }
+
+// The refrigeration menu's cells: each rack in pattern order on the top
+// row, its suction groups under it on the bottom row (from cell 16), one
+// empty cell between racks.
+void Prepare_refrig_menu_cells(int) {
+  int32_t* c = screen_state.mmi_cells;
+  for (int k = 1; k <= MENU_CELLS; k++) c[k] = 0;
+  int32_t ctx[NUM_DIM_KINDS] = {};
+  int32_t i = 1;
+  for (int32_t k = 1; i <= MENU_TOP_CELLS; k++) {
+    const int32_t rk = Db_nth_rack(ctx, k);
+    if (rk == 0) break;
+    c[i] = rk;
+    ctx[DK_RK] = rk;
+    const int32_t groups = Db_getval(refr_num_of_sctn_grps_per_rack, rk);
+    for (int32_t g = 1; g <= groups; g++)
+      if (MENU_TOP_CELLS + i + g - 1 <= MENU_CELLS)
+        c[MENU_TOP_CELLS + i + g - 1] = Db_nth_sg_of_rack(ctx, g);
+    i += groups + 1;
+  }
+}
 
 // A rooftop unit runs one- and two-speed fans only.
 void Prepare_AH_fan_cnfg(int) {

@@ -7,6 +7,7 @@
 
 #include "Database/dimkinds.h"
 #include "Mmi/core/key_steps.h"
+#include "control/refr/refr_countdowns.h"
 
 int Answer_delete_suction_groups(int key);
 int Answer_rescan_network(int key);
@@ -165,6 +166,64 @@ TEST_F(RackService, RescanAsksOnlyWithAChannel) {
   EXPECT_EQ(edit_state.erase_messagebox, 1);
 }
 
+TEST_F(RackService, SingleCompressorLinesAreTheirOwnRackAndGroup) {
+  int32_t* d = edit_state.cur_dim;
+  struct {
+    int o, page, per_page;
+    int32_t n;
+  } cases[] = {{3, 1, 10, 3}, {3, 2, 10, 13}, {3, 2, 0, 3}, {0, 2, 10, 0}};
+  for (const auto& c : cases) {
+    Page(c.page, c.per_page);
+    fld.o = static_cast<uint16_t>(c.o);
+    d[DK_CP] = d[DK_CT] = 4;
+    Call_put_func(PUF_Set_single_comp_num);
+    EXPECT_EQ(d[DK_RK], c.n) << c.o << " page " << c.page;
+    EXPECT_EQ(d[DK_SG], c.n);
+    EXPECT_EQ(d[DK_CP], 1);
+    EXPECT_EQ(d[DK_CT], 1);
+  }
+  // The store goes to the compressor of the line.
+  Page(1, 10);
+  fld.o = 3;
+  fld.pnum = rfcp_num_of_oil_resets;
+  edit_state.fld_val_buf.kind = KIND_INT;
+  edit_state.fld_val_buf.value = 5;
+  Call_put_func(PUF_Put_single_comp_fld);
+  EXPECT_EQ(Db_getval(rfcp_num_of_oil_resets, 3, 1), 5);
+  EXPECT_EQ(d[DK_RK], 3);
+}
+
+TEST_F(RackService, OilFailureIsClearedUnlessCopelandRunsItsOwnRelease) {
+  int32_t* d = edit_state.cur_dim;
+  d[DK_SG] = 1;
+  d[DK_CP] = 2;
+  Db_raw_put(rfcp_outp, 7, 1, 2);
+  Db_raw_put(rfcp_oil_mntr_enabl, 1, 1);
+  struct {
+    int input_kind, override_status;
+    bool cleared;
+  } cases[] = {{2, 0, false}, {2, 3, true}, {1, 0, true}};
+  for (const auto& c : cases) {
+    Db_raw_put(rfcp_oil_mntr_digi_inp_enabl, c.input_kind, 1);
+    Db_raw_put(digi_override_status, c.override_status, 7);
+    Db_raw_put(rfcp_status, 9, 1, 2);
+    Db_raw_put(rfcp_num_of_oil_resets, 4, 1, 2);
+    Db_raw_put(rfcp_cope_oil_shutdown, 1, 1, 2);
+    refr_cd.group[1].comp[2].t[CD_CP_OIL_DELAY] = 30;
+    refr_cd.group[1].comp[2].t[CD_CP_OIL_RETEST] = 40;
+    screen_state.extra_refresh = 0;
+    Call_put_func(PUF_Clear_oil_failure);
+    EXPECT_EQ(screen_state.extra_refresh, 5);
+    EXPECT_EQ(Db_getval(rfcp_status, 1, 2), c.cleared ? 4 : 9) << c.input_kind;
+    EXPECT_EQ(Db_getval(rfcp_num_of_oil_resets, 1, 2), c.cleared ? 0 : 4);
+    EXPECT_EQ(Db_getval(digi_override_status, 7), c.cleared ? 0 : c.override_status);
+    // Only the Copeland control's shutdown flag is its to clear.
+    EXPECT_EQ(Db_getval(rfcp_cope_oil_shutdown, 1, 2), c.cleared && c.input_kind == 2 ? 0 : 1);
+    EXPECT_EQ(refr_cd.group[1].comp[2].t[CD_CP_OIL_DELAY], c.cleared ? 0xFFFF : 30);
+    EXPECT_EQ(refr_cd.group[1].comp[2].t[CD_CP_OIL_RETEST], c.cleared ? 0xFFFF : 40);
+  }
+}
+
 TEST_F(RackService, BypassFlagsToggle) {
   edit_state.cur_dim[DK_SG] = 1;
   edit_state.cur_dim[DK_CP] = 2;
@@ -175,7 +234,8 @@ TEST_F(RackService, BypassFlagsToggle) {
   for (int id :
        {PUF_Select_new_rack, PUF_Save_num_suction_groups, PUF_Set_cur_DIM_SG, PUF_Rescan_network,
         PUF_Set_pattern, PUF_Suction_clear_bypass, PUF_Condenser_clear_bypass,
-        PUF_HVAC_clear_bypass, PUF_Check_4_no_hvac, PUF_Check_4_no_lighting})
+        PUF_HVAC_clear_bypass, PUF_Check_4_no_hvac, PUF_Check_4_no_lighting,
+        PUF_Set_single_comp_num, PUF_Put_single_comp_fld, PUF_Clear_oil_failure})
     EXPECT_FALSE(Is_stand_in(id)) << id;
 }
 

@@ -17,6 +17,19 @@ class RefrEnter : public ScrFnTest {
       edit_state.v_flds[edit_state.n_v++] = f;
     }
   }
+  void On(int32_t number, int32_t from = 0) {
+    edit_state.current_screen = Get_screen_rec(Screen_moi(number));
+    screen_state.previous_screen = from ? Get_screen_rec(Screen_moi(from)) : nullptr;
+  }
+  void Link(int32_t number) {
+    edit_state.scr_hdr.next_page = static_cast<uint16_t>(Screen_moi(number));
+  }
+  // Board point bp of node type t sits at node address `node`.
+  void Node_point(int t, int bp, int node) { Db_raw_put(bptype_defs[t].pnum[0], node, bp); }
+  void TearDown() override {
+    edit_state.current_screen = nullptr;
+    screen_state.previous_screen = nullptr;
+  }
   int32_t Next() {
     return edit_state.scr_hdr.next_page
                ? Screen_number(Get_screen_rec(edit_state.scr_hdr.next_page))
@@ -41,6 +54,143 @@ TEST_F(RefrEnter, TemperatureControlShowsTheTemperatureSetpoints) {
     EXPECT_EQ(edit_state.v_flds[1].pnum, c.cut_in) << c.sensor;
     EXPECT_EQ(edit_state.v_flds[2].pnum, rfcd_num_of_fans) << c.sensor;
   }
+}
+
+TEST_F(RefrEnter, CondenserPagesPickTheirFanAndPgDn) {
+  int32_t* d = edit_state.cur_dim;
+  d[DK_RK] = 1;
+  // The HVAC condenser page only starts on the first condenser fan.
+  On(20703);
+  d[DK_FN] = 4;
+  Link(10302);
+  Call_enter_func(ENF_Set_condenser_and_fan);
+  EXPECT_EQ(d[DK_SCCF], 1);
+  EXPECT_EQ(d[DK_FN], 4);
+  EXPECT_EQ(Next(), 10302);
+
+  struct {
+    int32_t from;
+    int drive, fan;
+    int32_t next;
+  } cases[] = {{0, 0, 1, 0}, {10801, 0, 4, 0}, {10803, 2, 4, 10302}, {10804, 2, 1, 10302}};
+  for (const auto& c : cases) {
+    On(10301, c.from);
+    d[DK_FN] = 4;
+    Db_raw_put(rfcd_inv_cntl_type, c.drive, 1);
+    Link(10302);
+    Call_enter_func(ENF_Set_condenser_and_fan);
+    EXPECT_EQ(d[DK_FN], c.fan) << c.from;
+    EXPECT_EQ(Next(), c.next) << c.from << " drive " << c.drive;
+  }
+}
+
+TEST_F(RefrEnter, EvaporativeCondenserOfFewFansLiftsItsPumpIcons) {
+  edit_state.cur_dim[DK_RK] = 1;
+  Db_raw_put(rfcd_cond_style, 2, 1);
+  for (int fans : {8, 11}) {
+    Db_raw_put(rfcd_num_of_fans, fans, 1);
+    On(10312);
+    Fields({777, rfcd_num_of_fans});
+    edit_state.v_flds[0].row = 12;
+    edit_state.v_flds[1].row = 12;
+    Call_enter_func(ENF_Set_condenser_and_fan);
+    EXPECT_EQ(edit_state.v_flds[0].row, fans < 11 ? 10 : 12) << fans;
+    EXPECT_EQ(edit_state.v_flds[1].row, 12) << fans;
+  }
+}
+
+TEST_F(RefrEnter, CompressorPagesLeadToTheModuleOrDrivePage) {
+  int32_t* d = edit_state.cur_dim;
+  d[DK_SG] = 1;
+  d[DK_CP] = 2;
+  Db_raw_put(rfcp_bitz, 3, 1, 2);
+  Db_raw_put(rfcp_halvo_comp, 4, 1, 2);
+  struct {
+    int module_node, proof, drive_node, drive;
+    int32_t status_next;
+    bool drive_page_next;
+  } cases[] = {
+      {0, 0, 0, 0, 0, false},    {5, 3, 0, 0, 10118, false}, {5, 2, 0, 0, 0, false},
+      {0, 3, 6, 2, 10116, true}, {5, 3, 6, 2, 10118, true},  {0, 0, 6, 1, 0, false},
+      {0, 0, 0, 2, 0, false},
+  };
+  for (const auto& c : cases) {
+    Node_point(9, 3, c.module_node);
+    Node_point(8, 4, c.drive_node);
+    Db_raw_put(rfcp_proof_type, c.proof, 1, 2);
+    Db_raw_put(rfcp_inv_cntl_type, c.drive, 1, 2);
+    Link(10104);
+    Call_enter_func(ENF_Set_pg_dn_comp_status);
+    EXPECT_EQ(Next(), c.status_next) << c.module_node << c.proof << c.drive_node << c.drive;
+    Link(10117);
+    Call_enter_func(ENF_Stop_pg_dn_no_halvo);
+    EXPECT_EQ(Next() != 0, c.drive_page_next) << c.drive_node << c.drive;
+  }
+}
+
+TEST_F(RefrEnter, CompressorStatusStartsOnTheFirstCompressorAndStopsAtAnInverter) {
+  int32_t* d = edit_state.cur_dim;
+  d[DK_SG] = 1;
+  Db_raw_put(rfcp_num_of_comp, 3, 1);
+  struct {
+    int32_t from;
+    int inverter_of;  // the compressor with an inverter, 0 none
+    int32_t cp;
+    bool next;
+  } cases[] = {{0, 0, 1, true}, {0, 3, 1, false}, {10802, 0, 3, true}, {0, 4, 1, true}};
+  for (const auto& c : cases) {
+    for (int i = 1; i <= 4; i++) Db_raw_put(rfcp_inv_cntl_type, i == c.inverter_of ? 1 : 0, 1, i);
+    On(10102, c.from);
+    d[DK_CP] = 3;
+    Link(11024);
+    Call_enter_func(ENF_Init_compressor_stat_screen);
+    EXPECT_EQ(d[DK_CP], c.cp) << c.from;
+    EXPECT_EQ(Next() != 0, c.next) << c.inverter_of;
+  }
+}
+
+TEST_F(RefrEnter, PackCircuitsListThePackDevicesShown) {
+  edit_state.cur_dim[DK_SG] = 2;
+  Db_raw_put(rfct_num_of_circuits, 11, 2);
+  screen_state.lists.group_selection = 3;
+  edit_state.mmi_grids[0].cur_row = 5;
+  struct {
+    int category, show;
+  } devices[] = {{1, 1}, {2, 1}, {3, 0}, {3, 1}, {0, 1}};
+  Db_raw_put(octl_generic_devlist_num, 5);
+  for (int k = 0; k < 5; k++) {
+    Db_raw_put(octl_generic_devlist_category, devices[k].category, k + 1, 1);
+    Db_raw_put(octl_generic_devlist_show, devices[k].show, k + 1);
+  }
+  Page(1, 0);
+  Link(11201);
+  Call_enter_func(ENF_Config_pack_circuits);
+  EXPECT_EQ(screen_state.total_pages, 2);
+  EXPECT_EQ(screen_state.flds_per_page, 10);
+  EXPECT_NE(Next(), 0);
+  EXPECT_EQ(screen_state.lists.group_selection, 0);
+  EXPECT_EQ(edit_state.mmi_grids[0].cur_row, 0);
+  EXPECT_EQ(Db_getval(octl_generic_list_num, 1), 2);
+  EXPECT_EQ(Db_getval(octl_generic_list_idx, 1), 0);
+  EXPECT_EQ(Db_getval(octl_generic_list_idx, 2), 3);
+  EXPECT_EQ(Db_getval(octl_generic_list_type, 1), 1);
+}
+
+TEST_F(RefrEnter, MenuCellsHoldRacksAboveTheirGroups) {
+  // Racks 1 and 3 exist; rack 1 has groups 1 and 2, rack 3 group 4.
+  Db_raw_put(refr_rack_exists, 1, 1);
+  Db_raw_put(refr_rack_exists, 1, 3);
+  Db_raw_put(refr_num_of_sctn_grps_per_rack, 2, 1);
+  Db_raw_put(refr_num_of_sctn_grps_per_rack, 1, 3);
+  Db_raw_put(refr_sctn_grp_index, 1, 1, 1);
+  Db_raw_put(refr_sctn_grp_index, 2, 1, 2);
+  Db_raw_put(refr_sctn_grp_index, 4, 3, 1);
+  for (int k = 0; k < MMI_CELLS; k++) screen_state.mmi_cells[k] = 99;
+  Call_enter_func(ENF_Prepare_refrig_menu_cells);
+  int32_t want[32] = {};
+  want[1] = 1, want[4] = 3, want[16] = 1, want[17] = 2, want[19] = 4;
+  for (int k = 1; k <= 31; k++) EXPECT_EQ(screen_state.mmi_cells[k], want[k]) << "cell " << k;
+  EXPECT_EQ(screen_state.mmi_cells[32], 99);
 }
 
 TEST_F(RefrEnter, CircuitsTenAPage) {
@@ -94,7 +244,9 @@ TEST_F(RefrEnter, RooftopUnitsKeepNoVariableSpeedFan) {
   for (int id : {ENF_Update_sensor_type, ENF_Update_sensor_and_pg_dn, ENF_Set_WCC_next_cfg_pg,
                  ENF_Config_compressors, ENF_Set_oil_focus, ENF_Prepare_floating_suction,
                  ENF_Init_single_comp_config, ENF_Config_circuits, ENF_Config_MXA_circuits,
-                 ENF_Set_subcooler_dim, ENF_Prepare_AH_fan_cnfg})
+                 ENF_Set_subcooler_dim, ENF_Prepare_AH_fan_cnfg, ENF_Set_condenser_and_fan,
+                 ENF_Init_compressor_stat_screen, ENF_Set_pg_dn_comp_status,
+                 ENF_Stop_pg_dn_no_halvo, ENF_Config_pack_circuits, ENF_Prepare_refrig_menu_cells})
     EXPECT_FALSE(Is_stand_in(id)) << id;
 }
 

@@ -1,0 +1,137 @@
+// Small enter functions that adapt a screen to the equipment shown: the
+// next-page link, a context entry, the time fields of relative schedules,
+// dialog widths and who may edit.
+#include "Mmi/act/page_links.h"
+
+#include "Database/dimkinds.h"
+#include "Database/engine/db.h"
+#include "Database/engine/index_codes.h"
+#include "Database/hooks/hooks.h"
+#include "Database/pnums.h"
+#include "Mmi/act/act_common.h"
+#include "Mmi/core/msg_line.h"
+#include "Mmi/core/screen_state.h"
+#include "Mmi/edit/edit_state.h"
+#include "Mmi/mmi_ids.h"
+#include "Mmi/objects/moi.h"
+
+uint8_t enabStepCnfg = 0;
+
+namespace {
+
+// Schedule type of a relative schedule: its on and off times are durations.
+constexpr int32_t SCHED_RELATIVE = 11;
+
+int32_t Ctx(int32_t p) { return Db_getval(p, IDX_CTX, edit_state.cur_dim); }
+int32_t Ah(int32_t p) { return Db_getval(p, edit_state.cur_dim[DK_AH]); }
+
+// Next page of the shown screen (NN * 10000 + NNNN), 0 cuts it.
+void Next_page(int32_t number) {
+  const int id = number > 0 ? Find_screen_moi(number) : 0;
+  edit_state.scr_hdr.next_page = static_cast<uint16_t>(id > 0 ? id : 0);
+}
+
+void To_duration(v_fld& f) {
+  f.token = TKN_DURATION;
+  f.width = 6;
+}
+
+}  // namespace
+
+void Set_pgdn_to_neutral_zone_cfg(int) {
+  const int32_t sg = edit_state.cur_dim[DK_SG];
+  const int32_t n = Ctx(rfcp_num_of_comp);
+  for (int32_t i = 1; i <= n; i++)
+    if (Db_getval(rfcp_inv_cntl_type, sg, i) != 0) {
+      Next_page(0);
+      return;
+    }
+}
+void Init_condenser_NZ_screen(int) {
+  if (Ctx(rfcd_cntl_mthd) == 1) Next_page(11032);
+}
+void Init_evap_cond_NZ_screen(int) {
+  if (Ctx(rfcd_cntl_mthd) == 1) Next_page(11020);
+}
+void Init_cond_NZ_screen(int) {
+  if (Condition_holds(VIF_Condenser_evaporative)) Next_page(11020);
+}
+// Two light schedules fit the first page: the second is skipped.
+void DEGM_More_light_sched(int) {
+  if (Ctx(rfdm_lite_num_of_scheds) <= 2) Next_page(11085);
+}
+void Init_RTC_heat_config_screen(int) {
+  if (Ah(hvht_num_of_aux_heat_stages) == 0) Next_page(0);
+}
+void Init_RTC_cool_config_screen(int) {
+  if (Ah(hvcl_num_of_cool_stages) == 0) Next_page(0);
+}
+
+// One page per controller schedule; a relative schedule's times are
+// durations.
+void Prepare_hvac_zevoz_sched(int) {
+  int32_t* d = edit_state.cur_dim;
+  d[DK_CTSCH] = screen_state.page_num;
+  for (int i = 0; i < Num_v_flds(); i++) {
+    v_fld& f = edit_state.v_flds[i];
+    if (f.token != TKN_TIME) continue;
+    int32_t s = 0;
+    if (f.pnum == hvac_ct_schedule1_on_times || f.pnum == hvac_ct_schedule1_off_times) s = 1;
+    else if (f.pnum == hvac_ct_schedule2_on_times || f.pnum == hvac_ct_schedule2_off_times) s = 2;
+    if (s && Db_getval(hvac_ct_sched_type, IDX_CTX_NTH, d, s) == SCHED_RELATIVE) To_duration(f);
+  }
+  if (screen_state.page_num >= Ctx(rtc_num_of_scheds) + 1) Next_page(0);
+}
+void Prepare_hvac_rtc_sched(int) {
+  const int32_t ah = edit_state.cur_dim[DK_AH];
+  for (int i = 0; i < Num_v_flds(); i++) {
+    v_fld& f = edit_state.v_flds[i];
+    if (f.token == TKN_TIME && Db_getval(rtc_sched_type, ah, f.o) == SCHED_RELATIVE) To_duration(f);
+  }
+}
+
+void Set_modem_brand(int) { edit_state.cur_dim[DK_MB] = Db_getval(comm_modem_brand) + 1; }
+void init_leak(int) { edit_state.cur_dim[DK_LEAK] = Ctx(rfct_leak_monitor); }
+
+// A zone without relays has no relay line: the dimmer line moves up.
+void Adjust_Dimmer_Output_Row(int) {
+  if (Db_getval(lite_num_of_relays, edit_state.cur_dim[DK_LZ]) != 0) return;
+  for (int i = 0; i < Num_v_flds(); i++) {
+    v_fld& f = edit_state.v_flds[i];
+    if (f.row == 9 && f.col > 19) f.row = 8;
+  }
+}
+
+// The local menu's lines are widened for the longer texts of this build.
+void Init_local_menu_dialog(int) {
+  auto widen = [](uint8_t& w) {
+    if (w == 19) w = 26;
+    else if (w == 22) w = 29;
+  };
+  for (int i = 0; i < edit_state.n_f; i++) widen(edit_state.f_flds[i].width);
+  for (int i = 0; i < edit_state.n_v; i++) widen(edit_state.v_flds[i].width);
+  Layout_dialog();
+}
+void Init_help_dialog(int) { return; }
+void Init_search_dialog(int) { return; }
+
+// Manual defrost may be open to every user by the system setting.
+void Check_allow_manual_defrost(int) {
+  if (!Db_getval(syst_allow_unauth_man_defr)) return;
+  edit_state.scr_hdr.auth = 0;
+  edit_state.edit_denied_phrase = 0;
+}
+void InitStepFlags(int) {
+  enabStepCnfg = 1;
+  stepParmChngd = 0;
+}
+void Init_Step_AoPredef_Flags(int i) {
+  if (Condition_holds(VIF_VO_is_stepper_module)) InitStepFlags(i);
+}
+// The initialisation range never passes the last air handler.
+void Init_RTC_init_dialog(int) {
+  const int32_t n = Db_getval(hvac_num_of_ahu);
+  if (Db_getval(octl_init_stop) > n) Gl_putval(n, octl_init_stop);
+  const int32_t stop = Db_getval(octl_init_stop);
+  if (Db_getval(octl_init_start) > stop) Gl_putval(stop, octl_init_start);
+}
