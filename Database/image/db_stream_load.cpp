@@ -277,7 +277,42 @@ void Read_plain_numbers(db_stream* s, bool delta) {
   const int des = s->d_esize, put = des < 4 ? des : 4, conv = s->conv;
   const int32_t dflt = s->d_dflt, min = s->d_min, max = s->d_max;
   int32_t pos = s->position, prev = s->prev_value, e = s->elem_no, w = s->width;
+  // Element e decoded as prev, its bytes ending before at: stored.
+  auto take = [&](int32_t at) {
+    int64_t x = prev;
+    if (conv == 1) x = x >= 0 ? (x + 5) / 10 : (x - 5) / 10;
+    else if (conv == 2) x *= 10;
+    if (direct && Db_value_admitted(static_cast<int32_t>(x), dflt, min, max)) {
+      Le_put(dst + static_cast<size_t>(e) * des, put, static_cast<int32_t>(x));
+    } else {
+      s->position = at;
+      s->prev_value = prev;
+      s->width = w;
+      s->elem_no = e;
+      Stream_store_number(s, prev);
+    }
+  };
+  constexpr int kGroup = 8;
   while (e < total && pos < lim) {
+    // Most values of a stored image take one byte: a group of them with no
+    // tag among them is decoded without the byte-by-byte tag tests, so one
+    // value's width no longer waits for the byte before it.
+    if (w == 1 && pos + kGroup <= lim && e + kGroup <= total) {
+      bool tag = false;
+      for (int i = 0; i < kGroup; ++i)
+        tag |= static_cast<uint8_t>(in[pos + i] - TAG_W4) <= TAG_ESC - TAG_W4;
+      if (!tag) {
+        for (int i = 0; i < kGroup; ++i, ++e) {
+          const uint8_t b = in[pos + i];
+          prev = delta ? static_cast<int32_t>(static_cast<uint32_t>(prev) +
+                                              static_cast<uint32_t>(static_cast<int8_t>(b)))
+                       : b;
+          if (taken) take(pos + i + 1);
+        }
+        pos += kGroup;
+        continue;
+      }
+    }
     uint8_t b = in[pos];
     if (b == TAG_ONCE) {
       ++pos;
@@ -302,20 +337,7 @@ void Read_plain_numbers(db_stream* s, bool delta) {
       }
       prev = static_cast<int32_t>(v);
     }
-    if (taken) {
-      int64_t x = prev;
-      if (conv == 1) x = x >= 0 ? (x + 5) / 10 : (x - 5) / 10;
-      else if (conv == 2) x *= 10;
-      if (direct && Db_value_admitted(static_cast<int32_t>(x), dflt, min, max)) {
-        Le_put(dst + static_cast<size_t>(e) * des, put, static_cast<int32_t>(x));
-      } else {
-        s->position = pos;
-        s->prev_value = prev;
-        s->width = w;
-        s->elem_no = e;
-        Stream_store_number(s, prev);
-      }
-    }
+    if (taken) take(pos);
     ++e;
   }
   s->position = pos;

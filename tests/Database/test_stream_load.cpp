@@ -70,6 +70,61 @@ std::vector<decoded> Decode(const bytes& s, int32_t length) {
   }
 }
 
+// The objects of parms streamed in blocks of every length decode as in blocks
+// of 1,000, and what comes out is what went in.
+void Expect_round_trips(const std::vector<obj_parm>& parms) {
+  const bytes reference = Object_stream(parms, 1000);
+  ASSERT_GT(reference.size(), 1000u);
+  const std::vector<decoded> want = Decode(reference, 1000);
+  ASSERT_EQ(want.size(), parms.size() + 1);
+  for (int32_t len = STREAM_MIN_BLOCK; len <= 601; ++len) {
+    const int32_t l = len == 601 ? 1000 : len;
+    const bytes again = Object_stream(parms, l);
+    size_t diff = 0;
+    while (diff < again.size() && diff < reference.size() && again[diff] == reference[diff]) ++diff;
+    EXPECT_EQ(again.size(), reference.size()) << l << " first difference at " << diff;
+    ASSERT_EQ(diff, reference.size())
+        << l << " first difference at " << diff << ": "
+        << Hex_text(bytes(again.begin() + static_cast<long>(diff) - 5,
+                          again.begin() + static_cast<long>(diff) + 10))
+        << " / "
+        << Hex_text(bytes(reference.begin() + static_cast<long>(diff) - 5,
+                          reference.begin() + static_cast<long>(diff) + 10));
+    const std::vector<decoded> got = Decode(reference, l);
+    ASSERT_EQ(got.size(), want.size()) << l;
+    for (size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].o.pnum, want[i].o.pnum) << l;
+      ASSERT_EQ(got[i].values, want[i].values) << l << " " << i;
+    }
+  }
+  // What came out is what went in.
+  for (size_t i = 0; i < parms.size(); ++i) {
+    const obj_parm& p = parms[i];
+    const decoded& d = want[i + 1];
+    EXPECT_EQ(d.o.pnum, p.pnum);
+    EXPECT_EQ(d.o.dtype, p.dtype);
+    if (p.dtype == ST_STRING) {
+      for (size_t e = 0; e < p.texts.size(); ++e)
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(&d.values[e * p.esize])),
+                  p.texts[e].substr(0, p.texts[e].find('\0')))
+            << i << " " << e;
+    } else if (p.dtype == ST_RECORD) {
+      for (size_t e = 0; e < p.texts.size(); ++e)
+        EXPECT_EQ(bytes(d.values.begin() + static_cast<long>(e * p.esize),
+                        d.values.begin() + static_cast<long>((e + 1) * p.esize)),
+                  bytes(p.texts[e].begin(), p.texts[e].end()))
+            << i << " " << e;
+    } else {
+      for (size_t e = 0; e < p.numbers.size(); ++e) {
+        const int w = p.dtype == ST_BYTE ? 1 : 4;
+        int32_t v = 0;
+        std::memcpy(&v, &d.values[e * static_cast<size_t>(w)], static_cast<size_t>(w));
+        EXPECT_EQ(v, p.numbers[e]) << i << " " << e;
+      }
+    }
+  }
+}
+
 }  // namespace
 
 TEST_F(StreamLoad, TenthsAndWholeNumbersConvert) {
@@ -306,56 +361,46 @@ TEST_F(StreamLoad, ObjectStreamsRoundTripOverEveryBlockLength) {
     }
     parms.push_back(p);
   }
-  const bytes reference = Object_stream(parms, 1000);
-  ASSERT_GT(reference.size(), 1000u);
-  const std::vector<decoded> want = Decode(reference, 1000);
-  ASSERT_EQ(want.size(), parms.size() + 1);
-  for (int32_t len = STREAM_MIN_BLOCK; len <= 601; ++len) {
-    const int32_t l = len == 601 ? 1000 : len;
-    const bytes again = Object_stream(parms, l);
-    size_t diff = 0;
-    while (diff < again.size() && diff < reference.size() && again[diff] == reference[diff]) ++diff;
-    EXPECT_EQ(again.size(), reference.size()) << l << " first difference at " << diff;
-    ASSERT_EQ(diff, reference.size())
-        << l << " first difference at " << diff << ": "
-        << Hex_text(bytes(again.begin() + static_cast<long>(diff) - 5,
-                          again.begin() + static_cast<long>(diff) + 10))
-        << " / "
-        << Hex_text(bytes(reference.begin() + static_cast<long>(diff) - 5,
-                          reference.begin() + static_cast<long>(diff) + 10));
-    const std::vector<decoded> got = Decode(reference, l);
-    ASSERT_EQ(got.size(), want.size()) << l;
-    for (size_t i = 0; i < got.size(); ++i) {
-      EXPECT_EQ(got[i].o.pnum, want[i].o.pnum) << l;
-      ASSERT_EQ(got[i].values, want[i].values) << l << " " << i;
-    }
-  }
-  // What came out is what went in.
-  for (size_t i = 0; i < parms.size(); ++i) {
-    const obj_parm& p = parms[i];
-    const decoded& d = want[i + 1];
-    EXPECT_EQ(d.o.pnum, p.pnum);
-    EXPECT_EQ(d.o.dtype, p.dtype);
-    if (p.dtype == ST_STRING) {
-      for (size_t e = 0; e < p.texts.size(); ++e)
-        EXPECT_EQ(std::string(reinterpret_cast<const char*>(&d.values[e * p.esize])),
-                  p.texts[e].substr(0, p.texts[e].find('\0')))
-            << i << " " << e;
-    } else if (p.dtype == ST_RECORD) {
-      for (size_t e = 0; e < p.texts.size(); ++e)
-        EXPECT_EQ(bytes(d.values.begin() + static_cast<long>(e * p.esize),
-                        d.values.begin() + static_cast<long>((e + 1) * p.esize)),
-                  bytes(p.texts[e].begin(), p.texts[e].end()))
-            << i << " " << e;
+  Expect_round_trips(parms);
+}
+
+// Long stretches of one-byte values (small numbers, small steps) with a tag
+// value, a wider step or a repeat now and then: the reader takes such
+// stretches a group at a time and must give the same objects.
+TEST_F(StreamLoad, OneByteStretchesRoundTripOverEveryBlockLength) {
+  std::mt19937 rng(11);
+  auto num = [&](int32_t lo, int32_t hi) {
+    return std::uniform_int_distribution<int32_t>(lo, hi)(rng);
+  };
+  std::vector<obj_parm> parms;
+  int pidx = 5;
+  for (int k = 0; k < 12; ++k) {
+    obj_parm p{};
+    do pidx += 1 + k % 4;
+    while (parm_defs[pidx].pnum >= parm_number && parm_defs[pidx].pnum <= parm_dbfcache);
+    p.pnum = parm_defs[pidx].pnum;
+    p.bounds = {static_cast<uint16_t>(num(20, 40)), static_cast<uint16_t>(num(3, 9))};
+    const size_t total = size_t{p.bounds[0]} * p.bounds[1];
+    const int rare = 1 + k % 3 * 20;  // one in about 1, 21 or 41 elements
+    if (k % 2 == 0) {
+      p.dtype = ST_BYTE;
+      p.esize = 1;
+      for (size_t i = 0; i < total; ++i)
+        p.numbers.push_back(num(0, rare) == 0 ? num(121, 127)
+                                              : num(0, 120) + (num(0, 1) ? 135 : 0));
     } else {
-      for (size_t e = 0; e < p.numbers.size(); ++e) {
-        const int w = p.dtype == ST_BYTE ? 1 : 4;
-        int32_t v = 0;
-        std::memcpy(&v, &d.values[e * static_cast<size_t>(w)], static_cast<size_t>(w));
-        EXPECT_EQ(v, p.numbers[e]) << i << " " << e;
+      p.dtype = k % 4 == 1 ? ST_INT : ST_TENTHS;
+      p.esize = 4;
+      int32_t v = num(-1000, 1000);
+      for (size_t i = 0; i < total; ++i) {
+        const int pick = num(0, rare);
+        v = pick == 0 ? v + num(-30000, 30000) : pick == 1 ? v : v + num(-120, 120);
+        p.numbers.push_back(v);
       }
     }
+    parms.push_back(p);
   }
+  Expect_round_trips(parms);
 }
 
 TEST_F(StreamLoad, LoadNotesTheStreamVersion) {
