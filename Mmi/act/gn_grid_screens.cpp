@@ -7,14 +7,19 @@
 
 #include "Database/dimkinds.h"
 #include "Database/engine/db.h"
+#include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
+#include "Mmi/act/flash_files.h"
+#include "Mmi/act/gn_routines.h"
 #include "Mmi/core/gn_desc.h"
 #include "Mmi/core/gn_grid_pages.h"
 #include "Mmi/core/gn_sections.h"
 #include "Mmi/core/screen_state.h"
+#include "Mmi/draw/lcd.h"
 #include "Mmi/edit/edit_state.h"
 #include "Mmi/edit/grid.h"
 #include "Mmi/mmi_ids.h"
+#include "devices/node_reply.h"
 #include "devices/rivo_view.h"
 
 namespace {
@@ -74,24 +79,50 @@ void List_grid(int total, std::initializer_list<std::pair<int, int>> columns) {
   screen_state.lists.group_selection = 0;
 }
 
+int32_t This_uconn() { return mmi_link.uconn ? mmi_link.uconn() + 1 : 1; }
+
+// Users of levels 0..3 may see the settings view.
+bool May_see_settings() { return Db_getval(syst_auth_level, This_uconn()) <= 3; }
+
+int remembered_right = -1;  // the right of the last visit to the evaporator grid, -1 none
+gn_read_cycle stat_reads;   // the status page's reads
+
 void Node_grid(int32_t map, int visible) {
   const int node = Gn_node_ctx(map);
   edit_state.cur_dim[DK_BPIDX] = node;
-  const int s = Gn_slot_of_node(node);
-  int total = 0;
-  if (s >= 0)
-    for (int p = 0; p < DEV_PARMS; p++) {
-      const char a = Gn_access_letter(s, p);
-      if (!a || a == 'V' || Gn_param_hidden(s, p)) continue;
-      if (edit_state.view_rivo_rw == 1 ? a == 'R' : a == 'W' || a == 'L') continue;
-      total++;
-    }
+  const int pages = Num_node_grid_pages();
+  if (Grid_page() >= pages) {
+    Set_grid_page(0);
+    screen_state.lists.group_selection = 0;
+  }
+  Select_grid_page(Grid_page());
+  const int total = Count_grid_rows(map);
   grid_rec* g = &edit_state.mmi_grids[NODE_GRID];
   Init_grid(g, 38, visible, 1, 2, total, ATTR_EVEN, ATTR_ODD, ATTR_CURSOR, ATTR_HEAD, 1, 0, 0,
             nullptr);
   Set_grid_column(g, 0, 20, FPH_Description);
   Set_grid_column(g, 1, 18, FPH_Value);
-  if (Num_node_grid_pages() <= 0) screen_state.lists.group_selection = 0;
+}
+
+void Detail_grid(int32_t map, int rows, bool remember) {
+  const bool right = May_see_settings();
+  if (!right) edit_state.view_rivo_rw = 0;
+  if (remember) {
+    if (remembered_right >= 0 && remembered_right != (right ? 1 : 0))
+      Reset_grid_scroll(&edit_state.mmi_grids[NODE_GRID]);
+    remembered_right = right ? 1 : 0;
+  }
+  screen_state.auto_nav_up = 1;
+  Node_grid(map, right ? rows : rows + 2);
+}
+
+void Config_grid(int32_t map) {
+  edit_state.view_rivo_rw = 1;
+  Gl_putval(0, list_enable, IDX_ALL);
+  Gl_putval(0, list_dim1);
+  List_udf_files_for_device();
+  Node_grid(map, 13);
+  Offer_gn_upload(map);
 }
 
 }  // namespace
@@ -112,8 +143,13 @@ void Init_pack_list_grid(int) {
   update_rivo_now = 1;
 }
 
-void Init_evap_detail_grid(int) { Node_grid(rfgn_addr, 10); }
-void Init_pack_detail_grid(int) { Node_grid(rfgn_pack, 9); }
+void Init_evap_detail_grid(int) {
+  const bool tall = Screen_number(edit_state.current_screen) == 10283;
+  Detail_grid(rfgn_addr, tall ? 16 : 10, true);
+}
+void Init_pack_detail_grid(int) { Detail_grid(rfgn_pack, 9, false); }
+void Init_pack_config_grid(int) { Config_grid(rfgn_pack); }
+void Init_evap_config_grid(int) { Config_grid(rfgn_addr); }
 
 // The status page of the current evaporator's generic device: its case
 // temperatures, set points, status values and main switch.
@@ -130,23 +166,52 @@ void Init_gn_stat_list(int) {
   edit_state.cur_dim[DK_OCTL] = node;
   edit_state.cur_dim[DK_DFILE] = s + 1;
   screen_state.flds_per_page = 14;
-  int k = 0;
-  if (s >= 0) {
-    const device_desc_slot& d = device_slots[s];
-    const device_designations& g = d.designations;
+  Set_mmi_comm_flags('*', 1);
+  if (s < 0) {
+    Db_putval(0, octl_generic_num_param_list, 1);
+    return;
+  }
+  const device_desc_slot& d = device_slots[s];
+  const device_designations& g = d.designations;
+  if (lcd_state.refresh_mode >= 4) {
+    // Primary, secondary, status and main status: the secondary ones show
+    // their value without a list.
     const uint16_t parms[] = {
         g.case_temp_parm[0],     g.case_temp_parm[1],     g.case_temp_parm[2],
         g.case_temp_parm[3],     g.case_setpoint_parm[0], g.case_setpoint_parm[1],
         g.case_setpoint_parm[2], g.case_setpoint_parm[3], g.status_nsb_parm,
         g.status_fan_parm,       g.status_ash_parm,       g.status_light_parm,
         g.status_door_parm,      d.main_switch_parm};
-    for (uint16_t p : parms) {
-      if (p < 1 || p > DEV_PARMS) continue;
-      k++;
+    int k = 0;
+    for (int i = 0; i < 14; i++) {
+      const int p = parms[i];
+      ++k;
       Db_putval(p, octl_generic_param_list, k);
-      Db_putval(s + 1, octl_generic_drop_list_file, k);
-      Db_putval(Gn_list_number(s, p - 1), octl_generic_drop_list_idx, k);
+      const bool secondary = i >= 4 && i < 8;
+      const int l = p >= 1 && p <= DEV_PARMS && !secondary ? Gn_list_number(s, p - 1) : 0;
+      Db_putval(l ? s + 1 : 0, octl_generic_drop_list_file, k);
+      Db_putval(l, octl_generic_drop_list_idx, k);
     }
+    Db_putval(k, octl_generic_num_param_list, 1);
   }
-  Db_putval(k, octl_generic_num_param_list, 1);
+  if (stat_reads.Due()) {
+    // The sensors the device has: W2 names the parameter holding the count,
+    // W1 is the most it may have.
+    const int w1 = Designation_word(g, 0), w2 = Designation_word(g, 1);
+    int sensors = w2 >= 1 && w2 <= DEV_PARMS ? static_cast<int>(Gn_value(node, w2)) : 1;
+    if (w2 == 0) sensors = 1;
+    if (sensors > w1 && w1 > 0) sensors = w1;
+    const int first = sensors < 4 ? sensors : 4;
+    int params[14], n = 0;
+    auto add = [&](int p) {
+      if (p >= 1 && p <= DEV_PARMS) params[n++] = p;
+    };
+    for (int i = 0; i < first; i++) add(g.case_temp_parm[i]);
+    for (int i = 0; i < first; i++) add(g.case_setpoint_parm[i]);
+    for (int p : {g.status_nsb_parm, g.status_fan_parm, g.status_ash_parm, g.status_light_parm,
+                  g.status_door_parm, d.main_switch_parm})
+      add(p);
+    Gn_read_params(params, n, node);
+  }
+  stat_reads.Finish();
 }

@@ -59,6 +59,31 @@ void Gn_box_text(char* out, int size, std::initializer_list<int> phrases);
 // The confirm text of the device commands: continue with 1, cancel with 2.
 const char* Gn_confirm_text();
 
+// The generic-device pages: whether the configuration page offers to read
+// the device's settings, and whether the user left that page since.
+extern uint8_t ask_upload;
+extern uint8_t exited_generic_config;  // kept by the exit functions
+// The answer to the offer: 1 reads the device's settings, 2 its model.
+int Gn_upload_answer(int key);
+// In the remote window: the offer, when the device of the address parameter
+// is online and the user comes back to its configuration page.
+void Offer_gn_upload(int32_t pnum);
+// Leaves in the file list only the settings files (.cfx) made for the
+// device type of the context's description slot.
+void List_device_cfx_files();
+
+// The reads that keep a page's values fresh: due on a new screen and every
+// 15th run; Finish clears the reading message at run 5 and has the page run
+// again on each redraw.
+struct gn_read_cycle {
+  int runs = 0;
+  bool Due();
+  void Finish();
+};
+// One read of parameters (numbers 1..300, at most 30) from node 1..120:
+// {2, n, numbers high byte first}; the message line says so when sent.
+void Gn_read_params(const int* params, int n, int node);
+
 // Closes the open dialog and shows view `view` of the node-detail grid.
 void Close_dialog_and_show(int view);
 // The node-detail grid read afresh from its first row in the view chosen.

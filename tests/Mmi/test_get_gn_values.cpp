@@ -199,9 +199,11 @@ TEST_F(GetGnValues, StatusPageListsTheDesignatedParameters) {
   device_slots[SLOT].designations.case_temp_parm[0] = 4;
   Db_raw_put(octl_generic_num_param_list, 0, 1);
   Init_gn_stat_list(0);
-  EXPECT_EQ(Db_getval(octl_generic_num_param_list, 1), 2);
+  // Fixed positions: four primary, four secondary, five status, the main switch.
+  EXPECT_EQ(Db_getval(octl_generic_num_param_list, 1), 14);
   EXPECT_EQ(Db_getval(octl_generic_param_list, 1), 4);
-  EXPECT_EQ(Db_getval(octl_generic_param_list, 2), 7);
+  EXPECT_EQ(Db_getval(octl_generic_param_list, 2), 0);
+  EXPECT_EQ(Db_getval(octl_generic_param_list, 14), 7);
   EXPECT_EQ(edit_state.cur_dim[DK_OCTL], NODE);
   // Without a chosen row the context's device is shown.
   screen_state.lists.evap_list[1] = {};

@@ -280,7 +280,8 @@ TEST_F(GnInstall, ADescriptionHeldByASlotPointsTheNodeThereAndLoadsNothing) {
   EXPECT_EQ(ctx[DK_DFILE], 4);
   EXPECT_EQ(Text(octl_generic_device_name, 4), "Held 4");
   for (int s = 1; s <= DEV_SLOTS; ++s) {
-    if (s != 4) EXPECT_EQ(Text(octl_generic_device_id, s), "") << s;
+    if (s == 4) continue;
+    EXPECT_EQ(Text(octl_generic_device_id, s), "") << s;
   }
 }
 
