@@ -52,8 +52,6 @@ constexpr const char* GENERIC_DESC =
 constexpr const char* START_AUDIT = "the audit trail does not yet record the database start-up";
 constexpr const char* GRID_EDIT =
     "the grid editors' row callbacks, parameter names and audit lines come with the grid screens";
-constexpr const char* SCREEN_KEYS =
-    "the evaporator, history and device-grid screens these keys step through are not built yet";
 constexpr const char* OWN_ADDRESS = "empty: the screen task reads the unit's own addresses";
 constexpr const char* REMOTE_ROLE =
     "the remote role's text update and window corners are not built; this program runs as the "
@@ -79,9 +77,6 @@ const known_empty known_empty_slots[] = {
     {"grid_link.param_name", GRID_EDIT},
     {"grid_link.to_internal", GRID_EDIT},
     {"grid_link.write_audit", GRID_EDIT},
-    {"key_fn_link.hist_point_prev", SCREEN_KEYS},
-    {"key_fn_link.hist_point_next", SCREEN_KEYS},
-    {"key_fn_link.step_history_start", SCREEN_KEYS},
     {"mmi_task_link.this_unit_addr", OWN_ADDRESS},
     {"mmi_task_link.this_qx_addr", OWN_ADDRESS},
     {"mmi_task_link.this_qx_connport", OWN_ADDRESS},

@@ -9,6 +9,7 @@
 #include "Mmi/act/alarm_act.h"
 #include "Mmi/act/evap_lists.h"
 #include "Mmi/act/gn_routines.h"
+#include "Mmi/act/hist_points.h"
 #include "Mmi/act/hvac_pickers.h"
 #include "Mmi/core/key_steps.h"
 #include "Mmi/core/keys.h"
@@ -74,6 +75,9 @@ void Install_program_links() {
   key_fn_link.hvac_schedule_screen = Hvac_schedule_screen;
   // The detail view keys of the generic-device grids read the grid afresh.
   key_fn_link.restart_device_grid = Restart_device_grid;
+  key_fn_link.hist_point_prev = [] { Set_hist_display_auto_prev(0); };
+  key_fn_link.hist_point_next = [] { Set_hist_display_auto_next(0); };
+  key_fn_link.step_history_start = [](int direction) { Step_history_start(direction > 0); };
   // Point names are built from phrases and list texts in the reader's language.
   hook_link.phrase_in_lang = Get_phrase_in_lang;
   hook_link.format_phrase_int = [](char* out, size_t size, int id, int lang, int v) {

@@ -1,0 +1,6 @@
+// The parameter lists of a generic device used as an energy meter: the
+// writable parameters (setup pages) and the readable ones (status pages).
+#pragma once
+
+void Init_generic_wr_meter_param_list();
+void Init_generic_rd_meter_param_list();
