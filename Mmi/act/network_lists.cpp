@@ -8,7 +8,10 @@
 #include "Mmi/core/scr_fn.h"
 #include "Mmi/core/screen_state.h"
 
-void Init_IO_Duplicates(int) {
+void Init_overview(int);
+
+void Init_IO_Duplicates(int i) {
+  Init_overview(i);
   Find_dup_node_addrs(screen_state.dup_node_list, &screen_state.numDupes);
   screen_state.flds_per_page = 12;
   if ((screen_state.page_num - screen_state.page_offset) * screen_state.flds_per_page >=

@@ -40,8 +40,9 @@ struct evap_grid_row {
 };
 constexpr int EVAP_GRID_ROWS = 376;
 
-// Outputs of a display case unit the service screen overrides.
-constexpr int DCU_OUTPUTS = 7;
+// Fields of a display case unit's service screen: its six outputs, the
+// defrost time and the defrost end sensor.
+constexpr int DCU_OUTPUTS = 8;
 
 // The file chosen on the file screens.
 constexpr int MMI_FILEPATH_SIZE = 41;
@@ -62,9 +63,9 @@ struct screen_lists_rec {
   uint8_t group_selection = 0;
   // The direction chosen on the generic copy screen: 0 read, else write.
   uint8_t read_write = 0;
-  // The override state of each output of the display case unit shown on
-  // its service screen, as its actions keep it.
-  uint8_t dcu_ovrds[DCU_OUTPUTS];
+  // The last value of each field of the display case unit's service screen
+  // (override states, a time up to 999), as its actions keep it.
+  uint16_t dcu_ovrds[DCU_OUTPUTS];
   // The login screen's two numbers typed so far: [1] the authorization code,
   // [2] the account number.
   int32_t auth_code_entered[3];
