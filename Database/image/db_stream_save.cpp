@@ -329,6 +329,43 @@ bool Write_plain_numbers(db_stream* s) {
   return done;
 }
 
+// The bytes of the open string or record element, each as Put_raw writes
+// it, in one loop with the coding state in locals. False when the block is
+// full first.
+bool Write_element_bytes(db_stream* s) {
+  uint8_t* out = Stream_buf(s);
+  const int32_t limit = s->limit, len = s->elem_len;
+  int32_t pos = s->position, prev = s->prev_value, width = s->width, k = s->elem_pos;
+  uint32_t run = s->run;
+  bool done = true;
+  while (k < len) {
+    if (pos >= limit) {
+      done = false;
+      break;
+    }
+    const uint32_t v = s->prev_elem[k++];
+    if (v == static_cast<uint32_t>(prev)) {
+      ++run;
+      continue;
+    }
+    if (run) {
+      s->position = pos;
+      s->run = run;
+      Flush_run(s);
+      pos = s->position;
+      run = 0;
+    }
+    prev = static_cast<int32_t>(v);
+    pos = Put_value_at(out, pos, &width, v, Raw_width(v));
+  }
+  s->position = pos;
+  s->prev_value = prev;
+  s->width = width;
+  s->run = run;
+  s->elem_pos = k;
+  return done;
+}
+
 // Moves elements until the parameter is done (true) or the block is full.
 bool Write_elements(db_stream* s) {
   if (!s->row_table) {
@@ -363,10 +400,7 @@ bool Write_elements(db_stream* s) {
         continue;
       }
     }
-    while (s->elem_pos < s->elem_len) {
-      if (s->position >= s->limit) return false;
-      Put_raw(s, s->prev_elem[s->elem_pos++]);
-    }
+    if (!Write_element_bytes(s)) return false;
     Flush_run(s);
     if (s->dtype == DT_STRING && s->elem_len < s->esize - 1) Put_byte(s, 0);
     s->elem_open = 0;
