@@ -9,11 +9,13 @@
 #include "Database/hooks/hooks.h"
 #include "Database/pnums.h"
 #include "Mmi/act/act_common.h"
+#include "Mmi/act/list_builders.h"
 #include "Mmi/core/msg_line.h"
 #include "Mmi/core/screen_state.h"
 #include "Mmi/edit/edit_state.h"
 #include "Mmi/mmi_ids.h"
 #include "Mmi/objects/moi.h"
+#include "alarms/alarm_config_list.h"
 
 uint8_t enabStepCnfg = 0;
 
@@ -21,6 +23,10 @@ namespace {
 
 // Schedule type of a relative schedule: its on and off times are durations.
 constexpr int32_t SCHED_RELATIVE = 11;
+// Rows of the rail-heat relay and status lists.
+constexpr int32_t RAIL_ROWS = 15;
+constexpr int32_t CLASS_CIRCUIT = 9;
+constexpr int32_t SCREEN_OVEX_ALARMS = 11059;
 
 int32_t Ctx(int32_t p) { return Db_getval(p, IDX_CTX, edit_state.cur_dim); }
 int32_t Ah(int32_t p) { return Db_getval(p, edit_state.cur_dim[DK_AH]); }
@@ -29,6 +35,10 @@ int32_t Ah(int32_t p) { return Db_getval(p, edit_state.cur_dim[DK_AH]); }
 void Next_page(int32_t number) {
   const int id = number > 0 ? Find_screen_moi(number) : 0;
   edit_state.scr_hdr.next_page = static_cast<uint16_t>(id > 0 ? id : 0);
+}
+
+int32_t Pages_of(int32_t rows, int32_t per_page) {
+  return rows > 0 ? (rows + per_page - 1) / per_page : 1;
 }
 
 void To_duration(v_fld& f) {
@@ -134,4 +144,48 @@ void Init_RTC_init_dialog(int) {
   if (Db_getval(octl_init_stop) > n) Gl_putval(n, octl_init_stop);
   const int32_t stop = Db_getval(octl_init_stop);
   if (Db_getval(octl_init_start) > stop) Gl_putval(stop, octl_init_start);
+}
+
+// The page of a circuit's evaporator controller lists its four points and
+// prepares the alarm editor for the circuit's case; coming back from the
+// alarm page keeps the list built there.
+void Init_OVEX_Velkorcircuit_cfg(int) {
+  int32_t* d = edit_state.cur_dim;
+  const int32_t sg = d[DK_SG], ct = d[DK_CT], ca = d[DK_CA];
+  const int32_t points[] = {Db_getval(rfct_case_temp, sg, ct, ca),
+                            Db_getval(rfct_mon_defr_oi, sg, ct), Db_getval(rfct_clean_oi, sg, ct),
+                            Db_getval(rfct_mon_digi_oi, sg, ct)};
+  constexpr int32_t n = sizeof points / sizeof points[0];
+  Db_putval(n, list_mmi_bp, 1);
+  for (int32_t i = 0; i < n; i++) Db_putval(points[i], list_mmi_bp, i + 2);
+  screen_state.lists.bdpt_list_len = n;
+  Gl_putval(CLASS_CIRCUIT, list_class);
+  Gl_putval(Ctx(rfct_type), list_type, 1);
+  Gl_putval(sg, list_dim1);
+  Gl_putval(sg, list_arg1, 1);
+  Gl_putval(ct, list_arg2, 1);
+  Gl_putval(ca, list_arg3, 1);
+  screen_state.flds_per_page = 1;
+  if (Screen_number(screen_state.previous_screen) != SCREEN_OVEX_ALARMS) Build_device_alarm_list(d);
+}
+
+// Rail heat: its sensors and relays are the points whose owner tag is "RL".
+void Init_rail_heat_config(int) {
+  screen_state.flds_per_page = 2;
+  Build_bdpt_list(2, "RL", 0, true);
+  Gl_putval(screen_state.lists.bdpt_list_len, list_count);
+}
+void Init_rail_heat_relays(int) {
+  screen_state.flds_per_page = RAIL_ROWS;
+  Build_bdpt_list(1, "RL", 0, true);
+  Gl_putval(screen_state.lists.bdpt_list_len, list_count);
+  screen_state.total_pages = Pages_of(screen_state.lists.bdpt_list_len, RAIL_ROWS);
+}
+void Init_rail_heat_settings(int) {
+  screen_state.flds_per_page = 5;
+  screen_state.total_pages = Pages_of(Db_getval(rail_relay_count), 5);
+}
+void Init_rail_heat_status(int) {
+  screen_state.flds_per_page = RAIL_ROWS;
+  screen_state.total_pages = Pages_of(Db_getval(rail_relay_count), RAIL_ROWS);
 }

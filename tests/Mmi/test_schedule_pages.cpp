@@ -8,6 +8,8 @@
 void Prepare_hvac_rtc_sched(int);
 void Prepare_hvac_zevoz_sched(int);
 void Init_02_1045(int);
+void Init_rail_heat_settings(int);
+void Init_rail_heat_status(int);
 void DEGM_More_light_sched(int);
 
 namespace {
@@ -194,6 +196,42 @@ TEST_F(SchedulePages, ManualDefrostOpenToEveryUserBySetting) {
         ENF_Prepare_MXA_lite_sched, ENF_Set_pgdn_to_neutral_zone_cfg, ENF_Init_local_menu_dialog,
         ENF_Check_allow_manual_defrost, ENF_Init_RTC_init_dialog})
     EXPECT_FALSE(Is_stand_in(id)) << id;
+}
+
+TEST_F(SchedulePages, OvexCircuitPageListsItsPointsAndAlarmDevice) {
+  int32_t* d = edit_state.cur_dim;
+  d[DK_SG] = 2, d[DK_CT] = 3, d[DK_CA] = 1;
+  Db_raw_put(rfct_case_temp, 11, 2, 3, 1);
+  Db_raw_put(rfct_mon_defr_oi, 12, 2, 3);
+  Db_raw_put(rfct_clean_oi, 13, 2, 3);
+  Db_raw_put(rfct_mon_digi_oi, 14, 2, 3);
+  Db_raw_put(rfct_type, 6, 2, 3);
+  Call_enter_func(ENF_Init_OVEX_Velkorcircuit_cfg);
+  const int32_t want[] = {4, 11, 12, 13, 14};
+  for (int i = 0; i < 5; i++) EXPECT_EQ(Db_getval(list_mmi_bp, i + 1), want[i]) << i;
+  EXPECT_EQ(screen_state.lists.bdpt_list_len, 4);
+  EXPECT_EQ(screen_state.flds_per_page, 1);
+  EXPECT_EQ(Db_getval(list_class), 9);
+  EXPECT_EQ(Db_getval(list_type, 1), 6);
+  EXPECT_EQ(Db_getval(list_dim1), 2);
+  EXPECT_EQ(Db_getval(list_arg1, 1), 2);
+  EXPECT_EQ(Db_getval(list_arg2, 1), 3);
+  EXPECT_EQ(Db_getval(list_arg3, 1), 1);
+}
+
+TEST_F(SchedulePages, RailHeatPagesCountTheirRelays) {
+  struct {
+    int relays, settings_pages, status_pages;
+  } cases[] = {{0, 1, 1}, {5, 1, 1}, {6, 2, 1}, {16, 4, 2}};
+  for (const auto& c : cases) {
+    Db_raw_put(rail_relay_count, c.relays);
+    Init_rail_heat_settings(0);
+    EXPECT_EQ(screen_state.flds_per_page, 5);
+    EXPECT_EQ(screen_state.total_pages, c.settings_pages) << c.relays;
+    Init_rail_heat_status(0);
+    EXPECT_EQ(screen_state.flds_per_page, 15);
+    EXPECT_EQ(screen_state.total_pages, c.status_pages) << c.relays;
+  }
 }
 
 }  // namespace
