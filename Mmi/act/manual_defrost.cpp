@@ -128,8 +128,6 @@ void Set_manual_defrost(int) {
     Store(t);
     return;
   }
-  char text[128];
-  std::snprintf(text, sizeof text, "%s\n%s\n%s", Get_phrase(FPH_Exceeds_electric_defrost_max),
-                Get_phrase(FPH_Concurrent_electric_defrosts), Get_phrase(FPH_Continue_1_Cancel_2));
-  Show_messagebox(-1, Answer_manual_defrost, text, Get_phrase(FPH_Manual_Defrost));
+  Show_messagebox(-1, Answer_manual_defrost, Get_phrase(MPH_Exceeds_concurrent_defrosts_Q),
+                  Get_phrase(FPH_Manual_Defrost));
 }

@@ -131,10 +131,7 @@ void Save_RTC_remote_setpoint_adj(int) {
 }
 
 void Request_Rivo_Cold_Reset(int) {
-  char text[128];
-  std::snprintf(text, sizeof text, "%s\n%s\n%s", Get_phrase(FPH_Rivo_cold_reset_warning),
-                Get_phrase(FPH_Rivo_cold_reset_rescan), Get_phrase(FPH_Continue_1_Cancel_2));
-  Show_messagebox(-1, Answer_cold_reset, text, "");
+  Show_messagebox(-1, Answer_cold_reset, Get_phrase(MPH_Rivo_cold_reset_Q), "");
 }
 
 void Request_Rivo_Warm_Reset(int) { Send_rivo_node_command(1, Db_getval(list_dim1)); }
