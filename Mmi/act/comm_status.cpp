@@ -119,13 +119,13 @@ void Ask_one_missing_version() {
 // version texts cleared or asked for, and a pending initialisation started.
 // False when an initialisation over all rooftop units was started.
 bool Versions_and_pending_init() {
-  if (mirex_rtc_version_clear) {
+  if (screen_state.mirex_rtc_version_clear) {
     for (int n = 1; n <= OCTL_NODES; ++n) Gl_puts("", octl_mirex_rtc_version, n);
-    mirex_rtc_version_clear = 0;
+    screen_state.mirex_rtc_version_clear = 0;
   }
   if (Db_getval(syst_init_stat_display) == INIT_VIEW_VERSION) Ask_one_missing_version();
-  const uint8_t pending = multi_node_init;
-  multi_node_init = NO_MULTI_NODE;
+  const uint8_t pending = screen_state.multi_node_init;
+  screen_state.multi_node_init = NO_MULTI_NODE;
   if (pending != NODE_TYPE_RT) return true;
   Gl_putval(1, wkrt_clear_eeprom);
   Init_octl_node(NODE_TYPE_RT, INIT_ALL_NODES);

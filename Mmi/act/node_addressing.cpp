@@ -297,7 +297,7 @@ void Upload_GN_parameters(int) {
 void Init_GN_alt(int) {
   if (Request_pending()) return;
   Init_gn_node(INIT_ALL_NODES);
-  multi_node_init = NODE_TYPE_GN;
+  screen_state.multi_node_init = NODE_TYPE_GN;
   Gl_putval(1, syst_init_stat_display);
   Gl_putval(22, syst_node_stat_display);
 }
@@ -305,7 +305,7 @@ void Init_GN_alt(int) {
 void Upload_GN_parameters_alt(int) {
   if (Request_pending()) return;
   Upload_gn_node(INIT_ALL_NODES);
-  multi_node_upload = NODE_TYPE_GN;
+  screen_state.multi_node_upload = NODE_TYPE_GN;
   Gl_putval(3, syst_init_stat_display);
   Gl_putval(22, syst_node_stat_display);
 }
@@ -376,7 +376,7 @@ void Init_rtc(int) {
 
 void Init_all_rtcs(int i) {
   Close_dialog(i);
-  multi_node_init = NODE_TYPE_RT;
+  screen_state.multi_node_init = NODE_TYPE_RT;
   Gl_putval(1, syst_init_stat_display);
   Gl_putval(11, syst_node_stat_display);
 }

@@ -17,9 +17,6 @@
 #include "slib/router.h"
 #include "slib/task_ids.h"
 
-uint8_t multi_node_init = 255, multi_node_upload = 255;
-uint8_t mirex_rtc_version_clear;
-
 namespace {
 
 uint16_t Own_screen_task() {

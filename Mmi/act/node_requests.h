@@ -17,11 +17,3 @@ int Request_node_upload(int node_type, const uint8_t* body, int length);
 // Both send nothing and show "Operation Failed" when no node is behind the
 // context (the record is left as it was) and return the send's result.
 int Request_case_data(const uint8_t* body, int length);
-
-// Node type of a pending initialisation (upload) over all nodes of a type,
-// carried from the put that asks for it to the communication status screen,
-// which starts it; 255 none.
-extern uint8_t multi_node_init, multi_node_upload;
-// Set when every node's version text is to be read again: the communication
-// status screen clears the texts on its next build.
-extern uint8_t mirex_rtc_version_clear;

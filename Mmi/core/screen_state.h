@@ -128,6 +128,12 @@ struct screen_state_rec {
   // 2 locked out). Both start armed.
   uint8_t hvac_fan_transition = 1, rtc_fan_transition = 1;
   value_transitions transitions;
+  // Node type of a pending initialisation (upload) over all nodes of a type,
+  // carried from the put that asks for it to the communication status
+  // screen, which starts it; 255 none. And whether every node's version text
+  // is to be read again (that screen clears the texts on its next build).
+  uint8_t multi_node_init = 255, multi_node_upload = 255;
+  uint8_t mirex_rtc_version_clear = 0;
 };
 extern screen_state_rec screen_state;
 

@@ -253,14 +253,14 @@ TEST_F(NodeReads, SingleListsAndTheElectronicController) {
 TEST_F(NodeReads, StatusScreenClearsVersionsAndPendingOperations) {
   On_screen(80250, true);
   Db_puts("V2.04", octl_mirex_rtc_version, 3);
-  mirex_rtc_version_clear = 1;
-  multi_node_init = 7;
+  screen_state.mirex_rtc_version_clear = 1;
+  screen_state.multi_node_init = 7;
   Init_comm_offline(0);
   char text[32] = "x";
   Db_gets(text, octl_mirex_rtc_version, 3);
   EXPECT_STREQ(text, "");
-  EXPECT_EQ(mirex_rtc_version_clear, 0);
-  EXPECT_EQ(multi_node_init, 255);
+  EXPECT_EQ(screen_state.mirex_rtc_version_clear, 0);
+  EXPECT_EQ(screen_state.multi_node_init, 255);
   // Without the flag the texts stay.
   Db_puts("V2.04", octl_mirex_rtc_version, 3);
   Init_comm_offline(0);
