@@ -9,6 +9,7 @@
 #include "Mmi/core/alarm_view.h"
 #include "Mmi/core/mmi_task.h"
 #include "Mmi/core/msg_line.h"
+#include "Mmi/core/net_link.h"
 #include "Mmi/core/refresh.h"
 #include "Mmi/draw/lcd.h"
 #include "Mmi/edit/edit_state.h"
@@ -35,6 +36,7 @@
 #include "links/dbif_task.h"
 #include "links/glput.h"
 #include "links/line_tasks.h"
+#include "links/net_config.h"
 #include "platform/log.h"
 #include "platform/ui_dialog.h"
 #include "slib/smon.h"
@@ -115,6 +117,7 @@ void Install_task_procedures() {
     Control_show(hwndLcd, LCD_SCROLL_BAR_ID, shown != 0);
   };
   mmi_task_link.is_role_unit = Is_role_unit;
+  net_link = {Send_net_host_name, Is_dns_used, Net_object_types, Send_net_object_types};
   Install_hist_disp_links();
   // The alarm checks of the control tasks.
   alarm_link = {[](int alm, int i1, int i2, int i3, double v) { Alarm_check(alm, i1, i2, i3, v); },

@@ -61,7 +61,7 @@ constexpr int32_t DEVICE_LIST_SCREEN = 90355;
 // be read.
 int Read_head(const char* name, char* text, int size) {
   char path[512];
-  std::snprintf(path, sizeof path, "%s%s", device_file_dir, name);
+  std::snprintf(path, sizeof path, "%s%s", Device_dir(), name);
   const int h = File_open(path, 0);
   if (h < 0) return 0;
   const int got = File_read(h, text, size - 1);
@@ -84,7 +84,7 @@ void List_flash_files(int clear_only) {
   static file_table t;
   t.n = 0;
   t.cut = false;
-  if (File_list(device_file_dir, Collect, &t) != 0) return;
+  if (File_list(Device_dir(), Collect, &t) != 0) return;
   if (t.cut) Log_list_cut("file list", MAX_FILES);
   Gl_putval(t.n, octl_dir_result_num, u);
   // Exchange passes: equal names keep the directory's order.
@@ -119,7 +119,7 @@ void Read_flash_file_details(const char* name, int web) {
   if (!i) return;
   char path[512];
   if (web) std::snprintf(path, sizeof path, "%sUser/html/%s", szDbPath, name);
-  else std::snprintf(path, sizeof path, "%s%s", device_file_dir, name);
+  else std::snprintf(path, sizeof path, "%s%s", Device_dir(), name);
   Gl_putval(static_cast<int32_t>(File_mtime_local(path)), octl_dir_result_date, i, u);
   char text[FILE_HEAD_BYTES + 1] = "";
   const int got = Read_head(name, text, sizeof text);
