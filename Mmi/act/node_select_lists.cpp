@@ -26,8 +26,9 @@ extern uint8_t cfg_snmps[120];
 // Set by the pack and evaporator configuration to tick their device on the
 // next build of the initialisation or upload list.
 uint8_t init_check_flag, upload_check_flag;
-// Whether the copy, initialisation and upload lists ask before uploading.
-uint8_t ask_upload;
+// Whether the copy, initialisation and upload lists ask before uploading
+// (the generic parameter lists keep it).
+extern uint8_t ask_upload;
 
 namespace {
 
