@@ -14,6 +14,7 @@
 #include "Mmi/core/fld_value.h"
 #include "Mmi/core/key_steps.h"
 #include "Mmi/core/mmi_task.h"
+#include "Mmi/core/net_link.h"
 #include "Mmi/core/refresh.h"
 #include "Mmi/edit/core_link.h"
 #include "Mmi/edit/grid.h"
@@ -239,6 +240,9 @@ void Walk_all(walker& w) {
   Walk(w, session_link,
        {S(session_link, key), S(session_link, typed), S(session_link, command),
         S(session_link, reset)});
+  Walk(w, net_link,
+       {S(net_link, send_net_host_name), S(net_link, is_dns_used), S(net_link, net_object_types),
+        S(net_link, send_net_ip_list)});
   Walk(w, phrase_link,
        {S(phrase_link, uconn), S(phrase_link, loaded), S(phrase_link, current_changed)});
   Walk(w, alarm_up_link,

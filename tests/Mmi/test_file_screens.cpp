@@ -90,6 +90,8 @@ TEST_F(FileScreens, CopyingIsOnlyForTheRemoteWindowAndSendsTheFileCommand) {
   edit_state.fld_val_buf.value = 3;
   unit_type = QX;
   Call_put_func(PUF_File_cmd);
+  while (Run_pending_task()) {
+  }
   EXPECT_TRUE(handed.empty());
   EXPECT_STREQ(screen_state.lists.mmi_filepath, "notes.txt");
   const struct {
@@ -102,6 +104,8 @@ TEST_F(FileScreens, CopyingIsOnlyForTheRemoteWindowAndSendsTheFileCommand) {
     handed.clear();
     Db_raw_put(octl_dir_location, c.location);
     Call_put_func(PUF_File_cmd);
+    while (Run_pending_task()) {
+    }
     ASSERT_EQ(handed.size(), 1u) << c.location;
     const msg_buf& m = handed[0];
     EXPECT_EQ(m.fc, 863);
