@@ -56,7 +56,8 @@ struct writer {
 int32_t Get_u16(const uint8_t* b) { return b[0] | b[1] << 8; }
 int32_t Get_s32(const uint8_t* b) {
   return static_cast<int32_t>(static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
-                              static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24);
+                              static_cast<uint32_t>(b[2]) << 16 |
+                              static_cast<uint32_t>(b[3]) << 24);
 }
 
 void Slot_device_id(char* id, int slot) {
@@ -84,9 +85,7 @@ const uint8_t* Find(const uint8_t* text, int len, const char* tag) {
   return nullptr;
 }
 
-bool Target_ok(int node, int slot) {
-  return node >= 1 && node <= 120 && slot >= 1 && slot <= 10;
-}
+bool Target_ok(int node, int slot) { return node >= 1 && node <= 120 && slot >= 1 && slot <= 10; }
 
 uint8_t cfg_file_buffer[CFG_FILE_READ_MAX + 1];
 
@@ -201,7 +200,7 @@ int Answer_cfg_file(int key) {
     const char* name = screen_state.lists.mmi_filepath;
     if (screen_state.lists.read_write) {
       const int r = Write_cfg_file(node, slot, name);
-      Show_phrase_msg(r == CFG_OK        ? FPH_Operation_Successful
+      Show_phrase_msg(r == CFG_OK       ? FPH_Operation_Successful
                       : r == CFG_FAILED ? MPH_Operation_Failed
                                         : MPH_Operation_Cancelled);
     } else
@@ -216,6 +215,7 @@ int Answer_cfg_file(int key) {
 void read_write_ovex_rivo(int) {
   char text[160];
   std::snprintf(text, sizeof text, " \n%s\n%s\n\n%s", Get_phrase(FPH_Read_or_write_device_cfg_file),
-                Get_phrase(FPH_Settings_from_or_to_a_file), Get_phrase(FPH_Key1_continue_key2_cancel));
+                Get_phrase(FPH_Settings_from_or_to_a_file),
+                Get_phrase(FPH_Key1_continue_key2_cancel));
   Show_messagebox(-1, Answer_cfg_file, text, Get_phrase(FPH_Confirm_Operation));
 }

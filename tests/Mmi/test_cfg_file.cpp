@@ -16,7 +16,9 @@ namespace {
 constexpr int SLOT = 2;
 constexpr const char* DEVICE = "XR75CX-5N0C1";  // 12 characters
 
-std::string Le16(int32_t v) { return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8 & 0xFF)}; }
+std::string Le16(int32_t v) {
+  return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8 & 0xFF)};
+}
 std::string Le32(int32_t v) {
   const uint32_t u = static_cast<uint32_t>(v);
   return {static_cast<char>(u & 0xFF), static_cast<char>(u >> 8 & 0xFF),
@@ -131,8 +133,9 @@ TEST_F(CfgFile, RefusedFilesAndNamesChangeNothing) {
   Write_file(Path("none.cfx"), "just text\n");
   const struct {
     const char* name;
-  } cases[] = {{"other.cfx"}, {"short.cfx"}, {"layout2.cfx"}, {"none.cfx"}, {"missing.cfx"},
-               {"../x"},      {"a/b.cfx"},   {"c:x.cfx"},     {""},         {"abcdefghijklmnopqrstu"}};
+  } cases[] = {
+      {"other.cfx"}, {"short.cfx"}, {"layout2.cfx"}, {"none.cfx"}, {"missing.cfx"},
+      {"../x"},      {"a/b.cfx"},   {"c:x.cfx"},     {""},         {"abcdefghijklmnopqrstu"}};
   for (const auto& c : cases) {
     EXPECT_EQ(Read_cfg_file(9, SLOT, c.name), CFG_REFUSED) << c.name;
     EXPECT_EQ(Db_getval(octl_generic_value, 9, 1), 0) << c.name;

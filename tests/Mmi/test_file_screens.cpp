@@ -171,9 +171,14 @@ TEST_F(FileScreens, FileNamesMustBePlain) {
   const struct {
     const char* text;
     bool kept;
-  } cases[] = {{"site", true},         {"../x", false},       {"a/b", false},
-               {"a\\b", false},        {"c:x", false},        {"", false},
-               {"abcdefghijklmnopqrst", true}, {"abcdefghijklmnopqrstu", false}};
+  } cases[] = {{"site", true},
+               {"../x", false},
+               {"a/b", false},
+               {"a\\b", false},
+               {"c:x", false},
+               {"", false},
+               {"abcdefghijklmnopqrst", true},
+               {"abcdefghijklmnopqrstu", false}};
   for (const auto& c : cases) {
     std::snprintf(screen_state.lists.mmi_filepath, sizeof screen_state.lists.mmi_filepath, "old");
     std::snprintf(edit_state.fld_val_buf.text, sizeof edit_state.fld_val_buf.text, "%s", c.text);
@@ -217,7 +222,9 @@ TEST_F(TextViewer, LinesAndTheWidestLineAreCounted) {
 
 TEST_F(TextViewer, AByteOrderMarkIsConvertedAndDoubleByteCharactersCountTwo) {
   // "ab", then a character outside Latin-1 the display holds as two bytes.
-  Write_file(dir + "/u.txt", "\xEF\xBB\xBF" "ab\xE4\xB8\x80");
+  Write_file(dir + "/u.txt",
+             "\xEF\xBB\xBF"
+             "ab\xE4\xB8\x80");
   Load_txview_file((dir + "/u.txt").c_str());
   EXPECT_EQ(T().lines, 1);
   EXPECT_EQ(T().columns, 4);
