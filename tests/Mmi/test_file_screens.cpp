@@ -42,6 +42,7 @@ class FileScreens : public ScrFnTest {
     std::snprintf(szDbPath, sizeof szDbPath, "%s/", dir.c_str());
     this_unit_addr = 3;
     handed.clear();
+    Tasking_reset();  // an empty queue, whatever an earlier test left
     id_was = *task_table[ROW_DBIF].id_cell;
     *task_table[ROW_DBIF].id_cell = ROW_DBIF + 199;
     Set_task_procedure(ROW_DBIF, [](msg_buf* m) {
