@@ -66,8 +66,10 @@ bool Top() { return Db_getval(audt_view_top) != 0; }
 
 // One view line (1..18) of list_view.
 void Put_line(int n, const char* text) {
-  char t[LINE_WIDTH + 1];
-  std::snprintf(t, sizeof t, "%s", text);
+  char t[LINE_WIDTH + 1];  // a longer entry is clipped to the line
+  const std::size_t len = strnlen(text, LINE_WIDTH);
+  std::memcpy(t, text, len);
+  t[len] = '\0';
   Db_puts(t, list_view, n);
 }
 
