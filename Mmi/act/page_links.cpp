@@ -15,6 +15,7 @@
 #include "Mmi/edit/edit_state.h"
 #include "Mmi/mmi_ids.h"
 #include "Mmi/objects/moi.h"
+#include "Mmi/objects/screen_rec.h"
 #include "alarms/alarm_config_list.h"
 
 uint8_t enabStepCnfg = 0;
@@ -113,13 +114,25 @@ void Adjust_Dimmer_Output_Row(int) {
 }
 
 // The local menu's lines are widened for the longer texts of this build.
+// Only the dialog's own fields change, from their source layout (the dialog
+// was laid out once already when it opened).
 void Init_local_menu_dialog(int) {
+  const screen_rec* d = edit_state.dialog_screen;
+  if (!d) return;
+  f_fld* ff = edit_state.f_flds + edit_state.dlg_f_fld_offset;
+  v_fld* vf = edit_state.v_flds + edit_state.dlg_v_fld_offset;
+  Unpack_f_flds(ff, d);
+  Unpack_v_flds(vf, d);
   auto widen = [](uint8_t& w) {
     if (w == 19) w = 26;
     else if (w == 22) w = 29;
   };
-  for (int i = 0; i < edit_state.n_f; i++) widen(edit_state.f_flds[i].width);
-  for (int i = 0; i < edit_state.n_v; i++) widen(edit_state.v_flds[i].width);
+  for (int i = 0; i < d->f_count; i++) widen(ff[i].width);
+  for (int i = 0; i < d->v_count; i++) {
+    widen(vf[i].width);
+    for (uint8_t& l : vf[i].links)
+      if (l != 0xFF) l = static_cast<uint8_t>(l + edit_state.dlg_v_fld_offset);
+  }
   Layout_dialog();
 }
 void Init_help_dialog(int) { return; }

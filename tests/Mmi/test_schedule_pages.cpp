@@ -234,4 +234,50 @@ TEST_F(SchedulePages, RailHeatPagesCountTheirRelays) {
   }
 }
 
+// The screens these enter functions serve run them, and the schedule
+// screens are reached by Enter from their equipment's page.
+TEST_F(SchedulePages, ScreensRunTheirEnterFunctions) {
+  struct {
+    int32_t screen;
+    int enter;
+  } cases[] = {{990000, ENF_Init_local_menu_dialog},     {10265, ENF_Init_OVEX_Velkorcircuit_cfg},
+               {11060, ENF_Init_OVEX_Velkorcircuit_cfg}, {30109, ENF_Prepare_lighting_zone_list},
+               {30305, ENF_Set_03_0305_pg_dn},           {10105, ENF_Prepare_night_setback},
+               {30104, ENF_Prepare_light_sched}};
+  for (const auto& c : cases) {
+    const screen_rec* s = Get_screen_rec(Find_screen_moi(c.screen));
+    ASSERT_NE(s, nullptr) << c.screen;
+    EXPECT_EQ(s->enter_fn, c.enter) << c.screen;
+  }
+  struct {
+    int32_t from, to;
+  } paths[] = {{10104, 10105}, {30102, 30104}};
+  for (const auto& p : paths) {
+    edit_state.current_screen = Get_screen_rec(Find_screen_moi(p.from));
+    ASSERT_NE(edit_state.current_screen, nullptr);
+    Unpack_v_flds(edit_state.v_flds, edit_state.current_screen);
+    bool found = false;
+    for (int i = 0; i < edit_state.current_screen->v_count; i++) {
+      const v_fld& f = edit_state.v_flds[i];
+      if (f.enter && Screen_number(Get_screen_rec(f.enter)) == p.to) found = f.N == 1;
+    }
+    EXPECT_TRUE(found) << p.from << " -> " << p.to;
+  }
+}
+
+TEST_F(SchedulePages, LightingZoneListTenAPage) {
+  struct {
+    int zones, page;
+    bool next;
+  } cases[] = {{10, 1, false}, {11, 1, true}, {11, 2, false}, {0, 1, false}};
+  for (const auto& c : cases) {
+    Db_raw_put(lite_num_of_zones, c.zones);
+    Page(c.page, 0);
+    Link(30109);
+    Call_enter_func(ENF_Prepare_lighting_zone_list);
+    EXPECT_EQ(screen_state.flds_per_page, 10);
+    EXPECT_EQ(Next() != 0, c.next) << c.zones << " page " << c.page;
+  }
+}
+
 }  // namespace
