@@ -61,7 +61,7 @@ int32_t First_of_month(date_time dt, int by) {
 
 }  // namespace
 
-void Set_if_dem_lim() {
+void Set_if_dem_lim(int) {
   if (!Dem_lim()) Cut();
 }
 
@@ -72,7 +72,7 @@ void Set_if_dem_lim_or_generic(int) {
   screen_state.flds_per_page = 0;
 }
 
-void Set_if_dem_lim_or_wnp() {
+void Set_if_dem_lim_or_wnp(int) {
   if (!Wnp() && !Dem_lim()) Cut();
 }
 
@@ -83,7 +83,7 @@ void Set_if_dem_lim_or_wnp_or_generic(int) {
   edit_state.scr_hdr.next_page = static_cast<uint16_t>(Screen_moi(120509));
 }
 
-void Set_if_not_wnp() {
+void Set_if_not_wnp(int) {
   if (!Wnp()) Cut();
 }
 
@@ -93,7 +93,7 @@ void Set_if_not_wnp_or_generic(int) {
   if (generic) Init_generic_rd_meter_param_list();
 }
 
-void Set_if_generic() {
+void Set_if_generic(int) {
   if (!Generic()) return;
   Init_generic_rd_meter_param_list();
   screen_state.flds_per_page = 0;

@@ -239,4 +239,45 @@ TEST_F(EmonScreens, ResetsOfAMeterMeasuredHereAndOfANode) {
   EXPECT_EQ(Db_getval(octl_emon_last_peak_kw_reset, IDX_BPINDEX, 4), 0);
 }
 
+TEST_F(EmonScreens, SetupPagesChainByTheMetersKind) {
+  enum { PLAIN = 1, WNP = 3, GEN = 5 };
+  constexpr int KEEP = -1, CUT = 0, GN_PAGE = 120509;
+  struct {
+    int enf, kind;
+    bool dem_lim;
+    int link;      // KEEP, CUT or the screen the link then names
+    int per_page;  // -1: left as it was
+  } cases[] = {
+      {ENF_Set_if_dem_lim, PLAIN, false, CUT, -1},
+      {ENF_Set_if_dem_lim, PLAIN, true, KEEP, -1},
+      {ENF_Set_if_dem_lim_or_wnp, PLAIN, false, CUT, -1},
+      {ENF_Set_if_dem_lim_or_wnp, WNP, false, KEEP, -1},
+      {ENF_Set_if_dem_lim_or_wnp, PLAIN, true, KEEP, -1},
+      {ENF_Set_if_not_wnp, PLAIN, true, CUT, -1},
+      {ENF_Set_if_not_wnp, WNP, false, KEEP, -1},
+      {ENF_Set_if_generic, PLAIN, false, KEEP, -1},
+      {ENF_Set_if_generic, GEN, false, KEEP, 0},
+      {ENF_Set_if_dem_lim_or_generic, GEN, true, KEEP, 0},
+      {ENF_Set_if_dem_lim_or_generic, GEN, false, CUT, 0},
+      {ENF_Set_if_dem_lim_or_generic, PLAIN, true, KEEP, -1},
+      {ENF_Set_if_dem_lim_or_wnp_or_generic, GEN, false, GN_PAGE, -1},
+      {ENF_Set_if_dem_lim_or_wnp_or_generic, WNP, false, KEEP, -1},
+      {ENF_Set_if_dem_lim_or_wnp_or_generic, PLAIN, false, CUT, -1},
+      {ENF_Set_if_not_wnp_or_generic, GEN, false, KEEP, -1},
+      {ENF_Set_if_not_wnp_or_generic, PLAIN, true, CUT, -1},
+  };
+  const uint16_t next = static_cast<uint16_t>(Screen_moi(120602));
+  ASSERT_NE(next, 0);
+  for (const auto& c : cases) {
+    Db_raw_put(emon_is_an_emon, c.kind, 2);
+    Db_raw_put(dlim_use_emon, c.dem_lim ? 2 : 0);
+    edit_state.scr_hdr.next_page = next;
+    screen_state.flds_per_page = 7;
+    Call_enter_func(c.enf);
+    const int want = c.link == KEEP ? next : c.link == CUT ? 0 : Screen_moi(c.link);
+    EXPECT_EQ(edit_state.scr_hdr.next_page, want) << c.enf << " kind " << c.kind;
+    EXPECT_EQ(screen_state.flds_per_page, c.per_page < 0 ? 7 : c.per_page) << c.enf;
+  }
+}
+
 }  // namespace

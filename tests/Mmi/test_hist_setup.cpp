@@ -181,6 +181,7 @@ TEST(HistScreenIds, EveryFunctionIsBound) {
   for (int id = 5898; id <= 5909; id++) ids.push_back(id);
   for (int id = 5940; id <= 5955; id++) ids.push_back(id);
   for (int id = 7511; id <= 7530; id++) ids.push_back(id);
+  for (int id = 7801; id <= 7804; id++) ids.push_back(id);
   for (int id : ids) EXPECT_FALSE(Is_stand_in(id)) << id;
 }
 
