@@ -9,6 +9,7 @@
 #include "Database/engine/db.h"
 #include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
+#include "Mmi/act/confirm_answer.h"
 #include "Mmi/act/node_writes.h"
 #include "Mmi/act/put_generic.h"
 #include "Mmi/edit/edit_state.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr int KEY_YES = '1', KEY_NO = '2';
 constexpr int DEFR_ELECTRIC = 4;
 constexpr int32_t STATE_MANUAL_ON = 1, STATE_MANUAL_OFF = 2;
 constexpr int32_t ALGO_DEFROSTING = 3, ALGO_MANUAL_DEFROST = 4;
@@ -60,15 +60,8 @@ void Count_circuit(uint16_t* count, int g, int c) {
 }
 
 int Answer_manual_defrost(int key) {
-  if (key == KEY_YES) {
-    Gl_putval(STATE_MANUAL_ON, rfct_manual_defr_state, IDX_CTX, edit_state.cur_dim);
-  } else if (key == KEY_NO) {
-    edit_state.audit_mode = 0;
-  } else {
-    return 0;
-  }
-  edit_state.erase_messagebox = 1;
-  return 0;
+  return Answer_confirm_box(
+      key, [] { Gl_putval(STATE_MANUAL_ON, rfct_manual_defr_state, IDX_CTX, edit_state.cur_dim); });
 }
 
 void Store(int32_t type) {

@@ -9,6 +9,7 @@
 #include "Database/hooks/rtc_si.h"
 #include "Database/pnums.h"
 #include "Mmi/act/act_common.h"
+#include "Mmi/act/confirm_answer.h"
 #include "Mmi/act/ignore_override.h"
 #include "Mmi/act/put_generic.h"
 #include "Mmi/core/refresh.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr int KEY_YES = '1', KEY_NO = '2';
 constexpr int32_t SI_NONE = 0, SI_CO2 = 9, SI_SETPOINT_ADJ = 11;
 constexpr int CO2_SLOT = 2, SLOTS = 8;
 
@@ -37,15 +37,7 @@ bool Analog() { return Db_getval(rtc_temp_cntl) == 1; }
 }  // namespace
 
 int Answer_rtc_analog_control(int key) {
-  if (key == KEY_YES) {
-    Gl_putval(1, rtc_temp_cntl);
-  } else if (key == KEY_NO) {
-    edit_state.audit_mode = 0;
-  } else {
-    return 0;
-  }
-  edit_state.erase_messagebox = 1;
-  return 0;
+  return Answer_confirm_box(key, [] { Gl_putval(1, rtc_temp_cntl); });
 }
 
 // Analog control removes the stages: the switch is confirmed first.

@@ -9,6 +9,7 @@
 #include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
 #include "Mmi/act/act_common.h"
+#include "Mmi/act/confirm_answer.h"
 #include "Mmi/act/ignore_override.h"
 #include "Mmi/act/put_generic.h"
 #include "Mmi/core/msg_line.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-constexpr int KEY_YES = '1', KEY_NO = '2';
 constexpr int SENSOR_IN_USE_SECS = 5;
 
 int32_t Value() { return edit_state.fld_val_buf.value; }
@@ -54,16 +54,10 @@ int32_t Limited_to_units(int32_t v) {
 }
 
 int Answer_cold_reset(int key) {
-  if (key == KEY_YES) {
+  return Answer_confirm_box(key, [] {
     Send_rivo_node_command(2, Db_getval(list_dim1));
     Raise_refresh(4);
-  } else if (key == KEY_NO) {
-    edit_state.audit_mode = 0;
-  } else {
-    return 0;
-  }
-  edit_state.erase_messagebox = 1;
-  return 0;
+  });
 }
 
 // Whether the remote setpoint may come in on input v.
