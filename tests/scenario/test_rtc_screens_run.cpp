@@ -1,0 +1,86 @@
+// The rooftop-controller screens seen from outside, with the controller at
+// node 7 of the simulated network: a relay set to Manual Off from the relay
+// page reaches the controller's mode word, and a cooling target entered on
+// the settings page reaches the controller and the unit's own target, with
+// the controller told to keep its settings when the page is left.
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "Database/pnums.h"
+#include "mon_changes.h"
+#include "winqx_run.h"
+
+namespace {
+
+constexpr size_t SLOT = 24;  // bytes per point in the node file
+
+class Rtc_screens_run : public Winqx_run {
+ protected:
+  void SetUp() override {
+    Winqx_run::SetUp();
+    std::ofstream(dir + "/TELVIO.INI") << "[Zud AD]\nWatchOption=-3\n";
+  }
+  // One rooftop-controller air handler whose controller is node 7, two
+  // cooling stages, relay 3 configured; edits allowed.
+  static std::string Unit() {
+    return Put(hvac_num_of_ahu, "", "1") + "PUTS " + std::to_string(hvac_unit_name) +
+           " 1 = AHU-1; " + Put(hvac_cntl_mthd, "1", "2") + Put(hvac_ahu_exists, "1", "1") +
+           Put(rtc_addr, "1", "65535") + Put(dbsy_octl_rt_bdpt_num, "BPINDEX 1", "7") +
+           Put(rtc_ro_config, "1 3", "1") + Put(hvcl_num_of_cool_stages, "1", "2") +
+           Put(syst_auth_level, "1", "1");
+  }
+  // Two bytes of point p's slot in the controller's file, low byte first.
+  int Point(int p) const {
+    std::ifstream in(dir + "/OCTL-RT.7", std::ios::binary);
+    const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t at = static_cast<size_t>(p) * SLOT;
+    if (file.size() < at + 2) return -1;
+    return static_cast<uint8_t>(file[at]) | static_cast<uint8_t>(file[at + 1]) << 8;
+  }
+  static std::string Row(const std::string& out, int r, int which = 0) {
+    char head[8];
+    snprintf(head, sizeof head, "\n%02d|", r);
+    size_t at = out.find(head);
+    for (int i = 0; i < which && at != std::string::npos; i++) at = out.find(head, at + 1);
+    return at == std::string::npos ? "" : out.substr(at + 4, out.find('|', at + 4) - at - 4);
+  }
+};
+
+// HVAC, Service, Relay Outputs; relay 3's list: Auto, Manual On, Manual Off.
+TEST_F(Rtc_screens_run, RelayManualOffReachesTheControllersModeWord) {
+  int code;
+  const std::string out = Run(Unit() +
+                                  "KEY RIGHT ENTER RIGHT DOWN DOWN DOWN ENTER ENTER; WAIT 2; "
+                                  "KEY DOWN PM DOWN DOWN ENTER; WAIT 2; SCREEN DUMP a; GETW " +
+                                  std::to_string(wkrt_mode_params2) + "; GET " +
+                                  std::to_string(wkrt_cool1) + "; LOGOFF",
+                              &code, "--virtual-clock");
+  EXPECT_EQ(code, 0) << out;
+  EXPECT_EQ(Row(out, 0).substr(0, 7), "02-0137") << out;
+  EXPECT_NE(Row(out, 6).find("Manual Off"), std::string::npos) << out;
+  EXPECT_NE(out.find("GETW(" + std::to_string(wkrt_mode_params2) + ") = 4\n"), std::string::npos)
+      << out;
+  EXPECT_NE(out.find("GETI(" + std::to_string(wkrt_cool1) + ") = 0\n"), std::string::npos) << out;
+  EXPECT_EQ(Point(71), 4);
+}
+
+// HVAC, Settings: the first stage's target; Esc leaves the page.
+TEST_F(Rtc_screens_run, CoolingTargetReachesControllerAndUnit) {
+  int code;
+  const std::string out =
+      Run(Unit() +
+              "KEY RIGHT ENTER RIGHT DOWN ENTER; WAIT 2; KEY \"71.5\" ENTER; WAIT 3; "
+              "SCREEN DUMP a; GETF " +
+              std::to_string(hvcl_target) + " 1 1; KEY ESC; WAIT 2; LOGOFF",
+          &code, "--virtual-clock");
+  EXPECT_EQ(code, 0) << out;
+  EXPECT_EQ(Row(out, 0).substr(0, 7), "02-0132") << out;
+  EXPECT_EQ(Row(out, 23).substr(0, 20), "Operation Successful") << out;
+  EXPECT_NE(out.find("GETF(" + std::to_string(hvcl_target) + ",1,1) = 71.5"), std::string::npos)
+      << out;
+  EXPECT_EQ(Point(147), 715);  // tenths
+  EXPECT_EQ(Point(163), 1);    // keep the settings
+}
+
+}  // namespace
