@@ -19,6 +19,9 @@ void Gn_plist_callback(int phase);
 void Gn_bdpt_callback(int phase);
 void Gn_monitor_bdpt_callback(int phase);
 void Evaps_list_callback(int phase);
+// A calculated point: a free point number, its units and style, and the
+// cells of its formula lines (Mmi/edit/dynlist_cal.cpp).
+void Cal_formula_callback(int phase);
 
 // The selection dialog (99-0005): its default callback, the widths of its
 // choice and title fields, and the text its put builds from the choice.

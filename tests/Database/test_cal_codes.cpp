@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 struct row {
@@ -36,11 +38,41 @@ TEST(CalCodes, RowsInUse) {
     EXPECT_EQ(Cal_code_result_kind(r.code), r.result);
     EXPECT_EQ(Cal_code_flag(r.code), r.flag);
     EXPECT_EQ(Cal_code_operator_kind(r.code), r.cls == CAL_CLASS_TOKEN ? r.flag : 255);
-    EXPECT_EQ(Cal_code_next(r.code), 0);
-    // Units and style codes name themselves; the other codes have no phrase.
-    const bool named = r.cls == CAL_CLASS_UNITS || r.cls == CAL_CLASS_STYLE;
-    EXPECT_EQ(Cal_code_phrase(r.code) != 0, named);
+    // Every code shows a name but the schedule's second line and the line
+    // references, which show line numbers.
+    const bool line_ref = r.code == 115 || (r.code >= 151 && r.code <= 159) ||
+                          (r.code >= 181 && r.code <= 189) || (r.code >= 201 && r.code <= 209);
+    EXPECT_EQ(Cal_code_phrase(r.code) != 0, !line_ref);
   }
+}
+
+// The editor's choice lists: each walks its codes in order from its head and
+// ends with 0; the unnamed units and the references are in none of them.
+TEST(CalCodes, ChoiceListsWalkInTheEditorsOrder) {
+  auto walk = [](int head) {
+    std::vector<int> out;
+    for (int c = head; c && out.size() < 250; c = Cal_code_next(c)) out.push_back(c);
+    return out;
+  };
+  std::vector<int> units = {2};
+  for (int c = 4; c <= 18; ++c) units.push_back(c);
+  units.push_back(24);
+  EXPECT_EQ(walk(2), units);
+  EXPECT_EQ(walk(31), (std::vector<int>{31, 32, 33, 34, 35, 36, 41, 42, 43, 44, 45, 46, 47}));
+  EXPECT_EQ(walk(215),
+            (std::vector<int>{215, 221, 222, 231, 232, 234, 235, 237, 238, 245, 246, 247, 248}));
+  const std::vector<int> codes = walk(61);
+  EXPECT_EQ(codes.front(), 61);
+  EXPECT_EQ(codes.back(), 159);
+  for (size_t i = 1; i < codes.size(); ++i) EXPECT_LT(codes[i - 1], codes[i]);
+  for (int c : codes) {
+    SCOPED_TRACE(c);
+    EXPECT_EQ(Cal_code_class(c), CAL_CLASS_LINE);
+    EXPECT_NE(c, 115);
+    EXPECT_FALSE(c >= 89 && c <= 93);
+  }
+  EXPECT_EQ(codes.size(), 3u + 3 + 16 + 8 + 1 + 3 + 3 + 2 + 1 + 2 + 9);
+  for (int c : {115, 181, 195, 201, 19, 89}) EXPECT_EQ(Cal_code_next(c), 0) << c;
 }
 
 // Gaps between the listed codes and codes past the table are "no code".

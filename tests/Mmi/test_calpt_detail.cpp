@@ -1,0 +1,316 @@
+// The calculated-point detail screen's enter function: the codes its editor
+// may offer, the formula lines laid onto the screen's fields, status mode,
+// and the undo history that restores an earlier formula; the conversion
+// factors screen in status mode.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "Database/dimkinds.h"
+#include "Database/engine/cal_layout.h"
+#include "Database/engine/cal_lines.h"
+#include "Mmi/core/key_steps.h"
+#include "Mmi/edit/dynlist_callbacks.h"
+#include "Mmi/edit/edit_list.h"
+#include "Mmi/objects/screen_rec.h"
+#include "tests/Mmi/scr_fn_env.h"
+
+void Save_calpt_snapshot();
+void Restore_calpt_snapshot();
+
+namespace {
+
+constexpr int P = 5;
+
+class CalptDetail : public ScrFnTest {
+ protected:
+  void SetUp() override {
+    ScrFnTest::SetUp();
+    edit_state.cur_dim[DK_CALPT] = P;
+    Db_raw_put(cal_formula_units, 5, P);  // SI psi
+    Db_raw_put(cal_formula_style, 41, P);
+    Db_raw_put(dbsy_cal_node_type, 0xFF, P);
+    Line(1, 63);
+    Line(2, 140);
+    Line(3, 63);
+    edit_state.current_screen = Get_screen_rec(Screen_moi(110502));
+    Unpack_v_flds(edit_state.v_flds, edit_state.current_screen);
+    edit_state.n_v = edit_state.current_screen->v_count;
+    screen_state.previous_screen = nullptr;
+    screen_state.scr_depth = 0;
+    edit_state.undo_ring = circ_list_rec{};
+  }
+  void TearDown() override {
+    edit_state.current_screen = nullptr;
+    screen_state.previous_screen = nullptr;
+    screen_state.scr_depth = 0;
+    edit_state.undo_ring = circ_list_rec{};
+  }
+  static void Line(int i, int code, int word = 0, int type = 0) {
+    uint8_t* l = Cal_stored_formula(P) + (i - 1) * 8;
+    Cal_set_line(l, code, word);
+    l[1] = static_cast<uint8_t>(type);
+  }
+  static bool Allowed(int code) { return Db_getval(list_enable, code + 1) != 0; }
+  void Enter() {
+    Unpack_v_flds(edit_state.v_flds, edit_state.current_screen);
+    Call_enter_func(ENF_Init_calpt_detail);
+    screen_state.previous_screen = edit_state.current_screen;
+  }
+  // The field of line n's cell c.
+  const v_fld* Cell(int n, int c) {
+    for (int i = 0; i < edit_state.n_v; i++)
+      if (edit_state.v_flds[i].o == n && edit_state.v_flds[i].bnum == c)
+        return &edit_state.v_flds[i];
+    return nullptr;
+  }
+  const v_fld* Footer() {
+    for (int i = 0; i < edit_state.n_v; i++)
+      if (edit_state.v_flds[i].o == 15) return &edit_state.v_flds[i];
+    return nullptr;
+  }
+  static bool Shown(const v_fld* f) { return f && f->vif == VIF_yes_func; }
+  void From_status_menu() {
+    screen_state.scr_stack[0].screen = static_cast<uint16_t>(Screen_moi(110201));
+    screen_state.scr_depth = 1;
+  }
+};
+
+TEST_F(CalptDetail, TheirIdsRunTheirOwnFunctions) {
+  for (int id : {ENF_Init_calpt_detail, ENF_Init_conv_factors, ARF_Dynlist_cal})
+    EXPECT_FALSE(Is_stand_in(id)) << id;
+}
+
+TEST_F(CalptDetail, OnlyAReceivedPointOffersTheReceiveKinds) {
+  Db_raw_put(dbsy_cal_bp_index, 9, P);
+  Db_raw_put(dbsy_cal_node_type, 2, P);
+  for (int bcast : {0, 1, 2}) {
+    SCOPED_TRACE(bcast);
+    Db_raw_put(anlg_bcast, bcast, 9);
+    Enter();
+    const bool received = bcast == 2;
+    for (int kind : {31, 33, 36, 41, 44, 47}) EXPECT_EQ(Allowed(kind), !received) << kind;
+    for (int kind : {35, 45}) EXPECT_EQ(Allowed(kind), received) << kind;
+    EXPECT_EQ(Allowed(0), !received);
+  }
+}
+
+TEST_F(CalptDetail, NumberCodesFollowTheUnitSettings) {
+  const struct {
+    int pres, temp;
+    int on[3], off[3];
+  } cases[] = {
+      {1, 3, {102, 104, 108}, {103, 105, 109}},
+      {2, 4, {103, 105, 109}, {102, 104, 108}},
+      {2, 3, {103, 104, 108}, {102, 105, 109}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pres * 10 + c.temp);
+    Db_raw_put(syst_mmiunits_pres, c.pres);
+    Db_raw_put(syst_mmiunits_temp, c.temp);
+    Enter();
+    for (int code : c.on) EXPECT_TRUE(Allowed(code)) << code;
+    for (int code : c.off) EXPECT_FALSE(Allowed(code)) << code;
+  }
+}
+
+TEST_F(CalptDetail, AnAnalogPointCannotNameAnOnOffLine) {
+  Line(1, 72, 0, 2);   // OI
+  Line(2, 71, 0, 2);   // RO
+  Line(3, 114, 0, 2);  // Schedule
+  Line(4, 115, 0, 2);
+  Line(5, 133, 0, 2);  // Logic
+  Line(6, 101, 5, 4);  // Number
+  Line(7, 131, 0, 4);  // Calc
+  Line(8, 140);
+  Line(9, 63);
+  Enter();
+  for (int line : {1, 2, 3, 5}) EXPECT_FALSE(Allowed(150 + line)) << line;
+  for (int line : {6, 7}) EXPECT_TRUE(Allowed(150 + line)) << line;
+  // The schedule's second line, the separator and what follows it are never named.
+  for (int line : {4, 8, 9}) {
+    EXPECT_FALSE(Allowed(150 + line)) << line;
+    EXPECT_FALSE(Allowed(180 + line)) << line;
+    EXPECT_FALSE(Allowed(200 + line)) << line;
+  }
+  EXPECT_TRUE(Allowed(181));
+  EXPECT_FALSE(Allowed(144));
+  Db_raw_put(cal_formula_units, 2, P);
+  Enter();
+  for (int line : {1, 2, 3, 5}) EXPECT_TRUE(Allowed(150 + line)) << line;
+  for (int line : {6, 7}) EXPECT_FALSE(Allowed(150 + line)) << line;
+  EXPECT_TRUE(Allowed(144));
+  EXPECT_TRUE(Allowed(145));
+}
+
+TEST_F(CalptDetail, ASeparatorOnLineFourMovesTheFooterAndTheLinesBelowIt) {
+  Line(1, 101, 10, 4);
+  Line(2, 101, 20, 4);
+  Line(3, 131, 181, 4);
+  Line(4, 140);
+  Line(5, 63);
+  Enter();
+  ASSERT_NE(Footer(), nullptr);
+  EXPECT_EQ(Footer()->row, 12);
+  EXPECT_EQ(Cell(3, 1)->row, 10);
+  EXPECT_EQ(Cell(4, 1)->row, 11);
+  EXPECT_EQ(Cell(4, 1)->width, 40);
+  EXPECT_TRUE(Shown(Cell(5, 1)));
+  EXPECT_EQ(Cell(5, 1)->row, 13);
+  EXPECT_EQ(Cell(5, 1)->col, 25);
+  EXPECT_FALSE(Shown(Cell(6, 1)));
+  // The number line: its value right-justified as a number, its unit text.
+  EXPECT_EQ(Cell(1, 3)->token, TKN_FLOAT);
+  EXPECT_TRUE(Shown(Cell(1, 4)));
+  EXPECT_FALSE(Shown(Cell(1, 5)));
+  EXPECT_EQ(Cell(1, 3)->N, 1);
+}
+
+TEST_F(CalptDetail, WithoutASeparatorInTheFirstNineLinesTheFooterSitsBelowRowSeventeen) {
+  for (int i = 1; i <= 9; i++) Line(i, 101, i, 4);
+  Line(10, 140);
+  Line(11, 63);
+  Enter();
+  EXPECT_EQ(Footer()->row, 18);
+  EXPECT_EQ(Cell(10, 1)->row, 17);
+  EXPECT_EQ(Cell(11, 1)->row, 19);
+}
+
+TEST_F(CalptDetail, AScheduleLineHasItsTimeAndDayCells) {
+  uint8_t* l = Cal_stored_formula(P);
+  Line(1, 114, 730, 2);
+  l[5] = 0x3E;
+  Line(2, 115, 1800, 2);
+  Line(3, 140);
+  Line(4, 63);
+  Db_raw_put(cal_formula_units, 2, P);
+  Enter();
+  EXPECT_EQ(Cell(1, 3)->token, TKN_TIME);
+  EXPECT_EQ(Cell(1, 5)->token, TKN_ONOFF_STR);
+  EXPECT_EQ(Cell(1, 5)->width, 7);
+  EXPECT_EQ(Cell(1, 5)->phrase, FPH_SMTWRFA);
+  EXPECT_EQ(Db_getval(list_sched_on, 1 * 16 + 3 + 1), 730);
+  EXPECT_EQ(Db_getval(list_sched_days, 1 * 16 + 5 + 1), 0x3E);
+  EXPECT_EQ(Cell(2, 5)->width, 8);
+  EXPECT_EQ(Cell(2, 1)->N, 0);  // the second line's code is never edited
+  EXPECT_FALSE(Shown(Cell(2, 8)));
+  EXPECT_TRUE(Shown(Cell(1, 8)));
+}
+
+TEST_F(CalptDetail, InStatusModeNoFieldTakesTheCursor) {
+  Line(1, 101, 10, 4);
+  From_status_menu();
+  Enter();
+  EXPECT_EQ(edit_state.edit_denied_phrase, 4);
+  for (int i = 0; i < edit_state.n_v; i++) EXPECT_EQ(edit_state.v_flds[i].N, 0) << i;
+  EXPECT_EQ(edit_state.undo_ring.first_show, nullptr);
+}
+
+TEST_F(CalptDetail, UndoRestoresTheFormulaOfTheEarlierSnapshot) {
+  Line(1, 101, 10, 4);
+  Enter();
+  EXPECT_EQ(edit_state.undo_ring.newest, 1);
+  Line(1, 101, 99, 4);
+  Enter();
+  EXPECT_EQ(edit_state.undo_ring.newest, 2);
+  Enter();  // nothing changed: no new snapshot
+  EXPECT_EQ(edit_state.undo_ring.newest, 2);
+  Call_put_func(PUF_Undo);
+  Enter();
+  EXPECT_EQ(edit_state.undo_ring.current, 1);
+  EXPECT_EQ(Cal_word(Cal_stored_formula(P)), 10);
+  EXPECT_EQ(Db_getval(cal_formula_units, P), 5);
+  Call_put_func(PUF_Redo);
+  Enter();
+  EXPECT_EQ(Cal_word(Cal_stored_formula(P)), 99);
+}
+
+TEST_F(CalptDetail, TheConversionFactorsTitleShortensInStatusMode) {
+  edit_state.current_screen = Get_screen_rec(Screen_moi(110701));
+  ASSERT_NE(edit_state.current_screen, nullptr);
+  for (bool status : {false, true}) {
+    SCOPED_TRACE(status);
+    screen_state.scr_depth = 0;
+    if (status) From_status_menu();
+    edit_state.edit_denied_phrase = 0;
+    Unpack_f_flds(edit_state.f_flds, edit_state.current_screen);
+    Unpack_v_flds(edit_state.v_flds, edit_state.current_screen);
+    edit_state.n_f = edit_state.current_screen->f_count;
+    edit_state.n_v = edit_state.current_screen->v_count;
+    Call_enter_func(ENF_Init_conv_factors);
+    int long_title = 0, short_title = 0, stops = 0;
+    for (int i = 0; i < edit_state.n_f; i++) {
+      long_title += edit_state.f_flds[i].phrase == FPH_Configure_Conversion_Factors;
+      short_title += edit_state.f_flds[i].phrase == FPH_Conversion_Factors;
+    }
+    for (int i = 0; i < edit_state.n_v; i++) stops += edit_state.v_flds[i].N;
+    EXPECT_EQ(short_title, status ? 1 : 0);
+    EXPECT_EQ(long_title, status ? 0 : 1);
+    EXPECT_EQ(edit_state.edit_denied_phrase, status ? 4 : 0);
+    if (status) EXPECT_EQ(stops, 0);
+    else EXPECT_GT(stops, 0);
+  }
+}
+
+// The formula cells' choices: what a line below the separator may become,
+// and the operators a Calc line's and a comparison's columns offer.
+class CalFormulaList : public CalptDetail {
+ protected:
+  std::vector<int32_t> Offer(int line, int cell, int32_t current = 0) {
+    fld.pnum = cal_formula_line;
+    fld.o = static_cast<uint16_t>(line);
+    fld.bnum = static_cast<uint16_t>(cell);
+    edit_state.edit_val_buf.value = current;
+    Cal_formula_callback(DYNLIST_SETUP);
+    return std::vector<int32_t>(edit_state.dynlist_vals,
+                                edit_state.dynlist_vals + edit_state.dynlist_count);
+  }
+  static bool Has(const std::vector<int32_t>& v, int32_t x) {
+    return std::find(v.begin(), v.end(), x) != v.end();
+  }
+};
+
+TEST_F(CalFormulaList, BelowTheSeparatorOnlyOutputCodesAreOffered) {
+  Db_raw_put(cal_formula_units, 2, P);
+  Line(1, 72, 0, 2);
+  Line(2, 140);
+  Line(3, 63);
+  Enter();
+  const auto below = Offer(3, 1, 63);
+  EXPECT_TRUE(Has(below, 144));
+  EXPECT_TRUE(Has(below, 145));
+  EXPECT_TRUE(Has(below, 151));
+  EXPECT_FALSE(Has(below, 152));  // the separator line holds no value
+  EXPECT_FALSE(Has(below, 72));
+  EXPECT_FALSE(Has(below, 131));
+  const auto above = Offer(1, 1, 72);
+  EXPECT_FALSE(Has(above, 144));
+  EXPECT_FALSE(Has(above, 133));  // a Logic line needs two on/off lines above it
+  EXPECT_EQ(edit_state.dynlist_vals[edit_state.dynlist_sel], 72);
+  // On the separator itself: only an insert, and only with a used line after it.
+  EXPECT_TRUE(Offer(2, 1, 140).empty());
+  Line(3, 145, 195, 2);
+  EXPECT_EQ(Offer(2, 1, 140), (std::vector<int32_t>{62}));
+}
+
+TEST_F(CalFormulaList, OperatorColumnsFollowTheLinesKind) {
+  Line(1, 101, 10, 4);
+  Line(2, 101, 20, 4);
+  Line(3, 131, 181, 4);
+  Line(4, 133, 181, 2);
+  Line(5, 140);
+  Line(6, 63);
+  Enter();
+  const std::vector<int32_t> arithmetic = {0, 245, 246, 247, 248};  // "none" clears
+  EXPECT_EQ(Offer(3, 4), arithmetic);
+  EXPECT_EQ(Offer(3, 6), arithmetic);
+  const auto first = Offer(4, 4), second = Offer(4, 6);
+  EXPECT_TRUE(Has(first, 231));
+  EXPECT_TRUE(Has(first, 245));
+  EXPECT_TRUE(Has(second, 221));
+  EXPECT_FALSE(Has(second, 245));
+  // Operand columns: "none" then the lines above only.
+  EXPECT_EQ(Offer(3, 5), (std::vector<int32_t>{0, 201, 202}));
+}
+
+}  // namespace
