@@ -9,6 +9,8 @@
 #include "Database/hooks/hooks.h"
 #include "Database/pnums.h"
 #include "Mmi/act/act_common.h"
+#include "Mmi/act/alarm_act.h"
+#include "Mmi/act/gn_routines.h"
 #include "Mmi/act/list_builders.h"
 #include "Mmi/core/msg_line.h"
 #include "Mmi/core/screen_state.h"
@@ -28,6 +30,8 @@ constexpr int32_t SCHED_RELATIVE = 11;
 constexpr int32_t RAIL_ROWS = 15;
 constexpr int32_t CLASS_CIRCUIT = 9;
 constexpr int32_t SCREEN_OVEX_ALARMS = 11059;
+// Node types of the climate controllers (CT) and the carrier units (CR).
+constexpr int NODE_CT = 12, NODE_CR = 15;
 
 int32_t Ctx(int32_t p) { return Db_getval(p, IDX_CTX, edit_state.cur_dim); }
 int32_t Ah(int32_t p) { return Db_getval(p, edit_state.cur_dim[DK_AH]); }
@@ -40,6 +44,13 @@ void Next_page(int32_t number) {
 
 int32_t Pages_of(int32_t rows, int32_t per_page) {
   return rows > 0 ? (rows + per_page - 1) / per_page : 1;
+}
+
+// Every point of one node type, twelve a page; the type goes with the list.
+void Node_point_list(int type) {
+  screen_state.flds_per_page = 12;
+  Build_bdpt_list(type, "", 0, false);
+  Gl_putval(type, list_nodetype, 2);
 }
 
 void To_duration(v_fld& f) {
@@ -202,3 +213,9 @@ void Init_rail_heat_status(int) {
   screen_state.flds_per_page = RAIL_ROWS;
   screen_state.total_pages = Pages_of(Db_getval(rail_relay_count), RAIL_ROWS);
 }
+
+void Init_bdpt_CT(int) { Node_point_list(NODE_CT); }
+void Init_bdpt_CR(int) { Node_point_list(NODE_CR); }
+void Init_CT_comm_status(int) { Build_comm_status_list(NODE_CT); }
+// A device's settings page asks again whether to upload its file.
+void Init_ext_cfg(int) { ask_upload = 0; }

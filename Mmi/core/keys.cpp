@@ -285,6 +285,10 @@ void Process_function_key() {
       screen_state.need_auth = 0;
     } else if (key == KEY_F11 && mmi_link.use_session && mmi_link.use_session()) {
       Next_language();
+    } else if (key == KEY_F5 && !edit_state.dialog_screen) {
+      // What the screen offers to choose from (its stack callback), else
+      // the empty list.
+      Open_dialog_screen(Get_screen_rec(Screen_id(990005)), 0);
     }
   }
   if (lcd_state.refresh_mode) Refresh_screen();

@@ -152,6 +152,8 @@ int Set_stack_callback(void (*fn)(int)) {
   if (screen_state.scr_depth >= SCR_STACK_MAX) return 1;
   screen_state.scr_stack[screen_state.scr_depth].callback = fn;
   screen_state.scr_stack[screen_state.scr_depth].callback_location = edit_state.current_location;
+  // A dialog opened over this screen (the selection dialog) offers it.
+  edit_state.active_stack_callback = fn;
   return 0;
 }
 

@@ -27,6 +27,7 @@ enum : uint8_t {
   KEY_RCLICK = 31,
   KEY_SHIFT = 127,
   KEY_REDRAW = 128,
+  KEY_F5 = 129,  // the selection dialog
   KEY_DEL = 176,
   KEY_INS = 177,
 };

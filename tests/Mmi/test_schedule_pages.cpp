@@ -242,8 +242,8 @@ TEST_F(SchedulePages, ScreensRunTheirEnterFunctions) {
     int enter;
   } cases[] = {{990000, ENF_Init_local_menu_dialog},     {10265, ENF_Init_OVEX_Velkorcircuit_cfg},
                {11060, ENF_Init_OVEX_Velkorcircuit_cfg}, {30109, ENF_Prepare_lighting_zone_list},
-               {30305, ENF_Set_03_0305_pg_dn},           {10105, ENF_Prepare_night_setback},
-               {30104, ENF_Prepare_light_sched}};
+               {30305, ENF_Set_03_0305_pg_dn},           {90103, ENF_Init_rail_heat_config},
+               {10105, ENF_Prepare_night_setback},       {30104, ENF_Prepare_light_sched}};
   for (const auto& c : cases) {
     const screen_rec* s = Get_screen_rec(Find_screen_moi(c.screen));
     ASSERT_NE(s, nullptr) << c.screen;
