@@ -116,7 +116,9 @@ void Draw_dialog_box() {
 void Draw_one(int i, bool current) {
   v_fld* f = &edit_state.v_flds[i];
   edit_state.global_v_fld = f;
-  if (edit_state.dialog_screen && i == edit_state.dlg_v_fld_offset && !dlg_box_drawn)
+  // The box goes under the first dialog field drawn, which is not the first
+  // field when the cursor is there (the current field is drawn last).
+  if (edit_state.dialog_screen && i >= edit_state.dlg_v_fld_offset && !dlg_box_drawn)
     Draw_dialog_box();
   if (!Call_vis_func(f->vif)) {
     f->N = 0;
