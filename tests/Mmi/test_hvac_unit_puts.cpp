@@ -7,7 +7,7 @@
 #include "Mmi/core/screen_state.h"
 #include "Mmi/edit/edit_state.h"
 #include "Mmi/mmi_ids.h"
-#include "tests/Mmi/mmi_env.h"
+#include "tests/Mmi/put_fn_env.h"
 
 void Zevoz_setpoint_limiting(int);
 void Put_num_of_dewpoint_sensors(int);
@@ -18,30 +18,11 @@ void Put_CT_sets(int);
 
 namespace {
 
-class HvacUnitPuts : public MmiTest {
+class HvacUnitPuts : public PutFnTest {
  protected:
   void SetUp() override {
-    MmiTest::SetUp();
-    fld = v_fld{};
-    edit_state.global_v_fld = &fld;
+    PutFnTest::SetUp();
     edit_state.cur_dim[DK_AH] = 1;
-    screen_state.flds_per_page = 0;
-  }
-  void TearDown() override {
-    edit_state.global_v_fld = nullptr;
-    MmiTest::TearDown();
-  }
-  void Edit(int32_t pnum, int o, int32_t value) {
-    fld.pnum = static_cast<uint16_t>(pnum);
-    fld.o = static_cast<uint16_t>(o);
-    edit_state.fld_val_buf = fld_val_rec{};
-    edit_state.fld_val_buf.kind = KIND_INT;
-    edit_state.fld_val_buf.value = value;
-  }
-  void Edit_float(int32_t pnum, int o, float v) {
-    Edit(pnum, o, 0);
-    edit_state.fld_val_buf.kind = KIND_FLOAT;
-    Set_fld_float(&edit_state.fld_val_buf, v);
   }
   static float Sp(int k) { return Db_getfval(hvac_ct_occupied_setpoint, 1, k); }
   static void Sps(float cool, float hr, float heat) {
@@ -54,7 +35,6 @@ class HvacUnitPuts : public MmiTest {
     Db_raw_put(hvht_num_of_htrm_stages, hr, 1);
     Db_raw_put(hvht_num_of_aux_heat_stages, heat, 1);
   }
-  v_fld fld;
 };
 
 TEST_F(HvacUnitPuts, SetpointsKeepTheirDistances) {

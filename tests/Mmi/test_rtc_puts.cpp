@@ -8,7 +8,7 @@
 #include "Mmi/core/screen_state.h"
 #include "Mmi/edit/edit_state.h"
 #include "Mmi/mmi_ids.h"
-#include "tests/Mmi/mmi_env.h"
+#include "tests/Mmi/put_fn_env.h"
 
 void Set_RTC_init_start(int);
 void Set_RTC_init_stop(int);
@@ -19,31 +19,12 @@ void Clear_fan_lockout(int);
 
 namespace {
 
-class RtcPuts : public MmiTest {
+class RtcPuts : public PutFnTest {
  protected:
   void SetUp() override {
-    MmiTest::SetUp();
-    fld = v_fld{};
-    edit_state.global_v_fld = &fld;
+    PutFnTest::SetUp();
     edit_state.cur_dim[DK_AH] = 1;
   }
-  void TearDown() override {
-    edit_state.global_v_fld = nullptr;
-    MmiTest::TearDown();
-  }
-  void Edit(int32_t pnum, int o, int32_t value) {
-    fld.pnum = static_cast<uint16_t>(pnum);
-    fld.o = static_cast<uint16_t>(o);
-    edit_state.fld_val_buf = fld_val_rec{};
-    edit_state.fld_val_buf.kind = KIND_INT;
-    edit_state.fld_val_buf.value = value;
-  }
-  void Edit_float(int32_t pnum, float v) {
-    Edit(pnum, 0, 0);
-    edit_state.fld_val_buf.kind = KIND_FLOAT;
-    Set_fld_float(&edit_state.fld_val_buf, v);
-  }
-  v_fld fld;
 };
 
 TEST_F(RtcPuts, InitRangeStaysWithinTheUnitsAndInOrder) {
@@ -123,7 +104,7 @@ TEST_F(RtcPuts, HeatLockoutOnlyWithinItsRange) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.v);
     Db_putfval(55.0f, hvht_aux_amb_lockout_sp, 1);
-    Edit_float(hvht_aux_amb_lockout_sp, c.v);
+    Edit_float(hvht_aux_amb_lockout_sp, 0, c.v);
     Put_RTC_heat_lockout(0);
     EXPECT_FLOAT_EQ(Db_getfval(hvht_aux_amb_lockout_sp, 1), c.stored ? c.v : 55.0f);
   }

@@ -7,7 +7,7 @@
 #include "Mmi/core/screen_state.h"
 #include "Mmi/edit/edit_state.h"
 #include "Mmi/mmi_ids.h"
-#include "tests/Mmi/mmi_env.h"
+#include "tests/Mmi/put_fn_env.h"
 
 void Put_DEGM_Channel_Num(int);
 void Put_DEGM_Channel_Type(int);
@@ -18,26 +18,12 @@ void Put_DCU_Channel_Offset(int);
 
 namespace {
 
-class SensorChannels : public MmiTest {
+class SensorChannels : public PutFnTest {
  protected:
   void SetUp() override {
-    MmiTest::SetUp();
-    fld = v_fld{};
-    edit_state.global_v_fld = &fld;
+    PutFnTest::SetUp();
     edit_state.cur_dim[DK_SG] = 1;
     edit_state.cur_dim[DK_CT] = 2;
-    screen_state.flds_per_page = 0;
-  }
-  void TearDown() override {
-    edit_state.global_v_fld = nullptr;
-    MmiTest::TearDown();
-  }
-  void Edit(int32_t pnum, int o, int32_t value) {
-    fld.pnum = static_cast<uint16_t>(pnum);
-    fld.o = static_cast<uint16_t>(o);
-    edit_state.fld_val_buf = fld_val_rec{};
-    edit_state.fld_val_buf.kind = KIND_INT;
-    edit_state.fld_val_buf.value = value;
   }
   static void Dm(int f, int ch, int type) {
     Db_raw_put(rfdm_sensor_channel, ch, 1, 2, f);
@@ -47,7 +33,6 @@ class SensorChannels : public MmiTest {
   static void Dc(int f, int ch) { Db_raw_put(rfdc_sensor_channel, ch, 1, 2, f); }
   static int32_t Dc_channel(int f) { return Db_getval(rfdc_sensor_channel, 1, 2, f); }
   static int32_t Dc_type(int ch) { return Db_getval(rfdc_sensor_type, ch); }
-  v_fld fld;
 };
 
 TEST_F(SensorChannels, DoorSwitchMakesItsChannelDigital) {
