@@ -11,9 +11,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include "Database/engine/db_quick.h"
 #include "Database/engine/dict.h"
 #include "Database/engine/parm_def.h"
 #include "slib/monitor.h"
+#include "slib/tasks.h"
 
 // ---- Index codes ---------------------------------------------------------
 constexpr int32_t IDX_ALL = 0xFFFF;      // every index of a dimension
@@ -259,57 +261,104 @@ inline bool Db_value_admitted(int32_t v, int32_t dflt, int32_t min, int32_t max)
 // result the long way. The short way is inlined at every call: it is the
 // cost of most reads and writes of the control code.
 
-// The parameter and element number of such an address; null when the short
-// way does not apply (index codes lie above every bound, pointers read 0).
-[[gnu::always_inline]] inline const parm_def* Db_short_elem(int32_t pnum, const db_arg* a, int n,
-                                                            int32_t* pidx_out, int32_t* elem,
-                                                            int32_t ix0[3]) {
+// The table entry and element number of such an address when its entry has
+// one of the flags in need; false when the short way does not apply (index
+// codes lie above every bound, pointers read 0).
+[[gnu::always_inline]] inline bool Db_short_elem(int32_t pnum, const db_arg* a, int n, uint8_t need,
+                                                 db_quick* q_out, int32_t* elem, int32_t ix0[3]) {
   const uint32_t k = static_cast<uint32_t>(pnum - PNUM_FIRST);
-  if (k > static_cast<uint32_t>(PNUM_LAST - PNUM_FIRST)) return nullptr;
-  const int32_t pidx = parm_pnum_map[k];
-  if (pidx < 0) return nullptr;
-  const parm_def* d = &parm_defs[pidx];
-  if (d->dtype > DT_S32) return nullptr;
+  if (k > static_cast<uint32_t>(PNUM_LAST - PNUM_FIRST)) return false;
+  const db_quick q = db_quick_tab[k];
+  if (!(q.flags & need)) return false;
+  const int nd = q.shape & 3;
   // The context form (IDX_CTX, context): each index is the context's entry of
   // its dimension kind, as the engine takes them.
   const int32_t* ctx = nullptr;
   if (n == 2 && a[0].v == IDX_CTX && a[0].p == nullptr && a[1].p != nullptr)
     ctx = static_cast<const int32_t*>(a[1].p);
-  else if (n > 3 || d->ndims != n)  // dims holds three
-    return nullptr;
-  const int nd = d->ndims;
+  else if (nd != n) return false;
   uint32_t e = 0;
-  bool ok = true;
-  for (int i = 0; i < nd; ++i) {
-    const int32_t b = dim_defs[d->dims[i]].bound;
-    const int32_t v = ctx ? ctx[d->dims[i]] : a[i].v;
-    ok &= (v >= 1) & (v <= b);
-    ix0[i] = v - 1;
-    e = e * static_cast<uint32_t>(b) + static_cast<uint32_t>(v - 1);
+  if (nd != 0) {
+    const parm_def* d = &parm_defs[q.pidx];
+    bool ok = true;
+    for (int i = 0; i < nd; ++i) {
+      const int32_t b = dim_defs[d->dims[i]].bound;
+      const int32_t v = ctx ? ctx[d->dims[i]] : a[i].v;
+      ok &= (v >= 1) & (v <= b);
+      ix0[i] = v - 1;
+      e = e * static_cast<uint32_t>(b) + static_cast<uint32_t>(v - 1);
+    }
+    if (!ok) return false;
   }
-  if (!ok) return nullptr;
-  *pidx_out = pidx;
+  *q_out = q;
   *elem = static_cast<int32_t>(e);
-  return d;
+  return true;
+}
+// The stored number of an element of a table entry (as Db_load_int).
+[[gnu::always_inline]] inline int32_t Db_quick_load(const db_quick& q, int32_t e) {
+  const int w = q.shape >> 2;
+  const uint8_t* p = db_image + q.storage + (static_cast<uint32_t>(e) << w);
+  if (w == 0) return *p;
+  if (w == 2) {
+    int32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+  }
+  uint16_t h;
+  std::memcpy(&h, p, 2);
+  return (q.flags & QK_SIGNED) ? static_cast<int16_t>(h) : h;
+}
+// Stores v narrowed to the element width (as Db_store_int).
+[[gnu::always_inline]] inline void Db_quick_store(const db_quick& q, int32_t e, int32_t v) {
+  const int w = q.shape >> 2;
+  uint8_t* p = db_image + q.storage + (static_cast<uint32_t>(e) << w);
+  if (w == 0) {
+    *p = static_cast<uint8_t>(v);
+  } else if (w == 2) {
+    std::memcpy(p, &v, 4);
+  } else {
+    const uint16_t h = static_cast<uint16_t>(v);
+    std::memcpy(p, &h, 2);
+  }
 }
 // A read: any plain or map parameter without a get hook; *raw is the stored
-// number (tenths as stored).
+// number (tenths as stored). Returns the entry's flags, 0 when not taken.
+[[gnu::always_inline]] inline uint8_t Db_short_read_q(int32_t pnum, const db_arg* a, int n,
+                                                      int32_t* raw, int16_t* pidx) {
+  if (iPcMon && MonReads) return 0;
+  int32_t e, ix0[3];
+  db_quick q;
+  if (!Db_short_elem(pnum, a, n, QK_READ, &q, &e, ix0)) return 0;
+  *raw = Db_quick_load(q, e);
+  *pidx = q.pidx;
+  last_get_err = DB_AOK;
+  return q.flags;
+}
 [[gnu::always_inline]] inline const parm_def* Db_short_read(int32_t pnum, const db_arg* a, int n,
                                                             int32_t* raw) {
-  if (iPcMon && MonReads) return nullptr;
-  int32_t pidx, e, ix0[3];
-  const parm_def* d = Db_short_elem(pnum, a, n, &pidx, &e, ix0);
-  if (!d || d->index_mode == IM_BOARDPOINT || d->on_get) return nullptr;
-  *raw = Db_load_int(d, e);
-  last_get_err = DB_AOK;
-  return d;
+  int16_t pidx;
+  return Db_short_read_q(pnum, a, n, raw, &pidx) ? &parm_defs[pidx] : nullptr;
 }
-// The store of a changed element of a parameter with a change stamp or a
-// heap copy, out of line: the element, its heap copy in place and the change
-// count. False, with nothing changed, when the heap copy needs a new record
-// (the engine then makes it).
+// The store of a changed element of a parameter with a heap copy, out of
+// line: the element, its heap copy in place and the change count. False,
+// with nothing changed, when the heap copy needs a new record (the engine
+// then makes it).
 bool Db_short_store_tracked(const parm_def* d, int32_t pidx, int32_t e, const int32_t ix0[3],
                             int32_t value);
+// One change of a stamped parameter (Db_count_parm_change) without the call
+// when the change counts are found.
+extern uint8_t* db_prc_base;  // element 0 of quik_prc (u16 per pidx), found with db_prl_base
+extern int32_t db_prc_count;
+void Db_count_parm_change(int32_t pidx);
+[[gnu::always_inline]] inline void Db_count_stamped_change(int32_t pidx) {
+  if (db_prc_base == nullptr) return Db_count_parm_change(pidx);
+  if (pidx >= db_prc_count || unit_type != QX) return;
+  uint16_t c;
+  std::memcpy(&c, db_prc_base + 2 * pidx, 2);
+  if (c == 0xFFFF) return;
+  ++c;
+  std::memcpy(db_prc_base + 2 * pidx, &c, 2);
+}
 
 // A local whole-number write: plain parameter, no tenths, no hook, no flash
 // copy, an admitted value. An unchanged element stays as it is; a changed
@@ -317,19 +366,23 @@ bool Db_short_store_tracked(const parm_def* d, int32_t pidx, int32_t e, const in
 [[gnu::always_inline]] inline bool Db_short_write(int32_t value, int32_t pnum, const db_arg* a,
                                                   int n) {
   if (iPcMon && MonWrites) return false;
-  int32_t pidx, e, ix0[3] = {0, 0, 0};
-  const parm_def* d = Db_short_elem(pnum, a, n, &pidx, &e, ix0);
-  if (!d || d->index_mode != IM_PLAIN || d->dtype == DT_TENTHS || (d->flags_b & FB_FLASH) ||
-      (hook_put_tab ? hook_put_tab[pidx] : d->on_put) != nullptr ||
+  int32_t e, ix0[3] = {0, 0, 0};
+  db_quick q;
+  if (!Db_short_elem(pnum, a, n, QK_WRITE, &q, &e, ix0)) return false;
+  const parm_def* d = &parm_defs[q.pidx];
+  if ((hook_put_tab ? hook_put_tab[q.pidx] : d->on_put) != nullptr ||
       !Db_value_admitted(value, d->dflt, d->min, d->max))
     return false;
-  if (!(d->flags_b & FB_HEAP) && Db_stamp_level(pidx) == 0) {
-    Db_store_int(d, e, value);
+  if (!(q.flags & QK_HEAP)) {
+    const int32_t level = Db_stamp_level(q.pidx);
+    // The engine tells a change by the stored value against the caller's.
+    if (level != 0 && Db_quick_load(q, e) == value) return true;
+    Db_quick_store(q, e, value);
+    if (level != 0) Db_count_stamped_change(q.pidx);
     return true;
   }
-  // The engine tells a change by the stored value against the caller's.
-  if (Db_load_int(d, e) == value) return true;
-  return Db_short_store_tracked(d, pidx, e, ix0, value);
+  if (Db_quick_load(q, e) == value) return true;
+  return Db_short_store_tracked(d, q.pidx, e, ix0, value);
 }
 
 // The value of the first addressed element; the default (0 for an unknown
@@ -337,16 +390,18 @@ bool Db_short_store_tracked(const parm_def* d, int32_t pidx, int32_t e, const in
 int32_t Db_getval_engine(int32_t pnum, const db_arg* args, int nargs);
 [[gnu::always_inline]] inline int32_t Db_getval_v(int32_t pnum, const db_arg* args, int nargs) {
   int32_t v;
-  const parm_def* d = Db_short_read(pnum, args, nargs, &v);
-  if (!d) return Db_getval_engine(pnum, args, nargs);
-  return d->dtype == DT_TENTHS ? Db_round_units(v) : v;
+  int16_t pidx;
+  const uint8_t f = Db_short_read_q(pnum, args, nargs, &v, &pidx);
+  if (!f) return Db_getval_engine(pnum, args, nargs);
+  return (f & QK_TENTHS) ? Db_round_units(v) : v;
 }
 float Db_getfval_engine(int32_t pnum, const db_arg* args, int nargs);
 [[gnu::always_inline]] inline float Db_getfval_v(int32_t pnum, const db_arg* args, int nargs) {
   int32_t v;
-  const parm_def* d = Db_short_read(pnum, args, nargs, &v);
-  if (!d) return Db_getfval_engine(pnum, args, nargs);
-  return d->dtype == DT_TENTHS ? static_cast<float>(v) / 10.0f : static_cast<float>(v);
+  int16_t pidx;
+  const uint8_t f = Db_short_read_q(pnum, args, nargs, &v, &pidx);
+  if (!f) return Db_getfval_engine(pnum, args, nargs);
+  return (f & QK_TENTHS) ? static_cast<float>(v) / 10.0f : static_cast<float>(v);
 }
 [[gnu::always_inline]] inline int Db_putval_v(int op, int32_t value, int32_t pnum,
                                               const db_arg* args, int nargs) {

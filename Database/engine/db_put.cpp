@@ -34,6 +34,10 @@ void find_stamp_tables() {
   if (c >= 0) {
     prc_pd = &parm_defs[c];
     prc_count = Db_elem_count(prc_pd);
+    if (prc_pd->dtype == DT_U16 && prc_pd->esize == 2) {
+      db_prc_base = Db_elem_ptr(prc_pd, 0);
+      db_prc_count = prc_count;
+    }
   }
 }
 
@@ -75,6 +79,8 @@ void trace_put(int form, const db_res& r, int res, int op, const void* buf, int3
 
 const uint8_t* db_prl_base = nullptr;
 int32_t db_prl_count = 0;
+uint8_t* db_prc_base = nullptr;
+int32_t db_prc_count = 0;
 
 int32_t Db_stamp_level_slow(int32_t pidx) {
   find_stamp_tables();

@@ -365,3 +365,58 @@ TEST_F(GetTest, ValueCallsAgreeWithTheEngine) {
   }
   EXPECT_GT(checked, 100);
 }
+
+// Db_getval and Db_getfval read plain numeric elements the short way; they
+// must give what the engine gives, for every parameter, width and sign, at
+// the first and the last element.
+TEST_F(GetTest, ShortReadsAgreeWithTheEngine) {
+  const int saved_reads = MonReads;
+  int checked = 0;
+  for (int i = 0; i < parm_count; ++i) {
+    const parm_def& d = parm_defs[i];
+    if (d.dtype > DT_S32 || d.ndims > 3) continue;
+    int32_t last[3] = {1, 1, 1};
+    for (int k = 0; k < d.ndims; ++k) last[k] = dim_defs[d.dims[k]].bound;
+    const int32_t elems = static_cast<int32_t>(Db_parm_elems(d));
+    const int32_t* const which[] = {nullptr, last};
+    for (const int32_t* ix : which) {
+      const int32_t e = ix ? elems - 1 : 0;
+      Db_store_int(&d, e, -2);  // high bit set in every width
+      int32_t got[2];
+      float fgot[2];
+      int err[2];
+      for (int way = 0; way < 2; ++way) {
+        iPcMon = way;  // 1: the engine's own way
+        MonReads = way;
+        const int32_t a = ix ? ix[0] : 1, b = ix ? ix[1] : 1, c = ix ? ix[2] : 1;
+        switch (d.ndims) {
+          case 0:
+            got[way] = Db_getval(d.pnum);
+            fgot[way] = Db_getfval(d.pnum);
+            break;
+          case 1:
+            got[way] = Db_getval(d.pnum, a);
+            fgot[way] = Db_getfval(d.pnum, a);
+            break;
+          case 2:
+            got[way] = Db_getval(d.pnum, a, b);
+            fgot[way] = Db_getfval(d.pnum, a, b);
+            break;
+          default:
+            got[way] = Db_getval(d.pnum, a, b, c);
+            fgot[way] = Db_getfval(d.pnum, a, b, c);
+            break;
+        }
+        err[way] = last_get_err;
+      }
+      iPcMon = 0;
+      MonReads = saved_reads;
+      Db_store_int(&d, e, d.dflt);
+      EXPECT_EQ(got[0], got[1]) << Db_parm_name(i) << " element " << e;
+      EXPECT_EQ(fgot[0], fgot[1]) << Db_parm_name(i) << " element " << e;
+      EXPECT_EQ(err[0], err[1]) << Db_parm_name(i) << " element " << e;
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 1000);
+}

@@ -247,6 +247,53 @@ TEST_F(PutTest, ChangeCountRisesOncePerCall) {
   EXPECT_EQ(Db_raw_get(quik_prc, Pidx(refr_refrigerant) + 1), 0xFFFF);
 }
 
+// A stamped element put the short way counts its change as the engine does:
+// once for a new value, never for the same one, only in the unit role, never
+// past 0xFFFF.
+TEST_F(PutTest, StampedShortPutsCountAsTheEngineDoes) {
+  struct Case {
+    uint8_t role;
+    int32_t start;
+    int32_t value;
+    int32_t count;  // the change count after the put
+  };
+  // A plain one-index byte without hooks or copies: the short way takes it.
+  int32_t pidx = -1;
+  for (int i = 0; i < parm_count && pidx < 0; ++i) {
+    const parm_def& d = parm_defs[i];
+    if (d.index_mode == IM_PLAIN && d.dtype == DT_U8 && d.ndims == 1 && !d.on_put &&
+        !(hook_put_tab && hook_put_tab[i]) && !(d.flags_b & (FB_HEAP | FB_FLASH)) && d.min <= 4 &&
+        d.max >= 5 && dim_defs[d.dims[0]].bound >= 2)
+      pidx = i;
+  }
+  ASSERT_GE(pidx, 0);
+  const int32_t pnum = parm_defs[pidx].pnum;
+  const Case cases[] = {{QX, 0, 5, 1},
+                        {QX, 0, 4, 0},
+                        {QX, 0xFFFE, 5, 0xFFFF},
+                        {QX, 0xFFFF, 5, 0xFFFF},
+                        {JX, 0, 5, 0}};
+  for (const Case& c : cases) {
+    int32_t counted[2], stored[2];
+    for (int way = 0; way < 2; ++way) {
+      Db_raw_put(quik_prl, 1, pidx + 1);
+      Db_raw_put(pnum, 4, 2);
+      Db_raw_put(quik_prc, c.start, pidx + 1);
+      unit_type = c.role;
+      iPcMon = way;  // 1: the engine's own way
+      EXPECT_EQ(Db_putval(c.value, pnum, 2), DB_AOK);
+      iPcMon = 0;
+      unit_type = QX;
+      counted[way] = Db_raw_get(quik_prc, pidx + 1);
+      stored[way] = Db_raw_get(pnum, 2);
+    }
+    EXPECT_EQ(counted[0], counted[1]) << c.start << " " << c.value;
+    EXPECT_EQ(stored[0], stored[1]) << c.start << " " << c.value;
+    EXPECT_EQ(stored[0], c.value);
+    EXPECT_EQ(counted[0], c.count) << c.start << " " << c.value;
+  }
+}
+
 TEST_F(PutTest, ContextIndexCodesAddressTheContextsElement) {
   int32_t ctx[NUM_DIM_KINDS] = {};
   const int rk = Def(refr_refrigerant).dims[0];
