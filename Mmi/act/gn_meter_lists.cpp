@@ -1,11 +1,7 @@
-// The parameter lists of a generic meter. Until the generic device lists
-// are built here, both lists are empty, so the meter pages show no
-// device parameter and offer no further page.
+// The parameter lists of a generic meter as the meter pages build them;
+// the lists themselves are the generic-device lists.
 #include "Mmi/act/gn_meter_lists.h"
 
-#include "Database/engine/db.h"
-#include "Database/pnums.h"
+void Init_generic_wr_meter_param_list() { Init_generic_wr_meter_param_list(0); }
 
-void Init_generic_wr_meter_param_list() { Db_putval(0, list_count); }
-
-void Init_generic_rd_meter_param_list() { Db_putval(0, list_count); }
+void Init_generic_rd_meter_param_list() { Init_generic_rd_meter_param_list(0); }

@@ -15,6 +15,7 @@
 #include "Mmi/act/act_common.h"
 #include "Mmi/act/alarm_act.h"
 #include "Mmi/act/flash_files.h"
+#include "Mmi/act/gn_meter_lists.h"
 #include "Mmi/act/gn_routines.h"
 #include "Mmi/core/gn_desc.h"
 #include "Mmi/core/screen_state.h"

@@ -105,10 +105,11 @@ int Minutes(int32_t hhmm) { return static_cast<int>(hhmm / 100 * 60 + hhmm % 100
 void Set_generic_group(int) {
   const int32_t o = Fld_o();
   if (o < 1 || o > GN_NODES) return;
-  Ctx(DK_GPARM) = Db_getval(octl_generic_param_list, o);
+  // The group pages list the parameters of the GROUP entry.
+  Ctx(DK_GPARM) = Ctx(DK_GROUP) = Db_getval(octl_generic_param_list, o);
 }
 
-void Set_generic_meter_group(int) { Ctx(DK_GPARM) = Fld_o(); }
+void Set_generic_meter_group(int) { Ctx(DK_GPARM) = Ctx(DK_GROUP) = Fld_o(); }
 
 void Put_generic_ivalue(int) { Put_listed(1); }
 void Put_generic_lvalue(int) { Put_listed(1); }

@@ -1,0 +1,56 @@
+// The generic-device, meter and schedule pages as the engine shows them.
+#include <string>
+
+#include "Database/dimkinds.h"
+#include "Mmi/edit/edit_state.h"
+#include "slib/phrase.h"
+#include "tests/Mmi/mmi_env.h"
+
+namespace {
+
+class GnScreens : public MmiTest {
+ protected:
+  static std::string Screen_text() {
+    std::string s;
+    for (int r = 0; r < 24; r++) s += Row(r) + "\n";
+    return s;
+  }
+};
+
+TEST_F(GnScreens, EachPageShowsItsTitleAndIsBuilt) {
+  struct {
+    int32_t number;
+    int title;
+  } cases[] = {
+      {11200, FPH_Pack_Config},          {11201, FPH_Pack_Circuits},
+      {11070, FPH_Parameter_Groups},     {11074, FPH_Read_Values},
+      {21060, FPH_Generic_Device_Setup}, {21064, FPH_Generic_Status},
+      {120502, FPH_Meter_Device},        {120503, FPH_Meter_Setup},
+      {120509, FPH_Meter_Setup},         {140102, FPH_Schedule_Detail},
+  };
+  for (auto c : cases) {
+    Go(c.number);
+    const std::string text = Screen_text();
+    EXPECT_NE(Row(1).find(Get_phrase(c.title)), std::string::npos) << c.number << "\n" << text;
+    EXPECT_EQ(text.find("not built"), std::string::npos) << c.number;
+  }
+}
+
+TEST_F(GnScreens, ScheduleDetailShowsTheStartsOfItsSchedule) {
+  edit_state.cur_dim[DK_GSP] = 2;
+  Db_raw_put(gsp_usage, 4, 2);
+  Db_raw_put(gsp_sched_num, 3, 2);
+  const int starts[] = {600, 1400, 2200};
+  for (int i = 0; i < 3; i++) Db_raw_put(gsp_sched_ontime, starts[i], 2, i + 1);
+  Go(140102);
+  const std::string text = Screen_text();
+  EXPECT_NE(Row(8).find("06:00AM"), std::string::npos) << text;
+  EXPECT_NE(Row(10).find("10:00PM"), std::string::npos) << text;
+  EXPECT_EQ(Row(11).find(":"), std::string::npos) << text;  // no fourth start
+  EXPECT_NE(Row(8).find(Get_phrase(FPH_Calc)), std::string::npos) << text;
+  Db_raw_put(gsp_usage, 1, 2);  // a lighting schedule has no "Calc"
+  Go(140102);
+  EXPECT_EQ(Row(8).find(Get_phrase(FPH_Calc)), std::string::npos) << Screen_text();
+}
+
+}  // namespace
