@@ -14,6 +14,7 @@
 #include "Mmi/core/gn_desc.h"
 #include "Mmi/core/gn_grid_pages.h"
 #include "Mmi/core/gn_sections.h"
+#include "Mmi/core/page_bar.h"
 #include "Mmi/core/screen_state.h"
 #include "Mmi/draw/lcd.h"
 #include "Mmi/edit/edit_state.h"
@@ -26,6 +27,7 @@ namespace {
 
 constexpr int LIST_GRID = 1, NODE_GRID = 0;
 constexpr int ATTR_EVEN = 0, ATTR_ODD = 1, ATTR_CURSOR = 18, ATTR_HEAD = 9;
+constexpr int PAGE_FRAME_STYLE = 10, PAGE_CURRENT_STYLE = 4;  // the page tab's lines
 
 int Rows_of(int sg, int ct, int* mult) {
   *mult = 0;
@@ -102,6 +104,8 @@ void Node_grid(int32_t map, int visible) {
             nullptr);
   Set_grid_column(g, 0, 20, FPH_Description);
   Set_grid_column(g, 1, 18, FPH_Value);
+  Setup_page_bar(pages, Grid_page(), Grid_page_tab_width(pages), PAGE_FRAME_STYLE, 0,
+                 PAGE_CURRENT_STYLE, Grid_tab_style(), Grid_page_callback);
 }
 
 void Detail_grid(int32_t map, int rows, bool remember) {

@@ -71,6 +71,8 @@ void Offer_gn_upload(int32_t pnum);
 // Leaves in the file list only the settings files (.cfx) made for the
 // device type of the context's description slot.
 void List_device_cfx_files();
+// The style of the node grids' page tab (its blank cells).
+int Grid_tab_style();
 
 // The reads that keep a page's values fresh: due on a new screen and every
 // 15th run; Finish clears the reading message at run 5 and has the page run

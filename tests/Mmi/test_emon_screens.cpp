@@ -260,7 +260,7 @@ TEST_F(EmonScreens, SetupPagesChainByTheMetersKind) {
       {ENF_Set_if_dem_lim_or_generic, GEN, true, KEEP, 0},
       {ENF_Set_if_dem_lim_or_generic, GEN, false, CUT, 0},
       {ENF_Set_if_dem_lim_or_generic, PLAIN, true, KEEP, -1},
-      {ENF_Set_if_dem_lim_or_wnp_or_generic, GEN, false, GN_PAGE, -1},
+      {ENF_Set_if_dem_lim_or_wnp_or_generic, GEN, false, GN_PAGE, 14},  // the settings list
       {ENF_Set_if_dem_lim_or_wnp_or_generic, WNP, false, KEEP, -1},
       {ENF_Set_if_dem_lim_or_wnp_or_generic, PLAIN, false, CUT, -1},
       {ENF_Set_if_not_wnp_or_generic, GEN, false, KEEP, -1},

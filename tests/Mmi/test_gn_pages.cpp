@@ -1,19 +1,25 @@
 // The generic-device pages: grid pages and their rows, the parameter lists
 // of the value and status pages with their reads, the rooftop units' lists,
 // the network-node grids and the detail grid's start row.
+#include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "Database/dimkinds.h"
 #include "Mmi/act/gn_routines.h"
 #include "Mmi/core/gn_grid_pages.h"
+#include "Mmi/core/page_bar.h"
 #include "Mmi/draw/lcd.h"
 #include "Mmi/edit/grid.h"
 #include "devices/gn_device.h"
 #include "devices/node_msg.h"
 #include "devices/node_reply.h"
+#include "devices/tagged_text.h"
 #include "slib/msgbuf.h"
 #include "tests/Mmi/gn_env.h"
+#include "tests/test_dir.h"
 
 void Init_generic_rd_param_list(int);
 void Init_gn_stat_list(int);
@@ -26,6 +32,9 @@ void Init_lennox_econ_setting_list(int);
 void Init_PI_devices_Grid(int);
 void Init_GN_Grid(int);
 void Init_evap_detail_grid(int);
+void Init_generic_hvac_list(int);
+void Init_Rivo_Grid(int);
+void Init_rw_config(int);
 
 namespace {
 
@@ -271,6 +280,148 @@ TEST_F(GnPages, AUserWhoseRightsChangedStartsAtTheFirstRow) {
   EXPECT_EQ(g.cur_row, 0);
   EXPECT_EQ(g.top_row, 0);
   EXPECT_EQ(edit_state.view_rivo_rw, 0);
+}
+
+// ---- the air handler's status list ---------------------------------------------
+
+TEST_F(GnPages, TheAirHandlerStatusListFollowsTheDeviceType) {
+  Db_raw_put(hvgn_addr, NODE, 1);
+  edit_state.cur_dim[DK_AH] = 1;
+  const uint16_t words[4] = {101, 102, 103, 104};  // W1..W4
+  std::memcpy(d.designations.shared, words, sizeof words);
+  struct {
+    const char* id;
+    int count;  // positions plus one
+    std::vector<int> tail;
+  } cases[] = {
+      {"OTHER_010x", 26, {12, 13, 14, 15, 16, 17}},
+      {"GT441216_001x", 28, {40, 41, 42, 43, 44, 45, 96, 97}},
+  };
+  for (const auto& c : cases) {
+    std::snprintf(d.device_id, sizeof d.device_id, "%s", c.id);
+    sent.clear();
+    lcd_state.refresh_mode = 5;
+    Init_generic_hvac_list(0);
+    EXPECT_EQ(Listed_count(), c.count) << c.id;
+    EXPECT_EQ(edit_state.cur_dim[DK_OCTL], NODE);
+    const std::vector<int> head = {104, 101, 102, 84, 103, 86};
+    for (size_t i = 0; i < head.size(); i++) EXPECT_EQ(Listed(static_cast<int>(i) + 1), head[i]);
+    for (size_t i = 0; i < c.tail.size(); i++)
+      EXPECT_EQ(Listed(20 + static_cast<int>(i)), c.tail[i]) << c.id << " " << i;
+    // A new screen reads every listed position at once.
+    ASSERT_EQ(sent.size(), 1u) << c.id;
+    EXPECT_EQ(Read_of(sent[0]).size(), static_cast<size_t>(c.count - 1));
+    EXPECT_EQ(Read_of(sent[0]).front(), 104);
+  }
+}
+
+TEST_F(GnPages, AnAirHandlerWithoutADescriptionListsNothing) {
+  Db_raw_put(hvgn_addr, NODE, 1);
+  edit_state.cur_dim[DK_AH] = 1;
+  Db_raw_put(octl_generic_file_idx, 0, NODE);
+  Init_generic_hvac_list(0);
+  EXPECT_EQ(Listed_count(), 0);
+  EXPECT_TRUE(sent.empty());
+}
+
+// ---- the I/O controller grid ---------------------------------------------------
+
+TEST_F(GnPages, TheControllerGridListsNodesWithOutputsOrAnEntry) {
+  constexpr int NTYPE = 16, COUNT_SET = 2, RCO = 20;
+  struct {
+    int cpu;          // syst_QX_cpu_type
+    bool entry_kept;  // a node-table entry survives the start of the list
+    std::vector<int> listed;
+  } cases[] = {
+      {0, false, {4, 30}},  // the PC build clears the node table first
+      {1, true, {4, 9, 30}},
+  };
+  for (const auto& c : cases) {
+    std::memset(db_image, 0, db_image_size);
+    Db_raw_put(syst_QX_cpu_type, c.cpu);
+    for (int t = 1; t <= 20; t++)
+      for (int a = 1; a <= 99; a++) Db_raw_put(ndb_node_to_idx, 255, t, a);
+    Db_raw_put(dbsy_point_count, 2, COUNT_SET, RCO + 1, 4);
+    Db_raw_put(dbsy_point_count, 1, COUNT_SET, RCO + 1, 30);
+    Db_raw_put(dbsy_point_count, 3, COUNT_SET, RCO, 50);  // another point type
+    Db_raw_put(ndb_node_to_idx, 0, NTYPE, 9);
+    Init_Rivo_Grid(0);
+    EXPECT_EQ(screen_state.flds_per_page, 16);
+    ASSERT_EQ(Db_getval(list_count), static_cast<int>(c.listed.size())) << c.cpu;
+    for (size_t i = 0; i < c.listed.size(); i++)
+      EXPECT_EQ(Db_getval(list_arg1, static_cast<int>(i) + 2), c.listed[i]) << c.cpu;
+    EXPECT_EQ(Db_getval(ndb_node_to_idx, NTYPE, 9) == 0, c.entry_kept);
+  }
+}
+
+TEST_F(GnPages, TheDetailGridSetsUpItsPageTab) {
+  struct {
+    int groups, hidden;  // group count, groups hidden by their flag
+    int pages;
+  } cases[] = {{4, 1, 4}, {9, 0, 10}, {1, 0, 2}};
+  for (const auto& c : cases) {
+    d.group_count = static_cast<uint8_t>(c.groups);
+    for (int g = 0; g < 16; g++) d.group_flags[g] = g < c.hidden ? 1 : 0;
+    screen_state.page_bar = page_bar_rec{};
+    Init_evap_detail_grid(0);
+    const page_bar_rec& b = screen_state.page_bar;
+    EXPECT_EQ(b.pages, c.pages) << c.groups;
+    EXPECT_EQ(b.width, Grid_page_tab_width(c.pages)) << c.groups;
+    EXPECT_EQ(b.current, Grid_page());
+    EXPECT_EQ(b.page_fn, Grid_page_callback);
+  }
+}
+
+// ---- the device type's settings files ------------------------------------------
+
+class GnSettingsFiles : public GnPages {
+ protected:
+  std::string dir;
+  void SetUp() override {
+    GnPages::SetUp();
+    dir = Make_test_dir("gn_cfx");
+    std::snprintf(device_file_dir, sizeof device_file_dir, "%s/", dir.c_str());
+    Db_puts("DEV_010x", octl_generic_device_id, SLOT + 1);
+  }
+  void TearDown() override {
+    Remove_test_dir(dir);
+    device_file_dir[0] = 0;
+    GnPages::TearDown();
+  }
+  void File(const std::string& name, const std::string& text) {
+    std::ofstream(dir + "/" + name) << text;
+  }
+  static std::vector<std::string> Listed_files() {
+    std::vector<std::string> v;
+    for (int k = 1; k <= Db_getval(octl_dir_result_num, 1); k++) {
+      char t[24] = "";
+      Db_gets(t, octl_dir_result, k, 1);
+      v.push_back(t);
+    }
+    return v;
+  }
+};
+
+TEST_F(GnSettingsFiles, OnlyTheDeviceTypesSettingsFilesAreListed) {
+  File("b.cfx", "<CFG_DEVICE_ID> DEV_010x\n<CFG_REV> 1\n");
+  File("a.cfx", "<CFG_DEVICE_ID> DEV_010x\n");
+  File("c.cfx", "<CFG_DEVICE_ID> OTHER_010x\n");
+  File("d.cfx", "no tag in this file\n");
+  File("e.txt", "<CFG_DEVICE_ID> DEV_010x\n");                          // not a settings file
+  File("f.cfx", std::string(120, ' ') + "<CFG_DEVICE_ID> DEV_010x\n");  // tag too late
+  std::snprintf(screen_state.lists.mmi_filepath, sizeof screen_state.lists.mmi_filepath, "x");
+  edit_state.cur_dim[DK_SECT] = 3;
+  ask_upload = 1;
+  Init_rw_config(0);
+  EXPECT_EQ(Listed_files(), (std::vector<std::string>{"a.cfx", "b.cfx"}));
+  EXPECT_STREQ(screen_state.lists.mmi_filepath, "File");
+  EXPECT_EQ(edit_state.cur_dim[DK_SECT], 1);
+  EXPECT_EQ(ask_upload, 0);
+  // Not a new screen: the path typed stays.
+  std::snprintf(screen_state.lists.mmi_filepath, sizeof screen_state.lists.mmi_filepath, "x");
+  lcd_state.refresh_mode = 4;
+  Init_rw_config(0);
+  EXPECT_STREQ(screen_state.lists.mmi_filepath, "x");
 }
 
 }  // namespace

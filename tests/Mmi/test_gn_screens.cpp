@@ -27,6 +27,7 @@ TEST_F(GnScreens, EachPageShowsItsTitleAndIsBuilt) {
       {21060, FPH_Generic_Device_Setup}, {21064, FPH_Generic_Status},
       {120502, FPH_Meter_Device},        {120503, FPH_Meter_Setup},
       {120509, FPH_Meter_Setup},         {140102, FPH_Schedule_Detail},
+      {11203, FPH_Evap_Config},
   };
   for (auto c : cases) {
     Go(c.number);
