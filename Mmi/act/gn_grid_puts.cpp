@@ -18,6 +18,7 @@
 #include "Mmi/edit/msgbox.h"
 #include "Mmi/mmi_ids.h"
 #include "control/refr/refr_equipment.h"
+#include "devices/gn_device.h"
 #include "devices/rivo_view.h"
 #include "slib/phrase.h"
 #include "slib/tasks.h"
@@ -70,11 +71,13 @@ int Answer_grid_value(int key) {
   edit_state.erase_messagebox = 1;
   Refresh_screen();
   if (key == '1' && qs.pending && unit_type == JX) {
-    // The unit's poll reports when the controller is back.
     qs.pending = false;
     Gl_putval(1, refr_quick_setup_check_flag, Ctx(DK_RK));
     Show_messagebox(-1, nullptr, Get_phrase(MPH_Please_wait_for_Quick_setup_ETC), "");
     edit_state.grid_process_keys = 0;
+    // Reads the controller's state until it reports the quick setup done.
+    Ctx(DK_OCTL) = qs.node;
+    Poll_gn_device_state(0);
   }
   qs.pending = false;
   Raise_refresh(4);

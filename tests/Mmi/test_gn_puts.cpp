@@ -15,6 +15,7 @@
 #include "devices/node_msg.h"
 #include "devices/node_reply.h"
 #include "slib/msgbuf.h"
+#include "slib/tasks.h"
 #include "tests/Mmi/gn_env.h"
 
 void GSP_calc_defrost(int);
@@ -214,6 +215,32 @@ TEST_F(GnGridPuts, ConfirmingTheQuickSetupSendsIt) {
   Answer('1');
   EXPECT_EQ(Db_getval(octl_generic_value, NODE, 23), 9);
   EXPECT_EQ(sent.size(), 1u);
+}
+
+TEST_F(GnGridPuts, InTheRemoteWindowAConfirmedQuickSetupIsWaitedFor) {
+  const uint8_t role = unit_type;
+  unit_type = JX;
+  const gn_screen_link_t screens = gn_screen_link;
+  gn_screen_link = {};
+  gn_screen_link.device = [] { return static_cast<int>(edit_state.cur_dim[DK_OCTL]); };
+  On(11203);
+  std::snprintf(device_slots[SLOT].device_id, sizeof device_slots[SLOT].device_id, "%s",
+                "RivoCC-870NA");
+  Parm(23, 'I', 'W', 0);
+  device_slots[SLOT].param_max[22] = 20;
+  Row(22, TKN_INT);
+  Entered(9);
+  Save_grid_value(0);
+  edit_state.cur_dim[DK_OCTL] = 0;
+  Answer('1');
+  EXPECT_EQ(edit_state.cur_dim[DK_OCTL], NODE);
+  EXPECT_TRUE(Gn_poll_running());
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(sent.back(), (std::vector<uint8_t>{GN_READ, 2, 0, 19, 0, 22}));
+  EXPECT_EQ(edit_state.grid_process_keys, 0);
+  Gn_reset();
+  gn_screen_link = screens;
+  unit_type = role;
 }
 
 TEST_F(GnGridPuts, TheRowsTypeChoosesTheForm) {
