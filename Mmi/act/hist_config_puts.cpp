@@ -3,6 +3,7 @@
 // prompts, the points picked for the display and the displayed window.
 #include <cstdio>
 
+#include "Database/dimkinds.h"
 #include "Database/engine/db.h"
 #include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
@@ -25,6 +26,7 @@
 namespace {
 
 constexpr int SLOTS = 5;
+constexpr int32_t OCTL_NODES = 120;  // the node tables
 constexpr int PH_OPERATION_SUCCESSFUL = 2442;
 constexpr int PH_OPERATION_FAILED = 3747;
 // The auto-configuration rate list: its first value is "Not selected", the
@@ -136,7 +138,8 @@ void Put_hist_datapoint_info(int) {
   if (t == HIST_NODE_PLAIN) {
     const int32_t d = Db_getval(list_odp, r);
     if (d == 0 || d > Db_getval(odp_num_of_allocated_odps)) return;
-    Req_hist_create_ldp(d, HIST_NODE_PLAIN, rate, 0, 0, 0, Now());
+    // The logger takes the entry's number from the first index.
+    Req_hist_create_ldp(d, HIST_NODE_PLAIN, rate, d, 0, 0, Now());
     return;
   }
   Req_hist_create_ldp(Db_getval(list_pnum, r), t, rate, Db_getval(list_arg1, r),
@@ -252,4 +255,16 @@ void Put_hist_display_end_time(int) {
   End_realtime();
   Gl_putval(Start_for_end(Value()), hist_disp_start_time);
   Raise_refresh(4);
+}
+
+// A node menu row: the node whose points its detail list shows (and the
+// device description a generic node uses).
+void Select_hist_node(int) {
+  const int o = Fld_o_of();
+  const int32_t r = o <= 0 ? 0 : Row();
+  if (r < 1 || r > Db_getval(list_count)) return;
+  const int32_t node = Db_getval(list_arg1, r);
+  if (node < 1 || node > OCTL_NODES) return;
+  edit_state.cur_dim[DK_OCTL] = node;
+  edit_state.cur_dim[DK_DFILE] = Db_getval(octl_generic_file_idx, node);
 }

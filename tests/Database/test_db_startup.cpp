@@ -350,6 +350,50 @@ TEST_F(StartupTest, OutOfRangeValuesAreRepaired) {
   }
 }
 
+// The meter reset times were one byte a node before they held seconds: an
+// image written with the byte rows converts to the wider rows with each
+// node's value.
+TEST_F(StartupTest, ResetTimesStoredAsBytesKeepTheirValuesWhenWidened) {
+  ASSERT_EQ(Db_putval(3, refr_num_of_sctn_groups), DB_AOK);
+  struct {
+    int32_t pnum, node, value;
+  } cases[] = {{octl_emon_last_acc_kwh_reset, 4, 200},
+               {octl_emon_last_acc_kwh_reset, 9, 17},
+               {octl_emon_last_peak_kw_reset, 2, 255},
+               {octl_emon_last_peak_kw_reset, 7, 1}};
+  for (const auto& c : cases) ASSERT_EQ(Db_putval(c.value, c.pnum, IDX_BPINDEX, c.node), DB_AOK);
+  for (int32_t pnum : {octl_emon_last_acc_kwh_reset, octl_emon_last_peak_kw_reset}) {
+    const int row = Row(pnum);
+    ASSERT_EQ(Def(pnum).dtype, DT_S32);
+    ASSERT_TRUE(Dbm_is(row) & IS_HEAP);
+    ASSERT_EQ(Db_heap_post(row), DB_AOK);
+    // The record as the byte row held it: one byte an element, in place.
+    const int32_t n = Dbm_dim(row, 0) * Dbm_dim(row, 1) * Dbm_dim(row, 2);
+    uint8_t* rec = Db_loc_ptr(static_cast<uint32_t>(Dbm_addr(row)), static_cast<uint32_t>(4 * n));
+    ASSERT_NE(rec, nullptr);
+    for (int32_t i = 0; i < n; ++i) {
+      int32_t v;
+      std::memcpy(&v, rec + 4 * i, 4);
+      rec[i] = static_cast<uint8_t>(v);
+    }
+    Db_raw_put(parm_esize, 1, row + 1);
+    Db_raw_put(parm_is, (Db_raw_get(parm_is, row + 1) & ~IS_DTYPE) | DT_U8, row + 1);
+  }
+  int path = -1;
+  const std::string log = Restart(&path);
+  EXPECT_EQ(path, DB_START_UPGRADE) << log;
+  EXPECT_EQ(Sram_signature(), DB_SIG_VALID);
+  EXPECT_EQ(Db_getval(refr_num_of_sctn_groups), 3);
+  for (const auto& c : cases)
+    EXPECT_EQ(Db_getval(c.pnum, IDX_BPINDEX, c.node), c.value) << c.pnum << " " << c.node;
+  EXPECT_EQ(Db_getval(octl_emon_last_acc_kwh_reset, IDX_BPINDEX, 5), 0);
+  // Stored wide now, a time above one byte stays.
+  ASSERT_EQ(Db_putval(1700000000, octl_emon_last_acc_kwh_reset, IDX_BPINDEX, 4), DB_AOK);
+  EXPECT_EQ(Restart(&path), "");
+  EXPECT_EQ(path, DB_START_NORMAL);
+  EXPECT_EQ(Db_getval(octl_emon_last_acc_kwh_reset, IDX_BPINDEX, 4), 1700000000);
+}
+
 }  // namespace
 
 TEST_F(StartupTest, AnImageWithTheFlashTestBufferOfOneRowStarts) {

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "Database/dimkinds.h"
 #include "Mmi/core/key_steps.h"
 #include "Mmi/edit/msgbox.h"
 #include "history/hist_install.h"
@@ -172,6 +173,23 @@ TEST_F(HistPuts, EndTimeSetsTheStartOfTheWindow) {
     EXPECT_EQ(Db_getval(hist_disp_sampling_realtime), 0);
   }
   edit_state.current_screen = nullptr;
+}
+
+TEST_F(HistPuts, NodeMenuRowSelectsItsNode) {
+  Db_raw_put(list_count, 2);
+  Db_raw_put(list_arg1, 7, 1);
+  Db_raw_put(list_arg1, 121, 2);  // no such node
+  Db_raw_put(octl_generic_file_idx, 3, 7);
+  edit_state.cur_dim[DK_OCTL] = 1;
+  struct {
+    int o;
+    int32_t node;
+  } cases[] = {{1, 7}, {2, 7}, {3, 7}, {0, 7}};
+  for (const auto& c : cases) {
+    Put(PUF_Select_hist_node, c.o, 0);
+    EXPECT_EQ(edit_state.cur_dim[DK_OCTL], c.node) << c.o;
+  }
+  EXPECT_EQ(edit_state.cur_dim[DK_DFILE], 3);
 }
 
 }  // namespace

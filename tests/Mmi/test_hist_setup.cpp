@@ -4,6 +4,8 @@
 #include "tests/Mmi/scr_fn_env.h"
 
 #include <array>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "Database/dimkinds.h"
@@ -182,7 +184,17 @@ TEST(HistScreenIds, EveryFunctionIsBound) {
   for (int id = 5940; id <= 5955; id++) ids.push_back(id);
   for (int id = 7511; id <= 7530; id++) ids.push_back(id);
   for (int id = 7801; id <= 7804; id++) ids.push_back(id);
+  ids.push_back(PUF_Select_hist_node);
   for (int id : ids) EXPECT_FALSE(Is_stand_in(id)) << id;
+}
+
+// The history point screens are written from one table; the sources in the
+// tree are what it writes.
+TEST(HistScreenIds, ScreenSourcesMatchTheirTable) {
+  const std::string src = QX_SOURCE_DIR;
+  const std::string cmd = "'" + std::string(QX_PYTHON) + "' '" + src +
+                          "/tools/gen_hist_screens.py' --check '" + src + "/Mmi/screens'";
+  EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
 }
 
 }  // namespace
