@@ -135,6 +135,21 @@ TEST_F(HistPuts, SampleRateOfAListedPoint) {
   EXPECT_EQ(Db_getval(hist_num_of_ldps), 0);
 }
 
+TEST_F(HistPuts, OtherDatapointRowLogsItsEntry) {
+  Hist_install_task();
+  Db_raw_put(odp_num_of_allocated_odps, 2);
+  Db_raw_put(odp_param_num, syst_current_time, 2);
+  Db_raw_put(list_nodetype, 255, 1);
+  Db_raw_put(list_odp, 2, 1);
+  Row(1, 0);
+  Page(1, 8);
+  Put(PUF_Put_hist_datapoint_info, 1, 4);
+  EXPECT_EQ(Db_getval(hist_num_of_ldps), 1);
+  EXPECT_EQ(Db_getval(hist_ldp_node_type, 1), 255);
+  EXPECT_EQ(Db_getval(hist_ldp_param_num, 1), syst_current_time);
+  EXPECT_EQ(Db_getval(hist_ldp_samp_rate, 1), 4);
+}
+
 TEST_F(HistPuts, PromptsActOnce) {
   struct {
     int32_t value, answer, rate;
