@@ -1,8 +1,13 @@
-// Put functions of the imported board points of generic devices and the
-// display's colour theme.
+// Put functions of the imported and monitor points of generic devices, the
+// lighting panel type, the interface modules' rescan channels and lost
+// packet counts, and the display's colour theme.
 #include "Database/dimkinds.h"
+#include "Database/engine/bp_addr.h"
 #include "Database/engine/db.h"
+#include "Database/engine/dict.h"
+#include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
+#include "Mmi/act/put_generic.h"
 #include "Mmi/core/fld_value.h"
 #include "Mmi/draw/lcd.h"
 #include "Mmi/draw/redraw.h"
@@ -43,3 +48,108 @@ void Set_color_theme(int) {
   Select_color_tables(v);
   Raise_refresh(5);
 }
+
+namespace {
+
+constexpr int32_t MONITOR_POINTS = 10;
+constexpr int32_t NODE_TYPE_GENERIC = 16, PANEL_POINT_TYPE = 14;
+constexpr int32_t MONITOR_BOARD = 11, SI_FIRST_POINT = 16, BOARD_SHIFT = 8;
+constexpr int32_t MONITOR_SI_TYPE = 1, MONITOR_OI_TYPE = 11;
+
+int Fld_o() { return edit_state.global_v_fld ? edit_state.global_v_fld->o : 0; }
+int32_t Listed(int32_t r) { return Db_getval(list_mmi_bp, r + 1); }
+
+// A monitor input of row o: the sensor input on row 1, on/off inputs below.
+struct monitor_rec {
+  bool si;
+  int32_t bp, node, p;  // node: the generic node at its address (0 none); p: its point there
+};
+monitor_rec Monitor(int o) {
+  monitor_rec m{o == 1, Listed(o), 0, 0};
+  const int32_t code =
+      Db_getval(m.si ? dbsy_anlg_si_bdpt_num : dbsy_digi_oi_bdpt_num, IDX_BPINDEX, m.bp);
+  bp_addr a{};
+  if (!m.bp || !Db_bp_from_code(&a, m.si ? 2 : 0, code)) return m;
+  m.p = m.si ? a.point - SI_FIRST_POINT : a.point;
+  if (a.board == MONITOR_BOARD) m.p += BOARD_SHIFT;
+  bp_addr g{};
+  if (Db_bp_from_node(&g, NODE_TYPE_GENERIC, a.node)) m.node = g.bpidx;
+  return m;
+}
+int32_t Monitor_alloc(const monitor_rec& m) {
+  return m.si ? octl_monitor_si_bdpt_alloc : octl_monitor_oi_bdpt_alloc;
+}
+bool Has_slot(const monitor_rec& m) { return m.node && m.p >= 1 && m.p <= MONITOR_POINTS; }
+
+// The node of the HVAC unit of the context, 0 none.
+int32_t Hvac_node() { return Db_getval(hvgn_addr, IDX_CTX, edit_state.cur_dim); }
+
+void Put_import_name(int32_t bdpt, int32_t name) {
+  const int32_t n = Hvac_node();
+  if (!n) return;
+  const int32_t bp = Db_getval(bdpt, n, Fld_row());
+  if (bp) Gl_puts(edit_state.fld_val_buf.text, name, IDX_BPINDEX, bp);
+}
+
+}  // namespace
+
+void Create_generic_bdpt(int) { Save_and_force(0); }
+
+void Put_si_import_point_name(int) { Put_import_name(octl_generic_si_bdpt, anlg_name); }
+void Put_oi_import_point_name(int) { Put_import_name(octl_generic_oi_bdpt, digi_name); }
+
+void Set_monitor_bdpt(int) {
+  const monitor_rec m = Monitor(Fld_o());
+  if (Has_slot(m)) Gl_putval(0, Monitor_alloc(m), m.node, m.p);
+  Put_bp_fld(0);
+  Raise_refresh(5);
+}
+
+void Set_monitor_gparm_point(int) {
+  const int o = Fld_o();
+  if (o < 1 || o > 4) return;
+  const monitor_rec m = Monitor(o);
+  if (!Has_slot(m)) return;
+  Gl_putval(edit_state.fld_val_buf.value, Monitor_alloc(m), m.node, m.p);
+  if (m.si) Gl_putval(MONITOR_SI_TYPE, anlg_value_type, IDX_BPINDEX, m.bp);
+  else Gl_putval(MONITOR_OI_TYPE, digi_value_type, IDX_BPINDEX, m.bp);
+}
+
+void Save_light_panel_type(int) {
+  const v_fld* f = edit_state.global_v_fld;
+  if (!f) return;
+  const int32_t panel = Listed(f->o), v = edit_state.fld_val_buf.value;
+  const int32_t old = Db_getval(f->pnum, IDX_CTX_NTH, edit_state.cur_dim, panel);
+  if (old == v) return;
+  Gl_putval(v, f->pnum, IDX_CTX_NTH, edit_state.cur_dim, panel);
+  const parm_def* ch = Db_parm_def(lite_ch_addr);
+  if ((old == 0) != (v == 0) && ch && ch->ptype == PANEL_POINT_TYPE) {
+    // The panel's channel point leaves its address: the new kind of panel
+    // is wired anew.
+    const int32_t channels = dim_defs[DK_CH].bound;
+    for (int32_t i = 1; i <= channels; i++) {
+      const int32_t bp = Db_getval(lite_ch_addr, i);
+      if (bp != panel) continue;
+      if (bp) Gl_putval(0, bptype_defs[PANEL_POINT_TYPE].pnum[0], IDX_BPINDEX, bp);
+      break;
+    }
+  }
+  Raise_refresh(4);
+}
+
+void Clear_PI_device_lost_stats(int) {
+  const int32_t nodes = dim_defs[DK_OCTL].bound;
+  for (int32_t i = 1; i <= nodes; i++) {
+    Gl_putval(0, rscn_ip_udp_lost, i, 1);
+    Gl_putval(0, rscn_ip_udp_lost, i, 2);
+  }
+}
+
+void Set_Ombra200_rscn_chan_select(int) {
+  const int o = Fld_o();
+  Db_putval(Db_getval(list_arg2, o + 1) ? 0 : 1, list_arg2, o + 1);
+  Raise_refresh(3);
+}
+
+void Set_CLKOUT(int) {}
+void Show_usb_dlg(int) {}

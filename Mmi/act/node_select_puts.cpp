@@ -308,3 +308,19 @@ void Put_mlc(int) {
 }
 
 void Put_no_float_max(int) { Put_mmi_fld(0); }
+
+// The controller's LON id and reset have no function on this unit.
+void Set_snmp_solvo_lonID(int) {}
+void Reset_snmp_solvo(int) {}
+
+void Put_generic_fvalue_tx(int) {
+  const int32_t screen = Screen_number(edit_state.current_screen);
+  const int32_t addr = screen == 21062 || screen == 21064   ? hvgn_addr
+                       : screen == 10285 || screen == 11202 ? rfgn_pack
+                                                            : rfgn_addr;
+  constexpr int FORM_FLOAT = 2;
+  const float v = Fld_float(edit_state.fld_val_buf);
+  const int32_t list = Db_getval(octl_generic_num_param_list, Fld_row());
+  Put_generic_param_value_at(addr, static_cast<int32_t>(v), v, FORM_FLOAT,
+                             edit_state.cur_dim[DK_DFILE] - 1, list - 1, edit_state.cur_dim);
+}
