@@ -321,7 +321,9 @@ def read_dbcs(path):
 def scan_functions(src, objs):
     """Screen functions defined in Mmi/**/*.cpp, by object id."""
     found = {}
-    pat = re.compile(r"^(uint8_t|void)\s+([A-Za-z_][A-Za-z0-9_]*)\s*\(\s*int\b[^;]*\)\s*\{", re.M)
+    # The parameter list stops at its own parenthesis: two one-line functions
+    # in a row are two definitions, not one.
+    pat = re.compile(r"^(uint8_t|void)\s+([A-Za-z_][A-Za-z0-9_]*)\s*\(\s*int\b[^;{}()]*\)\s*\{", re.M)
     for path in sorted(glob.glob(os.path.join(src, "**", "*.cpp"), recursive=True)):
         text = open(path, encoding="utf-8").read()
         for m in pat.finditer(text):
