@@ -66,6 +66,18 @@ void Put_and_warn(int);
 void Put_emon_selected_for_demand(int);
 void Put_CT_sets(int);
 void Write_RTC_heat_target(int);
+void Write_RTC_heat_predelay(int);
+void Write_RTC_heat_postdelay(int);
+void Write_RTC_heat_amb_lock(int);
+void Write_RTC_heat_nsbk_ovr(int);
+void Write_RTC_heat_nsbk_ofs(int);
+void Write_RTC_heat_tgt_diff(int);
+void Write_RTC_dehumid_predelay(int);
+void Write_RTC_dehumid_postdelay(int);
+void Write_RTC_dehumid_lo_limit(int);
+void Write_RTC_dehumid_tgt_diff(int);
+void Write_RTC_dehumid_nsbk_ofs(int);
+void Write_RTC_filter_runtime(int);
 void Write_RTC_dehumid_target(int);
 
 namespace {
@@ -141,6 +153,18 @@ const bound_put bound_puts[] = {
     BOUND(Put_CT_sets),
     BOUND(Write_RTC_heat_target),
     BOUND(Write_RTC_dehumid_target),
+    BOUND(Write_RTC_heat_predelay),
+    BOUND(Write_RTC_heat_postdelay),
+    BOUND(Write_RTC_heat_amb_lock),
+    BOUND(Write_RTC_heat_nsbk_ovr),
+    BOUND(Write_RTC_heat_nsbk_ofs),
+    BOUND(Write_RTC_heat_tgt_diff),
+    BOUND(Write_RTC_dehumid_predelay),
+    BOUND(Write_RTC_dehumid_postdelay),
+    BOUND(Write_RTC_dehumid_lo_limit),
+    BOUND(Write_RTC_dehumid_tgt_diff),
+    BOUND(Write_RTC_dehumid_nsbk_ofs),
+    BOUND(Write_RTC_filter_runtime),
 };
 
 TEST(NodePutIds, EachIdRunsItsOwnFunction) {
