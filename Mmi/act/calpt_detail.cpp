@@ -16,6 +16,7 @@
 #include "Database/pnums.h"
 #include "Mmi/core/screen_state.h"
 #include "Mmi/edit/audit_trail.h"
+#include "Mmi/edit/dynlist_callbacks.h"
 #include "Mmi/edit/edit_state.h"
 #include "Mmi/mmi_ids.h"
 #include "Mmi/objects/moi.h"
@@ -236,16 +237,6 @@ void Choice(int n, int c, int col, int width, int32_t v, const char* t) {
   Text(n, c, t);
 }
 
-int Shown(int code) {
-  const bool bar = Db_getval(syst_mmiunits_pres) == 2, celsius = Db_getval(syst_mmiunits_temp) == 4;
-  if (bar && (code == 75 || code == 102)) return code + 1;
-  if (celsius && (code == 77 || code == 104 || code == 108)) return code + 1;
-  return code;
-}
-const char* Code_name(int code) {
-  const int id = Cal_code_phrase(code);
-  return id ? Get_phrase(id) : "";
-}
 bool Enabled(int code) { return Db_getval(list_enable, code + 1) != 0; }
 
 const uint8_t* Line(int p, int i) {
@@ -255,7 +246,7 @@ const uint8_t* Line(int p, int i) {
 void Line_text(char* out, size_t n, int p, int line) {
   const uint8_t* l = Line(p, line);
   if (!l || !l[0]) out[0] = 0;
-  else std::snprintf(out, n, "%-3.3s%d", Code_name(Shown(l[0])), line);
+  else std::snprintf(out, n, "%-3.3s%d", Cal_code_name(Cal_code_shown(l[0])), line);
 }
 // An operand: a line it names, else its code's name.
 void Operand_text(char* out, size_t n, int p, int v) {
@@ -264,14 +255,14 @@ void Operand_text(char* out, size_t n, int p, int v) {
     Line_text(out, n, p, v - CAL_WORD_LINE_FIRST + 1);
   else if (v >= CAL_BYTE_LINE_FIRST && v <= CAL_BYTE_LINE_LAST)
     Line_text(out, n, p, v - CAL_BYTE_LINE_FIRST + 1);
-  else if (v) std::snprintf(out, n, "%-4.4s", Code_name(v));
+  else if (v) std::snprintf(out, n, "%-4.4s", Cal_code_name(v));
 }
 
 void Label(int n, const char* fmt, int code, bool edit = true) {
   char t[16];
-  std::snprintf(t, sizeof t, fmt, Code_name(Shown(code)), n);
+  std::snprintf(t, sizeof t, fmt, Cal_code_name(Cal_code_shown(code)), n);
   Cell(n, CELL_LABEL, 0, 5, TKN_DYNLIST, edit);
-  Value(n, CELL_LABEL, Shown(code));
+  Value(n, CELL_LABEL, Cal_code_shown(code));
   Text(n, CELL_LABEL, t);
 }
 void Result(int n) { Cell(n, CELLS, COL_RESULT, W_RESULT, TKN_STRING, false, J_RIGHT); }
@@ -436,7 +427,7 @@ bool Lay_line(int p, int n, bool after_line) {
     Expression(p, n, l, 1);
   } else if (code >= CODE_EXPR_FIRST) {
     if (code > CAL_CODE_END) {
-      std::snprintf(t, sizeof t, "%-4.4s", Code_name(code));
+      std::snprintf(t, sizeof t, "%-4.4s", Cal_code_name(code));
       Choice(n, CELL_LABEL, COL_OUTPUT, 4, code, t);
     } else {
       Label(n, "%-3.3s%d", code);

@@ -66,18 +66,21 @@ void Add(int32_t v) {
     edit_state.dynlist_vals[edit_state.dynlist_count++] = v;
 }
 
-// A code as the bar and °C settings show it.
-int Shown(int code) {
+}  // namespace
+
+int Cal_code_shown(int code) {
   const bool bar = Db_getval(syst_mmiunits_pres) == 2, celsius = Db_getval(syst_mmiunits_temp) == 4;
   if (bar && (code == 75 || code == 102)) return code + 1;
   if (celsius && (code == 77 || code == 104 || code == 108)) return code + 1;
   return code;
 }
 
-const char* Code_name(int code) {
+const char* Cal_code_name(int code) {
   const int id = Cal_code_phrase(code);
   return id ? Get_phrase(id) : "";
 }
+
+namespace {
 
 // The line a reference names ("Calc3"), blank for a line that is not used.
 void Reference_text(char* out, int p, int line) {
@@ -86,7 +89,7 @@ void Reference_text(char* out, int p, int line) {
     out[0] = 0;
     return;
   }
-  std::snprintf(out, LINE, "%-3.3s%d", Code_name(Shown(l[0])), line);
+  std::snprintf(out, LINE, "%-3.3s%d", Cal_code_name(Cal_code_shown(l[0])), line);
 }
 
 int Line_of_reference(int32_t v) {
@@ -324,7 +327,7 @@ void Entry_text(char* out, int32_t v) {
     case L_CODES:
       if (v == 0)
         std::snprintf(t, sizeof t, "%s", Get_phrase(units_set ? FPH__Delete_ : FPH__Clear_));
-      else std::snprintf(t, sizeof t, "%s", Code_name(Shown(v)));
+      else std::snprintf(t, sizeof t, "%s", Cal_code_name(Cal_code_shown(v)));
       break;
     case L_REFRIGERANTS:
       std::snprintf(t, sizeof t, "%s", Get_list_phrase(LIS_REFRIGERANT, v));
@@ -332,7 +335,7 @@ void Entry_text(char* out, int32_t v) {
     case L_REFERENCES:
       if (v == 0) std::snprintf(t, sizeof t, "%s", Get_phrase(FPH__Clear_));
       else if (Line_of_reference(v)) Reference_text(t, p, Line_of_reference(v));
-      else std::snprintf(t, sizeof t, "%s", Code_name(v));
+      else std::snprintf(t, sizeof t, "%s", Cal_code_name(v));
       break;
     case L_SOURCE_LINES: {
       if (v == 0) {
@@ -363,7 +366,7 @@ void Entry_text(char* out, int32_t v) {
         Cal_formula_desc_text(t, static_cast<int>(-v), false);
       } else {
         char units[LINE] = "";
-        if (point_code >= 75) Get_units_text(units, Point_units(Shown(point_code)));
+        if (point_code >= 75) Get_units_text(units, Point_units(Cal_code_shown(point_code)));
         std::strncat(units, ":", sizeof units - std::strlen(units) - 1);
         std::snprintf(t, sizeof t, "%-7.7s%-14.14s", units, Get_phrase(FPH_Not_configured_2252));
       }
@@ -411,7 +414,8 @@ void Build(const v_fld* f) {
     current = CAL_CODE_PLACEHOLDER;
   edit_state.dynlist_sel = 0;
   for (int i = 0; i < edit_state.dynlist_count; i++)
-    if (edit_state.dynlist_vals[i] == current || edit_state.dynlist_vals[i] == Shown(current))
+    if (edit_state.dynlist_vals[i] == current ||
+        edit_state.dynlist_vals[i] == Cal_code_shown(current))
       edit_state.dynlist_sel = i;
 }
 

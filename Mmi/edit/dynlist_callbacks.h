@@ -22,6 +22,10 @@ void Evaps_list_callback(int phase);
 // A calculated point: a free point number, its units and style, and the
 // cells of its formula lines (Mmi/edit/dynlist_cal.cpp).
 void Cal_formula_callback(int phase);
+// A formula code as the bar and °C settings show it, and its name ("" for
+// a code without one).
+int Cal_code_shown(int code);
+const char* Cal_code_name(int code);
 
 // The selection dialog (99-0005): its default callback, the widths of its
 // choice and title fields, and the text its put builds from the choice.
