@@ -10,14 +10,6 @@ namespace {
 
 class Alarm_screens_run : public Winqx_run {
  protected:
-  // Row r of the display dump number which (0 the first).
-  static std::string Row(const std::string& out, int r, int which = 0) {
-    char head[8];
-    snprintf(head, sizeof head, "\n%02d|", r);
-    size_t at = out.find(head);
-    for (int i = 0; i < which && at != std::string::npos; i++) at = out.find(head, at + 1);
-    return at == std::string::npos ? "" : out.substr(at + 4, out.find('|', at + 4) - at - 4);
-  }
 };
 
 // The test alarm raised, then the main menu's alarm entry and the alarm log.

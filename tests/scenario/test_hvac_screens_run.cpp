@@ -11,20 +11,8 @@
 
 namespace {
 
-class Hvac_screens_run : public Winqx_run {
+class Hvac_screens_run : public Screen_run {
  protected:
-  void SetUp() override {
-    Winqx_run::SetUp();
-    std::ofstream(dir + "/TELVIO.INI") << "[Zud AD]\nWatchOption=-3\n";
-  }
-  // Row r of the display dump number which (0 the first).
-  static std::string Row(const std::string& out, int r, int which = 0) {
-    char head[8];
-    snprintf(head, sizeof head, "\n%02d|", r);
-    size_t at = out.find(head);
-    for (int i = 0; i < which && at != std::string::npos; i++) at = out.find(head, at + 1);
-    return at == std::string::npos ? "" : out.substr(at + 4, out.find('|', at + 4) - at - 4);
-  }
   // One air handler named AHU-1 of the control method given.
   static std::string Unit(const char* method) {
     return Put(hvac_num_of_ahu, "", "1") + "PUTS " + std::to_string(hvac_unit_name) +

@@ -12,19 +12,8 @@
 
 namespace {
 
-class Node_init_run : public Winqx_run {
+class Node_init_run : public Screen_run {
  protected:
-  void SetUp() override {
-    Winqx_run::SetUp();
-    std::ofstream(dir + "/TELVIO.INI") << "[Zud AD]\nWatchOption=-3\n";
-  }
-  static std::string Row(const std::string& out, int r, int which = 0) {
-    char head[8];
-    snprintf(head, sizeof head, "\n%02d|", r);
-    size_t at = out.find(head);
-    for (int i = 0; i < which && at != std::string::npos; i++) at = out.find(head, at + 1);
-    return at == std::string::npos ? "" : out.substr(at + 4, out.find('|', at + 4) - at - 4);
-  }
   static size_t Count(const std::string& out, const std::string& what) {
     size_t n = 0;
     for (size_t at = out.find(what); at != std::string::npos; at = out.find(what, at + 1)) n++;

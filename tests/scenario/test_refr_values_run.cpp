@@ -9,12 +9,8 @@
 
 namespace {
 
-class Refr_values_run : public Winqx_run {
+class Refr_values_run : public Screen_run {
  protected:
-  void SetUp() override {
-    Winqx_run::SetUp();
-    std::ofstream(dir + "/TELVIO.INI") << "[Zud AD]\nWatchOption=-3\n";
-  }
   static std::string Row(const std::string& out, int r) {
     char head[8];
     snprintf(head, sizeof head, "\n%02d|", r);

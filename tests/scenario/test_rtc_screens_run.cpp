@@ -15,12 +15,8 @@ namespace {
 
 constexpr size_t SLOT = 24;  // bytes per point in the node file
 
-class Rtc_screens_run : public Winqx_run {
+class Rtc_screens_run : public Screen_run {
  protected:
-  void SetUp() override {
-    Winqx_run::SetUp();
-    std::ofstream(dir + "/TELVIO.INI") << "[Zud AD]\nWatchOption=-3\n";
-  }
   // One rooftop-controller air handler whose controller is node 7, two
   // cooling stages, relay 3 configured; edits allowed.
   static std::string Unit() {
@@ -37,13 +33,6 @@ class Rtc_screens_run : public Winqx_run {
     const size_t at = static_cast<size_t>(p) * SLOT;
     if (file.size() < at + 2) return -1;
     return static_cast<uint8_t>(file[at]) | static_cast<uint8_t>(file[at + 1]) << 8;
-  }
-  static std::string Row(const std::string& out, int r, int which = 0) {
-    char head[8];
-    snprintf(head, sizeof head, "\n%02d|", r);
-    size_t at = out.find(head);
-    for (int i = 0; i < which && at != std::string::npos; i++) at = out.find(head, at + 1);
-    return at == std::string::npos ? "" : out.substr(at + 4, out.find('|', at + 4) - at - 4);
   }
 };
 

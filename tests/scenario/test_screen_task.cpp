@@ -14,13 +14,6 @@ class Screen_task : public Winqx_run {
   void Settings(const std::string& text) {
     std::ofstream(dir + "/TELVIO.INI") << "[Zud AD]\n" << text;
   }
-  static std::string Row(const std::string& out, int r, int which = 0) {
-    char head[8];
-    snprintf(head, sizeof head, "\n%02d|", r);
-    size_t at = out.find(head);
-    for (int i = 0; i < which && at != std::string::npos; i++) at = out.find(head, at + 1);
-    return at == std::string::npos ? "" : out.substr(at + 4, out.find('|', at + 4) - at - 4);
-  }
   static std::string Put(int32_t pnum, const std::string& idx, const std::string& v) {
     return (v.find('.') != std::string::npos ? "PUTFVAL " : "PUT ") + std::to_string(pnum) +
            (idx.empty() ? "" : " " + idx) + " = " + v + "; ";

@@ -7,12 +7,8 @@
 
 namespace {
 
-class Screen_widgets : public Winqx_run {
+class Screen_widgets : public Screen_run {
  protected:
-  void SetUp() override {
-    Winqx_run::SetUp();
-    std::ofstream(dir + "/TELVIO.INI") << "[Zud AD]\nWatchOption=-3\n";
-  }
   // Row r of the n-th screen dump in the output.
   static std::string Row(const std::string& out, int r, int n) {
     char head[8];

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "platform/str_cat.h"
@@ -91,5 +92,23 @@ class Winqx_run : public ::testing::Test {
     if (code != 0 || at == std::string::npos) return -1;
     return std::atoll(out.c_str() + at + tag.size());
   }
+  // Row r of the display dump number which (0 the first); "" when not there.
+  static std::string Row(const std::string& out, int r, int which = 0) {
+    char head[8];
+    snprintf(head, sizeof head, "\n%02d|", r);
+    size_t at = out.find(head);
+    for (int i = 0; i < which && at != std::string::npos; i++) at = out.find(head, at + 1);
+    return at == std::string::npos ? "" : out.substr(at + 4, out.find('|', at + 4) - at - 4);
+  }
   std::string dir;
+};
+
+// A run of the unit as the screen runs take it: the watchdog option off in
+// its settings file.
+class Screen_run : public Winqx_run {
+ protected:
+  void SetUp() override {
+    Winqx_run::SetUp();
+    std::ofstream(dir + "/TELVIO.INI") << "[Zud AD]\nWatchOption=-3\n";
+  }
 };
