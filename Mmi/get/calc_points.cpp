@@ -288,8 +288,10 @@ void Get_view_string(int) {
   } else if (screen == 110502) {
     char desc[CAL_DESC_SIZE * 2] = "";
     if (Valid(Ctx_point())) Point_desc(desc, sizeof desc, Ctx_point());
+    // The word is cut or padded to nine columns so the name starts in the
+    // same column in every language.
     if (view_only) Set_fld_text(o == 1 ? desc : o == 2 ? Phrase(FPH_Status) : "");
-    else if (o == 1) Fld_printf("%s %s", Phrase(FPH_Configure), desc);
+    else if (o == 1) Fld_printf("%-9.9s %s", Phrase(FPH_Configure), desc);
     else Set_fld_text("");
   }
 }

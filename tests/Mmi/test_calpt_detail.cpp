@@ -4,6 +4,7 @@
 // factors screen in status mode.
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "Database/dimkinds.h"
@@ -12,7 +13,10 @@
 #include "Mmi/core/key_steps.h"
 #include "Mmi/edit/dynlist_callbacks.h"
 #include "Mmi/edit/edit_list.h"
+#include "Mmi/edit/popup_list.h"
 #include "Mmi/objects/screen_rec.h"
+#include "Mmi/text/list_phrases.h"
+#include "control/calc/cal_desc.h"
 #include "tests/Mmi/scr_fn_env.h"
 
 void Save_calpt_snapshot();
@@ -70,6 +74,12 @@ class CalptDetail : public ScrFnTest {
     return nullptr;
   }
   static bool Shown(const v_fld* f) { return f && f->vif == VIF_yes_func; }
+  // The text the layout wrote for line n's cell c.
+  static std::string Text(int n, int c) {
+    char t[64] = "";
+    Db_gets(t, list_view, n * 16 + c + 1);
+    return t;
+  }
   void From_status_menu() {
     screen_state.scr_stack[0].screen = static_cast<uint16_t>(Screen_moi(110201));
     screen_state.scr_depth = 1;
@@ -197,6 +207,60 @@ TEST_F(CalptDetail, AScheduleLineHasItsTimeAndDayCells) {
   EXPECT_TRUE(Shown(Cell(1, 8)));
 }
 
+TEST_F(CalptDetail, ARefrigerantLineNamesItsRefrigerantAndItsSourceLine) {
+  const struct {
+    int pres, source;
+    const char* ref;
+  } cases[] = {
+      {1, 201, "psi: SI 1"},
+      {2, 201, "Bar: SI 1"},
+      {1, 203, ""},  // the separator line is no source
+  };
+  Db_raw_put(cal_formula_units, 7, P);  // SI °F
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ref);
+    Db_raw_put(syst_mmiunits_pres, c.pres);
+    Line(1, 75, 3, 5);
+    Line(2, 121, 2, 7);  // a temperature from the pressure of line 1
+    Cal_stored_formula(P)[8 + 5] = static_cast<uint8_t>(c.source);
+    Line(3, 140);
+    Line(4, 63);
+    Enter();
+    EXPECT_EQ(Text(2, 2), "Refrig:");
+    EXPECT_EQ(Text(2, 3), Get_list_phrase(LIS_REFRIGERANT, 2));
+    EXPECT_EQ(Text(2, 5), c.ref);
+    EXPECT_EQ(Cell(2, 3)->col, 13);
+    EXPECT_EQ(Cell(2, 3)->token, TKN_DYNLIST);
+    EXPECT_EQ(Cell(2, 5)->col, 19);
+    EXPECT_EQ(Cell(2, 5)->width, 9);
+    EXPECT_TRUE(Shown(Cell(2, 8)));
+  }
+}
+
+TEST_F(CalptDetail, ADewpointLineNamesItsTemperatureAndHumidityLines) {
+  Db_raw_put(cal_formula_units, 7, P);
+  for (int temp : {3, 4}) {
+    SCOPED_TRACE(temp);
+    Db_raw_put(syst_mmiunits_temp, temp);
+    Line(1, 77, 3, 7);  // SI °F
+    Line(2, 79, 4, 9);  // SI %
+    Line(3, 122, 181, 7);
+    Cal_stored_formula(P)[16 + 5] = 202;
+    Line(4, 140);
+    Line(5, 63);
+    Enter();
+    std::string unit = Get_list_phrase(LIS_UNITS, temp);
+    EXPECT_EQ(Text(3, 2), unit.substr(0, 2) + ":");
+    EXPECT_EQ(Text(3, 3), "SI 1");
+    EXPECT_EQ(Text(3, 4), "% Humidity:");
+    EXPECT_EQ(Text(3, 5), "SI 2");
+    EXPECT_EQ(Cell(3, 3)->col, 8);
+    EXPECT_EQ(Cell(3, 4)->col, 15);
+    EXPECT_EQ(Cell(3, 5)->col, 26);
+    EXPECT_EQ(Cell(3, 5)->E, 1);
+  }
+}
+
 TEST_F(CalptDetail, InStatusModeNoFieldTakesTheCursor) {
   Line(1, 101, 10, 4);
   From_status_menu();
@@ -265,6 +329,19 @@ class CalFormulaList : public CalptDetail {
     return std::vector<int32_t>(edit_state.dynlist_vals,
                                 edit_state.dynlist_vals + edit_state.dynlist_count);
   }
+  // The text of entry i of the list built last.
+  static std::string Entry(int i) {
+    edit_state.dynlist_sel = i;
+    edit_state.popup_list = popup_list_rec{};
+    edit_state.popup_list.count = 1;
+    edit_state.popup_list.item[0] = i;
+    Cal_formula_callback(DYNLIST_LINES);
+    return edit_state.popup_list.text[0];
+  }
+  static std::vector<int32_t> Sorted(std::vector<int32_t> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+  }
   static bool Has(const std::vector<int32_t>& v, int32_t x) {
     return std::find(v.begin(), v.end(), x) != v.end();
   }
@@ -311,6 +388,68 @@ TEST_F(CalFormulaList, OperatorColumnsFollowTheLinesKind) {
   EXPECT_FALSE(Has(second, 245));
   // Operand columns: "none" then the lines above only.
   EXPECT_EQ(Offer(3, 5), (std::vector<int32_t>{0, 201, 202}));
+}
+
+// A point line offers the inputs of its type and unit and the calculated
+// points of the same unit, never one that reads the point shown.
+TEST_F(CalFormulaList, APointLineOffersInputsAndPointsOfItsUnit) {
+  for (int type : {0, 2})
+    for (int b = 1; b <= 255; b++) Db_raw_put(bptype_defs[type].pnum[0], 65500, b);
+  const struct {
+    int bp, code, value_type;
+    const char* name;
+  } inputs[] = {{1, 501, 4, "Suct A"}, {2, 502, 1, "Case T"}, {3, 503, 4, "Suct B"}};
+  for (const auto& in : inputs) {
+    Db_raw_put(bptype_defs[2].pnum[0], in.code, in.bp);
+    Db_raw_put(anlg_value_type, in.value_type, in.bp);
+    Db_puts(in.name, anlg_name, IDX_BPINDEX, in.bp);
+  }
+  const struct {
+    int q, units;
+    const char* desc;
+  } points[] = {{6, 5, "Avg Suct"}, {7, 5, "Reads P"}, {8, 7, "Avg Temp"}, {9, 2, "Door"}};
+  for (const auto& q : points) {
+    Db_raw_put(cal_formula_units, q.units, q.q);
+    Db_puts(q.desc, cal_formula_desc, q.q);
+  }
+  Cal_set_line(Cal_stored_formula(7), 75, -P);  // point 7 reads this one
+  fld.width = 24;
+  const struct {
+    int pres, code;
+    std::vector<int32_t> offer;
+    const char* none;
+  } cases[] = {
+      {1, 75, {-6, 0, 1, 3}, "psi:   Not configured"},
+      {2, 75, {-6, 0, 1, 3}, "Bar:   Not configured"},
+      {1, 77, {-8, 0, 2}, nullptr},
+      {1, 72, {-9, 0}, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code * 10 + c.pres);
+    Db_raw_put(syst_mmiunits_pres, c.pres);
+    Line(1, c.code, 0, c.code == 72 ? 2 : 5);
+    Line(2, 140);
+    Line(3, 63);
+    Enter();
+    const auto offer = Offer(1, 3);
+    EXPECT_EQ(Sorted(offer), c.offer);
+    ASSERT_FALSE(offer.empty());
+    EXPECT_EQ(offer[0], 0);  // "not configured" first
+    if (c.none) {
+      EXPECT_EQ(Entry(0), c.none);
+    }
+    for (size_t i = 0; i < offer.size(); i++) {
+      const std::string text = Entry(static_cast<int>(i));
+      if (offer[i] == -6) {  // the point's description, cut to the field
+        char desc[CAL_DESC_SIZE] = "";
+        Cal_formula_desc_text(desc, 6, false);
+        EXPECT_NE(std::string(desc).find("Avg Suct"), std::string::npos) << desc;
+        EXPECT_EQ(text, std::string(desc).substr(0, 24));
+      } else if (offer[i] == 3) {
+        EXPECT_NE(text.find("Suct B"), std::string::npos) << text;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "Database/dimkinds.h"
 #include "Database/engine/units_display.h"
 #include "Mmi/text/list_phrases.h"
+#include "Mmi/text/phrases.h"
 #include "control/calc/cal_desc.h"
 #include "tests/Mmi/scr_fn_env.h"
 
@@ -200,6 +201,43 @@ TEST_F(GetCalcPoints, TitlesByScreenAndMode) {
   EXPECT_EQ(Get(GEF_Get_view_string), "");
   edit_state.edit_denied_phrase = 4;
   EXPECT_EQ(Get(GEF_Get_view_string), "Status");
+}
+
+TEST_F(GetCalcPoints, TheDetailTitleSetsTheNameAfterNineColumns) {
+  On(110502);
+  constexpr int P = 7;
+  edit_state.cur_dim[DK_CALPT] = P;
+  Db_raw_put(cal_formula_units, 5, P);
+  Db_puts("Suct Avg", cal_formula_desc, P);
+  char desc[CAL_DESC_SIZE] = "";
+  Cal_formula_desc_text(desc, P, true);
+  ASSERT_STRNE(desc, "");
+  const char* const given = mo_phrase[FPH_Configure];
+  const struct {
+    const char* word;
+    std::string title;
+  } cases[] = {
+      {given, std::string(given) + " " + desc},
+      {"Konfigurieren", std::string("Konfiguri ") + desc},  // cut to nine
+      {"Conf", std::string("Conf      ") + desc},           // padded to nine
+  };
+  fld.width = 40;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.word);
+    mo_phrase[FPH_Configure] = c.word;
+    edit_state.edit_denied_phrase = 0;
+    fld.o = 1;
+    EXPECT_EQ(Get(GEF_Get_view_string), c.title);
+    fld.o = 2;
+    EXPECT_EQ(Get(GEF_Get_view_string), "");
+    // Status mode: the name alone, "Status" on the right.
+    edit_state.edit_denied_phrase = 4;
+    fld.o = 1;
+    EXPECT_EQ(Get(GEF_Get_view_string), desc);
+    fld.o = 2;
+    EXPECT_EQ(Get(GEF_Get_view_string), "Status");
+  }
+  mo_phrase[FPH_Configure] = given;
 }
 
 TEST_F(GetCalcPoints, NoIdLeftOnTheStandIn) {
