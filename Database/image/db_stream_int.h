@@ -2,6 +2,7 @@
 // bound cache, little-endian element access and the stored image as the
 // stream sees it. Only the stream's own files include this.
 #pragma once
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -46,6 +47,50 @@ inline int32_t Le_get(const uint8_t* p, int size, bool is_signed) {
 inline void Le_put(uint8_t* p, int size, int32_t v) {
   uint32_t u = static_cast<uint32_t>(v);
   for (int i = 0; i < size; ++i, u >>= 8) p[i] = static_cast<uint8_t>(u);
+}
+// The same for a size known at compile time (1, 2 or 4): one store.
+template <int N>
+inline void Le_put_n(uint8_t* p, int32_t v) {
+  if constexpr (N == 1) {
+    *p = static_cast<uint8_t>(v);
+  } else if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(p, &v, N);
+  } else {
+    Le_put(p, N, v);
+  }
+}
+template <int N>
+inline int32_t Le_get_n(const uint8_t* p) {
+  if constexpr (N == 1) {
+    return *p;
+  } else if constexpr (N == 4 && std::endian::native == std::endian::little) {
+    int32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+  } else {
+    return Le_get(p, N, true);
+  }
+}
+
+// ---- Runs of plain bytes ------------------------------------------------------
+inline bool Is_tag(uint8_t b) { return static_cast<uint8_t>(b - 121) <= 6; }
+// How many of the n bytes at p come before the first tag byte (121..127):
+// eight bytes at a time, a byte is a tag when its low seven bits reach 121
+// and its high bit is clear.
+inline int32_t Plain_span(const uint8_t* p, int32_t n) {
+  int32_t k = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full, kHigh = 0x8080808080808080ull;
+    constexpr uint64_t kPlus7 = 0x0707070707070707ull;
+    for (; k + 8 <= n; k += 8) {
+      uint64_t x;
+      std::memcpy(&x, p + k, 8);
+      const uint64_t tags = ((x & kLow7) + kPlus7) & ~x & kHigh;
+      if (tags) return k + (std::countr_zero(tags) >> 3);
+    }
+  }
+  while (k < n && !Is_tag(p[k])) ++k;
+  return k;
 }
 
 // The coding state at the start of a stream: no bounds cached, no runs,

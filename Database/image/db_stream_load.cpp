@@ -260,6 +260,39 @@ int Read_text_elements(db_stream* s) {
   return GO_ON;
 }
 
+// A stretch of n one-byte values (no tag among them) into a direct
+// parameter of element size N with no conversion: each value admitted is
+// stored in place; the first one not admitted ends the stretch early.
+// Returns the values taken.
+template <bool kDelta, int N>
+int32_t Store_stretch(const uint8_t* in, int32_t n, int32_t* prev, uint8_t* dst, int32_t dflt,
+                      int32_t min, int32_t max) {
+  int32_t v = *prev;
+  int32_t i = 0;
+  for (; i < n; ++i) {
+    const int32_t x = kDelta
+                          ? static_cast<int32_t>(static_cast<uint32_t>(v) +
+                                                 static_cast<uint32_t>(static_cast<int8_t>(in[i])))
+                          : in[i];
+    if (!Db_value_admitted(x, dflt, min, max)) break;
+    v = x;
+    Le_put_n<N>(dst + static_cast<size_t>(i) * N, x);
+  }
+  *prev = v;
+  return i;
+}
+
+using stretch_fn = int32_t (*)(const uint8_t*, int32_t, int32_t*, uint8_t*, int32_t, int32_t,
+                               int32_t);
+stretch_fn Stretch_of(bool delta, int esize) {
+  switch (esize) {
+    case 1: return delta ? Store_stretch<true, 1> : Store_stretch<false, 1>;
+    case 2: return delta ? Store_stretch<true, 2> : Store_stretch<false, 2>;
+    case 4: return delta ? Store_stretch<true, 4> : Store_stretch<false, 4>;
+    default: return nullptr;
+  }
+}
+
 // Values in a row decoded in one loop with the coding state in locals: plain
 // values and those behind a width tag, an escape or a single repeat. Stops
 // at a run tag, near the end of the data, at the block's limit or at the
@@ -276,6 +309,7 @@ void Read_plain_numbers(db_stream* s, bool delta) {
   uint8_t* dst = s->value;
   const int des = s->d_esize, put = des < 4 ? des : 4, conv = s->conv;
   const int32_t dflt = s->d_dflt, min = s->d_min, max = s->d_max;
+  const stretch_fn stretch = taken && direct && conv == 0 ? Stretch_of(delta, des) : nullptr;
   int32_t pos = s->position, prev = s->prev_value, e = s->elem_no, w = s->width;
   // Element e decoded as prev, its bytes ending before at: stored.
   auto take = [&](int32_t at) {
@@ -292,24 +326,45 @@ void Read_plain_numbers(db_stream* s, bool delta) {
       Stream_store_number(s, prev);
     }
   };
-  constexpr int kGroup = 8;
   while (e < total && pos < lim) {
-    // Most values of a stored image take one byte: a group of them with no
-    // tag among them is decoded without the byte-by-byte tag tests, so one
-    // value's width no longer waits for the byte before it.
-    if (w == 1 && pos + kGroup <= lim && e + kGroup <= total) {
-      bool tag = false;
-      for (int i = 0; i < kGroup; ++i)
-        tag |= static_cast<uint8_t>(in[pos + i] - TAG_W4) <= TAG_ESC - TAG_W4;
-      if (!tag) {
-        for (int i = 0; i < kGroup; ++i, ++e) {
-          const uint8_t b = in[pos + i];
+    // Most values of a stored image take one byte: a stretch of them with
+    // no tag among them is found eight bytes at a time and moved in one
+    // loop (not looked at when nothing is stored: only the last value
+    // counts then).
+    if (w == 1) {
+      const int32_t room = lim - pos < total - e ? lim - pos : total - e;
+      int32_t n = Plain_span(in + pos, room);
+      if (n > 0) {
+        if (!taken) {
+          if (!delta) {
+            prev = in[pos + n - 1];
+          } else {
+            uint32_t sum = static_cast<uint32_t>(prev);
+            for (int32_t i = 0; i < n; ++i)
+              sum += static_cast<uint32_t>(static_cast<int8_t>(in[pos + i]));
+            prev = static_cast<int32_t>(sum);
+          }
+          pos += n;
+          e += n;
+          continue;
+        }
+        while (n > 0) {
+          int32_t done = 0;
+          if (stretch)
+            done = stretch(in + pos, n, &prev, dst + static_cast<size_t>(e) * des, dflt, min, max);
+          pos += done;
+          e += done;
+          n -= done;
+          if (n == 0) break;
+          // One value the quick stretch does not take.
+          const uint8_t b = in[pos++];
           prev = delta ? static_cast<int32_t>(static_cast<uint32_t>(prev) +
                                               static_cast<uint32_t>(static_cast<int8_t>(b)))
                        : b;
-          if (taken) take(pos + i + 1);
+          take(pos);
+          ++e;
+          --n;
         }
-        pos += kGroup;
         continue;
       }
     }

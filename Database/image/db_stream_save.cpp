@@ -219,23 +219,6 @@ inline const uint8_t* Element(db_stream* s, int32_t e) {
   return row + static_cast<size_t>(e % s->row_elems) * s->esize;
 }
 
-// A number element by stored type: tenths and s16 sign-extended, u16
-// zero-extended.
-inline int32_t Number_at(const db_stream* s, const uint8_t* p) {
-  switch (s->dtype) {
-    case DT_U8: return *p;
-    case DT_U16: return Le_get(p, 2, false);
-    case DT_S16: return Le_get(p, 2, true);
-    default: return Le_get(p, s->esize < 4 ? s->esize : 4, true);
-  }
-}
-
-// Bytes go raw, the other numbers as differences.
-inline void Write_number(db_stream* s, int32_t v) {
-  if (s->dtype == DT_U8) Put_raw(s, static_cast<uint32_t>(v));
-  else Put_delta(s, v);
-}
-
 // Opens a string or record element: false when it repeats the previous one.
 bool Open_element(db_stream* s, const uint8_t* p) {
   bool changed = false;
@@ -267,42 +250,40 @@ bool Open_element(db_stream* s, const uint8_t* p) {
   return true;
 }
 
-template <int DT>
+// A number element of stored type DT and element size ES (0: any).
+template <int DT, int ES>
 inline int32_t Number_of(const uint8_t* p, int esize) {
   if constexpr (DT == DT_U8) {
     return *p;
   } else if constexpr (DT == DT_U16) {
     return p[0] | (p[1] << 8);
-  } else if constexpr (DT == DT_S16) {
+  } else if constexpr (DT == DT_S16 || ES == 2) {
     return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8)));
+  } else if constexpr (ES == 4) {
+    return Le_get_n<4>(p);
   } else {
     return Le_get(p, esize < 4 ? esize : 4, true);
   }
 }
 
-// The numbers of a parameter stored in one piece, in one loop with the
+// The numbers of n elements from src, step bytes apart, in one loop with the
 // coding state in locals (the bytes written could otherwise alias it): the
-// same bytes as element by element. True when the parameter is done, false
+// same bytes as element by element. Returns the elements done; fewer than n
 // when the block is full.
-template <int DT>
-bool Write_plain_numbers(db_stream* s) {
-  const uint8_t* src = s->value;
+template <int DT, int ES>
+int32_t Write_stretch(db_stream* s, const uint8_t* src, int32_t n, int32_t step) {
   const int es = s->esize;
   uint8_t* out = Stream_buf(s);
-  const int32_t limit = s->limit, total = s->elems_total;
-  int32_t pos = s->position, prev = s->prev_value, width = s->width, e = s->elem_no;
+  const int32_t limit = s->limit;
+  int32_t pos = s->position, prev = s->prev_value, width = s->width, i = 0;
   uint32_t run = s->run;
-  bool done = true;
-  for (; e < total; ++e) {
-    const int32_t v = Number_of<DT>(src + static_cast<size_t>(e) * es, es);
+  for (; i < n; ++i) {
+    const int32_t v = Number_of<DT, ES>(src + static_cast<size_t>(i) * step, es);
     if (v == prev) {
       ++run;
       continue;
     }
-    if (pos >= limit) {
-      done = false;
-      break;
-    }
+    if (pos >= limit) break;
     if (run) {
       s->position = pos;
       s->run = run;
@@ -310,23 +291,60 @@ bool Write_plain_numbers(db_stream* s) {
       pos = s->position;
       run = 0;
     }
-    if constexpr (DT == DT_U8) {
-      pos = Put_value_at(out, pos, &width, static_cast<uint32_t>(v),
-                         Raw_width(static_cast<uint32_t>(v)));
-    } else {
-      const int32_t d =
-          static_cast<int32_t>(static_cast<uint32_t>(v) - static_cast<uint32_t>(prev));
-      pos = Put_value_at(out, pos, &width, static_cast<uint32_t>(d), Delta_width(d));
-    }
+    const uint32_t x = DT == DT_U8 ? static_cast<uint32_t>(v)
+                                   : static_cast<uint32_t>(v) - static_cast<uint32_t>(prev);
     prev = v;
+    // Most values take one byte at the width already set.
+    if (width == 1 && (DT == DT_U8 || x + 128 <= 255) && !Is_tag(static_cast<uint8_t>(x))) {
+      out[pos++] = static_cast<uint8_t>(x);
+      continue;
+    }
+    if constexpr (DT == DT_U8) {
+      pos = Put_value_at(out, pos, &width, x, Raw_width(x));
+    } else {
+      pos = Put_value_at(out, pos, &width, x, Delta_width(static_cast<int32_t>(x)));
+    }
   }
   s->position = pos;
   s->prev_value = prev;
   s->width = width;
   s->run = run;
-  s->elem_no = e;
-  if (done) Flush_run(s);
-  return done;
+  return i;
+}
+
+// The numbers of the current parameter, a row at a time in row storage (a
+// row not stored is its default element throughout). True when the
+// parameter is done, false when the block is full.
+template <int DT, int ES>
+bool Write_numbers(db_stream* s) {
+  const int32_t total = s->elems_total;
+  const int es = s->esize;
+  while (s->elem_no < total) {
+    const int32_t e = s->elem_no;
+    const uint8_t* src;
+    int32_t n, step = es;
+    if (!s->row_table) {
+      src = s->value + static_cast<size_t>(e) * es;
+      n = total - e;
+    } else {
+      const int32_t r = e / s->row_elems, k = e % s->row_elems;
+      const uint32_t loc = static_cast<uint32_t>(Le_get(s->row_table + 4 * r, 4, false));
+      const uint32_t row_bytes = static_cast<uint32_t>(s->row_elems) * es;
+      const uint8_t* row = loc ? Image_at(loc, row_bytes) : nullptr;
+      n = s->row_elems - k;
+      if (row) {
+        src = row + static_cast<size_t>(k) * es;
+      } else {
+        src = s->dflt_scratch;
+        step = 0;
+      }
+    }
+    const int32_t done = Write_stretch<DT, ES>(s, src, n, step);
+    s->elem_no += done;
+    if (done < n) return false;
+  }
+  Flush_run(s);
+  return true;
 }
 
 // The bytes of the open string or record element, each as Put_raw writes
@@ -368,29 +386,19 @@ bool Write_element_bytes(db_stream* s) {
 
 // Moves elements until the parameter is done (true) or the block is full.
 bool Write_elements(db_stream* s) {
-  if (!s->row_table) {
-    switch (s->dtype) {
-      case DT_U8: return Write_plain_numbers<DT_U8>(s);
-      case DT_U16: return Write_plain_numbers<DT_U16>(s);
-      case DT_S16: return Write_plain_numbers<DT_S16>(s);
-      case DT_TENTHS:
-      case DT_S32: return Write_plain_numbers<DT_S32>(s);
-      default: break;
-    }
-  }
-  if (s->dtype != DT_STRING && s->dtype != DT_STRUCT) {
-    for (; s->elem_no < s->elems_total; ++s->elem_no) {
-      const int32_t v = Number_at(s, Element(s, s->elem_no));
-      // A repeat writes nothing yet: no need to look at the block.
-      if (v == s->prev_value) {
-        ++s->run;
-        continue;
-      }
-      if (s->position >= s->limit) return false;
-      Write_number(s, v);
-    }
-    Flush_run(s);
-    return true;
+  const int es = s->esize;
+  switch (s->dtype) {
+    case DT_U8: return Write_numbers<DT_U8, 1>(s);
+    case DT_U16: return Write_numbers<DT_U16, 2>(s);
+    case DT_S16: return Write_numbers<DT_S16, 2>(s);
+    case DT_TENTHS:
+    case DT_S32:
+      return es == 4   ? Write_numbers<DT_S32, 4>(s)
+             : es == 2 ? Write_numbers<DT_S32, 2>(s)
+                       : Write_numbers<DT_S32, 0>(s);
+    case DT_STRING:
+    case DT_STRUCT: break;
+    default: return Write_numbers<DT_S32, 0>(s);
   }
   for (; s->elem_no < s->elems_total; ++s->elem_no) {
     if (!s->elem_open) {
