@@ -365,7 +365,11 @@ void Get_generic_device_name(int) {
   Set_fld_text(t);
 }
 
-void Get_read_write_val(int) { Buf().value = screen_state.lists.read_write; }
+// The settings file's direction as a number field: 0 read, 1 write.
+void Get_read_write_val(int) {
+  Set_fld_int(screen_state.lists.read_write, true);
+  Buf().max = 1;
+}
 
 void Get_monitor_generic_bdpt(int) {
   Get_mmi_fld(0);

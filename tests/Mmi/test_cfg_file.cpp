@@ -148,6 +148,17 @@ TEST_F(CfgFile, RefusedFilesAndNamesChangeNothing) {
   EXPECT_EQ(Read_cfg_file(9, SLOT, "tail.cfx"), CFG_OK);
 }
 
+TEST_F(CfgFile, TheDirectionIsANumberOfZeroOrOne) {
+  for (uint8_t rw : {0, 1}) {
+    screen_state.lists.read_write = rw;
+    Call_get_func(GEF_Get_read_write_val);
+    EXPECT_EQ(edit_state.fld_val_buf.kind, KIND_INT);
+    EXPECT_EQ(edit_state.fld_val_buf.value, rw);
+    EXPECT_EQ(edit_state.fld_val_buf.min, 0);
+    EXPECT_EQ(edit_state.fld_val_buf.max, 1);
+  }
+}
+
 TEST_F(CfgFile, TheBoxWritesReadsOrCancelsAndTellsTheOutcome) {
   Fill(5);
   edit_state.cur_dim[DK_OCTL] = 5;

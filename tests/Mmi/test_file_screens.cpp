@@ -12,8 +12,10 @@
 #include "Mmi/core/key_steps.h"
 #include "Mmi/core/keys.h"
 #include "Mmi/core/screen_state.h"
+#include "Mmi/edit/fld_edit.h"
 #include "devices/tagged_text.h"
 #include "flash/flash_files.h"
+#include "platform/log.h"
 #include "slib/msgbuf.h"
 #include "slib/router.h"
 #include "slib/tasks.h"
@@ -119,6 +121,27 @@ TEST_F(FileScreens, CopyingIsOnlyForTheRemoteWindowAndSendsTheFileCommand) {
     EXPECT_EQ(body, want);
   }
   this_QX_connport = 0;
+}
+
+// The digit typed into a listed file's action field, as the number editor
+// takes it under the limits the field's value function sets.
+TEST_F(FileScreens, OnlyTheRemoteWindowOffersCopying) {
+  const struct {
+    uint8_t role;
+    int key, taken;
+  } cases[] = {{QX, '3', 0}, {QX, '2', 2}, {JX, '3', 3}, {JX, '4', 0}};
+  fld.token = TKN_INT;
+  fld.width = 1;
+  for (const auto& c : cases) {
+    unit_type = c.role;
+    Call_get_func(GEF_Get_file_action);
+    EXPECT_EQ(edit_state.fld_val_buf.value, 0);
+    edit_state.edit_val_buf = edit_state.fld_val_buf;
+    edit_state.edit_mode = 0;
+    ASSERT_EQ(Edit_int_fld(c.key), 1);
+    EXPECT_EQ(edit_state.edit_val_buf.value, c.taken) << int{c.role} << " " << char(c.key);
+  }
+  edit_state.edit_mode = 0;
 }
 
 TEST_F(FileScreens, InfoLeadsToTheDetailOfTheRowOnItsPage) {
@@ -231,6 +254,18 @@ TEST_F(TextViewer, AByteOrderMarkIsConvertedAndDoubleByteCharactersCountTwo) {
   EXPECT_EQ(T().columns, 4);
   EXPECT_NE(std::string(T().text, T().length).find("ab"), std::string::npos);
   EXPECT_EQ(std::string(T().text, T().length).find("\xEF\xBB\xBF"), std::string::npos);
+}
+
+TEST_F(TextViewer, TheLogTellsWhatWasRead) {
+  const std::string path = dir + "/notes.txt";
+  Write_file(path, "one\ntwo\nthree");
+  Log_capture(true);
+  Log_capture_take();
+  Load_txview_file(path.c_str());
+  Load_txview_file((dir + "/none.txt").c_str());  // a missing file logs nothing
+  const std::string log = Log_capture_take();
+  Log_capture(false);
+  EXPECT_EQ(log, "Read 13 bytes from " + path + " ..\n");
 }
 
 TEST_F(TextViewer, ALongFileIsCutAtItsLimit) {
