@@ -150,6 +150,11 @@ struct db_stream {
   int32_t cache_count;
   uint16_t cache[STREAM_CACHE_SIZE][3];
   uint8_t dflt_scratch[64];
+  // Record parameters: byte k of a stored element is byte rec_order[k] of
+  // the stream's (the field swap is its own inverse); rec_swapped 0 when the
+  // order is the same.
+  uint8_t rec_order[64];
+  int32_t rec_swapped;
 
   const void* image_pass;  // load mode 5: non-null in the second pass
   stream_object* object;   // object mode

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Database/engine/parm_def.h"
+#include "Database/engine/structs.h"
 #include "Database/image/db_stream_int.h"
 
 namespace {
@@ -226,6 +227,18 @@ bool Cache_take(db_stream* s, int k) {
   std::memmove(s->cache[1], s->cache[0], k * sizeof s->cache[0]);
   std::memcpy(s->cache[0], e, sizeof e);
   return true;
+}
+
+void Stream_record_order(db_stream* s, int32_t pnum, int esize) {
+  // The field swap applied once to the byte numbers gives where each byte
+  // goes.
+  uint8_t probe[sizeof s->rec_order];
+  for (int k = 0; k < static_cast<int>(sizeof probe); ++k) probe[k] = static_cast<uint8_t>(k);
+  const int n = esize < static_cast<int>(sizeof probe) ? esize : static_cast<int>(sizeof probe);
+  Db_swap_struct(probe, Db_struct_of(pnum), n);
+  std::memcpy(s->rec_order, probe, sizeof probe);
+  s->rec_swapped = 0;
+  for (int k = 0; k < n; ++k) s->rec_swapped |= probe[k] != k;
 }
 
 void Stream_reset_coding(db_stream* s) {

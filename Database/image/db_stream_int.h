@@ -74,22 +74,24 @@ inline int32_t Le_get_n(const uint8_t* p) {
 
 // ---- Runs of plain bytes ------------------------------------------------------
 inline bool Is_tag(uint8_t b) { return static_cast<uint8_t>(b - 121) <= 6; }
-// How many of the n bytes at p come before the first tag byte (121..127):
-// eight bytes at a time, a byte is a tag when its low seven bits reach 121
-// and its high bit is clear.
-inline int32_t Plain_span(const uint8_t* p, int32_t n) {
+// How many of the n bytes at p come before the first tag byte (121..127),
+// or the first zero when a string's end stops the stretch: eight bytes at a
+// time. A byte is a tag when its low seven bits reach 121 and its high bit
+// is clear; the zero test may mark bytes above a zero, never below it.
+inline int32_t Plain_span(const uint8_t* p, int32_t n, bool stop_at_zero = false) {
   int32_t k = 0;
   if constexpr (std::endian::native == std::endian::little) {
     constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full, kHigh = 0x8080808080808080ull;
-    constexpr uint64_t kPlus7 = 0x0707070707070707ull;
+    constexpr uint64_t kPlus7 = 0x0707070707070707ull, kOnes = 0x0101010101010101ull;
     for (; k + 8 <= n; k += 8) {
       uint64_t x;
       std::memcpy(&x, p + k, 8);
-      const uint64_t tags = ((x & kLow7) + kPlus7) & ~x & kHigh;
-      if (tags) return k + (std::countr_zero(tags) >> 3);
+      uint64_t stops = ((x & kLow7) + kPlus7) & ~x & kHigh;
+      if (stop_at_zero) stops |= (x - kOnes) & ~x & kHigh;
+      if (stops) return k + (std::countr_zero(stops) >> 3);
     }
   }
-  while (k < n && !Is_tag(p[k])) ++k;
+  while (k < n && !Is_tag(p[k]) && !(stop_at_zero && p[k] == 0)) ++k;
   return k;
 }
 
@@ -134,6 +136,39 @@ void Flush_elem_run(db_stream* s);
 void Put_raw(db_stream* s, uint32_t v);
 void Put_delta(db_stream* s, int32_t v);
 
+// Raw one-byte values (bytes, characters) copied eight at a time from src
+// to out + *pos while none repeats the value before it or falls in the tag
+// range and the eight fit below limit: what the value-by-value writer makes
+// of them with no run pending at width 1. Returns how many of the n went;
+// *prev follows them.
+inline int32_t Copy_plain_raw(const uint8_t* src, int32_t n, uint8_t* out, int32_t* pos,
+                              int32_t limit, int32_t* prev) {
+  int32_t i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    if (*prev < 0 || *prev > 255) return 0;
+    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full, kHigh = 0x8080808080808080ull;
+    constexpr uint64_t kPlus7 = 0x0707070707070707ull, kOnes = 0x0101010101010101ull;
+    uint64_t last = static_cast<uint8_t>(*prev);
+    int32_t p = *pos;
+    while (i + 8 <= n && p + 8 <= limit) {
+      uint64_t x;
+      std::memcpy(&x, src + i, 8);
+      const uint64_t same = x ^ ((x << 8) | last);  // zero where a byte repeats
+      const uint64_t stops =
+          (((x & kLow7) + kPlus7) & ~x & kHigh) | ((same - kOnes) & ~same & kHigh);
+      const int k = stops ? std::countr_zero(stops) >> 3 : 8;
+      std::memcpy(out + p, &x, 8);
+      p += k;
+      i += k;
+      if (k < 8) break;
+      last = x >> 56;
+    }
+    if (i > 0) *prev = src[i - 1];
+    *pos = p;
+  }
+  return i;
+}
+
 // ---- Reader ---------------------------------------------------------------
 // Every read checks the data given; a fault sets s->fault and returns false.
 bool Get_byte(db_stream* s, uint8_t* b);
@@ -145,6 +180,17 @@ bool Get_number(db_stream* s, bool delta, bool in_elem, uint32_t room, int32_t t
 // An element-repeat tag (121..123) at the start of a string or record element:
 // sets the element run to the further repeats.
 bool Get_elem_repeat(db_stream* s, uint8_t tag, uint32_t room, int32_t total);
+
+// The byte order of the record parameter pnum's elements of esize bytes.
+void Stream_record_order(db_stream* s, int32_t pnum, int esize);
+// A record element in the other byte order (stream and store alike).
+inline void Record_reorder(const db_stream* s, uint8_t* out, const uint8_t* in, int esize) {
+  if (!s->rec_swapped) {
+    std::memcpy(out, in, static_cast<size_t>(esize));
+    return;
+  }
+  for (int k = 0; k < esize; ++k) out[k] = in[s->rec_order[k]];
+}
 
 // ---- Bound cache ------------------------------------------------------------
 // Writer: the dimension code of a parameter's bounds (4 + k on a hit, else

@@ -224,16 +224,17 @@ int Read_text_elements(db_stream* s) {
       const uint8_t* in = Stream_buf(s);
       const int32_t lim = s->limit < s->avail - 5 ? s->limit : s->avail - 5;
       int32_t pos = s->position, k = s->elem_pos;
-      while (k < max && pos < lim) {
-        const uint8_t c = in[pos];
-        if (c >= TAG_W4 && c <= TAG_ESC) break;
+      const int32_t room = max - k < lim - pos ? max - k : lim - pos;
+      const int32_t n = room > 0 ? Plain_span(in + pos, room, is_string) : 0;
+      if (n > 0) {
+        std::memcpy(s->prev_elem + k, in + pos, static_cast<size_t>(n));
+        s->prev_value = in[pos + n - 1];
+        pos += n;
+        k += n;
+      }
+      if (is_string && k < max && pos < lim && in[pos] == 0) {
         ++pos;
-        if (c == 0 && is_string) {
-          ended = true;
-          break;
-        }
-        s->prev_elem[k++] = c;
-        s->prev_value = c;
+        ended = true;
       }
       s->position = pos;
       s->elem_pos = k;

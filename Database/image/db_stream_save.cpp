@@ -186,6 +186,7 @@ void Write_descriptor(db_stream* s) {
     Put_byte(s, static_cast<uint8_t>(pnum));
   }
   s->prev_pnum = pnum;
+  if (s->dtype == DT_STRUCT) Stream_record_order(s, pnum, s->esize);
   s->bound_index = dim >= 4 ? -99 : s->ndims - 1;
   s->width = 1;
   s->state = SS_BOUNDS;
@@ -223,22 +224,17 @@ inline const uint8_t* Element(db_stream* s, int32_t e) {
 bool Open_element(db_stream* s, const uint8_t* p) {
   bool changed = false;
   if (s->dtype == DT_STRING) {
-    int k = 0;
-    for (; k < s->esize - 1 && p[k]; ++k) {
-      if (s->prev_elem[k] != p[k]) {
-        changed = true;
-        s->prev_elem[k] = p[k];
-      }
-    }
-    if (s->prev_elem[k] != 0) {
-      changed = true;
+    const int k = static_cast<int>(
+        strnlen(reinterpret_cast<const char*>(p), static_cast<size_t>(s->esize - 1)));
+    changed = s->prev_elem[k] != 0 || std::memcmp(s->prev_elem, p, static_cast<size_t>(k)) != 0;
+    if (changed) {
+      std::memcpy(s->prev_elem, p, static_cast<size_t>(k));
       s->prev_elem[k] = 0;
     }
     s->elem_len = k;  // characters to write
   } else {
     uint8_t rec[64];
-    std::memcpy(rec, p, s->esize);
-    Db_swap_struct(rec, Db_struct_of(s->cur_pnum), s->esize);
+    Record_reorder(s, rec, p, s->esize);
     changed = std::memcmp(rec, s->prev_elem, s->esize) != 0;
     if (changed) std::memcpy(s->prev_elem, rec, s->esize);
     s->elem_len = s->esize;
@@ -278,6 +274,12 @@ int32_t Write_stretch(db_stream* s, const uint8_t* src, int32_t n, int32_t step)
   int32_t pos = s->position, prev = s->prev_value, width = s->width, i = 0;
   uint32_t run = s->run;
   for (; i < n; ++i) {
+    if constexpr (DT == DT_U8) {
+      if (run == 0 && width == 1 && step == 1) {
+        i += Copy_plain_raw(src + i, n - i, out, &pos, limit, &prev);
+        if (i >= n) break;
+      }
+    }
     const int32_t v = Number_of<DT, ES>(src + static_cast<size_t>(i) * step, es);
     if (v == prev) {
       ++run;
@@ -357,6 +359,10 @@ bool Write_element_bytes(db_stream* s) {
   uint32_t run = s->run;
   bool done = true;
   while (k < len) {
+    if (run == 0 && width == 1) {
+      k += Copy_plain_raw(s->prev_elem + k, len - k, out, &pos, limit, &prev);
+      if (k >= len) break;
+    }
     if (pos >= limit) {
       done = false;
       break;
@@ -374,7 +380,8 @@ bool Write_element_bytes(db_stream* s) {
       run = 0;
     }
     prev = static_cast<int32_t>(v);
-    pos = Put_value_at(out, pos, &width, v, Raw_width(v));
+    if (width == 1 && !Is_tag(static_cast<uint8_t>(v))) out[pos++] = static_cast<uint8_t>(v);
+    else pos = Put_value_at(out, pos, &width, v, Raw_width(v));
   }
   s->position = pos;
   s->prev_value = prev;

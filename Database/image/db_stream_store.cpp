@@ -207,6 +207,7 @@ bool Stream_resolve(db_stream* s) {
   const int32_t pidx = Db_pidx(s->pnum_acc);
   s->pidx = pidx < STREAM_MAX_ROWS ? pidx : -1;
   s->cur_pnum = s->pnum_acc;
+  if (s->dtype == ST_RECORD) Stream_record_order(s, s->pnum_acc, s->esize);
   if (s->check_only) return true;
   if (s->load_mode == LOAD_IMAGE) {
     s->taken = Image_resolve(s);
@@ -311,8 +312,7 @@ void Stream_store_element(db_stream* s, const uint8_t* wire) {
   if (s->dtype == ST_STRING) {
     Copy_text(elem, wire, s->esize - 1);
   } else {
-    std::memcpy(elem, wire, s->esize);
-    Db_swap_struct(elem, Db_struct_of(s->pnum_acc), s->esize);
+    Record_reorder(s, elem, wire, s->esize);
   }
   if (s->object) {
     uint8_t* p = s->object->values + static_cast<size_t>(s->elem_no) * s->esize;
