@@ -1,0 +1,138 @@
+// A generic evaporator seen from outside: its description file in the
+// unit's folder, loaded into the first description slot, the device at node
+// 10 on the first circuit of a one-rack unit. A setting typed on its settings
+// page (reached from the rack configuration) is stored and written to the
+// device; a logged-out user's defrost command on its status page is refused.
+#include <fstream>
+#include <string>
+
+#include "Database/pnums.h"
+#include "mon_changes.h"
+#include "winqx_run.h"
+
+namespace {
+
+// Three parameters in group 1; parameter 3 (address 12) is writable,
+// parameter 1 is designated the defrost command.
+const char* const description =
+    "<EDF_FILE_VERSION> Revision: 1.0 \n<EDF_FILE_LAYOUT_TYPE> 1\n"
+    "<BASE_DESCRIPTION_START>\n"
+    "<GROUPTEXT_SECTION_START>\n1,\n1,0,Main,,,,,,,\n<GROUPTEXT_SECTION_END>\n"
+    "<PARAMETER_SECTION_START>\n3,\n"
+    "1,0,0,0,0,10,0,x,I,0,0,1,0,255,R,Main switch,,,,,,,\n"
+    "2,0,0,0,0,11,0,x,I,0,-50,50,0,255,R,Air in,,,,,,,\n"
+    "3,0,0,0,0,12,0,x,I,5,0,100,0,255,W,Cut in,,,,,,,\n"
+    "<PARAMETER_SECTION_END>\n"
+    "<ALARM_SECTION_START>\n1,\n1,0,Probe fault,,,,,,,\n<ALARM_SECTION_END>\n"
+    "<DYN_LIST_START>\n1,\n3,0,Modes,2,Off,0,On,1,\n<DYN_LIST_END>\n"
+    "<DEVICE_SPECIFIC_START>\n<0000_MAIN_SWITCH> 1\n<0137_DEFROST> 1\n<DEVICE_SPECIFIC_END>\n"
+    "<BASE_DESCRIPTION_END>\n<EDF_EOF>\n";
+
+class Gn_device_run : public Winqx_run {
+ public:
+  void SetUp() override {
+    Winqx_run::SetUp();
+    std::ofstream(dir + "/TELVIO.INI") << "[Zud AD]\nWatchOption=-3\nMonOCTL=1\n";
+    std::ofstream(dir + "/evap.edf") << description;
+  }
+  // The unit: board-point index 10 taken by the first evaporator of circuit
+  // 1 (indices are handed out in turn, so nine others are taken and given
+  // back first), node address 10, the description in slot 1; one rack "A"
+  // with one suction group and that circuit; logged out at the end.
+  static std::string Unit() {
+    std::string s = Put(syst_auth_level, "1", "1");
+    for (int c = 2; c <= 10; c++) s += Put(rfgn_addr, "1 1 " + std::to_string(c), "65535");
+    s += Put(rfgn_addr, "1 1 1", "65535");
+    for (int c = 2; c <= 10; c++) s += Put(rfgn_addr, "1 1 " + std::to_string(c), "0");
+    s += Put(dbsy_octl_gn_bdpt_num, "BPINDEX 10", "10") + Put(refr_rack_exists, "1", "1") +
+         Put(refr_num_of_sctn_grps_per_rack, "1", "1") + Put(refr_sctn_grp_index, "1 1", "1") +
+         Put(refr_num_of_sctn_groups, "", "1") + Put(rfct_num_of_circuits, "1", "1") +
+         Put(rfct_type, "1 1", "6") + Put(rfgn_num_of_gn_in_circ, "1 1", "1") + "PUTS " +
+         std::to_string(octl_generic_device_id) + " 1 = EVAP_010x; PUTS " +
+         std::to_string(octl_generic_filename) + " 1 = evap.edf; " +
+         Put(octl_generic_file_idx, "10", "1") + "PUTS " + std::to_string(refr_racks_id) +
+         " 1 = A; " + Put(refr_num_of_racks, "", "1") + Put(syst_auth_level, "1", "0");
+    return s;
+  }
+  std::string Run_as(int level, const std::string& commands, int* code) {
+    return Run(Unit() + Put(syst_auth_level, "1", std::to_string(level)) + commands, code,
+               "--virtual-clock");
+  }
+
+ protected:
+  // The text after the first line that begins with mark ("" when none).
+  static std::string After(const std::string& out, const std::string& mark) {
+    const size_t at = out.find("\n" + mark);
+    return at == std::string::npos ? "" : out.substr(at + 1);
+  }
+  // The parameter writes (sub-code 6) sent to node 10.
+  static int Writes(const std::string& out) {
+    int n = 0;
+    for (size_t at = out.find("NODE MSG fc=890 to 000A "); at != std::string::npos;
+         at = out.find("NODE MSG fc=890 to 000A ", at + 1)) {
+      const size_t body = out.find(" body ", at);
+      if (body != std::string::npos && out.compare(body, 9, " body 06 ") == 0) n++;
+    }
+    return n;
+  }
+};
+
+// The write of parameter 3: its address 12, kind 'I', value 12.
+const char* const WRITE_12 = "NODE MSG fc=890 to 000A sub=00 trans=";
+const char* const WRITE_12_BODY = " body 06 01 00 0C 00 00 00 49 00 00 00 00 0C";
+
+// Configuration, Rack Configuration, rack A, its circuits, the circuit's
+// name, Devices, the evaporator, group Main: the settings page.
+TEST_F(Gn_device_run, ASettingTypedOnTheSettingsPageIsStoredAndWritten) {
+  int code;
+  const std::string out =
+      Run(Unit() +
+              "KEY DOWN RIGHT ENTER; KEY DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN ENTER; "
+              "KEY DOWN ENTER; KEY DOWN DOWN DOWN ENTER; KEY DOWN LEFT ENTER; KEY DOWN DOWN "
+              "ENTER; KEY ENTER; KEY ENTER; SCREEN DUMP s; MON 100; KEY \"12\" ENTER; MON 0; "
+              "GET " +
+              std::to_string(octl_generic_value) + " 10 3; LOGOFF",
+          &code, "--virtual-clock");
+  EXPECT_EQ(code, 0) << out;
+  EXPECT_EQ(Row(out, 0).substr(0, 7), "01-1071") << out;
+  EXPECT_NE(Row(out, 4).find("Cut in"), std::string::npos) << out;
+  EXPECT_NE(out.find("GETI(" + std::to_string(octl_generic_value) + ",10,3) = 12\n"),
+            std::string::npos)
+      << out;
+  const size_t sent = out.find(WRITE_12);
+  ASSERT_NE(sent, std::string::npos) << out;
+  EXPECT_EQ(out.substr(out.find(" body", sent), std::string(WRITE_12_BODY).size()), WRITE_12_BODY)
+      << out;
+}
+
+// Main menu, Refrigeration, Circuits, the evaporator: its status page; the
+// cursor two fields down is the defrost start; the output from the page on.
+// A command waits for the page's read to end before it goes out.
+std::string Defrost_start_at_level(Gn_device_run* t, int level, int* code) {
+  return t->Run_as(level,
+                   "KEY ENTER; KEY RIGHT RIGHT ENTER; KEY ENTER; WAIT 2; MON 100; SCREEN DUMP a; "
+                   "KEY DOWN DOWN ENTER; SCREEN DUMP b; WAIT 5; MON 0; LOGOFF",
+                   code);
+}
+
+TEST_F(Gn_device_run, ALoggedOutUsersDefrostCommandIsRefusedAndSendsNothing) {
+  int code;
+  const std::string out = Defrost_start_at_level(this, 7, &code);
+  EXPECT_EQ(code, 0) << out;
+  EXPECT_EQ(Row(out, 0, 0).substr(0, 7), "01-1078") << out;
+  EXPECT_EQ(Row(out, 23, 1).substr(0, 38), "Access Denied! Improper authorization.") << out;
+  // Nothing written once the status page was shown (its reads may go on).
+  const std::string after_page = After(out, "00|01-1078");
+  ASSERT_FALSE(after_page.empty()) << out;
+  EXPECT_EQ(Writes(after_page), 0) << out;
+}
+
+TEST_F(Gn_device_run, ALoggedInUsersDefrostCommandIsSent) {
+  int code;
+  const std::string out = Defrost_start_at_level(this, 1, &code);
+  EXPECT_EQ(code, 0) << out;
+  EXPECT_EQ(Row(out, 23, 1).find("Access Denied"), std::string::npos) << out;
+  EXPECT_EQ(Writes(After(out, "00|01-1078")), 1) << out;
+}
+
+}  // namespace
