@@ -211,6 +211,64 @@ TEST_F(FileScreens, FileNamesMustBePlain) {
   }
 }
 
+std::vector<msg_buf> asked;  // requests handed to the link towards the viewed unit
+
+// In the remote-window role the listing and the details are also asked of
+// the viewed unit's point-list task, through the link of its connection.
+TEST_F(FileScreens, TheRemoteWindowAsksTheViewedUnitForListingAndDetails) {
+  asked.clear();
+  const uint32_t link_id = *task_table[ROW_ETHR].id_cell;
+  *task_table[ROW_ETHR].id_cell = ROW_ETHR + 199;
+  const task_proc link_proc = task_table[ROW_ETHR].proc;
+  Set_task_procedure(ROW_ETHR, [](msg_buf* m) {
+    if (m) asked.push_back(*m);
+  });
+  this_QX_addr = 5;
+  this_QX_connport = 2;
+  Listed(1, 1, "a.edf");
+  edit_state.cur_dim[DK_FILES] = 1;
+  Db_raw_put(octl_dir_location, 1);
+  const struct {
+    uint8_t role;
+    int32_t screen, enter;
+    uint16_t fc;
+    std::string body;
+  } cases[] = {
+      {JX, 90350, ENF_get_all_files, 300, std::string(1, '\0')},
+      {JX, 90355, ENF_get_all_files, 300, "\x01"},
+      {JX, 90352, ENF_Get_file_details, 301, std::string("\0a.edf\0", 7)},
+      {QX, 90350, ENF_get_all_files, 0, ""},
+      {QX, 90352, ENF_Get_file_details, 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.screen * 10 + (c.role == JX));
+    asked.clear();
+    unit_type = c.role;
+    On(c.screen);
+    lcd_state.refresh_mode = 5;  // a new screen: asked at once
+    Call_enter_func(c.enter);
+    while (Run_pending_task()) {
+    }
+    if (!c.fc) {
+      EXPECT_TRUE(asked.empty());
+      continue;
+    }
+    ASSERT_EQ(asked.size(), 1u);
+    const msg_buf& m = asked[0];
+    EXPECT_EQ(m.fc, c.fc);
+    EXPECT_EQ(m.sndr, 3 * 256 + 201);
+    EXPECT_EQ(m.rcvr, 5 * 256 + 215);
+    EXPECT_EQ(m.flags, (2 << 6) | 1);
+    EXPECT_EQ(m.cmdret, 2);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(m.body), m.len), c.body);
+  }
+  Set_task_procedure(ROW_ETHR, link_proc);
+  *task_table[ROW_ETHR].id_cell = link_id;
+  this_QX_addr = 0;
+  this_QX_connport = 0;
+  lcd_state.refresh_mode = 0;
+}
+
 class TextViewer : public FileScreens {
  protected:
   const txview_rec& T() { return screen_state.txview; }
