@@ -137,10 +137,17 @@ int Send_rtc_override_msg(const uint8_t* body, int length) {
   return Send_octl_msg(r.sender, body, length, r.receiver, t.fc, r.trans, 0);
 }
 
+// The item offset names the stage only when p has one: a parameter kept once
+// per air handler (the cooling differential) would take it for the unit.
 void Put_rtc_fld_and_param(int32_t p) {
   Put_rtc_fld(0);
-  if (edit_state.global_v_fld) edit_state.global_v_fld->pnum = static_cast<uint16_t>(p);
+  v_fld* f = edit_state.global_v_fld;
+  if (!f) return;
+  f->pnum = static_cast<uint16_t>(p);
+  const uint16_t o = f->o;
+  if (Db_parm_info(11, p) < 2) f->o = 0;
   Put_mmi_fld(0);
+  f->o = o;
 }
 
 // ---- Overrides ------------------------------------------------------------

@@ -22,6 +22,12 @@ void Reset_RTC_si_auto_man(int);
 void Reset_RTC_oi_auto_man(int);
 void Put_RTC_si_offset(int);
 void Write_RTC_dehumid_nsbk_ofs(int);
+void Write_RTC_cool_target(int);
+void Write_RTC_cool_tgt_diff(int);
+void Write_RTC_cool_predelay(int);
+void Write_RTC_cool_postdelay(int);
+void Write_RTC_cool_amb_lock(int);
+void Write_RTC_cool_nsbk_ofs(int);
 void Write_RTC_fan_clear(int);
 void Save_RTC_SI_type_cfg(int);
 void Put_rtc_stages(int);
@@ -185,6 +191,65 @@ TEST_F(RtcWrites, HumidityNightSetbackIsKeptInTenths) {
   EXPECT_EQ(Db_getval(hvdh_humid_nsetbk_offset, 1), 50);
   ASSERT_EQ(bodies.size(), 1u);
   EXPECT_EQ(bodies[0], (std::vector<uint8_t>{206, 50}));
+}
+
+// Each row of the cooling settings page writes its own point and keeps the
+// value as the unit's setting: per stage where the unit has stages, once per
+// air handler otherwise (the stage's item offset must not pick another unit).
+TEST_F(RtcWrites, CoolingSettingsWriteTheirPointAndTheUnitsSetting) {
+  struct Case {
+    const char* what;
+    void (*put)(int);
+    int32_t work;  // the field's work parameter
+    int o;         // stage
+    bool is_float;
+    float v;
+    int point;
+    int32_t unit;  // the unit's parameter [AH] or [AH][stage]
+    bool staged;
+  };
+  const Case cases[] = {
+      {"stage 2 target", Write_RTC_cool_target, wkrt_cool2_tgt, 2, true, 72.5f, 148, hvcl_target,
+       true},
+      {"stage 2 differential", Write_RTC_cool_tgt_diff, wkrt_cool2_tgt_diff, 2, true, 1.5f, 151,
+       hvcl_target_deadband, false},
+      {"stage 3 differential", Write_RTC_cool_tgt_diff, wkrt_cool3_tgt_diff, 3, true, 2.5f, 152,
+       hvcl_target_deadband, false},
+      {"stage 3 pre-delay", Write_RTC_cool_predelay, wkrt_cool3_predelay, 3, false, 4, 155,
+       hvcl_predelay_interval, true},
+      {"stage 1 pre-delay", Write_RTC_cool_predelay, wkrt_cool1_predelay, 1, false, 7, 153,
+       hvcl_predelay_interval, true},
+      {"stage 1 post-delay", Write_RTC_cool_postdelay, wkrt_cool1_postdelay, 1, false, 6, 156,
+       hvcl_postdelay_interval, true},
+      {"stage 2 post-delay", Write_RTC_cool_postdelay, wkrt_cool2_postdelay, 2, false, 9, 157,
+       hvcl_postdelay_interval, true},
+      {"ambient lockout", Write_RTC_cool_amb_lock, wkrt_cool_amb_lockout_sp, 0, true, 55.0f, 172,
+       hvcl_amb_lockout_sp, false},
+      {"night-setback offset", Write_RTC_cool_nsbk_ofs, wkrt_cool_nsetbk_offset, 0, true, 3.0f, 145,
+       hvcl_nsetbk_offset, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    bodies.clear();
+    // The unit's value of air handler ah.
+    const auto unit_val = [&](int ah) {
+      return c.staged ? Db_getfval(c.unit, ah, c.o) : Db_getfval(c.unit, ah);
+    };
+    for (int ah : {1, 2}) {
+      if (c.staged) Db_raw_put(c.unit, 0, ah, c.o);
+      else Db_raw_put(c.unit, 0, ah);
+    }
+    if (c.is_float) Edit_float(c.work, c.o, c.v);
+    else Edit(c.work, c.o, KIND_INT, static_cast<int32_t>(c.v));
+    c.put(0);
+    ASSERT_EQ(bodies.size(), 1u);
+    EXPECT_EQ(Ids(bodies[0]), std::vector<int>{c.point});
+    EXPECT_EQ(mmi_node_request.fc, 254);
+    EXPECT_FLOAT_EQ(Db_getfval(c.work), c.v);
+    EXPECT_FLOAT_EQ(unit_val(1), c.v);
+    EXPECT_FLOAT_EQ(unit_val(2), 0.0f);  // another unit keeps its own
+    EXPECT_EQ(fld.o, c.o);
+  }
 }
 
 TEST_F(RtcWrites, FanLockoutClearIsSentAndNotAudited) {
