@@ -1,0 +1,72 @@
+// The controller lists where Enter initializes a field controller, reached by
+// keys through the rack's configuration menu: from a fresh unit each list
+// opens (empty), and on a configured rack a case controller at node 5 is
+// listed and Enter on its line starts its initialization.
+#include <string>
+
+#include "Database/pnums.h"
+#include "mon_changes.h"
+#include "winqx_run.h"
+
+namespace {
+
+// Main menu: Configuration; its Refrigeration line (rack 1) opens the rack's
+// configuration menu; the controller lines follow its four point lines.
+const std::string TO_RACK_MENU = "KEY DOWN RIGHT ENTER DOWN DOWN ENTER; ";
+
+std::string Downs(int n) {
+  std::string s;
+  for (int i = 0; i < n; i++) s += " DOWN";
+  return s;
+}
+
+class Node_init_menu_run : public Screen_run {
+ protected:
+  static std::string Edits() { return Put(syst_auth_level, "1", "1"); }
+};
+
+TEST_F(Node_init_menu_run, EachControllerListIsReachedFromTheRackMenu) {
+  struct Case {
+    int line;  // of the controller lines, 0 the first
+    const char* screen;
+    const char* title;
+  };
+  const Case cases[] = {
+      {0, "01-1015", "Case controllers"},
+      {1, "01-1049", "Degree master"},
+      {2, "01-1053", "DCU"},
+      {3, "01-1073", "Generic device"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.screen);
+    int code;
+    const std::string out = Run(Edits() + TO_RACK_MENU + "SCREEN DUMP m; KEY" + Downs(4 + c.line) +
+                                    " ENTER; SCREEN DUMP l; LOGOFF",
+                                &code, "--virtual-clock");
+    EXPECT_EQ(code, 0) << out;
+    EXPECT_EQ(Row(out, 0, 0).substr(0, 7), "01-1002") << out;
+    EXPECT_EQ(Row(out, 0, 1).substr(0, 7), c.screen) << out;
+    EXPECT_NE(Row(out, 1, 1).find(c.title), std::string::npos) << out;
+  }
+}
+
+TEST_F(Node_init_menu_run, CaseControllerInitializationStartsFromItsListLine) {
+  int code;
+  const std::string out =
+      Run(Put(refr_rack_exists, "1", "1") + Put(refr_num_of_sctn_grps_per_rack, "1", "1") +
+              Put(refr_sctn_grp_index, "1 1", "1") + Put(refr_num_of_sctn_groups, "", "1") +
+              Put(rfct_num_of_circuits, "1", "1") + Put(rfct_type, "1 1", "2") +
+              Put(rfzmx_num_of_mirexas_in_circ, "1 1", "1") + Put(rfzmx_addr, "1 1 1", "65535") +
+              Put(dbsy_octl_zmx_bdpt_num, "BPINDEX 1", "5") + Put(refr_num_of_racks, "", "1") +
+              Edits() + TO_RACK_MENU + "KEY" + Downs(4) +
+              " ENTER; SCREEN DUMP l; MON 100; "
+              "KEY ENTER; WAIT 2; SCREEN DUMP i; LOGOFF",
+          &code, "--virtual-clock");
+  EXPECT_EQ(code, 0) << out;
+  EXPECT_EQ(Row(out, 0, 0).substr(0, 7), "01-1015") << out;
+  EXPECT_NE(Row(out, 4, 0).find_first_not_of(' '), std::string::npos) << out;  // its line
+  EXPECT_NE(Row(out, 23, 1).find("writing data to Mirex"), std::string::npos) << out;
+  EXPECT_NE(out.find("NODE MSG fc=255 to 0005"), std::string::npos) << out;
+}
+
+}  // namespace
