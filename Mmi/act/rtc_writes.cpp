@@ -38,6 +38,7 @@ constexpr int RT_FIRST_PNUM = 2300;     // work parameter of point 0
 constexpr int PT_MODE1 = 70, PT_MODE2 = 71;
 constexpr uint16_t CO2_BIT = 0x0400;
 constexpr int SI_CO2 = 9, SI_SETPOINT_ADJ = 11;
+constexpr int PARM_INFO_DIMS = 11;  // dictionary query: number of dimensions
 
 int32_t Value() { return edit_state.fld_val_buf.value; }
 int Fld_o() { return edit_state.global_v_fld ? edit_state.global_v_fld->o : 0; }
@@ -145,7 +146,7 @@ void Put_rtc_fld_and_param(int32_t p) {
   if (!f) return;
   f->pnum = static_cast<uint16_t>(p);
   const uint16_t o = f->o;
-  if (Db_parm_info(11, p) < 2) f->o = 0;
+  if (Db_parm_info(PARM_INFO_DIMS, p) < 2) f->o = 0;
   Put_mmi_fld(0);
   f->o = o;
 }
