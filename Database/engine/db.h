@@ -168,11 +168,6 @@ extern const elem_handler Db_write_handlers[7 * 7 + 1];
 // puts the old value back, so the RAM home and the image never disagree.
 int Db_heap_put(elem_access* ea);
 int Db_flash_put(elem_access* ea);
-// The short way's store of a heap-kept element (ix0: its indices from 0):
-// the RAM home and the heap copy in place, or nothing (false) when the copy
-// needs a new record.
-bool Db_heap_store_in_place(const parm_def* d, int32_t pidx, int32_t e, const int32_t ix0[3],
-                            int32_t value);
 
 // ---- Globals ---------------------------------------------------------------
 extern int32_t last_get_err;   // result of the last get
@@ -262,89 +257,95 @@ inline bool Db_value_admitted(int32_t v, int32_t dflt, int32_t min, int32_t max)
 // cost of most reads and writes of the control code.
 
 // The table entry and element number of such an address when its entry has
-// one of the flags in need; false when the short way does not apply (index
+// one of the flags in need; null when the short way does not apply (index
 // codes lie above every bound, pointers read 0).
-[[gnu::always_inline]] inline bool Db_short_elem(int32_t pnum, const db_arg* a, int n, uint8_t need,
-                                                 db_quick* q_out, int32_t* elem, int32_t ix0[3]) {
+[[gnu::always_inline]] inline const db_quick* Db_short_elem(int32_t pnum, const db_arg* a, int n,
+                                                            uint16_t need, int32_t* elem,
+                                                            int32_t ix0[3]) {
   const uint32_t k = static_cast<uint32_t>(pnum - PNUM_FIRST);
-  if (k > static_cast<uint32_t>(PNUM_LAST - PNUM_FIRST)) return false;
-  const db_quick q = db_quick_tab[k];
-  if (!(q.flags & need)) return false;
-  const int nd = q.shape & 3;
+  if (k > static_cast<uint32_t>(PNUM_LAST - PNUM_FIRST)) return nullptr;
+  const db_quick* q = &db_quick_tab[k];
   // The context form (IDX_CTX, context): each index is the context's entry of
   // its dimension kind, as the engine takes them.
   const int32_t* ctx = nullptr;
-  if (n == 2 && a[0].v == IDX_CTX && a[0].p == nullptr && a[1].p != nullptr)
+  int nd = n;  // known where the call is written: the loop below unrolls
+  if (n == 2 && a[0].v == IDX_CTX && a[0].p == nullptr && a[1].p != nullptr) {
     ctx = static_cast<const int32_t*>(a[1].p);
-  else if (nd != n) return false;
-  uint32_t e = 0;
-  if (nd != 0) {
-    const parm_def* d = &parm_defs[q.pidx];
-    bool ok = true;
-    for (int i = 0; i < nd; ++i) {
-      const int32_t b = dim_defs[d->dims[i]].bound;
-      const int32_t v = ctx ? ctx[d->dims[i]] : a[i].v;
-      ok &= (v >= 1) & (v <= b);
-      ix0[i] = v - 1;
-      e = e * static_cast<uint32_t>(b) + static_cast<uint32_t>(v - 1);
-    }
-    if (!ok) return false;
+    nd = (q->tag >> QK_DIMS_SHIFT) & 3;
+    if (!(q->tag & need)) return nullptr;
+  } else if ((q->tag & (need | 3 << QK_DIMS_SHIFT)) != (need | n << QK_DIMS_SHIFT)) [[unlikely]] {
+    // The flag and the index count in one test (a count above 3 never matches).
+    return nullptr;
   }
-  *q_out = q;
+  uint32_t e = 0;
+  bool ok = true;
+  for (int i = 0; i < nd; ++i) {
+    const int32_t b = q->bound[i];
+    const int32_t v = ctx ? ctx[parm_defs[q->pidx].dims[i]] : a[i].v;
+    ok &= (v >= 1) & (v <= b);
+    ix0[i] = v - 1;
+    e = e * static_cast<uint32_t>(b) + static_cast<uint32_t>(v - 1);
+  }
+  if (!ok) [[unlikely]]
+    return nullptr;
   *elem = static_cast<int32_t>(e);
-  return true;
+  return q;
 }
 // The stored number of an element of a table entry (as Db_load_int).
-[[gnu::always_inline]] inline int32_t Db_quick_load(const db_quick& q, int32_t e) {
-  const int w = q.shape >> 2;
-  const uint8_t* p = db_image + q.storage + (static_cast<uint32_t>(e) << w);
-  if (w == 0) return *p;
-  if (w == 2) {
+[[gnu::always_inline]] inline int32_t Db_quick_load(const db_quick* q, int32_t e) {
+  const int kind = (q->tag >> QK_LOAD_SHIFT) & 3;
+  const uint8_t* p = db_image + q->storage + (static_cast<uint32_t>(e) << Db_quick_log2(kind));
+  if (kind == QL_U8) [[likely]]  // most rows are bytes
+    return *p;
+  if (kind == QL_S32) {
     int32_t v;
     std::memcpy(&v, p, 4);
     return v;
   }
   uint16_t h;
   std::memcpy(&h, p, 2);
-  return (q.flags & QK_SIGNED) ? static_cast<int16_t>(h) : h;
+  return kind == QL_S16 ? static_cast<int16_t>(h) : h;
 }
-// Stores v narrowed to the element width (as Db_store_int).
-[[gnu::always_inline]] inline void Db_quick_store(const db_quick& q, int32_t e, int32_t v) {
-  const int w = q.shape >> 2;
-  uint8_t* p = db_image + q.storage + (static_cast<uint32_t>(e) << w);
-  if (w == 0) {
+// Stores v narrowed to the width of a load kind at p.
+[[gnu::always_inline]] inline void Db_quick_put_at(uint8_t* p, int kind, int32_t v) {
+  if (kind == QL_U8) {
     *p = static_cast<uint8_t>(v);
-  } else if (w == 2) {
+  } else if (kind == QL_S32) {
     std::memcpy(p, &v, 4);
   } else {
     const uint16_t h = static_cast<uint16_t>(v);
     std::memcpy(p, &h, 2);
   }
 }
+// Stores v narrowed to the element width (as Db_store_int).
+[[gnu::always_inline]] inline void Db_quick_store(const db_quick* q, int32_t e, int32_t v) {
+  const int kind = (q->tag >> QK_LOAD_SHIFT) & 3;
+  Db_quick_put_at(db_image + q->storage + (static_cast<uint32_t>(e) << Db_quick_log2(kind)), kind,
+                  v);
+}
 // A read: any plain or map parameter without a get hook; *raw is the stored
-// number (tenths as stored). Returns the entry's flags, 0 when not taken.
-[[gnu::always_inline]] inline uint8_t Db_short_read_q(int32_t pnum, const db_arg* a, int n,
-                                                      int32_t* raw, int16_t* pidx) {
-  if (iPcMon && MonReads) return 0;
+// number (tenths as stored). Returns the entry, null when not taken.
+[[gnu::always_inline]] inline const db_quick* Db_short_read_q(int32_t pnum, const db_arg* a, int n,
+                                                              int32_t* raw) {
+  if (iPcMon && MonReads) [[unlikely]]
+    return nullptr;
   int32_t e, ix0[3];
-  db_quick q;
-  if (!Db_short_elem(pnum, a, n, QK_READ, &q, &e, ix0)) return 0;
+  const db_quick* q = Db_short_elem(pnum, a, n, QK_READ, &e, ix0);
+  if (!q) return nullptr;
   *raw = Db_quick_load(q, e);
-  *pidx = q.pidx;
   last_get_err = DB_AOK;
-  return q.flags;
+  return q;
 }
 [[gnu::always_inline]] inline const parm_def* Db_short_read(int32_t pnum, const db_arg* a, int n,
                                                             int32_t* raw) {
-  int16_t pidx;
-  return Db_short_read_q(pnum, a, n, raw, &pidx) ? &parm_defs[pidx] : nullptr;
+  const db_quick* q = Db_short_read_q(pnum, a, n, raw);
+  return q ? &parm_defs[q->pidx] : nullptr;
 }
 // The store of a changed element of a parameter with a heap copy, out of
 // line: the element, its heap copy in place and the change count. False,
 // with nothing changed, when the heap copy needs a new record (the engine
-// then makes it).
-bool Db_short_store_tracked(const parm_def* d, int32_t pidx, int32_t e, const int32_t ix0[3],
-                            int32_t value);
+// then makes it, under the journal).
+bool Db_short_store_heap(const db_quick* q, int32_t e, const int32_t ix0[3], int32_t value);
 // One change of a stamped parameter (Db_count_parm_change) without the call
 // when the change counts are found.
 extern uint8_t* db_prc_base;  // element 0 of quik_prc (u16 per pidx), found with db_prl_base
@@ -365,24 +366,25 @@ void Db_count_parm_change(int32_t pidx);
 // one of a parameter that keeps a change stamp or a heap copy updates those.
 [[gnu::always_inline]] inline bool Db_short_write(int32_t value, int32_t pnum, const db_arg* a,
                                                   int n) {
-  if (iPcMon && MonWrites) return false;
+  if (iPcMon && MonWrites) [[unlikely]]
+    return false;
   int32_t e, ix0[3] = {0, 0, 0};
-  db_quick q;
-  if (!Db_short_elem(pnum, a, n, QK_WRITE, &q, &e, ix0)) return false;
-  const parm_def* d = &parm_defs[q.pidx];
-  if ((hook_put_tab ? hook_put_tab[q.pidx] : d->on_put) != nullptr ||
+  const db_quick* q = Db_short_elem(pnum, a, n, QK_WRITE, &e, ix0);
+  if (!q) return false;
+  const parm_def* d = &parm_defs[q->pidx];
+  if ((hook_put_tab ? hook_put_tab[q->pidx] : d->on_put) != nullptr ||
       !Db_value_admitted(value, d->dflt, d->min, d->max))
     return false;
-  if (!(q.flags & QK_HEAP)) {
-    const int32_t level = Db_stamp_level(q.pidx);
+  if (!(q->tag & QK_HEAP)) {
+    const int32_t level = Db_stamp_level(q->pidx);
     // The engine tells a change by the stored value against the caller's.
     if (level != 0 && Db_quick_load(q, e) == value) return true;
     Db_quick_store(q, e, value);
-    if (level != 0) Db_count_stamped_change(q.pidx);
+    if (level != 0) Db_count_stamped_change(q->pidx);
     return true;
   }
   if (Db_quick_load(q, e) == value) return true;
-  return Db_short_store_tracked(d, q.pidx, e, ix0, value);
+  return Db_short_store_heap(q, e, ix0, value);
 }
 
 // The value of the first addressed element; the default (0 for an unknown
@@ -390,18 +392,18 @@ void Db_count_parm_change(int32_t pidx);
 int32_t Db_getval_engine(int32_t pnum, const db_arg* args, int nargs);
 [[gnu::always_inline]] inline int32_t Db_getval_v(int32_t pnum, const db_arg* args, int nargs) {
   int32_t v;
-  int16_t pidx;
-  const uint8_t f = Db_short_read_q(pnum, args, nargs, &v, &pidx);
-  if (!f) return Db_getval_engine(pnum, args, nargs);
-  return (f & QK_TENTHS) ? Db_round_units(v) : v;
+  const db_quick* q = Db_short_read_q(pnum, args, nargs, &v);
+  if (!q) [[unlikely]]
+    return Db_getval_engine(pnum, args, nargs);
+  return (q->tag & QK_TENTHS) ? Db_round_units(v) : v;
 }
 float Db_getfval_engine(int32_t pnum, const db_arg* args, int nargs);
 [[gnu::always_inline]] inline float Db_getfval_v(int32_t pnum, const db_arg* args, int nargs) {
   int32_t v;
-  int16_t pidx;
-  const uint8_t f = Db_short_read_q(pnum, args, nargs, &v, &pidx);
-  if (!f) return Db_getfval_engine(pnum, args, nargs);
-  return (f & QK_TENTHS) ? static_cast<float>(v) / 10.0f : static_cast<float>(v);
+  const db_quick* q = Db_short_read_q(pnum, args, nargs, &v);
+  if (!q) [[unlikely]]
+    return Db_getfval_engine(pnum, args, nargs);
+  return (q->tag & QK_TENTHS) ? static_cast<float>(v) / 10.0f : static_cast<float>(v);
 }
 [[gnu::always_inline]] inline int Db_putval_v(int op, int32_t value, int32_t pnum,
                                               const db_arg* args, int nargs) {
@@ -410,6 +412,9 @@ float Db_getfval_engine(int32_t pnum, const db_arg* args, int nargs);
 }
 
 // ---- Call templates --------------------------------------------------------
+// The argument array of a call without indices: a constant, so a scalar call
+// builds nothing on the stack.
+inline constexpr db_arg db_no_args{};
 #define QX_DB_PACK                                                        \
   static_assert(sizeof...(A) <= DB_MAX_ARGS, "too many index arguments"); \
   const db_arg a_[sizeof...(A) + 1] = {db_arg(ix)...};                    \
@@ -454,11 +459,13 @@ QX_DB_GET(Db_cgeti, OP_CGETI, FORM_INT, int32_t*)
 // parameter) when the parameter or an index is bad.
 template <class... A>
 inline int32_t Db_getval(int32_t pnum, A... ix) {
+  if constexpr (sizeof...(A) == 0) return Db_getval_v(pnum, &db_no_args, 0);
   QX_DB_PACK;
   return Db_getval_v(pnum, a_, n_);
 }
 template <class... A>
 inline float Db_getfval(int32_t pnum, A... ix) {
+  if constexpr (sizeof...(A) == 0) return Db_getfval_v(pnum, &db_no_args, 0);
   QX_DB_PACK;
   return Db_getfval_v(pnum, a_, n_);
 }
@@ -532,6 +539,7 @@ QX_DB_PUT(QX_puta, OP_QX_PUTA, FORM_RAW, const void*)
 // A plain local put of a whole number.
 template <class... A>
 inline int Db_putval(int32_t value, int32_t pnum, A... ix) {
+  if constexpr (sizeof...(A) == 0) return Db_putval_v(OP_PUTVAL, value, pnum, &db_no_args, 0);
   QX_DB_PACK;
   return Db_putval_v(OP_PUTVAL, value, pnum, a_, n_);
 }

@@ -95,14 +95,6 @@ void Db_count_parm_change(int32_t pidx) {
   if (c != 0xFFFF) Db_store_int(prc_pd, pidx, c + 1);
 }
 
-bool Db_short_store_tracked(const parm_def* d, int32_t pidx, int32_t e, const int32_t ix0[3],
-                            int32_t value) {
-  if (!(d->flags_b & FB_HEAP)) Db_store_int(d, e, value);
-  else if (!Db_heap_store_in_place(d, pidx, e, ix0, value)) return false;
-  Db_count_parm_change(pidx);
-  return true;
-}
-
 int Db_put_engine(int op, int form, const void* buf, int32_t pnum, const db_arg* args, int nargs) {
   if (op < OP_PUT || op >= NUM_DB_OPS) op = OP_PUT;
   const db_op_def& od = db_op_defs[op];

@@ -51,20 +51,48 @@ int elem_width(const parm_def& d) {
   return Db_loc_ptr(static_cast<uint32_t>(Dbm_addr(row) + lin * es), static_cast<uint32_t>(es));
 }
 
+// heap_elem of a plain element of nd dimensions whose stored element size
+// is the dictionary's.
+[[gnu::always_inline]] inline uint8_t* heap_elem_plain(int32_t row, const int32_t ix0[3],
+                                                       int32_t elem, int nd) {
+  const uint8_t is = Dbm_is(row);
+  const int32_t es = Dbm_esize(row);
+  if (is & IS_EACHROW) {
+    const uint32_t p = Dbm_row_ptr(row, ix0[0]);
+    const int32_t within = elem - ix0[0] * (dbparm.size[row] / es);
+    return p ? Db_loc_ptr(p + static_cast<uint32_t>(within * es), static_cast<uint32_t>(es))
+             : nullptr;
+  }
+  if (is & IS_EMPTY) return nullptr;
+  // The record keeps the used box: an index past its bounds needs a new one.
+  const int32_t b0 = Dbm_dim(row, 0), b1 = Dbm_dim(row, 1), b2 = Dbm_dim(row, 2);
+  const int32_t i0 = nd > 0 ? ix0[0] : 0, i1 = nd > 1 ? ix0[1] : 0, i2 = nd > 2 ? ix0[2] : 0;
+  if (i0 >= b0 || i1 >= b1 || i2 >= b2) return nullptr;
+  const int32_t lin = (i0 * b1 + i1) * b2 + i2;
+  return Db_loc_ptr(static_cast<uint32_t>(Dbm_addr(row) + lin * es), static_cast<uint32_t>(es));
+}
+
 }  // namespace
 
-bool Db_heap_store_in_place(const parm_def* d, int32_t pidx, int32_t e, const int32_t ix0[3],
-                            int32_t value) {
-  if (!dbparm.bNewDB || pidx >= dbparm.count || !(Dbm_is(pidx) & IS_HEAP)) {
-    Db_store_int(d, e, value);
-    return true;
+bool Db_short_store_heap(const db_quick* q, int32_t e, const int32_t ix0[3], int32_t value) {
+  const int32_t row = q->pidx;
+  const int kind = (q->tag >> QK_LOAD_SHIFT) & 3;
+  const int lw = Db_quick_log2(kind);
+  uint8_t* home = db_image + q->storage + (static_cast<uint32_t>(e) << lw);
+  uint8_t* copy = home;  // no heap copy in use: the home alone
+  if (dbparm.bNewDB && row < dbparm.count && (Dbm_is(row) & IS_HEAP)) {
+    // No lock: nothing between finding the copy and the two stores lets
+    // another task run, and the map is not changed here. A copy that needs
+    // a new record (or whose stored width differs) is the engine's, under
+    // the journal.
+    if (Dbm_esize(row) != 1 << lw) return false;
+    copy = heap_elem_plain(row, ix0, e, (q->tag >> QK_DIMS_SHIFT) & 3);
+    if (!copy) return false;
   }
-  // No lock: nothing between finding the copy and the two stores lets another
-  // task run, and the map is not changed here.
-  uint8_t* at = heap_elem(ix0, e, pidx);
-  if (!at) return false;
-  Db_store_int(d, e, value);
-  std::memcpy(at, Db_elem_ptr(d, e), static_cast<size_t>(elem_width(*d)));
+  // The same bytes in the RAM home and the heap copy.
+  Db_quick_put_at(home, kind, value);
+  Db_quick_put_at(copy, kind, value);
+  if (Db_stamp_level(row) != 0) Db_count_stamped_change(row);
   return true;
 }
 

@@ -9,11 +9,13 @@ db_quick db_quick_tab[PNUM_LAST - PNUM_FIRST + 1];
 
 namespace {
 
-int width_code(uint8_t esize) {
-  switch (esize) {
-    case 1: return 0;
-    case 2: return 1;
-    case 4: return 2;
+// How an element of a numeric row loads; -1 for widths the short way does
+// not take.
+int load_kind(const parm_def& d) {
+  switch (d.esize) {
+    case 1: return QL_U8;
+    case 2: return d.dtype == DT_U16 ? QL_U16 : QL_S16;
+    case 4: return QL_S32;
     default: return -1;
   }
 }
@@ -25,18 +27,19 @@ bool build() {
     const int32_t pidx = parm_pnum_map[k];
     if (pidx < 0 || pidx >= parm_count) continue;
     const parm_def& d = parm_defs[pidx];
-    const int w = width_code(d.esize);
+    const int kind = load_kind(d);
     // Texts, records and odd widths always take the long way.
-    if (d.dtype > DT_S32 || w < 0 || d.ndims > 3) continue;
+    if (d.dtype > DT_S32 || kind < 0 || d.ndims > 3) continue;
     q.storage = d.storage;
     q.pidx = static_cast<int16_t>(pidx);
-    q.shape = static_cast<uint8_t>(d.ndims | w << 2);
-    if (d.index_mode != IM_BOARDPOINT && d.on_get == nullptr) q.flags |= QK_READ;
+    uint16_t tag = static_cast<uint16_t>(d.ndims << QK_DIMS_SHIFT | kind << QK_LOAD_SHIFT);
+    if (d.index_mode != IM_BOARDPOINT && d.on_get == nullptr) tag |= QK_READ;
     if (d.index_mode == IM_PLAIN && d.dtype != DT_TENTHS && !(d.flags_b & FB_FLASH))
-      q.flags |= QK_WRITE;
-    if (d.flags_b & FB_HEAP) q.flags |= QK_HEAP;
-    if (d.dtype != DT_U16) q.flags |= QK_SIGNED;
-    if (d.dtype == DT_TENTHS) q.flags |= QK_TENTHS;
+      tag |= QK_WRITE;
+    if (d.flags_b & FB_HEAP) tag |= QK_HEAP;
+    if (d.dtype == DT_TENTHS) tag |= QK_TENTHS;
+    q.tag = tag;
+    for (int i = 0; i < d.ndims; ++i) q.bound[i] = dim_defs[d.dims[i]].bound;
   }
   return true;
 }

@@ -1,5 +1,7 @@
 // The database heap: used bounds, row records, compaction, a full heap, and a
 // compaction reset at every step of its moves.
+#include <algorithm>
+#include <array>
 #include <string>
 
 #include "image_fixture.h"
@@ -279,6 +281,119 @@ TEST_F(Heap, AStoredElementSizeBeyondAnyElementIsNotUsed) {
     Db_heap_fill_default(area.data(), row, static_cast<int32_t>(area.size()));
     EXPECT_EQ(area, std::vector<uint8_t>(300, 0)) << es;
   }
+}
+
+// One Db_putval of an element given by nd one-based indices.
+int Put_at(int32_t v, int32_t pnum, int nd, const int32_t* ix) {
+  switch (nd) {
+    case 0: return Db_putval(v, pnum);
+    case 1: return Db_putval(v, pnum, ix[0]);
+    case 2: return Db_putval(v, pnum, ix[0], ix[1]);
+    default: return Db_putval(v, pnum, ix[0], ix[1], ix[2]);
+  }
+}
+
+// What a put of a heap-kept element may change: the RAM home, the row's
+// record and map entry, the heap's free space, the journal and the change
+// count.
+struct heap_state {
+  std::vector<int> results;
+  std::vector<uint8_t> home, record;
+  std::vector<int32_t> map;
+  bool operator==(const heap_state&) const = default;
+};
+
+heap_state State_of(int row, const std::vector<int>& results) {
+  const parm_def& d = parm_defs[row];
+  heap_state s;
+  s.results = results;
+  const uint8_t* home = db_image + d.storage;
+  s.home.assign(home, home + Db_parm_elems(d) * d.esize);
+  s.record = Record(row);
+  s.map = {Db_raw_get(parm_addr, row + 1),
+           Dim(row, 0),
+           Dim(row, 1),
+           Dim(row, 2),
+           Is(row),
+           dbparm.size[row],
+           static_cast<int32_t>(dbparm.free_addr),
+           dbparm.free_size,
+           dbparm.free_tot,
+           Sram_u8(ATOM_U),
+           Db_raw_get(quik_prc, row + 1)};
+  for (int r = 0; (Is(row) & IS_EACHROW) && r < Dim(row, 0); ++r) {
+    const uint32_t at = Dbm_row_ptr(row, r);
+    s.map.push_back(static_cast<int32_t>(at));
+    const uint32_t n = static_cast<uint32_t>(dbparm.size[row]);
+    if (const uint8_t* rec = at ? Db_loc_ptr(at, n) : nullptr)
+      s.record.insert(s.record.end(), rec, rec + n);
+  }
+  return s;
+}
+
+// Db_putval stores a heap-kept element in place when its record holds it;
+// it must leave everything as the engine's put does: for every heap-kept row
+// the short way takes, at the first and the last element and with each
+// index alone at its bound, on a whole record and on one a post shrank to
+// the used box, for a new value, the same value and an element past the box.
+TEST_F(Heap, ShortPutsAgreeWithTheEngine) {
+  const int saved_writes = MonWrites;
+  MonWrites = 1;
+  int rows = 0;
+  for (int row = 0; row < parm_count; ++row) {
+    const parm_def& d = parm_defs[row];
+    if (!(d.flags_b & FB_HEAP) || (d.flags_b & FB_FLASH) || d.index_mode != IM_PLAIN ||
+        d.dtype > DT_S32 || d.dtype == DT_TENTHS || d.ndims > 3 || Hook_put_of(row) ||
+        !(Dbm_is(row) & IS_HEAP))
+      continue;
+    // Two admitted values away from the default and from each other.
+    std::vector<int32_t> vals;
+    for (int64_t c : {int64_t{d.max}, int64_t{d.min}, int64_t{d.max} - 1, int64_t{d.min} + 1})
+      if (c >= d.min && c <= d.max && c != d.dflt &&
+          std::find(vals.begin(), vals.end(), c) == vals.end())
+        vals.push_back(static_cast<int32_t>(c));
+    if (vals.size() < 2) continue;
+    int32_t last[3] = {1, 1, 1};
+    for (int k = 0; k < d.ndims; ++k) last[k] = dim_defs[d.dims[k]].bound;
+    std::vector<std::array<int32_t, 3>> places = {{1, 1, 1}, {last[0], last[1], last[2]}};
+    for (int k = 0; k < d.ndims; ++k) {
+      std::array<int32_t, 3> p = {1, 1, 1};
+      p[k] = last[k];
+      if (std::find(places.begin(), places.end(), p) == places.end()) places.push_back(p);
+    }
+    // The row keeps a change stamp, so the count is compared too.
+    Db_raw_put(quik_prl, 1, row + 1);
+    const std::vector<uint8_t> battery = Battery();
+    const std::vector<uint8_t> home(db_image + d.storage,
+                                    db_image + d.storage + Db_parm_elems(d) * d.esize);
+    const db_memory_map map = dbparm;
+    for (const auto& p : places)
+      for (bool posted : {false, true}) {
+        heap_state got[2];
+        for (int way = 0; way < 2; ++way) {
+          Restore(battery);
+          std::memcpy(db_image + d.storage, home.data(), home.size());
+          dbparm = map;
+          iPcMon = way;  // 1: the engine's own way (nothing is due at level 1)
+          std::vector<int> res;
+          res.push_back(Put_at(vals[0], d.pnum, d.ndims, p.data()));
+          if (posted) res.push_back(Db_heap_post(row));
+          res.push_back(Put_at(vals[1], d.pnum, d.ndims, p.data()));
+          res.push_back(Put_at(vals[1], d.pnum, d.ndims, p.data()));
+          res.push_back(Put_at(vals[0], d.pnum, d.ndims, last));
+          iPcMon = 0;
+          got[way] = State_of(row, res);
+        }
+        EXPECT_TRUE(got[0] == got[1]) << Db_parm_name(row) << " at " << p[0] << "," << p[1] << ","
+                                      << p[2] << (posted ? " posted" : "");
+      }
+    Restore(battery);
+    std::memcpy(db_image + d.storage, home.data(), home.size());
+    dbparm = map;
+    ++rows;
+  }
+  MonWrites = saved_writes;
+  EXPECT_GT(rows, 20);
 }
 
 }  // namespace
