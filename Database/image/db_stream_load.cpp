@@ -192,6 +192,32 @@ void Deliver(db_stream* s) {
   if (s->taken) Stream_store_element(s, s->prev_elem);
 }
 
+// Plain characters of the open element in one step (no repeat pending, well
+// before the end of the data); anything else is left to the value-by-value
+// step. True when the string's zero was read.
+bool Read_plain_chars(db_stream* s, int max, bool is_string) {
+  if (s->run != 0 || s->width != 1) return false;
+  const uint8_t* in = Stream_buf(s);
+  const int32_t lim = s->limit < s->avail - 5 ? s->limit : s->avail - 5;
+  int32_t pos = s->position, k = s->elem_pos;
+  const int32_t room = max - k < lim - pos ? max - k : lim - pos;
+  const int32_t n = room > 0 ? Plain_span(in + pos, room, is_string) : 0;
+  if (n > 0) {
+    std::memcpy(s->prev_elem + k, in + pos, static_cast<size_t>(n));
+    s->prev_value = in[pos + n - 1];
+    pos += n;
+    k += n;
+  }
+  bool ended = false;
+  if (is_string && k < max && pos < lim && in[pos] == 0) {
+    ++pos;
+    ended = true;
+  }
+  s->position = pos;
+  s->elem_pos = k;
+  return ended;
+}
+
 int Read_text_elements(db_stream* s) {
   const bool is_string = s->dtype == ST_STRING;
   const int max = is_string ? s->esize - 1 : s->esize;
@@ -217,28 +243,7 @@ int Read_text_elements(db_stream* s) {
       s->elem_open = 1;
       s->elem_pos = 0;
     }
-    // Plain characters in one loop (no repeat pending, well before the end
-    // of the data); anything else takes the step below.
-    bool ended = false;  // the string's zero was read
-    if (s->run == 0 && s->width == 1) {
-      const uint8_t* in = Stream_buf(s);
-      const int32_t lim = s->limit < s->avail - 5 ? s->limit : s->avail - 5;
-      int32_t pos = s->position, k = s->elem_pos;
-      const int32_t room = max - k < lim - pos ? max - k : lim - pos;
-      const int32_t n = room > 0 ? Plain_span(in + pos, room, is_string) : 0;
-      if (n > 0) {
-        std::memcpy(s->prev_elem + k, in + pos, static_cast<size_t>(n));
-        s->prev_value = in[pos + n - 1];
-        pos += n;
-        k += n;
-      }
-      if (is_string && k < max && pos < lim && in[pos] == 0) {
-        ++pos;
-        ended = true;
-      }
-      s->position = pos;
-      s->elem_pos = k;
-    }
+    bool ended = Read_plain_chars(s, max, is_string);  // the string's zero was read
     while (!ended && s->elem_pos < max) {
       const int r = At_limit(s);
       if (r != GO_ON) return r;
@@ -253,6 +258,7 @@ int Read_text_elements(db_stream* s) {
       if (!Get_number(s, false, true, room, 0, &v)) return Fail(s);
       if (static_cast<uint32_t>(v) > 255 || (is_string && v == 0)) return Fail(s);
       s->prev_elem[s->elem_pos++] = static_cast<uint8_t>(v);
+      ended = Read_plain_chars(s, max, is_string);
     }
     if (is_string) s->prev_elem[s->elem_pos] = 0;
     s->elem_open = 0;

@@ -119,6 +119,14 @@ void Store_text_into(db_stream* s, const parm_def& d, int32_t e, const uint8_t* 
   const int take =
       d.dtype == DT_STRING ? (n < d.esize - 1 ? n : d.esize - 1) : (n < d.esize ? n : d.esize);
   int i = 0;
+  // A range that holds every character (1..255; 0 too in a record) moves
+  // the element as it stands.
+  if (d.min <= (d.dtype == DT_STRING ? 1 : 0) && d.max >= 255) {
+    i = d.dtype == DT_STRING ? static_cast<int>(strnlen(reinterpret_cast<const char*>(src),
+                                                        static_cast<size_t>(take)))
+                             : take;
+    std::memcpy(p, src, static_cast<size_t>(i));
+  }
   for (; i < take; ++i) {
     uint8_t c = src[i];
     if (d.dtype == DT_STRING && c == 0) break;
