@@ -10,6 +10,7 @@
 #include "Database/hooks/hooks.h"
 #include "Mmi/core/screen_state.h"
 #include "Mmi/edit/edit_state.h"
+#include "Mmi/objects/screen_rec.h"
 #include "devices/device_load.h"
 #include "devices/device_slot.h"
 #include "devices/gn_device.h"
@@ -107,6 +108,18 @@ class GnDevicePages : public MmiTest {
     }
     return false;
   }
+  // Puts the cursor on the field at row r, column c (the grids above take
+  // the arrow keys).
+  static bool Put_cursor(int r, int c) {
+    for (int i = 0; i < edit_state.n_v; i++) {
+      const v_fld& f = edit_state.v_flds[i];
+      if (f.row != r || f.col != c) continue;
+      edit_state.current_location = static_cast<uint8_t>(i);
+      edit_state.global_v_fld = &edit_state.v_flds[i];
+      return true;
+    }
+    return false;
+  }
   static std::vector<uint8_t> Write_of(int p, int32_t v) {
     uint8_t b[13];
     const int n = Gn_write_body(b, GN_WRITE, p - 1, SLOT, v);
@@ -154,6 +167,31 @@ TEST_F(GnDevicePages, ALoggedOutUsersDefrostCommandIsRefused) {
   ASSERT_TRUE(Cursor_to(20, 14));
   Key(KEY_ENTER);
   EXPECT_FALSE(sent.empty());
+}
+
+TEST_F(GnDevicePages, TheDetailGridShowsMeasuresOrSettingsAndOpensTheManualCommands) {
+  Db_raw_put(syst_use_ovex_screens, 1);
+  Go(10281);
+  ASSERT_TRUE(Put_cursor(22, 11));
+  Key(KEY_ENTER);
+  EXPECT_EQ(edit_state.view_rivo_rw, 1);
+  ASSERT_TRUE(Put_cursor(22, 1));
+  Key(KEY_ENTER);
+  EXPECT_EQ(edit_state.view_rivo_rw, 0);
+  ASSERT_TRUE(Put_cursor(22, 21));
+  Key(KEY_ENTER);
+  ASSERT_NE(edit_state.dialog_screen, nullptr);
+  EXPECT_EQ(Screen_number(edit_state.dialog_screen), 990300);
+}
+
+TEST_F(GnDevicePages, ThePackOverviewTakesTheEvaporatorOverviewsPlaceOnTheStack) {
+  Go(10001);
+  Go(10280);
+  ASSERT_TRUE(Put_cursor(22, 1));
+  Key(KEY_ENTER);
+  ASSERT_EQ(Screen_number(edit_state.current_screen), 10284);
+  Key(KEY_ESC);
+  EXPECT_EQ(Screen_number(edit_state.current_screen), 10001);
 }
 
 }  // namespace

@@ -54,4 +54,42 @@ TEST_F(GnScreens, ScheduleDetailShowsTheStartsOfItsSchedule) {
   EXPECT_EQ(Row(8).find(Get_phrase(FPH_Calc)), std::string::npos) << Screen_text();
 }
 
+TEST_F(GnScreens, ScheduleDetailNamesTheUseOfItsGroup) {
+  edit_state.cur_dim[DK_GSP] = 3;
+  const struct {
+    int32_t usage;
+    std::string shown;
+  } cases[] = {
+      {0, "Misc."},    {1, "Case Lighting"}, {2, "Night Setback"},
+      {3, "Shutdown"}, {4, "Defrost"},       {5, "Coord Defrost"},
+      {9, "9"},  // no such use: its number
+  };
+  for (const auto& c : cases) {
+    Db_raw_put(gsp_usage, c.usage, 3);
+    Go(140102);
+    EXPECT_EQ(Row(4).substr(20, c.shown.size() + 1), c.shown + " ") << c.usage << "\n"
+                                                                    << Screen_text();
+  }
+}
+
+TEST_F(GnScreens, APlainMeterHasItsOwnSetupRowsAndAGenericOneHasNot) {
+  constexpr int EM = 7, EMON = 1, GENERIC = 5;
+  edit_state.cur_dim[DK_EM] = EM;
+  Db_raw_put(emon_num_of_ct_sets, 2, EM);
+  Db_raw_put(emon_ct_current, 200, EM);
+  Db_raw_put(emon_voltage, 120, EM);
+  Db_raw_put(dlim_use_emon, EM);
+  Db_raw_put(emon_is_an_emon, EMON, EM);
+  Go(120503);
+  const std::string text = Screen_text();
+  EXPECT_NE(Row(19).find(Get_phrase(FPH_Demand_Limiting)), std::string::npos) << text;
+  EXPECT_NE(Row(19).find(Get_phrase(FPH_On)), std::string::npos) << text;
+  EXPECT_EQ(Row(20).substr(22, 5), "    3") << text;  // CT sets shown one higher
+  EXPECT_EQ(Row(21).substr(22, 5), "  200") << text;
+  EXPECT_EQ(Row(22).substr(22, 5), "  120") << text;
+  Db_raw_put(emon_is_an_emon, GENERIC, EM);
+  Go(120503);
+  for (int r = 19; r <= 22; r++) EXPECT_EQ(Row(r), std::string(40, ' ')) << Screen_text();
+}
+
 }  // namespace
