@@ -1,17 +1,24 @@
 // Put functions of the imported and monitor points of generic devices, the
 // lighting panel type, the interface modules' rescan channels and lost
-// packet counts, and the display's colour theme.
+// packet counts, the display's colour theme and the field jumps to the
+// imported sensor inputs and the lost-packet statistics.
 #include "Database/dimkinds.h"
 #include "Database/engine/bp_addr.h"
 #include "Database/engine/db.h"
 #include "Database/engine/dict.h"
 #include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
+#include "Mmi/act/act_common.h"
 #include "Mmi/act/put_generic.h"
 #include "Mmi/core/fld_value.h"
+#include "Mmi/core/refresh.h"
+#include "Mmi/core/screen_state.h"
 #include "Mmi/draw/lcd.h"
 #include "Mmi/draw/redraw.h"
 #include "Mmi/edit/edit_state.h"
+#include "Mmi/edit/msgbox.h"
+#include "Mmi/mmi_ids.h"
+#include "slib/phrase.h"
 
 namespace {
 
@@ -153,3 +160,41 @@ void Set_Ombra200_rscn_chan_select(int) {
 
 void Set_CLKOUT(int) {}
 void Show_usb_dlg(int) {}
+
+namespace {
+
+// The condition a device setup screen's device must meet before its field
+// leads to the imported sensor inputs; 0 leaves the field alone, -1 always.
+int Device_check(int32_t screen) {
+  switch (screen) {
+    case 11070:
+    case 11203: return VIF_Have_a_valid_evap_addr;
+    case 11202: return VIF_Have_a_valid_pack_addr;
+    case 21061:
+    case 21070:
+    case 21071:
+    case 21080: return VIF_Have_a_valid_hvac_addr;
+    case 120502: return VIF_Have_a_valid_gn_meter_addr;
+    default: break;
+  }
+  const int32_t group = screen / 10000;
+  return group == 1 || group == 2 || group == 12 ? 0 : -1;
+}
+
+}  // namespace
+
+void Set_generic_bdpt_screen(int) {
+  const int check = Device_check(Screen_number(edit_state.current_screen));
+  if (check < 0 || (check > 0 && Condition_holds(check))) Set_fld_enter(SI_IMPORT);
+}
+
+// The statistics are a service page: only behind the open back door.
+void Goto_PI_device_lost_stats(int) {
+  if (screen_state.back_door_open) Set_fld_enter(80257);
+}
+
+// Switching the outdoor temperature takes a rescan before the unit acts on it.
+void set_rescan_required_msg(int) {
+  Show_messagebox(-1, Close_box_on_digit, Get_phrase(MPH_Rescan_must_be_performed_to_ETC), "");
+  Put_mmi_fld(0);
+}

@@ -1,8 +1,10 @@
 // The enter function of the calculated-point list: the points in use, in
-// ascending order, fourteen a page; read-only when reached from the status
-// menu.
+// ascending order, fourteen a page, the cursor kept on its point; read-only
+// when reached from the status menu.
 #include "Database/engine/db.h"
 #include "Database/pnums.h"
+#include "Mmi/act/act_common.h"
+#include "Mmi/act/list_builders.h"
 #include "Mmi/core/key_steps.h"
 #include "Mmi/core/keys.h"
 #include "Mmi/core/screen_state.h"
@@ -31,4 +33,6 @@ void Init_calpt_main(int) {
     if (Db_getval(cal_formula_units, p) != 0) Db_putval(p, list_mmi_bp, ++n + 1);
   Db_putval(n, list_mmi_bp, 1);
   screen_state.lists.bdpt_list_len = static_cast<uint8_t>(n);
+  List_ends_on_page(n);
+  Restore_bdpt_list_cursor();
 }

@@ -1,0 +1,53 @@
+// The miscellaneous configuration menu seen from outside: the configuration
+// menu's "Miscellaneous" line leads to it, and from it the calculated points
+// and the conversion factors open for editing.
+#include <string>
+
+#include "tests/scenario/winqx_run.h"
+
+namespace {
+
+class Calc_menus_run : public Screen_run {
+ protected:
+  // Main menu, the configuration icon, the "Miscellaneous" line.
+  static std::string To_misc_config() {
+    std::string keys = "KEY DOWN RIGHT ENTER; KEY";
+    for (int i = 0; i < 12; i++) keys += " DOWN";
+    return keys + " ENTER; ";
+  }
+  std::string Dump(const std::string& keys) {
+    int code = -1;
+    const std::string out = Run(keys + "SCREEN DUMP c; LOGOFF", &code, "--virtual-clock");
+    EXPECT_EQ(code, 0) << out;
+    return out;
+  }
+  static bool Shows(const std::string& out, const std::string& text) {
+    for (int r = 0; r < 24; r++)
+      if (Row(out, r).find(text) != std::string::npos) return true;
+    return false;
+  }
+};
+
+TEST_F(Calc_menus_run, ConfigurationMenuLeadsToTheMiscellaneousMenu) {
+  const std::string out = Dump(To_misc_config());
+  EXPECT_EQ(Row(out, 0).substr(0, 7), "11-0101") << out;
+  EXPECT_TRUE(Shows(out, "Calculated Points")) << out;
+  EXPECT_TRUE(Shows(out, "Configure Conversion Factors")) << out;
+}
+
+// The points open for configuration, with the number a new point takes.
+TEST_F(Calc_menus_run, CalculatedPointsOpenForConfiguration) {
+  const std::string out = Dump(To_misc_config() + "KEY ENTER; ");
+  ASSERT_EQ(Row(out, 0).substr(0, 7), "11-0501") << out;
+  EXPECT_EQ(Row(out, 2).substr(0, 22), "Configure Calculations") << out;
+  EXPECT_EQ(Row(out, 20).substr(0, 12), "New point  1") << out;
+}
+
+// From the configuration menu the factors keep their "Configure" title.
+TEST_F(Calc_menus_run, ConversionFactorsByMode) {
+  std::string out = Dump(To_misc_config() + "KEY DOWN ENTER; ");
+  ASSERT_EQ(Row(out, 0).substr(0, 7), "11-0701") << out;
+  EXPECT_TRUE(Shows(out, "Configure Conversion Factors")) << out;
+}
+
+}  // namespace
