@@ -3,6 +3,8 @@
 // and the conversion factors open for editing.
 #include <string>
 
+#include "Database/pnums.h"
+
 #include "tests/scenario/winqx_run.h"
 
 namespace {
@@ -43,8 +45,26 @@ TEST_F(Calc_menus_run, CalculatedPointsOpenForConfiguration) {
   EXPECT_EQ(Row(out, 20).substr(0, 12), "New point  1") << out;
 }
 
+// Enter on the new point's number, or on a point of the list, opens that
+// point's formula for configuration.
+TEST_F(Calc_menus_run, EnterOpensThePointsFormula) {
+  const std::string units = std::to_string(cal_formula_units);
+  struct {
+    const char* setup;
+    const char* title;
+  } cases[] = {{"", "Configure cal_point_value 1"},
+               {"PUT 4828 1 = 1; PUT @ 3 = 2; PUT 4828 1 = 0; ", "Configure cal_point_value 3"}};
+  for (const auto& c : cases) {
+    std::string setup = c.setup;
+    if (const size_t at = setup.find('@'); at != std::string::npos) setup.replace(at, 1, units);
+    const std::string out = Dump(setup + To_misc_config() + "KEY ENTER; KEY ENTER; ");
+    EXPECT_EQ(Row(out, 0).substr(0, 7), "11-0502") << c.setup << out;
+    EXPECT_EQ(Row(out, 1).substr(0, 27), c.title) << c.setup << out;
+  }
+}
+
 // From the configuration menu the factors keep their "Configure" title.
-TEST_F(Calc_menus_run, ConversionFactorsByMode) {
+TEST_F(Calc_menus_run, ConversionFactorsKeepTheirConfigureTitle) {
   std::string out = Dump(To_misc_config() + "KEY DOWN ENTER; ");
   ASSERT_EQ(Row(out, 0).substr(0, 7), "11-0701") << out;
   EXPECT_TRUE(Shows(out, "Configure Conversion Factors")) << out;
