@@ -70,7 +70,7 @@ TEST_F(Rtc_settings_run, DehumidifyTargetReachesControllerAndUnit) {
   int code;
   const std::string out =
       Run(Unit(2, 0) + Put(hvdh_type, "1", "1") + Put(hvdh_cntl_mthd, "1", "0") +
-              "KEY RIGHT ENTER RIGHT DOWN ENTER; WAIT 2; KEY PGDN; WAIT 2; KEY \"45\" ENTER; "
+              "KEY RIGHT ENTER RIGHT DOWN ENTER; WAIT 2; KEY PGDN; WAIT 2; KEY \"45.0\" ENTER; "
               "WAIT 3; SCREEN DUMP a; GET " +
               std::to_string(hvdh_humid_target) + " 1 1; KEY ESC; WAIT 2; LOGOFF",
           &code, "--virtual-clock");
