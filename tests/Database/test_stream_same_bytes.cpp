@@ -191,13 +191,18 @@ class Plain_writer {
         seen.insert(seen.end(), now, now + es);
         Db_swap_struct(now, Db_struct_of(d.pnum), es);
       }
-      if (std::memcmp(now, prev_elem_, sizeof now) == 0) {
+      // The previous element is kept across parameters and compared over
+      // this element's own bytes only (a text up to and with its NUL): a
+      // record repeating the head of a longer one of the parameter before
+      // is a repeat.
+      const size_t cmp = dt == DT_STRING ? static_cast<size_t>(len) + 1 : static_cast<size_t>(es);
+      if (std::memcmp(now, prev_elem_, cmp) == 0) {
         ++elem_run;
         continue;
       }
       if (elem_run) Count(TAG_EONCE, TAG_EREP1, TAG_EREP2, elem_run);
       elem_run = 0;
-      std::memcpy(prev_elem_, now, sizeof now);
+      std::memcpy(prev_elem_, now, cmp);
       for (int k = 0; k < len; ++k) Raw(now[k]);
       Flush();
       if (dt == DT_STRING && len < es - 1) Byte(0);
