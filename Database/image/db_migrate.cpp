@@ -416,6 +416,9 @@ void Db_migrate_after_load(const db_stream* s) {
   // Always: the owner maps, formulas and runtime tables follow the loaded
   // values; the rooftop units' sensor types are put again (their hooks).
   Db_restore_bp_maps(false);
+  // A loaded image brings its own formulas: convert them by their own
+  // version, even when an earlier image was converted since the start.
+  Cal_convert_reset();
   Cal_convert_formulas();
   Db_rebuild_io_tables();
   db_migrated = 1;

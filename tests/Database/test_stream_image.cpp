@@ -157,6 +157,7 @@ TEST_F(StreamImage, WholeLoadRoundTripsEveryStorageClass) {
   // Every load rebuilds what the image does not keep (owner maps, formula
   // version, runtime tables): that is part of the state a load gives back.
   Db_restore_bp_maps(false);
+  Cal_convert_reset();
   Cal_convert_formulas();
   Db_rebuild_io_tables();
   const std::vector<uint64_t> want = Homes();
