@@ -254,4 +254,11 @@ TEST_F(AfterStartupTest, LoadsRebuildWhatTheImageDoesNotKeep) {
   EXPECT_EQ(Db_getval(dbsy_anlg_si_bp_index, 1, 1), 0);
   EXPECT_EQ(Db_getval(dbsy_nclass_ntype, 1, 7), 2) << "board-point tables rebuilt";
   EXPECT_EQ(Db_getval(cal_depend_order, 1), 1);
+  // A second image of the older formula version, loaded in the same run,
+  // is converted by its own version too.
+  ASSERT_EQ(Db_putval(1, cal_formula_version), DB_AOK);
+  Set_line(1, 1, 95);
+  Db_migrate_after_load(&s);
+  EXPECT_EQ(Code(1, 1), 102);
+  EXPECT_EQ(Db_getval(cal_formula_version), 4);
 }
