@@ -64,8 +64,10 @@ class GnHvacPuts : public GnTest {
 };
 
 TEST_F(GnHvacPuts, TheirIdsRunTheirOwnFunctions) {
-  for (int id : {PUF_Set_generic_bdpt_screen, PUF_Goto_PI_device_lost_stats,
-                 PUF_set_rescan_required_msg, PUF_Put_gn_hvac_hum_snsr, PUF_Put_munter_fan_control})
+  for (int id :
+       {PUF_Set_generic_bdpt_screen, PUF_Goto_PI_device_lost_stats, PUF_set_rescan_required_msg,
+        PUF_Put_gn_hvac_hum_snsr, PUF_Put_munter_fan_control, PUF_Clear_munter_fault,
+        PUF_Put_lennox_schedule_control, PUF_Put_lennox_App_Mode, PUF_Put_lennox_Econ_Mode})
     EXPECT_FALSE(Is_stand_in(id)) << id;
 }
 

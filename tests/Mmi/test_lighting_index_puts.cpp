@@ -18,6 +18,13 @@ class LightingIndexPuts : public ScrFnTest {
   }
 };
 
+TEST_F(LightingIndexPuts, TheirIdsRunTheirOwnFunctions) {
+  for (int id : {PUF_Set_lighting_zone, PUF_Set_lighting_zone_from_list, PUF_Save_lite_index,
+                 PUF_Set_light_panel_override, PUF_Set_light_panel_name, PUF_Set_num_lite_scheds,
+                 PUF_Save_user_index})
+    EXPECT_FALSE(Is_stand_in(id)) << id;
+}
+
 TEST_F(LightingIndexPuts, AZoneLineNamesTheZoneOfItsRowOnThePage) {
   const struct {
     int page, per_page, o, zone;
