@@ -72,6 +72,18 @@ void Set_num_lite_scheds(int) {
   Raise_refresh(4);  // 0 is refused: the old count is drawn again
 }
 
+// The chosen board-point index into the field's bnum parameter; on a
+// generic device's line, for the listed parameter's slot first (as the
+// point-name getter reads it).
+void Save_index(int) {
+  const v_fld* f = edit_state.global_v_fld;
+  if (!f || f->bnum <= 0) return;
+  if (f->bnum == octl_generic_value)
+    edit_state.cur_dim[DK_GPARM] = Db_getval(octl_generic_num_param_list, O());
+  Gl_putval(edit_state.fld_val_buf.value, f->bnum, IDX_CTX, edit_state.cur_dim);
+  Raise_refresh(4);
+}
+
 void Save_user_index(int) {
   const int32_t o = O();
   if (o >= 1 && o <= USER_INPUTS) Gl_putval(edit_state.fld_val_buf.value, mis_ucs_bp_index, o);

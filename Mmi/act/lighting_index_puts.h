@@ -8,4 +8,5 @@ void Save_lite_index(int);
 void Set_light_panel_override(int);
 void Set_light_panel_name(int);
 void Set_num_lite_scheds(int);
+void Save_index(int);
 void Save_user_index(int);

@@ -21,7 +21,7 @@ class LightingIndexPuts : public ScrFnTest {
 TEST_F(LightingIndexPuts, TheirIdsRunTheirOwnFunctions) {
   for (int id : {PUF_Set_lighting_zone, PUF_Set_lighting_zone_from_list, PUF_Save_lite_index,
                  PUF_Set_light_panel_override, PUF_Set_light_panel_name, PUF_Set_num_lite_scheds,
-                 PUF_Save_user_index})
+                 PUF_Save_user_index, PUF_Save_index})
     EXPECT_FALSE(Is_stand_in(id)) << id;
 }
 
@@ -80,6 +80,36 @@ TEST_F(LightingIndexPuts, CircuitZonesAndOverridesGoToThePanelKindShown) {
   edit_state.edit_val_buf.value = 9;
   Save_lite_index(0);
   for (int32_t r = 1; r <= 42; r++) EXPECT_NE(Db_getval(lite_cutler_zone, 3, r), 9) << r;
+}
+
+// The chosen index goes to the field's bnum with the context; on a generic
+// device's line to the slot of the parameter listed at the line's row.
+TEST_F(LightingIndexPuts, AnIndexGoesToTheFieldsBnumWithTheContext) {
+  edit_state.cur_dim[DK_OCTL] = 3;
+  edit_state.cur_dim[DK_SG] = 2;
+  edit_state.cur_dim[DK_CT] = 4;
+  Db_raw_put(octl_generic_num_param_list, 7, 3);  // row 3 lists parameter slot 7
+  const struct {
+    int32_t bnum, o, value;
+    int32_t pnum, i1, i2;  // where it lands (0: nowhere)
+  } cases[] = {
+      {octl_generic_value, 3, 12, octl_generic_value, 3, 7},
+      {rfct_alarm_override_oi_bpidx, 1, 9, rfct_alarm_override_oi_bpidx, 2, 4},
+      {0, 1, 5, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    fld.bnum = c.bnum;
+    fld.o = c.o;
+    edit_state.fld_val_buf.value = c.value;
+    lcd_state.refresh_mode = 0;
+    Call_put_func(PUF_Save_index);
+    if (c.pnum) {
+      EXPECT_EQ(Db_getval(c.pnum, c.i1, c.i2), c.value) << c.bnum;
+      EXPECT_EQ(lcd_state.refresh_mode, 4) << c.bnum;
+    } else {
+      EXPECT_EQ(lcd_state.refresh_mode, 0);
+    }
+  }
 }
 
 TEST_F(LightingIndexPuts, NoLightingSchedulesIsRefused) {
