@@ -3,36 +3,21 @@
 // page reaches the controller's mode word, and a cooling target entered on
 // the settings page reaches the controller and the unit's own target, with
 // the controller told to keep its settings when the page is left.
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "Database/pnums.h"
 #include "mon_changes.h"
-#include "winqx_run.h"
+#include "rtc_run.h"
 
 namespace {
 
-constexpr size_t SLOT = 24;  // bytes per point in the node file
-
-class Rtc_screens_run : public Screen_run {
+class Rtc_screens_run : public Rtc_run {
  protected:
   // One rooftop-controller air handler whose controller is node 7, two
   // cooling stages, relay 3 configured; edits allowed.
   static std::string Unit() {
-    return Put(hvac_num_of_ahu, "", "1") + "PUTS " + std::to_string(hvac_unit_name) +
-           " 1 = AHU-1; " + Put(hvac_cntl_mthd, "1", "2") + Put(hvac_ahu_exists, "1", "1") +
-           Put(rtc_addr, "1", "65535") + Put(dbsy_octl_rt_bdpt_num, "BPINDEX 1", "7") +
-           Put(rtc_ro_config, "1 3", "1") + Put(hvcl_num_of_cool_stages, "1", "2") +
+    return Rtc_unit() + Put(rtc_ro_config, "1 3", "1") + Put(hvcl_num_of_cool_stages, "1", "2") +
            Put(syst_auth_level, "1", "1");
-  }
-  // Two bytes of point p's slot in the controller's file, low byte first.
-  int Point(int p) const {
-    std::ifstream in(dir + "/OCTL-RT.7", std::ios::binary);
-    const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const size_t at = static_cast<size_t>(p) * SLOT;
-    if (file.size() < at + 2) return -1;
-    return static_cast<uint8_t>(file[at]) | static_cast<uint8_t>(file[at + 1]) << 8;
   }
 };
 

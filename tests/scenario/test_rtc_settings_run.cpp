@@ -3,37 +3,22 @@
 // a value entered on either page reaches the controller's point and the
 // unit's own setting, and leaving the page tells the controller to keep its
 // settings.
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "Database/pnums.h"
 #include "mon_changes.h"
-#include "winqx_run.h"
+#include "rtc_run.h"
 
 namespace {
 
-constexpr size_t SLOT = 24;  // bytes per point in the node file
-
-class Rtc_settings_run : public Screen_run {
+class Rtc_settings_run : public Rtc_run {
  protected:
   // One rooftop-controller air handler whose controller is node 7, with
   // cool and heat stages as given; edits allowed.
   static std::string Unit(int cool, int heat) {
-    return Put(hvac_num_of_ahu, "", "1") + "PUTS " + std::to_string(hvac_unit_name) +
-           " 1 = AHU-1; " + Put(hvac_cntl_mthd, "1", "2") + Put(hvac_ahu_exists, "1", "1") +
-           Put(rtc_addr, "1", "65535") + Put(dbsy_octl_rt_bdpt_num, "BPINDEX 1", "7") +
-           Put(hvcl_num_of_cool_stages, "1", std::to_string(cool)) +
+    return Rtc_unit() + Put(hvcl_num_of_cool_stages, "1", std::to_string(cool)) +
            Put(hvht_num_of_aux_heat_stages, "1", std::to_string(heat)) +
            Put(syst_auth_level, "1", "1");
-  }
-  // Two bytes of point p's slot in the controller's file, low byte first.
-  int Point(int p) const {
-    std::ifstream in(dir + "/OCTL-RT.7", std::ios::binary);
-    const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const size_t at = static_cast<size_t>(p) * SLOT;
-    if (file.size() < at + 2) return -1;
-    return static_cast<uint8_t>(file[at]) | static_cast<uint8_t>(file[at + 1]) << 8;
   }
   static bool Has(const std::string& out, const std::string& line) {
     return out.find(line) != std::string::npos;
