@@ -5,11 +5,26 @@
 #include <cstring>
 #include <initializer_list>
 #include <utility>
+#include <vector>
 
 #include "Database/pnums.h"
 #include "Mmi/core/gn_desc.h"
 #include "devices/device_slot.h"
+#include "devices/gn_device.h"
+#include "devices/node_msg.h"
+#include "devices/node_reply.h"
+#include "slib/msgbuf.h"
 #include "tests/Mmi/scr_fn_env.h"
+
+// The bodies of the node messages sent since Capture_node_messages.
+inline std::vector<std::vector<uint8_t>> gn_sent;
+// No device state or request left from before; every message sent kept.
+inline void Capture_node_messages() {
+  Gn_reset();
+  mmi_node_request = {};
+  gn_sent.clear();
+  node_msg_capture = [](const msg_buf* m) { gn_sent.emplace_back(m->body, m->body + m->len); };
+}
 
 class GnTest : public ScrFnTest {
  protected:

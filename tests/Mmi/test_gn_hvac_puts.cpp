@@ -20,17 +20,14 @@ void Put_lennox_Econ_Mode(int);
 
 namespace {
 
-std::vector<std::vector<uint8_t>> sent;
+std::vector<std::vector<uint8_t>>& sent = gn_sent;
 
 class GnHvacPuts : public GnTest {
  protected:
   static constexpr int AH = 2;
   void SetUp() override {
     GnTest::SetUp();
-    Gn_reset();
-    mmi_node_request = {};
-    sent.clear();
-    node_msg_capture = [](const msg_buf* m) { sent.emplace_back(m->body, m->body + m->len); };
+    Capture_node_messages();
     edit_state.cur_dim[DK_AH] = AH;
     edit_state.cur_dim[DK_OCTL] = NODE;
     edit_state.cur_dim[DK_DFILE] = SLOT + 1;

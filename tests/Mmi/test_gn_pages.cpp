@@ -38,17 +38,14 @@ void Init_rw_config(int);
 
 namespace {
 
-std::vector<std::vector<uint8_t>> sent;
+std::vector<std::vector<uint8_t>>& sent = gn_sent;
 
 class GnPages : public GnTest {
  protected:
   device_desc_slot& d = device_slots[SLOT];
   void SetUp() override {
     GnTest::SetUp();
-    Gn_reset();
-    mmi_node_request = {};
-    sent.clear();
-    node_msg_capture = [](const msg_buf* m) { sent.emplace_back(m->body, m->body + m->len); };
+    Capture_node_messages();
     edit_state.cur_dim[DK_SG] = 1;
     edit_state.cur_dim[DK_CT] = 2;
     edit_state.cur_dim[DK_CA] = 1;

@@ -31,16 +31,13 @@ void Popup_Auth_Dialog(int);
 
 namespace {
 
-std::vector<std::vector<uint8_t>> sent;
+std::vector<std::vector<uint8_t>>& sent = gn_sent;
 
 class GnPuts : public GnTest {
  protected:
   void SetUp() override {
     GnTest::SetUp();
-    Gn_reset();
-    mmi_node_request = {};
-    sent.clear();
-    node_msg_capture = [](const msg_buf* m) { sent.emplace_back(m->body, m->body + m->len); };
+    Capture_node_messages();
     Audit_install();
     Db_putval(1, audt_next_bnum);
     Db_putval(2, syst_auth_level, 1);

@@ -19,16 +19,13 @@
 
 namespace {
 
-std::vector<std::vector<uint8_t>> sent;
+std::vector<std::vector<uint8_t>>& sent = gn_sent;
 
 class GnRoutines : public GnTest {
  protected:
   void SetUp() override {
     GnTest::SetUp();
-    Gn_reset();
-    mmi_node_request = {};
-    sent.clear();
-    node_msg_capture = [](const msg_buf* m) { sent.emplace_back(m->body, m->body + m->len); };
+    Capture_node_messages();
     Audit_install();
     Db_putval(1, audt_next_bnum);
     edit_state.cur_dim[DK_SG] = 1;
