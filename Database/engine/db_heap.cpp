@@ -326,6 +326,28 @@ copy_shape shape_of(int es, const int32_t u[3], const int32_t b[3]) {
   return c;
 }
 
+// The last element of run[lo, hi) (es bytes each) away from the default
+// element dflt, -1 when none is. Eight bytes at a time where the default
+// repeats within them: the check runs over every stored value after a load.
+int32_t last_off_default(const uint8_t* run, int32_t lo, int32_t hi, int es, const uint8_t* dflt) {
+  int32_t k = hi - 1;
+  if (es == 1 || es == 2 || es == 4) {
+    uint64_t pat = 0;
+    for (int b = 0; b < 8; ++b) pat |= static_cast<uint64_t>(dflt[b % es]) << (8 * b);
+    const int32_t per = 8 / es;
+    while (k + 1 - lo >= per) {
+      uint64_t w;
+      std::memcpy(&w, run + static_cast<size_t>(k + 1 - per) * es, 8);
+      if (w != pat) break;
+      k -= per;
+    }
+  }
+  for (; k >= lo; --k)
+    if (std::memcmp(run + static_cast<size_t>(k) * es, dflt, static_cast<size_t>(es)) != 0)
+      return k;
+  return -1;
+}
+
 }  // namespace
 
 bool Db_heap_is_default(int32_t bounds[3], int source, int32_t row) {
@@ -334,25 +356,7 @@ bool Db_heap_is_default(int32_t bounds[3], int source, int32_t row) {
   uint8_t dflt[64];
   const int es = default_element(row, dflt);
   if (es == 0) return false;  // keep the records of a row whose size is damaged
-  // Compared without a library call for the common widths: the check runs
-  // over every element of the row after each load.
-  uint32_t d4 = 0;
-  std::memcpy(&d4, dflt, es < 4 ? static_cast<size_t>(es) : 4);
-  auto is_default_at = [&](const uint8_t* p) {
-    if (es == 1) return *p == dflt[0];
-    if (es == 2 || es == 4) {
-      uint32_t v = 0;
-      std::memcpy(&v, p, static_cast<size_t>(es));
-      return v == d4;
-    }
-    return std::memcmp(p, dflt, static_cast<size_t>(es)) == 0;
-  };
-  if (is & IS_FLASH) {
-    const int32_t n = dbparm.full[row] / es;
-    for (int32_t e = 0; e < n; ++e)
-      if (!is_default_at(home(row) + static_cast<size_t>(e) * es)) return false;
-    return true;
-  }
+  if (is & IS_FLASH) return last_off_default(home(row), 0, dbparm.full[row] / es, es, dflt) < 0;
   if (!(is & IS_EACHROW)) {
     int32_t b[3];
     const uint8_t* p;
@@ -367,21 +371,28 @@ bool Db_heap_is_default(int32_t bounds[3], int source, int32_t row) {
     }
     bounds[0] = bounds[1] = bounds[2] = 1;
     if (!p) return true;
-    // Each last-index run from its end: its last element away from the
-    // default is all the bounds need from it.
-    bool all = true;
-    for (int32_t i = 0; i < b[0]; ++i)
-      for (int32_t j = 0; j < b[1]; ++j) {
-        const uint8_t* run = p + (static_cast<size_t>(i) * b[1] + j) * b[2] * es;
-        int32_t k = b[2] - 1;
-        while (k >= 0 && is_default_at(run + static_cast<size_t>(k) * es)) --k;
+    // From the last run back: once the box reaches a run's slab and line,
+    // only its elements beyond the box's last column can widen it, and once
+    // it spans every line and column no earlier slab can.
+    const int32_t b0 = b[0], b1 = b[1], b2 = b[2];
+    int32_t u0 = 0, u1 = 0, u2 = 0;
+    for (int32_t i = b0 - 1; i >= 0; --i) {
+      if (u0 > 0 && u1 == b1 && u2 == b2) break;
+      for (int32_t j = b1 - 1; j >= 0; --j) {
+        const uint8_t* run = p + (static_cast<size_t>(i) * b1 + j) * b2 * es;
+        const bool inside_box = i < u0 && j < u1;
+        const int32_t k = last_off_default(run, inside_box ? u2 : 0, b2, es, dflt);
         if (k < 0) continue;
-        all = false;
-        bounds[0] = std::max(bounds[0], i + 1);
-        bounds[1] = std::max(bounds[1], j + 1);
-        bounds[2] = std::max(bounds[2], k + 1);
+        if (u0 < i + 1) u0 = i + 1;
+        if (u1 < j + 1) u1 = j + 1;
+        if (u2 < k + 1) u2 = k + 1;
       }
-    return all;
+    }
+    if (u0 == 0) return true;
+    bounds[0] = u0;
+    bounds[1] = u1;
+    bounds[2] = u2;
+    return false;
   }
   const int32_t rs = dbparm.size[row];
   const int32_t per_row = rs / es;
@@ -389,17 +400,12 @@ bool Db_heap_is_default(int32_t bounds[3], int source, int32_t row) {
     if (is & IS_EMPTY) return true;
     const uint32_t ptr = Dbm_row_ptr(row, bounds[0]);
     const uint8_t* p = ptr ? Db_loc_ptr(ptr, static_cast<uint32_t>(rs)) : nullptr;
-    for (int32_t e = 0; p && e < per_row; ++e)
-      if (!is_default_at(p + static_cast<size_t>(e) * es)) return false;
-    return true;
+    return !p || last_off_default(p, 0, per_row, es, dflt) < 0;
   }
   for (int32_t r = bounds[0]; r < Dbm_dim(row, 0); ++r) {
-    const uint8_t* p = home(row) + static_cast<size_t>(r) * rs;
-    for (int32_t e = 0; e < per_row; ++e) {
-      if (!is_default_at(p + static_cast<size_t>(e) * es)) {
-        bounds[0] = r;
-        return false;
-      }
+    if (last_off_default(home(row) + static_cast<size_t>(r) * rs, 0, per_row, es, dflt) >= 0) {
+      bounds[0] = r;
+      return false;
     }
     if (Dbm_row_ptr(row, r)) {
       Db_heap_account(row, 0, r, 1, 1);

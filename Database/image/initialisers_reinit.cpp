@@ -43,6 +43,19 @@ bool write_element(const parm_def* pd, int32_t e, const uint8_t* bytes) {
   return true;
 }
 
+// count copies of the element elem (esize bytes) from p on: one element,
+// then the filled part doubled.
+void fill_elements(uint8_t* p, const uint8_t* elem, int esize, int32_t count) {
+  if (count <= 0) return;
+  const size_t total = static_cast<size_t>(count) * esize;
+  std::memcpy(p, elem, esize);
+  for (size_t done = esize; done < total;) {
+    const size_t n = done < total - done ? done : total - done;
+    std::memcpy(p + done, p, n);
+    done += n;
+  }
+}
+
 // One element through the initialiser: the context value is preset with the
 // default, the initialiser changes it, the result is stored with the
 // element's type.
@@ -91,6 +104,8 @@ int Db_init_parm(int32_t pidx, int mode) {
     for (int i = 1; i < pd->esize && uniform; ++i) uniform = elem[i] == elem[0];
     if (!counting && uniform) {
       std::memset(Db_elem_ptr(pd, 0), elem[0], static_cast<size_t>(count) * pd->esize);
+    } else if (!counting) {
+      fill_elements(Db_elem_ptr(pd, 0), elem, pd->esize, count);
     } else {
       for (int32_t e = 0; e < count; ++e)
         if (write_element(pd, e, elem)) changed = true;
@@ -103,7 +118,9 @@ int Db_init_parm(int32_t pidx, int mode) {
     for (int32_t e = 0; e < count; ++e) {
       for (int d = 0; d < pd->ndims; ++d) dims[pd->dims[d]] = ix[d];
       initialised_element(pd, pidx, init, dims, elem);
-      if (write_element(pd, e, elem)) changed = true;
+      // Without counting every parameter counts as changed: no compare.
+      if (!counting) std::memcpy(Db_elem_ptr(pd, e), elem, pd->esize);
+      else if (write_element(pd, e, elem)) changed = true;
       for (int d = pd->ndims - 1; d >= 0; --d) {  // last index fastest
         if (++ix[d] <= bound[d]) break;
         ix[d] = 1;

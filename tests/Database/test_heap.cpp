@@ -204,6 +204,78 @@ TEST_F(Heap, HeapToHomeRestoresTheStoredElements) {
   EXPECT_STREQ(text, "");
 }
 
+// The used box by looking at every element of the RAM home.
+std::array<int32_t, 3> Box_of_every_element(int row, bool* all_default) {
+  const parm_def& d = parm_defs[row];
+  int32_t b[3] = {1, 1, 1};
+  for (int k = 0; k < d.ndims; ++k) b[k] = dim_defs[d.dims[k]].bound;
+  std::vector<uint8_t> dflt(d.esize);
+  Db_heap_fill_default(dflt.data(), row, d.esize);
+  const uint8_t* p = db_image + d.storage;
+  std::array<int32_t, 3> box = {1, 1, 1};
+  *all_default = true;
+  for (int32_t i = 0; i < b[0]; ++i)
+    for (int32_t j = 0; j < b[1]; ++j)
+      for (int32_t k = 0; k < b[2]; ++k, p += d.esize) {
+        if (std::memcmp(p, dflt.data(), d.esize) == 0) continue;
+        *all_default = false;
+        box = {std::max(box[0], i + 1), std::max(box[1], j + 1), std::max(box[2], k + 1)};
+      }
+  return box;
+}
+
+TEST_F(Heap, TheUsedBoxReachesTheLastValueOnEachAxis) {
+  // A heap row of each element size and number of indices the dictionary has.
+  std::vector<int> rows;
+  for (int nd = 1; nd <= 3; ++nd)
+    for (int es : {1, 2, 4, 8, 16, 20}) {
+      for (int r = 0; r < parm_count; ++r) {
+        const parm_def& d = parm_defs[r];
+        if ((d.flags_a & FA_R) || !(d.flags_b & FB_HEAP) || (d.flags_b & FB_EACHROW) ||
+            d.ndims != nd || d.esize != es)
+          continue;
+        rows.push_back(r);
+        break;
+      }
+    }
+  ASSERT_GE(rows.size(), 5u);
+  // Elements changed, as fractions of each bound (0 first, 1 last); the last
+  // byte of the element or its first.
+  struct mark {
+    double at[3];
+    bool last_byte;
+  };
+  const std::vector<std::vector<mark>> cases = {
+      {},
+      {{{0, 0, 0}, false}},
+      {{{1, 1, 1}, true}},
+      {{{0.5, 0.5, 0.5}, true}},
+      {{{1, 0, 0}, false}, {{0, 1, 0}, true}, {{0, 0, 1}, false}},
+      {{{0, 0, 1}, true}, {{0.3, 0.6, 0}, false}},
+      {{{0.2, 1, 0.1}, false}, {{0.9, 0.1, 0.7}, true}},
+  };
+  for (int row : rows) {
+    const parm_def& d = parm_defs[row];
+    int32_t b[3] = {1, 1, 1};
+    for (int k = 0; k < d.ndims; ++k) b[k] = dim_defs[d.dims[k]].bound;
+    for (size_t c = 0; c < cases.size(); ++c) {
+      uint8_t* home = db_image + d.storage;
+      Db_heap_fill_default(home, row, static_cast<int32_t>(Db_parm_elems(d) * d.esize));
+      for (const mark& m : cases[c]) {
+        int32_t ix[3];
+        for (int k = 0; k < 3; ++k) ix[k] = static_cast<int32_t>(m.at[k] * (b[k] - 1));
+        uint8_t* e = home + ((static_cast<size_t>(ix[0]) * b[1] + ix[1]) * b[2] + ix[2]) * d.esize;
+        e[m.last_byte ? d.esize - 1 : 0] ^= 0x5A;
+      }
+      bool all_default = false;
+      const std::array<int32_t, 3> want = Box_of_every_element(row, &all_default);
+      int32_t u[3] = {0, 0, 0};
+      EXPECT_EQ(Db_heap_is_default(u, 0, row), all_default) << d.pnum << " case " << c;
+      EXPECT_EQ((std::array<int32_t, 3>{u[0], u[1], u[2]}), want) << d.pnum << " case " << c;
+    }
+  }
+}
+
 TEST_F(Heap, AClearKeepsTheInitialisedValuesOfHeapParameters) {
   // Heap parameters whose initialisers leave values off the default get
   // records, so a restart keeps them.

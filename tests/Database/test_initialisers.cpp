@@ -513,6 +513,25 @@ TEST_F(InitTest, AttributeArraysOfHeapAndStampedParameters) {
 }
 
 // The dictionary's initialiser column is the one list of initialisers.
+TEST_F(InitTest, AResetGivesEveryElementItsInitialValue) {
+  // Each parameter scrambled, reset as a clear or a load does, then held
+  // element by element to what the initial value of that element is.
+  std::vector<uint8_t> want;
+  for (int32_t p = 0; p < parm_count; ++p) {
+    const parm_def& d = parm_defs[p];
+    // The database's creation time follows the clock between the two reads.
+    if (d.pnum == quik_new_db_time || d.esize == 0 || d.esize > sizeof(put_ctx::new_buf)) continue;
+    const uint32_t n = Db_parm_elems(d);
+    uint8_t* home = Db_elem_ptr(&d, 0);
+    for (uint32_t i = 0; i < n * d.esize; ++i) home[i] = static_cast<uint8_t>(0xA5 ^ i);
+    Db_init_parm(p, 2);
+    want.assign(static_cast<size_t>(n) * d.esize, 0);
+    for (uint32_t e = 0; e < n; ++e)
+      Db_init_element(p, static_cast<int32_t>(e), &want[e * d.esize]);
+    ASSERT_EQ(std::vector<uint8_t>(home, home + want.size()), want) << Db_parm_name(p);
+  }
+}
+
 TEST_F(InitTest, SeventySevenParametersHaveAnInitialiser) {
   int n = 0;
   for (int i = 0; i < parm_count; ++i) n += parm_defs[i].initialiser != nullptr;
