@@ -5,6 +5,7 @@
 #include "Database/engine/bp_addr.h"
 #include "Mmi/core/scr_fn.h"
 #include "Mmi/core/screen_state.h"
+#include "Mmi/draw/lcd.h"
 #include "tests/Mmi/gn_env.h"
 
 namespace {
@@ -198,6 +199,8 @@ TEST_F(GetGnValues, StatusPageListsTheDesignatedParameters) {
   device_slots[SLOT].main_switch_parm = 7;
   device_slots[SLOT].designations.case_temp_parm[0] = 4;
   Db_raw_put(octl_generic_num_param_list, 0, 1);
+  // The list is built when the page is drawn whole, as on entry.
+  lcd_state.refresh_mode = 5;
   Init_gn_stat_list(0);
   // Fixed positions: four primary, four secondary, five status, the main switch.
   EXPECT_EQ(Db_getval(octl_generic_num_param_list, 1), 14);
