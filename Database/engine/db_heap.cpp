@@ -329,7 +329,8 @@ copy_shape shape_of(int es, const int32_t u[3], const int32_t b[3]) {
 // The last element of run[lo, hi) (es bytes each) away from the default
 // element dflt, -1 when none is. Eight bytes at a time where the default
 // repeats within them: the check runs over every stored value after a load.
-int32_t last_off_default(const uint8_t* run, int32_t lo, int32_t hi, int es, const uint8_t* dflt) {
+[[gnu::always_inline]] inline int32_t last_off_default(const uint8_t* run, int32_t lo, int32_t hi,
+                                                       int es, const uint8_t* dflt) {
   int32_t k = hi - 1;
   if (es == 1 || es == 2 || es == 4) {
     uint64_t pat = 0;

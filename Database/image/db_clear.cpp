@@ -66,7 +66,10 @@ void Db_remap_param_arrays(const char* letters, bool skip_parm_names) {
   Db_lock();
   const int32_t stored = dbparm.count;
   auto stored_pnum = [](int j) { return Dbm_number(j); };
-  for (int a = 0; a < parm_count; ++a) {
+  // Rows stored as this program has them move nowhere: nothing to walk.
+  bool same_rows = stored == parm_count;
+  for (int j = 0; same_rows && j < stored; ++j) same_rows = stored_pnum(j) == parm_defs[j].pnum;
+  for (int a = 0; a < parm_count && !same_rows; ++a) {
     const parm_def& d = parm_defs[a];
     if (!is_param_array(d) || d.pnum == parm_number || usage_in(d, letters)) continue;
     if (skip_parm_names && std::strncmp(Db_parm_name(a), "parm_", 5) == 0) continue;

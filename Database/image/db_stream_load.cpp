@@ -1,5 +1,6 @@
 // Block stream, load side: the state machine that reads the stream block by
 // block and validates it as it goes (see db_stream.h).
+#include <climits>
 #include <cstddef>
 #include <cstring>
 
@@ -203,7 +204,8 @@ bool Read_plain_chars(db_stream* s, int max, bool is_string) {
   const int32_t room = max - k < lim - pos ? max - k : lim - pos;
   const int32_t n = room > 0 ? Plain_span(in + pos, room, is_string) : 0;
   if (n > 0) {
-    std::memcpy(s->prev_elem + k, in + pos, static_cast<size_t>(n));
+    // A check keeps no element: nothing repeats or stores one.
+    if (!s->check_only) std::memcpy(s->prev_elem + k, in + pos, static_cast<size_t>(n));
     s->prev_value = in[pos + n - 1];
     pos += n;
     k += n;
@@ -274,6 +276,40 @@ int Read_text_elements(db_stream* s) {
 template <bool kDelta, int N>
 int32_t Store_stretch(const uint8_t* in, int32_t n, int32_t* prev, uint8_t* dst, int32_t dflt,
                       int32_t min, int32_t max) {
+  // Most stretches lie wholly inside the range: stored in one loop, the
+  // range looked at once. Otherwise the loop below stores again from the
+  // first value and stops at the first refused one; what was stored after
+  // it is stored again by the caller, value by value.
+  if (n > 0) {
+    if constexpr (!kDelta) {
+      uint8_t lo = 255, hi = 0;
+      for (int32_t i = 0; i < n; ++i) {
+        lo = in[i] < lo ? in[i] : lo;
+        hi = in[i] > hi ? in[i] : hi;
+      }
+      if (lo >= min && hi <= max) {
+        if constexpr (N == 1) std::memcpy(dst, in, static_cast<size_t>(n));
+        else
+          for (int32_t i = 0; i < n; ++i) Le_put_n<N>(dst + static_cast<size_t>(i) * N, in[i]);
+        *prev = in[n - 1];
+        return n;
+      }
+    } else {
+      uint32_t u = static_cast<uint32_t>(*prev);
+      int32_t lo = INT32_MAX, hi = INT32_MIN;
+      for (int32_t i = 0; i < n; ++i) {
+        u += static_cast<uint32_t>(static_cast<int8_t>(in[i]));
+        const int32_t x = static_cast<int32_t>(u);
+        lo = x < lo ? x : lo;
+        hi = x > hi ? x : hi;
+        Le_put_n<N>(dst + static_cast<size_t>(i) * N, x);
+      }
+      if (lo >= min && hi <= max) {
+        *prev = static_cast<int32_t>(u);
+        return n;
+      }
+    }
+  }
   int32_t v = *prev;
   int32_t i = 0;
   for (; i < n; ++i) {

@@ -314,6 +314,22 @@ void Stream_store_run(db_stream* s, int32_t v, int32_t n) {
 }
 
 void Stream_store_element(db_stream* s, const uint8_t* wire) {
+  if (!s->object && s->load_mode != LOAD_IMAGE && !s->bounds_differ) {
+    // Into a parameter of the same element size whose range holds every
+    // character: the clean element is what is stored, so it is made in place.
+    const parm_def& d = parm_defs[s->pidx];
+    uint8_t* p = s->value + static_cast<size_t>(s->elem_no) * d.esize;
+    if (s->dtype == ST_STRING && d.dtype == DT_STRING && d.esize == s->esize && d.min <= 1 &&
+        d.max >= 255) {
+      Copy_text(p, wire, s->esize - 1);
+      return;
+    }
+    if (s->dtype == ST_RECORD && d.dtype == DT_STRUCT && d.esize == s->esize && d.min <= 0 &&
+        d.max >= 255) {
+      Record_reorder(s, p, wire, s->esize);
+      return;
+    }
+  }
   // A clean element: a string's characters and zeros, a record in host order.
   uint8_t* elem = s->cur_elem;
   std::memset(elem, 0, sizeof s->cur_elem);

@@ -29,6 +29,11 @@ int Db_init_pnum(int32_t pnum);
 // little-endian).
 void Db_init_element(int32_t pidx, int32_t elem, uint8_t* out);
 
+// Whether an initialiser's values follow from the dictionary alone (the
+// attribute arrays): a re-initialisation may then reuse the values it made
+// before.
+bool Init_from_dictionary_only(init_fn f);
+
 // The factory password of account 1: a program setting (section and key
 // below) of five digits. The value is a secret: it is never printed.
 constexpr const char* FACTORY_PASS_SECTION = "QX Options";

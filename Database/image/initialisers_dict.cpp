@@ -94,6 +94,12 @@ int Init_parm_esize(put_ctx* c) {
   return 0;
 }
 
+bool Init_from_dictionary_only(init_fn f) {
+  return f == Init_parm_addr || f == Init_parm_count || f == Init_parm_number ||
+         f == Init_parm_dim1 || f == Init_parm_dim2 || f == Init_parm_dim3 || f == Init_parm_is ||
+         f == Init_parm_esize;
+}
+
 int Init_quik_prl(put_ctx* c) {
   const parm_def* p = described(c);
   if (p && unit_type == QX && (p->flags_b & FB_STAMP)) c->val.i = 1;

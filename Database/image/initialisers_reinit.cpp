@@ -1,6 +1,7 @@
 // Re-initialisation of one parameter: every element back to the dictionary
 // default, or to what the parameter's initialiser makes of it.
 #include <cstring>
+#include <vector>
 
 #include "Database/engine/db_heap.h"
 #include "Database/engine/hook_registry.h"
@@ -54,6 +55,20 @@ void fill_elements(uint8_t* p, const uint8_t* elem, int esize, int32_t count) {
     std::memcpy(p + done, p, n);
     done += n;
   }
+}
+
+// The values a dictionary-only initialiser made, by pidx, with the
+// initialiser that made them (a hook put in its place makes its own).
+struct made_values {
+  init_fn by = nullptr;
+  std::vector<uint8_t> bytes;
+};
+std::vector<made_values> made;
+
+made_values* Made_of(int32_t pidx, init_fn init) {
+  if (!Init_from_dictionary_only(init)) return nullptr;
+  if (made.size() != static_cast<size_t>(parm_count)) made.assign(parm_count, made_values{});
+  return &made[pidx];
 }
 
 // One element through the initialiser: the context value is preset with the
@@ -110,6 +125,11 @@ int Db_init_parm(int32_t pidx, int mode) {
       for (int32_t e = 0; e < count; ++e)
         if (write_element(pd, e, elem)) changed = true;
     }
+  } else if (made_values* m = Made_of(pidx, init);
+             m && m->by == init && m->bytes.size() == static_cast<size_t>(count) * pd->esize) {
+    uint8_t* home = Db_elem_ptr(pd, 0);
+    if (counting && std::memcmp(home, m->bytes.data(), m->bytes.size()) != 0) changed = true;
+    std::memcpy(home, m->bytes.data(), m->bytes.size());
   } else {
     int32_t dims[NUM_DIM_KINDS] = {};
     int32_t ix[3] = {1, 1, 1};
@@ -125,6 +145,11 @@ int Db_init_parm(int32_t pidx, int mode) {
         if (++ix[d] <= bound[d]) break;
         ix[d] = 1;
       }
+    }
+    if (made_values* m = Made_of(pidx, init)) {
+      const uint8_t* home = Db_elem_ptr(pd, 0);
+      m->bytes.assign(home, home + static_cast<size_t>(count) * pd->esize);
+      m->by = init;
     }
   }
   if (counting && changed) {

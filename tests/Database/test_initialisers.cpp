@@ -516,20 +516,40 @@ TEST_F(InitTest, AttributeArraysOfHeapAndStampedParameters) {
 TEST_F(InitTest, AResetGivesEveryElementItsInitialValue) {
   // Each parameter scrambled, reset as a clear or a load does, then held
   // element by element to what the initial value of that element is.
+  // The second round takes what the first made where it may keep it.
   std::vector<uint8_t> want;
-  for (int32_t p = 0; p < parm_count; ++p) {
-    const parm_def& d = parm_defs[p];
-    // The database's creation time follows the clock between the two reads.
-    if (d.pnum == quik_new_db_time || d.esize == 0 || d.esize > sizeof(put_ctx::new_buf)) continue;
-    const uint32_t n = Db_parm_elems(d);
-    uint8_t* home = Db_elem_ptr(&d, 0);
-    for (uint32_t i = 0; i < n * d.esize; ++i) home[i] = static_cast<uint8_t>(0xA5 ^ i);
-    Db_init_parm(p, 2);
-    want.assign(static_cast<size_t>(n) * d.esize, 0);
-    for (uint32_t e = 0; e < n; ++e)
-      Db_init_element(p, static_cast<int32_t>(e), &want[e * d.esize]);
-    ASSERT_EQ(std::vector<uint8_t>(home, home + want.size()), want) << Db_parm_name(p);
-  }
+  for (int round = 0; round < 2; ++round)
+    for (int32_t p = 0; p < parm_count; ++p) {
+      const parm_def& d = parm_defs[p];
+      // The database's creation time follows the clock between the two reads.
+      if (d.pnum == quik_new_db_time || d.esize == 0 || d.esize > sizeof(put_ctx::new_buf))
+        continue;
+      const uint32_t n = Db_parm_elems(d);
+      uint8_t* home = Db_elem_ptr(&d, 0);
+      for (uint32_t i = 0; i < n * d.esize; ++i) home[i] = static_cast<uint8_t>(0xA5 ^ i);
+      Db_init_parm(p, 2);
+      want.assign(static_cast<size_t>(n) * d.esize, 0);
+      for (uint32_t e = 0; e < n; ++e)
+        Db_init_element(p, static_cast<int32_t>(e), &want[e * d.esize]);
+      ASSERT_EQ(std::vector<uint8_t>(home, home + want.size()), want)
+          << Db_parm_name(p) << " round " << round;
+    }
+}
+
+TEST_F(InitTest, AHookInPlaceOfAnAttributeInitialiserMakesItsOwnValues) {
+  const int32_t pidx = Db_pidx(parm_esize);
+  Db_init_parm(pidx, 2);
+  ASSERT_EQ(Db_raw_get(parm_esize, pidx + 1), parm_defs[pidx].esize);
+  Hook_set_init(parm_esize, [](put_ctx* c) {
+    c->val.i = 7;
+    return 0;
+  });
+  Db_init_parm(pidx, 2);
+  EXPECT_EQ(Db_raw_get(parm_esize, 1), 7);
+  EXPECT_EQ(Db_raw_get(parm_esize, pidx + 1), 7);
+  Hook_reset_all();
+  Db_init_parm(pidx, 2);
+  EXPECT_EQ(Db_raw_get(parm_esize, pidx + 1), parm_defs[pidx].esize);
 }
 
 TEST_F(InitTest, SeventySevenParametersHaveAnInitialiser) {
