@@ -1,5 +1,6 @@
 // Block-stream loads: conversions, range repair, re-indexing, the checks of
 // a malformed body, and round trips over every block length.
+#include <algorithm>
 #include <random>
 
 #include "Database/engine/index_codes.h"
@@ -205,6 +206,112 @@ TEST_F(StreamLoad, ValuesTheParameterCannotTakeBecomeDefaults) {
             STREAM_END);
   Db_gets(text, syst_store_name);
   EXPECT_STREQ(text, "A store name of");
+}
+
+// A parameter's bounds as a stream record gives them.
+std::vector<uint16_t> Bounds_of(const parm_def& d) {
+  std::vector<uint16_t> b;
+  for (int k = 0; k < d.ndims; ++k) b.push_back(static_cast<uint16_t>(dim_defs[d.dims[k]].bound));
+  return b;
+}
+
+TEST_F(StreamLoad, StretchesOfSmallValuesKeepEachRefusedOneAtItsDefault) {
+  // A loadable parameter of each element size with a narrow range and no
+  // initialiser (a loadable load runs no corrections after it), loaded from
+  // one-byte values (as they stand) and from small steps (whole numbers):
+  // long stretches all in range, and stretches with values outside it first,
+  // in the middle and last.
+  struct Target {
+    uint8_t dtype;
+    uint8_t stype;
+  } targets[] = {{DT_U8, ST_BYTE}, {DT_U16, ST_BYTE}, {DT_U16, ST_INT},
+                 {DT_S16, ST_INT}, {DT_S32, ST_BYTE}, {DT_S32, ST_INT}};
+  std::mt19937 rng(5);
+  auto num = [&](int32_t lo, int32_t hi) {
+    return std::uniform_int_distribution<int32_t>(lo, hi)(rng);
+  };
+  int tried = 0;
+  for (const Target& t : targets) {
+    const parm_def* d = nullptr;
+    for (int p = 0; p < parm_count && !d; ++p) {
+      const parm_def& c = parm_defs[p];
+      if (c.dtype == t.dtype && c.ndims >= 1 && c.ndims <= 2 && Db_parm_elems(c) >= 40 &&
+          Db_parm_elems(c) <= 5000 && !c.initialiser && (c.flags_b & FB_LOADABLE) &&
+          !(c.flags_a & FA_R) && c.min >= -200 && c.max >= 20 && c.max < 250 && c.dflt <= c.max)
+        d = &c;
+    }
+    if (!d) continue;
+    ++tried;
+    const int32_t n = static_cast<int32_t>(Db_parm_elems(*d));
+    for (int shape = 0; shape < 4; ++shape) {
+      std::vector<int32_t> values(static_cast<size_t>(n));
+      // Values near each other: one byte each, as they stand or as steps.
+      const int32_t lo = t.stype == ST_BYTE ? std::max(d->min, 0) : d->min;
+      int32_t v = lo;
+      for (int32_t& x : values) x = v = std::clamp(v + num(-40, 40), lo, d->max);
+      // 0: all in range; 1: the first out; 2: a few in the middle; 3: the last.
+      const int32_t out = std::min(d->max + num(1, 4), 252);
+      if (shape == 1) values.front() = out;
+      if (shape == 2)
+        for (int32_t e = n / 3; e < n - 3; e += 7) values[static_cast<size_t>(e)] = out;
+      if (shape == 3) values.back() = out;
+      const bytes st = Object_stream({obj_parm{d->pnum,
+                                               t.stype,
+                                               static_cast<uint8_t>(t.stype == ST_BYTE ? 1 : 4),
+                                               Bounds_of(*d),
+                                               values,
+                                               {}}});
+      ASSERT_EQ(Load_stream(st, LOAD_LOADABLE), STREAM_END) << d->pnum;
+      const uint8_t* home = Db_elem_ptr(d, 0);
+      for (int32_t e = 0; e < n; ++e) {
+        const int32_t v = values[static_cast<size_t>(e)];
+        const bool admitted = v == d->dflt || (v >= d->min && v <= d->max);
+        uint32_t got = 0;
+        std::memcpy(&got, home + static_cast<size_t>(e) * d->esize, d->esize);
+        ASSERT_EQ(static_cast<int32_t>(got), admitted ? v : d->dflt)
+            << d->pnum << " shape " << shape << " element " << e << " value " << v;
+      }
+    }
+  }
+  EXPECT_GE(tried, 3);
+}
+
+TEST_F(StreamLoad, TextsOfTheParametersOwnSizeKeepWholeCharacters) {
+  // A loadable text parameter whose range holds every character.
+  const parm_def* d = nullptr;
+  for (int p = 0; p < parm_count && !d; ++p) {
+    const parm_def& c = parm_defs[p];
+    if (c.dtype == DT_STRING && c.ndims == 0 && c.esize >= 8 && c.min <= 1 && c.max >= 255 &&
+        !c.initialiser && (c.flags_b & FB_LOADABLE) && !(c.flags_a & FA_R))
+      d = &c;
+  }
+  ASSERT_NE(d, nullptr);
+  int lead = 0x80;
+  while (lead < 256 && !Is_mb_lead(static_cast<uint8_t>(lead))) ++lead;
+  ASSERT_LT(lead, 256);
+  const int room = d->esize - 1;
+  const std::string full(static_cast<size_t>(room), 'A');
+  const std::string pair = std::string(1, static_cast<char>(lead)) + "b";
+  struct Case {
+    std::string in, want;
+  } cases[] = {
+      {"Shop", "Shop"},
+      {"", ""},
+      {full, full},
+      // A two-byte character cut by the end goes; a whole one stays.
+      {full.substr(1) + static_cast<char>(lead), full.substr(1)},
+      {full.substr(2) + pair, full.substr(2) + pair},
+      {"x" + pair + "y", "x" + pair + "y"},
+  };
+  for (const Case& c : cases) {
+    Db_puts("zzzzzzz", d->pnum);
+    const bytes st = Object_stream({obj_parm{d->pnum, ST_STRING, d->esize, {}, {}, {c.in}}});
+    ASSERT_EQ(Load_stream(st, LOAD_LOADABLE), STREAM_END) << c.in;
+    const uint8_t* home = Db_elem_ptr(d, 0);
+    std::vector<uint8_t> want(static_cast<size_t>(d->esize), 0);
+    std::memcpy(want.data(), c.want.data(), c.want.size());
+    EXPECT_EQ(std::vector<uint8_t>(home, home + d->esize), want) << c.in;
+  }
 }
 
 TEST_F(StreamLoad, OtherBoundsKeepTheCommonIndices) {
