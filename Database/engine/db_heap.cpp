@@ -326,25 +326,40 @@ copy_shape shape_of(int es, const int32_t u[3], const int32_t b[3]) {
   return c;
 }
 
-// The last element of run[lo, hi) (es bytes each) away from the default
-// element dflt, -1 when none is. Eight bytes at a time where the default
-// repeats within them: the check runs over every stored value after a load.
+// The default element of a row as the scan compares it: its bytes, and
+// eight bytes of it repeated where it repeats within them (sizes 1, 2, 4).
+struct default_pattern {
+  const uint8_t* bytes;
+  int es;
+  bool wide;
+  uint64_t word;
+};
+
+default_pattern Pattern_of(const uint8_t* dflt, int es) {
+  default_pattern d = {dflt, es, es == 1 || es == 2 || es == 4, 0};
+  if (d.wide)
+    for (int b = 0; b < 8; ++b) d.word |= static_cast<uint64_t>(dflt[b % es]) << (8 * b);
+  return d;
+}
+
+// The last element of run[lo, hi) away from the default, -1 when none is;
+// eight bytes at a time where they can be: the check runs over every stored
+// value after a load.
 [[gnu::always_inline]] inline int32_t last_off_default(const uint8_t* run, int32_t lo, int32_t hi,
-                                                       int es, const uint8_t* dflt) {
+                                                       const default_pattern& d) {
+  const int es = d.es;
   int32_t k = hi - 1;
-  if (es == 1 || es == 2 || es == 4) {
-    uint64_t pat = 0;
-    for (int b = 0; b < 8; ++b) pat |= static_cast<uint64_t>(dflt[b % es]) << (8 * b);
+  if (d.wide) {
     const int32_t per = 8 / es;
     while (k + 1 - lo >= per) {
       uint64_t w;
       std::memcpy(&w, run + static_cast<size_t>(k + 1 - per) * es, 8);
-      if (w != pat) break;
+      if (w != d.word) break;
       k -= per;
     }
   }
   for (; k >= lo; --k)
-    if (std::memcmp(run + static_cast<size_t>(k) * es, dflt, static_cast<size_t>(es)) != 0)
+    if (std::memcmp(run + static_cast<size_t>(k) * es, d.bytes, static_cast<size_t>(es)) != 0)
       return k;
   return -1;
 }
@@ -357,7 +372,8 @@ bool Db_heap_is_default(int32_t bounds[3], int source, int32_t row) {
   uint8_t dflt[64];
   const int es = default_element(row, dflt);
   if (es == 0) return false;  // keep the records of a row whose size is damaged
-  if (is & IS_FLASH) return last_off_default(home(row), 0, dbparm.full[row] / es, es, dflt) < 0;
+  const default_pattern pat = Pattern_of(dflt, es);
+  if (is & IS_FLASH) return last_off_default(home(row), 0, dbparm.full[row] / es, pat) < 0;
   if (!(is & IS_EACHROW)) {
     int32_t b[3];
     const uint8_t* p;
@@ -382,7 +398,7 @@ bool Db_heap_is_default(int32_t bounds[3], int source, int32_t row) {
       for (int32_t j = b1 - 1; j >= 0; --j) {
         const uint8_t* run = p + (static_cast<size_t>(i) * b1 + j) * b2 * es;
         const bool inside_box = i < u0 && j < u1;
-        const int32_t k = last_off_default(run, inside_box ? u2 : 0, b2, es, dflt);
+        const int32_t k = last_off_default(run, inside_box ? u2 : 0, b2, pat);
         if (k < 0) continue;
         if (u0 < i + 1) u0 = i + 1;
         if (u1 < j + 1) u1 = j + 1;
@@ -401,10 +417,10 @@ bool Db_heap_is_default(int32_t bounds[3], int source, int32_t row) {
     if (is & IS_EMPTY) return true;
     const uint32_t ptr = Dbm_row_ptr(row, bounds[0]);
     const uint8_t* p = ptr ? Db_loc_ptr(ptr, static_cast<uint32_t>(rs)) : nullptr;
-    return !p || last_off_default(p, 0, per_row, es, dflt) < 0;
+    return !p || last_off_default(p, 0, per_row, pat) < 0;
   }
   for (int32_t r = bounds[0]; r < Dbm_dim(row, 0); ++r) {
-    if (last_off_default(home(row) + static_cast<size_t>(r) * rs, 0, per_row, es, dflt) >= 0) {
+    if (last_off_default(home(row) + static_cast<size_t>(r) * rs, 0, per_row, pat) >= 0) {
       bounds[0] = r;
       return false;
     }

@@ -118,13 +118,30 @@ void Db_remap_param_arrays(const char* letters, bool skip_parm_names) {
     }
     for (int i = parm_count; i < stored && i < n; ++i) dflt(i);
   }
-  // The attribute rows themselves describe this program's layout now.
+  // The attribute rows themselves describe this program's layout now; each
+  // attribute array found once, its elements written as Db_raw_put would.
   Db_raw_put(parm_count_pnum, parm_count);
+  struct attribute {
+    const parm_def* d;
+    int32_t n;
+  };
+  auto attribute_of = [](int32_t pnum) {
+    const parm_def* d = Db_parm_def(pnum);
+    return attribute{d, d && d->ndims == 1 ? Db_elem_count(d) : 0};
+  };
+  const attribute number = attribute_of(parm_number), is_of = attribute_of(parm_is),
+                  esize = attribute_of(parm_esize);
+  const attribute dims[3] = {attribute_of(parm_dim1), attribute_of(parm_dim2),
+                             attribute_of(parm_dim3)};
+  auto get = [](const attribute& a, int i) { return i < a.n ? Db_load_int(a.d, i) : 0; };
+  auto put = [](const attribute& a, int i, int32_t v) {
+    if (i < a.n) Db_store_int(a.d, i, v);
+  };
   for (int i = 0; i < parm_count; ++i) {
     const parm_def& d = parm_defs[i];
-    Db_raw_put(parm_number, d.pnum, i + 1);
-    const int32_t old_is = Db_raw_get(parm_is, i + 1);
-    const int32_t old_es = Db_raw_get(parm_esize, i + 1);
+    put(number, i, d.pnum);
+    const int32_t old_is = get(is_of, i);
+    const int32_t old_es = get(esize, i);
     uint8_t is = d.dtype;
     if (d.flags_a & FA_R) is |= IS_NOSTORE;
     else if (d.flags_b & FB_EACHROW) is |= IS_HEAP | IS_EACHROW;
@@ -132,15 +149,14 @@ void Db_remap_param_arrays(const char* letters, bool skip_parm_names) {
     else if (d.flags_b & FB_FLASH) is |= IS_FLASH;
     const bool backed = is & (IS_HEAP | IS_FLASH);
     if (backed && ((old_is & IS_EMPTY) || old_es == 0)) is |= IS_EMPTY;
-    Db_raw_put(parm_is, is, i + 1);
+    put(is_of, i, is);
     const bool heap_rows = (is & IS_HEAP) && !(is & IS_EACHROW);
     for (int k = 0; k < 3; ++k) {
-      const int32_t pn = parm_dim1 + k;
       const int32_t bound = k < d.ndims ? dim_defs[d.dims[k]].bound : 1;
-      if (!heap_rows) Db_raw_put(pn, bound, i + 1);
-      else if (is & IS_EMPTY) Db_raw_put(pn, 1, i + 1);
+      if (!heap_rows) put(dims[k], i, bound);
+      else if (is & IS_EMPTY) put(dims[k], i, 1);
     }
-    Db_raw_put(parm_esize, d.esize, i + 1);
+    put(esize, i, d.esize);
   }
   Db_unlock();
 }

@@ -13,12 +13,6 @@ bool Fault(db_stream* s) {
   return false;
 }
 
-// A read beyond the data given: in the last block the stream was cut short.
-bool Past_end(db_stream* s) {
-  if (s->last_block) s->cut_short = 1;
-  return Fault(s);
-}
-
 void Put_be(db_stream* s, uint32_t v, int w) {
   for (int i = w - 1; i >= 0; --i) Put_byte(s, static_cast<uint8_t>(v >> (8 * i)));
 }
@@ -82,6 +76,11 @@ bool Start_run(db_stream* s, uint32_t n, uint32_t room, int32_t* out) {
 
 }  // namespace
 
+bool Past_end(db_stream* s) {
+  if (s->last_block) s->cut_short = 1;
+  return Fault(s);
+}
+
 void Flush_run(db_stream* s) {
   if (s->run == 0) return;
   const uint32_t n = s->run;
@@ -116,18 +115,6 @@ void Put_delta(db_stream* s, int32_t v) {
       static_cast<int32_t>(static_cast<uint32_t>(v) - static_cast<uint32_t>(s->prev_value));
   s->prev_value = v;
   Put_value(s, static_cast<uint32_t>(d), Delta_width(d));
-}
-
-bool Get_byte(db_stream* s, uint8_t* b) {
-  if (s->position >= s->avail) return Past_end(s);
-  *b = Stream_buf(s)[s->position++];
-  return true;
-}
-
-bool Peek_byte(db_stream* s, uint8_t* b) {
-  if (s->position >= s->avail) return Past_end(s);
-  *b = Stream_buf(s)[s->position];
-  return true;
 }
 
 bool Get_number(db_stream* s, bool delta, bool in_elem, uint32_t room, int32_t total,

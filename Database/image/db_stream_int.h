@@ -171,8 +171,20 @@ inline int32_t Copy_plain_raw(const uint8_t* src, int32_t n, uint8_t* out, int32
 
 // ---- Reader ---------------------------------------------------------------
 // Every read checks the data given; a fault sets s->fault and returns false.
-bool Get_byte(db_stream* s, uint8_t* b);
-bool Peek_byte(db_stream* s, uint8_t* b);
+// A read beyond the data given (in the last block: cut short); false.
+bool Past_end(db_stream* s);
+inline bool Get_byte(db_stream* s, uint8_t* b) {
+  *b = 0;
+  if (s->position >= s->avail) return Past_end(s);
+  *b = Stream_buf(s)[s->position++];
+  return true;
+}
+inline bool Peek_byte(db_stream* s, uint8_t* b) {
+  *b = 0;
+  if (s->position >= s->avail) return Past_end(s);
+  *b = Stream_buf(s)[s->position];
+  return true;
+}
 // A number: raw (unsigned) or delta (added to the previous value). room is
 // how many further values a run may cover; total the element count that
 // allows the four-byte run form; in_elem forbids width tags.

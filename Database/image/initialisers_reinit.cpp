@@ -76,8 +76,11 @@ made_values* Made_of(int32_t pidx, init_fn init) {
 // element's type.
 void initialised_element(const parm_def* pd, int32_t pidx, init_fn init, int32_t* dims,
                          uint8_t* out) {
+  // Cleared by copying a cleared context: the compiler clears a context this
+  // size with a string store that takes longer than the initialiser.
+  static const put_ctx kCleared{};
   put_ctx ic;
-  std::memset(&ic, 0, sizeof ic);
+  std::memcpy(&ic, &kCleared, sizeof ic);
   ic.pnum = pd->pnum;
   ic.pidx = pidx;
   ic.dim_ctx = dims;
