@@ -196,7 +196,7 @@ void Deliver(db_stream* s) {
 // Plain characters of the open element in one step (no repeat pending, well
 // before the end of the data); anything else is left to the value-by-value
 // step. True when the string's zero was read.
-bool Read_plain_chars(db_stream* s, int max, bool is_string) {
+[[gnu::always_inline]] inline bool Read_plain_chars(db_stream* s, int max, bool is_string) {
   if (s->run != 0 || s->width != 1) return false;
   const uint8_t* in = Stream_buf(s);
   const int32_t lim = s->limit < s->avail - 5 ? s->limit : s->avail - 5;
