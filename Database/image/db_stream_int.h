@@ -198,7 +198,11 @@ void Stream_record_order(db_stream* s, int32_t pnum, int esize);
 // A record element in the other byte order (stream and store alike).
 inline void Record_reorder(const db_stream* s, uint8_t* out, const uint8_t* in, int esize) {
   if (!s->rec_swapped) {
-    std::memcpy(out, in, static_cast<size_t>(esize));
+    // Eight bytes a step: the compiler makes a string move of a copy this
+    // short, which takes longer than the bytes.
+    int k = 0;
+    for (; k + 8 <= esize; k += 8) std::memcpy(out + k, in + k, 8);
+    for (; k < esize; ++k) out[k] = in[k];
     return;
   }
   for (int k = 0; k < esize; ++k) out[k] = in[s->rec_order[k]];

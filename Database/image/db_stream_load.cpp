@@ -296,6 +296,17 @@ int32_t Store_stretch(const uint8_t* in, int32_t n, int32_t* prev, uint8_t* dst,
       }
     } else {
       uint32_t u = static_cast<uint32_t>(*prev);
+      // Steps of at most 128 from a value that far inside the range cannot
+      // leave it: stored without looking.
+      const int64_t reach = int64_t{128} * n;
+      if (int64_t{*prev} - reach >= min && int64_t{*prev} + reach <= max) {
+        for (int32_t i = 0; i < n; ++i) {
+          u += static_cast<uint32_t>(static_cast<int8_t>(in[i]));
+          Le_put_n<N>(dst + static_cast<size_t>(i) * N, static_cast<int32_t>(u));
+        }
+        *prev = static_cast<int32_t>(u);
+        return n;
+      }
       int32_t lo = INT32_MAX, hi = INT32_MIN;
       for (int32_t i = 0; i < n; ++i) {
         u += static_cast<uint32_t>(static_cast<int8_t>(in[i]));
