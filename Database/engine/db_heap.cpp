@@ -327,16 +327,19 @@ copy_shape shape_of(int es, const int32_t u[3], const int32_t b[3]) {
 }
 
 // The default element of a row as the scan compares it: its bytes, and
-// eight bytes of it repeated where it repeats within them (sizes 1, 2, 4).
+// eight bytes of it repeated where it repeats within them (every byte alike,
+// or sizes 2 and 4).
 struct default_pattern {
   const uint8_t* bytes;
   int es;
-  bool wide;
+  bool uniform, wide;
   uint64_t word;
 };
 
 default_pattern Pattern_of(const uint8_t* dflt, int es) {
-  default_pattern d = {dflt, es, es == 1 || es == 2 || es == 4, 0};
+  bool uniform = true;
+  for (int b = 1; b < es && uniform; ++b) uniform = dflt[b] == dflt[0];
+  default_pattern d = {dflt, es, uniform, uniform || es == 2 || es == 4, 0};
   if (d.wide)
     for (int b = 0; b < 8; ++b) d.word |= static_cast<uint64_t>(dflt[b % es]) << (8 * b);
   return d;
@@ -348,6 +351,19 @@ default_pattern Pattern_of(const uint8_t* dflt, int es) {
 [[gnu::always_inline]] inline int32_t last_off_default(const uint8_t* run, int32_t lo, int32_t hi,
                                                        const default_pattern& d) {
   const int es = d.es;
+  if (hi <= lo) return -1;
+  if (d.uniform) {
+    // The element holding the last byte that differs.
+    const uint8_t* base = run + static_cast<size_t>(lo) * es;
+    size_t b = static_cast<size_t>(hi - lo) * es;
+    for (; b >= 8; b -= 8) {
+      uint64_t w;
+      std::memcpy(&w, base + b - 8, 8);
+      if (w != d.word) break;
+    }
+    while (b > 0 && base[b - 1] == d.bytes[0]) --b;
+    return b == 0 ? -1 : lo + static_cast<int32_t>((b - 1) / static_cast<size_t>(es));
+  }
   int32_t k = hi - 1;
   if (d.wide) {
     const int32_t per = 8 / es;
