@@ -49,12 +49,13 @@ int Dict_bounds(const parm_def& d, int32_t out[3]) {
 void Copy_text(uint8_t* dst, const uint8_t* src, int n) {
   // Only a text of n characters can end in half of one: a shorter one is
   // moved as it stands.
-  const size_t len =
-      n > 0 ? strnlen(reinterpret_cast<const char*>(src), static_cast<size_t>(n)) : 0;
-  if (len < static_cast<size_t>(n)) {
-    std::memcpy(dst, src, len);
-    std::memset(dst + len, 0, static_cast<size_t>(n) - len + 1);
-    return;
+  if (n > 0) {
+    const size_t len = strnlen(reinterpret_cast<const char*>(src), static_cast<size_t>(n));
+    if (len < static_cast<size_t>(n)) {
+      std::memcpy(dst, src, len);
+      std::memset(dst + len, 0, static_cast<size_t>(n) - len + 1);
+      return;
+    }
   }
   Str_copy_mb(reinterpret_cast<char*>(dst), reinterpret_cast<const char*>(src), n);
 }
