@@ -242,9 +242,14 @@ inline int32_t Db_stamp_level(int32_t pidx) {
 extern put_hook_fn* hook_put_tab;
 
 // The one range check of every write: a value equal to the parameter's
-// default is always accepted, any other must lie within [min, max].
+// default is always accepted, any other must lie within [min, max]. Written
+// for min <= max as one unsigned compare against span = max - min.
+inline bool Db_value_in_span(int32_t v, int32_t dflt, int32_t min, uint32_t span) {
+  return static_cast<uint32_t>(v) - static_cast<uint32_t>(min) <= span || v == dflt;
+}
 inline bool Db_value_admitted(int32_t v, int32_t dflt, int32_t min, int32_t max) {
-  return v == dflt || (v >= min && v <= max);
+  if (min > max) return v == dflt;
+  return Db_value_in_span(v, dflt, min, static_cast<uint32_t>(max) - static_cast<uint32_t>(min));
 }
 
 // ---- The short way of the value calls -----------------------------------------
@@ -254,16 +259,21 @@ inline bool Db_value_admitted(int32_t v, int32_t dflt, int32_t min, int32_t max)
 // due: read or stored right at the call. Everything else, and whatever the
 // short way does not admit, goes through the engine, which gives the same
 // result the long way. The short way is inlined at every call: it is the
-// cost of most reads and writes of the control code.
+// cost of most reads and writes of the control code, so its common case (a
+// byte, admitted, unchanged or stored) runs straight through without a taken
+// branch.
+#define QX_LIKELY(c) __builtin_expect(static_cast<bool>(c), 1)
+#define QX_UNLIKELY(c) __builtin_expect(static_cast<bool>(c), 0)
 
 // The table entry and element number of such an address when its entry has
 // one of the flags in need; null when the short way does not apply (index
-// codes lie above every bound, pointers read 0).
+// codes lie above every bound, pointers read 0). ix0 gets the zero-based
+// indices, 0 past the parameter's dimensions.
 [[gnu::always_inline]] inline const db_quick* Db_short_elem(int32_t pnum, const db_arg* a, int n,
                                                             uint16_t need, int32_t* elem,
                                                             int32_t ix0[3]) {
   const uint32_t k = static_cast<uint32_t>(pnum - PNUM_FIRST);
-  if (k > static_cast<uint32_t>(PNUM_LAST - PNUM_FIRST)) return nullptr;
+  if (QX_UNLIKELY(k > static_cast<uint32_t>(PNUM_LAST - PNUM_FIRST))) return nullptr;
   const db_quick* q = &db_quick_tab[k];
   // The context form (IDX_CTX, context): each index is the context's entry of
   // its dimension kind, as the engine takes them.
@@ -273,12 +283,13 @@ inline bool Db_value_admitted(int32_t v, int32_t dflt, int32_t min, int32_t max)
     ctx = static_cast<const int32_t*>(a[1].p);
     nd = (q->tag >> QK_DIMS_SHIFT) & 3;
     if (!(q->tag & need)) return nullptr;
-  } else if ((q->tag & (need | 3 << QK_DIMS_SHIFT)) != (need | n << QK_DIMS_SHIFT)) [[unlikely]] {
+  } else if (QX_UNLIKELY((q->tag & (need | 3 << QK_DIMS_SHIFT)) != (need | n << QK_DIMS_SHIFT))) {
     // The flag and the index count in one test (a count above 3 never matches).
     return nullptr;
   }
   uint32_t e = 0;
   bool ok = true;
+  ix0[0] = ix0[1] = ix0[2] = 0;
   for (int i = 0; i < nd; ++i) {
     const int32_t b = q->bound[i];
     const int32_t v = ctx ? ctx[parm_defs[q->pidx].dims[i]] : a[i].v;
@@ -286,17 +297,19 @@ inline bool Db_value_admitted(int32_t v, int32_t dflt, int32_t min, int32_t max)
     ix0[i] = v - 1;
     e = e * static_cast<uint32_t>(b) + static_cast<uint32_t>(v - 1);
   }
-  if (!ok) [[unlikely]]
-    return nullptr;
+  if (QX_UNLIKELY(!ok)) return nullptr;
   *elem = static_cast<int32_t>(e);
   return q;
 }
+// Whether an entry's elements are single bytes (most rows are).
+[[gnu::always_inline]] inline bool Db_quick_is_byte(const db_quick* q) {
+  return (q->tag & 3 << QK_LOAD_SHIFT) == QL_U8 << QK_LOAD_SHIFT;
+}
 // The stored number of an element of a table entry (as Db_load_int).
 [[gnu::always_inline]] inline int32_t Db_quick_load(const db_quick* q, int32_t e) {
+  if (QX_LIKELY(Db_quick_is_byte(q))) return db_image[q->storage + static_cast<uint32_t>(e)];
   const int kind = (q->tag >> QK_LOAD_SHIFT) & 3;
   const uint8_t* p = db_image + q->storage + (static_cast<uint32_t>(e) << Db_quick_log2(kind));
-  if (kind == QL_U8) [[likely]]  // most rows are bytes
-    return *p;
   if (kind == QL_S32) {
     int32_t v;
     std::memcpy(&v, p, 4);
@@ -319,6 +332,10 @@ inline bool Db_value_admitted(int32_t v, int32_t dflt, int32_t min, int32_t max)
 }
 // Stores v narrowed to the element width (as Db_store_int).
 [[gnu::always_inline]] inline void Db_quick_store(const db_quick* q, int32_t e, int32_t v) {
+  if (QX_LIKELY(Db_quick_is_byte(q))) {
+    db_image[q->storage + static_cast<uint32_t>(e)] = static_cast<uint8_t>(v);
+    return;
+  }
   const int kind = (q->tag >> QK_LOAD_SHIFT) & 3;
   Db_quick_put_at(db_image + q->storage + (static_cast<uint32_t>(e) << Db_quick_log2(kind)), kind,
                   v);
@@ -327,11 +344,10 @@ inline bool Db_value_admitted(int32_t v, int32_t dflt, int32_t min, int32_t max)
 // number (tenths as stored). Returns the entry, null when not taken.
 [[gnu::always_inline]] inline const db_quick* Db_short_read_q(int32_t pnum, const db_arg* a, int n,
                                                               int32_t* raw) {
-  if (iPcMon && MonReads) [[unlikely]]
-    return nullptr;
+  if (QX_UNLIKELY(iPcMon != 0) && MonReads) return nullptr;
   int32_t e, ix0[3];
   const db_quick* q = Db_short_elem(pnum, a, n, QK_READ, &e, ix0);
-  if (!q) return nullptr;
+  if (QX_UNLIKELY(q == nullptr)) return nullptr;
   *raw = Db_quick_load(q, e);
   last_get_err = DB_AOK;
   return q;
@@ -344,21 +360,29 @@ inline bool Db_value_admitted(int32_t v, int32_t dflt, int32_t min, int32_t max)
 // The store of a changed element of a parameter with a heap copy, out of
 // line: the element, its heap copy in place and the change count. False,
 // with nothing changed, when the heap copy needs a new record (the engine
-// then makes it, under the journal).
-bool Db_short_store_heap(const db_quick* q, int32_t e, const int32_t ix0[3], int32_t value);
-// One change of a stamped parameter (Db_count_parm_change) without the call
-// when the change counts are found.
-extern uint8_t* db_prc_base;  // element 0 of quik_prc (u16 per pidx), found with db_prl_base
+// then makes it, under the journal). i0..i2 are the zero-based indices.
+bool Db_short_store_heap(const db_quick* q, int32_t e, int32_t i0, int32_t i1, int32_t i2,
+                         int32_t value);
+// The change counts: quik_prc's element 0 (u16 per pidx) and element count,
+// found with db_prl_base.
+extern uint8_t* db_prc_base;
 extern int32_t db_prc_count;
 void Db_count_parm_change(int32_t pidx);
-[[gnu::always_inline]] inline void Db_count_stamped_change(int32_t pidx) {
-  if (db_prc_base == nullptr) return Db_count_parm_change(pidx);
-  if (pidx >= db_prc_count || unit_type != QX) return;
-  uint16_t c;
-  std::memcpy(&c, db_prc_base + 2 * pidx, 2);
-  if (c == 0xFFFF) return;
-  ++c;
-  std::memcpy(db_prc_base + 2 * pidx, &c, 2);
+// Finds quik_prl and quik_prc (done before the short way's table is built).
+void Db_find_stamp_tables();
+// One change of an element of a writable entry (Db_count_parm_change): the
+// table's build found its level and count, so no call and no bounds.
+[[gnu::always_inline]] inline void Db_quick_count_change(const db_quick* q) {
+  uint8_t* level = db_image + q->stamp_at;
+  uint16_t lv;
+  std::memcpy(&lv, level, 2);
+  if ((lv != 0) & (unit_type == QX)) {
+    uint8_t* count = level + db_quick_count_gap;
+    uint16_t c;
+    std::memcpy(&c, count, 2);
+    c = static_cast<uint16_t>(c + (c != 0xFFFF));  // stays at 0xFFFF
+    std::memcpy(count, &c, 2);
+  }
 }
 
 // A local whole-number write: plain parameter, no tenths, no hook, no flash
@@ -366,26 +390,34 @@ void Db_count_parm_change(int32_t pidx);
 // one of a parameter that keeps a change stamp or a heap copy updates those.
 [[gnu::always_inline]] inline bool Db_short_write(int32_t value, int32_t pnum, const db_arg* a,
                                                   int n) {
-  if (iPcMon && MonWrites) [[unlikely]]
-    return false;
-  int32_t e, ix0[3] = {0, 0, 0};
+  if (QX_UNLIKELY(iPcMon != 0) && MonWrites) return false;
+  int32_t e, ix0[3];
   const db_quick* q = Db_short_elem(pnum, a, n, QK_WRITE, &e, ix0);
-  if (!q) return false;
-  const parm_def* d = &parm_defs[q->pidx];
-  if ((hook_put_tab ? hook_put_tab[q->pidx] : d->on_put) != nullptr ||
-      !Db_value_admitted(value, d->dflt, d->min, d->max))
+  if (QX_UNLIKELY(q == nullptr)) return false;
+  // The table admits only rows without a put hook of their own in the
+  // dictionary; one registered since is found here.
+  if (QX_UNLIKELY(hook_put_tab != nullptr && hook_put_tab[q->pidx] != nullptr) ||
+      QX_UNLIKELY(!Db_value_in_span(value, q->dflt, q->min, q->span)))
     return false;
-  if (!(q->tag & QK_HEAP)) {
-    const int32_t level = Db_stamp_level(q->pidx);
-    // The engine tells a change by the stored value against the caller's.
-    if (level != 0 && Db_quick_load(q, e) == value) return true;
+  // The engine tells a change by the stored value against the caller's; an
+  // unchanged element needs nothing, stamped or not.
+  if (QX_LIKELY((q->tag & (3 << QK_LOAD_SHIFT | QK_HEAP)) == 0)) {
+    // A byte with no heap copy, the common case, in one test.
+    uint8_t* p = db_image + q->storage + static_cast<uint32_t>(e);
+    if (*p == value) return true;
+    *p = static_cast<uint8_t>(value);
+  } else {
+    if (Db_quick_load(q, e) == value) return true;
+    if (q->tag & QK_HEAP) return Db_short_store_heap(q, e, ix0[0], ix0[1], ix0[2], value);
     Db_quick_store(q, e, value);
-    if (level != 0) Db_count_stamped_change(q->pidx);
-    return true;
   }
-  if (Db_quick_load(q, e) == value) return true;
-  return Db_short_store_heap(q, e, ix0, value);
+  Db_quick_count_change(q);
+  return true;
 }
+
+// Db_put_engine of one whole number, out of line so that a call the short
+// way takes keeps its value in a register.
+int Db_putval_engine(int op, int32_t value, int32_t pnum, const db_arg* args, int nargs);
 
 // The value of the first addressed element; the default (0 for an unknown
 // parameter) when the parameter or an index is bad.
@@ -393,22 +425,20 @@ int32_t Db_getval_engine(int32_t pnum, const db_arg* args, int nargs);
 [[gnu::always_inline]] inline int32_t Db_getval_v(int32_t pnum, const db_arg* args, int nargs) {
   int32_t v;
   const db_quick* q = Db_short_read_q(pnum, args, nargs, &v);
-  if (!q) [[unlikely]]
-    return Db_getval_engine(pnum, args, nargs);
-  return (q->tag & QK_TENTHS) ? Db_round_units(v) : v;
+  if (QX_UNLIKELY(q == nullptr)) return Db_getval_engine(pnum, args, nargs);
+  return QX_UNLIKELY(q->tag & QK_TENTHS) ? Db_round_units(v) : v;
 }
 float Db_getfval_engine(int32_t pnum, const db_arg* args, int nargs);
 [[gnu::always_inline]] inline float Db_getfval_v(int32_t pnum, const db_arg* args, int nargs) {
   int32_t v;
   const db_quick* q = Db_short_read_q(pnum, args, nargs, &v);
-  if (!q) [[unlikely]]
-    return Db_getfval_engine(pnum, args, nargs);
+  if (QX_UNLIKELY(q == nullptr)) return Db_getfval_engine(pnum, args, nargs);
   return (q->tag & QK_TENTHS) ? static_cast<float>(v) / 10.0f : static_cast<float>(v);
 }
 [[gnu::always_inline]] inline int Db_putval_v(int op, int32_t value, int32_t pnum,
                                               const db_arg* args, int nargs) {
-  if (op == OP_PUTVAL && Db_short_write(value, pnum, args, nargs)) return DB_AOK;
-  return Db_put_engine(op, FORM_INT, &value, pnum, args, nargs);
+  if (op == OP_PUTVAL && QX_LIKELY(Db_short_write(value, pnum, args, nargs))) return DB_AOK;
+  return Db_putval_engine(op, value, pnum, args, nargs);
 }
 
 // ---- Call templates --------------------------------------------------------

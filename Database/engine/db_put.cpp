@@ -23,7 +23,9 @@ const parm_def* prc_pd = nullptr;  // quik_prc: change count per pidx
 int32_t prc_count = 0;
 bool stamps_found = false;
 
-void find_stamp_tables() {
+}  // namespace
+
+void Db_find_stamp_tables() {
   if (stamps_found) return;
   stamps_found = true;
   const int32_t l = Db_pidx(quik_prl), c = Db_pidx(quik_prc);
@@ -40,6 +42,8 @@ void find_stamp_tables() {
     }
   }
 }
+
+namespace {
 
 // The caller's value at an ordinal as a map value: a float truncated toward
 // zero; text and raw forms carry no special value.
@@ -83,16 +87,20 @@ uint8_t* db_prc_base = nullptr;
 int32_t db_prc_count = 0;
 
 int32_t Db_stamp_level_slow(int32_t pidx) {
-  find_stamp_tables();
+  Db_find_stamp_tables();
   return db_prl_base ? Db_stamp_level(pidx) : 0;
 }
 
 void Db_count_parm_change(int32_t pidx) {
-  find_stamp_tables();
+  Db_find_stamp_tables();
   if (!prc_pd || pidx < 0 || pidx >= prc_count || unit_type != QX) return;
   if (Db_stamp_level(pidx) == 0) return;
   const int32_t c = Db_load_int(prc_pd, pidx) & 0xFFFF;
   if (c != 0xFFFF) Db_store_int(prc_pd, pidx, c + 1);
+}
+
+int Db_putval_engine(int op, int32_t value, int32_t pnum, const db_arg* args, int nargs) {
+  return Db_put_engine(op, FORM_INT, &value, pnum, args, nargs);
 }
 
 int Db_put_engine(int op, int form, const void* buf, int32_t pnum, const db_arg* args, int nargs) {

@@ -51,22 +51,21 @@ int elem_width(const parm_def& d) {
   return Db_loc_ptr(static_cast<uint32_t>(Dbm_addr(row) + lin * es), static_cast<uint32_t>(es));
 }
 
-// heap_elem of a plain element of nd dimensions whose stored element size
-// is the dictionary's.
-[[gnu::always_inline]] inline uint8_t* heap_elem_plain(int32_t row, const int32_t ix0[3],
-                                                       int32_t elem, int nd) {
+// heap_elem of a plain element whose stored element size is the dictionary's
+// (zero-based indices, 0 past the parameter's dimensions).
+[[gnu::always_inline]] inline uint8_t* heap_elem_plain(int32_t row, int32_t i0, int32_t i1,
+                                                       int32_t i2, int32_t elem) {
   const uint8_t is = Dbm_is(row);
   const int32_t es = Dbm_esize(row);
   if (is & IS_EACHROW) {
-    const uint32_t p = Dbm_row_ptr(row, ix0[0]);
-    const int32_t within = elem - ix0[0] * (dbparm.size[row] / es);
+    const uint32_t p = Dbm_row_ptr(row, i0);
+    const int32_t within = elem - i0 * (dbparm.size[row] / es);
     return p ? Db_loc_ptr(p + static_cast<uint32_t>(within * es), static_cast<uint32_t>(es))
              : nullptr;
   }
   if (is & IS_EMPTY) return nullptr;
   // The record keeps the used box: an index past its bounds needs a new one.
   const int32_t b0 = Dbm_dim(row, 0), b1 = Dbm_dim(row, 1), b2 = Dbm_dim(row, 2);
-  const int32_t i0 = nd > 0 ? ix0[0] : 0, i1 = nd > 1 ? ix0[1] : 0, i2 = nd > 2 ? ix0[2] : 0;
   if (i0 >= b0 || i1 >= b1 || i2 >= b2) return nullptr;
   const int32_t lin = (i0 * b1 + i1) * b2 + i2;
   return Db_loc_ptr(static_cast<uint32_t>(Dbm_addr(row) + lin * es), static_cast<uint32_t>(es));
@@ -74,7 +73,8 @@ int elem_width(const parm_def& d) {
 
 }  // namespace
 
-bool Db_short_store_heap(const db_quick* q, int32_t e, const int32_t ix0[3], int32_t value) {
+bool Db_short_store_heap(const db_quick* q, int32_t e, int32_t i0, int32_t i1, int32_t i2,
+                         int32_t value) {
   const int32_t row = q->pidx;
   const int kind = (q->tag >> QK_LOAD_SHIFT) & 3;
   const int lw = Db_quick_log2(kind);
@@ -86,13 +86,13 @@ bool Db_short_store_heap(const db_quick* q, int32_t e, const int32_t ix0[3], int
     // a new record (or whose stored width differs) is the engine's, under
     // the journal.
     if (Dbm_esize(row) != 1 << lw) return false;
-    copy = heap_elem_plain(row, ix0, e, (q->tag >> QK_DIMS_SHIFT) & 3);
+    copy = heap_elem_plain(row, i0, i1, i2, e);
     if (!copy) return false;
   }
   // The same bytes in the RAM home and the heap copy.
   Db_quick_put_at(home, kind, value);
   Db_quick_put_at(copy, kind, value);
-  if (Db_stamp_level(row) != 0) Db_count_stamped_change(row);
+  Db_quick_count_change(q);
   return true;
 }
 

@@ -3,9 +3,11 @@
 // any code runs.
 #include "Database/engine/db_quick.h"
 
+#include "Database/engine/db.h"
 #include "Database/engine/dict.h"
 
-db_quick db_quick_tab[PNUM_LAST - PNUM_FIRST + 1];
+alignas(32) db_quick db_quick_tab[PNUM_LAST - PNUM_FIRST + 1];
+int32_t db_quick_count_gap = 0;
 
 namespace {
 
@@ -21,6 +23,10 @@ int load_kind(const parm_def& d) {
 }
 
 bool build() {
+  Db_find_stamp_tables();
+  // Writes count their changes by the stamp tables: both must be there.
+  const bool stamps = db_prl_base != nullptr && db_prc_base != nullptr;
+  if (stamps) db_quick_count_gap = static_cast<int32_t>(db_prc_base - db_prl_base);
   for (int32_t k = 0; k <= PNUM_LAST - PNUM_FIRST; ++k) {
     db_quick& q = db_quick_tab[k];
     q = db_quick{};
@@ -34,12 +40,19 @@ bool build() {
     q.pidx = static_cast<int16_t>(pidx);
     uint16_t tag = static_cast<uint16_t>(d.ndims << QK_DIMS_SHIFT | kind << QK_LOAD_SHIFT);
     if (d.index_mode != IM_BOARDPOINT && d.on_get == nullptr) tag |= QK_READ;
-    if (d.index_mode == IM_PLAIN && d.dtype != DT_TENTHS && !(d.flags_b & FB_FLASH))
+    // A range that admits nothing but the default is the engine's to judge.
+    if (d.index_mode == IM_PLAIN && d.dtype != DT_TENTHS && !(d.flags_b & FB_FLASH) &&
+        d.on_put == nullptr && stamps && pidx < db_prl_count && pidx < db_prc_count &&
+        d.min <= d.max)
       tag |= QK_WRITE;
     if (d.flags_b & FB_HEAP) tag |= QK_HEAP;
     if (d.dtype == DT_TENTHS) tag |= QK_TENTHS;
     q.tag = tag;
     for (int i = 0; i < d.ndims; ++i) q.bound[i] = dim_defs[d.dims[i]].bound;
+    q.min = d.min;
+    q.span = static_cast<uint32_t>(d.max) - static_cast<uint32_t>(d.min);
+    q.dflt = d.dflt;
+    if (stamps) q.stamp_at = static_cast<uint32_t>(db_prl_base + 2 * pidx - db_image);
   }
   return true;
 }
