@@ -164,8 +164,9 @@ extern const elem_handler Db_read_handlers[7 * 7 + 1];
 extern const elem_handler Db_write_handlers[7 * 7 + 1];
 
 // Store callbacks of heap- and flash-backed parameters. A heap too full for a
-// new record even after a compaction refuses with 7 (BYTES): the handler then
-// puts the old value back, so the RAM home and the image never disagree.
+// new record even after a compaction refuses with 7 (BYTES), a row whose
+// stored element size is 0 with 18 (DB): the handler then puts the old value
+// back, so the RAM home and the image never disagree.
 int Db_heap_put(elem_access* ea);
 int Db_flash_put(elem_access* ea);
 

@@ -101,6 +101,12 @@ int Db_heap_put(elem_access* ea) {
   const int32_t row = ea->pidx;
   if (row >= dbparm.count || !(Dbm_is(row) & IS_HEAP)) return DB_AOK;
   const parm_def& d = parm_defs[row];
+  // The element size comes from the stored map: a damaged one of 0 can
+  // place no element (and would divide by zero below).
+  if (Dbm_esize(row) <= 0) {
+    Log_printf("DB Heap: %d has no element size, put refused\n", d.pnum);
+    return DB_DB;
+  }
   Db_lock();
   uint8_t* at = heap_elem(ea->idx, ea->elem, row);
   const bool eachrow = Dbm_is(row) & IS_EACHROW;

@@ -468,6 +468,33 @@ TEST_F(Heap, ShortPutsAgreeWithTheEngine) {
   EXPECT_GT(rows, 20);
 }
 
+// A stored element size of 0 (a damaged map) places no heap element: a put
+// of a new value is refused, with the RAM home, the records, the map and the
+// change count as they were, and says why in the log.
+TEST_F(Heap, AStoredElementSizeOfZeroRefusesThePut) {
+  struct put_case {
+    int32_t pnum;
+    int nd;
+    int32_t at[3];
+  };
+  const put_case cases[] = {
+      {octl_generic_value, 2, {2, 10, 1}},  // a record per row
+      {rfct_shut_days, 3, {3, 1, 2}},       // one record of the used box
+  };
+  for (const put_case& c : cases) {
+    const int row = Row(c.pnum);
+    ASSERT_EQ(Put_at(9, c.pnum, c.nd, c.at), DB_AOK) << c.pnum;  // the row has a record
+    Db_raw_put(quik_prl, 1, row + 1);
+    Db_raw_put(parm_esize, 0, row + 1);
+    Log_capture_take();
+    const heap_state before = State_of(row, {DB_BYTES});
+    const heap_state after = State_of(row, {Put_at(4, c.pnum, c.nd, c.at)});
+    EXPECT_TRUE(after == before) << c.pnum;
+    EXPECT_EQ(Log_capture_take(),
+              "DB Heap: " + std::to_string(c.pnum) + " has no element size, put refused\n");
+  }
+}
+
 }  // namespace
 
 TEST_F(Heap, BoardPointElementsKeepTheirPlaceInTheRecord) {
