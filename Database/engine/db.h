@@ -266,26 +266,28 @@ inline bool Db_value_admitted(int32_t v, int32_t dflt, int32_t min, int32_t max)
 #define QX_LIKELY(c) __builtin_expect(static_cast<bool>(c), 1)
 #define QX_UNLIKELY(c) __builtin_expect(static_cast<bool>(c), 0)
 
-// The table entry and element number of such an address when its entry has
-// one of the flags in need; null when the short way does not apply (index
-// codes lie above every bound, pointers read 0). ix0 gets the zero-based
-// indices, 0 past the parameter's dimensions.
+// The table entry and element number of such an address when the short way
+// admits it for a read or (write) a write; null when it does not apply
+// (index codes lie above every bound, pointers read 0). ix0 gets the
+// zero-based indices, 0 past the parameter's dimensions.
 [[gnu::always_inline]] inline const db_quick* Db_short_elem(int32_t pnum, const db_arg* a, int n,
-                                                            uint16_t need, int32_t* elem,
+                                                            bool write, int32_t* elem,
                                                             int32_t ix0[3]) {
   const uint32_t k = static_cast<uint32_t>(pnum - PNUM_FIRST);
-  if (QX_UNLIKELY(k > static_cast<uint32_t>(PNUM_LAST - PNUM_FIRST))) return nullptr;
+  // No parameter has more than three dimensions (n is known at the call).
+  if (n > 3 || QX_UNLIKELY(k > static_cast<uint32_t>(PNUM_LAST - PNUM_FIRST))) return nullptr;
   const db_quick* q = &db_quick_tab[k];
   // The context form (IDX_CTX, context): each index is the context's entry of
   // its dimension kind, as the engine takes them.
   const int32_t* ctx = nullptr;
   int nd = n;  // known where the call is written: the loop below unrolls
+  const uint8_t admit = write ? q->write_nd : q->read_nd;
   if (n == 2 && a[0].v == IDX_CTX && a[0].p == nullptr && a[1].p != nullptr) {
     ctx = static_cast<const int32_t*>(a[1].p);
-    nd = (q->tag >> QK_DIMS_SHIFT) & 3;
-    if (!(q->tag & need)) return nullptr;
-  } else if (QX_UNLIKELY((q->tag & (need | 3 << QK_DIMS_SHIFT)) != (need | n << QK_DIMS_SHIFT))) {
-    // The flag and the index count in one test (a count above 3 never matches).
+    if (admit == QN_NONE) return nullptr;
+    nd = (admit - 1) & 3;  // at most three dimensions
+  } else if (QX_UNLIKELY(admit != n + 1)) {
+    // Admitted, with the parameter's index count, in one test.
     return nullptr;
   }
   uint32_t e = 0;
@@ -341,16 +343,24 @@ inline bool Db_value_admitted(int32_t v, int32_t dflt, int32_t min, int32_t max)
   Db_quick_put_at(db_image + q->storage + (static_cast<uint32_t>(e) << Db_quick_log2(kind)), kind,
                   v);
 }
-// A read: any plain or map parameter without a get hook; *raw is the stored
-// number (tenths as stored). Returns the entry, null when not taken.
+// A read: any plain or map parameter without a get hook, as a successful
+// read (last_get_err). Returns the entry and its element, null when not
+// taken.
+[[gnu::always_inline]] inline const db_quick* Db_short_read_elem(int32_t pnum, const db_arg* a,
+                                                                 int n, int32_t* e) {
+  if (QX_UNLIKELY(iPcMon != 0) && MonReads) return nullptr;
+  int32_t ix0[3];
+  const db_quick* q = Db_short_elem(pnum, a, n, false, e, ix0);
+  if (QX_UNLIKELY(q == nullptr)) return nullptr;
+  last_get_err = DB_AOK;
+  return q;
+}
+// The same with *raw the stored number (tenths as stored).
 [[gnu::always_inline]] inline const db_quick* Db_short_read_q(int32_t pnum, const db_arg* a, int n,
                                                               int32_t* raw) {
-  if (QX_UNLIKELY(iPcMon != 0) && MonReads) return nullptr;
-  int32_t e, ix0[3];
-  const db_quick* q = Db_short_elem(pnum, a, n, QK_READ, &e, ix0);
-  if (QX_UNLIKELY(q == nullptr)) return nullptr;
-  *raw = Db_quick_load(q, e);
-  last_get_err = DB_AOK;
+  int32_t e;
+  const db_quick* q = Db_short_read_elem(pnum, a, n, &e);
+  if (q != nullptr) *raw = Db_quick_load(q, e);
   return q;
 }
 [[gnu::always_inline]] inline const parm_def* Db_short_read(int32_t pnum, const db_arg* a, int n,
@@ -393,7 +403,7 @@ void Db_find_stamp_tables();
                                                   int n) {
   if (QX_UNLIKELY(iPcMon != 0) && MonWrites) return false;
   int32_t e, ix0[3];
-  const db_quick* q = Db_short_elem(pnum, a, n, QK_WRITE, &e, ix0);
+  const db_quick* q = Db_short_elem(pnum, a, n, true, &e, ix0);
   if (QX_UNLIKELY(q == nullptr)) return false;
   // The table admits only rows without a put hook of their own in the
   // dictionary; one registered since is found here.
@@ -424,10 +434,14 @@ int Db_putval_engine(int op, int32_t value, int32_t pnum, const db_arg* args, in
 // parameter) when the parameter or an index is bad.
 int32_t Db_getval_engine(int32_t pnum, const db_arg* args, int nargs);
 [[gnu::always_inline]] inline int32_t Db_getval_v(int32_t pnum, const db_arg* args, int nargs) {
-  int32_t v;
-  const db_quick* q = Db_short_read_q(pnum, args, nargs, &v);
+  int32_t e;
+  const db_quick* q = Db_short_read_elem(pnum, args, nargs, &e);
   if (QX_UNLIKELY(q == nullptr)) return Db_getval_engine(pnum, args, nargs);
-  return QX_UNLIKELY(q->tag & QK_TENTHS) ? Db_round_units(v) : v;
+  // A byte of whole numbers, the common case, in one test.
+  if (QX_LIKELY((q->tag & (3 << QK_LOAD_SHIFT | QK_TENTHS)) == 0))
+    return db_image[q->storage + static_cast<uint32_t>(e)];
+  const int32_t v = Db_quick_load(q, e);
+  return (q->tag & QK_TENTHS) ? Db_round_units(v) : v;
 }
 float Db_getfval_engine(int32_t pnum, const db_arg* args, int nargs);
 [[gnu::always_inline]] inline float Db_getfval_v(int32_t pnum, const db_arg* args, int nargs) {

@@ -38,13 +38,14 @@ bool build() {
     if (d.dtype > DT_S32 || kind < 0 || d.ndims > 3) continue;
     q.storage = d.storage;
     q.pidx = static_cast<int16_t>(pidx);
-    uint16_t tag = static_cast<uint16_t>(d.ndims << QK_DIMS_SHIFT | kind << QK_LOAD_SHIFT);
-    if (d.index_mode != IM_BOARDPOINT && d.on_get == nullptr) tag |= QK_READ;
+    uint16_t tag = static_cast<uint16_t>(kind << QK_LOAD_SHIFT);
+    q.read_nd = q.write_nd = QN_NONE;
+    if (d.index_mode != IM_BOARDPOINT && d.on_get == nullptr) q.read_nd = d.ndims + 1;
     // A range that admits nothing but the default is the engine's to judge.
     if (d.index_mode == IM_PLAIN && d.dtype != DT_TENTHS && !(d.flags_b & FB_FLASH) &&
         d.on_put == nullptr && stamps && pidx < db_prl_count && pidx < db_prc_count &&
         d.min <= d.max)
-      tag |= QK_WRITE;
+      q.write_nd = d.ndims + 1;
     if (d.flags_b & FB_HEAP) tag |= QK_HEAP;
     if (d.dtype == DT_TENTHS) tag |= QK_TENTHS;
     q.tag = tag;

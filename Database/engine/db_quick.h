@@ -9,23 +9,27 @@
 #include <cstdint>
 
 enum : uint16_t {
-  QK_READ = 0x01,    // numeric, not reached through a board point, no get hook
-  QK_WRITE = 0x02,   // plain index mode, whole numbers, no flash copy, no put hook of its
-                     // own, a change-stamp level and count the short way reaches
   QK_HEAP = 0x04,    // a heap copy is kept
   QK_TENTHS = 0x10,  // stored in tenths
 };
-// The tag's upper byte: the number of dimensions, then how an element loads.
-constexpr int QK_DIMS_SHIFT = 8;   // bits 8-9
-constexpr int QK_LOAD_SHIFT = 10;  // bits 10-11: QL_*
+constexpr int QK_LOAD_SHIFT = 10;  // tag bits 10-11: how an element loads, QL_*
 enum : uint8_t { QL_U8 = 0, QL_U16 = 1, QL_S16 = 2, QL_S32 = 3 };
+// read_nd / write_nd of a parameter the short way never reads / writes (so
+// an entry of zeros admits nothing).
+constexpr uint8_t QN_NONE = 0;
 
 struct db_quick {
   uint32_t storage;  // offset of element 0 from db_image
   int16_t pidx;
-  uint16_t tag;       // QK_* flags, dimensions and load kind: one compare admits a call
+  uint16_t tag;       // QK_* flags and load kind
   uint16_t bound[3];  // bound of each dimension, 0 past the last
-  uint16_t spare;
+  // One more than the index count of a call the short way admits, so one
+  // compare admits it: a read of a numeric row not reached through a board
+  // point and without a get hook; a write of such a row in plain index mode,
+  // whole numbers, no flash copy, no put hook of its own, with a
+  // change-stamp level and count the short way reaches. QN_NONE: never.
+  uint8_t read_nd;
+  uint8_t write_nd;
   int32_t min;    // the dictionary's range and default, for the range check of a write
   uint32_t span;  // max - min
   int32_t dflt;
