@@ -161,6 +161,12 @@ struct db_stream {
   int32_t heap_failed;     // the end processing could not post a heap parameter
 
   uint8_t selection[STREAM_MAX_ROWS];  // per pidx: 0 take, 1 keep, 2 skip
+  // Load: the reset to defaults a parameter still owes (per pidx: 0 none or
+  // paid, 1 owed, 2 its record is being read and writes every element).
+  // A record that writes the whole parameter makes its reset needless; the
+  // rest is paid when the load ends, however it ends (see Db_load).
+  uint8_t reset_owed[STREAM_MAX_ROWS];
+  int32_t resets_owed;  // parameters at 1 or 2
   uint8_t area[STREAM_SLACK + STREAM_MAX_BLOCK + STREAM_SLACK];
 };
 
@@ -186,6 +192,10 @@ int Db_prepare_to_check(db_stream* s, int32_t length);
 // 1: end marker read and the load finished; 16: malformed; 99 (object mode):
 // the header or a taken parameter is in the object; 7: a heap parameter could
 // not be posted.
+// A load that resets what it takes (modes 0..3 in the unit role) leaves every
+// such parameter at its default unless the stream gave it a value, once it
+// ends (1, or a fault): between blocks, a parameter the stream has not
+// reached yet may still hold its value from before the load.
 int Db_load(db_stream* s, int32_t n);
 
 // Where the caller reads a saved block from, or places the next block to load.

@@ -17,6 +17,8 @@ bool Stream_resolve(db_stream* s);
 void Stream_store_number(db_stream* s, int32_t v);
 void Stream_store_run(db_stream* s, int32_t v, int32_t n);
 void Stream_store_element(db_stream* s, const uint8_t* wire);
+void Stream_pay_resets(db_stream* s);
+void Stream_record_done(db_stream* s);
 
 namespace {
 
@@ -102,6 +104,7 @@ int Read_descriptor(db_stream* s) {
         s->state = SS_END;
         if (s->records != s->header_count) return Fail(s);
         if (s->object || s->check_only) return STREAM_END;
+        Stream_pay_resets(s);
         if (Stream_end_processing(s) != DB_AOK) s->heap_failed = 1;
         Db_migrate_after_load(s);
         return s->heap_failed ? static_cast<int>(DB_BYTES) : STREAM_END;
@@ -480,6 +483,7 @@ int Read_elements(db_stream* s) {
       }
     }
   }
+  Stream_record_done(s);
   --s->remaining;
   ++s->records;
   s->state = SS_DESCRIPTOR;
@@ -529,6 +533,9 @@ int Db_load(db_stream* s, int32_t n) {
       case SS_END: return s->heap_failed ? static_cast<int>(DB_BYTES) : STREAM_END;
       default: return DB_CRITER;
     }
-    if (r != GO_ON) return s->fault ? s->fault : r;
+    if (r == GO_ON) continue;
+    // However the load ends, what it did not write is at its default.
+    if (s->fault) Stream_pay_resets(s);
+    return s->fault ? s->fault : r;
   }
 }

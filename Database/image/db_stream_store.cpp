@@ -208,10 +208,45 @@ void Stream_before_load(db_stream* s) {
     return;
   }
   if (!Is_role_unit()) return;
+  // Every parameter not kept goes back to its default before it is read. A
+  // reset depends on the dictionary alone, never on other stored values, so
+  // it may as well come later: it is owed until the parameter's record is
+  // read (a record that writes every element makes it needless) and paid
+  // for the rest when the load ends. Object mode stores nothing: reset now.
   for (int32_t pidx = 0; pidx < parm_count && pidx < STREAM_MAX_ROWS; ++pidx) {
     if (s->selection[pidx] == 1) continue;
-    Db_init_parm(pidx, 2);
+    if (s->object) {
+      Db_init_parm(pidx, 2);
+    } else {
+      s->reset_owed[pidx] = 1;
+      ++s->resets_owed;
+    }
     db_load_marks[pidx] = 1;
+  }
+}
+
+void Stream_pay_resets(db_stream* s) {
+  for (int32_t pidx = 0; s->resets_owed > 0 && pidx < parm_count && pidx < STREAM_MAX_ROWS;
+       ++pidx) {
+    const uint8_t owed = s->reset_owed[pidx];
+    if (!owed) continue;
+    s->reset_owed[pidx] = 0;
+    --s->resets_owed;
+    if (owed == 1) {
+      Db_init_parm(pidx, 2);
+      continue;
+    }
+    // A record cut short: the elements it did not reach.
+    const parm_def* pd = &parm_defs[pidx];
+    const int32_t count = Db_elem_count(pd);
+    for (int32_t e = s->elem_no; e < count; ++e) Db_init_element(pidx, e, Db_elem_ptr(pd, e));
+  }
+}
+
+void Stream_record_done(db_stream* s) {
+  if (s->pidx >= 0 && s->reset_owed[s->pidx] == 2) {
+    s->reset_owed[s->pidx] = 0;
+    --s->resets_owed;
   }
 }
 
@@ -266,6 +301,19 @@ bool Stream_resolve(db_stream* s) {
   }
   s->value = Db_elem_ptr(&d, 0);
   s->taken = 1;
+  if (s->reset_owed[s->pidx] == 1) {
+    // Whole when every element lands in place at its full size, and the
+    // values replaced on the way are made as the reset would make them.
+    const bool whole = !s->bounds_differ && Hook_init_of(s->pidx) == d.initialiser &&
+                       (Is_text_type(Stream_type_of(d.dtype)) || d.esize <= 4);
+    if (whole) {
+      s->reset_owed[s->pidx] = 2;
+    } else {
+      Db_init_parm(s->pidx, 2);
+      s->reset_owed[s->pidx] = 0;
+      --s->resets_owed;
+    }
+  }
   if (!s->bounds_differ && !Is_text_type(Stream_type_of(d.dtype)) && !Is_text_type(s->dtype)) {
     s->direct = 1;
     s->conv = s->dtype == ST_TENTHS && d.dtype != DT_TENTHS   ? 1

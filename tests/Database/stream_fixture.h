@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "Database/engine/db_heap.h"
+#include "Database/engine/index_codes.h"
 #include "Database/image/db_startup.h"
 #include "Database/image/db_stream.h"
 #include "engine_fixture.h"
@@ -159,6 +162,32 @@ inline std::string Hex_text(const bytes& b) {
     t += buf;
   }
   return t;
+}
+
+// Every element of every parameter but the image's attribute arrays from
+// pick (stretches, tag-range values, width changes), heap rows posted.
+inline void Fill_every_element(int32_t (*pick)(int32_t p, int32_t e)) {
+  for (int p = 0; p < parm_count; ++p) {
+    const parm_def& d = parm_defs[p];
+    if (std::strncmp(Db_parm_name(p), "parm_", 5) == 0) continue;
+    const int32_t n = Db_elem_count(&d);
+    for (int32_t e = 0; e < n; ++e) {
+      uint8_t* q = Db_elem_ptr(&d, e);
+      const uint32_t x = static_cast<uint32_t>(pick(p, e));
+      if (d.dtype == DT_STRING) {
+        // Characters of the tag range and runs of one character.
+        std::snprintf(reinterpret_cast<char*>(q), d.esize, "%c%cN%u%c", 121 + x % 7, 'a', x % 1000,
+                      x % 3 ? 'z' : 127);
+      } else if (d.dtype == DT_STRUCT) {
+        for (int i = 0; i < d.esize; ++i) q[i] = static_cast<uint8_t>(x % 5 ? x + i * 13 : 124);
+      } else {
+        const int64_t span = static_cast<int64_t>(d.max) - d.min + 1;
+        const int32_t v = static_cast<int32_t>(d.min + static_cast<int64_t>(x) % span);
+        for (int i = 0; i < d.esize && i < 4; ++i) q[i] = static_cast<uint8_t>(v >> (8 * i));
+      }
+    }
+    if (d.flags_b & FB_HEAP) Db_heap_post(p);
+  }
 }
 
 class StreamTest : public EngineTest {
