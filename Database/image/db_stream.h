@@ -136,6 +136,10 @@ struct db_stream {
   int32_t conv;
   int32_t d_esize;
   int32_t d_dflt, d_min, d_max;
+  // Load: a string or record element of a taken parameter with the same
+  // bounds, element size and a range that holds every character is stored
+  // as it stands (0 no, TEXT_STRING, TEXT_RECORD).
+  int32_t text_in_place;
 
   // Coding state.
   uint32_t run;

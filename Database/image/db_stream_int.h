@@ -208,6 +208,12 @@ inline void Record_reorder(const db_stream* s, uint8_t* out, const uint8_t* in, 
   for (int k = 0; k < esize; ++k) out[k] = in[s->rec_order[k]];
 }
 
+// Kinds of text_in_place.
+enum : int32_t { TEXT_STRING = 1, TEXT_RECORD = 2 };
+// The string just read into prev_elem (len characters, no zero among them)
+// stored in place: what Copy_text makes of it.
+void Store_string_in_place(db_stream* s, int32_t len);
+
 // ---- Bound cache ------------------------------------------------------------
 // Writer: the dimension code of a parameter's bounds (4 + k on a hit, else
 // ndims after inserting them).

@@ -193,7 +193,16 @@ int Read_bounds(db_stream* s) {
 
 // The element in prev_elem is complete (new or repeated).
 void Deliver(db_stream* s) {
-  if (s->taken) Stream_store_element(s, s->prev_elem);
+  if (!s->taken) return;
+  if (s->text_in_place == TEXT_RECORD)
+    Record_reorder(s, s->value + static_cast<size_t>(s->elem_no) * s->esize, s->prev_elem,
+                   s->esize);
+  else Stream_store_element(s, s->prev_elem);
+}
+// A string just read: its length is known.
+void Deliver_string(db_stream* s, int32_t len) {
+  if (s->taken && s->text_in_place == TEXT_STRING) Store_string_in_place(s, len);
+  else Deliver(s);
 }
 
 // Plain characters of the open element in one step (no repeat pending, well
@@ -265,9 +274,13 @@ int Read_text_elements(db_stream* s) {
       s->prev_elem[s->elem_pos++] = static_cast<uint8_t>(v);
       ended = Read_plain_chars(s, max, is_string);
     }
-    if (is_string) s->prev_elem[s->elem_pos] = 0;
     s->elem_open = 0;
-    Deliver(s);
+    if (is_string) {
+      s->prev_elem[s->elem_pos] = 0;
+      Deliver_string(s, s->elem_pos);
+    } else {
+      Deliver(s);
+    }
   }
   return GO_ON;
 }
@@ -310,15 +323,16 @@ int32_t Store_stretch(const uint8_t* in, int32_t n, int32_t* prev, uint8_t* dst,
         *prev = static_cast<int32_t>(u);
         return n;
       }
-      int32_t lo = INT32_MAX, hi = INT32_MIN;
+      // One flag for any value outside the range, so that nothing but the
+      // sum waits on the element before.
+      const uint32_t span = static_cast<uint32_t>(max) - static_cast<uint32_t>(min);
+      uint32_t outside = min > max;
       for (int32_t i = 0; i < n; ++i) {
         u += static_cast<uint32_t>(static_cast<int8_t>(in[i]));
-        const int32_t x = static_cast<int32_t>(u);
-        lo = x < lo ? x : lo;
-        hi = x > hi ? x : hi;
-        Le_put_n<N>(dst + static_cast<size_t>(i) * N, x);
+        outside |= u - static_cast<uint32_t>(min) > span;
+        Le_put_n<N>(dst + static_cast<size_t>(i) * N, static_cast<int32_t>(u));
       }
-      if (lo >= min && hi <= max) {
+      if (!outside) {
         *prev = static_cast<int32_t>(u);
         return n;
       }

@@ -257,6 +257,7 @@ bool Stream_resolve(db_stream* s) {
   s->row_table = nullptr;
   s->rows = 0;
   s->bounds_differ = 0;
+  s->text_in_place = 0;
   const int32_t pidx = Db_pidx(s->pnum_acc);
   s->pidx = pidx < STREAM_MAX_ROWS ? pidx : -1;
   s->cur_pnum = s->pnum_acc;
@@ -313,6 +314,12 @@ bool Stream_resolve(db_stream* s) {
       s->reset_owed[s->pidx] = 0;
       --s->resets_owed;
     }
+  }
+  if (!s->bounds_differ && d.esize == s->esize) {
+    if (s->dtype == ST_STRING && d.dtype == DT_STRING && d.min <= 1 && d.max >= 255)
+      s->text_in_place = TEXT_STRING;
+    else if (s->dtype == ST_RECORD && d.dtype == DT_STRUCT && d.min <= 0 && d.max >= 255)
+      s->text_in_place = TEXT_RECORD;
   }
   if (!s->bounds_differ && !Is_text_type(Stream_type_of(d.dtype)) && !Is_text_type(s->dtype)) {
     s->direct = 1;
@@ -371,22 +378,28 @@ void Stream_store_run(db_stream* s, int32_t v, int32_t n) {
   s->elem_no = first;
 }
 
+void Store_string_in_place(db_stream* s, int32_t len) {
+  uint8_t* p = s->value + static_cast<size_t>(s->elem_no) * s->esize;
+  const int32_t n = s->esize - 1;
+  // Only a text of n characters can end in half of one.
+  if (len >= n) {
+    Copy_text(p, s->prev_elem, n);
+    return;
+  }
+  std::memcpy(p, s->prev_elem, static_cast<size_t>(len));
+  std::memset(p + len, 0, static_cast<size_t>(s->esize - len));
+}
+
 void Stream_store_element(db_stream* s, const uint8_t* wire) {
-  if (!s->object && s->load_mode != LOAD_IMAGE && !s->bounds_differ) {
-    // Into a parameter of the same element size whose range holds every
-    // character: the clean element is what is stored, so it is made in place.
-    const parm_def& d = parm_defs[s->pidx];
-    uint8_t* p = s->value + static_cast<size_t>(s->elem_no) * d.esize;
-    if (s->dtype == ST_STRING && d.dtype == DT_STRING && d.esize == s->esize && d.min <= 1 &&
-        d.max >= 255) {
-      Copy_text(p, wire, s->esize - 1);
-      return;
-    }
-    if (s->dtype == ST_RECORD && d.dtype == DT_STRUCT && d.esize == s->esize && d.min <= 0 &&
-        d.max >= 255) {
-      Record_reorder(s, p, wire, s->esize);
-      return;
-    }
+  // Into a parameter of the same element size whose range holds every
+  // character: the clean element is what is stored, so it is made in place.
+  if (s->text_in_place == TEXT_STRING) {
+    Copy_text(s->value + static_cast<size_t>(s->elem_no) * s->esize, wire, s->esize - 1);
+    return;
+  }
+  if (s->text_in_place == TEXT_RECORD) {
+    Record_reorder(s, s->value + static_cast<size_t>(s->elem_no) * s->esize, wire, s->esize);
+    return;
   }
   // A clean element: a string's characters and zeros, a record in host order.
   uint8_t* elem = s->cur_elem;
