@@ -239,9 +239,6 @@ inline int32_t Db_stamp_level(int32_t pidx) {
   std::memcpy(&v, db_prl_base + 2 * pidx, 2);
   return v;
 }
-// The hooks in effect (Database/hook_registry.h); null: the dictionary's.
-extern put_hook_fn* hook_put_tab;
-
 // The one range check of every write: a value equal to the parameter's
 // default is always accepted, any other must lie within [min, max]. Written
 // for min <= max as one unsigned compare against span = max - min.
@@ -391,8 +388,12 @@ void Db_find_stamp_tables();
     uint8_t* count = level + db_quick_count_gap;
     uint16_t c;
     std::memcpy(&c, count, 2);
-    c = static_cast<uint16_t>(c + (c != 0xFFFF));  // stays at 0xFFFF
-    std::memcpy(count, &c, 2);
+    // It stays at 0xFFFF. A branch, not a select: the test is then no link
+    // of the chain from one count to the next, which a run of writes pays.
+    if (QX_LIKELY(c != 0xFFFF)) {
+      ++c;
+      std::memcpy(count, &c, 2);
+    }
   }
 }
 
@@ -405,11 +406,9 @@ void Db_find_stamp_tables();
   int32_t e, ix0[3];
   const db_quick* q = Db_short_elem(pnum, a, n, true, &e, ix0);
   if (QX_UNLIKELY(q == nullptr)) return false;
-  // The table admits only rows without a put hook of their own in the
-  // dictionary; one registered since is found here.
-  if (QX_UNLIKELY(hook_put_tab != nullptr && hook_put_tab[q->pidx] != nullptr) ||
-      QX_UNLIKELY(!Db_value_in_span(value, q->dflt, q->min, q->span)))
-    return false;
+  // The table admits only rows without a put hook in effect (the hook
+  // registry keeps it so).
+  if (QX_UNLIKELY(!Db_value_in_span(value, q->dflt, q->min, q->span))) return false;
   // The engine tells a change by the stored value against the caller's; an
   // unchanged element needs nothing, stamped or not.
   if (QX_LIKELY((q->tag & (3 << QK_LOAD_SHIFT | QK_HEAP)) == 0)) {

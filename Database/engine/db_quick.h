@@ -43,3 +43,7 @@ constexpr int Db_quick_log2(int kind) { return kind - (kind >> 1); }
 extern db_quick db_quick_tab[];  // [pnum - PNUM_FIRST]
 // Bytes from a row's change-stamp level to its change count (quik_prc).
 extern int32_t db_quick_count_gap;
+// A put hook was put in place of a row's or taken away (the hook registry):
+// the row's write_nd follows the hook now in effect, so a short write never
+// passes by a hook.
+void Db_quick_put_hook_changed(int32_t pidx);

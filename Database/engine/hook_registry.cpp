@@ -1,6 +1,8 @@
 // The hooks in effect: the dictionary's columns, with registrations on top.
 #include "Database/engine/hook_registry.h"
 
+#include "Database/engine/db_quick.h"
+
 put_hook_fn* hook_put_tab = nullptr;
 text_hook_fn* hook_text_tab = nullptr;
 init_fn* hook_init_tab = nullptr;
@@ -29,6 +31,7 @@ int Hook_set_put(int32_t pnum, put_hook_fn fn, put_hook_fn* prev) {
   make_tables();
   if (prev) *prev = hook_put_tab[pidx];
   hook_put_tab[pidx] = fn;
+  Db_quick_put_hook_changed(pidx);
   return 0;
 }
 
@@ -56,5 +59,6 @@ void Hook_reset_all() {
     hook_put_tab[i] = parm_defs[i].on_put;
     hook_text_tab[i] = parm_defs[i].text_hook;
     hook_init_tab[i] = parm_defs[i].initialiser;
+    Db_quick_put_hook_changed(i);
   }
 }

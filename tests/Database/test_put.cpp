@@ -4,6 +4,8 @@
 #include <limits>
 #include <string>
 
+#include "Database/engine/db_quick.h"
+#include "Database/engine/hook_registry.h"
 #include "engine_fixture.h"
 
 using PutTest = EngineTest;
@@ -250,6 +252,32 @@ TEST_F(PutTest, ChangeCountRisesOncePerCall) {
 // A stamped element put the short way counts its change as the engine does:
 // once for a new value, never for the same one, only in the unit role, never
 // past 0xFFFF.
+// A put hook put in place of a row's, after the short way's table was built,
+// takes every write of the row to the engine (the hook runs) until it is taken
+// away or all hooks are reset.
+TEST_F(PutTest, AHookPutInPlaceSeesEveryWriteUntilItGoes) {
+  const int32_t pnum = refr_large_pattern_step;  // 1..4, no hook of its own
+  const db_quick& q = db_quick_tab[pnum - PNUM_FIRST];
+  const uint8_t short_way = q.write_nd;
+  ASSERT_NE(short_way, QN_NONE);
+  ASSERT_EQ(Db_putval(1, pnum), DB_AOK);
+  for (int round = 0; round < 2; ++round) {
+    seen = {};
+    ASSERT_EQ(Hook_set_put(pnum, &Refuse_above_3), 0);
+    EXPECT_EQ(q.write_nd, QN_NONE);
+    EXPECT_EQ(Db_putval(2, pnum), DB_AOK);
+    EXPECT_EQ(Db_putval(4, pnum), DB_VAL);
+    EXPECT_EQ(Db_getval(pnum), 2);
+    EXPECT_EQ(seen.calls, 2);
+    if (round == 0) ASSERT_EQ(Hook_set_put(pnum, nullptr), 0);
+    else Hook_reset_all();
+    EXPECT_EQ(q.write_nd, short_way);
+    EXPECT_EQ(Db_putval(4, pnum), DB_AOK);
+    EXPECT_EQ(Db_putval(1, pnum), DB_AOK);
+    EXPECT_EQ(seen.calls, 2);
+  }
+}
+
 TEST_F(PutTest, StampedShortPutsCountAsTheEngineDoes) {
   struct Case {
     uint8_t role;
@@ -261,9 +289,9 @@ TEST_F(PutTest, StampedShortPutsCountAsTheEngineDoes) {
   int32_t pidx = -1;
   for (int i = 0; i < parm_count && pidx < 0; ++i) {
     const parm_def& d = parm_defs[i];
-    if (d.index_mode == IM_PLAIN && d.dtype == DT_U8 && d.ndims == 1 && !d.on_put &&
-        !(hook_put_tab && hook_put_tab[i]) && !(d.flags_b & (FB_HEAP | FB_FLASH)) && d.min <= 4 &&
-        d.max >= 5 && dim_defs[d.dims[0]].bound >= 2)
+    if (d.index_mode == IM_PLAIN && d.dtype == DT_U8 && d.ndims == 1 && !Hook_put_of(i) &&
+        !(d.flags_b & (FB_HEAP | FB_FLASH)) && d.min <= 4 && d.max >= 5 &&
+        dim_defs[d.dims[0]].bound >= 2)
       pidx = i;
   }
   ASSERT_GE(pidx, 0);
