@@ -95,6 +95,33 @@ inline int32_t Plain_span(const uint8_t* p, int32_t n, bool stop_at_zero = false
   return k;
 }
 
+// Plain_span that also copies the bytes it spans to dst, eight at a time.
+// Nothing after the span is written: the reader's previous element must hold
+// exactly what the writer's holds (a repeat may cover bytes past a string's
+// end).
+inline int32_t Copy_plain_span(const uint8_t* p, int32_t n, uint8_t* dst,
+                               bool stop_at_zero = false) {
+  int32_t k = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full, kHigh = 0x8080808080808080ull;
+    constexpr uint64_t kPlus7 = 0x0707070707070707ull, kOnes = 0x0101010101010101ull;
+    for (; k + 8 <= n; k += 8) {
+      uint64_t x;
+      std::memcpy(&x, p + k, 8);
+      uint64_t stops = ((x & kLow7) + kPlus7) & ~x & kHigh;
+      if (stop_at_zero) stops |= (x - kOnes) & ~x & kHigh;
+      if (stops) {
+        const int32_t j = std::countr_zero(stops) >> 3;
+        for (int32_t i = 0; i < j; ++i) dst[k + i] = p[k + i];
+        return k + j;
+      }
+      std::memcpy(dst + k, &x, 8);
+    }
+  }
+  for (; k < n && !Is_tag(p[k]) && !(stop_at_zero && p[k] == 0); ++k) dst[k] = p[k];
+  return k;
+}
+
 // The coding state at the start of a stream: no bounds cached, no runs,
 // previous value 0, width 1, previous pnum 999, previous element cleared.
 void Stream_reset_coding(db_stream* s);

@@ -3,6 +3,9 @@
 #include <climits>
 #include <cstddef>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "Database/engine/db.h"
 #include "Database/engine/dict.h"
@@ -214,10 +217,12 @@ void Deliver_string(db_stream* s, int32_t len) {
   const int32_t lim = s->limit < s->avail - 5 ? s->limit : s->avail - 5;
   int32_t pos = s->position, k = s->elem_pos;
   const int32_t room = max - k < lim - pos ? max - k : lim - pos;
-  const int32_t n = room > 0 ? Plain_span(in + pos, room, is_string) : 0;
+  // A check keeps no element: nothing repeats or stores one.
+  int32_t n = 0;
+  if (room > 0)
+    n = s->check_only ? Plain_span(in + pos, room, is_string)
+                      : Copy_plain_span(in + pos, room, s->prev_elem + k, is_string);
   if (n > 0) {
-    // A check keeps no element: nothing repeats or stores one.
-    if (!s->check_only) std::memcpy(s->prev_elem + k, in + pos, static_cast<size_t>(n));
     s->prev_value = in[pos + n - 1];
     pos += n;
     k += n;
@@ -285,6 +290,46 @@ int Read_text_elements(db_stream* s) {
   return GO_ON;
 }
 
+// Groups of eight one-byte differences (of n) after the value *u, summed in
+// vector lanes and stored as elements of N bytes while a group starts far
+// enough inside min..max that eight steps of at most 128 cannot leave it.
+// Returns the differences taken; *u follows them.
+template <int N>
+int32_t Delta_groups([[maybe_unused]] const uint8_t* in, [[maybe_unused]] int32_t n,
+                     [[maybe_unused]] uint32_t* u, [[maybe_unused]] uint8_t* dst,
+                     [[maybe_unused]] int32_t min, [[maybe_unused]] int32_t max) {
+#if defined(__SSE2__)
+  if constexpr (N == 2 || N == 4) {
+    constexpr int64_t kReach = 8 * 128;
+    int32_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+      const int32_t x = static_cast<int32_t>(*u);
+      if (int64_t{x} - kReach < min || int64_t{x} + kReach > max) break;
+      const __m128i raw = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + i));
+      // Sign-extended to 16 bits, then running sums across the lanes.
+      __m128i v = _mm_srai_epi16(_mm_unpacklo_epi8(raw, raw), 8);
+      v = _mm_add_epi16(v, _mm_slli_si128(v, 2));
+      v = _mm_add_epi16(v, _mm_slli_si128(v, 4));
+      v = _mm_add_epi16(v, _mm_slli_si128(v, 8));
+      uint8_t* out = dst + static_cast<size_t>(i) * N;
+      if constexpr (N == 2) {
+        const __m128i sums = _mm_add_epi16(v, _mm_set1_epi16(static_cast<int16_t>(x)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), sums);
+      } else {
+        const __m128i base = _mm_set1_epi32(x);
+        const __m128i lo = _mm_srai_epi32(_mm_unpacklo_epi16(v, v), 16);
+        const __m128i hi = _mm_srai_epi32(_mm_unpackhi_epi16(v, v), 16);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_add_epi32(lo, base));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), _mm_add_epi32(hi, base));
+      }
+      *u += static_cast<uint32_t>(static_cast<int16_t>(_mm_extract_epi16(v, 7)));
+    }
+    return i;
+  }
+#endif
+  return 0;
+}
+
 // A stretch of n one-byte values (no tag among them) into a direct
 // parameter of element size N with no conversion: each value admitted is
 // stored in place; the first one not admitted ends the stretch early.
@@ -312,22 +357,12 @@ int32_t Store_stretch(const uint8_t* in, int32_t n, int32_t* prev, uint8_t* dst,
       }
     } else {
       uint32_t u = static_cast<uint32_t>(*prev);
-      // Steps of at most 128 from a value that far inside the range cannot
-      // leave it: stored without looking.
-      const int64_t reach = int64_t{128} * n;
-      if (int64_t{*prev} - reach >= min && int64_t{*prev} + reach <= max) {
-        for (int32_t i = 0; i < n; ++i) {
-          u += static_cast<uint32_t>(static_cast<int8_t>(in[i]));
-          Le_put_n<N>(dst + static_cast<size_t>(i) * N, static_cast<int32_t>(u));
-        }
-        *prev = static_cast<int32_t>(u);
-        return n;
-      }
-      // One flag for any value outside the range, so that nothing but the
-      // sum waits on the element before.
+      const int32_t grouped = Delta_groups<N>(in, n, &u, dst, min, max);
+      // The rest: one flag for any value outside the range, so that nothing
+      // but the sum waits on the element before.
       const uint32_t span = static_cast<uint32_t>(max) - static_cast<uint32_t>(min);
       uint32_t outside = min > max;
-      for (int32_t i = 0; i < n; ++i) {
+      for (int32_t i = grouped; i < n; ++i) {
         u += static_cast<uint32_t>(static_cast<int8_t>(in[i]));
         outside |= u - static_cast<uint32_t>(min) > span;
         Le_put_n<N>(dst + static_cast<size_t>(i) * N, static_cast<int32_t>(u));

@@ -1,6 +1,7 @@
 // Block stream, load side: which parameters a load takes, and how a decoded
 // element is stored: into the caller's object, raw into the image (mode 5),
 // or into the database with conversion, range checks and re-indexing.
+#include <bit>
 #include <cstring>
 
 #include "Database/engine/db.h"
@@ -386,8 +387,21 @@ void Store_string_in_place(db_stream* s, int32_t len) {
     Copy_text(p, s->prev_elem, n);
     return;
   }
-  std::memcpy(p, s->prev_elem, static_cast<size_t>(len));
-  std::memset(p + len, 0, static_cast<size_t>(s->esize - len));
+  // The characters and the zeros after them a word at a time: a call to
+  // copy a dozen bytes costs more than the bytes.
+  const uint8_t* src = s->prev_elem;
+  int32_t k = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; k + 8 <= s->esize; k += 8) {
+      uint64_t w = 0;
+      if (k < len) {
+        std::memcpy(&w, src + k, 8);
+        if (len - k < 8) w &= (uint64_t{1} << (8 * (len - k))) - 1;
+      }
+      std::memcpy(p + k, &w, 8);
+    }
+  }
+  for (; k < s->esize; ++k) p[k] = k < len ? src[k] : 0;
 }
 
 void Stream_store_element(db_stream* s, const uint8_t* wire) {

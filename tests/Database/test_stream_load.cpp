@@ -276,6 +276,69 @@ TEST_F(StreamLoad, StretchesOfSmallValuesKeepEachRefusedOneAtItsDefault) {
   EXPECT_GE(tried, 3);
 }
 
+TEST_F(StreamLoad, SmallStepsAcrossAWideRangeKeepEachRefusedOneAtItsDefault) {
+  // Whole numbers of two and four bytes saved as one-byte steps: far inside
+  // a wide range, then walking out of it at the bottom and at the top, with
+  // steps of every size up to the largest a byte holds.
+  std::mt19937 rng(11);
+  auto num = [&](int32_t lo, int32_t hi) {
+    return std::uniform_int_distribution<int32_t>(lo, hi)(rng);
+  };
+  int tried = 0;
+  for (uint8_t dtype : {DT_S16, DT_TENTHS, DT_S32}) {
+    const parm_def* d = nullptr;
+    for (int p = 0; p < parm_count && !d; ++p) {
+      const parm_def& c = parm_defs[p];
+      if (c.dtype == dtype && c.ndims >= 1 && Db_parm_elems(c) >= 200 &&
+          Db_parm_elems(c) <= 20000 && !c.initialiser && (c.flags_b & FB_LOADABLE) &&
+          !(c.flags_a & FA_R) && int64_t{c.max} - c.min >= 6000 && c.min > INT32_MIN + 3000 &&
+          c.max < INT32_MAX - 3000)
+        d = &c;
+    }
+    if (!d) continue;
+    ++tried;
+    const uint8_t stype = dtype == DT_TENTHS ? ST_TENTHS : ST_INT;
+    const int32_t n = static_cast<int32_t>(Db_parm_elems(*d));
+    const int32_t mid = static_cast<int32_t>((int64_t{d->min} + d->max) / 2);
+    for (int shape = 0; shape < 4; ++shape) {
+      // 0: around the middle; 1: down past the bottom; 2: up past the top;
+      // 3: just above the bottom, one value below it in the middle.
+      int32_t v = shape == 0 ? mid : shape == 1 ? d->min + 1500 : d->max - 1500;
+      const int32_t drift = shape == 0 ? 0 : shape == 1 ? -30 : 30;
+      std::vector<int32_t> values(static_cast<size_t>(n));
+      for (int32_t e = 0; e < n; ++e) {
+        v += drift + num(-96, 96);
+        v = std::clamp(v, d->min - 2000, d->max + 2000);
+        values[static_cast<size_t>(e)] = shape < 3 ? v : d->min + 5 + e % 3;
+      }
+      if (shape == 3) values[static_cast<size_t>(n / 2 + 3)] = d->min - 5;
+      const bytes st = Object_stream({obj_parm{d->pnum, stype, 4, Bounds_of(*d), values, {}}});
+      ASSERT_EQ(Load_stream(st, LOAD_LOADABLE), STREAM_END) << d->pnum;
+      const uint8_t* home = Db_elem_ptr(d, 0);
+      int refused = 0;
+      for (int32_t e = 0; e < n; ++e) {
+        const int32_t x = values[static_cast<size_t>(e)];
+        const bool admitted = x == d->dflt || (x >= d->min && x <= d->max);
+        refused += !admitted;
+        int32_t got = 0;
+        if (d->esize == 2) {
+          int16_t h;
+          std::memcpy(&h, home + static_cast<size_t>(e) * 2, 2);
+          got = h;
+        } else {
+          std::memcpy(&got, home + static_cast<size_t>(e) * 4, 4);
+        }
+        ASSERT_EQ(got, admitted ? x : d->dflt)
+            << d->pnum << " shape " << shape << " element " << e << " value " << x;
+      }
+      if (shape > 0) {
+        EXPECT_GT(refused, 0) << d->pnum << " shape " << shape;
+      }
+    }
+  }
+  EXPECT_GE(tried, 2);
+}
+
 TEST_F(StreamLoad, TextsOfTheParametersOwnSizeKeepWholeCharacters) {
   // A loadable text parameter whose range holds every character.
   const parm_def* d = nullptr;
