@@ -229,6 +229,10 @@ inline void Record_reorder(const db_stream* s, uint8_t* out, const uint8_t* in, 
     // short, which takes longer than the bytes.
     int k = 0;
     for (; k + 8 <= esize; k += 8) std::memcpy(out + k, in + k, 8);
+    if (k < esize && esize >= 8) {
+      std::memcpy(out + esize - 8, in + esize - 8, 8);  // overlaps the word before
+      return;
+    }
     for (; k < esize; ++k) out[k] = in[k];
     return;
   }

@@ -291,26 +291,32 @@ int Read_text_elements(db_stream* s) {
 }
 
 // Groups of eight one-byte differences (of n) after the value *u, summed in
-// vector lanes and stored as elements of N bytes while a group starts far
-// enough inside min..max that eight steps of at most 128 cannot leave it.
-// Returns the differences taken; *u follows them.
+// vector lanes and stored as elements of N bytes while every value of a
+// group lies in min..max. Returns the differences taken; *u follows them.
 template <int N>
 int32_t Delta_groups([[maybe_unused]] const uint8_t* in, [[maybe_unused]] int32_t n,
                      [[maybe_unused]] uint32_t* u, [[maybe_unused]] uint8_t* dst,
                      [[maybe_unused]] int32_t min, [[maybe_unused]] int32_t max) {
 #if defined(__SSE2__)
   if constexpr (N == 2 || N == 4) {
-    constexpr int64_t kReach = 8 * 128;
+    // The sums of eight steps stay within 8 × 128 of the value before them,
+    // so they fit 16-bit lanes; the range is moved to the same lanes, cut to
+    // what 16 bits hold (no sum reaches a bound cut that way).
+    auto lane = [](int64_t b) {
+      return static_cast<int16_t>(b < -32768 ? -32768 : b > 32767 ? 32767 : b);
+    };
     int32_t i = 0;
     for (; i + 8 <= n; i += 8) {
       const int32_t x = static_cast<int32_t>(*u);
-      if (int64_t{x} - kReach < min || int64_t{x} + kReach > max) break;
       const __m128i raw = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + i));
       // Sign-extended to 16 bits, then running sums across the lanes.
       __m128i v = _mm_srai_epi16(_mm_unpacklo_epi8(raw, raw), 8);
       v = _mm_add_epi16(v, _mm_slli_si128(v, 2));
       v = _mm_add_epi16(v, _mm_slli_si128(v, 4));
       v = _mm_add_epi16(v, _mm_slli_si128(v, 8));
+      const __m128i below = _mm_cmplt_epi16(v, _mm_set1_epi16(lane(int64_t{min} - x)));
+      const __m128i above = _mm_cmpgt_epi16(v, _mm_set1_epi16(lane(int64_t{max} - x)));
+      if (_mm_movemask_epi8(_mm_or_si128(below, above))) break;
       uint8_t* out = dst + static_cast<size_t>(i) * N;
       if constexpr (N == 2) {
         const __m128i sums = _mm_add_epi16(v, _mm_set1_epi16(static_cast<int16_t>(x)));

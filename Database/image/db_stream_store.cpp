@@ -387,21 +387,26 @@ void Store_string_in_place(db_stream* s, int32_t len) {
     Copy_text(p, s->prev_elem, n);
     return;
   }
-  // The characters and the zeros after them a word at a time: a call to
-  // copy a dozen bytes costs more than the bytes.
+  // The characters and the zeros after them a word at a time, the last word
+  // overlapping the one before: a call to copy a dozen bytes costs more than
+  // the bytes.
   const uint8_t* src = s->prev_elem;
-  int32_t k = 0;
-  if constexpr (std::endian::native == std::endian::little) {
-    for (; k + 8 <= s->esize; k += 8) {
+  const int32_t es = s->esize;
+  if (std::endian::native == std::endian::little && es >= 8) {
+    auto word = [&](int32_t k) {
       uint64_t w = 0;
       if (k < len) {
         std::memcpy(&w, src + k, 8);
         if (len - k < 8) w &= (uint64_t{1} << (8 * (len - k))) - 1;
       }
       std::memcpy(p + k, &w, 8);
-    }
+    };
+    int32_t k = 0;
+    for (; k + 8 <= es; k += 8) word(k);
+    if (k < es) word(es - 8);
+    return;
   }
-  for (; k < s->esize; ++k) p[k] = k < len ? src[k] : 0;
+  for (int32_t k = 0; k < es; ++k) p[k] = k < len ? src[k] : 0;
 }
 
 void Stream_store_element(db_stream* s, const uint8_t* wire) {
