@@ -328,7 +328,11 @@ int32_t Delta_groups([[maybe_unused]] const uint8_t* in, [[maybe_unused]] int32_
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_add_epi32(lo, base));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), _mm_add_epi32(hi, base));
       }
-      *u += static_cast<uint32_t>(static_cast<int16_t>(_mm_extract_epi16(v, 7)));
+      // The group's total from its bytes alone (offset to unsigned, summed
+      // across), so the next group need not wait for this one's sums.
+      const __m128i offset = _mm_xor_si128(raw, _mm_set1_epi8(static_cast<char>(0x80)));
+      const int32_t total = _mm_cvtsi128_si32(_mm_sad_epu8(offset, _mm_setzero_si128())) - 8 * 128;
+      *u += static_cast<uint32_t>(total);
     }
     return i;
   }
@@ -336,10 +340,53 @@ int32_t Delta_groups([[maybe_unused]] const uint8_t* in, [[maybe_unused]] int32_
   return 0;
 }
 
+// The lowest and highest of the n bytes at in (n >= 1). Sixteen at a time,
+// the last sixteen overlapping those before and a short stretch filled up
+// with its first byte: in must have 16 readable bytes, which the stream's
+// block always has after the data a stretch may cover.
+inline void Byte_bounds(const uint8_t* in, int32_t n, uint8_t* lo, uint8_t* hi) {
+#if defined(__SSE2__)
+  const __m128i first = _mm_set1_epi8(static_cast<char>(in[0]));
+  __m128i mn = first, mx = first;
+  auto take = [&](__m128i x) {
+    mn = _mm_min_epu8(mn, x);
+    mx = _mm_max_epu8(mx, x);
+  };
+  if (n >= 16) {
+    int32_t i = 0;
+    for (; i + 16 <= n; i += 16) take(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)));
+    if (i < n) take(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + n - 16)));
+  } else {
+    const __m128i lanes = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m128i inside = _mm_cmplt_epi8(lanes, _mm_set1_epi8(static_cast<char>(n)));
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+    take(_mm_or_si128(_mm_and_si128(inside, x), _mm_andnot_si128(inside, first)));
+  }
+  mn = _mm_min_epu8(mn, _mm_srli_si128(mn, 8));
+  mn = _mm_min_epu8(mn, _mm_srli_si128(mn, 4));
+  mn = _mm_min_epu8(mn, _mm_srli_si128(mn, 2));
+  mn = _mm_min_epu8(mn, _mm_srli_si128(mn, 1));
+  mx = _mm_max_epu8(mx, _mm_srli_si128(mx, 8));
+  mx = _mm_max_epu8(mx, _mm_srli_si128(mx, 4));
+  mx = _mm_max_epu8(mx, _mm_srli_si128(mx, 2));
+  mx = _mm_max_epu8(mx, _mm_srli_si128(mx, 1));
+  *lo = static_cast<uint8_t>(_mm_cvtsi128_si32(mn));
+  *hi = static_cast<uint8_t>(_mm_cvtsi128_si32(mx));
+#else
+  uint8_t l = 255, h = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    l = in[i] < l ? in[i] : l;
+    h = in[i] > h ? in[i] : h;
+  }
+  *lo = l;
+  *hi = h;
+#endif
+}
+
 // A stretch of n one-byte values (no tag among them) into a direct
 // parameter of element size N with no conversion: each value admitted is
 // stored in place; the first one not admitted ends the stretch early.
-// Returns the values taken.
+// Returns the values taken. in lies in the stream's block (see Byte_bounds).
 template <bool kDelta, int N>
 int32_t Store_stretch(const uint8_t* in, int32_t n, int32_t* prev, uint8_t* dst, int32_t dflt,
                       int32_t min, int32_t max) {
@@ -349,11 +396,8 @@ int32_t Store_stretch(const uint8_t* in, int32_t n, int32_t* prev, uint8_t* dst,
   // it is stored again by the caller, value by value.
   if (n > 0) {
     if constexpr (!kDelta) {
-      uint8_t lo = 255, hi = 0;
-      for (int32_t i = 0; i < n; ++i) {
-        lo = in[i] < lo ? in[i] : lo;
-        hi = in[i] > hi ? in[i] : hi;
-      }
+      uint8_t lo, hi;
+      Byte_bounds(in, n, &lo, &hi);
       if (lo >= min && hi <= max) {
         if constexpr (N == 1) std::memcpy(dst, in, static_cast<size_t>(n));
         else

@@ -276,6 +276,35 @@ TEST_F(StreamLoad, StretchesOfSmallValuesKeepEachRefusedOneAtItsDefault) {
   EXPECT_GE(tried, 3);
 }
 
+TEST_F(StreamLoad, ShortStretchesEndingInARefusedValueKeepItAtItsDefault) {
+  // A byte parameter with a narrow range: k values it takes, one it does not
+  // (the last of a stretch: a value of the tag range, escaped, follows it),
+  // then values again.
+  const parm_def* d = nullptr;
+  for (int p = 0; p < parm_count && !d; ++p) {
+    const parm_def& c = parm_defs[p];
+    if (c.dtype == DT_U8 && c.ndims >= 1 && Db_parm_elems(c) >= 40 && Db_parm_elems(c) <= 5000 &&
+        !c.initialiser && (c.flags_b & FB_LOADABLE) && !(c.flags_a & FA_R) && c.min == 0 &&
+        c.max >= 2 && c.max < 110 && c.dflt <= c.max)
+      d = &c;
+  }
+  ASSERT_NE(d, nullptr);
+  const int32_t n = static_cast<int32_t>(Db_parm_elems(*d));
+  for (int32_t k : {0, 1, 2, 7, 8, 14, 15, 16, 17, 31, 33}) {
+    std::vector<int32_t> values(static_cast<size_t>(n));
+    for (int32_t e = 0; e < n; ++e) values[static_cast<size_t>(e)] = e % 2 + (e / 2) % 2;
+    values[static_cast<size_t>(k)] = d->max + 1;
+    values[static_cast<size_t>(k + 1)] = 121;
+    const bytes st = Object_stream({obj_parm{d->pnum, ST_BYTE, 1, Bounds_of(*d), values, {}}});
+    ASSERT_EQ(Load_stream(st, LOAD_LOADABLE), STREAM_END) << k;
+    const uint8_t* home = Db_elem_ptr(d, 0);
+    for (int32_t e = 0; e < n; ++e) {
+      const int32_t v = values[static_cast<size_t>(e)];
+      ASSERT_EQ(home[e], v <= d->max ? v : d->dflt) << "k " << k << " element " << e;
+    }
+  }
+}
+
 TEST_F(StreamLoad, SmallStepsAcrossAWideRangeKeepEachRefusedOneAtItsDefault) {
   // Whole numbers of two and four bytes saved as one-byte steps: far inside
   // a wide range, then walking out of it at the bottom and at the top, with
