@@ -211,6 +211,7 @@ void Deliver_string(db_stream* s, int32_t len) {
 // Plain characters of the open element in one step (no repeat pending, well
 // before the end of the data); anything else is left to the value-by-value
 // step. True when the string's zero was read.
+template <bool kCheck>
 [[gnu::always_inline]] inline bool Read_plain_chars(db_stream* s, int max, bool is_string) {
   if (s->run != 0 || s->width != 1) return false;
   const uint8_t* in = Stream_buf(s);
@@ -220,8 +221,8 @@ void Deliver_string(db_stream* s, int32_t len) {
   // A check keeps no element: nothing repeats or stores one.
   int32_t n = 0;
   if (room > 0)
-    n = s->check_only ? Plain_span(in + pos, room, is_string)
-                      : Copy_plain_span(in + pos, room, s->prev_elem + k, is_string);
+    n = kCheck ? Plain_span(in + pos, room, is_string)
+               : Copy_plain_span(in + pos, room, s->prev_elem + k, is_string);
   if (n > 0) {
     s->prev_value = in[pos + n - 1];
     pos += n;
@@ -237,7 +238,10 @@ void Deliver_string(db_stream* s, int32_t len) {
   return ended;
 }
 
-int Read_text_elements(db_stream* s) {
+// The elements of a string or record parameter; a check (kCheck) follows
+// the coding state only.
+template <bool kCheck>
+int Read_text_elements_of(db_stream* s) {
   const bool is_string = s->dtype == ST_STRING;
   const int max = is_string ? s->esize - 1 : s->esize;
   int32_t v;
@@ -246,7 +250,7 @@ int Read_text_elements(db_stream* s) {
     if (!s->elem_open) {
       if (s->elem_run) {
         --s->elem_run;
-        Deliver(s);
+        if constexpr (!kCheck) Deliver(s);
         continue;
       }
       const int r = At_limit(s);
@@ -256,13 +260,13 @@ int Read_text_elements(db_stream* s) {
         ++s->position;
         const uint32_t room = static_cast<uint32_t>(s->elems_total - s->elem_no - 1);
         if (!Get_elem_repeat(s, b, room, s->elems_total)) return Fail(s);
-        Deliver(s);
+        if constexpr (!kCheck) Deliver(s);
         continue;
       }
       s->elem_open = 1;
       s->elem_pos = 0;
     }
-    bool ended = Read_plain_chars(s, max, is_string);  // the string's zero was read
+    bool ended = Read_plain_chars<kCheck>(s, max, is_string);  // the string's zero was read
     while (!ended && s->elem_pos < max) {
       const int r = At_limit(s);
       if (r != GO_ON) return r;
@@ -276,10 +280,12 @@ int Read_text_elements(db_stream* s) {
       const uint32_t room = static_cast<uint32_t>(max - s->elem_pos - 1);
       if (!Get_number(s, false, true, room, 0, &v)) return Fail(s);
       if (static_cast<uint32_t>(v) > 255 || (is_string && v == 0)) return Fail(s);
-      s->prev_elem[s->elem_pos++] = static_cast<uint8_t>(v);
-      ended = Read_plain_chars(s, max, is_string);
+      if constexpr (!kCheck) s->prev_elem[s->elem_pos] = static_cast<uint8_t>(v);
+      ++s->elem_pos;
+      ended = Read_plain_chars<kCheck>(s, max, is_string);
     }
     s->elem_open = 0;
+    if constexpr (kCheck) continue;
     if (is_string) {
       s->prev_elem[s->elem_pos] = 0;
       Deliver_string(s, s->elem_pos);
@@ -559,7 +565,7 @@ void Read_plain_numbers(db_stream* s, bool delta) {
 
 int Read_elements(db_stream* s) {
   if (s->dtype == ST_STRING || s->dtype == ST_RECORD) {
-    const int r = Read_text_elements(s);
+    const int r = s->check_only ? Read_text_elements_of<true>(s) : Read_text_elements_of<false>(s);
     if (r != GO_ON) return r;
   } else {
     const bool delta = s->dtype != ST_BYTE;
