@@ -213,15 +213,12 @@ void Stream_before_load(db_stream* s) {
   // reset depends on the dictionary alone, never on other stored values, so
   // it may as well come later: it is owed until the parameter's record is
   // read (a record that writes every element makes it needless) and paid
-  // for the rest when the load ends. Object mode stores nothing: reset now.
+  // for the rest when the load ends. (Object mode stores nothing and never
+  // comes here.)
   for (int32_t pidx = 0; pidx < parm_count && pidx < STREAM_MAX_ROWS; ++pidx) {
     if (s->selection[pidx] == 1) continue;
-    if (s->object) {
-      Db_init_parm(pidx, 2);
-    } else {
-      s->reset_owed[pidx] = 1;
-      ++s->resets_owed;
-    }
+    s->reset_owed[pidx] = 1;
+    ++s->resets_owed;
     db_load_marks[pidx] = 1;
   }
 }

@@ -158,4 +158,39 @@ TEST_F(StreamLoadReset, AnyEndLeavesWhatAResetOfEverythingFirstLeaves) {
   EXPECT_GE(faults, 8);
 }
 
+TEST_F(StreamLoadReset, AnObjectLoadLeavesTheDatabaseAsItIs) {
+  // Object mode hands each parameter to the caller: nothing is reset or
+  // stored, whatever the load mode selects.
+  Fill_every_element(Steps);
+  const bytes whole = Save_stream(SAVE_ALL, nullptr);
+  Fill_every_element(Others);
+  std::vector<uint8_t> before(Db_snapshot_size()), after(Db_snapshot_size());
+  Db_snapshot_take(before.data());
+  static std::vector<uint8_t> values(8u << 20);
+  for (int mode : {LOAD_BACKUP, LOAD_LOCAL, LOAD_ALL, LOAD_STAMPED}) {
+    static db_stream s;
+    stream_object o{};
+    o.values = values.data();
+    o.capacity = static_cast<uint32_t>(values.size());
+    ASSERT_EQ(Db_prepare_to_load(&s, 1000, mode, &o), DB_AOK);
+    size_t off = 0;
+    int32_t n = 0;
+    int r = STREAM_BLOCK, objects = 0;
+    while (r == STREAM_BLOCK || r == STREAM_OBJECT) {
+      if (r == STREAM_BLOCK) {
+        n = static_cast<int32_t>(std::min<size_t>(1000, whole.size() - off));
+        std::memcpy(Db_stream_block(&s), whole.data() + off, static_cast<size_t>(n));
+        off += static_cast<size_t>(n);
+      } else {
+        ++objects;
+      }
+      r = Db_load(&s, n);
+    }
+    EXPECT_EQ(r, STREAM_END) << mode;
+    EXPECT_GT(objects, 100) << mode;
+    Db_snapshot_take(after.data());
+    EXPECT_TRUE(after == before) << mode;
+  }
+}
+
 }  // namespace
