@@ -78,16 +78,25 @@ inline bool Is_tag(uint8_t b) { return static_cast<uint8_t>(b - 121) <= 6; }
 // or the first zero when a string's end stops the stretch: eight bytes at a
 // time. A byte is a tag when its low seven bits reach 121 and its high bit
 // is clear; the zero test may mark bytes above a zero, never below it.
+// Of the eight bytes in x (little-endian), the high bit of each tag byte; of
+// each zero byte (which may also mark bytes above a zero, never below it).
+inline uint64_t Tag_bytes(uint64_t x) {
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full, kPlus7 = 0x0707070707070707ull;
+  return ((x & kLow7) + kPlus7) & ~x & 0x8080808080808080ull;
+}
+inline uint64_t Zero_bytes(uint64_t x) {
+  return (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull;
+}
+inline uint64_t Plain_stops(uint64_t x, bool stop_at_zero) {
+  return stop_at_zero ? Tag_bytes(x) | Zero_bytes(x) : Tag_bytes(x);
+}
 inline int32_t Plain_span(const uint8_t* p, int32_t n, bool stop_at_zero = false) {
   int32_t k = 0;
   if constexpr (std::endian::native == std::endian::little) {
-    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full, kHigh = 0x8080808080808080ull;
-    constexpr uint64_t kPlus7 = 0x0707070707070707ull, kOnes = 0x0101010101010101ull;
     for (; k + 8 <= n; k += 8) {
       uint64_t x;
       std::memcpy(&x, p + k, 8);
-      uint64_t stops = ((x & kLow7) + kPlus7) & ~x & kHigh;
-      if (stop_at_zero) stops |= (x - kOnes) & ~x & kHigh;
+      const uint64_t stops = Plain_stops(x, stop_at_zero);
       if (stops) return k + (std::countr_zero(stops) >> 3);
     }
   }
@@ -103,13 +112,10 @@ inline int32_t Copy_plain_span(const uint8_t* p, int32_t n, uint8_t* dst,
                                bool stop_at_zero = false) {
   int32_t k = 0;
   if constexpr (std::endian::native == std::endian::little) {
-    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full, kHigh = 0x8080808080808080ull;
-    constexpr uint64_t kPlus7 = 0x0707070707070707ull, kOnes = 0x0101010101010101ull;
     for (; k + 8 <= n; k += 8) {
       uint64_t x;
       std::memcpy(&x, p + k, 8);
-      uint64_t stops = ((x & kLow7) + kPlus7) & ~x & kHigh;
-      if (stop_at_zero) stops |= (x - kOnes) & ~x & kHigh;
+      const uint64_t stops = Plain_stops(x, stop_at_zero);
       if (stops) {
         const int32_t j = std::countr_zero(stops) >> 3;
         for (int32_t i = 0; i < j; ++i) dst[k + i] = p[k + i];
@@ -173,16 +179,13 @@ inline int32_t Copy_plain_raw(const uint8_t* src, int32_t n, uint8_t* out, int32
   int32_t i = 0;
   if constexpr (std::endian::native == std::endian::little) {
     if (*prev < 0 || *prev > 255) return 0;
-    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full, kHigh = 0x8080808080808080ull;
-    constexpr uint64_t kPlus7 = 0x0707070707070707ull, kOnes = 0x0101010101010101ull;
     uint64_t last = static_cast<uint8_t>(*prev);
     int32_t p = *pos;
     while (i + 8 <= n && p + 8 <= limit) {
       uint64_t x;
       std::memcpy(&x, src + i, 8);
       const uint64_t same = x ^ ((x << 8) | last);  // zero where a byte repeats
-      const uint64_t stops =
-          (((x & kLow7) + kPlus7) & ~x & kHigh) | ((same - kOnes) & ~same & kHigh);
+      const uint64_t stops = Tag_bytes(x) | Zero_bytes(same);
       const int k = stops ? std::countr_zero(stops) >> 3 : 8;
       std::memcpy(out + p, &x, 8);
       p += k;
