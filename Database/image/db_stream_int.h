@@ -74,12 +74,9 @@ inline int32_t Le_get_n(const uint8_t* p) {
 
 // ---- Runs of plain bytes ------------------------------------------------------
 inline bool Is_tag(uint8_t b) { return static_cast<uint8_t>(b - 121) <= 6; }
-// How many of the n bytes at p come before the first tag byte (121..127),
-// or the first zero when a string's end stops the stretch: eight bytes at a
-// time. A byte is a tag when its low seven bits reach 121 and its high bit
-// is clear; the zero test may mark bytes above a zero, never below it.
-// Of the eight bytes in x (little-endian), the high bit of each tag byte; of
-// each zero byte (which may also mark bytes above a zero, never below it).
+// Of the eight bytes in x (little-endian), the high bit of each tag byte
+// (121..127: low seven bits reaching 121, high bit clear); of each zero byte
+// (which may also mark bytes above a zero, never below it).
 inline uint64_t Tag_bytes(uint64_t x) {
   constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full, kPlus7 = 0x0707070707070707ull;
   return ((x & kLow7) + kPlus7) & ~x & 0x8080808080808080ull;
@@ -90,26 +87,12 @@ inline uint64_t Zero_bytes(uint64_t x) {
 inline uint64_t Plain_stops(uint64_t x, bool stop_at_zero) {
   return stop_at_zero ? Tag_bytes(x) | Zero_bytes(x) : Tag_bytes(x);
 }
-inline int32_t Plain_span(const uint8_t* p, int32_t n, bool stop_at_zero = false) {
-  int32_t k = 0;
-  if constexpr (std::endian::native == std::endian::little) {
-    for (; k + 8 <= n; k += 8) {
-      uint64_t x;
-      std::memcpy(&x, p + k, 8);
-      const uint64_t stops = Plain_stops(x, stop_at_zero);
-      if (stops) return k + (std::countr_zero(stops) >> 3);
-    }
-  }
-  while (k < n && !Is_tag(p[k]) && !(stop_at_zero && p[k] == 0)) ++k;
-  return k;
-}
-
-// Plain_span that also copies the bytes it spans to dst, eight at a time.
-// Nothing after the span is written: the reader's previous element must hold
-// exactly what the writer's holds (a repeat may cover bytes past a string's
-// end).
-inline int32_t Copy_plain_span(const uint8_t* p, int32_t n, uint8_t* dst,
-                               bool stop_at_zero = false) {
+// How many of the n bytes at p come before the first tag byte, or the first
+// zero when a string's end stops the stretch, eight bytes at a time; with
+// Copy the bytes spanned are copied to dst as they are scanned, and nothing
+// after the span is written.
+template <bool Copy>
+inline int32_t Scan_plain(const uint8_t* p, int32_t n, uint8_t* dst, bool stop_at_zero) {
   int32_t k = 0;
   if constexpr (std::endian::native == std::endian::little) {
     for (; k + 8 <= n; k += 8) {
@@ -118,14 +101,28 @@ inline int32_t Copy_plain_span(const uint8_t* p, int32_t n, uint8_t* dst,
       const uint64_t stops = Plain_stops(x, stop_at_zero);
       if (stops) {
         const int32_t j = std::countr_zero(stops) >> 3;
-        for (int32_t i = 0; i < j; ++i) dst[k + i] = p[k + i];
+        if constexpr (Copy)
+          for (int32_t i = 0; i < j; ++i) dst[k + i] = p[k + i];
         return k + j;
       }
-      std::memcpy(dst + k, &x, 8);
+      if constexpr (Copy) std::memcpy(dst + k, &x, 8);
     }
   }
-  for (; k < n && !Is_tag(p[k]) && !(stop_at_zero && p[k] == 0); ++k) dst[k] = p[k];
+  for (; k < n && !Is_tag(p[k]) && !(stop_at_zero && p[k] == 0); ++k)
+    if constexpr (Copy) dst[k] = p[k];
   return k;
+}
+inline int32_t Plain_span(const uint8_t* p, int32_t n, bool stop_at_zero = false) {
+  return Scan_plain<false>(p, n, nullptr, stop_at_zero);
+}
+
+// Plain_span that also copies the bytes it spans to dst, eight at a time.
+// Nothing after the span is written: the reader's previous element must hold
+// exactly what the writer's holds (a repeat may cover bytes past a string's
+// end).
+inline int32_t Copy_plain_span(const uint8_t* p, int32_t n, uint8_t* dst,
+                               bool stop_at_zero = false) {
+  return Scan_plain<true>(p, n, dst, stop_at_zero);
 }
 
 // The coding state at the start of a stream: no bounds cached, no runs,
