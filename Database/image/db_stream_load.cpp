@@ -196,11 +196,7 @@ int Read_bounds(db_stream* s) {
 
 // The element in prev_elem is complete (new or repeated).
 void Deliver(db_stream* s) {
-  if (!s->taken) return;
-  if (s->text_in_place == TEXT_RECORD)
-    Record_reorder(s, s->value + static_cast<size_t>(s->elem_no) * s->esize, s->prev_elem,
-                   s->esize);
-  else Stream_store_element(s, s->prev_elem);
+  if (s->taken) Stream_store_element(s, s->prev_elem);
 }
 // A string just read: its length is known.
 void Deliver_string(db_stream* s, int32_t len) {
