@@ -33,6 +33,8 @@ void Answer(msg_buf* m, int code, const char* text) {
   Str_copy_cut(reinterpret_cast<char*>(m->body), MSG_BODY_SIZE, text);
   m->len = static_cast<uint16_t>(strlen(text) + 1);
   m->cmdret = static_cast<uint8_t>(code);
+  params_answers.count++;
+  params_answers.result = code;
   if ((m->sndr >> 8) != this_unit_addr) Log_printf("%s\n", text);
 }
 
@@ -88,6 +90,8 @@ int Read_file(bool show, int* blocks) {
 }
 
 }  // namespace
+
+params_file_answers params_answers{};
 
 void Save_params_file(msg_buf* m) {
   if (Build_pnum_list(m, false, params_list) == 0) {

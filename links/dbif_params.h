@@ -11,3 +11,12 @@ struct msg_buf;
 
 void Save_params_file(msg_buf* msg);
 void Load_params_file(msg_buf* msg);
+
+// Answers given so far and the result of the latest (0 done): a console
+// request to this unit is answered before it returns, so the command can
+// tell a failure; a request to another unit is answered later.
+struct params_file_answers {
+  unsigned count;
+  int result;
+};
+extern params_file_answers params_answers;

@@ -1,7 +1,7 @@
 // Test alarms from the console: the condition check and the fixed-alarm
 // report the control tasks use, and the alarm reports of field nodes. A bad or missing argument
-// shows the usage in a message box and sends nothing, but the command counts as succeeded, so a
-// command text goes on after it.
+// shows the usage in a message box, sends nothing and fails the command, as every refused
+// command does.
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -59,7 +59,7 @@ bool Node_alarm_command(tok_reader* tok, int nargs, const char* usage,
   node_event e = {};
   if (!Read_ints(tok, a, nargs) || !build(a, &e)) {
     Msg_box(console_owner, MB_OK | MB_ICONERROR, "%s", usage);
-    return true;
+    return false;
   }
   Send_alarm_event(e.sender, e.fc, 'B', e.body, e.len);
   return true;
@@ -150,7 +150,7 @@ bool Cmd_ALARM(tok_reader* tok) {
   double val;
   if (!Read_args(tok, a, &val)) {
     Msg_box(console_owner, MB_OK | MB_ICONERROR, "ALARM alm_index dim1 dim2 dim3 val");
-    return true;
+    return false;
   }
   Alarm_check(a[0], a[1], a[2], a[3], val);
   return true;
@@ -161,7 +161,7 @@ bool Cmd_ALARMS(tok_reader* tok) {
   double val;
   if (!Read_args(tok, a, &val) || val != std::trunc(val)) {
     Msg_box(console_owner, MB_OK | MB_ICONERROR, "ALARMS alm_index dim1 dim2 dim3 val");
-    return true;
+    return false;
   }
   Alarm_report(a[0], a[1], a[2], a[3], static_cast<int>(val));
   return true;

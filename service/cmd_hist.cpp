@@ -6,8 +6,10 @@
 #include "history/hist_config.h"
 #include "platform/log.h"
 #include "service/commands.h"
+#include "service/console.h"
 #include "slib/datetime.h"
 #include "slib/tok_parse.h"
+#include "win/msgbox.h"
 
 // The largest rate not slower than the seconds; rate 1 below 30 seconds.
 int Hist_rate_for_seconds(uint32_t seconds) {
@@ -18,10 +20,19 @@ int Hist_rate_for_seconds(uint32_t seconds) {
 }
 
 bool Cmd_HISTAUTOCONFIG(tok_reader* tok) {
-  bool bad = false;
-  int32_t seconds = Parse_int_token(Tok_next(tok), &bad);
-  if (bad) seconds = 0;
-  const int rate = Hist_rate_for_seconds(static_cast<uint32_t>(seconds));
+  // No number is the fastest rate; junk is refused before the history is
+  // configured again.
+  const char* text = Tok_next(tok);
+  uint32_t seconds = 0;
+  if (text[0]) {
+    bool bad = false;
+    seconds = Parse_uint_token(text, &bad);
+    if (bad) {
+      Msg_box(console_owner, MB_OK | MB_ICONERROR, "Syntax:  HISTAUTOCONFIG  [seconds]");
+      return false;
+    }
+  }
+  const int rate = Hist_rate_for_seconds(seconds);
   // Rates above the logged ones are refused before anything is wiped.
   if (Req_hist_auto_configure(rate, static_cast<int32_t>(Secs_of_date(nullptr))) != 1) {
     Pc_printf("ERROR: History Auto Configure failed for samples every %d seconds\n",

@@ -1,12 +1,14 @@
 // Requests to a unit's database-interface task: parameter reads (READQX), run
 // commands (RUNQX), the parameter file (SAVEPARAMS, LOADPARAMS) and file
 // transfers (FILECMD). Each builds one message, routes it and returns; the
-// replies are the database-interface task's business.
+// replies are the database-interface task's business, except that a
+// parameter-file request this unit answers at once with a failure fails.
 #include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "links/dbif_params.h"
 #include "platform/log.h"
 #include "service/commands.h"
 #include "service/console.h"
@@ -72,6 +74,15 @@ bool Syntax(const char* text) {
 
 // A task buffer, waiting for one; null only when the program is quitting.
 msg_buf* Request_buffer() { return Take_buffer_waiting(1); }
+
+// Routes a parameter-file request; false when this unit answered it at once
+// with a failure (the answer's line is shown by the screen task). A request
+// to another unit succeeds here and is answered when its reply comes.
+bool Route_params_request(msg_buf* m) {
+  const unsigned before = params_answers.count;
+  Route_message(m);
+  return params_answers.count == before || params_answers.result == 0;
+}
 
 }  // namespace
 
@@ -139,8 +150,7 @@ bool Cmd_SAVEPARAMS(tok_reader* tok) {
   if (!m) return false;
   Request_header(m, DB_SAVE_PARAMS, MMIT_TASK_ID, target, CMD_WRITE);
   Set_word_body(m, list);
-  Route_message(m);
-  return true;
+  return Route_params_request(m);
 }
 
 bool Cmd_LOADPARAMS(tok_reader* tok) {
@@ -157,8 +167,7 @@ bool Cmd_LOADPARAMS(tok_reader* tok) {
   msg_buf* m = Request_buffer();
   if (!m) return false;
   Request_header(m, DB_LOAD_PARAMS, MMIT_TASK_ID, target, CMD_WRITE);
-  Route_message(m);
-  return true;
+  return Route_params_request(m);
 }
 
 bool Cmd_FILECMD(tok_reader* tok) {

@@ -105,27 +105,30 @@ bool Cmd_GETSECONDS(tok_reader* tok) {
       v[i] = Parse_int_token(t, &bad);
       any_bad = any_bad || bad;
     }
+    // Every number must fit its field before it is narrowed, and the date
+    // must exist: otherwise the seconds would be 0 or another day's.
+    static const int32_t lo[6] = {1, 1, 100, 0, 0, 0}, hi[6] = {12, 31, 25599, 23, 59, 59};
+    for (int i = 0; i < 6; i++) any_bad = any_bad || v[i] < lo[i] || v[i] > hi[i];
     int32_t century = v[2] / 100;
-    if (any_bad || century == 0) {
+    if (!any_bad) {
+      dt.month = static_cast<uint8_t>(v[0]);
+      dt.day = static_cast<uint8_t>(v[1]);
+      dt.century = static_cast<uint8_t>(century);
+      dt.year = static_cast<uint8_t>(v[2] % 100);
+      dt.hour = static_cast<uint8_t>(v[3]);
+      dt.minute = static_cast<uint8_t>(v[4]);
+      dt.second = static_cast<uint8_t>(v[5]);
+      any_bad = !Check_date(&dt);
+    }
+    if (any_bad) {
       Msg_box(console_owner, MB_OK | MB_ICONERROR,
               "Syntax:  GETSECONDS  month  day  year(CCYY)  hour  minute  second\n"
               "   (if date/time is not specified, uses current time)");
       return false;
     }
-    dt.month = static_cast<uint8_t>(v[0]);
-    dt.day = static_cast<uint8_t>(v[1]);
-    dt.century = static_cast<uint8_t>(century);
-    dt.year = static_cast<uint8_t>(v[2] % 100);
-    dt.hour = static_cast<uint8_t>(v[3]);
-    dt.minute = static_cast<uint8_t>(v[4]);
-    dt.second = static_cast<uint8_t>(v[5]);
-    uint32_t secs = Secs_of_date(&dt);
-    dt.weekday = 0;
-    if (secs != 0 || Check_date(&dt)) {
-      date_time back{};
-      Date_of_secs(&back, secs);
-      dt.weekday = back.weekday;
-    }
+    date_time back{};
+    Date_of_secs(&back, Secs_of_date(&dt));
+    dt.weekday = back.weekday;
   }
   Print_date_lines(Secs_of_date(&dt), dt);
   return true;

@@ -43,6 +43,43 @@ TEST_F(Exit_codes, FailuresOfEveryKindFailTheRun) {
   }
 }
 
+// Commands that print their usage or an error fail the run; the same
+// commands with good arguments do not.
+TEST_F(Exit_codes, RefusedArgumentsAndFailedRequestsFailTheRun) {
+  struct run_case {
+    const char* commands;
+    int code;
+    const char* shows;
+  };
+  const run_case cases[] = {
+      {"ALARM 1 2; VARS; LOGOFF", 1, "ALARM alm_index dim1 dim2 dim3 val"},
+      {"ALARMS 1 1 1 1 0.5; VARS; LOGOFF", 1, "ALARMS alm_index dim1 dim2 dim3 val"},
+      {"ALARMZMX 99 5 1; VARS; LOGOFF", 1, "ALARMZMX fcode address status"},
+      {"ALARMB x; VARS; LOGOFF", 1, "ALARMB bpidx flags"},
+      {"ALARMRTC; VARS; LOGOFF", 1, "ALARMRTC address alarmcode status val"},
+      {"LOADPARAMS; VARS; LOGOFF", 1, "Error 15 attempting DB_LOAD_PARAMS"},
+      {"HISTAUTOCONFIG x; VARS; LOGOFF", 1, "Syntax:  HISTAUTOCONFIG"},
+      {"HISTAUTOCONFIG -30; VARS; LOGOFF", 1, "Syntax:  HISTAUTOCONFIG"},
+      {"GETSECONDS 13 40 2026 25 61 61; VARS; LOGOFF", 1, "Syntax:  GETSECONDS"},
+      {"GETSECONDS 2 30 2026 0 0 0; VARS; LOGOFF", 1, "Syntax:  GETSECONDS"},
+      {"GETSECONDS 257 1 2026 0 0 0; VARS; LOGOFF", 1, "Syntax:  GETSECONDS"},
+      // Good arguments.
+      {"ALARMZMX 100 5 1; LOGOFF", 0, ""},
+      {"ALARMRTC 5 1 1 0; LOGOFF", 0, ""},
+      {"HISTAUTOCONFIG; LOGOFF", 0, "samples every 5 seconds"},
+      {"GETSECONDS 1 1 1970 0 0 0; LOGOFF", 0, "Seconds since 1970  : 0\n"},
+      {"SAVEPARAMS 1002; LOADPARAMS; LOGOFF", 0, "params.pqx loaded"},
+  };
+  for (const run_case& c : cases) {
+    SCOPED_TRACE(c.commands);
+    int code = -1;
+    std::string out = Run(c.commands, &code, "--virtual-clock");
+    EXPECT_EQ(code, c.code) << out;
+    EXPECT_NE(out.find(c.shows), std::string::npos) << out;
+    EXPECT_EQ(out.find("unit_type"), std::string::npos) << out;
+  }
+}
+
 // The program's arguments as shell words after --headless --db DIR (our own
 // quoting); standard output and error together.
 std::string Run_words(const std::string& dir, const std::string& words, int* code) {

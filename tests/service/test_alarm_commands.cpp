@@ -1,5 +1,5 @@
 // The node alarm commands: the alarm event each sends to the alarm task, and
-// the usage box (with success) for a bad or missing argument.
+// the usage box (and a failed command) for a bad or missing argument.
 #include <string>
 #include <vector>
 
@@ -67,7 +67,7 @@ TEST_F(AlarmCommands, BadArgumentsShowTheUsageAndSendNothing) {
   };
   for (const usage_case& c : cases) {
     Msg_box_reset();
-    EXPECT_TRUE(Sent(c.text).empty()) << c.text;  // succeeds, sends nothing
+    EXPECT_TRUE(Sent(c.text, false).empty()) << c.text;  // fails, sends nothing
     EXPECT_EQ(Msg_box_count(), 1) << c.text;
     EXPECT_EQ(Msg_box_last().text, c.usage) << c.text;
   }

@@ -28,14 +28,14 @@ TEST_F(System, Getseconds) {
       {"1 1 1970 0 0 0",
        "Seconds since 1970  : 0\nmm/dd/ccyy hh:mm:sec: 01/01/1970 00:00:00\nDay of Week         : "
        "Thu (4)\n"},
-      {"2 30 2001 0 0 0",
-       "Seconds since 1970  : 0\nmm/dd/ccyy hh:mm:sec: 02/30/2001 00:00:00\nDay of Week         : "
-       "*** (0)\n"},
   };
   for (const secs_case& c : cases)
     EXPECT_EQ(Run(std::string("GETSECONDS ") + c.args), c.out) << c.args;
   for (const char* bad :
-       {"GETSECONDS 1 1 99 0 0 0", "GETSECONDS 1 1", "GETSECONDS 1 1 2000 0 0 x"}) {
+       {"GETSECONDS 1 1 99 0 0 0", "GETSECONDS 1 1", "GETSECONDS 1 1 2000 0 0 x",
+        // A date or time that does not exist, and numbers too big for their field.
+        "GETSECONDS 2 30 2001 0 0 0", "GETSECONDS 1 1 2000 24 0 0", "GETSECONDS 257 1 2000 0 0 0",
+        "GETSECONDS 1 1 27570 0 0 0"}) {
     Msg_box_reset();
     Run(bad, false);
     EXPECT_EQ(Msg_box_last().text.rfind("Syntax:  GETSECONDS  month  day  year(CCYY)", 0), 0u)
