@@ -16,6 +16,9 @@
 namespace {
 
 constexpr size_t INPUT_MAX = CMD_HISTORY_TEXT - 1;  // what one history entry holds
+// A longer line is kept as typed (so it can be edited back) and refused
+// whole at Enter, never cut and run; past this even typing stops.
+constexpr size_t TYPED_MAX = 9999;
 constexpr char PROMPT = '>';  // the echo prefix, so a pasted echo line runs as typed
 constexpr uint32_t KEY_CTRL_D = 4;
 
@@ -43,13 +46,19 @@ void Hide() {
 
 void Set_input(const std::string& text) {
   Hide();
-  input = text.substr(0, INPUT_MAX);
+  input = text.substr(0, TYPED_MAX);
 }
 
 bool Blank(const std::string& s) { return s.find_first_not_of(" \t") == std::string::npos; }
 
 void Run_line(const std::string& line) {
   Pc_printf("\n%c%s\n", PROMPT, line.c_str());
+  if (line.size() > INPUT_MAX) {
+    Pc_printf("ERROR: Input Line is too long (at most %d characters)\n",
+              static_cast<int>(INPUT_MAX));
+    all_ok = false;
+    return;
+  }
   std::vector<char> text(line.begin(), line.end());
   text.push_back('\0');
   running = true;
@@ -87,7 +96,7 @@ void Type(uint32_t c) {
   }
   // Only printable characters: nothing typed can reach the terminal as a
   // control sequence.
-  if (c < 0x20 || c > 0x7E || input.size() >= INPUT_MAX) return;
+  if (c < 0x20 || c > 0x7E || input.size() >= TYPED_MAX) return;
   input.push_back(static_cast<char>(c));
   if (shown) {
     char ch = static_cast<char>(c);

@@ -3,7 +3,8 @@
 // messages (platform/terminal.h): printable characters type, Backspace
 // deletes, Esc empties the line, Up and Down step through the ten-entry
 // command history, Enter runs the line (echoed as the session window echoes
-// it), Ctrl-D on an empty line and the end of input act as LOGOFF.
+// it; a line of more than 150 characters is refused whole, as a failed
+// command), Ctrl-D on an empty line and the end of input act as LOGOFF.
 #pragma once
 #include <string>
 

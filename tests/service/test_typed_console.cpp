@@ -71,15 +71,35 @@ TEST_F(Input_line, EnteredLinesAreEchoedRunAndRememberedOnSuccess) {
   EXPECT_FALSE(Typed_console_end());  // one typed command failed
 }
 
+TEST_F(Input_line, ALineOverTheLimitIsRefusedNotCut) {
+  // One history entry's worth runs; one character more runs nothing.
+  const std::string fits = "VARS //" + std::string(CMD_HISTORY_TEXT - 1 - 7, 'x');
+  std::string out = Enter(fits);
+  EXPECT_NE(out.find("unit_type"), std::string::npos) << out;
+  EXPECT_TRUE(Typed_console_end());
+  wnd = Create_input_line(0);
+  out = Enter(fits + "x");
+  EXPECT_EQ(out.find("unit_type"), std::string::npos) << out;
+  EXPECT_NE(out.find("ERROR: Input Line is too long (at most 150 characters)\n"), std::string::npos)
+      << out;
+  EXPECT_EQ(Input_line_text(), "");
+  // Backspace brings a line back under the limit.
+  Type(fits + "x");
+  Key(KEY_BACK);
+  out = Enter("");
+  EXPECT_NE(out.find("unit_type"), std::string::npos) << out;
+  EXPECT_FALSE(Typed_console_end());  // the refused line counts as a failed command
+}
+
 TEST_F(Input_line, EditingKeys) {
   Type("GETX");
   Key(KEY_BACK);
   Type("\x07\x1b\x7f\x01");  // control characters type nothing
   EXPECT_EQ(Input_line_text(), "GET");
-  Type(std::string(200, 'a'));  // one history entry's worth at most
-  EXPECT_EQ(Input_line_text().size(), static_cast<size_t>(CMD_HISTORY_TEXT - 1));
+  Type(std::string(200, 'a'));  // kept, to be refused whole at Enter
+  EXPECT_EQ(Input_line_text().size(), 203u);
   Key(KEY_TAB);
-  EXPECT_EQ(Input_line_text().size(), static_cast<size_t>(CMD_HISTORY_TEXT - 1));
+  EXPECT_EQ(Input_line_text().size(), 203u);
   Key(KEY_ESCAPE);
   EXPECT_EQ(Input_line_text(), "");
   EXPECT_EQ(session_key, SESSION_KEY_ESC);  // the Esc poll sees it
