@@ -7,6 +7,7 @@
 #include "Database/engine/put_origin.h"
 #include "Database/pnums.h"
 #include "links/dbif_task.h"
+#include "links/dde_conv.h"
 #include "platform/log.h"
 #include "slib/msgbuf.h"
 #include "slib/pc_link_msgs.h"
@@ -47,7 +48,9 @@ dbif_sender Dbif_sender_of(const msg_buf* m) {
   s.node = m->sndr >> 8;
   s.link = Msg_link(m);
   s.own = s.node == this_unit_addr;
-  s.peer = !s.own && s.node < 10;
+  // Another unit only when the peer list names it: the node field sets no
+  // level by itself.
+  s.peer = !s.own && Dde_peer_unit(s.node);
   s.slot = Find_uconn(s.node, s.link);
   if (s.own || s.peer) s.level = 0;
   else if (s.slot) s.level = Db_getval(syst_auth_level, s.slot + 1);

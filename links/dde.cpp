@@ -4,8 +4,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Database/engine/db.h"
+#include "Database/engine/put_origin.h"
+#include "Database/pnums.h"
+#include "links/dbif_access.h"
 #include "links/dbif_task.h"
+#include "links/dde_conv.h"
 #include "links/quill_server.h"
+#include "links/quill_session.h"
 #include "links/swap_octl.h"
 #include "platform/ipc.h"
 #include "platform/log.h"
@@ -37,11 +43,9 @@ constexpr const char* TOPIC = "MsgTopic";
 constexpr const char* QUILL_SERVICE = "Quill";
 constexpr const char* QUILL_TOPIC = "Quill Topic";
 constexpr uint32_t UNIT_POKE_WAIT_MS = 1000;
-// The requester the request server is told for a poked request: the front
-// end, PC node 101.
-// The stand-alone request server asks as node 110, task 0: answered in the
-// request server's language.
-constexpr uint16_t QUILL_REQUESTER = 110 * 256;
+// The stand-alone request server asks as node 110 (answered in the request
+// server's language); the task byte tells its conversations apart.
+constexpr int QUILL_NODE = 110;
 constexpr int QUILL_LOGIN = 9;
 
 const char* const DDE_ERROR_NAMES[] = {
@@ -100,7 +104,7 @@ bool On_connect(const char* topic, const char* service) {
   return hAJXconv || Dde_connect_front_end();
 }
 
-intptr_t On_poke(int format, const char* item, const uint8_t* data, size_t len) {
+intptr_t On_poke(int hconv, int format, const char* item, const uint8_t* data, size_t len) {
   if (format != IPC_CF_TEXT) {
     Log_printf("ERROR: Not CF_TEXT type \n");
     return 0;
@@ -108,13 +112,28 @@ intptr_t On_poke(int format, const char* item, const uint8_t* data, size_t len) 
   const int index = Dde_item_index(item);
   switch (index) {
     case DDE_ITEM_UNIT: Dde_unit_poke(data, len); return IPC_FACK;
-    case DDE_ITEM_CORDA: return Dde_frame_poke(data, len) ? IPC_FACK : 0;
-    case DDE_ITEM_QUILL: Dde_quill_poke(data, len); return IPC_FACK;
+    case DDE_ITEM_CORDA: return Dde_frame_poke(hconv, data, len) ? IPC_FACK : 0;
+    case DDE_ITEM_QUILL: Dde_quill_poke(hconv, data, len); return IPC_FACK;
     default: Log_printf("UnHandled OR Bad INDEX (%d): %s\n", index, item); return 0;
   }
 }
 
+// The nodes a conversation spoke for are free for others once it has ended:
+// whatever it was logged in as ends with it.
+void Node_gone(int node) {
+  Quill_end_node_sessions(node);
+  if (!Dde_role_is_unit()) return;
+  for (int link = 0; link < 4; ++link) {
+    const int slot = Find_uconn(node, link);
+    if (!slot || Db_getval(syst_auth_level, slot + 1) == 7) continue;
+    const Put_origin_scope unit(ORIGIN_PROGRAM, 0);
+    Gl_putval(7, syst_auth_level, slot + 1);
+  }
+}
+
 void On_disconnect(int hconv) {
+  if (const int task = Dde_release_conv(hconv, Node_gone))
+    Quill_end_session(static_cast<uint16_t>(QUILL_NODE * 256 + task));
   if (hconv && hconv == hQuillconv) {
     Log_printf("Quill Server has disconnected from QX. HCONV:%d\n", hconv);
     Dde_disconnect_quill();
@@ -128,7 +147,7 @@ void On_disconnect(int hconv) {
 }
 
 // Why a received frame cannot be taken; null when it can.
-const char* Frame_problem(const uint8_t* data, size_t len, char* why, size_t size) {
+const char* Frame_problem(int hconv, const uint8_t* data, size_t len, char* why, size_t size) {
   if (len < DDE_FRAME_HEADER || len > DDE_FRAME_MAX) {
     snprintf(why, size, "%zu bytes", len);
     return why;
@@ -147,15 +166,21 @@ const char* Frame_problem(const uint8_t* data, size_t len, char* why, size_t siz
   // Only this unit's own tasks send as this unit; a PC reaches a task other
   // than the PC link's (database interface, serial, modem) only once it holds
   // a connection.
-  const int sender = Get16(data + 4) / 256, task = Get16(data + 6) % 256;
+  const int fc = Get16(data + 2), sender = Get16(data + 4) / 256, task = Get16(data + 6) % 256;
   if (sender == this_unit_addr) {
-    snprintf(why, size, "fc=%d claims this unit as sender", Get16(data + 2));
+    snprintf(why, size, "fc=%d claims this unit as sender", fc);
+    return why;
+  }
+  // Another unit only when the peer list names it; a node only over the
+  // conversation that first spoke for it.
+  if ((sender < DDE_PEER_NODES && !Dde_peer_unit(sender)) || !Dde_bind_node(sender, hconv)) {
+    if (sender < DDE_PEER_NODES) snprintf(why, size, "fc=%d claims peer node %d", fc, sender);
+    else snprintf(why, size, "fc=%d claims node %d of another conversation", fc, sender);
     return why;
   }
   if (sender >= 100 && task != DBIF_TASK_ID && task != R232_TASK_ID && task != MODM_TASK_ID &&
       !Find_uconn(sender, data[10] >> 6)) {
-    snprintf(why, size, "fc=%d from node %d for task %d without a connection", Get16(data + 2),
-             sender, task);
+    snprintf(why, size, "fc=%d from node %d for task %d without a connection", fc, sender, task);
     return why;
   }
   return nullptr;
@@ -209,6 +234,7 @@ void Frame_to_msg(const uint8_t* f, int size, msg_buf* m) {
 bool Dde_init() {
   IdInst = 0;
   bInDDEstartup = 1;
+  Dde_conv_reset();
   Make_names();
   if (Ipc_initialize(DdeCallback) != 0) {
     Log_printf("Failed to initialize QX as DDE server\n");
@@ -238,6 +264,7 @@ void Dde_shutdown() {
 
 void Dde_uninitialize() {
   Ipc_uninitialize();
+  Dde_conv_reset();
   IdInst = 0;
   hAJXconv = hQuillconv = 0;
 }
@@ -294,7 +321,7 @@ intptr_t DdeCallback(int type, int format, int hconv, const char* s1, const char
                      const uint8_t* data, size_t len) {
   switch (type) {
     case IPC_XTYP_CONNECT: return On_connect(s1, s2) ? 1 : 0;
-    case IPC_XTYP_POKE: return On_poke(format, s1, data, len);
+    case IPC_XTYP_POKE: return On_poke(hconv, format, s1, data, len);
     case IPC_XTYP_DISCONNECT: On_disconnect(hconv); return 0;
     default: return 0;
   }
@@ -309,9 +336,9 @@ void Dde_unit_poke(const uint8_t* data, size_t len) {
              b[2] < 4 ? via[b[2]] : "");
 }
 
-bool Dde_frame_poke(const uint8_t* data, size_t len) {
-  char why[64];
-  if (Frame_problem(data, len, why, sizeof why)) {
+bool Dde_frame_poke(int hconv, const uint8_t* data, size_t len) {
+  char why[80];
+  if (Frame_problem(hconv, data, len, why, sizeof why)) {
     Log_printf("Bad frame dropped: %s\n", why);
     return false;
   }
@@ -331,7 +358,7 @@ bool Dde_frame_poke(const uint8_t* data, size_t len) {
   return true;
 }
 
-void Dde_quill_poke(const uint8_t* data, size_t len) {
+void Dde_quill_poke(int hconv, const uint8_t* data, size_t len) {
   uint8_t packet[MSG_BODY_SIZE] = {};
   const bool fits = len <= MSG_BODY_SIZE;
   memcpy(packet, data, fits ? len : MSG_BODY_SIZE);
@@ -343,7 +370,20 @@ void Dde_quill_poke(const uint8_t* data, size_t len) {
     Log_printf("QX rcvd Quill Code:%d DLen:%d Data: %02d %02d %02d %02d\n", subcode, dlen,
                packet[8], packet[9], packet[10], packet[11]);
   }
-  const uint16_t n = Quill_serve(QUILL_REQUESTER, packet, fits ? len : 0, 0);
+  // Each conversation is a requester of its own: a session set over one is
+  // not another's.
+  bool fresh = false;
+  const int task = Dde_quill_task(hconv, &fresh);
+  const uint16_t requester = static_cast<uint16_t>(QUILL_NODE * 256 + task);
+  if (fresh) Quill_end_session(requester);
+  uint16_t n;
+  if (task) {
+    n = Quill_serve(requester, packet, fits ? len : 0, 0);
+  } else {
+    Log_printf("Quill: no requester left for conversation %d\n", hconv);
+    Quill_answer_header(packet, 0, 0);
+    n = QUILL_HEADER;
+  }
   if (!Poke(hQuillconv, dde_item[DDE_ITEM_QUILL].name, packet, n))
     Log_printf("DdeClientTransaction QuilldataMessage ERROR\n");
   Dde_error_text(Ipc_last_error(), "After Quill msg");

@@ -95,9 +95,11 @@ void Dde_disconnect_quill();
 bool Dde_role_is_unit();
 int Dde_item_index(const char* name);
 void Dde_unit_poke(const uint8_t* data, size_t len);
-// False when the frame is dropped (not acknowledged).
-bool Dde_frame_poke(const uint8_t* data, size_t len);
-void Dde_quill_poke(const uint8_t* data, size_t len);
+// A frame poked over conversation hconv; false when the frame is dropped
+// (not acknowledged).
+bool Dde_frame_poke(int hconv, const uint8_t* data, size_t len);
+// A request of the stand-alone request server poked over hconv.
+void Dde_quill_poke(int hconv, const uint8_t* data, size_t len);
 // Logs the name of a nonzero error code with the context; returns the code.
 int Dde_error_text(int code, const char* context);
 

@@ -67,6 +67,10 @@ void Quill_end_node_sessions(int node) {
     if (s.level_code && s.requester >> 8 == node) s = {};
 }
 
+void Quill_end_session(uint16_t requester) {
+  if (quill_session* s = Find(requester)) *s = {};
+}
+
 void Quill_identify(uint16_t requester, int conn) {
   quill_who = {requester, conn, QUILL_LOGGED_OUT, 0, 0};
   if (const quill_session* s = Find(requester)) {

@@ -43,6 +43,8 @@ const quill_session* Quill_session_of(uint16_t requester);
 void Quill_session_login(uint16_t requester, int level_code, int slot);
 // The PC of node ended its connection: its sessions end.
 void Quill_end_node_sessions(int node);
+// The session of one requester ends.
+void Quill_end_session(uint16_t requester);
 // Fills quill_who for requester on connection entry conn (0 none).
 void Quill_identify(uint16_t requester, int conn);
 // Whether the asker may do what the request asks; a refusal is logged.

@@ -674,4 +674,6 @@ const char* Ipc_peer_name(int hconv) {
   return c ? c->peer.c_str() : "";
 }
 
+bool Ipc_conv_open(int hconv) { return Conv(hconv) != nullptr; }
+
 void Ipc_set_peer_uid_for_test(long uid) { peer_uid = uid; }

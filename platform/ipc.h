@@ -96,6 +96,8 @@ void Ipc_list_services(void (*fn)(const char* name, void* ctx), void* ctx);
 // The peer's name of a conversation (the caller of a CONNECT for a server
 // conversation, the service for a client one); "" when unknown.
 const char* Ipc_peer_name(int hconv);
+// Whether the conversation is still there (open or being opened).
+bool Ipc_conv_open(int hconv);
 
 // Tests: the user id peers must have (-1: this process's own).
 void Ipc_set_peer_uid_for_test(long uid);

@@ -8,6 +8,7 @@
 #include "Mmi/core/screen_state.h"
 #include "Mmi/draw/lcd.h"
 #include "Mmi/objects/moi.h"
+#include "links/dde_conv.h"
 #include "links/quill_server.h"
 #include "slib/monitor.h"
 #include "slib/tasks.h"
@@ -62,6 +63,9 @@ void Read_window_settings(const char* db_dir_override) {
 
   bDoSim2Quill = static_cast<uint8_t>(Ini_get_int(INI_SEC_ZUD, "SIMQuill", 0));
   DebugQuill = static_cast<uint8_t>(Ini_get_int(INI_SEC_ZUD, "DebugQuill", 0));
+  char peers[256];
+  Ini_get_text(INI_SEC_ZUD, "PeerUnits", "", peers, sizeof peers);
+  Dde_set_peer_units(peers);
   useSession = Ini_get_int(INI_SEC_ZUD, "SessionWin", 0);
 
   for (ini_setting* s : {&ini_MonOCTL, &ini_MonReads, &ini_MonWrites, &ini_MonJXLoad, &ini_MonGlPut,

@@ -1,13 +1,17 @@
-// "Corda" frames from the PC front end on any bytes: the intake checks the
-// frame, converts its body to host order by function code and routes it;
-// every task takes what it is given and frees it. The same bytes as a
-// message body are also converted to the wire and back. Nothing may be read
-// or written outside the frame or the message, and no buffer may be lost.
+// "Corda" frames from the PC front end on any bytes: {u8 conversation (its
+// low two bits pick one of four), frame}. The intake checks the frame, its
+// sender against the peer list (units 1 and 2) and the conversation that
+// speaks for the node, converts its body to host order by function code and
+// routes it; every task takes what it is given and frees it. The same bytes
+// as a message body are also converted to the wire and back. Nothing may be
+// read or written outside the frame or the message, and no buffer may be
+// lost.
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "links/dde.h"
+#include "links/dde_conv.h"
 #include "links/swap_octl.h"
 #include "platform/log.h"
 #include "platform/loop.h"
@@ -27,6 +31,8 @@ bool Setup() {
   Init_buffer_stats();
   unit_type = QX;
   for (int row = 1; row <= 38; ++row) Set_task_procedure(row, Take);
+  dde_conv_open = [](int h) { return h != 0; };
+  Dde_set_peer_units("1 2");
   return true;
 }
 
@@ -35,11 +41,14 @@ bool Setup() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool ready = Setup();
   (void)ready;
-  if (size > 4096) return 0;
+  if (size < 1 || size > 4096) return 0;
   const int live = Msgbuf_live_count();
+  const int conv = 1 + (data[0] & 3);
+  ++data;
+  --size;
   // Exactly the bytes poked, so a read past them is caught.
   std::vector<uint8_t> frame(data, data + size);
-  Dde_frame_poke(frame.data(), frame.size());
+  Dde_frame_poke(conv, frame.data(), frame.size());
   Run_pending_tasks();
   if (size >= 14 && size <= 542) {
     msg_buf* m = nullptr;

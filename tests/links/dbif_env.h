@@ -14,6 +14,7 @@
 #include "Mmi/act/login.h"
 #include "Mmi/text/phrases.h"
 #include "links/dbif_task.h"
+#include "links/dde_conv.h"
 #include "links/glput.h"
 #include "slib/phrase.h"
 #include "tests/slib/db_task_env.h"
@@ -40,6 +41,7 @@ class DbifEnv : public Db_task_test {
     if (dbif_end_notice) Free_buffer(dbif_end_notice, DBIF_TASK_ID);
     dbif_end_notice = nullptr;
     dbif_busy_slot = 0;
+    Dde_set_peer_units("");
     phrase_reader = nullptr;
     Db_task_test::TearDown();
   }

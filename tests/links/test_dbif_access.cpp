@@ -5,6 +5,8 @@
 
 #include "Database/hooks/hooks.h"
 #include "links/dde.h"
+#include "links/dde_conv.h"
+#include "platform/ipc.h"
 #include "tests/links/dbif_env.h"
 
 namespace {
@@ -18,8 +20,15 @@ class DbifAccess : public DbifEnv {
     Reset_login_records();
     Login_install();
     Connected(101);  // entry 2, logged out
+    // Conversations are numbers here, every one open; node 3 is a peer.
+    dde_conv_open = [](int h) { return h != 0; };
+    Dde_conv_reset();
+    Dde_set_peer_units("3");
   }
   void TearDown() override {
+    Dde_set_peer_units("");
+    Dde_conv_reset();
+    dde_conv_open = Ipc_conv_open;
     hook_link.login_request = nullptr;
     DbifEnv::TearDown();
   }
@@ -166,7 +175,7 @@ TEST_F(DbifAccess, FramesOfTheFrontEndAreCheckedOnTheWayIn) {
   for (const row& r : rows) {
     SCOPED_TRACE(r.what);
     runs().clear();
-    EXPECT_EQ(Dde_frame_poke(r.f.data(), r.f.size()), r.taken);
+    EXPECT_EQ(Dde_frame_poke(1, r.f.data(), r.f.size()), r.taken);
     Run_pending_tasks();
   }
 }

@@ -222,6 +222,7 @@ TEST_F(Dbif, ReadsAndWritesAreAnsweredInTheirBuffer) {
 }
 
 TEST_F(Dbif, UnknownCodesAreReturnedAndOnlyTheFirstTenLogged) {
+  Dde_set_peer_units("3");
   for (int k = 1; k <= 11; ++k) {
     runs().clear();
     From(3, 900 + 50, CMD_WRITE, {uint8_t(k)});  // a peer unit

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "links/dde.h"
+#include "links/dde_conv.h"
 #include "links/line_tasks.h"
 #include "platform/ipc.h"
 #include "tests/links/fake_front_end.h"
@@ -224,6 +225,64 @@ TEST_F(Dde, FramesAndItemsFromTheFrontEnd) {
   EXPECT_NE(Log_capture_take().find("No free buffer"), std::string::npos);
 }
 
+// A frame from node.task for this unit's task 200 (fc 32777: one u16).
+std::string Frame_from(int node, int fc = 0x8009) {
+  return Bytes({0, 0, fc & 0xFF, fc >> 8, 0xC8, node, 0xC8, 0x00, 0, 7, 0x40, 1, 2, 0, 0x12, 0x34});
+}
+
+TEST_F(Dde, OtherUnitsOnlyFromThePeerListAndNodesOnlyOverTheirConversation) {
+  Fake_front_end pc({"Telvio"});
+  ASSERT_TRUE(Dde_init());
+  auto c1 = std::make_unique<Raw_client>("Velkor");
+  Raw_client c2("Velkor");
+  c1->Connect("Telvio", "Velkor");
+  ASSERT_EQ(c1->Answer(), IPC_REC_ACCEPT);
+  c2.Connect("Other", "Velkor");
+  ASSERT_EQ(c2.Answer(), IPC_REC_ACCEPT);
+  struct row {
+    const char* what;
+    Raw_client* c;
+    std::string frame;
+    const char* line;  // the drop's line, null when routed
+  } rows[] = {
+      {"a unit not in the peer list", c1.get(), Frame_from(1, 825),
+       "Bad frame dropped: fc=825 claims peer node 1\n"},
+      {"PC node 101 first over c1", c1.get(), Frame_from(101), nullptr},
+      {"the front end speaks for a second node", c1.get(), Frame_from(100), nullptr},
+      {"node 101 over c2", &c2, Frame_from(101, 828),
+       "Bad frame dropped: fc=828 claims node 101 of another conversation\n"},
+      {"node 102 over c2", &c2, Frame_from(102), nullptr},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    runs().clear();
+    Log_capture_take();
+    r.c->Poke("Corda", r.frame);
+    EXPECT_EQ(r.c->Answer(), r.line ? IPC_REC_NACK : IPC_REC_ACK);
+    Run_pending_tasks();
+    const std::string log = Log_capture_take();
+    if (r.line) {
+      EXPECT_EQ(log, r.line);
+      EXPECT_TRUE(runs().empty());
+    } else {
+      EXPECT_EQ(runs().size(), 1u);
+    }
+  }
+  // Listed, unit 1 is taken over the conversation that speaks for it.
+  Dde_set_peer_units("1");
+  c1->Poke("Corda", Frame_from(1));
+  EXPECT_EQ(c1->Answer(), IPC_REC_ACK);
+  c2.Poke("Corda", Frame_from(1));
+  EXPECT_EQ(c2.Answer(), IPC_REC_NACK);
+  EXPECT_NE(Log_capture_take().find("claims peer node 1\n"), std::string::npos);
+  Dde_set_peer_units("");
+  // c1 ends: its nodes are free for c2.
+  c1.reset();
+  ASSERT_TRUE(Fake_front_end::Pump_until([] { return Dde_node_conv(101) == 0; }));
+  c2.Poke("Corda", Frame_from(101));
+  EXPECT_EQ(c2.Answer(), IPC_REC_ACK);
+}
+
 TEST_F(Dde, FrontEndGoingAwayClosesTheProgram) {
   auto pc = std::make_unique<Fake_front_end>(std::vector<std::string>{"Telvio"});
   ASSERT_TRUE(Dde_init());
@@ -293,6 +352,15 @@ TEST_F(Dde, QuillRequestsAreAnsweredOnTheirOwnConversation) {
   // The answer is as long as its header says.
   EXPECT_EQ(quill.Pokes()[1].data.size(), 0x27u);
   EXPECT_EQ(quill.Pokes()[1].data.substr(8, 9), "version<0");
+  // Every conversation asks as a requester of its own (task bytes 1, 2).
+  Raw_client other("Velkor");
+  other.Connect("Quill2", "Velkor");
+  ASSERT_EQ(other.Answer(), IPC_REC_ACCEPT);
+  other.Poke("Quill Item", Bytes({0, 0, 8, 0, 1, 0, 0, 0}));
+  EXPECT_EQ(other.Answer(), IPC_REC_ACK);
+  EXPECT_NE(Dde_quill_conv(1), 0);
+  EXPECT_NE(Dde_quill_conv(2), 0);
+  EXPECT_NE(Dde_quill_conv(1), Dde_quill_conv(2));
 }
 
 TEST_F(Dde, ErrorNamesArePaddedAndUnknownCodesUnnamed) {
