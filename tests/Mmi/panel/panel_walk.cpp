@@ -1,0 +1,347 @@
+// The panel walk (see panel_walk.h).
+#include "tests/Mmi/panel/panel_walk.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "Database/engine/sram.h"
+#include "Mmi/core/keys.h"
+#include "Mmi/core/screen_state.h"
+#include "Mmi/draw/lcd_dump.h"
+#include "Mmi/edit/edit_state.h"
+#include "Mmi/edit/fld_format.h"
+#include "Mmi/edit/msgbox.h"
+#include "Mmi/objects/moi.h"
+#include "devices/node_reply.h"
+#include "flash/battery.h"
+#include "slib/main_loop.h"
+#include "slib/util.h"
+
+namespace {
+
+// Steps of a path besides Enter on field i (i >= 0).
+constexpr int STEP_PGDN = -1, STEP_NEXT = -2, STEP_PREV = -3;
+struct key_step_name {
+  int step, key;
+  const char* name;
+};
+const key_step_name page_keys[] = {
+    {STEP_PGDN, KEY_PGDN, "PgDn"}, {STEP_NEXT, KEY_NEXT, "Next"}, {STEP_PREV, KEY_PREV, "Prev"}};
+
+using clock_type = std::chrono::steady_clock;
+
+// What a key process is doing, for the report of a crash or hang: shared
+// with the screen's process, which outlives it.
+struct key_stage {
+  char text[200];
+};
+
+// The screen or dialog shown: a dialog stands for itself.
+int32_t Shown_node() {
+  const int32_t d = Dialog_number();
+  return d ? d : Screen_number(edit_state.current_screen);
+}
+
+// Lets the unit finish what a key started: its tasks, and an answer from a
+// node it asked (none comes here, so the request runs into its time-out).
+void Settle() {
+  Run_pending_tasks();
+  for (int n = 0; n < 120 && mmi_node_request.pending; n++) Run_message_loop_for(1000);
+}
+
+void Press(int key) {
+  Post_key(key);
+  Settle();
+}
+
+// Puts the cursor on field i as a click on it does.
+bool Goto_field(int i) {
+  if (edit_state.current_location != i) {
+    screen_state.goto_location = i;
+    Press(KEY_GOTO);
+  }
+  return edit_state.current_location == i && !edit_state.edit_mode;
+}
+
+bool Field_visible(v_fld* f) {
+  v_fld* const saved = edit_state.global_v_fld;
+  edit_state.global_v_fld = f;
+  const bool shown = Call_vis_func(f->vif);
+  edit_state.global_v_fld = saved;
+  return shown;
+}
+
+// The cursor stops shown: the open dialog's, else the screen's.
+std::vector<int> Stops() {
+  std::vector<int> out;
+  const int first = edit_state.dialog_screen ? edit_state.dlg_v_fld_offset : 0;
+  for (int i = first; i < Num_v_flds(); i++)
+    if (edit_state.v_flds[i].N == 1 && Field_visible(&edit_state.v_flds[i])) out.push_back(i);
+  return out;
+}
+
+std::string Step_text(int step) {
+  for (const key_step_name& k : page_keys)
+    if (k.step == step) return k.name;
+  const v_fld& f = edit_state.v_flds[step];
+  char buf[48];
+  snprintf(buf, sizeof buf, "Enter on r%d c%d", f.row, f.col);
+  return buf;
+}
+
+// Takes a step of a path; false when the field is not there to take it.
+bool Take_step(int step) {
+  for (const key_step_name& k : page_keys)
+    if (k.step == step) {
+      Press(k.key);
+      return true;
+    }
+  if (step >= Num_v_flds() || !Goto_field(step)) return false;
+  Press(KEY_ENTER);
+  return true;
+}
+
+// What the display shows that no screen may: a phrase without its text, a
+// screen without a source.
+std::string Display_fault() {
+  for (int r = 0; r < 24; r++) {
+    const std::string row = Lcd_text_row(r);
+    for (const char* mark : {"[FPH", "Screen not built yet"}) {
+      const size_t at = row.find(mark);
+      if (at != std::string::npos) return "shows \"" + row.substr(3, 40) + "\"";
+    }
+  }
+  return "";
+}
+
+// Battery memory is a shared mapping of the battery file: a walking process
+// takes a private copy so that nothing it stores reaches the unit's file.
+void Private_battery() {
+  if (!Battery_in_file()) return;
+  std::vector<uint8_t> copy(db_region, db_region + kBatterySize);
+  if (mmap(db_region, kBatterySize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED,
+           -1, 0) == MAP_FAILED)
+    _exit(3);
+  memcpy(db_region, copy.data(), kBatterySize);
+}
+
+// Waits for a child up to timeout_s of wall time, then kills it. The status,
+// or -1 when it was killed for taking too long.
+int Wait_child(pid_t pid, int timeout_s) {
+  const auto end = clock_type::now() + std::chrono::seconds(timeout_s);
+  int status = 0;
+  for (;;) {
+    const pid_t r = waitpid(pid, &status, WNOHANG);
+    if (r == pid) return status;
+    if (r < 0 && errno != EINTR) return 0;
+    if (clock_type::now() > end) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+}
+
+// One key on the screen reached, in a process of its own: the field's Enter
+// (or PgDn), what it led to, then Esc. Writes "edge" and "fault" lines.
+void Try_key(int fd, int32_t node, int step, key_stage* stage) {
+  snprintf(stage->text, sizeof stage->text, "%s", "moving the cursor there");
+  if (step >= 0 && !Goto_field(step)) {
+    dprintf(fd, "fault %s: the cursor cannot be put on r%d c%d\n", Screen_name(node).c_str(),
+            edit_state.v_flds[step].row, edit_state.v_flds[step].col);
+    _exit(0);
+  }
+  const std::string what = Step_text(step);
+  int32_t target = 0;
+  if (step >= 0 && edit_state.v_flds[step].enter)
+    target = Screen_number(Get_screen_rec(edit_state.v_flds[step].enter));
+  const std::string msg_before = edit_state.msg_line.text;
+  snprintf(stage->text, sizeof stage->text, "%s", what.c_str());
+  Take_step(step);
+  const int32_t now = Shown_node();
+  if (now != node) {
+    dprintf(fd, "edge %d %d %s\n", now, step, what.c_str());
+  } else if (target && target != node && !edit_state.edit_mode && !Box_waits_for_answer() &&
+             (edit_state.msg_line.text[0] == 0 || msg_before == edit_state.msg_line.text)) {
+    dprintf(fd, "fault %s: %s leads nowhere (its Enter screen is %s)\n", Screen_name(node).c_str(),
+            what.c_str(), Screen_name(target).c_str());
+  }
+  snprintf(stage->text, sizeof stage->text, "Esc after %s", what.c_str());
+  Press(KEY_ESC);
+  _exit(0);
+}
+
+// One screen: reached again from the main menu by its path, checked, and
+// each of its keys tried. Runs in a process of its own; ends with "done".
+void Walk_node(int fd, int32_t node, const std::vector<int>& path, const panel_walk_options& o) {
+  Private_battery();
+  for (int step : path)
+    if (!Take_step(step)) {
+      dprintf(fd, "fault %s: its path no longer leads there\n", Screen_name(node).c_str());
+      dprintf(fd, "done\n");
+      _exit(0);
+    }
+  if (Shown_node() != node) {
+    dprintf(fd, "fault %s: its path now leads to %s\n", Screen_name(node).c_str(),
+            Screen_name(Shown_node()).c_str());
+    dprintf(fd, "done\n");
+    _exit(0);
+  }
+  const std::string bad = Display_fault();
+  if (!bad.empty()) dprintf(fd, "fault %s %s\n", Screen_name(node).c_str(), bad.c_str());
+  std::vector<int> steps = Stops();
+  // The page keys of a screen: PgDn when it has a next page, and Next and
+  // Previous, which step through the menus and the equipment.
+  if (!edit_state.dialog_screen) {
+    if (edit_state.scr_hdr.next_page) steps.push_back(STEP_PGDN);
+    steps.push_back(STEP_NEXT);
+    steps.push_back(STEP_PREV);
+  }
+  auto* stage = static_cast<key_stage*>(
+      mmap(nullptr, sizeof(key_stage), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+  for (int step : steps) {
+    stage->text[0] = 0;
+    const std::string what = Step_text(step);
+    fflush(stdout);
+    const pid_t pid = fork();
+    if (pid == 0) Try_key(fd, node, step, stage);
+    dprintf(fd, "key\n");
+    const int status = pid < 0 ? 0 : Wait_child(pid, o.key_timeout_s);
+    if (status == -1)
+      dprintf(fd, "fault %s: hang (over %d s) at %s (%s)\n", Screen_name(node).c_str(),
+              o.key_timeout_s, what.c_str(), stage->text);
+    else if (WIFSIGNALED(status))
+      dprintf(fd, "fault %s: crash (signal %d) at %s (%s)\n", Screen_name(node).c_str(),
+              WTERMSIG(status), what.c_str(), stage->text);
+  }
+  dprintf(fd, "done\n");
+  _exit(0);
+}
+
+struct node_job {
+  int32_t node;
+  std::vector<int> path;
+  std::string trail;
+};
+
+std::string Path_text(const std::vector<int>& path) {
+  std::string s;
+  for (int step : path) s += (s.empty() ? "" : ",") + std::to_string(step);
+  return s;
+}
+
+// Starts the walk of one screen in a child; its report goes to file.
+pid_t Start_job(const node_job& job, const std::string& file, const panel_walk_options& o) {
+  fflush(stdout);
+  const pid_t pid = fork();
+  if (pid != 0) return pid;
+  const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0644);
+  if (fd < 0) _exit(2);
+  Walk_node(fd, job.node, job.path, o);
+  _exit(0);
+}
+
+}  // namespace
+
+std::string Screen_name(int32_t number) {
+  char buf[16];
+  snprintf(buf, sizeof buf, "%02d-%04d", number / 10000 % 100, number % 10000);
+  return buf;
+}
+
+panel_walk_result Walk_panel(const panel_walk_options& o) {
+  panel_walk_result res;
+  const int32_t root = Shown_node();
+  res.reached[root] = Screen_name(root);
+  std::vector<node_job> level = {{root, {}, Screen_name(root)}};
+  int serial = 0;
+  while (!level.empty()) {
+    // A level's screens are walked side by side; what they reach is taken
+    // in the level's order, so each screen keeps the same path every run.
+    std::vector<std::string> files(level.size());
+    std::vector<pid_t> pids(level.size(), 0);
+    std::vector<int> status(level.size(), 0);
+    size_t next = 0, done = 0;
+    std::map<pid_t, size_t> running;
+    std::map<pid_t, clock_type::time_point> started;
+    while (done < level.size()) {
+      while (next < level.size() && static_cast<int>(running.size()) < o.jobs) {
+        files[next] = o.work_dir + "/screen-" + std::to_string(serial++) + ".txt";
+        pids[next] = Start_job(level[next], files[next], o);
+        if (pids[next] < 0) {
+          res.faults.push_back("cannot start a walking process");
+          return res;
+        }
+        running[pids[next]] = next;
+        started[pids[next]] = clock_type::now();
+        next++;
+      }
+      int st = 0;
+      const pid_t pid = waitpid(-1, &st, WNOHANG);
+      if (pid > 0 && running.count(pid)) {
+        status[running[pid]] = st;
+        running.erase(pid);
+        done++;
+        continue;
+      }
+      for (auto& [p, i] : running)
+        if (clock_type::now() - started[p] > std::chrono::seconds(o.screen_timeout_s)) {
+          kill(p, SIGKILL);
+          started[p] = clock_type::now() + std::chrono::hours(1);
+          (void)i;
+        }
+      std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    std::vector<node_job> next_level;
+    for (size_t i = 0; i < level.size(); i++) {
+      const node_job& job = level[i];
+      std::ifstream in(files[i]);
+      std::string line;
+      bool finished = false;
+      while (std::getline(in, line)) {
+        if (line == "done") {
+          finished = true;
+        } else if (line == "key") {
+          res.keys++;
+        } else if (line.rfind("fault ", 0) == 0) {
+          res.faults.push_back(line.substr(6) + "  [" + job.trail + "]");
+        } else if (line.rfind("edge ", 0) == 0) {
+          std::istringstream ls(line.substr(5));
+          int32_t to = 0;
+          int step = 0;
+          ls >> to >> step;
+          std::string what;
+          std::getline(ls >> std::ws, what);
+          if (res.reached.count(to)) continue;
+          node_job n{to, job.path, job.trail + " >" + what + "> " + Screen_name(to)};
+          n.path.push_back(step);
+          res.reached[to] = n.trail;
+          if (!o.leaves.count(to)) next_level.push_back(n);
+        }
+      }
+      if (!finished) {
+        const int st = status[i];
+        std::string why = WIFSIGNALED(st) ? "signal " + std::to_string(WTERMSIG(st))
+                                          : "exit " + std::to_string(WEXITSTATUS(st));
+        res.faults.push_back(Screen_name(job.node) + ": its walk ended early (" + why + ", path " +
+                             Path_text(job.path) + ")  [" + job.trail + "]");
+      }
+      unlink(files[i].c_str());
+    }
+    level.swap(next_level);
+  }
+  return res;
+}
