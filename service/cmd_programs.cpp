@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/log.h"
+#include "platform/loop.h"
 #include "platform/spawn.h"
 #include "service/commands.h"
 #include "service/console.h"
@@ -67,7 +68,7 @@ bool Cmd_IMPORT(tok_reader* tok) {
   r->comments = 1;
   import_depth++;
   bool ok = true;
-  while (ok && Tok_next_line(r.get()) > 0)
+  while (ok && !Quit_requested() && Tok_next_line(r.get()) > 0)
     if (Tok_next(r.get())[0]) ok = Run_console_command(nullptr, r.get());
   import_depth--;
   File_close(h);

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/log.h"
+#include "platform/loop.h"
 #include "service/commands.h"
 #include "service/console.h"
 #include "service/session.h"
@@ -48,6 +49,9 @@ bool Run_command_text(host_wnd owner, char* text) {
       }
     }
     if (!Run_console_command(nullptr, tok.get()) || tok->too_long) return false;
+    // LOGOFF, or the other side ending the link while a command waited:
+    // the program is going, and the rest of the text is not run.
+    if (Quit_requested()) return true;
   }
   // An over-long line ends the text: what follows it is not run, and the
   // text has failed.

@@ -67,6 +67,29 @@ TEST_F(PcLink, FrontEndTalksToTheUnitAndItsEndClosesTheUnit) {
   }
 }
 
+TEST_F(PcLink, CommandsAfterTheFrontEndEndedDoNotRun) {
+  // The front end comes and goes while the unit waits; what the command text
+  // holds after the wait neither runs nor decides the exit code.
+  int code = -1;
+  Shell_output(Env() + "sh -c \"'" WINQX_PATH "' --headless --db '" + dir +
+                   "' 'WAIT 60; PUT 99999 = 1; SAVERAM' </dev/null >unit.out 2>&1; echo \\$? "
+                   ">unit.rc.part; mv unit.rc.part unit.rc\" >/dev/null 2>&1 &",
+               &code);
+  ASSERT_TRUE(Wait_for_file(dir + "/ipc/Velkor", 20000)) << Read_file(dir + "/unit.out");
+  const std::string front =
+      Shell_output(Env() + "'" PCFRONT_PATH
+                           "' --node 100 -e 'send 809 0 0 \"\" 0.210; expect 809 rc=82 10; "
+                           "quit' 2>&1",
+                   &code);
+  EXPECT_EQ(code, 0) << front;
+  ASSERT_TRUE(Wait_for_file(dir + "/unit.rc", 20000));
+  const std::string unit = Read_file(dir + "/unit.out");
+  EXPECT_EQ(Read_file(dir + "/unit.rc"), "0\n") << unit;
+  EXPECT_EQ(unit.find("ERROR("), std::string::npos) << unit;
+  struct stat st;
+  EXPECT_NE(stat((dir + "/WINQX.RAM").c_str(), &st), 0) << unit;
+}
+
 TEST_F(PcLink, RunWithoutAFrontEndSaysNothingOfTheLink) {
   int code = -1;
   const std::string out = Run("LOGOFF", &code, "--virtual-clock");

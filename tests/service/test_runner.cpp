@@ -117,6 +117,16 @@ TEST_F(Runner, OverlongLineFailsTheText) {
   EXPECT_EQ(Msg_box_count(), 0);  // FOO never ran
 }
 
+TEST_F(Runner, AClosingProgramRunsNoMoreCommands) {
+  // LOGOFF, or the front end going away inside a command: the rest of the
+  // text neither runs nor decides the result.
+  std::string out = Run("VARS; LOGOFF; PUT 99999 = 1; FOO");
+  EXPECT_NE(out.find("unit_type"), std::string::npos);
+  EXPECT_EQ(out.find("ERROR("), std::string::npos) << out;
+  EXPECT_EQ(Msg_box_count(), 0);
+  EXPECT_TRUE(Quit_requested());
+}
+
 TEST_F(Runner, RoleOnlyCommands) {
   std::string help_qx = Run("HELP");
   EXPECT_NE(help_qx.find("FASTALGO   (set control algo timing"), std::string::npos);
