@@ -286,6 +286,11 @@ std::string Profile_dir() {
   return dir;
 }
 
+bool Profile_make_dir() {
+  const std::string dir = Profile_dir();
+  return !dir.empty() && Profile_make_dirs(dir);
+}
+
 std::string Profile_path(const char* file) {
   if (!file) return std::string();
   if (strchr(file, '/')) return file;

@@ -40,6 +40,10 @@ bool Profile_write_int(const char* file, const char* section, const char* key, i
 // Both are empty when there is no settings directory (no home directory).
 std::string Profile_dir();
 std::string Profile_path(const char* file);
+// Makes the settings directory (mode 0700, with the missing ones above it)
+// when it is not there, so what lives inside it (the link sockets) can be
+// made on a first start; false when it is neither there nor could be made.
+bool Profile_make_dir();
 
 // Settings files read from disk so far.
 int Profile_reads();

@@ -46,17 +46,6 @@ int Errno_status(std::string* why) {
   return PF_FAILED;
 }
 
-bool Make_dirs(const std::string& dir) {
-  std::string part;
-  for (size_t i = 0; i <= dir.size(); i++) {
-    if (i == dir.size() || dir[i] == '/') {
-      if (!part.empty() && mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    }
-    if (i < dir.size()) part.push_back(dir[i]);
-  }
-  return true;
-}
-
 bool Write_all(int fd, const std::string& text) {
   size_t done = 0;
   while (done < text.size()) {
@@ -124,9 +113,20 @@ int Profile_file_read(const std::string& path, std::string* text, profile_file_i
 
 int Profile_file_reads() { return file_reads; }
 
+bool Profile_make_dirs(const std::string& dir) {
+  std::string part;
+  for (size_t i = 0; i <= dir.size(); i++) {
+    if (i == dir.size() || dir[i] == '/') {
+      if (!part.empty() && mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    }
+    if (i < dir.size()) part.push_back(dir[i]);
+  }
+  return true;
+}
+
 int Profile_file_lock(const std::string& path, std::string* why) {
   size_t slash = path.rfind('/');
-  if (slash != std::string::npos && !Make_dirs(path.substr(0, slash))) {
+  if (slash != std::string::npos && !Profile_make_dirs(path.substr(0, slash))) {
     *why = std::string("cannot create its directory: ") + strerror(errno);
     return -1;
   }
@@ -158,7 +158,7 @@ void Profile_file_unlock(int handle) {
 
 bool Profile_file_replace(const std::string& path, const std::string& text, std::string* why) {
   size_t slash = path.rfind('/');
-  if (slash != std::string::npos && !Make_dirs(path.substr(0, slash))) {
+  if (slash != std::string::npos && !Profile_make_dirs(path.substr(0, slash))) {
     *why = std::string("cannot create its directory: ") + strerror(errno);
     return false;
   }

@@ -37,6 +37,9 @@ int Profile_file_reads();
 int Profile_file_lock(const std::string& path, std::string* why);
 void Profile_file_unlock(int handle);
 
+// Makes a directory and every missing one above it, each with mode 0700.
+bool Profile_make_dirs(const std::string& dir);
+
 // Replaces the file with text (creating its directories with mode 0700);
 // a failure leaves the old file as it was.
 bool Profile_file_replace(const std::string& path, const std::string& text, std::string* why);

@@ -24,6 +24,7 @@
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/loop.h"
+#include "platform/profile.h"
 #include "platform/safe_text.h"
 #include "platform/ui_window.h"
 #include "slib/files.h"
@@ -235,6 +236,9 @@ void Place_windows() {
 // The link to the PC front end, with the instance and the setting SIMQuill;
 // its calls into the host shell are installed with the program's links.
 void Start_link() {
+  // On a first start the settings directory is not there yet; the link
+  // directory is made inside it.
+  Profile_make_dir();
   dde_link.instance = g_iJXiteration;
   dde_link.sim2quill = bDoSim2Quill != 0;
   Dde_init();

@@ -90,6 +90,38 @@ TEST_F(PcLink, CommandsAfterTheFrontEndEndedDoNotRun) {
   EXPECT_NE(stat((dir + "/WINQX.RAM").c_str(), &st), 0) << unit;
 }
 
+TEST_F(PcLink, FirstStartWithAnEmptyHomeMakesTheSettingsDirectoryThenTheLink) {
+  // No settings directory yet: it is made (0700) before the link directory
+  // inside it, and the front end finds the unit there.
+  const std::string home = dir + "/home";
+  ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
+  const std::string env = "cd '" + dir + "' && env -u WINQX_CONFIG -u XDG_CONFIG_HOME -u " +
+                          "WINQX_IPC_DIR HOME='" + home + "' ";
+  int code = -1;
+  Shell_output(env + "sh -c \"'" WINQX_PATH "' --headless --run-for 60 --db '" + dir +
+                   "' </dev/null >unit.out 2>&1; echo \\$? >unit.rc.part; mv unit.rc.part "
+                   "unit.rc\" >/dev/null 2>&1 &",
+               &code);
+  const std::string settings = home + "/.config/winqx";
+  ASSERT_TRUE(Wait_for_file(settings + "/ipc/Velkor", 20000)) << Read_file(dir + "/unit.out");
+  for (const std::string& d : {settings, settings + "/ipc"}) {
+    struct stat st;
+    ASSERT_EQ(stat(d.c_str(), &st), 0) << d;
+    EXPECT_EQ(st.st_mode & 0777, 0700u) << d;
+  }
+  const std::string front =
+      Shell_output(env + "'" PCFRONT_PATH
+                         "' --node 100 -e 'send 809 0 0 \"\" 0.210; expect 809 rc=82 10; "
+                         "quit' 2>&1",
+                   &code);
+  EXPECT_EQ(code, 0) << front;
+  ASSERT_TRUE(Wait_for_file(dir + "/unit.rc", 20000));
+  const std::string unit = Read_file(dir + "/unit.out");
+  EXPECT_EQ(Read_file(dir + "/unit.rc"), "0\n") << unit;
+  EXPECT_EQ(unit.find("IPC"), std::string::npos) << unit;
+  EXPECT_EQ(unit.find("DDE server"), std::string::npos) << unit;
+}
+
 TEST_F(PcLink, RunWithoutAFrontEndSaysNothingOfTheLink) {
   int code = -1;
   const std::string out = Run("LOGOFF", &code, "--virtual-clock");
