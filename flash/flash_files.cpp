@@ -58,8 +58,10 @@ int Init_flash_files() {
     Log_printf("ERROR: database directory %s is in use by another unit\n", szDbPath);
     return -1;
   }
-  // Logged by the battery: the unit cannot run on a file the disk cannot hold.
-  return r == BATTERY_NO_ROOM ? -1 : 0;
+  // Logged by the battery: the unit cannot run on a file the disk cannot
+  // hold, nor on memory alone, which would lose every change at the next
+  // start.
+  return r == BATTERY_NO_ROOM || r == BATTERY_IN_MEMORY ? -1 : 0;
 }
 
 void Flash_storage_started() { storage_ready = unit_type == QX && curhist_fname[0] ? 1 : 0; }

@@ -30,8 +30,8 @@ void Flash_use_battery_file(bool on);
 
 // Once, before the database starts: the names, the NAND driver state and, in
 // the unit role, the battery file. -1 when another unit holds the database
-// directory or the disk has no room for the battery file (logged: the program
-// must end), else 0.
+// directory, the disk has no room for the battery file or the file cannot be
+// taken at all (logged: the program must end), else 0.
 int Init_flash_files();
 // The storage-ready flag: the history's periodic work and its start-up run
 // only while it is set. Init_flash_files clears it; the database start-up

@@ -129,8 +129,9 @@ const char usage_text[] =
     "\n"
     "Exit codes: 0 after LOGOFF or the end of --run-for; 1 when any console command failed\n"
     "(database refusals such as ERROR(DIM) included) or the file of LOAD could not be\n"
-    "loaded; 2 for a usage error, or a database directory another unit holds or without\n"
-    "room for WINQX.BBM; 128 + the signal number when stopped by SIGINT or SIGTERM.\n";
+    "loaded; 2 for a usage error, or a database directory another unit holds, without\n"
+    "room for WINQX.BBM or whose WINQX.BBM is not a file the unit can use; 128 + the\n"
+    "signal number when stopped by SIGINT or SIGTERM.\n";
 
 // Longest --run-for: the loop measures unit time with the 32-bit millisecond
 // tick counter, so spans must stay well inside half its range.

@@ -113,6 +113,35 @@ TEST_F(Battery_file, SpoiledFileIsSetAside) {
   }
 }
 
+// A battery file that cannot be taken (a directory, a FIFO): running on
+// memory alone would lose every change at the next start, so the run ends
+// at once with the one line that says why.
+TEST_F(Battery_file, AFileThatCannotBeTakenEndsTheRun) {
+  struct take_case {
+    const char* what;
+    int (*make)(const char* path);
+  };
+  const take_case cases[] = {
+      {"directory", [](const char* p) { return mkdir(p, 0700); }},
+      {"fifo", [](const char* p) { return mkfifo(p, 0600); }},
+  };
+  for (const take_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(c.make(Bbm().c_str()), 0);
+    int code = -1;
+    const std::string out = Run("PUT 7169 = 5; LOGOFF", &code);
+    EXPECT_EQ(code, 2) << out;
+    EXPECT_NE(out.find("Bad battery open 1: " + Bbm() + " (not a regular file)\n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("PUTI"), std::string::npos) << out;
+    struct stat st;
+    ASSERT_EQ(lstat(Bbm().c_str(), &st), 0);  // left as it was
+    EXPECT_FALSE(S_ISREG(st.st_mode));
+    ASSERT_EQ(remove(Bbm().c_str()), 0);
+  }
+}
+
 // A database directory whose disk cannot hold the battery file: the run ends
 // before anything runs, with one line and a usage-class exit code, never
 // with a store into a page the disk has no room for. Needs a small file
