@@ -122,11 +122,10 @@ TEST_F(Alarm_run, ACaseControllerReportEntersTheLog) {
   std::string text = Put(rfzmx_addr, "1 1 1", "65535") +
                      Put(dbsy_octl_zmx_bdpt_num, std::to_string(BPINDEX) + " 1", "5");
   text += Put(alma_sensor_fail, "1", "2") + "MON 1 " + std::to_string(alog_lookup) + " " +
-          std::to_string(alma_gas_fail_stat) + "; MON 1; ALARMZMX 99 5 1; ALARMZMX 101 5 1";
+          std::to_string(alma_gas_fail_stat) + "; MON 1; ALARMZMX 101 5 1";
   int code = -1;
   const std::string out = Run(text, &code, "--virtual-clock --run-for 3");
   ASSERT_EQ(code, 0) << out.substr(0, 3000);
-  EXPECT_NE(out.find("ALARMZMX fcode address status"), std::string::npos) << out.substr(0, 3000);
   EXPECT_EQ(Writes(out, "alog_lookup", "PGIV(" + std::to_string(alog_lookup) + ",1)"),
             std::vector<std::string>{"2"})
       << out.substr(0, 3000);

@@ -1,7 +1,8 @@
 // A PC's session with a unit, black-box on the real clock: the front-end
 // stand-in connects and takes the upload, reads and writes a parameter, hears
 // the unit's global put and sends one of its own, while the unit's command
-// line puts and reads the same parameter.
+// line puts and reads the same parameter. The front end stays until the unit
+// has logged off: a unit whose front end ends runs no more commands.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -39,7 +40,8 @@ TEST_F(PcSession, ReadsWritesAndGlobalPutsGoBothWays) {
                &code);
   ASSERT_TRUE(Wait_for_file(dir + "/ipc/Velkor", 20000)) << Read_file(dir + "/unit.out");
   const std::string script =
-      "connect; read 1002; write 1002 = 3; expect 824 \"1002 = 4\" 6; glput 1002 = 5; wait 1; quit";
+      "connect; read 1002; write 1002 = 3; expect 824 \"1002 = 4\" 6; glput 1002 = 5; wait 6; "
+      "quit";
   const std::string front = Shell_output(
       Env() + "'" PCFRONT_PATH "' --node 100 --save upload.bin -e '" + script + "' 2>&1", &code);
   EXPECT_EQ(code, 0) << front;
