@@ -39,6 +39,7 @@ void Flash_use_battery_file(bool on) { battery_file_wanted = on; }
 int Init_flash_files() {
   // Handles kept from an earlier start would still write to the old names.
   Hist_files_close();
+  Hist_files_forget_failures();
   storage_ready = 0;
   for (char* n : {curhist_fname, arcdata_fname, archead_fname, backup_fname, staged_fname,
                   params_fname, fmem_fname, archive_fname})

@@ -1,6 +1,8 @@
 // The history files (see hist_files.h).
 #include "flash/hist_files.h"
 
+#include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -39,14 +41,47 @@ long Sector_pos(int sector, int offset) {
 }
 
 // Writes n bytes at pos through a kept handle, opening (creating) the file
-// and growing it as needed. The bytes written; *seek the seek result.
+// and growing it as needed. n, or -1 with errno (a short write goes on until
+// the call that fails says why); *seek the seek result.
 int Kept_write(int* handle, const char* name, long pos, const void* data, int n, long* seek) {
   *seek = -1;
   if (*handle < 0) *handle = File_open_create(name, FILE_BINARY | FILE_WRONLY);
   if (*handle < 0) return -1;
   *seek = File_seek_extend(*handle, pos);
   if (*seek != pos) return -1;
-  return File_write(*handle, data, n);
+  const uint8_t* p = static_cast<const uint8_t*>(data);
+  for (int done = 0; done < n;) {
+    const int w = File_write(*handle, p + done, n - done);
+    if (w <= 0) {
+      if (w == 0) errno = ENOSPC;
+      return -1;
+    }
+    done += w;
+  }
+  return n;
+}
+
+// Failed writes in a row (a full disk fails every one for hours): the first
+// is logged with its cause, the rest only counted until one works again.
+long failed_writes = 0;
+
+void Write_failed(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+void Write_failed(const char* fmt, ...) {
+  const int err = errno;
+  if (failed_writes++ > 0) return;
+  char what[96];
+  va_list ap;
+  va_start(ap, fmt);
+  vsnprintf(what, sizeof what, fmt, ap);
+  va_end(ap);
+  Log_printf("%s: %s; history writes fail until one works again\n", what,
+             err ? File_why(err) : "short write");
+}
+
+void Write_worked() {
+  if (failed_writes == 0) return;
+  Log_printf("History files written again after %ld failed writes\n", failed_writes);
+  failed_writes = 0;
 }
 
 }  // namespace
@@ -72,10 +107,11 @@ uint16_t Curhist_put(const void* buffer, int sector, int offset, int length) {
   int put =
       Kept_write(&curhist_handle, curhist_fname, Sector_pos(sector, offset), buffer, length, &seek);
   if (put != length) {
-    Log_printf("Bad curhist put 3: %d,%d,%d(%d,%d,%d)\n", sector, offset, length, curhist_handle,
-               static_cast<int>(seek), put);
+    Write_failed("Bad curhist put 3: %d,%d,%d(%d,%d,%d)", sector, offset, length, curhist_handle,
+                 static_cast<int>(seek), put);
     return 0;
   }
+  Write_worked();
   hist_file_bytes[0] += length;
   return static_cast<uint16_t>(length);
 }
@@ -139,15 +175,15 @@ int Arcpage_put(const void* buffer, int page) {
   long seek;
   int put = Kept_write(&archead_handle, archead_fname, head_pos, no_head, ARC_HEAD_SIZE, &seek);
   if (put != ARC_HEAD_SIZE || Hist_file_sync(archead_handle) != 0) {
-    Log_printf("Bad arcpage put 3: %d(%d,%d,%d)\n", page, archead_handle, static_cast<int>(seek),
-               put);
+    Write_failed("Bad arcpage put 3: %d(%d,%d,%d)", page, archead_handle, static_cast<int>(seek),
+                 put);
     return 0;
   }
   put = Kept_write(&arcdata_handle, arcdata_fname, static_cast<long>(index) * ARC_PAGE_SIZE, in,
                    ARC_PAGE_SIZE, &seek);
   if (put != ARC_PAGE_SIZE || Hist_file_sync(arcdata_handle) != 0) {
-    Log_printf("Bad arcpage put 2: %d(%d,%d,%d)\n", page, arcdata_handle, static_cast<int>(seek),
-               put);
+    Write_failed("Bad arcpage put 2: %d(%d,%d,%d)", page, arcdata_handle, static_cast<int>(seek),
+                 put);
     return 0;
   }
   memcpy(arc_cache.page[slot], in, ARC_PAGE_SIZE);
@@ -155,11 +191,12 @@ int Arcpage_put(const void* buffer, int page) {
   put = Kept_write(&archead_handle, archead_fname, head_pos, in + ARC_PAGE_SIZE, ARC_HEAD_SIZE,
                    &seek);
   if (put != ARC_HEAD_SIZE || Hist_file_sync(archead_handle) != 0) {
-    Log_printf("Bad arcpage put 3: %d(%d,%d,%d)\n", page, archead_handle, static_cast<int>(seek),
-               put);
+    Write_failed("Bad arcpage put 3: %d(%d,%d,%d)", page, archead_handle, static_cast<int>(seek),
+                 put);
     return 0;
   }
   memcpy(hist_archead + index * ARC_HEAD_SIZE, in + ARC_PAGE_SIZE, ARC_HEAD_SIZE);
+  Write_worked();
   hist_file_bytes[1] += ARC_PAGE_SIZE;
   hist_file_bytes[2] += 2 * ARC_HEAD_SIZE;
   return ARC_PAGE_SIZE + ARC_HEAD_SIZE;
@@ -168,6 +205,8 @@ int Arcpage_put(const void* buffer, int page) {
 int Hist_file_sync(int handle) { return hist_files_durable ? File_sync(handle) : 0; }
 
 void Arc_cache_clear() { memset(arc_cache.tag, 0, sizeof arc_cache.tag); }
+
+void Hist_files_forget_failures() { failed_writes = 0; }
 
 void Hist_files_close() {
   File_close_handle(&curhist_handle);

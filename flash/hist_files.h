@@ -41,6 +41,11 @@ int Arcpage_get(void* buffer, int page);
 // Writes the page: first its head cleared (file and table), then the 512
 // bytes, then the new head, each on disk before the next; 528 or 0.
 int Arcpage_put(const void* buffer, int page);
+// A write that fails (a full disk, a file that is not one) is logged with its
+// cause when it is the first of a row; the next failures are only counted,
+// and the first write that works again logs "History files written again
+// after N failed writes". Init_flash_files forgets a row.
+void Hist_files_forget_failures();
 // Writes of the history files reach the disk before the next step (the
 // default); crash tests in one process may turn it off, the order of the
 // writes stays.

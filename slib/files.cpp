@@ -25,6 +25,14 @@ struct write_fault {
 };
 write_fault fault;
 long writes = 0;
+bool no_space = false;  // File_fault_no_space
+
+// A write or growth while the disk counts as full: false, errno ENOSPC.
+bool Space_left() {
+  if (!no_space) return true;
+  errno = ENOSPC;
+  return false;
+}
 
 int Host_flags(int flags) {
   int f = O_CLOEXEC;
@@ -133,6 +141,7 @@ int File_fault_take(int n) {
 bool File_fault_struck() { return fault.at && writes >= fault.at; }
 
 int File_write(int handle, const void* buffer, int n) {
+  if (!Space_left()) return -1;
   n = File_fault_take(n);
   if (n < 0) {
     errno = EIO;
@@ -147,6 +156,7 @@ int File_pread(int handle, void* buffer, int n, long offset) {
 }
 
 int File_pwrite(int handle, const void* buffer, int n, long offset) {
+  if (!Space_left()) return -1;
   n = File_fault_take(n);
   if (n < 0) {
     errno = EIO;
@@ -165,7 +175,7 @@ long File_seek_extend(int handle, long offset) {
   long end = File_seek(handle, 0, SEEK_END);
   if (end < 0) return -1;
   if (end < offset) {
-    if (!Fault_pass() || ftruncate(handle, offset) != 0) return -1;
+    if (!Space_left() || !Fault_pass() || ftruncate(handle, offset) != 0) return -1;
     return File_seek(handle, 0, SEEK_END);
   }
   if (end > offset) return File_seek(handle, offset, SEEK_SET);
@@ -254,3 +264,5 @@ void File_fault_writes(int nth, int keep) {
 }
 
 long File_write_count() { return writes; }
+
+void File_fault_no_space(bool on) { no_space = on; }

@@ -135,3 +135,6 @@ long File_write_count();
 int File_fault_take(int n);
 // Whether the fault has struck (the unit counts as stopped).
 bool File_fault_struck();
+// Test hook: while on, every write to a file and every growth of one fails
+// with errno ENOSPC, as on a full disk; the program goes on.
+void File_fault_no_space(bool on);

@@ -3,6 +3,7 @@
 // as one "Bad" line and a 0 result.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "flash/flash_files.h"
 #include "flash/hist_files.h"
 #include "platform/log.h"
+#include "slib/files.h"
 #include "tests/test_dir.h"
 
 namespace {
@@ -153,12 +155,46 @@ TEST_F(Hist_files, WriteFailuresAreLogged) {
   ASSERT_EQ(mkdir((dir + "arcdata.hst").c_str(), 0700), 0);
   Init_flash_files();
   uint8_t buf[528] = {};
+  // The first failed write says why; the next failures are only counted.
   EXPECT_EQ(Curhist_put(buf, 2, 0, 16), 0);
-  EXPECT_EQ(Log_capture_take(), "Bad curhist put 3: 2,0,16(-1,-1,-1)\n");
+  EXPECT_EQ(Log_capture_take(),
+            "Bad curhist put 3: 2,0,16(-1,-1,-1): not a regular file; history writes fail "
+            "until one works again\n");
   EXPECT_EQ(Arcpage_put(buf, 2001), 0);
-  EXPECT_EQ(Log_capture_take(), "Bad arcpage put 2: 2001(-1,-1,-1)\n");
+  EXPECT_EQ(Log_capture_take(), "");
   EXPECT_EQ(Arcpage_get(buf, 2001), 0);
   EXPECT_EQ(Log_capture_take().rfind("Bad arcpage get 2: 2001(", 0), 0u);
+}
+
+TEST_F(Hist_files, AFullDiskIsSaidOnceAndItsEndOnce) {
+  const std::vector<uint8_t> page = Page(3);
+  std::vector<uint8_t> sector(500, 7);
+  ASSERT_EQ(Arcpage_put(page.data(), 2001), ARC_PAGE_SIZE + ARC_HEAD_SIZE);
+  File_fault_no_space(true);
+  for (int k = 0; k < 50; k++) {
+    EXPECT_EQ(Arcpage_put(page.data(), 2002 + k), 0);
+    EXPECT_EQ(Curhist_put(sector.data(), 2, 0, 500), 0);
+  }
+  const std::string full = Log_capture_take();
+  EXPECT_EQ(full.rfind("Bad arcpage put 3: 2002(", 0), 0u) << full;
+  EXPECT_NE(full.find("): No space left on device; history writes fail until one works again\n"),
+            std::string::npos)
+      << full;
+  EXPECT_EQ(std::count(full.begin(), full.end(), '\n'), 1) << full;
+  // Room again: the next write that works says so, once.
+  File_fault_no_space(false);
+  EXPECT_EQ(Curhist_put(sector.data(), 2, 0, 500), 500);
+  EXPECT_EQ(Arcpage_put(page.data(), 2002), ARC_PAGE_SIZE + ARC_HEAD_SIZE);
+  EXPECT_EQ(Log_capture_take(), "History files written again after 100 failed writes\n");
+  // A full disk later is said again.
+  File_fault_no_space(true);
+  EXPECT_EQ(Curhist_put(sector.data(), 2, 0, 500), 0);
+  File_fault_no_space(false);
+  EXPECT_EQ(Curhist_put(sector.data(), 2, 0, 500), 500);
+  const std::string again = Log_capture_take();
+  EXPECT_EQ(std::count(again.begin(), again.end(), '\n'), 2) << again;
+  EXPECT_NE(again.find("History files written again after 1 failed writes\n"), std::string::npos)
+      << again;
 }
 
 }  // namespace
