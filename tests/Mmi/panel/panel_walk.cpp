@@ -54,6 +54,17 @@ int32_t Shown_node() {
   return d ? d : Screen_number(edit_state.current_screen);
 }
 
+// The screen context (which rack, circuit, unit ... the screen is about) as
+// a hash: the same screen in another context is walked again.
+uint64_t Context() {
+  uint64_t h = 1469598103934665603ull;
+  for (int32_t v : edit_state.cur_dim) {
+    h ^= static_cast<uint32_t>(v);
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
 // Lets the unit finish what a key started: its tasks, and an answer from a
 // node it asked (none comes here, so the request runs into its time-out).
 void Settle() {
@@ -170,10 +181,14 @@ void Try_key(int fd, int32_t node, int step, key_stage* stage) {
     target = Screen_number(Get_screen_rec(edit_state.v_flds[step].enter));
   const std::string msg_before = edit_state.msg_line.text;
   snprintf(stage->text, sizeof stage->text, "%s", what.c_str());
+  const uint64_t context = Context();
   Take_step(step);
   const int32_t now = Shown_node();
-  if (now != node) {
-    dprintf(fd, "edge %d %d %s\n", now, step, what.c_str());
+  // A page key that keeps the screen but changes its context (Next on a
+  // status screen shows the next unit's) leads to a screen to walk as well.
+  if (now != node || (step < 0 && Context() != context)) {
+    dprintf(fd, "edge %d %llx %d %s\n", now, static_cast<unsigned long long>(Context()), step,
+            what.c_str());
   } else if (target && target != node && !edit_state.edit_mode && !Box_waits_for_answer() &&
              (edit_state.msg_line.text[0] == 0 || msg_before == edit_state.msg_line.text)) {
     dprintf(fd, "fault %s: %s leads nowhere (its Enter screen is %s)\n", Screen_name(node).c_str(),
@@ -186,7 +201,8 @@ void Try_key(int fd, int32_t node, int step, key_stage* stage) {
 
 // One screen: reached again from the main menu by its path, checked, and
 // each of its keys tried. Runs in a process of its own; ends with "done".
-void Walk_node(int fd, int32_t node, const std::vector<int>& path, const panel_walk_options& o) {
+void Walk_node(int fd, int32_t node, uint64_t context, const std::vector<int>& path,
+               const panel_walk_options& o) {
   Private_battery();
   for (int step : path)
     if (!Take_step(step)) {
@@ -194,19 +210,22 @@ void Walk_node(int fd, int32_t node, const std::vector<int>& path, const panel_w
       dprintf(fd, "done\n");
       _exit(0);
     }
-  if (Shown_node() != node) {
-    dprintf(fd, "fault %s: its path now leads to %s\n", Screen_name(node).c_str(),
-            Screen_name(Shown_node()).c_str());
+  // The unit is deterministic: the same keys from the same start lead to the
+  // same screen in the same context.
+  if (Shown_node() != node || Context() != context) {
+    dprintf(fd, "fault %s: its path now leads to %s in another context\n",
+            Screen_name(node).c_str(), Screen_name(Shown_node()).c_str());
     dprintf(fd, "done\n");
     _exit(0);
   }
   const std::string bad = Display_fault();
   if (!bad.empty()) dprintf(fd, "fault %s %s\n", Screen_name(node).c_str(), bad.c_str());
   std::vector<int> steps = Stops();
-  // The page keys of a screen: PgDn when it has a next page, and Next and
-  // Previous, which step through the menus and the equipment.
+  // The page keys of a screen: PgDn (a key function may page where the
+  // screen names no next page), and Next and Previous, which step through
+  // the menus and the equipment.
   if (!edit_state.dialog_screen) {
-    if (edit_state.scr_hdr.next_page) steps.push_back(STEP_PGDN);
+    steps.push_back(STEP_PGDN);
     steps.push_back(STEP_NEXT);
     steps.push_back(STEP_PREV);
   }
@@ -233,6 +252,7 @@ void Walk_node(int fd, int32_t node, const std::vector<int>& path, const panel_w
 
 struct node_job {
   int32_t node;
+  uint64_t context;
   std::vector<int> path;
   std::string trail;
 };
@@ -250,7 +270,7 @@ pid_t Start_job(const node_job& job, const std::string& file, const panel_walk_o
   if (pid != 0) return pid;
   const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0644);
   if (fd < 0) _exit(2);
-  Walk_node(fd, job.node, job.path, o);
+  Walk_node(fd, job.node, job.context, job.path, o);
   _exit(0);
 }
 
@@ -266,7 +286,10 @@ panel_walk_result Walk_panel(const panel_walk_options& o) {
   panel_walk_result res;
   const int32_t root = Shown_node();
   res.reached[root] = Screen_name(root);
-  std::vector<node_job> level = {{root, {}, Screen_name(root)}};
+  std::vector<node_job> level = {{root, Context(), {}, Screen_name(root)}};
+  std::set<std::pair<int32_t, uint64_t>> walked = {{root, level[0].context}};
+  std::map<int32_t, int> contexts = {{root, 1}};
+  std::set<std::string> faults;
   int serial = 0;
   while (!level.empty()) {
     // A level's screens are walked side by side; what they reach is taken
@@ -317,19 +340,25 @@ panel_walk_result Walk_panel(const panel_walk_options& o) {
         } else if (line == "key") {
           res.keys++;
         } else if (line.rfind("fault ", 0) == 0) {
-          res.faults.push_back(line.substr(6) + "  [" + job.trail + "]");
+          // The same fault in another context is told once.
+          if (faults.insert(line).second)
+            res.faults.push_back(line.substr(6) + "  [" + job.trail + "]");
         } else if (line.rfind("edge ", 0) == 0) {
           std::istringstream ls(line.substr(5));
           int32_t to = 0;
+          uint64_t context = 0;
           int step = 0;
-          ls >> to >> step;
+          ls >> to >> std::hex >> context >> std::dec >> step;
           std::string what;
           std::getline(ls >> std::ws, what);
-          if (res.reached.count(to)) continue;
-          node_job n{to, job.path, job.trail + " >" + what + "> " + Screen_name(to)};
+          node_job n{to, context, job.path, job.trail + " >" + what + "> " + Screen_name(to)};
           n.path.push_back(step);
-          res.reached[to] = n.trail;
-          if (!o.leaves.count(to)) next_level.push_back(n);
+          res.reached.emplace(to, n.trail);
+          if (o.leaves.count(to) || contexts[to] >= o.contexts ||
+              !walked.insert({to, context}).second)
+            continue;
+          contexts[to]++;
+          next_level.push_back(n);
         }
       }
       if (!finished) {

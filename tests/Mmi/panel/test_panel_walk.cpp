@@ -1,8 +1,8 @@
 // The panel walk of the suite: a new unit, and a unit set up as a store by
-// the console script store.qx beside this file, each walked from its main
-// menu (panel_walk.h). It fails on what a walk finds, and on a screen with a
-// source that neither walk reaches unless Mmi/screens/reached-otherwise.txt
-// says how it is reached. It prints the number of screens reached.
+// the console script store.qx beside this file (with the files of files/ in
+// its directory), each walked from its main menu (panel_walk.h). It fails on what a walk finds, and
+// on a screen with a source that neither walk reaches unless Mmi/screens/reached-otherwise.txt says
+// how it is reached. It prints the number of screens reached.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -54,7 +54,7 @@ bool Run_text(host_wnd owner, const std::string& text) {
 // walk from the main menu, then LOGOFF.
 bool Fixture_walk_logoff(host_wnd owner, char*) {
   std::ofstream out(the_walk.result_file);
-  if (!Run_text(owner, the_walk.fixture)) out << "fault the fixture's commands failed\n";
+  if (!Run_text(owner, the_walk.fixture)) out << "fixture failed\n";
   // The start screen of a configured unit may be another: Home leads to the
   // main menu.
   for (int n = 0; n < 3 && Screen_number(edit_state.current_screen) != 1; n++) {
@@ -70,13 +70,18 @@ bool Fixture_walk_logoff(host_wnd owner, char*) {
 }
 
 // Runs a unit in dir (settings and database) that walks its panel; in a
-// child process, which ends with the unit.
-pid_t Start_unit_walk(const std::string& dir, const std::string& fixture,
+// child process, which ends with the unit. files: a folder whose files the
+// unit finds in its directory ("" none).
+pid_t Start_unit_walk(const std::string& dir, const std::string& fixture, const std::string& files,
                       const std::set<int32_t>& leaves, int jobs) {
   fflush(stdout);
   const pid_t pid = fork();
   if (pid != 0) return pid;
-  if (chdir(dir.c_str()) != 0) _exit(2);
+  std::error_code ec;
+  if (!files.empty())
+    for (const auto& e : fs::directory_iterator(files, ec))
+      fs::copy_file(e.path(), dir + "/" + e.path().filename().string(), ec);
+  if (ec || chdir(dir.c_str()) != 0) _exit(2);
   setenv("WINQX_CONFIG", dir.c_str(), 1);
   setenv("HOME", dir.c_str(), 1);
   std::ofstream(dir + "/TELVIO.INI") << "[Zud AD]\nWatchOption=-3\n";
@@ -112,11 +117,13 @@ walk_outcome Read_outcome(const std::string& dir, int status) {
   walk_outcome w;
   std::ifstream in(dir + "/walk.txt");
   std::string line;
-  bool ended = false;
+  bool ended = false, fixture_failed = false;
   while (std::getline(in, line)) {
     if (line.rfind("reached ", 0) == 0) {
       const size_t sp = line.find(' ', 8);
       w.reached[std::stoi(line.substr(8, sp - 8))] = line.substr(sp + 1);
+    } else if (line == "fixture failed") {
+      fixture_failed = true;
     } else if (line.rfind("fault ", 0) == 0) {
       w.faults.push_back(line.substr(6));
     } else if (line.rfind("keys ", 0) == 0) {
@@ -125,12 +132,13 @@ walk_outcome Read_outcome(const std::string& dir, int status) {
       ended = true;
     }
   }
-  if (!ended || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::string tail = Read_file(dir + "/session.txt");
-    if (tail.size() > 2000) tail = tail.substr(tail.size() - 2000);
+  std::string tail = Read_file(dir + "/session.txt");
+  if (tail.size() > 2000) tail = tail.substr(tail.size() - 2000);
+  if (!ended || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
     w.faults.push_back("the walking unit ended with status " + std::to_string(status) +
                        (ended ? "" : " before the walk ended") + "; its last output:\n" + tail);
-  }
+  else if (fixture_failed)
+    w.faults.push_back("the fixture's commands failed; the unit's last output:\n" + tail);
   return w;
 }
 
@@ -164,20 +172,21 @@ TEST(Panel_walk, EveryScreenReachedOpensCleanly) {
   const std::map<int32_t, std::string> listed = Listed_screens();
   std::set<int32_t> leaves;
   for (const auto& [number, how] : listed) leaves.insert(number);
-  const std::string fixture = Read_file(std::string(QX_SOURCE_DIR) + "/tests/Mmi/panel/store.qx");
+  const std::string here = std::string(QX_SOURCE_DIR) + "/tests/Mmi/panel";
+  const std::string fixture = Read_file(here + "/store.qx");
   ASSERT_FALSE(fixture.empty());
 
   const int jobs = std::clamp(static_cast<int>(std::thread::hardware_concurrency()) / 2, 1, 4);
   struct unit {
     const char* name;
-    std::string fixture, dir;
+    std::string fixture, files, dir;
     pid_t pid = -1;
     walk_outcome out;
-  } units[] = {{"new unit", "", "", -1, {}}, {"store", fixture, "", -1, {}}};
+  } units[] = {{"new unit", "", "", "", -1, {}}, {"store", fixture, here + "/files", "", -1, {}}};
   for (unit& u : units) {
     u.dir = Make_test_dir("qx_panel_");
     ASSERT_FALSE(u.dir.empty());
-    u.pid = Start_unit_walk(u.dir, u.fixture, leaves, jobs);
+    u.pid = Start_unit_walk(u.dir, u.fixture, u.files, leaves, jobs);
     ASSERT_GT(u.pid, 0);
   }
   std::map<int32_t, std::string> reached;
@@ -189,7 +198,7 @@ TEST(Panel_walk, EveryScreenReachedOpensCleanly) {
     for (const std::string& f : u.out.faults) ADD_FAILURE() << u.name << ": " << f;
     for (const auto& [number, trail] : u.out.reached) reached.emplace(number, trail);
     keys += u.out.keys;
-    Remove_test_dir(u.dir);
+    if (!getenv("PW_KEEP")) Remove_test_dir(u.dir);
   }
 
   int sources_reached = 0, sources_listed = 0;
