@@ -272,6 +272,7 @@ void Clear_or_reset(request& r) {
   const bool clear = m->fc == FC_DB_CLEAR;
   const int node = r.who.node;
   r.reply = false;
+  if (!r.who.own) Dbif_log_accepted(m, r.who);
   if (m->fc == FC_STAGING_END) Db_putval(3, rese_last_reset_cause);
   else if (node >= 100 && node <= 109) Db_putval(2, rese_last_reset_cause);
   Str_copy_cut(screen_state.top_line_msg, sizeof screen_state.top_line_msg,
@@ -363,6 +364,7 @@ bool Stager(request& r) {
 
 void Stage_request_in(request& r) {
   if (!Stager(r)) return;
+  Dbif_log_accepted(r.m, r.who);
   r.reply = false;
   Dbif_stage_request(r.m);
   r.m = nullptr;

@@ -17,6 +17,7 @@
 #include "platform/log.h"
 #include "slib/monitor.h"
 #include "slib/msgbuf.h"
+#include "slib/pc_link_msgs.h"
 #include "slib/router.h"
 #include "slib/task_ids.h"
 #include "slib/tasks.h"
@@ -353,6 +354,17 @@ bool Dde_frame_poke(int hconv, const uint8_t* data, size_t len) {
     Log_printf("Bad frame dropped: fc=%d body of %d bytes cannot be converted\n", m->fc, m->len);
     Free_buffer(m, 200);
     return false;
+  }
+  // The database-interface task checks its own requests; a change another
+  // task makes for a PC is checked here.
+  if (Dde_role_is_unit() && (m->rcvr & 0xFF) != DBIF_TASK_ID) {
+    const dbif_sender who = Dbif_sender_of(m);
+    if (const char* rule = Dbif_task_refusal(m, who)) {
+      Dbif_log_refusal(m, rule);
+      Free_buffer(m, 200);
+      return false;
+    }
+    if (m->fc == FC_SET_TIME) Dbif_log_accepted(m, who);
   }
   Route_message(m);
   return true;

@@ -15,6 +15,7 @@
 #include "links/quill_io.h"
 #include "links/quill_points.h"
 #include "links/quill_session.h"
+#include "platform/log.h"
 #include "slib/datetime.h"
 #include "slib/node_link.h"
 #include "slib/router.h"
@@ -249,5 +250,7 @@ int Quill_clock_set(uint8_t*, const quill_req& req) {
   Send_pending_system_time(false, text);
   screen_state.pending_system_time = kept;
   Audit_change(Quill_phrase(FPH_Date_and_Time), text);
+  Log_printf("Quill: sub-code 40 from %d.%d set the clock (level %d)\n", quill_who.requester >> 8,
+             quill_who.requester & 0xFF, quill_who.level);
   return answer;
 }

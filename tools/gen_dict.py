@@ -5,13 +5,15 @@ Usage: gen_dict.py --src Database/parms --out build/gen/Database [--check]
        gen_dict.py --check-many LIST   (tools/gen_many.py)
 
 Reads Database/parms/*.tbl (one parameter per line), dims.def (dimension
-kinds), bptypes.def (board/point types) and stated.lst (numbers that must be
-present with their names). Writes dict_tables.cpp, pnums.h, dimkinds.h and
+kinds), bptypes.def (board/point types), stated.lst (numbers that must be
+present with their names) and access.def (the levels that may change each
+parameter over the PC link). Writes dict_tables.cpp, pnums.h, dimkinds.h and
 vkind_ids.h. Any fault in the source ends with a non-zero exit and a message
 naming the file and line, so the build stops before bad tables are linked.
 The column format is described in Database/parms/README.md.
 """
 import argparse
+import fnmatch
 import glob
 import os
 import re
@@ -48,6 +50,15 @@ FLAGS_B = {"e": 0x01, "f": 0x02, "l": 0x04, "s": 0x08, "m": 0x10, "a": 0x20, "w"
 IMODES = {"-": 0xFF, "plain": 0xFF, "map": 0, "bpidx": 1, "bp": 2}
 PCLASSES = {"-": 0xFF, "A": 0, "D": 1, "N": 2}
 CHOSEN_LETTERS = "ntedrvfkiphx"   # see Database/parms/README.md
+# Write-level classes of access.def: the user levels (bit k = level k) that
+# may change a parameter over the PC link.
+WRITE_CLASSES = {
+    "RS": 0x0F, "RC": 0x07,  # refrigeration settings, configuration
+    "HS": 0x33, "HC": 0x13,  # HVAC settings, configuration
+    "OS": 0x3F, "OC": 0x17,  # other settings, configuration
+    "SU": 0x03,              # supervisor screens
+    "L0": 0x01,              # the unit's security
+}
 NCOLS = 20
 MAX_TEXT_ESIZE = 64   # put_ctx::old holds one whole text or record element
 # Parameter names that are also names of program objects; their constant in
@@ -153,6 +164,33 @@ def load_stated(path):
             fail(where, "number %d listed twice" % num)
         stated[num] = (f[1], where)
     return stated
+
+
+def load_access(path, rows):
+    """Sets r["write_levels"] of every row by the last access rule that matches its name."""
+    rules = []
+    for n, s in read_lines(path):
+        where = "%s:%d" % (os.path.basename(path), n)
+        f = [x.strip() for x in s.split("|")]
+        if len(f) != 2 or not f[0]:
+            fail(where, "expected 2 fields: pattern|class")
+        if f[1] not in WRITE_CLASSES:
+            fail(where, "unknown write class '%s' (one of %s)" % (f[1], " ".join(WRITE_CLASSES)))
+        rules.append((f[0], f[1], where))
+    used = [0] * len(rules)
+    for r in rows:
+        cls = None
+        for k, (pattern, c, _) in enumerate(rules):
+            if fnmatch.fnmatchcase(r["name"], pattern):
+                cls = c
+                used[k] += 1
+        if cls is None:
+            fail(r["where"], "%s matches no rule of access.def" % r["name"])
+        r["write_class"] = cls
+        r["write_levels"] = WRITE_CLASSES[cls]
+    for k, (pattern, _, where) in enumerate(rules):
+        if not used[k]:
+            fail(where, "rule '%s' matches no parameter" % pattern)
 
 
 def parse_row(s, where, dims_by_name):
@@ -450,6 +488,7 @@ def generate(src, out, check_only):
         for pn in b["pnums"]:
             if pn and pn not in by_num:
                 fail("bptypes.def", "type %d refers to undefined parameter %d" % (t, pn))
+    load_access(os.path.join(src, "access.def"), rows)
     layout = lay_out(rows, dims, src)
     image_size = layout["region"] - HEADER_SIZE
     # Name pool.
@@ -465,10 +504,11 @@ def generate(src, out, check_only):
     stated_rows = sum(1 for num, (name, _) in stated.items() if name != "-")
     per_letter = " ".join("%s=%d" % (c, sum(1 for r in rows if r["chosen"] == "*" or c in r["chosen"]))
                           for c in CHOSEN_LETTERS)
+    per_class = " ".join("%s=%d" % (c, sum(1 for r in rows if r["write_class"] == c)) for c in WRITE_CLASSES)
     report = ("gen_dict: %d parameters, %d with stated numbers, %d rows with chosen values "
-              "(%d values chosen: %s), image %d bytes\n%s\n%s" % (
+              "(%d values chosen: %s), image %d bytes\n%s\n%s\ngen_dict: write classes %s" % (
                   len(rows), stated_rows, chosen_rows, chosen_values, per_letter, image_size,
-                  layout["report"], hook_report(rows)))
+                  layout["report"], hook_report(rows), per_class))
     if check_only:
         print(report)
         return
@@ -575,7 +615,8 @@ def emit_tables(rows, dims, bptypes, by_num, layout):
 
     o.append("const parm_def parm_defs[] = {\n")
     o.append("  // pnum, name, storage, on_put, on_get, text_hook, initialiser, extra, min, max, dflt,\n"
-             "  // flags_a, flags_b, vkind, dtype, index_mode, ptype, pclass, esize, ndims, dims, secret\n")
+             "  // flags_a, flags_b, vkind, dtype, index_mode, ptype, pclass, esize, ndims, dims, secret,\n"
+             "  // write_levels\n")
     for r in rows:
         e = r["extra"]
         if not e:
@@ -588,11 +629,11 @@ def emit_tables(rows, dims, bptypes, by_num, layout):
             ex = "&xl_%d" % r["pnum"]
         d = r["dims"] + [0] * (3 - len(r["dims"]))
         o.append("  {%d, %d, %d, %s, nullptr, %s, %s, %s, %d, %d, %d, 0x%02X, 0x%02X, %d, %d, %d, %d, %d, %d, %d, "
-                 "{%d, %d, %d}, %d},  // %s\n" % (
+                 "{%d, %d, %d}, %d, 0x%02X},  // %s\n" % (
                      r["pnum"], r["name_off"], r["storage"], fn(r["on_put"]), fn(r["text_hook"]), fn(r["init"]), ex,
                      r["min"], r["max"], r["dflt"], r["fa"], r["fb"], r["vkind"], r["dtype"], r["imode"],
                      r["ptype"], r["pclass"], r["esize"], len(r["dims"]), d[0], d[1], d[2], r["secret"],
-                     r["name"]))
+                     r["write_levels"], r["name"]))
     o.append("};\n\n")
     pidx = {r["pnum"]: i for i, r in enumerate(rows)}
     o.append("const int16_t parm_pnum_map[%d] = {\n" % (PNUM_HI - PNUM_LO + 1))

@@ -129,6 +129,9 @@ struct parm_def {
   uint8_t ndims;
   uint8_t dims[3];
   uint8_t secret;  // 1: its values are never shown (passwords, access codes)
+  // The user levels that may change it over the PC link: bit k = level k
+  // (Database/parms/access.def).
+  uint8_t write_levels;
 };
 
 struct dim_def {

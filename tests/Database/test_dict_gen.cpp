@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "Database/engine/dict.h"
+#include "Database/pnums.h"
 #include "tests/gen_many.h"
 #include "tests/test_dir.h"
 
@@ -116,6 +118,54 @@ TEST_F(GenDict, ManyRunsGoOnAfterARefusedOne) {
   EXPECT_NE(Read_file(dir_ / "b.log").find("usage: "), std::string::npos);
   EXPECT_EQ(codes[2], 0) << Read_file(dir_ / "c.log");
   EXPECT_NE(Read_file(dir_ / "c.log").find("parameters"), std::string::npos);
+}
+
+TEST_F(GenDict, RefusesFaultyAccessRules) {
+  const std::string rules = Read_file(dir_ / "access.def");
+  const std::string catch_all = "\n*                       | OC\n";
+  ASSERT_NE(rules.find(catch_all), std::string::npos);
+  std::string no_catch_all = rules;
+  no_catch_all.replace(no_catch_all.find(catch_all), catch_all.size(), "\n");
+  struct Case {
+    const char* what;
+    std::string text;     // access.def
+    const char* message;  // part of the error
+  } cases[] = {
+      {"unknown class", rules + "refr_* | XX\n", "unknown write class 'XX'"},
+      {"three fields", rules + "refr_* | RC | x\n", "expected 2 fields"},
+      {"a rule for nothing", rules + "nothing_* | OC\n", "rule 'nothing_*' matches no parameter"},
+      {"a parameter without a rule", no_catch_all, "matches no rule of access.def"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write_file(dir_ / "access.def", c.text);
+    std::string out;
+    EXPECT_NE(Check(&out), 0);
+    EXPECT_NE(out.find(c.message), std::string::npos) << out;
+  }
+}
+
+// The compiled column: the last matching rule's class.
+TEST(WriteLevels, FollowTheRulesOfTheSource) {
+  struct row {
+    int32_t pnum;
+    uint8_t levels;
+  } rows[] = {
+      {rfct_target_temp, 0x0F},         // refrigeration setting: 0..3
+      {refr_num_of_sctn_groups, 0x07},  // refrigeration configuration: 0, 1, 2
+      {hvcl_target, 0x33},              // HVAC setting: 0, 1, 4, 5
+      {hvac_ahu_exists, 0x13},          // HVAC configuration: 0, 1, 4
+      {acfg_setpoint, 0x17},            // another configuration: 0, 1, 2, 4
+      {syst_auth_cs_level, 0x01},       // security: 0
+      {syst_allow_unauth_man_defr, 0x01},
+      {ethe_peer_ipaddresses, 0x03},  // the network identity: 0, 1
+  };
+  for (const row& r : rows) {
+    const parm_def* d = Db_parm_def(r.pnum);
+    ASSERT_NE(d, nullptr) << r.pnum;
+    EXPECT_EQ(d->write_levels, r.levels) << r.pnum;
+    EXPECT_EQ(d->write_levels & 0x80, 0) << "level 7 never writes";
+  }
 }
 
 TEST_F(GenDict, RefusesAMissingStatedNumber) {

@@ -73,10 +73,11 @@ class DbifEnv : public Db_task_test {
   static int Tf(int k) { return Db_getval(info_test_flag, k); }
   static int Entry(int slot) { return Db_getval(syst_uconn_info, slot + 1); }
 
-  // A PC holding slot 1 on link 1 after its upload (no transfer busy).
-  static void Connected(int node, int slot = 1, int link = 1) {
+  // A PC holding slot 1 on link 1 after its upload (no transfer busy),
+  // logged out unless a level is given.
+  static void Connected(int node, int slot = 1, int link = 1, int level = 7) {
     Db_putval(node % 100 + (link ? link : 4) * 20, syst_uconn_info, slot + 1);
-    Db_putval(7, syst_auth_level, slot + 1);
+    Db_putval(level, syst_auth_level, slot + 1);
   }
 
   // Seconds of unit time pass, with the loop running so timers fire.

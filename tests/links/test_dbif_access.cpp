@@ -3,6 +3,8 @@
 // frames of the PC front end are checked as they come in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Database/hooks/hooks.h"
 #include "links/dde.h"
 #include "links/dde_conv.h"
@@ -74,9 +76,87 @@ TEST_F(DbifAccess, RemotePutsOfTheLoginStateAreRefused) {
     EXPECT_EQ(Db_getval(refr_num_of_sctn_groups), 0);
     EXPECT_NE(Log_capture_take().find("refused"), std::string::npos);
   }
-  // What a connected PC may put.
-  EXPECT_EQ(Put_answer(101, Value(FORM_BYTE, refr_num_of_sctn_groups, 1, {2})), 0);
+  // Its own entry unchanged is taken, logged in or not.
   EXPECT_EQ(Put_answer(101, Value(FORM_BYTE, syst_uconn_info, 2, {21})), 0);
+}
+
+TEST_F(DbifAccess, AWriteNeedsALoginWhoseLevelMayChangeTheParameter) {
+  const int32_t hvac_config = hvac_ahu_exists, hvac_setting = hvcl_target;
+  struct row {
+    int node;
+    int level;  // of node 101's connection
+    int32_t pnum;
+    int form;
+    bytes value;
+    bool taken;
+    const char* line;  // part of the refusal's line
+  } rows[] = {
+      {101,
+       7,
+       rfct_target_temp,
+       FORM_SWORD,
+       {35, 0},
+       false,
+       "fc=828 from 101.200 (link 1) refused: parameter 1306 needs level 0..3 (level 7)"},
+      {101,
+       7,
+       syst_allow_unauth_man_defr,
+       FORM_BYTE,
+       {1},
+       false,
+       "refused: parameter 4810 needs level 0 (level 7)"},
+      {101, 3, rfct_target_temp, FORM_SWORD, {30, 0}, true, nullptr},
+      {101,
+       3,
+       refr_num_of_sctn_groups,
+       FORM_BYTE,
+       {2},
+       false,
+       "refused: parameter 1002 needs level 0..2 (level 3)"},
+      {101,
+       3,
+       syst_auth_cs_level,
+       FORM_BYTE,
+       {0},
+       false,
+       "refused: parameter 4903 needs level 0 (level 3)"},
+      {101,
+       3,
+       syst_auth_cs_level_bits,
+       FORM_INT,
+       {0xFF, 0xFF, 0xFF, 0},
+       false,
+       "refused: parameter 4915 needs level 0 (level 3)"},
+      {101, 3, syst_acct_codes, FORM_BYTE, {5}, false, "parameter 4827 needs level 0 (level 3)"},
+      {101, 3, hvac_config, FORM_BYTE, {1}, false, "needs level 0, 1 or 4 (level 3)"},
+      {101, 3, hvac_setting, FORM_SWORD, {70, 0}, false, "needs level 0, 1, 4 or 5 (level 3)"},
+      {101, 2, refr_num_of_sctn_groups, FORM_BYTE, {2}, true, nullptr},
+      {101, 5, hvac_setting, FORM_SWORD, {70, 0}, true, nullptr},
+      {101, 5, hvac_config, FORM_BYTE, {1}, false, "needs level 0, 1 or 4 (level 5)"},
+      {101, 6, acfg_setpoint, FORM_SWORD, {5, 0}, false, "needs level 0, 1, 2 or 4 (level 6)"},
+      {101, 0, syst_auth_cs_level, FORM_BYTE, {1}, true, nullptr},
+      {3, 7, refr_num_of_sctn_groups, FORM_BYTE, {4}, true, nullptr},  // a listed peer
+      {4, 7, refr_num_of_sctn_groups, FORM_BYTE, {2}, false, "fc=828 from 4.200 (link 1) refused"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(std::to_string(r.pnum) + " at level " + std::to_string(r.level) + " from " +
+                 std::to_string(r.node));
+    Db_putval(r.level, syst_auth_level, 2);
+    bytes body = Value(r.form, r.pnum, 1, r.value);
+    body[8] = 1;  // index 2 (of the parameters that have one)
+    const int32_t before = Db_raw_get(r.pnum, 1, 1);
+    Log_capture_take();
+    EXPECT_EQ(Put_answer(r.node, body), r.taken ? 0 : 6);
+    const std::string log = Log_capture_take();
+    if (r.taken) {
+      EXPECT_NE(Db_raw_get(r.pnum, 1, 1), before) << "stored";
+      EXPECT_EQ(log.find("refused"), std::string::npos) << log;
+    } else {
+      EXPECT_EQ(Db_raw_get(r.pnum, 1, 1), before) << "nothing changed";
+      EXPECT_NE(log.find(r.line), std::string::npos) << log;
+      EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    }
+  }
 }
 
 TEST_F(DbifAccess, SecretsAndClearsNeedLevelZero) {
@@ -164,19 +244,40 @@ TEST_F(DbifAccess, FramesOfTheFrontEndAreCheckedOnTheWayIn) {
     const char* what;
     bytes f;
     bool taken;
+    int level;         // of node 101's connection
+    const char* line;  // part of the log
   } rows[] = {
       {"a PC without a connection to the clock task", frame(104, RTIM_TASK_ID, FC_SET_TIME, 1),
-       false},
-      {"the connected PC to the clock task", frame(101, RTIM_TASK_ID, FC_SET_TIME, 1), true},
-      {"the connected PC on another link", frame(101, RTIM_TASK_ID, FC_SET_TIME, 2), false},
-      {"a PC without a connection to the database interface", frame(104, 200, FC_CONNECT, 1), true},
-      {"a frame claiming this unit as sender", frame(0, 200, FC_DB_CLEAR, 1), false},
+       false, 7, "without a connection"},
+      {"the connected PC logged out to the clock task", frame(101, RTIM_TASK_ID, FC_SET_TIME, 1),
+       false, 7,
+       "fc=790 from 101.200 (link 1) refused: setting the clock needs level 0 or 1 (level 7)"},
+      {"the connected PC at level 2 to the clock task", frame(101, RTIM_TASK_ID, FC_SET_TIME, 1),
+       false, 2, "setting the clock needs level 0 or 1 (level 2)"},
+      {"the connected PC at level 1 to the clock task", frame(101, RTIM_TASK_ID, FC_SET_TIME, 1),
+       true, 1, "fc=790 from 101.200 (link 1) accepted: level 1"},
+      {"a listed peer to the clock task", frame(3, RTIM_TASK_ID, FC_SET_TIME, 1), true, 7,
+       "fc=790 from 3.200 (link 1) accepted: level 0"},
+      {"an unlisted peer to the clock task", frame(4, RTIM_TASK_ID, FC_SET_TIME, 1), false, 7,
+       "Bad frame dropped: fc=790 claims peer node 4"},
+      {"the connected PC on another link", frame(101, RTIM_TASK_ID, FC_SET_TIME, 2), false, 0,
+       "without a connection"},
+      {"a PC without a connection to the database interface", frame(104, 200, FC_CONNECT, 1), true,
+       7, ""},
+      {"a frame claiming this unit as sender", frame(0, 200, FC_DB_CLEAR, 1), false, 7,
+       "claims this unit as sender"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.what);
     runs().clear();
+    Db_putval(r.level, syst_auth_level, 2);
+    Log_capture_take();
     EXPECT_EQ(Dde_frame_poke(1, r.f.data(), r.f.size()), r.taken);
     Run_pending_tasks();
+    EXPECT_EQ(runs().size(), r.taken ? 1u : 0u);
+    const std::string log = Log_capture_take();
+    EXPECT_NE(log.find(r.line), std::string::npos) << log;
+    EXPECT_LE(std::count(log.begin(), log.end(), '\n'), 1) << log;
   }
 }
 

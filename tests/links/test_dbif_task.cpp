@@ -243,7 +243,12 @@ TEST_F(Dbif, AClearNamesWhoAskedForIt) {
   for (const row& r : rows) {
     runs().clear();
     Db_putval(7, refr_num_of_sctn_groups);
+    Log_capture_take();
     From(r.node, FC_DB_CLEAR, CMD_WRITE_NOREPLY, {});
+    // A clear from the link is in the log with who asked and at what level.
+    EXPECT_EQ(Log_capture_take().find("DBIF: fc=825 from 101.200 (link 1) accepted: level 0\n") !=
+                  std::string::npos,
+              r.node == 101);
     // The outcome the image keeps (cut to its field).
     const std::string prev = Sram_text(SRAM_PREV_MSG, DB_OUTCOME_MAX + 1);
     const std::string want = std::string(r.reason).substr(0, DB_OUTCOME_MAX);

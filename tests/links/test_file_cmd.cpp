@@ -199,8 +199,8 @@ TEST_F(FileServerTest, RefusedStepsAnswerNothingAndChangeNothing) {
       {"no NUL in the body", CMD_WRITE, Step(FS_FDELETE_START, {'k', 'e', 'e', 'p'}), 0, 7},
       {"an empty name", CMD_WRITE, Step(FS_FDELETE_START, Names({""})), 0, 7},
       {"a name too long", CMD_WRITE, Step(FS_FWRITE_START, Names({std::string(65, 'n')})), 0, 5},
-      {"deleting logged out", CMD_WRITE, Step(FS_FDELETE_START, Names({"keep.txt"})), 7, 7},
-      {"writing logged out", CMD_WRITE, Step(FS_FWRITE_START, Names({"new.txt"})), 7, 5},
+      {"deleting at level 3", CMD_WRITE, Step(FS_FDELETE_START, Names({"keep.txt"})), 3, 7},
+      {"writing at level 3", CMD_WRITE, Step(FS_FWRITE_START, Names({"new.txt"})), 3, 5},
       {"a step of the client", CMD_WRITE, Step(FS_FWRITE_JX, Names({"keep.txt"})), 0, 8},
       {"data without a command", CMD_WRITE, Step(FS_FWRITE_DATA, First_block(1, "x")), 0, 8},
       {"no reply code", CMD_WRITE_NOREPLY, Step(FS_FDELETE_START, Names({"keep.txt"})), 0, 8},
@@ -219,6 +219,17 @@ TEST_F(FileServerTest, RefusedStepsAnswerNothingAndChangeNothing) {
     EXPECT_EQ(Read("WINQX.RAM"), "image");
     EXPECT_EQ(Files(), (std::set<std::string>{"keep.txt", "WINQX.RAM"}));
   }
+  // Logged out, not even a listing: the step is refused before the server.
+  Level(7);
+  runs().clear();
+  Log_capture_take();
+  From(PC, FILECMD_TO_Velkor, CMD_READ, Step(FS_FDIR_START));
+  EXPECT_TRUE(Sent(FILECMD_FROM_Velkor).empty());
+  ASSERT_EQ(Sent(FILECMD_TO_Velkor).size(), 1u);
+  EXPECT_EQ(Sent(FILECMD_TO_Velkor)[0].cmdret, 6);
+  EXPECT_NE(Log_capture_take().find("refused: a run or file command needs level 0..6 (level 7)"),
+            std::string::npos);
+  EXPECT_FALSE(fcmd.in_progress);
 }
 
 TEST_F(FileServerTest, BadLengthsFailAndKeepTheOldFile) {

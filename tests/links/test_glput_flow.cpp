@@ -32,7 +32,7 @@ class GlputFlow : public DbifEnv {
 };
 
 TEST_F(GlputFlow, EntriesTakeTheNarrowestTypeOnTheWire) {
-  Connected(101);
+  Connected(101, 1, 1, 0);
   const int32_t word = refr_rack_alarm_duration, wide = refr_rack_alarm_time_remaining;
   struct row {
     const char* what;
@@ -65,7 +65,7 @@ TEST_F(GlputFlow, EntriesTakeTheNarrowestTypeOnTheWire) {
 
 TEST_F(GlputFlow, ThePcsHearEachOthersPutsAndTheUnitsOwn) {
   Connected(101, 1);
-  Connected(102, 2);
+  Connected(102, 2, 1, 2);  // Refrig All
   Connected(103, 3);
   const bytes e = Entry(refr_num_of_sctn_groups, 0x00, {2});
   From(102, GLPUT, CMD_WRITE_NOREPLY, e);
@@ -94,7 +94,7 @@ TEST_F(GlputFlow, ThePcsHearEachOthersPutsAndTheUnitsOwn) {
 }
 
 TEST_F(GlputFlow, ABadEntryStopsTheWalkAndKeepsTheOnesBefore) {
-  Connected(101);
+  Connected(101, 1, 1, 0);
   const bytes good = Entry(refr_num_of_sctn_groups, 0x00, {3});
   const parm_def* name = Db_parm_def(syst_auth_cs_name);
   ASSERT_NE(name, nullptr);

@@ -263,10 +263,14 @@ TEST_F(QuillCommands, ClockReadAndSet) {
   for (const row& r : rows) {
     clock_msgs.clear();
     const int before = Audits();
+    Log_capture_take();
     a = Ask(40, r.data);
     Run_pending_tasks();
     EXPECT_EQ(a.length(), r.length) << r.what;
     EXPECT_EQ(Audits() != before, r.year != 0) << r.what;
+    // A change of the clock from the link is in the log, with who made it.
+    EXPECT_EQ(Log_capture_take().find("Quill: sub-code 40 from ") != std::string::npos, r.year != 0)
+        << r.what;
     ASSERT_EQ(clock_msgs.size(), r.year ? 1u : 0u) << r.what;
     if (!r.year) continue;
     date_time d{};

@@ -178,12 +178,20 @@ TEST_F(RunCmdTest, NoFreeBlockBufferEndsTheToolWithItsText) {
   for (page_stream& s : held) Page_buffer_release(&s);
 }
 
-TEST_F(RunCmdTest, TestNeedsALevelZeroConnection) {
-  Db_putval(7, syst_auth_level, 2);
+TEST_F(RunCmdTest, TestNeedsALevelZeroConnectionAndEveryCommandALogin) {
+  Db_putval(3, syst_auth_level, 2);
   const auto a = Run("TEST ECC 0 0 0");
   ASSERT_EQ(a.size(), 2u);
   EXPECT_NE(Text(a[1]).find("refused"), std::string::npos);
-  EXPECT_EQ(Run("READHIST 1").size(), 3u);  // reading history needs only the connection
+  EXPECT_EQ(Run("READHIST 1").size(), 3u);  // reading history needs any login
+
+  // Logged out, nothing runs (and a request without reply hears nothing).
+  Db_putval(7, syst_auth_level, 2);
+  Log_capture_take();
+  EXPECT_TRUE(Run("READHIST 1").empty());
+  EXPECT_TRUE(Sent(RUNQX).empty());
+  EXPECT_NE(Log_capture_take().find("refused: a run or file command needs level 0..6 (level 7)"),
+            std::string::npos);
 }
 
 TEST_F(RunCmdTest, TheReceiverChecksTheOrderAndTheSender) {

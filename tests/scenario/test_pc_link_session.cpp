@@ -1,8 +1,9 @@
 // A PC's session with a unit, black-box on the real clock: the front-end
-// stand-in connects and takes the upload, reads and writes a parameter, hears
-// the unit's global put and sends one of its own, while the unit's command
-// line puts and reads the same parameter. The front end stays until the unit
-// has logged off: a unit whose front end ends runs no more commands.
+// stand-in connects and takes the upload, logs in (Refrig All), reads and
+// writes a parameter, hears the unit's global put and sends one of its own,
+// while the unit's command line puts and reads the same parameter. The front
+// end stays until the unit has logged off: a unit whose front end ends runs
+// no more commands.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -34,14 +35,15 @@ TEST_F(PcSession, ReadsWritesAndGlobalPutsGoBothWays) {
   // The exit code is written aside and renamed: the redirection creates the
   // file before the code is in it, and the wait below looks for the file.
   Shell_output(Env() + "sh -c \"'" WINQX_PATH "' --headless --db '" + dir +
-                   "' 'PUT 1002 = 2; WAIT 4; GET 1002; GLPUT 1002 = 4; WAIT 4; GET 1002; LOGOFF' "
+                   "' 'PUT 4814 3 = 4321; PUT 4827 3 1 = 9; PUT 4828 1 = 7; PUT 1002 = 2; WAIT 4; "
+                   "GET 1002; GLPUT 1002 = 4; WAIT 4; GET 1002; LOGOFF' "
                    "</dev/null >unit.out 2>&1; echo \\$? >unit.rc.part; mv unit.rc.part unit.rc\" "
                    ">/dev/null 2>&1 &",
                &code);
   ASSERT_TRUE(Wait_for_file(dir + "/ipc/Velkor", 20000)) << Read_file(dir + "/unit.out");
   const std::string script =
-      "connect; read 1002; write 1002 = 3; expect 824 \"1002 = 4\" 6; glput 1002 = 5; wait 6; "
-      "quit";
+      "connect; login 4321 9; read 1002; write 1002 = 3; expect 824 \"1002 = 4\" 6; "
+      "glput 1002 = 5; wait 6; quit";
   const std::string front = Shell_output(
       Env() + "'" PCFRONT_PATH "' --node 100 --save upload.bin -e '" + script + "' 2>&1", &code);
   EXPECT_EQ(code, 0) << front;
