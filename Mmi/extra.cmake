@@ -1,13 +1,15 @@
 # The screen-object tables are generated from the text sources of Mmi/ by
 # tools/gen_mmi.py (objects, phrases, lists, icons, glyph list, screens), once at
 # configure time so the headers exist from the first build on, and again
-# whenever a source changes. Screen functions are found in the folder's code.
+# whenever a source changes. Screen functions are found in the folder's code;
+# the stored defaults the value initialisers copy from phrases are checked too.
 file(GLOB_RECURSE QX_MMI_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/Mmi/*.txt
   ${CMAKE_SOURCE_DIR}/Mmi/*.tbl
   ${CMAKE_SOURCE_DIR}/Mmi/*.scr
   ${CMAKE_SOURCE_DIR}/Mmi/*.cpp
-  ${CMAKE_SOURCE_DIR}/Database/parms/*.tbl)
+  ${CMAKE_SOURCE_DIR}/Database/parms/*.tbl
+  ${CMAKE_SOURCE_DIR}/Database/image/initialisers_*.cpp)
 set(QX_MMI_OUT_DIR ${QX_GEN_DIR}/Mmi)
 set(QX_MMI_OUTPUTS ${QX_MMI_OUT_DIR}/mmi_tables.cpp ${QX_MMI_OUT_DIR}/mmi_ids.h
   ${QX_MMI_OUT_DIR}/screens_dump.txt)
@@ -25,7 +27,7 @@ add_custom_command(
   OUTPUT ${QX_MMI_OUTPUTS}
   COMMAND ${QX_MMI_COMMAND}
   DEPENDS ${CMAKE_SOURCE_DIR}/tools/gen_mmi.py ${CMAKE_SOURCE_DIR}/tools/mmi_screens.py
-    ${QX_MMI_SOURCES}
+    ${CMAKE_SOURCE_DIR}/tools/screen_rules.py ${QX_MMI_SOURCES}
   COMMENT "Generating the screen-object tables"
   VERBATIM)
 add_custom_target(qx_mmi_gen DEPENDS ${QX_MMI_OUTPUTS})

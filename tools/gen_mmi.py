@@ -8,8 +8,9 @@ Reads Mmi/objects/objects.txt (object names by id), Mmi/phrases.tbl (the
 built-in English phrases), Mmi/lists.txt (text lists), Mmi/icons.txt (icon
 records), Mmi/charset/dbcs.txt (double-byte glyph list), Mmi/screens/
 (catalogue and screen sources) and scans Mmi/**/*.cpp for screen functions.
-Writes mmi_tables.cpp and mmi_ids.h. Any fault in the sources ends with a
-non-zero exit and a message naming the file and line.
+Writes mmi_tables.cpp and mmi_ids.h. Any fault in the sources, and any
+screen that breaks the rules of tools/screen_rules.py, ends with a non-zero
+exit and a message naming the file and line.
 """
 import argparse
 import glob
@@ -19,6 +20,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import mmi_screens  # noqa: E402
+import screen_rules  # noqa: E402
 import gen_many  # noqa: E402
 
 KINDS = [("FPH", 0, 3717), ("MPH", 3718, 4019), ("VIF", 4020, 5197), ("GEF", 5198, 5763),
@@ -459,11 +461,16 @@ def main(argv=None):
         dbcs = read_dbcs(os.path.join(a.src, "charset", "dbcs.txt"))
         funcs = scan_functions(a.src, objs)
         screens = mmi_screens.read_screens(os.path.join(a.src, "screens"), objs, texts)
+        faults = screen_rules.check(screens, objs, texts, lists, funcs, a.src)
     except SourceError as e:
         sys.stderr.write("gen_mmi: %s\n" % e)
         return 1
     except mmi_screens.ScreenError as e:
         sys.stderr.write("gen_mmi: %s\n" % e)
+        return 1
+    if faults:
+        for f in faults:
+            sys.stderr.write("gen_mmi: %s\n" % f)
         return 1
     os.makedirs(a.out, exist_ok=True)
     write_file(os.path.join(a.out, "mmi_ids.h"), gen_ids(objs))

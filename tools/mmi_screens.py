@@ -133,13 +133,24 @@ def check_place(where, row, col, width):
 def auto_links(vf):
     """Links by position among the cursor stops: left and right the nearest stop
     on the same row, up and down the nearest stop on the closest row above or
-    below (nearest column first)."""
-    stops = [i for i, f in enumerate(vf) if f["N"]]
+    below (nearest column first).
+
+    Stops at the same place are alternatives (their conditions show one of
+    them): they are chained in index order, each key passing on to the next
+    alternative before it leaves the place, so that the cursor, which passes
+    over hidden fields along their own links, always finds the one shown."""
+    places = {}
     for i, f in enumerate(vf):
-        if not f["N"]:
-            f["links"] = [0xFF] * 4
-            continue
-        same = [j for j in stops if j != i and vf[j]["row"] == f["row"]]
+        f["links"] = [0xFF] * 4
+        if f["N"]:
+            places.setdefault((f["row"], f["col"]), []).append(i)
+    firsts = sorted(m[0] for m in places.values())
+
+    def members(j):
+        return places[(vf[j]["row"], vf[j]["col"])]
+    for i in firsts:
+        f = vf[i]
+        same = [j for j in firsts if j != i and vf[j]["row"] == f["row"]]
         left = [j for j in same if vf[j]["col"] < f["col"]]
         right = [j for j in same if vf[j]["col"] > f["col"]]
         lk = max(left, key=lambda j: vf[j]["col"]) if left else 0xFF
@@ -149,11 +160,19 @@ def auto_links(vf):
             if not rows:
                 return 0xFF
             r = max(rows) if rows[0] < f["row"] else min(rows)
-            cand = [j for j in stops if vf[j]["row"] == r]
+            cand = [j for j in firsts if vf[j]["row"] == r]
             return min(cand, key=lambda j: (abs(vf[j]["col"] - f["col"]), j))
-        up = vert(sorted({vf[j]["row"] for j in stops if vf[j]["row"] < f["row"]}))
-        down = vert(sorted({vf[j]["row"] for j in stops if vf[j]["row"] > f["row"]}))
-        f["links"] = [lk, up, rk, down]
+        up = vert(sorted({vf[j]["row"] for j in firsts if vf[j]["row"] < f["row"]}))
+        down = vert(sorted({vf[j]["row"] for j in firsts if vf[j]["row"] > f["row"]}))
+        # Keys backwards (left, up) enter a place at its last alternative.
+        lk = members(lk)[-1] if lk != 0xFF else lk
+        up = members(up)[-1] if up != 0xFF else up
+        alt = members(i)
+        for n, j in enumerate(alt):
+            back = alt[n - 1] if n else None
+            fwd = alt[n + 1] if n + 1 < len(alt) else None
+            vf[j]["links"] = [lk if back is None else back, up if back is None else back,
+                              rk if fwd is None else fwd, down if fwd is None else fwd]
 
 
 def parse_screen(path, nn, nnnn, res):
@@ -185,7 +204,7 @@ def parse_screen(path, nn, nnnn, res):
                 fail(where, "bad justify or attribute letter")
             ph = res.obj(where, m.group(9), ("FPH", "MPH"))
             ff.append(dict(row=r, col=c, width=w, just=JUSTIFY.index(m.group(7)),
-                           attr=ATTR.index(m.group(8)), spare=0, phrase=ph))
+                           attr=ATTR.index(m.group(8)), spare=0, phrase=ph, where=where))
             continue
         m = V_RE.match(line)
         if m:
@@ -258,7 +277,7 @@ def read_screens(folder, objs, texts):
             ff = [dict(row=10, col=0, width=40, just=1, attr=0, spare=0, phrase=skel)]
             vf = []
             hdr = dict(initial=0, u=0, auth=auth, title=title, next=0, enf=0, kef=0, exf=0)
-        screens.append(dict(nn=nn, nnnn=nnnn, ff=ff, vf=vf, hdr=hdr))
+        screens.append(dict(nn=nn, nnnn=nnnn, ff=ff, vf=vf, hdr=hdr, path=sources.get(k)))
     return screens
 
 

@@ -191,17 +191,20 @@ int Attempt_view_code(int uconn, int32_t code, int64_t now) {
 void Login_install() { hook_link.login_request = Check_login_request; }
 
 // The two number fields and the "Yes" line of 05-0101 and 99-0002.
+// While the numbers are typed, row 23 keeps what it shows (the reason a
+// refused edit opened the dialog) until both are in and the login is decided.
 void Check_auth_code_entered(int) {
-  Show_msg("");
   edit_state.audit_mode = 0;  // the typed numbers are never written to the audit trail
   const v_fld* f = edit_state.global_v_fld;
   const int o = f ? f->o : 0;
   if (o == 1 || o == 2) screen_state.lists.auth_code_entered[o] = edit_state.fld_val_buf.value;
+  else Show_msg("");
   if (screen_state.lists.auth_code_entered[1] == 0 ||
       screen_state.lists.auth_code_entered[2] == 0) {
     Move_cursor(o == 1 ? 3 : 1);
     return;
   }
+  Show_msg("");
   const int32_t code = screen_state.lists.auth_code_entered[1],
                 account = screen_state.lists.auth_code_entered[2];
   Clear_typed_numbers();

@@ -121,6 +121,15 @@ void Esc_key() {
   if (lcd_state.refresh_mode != before) End_fld_edit();
 }
 
+// A key that would edit a screen the user may not edit: the reason on row 23
+// and the authorization dialog, which keeps the reason shown while it is up.
+void Ask_for_login() {
+  Show_phrase_msg(edit_state.edit_denied_phrase);
+  screen_state.need_auth = 1;
+  edit_state.key_pressed = KEY_F2;
+  Process_function_key();
+}
+
 // Keys on a field that is not editable while a dialog is open or the enter
 // functions may run: authorization, or the grid's edit keys.
 bool Read_only_field_key(int key) {
@@ -130,9 +139,7 @@ bool Read_only_field_key(int key) {
       Show_phrase_msg(edit_state.edit_denied_phrase);
       return key != KEY_ENTER;
     }
-    screen_state.need_auth = 1;
-    edit_state.key_pressed = KEY_F2;
-    Process_function_key();
+    Ask_for_login();
     return true;
   }
   return false;
@@ -200,10 +207,8 @@ void Other_key(int key) {
         break;
       case KEY_SHIFT: break;
       default:
-        if (edit_state.edit_denied_phrase && edit_state.edit_denied_phrase != PH_BLANK) {
-          edit_state.key_pressed = KEY_F2;
-          Process_function_key();
-        }
+        if (edit_state.edit_denied_phrase && edit_state.edit_denied_phrase != PH_BLANK)
+          Ask_for_login();
         break;
     }
   }

@@ -59,18 +59,18 @@ TEST_F(LiteHooks, RemovedZonesLeaveTheirPanelCircuits) {
 TEST_F(LiteHooks, RelaysAreNamedAfterTheirZone) {
   ASSERT_EQ(Db_putval(4, lite_num_of_zones), DB_AOK);
   struct name_case {
-    int32_t name_type;  // 2 "Deli", 10 "User Def."
+    int32_t name_type;  // 3 "Deli", 33 "User Def."
     const char* edited;
     int32_t relays;
     const char* first;
     const char* second;
   };
   const name_case cases[] = {
-      {2, "", 1, "Deli 4", ""},
-      {2, "", 2, "Deli 4a", "Deli 4b"},
-      {10, "Cooler", 2, "Cooler a", "Cooler b"},
-      {10, "Cooler", 1, "Cooler", ""},
-      {10, "", 1, "Zone", ""},
+      {3, "", 1, "Deli 4", ""},
+      {3, "", 2, "Deli 4a", "Deli 4b"},
+      {33, "Cooler", 2, "Cooler a", "Cooler b"},
+      {33, "Cooler", 1, "Cooler", ""},
+      {33, "", 1, "Zone", ""},
   };
   for (const name_case& k : cases) {
     Db_putval(0, lite_num_of_relays, 4);

@@ -108,7 +108,7 @@ TEST_F(PointNameTest, AirHandlersZonesAndSizes) {
   EXPECT_EQ(Name(hvac_unit_name, 25, {{DK_AH, 45}}), "Unit 45");
   EXPECT_EQ(Name(emon_addr, 25, {{DK_EM, 12345}}), "Meter 12345");  // 11 characters at most
   // Zone 2 named "Produce" by its list: padded to 11, then the phrase.
-  Db_raw_put(lite_zone_name_type, 1, 2);
+  Db_raw_put(lite_zone_name_type, 2, 2);
   EXPECT_EQ(Name(lite_shutdown_input, 15, {{DK_LZ, 2}}), "Produce    SHTD");
   Db_raw_put(lite_num_of_relays, 2, 2);
   EXPECT_EQ(Name(lite_zone_relays, 15, {{DK_LZ, 2}, {DK_ZR, 2}}), "Produce 2b");

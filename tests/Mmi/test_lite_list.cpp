@@ -31,13 +31,13 @@ TEST_F(LiteZoneList, ZoneDimmerRelayAndBreakerLines) {
   Db_raw_put(dbsy_node_status, 1, NODE_TYPE_LP + 1, 1);
   Go(30101);
   const char* want[] = {
-      "Sales Floor ------ Timed On  01:02:03   ", "            Dimmer Not configured       ",
+      "Gondola Bal ------ Timed On  01:02:03   ", "            Dimmer Not configured       ",
       "            Relay1 Offline              ", "            Relay2 Not configured       ",
       "      Breaker 1-07 Manual Off           ", "                                        ",
   };
   const int rows[] = {3, 4, 5, 6, 8, 9};
   for (int k = 0; k < 6; ++k) EXPECT_EQ(Row(rows[k]), want[k]) << rows[k];
-  EXPECT_EQ(Row(7).substr(0, 19), "Sales Floor ------ ");
+  EXPECT_EQ(Row(7).substr(0, 19), "Gondola Bal ------ ");
   // The relay board answers: the relay shows its manual state.
   Db_raw_put(dbsy_node_status, 1, NODE_TYPE_RO + 1, 1);
   Go(30101);

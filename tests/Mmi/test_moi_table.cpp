@@ -1,5 +1,5 @@
 // The object table: screen functions the code has, stubs for the rest, and the
-// generator's refusal of faulty sources.
+// generator's refusal of faulty sources and of screens that break its rules.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -49,8 +49,10 @@ class Moi_generator : public ::testing::Test {
  protected:
   void SetUp() override {
     dir = Make_test_dir("qx_gen_mmi");
-    const std::string cmd = "mkdir -p '" + dir + "/Database' && cp -r '" + src + "/Mmi' '" + dir +
-                            "/' && cp -r '" + src + "/Database/parms' '" + dir + "/Database/'";
+    const std::string cmd = "mkdir -p '" + dir + "/Database/image' && cp -r '" + src + "/Mmi' '" +
+                            dir + "/' && cp -r '" + src + "/Database/parms' '" + dir +
+                            "/Database/' && cp '" + src + "/Database/image/'initialisers_*.cpp '" +
+                            dir + "/Database/image/'";
     ASSERT_EQ(system(cmd.c_str()), 0);
   }
   void TearDown() override { Remove_test_dir(dir); }
@@ -119,17 +121,44 @@ TEST_F(Moi_generator, RefusesFaultySources) {
       {"screens/00-0001.scr", "v=006", "v=007", "counts"},
       {"screens/01-0102.scr", "p=rfsg_name", "p=refr_no_such", "unknown parameter"},
   };
+  // The rules a screen that compiles is held to, one faulty source each.
+  const row rules[] = {
+      {"screens/01-0218.scr", "s01-0218.001", "s01-0218.000",
+       "01-0218.scr:26: initial field 0 is no cursor stop"},
+      {"screens/02-0001.scr", "d=255,11,255,13", "d=255,11,255,255",
+       "02-0001.scr:25: the arrow keys do not reach cursor stop 13"},
+      {"screens/open-screens.txt", "01-0201  evaporator list", "# 01-0201",
+       "01-0201.scr:7: a put function on a screen of auth level G"},
+      {"screens/open-screens.txt", "", "01-0104  a setting\n", "01-0104 has auth level S"},
+      {"screens/01-0209.scr", "SCN_01_0211", "SCN_01_0106",
+       "Enter screen 01-0106 has no source; build it or list it in not-built.txt"},
+      {"screens/not-built.txt", "", "01-0104  nothing\n", "01-0104 has a source now"},
+      {"screens/not-built.txt", "06-0101  key function", "# 06-0101",
+       "key function target 06-0101 (Prev_next_store_info) has no source"},
+      {"phrases.tbl", "FPH_Schedule                             \"Schedule\"",
+       "FPH_Schedule \"[FPH 3575]\"", "01-0218.scr:5: phrase Schedule has no English text"},
+      {"lists.txt", "LIS_LOUVER_STATUS 7321 0 FPH_Closed", "LIS_LOUVER_STATUS 7321 0 FPH_n1",
+       "LIS_LOUVER_STATUS value 0 shows the marker [FPH 1]"},
+      {"lists.txt", "LIS_NOT_SET_ACTIVE 7319 0 FPH_Not_set FPH_Active // chosen", "",
+       "LIS_NOT_SET_ACTIVE has no texts"},
+      {"phrases.tbl", "\"Relay %c\" // chosen", "\"[FPH 2800]\" // chosen",
+       "a stored default copies phrase n2800, which has no English text"},
+      {"screens/01-0218.scr", "GEF_Get_mmi_fld  PUF", "VIF_n4673  GEF_Get_mmi_fld  PUF",
+       "VIF_n4673 runs the stand-in: no function is bound to id 4673"},
+  };
   // Each row on its own copy; one generator process runs on them all.
   std::vector<Gen_run> runs;
-  for (size_t i = 0; i < std::size(rows); ++i)
+  std::vector<row> all(std::begin(rows), std::end(rows));
+  all.insert(all.end(), std::begin(rules), std::end(rules));
+  for (size_t i = 0; i < all.size(); ++i)
     runs.push_back(
-        Prepare(dir + "/cases/" + std::to_string(i), rows[i].file, rows[i].from, rows[i].to));
+        Prepare(dir + "/cases/" + std::to_string(i), all[i].file, all[i].from, all[i].to));
   const std::vector<int> codes =
       Run_generator_many(src + "/tools/gen_mmi.py", runs, dir + "/cases.lst");
-  for (size_t i = 0; i < std::size(rows); ++i) {
+  for (size_t i = 0; i < all.size(); ++i) {
     const std::string err = Read_file(dir + "/cases/" + std::to_string(i) + "/err");
-    EXPECT_NE(codes[i], 0) << rows[i].message;
-    EXPECT_NE(err.find(rows[i].message), std::string::npos) << err;
+    EXPECT_NE(codes[i], 0) << all[i].message;
+    EXPECT_NE(err.find(all[i].message), std::string::npos) << err;
   }
   std::string err;
   EXPECT_EQ(Generate("lists.txt", "", "", &err), 0) << err;

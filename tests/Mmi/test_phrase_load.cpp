@@ -187,6 +187,8 @@ TEST_F(Phrase_load, LoadThatWouldOverfillTheStoreIsRefusedWhole) {
   const size_t room = Phrase_store_free();
   int n = 0;
   for (int id = 40; body.size() < room + 100000; ++id, ++n) {
+    // A phrase with conversions keeps them; plain ones are overfilled.
+    if (std::strchr(Get_phrase(id), '%')) continue;
     char name[48];
     body += std::string("Eng ") + Get_moi_name(name, id) + " \"" + big + "\"\n";
   }

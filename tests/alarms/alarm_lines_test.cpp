@@ -70,7 +70,7 @@ TEST_F(AlarmLines, PhraseIdsAreThoseOfThePhraseTable) {
   };
   for (const auto& i : ids) EXPECT_EQ(i.ours, i.table);
   EXPECT_EQ(std::string(Alarm_list_item(LIST_NODE_TYPE_ABBREV, 16)), "GN");
-  EXPECT_EQ(std::string(Alarm_list_item(LIST_LIGHTING_ZONE, 10)), P(PH_USER_DEF));
+  EXPECT_EQ(std::string(Alarm_list_item(LIST_LIGHTING_ZONE, 33)), P(PH_USER_DEF));
 }
 
 // A case-controller node: node n owned by rfzmx_addr of group g, circuit c.

@@ -1,0 +1,347 @@
+"""The rules every screen source is held to (used by gen_mmi.py).
+
+A screen that compiles can still be one the panel cannot use: a cursor that
+starts on a field it cannot leave, an edit open to a keypad nobody logged in
+to, a link to a screen that was never built, a text not written yet, a
+function that only runs its stand-in. Each rule names the file, the line and
+the reason; the generator fails when any holds.
+"""
+import glob
+import os
+import re
+
+import mmi_screens
+
+MARKER_RE = re.compile(r"^\[(FPH|MPH) \d+\]$")
+OPEN_LIST = "open-screens.txt"
+NOT_BUILT_LIST = "not-built.txt"
+# The code whose screen numbers are key function targets.
+KEY_FUNCTION_CODE = ("core/key_functions.cpp", "core/key_steps.cpp")
+# Value initialisers: the phrases they copy become stored defaults.
+INITIALISER_GLOB = os.path.join("Database", "image", "initialisers_*.cpp")
+
+
+def screen_name(s):
+    return "%02d-%04d" % (s["nn"], s["nnnn"])
+
+
+def is_marker(text):
+    return bool(MARKER_RE.match(text))
+
+
+def read_screen_list(path, keys, what):
+    """Lines "NN-NNNN  reason" of a list beside the screens: {key: (where, reason)}."""
+    out, errors = {}, []
+    if not os.path.exists(path):
+        return out, errors
+    for n, line in enumerate(open(path, encoding="utf-8"), 1):
+        where = "%s:%d" % (path, n)
+        body = line.strip()
+        if not body or body.startswith("#"):
+            continue
+        m = re.match(r"^(\d\d)-(\d{4})\s+(\S.*)$", body)
+        if not m:
+            errors.append("%s: expected: NN-NNNN and %s" % (where, what))
+            continue
+        k = mmi_screens.key_of(int(m.group(1)), int(m.group(2)))
+        if k not in keys:
+            errors.append("%s: %s-%s is no screen of the catalogue" % (where, m.group(1), m.group(2)))
+        elif k in out:
+            errors.append("%s: %s-%s is listed twice" % (where, m.group(1), m.group(2)))
+        else:
+            out[k] = (where, m.group(3))
+    return out, errors
+
+
+# ---- the cursor ---------------------------------------------------------------------
+
+def stops_reached(vf, start):
+    """The cursor stops the arrow keys reach from start: each key follows its
+    link past fields that are no stop, as the engine's cursor move does."""
+    seen, todo = {start}, [start]
+    while todo:
+        i = todo.pop()
+        for d in range(4):
+            j, steps = vf[i]["links"][d], 0
+            while j != 0xFF and j < len(vf) and not vf[j]["N"] and steps <= len(vf):
+                j, steps = vf[j]["links"][d], steps + 1
+            if j != 0xFF and j < len(vf) and vf[j]["N"] and j not in seen:
+                seen.add(j)
+                todo.append(j)
+    return seen
+
+
+def check_cursor(s):
+    vf, hdr = s["vf"], s["hdr"]
+    stops = [i for i, f in enumerate(vf) if f["N"]]
+    if not stops:
+        return []
+    ini = hdr["initial"]
+    if not vf[ini]["N"]:
+        return ["%s: initial field %d is no cursor stop (the stops begin at field %d)"
+                % (hdr["where"], ini, stops[0])]
+    lost = [i for i in stops if i not in stops_reached(vf, ini)]
+    if lost:
+        return ["%s: the arrow keys do not reach cursor stop %d (of %d unreached) from initial field %d"
+                % (vf[lost[0]]["where"], lost[0], len(lost), ini)]
+    return []
+
+
+# ---- edits and logins ---------------------------------------------------------------
+
+def check_auth(s, open_screens):
+    hdr = s["hdr"]
+    if hdr["auth"] != 0:
+        return []
+    puts = [f for f in s["vf"] if f["puf"]]
+    if puts and s["key"] not in open_screens:
+        return ["%s: a put function on a screen of auth level G; give the screen the level its "
+                "subject needs or list it in %s" % (puts[0]["where"], OPEN_LIST)]
+    return []
+
+
+def check_open_list(open_screens, by_key):
+    out = []
+    for k, (where, _) in sorted(open_screens.items()):
+        s = by_key[k]
+        if s["hdr"]["auth"] != 0:
+            out.append("%s: %s has auth level %s, an open screen has G"
+                       % (where, screen_name(s), mmi_screens.AUTH[s["hdr"]["auth"]]))
+    return out
+
+
+# ---- links ----------------------------------------------------------------------------
+
+def screen_links(s):
+    """The screens a source links to by Enter and next page: [(where, id, how)]."""
+    out = [(f["where"], f["enter"], "Enter screen") for f in s["vf"] if f["enter"]]
+    if s["hdr"].get("next", 0):
+        out.append((s["hdr"]["where"], s["hdr"]["next"], "next page"))
+    return out
+
+
+def key_function_targets(src, keys):
+    """Catalogue numbers named in the key functions' code: {key: (first "file:line", [functions])}."""
+    out = {}
+    head = re.compile(r"^(?:uint8_t|bool|int32_t|int|void)\s+([A-Za-z_]\w*)\s*\(", re.M)
+    for rel in KEY_FUNCTION_CODE:
+        path = os.path.join(src, rel)
+        if not os.path.exists(path):
+            continue
+        text = open(path, encoding="utf-8").read()
+        starts = [(m.start(), m.group(1)) for m in head.finditer(text)]
+        for m in re.finditer(r"(?<![\w.])(\d{5,6})(?![\w.])", text):
+            k = int(m.group(1))
+            if k not in keys:
+                continue
+            fn = "key functions"
+            for at, name in starts:
+                if at < m.start():
+                    fn = name
+            where = "%s:%d" % (path, text.count("\n", 0, m.start()) + 1)
+            names = out.setdefault(k, (where, []))[1]
+            if fn not in names:
+                names.append(fn)
+    return out
+
+
+def check_not_built(links, targets, listed, keys_with_source, by_key):
+    """Links and key function targets to screens without a source must be listed
+    as not built yet; a listed screen must still lack a source and be linked."""
+    out, linked = [], set()
+    for where, k, how in links:
+        linked.add(k)
+        if k not in keys_with_source and k not in listed:
+            out.append("%s: %s %s has no source; build it or list it in %s"
+                       % (where, how, screen_name(by_key[k]), NOT_BUILT_LIST))
+    for k in sorted(targets):
+        linked.add(k)
+        if k not in keys_with_source and k not in listed:
+            where, names = targets[k]
+            out.append("%s: key function target %s (%s) has no source; build it or list it in %s"
+                       % (where, screen_name(by_key[k]), ", ".join(names), NOT_BUILT_LIST))
+    for k, (where, _) in sorted(listed.items()):
+        if k in keys_with_source:
+            out.append("%s: %s has a source now; take it off the list" % (where, screen_name(by_key[k])))
+        elif k not in linked:
+            out.append("%s: nothing links to %s any more; take it off the list" % (where, screen_name(by_key[k])))
+    return out
+
+
+# ---- texts ------------------------------------------------------------------------------
+
+def parm_lists(parms_dir):
+    """The texts a parameter brings for its list fields: {number: ('list'|'lists', ids)}."""
+    out = {}
+    for path in glob.glob(os.path.join(parms_dir, "*.tbl")):
+        for line in open(path, encoding="utf-8"):
+            f = line.rstrip("\n").split("|")
+            if len(f) < 18 or not f[0].strip().isdigit():
+                continue
+            m = re.match(r"^(lists?):([\d,]+)$", f[17].strip())
+            if m:
+                out[int(f[0])] = (m.group(1), [int(x) for x in m.group(2).split(",") if x])
+    return out
+
+
+def list_faults(lid, lists, texts, objs):
+    """Why a list shows a value without a text, or None."""
+    first, els = lists.get(lid, (0, []))
+    name = "LIS_" + objs.names[lid]
+    if not els:
+        return "%s has no texts" % name
+    for v, ph in enumerate(els, first):
+        if ph == 0:
+            return "%s has no text for value %d" % (name, v)
+        if is_marker(texts[ph][0]):
+            return "%s value %d shows the marker %s" % (name, v, texts[ph][0])
+    return None
+
+
+def check_texts(s, texts, lists, objs, plists):
+    out = []
+    for f in s["ff"]:
+        if f["phrase"] > 3 and is_marker(texts[f["phrase"]][0]):
+            out.append("%s: phrase %s has no English text (%s)"
+                       % (f["where"], objs.names[f["phrase"]], texts[f["phrase"]][0]))
+    for f in s["vf"]:
+        ph = f["phrase"]
+        if 0 < ph <= 4019 and not mmi_screens.TOKENS[f["token"]] in ("IC", "ME"):
+            if is_marker(texts[ph][0]):
+                out.append("%s: phrase %s has no English text (%s)" % (f["where"], objs.names[ph], texts[ph][0]))
+        elif 7029 <= ph <= 7347:
+            why = list_faults(ph, lists, texts, objs)
+            if why:
+                out.append("%s: %s" % (f["where"], why))
+        elif ph == 0 and mmi_screens.TOKENS[f["token"]] == "LI" and f["pnum"] in plists:
+            kind, ids = plists[f["pnum"]]
+            for i in ids:
+                if kind == "list" and i and is_marker(texts[i][0]):
+                    out.append("%s: the list of parameter %d shows the marker %s"
+                               % (f["where"], f["pnum"], texts[i][0]))
+                    break
+                if kind == "lists" and i:
+                    why = list_faults(i, lists, texts, objs)
+                    if why:
+                        out.append("%s: %s (a list of parameter %d)" % (f["where"], why, f["pnum"]))
+                        break
+    return out
+
+
+def code_lists(src, objs):
+    """Lists whose texts the screen functions show, by LIS_ identifier: {id: first use}.
+    A list the code only compares a field's list with shows nothing of its own."""
+    out = {}
+    for path in sorted(glob.glob(os.path.join(src, "**", "*.cpp"), recursive=True)):
+        for n, line in enumerate(open(path, encoding="utf-8"), 1):
+            for m in re.finditer(r"(?<![=!]= )\bLIS_([A-Za-z_]\w*)\b(?! [=!]=)", line):
+                i = objs.by_name.get(("LIS", m.group(1)))
+                if i is not None and i not in out:
+                    out[i] = "%s:%d" % (path, n)
+    return out
+
+
+def list_lines(src):
+    """Where each list of lists.txt begins: {name: "file:line"}."""
+    path = os.path.join(src, "lists.txt")
+    out = {}
+    for n, line in enumerate(open(path, encoding="utf-8"), 1):
+        m = re.match(r"^(LIS_\w+)\s", line)
+        if m:
+            out[m.group(1)] = "%s:%d" % (path, n)
+    return out
+
+
+def check_lists(src, lists, texts, objs):
+    out = []
+    list_where = list_lines(src)
+    for lid in sorted(lists):
+        first, els = lists[lid]
+        for v, ph in enumerate(els, first):
+            if ph and is_marker(texts[ph][0]):
+                out.append("%s: LIS_%s value %d shows the marker %s"
+                           % (list_where.get("LIS_" + objs.names[lid], "lists"), objs.names[lid], v, texts[ph][0]))
+                break
+    for lid, where in sorted(code_lists(src, objs).items()):
+        why = list_faults(lid, lists, texts, objs)
+        if why:
+            out.append("%s: %s" % (where, why))
+    return out
+
+
+def initialiser_phrases(root):
+    """Phrase ids the value initialisers copy into stored texts: {id: where}."""
+    out = {}
+    call = re.compile(r"\b(?:phrase_text|phrase_pattern)\s*\(\s*c\s*,([^;]*)\)\s*;|\bGet_phrase\s*\(([^()]*)\)")
+    for path in sorted(glob.glob(os.path.join(root, INITIALISER_GLOB))):
+        text = open(path, encoding="utf-8").read()
+        arrays = {m.group(1): m.group(2) for m in re.finditer(r"\b(\w+)\s*\[\s*\d*\s*\]\s*=\s*\{([^}]*)\}", text)}
+        for m in call.finditer(text):
+            arg = m.group(1) if m.group(1) is not None else m.group(2)
+            found = re.findall(r"(?<![\w'])(\d{3,4})(?!\w)", arg)
+            for name, body in arrays.items():
+                if re.search(r"\b%s\s*\[" % re.escape(name), arg):
+                    found += re.findall(r"\b(\d{3,4})\b", body)
+            line = text.count("\n", 0, m.start()) + 1
+            for x in found:
+                out.setdefault(int(x), "%s:%d" % (path, line))
+    return out
+
+
+def check_defaults(root, texts, objs):
+    out = []
+    for ph, where in sorted(initialiser_phrases(root).items()):
+        if ph in texts and is_marker(texts[ph][0]):
+            out.append("%s: a stored default copies phrase %s, which has no English text (%s)"
+                       % (where, objs.names[ph], texts[ph][0]))
+    return out
+
+
+# ---- functions --------------------------------------------------------------------------
+
+def check_bound(s, funcs, objs):
+    out = []
+    for f in s["vf"]:
+        for slot in ("vif", "gef", "puf", "arf"):
+            i = f[slot]
+            if i and i not in funcs:
+                out.append("%s: %s_%s runs the stand-in: no function is bound to id %d"
+                           % (f["where"], slot.upper(), objs.names[i], i))
+    for slot, kind in (("enf", "ENF"), ("kef", "KEF"), ("exf", "EXF")):
+        i = s["hdr"].get(slot, 0)
+        if i and i not in funcs:
+            out.append("%s: %s_%s runs the stand-in: no function is bound to id %d"
+                       % (s["hdr"]["where"], kind, objs.names[i], i))
+    return out
+
+
+# ---- all rules --------------------------------------------------------------------------
+
+def check(screens, objs, texts, lists, funcs, src):
+    """Every fault of the rules, one message each ("file:line: reason")."""
+    folder = os.path.join(src, "screens")
+    root = os.path.join(src, "..")
+    by_key = {mmi_screens.key_of(s["nn"], s["nnnn"]): s for s in screens}
+    for k, s in by_key.items():
+        s["key"] = k
+    keys_with_source = {k for k, s in by_key.items() if s.get("path")}
+    open_screens, errors = read_screen_list(os.path.join(folder, OPEN_LIST), by_key, "the reason")
+    not_built, e2 = read_screen_list(os.path.join(folder, NOT_BUILT_LIST), by_key, "what links to it")
+    errors += e2 + check_open_list(open_screens, by_key)
+    plists = parm_lists(os.path.join(root, "Database", "parms"))
+    links = []
+    for s in screens:
+        if not s.get("path"):
+            continue
+        errors += check_cursor(s)
+        errors += check_auth(s, open_screens)
+        links += screen_links(s)
+        errors += check_texts(s, texts, lists, objs, plists)
+        errors += check_bound(s, funcs, objs)
+    key_of_id = {6311 + n: s["key"] for n, s in enumerate(screens)}
+    links = [(w, key_of_id[i], how) for w, i, how in links]
+    errors += check_not_built(links, key_function_targets(src, set(by_key)), not_built, keys_with_source,
+                              by_key)
+    errors += check_lists(src, lists, texts, objs)
+    errors += check_defaults(root, texts, objs)
+    return errors
