@@ -32,13 +32,16 @@
 namespace {
 
 // Steps of a path besides Enter on field i (i >= 0).
-constexpr int STEP_PGDN = -1, STEP_NEXT = -2, STEP_PREV = -3;
+constexpr int STEP_PGDN = -1, STEP_NEXT = -2, STEP_PREV = -3, STEP_F2 = -4, STEP_F5 = -5;
 struct key_step_name {
   int step, key;
   const char* name;
 };
-const key_step_name page_keys[] = {
-    {STEP_PGDN, KEY_PGDN, "PgDn"}, {STEP_NEXT, KEY_NEXT, "Next"}, {STEP_PREV, KEY_PREV, "Prev"}};
+const key_step_name page_keys[] = {{STEP_PGDN, KEY_PGDN, "PgDn"},
+                                   {STEP_NEXT, KEY_NEXT, "Next"},
+                                   {STEP_PREV, KEY_PREV, "Prev"},
+                                   {STEP_F2, KEY_F2, "F2"},
+                                   {STEP_F5, KEY_F5, "F5"}};
 
 using clock_type = std::chrono::steady_clock;
 
@@ -83,7 +86,7 @@ bool Goto_field(int i) {
     screen_state.goto_location = i;
     Press(KEY_GOTO);
   }
-  return edit_state.current_location == i && !edit_state.edit_mode;
+  return edit_state.current_location == i;
 }
 
 bool Field_visible(v_fld* f) {
@@ -221,14 +224,12 @@ void Walk_node(int fd, int32_t node, uint64_t context, const std::vector<int>& p
   const std::string bad = Display_fault();
   if (!bad.empty()) dprintf(fd, "fault %s %s\n", Screen_name(node).c_str(), bad.c_str());
   std::vector<int> steps = Stops();
-  // The page keys of a screen: PgDn (a key function may page where the
-  // screen names no next page), and Next and Previous, which step through
-  // the menus and the equipment.
-  if (!edit_state.dialog_screen) {
-    steps.push_back(STEP_PGDN);
-    steps.push_back(STEP_NEXT);
-    steps.push_back(STEP_PREV);
-  }
+  // The keys of a screen besides Enter: PgDn (a key function may page where
+  // the screen names no next page), Next and Previous, which step through
+  // the menus and the equipment, and the login (F2) and selection (F5)
+  // dialogs.
+  if (!edit_state.dialog_screen)
+    for (const key_step_name& k : page_keys) steps.push_back(k.step);
   auto* stage = static_cast<key_stage*>(
       mmap(nullptr, sizeof(key_stage), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
   for (int step : steps) {
@@ -239,12 +240,16 @@ void Walk_node(int fd, int32_t node, uint64_t context, const std::vector<int>& p
     if (pid == 0) Try_key(fd, node, step, stage);
     dprintf(fd, "key\n");
     const int status = pid < 0 ? 0 : Wait_child(pid, o.key_timeout_s);
+    // What the key process was doing when it died, when it got further
+    // than the key itself (Esc after it).
+    const std::string at =
+        what + (what == stage->text ? "" : " (" + std::string(stage->text) + ")");
     if (status == -1)
-      dprintf(fd, "fault %s: hang (over %d s) at %s (%s)\n", Screen_name(node).c_str(),
-              o.key_timeout_s, what.c_str(), stage->text);
+      dprintf(fd, "fault %s: hang (over %d s) at %s\n", Screen_name(node).c_str(), o.key_timeout_s,
+              at.c_str());
     else if (WIFSIGNALED(status))
-      dprintf(fd, "fault %s: crash (signal %d) at %s (%s)\n", Screen_name(node).c_str(),
-              WTERMSIG(status), what.c_str(), stage->text);
+      dprintf(fd, "fault %s: crash (signal %d) at %s\n", Screen_name(node).c_str(),
+              WTERMSIG(status), at.c_str());
   }
   dprintf(fd, "done\n");
   _exit(0);

@@ -21,7 +21,7 @@ struct panel_walk_options {
   int jobs = 4;                // screens walked at once
   int contexts = 3;            // contexts (rack, circuit, unit ...) a screen is walked in
   int key_timeout_s = 30;      // wall time one key may take before it is a hang
-  int screen_timeout_s = 600;  // wall time one screen's walk may take
+  int screen_timeout_s = 120;  // wall time one screen's walk may take
 };
 
 struct panel_walk_result {

@@ -173,16 +173,32 @@ TEST(Panel_walk, EveryScreenReachedOpensCleanly) {
   std::set<int32_t> leaves;
   for (const auto& [number, how] : listed) leaves.insert(number);
   const std::string here = std::string(QX_SOURCE_DIR) + "/tests/Mmi/panel";
-  const std::string fixture = Read_file(here + "/store.qx");
-  ASSERT_FALSE(fixture.empty());
+  const std::string store = Read_file(here + "/store.qx");
+  ASSERT_FALSE(store.empty());
 
   const int jobs = std::clamp(static_cast<int>(std::thread::hardware_concurrency()) / 2, 1, 4);
   struct unit {
-    const char* name;
-    std::string fixture, files, dir;
+    std::string name, fixture, files, dir;
     pid_t pid = -1;
     walk_outcome out;
-  } units[] = {{"new unit", "", "", "", -1, {}}, {"store", fixture, here + "/files", "", -1, {}}};
+  };
+  // The new unit, the store, and the store with each variant store-NAME.qx
+  // (commands run after store.qx) as a unit of its own.
+  std::vector<unit> units = {{"new unit", "", "", "", -1, {}},
+                             {"store", store, here + "/files", "", -1, {}}};
+  std::vector<std::string> variants;
+  for (const auto& e : fs::directory_iterator(here)) {
+    const std::string f = e.path().filename().string();
+    if (f.rfind("store-", 0) == 0 && e.path().extension() == ".qx") variants.push_back(f);
+  }
+  std::sort(variants.begin(), variants.end());
+  for (const std::string& f : variants)
+    units.push_back({f.substr(0, f.size() - 3),
+                     store + "\n" + Read_file(here + "/" + f),
+                     here + "/files",
+                     "",
+                     -1,
+                     {}});
   for (unit& u : units) {
     u.dir = Make_test_dir("qx_panel_");
     ASSERT_FALSE(u.dir.empty());
@@ -220,9 +236,10 @@ TEST(Panel_walk, EveryScreenReachedOpensCleanly) {
                        "not say how it is reached";
     }
   }
-  std::cout << "panel walk: " << reached.size() << " screens reached (new unit "
-            << units[0].out.reached.size() << ", store " << units[1].out.reached.size() << "), "
-            << keys << " keys tried; " << sources_reached << " of " << sources.size()
+  std::cout << "panel walk: " << reached.size() << " screens reached (";
+  for (const unit& u : units)
+    std::cout << (&u == &units[0] ? "" : ", ") << u.name << " " << u.out.reached.size();
+  std::cout << "), " << keys << " keys tried; " << sources_reached << " of " << sources.size()
             << " screens with a source reached, " << sources_listed
             << " listed in reached-otherwise.txt\n";
   RecordProperty("screens_reached", static_cast<int>(reached.size()));
