@@ -138,6 +138,8 @@ bool Dbif_local_request(msg_buf* req, int slot) {
   const uint16_t from = req->rcvr;
   Db_lock();
   int r = Db_prepare_to_save(&dbif_stream, BLOCK_SIZE, SAVE_LIST, dbif_pnum_list);
+  // The parameters leave the unit: secrets go as zeros.
+  Db_save_redact_secrets(&dbif_stream);
   if (r != DB_AOK) {
     Db_unlock();
     char text[64];

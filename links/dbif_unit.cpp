@@ -139,6 +139,10 @@ int Value_indices(const msg_buf* m, const parm_def& d, db_arg ix[4], bool* ok) {
 void Read_param(request& r) {
   msg_buf* m = r.m;
   Read_param_reply(m);
+  // Secrets never leave the unit: a read of one answers zeros.
+  const int32_t pidx = Db_pidx(Get16(m->body + PV_PNUM));
+  if (!r.who.own && m->len > PV_VALUE && pidx >= 0 && Db_is_secret(pidx))
+    memset(m->body + PV_VALUE, 0, m->len - PV_VALUE);
 }
 
 void Quill_read(request& r) {

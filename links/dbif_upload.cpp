@@ -129,6 +129,8 @@ void Make_blocks(const msg_buf* ack, int slot) {
   const uint16_t from = head ? head->sndr : static_cast<uint16_t>(this_unit_addr * 256 + 200);
   Db_lock();
   int result = Db_prepare_to_save(&dbif_stream, BLOCK_SIZE, SAVE_CHANGES, &r);
+  // The upload leaves the unit: its secrets go as zeros.
+  Db_save_redact_secrets(&dbif_stream);
   if (result != DB_AOK) {
     Db_unlock();
     Dbif_count(TF_PREPARE_ERRORS);

@@ -198,13 +198,18 @@ void To_slots(msg_buf* msg, int skip) {
   Route_message(msg);
 }
 
-}  // namespace
+bool Secret(int32_t pnum) { return Db_is_secret(Db_pidx(pnum)); }
 
-int Apply_glput(const msg_buf* msg) {
+// The walk over a received body. With apply, each entry that passes is put;
+// without, nothing is put. With kept, the entries put (every whole entry
+// without apply) that are not secrets are copied there and *kept_len says
+// how many bytes they fill. Returns the number of entries put.
+int Glput_walk(const msg_buf* msg, bool apply, uint8_t* kept, uint16_t* kept_len) {
   const bool unit = Is_role_unit();
   const dbif_sender who = unit ? Dbif_sender_of(msg) : dbif_sender{0, 0, 0, 0, true, false};
-  if (MonGlPut)
+  if (MonGlPut && apply)
     Log_printf("**** GLPUT received, unit=%d, msglen=%d: ****\n", this_QX_addr, msg->len);
+  if (kept_len) *kept_len = 0;
   const uint8_t* b = msg->body;
   const int len = msg->len <= MSG_BODY_SIZE ? msg->len : MSG_BODY_SIZE;
   const Put_origin_scope origin(Dbif_origin_kind(who), static_cast<uint8_t>(who.slot + 1));
@@ -278,6 +283,16 @@ int Apply_glput(const msg_buf* msg) {
       Bad_entry(msg, at, "reaches more than one element");
       break;
     }
+    // What went out as it came, secrets left out, for those who pass it on.
+    const auto keep = [&] {
+      if (!kept || Secret(pnum)) return;
+      std::memcpy(kept + *kept_len, b + at, static_cast<size_t>(pos - at));
+      *kept_len = static_cast<uint16_t>(*kept_len + pos - at);
+    };
+    if (!apply) {
+      keep();
+      continue;
+    }
     if (unit) {
       if (const char* rule = Dbif_put_refusal(who, pnum, ix, count, form, v)) {
         Log_printf("GLPUT from %d.%d: %d refused: %s\n", who.node, msg->sndr & 0xFF,
@@ -285,6 +300,7 @@ int Apply_glput(const msg_buf* msg) {
         continue;
       }
     }
+    keep();
     if (type == GLPUT_TENTHS16) {
       Put_tenths(static_cast<int16_t>(Get16(v)), pnum, ix, count);
     } else if (type == GLPUT_TENTHS32) {
@@ -299,11 +315,27 @@ int Apply_glput(const msg_buf* msg) {
   return applied;
 }
 
-void Dbif_forward_own_glputs(msg_buf* msg) {
-  if (msg->len == 0) {
+// msg's body becomes the kept entries; false (msg freed) when none is left.
+bool Keep_only(msg_buf* msg, const uint8_t* kept, uint16_t n) {
+  if (n == 0) {
     Free_buffer(msg, DBIF_TASK_ID);
-    return;
+    return false;
   }
+  std::memcpy(msg->body, kept, n);
+  msg->len = n;
+  return true;
+}
+
+}  // namespace
+
+int Apply_glput(const msg_buf* msg) { return Glput_walk(msg, true, nullptr, nullptr); }
+
+void Dbif_forward_own_glputs(msg_buf* msg) {
+  // Secrets never leave the unit: their entries are left out.
+  uint8_t kept[MSG_BODY_SIZE];
+  uint16_t n = 0;
+  Glput_walk(msg, false, kept, &n);
+  if (!Keep_only(msg, kept, n)) return;
   msg->flags = Msg_flags(0, 1);
   To_slots(msg, 0);
 }
@@ -314,9 +346,15 @@ void Dbif_glput_from_pc(msg_buf* msg, int slot) {
     return;
   }
   Dbif_mark_alive(slot);
-  Apply_glput(msg);
-  if (Db_raw_get(syst_num_of_connected_units) > 2) To_slots(msg, slot);
-  else Free_buffer(msg, DBIF_TASK_ID);
+  // The other PCs hear what was taken, secrets left out.
+  uint8_t kept[MSG_BODY_SIZE];
+  uint16_t n = 0;
+  Glput_walk(msg, true, kept, &n);
+  if (Db_raw_get(syst_num_of_connected_units) <= 2) {
+    Free_buffer(msg, DBIF_TASK_ID);
+    return;
+  }
+  if (Keep_only(msg, kept, n)) To_slots(msg, slot);
 }
 
 void Dbif_forward_glputs_to_unit(msg_buf* msg) {

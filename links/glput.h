@@ -44,11 +44,13 @@ void Send_glput();
 // element or a record of another size stops the walk with one line (the
 // entries before it stay). Returns the number of entries put.
 int Apply_glput(const msg_buf* msg);
-// Unit role: the own global puts (829) go to every connected PC as GLPUT;
-// takes the message.
+// Unit role: the own global puts (829) go to every connected PC as GLPUT,
+// without the entries of secrets (those never leave the unit); takes the
+// message.
 void Dbif_forward_own_glputs(msg_buf* msg);
 // Unit role: a GLPUT from the PC of slot (0: none, ignored) is applied and
-// passed on to the other connected PCs; takes the message.
+// the entries taken, secrets left out, are passed on to the other connected
+// PCs; takes the message.
 void Dbif_glput_from_pc(msg_buf* msg, int slot);
 // Remote-window role: the own global puts go to the unit; takes the message.
 void Dbif_forward_glputs_to_unit(msg_buf* msg);

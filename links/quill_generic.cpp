@@ -22,6 +22,7 @@
 #include "links/quill_io.h"
 #include "links/quill_points.h"
 #include "links/quill_session.h"
+#include "platform/log.h"
 #include "slib/router.h"
 
 namespace {
@@ -320,6 +321,10 @@ int Quill_setpoints(uint8_t* packet, const quill_req& req) {
       const int k = Node_at(rfgn_pack, i1, 0, 0);
       static const int items[2][3] = {{8, 10, 11}, {9, 12, 13}};
       for (int j = 0; j < 3; ++j) v[j] = static_cast<int>(Quill_gn_value(k, items[spec][j]));
+    } else if (Db_is_secret(Db_pidx(pnum))) {
+      // Secrets never leave the unit.
+      Pc_printf("Quill: sub-code 25: parameter %d is a secret, answered 0\n", pnum);
+      v[0] = v[1] = v[2] = 0;
     } else {
       const bool known = Db_parm_info(11, pnum) >= 0;
       v[0] = Db_raw_get(pnum, i1, i2, i3);

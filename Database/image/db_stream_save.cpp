@@ -12,6 +12,7 @@
 namespace {
 
 constexpr int32_t THIS_VERSION_CODE = 300000 + DB_VERSION;
+constexpr int SECRET_ZEROS = 1024;  // the largest secret that goes out in its own shape
 
 void Reset(db_stream* s) { std::memset(s, 0, offsetof(db_stream, area)); }
 
@@ -114,6 +115,24 @@ bool Take_object(db_stream* s) {
   return true;
 }
 
+// A secret's values replaced by zeros of the same shape; one that does not
+// fit the zeros goes out as its default element alone.
+void Redact(db_stream* s) {
+  static const uint8_t zeros[SECRET_ZEROS] = {};
+  s->row_table = nullptr;
+  s->rows = 0;
+  if (!s->empty && static_cast<int64_t>(s->elems_total) * s->esize <= SECRET_ZEROS) {
+    s->value = const_cast<uint8_t*>(zeros);
+    return;
+  }
+  s->empty = 1;
+  s->ndims = 0;
+  s->sbounds[0] = s->sbounds[1] = s->sbounds[2] = 1;
+  s->elems_total = 1;
+  Stream_default_element(s->pidx, s->dflt_scratch);
+  s->value = s->dflt_scratch;
+}
+
 // The next parameter of the selection and its source; false when none is left.
 bool Take_next(db_stream* s) {
   stream_src src;
@@ -163,6 +182,7 @@ bool Take_next(db_stream* s) {
     if (src.row_table) Stream_default_element(s->pidx, s->dflt_scratch);
   }
   s->elems_total = s->sbounds[0] * s->sbounds[1] * s->sbounds[2];
+  if (s->redact && Db_is_secret(s->pidx)) Redact(s);
   return true;
 }
 
@@ -523,6 +543,10 @@ int Db_prepare_to_save(db_stream* s, int32_t length, int mode, const void* arg) 
   s->remaining = s->count;
   s->state = SS_HEADER;
   return DB_AOK;
+}
+
+void Db_save_redact_secrets(db_stream* s) {
+  if (s->saving) s->redact = 1;
 }
 
 int Db_save(db_stream* s) {

@@ -21,7 +21,8 @@ using bytes = std::vector<uint8_t>;
 
 // A whole stream of a save; *rc gets the first result that is neither 0 nor
 // 99 (1 when the stream completed).
-inline bytes Save_stream(int mode, const void* arg, int32_t length = 1000, int* rc = nullptr) {
+inline bytes Save_stream(int mode, const void* arg, int32_t length = 1000, int* rc = nullptr,
+                         bool redact = false) {
   static db_stream s;
   bytes out;
   int r = Db_prepare_to_save(&s, length, mode, arg);
@@ -29,6 +30,7 @@ inline bytes Save_stream(int mode, const void* arg, int32_t length = 1000, int* 
     if (rc) *rc = r;
     return out;
   }
+  if (redact) Db_save_redact_secrets(&s);
   for (;;) {
     r = Db_save(&s);
     if (r == STREAM_BLOCK) {

@@ -207,6 +207,44 @@ TEST_F(StreamImage, ParameterListLoadCountsItsChanges) {
   EXPECT_STREQ(dbparm.msg, "");
 }
 
+TEST_F(StreamImage, ASaveForAnotherProcessCarriesSecretsAsZeros) {
+  Configure();
+  for (int k = 1; k <= 7; ++k) ASSERT_EQ(Db_putval(31330 + k, syst_auth_codes, k), DB_AOK);
+  ASSERT_EQ(Db_putval(24680, syst_auth_view_password), DB_AOK);
+  ASSERT_EQ(Db_puts("97531", syst_auth_cs_pass, 1), DB_AOK);
+  const std::string text = "97531";
+  const uint16_t list[] = {3, static_cast<uint16_t>(static_p), uint16_t(syst_auth_codes),
+                           uint16_t(syst_auth_cs_pass)};
+  struct row {
+    int mode;
+    const void* arg;
+    int load;
+  } rows[] = {{SAVE_ALL, nullptr, LOAD_ALL}, {SAVE_LIST, list, LOAD_LOADABLE}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.mode);
+    const bytes plain = Save_stream(r.mode, r.arg);
+    const bytes redacted = Save_stream(r.mode, r.arg, 1000, nullptr, true);
+    EXPECT_NE(std::search(plain.begin(), plain.end(), text.begin(), text.end()), plain.end());
+    EXPECT_EQ(std::search(redacted.begin(), redacted.end(), text.begin(), text.end()),
+              redacted.end());
+    // A whole stream still, with every parameter in it: the secrets load as
+    // zeros and everything else as it was.
+    ASSERT_EQ(Check_stream(redacted), STREAM_END);
+    ASSERT_EQ(Load_stream(redacted, r.load), STREAM_END);
+    for (int k = 1; k <= 7; ++k) EXPECT_EQ(Db_getval(syst_auth_codes, k), 0) << k;
+    char pass[32] = "x";
+    Db_gets(pass, syst_auth_cs_pass, 1);
+    EXPECT_STREQ(pass, "");
+    if (r.mode == SAVE_ALL) EXPECT_EQ(Db_getval(syst_auth_view_password), 0);
+    EXPECT_EQ(Get_at(static_p), 7);
+    // Saved for this unit itself, they come back.
+    ASSERT_EQ(Load_stream(plain, r.load), STREAM_END);
+    EXPECT_EQ(Db_getval(syst_auth_codes, 7), 31337);
+    Db_gets(pass, syst_auth_cs_pass, 1);
+    EXPECT_STREQ(pass, "97531");
+  }
+}
+
 TEST_F(StreamImage, FullHeapFailsTheLoad) {
   // Every element of every heap row away from its default: more than a heap
   // of 200 KB holds.

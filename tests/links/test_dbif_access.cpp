@@ -173,10 +173,15 @@ TEST_F(DbifAccess, SecretsAndClearsNeedLevelZero) {
        {uint8_t(syst_auth_codes), uint8_t(syst_auth_codes >> 8), 0x31, 1, 0, 0x39, 0x30});
   EXPECT_EQ(Db_getval(syst_auth_codes, 1), 1234);
 
+  // Level 0 writes a secret; reading one answers zeros (secrets never
+  // leave the unit).
   Db_putval(0, syst_auth_level, 2);
-  EXPECT_EQ(Put_answer(101, Value(FORM_INT, syst_auth_codes, 1, {}), CMD_READ), 0);
   EXPECT_EQ(Put_answer(101, Value(FORM_INT, syst_auth_codes, 1, {0x39, 0x30, 0, 0})), 0);
   EXPECT_EQ(Db_getval(syst_auth_codes, 1), 12345);
+  EXPECT_EQ(Put_answer(101, Value(FORM_INT, syst_auth_codes, 1, {}), CMD_READ), 0);
+  const auto a = Sent(FC_PARAM_STATUS);
+  ASSERT_EQ(a.back().len, PV_VALUE + 4);
+  EXPECT_EQ(Body(a.back()), Value(FORM_INT, syst_auth_codes, 1, {0, 0, 0, 0}));
 }
 
 TEST_F(DbifAccess, ALoginRequestAtItsOwnEntrySetsItsLevelOrAnswersRefused) {

@@ -93,6 +93,53 @@ TEST_F(GlputFlow, ThePcsHearEachOthersPutsAndTheUnitsOwn) {
   for (int k = 0; k < 3; ++k) EXPECT_EQ(out[k].rcvr >> 8, 101 + k);
 }
 
+TEST_F(GlputFlow, OnlyWhatWasTakenIsPassedOnAndSecretsNeverLeave) {
+  Connected(101, 1);
+  Connected(102, 2, 1, 2);  // Refrig All
+  Connected(103, 3);
+  const bytes refr = Entry(refr_num_of_sctn_groups, 0x00, {2});
+  const bytes hvac = Entry(hvac_ahu_exists, 0x01, {1, 0, 1});
+  const bytes code = Entry(syst_auth_codes, 0x41, {1, 0, 0x69, 0x7A, 0, 0});  // 31337
+  bytes body = refr;
+  body.insert(body.end(), hvac.begin(), hvac.end());
+  body.insert(body.end(), code.begin(), code.end());
+  Log_capture_take();
+  From(102, GLPUT, CMD_WRITE_NOREPLY, body);
+  EXPECT_EQ(Db_getval(refr_num_of_sctn_groups), 2);
+  EXPECT_EQ(Db_getval(hvac_ahu_exists, 1), 0);
+  EXPECT_EQ(Db_getval(syst_auth_codes, 1), 0);
+  const std::string log = Log_capture_take();
+  EXPECT_NE(
+      log.find("GLPUT from 102.200: 3502 refused: parameter 3502 needs level 0, 1 or 4 (level 2)"),
+      std::string::npos)
+      << log;
+  EXPECT_NE(log.find("GLPUT from 102.200: 4814 refused"), std::string::npos) << log;
+  auto out = Sent(GLPUT);
+  ASSERT_EQ(out.size(), 2u);
+  for (const msg_buf& m : out) EXPECT_EQ(Body(m), refr);
+
+  // A supervisor's new code is taken but goes to nobody.
+  runs().clear();
+  Db_putval(0, syst_auth_level, 4);  // node 103's entry
+  From(103, GLPUT, CMD_WRITE_NOREPLY, code);
+  EXPECT_EQ(Db_getval(syst_auth_codes, 1), 31337);
+  EXPECT_TRUE(Sent(GLPUT).empty());
+
+  // The unit's own changes: the code's entry is left out, the rest goes.
+  runs().clear();
+  Gl_putval(2222, syst_auth_codes, 1);
+  Send_glput();
+  Run_pending_tasks();
+  EXPECT_TRUE(Sent(GLPUT).empty());
+  Gl_putval(2223, syst_auth_codes, 1);
+  Gl_putval(4, refr_num_of_sctn_groups);
+  Send_glput();
+  Run_pending_tasks();
+  out = Sent(GLPUT);
+  ASSERT_EQ(out.size(), 3u);
+  for (const msg_buf& m : out) EXPECT_EQ(Body(m), Entry(refr_num_of_sctn_groups, 0x00, {4}));
+}
+
 TEST_F(GlputFlow, ABadEntryStopsTheWalkAndKeepsTheOnesBefore) {
   Connected(101, 1, 1, 0);
   const bytes good = Entry(refr_num_of_sctn_groups, 0x00, {3});

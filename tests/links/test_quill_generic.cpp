@@ -185,6 +185,23 @@ TEST_F(QuillGeneric, SetPointsWithTheirLimits) {
   a = ask({0x4E, 0x20, 1, 2, 1}, {0, 0, 0, 0, 0});
   EXPECT_EQ(Be(a, 16), 0);
   EXPECT_EQ(Ask(25, {0, 0}).length(), 0);
+  // A secret answers 0, with one line; any other parameter its raw value.
+  Db_putval(31337, syst_auth_codes, 1);
+  Db_putval(24680, syst_auth_view_password);
+  Log_capture_take();
+  a = ask({uint8_t(syst_auth_codes >> 8), uint8_t(syst_auth_codes), 1, 0, 0},
+          {uint8_t(syst_auth_view_password >> 8), uint8_t(syst_auth_view_password), 0, 0, 0});
+  EXPECT_EQ(a.length(), 25);
+  for (int at : {16, 18, 20, 27, 29, 31}) EXPECT_EQ(Be(a, at), 0) << at;
+  const std::string log = Log_capture_take();
+  EXPECT_NE(log.find("Quill: sub-code 25: parameter 4814 is a secret, answered 0\n"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("31337"), std::string::npos);
+  Db_putval(4, refr_num_of_sctn_groups);
+  a = ask({uint8_t(refr_num_of_sctn_groups >> 8), uint8_t(refr_num_of_sctn_groups), 0, 0, 0},
+          {0, 0, 0, 0, 0});
+  EXPECT_EQ(Be(a, 16), 4);
 }
 
 TEST_F(QuillGeneric, SetPointWrites) {

@@ -26,6 +26,9 @@
 // text by their length). Global puts the unit sends are shown decoded
 // ("1002 = 4").
 //
+// A secret's value (a password or access code) is shown as "****" in every
+// line, hex included.
+//
 // quill sends a request to the unit's request server: as function code 880
 // over the PC link, or with --quill as the "Quill Item" poke of the
 // stand-alone request server, whose service ("Quill", topic "Quill Topic")
@@ -43,6 +46,7 @@
 #include <string>
 #include <vector>
 
+#include "Database/engine/db.h"
 #include "platform/clock.h"
 #include "platform/ipc.h"
 #include "platform/log.h"
@@ -98,6 +102,11 @@ std::vector<std::vector<uint8_t>> quill_answers;  // "Quill Item" pokes received
 
 uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
+constexpr const char* HIDDEN = "****";
+
+// Whether pnum's values are secrets (the dictionary says).
+bool Secret(int pnum) { return Db_is_secret(Db_pidx(pnum)); }
+
 bool Is_process_name(const char* name) {
   return strcmp(name, "Velkor") == 0 || strncmp(name, "Zud AD", 6) == 0;
 }
@@ -131,8 +140,10 @@ int32_t Get32be(const uint8_t* p) {
   return static_cast<int32_t>(static_cast<uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3]);
 }
 
-// The entries of a global-put body as they travel: " p[i] = v" each.
-std::string Glput_text(const uint8_t* b, int len) {
+// The entries of a global-put body as they travel: " p[i] = v" each;
+// *secret (may be null) tells whether one of them is a secret's.
+std::string Glput_text(const uint8_t* b, int len, bool* secret = nullptr) {
+  if (secret) *secret = false;
   std::string s;
   int pos = 0;
   while (pos + 3 <= len) {
@@ -166,9 +177,22 @@ std::string Glput_text(const uint8_t* b, int len) {
     } else {
       break;
     }
+    if (Secret(pnum)) {
+      v = HIDDEN;
+      if (secret) *secret = true;
+    }
     s += " " + std::to_string(pnum) + (ix.empty() ? "" : "[" + ix + "]") + " = " + v;
   }
   return s;
+}
+
+// Whether a body as it travels would show a secret in hex: a parameter
+// value message of one, or a global put with an entry of one.
+bool Holds_secret(int fc, const uint8_t* b, int len) {
+  if (fc == 828) return len >= 4 && Secret(Get16be(b + 2));
+  bool secret = false;
+  if (fc == 824) Glput_text(b, len, &secret);
+  return secret;
 }
 
 std::string Frame_line(const char* dir, const uint8_t* f, size_t n) {
@@ -185,7 +209,8 @@ std::string Frame_line(const char* dir, const uint8_t* f, size_t n) {
   if (fc == 824) s += Glput_text(body, shown);
   // Database and file blocks are never shown: they may hold anything.
   if (show_hex && shown > 0 && fc != 822 && fc != 832 && fc != 836)
-    s += " hex=" + Hex(body, static_cast<size_t>(shown));
+    s += " hex=" + (Holds_secret(fc, body, shown) ? std::string(HIDDEN)
+                                                  : Hex(body, static_cast<size_t>(shown)));
   return s;
 }
 
@@ -537,7 +562,8 @@ bool Read_param(const std::vector<std::string>& w) {
     Say("read " + std::to_string(pnum) + ": result " + std::to_string(a.rc));
     return false;
   }
-  Say(std::to_string(pnum) + " = " + std::to_string(Get32be(a.body.data() + 12)));
+  Say(std::to_string(pnum) + " = " +
+      (Secret(pnum) ? std::string(HIDDEN) : std::to_string(Get32be(a.body.data() + 12))));
   return true;
 }
 
