@@ -6,6 +6,7 @@
 // u16 length, then that many page bytes (little-endian). The ring and every
 // heap hold records in ascending point order, at most one per point.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "history/hist_sram.h"
@@ -33,8 +34,9 @@ int Hist_merge_heap(int newer, int newer_len, int older, int older_len, int targ
 // Walks the ring and heaps, cuts records to what the committed states still
 // want, frees empty heaps and merges runs of heaps; with restore, rebuilds
 // every logged point's page first. 0, or -1 (a bad link), -2 (bad bounds),
-// -3 (a bad record).
-int Hist_check_heaps(bool restore);
+// -3 (a bad record). The failure's line goes to the log, or with why to why
+// (without a line break) for the caller to say.
+int Hist_check_heaps(bool restore, char* why = nullptr, size_t why_size = 0);
 // Compacts when more than 4 heaps were added since the last check.
 void Hist_compact_check();
 

@@ -1,6 +1,7 @@
 // Checking, merging and compacting the heaps, and restoring the pages from
 // the ring and the heaps (see hist_backup.h).
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -49,6 +50,22 @@ int First_free_heap() {
 
 bool Configured(int point) { return Db_getval(hist_ldp_create_time, point) > 0; }
 
+// Where a failed check says why: the log, or the caller's text (the start-up
+// says it in its own line).
+char* check_why = nullptr;
+size_t check_why_size = 0;
+
+void Bad(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+void Bad(const char* fmt, ...) {
+  char text[160];
+  va_list ap;
+  va_start(ap, fmt);
+  vsnprintf(text, sizeof text, fmt, ap);
+  va_end(ap);
+  if (!check_why) Log_printf("%s\n", text);
+  else if (!check_why[0]) snprintf(check_why, check_why_size, "%s", text);
+}
+
 // The walk's state: per point the page bytes still wanted (below limit).
 struct check {
   bool restore;
@@ -61,7 +78,7 @@ int Take(check& c, int h, int b, const rec& r, uint8_t* out, int* kept) {
   const int f = r.point >= 1 && r.point <= HIST_MAX_LDPS ? c.limit[r.point] : 0;
   if (r.point < 1 || r.point > HIST_MAX_LDPS || r.start + r.len > HIST_PAGE_DATA ||
       r.len < f - r.start) {
-    Log_printf("Bad data, heap %d: DP%d f%d i%d l%d b%d\n", h, r.point, f, r.start, r.len, b);
+    Bad("Bad data, heap %d: DP%d f%d i%d l%d b%d", h, r.point, f, r.start, r.len, b);
     return -3;
   }
   const int want = f - r.start;
@@ -79,7 +96,7 @@ int Walk_ring(check& c, int* second_pos) {
   const hist_heap_entry ring = Hist_heap_entry(0);
   const int s = Heap_start(ring), e = Heap_end(ring);
   if (s >= HIST_RING_SIZE || e >= HIST_RING_SIZE) {
-    Log_printf("Bad dataloc %d in heap %d\n", s, 1);
+    Bad("Bad dataloc %d in heap %d", s, 1);
     return -2;
   }
   uint8_t* buf = hist_dram_heap[0];
@@ -92,12 +109,12 @@ int Walk_ring(check& c, int* second_pos) {
   for (int pos = 0; pos < n;) {
     rec r{};
     if (!Rec_at(buf, pos, n, &r) || count == HIST_MAX_LDPS * 2) {
-      Log_printf("Bad data, heap %d: DP%d f%d i%d l%d b%d\n", 1, r.point, 0, r.start, r.len, 0);
+      Bad("Bad data, heap %d: DP%d f%d i%d l%d b%d", 1, r.point, 0, r.start, r.len, 0);
       return -3;
     }
     if (count > 0 && r.point <= recs[count - 1].point) {
       if (brk >= 0) {
-        Log_printf("Bad data, heap %d: DP%d f%d i%d l%d b%d\n", 1, r.point, 0, r.start, r.len, 0);
+        Bad("Bad data, heap %d: DP%d f%d i%d l%d b%d", 1, r.point, 0, r.start, r.len, 0);
         return -3;
       }
       brk = count;
@@ -225,7 +242,9 @@ int Hist_merge_heap(int newer, int newer_len, int older, int older_len, int targ
   return m;
 }
 
-int Hist_check_heaps(bool restore) {
+namespace {
+
+int Check_heaps(bool restore) {
   if (!storage_ready) return 0;
   static check c;
   c.restore = restore;
@@ -235,7 +254,7 @@ int Hist_check_heaps(bool restore) {
     hist_info s;
     Hist_info_load(&s, Hist_sram_state(p));
     if (s.used > HIST_PAGE_DATA) {
-      Log_printf("Bad data, heap %d: DP%d f%d i%d l%d b%d\n", 0, p, s.used, 0, 0, 0);
+      Bad("Bad data, heap %d: DP%d f%d i%d l%d b%d", 0, p, s.used, 0, 0, 0);
       return -3;
     }
     if (restore) Restore_point(p, &c.limit[p]);
@@ -248,13 +267,17 @@ int Hist_check_heaps(bool restore) {
   for (int linking = 1, next = Hist_heap_entry(0).older; next != 0;) {
     if (next < 2 || next > HIST_HEAP_ENTRIES || seen[next - 1]) {
       const bool in_dir = next >= 2 && next <= HIST_HEAP_ENTRIES;
-      Log_printf("Bad back-link, heap %d: %d%s\n", linking, next, in_dir ? " (multi-linked)" : "");
+      Bad("Bad back-link, heap %d: %d%s", linking, next, in_dir ? " (multi-linked)" : "");
       return -1;
     }
     seen[next - 1] = true;
     linking = next;
     next = Hist_heap_entry(next - 1).older;
   }
+  // A heap the file is too short for is said as such, not as a failed read.
+  long file_size = 0;
+  uint32_t mtime = 0;
+  File_size_time(curhist_fname, &mtime, &file_size);
   // Work buffers: the run's R, the heap read into B, the merge target S.
   run cur;
   int R = 0, B = 1, S = 2;
@@ -263,20 +286,24 @@ int Hist_check_heaps(bool restore) {
     const hist_heap_entry ent = Hist_heap_entry(next - 1);
     const int len = Heap_end(ent);
     if (Heap_start(ent) != 0 || len == 0 || len > HIST_SECTOR_SIZE) {
-      Log_printf("Bad dataloc %d in heap %d\n", Heap_start(ent), next);
+      Bad("Bad dataloc %d in heap %d", Heap_start(ent), next);
       return -2;
     }
     uint8_t* buf = hist_dram_heap[B];
+    const long need = static_cast<long>(next - HIST_SECTOR_FIRST) * HIST_SECTOR_SIZE + len;
+    if (file_size < need) {
+      Bad("current.hst has %ld bytes, heap %d needs %ld", file_size, next, need);
+      return -3;
+    }
     if (Curhist_get(buf, next, 0, len) != len) {
-      Log_printf("Bad data, heap %d: DP%d f%d i%d l%d b%d\n", next, 0, 0, 0, len, B);
+      Bad("Bad data, heap %d: DP%d f%d i%d l%d b%d", next, 0, 0, 0, len, B);
       return -3;
     }
     int kept = 0;
     for (int pos = 0; pos < len;) {
       rec r{};
       if (!Rec_at(buf, pos, len, &r)) {
-        Log_printf("Bad data, heap %d: DP%d f%d i%d l%d b%d\n", next, r.point, 0, r.start, r.len,
-                   B);
+        Bad("Bad data, heap %d: DP%d f%d i%d l%d b%d", next, r.point, 0, r.start, r.len, B);
         return -3;
       }
       pos += HIST_REC_HEAD + r.len;
@@ -318,6 +345,17 @@ int Hist_check_heaps(bool restore) {
     if (second >= 0) Hist_flush_ring(second);
   }
   return 0;
+}
+
+}  // namespace
+
+int Hist_check_heaps(bool restore, char* why, size_t why_size) {
+  if (why && why_size > 0) why[0] = '\0';
+  check_why = why && why_size > 0 ? why : nullptr;
+  check_why_size = why_size;
+  const int r = Check_heaps(restore);
+  check_why = nullptr;
+  return r;
 }
 
 void Hist_compact_check() {

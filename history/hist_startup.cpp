@@ -1,7 +1,12 @@
 // The history start-up: journal replay, the import of an older single-file
-// archive, the head table, and the pages rebuilt from the ring and heaps.
+// archive, the head table, and the pages rebuilt from the ring and heaps. A
+// current.hst that is not a regular file, or whose heaps cannot be read back,
+// is kept aside as current.hst.bad with one line, as damaged archives are.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+
+#include <sys/stat.h>
 
 #include "Database/engine/db.h"
 #include "Database/engine/db_runtime.h"
@@ -117,11 +122,50 @@ void Read_head_table() {
   }
 }
 
-}  // namespace
+// What the start-up found wrong with current.hst, said in one line with what
+// became of the file and of the heaps it held.
+struct current_trouble {
+  char why[160] = "";
+  char kept[FLASH_NAME_SIZE + 8] = "";  // the name it went aside under
+  char failed[80] = "";                 // why it could not go aside
+};
 
-void Hist_startup() {
-  Hist_archive_count();
-  if (!storage_ready) return;
+// The file goes aside under the .bad name, as damaged archives do.
+void Set_current_aside(current_trouble* t) {
+  if (!Exists(curhist_fname)) return;
+  char bad[sizeof t->kept];
+  std::snprintf(bad, sizeof bad, "%s.bad", curhist_fname);
+  if (File_rename(curhist_fname, bad) == 0) std::snprintf(t->kept, sizeof t->kept, "%s", bad);
+  else std::snprintf(t->failed, sizeof t->failed, "%s", File_why(errno));
+}
+
+void Say(const current_trouble& t, bool heaps_dropped) {
+  char what[sizeof t.kept + 48] = "";
+  if (t.kept[0]) std::snprintf(what, sizeof what, "kept as %s", t.kept);
+  else if (t.failed[0]) std::snprintf(what, sizeof what, "cannot keep it aside (%s)", t.failed);
+  Log_printf("Bad history heaps: %s%s%s%s%s\n", t.why, what[0] ? "; " : "", what,
+             heaps_dropped ? (what[0] ? ", " : "; ") : "",
+             heaps_dropped ? "the heaps start again" : "");
+}
+
+bool Heaps_in_use() { return Hist_heap_entry(0).older != 0; }
+
+// Step 9: the pages rebuilt from the ring and heaps; heaps that cannot be
+// read back start again, their file kept aside.
+void Restore_pages(current_trouble* t) {
+  char why[sizeof t->why] = "";
+  const bool lost = t->why[0] && Heaps_in_use();  // the file they lived in went aside
+  if (!lost && Hist_check_heaps(true, why, sizeof why) >= 0) return;
+  if (!t->why[0]) {
+    std::snprintf(t->why, sizeof t->why, "%s", why);
+    Set_current_aside(t);
+  }
+  Say(*t, true);
+  t->why[0] = '\0';
+  Hist_reinit(false);
+}
+
+void Startup_steps(current_trouble* t) {
   Hist_backup_reset();
   const int32_t state = Db_getval(hist_state);
   if (state == HIST_STATE_NEVER ||
@@ -151,5 +195,22 @@ void Hist_startup() {
   }
   if (Exists(archive_fname)) Import_archive();
   else Read_head_table();
-  if (Hist_check_heaps(true) < 0) Hist_reinit(false);
+  Restore_pages(t);
+}
+
+}  // namespace
+
+void Hist_startup() {
+  Hist_archive_count();
+  if (!storage_ready) return;
+  // A current.hst that is not a regular file can be neither read nor
+  // replaced: it goes aside at once.
+  current_trouble t;
+  const int mode = File_size_time(curhist_fname, nullptr, nullptr);
+  if (mode != 0 && !S_ISREG(mode)) {
+    std::snprintf(t.why, sizeof t.why, "current.hst is not a regular file");
+    Set_current_aside(&t);
+  }
+  Startup_steps(&t);
+  if (t.why[0]) Say(t, false);
 }

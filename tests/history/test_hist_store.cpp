@@ -4,7 +4,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "Database/image/db_files.h"
 #include "hist_store_fixture.h"
@@ -167,19 +171,19 @@ TEST_F(HistStoreTest, ABadChainIsLoggedAndSoftReinitialisesWithThePointsKept) {
     void (*spoil)();
   };
   const bad cases[] = {
-      {"Bad back-link, heap 2: 2 (multi-linked)\n",
+      {"Bad back-link, heap 2: 2 (multi-linked);",
        [] {
          Hist_set_heap_entry(1, {Heap_bounds(0, 10), 1, 2});
        }},
-      {"Bad back-link, heap 2: 77\n",
+      {"Bad back-link, heap 2: 77;",
        [] {
          Hist_set_heap_entry(1, {Heap_bounds(0, 10), 1, 77});
        }},
-      {"Bad dataloc 3 in heap 2\n",
+      {"Bad dataloc 3 in heap 2;",
        [] {
          Hist_set_heap_entry(1, {Heap_bounds(3, 10), 1, 0});
        }},
-      {"Bad data, heap 2: DP0 f0 i0 l0 b1\n",
+      {"Bad data, heap 2: DP0 f0 i0 l0 b1;",
        [] {
          const uint8_t zeros[12] = {};
          Curhist_put(zeros, 2, 0, 12);
@@ -204,11 +208,95 @@ TEST_F(HistStoreTest, ABadChainIsLoggedAndSoftReinitialisesWithThePointsKept) {
     Restart();
     const std::string log = Log_capture_take();
     Log_capture(false);
-    EXPECT_NE(log.find(c.line), std::string::npos) << log;
+    // One line: what was wrong, current.hst kept aside, the heaps dropped.
+    EXPECT_EQ(log.rfind(std::string("Bad history heaps: ") + c.line, 0), 0u) << log;
+    EXPECT_NE(log.find("current.hst.bad, the heaps start again\n"), std::string::npos) << log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
     EXPECT_EQ(Db_getval(hist_num_of_ldps), 5);
     EXPECT_NE(Db_getval(hist_ldp_create_time, 5), 0);
     EXPECT_NE(Db_getval(hist_clear_time), 0);
     EXPECT_EQ(Hist_heap_entry(0).older, 0) << "the heaps were dropped";
+  }
+}
+
+// current.hst that the start-up cannot read back (not a regular file, cut
+// short, bytes that are not records): one line, the file kept as
+// current.hst.bad; the heaps it held start again, the points stay.
+TEST_F(HistStoreTest, AnUnreadableCurrentFileIsKeptAside) {
+  struct current_case {
+    const char* what;
+    bool heaps;  // heaps in use when the start-up comes
+    void (*spoil)(const std::string& name);
+    const char* says;
+  };
+  const current_case cases[] = {
+      {"a directory, heaps in use", true,
+       [](const std::string& n) {
+         std::remove(n.c_str());
+         mkdir(n.c_str(), 0700);
+       },
+       "current.hst is not a regular file"},
+      {"a directory, no heap in use", false,
+       [](const std::string& n) {
+         std::remove(n.c_str());
+         mkdir(n.c_str(), 0700);
+       },
+       "current.hst is not a regular file"},
+      {"cut", true, [](const std::string& n) { Write_file(n, Read_file(n).substr(0, 100)); },
+       "current.hst has 100 bytes, heap "},
+      {"records spoiled", true,
+       [](const std::string& n) {
+         std::string b = Read_file(n);
+         for (size_t k = 0; k < b.size(); k += 7) b[k] = static_cast<char>(0xA5);
+         Write_file(n, b);
+       },
+       "Bad data, heap "},
+  };
+  constexpr int POINTS = 150;  // enough for the ring to overflow into heaps
+  for (const current_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Hist_reinit(true);
+    Points(POINTS);
+    int32_t t = T0;
+    for (int pass = 0; pass < 200 && c.heaps && Hist_heap_entry(0).older == 0; ++pass) {
+      for (int k = 0; k < 12; ++k, t += 5) Sample(POINTS, t);
+      Hist_backup_pass();
+    }
+    for (int k = 0; k < 3; ++k, t += 5) Sample(POINTS, t);
+    Hist_files_close();
+    ASSERT_EQ(Hist_heap_entry(0).older != 0, c.heaps);
+    const std::string name = curhist_fname, bad = name + ".bad";
+    c.spoil(name);
+    struct stat st;
+    const bool dir_made = stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    const std::string spoiled = dir_made ? "" : Read_file(name);
+    Log_capture(true);
+    Log_capture_take();
+    Restart();
+    const std::string log = Log_capture_take();
+    Log_capture(false);
+    EXPECT_EQ(log.rfind(std::string("Bad history heaps: ") + c.says, 0), 0u) << log;
+    EXPECT_NE(log.find("kept as " + bad), std::string::npos) << log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    ASSERT_EQ(stat(bad.c_str(), &st), 0);
+    if (dir_made) EXPECT_TRUE(S_ISDIR(st.st_mode));
+    else EXPECT_EQ(Read_file(bad), spoiled);
+    EXPECT_EQ(Hist_heap_entry(0).older, 0) << "no heap is left that names the old file";
+    EXPECT_EQ(Db_getval(hist_num_of_ldps), POINTS);
+    // The history goes on in a new current.hst, and the next start is quiet.
+    for (int pass = 0; pass < 10; ++pass) {
+      for (int k = 0; k < 12; ++k, t += 5) Sample(POINTS, t);
+      Hist_backup_pass();
+    }
+    ASSERT_EQ(stat(name.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    Log_capture(true);
+    Log_capture_take();
+    Restart();
+    EXPECT_EQ(Log_capture_take(), "");
+    Log_capture(false);
+    std::remove(bad.c_str());
+    rmdir(bad.c_str());
   }
 }
 
