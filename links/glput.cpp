@@ -12,6 +12,7 @@
 #include "links/dbif_task.h"
 #include "platform/log.h"
 #include "platform/loop.h"
+#include "slib/datetime.h"
 #include "slib/msgbuf.h"
 #include "slib/router.h"
 #include "slib/task_ids.h"
@@ -207,8 +208,12 @@ bool Secret(int32_t pnum) { return Db_is_secret(Db_pidx(pnum)); }
 int Glput_walk(const msg_buf* msg, bool apply, uint8_t* kept, uint16_t* kept_len) {
   const bool unit = Is_role_unit();
   const dbif_sender who = unit ? Dbif_sender_of(msg) : dbif_sender{0, 0, 0, 0, true, false};
-  if (MonGlPut && apply)
-    Log_printf("**** GLPUT received, unit=%d, msglen=%d: ****\n", this_QX_addr, msg->len);
+  if (MonGlPut && apply) {
+    char when[DATE_TEXT_SIZE];
+    Format_date_time(when, nullptr, 20, Db_getval(syst_mmiunits_date),
+                     Db_getval(syst_mmiunits_time));
+    Log_printf("**** GLPUT received %s, unit=%d, msglen=%d: ****\n", when, this_QX_addr, msg->len);
+  }
   if (kept_len) *kept_len = 0;
   const uint8_t* b = msg->body;
   const int len = msg->len <= MSG_BODY_SIZE ? msg->len : MSG_BODY_SIZE;

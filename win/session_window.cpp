@@ -52,9 +52,7 @@ void Toggle(const toggle_item& t) {
   Check_session_menu_item(t.id, t.s->value != 0);
   Write_ini_setting(t.s);
   // The switches act at once, as they do when read at start-up.
-  MonReads = ini_MonReads.value;
-  MonWrites = ini_MonWrites.value;
-  MonOCTL = ini_MonOCTL.value;
+  Apply_monitor_switches();
   // With a display the session window shows the output, not standard output.
   if (t.s == &ini_PcPrintfScrn) Log_set_stdout(t.s->value != 0 && !Ui_interactive());
   if (t.s == &ini_PcPrintfFile) {

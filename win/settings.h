@@ -38,6 +38,9 @@ int32_t Read_ini_setting(ini_setting* s);
 bool Write_ini_setting(const ini_setting* s);
 // Puts every record back to its built-in default (tests and a second start).
 void Reset_ini_settings();
+// The monitor switches MonReads, MonWrites, MonOCTL, MonJXLoad and MonGlPut
+// take the values of their settings.
+void Apply_monitor_switches();
 
 // Keys read and written directly, in the settings file.
 int Ini_get_int(const char* section, const char* key, int dflt);

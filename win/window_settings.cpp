@@ -9,6 +9,7 @@
 #include "Mmi/draw/lcd.h"
 #include "Mmi/objects/moi.h"
 #include "links/dde_conv.h"
+#include "links/glput.h"
 #include "links/quill_server.h"
 #include "slib/monitor.h"
 #include "slib/tasks.h"
@@ -71,10 +72,7 @@ void Read_window_settings(const char* db_dir_override) {
   for (ini_setting* s : {&ini_MonOCTL, &ini_MonReads, &ini_MonWrites, &ini_MonJXLoad, &ini_MonGlPut,
                          &ini_PcPrintfScrn, &ini_PcPrintfFile, &ini_Language})
     Read_ini_setting(s);
-  MonReads = ini_MonReads.value;
-  MonWrites = ini_MonWrites.value;
-  MonOCTL = ini_MonOCTL.value;
-  MonJXLoad = ini_MonJXLoad.value;
+  Apply_monitor_switches();
   sram_language = Language_code(ini_Language.value);
   ini_Language.value = Language_code(sram_language);
 
@@ -131,4 +129,12 @@ void Read_window_settings(const char* db_dir_override) {
     path[n + 1] = '\0';
   }
   memcpy(szDbPath, path, sizeof szDbPath);
+}
+
+void Apply_monitor_switches() {
+  MonReads = ini_MonReads.value;
+  MonWrites = ini_MonWrites.value;
+  MonOCTL = ini_MonOCTL.value;
+  MonJXLoad = ini_MonJXLoad.value;
+  MonGlPut = ini_MonGlPut.value;
 }

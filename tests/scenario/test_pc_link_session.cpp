@@ -32,6 +32,8 @@ class PcSession : public Winqx_run {
 
 TEST_F(PcSession, ReadsWritesAndGlobalPutsGoBothWays) {
   int code = -1;
+  // The global puts received are logged (MonGlPut).
+  Write_file(dir + "/TELVIO.INI", "[Zud AD]\nMonGlPut=1\n");
   // The exit code is written aside and renamed: the redirection creates the
   // file before the code is in it, and the wait below looks for the file.
   Shell_output(Env() + "sh -c \"'" WINQX_PATH "' --headless --db '" + dir +
@@ -60,6 +62,7 @@ TEST_F(PcSession, ReadsWritesAndGlobalPutsGoBothWays) {
   const size_t first = unit.find("GETI(1002) = 3");
   ASSERT_NE(first, std::string::npos) << unit;
   EXPECT_NE(unit.find("GETI(1002) = 5", first), std::string::npos) << unit;
+  EXPECT_NE(unit.find("**** GLPUT received "), std::string::npos) << unit;
 }
 
 }  // namespace

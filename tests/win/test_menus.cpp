@@ -7,6 +7,7 @@
 #include "Mmi/edit/edit_state.h"
 #include "Mmi/edit/screen_objects.h"
 #include "Mmi/objects/moi.h"
+#include "links/glput.h"
 #include "platform/ui_dialog.h"
 #include "platform/ui_menu.h"
 #include "slib/monitor.h"
@@ -16,6 +17,7 @@
 #include "win/lcd_window.h"
 #include "win/menus.h"
 #include "win/msgbox.h"
+#include "win/settings.h"
 
 namespace {
 
@@ -213,6 +215,35 @@ TEST_F(Menus, MonitorLevelFromTheSessionMenu) {
   EXPECT_EQ(hwndSession, 0u);
   EXPECT_EQ(useSession, 0);
   EXPECT_EQ(Read_ini(), "[Zud AD]\nSessionWin=0\nSessionMenu=1\n");
+}
+
+// The link monitors act as the settings say at start, and at once on the
+// session menu's toggle.
+TEST_F(Menus, LinkMonitorsFromTheSettingsAndTheToggle) {
+  Write_ini("[Zud AD]\nMonGlPut=1\nMonJXLoad=1\n");
+  Reset_ini_settings();
+  Read_window_settings(dir.c_str());
+  EXPECT_EQ(MonGlPut, 1);
+  EXPECT_EQ(MonJXLoad, 1);
+  useSession = 1;
+  host_wnd s = Create_session_window();
+  ASSERT_NE(s, 0u);
+  const struct {
+    int id;
+    int* now;
+  } toggles[] = {{MPH_ID_Monitor_Global_Puts_received, &MonGlPut},
+                 {MPH_ID_Monitor_JX_Upload, &MonJXLoad}};
+  for (const auto& t : toggles) {
+    EXPECT_TRUE(Ticked(s, t.id));
+    Send_message(s, HM_COMMAND, static_cast<uintptr_t>(t.id), 0);
+    EXPECT_EQ(*t.now, 0) << t.id;
+    EXPECT_FALSE(Ticked(s, t.id));
+    Send_message(s, HM_COMMAND, static_cast<uintptr_t>(t.id), 0);
+    EXPECT_EQ(*t.now, 1) << t.id;
+    Send_message(s, HM_COMMAND, static_cast<uintptr_t>(t.id), 0);
+  }
+  EXPECT_EQ(Read_ini(), "[Zud AD]\nMonGlPut=0\nMonJXLoad=0\n");
+  Send_message(s, HM_CLOSE, 0, 0);
 }
 
 }  // namespace
