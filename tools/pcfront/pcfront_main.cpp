@@ -2,14 +2,18 @@
 // registers "Telvio" and "Telvio1".."Telvio9" on the link directory,
 // connects to the units ("Velkor") and remote windows ("Zud AD<n>") it finds
 // there (they connect back), acknowledges every poke and routes every frame
-// as "Corda" to the process of its receiver node: "Velkor" holds node 0,
-// other nodes belong to the conversation that first sent from them. Frames
-// for its own PC node are shown and checked by the script.
+// as "Corda" to the process of its receiver node: "Velkor" holds the unit's
+// address (0 unless the unit found answers as another), other nodes belong
+// to the conversation that first sent from them. Frames for its own PC node
+// are shown and checked by the script.
 //
 //   pcfront [--node N] [--link L] [--hex] [--quill] [--save FILE] [-e "commands"] [script-file]
 //
+// Without --node the PC node is the one the unit found answers, 100 + its
+// address ("node 100 (unit 0 answers)"); 100 when none answers.
+//
 // Commands, one a line (or separated by ';' with -e): send fc rc trans hex
-// [node.task] (default 0.200), poke item hex, expect fc [text] [seconds],
+// [node.task] (default the unit's node, task 200), poke item hex, expect fc [text] [seconds],
 // quill sub-code [hex], wait seconds, quit. Exit 0 when every expect held, 1
 // when one failed, 2 on a usage error.
 //
@@ -56,7 +60,6 @@ namespace {
 
 constexpr int FRAME_HEADER = 14;
 constexpr int FRAME_MAX = FRAME_HEADER + 528;
-constexpr int UNIT_NODE = 0;
 constexpr const char* TOPIC = "MsgTopic";
 constexpr const char* QUILL_SERVICE = "Quill";
 constexpr const char* QUILL_TOPIC = "Quill Topic";
@@ -68,8 +71,13 @@ constexpr int DEFAULT_VERSION = 2101;  // the database version this stand-in spe
 constexpr uint32_t KEEPALIVE_MS = 30000;
 constexpr int LOGIN_REQUEST_PNUM = 4916;
 constexpr uint32_t UPLOAD_WAIT_MS = 20000;
+constexpr int FC_UNIT_LIST = 815;
+constexpr int ALL_UNITS_NODE = 200;
+constexpr uint32_t PROBE_WAIT_MS = 500;
 
-int own_node = 101;
+int unit_node = 0;        // the address of the unit found ("Velkor")
+int own_node = 100;       // this PC's node (--node, or the one the unit found answers)
+bool node_given = false;  // --node named it
 int own_link = 1;
 bool show_hex = false;
 bool quill_mode = false;
@@ -409,28 +417,30 @@ std::string Target_for(int node) {
 std::vector<uint8_t> Make_frame(int fc, int rc, int tr, const std::vector<uint8_t>& body, int node,
                                 int task) {
   const int sndr = own_node * 256 + 200, rcvr = node * 256 + task;
-  std::vector<uint8_t> f = {0,
-                            0,
-                            static_cast<uint8_t>(fc),
-                            static_cast<uint8_t>(fc >> 8),
-                            static_cast<uint8_t>(sndr),
-                            static_cast<uint8_t>(sndr >> 8),
-                            static_cast<uint8_t>(rcvr),
-                            static_cast<uint8_t>(rcvr >> 8),
-                            0,
-                            static_cast<uint8_t>(tr),
-                            static_cast<uint8_t>((own_link & 3) << 6 | 1),
-                            static_cast<uint8_t>(rc),
-                            static_cast<uint8_t>(body.size()),
-                            static_cast<uint8_t>(body.size() >> 8)};
-  f.insert(f.end(), body.begin(), body.end());
+  const uint8_t head[FRAME_HEADER] = {0,
+                                      0,
+                                      static_cast<uint8_t>(fc),
+                                      static_cast<uint8_t>(fc >> 8),
+                                      static_cast<uint8_t>(sndr),
+                                      static_cast<uint8_t>(sndr >> 8),
+                                      static_cast<uint8_t>(rcvr),
+                                      static_cast<uint8_t>(rcvr >> 8),
+                                      0,
+                                      static_cast<uint8_t>(tr),
+                                      static_cast<uint8_t>((own_link & 3) << 6 | 1),
+                                      static_cast<uint8_t>(rc),
+                                      static_cast<uint8_t>(body.size()),
+                                      static_cast<uint8_t>(body.size() >> 8)};
+  std::vector<uint8_t> f(head, head + FRAME_HEADER);
+  f.resize(FRAME_HEADER + body.size());
+  std::copy(body.begin(), body.end(), f.begin() + FRAME_HEADER);
   return f;
 }
 
 // Sends to the unit without waiting for its conversation (false: none yet).
 bool Send_now(int fc, int rc, int tr, const std::vector<uint8_t>& body) {
-  const std::vector<uint8_t> f = Make_frame(fc, rc, tr, body, UNIT_NODE, 200);
-  auto it = node_owner.find(UNIT_NODE);
+  const std::vector<uint8_t> f = Make_frame(fc, rc, tr, body, unit_node, 200);
+  auto it = node_owner.find(unit_node);
   if (it == node_owner.end() || !Poke_to(it->second, "Corda", f.data(), f.size())) return false;
   Say(Frame_line("->", f.data(), f.size()));
   return true;
@@ -463,6 +473,29 @@ int Wait_frame(size_t from, int fc, int tr, uint32_t ms, int also_fc = -1) {
   return found;
 }
 
+// Without --node: a unit answers only the PC node 100 + its address, so the
+// unit found is asked for its unit list (a read without effects) from each
+// of those nodes in turn, sent to all units, and the node it answers stays.
+// None answering leaves node 100, unit 0's.
+void Find_own_node() {
+  if (node_given || processes.find("Velkor") == processes.end() || Target_for(unit_node).empty())
+    return;
+  for (int address = 0; address < 10; ++address) {
+    own_node = 100 + address;
+    const std::vector<uint8_t> f = Make_frame(FC_UNIT_LIST, 1, 0, {}, ALL_UNITS_NODE, 200);
+    const size_t from = frames.size();
+    if (!Poke_to("Velkor", "Corda", f.data(), f.size())) break;
+    if (Wait_frame(from, FC_UNIT_LIST, -1, PROBE_WAIT_MS) >= 0) {
+      expect_from = frames.size();
+      unit_node = address;
+      node_owner[unit_node] = "Velkor";
+      Say("node " + std::to_string(own_node) + " (unit " + std::to_string(address) + " answers)");
+      return;
+    }
+  }
+  own_node = 100;
+}
+
 // connect [version V] [level R]: the connect request and the whole upload.
 bool Connect(const std::vector<std::string>& w) {
   uint32_t version = DEFAULT_VERSION, level = 0;
@@ -474,13 +507,14 @@ bool Connect(const std::vector<std::string>& w) {
     else return Say("bad connect"), false;
   }
   if (w.size() % 2 == 0) return Say("bad connect"), false;
-  if (Target_for(UNIT_NODE).empty()) return Say("connect: no unit"), false;
+  if (Target_for(unit_node).empty()) return Say("connect: no unit"), false;
   std::vector<uint8_t> body;
   Put_be(&body, version, 4);
   size_t from = frames.size();
   if (!Send_now(821, 2, 0, body)) return Say("connect: not sent"), false;
   int at = Wait_frame(from, 822, 1, UPLOAD_WAIT_MS, 32778);
-  if (at < 0 || frames[static_cast<size_t>(at)].fc == 32778) return Say("connect: refused"), false;
+  if (at < 0) return Say("connect: no answer"), false;
+  if (frames[static_cast<size_t>(at)].fc == 32778) return Say("connect: refused"), false;
   const std::vector<uint8_t>& b1 = frames[static_cast<size_t>(at)].body;
   own_entry = b1.size() > 26 ? b1[26] : 0;
   last_keepalive_ms = Clock_monotonic_ms();
@@ -543,7 +577,7 @@ std::vector<uint8_t> Value_head(int form, int pnum, const int ix[3]) {
 // Sends a parameter value message and waits for its answer; the answer's
 // index in frames or -1.
 int Param_request(int rc, const std::vector<uint8_t>& body) {
-  if (Target_for(UNIT_NODE).empty()) return -1;
+  if (Target_for(unit_node).empty()) return -1;
   const size_t from = frames.size();
   if (!Send_now(828, rc, 0, body)) return -1;
   const int at = Wait_frame(from, 828, -1, CONNECT_WAIT_MS);
@@ -594,7 +628,7 @@ bool Glput(const std::vector<std::string>& w) {
   b.push_back(static_cast<uint8_t>(type << 4 | nix));
   for (int k = 0; k < nix; ++k) Put_be(&b, static_cast<uint32_t>(ix[k]), 2);
   Put_be(&b, static_cast<uint32_t>(v), width);
-  if (Target_for(UNIT_NODE).empty()) return Say("glput: no unit"), false;
+  if (Target_for(unit_node).empty()) return Say("glput: no unit"), false;
   return Send_now(824, 2, 0, b);
 }
 
@@ -636,7 +670,7 @@ bool Stage(const std::vector<std::string>& w) {
   std::vector<uint8_t> req(40, 0);
   memcpy(req.data(), name.c_str(), std::min<size_t>(name.size(), 8));
   memcpy(req.data() + 9, desc.c_str(), std::min<size_t>(desc.size(), 30));
-  if (Target_for(UNIT_NODE).empty()) return Say("stage: no unit"), false;
+  if (Target_for(unit_node).empty()) return Say("stage: no unit"), false;
   size_t from = frames.size();
   if (!Send_now(834, 0, 0, req)) return false;
   int at = Wait_frame(from, 835, -1, CONNECT_WAIT_MS, 839);
@@ -672,7 +706,7 @@ bool Runqx(const std::string& line) {
   std::vector<uint8_t> b(text.begin(), text.end());
   b.push_back(0);
   const size_t from = frames.size();
-  if (Target_for(UNIT_NODE).empty() || !Send_now(FC_RUNQX, 2, 0, b))
+  if (Target_for(unit_node).empty() || !Send_now(FC_RUNQX, 2, 0, b))
     return Say("runqx: no unit"), false;
   size_t next = from;
   bool ended = false;
@@ -733,7 +767,7 @@ void Show_quill_answer(const std::vector<uint8_t>& p) {
 bool Quill(int sub, const std::vector<uint8_t>& data) {
   std::vector<uint8_t> p(QUILL_HEADER + data.size());
   const size_t n = data.size();
-  p[0] = UNIT_NODE;
+  p[0] = unit_node;
   p[2] = static_cast<uint8_t>(p.size());
   p[4] = static_cast<uint8_t>(sub);
   p[5] = static_cast<uint8_t>(sub >> 8);
@@ -742,7 +776,7 @@ bool Quill(int sub, const std::vector<uint8_t>& data) {
   if (n) memcpy(p.data() + QUILL_HEADER, data.data(), n);
   if (quill_mode) {
     const size_t before = quill_answers.size();
-    const std::string to = Target_for(UNIT_NODE);
+    const std::string to = Target_for(unit_node);
     if (to.empty() || !Poke_to(to, "Quill Item", p.data(), p.size())) {
       Say("quill: no process to poke");
       return false;
@@ -790,7 +824,7 @@ bool Run_command(const std::string& line, bool* quit) {
   }
   if (cmd == "send" && (w.size() == 5 || w.size() == 6)) {
     std::vector<uint8_t> body;
-    int node = UNIT_NODE, task = 200;
+    int node = unit_node, task = 200;
     if (!Parse_hex(w[4], &body) || body.size() > 528 ||
         (w.size() == 6 && sscanf(w[5].c_str(), "%d.%d", &node, &task) != 2)) {
       Say("bad send: " + line);
@@ -830,7 +864,7 @@ bool Run_command(const std::string& line, bool* quit) {
       Say("bad poke: " + line);
       return false;
     }
-    const std::string to = Target_for(UNIT_NODE);
+    const std::string to = Target_for(unit_node);
     if (to.empty() || !Poke_to(to, w[1].c_str(), data.data(), data.size())) {
       Say("poke " + w[1] + ": no process to poke");
       return false;
@@ -858,11 +892,11 @@ bool Run_command(const std::string& line, bool* quit) {
   if (cmd == "runqx") return Runqx(line);
   if (cmd == "stage") return Stage(w);
   if (cmd == "end" && w.size() == 1) {
-    if (Target_for(UNIT_NODE).empty()) return false;
+    if (Target_for(unit_node).empty()) return false;
     return Send_now(838, 2, 0, {});
   }
   if (cmd == "disconnect" && w.size() == 1) {
-    if (Target_for(UNIT_NODE).empty() || !Send_now(814, 2, 0, {})) return false;
+    if (Target_for(unit_node).empty() || !Send_now(814, 2, 0, {})) return false;
     own_entry = 0;
     return true;
   }
@@ -921,6 +955,7 @@ int main(int argc, char** argv) {
       const long n = strtol(v.c_str(), &end, 10);
       if (*end || (a == "--node" ? n < 100 || n > 129 : n < 0 || n > 3)) return Usage();
       (a == "--node" ? own_node : own_link) = static_cast<int>(n);
+      if (a == "--node") node_given = true;
     } else if (a == "--hex") {
       show_hex = true;
     } else if (a == "--quill") {
@@ -949,8 +984,9 @@ int main(int argc, char** argv) {
   if (Ipc_name_service("Telvio") != 0) return 2;
   for (int k = 1; k <= 9; ++k) Ipc_name_service(("Telvio" + std::to_string(k)).c_str());
   if (quill_mode && Ipc_name_service(QUILL_SERVICE) != 0) return 2;
-  node_owner[UNIT_NODE] = "Velkor";
+  node_owner[unit_node] = "Velkor";
   Find_processes();
+  Find_own_node();
 
   bool ok = true, quit = false;
   std::istringstream lines(script);
