@@ -2,6 +2,7 @@
 // timers and the quit request, driven by the host clock (real or virtual).
 #include "platform/loop.h"
 
+#include <csignal>
 #include <cstddef>
 #include <deque>
 #include <string>
@@ -39,6 +40,7 @@ std::vector<timer_rec> timers;
 uint64_t timer_seq = 0;
 bool quit_requested = false;
 int quit_code = 0;
+volatile sig_atomic_t stop_signal = 0;
 int modal_depth = 0;
 void (*idle_wait)(uint32_t max_ms) = nullptr;
 void (*idle_watch)(loop_watch* fds, size_t n, uint32_t max_ms) = nullptr;
@@ -52,6 +54,8 @@ std::vector<watch_rec> watched;
 // Longest wait on the watched descriptors while the idle-wait hook (the
 // terminal) also waits for input: it is looked at between such slices.
 constexpr uint32_t SHARED_WAIT_SLICE_MS = 20;
+// Longest plain sleep of the real clock between looks at a stop signal.
+constexpr int64_t SLEEP_SLICE_MS = 250;
 
 // Calls the ready function of each descriptor marked ready.
 void Dispatch_ready(const std::vector<loop_watch>& ws) {
@@ -162,6 +166,7 @@ int Take_ready(host_msg* msg, uint32_t now) {
 
 int Get_message_impl(host_msg* msg, bool has_deadline, uint32_t deadline) {
   for (;;) {
+    if (stop_signal && !quit_requested) Post_quit_message(128 + stop_signal);
     uint32_t now = Tick_count_ms();
     if (Take_posted(msg)) return GM_MESSAGE;
     if (quit_requested) {
@@ -210,7 +215,9 @@ int Get_message_impl(host_msg* msg, bool has_deadline, uint32_t deadline) {
       continue;
     }
     if (wait < 0) return GM_IDLE;
-    Clock_sleep_ms(static_cast<uint32_t>(wait));
+    // A signal ends the sleep (and is looked at above); a slice bounds the
+    // time one that came just before it could be missed.
+    poll(nullptr, 0, static_cast<int>(wait < SLEEP_SLICE_MS ? wait : SLEEP_SLICE_MS));
   }
 }
 
@@ -321,6 +328,9 @@ void Post_quit_message(int code) {
 bool Quit_requested() { return quit_requested; }
 int Quit_code() { return quit_code; }
 
+void Loop_stop_from_signal(int sig) { stop_signal = sig; }
+int Loop_stop_signal() { return stop_signal; }
+
 void Modal_enter() { ++modal_depth; }
 void Modal_leave() {
   if (modal_depth > 0) --modal_depth;
@@ -405,6 +415,7 @@ void Loop_reset() {
   timers.clear();
   quit_requested = false;
   quit_code = 0;
+  stop_signal = 0;
   modal_depth = 0;
   idle_wait = nullptr;
   idle_watch = nullptr;

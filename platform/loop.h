@@ -106,6 +106,13 @@ void Post_quit_message(int code);
 bool Quit_requested();
 int Quit_code();
 
+// A stop signal (SIGINT, SIGTERM) the program caught; safe to call from its
+// handler. The loop's next look asks to quit (code 128 + the signal), so
+// every wait, nested ones included, ends at once, not when its time is up.
+void Loop_stop_from_signal(int sig);
+// The stop signal noted, 0 none.
+int Loop_stop_signal();
+
 // Modal depth: message boxes and dialogs run nested loops; code that must not
 // act while one is open checks the depth.
 void Modal_enter();

@@ -137,8 +137,7 @@ const char usage_text[] =
 // tick counter, so spans must stay well inside half its range.
 constexpr uint32_t RUN_FOR_MAX_SECS = 2000000;
 
-volatile sig_atomic_t stop_signal = 0;
-void On_stop_signal(int sig) { stop_signal = sig; }
+void On_stop_signal(int sig) { Loop_stop_from_signal(sig); }
 
 int Usage_error(const char* what, const char* arg) {
   fprintf(stderr, "winqx: %s%s%s\n\n%s", what, arg ? ": " : "", Terminal_safe(arg).c_str(),
@@ -193,7 +192,7 @@ void Run_loop(uint32_t run_for_secs) {
   // Slices keep the loop looking at stop signals while it waits.
   const uint32_t slice_ms = Clock_is_virtual() ? 3600000u : 250u;
   for (;;) {
-    if (stop_signal) {
+    if (Loop_stop_signal()) {
       Close_application();
       return;
     }
@@ -418,7 +417,7 @@ int Winqx_main(int argc, char** argv) {
     if (typed && !console_typed_end()) ok = false;
     code = ok ? Quit_code() : 1;
   }
-  if (stop_signal) code = 128 + stop_signal;
+  if (Loop_stop_signal()) code = 128 + Loop_stop_signal();
   if (interactive && interactive_host_close) interactive_host_close();
   Dde_uninitialize();
   Close_flash_files();

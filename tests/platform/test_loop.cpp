@@ -2,8 +2,13 @@
 // virtual clocks, quit, modal depth.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <pthread.h>
 
 #include "platform/clock.h"
 #include "platform/loop.h"
@@ -199,6 +204,35 @@ TEST_F(Loop, QuitUnwindsEveryLevel) {
   EXPECT_TRUE(Quit_requested());
   EXPECT_EQ(Quit_code(), 4);
   EXPECT_FALSE(Pump_messages());
+}
+
+// A stop signal that arrives while the real clock sleeps towards a far
+// timer ends the sleep: the loop asks to quit with 128 + the signal.
+TEST_F(Loop, StopSignalEndsARealClockWait) {
+  Clock_use_virtual(false);
+  host_wnd a = Window_create(Recorder);
+  Set_timer(a, 1, 60000);
+  struct sigaction sa {
+  }, old{};
+  sa.sa_handler = [](int sig) { Loop_stop_from_signal(sig); };
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGUSR1, &sa, &old);
+  const pthread_t self = pthread_self();
+  std::thread raiser([self] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    pthread_kill(self, SIGUSR1);
+  });
+  const uint32_t t0 = Tick_count_ms();
+  host_msg m;
+  EXPECT_EQ(Get_message_until(&m, t0 + 30000), GM_QUIT);
+  raiser.join();
+  sigaction(SIGUSR1, &old, nullptr);
+  EXPECT_LT(Tick_count_ms() - t0, 10000u) << "well before the timer or the deadline";
+  EXPECT_EQ(Loop_stop_signal(), SIGUSR1);
+  EXPECT_EQ(Quit_code(), 128 + SIGUSR1);
+  Loop_reset();
+  EXPECT_EQ(Loop_stop_signal(), 0);
+  Clock_use_virtual(true, 1000000000);
 }
 
 TEST_F(Loop, PumpDispatchesWhatIsPendingWithoutWaiting) {

@@ -153,4 +153,34 @@ TEST_F(Exit_codes, HelpAndUsage) {
     EXPECT_NE(out.find(says), std::string::npos) << says << "\n" << out;
 }
 
+// A stop signal ends a run that waits inside a command (WAIT on the real
+// clock) as it ends one that waits for nothing: at once, with 128 + the
+// signal, and the commands after the wait do not run. A watchdog kills the
+// run (137) should it go on waiting.
+TEST_F(Exit_codes, StopSignalsEndAWaitingCommand) {
+  for (const char* sig : {"TERM", "INT"}) {
+    SCOPED_TRACE(sig);
+    int code = -1;
+    const std::string out = Shell_output(
+        "cd '" + dir + "' && { env WINQX_CONFIG='" + dir + "' HOME='" + dir +
+            "' '" WINQX_PATH "' --headless --db '" + dir +
+            "' 'VARS; WAIT 40; PUT 1002 = 9; LOGOFF' >out 2>/dev/null </dev/null & p=$!; "
+            "for i in $(seq 200); do grep -q unit_type out && break; sleep 0.1; done; "
+            "(sleep 30; kill -KILL $p) >/dev/null 2>&1 & w=$!; sleep 1; t0=$(date +%s); "
+            "kill -" +
+            sig +
+            " $p; wait $p; echo \"rc=$? secs=$(( $(date +%s) - t0 ))\"; kill $w 2>/dev/null; "
+            "cat out; }",
+        &code);
+    EXPECT_NE(out.find(std::string("rc=") + (sig[0] == 'T' ? "143" : "130")), std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("PUTI(1002)"), std::string::npos) << out;
+    // Generous: the fault took the rest of the wait (38 s); the end takes
+    // well under one.
+    const size_t at = out.find("secs=");
+    ASSERT_NE(at, std::string::npos) << out;
+    EXPECT_LT(atoi(out.c_str() + at + 5), 15) << out;
+  }
+}
+
 }  // namespace
