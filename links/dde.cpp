@@ -15,6 +15,7 @@
 #include "links/swap_octl.h"
 #include "platform/ipc.h"
 #include "platform/log.h"
+#include "platform/safe_text.h"
 #include "slib/monitor.h"
 #include "slib/msgbuf.h"
 #include "slib/pc_link_msgs.h"
@@ -92,11 +93,11 @@ void Refuse_box(const char* text, const char* caption) {
 
 bool On_connect(const char* topic, const char* service) {
   if (strcmp(service, Dde_service_name()) != 0) {
-    Refuse_box("Invalid VELKOR DDE application", service);
+    Refuse_box("Invalid VELKOR DDE application", Log_safe_name(service).c_str());
     return false;
   }
   if (strcmp(topic, TOPIC) != 0) {
-    Refuse_box("Invalid VELKOR DDE topic", topic);
+    Refuse_box("Invalid VELKOR DDE topic", Log_safe_name(topic).c_str());
     return false;
   }
   if (bInDDEstartup) return true;
@@ -115,7 +116,9 @@ intptr_t On_poke(int hconv, int format, const char* item, const uint8_t* data, s
     case DDE_ITEM_UNIT: Dde_unit_poke(data, len); return IPC_FACK;
     case DDE_ITEM_CORDA: return Dde_frame_poke(hconv, data, len) ? IPC_FACK : 0;
     case DDE_ITEM_QUILL: Dde_quill_poke(hconv, data, len); return IPC_FACK;
-    default: Log_printf("UnHandled OR Bad INDEX (%d): %s\n", index, item); return 0;
+    default:
+      Log_printf("UnHandled OR Bad INDEX (%d): %s\n", index, Log_safe_name(item).c_str());
+      return 0;
   }
 }
 

@@ -19,6 +19,7 @@
 #include "platform/log.h"
 #include "platform/loop.h"
 #include "platform/profile.h"
+#include "platform/safe_text.h"
 
 namespace {
 
@@ -221,7 +222,7 @@ int Next(conv_rec* c, ipc_record* rec) {
 
 void Bad_record(conv_rec* c) {
   Log_printf("IPC: bad record from %s (conversation %d): closed\n",
-             c->peer.empty() ? "a peer" : c->peer.c_str(), c->id);
+             c->peer.empty() ? "a peer" : Log_safe_name(c->peer.c_str()).c_str(), c->id);
 }
 
 void Answer_poke(int id, intptr_t result) {

@@ -283,6 +283,39 @@ TEST_F(Dde, OtherUnitsOnlyFromThePeerListAndNodesOnlyOverTheirConversation) {
   EXPECT_EQ(c2.Answer(), IPC_REC_ACK);
 }
 
+// Names from outside (a poked item, the service and topic of a connection)
+// reach the log and the message box escaped and cut: a line feed in a name
+// cannot start a line of its own, and a long name is not logged whole.
+TEST_F(Dde, OutsideNamesAreLoggedEscapedAndCut) {
+  Fake_front_end pc({"Telvio"});
+  ASSERT_TRUE(Dde_init());
+  Raw_client c("Velkor");
+  c.Connect("Telvio", "Velkor");
+  ASSERT_EQ(c.Answer(), IPC_REC_ACCEPT);
+  struct row {
+    std::string item;
+    const char* line;
+  } rows[] = {
+      {"x\nDBIF: fc=828 from 100.200 (link 1) accepted: level 0",
+       "UnHandled OR Bad INDEX (-1): x\\x0aDBIF: fc=828 from 100.200 (lin...\n"},
+      {std::string(255, 'n'), "UnHandled OR Bad INDEX (-1): nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn...\n"},
+      {"tab\there", "UnHandled OR Bad INDEX (-1): tab\\x09here\n"},
+  };
+  for (const row& r : rows) {
+    Log_capture_take();
+    c.Poke(r.item.c_str(), "x");
+    EXPECT_EQ(c.Answer(), IPC_REC_NACK);
+    const std::string log = Log_capture_take();
+    EXPECT_EQ(log, r.line);
+  }
+  boxes.clear();
+  Raw_client d("Velkor");
+  d.Connect("Telvio", "Velkor\nDBIF: forged");
+  EXPECT_EQ(d.Answer(), IPC_REC_REFUSE);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].second, "Velkor\\x0aDBIF: forged");
+}
+
 TEST_F(Dde, FrontEndGoingAwayClosesTheProgram) {
   auto pc = std::make_unique<Fake_front_end>(std::vector<std::string>{"Telvio"});
   ASSERT_TRUE(Dde_init());
