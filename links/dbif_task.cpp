@@ -169,6 +169,7 @@ void Start(msg_buf* msg) {
   dbif_expect_block = dbif_final_block = 255;
   bad_msg_count = 0;
   if (fcmd.in_progress) Fcmd_end(FE_TIMEOUT);
+  if (Is_role_unit()) Fcmd_remove_stale_temps();
   Run_reply_reset();
 }
 

@@ -3,14 +3,20 @@
 #include "links/file_cmd.h"
 
 #include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "Mmi/edit/msg_show.h"
+#include "devices/tagged_text.h"
 #include "links/dbif_task.h"
 #include "platform/log.h"
+#include "platform/safe_text.h"
 
 fcmd_state fcmd = {false, -1, {-1, false, {}, {}}, {}, nullptr, false, false, 0, false, {}, 0, 0};
 char szLoadFile[FCMD_PATH_MAX];
@@ -24,6 +30,17 @@ constexpr int MSG_SECONDS = 5;
 // the lock files of the settings.
 constexpr const char* STATE_FILES =
     "WINQX.BBM;WINQX.RAM;*.hst;latest.*;params.pqx;alarm_print.txt;*.lock";
+constexpr size_t TEMP_SUFFIX = 7;  // "." and the six characters the name was made unique with
+constexpr int TEMPS_NAMED = 10;    // the line names at most these
+
+// A temporary made beside its target, ".name.XXXXXX".
+bool Is_temporary(const char* name) {
+  const size_t n = strlen(name);
+  if (n < 2 + TEMP_SUFFIX || name[0] != '.' || name[n - TEMP_SUFFIX] != '.') return false;
+  for (size_t k = n - TEMP_SUFFIX + 1; k < n; ++k)
+    if (!isalnum(static_cast<unsigned char>(name[k]))) return false;
+  return true;
+}
 
 }  // namespace
 
@@ -133,4 +150,24 @@ void Dir_close(dir_rec* r) {
   if (!r) return;
   if (r->dir) closedir(r->dir);
   free(r);
+}
+
+void Fcmd_remove_stale_temps() {
+  const std::string dir = Device_dir();
+  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return;
+  std::string named;
+  int removed = 0;
+  while (const dirent* e = readdir(d)) {
+    if (!Is_temporary(e->d_name)) continue;
+    const std::string path = dir + e->d_name;
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || unlink(path.c_str()) != 0)
+      continue;
+    if (removed++ < TEMPS_NAMED)
+      named += (named.empty() ? "" : ", ") + Log_safe_name(e->d_name, FCMD_DIR_NAME_MAX);
+  }
+  closedir(d);
+  if (removed > TEMPS_NAMED) named += " and " + std::to_string(removed - TEMPS_NAMED) + " more";
+  if (removed) Log_printf("Temporaries of unfinished file transfers removed: %s\n", named.c_str());
 }

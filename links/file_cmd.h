@@ -113,6 +113,12 @@ int File_cmd_server(msg_buf* msg);
 // unit's database-interface task, is to be routed.
 int File_cmd_client(msg_buf* msg);
 
+// A copy is written beside its target as ".name.XXXXXX"; a unit killed
+// meanwhile leaves it behind. At the task's start no copy runs, so every such
+// file of the device-file directory is one of those: removed, with one line
+// naming them.
+void Fcmd_remove_stale_temps();
+
 // The directory reader: names of a directory one by one, "." and ".."
 // included; names longer than 260 characters are skipped.
 dir_rec* Dir_open(const char* name);

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -266,6 +268,32 @@ TEST_F(FileServerTest, TwentySilentSecondsEndTheCommandAndLeaveNoTemporary) {
   EXPECT_FALSE(fcmd.in_progress);
   EXPECT_EQ(Read("keep.txt"), "old");
   EXPECT_EQ(Files(), std::set<std::string>{"keep.txt"});
+}
+
+// A unit killed while it wrote a copy leaves its temporary behind: the next
+// start of the task removes every such temporary of the device-file
+// directory with one line naming them, and nothing else.
+TEST_F(FileServerTest, TemporariesOfAKilledUnitGoAtTheNextStart) {
+  const std::set<std::string> kept = {"keep.txt",        ".hidden",        ".big.bin.ABC12",
+                                      ".big.bin.ABC12!", "big.bin.Abc123", ".x.Abc123.txt"};
+  for (const std::string& n : kept) Write(n, "k");
+  Write(".big.bin.aZ09xy", std::string(1000, 'b'));
+  Write(".keep.txt.Q1w2E3", "half");
+  ASSERT_EQ(mkdir(Path(".dir.ABCDEF").c_str(), 0700), 0);
+  Log_capture_take();
+  Send_start(dbintid);
+  const std::string log = Log_capture_take();
+  EXPECT_NE(log.find("Temporaries of unfinished file transfers removed: "), std::string::npos)
+      << log;
+  EXPECT_NE(log.find(".big.bin.aZ09xy"), std::string::npos) << log;
+  EXPECT_NE(log.find(".keep.txt.Q1w2E3"), std::string::npos) << log;
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+  std::set<std::string> left = kept;
+  left.insert(".dir.ABCDEF");
+  EXPECT_EQ(Files(), left);
+  // Nothing left over: nothing to say.
+  Send_start(dbintid);
+  EXPECT_EQ(Log_capture_take().find("Temporaries"), std::string::npos);
 }
 
 TEST_F(FileServerTest, DeleteAndRenameInTheDirectory) {
