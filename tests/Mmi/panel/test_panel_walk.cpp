@@ -1,16 +1,23 @@
 // The panel walk of the suite: a new unit, and a unit set up as a store by
 // the console script store.qx beside this file (with the files of files/ in
-// its directory), each walked from its main menu (panel_walk.h). It fails on what a walk finds, and
-// on a screen with a source that neither walk reaches unless Mmi/screens/reached-otherwise.txt says
-// how it is reached. It prints the number of screens reached.
+// its directory) and its variants store-*.qx, each walked from its main menu
+// (panel_walk.h). It fails on what a walk finds, and on a screen with a
+// source that no walk reaches unless Mmi/screens/reached-otherwise.txt says
+// how it is reached. A screen without a source that a walk reaches must be
+// listed in not-built.txt or reached-otherwise.txt. It prints the number of
+// screens reached.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -154,10 +161,11 @@ std::set<int32_t> Screens_with_source() {
   return out;
 }
 
-// The screen lines of reached-otherwise.txt: number -> how it is reached.
-std::map<int32_t, std::string> Listed_screens() {
+// The screen lines of a list of Mmi/screens (reached-otherwise.txt,
+// not-built.txt): number -> the rest of the line.
+std::map<int32_t, std::string> Listed_screens(const char* list) {
   std::map<int32_t, std::string> out;
-  std::ifstream in(std::string(QX_SOURCE_DIR) + "/Mmi/screens/reached-otherwise.txt");
+  std::ifstream in(std::string(QX_SOURCE_DIR) + "/Mmi/screens/" + list);
   const std::regex line_re(R"(^(\d\d)-(\d\d\d\d)\s+(.*)$)");
   std::string line;
   while (std::getline(in, line)) {
@@ -169,9 +177,12 @@ std::map<int32_t, std::string> Listed_screens() {
 
 TEST(Panel_walk, EveryScreenReachedOpensCleanly) {
   const std::set<int32_t> sources = Screens_with_source();
-  const std::map<int32_t, std::string> listed = Listed_screens();
+  const std::map<int32_t, std::string> listed = Listed_screens("reached-otherwise.txt");
+  // Screens reached but not walked: those listed as reached otherwise, and
+  // the screens without a source that something links to (not-built.txt).
   std::set<int32_t> leaves;
   for (const auto& [number, how] : listed) leaves.insert(number);
+  for (const auto& [number, what] : Listed_screens("not-built.txt")) leaves.insert(number);
   const std::string here = std::string(QX_SOURCE_DIR) + "/tests/Mmi/panel";
   const std::string store = Read_file(here + "/store.qx");
   ASSERT_FALSE(store.empty());
@@ -208,13 +219,32 @@ TEST(Panel_walk, EveryScreenReachedOpensCleanly) {
   std::map<int32_t, std::string> reached;
   int keys = 0;
   for (unit& u : units) {
+    // A unit that does not end in time is stopped: its walk hangs outside
+    // the keys the walk times (the fixture, the walk's own start).
     int status = 0;
-    waitpid(u.pid, &status, 0);
-    u.out = Read_outcome(u.dir, status);
-    for (const std::string& f : u.out.faults) ADD_FAILURE() << u.name << ": " << f;
-    for (const auto& [number, trail] : u.out.reached) reached.emplace(number, trail);
-    keys += u.out.keys;
-    if (!getenv("PW_KEEP")) Remove_test_dir(u.dir);
+    pid_t got = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(240);
+    while ((got = waitpid(u.pid, &status, WNOHANG)) == 0 || (got < 0 && errno == EINTR)) {
+      if (std::chrono::steady_clock::now() > end) {
+        kill(u.pid, SIGKILL);
+        waitpid(u.pid, &status, 0);
+        ADD_FAILURE() << u.name << ": the walking unit did not end within 240 s";
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (got < 0)
+      ADD_FAILURE() << u.name << ": cannot wait for the walking unit: " << strerror(errno);
+    if (got == u.pid) {
+      u.out = Read_outcome(u.dir, status);
+      for (const std::string& f : u.out.faults) ADD_FAILURE() << u.name << ": " << f;
+      for (const auto& [number, trail] : u.out.reached) reached.emplace(number, trail);
+      keys += u.out.keys;
+    }
+    // PANEL_WALK_KEEP=1: the unit's directory (session output, database) stays.
+    if (const char* k = getenv("PANEL_WALK_KEEP"); k && *k == '1')
+      std::cout << u.name << ": kept " << u.dir << "\n";
+    else Remove_test_dir(u.dir);
   }
 
   int sources_reached = 0, sources_listed = 0;
