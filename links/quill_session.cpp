@@ -121,15 +121,18 @@ void Quill_audit(const char* first, const char* second) {
   edit_state.bQuillchange = 0;
 }
 
-uint16_t Quill_check_login(int conn, uint32_t code, uint32_t account) {
-  if (code == 0 || account == 0 || code > INT32_MAX || account > INT32_MAX) return 0;
-  // Over a PC's connection the attempt counts like any login of that
-  // connection (failures lock it out) and logs it in; the stand-alone
-  // server has no connection to count against.
+uint16_t Quill_check_login(int conn, int node, uint32_t code, uint32_t account) {
+  // Numbers no account can have count as a failure like any other.
+  const int32_t c = code > INT32_MAX ? 0 : static_cast<int32_t>(code),
+                a = account > INT32_MAX ? 0 : static_cast<int32_t>(account);
+  // Every attempt counts against the requester's node, connected or not,
+  // so no requester tries codes unchecked.
+  int32_t level_code = 0;
+  if (Attempt_node_login(node, c, a, login_clock(), &level_code) != LOGIN_ACCEPTED) return 0;
+  // Over a PC's connection it also logs that connection in (one user at a
+  // time).
   if (conn >= 1 && conn <= LOGIN_UCONNS &&
-      Attempt_login(conn, static_cast<int32_t>(code), static_cast<int32_t>(account),
-                    login_clock()) != LOGIN_ACCEPTED)
+      Attempt_login(conn, c, a, login_clock()) != LOGIN_ACCEPTED)
     return 0;
-  return static_cast<uint16_t>(
-      Verify_auth_code(static_cast<int32_t>(code), static_cast<int32_t>(account)));
+  return static_cast<uint16_t>(level_code);
 }

@@ -52,7 +52,9 @@ bool Quill_allowed(int subcode, const quill_req& req);
 // An audit entry of two lines in the asker's name (never the keypad user's,
 // nor user bytes of the request).
 void Quill_audit(const char* first, const char* second);
-// Level code * 256 + slot of the user with this code and account, 0 none.
-// Over connection conn (1..4) it is that connection's counted login attempt
-// (Attempt_login); conn 0 only checks the numbers.
-uint16_t Quill_check_login(int conn, uint32_t code, uint32_t account);
+// Level code * 256 + slot of the user with this code and account, 0 none:
+// a counted login attempt of the requester's node (Attempt_node_login: five
+// failures lock the node out for 300 s), with or without a connection; over
+// connection conn (1..4) an accepted one also logs that connection in
+// (Attempt_login).
+uint16_t Quill_check_login(int conn, int node, uint32_t code, uint32_t account);

@@ -42,9 +42,15 @@ constexpr int32_t LOGGED_OUT = 7;
 constexpr int32_t AUTH_DIALOG = 990002, VIEW_PORTAL = 3;
 constexpr int PH_LOCKED_OUT = FPH_Access_Denied_Too_many_attempts;
 
+constexpr int NODES = 256;
+
 login_record records[LOGIN_UCONNS + 1];
+login_record node_records[NODES];
 
 login_record* Record(int u) { return u >= 1 && u <= LOGIN_UCONNS ? &records[u] : nullptr; }
+login_record* Node_record(int node) {
+  return node >= 0 && node < NODES ? &node_records[node] : nullptr;
+}
 
 int This_uconn() { return mmi_link.uconn ? mmi_link.uconn() + 1 : 1; }
 
@@ -113,12 +119,14 @@ void Check_login_request(int uconn, int32_t code, int32_t account) {
 }
 
 // A refused attempt: counted and audited; the one that starts a lock-out is
-// logged and audited too (never with the numbers typed).
-void Refuse_attempt(uint8_t* failures, int64_t* until, int64_t now, const char* what, int uconn) {
+// logged and audited too (never with the numbers typed). who: "connection"
+// or "node", id its number.
+void Refuse_attempt(uint8_t* failures, int64_t* until, int64_t now, const char* what,
+                    const char* who, int id) {
   const bool locked = Count_failure(failures, until, now);
   Audit_only(MPH_Access_Denied_Improper_autho_ETC);
   if (!locked) return;
-  Log_printf("%s of connection %d refused for %d s after %d failures\n", what, uconn,
+  Log_printf("%s of %s %d refused for %d s after %d failures\n", what, who, id,
              static_cast<int>(LOGIN_LOCK_SECS), LOGIN_MAX_FAILURES);
   Audit_only(PH_LOCKED_OUT);
 }
@@ -127,12 +135,17 @@ void Refuse_attempt(uint8_t* failures, int64_t* until, int64_t now, const char* 
 
 const login_record* Login_record(int uconn) { return Record(uconn); }
 
+const login_record* Node_login_record(int node) { return Node_record(node); }
+
 bool Login_locked(int uconn, int64_t now) {
   login_record* r = Record(uconn);
   return r && Locked(&r->locked_until, now);
 }
 
-void Reset_login_records() { std::memset(records, 0, sizeof records); }
+void Reset_login_records() {
+  std::memset(records, 0, sizeof records);
+  std::memset(node_records, 0, sizeof node_records);
+}
 
 int32_t Verify_auth_code(int32_t code, int32_t account) {
   if (code == 0 || account == 0) return 0;
@@ -156,7 +169,7 @@ int Attempt_login(int uconn, int32_t code, int32_t account, int64_t now) {
   const int32_t level_code = Verify_auth_code(code, account);
   if (level_code == 0) {
     Gl_putval(LOGGED_OUT, syst_auth_level, uconn);
-    Refuse_attempt(&r->failures, &r->locked_until, now, "Logins", uconn);
+    Refuse_attempt(&r->failures, &r->locked_until, now, "Logins", "connection", uconn);
     return LOGIN_IMPROPER;
   }
   const int other = First_active_uconn();
@@ -166,6 +179,25 @@ int Attempt_login(int uconn, int32_t code, int32_t account, int64_t now) {
   }
   r->failures = 0;
   Gl_putval(level_code, syst_auth_acct_level, uconn);
+  return LOGIN_ACCEPTED;
+}
+
+int Attempt_node_login(int node, int32_t code, int32_t account, int64_t now, int32_t* level_code) {
+  *level_code = 0;
+  login_record* r = Node_record(node);
+  if (!r) return LOGIN_IMPROPER;
+  const Put_origin_scope unit(ORIGIN_PROGRAM, 0);
+  if (Locked(&r->locked_until, now)) {
+    Audit_only(PH_LOCKED_OUT);
+    return LOGIN_LOCKED;
+  }
+  const int32_t found = Verify_auth_code(code, account);
+  if (found == 0) {
+    Refuse_attempt(&r->failures, &r->locked_until, now, "Logins", "node", node);
+    return LOGIN_IMPROPER;
+  }
+  r->failures = 0;
+  *level_code = found;
   return LOGIN_ACCEPTED;
 }
 
@@ -184,7 +216,7 @@ int Attempt_view_code(int uconn, int32_t code, int64_t now) {
     Audit_only(FPH_User_viewing_system);
     return LOGIN_ACCEPTED;
   }
-  Refuse_attempt(&r->view_failures, &r->view_locked_until, now, "View codes", uconn);
+  Refuse_attempt(&r->view_failures, &r->view_locked_until, now, "View codes", "connection", uconn);
   return LOGIN_IMPROPER;
 }
 

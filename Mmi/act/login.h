@@ -1,8 +1,10 @@
 // Logins of the unit's user connections (1..4): the check of the two numbers
 // a user types, the count of failed attempts with its lock-out, and the view
 // code of the view-access gate. Every login path (the authorization screen,
-// the F2 dialog, a remote window's request, the request server's sessions)
-// checks through Attempt_login, so the count and the lock-out hold for all.
+// the F2 dialog, a remote window's request) checks through Attempt_login, so
+// the count and the lock-out hold for all; the request server's logins,
+// which need no connection, are counted and locked out per requester node
+// (Attempt_node_login).
 #pragma once
 #include <cstdint>
 
@@ -23,6 +25,8 @@ struct login_record {
 
 // The record of connection uconn (1..4); null for any other number.
 const login_record* Login_record(int uconn);
+// The record of requester node 0..255; null for any other number.
+const login_record* Node_login_record(int node);
 // Whether connection uconn's logins are refused unchecked at unit time now.
 bool Login_locked(int uconn, int64_t now);
 
@@ -47,6 +51,11 @@ int32_t Verify_auth_code(int32_t code, int32_t account);
 // a failure (not one refused for another user) is counted and audited
 // without the numbers; the fifth in a row locks the connection out.
 int Attempt_login(int uconn, int32_t code, int32_t account, int64_t now);
+// One counted login attempt of the request server's requester node (with or
+// without a connection): the same count, lock-out and audit entries as
+// Attempt_login, kept per node; nothing is logged in. Accepted: *level_code
+// is the level-and-account code of the two numbers.
+int Attempt_node_login(int node, int32_t code, int32_t account, int64_t now, int32_t* level_code);
 // One counted view-code attempt: accepted only for a nonzero stored view
 // password equal to code; failures count and lock out as for logins.
 int Attempt_view_code(int uconn, int32_t code, int64_t now);

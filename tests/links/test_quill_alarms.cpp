@@ -4,6 +4,7 @@
 #include "Mmi/act/login.h"
 
 #include "alarms/alarm_export.h"
+#include "platform/clock.h"
 #include "quill_env.h"
 #include "slib/phrase.h"
 
@@ -137,19 +138,35 @@ TEST_F(QuillAlarms, LoginsAndLevels) {
       EXPECT_EQ(a.text(8), r.answer) << r.digits;
     }
   }
-  EXPECT_EQ(Quill_check_login(0, 31337, 44), 3 * 256 + 2);
-  EXPECT_EQ(Quill_check_login(0, 0, 44), 0);
-  EXPECT_EQ(Quill_check_login(0, 31337, 0), 0);
-  // Over a PC's connection each attempt counts: five failures in a row lock
-  // the connection out, the right numbers included.
-  Reset_login_records();
-  Db_putval(7, syst_auth_level, 1);
-  for (int k = 0; k < LOGIN_MAX_FAILURES; ++k) EXPECT_EQ(Quill_check_login(2, 31337, 45), 0);
-  EXPECT_EQ(Quill_check_login(2, 31337, 44), 0);
-  EXPECT_EQ(Db_getval(syst_auth_level, 2), 7);
-  Reset_login_records();
-  EXPECT_EQ(Quill_check_login(2, 31337, 44), 3 * 256 + 2);
-  EXPECT_EQ(Db_getval(syst_auth_level, 2), 2);
+  EXPECT_EQ(Quill_check_login(0, 110, 31337, 44), 3 * 256 + 2);
+  EXPECT_EQ(Quill_check_login(0, 110, 0, 44), 0);
+  EXPECT_EQ(Quill_check_login(0, 110, 31337, 0), 0);
+  // Every attempt counts against the requester's node, with a connection
+  // or without: five failures in a row lock the node out for 300 s, the
+  // right numbers included, with one line; other nodes are not locked.
+  static int64_t now = 1000;
+  login_clock = [] { return now; };
+  for (int conn : {0, 2}) {
+    SCOPED_TRACE(conn);
+    Reset_login_records();
+    Db_putval(7, syst_auth_level, 1);
+    Db_putval(7, syst_auth_level, 2);
+    Log_capture_take();
+    for (int k = 0; k < LOGIN_MAX_FAILURES + 2; ++k)
+      EXPECT_EQ(Quill_check_login(conn, 101, 31337, 45), 0) << k;
+    EXPECT_EQ(Quill_check_login(conn, 101, 31337, 44), 0);
+    EXPECT_EQ(Db_getval(syst_auth_level, 2), 7);
+    const std::string log = Log_capture_take();
+    EXPECT_EQ(log, "Logins of node 101 refused for 300 s after 5 failures\n");
+    EXPECT_EQ(Quill_check_login(0, 102, 31337, 44), 3 * 256 + 2);
+    now += LOGIN_LOCK_SECS - 1;
+    EXPECT_EQ(Quill_check_login(conn, 101, 31337, 44), 0);
+    now += 1;
+    EXPECT_EQ(Quill_check_login(conn, 101, 31337, 44), 3 * 256 + 2);
+    // Over the connection an accepted login logs it in.
+    EXPECT_EQ(Db_getval(syst_auth_level, 2), conn ? 2 : 7);
+  }
+  login_clock = Host_secs;
   // The digits never reach the log, also with DebugQuill.
   DebugQuill = 1;
   Log_capture_take();
