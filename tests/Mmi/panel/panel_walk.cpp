@@ -132,10 +132,8 @@ bool Take_step(int step) {
 std::string Display_fault() {
   for (int r = 0; r < 24; r++) {
     const std::string row = Lcd_text_row(r);
-    for (const char* mark : {"[FPH", "Screen not built yet"}) {
-      const size_t at = row.find(mark);
-      if (at != std::string::npos) return "shows \"" + row.substr(3, 40) + "\"";
-    }
+    for (const char* mark : {"[FPH", "Screen not built yet"})
+      if (row.find(mark) != std::string::npos) return "shows \"" + row.substr(3, 40) + "\"";
   }
   return "";
 }
@@ -170,7 +168,9 @@ int Wait_child(pid_t pid, int timeout_s) {
 }
 
 // One key on the screen reached, in a process of its own: the field's Enter
-// (or PgDn), what it led to, then Esc. Writes "edge" and "fault" lines.
+// (or a page key), what it led to, then Esc. Writes an "edge" line for a
+// screen or dialog reached, and a "fault" line for an Enter screen that did
+// not open while nothing (an edit, a box, a new message) says why.
 void Try_key(int fd, int32_t node, int step, key_stage* stage) {
   snprintf(stage->text, sizeof stage->text, "%s", "moving the cursor there");
   if (step >= 0 && !Goto_field(step)) {
@@ -317,21 +317,24 @@ panel_walk_result Walk_panel(const panel_walk_options& o) {
         started[pids[next]] = clock_type::now();
         next++;
       }
-      int st = 0;
-      const pid_t pid = waitpid(-1, &st, WNOHANG);
-      if (pid > 0 && running.count(pid)) {
-        status[running[pid]] = st;
-        running.erase(pid);
-        done++;
-        continue;
-      }
-      for (auto& [p, i] : running)
-        if (clock_type::now() - started[p] > std::chrono::seconds(o.screen_timeout_s)) {
-          kill(p, SIGKILL);
-          started[p] = clock_type::now() + std::chrono::hours(1);
-          (void)i;
+      // Only the walk's own processes are waited for: the unit's are its own.
+      bool ended = false;
+      for (auto it = running.begin(); it != running.end();) {
+        int st = 0;
+        if (waitpid(it->first, &st, WNOHANG) == it->first) {
+          status[it->second] = st;
+          it = running.erase(it);
+          done++;
+          ended = true;
+          continue;
         }
-      std::this_thread::sleep_for(std::chrono::microseconds(500));
+        if (clock_type::now() - started[it->first] > std::chrono::seconds(o.screen_timeout_s)) {
+          kill(it->first, SIGKILL);
+          started[it->first] = clock_type::now() + std::chrono::hours(1);
+        }
+        ++it;
+      }
+      if (!ended) std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
     std::vector<node_job> next_level;
     for (size_t i = 0; i < level.size(); i++) {
