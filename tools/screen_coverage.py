@@ -11,6 +11,7 @@ import re
 
 import gen_mmi
 import mmi_screens
+import screen_rules
 
 FUNC_KINDS = ("VIF", "GEF", "PUF", "ARF", "ENF", "KEF", "EXF")
 REACHED_LIST = "reached-otherwise.txt"
@@ -58,21 +59,7 @@ def read_catalogue_marks(path):
 
 def read_reached(path):
     """Entries of reached-otherwise.txt: {token: (where, reason)}, and faults."""
-    out, faults = {}, []
-    for n, line in enumerate(open(path, encoding="utf-8"), 1):
-        where = "%s:%d" % (path, n)
-        body = line.strip()
-        if not body or body.startswith("#"):
-            continue
-        m = re.match(r"^(\S+)\s+(\S.*)$", body)
-        if not m:
-            faults.append("%s: expected: the token, blanks, how it is reached" % where)
-            continue
-        if m.group(1) in out:
-            faults.append("%s: %s is listed twice" % (where, m.group(1)))
-            continue
-        out[m.group(1)] = (where, m.group(2))
-    return out, faults
+    return screen_rules.read_entries(path, "how it is reached")
 
 
 def check_functions(srcs, reached):

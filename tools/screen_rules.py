@@ -29,8 +29,9 @@ def is_marker(text):
     return bool(MARKER_RE.match(text))
 
 
-def read_screen_list(path, keys, what):
-    """Lines "NN-NNNN  reason" of a list beside the screens: {key: (where, reason)}."""
+def read_entries(path, what):
+    """Lines "TOKEN  text" of a list beside the screens, # comments left out:
+    {token: (where, text)}, and the faults of the form."""
     out, errors = {}, []
     if not os.path.exists(path):
         return out, errors
@@ -39,17 +40,27 @@ def read_screen_list(path, keys, what):
         body = line.strip()
         if not body or body.startswith("#"):
             continue
-        m = re.match(r"^(\d\d)-(\d{4})\s+(\S.*)$", body)
+        m = re.match(r"^(\S+)\s+(\S.*)$", body)
         if not m:
-            errors.append("%s: expected: NN-NNNN and %s" % (where, what))
-            continue
-        k = mmi_screens.key_of(int(m.group(1)), int(m.group(2)))
-        if k not in keys:
-            errors.append("%s: %s-%s is no screen of the catalogue" % (where, m.group(1), m.group(2)))
-        elif k in out:
-            errors.append("%s: %s-%s is listed twice" % (where, m.group(1), m.group(2)))
+            errors.append("%s: expected: the token, blanks and %s" % (where, what))
+        elif m.group(1) in out:
+            errors.append("%s: %s is listed twice" % (where, m.group(1)))
         else:
-            out[k] = (where, m.group(3))
+            out[m.group(1)] = (where, m.group(2))
+    return out, errors
+
+
+def read_screen_list(path, keys, what):
+    """Lines "NN-NNNN  text" of a list beside the screens: {key: (where, text)}."""
+    entries, errors = read_entries(path, what)
+    out = {}
+    for tok, (where, text) in entries.items():
+        m = re.match(r"^(\d\d)-(\d{4})$", tok)
+        k = mmi_screens.key_of(int(m.group(1)), int(m.group(2))) if m else None
+        if k not in keys:
+            errors.append("%s: %s is no screen of the catalogue" % (where, tok))
+        else:
+            out[k] = (where, text)
     return out, errors
 
 
@@ -164,7 +175,8 @@ def check_not_built(links, targets, listed, keys_with_source, by_key):
         if k in keys_with_source:
             out.append("%s: %s has a source now; take it off the list" % (where, screen_name(by_key[k])))
         elif k not in linked:
-            out.append("%s: nothing links to %s any more; take it off the list" % (where, screen_name(by_key[k])))
+            out.append("%s: nothing links to %s any more; take it off the list"
+                       % (where, screen_name(by_key[k])))
     return out
 
 
@@ -206,9 +218,10 @@ def check_texts(s, texts, lists, objs, plists):
                        % (f["where"], objs.names[f["phrase"]], texts[f["phrase"]][0]))
     for f in s["vf"]:
         ph = f["phrase"]
-        if 0 < ph <= 4019 and not mmi_screens.TOKENS[f["token"]] in ("IC", "ME"):
+        if 0 < ph <= 4019 and mmi_screens.TOKENS[f["token"]] not in ("IC", "ME"):
             if is_marker(texts[ph][0]):
-                out.append("%s: phrase %s has no English text (%s)" % (f["where"], objs.names[ph], texts[ph][0]))
+                out.append("%s: phrase %s has no English text (%s)"
+                           % (f["where"], objs.names[ph], texts[ph][0]))
         elif 7029 <= ph <= 7347:
             why = list_faults(ph, lists, texts, objs)
             if why:
@@ -259,8 +272,9 @@ def check_lists(src, lists, texts, objs):
         first, els = lists[lid]
         for v, ph in enumerate(els, first):
             if ph and is_marker(texts[ph][0]):
+                where = list_where.get("LIS_" + objs.names[lid], "lists")
                 out.append("%s: LIS_%s value %d shows the marker %s"
-                           % (list_where.get("LIS_" + objs.names[lid], "lists"), objs.names[lid], v, texts[ph][0]))
+                           % (where, objs.names[lid], v, texts[ph][0]))
                 break
     for lid, where in sorted(code_lists(src, objs).items()):
         why = list_faults(lid, lists, texts, objs)
@@ -272,10 +286,12 @@ def check_lists(src, lists, texts, objs):
 def initialiser_phrases(root):
     """Phrase ids the value initialisers copy into stored texts: {id: where}."""
     out = {}
-    call = re.compile(r"\b(?:phrase_text|phrase_pattern)\s*\(\s*c\s*,([^;]*)\)\s*;|\bGet_phrase\s*\(([^()]*)\)")
+    call = re.compile(r"\b(?:phrase_text|phrase_pattern)\s*\(\s*c\s*,([^;]*)\)\s*;"
+                      r"|\bGet_phrase\s*\(([^()]*)\)")
     for path in sorted(glob.glob(os.path.join(root, INITIALISER_GLOB))):
         text = open(path, encoding="utf-8").read()
-        arrays = {m.group(1): m.group(2) for m in re.finditer(r"\b(\w+)\s*\[\s*\d*\s*\]\s*=\s*\{([^}]*)\}", text)}
+        arrays = {m.group(1): m.group(2)
+                  for m in re.finditer(r"\b(\w+)\s*\[\s*\d*\s*\]\s*=\s*\{([^}]*)\}", text)}
         for m in call.finditer(text):
             arg = m.group(1) if m.group(1) is not None else m.group(2)
             found = re.findall(r"(?<![\w'])(\d{3,4})(?!\w)", arg)
