@@ -1,8 +1,9 @@
 // "Corda" frames from the PC front end on any bytes: {u8 conversation (its
-// low two bits pick one of four), frame}. The intake checks the frame, its
-// sender against the peer list (units 1 and 2) and the conversation that
-// speaks for the node, converts its body to host order by function code and
-// routes it; every task takes what it is given and frees it. The same bytes
+// low two bits pick one of four), frame}, poked over that conversation and
+// then over the next. The intake checks the frame, its sender against the
+// peer list (units 1 and 2) and the conversation that speaks for the node,
+// converts its body to host order by function code and routes it; every
+// task takes what it is given and frees it. The same bytes
 // as a message body are also converted to the wire and back. Nothing may be
 // read or written outside the frame or the message, and no buffer may be
 // lost.
@@ -46,9 +47,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int conv = 1 + (data[0] & 3);
   ++data;
   --size;
-  // Exactly the bytes poked, so a read past them is caught.
+  // Exactly the bytes poked, so a read past them is caught. The same frame
+  // then comes over another conversation, which may not speak for its node.
   std::vector<uint8_t> frame(data, data + size);
+  Dde_conv_reset();
   Dde_frame_poke(conv, frame.data(), frame.size());
+  Run_pending_tasks();
+  Dde_frame_poke(conv % 4 + 1, frame.data(), frame.size());
   Run_pending_tasks();
   if (size >= 14 && size <= 542) {
     msg_buf* m = nullptr;

@@ -63,6 +63,7 @@ TEST_F(DbifAccess, RemotePutsOfTheLoginStateAreRefused) {
        Value(FORM_RAW, syst_auth_login_request, 3, {1, 0, 0, 0, 1, 0, 0, 0})},
       {"another connection entry", 101, Value(FORM_BYTE, syst_uconn_info, 3, {25})},
       {"its own entry changed", 101, Value(FORM_BYTE, syst_uconn_info, 2, {25})},
+      {"another entry's origin", 101, Value(FORM_BYTE, syst_connect_origin, 3, {4})},
       {"a secret at level 7", 101, Value(FORM_INT, syst_auth_codes, 1, {1, 0, 0, 0})},
       {"a put without a connection", 104, Value(FORM_BYTE, refr_num_of_sctn_groups, 1, {2})},
   };
@@ -76,8 +77,11 @@ TEST_F(DbifAccess, RemotePutsOfTheLoginStateAreRefused) {
     EXPECT_EQ(Db_getval(refr_num_of_sctn_groups), 0);
     EXPECT_NE(Log_capture_take().find("refused"), std::string::npos);
   }
-  // Its own entry unchanged is taken, logged in or not.
+  // Its own entry unchanged, and the origin of its own connection, are
+  // taken logged in or not.
   EXPECT_EQ(Put_answer(101, Value(FORM_BYTE, syst_uconn_info, 2, {21})), 0);
+  EXPECT_EQ(Put_answer(101, Value(FORM_BYTE, syst_connect_origin, 2, {4})), 0);
+  EXPECT_EQ(Db_getval(syst_connect_origin, 2), 4);
 }
 
 TEST_F(DbifAccess, AWriteNeedsALoginWhoseLevelMayChangeTheParameter) {
