@@ -8,6 +8,7 @@
 
 #include "Database/engine/db.h"
 #include "Database/hooks/hooks.h"
+#include "Database/image/db_startup.h"
 #include "Database/pnums.h"
 #include "devices/device_parse.h"
 #include "devices/device_slot.h"
@@ -147,4 +148,5 @@ void Device_desc_install() {
   hook_link.device_value = Device_value;
   hook_link.device_alarm_count = Device_alarm_count;
   hook_link.load_udf_file = Load_udf_file;
+  db_startup_link.devices_started = Load_used_device_types;
 }

@@ -202,7 +202,7 @@ void Walk_all(walker& w) {
   Walk_to<offsetof(db_startup_links, boxes_wait_for_keys)>(
       w, db_startup_link,
       {S(db_startup_link, load_sqx_file), S(db_startup_link, audit_phrase),
-       S(db_startup_link, view_text)});
+       S(db_startup_link, view_text), S(db_startup_link, devices_started)});
   Walk(w, fld_dispatch_link,
        {S(fld_dispatch_link, screen_auth), S(fld_dispatch_link, clear_row_callback),
         S(fld_dispatch_link, capture_audit), S(fld_dispatch_link, write_audit),

@@ -102,3 +102,35 @@ int Db_bp_map_special(int, int32_t value, int32_t map_pidx, int32_t elem, const 
   const parm_def* md = &parm_defs[map_pidx];
   return value == BP_ALLOC ? alloc_bp(md, elem, ix1, dctx) : free_bp(md, elem, dctx);
 }
+
+void Db_bp_map_adopt(int32_t map_pidx, const int32_t* ix1, int32_t old_b, int32_t new_b) {
+  const parm_def* md = &parm_defs[map_pidx];
+  const int t = md->ptype, cls = md->pclass;
+  if (t > 16 || cls > PC_NODE || old_b == new_b) return;
+  int32_t rec[4] = {md->pnum, 0, 0, 0};
+  for (int d = 0; d < md->ndims && d < 3; ++d) rec[d + 1] = ix1[d];
+  const auto owned_here = [&](int32_t b) {
+    for (int i = 0; i < 4; ++i)
+      if (Db_raw_get(owner_pnums[cls][i], b) != rec[i]) return false;
+    return true;
+  };
+  const auto in_class = [&](int32_t b) { return b >= 1 && b <= class_max(cls); };
+  // The element lets go of its old point: the start-up would give it back.
+  if (in_class(old_b) && owned_here(old_b)) {
+    const int32_t none[4] = {0, 0, 0, 0};
+    set_owner(cls, old_b, none);
+  }
+  if (!in_class(new_b)) return;
+  // A point allocated as another type keeps its owner.
+  const int32_t type = Db_raw_get(dbsy_nclass_ntype, cls + 1, new_b) & 0xFF;
+  if (type != 0xFF && type != t) return;
+  if (Db_raw_get(bptype_defs[t].pnum[0], new_b) == BP_FREE) {
+    if (Db_putval(0, bptype_defs[t].pnum[0], IDX_BPINDEX, new_b) != DB_AOK) return;
+    set_class_type(cls, new_b, t);
+  }
+  if (owned_here(new_b)) return;
+  set_owner(cls, new_b, rec);
+  char tag[64] = {};
+  Db_element_name(tag, TAG_SIZE, md->pnum, rec[1], rec[2], rec[3]);
+  put_at_bp(bptype_defs[t].pnum[1], new_b, FORM_TEXT, tag);
+}

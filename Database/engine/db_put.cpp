@@ -175,8 +175,11 @@ int Db_put_engine(int op, int form, const void* buf, int32_t pnum, const db_arg*
           er = (glput || unitput) ? DB_GLPUT : Db_bp_map_special(op, mv, r.pidx, e, cur, dctx);
         } else {
           ea.elem = e;
+          const int32_t old_b = is_map ? Db_load_int(pd, e) : 0;
           er = handler(&ea);
           if (ea.changed) any_changed = true;
+          if (is_map && er == DB_AOK && ea.changed)
+            Db_bp_map_adopt(r.pidx, cur, old_b, Db_load_int(pd, e));
           if (er == DB_AOK && glput && ((ctx.changed == 1 && !local) || unitput))
             Queue_broadcast(numeric ? static_cast<const void*>(&ctx.val.i) : ctx.val.p, r.pidx,
                             r.nd, cur[0], cur[1], cur[2], 0);

@@ -149,3 +149,10 @@ void Db_note_engine_error(const db_res& r, int32_t pnum, int res, int op, const 
 // engine's board-point allocation); dctx holds the element's indices.
 int Db_bp_map_special(int op, int32_t value, int32_t map_pidx, int32_t elem, const int32_t* ix1,
                       int32_t* dctx);
+// A board point written into a map element as a plain number (not through
+// BP_ALLOC or BP_FREE) becomes the element's own: the maps are rebuilt from
+// the ownership tables at every start, so the old point's record that names
+// the element is cleared and the new point's names it (a free point is
+// allocated as the map's type; a point allocated as another type keeps its
+// owner). ix1: the element's one-based indices.
+void Db_bp_map_adopt(int32_t map_pidx, const int32_t* ix1, int32_t old_b, int32_t new_b);

@@ -11,6 +11,7 @@
 #include "Database/engine/hist_link.h"
 #include "Database/engine/index_codes.h"
 #include "Database/image/db_migrate.h"
+#include "Database/image/db_startup.h"
 #include "Database/image/initialisers.h"
 #include "Database/pnums.h"
 #include "flash/flash_files.h"
@@ -176,8 +177,10 @@ void Db_after_startup() {
   Db_init_pnum(alog_unit_has_alarm);
   restore_alarm_relays();
   set_node_count();
-  // After a migrating load and for the field devices: nothing to do yet.
+  // After a migrating load: nothing to do yet. The device descriptions of
+  // the configured generic devices are not stored: read them again.
   Flash_storage_started();
+  if (db_startup_link.devices_started) db_startup_link.devices_started();
   if (hist_link.startup) hist_link.startup();
   Hist_recreate_ldps();
   roll_task_times();

@@ -44,6 +44,9 @@ struct db_startup_links {
   void (*audit_phrase)(int phrase, const char* text, const char* text2);
   // One piece of the diagnostic view (the value repair's FIX lines).
   void (*view_text)(const char* text);
+  // The field devices at the end of a start-up: the descriptions that the
+  // configured generic devices use live in memory only and are read again.
+  void (*devices_started)();
   // The screen engine shows boxes and the start-up waits for their keys.
   bool boxes_wait_for_keys;
 };

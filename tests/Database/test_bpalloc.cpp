@@ -1,6 +1,7 @@
 // Board-point allocation and freeing through map parameters.
 #include <string>
 
+#include "Database/engine/db_runtime.h"
 #include "engine_fixture.h"
 #include "platform/log.h"
 
@@ -133,4 +134,61 @@ TEST_F(BpAllocTest, AllocationIsTracedBeforeAndAfter) {
   EXPECT_NE(between.find(Db_parm_name(Db_pidx(bptype_defs[Def(map).ptype].pnum[0]))),
             std::string::npos)
       << out;
+}
+
+// A point written into a map element as a plain number survives a restart:
+// the start-up rebuilds the maps from the ownership tables, so the element
+// must own the point it holds. Each row: the value written, then the map and
+// the owner records after the maps are rebuilt as at a start.
+TEST_F(BpAllocTest, APlainPointInAMapElementIsItsOwnAfterARestart) {
+  const int32_t gn = bptype_defs[16].pnum[0], zmx = bptype_defs[4].pnum[0];
+  const auto restart = [] {
+    for (int a = 1; a <= 45; ++a) Db_raw_put(hvgn_addr, 0, a);
+    Db_restore_bp_maps(true);
+  };
+  struct step {
+    int32_t value;  // into hvgn_addr[2]
+    int32_t kept;   // hvgn_addr[2] after the restart
+    int32_t owned;  // the point owned by hvgn_addr[2], 0 none
+    int32_t freed;  // a point no longer anyone's, 0 none
+  } steps[] = {
+      {10, 10, 10, 0},   // a free point: allocated as a generic node
+      {11, 11, 11, 10},  // moved on: the old point is given up
+      {0, 0, 0, 11},     // cleared
+  };
+  for (const step& s : steps) {
+    ASSERT_EQ(Db_putval(s.value, hvgn_addr, 2), DB_AOK) << s.value;
+    restart();
+    EXPECT_EQ(Db_getval(hvgn_addr, 2), s.kept) << s.value;
+    if (s.owned) {
+      EXPECT_EQ(Db_getval(boot_octl_pnum, s.owned), hvgn_addr) << s.value;
+      EXPECT_EQ(Db_getval(boot_octl_dim1, s.owned), 2) << s.value;
+      EXPECT_EQ(Db_getval(dbsy_nclass_ntype, 3, s.owned), 16) << s.value;
+      EXPECT_EQ(Db_getval(gn, IDX_BPINDEX, s.owned), 0) << s.value;
+    }
+    if (s.freed) {
+      EXPECT_EQ(Db_getval(boot_octl_pnum, s.freed), 0) << s.value;
+      EXPECT_EQ(Db_getval(gn, IDX_BPINDEX, s.freed), BP_FREE) << s.value;
+    }
+  }
+  // A point allocated as another type keeps its owner; the element holds it
+  // only until the restart.
+  ASSERT_EQ(Db_putval(BP_ALLOC, rfzmx_addr, 1, 1, 1), DB_AOK);
+  const int32_t z = Db_getval(rfzmx_addr, 1, 1, 1);
+  ASSERT_NE(z, 0);
+  ASSERT_EQ(Db_putval(5, zmx, IDX_BPINDEX, z), DB_AOK);
+  ASSERT_EQ(Db_putval(z, hvgn_addr, 3), DB_AOK);
+  restart();
+  EXPECT_EQ(Db_getval(hvgn_addr, 3), 0);
+  EXPECT_EQ(Db_getval(boot_octl_pnum, z), rfzmx_addr);
+  // A point handed from one element to another, as a move of a device does
+  // (the new element first, the old one cleared after): the new one keeps it.
+  ASSERT_EQ(Db_putval(BP_ALLOC, hvgn_addr, 4), DB_AOK);
+  const int32_t p = Db_getval(hvgn_addr, 4);
+  ASSERT_EQ(Db_putval(p, hvgn_addr, 5), DB_AOK);
+  ASSERT_EQ(Db_putval(0, hvgn_addr, 4), DB_AOK);
+  restart();
+  EXPECT_EQ(Db_getval(hvgn_addr, 4), 0);
+  EXPECT_EQ(Db_getval(hvgn_addr, 5), p);
+  EXPECT_EQ(Db_getval(boot_octl_dim1, p), 5);
 }

@@ -135,4 +135,24 @@ TEST_F(Gn_device_run, ALoggedInUsersDefrostCommandIsSent) {
   EXPECT_EQ(Writes(After(out, "00|01-1078")), 1) << out;
 }
 
+// A restarted unit reads the descriptions its devices use again: the
+// settings page shows the description's parameters after a restart as it did
+// before; and an air handler's generic node written as a number is kept.
+TEST_F(Gn_device_run, AfterARestartTheDeviceIsDescribedAndItsNodesKept) {
+  int code;
+  std::string out =
+      Run(Unit() + Put(hvgn_addr, "1", "11") + "SAVERAM; LOGOFF", &code, "--virtual-clock");
+  ASSERT_EQ(code, 0) << out;
+  out = Run(Put(syst_auth_level, "1", "1") +
+                "KEY DOWN RIGHT ENTER; KEY DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN "
+                "ENTER; KEY DOWN ENTER; KEY DOWN DOWN DOWN ENTER; KEY DOWN LEFT ENTER; KEY DOWN "
+                "DOWN ENTER; KEY ENTER; KEY ENTER; SCREEN DUMP s; GET " +
+                std::to_string(hvgn_addr) + " 1; LOGOFF",
+            &code, "--virtual-clock");
+  EXPECT_EQ(code, 0) << out;
+  EXPECT_EQ(Row(out, 0).substr(0, 7), "01-1071") << out;
+  EXPECT_NE(Row(out, 4).find("Cut in"), std::string::npos) << out;
+  EXPECT_NE(out.find("GETI(" + std::to_string(hvgn_addr) + ",1) = 11\n"), std::string::npos) << out;
+}
+
 }  // namespace
