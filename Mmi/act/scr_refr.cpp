@@ -23,6 +23,15 @@ namespace {
 
 int32_t Row() { return edit_state.global_v_fld ? edit_state.global_v_fld->o : 0; }
 
+// The description slot of the generic device at (SG, CT, case), 0 for none;
+// *node receives its node: the board point the map holds, which indexes the
+// node tables whether or not the node has an address yet.
+int32_t Generic_slot(int32_t sg, int32_t ct, int32_t ca, int32_t* node) {
+  bp_addr a;
+  *node = Db_getbpaddr(&a, rfgn_addr, sg, ct, ca) == DB_AOK ? a.bpidx : 0;
+  return *node ? Db_getval(octl_generic_file_idx, *node) : 0;
+}
+
 }  // namespace
 
 // Arrival functions: the entry sets the context its screen shows.
@@ -164,8 +173,8 @@ void Status_screen_of_row(int32_t k) {
     case 5: screen = 10228; break;
     case 6: {
       // A device with a description opens its detail screen.
-      const int bp = Db_checkbp(rfgn_addr, r.group, r.circuit, r.section);
-      screen = bp && Db_getval(octl_generic_file_idx, bp) ? 11078 : 0;
+      int32_t node;
+      screen = Generic_slot(r.group, r.circuit, r.section, &node) ? 11078 : 0;
       break;
     }
     default: return;
@@ -376,14 +385,6 @@ int32_t Evap_row_type() {
   const int32_t k = screen_state.lists.current_evaporator;
   if (k < 0 || k >= screen_state.lists.evap_num || k > EVAP_LIST_MAX) return -1;
   return screen_state.lists.evap_list[k].type;
-}
-
-// The description slot of the generic device at (SG, CT, case), 0 for none;
-// *node receives its node.
-int32_t Generic_slot(int32_t sg, int32_t ct, int32_t ca, int32_t* node) {
-  bp_addr a;
-  *node = Db_getbpaddr(&a, rfgn_addr, sg, ct, ca) == DB_AOK ? a.bpidx : 0;
-  return *node ? Db_getval(octl_generic_file_idx, *node) : 0;
 }
 
 }  // namespace

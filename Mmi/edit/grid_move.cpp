@@ -308,9 +308,11 @@ void Audit_grid_cell_edit(grid_rec* g) {
   if (!g) return;
   const int32_t n = Screen_number(edit_state.current_screen);
   const int32_t map = (n == 11202 || n == 10285) ? rfgn_pack : rfgn_addr;
+  // The node is the board point the map holds: the node tables are indexed
+  // by it, not by the device's network address.
   bp_addr a{};
   Db_getbpaddr(&a, map, IDX_CTX, edit_state.cur_dim);
-  const int node = a.node;
+  const int node = a.bpidx;
   if (node < 1 || node > 120 || Db_getval(octl_generic_file_idx, node) == 0) {
     Show_phrase_msg_centred(PH_ERROR);
     return;
@@ -330,6 +332,6 @@ void Audit_grid_cell_edit(grid_rec* g) {
   char line[96];
   std::snprintf(line, sizeof line, "%s   %s", pname, edit_state.fld_val_buf.text);
   char name[24] = "";
-  Db_gets(name, octl_name, node);
+  Db_gets(name, octl_name, IDX_BPINDEX, node);
   if (grid_link.write_audit) grid_link.write_audit(AUDIT_PH_GRID, line, name);
 }

@@ -83,4 +83,21 @@ TEST_F(EvapSwitch, PendingScreen) {
   EXPECT_EQ(Enter(), 10103);
 }
 
+// A generic device's row opens its detail screen when its node (the board
+// point its map holds) has a description, whether or not it has an address.
+TEST_F(EvapSwitch, AGenericDeviceWithADescriptionOpensItsDetails) {
+  struct {
+    int32_t code, slot, status;
+  } cases[] = {{10, 1, 11078}, {0, 1, 11078}, {10, 0, 0}};
+  for (const auto& c : cases) {
+    Db_raw_put(rfgn_addr, 10, 1, 3, 2);
+    Db_raw_put(dbsy_octl_gn_bdpt_num, c.code, 10);
+    Db_raw_put(octl_generic_file_idx, c.slot, 10);
+    Row(2, 6, 1, 3, 2);
+    fld.enter = static_cast<uint16_t>(Screen_moi(10201));
+    Call_put_func(PUF_Change_status_screen);
+    EXPECT_EQ(Enter(), c.status) << c.code << " " << c.slot;
+  }
+}
+
 }  // namespace

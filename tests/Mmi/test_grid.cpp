@@ -3,6 +3,11 @@
 #include "Mmi/edit/grid.h"
 
 #include <cstdio>
+#include <string>
+
+#include "Database/dimkinds.h"
+#include "Database/engine/index_codes.h"
+#include "Database/pnums.h"
 
 #include "Mmi/edit/edit_state.h"
 #include "tests/Mmi/mmi_env.h"
@@ -181,6 +186,31 @@ TEST_F(Grid, AClickOnADataRowMakesItTheCursorRow) {
   EXPECT_EQ(g->cur_row, 2);
   edit_state.v_flds[edit_state.current_location].fld_flags |= 1 << 2;
   EXPECT_FALSE(Grid_click());  // the cursor row itself goes on as Enter
+}
+
+// The audit of an edited cell names the generic device by its node, the
+// board point its map holds (the node tables' index), not by its address.
+TEST_F(Grid, TheAuditOfACellEditFindsTheDeviceByItsBoardPoint) {
+  Make(3, 4);
+  static int node_seen;
+  static std::string name_seen;
+  node_seen = 0;
+  name_seen.clear();
+  grid_link.to_internal = [](int node, int, int, int32_t*) {
+    node_seen = node;
+    return true;
+  };
+  grid_link.write_audit = [](int, const char*, const char* name) { name_seen = name; };
+  Db_raw_put(rfgn_addr, 10, 1, 1, 1);
+  Db_raw_put(dbsy_octl_gn_bdpt_num, 25, 10);  // its network address
+  Db_raw_put(octl_generic_file_idx, 2, 10);
+  ASSERT_EQ(Db_puts("Box ten", octl_name, IDX_BPINDEX, 10), DB_AOK);
+  edit_state.cur_dim[DK_SG] = edit_state.cur_dim[DK_CT] = edit_state.cur_dim[DK_CA] = 1;
+  edit_state.fld_val_buf.value = 7;
+  Audit_grid_cell_edit(g);
+  grid_link = {};
+  EXPECT_EQ(node_seen, 10);
+  EXPECT_EQ(name_seen, "Box ten");
 }
 
 }  // namespace
