@@ -11,6 +11,7 @@
 #include "Mmi/act/act_common.h"
 #include "Mmi/act/put_generic.h"
 #include "Mmi/core/fld_value.h"
+#include "Mmi/core/gateway_rows.h"
 #include "Mmi/core/refresh.h"
 #include "Mmi/core/screen_state.h"
 #include "Mmi/draw/lcd.h"
@@ -154,7 +155,8 @@ void Clear_PI_device_lost_stats(int) {
 
 void Set_Ombra200_rscn_chan_select(int) {
   const int o = Fld_o();
-  Db_putval(Db_getval(list_arg2, o + 1) ? 0 : 1, list_arg2, o + 1);
+  if (o < 1 || o > Db_getval(list_count)) return;
+  Db_putval(Gw_row_chosen(o) ? 0 : 1, list_arg2, o);
   Raise_refresh(3);
 }
 

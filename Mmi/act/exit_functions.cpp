@@ -12,6 +12,7 @@
 #include "Mmi/act/act_common.h"
 #include "Mmi/core/cur_dim.h"
 #include "Mmi/core/fld_value.h"
+#include "Mmi/core/gateway_rows.h"
 #include "Mmi/core/keys.h"
 #include "Mmi/core/mmi_task.h"
 #include "Mmi/core/msg_line.h"
@@ -241,8 +242,8 @@ void Ombra200_select_exit(int) {
   const int n = Db_getval(list_count);
   int k = 0;
   for (int row = 1; row <= n && k < 4; row++) {
-    if (!Db_getval(list_arg2, row + 1)) continue;
-    const int m = Db_getval(list_arg1, row + 1);
+    if (!Gw_row_chosen(row)) continue;
+    const int m = Gw_row_module(row);
     uint8_t id[6] = {};
     Db_geta(id, rscn_ip_gw_list_neuron_id, m);
     Gl_putval(Db_getval(rscn_ip_gw_ndb_ip_addr, m), rscn_ip_gw_addr, ++k);

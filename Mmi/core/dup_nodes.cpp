@@ -6,8 +6,7 @@
 
 #include "Database/engine/db.h"
 #include "Database/pnums.h"
-
-int (*dup_node_type_of_board)(int board_type) = nullptr;
+#include "devices/board_types.h"
 
 namespace {
 
@@ -119,7 +118,7 @@ void Get_node_row(const dup_node_entry* list, int n, node_row* row) {
     row->last_msg = Db_getval(syst_rscn_last_sec);
     std::memcpy(row->name, e.name, sizeof row->name);
   } else {
-    const int type = dup_node_type_of_board ? dup_node_type_of_board(e.board_type) : -1;
+    const int type = Node_type_of_board(e.board_type);
     row->last_msg = type >= 0 ? Db_getval(dbsy_last_msg_time, type + 1, e.address) : 0;
   }
 }

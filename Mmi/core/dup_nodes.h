@@ -25,7 +25,3 @@ void Find_dup_ip_nodes(dup_node_entry* list, int* count);
 void Add_dup_ip_node(dup_node_entry* list, int* count, int detection, int address, const char* mac,
                      int selected);
 void Get_node_row(const dup_node_entry* list, int n, node_row* row);
-
-// The node-type row of a board-type letter (the node-type tables' owner
-// installs it); null or -1: none.
-extern int (*dup_node_type_of_board)(int board_type);

@@ -1,14 +1,17 @@
 // Evaporator sections of a generic-device circuit.
 #include "Mmi/core/gn_sections.h"
 
+#include "Database/engine/bp_addr.h"
 #include "Database/engine/db.h"
 #include "Database/pnums.h"
 #include "devices/device_slot.h"
 
 int Num_evap_sections(int g, int c, int* multi) {
   if (multi) *multi = 0;
-  // The device's node index is its board point, as the device tables count.
-  const int node = Db_checkbp(rfgn_addr, g + 1, c + 1, 1);
+  // The device's node index is the board point its map holds, as the device
+  // tables count, whether or not it has an address yet.
+  bp_addr a{};
+  const int node = Db_getbpaddr(&a, rfgn_addr, g + 1, c + 1, 1) == DB_AOK ? a.bpidx : 0;
   if (node == 0) return 0;
   const int slot = Db_getval(octl_generic_file_idx, node);
   if (slot < 1 || slot > DEV_SLOTS) return 0;

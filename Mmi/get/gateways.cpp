@@ -8,6 +8,7 @@
 #include "Database/engine/db.h"
 #include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
+#include "Mmi/core/gateway_rows.h"
 #include "Mmi/core/scr_fn.h"
 #include "Mmi/core/screen_state.h"
 #include "Mmi/edit/fld_edit.h"
@@ -247,7 +248,7 @@ void Get_unknown_node_id(int) {
 }
 
 namespace {
-int32_t Gw_entry() { return List_elem(list_arg1, Fld_o() - 1); }
+int32_t Gw_entry() { return Gw_row_module(Fld_o()); }
 }  // namespace
 
 void Get_ombra200_ip_addr(int) {
@@ -264,7 +265,7 @@ void Get_ombra200_model(int) {
 }
 void Get_ombra200_lon_addr(int) { Set_fld_int(Db_getval(rscn_ip_gw_ndb_addr, Gw_entry()), true); }
 
-void Get_rscn_Ombra200_chan_select(int) { Set_fld_text(List_elem(list_arg2, Fld_o()) ? "X" : " "); }
+void Get_rscn_Ombra200_chan_select(int) { Set_fld_text(Gw_row_chosen(Fld_o()) ? "X" : " "); }
 void Get_rscn_chan_select(int) {
   Set_fld_text(Db_getval(rscn_channel_select, Fld_o()) ? "X" : " ");
 }

@@ -377,7 +377,9 @@ void Get_monitor_generic_bdpt(int) {
   if (r < 1 || r > 4) return;
   const bool sensor = r == 1;
   bp_addr a{};
-  Db_bp_from_bpidx(&a, sensor ? PT_SI : PT_OI, Db_getval(list_mmi_bp, r));
+  // The list holds its count first: row r's point is entry r + 1, the one
+  // the row's condition tests.
+  Db_bp_from_bpidx(&a, sensor ? PT_SI : PT_OI, Db_getval(list_mmi_bp, r + 1));
   const int point = sensor ? a.point - 16 : a.point;
   const int j = point + (a.board == 11 ? 8 : 0);
   bp_addr g{};

@@ -312,7 +312,12 @@ uint8_t Isnt_Single_Comp(int) { return 1; }
 // ---- compressor patterns -----------------------------------------------------
 uint8_t Manual_patterns(int) { return Db_getval(refr_manual_patterns, Group()) != 0; }
 uint8_t Show_auto_patterns(int) { return !Is(VIF_Manual_patterns); }
-uint8_t Number_of_steps(int) { return Step_of_field() <= Max_pattern_of_sg(); }
+// A step's number and its capacity line below it: both belong to the step
+// of their pair of lines, shown while it is one of the group's patterns.
+uint8_t Number_of_steps(int) {
+  const int32_t line = edit_state.global_v_fld ? edit_state.global_v_fld->row : 0;
+  return Step_page_base() + line / 2 - 3 < Max_pattern_of_sg();
+}
 uint8_t Number_of_compressors_and_steps(int) {
   return Is(VIF_Number_of_compressors) && Step_of_field() < Max_pattern_of_sg();
 }

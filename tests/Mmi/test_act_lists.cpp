@@ -37,6 +37,10 @@ void Init_misc_points(int);
 void Adjust_hist_start_secs(int);
 void Popup_ether_Cfg_leave_warn(int);
 void Ombra200_select_exit(int);
+void Init_ombra200_select_node(int);
+void Set_Ombra200_rscn_chan_select(int);
+void Get_rscn_Ombra200_chan_select(int);
+void Get_ombra200_ip_addr(int);
 void Snmp_select_exit(int);
 extern uint8_t cfg_snmps[120];
 extern uint8_t send_rescan_msg;
@@ -383,8 +387,8 @@ TEST_F(ActLists, FiveGatewaysChosenStoreFour) {
   Db_puta(stale, rscn_ip_neuron_id, 4);
   Db_putval(6, list_count);
   for (int row = 1; row <= 6; row++) {
-    Db_putval(row == 3 ? 0 : 1, list_arg2, row + 1);
-    Db_putval(row, list_arg1, row + 1);
+    Db_putval(row == 3 ? 0 : 1, list_arg2, row);
+    Db_putval(row - 1, list_arg1, row);                        // the gateway list's entry, from 0
     Db_putval(0x0A000100 + row, rscn_ip_gw_ndb_ip_addr, row);  // 10.0.1.row
     const uint8_t id[6] = {0x80, 1, 2, 3, 4, static_cast<uint8_t>(row)};
     Db_puta(id, rscn_ip_gw_list_neuron_id, row);
@@ -523,6 +527,42 @@ TEST_F(FlashFiles, AMissingDirectoryListsNothing) {
   Remove_test_dir(dir);
   List_flash_files(0);
   EXPECT_EQ(Db_getval(octl_dir_result_num, 1), 0);
+}
+
+// The interface-module list as its entry function builds it, shown, chosen
+// and stored by the same rows: the third module chosen on its own row is the
+// first gateway.
+TEST_F(ActLists, TheModuleListIsBuiltShownChosenAndStoredByTheSameRows) {
+  for (int v = 1; v <= 3; v++) {
+    const uint8_t id[6] = {0x80, 0, 0, 0, 0, static_cast<uint8_t>(v)};
+    Db_puta(id, rscn_ip_gw_list_neuron_id, v);
+    Db_putval(0x0A000100 + v, rscn_ip_gw_ndb_ip_addr, v);  // 10.0.1.v
+  }
+  lcd_state.refresh_mode = 5;  // a new screen: nothing chosen yet
+  Init_ombra200_select_node(0);
+  ASSERT_EQ(Db_getval(list_count), 3);
+  v_fld f{};
+  edit_state.global_v_fld = &f;
+  const auto shown = [&](void (*get)(int), int o) {
+    f.o = static_cast<uint16_t>(o);
+    edit_state.fld_val_buf = {};
+    get(0);
+    return std::string(edit_state.fld_val_buf.text);
+  };
+  EXPECT_EQ(shown(Get_ombra200_ip_addr, 1), "10.0.1.1");
+  EXPECT_EQ(shown(Get_ombra200_ip_addr, 3), "10.0.1.3");
+  EXPECT_EQ(shown(Get_rscn_Ombra200_chan_select, 3), " ");
+  f.o = 3;
+  Set_Ombra200_rscn_chan_select(0);
+  EXPECT_EQ(shown(Get_rscn_Ombra200_chan_select, 3), "X");
+  EXPECT_EQ(shown(Get_rscn_Ombra200_chan_select, 2), " ");
+  edit_state.global_v_fld = nullptr;
+  Ombra200_select_exit(0);
+  EXPECT_EQ(Db_getval(rscn_ip_gw_addr, 1), 0x0A000103);
+  EXPECT_EQ(Db_getval(rscn_ip_gw_addr, 2), 0);
+  uint8_t id[6] = {};
+  Db_geta(id, rscn_ip_neuron_id, 1);
+  EXPECT_EQ(id[5], 3);
 }
 
 }  // namespace

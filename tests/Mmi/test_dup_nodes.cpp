@@ -1,6 +1,7 @@
 // The list of nodes that share a network address.
 #include "Mmi/core/dup_nodes.h"
 
+#include "slib/node_link.h"
 #include "tests/Mmi/mmi_env.h"
 
 namespace {
@@ -75,6 +76,27 @@ TEST_F(Dup_nodes, NoDuplicatesGiveAnEmptyList) {
   Ip_device(2, 6, "", 0);
   EXPECT_EQ(Find_dup_node_addrs(list, &count), 0);
   EXPECT_EQ(count, 0);
+}
+
+// A node's last message time is kept by its node type, which its board-type
+// letter gives: a rooftop controller ('8'), a generic device ('I'); an
+// override board ('7') has no node-type row and no time.
+TEST_F(Dup_nodes, ARowsLastMessageTimeIsThatOfItsBoardsNodeType) {
+  Db_raw_put(ndb_no_nodes, 2);
+  Db_raw_put(ndb_subnet, 3);
+  const struct {
+    int board, type;
+    int32_t last;
+  } rows[] = {{'8', NODE_TYPE_RT, 5100}, {'I', NODE_TYPE_GN, 5200}, {'7', -1, 0}};
+  for (const auto& r : rows) {
+    Node(1, 20, r.board);
+    Node(2, 20, r.board);
+    if (r.type >= 0) Db_raw_put(dbsy_last_msg_time, r.last, r.type + 1, 20);
+    ASSERT_EQ(Find_dup_node_addrs(list, &count), 2) << r.board;
+    node_row row;
+    Get_node_row(list, 0, &row);
+    EXPECT_EQ(row.last_msg, r.last) << r.board;
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "Database/dimkinds.h"
 #include "Database/engine/bp_addr.h"
+#include "Database/engine/db_runtime.h"
 #include "Mmi/core/scr_fn.h"
 #include "Mmi/core/screen_state.h"
 #include "Mmi/draw/lcd.h"
@@ -214,6 +215,23 @@ TEST_F(GetGnValues, StatusPageListsTheDesignatedParameters) {
   edit_state.cur_dim[DK_OCTL] = 0;
   Init_gn_stat_list(0);
   EXPECT_EQ(edit_state.cur_dim[DK_OCTL], NODE);
+}
+
+// 01-1060 lists the count first and the circuit's four points after it: row
+// k shows the point its condition tests, the list's entry k + 1 (not the
+// count). Row 1, the sensor input at point 17 of board 10 of the device's
+// address: the device's channel 1.
+TEST_F(GetGnValues, MonitorPointRowsReadThePointTheirConditionTests) {
+  Db_raw_put(dbsy_anlg_si_bdpt_num, 32000 + 17 * 1000 + ADDR, 7);
+  Db_rebuild_bp_alloc();
+  Db_raw_put(bptype_defs[GN_PTYPE].pnum[4], NODE, ADDR);  // the device's address
+  Db_raw_put(list_mmi_bp, 4, 1);                          // the count
+  Db_raw_put(list_mmi_bp, 7, 2);                          // row 1: the sensor input
+  Db_raw_put(octl_monitor_si_bdpt_alloc, 5, NODE, 1);
+  screen_state.flds_per_page = 1;
+  fld.o = 1;
+  Get(GEF_Get_monitor_generic_bdpt);
+  EXPECT_EQ(edit_state.fld_val_buf.value, 5);
 }
 
 }  // namespace

@@ -71,14 +71,21 @@ TEST_F(GnPointPuts, LostStatisticsAreClearedForEveryNode) {
   }
 }
 
+// Row o of the list lies in database row o of list_arg2; a row beyond the
+// list is no row.
 TEST_F(GnPointPuts, AChannelToggleInvertsOnlyItsOwnRow) {
-  Db_putval(1, list_arg2, 3);
+  Db_putval(3, list_count);
+  Db_putval(1, list_arg2, 2);
   fld.o = 2;
   Call_put_func(PUF_Set_Ombra200_rscn_chan_select);
-  EXPECT_EQ(Db_getval(list_arg2, 3), 0);
-  Call_put_func(PUF_Set_Ombra200_rscn_chan_select);
-  EXPECT_EQ(Db_getval(list_arg2, 3), 1);
   EXPECT_EQ(Db_getval(list_arg2, 2), 0);
+  Call_put_func(PUF_Set_Ombra200_rscn_chan_select);
+  EXPECT_EQ(Db_getval(list_arg2, 2), 1);
+  EXPECT_EQ(Db_getval(list_arg2, 1), 0);
+  EXPECT_EQ(Db_getval(list_arg2, 3), 0);
+  fld.o = 4;
+  Call_put_func(PUF_Set_Ombra200_rscn_chan_select);
+  EXPECT_EQ(Db_getval(list_arg2, 4), 0);
 }
 
 TEST_F(GnPointPuts, TypeChoicesOfImportedInputsStoreTheirSensorTypes) {

@@ -67,7 +67,7 @@ TEST_F(RefrScreens, PatternPageShowsStepsAndTheirCompressors) {
       {6, "  1", 0, 0, ICO_TWO_OFF_OFF, ICO_ONE_OFF},
       {8, "* 2", 1, 0, ICO_TWO_ON_OFF, ICO_ONE_OFF},
       {10, "  3", 1, 1, ICO_TWO_ON_ON, ICO_ONE_ON},
-      {12, "  4", -1, -1, 0, 0},  // past the group's patterns: the number only
+      {12, "   ", -1, -1, 0, 0},  // past the group's patterns: nothing
   };
   for (const auto& s : steps) {
     EXPECT_EQ(Row(s.row).substr(0, 3), s.head) << s.row;
@@ -100,6 +100,7 @@ TEST_F(RefrScreens, ManualPatternsAndTheSecondPage) {
   Db_raw_put(refr_rack_pattern2, 0b01000, SG, 8);
   Db_raw_put(rfsg_step_capacity, 333, SG, 8);
   Db_raw_put(rfsg_step_capacity2, 125, SG, 8);
+  Db_raw_put(rfsg_step_capacity2, 250, SG, 9);
   Pattern_page(1);
   EXPECT_NE(Row(3).find("Manual patterns"), std::string::npos) << Row(3);
   EXPECT_NE(Row(21).find("More steps"), std::string::npos) << Row(21);
@@ -107,6 +108,8 @@ TEST_F(RefrScreens, ManualPatternsAndTheSecondPage) {
   Pattern_page(2);
   EXPECT_EQ(Row(6).substr(0, 3), "  8") << Row(6);
   EXPECT_EQ(Row(8).substr(0, 3), "* 9") << Row(8);
+  EXPECT_EQ(Row(9).substr(0, 4), "25.0") << Row(9);  // the last step's capacity
+  EXPECT_EQ(Row(10).substr(0, 3), "   ") << Row(10);
   EXPECT_EQ(Row(12).substr(0, 3), "   ") << Row(12);
   EXPECT_EQ(Image(4, 6, ICO_COMPRESSOR), 0);
   EXPECT_EQ(Image(8, 6, ICO_COMPRESSOR), 1);

@@ -169,13 +169,14 @@ TEST_F(VisRacks, FloatingSuctionKinds) {
   }
 }
 
-// With 2 compressors the step pages begin at page 5, 7 steps a page, one on
-// every two screen lines from line 7.
+// With 2 compressors the step pages begin at page 5, 7 steps a page, each
+// step on a pair of screen lines from line 6 (its number, then its
+// capacity): a field shows while its pair's step is one of the patterns.
 TEST_F(VisRacks, PatternStepOfAFieldByPageAndScreenLine) {
   Db_raw_put(rfcp_num_of_comp, 2, 1);
   struct {
     int page, line, step;
-  } cases[] = {{5, 7, 1}, {5, 8, 1}, {5, 9, 2}, {5, 19, 7}, {6, 7, 8}};
+  } cases[] = {{5, 6, 1}, {5, 7, 1}, {5, 8, 2}, {5, 9, 2}, {5, 19, 7}, {6, 7, 8}};
   for (const auto& c : cases) {
     Page(c.page, 5);
     fld.row = static_cast<uint8_t>(c.line);
