@@ -437,3 +437,47 @@ TEST_F(StartupTest, AnImageWithTheFlashTestBufferOfOneRowStarts) {
   EXPECT_EQ(Restart(&path), "");
   EXPECT_EQ(path, DB_START_NORMAL);
 }
+
+// The service screens' settings were one byte an element, too small for the
+// browse and watch parameter numbers and the browse screen number they keep:
+// an image written with the byte row converts with each element's value, and
+// a number above 255 is kept from then on.
+TEST_F(StartupTest, BackDoorSettingsStoredAsBytesKeepTheirValuesWhenWidened) {
+  ASSERT_EQ(Db_putval(3, refr_num_of_sctn_groups), DB_AOK);
+  const int s = Row(syst_backdoor_settings);
+  const parm_def& d = parm_defs[s];
+  ASSERT_EQ(d.ndims, 1);
+  const int32_t n = dim_defs[d.dims[0]].bound;
+  ASSERT_EQ(n, 8);
+  ASSERT_GT(d.esize, 1);
+  const uint8_t bytes[8] = {0, 0, 255, 4, 0, 0, 0, 7};
+  // As the program before wrote it: the row held one byte an element, so
+  // the static rows after it lay lower.
+  uint8_t* at = db_region + (Addr(s) - DB_SMEM_LOC + 256);
+  std::memcpy(at, bytes, sizeof bytes);
+  Db_raw_put(parm_esize, 1, s + 1);
+  Db_raw_put(parm_is, (Db_raw_get(parm_is, s + 1) & ~IS_DTYPE) | DT_U8, s + 1);
+  const int32_t gap = n * (d.esize - 1);
+  for (int r = s + 1; r < parm_count; ++r)
+    if (!(Db_raw_get(parm_is, r + 1) & (IS_HEAP | IS_FLASH | IS_NOSTORE))) {
+      const parm_def& e = parm_defs[r];
+      int32_t size = e.esize;
+      for (int k = 0; k < e.ndims; ++k) size *= dim_defs[e.dims[k]].bound;
+      const uint8_t* from = db_region + (Addr(r) - DB_SMEM_LOC + 256);
+      std::memmove(const_cast<uint8_t*>(from) - gap, from, size_t(size));
+      Set_addr(r, Addr(r) - gap);
+    }
+  int path = -1;
+  const std::string log = Restart(&path);
+  EXPECT_EQ(path, DB_START_UPGRADE) << log;
+  EXPECT_EQ(Sram_signature(), DB_SIG_VALID);
+  EXPECT_EQ(Db_getval(refr_num_of_sctn_groups), 3);
+  for (int k = 0; k < 8; ++k) EXPECT_EQ(Db_getval(syst_backdoor_settings, k + 1), bytes[k]) << k;
+  // Stored wide now: a screen number above 65535 stays.
+  ASSERT_EQ(Db_putval(120502, syst_backdoor_settings, 2), DB_AOK);
+  ASSERT_EQ(Db_putval(4941, syst_backdoor_settings, 1), DB_AOK);
+  EXPECT_EQ(Restart(&path), "");
+  EXPECT_EQ(path, DB_START_NORMAL);
+  EXPECT_EQ(Db_getval(syst_backdoor_settings, 2), 120502);
+  EXPECT_EQ(Db_getval(syst_backdoor_settings, 1), 4941);
+}

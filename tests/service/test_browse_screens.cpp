@@ -96,19 +96,15 @@ TEST_F(Browse_screens, NumbersNeitherViewsNorStoredBecomeTheFirstParameter) {
                {5, 5, 5},
                {PNUM_LAST + 1, 4941, 0},
                {4941, 4941, 0},
-               {parm_addr, parm_addr, -1}};
+               {parm_addr, parm_addr, parm_addr},
+               {syst_backdoor_settings, syst_backdoor_settings, syst_backdoor_settings}};
   for (const auto& c : cases) {
     Set_browse_param(c.n);
     EXPECT_EQ(alt_browse_pnum, c.kept) << c.n;
-    // The settings bytes hold only numbers up to 255.
-    if (c.stored >= 0) {
-      EXPECT_EQ(Db_getval(syst_backdoor_settings, 1), c.stored) << c.n;
-    }
+    EXPECT_EQ(Db_getval(syst_backdoor_settings, 1), c.stored) << c.n;
     Set_watch_param(c.n);
     EXPECT_EQ(screen_state.alt_watch_pnum, c.kept) << c.n;
-    if (c.stored >= 0) {
-      EXPECT_EQ(Db_getval(syst_backdoor_settings, 4), c.stored) << c.n;
-    }
+    EXPECT_EQ(Db_getval(syst_backdoor_settings, 4), c.stored) << c.n;
   }
   // A typed number that is no such number is not taken; Enter does nothing.
   Open(2, 5);

@@ -223,6 +223,12 @@ TEST_F(Svc_frame, WatchOptionAndBrowsedScreenAreKeptInTheDatabase) {
   Set_browse_screen(999999);  // no such screen
   EXPECT_EQ(alt_browse_snum, 1);
   EXPECT_EQ(Db_getval(syst_backdoor_settings, 2), 0);
+  // Screen numbers run above 65535 (12-0502).
+  for (int32_t screen : {10201, 120502}) {
+    Set_browse_screen(screen);
+    EXPECT_EQ(alt_browse_snum, screen);
+    EXPECT_EQ(Db_getval(syst_backdoor_settings, 2), screen);
+  }
   ok_to_access_db = saved;
 }
 
