@@ -112,6 +112,11 @@ std::unique_ptr<Canvas> Canvas_pdf(int32_t w, int32_t h, int dpi, const canvas_s
 // PNG pages w x h pixels at dpi, each handed whole to sink.page when it ends.
 std::unique_ptr<Canvas> Canvas_png_pages(int32_t w, int32_t h, int dpi, const canvas_sink& sink);
 
+// The family a face is asked for by and the em size in pixels at which the
+// canvases draw it with the cell height asked for (for a toolkit that sizes
+// text itself); false when no such font can be made.
+bool Canvas_font_em(const cv_font& f, std::string* family, double* em_px);
+
 // The recording canvas: draws nothing; each call becomes one line of calls
 // ("fill 0 0 8 10 C0C0C0", see canvas_record.cpp for every form).
 class Recording_canvas : public Canvas {

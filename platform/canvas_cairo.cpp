@@ -171,7 +171,10 @@ class Cairo_canvas : public Canvas {
     if (!pango_) {
       pango_ = pango_font_map_create_context(Canvas_font_map());
       cairo_font_options_t* opts = cairo_font_options_create();
-      cairo_font_options_set_hint_metrics(opts, CAIRO_HINT_METRICS_ON);
+      // A PDF page's units are points: metrics rounded there would widen
+      // or narrow every advance by up to half a point.
+      cairo_font_options_set_hint_metrics(
+          opts, kind_ == KIND_PDF ? CAIRO_HINT_METRICS_OFF : CAIRO_HINT_METRICS_ON);
       cairo_font_options_set_antialias(opts, CAIRO_ANTIALIAS_GRAY);
       pango_cairo_context_set_font_options(pango_, opts);
       cairo_font_options_destroy(opts);

@@ -137,3 +137,12 @@ const loaded_font* Load_font(const char* face, int32_t height, int32_t width, in
 }
 
 const font_source canvas_font_source = {Pango_metrics};
+
+bool Canvas_font_em(const cv_font& f, std::string* family, double* em_px) {
+  const loaded_font* lf = Load_font(f.face, f.height, f.width, f.weight);
+  if (!lf) return false;
+  const char* fam = pango_font_description_get_family(lf->desc);
+  *family = fam ? fam : "";
+  *em_px = pango_font_description_get_size(lf->desc) / double(PANGO_SCALE);
+  return true;
+}

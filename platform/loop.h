@@ -20,6 +20,7 @@ enum : uint32_t {
   HM_MOVE = 0x0003,
   HM_SIZE = 0x0005,
   HM_SETFOCUS = 0x0007,
+  HM_KILLFOCUS = 0x0008,
   HM_PAINT = 0x000F,
   HM_CLOSE = 0x0010,
   HM_QUIT = 0x0012,

@@ -22,5 +22,19 @@ struct ui_rect {
 void Ui_set_control_rect(host_wnd wnd, int id, int x, int y, int w, int h);
 // False when the control was never placed.
 bool Ui_control_rect(host_wnd wnd, int id, ui_rect* out);
+// The font of every control of a window: a face, a cell height in pixels
+// (ascent and descent, as the canvases size text) and a weight. Set before
+// the controls are placed anew; an interactive host gives it to them.
+struct ui_font {
+  char face[32];
+  int height;
+  int weight;
+};
+void Ui_set_controls_font(host_wnd wnd, const char* face, int height, int weight);
+// False when none was set.
+bool Ui_controls_font(host_wnd wnd, ui_font* out);
+// Keeps a window of w x h pixels (its outer size) wholly inside the
+// screen's work area: the size at most the area's, the place moved in.
+void Ui_fit_place(int* x, int* y, int* w, int* h);
 // Drops what is kept for a window (at its destruction).
 void Ui_forget_layout(host_wnd wnd);

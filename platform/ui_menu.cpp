@@ -19,6 +19,7 @@ struct menu_rec {
   bool system;
   host_menu parent;
   std::vector<item_rec> items;
+  std::string title;
 };
 
 struct window_menus {
@@ -36,7 +37,7 @@ menu_rec* Find(host_menu m) {
 }
 
 host_menu Create(bool system) {
-  menus.push_back(menu_rec{true, system, 0, {}});
+  menus.push_back(menu_rec{true, system, 0, {}, {}});
   return static_cast<host_menu>(menus.size());
 }
 
@@ -136,6 +137,18 @@ bool Menu_find_item(host_menu m, unsigned id, menu_item_info* out) {
   if (!it) return false;
   *out = menu_item_info{it->flags, it->id, it->popup, it->text};
   return true;
+}
+
+bool Menu_set_title(host_menu m, const char* text) {
+  menu_rec* r = Find(m);
+  if (!r) return false;
+  r->title = text ? text : "";
+  return true;
+}
+
+std::string Menu_title(host_menu m) {
+  const menu_rec* r = Find(m);
+  return r ? r->title : std::string();
 }
 
 bool Menu_is_system(host_menu m) {

@@ -60,6 +60,10 @@ int Menu_item_count(host_menu menu);
 bool Menu_item_at(host_menu menu, int pos, menu_item_info* out);
 // An item by command id, searching popups too; false when there is none.
 bool Menu_find_item(host_menu menu, unsigned id, menu_item_info* out);
+// A menu's own title: what a host that shows a window's system menu as a
+// popup of the menu bar names it ("" none: the host's own word).
+bool Menu_set_title(host_menu menu, const char* text);
+std::string Menu_title(host_menu menu);
 // Whether the popup belongs to the system menu (is it or hangs below it).
 bool Menu_is_system(host_menu menu);
 

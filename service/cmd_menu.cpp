@@ -155,9 +155,10 @@ bool Cmd_MENU(tok_reader* tok) {
   for (const shown_item& s : Shown_items()) {
     if (static_cast<long>(s.info.id) != id) continue;
     if (s.info.flags & MF_GRAYED) return Fail("ERROR: MENU %s: %s\n", t, "the item is grey");
-    Send_message(s.wnd, s.msg, s.info.id, 0);
+    // A command that failed has shown its message: the MENU command fails.
+    const bool ok = Send_message(s.wnd, s.msg, s.info.id, 0) != MENU_COMMAND_FAILED;
     Run_pending_tasks();
-    return true;
+    return ok;
   }
   return Fail("ERROR: MENU %s: %s\n", t, "not in this program's menus");
 }

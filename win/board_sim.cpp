@@ -12,6 +12,7 @@
 #include "Database/engine/db.h"
 #include "Database/pnums.h"
 #include "Mmi/mmi_ids.h"
+#include "platform/canvas.h"
 #include "platform/ui_dialog.h"
 #include "platform/ui_keys.h"
 #include "platform/ui_layout.h"
@@ -168,6 +169,7 @@ intptr_t Board_sim_proc(host_wnd w, uint32_t msg, uintptr_t wparam, intptr_t lpa
     *k->wnd = w;
     Window_set_text(w, k->create_title);
     Create_children(w, k, Board_sim_state_of(k));
+    Sim_system_menu(w, true);
     Set_timer(w, k->timer, 1000);
     Ini_put_int(INI_SEC_ZUD, k->open_key, 1);
     return 0;
@@ -183,14 +185,33 @@ intptr_t Board_sim_proc(host_wnd w, uint32_t msg, uintptr_t wparam, intptr_t lpa
     case HM_SYSCOMMAND:
       if ((wparam & 0xFFFF) == MPH_ID_Bold_font) {
         s->bold = !s->bold;
+        Board_sim_layout(w, k, s->client_w, s->client_h);
+        Ui_invalidate(w);
         Ini_put_int(k->section, "bold", s->bold ? 1 : 0);
+      } else if (msg == HM_SYSCOMMAND && (wparam & 0xFFFF) == SC_CLOSE) {
+        Board_sim_close_box(w);
       } else if (msg == HM_COMMAND && (wparam >> 16) == BN_CLICKED) {
         Board_sim_click(w, static_cast<int>(wparam & 0xFFFF));
       }
       return 0;
     case HM_MENUSELECT: Show_menu_help(wparam, lparam); return 0;
     // What the user does to the controls of a shown window.
-    case HM_SIZE: Board_sim_layout(w, k, Point_x(lparam), Point_y(lparam)); return 0;
+    case HM_SIZE:
+      Board_sim_layout(w, k, Point_x(lparam), Point_y(lparam));
+      Sim_window_sized(k->section, &s->place, wparam, Point_x(lparam), Point_y(lparam));
+      return 0;
+    case HM_MOVE: Sim_window_moved(k->section, &s->place, wparam, lparam); return 0;
+    case HM_PAINT: {
+      // The face, and the caption over the two number fields.
+      Canvas* dc = reinterpret_cast<Canvas*>(lparam);
+      if (!dc) return 0;
+      Paint_face(dc);
+      ui_font f{};
+      if (Ui_controls_font(w, &f))
+        dc->Text(Analog(k) ? 10 : 20, 10, "Board/Module", cv_font{f.face, f.height, 0, f.weight},
+                 SIM_TEXT_COLOUR);
+      return 0;
+    }
     case HM_VSCROLL:
       if (Analog(k))
         SI8_scroll(w, static_cast<int>(lparam), wparam & 0xFFFF, static_cast<int>(wparam >> 16));
@@ -307,7 +328,7 @@ host_wnd Board_sim_toggle(const board_sim_kind* k) {
   if (Ini_get_int(k->section, "bold", 0) == 0) s->bold = false;
   const host_wnd w = Window_create(Board_sim_proc, reinterpret_cast<intptr_t>(k));
   if (w)
-    Sim_window_show(w, UI_WINDOW_CONTROLS, Ini_get_int(k->section, "x", k->x),
+    Sim_window_show(w, UI_WINDOW_PAINTED, &s->place, Ini_get_int(k->section, "x", k->x),
                     Ini_get_int(k->section, "y", k->y), Ini_get_int(k->section, "w", k->w),
                     Ini_get_int(k->section, "h", k->h));
   return w;

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "platform/loop.h"
+#include "win/sim_layout.h"
 
 // Control ids. The name and value texts have ids of their own, so no two
 // children of a window share one.
@@ -46,6 +47,8 @@ struct board_sim_state {
   bool bold = true;     // cleared at opening when the setting "bold" is 0
   bool replace = true;  // the next typed character replaces the field's text
   char entry[BSIM_ROWS][BSIM_ENTRY_MAX + 1] = {};  // SI8's typed entry buffers
+  int client_w = 0, client_h = 0;                  // last client size
+  sim_place place;                                 // the window's place
 };
 extern board_sim_state oi8_state, ro8_state, si8_state;
 

@@ -108,6 +108,7 @@ intptr_t Case_sim_proc(host_wnd w, uint32_t msg, uintptr_t wparam, intptr_t lpar
       hwndZMX = w;
       Window_set_text(w, "ZMX");
       Create_children(w);
+      Sim_system_menu(w, true);
       Set_timer(w, ZMX_TIMER, 1000);
       Ini_put_int(INI_SEC_ZUD, OPEN_KEY, 1);
       return 0;
@@ -119,7 +120,11 @@ intptr_t Case_sim_proc(host_wnd w, uint32_t msg, uintptr_t wparam, intptr_t lpar
     case HM_SYSCOMMAND:
       if ((wparam & 0xFFFF) == MPH_ID_Bold_font) {
         zmx_state.bold = !zmx_state.bold;
+        Case_sim_layout(w, zmx_state.client_w, zmx_state.client_h);
+        Ui_invalidate(w);
         Ini_put_int(INI_SEC_ZMX, "bold", zmx_state.bold ? 1 : 0);
+      } else if (msg == HM_SYSCOMMAND && (wparam & 0xFFFF) == SC_CLOSE) {
+        Case_sim_close_box(w);
       } else if (msg == HM_COMMAND && (wparam >> 16) == CBN_SELCHANGE) {
         const int row = static_cast<int>(wparam & 0xFFFF) - ZMX_LIST_ID;
         Case_sim_choose_state(w, row, Control_sel(w, ZMX_LIST_ID + row));
@@ -127,7 +132,12 @@ intptr_t Case_sim_proc(host_wnd w, uint32_t msg, uintptr_t wparam, intptr_t lpar
       return 0;
     case HM_MENUSELECT: Show_menu_help(wparam, lparam); return 0;
     // What the user does to the controls of a shown window.
-    case HM_SIZE: Case_sim_layout(w, Point_x(lparam), Point_y(lparam)); return 0;
+    case HM_SIZE:
+      Case_sim_layout(w, Point_x(lparam), Point_y(lparam));
+      Sim_window_sized(INI_SEC_ZMX, &zmx_state.place, wparam, Point_x(lparam), Point_y(lparam));
+      return 0;
+    case HM_MOVE: Sim_window_moved(INI_SEC_ZMX, &zmx_state.place, wparam, lparam); return 0;
+    case HM_PAINT: Paint_face(reinterpret_cast<Canvas*>(lparam)); return 0;
     case HM_VSCROLL:
       Case_sim_scroll(w, static_cast<int>(lparam), wparam & 0xFFFF, static_cast<int>(wparam >> 16));
       return 0;
@@ -166,7 +176,7 @@ host_wnd Case_sim_toggle() {
   if (Ini_get_int(INI_SEC_ZMX, "bold", 0) == 0) zmx_state.bold = false;
   const host_wnd w = Window_create(Case_sim_proc);
   if (w)
-    Sim_window_show(w, UI_WINDOW_CONTROLS, Ini_get_int(INI_SEC_ZMX, "x", 120),
+    Sim_window_show(w, UI_WINDOW_PAINTED, &zmx_state.place, Ini_get_int(INI_SEC_ZMX, "x", 120),
                     Ini_get_int(INI_SEC_ZMX, "y", 120), Ini_get_int(INI_SEC_ZMX, "w", 310),
                     Ini_get_int(INI_SEC_ZMX, "h", 215));
   return w;

@@ -22,6 +22,8 @@ struct case_sim_state {
   bool bold = true;
   int first = 0;  // value of the state list's first entry
   char entry[BSIM_ROWS][BSIM_ENTRY_MAX + 1] = {};
+  int client_w = 0, client_h = 0;  // last client size
+  sim_place place;                 // the window's place
 };
 extern case_sim_state zmx_state;
 

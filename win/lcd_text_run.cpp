@@ -80,7 +80,10 @@ void Lcd_text_run(int x, int y, const uint8_t* text, int count, int style) {
   if (Is_rule(text, count)) {
     dc->Line({cell.x, y + ch / 2}, {cell.x + cell.w, y + ch / 2}, {sc.text, PEN_SOLID, 3});
   } else {
-    bool plain = cw == lcd.fnt_w;
+    // On paper every character goes to its cell: the printing font's
+    // advances need not add up to whole cells, and a run drawn in one call
+    // would drift out of its background by the end of the row.
+    bool plain = cw == lcd.fnt_w && !bPrinting;
     for (int i = 0; plain && i < count; i++) plain = Kind(text[i]) == 2;
     if (plain) {
       dc->Text(tx, ty, Display_text_utf8(reinterpret_cast<const char*>(text), count).c_str(), font,

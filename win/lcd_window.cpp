@@ -289,7 +289,9 @@ intptr_t Lcd_wnd_proc(host_wnd wnd, uint32_t msg, uintptr_t wparam, intptr_t lpa
     case HM_KEYDOWN: return Map_key_down(static_cast<int>(wparam), Key_modifiers());
     case HM_CHAR: return Map_char(static_cast<int>(wparam), Key_modifiers());
     case HM_COMMAND:
-    case HM_SYSCOMMAND: Lcd_menu_command(wnd, static_cast<unsigned>(wparam & 0xFFFF)); return 0;
+    case HM_SYSCOMMAND:
+      return Lcd_menu_command(wnd, static_cast<unsigned>(wparam & 0xFFFF)) ? 0
+                                                                           : MENU_COMMAND_FAILED;
     case HM_MENUSELECT: Show_menu_help(wparam, lparam); return 0;
     case HM_TIMER: Timer_expiry_handler(static_cast<int>(wparam)); return 0;
     case HM_VSCROLL: return Scroll(wparam);

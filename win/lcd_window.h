@@ -38,8 +38,9 @@ void Paint_lcd_client(Canvas* dc);
 // shows changed since it was last painted (called before the loop waits).
 void Lcd_window_before_wait();
 
-// The main menu's commands (HM_COMMAND / HM_SYSCOMMAND word parameter).
-void Lcd_menu_command(host_wnd wnd, unsigned id);
+// The main menu's commands (HM_COMMAND / HM_SYSCOMMAND word parameter);
+// false when the command failed (its message was shown).
+bool Lcd_menu_command(host_wnd wnd, unsigned id);
 // The state of a Simulator task item (refrigeration, HVAC, lighting, misc).
 bool Sim_task_flag(int menu_id);
 void Reset_sim_task_flags();

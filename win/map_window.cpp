@@ -21,6 +21,7 @@
 #include "platform/ui_dialog.h"
 #include "platform/ui_font.h"
 #include "platform/ui_layout.h"
+#include "platform/ui_menu.h"
 #include "platform/ui_window.h"
 #include "win/menus.h"
 #include "win/settings.h"
@@ -31,7 +32,7 @@ map_view map_state;
 
 namespace {
 
-constexpr uintptr_t SIZE_MINIMIZED = 1, SIZE_MAXIMIZED = 2;
+sim_place map_place;
 constexpr int MAP_FONT_H = 12;
 uint32_t wheel_roll_msg = 0;
 
@@ -156,15 +157,13 @@ void Size(host_wnd w, uintptr_t type, int cw, int ch) {
   v.layout.w = cw;
   v.layout.h = ch;
   const int combo_w = 17 * Font_of(MAP_FONT_H).avg_w;
+  Ui_set_controls_font(w, Map_font_face(), MAP_FONT_H, 400);
   Ui_set_control_rect(w, MAP_SCROLL_ID, cw - 19, 30, 16, ch - 100);
   Ui_set_control_rect(w, MAP_RACK_ID, 10, ch - 60, combo_w, 24);
   Ui_set_control_rect(w, MAP_FILTER_ID, 10, ch - 31, combo_w, 24);
   Relayout(w);
   Map_redraw(w);
-  if (type == SIZE_MINIMIZED || type == SIZE_MAXIMIZED) return;
-  const screen_info& si = Screen_info();
-  Ini_put_int(INI_SEC_DEFMAP, "w", cw + si.frame_w);
-  Ini_put_int(INI_SEC_DEFMAP, "h", ch + si.frame_h);
+  Sim_window_sized(INI_SEC_DEFMAP, &map_place, type, cw, ch);
 }
 
 void Combo_changed(host_wnd w, int id) {
@@ -209,12 +208,12 @@ intptr_t Map_wnd_proc(host_wnd w, uint32_t msg, uintptr_t wparam, intptr_t lpara
       if (wparam == MAP_TIMER) Map_tick(w);
       return 0;
     case HM_SIZE: Size(w, wparam, Point_x(lparam), Point_y(lparam)); return 0;
-    case HM_MOVE: {
-      if (wparam == SIZE_MINIMIZED || wparam == SIZE_MAXIMIZED) return 0;
-      Ini_put_int(INI_SEC_DEFMAP, "x", Point_x(lparam));
-      Ini_put_int(INI_SEC_DEFMAP, "y", Point_y(lparam));
+    case HM_MOVE: Sim_window_moved(INI_SEC_DEFMAP, &map_place, wparam, lparam); return 0;
+    case HM_KILLFOCUS:
+      // Another window has the keyboard: the tooltip goes with the focus.
+      Reset_hover();
+      Ui_invalidate(w);
       return 0;
-    }
     case HM_COMMAND: {
       const int id = static_cast<int>(wparam & 0xFFFF);
       if ((id == MAP_RACK_ID || id == MAP_FILTER_ID) && (wparam >> 16) == CBN_SELCHANGE) {
@@ -257,6 +256,9 @@ intptr_t Map_wnd_proc(host_wnd w, uint32_t msg, uintptr_t wparam, intptr_t lpara
       return 0;
     }
     case HM_CLOSE: Destroy_window(w); return 0;
+    case HM_SYSCOMMAND:
+      if ((wparam & 0xFFFF) == SC_CLOSE) Destroy_window(w);
+      return 0;
     case HM_DESTROY:
       Check_main_menu_item(MPH_ID_Defrost_Map, false);
       Kill_timer(w, MAP_TIMER);
@@ -320,7 +322,8 @@ void Toggle_map_window() {
   const host_wnd wnd = Window_create(Map_wnd_proc);
   if (!wnd) return;
   Create_controls(wnd);
-  Sim_window_show(wnd, UI_WINDOW_PAINTED, x, y, w, h);
+  Sim_system_menu(wnd, false);
+  Sim_window_show(wnd, UI_WINDOW_PAINTED, &map_place, x, y, w, h);
 }
 
 void Map_show_screen(int id) {

@@ -113,19 +113,19 @@ void Reset_sim_task_flags() {
   for (sim_task& t : sim_tasks) t.on = false;
 }
 
-void Lcd_menu_command(host_wnd wnd, unsigned id) {
+bool Lcd_menu_command(host_wnd wnd, unsigned id) {
   for (sim_task& t : sim_tasks)
     if (static_cast<unsigned>(t.id) == id) {
       t.on = !t.on;
       Run_console(wnd, t.on ? t.start : t.stop);
       Check_main_menu_item(t.id, t.on);
-      return;
+      return true;
     }
   for (const board_item& b : boards)
     if (static_cast<unsigned>(b.id) == id) {
       b.toggle();
       Check_main_menu_item(b.id, *b.wnd != 0);
-      return;
+      return true;
     }
   switch (id) {
     case MPH_ID_Session: Toggle_session_window(); break;
@@ -143,11 +143,12 @@ void Lcd_menu_command(host_wnd wnd, unsigned id) {
         Save_database_dialog(wnd);
       }
       break;
-    case MPH_ID_Print_Screen:
-      Print_dialog(0);
+    case MPH_ID_Print_Screen: {
+      const int printed = Print_dialog(0);
       Redraw_lcd();
-      break;
-    case MPH_ID_Print_Points: Print_dialog(1); break;
+      return printed >= 0;
+    }
+    case MPH_ID_Print_Points: return Print_dialog(1) >= 0;
     case MPH_ID_Print_Setup: Print_setup_dialog(); break;
     case MPH_ID_Page_Setup: Page_setup_dialog(); break;
     case MPH_ID_Exit: Save_warning(); break;
@@ -170,4 +171,5 @@ void Lcd_menu_command(host_wnd wnd, unsigned id) {
     case SC_CLOSE: Send_message(wnd, HM_CLOSE, 0, 0); break;
     default: break;
   }
+  return true;
 }

@@ -113,6 +113,11 @@ void Refresh_menu_texts() {
       Menu_modify_item(r.menu, static_cast<unsigned>(r.position), MF_BYPOSITION, text.c_str());
     else Menu_modify_item(r.menu, static_cast<unsigned>(r.item), MF_BYCOMMAND, text.c_str());
   }
+  for (host_wnd w : {hwndLcd, hwndSession, hwndOI8, hwndRO8, hwndSI8, hwndZMX, hwndMap})
+    if (w && Window_exists(w)) {
+      Menu_set_title(Window_system_menu(w), Menu_phrase_text(MPH_ID_System_Menu).c_str());
+      if (w != hwndLcd && w != hwndSession) Window_draw_menu_bar(w);
+    }
   Window_draw_menu_bar(hwndLcd);
   Check_main_menu_items();
   if (useSession && hwndSession) {
@@ -272,6 +277,9 @@ void Retext_system_menu(host_wnd w, int close_phrase) {
                {SC_SIZE, MPH_ID_Size},         {SC_MINIMIZE, MPH_ID_Minimize},
                {SC_MAXIMIZE, MPH_ID_Maximize}, {SC_CLOSE, close_phrase}};
   for (const auto& it : items) Menu_modify(w, sys, it.command, it.phrase);
+  // A host that shows it in the menu bar names it apart from the popups of
+  // the bar (the session window has a "Window" popup of its own).
+  Menu_set_title(sys, Menu_phrase_text(MPH_ID_System_Menu).c_str());
 }
 
 void Check_window_size_items() {

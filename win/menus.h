@@ -12,6 +12,8 @@
 constexpr int MENU_RECORDS = 200;
 constexpr int FIRST_MENU_PHRASE = 3718, LAST_MENU_PHRASE = 4019;
 constexpr int MENU_TEXT_MAX = 99;
+// What a window answers to a menu command that failed (its message shown).
+constexpr intptr_t MENU_COMMAND_FAILED = -1;
 
 struct menu_item_rec {
   host_wnd owner;  // 0: record free

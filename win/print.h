@@ -45,7 +45,7 @@ extern void (*print_page_hook)(int page);
 
 // listing 0: the screen picture (refused at once, answering 1, in a
 // fixed-pixel display type), 1: the points listing. Asks for the output file
-// and copies; 0 when cancelled.
+// and copies; 0 when cancelled, -1 when the job could not start or failed.
 int Print_dialog(int listing);
 // The page is fixed: answers OK.
 int Print_setup_dialog();

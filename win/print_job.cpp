@@ -204,7 +204,9 @@ int Print_dialog(int listing) {
   if (!listing && lcd_state.bZovStyle) return 1;
   print_choice pc{"", 1};
   if (!Ui_print_dialog(hwndLcd, &pc)) return 0;
-  Print_screen(hwndLcd, pc.file.c_str(), pc.copies, listing);
+  // A job the user cancelled is no failure; one that could not start or
+  // write is.
+  if (!Print_screen(hwndLcd, pc.file.c_str(), pc.copies, listing) && !print_abort) return -1;
   return 1;
 }
 

@@ -19,7 +19,8 @@ struct item_data {
   bool system;     // a system-menu item
 };
 
-constexpr char SYSTEM_POPUP_TEXT[] = "Window";
+// The system menu's popup when the record gives it no title of its own.
+constexpr char SYSTEM_POPUP_TEXT[] = "System";
 
 // "&File" marks its mnemonic with '&' ("&&" a plain '&'); GTK marks it
 // with '_'.
@@ -124,7 +125,8 @@ void Gtk_sync_menu_bar(gtk_win* w) {
   // The system menu's items (only when the record has one).
   const host_menu sys = Window_system_menu(w->wnd);
   if (sys && Menu_item_count(sys) > 0) {
-    menu_item_info info{MF_POPUP, 0, sys, SYSTEM_POPUP_TEXT};
+    const std::string title = Menu_title(sys);
+    menu_item_info info{MF_POPUP, 0, sys, title.empty() ? SYSTEM_POPUP_TEXT : title};
     gtk_menu_shell_append(GTK_MENU_SHELL(w->menubar), Make_item(w, 0, -1, info, true));
   }
   const host_menu bar = Window_menu(w->wnd);

@@ -1,8 +1,12 @@
 // What every top-level window shares: its place and client size, moves,
 // the close button and maximising (which the records turn into sizes of
 // their own: a window is never maximised).
+#include <algorithm>
+
 #include "platform/gtk/gtk_internal.h"
+#include "platform/ui_layout.h"
 #include "platform/ui_menu.h"
+#include "platform/ui_window.h"
 
 namespace {
 
@@ -50,15 +54,23 @@ void Gtk_place(gtk_win* w, int x, int y, int cw, int ch) {
   if (ch < 1) ch = 1;
   w->want_w = cw;
   w->want_h = ch;
+  // The session window's size is the whole window's; the others have a
+  // client area below their menu bar.
+  const int above = w->kind == UI_WINDOW_SESSION ? 0 : Height_above_client(w);
+  // Where the window really goes: at least as big as its controls need (a
+  // size asked for below that gives the smallest it can be), and wholly on
+  // the screen. The record hears of a place it did not ask for as a move.
+  GtkRequisition least{0, 0};
+  if (GtkWidget* child = gtk_bin_get_child(GTK_BIN(w->top))) {
+    gtk_widget_show_all(child);
+    gtk_widget_get_preferred_size(w->top, &least, nullptr);
+  }
+  int fx = x, fy = y, fw = std::max(cw, least.width), fh = std::max(ch + above, least.height);
+  Ui_fit_place(&fx, &fy, &fw, &fh);
   w->x = x;
   w->y = y;
-  gtk_window_move(GTK_WINDOW(w->top), x, y);
-  if (w->area) {
-    gtk_window_resize(GTK_WINDOW(w->top), cw, ch + Height_above_client(w));
-  } else {
-    // The session window: the size is the whole window's.
-    gtk_window_resize(GTK_WINDOW(w->top), cw, ch);
-  }
+  gtk_window_move(GTK_WINDOW(w->top), fx, fy);
+  gtk_window_resize(GTK_WINDOW(w->top), cw, ch + above);
 }
 
 void Gtk_connect_top(gtk_win* w) {

@@ -204,6 +204,34 @@ TEST_F(Print, PictureHeaderLines) {
   edit_state.current_screen = saved;
 }
 
+// On paper each character of a run goes to its own cell: the printing
+// font's advances need not add up to whole cells, so a row drawn in one call
+// ran past its background (the clock's "PM" came out white on white).
+TEST_F(Print, PrintedRowPutsEveryCharacterInItsCell) {
+  const lcd_geometry saved = lcd;
+  Canvas* saved_target = lcd_target;
+  lcd.chr_w = lcd.fnt_w = 42, lcd.chr_h = 70;
+  lcd.quarter_w = 10, lcd.quarter_h = 17;
+  lcd_target = &rc;
+  bPrinting = 1;
+  const char row[] = "12:00 PM";
+  Lcd_text_run(32 * lcd.chr_w, 0, reinterpret_cast<const uint8_t*>(row), 8, 1);
+  bPrinting = 0;
+  lcd_target = saved_target;
+  lcd = saved;
+  std::vector<std::string> texts;
+  for (const std::string& c : rc.calls)
+    if (c.rfind("text ", 0) == 0) texts.push_back(c);
+  ASSERT_EQ(texts.size(), 8u);
+  for (int i = 0; i < 8; i++) {
+    const std::string at = "text " + std::to_string(10 + (32 + i) * 42) + " 17 ";
+    EXPECT_EQ(texts[static_cast<size_t>(i)].rfind(at, 0), 0u) << texts[static_cast<size_t>(i)];
+    EXPECT_NE(texts[static_cast<size_t>(i)].find(std::string("\"") + row[i] + "\""),
+              std::string::npos)
+        << texts[static_cast<size_t>(i)];
+  }
+}
+
 class Print_job : public Print {
  protected:
   void SetUp() override {
@@ -247,6 +275,25 @@ TEST_F(Print_job, ListingFilesAndTheirFailures) {
     EXPECT_FALSE(Print_screen(0, bad.c_str(), 1, 1)) << bad;
     EXPECT_EQ(Msg_box_last().text, "Unable to start print job") << bad;
   }
+}
+
+// The menu's print: a job that cannot start fails the command (after its
+// message); a cancelled print dialog does not.
+TEST_F(Print_job, APrintThatCannotStartFailsTheCommand) {
+  Allocate(1, 1, 301, "R1");
+  ui_script s{};
+  s.kind = SCRIPT_PRINT;
+  s.print = print_choice{dir + "/none/l.pdf", 1};
+  Ui_script_queue(s);
+  EXPECT_EQ(Print_dialog(1), -1);
+  EXPECT_EQ(Msg_box_last().caption, "Error");
+  EXPECT_EQ(Msg_box_last().text, "Unable to start print job");
+  s.print = print_choice{dir + "/l.pdf", 1};
+  Ui_script_queue(s);
+  EXPECT_EQ(Print_dialog(1), 1);
+  EXPECT_TRUE(Exists("l.pdf"));
+  EXPECT_EQ(Print_dialog(1), 0);  // no answer: cancelled
+  Ui_script_reset();
 }
 
 TEST_F(Print_job, ACancelledJobLeavesNoFile) {

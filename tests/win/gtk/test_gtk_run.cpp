@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -247,6 +248,90 @@ TEST_F(Gtk_run, ClickOnACellIsTheKeypadsClick) {
       ini, "MENU MPH_ID_Win_320x240; KEY click:11:18 ENTER; WAIT 2; SCREEN DUMP h; LOGOFF");
   ASSERT_NE(taken.find("Configuration"), std::string::npos);
   EXPECT_EQ(Without_clock(Read_file(dir + "/g.txt")), Without_clock(taken));
+}
+
+// The same click, then the window taking the focus again before Return: a
+// focus change keeps the panel's cursor where the click put it.
+TEST_F(Gtk_run, FocusAfterAClickKeepsTheCursor) {
+  Start("WAIT 12; SCREEN DUMP g; LOGOFF");
+  const std::string w = Window();
+  ASSERT_FALSE(w.empty());
+  int width = 0, height = 0;
+  Window_size(w, &width, &height);
+  const int top = Top_at_width(w, width, height - 25);
+  ASSERT_GE(top, 0);
+  const int cw = width / 40, ch = (height - top) / 24;
+  Xdotool("mousemove --window " + w + " " + std::to_string(18 * cw + cw / 2) + " " +
+          std::to_string(top + 11 * ch + ch / 2));
+  Xdotool("click 1");
+  Xdotool("windowfocus --sync " + w);
+  Xdotool("key --window " + w + " Return");
+  ASSERT_EQ(Finish(), 0) << Read_file(dir + "/out.txt");
+  const std::string taken =
+      Headless_text("", "KEY click:11:18 ENTER; WAIT 2; SCREEN DUMP h; LOGOFF");
+  ASSERT_NE(taken.find("Configuration"), std::string::npos);
+  EXPECT_EQ(Without_clock(Read_file(dir + "/g.txt")), Without_clock(taken));
+}
+
+// Every window the menus open lies on the screen, also the session window
+// of a first start (no place of its own: the bottom of the screen); each,
+// moved, is back where it was left at the next start.
+TEST_F(Gtk_run, WindowsOpenOnTheScreenAndWhereTheyWereLeft) {
+  Ini("[Zud AD]\nSessionWin=1\n");
+  struct shown {
+    const char* name;  // the title, as xdotool searches it
+    int x, y;          // where it is moved to
+  } windows[] = {
+      {"^Sim Velkor$", 40, 30},   {"SESSION", 60, 600},     {"^OI - Board", 500, 40},
+      {"^RO - Board", 520, 300},  {"^SI - Board", 800, 40}, {"^Tandem Case Control$", 820, 300},
+      {"Defrost Map$", 300, 420},
+  };
+  auto find = [](const char* name) {
+    int code = -1;
+    std::string id = Shell(
+        std::string("timeout 20 xdotool search --sync --onlyvisible --name '") + name + "'", &code);
+    return id.substr(0, id.find('\n'));
+  };
+  // Absolute place and size of a window, by xwininfo.
+  auto place = [](const std::string& id, int* x, int* y, int* w, int* h) {
+    int code = -1;
+    const std::string info = Shell("xwininfo -id " + id, &code);
+    auto field = [&info](const char* key) {
+      const size_t at = info.find(key);
+      return at == std::string::npos ? -100000 : atoi(info.c_str() + at + strlen(key));
+    };
+    *x = field("Absolute upper-left X:");
+    *y = field("Absolute upper-left Y:");
+    *w = field("Width:");
+    *h = field("Height:");
+  };
+  Start(
+      "MENU MPH_ID_OI_Board; MENU MPH_ID_RO_Board; MENU MPH_ID_SI_Board; "
+      "MENU MPH_ID_ZMX_Controls; MENU MPH_ID_Defrost_Map; WAIT 25; LOGOFF");
+  for (const shown& s : windows) {
+    const std::string id = find(s.name);
+    ASSERT_FALSE(id.empty()) << s.name;
+    int x = 0, y = 0, w = 0, h = 0;
+    place(id, &x, &y, &w, &h);
+    EXPECT_GE(x, 0) << s.name;
+    EXPECT_GE(y, 0) << s.name;
+    EXPECT_LE(x + w, 1280) << s.name;
+    EXPECT_LE(y + h, 1024) << s.name;
+    EXPECT_GT(h, 50) << s.name;
+    Xdotool("windowmove --sync " + id + " " + std::to_string(s.x) + " " + std::to_string(s.y));
+  }
+  ASSERT_EQ(Finish(), 0) << Read_file(dir + "/out.txt");
+  // The board windows come back by themselves; the map by its menu item.
+  Start("MENU MPH_ID_Defrost_Map; WAIT 6; LOGOFF");
+  for (const shown& s : windows) {
+    const std::string id = find(s.name);
+    ASSERT_FALSE(id.empty()) << s.name;
+    int x = 0, y = 0, w = 0, h = 0;
+    place(id, &x, &y, &w, &h);
+    EXPECT_EQ(x, s.x) << s.name;
+    EXPECT_EQ(y, s.y) << s.name;
+  }
+  EXPECT_EQ(Finish(), 0) << Read_file(dir + "/out.txt");
 }
 
 // --headless never opens the display; without a display the program says

@@ -1,7 +1,10 @@
 // The simulator windows and the defrost map as GTK windows: their controls
 // are widgets at the shell's places, kept up to date from the records, and
 // what the user does comes back to the records.
+#include <cstdio>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "Mmi/edit/screen_objects.h"
 #include "platform/gtk/gtk_sim.h"
@@ -15,6 +18,7 @@
 #include "win/boards.h"
 #include "win/case_sim.h"
 #include "win/map_window.h"
+#include "win/menus.h"
 #include "win/settings.h"
 
 namespace {
@@ -35,6 +39,7 @@ class Gtk_sim_windows : public Kernel_test {
     Board_sim_reset();
     Case_sim_reset();
     Gtk_host_close();
+    Remove_config_dir(dir_);
     Kernel_test::TearDown();
   }
   static GtkWidget* Widget(host_wnd w, int id) {
@@ -97,6 +102,143 @@ TEST_F(Gtk_sim_windows, DefrostMapPaintsItsMap) {
   ASSERT_NE(bar, nullptr);
   EXPECT_EQ(gtk_orientable_get_orientation(GTK_ORIENTABLE(bar)), GTK_ORIENTATION_VERTICAL);
   EXPECT_FALSE(gtk_widget_get_sensitive(bar));  // no rows
+}
+
+// Each window as a user sees it: its picture kept for a look, every control
+// wholly inside the client area, no two controls on each other, and the
+// controls no taller than the rows the window lays out.
+TEST_F(Gtk_sim_windows, ControlsKeepToTheirRowsInsideTheWindow) {
+  struct {
+    const char* name;
+    host_wnd* wnd;
+    void (*toggle)();
+  } windows[] = {
+      {"oi8", &hwndOI8, [] { Toggle_oi8_window(); }},
+      {"ro8", &hwndRO8, [] { Toggle_ro8_window(); }},
+      {"si8", &hwndSI8, [] { Toggle_si8_window(); }},
+      {"zmx", &hwndZMX, [] { Toggle_zmx_window(); }},
+      {"map", &hwndMap, [] { Toggle_map_window(); }},
+  };
+  for (const auto& win : windows) {
+    SCOPED_TRACE(win.name);
+    win.toggle();
+    const host_wnd w = *win.wnd;
+    ASSERT_NE(w, 0u);
+    ASSERT_TRUE(Settle_until([w] { return Mapped(w); }));
+    Settle(300);
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(Ui_snapshot_png(w, &png));
+    std::ofstream(dir_ + "/" + win.name + ".png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    auto* top = static_cast<GtkWidget*>(Gtk_host_widget(w, GTK_PART_TOP));
+    GtkWidget* fixed = nullptr;
+    std::vector<std::pair<int, GtkAllocation>> placed;
+    for (int i = 0; i < Control_count(w); i++) {
+      const int id = Control_id_at(w, i);
+      GtkWidget* c = Widget(w, id);
+      ASSERT_NE(c, nullptr) << id;
+      if (!gtk_widget_get_visible(c)) continue;
+      fixed = gtk_widget_get_parent(c);
+      GtkAllocation a;
+      gtk_widget_get_allocation(c, &a);
+      ui_rect want{};
+      ASSERT_TRUE(Ui_control_rect(w, id, &want));
+      EXPECT_LE(a.height, want.h) << "control " << id << " taller than its row";
+      placed.push_back({id, a});
+    }
+    ASSERT_NE(fixed, nullptr);
+    GtkAllocation client;
+    gtk_widget_get_allocation(fixed, &client);
+    int top_w = 0, top_h = 0;
+    gtk_window_get_size(GTK_WINDOW(top), &top_w, &top_h);
+    EXPECT_LE(client.y + client.height, top_h);
+    for (size_t i = 0; i < placed.size(); i++) {
+      const GtkAllocation& a = placed[i].second;
+      EXPECT_GE(a.x, client.x) << placed[i].first;
+      EXPECT_GE(a.y, client.y) << placed[i].first;
+      EXPECT_LE(a.x + a.width, client.x + client.width) << placed[i].first;
+      EXPECT_LE(a.y + a.height, client.y + client.height) << placed[i].first;
+      for (size_t j = i + 1; j < placed.size(); j++) {
+        const GtkAllocation& b = placed[j].second;
+        const bool apart = a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y ||
+                           b.y + b.height <= a.y;
+        EXPECT_TRUE(apart) << placed[i].first << " and " << placed[j].first;
+      }
+    }
+    win.toggle();
+    Settle();
+  }
+}
+
+// The board windows paint their caption over the number fields, and their
+// system menu (named apart from the bar's popups) carries "Bold font", which
+// lays the window out again in the bold face.
+TEST_F(Gtk_sim_windows, BoardCaptionAndBoldFont) {
+  Toggle_oi8_window();
+  ASSERT_TRUE(Settle_until([] { return Mapped(hwndOI8); }));
+  Settle(300);
+  std::vector<uint8_t> png;
+  ASSERT_TRUE(Ui_snapshot_png(hwndOI8, &png));
+  const std::string path = dir_ + "/caption.png";
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  GdkPixbuf* pb = gdk_pixbuf_new_from_file(path.c_str(), nullptr);
+  ASSERT_NE(pb, nullptr);
+  // Dark ink where "Board/Module" stands, left of the board field.
+  ui_rect board{};
+  ASSERT_TRUE(Ui_control_rect(hwndOI8, BSIM_BOARD_FIELD, &board));
+  int ink = 0;
+  const int n = gdk_pixbuf_get_n_channels(pb), stride = gdk_pixbuf_get_rowstride(pb);
+  const guchar* px = gdk_pixbuf_get_pixels(pb);
+  for (int y = 10; y < 10 + board.h && y < gdk_pixbuf_get_height(pb); y++)
+    for (int x = 20; x < board.x; x++) ink += px[y * stride + x * n] < 100;
+  g_object_unref(pb);
+  EXPECT_GT(ink, 20);
+  const host_menu sys = Window_system_menu(hwndOI8);
+  EXPECT_EQ(Menu_title(sys), "System Menu");
+  menu_item_info bold{};
+  ASSERT_TRUE(Menu_find_item(sys, MPH_ID_Bold_font, &bold));
+  EXPECT_EQ(bold.text, "Bold font");
+  ui_font before{}, after{};
+  ASSERT_TRUE(Ui_controls_font(hwndOI8, &before));
+  EXPECT_EQ(before.weight, 400);
+  Post_message(hwndOI8, HM_SYSCOMMAND, MPH_ID_Bold_font, 0);
+  Settle();
+  ASSERT_TRUE(Ui_controls_font(hwndOI8, &after));
+  EXPECT_EQ(after.weight, 700);
+  EXPECT_EQ(Ini_get_int(INI_SEC_OI8, "bold", 0), 1);
+}
+
+// Moved, each window writes its place; reopened, it comes back there, and a
+// place off the screen is brought onto it.
+TEST_F(Gtk_sim_windows, PlacesAreKeptAndKeptOnTheScreen) {
+  Ini_put_int(INI_SEC_RO8, "x", 5000);
+  Ini_put_int(INI_SEC_RO8, "y", -300);
+  Toggle_ro8_window();
+  ASSERT_TRUE(Settle_until([] { return Mapped(hwndRO8); }));
+  auto* top = static_cast<GtkWidget*>(Gtk_host_widget(hwndRO8, GTK_PART_TOP));
+  const screen_info& si = Screen_info();
+  int x = 0, y = 0, w = 0, h = 0;
+  ASSERT_TRUE(Settle_until([&] {
+    gtk_window_get_position(GTK_WINDOW(top), &x, &y);
+    return x + 250 <= si.work_w && y == 0;
+  }));
+  gtk_window_get_size(GTK_WINDOW(top), &w, &h);
+  EXPECT_EQ(x + w, si.work_w);
+  EXPECT_EQ(Ini_get_int(INI_SEC_RO8, "x", 0), x);
+  EXPECT_EQ(Ini_get_int(INI_SEC_RO8, "y", -1), 0);
+  gtk_window_move(GTK_WINDOW(top), 333, 222);
+  ASSERT_TRUE(Settle_until([] { return Ini_get_int(INI_SEC_RO8, "y", 0) == 222; }));
+  EXPECT_EQ(Ini_get_int(INI_SEC_RO8, "x", 0), 333);
+  Toggle_ro8_window();
+  Settle();
+  Toggle_ro8_window();
+  ASSERT_TRUE(Settle_until([] { return Mapped(hwndRO8); }));
+  top = static_cast<GtkWidget*>(Gtk_host_widget(hwndRO8, GTK_PART_TOP));
+  ASSERT_TRUE(Settle_until([&] {
+    gtk_window_get_position(GTK_WINDOW(top), &x, &y);
+    return x == 333 && y == 222;
+  }));
 }
 
 }  // namespace
