@@ -35,6 +35,7 @@ struct dialog_rec {
 
 std::map<host_wnd, std::vector<control_rec>> controls;
 std::map<host_wnd, dialog_rec> dialogs;
+std::map<host_wnd, int> focused;  // the control that has the keyboard focus
 std::deque<ui_script> scripts;
 const ui_peer* peer = nullptr;
 
@@ -97,6 +98,8 @@ bool Apply_step(host_wnd dlg, int resource, const dialog_step& s) {
         Pc_printf("dialog %d: control %d takes no text\n", resource, s.id);
         return false;
       }
+      // Typed into: the field has the focus.
+      focused[dlg] = s.id;
       c->text = s.text;
       Notify(dlg, s.id, EN_CHANGE);
       return true;
@@ -133,6 +136,10 @@ bool Apply_step(host_wnd dlg, int resource, const dialog_step& s) {
       } else if (c && c->kind == CTL_CHECK) {
         c->checked = !c->checked;
       }
+      // A click gives a button the focus; the dialog's OK and Cancel
+      // without a control of their own are the Enter and Esc keys, which
+      // leave it where it is.
+      if (c) focused[dlg] = s.id;
       Notify(dlg, s.id, BN_CLICKED);
       return true;
   }
@@ -523,9 +530,20 @@ void Ui_set_peer(const ui_peer* p) { peer = p; }
 void Controls_window_gone(host_wnd wnd) {
   controls.erase(wnd);
   dialogs.erase(wnd);
+  focused.erase(wnd);
 }
 
 void Controls_reset() {
   controls.clear();
   dialogs.clear();
+  focused.clear();
+}
+
+void Control_note_focus(host_wnd parent, int id) {
+  if (Window_exists(parent)) focused[parent] = id;
+}
+
+int Control_focus(host_wnd parent) {
+  const auto it = focused.find(parent);
+  return it == focused.end() ? 0 : it->second;
 }

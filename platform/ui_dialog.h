@@ -82,6 +82,11 @@ bool Control_show(host_wnd parent, int id, bool shown);
 bool Control_shown(host_wnd parent, int id);
 bool Control_enable(host_wnd parent, int id, bool on);
 bool Control_enabled(host_wnd parent, int id);
+// The control of a window that has the keyboard focus (0: none known). A
+// focus given by the shell (Ui_focus), a field typed into, a button clicked
+// and a host's own focus changes are noted here.
+void Control_note_focus(host_wnd parent, int id);
+int Control_focus(host_wnd parent);
 
 // Runs a modal dialog; its answer, or -1 when it could not be made.
 int Dialog_box(int resource, host_wnd owner, const dialog_control* controls, int count,
@@ -155,7 +160,9 @@ enum : int {
   SCRIPT_BOX = 5,
 };
 // STEP_WAIT keeps the dialog open while the loop runs (timers, the link)
-// for at most n milliseconds, or until the dialog ends.
+// for at most n milliseconds, or until the dialog ends. STEP_PRESS of a
+// control is a click on it; of ID_OK or ID_CANCEL when the dialog has no
+// such control, the Enter or Esc key.
 enum : int { STEP_SET = 0, STEP_SELECT = 1, STEP_PRESS = 2, STEP_WAIT = 3 };
 struct dialog_step {
   int op;

@@ -1,6 +1,8 @@
 // Requests to the interactive host's windows (see ui_window.h).
 #include "platform/ui_window.h"
 
+#include "platform/ui_dialog.h"
+
 namespace {
 const ui_window_peer* peer = nullptr;
 void (*before_wait)() = nullptr;
@@ -29,6 +31,7 @@ void Ui_warp_pointer(host_wnd wnd, int x, int y) {
   if (peer && peer->warp_pointer) peer->warp_pointer(wnd, x, y);
 }
 void Ui_focus(host_wnd wnd, int control) {
+  Control_note_focus(wnd, control);
   if (peer && peer->focus) peer->focus(wnd, control);
 }
 void Ui_menu_changed(host_wnd wnd) {

@@ -43,10 +43,6 @@ enum : int {
 };
 constexpr int NAME_READ_MAX = 100, DESC_READ_MAX = 130;
 
-// Which edit the OK button acts from (Enter in the name field leads on to
-// the description): the dialog's own record of the focus it gave.
-int sqx_focus = 0;
-
 bool Save_mode() { return sqx_dlg_mode == MPH_ID_Save_Database; }
 
 std::string Lower(std::string s) {
@@ -55,7 +51,6 @@ std::string Lower(std::string s) {
 }
 
 void Focus(host_wnd dlg, int id) {
-  sqx_focus = id;
   Ui_focus(dlg, id);
   if (id == ID_NAME || id == ID_DESC) Ui_edit_set_selection(dlg, id, 0, -1);
 }
@@ -226,7 +221,9 @@ void Accept(host_wnd dlg) {
     Input_error(dlg, MPH_Invalid_File_Name, Save_mode() ? ID_NAME : ID_LIST);
     return;
   }
-  if (sqx_focus == ID_NAME) {
+  // Enter in the name field leads on to the description; a click on OK
+  // (the button then has the focus) acts.
+  if (Control_focus(dlg) == ID_NAME) {
     Focus(dlg, ID_DESC);
     return;
   }

@@ -129,6 +129,7 @@ void Options_paint(host_wnd dlg, Canvas* dc) {
 
 intptr_t Options_dlg_proc(host_wnd dlg, uint32_t msg, uintptr_t wparam, intptr_t lparam) {
   if (msg == HM_INITDIALOG) {
+    Set_window_text(dlg, "%s", Phrase_text(MPH_IDD_Options).c_str());
     Control_clear_items(dlg, ID_PAGES);
     Control_add_item(dlg, ID_PAGES, Get_phrase(FPH_Color));
     Control_add_item(dlg, ID_PAGES, Get_phrase(FPH_Graph));

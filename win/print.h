@@ -40,6 +40,9 @@ extern uint16_t page_scale_x, page_scale_y;
 // The job's "Printing" dialog and its abort flag.
 extern host_wnd hDlgPrint;
 extern uint8_t print_abort;
+// The last job could not start or could not write its file (not: it was
+// cancelled or had nothing to print).
+extern uint8_t print_failed;
 // Called after each page a job ends (tests cancel jobs from it); null: none.
 extern void (*print_page_hook)(int page);
 

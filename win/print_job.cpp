@@ -23,6 +23,7 @@ int page_setup_choice = 0;
 uint16_t page_scale_x = 0, page_scale_y = 0;
 host_wnd hDlgPrint = 0;
 uint8_t print_abort = 0;
+uint8_t print_failed = 0;
 void (*print_page_hook)(int page) = nullptr;
 
 namespace {
@@ -155,7 +156,10 @@ bool Print_abort_proc() {
 
 intptr_t Printing_dlg_proc(host_wnd dlg, uint32_t msg, uintptr_t, intptr_t) {
   switch (msg) {
-    case HM_INITDIALOG: Retext_children(dlg); return 1;
+    case HM_INITDIALOG:
+      Set_window_text(dlg, "%s", Phrase_text(MPH_IDD_Printing).c_str());
+      Retext_children(dlg);
+      return 1;
     case HM_COMMAND: print_abort = 1; return 1;
     default: return 0;
   }
@@ -172,6 +176,7 @@ int Print_page(print_dc* dc, int choice, uint16_t x, uint16_t y, const char*, in
 
 bool Print_screen(host_wnd owner, const char* file, int copies, int listing) {
   print_output out;
+  print_failed = 1;
   std::unique_ptr<Canvas> doc = file && file[0] ? Open_job(&out, file) : nullptr;
   if (!doc) {
     Abandon(&out);
@@ -193,8 +198,8 @@ bool Print_screen(host_wnd owner, const char* file, int copies, int listing) {
   bool ok = finished && !out.failed && !print_abort && dc.pages > 0;
   if (ok) ok = Commit(&out);
   else Abandon(&out);
-  if (!ok && !print_abort && dc.pages > 0)
-    Pc_printf("ERROR: print job to %s failed; nothing written\n", file);
+  print_failed = !ok && !print_abort && dc.pages > 0;
+  if (print_failed) Pc_printf("ERROR: print job to %s failed; nothing written\n", file);
   Window_destroy(hDlgPrint);
   hDlgPrint = 0;
   return ok;
@@ -206,7 +211,7 @@ int Print_dialog(int listing) {
   if (!Ui_print_dialog(hwndLcd, &pc)) return 0;
   // A job the user cancelled is no failure; one that could not start or
   // write is.
-  if (!Print_screen(hwndLcd, pc.file.c_str(), pc.copies, listing) && !print_abort) return -1;
+  if (!Print_screen(hwndLcd, pc.file.c_str(), pc.copies, listing) && print_failed) return -1;
   return 1;
 }
 
@@ -220,6 +225,7 @@ intptr_t Print_options_dlg_proc(host_wnd dlg, uint32_t msg, uintptr_t wparam, in
   };
   switch (msg) {
     case HM_INITDIALOG:
+      Set_window_text(dlg, "%s", Phrase_text(MPH_IDD_Print_Options).c_str());
       for (int id : radios) Control_set_check(dlg, id, id == MPH_IDC_Best_Fit);
       scale_fields(false);
       Retext_children(dlg);

@@ -16,6 +16,7 @@ enum : int { ID_YES = 6, ID_NO = 7 };
 
 intptr_t Init_warning_dlg_proc(host_wnd dlg, uint32_t msg, uintptr_t wparam, intptr_t) {
   if (msg == HM_INITDIALOG) {
+    Set_window_text(dlg, "%s", Phrase_text(MPH_Initialization_Warning).c_str());
     Retext_children(dlg);
     return 1;
   }
@@ -37,6 +38,7 @@ intptr_t Init_warning_dlg_proc(host_wnd dlg, uint32_t msg, uintptr_t wparam, int
 // asked about are not lost.
 intptr_t Db_warning_dlg_proc(host_wnd dlg, uint32_t msg, uintptr_t wparam, intptr_t) {
   if (msg == HM_INITDIALOG) {
+    Set_window_text(dlg, "%s", Phrase_text(MPH_Database_Warning).c_str());
     Retext_children(dlg);
     return 1;
   }

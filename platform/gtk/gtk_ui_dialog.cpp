@@ -57,6 +57,18 @@ void On_button(GtkButton* b, gpointer) {
   if (r && !Syncing(r->dlg)) Notify(r->dlg, r->id, BN_CLICKED);
 }
 
+// The widget that takes the keyboard focus is the record's focused control.
+gboolean On_focus_in(GtkWidget* w, GdkEvent*, gpointer) {
+  if (const control_ref* r = Ref(G_OBJECT(w))) Control_note_focus(r->dlg, r->id);
+  return FALSE;
+}
+
+// Enter in a field is the dialog's OK, with the focus left in the field.
+void On_activate(GtkEntry* e, gpointer) {
+  const control_ref* r = Ref(G_OBJECT(e));
+  if (r && !Syncing(r->dlg)) Notify(r->dlg, ID_OK, BN_CLICKED);
+}
+
 gboolean On_close(GtkWidget*, GdkEvent*, gpointer data) {
   const host_wnd dlg = GPOINTER_TO_UINT(data);
   if (Dialog_running(dlg)) Notify(dlg, ID_CANCEL, BN_CLICKED);
@@ -76,6 +88,7 @@ GtkWidget* Make_control(host_wnd dlg, int id, GSList** radios) {
     case CTL_EDIT:
       w = gtk_entry_new();
       g_signal_connect(w, "changed", G_CALLBACK(On_entry), nullptr);
+      g_signal_connect(w, "activate", G_CALLBACK(On_activate), nullptr);
       break;
     case CTL_LIST:
     case CTL_COMBO:
@@ -98,6 +111,7 @@ GtkWidget* Make_control(host_wnd dlg, int id, GSList** radios) {
     default: return nullptr;
   }
   if (kind != CTL_RADIO) *radios = nullptr;
+  g_signal_connect(w, "focus-in-event", G_CALLBACK(On_focus_in), nullptr);
   auto* r = g_new(control_ref, 1);
   *r = control_ref{dlg, id};
   g_object_set_data_full(G_OBJECT(w), "qx-control", r, g_free);
@@ -129,12 +143,14 @@ void Show_record(GtkWidget* w, host_wnd dlg, int id) {
 
 }  // namespace
 
-void Gtk_run_dialog(host_wnd dlg, int resource) {
+void Gtk_run_dialog(host_wnd dlg, int) {
   gtk_win* w = Gtk_add(dlg, UI_WINDOW_DIALOG);
   if (!w) return;
   w->top = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  const std::string title =
-      *Window_text(dlg) ? Window_text(dlg) : "Dialog " + std::to_string(resource);
+  // A dialog that names itself has its title; another the program's.
+  GtkWidget* main = Gtk_main_top();
+  const char* program = main ? gtk_window_get_title(GTK_WINDOW(main)) : nullptr;
+  const std::string title = *Window_text(dlg) ? Window_text(dlg) : program ? program : "";
   gtk_window_set_title(GTK_WINDOW(w->top), Gtk_safe_text(title.c_str()).c_str());
   GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
   gtk_container_set_border_width(GTK_CONTAINER(box), 10);
@@ -153,8 +169,7 @@ void Gtk_run_dialog(host_wnd dlg, int resource) {
   gtk_widget_show(box);
   g_signal_connect(w->top, "delete-event", G_CALLBACK(On_close), Gtk_data(dlg));
   gtk_window_set_modal(GTK_WINDOW(w->top), TRUE);
-  if (GtkWidget* main = Gtk_main_top())
-    gtk_window_set_transient_for(GTK_WINDOW(w->top), GTK_WINDOW(main));
+  if (main) gtk_window_set_transient_for(GTK_WINDOW(w->top), GTK_WINDOW(main));
   gtk_window_present(GTK_WINDOW(w->top));
   host_msg m;
   while (Dialog_running(dlg) && !Quit_requested()) {

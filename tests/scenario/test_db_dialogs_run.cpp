@@ -45,10 +45,10 @@ class Db_dialogs_run : public Winqx_run {
   }
 };
 
-TEST_F(Db_dialogs_run, SavedToTheNamedFileAfterOkMovesToTheDescription) {
+TEST_F(Db_dialogs_run, SavedToTheNamedFileOnTheFirstOkEnterInTheNameMovesOn) {
   int code = -1;
   const std::string out =
-      Run("DIALOG 101 SET 111 \"abc_1-2\" SET 112 \"First\" PRESS 4008 PRESS 4008; "
+      Run("DIALOG 101 SET 111 \"abc_1-2\" SET 112 \"First\" PRESS 4008; "
           "MENU MPH_ID_Save_Database; LOGOFF",
           &code, "--headless --virtual-clock");
   EXPECT_EQ(code, 0) << out;
@@ -57,12 +57,17 @@ TEST_F(Db_dialogs_run, SavedToTheNamedFileAfterOkMovesToTheDescription) {
   EXPECT_NE(out.find(" bytes) to: ABC_1-2.SQX\n"), std::string::npos) << out;
   EXPECT_NE(out.find("Saved "), std::string::npos) << out;
   EXPECT_NE(Read("TELVIO.INI").find("LastFile=ABC_1-2\n"), std::string::npos);
-  // One OK only: the focus went to the description, nothing was saved.
+  // Enter (the dialog's OK, PRESS 1) in the name field: the focus goes on to
+  // the description, nothing is saved; Enter there saves.
   const std::string once = Run(
-      "DIALOG 101 SET 111 \"once\" SET 112 \"First\" PRESS 4008; MENU MPH_ID_Save_Database; LOGOFF",
+      "DIALOG 101 SET 112 \"First\" SET 111 \"once\" PRESS 1; MENU MPH_ID_Save_Database; LOGOFF",
       &code, "--headless --virtual-clock");
   EXPECT_FALSE(Exists("ONCE.SQX"));
   EXPECT_NE(once.find("dialog 101: no answer, cancelled"), std::string::npos) << once;
+  Run("DIALOG 101 SET 112 \"First\" SET 111 \"twice\" PRESS 1 PRESS 1; "
+      "MENU MPH_ID_Save_Database; LOGOFF",
+      &code, "--headless --virtual-clock");
+  EXPECT_TRUE(Exists("TWICE.SQX"));
 }
 
 // A refused name or description shows its box and keeps the dialog open: the
@@ -85,8 +90,7 @@ TEST_F(Db_dialogs_run, BadNamesAndDescriptionsKeepTheDialogOpen) {
     int code = -1;
     const std::string out =
         Run(std::string("DIALOG 101 SET 111 \"") + c.name + "\" SET 112 \"" + c.desc +
-                "\" PRESS 4008 PRESS 4008 SET 111 \"good\" SET 112 \"Fine\" PRESS 4008 PRESS "
-                "4008; "
+                "\" PRESS 4008 SET 111 \"good\" SET 112 \"Fine\" PRESS 4008; "
                 "MENU MPH_ID_Save_Database; LOGOFF",
             &code, "--headless --virtual-clock");
     EXPECT_EQ(code, 0) << out;
@@ -95,8 +99,7 @@ TEST_F(Db_dialogs_run, BadNamesAndDescriptionsKeepTheDialogOpen) {
   }
   // A description of 30 characters is taken.
   int code = -1;
-  Run("DIALOG 101 SET 111 \"thirty\" SET 112 \"abcdefghijklmnopqrstuvwxyz0123\" PRESS 4008 "
-      "PRESS 4008; "
+  Run("DIALOG 101 SET 111 \"thirty\" SET 112 \"abcdefghijklmnopqrstuvwxyz0123\" PRESS 4008; "
       "MENU MPH_ID_Save_Database; LOGOFF",
       &code, "--headless --virtual-clock");
   EXPECT_EQ(Read("THIRTY.SQX").substr(0, 31), std::string("abcdefghijklmnopqrstuvwxyz0123\0", 31));
@@ -107,17 +110,17 @@ TEST_F(Db_dialogs_run, BadNamesAndDescriptionsKeepTheDialogOpen) {
 TEST_F(Db_dialogs_run, ExistingNameAsksFirst) {
   Settings_file("ABC.SQX", "Old", 302101, 12, 13, 9, 14, 35);
   int code = -1;
-  std::string out = Run(
-      "DIALOG 101 SET 111 \"abc\" SET 112 \"New\" PRESS 4008 PRESS 4008 PRESS 4006; DIALOG BOX 2; "
-      "MENU MPH_ID_Save_Database; LOGOFF",
-      &code, "--headless --virtual-clock");
+  std::string out =
+      Run("DIALOG 101 SET 111 \"abc\" SET 112 \"New\" PRESS 4008 PRESS 4006; DIALOG BOX 2; "
+          "MENU MPH_ID_Save_Database; LOGOFF",
+          &code, "--headless --virtual-clock");
   EXPECT_EQ(code, 0) << out;
   EXPECT_NE(out.find("[Save Database to Disk File: ABC] OK to overwrite existing file: ABC\n"),
             std::string::npos)
       << out;
   EXPECT_EQ(Read("ABC.SQX").substr(0, 4), std::string("Old\0", 4));
   out =
-      Run("DIALOG 101 SET 111 \"abc\" SET 112 \"New\" PRESS 4008 PRESS 4008; DIALOG BOX 1; "
+      Run("DIALOG 101 SET 111 \"abc\" SET 112 \"New\" PRESS 4008; DIALOG BOX 1; "
           "MENU MPH_ID_Save_Database; LOGOFF",
           &code, "--headless --virtual-clock");
   EXPECT_EQ(Read("ABC.SQX").substr(0, 4), std::string("New\0", 4)) << out;

@@ -62,7 +62,9 @@ TEST_F(Scaled_run, PrintJobsThatCannotStartOrHaveNothingLeaveNoFile) {
       Run("DIALOG PRINT l.pdf 1; MENU MPH_ID_Print_Points; DIALOG PRINT none/x.pdf 1; "
           "MENU MPH_ID_Print_Points; LOGOFF",
           &code, "--virtual-clock");
-  EXPECT_EQ(code, 0) << out;
+  // Nothing to print is no failure; a job that cannot start fails its
+  // command, and so the run.
+  EXPECT_EQ(code, 1) << out;
   EXPECT_TRUE(File("l.pdf").empty());
   EXPECT_NE(out.find("Unable to start print job"), std::string::npos) << out;
 }

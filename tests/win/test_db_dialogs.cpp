@@ -19,6 +19,8 @@
 #include "tests/win/win_test_env.h"
 #include "win/db_dialogs.h"
 #include "win/lcd_window.h"
+#include "win/options.h"
+#include "win/print.h"
 #include "win/settings.h"
 #include "win/shutdown.h"
 #include "win/warnings.h"
@@ -135,7 +137,7 @@ class Closing : public Win_test {
 TEST_F(Closing, DatabaseWarningAnswers) {
   const dialog_step press_ok{STEP_PRESS, MPH_IDC_OK, "", 0};
   const std::vector<dialog_step> save_yes1 = {
-      {STEP_SET, 111, "yes1", 0}, {STEP_SET, 112, "Kept", 0}, press_ok, press_ok};
+      {STEP_SET, 111, "yes1", 0}, {STEP_SET, 112, "Kept", 0}, press_ok};
   struct {
     const char* what;
     const char* ini;
@@ -213,6 +215,39 @@ TEST_F(Closing, InitialisationWarningBeforeClosing) {
   }
   node_init_flag = INIT_FLAG_ONE;
   hwndLcd = 0;
+}
+
+}  // namespace
+
+namespace {
+
+// Every dialog the program runs names itself by its phrase: a host shows
+// the title the procedure set when it opened.
+std::vector<std::string> titles;
+void Record_title(host_wnd dlg, int) {
+  titles.push_back(Window_text(dlg));
+  End_dialog(dlg, 0);
+}
+
+TEST_F(Closing, DialogsAreTitledByTheirPhrases) {
+  const ui_peer recorder{Record_title, nullptr, nullptr, nullptr, nullptr, nullptr};
+  Ui_set_peer(&recorder);
+  titles.clear();
+  Options_dialog(0);
+  Page_setup_dialog();
+  Sqx_file_dialog(0, MPH_ID_Save_Database);
+  Init_warning();
+  bDbDirty = 1;
+  Save_warning();
+  Ui_set_peer(nullptr);
+  const std::vector<std::string> want = {"Options", "Print Options",
+                                         std::string(Get_phrase(MPH_Save_Database_to_Disk_File)),
+                                         "Initialization Warning", "Database Warning"};
+  ASSERT_EQ(titles.size(), want.size());
+  for (size_t i = 0; i < want.size(); i++) {
+    EXPECT_EQ(titles[i].rfind(want[i], 0), 0u) << titles[i];
+    EXPECT_NE(titles[i].rfind("Dialog ", 0), 0u) << titles[i];
+  }
 }
 
 }  // namespace

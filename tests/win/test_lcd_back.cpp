@@ -246,10 +246,15 @@ TEST_F(Lcd_back, PrintingMovesByTheQuarterCellWithPrintPens) {
   Lcd_fill_pattern(&f);
   Run("AB", 0, 18, 32);  // no background but for the styles 1 and 18
   Run("AB", 1, 18, 32);
+  // On paper each character goes to its own cell.
   const std::vector<std::string> want = {
-      "line 12 24 17 24 pen 000000 2 2",           "fill 12 24 9 16 FFFFFF",
-      "text 20 36 \"AB\" Courier 16 0 400 000000", "fill 20 36 18 16 000000",
-      "text 20 36 \"AB\" Courier 16 0 400 FFFFFF",
+      "line 12 24 17 24 pen 000000 2 2",
+      "fill 12 24 9 16 FFFFFF",
+      "text 20 36 \"A\" Courier 16 0 400 000000",
+      "text 29 36 \"B\" Courier 16 0 400 000000",
+      "fill 20 36 18 16 000000",
+      "text 20 36 \"A\" Courier 16 0 400 FFFFFF",
+      "text 29 36 \"B\" Courier 16 0 400 FFFFFF",
   };
   EXPECT_EQ(rc.calls, want);
 }
