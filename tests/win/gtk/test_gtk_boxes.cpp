@@ -114,7 +114,7 @@ intptr_t Name_dialog(host_wnd dlg, uint32_t msg, uintptr_t wparam, intptr_t) {
 
 gboolean Fill_dialog(gpointer p) {
   auto* seen = static_cast<std::string*>(p);
-  GtkWidget* d = Shown("Dialog 4242");
+  GtkWidget* d = Shown("Store name");
   if (!d) return G_SOURCE_CONTINUE;
   GtkWidget* box = gtk_bin_get_child(GTK_BIN(d));
   GList* kids = gtk_container_get_children(GTK_CONTAINER(box));
@@ -143,6 +143,7 @@ TEST_F(Gtk_boxes, DialogFromItsControls) {
   const int r = Dialog_box(
       4242, hwndLcd, controls, 4,
       [](host_wnd dlg, uint32_t msg, uintptr_t wparam, intptr_t l) -> intptr_t {
+        if (msg == HM_INITDIALOG) Window_set_text(dlg, "Store name");
         if (msg == HM_COMMAND && (wparam & 0xFFFF) == ID_OK)
           *out = Control_text(dlg, 11) == "Store 12" ? dlg : 0;
         return Name_dialog(dlg, msg, wparam, l);
@@ -151,7 +152,7 @@ TEST_F(Gtk_boxes, DialogFromItsControls) {
   EXPECT_EQ(seen, "clicked");
   EXPECT_EQ(r, 7);
   EXPECT_NE(dlg_seen, 0u) << "the typed text reached the control's record";
-  EXPECT_EQ(Shown("Dialog 4242"), nullptr);
+  EXPECT_EQ(Shown("Store name"), nullptr);
 }
 
 }  // namespace
