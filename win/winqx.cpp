@@ -139,15 +139,16 @@ constexpr uint32_t RUN_FOR_MAX_SECS = 2000000;
 
 void On_stop_signal(int sig) { Loop_stop_from_signal(sig); }
 
+// A usage error: one line naming the fault, and where the help is (the whole
+// help would bury the line).
 int Usage_error(const char* what, const char* arg) {
-  fprintf(stderr, "winqx: %s%s%s\n\n%s", what, arg ? ": " : "", Terminal_safe(arg).c_str(),
-          usage_text);
+  fprintf(stderr, "winqx: %s%s%s; try --help\n", what, arg ? ": " : "", Terminal_safe(arg).c_str());
   return 2;
 }
 
-// A usage error told in one line.
+// The same for an option whose value cannot be used, and why.
 int Usage_line(const char* option, const char* arg, const char* why) {
-  fprintf(stderr, "winqx: %s %s: %s\n", option, Terminal_safe(arg).c_str(), why);
+  fprintf(stderr, "winqx: %s %s: %s; try --help\n", option, Terminal_safe(arg).c_str(), why);
   return 2;
 }
 

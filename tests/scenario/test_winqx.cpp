@@ -183,6 +183,7 @@ TEST_F(Winqx, DatabaseDirectoryOptionMustBeUsable) {
     EXPECT_EQ(r.code, 2) << db;
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
     EXPECT_TRUE(Has(r.out, "winqx: --db ")) << r.out;
+    EXPECT_TRUE(Has(r.out, "; try --help\n")) << r.out;
     EXPECT_FALSE(Has(r.out, "Database Path")) << r.out;
   }
 }
@@ -215,9 +216,26 @@ TEST_F(Winqx, OptionsAndUsage) {
   run_result r = Run({"--help"}, false);
   EXPECT_EQ(r.code, 0);
   EXPECT_TRUE(Has(r.out, "Usage: winqx [--headless]")) << r.out;
-  EXPECT_EQ(Run({"--bogus"}).code, 2);
-  EXPECT_EQ(Run({"--run-for", "x"}).code, 2);
-  EXPECT_EQ(Run({"--run-for"}).code, 2);
+  // A usage error: one line naming the fault and where to look, not the help.
+  const struct {
+    std::vector<std::string> args;
+    std::string line;
+  } usage_cases[] = {
+      {{"--bogus"}, "winqx: unknown option: --bogus; try --help\n"},
+      {{"--run-for", "abc"}, "winqx: bad --run-for: abc; try --help\n"},
+      {{"--run-for"}, "winqx: missing value of: --run-for; try --help\n"},
+      {{"--db"}, "winqx: missing value of: --db; try --help\n"},
+      {{"--db", dir + "/nowhere"},
+       "winqx: --db " + dir + "/nowhere: no such directory; try --help\n"},
+      {{"--headless", "LOAD"}, "winqx: LOAD needs a file name; try --help\n"},
+      {{"--headless", "VARS", "--run-for", "3"},
+       "winqx: option after the command text: --run-for; try --help\n"},
+  };
+  for (const auto& c : usage_cases) {
+    r = Run_with_stderr(c.args);
+    EXPECT_EQ(r.code, 2) << c.line;
+    EXPECT_EQ(r.out, c.line);
+  }
   // Without LOGOFF, --run-for ends the run cleanly.
   r = Run({"--headless", "--virtual-clock", "--run-for", "5", "VARS"});
   EXPECT_EQ(r.code, 0);
