@@ -70,6 +70,11 @@ bool Cmd_SAVESCREEN(tok_reader* tok) {
       return false;
     }
   }
+  // The text goes into the source's head comment, which "*/" would end.
+  if (gen_by.find("*/") != std::string::npos) {
+    Pc_printf("ERROR: a \"gen_by\" text may not hold \"*/\"\n");
+    return false;
+  }
   if (!all) {
     Save(id, ext.c_str(), gen_by.c_str());
     return true;

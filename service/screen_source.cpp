@@ -134,6 +134,7 @@ bool Cmd_SAVESCREEN(int id, const char* ext, const char* gen_by, char* path, siz
   if (path_size) path[0] = '\0';
   const size_t ext_len = ext ? strlen(ext) : 0;
   if (ext_len < 1 || ext_len > 3) return false;
+  if (gen_by && strstr(gen_by, "*/")) return false;  // it would end the head comment
   for (size_t k = 0; k < ext_len; ++k)
     if (!isalnum(static_cast<unsigned char>(ext[k]))) return false;
   const screen_rec* s = nullptr;

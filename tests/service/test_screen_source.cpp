@@ -143,8 +143,14 @@ TEST_F(Screen_source, ArgumentsOutsideTheSyntaxAreRefused) {
     const char* args;
     const char* log;  // "" for the syntax box
   } cases[] = {
-      {".abcd", ""}, {".a/b", ""},  {"..", ""},
-      {"01-02", ""}, {"hello", ""}, {"99-9999", "ERROR: Invalid screen name: 99-9999\n"},
+      {".abcd", ""},
+      {".a/b", ""},
+      {"..", ""},
+      {"01-02", ""},
+      {"hello", ""},
+      {"99-9999", "ERROR: Invalid screen name: 99-9999\n"},
+      // The text would end the source's head comment early.
+      {"01-0002 \"by */ hand\"", "ERROR: a \"gen_by\" text may not hold \"*/\"\n"},
   };
   for (const auto& c : cases) {
     Msg_box_reset();
@@ -161,6 +167,8 @@ TEST_F(Screen_source, ArgumentsOutsideTheSyntaxAreRefused) {
   EXPECT_EQ(files, 1u);
   char path[512];
   EXPECT_FALSE(Cmd_SAVESCREEN(FIRST_SCN + 1, "a.b", "", path, sizeof path));
+  EXPECT_FALSE(Cmd_SAVESCREEN(FIRST_SCN + 1, "tmp", "x*/", path, sizeof path));
+  EXPECT_FALSE(fs::exists(Output()));
 }
 
 TEST_F(Screen_source, CodesPastTheTablesShowTheirLastEntry) {
