@@ -91,9 +91,22 @@ struct indexed_file {
   bool racy = false;  // changed too recently to trust the identity (see Current)
   profile_file_id id;
   std::unordered_map<std::string, std::unordered_map<std::string, std::string>> index;
-  std::string reported;  // the read problem last reported, so it is reported once
-  profile_file_id reported_id;
+  bool no_dir_said = false;  // "no settings directory", said once
+  // The problem last said of the file found under the name, by a read or a
+  // write: a file that cannot be written fails every write, said once, not
+  // once per setting.
+  std::string said;
+  profile_file_id said_id;
 };
+
+// Whether the problem is new for the file now under the name (then it is
+// noted as said).
+bool Not_said_yet(indexed_file* f, const std::string& why, const profile_file_id& id) {
+  if (f->said == why && f->said_id == id) return false;
+  f->said = why;
+  f->said_id = id;
+  return true;
+}
 
 void Build_index(indexed_file* f, const std::vector<std::string>& lines) {
   f->index.clear();
@@ -125,8 +138,8 @@ const indexed_file& Current(const std::string& path) {
   if (!slot) slot = std::make_unique<indexed_file>();
   indexed_file& f = *slot;
   if (path.empty()) {
-    if (f.reported.empty()) {
-      f.reported = "no settings directory";
+    if (!f.no_dir_said) {
+      f.no_dir_said = true;
       fprintf(stderr,
               "winqx: no settings directory (HOME unset and no home directory for this user); "
               "defaults used\n");
@@ -150,12 +163,11 @@ const indexed_file& Current(const std::string& path) {
   f.racy = f.present && age_ms < RACY_MS;
   Build_index(&f, Split_lines(text));
   if (status == PF_FAILED) {
-    // Once for each problem with each file found under the name.
-    if (f.reported != why || !(f.reported_id == id)) Report(path, why + "; defaults used");
-    f.reported = why;
-    f.reported_id = id;
+    // Once for each problem with each file found under the name. Nothing
+    // can be written to it either.
+    if (Not_said_yet(&f, why, id)) Report(path, why + "; defaults used, nothing saved to it");
   } else {
-    f.reported.clear();
+    f.said.clear();
   }
   return f;
 }
@@ -359,7 +371,18 @@ bool Profile_write_string(const char* file, const char* section, const char* key
       Profile_file_unlock(lock);
     }
   }
-  if (!ok)
+  // A refusal for the reason already said of the file is not said again.
+  std::unique_ptr<indexed_file>& f = files[path];
+  if (!f) f = std::make_unique<indexed_file>();
+  const std::string not_changed = "; not changed";
+  const std::string reason = why.size() > not_changed.size() && why.ends_with(not_changed)
+                                 ? why.substr(0, why.size() - not_changed.size())
+                                 : why;
+  profile_file_id id;
+  std::string ignored;
+  Profile_file_stat(path, &id, &ignored);
+  if (ok) f->said.clear();
+  else if (Not_said_yet(f.get(), reason, id))
     Report(path.empty() ? std::string(file) : path,
            "cannot write [" + std::string(section) + "] " + key + ": " + why);
   return ok;

@@ -8,7 +8,9 @@
 // over. Every write re-reads the file under a lock file beside it (so several
 // programs writing at once lose nothing) and rewrites it through a temporary
 // name and a rename, so a failed write leaves the old file as it was; a failed
-// write gives one error line on standard error.
+// write gives one error line on standard error, unless the read or an earlier
+// write already said that problem of the file now under the name (a file that
+// cannot be written is said once, not once per setting).
 //
 // A file name without a '/' lies in the settings directory: $WINQX_CONFIG when
 // set, else $XDG_CONFIG_HOME/winqx (when absolute), else $HOME/.config/winqx,

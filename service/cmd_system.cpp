@@ -227,11 +227,12 @@ bool Cmd_INI(tok_reader* tok) {
     return false;
   }
   if (value[0] != '\0') {
-    // A setting that could not be kept (the settings file reported why)
-    // stays as it was, and the command fails.
+    // A setting that could not be kept stays as it was, and the command
+    // fails with its line (the settings file says why, once for the file).
     int32_t old = k->rec->value;
     k->rec->value = k->flag ? (v != 0 ? 1 : 0) : v;
     if (!Write_ini_setting(k->rec)) {
+      Pc_printf("ERROR: INI %s=%d not saved in the settings file\n", k->rec->key, k->rec->value);
       k->rec->value = old;
       return false;
     }

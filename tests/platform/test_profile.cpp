@@ -156,7 +156,12 @@ TEST_F(ProfileTest, OnlyRegularFilesAreReadAndNothingElseIsWrittenOver) {
       }
     });
     EXPECT_EQ(lines, 1);  // one line for the file, not one per key
-    EXPECT_EQ(Error_lines([] { EXPECT_FALSE(Profile_write_int("T.INI", "Zud AD", "A", 1)); }), 1);
+    // The writes fail for the reason already said: no line per setting.
+    EXPECT_EQ(Error_lines([] {
+                for (const char* key : {"A", "B", "C"})
+                  EXPECT_FALSE(Profile_write_int("T.INI", "Zud AD", key, 1));
+              }),
+              0);
     struct stat st;
     ASSERT_EQ(lstat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & S_IFMT, c.type);
@@ -172,11 +177,35 @@ TEST_F(ProfileTest, OnlyRegularFilesAreReadAndNothingElseIsWrittenOver) {
   }
 }
 
+TEST_F(ProfileTest, AFileThatCannotBeWrittenIsSaidOncePerReason) {
+  const std::string path = dir + "/T.INI";
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  // Written before it was ever read: the first refusal says why, once.
+  EXPECT_EQ(Error_lines([] {
+              for (const char* key : {"A", "B", "A"})
+                EXPECT_FALSE(Profile_write_int("T.INI", "Zud AD", key, 1));
+            }),
+            1);
+  EXPECT_EQ(Error_lines([] { EXPECT_EQ(Profile_get_int("T.INI", "Zud AD", "A", 7), 7); }), 0);
+  // Once it can be written again, a new refusal is said again.
+  ASSERT_EQ(unlink(path.c_str()), 0);
+  EXPECT_EQ(Error_lines([] { EXPECT_TRUE(Profile_write_int("T.INI", "Zud AD", "A", 2)); }), 0);
+  ASSERT_EQ(unlink(path.c_str()), 0);
+  ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+  EXPECT_EQ(Error_lines([] {
+              EXPECT_FALSE(Profile_write_int("T.INI", "Zud AD", "A", 3));
+              EXPECT_FALSE(Profile_write_int("T.INI", "Zud AD", "B", 3));
+            }),
+            1);
+  rmdir(path.c_str());
+}
+
 TEST_F(ProfileTest, OversizedFileIsNeitherReadNorReplaced) {
   std::string big = "[Zud AD]\nA=1\n;" + std::string(PROFILE_MAX_BYTES, 'x') + "\n";
   Write(big);
   EXPECT_EQ(Error_lines([] { EXPECT_EQ(Profile_get_int("T.INI", "Zud AD", "A", 5), 5); }), 1);
-  EXPECT_EQ(Error_lines([] { EXPECT_FALSE(Profile_write_int("T.INI", "Zud AD", "A", 2)); }), 1);
+  // Refused for the reason the read said.
+  EXPECT_EQ(Error_lines([] { EXPECT_FALSE(Profile_write_int("T.INI", "Zud AD", "A", 2)); }), 0);
   EXPECT_EQ(Read().size(), big.size());
   // Nor may a write make a file grow past the limit.
   Write("[Zud AD]\n");

@@ -29,7 +29,7 @@ TEST_F(Odd_target_run, WritersRefuseWhatIsNoRegularFile) {
       {"SCREEN DUMP T", "T.png", "SCREEN DUMP: T.png: not a regular file"},
       {"PVAL 1001-1002 T", "T", "Cannot open or create outfile: T (not a regular file)"},
       {"STRIPCOMMENTS src.txt T", "T", "Cannot create output file: T (not a regular file)"},
-      {"INI w320 5", "TELVIO.INI", "cannot write [Zud AD] w320: not a regular file; not changed"},
+      {"INI w320 5", "TELVIO.INI", "ERROR: INI w320=5 not saved in the settings file"},
   };
   struct odd_target {
     const char* what;

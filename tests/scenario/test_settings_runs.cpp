@@ -50,18 +50,10 @@ TEST_F(Settings_run, FilesThatAreNoSettingsFileGiveDefaultsAndStopSignalsEndTheR
     EXPECT_EQ(code, 0) << out;
     EXPECT_NE(out.find("INI w320=0; INI h320=10\n"), std::string::npos) << out;  // defaults
     std::string err = Read_file(dir + "/err");
-    // Read once; the window geometry that start-up writes is refused, key by key.
-    std::istringstream lines(err);
-    int read_lines = 0;
-    for (std::string line; std::getline(lines, line);) {
-      if (line.find("TELVIO.INI: not a regular file; defaults used") != std::string::npos)
-        read_lines++;
-      else EXPECT_NE(line.find("TELVIO.INI: cannot write [Zud AD] "), std::string::npos) << line;
-      EXPECT_EQ(line.find("not changed") == std::string::npos,
-                line.find("defaults used") != std::string::npos)
-          << line;
-    }
-    EXPECT_EQ(read_lines, 1) << err;
+    // Said once: the window geometry that start-up writes is refused for the
+    // same reason, not a line per key.
+    EXPECT_EQ(err, "winqx: settings file " + Ini() +
+                       ": not a regular file; defaults used, nothing saved to it\n");
 
     // A run that waits (no end given) ends on SIGTERM with 128 + 15; a
     // watchdog kills it (137) should it not.
