@@ -47,7 +47,6 @@ class Db_dialogs : public Win_test {
   }
   void TearDown() override {
     Ui_set_peer(nullptr);
-    phrase_reader = nullptr;
     Win_test::TearDown();
   }
   // A settings file: its description, then a stream header with the
@@ -119,7 +118,6 @@ class Closing : public Win_test {
     phrase_reader = Phrase_text_current;
   }
   void TearDown() override {
-    phrase_reader = nullptr;
     bDbDirty = 0;
     Ui_script_reset();
     Shutdown_reset();

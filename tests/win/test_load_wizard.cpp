@@ -81,7 +81,6 @@ class LoadWizard : public Db_task_test {
     Msg_box_set_print(false);
     snprintf(szDbPath, sizeof szDbPath, "%s/", dir.c_str());
     Write_file(dir + "/TELVIO.INI", "[Zud AD]\r\nUPTIME=100\r\n");
-    saved_reader = phrase_reader;
     phrase_reader = Phrase_text_current;
     unit_type = JX;
     this_unit_addr = 100;
@@ -100,7 +99,6 @@ class LoadWizard : public Db_task_test {
     Ui_set_peer(nullptr);
     Ui_script_reset();
     MonJXLoad = 0;
-    phrase_reader = saved_reader;
     Remove_config_dir(dir);
     Db_task_test::TearDown();
   }
@@ -162,7 +160,6 @@ class LoadWizard : public Db_task_test {
   }
 
   std::string dir;
-  const char* (*saved_reader)(int) = nullptr;
 };
 
 TEST_F(LoadWizard, AFileGoesToTheUnitAndTheUnitIsToldToReset) {

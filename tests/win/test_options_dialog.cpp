@@ -38,7 +38,6 @@ class Options_dialog_test : public Win_test {
   void TearDown() override {
     Ui_set_peer(nullptr);
     Ui_script_reset();
-    phrase_reader = nullptr;
     unit_type = saved_type;
     bColorIconsOK = 1;
     bNoBold = 0;

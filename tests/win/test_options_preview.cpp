@@ -21,16 +21,6 @@ namespace {
 
 class Options_preview : public Win_test {
  protected:
-  const char* (*saved_reader)(int) = nullptr;
-  void SetUp() override {
-    Win_test::SetUp();
-    saved_reader = phrase_reader;
-    phrase_reader = Phrase_text_current;
-  }
-  void TearDown() override {
-    phrase_reader = saved_reader;
-    Win_test::TearDown();
-  }
   static preview_colours Colours(uint8_t icons) {
     return preview_colours{
         0x800000, 0xC0C0C0, 0x102030, {0x0000FF, 0x00FFFF, 0xFF0000, 0x00FF00, 0xFFFF00}, icons};

@@ -16,6 +16,7 @@
 #include "Mmi/edit/screen_objects.h"
 #include "Mmi/mmi_ids.h"
 #include "Mmi/objects/moi.h"
+#include "Mmi/text/phrases.h"
 #include "platform/ui_dialog.h"
 #include "slib/phrase.h"
 #include "tests/Database/engine_fixture.h"
@@ -42,6 +43,7 @@ class Print : public EngineTest {
   void SetUp() override {
     EngineTest::SetUp();
     Init_moi_names();
+    phrase_reader = Phrase_text_current;  // whatever ran before
     MonReads = MonWrites = 0;
     // Every board point free.
     for (int t = 0; t <= 16; t++)

@@ -42,7 +42,6 @@ class Sqx_files : public Win_test {
     phrase_reader = Phrase_text_current;
   }
   void TearDown() override {
-    phrase_reader = nullptr;
     File_fault_writes(0, 0);
     Win_test::TearDown();
   }

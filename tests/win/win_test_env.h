@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -12,7 +13,9 @@
 #include <unistd.h>
 
 #include "Mmi/core/screen_state.h"
+#include "Mmi/text/phrases.h"
 #include "platform/clock.h"
+#include "slib/phrase.h"
 #include "slib/router.h"
 #include "tests/win/host_test_env.h"
 #include "win/browse_state.h"
@@ -30,6 +33,17 @@ class Win_test : public Host_test {
     screen_state.alt_watch_option = -1;
     load_fname12[0] = '\0';
     hwndLcd = hwndSession = 0;
+    // Phrases read as the program reads them, whatever ran before.
+    phrase_reader = Phrase_text_current;
+    // A saved or loaded settings file names the windows after itself: the
+    // titles go back as they were, so a test passes in any company.
+    memcpy(lcd_title_, szLcdDesc, sizeof lcd_title_);
+    memcpy(ses_title_, szSesDesc, sizeof ses_title_);
+  }
+  void TearDown() override {
+    memcpy(szLcdDesc, lcd_title_, sizeof lcd_title_);
+    memcpy(szSesDesc, ses_title_, sizeof ses_title_);
+    Host_test::TearDown();
   }
   void Write_ini(const std::string& text) {
     std::ofstream(dir + "/TELVIO.INI", std::ios::binary) << text;
@@ -41,4 +55,7 @@ class Win_test : public Host_test {
     return ss.str();
   }
   bool Ini_exists() { return access((dir + "/TELVIO.INI").c_str(), F_OK) == 0; }
+
+ private:
+  char lcd_title_[TITLE_SIZE], ses_title_[TITLE_SIZE];
 };
