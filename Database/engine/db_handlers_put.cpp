@@ -114,11 +114,12 @@ int after_store(elem_access* ea, bool changed, const void* new_src, const void* 
   put_ctx* ctx = ea->ctx;
   if (changed && ea->store) {
     ea->store_src = new_src;
-    if (ea->store(ea) != DB_AOK) {
-      // No room for the second copy: the element keeps its old value.
+    // No room for the second copy (DB_BYTES) or a map that cannot place it
+    // (DB_DB): the element keeps its old value, and the caller learns which.
+    if (const int r = ea->store(ea); r != DB_AOK) {
       restore();
       ea->changed = 0;
-      return DB_BYTES;
+      return r;
     }
   }
   if (ctx->changed != 2) ctx->changed = changed ? 1 : 0;

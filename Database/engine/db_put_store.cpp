@@ -121,9 +121,17 @@ int Db_heap_put(elem_access* ea) {
     return DB_BYTES;
   }
   uint8_t* home = db_image + d.storage;
+  uint8_t* rec = at ? nullptr : Db_loc_ptr(dbparm.free_addr, static_cast<uint32_t>(need));
+  if (!at && !rec) {
+    // A damaged map: its free space lies outside battery memory.
+    Db_unlock();
+    Log_printf("DB Heap: free space at %u lies outside the heap, put of %d refused\n",
+               static_cast<unsigned>(dbparm.free_addr), d.pnum);
+    return DB_DB;
+  }
   if (at) {
     std::memcpy(at, ea->store_src, static_cast<size_t>(elem_width(d)));
-  } else if (uint8_t* rec = Db_loc_ptr(dbparm.free_addr, static_cast<uint32_t>(need))) {
+  } else {
     const uint32_t loc = dbparm.free_addr;
     if (eachrow) {
       const int32_t r = ea->idx[0];

@@ -469,8 +469,9 @@ TEST_F(Heap, ShortPutsAgreeWithTheEngine) {
 }
 
 // A stored element size of 0 (a damaged map) places no heap element: a put
-// of a new value is refused, with the RAM home, the records, the map and the
-// change count as they were, and says why in the log.
+// of a new value is refused as the map's fault (DB_DB, not the full heap's
+// DB_BYTES), with the RAM home, the records, the map and the change count as
+// they were, and says why in the log.
 TEST_F(Heap, AStoredElementSizeOfZeroRefusesThePut) {
   struct put_case {
     int32_t pnum;
@@ -487,12 +488,29 @@ TEST_F(Heap, AStoredElementSizeOfZeroRefusesThePut) {
     Db_raw_put(quik_prl, 1, row + 1);
     Db_raw_put(parm_esize, 0, row + 1);
     Log_capture_take();
-    const heap_state before = State_of(row, {DB_BYTES});
+    const heap_state before = State_of(row, {DB_DB});
     const heap_state after = State_of(row, {Put_at(4, c.pnum, c.nd, c.at)});
     EXPECT_TRUE(after == before) << c.pnum;
     EXPECT_EQ(Log_capture_take(),
               "DB Heap: " + std::to_string(c.pnum) + " has no element size, put refused\n");
   }
+}
+
+// A map whose free space lies outside battery memory places no new record:
+// the put is refused as the map's fault too, where it was taken as stored.
+TEST_F(Heap, AFreeSpaceOutsideBatteryMemoryRefusesThePut) {
+  const int row = Row(rfct_shut_days);
+  ASSERT_TRUE(Is(row) & IS_EMPTY);
+  dbparm.free_addr = DB_IMAGE_END - 1;
+  dbparm.free_size = DB_IMAGE_SIZE;
+  Log_capture_take();
+  const int32_t at[3] = {3, 1, 2};
+  const heap_state before = State_of(row, {DB_DB});
+  const heap_state after = State_of(row, {Put_at(4, rfct_shut_days, 3, at)});
+  EXPECT_TRUE(after == before);
+  EXPECT_EQ(Log_capture_take(), "DB Heap: free space at " + std::to_string(DB_IMAGE_END - 1) +
+                                    " lies outside the heap, put of " +
+                                    std::to_string(rfct_shut_days) + " refused\n");
 }
 
 }  // namespace
