@@ -27,8 +27,10 @@ bool Db_set_factory_password(const char* text) {
   bool ok = text != nullptr;
   for (int i = 0; ok && i < PASS_DIGITS; ++i) ok = text[i] >= '0' && text[i] <= '9';
   if (ok) ok = text[PASS_DIGITS] == 0;
+  // It is also the level-0 access code, and code 0 opens nothing.
+  if (ok) ok = std::strspn(text, "0") != PASS_DIGITS;
   if (!ok) {
-    Log_printf("%s: the factory password must be %d digits; the setting is ignored\n",
+    Log_printf("%s: the factory password must be %d digits, not all zero; the setting is ignored\n",
                FACTORY_PASS_KEY, PASS_DIGITS);
     return false;
   }

@@ -1,5 +1,7 @@
 // Initialisers of the system, account, communication, audit and alarm
 // settings.
+#include <cstdlib>
+
 #include "Database/engine/db.h"
 #include "Database/engine/vkinds.h"
 #include "Database/image/init_helpers.h"
@@ -191,6 +193,14 @@ int Init_rese_reset_count(put_ctx* c) {
 
 int Init_syst_auth_cs_name(put_ctx* c) {
   phrase_text(c, Init_ix(c, 0) == 1 ? 3276 : 2132);
+  return 0;
+}
+
+// The level-0 access code of a new database is the factory password, so the
+// F2 login (the code and account 50) opens the unit before any code is set.
+int Init_syst_auth_codes(put_ctx* c) {
+  if (Init_ix(c, 0) == 1)
+    c->val.i = static_cast<int32_t>(std::strtol(Db_factory_password(), nullptr, 10));
   return 0;
 }
 

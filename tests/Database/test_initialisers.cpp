@@ -94,15 +94,22 @@ TEST_F(InitTest, FactoryPasswordComesFromTheSetting) {
   const int32_t accounts = dim_defs[Def(syst_auth_cs_pass).dims[0]].bound;
   for (int a = 2; a <= accounts; ++a) EXPECT_EQ(Text(syst_auth_cs_pass, a), "") << a;
 
+  // The level-0 access code is the same number; the other levels have none.
+  ASSERT_EQ(Db_putdefault(syst_auth_codes, IDX_ALL), DB_AOK);
+  EXPECT_EQ(Db_getval(syst_auth_codes, 1), 80731);
+  EXPECT_EQ(Db_getval(syst_auth_codes, 2), 0);
+
   ASSERT_TRUE(Db_set_factory_password("24680"));
   Db_init_pnum(syst_auth_cs_pass);
+  Db_init_pnum(syst_auth_codes);
   EXPECT_EQ(Text(syst_auth_cs_pass, 1), "24680");
   EXPECT_EQ(Text(syst_auth_cs_pass, 2), "");
+  EXPECT_EQ(Db_getval(syst_auth_codes, 1), 24680);
 
   // Anything but five digits is refused, and the log never shows it.
   Log_capture(true);
   Log_capture_take();
-  for (const char* bad : {"2468", "246801", "24a80", "", " 2468"}) {
+  for (const char* bad : {"2468", "246801", "24a80", "", " 2468", "00000"}) {
     EXPECT_FALSE(Db_set_factory_password(bad)) << bad;
     const std::string log = Log_capture_take();
     EXPECT_NE(log.find(FACTORY_PASS_KEY), std::string::npos);
@@ -552,10 +559,13 @@ TEST_F(InitTest, AHookInPlaceOfAnAttributeInitialiserMakesItsOwnValues) {
   EXPECT_EQ(Db_raw_get(parm_esize, pidx + 1), parm_defs[pidx].esize);
 }
 
-TEST_F(InitTest, SeventySevenParametersHaveAnInitialiser) {
+// The unit's 77, and the level-0 access code that a new database takes from
+// the factory password.
+TEST_F(InitTest, SeventyEightParametersHaveAnInitialiser) {
   int n = 0;
   for (int i = 0; i < parm_count; ++i) n += parm_defs[i].initialiser != nullptr;
-  EXPECT_EQ(n, 77);
+  EXPECT_EQ(n, 78);
+  EXPECT_NE(Def(syst_auth_codes).initialiser, nullptr);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // A keypad nobody is logged in to, seen from outside: a setting typed on the
 // suction settings is refused with the reason and the login dialog, and
 // stored once the F2 login has gone through.
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "Database/pnums.h"
@@ -35,6 +37,33 @@ TEST_F(Screen_login_run, ARefusedEditIsStoredAfterTheLogin) {
   EXPECT_EQ(out.substr(second + get.size(), 3), "0.0") << out;
   EXPECT_EQ(out.substr(third + get.size(), 3), "5.5") << out;
   EXPECT_EQ(Row(out, 23, 1), std::string(40, ' ')) << out;
+}
+
+// A new unit opens to its factory password: after Log Out, F2 with that
+// code and account 50 logs in at level 0, the code of another setting does
+// not. The setting, when given, makes the password of the new database.
+TEST_F(Screen_login_run, ANewUnitLogsInWithItsFactoryPassword) {
+  const struct {
+    const char* setting;  // FactoryPassword in [QX Options], "" none
+    const char* typed;
+    const char* level;
+  } cases[] = {
+      {"", "80731", "0"}, {"", "24680", "7"}, {"24680", "24680", "0"}, {"24680", "80731", "7"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.setting) + " " + c.typed);
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directory(dir);
+    std::ofstream ini(dir + "/TELVIO.INI");
+    ini << "[Zud AD]\nWatchOption=-3\n";
+    if (c.setting[0]) ini << "[QX Options]\nFactoryPassword=" << c.setting << "\n";
+    ini.close();
+    int code;
+    const std::string out = Run("PUT 4828 1 = 7; KEY F2 \"" + std::string(c.typed) +
+                                    "\" ENTER \"50\" ENTER; WAIT 2; GET 4828 1; LOGOFF",
+                                &code, "--virtual-clock");
+    EXPECT_EQ(code, 0) << out;
+    EXPECT_NE(out.find("GETI(4828,1) = " + std::string(c.level) + "\n"), std::string::npos) << out;
+  }
 }
 
 }  // namespace
