@@ -8,6 +8,7 @@
 #include "Database/engine/sram.h"
 #include "Database/image/db_files.h"
 #include "Database/image/db_image.h"
+#include "Database/image/db_stream.h"
 #include "flash/flash_files.h"
 #include "links/dbif_task.h"
 #include "platform/log.h"
@@ -42,10 +43,11 @@ void Staging_error(msg_buf* m, const char* text) {
   Route_message(m);
 }
 
-// latest.lqx: the description with its NUL, then the staged stream.
-const char* Write_staged(int total) {
+// The staging file (latest.lqx, or the name it is kept aside as): the
+// description with its NUL, then the staged stream.
+const char* Write_staged(int total, const char* path = staged_fname) {
   replace_file rf;
-  if (Replace_open(&rf, staged_fname) < 0) return "Error: Could not create Velkor STAGING file %s";
+  if (Replace_open(&rf, path) < 0) return "Error: Could not create Velkor STAGING file %s";
   char desc[DESC_SIZE];
   memcpy(desc, Sram_text(SRAM_LDFDESC, DESC_SIZE), DESC_SIZE);
   desc[DESC_SIZE - 1] = 0;
@@ -62,6 +64,34 @@ const char* Write_staged(int total) {
 const char* File_name() {
   const char* slash = strrchr(staged_fname, '/');
   return slash ? slash + 1 : staged_fname;
+}
+
+// The staged bytes decode as one whole stream to its end marker: STREAM_END,
+// else the fault (DB_LDFMT for a stream cut short, flipped or not one).
+int Check_staged(int total) {
+  static db_stream check;
+  int r = Db_prepare_to_check(&check, BLOCK_SIZE);
+  for (int at = 0; r == DB_AOK;) {
+    const int n = total - at < BLOCK_SIZE ? total - at : BLOCK_SIZE;
+    memcpy(Db_stream_block(&check), dbtmp + at, static_cast<size_t>(n));
+    at += n;
+    r = Db_load(&check, n);
+    if (r == STREAM_BLOCK && n == 0) r = DB_LDFMT;
+  }
+  return r;
+}
+
+// A staged stream that will not load is refused when its last block
+// arrives, not at the restart: one line, and the bytes kept aside.
+const char* Refuse_staged(int total, int r) {
+  static char text[96];
+  char bad[sizeof staged_fname + 4];
+  snprintf(bad, sizeof bad, "%s.bad", staged_fname);
+  const char* slash = strrchr(bad, '/');
+  const bool kept = Write_staged(total, bad) == nullptr;
+  snprintf(text, sizeof text, "Error: Velkor STAGING stream will not load (err=%d)%s%.24s", r,
+           kept ? "; kept as " : "", kept ? (slash ? slash + 1 : bad) : "");
+  return text;
 }
 
 }  // namespace
@@ -106,6 +136,10 @@ bool Dbif_stage_block(msg_buf* m, int slot) {
     }
     const int total = len + dbif_stage_count * BLOCK_SIZE;
     dbif_stage_count = 0;
+    if (const int r = Check_staged(total); r != STREAM_END) {
+      Staging_error(m, Refuse_staged(total, r));
+      return true;
+    }
     if (const char* fmt = Write_staged(total)) {
       snprintf(text, sizeof text, fmt, File_name());
       Staging_error(m, text);

@@ -4,7 +4,11 @@
 // the staging file, its limits and its end) and the parameter file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+
 #include "Database/engine/sram.h"
+#include "Database/image/db_stream.h"
 #include "flash/flash_files.h"
 #include "links/dbif_local.h"
 #include "links/dbif_params.h"
@@ -146,6 +150,32 @@ class Staging : public Transfers {
   static void Block(int t, size_t len, uint8_t fill = 0x5A) {
     From(PC, DB_LOAD_TO_QX_DATA, CMD_WRITE_NOREPLY, bytes(len, fill), static_cast<uint8_t>(t));
   }
+  static void Block(int t, const bytes& b) {
+    From(PC, DB_LOAD_TO_QX_DATA, CMD_WRITE_NOREPLY, b, static_cast<uint8_t>(t));
+  }
+  // The database as a PC stages it: a backup-set stream.
+  static bytes Stream() {
+    static db_stream s;
+    EXPECT_EQ(Db_prepare_to_save(&s, 528, SAVE_BACKUP, nullptr), DB_AOK);
+    bytes out;
+    int r;
+    do {
+      r = Db_save(&s);
+      const int n = r == STREAM_END ? s.end_position : 528;
+      out.insert(out.end(), Db_stream_block(&s), Db_stream_block(&s) + n);
+    } while (r == STREAM_BLOCK);
+    return out;
+  }
+  // Stages a stream in 528-byte blocks, the last one shorter.
+  static void Stage(const bytes& stream) {
+    From(PC, FC_DB_LOAD_REQUEST, CMD_WRITE, bytes(40, 0));
+    for (size_t at = 0, t = 1;; at += 528, ++t) {
+      const size_t n = std::min<size_t>(528, stream.size() - at);
+      Block(static_cast<int>(t), bytes(stream.begin() + static_cast<long>(at),
+                                       stream.begin() + static_cast<long>(at + n)));
+      if (n < 528) break;
+    }
+  }
 };
 
 TEST_F(Staging, ARequestIsAnsweredWithItsBodyAndTheBlocksBecomeTheStagingFile) {
@@ -155,16 +185,66 @@ TEST_F(Staging, ARequestIsAnsweredWithItsBodyAndTheBlocksBecomeTheStagingFile) {
   From(PC, FC_DB_LOAD_REQUEST, CMD_WRITE, req);
   ASSERT_EQ(Sent(FC_DB_LOAD_REPLY).size(), 1u);
   EXPECT_EQ(Body(Sent(FC_DB_LOAD_REPLY)[0]), req);
-  Block(1, 528, 1);
+  const bytes stream = Stream();
+  ASSERT_GT(stream.size(), 528u);
+  const bytes first(stream.begin(), stream.begin() + 528);
+  Block(1, first);
   Block(1, 528, 9);  // a repeat: only logged
   EXPECT_NE(Log_capture_take().find("Ignore retry:block ( 1); len=528"), std::string::npos);
-  Block(2, 100, 2);
+  for (size_t at = 528, t = 2;; at += 528, ++t) {
+    const size_t n = std::min<size_t>(528, stream.size() - at);
+    Block(static_cast<int>(t), bytes(stream.begin() + static_cast<long>(at),
+                                     stream.begin() + static_cast<long>(at + n)));
+    if (n < 528) break;
+  }
   ASSERT_EQ(Sent(FC_STAGING_DONE).size(), 1u);
   const std::string file = Read_file(staged_fname);
-  ASSERT_EQ(file.size(), 11u + 628u);
+  ASSERT_EQ(file.size(), 11u + stream.size());
   EXPECT_EQ(file.substr(0, 11), std::string("Test store") + '\0');
-  EXPECT_EQ(file[11], 1);
-  EXPECT_EQ(file[11 + 528], 2);
+  EXPECT_EQ(file.substr(11), std::string(stream.begin(), stream.end()));
+}
+
+// A stream cut short, one with a byte flipped, or bytes that are no stream:
+// refused when the last block arrives with one line, the bytes kept aside as
+// latest.lqx.bad, no staging file, and nothing for the end to restart into.
+TEST_F(Staging, AStreamThatWillNotLoadIsRefusedAtItsLastBlockAndKeptAside) {
+  const bytes good = Stream();
+  bytes flipped = good;
+  for (uint8_t& b : flipped) b ^= 0xFF;
+  bytes random(good.size());
+  uint32_t x = 12345;
+  for (uint8_t& b : random) b = static_cast<uint8_t>((x = x * 1103515245u + 12345u) >> 16);
+  const struct {
+    const char* what;
+    bytes stream;
+  } cases[] = {{"cut", bytes(good.begin(), good.begin() + static_cast<long>(good.size() / 2))},
+               {"flipped", flipped},
+               {"random", random}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    runs().clear();
+    Log_capture_take();
+    std::remove(staged_fname);
+    Stage(c.stream);
+    EXPECT_TRUE(Sent(FC_STAGING_DONE).empty());
+    const std::vector<msg_buf> errors = Sent(FC_STAGING_ERROR);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(Text(errors[0]).rfind("Error: Velkor STAGING stream will not load (err=", 0), 0u)
+        << Text(errors[0]);
+    EXPECT_NE(Text(errors[0]).find("; kept as latest.lqx.bad"), std::string::npos);
+    const std::string log = Log_capture_take();
+    const size_t line = log.find("Error: Velkor STAGING stream will not load");
+    EXPECT_NE(line, std::string::npos) << log;
+    EXPECT_EQ(log.find("Error", line + 1), std::string::npos) << log;  // one line
+    EXPECT_EQ(Read_file(staged_fname), "");
+    // The request's empty description, then the stream.
+    EXPECT_TRUE(Read_file(std::string(staged_fname) + ".bad") ==
+                std::string(1, '\0') + std::string(c.stream.begin(), c.stream.end()));
+    runs().clear();
+    From(PC, FC_STAGING_END, CMD_WRITE_NOREPLY, {});
+    EXPECT_EQ(Sent(FC_STAGING_ERROR).size(), 1u);
+    EXPECT_TRUE(Sent(FC_RESET_NOTICE).empty());
+  }
 }
 
 TEST_F(Staging, TheBufferHoldsTwoHundredFiftyBlocksAndOtherSkipsAreErrors) {
