@@ -19,7 +19,8 @@ class Refr_screens_run : public Screen_run {
   }
 };
 
-// Main menu, Refrigeration, the rack, its condenser entry.
+// Main menu, Refrigeration, the rack, its condenser entry (the main status
+// page for air-cooled and several-fan condensers).
 const char* const TO_0301 = "KEY ENTER; KEY ENTER; KEY ENTER; ";
 
 TEST_F(Refr_screens_run, CondenserStatusLeadsToThePageTheCondenserHasNext) {
@@ -28,8 +29,10 @@ TEST_F(Refr_screens_run, CondenserStatusLeadsToThePageTheCondenserHasNext) {
     std::string condenser;
     const char* next;
   } cases[] = {
-      {"evaporative by average",
-       Put(rfcd_cond_style, "1", "2") + Put(rfcd_cntl_sensor_type, "1", "3"), "01-0307"},
+      {"evaporative with several fans, by average",
+       Put(rfcd_cond_style, "1", "2") + Put(rfcd_fan_style, "1", "1") +
+           Put(rfcd_cntl_sensor_type, "1", "3"),
+       "01-0307"},
       {"air-cooled with a drive",
        Put(rfcd_cond_style, "1", "1") + Put(rfcd_cntl_sensor_type, "1", "1") +
            Put(rfcd_inv_cntl_type, "1", "2"),

@@ -82,8 +82,12 @@ TEST_F(Screen_source, AWrittenSourceKeepsTheHeadAndCompilesToTheSameRecords) {
                 "f01-0002.000 r=01 c=00 w=40 j=C g=I  FPH_Rack\n",
                 0),
             0u);
-  EXPECT_NE(text.find("\n\ns01-0002.001 f=005 v=033 +U a=G \"RACK_SCRN\"  KEF_Prev_next_rack\n"),
-            std::string::npos);
+  // The screen line is written as the source has it.
+  const size_t s_line = src.rfind("\ns01-0002.");
+  ASSERT_NE(s_line, std::string::npos);
+  EXPECT_NE(text.find(src.substr(s_line, src.find('\n', s_line + 1) - s_line + 1)),
+            std::string::npos)
+      << text;
 
   // The compiler turns the written source into the same tables.
   const fs::path tree = fs::path(dir) / "compile";
