@@ -358,6 +358,24 @@ def circuits():
                "   defrost termination, shutdown, monitoring and cleaning inputs, each with\n"
                "   its override, and \"Reset\" that returns them all to automatic.")
 
+    s = screen(222, "One case of a circuit of the unit's own outputs, the evaporator row chosen\n"
+               "   on the list: its case temperature, its defrost-termination sensor (the\n"
+               "   enter function shows the termination input instead when the circuit\n"
+               "   terminates on on/off inputs), whether its defrost has still to end, its\n"
+               "   box door and door position.", "FPH_Circuit", EVAP_NAME)
+    s.item(4, "FPH_Status", "rfct_algo_status", t="LI", w=14)
+    s.item(5, "FPH_Case_Temp", "anlg_current_value", b="rfct_case_temp", vif="VIF_Have_case_sensors", w=10)
+    s.item(6, "FPH_Circuit_Target_Temp", "rfct_target_temp", vif="VIF_Temperature_control", w=10)
+    s.item(7, "FPH_Def_Term", "anlg_current_value", b="rfct_anlg_defr_term", vif="VIF_Defrost_not_SI_or_OI_term",
+           w=10)
+    s.label(8, "FPH_Defrosting", vif="VIF_Defrost_Terminated_Not")
+    s.item(9, "FPH_Box_Door", "digi_current_value", t="LI", b="rfct_box_door", lis="LIS_OFF_ON",
+           vif="VIF_Box_door_alarm_allowed", w=10)
+    s.item(10, "FPH_Door", 0, t="ST", gef="GEF_Get_door_position", vif="VIF_Monitor_door_position", w=10)
+    s.link(12, "FPH_Settings", scn(211))
+    s.link(13, "FPH_Service", scn(212))
+    s.screen_tail(enf="ENF_Store_sensor_number")
+
     s = screen(230, "Service menu of a monitored circuit: its on/off inputs, its sensors and\n"
                "   alarm suspension.", "FPH_Service_Menu", CT_NAME)
     s.link(4, "FPH_On_Off_Inputs", scn(231))
@@ -611,8 +629,8 @@ def subcoolers():
         s.var(r, 1, 10, "ST", o=k + 1, ids=["VIF_Number_of_subcooling_valves", "FPH_Valve_PCTd", "GEF_Get_override_num"])
         s.value(r, "digi_current_value", t="LI", b="rfsc_outp", o=k + 1, vif="VIF_Number_of_subcooling_valves",
                 lis="LIS_OFF_ON", c=14, w=10)
-    s.link(15, "FPH_Settings", puf="PUF_Change_evap_setting_screen")
-    s.link(16, "FPH_Service", puf="PUF_Change_evap_serv_screen")
+    s.link(15, "FPH_Settings", scn(216))
+    s.link(16, "FPH_Service", scn(220))
     s.screen_tail(enf="ENF_Set_subcooler_dim", kef="KEF_Prev_next_refr_circuit_status")
 
     s = screen(216, "Subcooler settings: the cut-in and cut-out of each stage and the\n"
@@ -689,12 +707,9 @@ def evap_extras(s, r):
     s.link(r + 9, "FPH_Dump_Schedules", scn(305), vif="VIF_Evaporative_dump_and_dump_on_sched")
 
 
-def condenser_links(s, r, settings=False):
-    """The other pages of the condenser: the ones its kind has."""
-    if settings:
-        s.link(r, "FPH_Settings", puf="PUF_Change_condenser_settings_screen")
-    else:
-        s.link(r, "FPH_Status", puf="PUF_Change_condenser_status_screen")
+def condenser_links(s, r):
+    """From a settings page the other pages the condenser's kind has."""
+    s.link(r, "FPH_Status", puf="PUF_Change_condenser_status_screen")
     s.link(r + 1, "FPH_Service", puf="PUF_Change_condenser_serv_screen")
 
 
@@ -824,6 +839,7 @@ def condensers():
     for k in range(12):
         maint_row(s, 4 + k, "rfcd_fan_outp", k + 1, "VIF_Number_of_cond_fans", arf="ARF_Set_condenser_fan")
     s.link(17, "FPH_Water_Pump", scn(316), vif="VIF_Have_water_pumps")
+    s.link(19, "FPH_Status", puf="PUF_Set_cond_status_screen")
     s.screen_tail(enf="ENF_Set_condenser_and_fan", kef="KEF_Prev_next_refr_condenser_serv_maint")
 
     s = screen(316, "Maintenance hours of an evaporative condenser: its fans and spray pumps,\n"
@@ -834,6 +850,7 @@ def condensers():
         maint_row(s, 4 + k, "rfcd_fan_outp", k + 1, "VIF_Number_of_cond_fans", arf="ARF_Set_cond_fan")
     for k in range(2):
         maint_row(s, 17 + k, "rfcd_evap_pump_outp", k + 1, "VIF_Number_of_water_pumps", arf="ARF_Set_wcc_pump")
+    s.link(20, "FPH_Status", puf="PUF_Set_cond_status_screen")
     s.screen_tail(kef="KEF_Prev_next_refr_condenser_serv_maint")
 
     s = screen(329, "Maintenance hours of a water-cooled condenser: its pumps and the cooling\n"
@@ -868,7 +885,8 @@ def condensers():
     s.link(15, "FPH_Water_Pump", scn(328), vif="VIF_Condenser_water_cooled")
     s.link(16, "FPH_EEPR_Manual_Op", scn(327), vif="VIF_WCC_this_rk_ctrls_wtr")
     s.link(17, "FPH_Maintenance_Hours", scn(329), vif="VIF_Condenser_water_cooled")
-    condenser_links(s, 19, settings=True)
+    s.link(19, "FPH_Settings", scn(318))
+    s.link(20, "FPH_Service", scn(321))
 
     s = screen(318, "Water-cooled condenser settings: the override temperature, the valve's\n"
                "   control gains, the cooling tower's fan and spray setpoints and the\n"
@@ -934,7 +952,7 @@ def condensers():
     s.link(9, "FPH_Clear_Bypass", vif="VIF_Condenser_inverter_ctrl_fault", puf="PUF_Condenser_clear_bypass")
     s.link(10, "FPH_EEPR_Manual_Op", scn(327), vif="VIF_WCC_this_rk_ctrls_wtr")
     s.link(11, "FPH_Clear_pump_switch", vif="VIF_WCC_pump_switch", puf="PUF_Clear_WCC_pump_switch")
-    s.link(13, "FPH_Status", scn(313), puf="PUF_Set_cond_status_screen")
+    s.link(13, "FPH_Status", puf="PUF_Change_condenser_status_screen")
     s.link(14, "FPH_Settings", puf="PUF_Change_condenser_settings_screen")
     s.screen_tail(kef="KEF_Prev_next_refr_condenser_serv_menu")
 
