@@ -55,6 +55,7 @@
 #include "platform/ipc.h"
 #include "platform/log.h"
 #include "platform/loop.h"
+#include "platform/profile.h"
 
 namespace {
 
@@ -980,6 +981,9 @@ int main(int argc, char** argv) {
   signal(SIGTERM, On_signal);
   signal(SIGPIPE, SIG_IGN);
   Log_set_stdout(true);
+  // Started before any unit ever ran, the settings directory the link
+  // directory lies in is not there yet.
+  Profile_make_dir();
   if (Ipc_initialize(Callback) != 0) return 2;
   if (Ipc_name_service("Telvio") != 0) return 2;
   for (int k = 1; k <= 9; ++k) Ipc_name_service(("Telvio" + std::to_string(k)).c_str());
