@@ -71,3 +71,18 @@ add_custom_command(
   COMMENT "Compiling the calculated-point code table"
   VERBATIM)
 list(APPEND QX_EXTRA_SOURCES ${QX_CAL_CODES_OUT})
+
+# The program's build time (syst_software_time): SOURCE_DATE_EPOCH when the
+# configure sees it (the reproducible-builds convention; tools/run-tests sets
+# it), so two builds of one tree store the same; otherwise the compiler's date
+# and time of the file. Read at configure time: configure again to change it.
+if(DEFINED ENV{SOURCE_DATE_EPOCH} AND NOT "$ENV{SOURCE_DATE_EPOCH}" STREQUAL "")
+  if(NOT "$ENV{SOURCE_DATE_EPOCH}" MATCHES "^[0-9]+$" OR "$ENV{SOURCE_DATE_EPOCH}" GREATER 4102444799)
+    message(FATAL_ERROR "SOURCE_DATE_EPOCH must be seconds since 1970 up to 2099: $ENV{SOURCE_DATE_EPOCH}")
+  endif()
+  set(QX_SOURCE_DATE_EPOCH $ENV{SOURCE_DATE_EPOCH})
+  set_source_files_properties(${CMAKE_SOURCE_DIR}/Database/image/db_build_time.cpp PROPERTIES
+    COMPILE_DEFINITIONS QX_SOURCE_DATE_EPOCH=${QX_SOURCE_DATE_EPOCH})
+else()
+  unset(QX_SOURCE_DATE_EPOCH)
+endif()

@@ -183,6 +183,17 @@ uint32_t Fnv(uint32_t h, const uint8_t* p, size_t n) {
 
 double Cpu_seconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
+// The region's bytes without the program's build time (syst_software_time),
+// so two builds of one tree give the same digest whenever they were built.
+uint32_t Fnv_region(uint32_t h) {
+  const size_t region = static_cast<size_t>(db_image - db_region) + db_image_size;
+  const parm_def* d = Db_parm_def(syst_software_time);
+  const size_t at = d ? static_cast<size_t>(db_image - db_region) + d->storage : region;
+  const size_t end = d && at + d->esize <= region ? at + d->esize : region;
+  h = Fnv(h, db_region, at < region ? at : region);
+  return Fnv(h, db_region + end, region - end);
+}
+
 // The day's results: the whole database region (values, alarms, counters)
 // and the log written during the day, as one digest that a change of the
 // passes must leave as it was.
@@ -201,8 +212,7 @@ void BM_full_store_day(benchmark::State& st) {
     cpu_s += c1 - c0;
     const std::string log = Log_capture_take();
     digest = Fnv(digest, reinterpret_cast<const uint8_t*>(log.data()), log.size());
-    const size_t region = static_cast<size_t>(db_image - db_region) + db_image_size;
-    digest = Fnv(digest, db_region, region);
+    digest = Fnv_region(digest);
   }
   st.counters["unit_per_wall"] = wall_s > 0 ? unit_s / wall_s : 0;
   st.counters["unit_per_cpu"] = cpu_s > 0 ? unit_s / cpu_s : 0;

@@ -68,12 +68,15 @@ void Clock_set_offset_secs(int64_t secs) { unit_offset_secs = secs; }
 void Clock_use_virtual(bool on, int64_t start_local_secs) {
   if (on) {
     if (start_local_secs >= 0) {
+      // A given start owes nothing to the wall clock, the tick counter
+      // included, so two runs from it are alike.
       virtual_ms = start_local_secs * 1000;
+      virtual_tick = static_cast<uint32_t>(virtual_ms);
     } else {
       const int64_t utc = Real_utc_ms();
       virtual_ms = utc + Real_zone_offset_secs(Floor_div(utc, 1000)) * 1000;
+      virtual_tick = Real_tick_ms();
     }
-    virtual_tick = Real_tick_ms();
   }
   virtual_on = on;
   unit_offset_secs = Host_zone_offset_secs();

@@ -27,6 +27,7 @@
 #include "platform/profile.h"
 #include "platform/safe_text.h"
 #include "platform/ui_window.h"
+#include "slib/datetime.h"
 #include "slib/files.h"
 #include "slib/kernel.h"
 #include "slib/main_loop.h"
@@ -49,12 +50,15 @@
 namespace {
 
 const char usage_text[] =
-    "Usage: winqx [--headless] [--virtual-clock] [--run-for SECONDS] [--db DIR] [--help]\n"
+    "Usage: winqx [--headless] [--virtual-clock[=START]] [--run-for SECONDS] [--db DIR] [--help]\n"
     "             [JX.bus.unit.conn[.instance]] [LOAD name] [command; command; ...]\n"
     "\n"
     "  --headless        no window: session output and message boxes go to standard output\n"
     "  --virtual-clock   unit time jumps to the next due timer instead of following the wall "
     "clock\n"
+    "  --virtual-clock=START  the same, starting at START (the unit's local time): seconds\n"
+    "                    since 1970 or YYYY-MM-DD[THH:MM[:SS]]; the same start and commands\n"
+    "                    give the same run\n"
     "  --run-for SECONDS stop cleanly, as LOGOFF does, after that much unit time\n"
     "  --db DIR          database directory (existing and writable), instead of the settings\n"
     "                    file's\n"
@@ -150,6 +154,44 @@ int Usage_error(const char* what, const char* arg) {
 int Usage_line(const char* option, const char* arg, const char* why) {
   fprintf(stderr, "winqx: %s %s: %s; try --help\n", option, Terminal_safe(arg).c_str(), why);
   return 2;
+}
+
+// The start of the virtual clock, the unit's local time: seconds since 1970
+// (as SOURCE_DATE_EPOCH gives them) or YYYY-MM-DD with an optional time
+// THH:MM or THH:MM:SS; -1 for anything else or outside 1970..2099.
+int64_t Parse_clock_start(const char* s) {
+  bool digits = *s != '\0';
+  for (const char* p = s; *p && digits; ++p) digits = *p >= '0' && *p <= '9';
+  if (digits) {
+    if (strlen(s) > 10) return -1;
+    const long long v = strtoll(s, nullptr, 10);
+    return v <= MAX_DATE_SECS ? v : -1;
+  }
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0, n = 0;
+  if (sscanf(s, "%4d-%2d-%2d%n", &y, &mo, &d, &n) != 3) return -1;
+  const char* t = s + n;
+  if (*t == 'T') {
+    int m = 0;
+    if (sscanf(t, "T%2d:%2d%n", &h, &mi, &m) != 2) return -1;
+    t += m;
+    if (*t == ':') {
+      if (sscanf(t, ":%2d%n", &sec, &m) != 1) return -1;
+      t += m;
+    }
+  }
+  if (*t != '\0' || y < 1970 || y > 2099 || h > 23 || mi > 59 || sec > 59 || h < 0 || mi < 0 ||
+      sec < 0)
+    return -1;
+  date_time dt{};
+  dt.second = static_cast<uint8_t>(sec);
+  dt.minute = static_cast<uint8_t>(mi);
+  dt.hour = static_cast<uint8_t>(h);
+  dt.day = static_cast<uint8_t>(d);
+  dt.month = static_cast<uint8_t>(mo);
+  dt.year = static_cast<uint8_t>(y % 100);
+  dt.century = static_cast<uint8_t>(y / 100);
+  if (mo < 1 || mo > 12 || d < 1 || d > Month_length(mo, y % 100)) return -1;
+  return Secs_of_date(&dt);
 }
 
 // Why a database directory cannot be used; null when it can.
@@ -277,6 +319,7 @@ void Copy_navigation_settings() {
 
 int Winqx_main(int argc, char** argv) {
   bool headless = false, virtual_clock = false;
+  int64_t clock_start = -1;  // the virtual clock's start, -1 now
   uint32_t run_for = 0;
   const char* db_dir = nullptr;
   bool after_dashdash = false;  // "--" ended the options
@@ -296,6 +339,10 @@ int Winqx_main(int argc, char** argv) {
       headless = true;
     } else if (strcmp(a, "--virtual-clock") == 0) {
       virtual_clock = true;
+    } else if (strncmp(a, "--virtual-clock=", 16) == 0) {
+      virtual_clock = true;
+      clock_start = Parse_clock_start(a + 16);
+      if (clock_start < 0) return Usage_error("bad --virtual-clock start", a + 16);
     } else if (strcmp(a, "--run-for") == 0 || strcmp(a, "--db") == 0) {
       if (i + 1 >= argc) return Usage_error("missing value of", a);
       const char* v = argv[++i];
@@ -343,7 +390,7 @@ int Winqx_main(int argc, char** argv) {
     Ui_set_before_wait(Lcd_window_before_wait);
     Install_clipboard_charset();
   }
-  Clock_use_virtual(virtual_clock);
+  Clock_use_virtual(virtual_clock, clock_start);
   Catch_stop_signals();
 
   Parse_command_line();

@@ -1,7 +1,9 @@
-// The program's build time, seconds since 1970, from the compiler's date and
-// time of this file.
+// The program's build time, seconds since 1970: SOURCE_DATE_EPOCH when the
+// build was configured with it (QX_SOURCE_DATE_EPOCH), so two builds of one
+// tree are alike; otherwise the compiler's date and time of this file.
 #include <cstdint>
 
+#ifndef QX_SOURCE_DATE_EPOCH
 namespace {
 
 constexpr int Month_of(const char* m) {
@@ -31,6 +33,11 @@ constexpr uint32_t Build_secs(const char* date, const char* time) {
 }
 
 }  // namespace
+#endif
 
 extern const uint32_t db_software_time;
+#ifdef QX_SOURCE_DATE_EPOCH
+const uint32_t db_software_time = static_cast<uint32_t>(QX_SOURCE_DATE_EPOCH);
+#else
 const uint32_t db_software_time = Build_secs(__DATE__, __TIME__);
+#endif
