@@ -104,10 +104,11 @@ TEST_F(GlputFlow, OnlyWhatWasTakenIsPassedOnAndSecretsNeverLeave) {
   body.insert(body.end(), hvac.begin(), hvac.end());
   body.insert(body.end(), code.begin(), code.end());
   Log_capture_take();
+  const int32_t level0_code = Db_getval(syst_auth_codes, 1);  // the factory password's
   From(102, GLPUT, CMD_WRITE_NOREPLY, body);
   EXPECT_EQ(Db_getval(refr_num_of_sctn_groups), 2);
   EXPECT_EQ(Db_getval(hvac_ahu_exists, 1), 0);
-  EXPECT_EQ(Db_getval(syst_auth_codes, 1), 0);
+  EXPECT_EQ(Db_getval(syst_auth_codes, 1), level0_code);
   const std::string log = Log_capture_take();
   EXPECT_NE(
       log.find("GLPUT from 102.200: 3502 refused: parameter 3502 needs level 0, 1 or 4 (level 2)"),
