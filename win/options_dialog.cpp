@@ -7,6 +7,7 @@
 
 #include "Mmi/mmi_ids.h"
 #include "platform/ui_dialog.h"
+#include "platform/ui_layout.h"
 #include "platform/ui_window.h"
 #include "slib/phrase.h"
 #include "slib/tasks.h"
@@ -90,19 +91,32 @@ void Apply(host_wnd dlg) {
   if (hwndSession) Post_message(hwndSession, HM_USER + 2, 0, 0);
 }
 
-constexpr colorref SHADOW = 0x808080, HIGHLIGHT = 0xFFFFFF;
+// The dialog's face and its 3D edges (the button-face scheme).
+constexpr colorref FACE = 0xC0C0C0, SHADOW = 0x808080, HIGHLIGHT = 0xFFFFFF, DARK = 0x000000,
+                   LIGHT = 0xDFDFDF;
 
-// The page's preview in a bitmap, copied into the dialog inside a sunken
+// An edge of two one-pixel rings round r: outer top and left in tl[0],
+// inner in tl[1]; bottom and right likewise in br[].
+void Edge(Canvas* dc, const cv_rect& r, const colorref tl[2], const colorref br[2]) {
+  for (int i = 0; i < 2; i++) {
+    const cv_rect q{r.x + i, r.y + i, r.w - 2 * i, r.h - 2 * i};
+    dc->Fill(cv_rect{q.x, q.y + q.h - 1, q.w, 1}, br[i]);
+    dc->Fill(cv_rect{q.x + q.w - 1, q.y, 1, q.h}, br[i]);
+    dc->Fill(cv_rect{q.x, q.y, q.w - 1, 1}, tl[i]);
+    dc->Fill(cv_rect{q.x, q.y, 1, q.h - 1}, tl[i]);
+  }
+}
+
+// The page frame raised, the page's preview in a bitmap inside a sunken
 // two-pixel border.
 void Options_paint(host_wnd dlg, Canvas* dc) {
+  dc->Fill(cv_rect{0, 0, dc->Width(), dc->Height()}, FACE);
+  static const colorref raised_tl[2] = {HIGHLIGHT, LIGHT}, raised_br[2] = {DARK, SHADOW};
+  static const colorref sunken_tl[2] = {SHADOW, DARK}, sunken_br[2] = {HIGHLIGHT, LIGHT};
+  Edge(dc, OPTIONS_FRAME, raised_tl, raised_br);
   const preview_layout l = Preview_layout(OPTIONS_FRAME);
   const cv_rect& p = l.preview;
-  dc->Line(cv_point{p.x, p.y}, cv_point{p.x + p.w, p.y}, cv_pen{SHADOW, PEN_SOLID, 2});
-  dc->Line(cv_point{p.x, p.y}, cv_point{p.x, p.y + p.h}, cv_pen{SHADOW, PEN_SOLID, 2});
-  dc->Line(cv_point{p.x, p.y + p.h - 1}, cv_point{p.x + p.w, p.y + p.h - 1},
-           cv_pen{HIGHLIGHT, PEN_SOLID, 2});
-  dc->Line(cv_point{p.x + p.w - 1, p.y}, cv_point{p.x + p.w - 1, p.y + p.h},
-           cv_pen{HIGHLIGHT, PEN_SOLID, 2});
+  Edge(dc, cv_rect{p.x, p.y, l.bitmap.w + 4, l.bitmap.h + 4}, sunken_tl, sunken_br);
   std::unique_ptr<Canvas> bitmap = Canvas_image(l.bitmap.w, l.bitmap.h);
   if (!bitmap) return;
   const preview_colours c{work.text,
@@ -125,6 +139,22 @@ void Options_paint(host_wnd dlg, Canvas* dc) {
            cv_rect{p.x + 2, p.y + 2, l.bitmap.w, l.bitmap.h}, false);
 }
 
+// Where the controls go: the pages' list and title beside the frame, each
+// page's buttons down its left side (the same slots for every page: only
+// the selected page's show), Apply and Cancel below it.
+void Place_controls(host_wnd dlg) {
+  const cv_rect& f = OPTIONS_FRAME;
+  const preview_layout l = Preview_layout(f);
+  Ui_set_control_rect(dlg, ID_PAGES, 10, f.y, f.x - 20, 30);
+  Ui_set_control_rect(dlg, ID_TITLE, f.x, 10, f.w, 24);
+  for (const auto& page : page_buttons)
+    for (int i = 0; i < 7 && page[i]; i++)
+      Ui_set_control_rect(dlg, page[i], l.button_x, l.button_y0 + i * l.button_dy, l.bw, l.bh);
+  const int y = f.y + f.h + 10, x = f.x + f.w;
+  Ui_set_control_rect(dlg, MPH_IDC_Apply, x - 190, y, 90, 30);
+  Ui_set_control_rect(dlg, MPH_IDC_Cancel, x - 90, y, 90, 30);
+}
+
 }  // namespace
 
 intptr_t Options_dlg_proc(host_wnd dlg, uint32_t msg, uintptr_t wparam, intptr_t lparam) {
@@ -144,11 +174,16 @@ intptr_t Options_dlg_proc(host_wnd dlg, uint32_t msg, uintptr_t wparam, intptr_t
       snprintf(text, sizeof text, "Trace %d", i + 1);
       Control_set_text(dlg, ID_TRACE_1 + i, text);
     }
+    Place_controls(dlg);
     Layout(dlg);
     return 1;
   }
   if (msg == HM_PAINT) {
     if (lparam) Options_paint(dlg, reinterpret_cast<Canvas*>(lparam));
+    return 0;
+  }
+  if (msg == HM_DESTROY) {
+    Ui_forget_layout(dlg);
     return 0;
   }
   if (msg != HM_COMMAND) return 0;

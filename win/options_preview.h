@@ -12,8 +12,9 @@ struct preview_colours {
   uint8_t icons;  // coloured icons where the icon has a colour image
 };
 
-// The frame control's place in the options dialog (this program's layout).
-constexpr cv_rect OPTIONS_FRAME{128, 40, 420, 260};
+// The frame control's place in the options dialog (this program's layout):
+// tall enough for the graph page's seven buttons.
+constexpr cv_rect OPTIONS_FRAME{128, 40, 420, 330};
 
 // Where the page's buttons and the preview go inside the frame control.
 struct preview_layout {

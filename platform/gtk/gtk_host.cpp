@@ -324,6 +324,6 @@ void* Gtk_host_widget(host_wnd wnd, int part) {
     case 77: return w->scroll;
     case SESSION_INPUT_ID: return w->input;
     case SESSION_OUTPUT_ID: return w->output;
-    default: return nullptr;
+    default: return w->kind == UI_WINDOW_DIALOG ? Gtk_dialog_control(w, part) : nullptr;
   }
 }

@@ -18,7 +18,8 @@ void Gtk_host_iterate();
 
 // The widgets of a shown window, as opaque pointers for tests: part 0 the
 // top-level window, 1 the painted client area (or the session output), 2
-// the menu bar; a control id its control. Null when there is none.
+// the menu bar; a control id its control (a dialog's, the session window's
+// edit controls, scroll bar 77). Null when there is none.
 enum : int { GTK_PART_TOP = 0, GTK_PART_CLIENT = 1, GTK_PART_MENU_BAR = 2 };
 void* Gtk_host_widget(host_wnd wnd, int part);
 // The menu item of a command id in a shown window's menu bar (its popups

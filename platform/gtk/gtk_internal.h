@@ -40,6 +40,8 @@ GtkWidget* Gtk_main_top();
 // Dialogs (gtk_ui_dialog.cpp, gtk_dialogs.cpp) and the clipboard.
 void Gtk_run_dialog(host_wnd dlg, int resource);
 void Gtk_dialog_control_changed(gtk_win* w, int id);
+// The widget of a dialog's control, null when it has none.
+GtkWidget* Gtk_dialog_control(gtk_win* w, int id);
 struct ui_peer;
 extern const ui_peer gtk_ui_peer;
 struct clipboard_peer;

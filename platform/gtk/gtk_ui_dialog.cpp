@@ -1,6 +1,7 @@
 // A Ui dialog (a window made from a resource id and a list of control
-// records) as a GTK window: one row per control in the list's order (the
-// layouts of the resources are not given: a plain column is chosen). What
+// records) as a GTK window: the controls where the dialog placed them, over
+// its painted client area, or else one row per control in the list's order
+// (the layouts of the resources are not given: a plain column). What
 // the user does goes to the records and, as the controls' notifications,
 // to the dialog procedure; what the procedure sets shows in the widgets.
 // It runs in the platform's nested loop until End_dialog.
@@ -8,6 +9,7 @@
 
 #include "platform/gtk/gtk_internal.h"
 #include "platform/ui_dialog.h"
+#include "platform/ui_layout.h"
 #include "platform/ui_window.h"
 
 namespace {
@@ -137,8 +139,54 @@ void Show_record(GtkWidget* w, host_wnd dlg, int id) {
   } else if (GTK_IS_BUTTON(w)) {
     gtk_button_set_label(GTK_BUTTON(w), text.c_str());
   }
-  gtk_widget_set_visible(w, Control_shown(dlg, id));
+  // Over a painted client a control goes where the dialog placed it; one it
+  // did not place is not shown there.
+  ui_rect rc{};
+  const bool placed = Ui_control_rect(dlg, id, &rc);
+  GtkWidget* parent = gtk_widget_get_parent(w);
+  if (parent && GTK_IS_FIXED(parent) && placed) {
+    gtk_fixed_move(GTK_FIXED(parent), w, rc.x, rc.y);
+    gtk_widget_set_size_request(w, rc.w > 0 ? rc.w : 1, rc.h > 0 ? rc.h : 1);
+  }
+  gtk_widget_set_visible(w, Control_shown(dlg, id) && (placed || !GTK_IS_FIXED(parent)));
   gtk_widget_set_sensitive(w, Control_enabled(dlg, id));
+}
+
+// Whether the dialog placed its controls itself (it then paints its client
+// area too: a preview, a picture).
+bool Placed(host_wnd dlg, int* w, int* h) {
+  bool any = false;
+  *w = *h = 0;
+  for (int n = 0; n < Control_count(dlg); n++) {
+    ui_rect rc{};
+    if (!Ui_control_rect(dlg, Control_id_at(dlg, n), &rc)) continue;
+    any = true;
+    if (rc.x + rc.w > *w) *w = rc.x + rc.w;
+    if (rc.y + rc.h > *h) *h = rc.y + rc.h;
+  }
+  return any;
+}
+
+// A placed control keeps the size the dialog gave it: the toolkit's own
+// paddings and minimum heights would make it larger, over its neighbours
+// and the painted client area.
+constexpr char PLACED_CSS[] =
+    ".qx-placed button { min-height: 0; min-width: 0; padding: 0 4px; }"
+    ".qx-placed combobox button { padding: 0 4px; }"
+    ".qx-placed combobox cellview { min-height: 0; }";
+
+void Install_placed_css() {
+  static GtkCssProvider* placed = nullptr;
+  if (placed) return;
+  placed = gtk_css_provider_new();
+  gtk_css_provider_load_from_data(placed, PLACED_CSS, -1, nullptr);
+  gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(placed),
+                                            GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+}
+
+// The container the controls' widgets are in.
+GtkWidget* Controls_of(gtk_win* w) {
+  return static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(w->top), "qx-controls"));
 }
 
 }  // namespace
@@ -152,21 +200,44 @@ void Gtk_run_dialog(host_wnd dlg, int) {
   const char* program = main ? gtk_window_get_title(GTK_WINDOW(main)) : nullptr;
   const std::string title = *Window_text(dlg) ? Window_text(dlg) : program ? program : "";
   gtk_window_set_title(GTK_WINDOW(w->top), Gtk_safe_text(title.c_str()).c_str());
-  GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
-  gtk_container_set_border_width(GTK_CONTAINER(box), 10);
-  gtk_container_add(GTK_CONTAINER(w->top), box);
+  // Controls the dialog placed lie over its painted client area; otherwise
+  // (the layouts of the resources are not given) they stand in a column.
+  int cw = 0, ch = 0;
+  GtkWidget* box;
+  GtkWidget* outer;
+  if (Placed(dlg, &cw, &ch)) {
+    Install_placed_css();
+    gtk_style_context_add_class(gtk_widget_get_style_context(w->top), "qx-placed");
+    outer = gtk_overlay_new();
+    w->area = gtk_drawing_area_new();
+    gtk_widget_set_size_request(w->area, cw + 10, ch + 10);
+    gtk_container_add(GTK_CONTAINER(outer), w->area);
+    box = gtk_fixed_new();
+    gtk_overlay_add_overlay(GTK_OVERLAY(outer), box);
+    gtk_overlay_set_overlay_pass_through(GTK_OVERLAY(outer), box, TRUE);
+    g_signal_connect(w->area, "draw", G_CALLBACK(Gtk_draw_by_paint), Gtk_data(dlg));
+    gtk_widget_show(w->area);
+  } else {
+    box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
+    gtk_container_set_border_width(GTK_CONTAINER(box), 10);
+    outer = box;
+  }
+  gtk_container_add(GTK_CONTAINER(w->top), outer);
+  g_object_set_data(G_OBJECT(w->top), "qx-controls", box);
   GSList* radios = nullptr;
   w->syncing = true;
   for (int n = 0; n < Control_count(dlg); n++) {
     const int id = Control_id_at(dlg, n);
     if (GtkWidget* c = Make_control(dlg, id, &radios)) {
-      gtk_box_pack_start(GTK_BOX(box), c, FALSE, FALSE, 0);
+      if (GTK_IS_FIXED(box)) gtk_fixed_put(GTK_FIXED(box), c, 0, 0);
+      else gtk_box_pack_start(GTK_BOX(box), c, FALSE, FALSE, 0);
       gtk_widget_show(c);
       Show_record(c, dlg, id);
     }
   }
   w->syncing = false;
   gtk_widget_show(box);
+  gtk_widget_show(outer);
   g_signal_connect(w->top, "delete-event", G_CALLBACK(On_close), Gtk_data(dlg));
   gtk_window_set_modal(GTK_WINDOW(w->top), TRUE);
   if (main) gtk_window_set_transient_for(GTK_WINDOW(w->top), GTK_WINDOW(main));
@@ -184,16 +255,23 @@ void Gtk_run_dialog(host_wnd dlg, int) {
   // The widgets go with the record (Dialog_box destroys it).
 }
 
-void Gtk_dialog_control_changed(gtk_win* w, int id) {
-  if (!w->top) return;
-  GtkWidget* box = gtk_bin_get_child(GTK_BIN(w->top));
-  if (!box) return;
-  w->syncing = true;
+GtkWidget* Gtk_dialog_control(gtk_win* w, int id) {
+  GtkWidget* box = w->top ? Controls_of(w) : nullptr;
+  if (!box) return nullptr;
+  GtkWidget* found = nullptr;
   GList* kids = gtk_container_get_children(GTK_CONTAINER(box));
-  for (GList* l = kids; l; l = l->next) {
+  for (GList* l = kids; l && !found; l = l->next) {
     const control_ref* r = Ref(G_OBJECT(l->data));
-    if (r && r->id == id) Show_record(GTK_WIDGET(l->data), w->wnd, id);
+    if (r && r->id == id) found = GTK_WIDGET(l->data);
   }
   g_list_free(kids);
+  return found;
+}
+
+void Gtk_dialog_control_changed(gtk_win* w, int id) {
+  GtkWidget* c = Gtk_dialog_control(w, id);
+  if (!c) return;
+  w->syncing = true;
+  Show_record(c, w->wnd, id);
   w->syncing = false;
 }

@@ -146,7 +146,7 @@ TEST_F(Options_preview, AnUnknownIconDrawsNothing) {
 // graph colour shows before Apply.
 std::vector<uint32_t> painted;
 void Paint_pages(host_wnd dlg, int) {
-  std::unique_ptr<Canvas> dc = Canvas_image(600, 320);
+  std::unique_ptr<Canvas> dc = Canvas_image(600, 420);
   Control_set_sel(dlg, 108, 1);
   Send_message(dlg, HM_COMMAND, static_cast<uintptr_t>(LBN_SELCHANGE) << 16 | 108,
                static_cast<intptr_t>(dlg));
@@ -162,14 +162,14 @@ TEST_F(Options_preview, TheDialogPaintsThePagesPreview) {
   Ui_set_peer(&paint_peer);
   EXPECT_EQ(Options_dialog(0), 0);
   Ui_set_peer(nullptr);
-  ASSERT_EQ(painted.size(), 600u * 320u);
+  ASSERT_EQ(painted.size(), 600u * 420u);
   const preview_layout l = Preview_layout(OPTIONS_FRAME);
   int32_t cw, lh;
   Preview_cell(&cw, &lh);
   // Inside the graph area, clear of ticks and traces, and outside the preview.
   const int32_t x = l.preview.x + 2 + cw + 10, y = l.preview.y + 2 + cw + lh + l.bh - 5;
   EXPECT_EQ(painted[static_cast<size_t>(y) * 600 + x], 0x000000u);
-  EXPECT_EQ(painted[5 * 600 + 5], 0xFFFFFFu);
+  EXPECT_EQ(painted[5 * 600 + 5], 0xC0C0C0u) << "the dialog's face";
   EXPECT_EQ(crGraph, 0x00FF00u) << "Cancel keeps the settings' colour";
   crGraph = 0;
 }

@@ -292,18 +292,19 @@ TEST_F(Gtk_run, WindowsOpenOnTheScreenAndWhereTheyWereLeft) {
         std::string("timeout 20 xdotool search --sync --onlyvisible --name '") + name + "'", &code);
     return id.substr(0, id.find('\n'));
   };
-  // Absolute place and size of a window, by xwininfo.
+  // Absolute place and size of a window (xdotool translates the place to
+  // the root window's coordinates).
   auto place = [](const std::string& id, int* x, int* y, int* w, int* h) {
     int code = -1;
-    const std::string info = Shell("xwininfo -id " + id, &code);
+    const std::string info = Shell("xdotool getwindowgeometry --shell " + id, &code);
     auto field = [&info](const char* key) {
       const size_t at = info.find(key);
       return at == std::string::npos ? -100000 : atoi(info.c_str() + at + strlen(key));
     };
-    *x = field("Absolute upper-left X:");
-    *y = field("Absolute upper-left Y:");
-    *w = field("Width:");
-    *h = field("Height:");
+    *x = field("\nX=");
+    *y = field("\nY=");
+    *w = field("WIDTH=");
+    *h = field("HEIGHT=");
   };
   Start(
       "MENU MPH_ID_OI_Board; MENU MPH_ID_RO_Board; MENU MPH_ID_SI_Board; "
