@@ -16,7 +16,8 @@ std::string At(int row, int col) {
   return "KEY RCLICK:" + std::to_string(row) + ":" + std::to_string(col) + "; KEY ENTER; ";
 }
 
-// The first key of a run only wakes the panel; then the refrigeration menu.
+// Esc (the first key of a run only wakes the panel; on the main menu it does
+// nothing), then the refrigeration menu.
 const char* const TO_REFRIGERATION = "KEY ESC; KEY ENTER; ";
 // From any screen: the main menu, the refrigeration menu, and with neither
 // air handlers nor lighting zones Next leads through the alarm, energy and
@@ -28,7 +29,8 @@ class Refr_pages_run : public Screen_run {
  protected:
   // One rack of one suction group with two compressors (the first with its
   // relay output and proof input), an air-cooled condenser, heat reclaim, a
-  // receiver and a circuit of the unit's own outputs; the user level.
+  // receiver and a circuit of the unit's own outputs; a user logged in at the
+  // level.
   static std::string Store(int level) {
     const std::string outp = std::to_string(rfcp_outp), inp = std::to_string(rfcp_inp);
     return Put(refr_rack_exists, "1", "1") + Put(refr_num_of_racks, "", "1") +
@@ -39,7 +41,15 @@ class Refr_pages_run : public Screen_run {
            Put(rfct_type, "1 1", "0") + Put(rfcd_cond_style, "1", "1") +
            Put(rfcd_num_of_fans, "1", "2") + Put(rfhr_cntl_enabl, "1", "1") +
            Put(rfhr_num_of_stages, "1", "1") + Put(rfsu_cntl_enabl, "1", "1") +
-           Put(syst_auth_level, "1", std::to_string(level));
+           Logged_in(level);
+  }
+  // The keypad logged out, and an access code of the level with account 7;
+  // then the F2 login with them (the first key only wakes the panel).
+  static std::string Logged_in(int level) {
+    const std::string code = "3579" + std::to_string(level);
+    return Put(syst_auth_level, "1", "7") + Put(syst_auth_codes, std::to_string(level + 1), code) +
+           Put(syst_acct_codes, std::to_string(level + 1) + " 1", "7") + "KEY ESC; KEY F2 \"" + code +
+           "\" ENTER \"7\" ENTER; WAIT 2; GET " + std::to_string(syst_auth_level) + " 1; ";
   }
   // A new unit for the next run: its own directory and settings.
   void Fresh() {
@@ -114,6 +124,9 @@ TEST_F(Refr_pages_run, ACircuitTargetNeedsARefrigerationLevel) {
     const std::string out = Run(Store(level) + keys, &code, "--virtual-clock");
     EXPECT_EQ(code, 0) << out;
     ASSERT_EQ(Row(out, 0).substr(0, 7), "01-0211") << out;
+    EXPECT_NE(out.find("GETI(" + std::to_string(syst_auth_level) + ",1) = " + std::to_string(level)),
+              std::string::npos)
+        << out;
     if (level == 2) {
       EXPECT_NE(out.find(get + "38.5"), std::string::npos) << out;
       // The audit entry keeps the circuit, the line before the change and
