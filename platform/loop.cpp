@@ -47,7 +47,8 @@ void (*idle_watch)(loop_watch* fds, size_t n, uint32_t max_ms) = nullptr;
 
 struct watch_rec {
   int fd;
-  void (*ready)(int fd);
+  void (*ready)(int fd);     // null: input not watched
+  void (*writable)(int fd);  // null: output not watched
 };
 std::vector<watch_rec> watched;
 
@@ -57,18 +58,29 @@ constexpr uint32_t SHARED_WAIT_SLICE_MS = 20;
 // Longest plain sleep of the real clock between looks at a stop signal.
 constexpr int64_t SLEEP_SLICE_MS = 250;
 
-// Calls the ready function of each descriptor marked ready.
+watch_rec* Watched(int fd) {
+  for (watch_rec& w : watched)
+    if (w.fd == fd) return &w;
+  return nullptr;
+}
+
+// Calls the ready and writable functions of each descriptor marked so.
 void Dispatch_ready(const std::vector<loop_watch>& ws) {
   for (const loop_watch& p : ws) {
-    if (!p.ready) continue;
-    // The list may change inside a ready function: look the fd up again.
-    for (const watch_rec& w : watched) {
-      if (w.fd == p.fd) {
-        w.ready(p.fd);
-        break;
-      }
-    }
+    // The list may change inside a function: look the fd up again each time.
+    if (p.writable)
+      if (watch_rec* w = Watched(p.fd); w && w->writable) w->writable(p.fd);
+    if (p.ready)
+      if (watch_rec* w = Watched(p.fd); w && w->ready) w->ready(p.fd);
   }
+}
+
+std::vector<loop_watch> Watch_list() {
+  std::vector<loop_watch> ws;
+  ws.reserve(watched.size());
+  for (const watch_rec& w : watched)
+    ws.push_back(loop_watch{w.fd, w.ready != nullptr, w.writable != nullptr, false, false});
+  return ws;
 }
 
 // Waits for the outside sources at most max_ms of real time (0: one look):
@@ -80,22 +92,25 @@ void Wait_sources(uint32_t max_ms) {
     else if (max_ms) poll(nullptr, 0, static_cast<int>(max_ms));
     return;
   }
+  std::vector<loop_watch> ws = Watch_list();
   if (idle_watch) {
-    std::vector<loop_watch> ws;
-    ws.reserve(watched.size());
-    for (const watch_rec& w : watched) ws.push_back(loop_watch{w.fd, false});
     idle_watch(ws.data(), ws.size(), max_ms);
     Dispatch_ready(ws);
     return;
   }
   std::vector<pollfd> fds;
   fds.reserve(watched.size());
-  for (const watch_rec& w : watched) fds.push_back(pollfd{w.fd, POLLIN, 0});
+  for (const watch_rec& w : watched)
+    fds.push_back(
+        pollfd{w.fd, static_cast<short>((w.ready ? POLLIN : 0) | (w.writable ? POLLOUT : 0)), 0});
   uint32_t slice = max_ms;
   if (idle_wait && slice > SHARED_WAIT_SLICE_MS) slice = SHARED_WAIT_SLICE_MS;
   if (poll(fds.data(), fds.size(), static_cast<int>(slice)) > 0) {
-    std::vector<loop_watch> ws;
-    for (const pollfd& p : fds) ws.push_back(loop_watch{p.fd, p.revents != 0});
+    for (size_t i = 0; i < fds.size(); ++i) {
+      const short ended = POLLHUP | POLLERR | POLLNVAL;
+      ws[i].ready = (fds[i].revents & (POLLIN | ended)) != 0;
+      ws[i].writable = (fds[i].revents & (POLLOUT | ended)) != 0;
+    }
     Dispatch_ready(ws);
   }
   if (idle_wait) idle_wait(0);
@@ -387,25 +402,36 @@ void Loop_set_idle_watch(void (*wait)(loop_watch* fds, size_t n, uint32_t max_ms
   idle_watch = wait;
 }
 
-void Loop_watch_fd(int fd, void (*ready)(int fd)) {
-  if (fd < 0 || !ready) return;
-  for (watch_rec& w : watched) {
-    if (w.fd == fd) {
-      w.ready = ready;
-      return;
-    }
+namespace {
+
+// Sets one interest of fd (null drops it); a descriptor without either is
+// no longer watched.
+void Set_interest(int fd, void (*fn)(int fd), bool out) {
+  if (fd < 0) return;
+  watch_rec* w = Watched(fd);
+  if (!w) {
+    if (!fn) return;
+    watched.push_back(watch_rec{fd, nullptr, nullptr});
+    w = &watched.back();
   }
-  watched.push_back(watch_rec{fd, ready});
+  (out ? w->writable : w->ready) = fn;
+  if (w->ready || w->writable) return;
+  watched.erase(watched.begin() + (w - watched.data()));
 }
 
-void Loop_unwatch_fd(int fd) {
-  for (size_t i = 0; i < watched.size(); ++i) {
-    if (watched[i].fd == fd) {
-      watched.erase(watched.begin() + static_cast<std::ptrdiff_t>(i));
-      return;
-    }
-  }
+}  // namespace
+
+void Loop_watch_fd(int fd, void (*ready)(int fd)) {
+  if (ready) Set_interest(fd, ready, false);
 }
+
+void Loop_unwatch_fd(int fd) { Set_interest(fd, nullptr, false); }
+
+void Loop_watch_fd_out(int fd, void (*writable)(int fd)) {
+  if (writable) Set_interest(fd, writable, true);
+}
+
+void Loop_unwatch_fd_out(int fd) { Set_interest(fd, nullptr, true); }
 
 int Loop_watched_fd_count() { return static_cast<int>(watched.size()); }
 

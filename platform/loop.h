@@ -159,7 +159,10 @@ void Loop_set_idle_wait(void (*wait)(uint32_t max_ms));
 // wait while descriptors are watched; null restores the shared wait.
 struct loop_watch {
   int fd;
-  bool ready;
+  bool want_in;   // in: wait for data (or a hang-up)
+  bool want_out;  // in: wait for room to write
+  bool ready;     // out: readable or hung up
+  bool writable;  // out: room to write, or hung up
 };
 void Loop_set_idle_watch(void (*wait)(loop_watch* fds, size_t n, uint32_t max_ms));
 
@@ -170,6 +173,11 @@ void Loop_set_idle_watch(void (*wait)(loop_watch* fds, size_t n, uint32_t max_ms
 // GM_IDLE while any is watched on the real clock).
 void Loop_watch_fd(int fd, void (*ready)(int fd));
 void Loop_unwatch_fd(int fd);
+// The same for room to write (a socket whose peer has not read what was
+// sent): writable is called once the descriptor takes data again, or has
+// hung up. Both interests of one descriptor are independent.
+void Loop_watch_fd_out(int fd, void (*writable)(int fd));
+void Loop_unwatch_fd_out(int fd);
 int Loop_watched_fd_count();
 
 // Drops every window, timer, message, the quit request and the modal depth.

@@ -77,7 +77,8 @@ void Idle_wait(uint32_t max_ms) {
 void Idle_watch(loop_watch* fds, size_t n, uint32_t max_ms) {
   std::vector<GPollFD> polls(n);
   for (size_t i = 0; i < n; i++) {
-    polls[i] = GPollFD{fds[i].fd, static_cast<gushort>(G_IO_IN | G_IO_HUP | G_IO_ERR), 0};
+    const gushort in = fds[i].want_in ? G_IO_IN : 0, out = fds[i].want_out ? G_IO_OUT : 0;
+    polls[i] = GPollFD{fds[i].fd, static_cast<gushort>(in | out | G_IO_HUP | G_IO_ERR), 0};
     g_main_context_add_poll(nullptr, &polls[i], G_PRIORITY_DEFAULT);
   }
   // Its last pass is a look without waiting, so a descriptor that became
@@ -85,7 +86,9 @@ void Idle_watch(loop_watch* fds, size_t n, uint32_t max_ms) {
   Idle_wait(max_ms);
   for (size_t i = 0; i < n; i++) {
     g_main_context_remove_poll(nullptr, &polls[i]);
-    fds[i].ready = polls[i].revents != 0;
+    const gushort ended = G_IO_HUP | G_IO_ERR | G_IO_NVAL;
+    fds[i].ready = (polls[i].revents & (G_IO_IN | ended)) != 0;
+    fds[i].writable = (polls[i].revents & (G_IO_OUT | ended)) != 0;
   }
 }
 

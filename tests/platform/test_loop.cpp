@@ -9,6 +9,8 @@
 #include <vector>
 
 #include <pthread.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "platform/clock.h"
 #include "platform/loop.h"
@@ -323,6 +325,47 @@ TEST_F(Loop, OutsideSourcesAreLookedAtBeforeTimeJumpsAndWhenPumping) {
   EXPECT_EQ(seen.back().msg, HM_USER + 6u);
   EXPECT_EQ(polls, 3);
   Loop_set_idle_wait(nullptr);
+}
+
+// A descriptor is watched for input and for room to write independently: a
+// socket whose peer reads nothing is reported writable only once the peer has
+// read, and dropping one interest keeps the other.
+TEST_F(Loop, WatchedDescriptorsReportInputAndRoomToWrite) {
+  Clock_use_virtual(false);
+  int sv[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0, sv), 0);
+  static int readable, writable;
+  readable = writable = 0;
+  const char block[4096] = {};
+  while (send(sv[0], block, sizeof block, MSG_DONTWAIT) > 0) {
+  }
+  Loop_watch_fd_out(sv[0], [](int fd) {
+    ++writable;
+    Loop_unwatch_fd_out(fd);
+  });
+  Loop_watch_fd(sv[0], [](int) { ++readable; });
+  EXPECT_EQ(Loop_watched_fd_count(), 1);
+  host_msg m;
+  EXPECT_EQ(Get_message_until(&m, Tick_count_ms() + 50), GM_DEADLINE);
+  EXPECT_EQ(writable, 0) << "full";
+  EXPECT_EQ(readable, 0) << "nothing sent to it";
+  char sink[8192];
+  while (read(sv[1], sink, sizeof sink) > 0) {
+  }
+  EXPECT_EQ(Get_message_until(&m, Tick_count_ms() + 100), GM_DEADLINE);
+  EXPECT_EQ(writable, 1) << "room again";
+  // Input alone: data arrives, room to write is no longer asked about.
+  EXPECT_EQ(Loop_watched_fd_count(), 1);
+  writable = 0;
+  ASSERT_EQ(write(sv[1], "x", 1), 1);
+  EXPECT_EQ(Get_message_until(&m, Tick_count_ms() + 50), GM_DEADLINE);
+  EXPECT_GT(readable, 0);
+  EXPECT_EQ(writable, 0);
+  Loop_unwatch_fd(sv[0]);
+  EXPECT_EQ(Loop_watched_fd_count(), 0);
+  close(sv[0]);
+  close(sv[1]);
+  Clock_use_virtual(true, 1000000000);
 }
 
 }  // namespace
