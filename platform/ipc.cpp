@@ -15,65 +15,32 @@
 #include <unistd.h>
 
 #include "platform/clock.h"
+#include "platform/ipc_conv.h"
 #include "platform/ipc_record.h"
 #include "platform/log.h"
 #include "platform/loop.h"
 #include "platform/profile.h"
 #include "platform/safe_text.h"
 
-namespace {
-
-constexpr uint32_t HM_IPC_READY = HM_USER + 0x7E00;  // wparam: the id of a socket to serve
-constexpr uint32_t HM_IPC_GONE = HM_USER + 0x7E01;   // wparam: the id of an ended conversation
-constexpr uint32_t SEND_WAIT_MS = 1000;              // a peer that reads nothing for this long
-constexpr int LISTEN_BACKLOG = 16;
-constexpr size_t IN_SIZE = IPC_LEN_SIZE + IPC_RECORD_MAX;
-
-enum conv_state { AWAIT_CONNECT, CONNECTING, OPEN };
-
-struct conv_rec {
-  int id;
-  int fd;
-  bool client;
-  conv_state state;
-  bool held = false;  // holds the virtual clock to the wall clock
-  int unacked = 0;    // pokes sent and not yet answered
-  std::string peer;
-  size_t in_len = 0;
-  uint8_t in[IN_SIZE];
-};
-
-struct listen_rec {
-  int id;
-  int fd;
-  std::string name;
-  std::string path;
-};
+namespace ipc {
 
 ipc_callback callback = nullptr;
-bool initialized = false;
-int last_error = 0;
 int next_id = 1;
-long peer_uid = -1;
-host_wnd ipc_wnd = 0;
 std::vector<std::unique_ptr<conv_rec>> convs;
 std::vector<listen_rec> listens;
 
-conv_rec* Conv(int id) {
-  for (auto& c : convs)
-    if (c->id == id) return c.get();
-  return nullptr;
-}
+namespace {
+
+constexpr uint32_t HOUSEKEEPING_TIMER = 1;
+
+bool initialized = false;
+int last_error = 0;
+host_wnd ipc_wnd = 0;
 
 listen_rec* Listen(int id) {
   for (auto& l : listens)
     if (l.id == id) return &l;
   return nullptr;
-}
-
-intptr_t Call(int type, int format, int hconv, const char* s1, const char* s2, const uint8_t* data,
-              size_t len) {
-  return callback ? callback(type, format, hconv, s1, s2, data, len) : 0;
 }
 
 // Service names become file names: letters, digits, '_', '-' and '.' (not
@@ -130,68 +97,21 @@ bool Address(const char* service, sockaddr_un* sa, std::string* path) {
   return true;
 }
 
-void Fd_ready(int fd);
-bool Ensure_window();
-
-void Watch(int fd) { Loop_watch_fd(fd, Fd_ready); }
-
-void Hold(conv_rec* c, bool on) {
-  if (c->held == on) return;
-  c->held = on;
-  Clock_hold_wall(on);
-}
-
-// Removes a conversation without telling anyone.
-void Drop(conv_rec* c) {
-  Loop_unwatch_fd(c->fd);
-  close(c->fd);
-  Hold(c, false);
-  for (size_t i = 0; i < convs.size(); ++i) {
-    if (convs[i].get() == c) {
-      convs.erase(convs.begin() + static_cast<std::ptrdiff_t>(i));
-      return;
-    }
-  }
-}
-
-// The conversation has ended: it is removed first (so nothing more can be
-// poked on it), then the callback hears of it.
-void Gone(conv_rec* c) {
-  const int id = c->id;
-  Drop(c);
-  Call(IPC_XTYP_DISCONNECT, 0, id, "", "", nullptr, 0);
-}
-
-// The end is told later, from the loop (a wait found it).
-void Gone_later(conv_rec* c) {
-  const int id = c->id;
-  Drop(c);
-  if (!Ensure_window() || !Post_message(ipc_wnd, HM_IPC_GONE, static_cast<uintptr_t>(id), 0))
-    Call(IPC_XTYP_DISCONNECT, 0, id, "", "", nullptr, 0);
-}
-
-// Writes a whole record, waiting at most SEND_WAIT_MS for room.
-bool Send_all(int fd, const uint8_t* p, size_t n) {
-  while (n > 0) {
-    const ssize_t w = send(fd, p, n, MSG_NOSIGNAL);
-    if (w > 0) {
-      p += w;
-      n -= static_cast<size_t>(w);
-      continue;
-    }
-    if (w < 0 && errno == EINTR) continue;
-    if (w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      pollfd pf{fd, POLLOUT, 0};
-      if (poll(&pf, 1, static_cast<int>(SEND_WAIT_MS)) > 0) continue;
-    }
-    return false;
-  }
-  return true;
+// A readable socket is served from the loop's dispatch: it is looked at
+// again only after that.
+void Fd_ready(int fd) {
+  Loop_unwatch_fd(fd);
+  int id = 0;
+  for (auto& c : convs)
+    if (c->fd == fd) id = c->id;
+  for (auto& l : listens)
+    if (l.fd == fd) id = l.id;
+  if (id) Post(HM_IPC_READY, id);
 }
 
 bool Send_empty(conv_rec* c, uint8_t type) {
   uint8_t buf[IPC_LEN_SIZE + 1];
-  return Send_all(c->fd, buf, Ipc_write_empty(buf, type));
+  return Queue(c, buf, Ipc_write_empty(buf, type));
 }
 
 // Reads what has arrived into the conversation's buffer: >0 bytes read, 0
@@ -231,7 +151,7 @@ void Answer_poke(int id, intptr_t result) {
   uint8_t buf[IPC_LEN_SIZE + 3];
   const size_t n = result == IPC_FACK ? Ipc_write_empty(buf, IPC_REC_ACK)
                                       : Ipc_write_nack(buf, IPC_E_NOTPROCESSED);
-  if (!Send_all(c->fd, buf, n)) Gone(c);
+  if (!Queue(c, buf, n)) Gone(c);
 }
 
 // One record of a conversation, outside any wait. False when the
@@ -254,7 +174,6 @@ bool Handle(conv_rec* c, const ipc_record& rec) {
       return false;
     }
     c->state = OPEN;
-    Hold(c, true);
     if (!Send_empty(c, IPC_REC_ACCEPT)) {
       Gone(c);
       return false;
@@ -283,8 +202,7 @@ bool Handle(conv_rec* c, const ipc_record& rec) {
     return Conv(id) != nullptr;
   }
   if (c->client && c->state == OPEN && (rec.type == IPC_REC_ACK || rec.type == IPC_REC_NACK)) {
-    if (c->unacked > 0) --c->unacked;
-    Call(IPC_XTYP_XACT_DONE, rec.type == IPC_REC_ACK ? 0 : rec.error, id, "", "", nullptr, 0);
+    Answered(c, rec.type == IPC_REC_ACK ? 0 : rec.error);
     return Conv(id) != nullptr;
   }
   Bad_record(c);
@@ -310,40 +228,15 @@ void Serve_conv(conv_rec* c) {
     Gone(c);
     return;
   }
-  Watch(c->fd);
+  Watch_input(c);
+  Rearm();
 }
 
-bool Peer_allowed(int fd, const char* service) {
-  ucred cred{};
-  socklen_t len = sizeof cred;
-  if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0) {
-    Log_printf("IPC: no peer credentials on service %s: closed\n", service);
-    return false;
-  }
-  const long want = peer_uid >= 0 ? peer_uid : static_cast<long>(geteuid());
-  if (static_cast<long>(cred.uid) == want) return true;
-  Log_printf("IPC: peer of user %u refused on service %s: closed\n",
-             static_cast<unsigned>(cred.uid), service);
-  return false;
-}
-
-void Serve_listen(listen_rec* l) {
-  for (;;) {
-    const int fd = accept4(l->fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-    if (fd < 0) break;
-    if (!Peer_allowed(fd, l->name.c_str())) {
-      close(fd);
-      continue;
-    }
-    auto c = std::make_unique<conv_rec>();
-    c->id = next_id++;
-    c->fd = fd;
-    c->client = false;
-    c->state = AWAIT_CONNECT;
-    Watch(fd);
-    convs.push_back(std::move(c));
-  }
-  Watch(l->fd);
+void Housekeeping() {
+  const uint32_t now = Tick_count_ms();
+  Check_listens(now);
+  Check_stalls(now);
+  Rearm();
 }
 
 intptr_t Ipc_wnd_proc(host_wnd, uint32_t msg, uintptr_t wparam, intptr_t) {
@@ -351,35 +244,20 @@ intptr_t Ipc_wnd_proc(host_wnd, uint32_t msg, uintptr_t wparam, intptr_t) {
   if (msg == HM_IPC_READY) {
     if (conv_rec* c = Conv(id)) Serve_conv(c);
     else if (listen_rec* l = Listen(id)) Serve_listen(l);
+  } else if (msg == HM_IPC_WRITE) {
+    if (conv_rec* c = Conv(id)) Write_ready(c);
   } else if (msg == HM_IPC_GONE) {
     Call(IPC_XTYP_DISCONNECT, 0, id, "", "", nullptr, 0);
+  } else if (msg == HM_TIMER && wparam == HOUSEKEEPING_TIMER) {
+    Housekeeping();
   }
   return 0;
 }
 
-bool Ensure_window() {
-  if (!Window_exists(ipc_wnd)) ipc_wnd = Window_create(Ipc_wnd_proc);
-  return ipc_wnd != 0;
-}
-
-// A readable socket is served from the loop's dispatch: it is looked at
-// again only after that.
-void Fd_ready(int fd) {
-  Loop_unwatch_fd(fd);
-  int id = 0;
-  for (auto& c : convs)
-    if (c->fd == fd) id = c->id;
-  for (auto& l : listens)
-    if (l.fd == fd) id = l.id;
-  if (id && Ensure_window()) Post_message(ipc_wnd, HM_IPC_READY, static_cast<uintptr_t>(id), 0);
-}
-
-// Waits on one conversation only until want(record) says it is the answer
-// or the time is up. Records that are not the answer are handled as the
-// wait allows (acknowledgements of earlier pokes). Returns the answering
-// record type, 0 on time-out, -1 when the conversation has gone.
-int Wait_own(conv_rec* c, uint32_t wait_ms, bool (*want)(conv_rec*, const ipc_record&),
-             uint16_t* error) {
+// Waits on one conversation only until its connect is answered or the time
+// is up: the answering record type, 0 on time-out, -1 when the conversation
+// has gone.
+int Wait_connect_answer(conv_rec* c, uint32_t wait_ms) {
   const uint64_t end = Clock_monotonic_ms() + wait_ms;
   bool eof = false;
   for (;;) {
@@ -391,15 +269,9 @@ int Wait_own(conv_rec* c, uint32_t wait_ms, bool (*want)(conv_rec*, const ipc_re
       return -1;
     }
     if (r == IPC_READ_RECORD) {
-      if (rec.type == IPC_REC_DISCONNECT) {
-        Gone_later(c);
-        return -1;
-      }
-      if (want(c, rec)) {
-        *error = rec.error;
-        return rec.type;
-      }
-      continue;
+      if (rec.type == IPC_REC_ACCEPT || rec.type == IPC_REC_REFUSE) return rec.type;
+      Gone_later(c);
+      return -1;
     }
     if (eof) {
       Gone_later(c);
@@ -419,20 +291,9 @@ int Wait_own(conv_rec* c, uint32_t wait_ms, bool (*want)(conv_rec*, const ipc_re
 // Records a wait left in the buffer are served from the loop.
 void Serve_rest_later(int id) {
   conv_rec* c = Conv(id);
-  if (!c || c->in_len == 0 || !Ensure_window()) return;
+  if (!c || c->in_len == 0) return;
   Loop_unwatch_fd(c->fd);
-  Post_message(ipc_wnd, HM_IPC_READY, static_cast<uintptr_t>(id), 0);
-}
-
-bool Is_connect_answer(conv_rec*, const ipc_record& rec) {
-  return rec.type == IPC_REC_ACCEPT || rec.type == IPC_REC_REFUSE;
-}
-
-// The acknowledgement of the last poke sent: earlier ones are counted off.
-bool Is_last_ack(conv_rec* c, const ipc_record& rec) {
-  if (rec.type != IPC_REC_ACK && rec.type != IPC_REC_NACK) return false;
-  if (c->unacked > 0) --c->unacked;
-  return c->unacked == 0;
+  Post(HM_IPC_READY, id);
 }
 
 int Open_client(const char* service, const char* topic, bool wait) {
@@ -455,9 +316,9 @@ int Open_client(const char* service, const char* topic, bool wait) {
   uint8_t buf[IPC_LEN_SIZE + IPC_RECORD_MAX];
   const char* caller = listens.empty() ? "" : listens.front().name.c_str();
   const size_t n = Ipc_write_connect(buf, caller, service, topic);
-  if (n == 0 || !Send_all(fd, buf, n)) {
+  if (n == 0) {
     close(fd);
-    last_error = n == 0 ? IPC_E_INVALIDPARAMETER : IPC_E_NO_CONV_ESTABLISHED;
+    last_error = IPC_E_INVALIDPARAMETER;
     return 0;
   }
   auto owned = std::make_unique<conv_rec>();
@@ -468,17 +329,21 @@ int Open_client(const char* service, const char* topic, bool wait) {
   c->state = CONNECTING;
   c->peer = service;
   convs.push_back(std::move(owned));
-  if (!wait) {
-    Watch(fd);
-    return c->id;
-  }
-  uint16_t error = 0;
   const int id = c->id;
-  const int r = Wait_own(c, IPC_CONNECT_WAIT_MS, Is_connect_answer, &error);
-  if (r == IPC_REC_ACCEPT) {
+  if (!Queue(c, buf, n)) {
+    Drop(c);
+    last_error = IPC_E_NO_CONV_ESTABLISHED;
+    return 0;
+  }
+  if (!wait) {
+    Watch_input(c);
+    return id;
+  }
+  const int r = Wait_connect_answer(c, IPC_CONNECT_WAIT_MS);
+  if (r == IPC_REC_ACCEPT && (c = Conv(id))) {
     c->state = OPEN;
     Hold(c, true);
-    Watch(fd);
+    Watch_input(c);
     Serve_rest_later(id);
     return id;
   }
@@ -489,6 +354,91 @@ int Open_client(const char* service, const char* topic, bool wait) {
 }
 
 }  // namespace
+
+conv_rec* Conv(int id) {
+  for (auto& c : convs)
+    if (c->id == id) return c.get();
+  return nullptr;
+}
+
+intptr_t Call(int type, int format, int hconv, const char* s1, const char* s2, const uint8_t* data,
+              size_t len) {
+  return callback ? callback(type, format, hconv, s1, s2, data, len) : 0;
+}
+
+bool Ensure_window() {
+  if (!Window_exists(ipc_wnd)) ipc_wnd = Window_create(Ipc_wnd_proc);
+  return ipc_wnd != 0;
+}
+
+bool Post(uint32_t msg, int id) {
+  return Ensure_window() && Post_message(ipc_wnd, msg, static_cast<uintptr_t>(id), 0);
+}
+
+void Set_last_error(int e) { last_error = e; }
+
+void Hold(conv_rec* c, bool on) {
+  if (c->held == on) return;
+  c->held = on;
+  Clock_hold_wall(on);
+}
+
+void Watch_input(conv_rec* c) {
+  // A client that reads no answers is not read either: its pokes would only
+  // pile up more. (Our own clients always read: the answers are what their
+  // peer waits to be taken.)
+  if (!c->client && !Peer_reads(c)) {
+    c->in_held = true;
+    return;
+  }
+  Loop_watch_fd(c->fd, Fd_ready);
+}
+
+void Watch_listen(listen_rec* l) {
+  if (!l->paused) Loop_watch_fd(l->fd, Fd_ready);
+}
+
+void Drop(conv_rec* c) {
+  Loop_unwatch_fd(c->fd);
+  Loop_unwatch_fd_out(c->fd);
+  close(c->fd);
+  Hold(c, false);
+  for (size_t i = 0; i < convs.size(); ++i) {
+    if (convs[i].get() == c) {
+      convs.erase(convs.begin() + static_cast<std::ptrdiff_t>(i));
+      return;
+    }
+  }
+}
+
+void Gone(conv_rec* c) {
+  const int id = c->id;
+  Drop(c);
+  Call(IPC_XTYP_DISCONNECT, 0, id, "", "", nullptr, 0);
+}
+
+void Gone_later(conv_rec* c) {
+  const int id = c->id;
+  Drop(c);
+  if (!Post(HM_IPC_GONE, id)) Call(IPC_XTYP_DISCONNECT, 0, id, "", "", nullptr, 0);
+}
+
+void Rearm() {
+  if (!Window_exists(ipc_wnd)) return;
+  uint32_t due = 0, t = 0;
+  bool any = Next_listen_check(&due);
+  if (Next_stall(&t) && (!any || static_cast<int32_t>(t - due) < 0)) due = t, any = true;
+  if (!any) {
+    Kill_timer(ipc_wnd, HOUSEKEEPING_TIMER);
+    return;
+  }
+  const int32_t in = static_cast<int32_t>(due - Tick_count_ms());
+  Set_timer(ipc_wnd, HOUSEKEEPING_TIMER, in > 0 ? static_cast<uint32_t>(in) : 1);
+}
+
+}  // namespace ipc
+
+using namespace ipc;
 
 std::string Ipc_dir() {
   const char* own = getenv("WINQX_IPC_DIR");
@@ -533,13 +483,18 @@ int Ipc_initialize(ipc_callback cb) {
 }
 
 void Ipc_uninitialize() {
-  while (!convs.empty()) Drop(convs.back().get());
+  while (!convs.empty()) {
+    // What the socket takes now still goes: a last answer, a disconnect.
+    Flush_now(convs.back().get());
+    Drop(convs.back().get());
+  }
   for (auto& l : listens) {
     Loop_unwatch_fd(l.fd);
     close(l.fd);
-    unlink(l.path.c_str());
+    Unlink_own(l);
   }
   listens.clear();
+  Listen_reset();
   if (Window_exists(ipc_wnd)) Window_destroy(ipc_wnd);
   ipc_wnd = 0;
   callback = nullptr;
@@ -557,31 +512,15 @@ int Ipc_name_service(const char* service) {
     Log_printf("IPC: service name %s cannot be registered\n", service ? service : "");
     return last_error = IPC_E_INVALIDPARAMETER;
   }
-  struct stat st;
-  if (lstat(path.c_str(), &st) == 0) {
-    if (!S_ISSOCK(st.st_mode)) {
-      Log_printf("IPC: %s is not a socket: service %s not registered\n", path.c_str(), service);
-      return last_error = IPC_E_DLL_USAGE;
-    }
-    const int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const bool live =
-        probe >= 0 && connect(probe, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0;
-    if (probe >= 0) close(probe);
-    if (live) {
-      Log_printf("IPC: service %s is held by a running process: no link\n", service);
-      return last_error = IPC_E_DLL_USAGE;
-    }
-    unlink(path.c_str());  // left behind by a process that has ended
-  }
-  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 ||
-      listen(fd, LISTEN_BACKLOG) != 0) {
+  if (!Service_file_free(path, service)) return last_error = IPC_E_DLL_USAGE;
+  listen_rec l{next_id++, -1, service, path, 0, 0};
+  if (!Bind_service(&l, sa)) {
     Log_printf("IPC: service %s cannot be registered: %s\n", service, strerror(errno));
-    if (fd >= 0) close(fd);
     return last_error = IPC_E_SYS_ERROR;
   }
-  listens.push_back(listen_rec{next_id++, fd, service, path});
-  Watch(fd);
+  listens.push_back(l);
+  Watch_listen(&listens.back());
+  Rearm();
   return 0;
 }
 
@@ -607,40 +546,11 @@ bool Ipc_disconnect(int hconv) {
     last_error = IPC_E_NO_CONV_ESTABLISHED;
     return false;
   }
+  // What is queued goes first, as far as the socket takes it now.
   Send_empty(c, IPC_REC_DISCONNECT);
   Drop(c);
+  Rearm();
   return true;
-}
-
-bool Ipc_poke(int hconv, const char* item, uint16_t format, const uint8_t* data, size_t len,
-              uint32_t timeout_ms) {
-  conv_rec* c = Conv(hconv);
-  if (!c || !c->client || c->state != OPEN) {
-    last_error = IPC_E_NO_CONV_ESTABLISHED;
-    return false;
-  }
-  uint8_t buf[IPC_LEN_SIZE + IPC_RECORD_MAX];
-  const size_t n = Ipc_write_poke(buf, item, format, data, len);
-  if (n == 0) {
-    last_error = IPC_E_INVALIDPARAMETER;
-    return false;
-  }
-  if (!Send_all(c->fd, buf, n)) {
-    last_error = IPC_E_POSTMSG_FAILED;
-    Gone_later(c);
-    return false;
-  }
-  ++c->unacked;
-  if (timeout_ms == IPC_TIMEOUT_ASYNC) return true;
-  uint16_t error = 0;
-  const int r = Wait_own(c, timeout_ms, Is_last_ack, &error);
-  Serve_rest_later(hconv);
-  if (r == IPC_REC_ACK) return true;
-  last_error = r == IPC_REC_NACK
-                   ? (error ? static_cast<int>(error) : static_cast<int>(IPC_E_NOTPROCESSED))
-               : r == 0 ? IPC_E_POKEACKTIMEOUT
-                        : IPC_E_SERVER_DIED;
-  return false;
 }
 
 int Ipc_last_error() {
@@ -648,6 +558,8 @@ int Ipc_last_error() {
   last_error = 0;
   return e;
 }
+
+int Ipc_peek_error() { return last_error; }
 
 int Ipc_open_conversations() {
   int n = 0;
@@ -676,5 +588,3 @@ const char* Ipc_peer_name(int hconv) {
 }
 
 bool Ipc_conv_open(int hconv) { return Conv(hconv) != nullptr; }
-
-void Ipc_set_peer_uid_for_test(long uid) { peer_uid = uid; }

@@ -10,8 +10,15 @@
 // this user closed to group and other is refused. Every accepted socket must
 // come from a process of this user. Everything arrives through the callback,
 // from inside the message loop's dispatch (the sockets are watched by the
-// loop); a synchronous poke or connect reads only its own conversation while
-// it waits, so two processes waiting on each other cannot deadlock.
+// loop); a synchronous connect reads only its own conversation while it
+// waits, so two processes waiting on each other cannot deadlock.
+//
+// Nothing a peer does (or fails to do) stops this process: records wait in a
+// bounded queue of their conversation and are written as the peer's socket
+// takes them; a peer that reads none of its answers is not read either. At
+// most IPC_CONNECTING_MAX accepted connections wait for their CONNECT, each
+// at most IPC_CONNECT_SILENCE_MS; out of descriptors, a service rests from
+// accepting for a second at a time (one log line for each such flood).
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -23,12 +30,27 @@ enum : int {
   IPC_XTYP_POKE = 2,        // s1 item; answer IPC_FACK, else the poke is not processed
   IPC_XTYP_DISCONNECT = 3,  // the conversation has ended (peer gone or refused)
   IPC_XTYP_CONNECTED = 4,   // an asynchronous connect was accepted
-  IPC_XTYP_XACT_DONE = 5,   // an asynchronous poke was answered; format = error (0 ACK)
+  IPC_XTYP_XACT_DONE = 5,   // a poke was answered: format = error (0 ACK), s1 its item
+  IPC_XTYP_STALLED = 6,     // a client conversation's peer: format IPC_STALL_* or
+                            // IPC_ANSWERING, s1 the peer, data an ipc_stall
+};
+// What IPC_XTYP_STALLED says of the peer.
+enum : int {
+  IPC_ANSWERING = 0,     // it answers again (after a stall or drops)
+  IPC_STALL_SILENT = 1,  // a poke's answer is overdue
+  IPC_STALL_FULL = 2,    // the queue is full: this and further pokes are refused
+};
+struct ipc_stall {
+  uint32_t waited_ms;  // since the oldest unanswered poke was made
+  uint32_t dropped;    // pokes refused since the peer last answered
 };
 constexpr intptr_t IPC_FACK = 0x8000;
 constexpr uint16_t IPC_CF_TEXT = 1;
 constexpr uint32_t IPC_TIMEOUT_ASYNC = 0xFFFFFFFF;
 constexpr uint32_t IPC_CONNECT_WAIT_MS = 1000;
+constexpr int IPC_CONNECTING_MAX = 32;
+constexpr uint32_t IPC_CONNECT_SILENCE_MS = 5000;
+constexpr size_t IPC_QUEUE_MAX = 65536;  // bytes waiting on one conversation
 
 // Error codes, named like the DDE management library's (Ipc_last_error).
 enum : int {
@@ -61,7 +83,8 @@ std::string Ipc_dir();
 // 0, or an error code after one log line saying why.
 int Ipc_initialize(ipc_callback callback);
 // Ends every conversation and listening socket, removes the sockets this
-// process registered.
+// process registered (only those still its own: a name another process has
+// taken meanwhile stays).
 void Ipc_uninitialize();
 bool Ipc_initialized();
 
@@ -69,6 +92,10 @@ bool Ipc_initialized();
 // process holds is refused with one log line; a stale socket is replaced.
 // 0 or an error code.
 int Ipc_name_service(const char* service);
+// Every ms (0 never) the registered sockets' files are looked at: one that
+// has gone, or was replaced by a socket nobody listens on, is made again with
+// one log line; one a live process holds now is said once.
+void Ipc_check_services_every(uint32_t ms);
 
 // Opens a conversation with a service and waits (at most
 // IPC_CONNECT_WAIT_MS, reading only this conversation) for its answer:
@@ -81,14 +108,19 @@ int Ipc_connect_async(const char* service, const char* topic);
 // handle that is not open.
 bool Ipc_disconnect(int hconv);
 
-// Pokes an item to the server of a client conversation. timeout_ms: wait
-// that long for the acknowledgement (reading only this conversation); or
-// IPC_TIMEOUT_ASYNC: do not wait. False on failure (Ipc_last_error).
+// Pokes an item to the server of a client conversation. It never waits: the
+// answer comes as IPC_XTYP_XACT_DONE. timeout_ms: an answer not there after
+// that long makes the peer stalled (IPC_XTYP_STALLED, once, until it answers
+// again); IPC_TIMEOUT_ASYNC: no such watch. False when the conversation is
+// not open, the item does not fit, or the queue is full (IPC_E_BUSY: the
+// poke is dropped; the first drop since the peer last answered is told as
+// IPC_STALL_FULL).
 bool Ipc_poke(int hconv, const char* item, uint16_t format, const uint8_t* data, size_t len,
               uint32_t timeout_ms);
 
-// The last error, cleared by reading.
+// The last error, cleared by reading; Ipc_peek_error leaves it.
 int Ipc_last_error();
+int Ipc_peek_error();
 // Conversations open now (both sides).
 int Ipc_open_conversations();
 // The services whose sockets are in the directory now.
@@ -99,5 +131,7 @@ const char* Ipc_peer_name(int hconv);
 // Whether the conversation is still there (open or being opened).
 bool Ipc_conv_open(int hconv);
 
-// Tests: the user id peers must have (-1: this process's own).
+// Tests: the user id peers must have (-1: this process's own); the silence
+// allowed before a CONNECT (0: IPC_CONNECT_SILENCE_MS).
 void Ipc_set_peer_uid_for_test(long uid);
+void Ipc_set_connect_silence_for_test(uint32_t ms);

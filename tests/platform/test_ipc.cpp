@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -152,15 +154,16 @@ class Ipc : public ::testing::Test {
   void TearDown() override {
     Ipc_uninitialize();
     Ipc_set_peer_uid_for_test(-1);
+    Ipc_set_connect_silence_for_test(0);
     Log_capture(false);
     unsetenv("WINQX_IPC_DIR");
     Loop_reset();
     Remove_test_dir(dir_);
   }
-  // Runs the loop until pred holds or a second of real time has passed.
+  // Runs the loop until pred holds or ms of real time have passed.
   template <class P>
-  bool Pump_until(P pred) {
-    const uint64_t end = Clock_monotonic_ms() + 1000;
+  bool Pump_until(P pred, uint32_t ms = 1000) {
+    const uint64_t end = Clock_monotonic_ms() + ms;
     for (;;) {
       if (pred()) return true;
       if (Clock_monotonic_ms() >= end) return false;
@@ -174,6 +177,29 @@ class Ipc : public ::testing::Test {
         if (e.type == type) return true;
       return false;
     });
+  }
+  // Raw sockets connected to a service of this process without waiting for
+  // room in its backlog: n of them (fewer when the backlog stays full).
+  std::vector<int> Raw_connect_many(const char* file, int n) {
+    std::vector<int> fds;
+    for (int tries = 0; static_cast<int>(fds.size()) < n && tries < 200; ++tries) {
+      const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+      sockaddr_un sa{};
+      sa.sun_family = AF_UNIX;
+      snprintf(sa.sun_path, sizeof sa.sun_path, "%s/%s", ipc_.c_str(), file);
+      if (connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0) {
+        fds.push_back(fd);
+        continue;
+      }
+      close(fd);
+      Pump_until([] { return false; }, 5);  // the service accepts meanwhile
+    }
+    return fds;
+  }
+  // Whether the service has closed a raw socket (end of file at once).
+  static bool Closed(int fd) {
+    char c;
+    return recv(fd, &c, 1, MSG_DONTWAIT) == 0;
   }
   // A raw socket connected to a service of this process.
   int Raw_connect(const char* file) {
@@ -263,13 +289,7 @@ TEST_F(Ipc, ConversationCarriesPokesAndTheirAnswers) {
   ASSERT_TRUE(Ipc_poke(h, "History", IPC_CF_TEXT, data, 1, IPC_TIMEOUT_ASYNC));
   ASSERT_TRUE(Saw(IPC_XTYP_XACT_DONE));
   EXPECT_EQ(events.back().format, IPC_E_NOTPROCESSED);
-
-  // A synchronous poke reads only its own conversation: this process's
-  // server side is not served meanwhile, so it times out instead of hanging.
-  const uint64_t t0 = Clock_monotonic_ms();
-  EXPECT_FALSE(Ipc_poke(h, "Corda", IPC_CF_TEXT, data, 3, 100));
-  EXPECT_LT(Clock_monotonic_ms() - t0, 900u);
-  EXPECT_EQ(Ipc_last_error(), IPC_E_POKEACKTIMEOUT);
+  EXPECT_EQ(events.back().s1, "History") << "the answer names its poke's item";
 
   // Ending the conversation tells the server side; pokes then fail.
   events.clear();
@@ -358,6 +378,284 @@ TEST_F(Ipc, VirtualClockFollowsTheWallWhileAConversationIsOpen) {
   Ipc_disconnect(h);
   EXPECT_TRUE(Pump_until([] { return !Clock_follows_wall(); }));
   Clock_use_virtual(false);
+}
+
+// A server of the test's own on a socket of the link directory: it accepts
+// one conversation, and reads and answers only when told to.
+class Raw_server {
+ public:
+  explicit Raw_server(const std::string& path) : path_(path) {
+    fd_ = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un sa{};
+    sa.sun_family = AF_UNIX;
+    snprintf(sa.sun_path, sizeof sa.sun_path, "%s", path.c_str());
+    EXPECT_EQ(bind(fd_, reinterpret_cast<sockaddr*>(&sa), sizeof sa), 0);
+    EXPECT_EQ(listen(fd_, 4), 0);
+  }
+  ~Raw_server() {
+    if (conn_ >= 0) close(conn_);
+    close(fd_);
+    unlink(path_.c_str());
+  }
+  void Accept() { conn_ = accept4(fd_, nullptr, nullptr, SOCK_NONBLOCK); }
+  // Reads what has come and answers each record: ACCEPT for a CONNECT, ACK
+  // (NACK with nack set) for a poke; the answers go as one write, what does
+  // not fit now goes next time. The items of the pokes read.
+  std::vector<std::string> Serve(bool nack = false) {
+    std::vector<std::string> items;
+    char b[65536];
+    ssize_t n;
+    while ((n = read(conn_, b, sizeof b)) > 0) in_.append(b, static_cast<size_t>(n));
+    for (;;) {
+      ipc_record rec;
+      size_t used = 0;
+      if (Ipc_read_record(reinterpret_cast<const uint8_t*>(in_.data()), in_.size(), &rec, &used) !=
+          IPC_READ_RECORD)
+        break;
+      in_.erase(0, used);
+      uint8_t out[IPC_LEN_SIZE + 3];
+      size_t k = 0;
+      if (rec.type == IPC_REC_CONNECT) k = Ipc_write_empty(out, IPC_REC_ACCEPT);
+      if (rec.type == IPC_REC_POKE) {
+        items.push_back(rec.topic);
+        k = nack ? Ipc_write_nack(out, IPC_E_NOTPROCESSED) : Ipc_write_empty(out, IPC_REC_ACK);
+      }
+      out_.append(reinterpret_cast<char*>(out), k);
+    }
+    const ssize_t w = out_.empty() ? 0 : write(conn_, out_.data(), out_.size());
+    if (w > 0) out_.erase(0, static_cast<size_t>(w));
+    return items;
+  }
+
+ private:
+  std::string path_;
+  int fd_ = -1, conn_ = -1;
+  std::string in_, out_;
+};
+
+// A peer that stops reading stops nothing here: pokes return at once, the
+// first overdue answer makes it stalled (said once), a full queue refuses
+// further pokes (said once), and when it reads again every poke that was
+// queued is delivered and answered, and the stall ends with the count of
+// the pokes dropped.
+TEST_F(Ipc, APeerThatStopsReadingStallsNothing) {
+  ASSERT_EQ(Ipc_initialize(Record), 0);
+  Raw_server pc(ipc_ + "/Telvio");
+  const int h = Ipc_connect_async("Telvio", "MsgTopic");
+  ASSERT_GT(h, 0);
+  pc.Accept();
+  ASSERT_TRUE(Pump_until([&] {
+    pc.Serve();
+    for (const event& e : events)
+      if (e.type == IPC_XTYP_CONNECTED) return true;
+    return false;
+  }));
+  events.clear();
+  const std::vector<uint8_t> frame(542, 0x5A);
+  const uint64_t t0 = Clock_monotonic_ms();
+  int queued = 0, refused = 0;
+  for (int k = 0; k < 2000; ++k) {
+    if (Ipc_poke(h, "Velkor Item", IPC_CF_TEXT, frame.data(), frame.size(), 100)) {
+      ++queued;
+    } else {
+      EXPECT_EQ(Ipc_last_error(), IPC_E_BUSY);
+      ++refused;
+    }
+  }
+  EXPECT_LT(Clock_monotonic_ms() - t0, 500u) << "no poke waits for the peer";
+  EXPECT_GT(refused, 0) << "the queue is bounded";
+  // Overdue: stalled, once.
+  Pump_until([] { return false; }, 300);
+  int silent = 0, full = 0;
+  for (const event& e : events) {
+    EXPECT_NE(e.type, IPC_XTYP_XACT_DONE);
+    if (e.type != IPC_XTYP_STALLED) continue;
+    EXPECT_EQ(e.hconv, h);
+    EXPECT_EQ(e.s1, "Telvio");
+    silent += e.format == IPC_STALL_SILENT;
+    full += e.format == IPC_STALL_FULL;
+  }
+  EXPECT_EQ(silent, 1);
+  EXPECT_EQ(full, 1);
+  // It reads again: everything queued arrives and is answered.
+  events.clear();
+  int delivered = 0;
+  ASSERT_TRUE(Pump_until(
+      [&] {
+        delivered += static_cast<int>(pc.Serve().size());
+        int done = 0;
+        for (const event& e : events) done += e.type == IPC_XTYP_XACT_DONE;
+        return done == queued;
+      },
+      5000));
+  EXPECT_EQ(delivered, queued);
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events[0].type, IPC_XTYP_STALLED);
+  EXPECT_EQ(events[0].format, IPC_ANSWERING);
+  ipc_stall said{};
+  ASSERT_EQ(events[0].data.size(), sizeof said);
+  memcpy(&said, events[0].data.data(), sizeof said);
+  EXPECT_EQ(said.dropped, static_cast<uint32_t>(refused));
+  for (size_t i = 1; i < events.size(); ++i) {
+    EXPECT_EQ(events[i].type, IPC_XTYP_XACT_DONE);
+    EXPECT_EQ(events[i].format, 0);
+    EXPECT_EQ(events[i].s1, "Velkor Item");
+  }
+  // A poke not processed is answered as such, with its item.
+  events.clear();
+  ASSERT_TRUE(Ipc_poke(h, "Percentage", IPC_CF_TEXT, frame.data(), 1, 100));
+  ASSERT_TRUE(Pump_until([&] {
+    pc.Serve(true);
+    return !events.empty();
+  }));
+  EXPECT_EQ(events[0].type, IPC_XTYP_XACT_DONE);
+  EXPECT_EQ(events[0].format, IPC_E_NOTPROCESSED);
+  EXPECT_EQ(events[0].s1, "Percentage");
+}
+
+// A client that pokes and never reads its answers is not read either once
+// the answers pile up; nothing it sent is lost, and it is served again as
+// soon as it reads.
+TEST_F(Ipc, APeerThatReadsNoAnswersIsHeldBackAndLosesNothing) {
+  answer_poke = IPC_FACK;
+  ASSERT_EQ(Ipc_initialize(Record), 0);
+  ASSERT_EQ(Ipc_name_service("Velkor"), 0);
+  const int fd = Raw_connect("Velkor");
+  const std::string connect =
+      Rec(IPC_REC_CONNECT, Name("Telvio") + Name("Velkor") + Name("MsgTopic"));
+  ASSERT_EQ(write(fd, connect.data(), connect.size()), static_cast<ssize_t>(connect.size()));
+  ASSERT_TRUE(Saw(IPC_XTYP_CONNECT));
+  fcntl(fd, F_SETFL, O_NONBLOCK);
+  const std::string poke = Rec(IPC_REC_POKE, Name("Unit") + Bytes({1, 0, 7}));
+  // Poked until the service stops taking more (a hundred tries in a row).
+  int sent = 0;
+  for (int stuck = 0; stuck < 100 && sent < 200000;) {
+    if (write(fd, poke.data(), poke.size()) == static_cast<ssize_t>(poke.size())) {
+      ++sent;
+      stuck = 0;
+    } else {
+      ++stuck;
+      Pump_until([] { return false; }, 2);
+    }
+  }
+  auto Pokes = [] {
+    int n = 0;
+    for (const event& e : events) n += e.type == IPC_XTYP_POKE;
+    return n;
+  };
+  Pump_until([] { return false; }, 100);
+  EXPECT_LT(Pokes(), sent) << "held back: its answers are not read";
+  char b[65536];
+  ASSERT_TRUE(Pump_until(
+      [&] {
+        while (read(fd, b, sizeof b) > 0) {
+        }
+        return Pokes() == sent;
+      },
+      5000));
+  EXPECT_EQ(Ipc_open_conversations(), 1) << "still in conversation";
+  close(fd);
+}
+
+// At most 32 connections wait for their CONNECT; further ones are closed at
+// once, with one line for the flood, and the waiting ones are closed once
+// they have been silent for their time. A peer that then connects is served.
+TEST_F(Ipc, ConnectionsWaitingForConnectAreBoundedAndTimed) {
+  Ipc_set_connect_silence_for_test(300);
+  ASSERT_EQ(Ipc_initialize(Record), 0);
+  ASSERT_EQ(Ipc_name_service("Velkor"), 0);
+  std::vector<int> fds = Raw_connect_many("Velkor", 45);
+  ASSERT_EQ(fds.size(), 45u);
+  Pump_until([] { return false; }, 100);
+  int closed = 0;
+  for (int fd : fds) closed += Closed(fd);
+  EXPECT_EQ(closed, 45 - IPC_CONNECTING_MAX);
+  EXPECT_EQ(Log_capture_take(),
+            "IPC: 32 connections wait for their CONNECT: further ones are closed on service "
+            "Velkor\n");
+  Pump_until([] { return false; }, 400);
+  closed = 0;
+  for (int fd : fds) closed += Closed(fd);
+  EXPECT_EQ(closed, 45) << "silent past their time";
+  for (int fd : fds) close(fd);
+  EXPECT_EQ(Log_capture_take(), "");
+  const int h = Ipc_connect_async("Velkor", "MsgTopic");
+  ASSERT_GT(h, 0);
+  EXPECT_TRUE(Saw(IPC_XTYP_CONNECTED));
+}
+
+// Out of descriptors, a service rests from accepting (its socket is not
+// watched, so the loop does not spin on it) with one line, and accepts what
+// waited once descriptors are free again.
+TEST_F(Ipc, OutOfDescriptorsAcceptingRests) {
+  ASSERT_EQ(Ipc_initialize(Record), 0);
+  ASSERT_EQ(Ipc_name_service("Velkor"), 0);
+  const int watched = Loop_watched_fd_count();
+  std::vector<int> fds = Raw_connect_many("Velkor", 6);
+  ASSERT_EQ(fds.size(), 6u);
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &old), 0);
+  // Room for two more descriptors in this process: the limit just above the
+  // second free number.
+  int free_seen = 0, limit = 0;
+  while (free_seen < 2)
+    if (fcntl(limit++, F_GETFD) == -1) ++free_seen;
+  rlimit low = old;
+  low.rlim_cur = static_cast<rlim_t>(limit);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+  Pump_until([] { return false; }, 100);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &old), 0);
+  EXPECT_EQ(Log_capture_take(),
+            "IPC: no descriptor left to accept with: accepting rests for 1 s at a time on service "
+            "Velkor\n");
+  EXPECT_EQ(Loop_watched_fd_count(), watched + 2 - 1) << "two accepted, the listener resting";
+  // Free again: what waited is accepted (and held to its CONNECT).
+  EXPECT_TRUE(Pump_until([&] { return Loop_watched_fd_count() == watched + 6; }, 3000));
+  for (int fd : fds) close(fd);
+}
+
+// The service's socket file is looked at: one removed is made again, one
+// replaced by a dead socket is taken back, each with one line; one a live
+// process holds now is said once and left to it, also at the end.
+TEST_F(Ipc, ServiceSocketsAreWatchedAndOnlyOwnOnesRemoved) {
+  ASSERT_EQ(Ipc_initialize(Record), 0);
+  ASSERT_EQ(Ipc_name_service("Velkor"), 0);
+  Ipc_check_services_every(50);
+  const std::string path = ipc_ + "/Velkor";
+  struct stat st;
+  ASSERT_EQ(unlink(path.c_str()), 0);
+  ASSERT_TRUE(Pump_until([&] { return stat(path.c_str(), &st) == 0; }));
+  EXPECT_EQ(Log_capture_take(), "IPC: the socket of service Velkor had gone: registered again\n");
+  int h = Ipc_connect_async("Velkor", "MsgTopic");
+  ASSERT_TRUE(Saw(IPC_XTYP_CONNECTED));
+  Ipc_disconnect(h);
+  // A dead socket in its place.
+  ASSERT_EQ(unlink(path.c_str()), 0);
+  {
+    const int dead = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un sa{};
+    sa.sun_family = AF_UNIX;
+    snprintf(sa.sun_path, sizeof sa.sun_path, "%s", path.c_str());
+    ASSERT_EQ(bind(dead, reinterpret_cast<sockaddr*>(&sa), sizeof sa), 0);
+    close(dead);
+  }
+  ASSERT_TRUE(Pump_until([&] { return !Log_capture_take().empty(); }));
+  events.clear();
+  h = Ipc_connect_async("Velkor", "MsgTopic");
+  EXPECT_TRUE(Saw(IPC_XTYP_CONNECTED));
+  Ipc_disconnect(h);
+  // A live one of another process: said once, and it survives this end.
+  ASSERT_EQ(unlink(path.c_str()), 0);
+  Log_capture_take();
+  {
+    Raw_server other(path);
+    Pump_until([] { return false; }, 300);
+    EXPECT_EQ(Log_capture_take(),
+              "IPC: the socket of service Velkor is another's now: this process cannot be "
+              "reached under it\n");
+    Ipc_uninitialize();
+    EXPECT_EQ(stat(path.c_str(), &st), 0) << "another's socket is not removed";
+  }
 }
 
 }  // namespace
