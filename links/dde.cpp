@@ -82,8 +82,14 @@ void Put16(uint8_t* p, uint16_t v) {
   p[1] = static_cast<uint8_t>(v >> 8);
 }
 
+// Queues a poke: false (its caller logs the failure) unless it went, or was
+// dropped because the peer has not read what it was sent, which is said once
+// for the peer's stall, not for every poke.
 bool Poke(int hconv, const char* item, const uint8_t* data, size_t len) {
-  return Ipc_poke(hconv, item, IPC_CF_TEXT, data, len, dde_wait);
+  if (Ipc_poke(hconv, item, IPC_CF_TEXT, data, len, dde_wait)) return true;
+  if (Ipc_peek_error() != IPC_E_BUSY) return false;
+  Ipc_last_error();
+  return true;
 }
 
 void Refuse_box(const char* text, const char* caption) {
@@ -250,6 +256,9 @@ bool Dde_init() {
   bool ok = false;
   // A service another process holds leaves this one without a link.
   if (Ipc_name_service(service_name) == 0) {
+    // Its socket file is looked at as often as the link keeps its peers
+    // alive: one removed meanwhile is made again.
+    Ipc_check_services_every(static_cast<uint32_t>(DBIF_DEADLINE_PERIOD[DL_KEEPALIVE]) * 1000u);
     if (Dde_role_is_unit() && dde_link.sim2quill) {
       Log_printf("Configured for Quill direct to QX DDE\n");
       ok = Dde_connect_quill();
@@ -327,6 +336,8 @@ intptr_t DdeCallback(int type, int format, int hconv, const char* s1, const char
     case IPC_XTYP_CONNECT: return On_connect(s1, s2) ? 1 : 0;
     case IPC_XTYP_POKE: return On_poke(hconv, format, s1, data, len);
     case IPC_XTYP_DISCONNECT: On_disconnect(hconv); return 0;
+    case IPC_XTYP_XACT_DONE: Dde_poke_answered(s1, format); return 0;
+    case IPC_XTYP_STALLED: Dde_peer_stall(hconv, format, s1, data, len); return 0;
     default: return 0;
   }
 }

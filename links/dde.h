@@ -66,7 +66,9 @@ extern int IdInst;      // nonzero once the link has started
 extern int hAJXconv;    // conversation with the PC front end, 0 none
 extern int hQuillconv;  // conversation with the stand-alone request server
 extern uint8_t bInDDEstartup;
-extern uint32_t dde_wait;  // time-out of every poke: 1000 ms unit role, none (async) remote window
+// The time every poke's answer has: 1000 ms in the unit role (a front end
+// that takes longer is stalled), none (async) in the remote window.
+extern uint32_t dde_wait;
 
 // Starts the link: registers the service and opens the conversation with
 // the front end (or the request server with SIMQuill). True when that
@@ -102,6 +104,12 @@ bool Dde_frame_poke(int hconv, const uint8_t* data, size_t len);
 void Dde_quill_poke(int hconv, const uint8_t* data, size_t len);
 // Logs the name of a nonzero error code with the context; returns the code.
 int Dde_error_text(int code, const char* context);
+// Pokes never wait (dde_wait is the time a peer has to answer before it
+// counts as stalled): the answer of a poke (error 0 done), logged when the
+// peer did not process it; a peer stalled, dropping, or answering again
+// (IPC_XTYP_STALLED of the link service), one line each.
+void Dde_poke_answered(const char* item, int error);
+void Dde_peer_stall(int hconv, int what, const char* peer, const uint8_t* data, size_t len);
 
 // The names in use: own service, own frame item, the front end's service.
 const char* Dde_service_name();

@@ -55,6 +55,14 @@ class Fake_front_end {
     conns_.clear();
   }
 
+  // A front end that stops reading (as one stopped by a signal) and goes on.
+  void Pause(bool on) { paused_ = on; }
+  // Pokes of this item are answered as not processed.
+  void Refuse_item(const std::string& item) {
+    std::lock_guard<std::mutex> g(mu_);
+    refused_item_ = item;
+  }
+
   std::vector<fake_poke> Pokes() {
     std::lock_guard<std::mutex> g(mu_);
     return pokes_;
@@ -106,6 +114,10 @@ class Fake_front_end {
 
   void Run() {
     while (!stop_) {
+      if (paused_) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        continue;
+      }
       std::vector<pollfd> fds;
       for (auto& l : listens_) fds.push_back({l.fd, POLLIN, 0});
       for (auto& c : conns_) fds.push_back({c.fd, POLLIN, 0});
@@ -138,12 +150,17 @@ class Fake_front_end {
       if (rec.type == IPC_REC_CONNECT) {
         (void)!write(c.fd, out, Ipc_write_empty(out, IPC_REC_ACCEPT));
       } else if (rec.type == IPC_REC_POKE) {
+        bool refuse;
         {
           std::lock_guard<std::mutex> g(mu_);
           pokes_.push_back(
               {c.name, rec.topic, std::string(reinterpret_cast<char*>(rec.data), rec.data_len)});
+          refuse = refused_item_ == rec.topic;
         }
-        (void)!write(c.fd, out, Ipc_write_empty(out, IPC_REC_ACK));
+        uint8_t answer[IPC_LEN_SIZE + 3];
+        (void)!write(c.fd, answer,
+                     refuse ? Ipc_write_nack(answer, IPC_E_NOTPROCESSED)
+                            : Ipc_write_empty(answer, IPC_REC_ACK));
       }
     }
   }
@@ -152,8 +169,10 @@ class Fake_front_end {
   std::vector<conn> conns_;
   std::thread thread_;
   std::atomic<bool> stop_{false};
+  std::atomic<bool> paused_{false};
   std::mutex mu_;
   std::vector<fake_poke> pokes_;
+  std::string refused_item_;
 };
 
 // A client conversation with a service of the process under test, raw.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <chrono>
 #include <string>
 
 #include "links/dde.h"
@@ -314,6 +315,63 @@ TEST_F(Dde, OutsideNamesAreLoggedEscapedAndCut) {
   EXPECT_EQ(d.Answer(), IPC_REC_REFUSE);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].second, "Velkor\\x0aDBIF: forged");
+}
+
+// A front end that stops reading stops nothing: frames leave at once, one
+// line says since when it has not answered, a full queue drops frames with
+// one more line, and once it reads again everything queued arrives, one line
+// says so with the count dropped, and no frame is reported lost that was
+// delivered. A frame it did not process is reported when its answer comes.
+TEST_F(Dde, AStoppedFrontEndStopsNothingAndNothingDeliveredIsReportedLost) {
+  Fake_front_end pc({"Telvio"});
+  ASSERT_TRUE(Dde_init());
+  Log_capture_take();
+  // The loop as the program runs it: the clock follows the wall while the
+  // front end is in conversation.
+  auto Run_until = [](auto pred, int ms = 2000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+      if (pred()) return true;
+      if (std::chrono::steady_clock::now() >= end) return false;
+      host_msg m;
+      if (Get_message_until(&m, Tick_count_ms() + 5) == GM_MESSAGE) Dispatch_message(&m);
+    }
+  };
+  pc.Pause(true);
+  Run_until([] { return false; }, 50);
+  const auto t0 = std::chrono::steady_clock::now();
+  constexpr int FRAMES = 1500;
+  for (int k = 0; k < FRAMES; ++k)
+    SendViaDDE(Msg(824, 0xC8, 0x65C8, 0x40, 2, std::string(500, 'g')), ETHR_TASK_ID);
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(1000))
+      << "no frame waits for the front end";
+  Run_until([] { return false; }, 1500);
+  std::string log = Log_capture_take();
+  auto Count = [](const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(Count(log, "front end not answering since "), 1) << log;
+  EXPECT_EQ(Count(log, "front end not answering: its queue is full"), 1) << log;
+  EXPECT_EQ(Count(log, "ERROR"), 0) << log;
+  pc.Pause(false);
+  ASSERT_TRUE(Run_until(
+      [&] { return Log_capture_take().find("front end answering again; ") != std::string::npos; }));
+  Run_until([] { return false; }, 300);
+  const int delivered = static_cast<int>(pc.Pokes().size());
+  EXPECT_GT(delivered, 0);
+  EXPECT_LT(delivered, FRAMES);
+  log = Log_capture_take();
+  EXPECT_EQ(Count(log, "ERROR"), 0) << log;
+  // Answered as not processed: reported, with the error.
+  pc.Refuse_item("Percentage");
+  SendDdePct(40);
+  ASSERT_TRUE(Run_until([&] { return pc.Pokes().size() > static_cast<size_t>(delivered); }));
+  Run_until([] { return false; }, 100);
+  log = Log_capture_take();
+  EXPECT_NE(log.find("DdeClientTransaction SendDdePct ERROR\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("NOTPROCESSED"), std::string::npos) << log;
 }
 
 TEST_F(Dde, FrontEndGoingAwayClosesTheProgram) {
