@@ -210,6 +210,13 @@ bool Handle(conv_rec* c, const ipc_record& rec) {
   return false;
 }
 
+// The conversation ends; one that never began (a connection still waiting
+// for its CONNECT) is closed without telling anyone.
+void End(conv_rec* c) {
+  if (!c->client && c->state == AWAIT_CONNECT) Drop(c);
+  else Gone(c);
+}
+
 void Serve_conv(conv_rec* c) {
   const int id = c->id;
   const int got = Fill(c);
@@ -218,14 +225,14 @@ void Serve_conv(conv_rec* c) {
     const int r = Next(c, &rec);
     if (r == IPC_READ_BAD) {
       Bad_record(c);
-      Gone(c);
+      End(c);
       return;
     }
     if (r == IPC_READ_MORE) break;
     if (!Handle(c, rec) || !(c = Conv(id))) return;
   }
   if (got == 0) {
-    Gone(c);
+    End(c);
     return;
   }
   Watch_input(c);

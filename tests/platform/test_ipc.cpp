@@ -573,6 +573,11 @@ TEST_F(Ipc, ConnectionsWaitingForConnectAreBoundedAndTimed) {
   EXPECT_EQ(Log_capture_take(),
             "IPC: 32 connections wait for their CONNECT: further ones are closed on service "
             "Velkor\n");
+  // One that goes before its CONNECT was never a conversation: nobody hears
+  // of it.
+  shutdown(fds.front(), SHUT_RDWR);
+  Pump_until([] { return false; }, 50);
+  for (const event& e : events) EXPECT_NE(e.type, IPC_XTYP_DISCONNECT);
   Pump_until([] { return false; }, 400);
   closed = 0;
   for (int fd : fds) closed += Closed(fd);
