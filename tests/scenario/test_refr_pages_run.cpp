@@ -40,16 +40,15 @@ class Refr_pages_run : public Screen_run {
            Put(dbsy_digi_oi_bdpt_num, inp + " 1 1", "301") + Put(rfct_num_of_circuits, "1", "1") +
            Put(rfct_type, "1 1", "0") + Put(rfcd_cond_style, "1", "1") +
            Put(rfcd_num_of_fans, "1", "2") + Put(rfhr_cntl_enabl, "1", "1") +
-           Put(rfhr_num_of_stages, "1", "1") + Put(rfsu_cntl_enabl, "1", "1") +
-           Logged_in(level);
+           Put(rfhr_num_of_stages, "1", "1") + Put(rfsu_cntl_enabl, "1", "1") + Logged_in(level);
   }
   // The keypad logged out, and an access code of the level with account 7;
   // then the F2 login with them (the first key only wakes the panel).
   static std::string Logged_in(int level) {
     const std::string code = "3579" + std::to_string(level);
     return Put(syst_auth_level, "1", "7") + Put(syst_auth_codes, std::to_string(level + 1), code) +
-           Put(syst_acct_codes, std::to_string(level + 1) + " 1", "7") + "KEY ESC; KEY F2 \"" + code +
-           "\" ENTER \"7\" ENTER; WAIT 2; GET " + std::to_string(syst_auth_level) + " 1; ";
+           Put(syst_acct_codes, std::to_string(level + 1) + " 1", "7") + "KEY ESC; KEY F2 \"" +
+           code + "\" ENTER \"7\" ENTER; WAIT 2; GET " + std::to_string(syst_auth_level) + " 1; ";
   }
   // A new unit for the next run: its own directory and settings.
   void Fresh() {
@@ -124,8 +123,9 @@ TEST_F(Refr_pages_run, ACircuitTargetNeedsARefrigerationLevel) {
     const std::string out = Run(Store(level) + keys, &code, "--virtual-clock");
     EXPECT_EQ(code, 0) << out;
     ASSERT_EQ(Row(out, 0).substr(0, 7), "01-0211") << out;
-    EXPECT_NE(out.find("GETI(" + std::to_string(syst_auth_level) + ",1) = " + std::to_string(level)),
-              std::string::npos)
+    EXPECT_NE(
+        out.find("GETI(" + std::to_string(syst_auth_level) + ",1) = " + std::to_string(level)),
+        std::string::npos)
         << out;
     if (level == 2) {
       EXPECT_NE(out.find(get + "38.5"), std::string::npos) << out;
