@@ -204,7 +204,9 @@ void Send_next_print_line() {
 
 }  // namespace
 
-int Current_dial_index() { return job.dest; }
+// Only a call or print job in progress has a destination being called: the
+// destination of the last job stays in the record after it ended.
+int Current_dial_index() { return job.in_progress ? job.dest : -1; }
 
 void Log_output_event(int code) {
   int row = Db_getval(almi_cursor);

@@ -49,7 +49,7 @@ bool Next_output_line(char* buf, bool more);
 // Once a second: starts a print job or a call when one is due.
 void Print_routing_tick();
 void Log_output_event(int code);
-int Current_dial_index();
+int Current_dial_index();  // the destination (0..7) being called now, -1 none
 
 // Tests: back to the state after a restart.
 void Alarm_output_reset();

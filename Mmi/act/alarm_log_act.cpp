@@ -363,9 +363,10 @@ void Print_all_alarms(int) {
   Start_printing(1, 1);
 }
 
+// An empty log has no new alarm either: the user is told so rather than
+// seeing nothing happen.
 void Print_new_alarms(int) {
   const int n = std::min<int32_t>(Db_getval(alog_network_count), NET_ROWS);
-  if (n == 0) return;
   int slot = static_cast<int>(Db_getval(alog_network_index)) - 1;
   if (slot < 0 || slot >= NET_ROWS) slot = NET_ROWS - 1;
   bool unprinted = false;

@@ -195,8 +195,8 @@ void Get_alarm_phone_results(int) {
 
 void Get_alarm_current_phone(int) {
   const bool unit = mmi_task_link.is_role_unit ? mmi_task_link.is_role_unit() : true;
-  const bool dialling = unit && Db_getval(alog_count) != 0 && alarm_view_link.current_dial_index &&
-                        alarm_view_link.current_dial_index() == Fld_o() - 1;
+  const int d = alarm_view_link.current_dial_index ? alarm_view_link.current_dial_index() : -1;
+  const bool dialling = unit && Db_getval(alog_count) != 0 && d >= 0 && d == Fld_o() - 1;
   Set_fld_text(dialling ? "*" : " ");
 }
 

@@ -369,6 +369,11 @@ TEST_F(AlarmLogAct, PrintingNewAlarmsNeedsAnUnprintedOne) {
   Db_raw_put(alog_network_count, 0);
   Print_all_alarms(0);
   EXPECT_EQ(Db_getval(comm_start_printing), 0);
+  // An empty log has nothing new either, and says so.
+  Show_msg("");
+  Print_new_alarms(0);
+  EXPECT_EQ(Msg(), "No new alarms to print...");
+  EXPECT_EQ(Db_getval(comm_start_printing), 0);
 }
 
 TEST_F(AlarmLogAct, SuspensionDialogStoresStopAndStartOnly) {

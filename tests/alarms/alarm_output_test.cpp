@@ -155,6 +155,7 @@ TEST_F(AlarmOutput, DueRowsStartACallAndModemFailuresWait) {
   Log_fixed_alarm(72, 0, 0, 0, 1);
   Run_pending_tasks();
   Db_putval(2, alog_dial_flags, 1, 2);  // row 1 due for phone 2
+  EXPECT_EQ(Current_dial_index(), -1);  // nobody is called before the call
   link().clear();
   Print_routing_tick();
   ASSERT_EQ(link().size(), 1u);
@@ -168,6 +169,7 @@ TEST_F(AlarmOutput, DueRowsStartACallAndModemFailuresWait) {
   EXPECT_EQ(Last_event(), OEV_CONNECT_FAIL);
   EXPECT_EQ(Db_getval(comm_phone_dial_delay, 2), 300);
   EXPECT_EQ(Db_getval(erro_alarm_fault), 5);
+  EXPECT_EQ(Current_dial_index(), -1);  // the failed call is over
   link().clear();
   Print_routing_tick();  // waiting
   EXPECT_TRUE(link().empty());
