@@ -120,8 +120,9 @@ void Set_rack_alarm_suspend_time(int) {
     Gl_putval(SUSPEND_START, refr_rack_alarm_override, rk);
 }
 
+// Line 5 ("Select F5") posts "5", which the local menu turns into F5.
 void Put_local_menu_choice(int) {
-  static const int keys[9] = {0, '1', '2', '3', '4', '0', KEY_LEFT, KEY_RIGHT, KEY_HOME};
+  static const int keys[9] = {0, '1', '2', '3', '4', '5', KEY_LEFT, KEY_RIGHT, KEY_HOME};
   const int o = edit_state.global_v_fld ? edit_state.global_v_fld->o : 0;
   if (o >= 1 && o <= 8) Post_key(keys[o]);
 }

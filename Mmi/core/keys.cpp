@@ -29,6 +29,8 @@ constexpr uint16_t PH_PG_DN1 = 2541, PH_PG_DN2 = 2542, PH_PG_UP = 2543;
 constexpr uint16_t PH_BLANK = 4;
 constexpr int ICON_AUTHORIZATION = 6216;
 constexpr uint16_t FLD_CLICKED = 1 << 2;
+constexpr int32_t DLG_LOCAL_MENU = 990000, DLG_HELP = 990001, DLG_SEARCH = 990003,
+                  DLG_INFORMATION = 990004;
 
 int Screen_id(int32_t number) {
   const int id = Find_screen_moi(number);
@@ -43,11 +45,11 @@ v_fld* Cur() {
              : nullptr;
 }
 
+// The open dialog's key function first, then the screen's: Previous and
+// Next chosen on the local menu step the screen underneath.
 bool Key_fn_handles(int key) {
-  const int fn = edit_state.dialog_screen    ? edit_state.dialog_screen->key_fn
-                 : edit_state.current_screen ? edit_state.current_screen->key_fn
-                                             : 0;
-  return Call_key_func(fn, key);
+  if (edit_state.dialog_screen && Call_key_func(edit_state.dialog_screen->key_fn, key)) return true;
+  return edit_state.current_screen && Call_key_func(edit_state.current_screen->key_fn, key);
 }
 
 void Run_exit() {
@@ -98,6 +100,30 @@ bool Has_icon_menu() {
   for (int i = 0; i < Num_v_flds(); i++)
     if (edit_state.v_flds[i].token == TKN_ME) return true;
   return false;
+}
+
+// F1 help, F3 search and F4 information open their dialog over whatever
+// is shown; Esc goes back to a dialog they were opened over, except the
+// local menu they were chosen from. The same key again closes the dialog.
+// F9 opens and closes the local menu, which offers the function keys.
+void Function_key_dialog(int key) {
+  const int32_t number = key == KEY_F1   ? DLG_HELP
+                         : key == KEY_F3 ? DLG_SEARCH
+                         : key == KEY_F4 ? DLG_INFORMATION
+                         : key == KEY_F9 ? DLG_LOCAL_MENU
+                                         : 0;
+  const int id = number ? Screen_id(number) : 0;
+  if (!id) return;
+  const int32_t open = Dialog_number();
+  if (open == number) {
+    Cancel_dialog_screen();
+  } else if (number == DLG_LOCAL_MENU) {
+    if (!edit_state.dialog_screen) Open_dialog_screen(Get_screen_rec(id), 0);
+  } else if (edit_state.dialog_screen && open != DLG_LOCAL_MENU) {
+    Replace_dialog_screen(Get_screen_rec(id), 0);
+  } else {
+    Open_dialog_screen(Get_screen_rec(id), 0);
+  }
 }
 
 void Esc_key() {
@@ -290,10 +316,12 @@ void Process_function_key() {
       screen_state.need_auth = 0;
     } else if (key == KEY_F11 && mmi_link.use_session && mmi_link.use_session()) {
       Next_language();
-    } else if (key == KEY_F5 && !edit_state.dialog_screen) {
+    } else if (key == KEY_F5 && (!edit_state.dialog_screen || Dialog_number() == DLG_LOCAL_MENU)) {
       // What the screen offers to choose from (its stack callback), else
       // the empty list.
       Open_dialog_screen(Get_screen_rec(Screen_id(990005)), 0);
+    } else if (Shown() != 3) {
+      Function_key_dialog(key);
     }
   }
   if (lcd_state.refresh_mode) Refresh_screen();

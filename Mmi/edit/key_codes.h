@@ -6,6 +6,9 @@
 enum : uint8_t {
   KEY_F1 = 1,
   KEY_F2 = 2,
+  KEY_F3 = 3,  // the search dialog
+  KEY_F4 = 4,  // the information dialog
+  KEY_F9 = 9,  // the local menu
   KEY_F11 = 11,
   KEY_PREV = 13,
   KEY_NEXT = 14,

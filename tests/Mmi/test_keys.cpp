@@ -2,6 +2,8 @@
 #include "Database/dimkinds.h"
 #include "Mmi/core/screen_state.h"
 #include "Mmi/edit/edit_state.h"
+#include "Mmi/edit/key_codes.h"
+#include "Mmi/objects/moi.h"
 #include "platform/log.h"
 #include "slib/msgbuf.h"
 #include "tests/Mmi/mmi_env.h"
@@ -36,6 +38,58 @@ class Keys : public MmiTest {
     for (int i = 0; i < n; i++) Go(screens[i % 6]);
   }
 };
+
+TEST_F(Keys, FunctionKeysOpenTheirDialogsOverAnyScreen) {
+  const struct {
+    int key;
+    int32_t dialog;
+  } keys[] = {{KEY_F1, 990001}, {KEY_F3, 990003}, {KEY_F4, 990004}, {KEY_F9, 990000}};
+  for (int32_t screen : {10001, 40001, 70101, 41000}) {
+    for (const auto& k : keys) {
+      Go(screen);
+      Key(k.key);
+      EXPECT_EQ(Dialog_number(), k.dialog) << screen << " key " << k.key;
+      Key(KEY_ESC);
+      EXPECT_EQ(Dialog_number(), 0) << screen << " key " << k.key;
+      EXPECT_EQ(Screen_number(edit_state.current_screen), screen);
+      Key(k.key);  // the same key again closes its dialog
+      Key(k.key);
+      EXPECT_EQ(Dialog_number(), 0) << screen << " key " << k.key;
+    }
+  }
+  // The view portal offers none of them before the view login.
+  Go(3);
+  for (const auto& k : keys) {
+    Key(k.key);
+    EXPECT_EQ(Dialog_number(), 0) << k.key;
+  }
+}
+
+TEST_F(Keys, LocalMenuLinesActAsTheirKeys) {
+  Go(10001);
+  Key(KEY_F9);
+  Key('1');  // help in place of the menu: Esc leaves no dialog
+  EXPECT_EQ(Dialog_number(), 990001);
+  Key(KEY_ESC);
+  EXPECT_EQ(Dialog_number(), 0);
+  Key(KEY_F9);
+  Key('5');
+  EXPECT_EQ(Dialog_number(), 990005);
+  Key(KEY_ESC);
+  // A dialog opened over another one goes back to it on Esc.
+  Open_dialog_screen(Get_screen_rec(Find_screen_moi(990101)), 0);
+  Refresh_screen();
+  Key(KEY_F1);
+  EXPECT_EQ(Dialog_number(), 990001);
+  Key(KEY_ESC);
+  EXPECT_EQ(Dialog_number(), 990101);
+  Key(KEY_ESC);
+  // Next on the local menu steps the screen underneath: the main menus.
+  Key(KEY_F9);
+  Key(KEY_RIGHT);
+  EXPECT_EQ(Dialog_number(), 0);
+  EXPECT_EQ(Screen_number(edit_state.current_screen), 40001);
+}
 
 TEST_F(Keys, ShiftPrefixAddsItsOffsetOnce) {
   EXPECT_EQ(Filter_shift_key(KEY_SHIFT), KEY_SHIFT);

@@ -32,16 +32,16 @@
 namespace {
 
 // Steps of a path besides Enter on field i (i >= 0).
-constexpr int STEP_PGDN = -1, STEP_NEXT = -2, STEP_PREV = -3, STEP_F2 = -4, STEP_F5 = -5;
+constexpr int STEP_PGDN = -1, STEP_NEXT = -2, STEP_PREV = -3, STEP_F2 = -4, STEP_F5 = -5,
+              STEP_F1 = -6, STEP_F3 = -7, STEP_F4 = -8, STEP_F9 = -9;
 struct key_step_name {
   int step, key;
   const char* name;
 };
-const key_step_name page_keys[] = {{STEP_PGDN, KEY_PGDN, "PgDn"},
-                                   {STEP_NEXT, KEY_NEXT, "Next"},
-                                   {STEP_PREV, KEY_PREV, "Prev"},
-                                   {STEP_F2, KEY_F2, "F2"},
-                                   {STEP_F5, KEY_F5, "F5"}};
+const key_step_name page_keys[] = {
+    {STEP_PGDN, KEY_PGDN, "PgDn"}, {STEP_NEXT, KEY_NEXT, "Next"}, {STEP_PREV, KEY_PREV, "Prev"},
+    {STEP_F2, KEY_F2, "F2"},       {STEP_F5, KEY_F5, "F5"},       {STEP_F1, KEY_F1, "F1"},
+    {STEP_F3, KEY_F3, "F3"},       {STEP_F4, KEY_F4, "F4"},       {STEP_F9, KEY_F9, "F9"}};
 
 using clock_type = std::chrono::steady_clock;
 
@@ -226,8 +226,9 @@ void Walk_node(int fd, int32_t node, uint64_t context, const std::vector<int>& p
   std::vector<int> steps = Stops();
   // The keys of a screen besides Enter: PgDn (a key function may page where
   // the screen names no next page), Next and Previous, which step through
-  // the menus and the equipment, and the login (F2) and selection (F5)
-  // dialogs.
+  // the menus and the equipment, and the dialogs of the function keys: help
+  // (F1), login (F2), search (F3), information (F4), selection (F5) and the
+  // local menu (F9).
   if (!edit_state.dialog_screen)
     for (const key_step_name& k : page_keys) steps.push_back(k.step);
   auto* stage = static_cast<key_stage*>(
