@@ -10,6 +10,22 @@
 #include "platform/canvas.h"
 #include "platform/canvas_fonts.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define QX_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QX_LEAK_CHECKED 1
+#endif
+#endif
+
+#ifdef QX_LEAK_CHECKED
+// fontconfig keeps its configuration and font list for the life of the
+// process and never frees them: the leak checker would report that cache at
+// every exit of a program that drew text, hiding a real leak behind it. Only
+// allocations made inside fontconfig are left out.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
+
 namespace {
 
 struct font_entry {
