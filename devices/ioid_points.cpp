@@ -124,6 +124,18 @@ void Swap_ends(msg_buf* m) { std::swap(m->sndr, m->rcvr); }
 
 }  // namespace
 
+namespace {
+bool silent_nodes[200];
+}  // namespace
+
+void Ioid_set_silent(int node, bool silent) {
+  if (node >= 1 && node <= 199) silent_nodes[node] = silent;
+}
+bool Ioid_node_silent(int node) { return node >= 1 && node <= 199 && silent_nodes[node]; }
+void Ioid_clear_silent() {
+  for (bool& s : silent_nodes) s = false;
+}
+
 bool Ioid_point_service(msg_buf* m) {
   bool read = false, answer = true;
   switch (m->cmdret) {

@@ -21,3 +21,9 @@ constexpr int IOID_ANSWER_MAX = 500;
 // went back as the answer (no buffer was free); otherwise the caller still
 // owns m.
 bool Ioid_point_service(msg_buf* m);
+
+// Node addresses (1..199) the simulated network leaves unanswered, as nodes
+// off the network: what is sent to them is dropped (SIM SILENT).
+void Ioid_set_silent(int node, bool silent);
+bool Ioid_node_silent(int node);
+void Ioid_clear_silent();

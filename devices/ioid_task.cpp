@@ -107,6 +107,7 @@ void Log_node_message(const msg_buf* msg) {
 // True when the buffer went back to its sender.
 bool Data(msg_buf* msg) {
   Log_node_message(msg);
+  if (Ioid_node_silent(msg->rcvr & 0xFF)) return false;  // off the network: no answer
   switch (msg->fc) {
     case FC_DM:
     case FC_CT:

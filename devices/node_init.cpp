@@ -292,6 +292,10 @@ void Init_octl_node(int t, int n) {
 }
 
 void Init_node_failed(int t) {
+  if (t == NODE_TYPE_ZMX) {
+    Zmx_init_failed();
+    return;
+  }
   End_request();
   Mark_node_init(node_init_bpidx, 0);
   if (t == NODE_TYPE_RT && node_init_flag == INIT_FLAG_ALL)

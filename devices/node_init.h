@@ -24,6 +24,9 @@ struct node_init_link_t {
   int (*context)(int dim_kind);
   // Loads the screens' re-read countdown.
   void (*reread)(int seconds);
+  // Step `step` (from 0) of a sequence of node type `type` failed: no answer
+  // came (timeout) or the node refused it; the line names the step.
+  void (*step_failed)(int type, int step, bool timeout);
   // Phrases of the request record and the message line.
   uint16_t ph_failed, ph_success, ph_timeout, ph_denied, ph_mirex_timeout, ph_mirex_denied;
   uint16_t ph_wait_writing, ph_wait_reading;
@@ -50,6 +53,9 @@ void Init_node_failed(int t);
 
 // Sequences of the other types (reached through Init_octl_node).
 void Init_zmx_node();
+// The case-controller sequence's failure: every controller of the circuit is
+// marked failed and the failed step named (node_init_link.step_failed).
+void Zmx_init_failed();
 void Init_sv_node();
 void Init_dm_node();
 void Init_dc_node();

@@ -48,21 +48,26 @@ zmx_ctl Controller(int bpidx) {
   return c;
 }
 
-// The controllers whose point tags name the circuit.
+// The controllers whose point tags name the circuit ("RK01SG02CT03CA01"
+// names group 2, circuit 3), the selected one always among them.
 void List_circuit() {
   char want[16];
   snprintf(want, sizeof want, "SG%02dCT%02d", zmx.sg, zmx.ct);
   zmx.count = 0;
+  bool selected = false;
   const int32_t tag_pnum = bptype_defs[NODE_TYPE_ZMX].pnum[1];
   const parm_def* d = Db_parm_def(tag_pnum);
   const int bound = d && d->ndims ? dim_defs[d->dims[0]].bound : 0;
   for (int b = 1; b <= bound && zmx.count < 64; ++b) {
     char tag[32] = "";
     Db_gets(tag, tag_pnum, IDX_BPINDEX, b);
-    if (strncmp(tag, want, strlen(want)) != 0) continue;
+    if (!strstr(tag, want)) continue;
     const zmx_ctl c = Controller(b);
-    if (c.addr) zmx.ctl[zmx.count++] = c;
+    if (!c.addr) continue;
+    zmx.ctl[zmx.count++] = c;
+    selected = selected || b == zmx.sel.bpidx;
   }
+  if (!selected && zmx.count < 64) zmx.ctl[zmx.count++] = zmx.sel;
 }
 
 void Set_row(int row, const octl_init_row& from) { memcpy(octl_zmx_init[row], from, sizeof from); }
@@ -236,6 +241,14 @@ bool Start_zmx() {
 }
 
 }  // namespace
+
+void Zmx_init_failed() {
+  const int step = node_init_step - 1;  // the step sent last
+  const bool timeout = mmi_node_request.timeout == 0;
+  mmi_node_request.pending = NODE_REQ_NONE;
+  Mark_circuit(0);
+  if (node_init_link.step_failed) node_init_link.step_failed(NODE_TYPE_ZMX, step, timeout);
+}
 
 void Init_zmx_node() {
   if (mmi_node_request.pending == NODE_REQ_NONE) {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "devices/ioid_points.h"
 #include "platform/log.h"
 #include "platform/ui_dialog.h"
 #include "platform/ui_keys.h"
@@ -217,14 +218,40 @@ bool Sim_zmx(tok_reader* tok) {
   return false;
 }
 
+// SIM SILENT [node ...]: the simulated network leaves these node addresses
+// unanswered from now on (alone: every node answers again); prints the
+// silent nodes.
+bool Sim_silent(tok_reader* tok) {
+  const auto next = [tok] {
+    const char* p = Tok_next(tok);
+    return std::string(p ? p : "");
+  };
+  std::string t = next();
+  if (t.empty()) Ioid_clear_silent();
+  for (; !t.empty(); t = next()) {
+    int node;
+    if (!Parse_int(t, 1, 199, &node)) {
+      Pc_printf("ERROR: SIM SILENT: node address 1..199 expected, not \"%s\"\n", t.c_str());
+      return false;
+    }
+    Ioid_set_silent(node, true);
+  }
+  std::string list;
+  for (int n = 1; n <= 199; n++)
+    if (Ioid_node_silent(n)) list += " " + std::to_string(n);
+  Pc_printf("silent nodes:%s\n", list.empty() ? " none" : list.c_str());
+  return true;
+}
+
 }  // namespace
 
 bool Cmd_SIM(tok_reader* tok) {
   const std::string wname = Upper(Tok_next(tok));
   if (wname == "ZMX") return Sim_zmx(tok);
+  if (wname == "SILENT") return Sim_silent(tok);
   const board_sim_kind* k = Kind_named(wname);
   if (!k) {
-    Pc_printf("ERROR: SIM: OI8, RO8, SI8 or ZMX expected\n");
+    Pc_printf("ERROR: SIM: OI8, RO8, SI8, ZMX or SILENT expected\n");
     return false;
   }
   const host_wnd w = *k->wnd;

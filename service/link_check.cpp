@@ -270,7 +270,8 @@ void Walk_all(walker& w) {
   Walk_to<offsetof(node_init_link_t, ph_failed)>(
       w, node_init_link,
       {S(node_init_link, msg_line), S(node_init_link, msg_box), S(node_init_link, audit),
-       S(node_init_link, page_to), S(node_init_link, context), S(node_init_link, reread)});
+       S(node_init_link, page_to), S(node_init_link, context), S(node_init_link, reread),
+       S(node_init_link, step_failed)});
   Walk(w, point_address_link,
        {S(point_address_link, list_text), S(point_address_link, gn.category),
         S(point_address_link, gn.param_name)});

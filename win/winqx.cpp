@@ -114,6 +114,8 @@ const char usage_text[] =
     "                      title and rows \"n|name|value|state\"; KEY row|S1-S8 key ...\n"
     "                      (scroll bar or state list); SCROLL row ...; STATE row n (entry\n"
     "                      n from 0); CLOSE.\n"
+    "  SIM SILENT [node ...] the simulated field network leaves these node addresses\n"
+    "                      unanswered, as nodes off the network (alone: all answer again).\n"
     "  DEFMAP ...          the defrost map without a display: alone the rows\n"
     "                      \"rack|group|circuit|duration|count|kind|ordinal|starts\" and\n"
     "                      \"max overlap n\"; RACK n, FILTER n (0 all, 1 electric); COUNTS\n"

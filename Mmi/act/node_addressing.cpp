@@ -12,6 +12,7 @@
 #include "Mmi/act/act_common.h"
 #include "Mmi/act/node_requests.h"
 #include "Mmi/act/put_generic.h"
+#include "Mmi/core/node_init_screen.h"
 #include "Mmi/core/refresh.h"
 #include "Mmi/core/screen_state.h"
 #include "Mmi/edit/edit_state.h"
@@ -88,15 +89,20 @@ int Select_row_node() {
   return r;
 }
 
-void Init_row_node(int t) {
-  if (!Select_row_node()) return;
-  Init_octl_node(t, 0);
-}
-
 bool Request_pending() {
   if (mmi_node_request.pending == NODE_REQ_NONE) return false;
   Show_phrase_msg(MPH_Operation_Failed);
   return true;
+}
+
+// A sequence that waits for its node is not started again over it.
+void Init_row_node(int t) {
+  if (Node_init_running()) {
+    Show_phrase_msg(MPH_Operation_Failed);
+    return;
+  }
+  if (!Select_row_node()) return;
+  Init_octl_node(t, 0);
 }
 
 void Upload_points(int node_type, const uint16_t* ids, int n) {

@@ -8,6 +8,7 @@
 #include "Mmi/core/fld_value.h"
 #include "Mmi/core/mmi_task.h"
 #include "Mmi/core/msg_line.h"
+#include "Mmi/core/node_init_screen.h"
 #include "Mmi/core/refresh.h"
 #include "Mmi/core/screen_state.h"
 #include "Mmi/core/widgets.h"
@@ -242,6 +243,27 @@ void Other_key(int key) {
     screen_state.dlg_save_location = edit_state.current_location;
 }
 
+// While an initialisation waits for its node the cursor and the pages move
+// and Home leaves (which ends it); keys that would start another request or
+// edit wait until it is over.
+bool Moves_around(int key) {
+  switch (key) {
+    case KEY_LEFT:
+    case KEY_UP:
+    case KEY_RIGHT:
+    case KEY_DOWN:
+    case KEY_PGUP:
+    case KEY_PGDN:
+    case KEY_PREV:
+    case KEY_NEXT:
+    case KEY_HOME:
+    case 150:  // Shift+Tab
+    case 152:  // Tab
+      return true;
+    default: return false;
+  }
+}
+
 }  // namespace
 
 void Process_key(int key) {
@@ -269,8 +291,11 @@ void Process_key(int key) {
   } else if (!edit_state.edit_mode && (key & 0x7F) < 13) {
     Process_function_key();
     return;
+  } else if (key == KEY_ESC && !edit_state.dialog_screen && Node_init_running()) {
+    screen_state.allow_page_down = 0;
+    Node_init_stop();
   } else if (mmi_node_request.pending && !edit_state.dialog_screen &&
-             !(screen_state.allow_page_down ||
+             !(screen_state.allow_page_down || (Node_init_running() && Moves_around(key)) ||
                (mmi_node_request.action == 1 && !edit_state.edit_mode &&
                 (key <= KEY_PGDN ||
                  (Is_icon_menu(Cur()) && (key == KEY_ENTER || key == KEY_LEFT || key == KEY_RIGHT ||

@@ -1,6 +1,8 @@
 // Node initialisation sequences as the screen task drives them.
 #include "Mmi/core/node_init_screen.h"
 
+#include <cstdio>
+
 #include "Database/dimkinds.h"
 #include "Mmi/core/cur_dim.h"
 #include "Mmi/core/fld_value.h"
@@ -20,6 +22,7 @@
 #include "slib/ktimer.h"
 #include "slib/msgbuf.h"
 #include "slib/node_link.h"
+#include "slib/phrase.h"
 #include "slib/util.h"
 
 namespace {
@@ -51,6 +54,21 @@ void Gn_screen_install() {
   gn_screen_link.clear_audit_mode = [] { edit_state.audit_mode = 0; };
 }
 
+// The line that names a case-controller step that failed: "Mirex step 9
+// Light schedules: No answer". Other sequences keep the failure phrase the
+// request record showed.
+void Step_failed_line(int type, int step, bool timeout) {
+  if (type != NODE_TYPE_ZMX || step < 0) return;
+  const int name = step <= 6    ? FPH_Settings
+                   : step == 7  ? FPH_Suction_group_step
+                   : step <= 10 ? FPH_Light_schedules
+                                : FPH_Case_alarms;
+  char line[96];
+  std::snprintf(line, sizeof line, "%s %d %s: %s", Get_phrase(FPH_Mirex_step), step + 1,
+                Get_phrase(name), Get_phrase(timeout ? FPH_Modem_No_answer : FPH_Refused));
+  Show_msg(line);
+}
+
 }  // namespace
 
 void Node_init_screen_install() {
@@ -65,6 +83,7 @@ void Node_init_screen_install() {
     return kind >= 0 && kind < NUM_DIM_KINDS ? static_cast<int>(edit_state.cur_dim[kind]) : 0;
   };
   node_init_link.reread = [](int s) { screen_state.mmi_comm_reread_timer = s; };
+  node_init_link.step_failed = Step_failed_line;
   node_init_link.ph_failed = MPH_Operation_Failed;
   node_init_link.ph_success = FPH_Operation_Successful;
   node_init_link.ph_timeout = MPH_Operation_Failed_Time_out;
@@ -105,6 +124,20 @@ void Node_init_upload_answer(const msg_buf* m) {
 void Node_init_step_failed() {
   if (mmi_node_request.operation == NODE_TYPE_GN) Gn_init_failed();
   else Init_node_failed(mmi_node_request.operation);
+}
+
+bool Node_init_running() {
+  return mmi_node_request.pending != NODE_REQ_NONE && mmi_node_request.action == NODE_ACTION_NEXT;
+}
+
+void Node_init_stop() {
+  if (!Node_init_running()) return;
+  // A sequence over every node goes no further.
+  node_init_flag = INIT_FLAG_ONE;
+  gn_init_flag = GN_ONE;
+  Node_init_step_failed();
+  mmi_node_request.pending = NODE_REQ_NONE;
+  Show_phrase_msg(FPH_Initialization_stopped);
 }
 
 void Node_read_answered(const msg_buf* m) {

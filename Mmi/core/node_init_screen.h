@@ -14,6 +14,11 @@ void Node_init_answer(const msg_buf* m);
 void Node_init_upload_answer(const msg_buf* m);
 // An error answer or a time-out of a sequence step.
 void Node_init_step_failed();
+// An initialisation sequence waits for a node's answer.
+bool Node_init_running();
+// Esc, or leaving the screen, ends a running initialisation: its node is
+// marked failed (as on a time-out) and the message line says so.
+void Node_init_stop();
 // A good read answer (action 1), and a failed or timed-out read: the next
 // upload step or quick-setup poll of generic devices.
 void Node_read_answered(const msg_buf* m);

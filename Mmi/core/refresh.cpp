@@ -12,6 +12,7 @@
 #include "Mmi/core/keys.h"
 #include "Mmi/core/mmi_task.h"
 #include "Mmi/core/msg_line.h"
+#include "Mmi/core/node_init_screen.h"
 #include "Mmi/core/screen_state.h"
 #include "Mmi/core/watch.h"
 #include "Mmi/draw/lcd.h"
@@ -218,6 +219,7 @@ void Build_screen() {
     screen_state.push_hook = nullptr;  // a list's cursor keeper belongs to its own screen
     mmi_comm_fld_char = 0;
     mmi_comm_run_enter = 1;
+    Node_init_stop();  // an initialisation left behind ends as one stopped
     mmi_node_request.pending = 0;
     edit_state.draw_messagebox = 0;
     const int conn = mmi_link.uconn ? mmi_link.uconn() : 0;

@@ -1,14 +1,19 @@
 // The screen task drives a node initialisation from the node's answers: a
 // good answer sends the next step, an error answer or a time-out marks the
 // node failed.
+#include <string>
 #include <vector>
 
 #include "Database/dimkinds.h"
 #include "Database/engine/db_runtime.h"
+#include "Database/engine/index_codes.h"
+#include "Database/pnums.h"
 #include "Mmi/core/cur_dim.h"
+#include "Mmi/core/keys.h"
 #include "Mmi/core/node_init_screen.h"
 #include "Mmi/core/screen_state.h"
 #include "Mmi/edit/edit_state.h"
+#include "Mmi/edit/key_codes.h"
 #include "devices/device_slot.h"
 #include "devices/gn_device.h"
 #include "devices/node_init.h"
@@ -122,6 +127,61 @@ TEST_F(NodeInitScreen, ACtSequenceRunsOnItsAnswersAsWritesOrReads) {
     EXPECT_EQ(Db_raw_get(octl_init_status, 50), r.status) << r.mode;
     EXPECT_EQ(mmi_node_request.pending, NODE_REQ_NONE) << r.mode;
   }
+}
+
+// A case controller at node 5 on board point 2, tagged as the start-up tags
+// it ("RK01SG01CT01CA01"): twelve steps, each sent on the answer to the one
+// before; a refused step or Esc ends the sequence with the controller failed.
+class ZmxInitScreen : public NodeInitScreen {
+ protected:
+  void SetUp() override {
+    NodeInitScreen::SetUp();
+    Db_raw_put(rfzmx_addr, 2, 1, 1, 1);
+    Db_raw_put(dbsy_octl_zmx_bdpt_num, 5, 2);
+    ASSERT_EQ(Db_puts("RK01SG01CT01CA01", dbsy_octl_zmx_bdpt_tag, IDX_BPINDEX, 2), DB_AOK);
+    Db_raw_put(rfzmx_type, 1, 1, 1);
+    Db_raw_put(octl_mirexd_ver, 4, 2);
+    Db_raw_put(octl_init_status, 7, 2);
+    edit_state.cur_dim[DK_SG] = edit_state.cur_dim[DK_CT] = edit_state.cur_dim[DK_CA] = 1;
+    mmi_node_request = {};
+  }
+  static int Status() { return Db_raw_get(octl_init_status, 2); }
+  static std::string Line() { return edit_state.msg_line.text; }
+};
+
+TEST_F(ZmxInitScreen, AnsweredStepsEndInSuccessARefusedOneIsNamed) {
+  Init_octl_node(NODE_TYPE_ZMX, 0);
+  for (int i = 0; i < 20 && mmi_node_request.pending == NODE_REQ_WAITING; ++i) Answer(32);
+  EXPECT_EQ(sent.size(), 12u);
+  for (const msg_buf& m : sent) EXPECT_EQ(m.rcvr & 0xFF, 5);
+  EXPECT_EQ(Status(), 1);
+  EXPECT_EQ(Line().rfind(Get_phrase(FPH_Operation_Successful), 0), 0u) << Line();
+
+  sent.clear();
+  Init_octl_node(NODE_TYPE_ZMX, 0);
+  for (int i = 0; i < 8; ++i) Answer(32);
+  ASSERT_EQ(sent.size(), 9u);
+  Answer(6);
+  EXPECT_EQ(sent.size(), 9u);
+  EXPECT_EQ(Status(), 0);
+  EXPECT_EQ(mmi_node_request.pending, NODE_REQ_NONE);
+  EXPECT_EQ(Line().rfind("Mirex step 9 Light schedules: Refused", 0), 0u) << Line();
+}
+
+TEST_F(ZmxInitScreen, EscEndsItAndALateAnswerSendsNothing) {
+  Init_octl_node(NODE_TYPE_ZMX, 0);
+  Answer(32);
+  ASSERT_EQ(sent.size(), 2u);
+  const msg_buf waiting = sent.back();
+  EXPECT_TRUE(Node_init_running());
+  Process_key(KEY_ESC);
+  EXPECT_FALSE(Node_init_running());
+  EXPECT_EQ(Status(), 0);
+  EXPECT_EQ(Line().rfind(Get_phrase(FPH_Initialization_stopped), 0), 0u) << Line();
+  sent.push_back(waiting);
+  Answer(32);  // the node answers after all
+  EXPECT_EQ(sent.size(), 3u);
+  EXPECT_EQ(mmi_node_request.pending, NODE_REQ_NONE);
 }
 
 // A generic device at node 10 on board point 5, described by slot 0 with 25

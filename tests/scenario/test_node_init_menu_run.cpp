@@ -2,6 +2,7 @@
 // keys through the rack's configuration menu: from a fresh unit each list
 // opens (empty), and on a configured rack a case controller at node 5 is
 // listed and Enter on its line starts its initialization.
+#include <filesystem>
 #include <string>
 
 #include "Database/pnums.h"
@@ -50,23 +51,58 @@ TEST_F(Node_init_menu_run, EachControllerListIsReachedFromTheRackMenu) {
   }
 }
 
+// A case controller at node 5 on a configured rack: Enter on its line
+// initializes it, twelve steps each answered in turn. A node that does not
+// answer ends it after one step's time-out (35 s) with the step named; Esc
+// ends it at any time and leaves the list shown, the cursor moves meanwhile.
 TEST_F(Node_init_menu_run, CaseControllerInitializationStartsFromItsListLine) {
-  int code;
-  const std::string out =
-      Run(Put(refr_rack_exists, "1", "1") + Put(refr_num_of_sctn_grps_per_rack, "1", "1") +
-              Put(refr_sctn_grp_index, "1 1", "1") + Put(refr_num_of_sctn_groups, "", "1") +
-              Put(rfct_num_of_circuits, "1", "1") + Put(rfct_type, "1 1", "2") +
-              Put(rfzmx_num_of_mirexas_in_circ, "1 1", "1") + Put(rfzmx_addr, "1 1 1", "65535") +
-              Put(dbsy_octl_zmx_bdpt_num, "BPINDEX 1", "5") + Put(refr_num_of_racks, "", "1") +
-              Edits() + TO_RACK_MENU + "KEY" + Downs(4) +
-              " ENTER; SCREEN DUMP l; MON 100; "
-              "KEY ENTER; WAIT 2; SCREEN DUMP i; LOGOFF",
-          &code, "--virtual-clock");
-  EXPECT_EQ(code, 0) << out;
-  EXPECT_EQ(Row(out, 0, 0).substr(0, 7), "01-1015") << out;
-  EXPECT_NE(Row(out, 4, 0).find_first_not_of(' '), std::string::npos) << out;  // its line
-  EXPECT_NE(Row(out, 23, 1).find("writing data to Mirex"), std::string::npos) << out;
-  EXPECT_NE(out.find("NODE MSG fc=255 to 0005"), std::string::npos) << out;
+  const std::string unit =
+      Put(refr_rack_exists, "1", "1") + Put(refr_num_of_sctn_grps_per_rack, "1", "1") +
+      Put(refr_sctn_grp_index, "1 1", "1") + Put(refr_num_of_sctn_groups, "", "1") +
+      Put(rfct_num_of_circuits, "1", "1") + Put(rfct_type, "1 1", "2") +
+      Put(rfzmx_num_of_mirexas_in_circ, "1 1", "1") + Put(rfzmx_addr, "1 1 1", "65535") +
+      Put(dbsy_octl_zmx_bdpt_num, "BPINDEX 1", "5") + Put(refr_num_of_racks, "", "1") + Edits() +
+      TO_RACK_MENU + "KEY" + Downs(4) + " ENTER; SCREEN DUMP l; MON 100; ";
+  const struct {
+    const char* what;
+    const char* commands;
+    const char* during;  // row 23 of the first dump after Enter
+    size_t sent;         // steps sent to node 5
+    const char* line;    // row 23 of the last dump
+    const char* screen;  // of the last dump
+    const char* status;  // octl_init_status of the controller
+  } cases[] = {
+      // Answered at once: the sequence is over when the key's redraw is.
+      {"answered", "KEY ENTER; SCREEN DUMP w; WAIT 20; SCREEN DUMP i; ", "Operation Successful", 12,
+       "Operation Successful", "01-1015", "1"},
+      {"silent", "SIM SILENT 5; KEY ENTER; WAIT 34; SCREEN DUMP w; WAIT 2; SCREEN DUMP i; ",
+       "Wait...writing data to Mirex", 1, "Mirex step 1 Settings: No answer", "01-1015", "0"},
+      {"stopped",
+       "SIM SILENT 5; KEY ENTER; WAIT 5; SCREEN DUMP w; KEY DOWN UP ESC; SCREEN DUMP i; ",
+       "Wait...writing data to Mirex", 1, "Initialization stopped", "01-1015", "0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(dir + "/WINQX.BBM");
+    int code;
+    const std::string out = Run(
+        unit + c.commands + "MON 0; GET " + std::to_string(octl_init_status) + " BPINDEX 1; LOGOFF",
+        &code, "--virtual-clock");
+    EXPECT_EQ(code, 0) << out;
+    EXPECT_EQ(Row(out, 0, 0).substr(0, 7), "01-1015") << out;
+    EXPECT_NE(Row(out, 4, 0).find_first_not_of(' '), std::string::npos) << out;  // its line
+    EXPECT_EQ(Row(out, 23, 1).substr(0, std::string(c.during).size()), c.during) << out;
+    EXPECT_EQ(Row(out, 0, 2).substr(0, 7), c.screen) << out;
+    EXPECT_EQ(Row(out, 23, 2).substr(0, std::string(c.line).size()), c.line) << out;
+    size_t sent = 0;
+    for (size_t at = out.find("NODE MSG fc=255 to 0005"); at != std::string::npos;
+         at = out.find("NODE MSG fc=255 to 0005", at + 1))
+      sent++;
+    EXPECT_EQ(sent, c.sent) << out;
+    EXPECT_NE(out.find("GETI(" + std::to_string(octl_init_status) + ",BPINDEX,1) = " + c.status),
+              std::string::npos)
+        << out;
+  }
 }
 
 }  // namespace
