@@ -66,6 +66,19 @@ class ImageTest : public ::testing::Test {
     }
     Db_raw_put(parm_count_pnum, count - 1);
   }
+  // Moves the stored static rows after `row` down by `gap` bytes, with their
+  // values, as an older dictionary with a smaller row laid them out.
+  static void Lower_static_rows_after(int row, int32_t gap) {
+    for (int r = row + 1; r < parm_count; ++r) {
+      if (Db_raw_get(parm_is, r + 1) & (IS_HEAP | IS_FLASH | IS_NOSTORE)) continue;
+      const parm_def& d = parm_defs[r];
+      int32_t bytes = d.esize;
+      for (int k = 0; k < d.ndims; ++k) bytes *= dim_defs[d.dims[k]].bound;
+      uint8_t* from = db_region + (Addr(r) - DB_SMEM_LOC + 256);
+      std::memmove(from - gap, from, static_cast<size_t>(bytes));
+      Set_addr(r, Addr(r) - gap);
+    }
+  }
   // The first row at or after `from` of a class (FB_HEAP or 0 for static).
   static int First_row(int from, bool heap) {
     for (int r = from; r < parm_count; ++r) {

@@ -417,15 +417,7 @@ TEST_F(StartupTest, AnImageWithTheFlashTestBufferOfOneRowStarts) {
   const int32_t moved_value = Def(moved).dflt + 1;
   ASSERT_EQ(Db_putval(moved_value, moved), DB_AOK);
   Db_raw_put(parm_dim2, 1, s + 1);
-  for (int r = s + 1; r < parm_count; ++r)
-    if (!(Db_raw_get(parm_is, r + 1) & (IS_HEAP | IS_FLASH | IS_NOSTORE))) {
-      const parm_def& d = parm_defs[r];
-      int32_t bytes = d.esize;
-      for (int k = 0; k < d.ndims; ++k) bytes *= dim_defs[d.dims[k]].bound;
-      const uint8_t* from = db_region + (Addr(r) - DB_SMEM_LOC + 256);
-      std::memmove(const_cast<uint8_t*>(from) - gap, from, size_t(bytes));
-      Set_addr(r, Addr(r) - gap);
-    }
+  Lower_static_rows_after(s, gap);
   int path = -1;
   const std::string log = Restart(&path);
   EXPECT_EQ(path, DB_START_UPGRADE) << log;
@@ -457,16 +449,7 @@ TEST_F(StartupTest, BackDoorSettingsStoredAsBytesKeepTheirValuesWhenWidened) {
   std::memcpy(at, bytes, sizeof bytes);
   Db_raw_put(parm_esize, 1, s + 1);
   Db_raw_put(parm_is, (Db_raw_get(parm_is, s + 1) & ~IS_DTYPE) | DT_U8, s + 1);
-  const int32_t gap = n * (d.esize - 1);
-  for (int r = s + 1; r < parm_count; ++r)
-    if (!(Db_raw_get(parm_is, r + 1) & (IS_HEAP | IS_FLASH | IS_NOSTORE))) {
-      const parm_def& e = parm_defs[r];
-      int32_t size = e.esize;
-      for (int k = 0; k < e.ndims; ++k) size *= dim_defs[e.dims[k]].bound;
-      const uint8_t* from = db_region + (Addr(r) - DB_SMEM_LOC + 256);
-      std::memmove(const_cast<uint8_t*>(from) - gap, from, size_t(size));
-      Set_addr(r, Addr(r) - gap);
-    }
+  Lower_static_rows_after(s, n * (d.esize - 1));
   int path = -1;
   const std::string log = Restart(&path);
   EXPECT_EQ(path, DB_START_UPGRADE) << log;

@@ -83,14 +83,15 @@ const char* const WRITE_12_BODY = " body 06 01 00 0C 00 00 00 49 00 00 00 00 0C"
 
 // Configuration, Rack Configuration, rack A, its circuits, the circuit's
 // name, Devices, the evaporator, group Main: the settings page.
+const std::string TO_SETTINGS =
+    "KEY DOWN RIGHT ENTER; KEY DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN ENTER; "
+    "KEY DOWN ENTER; KEY DOWN DOWN DOWN ENTER; KEY DOWN LEFT ENTER; KEY DOWN DOWN "
+    "ENTER; KEY ENTER; KEY ENTER; ";
+
 TEST_F(Gn_device_run, ASettingTypedOnTheSettingsPageIsStoredAndWritten) {
   int code;
   const std::string out =
-      Run(Unit() +
-              "KEY DOWN RIGHT ENTER; KEY DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN ENTER; "
-              "KEY DOWN ENTER; KEY DOWN DOWN DOWN ENTER; KEY DOWN LEFT ENTER; KEY DOWN DOWN "
-              "ENTER; KEY ENTER; KEY ENTER; SCREEN DUMP s; MON 100; KEY \"12\" ENTER; MON 0; "
-              "GET " +
+      Run(Unit() + TO_SETTINGS + "SCREEN DUMP s; MON 100; KEY \"12\" ENTER; MON 0; GET " +
               std::to_string(octl_generic_value) + " 10 3; LOGOFF",
           &code, "--virtual-clock");
   EXPECT_EQ(code, 0) << out;
@@ -143,10 +144,7 @@ TEST_F(Gn_device_run, AfterARestartTheDeviceIsDescribedAndItsNodesKept) {
   std::string out =
       Run(Unit() + Put(hvgn_addr, "1", "11") + "SAVERAM; LOGOFF", &code, "--virtual-clock");
   ASSERT_EQ(code, 0) << out;
-  out = Run(Put(syst_auth_level, "1", "1") +
-                "KEY DOWN RIGHT ENTER; KEY DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN "
-                "ENTER; KEY DOWN ENTER; KEY DOWN DOWN DOWN ENTER; KEY DOWN LEFT ENTER; KEY DOWN "
-                "DOWN ENTER; KEY ENTER; KEY ENTER; SCREEN DUMP s; GET " +
+  out = Run(Put(syst_auth_level, "1", "1") + TO_SETTINGS + "SCREEN DUMP s; GET " +
                 std::to_string(hvgn_addr) + " 1; LOGOFF",
             &code, "--virtual-clock");
   EXPECT_EQ(code, 0) << out;
