@@ -831,29 +831,11 @@ bool Run_command(const std::string& line, bool* quit) {
       Say("bad send: " + line);
       return false;
     }
-    const int fc = atoi(w[1].c_str()), rc = atoi(w[2].c_str()), tr = atoi(w[3].c_str());
-    uint8_t f[FRAME_MAX] = {};
-    const int sndr = own_node * 256 + 200, rcvr = node * 256 + task;
-    const uint8_t head[FRAME_HEADER] = {0,
-                                        0,
-                                        static_cast<uint8_t>(fc),
-                                        static_cast<uint8_t>(fc >> 8),
-                                        static_cast<uint8_t>(sndr),
-                                        static_cast<uint8_t>(sndr >> 8),
-                                        static_cast<uint8_t>(rcvr),
-                                        static_cast<uint8_t>(rcvr >> 8),
-                                        0,
-                                        static_cast<uint8_t>(tr),
-                                        static_cast<uint8_t>((own_link & 3) << 6 | 1),
-                                        static_cast<uint8_t>(rc),
-                                        static_cast<uint8_t>(body.size()),
-                                        static_cast<uint8_t>(body.size() >> 8)};
-    memcpy(f, head, FRAME_HEADER);
-    if (!body.empty()) memcpy(f + FRAME_HEADER, body.data(), body.size());
-    const size_t n = FRAME_HEADER + body.size();
+    const std::vector<uint8_t> f =
+        Make_frame(atoi(w[1].c_str()), atoi(w[2].c_str()), atoi(w[3].c_str()), body, node, task);
     const std::string to = Target_for(node);
-    Say(Frame_line("->", f, n));
-    if (to.empty() || !Poke_to(to, "Corda", f, n)) {
+    Say(Frame_line("->", f.data(), f.size()));
+    if (to.empty() || !Poke_to(to, "Corda", f.data(), f.size())) {
       Say("no process for node " + std::to_string(node) + ": not sent");
       return false;
     }
