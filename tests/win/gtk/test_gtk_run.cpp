@@ -250,27 +250,49 @@ TEST_F(Gtk_run, ClickOnACellIsTheKeypadsClick) {
   EXPECT_EQ(Without_clock(Read_file(dir + "/g.txt")), Without_clock(taken));
 }
 
-// The same click, then the window taking the focus again before Return: a
-// focus change keeps the panel's cursor where the click put it.
+// The same click, then the window taking the focus again (from the session
+// window, where there is one) before Return: a focus change keeps the
+// panel's cursor where the click put it. In the fixed-pixel type the display
+// takes no clicks (only keys): Return takes the item the cursor was on.
 TEST_F(Gtk_run, FocusAfterAClickKeepsTheCursor) {
-  Start("WAIT 12; SCREEN DUMP g; LOGOFF");
-  const std::string w = Window();
-  ASSERT_FALSE(w.empty());
-  int width = 0, height = 0;
-  Window_size(w, &width, &height);
-  const int top = Top_at_width(w, width, height - 25);
-  ASSERT_GE(top, 0);
-  const int cw = width / 40, ch = (height - top) / 24;
-  Xdotool("mousemove --window " + w + " " + std::to_string(18 * cw + cw / 2) + " " +
-          std::to_string(top + 11 * ch + ch / 2));
-  Xdotool("click 1");
-  Xdotool("windowfocus --sync " + w);
-  Xdotool("key --window " + w + " Return");
-  ASSERT_EQ(Finish(), 0) << Read_file(dir + "/out.txt");
-  const std::string taken =
-      Headless_text("", "KEY click:11:18 ENTER; WAIT 2; SCREEN DUMP h; LOGOFF");
-  ASSERT_NE(taken.find("Configuration"), std::string::npos);
-  EXPECT_EQ(Without_clock(Read_file(dir + "/g.txt")), Without_clock(taken));
+  struct {
+    const char* ini;
+    const char* item;  // the display's size entry, or none
+    int w, h;          // the display's pixels (0: the whole client area)
+    bool clicks;
+  } cases[] = {
+      {"", nullptr, 0, 0, true},
+      {"[Zud AD]\nSessionWin=1\n", "MPH_ID_Win_320x240", 320, 240, true},
+      {"[Zud AD]\nLCDstyle=2\n", "MPH_ID_Small_Window", 320, 240, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ini);
+    Ini(c.ini);
+    const std::string size = c.item ? std::string("MENU ") + c.item + "; " : "";
+    Start(size + "WAIT 12; SCREEN DUMP g; LOGOFF");
+    const std::string w = Window();
+    ASSERT_FALSE(w.empty());
+    int width = c.w, height = c.h;
+    if (!c.item) {
+      Window_size(w, &width, &height);
+      height -= 25;
+    }
+    const int top = Top_at_width(w, width, height);
+    ASSERT_GE(top, 0);
+    const int cw = width / 40, ch = height / 24;
+    Xdotool("mousemove --window " + w + " " + std::to_string(18 * cw + cw / 2) + " " +
+            std::to_string(top + 11 * ch + ch / 2));
+    Xdotool("click 1");
+    if (strstr(c.ini, "SessionWin")) Xdotool("windowfocus --sync " + Window(true));
+    Xdotool("windowfocus --sync " + w);
+    Xdotool("key --window " + w + " Return");
+    ASSERT_EQ(Finish(), 0) << Read_file(dir + "/out.txt");
+    const std::string taken =
+        Headless_text(c.ini, size + (c.clicks ? "KEY click:11:18 ENTER" : "KEY ENTER") +
+                                 "; WAIT 2; SCREEN DUMP h; LOGOFF");
+    ASSERT_NE(taken.find(c.clicks ? "Configuration" : "Refrigeration"), std::string::npos);
+    EXPECT_EQ(Without_clock(Read_file(dir + "/g.txt")), Without_clock(taken));
+  }
 }
 
 // Every window the menus open lies on the screen, also the session window
