@@ -59,6 +59,7 @@ class Gtk_run : public ::testing::Test {
     if (!dir.empty()) Remove_test_dir(dir);
   }
   void Ini(const std::string& text) { std::ofstream(dir + "/TELVIO.INI") << text; }
+  void Signal(int sig) { kill(pid_, sig); }
 
   // Starts winqx with its window in the directory (settings and database).
   void Start(const std::string& commands) {
@@ -355,6 +356,29 @@ TEST_F(Gtk_run, WindowsOpenOnTheScreenAndWhereTheyWereLeft) {
     EXPECT_EQ(y, s.y) << s.name;
   }
   EXPECT_EQ(Finish(), 0) << Read_file(dir + "/out.txt");
+}
+
+// A stop signal ends the run as it asks (128 + the signal) also while it
+// waits in a modal message box or dialog.
+TEST_F(Gtk_run, StopSignalEndsAModalWait) {
+  struct {
+    const char* commands;
+    const char* title;  // of the modal window, as xdotool searches it
+  } cases[] = {
+      {"DIALOG PRINT nodir/p.pdf 1; MENU MPH_ID_Print_Screen", "^Error$"},
+      {"MENU MPH_ID_Options", "^Options$"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.commands);
+    Start(std::string(c.commands) + "; WAIT 300; LOGOFF");
+    int code = -1;
+    const std::string id = Shell(
+        std::string("timeout 30 xdotool search --sync --onlyvisible --name '") + c.title + "'",
+        &code);
+    ASSERT_FALSE(id.empty()) << Read_file(dir + "/out.txt");
+    Signal(SIGTERM);
+    EXPECT_EQ(Finish(), 128 + SIGTERM) << Read_file(dir + "/out.txt");
+  }
 }
 
 // --headless never opens the display; without a display the program says
