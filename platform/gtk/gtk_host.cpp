@@ -198,6 +198,7 @@ void Focus(host_wnd wnd, int control) {
   if (control == SESSION_INPUT_ID && w->input) target = w->input;
   if (control == SESSION_OUTPUT_ID && w->output) target = w->output;
   if (GtkWidget* c = static_cast<GtkWidget*>(Gtk_sim_widget(wnd, control))) target = c;
+  if (w->kind == UI_WINDOW_DIALOG) target = Gtk_dialog_control(w, control);
   if (target) gtk_widget_grab_focus(target);
 }
 

@@ -59,10 +59,15 @@ void On_button(GtkButton* b, gpointer) {
   if (r && !Syncing(r->dlg)) Notify(r->dlg, r->id, BN_CLICKED);
 }
 
-// The widget that takes the keyboard focus is the record's focused control.
-gboolean On_focus_in(GtkWidget* w, GdkEvent*, gpointer) {
-  if (const control_ref* r = Ref(G_OBJECT(w))) Control_note_focus(r->dlg, r->id);
-  return FALSE;
+// The control whose widget (or a part of it, as a list's button) becomes
+// the window's focus widget is the record's focused control, also while the
+// window is not the active one (a click in it without a window manager).
+void On_set_focus(GtkWindow*, GtkWidget* focus, gpointer) {
+  for (GtkWidget* w = focus; w; w = gtk_widget_get_parent(w))
+    if (const control_ref* r = Ref(G_OBJECT(w))) {
+      Control_note_focus(r->dlg, r->id);
+      return;
+    }
 }
 
 // Enter in a field is the dialog's OK, with the focus left in the field.
@@ -113,7 +118,6 @@ GtkWidget* Make_control(host_wnd dlg, int id, GSList** radios) {
     default: return nullptr;
   }
   if (kind != CTL_RADIO) *radios = nullptr;
-  g_signal_connect(w, "focus-in-event", G_CALLBACK(On_focus_in), nullptr);
   auto* r = g_new(control_ref, 1);
   *r = control_ref{dlg, id};
   g_object_set_data_full(G_OBJECT(w), "qx-control", r, g_free);
@@ -238,6 +242,9 @@ void Gtk_run_dialog(host_wnd dlg, int) {
   w->syncing = false;
   gtk_widget_show(box);
   gtk_widget_show(outer);
+  // The keyboard starts where the procedure put the focus.
+  if (GtkWidget* f = Gtk_dialog_control(w, Control_focus(dlg))) gtk_widget_grab_focus(f);
+  g_signal_connect(w->top, "set-focus", G_CALLBACK(On_set_focus), nullptr);
   g_signal_connect(w->top, "delete-event", G_CALLBACK(On_close), Gtk_data(dlg));
   gtk_window_set_modal(GTK_WINDOW(w->top), TRUE);
   if (main) gtk_window_set_transient_for(GTK_WINDOW(w->top), GTK_WINDOW(main));

@@ -358,6 +358,37 @@ TEST_F(Gtk_run, WindowsOpenOnTheScreenAndWhereTheyWereLeft) {
   EXPECT_EQ(Finish(), 0) << Read_file(dir + "/out.txt");
 }
 
+// The Save Database dialog as a user meets it without a window manager
+// (the dialog never has the input focus; keys go to the window under the
+// pointer): typing starts in the name field, Return or Tab leads on to the
+// description, and the first click on OK (the top control) saves.
+TEST_F(Gtk_run, SaveDatabaseSavesOnTheFirstClick) {
+  for (const char* next : {"Return", "Tab"}) {
+    SCOPED_TRACE(next);
+    Start("MENU MPH_ID_Save_Database; LOGOFF");
+    int code = -1;
+    std::string id =
+        Shell("timeout 30 xdotool search --sync --onlyvisible --name '^Save Database'", &code);
+    id = id.substr(0, id.find('\n'));
+    ASSERT_FALSE(id.empty()) << Read_file(dir + "/out.txt");
+    int w = 0, h = 0;
+    Window_size(id, &w, &h);
+    Xdotool("mousemove --window " + id + " " + std::to_string(w / 2) + " 20");
+    Xdotool("type --delay 30 first");
+    Xdotool(std::string("key ") + next);
+    Xdotool("type --delay 30 'first store'");
+    Xdotool("click 1");
+    const int rc = Finish();
+    if (rc == -2) {  // still in the dialog
+      Signal(SIGTERM);
+      Finish();
+    }
+    EXPECT_EQ(rc, 0) << Read_file(dir + "/out.txt");
+    EXPECT_TRUE(File_exists(dir + "/FIRST.SQX"));
+    unlink((dir + "/FIRST.SQX").c_str());
+  }
+}
+
 // A stop signal ends the run as it asks (128 + the signal) also while it
 // waits in a modal message box or dialog.
 TEST_F(Gtk_run, StopSignalEndsAModalWait) {
