@@ -13,6 +13,7 @@
 #include "Mmi/act/act_common.h"
 #include "Mmi/act/hvac_pickers.h"
 #include "Mmi/act/put_generic.h"
+#include "Mmi/core/key_steps.h"
 #include "Mmi/core/refresh.h"
 #include "Mmi/core/screen_state.h"
 #include "Mmi/edit/edit_state.h"
@@ -96,6 +97,10 @@ void Set_hvac_menu_screen(int) {
   int32_t screen = Fld_enter_number();
   Pick_hvac_status_screen(&screen, 0);
   Set_fld_enter(screen);
+}
+// The service line of the HVAC menu: the service menu of the unit chosen.
+void Set_hvac_service_screen(int) {
+  Set_fld_enter(Hvac_service_screen(Db_getval(hvac_cntl_mthd, IDX_CTX, edit_state.cur_dim)));
 }
 void Set_hvac_cfg_screen(int) {
   int32_t screen = Fld_enter_number();

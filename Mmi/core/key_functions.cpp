@@ -273,8 +273,7 @@ uint8_t Prev_next_hvac_status(int key) {
 uint8_t Prev_next_hvac_service_menu(int key) {
   if (!Step_key(key)) return 0;
   Step_air_handler(key);
-  const int m = Db_getval(hvac_cntl_mthd, edit_state.cur_dim[DK_AH]);
-  return Go_number(m == 2 ? 20501 : m == 4 || m == 5 ? 21222 : m >= 6 ? 0 : 20106);
+  return Go_number(Hvac_service_screen(Db_getval(hvac_cntl_mthd, edit_state.cur_dim[DK_AH])));
 }
 
 uint8_t Prev_next_hvac_same_type(int key) {

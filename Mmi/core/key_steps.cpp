@@ -213,6 +213,10 @@ bool Step_air_handler(int key) {
   return true;
 }
 
+int32_t Hvac_service_screen(int32_t method) {
+  return method == 2 ? 20501 : method == 4 || method == 5 ? 21222 : method >= 6 ? 0 : 20106;
+}
+
 bool Step_meter(int key) {
   if (Step_count(key, DK_EM, Db_getval(emon_num_of_meters)))
     Set_node_context(Node_of(emgn_addr, edit_state.cur_dim[DK_EM]));

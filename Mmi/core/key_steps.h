@@ -27,6 +27,10 @@ bool Step_circuit_item(int key, int* kind, int* position);
 bool Step_rack(int key);
 bool Step_suction_group(int key, bool packs_only);
 bool Step_air_handler(int key);
+// The service menu of an air handler of control method m as a screen number:
+// its rooftop controller's, its HVAC unit controller's or the unit's own; 0
+// for the kinds that have none.
+int32_t Hvac_service_screen(int32_t method);
 bool Step_meter(int key);
 bool Step_lighting_zone(int key);
 // Circuit items: the screen per kind 0, 1, 2, 2 for MirexE, 3, 4, 5, 6 as

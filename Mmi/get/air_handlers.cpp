@@ -123,6 +123,9 @@ void Get_cool_target(int) {
   } else {
     Get_mmi_fld(GEF_Get_mmi_fld);
   }
+  // The settings page shows the stored target: an edit there stores the
+  // target itself, not the target of the moment.
+  if (Screen_number(edit_state.current_screen) == 20102) return;
   if (Setback_applies(hvcl_nsetbk_enable, hvcl_nsetbk_active))
     Set_value(Value() + Diff(hvcl_nsetbk_offset));
   if (old && Ah(rtc_adjust_on_humidity) != 0)

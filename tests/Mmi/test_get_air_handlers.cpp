@@ -103,6 +103,27 @@ TEST_F(GetAirHandlers, PreconditioningCoilsTakeTheLastStages) {
   EXPECT_EQ(Get(GEF_Get_cool_stage_label), " OA");
 }
 
+// An active setback raises the target the status page shows; the settings
+// page shows the stored target, which an edit there replaces.
+TEST_F(GetAirHandlers, CoolTargetWithSetbackOnlyOnTheStatusPage) {
+  Ah(hvac_cntl_mthd, 0);
+  Ah(hvcl_num_of_cool_stages, 2);
+  Ah(hvcl_target, 2, 740);
+  Ah(hvcl_nsetbk_offset, 50);
+  Ah(hvcl_nsetbk_active, 1);
+  fld.pnum = hvcl_target;
+  fld.o = 2;
+  struct {
+    int32_t screen;
+    float shown;
+  } cases[] = {{20101, 79.0f}, {20102, 74.0f}};
+  for (const auto& c : cases) {
+    On(c.screen);
+    Get(GEF_Get_cool_target);
+    EXPECT_FLOAT_EQ(Float(), c.shown) << c.screen;
+  }
+}
+
 TEST_F(GetAirHandlers, RelaysAndInputsAutoOrManual) {
   struct {
     int mode2, state;

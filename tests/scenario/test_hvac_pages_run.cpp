@@ -1,0 +1,145 @@
+// The pages of the air handlers seen from outside: settings edited through
+// the keys at the HVAC settings level are stored and audited, lines follow
+// the unit's configuration, and on a store of two air handlers and a rooftop
+// controller each unit's status pages show what GET reads.
+#include <string>
+
+#include "Database/pnums.h"
+#include "mon_changes.h"
+#include "rtc_run.h"
+
+namespace {
+
+class Hvac_pages_run : public Rtc_run {
+ protected:
+  // Air handler a, named, of the control method given.
+  static std::string Unit(int a, const std::string& name, int method) {
+    const std::string ah = std::to_string(a);
+    return "PUTS " + std::to_string(hvac_unit_name) + " " + ah + " = " + name + "; " +
+           Put(hvac_cntl_mthd, ah, std::to_string(method)) + Put(hvac_ahu_exists, ah, "1");
+  }
+  // Logged in at level 4, the level that may change HVAC settings.
+  static std::string Level4() { return Put(syst_auth_level, "1", "4"); }
+  static std::string Get(int32_t p, const std::string& ix) {
+    return "GET " + std::to_string(p) + " " + ix + "; ";
+  }
+  static bool Has(const std::string& out, const std::string& text) {
+    return out.find(text) != std::string::npos;
+  }
+  // From the HVAC menu with the cursor on its first unit: the audit trail.
+  static constexpr const char* kAuditTrail =
+      "KEY HOME HOME DOWN RIGHT ENTER ENTER PREV DOWN DOWN DOWN DOWN ENTER; SCREEN DUMP t; ";
+};
+
+// HVAC, Settings of an air handler: stage 1's target, typed at level 4, is
+// stored and the audit trail names the unit, the line and both values.
+TEST_F(Hvac_pages_run, CoolingTargetIsStoredAndAudited) {
+  int code;
+  const std::string out = Run(
+      Put(hvac_num_of_ahu, "", "1") + Unit(1, "AHU-1", 0) + Put(hvcl_num_of_cool_stages, "1", "2") +
+          Level4() + "KEY RIGHT ENTER RIGHT DOWN ENTER \"72.5\" ENTER; SCREEN DUMP a; GETF " +
+          std::to_string(hvcl_target) + " 1 1; " + kAuditTrail + "LOGOFF",
+      &code, "--virtual-clock");
+  EXPECT_EQ(code, 0) << out;
+  EXPECT_EQ(Row(out, 0).substr(0, 7), "02-0102") << out;
+  EXPECT_EQ(Row(out, 5).substr(0, 20), " Stage 1        72.5") << out;
+  EXPECT_TRUE(Has(out, "GETF(" + std::to_string(hvcl_target) + ",1,1) = 72.5")) << out;
+  EXPECT_EQ(Row(out, 0, 1).substr(0, 7), "05-0201") << out;
+  EXPECT_EQ(Row(out, 5, 1).substr(0, 5), "AHU-1") << out;
+  EXPECT_EQ(Row(out, 6, 1).substr(0, 20), "Stage 1        74.0 ") << out;
+  EXPECT_EQ(Row(out, 7, 1).substr(0, 20), "               72.5 ") << out;
+}
+
+// The lines of the cooling settings that depend on the configuration: the
+// ambient lockout with its lockout on, the night setback offset with night
+// setback, the precooling coil labelled as such.
+TEST_F(Hvac_pages_run, CoolingSettingsLinesFollowTheConfiguration) {
+  struct {
+    std::string setup;
+    int row;
+    const char* text;
+    bool shown;
+  } cases[] = {
+      {"", 15, " Ambient Lockout", false},
+      {Put(hvcl_amb_lockout_enable, "1", "1"), 15, " Ambient Lockout", true},
+      {"", 17, " Setback Offset", false},
+      {Put(hvcl_nsetbk_enable, "1", "1"), 17, " Setback Offset", true},
+      {Put(hvcl_num_of_cool_stages, "1", "3") + Put(hvcl_num_precond_coils, "1", "1"), 7, "  OA",
+       true},
+  };
+  for (const auto& c : cases) {
+    int code;
+    const std::string out = Run(Put(hvac_num_of_ahu, "", "1") + Unit(1, "AHU-1", 0) +
+                                    Put(hvcl_num_of_cool_stages, "1", "2") + c.setup +
+                                    "KEY RIGHT ENTER RIGHT DOWN ENTER; SCREEN DUMP a; LOGOFF",
+                                &code, "--virtual-clock");
+    EXPECT_EQ(code, 0) << out;
+    EXPECT_EQ(Row(out, 0).substr(0, 7), "02-0102") << out;
+    EXPECT_EQ(Row(out, c.row).rfind(c.text, 0) == 0, c.shown) << c.text << out;
+  }
+}
+
+// A store of two air handlers, the first heating in two auxiliary stages,
+// the second dehumidifying by cooling, and a rooftop controller at node 7.
+class Hvac_store_run : public Hvac_pages_run {
+ protected:
+  static std::string Store() {
+    return Put(hvac_num_of_ahu, "", "3") + Unit(1, "HEAT-1", 0) +
+           Put(hvcl_num_of_cool_stages, "1", "2") + Put(hvht_aux_type, "1", "1") +
+           Put(hvht_num_of_aux_heat_stages, "1", "2") + Unit(2, "DRY-2", 0) +
+           Put(hvcl_num_of_cool_stages, "2", "2") + Put(hvdh_type, "2", "1") + Unit(3, "RTU-3", 2) +
+           Put(rtc_addr, "3", "65535") + Put(dbsy_octl_rt_bdpt_num, "BPINDEX 1", "7") +
+           Put(rtc_ro_config, "3 3", "1") + Put(hvcl_num_of_cool_stages, "3", "2") + Level4();
+  }
+};
+
+// Each unit's status pages from its line of the HVAC menu and PgDn: the
+// heating unit's cooling page, then its heating page; the other unit goes
+// from cooling to dehumidification, with no heating page. The stage states
+// are those GET reads in the same run.
+TEST_F(Hvac_store_run, StatusPagesShowWhatGetReads) {
+  int code;
+  const std::string states =
+      "WAIT 3; STOPH; " + Put(hvac_cool_status, "1 2", "5") + Put(hvac_aux_heat_status, "1 1", "7");
+  std::string out =
+      Run(Store() + states + "KEY RIGHT ENTER ENTER; SCREEN DUMP a; KEY PGDN; " +
+              "SCREEN DUMP b; " + Get(hvac_cool_status, "1 2") + Get(hvac_aux_heat_status, "1 1") +
+              "GETF " + std::to_string(hvht_aux_target) + " 1 1; LOGOFF",
+          &code, "--virtual-clock");
+  EXPECT_EQ(code, 0) << out;
+  EXPECT_EQ(Row(out, 0, 0).substr(0, 7), "02-0101") << out;
+  EXPECT_NE(Row(out, 2, 0).find("HEAT-1"), std::string::npos) << out;
+  EXPECT_EQ(Row(out, 6, 0).substr(0, 28), " Stage 2        74.0  On    ") << out;
+  EXPECT_TRUE(Has(out, "(" + std::to_string(hvac_cool_status) + ",1,2) = 5\n")) << out;
+  EXPECT_EQ(Row(out, 0, 1).substr(0, 7), "02-0201") << out;
+  EXPECT_EQ(Row(out, 5, 1).substr(0, 28), " Stage 1        69.0  On    ") << out;
+  EXPECT_TRUE(Has(out, "(" + std::to_string(hvac_aux_heat_status) + ",1,1) = 7\n")) << out;
+  EXPECT_TRUE(Has(out, "GETF(" + std::to_string(hvht_aux_target) + ",1,1) = 69.0")) << out;
+
+  out = Run(Store() + "KEY RIGHT ENTER DOWN ENTER; SCREEN DUMP c; KEY PGDN; SCREEN DUMP d; LOGOFF",
+            &code, "--virtual-clock");
+  EXPECT_EQ(code, 0) << out;
+  EXPECT_EQ(Row(out, 0, 0).substr(0, 7), "02-0101") << out;
+  EXPECT_NE(Row(out, 2, 0).find("DRY-2"), std::string::npos) << out;
+  EXPECT_EQ(Row(out, 0, 1).substr(0, 7), "02-0301") << out;  // no heating page
+}
+
+// HVAC menu, the rooftop unit, Service, Relay Outputs: relay 3 (cooling 1)
+// set to Manual Off at level 4 reaches the controller's node (its mode word
+// and the relay's manual state) and shows as Manual Off.
+TEST_F(Hvac_store_run, RooftopRelayManualOffReachesTheNode) {
+  int code;
+  const std::string out = Run(Store() +
+                                  "KEY RIGHT ENTER DOWN DOWN RIGHT DOWN DOWN DOWN ENTER ENTER; "
+                                  "WAIT 2; KEY DOWN PM DOWN DOWN ENTER; WAIT 3; SCREEN DUMP a; "
+                                  "LOGOFF",
+                              &code, "--virtual-clock");
+  EXPECT_EQ(code, 0) << out;
+  EXPECT_EQ(Row(out, 0).substr(0, 7), "02-0137") << out;
+  EXPECT_NE(Row(out, 2).find("RTU-3"), std::string::npos) << out;
+  EXPECT_EQ(Row(out, 6).substr(14, 10), "Manual Off") << out;
+  EXPECT_EQ(Point(71), 4);  // relay 3's bit in the second mode word
+  EXPECT_EQ(Point(88), 0);  // its manual state: off
+}
+
+}  // namespace
