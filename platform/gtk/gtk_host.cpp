@@ -94,6 +94,17 @@ void Idle_watch(loop_watch* fds, size_t n, uint32_t max_ms) {
 
 }  // namespace
 
+void Gtk_add_screen_css(const char* css) {
+  static std::vector<const char*> added;
+  for (const char* a : added)
+    if (a == css) return;
+  added.push_back(css);
+  GtkCssProvider* p = gtk_css_provider_new();
+  gtk_css_provider_load_from_data(p, css, -1, nullptr);
+  gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(p),
+                                            GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+}
+
 void Gtk_wait_events(uint32_t max_ms) {
   bool any = false;
   while (g_main_context_iteration(nullptr, FALSE)) any = true;

@@ -84,6 +84,10 @@ void Gtk_place(gtk_win* w, int x, int y, int client_w, int client_h);
 // The top-level window's common events (move, close, maximise).
 void Gtk_connect_top(gtk_win* w);
 
+// Adds a style sheet for the windows of the screen, once for each sheet
+// (a static text: its address is its key).
+void Gtk_add_screen_css(const char* css);
+
 // A text as the display may show it: valid UTF-8, control characters other
 // than line breaks and tabs escaped as on the terminal.
 std::string Gtk_safe_text(const char* text);

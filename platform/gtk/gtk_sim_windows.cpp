@@ -45,15 +45,6 @@ constexpr char COMPACT_CSS[] =
     ".qx-sim scrollbar.vertical slider { min-height: 24px; }"
     ".qx-sim scrollbar button { min-height: 0; min-width: 0; padding: 0; }";
 
-void Install_compact_css() {
-  static GtkCssProvider* compact = nullptr;
-  if (compact) return;
-  compact = gtk_css_provider_new();
-  gtk_css_provider_load_from_data(compact, COMPACT_CSS, -1, nullptr);
-  gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(compact),
-                                            GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-}
-
 // The toolkit lays a line out with its own font options: the em size at
 // which its line is no taller than the cell height (at most a few steps
 // below the canvases' em).
@@ -316,7 +307,7 @@ gboolean On_area_scroll(GtkWidget*, GdkEventScroll* ev, gpointer data) {
 
 void Gtk_make_sim_window(gtk_win* w) {
   const gpointer data = Gtk_data(w->wnd);
-  Install_compact_css();
+  Gtk_add_screen_css(COMPACT_CSS);
   w->top = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   char name[32];
   snprintf(name, sizeof name, "qx-sim-%u", w->wnd);

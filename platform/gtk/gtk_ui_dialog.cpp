@@ -179,15 +179,6 @@ constexpr char PLACED_CSS[] =
     ".qx-placed combobox button { padding: 0 4px; }"
     ".qx-placed combobox cellview { min-height: 0; }";
 
-void Install_placed_css() {
-  static GtkCssProvider* placed = nullptr;
-  if (placed) return;
-  placed = gtk_css_provider_new();
-  gtk_css_provider_load_from_data(placed, PLACED_CSS, -1, nullptr);
-  gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(placed),
-                                            GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-}
-
 // The container the controls' widgets are in.
 GtkWidget* Controls_of(gtk_win* w) {
   return static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(w->top), "qx-controls"));
@@ -210,7 +201,7 @@ void Gtk_run_dialog(host_wnd dlg, int) {
   GtkWidget* box;
   GtkWidget* outer;
   if (Placed(dlg, &cw, &ch)) {
-    Install_placed_css();
+    Gtk_add_screen_css(PLACED_CSS);
     gtk_style_context_add_class(gtk_widget_get_style_context(w->top), "qx-placed");
     outer = gtk_overlay_new();
     w->area = gtk_drawing_area_new();
