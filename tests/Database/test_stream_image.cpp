@@ -235,7 +235,9 @@ TEST_F(StreamImage, ASaveForAnotherProcessCarriesSecretsAsZeros) {
     char pass[32] = "x";
     Db_gets(pass, syst_auth_cs_pass, 1);
     EXPECT_STREQ(pass, "");
-    if (r.mode == SAVE_ALL) EXPECT_EQ(Db_getval(syst_auth_view_password), 0);
+    if (r.mode == SAVE_ALL) {
+      EXPECT_EQ(Db_getval(syst_auth_view_password), 0);
+    }
     EXPECT_EQ(Get_at(static_p), 7);
     // Saved for this unit itself, they come back.
     ASSERT_EQ(Load_stream(plain, r.load), STREAM_END);

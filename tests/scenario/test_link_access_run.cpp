@@ -84,7 +84,7 @@ class Intruder {
 std::vector<uint8_t> Frame(int fc, int sndr_node, int rcvr_task, int rc,
                            const std::vector<uint8_t>& body) {
   const int sndr = sndr_node * 256 + 200, rcvr = rcvr_task;
-  std::vector<uint8_t> f = {0,
+  const uint8_t head[14] = {0,
                             0,
                             uint8_t(fc),
                             uint8_t(fc >> 8),
@@ -98,7 +98,9 @@ std::vector<uint8_t> Frame(int fc, int sndr_node, int rcvr_task, int rc,
                             uint8_t(rc),
                             uint8_t(body.size()),
                             uint8_t(body.size() >> 8)};
-  f.insert(f.end(), body.begin(), body.end());
+  std::vector<uint8_t> f(sizeof head + body.size());
+  std::copy(head, head + sizeof head, f.begin());
+  std::copy(body.begin(), body.end(), f.begin() + sizeof head);
   return f;
 }
 
@@ -272,7 +274,7 @@ TEST_F(LinkAccessRun, NeitherTheUploadNorAGlobalPutCarriesASecret) {
   EXPECT_NE(out.find("connected: entry 2, "), std::string::npos) << out;
   const std::string stream = Read_file(dir + "/s.bin");
   ASSERT_GT(stream.size(), 528u);
-  for (const std::string bytes : {std::string("\x7A\x69"), std::string("\x69\x7A")})
+  for (const std::string& bytes : {std::string("\x7A\x69"), std::string("\x69\x7A")})
     EXPECT_EQ(stream.find(bytes), std::string::npos);
   EXPECT_EQ(out.find("4814"), std::string::npos) << out;
   EXPECT_EQ(out.find("2222"), std::string::npos) << out;
