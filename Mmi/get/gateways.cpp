@@ -82,7 +82,10 @@ constexpr int GATEWAYS = 4;
 
 // The row of the gateway and node lists: always page index x per page + o.
 int32_t Gw_row() { return Get_page_index() * screen_state.flds_per_page + Fld_o(); }
-int32_t Row_node() { return List_elem(list_arg1, Gw_row()); }
+// The grids' enter functions list 0-based node-database rows (the rows a
+// node's gateway number names); the node's parameters count from 1.
+int32_t Row_node_row() { return List_elem(list_arg1, Gw_row()); }
+int32_t Row_node() { return Row_node_row() + 1; }
 int32_t Own_pnum() { return edit_state.global_v_fld ? edit_state.global_v_fld->pnum : 0; }
 
 void Model_id(char* out, size_t size, int32_t n) {
@@ -141,14 +144,17 @@ void Gateway_info(int) {
     int32_t count = 0;
     const bool per_node = Dim_bound(ndb_gateway, 0) > 0;
     for (int32_t i = 1; i <= nodes; i++)
-      if ((per_node ? Db_getval(ndb_gateway, i) : Db_getval(ndb_gateway)) == n) count++;
+      if ((per_node ? Db_getval(ndb_gateway, i) : Db_getval(ndb_gateway)) == Row_node_row())
+        count++;
     Set_fld_int(count, true);
   } else if (p == dbsy_node_status) {
     Set_fld_int(Db_getval(dbsy_node_status, 17, Db_getval(ndb_addr, n)), true);
   } else if (p == rscn_ip_gw_bus_quality) {
+    // A gateway slot without an address (0) is no match for a node without one.
     int32_t q = 0;
-    for (int g = 1; g <= GATEWAYS; g++)
-      if (Db_getval(rscn_ip_gw_addr, g) == Db_getval(ndb_ip_addr, n)) {
+    const int32_t ip = Db_getval(ndb_ip_addr, n);
+    for (int g = 1; g <= GATEWAYS && ip != 0; g++)
+      if (Db_getval(rscn_ip_gw_addr, g) == ip) {
         q = Db_getval(rscn_ip_gw_bus_quality, g);
         break;
       }

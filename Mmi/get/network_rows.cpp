@@ -314,7 +314,7 @@ void Format_generic_device_choice(char* out, size_t size, int kind, int index, i
   const int32_t n = First_of(octl_generic_list_num);
   int j = 0;
   for (; j < n; j++) {
-    const int32_t e = Db_getval(octl_generic_list_idx, j + 1);
+    const int32_t e = Db_getval(octl_generic_list_idx, j + 1) + 1;  // positions hold 0-based rows
     char eid[48], efile[48];
     if (!Text_at(eid, sizeof eid, octl_generic_devlist_id, e)) continue;
     Text_at(efile, sizeof efile, octl_generic_devlist_filename, e);

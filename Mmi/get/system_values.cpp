@@ -53,11 +53,13 @@ void Log_date(char* out, size_t n, uint32_t secs) {
 }
 
 // Row r of a log ring of 1000 slots (0 the newest), at most count steps back.
+// The rows are items 1.. as the log's row condition counts them (count >=
+// item), so a log of n entries shows n rows.
 void Log_row(int channel, int list, int last_status) {
   const int32_t count = Db_getval(comi_count, channel);
   int32_t slot = Db_getval(comi_cursor, channel) - 1;
   if (slot < 0) slot += 1000;
-  const int32_t r = Fld_item();
+  const int32_t r = Fld_item() - 1;
   for (int32_t i = 0; i < r && i < count; i++) slot = slot == 0 ? 999 : slot - 1;
   if (slot < 0 || slot > 999) slot = 0;  // a cursor outside the ring
   const uint32_t secs = static_cast<uint32_t>(Db_getval(comi_secs, channel, slot + 1));

@@ -62,6 +62,25 @@ class StartupTest : public ImageTest {
     } while (r == STREAM_BLOCK);
     Write_file(staged_fname, bytes);
   }
+  // Writes the heap row of a 4-byte parameter as an older dictionary with a
+  // byte row left it: one byte an element, in place, and the row's stored
+  // attributes saying so.
+  static void Store_heap_row_as_bytes(int32_t pnum) {
+    const int row = Row(pnum);
+    ASSERT_EQ(Def(pnum).dtype, DT_S32);
+    ASSERT_TRUE(Dbm_is(row) & IS_HEAP);
+    ASSERT_EQ(Db_heap_post(row), DB_AOK);
+    const int32_t n = Dbm_dim(row, 0) * Dbm_dim(row, 1) * Dbm_dim(row, 2);
+    uint8_t* rec = Db_loc_ptr(static_cast<uint32_t>(Dbm_addr(row)), static_cast<uint32_t>(4 * n));
+    ASSERT_NE(rec, nullptr);
+    for (int32_t i = 0; i < n; ++i) {
+      int32_t v;
+      std::memcpy(&v, rec + 4 * i, 4);
+      rec[i] = static_cast<uint8_t>(v);
+    }
+    Db_raw_put(parm_esize, 1, row + 1);
+    Db_raw_put(parm_is, (Db_raw_get(parm_is, row + 1) & ~IS_DTYPE) | DT_U8, row + 1);
+  }
   std::string dir;
   static std::string view;
 };
@@ -362,23 +381,8 @@ TEST_F(StartupTest, ResetTimesStoredAsBytesKeepTheirValuesWhenWidened) {
                {octl_emon_last_peak_kw_reset, 2, 255},
                {octl_emon_last_peak_kw_reset, 7, 1}};
   for (const auto& c : cases) ASSERT_EQ(Db_putval(c.value, c.pnum, IDX_BPINDEX, c.node), DB_AOK);
-  for (int32_t pnum : {octl_emon_last_acc_kwh_reset, octl_emon_last_peak_kw_reset}) {
-    const int row = Row(pnum);
-    ASSERT_EQ(Def(pnum).dtype, DT_S32);
-    ASSERT_TRUE(Dbm_is(row) & IS_HEAP);
-    ASSERT_EQ(Db_heap_post(row), DB_AOK);
-    // The record as the byte row held it: one byte an element, in place.
-    const int32_t n = Dbm_dim(row, 0) * Dbm_dim(row, 1) * Dbm_dim(row, 2);
-    uint8_t* rec = Db_loc_ptr(static_cast<uint32_t>(Dbm_addr(row)), static_cast<uint32_t>(4 * n));
-    ASSERT_NE(rec, nullptr);
-    for (int32_t i = 0; i < n; ++i) {
-      int32_t v;
-      std::memcpy(&v, rec + 4 * i, 4);
-      rec[i] = static_cast<uint8_t>(v);
-    }
-    Db_raw_put(parm_esize, 1, row + 1);
-    Db_raw_put(parm_is, (Db_raw_get(parm_is, row + 1) & ~IS_DTYPE) | DT_U8, row + 1);
-  }
+  for (int32_t pnum : {octl_emon_last_acc_kwh_reset, octl_emon_last_peak_kw_reset})
+    Store_heap_row_as_bytes(pnum);
   int path = -1;
   const std::string log = Restart(&path);
   EXPECT_EQ(path, DB_START_UPGRADE) << log;
@@ -395,6 +399,28 @@ TEST_F(StartupTest, ResetTimesStoredAsBytesKeepTheirValuesWhenWidened) {
 }
 
 }  // namespace
+
+// The nodes' IP addresses were one byte a node, too small for an address: an
+// image written with the byte row converts with each node's value, and a
+// whole address is kept from then on.
+TEST_F(StartupTest, NodeIpAddressesStoredAsBytesKeepTheirValuesWhenWidened) {
+  ASSERT_EQ(Db_putval(3, refr_num_of_sctn_groups), DB_AOK);
+  const int32_t nodes[][2] = {{1, 10}, {7, 255}, {20, 1}};
+  for (const auto& n : nodes) ASSERT_EQ(Db_putval(n[1], ndb_ip_addr, n[0]), DB_AOK);
+  Store_heap_row_as_bytes(ndb_ip_addr);
+  int path = -1;
+  const std::string log = Restart(&path);
+  EXPECT_EQ(path, DB_START_UPGRADE) << log;
+  EXPECT_EQ(Sram_signature(), DB_SIG_VALID);
+  EXPECT_EQ(Db_getval(refr_num_of_sctn_groups), 3);
+  for (const auto& n : nodes) EXPECT_EQ(Db_getval(ndb_ip_addr, n[0]), n[1]) << n[0];
+  EXPECT_EQ(Db_getval(ndb_ip_addr, 2), 0);
+  // 10.0.1.33 stays whole.
+  ASSERT_EQ(Db_putval(0x0A000121, ndb_ip_addr, 7), DB_AOK);
+  EXPECT_EQ(Restart(&path), "");
+  EXPECT_EQ(path, DB_START_NORMAL);
+  EXPECT_EQ(Db_getval(ndb_ip_addr, 7), 0x0A000121);
+}
 
 TEST_F(StartupTest, AnImageWithTheFlashTestBufferOfOneRowStarts) {
   // As the program before wrote it: info_runQX_test was 32 bytes, so the

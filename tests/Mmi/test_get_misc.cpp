@@ -187,10 +187,21 @@ TEST_F(MiscValues, NodeCountsAndModelNames) {
   Db_puts("Q71R0047", ndb_generic_model_id, 2);
   Db_puts("0102", ndb_generic_model_version, 2);
   Db_raw_put(ndb_addr, 21, 2);
-  Db_raw_put(list_arg1, 2, 2);
+  Db_raw_put(list_arg1, 1, 2);  // the grid's first row: node-database row 1, the second node
   fld.o = 1;
   Page(1, 0);
   EXPECT_EQ(Get(GEF_Generic_IO_info), " 21  Q71R0047  Ombra 100         01.02");
+  // The gateway row of that node: its bus quality by its whole IP address,
+  // never by an empty gateway slot.
+  fld.pnum = rscn_ip_gw_bus_quality;
+  Db_raw_put(rscn_ip_gw_addr, 0x0A000121, 3);  // 10.0.1.33
+  Db_raw_put(rscn_ip_gw_bus_quality, 87, 3);
+  Db_raw_put(rscn_ip_gw_bus_quality, 12, 1);  // slot 1 has no address
+  Get(GEF_Gateway_info);
+  EXPECT_EQ(Value(), 0);  // the node has no address yet
+  Db_raw_put(ndb_ip_addr, 0x0A000121, 2);
+  Get(GEF_Gateway_info);
+  EXPECT_EQ(Value(), 87);
   fld.pnum = 999;
   Get(GEF_Get_gateways);
   EXPECT_EQ(Value(), 1);

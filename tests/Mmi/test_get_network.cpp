@@ -287,8 +287,9 @@ TEST_F(NetRows, GenericDeviceChoiceFromTheDeviceList) {
   Db_puts("a.xml", octl_generic_filename, 2);
   Db_puts("Own name", octl_generic_device_name, 2);
   Db_raw_put(octl_generic_list_num, 2, 1);
-  Db_raw_put(octl_generic_list_idx, 3, 1);
-  Db_raw_put(octl_generic_list_idx, 4, 2);
+  // The list's positions hold 0-based device-list rows: rows 3 and 4.
+  Db_raw_put(octl_generic_list_idx, 2, 1);
+  Db_raw_put(octl_generic_list_idx, 3, 2);
   Db_puts("X_0100", octl_generic_devlist_id, 4);
   Db_puts("a.xml", octl_generic_devlist_filename, 4);
   Db_puts("Model X", octl_generic_devlist_name, 4);
@@ -297,6 +298,26 @@ TEST_F(NetRows, GenericDeviceChoiceFromTheDeviceList) {
   Format_generic_device_choice(t, sizeof t, 1, 0, &choice, ctx);
   EXPECT_STREQ(t, "Model X");
   EXPECT_EQ(choice, 2);  // second entry, counted from 1
+  // Models A, B and C listed in that order: each is the choice of its own
+  // position, the last included.
+  Db_raw_put(octl_generic_list_num, 3, 1);
+  const char* const models[] = {"A_0100", "B_0100", "C_0100"};
+  for (int k = 0; k < 3; k++) {
+    Db_raw_put(octl_generic_list_idx, 5 + k, k + 1);  // device-list rows 6, 7, 8
+    Db_puts(models[k], octl_generic_devlist_id, 6 + k);
+    Db_puts("a.xml", octl_generic_devlist_filename, 6 + k);
+    Db_puts(models[k], octl_generic_devlist_name, 6 + k);
+  }
+  for (int k = 0; k < 3; k++) {
+    Db_puts(models[k], octl_generic_device_id, 2);
+    Format_generic_device_choice(t, sizeof t, 1, 0, &choice, ctx);
+    EXPECT_STREQ(t, models[k]);
+    EXPECT_EQ(choice, k + 1) << models[k];
+  }
+  Db_raw_put(octl_generic_list_num, 2, 1);
+  Db_raw_put(octl_generic_list_idx, 2, 1);
+  Db_raw_put(octl_generic_list_idx, 3, 2);
+  Db_puts("X_0100", octl_generic_device_id, 2);
   Db_puts("b.xml", octl_generic_devlist_filename, 4);
   Format_generic_device_choice(t, sizeof t, 1, 0, &choice, ctx);
   EXPECT_STREQ(t, "Own name");

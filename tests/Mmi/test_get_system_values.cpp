@@ -73,7 +73,7 @@ TEST_F(GetSystem, VersionTextsScanBackFromTheEnd) {
   EXPECT_EQ(Get(GEF_Get_sram_version).substr(0, 1), "L");
 }
 
-TEST_F(GetSystem, CommunicationLogRowZeroIsTheNewestAndTheRingWraps) {
+TEST_F(GetSystem, CommunicationLogRowOneIsTheNewestAndTheRingWraps) {
   Db_raw_put(comi_count, 3, 1);
   Db_raw_put(comi_cursor, 1, 1);  // the next slot is 1: slot 0 holds the newest
   Db_raw_put(comi_stat, 13, 1, 1);
@@ -84,7 +84,7 @@ TEST_F(GetSystem, CommunicationLogRowZeroIsTheNewestAndTheRingWraps) {
   struct {
     int o;
     const char* status;
-  } cases[] = {{0, "Connected"}, {1, "Dialing"}, {2, "Error"}, {5, "Error"}};
+  } cases[] = {{1, "Connected"}, {2, "Dialing"}, {3, "Error"}, {6, "Error"}};
   for (const auto& c : cases) {
     fld.o = static_cast<uint16_t>(c.o);
     const std::string t = Get(GEF_Get_modem_log_str);
@@ -99,7 +99,7 @@ TEST_F(GetSystem, CommunicationLogRowZeroIsTheNewestAndTheRingWraps) {
   Db_raw_put(comi_cursor, 5, 2);
   Db_raw_put(comi_count, 5, 2);
   Db_raw_put(comi_stat, 1, 2, 5);
-  fld.o = 0;
+  fld.o = 1;
   EXPECT_EQ(Get(GEF_Get_RS232_log_str), "03/15/26 09:41    Alarms sent");
 }
 
