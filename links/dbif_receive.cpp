@@ -227,7 +227,7 @@ bool Dbif_upload_block(msg_buf* m) {
   Send_to_connected_unit(DB_LOAD_TO_JX, ack, DBIF_TASK_ID, DBIF_TASK_ID);
   if (b != 0 || dbif_rx_cpu_type != 0) SendDdePct(static_cast<uint8_t>(pct));
   if (set_time) Route_message(m);
-  if (b == 0 && dde_link.close_application) dde_link.close_application();
+  if (b == 0) Dbif_window_fails();
   return !set_time;
 }
 

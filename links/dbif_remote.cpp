@@ -6,6 +6,7 @@
 // reset notices) is taken from the unit's node alone.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "Database/engine/db.h"
 #include "Database/engine/dict.h"
@@ -24,6 +25,7 @@
 #include "links/line_tasks.h"
 #include "links/run_cmd.h"
 #include "platform/log.h"
+#include "platform/safe_text.h"
 #include "slib/hist_msgs.h"
 #include "slib/msgbuf.h"
 #include "slib/pc_link_msgs.h"
@@ -100,6 +102,27 @@ void Reset_notice(request& r) {
 void Disconnect(request& r) {
   r.reply = false;
   if (dde_link.close_application) dde_link.close_application();
+}
+
+// A notice of the unit (it refused this window or ended its connection), or
+// the window's own that its unit fell silent: one line with its text (outside
+// text, escaped), and the window closes as failed.
+void Error_notice(request& r) {
+  r.reply = false;
+  const msg_buf* m = r.m;
+  if (!r.from_unit && r.sndr >> 8 != this_unit_addr) {
+    Log_printf("Error: fc %d from node %d refused: only the unit sends it\n", m->fc, r.sndr >> 8);
+    return;
+  }
+  const int len = m->len < MSG_BODY_SIZE ? m->len : MSG_BODY_SIZE;
+  const int code = len >= 1 ? m->body[0] : 0;
+  const std::string text(
+      reinterpret_cast<const char*>(m->body) + (len >= 1 ? 1 : 0),
+      len >= 1 ? strnlen(reinterpret_cast<const char*>(m->body) + 1, static_cast<size_t>(len - 1))
+               : 0);
+  Log_printf("Connection to unit %d ended: %s (error %d)\n", this_QX_addr,
+             Log_safe_name(text.c_str(), MSG_BODY_SIZE).c_str(), code);
+  Dbif_window_fails();
 }
 
 void Keep_alive(request& r) {
@@ -269,7 +292,7 @@ const handler_row write_table[] = {
     {FC_STAGING_ERROR, Transfer_reply, false}, {TELVIO_IDLE_NOTIFICATION, Idle_notice, false},
     {FC_RUN_REPLY, Run_reply_in, true},        {FILECMD_TO_Velkor, Filecmd_to_unit, false},
     {FILECMD_FROM_Velkor, Filecmd_in, false},  {DB_SAVE_PARAMS, Save_params, false},
-    {DB_LOAD_PARAMS, Load_params, false},
+    {DB_LOAD_PARAMS, Load_params, false},      {FC_ERROR_NOTICE, Error_notice, false},
 };
 
 template <size_t N>
@@ -280,6 +303,11 @@ const handler_row* Find(const handler_row (&table)[N], uint16_t fc) {
 }
 
 }  // namespace
+
+void Dbif_window_fails() {
+  if (dde_link.fail_application) dde_link.fail_application();
+  else if (dde_link.close_application) dde_link.close_application();
+}
 
 int Dbif_remote_dispatch(msg_buf* msg) {
   request r{msg, msg->sndr, msg->rcvr, (msg->sndr >> 8) == this_QX_addr, true};

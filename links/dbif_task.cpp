@@ -338,7 +338,7 @@ void Dbif_remote_timer(msg_buf* msg) {
       const uint8_t c = ERR_LOST_CONNECTION_TO_QX;
       Send_unit_msg(FC_ERROR_NOTICE, &c, this_unit_addr, 0, this_QX_connport, DBIF_TASK_ID,
                     DBIF_TASK_ID);
-      if (dde_link.close_application) dde_link.close_application();
+      Dbif_window_fails();
     }
   }
   if (Retry_due(DL_KEEPALIVE))

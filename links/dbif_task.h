@@ -55,6 +55,10 @@ void Dbif_remote_timer(msg_buf* msg);
 // message, 0 when it was kept, passed on or routed.
 int Dbif_unit_dispatch(msg_buf* msg);
 int Dbif_remote_dispatch(msg_buf* msg);
+// A remote window that cannot go on as its unit's (the unit refused it or
+// ended its connection with a notice, its upload failed, its unit is
+// silent) closes, and the run fails.
+void Dbif_window_fails();
 
 // info_test_flag elements of the links.
 enum : int {

@@ -4,9 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Database/engine/db.h"
-#include "Database/engine/put_origin.h"
-#include "Database/pnums.h"
 #include "links/dbif_access.h"
 #include "links/dbif_task.h"
 #include "links/dde_conv.h"
@@ -128,16 +125,21 @@ intptr_t On_poke(int hconv, int format, const char* item, const uint8_t* data, s
   }
 }
 
-// The nodes a conversation spoke for are free for others once it has ended:
-// whatever it was logged in as ends with it.
+// The nodes a conversation spoke for are free for others once it has ended
+// (its process has gone): each connection of such a node ends as its
+// disconnect (814) would end it, and its request-server sessions with it.
 void Node_gone(int node) {
   Quill_end_node_sessions(node);
   if (!Dde_role_is_unit()) return;
   for (int link = 0; link < 4; ++link) {
-    const int slot = Find_uconn(node, link);
-    if (!slot || Db_getval(syst_auth_level, slot + 1) == 7) continue;
-    const Put_origin_scope unit(ORIGIN_PROGRAM, 0);
-    Gl_putval(7, syst_auth_level, slot + 1);
+    if (!Find_uconn(node, link)) continue;
+    msg_buf* m = Take_buffer_waiting(1);
+    if (!m) return;
+    Log_printf("Connection of node %d (link %d) ended: its conversation has gone\n", node, link);
+    Msg_data_header(m, FC_DISCONNECT, static_cast<uint16_t>(node * 256 + DBIF_TASK_ID),
+                    static_cast<uint16_t>(this_unit_addr * 256 + DBIF_TASK_ID), 0,
+                    Msg_flags(link, 0));
+    Route_message(m);
   }
 }
 

@@ -20,6 +20,9 @@ struct dde_links {
   bool sim2quill;
   void (*close_application)();
   void (*msg_box)(const char* text, const char* caption);
+  // The program's end as a failure (exit code 1): a remote window that
+  // cannot go on as its unit's (refused, its upload failed, its unit silent).
+  void (*fail_application)();
   // The remote window's side of the PC link (role JX): the cache of the
   // unit's database in settings files (names without extension; load with
   // the load mode; save with the unit description and identity; whether a

@@ -294,9 +294,9 @@ void Walk_all(walker& w) {
         S(util_link, redraw), S(util_link, show_messagebox), S(util_link, erase_messagebox)});
   Walk_from<offsetof(dde_links, close_application)>(
       w, dde_link,
-      {S(dde_link, close_application), S(dde_link, msg_box), S(dde_link, find_sqx_for_db),
-       S(dde_link, load_sqx_file), S(dde_link, save_sqx_file), S(dde_link, sqx_name_ok),
-       S(dde_link, delete_sqx_file), S(dde_link, set_this_uconn),
+      {S(dde_link, close_application), S(dde_link, msg_box), S(dde_link, fail_application),
+       S(dde_link, find_sqx_for_db), S(dde_link, load_sqx_file), S(dde_link, save_sqx_file),
+       S(dde_link, sqx_name_ok), S(dde_link, delete_sqx_file), S(dde_link, set_this_uconn),
        S(dde_link, forward_transfer_reply), S(dde_link, hist_count_wrap),
        S(dde_link, restore_mouse_position), S(dde_link, send_file_request)});
   Note(w, slot{"phrase_reader", phrase_reader != nullptr});

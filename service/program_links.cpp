@@ -107,6 +107,7 @@ void Install_program_links() {
   // The link to the PC front end ends the program and shows its refusals
   // through the host shell; the link starts later (Start_link).
   dde_link.close_application = Close_application;
+  dde_link.fail_application = Close_application_failed;
   dde_link.send_file_request = Send_file_request;
   dde_link.msg_box = [](const char* text, const char* caption) {
     Msg_box(hwndLcd, MB_OK, "@%s\n%s", caption, text);

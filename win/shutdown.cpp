@@ -47,5 +47,11 @@ void Close_application() {
   Post_quit_message(0);
 }
 
+void Close_application_failed() {
+  // The first quit code stands: this one, before the shutdown's own.
+  if (!closing) Post_quit_message(1);
+  Close_application();
+}
+
 bool Application_closing() { return closing; }
 void Shutdown_reset() { closing = false; }

@@ -6,6 +6,9 @@
 // that changed, destroys the windows and posts the quit message (exit code 0).
 // Runs once; later calls do nothing.
 void Close_application();
+// The same for a run that failed (exit code 1): a remote window that cannot
+// go on as its unit's.
+void Close_application_failed();
 // Whether Close_application has run.
 bool Application_closing();
 // Tests: allow another shutdown.

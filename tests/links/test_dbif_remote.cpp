@@ -27,6 +27,10 @@ class DbifRemote : public DbifEnv {
     static int n = 0;
     return n;
   }
+  static int& fails() {
+    static int n = 0;
+    return n;
+  }
   static int& uconn() {
     static int n = 0;
     return n;
@@ -40,6 +44,8 @@ class DbifRemote : public DbifEnv {
     dde_link = {};
     closes() = 0;
     dde_link.close_application = [] { ++closes(); };
+    fails() = 0;
+    dde_link.fail_application = [] { ++fails(); };
     // The window's connection entry comes with block 1.
     uconn() = 0;
     dde_link.set_this_uconn = [](int e) { uconn() = e; };
@@ -190,7 +196,7 @@ TEST_F(DbifRemote, ABadBlockFailsTheUploadAndClosesTheWindow) {
   };
   for (const row& r : rows) {
     Dbif_receive_reset();
-    closes() = 0;
+    fails() = 0;
     runs().clear();
     From_unit(LOAD_TO_JX, CMD_WRITE_NOREPLY, r.body, r.trans);
     const std::string log = Log_capture_take();
@@ -198,8 +204,41 @@ TEST_F(DbifRemote, ABadBlockFailsTheUploadAndClosesTheWindow) {
     // The CPU type byte is not 0: the failure is poked as 116.
     EXPECT_NE(log.find("Sending Percentage( 116 )"), std::string::npos) << r.what;
     EXPECT_EQ(Acks(), std::vector<int>{0}) << r.what;
-    EXPECT_EQ(closes(), 1) << r.what;
+    EXPECT_EQ(fails(), 1) << r.what;
   }
+}
+
+// A window the unit refuses (or whose connection it ends with a notice)
+// cannot go on as the unit's: one line with the unit's text, the window
+// closes and the run fails, for every reason the unit gives. A notice from
+// another node changes nothing.
+TEST_F(DbifRemote, ARefusedWindowSaysSoAndTheRunFails) {
+  struct row {
+    uint8_t code;
+    const char* text;
+  } rows[] = {
+      {103, "This Telvio is already connected to the Velkor"},
+      {101, "No available connections on Velkor"},
+      {104, "Version Incompatibility"},
+      {106, "Connection to Telvio has been lost"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(int(r.code));
+    fails() = 0;
+    bytes b = {r.code};
+    b.insert(b.end(), r.text, r.text + strlen(r.text) + 1);
+    From_unit(FC_ERROR_NOTICE, CMD_WRITE_NOREPLY, b);
+    EXPECT_EQ(Log_capture_take(), "Connection to unit 0 ended: " + std::string(r.text) +
+                                      " (error " + std::to_string(r.code) + ")\n");
+    EXPECT_EQ(fails(), 1);
+  }
+  fails() = 0;
+  From_unit(FC_ERROR_NOTICE, CMD_WRITE_NOREPLY, {103, 'x', 0}, 0, 105);
+  EXPECT_EQ(fails(), 0);
+  EXPECT_NE(Log_capture_take().find("fc 32778 from node 105 refused"), std::string::npos);
+  // The unit's text is outside text: escaped, never a line of its own.
+  From_unit(FC_ERROR_NOTICE, CMD_WRITE_NOREPLY, {101, 'a', '\n', 'b', 0});
+  EXPECT_EQ(Log_capture_take(), "Connection to unit 0 ended: a\\x0ab (error 101)\n");
 }
 
 TEST_F(DbifRemote, AFinalBlockNumberOutsideTheRingIsABadBlock) {

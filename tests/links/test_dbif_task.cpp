@@ -5,6 +5,9 @@
 
 #include "Database/image/db_startup.h"
 #include "links/dbif_task.h"
+#include "links/dde.h"
+#include "links/dde_conv.h"
+#include "platform/ipc.h"
 #include "tests/links/dbif_env.h"
 
 namespace {
@@ -81,6 +84,43 @@ TEST_F(Dbif, ConnectRequestsAreAcceptedOrRefusedWithTheirNotice) {
   Connect(101, 2101);
   ASSERT_EQ(Sent(FC_ERROR_NOTICE).size(), 1u);
   EXPECT_EQ(Sent(FC_ERROR_NOTICE)[0].body[0], 103);
+}
+
+// A PC whose process died in the middle of its upload holds nothing: the
+// end of the conversation that spoke for its node ends its connection as
+// its disconnect (814) would, with one line, and the next window of that
+// node connects at once.
+TEST_F(Dbif, ASlotIsFreedWhenTheConversationOfItsNodeEnds) {
+  static bool open_conv[8];
+  dde_conv_open = [](int h) { return h > 0 && h < 8 && open_conv[h]; };
+  Dde_conv_reset();
+  open_conv[3] = open_conv[4] = true;
+  ASSERT_TRUE(Dde_bind_node(100, 3));
+  ASSERT_TRUE(Dde_bind_node(102, 4));
+  Connect(100, VERSION);
+  ASSERT_EQ(Find_uconn(100, 1), 1);
+  ASSERT_TRUE(Dbif_busy()) << "in the middle of its upload";
+  Connected(102, 2);
+  Log_capture_take();
+  open_conv[3] = false;
+  DdeCallback(IPC_XTYP_DISCONNECT, 0, 3, "", "", nullptr, 0);
+  Run_pending_tasks();
+  EXPECT_EQ(Entry(1), 255);
+  EXPECT_EQ(Db_getval(syst_auth_level, 2), 7);
+  EXPECT_FALSE(Dbif_busy());
+  EXPECT_EQ(Find_uconn(102, 1), 2) << "another node's slot stays";
+  EXPECT_NE(Log_capture_take().find("Connection of node 100 (link 1) ended: its conversation has "
+                                    "gone\n"),
+            std::string::npos);
+  // The next window of node 100 is taken at once.
+  runs().clear();
+  open_conv[5] = true;
+  ASSERT_TRUE(Dde_bind_node(100, 5));
+  Connect(100, VERSION);
+  EXPECT_TRUE(Sent(FC_ERROR_NOTICE).empty());
+  EXPECT_EQ(Find_uconn(100, 1), 1);
+  dde_conv_open = Ipc_conv_open;
+  Dde_conv_reset();
 }
 
 TEST_F(Dbif, UploadSendsEachBlockAfterTheAcknowledgementOfTheOneBefore) {

@@ -4,8 +4,10 @@
 // there (they connect back), acknowledges every poke and routes every frame
 // as "Corda" to the process of its receiver node: "Velkor" holds the unit's
 // address (0 unless the unit found answers as another), other nodes belong
-// to the conversation that first sent from them. Frames for its own PC node
-// are shown and checked by the script.
+// to the conversation that first sent from them. A frame goes on over a
+// conversation of its own for each sending process, which ends when that
+// process does. Frames for its own PC node are shown and checked by the
+// script.
 //
 //   pcfront [--node N] [--link L] [--hex] [--quill] [--save FILE] [-e "commands"] [script-file]
 //
@@ -95,8 +97,17 @@ struct process {
 };
 std::map<std::string, process> processes;  // by service name
 std::map<int, std::string> node_owner;     // node -> service name
-// Frames for a process whose conversation is still being opened.
-std::map<std::string, std::vector<std::vector<uint8_t>>> held;
+
+// Frames passed on from one process to another go over a conversation of
+// their own into the receiver, one for each sender: the receiver knows which
+// of its peers spoke, and sees that conversation end when the sender's
+// process does (a unit then frees the connection the sender held).
+struct relay {
+  int conv = 0;
+  bool open = false;                       // connected: frames go at once
+  std::vector<std::vector<uint8_t>> held;  // frames until then
+};
+std::map<std::pair<std::string, std::string>, relay> relays;  // {sender, receiver}
 
 struct frame_seen {
   int fc;
@@ -252,6 +263,34 @@ bool Poke_to(const std::string& name, const char* item, const uint8_t* data, siz
   return Ipc_poke(it->second.client, item, IPC_CF_TEXT, data, n, IPC_TIMEOUT_ASYNC);
 }
 
+// Passes a frame of process from on to process to, over the conversation
+// that speaks for from (opened at its first frame; frames wait until it is).
+bool Relay(const std::string& from, const std::string& to, const uint8_t* f, size_t n) {
+  relay& r = relays[{from, to}];
+  if (!r.conv && !(r.conv = Ipc_connect_async(to.c_str(), TOPIC))) {
+    relays.erase({from, to});
+    return false;
+  }
+  if (!r.open) {
+    r.held.emplace_back(f, f + n);
+    return true;
+  }
+  return Ipc_poke(r.conv, "Corda", IPC_CF_TEXT, f, n, IPC_TIMEOUT_ASYNC);
+}
+
+// A process has gone: the conversations that spoke for it, and those into
+// it, end with it.
+void End_relays(const std::string& name) {
+  for (auto it = relays.begin(); it != relays.end();) {
+    if (it->first.first != name && it->first.second != name) {
+      ++it;
+      continue;
+    }
+    if (it->second.conv) Ipc_disconnect(it->second.conv);
+    it = relays.erase(it);
+  }
+}
+
 // A frame a process poked: for this PC node it is shown; otherwise it goes
 // on to the process of its receiver node.
 bool Route_frame(const std::string& from, const uint8_t* f, size_t n) {
@@ -277,13 +316,7 @@ bool Route_frame(const std::string& from, const uint8_t* f, size_t n) {
     return true;
   }
   auto to = node_owner.find(rnode);
-  // A process that has just connected to us may not have our conversation
-  // into it yet: its frames wait until that conversation is there.
-  if (to != node_owner.end() && processes[to->second].asked) {
-    held[to->second].emplace_back(f, f + n);
-    return true;
-  }
-  if (to == node_owner.end() || !Poke_to(to->second, "Corda", f, n))
+  if (to == node_owner.end() || !Relay(from, to->second, f, n))
     Say("no process for node " + std::to_string(rnode) +
         ": frame fc=" + std::to_string(Get16(f + 2)) + " dropped");
   return true;
@@ -304,14 +337,16 @@ intptr_t Callback(int type, int format, int hconv, const char* s1, const char* s
       return 1;
     }
     case IPC_XTYP_CONNECTED: {
-      for (auto& [name, p] : processes) {
-        if (p.client != hconv) continue;
-        p.asked = false;
-        for (const std::vector<uint8_t>& f : held[name])
-          if (!Poke_to(name, "Corda", f.data(), f.size()))
+      for (auto& [name, p] : processes)
+        if (p.client == hconv) p.asked = false;
+      for (auto& [ends, r] : relays) {
+        if (r.conv != hconv) continue;
+        r.open = true;
+        for (const std::vector<uint8_t>& f : r.held)
+          if (!Ipc_poke(r.conv, "Corda", IPC_CF_TEXT, f.data(), f.size(), IPC_TIMEOUT_ASYNC))
             Say("no process for node: frame fc=" + std::to_string(Get16(f.data() + 2)) +
                 " dropped");
-        held.erase(name);
+        r.held.clear();
       }
       return 0;
     }
@@ -334,10 +369,16 @@ intptr_t Callback(int type, int format, int hconv, const char* s1, const char* s
       return IPC_FACK;
     }
     case IPC_XTYP_DISCONNECT: {
+      std::vector<std::string> gone;
       for (auto& [name, p] : processes) {
+        if (p.client != hconv && p.server != hconv) continue;
         if (p.client == hconv) p.client = 0, p.asked = false;
         if (p.server == hconv) p.server = 0;
+        gone.push_back(name);
       }
+      for (auto it = relays.begin(); it != relays.end();)
+        it = it->second.conv == hconv ? relays.erase(it) : std::next(it);
+      for (const std::string& name : gone) End_relays(name);
       return 0;
     }
     default: return 0;
