@@ -112,7 +112,7 @@ void Custom_border(int) {
   const int h = f->bnum;
   if (w > 100) w -= 100, shift = 1;
   if (w == 0 || h == 0 || f->col + shift + w > COLS || f->row + h > ROWS) return;
-  Draw_cell_box(f->col + shift, f->row, w, h, 1, Colour(*f), 1);
+  Draw_cell_box(f->col + shift, f->row, w, h, 1, Colour(*f), 0);
 }
 
 void Custom_horizontal_line(int) {
