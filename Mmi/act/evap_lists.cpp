@@ -191,8 +191,8 @@ void Init_generic_list_for_evap(int) {
     i++;
     Gl_putval(d - 1, octl_generic_list_idx, i);
   }
-  Gl_putval(i, octl_generic_list_num);
-  Gl_putval(0, octl_generic_list_type);
+  Gl_putval(i, octl_generic_list_num, 1);
+  Gl_putval(0, octl_generic_list_type, 1);
 }
 
 bool Mlc_item_exists(const int32_t* items, int count, int circuit, int case_no) {

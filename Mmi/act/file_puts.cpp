@@ -178,6 +178,3 @@ void Put_cfg_filename(int) {
 }
 
 void clear_file_error(int) { Gl_putval(0, syst_file_err, 1); }
-
-// The device settings file screen lists the files a read can choose.
-void Init_cfg_file_list(int) { List_flash_files(0); }

@@ -93,10 +93,11 @@ class AlarmConfigAct : public MmiTest {
 
 TEST_F(AlarmConfigAct, OneEditCommitsOncePerDevice) {
   Context(1, 2);
-  Db_raw_put(list_count, 3);
   Db_raw_put(rfzmx_num_of_mirexas_in_circ, 3, 1, 2);
   for (int k = 1; k <= 3; ++k) Db_raw_put(rfzmx_addr, 10 + k, 1, 2, k);
   Go(11050);
+  // The screen builds its list on entry; the rows stand in for it here.
+  Db_raw_put(list_count, 3);
   Field(list_time_count, 2);
   Int(30);
   Alarm_configure(0);

@@ -78,11 +78,11 @@ class FileScreens : public ScrFnTest {
 };
 
 TEST_F(FileScreens, TheirIdsRunTheirOwnFunctions) {
-  for (int id : {PUF_Put_dir_location, PUF_File_cmd, PUF_display_text_file, PUF_goto_file_screens,
-                 PUF_Load_text_update_file, PUF_Put_read_write_val, PUF_Put_mmi_filepath,
-                 PUF_Put_cfg_filename, PUF_clear_file_error, PUF_read_write_ovex_rivo,
-                 ENF_get_all_files, ENF_Get_file_details, ENF_Init_txview_from_file,
-                 ENF_Clear_dir_count, ENF_Init_cfg_file_list})
+  for (int id :
+       {PUF_Put_dir_location, PUF_File_cmd, PUF_display_text_file, PUF_goto_file_screens,
+        PUF_Load_text_update_file, PUF_Put_read_write_val, PUF_Put_mmi_filepath,
+        PUF_Put_cfg_filename, PUF_clear_file_error, PUF_read_write_ovex_rivo, ENF_get_all_files,
+        ENF_Get_file_details, ENF_Init_txview_from_file, ENF_Clear_dir_count})
     EXPECT_FALSE(Is_stand_in(id)) << id;
 }
 

@@ -1,5 +1,6 @@
 // The refrigeration pages written from their shapes: the sources in the
-// tree are what tools/gen_refr_screens.py writes.
+// tree are what tools/gen_refr_screens.py and gen_refr_config_screens.py
+// write.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,9 +10,11 @@ namespace {
 
 TEST(RefrScreenSources, SourcesMatchTheirShapes) {
   const std::string src = QX_SOURCE_DIR;
-  const std::string cmd = "'" + std::string(QX_PYTHON) + "' '" + src +
-                          "/tools/gen_refr_screens.py' --check '" + src + "/Mmi/screens'";
-  EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  for (const char* tool : {"gen_refr_screens.py", "gen_refr_config_screens.py"}) {
+    const std::string cmd = "'" + std::string(QX_PYTHON) + "' '" + src + "/tools/" + tool +
+                            "' --check '" + src + "/Mmi/screens'";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  }
 }
 
 }  // namespace

@@ -61,11 +61,11 @@ TEST_F(FileScreensRun, DeviceSettingsAreWrittenToAFileAndReadBack) {
   // a name that leaves the directory, which is refused: nothing is read.
   const std::string out =
       Run(setup + "; " + to_settings_file +
-              "; KEY \"1\" ENTER DOWN \"site\" ENTER DOWN ENTER \"1\"; SCREEN DUMP zw; "
+              "; KEY \"1\" ENTER DOWN \"site\" ENTER DOWN DOWN ENTER \"1\"; SCREEN DUMP zw; "
               "GET 4370 10 3; PUT 4370 10 3 = 9; "
-              "KEY UP UP \"0\" ENTER DOWN \"site.cfx\" ENTER DOWN ENTER \"1\"; SCREEN DUMP zr; "
-              "GET 4370 10 3; PUT 4370 10 3 = 9; "
-              "KEY UP UP \"0\" ENTER DOWN \"../site.cfx\" ENTER DOWN ENTER \"1\"; "
+              "KEY UP UP UP \"0\" ENTER DOWN \"site.cfx\" ENTER DOWN DOWN ENTER \"1\"; "
+              "SCREEN DUMP zr; GET 4370 10 3; PUT 4370 10 3 = 9; "
+              "KEY UP UP UP \"0\" ENTER DOWN \"../site.cfx\" ENTER DOWN DOWN ENTER \"1\"; "
               "SCREEN DUMP zx; GET 4370 10 3; LOGOFF",
           &code, "--virtual-clock");
   ASSERT_EQ(code, 0) << out;

@@ -12,8 +12,10 @@
 namespace {
 
 // Main menu: Configuration; its Refrigeration line (rack 1) opens the rack's
-// configuration menu; the controller lines follow its four point lines.
+// configuration menu, whose "Other Controllers" line (its fourteenth) opens
+// the controller lines.
 const std::string TO_RACK_MENU = "KEY DOWN RIGHT ENTER DOWN DOWN ENTER; ";
+const int OTHER_CONTROLLERS = 13;
 
 std::string Downs(int n) {
   std::string s;
@@ -41,9 +43,10 @@ TEST_F(Node_init_menu_run, EachControllerListIsReachedFromTheRackMenu) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.screen);
     int code;
-    const std::string out = Run(Edits() + TO_RACK_MENU + "SCREEN DUMP m; KEY" + Downs(4 + c.line) +
-                                    " ENTER; SCREEN DUMP l; LOGOFF",
-                                &code, "--virtual-clock");
+    const std::string out =
+        Run(Edits() + TO_RACK_MENU + "SCREEN DUMP m; KEY" + Downs(OTHER_CONTROLLERS) + " ENTER" +
+                Downs(c.line) + " ENTER; SCREEN DUMP l; LOGOFF",
+            &code, "--virtual-clock");
     EXPECT_EQ(code, 0) << out;
     EXPECT_EQ(Row(out, 0, 0).substr(0, 7), "01-1002") << out;
     EXPECT_EQ(Row(out, 0, 1).substr(0, 7), c.screen) << out;
@@ -62,7 +65,7 @@ TEST_F(Node_init_menu_run, CaseControllerInitializationStartsFromItsListLine) {
       Put(rfct_num_of_circuits, "1", "1") + Put(rfct_type, "1 1", "2") +
       Put(rfzmx_num_of_mirexas_in_circ, "1 1", "1") + Put(rfzmx_addr, "1 1 1", "65535") +
       Put(dbsy_octl_zmx_bdpt_num, "BPINDEX 1", "5") + Put(refr_num_of_racks, "", "1") + Edits() +
-      TO_RACK_MENU + "KEY" + Downs(4) + " ENTER; SCREEN DUMP l; MON 100; ";
+      TO_RACK_MENU + "KEY" + Downs(OTHER_CONTROLLERS) + " ENTER ENTER; SCREEN DUMP l; MON 100; ";
   const struct {
     const char* what;
     const char* commands;
