@@ -39,6 +39,18 @@ std::string Rec(int type, const std::string& payload) {
 
 std::string Name(const std::string& n) { return static_cast<char>(n.size()) + n; }
 
+// A socket file at path that nobody listens on: what a process that has
+// ended leaves behind.
+bool Leave_stale_socket(const std::string& path) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un sa{};
+  sa.sun_family = AF_UNIX;
+  snprintf(sa.sun_path, sizeof sa.sun_path, "%s", path.c_str());
+  const bool made = bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0;
+  close(fd);
+  return made;
+}
+
 TEST(IpcRecord, ReadsEachTypeAndRefusesWhatDoesNotFit) {
   struct row {
     const char* what;
@@ -246,12 +258,7 @@ TEST_F(Ipc, NamesAreEscapedLiveOnesRefusedStaleOnesReplaced) {
   EXPECT_NE(Ipc_name_service("Zud AD3"), 0);
   EXPECT_NE(Log_capture_take().find("held by a running process"), std::string::npos);
   // A socket nobody listens on any more is taken over.
-  const int stale = socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un sa{};
-  sa.sun_family = AF_UNIX;
-  snprintf(sa.sun_path, sizeof sa.sun_path, "%s/Velkor", ipc_.c_str());
-  ASSERT_EQ(bind(stale, reinterpret_cast<sockaddr*>(&sa), sizeof sa), 0);
-  close(stale);
+  ASSERT_TRUE(Leave_stale_socket(ipc_ + "/Velkor"));
   EXPECT_EQ(Ipc_name_service("Velkor"), 0);
   EXPECT_EQ(Ipc_connect("Nobody", "MsgTopic"), 0);
   EXPECT_EQ(Ipc_last_error(), IPC_E_NO_CONV_ESTABLISHED);
@@ -636,14 +643,7 @@ TEST_F(Ipc, ServiceSocketsAreWatchedAndOnlyOwnOnesRemoved) {
   Ipc_disconnect(h);
   // A dead socket in its place.
   ASSERT_EQ(unlink(path.c_str()), 0);
-  {
-    const int dead = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un sa{};
-    sa.sun_family = AF_UNIX;
-    snprintf(sa.sun_path, sizeof sa.sun_path, "%s", path.c_str());
-    ASSERT_EQ(bind(dead, reinterpret_cast<sockaddr*>(&sa), sizeof sa), 0);
-    close(dead);
-  }
+  ASSERT_TRUE(Leave_stale_socket(path));
   ASSERT_TRUE(Pump_until([&] { return !Log_capture_take().empty(); }));
   events.clear();
   h = Ipc_connect_async("Velkor", "MsgTopic");
