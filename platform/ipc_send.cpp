@@ -89,7 +89,9 @@ void Answered(conv_rec* c, uint16_t error) {
     item = std::move(c->sent.front().item);
     c->sent.pop_front();
   }
-  if (c->stalled || c->full) {
+  // Answering again once it has caught up, not at each answer of a peer that
+  // only keeps up now and then (which would say so over and over).
+  if ((c->stalled || c->full) && c->out_bytes <= IPC_QUEUE_MAX / 2) {
     const ipc_stall s{0, c->dropped};
     c->stalled = c->full = false;
     c->dropped = 0;

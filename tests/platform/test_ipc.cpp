@@ -496,18 +496,22 @@ TEST_F(Ipc, APeerThatStopsReadingStallsNothing) {
       },
       5000));
   EXPECT_EQ(delivered, queued);
-  ASSERT_FALSE(events.empty());
-  EXPECT_EQ(events[0].type, IPC_XTYP_STALLED);
-  EXPECT_EQ(events[0].format, IPC_ANSWERING);
-  ipc_stall said{};
-  ASSERT_EQ(events[0].data.size(), sizeof said);
-  memcpy(&said, events[0].data.data(), sizeof said);
-  EXPECT_EQ(said.dropped, static_cast<uint32_t>(refused));
-  for (size_t i = 1; i < events.size(); ++i) {
-    EXPECT_EQ(events[i].type, IPC_XTYP_XACT_DONE);
-    EXPECT_EQ(events[i].format, 0);
-    EXPECT_EQ(events[i].s1, "Velkor Item");
+  int answering = 0;
+  for (const event& e : events) {
+    if (e.type == IPC_XTYP_XACT_DONE) {
+      EXPECT_EQ(e.format, 0);
+      EXPECT_EQ(e.s1, "Velkor Item");
+      continue;
+    }
+    ASSERT_EQ(e.type, IPC_XTYP_STALLED);
+    EXPECT_EQ(e.format, IPC_ANSWERING);
+    ++answering;
+    ipc_stall said{};
+    ASSERT_EQ(e.data.size(), sizeof said);
+    memcpy(&said, e.data.data(), sizeof said);
+    EXPECT_EQ(said.dropped, static_cast<uint32_t>(refused));
   }
+  EXPECT_EQ(answering, 1) << "said once, when it has caught up";
   // A poke not processed is answered as such, with its item.
   events.clear();
   ASSERT_TRUE(Ipc_poke(h, "Percentage", IPC_CF_TEXT, frame.data(), 1, 100));
