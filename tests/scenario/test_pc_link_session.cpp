@@ -37,15 +37,18 @@ TEST_F(PcSession, ReadsWritesAndGlobalPutsGoBothWays) {
   // The exit code is written aside and renamed: the redirection creates the
   // file before the code is in it, and the wait below looks for the file.
   Shell_output(Env() + "sh -c \"'" WINQX_PATH "' --headless --db '" + dir +
-                   "' 'PUT 4814 3 = 4321; PUT 4827 3 1 = 9; PUT 4828 1 = 7; PUT 1002 = 2; WAIT 4; "
-                   "GET 1002; GLPUT 1002 = 4; WAIT 4; GET 1002; LOGOFF' "
+                   "' 'PUT 4814 3 = 4321; PUT 4827 3 1 = 9; PUT 4828 1 = 7; PUT 1002 = 2; WAIT 8; "
+                   "GET 1002; GLPUT 1002 = 4; WAIT 6; GET 1002; LOGOFF' "
                    "</dev/null >unit.out 2>&1; echo \\$? >unit.rc.part; mv unit.rc.part unit.rc\" "
                    ">/dev/null 2>&1 &",
                &code);
   ASSERT_TRUE(Wait_for_file(dir + "/ipc/Velkor", 20000)) << Read_file(dir + "/unit.out");
+  // Real-clock margins for a loaded machine: the write must land within the
+  // unit's first WAIT however slow the upload, the expect ends as soon as the
+  // put arrives, and the front end stays until the unit has logged off.
   const std::string script =
-      "connect; login 4321 9; read 1002; write 1002 = 3; expect 824 \"1002 = 4\" 6; "
-      "glput 1002 = 5; wait 6; quit";
+      "connect; login 4321 9; read 1002; write 1002 = 3; expect 824 \"1002 = 4\" 15; "
+      "glput 1002 = 5; wait 8; quit";
   const std::string front = Shell_output(
       Env() + "'" PCFRONT_PATH "' --node 100 --save upload.bin -e '" + script + "' 2>&1", &code);
   EXPECT_EQ(code, 0) << front;
