@@ -38,7 +38,8 @@ void Restart_suspend_timer() {
 int Hook_alog_acknowledge(put_ctx* c) {
   const int row = Hook_ix(c, DK_ALRMS);
   // Level 7 may look, not acknowledge: refused before anything is silenced.
-  if (c->val.i != 0xFFFF && ((c->val.i >> 8) & 0xFF) == VIEW_ONLY_LEVEL)
+  // The account code carries the level code, which is the level + 1.
+  if (c->val.i != 0xFFFF && ((c->val.i >> 8) & 0xFF) == VIEW_ONLY_LEVEL + 1)
     return Hook_refuse(c, "level 7 cannot acknowledge");
   if (Hook_unit_role() && c->val.i != 0 && hook_link.acknowledge_alarm_row)
     hook_link.acknowledge_alarm_row(row);

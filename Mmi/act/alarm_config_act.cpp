@@ -310,8 +310,9 @@ void Set_HVAC_alarm_class(int) {
       f->enter = static_cast<uint16_t>(Find_screen_moi(41115));
       break;
     case 6:
+      // A Carrier unit's alarms are a list like any other class's: the
+      // editor shows them (the menu again would configure nothing).
       klass = 25;
-      f->enter = static_cast<uint16_t>(Find_screen_moi(41102));
       break;
     default: break;
   }

@@ -17,6 +17,7 @@
 #include "Mmi/get/alarm_screens.h"
 #include "Mmi/mmi_ids.h"
 #include "devices/device_slot.h"
+#include "slib/datetime.h"
 #include "slib/phrase.h"
 
 namespace {
@@ -25,6 +26,8 @@ constexpr int LOG_ROWS = 100;
 constexpr int CFG_ROWS = 500;
 constexpr int GN_ALARMS = 150;
 constexpr int LEVEL_DELETE = 5;
+// Alarm types of the communication failures.
+constexpr int ALM_IO_COMM = 69, ALM_RCO_COMM = 166, ALM_RCV_COMM = 183, ALM_CAL_COMM = 184;
 
 bool Action_level(int32_t level) { return level >= 2 && level <= 4; }
 void Read_only() {
@@ -131,6 +134,38 @@ void Get_alrm_io_comm_action(int) {
   level = Read_comm_alarm_error();
   Set_fld_int(action, true);
   if (!Action_level(level)) Read_only();
+}
+
+// When the row's communication alarm tripped, while it is active: the
+// newest active log row of the screen's comm alarm type with the row's
+// indices (the indices of its level parameter; a calculated point's alarm
+// carries 1 as its second).
+void Get_comm_alarm_time(int) {
+  comm_ref r{};
+  if (!Comm_ref(&r, false)) return;
+  int type = ALM_IO_COMM;
+  int32_t i2 = r.i2;
+  switch (Shown_screen_number()) {
+    case 40505: type = ALM_RCO_COMM; break;
+    case 40506: type = ALM_CAL_COMM, i2 = 1; break;
+    case 40509: type = ALM_RCV_COMM; break;
+    default: break;
+  }
+  const int count = Db_getval(alog_count);
+  int p = static_cast<int>(Db_getval(alog_cursor)) - 1;
+  for (int k = 0; k < count && k<LOG_ROWS; ++k, p = p> 0 ? p - 1 : LOG_ROWS - 1) {
+    if (p < 0) p = LOG_ROWS - 1;
+    // The log keeps a byte of each index.
+    if (Db_getval(alog_lookup, p + 1) != type || Db_getval(alog_arg1, p + 1) != (r.i1 & 0xFF) ||
+        Db_getval(alog_arg2, p + 1) != (i2 & 0xFF) || Db_getval(alog_status, p + 1) == 0)
+      continue;
+    date_time dt{};
+    Date_of_secs(&dt, static_cast<uint32_t>(Db_getval(alog_secs_tripped, p + 1)));
+    char when[DATE_TEXT_SIZE];
+    Format_date_time(when, &dt, 17, Db_getval(syst_mmiunits_date), Db_getval(syst_mmiunits_time));
+    Fld_phrase_format(Get_phrase(FPH_Comm_alarm_since), when);
+    return;
+  }
 }
 
 void Get_gn_alrm_setup(int) {

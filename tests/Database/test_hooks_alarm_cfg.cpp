@@ -145,11 +145,13 @@ TEST_F(AlarmCfgHooks, AcknowledgementsAndTheTestTimer) {
   EXPECT_EQ(Db_putval(0xFFFF, alog_acknowledge, 3), DB_VAL);
   EXPECT_NE(Db_getval(alog_secs_acked, 3), 0);
   EXPECT_EQ(Db_getval(alog_acknowledge, 3), 0x0205);
-  // A level-7 user is refused before anything happens.
+  // A level-7 user (level code 8) is refused before anything happens; the
+  // alarms level (6, code 7) is the one meant to acknowledge.
   Db_putval(0, alog_secs_acked, 4);
-  EXPECT_EQ(Db_putval(0x0701, alog_acknowledge, 4), DB_VAL);
+  EXPECT_EQ(Db_putval(0x0801, alog_acknowledge, 4), DB_VAL);
   EXPECT_EQ(Db_getval(alog_secs_acked, 4), 0);
-  EXPECT_EQ(acked, (std::vector<int>{3, 3}));
+  EXPECT_EQ(Db_putval(0x0701, alog_acknowledge, 5), DB_AOK);
+  EXPECT_EQ(acked, (std::vector<int>{3, 3, 5}));
   Db_putval(30, acfg_test_time_count);
   Db_putval(1, acfg_test_time_unit);
   ASSERT_EQ(Db_putval(2, acfg_test_select_rate), DB_AOK);

@@ -33,15 +33,18 @@ TEST_F(Alarm_config_run, TheConfigurationMenuLeadsToTheActionMatrix) {
   EXPECT_EQ(Row(out, 0, 1).substr(0, 7), "04-0301") << out;
 }
 
-// Level "Severe" (3), then action 2 on the node's row.
+// The I/O comm alarm menu, its on/off inputs, then level "Severe" (3) and
+// action 2 on the node's row.
 TEST_F(Alarm_config_run, AnInputNodesCommAlarmIsSetOnThePanel) {
   int code;
-  const std::string out = Run(Input_node() + TO_CONFIG_MENU +
-                                  "KEY DOWN DOWN ENTER; WAIT 1; KEY \"+\" DOWN DOWN DOWN ENTER; "
-                                  "WAIT 1; KEY RIGHT \"2\" ENTER; WAIT 1; SCREEN DUMP a; GET " +
-                                  std::to_string(alms_io_comm_error) + " 1 3; GET " +
-                                  std::to_string(alms_io_comm_fail_action) + " 1 3; LOGOFF",
-                              &code, "--virtual-clock");
+  const std::string out =
+      Run(Input_node() + TO_CONFIG_MENU +
+              "KEY DOWN DOWN DOWN DOWN DOWN DOWN ENTER DOWN DOWN ENTER; WAIT 1; "
+              "KEY \"+\" DOWN DOWN DOWN ENTER; "
+              "WAIT 1; KEY RIGHT \"2\" ENTER; WAIT 1; SCREEN DUMP a; GET " +
+              std::to_string(alms_io_comm_error) + " 1 3; GET " +
+              std::to_string(alms_io_comm_fail_action) + " 1 3; LOGOFF",
+          &code, "--virtual-clock");
   EXPECT_EQ(code, 0) << out;
   EXPECT_EQ(Row(out, 0).substr(0, 7), "04-0504") << out;
   EXPECT_NE(Row(out, 4).find("OI    3    Online"), std::string::npos) << out;
@@ -80,7 +83,8 @@ TEST_F(Alarm_config_run, EvaporatorAlarmsOfARackAreEditedOnThePanel) {
       Put(rfct_case_temp, "1 1 2", "65535") + "WAIT 2; ";
   int code;
   const std::string out = Run(rack + TO_CONFIG_MENU +
-                                  "KEY DOWN DOWN ENTER; WAIT 1; SCREEN DUMP a; KEY ENTER; WAIT 1; "
+                                  "KEY DOWN DOWN DOWN DOWN DOWN ENTER; WAIT 1; SCREEN DUMP a; "
+                                  "KEY ENTER; WAIT 1; "
                                   "KEY \"+\" DOWN DOWN DOWN ENTER; WAIT 1; KEY ESC; WAIT 1; "
                                   "KEY ENTER; WAIT 1; SCREEN DUMP b; LOGOFF",
                               &code, "--virtual-clock");

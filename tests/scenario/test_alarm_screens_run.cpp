@@ -33,8 +33,8 @@ TEST_F(Alarm_screens_run, TheActiveListDropsTheAlarmOnceItIsAcknowledged) {
 
 TEST_F(Alarm_screens_run, TheUnitsOwnNotificationShowsOnTheNetworkList) {
   int code = -1;
-  const std::string out =
-      Run(RAISED + "KEY ESC; KEY DOWN; KEY ENTER; SCREEN DUMP a; LOGOFF", &code, "--virtual-clock");
+  const std::string out = Run(RAISED + "KEY ESC; KEY DOWN; KEY ENTER ENTER; SCREEN DUMP a; LOGOFF",
+                              &code, "--virtual-clock");
   ASSERT_EQ(code, 0) << out.substr(0, 3000);
   EXPECT_NE(Row(out, 1).find("Network Alarm Log"), std::string::npos) << out;
   EXPECT_EQ(Row(out, 3).rfind("Test Alarm", 0), 0u) << out;

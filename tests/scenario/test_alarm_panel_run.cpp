@@ -1,0 +1,105 @@
+// The alarm panel seen from outside: a rooftop controller that stops
+// answering raises its communication alarm, which its family's comm alarm
+// screen lists with the time it tripped; acknowledging it from the alarm
+// menu works and is audited for the alarms level and asks a logged-out
+// keypad for the login. Also the function-key dialogs over any screen, the
+// network log's "Print New" on an empty log and the dial-out marks of the
+// alarm details.
+#include <string>
+
+#include "Database/pnums.h"
+#include "mon_changes.h"
+#include "winqx_run.h"
+
+namespace {
+
+class Alarm_panel_run : public Screen_run {
+ protected:
+  // Air handler 1 a rooftop controller at address 61, its comm alarm set
+  // "Normal" through the keys (main menu, alarms, configuration, I/O comm
+  // alarms, other controllers, RTC), then the controllers no longer polled
+  // (the supervision's time-out is 120 s).
+  static std::string Silent_rooftop() {
+    return Put(hvac_num_of_ahu, "", "1") + Put(hvac_cntl_mthd, "1", "2") + "PUT " +
+           std::to_string(dbsy_octl_rt_bdpt_num) + " " + std::to_string(rtc_addr) +
+           " 1 = 61; WAIT 10; "
+           "KEY DOWN ENTER DOWN DOWN DOWN DOWN DOWN DOWN ENTER DOWN DOWN DOWN DOWN DOWN DOWN "
+           "ENTER; KEY DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN "
+           "ENTER; KEY DOWN DOWN ENTER; KEY \"+\" DOWN DOWN ENTER; " +
+           Put(syst_octl_msg_interval, "", "0") + "WAIT 200; SCREEN DUMP comm; ";
+  }
+  // Level 6 (alarms) with code 66666 and account 5; the keypad logged out.
+  static std::string Alarms_level_code() {
+    return Put(syst_auth_codes, "7", "66666") + Put(syst_acct_codes, "7 1", "5") +
+           Put(syst_auth_level, "1", "7");
+  }
+  // From any screen: the alarm log's newest alarm and Enter on its
+  // "Acknowledge" (where the details put the cursor).
+  static constexpr const char* ACKNOWLEDGE = "KEY HOME DOWN ENTER ENTER ENTER ENTER; WAIT 1; ";
+  // From any screen: the audit trail (search, authorization, audit trail).
+  static constexpr const char* TO_AUDIT =
+      "KEY F3 DOWN DOWN DOWN DOWN DOWN DOWN ENTER DOWN DOWN DOWN DOWN ENTER; ";
+};
+
+TEST_F(Alarm_panel_run, ASilentNodesCommAlarmIsListedAndAcknowledgedByTheAlarmsLevel) {
+  int code = -1;
+  const std::string ack = std::to_string(alog_acknowledge);
+  const std::string out =
+      Run(Silent_rooftop() + Alarms_level_code() + ACKNOWLEDGE + "SCREEN DUMP refused; GET " + ack +
+              " 1; KEY ESC ESC F2 \"66666\" ENTER \"5\" ENTER; WAIT 2; " + ACKNOWLEDGE + "GET " +
+              ack + " 1; " + TO_AUDIT + "SCREEN DUMP audit; LOGOFF",
+          &code, "--virtual-clock");
+  ASSERT_EQ(code, 0) << out.substr(0, 3000);
+  // The family's screen: the node offline, the level set, since when.
+  EXPECT_EQ(Row(out, 0).substr(0, 7), "04-0513") << out;
+  EXPECT_NE(Row(out, 4).find("RT   61    Offline  Normal"), std::string::npos) << out;
+  EXPECT_EQ(Row(out, 5).rfind("  Comm alarm since ", 0), 0u) << out;
+  // Logged out: the denial and the login dialog, nothing acknowledged.
+  EXPECT_EQ(Row(out, 23, 1), "Access Denied! Improper authorization.  ") << out;
+  EXPECT_NE(Row(out, 8, 1).find("Code"), std::string::npos) << out;
+  EXPECT_NE(out.find("GETI(" + ack + ",1) = 0"), std::string::npos) << out;
+  // Level 6 (code 7, account 1): acknowledged, and the audit entry says so.
+  EXPECT_NE(out.find("GETI(" + ack + ",1) = 1793"), std::string::npos) << out;
+  EXPECT_EQ(Row(out, 5, 2).rfind("Alarm Acknowledged", 0), 0u) << out;
+  EXPECT_EQ(Row(out, 6, 2).rfind("I/O Comm error RTC 61", 0), 0u) << out;
+}
+
+TEST_F(Alarm_panel_run, FunctionKeyDialogsOpenOverAnyScreenAndEscClosesThem) {
+  int code = -1;
+  // On the alarm menu and on the alarm log: F1, F3 and F4, each closed by
+  // Esc before the next one.
+  std::string keys;
+  for (const char* screen : {"KEY HOME DOWN ENTER; ", "KEY HOME DOWN ENTER ENTER; "})
+    for (const char* f : {"F1", "F3", "F4"})
+      keys += std::string(screen) + "KEY " + f + "; SCREEN DUMP d; KEY ESC; SCREEN DUMP e; ";
+  const std::string out = Run(keys + "LOGOFF", &code, "--virtual-clock");
+  ASSERT_EQ(code, 0) << out.substr(0, 3000);
+  const char* const titles[] = {"Help", "Search", "Information"};
+  for (int k = 0; k < 6; k++) {
+    const std::string title = titles[k % 3];
+    bool shown = false;
+    for (int r = 1; r < 23 && !shown; r++)
+      shown = Row(out, r, 2 * k).find(title) != std::string::npos;
+    EXPECT_TRUE(shown) << k << " " << title << out;
+    for (int r = 1; r < 23; r++)
+      EXPECT_EQ(Row(out, r, 2 * k + 1).find(title), std::string::npos) << k << " row " << r;
+    EXPECT_EQ(Row(out, 0, 2 * k + 1).substr(0, 7), k < 3 ? "04-0001" : "04-1000") << k;
+  }
+}
+
+TEST_F(Alarm_panel_run, PrintNewOnAnEmptyNetworkLogAndNoDestinationMarkedWhenNoneIsCalled) {
+  int code = -1;
+  // The network alarm log (alarm menu, network alarms, active), "Print New"
+  // (Down from "Print All"); then the test alarm's details.
+  const std::string out =
+      Run("KEY DOWN ENTER DOWN ENTER ENTER DOWN DOWN DOWN ENTER; SCREEN DUMP a; "
+          "ALARMS 72 0 0 0 1; WAIT 5; KEY HOME DOWN ENTER ENTER ENTER; SCREEN DUMP b; LOGOFF",
+          &code, "--virtual-clock");
+  ASSERT_EQ(code, 0) << out.substr(0, 3000);
+  EXPECT_EQ(Row(out, 0).substr(0, 7), "04-0402") << out;
+  EXPECT_EQ(Row(out, 23).rfind("No new alarms to print...", 0), 0u) << out;
+  EXPECT_EQ(Row(out, 0, 1).substr(0, 7), "04-1001") << out;
+  for (int r = 13; r <= 20; r++) EXPECT_EQ(Row(out, r, 1)[0], ' ') << r << out;
+}
+
+}  // namespace
