@@ -20,6 +20,7 @@ void Put_alarm_misc_level(int);
 void Put_list_bp_fld_direct(int);
 void Put_list_fld(int);
 void Set_alarm_evap_cnfg_screen(int);
+void Set_HVAC_alarm_class(int);
 void Put_alrm_io_comm_action(int);
 void Put_alrm_matrix_fld(int);
 void Put_action_items_or_uses(int);
@@ -261,6 +262,28 @@ TEST_F(AlarmConfigAct, PickingTheEvaporatorEditor) {
   EXPECT_EQ(fld_.enter, Find_screen_moi(41105));
   EXPECT_EQ(Db_getval(list_class), 9);
   EXPECT_EQ(Db_getval(list_bpindex, 1), 33);
+}
+
+// Each air handler's row of the HVAC alarm menu picks the class of its alarms
+// and the editor that shows them; a Carrier unit's alarms are a list like the
+// others (the menu itself configures nothing).
+TEST_F(AlarmConfigAct, PickingTheHvacAlarmEditor) {
+  Go(41102);
+  screen_state.page_num = 1;
+  screen_state.flds_per_page = 16;
+  const struct {
+    int method, klass;
+    int32_t editor;
+  } cases[] = {{0, 11, 41100}, {1, 11, 41100}, {2, 15, 41100}, {3, 11, 41100},
+               {4, 21, 41115}, {5, 21, 41115}, {6, 25, 41100}};
+  for (const auto& c : cases) {
+    Db_raw_put(hvac_cntl_mthd, c.method, 2);
+    Db_raw_put(list_class, 0);
+    Field(0, 2);
+    Set_HVAC_alarm_class(0);
+    EXPECT_EQ(Db_getval(list_class), c.klass) << c.method;
+    EXPECT_EQ(fld_.enter, Find_screen_moi(c.editor)) << c.method;
+  }
 }
 
 // ---- the action matrix, zones and monitored points ------------------------------

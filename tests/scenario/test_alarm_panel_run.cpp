@@ -102,4 +102,52 @@ TEST_F(Alarm_panel_run, PrintNewOnAnEmptyNetworkLogAndNoDestinationMarkedWhenNon
   for (int r = 13; r <= 20; r++) EXPECT_EQ(Row(out, r, 1)[0], ' ') << r << out;
 }
 
+// The general alarm service (alarm menu, alarm service, general service) at
+// level 0: "Alarm logger" set to Yes through its list is stored and audited,
+// and the logger's unit line, hidden before, shows.
+TEST_F(Alarm_panel_run, AnAlarmSettingIsStoredAuditedAndShowsItsLine) {
+  int code = -1;
+  const std::string out =
+      Run("KEY DOWN ENTER DOWN DOWN DOWN DOWN DOWN ENTER DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN "
+          "ENTER; SCREEN DUMP a; KEY DOWN DOWN DOWN DOWN \"+\" DOWN ENTER; WAIT 1; SCREEN DUMP b; "
+          "GET " +
+              std::to_string(acfg_logger) + "; " + TO_AUDIT + "SCREEN DUMP audit; LOGOFF",
+          &code, "--virtual-clock");
+  ASSERT_EQ(code, 0) << out.substr(0, 3000);
+  EXPECT_EQ(Row(out, 0).substr(0, 7), "04-0003") << out;
+  EXPECT_EQ(Row(out, 8).find_first_not_of(' '), std::string::npos) << out;
+  EXPECT_NE(Row(out, 7, 1).find("Yes"), std::string::npos) << out;
+  EXPECT_EQ(Row(out, 8, 1).rfind(" Logger unit", 0), 0u) << out;
+  EXPECT_NE(out.find("GETI(" + std::to_string(acfg_logger) + ") = 1"), std::string::npos) << out;
+  EXPECT_EQ(Row(out, 5, 2).rfind("Alarm logger", 0), 0u) << out;
+  EXPECT_NE(Row(out, 6, 2).find("Yes"), std::string::npos) << out;
+}
+
+// The unit setup (search, information, authorization, unit setup) at level
+// 0: the printer's baud rate typed is stored and audited; a user of the
+// refrigeration level is turned away from the unit setup to the login.
+TEST_F(Alarm_panel_run, TheUnitSetupIsEditedByTheSupervisorOnly) {
+  int code = -1;
+  const std::string to_setup =
+      "KEY F3 DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN ENTER DOWN ENTER DOWN DOWN DOWN ENTER; ";
+  const std::string out =
+      Run(to_setup + "SCREEN DUMP a; KEY DOWN DOWN \"5\" ENTER; WAIT 1; GET " +
+              std::to_string(comm_phone_baud) + " 8; " + TO_AUDIT + "SCREEN DUMP audit; " +
+              Put(syst_auth_codes, "3", "22222") + Put(syst_acct_codes, "3 1", "4") +
+              Put(syst_auth_level, "1", "7") + "KEY ESC F2 \"22222\" ENTER \"4\" ENTER; WAIT 2; " +
+              to_setup + "SCREEN DUMP refused; LOGOFF",
+          &code, "--virtual-clock");
+  ASSERT_EQ(code, 0) << out.substr(0, 3000);
+  EXPECT_EQ(Row(out, 0).substr(0, 7), "07-0103") << out;
+  EXPECT_NE(out.find("GETI(" + std::to_string(comm_phone_baud) + ",8) = 5"), std::string::npos)
+      << out;
+  EXPECT_EQ(Row(out, 5, 1).rfind("Baud rate", 0), 0u) << out;
+  EXPECT_NE(Row(out, 6, 1).find("5"), std::string::npos) << out;
+  EXPECT_EQ(Row(out, 0, 2).substr(0, 7), "07-0102") << out;
+  bool login = false;  // the login dialog instead
+  for (int r = 1; r < 23 && !login; r++)
+    login = Row(out, r, 2).find("Account") != std::string::npos;
+  EXPECT_TRUE(login) << out;
+}
+
 }  // namespace
