@@ -51,14 +51,14 @@ COMM_MENUS = [
       ("FPH_Received_Points", 509), ("FPH_Other_Controllers", 508)],
      "Communication alarms: the I/O boards by kind, the modules of the I/O\n"
      "   controllers, the calculated and the received points, and the other\n"
-     "   field controllers; each line opens the list of its kind."),
+     "   field controllers; each line opens the list of its kind.", [], None),
     (508, "FPH_Controller_Comm_Alarms",
      [("FPH_Mirex_Controls", 510), ("FPH_Halvo", 511), ("FPH_RTC_Controls", 513),
       ("FPH_RezirIZAR", 514), ("FPH_Rozeva_Ziduri", 515), ("FPH_Energy_Meters", 516),
       ("FPH_Bitzer", 517), ("FPH_Light_Panel", 518), ("FPH_DCU", 519),
       ("FPH_Carrier_Controls", 520), ("FPH_Generic_1420", 521)],
      "Communication alarms of the field controllers, one line per family;\n"
-     "   each opens the list of the family's controllers."),
+     "   each opens the list of the family's controllers.", [], None),
 ]
 
 
@@ -559,11 +559,9 @@ def misc_zmx_direct():
 
 def all_screens():
     out = {}
-    for n, title, lines, comment in COMM_MENUS:
-        out[n] = menu(n, title, lines, comment)
     for n, title, enf, action in COMM_LISTS:
         out[n] = comm_list(n, title, enf, action)
-    for n, title, lines, comment, tail, next_page in MENUS:
+    for n, title, lines, comment, tail, next_page in COMM_MENUS + MENUS:
         out[n] = menu(n, title, lines, comment, tail, next_page)
     for n, vif, detail, enf in LOGS:
         out[n] = alarm_log(n, vif, detail, enf)
