@@ -47,9 +47,14 @@ v_fld* Cur() {
 }
 
 // The open dialog's key function first, then the screen's: Previous and
-// Next chosen on the local menu step the screen underneath.
+// Next chosen on the local menu step the screen underneath. Under a dialog
+// the screen gets only those two, so its arrow and page keys (a text
+// viewer's, a file list's) leave the dialog's cursor alone.
 bool Key_fn_handles(int key) {
-  if (edit_state.dialog_screen && Call_key_func(edit_state.dialog_screen->key_fn, key)) return true;
+  if (edit_state.dialog_screen) {
+    if (Call_key_func(edit_state.dialog_screen->key_fn, key)) return true;
+    if (key != KEY_PREV && key != KEY_NEXT) return false;
+  }
   return edit_state.current_screen && Call_key_func(edit_state.current_screen->key_fn, key);
 }
 
