@@ -2,6 +2,7 @@
 // element is stored: into the caller's object, raw into the image (mode 5),
 // or into the database with conversion, range checks and re-indexing.
 #include <bit>
+#include <cstdio>
 #include <cstring>
 
 #include "Database/engine/db.h"
@@ -82,6 +83,10 @@ int32_t Dest_element(const db_stream* s) {
 // Numeric rows that earlier databases stored as text: a stored decimal text
 // loads as its number (the view password was a 16-byte text).
 bool Was_text(int32_t pnum) { return pnum == syst_auth_view_password; }
+
+// Text rows that earlier databases stored as a number: a value other than 0
+// loads as its decimal text (a pack's name was one byte a rack).
+bool Was_number(int32_t pnum) { return pnum == refr_oil_type; }
 
 // A text of digits (blanks around them allowed, at most 9 digits) as its
 // number; false for anything else, an empty text included.
@@ -346,6 +351,12 @@ void Stream_store_number(db_stream* s, int32_t v) {
   if (e < 0) return;
   const parm_def& d = parm_defs[s->pidx];
   if (Is_text_type(Stream_type_of(d.dtype))) {
+    if (v != 0 && d.dtype == DT_STRING && Was_number(d.pnum)) {
+      char t[12];
+      const int n = std::snprintf(t, sizeof t, "%d", static_cast<int>(v));
+      Store_text_into(s, d, e, reinterpret_cast<const uint8_t*>(t), n);
+      return;
+    }
     Db_init_element(s->pidx, e, s->value + static_cast<size_t>(e) * d.esize);
     Mark(s);
     return;

@@ -33,6 +33,7 @@ namespace {
 constexpr int32_t NETWORK_READY = 255;
 constexpr int32_t LON_LIMIT = 200;
 constexpr int CFG_NODES = 120;
+constexpr int32_t RACKS = 5;
 constexpr int MSG_SECS = 3;
 
 int32_t Value() { return edit_state.fld_val_buf.value; }
@@ -241,6 +242,21 @@ void Remove_pack(int) {
   edit_state.audit_mode = 3;
   Show_messagebox(-1, Answer_remove_pack, Get_phrase(MPH_Confirm_delete_pack),
                   Get_phrase(FPH_Warning));
+}
+
+// The pack's name: the pack controller's description when the rack's pack is
+// on, else the rack's own text; a pack that is on without a controller (or
+// with an address outside the nodes) has nowhere to keep it.
+void Put_pack_name_rk(int) {
+  const int32_t n = edit_state.cur_dim[DK_SG];
+  if (n < 1 || n > RACKS) return;
+  const char* t = edit_state.fld_val_buf.text;
+  if (!Db_getval(refr_pack_enable, n)) {
+    Gl_puts(t, refr_oil_type, n);
+    return;
+  }
+  const int32_t p = Db_getval(rfgn_pack, n);
+  if (p >= 1 && p < CFG_NODES) Gl_puts(t, octl_description, p, 1);
 }
 
 void Put_pack_case_controller_count(int) {

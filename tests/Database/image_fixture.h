@@ -67,13 +67,26 @@ class ImageTest : public ::testing::Test {
     Db_raw_put(parm_count_pnum, count - 1);
   }
   // Moves the stored static rows after `row` down by `gap` bytes, with their
-  // values, as an older dictionary with a smaller row laid them out.
+  // values, as an older dictionary with a smaller row laid them out. The
+  // attribute arrays are static rows too, so every attribute is read before
+  // anything moves.
   static void Lower_static_rows_after(int row, int32_t gap) {
-    for (int r = row + 1; r < parm_count; ++r) {
-      if (Db_raw_get(parm_is, r + 1) & (IS_HEAP | IS_FLASH | IS_NOSTORE)) continue;
+    const int32_t from_loc = Addr(row);
+    std::vector<int> each;
+    std::vector<std::pair<int, int32_t>> moved;  // row, bytes
+    for (int r = 0; r < parm_count; ++r) {
+      const int32_t is = Db_raw_get(parm_is, r + 1);
+      // An each-row parameter's address table lies among the static rows.
+      if ((is & IS_EACHROW) && Addr(r) > from_loc) each.push_back(r);
+      if (r <= row || (is & (IS_HEAP | IS_FLASH | IS_NOSTORE | IS_EACHROW)) || Addr(r) == 0)
+        continue;
       const parm_def& d = parm_defs[r];
       int32_t bytes = d.esize;
       for (int k = 0; k < d.ndims; ++k) bytes *= dim_defs[d.dims[k]].bound;
+      moved.emplace_back(r, bytes);
+    }
+    for (int r : each) Set_addr(r, Addr(r) - gap);
+    for (const auto& [r, bytes] : moved) {
       uint8_t* from = db_region + (Addr(r) - DB_SMEM_LOC + 256);
       std::memmove(from - gap, from, static_cast<size_t>(bytes));
       Set_addr(r, Addr(r) - gap);

@@ -490,3 +490,42 @@ TEST_F(StartupTest, BackDoorSettingsStoredAsBytesKeepTheirValuesWhenWidened) {
   EXPECT_EQ(Db_getval(syst_backdoor_settings, 2), 120502);
   EXPECT_EQ(Db_getval(syst_backdoor_settings, 1), 4941);
 }
+
+// A pack's name was one byte a rack: an image written with the byte row
+// converts each value other than 0 to its decimal text (0 leaves no name),
+// and a name is kept from then on.
+TEST_F(StartupTest, PackNamesStoredAsBytesBecomeTheirDecimalText) {
+  ASSERT_EQ(Db_putval(3, refr_num_of_sctn_groups), DB_AOK);
+  const int s = Row(refr_oil_type);
+  const parm_def& d = parm_defs[s];
+  ASSERT_EQ(d.dtype, DT_STRING);
+  ASSERT_EQ(d.ndims, 1);
+  const int32_t n = dim_defs[d.dims[0]].bound;
+  ASSERT_EQ(n, 5);
+  const uint8_t bytes[5] = {7, 0, 255, 1, 42};
+  // As the program before wrote it: the row held one byte a rack (padded to
+  // a word), so the static rows after it lay lower.
+  uint8_t* at = db_region + (Addr(s) - DB_SMEM_LOC + 256);
+  std::memcpy(at, bytes, sizeof bytes);
+  Db_raw_put(parm_esize, 1, s + 1);
+  Db_raw_put(parm_is, (Db_raw_get(parm_is, s + 1) & ~IS_DTYPE) | DT_U8, s + 1);
+  Lower_static_rows_after(s, n * d.esize - (n + 3) / 4 * 4);
+  int path = -1;
+  const std::string log = Restart(&path);
+  EXPECT_EQ(path, DB_START_UPGRADE) << log;
+  EXPECT_EQ(Sram_signature(), DB_SIG_VALID);
+  EXPECT_EQ(Db_getval(refr_num_of_sctn_groups), 3);
+  const char* names[5] = {"7", "", "255", "1", "42"};
+  char t[32];
+  for (int k = 0; k < 5; ++k) {
+    ASSERT_EQ(Db_gets(t, refr_oil_type, k + 1), DB_AOK);
+    EXPECT_STREQ(t, names[k]) << k;
+  }
+  ASSERT_EQ(Db_puts("North Pack", refr_oil_type, 2), DB_AOK);
+  EXPECT_EQ(Restart(&path), "");
+  EXPECT_EQ(path, DB_START_NORMAL);
+  ASSERT_EQ(Db_gets(t, refr_oil_type, 2), DB_AOK);
+  EXPECT_STREQ(t, "North Pack");
+  ASSERT_EQ(Db_gets(t, refr_oil_type, 1), DB_AOK);
+  EXPECT_STREQ(t, "7");
+}

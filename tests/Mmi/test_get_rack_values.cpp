@@ -303,6 +303,8 @@ TEST_F(GetRackValues, PackNamesAndSingleCompressorFields) {
   Db_raw_put(refr_pack_enable, 0, 3);
   Db_raw_put(rfgn_pack, 0, 3);
   EXPECT_EQ(Get(GEF_Get_pack_name), "Controllers");
+  Db_puts("Deli Pack", refr_oil_type, 3);  // the name of a pack without a controller
+  EXPECT_EQ(Get(GEF_Get_pack_name), "Deli Pack");
   fld.o = 3;  // no third rack
   EXPECT_EQ(Get(GEF_Get_pack_name), "Error (SG)");
   EXPECT_EQ(Get(GEF_Get_pack_optimize_enable), "Error (SG)");
