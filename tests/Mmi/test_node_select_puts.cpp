@@ -1,6 +1,6 @@
 // The node selection and rescan puts: marking rows and all rows, the
 // schedule membership, the SNMP node selection and sorting, host names with
-// and without DNS, and the pack's case-controller count.
+// and without DNS, and the pack's name and case-controller count.
 #include <string>
 
 #include "Database/dimkinds.h"
@@ -40,9 +40,9 @@ TEST_F(NodeSelectPuts, TheirIdsRunTheirOwnFunctions) {
        {PUF_Set_generic_sched_check, PUF_Set_generic_copy_check, PUF_Set_generic_init_check,
         PUF_Set_generic_upload_check, PUF_Set_init_check_flag, PUF_Set_upload_check_flag,
         PUF_Copy_ovex_rivo, PUF_Set_rscn_chan_select, PUF_Set_rscn_node_select,
-        PUF_Set_rscn_show_node_idx, PUF_Remove_pack, PUF_Put_pack_case_controller_count,
-        PUF_Clear_pagebar_group, PUF_Set_snmp_solvo_host, PUF_Refresh_snmp_nonpnu,
-        PUF_Sort_snmp_node, PUF_Put_mlc, PUF_Put_no_float_max})
+        PUF_Set_rscn_show_node_idx, PUF_Remove_pack, PUF_Put_pack_name_rk,
+        PUF_Put_pack_case_controller_count, PUF_Clear_pagebar_group, PUF_Set_snmp_solvo_host,
+        PUF_Refresh_snmp_nonpnu, PUF_Sort_snmp_node, PUF_Put_mlc, PUF_Put_no_float_max})
     EXPECT_FALSE(Is_stand_in(id)) << id;
 }
 
@@ -132,6 +132,34 @@ TEST_F(NodeSelectPuts, SortingTwiceSortsByIpThenByLon) {
   EXPECT_EQ(Db_getval(smgt_solvo_lon_address, 1), 3);  // the LON address moves with its node
   Call_put_func(PUF_Sort_snmp_node);
   for (int i = 1; i <= 3; i++) EXPECT_EQ(Db_getval(smgt_solvo_lon_address, i), i) << i;
+}
+
+// The name goes to the pack controller's description while the rack's pack
+// is on, else to the rack's own text; a pack that is on without a controller
+// keeps nothing.
+TEST_F(NodeSelectPuts, ThePackNameGoesWhereThePackIsNamed) {
+  edit_state.cur_dim[DK_SG] = 2;
+  edit_state.fld_val_buf.kind = KIND_TEXT;
+  auto put = [](const char* t) {
+    std::snprintf(edit_state.fld_val_buf.text, sizeof edit_state.fld_val_buf.text, "%s", t);
+    Call_put_func(PUF_Put_pack_name_rk);
+  };
+  auto text = [](int32_t pnum, auto... ix) {
+    char t[32] = "";
+    Db_gets(t, pnum, ix...);
+    return std::string(t);
+  };
+  put("Deli");
+  EXPECT_EQ(text(refr_oil_type, 2), "Deli");
+  Db_raw_put(refr_pack_enable, 1, 2);
+  Db_raw_put(rfgn_pack, 17, 2);
+  put("Pack North");
+  EXPECT_EQ(text(octl_description, 17, 1), "Pack North");
+  EXPECT_EQ(text(refr_oil_type, 2), "Deli");
+  Db_raw_put(rfgn_pack, 0, 2);
+  put("Lost");
+  EXPECT_EQ(text(refr_oil_type, 2), "Deli");
+  EXPECT_EQ(text(octl_description, 17, 1), "Pack North");
 }
 
 TEST_F(NodeSelectPuts, LoweringTheCaseControllerCountAsksRaisingDoesNot) {
