@@ -88,6 +88,41 @@ TEST_F(FileScreensRun, DeviceSettingsAreWrittenToAFileAndReadBack) {
   EXPECT_EQ(Read("site.cfx"), file);
 }
 
+// The file choice lists the settings files of the device's own kind only (a
+// file of another device and a text file are left out); one is chosen with
+// the keys and read.
+TEST_F(FileScreensRun, ASettingsFileOfTheDeviceIsChosenByTheKeysAndRead) {
+  Write("dev.edf", description);
+  int code = -1;
+  // A file of the device, written through the screen; then the same bytes
+  // under another name, a file of another device and a text file.
+  std::string out = Run(setup + "; " + to_settings_file +
+                            "; KEY \"1\" ENTER DOWN \"site\" ENTER DOWN DOWN ENTER \"1\"; LOGOFF",
+                        &code, "--virtual-clock");
+  ASSERT_EQ(code, 0) << out;
+  std::string file = Read("site.cfx");
+  ASSERT_EQ(file.substr(0, 23), std::string("<CFG_DEVICE_ID>") + DEVICE_ID);
+  Write("plant.cfx", file);
+  Write("other.cfx", "<CFG_DEVICE_ID>OTH_020x" + file.substr(23));
+  Write("notes.txt", "text\n");
+  // Direction 0, down to "Choose file...": its list, then the entry after
+  // "None" (plant.cfx), and Start with a value changed since.
+  out = Run("PUT 4828 1 = 1; " + to_settings_file +
+                "; PUT 4370 10 3 = 9; KEY \"0\" ENTER DOWN DOWN PM; SCREEN DUMP l; "
+                "KEY DOWN ENTER; WAIT 1; KEY DOWN DOWN ENTER \"1\"; WAIT 1; SCREEN DUMP r; "
+                "GET 4370 10 3; LOGOFF",
+            &code, "--virtual-clock");
+  ASSERT_EQ(code, 0) << out;
+  EXPECT_EQ(Trimmed(Row(out, 7, 0)), " Choose file... None") << out;
+  EXPECT_EQ(Trimmed(Row(out, 8, 0)), "                plant.cfx") << out;
+  EXPECT_EQ(Trimmed(Row(out, 9, 0)), "    Start       site.cfx") << out;
+  EXPECT_EQ(out.find("other.cfx"), std::string::npos) << out;
+  EXPECT_EQ(out.find("notes.txt"), std::string::npos) << out;
+  EXPECT_EQ(Trimmed(Row(out, 6, 1)), " File Name:  plant.cfx") << out;
+  EXPECT_EQ(Trimmed(Row(out, 23, 1)), "Operation Successful") << out;
+  EXPECT_NE(out.find("GETI(4370,10,3) = 5\n"), std::string::npos) << out;
+}
+
 TEST_F(FileScreensRun, TheTextViewerShowsAListedFile) {
   Write("notes.txt", "first line\nsecond line\nthird line\n");
   int code = -1;

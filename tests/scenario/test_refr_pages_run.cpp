@@ -7,25 +7,16 @@
 
 #include "Database/pnums.h"
 #include "mon_changes.h"
+#include "panel_keys.h"
 #include "winqx_run.h"
 
 namespace {
 
-// A right click moves the cursor without acting; Enter then acts.
-std::string At(int row, int col) {
-  return "KEY RCLICK:" + std::to_string(row) + ":" + std::to_string(col) + "; KEY ENTER; ";
-}
-
 // Esc (the first key of a run only wakes the panel; on the main menu it does
 // nothing), then the refrigeration menu.
 const char* const TO_REFRIGERATION = "KEY ESC; KEY ENTER; ";
-// From any screen: the main menu, the refrigeration menu, and with neither
-// air handlers nor lighting zones Next leads through the alarm, energy and
-// miscellaneous menus to the authorization menu, whose "Audit Trail" shows
-// the newest entry.
-const char* const TO_AUDIT = "KEY HOME; KEY ENTER; KEY NEXT; KEY NEXT; KEY NEXT; KEY NEXT; ";
 
-class Refr_pages_run : public Screen_run {
+class Refr_pages_run : public Panel_run {
  protected:
   // One rack of one suction group with two compressors (the first with its
   // relay output and proof input), an air-cooled condenser, heat reclaim, a
@@ -42,24 +33,10 @@ class Refr_pages_run : public Screen_run {
            Put(rfcd_num_of_fans, "1", "2") + Put(rfhr_cntl_enabl, "1", "1") +
            Put(rfhr_num_of_stages, "1", "1") + Put(rfsu_cntl_enabl, "1", "1") + Logged_in(level);
   }
-  // The keypad logged out, and an access code of the level with account 7;
-  // then the F2 login with them (the first key only wakes the panel).
-  static std::string Logged_in(int level) {
-    const std::string code = "3579" + std::to_string(level);
-    return Put(syst_auth_level, "1", "7") + Put(syst_auth_codes, std::to_string(level + 1), code) +
-           Put(syst_acct_codes, std::to_string(level + 1) + " 1", "7") + "KEY ESC; KEY F2 \"" +
-           code + "\" ENTER \"7\" ENTER; WAIT 2; GET " + std::to_string(syst_auth_level) + " 1; ";
-  }
   // A new unit for the next run: its own directory and settings.
   void Fresh() {
     Remove_test_dir(dir);
     SetUp();
-  }
-  // The text rows of the audit trail's dump (the last dump of the run).
-  static std::string Audit(const std::string& out) {
-    std::string rows;
-    for (int r = 2; r < 12; r++) rows += Row(out, r, 1) + "\n";
-    return rows;
   }
 };
 
@@ -105,7 +82,8 @@ TEST_F(Refr_pages_run, ASettingEditedThroughTheKeysIsStoredAndAudited) {
     EXPECT_EQ(code, 0) << c.subject << out;
     EXPECT_NE(out.find(c.value), std::string::npos) << c.subject << out;
     EXPECT_EQ(Row(out, 0, 1).substr(0, 7), "05-0201") << c.subject << out;
-    EXPECT_NE(Audit(out).find(c.audited), std::string::npos) << c.subject << Audit(out);
+    EXPECT_NE(Audit_rows(out, 1).find(c.audited), std::string::npos)
+        << c.subject << Audit_rows(out, 1);
   }
 }
 
@@ -131,7 +109,7 @@ TEST_F(Refr_pages_run, ACircuitTargetNeedsARefrigerationLevel) {
       EXPECT_NE(out.find(get + "38.5"), std::string::npos) << out;
       // The audit entry keeps the circuit, the line before the change and
       // the new value.
-      const std::string audit = Audit(out);
+      const std::string audit = Audit_rows(out, 1);
       EXPECT_NE(audit.find("Meat Box AA1"), std::string::npos) << audit;
       EXPECT_NE(audit.find("Circuit Target Temp               35.0"), std::string::npos) << audit;
       EXPECT_NE(audit.find("38.5"), std::string::npos) << audit;

@@ -1,0 +1,39 @@
+// Keys of the panel runs that edit settings: a field picked by its place, a
+// user logged in at a level, and the newest audit entry read back.
+#pragma once
+#include <string>
+
+#include "Database/pnums.h"
+#include "mon_changes.h"
+#include "winqx_run.h"
+
+// A right click moves the cursor without acting; Enter then acts.
+inline std::string At(int row, int col) {
+  return "KEY RCLICK:" + std::to_string(row) + ":" + std::to_string(col) + "; KEY ENTER; ";
+}
+
+// From any screen: the main menu, the refrigeration menu, and with neither
+// air handlers nor lighting zones Next leads through the alarm, energy and
+// miscellaneous menus to the authorization menu, whose "Audit Trail" (row 9)
+// shows the newest entry.
+inline const char* const TO_AUDIT = "KEY HOME; KEY ENTER; KEY NEXT; KEY NEXT; KEY NEXT; KEY NEXT; ";
+
+// The keypad logged out, and an access code of the level with account 7;
+// then the F2 login with them (the first key only wakes the panel).
+inline std::string Logged_in(int level) {
+  const std::string code = "3579" + std::to_string(level);
+  return Put(syst_auth_level, "1", "7") + Put(syst_auth_codes, std::to_string(level + 1), code) +
+         Put(syst_acct_codes, std::to_string(level + 1) + " 1", "7") + "KEY ESC; KEY F2 \"" + code +
+         "\" ENTER \"7\" ENTER; WAIT 2; GET " + std::to_string(syst_auth_level) + " 1; ";
+}
+
+// A run of the unit that reads the audit trail back.
+class Panel_run : public Screen_run {
+ protected:
+  // The text rows of the audit trail's dump (dump number which of the run).
+  static std::string Audit_rows(const std::string& out, int which) {
+    std::string rows;
+    for (int r = 2; r < 12; r++) rows += Row(out, r, which) + "\n";
+    return rows;
+  }
+};

@@ -1,0 +1,190 @@
+// The rack configuration seen from outside: a rack configured from the panel
+// alone runs, a setting of each subject edited through the keys is stored and
+// audited, the condenser's kind shows or hides its lines, and a generic
+// circuit lists all its evaporators.
+#include <string>
+
+#include "Database/pnums.h"
+#include "mon_changes.h"
+#include "panel_keys.h"
+#include "winqx_run.h"
+
+namespace {
+
+// From the main menu: Configuration, then its "Refrigeration" (the first
+// rack's configuration menu, 01-1002).
+const std::string TO_RACK_CONFIG = "KEY ESC; " + At(11, 17) + At(5, 3);
+
+// One rack of one suction group with a pack whose controller is node 1 (the
+// first generic node), a circuit of the unit's own outputs and one of case
+// controllers, an air-cooled condenser of two fans.
+std::string Rack() {
+  return Put(refr_rack_exists, "1", "1") + Put(refr_num_of_racks, "", "1") +
+         Put(refr_num_of_sctn_grps_per_rack, "1", "1") + Put(refr_sctn_grp_index, "1 1", "1") +
+         Put(refr_pack_enable, "1", "1") + Put(rfgn_pack, "1", "65535") +
+         Put(rfct_num_of_circuits, "1", "2") + Put(rfct_type, "1 1", "0") +
+         Put(rfct_type, "1 2", "2") + Put(rfcd_cond_style, "1", "1") +
+         Put(rfcd_num_of_fans, "1", "2");
+}
+
+class Refr_config_run : public Panel_run {
+ protected:
+  void Fresh() {
+    Remove_test_dir(dir);
+    SetUp();
+  }
+};
+
+// Configuration > Rack Configuration > "Add a new rack" (rack A), two suction
+// groups, two compressors on the first and one on the second, two circuits
+// on each with the second of group AB run by case controllers (one
+// controller, at address 5), an air-cooled condenser of two fans. The values
+// read back are what was typed; the groups control once the network rescan
+// (Communications > Rescan Network) has started the control tasks again.
+TEST_F(Refr_config_run, ARackConfiguredFromThePanelAloneRuns) {
+  const std::string keys =
+      // 09-0001, its "Rack Configuration", "Add a new rack": 01-1003.
+      "KEY ESC; " + At(11, 17) + At(13, 3) + At(3, 3) +
+      // Two suction groups; group AA's compressors (01-1005): two.
+      At(5, 25) + "KEY \"2\"; KEY ENTER; WAIT 2; " + At(8, 3) + At(4, 25) +
+      "KEY \"2\"; KEY ENTER; WAIT 1; KEY ESC; " +
+      // Group AB's compressors: one.
+      At(9, 3) + At(4, 25) + "KEY \"1\"; KEY ENTER; WAIT 1; KEY ESC; " +
+      // Group AA's circuits (01-1006): two.
+      At(8, 21) + At(4, 25) + "KEY \"2\"; KEY ENTER; WAIT 1; KEY ESC; " +
+      // Group AB's circuits: two, the second run by case controllers.
+      At(9, 21) + At(4, 25) + "KEY \"2\"; KEY ENTER; WAIT 2; " +
+      "KEY RCLICK:7:20; KEY PM; KEY DOWN; KEY DOWN; KEY ENTER; WAIT 1; " +
+      // Back to the rack's menu (01-1002), "Condenser" (01-1007): air-cooled,
+      // two fans.
+      "KEY ESC; KEY ESC; " + At(9, 2) + "KEY PM; KEY DOWN; KEY ENTER; WAIT 1; " + At(7, 25) +
+      "KEY \"2\"; KEY ENTER; WAIT 1; " +
+      // "Other Controllers", "Initialize Case Controllers" (01-1015): the
+      // controller's address.
+      "KEY ESC; " + At(18, 2) + At(4, 2) + "KEY RCLICK:4:29; KEY ENTER; KEY \"5\"; KEY ENTER; " +
+      "WAIT 2; SCREEN DUMP cases; ";
+  const std::string gets =
+      "GETS " + std::to_string(refr_racks_id) + " 1; GET " +
+      std::to_string(refr_num_of_sctn_grps_per_rack) + " 1; GET " +
+      std::to_string(rfcp_num_of_comp) + " 1; GET " + std::to_string(rfcp_num_of_comp) +
+      " 2; GET " + std::to_string(rfct_num_of_circuits) + " 1; GET " +
+      std::to_string(rfct_num_of_circuits) + " 2; GET " + std::to_string(rfct_type) + " 2 2; GET " +
+      std::to_string(rfzmx_num_of_mirexas_in_circ) + " 2 2; GET " +
+      std::to_string(rfcd_cond_style) + " 1; GET " + std::to_string(rfcd_num_of_fans) + " 1; ";
+  // F3, "Communications", "Rescan Network" (08-0510): channel 1 on, Rescan,
+  // key 1.
+  const std::string rescan = "KEY F3; KEY RCLICK:15:12; KEY ENTER; WAIT 1; " + At(7, 3) +
+                             "KEY PM; KEY DOWN; KEY ENTER; WAIT 1; " + At(8, 3) +
+                             "WAIT 1; KEY \"1\"; WAIT 2; SCREEN DUMP rescan; ";
+  const std::string status = "GET " + std::to_string(rfsg_algo_sctn_status) + " 1; GET " +
+                             std::to_string(rfsg_algo_sctn_status) + " 2; ";
+  int code;
+  const std::string out =
+      Run(keys + gets + "WAIT 600; " + status + rescan + "WAIT 600; " + status + "LOGOFF", &code,
+          "--virtual-clock");
+  ASSERT_EQ(code, 0) << out;
+  const auto got = [&](int32_t pnum, const std::string& ix, const std::string& value) {
+    return "(" + std::to_string(pnum) + "," + ix + ") = " + value + "\n";
+  };
+  for (const std::string& v :
+       {"GETS" + got(refr_racks_id, "1", "A\\0"),
+        "GETI" + got(refr_num_of_sctn_grps_per_rack, "1", "2"),
+        "GETI" + got(rfcp_num_of_comp, "1", "2"), "GETI" + got(rfcp_num_of_comp, "2", "1"),
+        "GETI" + got(rfct_num_of_circuits, "1", "2"), "GETI" + got(rfct_num_of_circuits, "2", "2"),
+        "GETI" + got(rfct_type, "2,2", "2(Case controllers)"),
+        "GETI" + got(rfzmx_num_of_mirexas_in_circ, "2,2", "1"),
+        "GETI" + got(rfcd_cond_style, "1", "1(Air-cooled)"),
+        "GETI" + got(rfcd_num_of_fans, "1", "2")})
+    EXPECT_NE(out.find(v), std::string::npos) << v << out;
+  EXPECT_EQ(Row(out, 0).substr(0, 7), "01-1015") << out;
+  EXPECT_EQ(Row(out, 4), " Meat Box AB2               5           ") << out;
+  // The network-up report gives the refrigeration task its first start
+  // message only: the groups wait in "Start Up" (8) until the rescan.
+  const std::string before = "GETI(" + std::to_string(rfsg_algo_sctn_status) + ",";
+  const size_t first = out.find(before + "1) = 8\n");
+  ASSERT_NE(first, std::string::npos) << out;
+  EXPECT_NE(out.find(before + "2) = 8\n", first), std::string::npos) << out;
+  const size_t sent = out.find("Rescan message sent...", first);
+  ASSERT_NE(sent, std::string::npos) << out;
+  // No load on a new rack: both groups are satisfied (7).
+  EXPECT_NE(out.find(before + "1) = 7\n", sent), std::string::npos) << out;
+  EXPECT_NE(out.find(before + "2) = 7\n", sent), std::string::npos) << out;
+}
+
+// Each subject: the keys from the rack's configuration menu to a setting
+// (and into its editor for a text), what is typed, the value read back, and
+// the screen line the audit entry keeps.
+TEST_F(Refr_config_run, ASettingEditedThroughTheKeysIsStoredAndAudited) {
+  struct {
+    const char* subject;
+    std::string keys, typed, get, value, audited;
+  } cases[] = {
+      // "Suction groups" (01-1004): the group's pressure target.
+      {"suction group", At(5, 2) + "KEY RCLICK:6:30; ", "22.5",
+       "GETF " + std::to_string(rfsg_target_psi) + " 1",
+       "GETF(" + std::to_string(rfsg_target_psi) + ",1) = 22.5", "Suction PSI Target"},
+      // "Condenser" (01-1007): its number of fans.
+      {"condenser", At(9, 2) + "KEY RCLICK:7:27; ", "4",
+       "GET " + std::to_string(rfcd_num_of_fans) + " 1",
+       "GETI(" + std::to_string(rfcd_num_of_fans) + ",1) = 4", "Number of fans"},
+      // "Circuits" (01-1006), the first circuit's setup (01-1026): its target.
+      {"circuit", At(7, 2) + At(6, 2) + "KEY RCLICK:8:30; ", "36.5",
+       "GETF " + std::to_string(rfct_target_temp) + " 1 1",
+       "GETF(" + std::to_string(rfct_target_temp) + ",1,1) = 36.5", "Target"},
+      // The second circuit's case controllers (01-1040): their number.
+      {"case controllers", At(7, 2) + At(7, 2) + "KEY RCLICK:4:27; ", "2",
+       "GET " + std::to_string(rfzmx_num_of_mirexas_in_circ) + " 1 2",
+       "GETI(" + std::to_string(rfzmx_num_of_mirexas_in_circ) + ",1,2) = 2", "Controllers"},
+      // "Pack Config" (01-1200): the pack's name, typed over its start.
+      {"pack", At(19, 2) + At(5, 13), "Deli", "GETS " + std::to_string(octl_description) + " 1 1",
+       "GETS(" + std::to_string(octl_description) + ",1,1) = Deli 1\\0", "Deli 1"},
+  };
+  for (const auto& c : cases) {
+    Fresh();
+    int code;
+    const std::string out = Run(Rack() + Logged_in(2) + TO_RACK_CONFIG + c.keys + "KEY \"" +
+                                    c.typed + "\"; KEY ENTER; WAIT 2; SCREEN DUMP a; " + c.get +
+                                    "; " + TO_AUDIT + At(9, 3) + "SCREEN DUMP b; LOGOFF",
+                                &code, "--virtual-clock");
+    EXPECT_EQ(code, 0) << c.subject << out;
+    EXPECT_NE(out.find(c.value), std::string::npos) << c.subject << out;
+    EXPECT_EQ(Row(out, 0, 1).substr(0, 7), "05-0201") << c.subject << out;
+    EXPECT_NE(Audit_rows(out, 1).find(c.audited), std::string::npos)
+        << c.subject << Audit_rows(out, 1);
+  }
+}
+
+// An air-cooled condenser shows its paired fans; an evaporative one has no
+// such line (and the lines below move up).
+TEST_F(Refr_config_run, TheCondenserKindShowsOrHidesItsLines) {
+  for (const char* kind : {"1", "2"}) {
+    Fresh();
+    int code;
+    const std::string out = Run(Rack() + Put(rfcd_cond_style, "1", kind) + TO_RACK_CONFIG +
+                                    At(9, 2) + "SCREEN DUMP a; LOGOFF",
+                                &code, "--virtual-clock");
+    ASSERT_EQ(code, 0) << out;
+    ASSERT_EQ(Row(out, 0).substr(0, 7), "01-1007") << out;
+    EXPECT_EQ(out.find(" Paired fans ") != std::string::npos, kind[0] == '1') << kind << out;
+  }
+}
+
+// A generic circuit of twelve evaporators: its device list shows all twelve
+// (rows 5 to 16, none after), Enter on the twelfth opens its parameter groups,
+// and no refused write is logged on the way.
+TEST_F(Refr_config_run, AllEvaporatorsOfAGenericCircuitAreListed) {
+  int code;
+  const std::string out =
+      Run(Rack() + Put(rfct_num_of_circuits, "1", "1") + Put(rfct_type, "1 1", "6") +
+              Put(rfgn_num_of_gn_in_circ, "1 1", "12") + TO_RACK_CONFIG + At(7, 2) + At(6, 2) +
+              At(7, 2) + "WAIT 1; SCREEN DUMP a; " + At(16, 2) + "SCREEN DUMP b; LOGOFF",
+          &code, "--virtual-clock");
+  ASSERT_EQ(code, 0) << out;
+  ASSERT_EQ(Row(out, 0).substr(0, 7), "01-1076") << out;
+  for (int r = 5; r <= 16; r++) EXPECT_EQ(Row(out, r).substr(19, 4), "None") << r << out;
+  EXPECT_EQ(Row(out, 17), std::string(40, ' ')) << out;
+  EXPECT_EQ(Row(out, 0, 1).substr(0, 7), "01-1070") << out;
+  EXPECT_EQ(out.find("ERROR("), std::string::npos) << out;
+}
+
+}  // namespace
