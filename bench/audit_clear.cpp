@@ -12,6 +12,7 @@
 #include "Database/engine/db_runtime.h"
 #include "Database/engine/dict.h"
 #include "Database/engine/index_codes.h"
+#include "Database/image/initialisers.h"
 #include "Database/pnums.h"
 #include "bench/bench_display.h"
 #include "bench/cleared_db.h"

@@ -20,6 +20,7 @@
 #include "Database/engine/sram.h"
 #include "Database/image/db_image.h"
 #include "Database/image/db_startup.h"
+#include "Database/image/initialisers.h"
 #include "Database/pnums.h"
 #include "bench/hist_bench_db.h"
 #include "flash/flash_files.h"

@@ -9,6 +9,7 @@
 #include "Database/engine/db_runtime.h"
 #include "Database/engine/units_display.h"
 #include "Database/engine/vkinds.h"
+#include "Database/image/initialisers.h"
 #include "Database/pnums.h"
 #include "flash/flash_files.h"
 #include "flash/hist_files.h"

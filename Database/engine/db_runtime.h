@@ -24,10 +24,6 @@ constexpr int MODULE_LIST_MAX = 226;  // dbsy_module_list entries
 // point 0 too, but a node: the list goes on after it.
 inline bool Point_list_end(const uint8_t* entry) { return entry[4] == 0 && entry[6] == 0; }
 
-// Db_init_parm in mode 1 of every parameter whose name begins with prefix and
-// whose usage letter is not H; returns how many were re-initialised.
-int Db_init_prefix(const char* prefix);
-
 // The owner maps from the ownership tables (boot_*_pnum, boot_*_dim1..3) and
 // the saved runtime values (boot_data_*); with tags also the point tags, and a
 // point allocated but neither configured nor owned is freed. Owner records

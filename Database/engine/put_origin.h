@@ -26,7 +26,3 @@ class Put_origin_scope {
  private:
   put_origin saved_;
 };
-
-// Authorization level of the put's user: 0 (highest) .. 7 (logged out); the
-// program itself and peers count as 0.
-int Put_origin_level();

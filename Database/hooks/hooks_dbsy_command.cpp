@@ -36,6 +36,16 @@ constexpr int32_t SCREEN_AUTHORIZATION = 50101;
 constexpr int CLASS_UNITS = 9, CLASS_STYLE = 10;
 constexpr int ACCT_DEFAULT_LEVEL = 50;
 
+// Authorization level of the put's user: 0 (highest) .. 7 (logged out); the
+// program itself and peers count as 0.
+int Put_origin_level() {
+  if (db_put_origin.kind != ORIGIN_USER) return 0;
+  const int u = db_put_origin.uconn;
+  if (u < 1 || u > UCONNS) return AUTH_LOGGED_OUT;
+  if (Db_getval(syst_auth_acct_level, u) == AUTH_ACCT_THIS_WINDOW) return 0;
+  return Db_getval(syst_auth_level, u);
+}
+
 // ---- Access -------------------------------------------------------------------
 
 // Who may run a command: `local` ones act on this unit only (no peer may
@@ -235,14 +245,6 @@ int Run_record(put_ctx* c, int32_t code, const uint8_t* rec) {
 }
 
 }  // namespace
-
-int Put_origin_level() {
-  if (db_put_origin.kind != ORIGIN_USER) return 0;
-  const int u = db_put_origin.uconn;
-  if (u < 1 || u > UCONNS) return AUTH_LOGGED_OUT;
-  if (Db_getval(syst_auth_acct_level, u) == AUTH_ACCT_THIS_WINDOW) return 0;
-  return Db_getval(syst_auth_level, u);
-}
 
 int Hook_dbsy_simple_global_command(put_ctx* c) {
   const char* text = static_cast<const char*>(c->val.p);

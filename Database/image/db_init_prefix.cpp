@@ -1,9 +1,8 @@
-// Re-initialisation by name prefix (see db_runtime.h). The unit's identity
+// Re-initialisation by name prefix (see initialisers.h). The unit's identity
 // (usage letter H) survives it, so "DBINIT quik_" renews the change stamps
 // without forgetting which unit this is.
 #include <cstring>
 
-#include "Database/engine/db_runtime.h"
 #include "Database/engine/dict.h"
 #include "Database/image/initialisers.h"
 

@@ -24,6 +24,9 @@
 int Db_init_parm(int32_t pidx, int mode);
 // Db_init_parm of a parameter number in mode 1; 2 (PNUM) for an unknown one.
 int Db_init_pnum(int32_t pnum);
+// Db_init_parm in mode 1 of every parameter whose name begins with prefix and
+// whose usage letter is not H; returns how many were re-initialised.
+int Db_init_prefix(const char* prefix);
 // Element elem (linear, from 0) of a parameter as its re-initialisation makes
 // it: the default, or what the initialiser makes of it (esize bytes,
 // little-endian).

@@ -8,6 +8,7 @@
 #include "Database/engine/db.h"
 #include "Database/engine/db_runtime.h"
 #include "Database/engine/index_codes.h"
+#include "Database/image/initialisers.h"
 #include "Database/pnums.h"
 #include "Mmi/act/act_common.h"
 #include "Mmi/act/alarm_act.h"

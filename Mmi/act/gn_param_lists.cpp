@@ -31,8 +31,6 @@
 #include "slib/phrase.h"
 #include "slib/tasks.h"
 
-uint8_t ask_upload = 0;
-
 namespace {
 
 constexpr int LIST_POSITIONS = 120;  // positions of octl_generic_param_list
@@ -194,7 +192,7 @@ void Device_type_list(int bit) {
 }
 
 void Point_list(const dev_u16_list8& pts, int per) {
-  ask_upload = 0;
+  screen_state.ask_upload = 0;
   Paging(per);
   if (per == 4 && screen_state.page_num - 1 == 3) edit_state.scr_hdr.next_page = 0;
   param_list l;
@@ -217,13 +215,13 @@ void Offer_gn_upload(int32_t pnum) {
   bp_addr a{};
   Db_getbpaddr(&a, pnum, IDX_CTX, edit_state.cur_dim);
   const int addr = a.bpidx ? a.node : 0;
-  if (ask_upload && addr && Db_getval(dbsy_node_status, GN_NODE_TYPE_ROW, addr) == 1 &&
-      exited_generic_config) {
-    exited_generic_config = 0;
+  if (screen_state.ask_upload && addr && Db_getval(dbsy_node_status, GN_NODE_TYPE_ROW, addr) == 1 &&
+      screen_state.exited_generic_config) {
+    screen_state.exited_generic_config = 0;
     Show_messagebox(-1, Gn_upload_answer, Get_phrase(MPH_nRetrieve_configuration_n_n_ETC),
                     Get_phrase(FPH_Upload));
   }
-  ask_upload = 1;
+  screen_state.ask_upload = 1;
 }
 
 void Init_generic_cfg_screen(int) {
@@ -246,7 +244,7 @@ void Init_generic_rd_param_list(int) {
 
 void Init_generic_wr_param_list(int) {
   Paging(14);
-  ask_upload = 0;
+  screen_state.ask_upload = 0;
   Group_params(Slot(), 'W', true, true);
   List_ends_on_page(Listed_count());
   for (int i = 0; i < edit_state.n_v; i++)
@@ -367,7 +365,7 @@ void List_device_cfx_files() {
 }
 
 void Init_rw_config(int) {
-  ask_upload = 0;
+  screen_state.ask_upload = 0;
   if (New_screen())
     std::snprintf(screen_state.lists.mmi_filepath, sizeof screen_state.lists.mmi_filepath, "%s",
                   "File");

@@ -59,10 +59,6 @@ void Gn_box_text(char* out, int size, std::initializer_list<int> phrases);
 // The confirm text of the device commands: continue with 1, cancel with 2.
 const char* Gn_confirm_text();
 
-// The generic-device pages: whether the configuration page offers to read
-// the device's settings, and whether the user left that page since.
-extern uint8_t ask_upload;
-extern uint8_t exited_generic_config;  // kept by the exit functions
 // The answer to the offer: 1 reads the device's settings, 2 its model.
 int Gn_upload_answer(int key);
 // In the remote window: the offer, when the device of the address parameter

@@ -126,7 +126,7 @@ void Init_carrier_hvac_list_p3(int) { Run_page(carrier_status3, carrier_status3_
 
 void Init_carrier_hvac_setting_list(int) {
   Page_settings(12);
-  ask_upload = 0;
+  screen_state.ask_upload = 0;
   const int n = Gn_node_ctx(hvgn_addr);
   Ctx(DK_OCTL) = n;
   if (!n) return;

@@ -11,6 +11,7 @@
 #include "Mmi/core/msg_line.h"
 #include "Mmi/draw/redraw.h"
 #include "Mmi/edit/msg_show.h"
+#include "Mmi/edit/select_dialog.h"
 #include "Mmi/objects/moi.h"
 
 namespace {

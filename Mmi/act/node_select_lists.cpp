@@ -28,7 +28,6 @@ extern uint8_t cfg_snmps[120];
 uint8_t init_check_flag, upload_check_flag;
 // Whether the copy, initialisation and upload lists ask before uploading
 // (the generic parameter lists keep it).
-extern uint8_t ask_upload;
 
 namespace {
 
@@ -66,7 +65,7 @@ bool Has_address(int32_t d) {
 // address and a description slot; the check flag ticks the context's device.
 void Init_operation_list(int32_t ticks, int32_t counter, uint8_t& check_flag) {
   if (First_entry() && screen_state.page_num == 1) Db_putval(0, ticks, IDX_ALL);
-  ask_upload = 0;
+  screen_state.ask_upload = 0;
   edit_state.cur_dim[DK_SECT] = 1;
   screen_state.flds_per_page = 13;
   Build_bdpt_list(GN_PTYPE, "", 0, false);
@@ -134,7 +133,7 @@ void Init_holidays(int) {
 }
 
 void Init_copy_node_list(int) {
-  ask_upload = 0;
+  screen_state.ask_upload = 0;
   edit_state.cur_dim[DK_SECT] = 1;
   screen_state.flds_per_page = 13;
   const int hvac = Find_screen_moi(21244);

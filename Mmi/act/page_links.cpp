@@ -20,8 +20,6 @@
 #include "Mmi/objects/screen_rec.h"
 #include "alarms/alarm_config_list.h"
 
-uint8_t enabStepCnfg = 0;
-
 namespace {
 
 // Schedule type of a relative schedule: its on and off times are durations.
@@ -156,7 +154,7 @@ void Check_allow_manual_defrost(int) {
   edit_state.edit_denied_phrase = 0;
 }
 void InitStepFlags(int) {
-  enabStepCnfg = 1;
+  screen_state.enabStepCnfg = 1;
   stepParmChngd = 0;
 }
 void Init_Step_AoPredef_Flags(int i) {
@@ -218,4 +216,4 @@ void Init_bdpt_CT(int) { Node_point_list(NODE_CT); }
 void Init_bdpt_CR(int) { Node_point_list(NODE_CR); }
 void Init_CT_comm_status(int) { Build_comm_status_list(NODE_CT); }
 // A device's settings page asks again whether to upload its file.
-void Init_ext_cfg(int) { ask_upload = 0; }
+void Init_ext_cfg(int) { screen_state.ask_upload = 0; }

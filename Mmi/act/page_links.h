@@ -7,6 +7,3 @@
 // PgDn from the compressor pages ends where a compressor of the group runs
 // on an inverter (its neutral-zone page is not shown).
 void Set_pgdn_to_neutral_zone_cfg(int);
-
-// A step-motor configuration may be edited (set by the stepper pages).
-extern uint8_t enabStepCnfg;

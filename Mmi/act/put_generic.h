@@ -23,4 +23,3 @@ bool Explain_bp_in_use(int type, int32_t code);
 
 // Asks the supervisor to rescan the network (no answer expected).
 void Send_rescan_request();
-void Close_dialog(int);

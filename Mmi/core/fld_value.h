@@ -1,6 +1,6 @@
 // The dispatchers of the acting screen functions, the core's side of a field
-// edit, the field's row through the paging and the generic getters. The
-// value dispatchers and the formatting are below, in Mmi/edit/fld_format.h.
+// edit and the field's row through the paging. The value dispatchers and
+// the formatting are below, in Mmi/edit/fld_format.h.
 #pragma once
 #include <cstdint>
 
@@ -33,18 +33,3 @@ int Get_page_index();
 // The last index of the current field's reads: o, or o + page index *
 // screen_state.flds_per_page when both are nonzero (page index taken modulo 256).
 int32_t Fld_row();
-
-// The float read all value functions use (indices as Db_getfval takes
-// them): value in display units, kind 0x200, min 0 or -32768.
-void Get_mmi_float_v(int32_t pnum, const db_arg* args, int nargs);
-template <class... A>
-inline void Get_mmi_float(int32_t pnum, A... ix) {
-  const db_arg a[sizeof...(A) + 1] = {db_arg(ix)...};
-  Get_mmi_float_v(pnum, a, static_cast<int>(sizeof...(A)));
-}
-// Generic getters.
-void Get_mmi_fld(int);
-void Get_float_as_int(int);
-void Underline_string(int);
-void Underline_mmi_fld(int);
-void Underover_mmi_fld(int);

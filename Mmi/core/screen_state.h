@@ -134,6 +134,12 @@ struct screen_state_rec {
   // is to be read again (that screen clears the texts on its next build).
   uint8_t multi_node_init = 255, multi_node_upload = 255;
   uint8_t mirex_rtc_version_clear = 0;
+  // The generic-device pages: whether the configuration page offers to read
+  // the device's settings, and whether the user left that page since (set by
+  // its exit function). A step-motor configuration may be edited (set by the
+  // stepper pages).
+  uint8_t ask_upload = 0, exited_generic_config = 0;
+  uint8_t enabStepCnfg = 0;
 };
 extern screen_state_rec screen_state;
 

@@ -12,6 +12,7 @@
 #include "Mmi/edit/fld_edit.h"
 #include "Mmi/edit/msg_show.h"
 #include "Mmi/edit/popup_list.h"
+#include "Mmi/edit/select_dialog.h"
 #include "Mmi/mmi_ids.h"
 #include "slib/phrase.h"
 #include "slib/util.h"

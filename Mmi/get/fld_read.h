@@ -23,3 +23,18 @@ fld_ix Ix_ctx();
 void Read_by_type(int32_t p, const fld_ix& ix);
 // min 0 or the preset by the sign of the dictionary minimum.
 int32_t Min_by_sign(int32_t p, int32_t negative_min);
+
+// The float read all value functions use (indices as Db_getfval takes
+// them): value in display units, kind 0x200, min 0 or -32768.
+void Get_mmi_float_v(int32_t pnum, const db_arg* args, int nargs);
+template <class... A>
+inline void Get_mmi_float(int32_t pnum, A... ix) {
+  const db_arg a[sizeof...(A) + 1] = {db_arg(ix)...};
+  Get_mmi_float_v(pnum, a, static_cast<int>(sizeof...(A)));
+}
+// Generic getters.
+void Get_mmi_fld(int);
+void Get_float_as_int(int);
+void Underline_string(int);
+void Underline_mmi_fld(int);
+void Underover_mmi_fld(int);

@@ -12,6 +12,7 @@
 #include "Mmi/core/scr_fn.h"
 #include "Mmi/core/screen_state.h"
 #include "Mmi/edit/fld_edit.h"
+#include "Mmi/get/fld_read.h"
 #include "Mmi/get/network_rows.h"
 #include "Mmi/mmi_ids.h"
 #include "slib/phrase.h"

@@ -5,6 +5,7 @@
 #include "Database/image/db_after_startup.h"
 #include "Database/image/db_migrate.h"
 #include "Database/image/db_stream.h"
+#include "Database/image/initialisers.h"
 #include "runtime_fixture.h"
 
 class AfterStartupTest : public RuntimeTest {

@@ -11,6 +11,7 @@
 #include "Mmi/act/gn_routines.h"
 #include "Mmi/core/gn_grid_pages.h"
 #include "Mmi/core/page_bar.h"
+#include "Mmi/core/screen_state.h"
 #include "Mmi/draw/lcd.h"
 #include "Mmi/edit/grid.h"
 #include "devices/gn_device.h"
@@ -408,12 +409,12 @@ TEST_F(GnSettingsFiles, OnlyTheDeviceTypesSettingsFilesAreListed) {
   File("f.cfx", std::string(120, ' ') + "<CFG_DEVICE_ID> DEV_010x\n");  // tag too late
   std::snprintf(screen_state.lists.mmi_filepath, sizeof screen_state.lists.mmi_filepath, "x");
   edit_state.cur_dim[DK_SECT] = 3;
-  ask_upload = 1;
+  screen_state.ask_upload = 1;
   Init_rw_config(0);
   EXPECT_EQ(Listed_files(), (std::vector<std::string>{"a.cfx", "b.cfx"}));
   EXPECT_STREQ(screen_state.lists.mmi_filepath, "File");
   EXPECT_EQ(edit_state.cur_dim[DK_SECT], 1);
-  EXPECT_EQ(ask_upload, 0);
+  EXPECT_EQ(screen_state.ask_upload, 0);
   // Not a new screen: the path typed stays.
   std::snprintf(screen_state.lists.mmi_filepath, sizeof screen_state.lists.mmi_filepath, "x");
   lcd_state.refresh_mode = 4;

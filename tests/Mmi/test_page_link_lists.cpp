@@ -39,9 +39,9 @@ TEST_F(PageLinkLists, NodePointListsHoldEveryPointOfTheirType) {
 }
 
 TEST_F(PageLinkLists, DeviceSettingsPageAsksAgainForTheUpload) {
-  ask_upload = 1;
+  screen_state.ask_upload = 1;
   Call_enter_func(ENF_Init_ext_cfg);
-  EXPECT_EQ(ask_upload, 0);
+  EXPECT_EQ(screen_state.ask_upload, 0);
   for (int id : {ENF_Init_bdpt_CT, ENF_Init_bdpt_CR, ENF_Init_CT_comm_status, ENF_Init_ext_cfg})
     EXPECT_FALSE(Is_stand_in(id)) << id;
 }

@@ -9,6 +9,7 @@
 
 #include "../test_dir.h"
 #include "Database/engine/db_runtime.h"
+#include "Database/image/initialisers.h"
 #include "flash/flash_files.h"
 #include "hist_fixture.h"
 #include "history/hist_archive.h"

@@ -2,6 +2,7 @@
 // the history commands of the structural command record.
 #include <gtest/gtest.h>
 
+#include "Database/image/initialisers.h"
 #include "hist_fixture.h"
 
 namespace {

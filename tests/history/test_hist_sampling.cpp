@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Database/engine/bp_addr.h"
+#include "Database/image/initialisers.h"
 #include "flash/flash_files.h"
 #include "hist_fixture.h"
 #include "history/hist_task.h"
