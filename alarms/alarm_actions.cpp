@@ -4,6 +4,7 @@
 #include "Database/pnums.h"
 #include "alarms/alarm_check.h"
 #include "platform/log.h"
+#include "slib/alarm_msgs.h"
 #include "slib/kernel.h"
 
 int delay_timer[NUM_COMPONENTS] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,

@@ -11,7 +11,6 @@ constexpr int COMP_LED = 10;
 constexpr int COMP_BUZZER = 11;
 constexpr int COMP_FIRST_DEST = 12;  // dial-out destinations 12..19
 constexpr int COMP_INTERNAL = 20;
-constexpr int FC_RELAY_COMMAND = 769;
 
 // Kernel timers of each component (-1 until the alarm task creates them).
 extern int delay_timer[NUM_COMPONENTS];

@@ -4,10 +4,10 @@
 #pragma once
 #include <cstdint>
 
+#include "slib/alarm_msgs.h"
+
 struct msg_buf;
 
-constexpr uint16_t FC_ALARM_NOTIFY = 805;
-constexpr uint16_t FC_ALARM_ACK = 802;
 constexpr int NOTIFY_LEN_CLEARED = 7;
 constexpr int NOTIFY_LEN_ACKED = 9;
 constexpr int NOTIFY_LEN_NEW = 125;

@@ -18,6 +18,7 @@
 #include "slib/msgbuf.h"
 #include "slib/pc_link_msgs.h"
 #include "slib/router.h"
+#include "slib/task_ids.h"
 #include "slib/tasks.h"
 
 namespace {
@@ -126,7 +127,8 @@ void Make_blocks(const msg_buf* ack, int slot) {
   if (r >= Db_getval(quik_rl_QX)) r = 0;
   Db_putval(r, quik_upload_info, 6);
   const msg_buf* head = Peek_first_block();
-  const uint16_t from = head ? head->sndr : static_cast<uint16_t>(this_unit_addr * 256 + 200);
+  const uint16_t from =
+      head ? head->sndr : static_cast<uint16_t>(this_unit_addr * 256 + DBIF_TASK_ID);
   Db_lock();
   int result = Db_prepare_to_save(&dbif_stream, BLOCK_SIZE, SAVE_CHANGES, &r);
   // The upload leaves the unit: its secrets go as zeros.

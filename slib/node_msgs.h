@@ -36,6 +36,10 @@ enum : uint16_t {
   // IOID to the start-up supervisor: the network is up / was restarted.
   FC_NETWORK_UP = 860,
   FC_NETWORK_RESTARTED = 861,
+  // Also the screen task's request of a rescan to the supervisor (body byte
+  // 0: 1), which answers IOID with one of these.
+  FC_NET_RESTART_ACK = 853,
+  FC_NET_RESTART_NAK = 854,
   // A node answered with a program id this unit did not expect (to the screen
   // task, body: the two 8-byte ids); the screen task answers FC_PROGRAM_ID_ACCEPT
   // (no body, the request's transaction) when the user accepts it.

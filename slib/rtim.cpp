@@ -31,8 +31,6 @@ using rtim::st;
 
 namespace {
 
-constexpr int ALL_UNITS_NODE = 200;
-
 // Seconds since 1970 pass 2^31 in 2038. The clock's sums are taken modulo
 // 2^32, as the s32 parameters hold them, so that differences and shifts stay
 // right up to 2099.

@@ -6,12 +6,10 @@
 #include <cstdint>
 
 #include "slib/datetime.h"
+#include "slib/node_msgs.h"
 #include "slib/pc_link_msgs.h"
 
 struct msg_buf;
-
-constexpr uint16_t FC_NET_RESTART_ACK = 853;
-constexpr uint16_t FC_NET_RESTART_NAK = 854;
 
 extern uint8_t system_bootup;
 extern uint8_t sysmon_stroking_wdog;

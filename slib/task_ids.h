@@ -3,6 +3,9 @@
 // sends to a task, or answers as one, takes its id from here.
 #pragma once
 
+constexpr int FIRST_TASK_ID = 200;  // ids 200..237 receive messages
+constexpr int LAST_TASK_ID = 237;
+
 constexpr int DBIF_TASK_ID = 200;   // database interface
 constexpr int MMIT_TASK_ID = 201;   // screen task
 constexpr int KEYB_TASK_ID = 202;   // keyboard (not built: its messages are counted and freed)

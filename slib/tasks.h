@@ -6,15 +6,15 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "slib/task_ids.h"
+
 struct msg_buf;
 typedef void (*task_proc)(msg_buf* msg);
 
 constexpr int NUM_TASK_ROWS = 64;
 constexpr int TASK_QUEUE_SIZE = 255;
 constexpr int TASK_STACK_SIZE = 64;
-constexpr int MASTER_TASK = 0;      // row of the GUI thread itself
-constexpr int FIRST_TASK_ID = 200;  // ids 200..237 receive messages
-constexpr int LAST_TASK_ID = 237;
+constexpr int MASTER_TASK = 0;     // row of the GUI thread itself
 constexpr int TASK_ID_BASE = 199;  // id = 199 + row
 
 struct task_def {

@@ -22,17 +22,17 @@
 #include "devices/node_msg.h"
 #include "devices/node_reply.h"
 #include "slib/datetime.h"
+#include "slib/node_msgs.h"
 #include "slib/phrase.h"
 #include "slib/router.h"
+#include "slib/task_ids.h"
 
 namespace {
 
 constexpr int KIND_PULSE = 2, KIND_KW_INPUT = 4;
 constexpr int EM_NODE_TYPE = 6;
-constexpr uint16_t FC_EMON = 849;
 constexpr int POINT_KWH = 3, POINT_PEAK = 4;
 constexpr int REQUEST_TIMEOUT_SECS = 35;
-constexpr int SCREEN_TASK = 201;
 constexpr uint32_t SECS_PER_DAY = 86400;
 constexpr int32_t LAST_DAY = 65535;
 
@@ -175,14 +175,14 @@ int Send_emon_reset(int point) {
   r.timeout_phrase = MPH_Operation_Failed_Time_out;
   r.error_phrase = MPH_Operation_Failed_Input_denied;
   r.success_phrase = FPH_Operation_Successful;
-  r.fc = FC_EMON;
-  r.receiver = static_cast<uint16_t>(this_unit_addr * 256 + SCREEN_TASK);
+  r.fc = FC_EM;
+  r.receiver = static_cast<uint16_t>(this_unit_addr * 256 + MMIT_TASK_ID);
   r.sender = static_cast<uint16_t>(this_QX_addr * 256 + (m & 0xFF));
   r.timeout = REQUEST_TIMEOUT_SECS;
   r.reread = 0;
   r.action = NODE_ACTION_COMMAND;
   r.pending = NODE_REQ_WAITING;
-  if (Send_octl_msg(r.sender, body, length, r.receiver, FC_EMON, trans, 0)) return 1;
+  if (Send_octl_msg(r.sender, body, length, r.receiver, FC_EM, trans, 0)) return 1;
   r.pending = NODE_REQ_NONE;
   return 0;
 }

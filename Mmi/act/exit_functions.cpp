@@ -25,10 +25,12 @@
 #include "devices/rivo_view.h"
 #include "history/hist.h"
 #include "slib/node_link.h"
+#include "slib/node_msgs.h"
 #include "slib/router.h"
+#include "slib/task_ids.h"
 
 // One-shot flags of the screens these functions leave.
-uint8_t dcu_first, clearBtnHasFocus, exited_generic_config, send_rescan_msg;
+uint8_t dcu_first, clearBtnHasFocus, send_rescan_msg;
 extern uint8_t yoko_msg;
 // The SNMP node list as the rescan screen found it on entry (0xFF free).
 uint8_t cfg_snmps[120];
@@ -141,7 +143,7 @@ void Update_rtc_eeprom(int) {
   if (Db_getbpaddr(&a, rtc_addr, IDX_CTX, edit_state.cur_dim) != 0 || a.node == 0) return;
   msg_buf* m = Take_action_buffer("Controller settings store");
   if (!m) return;
-  Msg_data_header(m, 254, static_cast<uint16_t>(this_unit_addr * 256 + 201),
+  Msg_data_header(m, FC_RT, static_cast<uint16_t>(this_unit_addr * 256 + MMIT_TASK_ID),
                   static_cast<uint16_t>(this_QX_addr * 256 + a.node), 0,
                   Msg_flags(this_QX_connport, 2));
   m->len = static_cast<uint16_t>(Append_octl_int(m->body, 0, NODE_TYPE_RT, 163, 1));
@@ -209,7 +211,7 @@ void Popup_ether_Cfg_leave_warn(int) {
 }
 
 void Exit_generic_config(int) {
-  exited_generic_config = 1;
+  screen_state.exited_generic_config = 1;
   const int32_t n = Shown();
   if (n == 11070 || (n == 11203 && Db_getval(syst_use_ovex_screens))) Set_page_offset(0);
 }

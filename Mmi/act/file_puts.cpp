@@ -28,6 +28,7 @@
 #include "flash/flash_files.h"
 #include "platform/log.h"
 #include "slib/files.h"
+#include "slib/pc_link_msgs.h"
 #include "slib/phrase.h"
 #include "slib/router.h"
 #include "slib/task_ids.h"
@@ -35,7 +36,6 @@
 
 namespace {
 
-constexpr uint16_t FC_FILE_COMMAND = 863;
 constexpr uint8_t CMD_WRITE_TO_UNIT = 3, CMD_READ_FROM_UNIT = 8, CMD_DELETE = 18;
 constexpr int FILE_PRIORITY = 3;
 constexpr int32_t WEB_LISTING = 90355;
@@ -65,7 +65,8 @@ bool Send_file_command(uint8_t code, uint8_t direction, const char* name) {
   msg_buf* m = nullptr;
   if (!Get_buffer(POOL_TASK, &m)) return false;
   const uint16_t dbif = static_cast<uint16_t>(this_unit_addr * 256 + DBIF_TASK_ID);
-  Msg_data_header(m, FC_FILE_COMMAND, dbif, dbif, 0, Msg_flags(this_QX_connport, FILE_PRIORITY));
+  Msg_data_header(m, FILECMD_FROM_Velkor, dbif, dbif, 0,
+                  Msg_flags(this_QX_connport, FILE_PRIORITY));
   m->cmdret = direction;
   m->body[0] = code;
   m->body[1] = m->body[2] = m->body[3] = 0;

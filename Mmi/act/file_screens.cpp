@@ -26,12 +26,12 @@
 #include "slib/files.h"
 #include "slib/router.h"
 #include "slib/task_ids.h"
+#include "slib/task_msgs.h"
 #include "slib/tasks.h"
 #include "slib/util.h"
 
 namespace {
 
-constexpr uint16_t FC_LIST_FILES = 300, FC_FILE_DETAILS = 301;
 constexpr int32_t WEB_LISTING = 90355;
 constexpr int LIST_ROWS = 15;
 constexpr int REPEAT_RUNS = 6;  // the listing and details are read again every 6th run

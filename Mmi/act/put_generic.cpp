@@ -23,11 +23,14 @@
 #include "Mmi/core/screen_state.h"
 #include "Mmi/edit/edit_state.h"
 #include "Mmi/edit/fld_edit.h"
+#include "Mmi/edit/select_dialog.h"
 #include "Mmi/mmi_ids.h"
 #include "Mmi/objects/moi.h"
 #include "Mmi/text/phrases.h"
+#include "slib/node_msgs.h"
 #include "slib/phrase.h"
 #include "slib/router.h"
+#include "slib/task_ids.h"
 #include "slib/util.h"
 
 namespace {
@@ -35,7 +38,6 @@ namespace {
 constexpr int32_t MAP_FIRST = dbsy_digi_oi_bdpt_num;  // 4701..4717: address maps by point type
 constexpr int32_t MAP_LAST = dbsy_octl_gn_bdpt_num;
 constexpr int BP_MSG_SECS = 10;
-constexpr uint16_t FC_RESCAN_REQUEST = 861;  // to the supervisor task
 
 bool Units_plain() {
   return Db_getval(syst_mmiunits_pres) == UNIT_PSI && Db_getval(syst_mmiunits_temp) == UNIT_DEGF;
@@ -297,8 +299,9 @@ void Send_rescan_request() {
   Gl_putval(0, syst_pending_dialog_snum);
   msg_buf* m = Take_action_buffer("Rescan request");
   if (!m) return;
-  Msg_data_header(m, FC_RESCAN_REQUEST, static_cast<uint16_t>(this_unit_addr * 256 + 201),
-                  static_cast<uint16_t>(this_unit_addr * 256 + 208), 78,
+  Msg_data_header(m, FC_NETWORK_RESTARTED,
+                  static_cast<uint16_t>(this_unit_addr * 256 + MMIT_TASK_ID),
+                  static_cast<uint16_t>(this_unit_addr * 256 + SMON_TASK_ID), 78,
                   Msg_flags(this_QX_connport, 3));
   m->subaddr = 0;
   m->cmdret = CMD_WRITE_NOREPLY;

@@ -17,11 +17,10 @@
 #include "slib/msgbuf.h"
 #include "slib/router.h"
 #include "slib/task_ids.h"
+#include "slib/task_msgs.h"
 
 namespace {
 
-constexpr uint16_t FC_MODEM_REREAD = 845;
-constexpr int MODEM_TASK_ID = 212;
 constexpr int SERVICE_MSG_WIDTH = 360;
 constexpr int32_t MIN_COMM_TIMEOUT = 60;
 constexpr int LIGHTING_PANELS = 8, LIGHTING_PANELS_2 = 15;
@@ -33,8 +32,8 @@ void Put_format(const char* key) {
 
 // The modem task re-reads its settings.
 void Tell_modem() {
-  msg_buf* m = Take_request_buffer("Modem settings notice", FC_MODEM_REREAD, this_QX_addr,
-                                   MODEM_TASK_ID, 99);
+  msg_buf* m =
+      Take_request_buffer("Modem settings notice", FC_MODEM_REREAD, this_QX_addr, MODM_TASK_ID, 99);
   if (!m) return;
   m->cmdret = CMD_WRITE_NOREPLY;
   Route_message(m);

@@ -12,6 +12,7 @@
 #include "devices/tagged_text.h"
 #include "platform/log.h"
 #include "slib/kernel.h"
+#include "slib/task_msgs.h"
 
 uint8_t bool_init_message_count = 0;
 int bool_timer_id = -1;
@@ -21,8 +22,6 @@ void (*bool_trace)(const char* step) = nullptr;
 namespace {
 
 constexpr int32_t TICK = 10;  // 1 s
-constexpr uint16_t FC_LIST_FILES = 300;
-constexpr uint16_t FC_FILE_DETAILS = 301;
 constexpr int FILE_NAME_BYTES = 20;
 uint32_t passes = 0;
 

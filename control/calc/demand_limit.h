@@ -6,10 +6,9 @@
 #pragma once
 #include <cstdint>
 #include "slib/task_ids.h"
+#include "slib/task_msgs.h"
 
 struct msg_buf;
-
-constexpr uint16_t FC_DEMAND_LOAD = 940;
 
 extern int other_timer_id;
 

@@ -1,6 +1,7 @@
 // Alarm outputs: levels, time rules, stop rules and relays held by several
 // units.
 #include "alarm_env.h"
+#include "slib/alarm_msgs.h"
 
 namespace {
 

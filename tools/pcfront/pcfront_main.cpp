@@ -58,6 +58,8 @@
 #include "platform/log.h"
 #include "platform/loop.h"
 #include "platform/profile.h"
+#include "slib/pc_link_msgs.h"
+#include "slib/task_ids.h"
 
 namespace {
 
@@ -66,7 +68,6 @@ constexpr int FRAME_MAX = FRAME_HEADER + 528;
 constexpr const char* TOPIC = "MsgTopic";
 constexpr const char* QUILL_SERVICE = "Quill";
 constexpr const char* QUILL_TOPIC = "Quill Topic";
-constexpr int FC_QUILL = 880;
 constexpr int QUILL_HEADER = 8, QUILL_MAX = 528;
 constexpr double DEFAULT_EXPECT_SECS = 5;
 constexpr uint32_t CONNECT_WAIT_MS = 5000;
@@ -74,8 +75,6 @@ constexpr int DEFAULT_VERSION = 2101;  // the database version this stand-in spe
 constexpr uint32_t KEEPALIVE_MS = 30000;
 constexpr int LOGIN_REQUEST_PNUM = 4916;
 constexpr uint32_t UPLOAD_WAIT_MS = 20000;
-constexpr int FC_UNIT_LIST = 815;
-constexpr int ALL_UNITS_NODE = 200;
 constexpr uint32_t PROBE_WAIT_MS = 500;
 
 int unit_node = 0;        // the address of the unit found ("Velkor")
@@ -209,9 +208,9 @@ std::string Glput_text(const uint8_t* b, int len, bool* secret = nullptr) {
 // Whether a body as it travels would show a secret in hex: a parameter
 // value message of one, or a global put with an entry of one.
 bool Holds_secret(int fc, const uint8_t* b, int len) {
-  if (fc == 828) return len >= 4 && Secret(Get16be(b + 2));
+  if (fc == FC_PARAM_STATUS) return len >= 4 && Secret(Get16be(b + 2));
   bool secret = false;
-  if (fc == 824) Glput_text(b, len, &secret);
+  if (fc == GLPUT) Glput_text(b, len, &secret);
   return secret;
 }
 
@@ -224,11 +223,11 @@ std::string Frame_line(const char* dir, const uint8_t* f, size_t n) {
            sndr >> 8, sndr & 255, rcvr >> 8, rcvr & 255, len);
   std::string s = line;
   const uint8_t* body = f + FRAME_HEADER;
-  if (fc == 32778) s += " \"" + Text(body, shown, 1) + "\"";
-  if (fc == 827 || fc == 839) s += " \"" + Text(body, shown, 0) + "\"";
-  if (fc == 824) s += Glput_text(body, shown);
+  if (fc == FC_ERROR_NOTICE) s += " \"" + Text(body, shown, 1) + "\"";
+  if (fc == FC_RUN_REPLY || fc == FC_STAGING_ERROR) s += " \"" + Text(body, shown, 0) + "\"";
+  if (fc == GLPUT) s += Glput_text(body, shown);
   // Database and file blocks are never shown: they may hold anything.
-  if (show_hex && shown > 0 && fc != 822 && fc != 832 && fc != 836)
+  if (show_hex && shown > 0 && fc != LOAD_TO_JX && fc != FC_LOCAL_BLOCK && fc != DB_LOAD_TO_QX_DATA)
     s += " hex=" + (Holds_secret(fc, body, shown) ? std::string(HIDDEN)
                                                   : Hex(body, static_cast<size_t>(shown)));
   return s;
@@ -455,10 +454,10 @@ std::string Target_for(int node) {
   return name;
 }
 
-// A frame from this PC's task 200 to node.task; its body in wire order.
+// A frame from this PC's task DBIF to node.task; its body in wire order.
 std::vector<uint8_t> Make_frame(int fc, int rc, int tr, const std::vector<uint8_t>& body, int node,
                                 int task) {
-  const int sndr = own_node * 256 + 200, rcvr = node * 256 + task;
+  const int sndr = own_node * 256 + DBIF_TASK_ID, rcvr = node * 256 + task;
   const uint8_t head[FRAME_HEADER] = {0,
                                       0,
                                       static_cast<uint8_t>(fc),
@@ -481,7 +480,7 @@ std::vector<uint8_t> Make_frame(int fc, int rc, int tr, const std::vector<uint8_
 
 // Sends to the unit without waiting for its conversation (false: none yet).
 bool Send_now(int fc, int rc, int tr, const std::vector<uint8_t>& body) {
-  const std::vector<uint8_t> f = Make_frame(fc, rc, tr, body, unit_node, 200);
+  const std::vector<uint8_t> f = Make_frame(fc, rc, tr, body, unit_node, DBIF_TASK_ID);
   auto it = node_owner.find(unit_node);
   if (it == node_owner.end() || !Poke_to(it->second, "Corda", f.data(), f.size())) return false;
   Say(Frame_line("->", f.data(), f.size()));
@@ -493,7 +492,7 @@ void Keep_alive_due() {
   const uint64_t now = Clock_monotonic_ms();
   if (now - last_keepalive_ms < KEEPALIVE_MS) return;
   last_keepalive_ms = now;
-  Send_now(820, 2, 0, {});
+  Send_now(FC_KEEP_ALIVE, 2, 0, {});
 }
 
 void Put_be(std::vector<uint8_t>* b, uint32_t v, int bytes) {
@@ -524,7 +523,7 @@ void Find_own_node() {
     return;
   for (int address = 0; address < 10; ++address) {
     own_node = 100 + address;
-    const std::vector<uint8_t> f = Make_frame(FC_UNIT_LIST, 1, 0, {}, ALL_UNITS_NODE, 200);
+    const std::vector<uint8_t> f = Make_frame(FC_UNIT_LIST, 1, 0, {}, ALL_UNITS_NODE, DBIF_TASK_ID);
     const size_t from = frames.size();
     if (!Poke_to("Velkor", "Corda", f.data(), f.size())) break;
     if (Wait_frame(from, FC_UNIT_LIST, -1, PROBE_WAIT_MS) >= 0) {
@@ -553,20 +552,20 @@ bool Connect(const std::vector<std::string>& w) {
   std::vector<uint8_t> body;
   Put_be(&body, version, 4);
   size_t from = frames.size();
-  if (!Send_now(821, 2, 0, body)) return Say("connect: not sent"), false;
-  int at = Wait_frame(from, 822, 1, UPLOAD_WAIT_MS, 32778);
+  if (!Send_now(FC_CONNECT, 2, 0, body)) return Say("connect: not sent"), false;
+  int at = Wait_frame(from, LOAD_TO_JX, 1, UPLOAD_WAIT_MS, FC_ERROR_NOTICE);
   if (at < 0) return Say("connect: no answer"), false;
-  if (frames[static_cast<size_t>(at)].fc == 32778) return Say("connect: refused"), false;
+  if (frames[static_cast<size_t>(at)].fc == FC_ERROR_NOTICE) return Say("connect: refused"), false;
   const std::vector<uint8_t>& b1 = frames[static_cast<size_t>(at)].body;
   own_entry = b1.size() > 26 ? b1[26] : 0;
   last_keepalive_ms = Clock_monotonic_ms();
   from = static_cast<size_t>(at) + 1;
-  Send_now(823, 2, 0, {1, static_cast<uint8_t>(level >> 8), static_cast<uint8_t>(level)});
+  Send_now(DB_LOAD_TO_JX, 2, 0, {1, static_cast<uint8_t>(level >> 8), static_cast<uint8_t>(level)});
   std::vector<uint8_t> stream;
   int final_block = 255;
   for (int k = 2; k <= final_block; ++k) {
-    at = Wait_frame(from, 822, k, UPLOAD_WAIT_MS, 32778);
-    if (at < 0 || frames[static_cast<size_t>(at)].fc == 32778)
+    at = Wait_frame(from, LOAD_TO_JX, k, UPLOAD_WAIT_MS, FC_ERROR_NOTICE);
+    if (at < 0 || frames[static_cast<size_t>(at)].fc == FC_ERROR_NOTICE)
       return Say("connect: upload stopped before block " + std::to_string(k)), false;
     std::vector<uint8_t> blk = frames[static_cast<size_t>(at)].body;
     from = static_cast<size_t>(at) + 1;
@@ -575,7 +574,7 @@ bool Connect(const std::vector<std::string>& w) {
       blk[1] = 3;  // the stream's own mode byte
     }
     stream.insert(stream.end(), blk.begin(), blk.end());
-    Send_now(823, 2, 0, {static_cast<uint8_t>(k)});
+    Send_now(DB_LOAD_TO_JX, 2, 0, {static_cast<uint8_t>(k)});
   }
   expect_from = std::max(expect_from, from);
   if (!save_file.empty()) {
@@ -621,8 +620,8 @@ std::vector<uint8_t> Value_head(int form, int pnum, const int ix[3]) {
 int Param_request(int rc, const std::vector<uint8_t>& body) {
   if (Target_for(unit_node).empty()) return -1;
   const size_t from = frames.size();
-  if (!Send_now(828, rc, 0, body)) return -1;
-  const int at = Wait_frame(from, 828, -1, CONNECT_WAIT_MS);
+  if (!Send_now(FC_PARAM_STATUS, rc, 0, body)) return -1;
+  const int at = Wait_frame(from, FC_PARAM_STATUS, -1, CONNECT_WAIT_MS);
   if (at >= 0) expect_from = std::max(expect_from, static_cast<size_t>(at) + 1);
   return at;
 }
@@ -671,7 +670,7 @@ bool Glput(const std::vector<std::string>& w) {
   for (int k = 0; k < nix; ++k) Put_be(&b, static_cast<uint32_t>(ix[k]), 2);
   Put_be(&b, static_cast<uint32_t>(v), width);
   if (Target_for(unit_node).empty()) return Say("glput: no unit"), false;
-  return Send_now(824, 2, 0, b);
+  return Send_now(GLPUT, 2, 0, b);
 }
 
 // The login request at this PC's own entry: the record {s32 code, u8
@@ -693,10 +692,11 @@ bool Login(const std::vector<std::string>& w) {
 }
 
 // stage FILE [name N] [desc D]: a staged download of FILE (a save stream)
-// into the unit: the request (834, answered 835 with the same 40 bytes),
-// then FILE in 528-byte blocks (836, the last one shorter, an empty one when
-// the file fills its blocks), until the unit says the file is written (837)
-// or refuses (839).
+// into the unit: the request (FC_DB_LOAD_REQUEST, answered FC_DB_LOAD_REPLY
+// with the same 40 bytes), then FILE in 528-byte blocks (DB_LOAD_TO_QX_DATA,
+// the last one shorter, an empty one when the file fills its blocks), until
+// the unit says the file is written (FC_STAGING_DONE) or refuses
+// (FC_STAGING_ERROR).
 bool Stage(const std::vector<std::string>& w) {
   if (w.size() < 2 || w.size() % 2) return Say("bad stage"), false;
   std::string name = "PCFRONT", desc = "pcfront staging";
@@ -714,9 +714,9 @@ bool Stage(const std::vector<std::string>& w) {
   memcpy(req.data() + 9, desc.c_str(), std::min<size_t>(desc.size(), 30));
   if (Target_for(unit_node).empty()) return Say("stage: no unit"), false;
   size_t from = frames.size();
-  if (!Send_now(834, 0, 0, req)) return false;
-  int at = Wait_frame(from, 835, -1, CONNECT_WAIT_MS, 839);
-  if (at < 0 || frames[static_cast<size_t>(at)].fc != 835)
+  if (!Send_now(FC_DB_LOAD_REQUEST, 0, 0, req)) return false;
+  int at = Wait_frame(from, FC_DB_LOAD_REPLY, -1, CONNECT_WAIT_MS, FC_STAGING_ERROR);
+  if (at < 0 || frames[static_cast<size_t>(at)].fc != FC_DB_LOAD_REPLY)
     return Say("stage: request not answered"), false;
   from = static_cast<size_t>(at) + 1;
   const size_t blocks = data.size() / 528 + 1;
@@ -725,10 +725,11 @@ bool Stage(const std::vector<std::string>& w) {
     const size_t at_byte = k * 528, n = std::min<size_t>(528, data.size() - at_byte);
     std::vector<uint8_t> b(data.begin() + static_cast<long>(at_byte),
                            data.begin() + static_cast<long>(at_byte + n));
-    if (!Send_now(836, 2, static_cast<int>(k + 1), b)) return false;
+    if (!Send_now(DB_LOAD_TO_QX_DATA, 2, static_cast<int>(k + 1), b)) return false;
   }
-  at = Wait_frame(from, 837, -1, UPLOAD_WAIT_MS, 839);
-  if (at < 0 || frames[static_cast<size_t>(at)].fc != 837) return Say("stage: not staged"), false;
+  at = Wait_frame(from, FC_STAGING_DONE, -1, UPLOAD_WAIT_MS, FC_STAGING_ERROR);
+  if (at < 0 || frames[static_cast<size_t>(at)].fc != FC_STAGING_DONE)
+    return Say("stage: not staged"), false;
   expect_from = std::max(expect_from, static_cast<size_t>(at) + 1);
   Say("staged: " + std::to_string(blocks) + " blocks");
   return true;
@@ -736,7 +737,6 @@ bool Stage(const std::vector<std::string>& w) {
 
 bool Run_command(const std::string& line, bool* quit);
 
-constexpr int FC_RUNQX = 826, FC_RUN_REPLY = 827;
 constexpr uint32_t RUNQX_WAIT_MS = 10000;
 
 // A run command: its answers up to the end marker (transaction 255).
@@ -748,7 +748,7 @@ bool Runqx(const std::string& line) {
   std::vector<uint8_t> b(text.begin(), text.end());
   b.push_back(0);
   const size_t from = frames.size();
-  if (Target_for(unit_node).empty() || !Send_now(FC_RUNQX, 2, 0, b))
+  if (Target_for(unit_node).empty() || !Send_now(RUNQX, 2, 0, b))
     return Say("runqx: no unit"), false;
   size_t next = from;
   bool ended = false;
@@ -831,7 +831,8 @@ bool Quill(int sub, const std::vector<uint8_t>& data) {
     return true;
   }
   const size_t from = frames.size();
-  if (!Run_command("send 880 0 0 " + Hex(p.data(), p.size()), nullptr)) return false;
+  if (!Run_command("send " + std::to_string(FC_QUILL) + " 0 0 " + Hex(p.data(), p.size()), nullptr))
+    return false;
   const bool got = Run_for(CONNECT_WAIT_MS, [&] {
     for (size_t i = from; i < frames.size(); ++i)
       if (frames[i].fc == FC_QUILL) return true;
@@ -866,7 +867,7 @@ bool Run_command(const std::string& line, bool* quit) {
   }
   if (cmd == "send" && (w.size() == 5 || w.size() == 6)) {
     std::vector<uint8_t> body;
-    int node = unit_node, task = 200;
+    int node = unit_node, task = DBIF_TASK_ID;
     if (!Parse_hex(w[4], &body) || body.size() > 528 ||
         (w.size() == 6 && sscanf(w[5].c_str(), "%d.%d", &node, &task) != 2)) {
       Say("bad send: " + line);
@@ -917,10 +918,10 @@ bool Run_command(const std::string& line, bool* quit) {
   if (cmd == "stage") return Stage(w);
   if (cmd == "end" && w.size() == 1) {
     if (Target_for(unit_node).empty()) return false;
-    return Send_now(838, 2, 0, {});
+    return Send_now(FC_STAGING_END, 2, 0, {});
   }
   if (cmd == "disconnect" && w.size() == 1) {
-    if (Target_for(unit_node).empty() || !Send_now(814, 2, 0, {})) return false;
+    if (Target_for(unit_node).empty() || !Send_now(FC_DISCONNECT, 2, 0, {})) return false;
     own_entry = 0;
     return true;
   }
