@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Database/engine/db.h"
+#include "Database/engine/dict.h"
+#include "Database/engine/glput_link.h"
 #include "Database/engine/hist_link.h"
 #include "Database/hooks/hooks.h"
 #include "Database/image/db_files.h"
@@ -16,6 +19,8 @@
 #include "Mmi/core/mmi_task.h"
 #include "Mmi/core/net_link.h"
 #include "Mmi/core/refresh.h"
+#include "Mmi/draw/lcd.h"
+#include "Mmi/draw/lcd_host.h"
 #include "Mmi/edit/core_link.h"
 #include "Mmi/edit/grid.h"
 #include "Mmi/text/phrase_load.h"
@@ -26,14 +31,18 @@
 #include "devices/gn_device.h"
 #include "devices/ioid_task.h"
 #include "devices/node_init.h"
+#include "devices/node_reply.h"
 #include "devices/point_address.h"
 #include "history/hist_disp.h"
 #include "links/dde.h"
 #include "slib/datetime.h"
+#include "slib/kernel_db.h"
 #include "slib/node_link.h"
 #include "slib/phrase.h"
 #include "slib/router.h"
+#include "slib/rtim.h"
 #include "slib/smon.h"
+#include "slib/tasks.h"
 #include "slib/util.h"
 #include "win/startup.h"
 
@@ -99,7 +108,6 @@ struct walker {
   void (*empty)(const char* slot, void* ctx);
   void* ctx;
   int count;
-  void (*each)(const char* slot, void* ctx);  // set: every slot, nothing checked
 };
 
 bool Known_empty(const char* name) {
@@ -109,10 +117,6 @@ bool Known_empty(const char* name) {
 }
 
 void Note(walker& w, const slot& s) {
-  if (w.each) {
-    w.each(s.name, w.ctx);
-    return;
-  }
   const bool listed = Known_empty(s.name);
   if (s.set != listed) return;
   ++w.count;
@@ -299,18 +303,37 @@ void Walk_all(walker& w) {
        S(dde_link, sqx_name_ok), S(dde_link, delete_sqx_file), S(dde_link, set_this_uconn),
        S(dde_link, forward_transfer_reply), S(dde_link, hist_count_wrap),
        S(dde_link, restore_mouse_position), S(dde_link, send_file_request)});
+  Walk(w, lcd_host,
+       {S(lcd_host, pie), S(lcd_host, icon), S(lcd_host, polyline), S(lcd_host, fill_pattern),
+        S(lcd_host, gauge), S(lcd_host, axis_label)});
+  Note(w, slot{"kernel_db", kernel_db != nullptr});
+  if (kernel_db) {
+    Note(w, slot{"kernel_db.get", kernel_db->get != nullptr});
+    Note(w, slot{"kernel_db.put", kernel_db->put != nullptr});
+    Note(w, slot{"kernel_db.gl_put", kernel_db->gl_put != nullptr});
+  }
+  // The single hooks.
   Note(w, slot{"phrase_reader", phrase_reader != nullptr});
+  Note(w, slot{"phrase_lang_reader", phrase_lang_reader != nullptr});
+  Note(w, slot{"list_phrase_id_reader", list_phrase_id_reader != nullptr});
+  Note(w, slot{"glput_queue", glput_queue != nullptr});
+  Note(w, slot{"Db_list_text_hook", Db_list_text_hook != nullptr});
+  Note(w, slot{"db_stored_dim1_of", db_stored_dim1_of != nullptr});
+  Note(w, slot{"mmi_end_fld_edit", mmi_end_fld_edit != nullptr});
+  Note(w, slot{"lcd_screen_number", lcd_screen_number != nullptr});
+  Note(w, slot{"rtim_clock_offset_changed", rtim_clock_offset_changed != nullptr});
+  Note(w, slot{"restore_mouse_position_hook", restore_mouse_position_hook != nullptr});
+  Note(w, slot{"console_run_text", console_run_text != nullptr});
+  Note(w, slot{"console_typed_start", console_typed_start != nullptr});
+  Note(w, slot{"console_typed_end", console_typed_end != nullptr});
+  Note(w, slot{"session_reload_phrases", session_reload_phrases != nullptr});
+  Note(w, slot{"session_save_text_updates", session_save_text_updates != nullptr});
 }
 
 }  // namespace
 
 int Check_link_tables(void (*empty)(const char* slot, void* ctx), void* ctx) {
-  walker w{empty, ctx, 0, nullptr};
+  walker w{empty, ctx, 0};
   Walk_all(w);
   return w.count;
-}
-
-void Walk_link_slots(void (*each)(const char* slot, void* ctx), void* ctx) {
-  walker w{nullptr, ctx, 0, each};
-  Walk_all(w);
 }

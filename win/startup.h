@@ -77,6 +77,10 @@ void Read_window_settings(const char* db_dir_override = nullptr);
 // LCDstyle (an unknown type is written back as 0). There is no scaled window:
 // type 0 runs as the 320 x 240 colour type, and that is not written back.
 void Init_display();
+// The host's hooks below the window: the clock offset kept in the settings
+// file (before the clock task first reads the clock) and the main window put
+// back after a dialog.
+void Install_host_hooks();
 
 // The display formats of the settings file, stored straight into their
 // parameters (no put, no hook); the navigation options, by global put.

@@ -293,6 +293,11 @@ void Start_link() {
 
 // The display formats of the settings file go straight into their parameters:
 // no hook, no change count, no broadcast.
+void Install_host_hooks() {
+  rtim_clock_offset_changed = Save_clock_offset;
+  restore_mouse_position_hook = Restore_mouse_position;
+}
+
 void Copy_format_settings() {
   struct fmt {
     const char* key;
@@ -413,7 +418,7 @@ int Winqx_main(int argc, char** argv) {
   // Before the database start-up (the factory password) and before the clock
   // task first reads the clock (the offset).
   Read_unit_settings();
-  rtim_clock_offset_changed = Save_clock_offset;
+  Install_host_hooks();
 
   Clear_menu_records();
   hwndLcd = Window_create(Lcd_subclass_proc);
@@ -431,7 +436,6 @@ int Winqx_main(int argc, char** argv) {
   // database errors only.
   Set_mon_menu_level(MPH_ID_Level__50___DB_Errors_Only);
 
-  restore_mouse_position_hook = Restore_mouse_position;
   // The supervisor's start message runs the whole start-up of the tasks and
   // the database start-up, nested inside Init_tasking.
   Install_task_procedures();

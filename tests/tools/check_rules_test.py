@@ -1,0 +1,192 @@
+#!/usr/bin/env python3
+"""The house's rule checks on small trees of their own: each refuses its
+faults (one of the findings they were written for, put back) and passes the
+clean tree."""
+import os
+import subprocess
+import sys
+import tempfile
+
+TOOLS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools")
+LAYERS = "slib:\nlo: slib\nhi: lo\n  hi/base:\n  hi/edit: base\n  hi/core: base edit\n" \
+         "service: lo hi\n"
+
+# ---- check-globals ---------------------------------------------------------------
+GLOBALS_CLEAN = {
+    "lo/a.h": "#pragma once\n#include <cstdint>\nextern const int K;\n"
+              "extern const char* const names[2];\nextern const int table[7 * 7];\n"
+              "extern int A(int x);\nstruct rec { int n; };\nextern rec lo_state;\n",
+    "hi/core/s.h": "#pragma once\nextern int counts[3], other;\n",
+    "tools/globals-allowed.txt": "# comment\nlo/a.h lo_state state: the folder's record\n"
+                                 "hi/core/s.h 2 flat: two loose counters\n",
+}
+GLOBALS_FAULTS = [
+    ("a plain flag in a header", {"hi/edit/g.h": "#pragma once\nextern uint8_t ask_upload;\n"},
+     "hi/edit/g.h:2: exports the mutable global ask_upload"),
+    ("a flag among several names", {"hi/edit/g.h": "extern const int a; extern int x, y[2];\n"},
+     "exports the mutable global y"),
+    ("an inline variable", {"hi/edit/g.h": "inline int shared_count = 0;\n"},
+     "exports the mutable global shared_count"),
+    ("a hook", {"hi/edit/g.h": "extern void (*trace)(int step);\n"},
+     "exports the mutable global trace"),
+    ("a mutable pointer to const text", {"hi/edit/g.h": "extern const char* text_end;\n"},
+     "exports the mutable global text_end"),
+    ("a listed global gone", {"lo/a.h": "#pragma once\n"}, "no longer exports lo_state"),
+    ("one loose global more than counted",
+     {"hi/core/s.h": "#pragma once\nextern int counts[3], other, third;\n"},
+     "exports 3 loose mutable globals (counts, other, third)"),
+    ("a count above what is left", {"hi/core/s.h": "#pragma once\nextern int counts[3];\n"},
+     "lower the count to 1"),
+    ("a line without its reason",
+     {"tools/globals-allowed.txt": "lo/a.h lo_state state:\nhi/core/s.h 2 flat: two\n"},
+     "expected '<header> <name> <kind>: <reason>'"),
+]
+
+# ---- check-decls -----------------------------------------------------------------
+DECLS_CLEAN = {
+    "lo/a.h": "#pragma once\nint A();\ninline int Twice() { return 2 * A(); }\n"
+              "struct s { int M(); };\nnamespace ns {\nint N(int);\n}\n",
+    "lo/a.cpp": '#include "lo/a.h"\nint A() { return 1; }\nint s::M() { return 0; }\n'
+                "namespace ns {\nint N(int x) { return x; }\n}\n",
+    "hi/core/c.h": "#pragma once\nvoid C(int);\nvoid (*hook)(int);\n",
+    "hi/core/c.cpp": '#include "hi/core/c.h"\nvoid C(int) {}\n',
+}
+DECLS_FAULTS = [
+    ("a core header's function defined in edit",
+     {"hi/core/c.h": "#pragma once\nvoid C(int);\nvoid Get_value(int);\n",
+      "hi/edit/v.cpp": "void Get_value(int) {}\n"},
+     "hi/core/c.h:3: declares Get_value, which hi/core/ does not define (hi/edit/v.cpp does)"),
+    ("an engine header's function defined in another folder",
+     {"lo/b.h": "#pragma once\nint Level();\n", "hi/base/l.cpp": "int Level() { return 0; }\n"},
+     "lo/b.h:2: declares Level, which lo/ does not define (hi/base/l.cpp does)"),
+    ("a declaration defined nowhere", {"lo/b.h": "#pragma once\nint Gone(const char* prefix);\n"},
+     "declares Gone, which nothing defines"),
+]
+
+# ---- check-vocabulary ------------------------------------------------------------
+VOCAB_CLEAN = {
+    "slib/node_msgs.h": "#pragma once\nenum : unsigned short {\n  FC_RT = 254,\n"
+                        "  FC_EM = 849,  // meters\n};\n",
+    "slib/pc_link_msgs.h": "#pragma once\nenum : unsigned short { GLPUT = 824 };\n",
+    "slib/task_ids.h": "#pragma once\nconstexpr int MMIT_TASK_ID = 201;\n",
+    "lo/send.cpp": '#include "slib/node_msgs.h"\n#include "slib/task_ids.h"\n'
+                   "void Send(int node) {\n  Msg_data_header(m, FC_RT, node * 256 + MMIT_TASK_ID);\n"
+                   "  if (m->fc == FC_EM) m->fc = 0;\n}\n",
+}
+VOCAB_FAULTS = [
+    ("a code typed again in a task", {"hi/calc/b.cpp": "constexpr uint16_t FC_LIST_FILES = 300;\n"},
+     "hi/calc/b.cpp:1: defines FC_LIST_FILES = 300: function codes and task ids are written once"),
+    ("a code of another name in a header", {"lo/n.h": "#define FC_EMON 849\n"},
+     "lo/n.h:1: defines FC_EMON = 849"),
+    ("a task id typed again", {"lo/m.cpp": "namespace {\nconst int MODEM_TASK_ID = 212;\n}\n"},
+     "lo/m.cpp:2: defines MODEM_TASK_ID = 212"),
+    ("a message header's name defined elsewhere",
+     {"tools/pcfront/p.cpp": "enum { GLPUT = 824 };\n"}, "tools/pcfront/p.cpp:1: defines GLPUT"),
+    ("a code typed where the message is built",
+     {"hi/core/x.cpp": "void X() { Msg_data_header(m, 254, a, b); }\n"},
+     "hi/core/x.cpp:1: types function code 254 where the message is built"),
+    ("a code tested as a number", {"tools/pcfront/p.cpp": "bool F(int fc) { return fc == 828; }\n"},
+     "tools/pcfront/p.cpp:1: tests function code 828 as a number"),
+    ("a task id in an address", {"lo/m.cpp": "int From(int u) { return u * 256 + 208; }\n"},
+     "lo/m.cpp:1: types task id 208 in an address"),
+]
+
+# ---- check-links -----------------------------------------------------------------
+LINKS_CLEAN = {
+    "lo/up.h": "#pragma once\nstruct up_links {\n  int (*a)(int);\n  void (*b)();\n};\n"
+               "extern up_links up_link;\n"
+               "struct rec {\n  int x, y;\n  void (*callback)();\n  int z;\n};\nextern rec state;\n"
+               "extern const up_links fixed_links;\n",
+    "hi/core/h.h": "#pragma once\nextern void (*trace)(const char* step);\n",
+    "service/link_check.cpp": "void Walk_all(walker& w) {\n"
+                              "  Walk(w, up_link, {S(up_link, a), S(up_link, b)});\n}\n",
+    "tools/links-unwalked.txt": "hi/core/h.h trace: a trace seam, empty in the program\n",
+}
+LINKS_FAULTS = [
+    ("a table not named *_link",
+     {"hi/edit/host.h": "struct host_ops {\n  void (*pie)(int);\n  int (*icon)(int);\n};\n"
+                        "extern host_ops lcd_host;\n"},
+     "hi/edit/host.h:5: lcd_host (host_ops) is a link table the check does not walk"),
+    ("a named function-pointer type",
+     {"lo/q.h": "typedef void (*queue_fn)(const void* v, int n);\nextern queue_fn glput_queue;\n"},
+     "lo/q.h:2: glput_queue (queue_fn) is a link table the check does not walk"),
+    ("a table with data fields",
+     {"lo/d.h": "struct d_links {\n  int inst;\n  void (*close)();\n  bool (*box)(int);\n};\n"
+                "extern d_links dde_link;\n"},
+     "dde_link (d_links) is a link table"),
+    ("a pointer to a table", {"lo/k.h": "struct kdb {\n  int (*get)(int);\n};\n"
+                                        "extern const kdb* kernel_db;\n"},
+     "kernel_db (kdb) is a link table"),
+    ("a hook", {"hi/base/p.h": "extern const char* (*phrase_lang_reader)(int id, int lang);\n"},
+     "phrase_lang_reader (function pointer) is a link table"),
+    ("a listed table walked now",
+     {"service/link_check.cpp": "void Walk_all(walker& w) {\n  Walk(w, up_link, {S(up_link, a)});\n"
+                                '  Note(w, slot{"trace", trace != nullptr});\n}\n'},
+     "trace is walked now: drop the line"),
+]
+
+
+def lay(root, files):
+    for rel, text in files.items():
+        p = os.path.join(root, rel)
+        os.makedirs(os.path.dirname(p), exist_ok=True)
+        with open(p, "w") as f:
+            f.write(text)
+    with open(os.path.join(root, "layers.txt"), "w") as f:
+        f.write(LAYERS)
+
+
+def run(tool, root, *extra):
+    return subprocess.run([sys.executable, os.path.join(TOOLS, tool), "--src", root] + list(extra),
+                          capture_output=True, text=True)
+
+
+def build_objects(root):
+    """The objects as CMake leaves them: CMakeFiles/qx_<top>.dir/<source>.o."""
+    build = os.path.join(root, "build")
+    for dirpath, _, files in os.walk(root):
+        for f in files:
+            if f.endswith(".cpp") and "/build" not in dirpath:
+                rel = os.path.relpath(os.path.join(dirpath, f), root)
+                top = rel.split("/", 1)[0]
+                o = os.path.join(build, "CMakeFiles", f"qx_{top}.dir", rel + ".o")
+                os.makedirs(os.path.dirname(o), exist_ok=True)
+                subprocess.run(["c++", "-c", "-I", root, os.path.join(dirpath, f), "-o", o],
+                               check=True)
+    return build
+
+
+def cases(scratch, tool, clean, faults, compiled=False):
+    failures = []
+    root = os.path.join(scratch, tool, "clean")
+    lay(root, clean)
+    extra = ["--build", build_objects(root)] if compiled else []
+    r = run(tool, root, *extra)
+    if r.returncode != 0:
+        failures.append(f"{tool}: clean tree refused: {r.stderr}")
+    for name, over, expect in faults:
+        root = os.path.join(scratch, tool, "".join(c if c.isalnum() else "_" for c in name))
+        lay(root, {**clean, **over})
+        extra = ["--build", build_objects(root)] if compiled else []
+        r = run(tool, root, *extra)
+        if r.returncode == 0 or expect not in r.stderr:
+            failures.append(f"{tool}: {name}: rc {r.returncode}, said {r.stderr!r}")
+    return failures
+
+
+def main():
+    failures = []
+    with tempfile.TemporaryDirectory() as scratch:
+        failures += cases(scratch, "check-globals", GLOBALS_CLEAN, GLOBALS_FAULTS)
+        failures += cases(scratch, "check-decls", DECLS_CLEAN, DECLS_FAULTS, compiled=True)
+        failures += cases(scratch, "check-vocabulary", VOCAB_CLEAN, VOCAB_FAULTS)
+        failures += cases(scratch, "check-links", LINKS_CLEAN, LINKS_FAULTS)
+    for f in failures:
+        print("FAIL:", f)
+    if not failures:
+        print("each rule check refuses its faults and passes its clean tree")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
