@@ -36,3 +36,51 @@ def run(argv, make):
     for p in differ:
         print(("differs: " if check else "wrote ") + p)
     return 1 if check and differ else 0
+
+
+class Page:
+    """One screen source of group `group` built field by field: fixed texts,
+    variable fields by their slots, and the screen line (its auth letter and
+    title from `titles`, the catalogue's slots of the group). The first cursor
+    stop is the initial field unless `initial` names another; `live` redraws
+    the values every second."""
+
+    def __init__(self, group, n, comment, title, head, titles):
+        self.group, self.n, self.comment, self.head, self.titles = group, n, comment, head, titles
+        self.ff, self.vf = [], []
+        self.tail, self.initial, self.auth, self.live = [], None, None, False
+        self.fixed(1, 0, 40, title, j="C", g="I")
+
+    def fixed(self, r, c, w, phrase, j="L", g="N"):
+        self.ff.append((r, c, w, j, g, phrase))
+
+    def var(self, r, c, w, t="ST", p=0, b=0, o=0, edit=False, stop=False, j="L", ids=()):
+        """A variable field; ids in slot order: condition, phrase or list, value,
+        put, arrival, Enter screen."""
+        self.vf.append((r, c, w, j, t, edit, stop, p, b, o, [i for i in ids if i]))
+        return len(self.vf) - 1
+
+    def screen_line(self, *tail):
+        self.tail = [t for t in tail if t]
+
+    def text(self):
+        g = "%02d-%04d" % (self.group, self.n)
+        out = ["/* " + self.comment, self.head, ""]
+        for k, (r, c, w, j, gg, phrase) in enumerate(self.ff):
+            out.append("f%s.%03d r=%02d c=%02d w=%02d j=%s g=%s  %s" % (g, k, r, c, w, j, gg, phrase))
+        out.append("")
+        for k, (r, c, w, j, t, edit, stop, p, b, o, ids) in enumerate(self.vf):
+            out.append("v%s.%03d r=%02d c=%02d w=%02d j=%s g=N t=%s %sE %sN p=%s b=%s o=%04d d=auto  %s" % (
+                g, k, r, c, w, j, t, "+" if edit else "-", "+" if stop else "-", _pstr(p), _pstr(b), o,
+                "  ".join(ids)))
+        stops = [k for k, f in enumerate(self.vf) if f[6]]
+        initial = self.initial if self.initial is not None else (stops[0] if stops else 0)
+        auth, title = self.titles[self.n]
+        out += ["", ('s%s.%03d f=%03d v=%03d %sU a=%s "%s"  %s' % (
+            g, initial, len(self.ff), len(self.vf), "+" if self.live else "-", self.auth or auth, title,
+            "  ".join(self.tail))).rstrip()]
+        return "\n".join(out) + "\n"
+
+
+def _pstr(p):
+    return "%04d" % p if isinstance(p, int) else p

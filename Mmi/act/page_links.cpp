@@ -26,6 +26,7 @@ namespace {
 constexpr int32_t SCHED_RELATIVE = 11;
 // Rows of the rail-heat relay and status lists.
 constexpr int32_t RAIL_ROWS = 15;
+constexpr int32_t RAIL_MAIN_ROWS = 6;
 constexpr int32_t CLASS_CIRCUIT = 9;
 constexpr int32_t SCREEN_OVEX_ALARMS = 11059;
 // Node types of the climate controllers (CT) and the carrier units (CR).
@@ -191,10 +192,12 @@ void Init_OVEX_Velkorcircuit_cfg(int) {
   if (Screen_number(screen_state.previous_screen) != SCREEN_OVEX_ALARMS) Build_device_alarm_list(d);
 }
 
-// Rail heat: its sensors and relays are the points whose owner tag is "RL".
+// Rail heat: its relays are the points whose owner tag is "RL" (the
+// sensors are single points that carry no owner tag, so a list of inputs by
+// that tag would always be empty). The main page shows the relays six a page.
 void Init_rail_heat_config(int) {
-  screen_state.flds_per_page = 2;
-  Build_bdpt_list(2, "RL", 0, true);
+  screen_state.flds_per_page = RAIL_MAIN_ROWS;
+  Build_bdpt_list(1, "RL", 0, true);
   Gl_putval(screen_state.lists.bdpt_list_len, list_count);
 }
 void Init_rail_heat_relays(int) {

@@ -422,6 +422,37 @@ TEST_F(StartupTest, NodeIpAddressesStoredAsBytesKeepTheirValuesWhenWidened) {
   EXPECT_EQ(Db_getval(ndb_ip_addr, 7), 0x0A000121);
 }
 
+// The e-mail recipients were one text for all network destinations: an image
+// written with the one-element row starts as it is (a heap row grows in
+// place), keeps its text as the first recipient of the first destination,
+// and every recipient is kept from then on.
+TEST_F(StartupTest, OneEmailRecipientBecomesTheFirstOfTheFirstDestination) {
+  ASSERT_EQ(Db_putval(3, refr_num_of_sctn_groups), DB_AOK);
+  const int row = Row(acfg_email_send_to), one = Row(acfg_email_abbreviated);
+  ASSERT_TRUE(Dbm_is(row) & IS_HEAP);
+  ASSERT_EQ(Def(acfg_email_abbreviated).ndims, 0);
+  ASSERT_EQ(Db_puts("service@store.example", acfg_email_send_to, 1, 1), DB_AOK);
+  ASSERT_EQ(Db_heap_post(row), DB_AOK);
+  // As the program before wrote it: the record holds the one element in
+  // place (the first), its stored dimensions those of an unindexed row.
+  for (int32_t pnum : {parm_dim1, parm_dim2, parm_dim3})
+    Db_raw_put(pnum, Db_raw_get(pnum, one + 1), row + 1);
+  int path = -1;
+  const std::string log = Restart(&path);
+  EXPECT_EQ(path, DB_START_NORMAL) << log;
+  EXPECT_EQ(Db_getval(refr_num_of_sctn_groups), 3);
+  char t[48] = "";
+  Db_gets(t, acfg_email_send_to, 1, 1);
+  EXPECT_STREQ(t, "service@store.example");
+  Db_gets(t, acfg_email_send_to, 4, 5);
+  EXPECT_STREQ(t, "");
+  ASSERT_EQ(Db_puts("night@store.example", acfg_email_send_to, 4, 5), DB_AOK);
+  EXPECT_EQ(Restart(&path), "");
+  EXPECT_EQ(path, DB_START_NORMAL);
+  Db_gets(t, acfg_email_send_to, 4, 5);
+  EXPECT_STREQ(t, "night@store.example");
+}
+
 TEST_F(StartupTest, AnImageWithTheFlashTestBufferOfOneRowStarts) {
   // As the program before wrote it: info_runQX_test was 32 bytes, so the
   // static rows after it lay lower.

@@ -129,7 +129,9 @@ TEST_F(SetupPages, MenuCursorStartsOnTheLineToThePendingScreen) {
   Go(90001);
   const int n = edit_state.n_v;
   ASSERT_GE(n, 2);
-  const uint16_t target = edit_state.v_flds[n - 1].enter;
+  // The menu's last line that opens a screen.
+  uint16_t target = 0;
+  for (int i = n - 1; i >= 0 && !target; --i) target = edit_state.v_flds[i].enter;
   ASSERT_NE(target, 0);
   int first = n - 1;
   for (int i = 0; i < n; ++i)
