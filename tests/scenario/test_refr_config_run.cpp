@@ -71,10 +71,10 @@ TEST_F(Refr_config_run, ARackConfiguredFromThePanelAloneRuns) {
       std::to_string(rfct_num_of_circuits) + " 2; GET " + std::to_string(rfct_type) + " 2 2; GET " +
       std::to_string(rfzmx_num_of_mirexas_in_circ) + " 2 2; GET " +
       std::to_string(rfcd_cond_style) + " 1; GET " + std::to_string(rfcd_num_of_fans) + " 1; ";
-  // F3, "Communications", "Rescan Network" (08-0510): channel 1 on, Rescan,
-  // key 1.
+  // F3, "Communications", "Rescan Network" (08-0510): channel 1 marked by
+  // Enter, Rescan, key 1.
   const std::string rescan = "KEY F3; KEY RCLICK:15:12; KEY ENTER; WAIT 1; " + At(7, 3) +
-                             "KEY PM; KEY DOWN; KEY ENTER; WAIT 1; " + At(8, 3) +
+                             "KEY ENTER; WAIT 1; " + At(10, 3) +
                              "WAIT 1; KEY \"1\"; WAIT 2; SCREEN DUMP rescan; ";
   const std::string status = "GET " + std::to_string(rfsg_algo_sctn_status) + " 1; GET " +
                              std::to_string(rfsg_algo_sctn_status) + " 2; ";
