@@ -17,6 +17,7 @@
 #include "Mmi/core/refresh.h"
 #include "Mmi/core/screen_state.h"
 #include "Mmi/edit/edit_state.h"
+#include "Mmi/edit/msg_show.h"
 #include "Mmi/mmi_ids.h"
 #include "slib/phrase.h"
 
@@ -98,9 +99,12 @@ void Set_hvac_menu_screen(int) {
   Pick_hvac_status_screen(&screen, 0);
   Set_fld_enter(screen);
 }
-// The service line of the HVAC menu: the service menu of the unit chosen.
+// The service line of the HVAC menu: the service menu of the unit chosen;
+// a unit of a kind without one (Carrier, generic) says so.
 void Set_hvac_service_screen(int) {
-  Set_fld_enter(Hvac_service_screen(Db_getval(hvac_cntl_mthd, IDX_CTX, edit_state.cur_dim)));
+  const int32_t s = Hvac_service_screen(Db_getval(hvac_cntl_mthd, IDX_CTX, edit_state.cur_dim));
+  if (s == 0) Show_phrase_msg(FPH_No_service_pages);
+  Set_fld_enter(s);
 }
 void Set_hvac_cfg_screen(int) {
   int32_t screen = Fld_enter_number();

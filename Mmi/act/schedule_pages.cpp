@@ -88,13 +88,16 @@ void Allow_pg_dn_on_dump_sched(int) {
 void Set_03_0303_pg_dn(int) { Next_page(Is(VIF_Lite_need_any_sched_type) ? 30310 : 0); }
 void Set_03_0305_pg_dn(int) { Next_page(Is(VIF_Photocell_used_or_ctrl_pt) ? 30303 : 0); }
 void Init_02_1045(int) { Next_page(Ah(hvdm_num_of_scheds) != 0 ? 21013 : 0); }
+// The rooftop damper page: its schedules while it shows their count, else
+// its second page while that has a setting (CO2 or the night mode).
 void Init_02_1038(int) {
   Next_page(0);
-  if (!Is(VIF_RTC_show_num_sched_on_02_1038)) return;
-  if (Ah(hvdm_num_of_scheds) != 0) Next_page(21013);
-  else if (Ah(hvdm_cntl_mthd) == 3 || Ah(hvdm_co2_override) != 0 ||
-           Is(VIF_RTC_damper_night_mode_allowed))
+  if (Is(VIF_RTC_show_num_sched_on_02_1038)) {
+    if (Ah(hvdm_num_of_scheds) != 0) Next_page(21013);
+  } else if (Ah(hvdm_cntl_mthd) == 3 || Ah(hvdm_co2_override) != 0 ||
+             Is(VIF_RTC_damper_night_mode_allowed)) {
     Next_page(21045);
+  }
 }
 
 // Two lighting schedules a page; a relative one's times are durations. The

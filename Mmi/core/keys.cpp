@@ -554,8 +554,10 @@ void Page_up_down(int dir) {
         screen_state.scr_depth >= SCR_STACK_MAX)
       return;
     Run_exit();
-    Push_screen(2);
+    // The exit function may end the chain here (no page follows).
     const int next = edit_state.scr_hdr.next_page;
+    if (!next || !Get_screen_rec(next)) return;
+    Push_screen(2);
     Show_screen(next);
     screen_state.page_num++;
   } else if (screen_state.page_num >= 2) {

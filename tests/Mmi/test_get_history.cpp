@@ -208,7 +208,7 @@ TEST_F(GetHistory, SamplesShowInTheFormOfWhatWasLogged) {
   Point(41, 0xFF, 0, VK_BLISTS, hvac_cntl_mthd);
   Slot(1, 41);
   Sample(1, 1, 1);
-  EXPECT_EQ(At(GEF_Get_history_data, 1, 1), Get_phrase(FPH_Rooftop_unit));
+  EXPECT_EQ(At(GEF_Get_history_data, 1, 1), Get_phrase(FPH_RTU));
   Sample(1, 1, 200);
   EXPECT_EQ(At(GEF_Get_history_data, 1, 1), Get_phrase(FPH_Error_1210));
   // A rooftop's CO2 (member 10) is whole only while its damper runs on CO2.

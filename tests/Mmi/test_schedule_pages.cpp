@@ -8,6 +8,7 @@
 void Prepare_hvac_rtc_sched(int);
 void Prepare_hvac_zevoz_sched(int);
 void Init_02_1045(int);
+void Init_02_1038(int);
 void Init_rail_heat_settings(int);
 void Init_rail_heat_status(int);
 void DEGM_More_light_sched(int);
@@ -157,6 +158,26 @@ TEST_F(SchedulePages, PageLinksFollowTheEquipment) {
     Link(21038);
     Init_02_1045(0);
     EXPECT_EQ(Next(), damper ? 21013 : 0) << damper;
+  }
+  // The rooftop controller's damper page leads to its schedules when it
+  // shows their count, else to its second page when that has a setting for
+  // the damper (CO2 control or override, or the night mode a third heating
+  // stage does not take), else nowhere.
+  Db_raw_put(hvac_cntl_mthd, 2, 1);
+  Db_raw_put(hvdm_damper_enabled, 1, 1);
+  struct {
+    int method, override, heat_stages, scheds, next;
+  } dampers[] = {{1, 0, 3, 2, 21013}, {1, 0, 3, 0, 0},     {0, 0, 1, 0, 21045},
+                 {3, 0, 3, 0, 21045}, {0, 1, 3, 2, 21045}, {0, 0, 3, 0, 0}};
+  for (const auto& d : dampers) {
+    Db_raw_put(hvdm_cntl_mthd, d.method, 1);
+    Db_raw_put(hvdm_co2_override, d.override, 1);
+    Db_raw_put(hvht_num_of_aux_heat_stages, d.heat_stages, 1);
+    Db_raw_put(hvdm_num_of_scheds, d.scheds, 1);
+    Link(21045);
+    Init_02_1038(0);
+    EXPECT_EQ(Next(), d.next) << d.method << " " << d.override << " " << d.heat_stages << " "
+                              << d.scheds;
   }
   // Two light schedules of a degree master fit the first page.
   for (int scheds : {2, 3}) {

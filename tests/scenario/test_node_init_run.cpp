@@ -37,7 +37,7 @@ TEST_F(Node_init_run, EnergyMeterInitializedFromItsStatusPage) {
   EXPECT_EQ(Row(out, 23).substr(0, 20), "Operation Successful") << out;
 }
 
-// Configuration, HVAC, the unit, Initialization, Initialize This RTC.
+// Configuration, HVAC, the unit; its Initialization line, Initialize This RTC.
 TEST_F(Node_init_run, RooftopControllerInitializedFromItsConfiguration) {
   int code;
   const std::string out =
@@ -45,8 +45,8 @@ TEST_F(Node_init_run, RooftopControllerInitializedFromItsConfiguration) {
               " 1 = AHU-1; " + Put(hvac_cntl_mthd, "1", "2") + Put(hvac_ahu_exists, "1", "1") +
               Put(rtc_addr, "1", "65535") + Put(dbsy_octl_rt_bdpt_num, "BPINDEX 1", "7") + Edits() +
               "KEY DOWN RIGHT ENTER DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN "
-              "ENTER ENTER; SCREEN DUMP c; KEY DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN ENTER "
-              "ENTER; WAIT 10; SCREEN DUMP i; LOGOFF",
+              "ENTER ENTER; SCREEN DUMP c; KEY RCLICK:15:21; KEY ENTER; KEY RCLICK:6:2; "
+              "KEY ENTER; WAIT 10; SCREEN DUMP i; LOGOFF",
           &code, "--virtual-clock");
   EXPECT_EQ(code, 0) << out;
   EXPECT_EQ(Row(out, 0, 0).substr(0, 7), "02-1031") << out;
