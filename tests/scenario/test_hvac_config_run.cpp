@@ -1,0 +1,268 @@
+// The air handler configuration seen from outside: an air handler configured
+// from the panel alone runs on what was typed, a setting of each subject
+// edited through the keys is stored and audited, combinations the unit cannot
+// run are refused and store nothing, the configuration pages keep to the
+// configuration levels, and a setting shows or hides the lines it governs.
+#include <string>
+#include <vector>
+
+#include "Database/pnums.h"
+#include "mon_changes.h"
+#include "panel_keys.h"
+#include "winqx_run.h"
+
+namespace {
+
+// From the main menu: Configuration, its "HVAC" (the summary 02-0002), the
+// first air handler: the configuration menu of its control method.
+const std::string TO_UNIT_CONFIG = "KEY ESC; " + At(11, 17) + At(14, 3) + At(5, 3);
+
+// From any screen: the main menu's HVAC entry, then Next through the alarm,
+// energy and miscellaneous menus to the authorization menu, whose "Audit
+// Trail" (row 9) shows the newest entry.
+const std::string TO_HVAC_AUDIT =
+    "KEY HOME; " + At(3, 17) + "KEY NEXT; KEY NEXT; KEY NEXT; KEY NEXT; " + At(9, 3);
+
+// A list field that is not the page's first: the cursor to it, the list
+// open, the item steps down (negative: up) from the current one, chosen.
+std::string Pick(int row, int col, int steps) {
+  std::string keys = "KEY RCLICK:" + std::to_string(row) + ":" + std::to_string(col) + "; KEY PM; ";
+  for (int i = 0; i < (steps < 0 ? -steps : steps); i++)
+    keys += steps < 0 ? "KEY UP; " : "KEY DOWN; ";
+  return keys + "KEY ENTER; WAIT 1; ";
+}
+
+// A number typed into the field at (row, col) and committed.
+std::string Type(int row, int col, const std::string& digits) {
+  return "KEY RCLICK:" + std::to_string(row) + ":" + std::to_string(col) + "; KEY ENTER; KEY \"" +
+         digits + "\"; KEY ENTER; WAIT 1; ";
+}
+
+// One air handler of the control method given.
+std::string Unit(const char* method) {
+  return Put(hvac_num_of_ahu, "", "1") + Put(hvac_cntl_mthd, "1", method);
+}
+
+std::string Get(int32_t pnum, const std::string& ix) {
+  return "GET " + std::to_string(pnum) + " " + ix + "; ";
+}
+// The line GET prints for a whole number (its list text after it).
+std::string Got(int32_t pnum, const std::string& ix, const std::string& value) {
+  return "GETI(" + std::to_string(pnum) + "," + ix + ") = " + value;
+}
+
+class Hvac_config_run : public Panel_run {
+ protected:
+  void Fresh() {
+    Remove_test_dir(dir);
+    SetUp();
+  }
+};
+
+// At level 1, on the configuration menu of a new air handler (a rooftop unit
+// until its method is changed): method "AHU", its name, a two-speed fan, two
+// cooling stages, heating by one auxiliary stage, the outside-air damper, and
+// its return and zone sensors by board point. The values read back are what
+// was typed; the hooks gave the unit the outputs of its stages; the control
+// task, started, controls on the zone sensor typed.
+TEST_F(Hvac_config_run, AnAirHandlerConfiguredFromThePanelAloneRuns) {
+  const std::string keys =
+      Put(hvac_num_of_ahu, "", "1") + Logged_in(1) + TO_UNIT_CONFIG + Pick(5, 25, -1) +
+      "KEY RCLICK:4:25; KEY \"Bakery\"; KEY ENTER; WAIT 1; " +
+      // "Fan" (02-1002): its type, the page's first field.
+      At(16, 3) + "KEY PM; KEY DOWN; KEY ENTER; WAIT 1; KEY ESC; " +
+      // "Cooling" (02-1003): the number of stages, its first field.
+      At(17, 3) + "KEY \"2\"; KEY ENTER; WAIT 1; KEY ESC; " +
+      // "Heating" (02-1004): auxiliary heat by staging, which gives it one stage.
+      At(18, 3) + Pick(5, 25, 1) + "KEY ESC; " +
+      // "Damper" (02-1008): on.
+      At(20, 3) + "KEY PM; KEY DOWN; KEY ENTER; WAIT 1; SCREEN DUMP damper; KEY ESC; " +
+      // "Sensor Inputs" (02-1010): the return sensor at 01-2, the zone
+      // sensor at 01-3 (node and point of a standard I/O board).
+      At(17, 22) + "KEY RCLICK:4:19; KEY \"012\"; KEY ENTER; WAIT 1; " +
+      "KEY RCLICK:8:19; KEY \"013\"; KEY ENTER; WAIT 1; SCREEN DUMP inputs; KEY ESC; " +
+      // "Relay Outputs" (02-1009).
+      At(16, 22) + "SCREEN DUMP outputs; ";
+  const std::string gets =
+      "GETS " + std::to_string(hvac_unit_name) + " 1; " + Get(hvac_cntl_mthd, "1") +
+      Get(hvfn_fan_type, "1") + Get(hvcl_num_of_cool_stages, "1") + Get(hvht_aux_type, "1") +
+      Get(hvht_num_of_aux_heat_stages, "1") + Get(hvdm_damper_enabled, "1") +
+      Get(dbsy_anlg_si_bdpt_num, std::to_string(hvac_return_air_snsr) + " 1 1") +
+      Get(dbsy_anlg_si_bdpt_num, std::to_string(hvac_zone_temp) + " 1 1");
+  // The zone sensor reads 70.0 on its board; the control task runs.
+  const std::string run = Put(anlg_current_value, std::to_string(hvac_zone_temp) + " 1 1", "70.0") +
+                          "STARTH; WAIT 30; " + Get(hvac_status, "1") + "GETF " +
+                          std::to_string(hvac_calc_cool_temp) + " 1; ";
+  int code;
+  const std::string out = Run(keys + gets + run + "LOGOFF", &code, "--virtual-clock");
+  ASSERT_EQ(code, 0) << out;
+  for (const std::string& v :
+       {"GETS(" + std::to_string(hvac_unit_name) + ",1) = Bakery\\0",
+        Got(hvac_cntl_mthd, "1", "0(AHU)"), Got(hvfn_fan_type, "1", "1(2-Speed)"),
+        Got(hvcl_num_of_cool_stages, "1", "2"), Got(hvht_aux_type, "1", "1(Staging)"),
+        Got(hvht_num_of_aux_heat_stages, "1", "1"), Got(hvdm_damper_enabled, "1", "1"),
+        // Node 1, point 2 and point 3 of a standard board.
+        Got(dbsy_anlg_si_bdpt_num, std::to_string(hvac_return_air_snsr) + ",1,1", "401"),
+        Got(dbsy_anlg_si_bdpt_num, std::to_string(hvac_zone_temp) + ",1,1", "501")})
+    EXPECT_NE(out.find(v + "\n"), std::string::npos) << v << out;
+  ASSERT_EQ(Row(out, 0, 1).substr(0, 7), "02-1010") << out;
+  EXPECT_EQ(Row(out, 4, 1).substr(18, 4), "01-2") << out;
+  EXPECT_EQ(Row(out, 8, 1).substr(18, 4), "01-3") << out;
+  // The outputs the configuration asked for: the damper, the two fan speeds,
+  // two cooling stages and one auxiliary heat stage.
+  ASSERT_EQ(Row(out, 0, 2).substr(0, 7), "02-1009") << out;
+  std::string outputs;
+  for (int r = 4; r <= 20; r += 2) outputs += Row(out, r, 2).substr(0, 17) + "|";
+  EXPECT_EQ(outputs,
+            " Air Damper 1    | Fan High AHU 1  | Fan Low AHU 1   | Cool 1-1        |"
+            " Cool 1-2        | Aux Heat 1-1    |                 |                 |"
+            "                 |")
+      << out;
+  // Controlled on the zone sensor typed: satisfied at 70.0.
+  EXPECT_NE(out.find(Got(hvac_status, "1", "4")), std::string::npos) << out;
+  EXPECT_NE(out.find("GETF(" + std::to_string(hvac_calc_cool_temp) + ",1) = 70.0"),
+            std::string::npos)
+      << out;
+}
+
+// Each subject: the air handler's method, the keys from its configuration
+// menu to a setting, what is typed, the value read back, and the screen line
+// the audit entry keeps.
+TEST_F(Hvac_config_run, ASettingOfEachSubjectIsStoredAndAudited) {
+  struct {
+    const char* subject;
+    const char* method;
+    std::string keys, get, value, audited;
+  } cases[] = {
+      {"fan", "0", At(16, 3) + Type(12, 25, "15"), Get(hvfn_motor_delay, "1"),
+       Got(hvfn_motor_delay, "1", "15"), "Motor Delay (s)"},
+      {"cooling", "0", At(17, 3) + Type(6, 25, "5"), Get(hvcl_stage_delay, "1"),
+       Got(hvcl_stage_delay, "1", "5"), "Stage Delay (min)"},
+      {"heating", "0", At(18, 3) + "KEY \"1\"; KEY ENTER; WAIT 1; ",
+       Get(hvht_num_of_htrm_stages, "1"), Got(hvht_num_of_htrm_stages, "1", "1"),
+       "Heat Reclaim Stages"},
+      {"damper", "0", At(20, 3) + "KEY PM; KEY DOWN; KEY ENTER; WAIT 1; ",
+       Get(hvdm_damper_enabled, "1"), Got(hvdm_damper_enabled, "1", "1"), "Damper"},
+      // A rooftop controller (02-1031): its cooling stages.
+      {"rooftop controller", "2", Type(7, 25, "2"), Get(hvcl_num_of_cool_stages, "1"),
+       Got(hvcl_num_of_cool_stages, "1", "2"), "Cooling Stages"},
+  };
+  for (const auto& c : cases) {
+    Fresh();
+    int code;
+    const std::string out = Run(Unit(c.method) + Logged_in(1) + TO_UNIT_CONFIG + c.keys + c.get +
+                                    TO_HVAC_AUDIT + "SCREEN DUMP a; LOGOFF",
+                                &code, "--virtual-clock");
+    EXPECT_EQ(code, 0) << c.subject << out;
+    EXPECT_NE(out.find(c.value + "\n"), std::string::npos) << c.subject << out;
+    EXPECT_EQ(Row(out, 0).substr(0, 7), "05-0201") << c.subject << out;
+    EXPECT_NE(Audit_rows(out, 0).find(c.audited), std::string::npos)
+        << c.subject << Audit_rows(out, 0);
+  }
+}
+
+// What the unit cannot run is refused: nothing is stored and the page draws
+// the old value again. Each case first stores a value the unit can run
+// through the same page, then types the refused one.
+TEST_F(Hvac_config_run, RefusedCombinationsStoreNothing) {
+  struct {
+    const char* what;
+    std::string setup, keys, get;
+    std::vector<std::string> values;
+    int row;
+    std::string shown;
+  } cases[] = {
+      // Four heat-reclaim stages, then five (four at most).
+      {"heat reclaim stages",
+       Unit("0"),
+       At(18, 3) + Type(4, 25, "4") + Type(4, 25, "5"),
+       Get(hvht_num_of_htrm_stages, "1"),
+       {Got(hvht_num_of_htrm_stages, "1", "4")},
+       4,
+       " Heat Reclaim Stages    4"},
+      // A rooftop controller's CO2 sensor on its third input (only the
+      // second takes it), then on the second.
+      {"CO2 on input 3",
+       Unit("2"),
+       At(11, 22) + Type(7, 12, "9") + Type(6, 12, "9"),
+       Get(rtc_si3_type_cfg, "1") + Get(rtc_si2_type_cfg, "1"),
+       {Got(rtc_si3_type_cfg, "1", "6"), Got(rtc_si2_type_cfg, "1", "9")},
+       7,
+       " Sensor 3    6 Zone 1 Humidity"},
+      // The return temperature on input 1, then again on input 4.
+      {"return twice",
+       Unit("2"),
+       At(11, 22) + Type(5, 12, "1") + Type(8, 12, "1"),
+       Get(rtc_si1_type_cfg, "1") + Get(rtc_si4_type_cfg, "1"),
+       {Got(rtc_si1_type_cfg, "1", "1"), Got(rtc_si4_type_cfg, "1", "6")},
+       8,
+       " Sensor 4    6 Zone 1 Humidity"},
+      // Two cooling stages, then a third while its relay serves the CO2
+      // output.
+      {"third cooling stage",
+       Unit("2") + Put(rtc_dmpr_cool3_is_co2_out, "1", "1"),
+       Type(7, 25, "2") + Type(7, 25, "3"),
+       Get(hvcl_num_of_cool_stages, "1"),
+       {Got(hvcl_num_of_cool_stages, "1", "2")},
+       7,
+       " Cooling Stages         2"},
+      // A desiccant wheel, then dehumidifying by cooling without cooling
+      // stages.
+      {"dehumidify by cooling",
+       Unit("2"),
+       Pick(9, 25, 2) + Pick(9, 25, -1),
+       Get(hvdh_type, "1"),
+       {Got(hvdh_type, "1", "2(Desiccant Whl)")},
+       9,
+       " Dehumidify             Desiccant Whl"},
+  };
+  for (const auto& c : cases) {
+    Fresh();
+    int code;
+    const std::string out =
+        Run(c.setup + Logged_in(1) + TO_UNIT_CONFIG + c.keys + "SCREEN DUMP a; " + c.get + "LOGOFF",
+            &code, "--virtual-clock");
+    EXPECT_EQ(code, 0) << c.what << out;
+    for (const std::string& v : c.values)
+      EXPECT_NE(out.find(v + "\n"), std::string::npos) << c.what << v << out;
+    EXPECT_EQ(Row(out, c.row).substr(0, c.shown.size()), c.shown) << c.what << out;
+  }
+}
+
+// A configuration page at level 5 (HVAC settings) refuses the edit with the
+// message and stores nothing; at level 4 the same keys store.
+TEST_F(Hvac_config_run, ConfigurationPagesTakeTheConfigurationLevel) {
+  for (int level : {5, 4}) {
+    Fresh();
+    int code;
+    const std::string out = Run(Unit("0") + Logged_in(level) + TO_UNIT_CONFIG + At(17, 3) +
+                                    "KEY \"2\"; KEY ENTER; WAIT 1; SCREEN DUMP a; " +
+                                    Get(hvcl_num_of_cool_stages, "1") + "LOGOFF",
+                                &code, "--virtual-clock");
+    ASSERT_EQ(code, 0) << out;
+    EXPECT_NE(out.find(Got(syst_auth_level, "1", std::to_string(level))), std::string::npos) << out;
+    const bool denied = level == 5;
+    EXPECT_EQ(Row(out, 23).find("Access Denied! Improper authorization.") != std::string::npos,
+              denied)
+        << level << out;
+    EXPECT_NE(out.find(Got(hvcl_num_of_cool_stages, "1", denied ? "0" : "2")), std::string::npos)
+        << level << out;
+  }
+}
+
+// The damper's control method and lockout show only while the damper is on.
+TEST_F(Hvac_config_run, TheDamperSettingShowsOrHidesItsLines) {
+  for (const char* on : {"0", "1"}) {
+    Fresh();
+    int code;
+    const std::string out = Run(Unit("0") + Put(hvdm_damper_enabled, "1", on) + TO_UNIT_CONFIG +
+                                    At(20, 3) + "SCREEN DUMP a; LOGOFF",
+                                &code, "--virtual-clock");
+    ASSERT_EQ(code, 0) << out;
+    ASSERT_EQ(Row(out, 0).substr(0, 7), "02-1008") << out;
+    EXPECT_EQ(Row(out, 5).find("Control method") != std::string::npos, on[0] == '1') << on << out;
+    EXPECT_EQ(Row(out, 9).find("Ambient Lockout") != std::string::npos, on[0] == '1') << on << out;
+  }
+}
+
+}  // namespace
