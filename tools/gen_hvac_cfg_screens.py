@@ -870,6 +870,13 @@ def generic_settings(s, first, count, fput="PUF_Put_generic_fvalue", special=Non
                        "ARF_Dynlist_generic_plist" if kind == "l" else None])
 
 
+def imported_inputs(s, r):
+    """The device's own sensor inputs, taken in as miscellaneous points: shown
+    while the air handler has a valid device address."""
+    s.link(r, "FPH_Sensor_Inputs", scn=scn(802, 11), vif="VIF_Have_a_valid_hvac_addr",
+           puf="PUF_Set_generic_bdpt_screen", c=1, w=26)
+
+
 def generic_pages():
     s = screen(1061, "Parameter groups of the air handler's generic device: Enter on a name\n"
                "   opens the group's settings, on \"Read Values\" its values read from\n"
@@ -881,6 +888,7 @@ def generic_pages():
               ids=["VIF_Number_of_params", "GEF_Get_generic_group_name", "PUF_Set_generic_group", scn(1062)])
         s.var(r, 28, 11, "ST", o=o, stop=True,
               ids=["VIF_Number_of_params", "FPH_Read_Values", "PUF_Set_generic_group", scn(1066)])
+    imported_inputs(s, 21)
     s.screen_tail(enf="ENF_Init_generic_cfg_screen", kef="KEF_Keypress_rivo_hvac_config", exf="EXF_Exit_generic_config")
 
     s = screen(1062, "Settings of the chosen group of the air handler's generic device,\n"
@@ -942,7 +950,10 @@ def two_column_rows(s, first, count, cond=None):
 
 def vendor_pages():
     # Munters
+    # Positions 6..9 are its cooling stages, 14..17 its heating stages: a
+    # stage line shows while the unit has that stage.
     cond = {k: "VIF_Number_of_cooling_stages_Mun" for k in range(6, 10)}
+    cond.update({k: "VIF_Number_of_heating_stages_Mun" for k in range(14, 18)})
     cond.update({k: ("VIF_Number_of_params", "GEF_Munter_temp_and_dew") for k in (1, 2, 5, 6)})
     s = screen(1067, "Status of a Munters unit: its temperatures and dewpoints, modes,\n"
                "   stages and outputs as it reports them (read again while the page is\n"
@@ -1020,6 +1031,7 @@ def vendor_pages():
     s = screen(1080, "Configuration of a Carrier unit run as a generic device: the writable\n"
                "   settings of its first group, twelve a page, written to it.", "FPH_Carrier")
     generic_settings(s, 4, 12)
+    imported_inputs(s, 17)
     s.screen_tail(next=scn(1080), enf="ENF_Init_carrier_hvac_setting_list", kef="KEF_Prev_next_hvac_config_menu")
 
     circuits = {k: "VIF_Carrier_UPC_circuits_info" for k in (5, 6, 8, 9, 11, 12, 14, 15, 22, 23, 24, 25)}

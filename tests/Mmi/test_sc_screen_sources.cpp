@@ -1,5 +1,6 @@
-// The communication, configuration and miscellaneous-point screens written
-// from their shapes: the sources in the tree are what their generators write.
+// The communication, configuration, miscellaneous-point and air handler
+// configuration screens written from their shapes: the sources in the tree
+// are what their generators write.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -17,6 +18,7 @@ TEST_P(ScreenSources, SourcesMatchTheirShapes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Generators, ScreenSources,
-                         ::testing::Values("gen_comm_screens.py", "gen_config_screens.py"));
+                         ::testing::Values("gen_comm_screens.py", "gen_config_screens.py",
+                                           "gen_hvac_cfg_screens.py"));
 
 }  // namespace
