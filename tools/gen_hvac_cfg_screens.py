@@ -311,11 +311,7 @@ def cooling_pages():
               vif="VIF_Number_of_precond_coils", o=1)
     stage_delays(s, 9, "VIF_Number_of_cool_stages_less_OA", "hvcl_predelay_interval", "hvcl_postdelay_interval")
     s.row = 16
-    s.add("FPH_Night_Setback", "hvcl_nsetbk_enable", t="LI", lis="LIS_OFF_ON", w=4, puf="PUF_Save_night_setback")
-    s.add("FPH_Setback_Offset", "hvcl_nsetbk_offset", vif="VIF_Night_setback_4_Cooling")
-    s.add("FPH_Schedules", "hvcl_nsetbk_num_of_scheds", t="IN", w=3, vif="VIF_Night_setback_4_Cooling")
-    s.onoff("FPH_Override_allowed", "hvcl_nsetbk_override_enable", vif="VIF_Night_setback_4_Cooling")
-    s.add("FPH_Override_min", "hvcl_nsetbk_override_dur", t="IN", vif="VIF_NightSB_4_Cool_and_override")
+    night_setback(s, "hvcl", None, "VIF_Night_setback_4_Cooling", "VIF_NightSB_4_Cool_and_override")
     s.hint("VIF_Have_cooling_night_sb_scheds")
     s.screen_tail(next=scn(1015), enf="ENF_Stop_pg_dn_on_no_data", kef="KEF_Prev_next_hvac_config_menu",
                   exf="EXF_Set_page_offset")
@@ -324,6 +320,23 @@ def cooling_pages():
                   "   weekdays and holidays (a relative schedule counts from the building\n"
                   "   hours).", "FPH_Cooling_Setback", "hvcl_nsetbk", "VIF_Number_of_cooling_night_sb_scheds",
                   "ENF_Prepare_hvac_cooling_setback")
+
+
+def night_setback(s, pre, enable_vif, on, override, writes=None):
+    """The night setback of cooling or heating (pre: hvcl, hvht) on the next
+    lines: on or off, its offset, its schedules (none where the offsets are
+    written to a rooftop controller), the override and its minutes. `on`
+    shows the lines while the setback is on, `override` the minutes while the
+    override is allowed; writes: the puts of offset and minutes that send
+    them to the controller."""
+    ofs_put, min_put = writes or (PUT, PUT)
+    s.add("FPH_Night_Setback", pre + "_nsetbk_enable", t="LI", lis="LIS_OFF_ON", w=4,
+          puf="PUF_Save_night_setback", vif=enable_vif)
+    s.add("FPH_Setback_Offset", pre + "_nsetbk_offset", vif=on, puf=ofs_put)
+    if not writes:
+        s.add("FPH_Schedules", pre + "_nsetbk_num_of_scheds", t="IN", w=3, vif=on)
+    s.onoff("FPH_Override_allowed", pre + "_nsetbk_override_enable", vif=on)
+    s.add("FPH_Override_min", pre + "_nsetbk_override_dur", t="IN", vif=override, puf=min_put)
 
 
 def heating_pages():
@@ -369,12 +382,8 @@ def heating_pages():
     s = screen(1016, "Night setback of heating: on or off (off clears its schedules), the\n"
                "   offset, the number of schedules and the override. PgDn leads to the\n"
                "   schedules while there are any.", "FPH_Heating_Setback")
-    s.add("FPH_Night_Setback", "hvht_nsetbk_enable", t="LI", lis="LIS_OFF_ON", w=4,
-          puf="PUF_Save_night_setback", vif="VIF_Have_any_heating")
-    s.add("FPH_Setback_Offset", "hvht_nsetbk_offset", vif="VIF_Night_setback_4_Heating")
-    s.add("FPH_Schedules", "hvht_nsetbk_num_of_scheds", t="IN", w=3, vif="VIF_Night_setback_4_Heating")
-    s.onoff("FPH_Override_allowed", "hvht_nsetbk_override_enable", vif="VIF_Night_setback_4_Heating")
-    s.add("FPH_Override_min", "hvht_nsetbk_override_dur", t="IN", vif="VIF_NightSB_4_Heat_and_override")
+    night_setback(s, "hvht", "VIF_Have_any_heating", "VIF_Night_setback_4_Heating",
+                  "VIF_NightSB_4_Heat_and_override")
     s.hint("VIF_Have_heating_night_sb_scheds")
     s.screen_tail(next=scn(1017), enf="ENF_Check_4_no_heat_scheds", kef="KEF_Prev_next_hvac_config_menu",
                   exf="EXF_Set_page_offset")
@@ -559,13 +568,9 @@ def rtc_pages():
     s = screen(1036, "Night setback of the rooftop controller's cooling: on or off, its\n"
                "   offset and override (both written to the controller), and the\n"
                "   setpoint shift on humidity.", "FPH_Cooling_Setback")
-    s.add("FPH_Night_Setback", "hvcl_nsetbk_enable", t="LI", lis="LIS_OFF_ON", w=4, puf="PUF_Save_night_setback",
-          vif="VIF_Cooling_stage_or_RTC_anlg_cntl")
-    s.add("FPH_Setback_Offset", "hvcl_nsetbk_offset", vif="VIF_Night_setback_cool_and_cool_stages",
-          puf="PUF_Write_RTC_cool_nsbk_ofs")
-    s.onoff("FPH_Override_allowed", "hvcl_nsetbk_override_enable", vif="VIF_Night_setback_cool_and_cool_stages")
-    s.add("FPH_Override_min", "hvcl_nsetbk_override_dur", t="IN", vif="VIF_NightSB_4_Cool_and_override",
-          puf="PUF_Write_RTC_cool_nsbk_ovr")
+    night_setback(s, "hvcl", "VIF_Cooling_stage_or_RTC_anlg_cntl", "VIF_Night_setback_cool_and_cool_stages",
+                  "VIF_NightSB_4_Cool_and_override",
+                  writes=("PUF_Write_RTC_cool_nsbk_ofs", "PUF_Write_RTC_cool_nsbk_ovr"))
     s.onoff("FPH_Adjust_on_humidity", "rtc_adjust_on_humidity", vif="VIF_Cooling_stage_or_RTC_anlg_cntl")
     s.shown("FPH_Humidity_shift", "rtc_dyn_setpoint_offset", vif="VIF_RTC_adjust_via_humidity")
     s.screen_tail(kef="KEF_Prev_next_hvac_config_menu")
@@ -588,13 +593,9 @@ def rtc_pages():
 
     s = screen(1037, "Night setback of the rooftop controller's heating: on or off, its\n"
                "   offset and override (both written to the controller).", "FPH_Heating_Setback")
-    s.add("FPH_Night_Setback", "hvht_nsetbk_enable", t="LI", lis="LIS_OFF_ON", w=4, puf="PUF_Save_night_setback",
-          vif="VIF_Aux_heat_stage_or_RTC_anlg_cntl")
-    s.add("FPH_Setback_Offset", "hvht_nsetbk_offset", vif="VIF_Night_setback_heat_and_heat_stages",
-          puf="PUF_Write_RTC_heat_nsbk_ofs")
-    s.onoff("FPH_Override_allowed", "hvht_nsetbk_override_enable", vif="VIF_Night_setback_heat_and_heat_stages")
-    s.add("FPH_Override_min", "hvht_nsetbk_override_dur", t="IN", vif="VIF_NightSB_4_Heat_and_override",
-          puf="PUF_Write_RTC_heat_nsbk_ovr")
+    night_setback(s, "hvht", "VIF_Aux_heat_stage_or_RTC_anlg_cntl", "VIF_Night_setback_heat_and_heat_stages",
+                  "VIF_NightSB_4_Heat_and_override",
+                  writes=("PUF_Write_RTC_heat_nsbk_ofs", "PUF_Write_RTC_heat_nsbk_ovr"))
     s.screen_tail(kef="KEF_Prev_next_hvac_config_menu")
 
     s = screen(1022, "Cooling of a rooftop controller under analog control: the band of its\n"
