@@ -146,6 +146,16 @@ TEST_F(Hvac_config_run, ASettingOfEachSubjectIsStoredAndAudited) {
       // A rooftop controller (02-1031): its cooling stages.
       {"rooftop controller", "2", Type(7, 25, "2"), Get(hvcl_num_of_cool_stages, "1"),
        Got(hvcl_num_of_cool_stages, "1", "2"), "Cooling Stages"},
+      // A unit controller (02-1200): its cooling stages.
+      {"unit controller", "4", Type(6, 25, "2"), Get(hvcl_num_of_cool_stages, "1"),
+       Got(hvcl_num_of_cool_stages, "1", "2"), "Cooling Stages"},
+      // A Carrier unit (02-1051): the setpoint sent to it.
+      {"Carrier unit", "6", Pick(7, 25, 1), Get(hvcr_setpoint_enable, "1"),
+       Got(hvcr_setpoint_enable, "1", "1"), "Send Setpoint"},
+      // A generic device (02-1060): its node address.
+      {"generic device", "7", Type(14, 25, "55"),
+       Get(dbsy_octl_gn_bdpt_num, std::to_string(hvgn_addr) + " 1"),
+       Got(dbsy_octl_gn_bdpt_num, std::to_string(hvgn_addr) + ",1", "55"), "Node Address"},
   };
   for (const auto& c : cases) {
     Fresh();
