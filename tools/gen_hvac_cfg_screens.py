@@ -29,6 +29,21 @@ WIDTH = {"FL": 7, "IN": 5, "LI": 15, "ST": 15, "TI": 7, "DU": 7, "BD": 10, "DY":
 SLOT_ORDER = ["VIF", "FPH", "MPH", "LIS", "ICO", "GEF", "PUF", "ARF", "SCN"]
 UNIT_NAME = ("hvac_unit_name", "GEF_Get_HVAC_name")
 PUT = "PUF_Put_mmi_fld"
+# Settings that show or hide lines of their own page: stored with a rebuild
+# of the page (Save_and_force) so that the lines they show can be reached.
+FORCE = "PUF_Save_and_force"
+GOVERNING = {
+    "hvac_mntr_phloss_enabl", "hvfn_fan_type", "hvfn_cntl_during_store_hrs", "hvfn_cntl_during_off_hrs",
+    "hvfn_lockout_enable", "hvcl_num_of_cool_stages", "hvcl_frzprot_cntl_type", "hvcl_amb_lockout_enable",
+    "hvac_high_supply_lockout", "hvcl_max_suction_index", "hvht_num_of_htrm_stages", "hvht_aux_type",
+    "hvht_num_of_aux_heat_stages", "hvht_aux_amb_lockout", "hvdh_type", "hvdh_cntl_mthd", "hvdm_damper_enabled",
+    "hvdm_amb_lockout_enable", "hvdm_num_of_scheds", "hvcl_num_precond_coils", "hvcl_nsetbk_num_of_scheds",
+    "hvcl_nsetbk_override_enable", "hvht_nsetbk_num_of_scheds", "hvht_nsetbk_override_enable",
+    "hvht_ctrl_gas_from", "hvdh_nsetbk_enable", "hvdh_nsetbk_num_of_scheds", "hvdh_nsetbk_override_enable",
+    "rtc_adjust_on_humidity", "rtc_target_adjust_enable", "rtc_oi_config", "rtc_oi_4_type_config",
+    "rtc_num_of_scheds", "hvdm_co2_override", "rtc_dmpr_use_night_mode", "rtc_dmpr_night_mode_sched",
+    "hvcr_type", "hvcr_setpoint_enable", "hvcr_si_config", "hvcr_oi_config",
+}
 
 
 def scn(n, nn=2):
@@ -58,6 +73,8 @@ class Screen:
         self.ff.append((r, c, w, j, g, phrase))
 
     def var(self, r, c, w, t, p=0, b=0, o=0, e=False, stop=False, j="L", ids=()):
+        if p in GOVERNING:
+            ids = [FORCE if i == PUT else i for i in ids]
         ids = sorted((i for i in ids if i), key=lambda i: SLOT_ORDER.index(i[:3]))
         self.vf.append(dict(r=r, c=c, w=w, t=t, p=p, b=b, o=o, e=e, stop=stop, j=j, ids=ids))
 

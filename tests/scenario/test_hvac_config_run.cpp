@@ -172,15 +172,17 @@ TEST_F(Hvac_config_run, ASettingOfEachSubjectIsStoredAndAudited) {
 }
 
 // What the unit cannot run is refused: nothing is stored and the page draws
-// the old value again. Each case first stores a value the unit can run
-// through the same page, then types the refused one.
+// the old value again. A sensor or input already in use says so on the
+// message line; the other refusals show no message. Each case first stores
+// a value the unit can run through the same page where there is one, then
+// types the refused one.
 TEST_F(Hvac_config_run, RefusedCombinationsStoreNothing) {
   struct {
     const char* what;
     std::string setup, keys, get;
     std::vector<std::string> values;
     int row;
-    std::string shown;
+    std::string shown, message;
   } cases[] = {
       // Four heat-reclaim stages, then five (four at most).
       {"heat reclaim stages",
@@ -189,7 +191,18 @@ TEST_F(Hvac_config_run, RefusedCombinationsStoreNothing) {
        Get(hvht_num_of_htrm_stages, "1"),
        {Got(hvht_num_of_htrm_stages, "1", "4")},
        4,
-       " Heat Reclaim Stages    4"},
+       " Heat Reclaim Stages    4",
+       ""},
+      // The return sensor at 01-2, then the supply sensor at the same point.
+      {"sensor point in use",
+       Unit("0"),
+       At(17, 22) + "KEY RCLICK:4:19; KEY \"012\"; KEY ENTER; WAIT 1; " +
+           "KEY RCLICK:6:19; KEY \"012\"; KEY ENTER; WAIT 1; ",
+       Get(dbsy_anlg_si_bdpt_num, std::to_string(hvac_supply_air_snsr) + " 1 1"),
+       {Got(dbsy_anlg_si_bdpt_num, std::to_string(hvac_supply_air_snsr) + ",1,1", "0")},
+       6,
+       " Supply Air 1-1   00-0.0",
+       "01-2 used by SI Return Air 1-1"},
       // A rooftop controller's CO2 sensor on its third input (only the
       // second takes it), then on the second.
       {"CO2 on input 3",
@@ -198,7 +211,8 @@ TEST_F(Hvac_config_run, RefusedCombinationsStoreNothing) {
        Get(rtc_si3_type_cfg, "1") + Get(rtc_si2_type_cfg, "1"),
        {Got(rtc_si3_type_cfg, "1", "6"), Got(rtc_si2_type_cfg, "1", "9")},
        7,
-       " Sensor 3    6 Zone 1 Humidity"},
+       " Sensor 3    6 Zone 1 Humidity",
+       ""},
       // The return temperature on input 1, then again on input 4.
       {"return twice",
        Unit("2"),
@@ -206,7 +220,19 @@ TEST_F(Hvac_config_run, RefusedCombinationsStoreNothing) {
        Get(rtc_si1_type_cfg, "1") + Get(rtc_si4_type_cfg, "1"),
        {Got(rtc_si1_type_cfg, "1", "1"), Got(rtc_si4_type_cfg, "1", "6")},
        8,
-       " Sensor 4    6 Zone 1 Humidity"},
+       " Sensor 4    6 Zone 1 Humidity",
+       ""},
+      // The remote setpoint switched on, its input 2 while the damper runs
+      // on the CO2 sensor of that input. Switching it on shows the input's
+      // line and moves the cursor there; a right click opens its list.
+      {"setpoint on the CO2 input",
+       Unit("2") + Put(hvdm_damper_enabled, "1", "1") + Put(hvdm_cntl_mthd, "1", "3"),
+       At(11, 22) + Pick(18, 25, 1) + "KEY RCLICK:19:25; KEY DOWN; KEY DOWN; KEY ENTER; WAIT 1; ",
+       Get(rtc_target_adjust_enable, "1") + Get(rtc_target_adjust_input, "1"),
+       {Got(rtc_target_adjust_enable, "1", "1"), Got(rtc_target_adjust_input, "1", "0")},
+       19,
+       " Setpoint Adj           Unit Sensor",
+       "Sensor in use"},
       // Two cooling stages, then a third while its relay serves the CO2
       // output.
       {"third cooling stage",
@@ -215,7 +241,8 @@ TEST_F(Hvac_config_run, RefusedCombinationsStoreNothing) {
        Get(hvcl_num_of_cool_stages, "1"),
        {Got(hvcl_num_of_cool_stages, "1", "2")},
        7,
-       " Cooling Stages         2"},
+       " Cooling Stages         2",
+       ""},
       // A desiccant wheel, then dehumidifying by cooling without cooling
       // stages.
       {"dehumidify by cooling",
@@ -224,7 +251,8 @@ TEST_F(Hvac_config_run, RefusedCombinationsStoreNothing) {
        Get(hvdh_type, "1"),
        {Got(hvdh_type, "1", "2(Desiccant Whl)")},
        9,
-       " Dehumidify             Desiccant Whl"},
+       " Dehumidify             Desiccant Whl",
+       ""},
   };
   for (const auto& c : cases) {
     Fresh();
@@ -236,6 +264,9 @@ TEST_F(Hvac_config_run, RefusedCombinationsStoreNothing) {
     for (const std::string& v : c.values)
       EXPECT_NE(out.find(v + "\n"), std::string::npos) << c.what << v << out;
     EXPECT_EQ(Row(out, c.row).substr(0, c.shown.size()), c.shown) << c.what << out;
+    const std::string line = Row(out, 23);
+    if (c.message.empty()) EXPECT_EQ(line, std::string(40, ' ')) << c.what << out;
+    else EXPECT_EQ(line.substr(0, c.message.size()), c.message) << c.what << out;
   }
 }
 
