@@ -1,6 +1,7 @@
-"""What the screen generators share (gen_hist_screens.py, gen_refr_screens.py):
-the auth letters and titles of a group's catalogue slots, and writing the
-sources they make or, with --check, telling which differ.
+"""What the screen generators share (gen_hist_screens.py, gen_refr_screens.py,
+gen_store_screens.py): the auth letters and titles of a group's catalogue
+slots, writing the sources they make or, with --check, telling which differ,
+and the layout of one screen source (Screen).
 """
 import os
 
@@ -84,3 +85,51 @@ class Page:
 
 def _pstr(p):
     return "%04d" % p if isinstance(p, int) else p
+def pstr(p):
+    """A parameter slot: a number as four digits, a name as it stands."""
+    return "%04d" % p if isinstance(p, int) else p
+
+
+def scn(nn, n):
+    return "SCN_%02d_%04d" % (nn, n)
+
+
+class Screen:
+    """One screen source being laid out: fixed fields, variable fields (each a
+    dict of its slots and function names) and the screen line. `titles` maps a
+    screen number NNnnnn to (auth letter, title) of its catalogue slot."""
+
+    def __init__(self, nn, n, comment, head, titles):
+        self.nn, self.n = nn, n
+        self.comment, self.head, self.titles = comment, head, titles
+        self.ff = []
+        self.vf = []
+        self.tail = dict(next=None, enf=None, kef=None, exf=None)
+        self.u = "+"
+
+    def fixed(self, r, c, w, phrase, j="L", g="N"):
+        self.ff.append("f%02d-%04d.%03d r=%02d c=%02d w=%02d j=%s g=%s  %s" % (
+            self.nn, self.n, len(self.ff), r, c, w, j, g, phrase))
+
+    def var(self, r, c, w, t, p=0, b=0, o=0, e=False, stop=False, j="L", ids=()):
+        self.vf.append(dict(r=r, c=c, w=w, t=t, p=p, b=b, o=o, e=e, stop=stop, j=j,
+                            ids=[i for i in ids if i]))
+
+    def screen_tail(self, next=None, enf=None, kef=None, exf=None, u="+"):
+        self.tail.update(next=next, enf=enf, kef=kef, exf=exf)
+        self.u = u
+
+    def text(self):
+        vlines = []
+        for k, f in enumerate(self.vf):
+            vlines.append("v%02d-%04d.%03d r=%02d c=%02d w=%02d j=%s g=N t=%s %sE %sN p=%s b=%s o=%04d d=auto  %s" % (
+                self.nn, self.n, k, f["r"], f["c"], f["w"], f["j"], f["t"], "+" if f["e"] else "-",
+                "+" if f["stop"] else "-", pstr(f["p"]), pstr(f["b"]), f["o"], "  ".join(f["ids"])))
+        stops = [k for k, f in enumerate(self.vf) if f["stop"]]
+        initial = stops[0] if stops else 0
+        auth, title = self.titles[self.nn * 10000 + self.n]
+        tail = [x for x in (self.tail["next"], self.tail["enf"], self.tail["kef"], self.tail["exf"]) if x]
+        s = ('s%02d-%04d.%03d f=%03d v=%03d %sU a=%s "%s"  %s' % (
+            self.nn, self.n, initial, len(self.ff), len(self.vf), self.u, auth, title, "  ".join(tail))).rstrip()
+        body = "\n".join(self.ff) + "\n\n" + "\n".join(vlines) + "\n\n" + s + "\n"
+        return "/* %s\n%s\n\n%s" % (self.comment, self.head, body)

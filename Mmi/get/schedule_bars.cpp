@@ -1,6 +1,7 @@
-// Values drawn as bars: the defrost schedule of a circuit over the day and
-// the share of the suction float of each case, with the float list's texts;
-// the states of the schedule programs and of the float's setup.
+// Values drawn as bars: the defrost schedule of a circuit over the day, the
+// hours of a lighting schedule and the share of the suction float of each
+// case, with the float list's texts; the states of the schedule programs and
+// of the float's setup.
 #include <cstdio>
 
 #include "Database/dimkinds.h"
@@ -14,6 +15,7 @@
 #include "Mmi/get/refr_names.h"
 #include "Mmi/mmi_ids.h"
 #include "Mmi/text/list_phrases.h"
+#include "control/base/schedules.h"
 #include "slib/phrase.h"
 
 namespace {
@@ -35,6 +37,31 @@ void Interval(int i, int s, int e) {
 }
 
 }  // namespace
+
+// One lighting schedule of the context zone (two a page) over the day: from
+// its on to its off time, past midnight when off comes first, the whole day
+// when they are equal; a schedule relative to the building hours is placed
+// by today's hours.
+void Get_lite_sched_bar(int) {
+  const int32_t z = edit_state.cur_dim[DK_LZ];
+  const int32_t i = Fld_o() + Get_page_index() * screen_state.flds_per_page;
+  lcd_state.text_artwork = STYLE_SCHEDULE_BAR;
+  lcd_state.bar_sched_count = 0;
+  if (i < 1 || i > Db_getval(lite_num_of_scheds, z)) return;
+  int32_t on = Hhmm_to_minutes(Db_getval(lite_sched_ontime, z, i));
+  int32_t off = Hhmm_to_minutes(Db_getval(lite_sched_offtime, z, i));
+  if (Db_getval(lite_sched_type, z, i) == SCHED_RELATIVE) {
+    int32_t open, close;
+    Building_hours_today(&open, &close);
+    on += Hhmm_to_minutes(open);
+    off += Hhmm_to_minutes(close);
+  }
+  on = ((on % 1440) + 1440) % 1440;
+  off = ((off % 1440) + 1440) % 1440;
+  if (off <= on) off += 1440;
+  Interval(0, on, off);
+  lcd_state.bar_sched_count = 1;
+}
 
 void Get_schedule_bar(int) {
   const int g = Sg(), c = Fld_o() + Get_page_index() * screen_state.flds_per_page;
