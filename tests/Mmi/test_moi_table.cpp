@@ -133,8 +133,6 @@ TEST_F(Moi_generator, RefusesFaultySources) {
       {"screens/01-0209.scr", "SCN_01_0211", "SCN_13_0100",
        "Enter screen 13-0100 has no source; build it or list it in not-built.txt"},
       {"screens/not-built.txt", "", "01-0104  nothing\n", "01-0104 has a source now"},
-      {"screens/not-built.txt", "06-0101  key function", "# 06-0101",
-       "key function target 06-0101 (Prev_next_store_info) has no source"},
       {"phrases.tbl", "FPH_Schedule                             \"Schedule\"",
        "FPH_Schedule \"[FPH 3575]\"", "01-0218.scr:5: phrase Schedule has no English text"},
       {"lists.txt", "LIS_LOUVER_STATUS 7321 0 FPH_Closed", "LIS_LOUVER_STATUS 7321 0 FPH_n1",
@@ -150,6 +148,23 @@ TEST_F(Moi_generator, RefusesFaultySources) {
   std::vector<Gen_run> runs;
   std::vector<row> all(std::begin(rows), std::end(rows));
   all.insert(all.end(), std::begin(rules), std::end(rules));
+  // A screen only a key function leads to, taken off the not-built list: the
+  // first such line there (screens get built, so none is named here).
+  std::string kf_from, kf_to, kf_message;
+  std::istringstream nb(Read_file(src + "/Mmi/screens/not-built.txt"));
+  for (std::string line; std::getline(nb, line);) {
+    const size_t k = line.find("  key function ");
+    if (line.empty() || line[0] == '#' || k == std::string::npos) continue;
+    const std::string n = line.substr(0, 7);
+    std::string fn = line.substr(k + 15);
+    fn = fn.substr(0, fn.find_first_of(", "));
+    kf_from = n + "  key function";
+    kf_to = "# " + n;
+    kf_message = "key function target " + n + " (" + fn + ") has no source";
+    all.push_back({"screens/not-built.txt", kf_from.c_str(), kf_to.c_str(), kf_message.c_str()});
+    break;
+  }
+  EXPECT_FALSE(kf_message.empty()) << "no screen of not-built.txt is linked by a key function";
   for (size_t i = 0; i < all.size(); ++i)
     runs.push_back(
         Prepare(dir + "/cases/" + std::to_string(i), all[i].file, all[i].from, all[i].to));
