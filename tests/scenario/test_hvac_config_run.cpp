@@ -3,6 +3,7 @@
 // edited through the keys is stored and audited, combinations the unit cannot
 // run are refused and store nothing, the configuration pages keep to the
 // configuration levels, and a setting shows or hides the lines it governs.
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -169,6 +170,46 @@ TEST_F(Hvac_config_run, ASettingOfEachSubjectIsStoredAndAudited) {
     EXPECT_NE(Audit_rows(out, 0).find(c.audited), std::string::npos)
         << c.subject << Audit_rows(out, 0);
   }
+}
+
+// A Munters unit run as a generic device: its description (four parameters,
+// the third and fourth designated its inside and outside humidity sensors)
+// in the first slot, the air handler's device at node 55. On its
+// configuration (02-1070, from the generic device setup's "Configuration")
+// the inside humidity sensor is chosen from the unit's humidity sensors:
+// the device's designated parameter holds the sensor, and the audit entry
+// keeps the line.
+TEST_F(Hvac_config_run, AVendorUnitsSettingIsStoredAndAudited) {
+  std::ofstream(dir + "/mun.edf")
+      << "<EDF_FILE_VERSION> Revision: 1.0 \n<EDF_FILE_LAYOUT_TYPE> 1\n"
+         "<BASE_DESCRIPTION_START>\n"
+         "<GROUPTEXT_SECTION_START>\n1,\n1,0,Main,,,,,,,\n<GROUPTEXT_SECTION_END>\n"
+         "<PARAMETER_SECTION_START>\n4,\n"
+         "1,0,0,0,0,10,0,x,I,0,0,1,0,255,R,Main switch,,,,,,,\n"
+         "2,0,0,0,0,11,0,x,I,0,-50,50,0,255,R,Air in,,,,,,,\n"
+         "3,0,0,0,0,12,0,x,I,0,0,100,0,255,W,In RH sensor,,,,,,,\n"
+         "4,0,0,0,0,13,0,x,I,0,0,100,0,255,W,Out RH sensor,,,,,,,\n"
+         "<PARAMETER_SECTION_END>\n"
+         "<ALARM_SECTION_START>\n1,\n1,0,Probe fault,,,,,,,\n<ALARM_SECTION_END>\n"
+         "<DYN_LIST_START>\n1,\n3,0,Modes,2,Off,0,On,1,\n<DYN_LIST_END>\n"
+         "<DEVICE_SPECIFIC_START>\n<0406_HVAC_IN_HUM_SNSR> 3\n<0407_HVAC_OUT_HUM_SNSR> 4\n"
+         "<DEVICE_SPECIFIC_END>\n<BASE_DESCRIPTION_END>\n<EDF_EOF>\n";
+  // The unit's generic device is its first generic node point.
+  const std::string unit = Unit("7") +
+                           Put(dbsy_octl_gn_bdpt_num, std::to_string(hvgn_addr) + " 1", "55") +
+                           "PUTS " + std::to_string(octl_generic_device_id) +
+                           " 1 = MUN168_010x; PUTS " + std::to_string(octl_generic_filename) +
+                           " 1 = mun.edf; " + Put(octl_generic_file_idx, "1", "1");
+  int code;
+  const std::string out =
+      Run(unit + Logged_in(1) + TO_UNIT_CONFIG + At(7, 3) + "SCREEN DUMP cfg; " + Pick(22, 25, 1) +
+              Get(octl_generic_value, "1 3") + TO_HVAC_AUDIT + "SCREEN DUMP audit; LOGOFF",
+          &code, "--virtual-clock");
+  ASSERT_EQ(code, 0) << out;
+  ASSERT_EQ(Row(out, 0).substr(0, 7), "02-1070") << out;
+  EXPECT_NE(out.find(Got(octl_generic_value, "1,3", "1") + "\n"), std::string::npos) << out;
+  EXPECT_EQ(Row(out, 0, 1).substr(0, 7), "05-0201") << out;
+  EXPECT_NE(Audit_rows(out, 1).find("Inside Humidity"), std::string::npos) << Audit_rows(out, 1);
 }
 
 // What the unit cannot run is refused: nothing is stored and the page draws
