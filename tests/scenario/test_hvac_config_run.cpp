@@ -24,8 +24,9 @@ const std::string TO_UNIT_CONFIG = "KEY ESC; " + At(11, 17) + At(14, 3) + At(5, 
 const std::string TO_HVAC_AUDIT =
     "KEY HOME; " + At(3, 17) + "KEY NEXT; KEY NEXT; KEY NEXT; KEY NEXT; " + At(9, 3);
 
-// A list field that is not the page's first: the cursor to it, the list
-// open, the item steps down (negative: up) from the current one, chosen.
+// A list field other than the one under the cursor (a right click on that
+// one opens its list by itself): the cursor to it, the list open, the item
+// steps down (negative: up) from the current one, chosen.
 std::string Pick(int row, int col, int steps) {
   std::string keys = "KEY RCLICK:" + std::to_string(row) + ":" + std::to_string(col) + "; KEY PM; ";
   for (int i = 0; i < (steps < 0 ? -steps : steps); i++)
@@ -60,12 +61,13 @@ class Hvac_config_run : public Panel_run {
   }
 };
 
-// At level 1, on the configuration menu of a new air handler (a rooftop unit
-// until its method is changed): method "AHU", its name, a two-speed fan, two
-// cooling stages, heating by one auxiliary stage, the outside-air damper, and
-// its return and zone sensors by board point. The values read back are what
-// was typed; the hooks gave the unit the outputs of its stages; the control
-// task, started, controls on the zone sensor typed.
+// At level 1, on the configuration menu of a new air handler (the number
+// of air handlers set beforehand; a rooftop unit until its method changes):
+// method "AHU", its name, a two-speed fan, two cooling stages, heating by
+// one auxiliary stage, the outside-air damper, and its return and zone
+// sensors by board point. The values read back are what was typed; the
+// hooks gave the unit the outputs of its stages; the control task, started,
+// controls on the zone sensor typed.
 TEST_F(Hvac_config_run, AnAirHandlerConfiguredFromThePanelAloneRuns) {
   const std::string keys =
       Put(hvac_num_of_ahu, "", "1") + Logged_in(1) + TO_UNIT_CONFIG + Pick(5, 25, -1) +
