@@ -55,7 +55,7 @@ void Configure(bool full) {
     Db_raw_put(lite_dimmer, Point(dbsy_anlg_vo_bdpt_num), z);
     Lite_dimmer_init(z);
   }
-  lite_interval = 3;
+  lite_ctx.lite_interval = 3;
 }
 
 // One pass; the clock moves on by the pass interval, so delays run.

@@ -4,6 +4,7 @@
 #pragma once
 #include "Database/engine/db.h"
 #include "Database/image/db_startup.h"
+#include "control/refr/refr_state.h"
 #include "control/refr/refr_task.h"
 #include "platform/clock.h"
 #include "platform/log.h"
@@ -36,7 +37,7 @@ inline void Refr_bench_fresh_database() {
 }
 
 inline void Refr_bench_start() {
-  init_message_count = 0;
+  refr_state.init_message_count = 0;
   for (int i = 0; i < 2; i++) {
     msg_buf* m = nullptr;
     Get_buffer(POOL_TASK, &m);

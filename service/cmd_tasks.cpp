@@ -4,6 +4,7 @@
 #include "Database/engine/db.h"
 #include "Database/pnums.h"
 #include "control/calc/bool_task.h"
+#include "control/refr/refr_state.h"
 #include "control/refr/refr_task.h"
 #include "platform/log.h"
 #include "service/commands.h"
@@ -18,12 +19,12 @@ void Send_start_messages(uint32_t id, int task, int count) {
 }
 
 bool Cmd_STARTR(tok_reader*) {
-  Send_start_messages(refriid, REFR_TASK_ID, Start_messages(init_message_count));
+  Send_start_messages(refriid, REFR_TASK_ID, Start_messages(refr_state.init_message_count));
   return true;
 }
 
 bool Cmd_STOPR(tok_reader*) {
-  Send_start_messages(refriid, REFR_TASK_ID, Stop_messages(init_message_count));
+  Send_start_messages(refriid, REFR_TASK_ID, Stop_messages(refr_state.init_message_count));
   return true;
 }
 

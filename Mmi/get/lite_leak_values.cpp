@@ -106,7 +106,7 @@ void Get_lighting_timeout(int) {
   if (s == STATUS_TIMED_ON) {
     t = Db_getval(lite_timed_on_stop, z) - Db_getval(syst_current_tot_sec);
   } else if ((s == STATUS_COUNT_1 || s == STATUS_COUNT_2) && z >= 1 && z <= LITE_ZONES) {
-    t = Left(lite_zone_timers[z].zone[s == STATUS_COUNT_1 ? 0 : 1]);
+    t = Left(lite_ctx.lite_zone_timers[z].zone[s == STATUS_COUNT_1 ? 0 : 1]);
   }
   if (t < 0) t = 0;
   edit_state.fld_val_buf.kind = KIND_TEXT;

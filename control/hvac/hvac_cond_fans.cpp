@@ -28,14 +28,14 @@ int Fan_count() {
 // either readable one passes it.
 template <class Pass>
 bool Liquid(int first_stage, Pass pass) {
-  const int saved = hvac_dim[DK_CLS];
+  const int saved = hvac_state.hvac_dim[DK_CLS];
   bool any = false;
   for (int s = first_stage; s <= first_stage + 1 && !any; s++) {
-    hvac_dim[DK_CLS] = s;
+    hvac_state.hvac_dim[DK_CLS] = s;
     float v;
     any = Hv_analog(&v, hvcl_liq_temp) && pass(Tn(v));
   }
-  hvac_dim[DK_CLS] = saved;
+  hvac_state.hvac_dim[DK_CLS] = saved;
   return any;
 }
 
@@ -48,15 +48,15 @@ void Hvac_condenser_fans() {
   bool changed = false;  // a fan came on or started to go off in this run
   const int32_t db = Tn(Hf(hvcd_stage_deadband));
   for (int f = 1; f <= n; f++) {
-    hvac_dim[DK_SCCF] = f;
+    hvac_state.hvac_dim[DK_SCCF] = f;
     int32_t st = Hv(hvcd_fan_status);
     if (Hv_override(hvac_cond_out) != 0)
       st = Hv_digital_state(hvac_cond_out) ? CF_MANUAL_ON : CF_MANUAL_OFF;
     else if (st == CF_MANUAL_ON) st = CF_ON;
     else if (st == CF_MANUAL_OFF) st = CF_OFF;
     const int first = f <= half ? 1 : 3;
-    const int32_t sp = Tn(Db_getfval(hvcd_stage_sp, hvac_unit, (f - 1) % half + 1));
-    uint32_t* min_run = &hvac_timers.unit[hvac_unit].cond_min_run[f];
+    const int32_t sp = Tn(Db_getfval(hvcd_stage_sp, hvac_state.hvac_unit, (f - 1) % half + 1));
+    uint32_t* min_run = &hvac_timers.unit[hvac_state.hvac_unit].cond_min_run[f];
     switch (st) {
       case CF_OFF:
         Cd_stop(min_run);
@@ -69,7 +69,8 @@ void Hvac_condenser_fans() {
       case CF_TURNING_OFF: {
         bool other_on = false;
         for (int j = 1; j <= n; j++)
-          if (j != f && St_in(Db_getval(hvcd_fan_status, hvac_unit, j), Mask({CF_ON, CF_MIN_RUN})))
+          if (j != f &&
+              St_in(Db_getval(hvcd_fan_status, hvac_state.hvac_unit, j), Mask({CF_ON, CF_MIN_RUN})))
             other_on = true;
         if (!other_on) Hput(CD_SATISFIED, hvcd_status);
         st = CF_OFF;
@@ -100,7 +101,7 @@ void Hvac_condenser_fans() {
 void Hvac_cond_fan_outputs() {
   const int n = Fan_count();
   for (int f = 1; f <= n; f++) {
-    hvac_dim[DK_SCCF] = f;
+    hvac_state.hvac_dim[DK_SCCF] = f;
     const int32_t st = Hv(hvcd_fan_status);
     if (st == CF_MANUAL_ON || st == CF_MANUAL_OFF) continue;
     Hv_relay(St_in(st, Mask({CF_ON, CF_MIN_RUN})) ? 1 : 0, hvac_cond_out);

@@ -5,7 +5,9 @@
 
 namespace {
 
-uint32_t* Cd(int kind) { return &hvac_timers.unit[hvac_unit].cool[hvac_dim[DK_CLS]][kind]; }
+uint32_t* Cd(int kind) {
+  return &hvac_timers.unit[hvac_state.hvac_unit].cool[hvac_state.hvac_dim[DK_CLS]][kind];
+}
 
 }  // namespace
 
@@ -40,7 +42,8 @@ bool Hvac_freeze_lock(int32_t st) {
 bool Hvac_cool_amb_lock() {
   float outside;
   if (!Hvac_outside_temp(&outside)) return false;
-  const int32_t o = Tn(outside), sp = Tn(Hf(hvcl_amb_lockout_sp)), db = Tn(hvac_outside_db);
+  const int32_t o = Tn(outside), sp = Tn(Hf(hvcl_amb_lockout_sp)),
+                db = Tn(hvac_state.hvac_outside_db);
   if (o < sp - db) {
     Cd_stop(Cd(HCD_CS_PRE));
     return true;
@@ -71,8 +74,9 @@ void Hvac_precond_coil(int32_t* st, int s) {
   float outside = 0;
   const bool have_o = Hvac_outside_temp(&outside);
   const int32_t o = Tn(outside);
-  const bool allowed = have_o && o > Tn(enable) && hvac_run.return_ok && o > Tn(hvac_run.ret) &&
-                       hvac_run.cool_ok && o > Tn(hvac_run.cool) && coil_ok;
+  const bool allowed = have_o && o > Tn(enable) && hvac_state.hvac_run.return_ok &&
+                       o > Tn(hvac_state.hvac_run.ret) && hvac_state.hvac_run.cool_ok &&
+                       o > Tn(hvac_state.hvac_run.cool) && coil_ok;
   constexpr uint32_t on = Mask({CS_ON, CS_ON_NO_RESPONSE, CS_DEHUMIDIFYING});
   if (!allowed) {
     if (St_in(*st, on) &&
@@ -86,10 +90,10 @@ void Hvac_precond_coil(int32_t* st, int s) {
   }
   bool main_on = false;
   for (int j = 1; j <= n - precond && !main_on; j++) {
-    hvac_dim[DK_CLS] = j;
+    hvac_state.hvac_dim[DK_CLS] = j;
     main_on = Hv_digital_state(hvcl_cool_stages_outp) == 1;
   }
-  hvac_dim[DK_CLS] = s;
+  hvac_state.hvac_dim[DK_CLS] = s;
   // Chosen: the dewpoint is compared with this stage's coil sensor whatever
   // the freeze protection reads; a coil or outside humidity that cannot be
   // read does not hold the coil off.

@@ -4,12 +4,11 @@
 #include "control/hvac/hvac.h"
 #include "control/hvac/hvac_stage.h"
 
-float hvac_cool_sb = 0;
-float hvac_dehum_sb = 0;
-
 namespace {
 
-uint32_t* Cd(int kind) { return &hvac_timers.unit[hvac_unit].cool[hvac_dim[DK_CLS]][kind]; }
+uint32_t* Cd(int kind) {
+  return &hvac_timers.unit[hvac_state.hvac_unit].cool[hvac_state.hvac_dim[DK_CLS]][kind];
+}
 void Stop_posts() {
   Cd_stop(Cd(HCD_CS_POST));
   Cd_stop(Cd(HCD_DH_POST));
@@ -193,25 +192,25 @@ int Stage_count() {
 
 void Hvac_cooling() {
   const bool sc4 = Hv(hvac_cntl_mthd) == 3;
-  hvac_dehum_sb = Hvac_dehum_setback();
-  hvac_cool_sb = Hvac_cool_setback();
+  hvac_state.hvac_dehum_sb = Hvac_dehum_setback();
+  hvac_state.hvac_cool_sb = Hvac_cool_setback();
   cool_stage c{};
   c.n = Stage_count();
-  c.have_t = hvac_run.cool_ok;
-  c.T = Tn(hvac_run.cool);
-  c.db = Tn(hvac_zone_db);
+  c.have_t = hvac_state.hvac_run.cool_ok;
+  c.T = Tn(hvac_state.hvac_run.cool);
+  c.db = Tn(hvac_state.hvac_zone_db);
   const int precond = Hv(hvcl_num_precond_coils);
   // A desiccant wheel serves the whole unit: decided once, on stage 1.
   const bool once = !sc4 && Hv(hvdh_type) == 2;
   if (once) {
-    hvac_dim[DK_CLS] = 1;
+    hvac_state.hvac_dim[DK_CLS] = 1;
     c.d = Hvac_dehum_demand();
   }
   for (int s = 1; s <= c.n; s++) {
-    hvac_dim[DK_CLS] = s;
+    hvac_state.hvac_dim[DK_CLS] = s;
     c.s = s;
     if (!once) c.d = Hvac_dehum_demand();
-    c.t = Tn(Hf(hvcl_target) + hvac_cool_sb);
+    c.t = Tn(Hf(hvcl_target) + hvac_state.hvac_cool_sb);
     c.precond = s > c.n - precond;
     int32_t st = Hv(hvac_cool_status);
     Prepare(&st, c);
@@ -225,7 +224,7 @@ void Hvac_cooling() {
 bool Hvac_cooling_all_off() {
   const int n = Stage_count();
   for (int s = 1; s <= n; s++)
-    if (!St_in(Db_getval(hvac_cool_status, hvac_unit, s),
+    if (!St_in(Db_getval(hvac_cool_status, hvac_state.hvac_unit, s),
                Mask({CS_OFF, CS_OFF_VERIFYING, CS_OFF_NO_RESPONSE})))
       return false;
   return true;
@@ -234,7 +233,7 @@ bool Hvac_cooling_all_off() {
 void Hvac_cool_outputs() {
   const int n = Stage_count();
   for (int s = 1; s <= n; s++) {
-    hvac_dim[DK_CLS] = s;
+    hvac_state.hvac_dim[DK_CLS] = s;
     const int32_t st = Hv(hvac_cool_status);
     if (st == CS_MANUAL_OFF || st == CS_MANUAL_ON) continue;
     const bool on = St_in(st, Mask({CS_ON, CS_ON_VERIFYING, CS_ON_NO_RESPONSE, CS_DEHUMIDIFYING,

@@ -43,20 +43,33 @@ struct hvac_run_values {
   bool cool_ok, heat_ok, return_ok, supply_ok, rh_ok;
   float cool, heat, ret, supply, rh;
 };
-extern hvac_run_values hvac_run;
-extern hvac_unit_state hvac_units[HVAC_UNITS + 1];
+// The HVAC task's record; Hvac_state_reset puts it back as at start.
+struct hvac_state_rec {
+  // The task: its kernel timer, its start-up step (0..3).
+  int HVAC_timer = 0;
+  uint8_t HVAC_init_message_count = 0;
+  hvac_run_values hvac_run = {};
+  hvac_unit_state hvac_units[HVAC_UNITS + 1] = {};
+  uint8_t hvac_unit = 1;  // current unit 1..45 of the pass
+  int32_t hvac_dim[NUM_DIM_KINDS] = {};
+  uint32_t hvac_pass_count = 0;
+  uint8_t rtc_safety_count = 0;
+  float hvac_outside_db = 0;  // outside deadband, read once per run
+  float hvac_zone_db = 0;     // zone deadband of the current unit
+  bool in_building_hours = false;
+  // Per-run values of the heating step shared with the single-coil stages.
+  bool hvac_dehum_active = false;
+  float hvac_heat_sb = 0, hvac_cool_sb = 0, hvac_dehum_sb = 0;
+};
+extern hvac_state_rec hvac_state;
 
-extern uint8_t hvac_unit;  // current unit 1..45 of the pass
-extern int32_t hvac_dim[NUM_DIM_KINDS];
-extern uint32_t hvac_pass_count;
-extern uint8_t rtc_safety_count;
-extern float hvac_outside_db;  // outside deadband, read once per run
-extern float hvac_zone_db;     // zone deadband of the current unit
-extern bool in_building_hours;
+// The HVAC task's records (hvac_state, and the countdowns hvac_timers
+// stopped) as at start, before the task's first start message.
+void Hvac_state_reset();
 
 void Hvac_set_unit(int u);
-inline hvac_unit_state& Unit_state() { return hvac_units[hvac_unit]; }
-inline uint32_t* Unit_cd(int kind) { return &hvac_timers.unit[hvac_unit].t[kind]; }
+inline hvac_unit_state& Unit_state() { return hvac_state.hvac_units[hvac_state.hvac_unit]; }
+inline uint32_t* Unit_cd(int kind) { return &hvac_timers.unit[hvac_state.hvac_unit].t[kind]; }
 
 // Diagnostics: when set, called with the name of each step just before the
 // pass calls it (the current unit set), with its argument or -1.

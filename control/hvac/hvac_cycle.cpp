@@ -35,7 +35,7 @@ void Humidity_alarms() {
 }
 
 // A unit's field node, when its map parameter names one: its board point.
-int Node_of(int32_t map) { return Db_checkbp(map, IDX_CTX, hvac_dim); }
+int Node_of(int32_t map) { return Db_checkbp(map, IDX_CTX, hvac_state.hvac_dim); }
 
 // Its node address (1..199), 0 when it has none.
 int Node_addr_of(int32_t map, int u) {
@@ -45,7 +45,7 @@ int Node_addr_of(int32_t map, int u) {
 }
 
 void Own_control() {
-  hvac_run_values& r = hvac_run;
+  hvac_run_values& r = hvac_state.hvac_run;
   Hvac_trace("Hvac_humidity");
   r.rh_ok = Hvac_humidity(&r.rh);
   Hvac_trace("Hvac_control_temp", 1);
@@ -59,7 +59,7 @@ void Own_control() {
   Hvac_trace("Hvac_sc4_dewpoints");
   Hvac_sc4_dewpoints();
   Hvac_trace("Hvac_building_hours");
-  in_building_hours = Hvac_building_hours();
+  hvac_state.in_building_hours = Hvac_building_hours();
   Hvac_trace("Hvac_unit_stages");
   Hvac_unit_stages();
   Hvac_trace("Hvac_stage_outputs");
@@ -68,7 +68,7 @@ void Own_control() {
 
 void Run_unit(int u) {
   Hvac_set_unit(u);
-  hvac_zone_db = Hf(hvac_zone_deadband);
+  hvac_state.hvac_zone_db = Hf(hvac_zone_deadband);
   const int method = Hv(hvac_cntl_mthd);
   switch (method) {
     case 2:
@@ -91,10 +91,10 @@ void Run_unit(int u) {
       Hvac_shutdowns();
       break;
     case 6:
-      if (hvac_pass_count % 10 == 0) {
+      if (hvac_state.hvac_pass_count % 10 == 0) {
         if (const int node = Node_addr_of(hvcr_addr, u)) {
           Hvac_trace("Cr_send_inputs", u);
-          Cr_send_inputs(u, node, hvac_pass_count);
+          Cr_send_inputs(u, node, hvac_state.hvac_pass_count);
         }
       }
       break;
@@ -115,11 +115,12 @@ void Algorithm_run() {
   Humidity_alarms();
   const int n = Db_getval(hvac_num_of_ahu);
   if (n == 0) return;
-  hvac_outside_db = Db_getfval(hvac_outside_deadband);
-  rtc_safety_count++;
+  hvac_state.hvac_outside_db = Db_getfval(hvac_outside_deadband);
+  hvac_state.rtc_safety_count++;
   for (int u = 1; u <= n && u <= HVAC_UNITS; u++)
     if (Db_getval(hvac_ahu_exists, u) == 1) Run_unit(u);
-  if (rtc_safety_count >= Db_getval(rtc_safeties_update_interval)) rtc_safety_count = 0;
+  if (hvac_state.rtc_safety_count >= Db_getval(rtc_safeties_update_interval))
+    hvac_state.rtc_safety_count = 0;
 }
 
 // One shutdown input: its alarm check and, when enabled, status `down` while
@@ -174,7 +175,7 @@ void All_outputs_off() {
   if (Hv(hvac_cntl_mthd) == 3) {
     const int fans = Hv(hvac_num_cond_fans) == 1 ? 6 : 8;
     for (int f = 1; f <= fans; f++) {
-      hvac_dim[DK_SCCF] = f;
+      hvac_state.hvac_dim[DK_SCCF] = f;
       Relay_off(hvac_cond_out);
     }
     Hv_analog_out(0, hvac_bypass_damper);
@@ -183,17 +184,17 @@ void All_outputs_off() {
     stages = Hv(hvcl_num_of_cool_stages);
   }
   for (int s = 1; s <= stages; s++) {
-    hvac_dim[DK_CLS] = s;
+    hvac_state.hvac_dim[DK_CLS] = s;
     Relay_off(hvcl_cool_stages_outp);
     Hput(8, hvac_cool_status);
   }
   for (int s = 1, n = Hv(hvht_num_of_htrm_stages); s <= n; s++) {
-    hvac_dim[DK_AHHRS] = s;
+    hvac_state.hvac_dim[DK_AHHRS] = s;
     Relay_off(hvht_htrm_stages);
     Hput_at(4, hvac_heat_status, DK_AHHRS, s);
   }
   for (int s = 1, n = Hv(hvht_num_of_aux_heat_stages); s <= n; s++) {
-    hvac_dim[DK_AUXHS] = s;
+    hvac_state.hvac_dim[DK_AUXHS] = s;
     Relay_off(hvht_aux_heat_stages);
     Hput_at(4, hvac_aux_heat_status, DK_AUXHS, s);
   }
@@ -213,7 +214,7 @@ void Two_speed_override_rule() {
   if (Hv(hvfn_fan_type) != FAN_TWO_SPEED) return;
   const hvac_unit_state& s = Unit_state();
   auto off_if_overridden_on = [](int32_t map) {
-    const int b = Db_checkbp(map, IDX_CTX, hvac_dim);
+    const int b = Db_checkbp(map, IDX_CTX, hvac_state.hvac_dim);
     if (b && Hv_override(map) != 0 && Hv_digital_state(map) == 1)
       Gl_putval(0, digi_current_value, IDX_BPINDEX, b);
   };
@@ -224,7 +225,7 @@ void Two_speed_override_rule() {
 }  // namespace
 
 void Hvac_cycle() {
-  hvac_pass_count++;
+  hvac_state.hvac_pass_count++;
   Hvac_tick_timers();
   const uint32_t interval = static_cast<uint32_t>(Db_getval(syst_hvac_algo_interval));
   if (!Cd_start_expired(&hvac_timers.algo, interval)) return;
@@ -246,7 +247,7 @@ bool Hvac_shutdowns() {
   bool shut = false;
   uint8_t in = 0;
   if (Db_cgetb(&in, digi_current_value, hvac_mntr_fire) != 0) {
-    if (hvac_unit == 1) Check_alarm_onoff(52, 1, 0, 0, in);
+    if (hvac_state.hvac_unit == 1) Check_alarm_onoff(52, 1, 0, 0, in);
     if (Hv(hvfn_shtdwn_on_fire_alarm)) {
       if (in == 1) {
         st = ST_FIRE;
@@ -256,16 +257,18 @@ bool Hvac_shutdowns() {
       }
     }
   }
-  Shutdown_input(hvac_mntr_smoke, 53, hvac_unit, Hv(hvfn_shtdwn_on_smoke_detect) != 0, ST_SMOKE,
-                 &st, &shut);
-  Shutdown_input(hvac_mntr_digi_input, 226, hvac_unit, Hv(hvfn_shtdwn_on_digi_input) != 0,
-                 ST_DIGITAL_INPUT, &st, &shut);
-  Shutdown_input(hvac_mntr_phloss, 54, hvac_unit, Hv(hvac_shtdwn_phloss_enabl) != 0, ST_PHASE_LOSS,
-                 &st, &shut);
+  Shutdown_input(hvac_mntr_smoke, 53, hvac_state.hvac_unit, Hv(hvfn_shtdwn_on_smoke_detect) != 0,
+                 ST_SMOKE, &st, &shut);
+  Shutdown_input(hvac_mntr_digi_input, 226, hvac_state.hvac_unit,
+                 Hv(hvfn_shtdwn_on_digi_input) != 0, ST_DIGITAL_INPUT, &st, &shut);
+  Shutdown_input(hvac_mntr_phloss, 54, hvac_state.hvac_unit, Hv(hvac_shtdwn_phloss_enabl) != 0,
+                 ST_PHASE_LOSS, &st, &shut);
   Demand_limit(&st, &shut);
   int fault = 0;
-  if (Hv_digital(&fault, hvdh_desiccant_fault)) Check_alarm_onoff(62, hvac_unit, 0, 0, fault);
-  if (Hv_digital(&fault, hvdh_compressor_fault)) Check_alarm_onoff(63, hvac_unit, 0, 0, fault);
+  if (Hv_digital(&fault, hvdh_desiccant_fault))
+    Check_alarm_onoff(62, hvac_state.hvac_unit, 0, 0, fault);
+  if (Hv_digital(&fault, hvdh_compressor_fault))
+    Check_alarm_onoff(63, hvac_state.hvac_unit, 0, 0, fault);
   // Written only on a change, so monitors and peers see each change once.
   if (st != before) Hput(st, hvac_status);
   return shut;
@@ -294,8 +297,9 @@ void Hvac_unit_stages() {
       // stands, and the output step writes it.
       if (Hv_configured(hvac_bypass_damper)) s.bypass_position = 100.0f;
     } else {
-      s.fan_speed_sel = static_cast<uint8_t>(
-          Hv(in_building_hours ? hvfn_def_speed_dur_store_hrs : hvfn_def_speed_dur_off_hrs) != 0);
+      s.fan_speed_sel =
+          static_cast<uint8_t>(Hv(hvac_state.in_building_hours ? hvfn_def_speed_dur_store_hrs
+                                                               : hvfn_def_speed_dur_off_hrs) != 0);
     }
   }
   Hvac_trace("Hvac_cooling");

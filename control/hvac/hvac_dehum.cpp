@@ -10,7 +10,7 @@ namespace {
 float Dewpoint_error(bool have, float dp) {
   if (!have) return 0;
   Hputf(dp, hvdh_calculated_dewpoint);
-  return dp - (Hf(hvdh_dewpt_target) + hvac_dehum_sb);
+  return dp - (Hf(hvdh_dewpt_target) + hvac_state.hvac_dehum_sb);
 }
 
 }  // namespace
@@ -19,11 +19,12 @@ float Hvac_dehum_error() {
   float v = 0, rh = 0;
   switch (Hv(hvdh_cntl_mthd)) {
     case 0:
-      if (!hvac_run.rh_ok) return 0;
-      return hvac_run.rh - (static_cast<float>(Hv(hvdh_humid_target)) + hvac_dehum_sb);
+      if (!hvac_state.hvac_run.rh_ok) return 0;
+      return hvac_state.hvac_run.rh -
+             (static_cast<float>(Hv(hvdh_humid_target)) + hvac_state.hvac_dehum_sb);
     case 1:
-      return Dewpoint_error(hvac_run.cool_ok && hvac_run.rh_ok,
-                            Calc_dewpoint(hvac_run.cool, hvac_run.rh));
+      return Dewpoint_error(hvac_state.hvac_run.cool_ok && hvac_state.hvac_run.rh_ok,
+                            Calc_dewpoint(hvac_state.hvac_run.cool, hvac_state.hvac_run.rh));
     case 2:
     case 4: {
       const bool have = Hvac_dewpoint(&v);
@@ -43,7 +44,9 @@ bool Hvac_dehum_demand() {
   switch (Hv(hvdh_type)) {
     case 1: {
       const int32_t e = Tn(Hvac_dehum_error());
-      if (hvac_run.cool_ok && Tn(hvac_run.cool) <= Tn(Hf(hvdh_cool_lolim_target))) return false;
+      if (hvac_state.hvac_run.cool_ok &&
+          Tn(hvac_state.hvac_run.cool) <= Tn(Hf(hvdh_cool_lolim_target)))
+        return false;
       return Hv(hvac_cool_status) == CS_DEHUMIDIFYING ? e > -db : e > db;
     }
     case 2: {

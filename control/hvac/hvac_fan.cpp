@@ -39,10 +39,10 @@ void Proof_check(int32_t input, int32_t relay, int countdown, int alarm) {
   if (Hv_digital_state(input) == 1) {
     s.fan_failed = 0;
     Cd_stop(cd);
-    Check_alarm_onoff(alarm, hvac_unit, 0, 0, 1);
+    Check_alarm_onoff(alarm, hvac_state.hvac_unit, 0, 0, 1);
   } else if (Cd_start_expired(cd, 15)) {
     s.fan_failed = 1;
-    Check_alarm_onoff(alarm, hvac_unit, 0, 0, 0);
+    Check_alarm_onoff(alarm, hvac_state.hvac_unit, 0, 0, 0);
   }
 }
 
@@ -126,11 +126,11 @@ void Hvac_fan_proof_alarms() {
   } else if (Unit_state().fan_speed_sel == 0) {
     Proof_check(hvfn_lo_speed_inp, hvfn_lo_speed, HCD_FAN_PROOF_LO, 185);
     Cd_stop(Unit_cd(HCD_FAN_PROOF_HI));
-    Check_alarm_onoff(186, hvac_unit, 0, 0, 1);
+    Check_alarm_onoff(186, hvac_state.hvac_unit, 0, 0, 1);
   } else {
     Proof_check(hvfn_hi_speed_inp, hvfn_hi_speed, HCD_FAN_PROOF_HI, 186);
     Cd_stop(Unit_cd(HCD_FAN_PROOF_LO));
-    Check_alarm_onoff(185, hvac_unit, 0, 0, 1);
+    Check_alarm_onoff(185, hvac_state.hvac_unit, 0, 0, 1);
   }
 }
 
@@ -138,8 +138,8 @@ void Hvac_fan_control() {
   hvac_unit_state& s = Unit_state();
   const int type = Hv(hvfn_fan_type);
   int32_t st = Hv(hvac_fan_status);
-  const bool on_demand =
-      in_building_hours ? Hv(hvfn_cntl_during_store_hrs) == 1 : Hv(hvfn_cntl_during_off_hrs) == 1;
+  const bool on_demand = hvac_state.in_building_hours ? Hv(hvfn_cntl_during_store_hrs) == 1
+                                                      : Hv(hvfn_cntl_during_off_hrs) == 1;
   if (!on_demand && st < 10 && st != FS_ON_NO_RESPONSE) st = FS_ON;
   st = Overrides(st);
   if (type >= FAN_VARIABLE_VO) {
@@ -183,12 +183,13 @@ void Hvac_fan_control() {
 
 bool Hvac_heat_stage1_on() {
   constexpr uint32_t on = Bits({7, 8, 9, 10, 11, 15, 16});
-  return Stage_on(Db_getval(hvac_heat_status, hvac_unit, 1), on) ||
-         Stage_on(Db_getval(hvac_aux_heat_status, hvac_unit, 1), on);
+  return Stage_on(Db_getval(hvac_heat_status, hvac_state.hvac_unit, 1), on) ||
+         Stage_on(Db_getval(hvac_aux_heat_status, hvac_state.hvac_unit, 1), on);
 }
 
 bool Hvac_cool_stage1_on() {
-  return Stage_on(Db_getval(hvac_cool_status, hvac_unit, 1), Bits({5, 6, 7, 11, 12, 15, 16}));
+  return Stage_on(Db_getval(hvac_cool_status, hvac_state.hvac_unit, 1),
+                  Bits({5, 6, 7, 11, 12, 15, 16}));
 }
 
 bool Hvac_desiccant_on() {

@@ -28,7 +28,7 @@ drive_inputs Read_drive() {
   d.proof = (status >> 2) & 1;
   d.commanded = Hvac_drive_get(octl_halvo_run) != 0;
   const bool online = !(Db_getval(syst_io_network_status) == 0xFF &&
-                        Db_getval(dbsy_node_status, 8 + 1, 50 + hvac_unit) == 0);
+                        Db_getval(dbsy_node_status, 8 + 1, 50 + hvac_state.hvac_unit) == 0);
   if (Hv_configured(hvfn_inv_bypass) && !online) d.fault = 1;
   return d;
 }
@@ -53,7 +53,7 @@ void Reset_count_check() {
       Check_cycle_count(static_cast<uint16_t>(row), s.reset_count, &s.reset_cursor, s.reset_times);
   if (s.reset_count < 99) s.reset_count++;
   Hput(n, almh_cyc_fan_count);
-  Check_alarm_onoff(64, hvac_unit, 0, 0, n);
+  Check_alarm_onoff(64, hvac_state.hvac_unit, 0, 0, n);
 }
 
 void Reset() {
@@ -67,7 +67,7 @@ void Reset() {
 void Bypass(int32_t fan_status) {
   Hv_relay(1, hvfn_inv_bypass);
   Hput(1, hvfn_inv_bypass_stat);
-  Put_digi_override_status(1, hvfn_inv_bypass, IDX_CTX, hvac_dim);
+  Put_digi_override_status(1, hvfn_inv_bypass, IDX_CTX, hvac_state.hvac_dim);
   Hput(fan_status, hvac_fan_status);
   Cd_stop(Unit_cd(HCD_INV_RESET_COUNT));
   Unit_state().inv_state = INV_BYPASS;
@@ -206,13 +206,13 @@ bool Hvac_fan_inverter(bool on_demand) {
         Hv_relay(0, hvfn_inv_bypass);
         Hput(0, hvfn_inv_bypass_stat);
         Hput(0, hvfn_inv_num_resets);
-        Check_alarm_onoff(65, hvac_unit, 0, 0, 0);
-        Check_alarm_onoff(64, hvac_unit, 0, 0, 0);
+        Check_alarm_onoff(65, hvac_state.hvac_unit, 0, 0, 0);
+        Check_alarm_onoff(64, hvac_state.hvac_unit, 0, 0, 0);
         Hput(Restart_status(on_demand), hvac_fan_status);
         s.inv_state = INV_MONITOR;
         return false;
       }
-      Check_alarm_onoff(65, hvac_unit, 0, 0, 1);
+      Check_alarm_onoff(65, hvac_state.hvac_unit, 0, 0, 1);
       break;
     default: s.inv_state = INV_MONITOR; break;
   }
@@ -223,9 +223,10 @@ void Hvac_fan_speed(bool) {
   hvac_unit_state& s = Unit_state();
   // The present output; a drive on the network has none, so its last command.
   float out = 0;
-  int32_t speed = Db_cgetf(&out, anlg_current_value, hvfn_inv_speed, IDX_CTX, hvac_dim) != 0
-                      ? static_cast<int32_t>(out * 10.0f)
-                      : s.fan_speed_cmd;
+  int32_t speed =
+      Db_cgetf(&out, anlg_current_value, hvfn_inv_speed, IDX_CTX, hvac_state.hvac_dim) != 0
+          ? static_cast<int32_t>(out * 10.0f)
+          : s.fan_speed_cmd;
   const int32_t st = Hv(hvac_status);
   speed = Hv(hvfn_inv_use_pid) ? Pi_speed(speed, st) : Plain_speed(speed, st);
   s.fan_speed_cmd = Limit(speed, Tenths_of(hvfn_inv_speed_min), Tenths_of(hvfn_inv_speed_max));

@@ -12,10 +12,10 @@ bool Loop_step(float T, float t) {
   pid_block& p = Unit_state().gas_pid;
   if (Hv(hvht_ctrl_gas_from) == 0) {
     const float target = Hf(hvht_gas_supply_target);
-    if (!hvac_run.supply_ok || Tn(target) == 0) return false;
+    if (!hvac_state.hvac_run.supply_ok || Tn(target) == 0) return false;
     p.p_gain = Hf(hvht_gas_pi_kp) / 10.0f;
     p.integral_time = static_cast<float>(Hv(hvht_gas_pi_tn));
-    p.a = hvac_run.supply;
+    p.a = hvac_state.hvac_run.supply;
     p.b = target;
   } else {
     p.p_gain = Hf(hvht_gas_pi_kp_zone) / 10.0f;
@@ -35,17 +35,17 @@ bool Loop_step(float T, float t) {
 
 void Hvac_gas_valve(int32_t* st, int s) {
   const bool sc4 = Hv(hvac_cntl_mthd) == 3;
-  const bool have_t = sc4 ? hvac_run.cool_ok : hvac_run.heat_ok;
-  const float T = sc4 ? hvac_run.cool : hvac_run.heat;
+  const bool have_t = sc4 ? hvac_state.hvac_run.cool_ok : hvac_state.hvac_run.heat_ok;
+  const float T = sc4 ? hvac_state.hvac_run.cool : hvac_state.hvac_run.heat;
   const float target = Hf(hvht_aux_target);
   if (!have_t || Tn(target) == 0) {
     *st = HS_OFF_VERIFYING;
     return;
   }
-  const float t = target - hvac_heat_sb;
-  const int32_t db = Tn(hvac_zone_db);
-  const bool allowed = !hvac_dehum_active || Hv(hvdh_aux_heat_dur_dehum_enabl) != 0;
-  uint32_t* low_fire = &hvac_timers.unit[hvac_unit].aux[s][HCD_HT_PRE];
+  const float t = target - hvac_state.hvac_heat_sb;
+  const int32_t db = Tn(hvac_state.hvac_zone_db);
+  const bool allowed = !hvac_state.hvac_dehum_active || Hv(hvdh_aux_heat_dur_dehum_enabl) != 0;
+  uint32_t* low_fire = &hvac_timers.unit[hvac_state.hvac_unit].aux[s][HCD_HT_PRE];
   switch (*st) {
     case HS_OFF:
       if (allowed && Tn(T) <= Tn(t) - db) {
@@ -82,7 +82,7 @@ void Hvac_gas_valve(int32_t* st, int s) {
         Unit_status(US_HEAT_DECREASE);
         break;
       }
-      if (!hvac_dehum_active) Unit_status(US_HEAT_MAINTAIN);
+      if (!hvac_state.hvac_dehum_active) Unit_status(US_HEAT_MAINTAIN);
       if (s == 1 && Two_speed_fan())
         Unit_state().fan_speed_sel = static_cast<uint8_t>(Hv(hvht_fan_speed) != 0);
       if (!Loop_step(T, t) || Tn(T) > Tn(t) + db) {
@@ -98,7 +98,7 @@ void Hvac_gas_outputs(int32_t st) {
   switch (st) {
     case HS_MANUAL_OFF:
     case HS_MANUAL_ON: {
-      const int b = Db_checkbp(hvht_gas_valve_vo, IDX_CTX, hvac_dim);
+      const int b = Db_checkbp(hvht_gas_valve_vo, IDX_CTX, hvac_state.hvac_dim);
       if (b) Hv_analog_out(Db_getfval(anlg_override_value, IDX_BPINDEX, b), hvht_gas_valve_vo);
       break;
     }

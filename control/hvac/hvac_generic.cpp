@@ -163,6 +163,6 @@ void Hvac_generic_device(int unit, int node) {
   else if (Is_dt_stat0A_device(slot_no)) Stat(g, 102, 104);
   else if (Is_dt_stat12_device(slot_no)) Stat(g, 104, 106);
   else if (Is_munters_device(slot_no)) Munters(g, slot_no);
-  else if (Is_carrier_device(slot_no) && hvac_pass_count % 10 == 0)
+  else if (Is_carrier_device(slot_no) && hvac_state.hvac_pass_count % 10 == 0)
     Gn_carrier_occupancy(unit, slot_no - 1);
 }

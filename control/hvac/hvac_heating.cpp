@@ -6,9 +6,6 @@
 #include "control/hvac/hvac_stage.h"
 #include "slib/router.h"
 
-bool hvac_dehum_active = false;
-float hvac_heat_sb = 0;
-
 namespace {
 
 struct heat_stage {
@@ -24,7 +21,7 @@ void Speed_for_heating(int s) {
   if (s == 1 && Two_speed_fan())
     Unit_state().fan_speed_sel = static_cast<uint8_t>(Hv(hvht_fan_speed) != 0);
 }
-int32_t Running_status() { return hvac_dehum_active ? HS_DEHUMIDIFYING : HS_ON; }
+int32_t Running_status() { return hvac_state.hvac_dehum_active ? HS_DEHUMIDIFYING : HS_ON; }
 
 void On(const heat_group& g, int32_t* st, const heat_stage& c) {
   uint32_t* cd = g.cd[c.s];
@@ -37,10 +34,10 @@ void On(const heat_group& g, int32_t* st, const heat_stage& c) {
     Unit_status(US_HEAT_DECREASE);
     return;
   }
-  if (!hvac_dehum_active) Unit_status(US_HEAT_MAINTAIN);
+  if (!hvac_state.hvac_dehum_active) Unit_status(US_HEAT_MAINTAIN);
   if (!c.have_t) return;
   if (c.T <= c.t + c.db) {
-    if (!hvac_dehum_active && *st == HS_DEHUMIDIFYING) *st = HS_ON;
+    if (!hvac_state.hvac_dehum_active && *st == HS_DEHUMIDIFYING) *st = HS_ON;
     Cd_stop(&cd[HCD_HT_POST]);
   } else if (Cd_start_expired(&cd[HCD_HT_POST], static_cast<uint32_t>(Hv(g.post) * 60))) {
     *st = HS_OFF_VERIFYING;
@@ -134,27 +131,27 @@ void Run_group(const heat_group& g, Move move) {
   const int32_t saved = Hv(hvac_status);
   heat_stage c{};
   // Single-coil units heat on the cooling temperature.
-  c.have_t = sc4 ? hvac_run.cool_ok : hvac_run.heat_ok;
-  c.T = Tn(sc4 ? hvac_run.cool : hvac_run.heat);
-  c.db = Tn(hvac_zone_db);
-  c.allowed = !hvac_dehum_active || Hv(g.during_dehum) != 0;
+  c.have_t = sc4 ? hvac_state.hvac_run.cool_ok : hvac_state.hvac_run.heat_ok;
+  c.T = Tn(sc4 ? hvac_state.hvac_run.cool : hvac_state.hvac_run.heat);
+  c.db = Tn(hvac_state.hvac_zone_db);
+  c.allowed = !hvac_state.hvac_dehum_active || Hv(g.during_dehum) != 0;
   for (int s = 1; s <= g.n; s++) {
-    hvac_dim[g.dk] = s;
+    hvac_state.hvac_dim[g.dk] = s;
     c.s = s;
-    c.t = Tn(Hf(g.target) - hvac_heat_sb);
+    c.t = Tn(Hf(g.target) - hvac_state.hvac_heat_sb);
     int32_t st = Hv(g.status);
     move(&st, c);
     Hput(st, g.status);
     if (g.group == HVAC_GROUP_HTRM && this_unit_addr + 1 <= 10)
-      Gl_putval(st, hvht_htrm_status, this_unit_addr + 1, hvac_unit, s);
+      Gl_putval(st, hvht_htrm_status, this_unit_addr + 1, hvac_state.hvac_unit, s);
   }
-  if (hvac_dehum_active) Unit_status(saved);
+  if (hvac_state.hvac_dehum_active) Unit_status(saved);
 }
 
 }  // namespace
 
 heat_group Heat_group(int group) {
-  auto& t = hvac_timers.unit[hvac_unit];
+  auto& t = hvac_timers.unit[hvac_state.hvac_unit];
   if (group == HVAC_GROUP_HTRM) {
     const int n = Hv(hvht_num_of_htrm_stages);
     return {group,
@@ -185,8 +182,8 @@ heat_group Heat_group(int group) {
 }
 
 void Hvac_heating() {
-  hvac_dehum_active = Db_getval(hvac_dehum_status, hvac_unit, 1) == 1;
-  hvac_heat_sb = Hvac_heat_setback();
+  hvac_state.hvac_dehum_active = Db_getval(hvac_dehum_status, hvac_state.hvac_unit, 1) == 1;
+  hvac_state.hvac_heat_sb = Hvac_heat_setback();
   Hvac_heat_reclaim();
   Hvac_aux_heat();
 }
@@ -217,7 +214,7 @@ void Hvac_aux_heat() {
 bool Hvac_heat_amb_lock(int kind) {
   float outside;
   if (!Hvac_outside_temp(&outside)) return false;
-  const int32_t o = Tn(outside), db = Tn(hvac_outside_db),
+  const int32_t o = Tn(outside), db = Tn(hvac_state.hvac_outside_db),
                 sp = Tn(Hf(kind ? hvht_ht_rec_amb_lockout_sp : hvht_aux_amb_lockout_sp));
   if (o >= sp + db) return true;
   return Hv(kind ? hvac_heat_status : hvac_aux_heat_status) == HS_AMBIENT && o > sp - db;
@@ -226,7 +223,7 @@ bool Hvac_heat_amb_lock(int kind) {
 void Hvac_heat_outputs() {
   const heat_group g = Heat_group(HVAC_GROUP_HTRM);
   for (int s = 1; s <= g.n; s++) {
-    hvac_dim[DK_AHHRS] = s;
+    hvac_state.hvac_dim[DK_AHHRS] = s;
     const int32_t st = Hv(hvac_heat_status);
     if (st == HS_MANUAL_OFF || st == HS_MANUAL_ON) continue;
     Hv_relay(St_in(st, Mask({7, 8, 9, 10, 15, 16})) ? 1 : 0, hvht_htrm_stages);
@@ -238,7 +235,7 @@ void Hvac_aux_outputs() {
   if (type == 0) return;
   const heat_group g = Heat_group(HVAC_GROUP_AUX);
   for (int s = 1; s <= g.n; s++) {
-    hvac_dim[DK_AUXHS] = s;
+    hvac_state.hvac_dim[DK_AUXHS] = s;
     const int32_t st = Hv(hvac_aux_heat_status);
     if (s == 1 && (type == 2 || type == 3)) {
       Hvac_gas_outputs(st);

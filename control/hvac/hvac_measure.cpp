@@ -16,7 +16,7 @@ using sensor_fn = void (*)(int sensor, float value);
 // Sensor s of a map [.., HS]: true with its value when configured and
 // without a value error.
 bool Sensor(float* v, int32_t map, int s) {
-  hvac_dim[DK_HS] = s;
+  hvac_state.hvac_dim[DK_HS] = s;
   return Hv_analog(v, map);
 }
 
@@ -54,8 +54,8 @@ bool Combine(float* out, int n, int method, int32_t map, int32_t calc, sensor_fn
 }
 
 void Zone_alarms(int s, float v) {
-  Check_alarm(56, hvac_unit, s, 0, v);
-  Check_alarm(55, hvac_unit, s, 0, v);
+  Check_alarm(56, hvac_state.hvac_unit, s, 0, v);
+  Check_alarm(55, hvac_state.hvac_unit, s, 0, v);
 }
 
 // Raw tenths of a tenths setting of the current unit.
@@ -71,13 +71,13 @@ void High_supply_check(float v) {
   const int32_t t = static_cast<int32_t>(v * 10.0f);
   const int32_t sp = Tenths(hvac_high_supply_setpoint);
   const int32_t half = Tenths(hvac_high_supply_deadband) / 2;
-  const int hr = hvac_dim[DK_AHHRS] ? hvac_dim[DK_AHHRS] : 1;
-  const bool locked = Db_getval(hvac_heat_status, hvac_unit, hr) == 13;
+  const int hr = hvac_state.hvac_dim[DK_AHHRS] ? hvac_state.hvac_dim[DK_AHHRS] : 1;
+  const bool locked = Db_getval(hvac_heat_status, hvac_state.hvac_unit, hr) == 13;
   u.high_supply_lock = locked ? t >= sp - half : t > sp + half;
 }
 
 void Supply_alarms(int s, float v) {
-  Check_alarm(60, hvac_unit, s, 0, v);
+  Check_alarm(60, hvac_state.hvac_unit, s, 0, v);
   High_supply_check(v);
 }
 
@@ -106,7 +106,7 @@ humid_source Humid_source(bool dewpoint) {
 
 float Analog_or_zero(int32_t map) {
   float v = 0;
-  Db_cgetf(&v, anlg_current_value, map, IDX_CTX, hvac_dim);
+  Db_cgetf(&v, anlg_current_value, map, IDX_CTX, hvac_state.hvac_dim);
   return v;
 }
 
@@ -167,9 +167,9 @@ void Hvac_sc4_dewpoints() {
   Hputf(Calc_dewpoint(Analog_or_zero(hvac_discharge_air_temp),
                       Analog_or_zero(hvac_discharge_air_hum)),
         hvac_calc_dewpoint_discharge);
-  const int cs = hvac_dim[DK_CLS];
-  Hputf(Calc_dewpoint(Db_getfval(hvcl_target, hvac_unit, cs),
-                      Db_getfval(hvdh_humid_target, hvac_unit, cs)),
+  const int cs = hvac_state.hvac_dim[DK_CLS];
+  Hputf(Calc_dewpoint(Db_getfval(hvcl_target, hvac_state.hvac_unit, cs),
+                      Db_getfval(hvdh_humid_target, hvac_state.hvac_unit, cs)),
         hvac_calc_dewpoint_setpoint);
 }
 

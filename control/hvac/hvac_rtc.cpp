@@ -185,7 +185,7 @@ void Rtc_read_status(int unit) {
 }
 
 void Rtc_send_safeties(int unit) {
-  if (rtc_safety_count < Db_getval(rtc_safeties_update_interval)) return;
+  if (hvac_state.rtc_safety_count < Db_getval(rtc_safeties_update_interval)) return;
   uint8_t body[NODE_WRITE_MAX_BODY] = {};
   int len = Append_octl_int(body, 0, NODE_TYPE_RT, 206, Db_getval(hvac_manager_override, unit));
   len = Append_octl_int(

@@ -17,7 +17,7 @@ void On_delays(int group, int32_t status, int n, int s, int32_t st, uint32_t hel
   hvac_unit_state& u = Unit_state();
   uint32_t acc = u.hi_active ? 0 : static_cast<uint32_t>(Hv(hvfn_motor_delay));
   for (int j = 1; j <= n; j++) {
-    const int32_t sj = j == s ? st : Db_getval(status, hvac_unit, j);
+    const int32_t sj = j == s ? st : Db_getval(status, hvac_state.hvac_unit, j);
     if (St_in(sj, held)) {
       u.on_delay[group][j] = 0;
     } else {
@@ -33,7 +33,7 @@ void Off_delays(int group, int32_t status, int n, int s, uint32_t on, uint32_t s
   hvac_unit_state& u = Unit_state();
   uint32_t acc = 0;
   for (int j = n; j >= 1; j--) {
-    if (j == s || St_in(Db_getval(status, hvac_unit, j), on)) {
+    if (j == s || St_in(Db_getval(status, hvac_state.hvac_unit, j), on)) {
       u.off_delay[group][j] = acc;
       acc += step;
     } else {
@@ -48,18 +48,18 @@ struct cool_demand {
 // keep: the demand to stay on, else the demand to start.
 cool_demand Cool_demand(int s, bool keep) {
   cool_demand d{};
-  const int32_t db = Tn(hvac_zone_db);
+  const int32_t db = Tn(hvac_state.hvac_zone_db);
   const int32_t side = keep ? -db : db;
-  const bool have_t = hvac_run.cool_ok;
-  const int32_t T = Tn(hvac_run.cool);
-  const int32_t t1 = Tn(Db_getfval(hvcl_target, hvac_unit, 1) + hvac_cool_sb);
+  const bool have_t = hvac_state.hvac_run.cool_ok;
+  const int32_t T = Tn(hvac_state.hvac_run.cool);
+  const int32_t t1 = Tn(Db_getfval(hvcl_target, hvac_state.hvac_unit, 1) + hvac_state.hvac_cool_sb);
   d.cool = have_t && t1 + side <= T;
   if (d.cool) return d;
   const bool warm = have_t && T > Tn(Hf(hvdh_cool_lolim_target));
   if (!warm) return d;
-  const int32_t dsb = Tn(hvac_dehum_sb);
+  const int32_t dsb = Tn(hvac_state.hvac_dehum_sb);
   const int32_t hdb = Hv(hvdh_humid_target_deadband) * 10;
-  const int32_t target = Db_getval(hvdh_humid_target, hvac_unit, s) * 10 + dsb;
+  const int32_t target = Db_getval(hvdh_humid_target, hvac_state.hvac_unit, s) * 10 + dsb;
   d.dehum = Tn(Hf(hvac_calc_humidity)) >= target + (keep ? -hdb : hdb);
   if (!d.dehum)
     d.dehum =
@@ -71,7 +71,7 @@ constexpr uint32_t COOL_ON = Mask({CS_ON, CS_MIN_RUN, CS_POST_DELAY, CS_DEHUMIDI
 
 void Cool_running(int32_t* st, int s) {
   hvac_unit_state& u = Unit_state();
-  uint32_t* cd = hvac_timers.unit[hvac_unit].cool[s];
+  uint32_t* cd = hvac_timers.unit[hvac_state.hvac_unit].cool[s];
   u.fan_speed_sel = 1;
   u.bypass_position = 0;
   Cd_stop(&cd[HCD_CS_PRE]);
@@ -109,20 +109,20 @@ void Heat_running(const heat_group& g, int32_t* st, int s) {
   hvac_unit_state& u = Unit_state();
   uint32_t* cd = g.cd[s];
   u.fan_speed_sel = 1;
-  if (!hvac_dehum_active) u.bypass_position = 100.0f;
+  if (!hvac_state.hvac_dehum_active) u.bypass_position = 100.0f;
   Cd_stop(&cd[HCD_HT_PRE]);
   if (!Hvac_fan_running()) {
     *st = HS_OFF_VERIFYING;
     Unit_status(US_HEAT_DECREASE);
     return;
   }
-  if (!hvac_dehum_active) Unit_status(US_HEAT_MAINTAIN);
+  if (!hvac_state.hvac_dehum_active) Unit_status(US_HEAT_MAINTAIN);
   const bool min_run_done = Cd_start_expired(&cd[HCD_HT_MIN_RUN], Minutes(hvht_min_run_time));
-  if (!hvac_run.cool_ok) return;
-  const int32_t t1 = Tn(Db_getfval(g.target, hvac_unit, 1) - hvac_heat_sb);
-  if (Tn(hvac_run.cool) <= t1 + Tn(hvac_zone_db)) {
+  if (!hvac_state.hvac_run.cool_ok) return;
+  const int32_t t1 = Tn(Db_getfval(g.target, hvac_state.hvac_unit, 1) - hvac_state.hvac_heat_sb);
+  if (Tn(hvac_state.hvac_run.cool) <= t1 + Tn(hvac_state.hvac_zone_db)) {
     Cd_stop(&cd[HCD_HT_POST]);
-    *st = hvac_dehum_active ? HS_DEHUMIDIFYING : HS_ON;
+    *st = hvac_state.hvac_dehum_active ? HS_DEHUMIDIFYING : HS_ON;
   } else if (!Cd_start_expired(&cd[HCD_HT_POST], u.off_delay[g.group][s])) {
     *st = HS_POST_DELAY;
   } else if (min_run_done) {
@@ -137,7 +137,7 @@ void Heat_running(const heat_group& g, int32_t* st, int s) {
 
 void Hvac_sc4_cool_stage(int32_t* st, int s) {
   hvac_unit_state& u = Unit_state();
-  uint32_t* cd = hvac_timers.unit[hvac_unit].cool[s];
+  uint32_t* cd = hvac_timers.unit[hvac_state.hvac_unit].cool[s];
   const uint32_t step = Minutes(hvcl_stage_delay);
   switch (*st) {
     case CS_AMBIENT:
@@ -196,9 +196,11 @@ void Hvac_sc4_heat_stage(const heat_group& g, int32_t* st, int s) {
     case HS_OFF:
     case HS_PRE_DELAY: {
       Cd_stop(&cd[HCD_HT_POST]);
-      const int32_t t1 = Tn(Db_getfval(g.target, hvac_unit, 1) - hvac_heat_sb);
+      const int32_t t1 =
+          Tn(Db_getfval(g.target, hvac_state.hvac_unit, 1) - hvac_state.hvac_heat_sb);
       // Without a temperature nothing starts.
-      if (!hvac_run.cool_ok || t1 - Tn(hvac_zone_db) < Tn(hvac_run.cool)) {
+      if (!hvac_state.hvac_run.cool_ok ||
+          t1 - Tn(hvac_state.hvac_zone_db) < Tn(hvac_state.hvac_run.cool)) {
         Cd_stop(&cd[HCD_HT_PRE]);
         *st = HS_OFF;
         break;
@@ -242,9 +244,9 @@ void Hvac_sc4_heat_stage(const heat_group& g, int32_t* st, int s) {
 
 bool Hvac_min_coil_temp(float* coil) {
   bool found = false;
-  const int saved = hvac_dim[DK_CLS];
+  const int saved = hvac_state.hvac_dim[DK_CLS];
   for (int j = 1; j <= SC4_STAGES; j++) {
-    hvac_dim[DK_CLS] = j;
+    hvac_state.hvac_dim[DK_CLS] = j;
     float v;
     if (Hv_digital_state(hvcl_cool_stages_outp) == 1 && Hv_analog(&v, hvcl_coil_temp) &&
         (!found || v < *coil)) {
@@ -252,7 +254,7 @@ bool Hvac_min_coil_temp(float* coil) {
       found = true;
     }
   }
-  hvac_dim[DK_CLS] = saved;
+  hvac_state.hvac_dim[DK_CLS] = saved;
   return found;
 }
 
@@ -261,7 +263,7 @@ void Hvac_smart_coil() {
   if (!Hvac_min_coil_temp(&coil)) return;
   const int32_t limit = Tn(Hf(hvac_calc_dewpoint_entering) - Hf(hvac_smart_coil_constant));
   float present = 0;
-  Db_cgetf(&present, anlg_current_value, hvac_bypass_damper, IDX_CTX, hvac_dim);
+  Db_cgetf(&present, anlg_current_value, hvac_bypass_damper, IDX_CTX, hvac_state.hvac_dim);
   const float adj = Hf(hvac_smart_coil_adj);
   float pos = present;
   if (Tn(coil) > limit) pos = present + adj;

@@ -59,7 +59,7 @@ bool Setback_active(const setback_family& f) {
 uint8_t Hvac_in_schedule(int32_t type, int32_t count, int32_t on, int32_t off, int32_t days,
                          int32_t holidays) {
   int32_t ctx[NUM_DIM_KINDS];
-  std::memcpy(ctx, hvac_dim, sizeof ctx);
+  std::memcpy(ctx, hvac_state.hvac_dim, sizeof ctx);
   const int n = Db_getval(count, IDX_CTX, ctx);
   const int32_t bit_day = Db_getval(syst_current_bit_day);
   const int32_t now = Db_getval(syst_current_day_min);
@@ -97,7 +97,7 @@ void Hvac_damper() {
   float outside;
   if (Hv(hvdm_amb_lockout_enable) &&
       Db_cgetf(&outside, anlg_current_value, glob_outside_air_temp) != 0) {
-    if (outside < Hf(hvdm_amb_lockout_sp) - hvac_outside_db) st = 4;
+    if (outside < Hf(hvdm_amb_lockout_sp) - hvac_state.hvac_outside_db) st = 4;
     else if (st == 4) st = 3;
   }
   if (Hv_override(hvdm_outside_damper) == 0) {

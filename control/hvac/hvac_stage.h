@@ -83,7 +83,7 @@ inline int Proof(int32_t map) {
 // the mask (stage index of the parameter's second dimension).
 inline bool Other_stage_in(int32_t status, int n, int s, uint32_t mask) {
   for (int j = 1; j <= n; j++)
-    if (j != s && St_in(Db_getval(status, hvac_unit, j), mask)) return true;
+    if (j != s && St_in(Db_getval(status, hvac_state.hvac_unit, j), mask)) return true;
   return false;
 }
 
@@ -100,12 +100,6 @@ struct heat_group {
   int n;                         // stages in use
 };
 heat_group Heat_group(int group);
-
-// Per-run values of the heating step shared with the single-coil stages.
-extern bool hvac_dehum_active;
-extern float hvac_heat_sb;
-extern float hvac_cool_sb;
-extern float hvac_dehum_sb;
 
 // Stage transitions of single-coil units (hvac_sc4.cpp).
 void Hvac_sc4_cool_stage(int32_t* st, int s);

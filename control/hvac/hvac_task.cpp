@@ -8,40 +8,37 @@
 #include "control/hvac/hvac_ctx.h"
 #include "slib/kernel.h"
 
-int HVAC_timer = 0;
-uint8_t HVAC_init_message_count = 0;
-
 namespace {
 
 msg_buf* hvac_timer_pointer = nullptr;
 
 void Start_step() {
-  switch (HVAC_init_message_count) {
+  switch (hvac_state.HVAC_init_message_count) {
     case 0:
       Hvac_clear_overrides();
-      HVAC_init_message_count = 1;
+      hvac_state.HVAC_init_message_count = 1;
       break;
     case 1:
       Hvac_init_units();
-      HVAC_init_message_count = 2;
+      hvac_state.HVAC_init_message_count = 2;
       break;
     case 2:
-      Timer_start(HVAC_timer, 0);
-      HVAC_init_message_count = 3;
+      Timer_start(hvac_state.HVAC_timer, 0);
+      hvac_state.HVAC_init_message_count = 3;
       break;
     case 3:
-      Timer_start(HVAC_timer, HVAC_PERIOD_TICKS);
-      HVAC_init_message_count = 2;
+      Timer_start(hvac_state.HVAC_timer, HVAC_PERIOD_TICKS);
+      hvac_state.HVAC_init_message_count = 2;
       break;
     default:
-      if (Timer_start(HVAC_timer, HVAC_PERIOD_TICKS) != 0) Hvac_clear_overrides();
-      HVAC_init_message_count = 0;
+      if (Timer_start(hvac_state.HVAC_timer, HVAC_PERIOD_TICKS) != 0) Hvac_clear_overrides();
+      hvac_state.HVAC_init_message_count = 0;
       break;
   }
 }
 
 void Init_unit(int u) {
-  hvac_unit_state& s = hvac_units[u];
+  hvac_unit_state& s = hvac_state.hvac_units[u];
   s.fan_failed = 0;
   s.inv_state = 0;
   s.inv_run = 0;
@@ -75,8 +72,8 @@ void Hvac_init_units() {
   for (int u = 1; u <= n && u <= HVAC_UNITS; u++) Init_unit(u);
   Cd_set(&hvac_timers.algo, static_cast<uint32_t>(Db_getval(syst_hvac_algo_interval)));
   Cd_set(&hvac_timers.rtc_update, static_cast<uint32_t>(Db_getval(rtc_global_update_interval)));
-  if (HVAC_timer == 0) Timer_create(&HVAC_timer, 0, Hvac_timer_callback);
-  Timer_start(HVAC_timer, HVAC_PERIOD_TICKS);
+  if (hvac_state.HVAC_timer == 0) Timer_create(&hvac_state.HVAC_timer, 0, Hvac_timer_callback);
+  Timer_start(hvac_state.HVAC_timer, HVAC_PERIOD_TICKS);
 }
 
 void Hvac_task(msg_buf* msg) {
@@ -84,7 +81,7 @@ void Hvac_task(msg_buf* msg) {
   if (msg->kind == MSG_TIMER) {
     Hvac_cycle();
     Rtc_send_inputs();
-    Timer_start(HVAC_timer, HVAC_PERIOD_TICKS);
+    Timer_start(hvac_state.HVAC_timer, HVAC_PERIOD_TICKS);
   } else if (msg->kind == MSG_INIT) {
     Start_step();
   }
@@ -93,7 +90,7 @@ void Hvac_task(msg_buf* msg) {
 
 void Hvac_timer_callback(int timer_id) {
   if (Get_buffer(POOL_TIMER, &hvac_timer_pointer) != 1) {
-    Timer_start(HVAC_timer, 1);
+    Timer_start(hvac_state.HVAC_timer, 1);
     return;
   }
   Count_timer_message(hvac_timer_pointer, HVAC_TASK_ID);

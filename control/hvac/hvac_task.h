@@ -6,9 +6,6 @@
 
 constexpr int HVAC_PERIOD_TICKS = 10;  // 1 s
 
-extern int HVAC_timer;
-extern uint8_t HVAC_init_message_count;  // start-up state 0..3
-
 void Hvac_task(struct msg_buf* msg);
 void Hvac_timer_callback(int timer_id);
 // Enters Hvac_task in the task table (the program's start-up calls it).

@@ -27,9 +27,6 @@ enum : int32_t {
   LZS_SHUTDOWN = 14,
 };
 
-extern uint8_t light_init_message_count;  // start-up step 0..3
-extern int lite_timer;
-
 void Lite_task(msg_buf* msg);
 void Lite_timer_callback(int timer_id);
 // Enters Lite_task in the task table and the zone hook's link.

@@ -22,24 +22,28 @@ struct lite_countdowns {
 // goes through at once).
 enum : uint8_t { LRF_PRE = 1, LRF_POST = 2, LRF_MIN_OFF = 4, LRF_MIN_ON = 8 };
 
-extern int lite_zone;           // current zone 1..30 of the pass
-extern int lite_relay;          // current relay 1..6
-extern int32_t lite_state;      // the zone's working state
-extern uint32_t lite_interval;  // seconds between passes
-extern lite_countdowns lite_zone_timers[LITE_ZONES + 1];
-extern uint8_t lite_relay_flags[LITE_ZONES + 1][LITE_RELAYS + 1];
-extern uint8_t lite_shutdown_latched[LITE_ZONES + 1];
-extern uint8_t lite_keep_on_relay[LITE_ZONES + 1];
-extern float lite_dimmer_last[LITE_ZONES + 1];
-extern float lite_sky_level[LITE_ZONES + 1];
-extern uint8_t lite_sky_count;
-extern dimmer_pi lite_dimmer_pi[LITE_ZONES + 1];
-extern uint32_t dimrAlrmTmr[LITE_ZONES + 1];
+// The lighting task's record; Lite_task_reset (control/lite/lighting.h)
+// puts it back.
+struct lite_ctx_rec {
+  uint8_t light_init_message_count = 0;  // start-up step 0..3
+  int lite_timer = 0;
+  int lite_zone = 0;           // current zone 1..30 of the pass
+  int lite_relay = 0;          // current relay 1..6
+  int32_t lite_state = 0;      // the zone's working state
+  uint32_t lite_interval = 3;  // seconds between passes
+  lite_countdowns lite_zone_timers[LITE_ZONES + 1] = {};
+  uint8_t lite_relay_flags[LITE_ZONES + 1][LITE_RELAYS + 1] = {};
+  uint8_t lite_shutdown_latched[LITE_ZONES + 1] = {};
+  uint8_t lite_keep_on_relay[LITE_ZONES + 1] = {};
+  float lite_dimmer_last[LITE_ZONES + 1] = {};
+  float lite_sky_level[LITE_ZONES + 1] = {};
+  uint8_t lite_sky_count = 0;
+  dimmer_pi lite_dimmer_pi[LITE_ZONES + 1] = {};
+  uint32_t dimrAlrmTmr[LITE_ZONES + 1] = {};
+};
+extern lite_ctx_rec lite_ctx;
 
 // Running: neither stopped nor run out.
 bool Lcd_running(const uint32_t* t);
 // n seconds off a countdown that is not stopped, down to 0.
 void Lcd_count_down(uint32_t* t, uint32_t n);
-
-// Tests: the working memory as at program start.
-void Lite_ctx_reset();

@@ -70,55 +70,56 @@ bool Demand_limit(int z, int n) {
   const bool follows = unit >= 0 && unit < DEMAND_NONE;
   const int32_t step = follows ? Db_getval(dlim_current_step, unit + 1) : 0;
   bool shed = false;
-  for (lite_relay = 1; lite_relay <= n; lite_relay++) {
-    const int32_t level = Db_getval(
-        step & 0x80 ? lite_demand_limit_emer_level : lite_demand_limit_level, z, lite_relay);
+  for (lite_ctx.lite_relay = 1; lite_ctx.lite_relay <= n; lite_ctx.lite_relay++) {
+    const int32_t level =
+        Db_getval(step & 0x80 ? lite_demand_limit_emer_level : lite_demand_limit_level, z,
+                  lite_ctx.lite_relay);
     // A zone that follows no unit keeps no shed bit from an earlier setting.
     const bool over = follows && (step & 0x7F) >= level;
     Lite_set_relay_bits(over ? 2 : 3);
     shed = shed || over;
   }
-  if (shed) lite_state = LZS_DEMAND;
+  if (shed) lite_ctx.lite_state = LZS_DEMAND;
   return shed;
 }
 
 bool Override_switch(int z) {
   if (!Db_getval(lite_override_switch_enabl, z)) return false;
-  uint32_t* t = &lite_zone_timers[z].zone[LZT_SWITCH];
+  uint32_t* t = &lite_ctx.lite_zone_timers[z].zone[LZT_SWITCH];
   if (Input(lite_switch_override, z)) {
     Cd_set(t, static_cast<uint32_t>(Hhmm_seconds(Db_getval(lite_override_interval, z))));
-    lite_state = LZS_SWITCH;
+    lite_ctx.lite_state = LZS_SWITCH;
     return true;
   }
   if (!Cd_running(t)) return false;
-  Lcd_count_down(t, lite_interval);
+  Lcd_count_down(t, lite_ctx.lite_interval);
   if (*t == 0) {
     Cd_stop(t);
     return false;
   }
-  lite_state = LZS_SWITCH;
+  lite_ctx.lite_state = LZS_SWITCH;
   return true;
 }
 
 bool Burglar(int z) {
   if (!Db_getval(lite_override_burglar_enabl, z)) return false;
-  uint32_t* t = &lite_zone_timers[z].zone[LZT_BURGLAR];
+  uint32_t* t = &lite_ctx.lite_zone_timers[z].zone[LZT_BURGLAR];
   if (!Input(lite_burglar_override)) {
     Cd_stop(t);
     return false;
   }
-  Lcd_count_down(t, lite_interval);
+  Lcd_count_down(t, lite_ctx.lite_interval);
   if (!Cd_start_expired(t,
                         static_cast<uint32_t>(Db_getval(lite_burglar_predelay_interval, z)) * 60u))
     return false;
-  lite_state = LZS_BURGLAR;
+  lite_ctx.lite_state = LZS_BURGLAR;
   return true;
 }
 
 bool Timed_on(int z) {
-  if (lite_state != LZS_TIMED_ON) return false;
+  if (lite_ctx.lite_state != LZS_TIMED_ON) return false;
   if (Db_getval(lite_timed_on_stop, z) - Db_getval(syst_current_tot_sec) > 0) return true;
-  lite_state = LZS_ON;
+  lite_ctx.lite_state = LZS_ON;
   Gl_putval(0, lite_timed_on_stop, z);
   return false;
 }
@@ -127,22 +128,22 @@ bool Shutdown(int z) {
   if (!Db_getval(lite_shutdown_input_enabl, z)) return false;
   const bool on = Db_getval(lite_zone_share_shtdwn_enabl) ? Input(lite_zone_share_shtdwn_input)
                                                           : Input(lite_shutdown_input, z);
-  lite_countdowns& t = lite_zone_timers[z];
+  lite_countdowns& t = lite_ctx.lite_zone_timers[z];
   if (on) {
-    Lcd_count_down(&t.zone[LZT_SHUTDOWN_PRE], lite_interval);
+    Lcd_count_down(&t.zone[LZT_SHUTDOWN_PRE], lite_ctx.lite_interval);
     if (Cd_start_expired(&t.zone[LZT_SHUTDOWN_PRE],
                          static_cast<uint32_t>(Db_getval(lite_shtdwn_predelay_interval, z)) * 60u))
-      lite_shutdown_latched[z] = 1;
+      lite_ctx.lite_shutdown_latched[z] = 1;
   } else {
     Cd_stop(&t.zone[LZT_SHUTDOWN_PRE]);
   }
-  if (!lite_shutdown_latched[z]) return false;
+  if (!lite_ctx.lite_shutdown_latched[z]) return false;
   if (!Db_getval(lite_timed_shutdown_enable, z)) {
     if (!on) {
-      lite_shutdown_latched[z] = 0;
+      lite_ctx.lite_shutdown_latched[z] = 0;
       return false;
     }
-    lite_state = LZS_SHUTDOWN;
+    lite_ctx.lite_state = LZS_SHUTDOWN;
     return true;
   }
   uint32_t* d = &t.zone[LZT_TIMED_SHUTDOWN];
@@ -150,14 +151,14 @@ bool Shutdown(int z) {
     Cd_set(d, static_cast<uint32_t>(Hhmm_seconds(Db_getval(lite_duration_interval, z))));
   } else {
     if (!Cd_running(d)) return false;
-    Lcd_count_down(d, lite_interval);
+    Lcd_count_down(d, lite_ctx.lite_interval);
     if (*d == 0) {
-      lite_shutdown_latched[z] = 0;
+      lite_ctx.lite_shutdown_latched[z] = 0;
       Cd_stop(d);
       return false;
     }
   }
-  lite_state = LZS_SHUTDOWN;
+  lite_ctx.lite_state = LZS_SHUTDOWN;
   return true;
 }
 
@@ -196,34 +197,34 @@ int32_t History_value(int32_t state) {
 }  // namespace
 
 void Lite_set_relay_bits(int op) {
-  int32_t v = Db_getval(lite_relay_status, lite_zone, lite_relay);
+  int32_t v = Db_getval(lite_relay_status, lite_ctx.lite_zone, lite_ctx.lite_relay);
   switch (op) {
     case 0: v |= 1; break;
     case 1: v &= ~1; break;
     case 2: v |= 2; break;
     default: v &= ~2; break;
   }
-  Db_putval(v, lite_relay_status, lite_zone, lite_relay);
+  Db_putval(v, lite_relay_status, lite_ctx.lite_zone, lite_ctx.lite_relay);
 }
 
 bool Lite_overrides() {
-  const int z = lite_zone;
+  const int z = lite_ctx.lite_zone;
   if (Demand_limit(z, Relay_count(z))) return true;
-  if (lite_state == LZS_MANUAL_ON || lite_state == LZS_MANUAL_OFF) return true;
+  if (lite_ctx.lite_state == LZS_MANUAL_ON || lite_ctx.lite_state == LZS_MANUAL_OFF) return true;
   if (Db_getval(lite_manager_override, z)) {
-    lite_state = LZS_MANAGER;
+    lite_ctx.lite_state = LZS_MANAGER;
     return true;
   }
   if (Override_switch(z) || Burglar(z) || Timed_on(z)) return true;
   if (Db_getval(lite_override_fire_enabl, z) && Input(lite_fire_override)) {
-    lite_state = LZS_FIRE;
+    lite_ctx.lite_state = LZS_FIRE;
     return true;
   }
   return Shutdown(z);
 }
 
 void Lite_zone_control(bool peer_off) {
-  const int z = lite_zone;
+  const int z = lite_ctx.lite_zone;
   const uint16_t value = Lite_photo_value();
   Lite_dimmer(value, peer_off);
   const bool scheduled = Lite_schedule(z) != 0;
@@ -235,32 +236,32 @@ void Lite_zone_control(bool peer_off) {
                         In_daily_window(Db_getval(lite_failsafe_sched_ontime, z),
                                         Db_getval(lite_failsafe_sched_offtime, z), now);
   const int32_t band = Db_getval(lite_photo_range, z) * 10;
-  for (lite_relay = 1; lite_relay <= n; lite_relay++) {
+  for (lite_ctx.lite_relay = 1; lite_ctx.lite_relay <= n; lite_ctx.lite_relay++) {
     bool want = scheduled;
     if (photo != 0) {
-      const int32_t trip = Db_getval(lite_photo_trip_lvl, z, lite_relay) * 10;
-      const bool was_on = Db_getval(lite_relay_status, z, lite_relay) & 1;
+      const int32_t trip = Db_getval(lite_photo_trip_lvl, z, lite_ctx.lite_relay) * 10;
+      const bool was_on = Db_getval(lite_relay_status, z, lite_ctx.lite_relay) & 1;
       const bool dark = value < (was_on ? trip + band : trip - band) || failsafe;
       want = both ? scheduled && dark : scheduled || dark;
     }
     Lite_set_relay_bits(want ? 0 : 1);
   }
   if (Lite_overrides()) return;
-  lite_state = LZS_OFF;
+  lite_ctx.lite_state = LZS_OFF;
   for (int r = 1; r <= n; r++)
-    if (Db_getval(lite_relay_status, z, r) & 1) lite_state = LZS_ON;
+    if (Db_getval(lite_relay_status, z, r) & 1) lite_ctx.lite_state = LZS_ON;
 }
 
 void Lite_cycle() {
   const int n = Zone_count();
-  for (lite_zone = 1; lite_zone <= n; lite_zone++) {
-    const int z = lite_zone;
-    lite_state = Db_getval(lite_zone_status, z);
+  for (lite_ctx.lite_zone = 1; lite_ctx.lite_zone <= n; lite_ctx.lite_zone++) {
+    const int z = lite_ctx.lite_zone;
+    lite_ctx.lite_state = Db_getval(lite_zone_status, z);
     const bool peer_off = Db_getval(lite_dimmer_enable, z) && Peer_off(z, n);
     Lite_zone_control(peer_off);
     Lite_relay_outputs();
-    Gl_putval(lite_state, lite_zone_status, z);
-    Gl_putval(History_value(lite_state), lite_zone_status_hist, z);
+    Gl_putval(lite_ctx.lite_state, lite_zone_status, z);
+    Gl_putval(History_value(lite_ctx.lite_state), lite_zone_status_hist, z);
   }
   Panel_circuits(lite_num_of_panels, lite_powerlink_zone, lite_powerlink_ovr, lite_powerlink_state,
                  0, n);

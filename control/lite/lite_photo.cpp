@@ -51,7 +51,7 @@ bool Dimmer_fault(int z, bool* applies) {
 
 void Fault_alarm(int z) {
   bool applies = false;
-  uint32_t* t = &dimrAlrmTmr[z];
+  uint32_t* t = &lite_ctx.dimrAlrmTmr[z];
   if (!Dimmer_fault(z, &applies)) {
     lite_alarm_report(ALM_DIMMER_FAULT, z, 0, 0, 0);
     Cd_stop(t);
@@ -64,7 +64,7 @@ void Fault_alarm(int z) {
     *t = delay;
     return;
   } else {
-    Lcd_count_down(t, lite_interval);
+    Lcd_count_down(t, lite_ctx.lite_interval);
     if (*t != 0) return;
   }
   lite_alarm_report(ALM_DIMMER_FAULT, z, 0, 0, 1);
@@ -73,7 +73,7 @@ void Fault_alarm(int z) {
 float Pi_output(int z, uint16_t value, float lo, float hi) {
   int divisor = 16 - Db_getval(lite_dimmer_speed);
   divisor = divisor < 1 ? 1 : divisor > 15 ? 15 : divisor;
-  dimmer_pi& pi = lite_dimmer_pi[z];
+  dimmer_pi& pi = lite_ctx.lite_dimmer_pi[z];
   pi.input = (value / 10.0f) / static_cast<float>(divisor);
   pi.set_point = static_cast<float>(Db_getval(lite_dimmer_target, z)) / static_cast<float>(divisor);
   pi.output_min = lo;
@@ -92,8 +92,8 @@ float Pi_output(int z, uint16_t value, float lo, float hi) {
 
 // The skylight level, recomputed when the shared counter comes round.
 float Sky_output(int z, uint16_t value, float lo, float hi) {
-  if (++lite_sky_count >= Db_getval(lite_dimmer_speed)) {
-    lite_sky_count = 0;
+  if (++lite_ctx.lite_sky_count >= Db_getval(lite_dimmer_speed)) {
+    lite_ctx.lite_sky_count = 0;
     float top = hi;
     int32_t in_nsb = 0;
     if (Db_getval(lite_dimmer_use_nsb, z) && Lite_nsb_schedule(z)) {
@@ -104,19 +104,19 @@ float Sky_output(int z, uint16_t value, float lo, float hi) {
     const int32_t light = value / 10;
     const int32_t min_target = Db_getval(lite_dimmer_min_target, z);
     const int32_t max_target = Db_getval(lite_dimmer_max_target, z);
-    if (light <= max_target) lite_sky_level[z] = top;
-    else if (light >= min_target) lite_sky_level[z] = lo;
+    if (light <= max_target) lite_ctx.lite_sky_level[z] = top;
+    else if (light >= min_target) lite_ctx.lite_sky_level[z] = lo;
     else
-      lite_sky_level[z] = lo + static_cast<float>(min_target - light) * (top - lo) /
-                                   static_cast<float>(min_target - max_target);
+      lite_ctx.lite_sky_level[z] = lo + static_cast<float>(min_target - light) * (top - lo) /
+                                            static_cast<float>(min_target - max_target);
   }
-  return lite_sky_level[z];
+  return lite_ctx.lite_sky_level[z];
 }
 
 }  // namespace
 
 bool Lite_photocell(uint16_t* value) {
-  const int z = lite_zone;
+  const int z = lite_ctx.lite_zone;
   int n = Db_getval(lite_num_photocells);
   if (n > MAX_SHARED) n = MAX_SHARED;
   const int mode = n == 1 ? 3 : Db_getval(lite_control_sensor, z);
@@ -149,7 +149,7 @@ bool Lite_photocell(uint16_t* value) {
 }
 
 uint16_t Lite_photo_value() {
-  const int z = lite_zone;
+  const int z = lite_ctx.lite_zone;
   const bool footcandles = Db_getval(lite_photo_display_type) == 1;
   uint32_t v = 0;
   uint32_t limit = 1000;
@@ -180,7 +180,7 @@ uint16_t Lite_photo_value() {
 }
 
 void Lite_dimmer(uint16_t value, bool peer_off) {
-  const int z = lite_zone;
+  const int z = lite_ctx.lite_zone;
   Fault_alarm(z);
   if (!Db_getval(lite_dimmer_enable, z)) return;
   const float lo = static_cast<float>(Db_getval(lite_dimmer_min_output, z));
@@ -189,31 +189,31 @@ void Lite_dimmer(uint16_t value, bool peer_off) {
   const int32_t type = Db_getval(lite_photo_type, z);
   if (peer_off) {
     out = lo;
-    lite_sky_count = 0;
+    lite_ctx.lite_sky_count = 0;
   } else if (type == 1 || type == 2) {
     out = Pi_output(z, value, lo, hi);
   } else if (type == 3) {
     out = Sky_output(z, value, lo, hi);
   }
-  const float last = lite_dimmer_last[z];
+  const float last = lite_ctx.lite_dimmer_last[z];
   const float roc = Db_getfval(lite_dimmer_max_roc, z);
   if (out < lo) out = lo;
   else if (out > hi) out = hi;
   else if (out - last > roc) out = last + roc;
   else if (last - out > roc) out = last - roc;
-  lite_dimmer_last[z] = out;
+  lite_ctx.lite_dimmer_last[z] = out;
   Put_anlg_current_value(out, lite_dimmer, z);
 }
 
 void Lite_dimmer_init(int z) {
-  dimmer_pi& pi = lite_dimmer_pi[z];
+  dimmer_pi& pi = lite_ctx.lite_dimmer_pi[z];
   Dimmer_pi_init(&pi, 1, 200.0f, 0.0f);
   pi.error = static_cast<float>(Db_getval(lite_dimmer_pi_error, z)) / 100000.0f;
   pi.integral = static_cast<float>(Db_getval(lite_dimmer_pi_ipart, z)) / 100000.0f;
   pi.output = static_cast<float>(Db_getval(lite_dimmer_pi_output, z)) / 100000.0f;
   if (Db_getval(lite_dimmer_enable, z)) {
     const int32_t hi = Db_getval(lite_dimmer_max_output, z);
-    lite_dimmer_last[z] = hi ? static_cast<float>(hi) : 70.0f;
+    lite_ctx.lite_dimmer_last[z] = hi ? static_cast<float>(hi) : 70.0f;
   }
-  Cd_stop(&dimrAlrmTmr[z]);
+  Cd_stop(&lite_ctx.dimrAlrmTmr[z]);
 }

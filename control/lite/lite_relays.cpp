@@ -43,10 +43,10 @@ void Start_armed(uint32_t* t, uint32_t v, uint8_t& flags, uint8_t flag) {
 // Any relay of the zone whose countdown of that kind runs (with the relay's
 // status exactly `status`, when it is not negative).
 bool Any_running(uint32_t (lite_countdowns::*kind)[LITE_RELAYS + 1], int status) {
-  const int z = lite_zone;
+  const int z = lite_ctx.lite_zone;
   const int n = Relays(z);
   for (int r = 1; r <= n; r++)
-    if (Lcd_running(&(lite_zone_timers[z].*kind)[r]) &&
+    if (Lcd_running(&(lite_ctx.lite_zone_timers[z].*kind)[r]) &&
         (status < 0 || Db_getval(lite_relay_status, z, r) == status))
       return true;
   return false;
@@ -60,11 +60,11 @@ bool Lite_any_predelay() { return Any_running(&lite_countdowns::pre, -1); }
 bool Lite_any_postdelay() { return Any_running(&lite_countdowns::post, -1); }
 
 bool Lite_relay_delay(uint8_t wanted) {
-  const int z = lite_zone, r = lite_relay;
-  lite_countdowns& t = lite_zone_timers[z];
-  uint8_t& f = lite_relay_flags[z][r];
+  const int z = lite_ctx.lite_zone, r = lite_ctx.lite_relay;
+  lite_countdowns& t = lite_ctx.lite_zone_timers[z];
+  uint8_t& f = lite_ctx.lite_relay_flags[z][r];
   for (uint32_t* c : {&t.pre[r], &t.post[r], &t.min_off[r], &t.min_on[r]})
-    Lcd_count_down(c, lite_interval);
+    Lcd_count_down(c, lite_ctx.lite_interval);
   if (wanted == 1) {
     Cd_stop(&t.post[r]);
     if (f & LRF_PRE) Start_armed(&t.pre[r], Minutes(lite_photo_predelay_interval, z), f, LRF_PRE);
@@ -86,7 +86,7 @@ bool Lite_relay_delay(uint8_t wanted) {
 }
 
 void Lite_drive_relay(uint8_t wanted, bool forced) {
-  const int z = lite_zone, r = lite_relay;
+  const int z = lite_ctx.lite_zone, r = lite_ctx.lite_relay;
   const bool own = Db_getval(lite_zone_type, z) == 1;
   const int v = wanted == 1 ? 1 : 0;
   int out;
@@ -103,9 +103,9 @@ void Lite_drive_relay(uint8_t wanted, bool forced) {
 }
 
 void Lite_update_delay_left() {
-  const int z = lite_zone;
+  const int z = lite_ctx.lite_zone;
   uint32_t(lite_countdowns::*kind)[LITE_RELAYS + 1] = nullptr;
-  switch (lite_state) {
+  switch (lite_ctx.lite_state) {
     case LZS_MIN_OFF: kind = &lite_countdowns::min_off; break;
     case LZS_MIN_ON: kind = &lite_countdowns::min_on; break;
     case LZS_PRE_DELAY: kind = &lite_countdowns::pre; break;
@@ -116,7 +116,7 @@ void Lite_update_delay_left() {
   if (kind) {
     const int n = Relays(z);
     for (int r = 1; r <= n; r++) {
-      const uint32_t* t = &(lite_zone_timers[z].*kind)[r];
+      const uint32_t* t = &(lite_ctx.lite_zone_timers[z].*kind)[r];
       if (Lcd_running(t) && *t > most) most = *t;
     }
   }
@@ -125,29 +125,30 @@ void Lite_update_delay_left() {
 }
 
 void Lite_relay_outputs() {
-  const int z = lite_zone;
+  const int z = lite_ctx.lite_zone;
   const int n = Relays(z);
-  const int forced = Forced_value(lite_state);
+  const int forced = Forced_value(lite_ctx.lite_state);
   if (forced >= 0 && Db_getval(lite_dimmer_enable, z))
     Put_anlg_current_value(forced ? 100.0f : 0.0f, lite_dimmer, z);
   int kept = 0;
-  if (forced < 0 && lite_state == LZS_OFF && Db_getval(lite_keep_a_relay_on, z) && n > 0) {
+  if (forced < 0 && lite_ctx.lite_state == LZS_OFF && Db_getval(lite_keep_a_relay_on, z) && n > 0) {
     if (Db_getval(lite_auto_rotate, z)) {
-      if (++lite_keep_on_relay[z] > n) lite_keep_on_relay[z] = 1;
-      kept = lite_keep_on_relay[z];
+      if (++lite_ctx.lite_keep_on_relay[z] > n) lite_ctx.lite_keep_on_relay[z] = 1;
+      kept = lite_ctx.lite_keep_on_relay[z];
     } else {
       kept = Db_getval(lite_keep_on_num, z);
     }
   }
-  for (lite_relay = 1; lite_relay <= n; lite_relay++) {
-    const int32_t wanted = forced >= 0          ? forced
-                           : lite_relay == kept ? 1
-                                                : Db_getval(lite_relay_status, z, lite_relay);
+  for (lite_ctx.lite_relay = 1; lite_ctx.lite_relay <= n; lite_ctx.lite_relay++) {
+    const int32_t wanted = forced >= 0 ? forced
+                           : lite_ctx.lite_relay == kept
+                               ? 1
+                               : Db_getval(lite_relay_status, z, lite_ctx.lite_relay);
     Lite_drive_relay(static_cast<uint8_t>(wanted), forced >= 0);
   }
-  if (Lite_any_min_off()) lite_state = LZS_MIN_OFF;
-  else if (Lite_any_min_on()) lite_state = LZS_MIN_ON;
-  else if (Lite_any_predelay()) lite_state = LZS_PRE_DELAY;
-  else if (Lite_any_postdelay()) lite_state = LZS_POST_DELAY;
+  if (Lite_any_min_off()) lite_ctx.lite_state = LZS_MIN_OFF;
+  else if (Lite_any_min_on()) lite_ctx.lite_state = LZS_MIN_ON;
+  else if (Lite_any_predelay()) lite_ctx.lite_state = LZS_PRE_DELAY;
+  else if (Lite_any_postdelay()) lite_ctx.lite_state = LZS_POST_DELAY;
   Lite_update_delay_left();
 }

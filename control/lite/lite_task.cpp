@@ -6,43 +6,40 @@
 #include "control/lite/lite_ctx.h"
 #include "slib/kernel.h"
 
-uint8_t light_init_message_count = 0;
-int lite_timer = 0;
-
 namespace {
 
 constexpr int32_t START_TICKS = 100;  // 10 s
 
 void Start_step() {
-  switch (light_init_message_count) {
-    case 0: light_init_message_count = 1; break;
+  switch (lite_ctx.light_init_message_count) {
+    case 0: lite_ctx.light_init_message_count = 1; break;
     case 1:
       Lite_init();
-      light_init_message_count = 2;
+      lite_ctx.light_init_message_count = 2;
       break;
     case 2:
-      Timer_start(lite_timer, 0);
-      light_init_message_count = 3;
+      Timer_start(lite_ctx.lite_timer, 0);
+      lite_ctx.light_init_message_count = 3;
       break;
     default:
-      Timer_start(lite_timer, START_TICKS);
-      light_init_message_count = 2;
+      Timer_start(lite_ctx.lite_timer, START_TICKS);
+      lite_ctx.light_init_message_count = 2;
       break;
   }
 }
 
 void Tick() {
   if (Db_getval(lite_num_of_zones) != 0) Lite_cycle();
-  lite_interval = static_cast<uint32_t>(Db_getval(syst_lite_algo_interval));
-  if (lite_interval == 0) lite_interval = 1;
-  Timer_start(lite_timer, static_cast<int32_t>(lite_interval) * 10);
+  lite_ctx.lite_interval = static_cast<uint32_t>(Db_getval(syst_lite_algo_interval));
+  if (lite_ctx.lite_interval == 0) lite_ctx.lite_interval = 1;
+  Timer_start(lite_ctx.lite_timer, static_cast<int32_t>(lite_ctx.lite_interval) * 10);
 }
 
 }  // namespace
 
 void Lite_stop_zone_timers(int z) {
   if (z < 1 || z > LITE_ZONES) return;
-  lite_countdowns& t = lite_zone_timers[z];
+  lite_countdowns& t = lite_ctx.lite_zone_timers[z];
   for (int r = 1; r <= LITE_RELAYS; r++) {
     Cd_stop(&t.pre[r]);
     Cd_stop(&t.post[r]);
@@ -59,11 +56,11 @@ void Lite_init() {
     Gl_putval(0, lite_timed_on_stop, z);
     Lite_dimmer_init(z);
   }
-  for (uint8_t& k : lite_keep_on_relay) k = 0;
-  if (lite_timer == 0) Timer_create(&lite_timer, 0, Lite_timer_callback);
-  lite_interval = static_cast<uint32_t>(Db_getval(syst_lite_algo_interval));
-  if (lite_interval == 0) lite_interval = 1;
-  Timer_start(lite_timer, START_TICKS);
+  for (uint8_t& k : lite_ctx.lite_keep_on_relay) k = 0;
+  if (lite_ctx.lite_timer == 0) Timer_create(&lite_ctx.lite_timer, 0, Lite_timer_callback);
+  lite_ctx.lite_interval = static_cast<uint32_t>(Db_getval(syst_lite_algo_interval));
+  if (lite_ctx.lite_interval == 0) lite_ctx.lite_interval = 1;
+  Timer_start(lite_ctx.lite_timer, START_TICKS);
 }
 
 void Lite_task(msg_buf* msg) {
@@ -82,7 +79,7 @@ void Lite_install_task() {
 }
 
 void Lite_task_reset() {
-  light_init_message_count = 0;
-  lite_timer = 0;
-  Lite_ctx_reset();
+  lite_ctx = lite_ctx_rec{};
+  // The dimmer alarm countdowns stopped, as the task's start leaves them.
+  for (uint32_t& t : lite_ctx.dimrAlrmTmr) t = CD_STOPPED;
 }

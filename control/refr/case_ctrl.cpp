@@ -118,7 +118,7 @@ int List_field_controllers(int ptype, bool configured_only, field_ctl* out) {
 
 void Coordinated_defrost_relay(bool on, bool hot_gas) {
   if (!Point_configured(rfct_defr)) return;
-  uint8_t& running = number_of_hot_gas_defrosts[rack];
+  uint8_t& running = refr_state.number_of_hot_gas_defrosts[rack];
   const bool master = hot_gas && Point_configured(rfct_defr_mast_hot_gas_vlv);
   if (on && Digital_state(rfct_defr) == 0) {
     Digital_out(1, rfct_defr);
@@ -152,7 +152,7 @@ bool Post_defrost_runs() {
 }
 
 void Zmx_shutdown_track() {
-  uint8_t& s = shutdown_circuit[suction_group][circuit];
+  uint8_t& s = refr_state.shutdown_circuit[suction_group][circuit];
   const int n = s > 4 ? s - 4 : s > 2 ? s - 2 : s;
   int v = 0;
   Digital_in(&v, rfct_shutdown_circ);
@@ -183,7 +183,7 @@ void Case_controller_circuit() {
   const float ts = Sat_temp_of(rfzmx_use_suction_pressure, rfzmx_suction_bdpt);
   const float td = Sat_temp_of(rfzmx_use_discharge_pressure, rfzmx_discharge_bdpt);
   const int g = suction_group, c = circuit;
-  uint8_t& shutdown = shutdown_circuit[g][c];
+  uint8_t& shutdown = refr_state.shutdown_circuit[g][c];
   const bool close_request = Close_evaps_requested(rack, g);
   for (int h = 1; h <= n; ++h) {
     const field_ctl& f = list[h - 1];
@@ -200,7 +200,7 @@ void Case_controller_circuit() {
       Write(f, body, 2);
     }
     if (Node_value(octl_mirexd_ver, f) == 0) continue;
-    uint8_t& open = open_valve[g][c][h];
+    uint8_t& open = refr_state.open_valve[g][c][h];
     if (close_request == (open == 1)) {
       open = close_request ? 0 : 1;
       const uint8_t body[10] = {

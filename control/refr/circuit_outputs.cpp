@@ -99,7 +99,7 @@ bool Fan_stop_reached() {
 }
 void Fan_restart_by_time() {
   Set_timer16(Ct_timer(CD_CT_FAN_DELAY), Clamp16(Cv(rfct_defr_fan_delay_time_sp) * 60));
-  take_care_of_fans[suction_group][circuit] = 1;
+  refr_state.take_care_of_fans[suction_group][circuit] = 1;
 }
 
 // Defrost output off, with the per-case relays and the master valve.
@@ -108,7 +108,7 @@ void Defrost_off() {
   Digital_out(0, rfct_defr);
   if (Cv(rfct_term_output_each_case) != 0) {
     for (int k = 1; k <= Cases(); k++) {
-      term_relay[suction_group][circuit][k] = 0;
+      refr_state.term_relay[suction_group][circuit][k] = 0;
       if (Db_checkbp(rfct_defr_term, suction_group, circuit, k))
         Put_digi_current_value(0, rfct_defr_term, suction_group, circuit, k);
     }
@@ -185,8 +185,8 @@ void Defrosting(int enabl) {
   if (Cv(rfct_term_output_each_case) != 0) {
     for (int k = 1; k <= Cases(); k++)
       if (Db_checkbp(rfct_defr_term, suction_group, circuit, k))
-        Put_digi_current_value(term_relay[suction_group][circuit][k] ? 1 : 0, rfct_defr_term,
-                               suction_group, circuit, k);
+        Put_digi_current_value(refr_state.term_relay[suction_group][circuit][k] ? 1 : 0,
+                               rfct_defr_term, suction_group, circuit, k);
   }
   if (Cv(rfct_fan_control_enable) == 0) return;
   const bool by_time = Cv(rfct_defr_strt_fan_ontime) != 0;
@@ -214,7 +214,7 @@ void Drip_down() {
   } else {
     if (Cv(rfct_defr_strt_fan_ontime) != 0)
       Set_timer16(Ct_timer(CD_CT_FAN_DELAY), Clamp16(Cv(rfct_defr_fan_delay_time_sp) * 60));
-    take_care_of_fans[suction_group][circuit] = 1;
+    refr_state.take_care_of_fans[suction_group][circuit] = 1;
   }
 }
 
@@ -260,7 +260,7 @@ void Circuit_outputs() {
   }
   if (Point_configured(rfct_dual_temp_ro))
     Digital_out(Dual_temp_active() ? 1 : 0, rfct_dual_temp_ro);
-  if (take_care_of_fans[suction_group][circuit] != 0) {
+  if (refr_state.take_care_of_fans[suction_group][circuit] != 0) {
     Fan_delay();
   } else if (Cv(rfct_fan_control_enable) != 0 && Fans_free()) {
     const int now = Cv(rfct_algo_status);

@@ -29,7 +29,7 @@ int Cases() {
   return n > CD_CASES ? CD_CASES : n;
 }
 
-uint8_t& Last_key() { return last_key_state[(suction_group - 1) * 40 + (circuit - 1)]; }
+uint8_t& Last_key() { return refr_state.last_key_state[(suction_group - 1) * 40 + (circuit - 1)]; }
 
 void Override_key() {
   if (Cv(rfct_alarm_override_enabled) == 0) return;
@@ -136,7 +136,7 @@ void Step::Transitions() {
     Set(CS_SHUTDOWN);
     return;
   }
-  uint8_t& number = defrost_number[suction_group][circuit];
+  uint8_t& number = refr_state.defrost_number[suction_group][circuit];
   const uint8_t d = Defrost_due();
   if (d == 0) number = 0;
   else if (number == 0 && manual != 2 && manual != 1) {
@@ -184,7 +184,7 @@ void Step::State_step() {
       break;
     case CS_DEFROST:
       if (enabl_ == 2) mode_ = VALVE_HOLD;
-      if (terminated() || defrost_number[suction_group][circuit] == 0 ||
+      if (terminated() || refr_state.defrost_number[suction_group][circuit] == 0 ||
           Cv(rfct_manual_defr_state) == 2)
         End_defrost();
       break;

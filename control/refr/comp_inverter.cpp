@@ -8,9 +8,6 @@
 #include "control/refr/suction.h"
 #include "slib/util.h"
 
-cycle_ring inv_cycle_ring[6][10];
-cycle_ring cond_cycle_ring[6];
-
 namespace {
 
 enum : uint8_t { INV_NORMAL = 0, INV_PROOF_WAIT = 1, INV_RESETTING = 2, INV_BYPASSED = 3 };
@@ -33,7 +30,7 @@ void Limit_index_to_set() {
 
 void Fault_action(int bypass_status, const drive_io& io) {
   int g = suction_group, c = compressor;
-  uint8_t& state = comp_inv_state[g][c];
+  uint8_t& state = refr_state.comp_inv_state[g][c];
   if (Cv(rfcp_num_of_inv_resets) < Cv(rfcp_max_times_to_reset_inv)) {
     Cput(CP_RESETTING_INV, rfcp_status);
     Cput(INV_STAT_RESETTING, rfcp_algo_inv_status);
@@ -77,7 +74,7 @@ void Release_bypass() {
 void Drive_states(const drive_io& io) {
   int g = suction_group, c = compressor;
   auto& k = refr_cd.group[g].comp[c];
-  uint8_t& state = comp_inv_state[g][c];
+  uint8_t& state = refr_state.comp_inv_state[g][c];
   int bypass = Cv(rfcp_inv_bypass_stat);
   bool running = Digital_state(rfcp_outp) && bypass == 0;
   if (bypass == 2 && state != INV_BYPASSED) state = INV_BYPASSED;
@@ -110,7 +107,7 @@ void Drive_states(const drive_io& io) {
         End_reset(io.reset_kind);
         state = INV_NORMAL;
       } else {
-        cp_shutdown = 1;
+        suction_state.cp_shutdown = 1;
       }
       break;
     default:
@@ -157,9 +154,9 @@ void Inverter_reset_step(int kind) {
     Cput(Cv(rfcp_num_of_inv_resets) + 1, rfcp_num_of_inv_resets);
     if (kind == 0) Digital_out(1, rfcp_inv_reset);
     else Put_at_point(1, octl_halvo_reset, rfcp_halvo_comp);
-    Count_comp_cycle(almr_comp_hi_resets, &inv_cycle_ring[g][c], almr_cyc_inv_count,
+    Count_comp_cycle(almr_comp_hi_resets, &suction_state.inv_cycle_ring[g][c], almr_cyc_inv_count,
                      ALM_COMP_HI_RESETS);
-    cp_shutdown = 1;
+    suction_state.cp_shutdown = 1;
     return;
   }
   Gl_putval(Db_getval(rfcd_num_of_resets, r) + 1, rfcd_num_of_resets, r);
@@ -168,7 +165,7 @@ void Inverter_reset_step(int kind) {
     int b = Db_checkbp(rfcd_halvo_cond, r);
     if (b) Gl_putval(1, octl_halvo_reset, IDX_BPINDEX, b);
   }
-  int n = Count_cycle(almr_cond_hi_resets, &cond_cycle_ring[r], r, 0);
+  int n = Count_cycle(almr_cond_hi_resets, &suction_state.cond_cycle_ring[r], r, 0);
   if (n >= 0) {
     Gl_putval(n, almr_cyc_cond_count, r);
     if (!Alarm_override_running()) Check_alarm_onoff(ALM_COND_HI_RESETS, r, 0, 0, n);

@@ -7,8 +7,6 @@
 #include "control/refr/suction.h"
 #include "slib/util.h"
 
-cycle_ring oil_cycle_ring[6][10];
-
 namespace {
 
 enum : int { OIL_SENSORS = 0, OIL_INPUT = 1, OIL_COUNTED = 2 };
@@ -94,7 +92,7 @@ void Oil_pressure_safety() {
   if (!Timer16_running(retest) && (resets >= max || running)) {
     if (resets >= max) {
       Set_comp_output(0, OVR_OIL_LOCK);
-      cp_shutdown = 1;
+      suction_state.cp_shutdown = 1;
     } else {
       Oil_reset();
       Set_timer16(retest, retest_seconds);
@@ -108,12 +106,12 @@ void Oil_pressure_safety() {
     Set_timer16(delay, static_cast<uint16_t>(Cv(rfcp_oil_psi_delay_interval)));
     Stop_timer16(retest);
   } else {
-    cp_shutdown = 1;
+    suction_state.cp_shutdown = 1;
   }
 }
 
 void Oil_reset() {
-  cp_shutdown = 1;
+  suction_state.cp_shutdown = 1;
   Cput(CP_RESETTING_OIL, rfcp_status);
   Digital_out(1, rfcp_oil_reset);
   Cput(Cv(rfcp_num_of_oil_resets) + 1, rfcp_num_of_oil_resets);
@@ -121,6 +119,6 @@ void Oil_reset() {
 }
 
 void Oil_cycle_count() {
-  Count_comp_cycle(almr_hi_oil_resets, &oil_cycle_ring[suction_group][compressor],
+  Count_comp_cycle(almr_hi_oil_resets, &suction_state.oil_cycle_ring[suction_group][compressor],
                    almr_cyc_oil_count, ALM_HI_OIL_RESETS);
 }

@@ -51,12 +51,12 @@ void Phase_loss_check(bool by_suction) {
   if (!Digital_in(&v, by_suction ? rfsg_phloss : rfrk_phloss)) return;
   Alarm_onoff(ALM_PHASE_LOSS, rack, 0, v);
   if (!v || !Cv(refr_shut_on_phloss_enabl)) return;
-  pending_suct_status = SCTN_SHUT_PHASE;
+  suction_state.pending_suct_status = SCTN_SHUT_PHASE;
   if (by_suction) {
-    suction_shutdown = 1;
+    suction_state.suction_shutdown = 1;
     Group_status(suction_group, CP_SHUT_PHASE);
   } else {
-    rack_shutdown = 1;
+    suction_state.rack_shutdown = 1;
     Rack_status(CP_SHUT_PHASE);
   }
 }
@@ -64,13 +64,13 @@ void Phase_loss_check(bool by_suction) {
 void Digital_shutdown_check() {
   int v = 0;
   if (!Digital_in(&v, rfrk_digi_shutdown) || !v) return;
-  rack_shutdown = 1;
-  pending_suct_status = SCTN_SHUT_DIGI_INPUT;
+  suction_state.rack_shutdown = 1;
+  suction_state.pending_suct_status = SCTN_SHUT_DIGI_INPUT;
   Rack_status(CP_SHUT_DIGI_INPUT);
 }
 
 void Discharge_psi_safety() {
-  unload_on_high_discharge_flag[rack] = 0;
+  suction_state.unload_on_high_discharge_flag[rack] = 0;
   float p = 0.0f;
   if (!Analog_in(&p, rfcd_dsch_psi)) return;
   Alarm(ALM_LO_DSCH_PSI, rack, 0, p);
@@ -82,11 +82,11 @@ void Discharge_psi_safety() {
   }
   bool shut = Cv(rfcp_dsch_psi_sfty_enabl) && Cv(rfcp_high_psi_shutdown);
   if (shut) {
-    rack_shutdown = 1;
-    pending_suct_status = SCTN_SHUT_HI_DISCH;
+    suction_state.rack_shutdown = 1;
+    suction_state.pending_suct_status = SCTN_SHUT_HI_DISCH;
     Rack_status(CP_SHUT_HI_DISCH);
   } else if (Cv(rfcp_unld_before_co_enabl) && p > co - 15.0f) {
-    unload_on_high_discharge_flag[rack] = 1;
+    suction_state.unload_on_high_discharge_flag[rack] = 1;
   }
 }
 
@@ -99,7 +99,7 @@ void Discharge_temp_safety() {
     if (t > Cf(rfcp_dsch_temp_co_sp)) Cput(1, rfcp_high_dsch_shutdown);
     else if (t < Cf(rfcp_dsch_temp_ci_sp)) Cput(0, rfcp_high_dsch_shutdown);
     if (Cv(rfcp_high_dsch_shutdown)) {
-      cp_shutdown = 1;
+      suction_state.cp_shutdown = 1;
       Cput(CP_SHUT_HI_TEMP, rfcp_status);
     }
   }
@@ -131,7 +131,7 @@ void Discharge_temp_safety() {
     Stop_timer16(delay);
   }
   if (Cv(rfcp_lo_dsch_shutdown)) {
-    cp_shutdown = 1;
+    suction_state.cp_shutdown = 1;
     Cput(CP_SHUT_LO_DISCH, rfcp_status);
   }
 }
@@ -143,11 +143,11 @@ void Suction_psi_safety() {
   Alarm(ALM_LO_SUCTION_PSI, g, 0, p);
   Alarm(ALM_HI_SUCTION_PSI, g, 0, p);
   if (p <= Cf(rfsg_psi_target_co_sp)) {
-    suction_shutdown = 1;
-    pending_suct_status = SCTN_SHUT_LO_SUCT;
+    suction_state.suction_shutdown = 1;
+    suction_state.pending_suct_status = SCTN_SHUT_LO_SUCT;
     Group_status(g, CP_SHUT_LO_SUCT);
-  } else if (pending_suct_status == SCTN_SHUT_LO_SUCT) {
-    pending_suct_status = SCTN_MAINTAINING;
+  } else if (suction_state.pending_suct_status == SCTN_SHUT_LO_SUCT) {
+    suction_state.pending_suct_status = SCTN_MAINTAINING;
   }
 }
 
@@ -171,7 +171,7 @@ void Shut_psi_check(int h) {
   bool temp = Cv(rfcp_shut_lo_on_sctn_tmp_enabl) &&
               Db_cgetf(&t, anlg_current_value, rfsg_current_sctn_temp, h) != 0 &&
               t > Cf(rfcp_shut_temp_sp);
-  if (psi || temp) shutdown_low_side = 1;
+  if (psi || temp) suction_state.shutdown_low_side = 1;
 }
 
 void Desuperheat_relay() {

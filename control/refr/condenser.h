@@ -65,22 +65,28 @@ enum : uint8_t {
   CINV_BYPASS_PRESSURE = 5,
 };
 
-// ---- Pass context of the current condenser ----
-extern uint8_t pending_cond_status;
-extern uint8_t number_of_fan_stages;
-extern uint8_t normFanStage;  // logical position 1..N
-extern uint8_t fan_stage;     // physical stage
-extern uint8_t target_mode;
-extern float cond_ctrl_value;
-extern float cond_target_value;
-extern float cond_fan_cutin[13];   // by logical position
-extern float cond_fan_cutout[13];  // by logical position
-// Whether the control value of this pass was read (cut-in/cut-out stages
-// only switch on a read value) and whether the cut-in/cut-out points exist.
-extern bool cond_ctrl_valid;
-extern bool cond_cutinout_refused;
-extern uint8_t cond_daily_rotation[6];      // per rack: passes in the first 5 s of the day
-extern uint8_t cond_satisfied_rotation[6];  // per rack: satisfied passes
+// ---- The condensers' state between passes ----
+struct condenser_state_rec {
+  // Pass context of the current condenser.
+  uint8_t pending_cond_status;
+  uint8_t number_of_fan_stages;
+  uint8_t normFanStage;  // logical position 1..N
+  uint8_t fan_stage;     // physical stage
+  uint8_t target_mode;
+  float cond_ctrl_value;
+  float cond_target_value;
+  float cond_fan_cutin[13];   // by logical position
+  float cond_fan_cutout[13];  // by logical position
+  // Whether the control value of this pass was read (cut-in/cut-out stages
+  // only switch on a read value) and whether the cut-in/cut-out points exist.
+  bool cond_ctrl_valid;
+  bool cond_cutinout_refused;
+  uint8_t cond_daily_rotation[6];      // per rack: passes in the first 5 s of the day
+  uint8_t cond_satisfied_rotation[6];  // per rack: satisfied passes
+  float last_valid_ambient;            // shared by all racks
+  uint8_t no_water_flow_alarm[6];      // per rack
+};
+extern condenser_state_rec condenser_state;
 
 // Clears the condenser state that is not a parameter (start-up).
 void Condenser_state_reset();
@@ -115,7 +121,6 @@ void Condenser_spray_control();
 bool Fan_stage_controlled_off();
 // Whether fan stage s is one that an engaged split drops.
 bool Split_drops_stage(int s);
-extern float last_valid_ambient;  // shared by all racks
 
 // ---- Evaporative and two-speed fans ----
 void Evap_condenser_state();
@@ -129,7 +134,6 @@ void Evap_set_all_pumps(int output, int status);
 void Evap_pump_control();
 void Evap_louver_output();
 void Evap_fan_outputs();
-extern uint8_t no_water_flow_alarm[6];  // per rack
 
 // ---- Water-cooled ----
 void Wcc_tower_fan_init(int r);

@@ -15,19 +15,7 @@
 #include "platform/log.h"
 #include "slib/util.h"
 
-uint8_t pending_cond_status;
-uint8_t number_of_fan_stages;
-uint8_t normFanStage;
-uint8_t fan_stage;
-uint8_t target_mode;
-float cond_ctrl_value;
-float cond_target_value;
-float cond_fan_cutin[13];
-float cond_fan_cutout[13];
-bool cond_ctrl_valid;
-bool cond_cutinout_refused;
-uint8_t cond_daily_rotation[6];
-uint8_t cond_satisfied_rotation[6];
+condenser_state_rec condenser_state;
 
 namespace {
 
@@ -54,8 +42,8 @@ void Stage_points(int n, int32_t ci, int32_t co, float offset) {
   int saved = dims[DK_FN];
   for (int k = 1; k <= n; k++) {
     dims[DK_FN] = k;
-    cond_fan_cutin[k] = Cf(ci) + offset;
-    cond_fan_cutout[k] = Cf(co) + offset;
+    condenser_state.cond_fan_cutin[k] = Cf(ci) + offset;
+    condenser_state.cond_fan_cutout[k] = Cf(co) + offset;
   }
   dims[DK_FN] = saved;
 }
@@ -106,16 +94,16 @@ void Log_refused() {
 }
 
 void Stage_status_after(int before) {
-  int now = cond_fan_stager[rack].stages_on;
-  pending_cond_status = now < before   ? COND_DECREASING
-                        : now > before ? COND_INCREASING
-                                       : COND_MAINTAINING;
+  int now = refr_state.cond_fan_stager[rack].stages_on;
+  condenser_state.pending_cond_status = now < before   ? COND_DECREASING
+                                        : now > before ? COND_INCREASING
+                                                       : COND_MAINTAINING;
 }
 
 }  // namespace
 
 void Set_fan_stage(int s) {
-  fan_stage = static_cast<uint8_t>(s);
+  condenser_state.fan_stage = static_cast<uint8_t>(s);
   dims[DK_FN] = s;
 }
 
@@ -175,23 +163,23 @@ float Condenser_band_from_psi(float target) {
 }
 
 void Condenser_fan_demand() {
-  nz_stager& st = cond_fan_stager[rack];
-  const int n = number_of_fan_stages;
+  nz_stager& st = refr_state.cond_fan_stager[rack];
+  const int n = condenser_state.number_of_fan_stages;
   const int method = Cv(rfcd_cntl_mthd);
   const int refrigerant = Db_getval(refr_refrigerant, rack);
   st.enabled = 1;
-  cond_ctrl_valid = true;
-  cond_cutinout_refused = false;
+  condenser_state.cond_ctrl_valid = true;
+  condenser_state.cond_cutinout_refused = false;
   // Points of one rack never serve another.
-  std::memset(cond_fan_cutin, 0, sizeof cond_fan_cutin);
-  std::memset(cond_fan_cutout, 0, sizeof cond_fan_cutout);
+  std::memset(condenser_state.cond_fan_cutin, 0, sizeof condenser_state.cond_fan_cutin);
+  std::memset(condenser_state.cond_fan_cutout, 0, sizeof condenser_state.cond_fan_cutout);
 
   float outside = 0.0f;
   const bool outside_ok = Condenser_outside_temp(&outside);
   float value = 0.0f, target = 0.0f;
   auto failed = [&st]() {
     st.enabled = 0;
-    cond_ctrl_valid = false;
+    condenser_state.cond_ctrl_valid = false;
   };
   switch (Cv(rfcd_cntl_sensor_type)) {
     case SENSOR_SAT_TEMP:
@@ -221,12 +209,12 @@ void Condenser_fan_demand() {
       if (method == 1) {
         if (Cv(rfcd_fan_style) == 2) {
           float d = Cf(rfcd_stage_deadband), D = Cf(rfcd_staging_diff);
-          cond_fan_cutin[1] = target + d / 2;
-          cond_fan_cutout[1] = target - d / 2;
-          cond_fan_cutin[2] = target + D + d / 2;
-          cond_fan_cutout[2] = target + D - d / 2;
+          condenser_state.cond_fan_cutin[1] = target + d / 2;
+          condenser_state.cond_fan_cutout[1] = target - d / 2;
+          condenser_state.cond_fan_cutin[2] = target + D + d / 2;
+          condenser_state.cond_fan_cutout[2] = target + D - d / 2;
         } else {
-          cond_cutinout_refused = true;
+          condenser_state.cond_cutinout_refused = true;
           Log_refused();
         }
       }
@@ -261,19 +249,19 @@ void Condenser_fan_demand() {
       break;
     }
   }
-  cond_ctrl_value = value;
+  condenser_state.cond_ctrl_value = value;
   if (method == 1) return;
 
-  cond_target_value = target;
-  target_mode = static_cast<uint8_t>(Cv(rfcd_target_mode));
-  if (target_mode == 2 && outside_ok) {
+  condenser_state.cond_target_value = target;
+  condenser_state.target_mode = static_cast<uint8_t>(Cv(rfcd_target_mode));
+  if (condenser_state.target_mode == 2 && outside_ok) {
     float b = Cf(rfcd_ramp_stages_below), rng = Cf(rfcd_ramp_stages_below_rng);
-    if (outside < b - rng) target_mode = 3;
-    else if (st.mode == 3) target_mode = outside > b + rng ? 2 : 3;
+    if (outside < b - rng) condenser_state.target_mode = 3;
+    else if (st.mode == 3) condenser_state.target_mode = outside > b + rng ? 2 : 3;
   }
   st.input = (value - 32.0f) * 5.0f / 9.0f;
   st.set_point = (target - 32.0f) * 5.0f / 9.0f;
-  st.mode = target_mode;
+  st.mode = condenser_state.target_mode;
   st.max_stages = static_cast<uint8_t>(n);
   st.gain = Cf(rfcd_pid_kp);
   st.output_exponent = Cf(rfcd_pid_outexp);
@@ -309,8 +297,8 @@ void Condenser_fan_demand() {
 }
 
 void Condenser_fan_stage() {
-  const int k = normFanStage;
-  pending_cond_status = static_cast<uint8_t>(Cv(rfcd_algo_status));
+  const int k = condenser_state.normFanStage;
+  condenser_state.pending_cond_status = static_cast<uint8_t>(Cv(rfcd_algo_status));
   if (k == 1) Condenser_fan_demand();
   enum { NONE, ON, OFF } action = NONE;
   const bool was_on = Fan_output_on();
@@ -321,24 +309,25 @@ void Condenser_fan_stage() {
     bool forced = false;
     float p = 0.0f;
     if (Condenser_control_pressure(&p)) {
-      bool check = pending_cond_status == COND_HIGH_PRESSURE || Condenser_high_pressure_elapsed(p);
+      bool check = condenser_state.pending_cond_status == COND_HIGH_PRESSURE ||
+                   Condenser_high_pressure_elapsed(p);
       if (check) {
         if (p < Cf(rfcd_high_pressure_sp)) {
-          pending_cond_status = COND_MAINTAINING;
+          condenser_state.pending_cond_status = COND_MAINTAINING;
           Stop_timer16(&refr_cd.rack[rack].t[CD_RK_HIGH_PRESSURE]);
         } else {
           forced = true;
-          pending_cond_status = COND_HIGH_PRESSURE;
+          condenser_state.pending_cond_status = COND_HIGH_PRESSURE;
           Cputf(Cf(rfcd_max_speed), rfcd_inv_pct);
           if (Cv(rfcd_inv_cntl_type) == 1) Analog_out(Cf(rfcd_max_speed), rfcd_inv);
         }
       }
     }
     if (!forced && Cv(rfcd_cntl_mthd) == 2) {
-      int on = cond_fan_stager[rack].stages_on;
+      int on = refr_state.cond_fan_stager[rack].stages_on;
       action = on > 0 && on >= k ? ON : OFF;
     } else if (!forced) {
-      if (k == 1) pending_cond_status = COND_MAINTAINING;
+      if (k == 1) condenser_state.pending_cond_status = COND_MAINTAINING;
       uint16_t* pre = &refr_cd.rack[rack].fan[k - 1][0];
       uint16_t* post = &refr_cd.rack[rack].fan[k - 1][1];
       int saved = dims[DK_FN];
@@ -347,18 +336,18 @@ void Condenser_fan_stage() {
       uint16_t post_delay = static_cast<uint16_t>(Cv(rfcd_air_fan_postdelay_intrval));
       dims[DK_FN] = saved;
       // Without a read control value or without set points nothing switches.
-      if (cond_ctrl_valid && !cond_cutinout_refused) {
-        if (cond_ctrl_value > cond_fan_cutin[k]) {
+      if (condenser_state.cond_ctrl_valid && !condenser_state.cond_cutinout_refused) {
+        if (condenser_state.cond_ctrl_value > condenser_state.cond_fan_cutin[k]) {
           if (Timer16_expired(pre, pre_delay)) {
             action = ON;
-            if (!was_on) pending_cond_status = COND_INCREASING;
+            if (!was_on) condenser_state.pending_cond_status = COND_INCREASING;
           }
         } else {
           Stop_timer16(pre);
-          if (cond_ctrl_value < cond_fan_cutout[k]) {
+          if (condenser_state.cond_ctrl_value < condenser_state.cond_fan_cutout[k]) {
             if (Timer16_expired(post, post_delay)) {
               action = OFF;
-              if (was_on) pending_cond_status = COND_DECREASING;
+              if (was_on) condenser_state.pending_cond_status = COND_DECREASING;
             }
           } else {
             Stop_timer16(post);
@@ -368,25 +357,26 @@ void Condenser_fan_stage() {
     }
   }
   if (Condenser_phase_loss()) {
-    pending_cond_status = COND_SHUT_PHASE;
+    condenser_state.pending_cond_status = COND_SHUT_PHASE;
     action = OFF;
   }
-  Cput(pending_cond_status, rfcd_algo_status);
+  Cput(condenser_state.pending_cond_status, rfcd_algo_status);
   if (action == ON) Condenser_fan_on();
   else if (action == OFF) Condenser_fan_off();
 
-  const int s = fan_stage;
+  const int s = condenser_state.fan_stage;
   if (Fan_output_on() && Digital_override(rfcd_fan_outp) == 0 && Split_drops_stage(s) &&
       Split_is_active()) {
     Cput(FAN_OFF_SPLIT, rfcd_fan_status);
     Digital_out(0, rfcd_fan_outp);
-    if (Cv(rfcd_auto_rotate) && s == lead_cond_fan[rack])
-      lead_cond_fan[rack] = static_cast<uint8_t>(s >= number_of_fan_stages ? 1 : s + 1);
+    if (Cv(rfcd_auto_rotate) && s == refr_state.lead_cond_fan[rack])
+      refr_state.lead_cond_fan[rack] =
+          static_cast<uint8_t>(s >= condenser_state.number_of_fan_stages ? 1 : s + 1);
   }
 }
 
 void Condenser_fan_on() {
-  const int s = fan_stage;
+  const int s = condenser_state.fan_stage;
   if (!Fan_output_on()) {
     Cput(FAN_ON, rfcd_fan_status);
     Digital_out(1, rfcd_fan_outp);
@@ -436,7 +426,7 @@ void Condenser_fan_on() {
 }
 
 void Condenser_fan_off() {
-  const int s = fan_stage;
+  const int s = condenser_state.fan_stage;
   if (Fan_output_on()) {
     Cput(FAN_OFF, rfcd_fan_status);
     Digital_out(0, rfcd_fan_outp);
@@ -466,7 +456,7 @@ void Condenser_fan_inverter() {
   const int inverter = Cv(rfcd_inv_cntl_type);
   if (inverter != 0) {
     int position = Db_getval(rfcd_fan_status, rack, 1) == FAN_OFF_SPLIT ? 2 : 1;
-    if (normFanStage == position) {
+    if (condenser_state.normFanStage == position) {
       if (Cv(rfcd_inv_bypass_stat) != 0 || Cv(rfcd_inv_status) == CINV_RESETTING) {
         Cput(1, rfcd_inv_run_stat);
         Cputf(Cf(rfcd_max_speed), rfcd_inv_pct);
@@ -488,21 +478,22 @@ void Condenser_fan_inverter() {
 void Air_condenser_control() {
   const int r = rack;
   const int n = Stages();
-  number_of_fan_stages = static_cast<uint8_t>(n);
+  condenser_state.number_of_fan_stages = static_cast<uint8_t>(n);
   Split_condenser_control();
   if (Cv(rfcd_fan_style) == 2) {
     Evap_condenser_control();
     return;
   }
   const bool rotate = Cv(rfcd_auto_rotate) != 0;
-  if (rotate && Db_getval(syst_current_day_sec) < 5) cond_daily_rotation[r]++;
-  else cond_daily_rotation[r] = 0;
-  if (lead_cond_fan[r] < 1 || lead_cond_fan[r] > n) lead_cond_fan[r] = 1;
+  if (rotate && Db_getval(syst_current_day_sec) < 5) condenser_state.cond_daily_rotation[r]++;
+  else condenser_state.cond_daily_rotation[r] = 0;
+  if (refr_state.lead_cond_fan[r] < 1 || refr_state.lead_cond_fan[r] > n)
+    refr_state.lead_cond_fan[r] = 1;
 
   for (int k = 1; k <= n; k++) {
-    int s = k + lead_cond_fan[r] - 1;
+    int s = k + refr_state.lead_cond_fan[r] - 1;
     if (s > n) s -= n;
-    normFanStage = static_cast<uint8_t>(k);
+    condenser_state.normFanStage = static_cast<uint8_t>(k);
     Set_fan_stage(s);
     Condenser_fan_stage();
     Condenser_fan_inverter();
@@ -515,15 +506,17 @@ void Air_condenser_control() {
   }
   if (Cv(rfcd_algo_status) == COND_MAINTAINING && !any_on) {
     Cput(COND_SATISFIED, rfcd_algo_status);
-    if (rotate && n > 1) cond_satisfied_rotation[r]++;
-    else cond_satisfied_rotation[r] = 0;
+    if (rotate && n > 1) condenser_state.cond_satisfied_rotation[r]++;
+    else condenser_state.cond_satisfied_rotation[r] = 0;
   } else {
-    cond_satisfied_rotation[r] = 0;
+    condenser_state.cond_satisfied_rotation[r] = 0;
   }
-  if ((cond_daily_rotation[r] == 1 || cond_satisfied_rotation[r] == 1) && n > 0) {
-    int old = lead_cond_fan[r];
-    lead_cond_fan[r] = static_cast<uint8_t>(old >= n ? 1 : old + 1);
-    if (cond_satisfied_rotation[r] != 1) {
+  if ((condenser_state.cond_daily_rotation[r] == 1 ||
+       condenser_state.cond_satisfied_rotation[r] == 1) &&
+      n > 0) {
+    int old = refr_state.lead_cond_fan[r];
+    refr_state.lead_cond_fan[r] = static_cast<uint8_t>(old >= n ? 1 : old + 1);
+    if (condenser_state.cond_satisfied_rotation[r] != 1) {
       Set_fan_stage(old);
       Condenser_fan_off();
     }
@@ -533,8 +526,9 @@ void Air_condenser_control() {
 
 void Condenser_state_reset() {
   std::memset(refused_logged, 0, sizeof refused_logged);
-  std::memset(cond_daily_rotation, 0, sizeof cond_daily_rotation);
-  std::memset(cond_satisfied_rotation, 0, sizeof cond_satisfied_rotation);
-  std::memset(no_water_flow_alarm, 0, sizeof no_water_flow_alarm);
-  last_valid_ambient = 0.0f;
+  std::memset(condenser_state.cond_daily_rotation, 0, sizeof condenser_state.cond_daily_rotation);
+  std::memset(condenser_state.cond_satisfied_rotation, 0,
+              sizeof condenser_state.cond_satisfied_rotation);
+  std::memset(condenser_state.no_water_flow_alarm, 0, sizeof condenser_state.no_water_flow_alarm);
+  condenser_state.last_valid_ambient = 0.0f;
 }

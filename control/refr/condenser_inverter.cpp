@@ -40,7 +40,7 @@ void Bypass(const drive_io& io, int status) {
   Cput(1, rfcd_inv_bypass_stat);
   Stop_timer16(Cd(CD_RK_DRIVE_FAULT_FREE));
   Cput(status, rfcd_inv_status);
-  cond_inv_state[rack] = DRV_BYPASSED;
+  refr_state.cond_inv_state[rack] = DRV_BYPASSED;
 }
 
 void Start_reset(const drive_io& io) {
@@ -48,7 +48,7 @@ void Start_reset(const drive_io& io) {
   Cput(CINV_RESETTING, rfcd_inv_status);
   Inverter_reset_step(io.node ? RESET_KIND_NODE : RESET_KIND_BOARD);
   Set_timer16(Cd(CD_RK_DRIVE_RESET), static_cast<uint16_t>(Cv(rfcd_inv_reset_delay)));
-  cond_inv_state[rack] = DRV_RESETTING;
+  refr_state.cond_inv_state[rack] = DRV_RESETTING;
 }
 
 void Fault_or_reset(const drive_io& io, int status) {
@@ -64,7 +64,7 @@ bool Pressure_above_limit() {
 void Drive_states(drive_io io) {
   const int r = rack;
   const bool running = Cv(rfcd_inv_bypass_stat) == 0 && Cv(rfcd_inv_run_stat) != 0;
-  switch (cond_inv_state[r]) {
+  switch (refr_state.cond_inv_state[r]) {
     case DRV_NORMAL: {
       if (io.node && Point_configured(rfcd_inv_bypass) && !Condenser_drive_online(r))
         io.fault = true;
@@ -75,7 +75,7 @@ void Drive_states(drive_io io) {
         Fault_or_reset(io, CINV_BYPASS_FAULT);
       } else if (running && !io.proof) {
         Set_timer16(Cd(CD_RK_DRIVE_PROOF), static_cast<uint16_t>(Cv(rfcd_inv_proof_delay)));
-        cond_inv_state[r] = DRV_PROOF_WAIT;
+        refr_state.cond_inv_state[r] = DRV_PROOF_WAIT;
       } else if (Timer16_expired(Cd(CD_RK_DRIVE_FAULT_FREE), FAULT_FREE_SECONDS)) {
         Stop_timer16(Cd(CD_RK_DRIVE_FAULT_FREE));
         Cput(0, rfcd_num_of_resets);
@@ -85,7 +85,7 @@ void Drive_states(drive_io io) {
     case DRV_PROOF_WAIT:
       if (io.proof || !running) {
         Stop_timer16(Cd(CD_RK_DRIVE_PROOF));
-        cond_inv_state[r] = DRV_NORMAL;
+        refr_state.cond_inv_state[r] = DRV_NORMAL;
       } else if (Timer16_expired(Cd(CD_RK_DRIVE_PROOF),
                                  static_cast<uint16_t>(Cv(rfcd_inv_proof_delay)))) {
         Stop_timer16(Cd(CD_RK_DRIVE_PROOF));
@@ -106,7 +106,7 @@ void Drive_states(drive_io io) {
         Digital_out(0, rfcd_inv_reset);
       }
       Cput(CINV_OK, rfcd_inv_status);
-      cond_inv_state[r] = DRV_NORMAL;
+      refr_state.cond_inv_state[r] = DRV_NORMAL;
       break;
     default:  // bypassed
       if (Cv(rfcd_inv_bypass_stat) == 2) {
@@ -123,7 +123,7 @@ void Drive_states(drive_io io) {
         Cput(CINV_OK, rfcd_inv_status);
         Cput(COND_MAINTAINING, rfcd_algo_status);
         Check_alarm_onoff(ALM_COND_INV_FAIL, r, 0, 0, 0);
-        cond_inv_state[r] = DRV_NORMAL;
+        refr_state.cond_inv_state[r] = DRV_NORMAL;
       } else if (!Cond_alarm_override()) {
         Check_alarm_onoff(ALM_COND_INV_FAIL, r, 0, 0, 1);
       }

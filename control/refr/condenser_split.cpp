@@ -10,8 +10,6 @@
 #include "control/refr/refr_walk.h"
 #include "slib/util.h"
 
-float last_valid_ambient;
-
 namespace {
 
 enum : int { SPLIT_ONE_VALVE, SPLIT_TWO_VALVES, SPLIT_TWO_VALVES_THREE, SPLIT_THREE_VALVES };
@@ -84,7 +82,7 @@ bool Split_is_active() {
     case SPLIT_THREE_VALVES:
       return Multi_state(rfcd_split_vlv_multi, 1) || Multi_state(rfcd_split_vlv_multi, 2) ||
              Multi_state(rfcd_split_vlv_multi, 3);
-    case SPLIT_TWO_VALVES_THREE: return state_2valve_3split[rack][1] != 0;
+    case SPLIT_TWO_VALVES_THREE: return refr_state.state_2valve_3split[rack][1] != 0;
     default: return false;
   }
 }
@@ -97,7 +95,7 @@ bool Split_drops_stage(int s) {
 
 bool Fan_stage_controlled_off() {
   if (Digital_state(rfcd_fan_outp) != 0) return false;
-  return !(Split_drops_stage(fan_stage) && Split_is_active());
+  return !(Split_drops_stage(condenser_state.fan_stage) && Split_is_active());
 }
 
 void Split_condenser_control() {
@@ -114,12 +112,12 @@ void Split_condenser_control() {
   if (Cv(rfcd_air_split_psi_ovrd_enabl) && Condenser_control_pressure(&p)) {
     if (present && p > Cf(rfcd_air_split_co_sp)) {
       present = false;
-      split_override_flag[r] = 1;
-    } else if (split_override_flag[r] && p <= Cf(rfcd_air_split_ci_sp)) {
-      split_override_flag[r] = 0;
+      refr_state.split_override_flag[r] = 1;
+    } else if (refr_state.split_override_flag[r] && p <= Cf(rfcd_air_split_ci_sp)) {
+      refr_state.split_override_flag[r] = 0;
     }
   } else {
-    split_override_flag[r] = 0;
+    refr_state.split_override_flag[r] = 0;
   }
 
   const bool discharge = Cv(rfcd_split_sensor) == 1;
@@ -129,13 +127,14 @@ void Split_condenser_control() {
     have_x = Analog_in(&x, rfcd_dsch_psi);
     d = Cf(rfcd_split_psi_deadband);
   } else {
-    if (!Condenser_outside_temp(&x) || x < -30.0f || x > 130.0f) x = last_valid_ambient;
-    else last_valid_ambient = x;
+    if (!Condenser_outside_temp(&x) || x < -30.0f || x > 130.0f)
+      x = condenser_state.last_valid_ambient;
+    else condenser_state.last_valid_ambient = x;
     d = Cf(rfcd_air_split_amb_diffl_sp);
   }
 
   if (method == SPLIT_ONE_VALVE) {
-    if (!split_override_flag[r] && have_x) {
+    if (!refr_state.split_override_flag[r] && have_x) {
       float sp = discharge ? Cf(rfcd_split_psi) : Cf(rfcd_air_split_on_amb_temp_sp);
       if (x <= sp) present = true;
       else if (x > sp + d) present = false;
@@ -144,7 +143,7 @@ void Split_condenser_control() {
     // Under the high-pressure override the split is written out of service.
     if (Digital_override(rfcd_split_vlv) == 0) Digital_out(present, rfcd_split_vlv);
     if (Digital_override(rfcd_split_fan) == 0) Digital_out(present, rfcd_split_fan);
-  } else if (split_override_flag[r]) {
+  } else if (refr_state.split_override_flag[r]) {
     for (int k = 1; k <= n; k++) {
       Multi_out(0, rfcd_split_vlv_multi, k, false);
       Multi_out(0, rfcd_split_fan_multi, k, false);
@@ -162,7 +161,7 @@ void Split_condenser_control() {
         Multi_out(state, rfcd_split_fan_multi, k, 1);
     }
   } else if (method == SPLIT_TWO_VALVES_THREE) {
-    uint8_t* st = state_2valve_3split[r];
+    uint8_t* st = refr_state.state_2valve_3split[r];
     for (int k = 1; k <= 3; k++) {
       float sp = Multi_setting(discharge ? rfcd_multi_split_psi : rfcd_multi_split_temp, k);
       if (!have_x) continue;
@@ -207,8 +206,8 @@ void Condenser_spray_control() {
   uint16_t* bleed = &refr_cd.rack[rack].t[CD_RK_BLEED];
   const bool bleed_enabled = Cv(rfcd_enable_bleed) != 0;
   bool all_running = true;
-  const int saved_stage = fan_stage;
-  for (int s = 1; s <= number_of_fan_stages && all_running; s++) {
+  const int saved_stage = condenser_state.fan_stage;
+  for (int s = 1; s <= condenser_state.number_of_fan_stages && all_running; s++) {
     Set_fan_stage(s);
     all_running = !Fan_stage_controlled_off();
   }

@@ -49,7 +49,7 @@ int Looked_at(int type) {
 }
 
 void Set_relays(int from, int to, bool v) {
-  for (int k = from; k <= to; k++) term_relay[suction_group][circuit][k] = v ? 1 : 0;
+  for (int k = from; k <= to; k++) refr_state.term_relay[suction_group][circuit][k] = v ? 1 : 0;
 }
 
 // Termination sensors and inputs to read on, whole degrees for the set points.
@@ -92,7 +92,7 @@ uint8_t Defrost_due() {
 }
 
 bool Defrost_termination() {
-  const int d = defrost_number[suction_group][circuit];
+  const int d = refr_state.defrost_number[suction_group][circuit];
   if (Cv(rfct_min_defr_enable) != 0 && d != 0 &&
       Hhmm_in_window(Window_start(d), Cv(rfct_min_defr_time), Db_getval(syst_current_time)))
     return true;
@@ -164,7 +164,7 @@ bool Defrost_term_each_case() {
   bool on = false;
   for (int k = 1; k <= Cases(); k++) {
     const bool needs = !Reached(type, k);
-    term_relay[suction_group][circuit][k] = needs ? 1 : 0;
+    refr_state.term_relay[suction_group][circuit][k] = needs ? 1 : 0;
     on = on || needs;
   }
   return on;
@@ -212,7 +212,7 @@ void Fan_delay() {
     }
   }
   if (!start) return;
-  take_care_of_fans[suction_group][circuit] = 0;
+  refr_state.take_care_of_fans[suction_group][circuit] = 0;
   if (Digital_override(rfct_fan_cntl) == 0 && Point_configured(rfct_fan_cntl))
     Put_at_point(1, digi_current_value, rfct_fan_cntl);
 }

@@ -10,8 +10,6 @@
 #include "control/refr/refr_io.h"
 #include "slib/util.h"
 
-uint8_t no_water_flow_alarm[6];
-
 namespace {
 
 // Pump status (rfcd_evap_pump_status).
@@ -43,7 +41,7 @@ uint16_t* Pump_proof_cd(int p) { return &refr_cd.rack[rack].pump[p - 1]; }
 uint16_t* Rack_cd(int slot) { return &refr_cd.rack[rack].t[slot]; }
 
 void Set_fan(int f) {
-  fan_stage = static_cast<uint8_t>(f);
+  condenser_state.fan_stage = static_cast<uint8_t>(f);
   dims[DK_FN] = f;
 }
 
@@ -67,28 +65,28 @@ void Two_speed_delays(uint8_t s) {
   uint16_t* hi = Rack_cd(CD_RK_TO_HIGH_SPEED);
   uint16_t* lo = Rack_cd(CD_RK_TO_LOW_SPEED);
   const int to_hi = Cv(rfcd_evap_fan_to_hi_delay), to_lo = Cv(rfcd_evap_fan_to_lo_delay);
-  if (to_hi != 0 && !fan2_out && fan_on2[r]) {
+  if (to_hi != 0 && !fan2_out && refr_state.fan_on2[r]) {
     if (!Timer16_expired(hi, static_cast<uint16_t>(to_hi))) {
-      fan_on1[r] = fan_on2[r] = 0;
-      pending_cond_status = s;
+      refr_state.fan_on1[r] = refr_state.fan_on2[r] = 0;
+      condenser_state.pending_cond_status = s;
     } else {
       Stop_timer16(hi);
     }
   }
   if (to_lo != 0) {
-    if (fan2_out && !fan_on2[r]) {
+    if (fan2_out && !refr_state.fan_on2[r]) {
       if (!Timer16_expired(lo, static_cast<uint16_t>(to_lo))) {
-        fan_on1[r] = fan_on2[r] = 0;
-        pending_cond_status = s;
+        refr_state.fan_on1[r] = refr_state.fan_on2[r] = 0;
+        condenser_state.pending_cond_status = s;
       } else {
         Stop_timer16(lo);
       }
     } else if (!fan2_out && Timer16_running(lo)) {
-      pending_cond_status = s;
-      fan_on1[r] = 0;
+      condenser_state.pending_cond_status = s;
+      refr_state.fan_on1[r] = 0;
     } else if (!fan2_out && *lo == 0) {
       Stop_timer16(lo);
-      fan_on1[r] = 1;
+      refr_state.fan_on1[r] = 1;
     }
   }
 }
@@ -107,14 +105,14 @@ void Fan_alarm(int f, int v) { Check_alarm_onoff(ALM_FAN_FAIL, rack, f, 0, v); }
 int Evap_switch_lead_pump() {
   const int r = rack;
   if (Pumps() < 2) return 1;
-  int p = lead_pump[r] + 1;
+  int p = refr_state.lead_pump[r] + 1;
   int saved = dims[DK_PP];
   Set_pump(p);
   Digital_out(0, rfcd_evap_pump_outp);
   Cput(PUMP_OFF, rfcd_evap_pump_status);
   Stop_timer16(Pump_proof_cd(p));
   dims[DK_PP] = saved;
-  lead_pump[r] = lead_pump[r] ? 0 : 1;
+  refr_state.lead_pump[r] = refr_state.lead_pump[r] ? 0 : 1;
   return p;
 }
 
@@ -141,8 +139,8 @@ void Evap_louver_pump_demand() {
     pump_ci = Cf(rfcd_evap_pump_ci_sp);
     pump_co = Cf(rfcd_evap_pump_co_sp);
   } else {
-    have_x = cond_ctrl_valid;
-    x = cond_ctrl_value;
+    have_x = condenser_state.cond_ctrl_valid;
+    x = condenser_state.cond_ctrl_value;
     louver_ci = Cf(rfcd_evap_dleg_louver_ci_sp);
     louver_co = Cf(rfcd_evap_dleg_louver_co_sp);
     pump_ci = Cf(rfcd_evap_dleg_pump_ci_sp);
@@ -151,41 +149,43 @@ void Evap_louver_pump_demand() {
 
   if (Cv(rfcd_evap_daily_rotation_enabl)) {
     int32_t sec = Db_getval(syst_current_day_sec);
-    if (!rotated_pumps[r] && sec < 10) {
-      rotated_pumps[r] = 1;
+    if (!refr_state.rotated_pumps[r] && sec < 10) {
+      refr_state.rotated_pumps[r] = 1;
       Evap_switch_lead_pump();
-    } else if (rotated_pumps[r] && sec > 86350) {
-      rotated_pumps[r] = 0;
+    } else if (refr_state.rotated_pumps[r] && sec > 86350) {
+      refr_state.rotated_pumps[r] = 0;
     }
   }
-  if (pump_switched_on_no_proof[r] &&
-      ++time_to_retry[r] > 100u * static_cast<uint32_t>(Db_getval(syst_cond_algo_interval))) {
-    time_to_retry[r] = 0;
+  if (refr_state.pump_switched_on_no_proof[r] &&
+      ++refr_state.time_to_retry[r] >
+          100u * static_cast<uint32_t>(Db_getval(syst_cond_algo_interval))) {
+    refr_state.time_to_retry[r] = 0;
     Evap_switch_lead_pump();
-    pump_switched_on_no_proof[r] = 0;
+    refr_state.pump_switched_on_no_proof[r] = 0;
   }
   if (have_x && Cv(rfcd_evap_louver_cntl_enabl)) {
-    if (x > louver_ci && !louver_on[r]) {
-      louver_on[r] = 1;
-      pending_cond_status = COND_INCREASING;
-    } else if (x < louver_co && louver_on[r]) {
-      louver_on[r] = 0;
-      pending_cond_status = COND_DECREASING;
+    if (x > louver_ci && !refr_state.louver_on[r]) {
+      refr_state.louver_on[r] = 1;
+      condenser_state.pending_cond_status = COND_INCREASING;
+    } else if (x < louver_co && refr_state.louver_on[r]) {
+      refr_state.louver_on[r] = 0;
+      condenser_state.pending_cond_status = COND_DECREASING;
     }
   }
   if (have_x && Pumps() > 0) {
-    if (x > pump_ci && !pump_on[r]) {
-      pump_on[r] = 1;
-      pending_cond_status = COND_INCREASING;
-    } else if (x < pump_co && pump_on[r]) {
-      pump_on[r] = 0;
-      pending_cond_status = COND_DECREASING;
+    if (x > pump_ci && !refr_state.pump_on[r]) {
+      refr_state.pump_on[r] = 1;
+      condenser_state.pending_cond_status = COND_INCREASING;
+    } else if (x < pump_co && refr_state.pump_on[r]) {
+      refr_state.pump_on[r] = 0;
+      condenser_state.pending_cond_status = COND_DECREASING;
     }
   }
   float t = 0.0f;
   if (Cv(rfcd_evap_freeze_protect) && Condenser_outside_temp(&t)) {
-    if (freeze_protection[r] && t > Cf(rfcd_evap_frzprot_co_sp)) freeze_protection[r] = 0;
-    if (t < Cf(rfcd_evap_frzprot_ci_sp)) freeze_protection[r] = 1;
+    if (refr_state.freeze_protection[r] && t > Cf(rfcd_evap_frzprot_co_sp))
+      refr_state.freeze_protection[r] = 0;
+    if (t < Cf(rfcd_evap_frzprot_ci_sp)) refr_state.freeze_protection[r] = 1;
   }
 }
 
@@ -193,55 +193,57 @@ void Evap_condenser_state() {
   const int r = rack;
   const int style = Cv(rfcd_fan_style);
   const bool two_motors = style == 2 && Cv(rfcd_evap_fan_motor_cnt) == 2;
-  pending_cond_status = COND_MAINTAINING;
+  condenser_state.pending_cond_status = COND_MAINTAINING;
   Condenser_fan_demand();
   Evap_louver_pump_demand();
 
   if (Evap_high_pressure()) {
-    pending_cond_status = COND_HIGH_PRESSURE;
-    if (Cv(rfcd_evap_louver_cntl_enabl)) louver_on[r] = 1;
-    if (Pumps() > 0) pump_on[r] = 1;
-    fan_on1[r] = two_motors ? 0 : 1;
-    fan_on2[r] = 1;
+    condenser_state.pending_cond_status = COND_HIGH_PRESSURE;
+    if (Cv(rfcd_evap_louver_cntl_enabl)) refr_state.louver_on[r] = 1;
+    if (Pumps() > 0) refr_state.pump_on[r] = 1;
+    refr_state.fan_on1[r] = two_motors ? 0 : 1;
+    refr_state.fan_on2[r] = 1;
   } else if (Cv(rfcd_cntl_mthd) == 2) {
-    fan_on1[r] = cond_fan_stager[r].stages_on > 0 ? 1 : 0;
-  } else if (cond_ctrl_valid && !cond_cutinout_refused) {
-    const float v = cond_ctrl_value;
-    const uint8_t s = pending_cond_status;
-    if (v > cond_fan_cutin[1] && !fan_on1[r]) {
-      if (!(two_motors && fan_on2[r])) {
-        fan_on1[r] = 1;
-        pending_cond_status = COND_INCREASING;
+    refr_state.fan_on1[r] = refr_state.cond_fan_stager[r].stages_on > 0 ? 1 : 0;
+  } else if (condenser_state.cond_ctrl_valid && !condenser_state.cond_cutinout_refused) {
+    const float v = condenser_state.cond_ctrl_value;
+    const uint8_t s = condenser_state.pending_cond_status;
+    if (v > condenser_state.cond_fan_cutin[1] && !refr_state.fan_on1[r]) {
+      if (!(two_motors && refr_state.fan_on2[r])) {
+        refr_state.fan_on1[r] = 1;
+        condenser_state.pending_cond_status = COND_INCREASING;
       }
-    } else if (v <= cond_fan_cutout[1] && fan_on1[r]) {
-      fan_on1[r] = 0;
-      pending_cond_status = COND_DECREASING;
+    } else if (v <= condenser_state.cond_fan_cutout[1] && refr_state.fan_on1[r]) {
+      refr_state.fan_on1[r] = 0;
+      condenser_state.pending_cond_status = COND_DECREASING;
     }
     if (style == 2) {
-      if (v > cond_fan_cutin[2] && !fan_on2[r]) {
-        fan_on2[r] = 1;
-        pending_cond_status = COND_INCREASING;
-      } else if (v <= cond_fan_cutout[2] && fan_on2[r]) {
-        fan_on2[r] = 0;
-        pending_cond_status = COND_DECREASING;
+      if (v > condenser_state.cond_fan_cutin[2] && !refr_state.fan_on2[r]) {
+        refr_state.fan_on2[r] = 1;
+        condenser_state.pending_cond_status = COND_INCREASING;
+      } else if (v <= condenser_state.cond_fan_cutout[2] && refr_state.fan_on2[r]) {
+        refr_state.fan_on2[r] = 0;
+        condenser_state.pending_cond_status = COND_DECREASING;
       }
       Two_speed_delays(s);
-      if (two_motors && fan_on2[r]) fan_on1[r] = 0;
-      if (v < cond_fan_cutout[1]) {
+      if (two_motors && refr_state.fan_on2[r]) refr_state.fan_on1[r] = 0;
+      if (v < condenser_state.cond_fan_cutout[1]) {
         Stop_timer16(Rack_cd(CD_RK_TO_LOW_SPEED));
         Stop_timer16(Rack_cd(CD_RK_TO_HIGH_SPEED));
       }
     }
   }
   if (Condenser_phase_loss()) {
-    pending_cond_status = COND_SHUT_PHASE;
-    fan_on1[r] = fan_on2[r] = louver_on[r] = pump_on[r] = 0;
+    condenser_state.pending_cond_status = COND_SHUT_PHASE;
+    refr_state.fan_on1[r] = refr_state.fan_on2[r] = refr_state.louver_on[r] =
+        refr_state.pump_on[r] = 0;
   }
-  if (pending_cond_status == COND_MAINTAINING && !fan_on1[r] && !fan_on2[r] && !louver_on[r] &&
-      !pump_on[r] && !Timer16_running(Rack_cd(CD_RK_TO_LOW_SPEED)) &&
+  if (condenser_state.pending_cond_status == COND_MAINTAINING && !refr_state.fan_on1[r] &&
+      !refr_state.fan_on2[r] && !refr_state.louver_on[r] && !refr_state.pump_on[r] &&
+      !Timer16_running(Rack_cd(CD_RK_TO_LOW_SPEED)) &&
       !Timer16_running(Rack_cd(CD_RK_TO_HIGH_SPEED)))
-    pending_cond_status = COND_SATISFIED;
-  Cput(pending_cond_status, rfcd_algo_status);
+    condenser_state.pending_cond_status = COND_SATISFIED;
+  Cput(condenser_state.pending_cond_status, rfcd_algo_status);
 }
 
 void Evap_fan_outputs() {
@@ -249,9 +251,9 @@ void Evap_fan_outputs() {
   const int inverter = Cv(rfcd_inv_cntl_type);
   if (inverter == 1 || inverter == 2) {
     Set_fan(1);
-    if (Digital_override(rfcd_fan_outp) == 0) Digital_out(fan_on1[r], rfcd_fan_outp);
+    if (Digital_override(rfcd_fan_outp) == 0) Digital_out(refr_state.fan_on1[r], rfcd_fan_outp);
     const int st = Cv(rfcd_inv_status);
-    if (fan_on1[r]) {
+    if (refr_state.fan_on1[r]) {
       Digital_out(1, rfcd_inv_run);
       if (st >= CINV_BYPASS_FAULT && st <= CINV_BYPASS_PRESSURE) {
         Cputf(0.0f, rfcd_inv_pct);
@@ -279,7 +281,7 @@ void Evap_fan_outputs() {
       Cput(on ? FAN_MANUAL_ON : FAN_MANUAL_OFF, rfcd_fan_status);
       continue;
     }
-    const int command = f == 1 ? fan_on1[r] : fan_on2[r];
+    const int command = f == 1 ? refr_state.fan_on1[r] : refr_state.fan_on2[r];
     Digital_out(command, rfcd_fan_outp);
     const int status = Cv(rfcd_fan_status);
     int proof = 0;
@@ -307,7 +309,7 @@ void Evap_fan_outputs() {
 void Evap_pump_control() {
   const int r = rack;
   if (Pumps() == 0) return;
-  const int p = lead_pump[r] + 1;
+  const int p = refr_state.lead_pump[r] + 1;
   Set_pump(p);
   uint16_t* proof_cd = Pump_proof_cd(p);
   const int status = Cv(rfcd_algo_status);
@@ -325,7 +327,7 @@ void Evap_pump_control() {
   if (status == COND_HIGH_PRESSURE) {
     if (Cv(rfcd_evap_pump_status) == PUMP_OFF_SUMP) {
       Evap_set_all_pumps(0, PUMP_OFF_SUMP);
-    } else if (Cv(rfcd_evap_ovr_frzprot_hi_enabl) && freeze_protection[r]) {
+    } else if (Cv(rfcd_evap_ovr_frzprot_hi_enabl) && refr_state.freeze_protection[r]) {
       Digital_out(0, rfcd_evap_pump_outp);
       Cput(PUMP_OFF_FREEZE, rfcd_evap_pump_status);
       Stop_timer16(proof_cd);
@@ -335,9 +337,10 @@ void Evap_pump_control() {
     }
     return;
   }
-  if (freeze_protection[r] || Dump_open()) {
+  if (refr_state.freeze_protection[r] || Dump_open()) {
     Digital_out(0, rfcd_evap_pump_outp);
-    Cput(freeze_protection[r] ? PUMP_OFF_FREEZE : PUMP_OFF_DUMPING, rfcd_evap_pump_status);
+    Cput(refr_state.freeze_protection[r] ? PUMP_OFF_FREEZE : PUMP_OFF_DUMPING,
+         rfcd_evap_pump_status);
     return;
   }
   if (Sump_empty()) {
@@ -345,8 +348,8 @@ void Evap_pump_control() {
     Cput(PUMP_OFF_SUMP, rfcd_evap_pump_status);
     return;
   }
-  Digital_out(pump_on[r], rfcd_evap_pump_outp);
-  if (!pump_on[r]) Stop_timer16(proof_cd);
+  Digital_out(refr_state.pump_on[r], rfcd_evap_pump_outp);
+  if (!refr_state.pump_on[r]) Stop_timer16(proof_cd);
   const bool on = Digital_state(rfcd_evap_pump_outp) != 0;
   const int pstatus = Cv(rfcd_evap_pump_status);
   int proof = 0;
@@ -363,7 +366,7 @@ void Evap_pump_control() {
   }
   const bool quiet = Cond_alarm_override();
   if (!reads || proof) {
-    pump_switched_on_no_proof[r] = 0;
+    refr_state.pump_switched_on_no_proof[r] = 0;
     // A proven pump measures its next failure from the start.
     Stop_timer16(proof_cd);
     Cput(PUMP_ON, rfcd_evap_pump_status);
@@ -372,28 +375,28 @@ void Evap_pump_control() {
     Cput(PUMP_ON_NO_RESPONSE, rfcd_evap_pump_status);
     if (!quiet) Check_alarm_onoff(ALM_WATER_PUMP_FAIL, r, p, 0, 0);
     Evap_switch_lead_pump();
-    pump_switched_on_no_proof[r] = 1;
-    time_to_retry[r] = 0;
+    refr_state.pump_switched_on_no_proof[r] = 1;
+    refr_state.time_to_retry[r] = 0;
     return;
   }
   int flow = 1;
   if (Cv(rfcd_evap_water_flow_mntr) && Digital_in(&flow, rfcd_digi_evap_flow) && !flow) {
     Cput(PUMP_ON_NO_FLOW, rfcd_evap_pump_status);
     if (!quiet) Check_alarm_onoff(ALM_NO_WATER_FLOW, r, 0, 0, 0);
-    if (!no_water_flow_alarm[r]) {
-      no_water_flow_alarm[r] = 1;
+    if (!condenser_state.no_water_flow_alarm[r]) {
+      condenser_state.no_water_flow_alarm[r] = 1;
       Evap_switch_lead_pump();
     }
   } else {
     Check_alarm_onoff(ALM_NO_WATER_FLOW, r, 0, 0, 1);
-    no_water_flow_alarm[r] = 0;
+    condenser_state.no_water_flow_alarm[r] = 0;
   }
 }
 
 void Evap_louver_output() {
   if (!Cv(rfcd_evap_louver_cntl_enabl)) return;
   if (Digital_override(rfcd_evap_louver) == 0) {
-    Digital_out(louver_on[rack], rfcd_evap_louver);
+    Digital_out(refr_state.louver_on[rack], rfcd_evap_louver);
     Cput(Digital_state(rfcd_evap_louver) ? 1 : 0, rfcd_evap_louver_status);
   } else {
     Cput(Digital_state(rfcd_evap_louver) ? 3 : 2, rfcd_evap_louver_status);
@@ -404,7 +407,7 @@ void Evap_condenser_sump() {
   const int r = rack;
   const bool fill = Cv(rfcd_evap_fill_vlv_enabl) != 0;
   if (Cv(rfcd_evap_dump_vlv_enabl)) {
-    bool dump = (freeze_protection[r] && Cv(rfcd_evap_dump_frzprot_enabl)) ||
+    bool dump = (refr_state.freeze_protection[r] && Cv(rfcd_evap_dump_frzprot_enabl)) ||
                 (Cv(rfcd_evap_dump_vlv_sched_enabl) &&
                  Check_active_schedule(
                      rfcd_evap_dump_vlv_num_scheds, rfcd_evap_dump_vlv_sched_start,
@@ -438,12 +441,12 @@ void Evap_condenser_alt() {
   Evap_louver_pump_demand();
   if (Evap_high_pressure()) {
     Cput(COND_HIGH_PRESSURE, rfcd_algo_status);
-    if (Cv(rfcd_evap_louver_cntl_enabl)) louver_on[r] = 1;
-    if (Pumps() > 0) pump_on[r] = 1;
+    if (Cv(rfcd_evap_louver_cntl_enabl)) refr_state.louver_on[r] = 1;
+    if (Pumps() > 0) refr_state.pump_on[r] = 1;
   }
   if (Condenser_phase_loss()) {
     Cput(COND_SHUT_PHASE, rfcd_algo_status);
-    louver_on[r] = pump_on[r] = 0;
+    refr_state.louver_on[r] = refr_state.pump_on[r] = 0;
   }
   Evap_condenser_sump();
 }
@@ -455,8 +458,8 @@ void Evap_condenser_control() {
     return;
   }
   int n = Cv(rfcd_num_of_fans) / (Cv(rfcd_air_paired_fans) + 1);
-  number_of_fan_stages = static_cast<uint8_t>(n > 12 ? 12 : n);
-  normFanStage = 1;
+  condenser_state.number_of_fan_stages = static_cast<uint8_t>(n > 12 ? 12 : n);
+  condenser_state.normFanStage = 1;
   Set_fan(1);
   Set_pump(1);
   Evap_condenser_state();

@@ -69,7 +69,7 @@ void Generic_circuit() {
   for (int h = 1; h <= n; ++h) {
     const int node = list[h - 1].bp;
     if (!Gn_online(node)) continue;
-    uint8_t& open = open_valve[g][c][h];
+    uint8_t& open = refr_state.open_valve[g][c][h];
     if (close_request == (open == 1)) {
       open = close_request ? 0 : 1;
       Db_putval(close_request ? 1 : 0, octl_case_close_valve, node);

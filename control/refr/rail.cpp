@@ -59,27 +59,24 @@ void Rail_dewpoint_control() {
     dewpoint_calls = 0;
     Dewpoint_step(count);
   }
-  using refr::rail_heat_off_time;
-  using refr::rail_heat_on_time;
-  using refr::rail_heat_time;
   const uint32_t cycle = static_cast<uint32_t>(Db_getval(rail_cycle_time)) * 60;
   if (cycle == 0) return;  // a cycle time of 0 is refused by the put engine
   const uint32_t slot = cycle / static_cast<uint32_t>(count);
-  const uint32_t phase = rail_heat_time % cycle;
+  const uint32_t phase = refr_state.rail_heat_time % cycle;
   for (int i = 0; i < count; i++) {
     const int r = i + 1;
     const uint32_t on = static_cast<uint32_t>(Db_getval(rail_current_duty, r)) * cycle / 100;
     uint8_t relay = 0;
     Db_cgetb(&relay, digi_current_value, rail_heat_relay, r);
-    if (!relay && rail_heat_time > rail_heat_on_time[i] &&
+    if (!relay && refr_state.rail_heat_time > refr_state.rail_heat_on_time[i] &&
         phase > static_cast<uint32_t>(i) * slot) {
       relay = 1;
-      rail_heat_off_time[i] = rail_heat_time + on;
-      rail_heat_on_time[i] = rail_heat_time + cycle - 1;
-    } else if (relay && rail_heat_time > rail_heat_off_time[i]) {
+      refr_state.rail_heat_off_time[i] = refr_state.rail_heat_time + on;
+      refr_state.rail_heat_on_time[i] = refr_state.rail_heat_time + cycle - 1;
+    } else if (relay && refr_state.rail_heat_time > refr_state.rail_heat_off_time[i]) {
       relay = 0;
     }
     Put_digi_current_value(relay, rail_heat_relay, r);
   }
-  rail_heat_time++;
+  refr_state.rail_heat_time++;
 }

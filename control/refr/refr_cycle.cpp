@@ -5,13 +5,13 @@
 #include "Database/pnums.h"
 #include "control/refr/refr_countdowns.h"
 #include "control/refr/refr_equipment.h"
+#include "control/refr/refr_state.h"
 #include "control/refr/refr_task.h"
 #include "control/refr/refr_walk.h"
 #include "slib/util.h"
 
 void (*refr_trace)(const char* routine, int arg) = nullptr;
 bool refr_equipment_empty = false;
-uint16_t refr_last_20min_mark = 0;
 
 namespace {
 
@@ -70,8 +70,8 @@ void Group_sub_cycle() {
   static uint8_t flags;
   flags = 0;
   int minute = Db_getval(syst_current_day_min);
-  if (std::abs(minute - refr_last_20min_mark) >= 20) {
-    refr_last_20min_mark = static_cast<uint16_t>(minute);
+  if (std::abs(minute - refr_state.refr_last_20min_mark) >= 20) {
+    refr_state.refr_last_20min_mark = static_cast<uint16_t>(minute);
     flags |= 1;
   }
   For_each_rack([](int r) {

@@ -8,14 +8,12 @@
 #include "control/base/psychro.h"
 #include "control/base/refrigerant.h"
 #include "control/refr/refr_equipment.h"
+#include "control/refr/refr_state.h"
 #include "control/refr/refr_task.h"
 #include "control/refr/refr_walk.h"
 #include "slib/kernel.h"
 #include "slib/node_msgs.h"
 #include "slib/task_ids.h"
-
-float refr_store_dewpoint = 0;
-int32_t refr_bdcast_seconds = 0;
 
 namespace {
 
@@ -89,7 +87,7 @@ void Refr_store_dewpoint() {
       break;
     default: break;
   }
-  refr_store_dewpoint = dewpoint;
+  refr_state.refr_store_dewpoint = dewpoint;
   Gl_putfval(dewpoint, glob_calculated_dewpoint);
 }
 
@@ -100,8 +98,9 @@ void Refr_dewpoint_broadcast() {
   int16_t rec[6];
   Decode(bytes, rec);
 
-  bool changed = Apply_change(
-      &rec[0], refr_store_dewpoint == 0.0f ? NO_VALUE : Display_tenths(refr_store_dewpoint));
+  bool changed = Apply_change(&rec[0], refr_state.refr_store_dewpoint == 0.0f
+                                           ? NO_VALUE
+                                           : Display_tenths(refr_state.refr_store_dewpoint));
 
   // Rack numbers here, not a count of existing racks.
   int total = 0;
@@ -121,13 +120,13 @@ void Refr_dewpoint_broadcast() {
   }
 
   if (changed) {
-    refr_bdcast_seconds = 0;
+    refr_state.refr_bdcast_seconds = 0;
     Encode(rec, bytes);
     Gl_puta(bytes, refr_suct_dewpt);
   } else {
-    refr_bdcast_seconds += interval;
-    if (refr_bdcast_seconds >= 30) {
-      refr_bdcast_seconds = 0;
+    refr_state.refr_bdcast_seconds += interval;
+    if (refr_state.refr_bdcast_seconds >= 30) {
+      refr_state.refr_bdcast_seconds = 0;
       changed = true;
     }
   }

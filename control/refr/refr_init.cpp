@@ -21,12 +21,12 @@
 namespace {
 
 void Init_rack(int r) {
-  Nz_stager_init(&cond_fan_stager[r]);
-  lead_pump[r] = 0;
-  freeze_protection[r] = 0;
-  split_override_flag[r] = 0;
-  number_of_hot_gas_defrosts[r] = 0;
-  cond_inv_state[r] = 0;
+  Nz_stager_init(&refr_state.cond_fan_stager[r]);
+  refr_state.lead_pump[r] = 0;
+  refr_state.freeze_protection[r] = 0;
+  refr_state.split_override_flag[r] = 0;
+  refr_state.number_of_hot_gas_defrosts[r] = 0;
+  refr_state.cond_inv_state[r] = 0;
   switch (Db_getval(rfcd_cond_style, r)) {
     case 3: Wcc_init(r); break;
     case 2: {
@@ -56,7 +56,7 @@ void Init_compressor(int g, int c) {
   Gl_putval(0, rfcp_num_of_oil_resets, g, c);
   int inv = Db_getval(rfcp_inv_cntl_type, g, c);
   if (inv != 0) {
-    comp_inv_state[g][c] = 0;
+    refr_state.comp_inv_state[g][c] = 0;
     if (Db_getval(rfcp_inv_bypass_stat, g, c) == 0) Gl_putval(0, rfcp_algo_inv_status, g, c);
     else alternate_pattern[g] = 1;
     if (inv == 1) Put_anlg_current_value(0.0f, rfcp_inv_speed, g, c);
@@ -66,10 +66,10 @@ void Init_compressor(int g, int c) {
 
 void Init_circuit(int g, int c) {
   Gl_putval(1, rfct_algo_status, g, c);
-  defrost_number[g][c] = 0;
-  shutdown_circuit[g][c] = 0;
+  refr_state.defrost_number[g][c] = 0;
+  refr_state.shutdown_circuit[g][c] = 0;
   for (int k = 1; k <= 15; k++) {
-    open_valve[g][c][k] = 1;
+    refr_state.open_valve[g][c][k] = 1;
     Gl_putfval(0.0f, rfct_mlc_loadfactor, g, c, k);
     Gl_putval(0, rfct_mlc_status, g, c, k);
   }
@@ -92,8 +92,8 @@ void Stagger_antisweat(int g) {
 }
 
 void Init_group(int g) {
-  Suction_ctl_defaults(&suction_ctl_rec[g]);
-  Dimmer_pi_init(&load_float_pi[g], 1, 100.0f, -100.0f);
+  Suction_ctl_defaults(&refr_state.suction_ctl_rec[g]);
+  Dimmer_pi_init(&refr_state.load_float_pi[g], 1, 100.0f, -100.0f);
   Gl_putval(0, rfct_mlc_circuit, g);
   Gl_putval(0, rfct_mlc_case, g);
   Gl_putval(1, refr_rack_pattern1_index, g);
@@ -113,11 +113,11 @@ void Init_group(int g) {
 
 void Refr_reset_outputs() {
   Release_relay_overrides("RK");
-  std::memset(last_key_state, 0, sizeof last_key_state);
+  std::memset(refr_state.last_key_state, 0, sizeof refr_state.last_key_state);
 }
 
 void Refr_init_control() {
-  refr::rail_heat_time = 0;
+  refr_state.rail_heat_time = 0;
   Rail_reset();
   Case_lights_reset();
   Case_ctrl_reset();
@@ -126,26 +126,26 @@ void Refr_init_control() {
   Refr_mlc_statistics_reset();
   Subcooler_reset();
   for (int i = 1; i <= 5; i++) {
-    lead_compressor[i] = 1;
-    lead_cond_fan[i] = 1;
+    refr_state.lead_compressor[i] = 1;
+    refr_state.lead_cond_fan[i] = 1;
   }
   Refr_stop_all_timers();
   Suction_state_reset();
   Condenser_state_reset();
-  std::memset(take_care_of_fans, 0, sizeof take_care_of_fans);
-  std::memset(term_relay, 0, sizeof term_relay);
+  std::memset(refr_state.take_care_of_fans, 0, sizeof refr_state.take_care_of_fans);
+  std::memset(refr_state.term_relay, 0, sizeof refr_state.term_relay);
   std::memset(eepr_close_dly, 0, sizeof eepr_close_dly);
   std::memset(eepr_dlys_added, 0, sizeof eepr_dlys_added);
-  std::memset(state_2valve_3split, 0, sizeof state_2valve_3split);
-  std::memset(fan_on1, 0, sizeof fan_on1);
-  std::memset(fan_on2, 0, sizeof fan_on2);
-  std::memset(louver_on, 0, sizeof louver_on);
-  std::memset(pump_on, 0, sizeof pump_on);
-  std::memset(rotated_pumps, 0, sizeof rotated_pumps);
-  std::memset(pump_switched_on_no_proof, 0, sizeof pump_switched_on_no_proof);
-  std::memset(time_to_retry, 0, sizeof time_to_retry);
-  std::memset(refr::rail_heat_on_time, 0, sizeof refr::rail_heat_on_time);
-  std::memset(refr::rail_heat_off_time, 0, sizeof refr::rail_heat_off_time);
+  std::memset(refr_state.state_2valve_3split, 0, sizeof refr_state.state_2valve_3split);
+  std::memset(refr_state.fan_on1, 0, sizeof refr_state.fan_on1);
+  std::memset(refr_state.fan_on2, 0, sizeof refr_state.fan_on2);
+  std::memset(refr_state.louver_on, 0, sizeof refr_state.louver_on);
+  std::memset(refr_state.pump_on, 0, sizeof refr_state.pump_on);
+  std::memset(refr_state.rotated_pumps, 0, sizeof refr_state.rotated_pumps);
+  std::memset(refr_state.pump_switched_on_no_proof, 0, sizeof refr_state.pump_switched_on_no_proof);
+  std::memset(refr_state.time_to_retry, 0, sizeof refr_state.time_to_retry);
+  std::memset(refr_state.rail_heat_on_time, 0, sizeof refr_state.rail_heat_on_time);
+  std::memset(refr_state.rail_heat_off_time, 0, sizeof refr_state.rail_heat_off_time);
 
   For_each_rack([](int r) {
     Init_rack(r);
@@ -160,5 +160,5 @@ void Refr_init_control() {
               static_cast<uint16_t>(Db_getval(syst_circ_algo_interval)));
   Set_timer16(&refr_cd.pass[CD_COND_CYCLE],
               static_cast<uint16_t>(Db_getval(syst_cond_algo_interval)));
-  Timer_start(refrigeration_timer, REFR_PERIOD_TICKS);
+  Timer_start(refr_state.refrigeration_timer, REFR_PERIOD_TICKS);
 }

@@ -101,7 +101,7 @@ void Group_statistics(int g, int minutes, bool new_day) {
     if (c != sel_c || k != sel_k) {
       Gl_putval(c, rfct_mlc_circuit, g);
       Gl_putval(k, rfct_mlc_case, g);
-      load_float_pi[g].state = PI_RESEED;
+      refr_state.load_float_pi[g].state = PI_RESEED;
       sel_c = c;
       sel_k = k;
     }

@@ -10,10 +10,6 @@
 #include "slib/kernel.h"
 #include "slib/util.h"
 
-int refrigeration_timer = 0;
-msg_buf* refrig_timer_pointer = nullptr;
-uint8_t init_message_count = 0;
-
 namespace {
 
 // A rebuild asked for by the configuration (the default of a new database)
@@ -26,27 +22,27 @@ void Rebuild_patterns_if_asked() {
 }
 
 void Start_step() {
-  switch (init_message_count) {
+  switch (refr_state.init_message_count) {
     case 0:
-      Timer_create(&refrigeration_timer, 0, Refr_timer_callback);
+      Timer_create(&refr_state.refrigeration_timer, 0, Refr_timer_callback);
       Refr_reset_outputs();
       Rebuild_patterns_if_asked();
-      init_message_count = 1;
+      refr_state.init_message_count = 1;
       break;
     case 1:
       Rebuild_patterns_if_asked();
       Refr_init_control();
-      init_message_count = 2;
+      refr_state.init_message_count = 2;
       break;
     case 2:
-      Timer_start(refrigeration_timer, 0);
-      init_message_count = 3;
+      Timer_start(refr_state.refrigeration_timer, 0);
+      refr_state.init_message_count = 3;
       break;
     default:
       Refr_reset_outputs();
       Rebuild_patterns_if_asked();
       Refr_init_control();
-      init_message_count = 2;
+      refr_state.init_message_count = 2;
       break;
   }
 }
@@ -57,7 +53,7 @@ void Refr_task(msg_buf* msg) {
   Note_task_run(REFR_TASK_ID);
   if (msg->kind == MSG_TIMER) {
     if (Db_getval(refr_num_of_racks) > 0) Refr_cycle();
-    Timer_start(refrigeration_timer, REFR_PERIOD_TICKS);
+    Timer_start(refr_state.refrigeration_timer, REFR_PERIOD_TICKS);
   } else if (msg->kind == MSG_INIT) {
     Start_step();
   }
@@ -65,15 +61,15 @@ void Refr_task(msg_buf* msg) {
 }
 
 void Refr_timer_callback(int timer_id) {
-  if (Get_buffer(POOL_TIMER, &refrig_timer_pointer) != 1) {
-    Timer_start(refrigeration_timer, 1);
+  if (Get_buffer(POOL_TIMER, &refr_state.refrig_timer_pointer) != 1) {
+    Timer_start(refr_state.refrigeration_timer, 1);
     return;
   }
-  Count_timer_message(refrig_timer_pointer, REFR_TASK_ID);
-  refrig_timer_pointer->kind = MSG_TIMER;
-  refrig_timer_pointer->fc = static_cast<uint16_t>(timer_id);
-  refrig_timer_pointer->sndr = 0;
-  ajsend(refriid, 3, &refrig_timer_pointer);
+  Count_timer_message(refr_state.refrig_timer_pointer, REFR_TASK_ID);
+  refr_state.refrig_timer_pointer->kind = MSG_TIMER;
+  refr_state.refrig_timer_pointer->fc = static_cast<uint16_t>(timer_id);
+  refr_state.refrig_timer_pointer->sndr = 0;
+  ajsend(refriid, 3, &refr_state.refrig_timer_pointer);
 }
 
 namespace {
@@ -81,7 +77,7 @@ void Normal_patterns_of(int g) {
   if (g >= 1 && g <= 5) alternate_pattern[g] = 0;
 }
 void Lead_fan_to_first(int r) {
-  if (r >= 1 && r <= 5) lead_cond_fan[r] = 1;
+  if (r >= 1 && r <= 5) refr_state.lead_cond_fan[r] = 1;
 }
 void Alarm_inhibit_countdowns(int g, int c, int value) {
   if (g < 1 || g > CD_GROUPS || c < 1 || c > CD_CIRCUITS) return;

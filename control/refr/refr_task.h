@@ -9,10 +9,6 @@ struct msg_buf;
 
 constexpr int REFR_PERIOD_TICKS = 10;  // 1 s
 
-extern int refrigeration_timer;
-extern msg_buf* refrig_timer_pointer;
-extern uint8_t init_message_count;  // start-up state 0..3
-
 void Refr_task(msg_buf* msg);
 void Refr_timer_callback(int timer_id);
 // Enters Refr_task in the task table (the program's start-up calls it).
@@ -26,12 +22,6 @@ void Refr_init_control();
 void Refr_store_dewpoint();
 void Refr_dewpoint_broadcast();
 void Send_suction_dewpoints();
-// The store dewpoint of this pass (F, 0 when none).
-extern float refr_store_dewpoint;
-// Seconds since the last broadcast of the suction dewpoints, and the minute of
-// the day of the last 20-minute mark.
-extern int32_t refr_bdcast_seconds;
-extern uint16_t refr_last_20min_mark;
 
 // Diagnostics: when set, called with the name of each equipment routine just
 // before the pass calls it (the current equipment is set), with the argument

@@ -81,24 +81,11 @@ enum : uint8_t {
 // Override statuses of compressor and unloader outputs.
 enum : uint8_t { OVR_AUTO = 0, OVR_OIL_LOCK = 1, OVR_MANUAL = 2, OVR_SHUTDOWN = 3 };
 
-// Task flags, valid during one call of Suction_group_control.
-extern uint8_t rack_shutdown;
-extern uint8_t suction_shutdown;
-extern uint8_t cp_shutdown;
-extern uint8_t shutdown_low_side;
-extern uint8_t pending_suct_status;
-extern uint8_t unload_on_high_discharge_flag[6];  // per rack
-
 // Suction pressure control state that is not a parameter.
 struct suction_trend {
   float sample[16];
   uint8_t pos;
 };
-extern suction_trend pressure_trend[6];  // per group
-extern uint16_t trend_warmup;            // shared by all groups
-extern float previous_suction_psi[6];    // per group
-extern float case_temp_history[6][5];    // per group, newest first
-extern int32_t load_float_on_sec[6];     // per group: seconds clock of the last load-float step
 
 // Per-compressor event rings of the cycle counts.
 struct cycle_ring {
@@ -106,10 +93,30 @@ struct cycle_ring {
   uint8_t count;
   uint8_t cursor;
 };
-extern cycle_ring comp_cycle_ring[6][10];
-extern cycle_ring inv_cycle_ring[6][10];
-extern cycle_ring oil_cycle_ring[6][10];
-extern cycle_ring cond_cycle_ring[6];  // per rack
+
+// The suction groups' state between passes; Suction_state_reset clears what
+// is not a pass's own.
+struct suction_state_rec {
+  // Task flags, valid during one call of Suction_group_control.
+  uint8_t rack_shutdown;
+  uint8_t suction_shutdown;
+  uint8_t cp_shutdown;
+  uint8_t shutdown_low_side;
+  uint8_t pending_suct_status;
+  uint8_t unload_on_high_discharge_flag[6];  // per rack
+
+  suction_trend pressure_trend[6];  // per group
+  uint16_t trend_warmup;            // shared by all groups
+  float previous_suction_psi[6];    // per group
+  float case_temp_history[6][5];    // per group, newest first
+  int32_t load_float_on_sec[6];     // per group: seconds clock of the last load-float step
+
+  cycle_ring comp_cycle_ring[6][10];
+  cycle_ring inv_cycle_ring[6][10];
+  cycle_ring oil_cycle_ring[6][10];
+  cycle_ring cond_cycle_ring[6];  // per rack
+};
+extern suction_state_rec suction_state;
 // Counts one event in an item's ring against the window of the item's alarm
 // row (row_pnum at [i1] or [i1][i2]); the count, or -1 when the item has no
 // alarm row.

@@ -13,12 +13,6 @@
 #include "slib/units.h"
 #include "slib/util.h"
 
-suction_trend pressure_trend[6];
-uint16_t trend_warmup;
-float previous_suction_psi[6];
-float case_temp_history[6][5];
-int32_t load_float_on_sec[6];
-
 namespace {
 
 bool up_request, down_request;
@@ -65,10 +59,10 @@ void Write_nz_display(const suction_ctl& rec, float p, float ref) {
 
 void Neutral_zone_step(float p, bool unloaders_only) {
   int g = suction_group;
-  suction_ctl& rec = suction_ctl_rec[g];
+  suction_ctl& rec = refr_state.suction_ctl_rec[g];
   float ref = Reference();
   int idx = Index();
-  rec.pressure = unload_on_high_discharge_flag[rack] ? 0.0f : Tsat_k(p);
+  rec.pressure = suction_state.unload_on_high_discharge_flag[rack] ? 0.0f : Tsat_k(p);
   rec.reference = Tsat_k(ref);
   rec.interval = static_cast<uint8_t>(Db_getval(syst_refr_algo_interval));
   rec.index = static_cast<uint16_t>(idx);
@@ -89,11 +83,11 @@ void Neutral_zone_step(float p, bool unloaders_only) {
   Nz_step(&rec);
   Write_nz_display(rec, p, ref);
   int chosen = rec.chosen_index;
-  if (chosen < idx) pending_suct_status = SCTN_DECREASING;
-  if (chosen > idx) pending_suct_status = SCTN_INCREASING;
+  if (chosen < idx) suction_state.pending_suct_status = SCTN_DECREASING;
+  if (chosen > idx) suction_state.pending_suct_status = SCTN_INCREASING;
   Set_index(chosen);
-  if (Cv(rfcp_rotate_comp_enabl) && pending_suct_status == SCTN_DECREASING && !unloaders_only &&
-      !Hot_gas_hold())
+  if (Cv(rfcp_rotate_comp_enabl) && suction_state.pending_suct_status == SCTN_DECREASING &&
+      !unloaders_only && !Hot_gas_hold())
     Rotate_lead_compressor();
 }
 
@@ -151,19 +145,20 @@ void Inverter_ramp_up(float max) {
 }  // namespace
 
 void Suction_state_reset() {
-  for (auto& t : pressure_trend) t = suction_trend{};
-  trend_warmup = 0;
-  for (float& p : previous_suction_psi) p = 0.0f;
-  for (auto& h : case_temp_history)
+  for (auto& t : suction_state.pressure_trend) t = suction_trend{};
+  suction_state.trend_warmup = 0;
+  for (float& p : suction_state.previous_suction_psi) p = 0.0f;
+  for (auto& h : suction_state.case_temp_history)
     for (float& t : h) t = 0.0f;
-  for (int32_t& t : load_float_on_sec) t = 0;
+  for (int32_t& t : suction_state.load_float_on_sec) t = 0;
   step_count = 1;
   min_index = 1;
-  for (uint8_t& f : unload_on_high_discharge_flag) f = 0;
-  for (auto* rings : {comp_cycle_ring, inv_cycle_ring, oil_cycle_ring})
+  for (uint8_t& f : suction_state.unload_on_high_discharge_flag) f = 0;
+  for (auto* rings :
+       {suction_state.comp_cycle_ring, suction_state.inv_cycle_ring, suction_state.oil_cycle_ring})
     for (int g = 0; g < 6; g++)
       for (int c = 0; c < 10; c++) rings[g][c] = cycle_ring{};
-  for (cycle_ring& k : cond_cycle_ring) k = cycle_ring{};
+  for (cycle_ring& k : suction_state.cond_cycle_ring) k = cycle_ring{};
 }
 
 float Suction_psi() {
@@ -180,7 +175,7 @@ bool Alarm_override_running() {
 void Suction_pressure_control(int inverter) {
   int g = suction_group;
   up_request = down_request = false;
-  pending_suct_status = Index() == 1 ? SCTN_SATISFIED : SCTN_MAINTAINING;
+  suction_state.pending_suct_status = Index() == 1 ? SCTN_SATISFIED : SCTN_MAINTAINING;
 
   if (Cv(rfcp_rotate_comp_enabl) &&
       Db_getval(syst_current_day_sec) < Db_getval(syst_refr_algo_interval))
@@ -234,7 +229,7 @@ void Suction_pressure_control(int inverter) {
   if (up_request || down_request) Sensitivity_countdown(unloaders_only ? 4 : 0);
   if (inverter == 1 && Index() > 1 && ((s < max && up_request) || (s > min && down_request)))
     Set_sensitivity(0);
-  if (unload_on_high_discharge_flag[rack]) {
+  if (suction_state.unload_on_high_discharge_flag[rack]) {
     down_request = true;
     up_request = false;
     Set_sensitivity(0);
@@ -252,7 +247,7 @@ void Suction_pressure_control(int inverter) {
 
   if (inverter == 1 && Cv(rfsg_inv_rampup_enable)) Inverter_ramp_up(max);
   if (Index() < min_index) Set_index(min_index);
-  previous_suction_psi[g] = p;
+  suction_state.previous_suction_psi[g] = p;
 }
 
 void Nz_step(suction_ctl* s) {
@@ -323,7 +318,7 @@ int32_t Suction_accumulator() {
   int g = suction_group;
   int32_t acc = Cv(rfsg_adjusted_accum);
   float p = Suction_psi();
-  float d = std::fabs(p - previous_suction_psi[g]);
+  float d = std::fabs(p - suction_state.previous_suction_psi[g]);
   if (d < 1.0f) d = 1.0f;
   float q = (p - Reference()) / d;
   if (std::fabs(q) >= 1.0f) acc += static_cast<int32_t>(q);
@@ -357,7 +352,7 @@ void Sensitivity_countdown(int kind) {
   }
   float co = Cf(rfsg_psi_target_co_sp);
   float approach = co + (Cf(rfsg_target_psi) - co) * Db_getval(refr_low_suct_approach) / 100.0f;
-  if (previous_suction_psi[g] <= approach) {
+  if (suction_state.previous_suction_psi[g] <= approach) {
     Set_sensitivity(0);
     Cput(0, rfsg_adjusted_accum);
     if (Db_getval(refr_test_code)) step_count = Db_getval(refr_large_pattern_step);
@@ -377,14 +372,14 @@ void Sensitivity_countdown(int kind) {
 }
 
 int Pressure_trend(float p) {
-  suction_trend& t = pressure_trend[suction_group];
+  suction_trend& t = suction_state.pressure_trend[suction_group];
   int n = Db_getval(refr_slope_samples);
   if (n < 1) n = 1;
   if (n > 16) n = 16;
   if (t.pos >= n) t.pos = 0;
   t.sample[t.pos] = p;
-  if (trend_warmup <= 5 * n) {
-    trend_warmup++;
+  if (suction_state.trend_warmup <= 5 * n) {
+    suction_state.trend_warmup++;
     return 0;
   }
   float oldest = t.sample[(t.pos + 1) % n];
@@ -399,11 +394,11 @@ void Step_pattern_index(bool up, bool record) {
   if (up) {
     next = idx + step_count;
     if (next > Max_pattern()) next = Max_pattern();
-    if (record && next > idx) pending_suct_status = SCTN_INCREASING;
+    if (record && next > idx) suction_state.pending_suct_status = SCTN_INCREASING;
   } else {
     next = idx - step_count;
     if (next < min_index) next = min_index;
-    if (record && next < idx) pending_suct_status = SCTN_DECREASING;
+    if (record && next < idx) suction_state.pending_suct_status = SCTN_DECREASING;
   }
   if (next != idx) Set_index(next);
   Set_sensitivity(Cv(rfcp_max_sensitivity_cntr));
@@ -472,8 +467,8 @@ void Minimum_pattern_index(bool low_side_running, int g) {
 void Rotate_lead_compressor() {
   int g = suction_group;
   int n = Cv(rfcp_num_of_comp);
-  int lead = lead_compressor[g] + 1;
-  lead_compressor[g] = static_cast<uint8_t>(lead > n ? 1 : lead);
+  int lead = refr_state.lead_compressor[g] + 1;
+  refr_state.lead_compressor[g] = static_cast<uint8_t>(lead > n ? 1 : lead);
 }
 
 float Night_setback_state() {

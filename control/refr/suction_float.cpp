@@ -91,7 +91,7 @@ int Float_suction_state() {
   uint16_t* minute = &refr_cd.group[g].t[CD_SG_START_DELAY];
   if (Timer16_expired(minute, 60)) {
     Set_timer16(minute, 60);
-    float* h = case_temp_history[g];
+    float* h = suction_state.case_temp_history[g];
     std::memmove(h + 1, h, 4 * sizeof *h);
     h[0] = sample;
   }
@@ -116,11 +116,11 @@ void Float_suction_control(int inverter) {
       actual = Db_getfval(rfct_mlc_current, g, c, k);
       target = Db_getfval(rfct_mlc_target, g, c, k) + Cf(rfsg_mlc_target_offst);
     }
-    dimmer_pi& pi = load_float_pi[g];
+    dimmer_pi& pi = refr_state.load_float_pi[g];
     float gain = Db_getfval(rfct_mlc_kp);
     int32_t now = Db_getval(syst_current_on_sec);
-    float dt = static_cast<float>(now - load_float_on_sec[g]);
-    load_float_on_sec[g] = now;
+    float dt = static_cast<float>(now - suction_state.load_float_on_sec[g]);
+    suction_state.load_float_on_sec[g] = now;
     pi.input = actual;
     pi.set_point = target;
     pi.gain = gain;
@@ -138,7 +138,7 @@ void Float_suction_control(int inverter) {
   }
 
   float avg = 0.0f;
-  for (float t : case_temp_history[g]) avg += t;
+  for (float t : suction_state.case_temp_history[g]) avg += t;
   avg /= 5.0f;
   Cputf(avg, rfsg_target_case_temp_sp);
   float dev = avg - (Cf(rfsg_temp_target) + Night_setback_state());

@@ -10,13 +10,7 @@
 #include "slib/router.h"
 #include "slib/util.h"
 
-uint8_t rack_shutdown;
-uint8_t suction_shutdown;
-uint8_t cp_shutdown;
-uint8_t shutdown_low_side;
-uint8_t pending_suct_status;
-uint8_t unload_on_high_discharge_flag[6];
-cycle_ring comp_cycle_ring[6][10];
+suction_state_rec suction_state;
 
 namespace {
 
@@ -29,9 +23,12 @@ bool Rack_level_shutdown(int s) {
 
 void Carry_status() {
   int s = Cv(rfsg_algo_sctn_status);
-  if (!rack_shutdown && Rack_level_shutdown(s)) pending_suct_status = SCTN_MAINTAINING;
-  else if (!Rack_level_shutdown(pending_suct_status)) pending_suct_status = static_cast<uint8_t>(s);
-  if (pending_suct_status == SCTN_SHUT_HIGH_SIDE) pending_suct_status = SCTN_MAINTAINING;
+  if (!suction_state.rack_shutdown && Rack_level_shutdown(s))
+    suction_state.pending_suct_status = SCTN_MAINTAINING;
+  else if (!Rack_level_shutdown(suction_state.pending_suct_status))
+    suction_state.pending_suct_status = static_cast<uint8_t>(s);
+  if (suction_state.pending_suct_status == SCTN_SHUT_HIGH_SIDE)
+    suction_state.pending_suct_status = SCTN_MAINTAINING;
 }
 
 void Close_evaporators_request() {
@@ -39,7 +36,8 @@ void Close_evaporators_request() {
   float p = 0.0f;
   bool request = (Analog_in(&p, rfsg_sctn_psi) &&
                   p > Cf(rfsg_algo_reference) + Cf(rfsg_close_evaps_setpoint)) ||
-                 (Cv(rfsg_close_evaps_on_shutdown) && (rack_shutdown || suction_shutdown));
+                 (Cv(rfsg_close_evaps_on_shutdown) &&
+                  (suction_state.rack_shutdown || suction_state.suction_shutdown));
   int row = this_unit_addr + 1;
   if (row > 10) return;  // the table holds units 0..9
   uint16_t* cd = &refr_cd.group[g].t[CD_SG_CLOSE_EVAPS];
@@ -117,14 +115,15 @@ void Inverter_bookkeeping(int g) {
     }
     Cput(1, rfcp_inv_bypass_stat);
     Cput(0, rfcp_algo_inv_status);
-    comp_inv_state[g][compressor] = 3;
+    refr_state.comp_inv_state[g][compressor] = 3;
   }
 }
 
 void Stage_automatic(int g, int c, int* offset) {
   int n = Cv(rfcp_num_of_comp);
   int p = c;
-  if (Cv(rfcp_rotate_comp_enabl) && n > 1) p = (c + (n - (lead_compressor[g] - 1)) - 1) % n + 1;
+  if (Cv(rfcp_rotate_comp_enabl) && n > 1)
+    p = (c + (n - (refr_state.lead_compressor[g] - 1)) - 1) % n + 1;
   if (Bit_at(p, 0, *offset)) Compressor_proof();
   else Compressor_off_proof();
   int nu = Cv(rfcp_num_of_unld);
@@ -143,18 +142,20 @@ void Stage_automatic(int g, int c, int* offset) {
 }
 
 void Compressor_step(int g, int c, int* offset) {
-  cp_shutdown = 0;
+  suction_state.cp_shutdown = 0;
   Oil_pressure_safety();
   Discharge_temp_safety();
-  if (unload_on_high_discharge_flag[rack]) pending_suct_status = SCTN_UNLOADING_HI_DISCH;
+  if (suction_state.unload_on_high_discharge_flag[rack])
+    suction_state.pending_suct_status = SCTN_UNLOADING_HI_DISCH;
   bool inverter = Cv(rfcp_inv_cntl_type) != 0;
-  if (rack_shutdown || cp_shutdown || suction_shutdown || Cv(rfcp_cope_oil_shutdown)) {
+  if (suction_state.rack_shutdown || suction_state.cp_shutdown || suction_state.suction_shutdown ||
+      Cv(rfcp_cope_oil_shutdown)) {
     if (Digital_override(rfcp_outp) == OVR_AUTO) Set_comp_output(0, OVR_SHUTDOWN);
   } else {
     if (Digital_override(rfcp_outp) == OVR_SHUTDOWN) Release_shutdown();
     if (inverter) {
       Inverter_compressor_control();
-      if (cp_shutdown) {
+      if (suction_state.cp_shutdown) {
         Set_comp_output(0, OVR_SHUTDOWN);
         Inverter_to_rest();
       }
@@ -174,8 +175,10 @@ void Compressor_step(int g, int c, int* offset) {
       Cput(Digital_state(rfcp_outp) ? CP_MANUAL_ON : CP_MANUAL_OFF, rfcp_status);
       break;
     case OVR_SHUTDOWN:
-      if (rack_shutdown || suction_shutdown) Cput(1, refr_rack_pattern1_index);
-      if (shutdown_low_side && Cv(rfsg_low_side)) Cput(CP_SHUT_HIGH_SIDE, rfcp_status);
+      if (suction_state.rack_shutdown || suction_state.suction_shutdown)
+        Cput(1, refr_rack_pattern1_index);
+      if (suction_state.shutdown_low_side && Cv(rfsg_low_side))
+        Cput(CP_SHUT_HIGH_SIDE, rfcp_status);
       if (inverter) Inverter_to_rest();
       Unloaders_shut();
       break;
@@ -187,7 +190,7 @@ void Compressor_walk(int g) {
   int n = Cv(rfcp_num_of_comp);
   if (n > PATTERN_MAX_COMP) n = PATTERN_MAX_COMP;
   if (n <= 0) return;
-  int lead = lead_compressor[g];
+  int lead = refr_state.lead_compressor[g];
   if (lead < 1 || lead > n) lead = 1;
   int offset = 0;
   int c = lead;
@@ -222,7 +225,7 @@ void Group_oil_auxiliaries(int g, bool last, oil_aux* o) {
 }
 
 void Group_step(int g, bool last, oil_aux* oil) {
-  suction_shutdown = 0;
+  suction_state.suction_shutdown = 0;
   if (Cv(refr_phloss_by_suction)) Phase_loss_check(true);
   Carry_status();
   bool inverter_rules = Group_is_inverter(g) && !alternate_pattern[g];
@@ -236,24 +239,25 @@ void Group_step(int g, bool last, oil_aux* oil) {
     if (Cv(rfsg_low_side)) {
       int h = High_side_group(rack);
       Shut_psi_check(h);
-      if (Db_getval(rfsg_algo_sctn_status, h) > SCTN_START_UP) shutdown_low_side = 1;
-      if (shutdown_low_side) {
-        suction_shutdown = 1;
-        pending_suct_status = SCTN_SHUT_HIGH_SIDE;
+      if (Db_getval(rfsg_algo_sctn_status, h) > SCTN_START_UP) suction_state.shutdown_low_side = 1;
+      if (suction_state.shutdown_low_side) {
+        suction_state.suction_shutdown = 1;
+        suction_state.pending_suct_status = SCTN_SHUT_HIGH_SIDE;
       }
     }
   }
   Group_oil_auxiliaries(g, last, oil);
   Set_current_group(g);
 
-  uint8_t kept = Shutdown_status(pending_suct_status) ? pending_suct_status : 0;
+  uint8_t kept =
+      Shutdown_status(suction_state.pending_suct_status) ? suction_state.pending_suct_status : 0;
   Suction_pressure_control(inverter_rules ? 1 : 0);
-  if (kept) pending_suct_status = kept;
-  if (!inverter_rules && (rack_shutdown || suction_shutdown))
-    Suction_ctl_defaults(&suction_ctl_rec[g]);
+  if (kept) suction_state.pending_suct_status = kept;
+  if (!inverter_rules && (suction_state.rack_shutdown || suction_state.suction_shutdown))
+    Suction_ctl_defaults(&refr_state.suction_ctl_rec[g]);
   Close_evaporators_request();
   Compressor_walk(g);
-  Cput(pending_suct_status, rfsg_algo_sctn_status);
+  Cput(suction_state.pending_suct_status, rfsg_algo_sctn_status);
   Cputf(Group_capacity(), rfsg_current_capacity);
 }
 
@@ -273,8 +277,8 @@ int High_side_group(int r) {
 
 void Suction_group_control() {
   int r = rack;
-  rack_shutdown = shutdown_low_side = 0;
-  pending_suct_status = 0;
+  suction_state.rack_shutdown = suction_state.shutdown_low_side = 0;
+  suction_state.pending_suct_status = 0;
   if (!Cv(refr_phloss_by_suction)) Phase_loss_check(false);
   if (Cv(refr_shut_on_digital)) Digital_shutdown_check();
   Discharge_psi_safety();
@@ -329,7 +333,7 @@ void Count_comp_cycle(int32_t row_pnum, cycle_ring* ring, int32_t count_pnum, in
 }
 
 void Compressor_cycle_count() {
-  Count_comp_cycle(almr_comp_short_cycle, &comp_cycle_ring[suction_group][compressor],
+  Count_comp_cycle(almr_comp_short_cycle, &suction_state.comp_cycle_ring[suction_group][compressor],
                    almr_cyc_comp_count, ALM_COMP_SHORT_CYCLE);
 }
 

@@ -46,7 +46,7 @@ TEST_F(Outputs, RelaysByState) {
     Set_digital(DEFR_BP, c.defr_before);
     Set_digital(MASTER_BP, c.defr_before);
     Set_digital(FAN_BP, 1 - c.fan);
-    take_care_of_fans[1][1] = 0;
+    refr_state.take_care_of_fans[1][1] = 0;
     Run(c.state);
     EXPECT_EQ(Digital(SOL_BP), c.sol);
     EXPECT_EQ(Digital(DEFR_BP), c.defr);
@@ -77,14 +77,14 @@ TEST_F(Outputs, DripDownTimesFromDefrostOutputOff) {
   Db_putval(2, rfct_num_of_sensors_per_circ, 1, 1);
   Db_putval(1, rfct_term_output_each_case, 1, 1);
   Relay(rfct_defr_term, TERM_BP, 1, 1, 2);
-  term_relay[1][1][2] = 1;
+  refr_state.term_relay[1][1][2] = 1;
   Run(CS_DEFROST);
   EXPECT_EQ(Digital(TERM_BP), 1);
   Db_putval(90, rfct_defr_dripdown_interval, 1, 1);
   Run(CS_DRIP);
   EXPECT_EQ(Digital(DEFR_BP), 0);
   EXPECT_EQ(Digital(TERM_BP), 0);
-  EXPECT_EQ(term_relay[1][1][2], 0);
+  EXPECT_EQ(refr_state.term_relay[1][1][2], 0);
   EXPECT_EQ(Timer(CD_CT_DRIP), 90);
   Timer(CD_CT_DRIP) = 50;
   Run(CS_DRIP);  // output already off: the countdown runs on
@@ -197,12 +197,12 @@ TEST_F(Outputs, FansStopOnTemperatureDuringDefrost) {
   Run(CS_DEFROST);
   EXPECT_EQ(Digital(FAN_BP), 0);
   Run(CS_DRIP);
-  EXPECT_EQ(take_care_of_fans[1][1], 1);
+  EXPECT_EQ(refr_state.take_care_of_fans[1][1], 1);
   EXPECT_EQ(Timer(CD_CT_FAN_DELAY), 60);
   Timer(CD_CT_FAN_DELAY) = 0;
   Run(CS_CUTOUT);
   EXPECT_EQ(Digital(FAN_BP), 1);
-  EXPECT_EQ(take_care_of_fans[1][1], 0);
+  EXPECT_EQ(refr_state.take_care_of_fans[1][1], 0);
 }
 
 TEST_F(Outputs, StepperValvesOnOneBoardDelayTheDefrostOutputs) {

@@ -82,7 +82,7 @@ TEST_F(Step, TransitionSummary) {
       {"manual during defrost", CS_DEFROST,
        [] {
          Time(600);
-         defrost_number[1][1] = 1;
+         refr_state.defrost_number[1][1] = 1;
          Db_putval(1, rfct_manual_defr_state, 1, 1);
        },
        CS_DEFROST, nothing},
@@ -94,13 +94,13 @@ TEST_F(Step, TransitionSummary) {
        },
        CS_SHUTDOWN, nothing},
       {"window opens", CS_CUTIN, [] { Time(600); }, CS_DEFROST,
-       [] { EXPECT_EQ(defrost_number[1][1], 1); }},
+       [] { EXPECT_EQ(refr_state.defrost_number[1][1], 1); }},
       {"window with Manual Off", CS_CUTIN,
        [] {
          Time(600);
          Db_putval(2, rfct_manual_defr_state, 1, 1);
        },
-       CS_CUTIN, [] { EXPECT_EQ(defrost_number[1][1], 0); }},
+       CS_CUTIN, [] { EXPECT_EQ(refr_state.defrost_number[1][1], 0); }},
       {"cold: cut out", CS_CUTIN, [] { Temp(32.9f); }, CS_CUTOUT, nothing},
       {"at cut-out point", CS_CUTIN, [] { Temp(33.0f); }, CS_CUTIN, nothing},
       {"no solenoid stays in", CS_CUTIN,
@@ -115,19 +115,19 @@ TEST_F(Step, TransitionSummary) {
        nothing},
       {"warm: cut in", CS_CUTOUT, [] { Temp(37.0f); }, CS_CUTIN, nothing},
       {"below cut-in point", CS_CUTOUT, [] { Temp(36.9f); }, CS_CUTOUT, nothing},
-      {"window passed", CS_DEFROST, [] { defrost_number[1][1] = 0; }, CS_DRIP,
+      {"window passed", CS_DEFROST, [] { refr_state.defrost_number[1][1] = 0; }, CS_DRIP,
        [] { EXPECT_EQ(Timer(CD_CT_ALARM_DELAY), 30 * 60); }},
       {"Manual Off ends defrost", CS_DEFROST,
        [] {
          Time(600);
-         defrost_number[1][1] = 1;
+         refr_state.defrost_number[1][1] = 1;
          Db_putval(2, rfct_manual_defr_state, 1, 1);
        },
        CS_DRIP, nothing},
       {"terminated", CS_DEFROST,
        [] {
          Time(600);
-         defrost_number[1][1] = 1;
+         refr_state.defrost_number[1][1] = 1;
          Db_putval(1, rfct_defr_term_type, 1, 1);
          Db_putfval(40.0f, rfct_defr_temp_term_sp, 1, 1);
          Temp(45.0f);
@@ -191,7 +191,7 @@ TEST_F(Step, ManualDefrostOutlastingAWindow) {
   Timer(CD_CT_MANUAL_DEFROST) = 0;  // its time is over
   EXPECT_EQ(Run(), CS_DRIP);
   EXPECT_EQ(Run(), CS_DEFROST);  // the window never started a defrost
-  EXPECT_EQ(defrost_number[1][1], 1);
+  EXPECT_EQ(refr_state.defrost_number[1][1], 1);
 }
 
 TEST_F(Step, DefrostEndedEarlyDoesNotRestartInItsWindow) {
@@ -206,7 +206,7 @@ TEST_F(Step, DefrostEndedEarlyDoesNotRestartInItsWindow) {
   EXPECT_EQ(Run(), CS_CUTIN);
   Time(630);
   Run();
-  EXPECT_EQ(defrost_number[1][1], 0);
+  EXPECT_EQ(refr_state.defrost_number[1][1], 0);
 }
 
 TEST_F(Step, ShutdownDuringDefrostAndBack) {

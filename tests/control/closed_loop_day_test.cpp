@@ -16,6 +16,7 @@
 
 #include "Database/engine/db.h"
 #include "Database/pnums.h"
+#include "control/refr/refr_state.h"
 #include "control/refr/refr_task.h"
 #include "tests/slib/db_task_env.h"
 
@@ -140,8 +141,7 @@ class ClosedLoop : public Db_task_test {
   void SetUp() override {
     Db_task_test::SetUp();
     Set_task_procedure(ROW_REFR, Refr_task);
-    init_message_count = 0;
-    refrigeration_timer = 0;
+    Refr_state_reset();
   }
   void TearDown() override {
     refr_trace = nullptr;

@@ -97,7 +97,7 @@ TEST_F(Condenser, PairedFansMakeStagesAndPositionsFollowTheLead) {
     Db_putval(c.fans, rfcd_num_of_fans, 1);
     Db_putval(c.paired, rfcd_air_paired_fans, 1);
     Pass();
-    EXPECT_EQ(number_of_fan_stages, c.stages);
+    EXPECT_EQ(condenser_state.number_of_fan_stages, c.stages);
   }
 
   // Lead 3 of 4: positions 1..4 serve stages 3, 4, 1, 2, each with the set
@@ -107,7 +107,7 @@ TEST_F(Condenser, PairedFansMakeStagesAndPositionsFollowTheLead) {
   for (int b = FAN_BP; b < FAN_BP + 4; b++) Set_digital(b, 0);
   Cut_points({150.0f, 155.0f, 160.0f, 165.0f});
   Set_analog(DSCH_BP, 157.0f);
-  lead_cond_fan[1] = 3;
+  refr_state.lead_cond_fan[1] = 3;
   Pass();
   EXPECT_EQ(Digital(FAN_BP + 2), 1);
   EXPECT_EQ(Digital(FAN_BP + 3), 1);
@@ -127,20 +127,20 @@ TEST_F(Condenser, DailyRotationMovesTheLeadOnceAndTurnsTheOldLeadOff) {
   Pass();  // every stage on
   ASSERT_EQ(Digital(FAN_BP), 1);
   Db_putval(1, rfcd_auto_rotate, 1);
-  EXPECT_EQ(lead_cond_fan[1], 1);
+  EXPECT_EQ(refr_state.lead_cond_fan[1], 1);
   Db_putval(0, syst_current_day_sec);
   Pass();
-  EXPECT_EQ(lead_cond_fan[1], 2);
+  EXPECT_EQ(refr_state.lead_cond_fan[1], 2);
   EXPECT_EQ(Digital(FAN_BP), 0);
   EXPECT_EQ(Fan_status(1), FAN_OFF);
   for (int sec : {1, 4, 5, 100}) {
     Db_putval(sec, syst_current_day_sec);
     Pass();
-    EXPECT_EQ(lead_cond_fan[1], 2) << sec;
+    EXPECT_EQ(refr_state.lead_cond_fan[1], 2) << sec;
   }
   // Switching rotation off starts again from stage 1.
   Db_putval(0, rfcd_auto_rotate, 1);
-  EXPECT_EQ(lead_cond_fan[1], 1);
+  EXPECT_EQ(refr_state.lead_cond_fan[1], 1);
 }
 
 TEST_F(Condenser, HighPressureForcesStagesOnAfterTheDelay) {
@@ -200,10 +200,10 @@ TEST_F(Condenser, AveragedCondensersAllUnreadableDisableTheStager) {
   Db_putval(2, rfcd_cntl_mthd, 1);
   Db_putval(3, rfcd_avg_cond_num, 1);
   for (int k = 1; k <= 8; k++) Db_putval(0, rfcd_avg_cond_exclude, 1, k);
-  cond_fan_stager[1].stages_on = 2;
+  refr_state.cond_fan_stager[1].stages_on = 2;
   Pass();
-  EXPECT_EQ(cond_fan_stager[1].enabled, 0);
-  EXPECT_EQ(cond_fan_stager[1].stages_on, 0);
+  EXPECT_EQ(refr_state.cond_fan_stager[1].enabled, 0);
+  EXPECT_EQ(refr_state.cond_fan_stager[1].stages_on, 0);
   for (int k = 1; k <= 8; k++) EXPECT_EQ(Db_getval(rfcd_avg_cond_exclude, 1, k), 1) << k;
 }
 
@@ -281,7 +281,7 @@ TEST_F(Split, AmbientEngagesAtTheSetPointAndHoldsUpToTheDifferential) {
   Set_analog(OUTSIDE_BP, -40.0f);
   Split_condenser_control();
   EXPECT_EQ(Digital(SPLIT_BP), 1);
-  EXPECT_NEAR(last_valid_ambient, 45.0f, 1e-4);
+  EXPECT_NEAR(condenser_state.last_valid_ambient, 45.0f, 1e-4);
 }
 
 TEST_F(Split, HighPressureOverrideTakesEveryValveOutAndSkipsTheBleed) {
@@ -297,7 +297,7 @@ TEST_F(Split, HighPressureOverrideTakesEveryValveOutAndSkipsTheBleed) {
   Set_analog(OUTSIDE_BP, 20.0f);  // cold: both valves engage
   Set_analog(DSCH_BP, 276.0f);
   Split_condenser_control();
-  EXPECT_EQ(split_override_flag[1], 1);
+  EXPECT_EQ(refr_state.split_override_flag[1], 1);
   for (int b : {SPLIT_BP, SPLIT_BP + 1, SPLIT_FAN_BP, SPLIT_FAN_BP + 1}) EXPECT_EQ(Digital(b), 0);
   EXPECT_EQ(Digital(BLEED_BP), 1);
 
@@ -309,7 +309,7 @@ TEST_F(Split, HighPressureOverrideTakesEveryValveOutAndSkipsTheBleed) {
     SCOPED_TRACE(c.psi);
     Set_analog(DSCH_BP, c.psi);
     Split_condenser_control();
-    EXPECT_EQ(split_override_flag[1], c.flag);
+    EXPECT_EQ(refr_state.split_override_flag[1], c.flag);
   }
   EXPECT_EQ(Digital(SPLIT_BP), 1);
   EXPECT_EQ(Digital(BLEED_BP), 0);  // engaged, no compressor runs
@@ -325,7 +325,7 @@ TEST_F(Split, SprayFollowsSubcoolingAroundItsTarget) {
   Db_putfval(0.0f, rfcd_min_subcool, 1);
   Db_putfval(0.0f, rfcd_min_sat_temp, 1);
   for (int b : {FAN_BP, FAN_BP + 1}) Set_digital(b, 1);  // no stage off
-  number_of_fan_stages = 2;
+  condenser_state.number_of_fan_stages = 2;
   Set_fan_stage(1);
   Set_analog(4, 200.0f);
   Set_analog(DLEG_TEMP_BP, 0.0f);
@@ -376,7 +376,7 @@ TEST_F(Drive, FaultBypassesAtOnceWithoutResetsAndAClearWaitsForThePressure) {
   Set_analog(DSCH_BP, 150.0f);
   Condenser_inverter_control();
   EXPECT_EQ(Db_getval(rfcd_inv_status, 1), CINV_BYPASS_FAULT);
-  EXPECT_EQ(cond_inv_state[1], 3);
+  EXPECT_EQ(refr_state.cond_inv_state[1], 3);
   EXPECT_EQ(Db_getval(rfcd_inv_bypass_stat, 1), 1);
   EXPECT_EQ(Digital(BYPASS_BP), 1);
   EXPECT_EQ(Db_raw_get(digi_override_status, BYPASS_BP), 1);
@@ -388,14 +388,14 @@ TEST_F(Drive, FaultBypassesAtOnceWithoutResetsAndAClearWaitsForThePressure) {
   EXPECT_EQ(Db_getval(rfcd_inv_bypass_stat, 1), 2);
   Condenser_inverter_control();
   EXPECT_EQ(Db_getval(rfcd_inv_bypass_stat, 1), 1);
-  EXPECT_EQ(cond_inv_state[1], 3);
+  EXPECT_EQ(refr_state.cond_inv_state[1], 3);
   EXPECT_EQ(Digital(BYPASS_BP), 1);
 
   checks.clear();
   Set_analog(DSCH_BP, 150.0f);
   Db_putval(1, rfcd_clear_inv_bypass, 1);
   Condenser_inverter_control();
-  EXPECT_EQ(cond_inv_state[1], 0);
+  EXPECT_EQ(refr_state.cond_inv_state[1], 0);
   EXPECT_EQ(Db_getval(rfcd_inv_status, 1), CINV_OK);
   EXPECT_EQ(Digital(BYPASS_BP), 0);
   EXPECT_EQ(Db_raw_get(digi_override_status, BYPASS_BP), 0);
@@ -413,10 +413,10 @@ TEST_F(Drive, DriveNodeOfflineWithItsBypassCountsAsTripped) {
   } cases[] = {{1, 0}, {0, 3}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.node_status);
-    cond_inv_state[1] = 0;
+    refr_state.cond_inv_state[1] = 0;
     Db_putval(c.node_status, dbsy_node_status, 9, 46);
     Condenser_inverter_control();
-    EXPECT_EQ(cond_inv_state[1], c.state);
+    EXPECT_EQ(refr_state.cond_inv_state[1], c.state);
     EXPECT_EQ(Condenser_drive_online(1), c.node_status);
   }
   EXPECT_EQ(Db_getval(rfcd_inv_status, 1), CINV_BYPASS_FAULT);
@@ -439,9 +439,9 @@ TEST_F(Drive, ResetsUpToTheLimitThenBypassOnMissingProof) {
     Set_current_rack(1);
   };
   run(1);
-  EXPECT_EQ(cond_inv_state[1], 1);
+  EXPECT_EQ(refr_state.cond_inv_state[1], 1);
   run(6);
-  EXPECT_EQ(cond_inv_state[1], 2);
+  EXPECT_EQ(refr_state.cond_inv_state[1], 2);
   EXPECT_EQ(Db_getval(rfcd_inv_status, 1), CINV_RESETTING);
   EXPECT_EQ(Db_getval(rfcd_num_of_resets, 1), 1);
   run(3);
@@ -485,7 +485,7 @@ class Evap : public Condenser {
 TEST_F(Evap, LeadPumpRotatesDailyAndNeedsTwoPumps) {
   Evap_rack(1);
   EXPECT_EQ(Evap_switch_lead_pump(), 1);
-  EXPECT_EQ(lead_pump[1], 0);
+  EXPECT_EQ(refr_state.lead_pump[1], 0);
 
   Db_putval(2, rfcd_evap_num_of_pumps, 1);
   struct {
@@ -494,7 +494,7 @@ TEST_F(Evap, LeadPumpRotatesDailyAndNeedsTwoPumps) {
   for (const auto& s : steps) {
     Db_putval(s.sec, syst_current_day_sec);
     Evap_louver_pump_demand();
-    EXPECT_EQ(lead_pump[1], s.lead) << s.sec;
+    EXPECT_EQ(refr_state.lead_pump[1], s.lead) << s.sec;
   }
 }
 
@@ -507,20 +507,20 @@ TEST_F(Evap, PumpWithoutProofHandsTheLeadOverAndGetsItBackLater) {
   ASSERT_EQ(Pump_status(1), 4);
   Evap_pass(299);
   EXPECT_EQ(Pump_status(1), 4);
-  EXPECT_EQ(lead_pump[1], 0);
+  EXPECT_EQ(refr_state.lead_pump[1], 0);
   Evap_pass(1);
   EXPECT_EQ(Pump_status(1), 0);
   EXPECT_EQ(Digital(PUMP_BP), 0);
-  EXPECT_EQ(lead_pump[1], 1);
-  EXPECT_EQ(pump_switched_on_no_proof[1], 1);
+  EXPECT_EQ(refr_state.lead_pump[1], 1);
+  EXPECT_EQ(refr_state.pump_switched_on_no_proof[1], 1);
   EXPECT_EQ(checks.back(), (Check{ALM_WATER_PUMP_FAIL, 1, 1, 0}));
   Evap_pass(1);
   EXPECT_EQ(Digital(PUMP_BP + 1), 1);
   // 100 passes of a one-second condenser interval later the lead goes back.
   Evap_pass(99);
-  EXPECT_EQ(lead_pump[1], 1);
+  EXPECT_EQ(refr_state.lead_pump[1], 1);
   Evap_pass(1);
-  EXPECT_EQ(lead_pump[1], 0);
+  EXPECT_EQ(refr_state.lead_pump[1], 0);
   EXPECT_EQ(Digital(PUMP_BP + 1), 0);
 }
 
@@ -533,10 +533,10 @@ TEST_F(Evap, FreezeProtectionAndAnEmptySumpKeepThePumpOff) {
   } cases[] = {{1, 31.0f, 1}, {1, 32.0f, 0}, {0, 31.9f, 1}, {1, 30.0f, 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.outside);
-    freeze_protection[1] = static_cast<uint8_t>(c.before);
+    refr_state.freeze_protection[1] = static_cast<uint8_t>(c.before);
     Set_analog(OUTSIDE_BP, c.outside);
     Evap_louver_pump_demand();
-    EXPECT_EQ(freeze_protection[1], c.after);
+    EXPECT_EQ(refr_state.freeze_protection[1], c.after);
   }
   Set_analog(OUTSIDE_BP, 60.0f);
   Cut_points({300.0f, 300.0f});

@@ -15,7 +15,7 @@ class Defrost : public Circuits {
   }
   static void Window(int d, int hhmm) { Db_putval(hhmm, rfct_defr_start_time, 1, 1, d); }
   static void Time(int hhmm) { Db_putval(hhmm, syst_current_time); }
-  static int Relay_flag(int k) { return term_relay[1][1][k]; }
+  static int Relay_flag(int k) { return refr_state.term_relay[1][1][k]; }
 };
 
 TEST_F(Defrost, WindowArithmetic) {
@@ -63,7 +63,7 @@ TEST_F(Defrost, DueWindowsAndMinimumTime) {
   Db_putval(1, rfct_num_of_sensors_per_circ, 1, 1);
   Sensor(rfct_case_temp, 1, 1, 1, 1);
   Set_analog(1, 80.0f);  // far above the set point
-  defrost_number[1][1] = 1;
+  refr_state.defrost_number[1][1] = 1;
   Set_state(CS_DEFROST);
   EXPECT_TRUE(Defrost_termination());
   Time(630);
@@ -131,7 +131,7 @@ TEST_F(Defrost, TerminationMethods) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "method " << c.method << " each " << c.each_case);
-    for (int k = 1; k <= 3; k++) term_relay[1][1][k] = 7;
+    for (int k = 1; k <= 3; k++) refr_state.term_relay[1][1][k] = 7;
     Db_putval(c.method, rfct_defr_term_method, 1, 1);
     Db_putval(c.each_case, rfct_term_input_each_case, 1, 1);
     EXPECT_EQ(Defrost_termination(), c.goes_on);
@@ -194,19 +194,19 @@ TEST_F(Defrost, FanRestart) {
   // By time: when the countdown has run out.
   Db_putval(1, rfct_defr_strt_fan_ontime, 1, 1);
   Db_putval(2, rfct_defr_fan_delay_time_sp, 1, 1);
-  take_care_of_fans[1][1] = 1;
+  refr_state.take_care_of_fans[1][1] = 1;
   Fan_delay();
   EXPECT_EQ(Timer(CD_CT_FAN_DELAY), 120);
   EXPECT_EQ(Digital(5), 0);
   Timer(CD_CT_FAN_DELAY) = 0;
   Fan_delay();
   EXPECT_EQ(Digital(5), 1);
-  EXPECT_EQ(take_care_of_fans[1][1], 0);
+  EXPECT_EQ(refr_state.take_care_of_fans[1][1], 0);
   EXPECT_EQ(Timer(CD_CT_FAN_DELAY), TIMER16_STOPPED);
   // By temperature: the defrost sensor of the current case at or below the
   // fan start point.
   Set_digital(5, 0);
-  take_care_of_fans[1][1] = 1;
+  refr_state.take_care_of_fans[1][1] = 1;
   Db_putval(0, rfct_defr_strt_fan_ontime, 1, 1);
   Db_putfval(15.0f, rfct_defr_fan_start_temp_sp, 1, 1);
   Sensor(rfct_anlg_defr_term, 2, 1, 1, 1);
@@ -220,10 +220,10 @@ TEST_F(Defrost, FanRestart) {
   // A fan output held by the operator is left alone.
   Set_digital(5, 0);
   Set_override(5, 2);
-  take_care_of_fans[1][1] = 1;
+  refr_state.take_care_of_fans[1][1] = 1;
   Fan_delay();
   EXPECT_EQ(Digital(5), 0);
-  EXPECT_EQ(take_care_of_fans[1][1], 0);
+  EXPECT_EQ(refr_state.take_care_of_fans[1][1], 0);
 }
 
 TEST_F(Defrost, CaseAlarmsSuppressedOnlyClear) {

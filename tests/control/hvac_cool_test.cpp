@@ -99,7 +99,7 @@ TEST_F(HvacCool, SuctionAndFanLocks) {
   // A fan without proof for 15 s fails: every stage goes to 2.
   Set_digital(FAN_PROOF, 0);
   Step(20);
-  EXPECT_EQ(hvac_units[1].fan_failed, 1);
+  EXPECT_EQ(hvac_state.hvac_units[1].fan_failed, 1);
   EXPECT_EQ(Cool(1), 2);
   EXPECT_EQ(Cool(2), 2);
 }

@@ -66,7 +66,7 @@ TEST_F(HvacCr, RequestCodesInOrderAndThePollByWindow) {
   Db_putval(1, hvcr_si_config, 3, 1);
   Db_rebuild_bp_alloc();
   Db_putval(1, syst_hvac_algo_interval);
-  hvac_pass_count = 899;  // the next pass is 900: window 30
+  hvac_state.hvac_pass_count = 899;  // the next pass is 900: window 30
   Run_control();
   Run_seconds(1);
   ASSERT_EQ(codes.size(), 45u);

@@ -58,14 +58,7 @@ class HvacTest : public Db_task_test {
                       hvfn_shtdwn_on_digi_input})
       Hook_set_put(p, nullptr);
     Set_task_procedure(ROW_HVAC, Hvac_task);
-    HVAC_init_message_count = 0;
-    HVAC_timer = 0;
-    hvac_pass_count = 0;
-    rtc_safety_count = 0;
-    in_building_hours = false;
-    std::memset(hvac_units, 0, sizeof hvac_units);
-    std::memset(hvac_dim, 0, sizeof hvac_dim);
-    Hvac_stop_all_timers();
+    Hvac_state_reset();
     trace().clear();
     hvac_trace = Record;
     saved_link_ = alarm_link;

@@ -65,10 +65,10 @@ TEST_F(HvacFan, NoProofAlarmAndLockout) {
   Run_seconds(1);  // the relay comes on at the end of this run
   captured::checks.clear();
   Run_seconds(15);  // the next run finds it on without proof
-  EXPECT_EQ(hvac_units[1].fan_failed, 0);
+  EXPECT_EQ(hvac_state.hvac_units[1].fan_failed, 0);
   EXPECT_EQ(Checks(51), 0);
   Run_seconds(1);
-  EXPECT_EQ(hvac_units[1].fan_failed, 1);
+  EXPECT_EQ(hvac_state.hvac_units[1].fan_failed, 1);
   EXPECT_EQ(captured::checks.back(), (Check{51, 1, 0, 0}));
   // The lockout delay counts from the first run that switched the fan on.
   EXPECT_EQ(Seconds_until(6, 400), 300 - 16);
@@ -83,7 +83,7 @@ TEST_F(HvacFan, NoProofAlarmAndLockout) {
   Run_seconds(1);
   EXPECT_EQ(Status(), 7);
   Run_seconds(1);  // the relay is on again: proven
-  EXPECT_EQ(hvac_units[1].fan_failed, 0);
+  EXPECT_EQ(hvac_state.hvac_units[1].fan_failed, 0);
   EXPECT_EQ(captured::checks.back(), (Check{51, 1, 0, 1}));
 }
 
@@ -126,7 +126,7 @@ TEST_F(HvacFan, TwoSpeedManualOverride) {
   Override(HI, 1, 1);
   Run_seconds(1);
   EXPECT_EQ(Status(), 1);
-  EXPECT_EQ(hvac_units[1].lo_active, 1);
+  EXPECT_EQ(hvac_state.hvac_units[1].lo_active, 1);
   EXPECT_EQ(Digital(LO), 1);
   EXPECT_EQ(Digital(HI), 0);
   // Overrides released: continuous at the wanted speed (high in store hours).
@@ -236,7 +236,7 @@ TEST_F(HvacFan, SpeedWithoutLoop) {
     Set_analog(1, c.supply);
     Db_putfval(c.present, anlg_current_value, IDX_BPINDEX, SPEED);
     Hvac_fan_speed(false);
-    EXPECT_EQ(hvac_units[1].fan_speed_cmd, c.speed);
+    EXPECT_EQ(hvac_state.hvac_units[1].fan_speed_cmd, c.speed);
   }
 }
 
@@ -246,7 +246,7 @@ TEST_F(HvacFan, LoopDirection) {
   Db_putval(1, hvac_num_supp_sensors, 1);
   Sensor(hvac_supply_air_snsr, 1, 1, 1);
   Set_analog(1, 60.0f);
-  fan_speed_pi& pi = hvac_units[1].fan_pi;
+  fan_speed_pi& pi = hvac_state.hvac_units[1].fan_pi;
   Fan_speed_pi_init(&pi);
   Db_putval(20, hvac_status, 1);
   Hvac_fan_speed(false);
@@ -257,12 +257,12 @@ TEST_F(HvacFan, LoopDirection) {
   Hvac_fan_speed(false);
   EXPECT_EQ(pi.keep_direct_error, 1);
   EXPECT_GT(pi.error, 0);  // supply above the cooling target
-  EXPECT_GE(hvac_units[1].fan_speed_cmd, 500);
-  EXPECT_LE(hvac_units[1].fan_speed_cmd, 1000);
+  EXPECT_GE(hvac_state.hvac_units[1].fan_speed_cmd, 500);
+  EXPECT_LE(hvac_state.hvac_units[1].fan_speed_cmd, 1000);
   Db_putval(4, hvac_status, 1);
   Hvac_fan_speed(false);
-  EXPECT_EQ(hvac_units[1].pi_hold, 1);
-  EXPECT_EQ(hvac_units[1].fan_speed_cmd, 500);
+  EXPECT_EQ(hvac_state.hvac_units[1].pi_hold, 1);
+  EXPECT_EQ(hvac_state.hvac_units[1].fan_speed_cmd, 500);
 }
 
 }  // namespace

@@ -186,7 +186,7 @@ TEST_F(HvacGeneric, CarrierOccupancyWrittenEveryTenthPassUnlessTheScreensWait) {
   Db_putval(1700, rtc_sched_offtime, 1, 1);
   Db_raw_put(syst_current_bit_day, 0x02);
   Db_raw_put(syst_current_day_min, 9 * 60);
-  hvac_pass_count = 20;
+  hvac_state.hvac_pass_count = 20;
   Step();
   ASSERT_EQ(writes.size(), 1u);
   const std::vector<uint8_t> golden = {6, 1, 0x12, 0x34, 0x00, 0x56, 0, 3, 7, 0, 0, 0, 1};
@@ -201,10 +201,10 @@ TEST_F(HvacGeneric, CarrierOccupancyWrittenEveryTenthPassUnlessTheScreensWait) {
   EXPECT_EQ(r.reread, 10);
   EXPECT_EQ(r.timeout, 35);
 
-  hvac_pass_count = 21;  // not a tenth pass
+  hvac_state.hvac_pass_count = 21;  // not a tenth pass
   Step();
   mmi_node_request.pending = NODE_REQ_WAITING;  // a screen request
-  hvac_pass_count = 30;
+  hvac_state.hvac_pass_count = 30;
   Step();
   EXPECT_EQ(writes.size(), 1u);
   mmi_node_request.pending = NODE_REQ_NONE;

@@ -158,7 +158,7 @@ TEST_F(HvacHeat, GasValveWithoutSupplyTargetNeverModulates) {
     EXPECT_TRUE(out == 0.0f || out == 20.0f) << out;
   }
   EXPECT_GT(ons, 5);
-  EXPECT_EQ(hvac_units[1].gas_pid.time_stamp, 0);
+  EXPECT_EQ(hvac_state.hvac_units[1].gas_pid.time_stamp, 0);
 }
 
 // Heat-reclaim ambient lockout 70.0, deadband 2.0, and the high-supply lock.

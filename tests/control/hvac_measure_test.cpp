@@ -129,14 +129,14 @@ TEST_F(HvacMeasure, HighSupplyLockout) {
     Db_putval(c.heat_status, hvac_heat_status, 1, 1);
     float v;
     EXPECT_TRUE(Hvac_supply_temp(&v));
-    EXPECT_EQ(hvac_units[1].high_supply_lock != 0, c.locked);
+    EXPECT_EQ(hvac_state.hvac_units[1].high_supply_lock != 0, c.locked);
   }
   EXPECT_EQ(captured::checks.back(), (Check{60, 1, 1, 148.9}));
   Db_putval(0, hvac_high_supply_lockout, 1);
   Set_analog(1, 160.0f);
   float v;
   Hvac_supply_temp(&v);
-  EXPECT_EQ(hvac_units[1].high_supply_lock, 0);
+  EXPECT_EQ(hvac_state.hvac_units[1].high_supply_lock, 0);
 }
 
 // Method 2 combines the humidity sensors with the count of dewpoint sensors.

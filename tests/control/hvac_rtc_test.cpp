@@ -118,10 +118,10 @@ TEST_F(HvacRtc, SafetiesGoOutAtTheirCountWithTheDemandStep) {
   Db_putval(3, hvac_demand_limit_emer_level, 1);
   Db_putval(5, hvac_demand_limit_level, 1);
   Db_putval(1, hvac_manager_override, 1);
-  rtc_safety_count = 9;
+  hvac_state.rtc_safety_count = 9;
   Rtc_send_safeties(1);
   EXPECT_TRUE(bodies.empty());
-  rtc_safety_count = 10;
+  hvac_state.rtc_safety_count = 10;
   Rtc_send_safeties(1);
   ASSERT_EQ(bodies.size(), 1u);
   EXPECT_EQ(Ids(bodies[0]), (std::vector<int>{206, 138, 137, 139, 140}));

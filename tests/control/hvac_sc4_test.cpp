@@ -16,8 +16,10 @@ class HvacSc4 : public HvacStages {
     Relay(hvfn_hi_speed, HI, 1);
     for (int s = 1; s <= 4; s++) Relay(hvcl_cool_stages_outp, STAGE_RELAY + s - 1, 1, s);
   }
-  static uint32_t On_delay(int s) { return hvac_units[1].on_delay[HVAC_GROUP_COOL][s]; }
-  static uint32_t Off_delay(int s) { return hvac_units[1].off_delay[HVAC_GROUP_COOL][s]; }
+  static uint32_t On_delay(int s) { return hvac_state.hvac_units[1].on_delay[HVAC_GROUP_COOL][s]; }
+  static uint32_t Off_delay(int s) {
+    return hvac_state.hvac_units[1].off_delay[HVAC_GROUP_COOL][s];
+  }
   // Runs until stage s has status st; the runs taken, -1 after limit.
   static int Runs_until(int s, int st, int limit) {
     for (int i = 1; i <= limit; i++) {

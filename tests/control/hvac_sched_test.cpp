@@ -133,7 +133,7 @@ TEST_F(HvacSched, DamperStatusAndOutput) {
   // Ambient lockout at 35.0 with a 2.0 outside deadband: below 33.0 only.
   Db_putval(1, hvdm_amb_lockout_enable, 1);
   Db_putfval(2.0f, hvac_outside_deadband);
-  hvac_outside_db = 2.0f;
+  hvac_state.hvac_outside_db = 2.0f;
   Sensor(glob_outside_air_temp, 2);
   struct {
     float outside;

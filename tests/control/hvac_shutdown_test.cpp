@@ -98,7 +98,7 @@ TEST_F(HvacShutdown, GasValveClosesWhenTheUnitGoesDown) {
   Set_digital(24, 1);
   Set_digital(3, 1);
   Db_putval(7, hvac_aux_heat_status, 1, 1);
-  in_building_hours = true;
+  hvac_state.in_building_hours = true;
   Hvac_unit_stages();
   EXPECT_EQ(Db_getval(hvac_status, 1), 21);
   EXPECT_EQ(Digital(3), 0);

@@ -14,22 +14,22 @@ class HvacTask : public HvacTest {};
 
 TEST_F(HvacTask, StartUpStates) {
   Send_start(hvacid);
-  EXPECT_EQ(HVAC_init_message_count, 1);
-  EXPECT_EQ(HVAC_timer, 0);  // only the overrides were cleared
+  EXPECT_EQ(hvac_state.HVAC_init_message_count, 1);
+  EXPECT_EQ(hvac_state.HVAC_timer, 0);  // only the overrides were cleared
   Send_start(hvacid);
-  EXPECT_EQ(HVAC_init_message_count, 2);
-  ASSERT_GT(HVAC_timer, 0);
-  EXPECT_EQ(Timer_remaining(HVAC_timer), HVAC_PERIOD_TICKS);
+  EXPECT_EQ(hvac_state.HVAC_init_message_count, 2);
+  ASSERT_GT(hvac_state.HVAC_timer, 0);
+  EXPECT_EQ(Timer_remaining(hvac_state.HVAC_timer), HVAC_PERIOD_TICKS);
   Send_start(hvacid);  // stops the timer
-  EXPECT_EQ(HVAC_init_message_count, 3);
-  EXPECT_EQ(Timer_remaining(HVAC_timer), 0);
-  const uint32_t passes = hvac_pass_count;
+  EXPECT_EQ(hvac_state.HVAC_init_message_count, 3);
+  EXPECT_EQ(Timer_remaining(hvac_state.HVAC_timer), 0);
+  const uint32_t passes = hvac_state.hvac_pass_count;
   Run_seconds(5);
-  EXPECT_EQ(hvac_pass_count, passes);
+  EXPECT_EQ(hvac_state.hvac_pass_count, passes);
   Send_start(hvacid);  // runs again
-  EXPECT_EQ(HVAC_init_message_count, 2);
+  EXPECT_EQ(hvac_state.HVAC_init_message_count, 2);
   Run_seconds(5);
-  EXPECT_EQ(hvac_pass_count, passes + 5);
+  EXPECT_EQ(hvac_state.hvac_pass_count, passes + 5);
 }
 
 // The first start message switches the air handlers' relays off and
@@ -56,8 +56,8 @@ TEST_F(HvacTask, UnitsStartFromTheirStartStatuses) {
   Db_putval(0, hvac_ahu_exists, 1);
   Db_putval(9, hvac_fan_status, 1);
   Db_putval(3, hvac_cool_status, 2, 6);
-  hvac_units[2].fan_failed = 1;
-  hvac_units[2].inv_state = 3;
+  hvac_state.hvac_units[2].fan_failed = 1;
+  hvac_state.hvac_units[2].inv_state = 3;
   Run_control();
   EXPECT_EQ(Db_getval(hvac_fan_status, 1), 9);  // a unit that does not exist keeps its values
   EXPECT_EQ(Db_getval(hvac_status, 2), 4);
@@ -66,8 +66,8 @@ TEST_F(HvacTask, UnitsStartFromTheirStartStatuses) {
   EXPECT_EQ(Db_getval(hvac_cool_status, 2, 6), 8);
   EXPECT_EQ(Db_getval(hvac_heat_status, 2, 4), 4);
   EXPECT_EQ(Db_getval(hvac_aux_heat_status, 2, 5), 4);
-  EXPECT_EQ(hvac_units[2].fan_failed, 0);
-  EXPECT_EQ(hvac_units[2].inv_state, 0);
+  EXPECT_EQ(hvac_state.hvac_units[2].fan_failed, 0);
+  EXPECT_EQ(hvac_state.hvac_units[2].inv_state, 0);
   EXPECT_EQ(hvac_timers.unit[2].t[HCD_FAN_LOCKOUT], CD_STOPPED);
 }
 
@@ -85,7 +85,7 @@ TEST_P(HvacInterval, RunsAfterEachInterval) {
   Run_control();
   Run_seconds(c.seconds);
   EXPECT_EQ(Count("Hvac_unit_stages"), c.runs);
-  EXPECT_EQ(hvac_pass_count, static_cast<uint32_t>(c.seconds));
+  EXPECT_EQ(hvac_state.hvac_pass_count, static_cast<uint32_t>(c.seconds));
 }
 INSTANTIATE_TEST_SUITE_P(Cases, HvacInterval,
                          ::testing::Values(interval_case{3, 2, 0}, interval_case{3, 3, 1},
@@ -137,7 +137,7 @@ TEST_F(HvacTask, DispatchByMethod) {
   Node(hvcr_addr, 3, 4);
   Node(hvgn_addr, 4, 5);
   Db_putval(1, syst_hvac_algo_interval);
-  hvac_pass_count = 9;  // the vendor-network unit is served every tenth pass
+  hvac_state.hvac_pass_count = 9;  // the vendor-network unit is served every tenth pass
   Run_control();
   Run_seconds(1);
   const std::vector<std::string> expected = {
@@ -158,9 +158,9 @@ TEST_F(HvacTask, SafetyCountWrapsAtItsInterval) {
   Db_putval(1, syst_hvac_algo_interval);
   Run_control();
   Run_seconds(2);
-  EXPECT_EQ(rtc_safety_count, 2);
+  EXPECT_EQ(hvac_state.rtc_safety_count, 2);
   Run_seconds(1);
-  EXPECT_EQ(rtc_safety_count, 0);
+  EXPECT_EQ(hvac_state.rtc_safety_count, 0);
 }
 
 TEST_F(HvacTask, StoreHumidityAlarms) {

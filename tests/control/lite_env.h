@@ -114,7 +114,7 @@ class LiteTest : public Db_task_test {
     for (int i = 0; i < n; i++) {
       Lite_cycle();
       for (int32_t clock : {syst_current_tot_sec, syst_current_on_sec})
-        Db_putval(Db_getval(clock) + static_cast<int32_t>(lite_interval), clock);
+        Db_putval(Db_getval(clock) + static_cast<int32_t>(lite_ctx.lite_interval), clock);
     }
   }
 };

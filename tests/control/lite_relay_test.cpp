@@ -10,7 +10,7 @@ class LiteOutputs : public LiteTest {
   void SetUp() override {
     LiteTest::SetUp();
     Zone(1, 1);
-    lite_interval = 3;
+    lite_ctx.lite_interval = 3;
     for (int r = 1; r <= LITE_RELAYS; r++) Db_putval(11, lite_demand_limit_level, 1, r);
   }
   // A dimmer on analog output 71 with the zone's photocell of type `photo`.
@@ -58,7 +58,7 @@ TEST_F(LiteOutputs, SkylightLineAndRateLimit) {
   Db_putval(0, lite_dimmer_use_nsb, 1);
   Db_putval(53, lite_dimmer_max_output, 1);
   Db_putfval(1.0f, lite_dimmer_max_roc, 1);
-  lite_dimmer_last[1] = 50.0f;
+  lite_ctx.lite_dimmer_last[1] = 50.0f;
   for (float want : {51.0f, 52.0f, 53.0f, 53.0f}) {
     Passes(1);
     EXPECT_FLOAT_EQ(Dimmer_out(), want);
@@ -135,7 +135,7 @@ TEST_F(LiteOutputs, DimmerFeedbackFault) {
   Set_analog(62, 30.0f);
   Passes(1);
   EXPECT_EQ(reports().back(), (Report{203, 1, 0}));
-  EXPECT_EQ(dimrAlrmTmr[1], 0xFFFFFFFFu);
+  EXPECT_EQ(lite_ctx.dimrAlrmTmr[1], 0xFFFFFFFFu);
   // Without delay at once; with the level off only clears.
   Db_putval(0, alml_zone_dimr_flt_dly, 1);
   Set_analog(62, 10.0f);
@@ -201,7 +201,7 @@ TEST_F(LiteOutputs, OperatorOverrideStopsTheDelays) {
   Db_raw_put(digi_override_status, 2, 11);
   Passes(1);
   EXPECT_EQ(Relay(1, 1), 1);  // the operator's value stays, the delays stop
-  EXPECT_EQ(lite_zone_timers[1].post[1], 0xFFFFFFFFu);
+  EXPECT_EQ(lite_ctx.lite_zone_timers[1].post[1], 0xFFFFFFFFu);
   EXPECT_EQ(State(), 1);
 }
 

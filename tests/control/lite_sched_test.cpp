@@ -34,13 +34,13 @@ TEST_F(Schedules, LightingSchedules) {
       {"Friday's end not on Sunday", 700, 2300, 11, 0, 200, 32, 7, 30, false},
   };
   Zone(1, 1);
-  lite_zone = 1;
+  lite_ctx.lite_zone = 1;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Hours(c.open, c.close);
     Schedule(1, 1, c.type, c.on, c.off, c.days);
     Day(c.dow, c.now);
-    EXPECT_EQ(Lite_schedule(lite_zone), c.active ? 1 : 0);
+    EXPECT_EQ(Lite_schedule(lite_ctx.lite_zone), c.active ? 1 : 0);
   }
   // The first active schedule is the one reported.
   Hours(700, 2100);
@@ -48,12 +48,12 @@ TEST_F(Schedules, LightingSchedules) {
   Schedule(1, 2, 10, 1000, 1200);
   Schedule(1, 3, 10, 1100, 1300);
   Day(1, 1130);
-  EXPECT_EQ(Lite_schedule(lite_zone), 2);
+  EXPECT_EQ(Lite_schedule(lite_ctx.lite_zone), 2);
 }
 
 TEST_F(Schedules, Holidays) {
   Zone(1, 1);
-  lite_zone = 1;
+  lite_ctx.lite_zone = 1;
   Hours(700, 2100);
   Db_putval(1000, syst_hol_open_time, 2);
   Db_putval(1200, syst_hol_close_time, 2);
@@ -63,51 +63,51 @@ TEST_F(Schedules, Holidays) {
   // Relative: the holiday's hours.
   Schedule(1, 1, 11, 0, 0, 127, 255);
   At(959);
-  EXPECT_EQ(Lite_schedule(lite_zone), 0);
+  EXPECT_EQ(Lite_schedule(lite_ctx.lite_zone), 0);
   At(1000);
-  EXPECT_EQ(Lite_schedule(lite_zone), 1);
+  EXPECT_EQ(Lite_schedule(lite_ctx.lite_zone), 1);
   At(1200);
-  EXPECT_EQ(Lite_schedule(lite_zone), 0);
+  EXPECT_EQ(Lite_schedule(lite_ctx.lite_zone), 0);
   // Standard: only through the holiday mask.
   Schedule(1, 1, 10, 900, 1300, 127, 0x01);
   At(1100);
-  EXPECT_EQ(Lite_schedule(lite_zone), 0);
+  EXPECT_EQ(Lite_schedule(lite_ctx.lite_zone), 0);
   Schedule(1, 1, 10, 900, 1300, 127, 0x02);
-  EXPECT_EQ(Lite_schedule(lite_zone), 1);
+  EXPECT_EQ(Lite_schedule(lite_ctx.lite_zone), 1);
   // Two holidays: number 0, the weekday's hours, only holiday masks apply.
   Db_raw_put(syst_current_bit_day, 0x0600);
   EXPECT_EQ(Get_bit_day_number(), 0);
   Schedule(1, 1, 11, 0, 0, 127, 0x04);
   At(800);
-  EXPECT_EQ(Lite_schedule(lite_zone), 1);  // 07:00..21:00 of Wednesday
+  EXPECT_EQ(Lite_schedule(lite_ctx.lite_zone), 1);  // 07:00..21:00 of Wednesday
   At(1000 + 1100);
-  EXPECT_EQ(Lite_schedule(lite_zone), 0);
+  EXPECT_EQ(Lite_schedule(lite_ctx.lite_zone), 0);
   Schedule(1, 1, 11, 0, 0, 127, 0x01);
   At(800);
-  EXPECT_EQ(Lite_schedule(lite_zone), 0);
+  EXPECT_EQ(Lite_schedule(lite_ctx.lite_zone), 0);
 }
 
 TEST_F(Schedules, NightSetbackHasNoDayBeforeRule) {
   Zone(1, 1);
-  lite_zone = 1;
+  lite_ctx.lite_zone = 1;
   Hours(30, 2100);
   Db_putval(11, lite_nsb_sched_type, 1);
   Db_putval(-100, lite_nsb_sched_ontime, 1);
   Db_putval(0, lite_nsb_sched_offtime, 1);
   Db_putval(1, lite_nsb_sched_days, 1);  // Sunday
   Day(6, 2330);
-  EXPECT_FALSE(Lite_nsb_schedule(lite_zone));  // a lighting schedule would be active here
+  EXPECT_FALSE(Lite_nsb_schedule(lite_ctx.lite_zone));  // a lighting schedule would be active here
   Day(7, 1000);
-  EXPECT_TRUE(Lite_nsb_schedule(lite_zone));
+  EXPECT_TRUE(Lite_nsb_schedule(lite_ctx.lite_zone));
   Day(7, 2100);
-  EXPECT_FALSE(Lite_nsb_schedule(lite_zone));
+  EXPECT_FALSE(Lite_nsb_schedule(lite_ctx.lite_zone));
   Db_putval(10, lite_nsb_sched_type, 1);
   Db_putval(2200, lite_nsb_sched_ontime, 1);
   Db_putval(600, lite_nsb_sched_offtime, 1);
   Day(7, 2300);
-  EXPECT_TRUE(Lite_nsb_schedule(lite_zone));
+  EXPECT_TRUE(Lite_nsb_schedule(lite_ctx.lite_zone));
   Day(7, 1000);
-  EXPECT_FALSE(Lite_nsb_schedule(lite_zone));
+  EXPECT_FALSE(Lite_nsb_schedule(lite_ctx.lite_zone));
 }
 
 class GlobalSchedules : public LiteTest {

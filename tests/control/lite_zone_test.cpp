@@ -9,7 +9,7 @@ class LiteZone : public LiteTest {
   void SetUp() override {
     LiteTest::SetUp();
     Zone(1, 2);
-    lite_interval = 3;
+    lite_ctx.lite_interval = 3;
     for (int r = 1; r <= LITE_RELAYS; r++) {
       Db_putval(11, lite_demand_limit_level, 1, r);
       Db_putval(11, lite_demand_limit_emer_level, 1, r);
@@ -26,26 +26,26 @@ TEST_F(LiteZone, StartStepsAndTicks) {
   Db_putval(1, lite_powerlink_ovr, 1, 1);
   Db_putval(0, lite_zone_type, 1);
   Send_start(lightid);
-  EXPECT_EQ(light_init_message_count, 1);
-  EXPECT_EQ(lite_timer, 0);
+  EXPECT_EQ(lite_ctx.light_init_message_count, 1);
+  EXPECT_EQ(lite_ctx.lite_timer, 0);
   Send_start(lightid);
-  EXPECT_EQ(light_init_message_count, 2);
-  ASSERT_GT(lite_timer, 0);
-  EXPECT_EQ(Timer_remaining(lite_timer), 100);
+  EXPECT_EQ(lite_ctx.light_init_message_count, 2);
+  ASSERT_GT(lite_ctx.lite_timer, 0);
+  EXPECT_EQ(Timer_remaining(lite_ctx.lite_timer), 100);
   // No zones: the ticks only re-arm the timer, the panels are left alone.
   Run_seconds(20);
-  EXPECT_EQ(Timer_remaining(lite_timer) > 0, true);
+  EXPECT_EQ(Timer_remaining(lite_ctx.lite_timer) > 0, true);
   EXPECT_EQ(State(), 5);
   EXPECT_EQ(Db_getval(lite_powerlink_state, 1, 1), 0);
   Send_start(lightid);
-  EXPECT_EQ(light_init_message_count, 3);
-  EXPECT_EQ(Timer_remaining(lite_timer), 0);
+  EXPECT_EQ(lite_ctx.light_init_message_count, 3);
+  EXPECT_EQ(Timer_remaining(lite_ctx.lite_timer), 0);
   Db_putval(1, lite_num_of_zones);
   Whole_day();
   Run_seconds(20);
   EXPECT_EQ(State(), 5);  // stopped
   Send_start(lightid);
-  EXPECT_EQ(light_init_message_count, 2);
+  EXPECT_EQ(lite_ctx.light_init_message_count, 2);
   Run_seconds(11);
   EXPECT_EQ(State(), 0);
   EXPECT_EQ(Db_getval(lite_powerlink_state, 1, 1), 1);
@@ -135,7 +135,7 @@ TEST_F(LiteZone, OverrideSwitchHoldsInPassIntervals) {
     EXPECT_EQ(State(), 4);
     EXPECT_EQ(Relay(1, 2), 1);
     Set_digital(41, 0);
-    const uint32_t passes = h.seconds / lite_interval;
+    const uint32_t passes = h.seconds / lite_ctx.lite_interval;
     Passes(static_cast<int>(passes) - 1);
     EXPECT_EQ(State(), 4);
     Passes(1);
@@ -222,7 +222,7 @@ TEST_F(LiteZone, FireAndShutdown) {
   EXPECT_EQ(State(), 14);
   Passes(1);
   EXPECT_EQ(State(), 0);
-  EXPECT_EQ(lite_shutdown_latched[1], 0);
+  EXPECT_EQ(lite_ctx.lite_shutdown_latched[1], 0);
 }
 
 TEST_F(LiteZone, PanelCircuits) {

@@ -3,6 +3,7 @@
 
 #include "Database/engine/index_codes.h"
 #include "control/refr/comp_patterns.h"
+#include "control/refr/refr_state.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ TEST_F(PatternsDb, FirstStartBuildsTheTables) {
   Db_putval(100, refr_rebuild_patterns);
 
   Start();
-  EXPECT_EQ(init_message_count, 1);
+  EXPECT_EQ(refr_state.init_message_count, 1);
   EXPECT_EQ(Db_getval(refr_rebuild_patterns), 0xFF);
 
   EXPECT_EQ(Patterns(2), (std::vector<int>{0, 0b010, 0b001, 0b110, 0b011, 0b111}));
@@ -52,7 +53,7 @@ TEST_F(PatternsDb, FirstStartBuildsTheTables) {
 
   // A later start does not rebuild: the request was consumed.
   Db_putval(4, rfcp_max_pattern, 2);
-  init_message_count = 0;
+  refr_state.init_message_count = 0;
   Start();
   EXPECT_EQ(Db_getval(rfcp_max_pattern, 2), 4);
 }

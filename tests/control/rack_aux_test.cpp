@@ -165,18 +165,18 @@ TEST_F(LoadStats, ANewSelectionReseedsTheFloat) {
   Figure(1, 1, 1.0f);
   Run_at(60, 31);
   ASSERT_EQ(Selected(), (std::pair<int, int>{1, 1}));
-  EXPECT_EQ(load_float_pi[1].state, 3);
-  load_float_pi[1].state = 1;
+  EXPECT_EQ(refr_state.load_float_pi[1].state, 3);
+  refr_state.load_float_pi[1].state = 1;
   Figure(2, 1, 1.5f);
   Run_at(60, 32);  // not a quarter hour, selection valid: no new selection
   EXPECT_EQ(Selected(), (std::pair<int, int>{1, 1}));
-  EXPECT_EQ(load_float_pi[1].state, 1);
+  EXPECT_EQ(refr_state.load_float_pi[1].state, 1);
   Run_at(60, 45);
   EXPECT_EQ(Selected(), (std::pair<int, int>{2, 1}));
-  EXPECT_EQ(load_float_pi[1].state, 3);
-  load_float_pi[1].state = 1;
+  EXPECT_EQ(refr_state.load_float_pi[1].state, 3);
+  refr_state.load_float_pi[1].state = 1;
   Run_at(60, 60);  // selected anew, same result: the float keeps its state
-  EXPECT_EQ(load_float_pi[1].state, 1);
+  EXPECT_EQ(refr_state.load_float_pi[1].state, 1);
 }
 
 TEST_F(LoadStats, DayRollOverAveragesInSixteenBits) {
@@ -461,7 +461,7 @@ TEST_F(Rail, RelaysCycleAtTheirOffsets) {
 TEST_F(Rail, NothingWithoutRelays) {
   Set_analog(1, 35.0f);
   Rail_dewpoint_control();
-  EXPECT_EQ(refr::rail_heat_time, 0u);
+  EXPECT_EQ(refr_state.rail_heat_time, 0u);
   EXPECT_FLOAT_EQ(Db_getfval(rail_current_dewpoint), 0.0f);
 }
 

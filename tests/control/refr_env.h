@@ -15,6 +15,7 @@
 #include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
 #include "control/refr/refr_ctx.h"
+#include "control/refr/refr_state.h"
 #include "control/refr/refr_task.h"
 #include "tests/slib/db_task_env.h"
 
@@ -36,8 +37,7 @@ class RefrTest : public Db_task_test {
   void SetUp() override {
     Db_task_test::SetUp();
     Set_task_procedure(ROW_REFR, Refr_task);
-    init_message_count = 0;
-    refrigeration_timer = 0;
+    Refr_state_reset();
     trace().clear();
     refr_trace = Record;
     Circuit_settings_as_loaded();

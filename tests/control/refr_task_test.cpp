@@ -23,7 +23,7 @@ class RefrTask : public RefrTest {
   void Run_control() {
     Start();
     Start();
-    ASSERT_EQ(init_message_count, 2);
+    ASSERT_EQ(refr_state.init_message_count, 2);
   }
   // The last call of a routine, with its argument.
   std::string Last(const char* routine) {
@@ -46,20 +46,20 @@ class RefrTask : public RefrTest {
 TEST_F(RefrTask, StartUpStates) {
   Db_putval(0, refr_rebuild_patterns);
   Start();
-  EXPECT_EQ(init_message_count, 1);
-  EXPECT_GT(refrigeration_timer, 0);
-  EXPECT_EQ(Timer_remaining(refrigeration_timer), 0);  // created, not started
+  EXPECT_EQ(refr_state.init_message_count, 1);
+  EXPECT_GT(refr_state.refrigeration_timer, 0);
+  EXPECT_EQ(Timer_remaining(refr_state.refrigeration_timer), 0);  // created, not started
   Start();
-  EXPECT_EQ(init_message_count, 2);
-  EXPECT_EQ(Timer_remaining(refrigeration_timer), REFR_PERIOD_TICKS);
+  EXPECT_EQ(refr_state.init_message_count, 2);
+  EXPECT_EQ(Timer_remaining(refr_state.refrigeration_timer), REFR_PERIOD_TICKS);
   Start();  // stops control
-  EXPECT_EQ(init_message_count, 3);
-  EXPECT_EQ(Timer_remaining(refrigeration_timer), 0);
+  EXPECT_EQ(refr_state.init_message_count, 3);
+  EXPECT_EQ(Timer_remaining(refr_state.refrigeration_timer), 0);
   Run_seconds(3);
   EXPECT_TRUE(trace().empty());
   Start();  // restarts it from a fresh initialisation
-  EXPECT_EQ(init_message_count, 2);
-  EXPECT_EQ(Timer_remaining(refrigeration_timer), REFR_PERIOD_TICKS);
+  EXPECT_EQ(refr_state.init_message_count, 2);
+  EXPECT_EQ(Timer_remaining(refr_state.refrigeration_timer), REFR_PERIOD_TICKS);
 }
 
 TEST_F(RefrTask, PassEverySecondWhileRacksAreConfigured) {
@@ -75,8 +75,8 @@ TEST_F(RefrTask, PassEverySecondWhileRacksAreConfigured) {
   Run_seconds(5);
   EXPECT_TRUE(trace().empty());
   EXPECT_EQ(refr_cd.pass[CD_CASE_LIGHT_PERIOD], 50);
-  EXPECT_EQ(Timer_current_period(refrigeration_timer), REFR_PERIOD_TICKS);
-  EXPECT_GT(Timer_remaining(refrigeration_timer), 0);
+  EXPECT_EQ(Timer_current_period(refr_state.refrigeration_timer), REFR_PERIOD_TICKS);
+  EXPECT_GT(Timer_remaining(refr_state.refrigeration_timer), 0);
 
   Db_putval(1, refr_num_of_racks);
   Run_seconds(2);
@@ -419,13 +419,13 @@ TEST_F(RefrTask, ResetOutputsLeavesOperatorOverrides) {
     Db_raw_put(digi_override_status, p.status, p.bp);
     Db_raw_put(digi_current_value, p.value, p.bp);
   }
-  last_key_state[17] = 1;
+  refr_state.last_key_state[17] = 1;
   Refr_reset_outputs();
   for (const auto& p : points) {
     EXPECT_EQ(Db_raw_get(digi_current_value, p.bp), p.value_after) << p.bp;
     EXPECT_EQ(Db_raw_get(digi_override_status, p.bp), p.status_after) << p.bp;
   }
-  EXPECT_EQ(last_key_state[17], 0);
+  EXPECT_EQ(refr_state.last_key_state[17], 0);
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ class Suction : public RefrTest {
   // The pattern index, also as the neutral zone's chosen index.
   static void Set_index(int idx) {
     Db_putval(idx, refr_rack_pattern1_index, 1);
-    suction_ctl_rec[1].chosen_index = static_cast<uint16_t>(idx);
+    refr_state.suction_ctl_rec[1].chosen_index = static_cast<uint16_t>(idx);
   }
   static int Sensitivity() { return Db_getval(rfsg_actual_sensitivity, 1); }
   static int Comp_status(int c) { return Db_getval(rfcp_status, 1, c); }
@@ -115,7 +115,7 @@ TEST_F(Suction, NeutralZoneWidthAndStepTimes) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.psi);
-    Suction_ctl_defaults(&suction_ctl_rec[1]);
+    Suction_ctl_defaults(&refr_state.suction_ctl_rec[1]);
     Db_putval(1, refr_rack_pattern1_index, 1);
     Suction_psi(c.psi);
     for (int run = 1; run < c.runs; run++) {
@@ -126,7 +126,7 @@ TEST_F(Suction, NeutralZoneWidthAndStepTimes) {
     }
     Suction_pressure_control(0);
     EXPECT_EQ(Index(), 2);
-    EXPECT_EQ(pending_suct_status, SCTN_INCREASING);
+    EXPECT_EQ(suction_state.pending_suct_status, SCTN_INCREASING);
     EXPECT_EQ(Db_getval(rfsg_nz_count_up, 1), 0);
   }
 }
@@ -147,7 +147,7 @@ class Accumulator : public Suction {
 
 TEST_F(Accumulator, SensitivityCountsDownThenSteps) {
   Suction_psi(22.5f);
-  previous_suction_psi[1] = 22.5f;
+  suction_state.previous_suction_psi[1] = 22.5f;
   Db_putval(3, rfsg_adjusted_accum, 1);
   Db_putval(36, rfsg_actual_sensitivity, 1);
   for (int expect = 32; expect > 0; expect -= 4) {
@@ -158,7 +158,7 @@ TEST_F(Accumulator, SensitivityCountsDownThenSteps) {
   Suction_pressure_control(0);  // reaches 0 and steps at once
   EXPECT_EQ(Index(), 2);
   EXPECT_EQ(Sensitivity(), 36);
-  EXPECT_EQ(pending_suct_status, SCTN_INCREASING);
+  EXPECT_EQ(suction_state.pending_suct_status, SCTN_INCREASING);
 }
 
 TEST_F(Accumulator, LowSuctionApproachIndexOneAndHotGasHold) {
@@ -166,7 +166,7 @@ TEST_F(Accumulator, LowSuctionApproachIndexOneAndHotGasHold) {
   Db_putval(3, refr_rack_pattern1_index, 1);
   Db_putval(36, rfsg_actual_sensitivity, 1);
   Suction_psi(13.0f);
-  previous_suction_psi[1] = 13.0f;
+  suction_state.previous_suction_psi[1] = 13.0f;
   Suction_pressure_control(0);
   EXPECT_EQ(Index(), 2);
   EXPECT_EQ(Db_getval(rfsg_adjusted_accum, 1), 0);
@@ -174,7 +174,7 @@ TEST_F(Accumulator, LowSuctionApproachIndexOneAndHotGasHold) {
   // Index 1 never holds a negative accumulator.
   Db_putval(1, refr_rack_pattern1_index, 1);
   Suction_psi(15.0f);
-  previous_suction_psi[1] = 15.0f;
+  suction_state.previous_suction_psi[1] = 15.0f;
   Suction_pressure_control(0);
   EXPECT_EQ(Db_getval(rfsg_adjusted_accum, 1), 0);
 
@@ -188,7 +188,7 @@ TEST_F(Accumulator, LowSuctionApproachIndexOneAndHotGasHold) {
     Db_putval(3, refr_rack_pattern1_index, 1);
     for (int run = 0; run < 5; run++) {
       Suction_psi(12.0f);
-      previous_suction_psi[1] = 12.0f;
+      suction_state.previous_suction_psi[1] = 12.0f;
       Suction_pressure_control(0);
       ASSERT_GE(Index(), 2);
     }
@@ -202,7 +202,7 @@ TEST_F(Accumulator, LowSuctionApproachIndexOneAndHotGasHold) {
 TEST_F(Suction, LeadCompressorTakesPatternBitZero) {
   Group(4);
   Db_putval(1, rfcp_rotate_comp_enabl, 1);
-  lead_compressor[1] = 3;
+  refr_state.lead_compressor[1] = 3;
   Suction_psi(25.0f);
   // Sequential patterns 0, 1, 3, 7, 15: index k sets bits 0..k-2.
   const int order[4] = {3, 4, 1, 2};  // compressors of bits 0..3
@@ -430,12 +430,12 @@ TEST_F(Inverter, NoProofResetsThenBypassesAndTheReleaseRestores) {
   const int proof = Db_getval(rfcp_inv_proof_delay, 1, 1);
   const int reset = Db_getval(rfcp_inv_reset_delay, 1, 1);
   Control();  // running without proof: waits
-  EXPECT_EQ(comp_inv_state[1][1], 1);
+  EXPECT_EQ(refr_state.comp_inv_state[1][1], 1);
   for (int s = 0; s < proof; s++) {
     Tick();
     Control();
   }
-  EXPECT_EQ(comp_inv_state[1][1], 2);
+  EXPECT_EQ(refr_state.comp_inv_state[1][1], 2);
   EXPECT_EQ(Comp_status(1), CP_RESETTING_INV);
   EXPECT_EQ(Db_getval(rfcp_num_of_inv_resets, 1, 1), 1);
   EXPECT_EQ(Digital(5), 1);  // reset output
@@ -444,12 +444,12 @@ TEST_F(Inverter, NoProofResetsThenBypassesAndTheReleaseRestores) {
     Control();
   }
   EXPECT_EQ(Digital(5), 0);
-  EXPECT_EQ(comp_inv_state[1][1], 0);
+  EXPECT_EQ(refr_state.comp_inv_state[1][1], 0);
   for (int s = 0; s <= proof + 1; s++) {
     Tick();
     Control();
   }
-  EXPECT_EQ(comp_inv_state[1][1], 3);
+  EXPECT_EQ(refr_state.comp_inv_state[1][1], 3);
   EXPECT_EQ(Db_getval(rfcp_algo_inv_status, 1, 1), 4);
   EXPECT_EQ(alternate_pattern[1], 1);
 
@@ -459,7 +459,7 @@ TEST_F(Inverter, NoProofResetsThenBypassesAndTheReleaseRestores) {
   EXPECT_EQ(Db_getval(rfcp_inv_bypass_stat, 1, 1), 0);
   EXPECT_EQ(Db_getval(rfcp_num_of_inv_resets, 1, 1), 0);
   EXPECT_EQ(Max_pattern(), Db_getval(rfcp_max_pattern, 1));
-  EXPECT_EQ(comp_inv_state[1][1], 0);
+  EXPECT_EQ(refr_state.comp_inv_state[1][1], 0);
 }
 
 TEST_F(Inverter, ReleasingTheOilLockRestoresTheGroupOfThePut) {
@@ -540,7 +540,7 @@ TEST_F(Oil, NoResetsLockOutAtTheFirstConfirmedFailure) {
   Current();
   Oil_pressure_safety();
   EXPECT_EQ(Override(OUT_BP), OVR_OIL_LOCK);
-  EXPECT_EQ(cp_shutdown, 1);
+  EXPECT_EQ(suction_state.cp_shutdown, 1);
   EXPECT_EQ(Db_getval(rfcp_num_of_oil_resets, 1, 1), 0);
 }
 
@@ -575,7 +575,7 @@ TEST_F(Oil, ResetThenRetest) {
   Oil_pressure_safety();  // confirmed: reset, compressor off
   EXPECT_EQ(Comp_status(1), CP_RESETTING_OIL);
   EXPECT_EQ(Digital(5), 1);
-  EXPECT_EQ(cp_shutdown, 1);
+  EXPECT_EQ(suction_state.cp_shutdown, 1);
   EXPECT_EQ(Db_getval(rfcp_num_of_oil_resets, 1, 1), 1);
   Set_digital(OUT_BP, 0);
   for (int s = 0; s < 60; s++) {

@@ -5,7 +5,9 @@
 
 #include "Database/pnums.h"
 #include "console_test_env.h"
+#include "control/hvac/hvac_ctx.h"
 #include "control/hvac/hvac_task.h"
+#include "control/refr/refr_state.h"
 #include "control/refr/refr_task.h"
 #include "service/commands.h"
 #include "slib/datetime.h"
@@ -169,7 +171,7 @@ TEST_F(System, StartrAndStoprStepTheRefrigerationTask) {
   host_wnd w = Window_create(Timer_window);
   Tasking_reset();
   Refr_install_task();
-  init_message_count = 0;
+  refr_state.init_message_count = 0;
   struct step {
     const char* text;
     uint8_t state;
@@ -179,7 +181,7 @@ TEST_F(System, StartrAndStoprStepTheRefrigerationTask) {
   };
   for (const step& s : steps) {
     Run(s.text);
-    EXPECT_EQ(init_message_count, s.state) << s.text;
+    EXPECT_EQ(refr_state.init_message_count, s.state) << s.text;
   }
   unit_type = JX;
   Run("STARTR", false);
@@ -197,7 +199,7 @@ TEST_F(System, StarthAndStophStepTheHvacTask) {
   host_wnd w = Window_create(Timer_window);
   Tasking_reset();
   Hvac_install_task();
-  HVAC_timer = 0;
+  hvac_state.HVAC_timer = 0;
   struct step {
     uint8_t from;
     const char* text;
@@ -208,9 +210,9 @@ TEST_F(System, StarthAndStophStepTheHvacTask) {
       {3, "STOPH", 3},  {3, "STARTH", 2}, {1, "STOPH", 3},  {0, "STOPH", 0},
   };
   for (const step& s : steps) {
-    HVAC_init_message_count = s.from;
+    hvac_state.HVAC_init_message_count = s.from;
     Run(s.text);
-    EXPECT_EQ(HVAC_init_message_count, s.state) << int(s.from) << " " << s.text;
+    EXPECT_EQ(hvac_state.HVAC_init_message_count, s.state) << int(s.from) << " " << s.text;
   }
   unit_type = JX;
   Run("STOPH", false);
