@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "Database/engine/db.h"
+#include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
 #include "Mmi/core/cur_dim.h"
 #include "Mmi/core/screen_state.h"

@@ -7,11 +7,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -28,6 +32,7 @@
 #include "flash/battery.h"
 #include "slib/main_loop.h"
 #include "slib/util.h"
+#include "tests/unit_process.h"
 
 namespace {
 
@@ -382,4 +387,102 @@ panel_walk_result Walk_panel(const panel_walk_options& o) {
     level.swap(next_level);
   }
   return res;
+}
+
+namespace {
+
+// The caller's work after the fixture, from the main menu.
+struct walk_inside {
+  void (*inside)(bool fixture_ok, void* arg);
+  void* arg;
+};
+
+void From_main_menu(bool fixture_ok, void* arg) {
+  const walk_inside& w = *static_cast<const walk_inside*>(arg);
+  // The start screen of a configured unit may be another: Home leads to the
+  // main menu.
+  for (int n = 0; n < 3 && Screen_number(edit_state.current_screen) != 1; n++) {
+    Post_key(KEY_HOME);
+    Run_pending_tasks();
+  }
+  w.inside(fixture_ok, w.arg);
+}
+
+}  // namespace
+
+// The screens with a source: Mmi/screens/NN-NNNN.scr.
+std::set<int32_t> Screens_with_source() {
+  std::set<int32_t> out;
+  const std::regex name(R"((\d\d)-(\d\d\d\d)\.scr)");
+  for (const auto& e :
+       std::filesystem::directory_iterator(std::string(QX_SOURCE_DIR) + "/Mmi/screens")) {
+    std::smatch m;
+    const std::string f = e.path().filename().string();
+    if (std::regex_match(f, m, name)) out.insert(std::stoi(m[1]) * 10000 + std::stoi(m[2]));
+  }
+  return out;
+}
+
+// The screen lines of a list of Mmi/screens (reached-otherwise.txt,
+// not-built.txt): number -> the rest of the line.
+std::map<int32_t, std::string> Listed_screens(const char* list) {
+  std::map<int32_t, std::string> out;
+  std::ifstream in(std::string(QX_SOURCE_DIR) + "/Mmi/screens/" + list);
+  const std::regex line_re(R"(^(\d\d)-(\d\d\d\d)\s+(.*)$)");
+  std::string line;
+  while (std::getline(in, line)) {
+    std::smatch m;
+    if (std::regex_match(line, m, line_re)) out[std::stoi(m[1]) * 10000 + std::stoi(m[2])] = m[3];
+  }
+  return out;
+}
+
+std::set<int32_t> Walk_leaves() {
+  std::set<int32_t> leaves;
+  for (const char* list : {"reached-otherwise.txt", "not-built.txt"})
+    for (const auto& [number, line] : Listed_screens(list)) leaves.insert(number);
+  return leaves;
+}
+
+namespace {
+
+std::string Text_of(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+}  // namespace
+
+std::vector<walk_unit_fixture> Walk_unit_fixtures() {
+  namespace fs = std::filesystem;
+  const std::string here = std::string(QX_SOURCE_DIR) + "/tests/Mmi/panel";
+  const std::string store = Text_of(here + "/store.qx");
+  if (store.empty()) return {};
+  std::vector<walk_unit_fixture> units = {{"new unit", "", ""}, {"store", store, here + "/files"}};
+  std::vector<std::string> variants;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(here, ec)) {
+    const std::string f = e.path().filename().string();
+    if (f.rfind("store-", 0) == 0 && e.path().extension() == ".qx") variants.push_back(f);
+  }
+  std::sort(variants.begin(), variants.end());
+  for (const std::string& f : variants)
+    units.push_back(
+        {f.substr(0, f.size() - 3), store + "\n" + Text_of(here + "/" + f), here + "/files"});
+  return units;
+}
+
+pid_t Start_walk_unit(const std::string& dir, const walk_unit_fixture& fixture,
+                      void (*inside)(bool fixture_ok, void* arg), void* arg, const char* clock) {
+  unit_process u;
+  u.dir = dir;
+  u.commands = fixture.commands;
+  u.files = fixture.files;
+  u.clock = clock;
+  // Forked at once: the child keeps its own copy.
+  static walk_inside w;
+  w = {inside, arg};
+  return Start_unit_process(u, From_main_menu, &w);
 }

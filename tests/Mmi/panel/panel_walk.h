@@ -9,6 +9,8 @@
 // what another step changed (an Enter may run an action), a crash or a hang
 // is pinned to its key, and screens are walked side by side.
 #pragma once
+#include <sys/types.h>
+
 #include <cstdint>
 #include <map>
 #include <set>
@@ -37,3 +39,33 @@ panel_walk_result Walk_panel(const panel_walk_options& o);
 
 // "NN-NNNN" of a screen number.
 std::string Screen_name(int32_t number);
+
+// The screens with a source: Mmi/screens/NN-NNNN.scr.
+std::set<int32_t> Screens_with_source();
+// The screen lines of a list of Mmi/screens (reached-otherwise.txt,
+// not-built.txt): number -> the rest of the line.
+std::map<int32_t, std::string> Listed_screens(const char* list);
+// Screens reached but not walked: those listed as reached otherwise, and the
+// screens without a source that something links to (not-built.txt).
+std::set<int32_t> Walk_leaves();
+
+// A unit to walk: the console commands it runs first and a folder whose files
+// it finds in its database directory ("" none).
+struct walk_unit_fixture {
+  std::string name, commands, files;
+};
+// The units the suite walks: a new unit, the store of store.qx beside
+// panel_walk.cpp (with the files of files/), and the store with each variant
+// store-NAME.qx (commands run after store.qx) as a unit of its own. Empty
+// when store.qx cannot be read.
+std::vector<walk_unit_fixture> Walk_unit_fixtures();
+
+// Runs a whole unit headless on the virtual clock (clock: the option that
+// starts it) in a child process, in dir (its settings and database
+// directory): its console runs the fixture's commands, goes Home to the main
+// menu, calls inside(fixture_ok, arg) and logs off; the child ends with the
+// unit, its exit code the unit's. Its session output goes to dir/session.txt.
+// The child's pid, -1 when none.
+pid_t Start_walk_unit(const std::string& dir, const walk_unit_fixture& fixture,
+                      void (*inside)(bool fixture_ok, void* arg), void* arg,
+                      const char* clock = "--virtual-clock");

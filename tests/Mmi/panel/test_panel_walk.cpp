@@ -18,100 +18,46 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "Mmi/core/keys.h"
-#include "Mmi/edit/edit_state.h"
-#include "Mmi/edit/key_codes.h"
-#include "service/program_links.h"
-#include "slib/main_loop.h"
 #include "slib/util.h"
 #include "tests/Mmi/panel/panel_walk.h"
 #include "tests/test_dir.h"
-#include "win/startup.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
-// What the walking unit needs inside its command runner.
+// The walk inside the unit, its report written to a file.
 struct unit_walk {
-  std::string fixture;  // console commands run before the walk
   std::string result_file;
   panel_walk_options options;
-  bool (*run_text)(host_wnd, char*) = nullptr;
 };
-unit_walk the_walk;
 
-bool Run_text(host_wnd owner, const std::string& text) {
-  std::vector<char> buf(text.begin(), text.end());
-  buf.push_back('\0');
-  return the_walk.run_text(owner, buf.data());
-}
-
-// Stands in for the console's runner of the command line: the fixture, the
-// walk from the main menu, then LOGOFF.
-bool Fixture_walk_logoff(host_wnd owner, char*) {
-  std::ofstream out(the_walk.result_file);
-  if (!Run_text(owner, the_walk.fixture)) out << "fixture failed\n";
-  // The start screen of a configured unit may be another: Home leads to the
-  // main menu.
-  for (int n = 0; n < 3 && Screen_number(edit_state.current_screen) != 1; n++) {
-    Post_key(KEY_HOME);
-    Run_pending_tasks();
-  }
-  const panel_walk_result r = Walk_panel(the_walk.options);
+void Walk_and_report(bool fixture_ok, void* arg) {
+  const unit_walk& w = *static_cast<const unit_walk*>(arg);
+  std::ofstream out(w.result_file);
+  if (!fixture_ok) out << "fixture failed\n";
+  const panel_walk_result r = Walk_panel(w.options);
   for (const auto& [number, trail] : r.reached) out << "reached " << number << " " << trail << "\n";
   for (const std::string& f : r.faults) out << "fault " << f << "\n";
   out << "keys " << r.keys << "\nend\n";
-  out.close();
-  return Run_text(owner, "LOGOFF");
 }
 
 // Runs a unit in dir (settings and database) that walks its panel; in a
-// child process, which ends with the unit. files: a folder whose files the
-// unit finds in its directory ("" none).
-pid_t Start_unit_walk(const std::string& dir, const std::string& fixture, const std::string& files,
+// child process, which ends with the unit.
+pid_t Start_unit_walk(const std::string& dir, const walk_unit_fixture& fixture,
                       const std::set<int32_t>& leaves, int jobs) {
-  fflush(stdout);
-  const pid_t pid = fork();
-  if (pid != 0) return pid;
-  std::error_code ec;
-  if (!files.empty())
-    for (const auto& e : fs::directory_iterator(files, ec))
-      fs::copy_file(e.path(), dir + "/" + e.path().filename().string(), ec);
-  if (ec || chdir(dir.c_str()) != 0) _exit(2);
-  setenv("WINQX_CONFIG", dir.c_str(), 1);
-  setenv("HOME", dir.c_str(), 1);
-  std::ofstream(dir + "/TELVIO.INI") << "[Zud AD]\nWatchOption=-3\n";
-  // The session output would fill the test's output.
-  if (!freopen((dir + "/session.txt").c_str(), "w", stdout)) _exit(2);
-  Install_program_links();
-  the_walk.fixture = fixture;
-  the_walk.result_file = dir + "/walk.txt";
-  the_walk.options.work_dir = dir;
-  the_walk.options.leaves = leaves;
-  the_walk.options.jobs = jobs;
-  the_walk.run_text = console_run_text;
-  console_run_text = Fixture_walk_logoff;
-  std::string db = dir;
-  char* argv[] = {const_cast<char*>("winqx"),
-                  const_cast<char*>("--headless"),
-                  const_cast<char*>("--virtual-clock"),
-                  const_cast<char*>("--db"),
-                  db.data(),
-                  nullptr};
-  const int code = Winqx_main(5, argv);
-  fflush(stdout);
-  _exit(code);
+  static unit_walk w;
+  w.result_file = dir + "/walk.txt";
+  w.options.work_dir = dir;
+  w.options.leaves = leaves;
+  w.options.jobs = jobs;
+  return Start_walk_unit(dir, fixture, Walk_and_report, &w);
 }
 
 struct walk_outcome {
@@ -149,71 +95,24 @@ walk_outcome Read_outcome(const std::string& dir, int status) {
   return w;
 }
 
-// The screens with a source: Mmi/screens/NN-NNNN.scr.
-std::set<int32_t> Screens_with_source() {
-  std::set<int32_t> out;
-  const std::regex name(R"((\d\d)-(\d\d\d\d)\.scr)");
-  for (const auto& e : fs::directory_iterator(std::string(QX_SOURCE_DIR) + "/Mmi/screens")) {
-    std::smatch m;
-    const std::string f = e.path().filename().string();
-    if (std::regex_match(f, m, name)) out.insert(std::stoi(m[1]) * 10000 + std::stoi(m[2]));
-  }
-  return out;
-}
-
-// The screen lines of a list of Mmi/screens (reached-otherwise.txt,
-// not-built.txt): number -> the rest of the line.
-std::map<int32_t, std::string> Listed_screens(const char* list) {
-  std::map<int32_t, std::string> out;
-  std::ifstream in(std::string(QX_SOURCE_DIR) + "/Mmi/screens/" + list);
-  const std::regex line_re(R"(^(\d\d)-(\d\d\d\d)\s+(.*)$)");
-  std::string line;
-  while (std::getline(in, line)) {
-    std::smatch m;
-    if (std::regex_match(line, m, line_re)) out[std::stoi(m[1]) * 10000 + std::stoi(m[2])] = m[3];
-  }
-  return out;
-}
-
 TEST(Panel_walk, EveryScreenReachedOpensCleanly) {
   const std::set<int32_t> sources = Screens_with_source();
   const std::map<int32_t, std::string> listed = Listed_screens("reached-otherwise.txt");
-  // Screens reached but not walked: those listed as reached otherwise, and
-  // the screens without a source that something links to (not-built.txt).
-  std::set<int32_t> leaves;
-  for (const auto& [number, how] : listed) leaves.insert(number);
-  for (const auto& [number, what] : Listed_screens("not-built.txt")) leaves.insert(number);
-  const std::string here = std::string(QX_SOURCE_DIR) + "/tests/Mmi/panel";
-  const std::string store = Read_file(here + "/store.qx");
-  ASSERT_FALSE(store.empty());
-
+  const std::set<int32_t> leaves = Walk_leaves();
   const int jobs = std::clamp(static_cast<int>(std::thread::hardware_concurrency()) / 2, 1, 4);
   struct unit {
-    std::string name, fixture, files, dir;
+    walk_unit_fixture fixture;
+    std::string dir;
     pid_t pid = -1;
     walk_outcome out;
   };
-  // The new unit, the store, and the store with each variant store-NAME.qx
-  // (commands run after store.qx) as a unit of its own.
-  std::vector<unit> units = {{"new unit", "", "", "", -1, {}},
-                             {"store", store, here + "/files", "", -1, {}}};
-  std::vector<std::string> variants;
-  for (const auto& e : fs::directory_iterator(here)) {
-    const std::string f = e.path().filename().string();
-    if (f.rfind("store-", 0) == 0 && e.path().extension() == ".qx") variants.push_back(f);
-  }
-  std::sort(variants.begin(), variants.end());
-  for (const std::string& f : variants)
-    units.push_back({f.substr(0, f.size() - 3),
-                     store + "\n" + Read_file(here + "/" + f),
-                     here + "/files",
-                     "",
-                     -1,
-                     {}});
+  std::vector<unit> units;
+  for (const walk_unit_fixture& f : Walk_unit_fixtures()) units.push_back({f, "", -1, {}});
+  ASSERT_GE(units.size(), 2u) << "tests/Mmi/panel/store.qx cannot be read";
   for (unit& u : units) {
     u.dir = Make_test_dir("qx_panel_");
     ASSERT_FALSE(u.dir.empty());
-    u.pid = Start_unit_walk(u.dir, u.fixture, u.files, leaves, jobs);
+    u.pid = Start_unit_walk(u.dir, u.fixture, leaves, jobs);
     ASSERT_GT(u.pid, 0);
   }
   std::map<int32_t, std::string> reached;
@@ -228,22 +127,22 @@ TEST(Panel_walk, EveryScreenReachedOpensCleanly) {
       if (std::chrono::steady_clock::now() > end) {
         kill(u.pid, SIGKILL);
         waitpid(u.pid, &status, 0);
-        ADD_FAILURE() << u.name << ": the walking unit did not end within 240 s";
+        ADD_FAILURE() << u.fixture.name << ": the walking unit did not end within 240 s";
         break;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     if (got < 0)
-      ADD_FAILURE() << u.name << ": cannot wait for the walking unit: " << strerror(errno);
+      ADD_FAILURE() << u.fixture.name << ": cannot wait for the walking unit: " << strerror(errno);
     if (got == u.pid) {
       u.out = Read_outcome(u.dir, status);
-      for (const std::string& f : u.out.faults) ADD_FAILURE() << u.name << ": " << f;
+      for (const std::string& f : u.out.faults) ADD_FAILURE() << u.fixture.name << ": " << f;
       for (const auto& [number, trail] : u.out.reached) reached.emplace(number, trail);
       keys += u.out.keys;
     }
     // PANEL_WALK_KEEP=1: the unit's directory (session output, database) stays.
     if (const char* k = getenv("PANEL_WALK_KEEP"); k && *k == '1')
-      std::cout << u.name << ": kept " << u.dir << "\n";
+      std::cout << u.fixture.name << ": kept " << u.dir << "\n";
     else Remove_test_dir(u.dir);
   }
 
@@ -268,7 +167,7 @@ TEST(Panel_walk, EveryScreenReachedOpensCleanly) {
   }
   std::cout << "panel walk: " << reached.size() << " screens reached (";
   for (const unit& u : units)
-    std::cout << (&u == &units[0] ? "" : ", ") << u.name << " " << u.out.reached.size();
+    std::cout << (&u == &units[0] ? "" : ", ") << u.fixture.name << " " << u.out.reached.size();
   std::cout << "), " << keys << " keys tried; " << sources_reached << " of " << sources.size()
             << " screens with a source reached, " << sources_listed
             << " listed in reached-otherwise.txt\n";
@@ -277,7 +176,7 @@ TEST(Panel_walk, EveryScreenReachedOpensCleanly) {
   if (const char* t = getenv("PANEL_WALK_TRAILS"); t && *t == '1')
     for (const unit& u : units)
       for (const auto& [number, trail] : u.out.reached)
-        std::cout << u.name << ": " << Screen_name(number) << "  " << trail << "\n";
+        std::cout << u.fixture.name << ": " << Screen_name(number) << "  " << trail << "\n";
 }
 
 }  // namespace
