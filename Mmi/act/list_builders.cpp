@@ -46,12 +46,92 @@ int Compare_ints(const void* a, const void* b) {
 void Swap_elements(void* a, void* b, uint32_t size) {
   auto* p = static_cast<uint8_t*>(a);
   auto* q = static_cast<uint8_t*>(b);
-  for (uint32_t k = 0; k < size; k++) std::swap(p[k], q[k]);
+  uint32_t k = 0;
+  for (; k + 8 <= size; k += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, p + k, 8);
+    std::memcpy(&y, q + k, 8);
+    std::memcpy(p + k, &y, 8);
+    std::memcpy(q + k, &x, 8);
+  }
+  if (size - k >= 4) {
+    uint32_t x, y;
+    std::memcpy(&x, p + k, 4);
+    std::memcpy(&y, q + k, 4);
+    std::memcpy(p + k, &y, 4);
+    std::memcpy(q + k, &x, 4);
+    k += 4;
+  }
+  for (; k < size; k++) std::swap(p[k], q[k]);
 }
+
+namespace {
+
+constexpr int64_t RSORT_SMALL = 16;  // ranges this short are sorted by insertion
+
+struct rsort_ctx {
+  uint8_t* base;
+  uint32_t size;
+  rsort_cmp cmp;
+  uint8_t* At(int64_t i) const { return base + static_cast<size_t>(i) * size; }
+  int Cmp(int64_t a, int64_t b) const { return cmp(At(a), At(b)); }
+  void Swap(int64_t a, int64_t b) const { Swap_elements(At(a), At(b), size); }
+};
+
+// The index of the median of records a, b and c.
+int64_t Median3(const rsort_ctx& c, int64_t a, int64_t b, int64_t d) {
+  if (c.Cmp(a, b) < 0) {
+    if (c.Cmp(b, d) < 0) return b;
+    return c.Cmp(a, d) < 0 ? d : a;
+  }
+  if (c.Cmp(a, d) < 0) return a;
+  return c.Cmp(b, d) < 0 ? d : b;
+}
+
+// The pivot of [lo, hi]: the median of three records, or of three such
+// medians across a long range, so sorted, reversed and organ-pipe input
+// split near the middle.
+int64_t Pivot(const rsort_ctx& c, int64_t lo, int64_t hi) {
+  const int64_t mid = lo + (hi - lo) / 2;
+  if (hi - lo < 128) return Median3(c, lo, mid, hi);
+  const int64_t s = (hi - lo) / 8;
+  return Median3(c, Median3(c, lo, lo + s, lo + 2 * s), Median3(c, mid - s, mid, mid + s),
+                 Median3(c, hi - 2 * s, hi - s, hi));
+}
+
+void Insertion_sort(const rsort_ctx& c, int64_t lo, int64_t hi) {
+  for (int64_t i = lo + 1; i <= hi; i++)
+    for (int64_t j = i; j > lo && c.Cmp(j, j - 1) < 0; j--) c.Swap(j, j - 1);
+}
+
+// Moves record i of the heap [lo, lo + n) down to its place.
+void Sift_down(const rsort_ctx& c, int64_t lo, int64_t n, int64_t i) {
+  for (;;) {
+    int64_t child = 2 * i + 1;
+    if (child >= n) return;
+    if (child + 1 < n && c.Cmp(lo + child, lo + child + 1) < 0) child++;
+    if (c.Cmp(lo + i, lo + child) >= 0) return;
+    c.Swap(lo + i, lo + child);
+    i = child;
+  }
+}
+
+void Heap_sort(const rsort_ctx& c, int64_t lo, int64_t hi) {
+  const int64_t n = hi - lo + 1;
+  for (int64_t i = n / 2 - 1; i >= 0; i--) Sift_down(c, lo, n, i);
+  for (int64_t end = n - 1; end > 0; end--) {
+    c.Swap(lo, lo + end);
+    Sift_down(c, lo, end, 0);
+  }
+}
+
+}  // namespace
 
 // Quicksort on an explicit stack of pending ranges. The larger part of each
 // split is pushed and the smaller one sorted on, so at most log2(count) < 50
-// ranges are ever pending.
+// ranges are ever pending. A range that has been split more than twice
+// log2(count) times without getting short is heap-sorted, so no input takes
+// more than O(n log n) comparisons.
 void RSORT(void* array, uint32_t count, uint32_t size, rsort_cmp cmp) {
   if (count < 2) return;
   void* pivot = size ? rsort_alloc(size) : nullptr;
@@ -59,36 +139,47 @@ void RSORT(void* array, uint32_t count, uint32_t size, rsort_cmp cmp) {
     View_printf(0, 0, "RSORT failed\n");
     return;
   }
+  const rsort_ctx c{static_cast<uint8_t*>(array), size, cmp};
+  int depth = 0;
+  for (uint32_t n = count; n > 1; n >>= 1) depth += 2;
   struct range {
     int64_t lo, hi;
+    int depth;
   } stack[RSORT_STACK];
   int top = 0;
-  stack[top++] = {0, static_cast<int64_t>(count) - 1};
+  stack[top++] = {0, static_cast<int64_t>(count) - 1, depth};
   while (top > 0) {
-    int64_t lo = stack[--top].lo, hi = stack[top].hi;
-    while (lo < hi) {
+    top--;
+    int64_t lo = stack[top].lo, hi = stack[top].hi;
+    int left = stack[top].depth;
+    while (hi - lo >= RSORT_SMALL) {
+      if (left-- == 0) {
+        Heap_sort(c, lo, hi);
+        lo = hi;
+        break;
+      }
       int64_t i = lo, j = hi;
-      std::memcpy(pivot, At(array, static_cast<uint32_t>((lo + hi) / 2), size), size);
+      std::memcpy(pivot, c.At(Pivot(c, lo, hi)), size);
+      // The pivot's value lies in the range, so neither scan leaves it.
       do {
-        while (cmp(At(array, static_cast<uint32_t>(i), size), pivot) < 0) i++;
-        while (cmp(pivot, At(array, static_cast<uint32_t>(j), size)) < 0) j--;
+        while (cmp(c.At(i), pivot) < 0) i++;
+        while (cmp(pivot, c.At(j)) < 0) j--;
         if (i <= j) {
-          if (i < j)
-            Swap_elements(At(array, static_cast<uint32_t>(i), size),
-                          At(array, static_cast<uint32_t>(j), size), size);
+          if (i < j) c.Swap(i, j);
           i++;
           j--;
         }
       } while (i <= j);
       // [lo, j] and [i, hi] remain; push the larger, go on with the smaller.
       if (j - lo > hi - i) {
-        if (lo < j) stack[top++] = {lo, j};
+        if (lo < j) stack[top++] = {lo, j, left};
         lo = i;
       } else {
-        if (i < hi) stack[top++] = {i, hi};
+        if (i < hi) stack[top++] = {i, hi, left};
         hi = j;
       }
     }
+    if (lo < hi) Insertion_sort(c, lo, hi);
   }
   std::free(pivot);
 }
