@@ -159,16 +159,21 @@ bool Ioid_point_service(msg_buf* m) {
     return true;
   }
 
-  static uint8_t image[OCTL_SIM_FILE_SIZE];
+  static uint8_t image[OCTL_SIM_FILE_SIZE], before[OCTL_SIM_FILE_SIZE];
   uint8_t out[MSG_BODY_SIZE];
   request r{m, type, read, out, 0};
   uint8_t result = RET_OK;
   auto serve = [&](int32_t code) {
     bp_addr node;
     if (!Db_bp_from_code(&node, type, code) || node.bpidx == 0) return;
-    Octl_sim_file_read(type, node.node, image);
+    const bool whole = Octl_sim_file_read(type, node.node, image);
+    if (!read) std::memcpy(before, image, OCTL_SIM_FILE_SIZE);
     result = Walk(r, image, node.node);
-    if (result == RET_OK && !read && !Octl_sim_file_write(type, node.node, image))
+    // A write that leaves a whole file as it was needs no new file (screens
+    // write the same settings to their nodes again and again).
+    if (result == RET_OK && !read &&
+        (!whole || std::memcmp(before, image, OCTL_SIM_FILE_SIZE) != 0) &&
+        !Octl_sim_file_write(type, node.node, image))
       result = RET_WRITE_FAILED;
   };
   if (!answer && m->subaddr == OCTL_ALL_NODES) {

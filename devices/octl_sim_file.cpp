@@ -17,12 +17,12 @@ bool Octl_sim_file_name(char* out, int size, int node_type, int node) {
   return n > 0 && n < size;
 }
 
-void Octl_sim_file_read(int node_type, int node, uint8_t* image) {
+bool Octl_sim_file_read(int node_type, int node, uint8_t* image) {
   std::memset(image, 0, OCTL_SIM_FILE_SIZE);
   char name[OCTL_SIM_NAME_SIZE];
-  if (!Octl_sim_file_name(name, sizeof name, node_type, node)) return;
+  if (!Octl_sim_file_name(name, sizeof name, node_type, node)) return false;
   const int fd = File_open(name, FILE_RDONLY);
-  if (fd < 0) return;
+  if (fd < 0) return false;
   // One byte more than a whole file tells a longer file from a whole one.
   static uint8_t buf[OCTL_SIM_FILE_SIZE + 1];
   int got = 0;
@@ -35,9 +35,10 @@ void Octl_sim_file_read(int node_type, int node, uint8_t* image) {
   if (got != OCTL_SIM_FILE_SIZE) {
     Log_printf("Node file %s is not %d bytes%s: read as zeros\n", name, OCTL_SIM_FILE_SIZE,
                got > OCTL_SIM_FILE_SIZE ? " (longer)" : "");
-    return;
+    return false;
   }
   std::memcpy(image, buf, OCTL_SIM_FILE_SIZE);
+  return true;
 }
 
 bool Octl_sim_file_write(int node_type, int node, const uint8_t* image) {

@@ -17,7 +17,8 @@ constexpr int OCTL_SIM_NAME_SIZE = 300;
 bool Octl_sim_file_name(char* out, int size, int node_type, int node);
 // Fills image (OCTL_SIM_FILE_SIZE bytes) from the node's file; zeros when the
 // file is missing, and zeros with one log line when it is not 6120 bytes.
-void Octl_sim_file_read(int node_type, int node, uint8_t* image);
+// True when the image is the whole file.
+bool Octl_sim_file_read(int node_type, int node, uint8_t* image);
 // Replaces the node's file with image through a temporary name and a rename;
 // false (one log line, the old file whole) when that fails.
 bool Octl_sim_file_write(int node_type, int node, const uint8_t* image);

@@ -165,6 +165,25 @@ void Date_of_utc_secs(uint32_t seconds, date_time* dt) {
   dt->century = static_cast<uint8_t>(y / 100);
 }
 
+namespace {
+
+// The last text made: the screen's status line asks for the same second
+// many times over.
+struct date_text_memo {
+  bool valid = false;
+  date_time dt{};
+  int style = 0, date_format = 0, time_format = 0;
+  char text[DATE_TEXT_SIZE] = "";
+};
+date_text_memo date_memo;
+
+bool Same_date(const date_time& a, const date_time& b) {
+  return a.second == b.second && a.minute == b.minute && a.hour == b.hour && a.day == b.day &&
+         a.month == b.month && a.year == b.year && a.weekday == b.weekday && a.century == b.century;
+}
+
+}  // namespace
+
 void Format_date_time(char* text, const date_time* dt, int style, int date_format,
                       int time_format) {
   if (!text) return;
@@ -172,6 +191,12 @@ void Format_date_time(char* text, const date_time* dt, int style, int date_forma
   if (!dt) {
     Get_system_date(&sys);
     dt = &sys;
+  }
+  date_text_memo& m = date_memo;
+  if (m.valid && m.style == style && m.date_format == date_format && m.time_format == time_format &&
+      Same_date(m.dt, *dt)) {
+    memcpy(text, m.text, strlen(m.text) + 1);
+    return;
   }
   int hour = dt->hour;
   const char* full = "";
@@ -248,6 +273,12 @@ void Format_date_time(char* text, const date_time* dt, int style, int date_forma
     default: break;
   }
   memcpy(text, buf, strlen(buf) + 1);
+  m.valid = true;
+  m.dt = *dt;
+  m.style = style;
+  m.date_format = date_format;
+  m.time_format = time_format;
+  memcpy(m.text, buf, sizeof m.text);
 }
 
 int Format_clock(const date_time* dt, int form, char* text) {

@@ -64,6 +64,10 @@ int Append_fmt(char* out, int n, const char* prefix, const char* format, ...)
 // Copies as much of src as fits in dst (size bytes with the NUL, size >= 1):
 // a longer text is cut. Returns dst.
 char* Str_copy_cut(char* dst, size_t size, const char* src);
+// What snprintf(dst, width + 1, "%-W.Ws", src) writes, without its cost on
+// the display's hot paths: at most width characters of src, blanks up to
+// width, a NUL (dst holds width + 1 bytes). Returns dst.
+char* Str_pad_copy(char* dst, const char* src, int width);
 void Str_lower(char* s);
 void Str_upper(char* s);
 void Str_lower_copy(char* dst, const char* src);  // dst holds strlen(src) + 1

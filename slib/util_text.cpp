@@ -8,6 +8,17 @@
 
 const char whitespace[] = " \t\n\r\v\f";
 
+char* Str_pad_copy(char* dst, const char* src, int width) {
+  int n = 0;
+  while (n < width && src[n]) {
+    dst[n] = src[n];
+    n++;
+  }
+  if (n < width) memset(dst + n, ' ', static_cast<size_t>(width - n));
+  dst[width] = '\0';
+  return dst;
+}
+
 char* Str_copy_cut(char* dst, size_t size, const char* src) {
   const size_t n = strnlen(src, size - 1);
   memmove(dst, src, n);

@@ -16,6 +16,7 @@
 #include "Mmi/edit/msgbox.h"
 #include "Mmi/text/phrase_format.h"
 #include "slib/phrase.h"
+#include "slib/util.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ const char* Info_text() {
 void Draw_info_line() {
   const char* info = Info_text();
   if (!edit_state.edit_mode && info[0]) {
-    snprintf(edit_state.msg_line.text, sizeof edit_state.msg_line.text, "%-40.40s", info);
+    Str_pad_copy(edit_state.msg_line.text, info, 40);
     edit_state.msg_line.timeout = 0;
   } else if (edit_state.msg_line.timeout == -2 && edit_state.msg_line.text[0] && !Is_popup_up()) {
     edit_state.msg_line.text[0] = '\0';

@@ -25,6 +25,7 @@
 #include "Mmi/objects/moi.h"
 #include "slib/datetime.h"
 #include "slib/phrase.h"
+#include "slib/util.h"
 
 namespace {
 
@@ -328,14 +329,14 @@ void Draw_status_line() {
   char line[64];
   char date[DATE_TEXT_SIZE];
   Format_date_time(date, nullptr, 40, Db_getval(syst_mmiunits_date), Db_getval(syst_mmiunits_time));
-  snprintf(line, sizeof line, "%-40.40s", date);
+  Str_pad_copy(line, date, 40);
   const screen_rec* s = edit_state.current_screen;
   static const char* const letters[] = {"G", "S", "C"};
   static const char* const names[] = {"GEN", "SET", "CFG"};
   const int auth = s ? s->auth : 0;
   status_calls++;
   if (screen_state.top_line_msg[0]) {
-    snprintf(line, sizeof line, "%-40.40s", screen_state.top_line_msg);
+    Str_pad_copy(line, screen_state.top_line_msg, 40);
   } else if (screen_state.alt_watch_option == -4) {
     char t[64];
     const int rc = Db_getval(erro_latest_result_code);
@@ -380,8 +381,7 @@ void Draw_status_line() {
     if (Db_getval(alog_alarm_warning)) {
       const char* a = (status_calls & 1) ? Get_phrase(PH_ALARM) : "";
       char t[32];
-      snprintf(t, sizeof t, "%-24.24s", a);
-      memcpy(line + 16, t, 24);
+      memcpy(line + 16, Str_pad_copy(t, a, 24), 24);
     }
   }
   for (int i = 0; i < 40; i++)

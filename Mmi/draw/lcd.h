@@ -51,6 +51,10 @@ struct lcd_page {
   int8_t icon_y[LCD_ROWS];
   uint8_t reserved[4800];
   lcd_cell cells[LCD_ROWS][LCD_COLS];
+  // Per pixel line of the layer: 0 when the line is certainly blank, so a
+  // clear passes it by (most screens draw on few lines); set by every pixel
+  // drawn, reset only by a clear of the whole line.
+  uint8_t line_ink[LCD_HEIGHT];
 };
 
 struct lcd_profile;

@@ -67,7 +67,7 @@ void Paint_end(lcd_pen* pen, int x, int y, int lines, bool left, int thickness, 
       if (v <= thickness) {
         Plot(pen, whole_screen, px, py);
       } else if (inner != INNER_NONE && px >= 0 && py >= 0 && px < LCD_WIDTH && py < LCD_HEIGHT) {
-        Set_layer_pixel(lcd_state.lcd_cur_page->layer, px, py, static_cast<uint8_t>(inner));
+        Set_layer_pixel(lcd_state.lcd_cur_page, px, py, static_cast<uint8_t>(inner));
       }
     }
   }

@@ -31,7 +31,7 @@ int Draw_icon(int id, int image, int col, int row, int offset, int attr, int opt
       cell.half = static_cast<uint8_t>(c);
       cell.attr = static_cast<uint8_t>(attr);
     }
-  Clear_layer_cells(lcd_state.lcd_cur_page->layer, col, ic->width, row * CELL_H + offset,
+  Clear_layer_cells(lcd_state.lcd_cur_page, col, ic->width, row * CELL_H + offset,
                     ic->height * CELL_H);
   return 1;
 }

@@ -1,6 +1,7 @@
 // Line styles, coordinate mapping, lines, cleared cell areas and axis labels.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "Mmi/draw/lcd.h"
 #include "Mmi/draw/lcd_draw.h"
@@ -74,7 +75,7 @@ void Plot(lcd_pen* pen, const lcd_rect& clip, int x, int y) {
   }
   if (x < clip.x || y < clip.y || x >= clip.x + clip.w || y >= clip.y + clip.h) return;
   if (x < 0 || y < 0 || x >= LCD_WIDTH || y >= LCD_HEIGHT) return;
-  Set_layer_pixel(lcd_state.lcd_cur_page->layer, x, y, colour & 0x0F);
+  Set_layer_pixel(lcd_state.lcd_cur_page, x, y, colour & 0x0F);
 }
 
 namespace {
@@ -172,11 +173,14 @@ void Clear_cells(int col, int row, int w, int h, int attr) {
   if (col + w > LCD_COLS) w = LCD_COLS - col;
   if (row + h > LCD_ROWS) h = LCD_ROWS - row;
   if (w <= 0 || h <= 0) return;
-  for (int r = row; r < row + h; r++)
-    for (int c = col; c < col + w; c++)
-      lcd_state.lcd_cur_page->cells[r][c] = lcd_cell{0, 0, 0, static_cast<uint8_t>(attr), 0};
+  // One row made, then copied: a screen's build clears the whole grid.
+  lcd_cell(*cells)[LCD_COLS] = lcd_state.lcd_cur_page->cells;
+  const lcd_cell blank{0, 0, 0, static_cast<uint8_t>(attr), 0};
+  for (int c = col; c < col + w; c++) cells[row][c] = blank;
+  for (int r = row + 1; r < row + h; r++)
+    memcpy(&cells[r][col], &cells[row][col], static_cast<size_t>(w) * sizeof(lcd_cell));
   if (lcd_state.bZovStyle) {
-    Clear_layer_cells(lcd_state.lcd_cur_page->layer, col, w, row * CELL_H, h * CELL_H);
+    Clear_layer_cells(lcd_state.lcd_cur_page, col, w, row * CELL_H, h * CELL_H);
   } else if (lcd_host.fill_pattern) {
     shape s{col * lcd_state.chr_w,
             row * lcd_state.chr_h,
@@ -206,7 +210,7 @@ void Draw_axis_label(int value, int col, int y, int four_digits) {
       for (int x = 0; x < CELL_W; x++) {
         const int px = x0 + x, py = y - 5 + line;
         if (px < 0 || py < 0 || px >= LCD_WIDTH || py >= LCD_HEIGHT) continue;
-        if ((g[line] >> (7 - x)) & 1) Set_layer_pixel(lcd_state.lcd_cur_page->layer, px, py, 2);
+        if ((g[line] >> (7 - x)) & 1) Set_layer_pixel(lcd_state.lcd_cur_page, px, py, 2);
       }
   }
 }

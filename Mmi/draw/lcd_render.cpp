@@ -202,14 +202,17 @@ void Render_cell(lcd_profile* p) {
   p->render_text(p);
 }
 
-void Clear_layer_cells(uint8_t* layer, int col, int n, int y, int lines) {
+void Clear_layer_cells(lcd_page* page, int col, int n, int y, int lines) {
   if (col < 0) n += col, col = 0;
   if (col + n > LCD_COLS) n = LCD_COLS - col;
   if (n <= 0) return;
-  for (int i = 0; i < lines; i++) {
-    const int ly = y + i;
-    if (ly < 0 || ly >= LCD_HEIGHT) continue;
-    memset(layer + ly * LAYER_LINE_BYTES + col * 4, 0, static_cast<size_t>(n) * 4);
+  if (y < 0) lines += y, y = 0;
+  if (y + lines > LCD_HEIGHT) lines = LCD_HEIGHT - y;
+  const bool whole = col == 0 && n == LCD_COLS;
+  for (int ly = y; ly < y + lines; ly++) {
+    if (!page->line_ink[ly]) continue;
+    memset(page->layer + ly * LAYER_LINE_BYTES + col * 4, 0, static_cast<size_t>(n) * 4);
+    if (whole) page->line_ink[ly] = 0;
   }
 }
 

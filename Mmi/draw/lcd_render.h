@@ -22,11 +22,12 @@ inline uint8_t Layer_pixel(const uint8_t* layer, int x, int y) {
   const uint8_t b = layer[y * LAYER_LINE_BYTES + (x >> 3) * 4 + ((x & 7) >> 1)];
   return (x & 1) ? (b & 0x0F) : (b >> 4);
 }
-inline void Set_layer_pixel(uint8_t* layer, int x, int y, uint8_t pen) {
-  uint8_t& b = layer[y * LAYER_LINE_BYTES + (x >> 3) * 4 + ((x & 7) >> 1)];
+inline void Set_layer_pixel(lcd_page* page, int x, int y, uint8_t pen) {
+  uint8_t& b = page->layer[y * LAYER_LINE_BYTES + (x >> 3) * 4 + ((x & 7) >> 1)];
   b = (x & 1) ? static_cast<uint8_t>((b & 0xF0) | (pen & 0x0F))
               : static_cast<uint8_t>((b & 0x0F) | (pen << 4));
+  page->line_ink[y] = 1;
 }
-// Clears the drawing-layer words of cells [col, col + n) from pixel line y
-// for `lines` lines (clipped to the layer).
-void Clear_layer_cells(uint8_t* layer, int col, int n, int y, int lines);
+// Clears the drawing-layer words of cells [col, col + n) of the page from
+// pixel line y for `lines` lines (clipped to the layer).
+void Clear_layer_cells(lcd_page* page, int col, int n, int y, int lines);

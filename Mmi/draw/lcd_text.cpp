@@ -46,7 +46,7 @@ void Put_lcd_text(int col, int row, const uint8_t* text, int len, int attr) {
     if (lcd_host.pie) lcd_host.pie(col * lcd_state.chr_w, row * lcd_state.chr_h, text, len, attr);
     return;
   }
-  Clear_layer_cells(lcd_state.lcd_cur_page->layer, col, len, row * CELL_H, CELL_H);
+  Clear_layer_cells(lcd_state.lcd_cur_page, col, len, row * CELL_H, CELL_H);
   if (lcd_state.text_artwork == 4 && (a == ATTR_CURSOR || a == ATTR_HIGHLIGHT) &&
       row != LCD_ROWS - 1 && len >= 3) {
     cells[col].attr = old_attr;

@@ -11,6 +11,7 @@
 #include "Mmi/edit/edit_state.h"
 #include "Mmi/text/phrase_format.h"
 #include "slib/phrase.h"
+#include "slib/util.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ constexpr uint8_t SHIFT_MARK = 128;
 
 void Put_msg_row(const char* text) {
   char line[41];
-  snprintf(line, sizeof line, "%-40.40s", text);
+  Str_pad_copy(line, text, 40);
   if (edit_state.amxshift_pressed) line[39] = static_cast<char>(SHIFT_MARK);
   Put_lcd_text(0, LCD_ROWS - 1, line, 40, ATTR_HIGHLIGHT);
   if (edit_state.edit_mode && edit_state.msg_line.hl_len)

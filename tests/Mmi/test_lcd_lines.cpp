@@ -254,6 +254,26 @@ TEST(Lcd_boxes, ClearCellsEmptiesCellsAndLayer) {
   EXPECT_EQ(Px(0, 29), 2);   // the box's left edge outside it
   EXPECT_EQ(Px(40, 49), 2);  // bottom edge, row 4
 }
+// A clear passes by the pixel lines known blank; lines drawn after a whole
+// clear are cleared again by the next one, in part or whole.
+TEST(Lcd_boxes, ClearsAfterAWholeClearStillFindTheLinesDrawnSince) {
+  Lcd_start(LCDTYPE_S4);
+  Draw_cell_box(0, 1, 10, 4, 1, 2, 0);
+  ASSERT_GT(Layer_count(), 0);
+  Clear_cells(0, 0, LCD_COLS, LCD_ROWS, 0);
+  EXPECT_EQ(Layer_count(), 0);
+  Draw_cell_box(0, 1, 10, 4, 1, 2, 0);
+  Clear_cells(1, 2, 3, 2, 9);
+  EXPECT_EQ(Px(8, 29), 0);
+  EXPECT_EQ(Px(0, 29), 2);
+  Clear_cells(0, 2, LCD_COLS, 1, 0);  // row 2's lines, whole
+  EXPECT_EQ(Px(0, 29), 0);
+  EXPECT_EQ(Px(40, 49), 2);
+  Draw_axis_label(42, 3, 29, 1);
+  EXPECT_GT(Layer_count(), 0);
+  Clear_cells(0, 0, LCD_COLS, LCD_ROWS, 0);
+  EXPECT_EQ(Layer_count(), 0);
+}
 
 TEST(Lcd_boxes, AxisLabelDrawsDigitsInPenTwo) {
   Lcd_start(LCDTYPE_S4);

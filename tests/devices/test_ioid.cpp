@@ -164,6 +164,26 @@ TEST_F(Ioid, AFileThatCannotBeWrittenAnswers34AndStaysWhole) {
   EXPECT_NE(Log_capture_take().find("not written"), std::string::npos);
 }
 
+// Screens write the same settings again and again: a write that leaves a
+// whole file as it was writes nothing (failing writes do not touch it), a
+// file that is not whole is written whole.
+TEST_F(Ioid, AWriteThatChangesNothingLeavesAWholeFileUnwritten) {
+  Configure(ZMX, 1, 5);
+  ASSERT_EQ(Send(Request(ZMX, 5, 0, {9, 7}))[0].cmdret, RET_OK);
+  const std::string before = File(ZMX, 5);
+  File_fault_writes(1, 100);
+  auto back = Send(Request(ZMX, 5, 0, {9, 7}));
+  File_fault_writes(0, 0);
+  ASSERT_EQ(back.size(), 1u);
+  EXPECT_EQ(back[0].cmdret, RET_OK);
+  EXPECT_EQ(File(ZMX, 5), before);
+  EXPECT_EQ(Log_capture_take().find("not written"), std::string::npos);
+
+  Write_file(dir_ + "/OCTL-ZM.5", std::string(100, '\0'));
+  ASSERT_EQ(Send(Request(ZMX, 5, 0, {9, 0}))[0].cmdret, RET_OK);
+  EXPECT_EQ(File(ZMX, 5).size(), 6120u);
+}
+
 TEST_F(Ioid, ABadFileReadsAsZerosWithALogLine) {
   Configure(ZMX, 1, 5);
   std::string file(6120, '\x07');

@@ -182,15 +182,32 @@ TEST(DateTime, FormatStyles) {
       {pm, 9, 0, 0, ""},
       {pm, -1, 0, 0, ""},
   };
-  for (const Case& c : cases) {
-    char text[DATE_TEXT_SIZE];
-    memset(text, 'x', sizeof text);
-    Format_date_time(text, &c.dt, c.style, c.date_format, c.time_format);
-    EXPECT_STREQ(text, c.text) << "style " << c.style << " date " << c.date_format << " time "
-                               << c.time_format;
-    if (c.style == 40) {
-      EXPECT_EQ(strlen(text), 40u);
-    }
+  // The last text made is kept for the next call of the same second and form:
+  // each case twice in a row, and the table twice, each case after another.
+  for (int pass = 0; pass < 2; pass++)
+    for (const Case& c : cases)
+      for (int again = 0; again < 2; again++) {
+        char text[DATE_TEXT_SIZE];
+        memset(text, 'x', sizeof text);
+        Format_date_time(text, &c.dt, c.style, c.date_format, c.time_format);
+        EXPECT_STREQ(text, c.text) << "style " << c.style << " date " << c.date_format << " time "
+                                   << c.time_format << " pass " << pass << " again " << again;
+        if (c.style == 40) {
+          EXPECT_EQ(strlen(text), 40u);
+        }
+      }
+  // One field of the date changed is a new text.
+  char text[DATE_TEXT_SIZE];
+  Format_date_time(text, &pm, 41, 3, 1);
+  for (uint8_t date_time::*field :
+       {&date_time::second, &date_time::minute, &date_time::hour, &date_time::day,
+        &date_time::month, &date_time::year, &date_time::century}) {
+    date_time other = pm;
+    other.*field = static_cast<uint8_t>(other.*field + 1);
+    Format_date_time(text, &other, 41, 3, 1);
+    EXPECT_STRNE(text, "29/03/2009 14:05:07");
+    Format_date_time(text, &pm, 41, 3, 1);
+    EXPECT_STREQ(text, "29/03/2009 14:05:07");
   }
 }
 

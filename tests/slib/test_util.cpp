@@ -272,6 +272,21 @@ TEST(Strings, CaseAndCharacterSets) {
   EXPECT_STREQ(blank, "a b");
 }
 
+// Str_pad_copy writes what "%-W.Ws" would: cut, blank-filled, terminated,
+// nothing past width + 1 bytes.
+TEST(Strings, PadCopyIsTheLeftAlignedField) {
+  const char* texts[] = {"", "Rack A", "exactly 10", "longer than ten", "\xC4\xE9 high"};
+  for (const char* t : texts)
+    for (int width : {0, 1, 10, 40}) {
+      char want[64], got[64];
+      snprintf(want, sizeof want, "%-*.*s", width, width, t);
+      memset(got, 'x', sizeof got);
+      EXPECT_EQ(Str_pad_copy(got, t, width), got);
+      EXPECT_STREQ(got, want) << '"' << t << "\" " << width;
+      EXPECT_EQ(got[width + 1], 'x') << '"' << t << "\" " << width;
+    }
+}
+
 TEST(Memory, CopiesAndSum) {
   uint8_t src[8] = {1, 2, 3, 4, 250, 251, 252, 253};
   uint8_t dst[8] = {};
