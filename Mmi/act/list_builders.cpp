@@ -30,10 +30,6 @@ namespace {
 constexpr int RSORT_STACK = 50;
 constexpr int LIST_PAGES = 599;  // list_bpindex rows 1..599 remember a page each
 
-uint8_t* At(void* array, uint32_t i, uint32_t size) {
-  return static_cast<uint8_t*>(array) + i * size;
-}
-
 }  // namespace
 
 int Compare_ints(const void* a, const void* b) {
