@@ -67,8 +67,8 @@ int Upload() {
   std::memcpy(v.data(), &version, 4);
   To_unit(FC_CONNECT, v);
   To_unit(DB_LOAD_TO_JX, {1, 0, 0});
-  const int blocks = dbif_final_block;
-  while (Dbif_busy()) To_unit(DB_LOAD_TO_JX, {static_cast<uint8_t>(dbif_expect_block)});
+  const int blocks = dbif_state.dbif_final_block;
+  while (Dbif_busy()) To_unit(DB_LOAD_TO_JX, {static_cast<uint8_t>(dbif_state.dbif_expect_block)});
   Db_putval(255, syst_uconn_info, 2);
   return blocks;
 }

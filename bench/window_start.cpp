@@ -128,7 +128,7 @@ void BM_window_start(benchmark::State& st) {
   }
   for (auto _ : st) Window_start();
   st.counters["blocks"] = static_cast<double>(stream_blocks.size() + 1);
-  st.counters["loaded"] = dbif_last_block;
+  st.counters["loaded"] = dbif_state.dbif_last_block;
   st.counters["x_sqx"] =
       benchmark::Counter(static_cast<double>(st.iterations()) * sqx_ns * 1e-9,
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

@@ -80,9 +80,10 @@ void Fail(const char* text) {
   const int node = head->rcvr >> 8, link = Msg_link(head);
   Log_printf("%s\n", text);
   Drain_block_ring();
-  msg_buf* m = Error_block(from, node, link, dbif_local_requester, dbif_local_trans, text);
-  if (m && Ring_put_counted(&dbif_block_ring, m)) {
-    dbif_expect_block = ERROR_BLOCK;
+  msg_buf* m = Error_block(from, node, link, dbif_state.dbif_local_requester,
+                           dbif_state.dbif_local_trans, text);
+  if (m && Ring_put_counted(&dbif_state.dbif_block_ring, m)) {
+    dbif_state.dbif_expect_block = ERROR_BLOCK;
     Send_first_block();
   } else {
     if (m) Free_buffer(m, DBIF_TASK_ID);
@@ -137,9 +138,9 @@ bool Dbif_local_request(msg_buf* req, int slot) {
   const int node = req->sndr >> 8, link = Msg_link(req);
   const uint16_t from = req->rcvr;
   Db_lock();
-  int r = Db_prepare_to_save(&dbif_stream, BLOCK_SIZE, SAVE_LIST, dbif_pnum_list);
+  int r = Db_prepare_to_save(&dbif_state.dbif_stream, BLOCK_SIZE, SAVE_LIST, dbif_pnum_list);
   // The parameters leave the unit: secrets go as zeros.
-  Db_save_redact_secrets(&dbif_stream);
+  Db_save_redact_secrets(&dbif_state.dbif_stream);
   if (r != DB_AOK) {
     Db_unlock();
     char text[64];
@@ -152,11 +153,11 @@ bool Dbif_local_request(msg_buf* req, int slot) {
   Drain_block_ring();
   Drain_pending_ring();
   Db_putval(1, info_test_flag, TF_BUSY);
-  dbif_retry_count = 0;
-  dbif_busy_slot = slot;
-  dbif_xfer_kind = XFER_LOCAL;
-  dbif_local_requester = req->sndr;
-  dbif_local_trans = req->trans;
+  dbif_state.dbif_retry_count = 0;
+  dbif_state.dbif_busy_slot = slot;
+  dbif_state.dbif_xfer_kind = XFER_LOCAL;
+  dbif_state.dbif_local_requester = req->sndr;
+  dbif_state.dbif_local_trans = req->trans;
   Db_unlock_all();
   const int count = dbif_pnum_list[0];
   if (MonJXLoad)
@@ -164,27 +165,27 @@ bool Dbif_local_request(msg_buf* req, int slot) {
                dbif_pnum_list[count]);
   Dbif_busy_notice(req);
   Route_message(req);
-  if (dbif_end_notice) Free_buffer(dbif_end_notice, DBIF_TASK_ID);
-  dbif_end_notice = Take_buffer_waiting(1);
-  if (dbif_end_notice)
-    Msg_data_header(dbif_end_notice, FC_BUSY_END,
+  if (dbif_state.dbif_end_notice) Free_buffer(dbif_state.dbif_end_notice, DBIF_TASK_ID);
+  dbif_state.dbif_end_notice = Take_buffer_waiting(1);
+  if (dbif_state.dbif_end_notice)
+    Msg_data_header(dbif_state.dbif_end_notice, FC_BUSY_END,
                     static_cast<uint16_t>(this_unit_addr * 256 + DBIF_TASK_ID),
                     static_cast<uint16_t>(this_unit_addr * 256 + MMIT_TASK_ID), 0, Msg_flags(0, 1));
 
   int n = 1;
   for (;; ++n) {
-    r = Db_save(&dbif_stream);
+    r = Db_save(&dbif_state.dbif_stream);
     if (r != 0 && r != 1) break;
-    msg_buf* b = n < ERROR_BLOCK
-                     ? New_block(from, node, link, n, dbif_local_requester, dbif_local_trans)
-                     : nullptr;
-    if (!b || n >= DBIF_RING_SIZE || !Ring_put_counted(&dbif_block_ring, b)) {
+    msg_buf* b = n < ERROR_BLOCK ? New_block(from, node, link, n, dbif_state.dbif_local_requester,
+                                             dbif_state.dbif_local_trans)
+                                 : nullptr;
+    if (!b || n >= DBIF_RING_SIZE || !Ring_put_counted(&dbif_state.dbif_block_ring, b)) {
       if (b) Free_buffer(b, DBIF_TASK_ID);
       r = DB_BUFLEN;
       break;
     }
-    const int32_t len = r == 0 ? BLOCK_SIZE : dbif_stream.end_position;
-    memcpy(b->body, Db_stream_block(&dbif_stream), static_cast<size_t>(len));
+    const int32_t len = r == 0 ? BLOCK_SIZE : dbif_state.dbif_stream.end_position;
+    memcpy(b->body, Db_stream_block(&dbif_state.dbif_stream), static_cast<size_t>(len));
     b->len = static_cast<uint16_t>(len);
     if (MonJXLoad)
       Log_printf(r == 0 ? "Queueing  next block (%3d) for JX; len=%d\n"
@@ -197,18 +198,19 @@ bool Dbif_local_request(msg_buf* req, int slot) {
     char text[64];
     snprintf(text, sizeof text, "Error %d attempting LOCAL_TO_JX Db_save", r);
     Drain_block_ring();
-    if (msg_buf* e = Error_block(from, node, link, dbif_local_requester, dbif_local_trans, text)) {
+    if (msg_buf* e = Error_block(from, node, link, dbif_state.dbif_local_requester,
+                                 dbif_state.dbif_local_trans, text)) {
       Log_printf("%s\n", text);
       Route_message(e);
     }
     End_transfer();
     return true;
   }
-  dbif_expect_block = 1;
-  dbif_final_block = n;
-  if (dbif_end_notice) {
-    msg_buf* end = dbif_end_notice;
-    dbif_end_notice = nullptr;
+  dbif_state.dbif_expect_block = 1;
+  dbif_state.dbif_final_block = n;
+  if (dbif_state.dbif_end_notice) {
+    msg_buf* end = dbif_state.dbif_end_notice;
+    dbif_state.dbif_end_notice = nullptr;
     Route_message(end);
   }
   if (msg_buf* first = Peek_first_block()) {
@@ -221,24 +223,26 @@ bool Dbif_local_request(msg_buf* req, int slot) {
 }
 
 void Dbif_local_ack(const msg_buf* m, int slot) {
-  if (!Dbif_busy() || dbif_xfer_kind != XFER_LOCAL || slot != dbif_busy_slot || m->len < 1) return;
+  if (!Dbif_busy() || dbif_state.dbif_xfer_kind != XFER_LOCAL ||
+      slot != dbif_state.dbif_busy_slot || m->len < 1)
+    return;
   Dbif_mark_alive(slot);
   const int b = m->body[0];
-  if (b == dbif_expect_block || b == ERROR_BLOCK) {
-    if (b == dbif_final_block || b == ERROR_BLOCK) {
-      dbif_expect_block = dbif_final_block = 255;
+  if (b == dbif_state.dbif_expect_block || b == ERROR_BLOCK) {
+    if (b == dbif_state.dbif_final_block || b == ERROR_BLOCK) {
+      dbif_state.dbif_expect_block = dbif_state.dbif_final_block = 255;
       End_transfer();
       return;
     }
     Drop_first_block();
     Send_first_block();
-    ++dbif_expect_block;
-    dbif_retry_count = 0;
+    ++dbif_state.dbif_expect_block;
+    dbif_state.dbif_retry_count = 0;
     return;
   }
-  if (b != 0 && dbif_expect_block == b + 1) return;  // a repeated acknowledgement
+  if (b != 0 && dbif_state.dbif_expect_block == b + 1) return;  // a repeated acknowledgement
   char text[64];
   snprintf(text, sizeof text, "Error: Unexpected DB_LOCAL_TO_JX block: %d (s.b. %d)", b,
-           dbif_expect_block);
+           dbif_state.dbif_expect_block);
   Fail(text);
 }

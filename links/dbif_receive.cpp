@@ -34,10 +34,6 @@
 
 extern const uint32_t db_software_time;
 
-int dbif_last_block = 0;
-int dbif_rx_final = 255;
-uint8_t dbif_rx_cpu_type = 2;
-
 namespace {
 
 constexpr int BLOCK_SIZE = 528;
@@ -88,15 +84,15 @@ int32_t First_block(msg_buf* m, uint16_t* rl) {
   memcpy(name, m->body + NAME_AT, 9);
   name[8] = name[9] = 0;
   Db_puts(name, quik_sQX_fname8, 1);
-  dbif_rx_cpu_type = m->body[CPU_AT];
+  dbif_state.dbif_rx_cpu_type = m->body[CPU_AT];
   if (dde_link.set_this_uconn) dde_link.set_this_uconn(m->body[ENTRY_AT]);
   memmove(m->body, m->body + CLOCK_AT, CLOCK_SIZE);
   Msg_data_header(m, FC_SET_TIME, m->sndr,
                   static_cast<uint16_t>(this_unit_addr * 256 + RTIM_TASK_ID), 0, Msg_flags(0, 0));
   m->len = CLOCK_SIZE;
   *rl = Load_cache();
-  dbif_rx_final = FINAL_UNKNOWN;
-  const int r = Db_prepare_to_load(&dbif_stream, BLOCK_SIZE, LOAD_LOADABLE, nullptr);
+  dbif_state.dbif_rx_final = FINAL_UNKNOWN;
+  const int r = Db_prepare_to_load(&dbif_state.dbif_stream, BLOCK_SIZE, LOAD_LOADABLE, nullptr);
   if (r != DB_AOK) {
     Log_printf("Error %d attempting Db_prepare_to_load\n", r);
     return r;
@@ -115,13 +111,13 @@ int32_t Stream_block(msg_buf* m, int b, int first, int mode) {
       Log_printf("Error: final block %d announced in block %d\n", m->len < 2 ? -1 : m->body[1], b);
       return DB_LDFMT;
     }
-    dbif_rx_final = m->body[1];
+    dbif_state.dbif_rx_final = m->body[1];
     m->body[1] = static_cast<uint8_t>(mode);
   }
-  memcpy(Db_stream_block(&dbif_stream), m->body, m->len);
-  int32_t r = Db_load(&dbif_stream, m->len);
-  if (r == 0 && b == dbif_rx_final) {
-    r = Db_load(&dbif_stream, 0);
+  memcpy(Db_stream_block(&dbif_state.dbif_stream), m->body, m->len);
+  int32_t r = Db_load(&dbif_state.dbif_stream, m->len);
+  if (r == 0 && b == dbif_state.dbif_rx_final) {
+    r = Db_load(&dbif_state.dbif_stream, 0);
     if (r == 0) r = DB_LDFMT;
   }
   return r;
@@ -141,7 +137,7 @@ void Finish_start() {
   Dbif_arm_glput_timer();
   Dbif_retry_timer(DL_SILENCE);
   Dbif_retry_timer(DL_KEEPALIVE);
-  dbif_alive[0] = 1;
+  dbif_state.dbif_alive[0] = 1;
   if (hook_link.host_idle) hook_link.host_idle();
   if (dde_link.hist_count_wrap) dde_link.hist_count_wrap();
   const int origin = this_QX_connport == 0 ? 2 : this_QX_connport == 3 ? 3 : 4;
@@ -183,8 +179,8 @@ void Report_device_files() {
 }  // namespace
 
 void Dbif_receive_reset() {
-  dbif_last_block = 0;
-  dbif_rx_final = 255;
+  dbif_state.dbif_last_block = 0;
+  dbif_state.dbif_rx_final = 255;
   local_error = 0;
 }
 
@@ -194,30 +190,31 @@ bool Dbif_upload_block(msg_buf* m) {
   int32_t result;
   uint16_t rl = 0;
   bool set_time = false;
-  if (b > 0 && b == dbif_last_block) {
+  if (b > 0 && b == dbif_state.dbif_last_block) {
     result = 0;
-  } else if (b == dbif_last_block + 1 && b == 1) {
+  } else if (b == dbif_state.dbif_last_block + 1 && b == 1) {
     result = First_block(m, &rl);
     set_time = result == 0;
-  } else if (b == dbif_last_block + 1) {
+  } else if (b == dbif_state.dbif_last_block + 1) {
     result = Stream_block(m, b, 2, UPLOAD_MODE);
   } else {
     result = WRONG_BLOCK;
   }
   int pct;
   if (result == 0) {
-    pct = dbif_rx_final > 0 ? b * 100 / dbif_rx_final : 0;
+    pct = dbif_state.dbif_rx_final > 0 ? b * 100 / dbif_state.dbif_rx_final : 0;
     if (pct > 99) pct = 99;
     if (MonJXLoad) Log_printf("Loaded  next block (%3d); len=%d; pct=%d\n", b, len, pct);
-    dbif_last_block = b;
+    dbif_state.dbif_last_block = b;
   } else if (result == 1) {
     pct = PCT_DONE;
     if (MonJXLoad) Log_printf("Loaded final block (%3d); len=%2d; pct=%d\n", b, len, pct);
-    dbif_last_block = b;
+    dbif_state.dbif_last_block = b;
     Delete_quick_upload_files();
   } else {
     if (result == WRONG_BLOCK)
-      Log_printf("Error: Got LOAD_TO_JX block %d, expecting block %d\n", b, dbif_last_block + 1);
+      Log_printf("Error: Got LOAD_TO_JX block %d, expecting block %d\n", b,
+                 dbif_state.dbif_last_block + 1);
     else Log_printf("Error %d attempting Db_load of block %d\n", result, b);
     pct = result >= 1 && result <= 155 ? PCT_DONE + result : PCT_BAD;
     b = 0;
@@ -225,7 +222,7 @@ bool Dbif_upload_block(msg_buf* m) {
   const uint8_t ack[3] = {static_cast<uint8_t>(b), static_cast<uint8_t>(rl & 0xFF),
                           static_cast<uint8_t>(rl >> 8)};
   Send_to_connected_unit(DB_LOAD_TO_JX, ack, DBIF_TASK_ID, DBIF_TASK_ID);
-  if (b != 0 || dbif_rx_cpu_type != 0) SendDdePct(static_cast<uint8_t>(pct));
+  if (b != 0 || dbif_state.dbif_rx_cpu_type != 0) SendDdePct(static_cast<uint8_t>(pct));
   if (set_time) Route_message(m);
   if (b == 0) Dbif_window_fails();
   return !set_time;
@@ -245,15 +242,15 @@ void Delete_quick_upload_files() {
 void Dbif_local_block(msg_buf* m) {
   const int b = m->trans;
   int32_t result;
-  if (b > 0 && b == dbif_last_block) {
+  if (b > 0 && b == dbif_state.dbif_last_block) {
     result = 0;
-  } else if (b == dbif_last_block + 1 && b == 1) {
+  } else if (b == dbif_state.dbif_last_block + 1 && b == 1) {
     local_error = 0;
-    result = Db_prepare_to_load(&dbif_stream, BLOCK_SIZE, LOAD_LOADABLE, nullptr);
+    result = Db_prepare_to_load(&dbif_state.dbif_stream, BLOCK_SIZE, LOAD_LOADABLE, nullptr);
     if (result != DB_AOK) Log_printf("Error %d attempting Db_prepare_to_load\n", result);
     else if (MonJXLoad) Log_printf("Db_prepare_to_load was successful\n");
     if (result == DB_AOK) result = Stream_block(m, b, 1, LOCAL_MODE);
-  } else if (b == dbif_last_block + 1) {
+  } else if (b == dbif_state.dbif_last_block + 1) {
     result = Stream_block(m, b, 1, LOCAL_MODE);
   } else {
     result = WRONG_BLOCK;
@@ -287,7 +284,7 @@ void Dbif_local_block(msg_buf* m) {
         } else if (result == WRONG_BLOCK) {
           snprintf(text, MSG_BODY_SIZE,
                    "Error: Telvio got LOCAL_TO_JX block %d, expecting block %d", b,
-                   dbif_last_block + 1);
+                   dbif_state.dbif_last_block + 1);
         } else {
           snprintf(text, MSG_BODY_SIZE,
                    "Error: Telvio error %d during LOCAL_TO_JX Load of block %d\n", result, b);
@@ -300,5 +297,5 @@ void Dbif_local_block(msg_buf* m) {
   }
   const uint8_t ack = local_error ? 254 : static_cast<uint8_t>(b);
   Send_to_connected_unit(DB_LOCAL_TO_JX, &ack, DBIF_TASK_ID, DBIF_TASK_ID);
-  dbif_last_block = b;
+  dbif_state.dbif_last_block = b;
 }

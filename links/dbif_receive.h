@@ -11,13 +11,6 @@
 
 struct msg_buf;
 
-// The last block loaded of the flow in progress (0 none) and its final
-// block (255 not known yet).
-extern int dbif_last_block;
-extern int dbif_rx_final;
-// The unit's CPU type byte of block 1 (2 until one came; 0 a simulated unit).
-extern uint8_t dbif_rx_cpu_type;
-
 // An upload block (822) from the unit; the caller frees the message unless
 // this returns false (the message was kept or routed).
 bool Dbif_upload_block(msg_buf* msg);

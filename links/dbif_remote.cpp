@@ -50,7 +50,7 @@ struct request {
   bool reply;
 };
 
-bool Log_bad() { return bad_msg_count++ < BAD_MSG_LOGGED; }
+bool Log_bad() { return dbif_state.bad_msg_count++ < BAD_MSG_LOGGED; }
 
 void Log_unknown(const request& r, const char* what) {
   if (Log_bad())
@@ -127,7 +127,7 @@ void Error_notice(request& r) {
 
 void Keep_alive(request& r) {
   r.reply = false;
-  dbif_alive[0] = 1;
+  dbif_state.dbif_alive[0] = 1;
 }
 
 void Upload_block(request& r) {
@@ -311,7 +311,7 @@ void Dbif_window_fails() {
 
 int Dbif_remote_dispatch(msg_buf* msg) {
   request r{msg, msg->sndr, msg->rcvr, (msg->sndr >> 8) == this_QX_addr, true};
-  if (r.from_unit) dbif_alive[0] = 1;
+  if (r.from_unit) dbif_state.dbif_alive[0] = 1;
   const handler_row* row = nullptr;
   switch (msg->cmdret) {
     case CMD_READ: row = Find(read_table, msg->fc); break;

@@ -19,8 +19,6 @@
 #include "slib/router.h"
 #include "slib/util.h"
 
-int dbif_stage_count = 0;
-
 namespace {
 
 constexpr int BLOCK_SIZE = 528;
@@ -105,7 +103,7 @@ bool Dbif_stage_request(msg_buf* m) {
   memcpy(desc, req + NAME_SIZE, DESC_SIZE);
   name[NAME_SIZE - 1] = desc[DESC_SIZE - 1] = 0;
   Db_set_load_info(name, desc);
-  dbif_stage_count = 0;
+  dbif_state.dbif_stage_count = 0;
   staged_slot = 0;
   m->fc = FC_DB_LOAD_REPLY;
   const uint16_t to = static_cast<uint16_t>((m->sndr & 0xFF00) | DBIF_TASK_ID);
@@ -119,23 +117,23 @@ bool Dbif_stage_block(msg_buf* m, int slot) {
   const int t = m->trans;
   const int len = m->len <= BLOCK_SIZE ? m->len : BLOCK_SIZE;
   char text[96];
-  if (t == dbif_stage_count + 1 && dbif_stage_count >= STAGE_BLOCKS) {
+  if (t == dbif_state.dbif_stage_count + 1 && dbif_state.dbif_stage_count >= STAGE_BLOCKS) {
     snprintf(text, sizeof text, "Error: Velkor STAGING buffer full during block %d", t);
-    dbif_stage_count = 0;
+    dbif_state.dbif_stage_count = 0;
     Staging_error(m, text);
     return true;
   }
-  if (t == dbif_stage_count + 1) {
+  if (t == dbif_state.dbif_stage_count + 1) {
     if (t == 1) staged_slot = 0;
-    memcpy(dbtmp + dbif_stage_count * BLOCK_SIZE, m->body, static_cast<size_t>(len));
+    memcpy(dbtmp + dbif_state.dbif_stage_count * BLOCK_SIZE, m->body, static_cast<size_t>(len));
     if (MonJXLoad)
       Log_printf("Staged %s block (%2d); len=%d\n", len == BLOCK_SIZE ? "next " : "final", t, len);
     if (len == BLOCK_SIZE) {
-      dbif_stage_count = t;
+      dbif_state.dbif_stage_count = t;
       return false;
     }
-    const int total = len + dbif_stage_count * BLOCK_SIZE;
-    dbif_stage_count = 0;
+    const int total = len + dbif_state.dbif_stage_count * BLOCK_SIZE;
+    dbif_state.dbif_stage_count = 0;
     if (const int r = Check_staged(total); r != STREAM_END) {
       Staging_error(m, Refuse_staged(total, r));
       return true;
@@ -150,14 +148,14 @@ bool Dbif_stage_block(msg_buf* m, int slot) {
                      DBIF_TASK_ID);
     return false;
   }
-  if (dbif_stage_count == 0) return false;  // not staging: ignored
-  if (t == dbif_stage_count) {
+  if (dbif_state.dbif_stage_count == 0) return false;  // not staging: ignored
+  if (t == dbif_state.dbif_stage_count) {
     Log_printf("Ignore retry:block (%2d); len=%d\n", t, len);
     return false;
   }
   snprintf(text, sizeof text, "Error: Velkor received STAGING block %d, expecting block %d", t,
-           dbif_stage_count + 1);
-  dbif_stage_count = 0;
+           dbif_state.dbif_stage_count + 1);
+  dbif_state.dbif_stage_count = 0;
   Staging_error(m, text);
   return true;
 }
@@ -169,7 +167,7 @@ bool Dbif_stage_end_refused(msg_buf* m, int slot) {
 }
 
 void Dbif_stage_end(int slot) {
-  dbif_stage_count = 0;
+  dbif_state.dbif_stage_count = 0;
   staged_slot = 0;
   Db_mark_staged();
   Send_to_sessions(FC_STAGING_ERROR, nullptr, static_cast<uint16_t>(slot), DBIF_TASK_ID,

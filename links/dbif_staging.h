@@ -9,9 +9,6 @@
 
 struct msg_buf;
 
-// The number of the last block received (0: no staging in progress).
-extern int dbif_stage_count;
-
 // A load request (834): answered at once in its buffer.
 bool Dbif_stage_request(msg_buf* msg);
 // A staging block (836) from slot; true when the buffer was used (an

@@ -24,24 +24,9 @@
 #include "slib/router.h"
 #include "slib/tasks.h"
 
-uint8_t dbif_alive[4];
-int dbif_busy_slot = 0;
-int dbif_xfer_kind = 0;
-int dbif_expect_block = 255;
-int dbif_final_block = 255;
-uint16_t dbif_retry_count = 0;
-msg_buf* dbif_end_notice = nullptr;
-uint8_t dbif_connect_trans = 0;
-uint16_t dbif_local_requester = 0;
-uint8_t dbif_local_trans = 0;
-int32_t dbif_deadline[4] = {DBIF_NO_DEADLINE, DBIF_NO_DEADLINE, DBIF_NO_DEADLINE, DBIF_NO_DEADLINE};
-int32_t dbif_earliest = -DBIF_NO_DEADLINE;
-int dbif_retry_timer_id = -1;
-int dbif_glput_timer_id = -1;
-ptr_ring dbif_block_ring;
-ptr_ring dbif_pending_ring;
-db_stream dbif_stream;
-uint32_t bad_msg_count = 0;
+dbif_state_rec dbif_state;
+
+void Dbif_state_reset() { dbif_state = dbif_state_rec{}; }
 
 namespace {
 
@@ -62,12 +47,12 @@ void Arm_earliest(int32_t now) {
   int32_t earliest = DBIF_NO_DEADLINE;
   for (int k = 0; k < 4; ++k) {
     if (k == DL_RETRY && !Dbif_busy()) continue;
-    if (dbif_deadline[k] < earliest) earliest = dbif_deadline[k];
+    if (dbif_state.dbif_deadline[k] < earliest) earliest = dbif_state.dbif_deadline[k];
   }
   if (earliest >= DBIF_NO_DEADLINE) return;
   if (earliest < now) earliest = now;
-  dbif_earliest = earliest;
-  Timer_start(dbif_retry_timer_id, earliest == now ? 1 : (earliest - now) * 10);
+  dbif_state.dbif_earliest = earliest;
+  Timer_start(dbif_state.dbif_retry_timer_id, earliest == now ? 1 : (earliest - now) * 10);
 }
 
 void Free_counted(msg_buf* m) {
@@ -79,15 +64,16 @@ void Free_counted(msg_buf* m) {
 // request-server sessions end with it.
 void Silence_check() {
   for (int slot = 1; slot <= DBIF_PC_SLOTS; ++slot) {
-    if (slot == dbif_busy_slot) continue;
-    if (dbif_alive[slot]) {
-      dbif_alive[slot] = 0;
+    if (slot == dbif_state.dbif_busy_slot) continue;
+    if (dbif_state.dbif_alive[slot]) {
+      dbif_state.dbif_alive[slot] = 0;
       continue;
     }
     if (!Slot_in_use(slot)) continue;
     const int node = Slot_node(slot);
     Dbif_count(TF_DROPPED_SILENT);
-    Dbif_error_notice(ERR_LOST_CONNECTION_TO_JX, node, dbif_connect_trans, Slot_link(slot));
+    Dbif_error_notice(ERR_LOST_CONNECTION_TO_JX, node, dbif_state.dbif_connect_trans,
+                      Slot_link(slot));
     Send_to_sessions(FC_DISCONNECT, nullptr, static_cast<uint16_t>(slot), DBIF_TASK_ID,
                      DBIF_TASK_ID);
     Quill_end_node_sessions(node);
@@ -97,7 +83,7 @@ void Silence_check() {
 void Keep_alive() {
   for (int slot = 1; slot <= DBIF_PC_SLOTS; ++slot) {
     if (!Slot_in_use(slot)) continue;
-    if (slot == dbif_busy_slot && dbif_xfer_kind == XFER_UPLOAD) continue;
+    if (slot == dbif_state.dbif_busy_slot && dbif_state.dbif_xfer_kind == XFER_UPLOAD) continue;
     Send_to_sessions(FC_KEEP_ALIVE, nullptr, static_cast<uint16_t>(slot), DBIF_TASK_ID,
                      DBIF_TASK_ID);
   }
@@ -111,8 +97,8 @@ void Local_transfer_timed_out(int slot) {
   Msg_data_header(m, FC_LOCAL_BLOCK, static_cast<uint16_t>(this_unit_addr * 256 + DBIF_TASK_ID),
                   static_cast<uint16_t>(Slot_node(slot) * 256 + DBIF_TASK_ID), 254,
                   Msg_flags(Slot_link(slot), 1));
-  m->subaddr = static_cast<uint8_t>(dbif_local_requester & 0xFF);
-  m->flags = static_cast<uint8_t>(m->flags | (dbif_local_trans % 16) << 2);
+  m->subaddr = static_cast<uint8_t>(dbif_state.dbif_local_requester & 0xFF);
+  m->flags = static_cast<uint8_t>(m->flags | (dbif_state.dbif_local_trans % 16) << 2);
   memcpy(m->body, text, sizeof text);
   m->len = sizeof text;
   Log_printf("%s\n", text);
@@ -123,12 +109,12 @@ void Local_transfer_timed_out(int slot) {
 // times, then the transfer is given up.
 void Transfer_retry() {
   if (!Dbif_busy()) return;
-  const int slot = dbif_busy_slot;
+  const int slot = dbif_state.dbif_busy_slot;
   if (!Slot_in_use(slot)) {
     End_transfer();
     return;
   }
-  if (++dbif_retry_count <= MAX_RESENDS) {
+  if (++dbif_state.dbif_retry_count <= MAX_RESENDS) {
     if (MonJXLoad)
       if (const msg_buf* head = Peek_first_block())
         Log_printf("Resending same block (%3d) to  JX; len=%d\n", head->trans, head->len);
@@ -136,9 +122,9 @@ void Transfer_retry() {
     Dbif_count(TF_RESENDS);
     return;
   }
-  if (dbif_xfer_kind == XFER_UPLOAD) {
+  if (dbif_state.dbif_xfer_kind == XFER_UPLOAD) {
     Dbif_count(TF_ABANDONED);
-    Dbif_error_notice(ERR_LOST_CONNECTION_TO_JX, Slot_node(slot), dbif_connect_trans,
+    Dbif_error_notice(ERR_LOST_CONNECTION_TO_JX, Slot_node(slot), dbif_state.dbif_connect_trans,
                       Slot_link(slot));
     Quill_end_node_sessions(Slot_node(slot));
     Send_to_sessions(FC_DISCONNECT, nullptr, static_cast<uint16_t>(slot), DBIF_TASK_ID,
@@ -152,22 +138,22 @@ void Transfer_retry() {
 void Start(msg_buf* msg) {
   if (msg->len >= 1) this_unit_addr = msg->body[0];
   Free_buffer(msg, DBIF_TASK_ID);
-  memset(dbif_alive, 0, sizeof dbif_alive);
+  memset(dbif_state.dbif_alive, 0, sizeof dbif_state.dbif_alive);
   gp_len = 0;
-  if (dbif_retry_timer_id >= 0) Timer_delete(dbif_retry_timer_id);
-  if (dbif_glput_timer_id >= 0) Timer_delete(dbif_glput_timer_id);
-  dbif_retry_timer_id = dbif_glput_timer_id = -1;
-  Timer_create(&dbif_retry_timer_id, 0, Dbif_timer_callback);
-  Timer_create(&dbif_glput_timer_id, 0, Dbif_timer_callback);
+  if (dbif_state.dbif_retry_timer_id >= 0) Timer_delete(dbif_state.dbif_retry_timer_id);
+  if (dbif_state.dbif_glput_timer_id >= 0) Timer_delete(dbif_state.dbif_glput_timer_id);
+  dbif_state.dbif_retry_timer_id = dbif_state.dbif_glput_timer_id = -1;
+  Timer_create(&dbif_state.dbif_retry_timer_id, 0, Dbif_timer_callback);
+  Timer_create(&dbif_state.dbif_glput_timer_id, 0, Dbif_timer_callback);
   memset(Quilldims, 0, sizeof Quilldims);
   Quill_sessions_reset();
   Dbif_rings_init();
-  for (int32_t& d : dbif_deadline) d = DBIF_NO_DEADLINE;
-  dbif_earliest = -DBIF_NO_DEADLINE;
-  dbif_busy_slot = 0;
-  dbif_retry_count = 0;
-  dbif_expect_block = dbif_final_block = 255;
-  bad_msg_count = 0;
+  for (int32_t& d : dbif_state.dbif_deadline) d = DBIF_NO_DEADLINE;
+  dbif_state.dbif_earliest = -DBIF_NO_DEADLINE;
+  dbif_state.dbif_busy_slot = 0;
+  dbif_state.dbif_retry_count = 0;
+  dbif_state.dbif_expect_block = dbif_state.dbif_final_block = 255;
+  dbif_state.bad_msg_count = 0;
   if (fcmd.in_progress) Fcmd_end(FE_TIMEOUT);
   if (Is_role_unit()) Fcmd_remove_stale_temps();
   Run_reply_reset();
@@ -180,7 +166,7 @@ void Dbif_count(int k, int d) {
 }
 
 void Dbif_mark_alive(int slot) {
-  if (slot >= 1 && slot <= DBIF_PC_SLOTS) dbif_alive[slot] = 1;
+  if (slot >= 1 && slot <= DBIF_PC_SLOTS) dbif_state.dbif_alive[slot] = 1;
 }
 
 void Dbif_error_notice(int code, int node, int trans, int link) {
@@ -201,33 +187,34 @@ void Dbif_timer_callback(int id) { Send_timer_message(id, dbintid, DBIF_TASK_ID,
 
 void Dbif_retry_timer(int k) {
   const int32_t now = Now();
-  dbif_deadline[k] = now + DBIF_DEADLINE_PERIOD[k];
+  dbif_state.dbif_deadline[k] = now + DBIF_DEADLINE_PERIOD[k];
   Arm_earliest(now);
 }
 
-bool Retry_due(int k) { return dbif_deadline[k] <= dbif_earliest; }
+bool Retry_due(int k) { return dbif_state.dbif_deadline[k] <= dbif_state.dbif_earliest; }
 
 void Retry_rearm() {
   if (Connected_units() < 2) {
-    dbif_earliest = -DBIF_NO_DEADLINE;
-    for (int32_t& d : dbif_deadline) d = DBIF_NO_DEADLINE;
+    dbif_state.dbif_earliest = -DBIF_NO_DEADLINE;
+    for (int32_t& d : dbif_state.dbif_deadline) d = DBIF_NO_DEADLINE;
     return;
   }
   const int32_t now = Now();
   for (int k = 0; k < 4; ++k)
-    if (dbif_deadline[k] <= dbif_earliest) dbif_deadline[k] = now + DBIF_DEADLINE_PERIOD[k];
+    if (dbif_state.dbif_deadline[k] <= dbif_state.dbif_earliest)
+      dbif_state.dbif_deadline[k] = now + DBIF_DEADLINE_PERIOD[k];
   Arm_earliest(now);
 }
 
-void Retry_clear(int k) { dbif_deadline[k] = DBIF_NO_DEADLINE; }
+void Retry_clear(int k) { dbif_state.dbif_deadline[k] = DBIF_NO_DEADLINE; }
 
 void Dbif_arm_glput_timer() {
-  if (Connected_units() > 1) Timer_start(dbif_glput_timer_id, GLPUT_TICKS);
+  if (Connected_units() > 1) Timer_start(dbif_state.dbif_glput_timer_id, GLPUT_TICKS);
 }
 
 void Dbif_rings_init() {
-  Ring_init(&dbif_block_ring, PTR_RING_KIND, DBIF_RING_SIZE);
-  Ring_init(&dbif_pending_ring, PTR_RING_KIND, DBIF_RING_SIZE);
+  Ring_init(&dbif_state.dbif_block_ring, PTR_RING_KIND, DBIF_RING_SIZE);
+  Ring_init(&dbif_state.dbif_pending_ring, PTR_RING_KIND, DBIF_RING_SIZE);
 }
 
 int Ring_put_counted(ptr_ring* ring, msg_buf* msg) {
@@ -252,55 +239,56 @@ int Ring_put_front_counted(ptr_ring* ring, msg_buf* msg) {
 
 void Drain_block_ring() {
   msg_buf* m = nullptr;
-  while (Ring_take_counted(&dbif_block_ring, &m)) Free_counted(m);
+  while (Ring_take_counted(&dbif_state.dbif_block_ring, &m)) Free_counted(m);
 }
 
 void Drain_pending_ring() {
   msg_buf* m = nullptr;
-  while (Ring_take_counted(&dbif_pending_ring, &m)) Free_counted(m);
+  while (Ring_take_counted(&dbif_state.dbif_pending_ring, &m)) Free_counted(m);
 }
 
 void Flush_pending_ring() {
   msg_buf* m = nullptr;
-  while (Ring_take_counted(&dbif_pending_ring, &m)) Route_message(m);
+  while (Ring_take_counted(&dbif_state.dbif_pending_ring, &m)) Route_message(m);
 }
 
 void Drop_first_block() {
   msg_buf* m = nullptr;
-  if (Ring_take_counted(&dbif_block_ring, &m)) Free_counted(m);
+  if (Ring_take_counted(&dbif_state.dbif_block_ring, &m)) Free_counted(m);
 }
 
 msg_buf* Peek_first_block() {
-  if (dbif_block_ring.head < 0) return nullptr;
-  return static_cast<msg_buf*>(dbif_block_ring.items[dbif_block_ring.head]);
+  if (dbif_state.dbif_block_ring.head < 0) return nullptr;
+  return static_cast<msg_buf*>(dbif_state.dbif_block_ring.items[dbif_state.dbif_block_ring.head]);
 }
 
 int Send_first_block() {
   msg_buf* head = nullptr;
-  if (!Ring_take_counted(&dbif_block_ring, &head)) return 0;
+  if (!Ring_take_counted(&dbif_state.dbif_block_ring, &head)) return 0;
   msg_buf* copy = Take_buffer_waiting(1);
   if (!copy) {
-    Ring_put_front_counted(&dbif_block_ring, head);
+    Ring_put_front_counted(&dbif_state.dbif_block_ring, head);
     return 0;
   }
   memcpy(copy, head, sizeof *copy);
-  Ring_put_front_counted(&dbif_block_ring, copy);
+  Ring_put_front_counted(&dbif_state.dbif_block_ring, copy);
   Route_message(head);
   Dbif_retry_timer(DL_RETRY);
   return 1;
 }
 
 void End_transfer() {
-  if (dbif_busy_slot && Slot_in_use(dbif_busy_slot)) Dbif_mark_alive(dbif_busy_slot);
-  if (dbif_end_notice) {
-    msg_buf* m = dbif_end_notice;
-    dbif_end_notice = nullptr;
+  if (dbif_state.dbif_busy_slot && Slot_in_use(dbif_state.dbif_busy_slot))
+    Dbif_mark_alive(dbif_state.dbif_busy_slot);
+  if (dbif_state.dbif_end_notice) {
+    msg_buf* m = dbif_state.dbif_end_notice;
+    dbif_state.dbif_end_notice = nullptr;
     Route_message(m);
   }
   Db_lock_all();
-  dbif_busy_slot = 0;
+  dbif_state.dbif_busy_slot = 0;
   Db_putval(0, info_test_flag, TF_BUSY);
-  dbif_retry_count = 0;
+  dbif_state.dbif_retry_count = 0;
   Drain_block_ring();
   Flush_pending_ring();
   Db_unlock_all();
@@ -309,12 +297,12 @@ void End_transfer() {
 
 void Dbif_unit_timer(msg_buf* msg) {
   const int id = msg->fc;
-  if (id == dbif_glput_timer_id) {
+  if (id == dbif_state.dbif_glput_timer_id) {
     Send_glput();
     Dbif_arm_glput_timer();
     return;
   }
-  if (id != dbif_retry_timer_id) return;
+  if (id != dbif_state.dbif_retry_timer_id) return;
   if (Retry_due(DL_SILENCE)) Silence_check();
   if (Retry_due(DL_KEEPALIVE)) Keep_alive();
   if (Retry_due(DL_RETRY)) Transfer_retry();
@@ -325,15 +313,15 @@ void Dbif_unit_timer(msg_buf* msg) {
 // A remote window's unit that stays silent closes the window.
 void Dbif_remote_timer(msg_buf* msg) {
   const int id = msg->fc;
-  if (id == dbif_glput_timer_id) {
+  if (id == dbif_state.dbif_glput_timer_id) {
     Send_glput();
     Dbif_arm_glput_timer();
     return;
   }
-  if (id != dbif_retry_timer_id) return;
+  if (id != dbif_state.dbif_retry_timer_id) return;
   if (Retry_due(DL_SILENCE)) {
-    if (dbif_alive[0]) {
-      dbif_alive[0] = 0;
+    if (dbif_state.dbif_alive[0]) {
+      dbif_state.dbif_alive[0] = 0;
     } else {
       const uint8_t c = ERR_LOST_CONNECTION_TO_QX;
       Send_unit_msg(FC_ERROR_NOTICE, &c, this_unit_addr, 0, this_QX_connport, DBIF_TASK_ID,

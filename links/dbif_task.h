@@ -8,11 +8,11 @@
 #pragma once
 #include <cstdint>
 
+#include "Database/image/db_stream.h"
 #include "slib/task_ids.h"
 #include "slib/util.h"
 
 struct msg_buf;
-struct db_stream;
 
 void Dbif_task(msg_buf* msg);
 void Dbif_install_task();
@@ -74,28 +74,42 @@ enum : int {
 constexpr int XFER_UPLOAD = 821, XFER_LOCAL = 831;
 constexpr int DBIF_PC_SLOTS = 3;
 
-// State of the task (one instance).
-extern uint8_t dbif_alive[4];  // per slot 1..3; element 0 the unit of a remote window
-extern int dbif_busy_slot;     // 0, or the slot that owns the transfer
-extern int dbif_xfer_kind;     // XFER_UPLOAD or XFER_LOCAL
-extern int dbif_expect_block;
-extern int dbif_final_block;
-extern uint16_t dbif_retry_count;
-extern msg_buf* dbif_end_notice;  // the busy notice's end, routed when the transfer ends
-extern uint8_t dbif_connect_trans;
-extern uint16_t dbif_local_requester;
-extern uint8_t dbif_local_trans;
-extern int32_t dbif_deadline[4];
-extern int32_t dbif_earliest;
-extern int dbif_retry_timer_id;
-extern int dbif_glput_timer_id;
-extern ptr_ring dbif_block_ring;
-extern ptr_ring dbif_pending_ring;
-extern db_stream dbif_stream;
-extern uint32_t bad_msg_count;
+// The task's record (one instance); Dbif_state_reset puts it back as at
+// start (the rings and the busy notice given back first by their owner).
+struct dbif_state_rec {
+  uint8_t dbif_alive[4] = {};  // per slot 1..3; element 0 the unit of a remote window
+  int dbif_busy_slot = 0;      // 0, or the slot that owns the transfer
+  int dbif_xfer_kind = 0;      // XFER_UPLOAD or XFER_LOCAL
+  int dbif_expect_block = 255;
+  int dbif_final_block = 255;
+  uint16_t dbif_retry_count = 0;
+  msg_buf* dbif_end_notice = nullptr;  // the busy notice's end, routed when the transfer ends
+  uint8_t dbif_connect_trans = 0;
+  uint16_t dbif_local_requester = 0;
+  uint8_t dbif_local_trans = 0;
+  int32_t dbif_deadline[4] = {DBIF_NO_DEADLINE, DBIF_NO_DEADLINE, DBIF_NO_DEADLINE,
+                              DBIF_NO_DEADLINE};
+  int32_t dbif_earliest = -DBIF_NO_DEADLINE;
+  int dbif_retry_timer_id = -1;
+  int dbif_glput_timer_id = -1;
+  ptr_ring dbif_block_ring = {};
+  ptr_ring dbif_pending_ring = {};
+  db_stream dbif_stream = {};
+  uint32_t bad_msg_count = 0;
+  // The last block loaded of the flow in progress (0 none) and its final
+  // block (255 not known yet); the unit's CPU type byte of block 1 (2 until
+  // one came; 0 a simulated unit). Dbif_receive_reset clears the flow.
+  int dbif_last_block = 0;
+  int dbif_rx_final = 255;
+  uint8_t dbif_rx_cpu_type = 2;
+  // The number of the last block staged (0: no staging in progress).
+  int dbif_stage_count = 0;
+};
+extern dbif_state_rec dbif_state;
+void Dbif_state_reset();
 
 // Whether the database-interface task is busy with a transfer.
-inline bool Dbif_busy() { return dbif_busy_slot != 0; }
+inline bool Dbif_busy() { return dbif_state.dbif_busy_slot != 0; }
 // Adds d to info_test_flag [k] (a byte).
 void Dbif_count(int k, int d = 1);
 // Marks the slot (1..3) alive.

@@ -61,7 +61,7 @@ uint16_t Get16(const uint8_t* p) {
   return v;
 }
 
-bool Log_bad() { return bad_msg_count++ < BAD_MSG_LOGGED; }
+bool Log_bad() { return dbif_state.bad_msg_count++ < BAD_MSG_LOGGED; }
 
 // ---- Reads -------------------------------------------------------------
 
@@ -172,7 +172,7 @@ void Disconnect(request& r) {
   if (const int slot = r.who.slot) {
     Gl_putval(LOGGED_OUT, syst_auth_level, slot + 1);
     Gl_putval(UCONN_FREE, syst_uconn_info, slot + 1);
-    if (slot == dbif_busy_slot) End_transfer();
+    if (slot == dbif_state.dbif_busy_slot) End_transfer();
   }
   if (!r.who.own && !r.who.peer) Quill_end_node_sessions(r.who.node);
   Send_glput();

@@ -108,7 +108,7 @@ void Fill_block1(msg_buf* b, int slot) {
 
 // The upload failed: the PC hears why and loses its connection.
 void Fail_upload(int slot, int node, int link) {
-  Dbif_error_notice(ERR_DATABASE_RETRIEVAL_ERROR, node, dbif_connect_trans, link);
+  Dbif_error_notice(ERR_DATABASE_RETRIEVAL_ERROR, node, dbif_state.dbif_connect_trans, link);
   Send_to_sessions(FC_DISCONNECT, nullptr, static_cast<uint16_t>(slot), DBIF_TASK_ID, DBIF_TASK_ID);
   End_transfer();
 }
@@ -130,9 +130,9 @@ void Make_blocks(const msg_buf* ack, int slot) {
   const uint16_t from =
       head ? head->sndr : static_cast<uint16_t>(this_unit_addr * 256 + DBIF_TASK_ID);
   Db_lock();
-  int result = Db_prepare_to_save(&dbif_stream, BLOCK_SIZE, SAVE_CHANGES, &r);
+  int result = Db_prepare_to_save(&dbif_state.dbif_stream, BLOCK_SIZE, SAVE_CHANGES, &r);
   // The upload leaves the unit: its secrets go as zeros.
-  Db_save_redact_secrets(&dbif_stream);
+  Db_save_redact_secrets(&dbif_state.dbif_stream);
   if (result != DB_AOK) {
     Db_unlock();
     Dbif_count(TF_PREPARE_ERRORS);
@@ -142,16 +142,16 @@ void Make_blocks(const msg_buf* ack, int slot) {
   }
   int n = 2;
   for (;; ++n) {
-    result = Db_save(&dbif_stream);
+    result = Db_save(&dbif_state.dbif_stream);
     if (result != 0 && result != 1) break;
     msg_buf* b = New_block(from, node, link, n);
     if (!b) break;
-    const int32_t len = result == 0 ? BLOCK_SIZE : dbif_stream.end_position;
-    memcpy(b->body, Db_stream_block(&dbif_stream), static_cast<size_t>(len));
+    const int32_t len = result == 0 ? BLOCK_SIZE : dbif_state.dbif_stream.end_position;
+    memcpy(b->body, Db_stream_block(&dbif_state.dbif_stream), static_cast<size_t>(len));
     b->len = static_cast<uint16_t>(len);
     // Block numbers are one byte and the ring holds 250 messages: a longer
     // stream cannot be sent.
-    if (n > DBIF_RING_SIZE || !Ring_put_counted(&dbif_block_ring, b)) {
+    if (n > DBIF_RING_SIZE || !Ring_put_counted(&dbif_state.dbif_block_ring, b)) {
       Free_buffer(b, DBIF_TASK_ID);
       Db_unlock();
       Dbif_count(TF_PREPARE_ERRORS);
@@ -173,13 +173,13 @@ void Make_blocks(const msg_buf* ack, int slot) {
     return;
   }
   Db_unlock();
-  dbif_expect_block = 2;
-  dbif_final_block = n;
+  dbif_state.dbif_expect_block = 2;
+  dbif_state.dbif_final_block = n;
   Add_info(8, Now());
   Db_putval(n, quik_upload_info, 10);
-  if (dbif_end_notice) {
-    msg_buf* end = dbif_end_notice;
-    dbif_end_notice = nullptr;
+  if (dbif_state.dbif_end_notice) {
+    msg_buf* end = dbif_state.dbif_end_notice;
+    dbif_state.dbif_end_notice = nullptr;
     Route_message(end);
   }
   Drop_first_block();
@@ -195,7 +195,7 @@ void Make_blocks(const msg_buf* ack, int slot) {
 bool Dbif_connect(msg_buf* m) {
   const int node = m->sndr >> 8, link = Msg_link(m);
   const uint8_t trans = m->trans;
-  dbif_connect_trans = trans;
+  dbif_state.dbif_connect_trans = trans;
   for (int k = 1; k <= 3; ++k) Db_putval(0, info_test_flag, k);
   uint32_t version = 0;
   if (m->len >= 4) memcpy(&version, m->body, 4);
@@ -223,9 +223,9 @@ bool Dbif_connect(msg_buf* m) {
   Drain_block_ring();
   Drain_pending_ring();
   Db_putval(1, info_test_flag, TF_BUSY);
-  dbif_retry_count = 0;
-  dbif_busy_slot = slot;
-  dbif_xfer_kind = XFER_UPLOAD;
+  dbif_state.dbif_retry_count = 0;
+  dbif_state.dbif_busy_slot = slot;
+  dbif_state.dbif_xfer_kind = XFER_UPLOAD;
   // A new connection starts logged out; only the unit's check of a login
   // gives it a level.
   Gl_putval(LOGGED_OUT, syst_auth_level, slot + 1);
@@ -236,10 +236,10 @@ bool Dbif_connect(msg_buf* m) {
 
   Dbif_busy_notice(m);
   Route_message(m);
-  if (dbif_end_notice) Free_buffer(dbif_end_notice, DBIF_TASK_ID);
-  dbif_end_notice = Take_buffer_waiting(1);
-  if (dbif_end_notice)
-    Msg_data_header(dbif_end_notice, FC_BUSY_END,
+  if (dbif_state.dbif_end_notice) Free_buffer(dbif_state.dbif_end_notice, DBIF_TASK_ID);
+  dbif_state.dbif_end_notice = Take_buffer_waiting(1);
+  if (dbif_state.dbif_end_notice)
+    Msg_data_header(dbif_state.dbif_end_notice, FC_BUSY_END,
                     static_cast<uint16_t>(this_unit_addr * 256 + DBIF_TASK_ID),
                     static_cast<uint16_t>(this_unit_addr * 256 + MMIT_TASK_ID), 0, Msg_flags(0, 1));
 
@@ -247,13 +247,13 @@ bool Dbif_connect(msg_buf* m) {
   if (!b) return true;
   Fill_block1(b, slot);
   if (MonJXLoad) Log_printf("Queueing   1st block (%3d) for JX; len=%d\n", 1, b->len);
-  if (!Ring_put_counted(&dbif_block_ring, b)) {
+  if (!Ring_put_counted(&dbif_state.dbif_block_ring, b)) {
     Free_buffer(b, DBIF_TASK_ID);
     Fail_upload(slot, node, link);
     return true;
   }
-  dbif_expect_block = 1;
-  dbif_final_block = 255;
+  dbif_state.dbif_expect_block = 1;
+  dbif_state.dbif_final_block = 255;
   if (MonJXLoad)
     Log_printf("Sending    1st block (%3d) to  JX; len=%d; rl_QX=%d\n", b->trans, b->len,
                Db_getval(quik_rl_QX));
@@ -262,13 +262,15 @@ bool Dbif_connect(msg_buf* m) {
 }
 
 void Dbif_upload_ack(const msg_buf* m, int slot) {
-  if (!Dbif_busy() || dbif_xfer_kind != XFER_UPLOAD || slot != dbif_busy_slot || m->len < 1) return;
+  if (!Dbif_busy() || dbif_state.dbif_xfer_kind != XFER_UPLOAD ||
+      slot != dbif_state.dbif_busy_slot || m->len < 1)
+    return;
   Dbif_mark_alive(slot);
   const int b = m->body[0];
-  if (b == dbif_expect_block && b == 1) {
+  if (b == dbif_state.dbif_expect_block && b == 1) {
     Make_blocks(m, slot);
-  } else if (b == dbif_expect_block && b == dbif_final_block) {
-    dbif_expect_block = dbif_final_block = 255;
+  } else if (b == dbif_state.dbif_expect_block && b == dbif_state.dbif_final_block) {
+    dbif_state.dbif_expect_block = dbif_state.dbif_final_block = 255;
     End_transfer();
     Add_info(9, Now());
     if (Db_getval(syst_num_of_connected_units) == 2) {
@@ -276,19 +278,20 @@ void Dbif_upload_ack(const msg_buf* m, int slot) {
       Dbif_retry_timer(DL_SILENCE);
       Dbif_retry_timer(DL_KEEPALIVE);
     }
-  } else if (b == dbif_expect_block) {
+  } else if (b == dbif_state.dbif_expect_block) {
     Drop_first_block();
     if (MonJXLoad)
       if (const msg_buf* h = Peek_first_block())
         Log_printf("Sending   next block (%3d) to  JX; len=%d\n", h->trans, h->len);
     Send_first_block();
-    ++dbif_expect_block;
-    dbif_retry_count = 0;
-  } else if (b != 0 && b == dbif_expect_block - 1) {
+    ++dbif_state.dbif_expect_block;
+    dbif_state.dbif_retry_count = 0;
+  } else if (b != 0 && b == dbif_state.dbif_expect_block - 1) {
     // A repeated acknowledgement.
   } else {
     Dbif_count(TF_UNEXPECTED_ACK);
-    Log_printf("Error: Unexpected DB_LOAD_TO_JX block: %d (s.b. %d)\n", b, dbif_expect_block);
+    Log_printf("Error: Unexpected DB_LOAD_TO_JX block: %d (s.b. %d)\n", b,
+               dbif_state.dbif_expect_block);
     Fail_upload(slot, m->sndr >> 8, Msg_link(m));
   }
 }

@@ -127,7 +127,7 @@ void Send_glput() {
   // While a transfer is busy the puts wait for its end.
   if (!Dbif_busy()) {
     Route_message(m);
-  } else if (!Ring_put_counted(&dbif_pending_ring, m)) {
+  } else if (!Ring_put_counted(&dbif_state.dbif_pending_ring, m)) {
     Log_printf("Global puts lost: %d bytes (pending ring full)\n", m->len);
     Free_buffer(m, DBIF_TASK_ID);
   }

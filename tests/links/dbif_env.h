@@ -38,9 +38,8 @@ class DbifEnv : public Db_task_test {
   void TearDown() override {
     Drain_block_ring();
     Drain_pending_ring();
-    if (dbif_end_notice) Free_buffer(dbif_end_notice, DBIF_TASK_ID);
-    dbif_end_notice = nullptr;
-    dbif_busy_slot = 0;
+    if (dbif_state.dbif_end_notice) Free_buffer(dbif_state.dbif_end_notice, DBIF_TASK_ID);
+    Dbif_state_reset();
     Dde_set_peer_units("");
     phrase_reader = nullptr;
     Db_task_test::TearDown();
@@ -104,6 +103,7 @@ class DbifEnv : public Db_task_test {
   void Upload(int node) {
     Connect(node, VERSION);
     Ack(node, 1);
-    for (int guard = 0; Dbif_busy() && guard < 300; ++guard) Ack(node, dbif_expect_block);
+    for (int guard = 0; Dbif_busy() && guard < 300; ++guard)
+      Ack(node, dbif_state.dbif_expect_block);
   }
 };

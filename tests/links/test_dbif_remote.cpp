@@ -53,7 +53,6 @@ class DbifRemote : public DbifEnv {
     hook_link.this_uconn = [] { return uconn(); };
     Dbif_receive_reset();
     edit_state.draw_messagebox = 0;
-    dbif_rx_cpu_type = 2;
     MonJXLoad = 1;
     Log_capture_take();
   }
@@ -253,7 +252,7 @@ TEST_F(DbifRemote, AFinalBlockNumberOutsideTheRingIsABadBlock) {
     // A simulated unit (CPU type 0): no percentage on failure.
     EXPECT_EQ(Log_capture_take().find("Sending Percentage"), std::string::npos);
     Dbif_receive_reset();
-    dbif_last_block = 1;
+    dbif_state.dbif_last_block = 1;
   }
 }
 
@@ -274,7 +273,7 @@ TEST_F(DbifRemote, AResetNoticeOfASimulatedUnitReconnects) {
   ASSERT_EQ(Timer_create(&sampler, 0, Sample), 0);
   Timer_start(sampler, 1);
   Db_putval(0, syst_QX_cpu_type);
-  dbif_last_block = 7;
+  dbif_state.dbif_last_block = 7;
   From_unit(FC_DB_CLEARED, CMD_WRITE_NOREPLY, {60});
   Timer_delete(sampler);
   EXPECT_EQ(Shown(), (std::vector<std::string>{"Waiting for SIM QX to RESET...",
@@ -282,7 +281,7 @@ TEST_F(DbifRemote, AResetNoticeOfASimulatedUnitReconnects) {
   EXPECT_EQ(Sent(FC_RESET_NOTICE).size(), 1u);
   ASSERT_EQ(Sent(FC_CONNECT).size(), 1u);
   EXPECT_EQ(Sent(FC_CONNECT)[0].rcvr, UNIT * 256 + DBIF_TASK_ID);
-  EXPECT_EQ(dbif_last_block, 0);
+  EXPECT_EQ(dbif_state.dbif_last_block, 0);
   EXPECT_STREQ(screen_state.top_line_msg, "");
 
   // A real unit's notice is an unknown code here.
@@ -321,7 +320,7 @@ TEST_F(DbifRemote, UnknownCodesAndAnswersAreLogged) {
       {999, 40, 0, "UNKNOWN CMDRET CODE(40): fnc=999"},
   };
   for (const row& r : rows) {
-    bad_msg_count = 0;
+    dbif_state.bad_msg_count = 0;
     From_unit(r.fc, r.cmdret, {}, r.trans);
     const std::string log = Log_capture_take();
     EXPECT_NE(log.find(r.line), std::string::npos) << r.fc << " " << int(r.cmdret) << "\n" << log;

@@ -31,8 +31,8 @@ TEST_F(Dbif, FindUconnReadsTheSlotsAndRearmClearsWithoutPcs) {
   Dbif_retry_timer(DL_SILENCE);
   Dbif_retry_timer(DL_KEEPALIVE);
   Retry_rearm();
-  for (int k = 0; k < 4; ++k) EXPECT_EQ(dbif_deadline[k], DBIF_NO_DEADLINE) << k;
-  EXPECT_EQ(dbif_earliest, -DBIF_NO_DEADLINE);
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(dbif_state.dbif_deadline[k], DBIF_NO_DEADLINE) << k;
+  EXPECT_EQ(dbif_state.dbif_earliest, -DBIF_NO_DEADLINE);
 }
 
 TEST_F(Dbif, ConnectRequestsAreAcceptedOrRefusedWithTheirNotice) {
@@ -48,7 +48,7 @@ TEST_F(Dbif, ConnectRequestsAreAcceptedOrRefusedWithTheirNotice) {
   EXPECT_EQ(blocks[0].body[26], 2);  // the entry given to the PC
   EXPECT_EQ(Entry(1), 21);           // link 1 x 20 + node 101 mod 100
   EXPECT_EQ(Db_getval(syst_auth_level, 2), 7);
-  EXPECT_EQ(dbif_busy_slot, 1);
+  EXPECT_EQ(dbif_state.dbif_busy_slot, 1);
   ASSERT_EQ(Sent(FC_BUSY_NOTICE).size(), 1u);
   EXPECT_EQ(Sent(FC_BUSY_NOTICE)[0].rcvr & 0xFF, MMIT_TASK_ID);
 
@@ -78,7 +78,7 @@ TEST_F(Dbif, ConnectRequestsAreAcceptedOrRefusedWithTheirNotice) {
   }
   // The upload ends; the same PC connecting again already holds a slot.
   Ack(101, 1);
-  for (int guard = 0; Dbif_busy() && guard < 300; ++guard) Ack(101, dbif_expect_block);
+  for (int guard = 0; Dbif_busy() && guard < 300; ++guard) Ack(101, dbif_state.dbif_expect_block);
   ASSERT_FALSE(Dbif_busy());
   runs().clear();
   Connect(101, 2101);
@@ -127,7 +127,7 @@ TEST_F(Dbif, UploadSendsEachBlockAfterTheAcknowledgementOfTheOneBefore) {
   Connect(101, VERSION);
   runs().clear();
   Ack(101, 1);
-  const int final_block = dbif_final_block;
+  const int final_block = dbif_state.dbif_final_block;
   ASSERT_GE(final_block, 2);
   EXPECT_EQ(Db_getval(quik_upload_info, 10), final_block);
   auto blocks = Sent(LOAD_TO_JX);
@@ -150,14 +150,14 @@ TEST_F(Dbif, UploadSendsEachBlockAfterTheAcknowledgementOfTheOneBefore) {
   EXPECT_EQ(Tf(TF_QUEUED), 0);
   EXPECT_EQ(Entry(1), 21);
   // The connection is now supervised.
-  EXPECT_LT(dbif_deadline[DL_SILENCE], DBIF_NO_DEADLINE);
-  EXPECT_LT(dbif_deadline[DL_KEEPALIVE], DBIF_NO_DEADLINE);
+  EXPECT_LT(dbif_state.dbif_deadline[DL_SILENCE], DBIF_NO_DEADLINE);
+  EXPECT_LT(dbif_state.dbif_deadline[DL_KEEPALIVE], DBIF_NO_DEADLINE);
 }
 
 TEST_F(Dbif, AnAcknowledgementFromTheFutureEndsTheUpload) {
   Connect(101, VERSION);
   Ack(101, 1);
-  ASSERT_GE(dbif_final_block, 3);
+  ASSERT_GE(dbif_state.dbif_final_block, 3);
   runs().clear();
   Ack(101, 3);  // block 2 is expected
   ASSERT_EQ(Sent(FC_ERROR_NOTICE).size(), 1u);

@@ -44,7 +44,6 @@ class Transfers : public DbifEnv {
     snprintf(szDbPath, sizeof szDbPath, "%s/", dir_.c_str());
     snprintf(staged_fname, sizeof staged_fname, "%slatest.lqx", szDbPath);
     snprintf(params_fname, sizeof params_fname, "%sparams.pqx", szDbPath);
-    dbif_stage_count = 0;
   }
   void TearDown() override {
     Remove_test_dir(dir_);
@@ -255,7 +254,7 @@ TEST_F(Staging, TheBufferHoldsTwoHundredFiftyBlocksAndOtherSkipsAreErrors) {
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(Text(errors[0]), "Error: Velkor STAGING buffer full during block 251");
   EXPECT_EQ(errors[0].rcvr, PC * 256 + 200);
-  EXPECT_EQ(dbif_stage_count, 0);
+  EXPECT_EQ(dbif_state.dbif_stage_count, 0);
 
   runs().clear();
   Block(1, 528);
