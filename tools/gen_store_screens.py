@@ -797,6 +797,195 @@ def leak_relay_states(s, top):
                 gef="GEF_Get_shunt_relay_status", o=k, w=4)
 
 
+# ---- group 12: demand limiting and the meters -------------------------------------------------
+
+def demand_limiting():
+    menu(12, 101, "Demand limiting: its setup with the meter it follows and its limits, the\n"
+         "   loads it sheds (lighting zones and air handlers) and the state of the\n"
+         "   shedding.", "FPH_Demand_Limiting",
+         [("FPH_Setup", scn(12, 102)), ("FPH_Dem_Loads", scn(12, 201)), ("FPH_Status", scn(12, 204))])
+
+    menu(12, 201, "The loads demand limiting sheds: the lighting zones and the air handlers,\n"
+         "   each with the demand limit unit it follows and the steps at which it is\n"
+         "   shed.", "FPH_Dem_Loads",
+         [("FPH_Lighting_Zones", scn(12, 202)), ("FPH_Air_Handlers", scn(12, 203))])
+
+    s = screen(12, 102, "Demand limit setup: the meter whose demand is limited and how its\n"
+               "   readings are averaged, the share of the limit above which a step is shed\n"
+               "   and below which one is restored, the number of steps, the step to start\n"
+               "   from after a change of the inputs, the coupling and emergency switches\n"
+               "   with their points, the emergency limit and the limit of each hour (by the\n"
+               "   hour it ends); the demand now, its share of the limit and the step.",
+               "FPH_Demand_Limiting")
+    s.setting(3, "FPH_Meter", "dlim_use_emon", w=3)
+    s.label(3, "FPH_None", vif="VIF_No_emon_for_demand_limiting", c=28, w=11)
+    s.setting(4, "FPH_Dem_Window", "dlim_window_size", t="LI", lis="LIS_DEMAND_WINDOW", w=12)
+    s.setting(5, "FPH_Dem_Shed_above", "dlim_shed_over_pct", w=4)
+    s.setting(6, "FPH_Dem_Restore_below", "dlim_restart_under_pct", w=4)
+    s.fixed(7, 13, 9, "FPH_Normal", j="R")
+    s.fixed(7, 25, 9, "FPH_Emergency", j="R")
+    s.fixed(8, 1, 11, "FPH_Dem_Steps")
+    s.value(8, "dlim_normal_num_of_steps", puf="PUF_Put_mmi_fld", c=18, w=4, j="R")
+    s.value(8, "dlim_emergency_num_of_steps", puf="PUF_Put_mmi_fld", c=30, w=4, j="R")
+    s.fixed(9, 1, 11, "FPH_Dem_Start_step")
+    for k in range(4):
+        s.value(9, "dlim_soft_start_step", puf="PUF_Put_mmi_fld", o=k + 1, c=13 + 6 * k, w=3, j="R")
+    s.setting(10, "FPH_Coupling_Switch", "dlim_coupling_switch_enable", t="LI", lis="LIS_NO_YES", w=4)
+    s.setting(11, "FPH_Dem_Emergency_limit", "dlim_max_emergency_load", w=7)
+    # The switches' points (the enter function lists them in that order).
+    for k, (phrase, vif) in enumerate((("FPH_Coupling_Switch", "VIF_Coupling_switch_enabled"),
+                                       ("FPH_Dem_Emergency_switch", None))):
+        s.label(12 + k, phrase, vif=vif, c=3, w=18)
+        s.var(12 + k, 24, 10, "BD", p="dbsy_digi_oi_bdpt_num", o=k + 1, e=True, stop=True,
+              ids=[vif or "VIF_Have_a_bdpt", "GEF_Get_bp_fld", "PUF_Put_bp_fld"])
+    s.fixed(14, 1, 26, "FPH_Dem_Hourly_limits")
+    for h in range(24):
+        r, c = 15 + h % 8, 1 + 13 * (h // 8)
+        s.var(r, c, 3, "ST", o=h + 1, j="R", ids=["FPH_Pattern_number", "GEF_Get_override_num"])
+        s.value(r, "dlim_max_normal_load", puf="PUF_Put_mmi_fld", o=h + 1, c=c + 4, w=7, j="R")
+    s.fixed(23, 1, 8, "FPH_Average")
+    s.value(23, "dlim_average", t="IN", c=9, w=6, j="R", stop=False)
+    s.value(23, "dlim_pct_of_load", t="IN", c=16, w=4, j="R", stop=False)
+    s.fixed(23, 21, 1, "FPH_n8")
+    s.fixed(23, 24, 5, "FPH_Step")
+    s.value(23, 0, t="IN", gef="GEF_Get_dem_lim_level", c=30, w=3, j="R", stop=False)
+    s.screen_tail(enf="ENF_Init_dem_bdpt_OI")
+
+    s = screen(12, 202, "Lighting zones and the demand limit unit each follows, ten a page; Enter\n"
+               "   on \"Steps\" opens the zone's page with the step of each relay.",
+               "FPH_Lighting_Zones")
+    s.fixed(3, 2, 16, "FPH_Zone")
+    s.fixed(3, 19, 10, "FPH_Unit")
+    for i in range(10):
+        r, o = 4 + i, i + 1
+        s.var(r, 2, 16, "ST", o=o, ids=["VIF_Number_of_lighting_zones", "GEF_Get_lighting_zone_name"])
+        s.value(r, "lite_demand_limit_unit", t="LI", lis="LIS_DEMAND_UNIT", vif="VIF_Number_of_lighting_zones",
+                puf="PUF_Put_mmi_fld", o=o, c=19, w=8)
+        s.var(r, 30, 8, "ST", o=o, stop=True,
+              ids=["VIF_Number_of_lighting_zones", "FPH_Dem_Steps", "ARF_Set_light_zone", scn(3, 303)])
+    s.pgdn_hint("VIF_Lighting_zones_in_next_page", r=15, o=11)
+    s.screen_tail(next=scn(12, 202), enf="ENF_Init_lite_zone_screen")
+
+    s = screen(12, 203, "Air handlers and the demand limit unit each follows, ten a page, with\n"
+               "   the steps at which it is shed normally and in an emergency.",
+               "FPH_Air_Handlers")
+    s.fixed(3, 2, 12, "FPH_Unit")
+    s.fixed(3, 15, 8, "FPH_Dem_Limit_unit")
+    s.fixed(3, 24, 7, "FPH_Normal", j="R")
+    s.fixed(3, 32, 7, "FPH_Emergency", j="R")
+    for i in range(10):
+        r, o = 4 + i, i + 1
+        s.value(r, "hvac_unit_name", t="ST", vif="VIF_Number_of_ahus", o=o, c=2, w=12)
+        for c, w, p, lis in ((15, 8, "hvac_demand_limit_unit", "LIS_DEMAND_UNIT"),
+                             (24, 7, "hvac_demand_limit_level", None),
+                             (32, 7, "hvac_demand_limit_emer_level", None)):
+            s.value(r, p, t="LI" if lis else "IN", lis=lis, vif="VIF_Number_of_ahus", puf="PUF_Put_mmi_fld",
+                    o=o, c=c, w=w, j="L" if lis else "R")
+    s.screen_tail(next=scn(12, 203), enf="ENF_Prepare_AH_list")
+
+    s = screen(12, 204, "State of demand limiting: the average demand, its share of the limit and\n"
+               "   the step shed now, then the lighting zones ten a page with their state\n"
+               "   (\"Down Dem Limit\" while shed).", "FPH_Dem_Shed_state")
+    s.fixed(3, 1, 12, "FPH_Average")
+    s.value(3, "dlim_average", t="IN", c=14, w=7, j="R", stop=False)
+    s.fixed(3, 22, 2, "FPH_Units_kW")
+    s.fixed(4, 1, 12, "FPH_Limit")
+    s.value(4, "dlim_pct_of_load", t="IN", c=14, w=7, j="R", stop=False)
+    s.fixed(4, 22, 1, "FPH_n8")
+    s.fixed(5, 1, 12, "FPH_Step")
+    s.value(5, 0, t="IN", gef="GEF_Get_dem_lim_level", c=14, w=7, j="R", stop=False)
+    row_list(s, 7, 10, "VIF_Number_of_lighting_zones", "GEF_Get_lighting_zone_name_and_status", c=1, w=38)
+    s.pgdn_hint("VIF_Lighting_zones_in_next_page", r=18, o=11)
+    s.screen_tail(next=scn(12, 204), enf="ENF_Init_lite_zone_screen")
+
+
+def meter_lists():
+    """The meters one a line (name and energy), by their status or their history."""
+    for n, comment, title, target in (
+            (505, "Meters whose status to show, sixteen a page: each meter's name and\n"
+             "   energy; Enter on a line shows the meter.", "FPH_Status", scn(12, 506)),
+            (600, "Meters whose history to show, sixteen a page; Enter on a line shows the\n"
+             "   meter's history.", "FPH_Meter_History", scn(12, 601))):
+        s = screen(12, n, comment, title)
+        s.fixed(3, 2, 12, "FPH_Meter_hdr")
+        s.fixed(3, 15, 12, "FPH_Energy_kWh_hdr", j="R")
+        row_list(s, 4, 16, "VIF_Number_of_emons", "GEF_Get_EMON_name_and_status", target=target,
+                 arf="ARF_Set_EMON_unit", w=25)
+        s.screen_tail(next=scn(12, n), enf="ENF_Init_energy_config")
+
+    menu(12, 500, "One meter's configuration: its setup by its kind, the device of a\n"
+         "   generic meter, the board points of its inputs and its service.",
+         "FPH_Utility_Meter",
+         [("FPH_Meter_Setup", scn(12, 508), "VIF_This_emon_is_not_generic", None, "PUF_Set_generic_meter_group"),
+          ("FPH_Meter_Device", scn(12, 502), "VIF_This_emon_is_generic", None, "PUF_Set_generic_meter_group"),
+          ("FPH_Sensor_Inputs", scn(12, 504)),
+          ("FPH_Service", scn(12, 507))], name="GEF_Get_EMON_name")
+
+    s = screen(12, 508, "Setup of a meter that is not a generic device: its name and kind, how a\n"
+               "   pulse meter counts, how its demand is sampled, whether it keeps a history\n"
+               "   and whether demand limiting follows it; the input of a pulse or kW\n"
+               "   meter and the address of a metering node.", "FPH_Meter_Setup", "GEF_Get_EMON_name")
+    s.setting(4, "FPH_Type_word", "emon_is_an_emon", t="LI", lis="LIS_EMON_KIND", w=14)
+    s.setting(5, "FPH_Dem_Wh_per_pulse", "emon_watt_hours_per_pulse", vif="VIF_This_emon_is_pulse_type", w=6)
+    s.setting(6, "FPH_Dem_Sample_min", "emon_sample_window_time", vif="VIF_This_emon_not_pulse_or_bxi_kw", w=4)
+    s.setting(7, "FPH_History", "emon_hist_enable", t="LI", lis="LIS_NO_YES", w=4)
+    s.setting(8, "FPH_Demand_Limiting", "dlim_use_emon", t="LI", lis="LIS_NO_YES", vif="VIF_No_emon_or_this_emon",
+              gef="GEF_Get_emon_selected_for_demand", puf="PUF_Put_emon_selected_for_demand", w=4)
+    s.label(10, "FPH_Pulse_input", vif="VIF_This_emon_is_pulse_type")
+    s.value(10, "dbsy_anlg_si_bdpt_num", t="BD", b="emon_pulse_input", vif="VIF_This_emon_is_pulse_type",
+            gef="GEF_Get_bp_fld", puf="PUF_Put_bp_fld", w=10)
+    s.label(10, "FPH_SI_kw", vif="VIF_This_emon_is_bxi_kw")
+    s.value(10, "dbsy_anlg_si_bdpt_num", t="BD", b="emon_bxi_kw_input", vif="VIF_This_emon_is_bxi_kw",
+            gef="GEF_Get_bp_fld", puf="PUF_Put_bp_fld", w=10)
+    s.label(11, "FPH_Address_word", vif="VIF_This_emon_not_pulse_or_bxi_kw_or_gn")
+    s.value(11, "dbsy_octl_em_bdpt_num", t="BD", b="emon_addr", vif="VIF_Have_EMON_addr",
+            gef="GEF_Get_bp_fld", puf="PUF_Put_bp_fld", w=10)
+    s.screen_tail()
+
+    s = screen(12, 504, "The sensor inputs of a meter (its pulse or kW input and the inputs of\n"
+               "   its node), name, address (Enter edits it; a used address is refused with\n"
+               "   its user) and value.", "FPH_Sensor_Inputs", "GEF_Get_EMON_name")
+    addr, name, value, t = BDPT_KINDS["SI"]
+    s.fixed(3, 1, 16, "FPH_Names")
+    s.fixed(3, 18, 10, "FPH_Address_word")
+    s.fixed(3, 29, 10, "FPH_Value", j="R")
+    for i in range(8):
+        r, o = 4 + 2 * i, i + 1
+        s.var(r, 1, 16, "ST", p=name, o=o, ids=["VIF_Have_a_bdpt", "GEF_Get_bp_fld"])
+        s.var(r, 18, 10, "BD", p=addr, o=o, e=True, stop=True,
+              ids=["VIF_Have_a_bdpt", "GEF_Get_bp_fld", "PUF_Put_bp_fld"])
+        s.var(r, 29, 10, t, p=value, o=o, j="R", ids=["VIF_Have_a_bdpt", "GEF_Get_bp_fld"])
+    s.screen_tail(enf="ENF_Init_emon_bdpt_SI")
+
+
+# ---- group 14: the schedule manager -----------------------------------------------------------
+
+def schedule_manager():
+    s = screen(14, 101, "The global schedules, fifteen a page: each with its name and state\n"
+               "   (\"Disabled\", the start times last sent of a defrost schedule, or whether\n"
+               "   it is on); Enter on a schedule opens it. \"Service\" opens the schedule\n"
+               "   service dialog.", "FPH_Schedule_Manager")
+    s.fixed(3, 2, 16, "FPH_Schedule")
+    s.fixed(3, 20, 10, "FPH_Status")
+    for i in range(15):
+        r, o = 4 + i, i + 1
+        s.var(r, 2, 16, "ST", o=o, stop=True, ids=["VIF_GSP_count", "GEF_Get_GSP_name", "ARF_Set_GSP",
+                                                   scn(14, 102)])
+        s.var(r, 20, 19, "ST", o=o, ids=["VIF_GSP_count", "GEF_Get_GSP_status"])
+    s.link(20, "FPH_Holidays", scn(14, 104))
+    s.link(21, "FPH_Service", puf="PUF_Show_GSP_service_dialog")
+    s.screen_tail(next=scn(14, 101), enf="ENF_Init_GSP_list")
+
+    s = screen(14, 104, "Holidays of the schedules: how many of the eight are in use, then three\n"
+               "   a page with their name, first and last day and the store's hours on\n"
+               "   them; PgDn while more follow.", "FPH_Holidays")
+    s.label(3, "FPH_Number_of_holidays", vif="VIF_First_page")
+    s.value(3, 0, vif="VIF_First_page", gef="GEF_Get_number_of_holidays", puf="PUF_Set_number_of_holidays", w=2)
+    holiday_rows(s, (5, 11, 17), "VIF_Number_of_holidays")
+    s.pgdn_hint("VIF_Holidays_in_next_page", o=4)
+    s.screen_tail(next=scn(14, 104), enf="ENF_Init_holidays")
+
+
 # ---- files ------------------------------------------------------------------------------------
 
 def build():
@@ -804,6 +993,9 @@ def build():
     store_info()
     manager_overrides()
     leak_detectors()
+    demand_limiting()
+    meter_lists()
+    schedule_manager()
 
 
 def main(argv):
