@@ -51,7 +51,8 @@ REVEALING = {
     "rfzmx_defr_stop_on_case_temp", "rfzmx_defr_stop_on_temp_cntl",
     "rfzmx_defr_strt_fan_ontime", "rfzmx_defr_term_sensor", "rfzmx_disch_sensors",
     "rfzmx_mop_cntl", "rfzmx_sensor_name_type", "rfzmx_use_discharge_pressure",
-    "rfzmx_use_suction_pressure", "rfzmx_valve_type",
+    "rfzmx_use_suction_pressure", "rfzmx_valve_type", "rfct_num_of_sensors_per_circ", "rfct_defr_term_type",
+    "rfct_defr_type", "rfcd_fan_style", "rfcd_cntl_sensor_type", "rfcd_split_method",
 }
 # Value widths by token.
 WIDTH = {"FL": 8, "IN": 5, "LI": 17, "ST": 15, "TI": 8, "DU": 8, "BD": 15, "DY": 15}
@@ -419,12 +420,11 @@ def rack_config():
                "   defrost control units and generic devices to initialise, the generic\n"
                "   devices to initialise or upload together, the compressor modules and\n"
                "   drives.", "FPH_Other_Controllers", RACK)
-    s.add("link", "FPH_Init_case_controllers", scn(1015), w=38)
-    s.add("link", "FPH_Init_degree_masters", scn(1049), w=38)
-    s.add("link", "FPH_Init_defrost_units", scn(1053), w=38)
-    s.add("link", "FPH_Init_generic_devices", scn(1073), w=38)
-    s.add("link", "FPH_Initialize_Devices", scn(1205), w=38)
-    s.add("link", "FPH_Upload_Devices", scn(1206), w=38)
+    # The controllers of circuits: none to start while the rack has no circuit.
+    for ph, n in (("FPH_Init_case_controllers", 1015), ("FPH_Init_degree_masters", 1049),
+                  ("FPH_Init_defrost_units", 1053), ("FPH_Init_generic_devices", 1073),
+                  ("FPH_Initialize_Devices", 1205), ("FPH_Upload_Devices", 1206)):
+        s.add("link", ph, scn(n), w=38, vif="VIF_Have_evaps_on_rack")
     s.skip()
     s.add("link", "FPH_Compressor_Module", scn(1024), vif="VIF_Allow_if_bitzer_on_rack")
     s.add("link", "FPH_Halvo_Inverter", scn(1046))
@@ -536,15 +536,17 @@ def condenser_config():
           vif="VIF_Condenser_but_not_WC")
     s.add("setting", "FPH_Number_of_fans", "rfcd_num_of_fans", t="IN", vif="VIF_Condenser_but_not_WC")
     s.add("setting", "FPH_Fan_type", "rfcd_fan_style", t="LI", lis="LIS_FAN_TYPE_COND", vif="VIF_Condenser_but_not_WC")
+    # Fans pair up only in an even number and of one speed.
     s.add("setting", "FPH_Paired_fans", "rfcd_air_paired_fans", t="LI", lis="LIS_OFF_ON",
-          vif="VIF_Condenser_air_cooled")
+          vif="VIF_Even_fans")
     s.add("setting", "FPH_Fan_monitoring", "rfcd_air_monitor_fans", t="LI", lis="LIS_FAN_MONITORING",
           vif="VIF_Condenser_air_cooled", puf="PUF_Put_fan_monitoring")
     s.add("setting", "FPH_Auto_rotate_fans", "rfcd_auto_rotate", t="LI", lis="LIS_OFF_ON", vif="VIF_Auto_rotate_fans_ok")
     s.add("setting", "FPH_Fan_drive", "rfcd_inv_cntl_type", t="LI", lis="LIS_INVERTER_TYPE",
           vif="VIF_Ctrl_method_target")
+    # A split valve takes a pair of fans out: a condenser of paired fans.
     s.add("setting", "FPH_Split_Valve", "rfcd_air_split_valve_enabl", t="LI", lis="LIS_OFF_ON",
-          vif="VIF_Condenser_air_cooled")
+          vif="VIF_Paired_condenser")
     s.add("setting", "FPH_Monitor_dropleg", "rfcd_mntr_dleg_temp_sp", t="LI", lis="LIS_OFF_ON",
           vif="VIF_Condenser_not_none")
     s.add("setting", "FPH_Monitor_inlet_temp", "rfcd_monitor_inlet_temp_enable", t="LI", lis="LIS_OFF_ON",
@@ -607,11 +609,16 @@ def condenser_config():
                "   pressure limits), staging, the drive's speeds and the high pressure\n"
                "   override.", "FPH_Config_Condenser", RACK)
     s.add("setting", "FPH_Target", "rfcd_target_dsch_psi_sp", vif="VIF_Discharge_target_needed")
-    s.add("setting", "FPH_Target", "rfcd_target_temp", vif="VIF_Dropleg_target_needed")
+    s.at(s.row - 1).add("setting", "FPH_Target", "rfcd_target_temp", vif="VIF_Dropleg_target_needed")
     s.add("setting", "FPH_Min_sat_temp", "rfcd_min_sat_temp_sp", vif="VIF_Cond_ctrl_sens_sat_cond_or_avg")
     s.add("setting", "FPH_Max_sat_temp", "rfcd_max_sat_temp_sp", vif="VIF_Cond_ctrl_sens_sat_cond_or_avg")
     s.add("setting", "FPH_Design_temp_difference", "rfcd_design_temp_diffl_sp", vif="VIF_Cond_ctrl_sens_sat_cond_or_avg")
-    s.add("setting", "FPH_Target_mode", "rfcd_target_mode", t="LI", lis="LIS_TARGET_MODE", vif="VIF_Ctrl_method_target")
+    # Fans without a drive cannot ramp together: their target mode is the
+    # neutral zone or staging.
+    s.add("setting", "FPH_Target_mode", "rfcd_target_mode", t="LI", lis="LIS_TARGET_MODE", vif="VIF_Fan_inverter_ctrl")
+    s.at(s.row - 1).add("setting", "FPH_Target_mode", 0, t="LI", lis="LIS_TARGET_MODE_STAGED",
+                        vif="VIF_Fan_target_ctrl_not_inv", gef="GEF_Get_non_inv_cond_target_ctrl",
+                        puf="PUF_Put_non_inv_cond_target_ctrl")
     s.add("setting", "FPH_Staging_difference", "rfcd_staging_diff", vif="VIF_Ctrl_method_target")
     s.add("setting", "FPH_Stage_deadband", "rfcd_stage_deadband", vif="VIF_Ctrl_method_target")
     s.add("setting", "FPH_Fan_min_speed", "rfcd_min_speed", vif="VIF_Fan_inverter_ctrl")
@@ -623,6 +630,10 @@ def condenser_config():
     s.add("setting", "FPH_High_pressure_band", "rfcd_high_pressure_deadb", vif="VIF_Display_discharge_pressure_safety")
     s.add("setting", "FPH_High_pressure_delay", "rfcd_high_press_delay", t="IN",
           vif="VIF_Display_discharge_pressure_safety")
+    # The inputs its control sensor reads.
+    s.add("setting", "FPH_Discharge_pressure", "rfcd_dsch_psi", t="BD", vif="VIF_Cond_cntl_not_dropleg_or_avg")
+    s.add("setting", "FPH_Dropleg_Press", "rfcd_dleg_psi", t="BD", vif="VIF_Drop_leg_pressure")
+    s.add("setting", "FPH_Dropleg_Temp", "rfcd_dleg_temp", t="BD", vif="VIF_Drop_leg_involved")
     s.pgdn_hint()
     s.screen_tail(next=scn(1036), enf="ENF_Update_sensor_type")
 
@@ -649,7 +660,8 @@ def condenser_config():
           vif="VIF_Split_ambient")
     s.add("setting", "FPH_Override_cut_in", "rfcd_air_split_ci_sp", vif="VIF_Split_ambient_and_psi_override")
     s.add("setting", "FPH_Override_cut_out", "rfcd_air_split_co_sp", vif="VIF_Split_ambient_and_psi_override")
-    s.add("setting", "FPH_Drop_fans", "rfcd_air_split_drop_fans", t="IN", vif="VIF_Split_condenser")
+    # Valves of their own name the fans they drop.
+    s.add("setting", "FPH_Drop_fans", "rfcd_air_split_drop_fans", t="IN", vif="VIF_Split_condenser_1_valve")
     s.add("setting", "FPH_Reclaim_split", "rfcd_air_htrm_split_enabl", t="LI", lis="LIS_OFF_ON",
           vif="VIF_Heat_reclaim_and_cond_enabled")
     s.add("setting", "FPH_Bleed_Valve", "rfcd_enable_bleed", t="LI", lis="LIS_OFF_ON", vif="VIF_Split_condenser")
@@ -714,9 +726,9 @@ def condenser_config():
     s = screen(1035, "Fan of an evaporative condenser on cut-in and cut-out: its cut-in and\n"
                "   cut-out in the unit of the control sensor.", "FPH_Evap_Cond_Fan", RACK)
     s.add("setting", "FPH_Fan_cut_in", "rfcd_fan_ci_sp_dleg", o=1, gef="GEF_Get_evap_fan_cutIn_value",
-          puf="PUF_Put_evap_fan_cutIn_value")
+          puf="PUF_Put_evap_fan_cutIn_value", vif="VIF_Cond_show_CICO")
     s.add("setting", "FPH_Fan_cut_out", "rfcd_fan_co_sp_dleg", o=1, gef="GEF_Get_evap_fan_cutOut_value",
-          puf="PUF_Put_evap_fan_cutOut_value")
+          puf="PUF_Put_evap_fan_cutOut_value", vif="VIF_Cond_show_CICO")
     s.add("setting", "FPH_High_speed_cut_in", "rfcd_fan_ci_sp_dleg", o=2, vif="VIF_Evap_cond_2_speed_fan",
           gef="GEF_Get_evap_fan_cutIn_value", puf="PUF_Put_evap_fan_cutIn_value")
     s.add("setting", "FPH_High_speed_cut_out", "rfcd_fan_co_sp_dleg", o=2, vif="VIF_Evap_cond_2_speed_fan",
@@ -891,35 +903,45 @@ def rack_more_config():
 # 01-1026 -> 01-1027 -> (shutdown schedules 01-1044) -> leaks 01-1042 -> alarms 01-1051.
 
 def own_circuit_config():
-    s = screen(1026, "Circuit of the unit's own outputs, first page: its name, fixture,\n"
-               "   case sensors, temperature control with target and range (and the\n"
-               "   alternative pair of dual temperature), and its defrost.",
+    s = screen(1026, "Circuit of the unit's own outputs, first page: its fixture and the name\n"
+               "   it takes from it (its own text for a user-defined name), case sensors,\n"
+               "   temperature control on the sensor chosen with target and range (and\n"
+               "   the alternative pair of dual temperature), and its defrost with the\n"
+               "   sensors or inputs that end it.",
                "FPH_Circuit_Setup", CIRCUIT)
-    s.add("setting", "FPH_n2132", "rfct_name", t="ST")
     s.add("setting", "FPH_Fixture_type", "rfct_fixture_type_num", t="LI", lis="LIS_FIXTURE_TYPE")
+    s.add("setting", "FPH_Fixture_name", "rfct_fixture_name_num", t="LI", lis="LIS_CASE_FIXTURE_NAME",
+          puf="PUF_Save_and_force")
+    s.add("setting", "FPH_Own_name", "rfct_edited_name", t="ST", vif="VIF_Fixture_name_is_user_defined")
     s.add("setting", "FPH_Case_sensors", "rfct_num_of_sensors_per_circ", t="IN")
     s.add("setting", "FPH_Temp_Control", "rfct_temp_cntl_enabl", t="LI", lis="LIS_REFR_CONTROL")
+    s.add("setting", "FPH_Control_sensor", "rfct_temp_cntl_method", t="DY", vif="VIF_Temperature_control_multi_sensor",
+          gef="GEF_Get_QXcase_control_sensor", arf="ARF_Dynlist_sensor", w=16)
     s.add("setting", "FPH_Target", "rfct_target_temp", vif="VIF_Need_temp_control_range")
     s.add("setting", "FPH_Range", "rfct_temp_range", vif="VIF_Need_temp_control_range")
     s.add("setting", "FPH_Dual_temperature", "rfct_dual_temp_enable", t="LI", lis="LIS_OFF_ON")
     s.add("setting", "FPH_Alt_target", "rfct_alt_target_temp", vif="VIF_Dual_temp_ctrl")
     s.add("setting", "FPH_Alt_range", "rfct_alt_temp_range", vif="VIF_Dual_temp_ctrl")
-    s.skip()
     s.add("setting", "FPH_Defrost_type", "rfct_defr_type", t="LI", lis="LIS_DEFROST")
     s.add("setting", "FPH_Termination", "rfct_defr_term_type", t="LI", lis="LIS_DEFROST_TERMINATION",
           vif="VIF_Defrost_air_elec_gas_or_time_off")
     s.add("setting", "FPH_Termination_temp", "rfct_defr_temp_term_sp", vif="VIF_Termination_type_not_on_off_input")
+    # Several sensors or inputs end a defrost together (all, any, average, each
+    # its own case) or one of them ends it.
+    s.add("setting", "FPH_Terminate_on", "rfct_defr_term_method", t="DY", vif="VIF_Term_any_but_hot_gas_need_multi",
+          gef="GEF_Get_term_control_sensor", arf="ARF_Dynlist_sensor", w=16)
+    s.add("setting", "FPH_Input_each_case", "rfct_term_input_each_case", t="LI", lis="LIS_OFF_ON",
+          vif="VIF_Term_on_defrost_or_OI_multi", puf="PUF_Save_and_force")
+    s.at(s.row - 1).add("setting", "FPH_Hot_gas_rtn", "rfsg_hot_gas_return", t="BD", vif="VIF_Term_on_hot_gas_return")
     s.add("setting", "FPH_Defrosts_per_day", "rfct_defr_num_per_day", t="IN")
     s.add("setting", "FPH_Defrost_minutes", "rfct_defr_interval", t="IN")
-    s.add("setting", "FPH_Drip_down_seconds", "rfct_defr_dripdown_interval", t="IN")
-    s.add("setting", "FPH_Minimum_defrost", "rfct_min_defr_enable", t="LI", lis="LIS_OFF_ON")
-    s.add("setting", "FPH_Minimum_minutes", "rfct_min_defr_time", t="IN", vif="VIF_Use_min_defrost_time")
     s.pgdn_hint()
     s.screen_tail(next=scn(1027))
 
     s = screen(1027, "Circuit of the unit's own outputs, second page: fans in defrost,\n"
-               "   anti-sweat, the inputs it watches, a box's door, and its shutdown\n"
-               "   schedules; PgDn goes on to the schedules or the leak page.",
+               "   anti-sweat, the inputs it watches, a box's door, its shutdown\n"
+               "   schedules, the drip-down and the shortest defrost; PgDn goes on to\n"
+               "   the schedules or the leak page.",
                "FPH_Circuit_Setup", CIRCUIT)
     s.add("setting", "FPH_Fans_during_defrost", "rfct_defr_fans_on_during_def", t="LI", lis="LIS_OFF_ON")
     s.add("setting", "FPH_Fan_delay", "rfct_defr_fan_delay_cntl", t="LI", lis="LIS_OFF_ON")
@@ -941,6 +963,11 @@ def own_circuit_config():
           vif="VIF_Box_door_alarm_allowed")
     s.add("setting", "FPH_Door_position", "rfct_monitor_door_position", t="LI", lis="LIS_OFF_ON")
     s.add("setting", "FPH_Shutdown_Schedules", "rfct_shut_num_of_scheds", t="IN", puf="PUF_Put_evap_shutdown_sched_num")
+    s.add("setting", "FPH_Drip_down_seconds", "rfct_defr_dripdown_interval", t="IN")
+    # The shortest defrost: whether it holds and, beside, its minutes.
+    s.add("setting", "FPH_Minimum_defrost", "rfct_min_defr_enable", t="LI", lis="LIS_OFF_ON", w=5)
+    s.value(s.row - 1, "rfct_min_defr_time", t="IN", vif="VIF_Use_min_defrost_time", puf="PUF_Put_mmi_fld",
+            c=VALUE_C + 6, w=5)
     s.pgdn_hint()
     s.screen_tail(next=scn(1042), enf="ENF_Prepare_for_QXevap_shutdowns", exf="EXF_Set_page_offset")
 
@@ -1003,11 +1030,15 @@ def own_circuit_config():
     s.pgdn_hint()
     s.screen_tail(next=scn(1051), enf="ENF_init_leak")
 
-    s = screen(1051, "Alarms of the circuit's case sensors and monitored inputs: each alarm's\n"
-               "   level, limit, delay and action; an edit is committed for every case\n"
-               "   sensor of the circuit.", "FPH_Alarm_Configuration", CIRCUIT)
-    alarm_rows(s, 5, name="GEF_Get_alarm_cfg_type_str")
-    s.screen_tail()
+    s = screen(1051, "Alarms of the circuit's case sensors and box door: the low and high\n"
+               "   case temperature, the pair of dual temperature (limit and delay only\n"
+               "   while dual temperature is on), the door open and its position; each\n"
+               "   alarm's level, limit, delay and action. An edit is committed for every\n"
+               "   case sensor of the circuit.", "FPH_Alarm_Configuration", CIRCUIT)
+    alarm_rows(s, 6, name="GEF_Get_alarm_cfg_type_str",
+               enabled=lambda o: "VIF_Alarm_QX_case_enabled_dual_temp" if o in (3, 4) else "VIF_Alarm_QX_case_enabled",
+               action="VIF_Alarm_QX_case_enabled_and_action")
+    s.screen_tail(enf="ENF_Alarm_cfg_init")
 
 
 def ovex_alarms():
@@ -1021,22 +1052,25 @@ def ovex_alarms():
     s.screen_tail(enf="ENF_Init_OVEX_Velkorcircuit_alarm_cfg")
 
 
-def alarm_rows(s, rows, name, first=4, setpoint=True, name_w=40):
+def alarm_rows(s, rows, name, first=4, setpoint=True, name_w=40, enabled=None, action=None):
     """The rows of an alarm editor that is not paged (the row is the field's
-    item): name, level, limit and delay, action; two lines each."""
+    item): name, level, limit and delay, action; two lines each. The limit
+    and delay show while the row's alarm is enabled (enabled: a condition, or
+    a function of the row giving it), the action while its level acts."""
     s.fixed(first - 1, 2, 36, "FPH_Alarm_editor_columns")
     for k in range(rows):
         o, r = k + 1, first + 2 * k
+        on = (enabled(o) if callable(enabled) else enabled) or "VIF_List_count"
         s.var(r, 0, name_w, "ST", o=o, ids=["VIF_List_count", name])
         s.var(r + 1, 2, 9, "LI", p="list_enable", o=o, e=True, stop=True,
               ids=["VIF_List_count", "LIS_ALARM_ACTION", "GEF_Get_alarm_cfg_enable", "PUF_Alarm_configure"])
         if setpoint:
             s.var(r + 1, 13, 7, "FL", p="list_setpoint", o=o, e=True, stop=True, j="R",
-                  ids=["VIF_List_count", "GEF_Get_alarm_cfg_setpoint", "PUF_Alarm_configure"])
+                  ids=[on, "GEF_Get_alarm_cfg_setpoint", "PUF_Alarm_configure"])
             s.var(r + 1, 23, 4, "IN", p="list_time_count", o=o, e=True, stop=True, j="R",
-                  ids=["VIF_List_count", "GEF_Get_alarm_cfg_time_count", "PUF_Alarm_configure"])
+                  ids=[on, "GEF_Get_alarm_cfg_time_count", "PUF_Alarm_configure"])
         s.var(r + 1, 31, 2, "IN", p="list_action", o=o, e=True, stop=True, j="R",
-              ids=["VIF_List_count", "GEF_Get_alarm_cfg_action", "PUF_Alarm_configure"])
+              ids=[action or "VIF_List_count", "GEF_Get_alarm_cfg_action", "PUF_Alarm_configure"])
 
 
 # ---- case-controller circuits -------------------------------------------------------------------
@@ -1094,8 +1128,9 @@ def case_controller_config():
     s.add("setting", "FPH_Intelligent_defrost", "rfzmx_defr_intel_cntl", t="LI", lis="LIS_OFF_ON",
           vif="VIF_Need_intelligent_def")
     s.add("setting", "FPH_Max_skips", "rfzmx_defr_max_skips_btwn_sp", vif="VIF_Intelligent_def_ctrl")
+    # Coordination is among the circuit's controllers: it takes two.
     s.add("setting", "FPH_Coordinated_defrost", "rfzmx_defr_coord_defr_sp", t="LI", lis="LIS_OFF_ON",
-          vif="VIF_Defrost_ctrl")
+          vif="VIF_Multiple_evaps_and_defrost")
     s.add("setting", "FPH_Electric_defrost", "rfzmx_defr_is_electric", t="LI", lis="LIS_OFF_ON",
           vif="VIF_Defrost_ctrl")
     s.add("setting", "FPH_Hot_gas_defrost", "rfzmx_defr_hot_gas", t="LI", lis="LIS_OFF_ON", vif="VIF_Defrost_and_QRV")
@@ -1429,7 +1464,8 @@ def dcu_config():
     s = screen(1096, "Alarm configuration of the circuit's defrost control units: each alarm's\n"
                "   level, limit, delay and action; an edit is committed for every unit\n"
                "   of the circuit.", "FPH_Alarm_Configuration", CIRCUIT)
-    alarm_rows(s, 4, name="GEF_Get_list_alarm_name")
+    alarm_rows(s, 4, name="GEF_Get_list_alarm_name", enabled="VIF_Alarm_DCU_enabled",
+               action="VIF_Alarm_DCU_enabled_and_action")
     s.screen_tail(enf="ENF_Alarm_cfg_init")
 
     s = screen(1097, "Interlocks and daily times of the circuit's defrost control units: what\n"

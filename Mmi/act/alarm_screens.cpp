@@ -120,14 +120,17 @@ void Alarm_cfg_init(int) {
     int screen, klass, type;
     int32_t addr;
   };
-  static const evap_cfg evaps[] = {{11086, 20, 4, rfdm_addr}, {11096, 22, 5, rfdc_addr}};
+  // The unit's own circuit (01-1051) is named by its first case sensor and
+  // carries its rack, as on the alarm editors of the alarm menus.
+  static const evap_cfg evaps[] = {
+      {11086, 20, 4, rfdm_addr}, {11096, 22, 5, rfdc_addr}, {11051, 9, 0, rfct_case_temp}};
   for (const evap_cfg& e : evaps) {
     if (screen != e.screen) continue;
     Gl_putval(e.klass, list_class);
     Gl_putval(e.type, list_type, 1);
     const int32_t a = Db_getval(e.addr, ctx[DK_SG], ctx[DK_CT], 1);
     Gl_putval(a, list_bpindex, 1);
-    Gl_putval(a, list_dim1);
+    Gl_putval(e.type == 0 ? ctx[DK_RK] : a, list_dim1);
   }
   Build_device_alarm_list(ctx);
   int per_page = 5;

@@ -120,6 +120,7 @@ TEST_F(AlarmConfigAct, OneEditCommitsOncePerDevice) {
 
 TEST_F(AlarmConfigAct, TheRowStandsForEachCaseSensorInTurn) {
   Context(1, 2);
+  Go(11051);  // its list is built on arrival; the row is laid here
   Db_raw_put(list_count, 1);
   Db_raw_put(list_lkup, 38, 1);
   Db_raw_put(list_arg3, 9, 1);
@@ -128,7 +129,6 @@ TEST_F(AlarmConfigAct, TheRowStandsForEachCaseSensorInTurn) {
     Db_raw_put(rfct_case_temp, 20 + k, 1, 2, k);
     Db_raw_put(almr_hi_case_temp, 100 + k, 1, 2, k);
   }
-  Go(11051);
   Field(list_time_count, 1);
   Int(15);
   Alarm_configure(0);

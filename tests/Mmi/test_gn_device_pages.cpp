@@ -26,7 +26,8 @@ namespace {
 
 std::vector<std::vector<uint8_t>> sent;
 
-// Three parameters in group 1: two readings and a writable set point.
+// Three parameters in group 1: two readings and a writable set point; the
+// main switch is parameter 1 and the defrost command parameter 3.
 const char description[] =
     "<EDF_FILE_VERSION> Revision: 1.0 \n<EDF_FILE_LAYOUT_TYPE> 1\n"
     "<BASE_DESCRIPTION_START>\n"
@@ -38,7 +39,7 @@ const char description[] =
     "<PARAMETER_SECTION_END>\n"
     "<ALARM_SECTION_START>\n1,\n1,0,Probe fault,,,,,,,\n<ALARM_SECTION_END>\n"
     "<DYN_LIST_START>\n2,\n3,0,Modes,2,Off,0,On,1,\n3,3,x,2,Aus,0,,1,\n<DYN_LIST_END>\n"
-    "<DEVICE_SPECIFIC_START>\n<0000_MAIN_SWITCH> 1\n<DEVICE_SPECIFIC_END>\n"
+    "<DEVICE_SPECIFIC_START>\n<0000_MAIN_SWITCH> 1\n<0137_DEFROST> 3\n<DEVICE_SPECIFIC_END>\n"
     "<BASE_DESCRIPTION_END>\n<EDF_EOF>\n";
 
 class GnDevicePages : public MmiTest {
@@ -156,7 +157,7 @@ TEST_F(GnDevicePages, ALoggedOutUsersDefrostCommandIsRefused) {
   screen_state.lists.evap_list[0] = {6, 1, 1, 1, 0};
   Go(11078);
   sent.clear();
-  ASSERT_TRUE(Cursor_to(20, 14));
+  ASSERT_TRUE(Cursor_to(18, 14));
   Key(KEY_ENTER);
   EXPECT_NE(Row(23).find(Get_phrase(MPH_Access_Denied_Improper_autho_ETC)), std::string::npos)
       << Row(23);
@@ -164,7 +165,7 @@ TEST_F(GnDevicePages, ALoggedOutUsersDefrostCommandIsRefused) {
   // Logged in, the same key sends the defrost start.
   Db_raw_put(syst_auth_level, 2, 1);
   Go(11078);
-  ASSERT_TRUE(Cursor_to(20, 14));
+  ASSERT_TRUE(Cursor_to(18, 14));
   Key(KEY_ENTER);
   EXPECT_FALSE(sent.empty());
 }

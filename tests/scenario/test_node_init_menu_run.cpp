@@ -1,6 +1,6 @@
 // The controller lists where Enter initializes a field controller, reached by
-// keys through the rack's configuration menu: from a fresh unit each list
-// opens (empty), and on a configured rack a case controller at node 5 is
+// keys through the rack's configuration menu: on a fresh unit whose rack has
+// a circuit each list opens (empty), and on a configured rack a case controller at node 5 is
 // listed and Enter on its line starts its initialization.
 #include <filesystem>
 #include <string>
@@ -25,7 +25,11 @@ std::string Downs(int n) {
 
 class Node_init_menu_run : public Screen_run {
  protected:
-  static std::string Edits() { return Put(syst_auth_level, "1", "1"); }
+  // The controller lines show once the rack has a circuit.
+  static std::string Edits() {
+    return Put(syst_auth_level, "1", "1") + Put(refr_num_of_sctn_grps_per_rack, "1", "1") +
+           Put(refr_sctn_grp_index, "1 1", "1") + Put(rfct_num_of_circuits, "1", "1");
+  }
 };
 
 TEST_F(Node_init_menu_run, EachControllerListIsReachedFromTheRackMenu) {

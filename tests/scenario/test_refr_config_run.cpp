@@ -1,7 +1,7 @@
 // The rack configuration seen from outside: a rack configured from the panel
 // alone runs, a setting of each subject edited through the keys is stored and
-// audited, the condenser's kind shows or hides its lines, and a generic
-// circuit lists all its evaporators.
+// audited, the condenser's kind and a circuit's configuration show or hide
+// their lines, and a generic circuit lists all its evaporators.
 #include <string>
 
 #include "Database/pnums.h"
@@ -128,7 +128,7 @@ TEST_F(Refr_config_run, ASettingEditedThroughTheKeysIsStoredAndAudited) {
        "GET " + std::to_string(rfcd_num_of_fans) + " 1",
        "GETI(" + std::to_string(rfcd_num_of_fans) + ",1) = 4", "Number of fans"},
       // "Circuits" (01-1006), the first circuit's setup (01-1026): its target.
-      {"circuit", At(7, 2) + At(6, 2) + "KEY RCLICK:8:30; ", "36.5",
+      {"circuit", At(7, 2) + At(6, 2) + "KEY RCLICK:10:30; ", "36.5",
        "GETF " + std::to_string(rfct_target_temp) + " 1 1",
        "GETF(" + std::to_string(rfct_target_temp) + ",1,1) = 36.5", "Target"},
       // The second circuit's case controllers (01-1040): their number.
@@ -166,6 +166,39 @@ TEST_F(Refr_config_run, TheCondenserKindShowsOrHidesItsLines) {
     ASSERT_EQ(code, 0) << out;
     ASSERT_EQ(Row(out, 0).substr(0, 7), "01-1007") << out;
     EXPECT_EQ(out.find(" Paired fans ") != std::string::npos, kind[0] == '1') << kind << out;
+  }
+}
+
+// The first page of a circuit of the unit's own outputs (01-1026): the sensor
+// it controls on is chosen only among several case sensors, its own name only
+// for a user-defined fixture name, and an electric defrost ending on defrost
+// sensors asks whether each case ends on its own sensor, one ending on the
+// hot-gas return for that sensor instead.
+TEST_F(Refr_config_run, ACircuitShowsTheLinesOfItsConfiguration) {
+  struct {
+    const char *sensors, *fixture, *termination;
+    bool control_sensor, own_name, each_case, hot_gas;
+  } cases[] = {
+      {"1", "0", "0", false, false, false, false},
+      {"2", "13", "0", true, true, true, false},
+      {"2", "0", "4", true, false, false, true},
+  };
+  for (const auto& c : cases) {
+    Fresh();
+    int code;
+    const std::string out =
+        Run(Rack() + Put(rfct_num_of_sensors_per_circ, "1 1", c.sensors) +
+                Put(rfct_fixture_name_num, "1 1", c.fixture) + Put(rfct_defr_type, "1 1", "4") +
+                Put(rfct_defr_term_type, "1 1", c.termination) + TO_RACK_CONFIG + At(7, 2) +
+                At(6, 2) + "SCREEN DUMP a; LOGOFF",
+            &code, "--virtual-clock");
+    ASSERT_EQ(code, 0) << out;
+    ASSERT_EQ(Row(out, 0).substr(0, 7), "01-1026") << out;
+    const std::string why = std::string(c.sensors) + " " + c.fixture + " " + c.termination;
+    EXPECT_EQ(out.find(" Control sensor ") != std::string::npos, c.control_sensor) << why << out;
+    EXPECT_EQ(out.find(" Own name ") != std::string::npos, c.own_name) << why << out;
+    EXPECT_EQ(out.find(" Input each case ") != std::string::npos, c.each_case) << why << out;
+    EXPECT_EQ(out.find(" Hot gas rtn ") != std::string::npos, c.hot_gas) << why << out;
   }
 }
 
