@@ -36,10 +36,11 @@ class Screen(screen_gen.Screen):
             p, gef = name if isinstance(name, tuple) else (0, name)
             self.var(2, 1, 38, "ST", p=p, j="C", ids=[gef])
 
-    def label(self, r, phrase, vif=None, c=LABEL_C, w=LABEL_W):
-        """A line's text: fixed, or a variable text field when a condition hides it."""
+    def label(self, r, phrase, vif=None, c=LABEL_C, w=LABEL_W, o=0):
+        """A line's text: fixed, or a variable text field when a condition
+        (of item o) hides it."""
         if vif:
-            self.var(r, c, w, "ST", ids=[vif, phrase])
+            self.var(r, c, w, "ST", o=o, ids=[vif, phrase])
         else:
             self.fixed(r, c, w, phrase)
 
@@ -271,17 +272,17 @@ def schedule_rows(s, num_puf):
                             ("lite_nsb_sched", "VIF_No_lite_but_dimr_NSB_sched")):
             # The night setback schedule is one per zone: its fields take no row.
             so = o if prefix == "lite_sched" else 0
-            s.label(top + 1, "FPH_Sched_type_label", vif, c=3, w=9)
+            s.label(top + 1, "FPH_Sched_type_label", vif, c=3, w=9, o=so)
             s.value(top + 1, prefix + "_type", t="LI", vif=vif, lis="LIS_LIGHT_SCHEDULE_TYPE",
                     puf="PUF_Put_mmi_fld", o=so, c=13, w=8)
-            s.label(top + 2, "FPH_On", vif, c=3, w=6)
+            s.label(top + 2, "FPH_On", vif, c=3, w=6, o=so)
             s.value(top + 2, prefix + "_ontime", t="TI", vif=vif, puf="PUF_Put_mmi_fld", o=so, c=13, w=7)
-            s.label(top + 3, "FPH_Off", vif, c=3, w=6)
+            s.label(top + 3, "FPH_Off", vif, c=3, w=6, o=so)
             s.value(top + 3, prefix + "_offtime", t="TI", vif=vif, puf="PUF_Put_mmi_fld", o=so, c=13, w=7)
-            s.label(top + 4, "FPH_Sched_days_label", vif, c=3, w=9)
+            s.label(top + 4, "FPH_Sched_days_label", vif, c=3, w=9, o=so)
             s.value(top + 4, prefix + "_days", t="ON", vif=vif, lis="FPH_Weekday_letters",
                     puf="PUF_Put_mmi_fld", o=so, c=13, w=7)
-            s.label(top + 5, "FPH_Holidays", vif, c=3, w=9)
+            s.label(top + 5, "FPH_Holidays", vif, c=3, w=9, o=so)
             s.value(top + 5, prefix + "_hdays", t="ON", vif=vif, puf="PUF_Put_mmi_fld", o=so, c=13, w=8)
         # The fail-safe window after the last schedule of a zone with a photocell.
         s.var(top, 13, 20, "ST", o=o, ids=["VIF_Out_failsafe_and_no_more_scheds", "FPH_Lt_Failsafe_window"])
@@ -569,15 +570,15 @@ def holiday_rows(s, tops, vif):
         s.var(top, 1, 9, "ST", o=o, ids=[vif, "FPH_Holiday"])
         s.var(top, 10, 2, "IN", o=o, ids=[vif, "GEF_Get_holiday_number"])
         s.value(top, "syst_hol_name", t="ST", vif=vif, puf="PUF_Put_mmi_fld", o=o, c=14, w=15)
-        s.label(top + 1, "FPH_From", vif, c=3, w=10)
+        s.label(top + 1, "FPH_From", vif, c=3, w=10, o=o)
         s.value(top + 1, "syst_hol_start_month", vif=vif, puf="PUF_Put_mmi_fld", o=o, c=14, w=2, j="R")
         s.value(top + 1, "syst_hol_start_day", vif=vif, puf="PUF_Put_mmi_fld", o=o, c=17, w=2, j="R")
-        s.label(top + 2, "FPH_To", vif, c=3, w=10)
+        s.label(top + 2, "FPH_To", vif, c=3, w=10, o=o)
         s.value(top + 2, "syst_hol_end_month", vif=vif, puf="PUF_Put_mmi_fld", o=o, c=14, w=2, j="R")
         s.value(top + 2, "syst_hol_end_day", vif=vif, puf="PUF_Put_mmi_fld", o=o, c=17, w=2, j="R")
-        s.label(top + 3, "FPH_Open", vif, c=3, w=10)
+        s.label(top + 3, "FPH_Open", vif, c=3, w=10, o=o)
         s.value(top + 3, "syst_hol_open_time", t="TI", vif=vif, puf="PUF_Put_mmi_fld", o=o, c=14, w=8)
-        s.label(top + 4, "FPH_Closed", vif, c=3, w=10)
+        s.label(top + 4, "FPH_Closed", vif, c=3, w=10, o=o)
         s.value(top + 4, "syst_hol_close_time", t="TI", vif=vif, puf="PUF_Put_mmi_fld", o=o, c=14, w=8)
 
 
@@ -830,8 +831,8 @@ def demand_limiting():
     s.fixed(9, 1, 11, "FPH_Dem_Start_step")
     for k in range(4):
         s.value(9, "dlim_soft_start_step", puf="PUF_Put_mmi_fld", o=k + 1, c=13 + 6 * k, w=3, j="R")
-    s.setting(10, "FPH_Coupling_Switch", "dlim_coupling_switch_enable", t="LI", lis="LIS_NO_YES", w=4)
-    s.setting(11, "FPH_Dem_Emergency_limit", "dlim_max_emergency_load", w=7)
+    s.setting(10, "FPH_Dem_Emergency_limit", "dlim_max_emergency_load", w=7)
+    s.setting(11, "FPH_Coupling_Switch", "dlim_coupling_switch_enable", t="LI", lis="LIS_NO_YES", w=4)
     # The switches' points (the enter function lists them in that order).
     for k, (phrase, vif) in enumerate((("FPH_Coupling_Switch", "VIF_Coupling_switch_enabled"),
                                        ("FPH_Dem_Emergency_switch", None))):
@@ -843,12 +844,13 @@ def demand_limiting():
         r, c = 15 + h % 8, 1 + 13 * (h // 8)
         s.var(r, c, 3, "ST", o=h + 1, j="R", ids=["FPH_Pattern_number", "GEF_Get_override_num"])
         s.value(r, "dlim_max_normal_load", puf="PUF_Put_mmi_fld", o=h + 1, c=c + 4, w=7, j="R")
-    s.fixed(23, 1, 8, "FPH_Average")
-    s.value(23, "dlim_average", t="IN", c=9, w=6, j="R", stop=False)
-    s.value(23, "dlim_pct_of_load", t="IN", c=16, w=4, j="R", stop=False)
-    s.fixed(23, 21, 1, "FPH_n8")
-    s.fixed(23, 24, 5, "FPH_Step")
-    s.value(23, 0, t="IN", gef="GEF_Get_dem_lim_level", c=30, w=3, j="R", stop=False)
+    # The demand now, its share of the limit and the step shed.
+    s.fixed(2, 1, 8, "FPH_Average")
+    s.value(2, "dlim_average", t="IN", c=9, w=6, j="R", stop=False)
+    s.value(2, "dlim_pct_of_load", t="IN", c=16, w=4, j="R", stop=False)
+    s.fixed(2, 21, 1, "FPH_n8")
+    s.fixed(2, 24, 5, "FPH_Step")
+    s.value(2, 0, t="IN", gef="GEF_Get_dem_lim_level", c=30, w=3, j="R", stop=False)
     s.screen_tail(enf="ENF_Init_dem_bdpt_OI")
 
     s = screen(12, 202, "Lighting zones and the demand limit unit each follows, ten a page; Enter\n"

@@ -424,6 +424,29 @@ TEST_F(GetOverview, ScheduleBars) {
   EXPECT_EQ(Get(GEF_Get_GSP_name), "Schedule 12");
 }
 
+// A lighting schedule's hours as one interval of the day: past midnight when
+// off comes first, the whole day when on and off are equal.
+TEST_F(GetOverview, LightingScheduleBar) {
+  edit_state.cur_dim[DK_LZ] = 1;
+  Db_raw_put(lite_num_of_scheds, 1, 1);
+  fld.o = 1;
+  const struct {
+    int on, off, start, stop;
+  } cases[] = {{700, 1900, 420, 1140}, {2200, 600, 1320, 1800}, {800, 800, 480, 1920}};
+  for (const auto& c : cases) {
+    Db_raw_put(lite_sched_ontime, c.on, 1, 1);
+    Db_raw_put(lite_sched_offtime, c.off, 1, 1);
+    Call_get_func(GEF_Get_lite_sched_bar);
+    EXPECT_EQ(lcd_state.text_artwork, 6);
+    ASSERT_EQ(lcd_state.bar_sched_count, 1) << c.on;
+    EXPECT_EQ(lcd_state.bar_sched_start[0], c.start) << c.on;
+    EXPECT_EQ(lcd_state.bar_sched_stop[0], c.stop) << c.on;
+  }
+  fld.o = 2;  // no second schedule: no bar
+  Call_get_func(GEF_Get_lite_sched_bar);
+  EXPECT_EQ(lcd_state.bar_sched_count, 0);
+}
+
 TEST_F(GetOverview, FloatBarOfTheDay) {
   Db_raw_put(syst_io_network_status, 0xFF);
   Db_raw_put(list_count, 2);
