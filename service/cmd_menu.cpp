@@ -36,7 +36,7 @@ void Collect(host_wnd wnd, uint32_t msg, host_menu m, std::vector<shown_item>* o
 // The items of the main window's and the session window's menus.
 std::vector<shown_item> Shown_items() {
   std::vector<shown_item> out;
-  for (host_wnd w : {hwndLcd, hwndSession}) {
+  for (host_wnd w : {startup_state.hwndLcd, startup_state.hwndSession}) {
     if (!w) continue;
     Collect(w, HM_COMMAND, Window_menu(w), &out);
     Collect(w, HM_SYSCOMMAND, Window_system_menu(w), &out);

@@ -444,7 +444,7 @@ bool Cmd_PUT_family(tok_reader* tok) {
 
   int res;
   // The console's puts are those of the user of this window's connection.
-  const Put_origin_scope origin(ORIGIN_USER, this_uconn);
+  const Put_origin_scope origin(ORIGIN_USER, startup_state.this_uconn);
   if (is_default) {
     res = Db_putdefault_v(p.pnum, args, nargs);
     if (pidx >= 0 && !Too_big(n * 4))

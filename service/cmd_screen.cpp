@@ -39,10 +39,10 @@ bool Cmd_SCREEN(tok_reader* tok) {
     return false;
   }
   // With a display, what the window shows after the dump's repaint too.
-  if (Ui_interactive() && hwndLcd) {
+  if (Ui_interactive() && startup_state.hwndLcd) {
     std::vector<uint8_t> shot;
     const std::string shot_name = name + ".win.png";
-    if (!Ui_snapshot_png(hwndLcd, &shot) ||
+    if (!Ui_snapshot_png(startup_state.hwndLcd, &shot) ||
         !File_write_whole(shot.data(), shot_name.c_str(), static_cast<int>(shot.size()), 0)) {
       Pc_printf("ERROR: SCREEN DUMP: %s: cannot be written\n", shot_name.c_str());
       return false;

@@ -159,7 +159,7 @@ bool Cmd_GETTIME(tok_reader* tok) {
 
 bool Cmd_VARS(tok_reader*) {
   Pc_printf("unit_type          = %d\n", unit_type);
-  Pc_printf("this_uconn         = %d\n", this_uconn);
+  Pc_printf("this_uconn         = %d\n", startup_state.this_uconn);
   Pc_printf("this_unit_addr     = %d\n", this_unit_addr);
   Pc_printf("this_QX_addr       = %d\n", this_QX_addr);
   Pc_printf("this_QX_connport   = %d\n", this_QX_connport);

@@ -46,8 +46,8 @@ bool Cmd_UNAUTH(tok_reader*) {
     return false;
   }
   Gl_putval(AUTH_LOGGED_OUT, syst_auth_level, IDX_ALL);
-  Gl_putval(AUTH_ACCT_THIS_WINDOW, syst_auth_acct_level, this_uconn);
-  if (Db_getval(syst_auth_acct_level, this_uconn) == AUTH_ACCT_THIS_WINDOW)
+  Gl_putval(AUTH_ACCT_THIS_WINDOW, syst_auth_acct_level, startup_state.this_uconn);
+  if (Db_getval(syst_auth_acct_level, startup_state.this_uconn) == AUTH_ACCT_THIS_WINDOW)
     Show_phrase_msg(MPH_User_Authorized);
   return true;
 }

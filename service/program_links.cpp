@@ -61,7 +61,7 @@ void Install_program_links() {
       session_links{Session_edit_key, Session_edit_char, Session_edit_command, Reset_cmd_history};
   session_reload_phrases = Reload_phrases;
   session_save_text_updates = Save_text_updates;
-  phrase_link.uconn = [] { return static_cast<int>(this_uconn); };
+  phrase_link.uconn = [] { return static_cast<int>(startup_state.this_uconn); };
   phrase_link.loaded = Wren_send_tables;
   Init_moi_names();  // object names, phrases and code map before anything shows text
   // The circuit steps of the status screens rebuild the evaporator rows.
@@ -102,7 +102,7 @@ void Install_program_links() {
     Show_phrase_msg_int(phrase, n);
     Set_msg_timeout(seconds);
   };
-  hook_link.this_uconn = [] { return static_cast<int>(this_uconn); };
+  hook_link.this_uconn = [] { return static_cast<int>(startup_state.this_uconn); };
   hook_link.close_application = Close_application;
   // The link to the PC front end ends the program and shows its refusals
   // through the host shell; the link starts later (Start_link).
@@ -110,7 +110,7 @@ void Install_program_links() {
   dde_link.fail_application = Close_application_failed;
   dde_link.send_file_request = Send_file_request;
   dde_link.msg_box = [](const char* text, const char* caption) {
-    Msg_box(hwndLcd, MB_OK, "@%s\n%s", caption, text);
+    Msg_box(startup_state.hwndLcd, MB_OK, "@%s\n%s", caption, text);
   };
   dde_link.find_sqx_for_db = Find_sqx_for_db;
   dde_link.load_sqx_file = [](const char* name, int mode) {
@@ -135,7 +135,9 @@ void Install_program_links() {
     Sqx_path(path, file);
     return File_delete(path) == 0;
   };
-  dde_link.set_this_uconn = [](int entry) { this_uconn = static_cast<uint8_t>(entry); };
+  dde_link.set_this_uconn = [](int entry) {
+    startup_state.this_uconn = static_cast<uint8_t>(entry);
+  };
   dde_link.forward_transfer_reply = Forward_transfer_reply;
   dde_link.hist_count_wrap = Hist_archive_count_wrap;
   dde_link.restore_mouse_position = Restore_mouse_position;

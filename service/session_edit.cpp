@@ -141,7 +141,7 @@ int Input_key(host_wnd session, int vkey) {
 
 int Output_key(host_wnd session, int vkey) {
   switch (vkey) {
-    case VK_TAB: Ui_focus(hwndLcd, 0); return 1;
+    case VK_TAB: Ui_focus(startup_state.hwndLcd, 0); return 1;
     case VK_ESCAPE: {
       const std::u32string text = Chars(Ui_edit_text(session, SESSION_OUTPUT_ID));
       int s = 0, e = 0;

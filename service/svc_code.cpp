@@ -92,7 +92,7 @@ long Service_access_code() {
 void Make_service_code() {
   int* first = key_seq_alt[0];
   first[0] = SVC_SERVICE_KEY;
-  if (key_seq_alt_shortcut) {
+  if (startup_state.key_seq_alt_shortcut) {
     first[1] = SVC_SEQ_END;
   } else {
     Put_digits(first + 1, Service_access_code());

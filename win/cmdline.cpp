@@ -41,16 +41,16 @@ int Read_small_number(const char* s, int* pos) {
 
 bool Set_command_line(const char* text) {
   size_t n = text ? strlen(text) : 0;
-  if (n >= sizeof cmd_line_buf) {
-    cmd_line_buf[0] = '\0';
+  if (n >= sizeof startup_state.cmd_line_buf) {
+    startup_state.cmd_line_buf[0] = '\0';
     return false;
   }
-  memcpy(cmd_line_buf, text ? text : "", n + 1);
+  memcpy(startup_state.cmd_line_buf, text ? text : "", n + 1);
   return true;
 }
 
 void Parse_command_line() {
-  const char* s = cmd_line_buf;
+  const char* s = startup_state.cmd_line_buf;
   int start = 0;
   while (Is_blank(s[start])) start++;
 
@@ -88,19 +88,21 @@ void Parse_command_line() {
     this_unit_addr = static_cast<uint8_t>(100 + bus);
     this_QX_addr = static_cast<uint8_t>(unit);
     this_QX_connport = static_cast<uint8_t>(port);
-    g_iJXiteration = instance;
+    startup_state.g_iJXiteration = instance;
     // The unit number is one digit, so both titles fit.
     char digit = static_cast<char>('0' + unit);
-    snprintf(szLcdDesc, sizeof szLcdDesc, "Win Velkor - Unit %c", digit);
-    snprintf(szSesDesc, sizeof szSesDesc, "Win Velkor - Unit %c (SESSION) Conn:%c", digit, letter);
-    memset(cmd_line_buf, ' ', static_cast<size_t>(pos));
+    snprintf(startup_state.szLcdDesc, sizeof startup_state.szLcdDesc, "Win Velkor - Unit %c",
+             digit);
+    snprintf(startup_state.szSesDesc, sizeof startup_state.szSesDesc,
+             "Win Velkor - Unit %c (SESSION) Conn:%c", digit, letter);
+    memset(startup_state.cmd_line_buf, ' ', static_cast<size_t>(pos));
   } else {
     unit_type = QX;
     this_unit_addr = 0;
     this_QX_addr = 0;
-    g_iJXiteration = 0;
-    snprintf(szLcdDesc, sizeof szLcdDesc, "Sim Velkor");
-    snprintf(szSesDesc, sizeof szSesDesc, "Sim Velkor (SESSION)");
+    startup_state.g_iJXiteration = 0;
+    snprintf(startup_state.szLcdDesc, sizeof startup_state.szLcdDesc, "Sim Velkor");
+    snprintf(startup_state.szSesDesc, sizeof startup_state.szSesDesc, "Sim Velkor (SESSION)");
   }
 }
 
@@ -111,7 +113,7 @@ void Set_load_word(const char* name) {
 
 int Handle_load_token() {
   named_load_failed = 0;
-  char* s = cmd_line_buf;
+  char* s = startup_state.cmd_line_buf;
   int start = 0;
   while (Is_blank(s[start])) start++;
   int pos = start;
@@ -147,7 +149,8 @@ int Handle_load_token() {
   if (!inner_blank) Normalise_sqx_name(load_fname12, name, true);
   if (inner_blank || load_fname12[0] == '\0') {
     load_fname12[0] = '\0';
-    Msg_box(hwndLcd, MB_OK | MB_ICONERROR, "@Sim QX Startup Error\nCannot LOAD file: %s", name);
+    Msg_box(startup_state.hwndLcd, MB_OK | MB_ICONERROR,
+            "@Sim QX Startup Error\nCannot LOAD file: %s", name);
     named_load_failed = 1;
     return LOAD_TOKEN_FAILED;
   }

@@ -42,13 +42,14 @@ char command_line_text[COMMAND_LINE_MAX + 1];
 uint8_t session_output_full = 0;
 
 void Clear_session_output() {
-  if (useSession && hwndSession) Send_message(hwndSession, HM_COMMAND, MPH_ID_Clear_All_Text, 0);
+  if (startup_state.useSession && startup_state.hwndSession)
+    Send_message(startup_state.hwndSession, HM_COMMAND, MPH_ID_Clear_All_Text, 0);
 }
 
 int Get_command_line() {
   command_line_text[0] = '\0';
-  if (!hwndSession) return 0;
-  std::string line = Ui_edit_text(hwndSession, SESSION_INPUT_ID);
+  if (!startup_state.hwndSession) return 0;
+  std::string line = Ui_edit_text(startup_state.hwndSession, SESSION_INPUT_ID);
   line = line.substr(0, line.find('\n'));
   // At most 150 characters, never a character cut in two.
   size_t n = 0, chars = 0;
@@ -65,25 +66,26 @@ int Get_command_line() {
 }
 
 void Set_command_line_text(const char* fmt, ...) {
-  if (!hwndSession) return;
+  if (!startup_state.hwndSession) return;
   char text[2001];
   va_list ap;
   va_start(ap, fmt);
   const int n = vsnprintf(text, sizeof text, fmt, ap);
   va_end(ap);
   if (n < 0) text[0] = '\0';
-  Ui_edit_replace(hwndSession, SESSION_INPUT_ID, 0, COMMAND_LINE_MAX, text);
+  Ui_edit_replace(startup_state.hwndSession, SESSION_INPUT_ID, 0, COMMAND_LINE_MAX, text);
 }
 
 void Host_idle_hook() {}
 
 void Restore_mouse_position() {
   // Without a display the main window has nothing to show.
-  if (!hwndLcd || !Ui_interactive()) return;
+  if (!startup_state.hwndLcd || !Ui_interactive()) return;
   const int32_t cw = lcd_win_w - lcd_frame_w, ch = lcd_win_h - lcd_frame_h;
-  Ui_show_window(hwndLcd, UI_WINDOW_MAIN, lcd_win_x, lcd_win_y, cw, ch);
-  if (Ini_get_int(INI_SEC_ZUD, "MousePos", 0)) Ui_warp_pointer(hwndLcd, lcd_win_w / 2, 1);
-  Ui_focus(hwndLcd, 0);
+  Ui_show_window(startup_state.hwndLcd, UI_WINDOW_MAIN, lcd_win_x, lcd_win_y, cw, ch);
+  if (Ini_get_int(INI_SEC_ZUD, "MousePos", 0))
+    Ui_warp_pointer(startup_state.hwndLcd, lcd_win_w / 2, 1);
+  Ui_focus(startup_state.hwndLcd, 0);
 }
 
 void Forward_transfer_reply(msg_buf* msg) {
@@ -122,10 +124,10 @@ void Set_unit_title() {
   else if (!store.empty()) title = store + ", Unit " + std::to_string(this_QX_addr);
   else if (!unit.empty()) title = "Win Velkor, " + unit;
   else title = "Win Velkor, Unit " + std::to_string(this_QX_addr);
-  size_t n = std::min(title.size(), sizeof szLcdDesc - 1);
-  memcpy(szLcdDesc, title.data(), n);
-  szLcdDesc[n] = '\0';
-  if (hwndLcd) Set_window_text(hwndLcd, "%s", szLcdDesc);
+  size_t n = std::min(title.size(), sizeof startup_state.szLcdDesc - 1);
+  memcpy(startup_state.szLcdDesc, title.data(), n);
+  startup_state.szLcdDesc[n] = '\0';
+  if (startup_state.hwndLcd) Set_window_text(startup_state.hwndLcd, "%s", startup_state.szLcdDesc);
 }
 
 namespace {
@@ -172,7 +174,7 @@ void Split_dialog_path(const char* path, char* dir, char* name) {
 void Not_implemented() { Pc_printf("not implemented yet\n"); }
 
 void Set_mon_menu_level(int id) {
-  if (!useSession || !hwndSession) return;
+  if (!startup_state.useSession || !startup_state.hwndSession) return;
   static const int items[4][2] = {{MPH_ID_Level__50___DB_Errors_Only, 50},
                                   {MPH_ID_Level_100___Most_DB_I_O___Errors, 100},
                                   {MPH_ID_Level_500___All__DB_I_O___Errors, 500},

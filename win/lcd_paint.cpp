@@ -76,7 +76,7 @@ void Paint_lcd_client(Canvas* dc) {
 }
 
 void Lcd_window_before_wait() {
-  if (!hwndLcd || !Ui_interactive()) return;
+  if (!startup_state.hwndLcd || !Ui_interactive()) return;
   if (lcd_state.bZovStyle) {
     Refresh_frame_buffer();
     const uint64_t now = Frame_fingerprint();
@@ -87,5 +87,5 @@ void Lcd_window_before_wait() {
     lcd_invalid = cv_rect{};
     shown_frame = 0;
   }
-  Ui_invalidate(hwndLcd);
+  Ui_invalidate(startup_state.hwndLcd);
 }

@@ -168,16 +168,16 @@ void Set_lcd_size(int k) {
   lcd_win_h = lcd_sizes[k].win_h;
   lcd_win_x = Clamp_place(lcd_win_x, lcd_work_w - lcd_win_w);
   lcd_win_y = Clamp_place(lcd_win_y, lcd_work_h - lcd_win_h);
-  if (hwndLcd) {
-    Send_message(hwndLcd, HM_SIZE, 0,
+  if (startup_state.hwndLcd) {
+    Send_message(startup_state.hwndLcd, HM_SIZE, 0,
                  Make_point_param(lcd_win_w - lcd_frame_w, lcd_win_h - lcd_frame_h));
-    Ui_place_window(hwndLcd, lcd_win_x, lcd_win_y, lcd_win_w - lcd_frame_w,
+    Ui_place_window(startup_state.hwndLcd, lcd_win_x, lcd_win_y, lcd_win_w - lcd_frame_w,
                     lcd_win_h - lcd_frame_h);
   }
-  Ini_put_int(INI_SEC_ZUD, szINIxLCD, lcd_win_x);
-  Ini_put_int(INI_SEC_ZUD, szINIyLCD, lcd_win_y);
-  Ini_put_int(INI_SEC_ZUD, szINIwLCD, lcd_win_w);
-  Ini_put_int(INI_SEC_ZUD, szINIhLCD, lcd_win_h);
+  Ini_put_int(INI_SEC_ZUD, startup_state.szINIxLCD, lcd_win_x);
+  Ini_put_int(INI_SEC_ZUD, startup_state.szINIyLCD, lcd_win_y);
+  Ini_put_int(INI_SEC_ZUD, startup_state.szINIwLCD, lcd_win_w);
+  Ini_put_int(INI_SEC_ZUD, startup_state.szINIhLCD, lcd_win_h);
   applying = false;
 }
 

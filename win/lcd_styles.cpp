@@ -126,16 +126,17 @@ void Set_lcd_brush() {
 
 // The session window's boxes are drawn in the display's colours.
 void Set_session_brush() {
-  if (useSession && hwndSession) Ui_edit_colours(hwndSession, crFg, crBg);
+  if (startup_state.useSession && startup_state.hwndSession)
+    Ui_edit_colours(startup_state.hwndSession, crFg, crBg);
 }
 
 void Update_lcd_window() {
   if (lcd_state.bZovStyle) return;
   const bool drawn = lcd_invalid.w > 0 && lcd_invalid.h > 0;
   lcd_invalid = cv_rect{};
-  if (drawn && hwndLcd) {
-    Ui_invalidate(hwndLcd);
-    Ui_update_now(hwndLcd);
+  if (drawn && startup_state.hwndLcd) {
+    Ui_invalidate(startup_state.hwndLcd);
+    Ui_update_now(startup_state.hwndLcd);
   }
 }
 

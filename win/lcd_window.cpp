@@ -76,7 +76,7 @@ void Click(uint32_t msg, uintptr_t wparam, intptr_t lparam) {
   edit_state.mmi_click_col = Point_x(lparam) / lcd.chr_w;
   int code = msg == HM_LBUTTONDOWN ? 30 : 31;
   if (wparam & MK_SHIFT) code += 128;
-  if ((wparam & MK_CONTROL) && useSession && hwndSession) {
+  if ((wparam & MK_CONTROL) && startup_state.useSession && startup_state.hwndSession) {
     if (wren_click_link) wren_click_link(code);
     return;
   }
@@ -87,7 +87,7 @@ void Wheel(int delta) { Post_key(delta < 0 ? 25 : 23); }
 
 // The grid scroll bar.
 intptr_t Scroll(uintptr_t wparam) {
-  const int pos = Control_scroll_pos(hwndLcd, LCD_SCROLL_BAR_ID);
+  const int pos = Control_scroll_pos(startup_state.hwndLcd, LCD_SCROLL_BAR_ID);
   grid_rec* g = Get_grid_current();
   if (Dialog_number() != 0) {
     Post_key(16);
@@ -132,7 +132,7 @@ intptr_t Scroll(uintptr_t wparam) {
       break;
     default: return 1;
   }
-  Control_set_scroll_pos(hwndLcd, LCD_SCROLL_BAR_ID, new_pos);
+  Control_set_scroll_pos(startup_state.hwndLcd, LCD_SCROLL_BAR_ID, new_pos);
   lcd_state.refresh_mode = 3;
   Refresh_screen();
   return 0;
@@ -174,9 +174,9 @@ int Map_key_down(int vkey, unsigned mods) {
   int code = 0;
   switch (vkey) {
     case VK_TAB:
-      if (ctrl && hwndSession) {
+      if (ctrl && startup_state.hwndSession) {
         // The session window's command line takes the focus.
-        Ui_focus(hwndSession, SESSION_INPUT_ID);
+        Ui_focus(startup_state.hwndSession, SESSION_INPUT_ID);
         return 1;
       }
       code = shift ? 150 : 152;
@@ -275,8 +275,8 @@ intptr_t Lcd_wnd_proc(host_wnd wnd, uint32_t msg, uintptr_t wparam, intptr_t lpa
       // lparam: the window's new place on the screen.
       lcd_win_x = Point_x(lparam);
       lcd_win_y = Point_y(lparam);
-      Ini_put_int(INI_SEC_ZUD, szINIxLCD, lcd_win_x);
-      Ini_put_int(INI_SEC_ZUD, szINIyLCD, lcd_win_y);
+      Ini_put_int(INI_SEC_ZUD, startup_state.szINIxLCD, lcd_win_x);
+      Ini_put_int(INI_SEC_ZUD, startup_state.szINIyLCD, lcd_win_y);
       return 0;
     case HM_NCPAINT: Display_mode_check(); return 0;
     case HM_PAINT: Paint_lcd_client(reinterpret_cast<Canvas*>(lparam)); return 0;

@@ -70,32 +70,32 @@ bool Run_console(host_wnd wnd, const char* command) {
 
 // The load commands of the remote window need a user at level 0.
 bool Supervisor_required() {
-  if (Db_getval(syst_auth_level, this_uconn) == 0) return false;
+  if (Db_getval(syst_auth_level, startup_state.this_uconn) == 0) return false;
   screen_state.require_supervisor = 1;
   Post_key(2);
   return true;
 }
 
 void Toggle_session_window() {
-  if (useSession && hwndSession) {
+  if (startup_state.useSession && startup_state.hwndSession) {
     Ini_put_int(INI_SEC_ZUD, "SessionWin", 0);
-    Destroy_window(hwndSession);
+    Destroy_window(startup_state.hwndSession);
     return;
   }
-  useSession = 1;
+  startup_state.useSession = 1;
   Ini_put_int(INI_SEC_ZUD, "SessionWin", 1);
   Create_session_window();
 }
 
 void Make_it_so() {
   const int other = First_active_uconn();
-  if (other != 0 && other != this_uconn) {
+  if (other != 0 && other != startup_state.this_uconn) {
     Show_phrase_msg(MPH_Access_Denied_Other_user_authorized);
     return;
   }
   // A local put: access levels are never taken over the links.
-  Db_putval(257, syst_auth_acct_level, this_uconn);
-  if (Db_getval(syst_auth_acct_level, this_uconn) == 257) {
+  Db_putval(257, syst_auth_acct_level, startup_state.this_uconn);
+  if (Db_getval(syst_auth_acct_level, startup_state.this_uconn) == 257) {
     Redraw_lcd();
     Show_phrase_msg(MPH_User_Authorized);
   }

@@ -113,15 +113,16 @@ void Refresh_menu_texts() {
       Menu_modify_item(r.menu, static_cast<unsigned>(r.position), MF_BYPOSITION, text.c_str());
     else Menu_modify_item(r.menu, static_cast<unsigned>(r.item), MF_BYCOMMAND, text.c_str());
   }
-  for (host_wnd w : {hwndLcd, hwndSession, hwndOI8, hwndRO8, hwndSI8, hwndZMX, hwndMap})
+  for (host_wnd w : {startup_state.hwndLcd, startup_state.hwndSession, hwndOI8, hwndRO8, hwndSI8,
+                     hwndZMX, hwndMap})
     if (w && Window_exists(w)) {
       Menu_set_title(Window_system_menu(w), Menu_phrase_text(MPH_ID_System_Menu).c_str());
-      if (w != hwndLcd && w != hwndSession) Window_draw_menu_bar(w);
+      if (w != startup_state.hwndLcd && w != startup_state.hwndSession) Window_draw_menu_bar(w);
     }
-  Window_draw_menu_bar(hwndLcd);
+  Window_draw_menu_bar(startup_state.hwndLcd);
   Check_main_menu_items();
-  if (useSession && hwndSession) {
-    Window_draw_menu_bar(hwndSession);
+  if (startup_state.useSession && startup_state.hwndSession) {
+    Window_draw_menu_bar(startup_state.hwndSession);
     Check_session_menu_items();
   }
   for (host_wnd w : {hwndOI8, hwndRO8, hwndSI8, hwndZMX, hwndMap})
@@ -190,7 +191,7 @@ void Set_window_text(host_wnd w, const char* fmt, ...) {
   int n = vsnprintf(text, sizeof text, fmt, ap);
   va_end(ap);
   if (n < 0) text[0] = '\0';
-  if (w != hwndLcd) {
+  if (w != startup_state.hwndLcd) {
     Window_set_text(w, text);
     return;
   }
@@ -322,9 +323,10 @@ void Check_session_menu_items() {
   Check_window_size_items();
 }
 
-void Check_main_menu_item(int id, bool on) { Check(hwndLcd, id, on); }
-void Check_session_menu_item(int id, bool on) { Check(hwndSession, id, on); }
+void Check_main_menu_item(int id, bool on) { Check(startup_state.hwndLcd, id, on); }
+void Check_session_menu_item(int id, bool on) { Check(startup_state.hwndSession, id, on); }
 
 void Grey_main_menu_item(int id, bool grey) {
-  if (hwndLcd) Menu_grey_item(Window_menu(hwndLcd), static_cast<unsigned>(id), grey);
+  if (startup_state.hwndLcd)
+    Menu_grey_item(Window_menu(startup_state.hwndLcd), static_cast<unsigned>(id), grey);
 }

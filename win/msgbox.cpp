@@ -72,8 +72,8 @@ int Msg_box(host_wnd owner, unsigned style, const char* fmt, ...) {
   } else {
     body = text;
     if (owner == 0) caption = Get_phrase(FPH_Corvane_Automatic_Controls);
-    else if (Is_session_window(owner)) caption = szSesDesc;
-    else caption = szLcdDesc;
+    else if (Is_session_window(owner)) caption = startup_state.szSesDesc;
+    else caption = startup_state.szLcdDesc;
   }
 
   if (print_boxes) {

@@ -87,8 +87,8 @@ void Apply(host_wnd dlg) {
     Ini_put_int(INI_SEC_OPTIONS, key, static_cast<int>(crLine[i]));
   }
   Set_lcd_brush();
-  if (hwndLcd) Post_message(hwndLcd, HM_USER + 2, 0, 0);
-  if (hwndSession) Post_message(hwndSession, HM_USER + 2, 0, 0);
+  if (startup_state.hwndLcd) Post_message(startup_state.hwndLcd, HM_USER + 2, 0, 0);
+  if (startup_state.hwndSession) Post_message(startup_state.hwndSession, HM_USER + 2, 0, 0);
 }
 
 // The dialog's face and its 3D edges (the button-face scheme).
@@ -255,14 +255,14 @@ uint32_t Choose_custom_colour(host_wnd owner, uint32_t colour, int control) {
 
 void Choose_lcd_font() {
   font_choice f{lcd_font.face, lcd_font.height, lcd_font.weight};
-  if (!Ui_choose_font(hwndLcd, &f)) return;
+  if (!Ui_choose_font(startup_state.hwndLcd, &f)) return;
   snprintf(lcd_font.face, sizeof lcd_font.face, "%s", f.face.c_str());
   lcd_font.height = f.height;
   lcd_font.weight = bNoBold ? 400 : f.weight;
   lcd_font.width = 0;
-  if (hwndLcd) {
-    Send_message(hwndLcd, HM_USER + 3, 0, 0);
-    Send_message(hwndLcd, HM_USER + 2, 0, 0);
+  if (startup_state.hwndLcd) {
+    Send_message(startup_state.hwndLcd, HM_USER + 3, 0, 0);
+    Send_message(startup_state.hwndLcd, HM_USER + 2, 0, 0);
   }
-  if (hwndSession) Send_message(hwndSession, HM_USER + 2, 0, 0);
+  if (startup_state.hwndSession) Send_message(startup_state.hwndSession, HM_USER + 2, 0, 0);
 }

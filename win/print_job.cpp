@@ -208,10 +208,11 @@ bool Print_screen(host_wnd owner, const char* file, int copies, int listing) {
 int Print_dialog(int listing) {
   if (!listing && lcd_state.bZovStyle) return 1;
   print_choice pc{"", 1};
-  if (!Ui_print_dialog(hwndLcd, &pc)) return 0;
+  if (!Ui_print_dialog(startup_state.hwndLcd, &pc)) return 0;
   // A job the user cancelled is no failure; one that could not start or
   // write is.
-  if (!Print_screen(hwndLcd, pc.file.c_str(), pc.copies, listing) && print_failed) return -1;
+  if (!Print_screen(startup_state.hwndLcd, pc.file.c_str(), pc.copies, listing) && print_failed)
+    return -1;
   return 1;
 }
 
@@ -275,7 +276,7 @@ int Page_setup_dialog() {
       {MPH_IDC_OK, CTL_BUTTON, ""},
       {MPH_IDC_Cancel, CTL_BUTTON, ""},
   };
-  return Dialog_box(PRINT_OPTIONS_DLG, hwndLcd, controls,
+  return Dialog_box(PRINT_OPTIONS_DLG, startup_state.hwndLcd, controls,
                     static_cast<int>(sizeof controls / sizeof controls[0]), Print_options_dlg_proc,
                     0) == 1
              ? 1

@@ -130,7 +130,7 @@ void Print_picture_page(print_dc* dc, const page_rect& page) {
     crFg = 0x000000, crBg = 0xFFFFFF;
     Set_lcd_brush();
     lcd_target = dc->doc;
-    if (hwndLcd) Send_message(hwndLcd, HM_REDRAW_LCD, 0, 0);
+    if (startup_state.hwndLcd) Send_message(startup_state.hwndLcd, HM_REDRAW_LCD, 0, 0);
     else Redraw_lcd();
     const cv_font font = Lcd_cv_font();
     const int ch = lcd.chr_h;
@@ -138,7 +138,7 @@ void Print_picture_page(print_dc* dc, const page_rect& page) {
     if (s && saved->state.mode != 1) {
       Lcd_text_out_w(dc->doc, font, 0, 0, 27 * ch, "%s #%02d-%04d  %.60s", Get_phrase(FPH_Screen),
                      s->nn, s->nnnn, s->title ? s->title : "");
-      if (useSession) {
+      if (startup_state.useSession) {
         Lcd_text_out_w(dc->doc, font, 0, 0, 28 * ch, "%s", Access_text(s->auth));
         Lcd_text_out_w(dc->doc, font, 0, 0, 29 * ch, "Num of variable fields: %d", s->v_count);
         Lcd_text_out_w(dc->doc, font, 0, 0, 30 * ch, "Num of fixed fields: %d", s->f_count);

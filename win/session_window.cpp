@@ -131,27 +131,27 @@ void Session_command(host_wnd wnd, unsigned id) {
 // Session output into the output area, while PcPrintfScrn is on and until
 // the area is full (32,767 characters).
 void Session_output(const char* text) {
-  if (!hwndSession || !ini_PcPrintfScrn.value || session_output_full) return;
+  if (!startup_state.hwndSession || !ini_PcPrintfScrn.value || session_output_full) return;
   std::string t;
   for (const char* p = text; *p; p++)
     if (!(p[0] == '\r' && p[1] == '\n')) t += *p;
   size_t chars = 0;
   for (unsigned char c : t)
     if ((c & 0xC0) != 0x80) chars++;
-  if (Ui_edit_length(hwndSession, SESSION_OUTPUT_ID) + chars > SESSION_OUTPUT_MAX) {
+  if (Ui_edit_length(startup_state.hwndSession, SESSION_OUTPUT_ID) + chars > SESSION_OUTPUT_MAX) {
     session_output_full = 1;
     return;
   }
-  Ui_edit_replace(hwndSession, SESSION_OUTPUT_ID, -1, -1, t.c_str());
+  Ui_edit_replace(startup_state.hwndSession, SESSION_OUTPUT_ID, -1, -1, t.c_str());
 }
 
 void Write_geometry(host_wnd wnd, bool size) {
   (void)wnd;
-  Ini_put_int(INI_SEC_ZUD, szINIxSes, ini_ses_x);
-  Ini_put_int(INI_SEC_ZUD, szINIySes, ini_ses_y);
+  Ini_put_int(INI_SEC_ZUD, startup_state.szINIxSes, startup_state.ini_ses_x);
+  Ini_put_int(INI_SEC_ZUD, startup_state.szINIySes, startup_state.ini_ses_y);
   if (!size) return;
-  Ini_put_int(INI_SEC_ZUD, szINIwSes, ini_ses_w);
-  Ini_put_int(INI_SEC_ZUD, szINIhSes, ini_ses_h);
+  Ini_put_int(INI_SEC_ZUD, startup_state.szINIwSes, startup_state.ini_ses_w);
+  Ini_put_int(INI_SEC_ZUD, startup_state.szINIhSes, startup_state.ini_ses_h);
 }
 
 intptr_t Session_wnd_proc(host_wnd wnd, uint32_t msg, uintptr_t wparam, intptr_t lparam) {
@@ -166,20 +166,20 @@ intptr_t Session_wnd_proc(host_wnd wnd, uint32_t msg, uintptr_t wparam, intptr_t
         session_link.typed(wnd, static_cast<int>(lparam), static_cast<uint32_t>(wparam));
       return 0;
     case HM_MOVE:
-      ini_ses_x = Point_x(lparam);
-      ini_ses_y = Point_y(lparam);
+      startup_state.ini_ses_x = Point_x(lparam);
+      startup_state.ini_ses_y = Point_y(lparam);
       Write_geometry(wnd, false);
       return 0;
     case HM_SIZE:
-      ini_ses_w = Point_x(lparam);
-      ini_ses_h = Point_y(lparam);
+      startup_state.ini_ses_w = Point_x(lparam);
+      startup_state.ini_ses_h = Point_y(lparam);
       Write_geometry(wnd, true);
       return 0;
     case HM_DESTROY:
       // Pc_printf then writes to the log file only.
       Log_set_session_sink(nullptr);
-      useSession = 0;
-      if (hwndSession == wnd) hwndSession = 0;
+      startup_state.useSession = 0;
+      if (startup_state.hwndSession == wnd) startup_state.hwndSession = 0;
       Msg_box_set_session_windows(0, 0, 0);
       return 0;
     case HM_COMMAND:
@@ -200,22 +200,23 @@ intptr_t Session_wnd_proc(host_wnd wnd, uint32_t msg, uintptr_t wparam, intptr_t
 }  // namespace
 
 host_wnd Create_session_window() {
-  if (hwndSession) return hwndSession;
-  hwndSession = Window_create(Session_wnd_proc);
-  if (!hwndSession) return 0;
-  Set_window_text(hwndSession, "%s", szSesDesc);
-  Build_session_menus(hwndSession);
+  if (startup_state.hwndSession) return startup_state.hwndSession;
+  startup_state.hwndSession = Window_create(Session_wnd_proc);
+  if (!startup_state.hwndSession) return 0;
+  Set_window_text(startup_state.hwndSession, "%s", startup_state.szSesDesc);
+  Build_session_menus(startup_state.hwndSession);
   for (int id : greyed_items)
-    Menu_grey_item(Window_menu(hwndSession), static_cast<unsigned>(id), true);
-  Msg_box_set_session_windows(hwndSession, 0, 0);
+    Menu_grey_item(Window_menu(startup_state.hwndSession), static_cast<unsigned>(id), true);
+  Msg_box_set_session_windows(startup_state.hwndSession, 0, 0);
   Check_session_menu_items();
   // A new window starts from the first entries of the history.
   if (session_link.reset) session_link.reset();
   if (Ui_interactive()) {
     session_output_full = 0;
-    Ui_show_window(hwndSession, UI_WINDOW_SESSION, ini_ses_x, ini_ses_y, ini_ses_w, ini_ses_h);
-    Ui_edit_colours(hwndSession, crFg, crBg);
+    Ui_show_window(startup_state.hwndSession, UI_WINDOW_SESSION, startup_state.ini_ses_x,
+                   startup_state.ini_ses_y, startup_state.ini_ses_w, startup_state.ini_ses_h);
+    Ui_edit_colours(startup_state.hwndSession, crFg, crBg);
     Log_set_session_sink(Session_output);
   }
-  return hwndSession;
+  return startup_state.hwndSession;
 }

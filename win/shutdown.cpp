@@ -40,10 +40,10 @@ void Close_application() {
   Write_back(&ini_BrowseScreen, alt_browse_snum, true);
   Write_back(&ini_WatchOption, screen_state.alt_watch_option, false);
   Dde_shutdown();
-  if (hwndSession) Window_destroy(hwndSession);
-  hwndSession = 0;
-  if (hwndLcd) Window_destroy(hwndLcd);
-  hwndLcd = 0;
+  if (startup_state.hwndSession) Window_destroy(startup_state.hwndSession);
+  startup_state.hwndSession = 0;
+  if (startup_state.hwndLcd) Window_destroy(startup_state.hwndLcd);
+  startup_state.hwndLcd = 0;
   Post_quit_message(0);
 }
 

@@ -61,22 +61,22 @@ constexpr long MAX_FILE_SIZE = 64L << 20;  // far beyond any database
 const char* P(int id) { return Get_phrase(id); }
 
 void Box_text(int caption, int what, const char* name) {
-  Msg_box(hwndLcd, MB_OK | MB_ICONERROR, "@%s\n%s: %s", P(caption), P(what), name);
+  Msg_box(startup_state.hwndLcd, MB_OK | MB_ICONERROR, "@%s\n%s: %s", P(caption), P(what), name);
 }
 
 void Box_code(int caption, int what, int result) {
-  Msg_box(hwndLcd, MB_OK | MB_ICONERROR, "@%s\n%s: %d", P(caption), P(what), result);
+  Msg_box(startup_state.hwndLcd, MB_OK | MB_ICONERROR, "@%s\n%s: %d", P(caption), P(what), result);
 }
 
 // A failure inside the stream: at its header (pnum 0) or at a parameter.
 void Box_stream(int caption, int result, int32_t pnum, int at_header, int at_parm,
                 const char* name) {
   if (pnum == 0)
-    Msg_box(hwndLcd, MB_OK | MB_ICONERROR, "@%s\n%s %d %s: %s", P(caption), P(MPH_Error), result,
-            P(at_header), name);
+    Msg_box(startup_state.hwndLcd, MB_OK | MB_ICONERROR, "@%s\n%s %d %s: %s", P(caption),
+            P(MPH_Error), result, P(at_header), name);
   else
-    Msg_box(hwndLcd, MB_OK | MB_ICONERROR, "@%s\n%s %d %s: %d", P(caption), P(MPH_Error), result,
-            P(at_parm), static_cast<int>(pnum));
+    Msg_box(startup_state.hwndLcd, MB_OK | MB_ICONERROR, "@%s\n%s %d %s: %d", P(caption),
+            P(MPH_Error), result, P(at_parm), static_cast<int>(pnum));
 }
 
 bool Is_ram_file(const char* name) { return strcasecmp(name, RAM_FILE_NAME) == 0; }
@@ -410,6 +410,8 @@ void Remember_sqx_file(const char* name) {
   std::snprintf(sqx_last_name, sizeof sqx_last_name, "%.8s", n);
   Ini_put_text(INI_SEC_SAVELOAD, "LastFile", n);
   if (unit_type != QX) return;
-  std::snprintf(szLcdDesc, sizeof szLcdDesc, "Sim Velkor - %s", n);
-  if (useSession) std::snprintf(szSesDesc, sizeof szSesDesc, "Sim Velkor - %s (SESSION)", n);
+  std::snprintf(startup_state.szLcdDesc, sizeof startup_state.szLcdDesc, "Sim Velkor - %s", n);
+  if (startup_state.useSession)
+    std::snprintf(startup_state.szSesDesc, sizeof startup_state.szSesDesc,
+                  "Sim Velkor - %s (SESSION)", n);
 }

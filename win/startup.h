@@ -13,36 +13,43 @@ constexpr int CMD_LINE_SIZE = 10000;  // the command-line work buffer
 constexpr int TITLE_SIZE = 41;
 constexpr int INI_KEY_SIZE = 14;
 
-// Titles of the main and the session window.
-extern char szLcdDesc[TITLE_SIZE];
-extern char szSesDesc[TITLE_SIZE];
-// Window class names by role.
-extern char szLcdClass[16];
-extern char szSesClass[16];
-// Geometry keys of the main and the session window, by role and instance.
-extern char szINIxLCD[INI_KEY_SIZE], szINIyLCD[INI_KEY_SIZE], szINIwLCD[INI_KEY_SIZE],
-    szINIhLCD[INI_KEY_SIZE];
-extern char szINIxSes[INI_KEY_SIZE], szINIySes[INI_KEY_SIZE], szINIwSes[INI_KEY_SIZE],
-    szINIhSes[INI_KEY_SIZE];
-// Geometry read from the settings file.
-extern int32_t ini_lcd_x, ini_lcd_y, ini_lcd_w, ini_lcd_h;
-extern int32_t ini_ses_x, ini_ses_y, ini_ses_w, ini_ses_h;
+// The window's start-up record: its role, titles, settings keys, geometry
+// and windows as the command line and the settings file leave them;
+// Startup_state_reset puts it back as at program start.
+struct startup_state_rec {
+  // Titles of the main and the session window.
+  char szLcdDesc[TITLE_SIZE] = "Sim Velkor";
+  char szSesDesc[TITLE_SIZE] = "Sim Velkor (SESSION)";
+  // Window class names by role.
+  char szLcdClass[16] = "LCDQX";
+  char szSesClass[16] = "SESSIONQX";
+  // Geometry keys of the main and the session window, by role and instance.
+  char szINIxLCD[INI_KEY_SIZE] = {}, szINIyLCD[INI_KEY_SIZE] = {}, szINIwLCD[INI_KEY_SIZE] = {},
+       szINIhLCD[INI_KEY_SIZE] = {};
+  char szINIxSes[INI_KEY_SIZE] = {}, szINIySes[INI_KEY_SIZE] = {}, szINIwSes[INI_KEY_SIZE] = {},
+       szINIhSes[INI_KEY_SIZE] = {};
+  // Geometry read from the settings file.
+  int32_t ini_lcd_x = -99, ini_lcd_y = -99, ini_lcd_w = -99, ini_lcd_h = -99;
+  int32_t ini_ses_x = -99, ini_ses_y = 99999, ini_ses_w = -99, ini_ses_h = -99;
 
-// The user connection (1..4) the display of this window uses.
-extern uint8_t this_uconn;
-extern int useSession;        // SessionWin
-extern uint8_t bDoSim2Quill;  // SIMQuill
-extern int g_iJXiteration;    // instance number of the remote window
-extern uint8_t key_seq_alt_shortcut;
+  // The user connection (1..4) the display of this window uses.
+  uint8_t this_uconn = 1;
+  int useSession = 0;        // SessionWin
+  uint8_t bDoSim2Quill = 0;  // SIMQuill
+  int g_iJXiteration = 0;    // instance number of the remote window
+  uint8_t key_seq_alt_shortcut = 0;
 
-// The command-line work buffer: what Parse_command_line and the LOAD handling
-// consume is blanked in place; the rest runs as console commands.
-extern char cmd_line_buf[CMD_LINE_SIZE];
+  // The command-line work buffer: what Parse_command_line and the LOAD
+  // handling consume is blanked in place; the rest runs as console commands.
+  char cmd_line_buf[CMD_LINE_SIZE] = {};
 
-// The main window (owner of the kernel's timers and of console message boxes).
-extern host_wnd hwndLcd;
-// The session window; 0 while there is none.
-extern host_wnd hwndSession;
+  // The main window (owner of the kernel's timers and of console message
+  // boxes), and the session window; 0 while there is none.
+  host_wnd hwndLcd = 0;
+  host_wnd hwndSession = 0;
+};
+extern startup_state_rec startup_state;
+void Startup_state_reset();
 
 // Copies text into the work buffer; false (buffer emptied) when it does not fit.
 bool Set_command_line(const char* text);

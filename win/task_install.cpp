@@ -104,8 +104,8 @@ void Install_task_procedures() {
   Login_install();  // the unit's check of a remote window's login request
   // this_uconn numbers the connections from 1 (the index of their elements);
   // the screen engine counts from 0.
-  mmi_link.uconn = [] { return this_uconn > 0 ? this_uconn - 1 : 0; };
-  mmi_link.use_session = [] { return useSession != 0; };
+  mmi_link.uconn = [] { return startup_state.this_uconn > 0 ? startup_state.this_uconn - 1 : 0; };
+  mmi_link.use_session = [] { return startup_state.useSession != 0; };
   mmi_link.refresh_menu_texts = Refresh_menu_texts;
   mmi_link.log_alarm_relay_off = Log_alarm_relay_off;
   mmi_link.put_setting = [](const char* key, int32_t value) {
@@ -113,8 +113,8 @@ void Install_task_procedures() {
     if (!Ini_put_int(INI_SEC_ZUD, key, value)) Log_printf("%s not written to %s\n", key, INI_FILE);
   };
   mmi_link.set_scroll_bar = [](int shown, int pos, int range) {
-    Control_set_scroll(hwndLcd, LCD_SCROLL_BAR_ID, 0, range, 2, pos);
-    Control_show(hwndLcd, LCD_SCROLL_BAR_ID, shown != 0);
+    Control_set_scroll(startup_state.hwndLcd, LCD_SCROLL_BAR_ID, 0, range, 2, pos);
+    Control_show(startup_state.hwndLcd, LCD_SCROLL_BAR_ID, shown != 0);
   };
   mmi_task_link.is_role_unit = Is_role_unit;
   net_link = {Send_net_host_name, Is_dns_used, Net_object_types, Send_net_object_types};

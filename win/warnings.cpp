@@ -64,7 +64,8 @@ int Init_warning() {
       {MPH_IDC_Yes, CTL_BUTTON, "Yes"},
       {MPH_IDC_No, CTL_BUTTON, "No"},
   };
-  return Dialog_box(4000, hwndLcd, controls, 4, Init_warning_dlg_proc, 0) == 1 ? 1 : 0;
+  return Dialog_box(4000, startup_state.hwndLcd, controls, 4, Init_warning_dlg_proc, 0) == 1 ? 1
+                                                                                             : 0;
 }
 
 void Save_warning() {
@@ -76,7 +77,7 @@ void Save_warning() {
         {MPH_IDC_No, CTL_BUTTON, "No"},
         {MPH_IDC_Cancel, CTL_BUTTON, "Cancel"},
     };
-    if (Dialog_box(4001, hwndLcd, controls, 5, Db_warning_dlg_proc, 0) == 0) return;
+    if (Dialog_box(4001, startup_state.hwndLcd, controls, 5, Db_warning_dlg_proc, 0) == 0) return;
   }
   Close_application();
 }

@@ -49,25 +49,26 @@ void Read_browse(ini_setting* s, int32_t* target) {
 
 void Read_window_settings(const char* db_dir_override) {
   bool qx = unit_type == QX;
-  int it = g_iJXiteration;
-  snprintf(szLcdClass, sizeof szLcdClass, "%s", qx ? "LCDQX" : "LCDJX");
-  snprintf(szSesClass, sizeof szSesClass, "%s", qx ? "SESSIONQX" : "SESSIONJX");
+  int it = startup_state.g_iJXiteration;
+  snprintf(startup_state.szLcdClass, sizeof startup_state.szLcdClass, "%s", qx ? "LCDQX" : "LCDJX");
+  snprintf(startup_state.szSesClass, sizeof startup_state.szSesClass, "%s",
+           qx ? "SESSIONQX" : "SESSIONJX");
   const char* sfx = qx ? "QX" : "";
-  snprintf(szINIxLCD, sizeof szINIxLCD, "xLCD%s%d", sfx, it);
-  snprintf(szINIyLCD, sizeof szINIyLCD, "yLCD%s%d", sfx, it);
-  snprintf(szINIwLCD, sizeof szINIwLCD, "wLCD%s%d", sfx, it);
-  snprintf(szINIhLCD, sizeof szINIhLCD, "hLCD%s%d", sfx, it);
-  snprintf(szINIxSes, sizeof szINIxSes, "SessionX%s%d", sfx, it);
-  snprintf(szINIySes, sizeof szINIySes, "SessionY%s%d", sfx, it);
-  snprintf(szINIwSes, sizeof szINIwSes, "SessionW%s%d", sfx, it);
-  snprintf(szINIhSes, sizeof szINIhSes, "SessionH%s%d", sfx, it);
+  snprintf(startup_state.szINIxLCD, sizeof startup_state.szINIxLCD, "xLCD%s%d", sfx, it);
+  snprintf(startup_state.szINIyLCD, sizeof startup_state.szINIyLCD, "yLCD%s%d", sfx, it);
+  snprintf(startup_state.szINIwLCD, sizeof startup_state.szINIwLCD, "wLCD%s%d", sfx, it);
+  snprintf(startup_state.szINIhLCD, sizeof startup_state.szINIhLCD, "hLCD%s%d", sfx, it);
+  snprintf(startup_state.szINIxSes, sizeof startup_state.szINIxSes, "SessionX%s%d", sfx, it);
+  snprintf(startup_state.szINIySes, sizeof startup_state.szINIySes, "SessionY%s%d", sfx, it);
+  snprintf(startup_state.szINIwSes, sizeof startup_state.szINIwSes, "SessionW%s%d", sfx, it);
+  snprintf(startup_state.szINIhSes, sizeof startup_state.szINIhSes, "SessionH%s%d", sfx, it);
 
-  bDoSim2Quill = static_cast<uint8_t>(Ini_get_int(INI_SEC_ZUD, "SIMQuill", 0));
+  startup_state.bDoSim2Quill = static_cast<uint8_t>(Ini_get_int(INI_SEC_ZUD, "SIMQuill", 0));
   DebugQuill = static_cast<uint8_t>(Ini_get_int(INI_SEC_ZUD, "DebugQuill", 0));
   char peers[256];
   Ini_get_text(INI_SEC_ZUD, "PeerUnits", "", peers, sizeof peers);
   Dde_set_peer_units(peers);
-  useSession = Ini_get_int(INI_SEC_ZUD, "SessionWin", 0);
+  startup_state.useSession = Ini_get_int(INI_SEC_ZUD, "SessionWin", 0);
 
   for (ini_setting* s : {&ini_MonOCTL, &ini_MonReads, &ini_MonWrites, &ini_MonJXLoad, &ini_MonGlPut,
                          &ini_PcPrintfScrn, &ini_PcPrintfFile, &ini_Language})
@@ -95,16 +96,17 @@ void Read_window_settings(const char* db_dir_override) {
   else if (Find_screen_moi(ini_BrowseScreen.value) >= 0) alt_browse_snum = ini_BrowseScreen.value;
   Read_ini_setting(&ini_WatchOption);
   screen_state.alt_watch_option = ini_WatchOption.value;
-  key_seq_alt_shortcut = static_cast<uint8_t>(Ini_get_int(INI_SEC_ZUD, "ShortAltSeq", 0));
+  startup_state.key_seq_alt_shortcut =
+      static_cast<uint8_t>(Ini_get_int(INI_SEC_ZUD, "ShortAltSeq", 0));
 
-  ini_lcd_x = Ini_get_int(INI_SEC_ZUD, szINIxLCD, -99);
-  ini_lcd_y = Ini_get_int(INI_SEC_ZUD, szINIyLCD, -99);
-  ini_lcd_w = Ini_get_int(INI_SEC_ZUD, szINIwLCD, -99);
-  ini_lcd_h = Ini_get_int(INI_SEC_ZUD, szINIhLCD, -99);
-  ini_ses_x = Ini_get_int(INI_SEC_ZUD, szINIxSes, -99);
-  ini_ses_y = Ini_get_int(INI_SEC_ZUD, szINIySes, 99999);
-  ini_ses_w = Ini_get_int(INI_SEC_ZUD, szINIwSes, -99);
-  ini_ses_h = Ini_get_int(INI_SEC_ZUD, szINIhSes, -99);
+  startup_state.ini_lcd_x = Ini_get_int(INI_SEC_ZUD, startup_state.szINIxLCD, -99);
+  startup_state.ini_lcd_y = Ini_get_int(INI_SEC_ZUD, startup_state.szINIyLCD, -99);
+  startup_state.ini_lcd_w = Ini_get_int(INI_SEC_ZUD, startup_state.szINIwLCD, -99);
+  startup_state.ini_lcd_h = Ini_get_int(INI_SEC_ZUD, startup_state.szINIhLCD, -99);
+  startup_state.ini_ses_x = Ini_get_int(INI_SEC_ZUD, startup_state.szINIxSes, -99);
+  startup_state.ini_ses_y = Ini_get_int(INI_SEC_ZUD, startup_state.szINIySes, 99999);
+  startup_state.ini_ses_w = Ini_get_int(INI_SEC_ZUD, startup_state.szINIwSes, -99);
+  startup_state.ini_ses_h = Ini_get_int(INI_SEC_ZUD, startup_state.szINIhSes, -99);
 
   Read_options();
 

@@ -265,17 +265,21 @@ void Run_loop(uint32_t run_for_secs) {
 // enough to be a window at all), its place, then the nearest table size; the
 // session window's stored geometry kept on the screen.
 void Place_windows() {
-  lcd_wanted_w = ini_lcd_w >= lcd_frame_w + 200 ? ini_lcd_w : lcd_work_w / 2 + lcd_frame_w;
-  lcd_wanted_h = ini_lcd_h >= lcd_frame_h + 192 ? ini_lcd_h : lcd_work_h / 2 + lcd_frame_h;
-  lcd_win_x = ini_lcd_x;
-  lcd_win_y = ini_lcd_y;
+  lcd_wanted_w = startup_state.ini_lcd_w >= lcd_frame_w + 200 ? startup_state.ini_lcd_w
+                                                              : lcd_work_w / 2 + lcd_frame_w;
+  lcd_wanted_h = startup_state.ini_lcd_h >= lcd_frame_h + 192 ? startup_state.ini_lcd_h
+                                                              : lcd_work_h / 2 + lcd_frame_h;
+  lcd_win_x = startup_state.ini_lcd_x;
+  lcd_win_y = startup_state.ini_lcd_y;
   Set_lcd_size(-1);
-  if (ini_ses_w < lcd_frame_w + 200) ini_ses_w = lcd_win_w;
-  if (ini_ses_h < 1) ini_ses_h = 1;
-  ini_ses_w = std::min(ini_ses_w, lcd_work_w);
-  ini_ses_h = std::min(ini_ses_h, lcd_work_h);
-  ini_ses_x = std::max(0, std::min(ini_ses_x, lcd_work_w - ini_ses_w));
-  ini_ses_y = std::max(0, std::min(ini_ses_y, lcd_work_h - ini_ses_h));
+  if (startup_state.ini_ses_w < lcd_frame_w + 200) startup_state.ini_ses_w = lcd_win_w;
+  if (startup_state.ini_ses_h < 1) startup_state.ini_ses_h = 1;
+  startup_state.ini_ses_w = std::min(startup_state.ini_ses_w, lcd_work_w);
+  startup_state.ini_ses_h = std::min(startup_state.ini_ses_h, lcd_work_h);
+  startup_state.ini_ses_x =
+      std::max(0, std::min(startup_state.ini_ses_x, lcd_work_w - startup_state.ini_ses_w));
+  startup_state.ini_ses_y =
+      std::max(0, std::min(startup_state.ini_ses_y, lcd_work_h - startup_state.ini_ses_h));
 }
 
 // The link to the PC front end, with the instance and the setting SIMQuill;
@@ -284,8 +288,8 @@ void Start_link() {
   // On a first start the settings directory is not there yet; the link
   // directory is made inside it.
   Profile_make_dir();
-  dde_link.instance = g_iJXiteration;
-  dde_link.sim2quill = bDoSim2Quill != 0;
+  dde_link.instance = startup_state.g_iJXiteration;
+  dde_link.sim2quill = startup_state.bDoSim2Quill != 0;
   Dde_init();
 }
 
@@ -421,15 +425,15 @@ int Winqx_main(int argc, char** argv) {
   Install_host_hooks();
 
   Clear_menu_records();
-  hwndLcd = Window_create(Lcd_subclass_proc);
-  Set_window_text(hwndLcd, "%s", szLcdDesc);
-  Build_main_menus(hwndLcd);
+  startup_state.hwndLcd = Window_create(Lcd_subclass_proc);
+  Set_window_text(startup_state.hwndLcd, "%s", startup_state.szLcdDesc);
+  Build_main_menus(startup_state.hwndLcd);
   Start_link();
   Init_display();
   Check_colour_depth();
   Build_lcd_size_table();
   Place_windows();
-  if (useSession) Create_session_window();
+  if (startup_state.useSession) Create_session_window();
   Init_buffer_stats();
   if (unit_type == QX) Restore_stored_image();
   // With the session window in use the database monitor starts at level 50:
@@ -451,7 +455,9 @@ int Winqx_main(int argc, char** argv) {
   if (lcd_state.bZovStyle) Grey_main_menu_item(MPH_ID_Print_Screen, true);
   // A settings file named on the command line that could not be loaded
   // fails the run before its commands, as a failed command would.
-  bool ok = !named_load_failed && (!console_run_text || console_run_text(hwndLcd, cmd_line_buf));
+  bool ok =
+      !named_load_failed &&
+      (!console_run_text || console_run_text(startup_state.hwndLcd, startup_state.cmd_line_buf));
   Run_pending_tasks();
   Host_idle_hook();
 

@@ -234,17 +234,17 @@ TEST_F(Requests, Unauthorize) {
   Run("UNAUTH");
   // Every user logged out; this window logged in with the supervisor's code.
   for (int c = 1; c <= 4; c++)
-    EXPECT_EQ(Db_getval(syst_auth_level, c), c == this_uconn ? 0 : 7) << c;
-  EXPECT_EQ(Db_getval(syst_auth_acct_level, this_uconn), 257);
+    EXPECT_EQ(Db_getval(syst_auth_level, c), c == startup_state.this_uconn ? 0 : 7) << c;
+  EXPECT_EQ(Db_getval(syst_auth_acct_level, startup_state.this_uconn), 257);
 
   Remote_window();
   Db_putval(2, syst_auth_level, 1);
-  Db_putval(0, syst_auth_acct_level, this_uconn);
+  Db_putval(0, syst_auth_acct_level, startup_state.this_uconn);
   Msg_box_reset();
   Run("UNAUTH", false);
   EXPECT_EQ(Msg_box_last().text.rfind("UNAUTH is not allowed in the remote window", 0), 0u);
   EXPECT_EQ(Db_getval(syst_auth_level, 1), 2);
-  EXPECT_EQ(Db_getval(syst_auth_acct_level, this_uconn), 0);
+  EXPECT_EQ(Db_getval(syst_auth_acct_level, startup_state.this_uconn), 0);
 }
 
 TEST_F(Requests, MacAddressLine) {

@@ -15,12 +15,12 @@ class Svc_code : public Console_test {
  protected:
   void SetUp() override {
     Console_test::SetUp();
-    key_seq_alt_shortcut = 0;
+    startup_state.key_seq_alt_shortcut = 0;
     key_idx_alt[0] = key_idx_alt[1] = 0;
     Forget_service_codes();
   }
   void TearDown() override {
-    key_seq_alt_shortcut = 0;
+    startup_state.key_seq_alt_shortcut = 0;
     Forget_service_codes();
     Console_test::TearDown();
   }
@@ -76,7 +76,7 @@ TEST_F(Svc_code, TheDateCodeCompletesTheFirstSequence) {
 }
 
 TEST_F(Svc_code, ShortAltSeqMakesTheServiceKeyEnough) {
-  key_seq_alt_shortcut = 1;
+  startup_state.key_seq_alt_shortcut = 1;
   EXPECT_EQ(Completed_at({'1', SK}), 1);
   EXPECT_FALSE(Alt_mode_half_entered());
   EXPECT_EQ(Completed_at({SK, SK}), 0);
@@ -105,7 +105,7 @@ TEST_F(Svc_code, TheServiceCodeOfTheSettingsIsTheSecondSequence) {
   // With ShortAltSeq the service key completes the first sequence and both
   // start again, so the digits after it go to the screens.
   Service_code("13579");
-  key_seq_alt_shortcut = 1;
+  startup_state.key_seq_alt_shortcut = 1;
   key_idx_alt[0] = key_idx_alt[1] = 0;
   EXPECT_EQ(Completed_at({SK, '1', '3', '5', '7', '9'}), 0);
   EXPECT_EQ(key_idx_alt[1], 0);

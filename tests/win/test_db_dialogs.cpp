@@ -203,16 +203,16 @@ TEST_F(Closing, InitialisationWarningBeforeClosing) {
     Loop_reset();
     Shutdown_reset();
     bDbDirty = 0;
-    hwndLcd = Window_create(Lcd_subclass_proc);
+    startup_state.hwndLcd = Window_create(Lcd_subclass_proc);
     node_init_flag = c.flag;
     Ui_script_queue(Dialog(4000, {{STEP_PRESS, c.answer, "", 0}}));
-    Send_message(hwndLcd, HM_CLOSE, 0, 0);
+    Send_message(startup_state.hwndLcd, HM_CLOSE, 0, 0);
     EXPECT_EQ(Quit_requested(), c.quits);
     EXPECT_EQ(Ui_script_count(), c.scripts_left);
     Ui_script_reset();
   }
   node_init_flag = INIT_FLAG_ONE;
-  hwndLcd = 0;
+  startup_state.hwndLcd = 0;
 }
 
 }  // namespace

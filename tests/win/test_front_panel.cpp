@@ -29,14 +29,14 @@ class Front_panel : public Kernel_test {
     Init_moi_names();
     saved_zov_ = lcd_state.bZovStyle;
     saved_lang_ = sram_language;
-    hwndSession = 0;
+    startup_state.hwndSession = 0;
     last_vkey = 0;
   }
   void TearDown() override {
     lcd_state.bZovStyle = saved_zov_;
     sram_language = saved_lang_;
     screen_state.mmi_init_counter = 0;
-    hwndSession = hwndLcd = 0;
+    startup_state.hwndSession = startup_state.hwndLcd = 0;
     Kernel_test::TearDown();
   }
   // The codes the screen task received since the last call.
@@ -131,7 +131,7 @@ TEST_F(Front_panel, KeysAndCharactersBecomeFrontPanelCodes) {
       Window_create([](host_wnd, uint32_t, uintptr_t, intptr_t) -> intptr_t { return 0; });
   for (const key_case& k : cases) {
     lcd_state.bZovStyle = k.fixed_pixel;
-    hwndSession = k.session ? session : 0;
+    startup_state.hwndSession = k.session ? session : 0;
     sram_language = 0;
     EXPECT_EQ(Press(k.vkey, k.ch, k.mods), k.code) << k.what;
   }
@@ -152,51 +152,51 @@ TEST_F(Front_panel, WideCharactersByLanguage) {
   EXPECT_EQ(Map_wide_char(0xD800, 6), 0) << "a surrogate is no character";
   EXPECT_EQ(Map_wide_char(0x10000, 6), 0);
 
-  hwndLcd = Window_create(Lcd_subclass_proc);
+  startup_state.hwndLcd = Window_create(Lcd_subclass_proc);
   sram_language = 6;
   edit_state.mmicode_key = 0;
-  Send_message(hwndLcd, HM_IME_CHAR, 0x4E00, 0);
+  Send_message(startup_state.hwndLcd, HM_IME_CHAR, 0x4E00, 0);
   EXPECT_EQ(Posted(), std::vector<int>{160});
   EXPECT_EQ(edit_state.mmicode_key, 0xFF4E);
 
   sram_language = 0;
   const int beeps = Beep_count();
-  Send_message(hwndLcd, HM_IME_CHAR, 0x4E00, 0);
-  Send_message(hwndLcd, HM_IME_CHAR, 0xDC00, 0);
+  Send_message(startup_state.hwndLcd, HM_IME_CHAR, 0x4E00, 0);
+  Send_message(startup_state.hwndLcd, HM_IME_CHAR, 0xDC00, 0);
   EXPECT_TRUE(Posted().empty());
   EXPECT_EQ(Beep_count(), beeps + 2);
 }
 
 TEST_F(Front_panel, ClicksAndTheWheel) {
-  hwndLcd = Window_create(Lcd_subclass_proc);
+  startup_state.hwndLcd = Window_create(Lcd_subclass_proc);
   lcd_state.bZovStyle = 0;
   lcd.chr_w = 8;
   lcd.chr_h = 10;
   screen_state.mmi_init_counter = 0;
-  Send_message(hwndLcd, HM_LBUTTONDOWN, 0, Make_point_param(83, 47));
+  Send_message(startup_state.hwndLcd, HM_LBUTTONDOWN, 0, Make_point_param(83, 47));
   EXPECT_TRUE(Posted().empty()) << "the screen task does not run yet";
 
   screen_state.mmi_init_counter = 2;
-  Send_message(hwndLcd, HM_LBUTTONDOWN, 0, Make_point_param(83, 47));
+  Send_message(startup_state.hwndLcd, HM_LBUTTONDOWN, 0, Make_point_param(83, 47));
   EXPECT_EQ(Posted(), std::vector<int>{30});
   EXPECT_EQ(edit_state.mmi_click_row, 4);
   EXPECT_EQ(edit_state.mmi_click_col, 10);
-  Send_message(hwndLcd, HM_RBUTTONDOWN, MK_SHIFT, Make_point_param(0, 239));
+  Send_message(startup_state.hwndLcd, HM_RBUTTONDOWN, MK_SHIFT, Make_point_param(0, 239));
   EXPECT_EQ(Posted(), std::vector<int>{159});
   EXPECT_EQ(edit_state.mmi_click_row, 23);
   EXPECT_EQ(edit_state.mmi_click_col, 0);
 
   lcd_state.bZovStyle = 1;
-  Send_message(hwndLcd, HM_LBUTTONDOWN, 0, Make_point_param(8, 8));
+  Send_message(startup_state.hwndLcd, HM_LBUTTONDOWN, 0, Make_point_param(8, 8));
   EXPECT_TRUE(Posted().empty()) << "a fixed-pixel display takes no clicks";
 
-  Send_message(hwndLcd, HM_MBUTTONDOWN, 0, 0);
+  Send_message(startup_state.hwndLcd, HM_MBUTTONDOWN, 0, 0);
   const uintptr_t towards_user = static_cast<uintptr_t>(static_cast<uint16_t>(-WHEEL_DELTA)) << 16;
-  Send_message(hwndLcd, HM_MOUSEWHEEL, towards_user, 0);
-  Send_message(hwndLcd, HM_MOUSEWHEEL, static_cast<uintptr_t>(WHEEL_DELTA) << 16, 0);
+  Send_message(startup_state.hwndLcd, HM_MOUSEWHEEL, towards_user, 0);
+  Send_message(startup_state.hwndLcd, HM_MOUSEWHEEL, static_cast<uintptr_t>(WHEEL_DELTA) << 16, 0);
   const uint32_t roll = Register_window_message("MSWHEEL_ROLLMSG");
-  Send_message(hwndLcd, roll, static_cast<uintptr_t>(-WHEEL_DELTA), 0);
-  Send_message(hwndLcd, roll, WHEEL_DELTA, 0);
+  Send_message(startup_state.hwndLcd, roll, static_cast<uintptr_t>(-WHEEL_DELTA), 0);
+  Send_message(startup_state.hwndLcd, roll, WHEEL_DELTA, 0);
   EXPECT_EQ(Posted(), (std::vector<int>{21, 25, 23, 25, 23}));
 }
 

@@ -25,8 +25,8 @@ TEST_F(Host, MessageBoxCaptions) {
     const char* body;
   };
   Init_moi_names();  // the caption without owner is a phrase
-  hwndLcd = 7;
-  hwndSession = 9;
+  startup_state.hwndLcd = 7;
+  startup_state.hwndSession = 9;
   Msg_box_set_session_windows(9, 10, 11);
   const box_case cases[] = {
       {0, "@Title\nBody", "Title", "Body"},
@@ -89,10 +89,11 @@ TEST_F(Host, SettingRecords) {
 }
 
 TEST_F(Host, ShutdownWritesOnlyChangedBrowserSettings) {
-  hwndLcd = Window_create([](host_wnd, uint32_t, uintptr_t, intptr_t) -> intptr_t { return 0; });
+  startup_state.hwndLcd =
+      Window_create([](host_wnd, uint32_t, uintptr_t, intptr_t) -> intptr_t { return 0; });
   Read_ini_setting(&ini_BrowseParam);
   ini_BrowseParam.value = alt_browse_pnum;  // missing key: the browser's value
-  host_wnd main_wnd = hwndLcd;
+  host_wnd main_wnd = startup_state.hwndLcd;
   Close_application();
   EXPECT_TRUE(Quit_requested());
   EXPECT_EQ(Quit_code(), 0);
@@ -161,9 +162,9 @@ TEST_F(Host, UnitTitleFromStoreAndUnitNames) {
   };
   uint8_t ready = ok_to_access_db;
   ok_to_access_db = 0;
-  strcpy(szLcdDesc, "before");
+  strcpy(startup_state.szLcdDesc, "before");
   Set_unit_title();
-  EXPECT_STREQ(szLcdDesc, "before");  // nothing until the database is ready
+  EXPECT_STREQ(startup_state.szLcdDesc, "before");  // nothing until the database is ready
   ok_to_access_db = 1;
   this_QX_addr = 3;
   struct title_case {
@@ -181,10 +182,10 @@ TEST_F(Host, UnitTitleFromStoreAndUnitNames) {
     set(store, c.store);
     set(unit, c.unit);
     Set_unit_title();
-    EXPECT_STREQ(szLcdDesc, c.title);
+    EXPECT_STREQ(startup_state.szLcdDesc, c.title);
   }
   ok_to_access_db = ready;
-  strcpy(szLcdDesc, "Sim Velkor");
+  strcpy(startup_state.szLcdDesc, "Sim Velkor");
 }
 
 TEST_F(Host, SplitDialogPath) {

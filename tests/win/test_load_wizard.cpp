@@ -437,7 +437,7 @@ TEST_F(LoadWizard, RepliesWithoutAWizardAreFreed) {
 // Both load commands need a user at level 0 on this window's connection;
 // anyone else is told that supervisor authorisation is required.
 TEST_F(LoadWizard, LoadCommandsNeedLevel0) {
-  this_uconn = 2;
+  startup_state.this_uconn = 2;
   struct {
     int level;
     bool opens;
@@ -464,7 +464,7 @@ TEST_F(LoadWizard, LoadCommandsNeedLevel0) {
       if (r.copy.kind == MSG_KEY && (r.copy.word2 & 0xFF) == 2) keys++;
     EXPECT_EQ(keys, c.opens ? 0 : 2);
   }
-  this_uconn = 0;
+  startup_state.this_uconn = 0;
 }
 
 }  // namespace

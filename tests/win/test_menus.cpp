@@ -29,11 +29,11 @@ class Menus : public Win_test {
     Win_test::SetUp();
     Init_moi_names();
     Clear_menu_records();
-    hwndLcd = Window_create(Quiet);
+    startup_state.hwndLcd = Window_create(Quiet);
   }
   void TearDown() override {
     Clear_menu_records();
-    hwndLcd = 0;
+    startup_state.hwndLcd = 0;
     Win_test::TearDown();
   }
   // The message line without its padding.
@@ -52,9 +52,9 @@ TEST_F(Menus, ItemTextAndHelpLine) {
   // A phrase with a line break: the item text before it, the help line after.
   EXPECT_EQ(Menu_phrase_text(MPH_ID_Refrig_Task), "Refrig Task");
   host_menu bar = Menu_create_bar(), popup = Menu_create_popup();
-  ASSERT_TRUE(Menu_append(hwndLcd, popup, 0, 0, MPH_ID_Refrig_Task));
-  ASSERT_TRUE(Menu_append(hwndLcd, popup, 0, 0, MPH_ID_Restore));
-  ASSERT_TRUE(Menu_append(hwndLcd, bar, popup, 3, MPH_ID_Simulator));
+  ASSERT_TRUE(Menu_append(startup_state.hwndLcd, popup, 0, 0, MPH_ID_Refrig_Task));
+  ASSERT_TRUE(Menu_append(startup_state.hwndLcd, popup, 0, 0, MPH_ID_Restore));
+  ASSERT_TRUE(Menu_append(startup_state.hwndLcd, bar, popup, 3, MPH_ID_Simulator));
   Show_menu_help(MPH_ID_Refrig_Task, static_cast<intptr_t>(popup));
   EXPECT_EQ(Line(), "Start or stop the refrigeration task");
 
@@ -66,15 +66,16 @@ TEST_F(Menus, ItemTextAndHelpLine) {
   // A popup is found by its menu and position.
   Show_menu_help(3, static_cast<intptr_t>(bar));
   EXPECT_EQ(Line(), "");
-  Show_menu_help(SC_CLOSE, static_cast<intptr_t>(Window_system_menu(hwndLcd)));
+  Show_menu_help(SC_CLOSE, static_cast<intptr_t>(Window_system_menu(startup_state.hwndLcd)));
   EXPECT_EQ(Line(), "") << "the system menu's phrase has no help line";
 }
 
 TEST_F(Menus, TheTwoHundredFirstItemKeepsItsText) {
   host_menu m = Menu_create_popup();
-  for (int i = 0; i < MENU_RECORDS; i++) ASSERT_TRUE(Menu_append(hwndLcd, m, 0, 0, MPH_ID_Exit));
+  for (int i = 0; i < MENU_RECORDS; i++)
+    ASSERT_TRUE(Menu_append(startup_state.hwndLcd, m, 0, 0, MPH_ID_Exit));
   EXPECT_EQ(Register_menu_item(), -1);
-  ASSERT_TRUE(Menu_append(hwndLcd, m, 0, 0, MPH_ID_Refrig_Task)) << "still shown";
+  ASSERT_TRUE(Menu_append(startup_state.hwndLcd, m, 0, 0, MPH_ID_Refrig_Task)) << "still shown";
   // Texts from another language (here: changed behind the records' back).
   for (int pos = 0; pos <= MENU_RECORDS; pos++) Menu_modify_item(m, pos, MF_BYPOSITION, "old");
   Refresh_menu_texts();
@@ -87,7 +88,7 @@ TEST_F(Menus, TheTwoHundredFirstItemKeepsItsText) {
 
 TEST_F(Menus, RecordsOfVanishedMenusAndWindowsAreFreed) {
   host_menu m = Menu_create_popup();
-  ASSERT_TRUE(Menu_append(hwndLcd, m, 0, 0, MPH_ID_Exit));
+  ASSERT_TRUE(Menu_append(startup_state.hwndLcd, m, 0, 0, MPH_ID_Exit));
   host_wnd other = Window_create(Quiet);
   host_menu m2 = Menu_create_popup();
   ASSERT_TRUE(Menu_append(other, m2, 0, 0, MPH_ID_Font));
@@ -101,29 +102,30 @@ TEST_F(Menus, RecordsOfVanishedMenusAndWindowsAreFreed) {
 }
 
 TEST_F(Menus, MainMenusByRole) {
-  Build_main_menus(hwndLcd);
-  host_menu bar = Window_menu(hwndLcd);
+  Build_main_menus(startup_state.hwndLcd);
+  host_menu bar = Window_menu(startup_state.hwndLcd);
   EXPECT_EQ(Menu_item_count(bar), 4) << "File, Edit, View, Simulator";
   EXPECT_EQ(Text(bar, MPH_ID_Refrig_Task), "Refrig Task");
   EXPECT_EQ(Text(bar, MPH_ID_Load_Database), "(none)");
-  EXPECT_EQ(Text(Window_system_menu(hwndLcd), SC_CLOSE), Menu_phrase_text(MPH_ID_Quit_));
+  EXPECT_EQ(Text(Window_system_menu(startup_state.hwndLcd), SC_CLOSE),
+            Menu_phrase_text(MPH_ID_Quit_));
 
-  Window_destroy(hwndLcd);
-  hwndLcd = Window_create(Quiet);
+  Window_destroy(startup_state.hwndLcd);
+  startup_state.hwndLcd = Window_create(Quiet);
   unit_type = JX;
   Write_ini("[Zud AD]\nSessionMenu=1\nSimMenu=1\n");
-  Build_main_menus(hwndLcd);
-  bar = Window_menu(hwndLcd);
+  Build_main_menus(startup_state.hwndLcd);
+  bar = Window_menu(startup_state.hwndLcd);
   EXPECT_EQ(Menu_item_count(bar), 3) << "no Simulator and no Auth in the remote window";
   EXPECT_EQ(Text(bar, MPH_ID_Load_Database), Menu_phrase_text(MPH_ID_Load_Database));
   menu_item_info it;
-  EXPECT_TRUE(Menu_find_item(Window_system_menu(hwndLcd), MPH_ID_Session, &it));
+  EXPECT_TRUE(Menu_find_item(Window_system_menu(startup_state.hwndLcd), MPH_ID_Session, &it));
 }
 
 TEST_F(Menus, MessageBoxCaptionsAndScriptedAnswers) {
   Msg_box(0, MB_OK, "Body");
   EXPECT_EQ(Msg_box_last().caption, Get_phrase(FPH_Corvane_Automatic_Controls));
-  Msg_box(hwndLcd, MB_OK, "@Title\nBody");
+  Msg_box(startup_state.hwndLcd, MB_OK, "@Title\nBody");
   EXPECT_EQ(Msg_box_last().caption, "Title");
   EXPECT_EQ(Msg_box_last().text, "Body");
 
@@ -161,18 +163,18 @@ bool Record_console(host_wnd, char* text) {
 }
 
 TEST_F(Menus, SimulatorTaskItemsRunTheirCommandsAndTick) {
-  Build_main_menus(hwndLcd);
+  Build_main_menus(startup_state.hwndLcd);
   console_ran.clear();
   auto saved = console_run_text;
   console_run_text = Record_console;
   Reset_sim_task_flags();
   menu_item_info it;
   for (const char* expect : {"STARTR", "STOPR"}) {
-    Lcd_menu_command(hwndLcd, MPH_ID_Refrig_Task);
-    ASSERT_TRUE(Menu_find_item(Window_menu(hwndLcd), MPH_ID_Refrig_Task, &it));
+    Lcd_menu_command(startup_state.hwndLcd, MPH_ID_Refrig_Task);
+    ASSERT_TRUE(Menu_find_item(Window_menu(startup_state.hwndLcd), MPH_ID_Refrig_Task, &it));
     EXPECT_EQ((it.flags & MF_CHECKED) != 0, std::string(expect) == "STARTR") << expect;
   }
-  Lcd_menu_command(hwndLcd, MPH_ID_Misc_Task);
+  Lcd_menu_command(startup_state.hwndLcd, MPH_ID_Misc_Task);
   EXPECT_EQ(console_ran, (std::vector<std::string>{"STARTR", "STOPR", "STARTB"}));
   Reset_sim_task_flags();
   console_run_text = saved;
@@ -189,11 +191,11 @@ bool Ticked(host_wnd w, int id) {
 
 TEST_F(Menus, MonitorLevelFromTheSessionMenu) {
   Set_mon_level(0);
-  useSession = 0;
+  startup_state.useSession = 0;
   Set_mon_menu_level(MPH_ID_Level_100___Most_DB_I_O___Errors);
   EXPECT_EQ(iPcMon, 0) << "no session window in use";
 
-  useSession = 1;
+  startup_state.useSession = 1;
   host_wnd s = Create_session_window();
   ASSERT_NE(s, 0u);
   EXPECT_TRUE(Ticked(s, MPH_ID_Stop_Database_Monitor));
@@ -212,8 +214,8 @@ TEST_F(Menus, MonitorLevelFromTheSessionMenu) {
   // Closing remembers it as closed, with the way back on the main window's menu.
   Send_message(s, HM_CLOSE, 0, 0);
   EXPECT_FALSE(Window_exists(s));
-  EXPECT_EQ(hwndSession, 0u);
-  EXPECT_EQ(useSession, 0);
+  EXPECT_EQ(startup_state.hwndSession, 0u);
+  EXPECT_EQ(startup_state.useSession, 0);
   EXPECT_EQ(Read_ini(), "[Zud AD]\nSessionWin=0\nSessionMenu=1\n");
 }
 
@@ -225,7 +227,7 @@ TEST_F(Menus, LinkMonitorsFromTheSettingsAndTheToggle) {
   Read_window_settings(dir.c_str());
   EXPECT_EQ(MonGlPut, 1);
   EXPECT_EQ(MonJXLoad, 1);
-  useSession = 1;
+  startup_state.useSession = 1;
   host_wnd s = Create_session_window();
   ASSERT_NE(s, 0u);
   const struct {

@@ -186,7 +186,7 @@ TEST_F(Print, PictureHeaderLines) {
     rc.calls.clear();
     dc.pages = 0;
     lcd_state.mode = k.mode;
-    useSession = k.session;
+    startup_state.useSession = k.session;
     Print_picture_page(&dc, page);
     const std::vector<std::string> texts = Texts();
     size_t lines = 0;
@@ -202,7 +202,7 @@ TEST_F(Print, PictureHeaderLines) {
     EXPECT_EQ(bPrinting, 0);
   }
   lcd_state.mode = 0;
-  useSession = 0;
+  startup_state.useSession = 0;
   edit_state.current_screen = saved;
 }
 

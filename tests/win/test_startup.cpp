@@ -52,10 +52,10 @@ TEST_F(Startup, RoleTokens) {
     EXPECT_EQ(this_unit_addr, c.unit_addr);
     EXPECT_EQ(this_QX_addr, c.qx_addr);
     EXPECT_EQ(this_QX_connport, c.connport);
-    EXPECT_EQ(g_iJXiteration, c.instance);
-    EXPECT_STREQ(szINIxLCD, c.lcd_key);
+    EXPECT_EQ(startup_state.g_iJXiteration, c.instance);
+    EXPECT_STREQ(startup_state.szINIxLCD, c.lcd_key);
     std::string left;
-    for (const char* p = cmd_line_buf; *p; p++)
+    for (const char* p = startup_state.cmd_line_buf; *p; p++)
       if (*p != ' ') left += *p;
     EXPECT_EQ(left, c.left);
   }
@@ -65,25 +65,25 @@ TEST_F(Startup, TitlesAndKeysByRole) {
   Set_command_line("");
   Parse_command_line();
   Read_window_settings(dir.c_str());
-  EXPECT_STREQ(szLcdDesc, "Sim Velkor");
-  EXPECT_STREQ(szSesDesc, "Sim Velkor (SESSION)");
-  EXPECT_STREQ(szLcdClass, "LCDQX");
-  EXPECT_STREQ(szINIhSes, "SessionHQX0");
+  EXPECT_STREQ(startup_state.szLcdDesc, "Sim Velkor");
+  EXPECT_STREQ(startup_state.szSesDesc, "Sim Velkor (SESSION)");
+  EXPECT_STREQ(startup_state.szLcdClass, "LCDQX");
+  EXPECT_STREQ(startup_state.szINIhSes, "SessionHQX0");
 
   Set_command_line("JX.1.2.E");
   Parse_command_line();
   Read_window_settings(dir.c_str());
-  EXPECT_STREQ(szLcdDesc, "Win Velkor - Unit 2");
-  EXPECT_STREQ(szSesDesc, "Win Velkor - Unit 2 (SESSION) Conn:E");
-  EXPECT_STREQ(szSesClass, "SESSIONJX");
-  EXPECT_STREQ(szINIwSes, "SessionW0");
-  EXPECT_STREQ(szINIhLCD, "hLCD0");
+  EXPECT_STREQ(startup_state.szLcdDesc, "Win Velkor - Unit 2");
+  EXPECT_STREQ(startup_state.szSesDesc, "Win Velkor - Unit 2 (SESSION) Conn:E");
+  EXPECT_STREQ(startup_state.szSesClass, "SESSIONJX");
+  EXPECT_STREQ(startup_state.szINIwSes, "SessionW0");
+  EXPECT_STREQ(startup_state.szINIhLCD, "hLCD0");
 }
 
 TEST_F(Startup, CommandLineThatDoesNotFitIsRefused) {
   std::string huge(CMD_LINE_SIZE, 'x');
   EXPECT_FALSE(Set_command_line(huge.c_str()));
-  EXPECT_STREQ(cmd_line_buf, "");
+  EXPECT_STREQ(startup_state.cmd_line_buf, "");
   huge.resize(CMD_LINE_SIZE - 1);
   EXPECT_TRUE(Set_command_line(huge.c_str()));
 }
@@ -114,7 +114,7 @@ TEST_F(Startup, LoadToken) {
     Set_command_line(c.line);
     Handle_load_token();
     EXPECT_STREQ(load_fname12, c.fname);
-    const char* p = cmd_line_buf;
+    const char* p = startup_state.cmd_line_buf;
     while (*p == ' ') p++;
     EXPECT_STREQ(p, c.left);
     EXPECT_EQ(Msg_box_count(), c.box ? 1 : 0);
@@ -158,7 +158,7 @@ TEST_F(Startup, LoadTokenOutcomes) {
     EXPECT_STREQ(load_fname12, c.fname);
     EXPECT_EQ(named_load_failed, c.result == LOAD_TOKEN_FAILED ? 1 : 0);
     EXPECT_EQ(Msg_box_count(), c.result == LOAD_TOKEN_FAILED ? 1 : 0);
-    const char* p = cmd_line_buf;
+    const char* p = startup_state.cmd_line_buf;
     while (*p == ' ') p++;
     EXPECT_STREQ(p, c.left);
   }

@@ -27,22 +27,21 @@ class Win_test : public Host_test {
   void SetUp() override {
     Host_test::SetUp();
     this_unit_addr = this_QX_addr = this_QX_connport = 0;
-    g_iJXiteration = 0;
     alt_browse_pnum = screen_state.alt_watch_pnum = BROWSE_PNUM_INITIAL;
     alt_browse_snum = 1;
     screen_state.alt_watch_option = -1;
     load_fname12[0] = '\0';
-    hwndLcd = hwndSession = 0;
     // Phrases read as the program reads them, whatever ran before.
     phrase_reader = Phrase_text_current;
     // A saved or loaded settings file names the windows after itself: the
     // titles go back as they were, so a test passes in any company.
-    memcpy(lcd_title_, szLcdDesc, sizeof lcd_title_);
-    memcpy(ses_title_, szSesDesc, sizeof ses_title_);
+    memcpy(lcd_title_, startup_state.szLcdDesc, sizeof lcd_title_);
+    memcpy(ses_title_, startup_state.szSesDesc, sizeof ses_title_);
+    Startup_state_reset();
   }
   void TearDown() override {
-    memcpy(szLcdDesc, lcd_title_, sizeof lcd_title_);
-    memcpy(szSesDesc, ses_title_, sizeof ses_title_);
+    memcpy(startup_state.szLcdDesc, lcd_title_, sizeof lcd_title_);
+    memcpy(startup_state.szSesDesc, ses_title_, sizeof ses_title_);
     Host_test::TearDown();
   }
   void Write_ini(const std::string& text) {

@@ -25,22 +25,22 @@ class Gtk_windows : public Kernel_test {
     Kernel_test::SetUp();
     dir_ = Make_config_dir("qx_gtk_");
     Reset_ini_settings();
-    snprintf(szINIxLCD, sizeof szINIxLCD, "xLCDQX0");
-    snprintf(szINIyLCD, sizeof szINIyLCD, "yLCDQX0");
-    snprintf(szINIwLCD, sizeof szINIwLCD, "wLCDQX0");
-    snprintf(szINIhLCD, sizeof szINIhLCD, "hLCDQX0");
-    snprintf(szINIxSes, sizeof szINIxSes, "SessionXQX0");
-    snprintf(szINIySes, sizeof szINIySes, "SessionYQX0");
-    snprintf(szINIwSes, sizeof szINIwSes, "SessionWQX0");
-    snprintf(szINIhSes, sizeof szINIhSes, "SessionHQX0");
+    snprintf(startup_state.szINIxLCD, sizeof startup_state.szINIxLCD, "xLCDQX0");
+    snprintf(startup_state.szINIyLCD, sizeof startup_state.szINIyLCD, "yLCDQX0");
+    snprintf(startup_state.szINIwLCD, sizeof startup_state.szINIwLCD, "wLCDQX0");
+    snprintf(startup_state.szINIhLCD, sizeof startup_state.szINIhLCD, "hLCDQX0");
+    snprintf(startup_state.szINIxSes, sizeof startup_state.szINIxSes, "SessionXQX0");
+    snprintf(startup_state.szINIySes, sizeof startup_state.szINIySes, "SessionYQX0");
+    snprintf(startup_state.szINIwSes, sizeof startup_state.szINIwSes, "SessionWQX0");
+    snprintf(startup_state.szINIhSes, sizeof startup_state.szINIhSes, "SessionHQX0");
     QX_NEED_DISPLAY();
     Install_recorders();
     Init_moi_names();
     Clear_menu_records();
     Before_menus();
-    hwndLcd = Window_create(Lcd_subclass_proc);
-    Set_window_text(hwndLcd, "%s", "Sim Velkor");
-    Build_main_menus(hwndLcd);
+    startup_state.hwndLcd = Window_create(Lcd_subclass_proc);
+    Set_window_text(startup_state.hwndLcd, "%s", "Sim Velkor");
+    Build_main_menus(startup_state.hwndLcd);
     // The 16-colour frame buffer: its size table is fixed, so the sizes the
     // tests count with do not depend on the fonts installed.
     ini_LCDstyle.value = lcd_state.type = LCDTYPE_S4;
@@ -60,14 +60,14 @@ class Gtk_windows : public Kernel_test {
     screen_state.mmi_init_counter = 0;
     Gtk_host_close();
     Clear_menu_records();
-    hwndLcd = hwndSession = 0;
-    useSession = 0;
+    startup_state.hwndLcd = startup_state.hwndSession = 0;
+    startup_state.useSession = 0;
     Remove_config_dir(dir_);
     Kernel_test::TearDown();
   }
   // Settings the menus are built from.
   virtual void Before_menus() {}
-  static GtkWidget* Widget(int part, host_wnd wnd = hwndLcd) {
+  static GtkWidget* Widget(int part, host_wnd wnd = startup_state.hwndLcd) {
     return static_cast<GtkWidget*>(Gtk_host_widget(wnd, part));
   }
   static GtkWidget* Client() { return Widget(GTK_PART_CLIENT); }

@@ -74,7 +74,7 @@ TEST_F(Gtk_boxes, ABoxKeepsTimersAndHoldsTasks) {
   watch.runs = &runs();
   g_timeout_add(3000, Answer_box, &watch);
   const gint64 start = g_get_monotonic_time();
-  EXPECT_EQ(Msg_box(hwndLcd, MB_OKCANCEL | MB_ICONWARNING, "@Title\nBody <b>"), IDOK);
+  EXPECT_EQ(Msg_box(startup_state.hwndLcd, MB_OKCANCEL | MB_ICONWARNING, "@Title\nBody <b>"), IDOK);
   EXPECT_GE(g_get_monotonic_time() - start, 3 * G_USEC_PER_SEC);
   EXPECT_EQ(watch.title_seen, "Title");
   EXPECT_EQ(watch.text_seen, "Body <b>");
@@ -141,7 +141,7 @@ TEST_F(Gtk_boxes, DialogFromItsControls) {
   static host_wnd* out;
   out = &dlg_seen;
   const int r = Dialog_box(
-      4242, hwndLcd, controls, 4,
+      4242, startup_state.hwndLcd, controls, 4,
       [](host_wnd dlg, uint32_t msg, uintptr_t wparam, intptr_t l) -> intptr_t {
         if (msg == HM_INITDIALOG) Window_set_text(dlg, "Store name");
         if (msg == HM_COMMAND && (wparam & 0xFFFF) == ID_OK)

@@ -101,10 +101,10 @@ TEST_F(Gtk_main_window, ResizeSnapsToATableSizeAndWritesTheGeometry) {
                lcd_sizes[lcd_size_cur].win_h - lcd_frame_h &&
            lcd_size_cur != before;
   }));
-  EXPECT_EQ(Ini_get_int(INI_SEC_ZUD, szINIwLCD, 0), lcd_win_w);
-  EXPECT_EQ(Ini_get_int(INI_SEC_ZUD, szINIhLCD, 0), lcd_win_h);
-  EXPECT_EQ(Ini_get_int(INI_SEC_ZUD, szINIxLCD, -1), lcd_win_x);
-  EXPECT_EQ(Ini_get_int(INI_SEC_ZUD, szINIyLCD, -1), lcd_win_y);
+  EXPECT_EQ(Ini_get_int(INI_SEC_ZUD, startup_state.szINIwLCD, 0), lcd_win_w);
+  EXPECT_EQ(Ini_get_int(INI_SEC_ZUD, startup_state.szINIhLCD, 0), lcd_win_h);
+  EXPECT_EQ(Ini_get_int(INI_SEC_ZUD, startup_state.szINIxLCD, -1), lcd_win_x);
+  EXPECT_EQ(Ini_get_int(INI_SEC_ZUD, startup_state.szINIyLCD, -1), lcd_win_y);
   // 37 more is nearer the entry 24 pixel lines higher (277: 288, not 264).
   EXPECT_EQ(lcd_win_w - lcd_frame_w, 320 + 2 * 32);
   EXPECT_EQ(lcd_win_h - lcd_frame_h, 240 + 2 * 24);
@@ -112,14 +112,14 @@ TEST_F(Gtk_main_window, ResizeSnapsToATableSizeAndWritesTheGeometry) {
 
 TEST_F(Gtk_main_window, TitleAndRepaintFollowTheRecord) {
   // Text, never markup or control characters.
-  Window_set_text(hwndLcd, "Store <b>9</b>\x07");
+  Window_set_text(startup_state.hwndLcd, "Store <b>9</b>\x07");
   Settle();
   EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(Widget(GTK_PART_TOP))), "Store <b>9</b>\\x07");
   std::vector<uint8_t> png;
-  ASSERT_TRUE(Ui_snapshot_png(hwndLcd, &png));
+  ASSERT_TRUE(Ui_snapshot_png(startup_state.hwndLcd, &png));
   EXPECT_GT(png.size(), 8u);
   // A destroyed window leaves no widget and takes no more events.
-  Window_destroy(hwndLcd);
+  Window_destroy(startup_state.hwndLcd);
   EXPECT_EQ(Widget(GTK_PART_TOP), nullptr);
   Settle();
 }

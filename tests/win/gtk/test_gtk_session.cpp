@@ -24,23 +24,28 @@ class Gtk_session : public Gtk_windows {
     Msg_box_set_print(false);
   }
   void Open() {
-    useSession = 1;
-    ini_ses_x = 10, ini_ses_y = 400, ini_ses_w = 500, ini_ses_h = 300;
-    hwndSession = Create_session_window();
+    startup_state.useSession = 1;
+    startup_state.ini_ses_x = 10, startup_state.ini_ses_y = 400, startup_state.ini_ses_w = 500,
+    startup_state.ini_ses_h = 300;
+    startup_state.hwndSession = Create_session_window();
     ASSERT_TRUE(Settle_until([] { return Input() && gtk_widget_get_mapped(Input()); }));
     Settle();
   }
-  static GtkWidget* Input() { return Widget(SESSION_INPUT_ID, hwndSession); }
-  static GtkWidget* Output() { return Widget(SESSION_OUTPUT_ID, hwndSession); }
+  static GtkWidget* Input() { return Widget(SESSION_INPUT_ID, startup_state.hwndSession); }
+  static GtkWidget* Output() { return Widget(SESSION_OUTPUT_ID, startup_state.hwndSession); }
   static std::string Input_text() { return gtk_entry_get_text(GTK_ENTRY(Input())); }
-  static std::string Output_text() { return Ui_edit_text(hwndSession, SESSION_OUTPUT_ID); }
+  static std::string Output_text() {
+    return Ui_edit_text(startup_state.hwndSession, SESSION_OUTPUT_ID);
+  }
   // The output area's text, with the keyboard focus there.
   static void Set_output(const char* text) {
-    Ui_edit_replace(hwndSession, SESSION_OUTPUT_ID, 0, -1, text);
+    Ui_edit_replace(startup_state.hwndSession, SESSION_OUTPUT_ID, 0, -1, text);
     gtk_widget_grab_focus(Output());
   }
   // The caret at a character of the output area, nothing selected.
-  static void Caret(int at) { Ui_edit_set_selection(hwndSession, SESSION_OUTPUT_ID, at, at); }
+  static void Caret(int at) {
+    Ui_edit_set_selection(startup_state.hwndSession, SESSION_OUTPUT_ID, at, at);
+  }
   static void Type(const char* text) {
     gtk_entry_set_text(GTK_ENTRY(Input()), text);
     Key(GDK_KEY_Return, GdkModifierType(0), Input());
@@ -89,7 +94,7 @@ TEST_F(Gtk_session, HistoryOfTheInputLine) {
   EXPECT_EQ(Input_text(), "NOSUCHCOMMAND");
 
   // A new window starts from the first entries again.
-  Send_message(hwndSession, HM_CLOSE, 0, 0);
+  Send_message(startup_state.hwndSession, HM_CLOSE, 0, 0);
   Open();
   Key(GDK_KEY_Down, GdkModifierType(0), Input());
   Settle();
@@ -148,27 +153,28 @@ TEST_F(Gtk_session, FullOutputAndClosing) {
   Pc_printf("more than fits\n");
   EXPECT_EQ(session_output_full, 1);
   Pc_printf("x\n");
-  EXPECT_EQ(Ui_edit_length(hwndSession, SESSION_OUTPUT_ID), 32766);
-  Send_message(hwndSession, HM_COMMAND, MPH_ID_Clear_All_Text, 0);
+  EXPECT_EQ(Ui_edit_length(startup_state.hwndSession, SESSION_OUTPUT_ID), 32766);
+  Send_message(startup_state.hwndSession, HM_COMMAND, MPH_ID_Clear_All_Text, 0);
   EXPECT_EQ(session_output_full, 0);
   Pc_printf("after\x1b[2J\n");
   EXPECT_EQ(Output_text(), "after\\x1b[2J\n");  // data, never control sequences
 
   // Closing the window writes SessionWin 0 and SessionMenu 1.
   Ini_put_int(INI_SEC_ZUD, "SessionMenu", 0);
-  gtk_window_close(GTK_WINDOW(Widget(GTK_PART_TOP, hwndSession)));
-  ASSERT_TRUE(Settle_until([] { return hwndSession == 0; }));
+  gtk_window_close(GTK_WINDOW(Widget(GTK_PART_TOP, startup_state.hwndSession)));
+  ASSERT_TRUE(Settle_until([] { return startup_state.hwndSession == 0; }));
   EXPECT_EQ(Ini_get_int(INI_SEC_ZUD, "SessionWin", -1), 0);
   EXPECT_EQ(Ini_get_int(INI_SEC_ZUD, "SessionMenu", -1), 1);
 }
 
 TEST_F(Gtk_session, OpenedFromTheMenuAndReachedByCtrlTab) {
   // The Session item of the system-menu popup opens the window.
-  GtkWidget* item = static_cast<GtkWidget*>(Gtk_host_menu_item(hwndLcd, MPH_ID_Session));
+  GtkWidget* item =
+      static_cast<GtkWidget*>(Gtk_host_menu_item(startup_state.hwndLcd, MPH_ID_Session));
   ASSERT_NE(item, nullptr);
   gtk_menu_item_activate(GTK_MENU_ITEM(item));
-  ASSERT_TRUE(
-      Settle_until([] { return hwndSession && Input() && gtk_widget_get_mapped(Input()); }));
+  ASSERT_TRUE(Settle_until(
+      [] { return startup_state.hwndSession && Input() && gtk_widget_get_mapped(Input()); }));
   EXPECT_EQ(Ini_get_int(INI_SEC_ZUD, "SessionWin", -1), 1);
   // Ctrl+Tab on the main window: the input line takes the focus, no key.
   gtk_widget_grab_focus(Output());
@@ -208,7 +214,7 @@ TEST_F(Gtk_session, BoxesInTheDisplaysColours) {
   Settle();
   expect(0xFF0000, 0x00FF00, "RGB");
   crBg = 0xC0C0C0;
-  Send_message(hwndSession, HM_USER + 2, 0, 0);
+  Send_message(startup_state.hwndSession, HM_USER + 2, 0, 0);
   Settle();
   expect(0xFF0000, 0xC0C0C0, "1026");
 }
