@@ -29,9 +29,14 @@ CONFIG_LISTS = [
     (429, "FPH_Halvo_Inverter", 5, "VIF_List_enable"),
     (434, "FPH_DCU", 8, "VIF_List_enable"),
     (437, "FPH_Carrier", 8, "VIF_List_enable"),
+    (431, "FPH_Lighting_Panel", 8, "VIF_List_enable"),
     (440, "FPH_Generic_device", 8, "VIF_List_enable"),
     (457, "FPH_ZEvoz_Controllers", 8, "VIF_List_enable"),
 ]
+
+# Configuration lists that name the node they belong to above the points:
+# screen -> the value naming it.
+LIST_NODE_NAME = {431: "GEF_Get_light_panel_name"}
 
 # Node menus: screen, title phrase, the detail screen of a row, the value
 # naming the unit a node serves (None: the address only).
@@ -74,7 +79,7 @@ MENU_LINES = [
     ("FPH_ZEvoz_Controllers", 452, 453), ("FPH_Carrier", 435, 436),
     ("FPH_Energy_Meters", 417, 467), ("FPH_Compressor_Module", 418, 468),
     ("FPH_Halvo_Inverter", 419, 469), ("FPH_DCU", 433, 473),
-    ("FPH_Generic_device", 438, 439), ("FPH_Lighting_Panel", None, 470),
+    ("FPH_Generic_device", 438, 439), ("FPH_Lighting_Panel", 421, 470),
 ]
 
 TITLES = {}  # filled from the catalogue
@@ -106,15 +111,32 @@ def scn(n):
 def config_list(n, title, rows, rate_vif):
     ff = [f_line(n, 0, 1, 0, 40, "C", "I", title), f_line(n, 1, 2, 28, 11, "R", "N", "FPH_Sample_Rate")]
     vf = []
+    if n in LIST_NODE_NAME:
+        vf.append(v_line(n, 0, 2, 1, 25, "L", "ST", "-", "-", 0, [LIST_NODE_NAME[n]]))
     for i in range(rows):
-        vf.append(v_line(n, 2 * i, 3 + i, 1, 30, "L", "ST", "-", "-", i + 1,
+        vf.append(v_line(n, len(vf), 3 + i, 1, 30, "L", "ST", "-", "-", i + 1,
                          ["VIF_List_count", "GEF_Get_hist_datapoint_name"]))
-        vf.append(v_line(n, 2 * i + 1, 3 + i, 34, 3, "R", "IN", "+", "+", i + 1,
+        vf.append(v_line(n, len(vf), 3 + i, 34, 3, "R", "IN", "+", "+", i + 1,
                          [rate_vif, "GEF_Get_hist_sample_rate", "PUF_Put_hist_datapoint_info"]))
+    initial = 2 if n in LIST_NODE_NAME else 1
     return screen("Points of one kind to log: each row with the rate it is logged at (0 not\n"
                   "   logged, 1..7 the rate index); a new rate logs the point at it, 0 stops\n"
                   "   logging it. A disabled row shows no rate.",
-                  ff, vf, s_line(n, 1, len(ff), len(vf), [scn(n), "ENF_Init_hist_config_list"]))
+                  ff, vf, s_line(n, initial, len(ff), len(vf), [scn(n), "ENF_Init_hist_config_list"]))
+
+
+def panel_menu(n, detail):
+    """The lighting panels and then the panel controllers, 10 a page: Enter on
+    one chooses it (its kind goes to list_dim1) and opens its channels."""
+    ff = [f_line(n, 0, 1, 0, 40, "C", "I", "FPH_Lighting_Panel")]
+    vf = []
+    for i in range(10):
+        vf.append(v_line(n, i, 3 + i, 2, 20, "L", "ST", "-", "+", i + 1,
+                         ["VIF_Have_a_bdpt", "GEF_Get_light_panel_name", "ARF_Set_LP_unit",
+                          scn(detail)]))
+    return screen("Lighting panels and panel controllers: Enter on one opens the list of\n"
+                  "   its channels to log.", ff, vf,
+                  s_line(n, 0, len(ff), len(vf), [scn(n), "ENF_Init_bdpt_LP"]))
 
 
 def node_menu(n, title, detail, unit_name):
@@ -163,6 +185,7 @@ def all_screens():
         out[n] = config_list(n, title, rows, vif)
     for n, title, detail, unit in NODE_MENUS:
         out[n] = node_menu(n, title, detail, unit)
+    out[421] = panel_menu(421, 431)
     for n, title in DISPLAY_LISTS:
         out[n] = display_list(n, title, 6, "ENF_Init_hist_display_list",
                               "Logged points of one kind for the history display: 1 puts a point into\n"

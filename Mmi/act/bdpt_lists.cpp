@@ -242,10 +242,12 @@ void Init_misc_points(int) {
     case 205: src = {mis_vo, mis_vo_count}; break;
     case 107: src = {mis_ro, 0}, single = edit_state.cur_dim[DK_MISRO], per = 0; break;
     case 108: src = {mis_vo, 0}, single = edit_state.cur_dim[DK_MISVO], per = 0; break;
-    case 210: Build_bdpt_list(1, "MS|AB", 0, true); return;
-    case 211: Build_bdpt_list(2, "MS", 0, true); return;
-    case 212: Build_bdpt_list(0, "MS", 0, true); return;
-    case 213: Build_bdpt_list(3, "MS", 0, true); return;
+    // The board-point lists page by 8 like the others: left to the page
+    // size of the screen before, their rows would not match the lines.
+    case 210: screen_state.flds_per_page = per, Build_bdpt_list(1, "MS|AB", 0, true); return;
+    case 211: screen_state.flds_per_page = per, Build_bdpt_list(2, "MS", 0, true); return;
+    case 212: screen_state.flds_per_page = per, Build_bdpt_list(0, "MS", 0, true); return;
+    case 213: screen_state.flds_per_page = per, Build_bdpt_list(3, "MS", 0, true); return;
     default: return;
   }
   if ((nnnn >= 202 && nnnn <= 205) || (nnnn >= 311 && nnnn <= 313)) per = 10;

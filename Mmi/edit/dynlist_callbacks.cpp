@@ -315,7 +315,7 @@ void Ctrl_pt_line(const ctrl_rec& c, int item, char* out) {
     std::snprintf(t, sizeof t, "%-6.6s %s", "",
                   Get_phrase(c.is_override ? FPH_Not_applicable : FPH_Not_configured));
   } else if (v < 0) {
-    Cal_formula_desc_text(t, ~v, false);
+    Cal_formula_desc_text(t, -v, false);
   } else {
     bp_addr a{};
     Db_bp_from_bpidx(&a, c.type, v);
@@ -329,7 +329,7 @@ void Ctrl_pt_line(const ctrl_rec& c, int item, char* out) {
 // The calculated point a list value stands for (itself or the one on its
 // board point), 0 none.
 int Calpt_of(const ctrl_rec& c, int32_t v) {
-  if (v < 0) return ~v;
+  if (v < 0) return -v;
   bp_addr a{};
   return v > 0 && Db_bp_from_bpidx(&a, c.type, v) && a.kind == BPK_CAL ? a.point : 0;
 }
@@ -482,9 +482,11 @@ void Mis_ctrl_pt_callback(int phase) {
     const int cls = c.type <= 1 ? PC_DIGITAL : PC_ANALOG;
     for (int i = 1; i <= list[0] && n < DYNLIST_MAX; i++)
       if (!Depends_on_own(c, Driver_of(cls, list[i]))) edit_state.dynlist_vals[n++] = list[i];
+    // A calculated point as minus its number: the reference the controls
+    // read (the complement of its 0-based index).
     for (int p = 1; p <= CAL_POINTS && n < DYNLIST_MAX; p++)
       if (Db_getval(dbsy_cal_node_type, p) == c.type && !Depends_on_own(c, p - 1))
-        edit_state.dynlist_vals[n++] = ~p;
+        edit_state.dynlist_vals[n++] = -p;
     edit_state.dynlist_count = n;
     Select_value(edit_state.edit_val_buf.value);
   } else if (phase == DYNLIST_LINES) {

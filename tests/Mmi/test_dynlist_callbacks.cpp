@@ -159,11 +159,12 @@ TEST_F(Dynlist, ControlPointsLeaveOutWhatWouldReadTheControlsOwnOutput) {
   Db_raw_put(dbsy_cal_node_type, 2, 5);
   f.pnum = mis_vo_si_control_point;
   f.width = 21;
-  edit_state.edit_val_buf.value = ~5;
+  // A calculated point is kept as minus its number, as the controls read it.
+  edit_state.edit_val_buf.value = -5;
   Mis_ctrl_pt_callback(DYNLIST_SETUP);
   ASSERT_EQ(edit_state.dynlist_count, 3);
   EXPECT_EQ(edit_state.dynlist_vals[1], 1);
-  EXPECT_EQ(edit_state.dynlist_vals[2], ~5);
+  EXPECT_EQ(edit_state.dynlist_vals[2], -5);
   EXPECT_EQ(edit_state.dynlist_sel, 2);
   EXPECT_EQ(edit_state.dynlist_width, 22);
   EXPECT_EQ(Line(Mis_ctrl_pt_callback, 1), "01-1   Space temp");

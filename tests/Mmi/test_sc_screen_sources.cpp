@@ -19,6 +19,6 @@ TEST_P(ScreenSources, SourcesMatchTheirShapes) {
 
 INSTANTIATE_TEST_SUITE_P(Generators, ScreenSources,
                          ::testing::Values("gen_comm_screens.py", "gen_config_screens.py",
-                                           "gen_hvac_cfg_screens.py"));
+                                           "gen_hvac_cfg_screens.py", "gen_misc_screens.py"));
 
 }  // namespace
