@@ -360,8 +360,10 @@ def lite_config():
 
     s = screen(3, 302, "Lighting zones to configure, ten a page: Enter on a zone opens its\n"
                "   configuration.", "FPH_Lighting_Zones")
+    for i in range(10):
+        s.var(4 + i, 2, 2, "IN", o=i + 1, j="R", ids=["VIF_Number_of_lighting_zones", "GEF_Get_lighting_zone_number"])
     row_list(s, 4, 10, "VIF_Number_of_lighting_zones", "GEF_Get_lighting_zone_name",
-             target=scn(3, 305), arf="ARF_Set_light_zone", w=20)
+             target=scn(3, 305), arf="ARF_Set_light_zone", c=5, w=20)
     s.pgdn_hint("VIF_Lighting_zones_in_next_page", r=15, o=11)
     s.screen_tail(next=scn(3, 302), enf="ENF_Init_lite_zone_screen")
 
@@ -419,7 +421,7 @@ def lite_config():
     s.label(4, "FPH_Disabled", vif="VIF_Lite_zone_cfgd_brkr_not_enab", c=34, w=5)
     s.label(5, "FPH_Action", vif="VIF_Lite_zone_not_QX_and_cfgd_action")
     for vif in ("VIF_Lite_zone_not_QX_cfgd_and_not_S5", "VIF_Lite_zone_not_QX_cfgd_and_S5"):
-        s.value(5, "alml_zone_action", vif=vif, puf="PUF_Put_alrm_action", w=3)
+        s.value(5, "alml_zone_action", vif=vif, gef="GEF_Get_lite_alrm_action", puf="PUF_Put_alrm_action", w=3)
     s.label(7, "FPH_Lt_No_zone_alarms", vif="VIF_Lite_zone_is_QX_and_no_dimr", w=38)
     s.setting(9, "FPH_Lt_Dimmer_alarm", "alml_zone_dimr_flt", t="LI", lis="LIS_ALARM_ACTION",
               vif="VIF_Dimmer_out_enab", w=9)
@@ -427,7 +429,8 @@ def lite_config():
     s.setting(10, "FPH_Delay_minutes", "alml_zone_dimr_flt_dly", vif="VIF_Dimmer_out_any_alrm_enab", w=4)
     s.label(11, "FPH_Action", vif="VIF_Dimmer_out_enab_need_action")
     for vif in ("VIF_Dimmer_out_enab_and_not_S5", "VIF_Dimmer_out_enab_and_S5"):
-        s.value(11, "alml_zone_dimr_flt_action", vif=vif, puf="PUF_Put_alrm_action", w=3)
+        s.value(11, "alml_zone_dimr_flt_action", vif=vif, gef="GEF_Get_lite_alrm_action", puf="PUF_Put_alrm_action",
+                w=3)
     s.item(12, "FPH_Alarm", "alml_zone_dimr_flt_stat", t="LI", lis="LIS_OFF_ON", vif="VIF_Dimmer_out_alrm_enab",
            w=9)
     s.screen_tail()
@@ -903,15 +906,17 @@ def demand_limiting():
 
 def meter_lists():
     """The meters one a line (name and energy), by their status or their history."""
-    for n, comment, title, target in (
+    for n, comment, title, target, gef in (
             (505, "Meters whose status to show, sixteen a page: each meter's name and\n"
-             "   energy; Enter on a line shows the meter.", "FPH_Status", scn(12, 506)),
-            (600, "Meters whose history to show, sixteen a page; Enter on a line shows the\n"
-             "   meter's history.", "FPH_Meter_History", scn(12, 601))):
+             "   energy; Enter on a line shows the meter.", "FPH_Status", scn(12, 506),
+             "GEF_Get_EMON_name_and_status"),
+            (600, "Meters whose history to show, sixteen a page, by name; Enter on a line\n"
+             "   shows the meter's history.", "FPH_Meter_History", scn(12, 601), "GEF_Get_EMON_name_list")):
         s = screen(12, n, comment, title)
         s.fixed(3, 2, 12, "FPH_Meter_hdr")
-        s.fixed(3, 15, 12, "FPH_Energy_kWh_hdr", j="R")
-        row_list(s, 4, 16, "VIF_Number_of_emons", "GEF_Get_EMON_name_and_status", target=target,
+        if n == 505:
+            s.fixed(3, 15, 12, "FPH_Energy_kWh_hdr", j="R")
+        row_list(s, 4, 16, "VIF_Number_of_emons", gef, target=target,
                  arf="ARF_Set_EMON_unit", w=25)
         s.screen_tail(next=scn(12, n), enf="ENF_Init_energy_config")
 

@@ -15,10 +15,10 @@ namespace {
 std::string Zone() { return Put(lite_num_of_zones, "", "1") + Put(lite_num_of_relays, "1", "1"); }
 
 // From any screen: the lighting icon, "Configuration" (03-0301), "Lighting
-// Zones" (03-0302), zone 1 (03-0305), PgDn to its photocell page (03-0303)
+// Zones" (03-0302), zone 1 by its name (03-0305), PgDn to its photocell page (03-0303)
 // and PgDn to its schedules (03-0310).
 const std::string TO_LITE_SCHEDULES = "KEY HOME; " + At(3, 30) + "WAIT 1; " + At(7, 2) +
-                                      "WAIT 1; " + At(14, 2) + "WAIT 1; " + At(4, 2) +
+                                      "WAIT 1; " + At(14, 2) + "WAIT 1; " + At(4, 5) +
                                       "WAIT 1; KEY PGDN; WAIT 1; KEY PGDN; WAIT 1; ";
 
 // From any screen: the alarm icon, Next to the energy menu (12-0001), its
