@@ -22,14 +22,14 @@ class Node_init_run : public Screen_run {
   static std::string Edits() { return Put(syst_auth_level, "1", "1"); }
 };
 
-// Configuration, History, Alarms, Energy; the meter list; its status page;
-// the initialization line.
+// Configuration, History, Alarms, Energy; its "Status" meter list; the
+// meter's status page; the initialization line.
 TEST_F(Node_init_run, EnergyMeterInitializedFromItsStatusPage) {
   int code;
   const std::string out = Run(
       Put(emon_num_of_meters, "", "1") + Put(emon_is_an_emon, "1", "1") +
           Put(emon_addr, "1", "65535") + Put(dbsy_octl_em_bdpt_num, "BPINDEX 1", "3") + Edits() +
-          "KEY DOWN RIGHT ENTER NEXT NEXT NEXT ENTER ENTER DOWN DOWN ENTER; WAIT 10; "
+          "KEY DOWN RIGHT ENTER NEXT NEXT NEXT DOWN ENTER ENTER DOWN DOWN ENTER; WAIT 10; "
           "SCREEN DUMP i; LOGOFF",
       &code, "--virtual-clock");
   EXPECT_EQ(code, 0) << out;
