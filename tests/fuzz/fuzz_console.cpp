@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Database/engine/db_links.h"
+#include "control/refr/refr_state.h"
 #include "control/refr/refr_task.h"
 #include "flash/flash_files.h"
 #include "platform/clock.h"
@@ -108,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Reset_ini_settings();
   Set_mon_level(0);
   Shutdown_reset();
-  init_message_count = 0;
+  refr_state.init_message_count = 0;
   esc_abort = false;
   session_key = 0;
   Msg_box_reset();

@@ -47,7 +47,7 @@ bool Setup() {
 void Reset_task() {
   End_transfer();
   Drain_pending_ring();
-  dbif_expect_block = dbif_final_block = 255;
+  dbif_state.dbif_expect_block = dbif_state.dbif_final_block = 255;
   gp_len = 0;
 }
 

@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)ready;
   const int live = Msgbuf_live_count();
   Dbif_receive_reset();
-  dbif_rx_cpu_type = 2;
+  dbif_state.dbif_rx_cpu_type = 2;
   size_t at = 0;
   while (at + 4 <= size) {
     const uint8_t kind = data[at], trans = data[at + 1];

@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   Reset_ini_settings();
   unit_type = (flags & 1) ? JX : QX;
-  g_iJXiteration = (flags >> 1 & 15) % 10;
+  startup_state.g_iJXiteration = (flags >> 1 & 15) % 10;
   Read_window_settings((flags & 32) ? nullptr : Fuzz_dir().c_str());
   Read_unit_settings();
   Copy_format_settings();
@@ -96,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   Clock_set_offset_secs(0);
   unit_type = QX;
-  g_iJXiteration = 0;
+  startup_state.g_iJXiteration = 0;
   Msg_box_reset();
   Log_capture_take();
   return 0;
