@@ -149,7 +149,8 @@ TEST_F(Moi_generator, RefusesFaultySources) {
   std::vector<row> all(std::begin(rows), std::end(rows));
   all.insert(all.end(), std::begin(rules), std::end(rules));
   // A screen only a key function leads to, taken off the not-built list: the
-  // first such line there (screens get built, so none is named here).
+  // first such line there (screens get built, so none is named here; once
+  // every such screen is built there is no case left to take).
   std::string kf_from, kf_to, kf_message;
   std::istringstream nb(Read_file(src + "/Mmi/screens/not-built.txt"));
   for (std::string line; std::getline(nb, line);) {
@@ -164,7 +165,6 @@ TEST_F(Moi_generator, RefusesFaultySources) {
     all.push_back({"screens/not-built.txt", kf_from.c_str(), kf_to.c_str(), kf_message.c_str()});
     break;
   }
-  EXPECT_FALSE(kf_message.empty()) << "no screen of not-built.txt is linked by a key function";
   for (size_t i = 0; i < all.size(); ++i)
     runs.push_back(
         Prepare(dir + "/cases/" + std::to_string(i), all[i].file, all[i].from, all[i].to));
