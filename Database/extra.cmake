@@ -10,6 +10,7 @@ set(QX_DICT_OUTPUTS
   ${QX_DICT_OUT_DIR}/dict_tables.cpp
   ${QX_DICT_OUT_DIR}/pnums.h
   ${QX_DICT_OUT_DIR}/dimkinds.h
+  ${QX_DICT_OUT_DIR}/engine/point_types.h
   ${QX_DICT_OUT_DIR}/vkind_ids.h)
 set(QX_DICT_COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/gen_dict.py
   --src ${CMAKE_SOURCE_DIR}/Database/parms --out ${QX_DICT_OUT_DIR})

@@ -7,6 +7,7 @@
 #include "Database/engine/bp_addr.h"
 #include "Database/engine/db.h"
 #include "Database/engine/index_codes.h"
+#include "Database/engine/point_types.h"
 #include "Database/engine/units_display.h"
 #include "Database/pnums.h"
 #include "Database/vkind_ids.h"
@@ -20,7 +21,6 @@
 namespace {
 
 constexpr int PH_MISC_ALARMS = 2054, PH_CALC = 449;
-constexpr int PT_SI = 2, PT_ZMX = 4, PT_GN = 16;
 constexpr int DESTINATION = 5;  // dial-out destination whose date and time styles the record takes
 // The value word of alarms on field nodes whose trip value has no unit.
 constexpr const char* NODE_VALUE_WORD = "node";

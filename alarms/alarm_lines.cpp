@@ -7,6 +7,7 @@
 #include "Database/engine/alarm_type.h"
 #include "Database/engine/bp_addr.h"
 #include "Database/engine/db.h"
+#include "Database/engine/point_types.h"
 #include "Database/pnums.h"
 #include "alarms/alarm_check.h"
 #include "alarms/alarm_db.h"
@@ -18,17 +19,6 @@
 
 namespace {
 
-enum : int {
-  PT_SI = 2,
-  PT_ZMX = 4,
-  PT_CM = 9,
-  PT_SV = 10,
-  PT_DM = 11,
-  PT_CT = 12,
-  PT_DC = 13,
-  PT_CR = 15,
-  PT_GN = 16,
-};
 constexpr int CONFIG_ROWS = NUM_ALARM_ROWS;
 
 char* Put(char* out, const char* text) {

@@ -2,14 +2,13 @@
 
 #include "Database/engine/alarm_type.h"
 #include "Database/engine/db.h"
+#include "Database/engine/point_types.h"
 #include "Database/pnums.h"
 #include "alarms/alarm_check.h"
 #include "alarms/alarm_db.h"
 #include "devices/device_slot.h"
 
 namespace {
-
-constexpr int PT_ZMX = 4, PT_GN = 16;
 
 bool Active(int p) { return Db_getval(alog_status, p) == 1; }
 
@@ -58,7 +57,7 @@ match Row_names_point(int p, const bp_addr& pt, int selector, bool device_lists)
     // Fixed alarms name their point only for these types.
     bool m = false;
     switch (t) {
-      case 71: m = pt.ptype == 2 && pt.bpidx == a1; break;
+      case 71: m = pt.ptype == PT_SI && pt.bpidx == a1; break;
       case 69: m = pt.ptype == a1 - 1 && pt.node == a2 && pt.board == 0; break;
       case 166: m = pt.node == a1 && pt.board == a2; break;
       case 183: m = Db_pt_class(pt.ptype) == a1 - 1 && pt.bpidx == a2; break;

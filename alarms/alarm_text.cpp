@@ -10,6 +10,7 @@
 #include "Database/engine/db.h"
 #include "Database/engine/dict.h"
 #include "Database/engine/index_codes.h"
+#include "Database/engine/point_types.h"
 #include "Database/engine/units_display.h"
 #include "Database/engine/vkinds.h"
 #include "Database/pnums.h"
@@ -264,7 +265,7 @@ char* Alarm_point_name(char* out, int bpidx, int ptype, int lang) {
     snprintf(out, ALARM_TEXT_SIZE, "%s bpidx:%d", Alarm_phrase(PH_ERROR), bpidx);
     return out;
   }
-  if (ptype == 5) return Put(out, " ");  // RT nodes have no name of their own
+  if (ptype == PT_RT) return Put(out, " ");  // RT nodes have no name of their own
   const int32_t pnum = ptype <= 1 ? digi_name : ptype <= 3 ? anlg_name : octl_name;
   if (Db_gets_in_lang(out, lang, pnum, IDX_BPINDEX, bpidx) != DB_AOK) out[0] = '\0';
   return out;

@@ -6,6 +6,7 @@
 
 #include "Database/engine/alarm_type.h"
 #include "Database/engine/db.h"
+#include "Database/engine/point_types.h"
 #include "Database/engine/structs.h"
 #include "Database/engine/units_display.h"
 #include "Database/engine/vkinds.h"
@@ -19,26 +20,6 @@ namespace {
 
 constexpr int TRIP_COLUMN = 12;  // where the current part begins in the line form
 constexpr int REC_MAX = 64;
-
-enum : int {
-  PT_OI = 0,
-  PT_RO,
-  PT_SI,
-  PT_VO,
-  PT_ZMX,
-  PT_RT,
-  PT_EM,
-  PT_LP,
-  PT_HV,
-  PT_CM,
-  PT_SV,
-  PT_DM,
-  PT_CT,
-  PT_DC,
-  PT_CH,
-  PT_CR,
-  PT_GN,
-};
 
 // The two forms under construction: trip part, current part of the line,
 // and the current-value form.

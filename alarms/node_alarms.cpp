@@ -3,6 +3,7 @@
 #include "Database/engine/bp_addr.h"
 #include "Database/engine/db.h"
 #include "Database/engine/index_codes.h"
+#include "Database/engine/point_types.h"
 #include "Database/engine/structs.h"
 #include "Database/pnums.h"
 #include "alarms/alarm_check.h"
@@ -16,7 +17,6 @@ namespace {
 
 constexpr int NUM_RACKS = 5, GROUPS_PER_RACK = 5, NUM_AH = 45, NUM_ZONES = 30;
 constexpr int GN_ALARMS = 150;  // device alarm list of a generic node
-constexpr int PT_ZMX = 4, PT_RT = 5;
 
 bool Valid_node(int node) { return node >= 1 && node <= NUM_FIELD_NODES; }
 

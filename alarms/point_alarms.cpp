@@ -2,6 +2,7 @@
 
 #include "Database/engine/db.h"
 #include "Database/engine/index_codes.h"
+#include "Database/engine/point_types.h"
 #include "Database/pnums.h"
 #include "alarms/alarm_check.h"
 #include "slib/router.h"
@@ -17,7 +18,6 @@ uint32_t calls = 0;
 int misses[NUM_UNITS + 1];
 
 // Point types of the board-point address codes.
-enum : int { PT_OI = 0, PT_RO = 1, PT_SI = 2, PT_VO = 3, PT_ZMX = 4 };
 
 // Allocated and given an address.
 bool Configured(int ptype, int p) {

@@ -8,6 +8,7 @@
 #include "Database/engine/bp_addr.h"
 #include "Database/engine/db.h"
 #include "Database/engine/index_codes.h"
+#include "Database/engine/point_types.h"
 #include "Database/pnums.h"
 #include "Mmi/mmi_ids.h"
 #include "alarms/alarm_queries.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-constexpr int PT_SI = 2, PT_ZMX = 4, PT_DM = 11, PT_DC = 13, PT_GN = 16;
 constexpr int GROUPS = 5, CIRCUITS = 40, SENSORS = 15, SUBCOOLERS = 5, STARTS = 12;
 constexpr int NO_ROW = 0xFFFF, RECORD = 64, TEXT = 160;
 constexpr int CIRCUIT_SP1 = 20000, CIRCUIT_SP2 = 20001;

@@ -10,6 +10,7 @@
 
 #include "Database/engine/db.h"
 #include "Database/engine/index_codes.h"
+#include "Database/engine/point_types.h"
 #include "Database/engine/units_display.h"
 #include "Database/engine/vkinds.h"
 #include "Database/pnums.h"
@@ -31,7 +32,6 @@ constexpr int GN_NODES = 120, PACKS = 5, HVAC_STAGES = 6;
 constexpr int TEXT = 96;
 constexpr int CIRCUIT_SP1 = 20000, CIRCUIT_SP2 = 20001, PACK_SP1 = 20002, PACK_SP2 = 20003;
 constexpr uint8_t FAILED = 0xFF;
-constexpr int PT_GN = 16;
 
 // What an item gives.
 enum role_kind : uint8_t { R_NONE, R_WORD, R_MAIN, R_CASE, R_MIN, R_MAX };

@@ -8,6 +8,7 @@
 #include "Database/engine/db.h"
 #include "Database/engine/hist_link.h"
 #include "Database/engine/index_codes.h"
+#include "Database/engine/point_types.h"
 #include "Database/pnums.h"
 #include "devices/device_slot.h"
 #include "devices/point_address.h"
@@ -24,7 +25,6 @@
 namespace {
 
 constexpr int LDPS = 600, PLAIN = 0xFF;
-constexpr int PT_OI = 0, PT_RO = 1, PT_SI = 2, PT_VO = 3, PT_GN = 16;
 constexpr int NODE_RECORDS = 8, CIRCUIT_EXTRA = 7;
 
 struct ldp_parm {

@@ -9,6 +9,7 @@
 #include "Database/engine/db.h"
 #include "Database/engine/dict.h"
 #include "Database/engine/index_codes.h"
+#include "Database/engine/point_types.h"
 #include "Database/engine/units_display.h"
 #include "Database/pnums.h"
 #include "Mmi/mmi_ids.h"
@@ -23,26 +24,7 @@
 
 namespace {
 
-enum point_type : int {
-  PT_OI = 0,
-  PT_RO,
-  PT_SI,
-  PT_VO,
-  PT_ZMX,
-  PT_RT,
-  PT_EM,
-  PT_LP,
-  PT_HV,
-  PT_CM,
-  PT_SV,
-  PT_DM,
-  PT_CT,
-  PT_DC,
-  PT_CH,
-  PT_CR,
-  PT_GN,
-  POINT_TYPES
-};
+constexpr int POINT_TYPES = PT_GN + 1;  // the types 0..16 of the link's requests
 constexpr int BP_UNSET = 0, BP_FREE_CODE = 65500;
 constexpr int RECORD_MAX = 64;
 constexpr int REC_SIZE = 6;  // request record {tag, type, node, board, point, item}

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "Database/engine/point_types.h"
 #include "devices/ioid_points.h"
 #include "platform/log.h"
 #include "platform/ui_dialog.h"
@@ -46,7 +47,7 @@ void Print_window(host_wnd w, const board_sim_kind* k) {
   Pc_printf("%s\n", Window_text(w));
   Pc_printf("board %d module %d\n", s->board, s->module);
   for (int r = 0; r < BSIM_ROWS; r++) {
-    const int id = k->ptype == 2 ? BSIM_VALUE_ID + r : r;
+    const int id = k->ptype == PT_SI ? BSIM_VALUE_ID + r : r;
     Pc_printf("%d|%s|%s\n", r + 1, Control_text(w, BSIM_NAME_ID + r).c_str(),
               Control_text(w, id).c_str());
   }
@@ -271,14 +272,14 @@ bool Cmd_SIM(tok_reader* tok) {
   }
   if (op == "CLICK") {
     int row;
-    if (k->ptype == 2 || !Parse_int(Tok_next(tok), 1, BSIM_ROWS, &row)) {
+    if (k->ptype == PT_SI || !Parse_int(Tok_next(tok), 1, BSIM_ROWS, &row)) {
       Pc_printf("ERROR: SIM %s CLICK: row 1..8 of a state field expected\n", wname.c_str());
       return false;
     }
     Board_sim_click(w, row - 1);
     return true;
   }
-  if (op == "SCROLL" && k->ptype == 2) return Sim_scroll(tok, w, wname.c_str());
+  if (op == "SCROLL" && k->ptype == PT_SI) return Sim_scroll(tok, w, wname.c_str());
   Pc_printf("ERROR: SIM %s: unknown action \"%s\"\n", wname.c_str(), op.c_str());
   return false;
 }

@@ -515,6 +515,8 @@ def generate(src, out, check_only):
     os.makedirs(out, exist_ok=True)
     write_if_changed(os.path.join(out, "pnums.h"), emit_pnums(rows))
     write_if_changed(os.path.join(out, "dimkinds.h"), emit_dimkinds(dims))
+    os.makedirs(os.path.join(out, "engine"), exist_ok=True)
+    write_if_changed(os.path.join(out, "engine", "point_types.h"), emit_point_types(bptypes))
     write_if_changed(os.path.join(out, "vkind_ids.h"), emit_vkinds())
     write_if_changed(os.path.join(out, "dict_tables.cpp"), emit_tables(rows, dims, bptypes, by_num, layout))
     print(report)
@@ -557,6 +559,19 @@ def emit_dimkinds(dims):
              "enum dim_kind : int {\n"]
     for i, d in enumerate(dims):
         lines.append("  %s = %d,\n" % (dim_ident(d[0]), i))
+    lines.append("};\n")
+    return "".join(lines)
+
+
+def emit_point_types(bptypes):
+    """The point types by their names in bptypes.def (PT_OI, PT_SI, ... PT_CAL);
+    the unnamed rows ("--") get none."""
+    lines = [HEAD, "#pragma once\n#include <cstdint>\n\n",
+             "// Board-point types, the rows of bptype_defs.\n",
+             "enum point_type : uint8_t {\n"]
+    for t, b in enumerate(bptypes):
+        if b["name"].strip("-"):
+            lines.append("  PT_%s = %d,\n" % (b["name"].upper(), t))
     lines.append("};\n")
     return "".join(lines)
 

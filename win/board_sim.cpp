@@ -10,6 +10,7 @@
 
 #include "Database/engine/bp_addr.h"
 #include "Database/engine/db.h"
+#include "Database/engine/point_types.h"
 #include "Database/pnums.h"
 #include "Mmi/mmi_ids.h"
 #include "platform/canvas.h"
@@ -69,7 +70,7 @@ namespace {
 constexpr const char* EMPTY_NAME = "<empty>";
 constexpr size_t NAME_COMPARE = 28;
 
-bool Analog(const board_sim_kind* k) { return k->ptype == 2; }
+bool Analog(const board_sim_kind* k) { return k->ptype == PT_SI; }
 
 // Sets a child's text only when it differs (over n characters), so the
 // refresh does not flicker.

@@ -1,5 +1,6 @@
 // Layouts of the simulator windows (see sim_layout.h).
 #include "win/sim_layout.h"
+#include "Database/engine/point_types.h"
 
 #include "Mmi/mmi_ids.h"
 #include "platform/ui_font.h"
@@ -36,12 +37,12 @@ void Board_sim_layout(host_wnd w, const board_sim_kind* k, int cw, int ch) {
   // The font of a twelfth (SI8) or an eleventh of the client's height; on a
   // host whose frame is thinner than the one these numbers were made for,
   // the rows would reach below the client, so a smaller font is taken then.
-  int height = ch / (k->ptype == 2 ? 12 : 11);
+  int height = ch / (k->ptype == PT_SI ? 12 : 11);
   while (height > 1 && 9 * height + 39 > ch) height--;
   const sim_font f = Sim_font(height, s->bold);
   Ui_set_controls_font(w, f.face, f.height, f.weight);
   const int cx = f.w, cy = f.h;
-  if (k->ptype == 2) {
+  if (k->ptype == PT_SI) {
     for (int r = 0; r < BSIM_ROWS; r++) {
       const int y = (r + 1) * (cy + 3) + 15;
       Ui_set_control_rect(w, BSIM_NAME_ID + r, 10, y, 19 * cx, cy);

@@ -5,6 +5,7 @@
 
 #include "Database/engine/dict.h"
 #include "Database/engine/index_codes.h"
+#include "Database/engine/point_types.h"
 #include "Database/pnums.h"
 
 const uint8_t max_mirexpt[4] = {8, 8, 8, 2};
@@ -130,7 +131,7 @@ int32_t lookup(const parts& p, int ptype, int32_t code) {
       if (ptype <= 3 ? !devpt_of_type(ptype, p.point) : ptype != BPK_CTL) return -1;
       return index_at(dbsy_ctl_bp_index, p.node, p.board - 9, p.point);
     case F_CAL:
-      if (ptype != 0 && ptype != 2 && ptype != BPK_CAL) return -1;
+      if (ptype != PT_OI && ptype != PT_SI && ptype != BPK_CAL) return -1;
       return index_at(dbsy_cal_bp_index, p.point);
     default: return -1;
   }
@@ -197,7 +198,8 @@ bool Db_bp_from_parts(bp_addr* out, int ptype, int32_t node, int32_t board, int3
   parts p;
   if (board == 0 && node == 0) {
     // Calculated point.
-    if (!in(point, 1, 96) || (ptype != BPK_CAL && ptype != 0 && ptype != 2)) return invalid(out);
+    if (!in(point, 1, 96) || (ptype != BPK_CAL && ptype != PT_OI && ptype != PT_SI))
+      return invalid(out);
     p.f = F_CAL;
     p.point = point;
     if (!decode(out, p, ptype, 65000 + point)) return false;
@@ -225,12 +227,12 @@ bool Db_bp_from_parts(bp_addr* out, int ptype, int32_t node, int32_t board, int3
     } else if (in(point, 100, 116)) {
       point -= 100;
       pt16 = true;
-    } else if (in(point, 1, 8) && (ptype == 0 || ptype == 2) && in(node, 1, 95)) {
+    } else if (in(point, 1, 8) && (ptype == PT_OI || ptype == PT_SI) && in(node, 1, 95)) {
       const int32_t kind = Db_raw_get(bxio_cfg16_chan_typ, node);
       pt16 = kind >= 2 && kind <= 4;
     }
     if (!in(node, 1, 95) || !in(point, 1, pt16 ? 16 : 8)) return invalid(out);
-    if (pt16 && ptype != 0 && ptype != 2 && ptype != PT_ANY) return invalid(out);
+    if (pt16 && ptype != PT_OI && ptype != PT_SI && ptype != PT_ANY) return invalid(out);
     p.f = pt16 ? F_MOD16 : F_MOD8;
     p.node = node;
     p.point = point;

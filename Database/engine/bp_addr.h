@@ -19,11 +19,12 @@
 #include <cstdint>
 
 #include "Database/engine/db.h"
+#include "Database/engine/point_types.h"
 
-// Address kinds beyond the point types 0..16.
-constexpr uint8_t BPK_RCO = 20;
-constexpr uint8_t BPK_CTL = 21;
-constexpr uint8_t BPK_CAL = 22;
+// Address kinds beyond the point types 0..16 (the types of the boards).
+constexpr uint8_t BPK_RCO = PT_RCO;
+constexpr uint8_t BPK_CTL = PT_CTL;
+constexpr uint8_t BPK_CAL = PT_CAL;
 constexpr uint8_t BPK_RCO_RAW = 70;     // as RCO, the record's point printed as is
 constexpr uint8_t BPK_CTL_NODE1 = 71;   // as Ctl, node = board x 100 + node, one-digit point
 constexpr uint8_t BPK_CTL_NODE2 = 121;  // as Ctl, node = board x 100 + node, two-digit point

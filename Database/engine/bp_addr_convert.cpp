@@ -3,6 +3,7 @@
 // (10 + device point) x 1000 + node x 10 + board; controller 40000 + node x 100
 // + point; calculated point 50000 + point; free 10000.
 #include "Database/engine/bp_addr.h"
+#include "Database/engine/point_types.h"
 
 int32_t Db_bp_convert_old(int ptype, int32_t code) {
   if (code == 0 || code == BP_FREE) return code;
@@ -11,7 +12,7 @@ int32_t Db_bp_convert_old(int ptype, int32_t code) {
   if (ptype >= 0 && ptype <= 3) {
     if (code < 10000) {
       const int32_t node = code / 100, point = code % 100;
-      const int32_t max_point = ptype == 3 ? 2 : 8;
+      const int32_t max_point = ptype == PT_VO ? 2 : 8;
       if (node >= 1 && node <= 99 && point >= 1 && point <= max_point)
         return 200 + 100 * point + node;
       return 0;

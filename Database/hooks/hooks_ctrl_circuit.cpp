@@ -4,12 +4,12 @@
 #include <initializer_list>
 
 #include "Database/engine/index_codes.h"
+#include "Database/engine/point_types.h"
 #include "Database/hooks/hooks.h"
 
 namespace {
 
 constexpr int32_t ALARM_ROWS = 500;
-constexpr int32_t PT_DM = 11, PT_DC = 13;
 enum : int32_t { MIREX_A = 0, MIREX_D = 1, MIREX_E = 2 };
 enum : int32_t { V_SOLENOID = 0, V_DUVIK = 1, V_QRV = 2 };
 constexpr int32_t TERM_CHANNEL = 6, OWN_RULE_CHANNEL = 7, DELAY_ELEMENT = 8;

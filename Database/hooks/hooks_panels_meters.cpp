@@ -5,13 +5,13 @@
 #include <initializer_list>
 
 #include "Database/engine/index_codes.h"
+#include "Database/engine/point_types.h"
 #include "Database/hooks/hooks.h"
 
 namespace {
 
 constexpr int32_t LITE_ZONES = 30, PANELS = 5, CUTLER_KINDS = 10, METERS = 80;
 constexpr int32_t TYPE_PANEL = 0, TYPE_CUTLER = 2;
-constexpr int32_t PT_LP = 7, PT_CH = 14;
 enum : int32_t { EM_PULSE = 2, EM_BXI = 4, EM_GENERIC = 5 };
 
 // Elements of a one-index map between the old and the new count.

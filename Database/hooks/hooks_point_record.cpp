@@ -9,6 +9,7 @@
 #include "Database/engine/bp_addr.h"
 #include "Database/engine/db_runtime.h"
 #include "Database/engine/index_codes.h"
+#include "Database/engine/point_types.h"
 #include "Database/hooks/hooks.h"
 #include "platform/log.h"
 
@@ -19,7 +20,6 @@ uint8_t bDefrostChanged = 0;
 namespace {
 
 constexpr int PLANE_ANALOG = 1, PLANE_DIGITAL = 2;
-constexpr uint8_t PT_OI = 0, PT_RO = 1, PT_SI = 2, PT_VO = 3;
 constexpr int32_t MAX_BOARDS = 120;
 // The alarm-override delay and timer tables hold the first 120 points.
 constexpr int32_t OVERRIDE_POINTS = 120;

@@ -8,6 +8,7 @@
 #include "Database/engine/db.h"
 #include "Database/engine/dict.h"
 #include "Database/engine/index_codes.h"
+#include "Database/engine/point_types.h"
 #include "Database/pnums.h"
 #include "Mmi/act/gn_routines.h"
 #include "Mmi/core/gn_desc.h"
@@ -23,7 +24,6 @@ constexpr int GN_SUBNET = 18;    // subnet of generic devices
 constexpr int RIVO_SUBNET = 16;  // subnet of I/O controllers
 constexpr int NO_ROW = 255;
 constexpr int COUNT_SET = 2;  // dbsy_point_count set of configured points
-constexpr int PT_RCO = 20;
 constexpr int32_t TAB_STYLE = 27;
 
 int32_t& Ctx(int kind) { return edit_state.cur_dim[kind]; }

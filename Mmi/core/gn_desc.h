@@ -6,10 +6,11 @@
 #pragma once
 #include <cstdint>
 
+#include "Database/engine/point_types.h"
 #include "devices/device_slot.h"
 
 constexpr int GN_NODES = 120;
-constexpr int GN_PTYPE = 16;  // point type of a generic node
+constexpr int GN_PTYPE = PT_GN;  // point type of a generic node
 constexpr int GN_LIST_ABSENT = 0x7FFF;
 
 // The description of slot s (0..9), null outside or not in use.

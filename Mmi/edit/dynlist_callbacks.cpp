@@ -11,6 +11,7 @@
 #include "Database/engine/db_runtime.h"
 #include "Database/engine/dict.h"
 #include "Database/engine/index_codes.h"
+#include "Database/engine/point_types.h"
 #include "Database/pnums.h"
 #include "Mmi/edit/core_link.h"
 #include "Mmi/edit/dynlist_callbacks.h"
@@ -543,7 +544,6 @@ namespace {
 constexpr int GN_NODE_COUNT = 120;
 constexpr int GN_DEVLIST_ROWS = 400;
 constexpr int GN_POINT_NAME = 13;
-constexpr int GN_PT_SI = 2;  // the point type the device's addresses are shown as
 
 int32_t Gn_row() { return edit_state.global_v_fld ? Core_fld_row() : 0; }
 
@@ -654,7 +654,7 @@ void Gn_point_list(int phase, bool monitor) {
     bp_addr a{};
     Db_bp_from_bpidx(&a, 16, n);
     bp_addr x{};
-    Db_bp_from_parts(&x, GN_PT_SI, a.node, r <= 8 ? 10 : 11, r <= 8 ? r : r - 8);
+    Db_bp_from_parts(&x, PT_SI, a.node, r <= 8 ? 10 : 11, r <= 8 ? r : r - 8);
     x.kind = BPK_CTL;
     Write_lines([&](int item, char* out) {
       if (item <= 0) {

@@ -6,6 +6,7 @@
 #include "Database/engine/bp_addr.h"
 #include "Database/engine/db.h"
 #include "Database/engine/index_codes.h"
+#include "Database/engine/point_types.h"
 #include "Database/pnums.h"
 #include "Mmi/get/network_rows.h"
 #include "Mmi/mmi_ids.h"
@@ -42,10 +43,11 @@ struct row_state {
 
 int Bcast_kind(const bp_addr& a) {
   // VO points are analog points too: their broadcast kind is in the analog table.
-  return Db_getval(a.ptype == 2 || a.ptype == 3 ? anlg_bcast : digi_bcast, IDX_BPINDEX, a.bpidx);
+  return Db_getval(a.ptype == PT_SI || a.ptype == PT_VO ? anlg_bcast : digi_bcast, IDX_BPINDEX,
+                   a.bpidx);
 }
 int Received_status(const bp_addr& a) {
-  const int cls = a.ptype == 2 || a.ptype == 3 ? 0 : 1;
+  const int cls = a.ptype == PT_SI || a.ptype == PT_VO ? 0 : 1;
   return Db_getval(dbsy_point_status_rcv, cls + 1, a.bpidx);
 }
 

@@ -11,6 +11,7 @@
 #include "Database/engine/bp_addr.h"
 #include "Database/engine/db.h"
 #include "Database/engine/index_codes.h"
+#include "Database/engine/point_types.h"
 #include "Database/engine/units_display.h"
 #include "Database/engine/vkinds.h"
 #include "Database/pnums.h"
@@ -37,7 +38,6 @@ namespace {
 
 constexpr int32_t STALE_SECS = 60, REREAD_SECS = 10;
 constexpr int REQUEST_EVERY = 15, MAX_REQ = 16;
-constexpr int PT_OI = 0, PT_SI = 2;
 constexpr int TEXT = 44;
 
 fld_val_rec& Buf() { return edit_state.fld_val_buf; }

@@ -9,6 +9,7 @@
 #include "Database/engine/bp_addr.h"
 #include "Database/engine/db.h"
 #include "Database/engine/index_codes.h"
+#include "Database/engine/point_types.h"
 #include "Database/engine/units_display.h"
 #include "Database/engine/vkinds.h"
 #include "Database/pnums.h"
@@ -27,7 +28,7 @@
 namespace {
 
 constexpr int32_t STALE_SECS = 60;
-constexpr int PT_OI = 0, PT_SI = 2, CTL_KIND = 21;
+constexpr int CTL_KIND = 21;
 
 fld_val_rec& Buf() { return edit_state.fld_val_buf; }
 int32_t Screen() { return Screen_number(edit_state.current_screen); }

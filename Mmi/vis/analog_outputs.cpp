@@ -3,6 +3,7 @@
 #include "Database/engine/bp_addr.h"
 #include "Database/engine/db.h"
 #include "Database/engine/index_codes.h"
+#include "Database/engine/point_types.h"
 #include "Database/pnums.h"
 #include "Mmi/core/scr_fn.h"
 #include "Mmi/core/screen_state.h"
@@ -10,7 +11,7 @@
 
 namespace {
 
-constexpr int PT_VO = 3, KIND_MODULE_CHANNEL = 20;
+constexpr int KIND_MODULE_CHANNEL = 20;
 constexpr int32_t STEPPER = 64, PREDEF_KIND = 3;
 // Stored address codes above this belong to assigned module channels.
 constexpr uint32_t ASSIGNED_CODES = 11010;

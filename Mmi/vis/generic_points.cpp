@@ -8,6 +8,7 @@
 #include "Database/engine/bp_addr.h"
 #include "Database/engine/db.h"
 #include "Database/engine/index_codes.h"
+#include "Database/engine/point_types.h"
 #include "Database/pnums.h"
 #include "Mmi/core/fld_value.h"
 #include "Mmi/core/gn_desc.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-constexpr int PT_OI = 0, PT_SI = 2;
 constexpr int32_t BP_ROWS = 255;
 constexpr uint16_t TYPE_BLANK = 0x0020, TYPE_ZEROS = 0x3030;
 

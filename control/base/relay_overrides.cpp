@@ -2,15 +2,14 @@
 
 #include "Database/engine/bp_addr.h"
 #include "Database/engine/db.h"
+#include "Database/engine/point_types.h"
 #include "Database/pnums.h"
 
-namespace {
-constexpr int PTYPE_RO = 1;
-}
+namespace {}
 
 void Release_relay_overrides(const char* tag) {
   uint8_t list[256] = {};
-  Db_getbp(list, PTYPE_RO, "%s", tag);
+  Db_getbp(list, PT_RO, "%s", tag);
   const int n = list[0];
   if (n == 0) return;
   uint8_t status[256] = {};
@@ -19,7 +18,7 @@ void Release_relay_overrides(const char* tag) {
     const int b = list[1 + i];
     // Only points with an address on a board take a value.
     bp_addr a;
-    Db_bp_from_bpidx(&a, PTYPE_RO, b);
+    Db_bp_from_bpidx(&a, PT_RO, b);
     if (a.point == 0) continue;
     switch (status[i]) {
       case 0: Gl_putval(0, digi_current_value, IDX_BPINDEX, b); break;

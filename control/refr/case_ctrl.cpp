@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "Database/engine/bp_addr.h"
+#include "Database/engine/point_types.h"
 #include "control/base/alarm_link.h"
 #include "control/base/refrigerant.h"
 #include "control/refr/case_ctrl.h"
@@ -24,7 +25,6 @@
 
 namespace {
 
-constexpr int PT_ZMX = 4, PT_SV = 10, PT_SI = 2;
 constexpr int ST_DEFROSTING = 4, ST_TERMINATED = 5, ST_DEFROST_DELAY = 17;
 constexpr float NO_SAT_TEMP = 200.0f;
 constexpr uint8_t SV_TRANS = 24;

@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "Database/engine/bp_addr.h"
+#include "Database/engine/point_types.h"
 #include "control/base/alarm_link.h"
 #include "control/refr/circuit.h"
 #include "control/refr/defrost.h"
@@ -15,8 +16,6 @@ uint16_t eepr_close_dly[CD_GROUPS + 1][CD_CIRCUITS + 1];
 uint8_t eepr_dlys_added[CD_GROUPS + 1][CD_CIRCUITS + 1];
 
 namespace {
-
-constexpr int PTYPE_VO = 3;
 
 uint16_t Clamp16(int64_t v) { return static_cast<uint16_t>(v < 0 ? 0 : v > 65534 ? 65534 : v); }
 
@@ -120,7 +119,7 @@ void Defrost_off() {
 // the longest close time times the number of valves closing.
 void Defrost_output_delay(int bp) {
   bp_addr own;
-  Db_bp_from_bpidx(&own, PTYPE_VO, bp);
+  Db_bp_from_bpidx(&own, PT_VO, bp);
   int count = 1;
   int longest = eepr_close_dly[suction_group][circuit];
   for (int g = 1; g <= CD_GROUPS; g++) {
@@ -131,8 +130,7 @@ void Defrost_output_delay(int bp) {
         continue;
       const int b = Db_checkbp(rfct_temp_cntl_vo, g, c);
       bp_addr a;
-      if (b == 0 || !Db_bp_from_bpidx(&a, PTYPE_VO, b) || a.node != own.node ||
-          a.board != own.board)
+      if (b == 0 || !Db_bp_from_bpidx(&a, PT_VO, b) || a.node != own.node || a.board != own.board)
         continue;
       count++;
       if (eepr_close_dly[g][c] > longest) longest = eepr_close_dly[g][c];

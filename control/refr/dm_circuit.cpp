@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "Database/engine/point_types.h"
 #include "control/base/refrigerant.h"
 #include "control/refr/case_ctrl.h"
 #include "control/refr/circuit.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr int PT_DM = 11, PT_DC = 13;
 constexpr int NONE = 0x7FFF;
 constexpr int DM_CUR = 53, DM_UPD = 22, DC_OUT = 14, DC_STATUS = 30, DC_TEMPS = 24;
 // Update record of a degree master.

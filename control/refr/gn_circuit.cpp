@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "Database/engine/bp_addr.h"
+#include "Database/engine/point_types.h"
 #include "control/refr/case_ctrl.h"
 #include "control/refr/circuit.h"
 #include "control/refr/refr_equipment.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr int PT_GN = 16;
 constexpr int MAX_SECTIONS = 4;
 constexpr int DEFROST_GROUPS = 100;
 constexpr int MLC_CODES = 6;  // first byte of the load codes of list entries

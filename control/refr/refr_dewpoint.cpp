@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Database/engine/db.h"
+#include "Database/engine/point_types.h"
 #include "Database/pnums.h"
 #include "control/base/psychro.h"
 #include "control/base/refrigerant.h"
@@ -19,7 +20,6 @@ namespace {
 
 constexpr int16_t NO_VALUE = 0x7FFF;
 constexpr int RECORD_SIZE = 12;
-constexpr int PTYPE_DC = 13;
 
 // Degrees F in the display unit, in tenths, rounded half away from zero. A
 // faulty sensor can give a value far outside the record's 16 bits (or no
@@ -61,7 +61,7 @@ int Dc_points_of_group(int g) {
     uint8_t list[256] = {};
     char tag[12];
     Circuit_tag(tag, false, g, c);
-    Db_getbp(list, PTYPE_DC, nullptr, tag);
+    Db_getbp(list, PT_DC, nullptr, tag);
     total += list[0];
   }
   return total;
@@ -148,7 +148,7 @@ void Send_suction_dewpoints() {
   m->rcvr = static_cast<uint16_t>(this_QX_addr * 256 + IOID_TASK_ID);
   m->subaddr = 0;
   m->len = 2 + RECORD_SIZE;
-  m->body[0] = static_cast<uint8_t>(Db_getval(ndb_node_to_idx, PTYPE_DC + 1, 1));
+  m->body[0] = static_cast<uint8_t>(Db_getval(ndb_node_to_idx, PT_DC + 1, 1));
   m->body[1] = 7;
   std::memcpy(m->body + 2, record, RECORD_SIZE);
   Route_message(m);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Database/engine/bp_addr.h"
+#include "Database/engine/point_types.h"
 #include "control/base/ctrl_blocks.h"
 #include "control/refr/refr_countdowns.h"
 #include "control/refr/refr_io.h"
@@ -12,8 +13,6 @@
 namespace {
 
 constexpr int TAG_SIZE = 17;
-constexpr int PTYPE_SI = 2;   // analog inputs
-constexpr int PTYPE_ZMX = 4;  // case controllers
 
 // Circuit number in characters 11 and 12 (1-based) of a point's tag, 0 when
 // the tag holds no number there.
@@ -46,7 +45,7 @@ int Float_suction_state() {
   float sample = 0.0f;
   switch (type) {
     case 1: {
-      if (!Db_bp_from_code(&a, PTYPE_SI, code) || a.bpidx == 0) return 0;
+      if (!Db_bp_from_code(&a, PT_SI, code) || a.bpidx == 0) return 0;
       int c = Circuit_of_tag(dbsy_anlg_si_bdpt_tag, a.bpidx);
       if (c < 1 || c > 40) return 0;
       Set_current_circuit(c);
@@ -60,7 +59,7 @@ int Float_suction_state() {
       break;
     }
     case 2: {
-      if (!Db_bp_from_code(&a, PTYPE_ZMX, code) || a.bpidx == 0) return 0;
+      if (!Db_bp_from_code(&a, PT_ZMX, code) || a.bpidx == 0) return 0;
       int c = Circuit_of_tag(dbsy_octl_zmx_bdpt_tag, a.bpidx);
       if (c < 1 || c > 40) return 0;
       Set_current_circuit(c);
@@ -74,7 +73,7 @@ int Float_suction_state() {
       break;
     }
     case 3: {
-      bool ok = Db_bp_from_code(&a, PTYPE_SI, code);
+      bool ok = Db_bp_from_code(&a, PT_SI, code);
       if (ok && a.kind == BPK_CAL) {
         result = 1;
         sample = Db_getval(cal_point_value, a.point) / 10.0f;

@@ -72,6 +72,11 @@ VOCAB_CLEAN = {
     "lo/send.cpp": '#include "slib/node_msgs.h"\n#include "slib/task_ids.h"\n'
                    "void Send(int node) {\n  Msg_data_header(m, FC_RT, node * 256 + MMIT_TASK_ID);\n"
                    "  if (m->fc == FC_EM) m->fc = 0;\n}\n",
+    "Database/parms/bptypes.def": "# type | name | ...\n0|OI|D|99\n2|SI|A|99\n13|DC|N|99\n"
+                                  "16|GN|N|199\n17|--|-|0\n",
+    "lo/points.cpp": '#include "Database/engine/point_types.h"\n'
+                     "constexpr int GN_PTYPE = PT_GN;\nconstexpr int PV_PTYPE = 4;  // a field\n"
+                     "bool Analog(const kind* k) { return k->ptype == PT_SI || k->ptype != 0xFF; }\n",
 }
 VOCAB_FAULTS = [
     ("a code typed again in a task", {"hi/calc/b.cpp": "constexpr uint16_t FC_LIST_FILES = 300;\n"},
@@ -89,6 +94,13 @@ VOCAB_FAULTS = [
      "tools/pcfront/p.cpp:1: tests function code 828 as a number"),
     ("a task id in an address", {"lo/m.cpp": "int From(int u) { return u * 256 + 208; }\n"},
      "lo/m.cpp:1: types task id 208 in an address"),
+    ("a point type typed again", {"hi/core/p.cpp": "namespace {\nconstexpr int PT_OI = 0, PT_SI = 2;\n}\n"},
+     "hi/core/p.cpp:2: defines PT_SI = 2: point types are written once"),
+    ("a point type under another spelling", {"lo/d.cpp": "enum : int { PTYPE_DC = 13 };\n"},
+     "lo/d.cpp:1: defines PTYPE_DC = 13"),
+    ("a point type compared with a number",
+     {"lo/points.cpp": "bool Analog(const kind* k) { return k->ptype == 2; }\n"},
+     "lo/points.cpp:1: compares a point type with the number 2: use PT_SI"),
 ]
 
 # ---- check-links -----------------------------------------------------------------
