@@ -99,10 +99,13 @@ void Set_hvac_menu_screen(int) {
   Pick_hvac_status_screen(&screen, 0);
   Set_fld_enter(screen);
 }
-// The service line of the HVAC menu: the service menu of the unit chosen;
-// a unit of a kind without one (Carrier, generic) says so.
+// The service line of the HVAC menu: the service menu of the unit chosen, a
+// Munters unit's own for a generic device that is one; a unit of a kind
+// without one (Carrier, other generic devices) says so.
 void Set_hvac_service_screen(int) {
-  const int32_t s = Hvac_service_screen(Db_getval(hvac_cntl_mthd, IDX_CTX, edit_state.cur_dim));
+  const int32_t m = Db_getval(hvac_cntl_mthd, IDX_CTX, edit_state.cur_dim);
+  const int32_t s =
+      m == 7 && Condition_holds(VIF_Munters_device) ? 20111 : Hvac_service_screen(m);
   if (s == 0) Show_phrase_msg(FPH_No_service_pages);
   Set_fld_enter(s);
 }

@@ -325,9 +325,8 @@ void Munter_temp_and_dew(int) {
       if (Db_getval(hvac_out_temp_enable, Unit())) k = 8;
       break;
     case 2:
-      // Parameter number 55 as the unit names it; no parameter has that
-      // number, so the read gives 0 and the generic text stays.
-      if (Db_getval(55)) k = 9;
+      // The device's own flag 55, as its neighbours read flags 60 and 54.
+      if (P(node, 55) != 0) k = 9;
       break;
     case 5:
       if (P(node, 60) != 0) k = 12;

@@ -393,6 +393,24 @@ TEST_F(GetGenericHvac, StageCountsForTheirFamilies) {
   EXPECT_EQ(edit_state.fld_val_buf.value, 0);
 }
 
+// A Munters unit's temperature lines: each shows its device value in tenths
+// while the device's flag for it is set (line 2: flag 55), otherwise the
+// row's generic text stays.
+TEST_F(GetGenericHvac, MuntersTemperaturesFollowTheDeviceFlags) {
+  Id("MUN168_010x");
+  Db_raw_put(octl_generic_num_param_list, 0);
+  Value(9, 555);
+  Value(12, 612);
+  fld.o = 2;
+  Value(55, 0);
+  EXPECT_EQ(Get(GEF_Munter_temp_and_dew).find("55.5"), std::string::npos);
+  Value(55, 1);
+  EXPECT_EQ(Get(GEF_Munter_temp_and_dew), "  55.5");
+  fld.o = 5;
+  Value(60, 1);
+  EXPECT_EQ(Get(GEF_Munter_temp_and_dew), "  61.2");
+}
+
 // The inside-humidity choice is the designated parameter's value; one
 // beyond the configured sensors shows "None" and stays stored.
 TEST_F(GetGenericHvac, HumiditySensorChoiceFromTheDescription) {

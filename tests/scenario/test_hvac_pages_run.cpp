@@ -79,6 +79,56 @@ TEST_F(Hvac_pages_run, CoolingSettingsLinesFollowTheConfiguration) {
   }
 }
 
+// A single-coil unit's settings: the smart coil's constant, typed on its
+// cooling settings page, is stored.
+TEST_F(Hvac_pages_run, SingleCoilConstantIsStored) {
+  int code;
+  const std::string out =
+      Run(Put(hvac_num_of_ahu, "", "1") + Unit(1, "SC-1", 3) +
+              Put(hvcl_num_of_cool_stages, "1", "1") + Level4() +
+              "KEY RIGHT ENTER RIGHT DOWN ENTER DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN "
+              "\"125\" ENTER; SCREEN DUMP a; GETF " +
+              std::to_string(hvac_smart_coil_constant) + " 1; LOGOFF",
+          &code, "--virtual-clock");
+  EXPECT_EQ(code, 0) << out;
+  EXPECT_EQ(Row(out, 0).substr(0, 7), "02-0710") << out;
+  EXPECT_EQ(Row(out, 8).substr(0, 8), " Stage 4") << out;  // any stage counts as four
+  EXPECT_EQ(Row(out, 15).substr(34, 5), " 12.5") << out;
+  EXPECT_TRUE(Has(out, "GETF(" + std::to_string(hvac_smart_coil_constant) + ",1) = 12.5")) << out;
+}
+
+// The condenser fans of a single-coil unit: six or eight lines by its size.
+TEST_F(Hvac_pages_run, SingleCoilCondenserShowsItsFans) {
+  for (const auto& [size, fans] : {std::pair{"1", 6}, std::pair{"2", 8}}) {
+    int code;
+    const std::string out = Run(Put(hvac_num_of_ahu, "", "1") + Unit(1, "SC-1", 3) +
+                                    Put(hvac_num_cond_fans, "1", size) +
+                                    "KEY RIGHT ENTER RIGHT ENTER PGDN PGDN; SCREEN DUMP a; LOGOFF",
+                                &code, "--virtual-clock");
+    EXPECT_EQ(code, 0) << out;
+    EXPECT_EQ(Row(out, 0).substr(0, 7), "02-0704") << out;
+    EXPECT_EQ(Row(out, 4 + fans).substr(0, 6), " Fan " + std::to_string(fans)) << out;
+    EXPECT_EQ(Row(out, 5 + fans), std::string(40, ' ')) << out;
+  }
+}
+
+// The configuration summary: a unit's control method chosen from its list
+// at the configuration level is stored for that unit.
+TEST_F(Hvac_pages_run, ControlMethodChosenOnTheSummary) {
+  int code;
+  const std::string out =
+      Run(Put(hvac_num_of_ahu, "", "2") + Unit(1, "AHU-1", 0) + Unit(2, "AHU-2", 0) + Level4() +
+              "KEY DOWN RIGHT ENTER DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN ENTER "
+              "DOWN RIGHT PM DOWN ENTER; SCREEN DUMP a; " +
+              Get(hvac_cntl_mthd, "1") + Get(hvac_cntl_mthd, "2") + "LOGOFF",
+          &code, "--virtual-clock");
+  EXPECT_EQ(code, 0) << out;
+  EXPECT_EQ(Row(out, 0).substr(0, 7), "02-0002") << out;
+  EXPECT_EQ(Row(out, 6).substr(11, 4), "RTU ") << out;
+  EXPECT_TRUE(Has(out, "(" + std::to_string(hvac_cntl_mthd) + ",1) = 0")) << out;
+  EXPECT_TRUE(Has(out, "(" + std::to_string(hvac_cntl_mthd) + ",2) = 1")) << out;
+}
+
 // A store of two air handlers, the first heating in two auxiliary stages,
 // the second dehumidifying by cooling, and a rooftop controller at node 7.
 class Hvac_store_run : public Hvac_pages_run {
@@ -140,6 +190,22 @@ TEST_F(Hvac_store_run, RooftopRelayManualOffReachesTheNode) {
   EXPECT_EQ(Row(out, 6).substr(14, 10), "Manual Off") << out;
   EXPECT_EQ(Point(71), 4);  // relay 3's bit in the second mode word
   EXPECT_EQ(Point(88), 0);  // its manual state: off
+}
+
+// The rooftop unit's on/off input 1 set to Manual Off at level 4 reaches
+// the controller: its bit in the first mode word and its manual state.
+TEST_F(Hvac_store_run, RooftopInputManualOffReachesTheNode) {
+  int code;
+  const std::string out =
+      Run(Store() + Put(rtc_oi_config, "3 1", "1") +
+              "KEY RIGHT ENTER DOWN DOWN RIGHT DOWN DOWN DOWN ENTER DOWN ENTER; WAIT 2; "
+              "KEY PM DOWN DOWN ENTER; WAIT 3; SCREEN DUMP a; LOGOFF",
+          &code, "--virtual-clock");
+  EXPECT_EQ(code, 0) << out;
+  EXPECT_EQ(Row(out, 0).substr(0, 7), "02-0138") << out;
+  EXPECT_EQ(Row(out, 4).substr(14, 10), "Manual Off") << out;
+  EXPECT_EQ(Point(70), 0x100);  // input 1's bit
+  EXPECT_EQ(Point(80), 0);      // its manual state: off
 }
 
 }  // namespace

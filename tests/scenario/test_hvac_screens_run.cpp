@@ -1,5 +1,5 @@
 // The HVAC screens seen from outside: the main menu's HVAC entry lists the
-// air handlers, Enter on one shows its cooling status, and PgDn follows the
+// air handlers, Enter on one shows its first status page, and PgDn follows the
 // unit's chain of status pages; the list pages by ten, and a rooftop
 // controller's service menu leads to its sensor page.
 #include <fstream>
@@ -20,12 +20,14 @@ class Hvac_screens_run : public Screen_run {
   }
 };
 
-// Main menu, the HVAC icon, the first unit, PgDn.
-TEST_F(Hvac_screens_run, CoolingStatusLeadsToTheUnitsNextPage) {
+// Main menu, the HVAC icon, the first unit (its first status page), PgDn:
+// an air handler heating without cooling stages goes from heating to its
+// sensors; an HVAC unit controller's status menu has no next page.
+TEST_F(Hvac_screens_run, UnitLineLeadsToTheUnitsStatusPages) {
   struct {
     const char* method;
     const char* next;
-  } cases[] = {{"0", "02-0201"}, {"4", "02-0101"}};
+  } cases[] = {{"0", "02-0401"}, {"4", "02-0003"}};
   for (const auto& c : cases) {
     int code;
     const std::string out = Run(Unit(c.method) + Put(hvht_aux_type, "1", "1") +
@@ -51,7 +53,8 @@ TEST_F(Hvac_screens_run, UnitListShowsNameStateAndTemperature) {
 }
 
 // Twelve units: PgDn shows units 11 and 12 and goes no further; Enter on the
-// second line there opens unit 12.
+// second line there opens unit 12 (a rooftop unit with nothing configured:
+// its sensors).
 TEST_F(Hvac_screens_run, UnitListPagesByTen) {
   std::string units = Put(hvac_num_of_ahu, "", "12");
   for (int i = 1; i <= 12; i++)
@@ -69,7 +72,7 @@ TEST_F(Hvac_screens_run, UnitListPagesByTen) {
     EXPECT_EQ(Row(out, 6, which).substr(0, 8), "UNIT-12 ") << out;
     EXPECT_EQ(Row(out, 7, which).substr(0, 8), "        ") << out;
   }
-  EXPECT_EQ(Row(out, 0, 2).substr(0, 7), "02-0101") << out;
+  EXPECT_EQ(Row(out, 0, 2).substr(0, 7), "02-0401") << out;
   EXPECT_NE(Row(out, 2, 2).find("UNIT-12"), std::string::npos) << out;
 }
 
