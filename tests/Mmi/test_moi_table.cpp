@@ -2,7 +2,9 @@
 // generator's refusal of faulty sources and of screens that break its rules.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -57,20 +59,25 @@ class Moi_generator : public ::testing::Test {
   }
   void TearDown() override { Remove_test_dir(dir); }
   // A copy of the sources in copy with from replaced by to in file (to
-  // appended when from is empty), and the generator's run on it (its
-  // message into copy/err).
-  Gen_run Prepare(const std::string& copy, const std::string& file, const std::string& from,
-                  const std::string& to) {
+  // appended when from is empty; file removed when from is null), and the
+  // generator's run on it (its message into copy/err).
+  Gen_run Prepare(const std::string& copy, const std::string& file, const char* from,
+                  const char* to) {
     const std::string cp = "cp -r '" + dir + "/Mmi' '" + dir + "/Database' '" + copy + "/'";
     EXPECT_EQ(system(("mkdir -p '" + copy + "'").c_str()), 0);
     EXPECT_EQ(system(cp.c_str()), 0);
     const std::string path = copy + "/Mmi/" + file;
+    const Gen_run run = {copy + "/err", {"--src", copy + "/Mmi", "--out", copy + "/out"}};
+    if (from == nullptr) {
+      EXPECT_EQ(std::remove(path.c_str()), 0) << path;
+      return run;
+    }
     std::string text = Read_file(path);
-    const size_t at = from.empty() ? text.size() : text.find(from);
+    const size_t at = *from == '\0' ? text.size() : text.find(from);
     EXPECT_NE(at, std::string::npos) << from;
-    if (at != std::string::npos) text.replace(at, from.size(), to);
+    if (at != std::string::npos) text.replace(at, strlen(from), to);
     Write_file(path, text);
-    return {copy + "/err", {"--src", copy + "/Mmi", "--out", copy + "/out"}};
+    return run;
   }
   // Exit code of the generator with from replaced by to in file (to appended
   // when from is empty); its message in err. The file is put back afterwards.
@@ -130,8 +137,9 @@ TEST_F(Moi_generator, RefusesFaultySources) {
       {"screens/open-screens.txt", "01-0201  evaporator list", "# 01-0201",
        "01-0201.scr:7: a put function on a screen of auth level G"},
       {"screens/open-screens.txt", "", "01-0104  a setting\n", "01-0104 has auth level S"},
-      {"screens/01-0209.scr", "SCN_01_0211", "SCN_13_0100",
-       "Enter screen 13-0100 has no source; build it or list it in not-built.txt"},
+      // from null: the file is removed, so the screens linking to it link to nothing.
+      {"screens/01-0211.scr", nullptr, nullptr,
+       "Enter screen 01-0211 has no source; build it or list it in not-built.txt"},
       {"screens/not-built.txt", "", "01-0104  nothing\n", "01-0104 has a source now"},
       {"phrases.tbl", "FPH_Schedule                             \"Schedule\"",
        "FPH_Schedule \"[FPH 3575]\"", "01-0218.scr:5: phrase Schedule has no English text"},
