@@ -140,6 +140,8 @@ TEST_F(Moi_generator, RefusesFaultySources) {
       // from null: the file is removed, so the screens linking to it link to nothing.
       {"screens/01-0211.scr", nullptr, nullptr,
        "Enter screen 01-0211 has no source; build it or list it in not-built.txt"},
+      {"screens/06-0101.scr", nullptr, nullptr,
+       "key function target 06-0101 (Prev_next_store_info) has no source"},
       {"screens/not-built.txt", "", "01-0104  nothing\n", "01-0104 has a source now"},
       {"phrases.tbl", "FPH_Schedule                             \"Schedule\"",
        "FPH_Schedule \"[FPH 3575]\"", "01-0218.scr:5: phrase Schedule has no English text"},
@@ -156,23 +158,6 @@ TEST_F(Moi_generator, RefusesFaultySources) {
   std::vector<Gen_run> runs;
   std::vector<row> all(std::begin(rows), std::end(rows));
   all.insert(all.end(), std::begin(rules), std::end(rules));
-  // A screen only a key function leads to, taken off the not-built list: the
-  // first such line there (screens get built, so none is named here; once
-  // every such screen is built there is no case left to take).
-  std::string kf_from, kf_to, kf_message;
-  std::istringstream nb(Read_file(src + "/Mmi/screens/not-built.txt"));
-  for (std::string line; std::getline(nb, line);) {
-    const size_t k = line.find("  key function ");
-    if (line.empty() || line[0] == '#' || k == std::string::npos) continue;
-    const std::string n = line.substr(0, 7);
-    std::string fn = line.substr(k + 15);
-    fn = fn.substr(0, fn.find_first_of(", "));
-    kf_from = n + "  key function";
-    kf_to = "# " + n;
-    kf_message = "key function target " + n + " (" + fn + ") has no source";
-    all.push_back({"screens/not-built.txt", kf_from.c_str(), kf_to.c_str(), kf_message.c_str()});
-    break;
-  }
   for (size_t i = 0; i < all.size(); ++i)
     runs.push_back(
         Prepare(dir + "/cases/" + std::to_string(i), all[i].file, all[i].from, all[i].to));
