@@ -166,12 +166,18 @@ TEST_F(Hvac_store_run, StatusPagesShowWhatGetReads) {
   EXPECT_TRUE(Has(out, "(" + std::to_string(hvac_aux_heat_status) + ",1,1) = 7\n")) << out;
   EXPECT_TRUE(Has(out, "GETF(" + std::to_string(hvht_aux_target) + ",1,1) = 69.0")) << out;
 
-  out = Run(Store() + "KEY RIGHT ENTER DOWN ENTER; SCREEN DUMP c; KEY PGDN; SCREEN DUMP d; LOGOFF",
+  out = Run(Store() +
+                "KEY RIGHT ENTER DOWN ENTER; SCREEN DUMP c; KEY PGDN; SCREEN DUMP d; KEY PGDN; "
+                "SCREEN DUMP e; KEY PGDN; SCREEN DUMP f; LOGOFF",
             &code, "--virtual-clock");
   EXPECT_EQ(code, 0) << out;
   EXPECT_EQ(Row(out, 0, 0).substr(0, 7), "02-0101") << out;
   EXPECT_NE(Row(out, 2, 0).find("DRY-2"), std::string::npos) << out;
   EXPECT_EQ(Row(out, 0, 1).substr(0, 7), "02-0301") << out;  // no heating page
+  // Its sensors, then the second sensor page: a unit with dehumidification
+  // keeps the sensors page's link.
+  EXPECT_EQ(Row(out, 0, 2).substr(0, 7), "02-0401") << out;
+  EXPECT_EQ(Row(out, 0, 3).substr(0, 7), "02-0402") << out;
 }
 
 // HVAC menu, the rooftop unit, Service, Relay Outputs: relay 3 (cooling 1)
