@@ -1,7 +1,8 @@
 // The lighting, store and demand limiting screens seen from outside: a
 // lighting zone's schedule edited through the keys drives the zone over the
-// day, a demand limit setting edited through the keys is stored and audited,
-// and the demand limit meter's choice shows or hides its "None".
+// day, a manager override set up through the keys turns the zone on for its
+// hours, a demand limit setting edited through the keys is stored and
+// audited, and the demand limit meter's choice shows or hides its "None".
 #include <string>
 
 #include "Database/pnums.h"
@@ -30,6 +31,15 @@ const std::string TO_DEMAND_SETUP =
 // menus to the authorization menu, whose "Audit Trail" shows the newest entry.
 const std::string TO_AUDIT_TRAIL =
     "KEY HOME; " + At(10, 4) + "KEY NEXT; KEY NEXT; KEY NEXT; " + At(9, 3) + "WAIT 1; ";
+
+// From any screen: the main menu's "All Menus" (00-0002), "Store Info"
+// (06-0001) and its "Manager Override" (06-0501).
+const std::string TO_OVERRIDES =
+    "KEY HOME; " + At(18, 15) + "WAIT 1; " + At(10, 2) + "WAIT 1; " + At(13, 2) + "WAIT 1; ";
+
+// On a list field under the cursor: its popup and the entry after the
+// current one ("Yes" after "No").
+const char* const NEXT_ENTRY = "WAIT 1; KEY PM; WAIT 1; KEY DOWN; KEY ENTER; WAIT 1; ";
 
 std::string Get(int32_t pnum, const std::string& ix) {
   return "GET " + std::to_string(pnum) + " " + ix + "; ";
@@ -74,6 +84,74 @@ TEST_F(Store_screens_run, ALightingScheduleEditedAtLevelOneDrivesTheZone) {
     EXPECT_EQ(out.compare(pos + at.size(), std::string(want).size(), want), 0)
         << want << out.substr(pos, 40);
     pos += at.size();
+  }
+}
+
+// At level 2 one override is made on 06-0502, timed (one hour, the default)
+// on 06-0503, for zone 1 on 06-0504, its input given the address 01-1 on
+// 06-0506. At 20:00, outside the zone's 07:00 AM .. 07:00 PM schedule, the
+// zone is off; its input switched on puts the zone and its relay on in
+// manager override, 06-0507 shows the input on and the hour running; after
+// the hour the override ends by itself and the zone is off again. The
+// overrides are run by the boolean-logic task, which only its command starts
+// (STARTB); the lighting task's start comes from a field network headless
+// runs lack (STARTL). After the number of overrides is typed the list is
+// opened anew to reach its line's "Setup"; on 06-0504 the cursor starts on
+// zone 1. The input switched on stands for the override's button.
+TEST_F(Store_screens_run, AManagerOverrideSetUpThroughTheKeysHoldsTheZoneOnForItsHours) {
+  const std::string input = std::to_string(movr_oi_index) + " 1";
+  const std::string relay = std::to_string(lite_zone_relays) + " 1 1";
+  const std::string state =
+      Get(lite_zone_status, "1") + Get(digi_current_value, relay) + Get(movr_timer_remaining, "1");
+  int code;
+  const std::string out = Run(
+      Zone() + Put(lite_sched_ontime, "1 1", "700") + Put(lite_sched_offtime, "1 1", "1900") +
+          Put(dbsy_digi_ro_bdpt_num, relay, "302") + Logged_in(2) + TO_OVERRIDES + At(3, 2) +
+          "WAIT 1; " + At(3, 24) + "KEY \"1\"; KEY ENTER; WAIT 2; " + TO_OVERRIDES + At(3, 2) +
+          "WAIT 1; " + At(6, 32) + "WAIT 1; KEY RCLICK:5:24; " + NEXT_ENTRY + "SCREEN DUMP a; " +
+          At(10, 2) + NEXT_ENTRY + "SCREEN DUMP b; " + TO_OVERRIDES + At(5, 2) + "WAIT 1; " +
+          At(4, 18) + "KEY \"1-1\"; KEY ENTER; WAIT 1; " + Get(dbsy_digi_oi_bdpt_num, input) +
+          "STARTL; STARTB; WAIT 80; " + state + Put(digi_current_value, input, "1") + "WAIT 10; " +
+          state + TO_OVERRIDES + At(4, 2) + "WAIT 1; SCREEN DUMP c; WAIT 3500; " + state +
+          "WAIT 200; " + state + "SCREEN DUMP d; LOGOFF",
+      &code, "--virtual-clock", "TZ=UTC " + Faked_clock(1797451200));  // 2026-12-16 20:00 UTC
+  ASSERT_EQ(code, 0) << out;
+  EXPECT_NE(out.find(Got(syst_auth_level, "1", "2")), std::string::npos) << out;
+  ASSERT_EQ(Row(out, 0, 0).substr(0, 7), "06-0503") << out;
+  EXPECT_EQ(Row(out, 5, 0).substr(0, 27), " Timed                  Yes") << out;
+  EXPECT_EQ(Row(out, 6, 0).substr(0, 25), " Hours                  1") << out;
+  ASSERT_EQ(Row(out, 0, 1).substr(0, 7), "06-0504") << out;
+  EXPECT_EQ(Row(out, 4, 1).substr(0, 27), "  Zone 1                Yes") << out;
+  const std::string at = std::to_string(movr_oi_index) + ",1";
+  EXPECT_NE(out.find(Got(dbsy_digi_oi_bdpt_num, at, "301")), std::string::npos) << out;
+  ASSERT_EQ(Row(out, 0, 2).substr(0, 7), "06-0507") << out;
+  EXPECT_EQ(Row(out, 4, 2).substr(0, 34), "  Override 1       On      00:59:5") << out;
+  EXPECT_EQ(Row(out, 4, 3).substr(0, 30), "  Override 1       Off     N/A") << out;
+  // Zone state, relay and time left before the input, with it, near the end
+  // of the hour and after it.
+  const std::string status = "GETI(" + std::to_string(lite_zone_status) + ",1) = ";
+  const std::string output = "GETI(" + std::to_string(digi_current_value) + "," +
+                             std::to_string(lite_zone_relays) + ",1,1) = ";
+  const std::string left = "GETI(" + std::to_string(movr_timer_remaining) + ",1) = ";
+  struct seen {
+    const char* state;
+    const char* relay;
+    bool running;
+  };
+  size_t pos = 0;
+  for (const seen& want : {seen{"1(Off)", "0", false}, seen{"7(Manager Override)", "1", true},
+                           seen{"7(Manager Override)", "1", true}, seen{"1(Off)", "0", false}}) {
+    pos = out.find(status, pos);
+    ASSERT_NE(pos, std::string::npos) << want.state << out;
+    EXPECT_EQ(out.compare(pos + status.size(), std::string(want.state).size(), want.state), 0)
+        << want.state << out.substr(pos, 200);
+    const size_t r = out.find(output, pos), t = out.find(left, pos);
+    ASSERT_NE(t, std::string::npos) << out;
+    EXPECT_EQ(out.compare(r + output.size(), 2, std::string(want.relay) + "\n"), 0)
+        << want.state << out.substr(pos, 200);
+    EXPECT_EQ(out.compare(t + left.size(), 2, "0\n") != 0, want.running)
+        << want.state << out.substr(pos, 200);
+    pos = t;
   }
 }
 
