@@ -31,11 +31,11 @@ struct suction_ctl {
 };
 void Suction_ctl_defaults(suction_ctl* s);
 
+struct msg_buf;
+
 // The refrigeration task's state between passes; Refr_state_reset puts it
 // back as at start (the task's start-up re-initialises only part of it, see
 // Refr_init_control).
-struct msg_buf;
-
 struct refr_state_rec {
   // The task: its kernel timer and the message it sends itself, its
   // start-up step (0..3).
