@@ -48,9 +48,10 @@ def value(s, r, c, w, kind, o):
     s.var(r, c, w, t, p=p, b=b, o=o, j="R", ids=[HAVE, gef])
 
 
-def point_rows(s, kind, first, rows, enter=(), addr_edit=True):
-    """Rows of a point list: name (Enter runs `enter`), address, value; the
-    PgDn hint below them while more rows follow."""
+def point_rows(s, kind, first, rows, enter=(), addr_edit=True, analog_units=False):
+    """Rows of a point list: name (Enter runs `enter`), address, value (an
+    analog value list's value and units with `analog_units`); the PgDn hint
+    below them while more rows follow."""
     k = KINDS[kind]
     s.fixed(first - 1, 1, 16, "FPH_Names")
     s.fixed(first - 1, 18, 7, "FPH_Alm_Addr")
@@ -64,7 +65,12 @@ def point_rows(s, kind, first, rows, enter=(), addr_edit=True):
                   ids=[HAVE, "GEF_Get_bp_fld", "PUF_Put_bp_fld"])
         else:
             s.var(r, 18, 7, p=k["addr"], o=o, ids=[HAVE, "GEF_Get_bp_fld"])
-        value(s, r, 29, 10, kind, o)
+        if analog_units:
+            s.var(r, 27, 7, "FL", p="anlg_current_value", b=1, o=o, j="R",
+                  ids=[HAVE, "GEF_Get_analog_val"])
+            s.var(r, 35, 4, b=1, o=o, ids=[HAVE, "GEF_Get_analog_units"])
+        else:
+            value(s, r, 29, 10, kind, o)
     s.var(first + rows + 1, 0, 40, j="C", o=rows + 1, ids=[HAVE, PG_DN])
 
 
@@ -144,6 +150,7 @@ def vo_detail():
         label(s, 8 + k, phrase)
         s.var(8 + k, 24, 7, "FL", p=p, b="mis_vo_si_control_point", edit=True, stop=True, j="R",
               ids=["GEF_Get_float_based_on_refnum", "PUF_Put_float_based_on_refnum"])
+        s.var(8 + k, 32, 5, p="mis_vo_si_control_point", ids=["GEF_Get_refnum_units_label"])
     # The override point shows or hides the lines of the override.
     setting(s, 11, "FPH_Override_point_type", "mis_vo_digi_override_ntype", "LI", 15,
             lis="LIS_MISC_OVERRIDE_TYPE", put="PUF_Save_and_force")
@@ -162,7 +169,7 @@ def vo_detail():
 
 def status_list(n, kind, title, what):
     s = page(n, "Miscellaneous %s, 10 a page: name, address and value." % what, title)
-    point_rows(s, kind, 4, 10, addr_edit=False)
+    point_rows(s, kind, 4, 10, addr_edit=False, analog_units=kind == "SI")
     s.live = True
     s.screen_line(scn(n), "ENF_Init_misc_points", None, "EXF_Clear_page_offset")
 
@@ -173,7 +180,7 @@ def vo_status():
     for i in range(10):
         r, o = 3 + 2 * i, i + 1
         s.var(r, 0, 16, p="anlg_name", o=o, ids=[HAVE, "GEF_Get_bp_fld"])
-        s.var(r, 17, 10, b=1, o=o, j="R", ids=[HAVE, "GEF_Get_analog_value"])
+        s.var(r, 17, 10, p="anlg_current_value", o=o, j="R", ids=[HAVE, "GEF_Get_bp_current_value"])
         s.var(r, 28, 12, p="mis_vo_si_control_point", o=o, j="R",
               ids=[HAVE, "GEF_Get_refnum_current_value"])
         s.var(r + 1, 2, 37, p="mis_vo_si_control_point", o=o, ids=[HAVE, "GEF_Get_refnum_name"])
