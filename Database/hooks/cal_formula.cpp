@@ -58,7 +58,7 @@ int Hook_cal_formula_line(put_ctx* c) {
   if (!stored || i < 1 || i > CAL_LINE_COUNT) return DB_AOK;
   const uint8_t* written = static_cast<const uint8_t*>(c->val.p);
   if (is_receive(Db_raw_get(cal_formula_style, p)) && !(i == 1 && written[0] == 0))
-    return Hook_refuse(c, "a Receive point's formula is not edited");
+    return Hook_refuse(c, "Receive points take no formula");
   if (i == 1 && written[0] == 0) return clear_formula(p);
   if (!Hook_changed(c)) return DB_AOK;
   cal_lines f;

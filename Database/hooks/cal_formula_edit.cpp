@@ -49,8 +49,8 @@ void move_down(cal_lines& f, int from, int to) {
 // when there is no free line or the separator would pass line 10.
 const char* block_room(const cal_lines& f, int i, int s, int* e) {
   *e = free_after(f, i);
-  if (*e > LAST) return "no free line below to move the lines into";
-  if (s > 9 && i <= s && s < *e) return "the separator would move below line 10";
+  if (*e > LAST) return "no free line below";
+  if (s > 9 && i <= s && s < *e) return "separator would pass line 10";
   return nullptr;
 }
 
@@ -210,14 +210,13 @@ const char* Cal_edit_lines(cal_lines& f, int i, const uint8_t old[CAL_LINE_SIZE]
   const int oc = old[0];
   const int nc = g[i - 1][0];
   if (oc == CAL_CODE_SCHEDULE_2 || nc == CAL_CODE_SCHEDULE_2)
-    return "the second line of a schedule is not edited";
-  if (oc == CAL_CODE_END && nc != CAL_CODE_INSERT)
-    return "the separator moves only by an insert or a new separator";
+    return "a schedule's 2nd line is fixed";
+  if (oc == CAL_CODE_END && nc != CAL_CODE_INSERT) return "use insert to move separator";
   if (nc != 0 && Cal_code_class(nc) != CAL_CLASS_LINE) return "not a line code";
   marks m;
   int s = NONE;
   if (nc == CAL_CODE_END) {
-    if (i < 2 || i > 10) return "the separator stands on line 2..10";
+    if (i < 2 || i > 10) return "separator goes on lines 2-10";
     for (int k = 1; k <= LAST; ++k)
       if (k != i && code(g, k) == CAL_CODE_END) placeholder(g, k);
     Cal_set_line(g[i - 1], CAL_CODE_END);
@@ -259,7 +258,7 @@ const char* Cal_edit_lines(cal_lines& f, int i, const uint8_t old[CAL_LINE_SIZE]
       if (oc != 0) m.c = i;
       break;
     case CAL_CODE_SCHEDULE:
-      if (i > s) return "a schedule stands above the separator";
+      if (i > s) return "schedules go above separator";
       if (const char* why = block_room(g, i, s, &e)) return why;
       if (e > i + 1) move_down(g, i + 1, e);
       if (same_operands(g[i - 1], old))
@@ -270,11 +269,11 @@ const char* Cal_edit_lines(cal_lines& f, int i, const uint8_t old[CAL_LINE_SIZE]
       break;
     default:
       if (i < s) {
-        if (nc > CAL_CODE_END) return "codes above 140 stand below the separator";
+        if (nc > CAL_CODE_END) return "codes >140 go below separator";
         g[i - 1][0] = static_cast<uint8_t>(stored_variant(nc));
         if (same_operands(g[i - 1], old)) fill_operands(g, i);
       } else if (nc < CAL_CODE_END) {
-        return "only codes 140 and above stand below the separator";
+        return "only codes 140+ below separator";
       }
       break;
   }

@@ -39,7 +39,15 @@ constexpr int RECALC_WORDS_ALL = 7, RECALC_WORDS_CALPTS = 3;
 void Hook_queue_recalcs(int32_t per_pnum, int words, int32_t i1, int32_t i2 = 1);
 
 // Refuses the put: one log line "<name>[i,j,k] refused: <rule>" and DB_VAL.
+// The rule is also what the user is shown, so it reads as plain English that
+// fits the message line after "Refused: " (31 characters).
 int Hook_refuse(const put_ctx* c, const char* rule);
+// The rule of the last refusal since the calling task began watching
+// (Hook_refusal_start empties it), "" when none: what the panel shows when a
+// put it made is refused. A refusal in another task (one that runs while the
+// watcher waits) leaves it alone.
+void Hook_refusal_start();
+const char* Hook_last_refusal();
 
 // A local put of a whole number into an element addressed by the hook's own
 // context (the context's entries of pnum's dimension kinds).

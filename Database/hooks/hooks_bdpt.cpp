@@ -269,19 +269,18 @@ const char* Address_refusal(int t, int32_t i, const bp_addr& old, const bp_addr&
   if (nw.kind == BPK_RCO && (t == 0 || t == 2)) {
     const int32_t other = t == 0 ? nw.point + 16 : nw.point - 16;
     if (Db_raw_get(dbsy_rco_bp_index, nw.node, nw.board, other) != 0)
-      return "terminal in use by the other input type";
+      return "terminal in use by other input";
   }
   if (Db_raw_get(dbsy_board_count_total) >= MAX_BOARDS && nw.kind != BPK_CAL && !Received(t, i) &&
       Board_users(nw) == 0 && !(Valid(old) && old.kind != BPK_CAL && Board_users(old) == 1))
     return "board limit of 120 reached";
   if (Db_bp_legacy_iotype() == 1 && On_io_board(nw) && (t == 0 || t == 2)) {
     const int32_t type = Db_raw_get(bxio_cfg16_chan_typ, nw.node);
-    if (type == 1 && nw.pt16) return "sixteen-channel address on an eight-channel board";
+    if (type == 1 && nw.pt16) return "board has 8 channels";
     if (type >= 2 && type <= 4) {
-      if (!nw.pt16) return "eight-channel address on a sixteen-channel board";
+      if (!nw.pt16) return "board has 16 channels";
       const int32_t other = t == 0 ? dbsy_anlg_si_bp_index : dbsy_digi_oi_bp_index;
-      if (Db_raw_get(other, nw.node, nw.point) != 0)
-        return "channel in use by the other input type";
+      if (Db_raw_get(other, nw.node, nw.point) != 0) return "channel in use by other input";
     }
   }
   return nullptr;
@@ -375,7 +374,7 @@ int Hook_bdpt_address_code(put_ctx* c) {
   const int t = d.ptype, cls = d.pclass;
   const int32_t o = c->old.i & 0xFFFF, v = c->val.i & 0xFFFF;
   if (o == BP_FREE && v != 0) {
-    Hook_refuse(c, "a point that is not allocated takes no address");
+    Hook_refuse(c, "point not allocated yet");
     return DB_BPALLO;
   }
   const int32_t i = d.ndims ? Hook_ix(c, d.dims[0]) : 0;

@@ -90,8 +90,7 @@ int Hook_cal_formula_units(put_ctx* c) {
   const int32_t p = Hook_ix(c, DK_CALPT);
   const int u = c->val.i, o = c->old.i;
   if (u != 0 && !Is_units_code(u)) return Hook_refuse(c, "not a units code");
-  if (Db_raw_get(dbsy_cal_bp_index, p) != 0)
-    return Hook_refuse(c, "the point is in use as a board point");
+  if (Db_raw_get(dbsy_cal_bp_index, p) != 0) return Hook_refuse(c, "point in use as a board point");
   if (Cal_code_sub_kind(u) != Cal_code_sub_kind(o)) {
     if (u == 0) Blank_line_1(p);  // its hook empties the formula
     else Db_putval(u == 2 ? STYLE_DIGITAL_GENERIC : STYLE_ANALOG_GENERIC, cal_formula_style, p);
@@ -112,15 +111,14 @@ int Hook_cal_formula_style(put_ctx* c) {
   } else {
     const int kind = Cal_code_sub_kind(u);
     if (s != 0 && Cal_code_sub_kind(s) != kind)
-      return Hook_refuse(c, "the style is not of the point's kind");
+      return Hook_refuse(c, "style does not suit the units");
     // A point shown by a board point is a Receive point exactly when that
     // board point takes its value from another unit.
     if (const int32_t bp = Db_raw_get(dbsy_cal_bp_index, p)) {
       const bool analog = kind == KIND_ANALOG;
       const bool received = Db_raw_get(analog ? anlg_bcast : digi_bcast, bp) == BCAST_RECEIVED;
       const bool receive = s == (analog ? STYLE_ANALOG_RECEIVE : STYLE_DIGITAL_RECEIVE);
-      if (received != receive)
-        return Hook_refuse(c, "Receive style and the board point's broadcast disagree");
+      if (received != receive) return Hook_refuse(c, "style and broadcast disagree");
     }
   }
   if (s == 0 || s == STYLE_DIGITAL_RECEIVE || s == STYLE_ANALOG_RECEIVE) {

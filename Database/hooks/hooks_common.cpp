@@ -14,6 +14,20 @@ hook_links hook_link = {};
 
 bool Hook_unit_role() { return unit_type == QX; }
 
+namespace {
+
+char last_refusal[64] = "";
+int refusal_task = -1;  // the watching task
+
+}  // namespace
+
+void Hook_refusal_start() {
+  last_refusal[0] = '\0';
+  refusal_task = Current_task_id();
+}
+
+const char* Hook_last_refusal() { return last_refusal; }
+
 int Hook_refuse(const put_ctx* c, const char* rule) {
   const int32_t pidx = c->pidx >= 0 ? c->pidx : Db_pidx(c->pnum);
   char ix[48] = "";
@@ -26,6 +40,8 @@ int Hook_refuse(const put_ctx* c, const char* rule) {
     if (d.ndims) std::snprintf(ix + len, sizeof ix - len, "]");
   }
   Log_printf("%s%s refused: %s\n", pidx >= 0 ? Db_parm_name(pidx) : "?", ix, rule);
+  if (Current_task_id() == refusal_task)
+    std::snprintf(last_refusal, sizeof last_refusal, "%s", rule ? rule : "");
   return DB_VAL;
 }
 

@@ -63,8 +63,7 @@ int Refuse(const put_ctx* c, const char* what, const char* why) {
 }
 
 int Check_access(const put_ctx* c, reach r, const char* what) {
-  if (db_put_origin.kind == ORIGIN_PEER && r.local)
-    return Refuse(c, what, "not from a peer, it acts on this unit only");
+  if (db_put_origin.kind == ORIGIN_PEER && r.local) return Refuse(c, what, "not from another unit");
   if (db_put_origin.kind != ORIGIN_USER) return DB_AOK;
   const int level = Put_origin_level();
   if (r.level0 && level != 0) return Refuse(c, what, "needs user level 0");
@@ -92,9 +91,9 @@ const char* Prefix_fault(const char* p) {
   for (const char* s = p; *s; ++s)
     if (!std::islower(static_cast<unsigned char>(*s)) &&
         !std::isdigit(static_cast<unsigned char>(*s)) && *s != '_')
-      return "a name prefix holds lower-case letters, digits and '_' only";
+      return "prefix: a-z, 0-9 and _ only";
   const char* bar = std::strchr(p, '_');
-  if (!bar || bar == p) return "the prefix needs a family name and '_'";
+  if (!bar || bar == p) return "prefix needs family name and _";
   const size_t n = std::strlen(p);
   for (int32_t i = 0; i < parm_count; ++i)
     if (std::strncmp(Db_parm_name(i), p, n) == 0) return nullptr;

@@ -201,7 +201,7 @@ int Hook_mis_conv_count(put_ctx* c) {
 int Hook_mis_conv_dbunits(put_ctx* c) {
   if (!Hook_changed(c)) return DB_AOK;
   const int32_t u = c->val.i, o = c->old.i;
-  if (u == UNIT_BAR || u == UNIT_C) return Hook_refuse(c, "stored units are psi and degrees F");
+  if (u == UNIT_BAR || u == UNIT_C) return Hook_refuse(c, "database units: psi and F only");
   if (Db_getval(syst_mmiunits_pres) == UNIT_PSI && Db_getval(syst_mmiunits_temp) == UNIT_F)
     return DB_AOK;
   const int32_t k = Hook_ix(c, DK_SICNV);

@@ -78,7 +78,7 @@ int Hook_octl_generic_bdpt_alloc(put_ctx* c) {
     return DB_AOK;
   }
   bp_addr node;
-  if (!Db_bp_from_bpidx(&node, GN_TYPE, n)) return Hook_refuse(c, "node without a valid address");
+  if (!Db_bp_from_bpidx(&node, GN_TYPE, n)) return Hook_refuse(c, "node has no valid address");
   int32_t point = Db_raw_get(k->map, n, ch);
   int32_t code = 0;
   if (node.code != 0) {

@@ -45,7 +45,7 @@ int Hook_hist_disp_start_time(put_ctx* c) {
 
 int Hook_hist_disp_scroll_rate(put_ctx* c) {
   if (Hook_changed(c) && c->val.i <= Db_getval(hist_disp_display_rate))
-    return Hook_refuse(c, "the scroll rate must be above the display rate");
+    return Hook_refuse(c, "scroll rate must be > display");
   return DB_AOK;
 }
 

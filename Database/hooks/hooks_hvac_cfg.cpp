@@ -232,7 +232,7 @@ int Hook_hvht_num_of_htrm_stages(put_ctx* c) {
     if (n < o) Ct_relays(a, n + 14, 17);
     return DB_AOK;
   }
-  if (n > 4 && m != M_PACKAGED) return Hook_refuse(c, "more than 4 heat-reclaim stages");
+  if (n > 4 && m != M_PACKAGED) return Hook_refuse(c, "at most 4 heat reclaim stages");
   Count_change(hvht_htrm_stages, a, o, n);
   if (m != M_PACKAGED && Get(hvac_use_heat_rclm_proofs, a)) Count_change(hvht_htrm_inp, a, o, n);
   Hvac_odp(n >= o, hvac_calc_heat_temp, a, 0);
@@ -244,7 +244,7 @@ int Hook_hvht_num_of_aux_heat_stages(put_ctx* c) {
   if (!Hook_changed(c)) return DB_AOK;
   const int32_t a = Hook_ix(c, DK_AH), o = c->old.i, n = c->val.i, m = Method(a);
   if (Is_ct(m)) {
-    if (n > 4) return Hook_refuse(c, "more than 4 auxiliary stages");
+    if (n > 4) return Hook_refuse(c, "at most 4 auxiliary stages");
     if (n < o) Ct_relays(a, n + 18, 21);
     return DB_AOK;
   }
@@ -252,7 +252,7 @@ int Hook_hvht_num_of_aux_heat_stages(put_ctx* c) {
     Rtc_relays(a, o, n, 5);
     return DB_AOK;
   }
-  if (m == M_PACKAGED && n > 4) return Hook_refuse(c, "more than 4 auxiliary stages");
+  if (m == M_PACKAGED && n > 4) return Hook_refuse(c, "at most 4 auxiliary stages");
   Count_change(hvht_aux_heat_stages, a, o, n);
   if (m != M_PACKAGED && Get(hvac_use_aux_heat_proofs, a)) Count_change(hvht_aux_heat_inp, a, o, n);
   Hvac_odp(n >= o, hvac_calc_heat_temp, a, 0);
@@ -289,7 +289,7 @@ int Hook_hvdh_num_stages(put_ctx* c) {
 int Hook_hvfn_fan_type(put_ctx* c) {
   if (!Hook_changed(c)) return DB_AOK;
   const int32_t a = Hook_ix(c, DK_AH), n = c->val.i, m = Method(a);
-  if (n >= 2 && m == M_RTU) return Hook_refuse(c, "no variable fan on this method");
+  if (n >= 2 && m == M_RTU) return Hook_refuse(c, "RTU method has no variable fan");
   const bool rtc = m == M_RTC;
   const int32_t frz_coils = Get(hvcl_frzprot_cntl_type, a) != 1;
   const int32_t stages = Get(hvcl_num_of_cool_stages, a);
@@ -342,14 +342,14 @@ int Hook_hvfn_fan_type(put_ctx* c) {
 int Hook_hvac_stage_delay(put_ctx* c) {
   if (!Hook_changed(c)) return DB_AOK;
   if (c->val.i > 15 && Method(Hook_ix(c, DK_AH)) == M_RTC)
-    return Hook_refuse(c, "a rooftop controller delay is at most 15");
+    return Hook_refuse(c, "at most 15 on this controller");
   return DB_AOK;
 }
 
 int Hook_hvcl_num_precond_coils(put_ctx* c) {
   if (!Hook_changed(c)) return DB_AOK;
   if (c->val.i > Get(hvcl_num_of_cool_stages, Hook_ix(c, DK_AH)))
-    return Hook_refuse(c, "more pre-conditioning coils than cooling stages");
+    return Hook_refuse(c, "more coils than cooling stages");
   return DB_AOK;
 }
 

@@ -104,7 +104,7 @@ int Hook_lite_num_of_cutlers(put_ctx* c) {
 
 int Hook_lite_keep_on_num(put_ctx* c) {
   if (Hook_changed(c) && c->val.i > Db_getval(lite_num_of_relays, Hook_ix(c, DK_LZ)))
-    return Hook_refuse(c, "more relays kept on than the zone has");
+    return Hook_refuse(c, "more relays than the zone has");
   return DB_AOK;
 }
 

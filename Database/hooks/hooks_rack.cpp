@@ -239,7 +239,7 @@ int Hook_refr_num_of_sctn_grps_per_rack(put_ctx* c) {
   if (!Hook_changed(c)) return DB_AOK;
   const int32_t o = c->old.i, n = c->val.i;
   if (Db_getval(refr_num_of_sctn_groups) + n - o > GROUPS)
-    return Hook_refuse(c, "more than 5 suction groups in all");
+    return Hook_refuse(c, "at most 5 suction groups in all");
   ctx_dims x(c);
   if (n > o) Add_groups(x.d, o, n);
   else if (n < o) Remove_groups(x.d, o, n);
@@ -307,11 +307,11 @@ int Hook_refr_racks_id(put_ctx* c) {
   const int32_t r = Hook_ix(c, DK_RK);
   const char* id = static_cast<const char*>(c->val.p);
   if (!id || id[0] == 0) {
-    if (Groups_of(r) > 0) return Hook_refuse(c, "a rack with suction groups needs an id");
+    if (Groups_of(r) > 0) return Hook_refuse(c, "rack with groups needs an id");
     return DB_AOK;
   }
   const bool letter = id[0] >= 'A' && id[0] <= 'Z', digit = id[0] >= '0' && id[0] <= '9';
-  if (!letter && !digit) return Hook_refuse(c, "an id starts with A to Z or 0 to 9");
+  if (!letter && !digit) return Hook_refuse(c, "id must start with A-Z or 0-9");
   for (int32_t k = 1; k <= RACKS; ++k) {
     if (k == r || Db_getval(refr_rack_exists, k) == 0) continue;
     char other[32] = {};

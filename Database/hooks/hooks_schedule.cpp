@@ -92,7 +92,7 @@ int Hook_gsp_usage(put_ctx* c) {
 int Hook_gsp_sched_num(put_ctx* c) {
   if (!Hook_changed(c)) return DB_AOK;
   if (c->val.i > MAX_PLAIN_SCHEDULES && !Defrost_usage(Hook_get_ctx(c, gsp_usage)))
-    return Hook_refuse(c, "more than 8 schedules outside defrost");
+    return Hook_refuse(c, "over 8 schedules: defrost only");
   Spread_group_defrosts();
   return DB_AOK;
 }

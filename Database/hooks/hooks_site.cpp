@@ -44,7 +44,7 @@ int Check_address(put_ctx* c, const char* marker, bool mask) {
   New_text(c, text, sizeof text);
   if (Is_blank(text) || Is_marker(text, marker)) return DB_AOK;
   uint32_t a = 0;
-  if (Parse_ipv4(text, &a) != 0) return Hook_refuse(c, "not a dotted address");
+  if (Parse_ipv4(text, &a) != 0) return Hook_refuse(c, "not an IP address");
   // The parser gives network order; the mask test reads host order.
   if (mask && !Mask_is_contiguous(Ipv4_to_host(a))) return Hook_refuse(c, "not a network mask");
   return DB_AOK;
@@ -55,8 +55,7 @@ int Check_address(put_ctx* c, const char* marker, bool mask) {
 int Hook_syst_building_hours_open(put_ctx* c) {
   if (!Hook_changed(c)) return DB_AOK;
   const int32_t closed = Hook_get_ctx(c, syst_building_hours_closed);
-  if (closed != 0 && c->val.i >= closed)
-    return Hook_refuse(c, "the building must open before it closes");
+  if (closed != 0 && c->val.i >= closed) return Hook_refuse(c, "open time must be before close");
   Broadcast_parm_change(c);
   return DB_AOK;
 }
@@ -64,7 +63,7 @@ int Hook_syst_building_hours_open(put_ctx* c) {
 int Hook_syst_building_hours_closed(put_ctx* c) {
   if (!Hook_changed(c)) return DB_AOK;
   if (c->val.i != 0 && c->val.i <= Hook_get_ctx(c, syst_building_hours_open))
-    return Hook_refuse(c, "the building must close after it opens");
+    return Hook_refuse(c, "close time must be after open");
   Broadcast_parm_change(c);
   return DB_AOK;
 }

@@ -112,7 +112,7 @@ int Hook_syst_auth_acct_level(put_ctx* c) {
     return DB_AOK;
   }
   const int32_t level_code = v / 256;
-  if (level_code < 1 || level_code > 7) return Hook_refuse(c, "the level part must be 1..7");
+  if (level_code < 1 || level_code > 7) return Hook_refuse(c, "level must be 1 to 7");
   const int other = First_active_uconn();
   if (other != 0 && other != u) return Hook_refuse(c, "another connection is logged in");
   Refresh();
@@ -156,7 +156,7 @@ int Hook_syst_auth_login_request(put_ctx* c) {
   if (!Hook_unit_role()) return DB_AOK;
   if (db_put_origin.kind == ORIGIN_PEER ||
       (db_put_origin.kind == ORIGIN_USER && db_put_origin.uconn != u))
-    return Hook_refuse(c, "a request is made only for the requester's own connection");
+    return Hook_refuse(c, "only for your own connection");
   const uint8_t* rec = static_cast<const uint8_t*>(c->val.p);
   if (!rec) return DB_AOK;
   int32_t code = 0;

@@ -1,6 +1,6 @@
 // Put functions of the rooftop controller configuration pages: combinations
-// of settings the controller cannot run are refused before they are stored,
-// and the next page follows the kind of temperature control.
+// of settings the controller cannot run are refused, with the reason, before
+// they are stored, and the next page follows the kind of temperature control.
 #include <cstdio>
 
 #include "Database/dimkinds.h"
@@ -12,6 +12,7 @@
 #include "Mmi/act/confirm_answer.h"
 #include "Mmi/act/ignore_override.h"
 #include "Mmi/act/put_generic.h"
+#include "Mmi/core/fld_value.h"
 #include "Mmi/core/refresh.h"
 #include "Mmi/edit/edit_state.h"
 #include "Mmi/mmi_ids.h"
@@ -57,14 +58,16 @@ void Save_RTC_temp_cntl(int i) {
 // night mode (heating) may have taken.
 void Put_rtc_stages(int i) {
   const int32_t v = Value();
-  bool ok = v < 3;
-  if (v == 3) {
-    const int32_t taken =
-        Fld_pnum() == hvcl_num_of_cool_stages ? rtc_dmpr_cool3_is_co2_out : rtc_dmpr_use_night_mode;
-    ok = At_ah(taken) == 0;
+  const bool cool = Fld_pnum() == hvcl_num_of_cool_stages;
+  const char* why = v > 3 ? "at most 3 stages" : nullptr;
+  if (v == 3 && At_ah(cool ? rtc_dmpr_cool3_is_co2_out : rtc_dmpr_use_night_mode) != 0)
+    why = cool ? "relay 5 is the CO2 output" : "relay 8 is damper night mode";
+  if (!why) {
+    Save_and_force(i);
+    return;
   }
-  if (ok) Save_and_force(i);
-  else Raise_refresh(4);
+  Show_refusal(why);
+  Raise_refresh(4);
 }
 
 // One slot per sensor type; CO2 only on slot 2; "Setpoint Adj" is not given
@@ -72,13 +75,15 @@ void Put_rtc_stages(int i) {
 void Save_RTC_SI_type_cfg(int i) {
   const int o = Fld_o();
   const int32_t v = Value();
-  bool ok =
-      Slot_type(o) != SI_SETPOINT_ADJ && v != SI_SETPOINT_ADJ && !(v == SI_CO2 && o != CO2_SLOT);
-  if (ok && v != SI_NONE) {
-    for (int k = 1; k <= SLOTS && ok; k++)
-      if (k != o && Rtc_si_type_cfg_pnum(k) != Fld_pnum() && Slot_type(k) == v) ok = false;
-  }
-  if (ok) {
+  const char* why = nullptr;
+  if (Slot_type(o) == SI_SETPOINT_ADJ || v == SI_SETPOINT_ADJ) why = "set on the Setpoint Adj line";
+  else if (v == SI_CO2 && o != CO2_SLOT) why = "CO2 sensor only on input 2";
+  for (int k = 1; k <= SLOTS && !why && v != SI_NONE; k++)
+    if (k != o && Rtc_si_type_cfg_pnum(k) != Fld_pnum() && Slot_type(k) == v)
+      why = "type already on another input";
+  if (why) {
+    Show_refusal(why);
+  } else {
     Gl_putval(0, rtc_si_config, Ah(), o);
     Put_mmi_fld_ignoring_override(i);
   }
@@ -87,6 +92,7 @@ void Save_RTC_SI_type_cfg(int i) {
 
 void Save_RTC_SI_config_state(int i) {
   if (Value() == 0 || Slot_type(Fld_o()) != SI_NONE) Put_mmi_fld(i);
+  else Show_refusal("input has no sensor type");
   Raise_refresh(4);
 }
 
@@ -102,12 +108,14 @@ void Set_rtc_damper_lockout(int) {
 
 void Save_RTC_dmpr_ctrl(int i) {
   if (Value() == 0 || Db_getval(rtc_temp_cntl) == 0) Put_mmi_fld(i);
+  else Show_refusal("not with analog temp control");
   Raise_refresh(4);
 }
 
 // Dehumidifying by cooling needs cooling stages.
 void Save_RTC_dehumid_type(int i) {
   if (!(Value() == 1 && At_ah(hvcl_num_of_cool_stages) == 0)) Put_mmi_fld(i);
+  else Show_refusal("no cooling stages");
   Raise_refresh(4);
 }
 

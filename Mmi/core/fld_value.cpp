@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "Database/engine/bp_addr.h"
+#include "Database/hooks/hooks.h"
 #include "Database/image/db_files.h"
 #include "Database/pnums.h"
 #include "Mmi/core/screen_state.h"
@@ -16,6 +17,7 @@
 #include "Mmi/edit/edit_state.h"
 #include "Mmi/edit/edit_text.h"
 #include "Mmi/edit/fld_edit.h"
+#include "Mmi/edit/msg_show.h"
 #include "Mmi/mmi_ids.h"
 #include "Mmi/objects/moi.h"
 #include "Mmi/objects/moi_tables.h"
@@ -23,11 +25,23 @@
 #include "slib/phrase.h"
 #include "slib/util.h"
 
+void Show_refusal(const char* reason) {
+  Show_phrase_msg_str(MPH_Refused_PCTs, reason);
+  Set_msg_timeout(REFUSAL_MSG_SECS);
+}
+
 bool Call_put_func(int id) {
   if (!Moi_id_in(id, FIRST_PUF, FIRST_ICO - 1)) return false;
   if (fld_dispatch_link.capture_audit) fld_dispatch_link.capture_audit();
   edit_state.reget_audit_val = 1;
+  // A put the database refuses says why, unless the put function explained
+  // it itself (the message line changed).
+  const msg_line_rec before = edit_state.msg_line;
+  Hook_refusal_start();
   Run_moi_fn(id, FIRST_PUF, FIRST_ICO - 1);
+  if (Hook_last_refusal()[0] && std::strcmp(before.text, edit_state.msg_line.text) == 0 &&
+      std::strcmp(before.queued, edit_state.msg_line.queued) == 0)
+    Show_refusal(Hook_last_refusal());
   if (fld_dispatch_link.write_audit &&
       !(fld_dispatch_link.box_has_answer && fld_dispatch_link.box_has_answer()))
     fld_dispatch_link.write_audit();

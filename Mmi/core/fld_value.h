@@ -17,6 +17,11 @@
 // Dispatchers of the acting functions: each checks its id range and
 // otherwise does nothing.
 bool Call_put_func(int id);
+// "Refused: <reason>" on the message line for REFUSAL_MSG_SECS: a put that
+// stores nothing says why (the database's refusals through Call_put_func, the
+// put functions' own checks directly).
+constexpr int REFUSAL_MSG_SECS = 10;
+void Show_refusal(const char* reason);
 bool Call_arrival_func(int id);
 bool Call_enter_func(int id);
 bool Call_key_func(int id, int key);

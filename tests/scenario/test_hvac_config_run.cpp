@@ -214,10 +214,10 @@ TEST_F(Hvac_config_run, AVendorUnitsSettingIsStoredAndAudited) {
   EXPECT_NE(Audit_rows(out, 1).find("Inside Humidity"), std::string::npos) << Audit_rows(out, 1);
 }
 
-// What the unit cannot run is refused: nothing is stored and the page draws
-// the old value again. A sensor or input already in use says so on the
-// message line; the other refusals show no message. Each case first stores
-// a value the unit can run through the same page where there is one, then
+// What the unit cannot run is refused: nothing is stored, the page draws the
+// old value again and the message line says why (a sensor or input in use
+// names it; the other refusals give their reason). Each case first stores a
+// value the unit can run through the same page where there is one, then
 // types the refused one.
 TEST_F(Hvac_config_run, RefusedCombinationsStoreNothing) {
   struct {
@@ -235,7 +235,7 @@ TEST_F(Hvac_config_run, RefusedCombinationsStoreNothing) {
        {Got(hvht_num_of_htrm_stages, "1", "4")},
        4,
        " Heat Reclaim Stages    4",
-       ""},
+       "Refused: at most 4 heat reclaim stages"},
       // The return sensor at 01-2, then the supply sensor at the same point.
       {"sensor point in use",
        Unit("0"),
@@ -255,7 +255,7 @@ TEST_F(Hvac_config_run, RefusedCombinationsStoreNothing) {
        {Got(rtc_si3_type_cfg, "1", "6"), Got(rtc_si2_type_cfg, "1", "9")},
        7,
        " Sensor 3    6 Zone 1 Humidity",
-       ""},
+       "Refused: CO2 sensor only on input 2"},
       // The return temperature on input 1, then again on input 4.
       {"return twice",
        Unit("2"),
@@ -264,7 +264,7 @@ TEST_F(Hvac_config_run, RefusedCombinationsStoreNothing) {
        {Got(rtc_si1_type_cfg, "1", "1"), Got(rtc_si4_type_cfg, "1", "6")},
        8,
        " Sensor 4    6 Zone 1 Humidity",
-       ""},
+       "Refused: type already on another input"},
       // The remote setpoint switched on, its input 2 while the damper runs
       // on the CO2 sensor of that input. Switching it on shows the input's
       // line and moves the cursor there; a right click opens its list.
@@ -285,7 +285,7 @@ TEST_F(Hvac_config_run, RefusedCombinationsStoreNothing) {
        {Got(hvcl_num_of_cool_stages, "1", "2")},
        7,
        " Cooling Stages         2",
-       ""},
+       "Refused: relay 5 is the CO2 output"},
       // A desiccant wheel, then dehumidifying by cooling without cooling
       // stages.
       {"dehumidify by cooling",
@@ -295,7 +295,7 @@ TEST_F(Hvac_config_run, RefusedCombinationsStoreNothing) {
        {Got(hvdh_type, "1", "2(Desiccant Whl)")},
        9,
        " Dehumidify             Desiccant Whl",
-       ""},
+       "Refused: no cooling stages"},
   };
   for (const auto& c : cases) {
     Fresh();
@@ -307,9 +307,7 @@ TEST_F(Hvac_config_run, RefusedCombinationsStoreNothing) {
     for (const std::string& v : c.values)
       EXPECT_NE(out.find(v + "\n"), std::string::npos) << c.what << v << out;
     EXPECT_EQ(Row(out, c.row).substr(0, c.shown.size()), c.shown) << c.what << out;
-    const std::string line = Row(out, 23);
-    if (c.message.empty()) EXPECT_EQ(line, std::string(40, ' ')) << c.what << out;
-    else EXPECT_EQ(line.substr(0, c.message.size()), c.message) << c.what << out;
+    EXPECT_EQ(Row(out, 23).substr(0, c.message.size()), c.message) << c.what << out;
   }
 }
 
