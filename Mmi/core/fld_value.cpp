@@ -30,18 +30,25 @@ void Show_refusal(const char* reason) {
   Set_msg_timeout(REFUSAL_MSG_SECS);
 }
 
+refusal_watch Watch_refusals() {
+  Hook_refusal_start();
+  return {edit_state.msg_line};
+}
+
+void Show_watched_refusal(const refusal_watch& w) {
+  const msg_line_rec& now = edit_state.msg_line;
+  if (Hook_last_refusal()[0] && std::strcmp(w.before.text, now.text) == 0 &&
+      std::strcmp(w.before.queued, now.queued) == 0)
+    Show_refusal(Hook_last_refusal());
+}
+
 bool Call_put_func(int id) {
   if (!Moi_id_in(id, FIRST_PUF, FIRST_ICO - 1)) return false;
   if (fld_dispatch_link.capture_audit) fld_dispatch_link.capture_audit();
   edit_state.reget_audit_val = 1;
-  // A put the database refuses says why, unless the put function explained
-  // it itself (the message line changed).
-  const msg_line_rec before = edit_state.msg_line;
-  Hook_refusal_start();
+  const refusal_watch watch = Watch_refusals();
   Run_moi_fn(id, FIRST_PUF, FIRST_ICO - 1);
-  if (Hook_last_refusal()[0] && std::strcmp(before.text, edit_state.msg_line.text) == 0 &&
-      std::strcmp(before.queued, edit_state.msg_line.queued) == 0)
-    Show_refusal(Hook_last_refusal());
+  Show_watched_refusal(watch);
   if (fld_dispatch_link.write_audit &&
       !(fld_dispatch_link.box_has_answer && fld_dispatch_link.box_has_answer()))
     fld_dispatch_link.write_audit();

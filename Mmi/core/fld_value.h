@@ -18,10 +18,17 @@
 // otherwise does nothing.
 bool Call_put_func(int id);
 // "Refused: <reason>" on the message line for REFUSAL_MSG_SECS: a put that
-// stores nothing says why (the database's refusals through Call_put_func, the
-// put functions' own checks directly).
+// stores nothing says why.
 constexpr int REFUSAL_MSG_SECS = 10;
 void Show_refusal(const char* reason);
+// A watch over the puts a user's action makes (a put function, a confirmed
+// box): when the database refuses one, Show_watched_refusal shows the reason,
+// unless the action put a message of its own on the line.
+struct refusal_watch {
+  msg_line_rec before;
+};
+refusal_watch Watch_refusals();
+void Show_watched_refusal(const refusal_watch& w);
 bool Call_arrival_func(int id);
 bool Call_enter_func(int id);
 bool Call_key_func(int id, int key);
