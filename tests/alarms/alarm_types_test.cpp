@@ -423,6 +423,18 @@ TEST(AlarmTypes, ParametersHaveTheirFamilysForm) {
   }
 }
 
+// A leak detector's reading is checked against both its warning and its
+// alarm level (and a zone's reading of a multi-zone detector against its
+// level): each is an analog value above a limit, taken from an analog input.
+TEST(AlarmTypes, LeakReadingsAreAnalogValuesAboveALimit) {
+  for (int t : {179, 180, 182}) {
+    SCOPED_TRACE(t);
+    EXPECT_EQ(alarm_types[t].vkind, AVK_ANALOG);
+    EXPECT_EQ(alarm_types[t].check, 0);
+    EXPECT_EQ(alarm_types[t].group, alarm_types[73].group);
+  }
+}
+
 TEST(AlarmTypes, FieldsAgree) {
   std::map<uint16_t, int> first_of_setting;
   for (int t = 0; t < NUM_ALARM_TYPES; ++t) {

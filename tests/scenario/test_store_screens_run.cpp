@@ -1,7 +1,8 @@
 // The lighting, store and demand limiting screens seen from outside: a
 // lighting zone's schedule edited through the keys drives the zone over the
 // day, a manager override set up through the keys turns the zone on for its
-// hours, a demand limit setting edited through the keys is stored and
+// hours, a leak detector past the alarm level set through the keys raises its
+// alarm, a demand limit setting edited through the keys is stored and
 // audited, and the demand limit meter's choice shows or hides its "None".
 #include <string>
 
@@ -36,6 +37,10 @@ const std::string TO_AUDIT_TRAIL =
 // (06-0001) and its "Manager Override" (06-0501).
 const std::string TO_OVERRIDES =
     "KEY HOME; " + At(18, 15) + "WAIT 1; " + At(10, 2) + "WAIT 1; " + At(13, 2) + "WAIT 1; ";
+
+// From any screen: "All Menus", "Store Info" and its "Leak Detectors" (06-0801).
+const std::string TO_LEAKS =
+    "KEY HOME; " + At(18, 15) + "WAIT 1; " + At(10, 2) + "WAIT 1; " + At(18, 2) + "WAIT 1; ";
 
 // On a list field under the cursor: its popup and the entry after the
 // current one ("Yes" after "No").
@@ -153,6 +158,57 @@ TEST_F(Store_screens_run, AManagerOverrideSetUpThroughTheKeysHoldsTheZoneOnForIt
         << want.state << out.substr(pos, 200);
     pos = t;
   }
+}
+
+// One leak detector reading 200 ppm on its sensor, its alarm relay enabled
+// (the refrigeration pass drives it, so the store has a rack). At level 2 its
+// warning is set on 06-0805 to a normal alarm above 500 ppm after 1 minute;
+// nothing is raised at 200 ppm. At 1500 ppm, past the relay's 1000 ppm and the
+// warning's level, the alarm log (04-1000) lists the warning with the
+// detector, its reading and its level, and 06-0809 shows the reading and the
+// alarm relay on.
+TEST_F(Store_screens_run, ALeakPastItsAlarmLevelShowsInTheAlarmLogAndOnItsStatus) {
+  const std::string sensor = std::to_string(glob_leak_detect) + " 1";
+  const std::string relay = std::to_string(glob_leak_alarm_relay) + " 1";
+  const std::string state = Get(alog_status, "1") + Get(digi_current_value, relay);
+  int code;
+  const std::string out = Run(
+      Put(refr_rack_exists, "1", "1") + Put(refr_num_of_racks, "", "1") +
+          Put(glob_leak_number_of_detectors, "", "1") + Put(dbsy_anlg_si_bdpt_num, sensor, "301") +
+          Put(anlg_current_value, sensor, "20.0") + Put(glob_leak_alarm_relay_enable, "1", "1") +
+          Put(dbsy_digi_ro_bdpt_num, relay, "302") + Logged_in(2) + TO_LEAKS + At(5, 2) +
+          "WAIT 1; KEY PM; WAIT 1; KEY DOWN; KEY DOWN; KEY ENTER; WAIT 1; " + At(4, 13) +
+          "KEY \"500\"; KEY ENTER; WAIT 1; " + At(4, 23) + "KEY \"1\"; KEY ENTER; WAIT 1; " +
+          "SCREEN DUMP a; STARTB; STARTR; WAIT 120; " + state +
+          Put(anlg_current_value, sensor, "150.0") + "WAIT 120; " + state + "KEY HOME; " +
+          At(10, 4) + "WAIT 1; " + At(4, 2) + "WAIT 1; SCREEN DUMP b; " + TO_LEAKS + At(4, 2) +
+          "WAIT 1; " + At(4, 2) + "WAIT 1; SCREEN DUMP c; LOGOFF",
+      &code, "--virtual-clock");
+  ASSERT_EQ(code, 0) << out;
+  ASSERT_EQ(Row(out, 0, 0).substr(0, 7), "06-0805") << out;
+  EXPECT_EQ(Row(out, 3, 0).substr(0, 12), "Leak Warning") << out;
+  EXPECT_EQ(Row(out, 4, 0).substr(0, 33), "  Normal         500      1     1") << out;
+  // Log row 1 and the relay at 200 ppm, then at 1500 ppm.
+  const std::string logged = "GETI(" + std::to_string(alog_status) + ",1) = ";
+  const std::string output = "GETI(" + std::to_string(digi_current_value) + "," +
+                             std::to_string(glob_leak_alarm_relay) + ",1) = ";
+  size_t pos = 0;
+  for (const char* want : {"0\n", "1\n"}) {
+    pos = out.find(logged, pos);
+    ASSERT_NE(pos, std::string::npos) << out;
+    EXPECT_EQ(out.compare(pos + logged.size(), 2, want), 0) << want << out.substr(pos, 120);
+    pos = out.find(output, pos);
+    ASSERT_NE(pos, std::string::npos) << out;
+    EXPECT_EQ(out.compare(pos + output.size(), 2, want), 0) << want << out.substr(pos, 120);
+  }
+  ASSERT_EQ(Row(out, 0, 1).substr(0, 7), "04-1000") << out;
+  EXPECT_EQ(Row(out, 3, 1), "Leak Warning      Leak 1          01-1  ") << out;
+  EXPECT_NE(Row(out, 4, 1).find("at 1500ppm  Now:1500"), std::string::npos) << out;
+  EXPECT_NE(Row(out, 5, 1).find("above 500ppm for 1 minute"), std::string::npos) << out;
+  ASSERT_EQ(Row(out, 0, 2).substr(0, 7), "06-0809") << out;
+  EXPECT_NE(Row(out, 2, 2).find("Leak 1"), std::string::npos) << out;
+  EXPECT_EQ(Row(out, 4, 2).substr(0, 31), " ppm                    1500ppm") << out;
+  EXPECT_EQ(Row(out, 7, 2).substr(0, 26), " Alarm Relay            On") << out;
 }
 
 // At level 2 the limit of the hour ending at 1 AM is typed on 12-0102: it is
