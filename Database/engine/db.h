@@ -425,6 +425,17 @@ void Db_find_stamp_tables();
   return true;
 }
 
+// A global write that finds its element as it is: it does no more than a
+// local one (nothing to store, count or send), so the short way ends it.
+[[gnu::always_inline]] inline bool Db_short_unchanged(int32_t value, int32_t pnum, const db_arg* a,
+                                                      int n) {
+  if (QX_UNLIKELY(iPcMon != 0) && MonWrites) return false;
+  int32_t e, ix0[3];
+  const db_quick* q = Db_short_elem(pnum, a, n, true, &e, ix0);
+  return q != nullptr && Db_value_in_span(value, q->dflt, q->min, q->span) &&
+         Db_quick_load(q, e) == value;
+}
+
 // Db_put_engine of one whole number, out of line so that a call the short
 // way takes keeps its value in a register.
 int Db_putval_engine(int op, int32_t value, int32_t pnum, const db_arg* args, int nargs);
@@ -452,6 +463,7 @@ float Db_getfval_engine(int32_t pnum, const db_arg* args, int nargs);
 [[gnu::always_inline]] inline int Db_putval_v(int op, int32_t value, int32_t pnum,
                                               const db_arg* args, int nargs) {
   if (op == OP_PUTVAL && QX_LIKELY(Db_short_write(value, pnum, args, nargs))) return DB_AOK;
+  if (op == OP_GL_PUTVAL && Db_short_unchanged(value, pnum, args, nargs)) return DB_AOK;
   return Db_putval_engine(op, value, pnum, args, nargs);
 }
 
@@ -522,6 +534,10 @@ inline int Db_checkbp(int32_t pnum, A... ix) {
 // Counted byte list {n, bpidx[n]} of the board points of a point type whose
 // tag matches the search ("#" configured only, "a|b" either text).
 int Db_getbp(uint8_t* list, int32_t ptype, const char* fmt, ...);
+// A number that changes whenever the allocation or tag table of a point type
+// (0..16) has changed since it was last asked: Db_getbp's answers for the
+// same search stay the same while it does. 0 for another type.
+uint32_t Db_bp_tables_generation(int32_t ptype);
 
 // Point values written by control code; a point in override status 2, 4 or 5
 // keeps its value.

@@ -30,6 +30,28 @@ int alloc_type(const db_res& r, int checked_type, int32_t b) {
   return Db_raw_get(dbsy_nclass_ntype, pd->pclass + 1, b) & 0xFF;
 }
 
+// The read of a board point reached by (map, IDX_CTX, context) when it needs
+// no get hook and succeeds as the call asks (allocated, configured): the
+// board point; 0 when not so (the engine then takes the call the whole way).
+int32_t ctx_map_read(const db_op_def& od, int op, int form, int lang, uint8_t* data, int32_t pnum,
+                     const db_arg* args, int nargs) {
+  const int32_t pidx = Db_pidx(pnum);
+  if (pidx < 0 || parm_defs[pidx].on_get) return 0;
+  int32_t idx0[3];
+  int pt;
+  const int32_t b = Db_ctx_map_bp(pidx, args, nargs, idx0, &pt);
+  if (b == 0) return 0;
+  if (od.flags2 & OPF2_ALLOCATED) {
+    int32_t code;
+    if (!Db_bp_allocated(pt, b, &code) || ((od.flags2 & OPF2_CONFIGURED) && code == 0)) return 0;
+  }
+  put_ctx ctx;
+  elem_access ea;
+  Db_access_init(&ea, pidx, data, idx0, &ctx, op, static_cast<uint8_t>(lang));
+  ea.elem = b - 1;
+  return Db_read_handlers[parm_defs[pidx].dtype * 7 + form](&ea) == DB_AOK ? b : 0;
+}
+
 }  // namespace
 
 // Records a failed call as the engines do: 2 with the pnum, 10 with the first
@@ -50,6 +72,16 @@ int Db_get_engine(int op, int form, void* buf, int32_t pnum, const db_arg* args,
   uint8_t* data = static_cast<uint8_t*>(buf);
   const bool untraced = db_untraced_call;  // a row call traces its row itself
   db_untraced_call = false;
+
+  // A point read through a map element of the pass context that succeeds
+  // needs nothing but the element's read.
+  if (nargs == 3 && !(iPcMon && MonReads) && form <= FORM_RAW && lang <= 7) {
+    const int32_t b = ctx_map_read(od, op, form, lang, data, pnum, args, nargs);
+    if (b > 0) {
+      last_get_err = DB_AOK;
+      return (od.flags2 & OPF2_ALLOCATED) ? b : DB_AOK;
+    }
+  }
 
   db_res r;
   int res = Db_resolve(&r, pnum, args, nargs);
@@ -148,6 +180,10 @@ namespace {
 // Whether the arguments address exactly one element of pnum (the helpers below
 // read one value into a local and must not write past it).
 bool one_element(int32_t pnum, const db_arg* args, int nargs) {
+  const int32_t pidx = Db_pidx(pnum);
+  int32_t idx0[3];
+  int pt;
+  if (pidx >= 0 && Db_ctx_map_bp(pidx, args, nargs, idx0, &pt) > 0) return true;
   db_res r;
   return Db_resolve(&r, pnum, args, nargs) == DB_AOK && r.count == 1;
 }
@@ -177,9 +213,17 @@ void Put_digi_override_status_v(uint8_t value, const db_arg* args, int nargs) {
 }
 
 int Db_checkbp_v(int32_t pnum, const db_arg* args, int nargs) {
-  if (!one_element(pnum, args, nargs)) return 0;
   uint8_t b = 0;
-  if (Db_get_engine(OP_GET, FORM_BYTE, &b, pnum, args, nargs) != DB_AOK || b == 0) return 0;
+  // The map's own byte element the short way when it takes it (one element).
+  int32_t e;
+  const db_quick* q = Db_short_read_elem(pnum, args, nargs, &e);
+  if (q && (q->tag & (3 << QK_LOAD_SHIFT | QK_TENTHS)) == 0) {
+    b = db_image[q->storage + static_cast<uint32_t>(e)];
+  } else if (!one_element(pnum, args, nargs) ||
+             Db_get_engine(OP_GET, FORM_BYTE, &b, pnum, args, nargs) != DB_AOK) {
+    return 0;
+  }
+  if (b == 0) return 0;
   const int32_t pidx = Db_pidx(pnum);
   if (pidx < 0) return 0;
   int32_t code;

@@ -156,6 +156,11 @@ constexpr size_t MAX_SEARCHES = 4096;
 
 }  // namespace
 
+uint32_t Db_bp_tables_generation(int32_t ptype) {
+  if (ptype < 0 || ptype > 16) return 0;
+  return Tables_generation(ptype, bptype_defs[ptype].pclass == PC_NODE ? 120 : 255);
+}
+
 int Db_getbp(uint8_t* list, int32_t ptype, const char* fmt, ...) {
   if (list == nullptr) return DB_DIM;
   list[0] = 0;

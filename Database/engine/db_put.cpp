@@ -79,6 +79,44 @@ void trace_put(int form, const db_res& r, int res, int op, const void* buf, int3
   Db_trace(0, form, r.pidx, res, op, buf, r.pidx >= 0 ? r.pnum : pnum, args, nargs, suffix);
 }
 
+// A write to the board point that (map, IDX_CTX, context) reaches, done as the
+// engine does it when the parameter has no put hook and no second copy and
+// the write succeeds; -1 when not so (nothing was changed, and the engine
+// takes the call the whole way, which then reports its error).
+int ctx_map_put(int op, int form, const uint8_t* data, bool glput, bool unitput, int32_t pnum,
+                const db_arg* args, int nargs) {
+  const int32_t pidx = Db_pidx(pnum);
+  if (pidx < 0 || op == OP_PUTDEFAULT || Hook_put_of(pidx)) return -1;
+  const parm_def* pd = &parm_defs[pidx];
+  if (pd->flags_b & (FB_HEAP | FB_FLASH)) return -1;
+  int32_t idx0[3];
+  int pt;
+  const int32_t b = Db_ctx_map_bp(pidx, args, nargs, idx0, &pt);
+  if (b == 0) return -1;
+  put_ctx ctx;
+  ctx.pnum = pd->pnum;
+  ctx.pidx = pidx;
+  ctx.dim_ctx = nullptr;
+  ctx.changed = op == OP_FORCEVAL ? 2 : 0;
+  ctx.out_size = 0;
+  ctx.lang = sram_language;
+  ctx.val.i = 0;
+  elem_access ea;
+  Db_access_init(&ea, pidx, const_cast<uint8_t*>(data), idx0, &ctx, op, sram_language);
+  ea.glput = glput;
+  ea.track = glput || Db_stamp_level(pidx) != 0;
+  ea.elem = b - 1;
+  if (Db_write_handlers[form * 7 + pd->dtype](&ea) != DB_AOK) return -1;
+  if (glput && ((ctx.changed == 1 && !(pd->flags_a & FA_LOCAL)) || unitput)) {
+    const int nd = parm_defs[Db_pidx(args[0].v)].ndims;
+    Queue_broadcast(pd->dtype <= DT_S32 ? static_cast<const void*>(&ctx.val.i) : ctx.val.p, pidx,
+                    1 + nd, args[0].v, idx0[0] + 1, nd > 1 ? idx0[1] + 1 : 0,
+                    nd > 2 ? idx0[2] + 1 : 0);
+  }
+  if (ea.changed) Db_count_parm_change(pidx);
+  return DB_AOK;
+}
+
 }  // namespace
 
 const uint8_t* db_prl_base = nullptr;
@@ -113,6 +151,10 @@ int Db_put_engine(int op, int form, const void* buf, int32_t pnum, const db_arg*
   db_untraced_call = false;
   const bool tracing = iPcMon && MonWrites && !untraced;
   const uint8_t* data = static_cast<const uint8_t*>(buf);
+  // A point write through a map element of the pass context.
+  if (nargs == 3 && !(iPcMon && MonWrites) && form >= 0 && form <= FORM_RAW &&
+      ctx_map_put(op, form, data, glput, unitput, pnum, args, nargs) == DB_AOK)
+    return DB_AOK;
 
   db_res r;
   int res = Db_resolve(&r, pnum, args, nargs);

@@ -244,6 +244,34 @@ int Db_check_bp(const db_res* r, int32_t b, const int32_t* idx0, int* ptype) {
   return DB_AOK;
 }
 
+int32_t Db_ctx_map_bp(int32_t pidx, const db_arg* a, int n, int32_t idx0[3], int* ptype) {
+  if (n != 3 || a[1].v != IDX_CTX || a[1].p != nullptr || a[2].p == nullptr) return 0;
+  const parm_def* pd = &parm_defs[pidx];
+  if (pd->index_mode != IM_BOARDPOINT) return 0;
+  // Point types, index codes and relative numbers lie outside the numbers.
+  const int32_t mi = Db_pidx(a[0].v);
+  if (mi < 0) return 0;
+  const parm_def* md = &parm_defs[mi];
+  const int t = md->ptype;
+  if (md->index_mode != IM_MAP || md->pclass != pd->pclass || md->ndims > 3 || t > 16 ||
+      bptype_defs[t].pclass != pd->pclass || (pd->ptype != 0xFF && t != pd->ptype))
+    return 0;
+  const int32_t* ctx = static_cast<const int32_t*>(a[2].p);
+  int32_t e = 0;
+  idx0[0] = idx0[1] = idx0[2] = 0;
+  for (int d = 0; d < md->ndims; ++d) {
+    const int32_t bound = dim_defs[md->dims[d]].bound;
+    const int32_t v = ctx[md->dims[d]];
+    if (v < 1 || v > bound) return 0;
+    idx0[d] = v - 1;
+    e = e * bound + (v - 1);
+  }
+  const int32_t b = Db_load_int(md, e);
+  if (b < 1 || b > dim_defs[pd->dims[0]].bound) return 0;
+  *ptype = t;
+  return b;
+}
+
 namespace {
 
 // The allocation table of each point type and its element count, looked up

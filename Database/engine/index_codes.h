@@ -113,6 +113,14 @@ int32_t Db_res_bpidx(const db_res* r, int32_t k, int32_t elem);
 // 8 / 9 (out of bound, by mode) or 10 (point type of another class or type).
 // *ptype receives the point type the board point is taken for (0xFF unknown).
 int Db_check_bp(const db_res* r, int32_t b, const int32_t* idx0, int* ptype);
+// The one board point that a map address (map pnum, IDX_CTX, context)
+// reaches for board-point parameter pidx, with the checks Db_resolve and
+// Db_check_bp make of it: the board point, the map element's zero-based
+// indices in idx0 and the point type in *ptype; 0 when the address has
+// another form or a check fails (the engines then take the call the whole
+// way, which reports it). Most point reads and writes of the control code are
+// of this form.
+int32_t Db_ctx_map_bp(int32_t pidx, const db_arg* a, int n, int32_t idx0[3], int* ptype);
 // Whether board point b of a point type is allocated (its address code is not
 // BP_FREE); *code receives the address code.
 bool Db_bp_allocated(int ptype, int32_t b, int32_t* code);

@@ -20,11 +20,23 @@ void Refr_stop_all_timers() { std::memset(&refr_cd, 0xFF, sizeof refr_cd); }
 
 namespace {
 
+// The ticks of the pass, without a branch per countdown (most are stopped or
+// idle, in no order a predictor learns): a running count is 1..0xFFFE.
+template <size_t N>
+void Tick_all(uint16_t (&t)[N]) {
+  for (uint16_t& x : t) x = static_cast<uint16_t>(x - (static_cast<uint16_t>(x - 1) < 0xFFFE));
+}
+// A stopped 32-bit countdown is -1, so only a positive one runs.
+template <size_t N>
+void Tick_all(int32_t (&t)[N]) {
+  for (int32_t& x : t) x -= x > 0;
+}
+
 int Bounded(int v, int max) { return v < 0 ? 0 : v > max ? max : v; }
 
 void Tick_rack(int r) {
   auto& k = refr_cd.rack[r];
-  for (uint16_t& t : k.t) Tick_timer16(&t);
+  Tick_all(k.t);
   Tick_timer32(&k.alarm_override);
   int fans = Db_getval(rfcd_num_of_fans, r);
   int slots = Bounded(fans / (Db_getval(rfcd_air_paired_fans, r) + 1), CD_FAN_SLOTS);
@@ -38,14 +50,16 @@ void Tick_rack(int r) {
 
 void Tick_group(int g) {
   auto& k = refr_cd.group[g];
-  for (uint16_t& t : k.t) Tick_timer16(&t);
+  Tick_all(k.t);
   int comps = Bounded(Db_getval(rfcp_num_of_comp, g), CD_COMPS);
-  for (int c = 1; c <= comps; c++)
-    for (uint16_t& t : k.comp[c].t) Tick_timer16(&t);
+  for (int c = 1; c <= comps; c++) Tick_all(k.comp[c].t);
   int circuits = Bounded(Db_getval(rfct_num_of_circuits, g), CD_CIRCUITS);
   for (int c = 1; c <= circuits; c++) {
-    for (uint16_t& t : k.circ[c].t) Tick_timer16(&t);
-    for (int a = 1; a <= CD_CASES; a++) Tick_timer32(&k.circ[c].case_override[a]);
+    Tick_all(k.circ[c].t);
+    // Element 0 is not a case's: it stays as it is.
+    const int32_t unused = k.circ[c].case_override[0];
+    Tick_all(k.circ[c].case_override);
+    k.circ[c].case_override[0] = unused;
     Tick_timer32(&k.circ[c].antisweat);
   }
 }
@@ -53,7 +67,7 @@ void Tick_group(int g) {
 }  // namespace
 
 void Refr_tick_timers() {
-  for (uint16_t& t : refr_cd.pass) Tick_timer16(&t);
+  Tick_all(refr_cd.pass);
   Tick_timer32(&refr_cd.case_lights);
   For_each_rack([](int r) {
     Tick_rack(r);
@@ -72,6 +86,5 @@ void Refr_tick_timers() {
     for (int v = 0; v < stages; v++) Tick_timer16(&k.stage[v]);
   }
   int detectors = Bounded(Db_getval(glob_leak_number_of_detectors), CD_LEAK_DETECTORS);
-  for (int d = 1; d <= detectors; d++)
-    for (uint16_t& t : refr_cd.leak[d].t) Tick_timer16(&t);
+  for (int d = 1; d <= detectors; d++) Tick_all(refr_cd.leak[d].t);
 }

@@ -8,11 +8,13 @@
 #include "Database/pnums.h"
 #include "control/base/psychro.h"
 #include "control/base/refrigerant.h"
+#include "control/refr/refr_countdowns.h"
 #include "control/refr/refr_equipment.h"
 #include "control/refr/refr_state.h"
 #include "control/refr/refr_task.h"
 #include "control/refr/refr_walk.h"
 #include "slib/kernel.h"
+#include "slib/monitor.h"
 #include "slib/node_msgs.h"
 #include "slib/task_ids.h"
 
@@ -55,8 +57,20 @@ void Encode(const int16_t* v, uint8_t* b) {
 
 // DC field-controller points serving the circuits of group g.
 int Dc_points_of_group(int g) {
+  // Kept per group while the node tables and the circuit count stay as they
+  // are, so a pass does not search forty tags a group; searched again
+  // (and traced) while reads are traced.
+  struct kept_count {
+    uint32_t generation;
+    int circuits, total;
+  };
+  static kept_count kept[CD_GROUPS + 1];
+  const int circuits = Db_getval(rfct_num_of_circuits, g);
+  const uint32_t generation = Db_bp_tables_generation(PT_DC);
+  kept_count* k = g >= 1 && g <= CD_GROUPS && !(iPcMon && MonReads) ? &kept[g] : nullptr;
+  if (k && generation != 0 && k->generation == generation && k->circuits == circuits)
+    return k->total;
   int total = 0;
-  int circuits = Db_getval(rfct_num_of_circuits, g);
   for (int c = 1; c <= circuits && c <= 40; c++) {
     uint8_t list[256] = {};
     char tag[12];
@@ -64,6 +78,7 @@ int Dc_points_of_group(int g) {
     Db_getbp(list, PT_DC, nullptr, tag);
     total += list[0];
   }
+  if (k) *k = {generation, circuits, total};
   return total;
 }
 

@@ -1,5 +1,6 @@
 // Index codes, rack patterns, index boxes and request sizes.
 #include "Database/dimkinds.h"
+#include "Database/engine/glput_link.h"
 #include "engine_fixture.h"
 
 using IndexTest = EngineTest;
@@ -196,4 +197,67 @@ TEST_F(IndexTest, MalformedArgumentsNeverEscapeTheirBounds) {
     }
   }
   EXPECT_GT(results, 0);
+}
+
+// A point read or write through a map element of a context takes a shorter
+// way when it succeeds; it answers, stores and sends exactly as the same call
+// through the map's indices, which goes the whole way, for a free, allocated,
+// configured and unreachable point.
+TEST_F(IndexTest, PointCallsThroughAContextMapAnswerAsThroughItsIndices) {
+  static int sent;
+  const glput_queue_fn saved = glput_queue;
+  glput_queue = [](const void*, int32_t, int, int32_t, int32_t, int32_t, int32_t) { ++sent; };
+  // Every board point free, then two fan outputs of rack 2.
+  for (int t = 0; t <= 16; ++t) Db_putdefault(bptype_defs[t].pnum[0], IDX_BPINDEX, IDX_ALL);
+  Db_putdefault(dbsy_nclass_ntype, IDX_ALL, IDX_ALL);
+  ASSERT_EQ(Db_putval(BP_ALLOC, rfcd_fan_outp, 2, 1), DB_AOK);  // allocated, not configured
+  ASSERT_EQ(Db_putval(BP_ALLOC, rfcd_fan_outp, 2, 2), DB_AOK);
+  ASSERT_EQ(Db_putval(301, dbsy_digi_ro_bdpt_num, rfcd_fan_outp, 2, 2), DB_AOK);  // configured
+  int32_t ctx[NUM_DIM_KINDS] = {};
+  struct at {
+    int rack, fan;
+  } points[] = {{2, 1}, {2, 2}, {2, 3}, {0, 1}, {2, 99}};
+  for (const at& p : points) {
+    SCOPED_TRACE(testing::Message() << "rack " << p.rack << " fan " << p.fan);
+    ctx[DK_RK] = p.rack;
+    ctx[DK_FN] = p.fan;
+    uint8_t a = 0x55, b = 0x55;
+    EXPECT_EQ(Db_cgetb(&a, digi_current_value, rfcd_fan_outp, IDX_CTX, ctx),
+              Db_cgetb(&b, digi_current_value, rfcd_fan_outp, p.rack, p.fan));
+    const int32_t err_ctx = last_get_err;
+    Db_cgetb(&a, digi_current_value, rfcd_fan_outp, IDX_CTX, ctx);
+    EXPECT_EQ(last_get_err, err_ctx);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(Db_agetb(&a, digi_current_value, rfcd_fan_outp, IDX_CTX, ctx),
+              Db_agetb(&b, digi_current_value, rfcd_fan_outp, p.rack, p.fan));
+    EXPECT_EQ(Db_getb(&a, digi_override_status, rfcd_fan_outp, IDX_CTX, ctx),
+              Db_getb(&b, digi_override_status, rfcd_fan_outp, p.rack, p.fan));
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(Db_checkbp(rfcd_fan_outp, IDX_CTX, ctx), Db_checkbp(rfcd_fan_outp, p.rack, p.fan));
+    // Writes: a change is stored and sent once, the same value again is not
+    // sent, through either address.
+    for (uint8_t v : {uint8_t{1}, uint8_t{1}, uint8_t{0}}) {
+      uint8_t before = 0;
+      Db_getb(&before, digi_current_value, rfcd_fan_outp, p.rack, p.fan);
+      sent = 0;
+      const int by_ctx = Gl_putb(&v, digi_current_value, rfcd_fan_outp, IDX_CTX, ctx);
+      const int sent_ctx = sent;
+      Db_getb(&a, digi_current_value, rfcd_fan_outp, p.rack, p.fan);
+      Db_putb(&before, digi_current_value, rfcd_fan_outp, p.rack, p.fan);
+      sent = 0;
+      EXPECT_EQ(by_ctx, Gl_putb(&v, digi_current_value, rfcd_fan_outp, p.rack, p.fan));
+      EXPECT_EQ(sent_ctx, sent);
+      Db_getb(&b, digi_current_value, rfcd_fan_outp, p.rack, p.fan);
+      EXPECT_EQ(a, b);
+    }
+  }
+  // A global put of an unchanged element sends nothing; a changed one once.
+  ctx[DK_RK] = 2;
+  sent = 0;
+  ASSERT_EQ(Gl_putval(3, rfcd_algo_status, IDX_CTX, ctx), DB_AOK);
+  const int first = sent;
+  ASSERT_EQ(Gl_putval(3, rfcd_algo_status, IDX_CTX, ctx), DB_AOK);
+  EXPECT_EQ(sent, first);
+  EXPECT_EQ(Db_getval(rfcd_algo_status, 2), 3);
+  glput_queue = saved;
 }
