@@ -4,6 +4,8 @@
 // may send and the answers of nodes and of the unit.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "Database/hooks/hooks.h"
 #include "Database/image/db_stream.h"
 #include "Mmi/core/screen_state.h"
@@ -224,8 +226,9 @@ TEST_F(DbifRemote, ARefusedWindowSaysSoAndTheRunFails) {
   for (const row& r : rows) {
     SCOPED_TRACE(int(r.code));
     fails() = 0;
-    bytes b = {r.code};
-    b.insert(b.end(), r.text, r.text + strlen(r.text) + 1);
+    bytes b(1 + strlen(r.text) + 1);
+    b[0] = r.code;
+    std::memcpy(b.data() + 1, r.text, strlen(r.text) + 1);
     From_unit(FC_ERROR_NOTICE, CMD_WRITE_NOREPLY, b);
     EXPECT_EQ(Log_capture_take(), "Connection to unit 0 ended: " + std::string(r.text) +
                                       " (error " + std::to_string(r.code) + ")\n");
