@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr int NUM_DEST = 8;  // dial-out destinations of a log row
-
 // Log rows walked backwards over all 100 from row p (p, p - 1, .. 1, 100, ..).
 int Row_back(int p, int k) { return (p - 1 - k + 2 * ALARM_LOG_ROWS) % ALARM_LOG_ROWS + 1; }
 

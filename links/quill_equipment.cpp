@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int RACKS = 5, GROUPS = 5, CIRCUITS = 40, SENSORS = 15, ZONES = 30, AHUS = 45;
+constexpr int RACKS = 5, GROUPS = 5, CIRCUITS = 40, ZONES = 30, AHUS = 45;
 constexpr int PER_PAGE = 12, CHANNELS = 42, OVERRIDES = 16, SCHEDULES = 12, LOG_ROWS = 100;
 constexpr int ROW = 400;
 constexpr int TEXT = 64;

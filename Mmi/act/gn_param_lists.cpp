@@ -142,7 +142,7 @@ void Gn_read_params(const int* params, int n, int node) {
 
 namespace {
 
-gn_read_cycle rd_cycle, stat_cycle, hvac_cycle, meter_cycle;
+gn_read_cycle rd_cycle, hvac_cycle, meter_cycle;
 
 // The shown page's positions of the list.
 void Read_page(int node) {

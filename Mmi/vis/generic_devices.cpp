@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int RACKS = 5, CASES = 15;
+constexpr int RACKS = 5;
 constexpr int DIR_SCREEN = 90355;
 // The maker's part-number prefix of its own field devices.
 constexpr const char* rivo_device = "Q71R";
