@@ -824,7 +824,8 @@ def demand_limiting():
                "   with their points, the emergency limit and the limit of each hour (by the\n"
                "   hour it ends); the demand now, its share of the limit and the step.",
                "FPH_Demand_Limiting")
-    s.setting(3, "FPH_Meter", "dlim_use_emon", w=3)
+    # The meter and the coupling switch show or hide lines: their puts redraw.
+    s.setting(3, "FPH_Meter", "dlim_use_emon", puf="PUF_Save_and_force", w=3)
     s.label(3, "FPH_None", vif="VIF_No_emon_for_demand_limiting", c=28, w=11)
     s.setting(4, "FPH_Dem_Window", "dlim_window_size", t="LI", lis="LIS_DEMAND_WINDOW", w=12)
     s.setting(5, "FPH_Dem_Shed_above", "dlim_shed_over_pct", w=4)
@@ -838,7 +839,8 @@ def demand_limiting():
     for k in range(4):
         s.value(9, "dlim_soft_start_step", puf="PUF_Put_mmi_fld", o=k + 1, c=13 + 6 * k, w=3, j="R")
     s.setting(10, "FPH_Dem_Emergency_limit", "dlim_max_emergency_load", w=7)
-    s.setting(11, "FPH_Coupling_Switch", "dlim_coupling_switch_enable", t="LI", lis="LIS_NO_YES", w=4)
+    s.setting(11, "FPH_Coupling_Switch", "dlim_coupling_switch_enable", t="LI", lis="LIS_NO_YES",
+              puf="PUF_Save_and_force", w=4)
     # The switches' points (the enter function lists them in that order).
     for k, (phrase, vif) in enumerate((("FPH_Coupling_Switch", "VIF_Coupling_switch_enabled"),
                                        ("FPH_Dem_Emergency_switch", None))):

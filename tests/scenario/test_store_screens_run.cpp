@@ -3,8 +3,11 @@
 // day, a manager override set up through the keys turns the zone on for its
 // hours, a leak detector past the alarm level set through the keys raises its
 // alarm, a demand limit setting edited through the keys is stored and
-// audited, and the demand limit meter's choice shows or hides its "None".
+// audited, the demand limit meter's choice shows or hides its "None", and a
+// demand limit set through the keys sheds a lighting zone and an air handler
+// while the meter's demand is past it.
 #include <string>
+#include <tuple>
 
 #include "Database/pnums.h"
 #include "mon_changes.h"
@@ -23,10 +26,14 @@ const std::string TO_LITE_SCHEDULES = "KEY HOME; " + At(3, 30) + "WAIT 1; " + At
                                       "WAIT 1; " + At(14, 2) + "WAIT 1; " + At(4, 5) +
                                       "WAIT 1; KEY PGDN; WAIT 1; KEY PGDN; WAIT 1; ";
 
-// From any screen: the alarm icon, Next to the energy menu (12-0001), its
-// "Demand Limiting" (12-0101) and "Setup" (12-0102).
-const std::string TO_DEMAND_SETUP =
-    "KEY HOME; " + At(10, 4) + "KEY NEXT; WAIT 1; " + At(6, 2) + "WAIT 1; " + At(3, 2) + "WAIT 1; ";
+// From any screen: the alarm icon, Next to the energy menu (12-0001) and its
+// "Demand Limiting" (12-0101); its "Setup" (12-0102), "Demand Limited Loads"
+// (12-0201) and "Status" (12-0204).
+const std::string TO_DEMAND_MENU =
+    "KEY HOME; " + At(10, 4) + "KEY NEXT; WAIT 1; " + At(6, 2) + "WAIT 1; ";
+const std::string TO_DEMAND_SETUP = TO_DEMAND_MENU + At(3, 2) + "WAIT 1; ";
+const std::string TO_DEMAND_LOADS = TO_DEMAND_MENU + At(4, 2) + "WAIT 1; ";
+const std::string TO_DEMAND_STATE = TO_DEMAND_MENU + At(5, 2) + "WAIT 1; ";
 
 // From any screen: the alarm icon, Next through the energy and miscellaneous
 // menus to the authorization menu, whose "Audit Trail" shows the newest entry.
@@ -243,6 +250,104 @@ TEST_F(Store_screens_run, TheDemandMeterChoiceShowsOrHidesNone) {
     ASSERT_EQ(Row(out, 0).substr(0, 7), "12-0102") << out;
     EXPECT_EQ(Row(out, 3).find("None") != std::string::npos, meter[0] == '0') << meter << out;
   }
+}
+
+// On a list field under the cursor: its popup and the first entry (from
+// "None", the last of the demand units, up to "Unit 1", this unit).
+std::string First_entry() {
+  std::string keys = "WAIT 1; KEY PM; WAIT 1; ";
+  for (int i = 0; i < 10; i++) keys += "KEY UP; ";
+  return keys + "KEY ENTER; WAIT 1; ";
+}
+
+// A store with lighting zone 1 (one relay on 01-2, scheduled 07:00 AM ..
+// 07:00 PM), air handler 1 (its one-speed fan on 01-4 running all the time,
+// its zone sensor at 70.0) and energy meter 1 reading kW on its input 01-3.
+std::string Loads_and_meter(const std::string& kw) {
+  const std::string zone = std::to_string(hvac_zone_temp) + " 1 1";
+  const std::string meter = std::to_string(emon_bxi_kw_input) + " 1";
+  return Zone() + Put(lite_sched_ontime, "1 1", "700") + Put(lite_sched_offtime, "1 1", "1900") +
+         Put(dbsy_digi_ro_bdpt_num, std::to_string(lite_zone_relays) + " 1 1", "302") +
+         Put(hvac_num_of_ahu, "", "1") + Put(hvac_ahu_exists, "1", "1") +
+         Put(hvac_cntl_mthd, "1", "1") + Put(hvfn_fan_type, "1", "0") +
+         Put(hvfn_cntl_during_store_hrs, "1", "0") + Put(hvfn_cntl_during_off_hrs, "1", "0") +
+         Put(dbsy_digi_ro_bdpt_num, std::to_string(hvfn_outp) + " 1", "304") +
+         Put(hvac_num_zone_sensors, "1", "1") + Put(hvac_zone_temp, "1 1", "65535") +
+         Put(dbsy_anlg_si_bdpt_num, zone, "301") + Put(anlg_current_value, zone, "70.0") +
+         Put(emon_num_of_meters, "", "1") + Put(emon_is_an_emon, "1", "4") +
+         Put(dbsy_anlg_si_bdpt_num, meter, "303") + Put(emon_sample_window_time, "1", "1") +
+         Put(anlg_current_value, meter, kw);
+}
+
+// At level 2 zone 1 follows this unit on 12-0202 and its relay is shed from
+// step 1 (03-0303, its "Steps"); air handler 1 follows it on 12-0203 and is
+// shed from step 2; on 12-0102 meter 1 is chosen with 3 steps and a limit of
+// 100 kW for the hour ending at 1 PM (its "None" goes at once). Started at noon with the tasks a
+// configured unit runs (headless runs lack the field network whose start
+// message starts them), the meter's 500 kW puts the step up to 3: the zone
+// shows "Down - Dem Limit" on 12-0204 and both loads are off. At 50 kW the
+// steps come back down and both loads run again.
+TEST_F(Store_screens_run, ADemandLimitSetThroughTheKeysShedsTheLoadsWhileTheDemandIsPastIt) {
+  const std::string state = Get(dlim_current_step, "1") + Get(lite_zone_status, "1") +
+                            Get(digi_current_value, std::to_string(lite_zone_relays) + " 1 1") +
+                            Get(hvac_status, "1") +
+                            Get(digi_current_value, std::to_string(hvfn_outp) + " 1");
+  int code;
+  const std::string out = Run(
+      Loads_and_meter("500.0") + Logged_in(2) + TO_DEMAND_LOADS + At(3, 2) + "WAIT 1; " +
+          At(4, 19) + First_entry() + At(4, 30) + "WAIT 1; " + At(18, 13) +
+          "KEY \"1\"; KEY ENTER; WAIT 1; " + TO_DEMAND_LOADS + At(4, 2) + "WAIT 1; " + At(4, 15) +
+          First_entry() + At(4, 24) + "KEY \"2\"; KEY ENTER; WAIT 1; SCREEN DUMP a; " +
+          TO_DEMAND_SETUP + At(3, 24) + "KEY \"1\"; KEY ENTER; WAIT 1; " + At(8, 18) +
+          "KEY \"3\"; KEY ENTER; WAIT 1; " + At(19, 18) +
+          "KEY \"100\"; KEY ENTER; WAIT 1; SCREEN DUMP b; " + Get(lite_demand_limit_unit, "1") +
+          Get(lite_demand_limit_level, "1 1") + Get(hvac_demand_limit_unit, "1") +
+          Get(hvac_demand_limit_level, "1") + "STARTB; STARTL; STARTH; WAIT 60; " + state +
+          "WAIT 180; " + state + TO_DEMAND_STATE + "SCREEN DUMP c; " +
+          Put(anlg_current_value, std::to_string(emon_bxi_kw_input) + " 1", "50.0") + "WAIT 600; " +
+          state + "SCREEN DUMP d; LOGOFF",
+      &code, "--virtual-clock", "TZ=UTC " + Faked_clock(1797422400));  // 2026-12-16 12:00 UTC
+  ASSERT_EQ(code, 0) << out;
+  EXPECT_NE(out.find(Got(syst_auth_level, "1", "2")), std::string::npos) << out;
+  ASSERT_EQ(Row(out, 0, 0).substr(0, 7), "12-0203") << out;
+  EXPECT_EQ(Row(out, 4, 0).substr(0, 31), "  Unit 1       Unit 1         2") << out;
+  ASSERT_EQ(Row(out, 0, 1).substr(0, 7), "12-0102") << out;
+  EXPECT_EQ(Row(out, 3, 1), " Meter                  1               ") << out;  // no "None"
+  EXPECT_EQ(Row(out, 8, 1).substr(0, 22), " Steps               3") << out;
+  EXPECT_EQ(Row(out, 19, 1).substr(0, 26), "   5    1000   13     100 ") << out;
+  for (const std::string& stored :
+       {Got(lite_demand_limit_unit, "1", "0"), Got(lite_demand_limit_level, "1,1", "1"),
+        Got(hvac_demand_limit_unit, "1", "0"), Got(hvac_demand_limit_level, "1", "2")})
+    EXPECT_NE(out.find(stored), std::string::npos) << stored << out;
+  // Step, zone state and relay, air handler state and fan before the
+  // demand passes the limit, past it and back under it.
+  struct seen {
+    const char *step, *zone, *relay, *ahu, *fan;
+  };
+  size_t pos = 0;
+  for (const seen& want :
+       {seen{"0", "0(On)", "1", "4", "1"}, seen{"3", "8(Down - Dem Limit)", "0", "3", "0"},
+        seen{"0", "0(On)", "1", "4", "1"}}) {
+    for (const auto& [pnum, ix, value] :
+         {std::tuple{dlim_current_step, std::string("1"), want.step},
+          std::tuple{lite_zone_status, std::string("1"), want.zone},
+          std::tuple{digi_current_value, std::to_string(lite_zone_relays) + ",1,1", want.relay},
+          std::tuple{hvac_status, std::string("1"), want.ahu},
+          std::tuple{digi_current_value, std::to_string(hvfn_outp) + ",1", want.fan}}) {
+      const std::string at = "GETI(" + std::to_string(pnum) + "," + ix + ") = ";
+      pos = out.find(at, pos);
+      ASSERT_NE(pos, std::string::npos) << at << out;
+      EXPECT_EQ(
+          out.compare(pos + at.size(), std::string(value).size() + 1, value + std::string("\n")), 0)
+          << want.step << " " << out.substr(pos, 60);
+    }
+  }
+  ASSERT_EQ(Row(out, 0, 2).substr(0, 7), "12-0204") << out;
+  EXPECT_EQ(Row(out, 5, 2).substr(0, 21), " Step               3") << out;
+  EXPECT_EQ(Row(out, 7, 2).substr(0, 30), " Zone 1       Down - Dem Limit") << out;
+  ASSERT_EQ(Row(out, 0, 3).substr(0, 7), "12-0204") << out;
+  EXPECT_EQ(Row(out, 5, 3).substr(0, 21), " Step               0") << out;
+  EXPECT_EQ(Row(out, 7, 3).substr(0, 17), " Zone 1       On ") << out;
 }
 
 }  // namespace
