@@ -11,11 +11,19 @@ set(QX_DICT_OUTPUTS
   ${QX_DICT_OUT_DIR}/pnums.h
   ${QX_DICT_OUT_DIR}/dimkinds.h
   ${QX_DICT_OUT_DIR}/engine/point_types.h
+  ${QX_DICT_OUT_DIR}/engine/dim_sizes.h
   ${QX_DICT_OUT_DIR}/vkind_ids.h)
 set(QX_DICT_COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/gen_dict.py
   --src ${CMAKE_SOURCE_DIR}/Database/parms --out ${QX_DICT_OUT_DIR})
 
-if(NOT EXISTS ${QX_DICT_OUT_DIR}/pnums.h)
+# A build folder made before a header was added gets it here too.
+set(_qx_dict_missing FALSE)
+foreach(_qx_out IN LISTS QX_DICT_OUTPUTS)
+  if(NOT EXISTS ${_qx_out})
+    set(_qx_dict_missing TRUE)
+  endif()
+endforeach()
+if(_qx_dict_missing)
   execute_process(COMMAND ${QX_DICT_COMMAND} RESULT_VARIABLE _qx_dict_rc)
   if(NOT _qx_dict_rc EQUAL 0)
     message(FATAL_ERROR "The parameter definition source has errors (see above)")

@@ -1,6 +1,7 @@
 #include "alarms/alarm_actions.h"
 
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/pnums.h"
 #include "alarms/alarm_check.h"
 #include "platform/log.h"
@@ -45,7 +46,7 @@ void For_logged_rows(F f) {
   const int count = Db_getval(alog_count);
   int p = Db_getval(alog_cursor);  // the row before the cursor, one-based
   for (int k = 0; k < count; ++k) {
-    if (p < 1) p = ALARM_LOG_ROWS;
+    if (p < 1) p = DIM_ALRMS;
     f(p);
     --p;
   }
@@ -334,7 +335,7 @@ void Relay_point_off(int r) {
 void Mark_dial_due(int n) {
   if (n < COMP_FIRST_DEST || n > 19) return;
   const int d = n - COMP_FIRST_DEST + 1;
-  for (int p = 1; p <= ALARM_LOG_ROWS; ++p) {
+  for (int p = 1; p <= DIM_ALRMS; ++p) {
     const int a = Fold_action(Db_getval(alog_action, p));
     if (a >= 1 && a <= 8 && Rule(n, a) != 0 && Db_getval(alog_dial_flags, p, d) == 1)
       Gl_putval(2, alog_dial_flags, p, d);

@@ -5,6 +5,7 @@
 #include "Database/dimkinds.h"
 #include "Database/engine/db.h"
 #include "Database/engine/dict.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/pnums.h"
 #include "alarms/alarm_db.h"
 #include "platform/log.h"
@@ -105,7 +106,7 @@ bool Check(int t, int i1, int i2, int i3, value_form form, double real, int32_t 
 }
 
 bool Log_holds_active(int r) {
-  for (int p = 1; p <= ALARM_LOG_ROWS; ++p)
+  for (int p = 1; p <= DIM_ALRMS; ++p)
     if (Db_getval(alog_config_index, p) == r && Db_getval(alog_status, p) != 0) return true;
   return false;
 }

@@ -5,11 +5,11 @@
 #include <cstdint>
 
 #include "Database/engine/alarm_type.h"
+#include "Database/engine/dim_sizes.h"
 #include "slib/task_ids.h"
 
-constexpr int NUM_ALARM_ROWS = 500;     // configuration rows, zero-based here
-constexpr int ALARM_LOG_ROWS = 100;     // log rows, one-based parameters
-constexpr int32_t TRIP_IDLE = 1000000;  // idle alarm timer held in a parameter
+constexpr int NUM_ALARM_ROWS = DIM_ACIDX;  // configuration rows, zero-based here
+constexpr int32_t TRIP_IDLE = 1000000;     // idle alarm timer held in a parameter
 constexpr uint16_t NO_ALARM_ROW = 0xFFFF;
 
 // Configured alarm of type alm for the device indices (0 for indices the type

@@ -4,6 +4,7 @@
 #include "Database/dimkinds.h"
 #include "Database/engine/alarm_type.h"
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/index_codes.h"
 #include "Database/engine/units_display.h"
 #include "Database/pnums.h"
@@ -151,8 +152,8 @@ struct config_settings {
 // Whether one of the alog_count rows in use names configuration row r.
 bool Named_by_log(int r) {
   const int count = Db_getval(alog_count);
-  for (int k = 1, p = Db_getval(alog_cursor); k <= count && k <= ALARM_LOG_ROWS; ++k, --p) {
-    if (p < 1) p = ALARM_LOG_ROWS;
+  for (int k = 1, p = Db_getval(alog_cursor); k <= count && k <= DIM_ALRMS; ++k, --p) {
+    if (p < 1) p = DIM_ALRMS;
     if (Db_getval(alog_config_index, p) == r) return true;
   }
   return false;
@@ -162,7 +163,7 @@ void Delete_row(int r) {
   const int c = r + 1;
   // Only this row's alarms leave the log: active ones are cleared by hand on
   // every unit (which releases their outputs); the rest of the log stays.
-  for (int p = 1; p <= ALARM_LOG_ROWS; ++p)
+  for (int p = 1; p <= DIM_ALRMS; ++p)
     if (Db_getval(alog_config_index, p) == r && Db_getval(alog_status, p) != 0)
       Req_clear_alarm_row(p - 1);
   const alarm_type* at = Alarm_type_of(Db_getval(acfg_lookup, c));

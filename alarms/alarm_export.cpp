@@ -6,6 +6,7 @@
 #include "Database/engine/alarm_type.h"
 #include "Database/engine/bp_addr.h"
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/index_codes.h"
 #include "Database/engine/point_types.h"
 #include "Database/engine/units_display.h"
@@ -272,10 +273,10 @@ size_t Format_alarm_export(char* out, size_t size, int n, int lang) {
   if (!out || size == 0) return 0;
   out[0] = '\0';
   const int count = Db_getval(alog_count);
-  if (n < 1 || n > count || n > ALARM_LOG_ROWS) return 0;
+  if (n < 1 || n > count || n > DIM_ALRMS) return 0;
   alm_lang = static_cast<uint8_t>(lang);  // the request's language, left set
   const int cursor = Db_getval(alog_cursor);
-  const int i = ((cursor - n) % ALARM_LOG_ROWS + ALARM_LOG_ROWS) % ALARM_LOG_ROWS;
+  const int i = ((cursor - n) % DIM_ALRMS + DIM_ALRMS) % DIM_ALRMS;
   const int p = i + 1;
   const int t = Db_getval(alog_lookup, p);
   const alarm_type* at = Alarm_type_of(t);

@@ -7,6 +7,7 @@
 #include "Database/engine/alarm_type.h"
 #include "Database/engine/bp_addr.h"
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/point_types.h"
 #include "Database/pnums.h"
 #include "alarms/alarm_check.h"
@@ -212,8 +213,8 @@ bool Passes(int p, int filter) {
   return filter == FILTER_ACKED ? active && acked : active && !acked;
 }
 
-int Newest_row() { return (Db_getval(alog_cursor) + ALARM_LOG_ROWS - 1) % ALARM_LOG_ROWS; }
-int Back(int row) { return row == 0 ? ALARM_LOG_ROWS - 1 : row - 1; }
+int Newest_row() { return (Db_getval(alog_cursor) + DIM_ALRMS - 1) % DIM_ALRMS; }
+int Back(int row) { return row == 0 ? DIM_ALRMS - 1 : row - 1; }
 
 // The row a list position or the detail screen shows.
 int Line_row(int pos, int filter) {
@@ -232,7 +233,7 @@ int Line_row(int pos, int filter) {
   for (int k = 0; k < detail; ++k, row = Back(row))
     if (Alarm_row_hidden(row) && Passes(row + 1, filter)) ++hidden;
   const int r = detail - hidden;
-  return r < 0 ? ALARM_LOG_ROWS - 1 : r;
+  return r < 0 ? DIM_ALRMS - 1 : r;
 }
 
 struct stamps {
@@ -335,7 +336,7 @@ bool Config_row_tripped(int cfg) {
   const int t = Db_getval(acfg_lookup, cfg);
   const int a1 = Db_getval(acfg_arg1, cfg), a2 = Db_getval(acfg_arg2, cfg),
             a3 = Db_getval(acfg_arg3, cfg);
-  for (int p = 1; p <= ALARM_LOG_ROWS; ++p)
+  for (int p = 1; p <= DIM_ALRMS; ++p)
     if (Db_getval(alog_status, p) == 1 && Db_getval(alog_lookup, p) == t &&
         Db_getval(alog_arg1, p) == a1 && Db_getval(alog_arg2, p) == a2 &&
         Db_getval(alog_arg3, p) == a3)
@@ -418,7 +419,7 @@ char* Row_limit_text(char* out, int row, int point, int lang) {
 
 char* Alarm_point_text(char* out, int row, int lang) {
   Alarm_lang_scope scope(lang);
-  if (row < 0 || row >= ALARM_LOG_ROWS) return Put(out, "");
+  if (row < 0 || row >= DIM_ALRMS) return Put(out, "");
   source s;
   Row_source(&s, row, lang);
   return Put(out, Source_line(s).c_str());
@@ -426,7 +427,7 @@ char* Alarm_point_text(char* out, int row, int lang) {
 
 char* Alarm_row_source_text(char* out, int row, int lang) {
   Alarm_lang_scope scope(lang);
-  if (row < 0 || row >= ALARM_LOG_ROWS) return Put(out, "");
+  if (row < 0 || row >= DIM_ALRMS) return Put(out, "");
   source s;
   Row_source(&s, row, lang);
   return Put(out, s.addr.c_str());
@@ -435,7 +436,7 @@ char* Alarm_row_source_text(char* out, int row, int lang) {
 char* Alarm_log_line_text(char* out, int pos, int column, int row, int filter) {
   Alarm_lang_scope scope(sram_language);
   const int r = row >= 0 ? row : Line_row(pos, filter);
-  if (r >= ALARM_LOG_ROWS) return Put(out, "");
+  if (r >= DIM_ALRMS) return Put(out, "");
   return Put(out, Log_column(r, column).c_str());
 }
 

@@ -6,6 +6,7 @@
 #include "Database/engine/db.h"
 #include "Database/engine/db_row.h"
 #include "Database/engine/dict.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/image/initialisers.h"
 #include "Database/pnums.h"
 #include "alarms/alarm_actions.h"
@@ -19,9 +20,9 @@
 namespace {
 
 // Log rows walked backwards over all 100 from row p (p, p - 1, .. 1, 100, ..).
-int Row_back(int p, int k) { return (p - 1 - k + 2 * ALARM_LOG_ROWS) % ALARM_LOG_ROWS + 1; }
+int Row_back(int p, int k) { return (p - 1 - k + 2 * DIM_ALRMS) % DIM_ALRMS + 1; }
 
-int Next_row() { return Db_getval(alog_cursor) % ALARM_LOG_ROWS + 1; }
+int Next_row() { return Db_getval(alog_cursor) % DIM_ALRMS + 1; }
 
 // The fields every entered row gets, whatever its source, in one row put.
 void Write_row(int p, int32_t config_index, int klass, int type, int i1, int i2, int i3, int level,
@@ -57,8 +58,8 @@ void Write_row(int p, int32_t config_index, int klass, int type, int i1, int i2,
 // Count and cursor after a row was entered at p.
 void Advance(int p) {
   const int count = Db_getval(alog_count);
-  if (count < ALARM_LOG_ROWS) Gl_putval(count + 1, alog_count);
-  Gl_putval(p % ALARM_LOG_ROWS, alog_cursor);
+  if (count < DIM_ALRMS) Gl_putval(count + 1, alog_count);
+  Gl_putval(p % DIM_ALRMS, alog_cursor);
 }
 
 void Clear_row_fields(int p) {
@@ -145,13 +146,12 @@ void Log_config_alarm(int r, int32_t v, int klass, int state) {
     if (overwrites && s != NO_ALARM_ROW && s != r && s < NUM_ALARM_ROWS &&
         Db_getval(acfg_in_log, s + 1) != 0) {
       bool held = false;
-      for (int q = 1; q <= ALARM_LOG_ROWS && !held; ++q)
-        held = Db_getval(alog_config_index, q) == s;
+      for (int q = 1; q <= DIM_ALRMS && !held; ++q) held = Db_getval(alog_config_index, q) == s;
       if (!held) Gl_putval(0, acfg_in_log, s + 1);
     }
     return;
   }
-  for (int k = 0; k < ALARM_LOG_ROWS; ++k) {
+  for (int k = 0; k < DIM_ALRMS; ++k) {
     const int q = Row_back(p, k);
     const alog_ident e = Alarm_log_ident(q);
     if (e.config_index != r || e.status == 0) continue;
@@ -180,7 +180,7 @@ void Log_fixed_alarm(int t, int i1, int i2, int i3, int state) {
       const alarm_type* old = Alarm_type_of(ot);
       if (old && old->status && Alarm_parm_val(old->status, o1, o2, o3, 0) != 0) {
         bool other = false;
-        for (int q = 1; q <= ALARM_LOG_ROWS && !other; ++q)
+        for (int q = 1; q <= DIM_ALRMS && !other; ++q)
           other = q != p && Same_fixed(q, ot, o1, o2, o3);
         if (!other) Put_fixed_status(old, o1, o2, o3, 0);
       }
@@ -201,7 +201,7 @@ void Log_fixed_alarm(int t, int i1, int i2, int i3, int state) {
     Run_alarm_actions(level, action, 1);
     return;
   }
-  for (int k = 0; k < ALARM_LOG_ROWS; ++k) {
+  for (int k = 0; k < DIM_ALRMS; ++k) {
     const int q = Row_back(p, k);
     const alog_ident e = Alarm_log_ident(q);
     if (e.status == 0 || e.lookup != t || e.config_index != NO_ALARM_ROW) continue;
@@ -232,8 +232,8 @@ void Req_clear_alarm_row(int row) { Put_command(11, 20, row); }
 void Req_clear_alarm_log(int scope) { Put_command(11, scope, 0); }
 
 void Clear_alarm_log_entry(int row) {
-  if (row < 0 || row >= ALARM_LOG_ROWS) {
-    Log_printf("Alarm log: row %d unknown (0..%d)\n", row, ALARM_LOG_ROWS - 1);
+  if (row < 0 || row >= DIM_ALRMS) {
+    Log_printf("Alarm log: row %d unknown (0..%d)\n", row, DIM_ALRMS - 1);
     return;
   }
   const int p = row + 1;
@@ -286,7 +286,7 @@ void Clear_alarm_log(int) {
 }
 
 void Acknowledge_alarm_row(int row) {
-  if (row < 1 || row > ALARM_LOG_ROWS) return;
+  if (row < 1 || row > DIM_ALRMS) return;
   int a = Db_getval(alog_action, row);
   if (a >= 9 && a <= 16) a -= 8;
   if (a >= 1 && a <= 8)

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/pnums.h"
 #include "alarms/alarm_actions.h"
 #include "alarms/alarm_check.h"
@@ -46,7 +47,7 @@ void Fill_texts(uint8_t* body, int row, int arg) {
 
 bool Active_unacked_left() {
   uint8_t row[NOTIFY_LEN_NEW];
-  for (int r = 1; r <= NETWORK_ROWS; ++r) {
+  for (int r = 1; r <= DIM_ALRMN; ++r) {
     Network_row_get(row, r);
     const int f = row[NR_FLAGS];
     if ((f & NRF_ACTIVE) && !(f & NRF_ACKED)) return true;
@@ -57,7 +58,7 @@ bool Active_unacked_left() {
 void Network_update(const msg_buf* m) {
   static const int keys[] = {NR_UNIT, NR_TYPE_LO, NR_TYPE_HI, NR_ARGS, NR_ARGS + 1, NR_ARGS + 2};
   uint8_t row[NOTIFY_LEN_NEW];
-  for (int r = 1; r <= NETWORK_ROWS; ++r) {
+  for (int r = 1; r <= DIM_ALRMN; ++r) {
     Network_row_get(row, r);
     if (!(row[NR_FLAGS] & NRF_ACTIVE)) continue;
     bool same = true;
@@ -73,11 +74,11 @@ void Network_update(const msg_buf* m) {
 
 void Network_new(const msg_buf* m) {
   const int index = Db_getval(alog_network_index);
-  const int r = (index >= 0 && index < NETWORK_ROWS ? index : 0) + 1;
+  const int r = (index >= 0 && index < DIM_ALRMN ? index : 0) + 1;
   Network_row_put(m->body, r);
   const int count = Db_getval(alog_network_count);
-  if (count < NETWORK_ROWS) Gl_putval(count + 1, alog_network_count);
-  Gl_putval(r % NETWORK_ROWS, alog_network_index);
+  if (count < DIM_ALRMN) Gl_putval(count + 1, alog_network_count);
+  Gl_putval(r % DIM_ALRMN, alog_network_index);
   Gl_putval(1, alog_alarm_warning);
   Post_key(25);
   Post_key(23);
@@ -138,7 +139,7 @@ void Build_alarm_notify(msg_buf* m, int row, int arg) {
 }
 
 void Send_alarm_notify(int row, int arg) {
-  if (!Is_role_unit() || row < 0 || row >= ALARM_LOG_ROWS) return;
+  if (!Is_role_unit() || row < 0 || row >= DIM_ALRMS) return;
   const bool logger = Db_getval(acfg_logger) != 0;
   if (logger && !Alarm_action_selected(row)) return;
   msg_buf* m = Take_buffer_waiting(5);

@@ -11,7 +11,6 @@ struct msg_buf;
 constexpr int NOTIFY_LEN_CLEARED = 7;
 constexpr int NOTIFY_LEN_ACKED = 9;
 constexpr int NOTIFY_LEN_NEW = 125;
-constexpr int NETWORK_ROWS = 100;
 
 // Byte offsets of a network row (the body of a 125-byte notification).
 enum : int {
@@ -32,7 +31,7 @@ enum : int {
 };
 enum : uint8_t { NRF_ACTIVE = 1, NRF_ACKED = 2 };
 
-// Row r (1..NETWORK_ROWS) of the network alarm list, read or written whole
+// Row r (one-based, up to DIM_ALRMN) of the network alarm list, read or written whole
 // (NOTIFY_LEN_NEW bytes): one database call, so one change stamp and one
 // trace line a row. The database's result code.
 int Network_row_get(uint8_t* row, int r);

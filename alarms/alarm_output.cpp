@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/pnums.h"
 #include "alarms/alarm_actions.h"
 #include "alarms/alarm_check.h"
@@ -135,8 +136,8 @@ int Language_of(int d) {
 int Next_row() {
   const int count = Db_getval(alog_network_count);
   const bool unprinted_only = Db_getval(comm_start_printing) == 2;
-  int row = (Db_getval(alog_network_index) + NETWORK_ROWS - 1) % NETWORK_ROWS;
-  for (int k = 0; k < count && k < NETWORK_ROWS; ++k, row = row == 0 ? NETWORK_ROWS - 1 : row - 1) {
+  int row = (Db_getval(alog_network_index) + DIM_ALRMN - 1) % DIM_ALRMN;
+  for (int k = 0; k < count && k < DIM_ALRMN; ++k, row = row == 0 ? DIM_ALRMN - 1 : row - 1) {
     const net_row r(row);
     if (unprinted_only && r.b[NR_PRINTED] != 0) continue;
     if (r.b[NR_SENT] == 0) return row;
@@ -149,14 +150,14 @@ void Job_done() {
   job.step = 0;
   job.row = -1;
   Gl_putval(0, comm_start_printing);
-  for (int r = 0; r < NETWORK_ROWS; ++r) {
+  for (int r = 0; r < DIM_ALRMN; ++r) {
     net_row row(r);
     if (row.b[NR_SENT] == 0) continue;
     row.b[NR_SENT] = 0;
     Network_row_put(row.b, r + 1);
   }
   const int d = Db_dest(job.dest);
-  for (int p = 1; p <= ALARM_LOG_ROWS; ++p) {
+  for (int p = 1; p <= DIM_ALRMS; ++p) {
     if (Db_getval(alog_dial_flags, p, d) != 2) continue;
     Gl_putval(1, alog_dial_flags, p, d);
     Gl_putval(Alarm_now(), alog_secs_dialed, p, d);
@@ -164,7 +165,7 @@ void Job_done() {
 }
 
 bool Has_due_rows(int d) {
-  for (int p = 1; p <= ALARM_LOG_ROWS; ++p)
+  for (int p = 1; p <= DIM_ALRMS; ++p)
     if (Db_getval(alog_dial_flags, p, Db_dest(d)) == 2) return true;
   return false;
 }

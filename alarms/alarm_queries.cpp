@@ -2,6 +2,7 @@
 
 #include "Database/engine/alarm_type.h"
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/point_types.h"
 #include "Database/pnums.h"
 #include "alarms/alarm_check.h"
@@ -76,7 +77,7 @@ match Row_names_point(int p, const bp_addr& pt, int selector, bool device_lists)
 // An active row of class klass with alog_arg1 = a1 (and alog_arg2 = a2 when
 // a2 is not negative).
 bool Active_class_row(int klass, int a1, int a2 = -1) {
-  for (int p = 1; p <= ALARM_LOG_ROWS; ++p)
+  for (int p = 1; p <= DIM_ALRMS; ++p)
     if (Active(p) && Db_getval(alog_class, p) == klass && Db_getval(alog_arg1, p) == a1 &&
         (a2 < 0 || Db_getval(alog_arg2, p) == a2))
       return true;
@@ -88,8 +89,8 @@ bool Active_class_row(int klass, int a1, int a2 = -1) {
 bool Alarm_is_active(int t, int i1, int i2, int i3) {
   const int count = Db_getval(alog_count);
   int p = Db_getval(alog_cursor);  // one-based row before the cursor
-  for (int k = 0; k < count && k < ALARM_LOG_ROWS; ++k) {
-    if (p < 1) p = ALARM_LOG_ROWS;
+  for (int k = 0; k < count && k < DIM_ALRMS; ++k) {
+    if (p < 1) p = DIM_ALRMS;
     if (Active(p) && Db_getval(alog_lookup, p) == t && Db_getval(alog_arg1, p) == i1 &&
         Db_getval(alog_arg2, p) == i2 && Db_getval(alog_arg3, p) == i3)
       return true;
@@ -99,7 +100,7 @@ bool Alarm_is_active(int t, int i1, int i2, int i3) {
 }
 
 int Point_alarm_state(const bp_addr& point, int list_selector, bool device_lists) {
-  for (int p = 1; p <= ALARM_LOG_ROWS; ++p) {
+  for (int p = 1; p <= DIM_ALRMS; ++p) {
     if (!Active(p)) continue;
     switch (Row_names_point(p, point, list_selector, device_lists)) {
       case END_SEARCH: return 0;
@@ -117,7 +118,7 @@ bool Meter_alarm_active(int m) {
   const bool generic = Db_getval(emon_is_an_emon, m) == 5;
   bp_addr a{};
   if (Db_getbpaddr(&a, generic ? emgn_addr : emon_addr, m) != DB_AOK) return false;
-  for (int p = 1; p <= ALARM_LOG_ROWS; ++p) {
+  for (int p = 1; p <= DIM_ALRMS; ++p) {
     if (!Active(p) || Db_getval(alog_class, p) != 12) continue;
     const alarm_type* at = Alarm_type_of(Db_getval(alog_lookup, p));
     if (at && at->status && Db_getval(alog_arg1, p) == (generic ? 17 : 7) &&

@@ -1,6 +1,7 @@
 #include "alarms/alarm_task.h"
 
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/hooks/hooks.h"
 #include "Database/pnums.h"
 #include "alarms/alarm_actions.h"
@@ -91,7 +92,7 @@ void Remote_acknowledge(const msg_buf* m) {
     Log_printf("Alarm acknowledgement: alarm type %d unknown\n", t);
     return;
   }
-  for (int p = 1; p <= ALARM_LOG_ROWS; ++p)
+  for (int p = 1; p <= DIM_ALRMS; ++p)
     if (Db_getval(alog_lookup, p) == t && Db_getval(alog_arg1, p) == m->body[2] &&
         Db_getval(alog_arg2, p) == m->body[3] && Db_getval(alog_arg3, p) == m->body[4])
       Gl_putval(ack, alog_acknowledge, p);

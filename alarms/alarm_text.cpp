@@ -9,6 +9,7 @@
 #include "Database/engine/bp_addr.h"
 #include "Database/engine/db.h"
 #include "Database/engine/dict.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/index_codes.h"
 #include "Database/engine/point_types.h"
 #include "Database/engine/units_display.h"
@@ -188,7 +189,7 @@ std::string Zmx_sensor_name(int t, int g, int c) {
 void Rack_group_text(char* out, int g) {
   Put(out, "***");
   char id[ALARM_TEXT_SIZE], group[ALARM_TEXT_SIZE];
-  for (int rk = 1; rk <= 5; ++rk) {
+  for (int rk = 1; rk <= DIM_RK; ++rk) {
     bool holds = false;
     for (int k = 1; k <= 5 && !holds; ++k)
       holds = g != 0 && Db_getval(refr_sctn_grp_index, rk, k) == g;
@@ -245,7 +246,7 @@ char* Format_alarm_date(char* out, uint32_t secs, int style) {
 char* Alarm_type_name(char* out, int t, int row, int lang) {
   Alarm_lang_scope scope(lang);
   if (t == 206) {
-    if (row < 0 || row >= ALARM_LOG_ROWS) return Put(out, Alarm_phrase(PH_TYPE_ERROR));
+    if (row < 0 || row >= DIM_ALRMS) return Put(out, Alarm_phrase(PH_TYPE_ERROR));
     return Device_alarm_text(out, Db_getval(alog_arg1, row + 1), Db_getval(alog_arg2, row + 1));
   }
   Str_copy_mb(out, Alarm_list_item(LIST_ALARM_TYPE, t), ALARM_NAME_MAX);

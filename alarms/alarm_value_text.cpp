@@ -6,6 +6,7 @@
 
 #include "Database/engine/alarm_type.h"
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/point_types.h"
 #include "Database/engine/structs.h"
 #include "Database/engine/units_display.h"
@@ -250,7 +251,7 @@ char* Alarm_text(char* out, int r) {
   const bool line = r >= 0;
   const int row = line ? r : -1 - r;
   out[0] = '\0';
-  if (row < 0 || row >= ALARM_LOG_ROWS) return out;
+  if (row < 0 || row >= DIM_ALRMS) return out;
   const int row1 = row + 1;
   const int t = Db_getval(alog_lookup, row1);
   const alarm_type* at = Alarm_type_of(t);

@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
 #include "Mmi/core/alarm_view.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr int LOG_ROWS = 100;
 constexpr int CFG_ROWS = 500;
 
 // 100 active test alarms in the log and 500 configured rows.
@@ -36,12 +36,12 @@ void Full_log() {
                      Alarm_ack_text,      Alarm_type_name,         Alarm_point_name,
                      Alarm_point_address, Count_action_selections, Current_dial_index,
                      Alarm_value_label,   Alarm_group_label};
-  for (int p = 1; p <= LOG_ROWS; p++) {
+  for (int p = 1; p <= DIM_ALRMS; p++) {
     Db_raw_put(alog_lookup, 72, p);
     Db_raw_put(alog_status, 1, p);
     Db_raw_put(alog_secs_tripped, 1700000000 + p, p);
   }
-  Db_raw_put(alog_count, LOG_ROWS);
+  Db_raw_put(alog_count, DIM_ALRMS);
   Db_raw_put(alog_cursor, 0);
   for (int r = 1; r <= CFG_ROWS; r++) Db_raw_put(acfg_enable, 2, r);
   Reset_screen_state();
@@ -52,7 +52,7 @@ double Log_loop_ns(int64_t passes) {
   int32_t sum = 0;
   const double t0 = Bench_cpu_ns();
   for (int64_t i = 0; i < passes; i++)
-    for (int p = 1; p <= LOG_ROWS; p++) {
+    for (int p = 1; p <= DIM_ALRMS; p++) {
       sum += Db_getval(alog_status, p) + Db_getval(alog_acknowledge, p);
       benchmark::DoNotOptimize(sum);
     }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/hooks/hooks.h"
 #include "Database/image/db_startup.h"
 #include "Database/pnums.h"
@@ -118,7 +119,7 @@ int Load_device_description(int slot) {
 void Load_used_device_types() {
   bool used[DEV_SLOTS] = {};
   for (device_desc_slot& s : device_slots) s.loaded = 0;
-  for (int n = 1; n <= 120; ++n) {
+  for (int n = 1; n <= DIM_OCTL; ++n) {
     const int32_t v = Db_getval(octl_generic_file_idx, n);
     if (v >= 1 && v <= DEV_SLOTS) used[v - 1] = true;
   }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/pnums.h"
 #include "flash/flash_files.h"
 #include "flash/fmem.h"
@@ -147,7 +148,7 @@ void Hist_count_interval(int32_t seconds, int32_t slot) {
 }
 
 void Hist_reset_stats(int32_t t) {
-  for (int b = 1; b <= 16; ++b) Db_putval(0, hist_elapsed_times, b);
+  for (int b = 1; b <= DIM_HTMST; ++b) Db_putval(0, hist_elapsed_times, b);
   Db_putval(0, hist_long_gaps);
   Db_putval(t, hist_time_cleared);
   Db_putval(t, hist_most_recent_time);

@@ -10,6 +10,7 @@
 
 #include "Database/engine/db.h"
 #include "Database/engine/dict.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/hist_link.h"
 #include "Database/image/db_startup.h"
 #include "Database/pnums.h"
@@ -200,7 +201,7 @@ void Transfer_reply(request& r) {
 // connections.
 void Idle_notice(request& r) {
   r.reply = false;
-  for (int entry = 2; entry <= 4; ++entry) {
+  for (int entry = 2; entry <= DIM_UCONN; ++entry) {
     const int v = Db_getval(syst_uconn_info, entry);
     if (v == UCONN_FREE) continue;
     Send_unit_msg(TELVIO_IDLE_NOTIFICATION, nullptr, v % 20 + 100, 0, (v / 20) % 4, DBIF_TASK_ID,

@@ -5,6 +5,7 @@
 
 #include "Database/engine/db.h"
 #include "Database/engine/dict.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/index_codes.h"
 #include "Database/engine/sram.h"
 #include "Database/image/db_stream.h"
@@ -94,7 +95,8 @@ void Fill_block1(msg_buf* b, int slot) {
   const int32_t new_db = Db_getval(quik_new_db_time), first = Db_getval(quik_first_JX_time);
   memcpy(p + 2, &new_db, 4);
   memcpy(p + 6, &first, 4);
-  for (int k = 0; k < 6; ++k) p[10 + k] = static_cast<uint8_t>(Db_getval(quik_QX_neuron_id, k + 1));
+  for (int k = 0; k < DIM_NEUID; ++k)
+    p[10 + k] = static_cast<uint8_t>(Db_getval(quik_QX_neuron_id, k + 1));
   char name[16] = "";
   Db_gets(name, quik_sQX_fname8, 1);
   memcpy(p + 16, name, 8);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/sram.h"
 #include "Database/pnums.h"
 #include "flash/flash_files.h"
@@ -187,7 +188,7 @@ int Unpack_db_load_header(const uint8_t* body) {
   Db_putval(rl, quik_rl_QX);
   Db_putval(new_db, quik_new_db_time);
   Db_putval(first_jx, quik_first_JX_time);
-  for (int k = 0; k < 6; ++k) Db_putval(body[10 + k], quik_QX_neuron_id, k + 1);
+  for (int k = 0; k < DIM_NEUID; ++k) Db_putval(body[10 + k], quik_QX_neuron_id, k + 1);
   return UNIT_IDENT_SIZE;
 }
 

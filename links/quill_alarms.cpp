@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/pnums.h"
 #include "alarms/alarm_export.h"
 #include "alarms/alarm_lines.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr int LOG_ROWS = 100;
 constexpr int ASK_SUMMARY = 0xFF, ASK_CLEAR = 0xFE;
 constexpr int SHORT_SUMMARY_LEN = 103, LONG_SUMMARY_LEN = 203;
 constexpr int ROW_SLOT = 250;  // sub-code 34: bytes of one row's text
@@ -23,13 +23,13 @@ constexpr int ROW_SLOT1 = 12, ROW_SLOT2 = ROW_SLOT1 + ROW_SLOT;
 constexpr int CLEAR_SCOPE_ALL = 4;
 
 // Row positions 0..99 of the rows in use, newest first.
-int Newest_first(int rows[LOG_ROWS]) {
+int Newest_first(int rows[DIM_ALRMS]) {
   int count = Db_getval(alog_count);
   if (count < 0) count = 0;
-  if (count > LOG_ROWS) count = LOG_ROWS;
+  if (count > DIM_ALRMS) count = DIM_ALRMS;
   int pos = Db_getval(alog_cursor);
   for (int i = 0; i < count; ++i) {
-    pos = pos <= 0 || pos > LOG_ROWS ? LOG_ROWS - 1 : pos - 1;
+    pos = pos <= 0 || pos > DIM_ALRMS ? DIM_ALRMS - 1 : pos - 1;
     rows[i] = pos;
   }
   return count;
@@ -40,7 +40,7 @@ int Newest_first(int rows[LOG_ROWS]) {
 int Summary(uint8_t* packet, bool long_form) {
   const int len = long_form ? LONG_SUMMARY_LEN : SHORT_SUMMARY_LEN;
   memset(packet + QUILL_HEADER, 0, static_cast<size_t>(len));
-  int rows[LOG_ROWS];
+  int rows[DIM_ALRMS];
   const int count = Newest_first(rows);
   int active = 0;
   for (int i = 0; i < count; ++i) {
@@ -77,7 +77,7 @@ int Quill_alarm_ack(uint8_t*, const quill_req& req) {
 int Quill_alarm_log6(uint8_t* packet, const quill_req& req) {
   if (Asks(req, ASK_SUMMARY)) return Summary(packet, false);
   const int n = req.At(QUILL_HEADER);
-  if (req.Length() != 1 || n < 1 || n > LOG_ROWS) return 0;
+  if (req.Length() != 1 || n < 1 || n > DIM_ALRMS) return 0;
   // The text from byte 9, bounded by the packet.
   char text[QUILL_PACKET_SIZE];
   const size_t len = Format_alarm_export(text, QUILL_PACKET_SIZE - 9, n, quill_lang);
@@ -111,7 +111,7 @@ int Quill_alarm_log34(uint8_t* packet, const quill_req& req) {
   int answer = 0;
   for (int i = 0; i < asked && i < 2; ++i) {
     const int n = wanted[i];
-    if (n == 0 || n > LOG_ROWS) return 1;
+    if (n == 0 || n > DIM_ALRMS) return 1;
     // Formatted here and checked before it goes into its slot.
     char text[QUILL_PACKET_SIZE];
     const size_t len = Format_alarm_export(text, sizeof text, n, quill_lang);

@@ -9,6 +9,7 @@
 
 #include "Database/engine/bp_addr.h"
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
 #include "Mmi/mmi_ids.h"
@@ -19,7 +20,7 @@
 namespace {
 
 constexpr int RACKS = 5, GROUPS = 5, CIRCUITS = 40, ZONES = 30, AHUS = 45;
-constexpr int PER_PAGE = 12, CHANNELS = 42, OVERRIDES = 16, SCHEDULES = 12, LOG_ROWS = 100;
+constexpr int PER_PAGE = 12, CHANNELS = 42, OVERRIDES = 16, SCHEDULES = 12;
 constexpr int ROW = 400;
 constexpr int TEXT = 64;
 
@@ -434,7 +435,7 @@ int Quill_summary(uint8_t* packet, const quill_req& req) {
     out.Printf("%02d", Db_getval(pnum) % 100);
   int active = 0;
   const int rows = Db_getval(alog_count);
-  for (int r = 1; r <= rows && r <= LOG_ROWS; ++r) active += Db_getval(alog_status, r) == 1;
+  for (int r = 1; r <= rows && r <= DIM_ALRMS; ++r) active += Db_getval(alog_status, r) == 1;
   out.Printf("%03d%03d%03d%02d", active, Db_getval(alog_cursor) % 1000, rows % 1000,
              Db_getval(refr_num_of_racks) % 100);
   for (int i = 0; i < 18; ++i) out.Text("0");

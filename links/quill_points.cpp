@@ -8,6 +8,7 @@
 #include "Database/engine/bp_addr.h"
 #include "Database/engine/db.h"
 #include "Database/engine/dict.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/index_codes.h"
 #include "Database/engine/point_types.h"
 #include "Database/engine/units_display.h"
@@ -248,7 +249,7 @@ int Panel_of(int32_t map, int k) {
 
 // Whether sensor k is a case sensor of a circuit in defrost.
 bool Case_sensor_in_defrost(int k) {
-  for (int g = 1; g <= 5; ++g)
+  for (int g = 1; g <= DIM_SG; ++g)
     for (int c = 1; c <= 40; ++c) {
       const int s = Db_getval(rfct_algo_status, g, c);
       if (s < 2 || s > 4) continue;

@@ -7,9 +7,10 @@ Usage: gen_dict.py --src Database/parms --out build/gen/Database [--check]
 Reads Database/parms/*.tbl (one parameter per line), dims.def (dimension
 kinds), bptypes.def (board/point types), stated.lst (numbers that must be
 present with their names) and access.def (the levels that may change each
-parameter over the PC link). Writes dict_tables.cpp, pnums.h, dimkinds.h and
-vkind_ids.h. Any fault in the source ends with a non-zero exit and a message
-naming the file and line, so the build stops before bad tables are linked.
+parameter over the PC link). Writes dict_tables.cpp, pnums.h, dimkinds.h,
+vkind_ids.h, engine/point_types.h and engine/dim_sizes.h. Any fault in the
+source ends with a non-zero exit and a message naming the file and line, so
+the build stops before bad tables are linked.
 The column format is described in Database/parms/README.md.
 """
 import argparse
@@ -517,6 +518,7 @@ def generate(src, out, check_only):
     write_if_changed(os.path.join(out, "dimkinds.h"), emit_dimkinds(dims))
     os.makedirs(os.path.join(out, "engine"), exist_ok=True)
     write_if_changed(os.path.join(out, "engine", "point_types.h"), emit_point_types(bptypes))
+    write_if_changed(os.path.join(out, "engine", "dim_sizes.h"), emit_dim_sizes(dims))
     write_if_changed(os.path.join(out, "vkind_ids.h"), emit_vkinds())
     write_if_changed(os.path.join(out, "dict_tables.cpp"), emit_tables(rows, dims, bptypes, by_num, layout))
     print(report)
@@ -560,6 +562,16 @@ def emit_dimkinds(dims):
     for i, d in enumerate(dims):
         lines.append("  %s = %d,\n" % (dim_ident(d[0]), i))
     lines.append("};\n")
+    return "".join(lines)
+
+
+def emit_dim_sizes(dims):
+    """The bound of every dimension kind as DIM_<name> (DIM_ALRMS, the alarm
+    log's rows), so code that walks a dimension's rows takes its count from
+    dims.def instead of typing it again."""
+    lines = [HEAD, "#pragma once\n\n// Rows of each dimension kind (its bound in dims.def).\n"]
+    for d in dims:
+        lines.append("constexpr int DIM_%s = %d;\n" % (d[0], d[1]))
     return "".join(lines)
 
 

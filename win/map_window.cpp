@@ -6,6 +6,7 @@
 
 #include "Database/dimkinds.h"
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/hooks/hooks.h"
 #include "Database/pnums.h"
 #include "Mmi/act/evap_lists.h"
@@ -342,7 +343,7 @@ bool Map_goto_row(int row) {
   if (row < 0 || row >= map_num_rows) return false;
   map_state.hover.counter = 0;
   const map_row& r = map_rows[row];
-  for (int k = 0; k < 5; k++) {
+  for (int k = 0; k < DIM_RK; k++) {
     for (int l = 0; l < 5; l++) {
       if (Db_getval(refr_sctn_grp_index, k + 1, l + 1) != r.group + 1) continue;
       edit_state.cur_dim[DK_RK] = k + 1;

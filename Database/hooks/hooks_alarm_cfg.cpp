@@ -8,6 +8,7 @@
 #include "Database/dimkinds.h"
 #include "Database/engine/alarm_type.h"
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/hooks/hooks.h"
 #include "Database/pnums.h"
 #include "slib/router.h"
@@ -64,7 +65,7 @@ void Filter_setpoint(int ahu, int t, int32_t time_count) {
 // Clears the log rows of configuration row r (0..499) on this unit.
 void Clear_log_rows_of(int r) {
   if (!hook_link.clear_alarm_log_entry) return;
-  for (int p = 1; p <= 100; ++p)
+  for (int p = 1; p <= DIM_ALRMS; ++p)
     if (Db_getval(alog_config_index, p) == r && Db_getval(alog_status, p) != 0)
       hook_link.clear_alarm_log_entry(p - 1);
 }

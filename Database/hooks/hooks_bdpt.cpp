@@ -9,6 +9,7 @@
 
 #include "Database/engine/bp_addr.h"
 #include "Database/engine/db_runtime.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/hist_link.h"
 #include "Database/engine/index_codes.h"
 #include "Database/hooks/hooks.h"
@@ -17,7 +18,6 @@
 namespace {
 
 constexpr int32_t MAX_BOARDS = 120;
-constexpr int LOG_ROWS = 100;
 constexpr int GN_TYPE = 16;
 
 // Per-point parameters reset to their defaults when a point of the class is
@@ -304,7 +304,7 @@ void Delete_logged_points(int t, int32_t i) {
 // parameters of point i: each cleared on its own (the rest of the log stays).
 void Clear_log_rows(const bool* released, int32_t rows, pnum_list alarms, int32_t i) {
   if (!hook_link.clear_alarm_log_entry) return;
-  for (int32_t r = 1; r <= LOG_ROWS; ++r) {
+  for (int32_t r = 1; r <= DIM_ALRMS; ++r) {
     if (Db_raw_get(alog_status, r) == 0) continue;
     const int32_t cfg = Db_raw_get(alog_config_index, r);
     bool mine = cfg >= 1 && cfg <= rows && released[cfg - 1];

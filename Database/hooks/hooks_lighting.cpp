@@ -6,6 +6,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/index_codes.h"
 #include "Database/hooks/hooks.h"
 #include "slib/util.h"
@@ -193,7 +194,7 @@ int Hook_lite_share_photocells(put_ctx* c) {
       Db_putval(1, lite_num_photocells);
     }
   } else {
-    for (int32_t k = 1; k <= 8; ++k)
+    for (int32_t k = 1; k <= DIM_SFOTO; ++k)
       if (Db_raw_get(lite_shared_photo, k)) Db_putval(BP_FREE, lite_shared_photo, k);
     for (int32_t z = 1; z <= Zones(); ++z)
       if (Get(lite_photo_type, z) == PHOTO_INSIDE) Put(BP_ALLOC, lite_inside_photo, z);

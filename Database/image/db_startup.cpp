@@ -10,6 +10,7 @@
 #include "Database/engine/db_links.h"
 #include "Database/engine/db_runtime.h"
 #include "Database/engine/dict.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/sram.h"
 #include "Database/image/db_after_startup.h"
 #include "Database/image/db_files.h"
@@ -446,7 +447,7 @@ int Decide(int count) {
 
 void Tail() {
   Db_putval(this_QX_addr, syst_uconn_info, 1);
-  for (int k = 2; k <= 4; ++k) {
+  for (int k = 2; k <= DIM_UCONN; ++k) {
     Db_putval(UCONN_NONE, syst_uconn_info, k);
     Db_putval(7, syst_auth_level, k);
   }

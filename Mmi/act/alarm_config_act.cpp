@@ -10,6 +10,7 @@
 #include "Database/engine/alarm_type.h"
 #include "Database/engine/bp_addr.h"
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/index_codes.h"
 #include "Database/engine/units_display.h"
 #include "Database/pnums.h"
@@ -28,7 +29,6 @@ int (*alarm_list_commit)(int32_t* ctx, int row, int point, int sub) = Commit_ala
 
 namespace {
 
-constexpr int LOG_ROWS = 100;
 constexpr int LIST_ROWS = 600;
 constexpr int DELETE_LEVEL = 5;
 
@@ -64,11 +64,11 @@ void Commit(int r, int point, int sub) {
 
 // Whether the alarm of list row r is active in the log, newest first.
 bool Row_alarm_active(int32_t r) {
-  const int32_t n = std::min<int32_t>(Db_getval(alog_count), LOG_ROWS);
+  const int32_t n = std::min<int32_t>(Db_getval(alog_count), DIM_ALRMS);
   int p = static_cast<int>(Db_getval(alog_cursor)) - 1;
-  if (p < 0) p += LOG_ROWS;
-  if (p >= LOG_ROWS) p = LOG_ROWS - 1;
-  for (int32_t k = 0; k < n; ++k, p = p == 0 ? LOG_ROWS - 1 : p - 1) {
+  if (p < 0) p += DIM_ALRMS;
+  if (p >= DIM_ALRMS) p = DIM_ALRMS - 1;
+  for (int32_t k = 0; k < n; ++k, p = p == 0 ? DIM_ALRMS - 1 : p - 1) {
     const int e = p + 1;
     if (Db_getval(alog_lookup, e) == Db_getval(list_lkup, r) && Db_getval(alog_status, e) != 0 &&
         Db_getval(alog_arg1, e) == Db_getval(list_arg1, r) &&

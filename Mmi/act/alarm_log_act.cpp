@@ -8,6 +8,7 @@
 
 #include "Database/dimkinds.h"
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
 #include "Mmi/act/act_common.h"
@@ -37,8 +38,6 @@
 
 namespace {
 
-constexpr int LOG_ROWS = 100;
-constexpr int NET_ROWS = 100;
 constexpr int LIST_ROWS = 600;
 constexpr int VIEW_ACKED = 254, VIEW_CLEARED = 255;
 constexpr int NOBODY = 7;  // user level of a connection nobody is logged in on
@@ -100,11 +99,11 @@ void Close_answered_box() {
 // alog_cursor - 1, wrapping below 0 to 99.
 template <class F>
 int Walk_log(F take) {
-  const int32_t n = std::min<int32_t>(Db_getval(alog_count), LOG_ROWS);
+  const int32_t n = std::min<int32_t>(Db_getval(alog_count), DIM_ALRMS);
   int p = static_cast<int>(Db_getval(alog_cursor)) - 1;
-  if (p < 0) p += LOG_ROWS;
-  if (p >= LOG_ROWS) p = LOG_ROWS - 1;
-  for (int32_t k = 0; k < n; ++k, p = p == 0 ? LOG_ROWS - 1 : p - 1)
+  if (p < 0) p += DIM_ALRMS;
+  if (p >= DIM_ALRMS) p = DIM_ALRMS - 1;
+  for (int32_t k = 0; k < n; ++k, p = p == 0 ? DIM_ALRMS - 1 : p - 1)
     if (take(p)) return p;
   return -1;
 }
@@ -112,11 +111,11 @@ int Walk_log(F take) {
 // Entry (0..99) of the r-th record (1 = newest) of the network list that
 // the screen shows: 04-0402 active, 04-0403 acknowledged, 04-0404 cleared.
 int Network_entry(int32_t r, int screen) {
-  const int n = std::min<int32_t>(Db_getval(alog_network_count), NET_ROWS);
+  const int n = std::min<int32_t>(Db_getval(alog_network_count), DIM_ALRMN);
   int slot = static_cast<int>(Db_getval(alog_network_index)) - 1;
-  if (slot < 0 || slot >= NET_ROWS) slot = NET_ROWS - 1;
+  if (slot < 0 || slot >= DIM_ALRMN) slot = DIM_ALRMN - 1;
   int32_t seen = 0;
-  for (int k = 0; k < n; ++k, slot = slot == 0 ? NET_ROWS - 1 : slot - 1) {
+  for (int k = 0; k < n; ++k, slot = slot == 0 ? DIM_ALRMN - 1 : slot - 1) {
     const int f = Db_getval(alog_network_data, slot + 1, NR_FLAGS + 1);
     bool in = false;
     switch (screen) {
@@ -168,7 +167,7 @@ void Set_alarm_detail_index(int) {
   } else {
     p = Alarm_view_position(r, Db_getval(list_dim1));
   }
-  if (p < 0 || p >= LOG_ROWS) return;
+  if (p < 0 || p >= DIM_ALRMS) return;
   Db_raw_put(alog_alarm_detail, p);
 }
 
@@ -180,7 +179,7 @@ void Acknowledge_alarm_detail(uint8_t audit) {
     Show_phrase_msg(MPH_Access_Denied_Improper_autho_ETC);
     return;
   }
-  if (p < 0 || p >= LOG_ROWS) return;
+  if (p < 0 || p >= DIM_ALRMS) return;
   Gl_putval(Account_code(), alog_acknowledge, p + 1);
   Gl_putval(0, alog_alarm_warning);
   if (audit) {
@@ -197,7 +196,7 @@ void Set_alarm_acknowledge(int) { Acknowledge_alarm_detail(1); }
 
 int Answer_acknowledge_all(int key) {
   if (key == KEY_YES) {
-    const int32_t n = std::min<int32_t>(Db_getval(alog_count), LOG_ROWS);
+    const int32_t n = std::min<int32_t>(Db_getval(alog_count), DIM_ALRMS);
     for (int i = 0; i < n; ++i) {
       if (Db_getval(alog_acknowledge, i + 1) == 0) {
         Db_raw_put(alog_alarm_detail, i);
@@ -222,7 +221,7 @@ int Answer_acknowledge_all(int key) {
 // nobody acknowledged stays in the log.
 int Answer_clear_acknowledged(int key) {
   if (key == KEY_YES) {
-    const int32_t n = std::min<int32_t>(Db_getval(alog_count), LOG_ROWS);
+    const int32_t n = std::min<int32_t>(Db_getval(alog_count), DIM_ALRMS);
     for (int i = 0; i < n; ++i)
       if (Db_getval(alog_secs_cleared, i + 1) == 0 && Db_getval(alog_acknowledge, i + 1) != 0)
         Req_clear_alarm_row(i);
@@ -366,11 +365,11 @@ void Print_all_alarms(int) {
 // An empty log has no new alarm either: the user is told so rather than
 // seeing nothing happen.
 void Print_new_alarms(int) {
-  const int n = std::min<int32_t>(Db_getval(alog_network_count), NET_ROWS);
+  const int n = std::min<int32_t>(Db_getval(alog_network_count), DIM_ALRMN);
   int slot = static_cast<int>(Db_getval(alog_network_index)) - 1;
-  if (slot < 0 || slot >= NET_ROWS) slot = NET_ROWS - 1;
+  if (slot < 0 || slot >= DIM_ALRMN) slot = DIM_ALRMN - 1;
   bool unprinted = false;
-  for (int k = 0; k < n && !unprinted; ++k, slot = slot == 0 ? NET_ROWS - 1 : slot - 1)
+  for (int k = 0; k < n && !unprinted; ++k, slot = slot == 0 ? DIM_ALRMN - 1 : slot - 1)
     unprinted = Db_getval(alog_network_data, slot + 1, NR_PRINTED + 1) == 0;
   if (!unprinted) {
     Show_msg(Get_phrase(FPH_No_new_alarms_to_print));

@@ -7,6 +7,7 @@
 #include "Database/dimkinds.h"
 #include "Database/engine/db.h"
 #include "Database/engine/db_runtime.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/index_codes.h"
 #include "Database/image/initialisers.h"
 #include "Database/pnums.h"
@@ -24,7 +25,6 @@
 
 namespace {
 
-constexpr int LOG_ROWS = 100;
 constexpr int LIST_ROWS = 600;
 constexpr int VIEW_ACKED = 254, VIEW_CLEARED = 255;
 constexpr int NETWORK_LIST_TIMEOUT = 180;  // seconds of the screen task's timer
@@ -86,12 +86,12 @@ void Alarm_log_init_mntr(int) {
   screen_state.flds_per_page = 4;
   Gl_putval(0, list_count);
   const int32_t view = Db_getval(list_dim1);
-  const int32_t n = std::min<int32_t>(Db_getval(alog_count), LOG_ROWS);
+  const int32_t n = std::min<int32_t>(Db_getval(alog_count), DIM_ALRMS);
   int p = static_cast<int>(Db_getval(alog_cursor)) - 1;
-  if (p < 0) p += LOG_ROWS;
-  if (p >= LOG_ROWS) p = LOG_ROWS - 1;
+  if (p < 0) p += DIM_ALRMS;
+  if (p >= DIM_ALRMS) p = DIM_ALRMS - 1;
   int32_t rows = 0;
-  for (int32_t k = 0; k < n; ++k, p = p == 0 ? LOG_ROWS - 1 : p - 1) {
+  for (int32_t k = 0; k < n; ++k, p = p == 0 ? DIM_ALRMS - 1 : p - 1) {
     if (!Monitoring_row(p, view)) continue;
     ++rows;
     Gl_putval(p, list_pnum, rows);

@@ -8,6 +8,7 @@
 #include "Database/dimkinds.h"
 #include "Database/engine/bp_addr.h"
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
 #include "Mmi/act/act_common.h"
@@ -74,7 +75,7 @@ void Set_alarm_cnfg_screen_refrig(int) {
   Db_putval(10, list_class);
   if (Db_getval(refr_num_of_racks) != 1) return;
   Set_fld_enter(11010);
-  for (int32_t r = 1; r <= 5; r++) {
+  for (int32_t r = 1; r <= DIM_RK; r++) {
     if (Db_getval(refr_num_of_sctn_grps_per_rack, r) == 0) continue;
     edit_state.cur_dim[DK_RK] = r;
     Db_putval(2, list_dim1);

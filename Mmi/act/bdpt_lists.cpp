@@ -6,6 +6,7 @@
 #include "Database/dimkinds.h"
 #include "Database/engine/bp_addr.h"
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
 #include "Mmi/act/act_common.h"
@@ -99,7 +100,7 @@ void Init_refr_bdpt_HV_12(int) {
   Run_owner_list({12, 8, "RK00|RK%02d", ARG_RACK, false});
   for (int i = 1; i <= screen_state.lists.bdpt_list_len; i++) {
     const int32_t p = Row_bp(i);
-    for (int j = 1; j <= 5; j++) {
+    for (int j = 1; j <= DIM_SG; j++) {
       for (int k = 1; k <= 9; k++)
         if (Db_getval(rfcp_halvo_comp, j, k) == p) Set_owner(i, j, k);
       if (Db_getval(rfcd_halvo_cond, j) == p) Set_owner(i, 45 + j, -1);
@@ -109,7 +110,7 @@ void Init_refr_bdpt_HV_12(int) {
 void Init_hvac_bdpt_HV_12(int) {
   Run_owner_list({12, 8, "AH00|AH%02d", ARG_AH, false});
   for (int i = 1; i <= screen_state.lists.bdpt_list_len; i++)
-    for (int j = 1; j <= 45; j++)
+    for (int j = 1; j <= DIM_AH; j++)
       if (Db_getval(hvfn_inv_halvo, j) == Row_bp(i)) Set_owner(i, 50 + j, -1);
 }
 void Init_hvac_bdpt_OI(int) { Run_owner_list({8, 0, "AH00|AH%02d", ARG_AH, false}); }
@@ -187,7 +188,7 @@ void Init_bdpt_LP(int) {
     Db_putval(ch[i], list_mmi_bp, rows + 1);
     Db_putval(14, list_nodetype, rows + 1);
     int panel = 6;
-    for (int r = 1; r <= 5; r++)
+    for (int r = 1; r <= DIM_CH; r++)
       if (Db_getval(lite_ch_addr, r) == ch[i]) {
         panel = r;
         break;

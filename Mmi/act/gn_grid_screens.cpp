@@ -7,6 +7,7 @@
 
 #include "Database/dimkinds.h"
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
 #include "Mmi/act/flash_files.h"
@@ -140,7 +141,7 @@ void Init_evap_list_grid(int) {
 
 void Init_pack_list_grid(int) {
   int packs = 0;
-  for (int sg = 1; sg <= 5; sg++)
+  for (int sg = 1; sg <= DIM_SG; sg++)
     if (Gn_slot_of_node(Db_checkbp(rfgn_pack, sg)) >= 0) packs++;
   List_grid(packs,
             {{3, FPH_ID}, {12, FPH_Description}, {6, FPH_P0}, {7, FPH_P0_Ref}, {10, FPH_Status}});

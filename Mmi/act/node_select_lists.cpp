@@ -6,6 +6,7 @@
 
 #include "Database/dimkinds.h"
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
 #include "Mmi/act/act_common.h"
@@ -128,7 +129,7 @@ void Init_GSP_list(int) {
 void Init_holidays(int) {
   screen_state.flds_per_page = 3;
   int32_t set = 0;
-  for (int h = 1; h <= 8; h++) set += Db_getval(syst_hol_config, h) != 0;
+  for (int h = 1; h <= DIM_HD; h++) set += Db_getval(syst_hol_config, h) != 0;
   Set_pages(set);
 }
 

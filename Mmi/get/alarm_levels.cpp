@@ -9,6 +9,7 @@
 #include "Database/engine/bp_addr.h"
 #include "Database/engine/db.h"
 #include "Database/engine/dict.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/pnums.h"
 #include "Mmi/core/gn_desc.h"
 #include "Mmi/core/scr_fn.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-constexpr int LOG_ROWS = 100;
 constexpr int CFG_ROWS = 500;
 constexpr int GN_ALARMS = 150;
 constexpr int LEVEL_DELETE = 5;
@@ -85,7 +85,7 @@ struct detail_ref {
 };
 bool Detail(detail_ref* d) {
   const int row = Db_getval(alog_alarm_detail);
-  if (row < 0 || row >= LOG_ROWS) return false;
+  if (row < 0 || row >= DIM_ALRMS) return false;
   d->t = Alarm_type_of(Db_getval(alog_lookup, row + 1));
   d->i1 = Db_getval(alog_arg1, row + 1);
   d->i2 = Db_getval(alog_arg2, row + 1);
@@ -153,8 +153,8 @@ void Get_comm_alarm_time(int) {
   }
   const int count = Db_getval(alog_count);
   int p = static_cast<int>(Db_getval(alog_cursor)) - 1;
-  for (int k = 0; k < count && k<LOG_ROWS; ++k, p = p> 0 ? p - 1 : LOG_ROWS - 1) {
-    if (p < 0) p = LOG_ROWS - 1;
+  for (int k = 0; k < count && k<DIM_ALRMS; ++k, p = p> 0 ? p - 1 : DIM_ALRMS - 1) {
+    if (p < 0) p = DIM_ALRMS - 1;
     // The log keeps a byte of each index.
     if (Db_getval(alog_lookup, p + 1) != type || Db_getval(alog_arg1, p + 1) != (r.i1 & 0xFF) ||
         Db_getval(alog_arg2, p + 1) != (i2 & 0xFF) || Db_getval(alog_status, p + 1) == 0)

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/pnums.h"
 #include "Mmi/core/alarm_view.h"
 #include "Mmi/core/mmi_task.h"
@@ -23,10 +24,7 @@
 
 namespace {
 
-constexpr int LOG_ROWS = 100;
-constexpr int NET_ROWS = 100;
 constexpr int NET_TEXT_LEN = 41;
-constexpr int TX_ROWS = 1000;
 
 const v_fld* Fld() { return edit_state.global_v_fld; }
 int Bnum() { return Fld() ? Fld()->bnum : 0; }
@@ -71,11 +69,11 @@ int Find_network_alarm(int row, int screen) {
     case 404: l = NET_CLEARED; break;
     default: return -1;
   }
-  const int count = std::min<int32_t>(Db_getval(alog_network_count), NET_ROWS);
+  const int count = std::min<int32_t>(Db_getval(alog_network_count), DIM_ALRMN);
   int slot = static_cast<int>(Db_getval(alog_network_index)) - 1;
-  if (slot < 0 || slot >= NET_ROWS) slot = NET_ROWS - 1;
+  if (slot < 0 || slot >= DIM_ALRMN) slot = DIM_ALRMN - 1;
   int seen = 0;
-  for (int k = 0; k < count; k++, slot = slot == 0 ? NET_ROWS - 1 : slot - 1)
+  for (int k = 0; k < count; k++, slot = slot == 0 ? DIM_ALRMN - 1 : slot - 1)
     if (Net_matches(Net_byte(slot, 4), l) && ++seen == row) return slot;
   return -1;
 }
@@ -101,11 +99,11 @@ void Get_alarm_log_str(int) {
       log_row = Db_getval(alog_alarm_detail);
       break;
     case 41003:
-    case 41009: log_row = row >= 1 ? Db_getval(list_pnum, row) : LOG_ROWS; break;
+    case 41009: log_row = row >= 1 ? Db_getval(list_pnum, row) : DIM_ALRMS; break;
     default: break;
   }
   // A log position outside the ring is no row.
-  if (log_row >= LOG_ROWS || log_row < -1) return Set_fld_text("");
+  if (log_row >= DIM_ALRMS || log_row < -1) return Set_fld_text("");
   core_text c;
   Set_fld_text(alarm_view_link.log_line_text(c.t, pos, Bnum(), log_row, filter));
 }
@@ -128,11 +126,11 @@ void Get_alarm_tx_log_str(int) {
   // the element before it.
   const int32_t count = Db_getval(almi_count);
   int32_t e = Db_getval(almi_cursor) - 1;
-  if (e < 1 || e > TX_ROWS) e = TX_ROWS;
+  if (e < 1 || e > DIM_ALRMI) e = DIM_ALRMI;
   // Rows count from 1 (the newest), as the row condition counts them
   // against almi_count.
   const int32_t r = Fld_item() - 1;
-  for (int32_t i = 0; i < r && i < count; i++) e = e == 1 ? TX_ROWS : e - 1;
+  for (int32_t i = 0; i < r && i < count; i++) e = e == 1 ? DIM_ALRMI : e - 1;
   const uint32_t secs = static_cast<uint32_t>(Db_getval(almi_secs, e));
   int status = Db_getval(almi_stat, e);
   if (status < 0 || status > 18) status = 0;
@@ -188,7 +186,7 @@ void Get_network_alarm_log(int) {
 
 void Get_alarm_phone_results(int) {
   const int row = Db_getval(alog_alarm_detail), d = Fld_o() - 1;
-  if (!alarm_view_link.dial_time_text || row >= LOG_ROWS || d < 0 || d > 7) return;
+  if (!alarm_view_link.dial_time_text || row >= DIM_ALRMS || d < 0 || d > 7) return;
   core_text c;
   Set_fld_text(alarm_view_link.dial_time_text(c.t, row, d));
 }
@@ -202,7 +200,7 @@ void Get_alarm_current_phone(int) {
 
 void Get_alarm_acknowledge(int) {
   const int row = Db_getval(alog_alarm_detail);
-  if (!alarm_view_link.ack_text || row >= LOG_ROWS) return;
+  if (!alarm_view_link.ack_text || row >= DIM_ALRMS) return;
   core_text c;
   Set_fld_text(alarm_view_link.ack_text(c.t, row, 4, Current_language()));
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Database/dimkinds.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/index_codes.h"
 #include "Database/engine/structs.h"
 #include "Database/engine/units_display.h"
@@ -256,7 +257,7 @@ void Get_RTC_ovrd_num_or_heat_name(int id) {
 
 void Get_number_of_holidays(int) {
   int32_t n = 0;
-  for (int i = 1; i <= 8; i++) n += Db_getval(syst_hol_config, i) & 0xFF;
+  for (int i = 1; i <= DIM_HD; i++) n += Db_getval(syst_hol_config, i) & 0xFF;
   Set_fld_int(n, true);
 }
 

@@ -10,6 +10,7 @@
 #include "Database/dimkinds.h"
 #include "Database/engine/bp_addr.h"
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/index_codes.h"
 #include "Database/engine/point_types.h"
 #include "Database/engine/units_display.h"
@@ -146,7 +147,7 @@ void Digital_text(char* out, size_t size, const mon_point& m) {
 }
 
 int Rack_of_group(int sg) {
-  for (int rk = 1; rk <= 5; rk++) {
+  for (int rk = 1; rk <= DIM_RK; rk++) {
     const int n = Db_getval(refr_num_of_sctn_grps_per_rack, rk);
     for (int i = 1; i <= n && i <= 5; i++)
       if (Db_getval(refr_sctn_grp_index, rk, i) == sg) return rk;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/pnums.h"
 #include "Mmi/core/scr_fn.h"
 #include "Mmi/core/screen_state.h"
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr int NET_ROWS = 100;
 constexpr int LIST_ROWS = 600;
 
 enum net_kind { NET_ACTIVE, NET_ACKED, NET_CLEARED };
@@ -23,15 +23,15 @@ bool Net_matches(int flags, net_kind k) {
     default: return !active;
   }
 }
-int32_t Net_count() { return std::min<int32_t>(Db_getval(alog_network_count), NET_ROWS); }
+int32_t Net_count() { return std::min<int32_t>(Db_getval(alog_network_count), DIM_ALRMN); }
 
 // Visits the network records newest first: the one before alog_network_index.
 template <class F>
 void Walk_network(F visit) {
   int slot = static_cast<int>(Db_getval(alog_network_index)) - 1;
-  if (slot < 0 || slot >= NET_ROWS) slot = NET_ROWS - 1;
+  if (slot < 0 || slot >= DIM_ALRMN) slot = DIM_ALRMN - 1;
   const int32_t n = Net_count();
-  for (int32_t k = 0; k < n; k++, slot = slot == 0 ? NET_ROWS - 1 : slot - 1)
+  for (int32_t k = 0; k < n; k++, slot = slot == 0 ? DIM_ALRMN - 1 : slot - 1)
     if (!visit(Db_getval(alog_network_data, slot + 1, 4) & 0xFF)) return;
 }
 

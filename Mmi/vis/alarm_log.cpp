@@ -7,6 +7,7 @@
 #include "Database/engine/alarm_type.h"
 #include "Database/engine/bp_addr.h"
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
 #include "Mmi/core/key_steps.h"
@@ -37,7 +38,6 @@ uint8_t Clear_print_messagebox_logger(int) {
 // ---- the alarm log lists -----------------------------------------------------
 namespace {
 
-constexpr int LOG_ROWS = 100;
 constexpr int CFG_ROWS = 500;
 constexpr int LIST_ROWS = 600;
 constexpr int LIST_ACKED = 254;
@@ -66,14 +66,14 @@ bool Row_alarm_present(int p) {
 // Visits the log rows newest first: alog_count rows from alog_cursor - 1.
 template <class F>
 int32_t Count_log_rows(F takes) {
-  const int32_t n = std::min<int32_t>(Db_getval(alog_count), LOG_ROWS);
+  const int32_t n = std::min<int32_t>(Db_getval(alog_count), DIM_ALRMS);
   int p = static_cast<int>(Db_getval(alog_cursor)) - 1;
-  if (p < 0) p += LOG_ROWS;
-  if (p >= LOG_ROWS) p = LOG_ROWS - 1;
+  if (p < 0) p += DIM_ALRMS;
+  if (p >= DIM_ALRMS) p = DIM_ALRMS - 1;
   int32_t count = 0;
   for (int32_t i = 0; i < n; i++) {
     if (takes(p)) count++;
-    p = p == 0 ? LOG_ROWS - 1 : p - 1;
+    p = p == 0 ? DIM_ALRMS - 1 : p - 1;
   }
   return count;
 }

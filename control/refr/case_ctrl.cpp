@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "Database/engine/bp_addr.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/point_types.h"
 #include "control/base/alarm_link.h"
 #include "control/base/refrigerant.h"
@@ -275,7 +276,7 @@ int Send_sv_command(int kind, int node, int group_id, int length, const uint8_t*
 }
 
 int Rack_of_sctn_grp(int g) {
-  for (int r = 1; r <= 5; ++r)
+  for (int r = 1; r <= DIM_RK; ++r)
     for (int k = 1; k <= 5; ++k)
       if (Db_getval(refr_sctn_grp_index, r, k) == g) return r;
   return 0;

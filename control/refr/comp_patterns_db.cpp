@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/pnums.h"
 #include "control/refr/comp_patterns.h"
 #include "control/refr/refr_ctx.h"
@@ -118,7 +119,7 @@ void Generate_pattern(int inverter, int alternate) {
 }
 
 void Build_patterns() {
-  for (int g = 1; g <= 5; g++) {
+  for (int g = 1; g <= DIM_SG; g++) {
     Set_current_group(g);
     int ncomp = Db_getval(rfcp_num_of_comp, g);
     if (ncomp <= 0) continue;

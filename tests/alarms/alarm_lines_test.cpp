@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Database/engine/bp_addr.h"
+#include "Database/engine/dim_sizes.h"
 #include "Mmi/edit/screen_objects.h"
 #include "Mmi/mmi_ids.h"
 #include "Mmi/objects/moi.h"
@@ -28,7 +29,7 @@ class AlarmLines : public AlarmTest {
   // the whole unit share one); its row (0..99).
   static int Fixed(int t, int i1, int i2 = 0, int i3 = 0) {
     Alarm_parm_put(Alarm_type_of(t)->status, i1, i2, i3, 0);
-    const int row = Db_getval(alog_cursor) % ALARM_LOG_ROWS;
+    const int row = Db_getval(alog_cursor) % DIM_ALRMS;
     Log_fixed_alarm(t, i1, i2, i3, 1);
     return row;
   }
@@ -37,7 +38,7 @@ class AlarmLines : public AlarmTest {
     Config_row(r, t, 2, 0, 40.0, 0, 0);
     Db_putval(2, acfg_node_type, r + 1);
     Db_putval(p, acfg_bpindex, r + 1);
-    const int row = Db_getval(alog_cursor) % ALARM_LOG_ROWS;
+    const int row = Db_getval(alog_cursor) % DIM_ALRMS;
     Log_config_alarm(r, 455, 2, 1);
     return row;
   }
@@ -193,7 +194,7 @@ TEST_F(AlarmLines, RowFiltersAndPositions) {
       {FILTER_CLEARED, 1, src[2]},
       {FILTER_ACKED, 1, src[1]},
       {0, 1, src[0]},
-      {0, 2, Col(ALARM_LOG_ROWS - 1, 1)},  // beyond the matching rows: the row after the walk
+      {0, 2, Col(DIM_ALRMS - 1, 1)},  // beyond the matching rows: the row after the walk
   };
   for (const auto& k : cases)
     EXPECT_EQ(std::string(Alarm_log_line_text(out, k.pos, 1, -1, k.filter)), k.expected)

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Database/engine/dim_sizes.h"
 #include "Mmi/edit/screen_objects.h"
 #include "Mmi/objects/moi.h"
 #include "alarm_env.h"
@@ -35,7 +36,7 @@ class AlarmNotify : public AlarmTest {
   // The test alarm (type 72, unit 1) raised; its log row.
   static int Raise_test_alarm(int action = 1) {
     Db_putval(action, alms_test_alarm_action);
-    const int row = Db_getval(alog_cursor) % ALARM_LOG_ROWS;
+    const int row = Db_getval(alog_cursor) % DIM_ALRMS;
     Log_fixed_alarm(72, 1, 0, 0, 1);
     Run_pending_tasks();
     return row;

@@ -77,6 +77,14 @@ VOCAB_CLEAN = {
     "lo/points.cpp": '#include "Database/engine/point_types.h"\n'
                      "constexpr int GN_PTYPE = PT_GN;\nconstexpr int PV_PTYPE = 4;  // a field\n"
                      "bool Analog(const kind* k) { return k->ptype == PT_SI || k->ptype != 0xFF; }\n",
+    "Database/parms/dims.def": "0|NONE|1|-\n6|2|2|-\n12|4|4|-\n33|ALRMS|100|-\n",
+    "Database/parms/alog.tbl": "7053|alog_status|u8|-|ALRMS|0|1|0|C|l|-|-|-|-|-|-|-|-|nfkv|\n"
+                               "7054|alog_pair|u8|-|4,2|-|-|0|C|l|-|-|-|-|-|-|-|-|nfkv|\n",
+    "lo/log.cpp": '#include "Database/engine/dim_sizes.h"\nconstexpr int PAGE_ROWS = 100;\n'
+                  "int Active() {\n  int n = 0;\n"
+                  "  for (int p = 1; p <= DIM_ALRMS; ++p) n += Db_getval(alog_status, p);\n"
+                  "  for (int p = 1; p <= 4; ++p) n += Db_getval(alog_pair, p, 1);\n"
+                  "  for (int k = 0; k < 100; ++k) n += Db_getval(alog_status, 1) + k;\n  return n;\n}\n",
 }
 VOCAB_FAULTS = [
     ("a code typed again in a task", {"hi/calc/b.cpp": "constexpr uint16_t FC_LIST_FILES = 300;\n"},
@@ -101,6 +109,13 @@ VOCAB_FAULTS = [
     ("a point type compared with a number",
      {"lo/points.cpp": "bool Analog(const kind* k) { return k->ptype == 2; }\n"},
      "lo/points.cpp:1: compares a point type with the number 2: use PT_SI"),
+    ("the alarm log's rows typed again",
+     {"hi/get/l.cpp": "namespace {\nconstexpr int LOG_ROWS = 100;\n}\n"},
+     "hi/get/l.cpp:2: defines LOG_ROWS = 100: the rows of ALRMS are written once"),
+    ("a walk of a parameter's rows up to a typed bound",
+     {"lo/log.cpp": "void Clear() {\n  for (int p = 1; p <= 100; ++p)\n"
+                    "    Db_putval(0, alog_status, p);\n}\n"},
+     "lo/log.cpp:2: walks the rows of alog_status up to 100: use DIM_ALRMS"),
 ]
 
 # ---- check-links -----------------------------------------------------------------
