@@ -77,7 +77,7 @@ const char* Db_bp_text(bp_addr* a) {
     case BPK_CAL: std::snprintf(t, size, "%-2.2s-%02d", Get_phrase(447), point); break;
     default: {
       if (a->kind <= 16 && bptype_defs[a->kind].pclass == PC_NODE) {
-        std::snprintf(t, size, "%3d", node > 99 && a->kind != 16 ? 0 : node);
+        std::snprintf(t, size, "%3d", node > 99 && a->kind != PT_GN ? 0 : node);
         break;
       }
       const int legacy = Db_bp_legacy_iotype();

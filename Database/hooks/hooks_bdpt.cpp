@@ -18,7 +18,6 @@
 namespace {
 
 constexpr int32_t MAX_BOARDS = 120;
-constexpr int GN_TYPE = 16;
 
 // Per-point parameters reset to their defaults when a point of the class is
 // allocated or freed.
@@ -217,7 +216,7 @@ pnum_list node_alarms(int t) {
     case 4: return list_of(case_ctl_alarms);
     case 9: return list_of(cm_alarms);
     case 11: return list_of(dm_alarms);
-    case GN_TYPE: return list_of(gn_alarms);
+    case PT_GN: return list_of(gn_alarms);
     default: return {nullptr, 0};
   }
 }
@@ -347,7 +346,7 @@ void Release_alarms(int t, int32_t i) {
 
 void Freed(int t, int32_t i) {
   Delete_logged_points(t, i);
-  if (t == GN_TYPE) {
+  if (t == PT_GN) {
     Reset_at_point(octl_init_list, i);
     Reset_at_point(octl_upload_list, i);
   }
@@ -363,7 +362,7 @@ void Readdressed(int t, int c, int32_t i, const bp_addr& old, const bp_addr& nw)
   if ((c == PC_DIGITAL && Db_raw_get(digi_bcast, i) == 2) ||
       (c == PC_ANALOG && Db_raw_get(anlg_bcast, i) == 2))
     Db_putval(2, dbsy_point_status_rcv, c + 1, i);
-  if (t == GN_TYPE && old.node != nw.node) Resend_gn_point_allocs(i);
+  if (t == PT_GN && old.node != nw.node) Resend_gn_point_allocs(i);
 }
 
 }  // namespace

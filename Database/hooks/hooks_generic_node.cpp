@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int GN_TYPE = 16;
 constexpr int CHANNELS = 16;
 constexpr int SLOTS = 10;
 constexpr int GN_VALUES = 300;
@@ -78,7 +77,7 @@ int Hook_octl_generic_bdpt_alloc(put_ctx* c) {
     return DB_AOK;
   }
   bp_addr node;
-  if (!Db_bp_from_bpidx(&node, GN_TYPE, n)) return Hook_refuse(c, "node has no valid address");
+  if (!Db_bp_from_bpidx(&node, PT_GN, n)) return Hook_refuse(c, "node has no valid address");
   int32_t point = Db_raw_get(k->map, n, ch);
   int32_t code = 0;
   if (node.code != 0) {

@@ -12,6 +12,7 @@
 #include "Database/engine/db.h"
 #include "Database/engine/dict.h"
 #include "Database/engine/index_codes.h"
+#include "Database/engine/point_types.h"
 #include "Database/pnums.h"
 #include "Mmi/act/act_common.h"
 #include "Mmi/act/alarm_act.h"
@@ -29,8 +30,6 @@
 
 namespace {
 
-constexpr int RCO_TYPE = 20, CTL_TYPE = 21, CALC_KIND = 22;
-constexpr int GENERIC_TYPE = 16, PANEL_TYPE = 7, PANEL_CTL_TYPE = 14;
 constexpr int RCO_ADDRS = 99, CTL_ADDRS = 199, RCO_MODULES = 9, CALC_POINTS = 96;
 constexpr int DEV_POINTS = 28;
 constexpr int NODE_LIST_TIMEOUT = 180;
@@ -38,7 +37,7 @@ constexpr int VIEW_ALL = 0, VIEW_ONLINE = 1, VIEW_OFFLINE = 2, VIEW_RCO = 3, VIE
               VIEW_CALC = 5, VIEW_FIRST_TYPE = 6;
 constexpr int INIT_VIEW_VERSION = 2;
 
-int Highest_address(int type) { return type == GENERIC_TYPE ? CTL_ADDRS : RCO_ADDRS; }
+int Highest_address(int type) { return type == PT_GN ? CTL_ADDRS : RCO_ADDRS; }
 
 int32_t Count(int plane, int type, int a) {
   return Db_getval(dbsy_point_count, plane, type + 1, a);
@@ -166,10 +165,10 @@ bool Keeps(keep k, bool online) { return k == KEEP_ALL || (k == KEEP_ONLINE) == 
 void Walk_rco(row_sink& s, keep k) {
   const int plane = k == KEEP_OFFLINE ? 2 : 1;
   for (int a = 1; a <= RCO_ADDRS; ++a) {
-    if (Count(plane, RCO_TYPE, a) == 0) continue;
+    if (Count(plane, PT_RCO, a) == 0) continue;
     for (int m = 1; m <= RCO_MODULES; ++m) {
       if (Module_count(1, m, a) == 0) continue;
-      if (Keeps(k, Db_getval(dbsy_node_status_rco, a, m) != 0)) s.Add(RCO_TYPE, a, m, 0);
+      if (Keeps(k, Db_getval(dbsy_node_status_rco, a, m) != 0)) s.Add(PT_RCO, a, m, 0);
     }
   }
 }
@@ -177,9 +176,9 @@ void Walk_rco(row_sink& s, keep k) {
 void Walk_controllers(row_sink& s, keep k) {
   const int plane = k == KEEP_OFFLINE ? 2 : 1;
   for (int a = 1; a <= CTL_ADDRS; ++a) {
-    if (Count(plane, CTL_TYPE, a) == 0) continue;
-    const bool online = Db_getval(dbsy_node_status, GENERIC_TYPE + 1, a) != 0;
-    if (Keeps(k, online)) s.Add(CTL_TYPE, a, 10, 0);
+    if (Count(plane, PT_CTL, a) == 0) continue;
+    const bool online = Db_getval(dbsy_node_status, PT_GN + 1, a) != 0;
+    if (Keeps(k, online)) s.Add(PT_CTL, a, 10, 0);
   }
 }
 
@@ -202,7 +201,7 @@ void Walk_calc(row_sink& s, keep k) {
 void Walk_everything(row_sink& s, keep k) {
   Walk_rco(s, k);
   Walk_controllers(s, k);
-  for (int t = 0; t <= GENERIC_TYPE; ++t) Walk_type(s, t, Highest_address(t), k);
+  for (int t = 0; t <= PT_GN; ++t) Walk_type(s, t, Highest_address(t), k);
   Walk_calc(s, k);
 }
 
@@ -229,13 +228,13 @@ void Build_comm_status_list(int k) {
   Empty_list(8);
   row_sink s;
   switch (k) {
-    case RCO_TYPE: return Walk_rco(s, KEEP_ALL);
-    case CTL_TYPE: return Walk_controllers(s, KEEP_ALL);
-    case CALC_KIND: return Walk_calc(s, KEEP_ALL);
+    case PT_RCO: return Walk_rco(s, KEEP_ALL);
+    case PT_CTL: return Walk_controllers(s, KEEP_ALL);
+    case PT_CAL: return Walk_calc(s, KEEP_ALL);
     default:
-      if (k < 0 || k > GENERIC_TYPE) return;
+      if (k < 0 || k > PT_GN) return;
       Walk_type(s, k, Highest_address(k), KEEP_ALL);
-      if (k == PANEL_TYPE) Walk_type(s, PANEL_CTL_TYPE, RCO_ADDRS, KEEP_ALL);
+      if (k == PT_LP) Walk_type(s, PT_CH, RCO_ADDRS, KEEP_ALL);
       return;
   }
 }
@@ -269,7 +268,7 @@ void Init_comm_offline(int) {
     case VIEW_CTL: Walk_controllers(s, KEEP_ALL); break;
     case VIEW_CALC: Walk_calc(s, KEEP_ALL); break;
     default:
-      if (view >= VIEW_FIRST_TYPE && view - VIEW_FIRST_TYPE <= GENERIC_TYPE)
+      if (view >= VIEW_FIRST_TYPE && view - VIEW_FIRST_TYPE <= PT_GN)
         Walk_type(s, view - VIEW_FIRST_TYPE, Highest_address(view - VIEW_FIRST_TYPE), KEEP_ALL);
       break;
   }
@@ -295,17 +294,17 @@ void Init_receive_point_comm_status(int) {
   Empty_list(8);
   row_sink s;
   for (int a = 1; a <= RCO_ADDRS && !s.full; ++a) {
-    if (Count(1, RCO_TYPE, a) == Count(2, RCO_TYPE, a)) continue;
+    if (Count(1, PT_RCO, a) == Count(2, PT_RCO, a)) continue;
     for (int m = 1; m <= RCO_MODULES && !s.full; ++m) {
       const int32_t c1 = Module_count(1, m, a), c2 = Module_count(2, m, a);
       if (c1 == 0 || c2 == 0 || c1 == c2) continue;
-      Received_module_points(s, RCO_TYPE, a, m, dbsy_rco_bp_index, m);
+      Received_module_points(s, PT_RCO, a, m, dbsy_rco_bp_index, m);
     }
   }
   for (int a = 1; a <= CTL_ADDRS && !s.full; ++a) {
-    if (Count(1, CTL_TYPE, a) == Count(2, CTL_TYPE, a)) continue;
+    if (Count(1, PT_CTL, a) == Count(2, PT_CTL, a)) continue;
     for (int m = 10; m <= 11 && !s.full; ++m)
-      Received_module_points(s, CTL_TYPE, a, m, dbsy_ctl_bp_index, m - 9);
+      Received_module_points(s, PT_CTL, a, m, dbsy_ctl_bp_index, m - 9);
   }
   struct board_kind {
     int type;
@@ -333,7 +332,7 @@ void Init_receive_point_comm_status(int) {
 // from its first page.
 void Put_node_stat_display(int) {
   const int32_t v = edit_state.fld_val_buf.value;
-  if (v < 0 || v > VIEW_FIRST_TYPE + GENERIC_TYPE) return;
+  if (v < 0 || v > VIEW_FIRST_TYPE + PT_GN) return;
   Gl_putval(v, syst_node_stat_display);
   screen_state.page_num = 1;
   screen_state.page_offset = 0;

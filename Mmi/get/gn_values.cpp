@@ -28,7 +28,6 @@
 namespace {
 
 constexpr int32_t STALE_SECS = 60;
-constexpr int CTL_KIND = 21;
 
 fld_val_rec& Buf() { return edit_state.fld_val_buf; }
 int32_t Screen() { return Screen_number(edit_state.current_screen); }
@@ -109,7 +108,7 @@ void Point_time(int32_t time_p, int32_t status_p) {
 void Point_and_name(int a, int board, int point, int s, int v) {
   bp_addr x{};
   Db_bp_from_parts(&x, PT_SI, a, board, point);
-  x.kind = CTL_KIND;
+  x.kind = BPK_CTL;
   Fld_printf("%-6.6s %.13s", Db_bp_text(&x), Gn_param_name(s, v - 1));
 }
 

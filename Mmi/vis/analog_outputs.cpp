@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int KIND_MODULE_CHANNEL = 20;
 constexpr int32_t STEPPER = 64, PREDEF_KIND = 3;
 // Stored address codes above this belong to assigned module channels.
 constexpr uint32_t ASSIGNED_CODES = 11010;
@@ -32,8 +31,7 @@ bool Assigned(int32_t bp) {
 bool Module_channel(int32_t bp) {
   bp_addr a{};
   Db_bp_from_bpidx(&a, PT_VO, bp);
-  return a.kind == KIND_MODULE_CHANNEL && a.point >= min_devpt[PT_VO] &&
-         a.point <= max_devpt[PT_VO];
+  return a.kind == BPK_RCO && a.point >= min_devpt[PT_VO] && a.point <= max_devpt[PT_VO];
 }
 
 }  // namespace

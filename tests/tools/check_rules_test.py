@@ -73,9 +73,10 @@ VOCAB_CLEAN = {
                    "void Send(int node) {\n  Msg_data_header(m, FC_RT, node * 256 + MMIT_TASK_ID);\n"
                    "  if (m->fc == FC_EM) m->fc = 0;\n}\n",
     "Database/parms/bptypes.def": "# type | name | ...\n0|OI|D|99\n2|SI|A|99\n13|DC|N|99\n"
-                                  "16|GN|N|199\n17|--|-|0\n",
+                                  "16|GN|N|199\n17|--|-|0\n20|RCO|N|99\n21|CTL|N|199\n",
     "lo/points.cpp": '#include "Database/engine/point_types.h"\n'
                      "constexpr int GN_PTYPE = PT_GN;\nconstexpr int PV_PTYPE = 4;  // a field\n"
+                     "constexpr int PREDEF_KIND = 3, SPARE_KIND = 17, ROW_TYPE = 21;\n"
                      "bool Analog(const kind* k) { return k->ptype == PT_SI || k->ptype != 0xFF; }\n",
     "Database/parms/dims.def": "0|NONE|1|-\n6|2|2|-\n12|4|4|-\n33|ALRMS|100|-\n",
     "Database/parms/alog.tbl": "7053|alog_status|u8|-|ALRMS|0|1|0|C|l|-|-|-|-|-|-|-|-|nfkv|\n"
@@ -109,6 +110,12 @@ VOCAB_FAULTS = [
     ("a point type compared with a number",
      {"lo/points.cpp": "bool Analog(const kind* k) { return k->ptype == 2; }\n"},
      "lo/points.cpp:1: compares a point type with the number 2: use PT_SI"),
+    ("an address kind typed again", {"hi/get/g.cpp": "namespace {\nconstexpr int CTL_KIND = 21;\n}\n"},
+     "hi/get/g.cpp:2: defines CTL_KIND = 21: point types are written once, in "
+     "Database/parms/bptypes.def; include Database/engine/point_types.h and use PT_CTL (as an "
+     "address kind: BPK_CTL"),
+    ("a point type named as a type", {"hi/act/c.cpp": "constexpr int RCO_TYPE = 20;\n"},
+     "hi/act/c.cpp:1: defines RCO_TYPE = 20"),
     ("the alarm log's rows typed again",
      {"hi/get/l.cpp": "namespace {\nconstexpr int LOG_ROWS = 100;\n}\n"},
      "hi/get/l.cpp:2: defines LOG_ROWS = 100: the rows of ALRMS are written once"),
