@@ -232,6 +232,7 @@ def host_status():
         s.var(r, 20, 4, "IN", o=o, j="R", ids=["VIF_Have_an_velkor", "GEF_Get_host_comm_QX_address"])
         s.var(r, 29, 8, "LI", o=o, ids=["VIF_Have_an_velkor", "LIS_COMM_STATUS", "GEF_Get_host_comm_QX_status"])
     s.var(17, 0, 40, j="C", ids=["VIF_Have_more_velkors", "FPH_PG_DN_for_more"])
+    host_network(s, 19)
     s.live = True
     s.screen_line(None, "ENF_Set_per_page_to_10", "EXF_Clear_page_offset")
 
@@ -247,6 +248,13 @@ def setting(s, r, label, p, t="IN", lis=None, gef="GEF_Get_mmi_fld", puf="PUF_Pu
     else:
         s.fixed(r, LABEL_C, LABEL_W, label)
     s.var(r, VALUE_C, w, t, p=p, o=o, edit=bool(puf), stop=bool(puf), j=j, ids=[vif, lis, gef, puf])
+
+
+def host_network(s, r):
+    """The unit's link to the host (RS-485 or Ethernet): a change takes effect
+    after a reset, which the put offers."""
+    setting(s, r, "FPH_Host_network", "ethe_rs485_or_eth485", "LI", lis="LIS_HOST_NETWORK",
+            puf="PUF_ether_slave_master", w=9)
 
 
 def modem():
@@ -313,11 +321,11 @@ def internet_communications():
     s = page(503, "Internet communications: how the host network runs, the Internet\n"
                   "   settings and status, and the units' virtual displays.",
              "FPH_Internet_Communications")
-    setting(s, 3, "FPH_Host_network", "ethe_rs485_or_eth485", "LI", lis="LIS_HOST_NETWORK",
-            puf="PUF_Save_and_force", w=9)
-    for k, (phrase, target) in enumerate([("MPH_Internet_Config", 506), ("FPH_Internet_Status", 505),
-                                          ("FPH_Virtual_Display", 504)]):
-        s.var(5 + k, 2, 30, stop=True, ids=[phrase, scn(target)])
+    host_network(s, 3)
+    # The configuration (08-0506) is entered through its warning's Continue.
+    s.var(5, 2, 30, stop=True, ids=["MPH_Internet_Config", "PUF_Popup_ether_Cfg_enter_warn"])
+    for k, (phrase, target) in enumerate([("FPH_Internet_Status", 505), ("FPH_Virtual_Display", 504)]):
+        s.var(6 + k, 2, 30, stop=True, ids=[phrase, scn(target)])
 
 
 def virtual_display():

@@ -18,6 +18,11 @@ inline std::string At(int row, int col) {
 // shows the newest entry.
 inline const char* const TO_AUDIT = "KEY HOME; KEY ENTER; KEY NEXT; KEY NEXT; KEY NEXT; KEY NEXT; ";
 
+// From any screen of any unit: the audit trail through the F3 search
+// (authorization, audit trail).
+inline const char* const TO_AUDIT_BY_SEARCH =
+    "KEY F3 DOWN DOWN DOWN DOWN DOWN DOWN ENTER DOWN DOWN DOWN DOWN ENTER; ";
+
 // The keypad logged out, and an access code of the level with account 7;
 // then the F2 login with them (the first key only wakes the panel).
 inline std::string Logged_in(int level) {

@@ -9,6 +9,7 @@
 
 #include "Database/pnums.h"
 #include "mon_changes.h"
+#include "panel_keys.h"
 #include "winqx_run.h"
 
 namespace {
@@ -36,9 +37,6 @@ class Alarm_panel_run : public Screen_run {
   // From any screen: the alarm log's newest alarm and Enter on its
   // "Acknowledge" (where the details put the cursor).
   static constexpr const char* ACKNOWLEDGE = "KEY HOME DOWN ENTER ENTER ENTER ENTER; WAIT 1; ";
-  // From any screen: the audit trail (search, authorization, audit trail).
-  static constexpr const char* TO_AUDIT =
-      "KEY F3 DOWN DOWN DOWN DOWN DOWN DOWN ENTER DOWN DOWN DOWN DOWN ENTER; ";
 };
 
 TEST_F(Alarm_panel_run, ASilentNodesCommAlarmIsListedAndAcknowledgedByTheAlarmsLevel) {
@@ -47,7 +45,7 @@ TEST_F(Alarm_panel_run, ASilentNodesCommAlarmIsListedAndAcknowledgedByTheAlarmsL
   const std::string out =
       Run(Silent_rooftop() + Alarms_level_code() + ACKNOWLEDGE + "SCREEN DUMP refused; GET " + ack +
               " 1; KEY ESC ESC F2 \"66666\" ENTER \"5\" ENTER; WAIT 2; " + ACKNOWLEDGE + "GET " +
-              ack + " 1; " + TO_AUDIT + "SCREEN DUMP audit; LOGOFF",
+              ack + " 1; " + TO_AUDIT_BY_SEARCH + "SCREEN DUMP audit; LOGOFF",
           &code, "--virtual-clock");
   ASSERT_EQ(code, 0) << out.substr(0, 3000);
   // The family's screen: the node offline, the level set, since when.
@@ -111,7 +109,7 @@ TEST_F(Alarm_panel_run, AnAlarmSettingIsStoredAuditedAndShowsItsLine) {
       Run("KEY DOWN ENTER DOWN DOWN DOWN DOWN DOWN ENTER DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN "
           "ENTER; SCREEN DUMP a; KEY DOWN DOWN DOWN DOWN \"+\" DOWN ENTER; WAIT 1; SCREEN DUMP b; "
           "GET " +
-              std::to_string(acfg_logger) + "; " + TO_AUDIT + "SCREEN DUMP audit; LOGOFF",
+              std::to_string(acfg_logger) + "; " + TO_AUDIT_BY_SEARCH + "SCREEN DUMP audit; LOGOFF",
           &code, "--virtual-clock");
   ASSERT_EQ(code, 0) << out.substr(0, 3000);
   EXPECT_EQ(Row(out, 0).substr(0, 7), "04-0003") << out;
@@ -130,13 +128,13 @@ TEST_F(Alarm_panel_run, TheUnitSetupIsEditedByTheSupervisorOnly) {
   int code = -1;
   const std::string to_setup =
       "KEY F3 DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN ENTER DOWN ENTER DOWN DOWN DOWN ENTER; ";
-  const std::string out =
-      Run(to_setup + "SCREEN DUMP a; KEY DOWN DOWN \"5\" ENTER; WAIT 1; GET " +
-              std::to_string(comm_phone_baud) + " 8; " + TO_AUDIT + "SCREEN DUMP audit; " +
-              Put(syst_auth_codes, "3", "22222") + Put(syst_acct_codes, "3 1", "4") +
-              Put(syst_auth_level, "1", "7") + "KEY ESC F2 \"22222\" ENTER \"4\" ENTER; WAIT 2; " +
-              to_setup + "SCREEN DUMP refused; LOGOFF",
-          &code, "--virtual-clock");
+  const std::string out = Run(
+      to_setup + "SCREEN DUMP a; KEY DOWN DOWN \"5\" ENTER; WAIT 1; GET " +
+          std::to_string(comm_phone_baud) + " 8; " + TO_AUDIT_BY_SEARCH + "SCREEN DUMP audit; " +
+          Put(syst_auth_codes, "3", "22222") + Put(syst_acct_codes, "3 1", "4") +
+          Put(syst_auth_level, "1", "7") + "KEY ESC F2 \"22222\" ENTER \"4\" ENTER; WAIT 2; " +
+          to_setup + "SCREEN DUMP refused; LOGOFF",
+      &code, "--virtual-clock");
   ASSERT_EQ(code, 0) << out.substr(0, 3000);
   EXPECT_EQ(Row(out, 0).substr(0, 7), "07-0103") << out;
   EXPECT_NE(out.find("GETI(" + std::to_string(comm_phone_baud) + ",8) = 5"), std::string::npos)
