@@ -500,6 +500,7 @@ def suction_config():
     s.add("setting", "FPH_Close_evaps_on_shutdown", "rfsg_close_evaps_on_shutdown", t="LI", lis="LIS_OFF_ON")
     s.add("setting", "FPH_Close_evaps_above", "rfsg_close_evaps_setpoint")
     s.add("setting", "FPH_Close_evaps_delay", "rfsg_close_evaps_delay", t="IN")
+    s.add("setting", "FPH_Close_evaps_unit", "rfsg_close_evaps_address", t="IN", vif="VIF_Close_EEV_valves")
     s.pgdn_hint()
     s.screen_tail(next=scn(1017))
 

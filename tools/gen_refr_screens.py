@@ -433,7 +433,7 @@ def case_controllers():
     s.item(9, "FPH_Antisweat_input", "wkzmx_hwpin_antisw", t="LI", lis="LIS_OFF_ON", w=10)
     s.item(10, "FPH_Other_dewpoint", "wkzmx_other_dewpoint", t="IN", w=10)
     s.item(11, "FPH_NTC_temp", "wkzmx_ntc_temp", vif="VIF_Case_controller_MXD", w=10)
-    s.item(12, "FPH_QRV_release_temp", "wkzmx_qrv_release_temp", vif="VIF_Case_controller_MXD", w=10)
+    s.item(12, "FPH_QRV_release_temp", "wkzmx_qrv_release_temp", vif="VIF_MirexD_with_QRV", w=10)
     s.fixed(14, 14, 9, "FPH_Lbl_Today", j="R")
     s.fixed(14, 24, 9, "FPH_Lbl_Yesterday", j="R")
     s.label(15, "FPH_Defrost_min")

@@ -1,7 +1,8 @@
 // The rack configuration seen from outside: a rack configured from the panel
 // alone runs, a setting of each subject edited through the keys is stored and
-// audited, the condenser's kind and a circuit's configuration show or hide
-// their lines, and a generic circuit lists all its evaporators.
+// audited, the condenser's kind, closing the evaporators on a shutdown and a
+// circuit's configuration show or hide their lines, and a generic circuit lists all its
+// evaporators.
 #include <string>
 
 #include "Database/pnums.h"
@@ -166,6 +167,23 @@ TEST_F(Refr_config_run, TheCondenserKindShowsOrHidesItsLines) {
     ASSERT_EQ(code, 0) << out;
     ASSERT_EQ(Row(out, 0).substr(0, 7), "01-1007") << out;
     EXPECT_EQ(out.find(" Paired fans ") != std::string::npos, kind[0] == '1') << kind << out;
+  }
+}
+
+// The second page of a two-stage suction group (01-1041) asks which unit's shutdown
+// closes its evaporators only while closing them on a shutdown is on.
+TEST_F(Refr_config_run, ClosingTheEvaporatorsOnAShutdownShowsTheUnitItFollows) {
+  for (const char* on : {"0", "1"}) {
+    Fresh();
+    int code;
+    const std::string out =
+        Run(Rack() + Put(rfsg_close_evaps_on_shutdown, "1", on) +
+                Put(rfsg_close_evaps_address, "1", "3") + Put(refr_two_stage_cntl_enabl, "1", "1") +
+                TO_RACK_CONFIG + At(5, 2) + At(4, 2) + "KEY PGDN; WAIT 1; SCREEN DUMP a; LOGOFF",
+            &code, "--virtual-clock");
+    ASSERT_EQ(code, 0) << out;
+    ASSERT_EQ(Row(out, 0).substr(0, 7), "01-1041") << out;
+    EXPECT_EQ(out.find(" Close evaps unit addr ") != std::string::npos, on[0] == '1') << on << out;
   }
 }
 
