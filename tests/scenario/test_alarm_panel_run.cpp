@@ -3,8 +3,8 @@
 // screen lists with the time it tripped; acknowledging it from the alarm
 // menu works and is audited for the alarms level and asks a logged-out
 // keypad for the login. Also the function-key dialogs over any screen, the
-// network log's "Print New" on an empty log and the dial-out marks of the
-// alarm details.
+// network log's "Print New" on an empty log, the dial-out marks of the
+// alarm details and the loaded database file on the unit information.
 #include <string>
 
 #include "Database/pnums.h"
@@ -146,6 +146,28 @@ TEST_F(Alarm_panel_run, TheUnitSetupIsEditedByTheSupervisorOnly) {
   for (int r = 1; r < 23 && !login; r++)
     login = Row(out, r, 2).find("Account") != std::string::npos;
   EXPECT_TRUE(login) << out;
+}
+
+// The unit information (07-0101, through F3) names the database file loaded
+// last with its description and date; a unit never loaded from a file shows
+// no such lines.
+TEST_F(Alarm_panel_run, TheUnitInformationNamesTheLoadedDatabaseFile) {
+  for (const char* loaded : {"0", "1796000000"}) {
+    Remove_test_dir(dir);
+    SetUp();
+    int code = -1;
+    const std::string out =
+        Run("PUTS " + std::to_string(syst_load_file_name) + " = ABC.SQX; PUTS " +
+                std::to_string(syst_load_file_desc) + " = Main store; " +
+                Put(syst_load_time, "", loaded) +
+                "KEY F3 DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN ENTER; SCREEN DUMP a; LOGOFF",
+            &code, "--virtual-clock");
+    ASSERT_EQ(code, 0) << out;
+    ASSERT_EQ(Row(out, 0).substr(0, 7), "07-0101") << out;
+    const bool shown = loaded[0] != '0';
+    EXPECT_EQ(Row(out, 14).rfind("  Database Loaded      ABC.SQX", 0) == 0, shown) << out;
+    EXPECT_EQ(Row(out, 15).find("Main store") != std::string::npos, shown) << out;
+  }
 }
 
 }  // namespace

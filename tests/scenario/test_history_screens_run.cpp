@@ -1,5 +1,6 @@
 // The history menu seen from outside: its first line offers the action the
-// collection state allows.
+// collection state allows, and the entry that changes the state is there for
+// a supervisor of a unit with logged points only.
 #include <string>
 
 #include "Database/pnums.h"
@@ -27,6 +28,27 @@ TEST_F(History_screens_run, TheMenuOffersWhatTheCollectionStateAllows) {
     const size_t at = out.find("\n03|");
     ASSERT_NE(at, std::string::npos) << out;
     EXPECT_EQ(out.substr(at + 4, 2 + strlen(c.offer)), std::string("  ") + c.offer) << out;
+  }
+}
+
+// The number entered beside the offer starts, resumes or suspends the
+// collection: a supervisor gets it once points are logged; a lower level, or
+// a unit logging nothing, does not.
+TEST_F(History_screens_run, TheCollectionEntryNeedsLoggedPointsAndASupervisor) {
+  const struct {
+    int level, points;
+    bool entry;
+  } cases[] = {{0, 2, true}, {0, 0, false}, {1, 2, false}};
+  for (const auto& c : cases) {
+    int code = -1;
+    const std::string out =
+        Run("PUTB " + std::to_string(syst_auth_level) + " 1 = " + std::to_string(c.level) +
+                "; PUT " + std::to_string(hist_num_of_ldps) + " = " + std::to_string(c.points) +
+                "; " + TO_HISTORY + "SCREEN DUMP a; LOGOFF",
+            &code, "--virtual-clock");
+    ASSERT_EQ(code, 0) << out.substr(0, 3000);
+    ASSERT_EQ(Row(out, 1).find("History"), 16u) << out;
+    EXPECT_EQ(Row(out, 3).substr(22, 4) == "   0", c.entry) << c.level << " " << c.points << out;
   }
 }
 
