@@ -36,8 +36,8 @@ REVEALING = {
     "rfcd_evap_louver_cntl_enabl", "rfcd_evap_ovr_frzprot_hi_enabl", "rfcd_evap_sump_enable",
     "rfcd_num_of_fans", "rfcd_spr_sensor_type", "rfcd_wcc_ctrl_cooling_tower",
     "rfcd_wcc_ctrl_tower_spray", "rfcd_wcc_tower_fan_control", "rfcd_wcc_use_alt_pumps",
-    "rfcp_dsch_psi_sfty_enabl", "rfct_antisweat_digi_anlg", "rfct_antisweat_enable",
-    "rfct_box_door_enable", "rfct_dual_temp_enable", "rfct_leak_horn_enable",
+    "rfcp_dsch_psi_sfty_enabl", "rfct_alarm_override_enabled", "rfct_antisweat_digi_anlg",
+    "rfct_antisweat_enable", "rfct_box_door_enable", "rfct_dual_temp_enable", "rfct_leak_horn_enable",
     "rfct_leak_monitor", "rfct_leak_shutdown", "rfct_leak_strobe_enable",
     "rfct_leak_zone_monitor", "rfct_min_defr_enable", "rfct_temp_cntl_enabl",
     "rfdm_defr_term_type", "rfdm_defr_type", "rfdm_dual_temp_mode", "rfdm_fan_cycle_control",
@@ -1011,7 +1011,8 @@ def own_circuit_config():
 
     s = screen(1042, "Leak monitoring of the circuit: the detector and zone that watch it and\n"
                "   what a leak does (horn, strobe, shutdown with their cut-in and cut-out),\n"
-               "   the alarm suspension input and the load control; PgDn to its alarms.",
+               "   the alarm suspension input (its key switch chosen among the inputs)\n"
+               "   and the load control; PgDn to its alarms.",
                "FPH_Leak_Monitoring", CIRCUIT)
     s.add("setting", "FPH_Leak_Detector", "rfct_leak_monitor", t="IN")
     s.add("setting", "FPH_Leak_zone", "rfct_leak_zone_monitor", t="IN", vif="VIF_Circuit_leak_monitor")
@@ -1027,6 +1028,12 @@ def own_circuit_config():
     s.add("setting", "FPH_Shutdown_cut_out", "rfct_leak_shutd_cutout", t="IN", vif="VIF_Circuit_leak_shutdown")
     s.skip()
     s.add("setting", "FPH_Alarm_suspend_input", "rfct_alarm_override_enabled", t="LI", lis="LIS_OFF_ON")
+    # The key switch input that suspends the alarms, chosen among the inputs
+    # tagged for it.
+    s.add("setting", "FPH_Override_input", "rfct_alarm_override_oi_bpidx", t="DY", w=16,
+          b="rfct_alarm_override_oi_bpidx", vif="VIF_Alarm_rfct_override_enabled",
+          gef="GEF_Get_rfct_alarm_override_name", puf="PUF_Put_rfct_alarm_override_bpidx",
+          arf="ARF_Dynlist_bp")
     s.add("setting", "FPH_Load_control", "rfct_mlc_include_circuit", t="LI", lis="LIS_OFF_ON", puf="PUF_Put_mlc")
     s.pgdn_hint()
     s.screen_tail(next=scn(1051), enf="ENF_init_leak")

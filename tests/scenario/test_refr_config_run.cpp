@@ -1,7 +1,8 @@
 // The rack configuration seen from outside: a rack configured from the panel
 // alone runs, a setting of each subject edited through the keys is stored and
-// audited, the condenser's kind, closing the evaporators on a shutdown and a
-// circuit's configuration show or hide their lines, and a generic circuit lists all its
+// audited, the condenser's kind, closing the evaporators on a shutdown, the
+// alarm suspension input and a circuit's configuration show or hide their
+// lines, and a generic circuit lists all its
 // evaporators.
 #include <string>
 
@@ -184,6 +185,23 @@ TEST_F(Refr_config_run, ClosingTheEvaporatorsOnAShutdownShowsTheUnitItFollows) {
     ASSERT_EQ(code, 0) << out;
     ASSERT_EQ(Row(out, 0).substr(0, 7), "01-1041") << out;
     EXPECT_EQ(out.find(" Close evaps unit addr ") != std::string::npos, on[0] == '1') << on << out;
+  }
+}
+
+// The leak page of a circuit (01-1042, two pages on from its setup) asks for
+// the key switch input of the alarm suspension only while the suspension
+// input is on.
+TEST_F(Refr_config_run, TheAlarmSuspensionInputIsChosenOnlyWhileItIsOn) {
+  for (const char* on : {"0", "1"}) {
+    Fresh();
+    int code;
+    const std::string out =
+        Run(Rack() + Put(rfct_alarm_override_enabled, "1 1", on) + TO_RACK_CONFIG + At(7, 2) +
+                At(6, 2) + "KEY PGDN; WAIT 1; KEY PGDN; WAIT 1; SCREEN DUMP a; LOGOFF",
+            &code, "--virtual-clock");
+    ASSERT_EQ(code, 0) << out;
+    ASSERT_EQ(Row(out, 0).substr(0, 7), "01-1042") << out;
+    EXPECT_EQ(out.find(" Override input ") != std::string::npos, on[0] == '1') << on << out;
   }
 }
 
