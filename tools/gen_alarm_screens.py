@@ -458,12 +458,13 @@ NODE_ALARMS = [("alma_lo_superheat", "FPH_Alm_Low_Superheat", "alma_lo_superheat
 
 def direct_row(s, r, o, setpoint=True):
     """A configured alarm of a direct screen (row o of the list): its name,
-    level and action; its comparison, limit, delay."""
+    level and action (while the level is an alarm's: Delete has none); its
+    comparison, limit, delay."""
     s.v(r, 0, 18, "ST", ["VIF_List_count", "GEF_Get_alarm_cfg_type_str"], o=o)
     i = s.v(r, 19, 9, "LI", ["VIF_List_count", "LIS_ALARM_LEVEL_DELETE", "GEF_Get_alarm_cfg_enable",
                              "PUF_Alarm_configure"], edit=True, stop=True, o=o, p="list_enable")
-    s.v(r, 31, 3, "IN", ["VIF_List_count", "GEF_Get_alarm_cfg_action", "PUF_Alarm_configure"],
-        edit=True, stop=True, o=o, just="R", p="list_action")
+    s.v(r, 31, 3, "IN", ["VIF_List_cnt_and_alrm_enabled", "GEF_Get_alarm_cfg_action",
+                         "PUF_Alarm_configure"], edit=True, stop=True, o=o, just="R", p="list_action")
     if setpoint:
         s.v(r + 1, 2, 5, "ST", ["VIF_List_count", "GEF_Get_alarm_cfg_level_str"], o=o)
         s.v(r + 1, 8, 7, "FL", ["VIF_List_count", "GEF_Get_alarm_cfg_setpoint", "PUF_Alarm_configure"],

@@ -1054,7 +1054,8 @@ def ovex_alarms():
                "   case temperature and monitored inputs, each alarm's level, limit, delay\n"
                "   and action, and for an input whether it watches defrost or a digital\n"
                "   input.", "FPH_Alarm_Configuration", CIRCUIT)
-    alarm_rows(s, 5, name="GEF_Get_alarm_cfg_type_str", name_w=29)
+    alarm_rows(s, 5, name="GEF_Get_alarm_cfg_type_str", name_w=29,
+               action=("VIF_List_cnt_and_not_S5_action", "VIF_List_cnt_and_S5_action"))
     for k in range(5):
         s.var(4 + 2 * k, 30, 9, "ST", o=k + 1, ids=["VIF_List_count", "GEF_Get_ovex_dig_alrm_type_name"])
     s.screen_tail(enf="ENF_Init_OVEX_Velkorcircuit_alarm_cfg")
@@ -1064,7 +1065,8 @@ def alarm_rows(s, rows, name, first=4, setpoint=True, name_w=40, enabled=None, a
     """The rows of an alarm editor that is not paged (the row is the field's
     item): name, level, limit and delay, action; two lines each. The limit
     and delay show while the row's alarm is enabled (enabled: a condition, or
-    a function of the row giving it), the action while its level acts."""
+    a function of the row giving it), the action while its level acts
+    (action: a condition, or a tuple of conditions that split the cases)."""
     s.fixed(first - 1, 2, 36, "FPH_Alarm_editor_columns")
     for k in range(rows):
         o, r = k + 1, first + 2 * k
@@ -1077,8 +1079,10 @@ def alarm_rows(s, rows, name, first=4, setpoint=True, name_w=40, enabled=None, a
                   ids=[on, "GEF_Get_alarm_cfg_setpoint", "PUF_Alarm_configure"])
             s.var(r + 1, 23, 4, "IN", p="list_time_count", o=o, e=True, stop=True, j="R",
                   ids=[on, "GEF_Get_alarm_cfg_time_count", "PUF_Alarm_configure"])
-        s.var(r + 1, 31, 2, "IN", p="list_action", o=o, e=True, stop=True, j="R",
-              ids=[action or "VIF_List_count", "GEF_Get_alarm_cfg_action", "PUF_Alarm_configure"])
+        # One field a condition: the same action, shown by whichever holds.
+        for vif in action if isinstance(action, tuple) else (action or "VIF_List_count",):
+            s.var(r + 1, 31, 2, "IN", p="list_action", o=o, e=True, stop=True, j="R",
+                  ids=[vif, "GEF_Get_alarm_cfg_action", "PUF_Alarm_configure"])
 
 
 # ---- case-controller circuits -------------------------------------------------------------------
@@ -1400,7 +1404,7 @@ def degree_master_config():
         s.var(r, 28, 7, "FL", p="list_setpoint", o=o, e=True, stop=True, j="R",
               ids=["VIF_List_count", "GEF_Get_alarm_cfg_setpoint", "PUF_Alarm_configure"])
         s.var(r, 36, 2, "IN", p="list_action", o=o, e=True, stop=True, j="R",
-              ids=["VIF_List_count", "GEF_Get_alarm_cfg_action", "PUF_Alarm_configure"])
+              ids=["VIF_List_count_and_action_needed", "GEF_Get_alarm_cfg_action", "PUF_Alarm_configure"])
     s.screen_tail(enf="ENF_Alarm_cfg_init")
 
 

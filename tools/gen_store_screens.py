@@ -727,11 +727,13 @@ def leak_detectors():
         r, o = 3 + 3 * i, i + 1
         s.var(r, 0, 40, "ST", o=o, ids=["VIF_List_count", "GEF_Get_list_alarm_name"])
         # The limits of the leak alarms are whole ppm, as the alarm log shows them.
-        for c, w, t, p, lis, gef in ((2, 9, "LI", "list_enable", "LIS_ALARM_ACTION", None),
-                                     (13, 7, "FL", "list_setpoint", None, "GEF_Get_alarm_cfg_setpoint"),
-                                     (23, 4, "IN", "list_time_count", None, None),
-                                     (31, 2, "IN", "list_action", None, None)):
-            s.value(r + 1, p, t=t, lis=lis, vif="VIF_List_count", gef=gef or "GEF_Get_mmi_fld",
+        # The action shows while the level acts (Normal and up).
+        for c, w, t, p, lis, gef, vif in (
+                (2, 9, "LI", "list_enable", "LIS_ALARM_ACTION", None, "VIF_List_count"),
+                (13, 7, "FL", "list_setpoint", None, "GEF_Get_alarm_cfg_setpoint", "VIF_List_count"),
+                (23, 4, "IN", "list_time_count", None, None, "VIF_List_count"),
+                (31, 2, "IN", "list_action", None, None, "VIF_List_count_and_action_needed")):
+            s.value(r + 1, p, t=t, lis=lis, vif=vif, gef=gef or "GEF_Get_mmi_fld",
                     puf="PUF_Alarm_configure", o=o, c=c, w=w, j="L" if t == "LI" else "R")
     s.screen_tail(next=scn(6, 805), enf="ENF_Alarm_cfg_init", exf="EXF_Clear_page_offset")
 

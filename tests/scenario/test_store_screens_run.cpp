@@ -2,10 +2,11 @@
 // lighting zone's schedule edited through the keys drives the zone over the
 // day, a manager override set up through the keys turns the zone on for its
 // hours, a leak detector past the alarm level set through the keys raises its
-// alarm, a demand limit setting edited through the keys is stored and
-// audited, the demand limit meter's choice shows or hides its "None", and a
-// demand limit set through the keys sheds a lighting zone and an air handler
-// while the meter's demand is past it.
+// alarm, a leak alarm offers its action once its level acts, a demand limit
+// setting edited through the keys is stored and audited, the demand limit
+// meter's choice shows or hides its "None", and a demand limit set through
+// the keys sheds a lighting zone and an air handler while the meter's demand
+// is past it.
 #include <string>
 #include <tuple>
 
@@ -216,6 +217,24 @@ TEST_F(Store_screens_run, ALeakPastItsAlarmLevelShowsInTheAlarmLogAndOnItsStatus
   EXPECT_NE(Row(out, 2, 2).find("Leak 1"), std::string::npos) << out;
   EXPECT_EQ(Row(out, 4, 2).substr(0, 31), " ppm                    1500ppm") << out;
   EXPECT_EQ(Row(out, 7, 2).substr(0, 26), " Alarm Relay            On") << out;
+}
+
+// A leak alarm's action is offered once its level is an alarm's: the
+// disabled warning on 06-0805 shows none, set to Normal it shows its action.
+TEST_F(Store_screens_run, ALeakAlarmsActionShowsOnceItsLevelActs) {
+  int code;
+  const std::string out =
+      Run(Put(glob_leak_number_of_detectors, "", "1") + Logged_in(2) + TO_LEAKS + At(5, 2) +
+              "WAIT 1; SCREEN DUMP a; KEY PM; WAIT 1; KEY DOWN; KEY DOWN; KEY ENTER; " +
+              "WAIT 1; SCREEN DUMP b; LOGOFF",
+          &code, "--virtual-clock");
+  ASSERT_EQ(code, 0) << out;
+  ASSERT_EQ(Row(out, 0, 0).substr(0, 7), "06-0805") << out;
+  ASSERT_EQ(Row(out, 3, 0).substr(0, 12), "Leak Warning") << out;
+  EXPECT_EQ(Row(out, 4, 0).substr(0, 10), "  Disabled") << out;
+  EXPECT_EQ(Row(out, 4, 0).substr(31, 2), "  ") << out;
+  EXPECT_EQ(Row(out, 4, 1).substr(0, 8), "  Normal") << out;
+  EXPECT_NE(Row(out, 4, 1).substr(31, 2), "  ") << out;
 }
 
 // At level 2 the limit of the hour ending at 1 AM is typed on 12-0102: it is
