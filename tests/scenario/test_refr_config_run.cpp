@@ -171,37 +171,34 @@ TEST_F(Refr_config_run, TheCondenserKindShowsOrHidesItsLines) {
   }
 }
 
-// The second page of a two-stage suction group (01-1041) asks which unit's shutdown
-// closes its evaporators only while closing them on a shutdown is on.
-TEST_F(Refr_config_run, ClosingTheEvaporatorsOnAShutdownShowsTheUnitItFollows) {
-  for (const char* on : {"0", "1"}) {
-    Fresh();
-    int code;
-    const std::string out =
-        Run(Rack() + Put(rfsg_close_evaps_on_shutdown, "1", on) +
-                Put(rfsg_close_evaps_address, "1", "3") + Put(refr_two_stage_cntl_enabl, "1", "1") +
-                TO_RACK_CONFIG + At(5, 2) + At(4, 2) + "KEY PGDN; WAIT 1; SCREEN DUMP a; LOGOFF",
-            &code, "--virtual-clock");
-    ASSERT_EQ(code, 0) << out;
-    ASSERT_EQ(Row(out, 0).substr(0, 7), "01-1041") << out;
-    EXPECT_EQ(out.find(" Close evaps unit addr ") != std::string::npos, on[0] == '1') << on << out;
-  }
-}
-
-// The leak page of a circuit (01-1042, two pages on from its setup) asks for
-// the key switch input of the alarm suspension only while the suspension
-// input is on.
-TEST_F(Refr_config_run, TheAlarmSuspensionInputIsChosenOnlyWhileItIsOn) {
-  for (const char* on : {"0", "1"}) {
-    Fresh();
-    int code;
-    const std::string out =
-        Run(Rack() + Put(rfct_alarm_override_enabled, "1 1", on) + TO_RACK_CONFIG + At(7, 2) +
-                At(6, 2) + "KEY PGDN; WAIT 1; KEY PGDN; WAIT 1; SCREEN DUMP a; LOGOFF",
-            &code, "--virtual-clock");
-    ASSERT_EQ(code, 0) << out;
-    ASSERT_EQ(Row(out, 0).substr(0, 7), "01-1042") << out;
-    EXPECT_EQ(out.find(" Override input ") != std::string::npos, on[0] == '1') << on << out;
+// A switch shows the line that only it makes count, on for "1" and gone for
+// "0": on the second page of a two-stage suction group (01-1041) closing the
+// evaporators on a shutdown asks which unit's shutdown it follows; on a
+// circuit's leak page (01-1042, two pages on from its setup) the alarm
+// suspension input asks for its key switch input.
+TEST_F(Refr_config_run, ASwitchShowsTheLineItMakesCount) {
+  const struct {
+    std::string setup, keys;
+    int32_t pnum;
+    const char *index, *screen, *line;
+  } cases[] = {
+      {Put(refr_two_stage_cntl_enabl, "1", "1") + Put(rfsg_close_evaps_address, "1", "3"),
+       At(5, 2) + At(4, 2) + "KEY PGDN; WAIT 1; ", rfsg_close_evaps_on_shutdown, "1", "01-1041",
+       " Close evaps unit addr "},
+      {"", At(7, 2) + At(6, 2) + "KEY PGDN; WAIT 1; KEY PGDN; WAIT 1; ",
+       rfct_alarm_override_enabled, "1 1", "01-1042", " Override input "},
+  };
+  for (const auto& c : cases) {
+    for (const char* on : {"0", "1"}) {
+      Fresh();
+      int code;
+      const std::string out = Run(Rack() + c.setup + Put(c.pnum, c.index, on) + TO_RACK_CONFIG +
+                                      c.keys + "SCREEN DUMP a; LOGOFF",
+                                  &code, "--virtual-clock");
+      ASSERT_EQ(code, 0) << out;
+      ASSERT_EQ(Row(out, 0).substr(0, 7), c.screen) << out;
+      EXPECT_EQ(out.find(c.line) != std::string::npos, on[0] == '1') << c.screen << on << out;
+    }
   }
 }
 
