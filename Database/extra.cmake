@@ -55,8 +55,9 @@ add_custom_command(
   VERBATIM)
 list(APPEND QX_EXTRA_SOURCES ${QX_VTYPE_OUT})
 
-# The alarm type table, from its source in alarms/ (checked against the
-# dictionary source: an unknown parameter or dimension name stops the build).
+# The alarm type and class tables, from their sources in alarms/ (checked
+# against the dictionary source and the task ids: an unknown parameter,
+# dimension, point type or task name stops the build).
 set(QX_ALARM_TYPES_OUT ${QX_DICT_OUT_DIR}/alarm_types.cpp)
 add_custom_command(
   OUTPUT ${QX_ALARM_TYPES_OUT}
@@ -64,6 +65,7 @@ add_custom_command(
     --src ${CMAKE_SOURCE_DIR}/alarms/alarm_types.tbl --parms ${CMAKE_SOURCE_DIR}/Database/parms
     --out ${QX_ALARM_TYPES_OUT}
   DEPENDS ${CMAKE_SOURCE_DIR}/tools/gen_alarm_types.py ${CMAKE_SOURCE_DIR}/alarms/alarm_types.tbl
+    ${CMAKE_SOURCE_DIR}/alarms/alarm_classes.tbl ${CMAKE_SOURCE_DIR}/slib/task_ids.h
     ${QX_DICT_SOURCES} ${QX_DICT_OUTPUTS}
   COMMENT "Generating the alarm type table"
   VERBATIM)

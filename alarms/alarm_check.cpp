@@ -19,27 +19,20 @@ int test_clear_count = 0;
 
 // Sender task of a configured alarm's event, by the type's class.
 int Config_owner(int klass) {
-  if ((klass >= 3 && klass <= 10) || klass == 17 || klass == 23) return 205;
-  if (klass == 11) return 204;
-  if (klass == 13) return 215;
-  return 208;
+  const alarm_class* c = Alarm_class_of(klass);
+  return c ? c->sender : SMON_TASK_ID;
 }
 
 // Sender task of a fixed alarm's event, by type.
-int Fixed_owner(int t) {
+int Fixed_owner(int t, const alarm_type& at) {
+  if (at.flags & ATF_DEVICE) return IOID_TASK_ID;
   switch (t) {
     case 66:
-    case 177: return rs485_or_eth485 ? 211 : 219;
+    case 177: return rs485_or_eth485 ? R485_TASK_ID : ETHL_TASK_ID;
     case 67:
     case 70: return ALARM_TASK_ID;
-    case 68:
-    case 69:
-    case 71:
-    case 166:
-    case 183:
-    case 184: return 213;
-    case 246: return 205;
-    default: return 208;
+    case 246: return REFR_TASK_ID;
+    default: return SMON_TASK_ID;
   }
 }
 
@@ -194,16 +187,15 @@ void Alarm_report(int t, int i1, int i2, int i3, int state) {
     const int32_t status = Alarm_parm_val(at->status, i1, i2, i3, 0);
     if ((state == 1 && status == 1) || (state == 0 && status != 1)) return;
   }
-  const bool device_alarm = t == 68 || t == 69 || t == 71 || t == 166 || t == 183 || t == 184;
   // No device alarms while the I/O network itself is in alarm.
-  if (device_alarm && state == 1 && Db_getval(alms_io_network_fail_stat) == 1) return;
+  if ((at->flags & ATF_DEVICE) && state == 1 && Db_getval(alms_io_network_fail_stat) == 1) return;
   const uint8_t body[6] = {12,
                            static_cast<uint8_t>(state),
                            static_cast<uint8_t>(t),
                            static_cast<uint8_t>(i1),
                            static_cast<uint8_t>(i2),
                            static_cast<uint8_t>(i3)};
-  Send_event(Fixed_owner(t), at->code, 'M', body);
+  Send_event(Fixed_owner(t, *at), at->code, 'M', body);
 }
 
 void Alarm_second_tick() {

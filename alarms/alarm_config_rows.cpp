@@ -35,14 +35,11 @@ int Setpoint_kind(int t, int point, int ah) {
       return kind;
     }
     case 4: return VK_F2DEGF;
-    case 5:
-      if (t == 94 || t == 95 || t == 102 || t == 103)
-        return Db_getval(hvdh_cntl_mthd, ah) == 1 ? VK_F2DEGF : 0;
-      return t == 97 || t == 98 || t == 100 || t == 105 || t == 106 ? VK_F2DEGF : 0;
-    case 11: return t >= 141 && t <= 144 ? VK_F2DEGF : 0;
-    case 12: return t == 155 || t == 156 ? VK_F2DEGF : 0;
-    case 13: return t == 167 || t == 168 ? VK_F2DEGF : 0;
-    default: return 0;
+    default:
+      if (!(at->flags & ATF_DEGF)) return 0;
+      // Humidity limits are degrees only where the unit controls dew point.
+      if (at->limit == ALU_PCT_DP && Db_getval(hvdh_cntl_mthd, ah) != 1) return 0;
+      return VK_F2DEGF;
   }
 }
 

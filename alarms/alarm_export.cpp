@@ -115,16 +115,8 @@ point_lines System_lines(int t, int a1, int a2) {
 
 // Point type of the node that raised an alarm of a node-device class; -1 none.
 int Node_class_type(int klass) {
-  switch (klass) {
-    case 16: return 9;
-    case 19: return 10;
-    case 20: return 11;
-    case 21: return 12;
-    case 22: return 13;
-    case 25: return 15;
-    case 26: return PT_GN;
-    default: return -1;
-  }
+  const alarm_class* c = Alarm_class_of(klass);
+  return c && c->node != AC_NO_NODE ? c->node : -1;
 }
 
 int Trip_tenths(int row) { return Db_raw_get(alog_trip_value, row + 1); }
@@ -230,7 +222,6 @@ void Export_value_lines(std::string& out, int row) {
     out += "err";
     return;
   }
-  const int t = Db_getval(alog_lookup, p);
   const int nt = Db_getval(acfg_node_type, cfg + 1);
   const int point = Db_getval(acfg_bpindex, cfg + 1);
   const float v = static_cast<float>(Trip_tenths(row)) / 10.0f;
@@ -254,14 +245,17 @@ void Export_value_lines(std::string& out, int row) {
     }
     case 4: out += Value_text(Units_to_display(v, VK_F2DEGF), Temperature_unit().c_str()); return;
     case 5:
-      if (t == 86 || t == 87 || t == 88 || t == 94 || t == 95 || t == 102 || t == 103)
-        out += Value_text(v, Alarm_phrase(PH_PERCENT));
-      else if ((t >= 89 && t <= 93) || t == 97 || t == 98 || t == 100 || t == 105 || t == 106)
-        out += Value_text(Units_to_display(v, VK_F2DEGF), Temperature_unit().c_str());
-      else if (t == 114 || t == 115)
-        out += Value_text(Units_to_display(v, VK_F2DEGFD), Temperature_unit().c_str());
-      else out += Value_text(v, "");
-      return;
+      switch (at->limit) {
+        case ALU_PCT:
+        case ALU_PCT_DP: out += Value_text(v, Alarm_phrase(PH_PERCENT)); return;
+        case ALU_TEMP:
+          out += Value_text(Units_to_display(v, VK_F2DEGF), Temperature_unit().c_str());
+          return;
+        case ALU_TEMPD:
+          out += Value_text(Units_to_display(v, VK_F2DEGFD), Temperature_unit().c_str());
+          return;
+        default: out += Value_text(v, ""); return;
+      }
     case 10:
     case 11:
     case 13: out += NODE_VALUE_WORD; return;

@@ -157,6 +157,8 @@ void Row_source(source* s, int row, int lang) {
   const int t = configured ? Db_getval(acfg_node_type, r + 1) : 255;
   const int pt = configured ? Db_getval(acfg_bpindex, r + 1) : 0;
   const alarm_type* at = Alarm_type_of(y);
+  const alarm_class* ac = Alarm_class_of(klass);
+  const int named = ac ? ac->source : ACL_POINT;
   Alarm_type_name(s->name, y, row, lang);
   if (y == 178) {
     s->src = std::string(Alarm_phrase(PH_RACK)) + " " + Str(refr_racks_id, a);
@@ -164,16 +166,11 @@ void Row_source(source* s, int row, int lang) {
   } else if (at && at->check == 13) {
     Case_circuit_text(s->name, a, y);
     Point(s, a, PT_ZMX, lang);
-  } else if (klass == 12) {
+  } else if (named == ACL_SYSTEM) {
     System_source(s, y, a, b, lang);
-  } else if (klass == 16 || klass == 19 || klass == 20 || klass == 22 || klass == 26) {
-    const int ptype = klass == 16   ? PT_CM
-                      : klass == 19 ? PT_SV
-                      : klass == 20 ? PT_DM
-                      : klass == 22 ? PT_DC
-                                    : PT_GN;
-    Point(s, a, ptype, lang);
-  } else if (klass == 15 || klass == 21 || klass == 25) {
+  } else if (named == ACL_NODE) {
+    Point(s, a, ac->node, lang);
+  } else if (named == ACL_UNIT) {
     char buf[ALARM_TEXT_SIZE];
     s->src = Str(hvac_unit_name, a);
     if (klass == 15) s->addr = Alarm_point_address(buf, t, Db_getval(rtc_addr, a));
@@ -183,7 +180,7 @@ void Row_source(source* s, int row, int lang) {
     char buf[ALARM_TEXT_SIZE];
     s->src = Str(glob_zone_name, a, b);
     s->addr = Alarm_point_address(buf, t, pt);
-  } else if (klass == 24) {
+  } else if (named == ACL_ZONE) {
     Lighting_zone(s, a);
   } else if (klass == 3 && y == 246) {
     bp_addr bp;
@@ -374,9 +371,11 @@ std::string Config_column(int r, int column) {
       std::string src;
       const int a1 = Db_getval(acfg_arg1, cfg);
       const int klass = at ? at->klass : -1;
-      if (klass == 12 || (at && at->check == 13)) src = "";
+      const alarm_class* ac = Alarm_class_of(klass);
+      const int named = ac ? ac->source : ACL_POINT;
+      if (named == ACL_SYSTEM || (at && at->check == 13)) src = "";
       else if (t == 178) src = std::string(Alarm_phrase(PH_RACK)) + " " + Str(refr_racks_id, a1);
-      else if (klass == 15 || klass == 21 || klass == 25) src = Str(hvac_unit_name, a1);
+      else if (named == ACL_UNIT) src = Str(hvac_unit_name, a1);
       else if (klass == 23 && t == 182) src = Str(glob_zone_name, a1, Db_getval(acfg_arg2, cfg));
       else
         src = Alarm_point_name(buf, Db_getval(acfg_bpindex, cfg), Db_getval(acfg_node_type, cfg),

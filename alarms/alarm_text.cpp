@@ -45,17 +45,6 @@ void Date_of(date_time* dt, uint32_t secs) {
 const char* Temperature_unit() { return Alarm_list_item(LIST_UNITS, Units_selected(VK_F2DEGF)); }
 
 bool In(int t, int lo, int hi) { return t >= lo && t <= hi; }
-bool Energy_type(int t) { return In(t, 207, 224) || In(t, 227, 244); }
-
-// Unit word of an energy type: V, Amp, kW, kWh, or a blank.
-const char* Energy_unit(int t) {
-  const int k = t >= 227 ? t - 20 : t;
-  if (k <= 212) return Alarm_phrase(PH_V);
-  if (k <= 218) return Alarm_phrase(PH_AMP);
-  if (k == 219 || k == 220) return Alarm_phrase(PH_KW);
-  if (k == 221 || k == 222) return Alarm_phrase(PH_KWH);
-  return " ";
-}
 
 // The unit text of a limit and the value kind its setpoint is shown in.
 void Limit_unit(const alarm_type& at, int t, int point, char* unit, int* kind) {
@@ -72,15 +61,17 @@ void Limit_unit(const alarm_type& at, int t, int point, char* unit, int* kind) {
   const int sensor = Db_getval(anlg_value_type, IDX_BPINDEX, point);
   if (In(sensor, 13, 15) && Db_getval(lite_photo_display_type) != 0) set(Alarm_phrase(PH_FC));
   if (In(at.klass, 20, 22)) set(Temperature_unit());
-  if (t == 86 || t == 87 || t == 88 || t == 94 || t == 95 || t == 102 || t == 103)
-    set(Alarm_phrase(PH_PERCENT));
-  else if (In(t, 89, 93) || t == 97 || t == 98 || t == 100 || t == 105 || t == 106 || t == 114 ||
-           t == 115)
-    set(Temperature_unit());
-  else if (t == 126) set(Alarm_phrase(PH_PPM));
-  else if (t == 162 || t == 163) set(Alarm_phrase(PH_HOURS));
-  if (Energy_type(t)) {
-    set(Energy_unit(t));
+  switch (at.limit) {
+    case ALU_PCT:
+    case ALU_PCT_DP: set(Alarm_phrase(PH_PERCENT)); break;
+    case ALU_TEMP:
+    case ALU_TEMPD: set(Temperature_unit()); break;
+    case ALU_PPM: set(Alarm_phrase(PH_PPM)); break;
+    case ALU_HOURS: set(Alarm_phrase(PH_HOURS)); break;
+    default: break;
+  }
+  if (const char* meter = Alarm_meter_unit(t)) {
+    set(meter);
     *kind = VK_FLOAT4;
   }
 }
@@ -92,7 +83,7 @@ void Limit_part(char* out, const alarm_type& at, int t, int r, int kind, bool pp
     case 0:
     case 2:
     case 4:
-      if (t == 126 || t == 179 || t == 180 || t == 182 || (t == 73 && ppm)) {
+      if ((at.flags & ATF_WHOLE) || (t == 73 && ppm)) {
         const int32_t stored = Db_load_int(&parm_defs[Db_pidx(acfg_setpoint)], r);  // tenths
         snprintf(out, ALARM_TEXT_SIZE, "%s %d", Alarm_phrase(PH_ABOVE), static_cast<int>(stored));
       } else {
@@ -281,20 +272,33 @@ char* Alarm_point_address(char* out, int ptype, int bpidx) {
 
 char* Alarm_value_label(char* out, int t, int ah) {
   const bool dewpoint = ah >= 1 && Db_getval(hvdh_cntl_mthd, ah) == 1;
-  if (In(t, 86, 88)) return Put(out, Alarm_phrase(PH_PERCENT));
-  if (t == 94 || t == 95 || t == 102 || t == 103)
-    return Put(out, dewpoint ? Temperature_unit() : Alarm_phrase(PH_PERCENT));
-  if (In(t, 89, 93) || t == 97 || t == 98 || t == 100 || t == 105 || t == 106 || t == 114 ||
-      t == 115)
-    return Put(out, Temperature_unit());
-  if (t == 126) return Put(out, Alarm_phrase(PH_PPM));
-  if (t == 162 || t == 163) return Put(out, Alarm_phrase(PH_HOURS));
-  return Put(out, "");
+  const alarm_type* at = Alarm_type_of(t);
+  switch (at ? at->limit : ALU_NONE) {
+    case ALU_PCT: return Put(out, Alarm_phrase(PH_PERCENT));
+    case ALU_PCT_DP: return Put(out, dewpoint ? Temperature_unit() : Alarm_phrase(PH_PERCENT));
+    case ALU_TEMP:
+    case ALU_TEMPD: return Put(out, Temperature_unit());
+    case ALU_PPM: return Put(out, Alarm_phrase(PH_PPM));
+    case ALU_HOURS: return Put(out, Alarm_phrase(PH_HOURS));
+    default: return Put(out, "");
+  }
 }
 
 char* Alarm_group_label(char* out, int t) {
-  const char* u = Energy_type(t) ? Energy_unit(t) : "";
-  return Put(out, std::strcmp(u, " ") == 0 ? "" : u);
+  const char* u = Alarm_meter_unit(t);
+  return Put(out, !u || std::strcmp(u, " ") == 0 ? "" : u);
+}
+
+const char* Alarm_meter_unit(int t) {
+  const alarm_type* at = Alarm_type_of(t);
+  switch (at ? at->limit : ALU_NONE) {
+    case ALU_VOLT: return Alarm_phrase(PH_V);
+    case ALU_AMP: return Alarm_phrase(PH_AMP);
+    case ALU_KW: return Alarm_phrase(PH_KW);
+    case ALU_KWH: return Alarm_phrase(PH_KWH);
+    case ALU_METER: return " ";
+    default: return nullptr;
+  }
 }
 
 float Alarm_display_value(int i, int kind, int source) {

@@ -156,6 +156,9 @@ char* Alarm_value_label(char* out, int t, int ah);
 // Group label of alarm type t: the unit word of an energy meter alarm
 // ("V", "Amp", "kW", "kWh"), empty for every other type.
 char* Alarm_group_label(char* out, int t);
+// The unit word of a meter alarm type's limit ("V", "Amp", "kW", "kWh"; " "
+// for a meter value without one); null for every other type.
+const char* Alarm_meter_unit(int t);
 
 // Sources of Alarm_display_value.
 enum { ADV_LOG_ROW = 0, ADV_CONFIG_ROW = 1, ADV_ANALOG_POINT = 2 };

@@ -109,7 +109,8 @@ void Analog(parts* s, int t, int p, int row, int c1) {
         Db_getval(glob_leak_zone_ppm, Db_getval(acfg_arg1, c1), Db_getval(acfg_arg2, c1)));
   else if (t == 187 || t == 188) c = Db_getfval(rfsg_superheat, Db_getval(acfg_arg1, c1));
   else c = Alarm_display_value(p, k, ADV_ANALOG_POINT);
-  const bool whole = t == 179 || t == 180 || t == 182 || (t == 73 && u == 6);
+  const alarm_type* at = Alarm_type_of(t);
+  const bool whole = (at && (at->flags & ATF_WHOLE)) || (t == 73 && u == 6);
   if (!whole) {
     snprintf(s->trip, ALARM_TEXT_SIZE, "%s %3.1f%s", Alarm_phrase(PH_AT), static_cast<double>(trip),
              unit);
@@ -162,12 +163,8 @@ void Rooftop(parts* s, const alarm_type& at, int t, int p, int row1, bool active
 }
 
 const char* Energy_label(int t) {
-  const int k = t >= 227 ? t - 20 : t;
-  if (k >= 207 && k <= 212) return Alarm_phrase(PH_V);
-  if (k >= 213 && k <= 218) return Alarm_phrase(PH_AMP);
-  if (k == 219 || k == 220) return Alarm_phrase(PH_KW);
-  if (k == 221 || k == 222) return Alarm_phrase(PH_KWH);
-  return "";
+  const char* u = Alarm_meter_unit(t);
+  return u && std::strcmp(u, " ") != 0 ? u : "";
 }
 
 float Demand_step() { return static_cast<float>(Db_getval(dlim_current_step, this_QX_addr + 1)); }

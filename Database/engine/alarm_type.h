@@ -1,5 +1,6 @@
 // The constant alarm type table: one row per alarm type (alm_index 0..246),
-// compiled from alarms/alarm_types.tbl. It sits with the dictionary because
+// compiled from alarms/alarm_types.tbl, and the class table beside it (one row
+// per alarm class 0..27, from alarms/alarm_classes.tbl). It sits with the dictionary because
 // the database's start-up, migrations and hooks read it as well as the alarm
 // core.
 #pragma once
@@ -20,6 +21,29 @@ enum : uint8_t {
 // Value kinds.
 enum : uint8_t { AVK_ANALOG = 0, AVK_COUNT = 1, AVK_DIGITAL = 2 };
 
+// Flags of a type.
+enum : uint8_t {
+  ATF_DEVICE = 1,  // raised by the I/O network task; none while that network is in alarm
+  ATF_WHOLE = 2,   // the limit is shown in whole units
+  ATF_DEGF = 4,    // the limit is kept in degrees F tenths (ALU_PCT_DP: when it is a dew point)
+};
+
+// The unit a type's limit is shown in.
+enum alarm_limit_unit : uint8_t {
+  ALU_NONE,    // the point's own, or none
+  ALU_PCT,     // percent
+  ALU_PCT_DP,  // percent, or a temperature where the unit controls dew point
+  ALU_TEMP,
+  ALU_TEMPD,  // a temperature difference
+  ALU_PPM,
+  ALU_HOURS,
+  ALU_VOLT,  // ALU_VOLT..ALU_METER: a meter's
+  ALU_AMP,
+  ALU_KW,
+  ALU_KWH,
+  ALU_METER,  // a meter's value without a unit word
+};
+
 struct alarm_type {
   uint16_t code;  // function code of the alarm event, the alarm's number
   uint8_t vkind;  // AVK_*
@@ -32,11 +56,54 @@ struct alarm_type {
   uint16_t setting;  // configured: alarm index parameter; fixed: level parameter
   uint16_t status;   // fixed alarms: state parameter; 0 for configured alarms
   uint16_t action;   // fixed alarms: action parameter; 0 none
+  uint8_t flags;     // ATF_*
+  alarm_limit_unit limit;
 };
 
 extern const alarm_type alarm_types[NUM_ALARM_TYPES];
 
+constexpr int NUM_ALARM_CLASSES = 28;
+constexpr uint8_t AC_NO_NODE = 0xFF;
+
+// The heading of a class's alarm setup screen.
+enum alarm_class_screen : uint8_t {
+  ACS_NONE,
+  ACS_POINT,  // the point's name
+  ACS_RACK,   // the rack's name
+  ACS_MONITOR,
+  ACS_UNIT,  // the HVAC unit's name
+  ACS_SYSTEM,
+  ACS_MISC,
+  ACS_LEAK,
+  ACS_METER,
+};
+
+// What a log row's source line names.
+enum alarm_class_source : uint8_t {
+  ACL_POINT,   // the configuration row's point
+  ACL_NODE,    // the node (of the class's node type) of the first argument
+  ACL_UNIT,    // the HVAC unit of the first argument
+  ACL_ZONE,    // the lighting zone of the first argument
+  ACL_SYSTEM,  // the system alarm's own line
+};
+
+// An alarm class (alarm_type::klass, the class a log row keeps).
+struct alarm_class {
+  uint8_t sender;  // task a configured alarm's event names as its sender
+  uint8_t action;  // action a configuration row gets when a pre-2080 database is migrated
+  alarm_class_screen screen;
+  uint8_t node;  // point type of the node the first argument names; AC_NO_NODE none
+  alarm_class_source source;
+};
+
+extern const alarm_class alarm_classes[NUM_ALARM_CLASSES];
+
 // The row of alarm type t, null outside 0..246.
 inline const alarm_type* Alarm_type_of(int t) {
   return t >= 0 && t < NUM_ALARM_TYPES ? &alarm_types[t] : nullptr;
+}
+
+// The row of alarm class k, null outside 0..27.
+inline const alarm_class* Alarm_class_of(int k) {
+  return k >= 0 && k < NUM_ALARM_CLASSES ? &alarm_classes[k] : nullptr;
 }

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <type_traits>
 
+#include "Database/engine/alarm_type.h"
 #include "Database/engine/bp_addr.h"
 #include "Database/engine/db.h"
 #include "Database/engine/db_runtime.h"
@@ -22,7 +23,6 @@
 
 int32_t loaded_db_version = DB_VERSION;
 uint8_t db_migrated = 0;
-int (*alarm_category_of)(int alarm_type) = nullptr;
 
 namespace {
 
@@ -246,37 +246,6 @@ void Acfg_route_migrate(int32_t record, int cls) {
   if (d->esize > 8 && bytes[8]) Db_putval(1, acfg_action_sel, bytes[8], cls);
 }
 
-// Action of an alarm configuration by its alarm type's category.
-int32_t Action_of_category(int c) {
-  switch (c) {
-    case 0:
-    case 1:
-    case 2:
-    case 9:
-    case 20:
-    case 22:
-    case 26: return 4;
-    case 3:
-    case 4:
-    case 5:
-    case 6:
-    case 7:
-    case 8:
-    case 10:
-    case 16:
-    case 23: return 3;
-    case 11:
-    case 15:
-    case 21:
-    case 25: return 5;
-    case 13:
-    case 24:
-    case 27: return 6;
-    case 17: return 2;
-    default: return 1;
-  }
-}
-
 struct level_param {
   int32_t pnum, rows, columns;
 };
@@ -369,10 +338,12 @@ void Before_2080() {
     Each(acfg_action_repeat_dly, 0, 0, 0,
          [&](const elem_ix& e) { Put(acfg_action_repeat_dly, e, delay); });
   }
+  // Each row's action follows its alarm type's class; a row of no known type
+  // gets the action of the classes without one of their own.
   Each(acfg_action, 500, 0, 0, [](const elem_ix& e) {
-    const int type = Get(acfg_lookup, e);
-    const int category = alarm_category_of ? alarm_category_of(type) : 1;
-    Put(acfg_action, e, Action_of_category(category));
+    const alarm_type* at = Alarm_type_of(Get(acfg_lookup, e));
+    const alarm_class* c = at ? Alarm_class_of(at->klass) : nullptr;
+    Put(acfg_action, e, c ? c->action : 1);
   });
   Shift_vtypes(44, 60, 2);
 }

@@ -11,10 +11,6 @@ extern int32_t loaded_db_version;
 // Set once a load has run its migrations (the post-start fix-ups look at it).
 extern uint8_t db_migrated;
 
-// The category (0..27) of an alarm type, installed by the alarm management;
-// null: every type counts as category 1.
-extern int (*alarm_category_of)(int alarm_type);
-
 // Runs at the end of every load that is not an object load; does nothing for
 // loads of change stamps (3), image restores (5) and, in the unit role,
 // parameter lists (4).

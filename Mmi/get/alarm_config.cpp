@@ -167,7 +167,8 @@ void Get_alarm_cfg_setpoint(int) {
   const uint8_t u = Db_units_of(&kind, anlg_current_value, IDX_BPINDEX, Entry(list_bpindex, n));
   const int32_t t = Entry(list_lkup, n);
   const float v = n >= 1 && n <= LIST_ROWS ? Db_getfval(list_setpoint, n) : 0;
-  if (t == 126 || t == 179 || t == 180 || t == 182 || (t == 73 && u == 6)) {
+  const alarm_type* at = Alarm_type_of(t);
+  if ((at && (at->flags & ATF_WHOLE)) || (t == 73 && u == 6)) {
     // Rounded: a float of tenths times ten may fall just below the integer.
     Set_fld_int(static_cast<int32_t>(std::lround(v * 10.0)), true);
     if (Fld()) Fld()->token = TKN_INT;
@@ -291,36 +292,26 @@ void Get_alarm_evap_cnfg_name(int) {
 
 // ---- titles -------------------------------------------------------------------------
 void Get_alarm_cfg_screen_title(int) {
-  const int32_t klass = Db_getval(list_class);
+  const alarm_class* c = Alarm_class_of(Db_getval(list_class));
   char name[FLD_TEXT_READ] = "";
-  switch (klass) {
-    case 0:
-    case 1:
+  switch (c ? c->screen : ACS_NONE) {
+    case ACS_POINT:
       Db_gets(name, octl_name, IDX_BPINDEX, Db_getval(list_bpindex, 1));
       Fld_printf("%s %s %s", "Configure", name, "Alarms");
       break;
-    case 3:
-    case 4:
-    case 5:
-    case 6:
-    case 7:
-    case 8:
-    case 10:
-    case 16:
+    case ACS_RACK:
       Db_gets(name, refr_racks_id, Db_getval(list_dim1));
       Fld_printf("%s %s %s %s", "Configure", "Rack", name, "Alarms");
       break;
-    case 9: Fld_printf("%s %s %s", "Configure", "Monitor", "Alarms"); break;
-    case 11:
-    case 15:
-    case 21:
+    case ACS_MONITOR: Fld_printf("%s %s %s", "Configure", "Monitor", "Alarms"); break;
+    case ACS_UNIT:
       Db_gets(name, hvac_unit_name, Db_getval(list_dim1));
       Fld_printf("%s %s %s", "Configure", name, "Alarms");
       break;
-    case 12: Set_fld_text("Configure System Alarms"); break;
-    case 13: Set_fld_text("Configure Misc. Alarms"); break;
-    case 23: Set_fld_text("Configure Leak Alarms"); break;
-    case 27: Set_fld_text("Configure Meter Alarms"); break;
+    case ACS_SYSTEM: Set_fld_text("Configure System Alarms"); break;
+    case ACS_MISC: Set_fld_text("Configure Misc. Alarms"); break;
+    case ACS_LEAK: Set_fld_text("Configure Leak Alarms"); break;
+    case ACS_METER: Set_fld_text("Configure Meter Alarms"); break;
     default: Set_fld_text(""); break;
   }
   Width_to_text();

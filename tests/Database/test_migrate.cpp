@@ -103,9 +103,12 @@ TEST_F(MigrateTest, RoutesAndAlarmActionsOf2079) {
   ASSERT_EQ(Db_putval(1, acfg_oab_retrip_enable_pre2080), DB_AOK);
   ASSERT_EQ(Db_putval(20, acfg_oab_retrip_count_pre2080), DB_AOK);
   ASSERT_EQ(Db_putval(2, acfg_oab_retrip_unit_pre2080), DB_AOK);
-  alarm_category_of = [](int) { return 17; };
+  // Rows of types of classes 17 (37, the discharge pressure), 11 (51, an air
+  // handler's fan) and 0 (type 0, a case controller's).
+  ASSERT_EQ(Db_putval(37, acfg_lookup, 1), DB_AOK);
+  ASSERT_EQ(Db_putval(51, acfg_lookup, 2), DB_AOK);
+  ASSERT_EQ(Db_putval(0, acfg_lookup, 3), DB_AOK);
   Migrate_as(2079);
-  alarm_category_of = nullptr;
   // Class 2 (the rack route): bytes 1 and 3 select actions 14 and 16, byte 8 action 5.
   EXPECT_EQ(Db_getval(acfg_action_sel, 14, 2), 1);
   EXPECT_EQ(Db_getval(acfg_action_sel, 16, 2), 1);
@@ -114,7 +117,10 @@ TEST_F(MigrateTest, RoutesAndAlarmActionsOf2079) {
   EXPECT_EQ(Db_getval(acfg_action_sel, 14, 1), 0);
   EXPECT_EQ(Db_getval(acfg_action_stop, 1), 4);
   EXPECT_EQ(Db_getval(acfg_action_repeat_dly), 998);
+  // Each row's action is its type's class's.
   EXPECT_EQ(Db_getval(acfg_action, 1), 2);
+  EXPECT_EQ(Db_getval(acfg_action, 2), 5);
+  EXPECT_EQ(Db_getval(acfg_action, 3), 4);
 }
 
 }  // namespace

@@ -11,7 +11,10 @@
 #include "Database/engine/alarm_type.h"
 #include "Database/engine/db.h"
 #include "Database/engine/dict.h"
+#include "Database/engine/point_types.h"
 #include "Database/pnums.h"
+#include "slib/task_ids.h"
+#include "tests/test_dir.h"
 
 namespace {
 
@@ -462,6 +465,79 @@ TEST(AlarmTypes, FieldsAgree) {
     EXPECT_EQ(alarm_types[t].status, 0) << t;
   EXPECT_EQ(Alarm_type_of(-1), nullptr);
   EXPECT_EQ(Alarm_type_of(NUM_ALARM_TYPES), nullptr);
+}
+
+TEST(AlarmTypes, ColumnsAgreeWithTheirClasses) {
+  for (int t = 0; t < NUM_ALARM_TYPES; ++t) {
+    SCOPED_TRACE(t);
+    const alarm_type& at = alarm_types[t];
+    ASSERT_NE(Alarm_class_of(at.klass), nullptr);
+    // Device alarms are the system's own fixed alarms of node and network faults.
+    if (at.flags & ATF_DEVICE) {
+      EXPECT_NE(at.status, 0);
+      EXPECT_TRUE(at.klass == 12 || at.klass == 13);
+    }
+    // A limit shown whole or kept in degrees is an analog limit.
+    if (at.flags & (ATF_WHOLE | ATF_DEGF)) EXPECT_EQ(at.vkind, AVK_ANALOG);
+    // Meter units are the meters' alone.
+    EXPECT_EQ(at.limit >= ALU_VOLT, at.klass == 27) << int{at.limit};
+  }
+}
+
+TEST(AlarmClasses, SendersNodesAndSourcesAgree) {
+  for (int k = 0; k < NUM_ALARM_CLASSES; ++k) {
+    SCOPED_TRACE(k);
+    const alarm_class& c = alarm_classes[k];
+    EXPECT_GE(c.sender, FIRST_TASK_ID);
+    EXPECT_LE(c.sender, LAST_TASK_ID);
+    EXPECT_GE(c.action, 1);
+    // A source line naming a node has its type; a node's type is named by the
+    // node or the unit it serves.
+    if (c.source == ACL_NODE) EXPECT_NE(c.node, AC_NO_NODE);
+    if (c.node != AC_NO_NODE) EXPECT_TRUE(c.source == ACL_NODE || c.source == ACL_UNIT);
+  }
+  EXPECT_EQ(alarm_classes[21].node, PT_CT);
+  EXPECT_EQ(alarm_classes[26].node, PT_GN);
+  EXPECT_EQ(Alarm_class_of(-1), nullptr);
+  EXPECT_EQ(Alarm_class_of(NUM_ALARM_CLASSES), nullptr);
+}
+
+// The generator refuses a faulty class table, so such a table fails the build.
+TEST(AlarmClasses, TheGeneratorRefusesAFaultyTable) {
+  const std::string src = QX_SOURCE_DIR;
+  const std::string classes = Read_file(src + "/alarms/alarm_classes.tbl");
+  ASSERT_NE(classes.find("\n21|SMON_TASK_ID|5|unit|CT|unit\n"), std::string::npos);
+  struct fault {
+    const char *was, *now, *says;
+  } const faults[] = {
+      {"\n21|SMON_TASK_ID|", "\n21|SMONX_TASK_ID|", "unknown task 'SMONX_TASK_ID'"},
+      {"|unit|CT|unit\n", "|unit|CTX|unit\n", "unknown point type 'CTX'"},
+      {"|unit|CT|unit\n", "|unit|CT|units\n", "source 'units' is not one of"},
+      {"\n21|SMON_TASK_ID|5|unit|CT|unit\n", "\n", "classes missing: [21]"},
+      {"\n21|SMON_TASK_ID|5|unit|CT|unit\n", "\n21|SMON_TASK_ID|5|unit|CT\n", "expected 6 fields"},
+  };
+  for (const fault& f : faults) {
+    SCOPED_TRACE(f.now);
+    const std::string dir = Make_test_dir("qx_alarm_classes_");
+    ASSERT_FALSE(dir.empty());
+    ASSERT_EQ(system(("mkdir -p '" + dir + "/alarms' '" + dir + "/slib' && cp '" + src +
+                      "/alarms/alarm_types.tbl' '" + dir + "/alarms/' && cp '" + src +
+                      "/slib/task_ids.h' '" + dir + "/slib/'")
+                         .c_str()),
+              0);
+    std::string text = classes;
+    text.replace(text.find(f.was), std::strlen(f.was), f.now);
+    Write_file(dir + "/alarms/alarm_classes.tbl", text);
+    const std::string log = dir + "/gen.log";
+    const int rc =
+        system(("'" + std::string(QX_PYTHON) + "' '" + src + "/tools/gen_alarm_types.py' --src '" +
+                dir + "/alarms/alarm_types.tbl' --parms '" + src + "/Database/parms' --out '" +
+                dir + "/out.cpp' > '" + log + "' 2>&1")
+                   .c_str());
+    EXPECT_NE(rc, 0);
+    EXPECT_NE(Read_file(log).find(f.says), std::string::npos) << Read_file(log);
+    Remove_test_dir(dir);
+  }
 }
 
 }  // namespace
