@@ -96,6 +96,20 @@ void Put_trip_value(int p, int32_t tenths) {
   Gl_putfval(static_cast<int16_t>(tenths) / 10.0f, alog_trip_value, p);
 }
 
+// What an event of a configuration row needs of its settings, read as one
+// row (one trace line, as the log's rows are read).
+struct config_row {
+  int32_t level, action, in_log, type, arg1, arg2, arg3, bpindex;
+};
+config_row Config_row(int cfg) {
+  db_row_col row[] = {{acfg_enable, 0, false}, {acfg_action, 0, false}, {acfg_in_log, 0, false},
+                      {acfg_lookup, 0, false}, {acfg_arg1, 0, false},   {acfg_arg2, 0, false},
+                      {acfg_arg3, 0, false},   {acfg_bpindex, 0, false}};
+  Db_get_row(row, static_cast<int>(std::size(row)), cfg);
+  return {row[0].value, row[1].value, row[2].value, row[3].value,
+          row[4].value, row[5].value, row[6].value, row[7].value};
+}
+
 void Put_fixed_status(const alarm_type* at, int i1, int i2, int i3, int v) {
   if (at->status) Alarm_parm_put(at->status, i1, i2, i3, v);
 }
@@ -123,12 +137,12 @@ void Log_config_alarm(int r, int32_t v, int klass, int state) {
     return;
   }
   const int cfg = r + 1;
-  const int level = Db_getval(acfg_enable, cfg);
-  const int action = Db_getval(acfg_action, cfg);
+  const config_row c = Config_row(cfg);
+  const int level = c.level, action = c.action;
   const int p = Next_row();
   if (state == 1) {
-    if (level == 0 || level == 6 || Db_getval(acfg_in_log, cfg) == 1) return;
-    const int type = Db_getval(acfg_lookup, cfg);
+    if (level == 0 || level == 6 || c.in_log == 1) return;
+    const int type = c.type;
     if (!Alarm_type_of(type)) {
       Log_printf("Alarm log: row %d names alarm type %d, unknown\n", r, type);
       return;
@@ -137,10 +151,9 @@ void Log_config_alarm(int r, int32_t v, int klass, int state) {
     const bool overwrites = Db_getval(alog_count) >= p;
     Put_trip_value(p, v);
     Gl_putval(1, acfg_in_log, cfg);
-    Write_row(p, r, klass, type, Db_getval(acfg_arg1, cfg), Db_getval(acfg_arg2, cfg),
-              Db_getval(acfg_arg3, cfg), level, action);
+    Write_row(p, r, klass, type, c.arg1, c.arg2, c.arg3, level, action);
     if (klass == 21) Gl_putval(1, acfg_pend_start, cfg);
-    Send_alarm_notify(p - 1, Db_getval(acfg_bpindex, cfg));
+    Send_alarm_notify(p - 1, c.bpindex);
     Advance(p);
     Run_alarm_actions(level, action, 1);
     if (overwrites && s != NO_ALARM_ROW && s != r && s < NUM_ALARM_ROWS &&
@@ -158,7 +171,7 @@ void Log_config_alarm(int r, int32_t v, int klass, int state) {
     Clear_row_fields(q);
     Gl_putval(2, acfg_in_log, cfg);
     if (klass == 21) Gl_putval(0, acfg_pend_start, cfg);
-    Send_alarm_notify(q - 1, Db_getval(acfg_bpindex, cfg));
+    Send_alarm_notify(q - 1, c.bpindex);
     Run_alarm_actions(level, action, state);
   }
 }
