@@ -37,7 +37,9 @@ REVEALING = {
     "rfcd_num_of_fans", "rfcd_spr_sensor_type", "rfcd_wcc_ctrl_cooling_tower",
     "rfcd_wcc_ctrl_tower_spray", "rfcd_wcc_tower_fan_control", "rfcd_wcc_use_alt_pumps",
     "rfcp_dsch_psi_sfty_enabl", "rfct_alarm_override_enabled", "rfct_antisweat_digi_anlg",
-    "rfct_antisweat_enable", "rfct_box_door_enable", "rfct_dual_temp_enable", "rfct_leak_horn_enable",
+    "rfct_antisweat_enable", "rfct_box_door_enable", "rfct_defr_fan_delay_cntl",
+    "rfct_defr_fans_on_during_def", "rfct_defr_stop_fan_ontemp", "rfct_defr_strt_fan_ontime",
+    "rfct_dual_temp_enable", "rfct_fan_control_enable", "rfct_leak_horn_enable",
     "rfct_leak_monitor", "rfct_leak_shutdown", "rfct_leak_strobe_enable",
     "rfct_leak_zone_monitor", "rfct_min_defr_enable", "rfct_temp_cntl_enabl",
     "rfdm_defr_term_type", "rfdm_defr_type", "rfdm_dual_temp_mode", "rfdm_fan_cycle_control",
@@ -944,10 +946,25 @@ def own_circuit_config():
                "   schedules, the drip-down and the shortest defrost; PgDn goes on to\n"
                "   the schedules or the leak page.",
                "FPH_Circuit_Setup", CIRCUIT)
-    s.add("setting", "FPH_Fans_during_defrost", "rfct_defr_fans_on_during_def", t="LI", lis="LIS_OFF_ON")
-    s.add("setting", "FPH_Fan_delay", "rfct_defr_fan_delay_cntl", t="LI", lis="LIS_OFF_ON")
-    s.add("setting", "FPH_Fan_delay_minutes", "rfct_defr_fan_delay_time_sp", t="IN")
+    # Fans in defrost, each line asked only when the one before leaves it open:
+    # the circuit drives its fans; they run or stop in defrost; running ones
+    # may stop above a temperature; then a delay before they restart, ended
+    # by time (its minutes) or by temperature (its start temperature).
+    s.at(3)
     s.add("setting", "FPH_Fan_control", "rfct_fan_control_enable", t="LI", lis="LIS_OFF_ON")
+    s.add("setting", "FPH_Fans_during_defrost", "rfct_defr_fans_on_during_def", t="LI", lis="LIS_OFF_ON",
+          vif="VIF_Circuit_fan_control")
+    s.add("setting", "FPH_Stop_fans_on_temp", "rfct_defr_stop_fan_ontemp", t="LI", lis="LIS_OFF_ON",
+          vif="VIF_Circuit_fans_on_during_defrost", c=VALUE_C - 1, w=5)
+    s.value(s.row - 1, "rfct_defr_fan_stop_temp_sp", vif="VIF_Circuit_stop_fan_on_hi_temp", puf="PUF_Put_mmi_fld",
+            c=VALUE_C + 5)
+    s.add("setting", "FPH_Fan_delay", "rfct_defr_fan_delay_cntl", t="LI", lis="LIS_OFF_ON",
+          vif="VIF_Circuit_fan_ask_delay_control", c=VALUE_C - 1, w=5)
+    s.value(s.row - 1, "rfct_defr_strt_fan_ontime", t="LI", lis="LIS_FAN_DELAY_BY", vif="VIF_Circuit_fan_delay_control",
+            puf="PUF_Put_mmi_fld", c=VALUE_C + 5, w=11)
+    s.add("setting", "FPH_Fan_delay_minutes", "rfct_defr_fan_delay_time_sp", t="IN", vif="VIF_Circuit_start_fan_on_time")
+    s.at(s.row - 1)
+    s.add("setting", "FPH_Fan_start_temp", "rfct_defr_fan_start_temp_sp", vif="VIF_Circuit_start_fan_on_temp")
     s.add("setting", "FPH_Antisweat", "rfct_antisweat_enable", t="LI", lis="LIS_OFF_ON")
     s.add("setting", "FPH_Antisweat_type", "rfct_antisweat_digi_anlg", t="LI", lis="LIS_ANTISWEAT_TYPE")
     s.add("setting", "FPH_Antisweat_high", "rfct_high_as_setting", vif="VIF_Antisweat_digital_control_enabled")

@@ -235,6 +235,61 @@ TEST_F(Refr_config_run, ACircuitShowsTheLinesOfItsConfiguration) {
   }
 }
 
+// The fans in defrost of a circuit of the unit's own outputs (01-1027, PgDn
+// from 01-1026), each line asked only when the one before leaves it open:
+// with fan control, whether fans run in defrost; running ones may stop on a
+// temperature (its value beside); fans off in defrost, or running ones that
+// stop, have a delay, ended by time (its minutes) or by temperature (its
+// start temperature). The last case turns the fan control on through the
+// keys at level 2 (the cursor starts on it): the next line appears at once.
+TEST_F(Refr_config_run, TheFansInDefrostAskOnlyWhatTheirChoicesLeaveOpen) {
+  struct {
+    const char *control, *on, *stop, *delay, *by_time;
+    std::string keys;
+    bool during, stop_line, stop_temp, delay_line, minutes, start_temp;
+  } cases[] = {
+      {"0", "1", "1", "1", "1", "", false, false, false, false, false, false},
+      {"1", "1", "0", "1", "1", "", true, true, false, false, false, false},
+      {"1", "1", "1", "1", "1", "", true, true, true, true, true, false},
+      {"1", "0", "1", "0", "1", "", true, false, false, true, false, false},
+      {"1", "0", "0", "1", "0", "", true, false, false, true, false, true},
+      {"0", "0", "0", "0", "0",
+       Logged_in(2) + TO_RACK_CONFIG + At(7, 2) + At(6, 2) +
+           "KEY PGDN; WAIT 1; KEY PM; WAIT 1; KEY DOWN; KEY ENTER; WAIT 1; ",
+       true, false, false, true, false, false},
+  };
+  for (const auto& c : cases) {
+    Fresh();
+    const std::string ct = "1 1";
+    int code;
+    const std::string keys =
+        c.keys.empty() ? TO_RACK_CONFIG + At(7, 2) + At(6, 2) + "KEY PGDN; WAIT 1; " : c.keys;
+    const std::string out =
+        Run(Rack() + Put(rfct_defr_type, ct, "4") + Put(rfct_fan_control_enable, ct, c.control) +
+                Put(rfct_defr_fans_on_during_def, ct, c.on) +
+                Put(rfct_defr_stop_fan_ontemp, ct, c.stop) +
+                Put(rfct_defr_fan_delay_cntl, ct, c.delay) +
+                Put(rfct_defr_strt_fan_ontime, ct, c.by_time) + keys + "SCREEN DUMP a; " + "GET " +
+                std::to_string(rfct_fan_control_enable) + " " + ct + "; LOGOFF",
+            &code, "--virtual-clock");
+    ASSERT_EQ(code, 0) << out;
+    ASSERT_EQ(Row(out, 0).substr(0, 7), "01-1027") << out;
+    const std::string why = std::string(c.control) + c.on + c.stop + c.delay + c.by_time;
+    if (!c.keys.empty()) {
+      EXPECT_NE(out.find("GETI(" + std::to_string(rfct_fan_control_enable) + ",1,1) = 1"),
+                std::string::npos)
+          << out;
+    }
+    EXPECT_EQ(Row(out, 4).find("Fans during defrost") != std::string::npos, c.during) << why << out;
+    EXPECT_EQ(Row(out, 5).find("Stop fans on temp") != std::string::npos, c.stop_line)
+        << why << out;
+    EXPECT_EQ(Row(out, 5).find('.') != std::string::npos, c.stop_temp) << why << out;
+    EXPECT_EQ(Row(out, 6).find("Fan delay") != std::string::npos, c.delay_line) << why << out;
+    EXPECT_EQ(Row(out, 7).find("Fan delay minutes") != std::string::npos, c.minutes) << why << out;
+    EXPECT_EQ(Row(out, 7).find("Fan start temp") != std::string::npos, c.start_temp) << why << out;
+  }
+}
+
 // A generic circuit of twelve evaporators: its device list shows all twelve
 // (rows 5 to 16, none after), Enter on the twelfth opens its parameter groups,
 // and no refused write is logged on the way.
