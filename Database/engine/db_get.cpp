@@ -31,19 +31,23 @@ int alloc_type(const db_res& r, int checked_type, int32_t b) {
 }
 
 // The read of a board point reached by (map, IDX_CTX, context) when it needs
-// no get hook and succeeds as the call asks (allocated, configured): the
-// board point; 0 when not so (the engine then takes the call the whole way).
+// no get hook: the board point when it succeeds as the call asks (allocated,
+// configured); minus the engine's result when a read that checks the point
+// finds none there (such a failure is not recorded, so nothing else is left
+// to do); 0 otherwise (the engine then takes the call the whole way).
 int32_t ctx_map_read(const db_op_def& od, int op, int form, int lang, uint8_t* data, int32_t pnum,
                      const db_arg* args, int nargs) {
   const int32_t pidx = Db_pidx(pnum);
   if (pidx < 0 || parm_defs[pidx].on_get) return 0;
   int32_t idx0[3];
-  int pt;
+  int pt = -1;
   const int32_t b = Db_ctx_map_bp(pidx, args, nargs, idx0, &pt);
-  if (b == 0) return 0;
-  if (od.flags2 & OPF2_ALLOCATED) {
+  const bool checked = od.flags2 & OPF2_ALLOCATED;
+  if (b == 0) return checked && pt >= 0 ? -DB_BPALLO : 0;
+  if (checked) {
     int32_t code;
-    if (!Db_bp_allocated(pt, b, &code) || ((od.flags2 & OPF2_CONFIGURED) && code == 0)) return 0;
+    if (!Db_bp_allocated(pt, b, &code)) return -DB_BPALLO;
+    if ((od.flags2 & OPF2_CONFIGURED) && code == 0) return -DB_BPCNFG;
   }
   put_ctx ctx;
   elem_access ea;
@@ -80,6 +84,11 @@ int Db_get_engine(int op, int form, void* buf, int32_t pnum, const db_arg* args,
     if (b > 0) {
       last_get_err = DB_AOK;
       return (od.flags2 & OPF2_ALLOCATED) ? b : DB_AOK;
+    }
+    if (b < 0) {
+      Db_fill_default(data, 0, Db_pidx(pnum), 1, form);
+      last_get_err = -b;
+      return 0;
     }
   }
 
@@ -182,8 +191,8 @@ namespace {
 bool one_element(int32_t pnum, const db_arg* args, int nargs) {
   const int32_t pidx = Db_pidx(pnum);
   int32_t idx0[3];
-  int pt;
-  if (pidx >= 0 && Db_ctx_map_bp(pidx, args, nargs, idx0, &pt) > 0) return true;
+  int pt = -1;
+  if (pidx >= 0 && (Db_ctx_map_bp(pidx, args, nargs, idx0, &pt) > 0 || pt >= 0)) return true;
   db_res r;
   return Db_resolve(&r, pnum, args, nargs) == DB_AOK && r.count == 1;
 }

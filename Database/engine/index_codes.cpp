@@ -267,8 +267,8 @@ int32_t Db_ctx_map_bp(int32_t pidx, const db_arg* a, int n, int32_t idx0[3], int
     e = e * bound + (v - 1);
   }
   const int32_t b = Db_load_int(md, e);
-  if (b < 1 || b > dim_defs[pd->dims[0]].bound) return 0;
   *ptype = t;
+  if (b < 1 || b > dim_defs[pd->dims[0]].bound) return 0;
   return b;
 }
 

@@ -119,7 +119,9 @@ int Db_check_bp(const db_res* r, int32_t b, const int32_t* idx0, int* ptype);
 // indices in idx0 and the point type in *ptype; 0 when the address has
 // another form or a check fails (the engines then take the call the whole
 // way, which reports it). Most point reads and writes of the control code are
-// of this form.
+// of this form. When only the map's element fails (it names no board point of
+// the parameter) *ptype is set all the same: the address is of this form and
+// reaches one element that holds no point.
 int32_t Db_ctx_map_bp(int32_t pidx, const db_arg* a, int n, int32_t idx0[3], int* ptype);
 // Whether board point b of a point type is allocated (its address code is not
 // BP_FREE); *code receives the address code.

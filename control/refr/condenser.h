@@ -81,6 +81,11 @@ struct condenser_state_rec {
   // only switch on a read value) and whether the cut-in/cut-out points exist.
   bool cond_ctrl_valid;
   bool cond_cutinout_refused;
+  // The rack's control pressure and phase loss, read at the first position of
+  // the pass and used by every position: nothing the fans do changes them.
+  bool stage_pressure_ok;
+  bool stage_phase_loss;
+  float stage_pressure;
   uint8_t cond_daily_rotation[6];      // per rack: passes in the first 5 s of the day
   uint8_t cond_satisfied_rotation[6];  // per rack: satisfied passes
   float last_valid_ambient;            // shared by all racks

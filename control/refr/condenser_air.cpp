@@ -299,16 +299,21 @@ void Condenser_fan_demand() {
 void Condenser_fan_stage() {
   const int k = condenser_state.normFanStage;
   condenser_state.pending_cond_status = static_cast<uint8_t>(Cv(rfcd_algo_status));
-  if (k == 1) Condenser_fan_demand();
+  if (k == 1) {
+    Condenser_fan_demand();
+    condenser_state.stage_pressure_ok = Condenser_control_pressure(&condenser_state.stage_pressure);
+    condenser_state.stage_phase_loss = Condenser_phase_loss();
+  }
   enum { NONE, ON, OFF } action = NONE;
   const bool was_on = Fan_output_on();
+  const int override_status = Digital_override(rfcd_fan_outp);
 
-  if (Digital_override(rfcd_fan_outp) == 2) {
+  if (override_status == 2) {
     Cput(was_on ? FAN_MANUAL_ON : FAN_MANUAL_OFF, rfcd_fan_status);
   } else {
     bool forced = false;
-    float p = 0.0f;
-    if (Condenser_control_pressure(&p)) {
+    const float p = condenser_state.stage_pressure;
+    if (condenser_state.stage_pressure_ok) {
       bool check = condenser_state.pending_cond_status == COND_HIGH_PRESSURE ||
                    Condenser_high_pressure_elapsed(p);
       if (check) {
@@ -356,7 +361,7 @@ void Condenser_fan_stage() {
       }
     }
   }
-  if (Condenser_phase_loss()) {
+  if (condenser_state.stage_phase_loss) {
     condenser_state.pending_cond_status = COND_SHUT_PHASE;
     action = OFF;
   }
@@ -365,8 +370,7 @@ void Condenser_fan_stage() {
   else if (action == OFF) Condenser_fan_off();
 
   const int s = condenser_state.fan_stage;
-  if (Fan_output_on() && Digital_override(rfcd_fan_outp) == 0 && Split_drops_stage(s) &&
-      Split_is_active()) {
+  if (Fan_output_on() && override_status == 0 && Split_drops_stage(s) && Split_is_active()) {
     Cput(FAN_OFF_SPLIT, rfcd_fan_status);
     Digital_out(0, rfcd_fan_outp);
     if (Cv(rfcd_auto_rotate) && s == refr_state.lead_cond_fan[rack])
