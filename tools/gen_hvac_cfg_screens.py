@@ -245,7 +245,7 @@ def fan_pages():
                "   speeds only), its running in and out of store hours, the speed of a\n"
                "   two-speed fan, the fan's lock-out after a failure and its delays. PgDn\n"
                "   leads to the speeds of a variable-speed fan.", "FPH_Supply_Fan")
-    s.add("FPH_Fan_Type", "hvfn_fan_type", t="LI", lis="LIS_FAN_TYPE", w=14)
+    s.add("FPH_Fan_Type", "hvfn_fan_type", t="LI", lis="LIS_FAN_TYPE", w=14, puf="PUF_Select_hvac_inverter")
     s.onoff("FPH_Run_in_store_hours", "hvfn_cntl_during_store_hrs")
     s.onoff("FPH_Run_after_hours", "hvfn_cntl_during_off_hrs")
     s.add("FPH_Speed_in_store_hours", "hvfn_def_speed_dur_store_hrs", t="LI", lis="LIS_FAN_SPEED",

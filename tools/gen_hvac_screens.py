@@ -493,7 +493,7 @@ def sensor_page():
     s.item(16, "FPH_Phase_Loss", "digi_current_value", t="LI", lis="LIS_OFF_ON", b="hvac_mntr_phloss", j="L",
            vif="VIF_Monitor_HVAC_phase_loss")
     s.item(17, "FPH_Freeze_Stat", "digi_current_value", t="LI", lis="LIS_OFF_ON", b="hvcl_frzprot_stat", j="L",
-           vif="VIF_Freeze_prot_is_on_off")
+           vif="VIF_Freeze_prot_is_on_off", gef="GEF_Get_freezprot_stat")
     s.screen_tail(kef="KEF_Prev_next_hvac_status")
 
 
@@ -551,7 +551,7 @@ def single_coil_config():
     s = screen(1102, "Supply fan of a single-coil unit: its kind, the motor and post delays,\n"
                "   running in and out of store hours, the lockout, the shutdowns on\n"
                "   smoke, fire, the digital input and phase loss.", "FPH_Fan")
-    s.setting(4, "FPH_Type_word", "hvfn_fan_type", t="LI", j="L", puf="PUF_Save_and_force")
+    s.setting(4, "FPH_Type_word", "hvfn_fan_type", t="LI", j="L", puf="PUF_Select_hvac_inverter")
     s.setting(5, "FPH_Motor_Delay_s", "hvfn_motor_delay", t="IN")
     s.setting(6, "FPH_Post_Delay_min", "hvfn_post_delay_interval", t="IN")
     s.setting(7, "FPH_Run_Store_Hours", "hvfn_cntl_during_store_hrs", t="LI", lis="LIS_OFF_ON", j="L",

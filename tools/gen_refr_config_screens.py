@@ -348,7 +348,9 @@ def rack_service():
     s = screen(901, "Service menu of the rack: the sensor adjustments, the service pages of\n"
                "   its suction groups and evaporators, the condenser's status and\n"
                "   maintenance hours (the pages of its kind), and the rack's alarm\n"
-               "   suspension.", "FPH_Service_Menu", RACK)
+               "   suspension: Enter on the rack's name starts or stops it.", "FPH_Service_Menu")
+    s.var(2, 1, 38, "ST", j="C", stop=True, ids=["GEF_Get_rack_string", "PUF_Popup_rack_alarm_suspension"])
+    s.initial = 1
     s.add("link", "FPH_Sensor_Inputs", scn(902))
     s.add("link", "FPH_Suction_groups", scn(904))
     s.add("link", "FPH_Evaporators", scn(905), arf="ARF_Check_have_evaps")
@@ -1026,23 +1028,32 @@ def own_circuit_config():
     s.pgdn_hint()
     s.screen_tail(next=scn(1044), enf="ENF_Prepare_QXevap_shutdown_sched")
 
+    # A leak limit is checked against its partner (cut-in against cut-out).
+    LEAK_LIMIT = "PUF_Put_leak_setpoint"
     s = screen(1042, "Leak monitoring of the circuit: the detector and zone that watch it and\n"
                "   what a leak does (horn, strobe, shutdown with their cut-in and cut-out),\n"
                "   the alarm suspension input (its key switch chosen among the inputs)\n"
                "   and the load control; PgDn to its alarms.",
                "FPH_Leak_Monitoring", CIRCUIT)
-    s.add("setting", "FPH_Leak_Detector", "rfct_leak_monitor", t="IN")
-    s.add("setting", "FPH_Leak_zone", "rfct_leak_zone_monitor", t="IN", vif="VIF_Circuit_leak_monitor")
+    s.add("setting", "FPH_Leak_Detector", "rfct_leak_monitor", t="IN", puf="PUF_Set_circuit_leak")
+    s.add("setting", "FPH_Leak_zone", "rfct_leak_zone_monitor", t="IN", vif="VIF_Circuit_leak_monitor",
+          puf="PUF_Set_circuit_leak_zone")
     s.add("item", "FPH_Leak_level", 0, t="ST", gef="GEF_Get_evap_leakage", vif="VIF_Circuit_leak_monitor")
     s.add("setting", "FPH_Horn", "rfct_leak_horn_enable", t="LI", lis="LIS_OFF_ON", vif="VIF_Circuit_leak_monitor")
-    s.add("setting", "FPH_Horn_cut_in", "rfct_leak_horn_cutin", t="IN", vif="VIF_Circuit_leak_horn")
-    s.add("setting", "FPH_Horn_cut_out", "rfct_leak_horn_cutout", t="IN", vif="VIF_Circuit_leak_horn")
+    s.add("setting", "FPH_Horn_cut_in", "rfct_leak_horn_cutin", t="IN", vif="VIF_Circuit_leak_horn",
+          puf=LEAK_LIMIT)
+    s.add("setting", "FPH_Horn_cut_out", "rfct_leak_horn_cutout", t="IN", vif="VIF_Circuit_leak_horn",
+          puf=LEAK_LIMIT)
     s.add("setting", "FPH_Strobe", "rfct_leak_strobe_enable", t="LI", lis="LIS_OFF_ON", vif="VIF_Circuit_leak_monitor")
-    s.add("setting", "FPH_Strobe_cut_in", "rfct_leak_strobe_cutin", t="IN", vif="VIF_Circuit_leak_strobe")
-    s.add("setting", "FPH_Strobe_cut_out", "rfct_leak_strobe_cutout", t="IN", vif="VIF_Circuit_leak_strobe")
+    s.add("setting", "FPH_Strobe_cut_in", "rfct_leak_strobe_cutin", t="IN", vif="VIF_Circuit_leak_strobe",
+          puf=LEAK_LIMIT)
+    s.add("setting", "FPH_Strobe_cut_out", "rfct_leak_strobe_cutout", t="IN", vif="VIF_Circuit_leak_strobe",
+          puf=LEAK_LIMIT)
     s.add("setting", "FPH_Shutdown", "rfct_leak_shutdown", t="LI", lis="LIS_OFF_ON", vif="VIF_Circuit_leak_monitor")
-    s.add("setting", "FPH_Shutdown_cut_in", "rfct_leak_shutd_cutin", t="IN", vif="VIF_Circuit_leak_shutdown")
-    s.add("setting", "FPH_Shutdown_cut_out", "rfct_leak_shutd_cutout", t="IN", vif="VIF_Circuit_leak_shutdown")
+    s.add("setting", "FPH_Shutdown_cut_in", "rfct_leak_shutd_cutin", t="IN", vif="VIF_Circuit_leak_shutdown",
+          puf=LEAK_LIMIT)
+    s.add("setting", "FPH_Shutdown_cut_out", "rfct_leak_shutd_cutout", t="IN", vif="VIF_Circuit_leak_shutdown",
+          puf=LEAK_LIMIT)
     s.skip()
     s.add("setting", "FPH_Alarm_suspend_input", "rfct_alarm_override_enabled", t="LI", lis="LIS_OFF_ON")
     # The key switch input that suspends the alarms, chosen among the inputs

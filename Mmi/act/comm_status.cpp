@@ -327,14 +327,3 @@ void Init_receive_point_comm_status(int) {
     if (Received(t == 2, Db_getval(dbsy_cal_bp_index, p))) s.Add(t, 0, 0, p);
   }
 }
-
-// The status screen's filter: the list is built again for the new choice,
-// from its first page.
-void Put_node_stat_display(int) {
-  const int32_t v = edit_state.fld_val_buf.value;
-  if (v < 0 || v > VIEW_FIRST_TYPE + PT_GN) return;
-  Gl_putval(v, syst_node_stat_display);
-  screen_state.page_num = 1;
-  screen_state.page_offset = 0;
-  Raise_refresh(4);
-}

@@ -69,7 +69,9 @@ int32_t Overview_target(int32_t v) {
   int seen = -1, target = 0;
   for (int n = 1; n <= GN_NODES && !target; ++n) {
     const int s = Gn_slot_of_node(n);
-    if (s < 0 || !(Gn_category(s, 1) & 6)) continue;
+    // The devices of the overview list: evaporators and packs (the device
+    // line and its list count the same ones).
+    if (s < 0 || !(Gn_category(s, 1) & 3)) continue;
     if (++seen == v) target = n;
   }
   if (!target) return 0;

@@ -713,16 +713,31 @@ void Gn_plist_callback(int phase) {
 void Gn_bdpt_callback(int phase) { Gn_point_list(phase, false); }
 void Gn_monitor_bdpt_callback(int phase) { Gn_point_list(phase, true); }
 
+namespace {
+
+// The node of the evaporator or pack device at position i of the overview
+// list (the described nodes in node order), 0 none.
+int Evap_device_at(int i) {
+  for (int node = 1; node <= GN_NODE_COUNT; node++) {
+    const int s = Gn_slot_of(node);
+    if (s >= 0 && (Db_getval(octl_generic_category, s + 1, 1) & 3) && i-- == 0) return node;
+  }
+  return 0;
+}
+
+}  // namespace
+
 void Evaps_list_callback(int phase) {
   const v_fld* f = edit_state.global_v_fld;
   if (!f) return;
   if (phase == DYNLIST_SETUP) {
     edit_state.dynlist_width = f->width;
+    // The value of an entry is its position in the list, as the device
+    // line shows it and the overview choice takes it.
     int n = 0;
-    for (int node = 1; node <= GN_NODE_COUNT && n < DYNLIST_MAX; node++) {
-      const int s = Gn_slot_of(node);
-      if (s >= 0 && (Db_getval(octl_generic_category, s + 1, 1) & 3))
-        edit_state.dynlist_vals[n++] = node;
+    while (n < DYNLIST_MAX && Evap_device_at(n)) {
+      edit_state.dynlist_vals[n] = n;
+      n++;
     }
     edit_state.dynlist_count = n;
     Select_value(edit_state.edit_val_buf.value);
@@ -732,7 +747,7 @@ void Evaps_list_callback(int phase) {
     Write_lines([](int item, char* out) {
       out[0] = '\0';
       if (item < 0 || item >= edit_state.dynlist_count) return;
-      const int node = edit_state.dynlist_vals[item];
+      const int node = Evap_device_at(item);
       bp_addr a{};
       Db_bp_from_bpidx(&a, 16, node);
       char name[24] = "";

@@ -121,7 +121,7 @@ TEST_F(GnDynlists, TheEvaporatorListHoldsDescribedCasesAndPacksOnly) {
     EXPECT_EQ(edit_state.dynlist_count, c.count) << c.category;
     if (c.count) {
       EXPECT_EQ(Ends(line, 8), "- Case A");
-      EXPECT_EQ(edit_state.edit_val_buf.value, NODE);
+      EXPECT_EQ(edit_state.edit_val_buf.value, 0);  // its position in the list
     } else {
       EXPECT_EQ(line, "");
     }

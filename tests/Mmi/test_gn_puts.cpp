@@ -125,6 +125,24 @@ TEST_F(GnPuts, AnOverviewWithoutDescribedDevicesSelectsNothing) {
   EXPECT_EQ(edit_state.cur_dim[DK_SG], sg);
 }
 
+// The device line of the detail grids counts evaporator (bit 0) and pack
+// (bit 1) descriptions; the choice from its list takes the same positions.
+TEST_F(GnPuts, AnEvaporatorChosenByItsOverviewPositionIsShown) {
+  Db_raw_put(refr_num_of_racks, 1);
+  Db_raw_put(refr_rack_exists, 1, 1);
+  Db_raw_put(refr_num_of_sctn_grps_per_rack, 1, 1);
+  Db_raw_put(refr_sctn_grp_index, 1, 1, 1);
+  Db_raw_put(rfct_num_of_circuits, 2, 1);
+  Db_raw_put(octl_generic_category, 1, SLOT + 1, 1);
+  edit_state.cur_dim[DK_CT] = 1;
+  Entered(0);
+  Select_evap(0);
+  EXPECT_EQ(Screen_number(edit_state.current_screen), 10281);
+  EXPECT_EQ(edit_state.cur_dim[DK_SG], 1);
+  EXPECT_EQ(edit_state.cur_dim[DK_CT], 2);
+  EXPECT_EQ(edit_state.cur_dim[DK_CA], 1);
+}
+
 TEST_F(GnPuts, AnEleventhDescriptionIsRefusedWithItsMessage) {
   hook_link.load_device_description = [](int) { return 1; };
   for (int s = 1; s <= DEV_SLOTS; ++s) {

@@ -8,6 +8,7 @@
 
 #include "Database/pnums.h"
 #include "mon_changes.h"
+#include "panel_keys.h"
 #include "winqx_run.h"
 
 namespace {
@@ -81,6 +82,17 @@ class Gn_device_run : public Winqx_run {
 const char* const WRITE_12 = "NODE MSG fc=890 to 000A sub=00 trans=";
 const char* const WRITE_12_BODY = " body 06 01 00 0C 00 00 00 49 00 00 00 00 0C";
 
+// Parameter 3 of node 10 is 12 and its write went out.
+void Expect_cut_in_12(const std::string& out) {
+  EXPECT_NE(out.find("GETI(" + std::to_string(octl_generic_value) + ",10,3) = 12\n"),
+            std::string::npos)
+      << out;
+  const size_t sent = out.find(WRITE_12);
+  ASSERT_NE(sent, std::string::npos) << out;
+  EXPECT_EQ(out.substr(out.find(" body", sent), std::string(WRITE_12_BODY).size()), WRITE_12_BODY)
+      << out;
+}
+
 // Configuration, Rack Configuration, rack A, its circuits, the circuit's
 // name, Devices, the evaporator, group Main: the settings page.
 const std::string TO_SETTINGS =
@@ -97,13 +109,35 @@ TEST_F(Gn_device_run, ASettingTypedOnTheSettingsPageIsStoredAndWritten) {
   EXPECT_EQ(code, 0) << out;
   EXPECT_EQ(Row(out, 0).substr(0, 7), "01-1071") << out;
   EXPECT_NE(Row(out, 4).find("Cut in"), std::string::npos) << out;
-  EXPECT_NE(out.find("GETI(" + std::to_string(octl_generic_value) + ",10,3) = 12\n"),
-            std::string::npos)
-      << out;
-  const size_t sent = out.find(WRITE_12);
-  ASSERT_NE(sent, std::string::npos) << out;
-  EXPECT_EQ(out.substr(out.find(" body", sent), std::string(WRITE_12_BODY).size()), WRITE_12_BODY)
-      << out;
+  Expect_cut_in_12(out);
+}
+
+// With the evaporator screens shown as grids: Refrigeration, "Evap
+// Overview", Enter on the evaporator's row (its detail grid, 01-0281), the
+// settings view (F4) and the cell edit (+/-) of its writable parameter: the
+// cell's dialog shows its value and the limits of the description; what is
+// typed there is stored, written to the device and audited with the
+// device's address, the old and the new value.
+TEST_F(Gn_device_run, ACellOfTheDetailGridEditedThroughTheKeysIsWrittenAndAudited) {
+  int code;
+  const std::string out = Run_as(
+      1,
+      Put(syst_use_ovex_screens, "", "1") +
+          "KEY ENTER; KEY RCLICK:10:15; KEY ENTER; WAIT 2; KEY ENTER; WAIT 2; KEY F4; WAIT 2; "
+          "KEY PM; WAIT 1; SCREEN DUMP a; MON 100; KEY \"12\" ENTER; WAIT 1; MON 0; GET " +
+          std::to_string(octl_generic_value) + " 10 3; " + TO_AUDIT +
+          "KEY RCLICK:9:3; KEY ENTER; WAIT 1; SCREEN DUMP b; LOGOFF",
+      &code);
+  EXPECT_EQ(code, 0) << out;
+  ASSERT_EQ(Row(out, 0).substr(0, 7), "01-0281") << out;
+  EXPECT_EQ(Row(out, 8).substr(0, 22), " Cut in              5") << out;
+  EXPECT_EQ(Row(out, 23).substr(0, 15), "Min:0   Max:100") << out;
+  Expect_cut_in_12(out);
+  ASSERT_EQ(Row(out, 0, 1).substr(0, 7), "05-0201") << out;
+  std::string audit;
+  for (int r = 4; r < 8; r++) audit += Row(out, r, 1) + "\n";
+  EXPECT_NE(audit.find("(Address: 10)"), std::string::npos) << audit;
+  EXPECT_NE(audit.find("\n12 "), std::string::npos) << audit;
 }
 
 // Main menu, Refrigeration, Circuits, the evaporator: its status page; the

@@ -38,6 +38,22 @@ TEST_F(Hvac_screens_run, UnitLineLeadsToTheUnitsStatusPages) {
   }
 }
 
+// The HVAC icon of a unit without air handlers opens the HVAC configuration
+// summary instead of the empty list; with one it opens the list.
+TEST_F(Hvac_screens_run, TheHvacIconOfAUnitWithoutAirHandlersOpensTheConfiguration) {
+  struct {
+    std::string unit;
+    const char* shown;
+  } cases[] = {{"", "02-0002"}, {Unit("0"), "02-0001"}};
+  for (const auto& c : cases) {
+    int code;
+    const std::string out =
+        Run(c.unit + "KEY RIGHT ENTER; SCREEN DUMP a; LOGOFF", &code, "--virtual-clock");
+    EXPECT_EQ(code, 0) << out;
+    EXPECT_EQ(Row(out, 0).substr(0, 7), c.shown) << c.unit << out;
+  }
+}
+
 TEST_F(Hvac_screens_run, UnitListShowsNameStateAndTemperature) {
   int code;
   const std::string out =

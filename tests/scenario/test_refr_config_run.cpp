@@ -137,6 +137,15 @@ TEST_F(Refr_config_run, ASettingEditedThroughTheKeysIsStoredAndAudited) {
       {"case controllers", At(7, 2) + At(7, 2) + "KEY RCLICK:4:27; ", "2",
        "GET " + std::to_string(rfzmx_num_of_mirexas_in_circ) + " 1 2",
        "GETI(" + std::to_string(rfzmx_num_of_mirexas_in_circ) + ",1,2) = 2", "Controllers"},
+      // "Configure Rack Info" (01-1003): the rack's label, typed in lower case.
+      {"rack label", At(4, 2) + At(3, 25), "b", "GETS " + std::to_string(refr_racks_id) + " 1",
+       "GETS(" + std::to_string(refr_racks_id) + ",1) = B\\0", "Rack ID"},
+      // The first circuit's leak page (PgDn twice from its setup, 01-1042):
+      // the detector watching it.
+      {"circuit leak",
+       At(7, 2) + At(6, 2) + "KEY PGDN; WAIT 1; KEY PGDN; WAIT 1; KEY RCLICK:4:25; ", "2",
+       "GET " + std::to_string(rfct_leak_monitor) + " 1 1",
+       "GETI(" + std::to_string(rfct_leak_monitor) + ",1,1) = 2", "Leak Detector"},
       // "Pack Config" (01-1200): the pack's name, typed over its start.
       {"pack", At(19, 2) + At(5, 13), "Deli", "GETS " + std::to_string(octl_description) + " 1 1",
        "GETS(" + std::to_string(octl_description) + ",1,1) = Deli 1\\0", "Deli 1"},

@@ -66,6 +66,11 @@ TEST_F(Refr_pages_run, ASettingEditedThroughTheKeysIsStoredAndAudited) {
       {"heat reclaim", At(3, 4) + At(20, 2) + At(21, 2) + "KEY RCLICK:4:20; ", "118.0",
        "GETF " + std::to_string(rfhr_ci_sp) + " 1 1",
        "GETF(" + std::to_string(rfhr_ci_sp) + ",1,1) = 118.0", "Stage 1"},
+      // Rack, "Service" (01-0901), Enter on the rack's name: its alarm
+      // suspension dialog, "Start".
+      {"alarm suspension", At(3, 4) + At(22, 15) + "KEY UP; KEY ENTER; WAIT 1; KEY DOWN; ", "",
+       "GET " + std::to_string(refr_rack_alarm_override) + " 1",
+       "GETI(" + std::to_string(refr_rack_alarm_override) + ",1) = 3", "Suspend Alarms (Start)"},
       // Rack, "Receiver", the surge valve's cut-in.
       {"receiver", At(3, 4) + At(21, 2) + "KEY RCLICK:8:30; ", "61.0",
        "GETF " + std::to_string(rfsu_cntl_ci_sp) + " 1",

@@ -4,9 +4,10 @@
 // hours, a leak detector past the alarm level set through the keys raises its
 // alarm, a leak alarm offers its action once its level acts, a demand limit
 // setting edited through the keys is stored and audited, the demand limit
-// meter's choice shows or hides its "None", and a demand limit set through
-// the keys sheds a lighting zone and an air handler while the meter's demand
-// is past it.
+// meter's choice shows or hides its "None", a demand limit set through the
+// keys sheds a lighting zone and an air handler while the meter's demand is
+// past it, and an audit language chosen on the language page is stored and
+// audited.
 #include <string>
 #include <tuple>
 
@@ -253,6 +254,24 @@ TEST_F(Store_screens_run, ADemandLimitEditedThroughTheKeysIsStoredAndAudited) {
   ASSERT_EQ(Row(out, 0, 1).substr(0, 7), "05-0201") << out;
   const std::string audit = Audit_rows(out, 1);
   EXPECT_NE(audit.find("750"), std::string::npos) << audit;
+}
+
+// At level 2 Spanish is added to the audit trail's languages on the language
+// page (06-0603): the setting is stored and the audit entry keeps its line.
+TEST_F(Store_screens_run, AnAuditLanguageChosenThroughTheKeysIsStoredAndAudited) {
+  int code;
+  const std::string out =
+      Run(Logged_in(2) + "KEY HOME; " + At(18, 15) + "WAIT 1; " + At(10, 2) + "WAIT 1; " +
+              At(16, 3) + "WAIT 1; KEY RCLICK:15:19; " + NEXT_ENTRY + "SCREEN DUMP a; " +
+              Get(audt_lang_enabl, "2") + TO_AUDIT_TRAIL + "SCREEN DUMP b; LOGOFF",
+          &code, "--virtual-clock");
+  ASSERT_EQ(code, 0) << out;
+  ASSERT_EQ(Row(out, 0).substr(0, 7), "06-0603") << out;
+  EXPECT_EQ(Row(out, 15).substr(0, 20), "    Spanish       On") << out;
+  EXPECT_NE(out.find(Got(audt_lang_enabl, "2", "1")), std::string::npos) << out;
+  ASSERT_EQ(Row(out, 0, 1).substr(0, 7), "05-0201") << out;
+  const std::string audit = Audit_rows(out, 1);
+  EXPECT_NE(audit.find("Spanish"), std::string::npos) << audit;
 }
 
 // Without a demand limit meter the setup says "None" beside the meter's
