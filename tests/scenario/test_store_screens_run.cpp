@@ -6,8 +6,8 @@
 // setting edited through the keys is stored and audited, the demand limit
 // meter's choice shows or hides its "None", a demand limit set through the
 // keys sheds a lighting zone and an air handler while the meter's demand is
-// past it, and an audit language chosen on the language page is stored and
-// audited.
+// past it, an audit language chosen on the language page is stored and
+// audited, and a WN Plus meter shows its power factor.
 #include <string>
 #include <tuple>
 
@@ -386,6 +386,29 @@ TEST_F(Store_screens_run, ADemandLimitSetThroughTheKeysShedsTheLoadsWhileTheDema
   ASSERT_EQ(Row(out, 0, 3).substr(0, 7), "12-0204") << out;
   EXPECT_EQ(Row(out, 5, 3).substr(0, 21), " Step               0") << out;
   EXPECT_EQ(Row(out, 7, 3).substr(0, 17), " Zone 1       On ") << out;
+}
+
+// The meter's status page (12-0506) goes on with PgDn to its second page
+// (12-0510) for a WN Plus meter, which shows its power factor there; another
+// kind of meter stays on the first page and shows none.
+TEST_F(Store_screens_run, AWnPlusMeterShowsItsPowerFactor) {
+  for (const char* kind : {"3", "1"}) {
+    Remove_test_dir(dir);
+    SetUp();
+    int code;
+    const std::string out = Run(Put(emon_num_of_meters, "", "1") + Put(emon_is_an_emon, "1", kind) +
+                                    Put(emon_wnp_pfavg, "1", "95") + "KEY HOME; " + At(10, 4) +
+                                    "KEY NEXT; WAIT 1; " + At(4, 2) + "WAIT 1; " + At(4, 3) +
+                                    "WAIT 1; KEY PGDN; WAIT 1; SCREEN DUMP a; LOGOFF",
+                                &code, "--virtual-clock");
+    ASSERT_EQ(code, 0) << out;
+    const bool wnp = kind[0] == '3';
+    EXPECT_EQ(Row(out, 0).substr(0, 7), wnp ? "12-0510" : "12-0506") << kind << out;
+    EXPECT_EQ(out.find(" Power Factor") != std::string::npos, wnp) << kind << out;
+    if (wnp) {
+      EXPECT_EQ(Row(out, 20).substr(34, 5), "0.950") << out;
+    }
+  }
 }
 
 }  // namespace
