@@ -152,8 +152,10 @@ void Get_date_time_from_secs_since_1970(int id) {
 }
 void Get_date_time_from_secs(int id) {
   if (!edit_state.global_v_fld) return;
+  // The node's parameter is read through the meter's node map: the map
+  // itself, not the node it names, is the field's first index.
   const bool meter = Call_vis_func(VIF_This_emon_is_not_generic);
-  edit_state.global_v_fld->bnum = static_cast<uint16_t>(Ctx(meter ? emon_addr : emgn_addr));
+  edit_state.global_v_fld->bnum = static_cast<uint16_t>(meter ? emon_addr : emgn_addr);
   Get_date_time_from_secs_since_1970(id);
 }
 

@@ -192,7 +192,9 @@ void Meter(int m) {
     Gl_putfval(static_cast<float>(kw), octl_emon_peak_kw, IDX_BPINDEX, node);
     Gl_putval(Db_getval(syst_current_tot_sec), octl_emon_last_peak_kw_time, IDX_BPINDEX, node);
   }
-  Gl_putval(kwh10, octl_emon_acc_kwh, IDX_BPINDEX, node);
+  // Stored in tenths of kWh as it stands (a whole-number put would scale it
+  // again; a float one would round large totals).
+  Gl_put(FORM_RAW, &kwh10, octl_emon_acc_kwh, IDX_BPINDEX, node);
   Gl_putfval(static_cast<float>(kw), octl_emon_cur_kw, IDX_BPINDEX, node);
   if (Db_getval(emon_hist_enable, m)) {
     Emon_peak_history(m, 1, static_cast<uint32_t>(kwh10 < 0 ? 0 : kwh10));

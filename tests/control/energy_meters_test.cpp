@@ -38,6 +38,8 @@ TEST_F(Meters, PulseSamplesAndDemand) {
   EXPECT_EQ(Sample(1, 60), 2000);
   EXPECT_FLOAT_EQ(Db_getfval(octl_emon_cur_kw, IDX_BPINDEX, Node(1)), 480.0f);
   EXPECT_EQ(Db_getval(emon_total_consumption, 1, 1), 120);
+  // The node's energy is kept in tenths of kWh: the same 120 kWh.
+  EXPECT_FLOAT_EQ(Db_getfval(octl_emon_acc_kwh, IDX_BPINDEX, Node(1)), 120.0f);
   // Wrap and reset by the 10-pulse rule.
   const struct {
     int from, to, sample;

@@ -7,7 +7,10 @@
 // meter's choice shows or hides its "None", a demand limit set through the
 // keys sheds a lighting zone and an air handler while the meter's demand is
 // past it, an audit language chosen on the language page is stored and
-// audited, and a WN Plus meter shows its power factor.
+// audited, a WN Plus meter shows its power factor, and a meter's status
+// shows its energy, demand and peak with the times of the peak and of a
+// reset once there are.
+#include <cstdlib>
 #include <string>
 #include <tuple>
 
@@ -409,6 +412,39 @@ TEST_F(Store_screens_run, AWnPlusMeterShowsItsPowerFactor) {
       EXPECT_EQ(Row(out, 20).substr(34, 5), "0.950") << out;
     }
   }
+}
+
+// Meter 1 reads 500 kW for two minutes from noon: its status (12-0506, from
+// the energy menu's "Status" and the meter's line) shows the energy counted
+// in kWh (some 15, not ten times it), the demand and the peak with its time;
+// no reset has been made, so neither reset line shows. At level 2 its peak is
+// reset on its "Utility Meter" page (12-0507): back on the status the peak
+// is 0, its time goes and the time of the reset shows.
+TEST_F(Store_screens_run, AMetersStatusShowsItsEnergyPeakAndResetsOnceThereAreAny) {
+  const std::string meter = std::to_string(emon_bxi_kw_input) + " 1";
+  int code;
+  const std::string out =
+      Run(Put(emon_num_of_meters, "", "1") + Put(emon_is_an_emon, "1", "4") +
+              Put(dbsy_anlg_si_bdpt_num, meter, "303") + Put(emon_sample_window_time, "1", "1") +
+              Put(anlg_current_value, meter, "500.0") + Logged_in(2) +
+              "STARTB; WAIT 120; KEY HOME; " + At(10, 4) + "KEY NEXT; WAIT 1; " + At(4, 2) +
+              "WAIT 1; " + At(4, 2) + "WAIT 1; SCREEN DUMP a; " + At(7, 1) + "WAIT 1; " +
+              At(6, 35) + "KEY \"1\"; KEY ENTER; WAIT 2; KEY ESC; WAIT 1; SCREEN DUMP b; LOGOFF",
+          &code, "--virtual-clock", "TZ=UTC " + Faked_clock(1797422400));  // 2026-12-16 12:00 UTC
+  ASSERT_EQ(code, 0) << out;
+  ASSERT_EQ(Row(out, 0, 0).substr(0, 7), "12-0506") << out;
+  const double kwh = std::atof(Row(out, 4, 0).substr(21).c_str());
+  EXPECT_GT(kwh, 10.0) << out;
+  EXPECT_LT(kwh, 20.0) << out;
+  EXPECT_EQ(Row(out, 10, 0).substr(0, 31), " Current kW                499.") << out;
+  EXPECT_EQ(Row(out, 11, 0).substr(0, 31), " Peak kW Load              499.") << out;
+  EXPECT_EQ(Row(out, 12, 0).substr(0, 30), " Peak Time            12/16/26") << out;
+  EXPECT_EQ(Row(out, 13, 0).find_first_not_of(' '), std::string::npos) << out;
+  EXPECT_EQ(Row(out, 14, 0).find_first_not_of(' '), std::string::npos) << out;
+  ASSERT_EQ(Row(out, 0, 1).substr(0, 7), "12-0506") << out;
+  EXPECT_EQ(Row(out, 11, 1).substr(0, 31), " Peak kW Load                0.") << out;
+  EXPECT_EQ(Row(out, 12, 1).find_first_not_of(' '), std::string::npos) << out;
+  EXPECT_EQ(Row(out, 14, 1).substr(0, 30), " Last Peak Reset      12/16/26") << out;
 }
 
 }  // namespace
