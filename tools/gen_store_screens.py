@@ -939,9 +939,12 @@ def meter_lists():
                "   pulse meter counts, how its demand is sampled, whether it keeps a history\n"
                "   and whether demand limiting follows it; the input of a pulse or kW\n"
                "   meter and the address of a metering node.", "FPH_Meter_Setup", "GEF_Get_EMON_name")
-    s.setting(4, "FPH_Type_word", "emon_is_an_emon", t="LI", lis="LIS_EMON_KIND", w=14)
+    # The kind shows or hides lines: its put redraws. The demand window is
+    # the unit's own sampling of a pulse or kW input; a metering node keeps
+    # its own.
+    s.setting(4, "FPH_Type_word", "emon_is_an_emon", t="LI", lis="LIS_EMON_KIND", puf="PUF_Save_and_force", w=14)
     s.setting(5, "FPH_Dem_Wh_per_pulse", "emon_watt_hours_per_pulse", vif="VIF_This_emon_is_pulse_type", w=6)
-    s.setting(6, "FPH_Dem_Sample_min", "emon_sample_window_time", vif="VIF_This_emon_not_pulse_or_bxi_kw", w=4)
+    s.setting(6, "FPH_Dem_Sample_min", "emon_sample_window_time", vif="VIF_This_emon_is_pulse_or_bxi_kw", w=4)
     s.setting(7, "FPH_History", "emon_hist_enable", t="LI", lis="LIS_NO_YES", w=4)
     s.setting(8, "FPH_Demand_Limiting", "dlim_use_emon", t="LI", lis="LIS_NO_YES", vif="VIF_No_emon_or_this_emon",
               gef="GEF_Get_emon_selected_for_demand", puf="PUF_Put_emon_selected_for_demand", w=4)

@@ -9,7 +9,8 @@
 // past it, an audit language chosen on the language page is stored and
 // audited, a WN Plus meter shows its power factor, and a meter's status
 // shows its energy, demand and peak with the times of the peak and of a
-// reset once there are.
+// reset once there are, and a meter's setup asks its demand window only of
+// the kinds the unit samples itself.
 #include <cstdlib>
 #include <string>
 #include <tuple>
@@ -445,6 +446,45 @@ TEST_F(Store_screens_run, AMetersStatusShowsItsEnergyPeakAndResetsOnceThereAreAn
   EXPECT_EQ(Row(out, 11, 1).substr(0, 31), " Peak kW Load                0.") << out;
   EXPECT_EQ(Row(out, 12, 1).find_first_not_of(' '), std::string::npos) << out;
   EXPECT_EQ(Row(out, 14, 1).substr(0, 30), " Last Peak Reset      12/16/26") << out;
+}
+
+// A meter's setup (12-0508, from the energy menu's "Energy Meters", the
+// meter's line and its "Meter Setup") asks the demand window of a pulse
+// meter and of a kW input, whose demand the unit samples itself, and not of
+// an E-MON node, which keeps its own. The last case turns a pulse meter into
+// an E-MON through the keys at level 2 (the cursor starts on its kind): the
+// window line goes at once.
+TEST_F(Store_screens_run, AMetersSetupAsksItsDemandWindowOnlyOfTheKindsSampledHere) {
+  const std::string to_setup = "KEY HOME; " + At(10, 4) + "KEY NEXT; WAIT 1; " + At(3, 2) +
+                               "WAIT 1; " + At(5, 3) + "WAIT 1; " + At(3, 2) + "WAIT 1; ";
+  struct {
+    const char *kind, *shown;
+    std::string keys;
+    bool window;
+  } cases[] = {
+      {"2", "Pulse input", "", true},
+      {"4", "BXI kW Input", "", true},
+      {"1", "E-MON", "", false},
+      {"2", "E-MON",
+       Logged_in(2) + to_setup + "WAIT 1; KEY PM; WAIT 1; KEY UP; KEY ENTER; WAIT 1; ", false},
+  };
+  for (const auto& c : cases) {
+    Remove_test_dir(dir);
+    SetUp();
+    int code;
+    const std::string out =
+        Run(Put(emon_num_of_meters, "", "1") + Put(emon_is_an_emon, "1", c.kind) +
+                (c.keys.empty() ? to_setup : c.keys) + "SCREEN DUMP a; " +
+                Get(emon_is_an_emon, "1") + "LOGOFF",
+            &code, "--virtual-clock");
+    ASSERT_EQ(code, 0) << out;
+    ASSERT_EQ(Row(out, 0).substr(0, 7), "12-0508") << out;
+    EXPECT_EQ(Row(out, 4).substr(24, std::string(c.shown).size()), c.shown) << c.kind << out;
+    EXPECT_EQ(Row(out, 6).find("Demand Window") != std::string::npos, c.window) << c.kind << out;
+    if (!c.keys.empty()) {
+      EXPECT_NE(out.find(Got(emon_is_an_emon, "1", "1")), std::string::npos) << out;
+    }
+  }
 }
 
 }  // namespace
