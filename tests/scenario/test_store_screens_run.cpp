@@ -9,8 +9,9 @@
 // past it, an audit language chosen on the language page is stored and
 // audited, a WN Plus meter shows its power factor, and a meter's status
 // shows its energy, demand and peak with the times of the peak and of a
-// reset once there are, and a meter's setup asks its demand window only of
-// the kinds the unit samples itself.
+// reset once there are, a meter's setup asks its demand window only of
+// the kinds the unit samples itself, and a meter's history says "None" for
+// its days until it has one.
 #include <cstdlib>
 #include <string>
 #include <tuple>
@@ -484,6 +485,29 @@ TEST_F(Store_screens_run, AMetersSetupAsksItsDemandWindowOnlyOfTheKindsSampledHe
     if (!c.keys.empty()) {
       EXPECT_NE(out.find(Got(emon_is_an_emon, "1", "1")), std::string::npos) << out;
     }
+  }
+}
+
+// A meter's history of all days (12-0601, "Meter History" of its status)
+// gives "None" for its days logged before the meter has read anything, and
+// the count once the unit has sampled it.
+TEST_F(Store_screens_run, AMetersHistorySaysNoneUntilItHasADay) {
+  const std::string meter = std::to_string(emon_bxi_kw_input) + " 1";
+  for (const char* run : {"", "STARTB; WAIT 60; "}) {
+    Remove_test_dir(dir);
+    SetUp();
+    int code;
+    const std::string out =
+        Run(Put(emon_num_of_meters, "", "1") + Put(emon_is_an_emon, "1", "4") +
+                Put(dbsy_anlg_si_bdpt_num, meter, "303") + Put(anlg_current_value, meter, "50.0") +
+                run + "KEY HOME; " + At(10, 4) + "KEY NEXT; WAIT 1; " + At(4, 2) + "WAIT 1; " +
+                At(4, 3) + "WAIT 1; " + At(6, 1) + "WAIT 1; SCREEN DUMP a; LOGOFF",
+            &code, "--virtual-clock");
+    ASSERT_EQ(code, 0) << out;
+    ASSERT_EQ(Row(out, 0).substr(0, 7), "12-0601") << out;
+    EXPECT_EQ(Row(out, 4), run[0] ? "  Days Logged                         1 "
+                                  : "  Days Logged                      None ")
+        << run << out;
   }
 }
 
