@@ -115,7 +115,9 @@ def node_list(n, title, enf, ntype, addr, value):
         if value:
             s.var(r, 22, 9, b=ntype, o=o, ids=["VIF_Have_a_bdpt", value[0]])
         s.var(r, status_c, 8, b=ntype, o=o, ids=["VIF_Have_a_bdpt", "GEF_Get_online_status"])
-    s.var(17, 0, 40, j="C", o=ROWS + 1, ids=["VIF_Have_a_bdpt", "FPH_PG_DN_for_more"])
+    # The compressor modules count against the modules on the network.
+    more = "VIF_Number_of_bitzers" if ntype == 9 else "VIF_Have_a_bdpt"
+    s.var(17, 0, 40, j="C", o=ROWS + 1, ids=[more, "FPH_PG_DN_for_more"])
     s.live = True
     if not edit:
         s.auth = "G"

@@ -48,7 +48,9 @@ def pack_config():
     s = page(102, "Pack configuration: a line that adds a rack and one line per rack with\n"
                   "   its suction groups and whether its condenser is configured; Enter\n"
                   "   on a rack opens its pack configuration (01-1200).", "FPH_Pack_Configuration")
-    s.var(3, 2, 30, stop=True, ids=["FPH_Add_a_new_rack", "PUF_Select_new_rack", "SCN_01_1003"])
+    # Five racks at most.
+    s.var(3, 2, 30, stop=True, ids=["VIF_Less_than_max_racks", "FPH_Add_a_new_rack", "PUF_Select_new_rack",
+                                    "SCN_01_1003"])
     s.fixed(5, 2, 10, "FPH_Rack")
     s.fixed(5, 14, 14, "FPH_Suction_groups")
     s.fixed(5, 30, 9, "FPH_Condenser")

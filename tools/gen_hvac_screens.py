@@ -830,11 +830,14 @@ def service_pages():
         s.value(10 + o, "octl_halvo_drv_status_in", t="ST", b="hvfn_inv_halvo", o=o, c=LABEL_C, w=22, j="L",
                 vif="VIF_HVAC_inverter_chosen", gef="GEF_Get_Halvo_status")
     s.link(15, "FPH_Clear_Bypass", vif="VIF_HVAC_inverter_fault", puf="PUF_HVAC_clear_bypass", c=1, w=22)
-    s.link(17, "FPH_Halvo_Warnings", scn(125), vif="VIF_HVAC_inverter_chosen", c=1, w=22)
+    # Only a Halvo drive reports warnings (Allow_if_halvo's third row: the fan).
+    s.var(17, 1, 22, "ST", o=2, stop=True, ids=["VIF_Allow_if_halvo", "FPH_Halvo_Warnings", scn(125)])
     s.screen_tail(kef="KEF_Prev_next_hvac")
 
     s = screen(125, "Warnings of the drive of the air handler's supply fan: one line per\n"
-               "   warning, its name while it is raised.", "FPH_Halvo_Warnings")
+               "   warning, its name while it is raised; a drive that is no node of the\n"
+               "   network reports none.", "FPH_Halvo_Warnings")
+    s.label(3, "FPH_Drive_not_on_the_network", vif="VIF_Allow_if_no_halvo_located_hvac", w=38)
     for o in range(16):
         s.value(4 + o, "octl_halvo_warning_in", t="ST", b="hvfn_inv_halvo", o=o, c=LABEL_C, w=22, j="L",
                 gef="GEF_Get_Halvo_warning")

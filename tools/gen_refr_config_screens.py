@@ -47,7 +47,8 @@ REVEALING = {
     "rfhr_cntl_enabl", "rfhr_flush_cyc_enabl", "rfhr_num_of_stages",
     "rfhr_shut_hi_dsch_psi_enabl", "rfhr_shut_lo_dsch_psi_enabl", "rfhr_shut_low_liq_lvl_enabl",
     "rfhr_type", "rfhr_use_htrm_status", "rfsg_control_despht", "rfsg_float_on_type",
-    "rfsg_night_setbk_digi_enabl", "rfsg_night_setbk_enabl", "rfsu_cntl_enabl",
+    "rfsg_night_setbk_digi_enabl", "rfsg_night_setbk_enabl", "rfsu_cntl_enabl", "rfsg_mntr_sctn_temp_enabl",
+    "rfsg_monitor_despht_temp", "rfcp_shut_lo_on_sctn_tmp_enabl",
     "rfzmx_antisw_cntl", "rfzmx_defr_cntl", "rfzmx_defr_dripdown_cntl",
     "rfzmx_defr_fan_delay_cntl", "rfzmx_defr_fans_on_during", "rfzmx_defr_intel_cntl",
     "rfzmx_defr_stop_on_case_temp", "rfzmx_defr_stop_on_temp_cntl",
@@ -435,8 +436,9 @@ def rack_config():
     s.screen_tail(u="-")
 
     s = screen(1018, "Rack settings: refrigerant, two-stage control, phase-loss and digital\n"
-               "   shutdown, the discharge pressure safety and the low suction shutdown\n"
-               "   of a two-stage rack.", "FPH_Configure_Rack_Info", RACK)
+               "   shutdown, the discharge pressure safety, the low suction shutdown\n"
+               "   of a two-stage rack and the oil controls of a rack with screw\n"
+               "   compressors.", "FPH_Configure_Rack_Info", RACK)
     s.add("setting", "FPH_Refrigerant", "refr_refrigerant", t="LI", lis="LIS_REFRIGERANT")
     s.add("setting", "FPH_Two_stage_control", "refr_two_stage_cntl_enabl", t="LI", lis="LIS_OFF_ON")
     s.add("setting", "FPH_Monitor_phase_loss", "refr_mntr_phloss_enabl", t="LI", lis="LIS_OFF_ON")
@@ -459,6 +461,13 @@ def rack_config():
     s.add("setting", "FPH_Low_suction_temp_shutdown", "rfcp_shut_lo_on_sctn_tmp_enabl", t="LI", lis="LIS_OFF_ON",
           vif="VIF_Two_stage_control")
     s.add("setting", "FPH_Shutdown_temp", "rfcp_shut_temp_sp", vif="VIF_Two_stage_control")
+    # The oil pump, fan and heater serve screw compressors.
+    s.add("setting", "FPH_Oil_Pump", "rfcp_oil_pump_cntl_enabl", t="LI", lis="LIS_OFF_ON",
+          vif="VIF_Screw_compressor_on_rack")
+    s.add("setting", "FPH_Oil_Fan", "rfcp_oil_fan_cntl_enabl", t="LI", lis="LIS_OFF_ON",
+          vif="VIF_Screw_compressor_on_rack")
+    s.add("setting", "FPH_Oil_Heater", "rfcp_oil_htr_cntl_enabl", t="LI", lis="LIS_OFF_ON",
+          vif="VIF_Screw_compressor_on_rack")
     s.screen_tail(u="+")
 
 
@@ -475,11 +484,14 @@ def suction_config():
     s.add("setting", "FPH_Post_Defrost_Delay", "rfsg_post_defrost_delay", t="IN")
     s.skip()
     s.add("setting", "FPH_Suction_float", "rfsg_float_on_type", t="LI", lis="LIS_ADAPTIVE_SUCTION")
-    s.add("setting", "FPH_Float_on", "rfsg_float_on_bdpt", t="BD", vif="VIF_Floating_suction_but_not_all_cases")
+    # The point floated on is a case controller's number or a board point.
+    s.label(s.row, "FPH_Float_on_controller", "VIF_Float_suction_on_ZMX")
+    s.label(s.row, "FPH_Float_on_point", "VIF_Float_suction_on_QX")
+    s.add("value", "rfsg_float_on_bdpt", t="BD", vif="VIF_Floating_suction_but_not_all_cases", puf="PUF_Put_mmi_fld")
     s.add("setting", "FPH_Target_case_temp", "rfsg_target_case_temp_sp", vif="VIF_Floating_suction_with_case")
     s.add("setting", "FPH_Temp_range", "rfsg_temp_range", vif="VIF_Floating_suction")
     s.add("setting", "FPH_Max_PSI_variance", "rfsg_max_psi_variance", vif="VIF_Floating_suction")
-    s.add("setting", "FPH_Float_interval", "rfsg_temp_mod_interval", t="IN", vif="VIF_Floating_suction")
+    s.add("setting", "FPH_Float_interval", "rfsg_temp_mod_interval", t="IN", vif="VIF_Floating_suction_and_not_OVEX")
     s.add("setting", "FPH_Allow_negative_float", "rfsg_allow_negative_float", t="LI", lis="LIS_OFF_ON",
           vif="VIF_Floating_suction_but_not_all_cases")
     s.add("setting", "FPH_Cases_off_for_no_float", "rfsg_num_cases_off_for_no_po", t="IN",
@@ -488,8 +500,9 @@ def suction_config():
     s.screen_tail(next=scn(1041), enf="ENF_Prepare_floating_suction")
 
     s = screen(1041, "Suction group settings, second page (two-stage racks): the high side\n"
-               "   offset, desuperheating and its setpoints, suction temperature\n"
-               "   monitoring, and closing the evaporators on a shutdown.",
+               "   offset, desuperheating and its setpoints, desuperheat and suction\n"
+               "   temperature monitoring with their inputs, the low side's shutdown on\n"
+               "   high suction, and closing the evaporators on a shutdown.",
                "FPH_Suction_Info", SG_NAME)
     s.add("setting", "FPH_High_side_offset", "rfsg_hi_side_offset_sp", vif="VIF_Two_stage_control")
     s.add("setting", "FPH_Max_high_side_deviation", "rfsg_var_speed_hiside_max_dev", vif="VIF_Two_stage_control")
@@ -499,7 +512,15 @@ def suction_config():
     s.add("setting", "FPH_Desuperheat_range", "rfsg_despht_range_sp", vif="VIF_Desuperheat_control")
     s.add("setting", "FPH_Monitor_desuperheat", "rfsg_monitor_despht_temp", t="LI", lis="LIS_OFF_ON",
           vif="VIF_Desuperheat_control_disabled")
+    s.add("setting", "FPH_Desuperheat_sensor", "rfsg_despht_temp", t="BD", vif="VIF_Monitor_desuperheat_temp")
     s.add("setting", "FPH_Monitor_suction_temp", "rfsg_mntr_sctn_temp_enabl", t="LI", lis="LIS_OFF_ON")
+    s.add("setting", "FPH_Suction_temp_sensor", "rfsg_current_sctn_temp", t="BD", vif="VIF_Monitor_suction_temp")
+    # The low side of a two-stage rack shuts down on its high suction; its
+    # temperature needs the group's suction temperature.
+    s.add("setting", "FPH_Low_suction_temp_shutdown", "rfcp_shut_lo_on_sctn_tmp_enabl", t="LI", lis="LIS_OFF_ON",
+          vif="VIF_Is_this_low_side_and_suct_temp")
+    s.add("setting", "FPH_Shutdown_pressure", "rfcp_shut_psi_sp", vif="VIF_Shutdown_2stage_high_suct_psi")
+    s.add("setting", "FPH_Shutdown_temp", "rfcp_shut_temp_sp", vif="VIF_Shutdown_2stage_high_suct_temp")
     s.skip()
     s.add("setting", "FPH_Close_evaps_on_shutdown", "rfsg_close_evaps_on_shutdown", t="LI", lis="LIS_OFF_ON")
     s.add("setting", "FPH_Close_evaps_above", "rfsg_close_evaps_setpoint")

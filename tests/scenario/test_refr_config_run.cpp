@@ -1,9 +1,9 @@
 // The rack configuration seen from outside: a rack configured from the panel
 // alone runs, a setting of each subject edited through the keys is stored and
 // audited, the condenser's kind, closing the evaporators on a shutdown, the
-// alarm suspension input and a circuit's configuration show or hide their
-// lines, and a generic circuit lists all its
-// evaporators.
+// alarm suspension input, a circuit's configuration and the suction group's
+// and compressors' settings show or hide their lines, and a generic circuit
+// lists all its evaporators.
 #include <string>
 
 #include "Database/pnums.h"
@@ -315,6 +315,51 @@ TEST_F(Refr_config_run, AllEvaporatorsOfAGenericCircuitAreListed) {
   EXPECT_EQ(Row(out, 17), std::string(40, ' ')) << out;
   EXPECT_EQ(Row(out, 0, 1).substr(0, 7), "01-1070") << out;
   EXPECT_EQ(out.find("ERROR("), std::string::npos) << out;
+}
+
+// The conditions of the suction group and compressor pages: each case sets
+// up the rack, opens the page from the rack's configuration menu and finds
+// the line shown or not. Compressors (01-1005) link to the compressor
+// modules only for a Bitzer proof; their second page (01-1023) offers the
+// rotation only for like compressors without an inverter and shows the low
+// discharge stop only while discharge temperatures are monitored; the second
+// suction group page (01-1041, two-stage racks) asks for the suction
+// temperature input only while the group monitors it.
+TEST_F(Refr_config_run, ASuctionGroupOrCompressorConditionShowsOrHidesItsLine) {
+  const std::string two = Put(rfcp_num_of_comp, "1", "2");
+  const std::string two_stage = Put(refr_two_stage_cntl_enabl, "1", "1");
+  struct {
+    const char* why;
+    std::string setup, keys, screen, line;
+    bool shown;
+  } cases[] = {
+      {"Bitzer proof", two + Put(rfcp_proof_type, "1", "3"), At(6, 2), "01-1005",
+       " Compressor Modules ", true},
+      {"proof input", two + Put(rfcp_proof_type, "1", "1"), At(6, 2), "01-1005",
+       " Compressor Modules ", false},
+      {"like compressors", two, At(6, 2) + "KEY PGDN PGDN; ", "01-1023", " Rotate compressors ",
+       true},
+      {"a larger second compressor", two + Put(rfcp_btus, "1 2", "30.0"),
+       At(6, 2) + "KEY PGDN PGDN; ", "01-1023", " Rotate compressors ", false},
+      {"discharge monitored", two + Put(rfcp_mntr_indv_dsch_temp, "1", "1"),
+       At(6, 2) + "KEY PGDN PGDN; ", "01-1023", " Shutdown - Low Disch ", true},
+      {"discharge not monitored", two, At(6, 2) + "KEY PGDN PGDN; ", "01-1023",
+       " Shutdown - Low Disch ", false},
+      {"suction temp monitored", two_stage + Put(rfsg_mntr_sctn_temp_enabl, "1", "1"),
+       At(5, 2) + At(4, 2) + "KEY PGDN; ", "01-1041", " Suction temp sensor ", true},
+      {"suction temp not monitored", two_stage + Put(rfsg_mntr_sctn_temp_enabl, "1", "0"),
+       At(5, 2) + At(4, 2) + "KEY PGDN; ", "01-1041", " Suction temp sensor ", false},
+  };
+  for (const auto& c : cases) {
+    Fresh();
+    int code;
+    const std::string out =
+        Run(Rack() + c.setup + TO_RACK_CONFIG + c.keys + "SCREEN DUMP a; LOGOFF", &code,
+            "--virtual-clock");
+    ASSERT_EQ(code, 0) << c.why << out;
+    ASSERT_EQ(Row(out, 0).substr(0, 7), c.screen) << c.why << out;
+    EXPECT_EQ(out.find(c.line) != std::string::npos, c.shown) << c.why << out;
+  }
 }
 
 }  // namespace
