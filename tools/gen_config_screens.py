@@ -148,7 +148,8 @@ def device_list():
     s = page(354, "Device list: the device models the unit knows (device.lst), 15 a page;\n"
                   "   X marks a model offered for selection, Enter on the mark switches it\n"
                   "   (a model a device uses stays offered). The last lines offer all of\n"
-                  "   them, or only those in use.", "FPH_Device_List_Files")
+                  "   them, or only those in use, and clear the fault of a device list that\n"
+                  "   failed to load.", "FPH_Device_List_Files")
     s.fixed(3, 4, 20, "FPH_Names")
     s.fixed(3, 26, 13, "FPH_Lbl_Model")
     for i in range(15):
@@ -158,6 +159,8 @@ def device_list():
         s.var(r, 26, 13, p="octl_generic_devlist_id", o=o, ids=["VIF_Device_lst", "GEF_Get_mmi_fld"])
     s.var(20, 2, 30, stop=True, ids=["VIF_Device_lst", "FPH_Show_all", "PUF_check_all"])
     s.var(21, 2, 30, stop=True, ids=["VIF_Device_lst", "FPH_Show_only_used", "PUF_un_check_all"])
+    # The device list's load failed: the fault is cleared here.
+    s.var(22, 2, 30, stop=True, ids=["VIF_File_error", "FPH_Clear_Fault", "PUF_clear_file_error"])
     s.screen_line(scn(354), "ENF_Set_per_page_to_15", None, "EXF_Clear_page_offset")
 
 

@@ -85,20 +85,28 @@ def scn(n):
     return "SCN_09_%04d" % n
 
 
+# Lists that name the model of the chosen node (its circuit's case controllers).
+LIST_NODE_MODEL = {424: (("VIF_Have_hist_mirexa", "FPH_MirexA"), ("VIF_Have_hist_mirexd", "FPH_MirexD"))}
+
+
 def config_list(n, title, rows, rate_vif, node_name):
     ff = [f_line(n, 0, 1, 0, 40, "C", "I", title), f_line(n, 1, 2, 28, 11, "R", "N", "FPH_Sample_Rate")]
     vf = []
     if node_name:
         vf.append(v_line(n, 0, 2, 1, 25, "L", "ST", "-", "-", 0, [node_name]))
+    for vif, phrase in LIST_NODE_MODEL.get(n, ()):
+        vf.append(v_line(n, len(vf), 2, 1, 12, "L", "ST", "-", "-", 0, [vif, phrase]))
+    head = len(vf)
     for i in range(rows):
         vf.append(v_line(n, len(vf), 3 + i, 1, 30, "L", "ST", "-", "-", i + 1,
                          ["VIF_List_count", "GEF_Get_hist_datapoint_name"]))
         vf.append(v_line(n, len(vf), 3 + i, 34, 3, "R", "IN", "+", "+", i + 1,
                          [rate_vif, "GEF_Get_hist_sample_rate", "PUF_Put_hist_datapoint_info"]))
-    initial = 2 if node_name else 1
+    initial = head + 1
     return screen("Points of one kind to log: each row with the rate it is logged at (0 not\n"
                   "   logged, 1..7 the rate index); a new rate logs the point at it, 0 stops\n"
-                  "   logging it. A disabled row shows no rate.",
+                  "   logging it. A disabled row shows no rate." +
+                  (" The model of the chosen\n   node's case controllers heads the list." if n in LIST_NODE_MODEL else ""),
                   ff, vf, s_line(n, initial, len(ff), len(vf), [scn(n), "ENF_Init_hist_config_list"]))
 
 

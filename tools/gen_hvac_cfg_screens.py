@@ -1257,7 +1257,8 @@ def ct_pages():
     s.screen_tail(next=scn(1211), kef="KEF_Prev_next_hvac_config_menu")
 
     s = screen(1211, "What an HVAC unit controller reads on its eleven sensor channels, its\n"
-               "   two humidity channels and its five contacts.", "FPH_Sensor_Inputs")
+               "   two humidity channels (dewpoints with a dewpoint sensor) and its five\n"
+               "   contacts.", "FPH_Sensor_Inputs")
     labels = ["FPH_Channel_PCTd"] * 11 + [None, "FPH_Humidity_1", "FPH_Humidity_2", "FPH_Airflow", "FPH_Phase_Loss",
                                           "FPH_Override", "FPH_Inv_Fault", "FPH_Fire"]
     for i, ph in enumerate(labels):
@@ -1265,7 +1266,7 @@ def ct_pages():
             continue
         o = i + 1
         r, c = 4 + i % 10, 0 if i < 10 else 20
-        s.var(r, c + 1, 11, "ST", o=o, ids=[ph, "GEF_Get_override_num" if ph == "FPH_Channel_PCTd" else None])
+        channel_label(s, r, c + 1, o, ph)
         s.value(r, 0, t="ST", gef="GEF_Get_ZEVOZ_current_channels", o=o, c=c + 12, w=7, j="R")
     s.screen_tail(kef="KEF_Prev_next_hvac_config_menu")
 
@@ -1290,6 +1291,18 @@ def ct_pages():
 
 
 DAYS = ("Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat")
+
+# A humidity channel reads a dewpoint when the controller's humidity sensor
+# is a dewpoint sensor: its line is named by the sensor.
+DEWPOINT_OF = {"FPH_Humidity_1": "FPH_Dewpoint_1", "FPH_Humidity_2": "FPH_Dewpoint_2"}
+
+
+def channel_label(s, r, c, o, ph):
+    if ph in DEWPOINT_OF:
+        s.var(r, c, 11, "ST", o=o, ids=["VIF_Zevoz_rh_humidity_snsr_type", ph])
+        s.var(r, c, 11, "ST", o=o, ids=["VIF_Zevoz_dp_humidity_snsr_type", DEWPOINT_OF[ph]])
+    else:
+        s.var(r, c, 11, "ST", o=o, ids=[ph, "GEF_Get_override_num" if ph == "FPH_Channel_PCTd" else None])
 
 
 def ct_status_pages():
@@ -1330,7 +1343,8 @@ def ct_status_pages():
     s.screen_tail(kef="KEF_Prev_next_hvac_status")
 
     s = screen(1225, "Sensor channels of an HVAC unit controller as it reads them: eleven\n"
-               "   temperature channels, two humidity channels and five contacts.",
+               "   temperature channels, two humidity channels (dewpoints with a\n"
+               "   dewpoint sensor) and five contacts.",
                "FPH_Sensor_Channels")
     labels = ["FPH_Channel_PCTd"] * 11 + [None, "FPH_Humidity_1", "FPH_Humidity_2", "FPH_Airflow", "FPH_Phase_Loss",
                                           "FPH_Override", "FPH_Inv_Fault", "FPH_Fire"]
@@ -1339,7 +1353,7 @@ def ct_status_pages():
             continue
         o = i + 1
         r, c = 4 + i % 10, 0 if i < 10 else 20
-        s.var(r, c + 1, 11, "ST", o=o, ids=[ph, "GEF_Get_override_num" if ph == "FPH_Channel_PCTd" else None])
+        channel_label(s, r, c + 1, o, ph)
         s.value(r, 0, t="ST", gef="GEF_Get_ZEVOZ_current_channels", o=o, c=c + 12, w=7, j="R")
     s.screen_tail(kef="KEF_Prev_next_hvac_status")
 

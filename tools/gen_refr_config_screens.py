@@ -221,7 +221,7 @@ EVAP = ("GEF_Get_evaporator_name", 0)
 # The condenser above a frame's bottom edge (rows 2..10), the compressors of the
 # suction group with their unloaders below, the circuits of the group, then
 # the name and state of the device under the cursor, and the next group's
-# overview. The enter function lays the circuits into the evaporator list;
+# overview on a rack of several groups. The enter function lays the circuits into the evaporator list;
 # Previous and Next step through the suction groups.
 
 def overview_frame(s):
@@ -232,6 +232,9 @@ def overview_frame(s):
 
 
 def overview_fans(s, rows, per_row, gef, first_o=1):
+    # The fans on the left, the split valve, pumps and louvers right of a
+    # divider (rows 3..9, half a cell into column 31).
+    s.var(3, 31, 1, "IC", p=7, b=4, ids=["GEF_Custom_vertical_line"])
     o = first_o
     for r in rows:
         for i in range(per_row):
@@ -259,7 +262,7 @@ def overview_bottom(s, n):
     s.var(20, 1, 15, "ST", ids=["GEF_Get_device_name"])
     s.var(21, 20, 19, "LI", ids=["LIS_COMPRESSOR_STATUS", "GEF_Get_device_status"])
     s.var(22, 1, 20, "ST", stop=True,
-          ids=["FPH_Next_suction_group", "PUF_Next_suction_group_overview", scn(n)])
+          ids=["VIF_Multi_suction_groups", "FPH_Next_suction_group", "PUF_Next_suction_group_overview", scn(n)])
     s.var(22, 22, 17, "ST", ids=["VIF_Have_alarm_suspension", "FPH_Alm_Alarms_Suspended"])
     s.screen_tail(enf="ENF_Init_condenser_stat_screen", kef="KEF_Prev_next_refr_overview")
 

@@ -756,7 +756,8 @@ def condensers():
 
     s = screen(303, "Target settings of the condenser: the target of its control sensor, the\n"
                "   neutral zone or the drive's speed range, the hot-gas and heat-reclaim\n"
-               "   offsets, and the split condenser.", "FPH_Condenser_Settings", RACK_NAME)
+               "   offsets, whether hot gas raises the target of an air-cooled one, and\n"
+               "   the split condenser.", "FPH_Condenser_Settings", RACK_NAME)
     s.setting(3, "FPH_Discharge_Target", "rfcd_target_dsch_psi_sp", vif="VIF_Discharge_target_needed")
     s.setting(3, "FPH_Dropleg_Target", "rfcd_target_dsch_psi_sp", vif="VIF_Dropleg_target_needed")
     s.setting(3, "FPH_Saturated_target", "rfcd_target_temp", vif="VIF_Cond_ctrl_sens_sat_cond_or_avg")
@@ -769,6 +770,9 @@ def condensers():
     s.setting(9, "FPH_Reclaim_offset", "rfcd_htrclm_target_offset", vif="VIF_Config_condenser_hr_target_psi")
     s.setting(9, "FPH_Reclaim_offset", "rfcd_htrclm_target_offset_t", vif="VIF_Config_condenser_hr_target_tmp")
     s.setting(10, "FPH_Reclaim_ambient_lock", "rfcd_htrclm_offset_amb_lock", vif="VIF_Heat_reclaim_and_cond_enabled")
+    # Whether hot gas raises the target (set on the condenser's configuration).
+    s.item(11, "FPH_Hot_gas_target", "rfcd_enable_hotgas_target", t="LI", lis="LIS_OFF_ON", vif="VIF_Air_cool_and_hot_gas",
+           j="L")
     split_settings(s, 12)
     condenser_links(s, 20)
     s.screen_tail(enf="ENF_Update_sensor_type", kef="KEF_Prev_next_refr_condenser_settings")

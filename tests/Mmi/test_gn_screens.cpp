@@ -41,6 +41,7 @@ TEST_F(GnScreens, ScheduleDetailShowsTheStartsOfItsSchedule) {
   edit_state.cur_dim[DK_GSP] = 2;
   Db_raw_put(gsp_usage, 4, 2);
   Db_raw_put(gsp_sched_num, 3, 2);
+  Db_raw_put(gsp_def_auto_stagger, 0, 2);
   const int starts[] = {600, 1400, 2200};
   for (int i = 0; i < 3; i++) Db_raw_put(gsp_sched_ontime, starts[i], 2, i + 1);
   Go(140102);
@@ -49,9 +50,25 @@ TEST_F(GnScreens, ScheduleDetailShowsTheStartsOfItsSchedule) {
   EXPECT_NE(Row(10).find("10:00PM"), std::string::npos) << text;
   EXPECT_EQ(Row(11).find(":"), std::string::npos) << text;  // no fourth start
   EXPECT_NE(Row(8).find(Get_phrase(FPH_Calc)), std::string::npos) << text;
-  Db_raw_put(gsp_usage, 1, 2);  // a lighting schedule has no "Calc"
+  EXPECT_EQ(Row(21).find(Get_phrase(FPH_Input)), std::string::npos) << text;
+  EXPECT_NE(Row(22).find(Get_phrase(FPH_PG_DN_for_more)), std::string::npos) << text;
+  Db_raw_put(gsp_def_auto_stagger, 1, 2);  // staggered starts are laid out, not spread
   Go(140102);
   EXPECT_EQ(Row(8).find(Get_phrase(FPH_Calc)), std::string::npos) << Screen_text();
+  Db_raw_put(gsp_usage, 1, 2);  // a lighting schedule has no "Calc"
+  Db_raw_put(gsp_def_auto_stagger, 0, 2);
+  Go(140102);
+  EXPECT_EQ(Row(8).find(Get_phrase(FPH_Calc)), std::string::npos) << Screen_text();
+  EXPECT_NE(Row(8).find("06:00AM"), std::string::npos) << Screen_text();
+  // Controlled by its input alone: no times, and the input asked for.
+  Db_raw_put(gsp_sched_ctrl, 1, 2);
+  Go(140102);
+  EXPECT_EQ(Row(8).find(":"), std::string::npos) << Screen_text();
+  EXPECT_NE(Row(21).find(Get_phrase(FPH_Input)), std::string::npos) << Screen_text();
+  // A miscellaneous schedule has no devices to page to.
+  Db_raw_put(gsp_usage, 0, 2);
+  Go(140102);
+  EXPECT_EQ(Row(22).find(Get_phrase(FPH_PG_DN_for_more)), std::string::npos) << Screen_text();
 }
 
 TEST_F(GnScreens, ScheduleDetailNamesTheUseOfItsGroup) {
@@ -90,6 +107,21 @@ TEST_F(GnScreens, APlainMeterHasItsOwnSetupRowsAndAGenericOneHasNot) {
   Db_raw_put(emon_is_an_emon, GENERIC, EM);
   Go(120503);
   for (int r = 19; r <= 22; r++) EXPECT_EQ(Row(r), std::string(40, ' ')) << Screen_text();
+}
+
+// A circuit whose generic device is one controller of several sections has
+// no evaporator count to set (the controller is its one device).
+TEST_F(GnScreens, AMultiSectionCircuitHasNoEvaporatorCount) {
+  edit_state.cur_dim[DK_SG] = 1;
+  edit_state.cur_dim[DK_CT] = 2;
+  for (const int32_t multi : {0, 1}) {
+    Db_raw_put(rfgn_is_multi_evap, multi, 1, 2);
+    Go(11072);
+    EXPECT_EQ(Row(4).find(Get_phrase(FPH_Evaporators)) != std::string::npos, multi == 0)
+        << multi << "\n"
+        << Screen_text();
+    EXPECT_NE(Row(5).find(Get_phrase(FPH_Multi_Section)), std::string::npos) << Screen_text();
+  }
 }
 
 }  // namespace

@@ -91,7 +91,8 @@ TEST_F(Refr_overview_run, FrameAndDividerLinesAreDrawn) {
   // Inside the frame, between the fan rows: background.
   const uint8_t background = at(160, 75);
   // The frame spans rows 2..10 (pixel rows 19..109) over the whole width;
-  // the lines lie half a cell into row 10 and, thick, into row 16.
+  // the lines lie half a cell into row 10 and, thick, into row 16; the
+  // divider runs down rows 3..9 half a cell into column 31.
   const struct {
     const char* what;
     int x, y;
@@ -106,13 +107,15 @@ TEST_F(Refr_overview_run, FrameAndDividerLinesAreDrawn) {
                {"line of row 10", 60, 105},
                {"line of row 10", 200, 105},
                {"line of row 16", 60, 165},
-               {"line of row 16", 200, 165}};
+               {"line of row 16", 200, 165},
+               {"divider of column 31", 252, 40},
+               {"divider of column 31", 252, 90}};
   const uint8_t frame = at(0, 60);
   EXPECT_NE(frame, background);
   for (const auto& e : edges)
     EXPECT_EQ(at(e.x, e.y), frame) << e.what << " at " << e.x << "," << e.y;
   // Next to each edge, inside: background.
-  for (const auto& p : {std::pair{160, 21}, {100, 107}, {2, 60}, {317, 60}, {60, 108}})
+  for (const auto& p : {std::pair{160, 21}, {100, 107}, {2, 60}, {317, 60}, {60, 108}, {250, 40}})
     EXPECT_EQ(at(p.first, p.second), background) << p.first << "," << p.second;
 }
 
