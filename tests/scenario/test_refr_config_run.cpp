@@ -119,43 +119,48 @@ TEST_F(Refr_config_run, ARackConfiguredFromThePanelAloneRuns) {
 TEST_F(Refr_config_run, ASettingEditedThroughTheKeysIsStoredAndAudited) {
   struct {
     const char* subject;
-    std::string keys, typed, get, value, audited;
+    std::string keys, typed, get, value, audited, setup;
   } cases[] = {
       // "Suction groups" (01-1004): the group's pressure target.
       {"suction group", At(5, 2) + "KEY RCLICK:6:30; ", "22.5",
        "GETF " + std::to_string(rfsg_target_psi) + " 1",
-       "GETF(" + std::to_string(rfsg_target_psi) + ",1) = 22.5", "Suction PSI Target"},
+       "GETF(" + std::to_string(rfsg_target_psi) + ",1) = 22.5", "Suction PSI Target", ""},
       // "Condenser" (01-1007): its number of fans.
       {"condenser", At(9, 2) + "KEY RCLICK:7:27; ", "4",
        "GET " + std::to_string(rfcd_num_of_fans) + " 1",
-       "GETI(" + std::to_string(rfcd_num_of_fans) + ",1) = 4", "Number of fans"},
+       "GETI(" + std::to_string(rfcd_num_of_fans) + ",1) = 4", "Number of fans", ""},
       // "Circuits" (01-1006), the first circuit's setup (01-1026): its target.
       {"circuit", At(7, 2) + At(6, 2) + "KEY RCLICK:10:30; ", "36.5",
        "GETF " + std::to_string(rfct_target_temp) + " 1 1",
-       "GETF(" + std::to_string(rfct_target_temp) + ",1,1) = 36.5", "Target"},
+       "GETF(" + std::to_string(rfct_target_temp) + ",1,1) = 36.5", "Target", ""},
       // The second circuit's case controllers (01-1040): their number.
       {"case controllers", At(7, 2) + At(7, 2) + "KEY RCLICK:4:27; ", "2",
        "GET " + std::to_string(rfzmx_num_of_mirexas_in_circ) + " 1 2",
-       "GETI(" + std::to_string(rfzmx_num_of_mirexas_in_circ) + ",1,2) = 2", "Controllers"},
+       "GETI(" + std::to_string(rfzmx_num_of_mirexas_in_circ) + ",1,2) = 2", "Controllers", ""},
       // "Configure Rack Info" (01-1003): the rack's label, typed in lower case.
       {"rack label", At(4, 2) + At(3, 25), "b", "GETS " + std::to_string(refr_racks_id) + " 1",
-       "GETS(" + std::to_string(refr_racks_id) + ",1) = B\\0", "Rack ID"},
+       "GETS(" + std::to_string(refr_racks_id) + ",1) = B\\0", "Rack ID", ""},
       // The first circuit's leak page (PgDn twice from its setup, 01-1042):
       // the detector watching it.
       {"circuit leak",
        At(7, 2) + At(6, 2) + "KEY PGDN; WAIT 1; KEY PGDN; WAIT 1; KEY RCLICK:4:25; ", "2",
        "GET " + std::to_string(rfct_leak_monitor) + " 1 1",
-       "GETI(" + std::to_string(rfct_leak_monitor) + ",1,1) = 2", "Leak Detector"},
+       "GETI(" + std::to_string(rfct_leak_monitor) + ",1,1) = 2", "Leak Detector", ""},
+      // "Compressors" (01-1005) of a group of one compressor: its capacity.
+      {"compressors", At(6, 2) + "KEY RCLICK:12:30; ", "35.5",
+       "GETF " + std::to_string(rfcp_btus) + " 1 1",
+       "GETF(" + std::to_string(rfcp_btus) + ",1,1) = 35.5", "Capacity",
+       Put(rfcp_num_of_comp, "1", "1")},
       // "Pack Config" (01-1200): the pack's name, typed over its start.
       {"pack", At(19, 2) + At(5, 13), "Deli", "GETS " + std::to_string(octl_description) + " 1 1",
-       "GETS(" + std::to_string(octl_description) + ",1,1) = Deli 1\\0", "Deli 1"},
+       "GETS(" + std::to_string(octl_description) + ",1,1) = Deli 1\\0", "Deli 1", ""},
   };
   for (const auto& c : cases) {
     Fresh();
     int code;
-    const std::string out = Run(Rack() + Logged_in(2) + TO_RACK_CONFIG + c.keys + "KEY \"" +
-                                    c.typed + "\"; KEY ENTER; WAIT 2; SCREEN DUMP a; " + c.get +
-                                    "; " + TO_AUDIT + At(9, 3) + "SCREEN DUMP b; LOGOFF",
+    const std::string out = Run(Rack() + c.setup + Logged_in(2) + TO_RACK_CONFIG + c.keys +
+                                    "KEY \"" + c.typed + "\"; KEY ENTER; WAIT 2; SCREEN DUMP a; " +
+                                    c.get + "; " + TO_AUDIT + At(9, 3) + "SCREEN DUMP b; LOGOFF",
                                 &code, "--virtual-clock");
     EXPECT_EQ(code, 0) << c.subject << out;
     EXPECT_NE(out.find(c.value), std::string::npos) << c.subject << out;
