@@ -324,49 +324,53 @@ TEST(AlarmTypes, TheFullyDocumentedRows) {
     alarm_type at;
     const char *setting, *status, *action;
   } rows[] = {
-      {0, {104, 0, 0, 5, 4, {254, 253, 255}, {0, 0, 0}, 2, 0, 0, 0}, "alma_lo_case_temp", "", ""},
+      {0,
+       {104, 0, 0, 5, 4, {254, 253, 255}, {0, 0, 0}, 2, 0, 0, 0, 0, ALU_NONE},
+       "alma_lo_case_temp",
+       "",
+       ""},
       {2,
-       {101, 2, 0, 13, 4, {254, 253, 255}, {0, 0, 0}, 0, 0, 0, 0},
+       {101, 2, 0, 13, 4, {254, 253, 255}, {0, 0, 0}, 0, 0, 0, 0, 0, ALU_NONE},
        "alma_sensor_fail",
        "alma_gas_fail_stat",
        "alma_sensor_fail_action"},
       {25,
-       {411, 1, 4, 8, 1, {DK_SG, DK_CP, 255}, {0, 0, 0}, 0, 0, 0, 0},
+       {411, 1, 4, 8, 1, {DK_SG, DK_CP, 255}, {0, 0, 0}, 0, 0, 0, 0, 0, ALU_NONE},
        "almr_comp_short_cycle",
        "",
        ""},
       {38,
-       {430, 0, 9, 0, 2, {DK_SG, DK_CT, DK_CA}, {0, 0, 0}, 2, 0, 0, 0},
+       {430, 0, 9, 0, 2, {DK_SG, DK_CT, DK_CA}, {0, 0, 0}, 2, 0, 0, 0, 0, ALU_NONE},
        "almr_hi_case_temp",
        "",
        ""},
       {67,
-       {555, 2, 12, 12, 255, {252, 255, 255}, {0, 0, 0}, 0, 0, 0, 0},
+       {555, 2, 12, 12, 255, {252, 255, 255}, {0, 0, 0}, 0, 0, 0, 0, 0, ALU_NONE},
        "alms_modem_fail",
        "alms_modem_fail_stat",
        "alms_modem_fail_action"},
       {72,
-       {558, 2, 12, 9, 255, {252, 255, 255}, {0, 0, 0}, 0, 0, 0, 0},
+       {558, 2, 12, 9, 255, {252, 255, 255}, {0, 0, 0}, 0, 0, 0, 0, 0, ALU_NONE},
        "alms_test_alarm",
        "alms_test_alarm_stat",
        "alms_test_alarm_action"},
       {94,
-       {608, 0, 15, 0, 5, {DK_AH, 255, 255}, {9, 0, 0}, 1, 0, 0, 0},
+       {608, 0, 15, 0, 5, {DK_AH, 255, 255}, {9, 0, 0}, 1, 0, 0, 0, 0, ALU_NONE},
        "almh_rtc_hi_zone1_hum",
        "",
        ""},
       {178,
-       {472, 2, 10, 10, 255, {DK_RK, 255, 255}, {0, 1, 0}, 0, 0, 0, 0},
+       {472, 2, 10, 10, 255, {DK_RK, 255, 255}, {0, 1, 0}, 0, 0, 0, 0, 0, ALU_NONE},
        "almr_alms_suspend",
        "",
        ""},
       {206,
-       {755, 2, 26, 12, 16, {254, DK_GNALM, 255}, {0, 0, 0}, 0, 0, 0, 0},
+       {755, 2, 26, 12, 16, {254, DK_GNALM, 255}, {0, 0, 0}, 0, 0, 0, 0, 0, ALU_NONE},
        "almg_generic_rivo",
        "almg_generic_rivo_stat",
        "almg_gn_action"},
       {224,
-       {547, 2, 27, 12, 6, {DK_EM, 255, 255}, {0, 0, 0}, 1, 0, 0, 0},
+       {547, 2, 27, 12, 6, {DK_EM, 255, 255}, {0, 0, 0}, 1, 0, 0, 0, 0, ALU_NONE},
        "almp_demand_limit",
        "",
        ""},
@@ -478,7 +482,9 @@ TEST(AlarmTypes, ColumnsAgreeWithTheirClasses) {
       EXPECT_TRUE(at.klass == 12 || at.klass == 13);
     }
     // A limit shown whole or kept in degrees is an analog limit.
-    if (at.flags & (ATF_WHOLE | ATF_DEGF)) EXPECT_EQ(at.vkind, AVK_ANALOG);
+    if (at.flags & (ATF_WHOLE | ATF_DEGF)) {
+      EXPECT_EQ(at.vkind, AVK_ANALOG);
+    }
     // Meter units are the meters' alone.
     EXPECT_EQ(at.limit >= ALU_VOLT, at.klass == 27) << int{at.limit};
   }
@@ -493,8 +499,12 @@ TEST(AlarmClasses, SendersNodesAndSourcesAgree) {
     EXPECT_GE(c.action, 1);
     // A source line naming a node has its type; a node's type is named by the
     // node or the unit it serves.
-    if (c.source == ACL_NODE) EXPECT_NE(c.node, AC_NO_NODE);
-    if (c.node != AC_NO_NODE) EXPECT_TRUE(c.source == ACL_NODE || c.source == ACL_UNIT);
+    if (c.source == ACL_NODE) {
+      EXPECT_NE(c.node, AC_NO_NODE);
+    }
+    if (c.node != AC_NO_NODE) {
+      EXPECT_TRUE(c.source == ACL_NODE || c.source == ACL_UNIT);
+    }
   }
   EXPECT_EQ(alarm_classes[21].node, PT_CT);
   EXPECT_EQ(alarm_classes[26].node, PT_GN);
