@@ -12,6 +12,7 @@ set(QX_DICT_OUTPUTS
   ${QX_DICT_OUT_DIR}/dimkinds.h
   ${QX_DICT_OUT_DIR}/engine/point_types.h
   ${QX_DICT_OUT_DIR}/engine/dim_sizes.h
+  ${QX_DICT_OUT_DIR}/engine/struct_defs.cpp
   ${QX_DICT_OUT_DIR}/vkind_ids.h)
 set(QX_DICT_COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/gen_dict.py
   --src ${CMAKE_SOURCE_DIR}/Database/parms --out ${QX_DICT_OUT_DIR})
@@ -37,7 +38,8 @@ add_custom_command(
   COMMENT "Generating the parameter dictionary"
   VERBATIM)
 add_custom_target(qx_dict_gen DEPENDS ${QX_DICT_OUTPUTS})
-list(APPEND QX_EXTRA_SOURCES ${QX_DICT_OUT_DIR}/dict_tables.cpp)
+list(APPEND QX_EXTRA_SOURCES ${QX_DICT_OUT_DIR}/dict_tables.cpp
+  ${QX_DICT_OUT_DIR}/engine/struct_defs.cpp)
 
 function(qx_Database_post)
   add_dependencies(qx_Database qx_dict_gen)

@@ -6,11 +6,12 @@ Usage: gen_dict.py --src Database/parms --out build/gen/Database [--check]
 
 Reads Database/parms/*.tbl (one parameter per line), dims.def (dimension
 kinds), bptypes.def (board/point types), stated.lst (numbers that must be
-present with their names) and access.def (the levels that may change each
-parameter over the PC link). Writes dict_tables.cpp, pnums.h, dimkinds.h,
-vkind_ids.h, engine/point_types.h and engine/dim_sizes.h. Any fault in the
-source ends with a non-zero exit and a message naming the file and line, so
-the build stops before bad tables are linked.
+present with their names), access.def (the levels that may change each
+parameter over the PC link) and records.def (the fields of the record
+parameters). Writes dict_tables.cpp, pnums.h, dimkinds.h, vkind_ids.h,
+engine/point_types.h, engine/dim_sizes.h and engine/struct_defs.cpp. Any
+fault in the source ends with a non-zero exit and a message naming the file
+and line, so the build stops before bad tables are linked.
 The column format is described in Database/parms/README.md.
 """
 import argparse
@@ -165,6 +166,88 @@ def load_stated(path):
             fail(where, "number %d listed twice" % num)
         stated[num] = (f[1], where)
     return stated
+
+
+# Field types of records.def: the FT_ name of structs.h and the size of one.
+RECORD_TYPES = {"u8": ("FT_U8", 1), "u16": ("FT_U16", 2), "tenths": ("FT_TENTHS", 2),
+                "s16": ("FT_S16", 2), "s32": ("FT_S32", 4), "text": ("FT_TEXT", None)}
+
+
+def load_records(path):
+    """Record name -> its fields in field-number order, each (offset, size,
+    value kind, FT_ name, shift, mask); the offsets computed from the sizes
+    unless a field states its own."""
+    records, order = {}, []
+    base = os.path.basename(path)
+    for n, s in read_lines(path):
+        where = "%s:%d" % (base, n)
+        f = [x.strip() for x in s.split("|")]
+        if len(f) != 8:
+            fail(where, "expected 8 fields: record|count|type|value kind|size|at|mask|shift")
+        name, count, typ, vkind, size, at, mask, shift = f
+        if not CIDENT_RE.match(name):
+            fail(where, "bad record name '%s'" % name)
+        if name not in records:
+            if order and order[-1] != name and name in order:
+                fail(where, "the fields of record %s are not together" % name)
+            records[name] = {"fields": [], "lines": [], "next": 0, "where": where}
+            order.append(name)
+        elif order[-1] != name:
+            fail(where, "the fields of record %s are not together" % name)
+        rec = records[name]
+        count = parse_int(count, where, "count")
+        if typ not in RECORD_TYPES:
+            fail(where, "unknown field type '%s' (%s)" % (typ, ", ".join(RECORD_TYPES)))
+        if vkind not in VKINDS:
+            fail(where, "unknown value kind '%s'" % vkind)
+        ft, own = RECORD_TYPES[typ]
+        if size == "-":
+            if own is None:
+                fail(where, "a text field needs its size")
+            size = own
+        else:
+            size = parse_int(size, where, "size")
+            if own is not None and size != own:
+                fail(where, "a %s field is %d bytes" % (typ, own))
+        offset = rec["next"] if at == "-" else parse_int(at, where, "offset")
+        if (mask == "-") != (shift == "-"):
+            fail(where, "a bit field has both mask and shift")
+        mask = 0 if mask == "-" else parse_int(mask, where, "mask")
+        shift = 0 if shift == "-" else parse_int(shift, where, "shift")
+        if count < 1 or (mask and count != 1):
+            fail(where, "count %d (a bit field is one field)" % count)
+        if not 0 <= mask <= 0xFFFF or not 0 <= shift < 8 * size or (mask and mask >> (8 * size)):
+            fail(where, "bit field mask 0x%X, shift %d outside the field" % (mask, shift))
+        for _ in range(count):
+            if offset + size > 255:
+                fail(where, "field beyond byte 255")
+            rec["fields"].append((offset, size, vkind, ft, shift, mask))
+            rec["lines"].append(where)
+            offset += size
+        rec["next"] = offset
+    return records
+
+
+def check_records(records, rows):
+    """Every descriptor a row names is a record whose fields fit the row's
+    element; every record is taken by a row."""
+    used = set()
+    for r in rows:
+        if r["extra"] and r["extra"][0] == "desc":
+            name = r["extra"][1][3:] if r["extra"][1].startswith("sd_") else None
+            if name not in records:
+                fail(r["where"], "descriptor %s is no record of records.def" % r["extra"][1])
+            if r["dtype"] != DTYPES["struct"]:
+                fail(r["where"], "a descriptor belongs to a struct parameter")
+            used.add(name)
+            for k, (off, size, _, _, _, _) in enumerate(records[name]["fields"], 1):
+                if off + size > r["esize"]:
+                    fail(records[name]["lines"][k - 1],
+                         "field %d of record %s (bytes %d..%d) is beyond the %d bytes of %s (%s)" % (
+                             k, name, off, off + size - 1, r["esize"], r["name"], r["where"]))
+    for name, rec in records.items():
+        if name not in used:
+            fail(rec["where"], "record %s is taken by no parameter" % name)
 
 
 def load_access(path, rows):
@@ -490,6 +573,8 @@ def generate(src, out, check_only):
             if pn and pn not in by_num:
                 fail("bptypes.def", "type %d refers to undefined parameter %d" % (t, pn))
     load_access(os.path.join(src, "access.def"), rows)
+    records = load_records(os.path.join(src, "records.def"))
+    check_records(records, rows)
     layout = lay_out(rows, dims, src)
     image_size = layout["region"] - HEADER_SIZE
     # Name pool.
@@ -519,6 +604,7 @@ def generate(src, out, check_only):
     os.makedirs(os.path.join(out, "engine"), exist_ok=True)
     write_if_changed(os.path.join(out, "engine", "point_types.h"), emit_point_types(bptypes))
     write_if_changed(os.path.join(out, "engine", "dim_sizes.h"), emit_dim_sizes(dims))
+    write_if_changed(os.path.join(out, "engine", "struct_defs.cpp"), emit_struct_defs(records, rows))
     write_if_changed(os.path.join(out, "vkind_ids.h"), emit_vkinds())
     write_if_changed(os.path.join(out, "dict_tables.cpp"), emit_tables(rows, dims, bptypes, by_num, layout))
     print(report)
@@ -573,6 +659,26 @@ def emit_dim_sizes(dims):
     for d in dims:
         lines.append("constexpr int DIM_%s = %d;\n" % (d[0], d[1]))
     return "".join(lines)
+
+
+def emit_struct_defs(records, rows):
+    """The record descriptors of records.def and which parameter takes which."""
+    o = [HEAD, '#include "Database/engine/structs.h"\n#include "Database/vkind_ids.h"\n\n',
+         "namespace {\n\n// {offset, size, value kind, field type, item, shift, mask}\n"]
+    for name, rec in records.items():
+        o.append("const fld_def f_%s[%d] = {\n" % (name, len(rec["fields"])))
+        for off, size, vkind, ft, shift, mask in rec["fields"]:
+            o.append("    {%d, %d, VK_%s, %s, 0, %d, 0x%X},\n" % (off, size, vkind, ft, shift, mask))
+        o.append("};\n")
+    o.append("\n}  // namespace\n\n")
+    for name, rec in records.items():
+        o.append("const struct_def sd_%s = {f_%s, %d};\n" % (name, name, len(rec["fields"])))
+    o.append("\nconst struct_use struct_uses[] = {\n")
+    for r in rows:
+        if r["extra"] and r["extra"][0] == "desc":
+            o.append('    {"%s", &%s, %d},\n' % (r["name"], r["extra"][1], r["esize"]))
+    o.append("    {nullptr, nullptr, 0},\n};\n")
+    return "".join(o)
 
 
 def emit_point_types(bptypes):

@@ -101,6 +101,45 @@ TEST_F(GenDict, RefusesFaultySources) {
   }
 }
 
+// Record layouts: a field beyond a row's element, an unknown type, a record
+// nobody takes or split in two, a bit field outside its bytes, a row naming no
+// record. Each names the line at fault.
+TEST_F(GenDict, RefusesFaultyRecords) {
+  struct Case {
+    const char* file;  // appended to
+    const char* line;
+    const char* message;  // part of the error
+  } cases[] = {
+      {"records.def", "octl_rtc_current_value3|1|u8|BYTE|-|-|-|-",
+       "field 6 of record octl_rtc_current_value3 (bytes 9..9) is beyond the 9 bytes of "
+       "octl_rtc_current_value3"},
+      {"records.def", "octl_rtc_current_value3|1|u24|BYTE|-|-|-|-", "unknown field type 'u24'"},
+      {"records.def", "spare_record|1|u8|BYTE|-|-|-|-", "record spare_record is taken by no"},
+      {"records.def", "refr_suct_dewpt|1|u8|BYTE|-|-|-|-", "refr_suct_dewpt are not together"},
+      {"records.def", "octl_rtc_current_value3|1|u8|BOOL|-|0|0x100|8", "outside the field"},
+      {"refr.tbl", "9898|refr_new_one|struct|8|-|-|-|-|C|l|-|-|-|-|-|-|-|desc:sd_nothing|-|",
+       "descriptor sd_nothing is no record"},
+  };
+  std::vector<Gen_run> runs;
+  const size_t n = std::size(cases);
+  for (size_t i = 0; i < n; ++i) {
+    const fs::path src = dir_ / "records" / std::to_string(i);
+    fs::create_directories(src);
+    fs::copy(kSource, src, fs::copy_options::recursive);
+    std::ofstream(src / cases[i].file, std::ios::app) << cases[i].line << "\n";
+    runs.push_back({(src / "check.log").string(), {"--check", "--src", src.string()}});
+  }
+  const std::vector<int> codes =
+      Run_generator_many(kGenerator.string(), runs, (dir_ / "records.lst").string());
+  for (size_t i = 0; i < n; ++i) {
+    const Case& c = cases[i];
+    const std::string out = Read_file(dir_ / "records" / std::to_string(i) / "check.log");
+    EXPECT_NE(codes[i], 0) << c.line;
+    EXPECT_NE(out.find(c.message), std::string::npos) << c.line << ": " << out;
+    EXPECT_NE(out.find(std::string(c.file) + ":"), std::string::npos) << c.line << ": " << out;
+  }
+}
+
 // A run the generator refuses (here its arguments) is reported with its code
 // and message, and the runs after it still run.
 TEST_F(GenDict, ManyRunsGoOnAfterARefusedOne) {
