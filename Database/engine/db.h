@@ -158,10 +158,16 @@ struct elem_access {
   get_hook_fn get_hook;
 };
 
-// [dtype * 7 + form], then a null entry.
-extern const elem_handler Db_read_handlers[7 * 7 + 1];
-// [form * 7 + dtype], then a null entry.
-extern const elem_handler Db_write_handlers[7 * 7 + 1];
+// The element handlers of every pair of data type and form, then a null
+// entry; built by the compiler from each table's rule.
+struct elem_handler_table {
+  elem_handler h[7 * 7 + 1];
+  constexpr elem_handler operator[](int i) const { return h[i]; }
+};
+// [dtype * 7 + form]
+extern const elem_handler_table Db_read_handlers;
+// [form * 7 + dtype]
+extern const elem_handler_table Db_write_handlers;
 
 // Store callbacks of heap- and flash-backed parameters. A heap too full for a
 // new record even after a compaction refuses with 7 (BYTES), a row whose

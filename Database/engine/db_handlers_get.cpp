@@ -2,6 +2,7 @@
 // the caller's buffer, converted to the caller's form. A value that cannot be
 // given as asked gives the default (or 0) and DB_TYPE, so every slot is defined.
 #include <cstring>
+#include <utility>
 
 #include "Database/dimkinds.h"
 #include "Database/engine/hook_registry.h"
@@ -238,58 +239,25 @@ bool Db_auto_name(int32_t pidx, int32_t elem, const int32_t* idx0, uint8_t lang,
   return true;
 }
 
-const elem_handler Db_read_handlers[7 * 7 + 1] = {
-    // u8, u16, tenths, s16, s32: byte, word, float, signed word, int, text, raw
-    &rh_num<0>,
-    &rh_num<1>,
-    &rh_num<2>,
-    &rh_num<3>,
-    &rh_num<4>,
-    &rh_num<5>,
-    &rh_num<6>,
-    &rh_num<0>,
-    &rh_num<1>,
-    &rh_num<2>,
-    &rh_num<3>,
-    &rh_num<4>,
-    &rh_num<5>,
-    &rh_num<6>,
-    &rh_num<0>,
-    &rh_num<1>,
-    &rh_num<2>,
-    &rh_num<3>,
-    &rh_num<4>,
-    &rh_num<5>,
-    &rh_num<6>,
-    &rh_num<0>,
-    &rh_num<1>,
-    &rh_num<2>,
-    &rh_num<3>,
-    &rh_num<4>,
-    &rh_num<5>,
-    &rh_num<6>,
-    &rh_num<0>,
-    &rh_num<1>,
-    &rh_num<2>,
-    &rh_num<3>,
-    &rh_num<4>,
-    &rh_num<5>,
-    &rh_num<6>,
-    // string
-    &rh_default<0>,
-    &rh_default<1>,
-    &rh_default<2>,
-    &rh_default<3>,
-    &rh_default<4>,
-    &read_string_text,
-    &read_text_copy,
-    // struct
-    &rh_default<0>,
-    &rh_default<1>,
-    &rh_default<2>,
-    &rh_default<3>,
-    &rh_default<4>,
-    &read_text_copy,
-    &read_struct_raw,
-    nullptr,
-};
+namespace {
+
+// Slot I = dtype * 7 + form: numbers answer every form; texts and records give
+// their default in the number forms and their bytes as text or raw.
+template <int I>
+constexpr elem_handler Read_slot() {
+  constexpr int dtype = I / 7, form = I % 7;
+  if constexpr (dtype < DT_STRING) return &rh_num<form>;
+  else if constexpr (form < FORM_TEXT) return &rh_default<form>;
+  else if constexpr (dtype == DT_STRING)
+    return form == FORM_TEXT ? &read_string_text : &read_text_copy;
+  else return form == FORM_TEXT ? &read_text_copy : &read_struct_raw;
+}
+
+template <int... I>
+constexpr elem_handler_table Read_table(std::integer_sequence<int, I...>) {
+  return {{Read_slot<I>()..., nullptr}};
+}
+
+}  // namespace
+
+const elem_handler_table Db_read_handlers = Read_table(std::make_integer_sequence<int, 7 * 7>());

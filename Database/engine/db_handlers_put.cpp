@@ -4,6 +4,7 @@
 // hook refuses.
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "Database/engine/hook_registry.h"
 #include "Database/engine/index_codes.h"
@@ -252,36 +253,28 @@ int wh_struct(elem_access* ea) {
                      [&] { std::memcpy(elem, ctx->old.bytes, es); });
 }
 
-#define NUM_ROW(F) &wh_num<F, 0>, &wh_num<F, 1>, &wh_num<F, 2>, &wh_num<F, 3>, &wh_num<F, 4>
+// Slot I = form * 7 + dtype: a number form writes numbers only; text writes
+// texts and records; raw writes every type.
+template <int I>
+constexpr elem_handler Write_slot() {
+  constexpr int form = I / 7, dtype = I % 7;
+  if constexpr (dtype < DT_STRING) {
+    if constexpr (form == FORM_TEXT) return &wh_type;
+    else return &wh_num<form, dtype>;
+  } else if constexpr (form < FORM_TEXT) {
+    return &wh_type;
+  } else if constexpr (dtype == DT_STRING) {
+    return &wh_string<form>;
+  } else {
+    return &wh_struct<form>;
+  }
+}
+
+template <int... I>
+constexpr elem_handler_table Write_table(std::integer_sequence<int, I...>) {
+  return {{Write_slot<I>()..., nullptr}};
+}
 
 }  // namespace
 
-const elem_handler Db_write_handlers[7 * 7 + 1] = {
-    // u8, u16, tenths, s16, s32, string, struct
-    NUM_ROW(FORM_BYTE),
-    &wh_type,
-    &wh_type,
-    NUM_ROW(FORM_WORD),
-    &wh_type,
-    &wh_type,
-    NUM_ROW(FORM_FLOAT),
-    &wh_type,
-    &wh_type,
-    NUM_ROW(FORM_SWORD),
-    &wh_type,
-    &wh_type,
-    NUM_ROW(FORM_INT),
-    &wh_type,
-    &wh_type,
-    &wh_type,
-    &wh_type,
-    &wh_type,
-    &wh_type,
-    &wh_type,
-    &wh_string<FORM_TEXT>,
-    &wh_struct<FORM_TEXT>,
-    NUM_ROW(FORM_RAW),
-    &wh_string<FORM_RAW>,
-    &wh_struct<FORM_RAW>,
-    nullptr,
-};
+const elem_handler_table Db_write_handlers = Write_table(std::make_integer_sequence<int, 7 * 7>());
