@@ -339,7 +339,9 @@ def class_editor(n, per, title):
                                 "PUF_Alarm_configure"], edit=True, stop=True, o=k, just="R",
             p="list_cycles")
         s.v(r + 2, 5, 3, "ST", ["VIF_Alarm_list_item_disabled", "GEF_Get_alarm_cfg_time_pred"], o=k)
-        for vif in ("VIF_Alarm_list_item_disabled_or_cycle", "VIF_Alarm_list_item_disabled_or_float"):
+        # A rooftop controller's failure alarms take no delay.
+        delay = "VIF_Alarm_list_rtc_time_required" if n == 1111 else "VIF_Alarm_list_item_disabled_or_cycle"
+        for vif in (delay, "VIF_Alarm_list_item_disabled_or_float"):
             s.v(r + 2, 9, 4, "IN", [vif, "GEF_Get_mmi_fld", "PUF_Alarm_configure"], edit=True,
                 stop=True, o=k, just="R", p="list_time_count")
             s.v(r + 2, 14, 4, "LI", [vif, "LIS_ALARM_TIME_UNIT", "GEF_Get_mmi_fld",

@@ -42,6 +42,7 @@ GOVERNING = {
     "hvht_ctrl_gas_from", "hvdh_nsetbk_enable", "hvdh_nsetbk_num_of_scheds", "hvdh_nsetbk_override_enable",
     "rtc_adjust_on_humidity", "rtc_target_adjust_enable", "rtc_oi_config", "rtc_oi_4_type_config",
     "rtc_num_of_scheds", "hvdm_co2_override", "rtc_dmpr_use_night_mode", "rtc_dmpr_night_mode_sched",
+    "rtc_dmpr_night_mode_temp_ovrd", "hvdh_htrm_dur_dehum_enabl",
     "hvcr_type", "hvcr_setpoint_enable", "hvcr_si_config", "hvcr_oi_config",
 }
 
@@ -363,8 +364,9 @@ def heating_pages():
                "   valve of gas heat, then the night setback.", "FPH_Heating")
     s.add("FPH_Heat_Reclaim_Stages", "hvht_num_of_htrm_stages", t="IN", w=3)
     s.add("FPH_Aux_Heat_Type", "hvht_aux_type", t="LI", lis="LIS_AUX_HEAT_TYPE", w=11)
+    # Staged heat has at least one stage: 0 is taken as 1.
     s.add("FPH_Aux_Heat_Stages", "hvht_num_of_aux_heat_stages", t="IN", w=3,
-          vif="VIF_Use_staging_or_gas_staging_aux_heat")
+          vif="VIF_Use_staging_or_gas_staging_aux_heat", puf="PUF_Aux_heat_save_num_stages")
     s.add("FPH_Control_sensor", "hvac_heat_cntl_method", t="DY", gef="GEF_Get_HVAC_control_sensor",
           arf="ARF_Dynlist_sensor", vif="VIF_Have_any_heating")
     s.add("FPH_Stage_Delay_min", "hvht_stage_delay", t="IN", vif="VIF_Have_any_heating")
@@ -387,7 +389,8 @@ def heating_pages():
     s.add("FPH_Supply_Target", "hvht_gas_supply_target", vif="VIF_Aux_heat_ctrl_gas_from_supply")
     s.add("FPH_Min_Open_pct", "hvht_gas_valve_min_open", t="IN", vif="VIF_Use_analog_or_gas_staging_aux_heat")
     s.add("FPH_Max_Open_pct", "hvht_gas_valve_max_open", t="IN", vif="VIF_Use_analog_or_gas_staging_aux_heat")
-    s.add("FPH_Low_fire_pct", "hvht_gas_valve_low_fire_pos", t="IN", vif="VIF_Use_analog_or_gas_staging_aux_heat")
+    s.add("FPH_Low_fire_pct", "hvht_gas_valve_low_fire_pos", t="IN", vif="VIF_Use_analog_or_gas_staging_aux_heat",
+          puf="PUF_Aux_heat_save_low_fire_pos")
     s.add("FPH_Low_fire_min", "hvht_gas_valve_low_fire_dur", t="IN", vif="VIF_Use_analog_or_gas_staging_aux_heat")
     s.add("FPH_Supply_gain", "hvht_gas_pi_kp", vif="VIF_Aux_heat_ctrl_gas_from_supply_anlg")
     s.add("FPH_Supply_reset_s", "hvht_gas_pi_tn", t="IN", vif="VIF_Aux_heat_ctrl_gas_from_supply_anlg")
@@ -436,6 +439,9 @@ def dehumid_pages():
     s.onoff("FPH_Reclaim_in_Dehum", "hvdh_htrm_dur_dehum_enabl", vif="VIF_Heat_reclaim_4_dehumid")
     s.onoff("FPH_Aux_Heat_in_Dehum", "hvdh_aux_heat_dur_dehum_enabl", vif="VIF_Aux_Heat_reclaim_4_dehumid")
     s.onoff("FPH_Ambient_Lockout", "hvdh_amb_lockout_enable", vif="VIF_RTC_NOT_config_and_use_dehum")
+    # The fan's range while heat reclaim runs during dehumidification.
+    s.add("FPH_Reclaim_fan_min", "hvdh_fan_speed_min_hr", vif="VIF_Use_heat_reclaim_4_dehumid")
+    s.add("FPH_Reclaim_fan_max", "hvdh_fan_speed_max_hr", vif="VIF_Use_heat_reclaim_4_dehumid")
     s.hint(d)
     s.screen_tail(next=scn(1035), kef="KEF_Prev_next_hvac_config_menu")
 
@@ -695,9 +701,11 @@ def rtc_damper_pages():
     s.label(s.row, "FPH_CO2_sensor_not_needed", vif="VIF_RTC_CO2_not_needed", w=38)
     s.row += 2
     s.onoff("FPH_Night_Mode", "rtc_dmpr_use_night_mode", vif="VIF_RTC_damper_night_mode_allowed")
-    s.add("FPH_Night_mode_below", "rtc_dmpr_night_mode_on_below", t="IN", vif="VIF_RTC_damper_use_night_mode")
-    s.add("FPH_Night_mode_difference", "rtc_dmpr_night_mode_on_diff", t="IN", vif="VIF_RTC_damper_use_night_mode")
+    # The night mode's temperature override, and the band it works in.
     s.onoff("FPH_Temp_override", "rtc_dmpr_night_mode_temp_ovrd", vif="VIF_RTC_damper_use_night_mode")
+    s.add("FPH_Night_mode_below", "rtc_dmpr_night_mode_on_below", t="IN", vif="VIF_RTC_damper_ngt_mode_and_temp_ovrd")
+    s.add("FPH_Night_mode_difference", "rtc_dmpr_night_mode_on_diff", t="IN",
+          vif="VIF_RTC_damper_ngt_mode_and_temp_ovrd")
     s.onoff("FPH_Night_mode_by_schedule", "rtc_dmpr_night_mode_sched", vif="VIF_RTC_damper_not_sched_use_ngt_mode")
     s.add("FPH_Schedules", "hvdm_num_of_scheds", t="IN", w=3, vif="VIF_RTC_damper_or_ngt_mode_use_sched")
     s.hint("VIF_RTC_damper_num_scheds_or_CO2")

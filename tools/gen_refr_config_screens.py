@@ -41,7 +41,8 @@ REVEALING = {
     "rfct_defr_fans_on_during_def", "rfct_defr_stop_fan_ontemp", "rfct_defr_strt_fan_ontime",
     "rfct_dual_temp_enable", "rfct_fan_control_enable", "rfct_leak_horn_enable",
     "rfct_leak_monitor", "rfct_leak_shutdown", "rfct_leak_strobe_enable",
-    "rfct_leak_zone_monitor", "rfct_min_defr_enable", "rfct_temp_cntl_enabl",
+    "rfct_leak_zone_monitor", "rfct_min_defr_enable", "rfct_temp_cntl_enabl", "rfsg_capacity_as_percentage",
+    "rfct_defr_auto_sched_enable",
     "rfdm_defr_term_type", "rfdm_defr_type", "rfdm_dual_temp_mode", "rfdm_fan_cycle_control",
     "rfdm_num_of_dm_in_circ", "rfdm_refr_control_type", "rfdm_refr_valve_type",
     "rfhr_cntl_enabl", "rfhr_flush_cyc_enabl", "rfhr_num_of_stages",
@@ -533,8 +534,9 @@ def suction_config():
     s.screen_tail(next=scn(1017))
 
     s = screen(1017, "Suction group settings, third page: night setback by schedule or by an\n"
-               "   input with its offsets, how the capacity and superheat are shown, and\n"
-               "   the compressors on the next page.", "FPH_Suction_Info", SG_NAME)
+               "   input with its offsets, how the capacity and superheat are shown, the\n"
+               "   group's own placing of its circuits' defrosts, and the compressors on\n"
+               "   the next page.", "FPH_Suction_Info", SG_NAME)
     s.add("setting", "FPH_Night_Setback", "rfsg_night_setbk_enabl", t="LI", lis="LIS_OFF_ON")
     s.add("setting", "FPH_Setback_schedules", "rfsg_num_of_setbk_scheds", t="IN", vif="VIF_Night_setback")
     s.add("setting", "FPH_Schedule_offset", "rfsg_sched_setbk_offset_sp", vif="VIF_Night_setback")
@@ -543,7 +545,16 @@ def suction_config():
     s.add("setting", "FPH_Input_offset", "rfsg_digi_setbk_offset_sp", vif="VIF_Digi_Night_setback")
     s.skip()
     s.add("setting", "FPH_Capacity_as_percent", "rfsg_capacity_as_percentage", t="LI", lis="LIS_OFF_ON")
+    s.add("setting", "FPH_Capacity_units", "rfsg_capacity_type", t="LI", lis="LIS_CAPACITY_TYPE",
+          vif="VIF_Show_capacity_as_percentage_not")
     s.add("setting", "FPH_Show_superheat", "rfsg_superheat_display", t="LI", lis="LIS_OFF_ON")
+    s.skip()
+    # The group places its circuits' defrost start times itself; electric
+    # defrosts at most so many at once.
+    s.add("setting", "FPH_Auto_defrost_schedule", "rfct_defr_auto_sched_enable", t="LI", lis="LIS_OFF_ON")
+    s.add("setting", "FPH_Max_defrosts_at_once", "rfct_defr_auto_sched_max", t="IN", vif="VIF_Auto_scheduling_sg")
+    s.add("setting", "FPH_Include_drip_time", "rfct_defr_auto_include_drip", t="LI", lis="LIS_OFF_ON",
+          vif="VIF_Auto_scheduling_sg")
     s.pgdn_hint()
     s.screen_tail(next=scn(1005))
 
@@ -1211,7 +1222,8 @@ def case_controller_config():
 
     s = screen(1030, "Defrost start times of the circuit's case controllers, one per defrost\n"
                "   of the day; under coordinated defrost the controllers keep the unit's\n"
-               "   time, shown beside.", "FPH_Defrost_Times", CIRCUIT)
+               "   time, shown beside; while the suction group places its defrosts\n"
+               "   itself, whether these are placed so.", "FPH_Defrost_Times", CIRCUIT)
     s.add("item", "FPH_Unit_time", "rfzmx_defr_start_time_sp", t="TI", o=1, vif="VIF_Coordinated_def_and_def_ctrl",
           gef="GEF_Get_coordinated_time")
     for k in range(12):
@@ -1221,6 +1233,8 @@ def case_controller_config():
                                          "GEF_Get_override_num"])
         s.var(r, c + 11, 7, "TI", p="rfzmx_defr_start_time_sp", o=o, e=True, stop=True, j="R",
               ids=["VIF_Number_of_defrosts_and_def_ctrl", "GEF_Get_mmi_arr_fld", "PUF_Put_mmi_arr_fld"])
+    s.at(13).add("setting", "FPH_Auto_defrost_schedule", "rfct_defr_auto_sched_on_circ", t="LI", lis="LIS_OFF_ON",
+                 vif="VIF_Auto_scheduling_Mirex")
     s.pgdn_hint()
     s.screen_tail(next=scn(1043))
 

@@ -336,10 +336,11 @@ def lite_config():
     s = screen(3, 301, "Lighting configuration: how many zones, lighting panels and panel\n"
                 "   controllers there are, the shared photocells and how light levels show,\n"
                 "   the dimmers' common control settings and a shutdown input for all zones;\n"
-                "   then the zones, panels, alarms and board points. Previous and Next step\n"
-                "   through the configuration menus.", "FPH_Lt_Lighting_Config")
+                "   then the zones, panels (while there are any), alarms and board points.\n"
+                "   Previous and Next step through the configuration menus.", "FPH_Lt_Lighting_Config")
     s.setting(3, "FPH_Lt_Number_of_zones", "lite_num_of_zones", w=3)
-    s.setting(4, "FPH_Lt_Lighting_panels", "lite_num_of_panels", w=3)
+    # The count shows or hides the panels' line below: stored with a rebuild.
+    s.setting(4, "FPH_Lt_Lighting_panels", "lite_num_of_panels", w=3, puf="PUF_Save_and_force")
     s.setting(5, "FPH_Lt_Panel_controllers", "lite_num_of_cutlers", w=3)
     s.setting(6, "FPH_Lt_Share_photocells", "lite_share_photocells", t="LI", lis="LIS_NO_YES", w=4)
     s.setting(7, "FPH_Lt_Shared_photocells", "lite_num_photocells", vif="VIF_Share_photocells", w=3)
@@ -348,9 +349,10 @@ def lite_config():
     s.setting(10, "FPH_Lt_Dimmer_integral_s", "lite_dimmer_tn", w=5)
     s.setting(11, "FPH_Lt_Dimmer_speed", "lite_dimmer_speed", w=3)
     s.setting(12, "FPH_Lt_Shared_shutdown", "lite_zone_share_shtdwn_enabl", t="LI", lis="LIS_NO_YES", w=4)
-    for k, (phrase, target) in enumerate((("FPH_Lighting_Zones", scn(3, 302)), ("FPH_Lt_Lighting_panels", scn(3, 309)),
-                                          ("FPH_Alarms", scn(3, 304)))):
-        s.link(14 + k, phrase, target)
+    for k, (phrase, target, vif) in enumerate((("FPH_Lighting_Zones", scn(3, 302), None),
+                                               ("FPH_Lt_Lighting_panels", scn(3, 309), "VIF_Sqd_lightpanel"),
+                                               ("FPH_Alarms", scn(3, 304), None))):
+        s.link(14 + k, phrase, target, vif=vif)
     for k, (phrase, target) in enumerate((("FPH_Relay_Outputs", scn(3, 306)), ("FPH_Sensor_Inputs", scn(3, 307)),
                                           ("FPH_On_Off_Inputs", scn(3, 308)),
                                           ("FPH_Variable_Outputs", scn(3, 312)))):

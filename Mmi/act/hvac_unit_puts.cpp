@@ -13,6 +13,7 @@
 #include "Mmi/act/act_common.h"
 #include "Mmi/act/hvac_pickers.h"
 #include "Mmi/act/put_generic.h"
+#include "Mmi/core/fld_value.h"
 #include "Mmi/core/key_steps.h"
 #include "Mmi/core/refresh.h"
 #include "Mmi/core/screen_state.h"
@@ -77,9 +78,14 @@ void Aux_heat_save_num_stages(int i) {
   Save_and_force(i);
 }
 
+// The low fire may not start the valve below its minimum opening.
 void Aux_heat_save_low_fire_pos(int i) {
-  if (Value() < At_ah(hvht_gas_valve_min_open)) Raise_refresh(4);
-  else Put_mmi_fld(i);
+  if (Value() >= At_ah(hvht_gas_valve_min_open)) {
+    Put_mmi_fld(i);
+    return;
+  }
+  Show_refusal("below the minimum opening");
+  Raise_refresh(4);
 }
 
 // Humidity and dewpoint sensors share five inputs.

@@ -190,7 +190,7 @@ TEST_F(NodeSettingScreens, SensorInputCo2OnlyOnSlotTwo) {
   Rooftop(2, 0);
   Db_raw_put(rtc_si_config, 1, 1, 2);
   Go(21040);
-  EXPECT_EQ(Row(7).substr(1, 8), "Sensor 3");
+  EXPECT_EQ(Row(7).substr(1, 3), "SI3");
   Enter_on(2, "9");  // slot 3
   EXPECT_NE(Db_getval(rtc_si3_type_cfg, 1), 9);
   Key(KEY_UP);

@@ -135,7 +135,7 @@ TEST_F(Hvac_config_run, ASettingOfEachSubjectIsStoredAndAudited) {
   struct {
     const char* subject;
     const char* method;
-    std::string keys, get, value, audited;
+    std::string keys, get, value, audited, setup = "";
   } cases[] = {
       {"fan", "0", At(16, 3) + Type(12, 25, "15"), Get(hvfn_motor_delay, "1"),
        Got(hvfn_motor_delay, "1", "15"), "Motor Delay (s)"},
@@ -146,6 +146,9 @@ TEST_F(Hvac_config_run, ASettingOfEachSubjectIsStoredAndAudited) {
        "Heat Reclaim Stages"},
       {"damper", "0", At(20, 3) + "KEY PM; KEY DOWN; KEY ENTER; WAIT 1; ",
        Get(hvdm_damper_enabled, "1"), Got(hvdm_damper_enabled, "1", "1"), "Damper"},
+      // Staged auxiliary heat: no stages typed is taken as one.
+      {"aux heat stages", "0", At(18, 3) + Type(6, 25, "0"), Get(hvht_num_of_aux_heat_stages, "1"),
+       Got(hvht_num_of_aux_heat_stages, "1", "1"), "Aux Heat Stages", Put(hvht_aux_type, "1", "1")},
       // A rooftop controller (02-1031): its cooling stages.
       {"rooftop controller", "2", Type(7, 25, "2"), Get(hvcl_num_of_cool_stages, "1"),
        Got(hvcl_num_of_cool_stages, "1", "2"), "Cooling Stages"},
@@ -163,8 +166,8 @@ TEST_F(Hvac_config_run, ASettingOfEachSubjectIsStoredAndAudited) {
   for (const auto& c : cases) {
     Fresh();
     int code;
-    const std::string out = Run(Unit(c.method) + Logged_in(1) + TO_UNIT_CONFIG + c.keys + c.get +
-                                    TO_HVAC_AUDIT + "SCREEN DUMP a; LOGOFF",
+    const std::string out = Run(Unit(c.method) + c.setup + Logged_in(1) + TO_UNIT_CONFIG + c.keys +
+                                    c.get + TO_HVAC_AUDIT + "SCREEN DUMP a; LOGOFF",
                                 &code, "--virtual-clock");
     EXPECT_EQ(code, 0) << c.subject << out;
     EXPECT_NE(out.find(c.value + "\n"), std::string::npos) << c.subject << out;
@@ -250,20 +253,20 @@ TEST_F(Hvac_config_run, RefusedCombinationsStoreNothing) {
       // second takes it), then on the second.
       {"CO2 on input 3",
        Unit("2"),
-       At(11, 22) + Type(7, 12, "9") + Type(6, 12, "9"),
+       At(11, 22) + Type(7, 6, "9") + Type(6, 6, "9"),
        Get(rtc_si3_type_cfg, "1") + Get(rtc_si2_type_cfg, "1"),
        {Got(rtc_si3_type_cfg, "1", "6"), Got(rtc_si2_type_cfg, "1", "9")},
        7,
-       " Sensor 3    6 Zone 1 Humidity",
+       " SI3  6 Zone 1 Humidity",
        "Refused: CO2 sensor only on input 2"},
       // The return temperature on input 1, then again on input 4.
       {"return twice",
        Unit("2"),
-       At(11, 22) + Type(5, 12, "1") + Type(8, 12, "1"),
+       At(11, 22) + Type(5, 6, "1") + Type(8, 6, "1"),
        Get(rtc_si1_type_cfg, "1") + Get(rtc_si4_type_cfg, "1"),
        {Got(rtc_si1_type_cfg, "1", "1"), Got(rtc_si4_type_cfg, "1", "6")},
        8,
-       " Sensor 4    6 Zone 1 Humidity",
+       " SI4  6 Zone 1 Humidity",
        "Refused: type already on another input"},
       // The remote setpoint switched on, its input 2 while the damper runs
       // on the CO2 sensor of that input. Switching it on shows the input's
@@ -286,6 +289,15 @@ TEST_F(Hvac_config_run, RefusedCombinationsStoreNothing) {
        7,
        " Cooling Stages         2",
        "Refused: relay 5 is the CO2 output"},
+      // Gas heat opening at least 20 %: a low fire of 30 %, then of 10 %.
+      {"low fire below the minimum opening",
+       Unit("0") + Put(hvht_aux_type, "1", "2") + Put(hvht_gas_valve_min_open, "1", "20"),
+       At(18, 3) + "KEY PGDN; WAIT 1; " + Type(8, 25, "30") + Type(8, 25, "10"),
+       Get(hvht_gas_valve_low_fire_pos, "1"),
+       {Got(hvht_gas_valve_low_fire_pos, "1", "30")},
+       8,
+       " Low Fire %             30",
+       "Refused: below the minimum opening"},
       // A desiccant wheel, then dehumidifying by cooling without cooling
       // stages.
       {"dehumidify by cooling",
@@ -332,18 +344,50 @@ TEST_F(Hvac_config_run, ConfigurationPagesTakeTheConfigurationLevel) {
   }
 }
 
-// The damper's control method and lockout show only while the damper is on.
-TEST_F(Hvac_config_run, TheDamperSettingShowsOrHidesItsLines) {
-  for (const char* on : {"0", "1"}) {
-    Fresh();
-    int code;
-    const std::string out = Run(Unit("0") + Put(hvdm_damper_enabled, "1", on) + TO_UNIT_CONFIG +
-                                    At(20, 3) + "SCREEN DUMP a; LOGOFF",
-                                &code, "--virtual-clock");
-    ASSERT_EQ(code, 0) << out;
-    ASSERT_EQ(Row(out, 0).substr(0, 7), "02-1008") << out;
-    EXPECT_EQ(Row(out, 5).find("Control method") != std::string::npos, on[0] == '1') << on << out;
-    EXPECT_EQ(Row(out, 9).find("Ambient Lockout") != std::string::npos, on[0] == '1') << on << out;
+// A setting shows the lines it governs only while it is on: the damper's
+// control method and lockout; the fan's range while heat reclaim runs in
+// dehumidification (02-1005); a rooftop controller's night-mode band while
+// the night mode's temperature override is on (02-1045, after its damper
+// page); the unit's sensor input that supplies a received rooftop input
+// (02-1040, the third input).
+TEST_F(Hvac_config_run, ASettingShowsOrHidesItsLines) {
+  struct {
+    const char* what;
+    std::string setup, keys, screen;
+    int row;
+    std::string line;
+  } cases[] = {
+      {"damper", Unit("0") + Put(hvdm_damper_enabled, "1", "%"), At(20, 3), "02-1008", 5,
+       " Control method"},
+      {"damper lockout", Unit("0") + Put(hvdm_damper_enabled, "1", "%"), At(20, 3), "02-1008", 9,
+       " Ambient Lockout"},
+      {"reclaim in dehumidification",
+       Unit("0") + Put(hvht_num_of_htrm_stages, "1", "1") + Put(hvdh_type, "1", "1") +
+           Put(hvdh_htrm_dur_dehum_enabl, "1", "%"),
+       At(19, 3), "02-1005", 17, " Reclaim Min Speed %"},
+      {"night mode override",
+       Unit("2") + Put(hvdm_damper_enabled, "1", "1") + Put(rtc_dmpr_use_night_mode, "1", "1") +
+           Put(rtc_dmpr_night_mode_temp_ovrd, "1", "%"),
+       At(15, 3) + "KEY PGDN; WAIT 1; ", "02-1045", 15, " Night Mode Below"},
+      {"received input", Unit("2") + Put(rtc_si_config, "1 3", "%"), At(11, 22), "02-1040", 7,
+       " SI3  6 Zone 1 Humidity  2 Rec 00-0.0"},
+  };
+  for (const auto& c : cases) {
+    for (const char* on : {"0", "1"}) {
+      Fresh();
+      std::string setup = c.setup;
+      // The received input is "Rec" (2) when on, "Yes" (1) when not.
+      const std::string value =
+          std::string(c.what) == "received input" ? (on[0] == '1' ? "2" : "1") : on;
+      setup.replace(setup.find('%'), 1, value);
+      int code;
+      const std::string out =
+          Run(setup + TO_UNIT_CONFIG + c.keys + "SCREEN DUMP a; LOGOFF", &code, "--virtual-clock");
+      ASSERT_EQ(code, 0) << c.what << out;
+      ASSERT_EQ(Row(out, 0).substr(0, 7), c.screen) << c.what << out;
+      EXPECT_EQ(Row(out, c.row).substr(0, c.line.size()) == c.line, on[0] == '1')
+          << c.what << " " << on << out;
+    }
   }
 }
 

@@ -304,6 +304,29 @@ TEST_F(Refr_config_run, TheFansInDefrostAskOnlyWhatTheirChoicesLeaveOpen) {
   }
 }
 
+// The suction group's own placing of its circuits' defrosts (its third
+// settings page, 01-1017): switched on through the keys it is stored and
+// audited, and only then the page shows the limit of defrosts at once.
+TEST_F(Refr_config_run, TheGroupsDefrostSchedulingShowsItsLinesOnceOn) {
+  const std::string page = TO_RACK_CONFIG + At(5, 2) + "KEY PGDN; WAIT 1; KEY PGDN; WAIT 1; ";
+  int code;
+  const std::string out =
+      Run(Rack() + Logged_in(2) + page + "SCREEN DUMP off; " +
+              "KEY RCLICK:14:30; KEY PM; KEY DOWN; KEY ENTER; WAIT 2; SCREEN DUMP on; " + "GET " +
+              std::to_string(rfct_defr_auto_sched_enable) + " 1; " + TO_AUDIT + At(9, 3) +
+              "SCREEN DUMP audit; LOGOFF",
+          &code, "--virtual-clock");
+  ASSERT_EQ(code, 0) << out;
+  ASSERT_EQ(Row(out, 0, 0).substr(0, 7), "01-1017") << out;
+  EXPECT_EQ(Row(out, 15, 0).find("Max defrosts at once"), std::string::npos) << out;
+  EXPECT_NE(Row(out, 15, 1).find("Max defrosts at once"), std::string::npos) << out;
+  EXPECT_NE(out.find("GETI(" + std::to_string(rfct_defr_auto_sched_enable) + ",1) = 1"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(Audit_rows(out, 2).find("Auto defrost schedule"), std::string::npos)
+      << Audit_rows(out, 2);
+}
+
 // A generic circuit of twelve evaporators: its device list shows all twelve
 // (rows 5 to 16, none after), Enter on the twelfth opens its parameter groups,
 // and no refused write is logged on the way.
