@@ -148,7 +148,8 @@ TEST_F(Hvac_config_run, ASettingOfEachSubjectIsStoredAndAudited) {
        Get(hvdm_damper_enabled, "1"), Got(hvdm_damper_enabled, "1", "1"), "Damper"},
       // Staged auxiliary heat: no stages typed is taken as one.
       {"aux heat stages", "0", At(18, 3) + Type(6, 25, "0"), Get(hvht_num_of_aux_heat_stages, "1"),
-       Got(hvht_num_of_aux_heat_stages, "1", "1"), "Aux Heat Stages", Put(hvht_aux_type, "1", "1")},
+       Got(hvht_num_of_aux_heat_stages, "1", "1"), "Aux Heat Stages",
+       Put(hvht_aux_type, "1", "1") + Put(hvht_num_of_aux_heat_stages, "1", "3")},
       // A rooftop controller (02-1031): its cooling stages.
       {"rooftop controller", "2", Type(7, 25, "2"), Get(hvcl_num_of_cool_stages, "1"),
        Got(hvcl_num_of_cool_stages, "1", "2"), "Cooling Stages"},

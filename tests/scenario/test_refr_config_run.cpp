@@ -308,7 +308,7 @@ TEST_F(Refr_config_run, TheFansInDefrostAskOnlyWhatTheirChoicesLeaveOpen) {
 // settings page, 01-1017): switched on through the keys it is stored and
 // audited, and only then the page shows the limit of defrosts at once.
 TEST_F(Refr_config_run, TheGroupsDefrostSchedulingShowsItsLinesOnceOn) {
-  const std::string page = TO_RACK_CONFIG + At(5, 2) + "KEY PGDN; WAIT 1; KEY PGDN; WAIT 1; ";
+  const std::string page = TO_RACK_CONFIG + At(5, 2) + "KEY PGDN; WAIT 1; ";
   int code;
   const std::string out =
       Run(Rack() + Logged_in(2) + page + "SCREEN DUMP off; " +
