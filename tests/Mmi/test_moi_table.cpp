@@ -131,7 +131,7 @@ TEST_F(Moi_generator, RefusesFaultySources) {
   // The rules a screen that compiles is held to, one faulty source each.
   const row rules[] = {
       {"screens/01-0218.scr", "s01-0218.001", "s01-0218.000",
-       "01-0218.scr:26: initial field 0 is no cursor stop"},
+       "01-0218.scr:32: initial field 0 is no cursor stop"},
       {"screens/02-0001.scr", "d=255,11,255,13", "d=255,11,255,255",
        "02-0001.scr:25: the arrow keys do not reach cursor stop 13"},
       {"screens/open-screens.txt", "01-0201  evaporator list", "# 01-0201",
@@ -144,7 +144,7 @@ TEST_F(Moi_generator, RefusesFaultySources) {
        "key function target 06-0101 (Prev_next_store_info) has no source"},
       {"screens/not-built.txt", "", "01-0104  nothing\n", "01-0104 has a source now"},
       {"phrases.tbl", "FPH_Schedule                             \"Schedule\"",
-       "FPH_Schedule \"[FPH 3575]\"", "01-0218.scr:5: phrase Schedule has no English text"},
+       "FPH_Schedule \"[FPH 3575]\"", "01-0218.scr:7: phrase Schedule has no English text"},
       {"lists.txt", "LIS_LOUVER_STATUS 7321 0 FPH_Closed", "LIS_LOUVER_STATUS 7321 0 FPH_n1",
        "LIS_LOUVER_STATUS value 0 shows the marker [FPH 1]"},
       {"lists.txt", "LIS_NOT_SET_ACTIVE 7319 0 FPH_Not_set FPH_Active // chosen", "",

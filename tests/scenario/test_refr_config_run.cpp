@@ -1,9 +1,9 @@
 // The rack configuration seen from outside: a rack configured from the panel
 // alone runs, a setting of each subject edited through the keys is stored and
 // audited, the condenser's kind, closing the evaporators on a shutdown, the
-// alarm suspension input, a circuit's configuration and the suction group's
-// and compressors' settings show or hide their lines, and a generic circuit
-// lists all its evaporators.
+// alarm suspension input, a circuit's configuration, the suction group's
+// and compressors' settings and the group's own defrost scheduling show or
+// hide their lines, and a generic circuit lists all its evaporators.
 #include <string>
 
 #include "Database/pnums.h"

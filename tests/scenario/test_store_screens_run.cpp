@@ -4,9 +4,10 @@
 // hours, a leak detector past the alarm level set through the keys raises its
 // alarm, a leak alarm offers its action once its level acts, a demand limit
 // setting edited through the keys is stored and audited, the demand limit
-// meter's choice shows or hides its "None", a demand limit set through the
-// keys sheds a lighting zone and an air handler while the meter's demand is
-// past it, an audit language chosen on the language page is stored and
+// meter's choice shows or hides its "None", the lighting configuration
+// leads to the panels only while there are any, a demand limit set through
+// the keys sheds a lighting zone and an air handler while the meter's demand
+// is past it, an audit language chosen on the language page is stored and
 // audited, a WN Plus meter shows its power factor, and a meter's status
 // shows its energy, demand and peak with the times of the peak and of a
 // reset once there are, a meter's setup asks its demand window only of
@@ -292,6 +293,24 @@ TEST_F(Store_screens_run, TheDemandMeterChoiceShowsOrHidesNone) {
     ASSERT_EQ(code, 0) << out;
     ASSERT_EQ(Row(out, 0).substr(0, 7), "12-0102") << out;
     EXPECT_EQ(Row(out, 3).find("None") != std::string::npos, meter[0] == '0') << meter << out;
+  }
+}
+
+// The lighting configuration (03-0301) leads to the lighting panels only
+// while the store has any.
+TEST_F(Store_screens_run, ThePanelsLineShowsWhileThereArePanels) {
+  for (const char* panels : {"0", "1"}) {
+    Remove_test_dir(dir);
+    SetUp();
+    int code;
+    const std::string out =
+        Run(Zone() + Put(lite_num_of_panels, "", panels) + "KEY HOME; " + At(3, 30) + "WAIT 1; " +
+                At(7, 2) + "WAIT 1; SCREEN DUMP a; LOGOFF",
+            &code, "--virtual-clock");
+    ASSERT_EQ(code, 0) << out;
+    ASSERT_EQ(Row(out, 0).substr(0, 7), "03-0301") << out;
+    EXPECT_EQ(Row(out, 15).find("Lighting Panels") != std::string::npos, panels[0] == '1')
+        << panels << out;
   }
 }
 
