@@ -299,12 +299,15 @@ def destination(s, r0):
 def network_connection():
     s = page(501, "Alarm destinations on the network, one a page (destinations 4 to 7):\n"
                   "   name, formats and language, how the alarms go (e-mail, remote unit,\n"
-                  "   XML) with the port, and for e-mail the recipients (a supervisor's).",
+                  "   XML) with the port, the address of a remote unit or XML receiver,\n"
+                  "   and for e-mail the recipients (a supervisor's).",
              "FPH_Network_Connection")
     destination(s, 3)
     setting(s, 8, "FPH_Alarm_port_type", "comm_ethernet_type", "LI", lis="LIS_ALARM_PORT_TYPE",
             puf="PUF_Save_alarm_ether_type", w=8)
     setting(s, 9, "FPH_Lbl_Port", "comm_net_port", w=5, j="R")
+    # A remote unit or an XML receiver is reached at the destination's address.
+    setting(s, 10, "FPH_Lbl_IP_Address", "comm_phone_number", "ST", vif="VIF_Send_alarm_via_email_not")
     s.var(11, LABEL_C, LABEL_W, stop=True,
           ids=["VIF_Send_alarm_via_email", "FPH_EMail_Recipients", "PUF_Goto_alarm_email_recips",
                scn(600)])

@@ -238,16 +238,21 @@ def suction_group():
     s.pgdn_hint("VIF_Anymore_oil_pages")
     s.screen_tail(next=scn(114), enf="ENF_Set_oil_focus", kef="KEF_Prev_next_suction")
 
-    drive_page(117, "rfcp_halvo_comp", "comp", "VIF_Suction_inverter_ctrl_fault", "PUF_Suction_clear_bypass",
-               COMP_NAME, "GEF_Get_inverter_status",
-               "Drive of the compressor: its state, the four status flags and the\n"
-               "   sixteen warnings the drive reports, its output, and \"Clear Bypass\"\n"
-               "   while the compressor runs in bypass after a drive fault.")
+    s = drive_page(117, "rfcp_halvo_comp", "comp", "VIF_Suction_inverter_ctrl_fault", "PUF_Suction_clear_bypass",
+                   COMP_NAME, "GEF_Get_inverter_status",
+                   "Drive of the compressor: its state, the four status flags and the\n"
+                   "   sixteen warnings the drive reports, its output, \"Clear Bypass\"\n"
+                   "   while the compressor runs in bypass after a drive fault, and Locate\n"
+                   "   (asks for the drive's service pin) once the drive has an address.")
+    s.var(10, 1, 20, "ST", p="rfcp_halvo_comp", stop=True,
+          ids=["VIF_Allow_if_halvo_located_comp", "FPH_Locate", "GEF_Set_octl_nav_via_cur_dim",
+               "PUF_Show_pin_msg_halvo"])
 
     s = screen(118, "The compressor in detail: its state, kind and capacity, discharge\n"
                "   temperature, oil monitoring with \"Clear Oil Failure\" after an oil\n"
-               "   lock-out, its unloaders, and the states its compressor module reports.\n"
-               "   PgDn goes on to the drive's page.", "FPH_Compressor", COMP_NAME)
+               "   lock-out, its unloaders, and the states its compressor module reports\n"
+               "   with Locate (asks for the module's service pin) once the module has an\n"
+               "   address. PgDn goes on to the drive's page.", "FPH_Compressor", COMP_NAME)
     s.item(3, "FPH_Status", "rfcp_status", t="LI", lis="LIS_COMPRESSOR_STATUS", gef="GEF_Get_compressor_status")
     s.label(4, "FPH_Reciprocating", vif="VIF_Reciprocating_compressor")
     s.label(4, "FPH_Screw", vif="VIF_Screw_compressor")
@@ -269,6 +274,8 @@ def suction_group():
                 b="rfcp_bitz", c=33, w=6)
     s.var(15, 20, 12, "ST", ids=["VIF_Allow_if_bitzer", "FPH_Module_Status"])
     s.value(15, "octl_bitz_status_in", t="IN", vif="VIF_Allow_if_bitzer", b="rfcp_bitz", c=33, w=6)
+    s.var(16, 20, 12, "ST", p="rfcp_bitz", stop=True,
+          ids=["VIF_Allow_if_bitzer", "FPH_Locate", "GEF_Set_octl_nav_via_cur_dim", "PUF_Show_pin_msg_bitz"])
     s.label(17, "FPH_No_compressor_module", vif="VIF_Allow_if_no_bitzer", w=38)
     s.pgdn_hint("VIF_Allow_if_halvo_located_comp")
     s.screen_tail(next=scn(116), enf="ENF_Stop_pg_dn_no_halvo")

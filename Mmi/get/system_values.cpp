@@ -275,6 +275,12 @@ void Get_view_code_entered(int) {
   if (edit_state.global_v_fld) edit_state.global_v_fld->token = TKN_MASKED;
 }
 
+// The stored view code: like the access codes, never shown in the clear.
+void Get_view_password(int) {
+  Set_fld_int(Db_getval(syst_auth_view_password), true);
+  if (edit_state.global_v_fld) edit_state.global_v_fld->token = TKN_MASKED;
+}
+
 // ---- start screen ----------------------------------------------------------------------
 void Get_start_screen(int) {
   static const int names[7] = {FPH_Main_Menu,     FPH_HVAC,   FPH_Lighting,   FPH_List_Points,

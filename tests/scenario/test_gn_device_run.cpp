@@ -187,4 +187,57 @@ TEST_F(Gn_device_run, AfterARestartTheDeviceIsDescribedAndItsNodesKept) {
   EXPECT_NE(out.find("GETI(" + std::to_string(hvgn_addr) + ",1) = 11\n"), std::string::npos) << out;
 }
 
+// The devices of the device list offered for an evaporator: models A, B and
+// C in that order, A and C with ids and files of their own, B the
+// description the evaporator has (slot 1).
+std::string Device_list() {
+  const char* const ids[] = {"AMOD_0100", "EVAP_010x", "CMOD_0100"};
+  const char* const files[] = {"a.edf", "evap.edf", "c.edf"};
+  std::string s = Put(octl_generic_devlist_num, "", "3");
+  for (int d = 1; d <= 3; d++) {
+    const std::string ix = std::to_string(d);
+    s += "PUTS " + std::to_string(octl_generic_devlist_id) + " " + ix + " = " + ids[d - 1] +
+         "; PUTS " + std::to_string(octl_generic_devlist_filename) + " " + ix + " = " +
+         files[d - 1] + "; PUTS " + std::to_string(octl_generic_devlist_name) + " " + ix +
+         " = Model " + std::string(1, static_cast<char>('A' + d - 1)) + "; " +
+         Put(octl_generic_devlist_category, ix + " 1", "1") +
+         Put(octl_generic_devlist_show, ix, "1");
+  }
+  return s;
+}
+
+// Configuration, Rack Configuration, rack A, its circuits, the circuit's
+// name, Devices: the evaporators of the circuit with their devices (01-1076).
+const std::string TO_DEVICES =
+    "KEY DOWN RIGHT ENTER; KEY DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN ENTER; "
+    "KEY DOWN ENTER; KEY DOWN DOWN DOWN ENTER; KEY DOWN LEFT ENTER; KEY DOWN DOWN ENTER; ";
+
+// The choice of an evaporator's device opens on the evaporator's model (the
+// popup lays its entries out with the current one on the field's row): with
+// a device of model B, the second of three, the field and the choice show
+// "Model B" there, "None" and "Model A" above and "Model C" below; with
+// model C, the last, "Model C" with the other three above.
+TEST_F(Gn_device_run, TheDeviceChoiceOpensOnTheEvaporatorsModel) {
+  struct device_case {
+    const char *id, *file, *shown, *above;
+    int none_row;
+  };
+  const device_case cases[] = {{"EVAP_010x", "evap.edf", "Model B", "Model A", 3},
+                               {"CMOD_0100", "c.edf", "Model C", "Model B", 2}};
+  for (const device_case& c : cases) {
+    int code;
+    const std::string out =
+        Run(Unit() + Device_list() + "PUTS " + std::to_string(octl_generic_device_id) +
+                " 1 = " + c.id + "; PUTS " + std::to_string(octl_generic_filename) +
+                " 1 = " + c.file + "; " + Put(syst_auth_level, "1", "1") + TO_DEVICES +
+                "SCREEN DUMP a; KEY RCLICK:5:19; KEY PM; WAIT 1; SCREEN DUMP b; LOGOFF",
+            &code, "--virtual-clock");
+    ASSERT_EQ(code, 0) << out;
+    ASSERT_EQ(Row(out, 0, 0).substr(0, 7), "01-1076") << out;
+    EXPECT_EQ(Row(out, 5, 0).substr(19, 7), c.shown) << out;
+    EXPECT_EQ(Row(out, 5, 1).substr(19, 7), c.shown) << out;
+    EXPECT_EQ(Row(out, 4, 1).substr(19, 7), c.above) << out;
+    EXPECT_EQ(Row(out, c.none_row, 1).substr(19, 4), "None") << out;
+  }
+}
 }  // namespace

@@ -1,7 +1,9 @@
 // The network settings seen from outside: the configuration is entered
 // through its warning, a change of the host network or of the backup use is
 // stored, audited and followed by its question, and the backup copy restores
-// the settings.
+// the settings; an address typed as four groups is stored dotted, the lines
+// of the unit's role and of an alarm destination's route show or hide, and
+// the view code is set masked and then lets a viewer in.
 #include <string>
 
 #include "Database/pnums.h"
@@ -94,6 +96,94 @@ TEST_F(Net_setup_run, TheBackupUseOffersToRestoreTheSavedSettings) {
             std::string::npos)
       << out;
   EXPECT_NE(out.find(Got(ethe_ftp_port, "2121")), std::string::npos) << out;
+}
+
+// From any screen: "All Menus", "Communications" and its "Internet Config"
+// (08-0506), the way without the warning.
+const std::string TO_NET_CONFIG =
+    "KEY HOME; " + At(18, 15) + "WAIT 1; " + At(12, 2) + "WAIT 1; " + At(6, 2) + "WAIT 1; ";
+
+// From any screen: "Communication Setup" and its "Network Connection"
+// (08-0501), the alarm destination 4.
+const std::string TO_DESTINATION = "KEY HOME; " + At(18, 15) + "WAIT 1; " + At(12, 2) + "WAIT 1; " +
+                                   At(9, 2) + "WAIT 1; " + At(5, 2) + "WAIT 1; ";
+
+// From any screen: the configuration icon and its "Access Codes" (09-0301).
+const std::string TO_ACCESS_CODES = "KEY HOME; " + At(10, 17) + "WAIT 1; " + At(6, 2) + "WAIT 1; ";
+
+// The unit's address typed as four groups of digits (the second click starts
+// the edit on the field) is stored dotted and audited; leaving the changed
+// settings offers the reset (Later).
+TEST_F(Net_setup_run, AnAddressTypedAsFourGroupsIsStoredDottedAndAudited) {
+  const std::string out =
+      Run_ok(Logged_in(2) + TO_NET_CONFIG + "KEY RCLICK:5:20; KEY RCLICK:5:20; " +
+             "KEY \"010001002003\"; KEY ENTER; WAIT 1; SCREEN DUMP a; GETS " +
+             std::to_string(ethe_internet_ip_addr) + "; KEY ESC; WAIT 1; KEY DOWN; KEY ENTER; " +
+             "WAIT 1; " + TO_AUDIT_BY_SEARCH + "WAIT 1; SCREEN DUMP b; LOGOFF");
+  ASSERT_EQ(Row(out, 0).substr(0, 7), "08-0506") << out;
+  EXPECT_EQ(Row(out, 5).substr(0, 28), " IP Address         10.1.2.3") << out;
+  EXPECT_NE(out.find("GETS(" + std::to_string(ethe_internet_ip_addr) + ") = 10.1.2.3"),
+            std::string::npos)
+      << out;
+  const std::string audit = Audit_rows(out, 1);
+  EXPECT_NE(audit.find("IP Address"), std::string::npos) << audit;
+  EXPECT_NE(audit.find("10.1.2.3"), std::string::npos) << audit;
+}
+
+// The name lines of 08-0506 by the unit's role (DNS on): a master with a
+// preferred host name gives its own name ("Unit Name" on row 11), a
+// secondary unit the master's name there; a master without a preferred host
+// name has no name line. On 08-0501 a destination that gets its alarms by
+// e-mail has its recipients and no address; a remote unit or an XML receiver
+// has an address.
+TEST_F(Net_setup_run, TheNameAndAddressLinesFollowTheRoleAndTheAlarmRoute) {
+  struct role_case {
+    const char *master, *prehost, *row11;
+    const char *route, *row10, *row11_dest;
+  };
+  const role_case cases[] = {
+      {"1", "1", " Unit Name", "0", "          ", " E-mail Recipients"},
+      {"0", "1", " Master Name", "1", " IP Address", "                  "},
+      {"1", "0", "            ", "2", " IP Address", "                  "},
+  };
+  for (const role_case& c : cases) {
+    const std::string out =
+        Run_ok(Put(ethe_using_dns, "", "1") + Put(ethe_master, "", c.master) +
+               Put(ethe_preferred_hostname, "", c.prehost) + Put(comm_ethernet_type, "4", c.route) +
+               Logged_in(2) + TO_DESTINATION + "SCREEN DUMP destination; " + TO_NET_CONFIG +
+               "SCREEN DUMP config; LOGOFF");
+    ASSERT_EQ(Row(out, 0, 0).substr(0, 7), "08-0501") << out;
+    const std::string row10 = c.row10, dest = c.row11_dest, row11 = c.row11;
+    EXPECT_EQ(Row(out, 10, 0).substr(0, row10.size()), row10) << c.route << out;
+    EXPECT_EQ(Row(out, 11, 0).substr(0, dest.size()), dest) << c.route << out;
+    ASSERT_EQ(Row(out, 0, 1).substr(0, 7), "08-0506") << out;
+    EXPECT_EQ(Row(out, 11, 1).substr(0, row11.size()), row11) << c.master << c.prehost << out;
+  }
+}
+
+// At level 0 on 09-0301: the view code's line is hidden while no view code
+// is asked for and shows masked once one is; a code typed there is audited
+// masked, and then a wrong code at the view portal is refused while the
+// typed one lets the viewer in.
+TEST_F(Net_setup_run, TheViewCodeIsSetMaskedAndLetsAViewerIn) {
+  const std::string validated = "GET " + std::to_string(syst_auth_view_validated) + "; ";
+  const std::string out = Run_ok(
+      Logged_in(0) + TO_ACCESS_CODES + "SCREEN DUMP off; " + Put(syst_auth_view_enable, "", "1") +
+      Put(syst_auth_view_validated, "", "1") + "KEY ESC; WAIT 1; " + TO_ACCESS_CODES +
+      "SCREEN DUMP on; KEY RCLICK:12:24; KEY \"24680\"; KEY ENTER; WAIT 1; " + TO_AUDIT_BY_SEARCH +
+      "WAIT 1; SCREEN DUMP audit; " + Put(syst_auth_view_validated, "", "0") +
+      "KEY HOME; WAIT 1; KEY \"13579\"; KEY ENTER; WAIT 1; " + validated +
+      "KEY RCLICK:5:24; KEY \"24680\"; KEY ENTER; WAIT 1; " + validated + "LOGOFF");
+  ASSERT_EQ(Row(out, 0, 0).substr(0, 7), "09-0301") << out;
+  EXPECT_EQ(Row(out, 12, 0).substr(0, 30), "  View code                   ") << out;
+  ASSERT_EQ(Row(out, 0, 1).substr(0, 7), "09-0301") << out;
+  EXPECT_EQ(Row(out, 12, 1).substr(0, 28), "  View code             ****") << out;
+  const std::string audit = Audit_rows(out, 2);
+  EXPECT_NE(audit.find("View code"), std::string::npos) << audit;
+  EXPECT_EQ(audit.find("24680"), std::string::npos) << audit;
+  const size_t refused = out.find(Got(syst_auth_view_validated, "0"));
+  ASSERT_NE(refused, std::string::npos) << out;
+  EXPECT_NE(out.find(Got(syst_auth_view_validated, "1"), refused), std::string::npos) << out;
 }
 
 }  // namespace
