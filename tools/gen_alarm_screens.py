@@ -18,8 +18,9 @@ TITLES = {}  # filled from the catalogue
 
 # Communication alarms by node family: screen, title, enter function (the
 # list of its nodes, modules or points), the action field's conditions (the
-# received and calculated points hide it while the level runs no actions).
-PLAIN_ACTION = ("VIF_Have_a_bdpt",)
+# received and calculated points hide it while the level runs no actions; the
+# others show it read-only, without a cursor stop, while the level runs none).
+PLAIN_ACTION = ("VIF_Have_bdpt_io_comm_alrm_enabled", "VIF_Have_bdpt_io_comm_alrm_not_enabled")
 S5_ACTION = ("VIF_Have_a_bdpt_and_S5_action", "VIF_Have_a_bdpt_and_S5_action_not")
 COMM_LISTS = [
     (502, "FPH_RO_IO_Comm_Alarm", "ENF_Init_RO_comm_status", PLAIN_ACTION),
@@ -141,6 +142,9 @@ def comm_list(n, title, enf, action_vifs):
                                  "PUF_Put_alrm_io_comm_enab"], edit=True, stop=True, o=k)
         first = i if first is None else first
         for vif in action_vifs:
+            if vif.endswith("_not_enabled"):
+                s.v(r, 37, 2, "IN", [vif, "GEF_Get_alrm_io_comm_action"], o=k, just="R")
+                continue
             s.v(r, 37, 2, "IN", [vif, "GEF_Get_alrm_io_comm_action", "PUF_Put_alrm_io_comm_action"],
                 edit=True, stop=True, o=k, just="R")
         s.v(r + 1, 2, 36, "ST", ["VIF_Have_a_bdpt", "GEF_Get_comm_alarm_time"], o=k)

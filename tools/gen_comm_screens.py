@@ -154,7 +154,8 @@ def timeouts(n, lines, next_page):
 def overview():
     s = page(251, "I/O overview: the room left for boards, nodes and calculated points, the\n"
                   "   nodes of each kind the network scan found, each line leading to their\n"
-                  "   list, and the invalid I/O setup when there is one.", "FPH_IO_Overview")
+                  "   list, the nodes of unknown type and the invalid I/O setup when there\n"
+                  "   are any.", "FPH_IO_Overview")
     for k, (phrase, o) in enumerate([("FPH_Boards_available", 1), ("FPH_Nodes_available", 2),
                                      ("FPH_Calcs_available", 3)]):
         s.fixed(3 + k, 2, 26, phrase)
@@ -166,7 +167,7 @@ def overview():
         r = 8 + k
         s.var(r, 2, 26, stop=True, ids=[phrase, scn(target)])
         s.var(r, 30, 4, "IN", p=p, o=o, j="R", ids=[gef])
-    s.var(11, 2, 26, stop=True, ids=["FPH_Unknown_Nodes", scn(255)])
+    s.var(11, 2, 26, stop=True, ids=["VIF_Unknown_nodes", "FPH_Unknown_Nodes", scn(255)])
     s.var(12, 2, 26, stop=True, ids=["FPH_IO_Duplicates_title", scn(227)])
     s.var(13, 2, 26, stop=True, ids=["VIF_check_invalid_io_setup", "FPH_Invalid_IO_Setup", scn(258)])
     s.live = True

@@ -145,7 +145,8 @@ def rail_status():
 
 
 def device_list():
-    s = page(354, "Device list: the device models the unit knows (device.lst), 15 a page;\n"
+    s = page(354, "Device list: the device models the unit knows (device.lst), 15 a page\n"
+                  "   (rows past the last model stay empty and end the pages);\n"
                   "   X marks a model offered for selection, Enter on the mark switches it\n"
                   "   (a model a device uses stays offered). The last lines offer all of\n"
                   "   them, or only those in use, and clear the fault of a device list that\n"
@@ -154,9 +155,9 @@ def device_list():
     s.fixed(3, 26, 13, "FPH_Lbl_Model")
     for i in range(15):
         r, o = 4 + i, i + 1
-        s.var(r, 1, 1, o=o, stop=True, ids=["VIF_Device_lst", "GEF_Get_device_hide", "PUF_Set_device_hide"])
-        s.var(r, 4, 20, p="octl_generic_devlist_name", o=o, ids=["VIF_Device_lst", "GEF_Get_mmi_fld"])
-        s.var(r, 26, 13, p="octl_generic_devlist_id", o=o, ids=["VIF_Device_lst", "GEF_Get_mmi_fld"])
+        s.var(r, 1, 1, o=o, stop=True, ids=["VIF_Num_of_devices", "GEF_Get_device_hide", "PUF_Set_device_hide"])
+        s.var(r, 4, 20, p="octl_generic_devlist_name", o=o, ids=["VIF_Num_of_devices", "GEF_Get_mmi_fld"])
+        s.var(r, 26, 13, p="octl_generic_devlist_id", o=o, ids=["VIF_Num_of_devices", "GEF_Get_mmi_fld"])
     s.var(20, 2, 30, stop=True, ids=["VIF_Device_lst", "FPH_Show_all", "PUF_check_all"])
     s.var(21, 2, 30, stop=True, ids=["VIF_Device_lst", "FPH_Show_only_used", "PUF_un_check_all"])
     # The device list's load failed: the fault is cleared here.

@@ -806,9 +806,12 @@ def service_pages():
     sensor_list(s)
     s.screen_tail(next=scn(109), enf="ENF_Init_hvac_SI_adj", kef="KEF_Prev_next_hvac")
 
-    s = screen(112, "Manual operation of the air handler's gas valve: an opening from 0 to\n"
-               "   the configured maximum opens the valve to it (0 closes it).",
+    s = screen(112, "Manual operation of the air handler's gas valve: automatic or manual\n"
+               "   (manual holds both the valve and its opening output), and an opening\n"
+               "   from 0 to the configured maximum opens the valve to it (0 closes it).",
                "FPH_Gas_Valve")
+    s.setting(4, "FPH_Valve", "anlg_auto_manual_cntl", t="LI", b="hvht_gas_valve_vo",
+              lis="LIS_AUTO_OR_MANUAL_SI", puf="PUF_Set_gas_valve_auto_man_state", j="L")
     s.item(5, "FPH_Gas_Valve", "digi_current_value", b="hvht_gas_valve", t="LI", lis="LIS_OFF_ON", j="L")
     s.setting(6, "FPH_Opening_pct", "anlg_override_value", b="hvht_gas_valve_vo",
               puf="PUF_Put_gas_valve_man_override")

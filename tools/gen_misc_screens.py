@@ -273,20 +273,25 @@ IMPORTS = [
 
 def imported(n, title, what, addr, alloc, types, name, enf, more):
     s = page(n, "The %s a generic device gives the unit, 4 a page: the device's\n"
-                "   parameter each point reads (choosing one makes the point), its name,\n"
-                "   its kind and its address." % what, title)
+                "   parameter each point reads (choosing one makes the point), and once\n"
+                "   it is made its name and kind, and its address once it has one. The\n"
+                "   device's 16 points fill 4 pages. A device that differs from its\n"
+                "   description is said so above them." % what, title)
+    made = "VIF_gn_import_%s_point" % name
+    s.var(2, 0, 40, j="C", ids=["VIF_Generic_device_mismatch", "FPH_Device_mismatch"])
     for i in range(4):
         r, o = 3 + 4 * i, i + 1
         s.var(r, 1, 10, o=o, ids=["FPH_Input_PCTd", "GEF_Get_override_num_with_page"])
         s.var(r, 12, 27, "DY", p=alloc, o=o, edit=True, stop=True,
               ids=["GEF_Get_generic_bdpt", "PUF_Create_generic_bdpt", "ARF_Dynlist_generic_bdpt"])
         s.var(r + 1, 3, 16, o=o, edit=True, stop=True,
-              ids=["GEF_Get_%s_import_point_name" % name, "PUF_Put_%s_import_point_name" % name])
+              ids=[made, "GEF_Get_%s_import_point_name" % name, "PUF_Put_%s_import_point_name" % name])
         s.var(r + 1, 20, 12, "LI", p=alloc, o=o, edit=True, stop=True,
-              ids=[types, "GEF_Get_gn_bp_type", "PUF_Put_gn_bp_type"])
-        s.var(r + 2, 3, 7, "BD", p=addr, o=o, ids=["GEF_Get_gn_bp_fld"])
+              ids=[made, types, "GEF_Get_gn_bp_type", "PUF_Put_gn_bp_type"])
+        s.var(r + 2, 3, 7, "BD", p=addr, o=o, ids=["VIF_Have_a_gn_bdpt", "GEF_Get_gn_bp_fld"])
     if more:
         s.var(20, 2, 30, stop=True, ids=[more[0], scn(more[1])])
+    s.var(21, 0, 40, j="C", ids=["VIF_Pages_4", PG_DN])
     s.screen_line(scn(n), enf, None, "EXF_Clear_page_offset")
 def all_screens():
     SCREENS.clear()

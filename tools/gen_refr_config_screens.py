@@ -763,15 +763,18 @@ def condenser_config():
     s.pgdn_hint()
     s.screen_tail(next=scn(1035), exf="EXF_Skip_cond_fan_page")
 
+    # The high speed of a two-speed fan has its own pair while the fan runs
+    # on cut-in and cut-out (not on the saturated or average target).
     s = screen(1035, "Fan of an evaporative condenser on cut-in and cut-out: its cut-in and\n"
-               "   cut-out in the unit of the control sensor.", "FPH_Evap_Cond_Fan", RACK)
+               "   cut-out in the unit of the control sensor, and those of its high speed.",
+               "FPH_Evap_Cond_Fan", RACK)
     s.add("setting", "FPH_Fan_cut_in", "rfcd_fan_ci_sp_dleg", o=1, gef="GEF_Get_evap_fan_cutIn_value",
           puf="PUF_Put_evap_fan_cutIn_value", vif="VIF_Cond_show_CICO")
     s.add("setting", "FPH_Fan_cut_out", "rfcd_fan_co_sp_dleg", o=1, gef="GEF_Get_evap_fan_cutOut_value",
           puf="PUF_Put_evap_fan_cutOut_value", vif="VIF_Cond_show_CICO")
-    s.add("setting", "FPH_High_speed_cut_in", "rfcd_fan_ci_sp_dleg", o=2, vif="VIF_Evap_cond_2_speed_fan",
+    s.add("setting", "FPH_High_speed_cut_in", "rfcd_fan_ci_sp_dleg", o=2, vif="VIF_Evap_fan_2_speed_not_sat",
           gef="GEF_Get_evap_fan_cutIn_value", puf="PUF_Put_evap_fan_cutIn_value")
-    s.add("setting", "FPH_High_speed_cut_out", "rfcd_fan_co_sp_dleg", o=2, vif="VIF_Evap_cond_2_speed_fan",
+    s.add("setting", "FPH_High_speed_cut_out", "rfcd_fan_co_sp_dleg", o=2, vif="VIF_Evap_fan_2_speed_not_sat",
           gef="GEF_Get_evap_fan_cutOut_value", puf="PUF_Put_evap_fan_cutOut_value")
     s.pgdn_hint()
     s.screen_tail(next=scn(1047), enf="ENF_Init_evap_cond_NZ_screen")
@@ -929,13 +932,21 @@ def rack_more_config():
 
     s = screen(1054, "Stepper valve settings of the output chosen on the variable output\n"
                "   list: its step rate, hysteresis, overdrive, soft landing, manual fail-safe\n"
-               "   position and currents; the exit sends the changed settings.",
+               "   position and currents; for an analog output of an I/O module instead\n"
+               "   its predefined output and, for a predefined kind, that output's value.\n"
+               "   The exit sends the changed settings.",
                "FPH_Stepper_Settings")
     for ph, p in (("FPH_Step_rate", "anlg_step_rate"), ("FPH_Hysteresis", "anlg_step_hysteresis"),
                   ("FPH_Overdrive", "anlg_step_overdrive"), ("FPH_Soft_landing", "anlg_step_soft_land"),
                   ("FPH_Manual_fail_safe", "anlg_step_man_failsafe"), ("FPH_Phase_current", "anlg_step_phase_current"),
                   ("FPH_Hold_current", "anlg_step_hold_current")):
-        s.add("setting", ph, p, t="IN", gef="GEF_Get_anlg_step_parms", puf="PUF_Save_anlg_step_parms")
+        s.add("setting", ph, p, t="IN", vif="VIF_VO_is_stepper_module", gef="GEF_Get_anlg_step_parms",
+              puf="PUF_Save_anlg_step_parms")
+    s.at(4)
+    for ph, p, vif in (("FPH_Predefined_output", "anlg_ao_predef_type", "VIF_VO_is_AO_module"),
+                       ("FPH_Predefined_value", "anlg_ao_predef_value", "VIF_VO_is_AO_module_and_predef")):
+        s.add("setting", ph, p, t="IN", vif=vif, gef="GEF_Get_anlg_AO_predef_parms",
+              puf="PUF_Save_anlg_AO_predef_parms")
     s.screen_tail(enf="ENF_Init_Step_AoPredef_Flags", exf="EXF_ChkForParmChng")
 
 
@@ -1116,11 +1127,15 @@ def ovex_alarms():
     s = screen(1059, "Alarms of a circuit whose evaporator controller the unit monitors: its\n"
                "   case temperature and monitored inputs, each alarm's level, limit, delay\n"
                "   and action, and for an input whether it watches defrost or a digital\n"
-               "   input.", "FPH_Alarm_Configuration", CIRCUIT)
+               "   input. With a high case temperature alarm, the minutes that alarm\n"
+               "   waits after the defrost input or the clean input ends, each while\n"
+               "   that input is watched.", "FPH_Alarm_Configuration", CIRCUIT)
     alarm_rows(s, 5, name="GEF_Get_alarm_cfg_type_str", name_w=29,
                action=("VIF_List_cnt_and_not_S5_action", "VIF_List_cnt_and_S5_action"))
     for k in range(5):
         s.var(4 + 2 * k, 30, 9, "ST", o=k + 1, ids=["VIF_List_count", "GEF_Get_ovex_dig_alrm_type_name"])
+    s.setting(15, "FPH_Delay_after_defrost", "almr_defrost_delay", t="IN", vif="VIF_Mon_defr_oi_and_alarm")
+    s.setting(16, "FPH_Delay_after_clean", "almr_post_clean_delay", t="IN", vif="VIF_Clean_oi_and_alarm")
     s.screen_tail(enf="ENF_Init_OVEX_Velkorcircuit_alarm_cfg")
 
 

@@ -337,6 +337,10 @@ def alarm_suspension(n, kef, name, comment):
     s.label(8, "FPH_Alm_Alarms_Suspended", vif="VIF_Have_alarm_suspension", w=38)
     s.label(8, "FPH_Alarms_active", vif="VIF_Have_no_alarm_suspension", w=38)
     s.item(10, "FPH_Override_input", "rfct_alarm_override_oi_bpidx", t="IN", vif="VIF_Alarm_rfct_override_enabled")
+    # After cleaning the case alarms wait this long (a circuit with case
+    # sensors and its clean input watched).
+    s.setting(12, "FPH_Delay_after_clean", "almr_post_clean_delay", t="IN",
+              vif="VIF_Mon_temp_and_clean_oi_enab")
     s.screen_tail(kef=kef)
     return s
 
@@ -396,7 +400,8 @@ def circuits():
 
     alarm_suspension(237, "KEF_Prev_next_refr_circuit_service_alm", CT_NAME,
                      "Alarm suspension of a circuit: suspending starts the suspension for its\n"
-                     "   duration, the time left while it runs; and the input that suspends it.")
+                     "   duration, the time left while it runs; the input that suspends it, and\n"
+                     "   how long the alarms wait after cleaning.")
 
     s = screen(239, "Manual operation of the circuit's EEPR valve: automatic or manual, the\n"
                "   opening held in manual, the valve's present output and, in the service\n"
@@ -529,7 +534,8 @@ def case_controllers():
 
     alarm_suspension(238, "KEF_Prev_next_refr_circuit_service_alm", EVAP_NAME,
                      "Alarm suspension of a case-controller circuit: suspending starts the\n"
-                     "   suspension for its duration, the time left while it runs.")
+                     "   suspension for its duration, the time left while it runs, and how\n"
+                     "   long the alarms wait after cleaning.")
 
 
 
@@ -785,9 +791,10 @@ def condensers():
     s.screen_tail(enf="ENF_Update_sensor_type", kef="KEF_Prev_next_refr_condenser_settings")
 
     s = screen(304, "Cut-in and cut-out settings of the condenser fans, in the unit of the\n"
-               "   control sensor, and the split condenser.", "FPH_Condenser_Settings", RACK_NAME)
-    s.fixed(3, 14, 10, "FPH_Cut_in", j="R")
-    s.fixed(3, 26, 10, "FPH_Cut_out", j="R")
+               "   control sensor (headed while the condenser runs on them), and the split\n"
+               "   condenser.", "FPH_Condenser_Settings", RACK_NAME)
+    for c, phrase in ((14, "FPH_Cut_in"), (26, "FPH_Cut_out")):
+        s.var(3, c, 10, "ST", j="R", ids=["VIF_Ctrl_method_cutin_cutout_not_evap", phrase])
     for k in range(12):
         r = 4 + k
         s.var(r, 1, 10, "ST", o=k + 1, ids=["VIF_Number_of_cond_fans", "FPH_Fan_PCTd", "GEF_Get_override_num"])

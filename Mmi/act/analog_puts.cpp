@@ -38,6 +38,11 @@ float From_display_class(float v, int32_t cls) {
   return v;
 }
 
+// The point of row r of a plain point list: the list builders keep row r in
+// element r, one place up from the count (as the row's value and manual mark
+// read it).
+int32_t List_point(int32_t r) { return r < 1 ? 0 : Db_getval(list_bpindex, r + 1); }
+
 // Row r of a list field: (page_num - 1) x per page + o.
 int32_t Page_row() {
   const v_fld* f = edit_state.global_v_fld;
@@ -73,7 +78,7 @@ void Put_analog_val(int) {
   if (!f) return;
   const int32_t r = Page_row();
   if (f->bnum == 1) {
-    const int32_t bp = Db_getval(list_bpindex, r);  // element r - 1
+    const int32_t bp = List_point(r);
     float v = Value();
     if (!Units_plain()) {
       uint8_t kind = 0;
@@ -93,7 +98,7 @@ void Put_analog_man(int) {
   const bool manual = edit_state.fld_val_buf.value != 0;
   const int32_t status = manual ? OVR_MANUAL : OVR_AUTO;
   if (f->bnum == 1) {
-    const int32_t bp = Db_getval(list_bpindex, r);  // element r - 1
+    const int32_t bp = List_point(r);
     Gl_putval(status, anlg_override_status, IDX_BPINDEX, bp);
     if (manual) {
       Gl_putval(0, anlg_raw_value, IDX_BPINDEX, bp);

@@ -28,6 +28,8 @@ void Put_digital_auto_man(int);
 void Put_gas_valve_man_override(int);
 void Reset_digital_auto_man(int);
 void Put_VO_range_fld(int);
+void Put_analog_man(int);
+void Put_analog_val(int);
 void Save_anlg_AO_predef_parms(int);
 void Set_list_mmi_bp_dim(int);
 void Put_float_based_on_units_index(int);
@@ -262,6 +264,32 @@ TEST_F(Settings, GasValveOpeningUpToTheConfiguredMaximum) {
     EXPECT_EQ(Db_getval(digi_current_value, IDX_BPINDEX, 7), c.digital) << c.opening;
     EXPECT_EQ(Box_waits_for_answer() || edit_state.draw_messagebox, !c.stored) << c.opening;
   }
+}
+
+// A plain point list keeps row r's point one place up from its count: the
+// manual mark and the manual value of row 2 act on that row's point alone.
+TEST_F(Settings, PointListManualMarkAndValueActOnTheirRow) {
+  Db_putval(2, list_bpindex, 1);
+  Db_putval(5, list_bpindex, 2);  // row 1
+  Db_putval(6, list_bpindex, 3);  // row 2
+  screen_state.page_num = 1;
+  screen_state.flds_per_page = 10;
+  Db_raw_put(anlg_raw_value, 300, 6);
+  Field(anlg_override_status, 1, 2);
+  Int(1);
+  Put_analog_man(0);
+  EXPECT_EQ(Db_getval(anlg_override_status, IDX_BPINDEX, 6), 2);
+  EXPECT_EQ(Db_getval(anlg_override_status, IDX_BPINDEX, 5), 0);
+  EXPECT_EQ(Db_getval(anlg_raw_value, IDX_BPINDEX, 6), 0);
+  Field(anlg_current_value, 1, 2);
+  Float(41.5f);
+  Put_analog_val(0);
+  EXPECT_NEAR(Db_getfval(anlg_current_value, IDX_BPINDEX, 6), 41.5f, 0.05f);
+  EXPECT_NEAR(Db_getfval(anlg_current_value, IDX_BPINDEX, 5), 0.0f, 0.05f);
+  Field(anlg_override_status, 1, 2);
+  Int(0);
+  Put_analog_man(0);
+  EXPECT_EQ(Db_getval(anlg_override_status, IDX_BPINDEX, 6), 0);
 }
 
 TEST_F(Settings, VariableOutputRangeAndPredefinedValue) {

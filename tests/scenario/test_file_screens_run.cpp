@@ -56,17 +56,18 @@ class FileScreensRun : public Screen_run {
 TEST_F(FileScreensRun, DeviceSettingsAreWrittenToAFileAndReadBack) {
   Write("dev.edf", description);
   int code = -1;
-  // Write: direction 1, the name "site", Start, confirm. Then another value,
-  // and read the file back (direction 0, the name with its extension); then
-  // a name that leaves the directory, which is refused: nothing is read.
+  // Write: direction 1, the name "site" (the only name line a write shows),
+  // Start, confirm. Then another value, and read the file back (direction 0:
+  // the file chosen from the list, the entry after "None"); then a written
+  // name that leaves the directory, which is refused: nothing is written.
   const std::string out =
       Run(setup + "; " + to_settings_file +
-              "; KEY \"1\" ENTER DOWN \"site\" ENTER DOWN DOWN ENTER \"1\"; SCREEN DUMP zw; "
+              "; KEY \"1\" ENTER DOWN \"site\" ENTER DOWN ENTER \"1\"; SCREEN DUMP zw; "
               "GET 4370 10 3; PUT 4370 10 3 = 9; "
-              "KEY UP UP UP \"0\" ENTER DOWN \"site.cfx\" ENTER DOWN DOWN ENTER \"1\"; "
-              "SCREEN DUMP zr; GET 4370 10 3; PUT 4370 10 3 = 9; "
-              "KEY UP UP UP \"0\" ENTER DOWN \"../site.cfx\" ENTER DOWN DOWN ENTER \"1\"; "
-              "SCREEN DUMP zx; GET 4370 10 3; LOGOFF",
+              "KEY UP UP \"0\" ENTER DOWN PM; WAIT 1; KEY DOWN ENTER; WAIT 1; KEY DOWN ENTER "
+              "\"1\"; SCREEN DUMP zr; GET 4370 10 3; PUT 4370 10 3 = 9; "
+              "KEY UP UP \"1\" ENTER DOWN \"../site\" ENTER; SCREEN DUMP zx; GET 4370 10 3; "
+              "LOGOFF",
           &code, "--virtual-clock");
   ASSERT_EQ(code, 0) << out;
   EXPECT_NE(Row(out, 0).find("01-1210"), std::string::npos) << out;
@@ -82,10 +83,11 @@ TEST_F(FileScreensRun, DeviceSettingsAreWrittenToAFileAndReadBack) {
   EXPECT_EQ(Trimmed(Row(out, 23, 1)), "Operation Successful") << out;
   const size_t read_back = out.find("GETI(4370,10,3) = 5\n", out.find("PUTI(4370,10,3) = 9"));
   EXPECT_NE(read_back, std::string::npos) << out;
-  // The refused name: the value stays.
-  EXPECT_EQ(Trimmed(Row(out, 23, 2)), "Operation Cancelled") << out;
+  // The refused name: said so, nothing written, the value stays.
+  EXPECT_EQ(Trimmed(Row(out, 23, 2)), "Not a plain file name") << out;
   EXPECT_NE(out.find("GETI(4370,10,3) = 9\n", read_back), std::string::npos) << out;
   EXPECT_EQ(Read("site.cfx"), file);
+  EXPECT_FALSE(std::ifstream(dir + "/../site.cfx").good());
 }
 
 // The file choice lists the settings files of the device's own kind only (a
@@ -97,7 +99,7 @@ TEST_F(FileScreensRun, ASettingsFileOfTheDeviceIsChosenByTheKeysAndRead) {
   // A file of the device, written through the screen; then the same bytes
   // under another name, a file of another device and a text file.
   std::string out = Run(setup + "; " + to_settings_file +
-                            "; KEY \"1\" ENTER DOWN \"site\" ENTER DOWN DOWN ENTER \"1\"; LOGOFF",
+                            "; KEY \"1\" ENTER DOWN \"site\" ENTER DOWN ENTER \"1\"; LOGOFF",
                         &code, "--virtual-clock");
   ASSERT_EQ(code, 0) << out;
   std::string file = Read("site.cfx");
@@ -105,20 +107,21 @@ TEST_F(FileScreensRun, ASettingsFileOfTheDeviceIsChosenByTheKeysAndRead) {
   Write("plant.cfx", file);
   Write("other.cfx", "<CFG_DEVICE_ID>OTH_020x" + file.substr(23));
   Write("notes.txt", "text\n");
-  // Direction 0, down to "Choose file...": its list, then the entry after
-  // "None" (plant.cfx), and Start with a value changed since.
+  // Direction 0, down to "Choose file..." (a read shows no typed name): its
+  // list, then the entry after "None" (plant.cfx), and Start with a value
+  // changed since.
   out = Run("PUT 4828 1 = 1; " + to_settings_file +
-                "; PUT 4370 10 3 = 9; KEY \"0\" ENTER DOWN DOWN PM; SCREEN DUMP l; "
-                "KEY DOWN ENTER; WAIT 1; KEY DOWN DOWN ENTER \"1\"; WAIT 1; SCREEN DUMP r; "
+                "; PUT 4370 10 3 = 9; KEY \"0\" ENTER DOWN PM; SCREEN DUMP l; "
+                "KEY DOWN ENTER; WAIT 1; KEY DOWN ENTER \"1\"; WAIT 1; SCREEN DUMP r; "
                 "GET 4370 10 3; LOGOFF",
             &code, "--virtual-clock");
   ASSERT_EQ(code, 0) << out;
-  EXPECT_EQ(Trimmed(Row(out, 7, 0)), " Choose file... None") << out;
-  EXPECT_EQ(Trimmed(Row(out, 8, 0)), "                plant.cfx") << out;
-  EXPECT_EQ(Trimmed(Row(out, 9, 0)), "    Start       site.cfx") << out;
+  EXPECT_EQ(Trimmed(Row(out, 6, 0)), " Choose file... None") << out;
+  EXPECT_EQ(Trimmed(Row(out, 7, 0)), "                plant.cfx") << out;
+  EXPECT_EQ(Trimmed(Row(out, 8, 0)), "                site.cfx") << out;
   EXPECT_EQ(out.find("other.cfx"), std::string::npos) << out;
   EXPECT_EQ(out.find("notes.txt"), std::string::npos) << out;
-  EXPECT_EQ(Trimmed(Row(out, 6, 1)), " File Name:  plant.cfx") << out;
+  EXPECT_EQ(Trimmed(Row(out, 6, 1)), " Choose file... plant.cfx") << out;
   EXPECT_EQ(Trimmed(Row(out, 23, 1)), "Operation Successful") << out;
   EXPECT_NE(out.find("GETI(4370,10,3) = 5\n"), std::string::npos) << out;
 }

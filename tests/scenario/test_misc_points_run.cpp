@@ -114,13 +114,19 @@ TEST_F(Misc_points_run, ASettingEditedThroughTheKeysIsStoredAndAudited) {
       // "Misc Sensor Inputs" (11-0103): the number of inputs.
       {"sensor inputs", Go(7, 2) + Pick(3, 25), "2", Get(mis_si_count, ""),
        "GETI(" + std::to_string(mis_si_count) + ") = 2", "Number of points"},
+      // The conversion factors (11-0701): a minimum typed in ppm is kept in
+      // tenths of the figure, as the unit keeps its ppm values.
+      {"conversion in ppm", Go(4, 2) + Pick(6, 28), "400",
+       "GETF " + std::to_string(mis_conv_min_value) + " 1; ",
+       "GETF(" + std::to_string(mis_conv_min_value) + ",1) = 40", "ppm"},
   };
   for (const auto& c : cases) {
     Fresh();
     int code;
     const std::string out =
         Run(Put(mis_ro_count, "", "1") + Put(mis_vo_count, "", "1") +
-                Put(mis_vo_digi_override_point, "1", "1") + Logged_in(2) + TO_MISC_CONFIG + c.keys +
+                Put(mis_vo_digi_override_point, "1", "1") + Put(mis_conv_count, "", "1") +
+                Put(mis_conv_dbunits, "1", "6") + Logged_in(2) + TO_MISC_CONFIG + c.keys +
                 "KEY \"" + c.typed + "\"; KEY ENTER; WAIT 2; SCREEN DUMP a; " + c.get +
                 TO_AUDIT_TRAIL + "SCREEN DUMP b; LOGOFF",
             &code, "--virtual-clock");

@@ -1,0 +1,106 @@
+// Lines of the configuration, network, file and status screens that show or
+// hide by what is configured: each screen drawn from a small configuration
+// written straight into the database, its rows read back as the panel shows
+// them.
+#include <functional>
+#include <string>
+
+#include "Database/dimkinds.h"
+#include "Mmi/core/screen_state.h"
+#include "Mmi/edit/edit_state.h"
+#include "tests/Mmi/mmi_env.h"
+
+namespace {
+
+struct line_case {
+  const char* what;
+  int32_t screen;
+  std::function<void()> setup;
+  int row;
+  const char* text;
+  bool shown;
+};
+
+class ShownLines : public MmiTest {
+ protected:
+  // Three models named in the device list, the first n of them listed.
+  static void Model(int n) {
+    for (int k = 1; k <= 3; k++)
+      Db_puts(("MODEL" + std::to_string(k)).c_str(), octl_generic_devlist_name, k);
+    Db_raw_put(octl_generic_devlist_num, n);
+  }
+  void Check(const line_case& c) {
+    SetUp();
+    edit_state.cur_dim[DK_RK] = 1;
+    edit_state.cur_dim[DK_GSP] = 1;
+    c.setup();
+    Go(c.screen);
+    EXPECT_EQ(Row(c.row).find(c.text) != std::string::npos, c.shown)
+        << c.what << ": row " << c.row << " \"" << Row(c.row) << "\"";
+  }
+};
+
+TEST_F(ShownLines, EachLineFollowsItsSetting) {
+  const line_case cases[] = {
+      // A device settings file: typed for a write, chosen for a read.
+      {"write names the file", 11210, [] { screen_state.lists.read_write = 1; }, 6, "File Name",
+       true},
+      {"write has no choice", 11210, [] { screen_state.lists.read_write = 1; }, 6, "Choose file",
+       false},
+      {"read chooses the file", 11210, [] { screen_state.lists.read_write = 0; }, 6, "Choose file",
+       true},
+      // A global defrost schedule staggered by an interval.
+      {"staggered defrost", 140102,
+       [] {
+         Db_raw_put(gsp_usage, 4, 1);
+         Db_raw_put(gsp_def_auto_stagger, 1, 1);
+       },
+       6, "Interval", true},
+      {"defrost not staggered", 140102,
+       [] {
+         Db_raw_put(gsp_usage, 4, 1);
+         Db_raw_put(gsp_def_auto_stagger, 0, 1);
+       },
+       6, "Interval", false},
+      {"lighting schedules stagger nothing", 140102, [] { Db_raw_put(gsp_usage, 1, 1); }, 6,
+       "Auto stagger", false},
+      // The condenser's own outside sensor.
+      {"own outside sensor", 10301,
+       [] {
+         Db_raw_put(refr_num_of_racks, 1);
+         Db_raw_put(rfcd_use_unique_outside_temp, 1, 1);
+       },
+       14, "Outside Temp", true},
+      {"shared outside sensor", 10301, [] { Db_raw_put(refr_num_of_racks, 1); }, 14, "Outside Temp",
+       false},
+      // The hardware build of a unit built with an option.
+      {"a build option", 70101, [] { Db_raw_put(syst_Velkor_hardware_info, 3); }, 13,
+       "Hardware build", true},
+      {"no build option", 70101, [] { Db_raw_put(syst_Velkor_hardware_info, 0); }, 13,
+       "Hardware build", false},
+      {"an unread build", 70101, [] { Db_raw_put(syst_Velkor_hardware_info, 255); }, 13,
+       "Hardware build", false},
+      // The device list ends with its last model.
+      {"a listed model", 90354, [] { Model(3); }, 6, "MODEL3", true},
+      {"past the last model", 90354, [] { Model(2); }, 6, "MODEL3", false},
+  };
+  for (const line_case& c : cases) Check(c);
+}
+
+// A conversion in ppm shows its limits as whole ppm (the unit keeps ppm in
+// tenths of the figure, as its sensor values); one of a temperature class
+// keeps its decimals.
+TEST_F(ShownLines, ConversionLimitsShowInTheirUnits) {
+  Db_raw_put(mis_conv_count, 2);
+  Db_raw_put(mis_conv_dbunits, 6, 1);
+  Db_putfval(40.0f, mis_conv_min_value, 1);
+  Db_raw_put(mis_conv_dbunits, 3, 2);
+  Db_putfval(32.5f, mis_conv_min_value, 2);
+  Go(110701);
+  const std::string ppm = Row(6), degf = Row(7);
+  EXPECT_NE(ppm.find(" 400 "), std::string::npos) << ppm;
+  EXPECT_EQ(ppm.find('.'), std::string::npos) << ppm;
+  EXPECT_NE(degf.find(" 32.5 "), std::string::npos) << degf;
+}
+
+}  // namespace
