@@ -179,6 +179,7 @@ bool Read_only_field_key(int key) {
 
 void Other_key(int key) {
   v_fld* f = Cur();
+  const screen_rec* const dialog_before = edit_state.dialog_screen;
   int goto_id = 0;
   bool handled = false;
   // +/- on a grid field edits the grid's cells.
@@ -205,7 +206,10 @@ void Other_key(int key) {
     switch (key) {
       // An editable field stores only through its editor's commit (or a
       // run-always put, both in Edit_fld_key): Enter runs no put of its own.
-      case KEY_ENTER: Enter_key(f && f->E == 1 ? 0 : 1); break;
+      case KEY_ENTER:
+        Enter_key(f && f->E == 1 ? 0 : 1,
+                  edit_state.dialog_screen && edit_state.dialog_screen != dialog_before);
+        break;
       case KEY_GOTO:
         if (!edit_state.goto_popup_row) {
           Goto_click_field();
@@ -498,7 +502,7 @@ void Move_cursor(int direction) {
     Show_icon_caption();
 }
 
-void Enter_key(int run_put) {
+void Enter_key(int run_put, bool put_opened_dialog) {
   v_fld* f = Cur();
   if (!f || !Call_vis_func(f->vif)) return;
   const bool has_put = f->puf >= FIRST_PUF && f->puf < FIRST_ICO;
@@ -522,8 +526,9 @@ void Enter_key(int run_put) {
   if (f->token != TKN_ME && Widget_enter_key()) return;
   const int target = f->enter;
   if (!target || !Get_screen_rec(target)) {
-    if (Db_getval(syst_enter_nav) && f->E == 1 && Dialog_number() != 990002 && Shown() != 50101 &&
-        Shown() != 110502)
+    // A dialog the edit's put opened keeps its cursor on its own first field.
+    if (Db_getval(syst_enter_nav) && f->E == 1 && !put_opened_dialog && Dialog_number() != 990002 &&
+        Shown() != 50101 && Shown() != 110502)
       Start_enter_nav_timer();
     return;
   }

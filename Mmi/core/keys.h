@@ -22,7 +22,7 @@ void Process_key(int key);
 void Process_function_key();
 int Translate_click_key(int key);
 void Move_cursor(int direction);
-void Enter_key(int run_put);
+void Enter_key(int run_put, bool put_opened_dialog = false);
 void Goto_click_field();
 void Show_icon_caption();
 void Page_up_down(int dir);

@@ -186,4 +186,19 @@ TEST_F(Net_setup_run, TheViewCodeIsSetMaskedAndLetsAViewerIn) {
   EXPECT_NE(out.find(Got(syst_auth_view_validated, "1"), refused), std::string::npos) << out;
 }
 
+// With Enter moving on to the next line, the question still opens on Restore:
+// Enter there restores rather than cancels.
+TEST_F(Net_setup_run, TheRestoreQuestionOpensOnRestoreWhenEnterMovesOn) {
+  const std::string out =
+      Run_ok("PUT " + std::to_string(syst_enter_nav) + " = 1; PUTS " +
+             std::to_string(ethe_internet_ip_addr_stack) + " = 10.1.2.3; " + Logged_in(1) +
+             TO_NET_MENU + At(5, 2) + "WAIT 1; KEY ENTER; WAIT 1; KEY RCLICK:14:20; " + NEXT_ENTRY +
+             "WAIT 3; KEY ENTER; WAIT 1; SCREEN DUMP a; GETS " +
+             std::to_string(ethe_internet_ip_addr) + "; LOGOFF");
+  EXPECT_EQ(Dump_text(out, 0).find("Restore the saved network"), std::string::npos) << out;
+  EXPECT_NE(out.find("GETS(" + std::to_string(ethe_internet_ip_addr) + ") = 10.1.2.3"),
+            std::string::npos)
+      << out;
+}
+
 }  // namespace

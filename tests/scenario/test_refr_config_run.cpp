@@ -216,6 +216,28 @@ TEST_F(Refr_config_run, ASwitchShowsTheLineItMakesCount) {
   }
 }
 
+// The key switch of a circuit's alarm suspension is one of the miscellaneous
+// on/off inputs: the picker on the leak page (01-1042) lists the one wired
+// below "Not configured", and not the circuit's own shutdown input.
+TEST_F(Refr_config_run, TheAlarmSuspensionInputIsPickedAmongTheMiscellaneousInputs) {
+  int code;
+  const std::string out =
+      Run(Rack() + Put(rfct_alarm_override_enabled, "1 1", "1") + Put(mis_oi_count, "", "1") +
+              Put(mis_oi, "1", "65535") +
+              Put(dbsy_digi_oi_bdpt_num, std::to_string(mis_oi) + " 1", "302") +
+              Put(rfct_shutdown_circ, "1 1", "65535") +
+              Put(dbsy_digi_oi_bdpt_num, std::to_string(rfct_shutdown_circ) + " 1 1", "301") +
+              TO_RACK_CONFIG + At(7, 2) + At(6, 2) +
+              "KEY PGDN; WAIT 1; KEY PGDN; WAIT 1; KEY RCLICK:18:24; KEY PM; WAIT 1; "
+              "SCREEN DUMP a; LOGOFF",
+          &code, "--virtual-clock");
+  ASSERT_EQ(code, 0) << out;
+  ASSERT_EQ(Row(out, 0).substr(0, 7), "01-1042") << out;
+  EXPECT_NE(Row(out, 18).find("Not configured"), std::string::npos) << out;
+  EXPECT_NE(Row(out, 19).find("Misc Input 1"), std::string::npos) << out;
+  EXPECT_EQ(Row(out, 20).substr(24).find_first_not_of(' '), std::string::npos) << out;
+}
+
 // The first page of a circuit of the unit's own outputs (01-1026): the sensor
 // it controls on is chosen only among several case sensors, its own name only
 // for a user-defined fixture name, and an electric defrost ending on defrost
