@@ -23,14 +23,17 @@ SECTIONS = {
     "equipment": (int, str),
     "menu lines": (str, int, int),
     "panel menus": (int, int),
+    "list node models": (int, str, str),
 }
 
 TITLES = {}  # filled from the catalogue
 
 
 def read_tables(path):
-    """Section name -> its lines as tuples; a fault names the file and line."""
+    """Section name -> its lines as tuples, and section name -> where each line
+    is ("file:line"); a fault names the file and line."""
     tables = {name: [] for name in SECTIONS}
+    wheres = {name: [] for name in SECTIONS}
     section = None
     with open(path, encoding="utf-8") as f:
         for n, raw in enumerate(f, 1):
@@ -59,7 +62,8 @@ def read_tables(path):
                 else:
                     row.append(None if kind == "opt" and c == "-" else c)
             tables[section].append(tuple(row))
-    return tables
+            wheres[section].append(where)
+    return tables, wheres
 
 
 def f_line(n, k, row, col, width, just, attr, phrase):
@@ -85,16 +89,12 @@ def scn(n):
     return "SCN_09_%04d" % n
 
 
-# Lists that name the model of the chosen node (its circuit's case controllers).
-LIST_NODE_MODEL = {424: (("VIF_Have_hist_mirexa", "FPH_MirexA"), ("VIF_Have_hist_mirexd", "FPH_MirexD"))}
-
-
-def config_list(n, title, rows, rate_vif, node_name):
+def config_list(n, title, rows, rate_vif, node_name, models):
     ff = [f_line(n, 0, 1, 0, 40, "C", "I", title), f_line(n, 1, 2, 28, 11, "R", "N", "FPH_Sample_Rate")]
     vf = []
     if node_name:
         vf.append(v_line(n, 0, 2, 1, 25, "L", "ST", "-", "-", 0, [node_name]))
-    for vif, phrase in LIST_NODE_MODEL.get(n, ()):
+    for vif, phrase in models:
         vf.append(v_line(n, len(vf), 2, 1, 12, "L", "ST", "-", "-", 0, [vif, phrase]))
     head = len(vf)
     for i in range(rows):
@@ -106,7 +106,7 @@ def config_list(n, title, rows, rate_vif, node_name):
     return screen("Points of one kind to log: each row with the rate it is logged at (0 not\n"
                   "   logged, 1..7 the rate index); a new rate logs the point at it, 0 stops\n"
                   "   logging it. A disabled row shows no rate." +
-                  (" The model of the chosen\n   node's case controllers heads the list." if n in LIST_NODE_MODEL else ""),
+                  (" The model of the chosen\n   node's case controllers heads the list." if models else ""),
                   ff, vf, s_line(n, initial, len(ff), len(vf), [scn(n), "ENF_Init_hist_config_list"]))
 
 
@@ -164,10 +164,16 @@ def menu(n, title, column, comment, lines):
     return screen(comment, ff, vf, s_line(n, 0, len(ff), len(vf), []))
 
 
-def all_screens(t):
+def all_screens(t, wheres):
     out = {}
+    lists = {row[0] for row in t["config lists"]}
+    models = {}
+    for (n, vif, phrase), where in zip(t["list node models"], wheres["list node models"]):
+        if n not in lists:
+            raise SystemExit("%s: %d is no screen of [config lists]" % (where, n))
+        models.setdefault(n, []).append((vif, phrase))
     for n, title, rows, vif, node_name in t["config lists"]:
-        out[n] = config_list(n, title, rows, vif, node_name)
+        out[n] = config_list(n, title, rows, vif, node_name, models.get(n, []))
     for n, title, detail, unit in t["node menus"]:
         out[n] = node_menu(n, title, detail, unit)
     for n, detail in t["panel menus"]:
@@ -193,8 +199,8 @@ def all_screens(t):
 def main(argv):
     def make(folder):
         TITLES.update(screen_gen.catalogue_titles(folder, 9))
-        tables = read_tables(os.path.join(folder, TABLES))
-        return {"09-%04d.scr" % n: text for n, text in all_screens(tables).items()}
+        tables, wheres = read_tables(os.path.join(folder, TABLES))
+        return {"09-%04d.scr" % n: text for n, text in all_screens(tables, wheres).items()}
     return screen_gen.run(argv, make)
 
 

@@ -3,14 +3,17 @@
 // window steps.
 #include "tests/Mmi/scr_fn_env.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "Database/dimkinds.h"
 #include "Mmi/act/hist_points.h"
 #include "Mmi/core/key_steps.h"
+#include "tests/test_dir.h"
 
 namespace {
 
@@ -195,6 +198,46 @@ TEST(HistScreenIds, ScreenSourcesMatchTheirTable) {
   const std::string cmd = "'" + std::string(QX_PYTHON) + "' '" + src +
                           "/tools/gen_hist_screens.py' --check '" + src + "/Mmi/screens'";
   EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+}
+
+// A faulty line of the table fails the build, naming its file and line.
+TEST(HistScreenIds, TheGeneratorRefusesAFaultyTable) {
+  const std::string src = QX_SOURCE_DIR;
+  const std::string table = Read_file(src + "/Mmi/screens/hist-screens.txt");
+  struct fault {
+    const char *was, *now, *says;
+  } const faults[] = {
+      {"\n424|VIF_Have_hist_mirexa|", "\n460|VIF_Have_hist_mirexa|",
+       "460 is no screen of [config lists]"},
+      {"\n424|VIF_Have_hist_mirexa|FPH_MirexA", "\n424|VIF_Have_hist_mirexa",
+       "[list node models] lines have 3 columns, this one 2"},
+      {"\n[panel menus]", "\n[panel menu]", "unknown section [panel menu]"},
+      {"\n421|431", "\n421|x431", "'x431' is not a number"},
+  };
+  for (const fault& f : faults) {
+    SCOPED_TRACE(f.now);
+    const size_t at = table.find(f.was);
+    ASSERT_NE(at, std::string::npos);
+    const std::string dir = Make_test_dir("qx_hist_table_");
+    ASSERT_FALSE(dir.empty());
+    std::string text = table;
+    text.replace(at, std::strlen(f.was), f.now);
+    Write_file(dir + "/hist-screens.txt", text);
+    ASSERT_EQ(std::system(("cp '" + src + "/Mmi/screens/catalogue.txt' '" + dir + "/'").c_str()),
+              0);
+    const std::string log = dir + "/gen.log";
+    const int line = 1 + static_cast<int>(std::count(text.begin(), text.begin() + at + 1, '\n'));
+    const int rc =
+        std::system(("'" + std::string(QX_PYTHON) + "' '" + src +
+                     "/tools/gen_hist_screens.py' --check '" + dir + "' > '" + log + "' 2>&1")
+                        .c_str());
+    EXPECT_NE(rc, 0);
+    const std::string said = Read_file(log);
+    EXPECT_NE(said.find("hist-screens.txt:" + std::to_string(line) + ": " + f.says),
+              std::string::npos)
+        << said;
+    Remove_test_dir(dir);
+  }
 }
 
 }  // namespace
