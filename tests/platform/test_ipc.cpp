@@ -572,7 +572,9 @@ TEST_F(Ipc, APeerThatReadsNoAnswersIsHeldBackAndLosesNothing) {
 // once, with one line for the flood, and the waiting ones are closed once
 // they have been silent for their time. A peer that then connects is served.
 TEST_F(Ipc, ConnectionsWaitingForConnectAreBoundedAndTimed) {
-  Ipc_set_connect_silence_for_test(300);
+  // The silence is long beside the pumps below, so a loaded machine that
+  // stalls the test for a while still sees the waiting ones open first.
+  Ipc_set_connect_silence_for_test(1500);
   ASSERT_EQ(Ipc_initialize(Record), 0);
   ASSERT_EQ(Ipc_name_service("Velkor"), 0);
   std::vector<int> fds = Raw_connect_many("Velkor", 45);
@@ -589,10 +591,14 @@ TEST_F(Ipc, ConnectionsWaitingForConnectAreBoundedAndTimed) {
   shutdown(fds.front(), SHUT_RDWR);
   Pump_until([] { return false; }, 50);
   for (const event& e : events) EXPECT_NE(e.type, IPC_XTYP_DISCONNECT);
-  Pump_until([] { return false; }, 400);
-  closed = 0;
-  for (int fd : fds) closed += Closed(fd);
-  EXPECT_EQ(closed, 45) << "silent past their time";
+  EXPECT_TRUE(Pump_until(
+      [&] {
+        int n = 0;
+        for (int fd : fds) n += Closed(fd);
+        return n == 45;
+      },
+      10000))
+      << "silent past their time";
   for (int fd : fds) close(fd);
   EXPECT_EQ(Log_capture_take(), "");
   const int h = Ipc_connect_async("Velkor", "MsgTopic");

@@ -29,10 +29,11 @@ struct host_change {
 void PrintTo(const host_change& c, std::ostream* os) { *os << c.name; }
 
 // 240 s of host time from 01:58:30, across the change at 02:00. The unit looks
-// for its switch minute every five seconds; at ten times real speed a stall
-// of the test machine would have to last six seconds to skip it.
+// for its switch minute every five seconds; at five times real speed a stall
+// of the test machine would have to last twelve seconds to skip it (a loaded
+// machine running the suite in parallel has stalled for six).
 constexpr int RUN_SECS = 240;
-constexpr int SPEED = 10;
+constexpr int SPEED = 5;
 const std::vector<long> FALL_BACK = {158, 159, 200, 100, 101, 102};
 const std::vector<long> SPRING_FORWARD = {158, 159, 200, 300, 301, 302};
 

@@ -31,9 +31,12 @@ cd "$D/j"
 WINQX_CONFIG="$D/j" HOME="$D/j" ')" WINQX_PATH
                              R"(' --headless --db "$D/j" JX.0.0.E 'WAIT 30; LOGOFF' \
   >"$D/killed.out" 2>&1 </dev/null &
-sleep 1.5; kill -KILL $!; wait $! 2>/dev/null
+KILLED=$!
+# Killed only once its conversation stands, however slow the machine is.
+for i in $(seq 300); do grep -q "QX to JX started" "$D/killed.out" && break; sleep 0.1; done
+sleep 0.5; kill -KILL $KILLED; wait $KILLED 2>/dev/null
 WINQX_CONFIG="$D/j" HOME="$D/j" timeout 60 ')" WINQX_PATH R"(' --headless --db "$D/j" JX.0.0.E \
-  'WAIT 4; GET 1010; LOGOFF' >"$D/next.out" 2>&1 </dev/null
+  'WAIT 8; GET 1010; LOGOFF' >"$D/next.out" 2>&1 </dev/null
 echo "next=$?"
 kill $FRONT $UNIT 2>/dev/null
 wait

@@ -521,7 +521,8 @@ TEST_F(Store_screens_run, AMetersHistorySaysNoneUntilItHasADay) {
                 Put(dbsy_anlg_si_bdpt_num, meter, "303") + Put(anlg_current_value, meter, "50.0") +
                 run + "KEY HOME; " + At(10, 4) + "KEY NEXT; WAIT 1; " + At(4, 2) + "WAIT 1; " +
                 At(4, 3) + "WAIT 1; " + At(6, 1) + "WAIT 1; SCREEN DUMP a; LOGOFF",
-            &code, "--virtual-clock");
+            // Mid-morning: a run near midnight would log a day of its own.
+            &code, "--virtual-clock=2026-06-10T10:00:00");
     ASSERT_EQ(code, 0) << out;
     ASSERT_EQ(Row(out, 0).substr(0, 7), "12-0601") << out;
     EXPECT_EQ(Row(out, 4), run[0] ? "  Days Logged                         1 "

@@ -217,7 +217,9 @@ TEST_F(Gtk_run, WindowShowsTheDumpedPicture) {
 
 // (b) Keys typed on the window change the screen as the KEY command does.
 TEST_F(Gtk_run, KeysOnTheWindowAreTheKeypad) {
-  Start("WAIT 10; SCREEN DUMP g; LOGOFF");
+  // The keys go in while the unit waits: room for a loaded machine to show
+  // the window and type them.
+  Start("WAIT 20; SCREEN DUMP g; LOGOFF");
   const std::string w = Window();
   ASSERT_FALSE(w.empty());
   Xdotool("windowfocus --sync " + w);
