@@ -388,7 +388,6 @@ int Hex_key(int key) {
 
 uint8_t Edit_charset_fld(int key, int set) {
   if (set == 2) key = Hex_key(key);
-  const int last = edit_state.text_edit.last_pos;
   if (!edit_state.edit_mode) {
     if (!(In_set(key, set) || key == KEY_PM || key == '+' || key == '-' || key == KEY_BKSP ||
           key == KEY_DEL || key == KEY_RCLICK_SHIFT || key == KEY_RCLICK_CUR))
@@ -406,6 +405,9 @@ uint8_t Edit_charset_fld(int key, int set) {
     End_fld_edit();
     return 1;
   }
+  // Read only now: the start above sets this field's end (before it, the
+  // last edited field's end was left here).
+  const int last = edit_state.text_edit.last_pos;
   char* t = Text();
   int& c = edit_state.text_edit.cursor;
   switch (key) {
