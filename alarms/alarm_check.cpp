@@ -1,9 +1,11 @@
 #include "alarms/alarm_check.h"
 
 #include <cmath>
+#include <iterator>
 
 #include "Database/dimkinds.h"
 #include "Database/engine/db.h"
+#include "Database/engine/db_row.h"
 #include "Database/engine/dict.h"
 #include "Database/engine/dim_sizes.h"
 #include "Database/pnums.h"
@@ -48,6 +50,34 @@ const alarm_type* Known_type(int t, const char* who) {
 
 bool Level_off(int level) { return level == 0 || level == 6; }
 
+int32_t Unit_seconds(int unit) { return unit == 2 ? 3600 : unit == 1 ? 60 : 1; }
+
+// What a check compares by, of configuration row `row` (1-based), read as one
+// row (one trace line, as the log reads its rows). The limit is not among
+// them: a row read gives a tenths column in whole units.
+struct compare_row {
+  int32_t level, compare, cycles;
+};
+compare_row Compare_row(int row) {
+  db_row_col c[] = {{acfg_enable, 0, false}, {acfg_level, 0, false}, {acfg_cycles, 0, false}};
+  Db_get_row(c, static_cast<int>(std::size(c)), row);
+  return {c[0].value, c[1].value, c[2].value};
+}
+
+// The trip delay of configuration row `row` (1-based) and what it counts
+// with, read as one row.
+struct delay_row {
+  int32_t timer, type, seconds;
+};
+delay_row Delay_row(int row) {
+  db_row_col c[] = {{acfg_trip_timer, 0, false},
+                    {acfg_lookup, 0, false},
+                    {acfg_time_count, 0, false},
+                    {acfg_time_unit, 0, false}};
+  Db_get_row(c, static_cast<int>(std::size(c)), row);
+  return {c[0].value, c[1].value, c[2].value * Unit_seconds(c[3].value)};
+}
+
 enum value_form { VF_REAL, VF_INT, VF_TENTHS };
 
 bool Check(int t, int i1, int i2, int i3, value_form form, double real, int32_t whole) {
@@ -57,9 +87,9 @@ bool Check(int t, int i1, int i2, int i3, value_form form, double real, int32_t 
   int32_t r;
   if (Alarm_parm_get(at->setting, i1, i2, i3, &r) != DB_AOK) return false;
   if (r < 0 || r >= NUM_ALARM_ROWS) return false;  // 65535: none configured
-  const int row = r + 1;
-  if (Level_off(Db_getval(acfg_enable, row))) return false;
-  const int cmp = Db_getval(acfg_level, row);
+  const compare_row c = Compare_row(r + 1);
+  if (Level_off(c.level)) return false;
+  const int cmp = c.compare;
   int32_t v;
   bool cond;
   switch (cmp) {
@@ -77,7 +107,7 @@ bool Check(int t, int i1, int i2, int i3, value_form form, double real, int32_t 
     case 11: {
       const int32_t n = form == VF_REAL ? static_cast<int32_t>(real) : whole;
       v = 10 * n;
-      cond = n > Db_getval(acfg_cycles, row);
+      cond = n > c.cycles;
       break;
     }
     default: {
@@ -104,8 +134,6 @@ bool Log_holds_active(int r) {
   return false;
 }
 
-int32_t Unit_seconds(int unit) { return unit == 2 ? 3600 : unit == 1 ? 60 : 1; }
-
 }  // namespace
 
 int32_t Alarm_tenths(double value) {
@@ -130,14 +158,14 @@ bool Alarm_check_tenths(int alm, int i1, int i2, int i3, uint16_t value) {
 
 void Alarm_trip_start(int r, int32_t v) {
   const int row = r + 1;
-  const int32_t timer = Db_getval(acfg_trip_timer, row);
-  if (timer == 0) {
+  const delay_row d = Delay_row(row);
+  if (d.timer == 0) {
     Send_config_alarm_event(r, 1, v);
     return;
   }
-  if (timer != TRIP_IDLE) return;  // counting
-  const alarm_type* at = Alarm_type_of(Db_getval(acfg_lookup, row));
-  int32_t delay = Db_getval(acfg_time_count, row) * Unit_seconds(Db_getval(acfg_time_unit, row));
+  if (d.timer != TRIP_IDLE) return;  // counting
+  const alarm_type* at = Alarm_type_of(d.type);
+  int32_t delay = d.seconds;
   if (at && at->vkind == AVK_COUNT) delay = 0;  // counts raise at once
   Gl_putval(delay, acfg_trip_timer, row);
   if (delay == 0) {
@@ -268,14 +296,13 @@ void Alarm_test_schedule() {
 }
 
 int Alarm_cycle_count(uint16_t row, uint8_t count, uint8_t* cursor, int32_t* times) {
-  const int r = row + 1;
-  const int type = Db_getval(acfg_lookup, r);
-  const int size = (type == 81 || type == 84) ? 9 : 99;
+  const delay_row d = Delay_row(row + 1);
+  const int size = (d.type == 81 || d.type == 84) ? 9 : 99;
   if (*cursor >= size) *cursor = 0;
   const int32_t now = Db_getval(syst_current_day_sec);
   times[*cursor] = now;
   int n = count < size ? count + 1 : count;
-  const int32_t window = Db_getval(acfg_time_count, r) * Unit_seconds(Db_getval(acfg_time_unit, r));
+  const int32_t window = d.seconds;
   // Newest first; an entry later than the reference is from the day before,
   // and the reference stays a day ahead from then on.
   int32_t ref = now;
