@@ -940,7 +940,9 @@ def meter_lists():
     s = screen(12, 508, "Setup of a meter that is not a generic device: its name and kind, how a\n"
                "   pulse meter counts, how its demand is sampled, whether it keeps a history\n"
                "   and whether demand limiting follows it; the input of a pulse or kW\n"
-               "   meter and the address of a metering node.", "FPH_Meter_Setup", "GEF_Get_EMON_name")
+               "   meter and the address of a metering node; the CT sets, CT current and\n"
+               "   voltage that Initialize Meter sends to an E-MON (each warns that the\n"
+               "   meter must match).", "FPH_Meter_Setup", "GEF_Get_EMON_name")
     # The kind shows or hides lines: its put redraws. The demand window is
     # the unit's own sampling of a pulse or kW input; a metering node keeps
     # its own.
@@ -957,8 +959,15 @@ def meter_lists():
     s.value(10, "dbsy_anlg_si_bdpt_num", t="BD", b="emon_bxi_kw_input", vif="VIF_This_emon_is_bxi_kw",
             gef="GEF_Get_bp_fld", puf="PUF_Put_bp_fld", w=10)
     s.label(11, "FPH_Address_word", vif="VIF_This_emon_not_pulse_or_bxi_kw_or_gn")
-    s.value(11, "dbsy_octl_em_bdpt_num", t="BD", b="emon_addr", vif="VIF_Have_EMON_addr",
-            gef="GEF_Get_bp_fld", puf="PUF_Put_bp_fld", w=10)
+    # The node's number, once the network's node list gave it one.
+    s.value(11, "emon_addr", vif="VIF_Have_EMON_addr", gef="GEF_Get_octl_addr_via_cur_dim",
+            puf="PUF_Put_octl_addr_via_cur_dim", w=5)
+    # Only an E-MON is sent these (its initialisation); another node
+    # meter's initialisation clears its kWh counter.
+    s.setting(13, "FPH_CT_Sets", "emon_num_of_ct_sets", vif="VIF_This_emon_is_an_emon",
+              gef="GEF_Get_byte_add_one", puf="PUF_Put_CT_sets", w=4)
+    for r, phrase, p in ((14, "FPH_CT_Current", "emon_ct_current"), (15, "FPH_Voltage", "emon_voltage")):
+        s.setting(r, phrase, p, vif="VIF_This_emon_is_an_emon", puf="PUF_Put_and_warn", w=4)
     s.screen_tail()
 
     s = screen(12, 504, "The sensor inputs of a meter (its pulse or kW input and the inputs of\n"

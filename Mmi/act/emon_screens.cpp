@@ -73,11 +73,11 @@ void Set_if_dem_lim_or_generic(int) {
 }
 
 void Set_if_dem_lim_or_wnp(int) {
-  if (!Wnp() && !Dem_lim()) Cut();
+  if (!Condition_holds(VIF_WNP_or_demand_limiting)) Cut();
 }
 
 void Set_if_dem_lim_or_wnp_or_generic(int) {
-  if (!Wnp() && !Generic() && !Dem_lim()) return Cut();
+  if (!Condition_holds(VIF_WNP_or_generic_or_demand_limiting)) return Cut();
   if (!Generic()) return;
   Init_generic_wr_meter_param_list();
   edit_state.scr_hdr.next_page = static_cast<uint16_t>(Screen_moi(120509));

@@ -10,9 +10,11 @@
 // is past it, an audit language chosen on the language page is stored and
 // audited, a WN Plus meter shows its power factor, and a meter's status
 // shows its energy, demand and peak with the times of the peak and of a
-// reset once there are, a meter's setup asks its demand window only of
-// the kinds the unit samples itself, and a meter's history says "None" for
-// its days until it has one.
+// reset once there are, a meter's setup shows the lines of its kind, an
+// E-MON's CT current set through the keys is stored and audited, a generic
+// meter's device page shows its node once it has one, the demand meter's
+// switches are overridden from its service page, and a meter's history says
+// "None" for its days until it has one.
 #include <cstdlib>
 #include <string>
 #include <tuple>
@@ -413,24 +415,28 @@ TEST_F(Store_screens_run, ADemandLimitSetThroughTheKeysShedsTheLoadsWhileTheDema
 }
 
 // The meter's status page (12-0506) goes on with PgDn to its second page
-// (12-0510) for a WN Plus meter, which shows its power factor there; another
-// kind of meter stays on the first page and shows none.
+// (12-0510) for a WN Plus meter, which shows its power factor there, and
+// says so at its foot; another kind of meter stays on the first page, says
+// nothing of a next page and shows no power factor.
 TEST_F(Store_screens_run, AWnPlusMeterShowsItsPowerFactor) {
   for (const char* kind : {"3", "1"}) {
     Remove_test_dir(dir);
     SetUp();
     int code;
-    const std::string out = Run(Put(emon_num_of_meters, "", "1") + Put(emon_is_an_emon, "1", kind) +
-                                    Put(emon_wnp_pfavg, "1", "95") + "KEY HOME; " + At(10, 4) +
-                                    "KEY NEXT; WAIT 1; " + At(4, 2) + "WAIT 1; " + At(4, 3) +
-                                    "WAIT 1; KEY PGDN; WAIT 1; SCREEN DUMP a; LOGOFF",
-                                &code, "--virtual-clock");
+    const std::string out =
+        Run(Put(emon_num_of_meters, "", "1") + Put(emon_is_an_emon, "1", kind) +
+                Put(emon_wnp_pfavg, "1", "95") + "KEY HOME; " + At(10, 4) + "KEY NEXT; WAIT 1; " +
+                At(4, 2) + "WAIT 1; " + At(4, 3) +
+                "WAIT 1; SCREEN DUMP a; KEY PGDN; WAIT 1; SCREEN DUMP b; LOGOFF",
+            &code, "--virtual-clock");
     ASSERT_EQ(code, 0) << out;
     const bool wnp = kind[0] == '3';
-    EXPECT_EQ(Row(out, 0).substr(0, 7), wnp ? "12-0510" : "12-0506") << kind << out;
+    ASSERT_EQ(Row(out, 0).substr(0, 7), "12-0506") << kind << out;
+    EXPECT_EQ(Row(out, 22).find("PG DN for more") != std::string::npos, wnp) << kind << out;
+    EXPECT_EQ(Row(out, 0, 1).substr(0, 7), wnp ? "12-0510" : "12-0506") << kind << out;
     EXPECT_EQ(out.find(" Power Factor") != std::string::npos, wnp) << kind << out;
     if (wnp) {
-      EXPECT_EQ(Row(out, 20).substr(34, 5), "0.950") << out;
+      EXPECT_EQ(Row(out, 20, 1).substr(34, 5), "0.950") << out;
     }
   }
 }
@@ -468,42 +474,149 @@ TEST_F(Store_screens_run, AMetersStatusShowsItsEnergyPeakAndResetsOnceThereAreAn
   EXPECT_EQ(Row(out, 14, 1).substr(0, 30), " Last Peak Reset      12/16/26") << out;
 }
 
-// A meter's setup (12-0508, from the energy menu's "Energy Meters", the
-// meter's line and its "Meter Setup") asks the demand window of a pulse
-// meter and of a kW input, whose demand the unit samples itself, and not of
-// an E-MON node, which keeps its own. The last case turns a pulse meter into
-// an E-MON through the keys at level 2 (the cursor starts on its kind): the
-// window line goes at once.
-TEST_F(Store_screens_run, AMetersSetupAsksItsDemandWindowOnlyOfTheKindsSampledHere) {
-  const std::string to_setup = "KEY HOME; " + At(10, 4) + "KEY NEXT; WAIT 1; " + At(3, 2) +
-                               "WAIT 1; " + At(5, 3) + "WAIT 1; " + At(3, 2) + "WAIT 1; ";
+// From any screen: the alarm icon, Next to the energy menu, its "Energy
+// Meters" (12-0501) and meter 1's line (12-0500, the meter's menu).
+const std::string TO_METER_MENU =
+    "KEY HOME; " + At(10, 4) + "KEY NEXT; WAIT 1; " + At(3, 2) + "WAIT 1; " + At(5, 3) + "WAIT 1; ";
+
+// A meter's setup (12-0508, "Meter Setup" of the meter's menu) by its kind:
+// a pulse meter asks its Wh per pulse, demand window and pulse input, a kW
+// input its window and input (the unit samples both itself); a node meter
+// (WattNode, WN Plus, E-MON) keeps its own demand and shows its node's
+// number once the node has one; only an E-MON, which Initialize Meter sends
+// them to, asks its CT sets, CT current and voltage. The last case turns a
+// pulse meter into an E-MON through the keys at level 2 (the cursor starts
+// on its kind): its lines follow at once (the new kind's node has no
+// number yet).
+TEST_F(Store_screens_run, AMetersSetupShowsTheLinesOfItsKind) {
+  const std::string to_setup = TO_METER_MENU + At(3, 2) + "WAIT 1; ";
   struct {
     const char *kind, *shown;
     std::string keys;
-    bool window;
+    bool wh, window, pulse_in, kw_in, address, ct;
   } cases[] = {
-      {"2", "Pulse input", "", true},
-      {"4", "BXI kW Input", "", true},
-      {"1", "E-MON", "", false},
+      {"0", "WattNode", "", false, false, false, false, true, false},
+      {"1", "E-MON", "", false, false, false, false, true, true},
+      {"2", "Pulse input", "", true, true, true, false, false, false},
+      {"3", "WattNode Plus", "", false, false, false, false, true, false},
+      {"4", "BXI kW Input", "", false, true, false, true, false, false},
       {"2", "E-MON",
-       Logged_in(2) + to_setup + "WAIT 1; KEY PM; WAIT 1; KEY UP; KEY ENTER; WAIT 1; ", false},
+       Logged_in(2) + to_setup + "WAIT 1; KEY PM; WAIT 1; KEY UP; KEY ENTER; WAIT 1; ", false,
+       false, false, false, false, true},
   };
   for (const auto& c : cases) {
     Remove_test_dir(dir);
     SetUp();
     int code;
-    const std::string out =
-        Run(Put(emon_num_of_meters, "", "1") + Put(emon_is_an_emon, "1", c.kind) +
-                (c.keys.empty() ? to_setup : c.keys) + "SCREEN DUMP a; " +
-                Get(emon_is_an_emon, "1") + "LOGOFF",
-            &code, "--virtual-clock");
+    const std::string out = Run(
+        Put(emon_num_of_meters, "", "1") + Put(emon_is_an_emon, "1", c.kind) +
+            Put(0, std::to_string(emon_addr) + " 1", "7") + (c.keys.empty() ? to_setup : c.keys) +
+            "SCREEN DUMP a; " + Get(emon_is_an_emon, "1") + "LOGOFF",
+        &code, "--virtual-clock");
     ASSERT_EQ(code, 0) << out;
     ASSERT_EQ(Row(out, 0).substr(0, 7), "12-0508") << out;
-    EXPECT_EQ(Row(out, 4).substr(24, std::string(c.shown).size()), c.shown) << c.kind << out;
-    EXPECT_EQ(Row(out, 6).find("Demand Window") != std::string::npos, c.window) << c.kind << out;
+    const std::string at = std::string(c.kind) + " " + c.shown + "\n" + out;
+    EXPECT_EQ(Row(out, 4).substr(24, std::string(c.shown).size()), c.shown) << at;
+    EXPECT_EQ(Row(out, 5).find("Wh per Pulse") != std::string::npos, c.wh) << at;
+    EXPECT_EQ(Row(out, 6).find("Demand Window") != std::string::npos, c.window) << at;
+    EXPECT_EQ(Row(out, 10).find("Pulse input") != std::string::npos, c.pulse_in) << at;
+    EXPECT_EQ(Row(out, 10).find("SI kw") != std::string::npos, c.kw_in) << at;
+    EXPECT_EQ(Row(out, 11).substr(0, 25) == " Address                7", c.address) << at;
+    EXPECT_EQ(Row(out, 13).substr(0, 25) == " CT Sets                1", c.ct) << at;
+    EXPECT_EQ(Row(out, 14).find("CT Current") != std::string::npos, c.ct) << at;
+    EXPECT_EQ(Row(out, 15).find("Voltage") != std::string::npos, c.ct) << at;
     if (!c.keys.empty()) {
       EXPECT_NE(out.find(Got(emon_is_an_emon, "1", "1")), std::string::npos) << out;
     }
+  }
+}
+
+// At level 2 an E-MON's CT current entered on its setup (12-0508) is stored
+// and audited with the meter's name, after the warning that the meter must
+// match it.
+TEST_F(Store_screens_run, AnEmonsCtCurrentSetThroughTheKeysIsStoredAndAudited) {
+  int code;
+  const std::string out =
+      Run(Put(emon_num_of_meters, "", "1") + Put(emon_is_an_emon, "1", "1") + Logged_in(2) +
+              TO_METER_MENU + At(3, 2) + "WAIT 1; KEY RCLICK:14:24; KEY \"200\" ENTER; " +
+              "SCREEN DUMP a; KEY ESC; WAIT 1; SCREEN DUMP b; " + Get(emon_ct_current, "1") +
+              TO_AUDIT_TRAIL + "SCREEN DUMP c; LOGOFF",
+          &code, "--virtual-clock");
+  ASSERT_EQ(code, 0) << out;
+  ASSERT_EQ(Row(out, 0).substr(0, 7), "12-0508") << out;
+  EXPECT_NE(Row(out, 10).find("WARNING: If the values entered"), std::string::npos) << out;
+  EXPECT_EQ(Row(out, 14, 1).substr(0, 27), " CT Current             200") << out;
+  EXPECT_NE(out.find(Got(emon_ct_current, "1", "200")), std::string::npos) << out;
+  ASSERT_EQ(Row(out, 0, 2).substr(0, 7), "05-0201") << out;
+  const std::string audit = Audit_rows(out, 2);
+  EXPECT_NE(audit.find("Meter 1"), std::string::npos) << audit;
+  EXPECT_NE(audit.find("CT Current"), std::string::npos) << audit;
+  EXPECT_NE(audit.find("200"), std::string::npos) << audit;
+}
+
+// A generic meter's device page (12-0502) shows its node's number once the
+// node has one; it leads to the meter's setup values only once the meter's
+// description is installed.
+TEST_F(Store_screens_run, AGenericMetersDevicePageShowsItsNodeOnceItHasOne) {
+  for (const char* node : {"0", "7"}) {
+    Remove_test_dir(dir);
+    SetUp();
+    int code;
+    const std::string out = Run(Put(emon_num_of_meters, "", "1") + Put(emon_is_an_emon, "1", "5") +
+                                    Put(0, std::to_string(emgn_addr) + " 1", node) + TO_METER_MENU +
+                                    At(4, 2) + "WAIT 1; SCREEN DUMP a; LOGOFF",
+                                &code, "--virtual-clock");
+    ASSERT_EQ(code, 0) << out;
+    ASSERT_EQ(Row(out, 0).substr(0, 7), "12-0502") << out;
+    EXPECT_EQ(Row(out, 6), node[0] == '7' ? std::string(" Address    7") + std::string(27, ' ')
+                                          : std::string(40, ' '))
+        << node << out;
+    EXPECT_EQ(Row(out, 8).find("Meter Setup"), std::string::npos) << out;
+  }
+}
+
+// The meter that demand limiting follows shows its emergency switch on its
+// service page (12-0507), and its coupling switch once that is enabled; at
+// level 2 the coupling switch put in manual off is stored and audited.
+TEST_F(Store_screens_run, TheDemandMetersSwitchesAreOverriddenFromItsService) {
+  const std::string switch_point = std::to_string(dlim_coupling_switch);
+  struct {
+    const char *use, *coupling;
+    bool emergency_shown, coupling_shown;
+  } cases[] = {{"0", "1", false, false}, {"1", "0", true, false}, {"1", "1", true, true}};
+  for (const auto& c : cases) {
+    Remove_test_dir(dir);
+    SetUp();
+    const bool edit = c.coupling_shown;
+    int code;
+    const std::string out = Run(
+        Put(emon_num_of_meters, "", "1") + Put(emon_is_an_emon, "1", "1") +
+            Put(dlim_use_emon, "", c.use) + Put(dlim_coupling_switch_enable, "", c.coupling) +
+            (edit ? Logged_in(2) : "") + TO_METER_MENU + At(6, 2) + "WAIT 1; " +
+            (edit ? "KEY RCLICK:10:24; WAIT 1; KEY PM; WAIT 1; KEY DOWN; KEY DOWN; "
+                    "KEY ENTER; WAIT 1; "
+                  : "") +
+            "SCREEN DUMP a; " +
+            (edit ? Get(digi_override_status, switch_point) +
+                        Get(digi_current_value, switch_point) + TO_AUDIT_TRAIL + "SCREEN DUMP b; "
+                  : "") +
+            "LOGOFF",
+        &code, "--virtual-clock");
+    ASSERT_EQ(code, 0) << out;
+    ASSERT_EQ(Row(out, 0).substr(0, 7), "12-0507") << out;
+    const std::string at = std::string(c.use) + c.coupling + "\n" + out;
+    EXPECT_EQ(Row(out, 9).find("Emergncy Switch       Auto-Off") != std::string::npos,
+              c.emergency_shown)
+        << at;
+    EXPECT_EQ(Row(out, 10).find("Coupling Switch") != std::string::npos, c.coupling_shown) << at;
+    if (!edit) continue;
+    EXPECT_EQ(Row(out, 10).substr(0, 34), "  Coupling Switch       Manual Off") << at;
+    EXPECT_NE(out.find(Got(digi_override_status, switch_point, "2")), std::string::npos) << out;
+    EXPECT_NE(out.find(Got(digi_current_value, switch_point, "0")), std::string::npos) << out;
+    ASSERT_EQ(Row(out, 0, 1).substr(0, 7), "05-0201") << out;
+    const std::string audit = Audit_rows(out, 1);
+    EXPECT_NE(audit.find("Coupling Switch"), std::string::npos) << audit;
+    EXPECT_NE(audit.find("Manual Off"), std::string::npos) << audit;
   }
 }
 
