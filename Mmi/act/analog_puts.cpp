@@ -150,6 +150,10 @@ void Put_VO_range_fld(int) {
   const bool stepper = VO_is_stepper(bp),
              to_stepper = edit_state.fld_val_buf.value == VTYPE_STEPPER;
   if (stepper != to_stepper) {
+    // Type 64 is what makes the output a stepper: it is neither dropped nor
+    // taken by typing.
+    Show_phrase_msg(FPH_Stepper_type_only);
+    Set_msg_timeout(10);
     Raise_refresh(4);
     return;
   }

@@ -83,6 +83,24 @@ TEST_F(ShownLines, EachLineFollowsItsSetting) {
       // The device list ends with its last model.
       {"a listed model", 90354, [] { Model(3); }, 6, "MODEL3", true},
       {"past the last model", 90354, [] { Model(2); }, 6, "MODEL3", false},
+      // DHCP may fall back on the fixed addresses, which then show; a master
+      // with network time finds its time server by name or by address.
+      {"DHCP offers the fallback", 80506, [] { Db_raw_put(ethe_using_dhcp, 1); }, 15,
+       "Fixed if DHCP fails", true},
+      {"fixed addresses need no fallback", 80506, [] { Db_raw_put(ethe_using_dhcp, 0); }, 15,
+       "Fixed if DHCP fails", false},
+      {"no fallback hides the fixed address", 80506, [] { Db_raw_put(ethe_using_dhcp, 1); }, 16,
+       "IP Address", false},
+      {"the fallback shows the fixed address", 80506,
+       [] {
+         Db_raw_put(ethe_using_dhcp, 1);
+         Db_raw_put(ethe_reset_on_dhcpfail, 1);
+         Db_puts("10.1.2.3", ethe_internet_ip_addr);
+       },
+       16, "10.1.2.3", true},
+      {"network time on a master", 80506, [] { Db_raw_put(ethe_ntp, 1); }, 19,
+       "Time server by name", true},
+      {"no network time", 80506, [] { Db_raw_put(ethe_ntp, 0); }, 19, "Time server by name", false},
   };
   for (const line_case& c : cases) Check(c);
 }

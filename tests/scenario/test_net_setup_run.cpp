@@ -84,7 +84,7 @@ TEST_F(Net_setup_run, TheBackupUseOffersToRestoreTheSavedSettings) {
   const std::string out =
       Run_ok("PUTS " + std::to_string(ethe_internet_ip_addr_stack) + " = 10.1.2.3; PUT " +
              std::to_string(ethe_ftp_port_stack) + " = 2121; " + Logged_in(1) + TO_NET_MENU +
-             At(5, 2) + "WAIT 1; KEY ENTER; WAIT 1; KEY RCLICK:14:20; " + NEXT_ENTRY +
+             At(5, 2) + "WAIT 1; KEY ENTER; WAIT 1; KEY RCLICK:14:21; " + NEXT_ENTRY +
              "SCREEN DUMP a; " + At(12, 8) + "WAIT 1; SCREEN DUMP b; GET " +
              std::to_string(ethe_using_backup) + "; GETS " + std::to_string(ethe_internet_ip_addr) +
              "; GET " + std::to_string(ethe_ftp_port) + "; LOGOFF");
@@ -116,12 +116,12 @@ const std::string TO_ACCESS_CODES = "KEY HOME; " + At(10, 17) + "WAIT 1; " + At(
 // settings offers the reset (Later).
 TEST_F(Net_setup_run, AnAddressTypedAsFourGroupsIsStoredDottedAndAudited) {
   const std::string out =
-      Run_ok(Logged_in(2) + TO_NET_CONFIG + "KEY RCLICK:5:20; KEY RCLICK:5:20; " +
+      Run_ok(Logged_in(2) + TO_NET_CONFIG + "KEY RCLICK:5:21; KEY RCLICK:5:21; " +
              "KEY \"010001002003\"; KEY ENTER; WAIT 1; SCREEN DUMP a; GETS " +
              std::to_string(ethe_internet_ip_addr) + "; KEY ESC; WAIT 1; KEY DOWN; KEY ENTER; " +
              "WAIT 1; " + TO_AUDIT_BY_SEARCH + "WAIT 1; SCREEN DUMP b; LOGOFF");
   ASSERT_EQ(Row(out, 0).substr(0, 7), "08-0506") << out;
-  EXPECT_EQ(Row(out, 5).substr(0, 28), " IP Address         10.1.2.3") << out;
+  EXPECT_EQ(Row(out, 5).substr(0, 29), " IP Address          10.1.2.3") << out;
   EXPECT_NE(out.find("GETS(" + std::to_string(ethe_internet_ip_addr) + ") = 10.1.2.3"),
             std::string::npos)
       << out;
@@ -192,7 +192,7 @@ TEST_F(Net_setup_run, TheRestoreQuestionOpensOnRestoreWhenEnterMovesOn) {
   const std::string out =
       Run_ok("PUT " + std::to_string(syst_enter_nav) + " = 1; PUTS " +
              std::to_string(ethe_internet_ip_addr_stack) + " = 10.1.2.3; " + Logged_in(1) +
-             TO_NET_MENU + At(5, 2) + "WAIT 1; KEY ENTER; WAIT 1; KEY RCLICK:14:20; " + NEXT_ENTRY +
+             TO_NET_MENU + At(5, 2) + "WAIT 1; KEY ENTER; WAIT 1; KEY RCLICK:14:21; " + NEXT_ENTRY +
              "WAIT 3; KEY ENTER; WAIT 1; SCREEN DUMP a; GETS " +
              std::to_string(ethe_internet_ip_addr) + "; LOGOFF");
   EXPECT_EQ(Dump_text(out, 0).find("Restore the saved network"), std::string::npos) << out;

@@ -412,4 +412,63 @@ TEST_F(Refr_config_run, ASuctionGroupOrCompressorConditionShowsOrHidesItsLine) {
   }
 }
 
+// The variable outputs of a rack (01-1014), under each its line: the
+// condenser's drive on an I/O module's channel (type 61) shows its type, the
+// first circuit's valve, a stepper on a module channel, its type, its mark
+// and its steps, the second circuit's valve, a stepper on a controller
+// board, only its mark. A type typed for the drive is stored and audited; a
+// type other than 64 typed for the stepper is refused, saying why; the
+// stepper's steps are stored and audited.
+TEST_F(Refr_config_run, AVariableOutputShowsItsTypeAndStepsByItsKind) {
+  const std::string drive = std::to_string(rfcd_inv) + " 1",
+                    valve = std::to_string(rfct_temp_cntl_vo) + " 1 1",
+                    board_valve = std::to_string(rfct_temp_cntl_vo) + " 1 2";
+  const std::string outputs =
+      Put(rfcd_inv, "1", "65535") + Put(dbsy_anlg_vo_bdpt_num, drive, "25101") +
+      Put(anlg_value_type, drive, "61") + Put(rfct_temp_cntl_vo, "1 1", "65535") +
+      Put(dbsy_anlg_vo_bdpt_num, valve, "26101") + Put(anlg_value_type, valve, "64") +
+      Put(rfct_temp_cntl_vo, "1 2", "65535") + Put(dbsy_anlg_vo_bdpt_num, board_valve, "301") +
+      Put(anlg_value_type, board_valve, "64");
+  const std::string gets = "GET " + std::to_string(anlg_value_type) + " " + drive + "; GET " +
+                           std::to_string(anlg_value_type) + " " + valve + "; GET " +
+                           std::to_string(anlg_max_steps) + " " + valve + "; ";
+  int code;
+  const std::string out =
+      Run(Rack() + outputs + Logged_in(2) + TO_RACK_CONFIG + At(17, 2) + "WAIT 1; SCREEN DUMP a; " +
+              At(5, 8) + "KEY \"62\"; KEY ENTER; WAIT 1; " + At(7, 8) +
+              "KEY \"61\"; KEY ENTER; WAIT 1; SCREEN DUMP b; " + At(7, 30) +
+              "KEY \"2500\"; KEY ENTER; WAIT 1; SCREEN DUMP c; " + gets + TO_AUDIT + At(9, 3) +
+              "SCREEN DUMP d; LOGOFF",
+          &code, "--virtual-clock");
+  ASSERT_EQ(code, 0) << out;
+  ASSERT_EQ(Row(out, 0).substr(0, 7), "01-1014") << out;
+  EXPECT_EQ(Row(out, 4).substr(0, 15), " Fan Inverter A") << out;
+  EXPECT_EQ(Row(out, 5).substr(0, 40), "   Type  61                             ") << out;
+  EXPECT_EQ(Row(out, 7).substr(0, 40), "   Type  64 Stepper Max steps     0     ") << out;
+  EXPECT_EQ(Row(out, 9).substr(0, 40), "            Stepper                     ") << out;
+  EXPECT_EQ(Row(out, 5, 1).substr(0, 11), "   Type  62") << out;
+  EXPECT_EQ(Row(out, 7, 1).substr(0, 11), "   Type  64") << out;
+  EXPECT_NE(Row(out, 23, 1).find("Only a stepper output has type 64"), std::string::npos) << out;
+  EXPECT_EQ(Row(out, 7, 2).substr(20, 15), "Max steps  2500") << out;
+  EXPECT_NE(out.find("GETI(" + std::to_string(anlg_value_type) + "," + std::to_string(rfcd_inv) +
+                     ",1) = 62"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("GETI(" + std::to_string(anlg_value_type) + "," +
+                     std::to_string(rfct_temp_cntl_vo) + ",1,1) = 64"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("GETI(" + std::to_string(anlg_max_steps) + "," +
+                     std::to_string(rfct_temp_cntl_vo) + ",1,1) = 2500"),
+            std::string::npos)
+      << out;
+  // The newest entry the steps, the one before the drive's type; the refused
+  // type left none.
+  const std::string audit = Audit_rows(out, 3);
+  EXPECT_EQ(Row(out, 5, 3).substr(0, 14), "Type  64 Stepp") << audit;
+  EXPECT_NE(Row(out, 6, 3).find("2500"), std::string::npos) << audit;
+  EXPECT_EQ(Row(out, 9, 3).substr(0, 8), "Type  61") << audit;
+  EXPECT_EQ(Row(out, 10, 3).substr(0, 8), "      62") << audit;
+}
+
 }  // namespace
