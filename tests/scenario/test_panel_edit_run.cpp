@@ -44,9 +44,9 @@ TEST_F(Panel_edit_run, DigitsTypedFirstOnAScreenAreAllKept) {
                "\"; SCREEN DUMP a; KEY ENTER; WAIT 1; SCREEN DUMP b; GETS " +
                std::to_string(c.pnum) + "; LOGOFF");
     ASSERT_EQ(Row(out, 0).substr(0, 7), "08-0506") << out;
-    const std::string grouped = Row(out, c.row, 0).substr(20, 15);
+    const std::string grouped = Row(out, c.row, 0).substr(21, 15);
     EXPECT_EQ(grouped.substr(0, 4), std::string(c.typed, 3) + ".") << out;
-    EXPECT_EQ(Row(out, c.row, 1).substr(20, 15), (c.stored + std::string(15, ' ')).substr(0, 15))
+    EXPECT_EQ(Row(out, c.row, 1).substr(21, 15), (c.stored + std::string(15, ' ')).substr(0, 15))
         << out;
     const std::string got = "GETS(" + std::to_string(c.pnum) + ") = " + c.stored;
     const size_t at = out.find(got);
