@@ -28,9 +28,8 @@ int Config_owner(int klass) {
 // Sender task of a fixed alarm's event, by type.
 int Fixed_owner(int t, const alarm_type& at) {
   if (at.flags & ATF_DEVICE) return IOID_TASK_ID;
+  if (at.flags & ATF_NETWORK) return rs485_or_eth485 ? R485_TASK_ID : ETHL_TASK_ID;
   switch (t) {
-    case 66:
-    case 177: return rs485_or_eth485 ? R485_TASK_ID : ETHL_TASK_ID;
     case 67:
     case 70: return ALARM_TASK_ID;
     case 246: return REFR_TASK_ID;

@@ -56,59 +56,27 @@ void Put_list_setpoint(int row, int32_t tenths) {
 }
 int32_t List_setpoint(int row) { return Alarm_tenths(Db_getfval(list_setpoint, row)); }
 
-// Rooftop defaults of type t: delay unit, delay and limit (display tenths).
-void Rooftop_defaults(int row, int t, int ah) {
-  int unit = 1, delay = 15;
-  int32_t sp = 0;
-  bool temp = false;
-  const bool humidity_as_temp = Db_getval(hvdh_cntl_mthd, ah) == 1;
-  if ((t >= 86 && t <= 93) || (t >= 110 && t <= 113) || t == 116) delay = 1;
-  else if (t == 94 || t == 95) sp = 500, temp = humidity_as_temp;
-  else if (t == 97 || t == 98) sp = 800, temp = true;
-  else if (t == 100) sp = 1200, temp = true;
-  else if (t == 102 || t == 103) sp = 350, temp = humidity_as_temp;
-  else if (t == 105 || t == 106) sp = 600, temp = true;
-  else if (t == 117) delay = 0;
-  else if (t == 126) sp = 1500, delay = 60;
-  else if (t == 162 || t == 163) unit = 2, delay = 3000;
-  Db_putval(unit, list_time_unit, row);
-  Db_putval(delay, list_time_count, row);
-  Put_list_setpoint(row, temp ? Units_to_display_int(sp, VK_F2DEGF) : sp);
-}
-
-// Defaults of a configured alarm the device does not have yet.
+// Settings of a configured alarm the device does not have yet: the type's
+// own, or for a CT controller's limits the controller's.
 void New_alarm_defaults(int32_t* ctx, int row, const alarm_type& at, int t, int point) {
   Db_putval(NO_ALARM_ROW, list_cfgidx, row);
   Db_putval(0, list_enable, row);
   Db_putval(0, list_action, row);
-  if (at.group == 5) {
-    Rooftop_defaults(row, t, ctx[DK_AH]);
-  } else {
-    int32_t sp = 500;
-    int delay = 15;
-    const int ah = ctx[DK_AH];
-    switch (t) {
-      case 178:
-      case 139:
-      case 165: sp = 0, delay = 0; break;
-      case 179: sp = 1000, delay = 15; break;
-      case 180: sp = 3000, delay = 10; break;
-      case 138: sp = 50, delay = 60; break;
-      case 155:
-      case 156: {
-        const int deg = Db_getval(t == 155 ? hvac_ct_high_alarm : hvac_ct_low_alarm, ah);
-        sp = Alarm_setpoint_to_display(t, deg * 10, point, ah);
-        delay = Db_getval(hvac_ct_alarm_delay, ah);
-        break;
-      }
-      default: break;
-    }
-    Put_list_setpoint(row, sp);
-    Db_putval(delay, list_time_count, row);
-    Db_putval(1, list_time_unit, row);
+  const int ah = ctx[DK_AH];
+  int32_t sp = at.start.limit;
+  int delay = at.start.delay;
+  if (t == 155 || t == 156) {
+    const int deg = Db_getval(t == 155 ? hvac_ct_high_alarm : hvac_ct_low_alarm, ah);
+    sp = Alarm_setpoint_to_display(t, deg * 10, point, ah);
+    delay = Db_getval(hvac_ct_alarm_delay, ah);
+  } else if (at.start.stored) {
+    sp = Alarm_setpoint_to_display(t, sp, point, ah);
   }
-  // A rooftop row gets the plain count and schedule too: values left from an
-  // earlier list would otherwise be committed with it.
+  Put_list_setpoint(row, sp);
+  Db_putval(delay, list_time_count, row);
+  Db_putval(at.start.delay_unit, list_time_unit, row);
+  // The plain count and schedule: values left from an earlier list would
+  // otherwise be committed with the row.
   Db_putval(3, list_cycles, row);
   Db_putval(0, list_sched_on, row);
   Db_putval(0, list_sched_off, row);

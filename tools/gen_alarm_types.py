@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
 """Build the alarm type table from its source.
 
-Usage: gen_alarm_types.py --src alarms/alarm_types.tbl --parms Database/parms --out FILE
+Usage: gen_alarm_types.py --src alarms/alarm_types.tbl --parms Database/parms [--out FILE]
+                          [--lists-out HEADER]
 
 One line per alarm type 0..246, and beside it alarm_classes.tbl with one line
-per class 0..27 (formats in the sources' headers). Every parameter, dimension
+per class 0..27 and alarm_lists.tbl with the types of each device's alarm
+setup list (formats in the sources' headers). Every parameter, dimension
 kind, point type and task is named; a name the sources do not define, a
 missing or repeated row, or a field out of range ends with a non-zero exit and
-a message naming the line, so the build stops.
+a message naming the line, so the build stops. --lists-out writes the lists as
+a header (their names are the builders' code names).
 """
 import argparse
 import glob
@@ -20,12 +23,19 @@ NUM_CLASSES = 28
 SPECIAL_KINDS = {"unit": 252, "point": 253, "node": 254, "-": 255}
 CHOSEN_LETTERS = "cklhgixusta"
 # Columns flags and limit of a type, as alarm_type.h names them.
-TYPE_FLAGS = {"d": "ATF_DEVICE", "w": "ATF_WHOLE", "f": "ATF_DEGF"}
+TYPE_FLAGS = {"d": "ATF_DEVICE", "w": "ATF_WHOLE", "f": "ATF_DEGF", "n": "ATF_NETWORK"}
 LIMIT_UNITS = ["-", "pct", "pct_dp", "temp", "tempd", "ppm", "hours", "volt", "amp", "kw",
                "kwh", "meter"]
 # Columns of a class: the screen heading and the source line.
 SCREENS = ["-", "point", "rack", "monitor", "unit", "system", "misc", "leak", "meter"]
 SOURCES = ["-", "node", "unit", "zone", "system"]
+# The list builder of a class.
+LISTS = ["-", "circuit", "suction", "compressors", "condenser", "receiver", "water_loop",
+         "water_receiver", "rack", "air_handler", "system", "generic", "rooftop", "ct_unit",
+         "crac_unit", "leaks", "zone", "meter"]
+# The settings a configured alarm starts with where its line says "-".
+STANDARD_START = "50.0 15m"
+DELAY_UNITS = "smh"
 
 
 def fail(where, msg):
@@ -78,17 +88,36 @@ def word(text, where, what, words, prefix, none):
     return prefix + (none if text == "-" else text.upper())
 
 
-def parse_classes(src, point_types, task_ids):
-    rows = {}
+def fields(src, nfields):
+    """(where, fields) of each line of src; a line with another number of
+    fields ends the run naming it."""
     base = os.path.basename(src)
     for n, s in lines(src):
         where = "%s:%d" % (base, n)
         f = [x.strip() for x in s.split("|")]
-        if len(f) != 6:
-            fail(where, "expected 6 fields, found %d" % len(f))
-        k = number(f[0], where, "class", 0, NUM_CLASSES - 1)
-        if k in rows:
-            fail(where, "class %d repeats" % k)
+        if len(f) != nfields:
+            fail(where, "expected %d fields, found %d" % (nfields, len(f)))
+        yield where, f
+
+
+def numbered_lines(src, nfields, what, count):
+    """(key, where, fields) of each line of src, keyed by its first field (a
+    number 0..count-1); a key out of range, repeated or missing ends the run."""
+    seen = set()
+    for where, f in fields(src, nfields):
+        k = number(f[0], where, what, 0, count - 1)
+        if k in seen:
+            fail(where, "%s %d repeats" % (what, k))
+        seen.add(k)
+        yield k, where, f
+    missing = [k for k in range(count) if k not in seen]
+    if missing:
+        fail(os.path.basename(src), "%s missing: %s" % (what + ("es" if what.endswith("s") else "s"), missing))
+
+
+def parse_classes(src, point_types, task_ids):
+    rows = {}
+    for k, where, f in numbered_lines(src, 7, "class", NUM_CLASSES):
         if f[1] not in task_ids:
             fail(where, "unknown task %r (slib/task_ids.h)" % f[1])
         if f[4] != "-" and f[4] not in point_types:
@@ -96,10 +125,8 @@ def parse_classes(src, point_types, task_ids):
         rows[k] = dict(sender=f[1], action=number(f[2], where, "action", 1, 8),
                        screen=word(f[3], where, "screen", SCREENS, "ACS_", "NONE"),
                        node=point_types[f[4]] if f[4] != "-" else "AC_NO_NODE",
-                       source=word(f[5], where, "source", SOURCES, "ACL_", "POINT"))
-    missing = [k for k in range(NUM_CLASSES) if k not in rows]
-    if missing:
-        fail(base, "classes missing: %s" % missing)
+                       source=word(f[5], where, "source", SOURCES, "ACL_", "POINT"),
+                       list=word(f[6], where, "list", LISTS, "ACB_", "NONE"))
     return rows
 
 
@@ -121,17 +148,24 @@ def number(text, where, what, lo, hi):
     return v
 
 
+def parse_start(text, where):
+    """A new configured alarm's limit (tenths, and whether it is in the type's
+    stored units: a trailing u) and its delay (count, unit 0 s, 1 m, 2 h)."""
+    m = re.fullmatch(r"(-?\d+)\.(\d)(u?) (\d+)([%s])" % DELAY_UNITS,
+                     STANDARD_START if text == "-" else text)
+    if not m:
+        fail(where, "start settings %r are not a limit with one decimal (u: in stored units) "
+             "and a delay in s, m or h, such as '80.0u 15m'" % text)
+    limit = int(m.group(1)) * 10 + (-1 if m.group(1).startswith("-") else 1) * int(m.group(2))
+    delay = int(m.group(4))
+    if not -32768 <= limit <= 32767 or delay > 65535:
+        fail(where, "start settings %r out of range" % text)
+    return limit, delay, DELAY_UNITS.index(m.group(5)), bool(m.group(3))
+
+
 def parse(src, parm_names, dim_kinds):
     rows = {}
-    base = os.path.basename(src)
-    for n, s in lines(src):
-        where = "%s:%d" % (base, n)
-        f = [x.strip() for x in s.split("|")]
-        if len(f) != 16:
-            fail(where, "expected 16 fields, found %d" % len(f))
-        row = number(f[0], where, "row", 0, NUM_TYPES - 1)
-        if row in rows:
-            fail(where, "row %d repeats" % row)
+    for row, where, f in numbered_lines(src, 17, "row", NUM_TYPES):
         kinds = []
         for k in f[6].split(","):
             if k in SPECIAL_KINDS:
@@ -154,7 +188,8 @@ def parse(src, parm_names, dim_kinds):
             fail(where, "flags are %s" % "".join(TYPE_FLAGS))
         flags = [TYPE_FLAGS[c] for c in TYPE_FLAGS if c in f[12]]
         limit = word(f[13], where, "limit unit", LIMIT_UNITS, "ALU_", "NONE")
-        if f[14] != "-" and any(c not in CHOSEN_LETTERS for c in f[14]):
+        start = parse_start(f[14], where)
+        if f[15] != "-" and any(c not in CHOSEN_LETTERS for c in f[15]):
             fail(where, "chosen letters are %s" % CHOSEN_LETTERS)
         rows[row] = dict(
             code=number(f[1], where, "code", 0, 65535),
@@ -164,11 +199,52 @@ def parse(src, parm_names, dim_kinds):
             group=number(f[5], where, "group", 0, 255),
             kinds=kinds, extra=extra,
             unit=number(f[8], where, "unit kind", 0, 4),
-            parms=parms, flags=flags, limit=limit)
-    missing = [r for r in range(NUM_TYPES) if r not in rows]
-    if missing:
-        fail(base, "rows missing: %s" % missing)
+            parms=parms, flags=flags, limit=limit, start=start)
     return rows
+
+
+def parse_lists(src):
+    """The device lists: (name, types) in the file's order."""
+    out = []
+    for where, f in fields(src, 3):
+        if not re.fullmatch(r"[a-z][a-z0-9_]*", f[0]):
+            fail(where, "list name %r is not lower case letters, digits and _" % f[0])
+        if any(f[0] == name for name, _ in out):
+            fail(where, "list %s repeats" % f[0])
+        types = []
+        for part in ([] if f[1] == "-" else f[1].split(",")):
+            lo, _, hi = part.partition("-")
+            first = number(lo, where, "type", 0, NUM_TYPES - 1)
+            last = number(hi, where, "type", first, NUM_TYPES - 1) if hi else first
+            types.extend(range(first, last + 1))
+        out.append((f[0], types))
+    return out
+
+
+def emit_lists(lists):
+    width = max(1, max(len(t) for _, t in lists))
+    out = ["// Generated by tools/gen_alarm_types.py from alarms/alarm_lists.tbl. Do not edit.",
+           "// The alarm types of each device alarm setup list, in the list's order.",
+           "#pragma once", "#include <cstdint>", "", "enum alarm_list_name : uint8_t {"]
+    out += ["  ALS_%s," % name.upper() for name, _ in lists]
+    out += ["  NUM_ALARM_LISTS", "};", "", "struct alarm_list {", "  uint8_t n;",
+            "  uint8_t types[%d];" % width, "};", "",
+            "inline constexpr alarm_list alarm_lists[NUM_ALARM_LISTS] = {"]
+    for name, types in lists:
+        out.append("    {%d, {%s}},  // %s" % (len(types), ", ".join(map(str, types)), name))
+    out.append("};")
+    return "\n".join(out) + "\n"
+
+
+def write_if_changed(path, text):
+    old = None
+    if os.path.exists(path):
+        with open(path, encoding="utf-8") as f:
+            old = f.read()
+    if old != text:
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text)
 
 
 def emit(rows, classes):
@@ -180,17 +256,20 @@ def emit(rows, classes):
     for r in range(NUM_TYPES):
         x = rows[r]
         p = ["0" if name == "-" else name for name in x["parms"]]
-        out.append("    {%d, %d, %d, %d, %d, {%s}, {%s}, %d, %s, %s, %s, %s, %s},  // %d" % (
-            x["code"], x["vkind"], x["klass"], x["check"], x["group"],
-            ", ".join(map(str, x["kinds"])), ", ".join(map(str, x["extra"])), x["unit"],
-            p[0], p[1], p[2], " | ".join(x["flags"]) or "0", x["limit"], r))
+        out.append("    {%d, %d, %d, %d, %d, {%s}, {%s}, %d, %s, %s, %s, %s, %s, {%d, %d, %d, %s}},"
+                   "  // %d" % (
+                       x["code"], x["vkind"], x["klass"], x["check"], x["group"],
+                       ", ".join(map(str, x["kinds"])), ", ".join(map(str, x["extra"])),
+                       x["unit"], p[0], p[1], p[2], " | ".join(x["flags"]) or "0", x["limit"],
+                       x["start"][0], x["start"][1], x["start"][2], "true" if x["start"][3] else "false",
+                       r))
     out.append("};")
     out.append("")
     out.append("const alarm_class alarm_classes[NUM_ALARM_CLASSES] = {")
     for k in range(NUM_CLASSES):
         c = classes[k]
-        out.append("    {%s, %d, %s, %s, %s},  // %d" % (
-            c["sender"], c["action"], c["screen"], c["node"], c["source"], k))
+        out.append("    {%s, %d, %s, %s, %s, %s},  // %d" % (
+            c["sender"], c["action"], c["screen"], c["node"], c["source"], c["list"], k))
     out.append("};")
     return "\n".join(out) + "\n"
 
@@ -199,7 +278,8 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--src", required=True)
     ap.add_argument("--parms", required=True)
-    ap.add_argument("--out", required=True)
+    ap.add_argument("--out")
+    ap.add_argument("--lists-out")
     a = ap.parse_args()
     rows = parse(a.src, load_parm_names(a.parms), load_dim_kinds(a.parms))
     point_types = load_point_types(a.parms)
@@ -209,15 +289,11 @@ def main():
     for r, x in rows.items():
         if x["klass"] not in classes:
             fail(os.path.basename(a.src), "type %d: class %d has no line" % (r, x["klass"]))
-    text = emit(rows, classes)
-    old = None
-    if os.path.exists(a.out):
-        with open(a.out, encoding="utf-8") as f:
-            old = f.read()
-    if old != text:
-        os.makedirs(os.path.dirname(a.out), exist_ok=True)
-        with open(a.out, "w", encoding="utf-8") as f:
-            f.write(text)
+    if a.out:
+        write_if_changed(a.out, emit(rows, classes))
+    if a.lists_out:
+        lists = parse_lists(os.path.join(os.path.dirname(a.src), "alarm_lists.tbl"))
+        write_if_changed(a.lists_out, emit_lists(lists))
 
 
 if __name__ == "__main__":

@@ -23,9 +23,10 @@ enum : uint8_t { AVK_ANALOG = 0, AVK_COUNT = 1, AVK_DIGITAL = 2 };
 
 // Flags of a type.
 enum : uint8_t {
-  ATF_DEVICE = 1,  // raised by the I/O network task; none while that network is in alarm
-  ATF_WHOLE = 2,   // the limit is shown in whole units
-  ATF_DEGF = 4,    // the limit is kept in degrees F tenths (ALU_PCT_DP: when it is a dew point)
+  ATF_DEVICE = 1,   // raised by the I/O network task; none while that network is in alarm
+  ATF_WHOLE = 2,    // the limit is shown in whole units
+  ATF_DEGF = 4,     // the limit is kept in degrees F tenths (ALU_PCT_DP: when it is a dew point)
+  ATF_NETWORK = 8,  // a logger's network alarm: raised by its link task, listed only on a logger
 };
 
 // The unit a type's limit is shown in.
@@ -44,6 +45,14 @@ enum alarm_limit_unit : uint8_t {
   ALU_METER,  // a meter's value without a unit word
 };
 
+// The settings a configured alarm of the type starts with on its setup list.
+struct alarm_start {
+  int16_t limit;       // tenths
+  uint16_t delay;      // in delay_unit
+  uint8_t delay_unit;  // 0 seconds, 1 minutes, 2 hours
+  bool stored;         // the limit is in the type's stored units (shown as its limits are)
+};
+
 struct alarm_type {
   uint16_t code;  // function code of the alarm event, the alarm's number
   uint8_t vkind;  // AVK_*
@@ -58,6 +67,7 @@ struct alarm_type {
   uint16_t action;   // fixed alarms: action parameter; 0 none
   uint8_t flags;     // ATF_*
   alarm_limit_unit limit;
+  alarm_start start;
 };
 
 extern const alarm_type alarm_types[NUM_ALARM_TYPES];
@@ -87,6 +97,29 @@ enum alarm_class_source : uint8_t {
   ACL_SYSTEM,  // the system alarm's own line
 };
 
+// The builder of a class's alarm setup list.
+enum alarm_class_list : uint8_t {
+  ACB_NONE,
+  ACB_CIRCUIT,
+  ACB_SUCTION,
+  ACB_COMPRESSORS,
+  ACB_CONDENSER,
+  ACB_RECEIVER,
+  ACB_WATER_LOOP,
+  ACB_WATER_RECEIVER,  // the water loop, then the receiver
+  ACB_RACK,            // suction, compressors, condenser, water loop
+  ACB_AIR_HANDLER,
+  ACB_SYSTEM,
+  ACB_GENERIC,
+  ACB_ROOFTOP,
+  ACB_CT_UNIT,
+  ACB_CRAC_UNIT,
+  ACB_LEAKS,
+  ACB_ZONE,
+  ACB_METER,
+  NUM_ALARM_CLASS_LISTS
+};
+
 // An alarm class (alarm_type::klass, the class a log row keeps).
 struct alarm_class {
   uint8_t sender;  // task a configured alarm's event names as its sender
@@ -94,6 +127,7 @@ struct alarm_class {
   alarm_class_screen screen;
   uint8_t node;  // point type of the node the first argument names; AC_NO_NODE none
   alarm_class_source source;
+  alarm_class_list list;
 };
 
 extern const alarm_class alarm_classes[NUM_ALARM_CLASSES];

@@ -1,6 +1,7 @@
 // The alarm setup list: the rows each device kind lists, defaults and the
 // settings of existing rows, and commits into configuration rows and fixed
 // alarms (levels, actions, limits, deletion, a full table).
+#include <iterator>
 #include <vector>
 
 #include "Database/dimkinds.h"
@@ -126,6 +127,37 @@ TEST_F(AlarmList, ExistingRowsShowTheirSettingsAndNewOnesDefaults) {
   EXPECT_EQ(Db_getval(list_time_count, 2), 15);
   EXPECT_EQ(Db_getval(list_cycles, 2), 3);
   EXPECT_EQ(Db_getval(list_sched_days, 2), 127);
+}
+
+// A rooftop controller lists its sensors' alarms by sensor type, then its own;
+// each new row starts with its type's limit and delay.
+TEST_F(AlarmList, RooftopRowsStartWithTheirTypesSettings) {
+  Db_raw_put(rtc_addr, 7, 2);
+  const int32_t si[8] = {rtc_si1_type_cfg, rtc_si2_type_cfg, rtc_si3_type_cfg, rtc_si4_type_cfg,
+                         rtc_si5_type_cfg, rtc_si6_type_cfg, rtc_si7_type_cfg, rtc_si8_type_cfg};
+  const int sensor_type[8] = {9, 2, 0, 6, 0, 0, 0, 0};
+  for (int k = 0; k < 8; ++k) Db_raw_put(si[k], sensor_type[k], 2);
+  for (int k = 1; k <= 4; ++k) Db_raw_put(rtc_oi_config, k == 3, 2, k);
+  Db_raw_put(hvdh_cntl_mthd, 0, 1);  // humidity limits in percent
+  Build(15, 2);
+  struct start {
+    int type;
+    float limit;
+    int delay, unit;
+  };
+  const start rows[] = {{92, 0, 1, 1},    {100, 120, 15, 1}, {86, 0, 1, 1},     {94, 50, 15, 1},
+                        {102, 35, 15, 1}, {126, 150, 60, 1}, {164, 0, 15, 1},   {112, 0, 1, 1},
+                        {116, 0, 1, 1},   {117, 0, 0, 1},    {162, 0, 3000, 2}, {163, 0, 3000, 2}};
+  ASSERT_EQ(Db_getval(list_count), static_cast<int>(std::size(rows)));
+  for (int p = 1; p <= Db_getval(list_count); ++p) {
+    const start& r = rows[p - 1];
+    SCOPED_TRACE(r.type);
+    EXPECT_EQ(Db_getval(list_lkup, p), r.type);
+    EXPECT_EQ(Db_getval(list_bpindex, p), 7);
+    EXPECT_FLOAT_EQ(Db_getfval(list_setpoint, p), r.limit);
+    EXPECT_EQ(Db_getval(list_time_count, p), r.delay);
+    EXPECT_EQ(Db_getval(list_time_unit, p), r.unit);
+  }
 }
 
 TEST_F(AlarmList, LevelChangesSetTheAction) {

@@ -325,52 +325,52 @@ TEST(AlarmTypes, TheFullyDocumentedRows) {
     const char *setting, *status, *action;
   } rows[] = {
       {0,
-       {104, 0, 0, 5, 4, {254, 253, 255}, {0, 0, 0}, 2, 0, 0, 0, 0, ALU_NONE},
+       {104, 0, 0, 5, 4, {254, 253, 255}, {0, 0, 0}, 2, 0, 0, 0, 0, ALU_NONE, {}},
        "alma_lo_case_temp",
        "",
        ""},
       {2,
-       {101, 2, 0, 13, 4, {254, 253, 255}, {0, 0, 0}, 0, 0, 0, 0, 0, ALU_NONE},
+       {101, 2, 0, 13, 4, {254, 253, 255}, {0, 0, 0}, 0, 0, 0, 0, 0, ALU_NONE, {}},
        "alma_sensor_fail",
        "alma_gas_fail_stat",
        "alma_sensor_fail_action"},
       {25,
-       {411, 1, 4, 8, 1, {DK_SG, DK_CP, 255}, {0, 0, 0}, 0, 0, 0, 0, 0, ALU_NONE},
+       {411, 1, 4, 8, 1, {DK_SG, DK_CP, 255}, {0, 0, 0}, 0, 0, 0, 0, 0, ALU_NONE, {}},
        "almr_comp_short_cycle",
        "",
        ""},
       {38,
-       {430, 0, 9, 0, 2, {DK_SG, DK_CT, DK_CA}, {0, 0, 0}, 2, 0, 0, 0, 0, ALU_NONE},
+       {430, 0, 9, 0, 2, {DK_SG, DK_CT, DK_CA}, {0, 0, 0}, 2, 0, 0, 0, 0, ALU_NONE, {}},
        "almr_hi_case_temp",
        "",
        ""},
       {67,
-       {555, 2, 12, 12, 255, {252, 255, 255}, {0, 0, 0}, 0, 0, 0, 0, 0, ALU_NONE},
+       {555, 2, 12, 12, 255, {252, 255, 255}, {0, 0, 0}, 0, 0, 0, 0, 0, ALU_NONE, {}},
        "alms_modem_fail",
        "alms_modem_fail_stat",
        "alms_modem_fail_action"},
       {72,
-       {558, 2, 12, 9, 255, {252, 255, 255}, {0, 0, 0}, 0, 0, 0, 0, 0, ALU_NONE},
+       {558, 2, 12, 9, 255, {252, 255, 255}, {0, 0, 0}, 0, 0, 0, 0, 0, ALU_NONE, {}},
        "alms_test_alarm",
        "alms_test_alarm_stat",
        "alms_test_alarm_action"},
       {94,
-       {608, 0, 15, 0, 5, {DK_AH, 255, 255}, {9, 0, 0}, 1, 0, 0, 0, 0, ALU_NONE},
+       {608, 0, 15, 0, 5, {DK_AH, 255, 255}, {9, 0, 0}, 1, 0, 0, 0, 0, ALU_NONE, {}},
        "almh_rtc_hi_zone1_hum",
        "",
        ""},
       {178,
-       {472, 2, 10, 10, 255, {DK_RK, 255, 255}, {0, 1, 0}, 0, 0, 0, 0, 0, ALU_NONE},
+       {472, 2, 10, 10, 255, {DK_RK, 255, 255}, {0, 1, 0}, 0, 0, 0, 0, 0, ALU_NONE, {}},
        "almr_alms_suspend",
        "",
        ""},
       {206,
-       {755, 2, 26, 12, 16, {254, DK_GNALM, 255}, {0, 0, 0}, 0, 0, 0, 0, 0, ALU_NONE},
+       {755, 2, 26, 12, 16, {254, DK_GNALM, 255}, {0, 0, 0}, 0, 0, 0, 0, 0, ALU_NONE, {}},
        "almg_generic_rivo",
        "almg_generic_rivo_stat",
        "almg_gn_action"},
       {224,
-       {547, 2, 27, 12, 6, {DK_EM, 255, 255}, {0, 0, 0}, 1, 0, 0, 0, 0, ALU_NONE},
+       {547, 2, 27, 12, 6, {DK_EM, 255, 255}, {0, 0, 0}, 1, 0, 0, 0, 0, ALU_NONE, {}},
        "almp_demand_limit",
        "",
        ""},
@@ -512,37 +512,52 @@ TEST(AlarmClasses, SendersNodesAndSourcesAgree) {
   EXPECT_EQ(Alarm_class_of(NUM_ALARM_CLASSES), nullptr);
 }
 
-// The generator refuses a faulty class table, so such a table fails the build.
+// The generator refuses a faulty class, type or list table, so such a table
+// fails the build.
 TEST(AlarmClasses, TheGeneratorRefusesAFaultyTable) {
   const std::string src = QX_SOURCE_DIR;
-  const std::string classes = Read_file(src + "/alarms/alarm_classes.tbl");
-  ASSERT_NE(classes.find("\n21|SMON_TASK_ID|5|unit|CT|unit\n"), std::string::npos);
   struct fault {
-    const char *was, *now, *says;
+    const char *table, *was, *now, *says;
   } const faults[] = {
-      {"\n21|SMON_TASK_ID|", "\n21|SMONX_TASK_ID|", "unknown task 'SMONX_TASK_ID'"},
-      {"|unit|CT|unit\n", "|unit|CTX|unit\n", "unknown point type 'CTX'"},
-      {"|unit|CT|unit\n", "|unit|CT|units\n", "source 'units' is not one of"},
-      {"\n21|SMON_TASK_ID|5|unit|CT|unit\n", "\n", "classes missing: [21]"},
-      {"\n21|SMON_TASK_ID|5|unit|CT|unit\n", "\n21|SMON_TASK_ID|5|unit|CT\n", "expected 6 fields"},
+      {"alarm_classes", "\n21|SMON_TASK_ID|", "\n21|SMONX_TASK_ID|",
+       "alarm_classes.tbl:38: error: unknown task 'SMONX_TASK_ID'"},
+      {"alarm_classes", "|unit|CT|unit|", "|unit|CTX|unit|", "unknown point type 'CTX'"},
+      {"alarm_classes", "|unit|CT|unit|", "|unit|CT|units|", "source 'units' is not one of"},
+      {"alarm_classes", "|CT|unit|ct_unit\n", "|CT|unit|ct\n", "list 'ct' is not one of"},
+      {"alarm_classes", "\n21|SMON_TASK_ID|5|unit|CT|unit|ct_unit\n", "\n",
+       "classes missing: [21]"},
+      {"alarm_classes", "|CT|unit|ct_unit\n", "|CT|unit\n", "expected 7 fields"},
+      {"alarm_types", "|-|pct|0.0u 1m|", "|-|pct|0.0u 1d|", "start settings '0.0u 1d' are not"},
+      {"alarm_types", "|-|pct|0.0u 1m|", "|-|pct|0u 1m|", "start settings '0u 1m' are not"},
+      {"alarm_types", "|-|pct|0.0u 1m|", "|-|pct|9000.0 1m|", "out of range"},
+      {"alarm_types", "|-|pct|0.0u 1m|", "|x|pct|0.0u 1m|", "flags are dwfn"},
+      {"alarm_lists", "\nsystem|66,", "\nsystem|266,",
+       "alarm_lists.tbl:56: error: type 266 outside"},
+      {"alarm_lists", "meter_emon|207-224|", "meter_emon|224-207|", "type 207 outside 224..246"},
+      {"alarm_lists", "\nfire|52|", "\nFire|52|", "list name 'Fire' is not"},
+      {"alarm_lists", "\nfire|52|", "\nsystem|52|", "list system repeats"},
+      {"alarm_lists", "\nfire|52|the fire input\n", "\nfire|52\n", "expected 3 fields"},
   };
   for (const fault& f : faults) {
     SCOPED_TRACE(f.now);
     const std::string dir = Make_test_dir("qx_alarm_classes_");
     ASSERT_FALSE(dir.empty());
     ASSERT_EQ(system(("mkdir -p '" + dir + "/alarms' '" + dir + "/slib' && cp '" + src +
-                      "/alarms/alarm_types.tbl' '" + dir + "/alarms/' && cp '" + src +
-                      "/slib/task_ids.h' '" + dir + "/slib/'")
+                      "/alarms/'*.tbl '" + dir + "/alarms/' && cp '" + src + "/slib/task_ids.h' '" +
+                      dir + "/slib/'")
                          .c_str()),
               0);
-    std::string text = classes;
-    text.replace(text.find(f.was), std::strlen(f.was), f.now);
-    Write_file(dir + "/alarms/alarm_classes.tbl", text);
+    const std::string table = "/alarms/" + std::string(f.table) + ".tbl";
+    std::string text = Read_file(src + table);
+    const size_t at = text.find(f.was);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, std::strlen(f.was), f.now);
+    Write_file(dir + table, text);
     const std::string log = dir + "/gen.log";
     const int rc =
         system(("'" + std::string(QX_PYTHON) + "' '" + src + "/tools/gen_alarm_types.py' --src '" +
                 dir + "/alarms/alarm_types.tbl' --parms '" + src + "/Database/parms' --out '" +
-                dir + "/out.cpp' > '" + log + "' 2>&1")
+                dir + "/out.cpp' --lists-out '" + dir + "/lists.h' > '" + log + "' 2>&1")
                    .c_str());
     EXPECT_NE(rc, 0);
     EXPECT_NE(Read_file(log).find(f.says), std::string::npos) << Read_file(log);
