@@ -368,7 +368,7 @@ bool Dde_frame_poke(int hconv, const uint8_t* data, size_t len) {
   Frame_to_msg(data, size, m);
   if (!Swap_octl_body(m, WIRE_TO_HOST)) {
     Log_printf("Bad frame dropped: fc=%d body of %d bytes cannot be converted\n", m->fc, m->len);
-    Free_buffer(m, 200);
+    Free_buffer(m, DBIF_TASK_ID);
     return false;
   }
   // The database-interface task checks its own requests; a change another
@@ -377,7 +377,7 @@ bool Dde_frame_poke(int hconv, const uint8_t* data, size_t len) {
     const dbif_sender who = Dbif_sender_of(m);
     if (const char* rule = Dbif_task_refusal(m, who)) {
       Dbif_log_refusal(m, rule);
-      Free_buffer(m, 200);
+      Free_buffer(m, DBIF_TASK_ID);
       return false;
     }
     if (m->fc == FC_SET_TIME) Dbif_log_accepted(m, who);

@@ -68,10 +68,15 @@ VOCAB_CLEAN = {
     "slib/node_msgs.h": "#pragma once\nenum : unsigned short {\n  FC_RT = 254,\n"
                         "  FC_EM = 849,  // meters\n};\n",
     "slib/pc_link_msgs.h": "#pragma once\nenum : unsigned short { GLPUT = 824 };\n",
-    "slib/task_ids.h": "#pragma once\nconstexpr int MMIT_TASK_ID = 201;\n",
+    "slib/task_ids.h": "#pragma once\nconstexpr int FIRST_TASK_ID = 200;\n"
+                       "constexpr int DBIF_TASK_ID = 200;\nconstexpr int MMIT_TASK_ID = 201;\n"
+                       "constexpr int REFR_TASK_ID = 205, ALARM_TASK_ID = 209;\n",
+    "slib/pool.cpp": "int Pool_of(int task) { return task == 209 ? 2 : 1; }\n",
     "lo/send.cpp": '#include "slib/node_msgs.h"\n#include "slib/task_ids.h"\n'
                    "void Send(int node) {\n  Msg_data_header(m, FC_RT, node * 256 + MMIT_TASK_ID);\n"
-                   "  if (m->fc == FC_EM) m->fc = 0;\n}\n",
+                   "  if (m->fc == FC_EM) m->fc = 0;\n  Free_buffer(m, MMIT_TASK_ID);\n}\n"
+                   "int Task_slots() { return 24; }\nint Width(int sender) { return sender + 210; }\n"
+                   "void Drop(msg_buf* m, int n) { Free_buffer(m, n); Resize(m, 210); }\n",
     "Database/parms/bptypes.def": "# type | name | ...\n0|OI|D|99\n2|SI|A|99\n13|DC|N|99\n"
                                   "16|GN|N|199\n17|--|-|0\n20|RCO|N|99\n21|CTL|N|199\n",
     "lo/points.cpp": '#include "Database/engine/point_types.h"\n'
@@ -103,6 +108,24 @@ VOCAB_FAULTS = [
      "tools/pcfront/p.cpp:1: tests function code 828 as a number"),
     ("a task id in an address", {"lo/m.cpp": "int From(int u) { return u * 256 + 208; }\n"},
      "lo/m.cpp:1: types task id 208 in an address"),
+    ("a task id passed where the tree passes a task's name",
+     {"lo/f.cpp": "void Drop(msg_buf* m) {\n  Free_buffer(m, 200);\n}\n"},
+     "lo/f.cpp:2: passes Free_buffer task id 200 as a number: use DBIF_TASK_ID from "
+     "slib/task_ids.h"),
+    ("a task id returned by an owner",
+     {"hi/alarms/a.cpp": "int Config_owner(int k) {\n  if (k == 3) return 205;\n"
+                         "  return MMIT_TASK_ID;\n}\n"},
+     "hi/alarms/a.cpp:2: Config_owner returns task id 205 as a number: use REFR_TASK_ID"),
+    ("a task id returned by an owner's choice",
+     {"hi/alarms/a.cpp": "int Fixed_owner(bool b) { return b ? MMIT_TASK_ID : 209; }\n"},
+     "hi/alarms/a.cpp:1: Fixed_owner returns task id 209 as a number: use ALARM_TASK_ID"),
+    ("a sender compared with a task id",
+     {"lo/t.cpp": "bool Mine(int sender) { return sender == 201; }\n"},
+     "lo/t.cpp:1: compares sender to task id 201 as a number: use MMIT_TASK_ID"),
+    ("a switch over tasks",
+     {"lo/s.cpp": "int Pool(int task) {\n  switch (task) {\n    case 209: return 1;\n  }\n"
+                  "  return 0;\n}\n"},
+     "lo/s.cpp:3: switches on task with task id 209 as a number: use ALARM_TASK_ID"),
     ("a point type typed again", {"hi/core/p.cpp": "namespace {\nconstexpr int PT_OI = 0, PT_SI = 2;\n}\n"},
      "hi/core/p.cpp:2: defines PT_SI = 2: point types are written once"),
     ("a point type under another spelling", {"lo/d.cpp": "enum : int { PTYPE_DC = 13 };\n"},
