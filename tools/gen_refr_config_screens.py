@@ -1076,12 +1076,14 @@ def own_circuit_config():
 
     # A leak limit is checked against its partner (cut-in against cut-out).
     LEAK_LIMIT = "PUF_Put_leak_setpoint"
-    s = screen(1042, "Leak monitoring of the circuit: the detector and zone that watch it and\n"
-               "   what a leak does (horn, strobe, shutdown with their cut-in and cut-out),\n"
-               "   the alarm suspension input (its key switch chosen among the inputs)\n"
-               "   and the load control; PgDn to its alarms.",
+    s = screen(1042, "Leak monitoring of the circuit: the detector (by name) and zone that\n"
+               "   watch it and what a leak does (horn, strobe, shutdown with their cut-in\n"
+               "   and cut-out), the alarm suspension input (its key switch chosen among\n"
+               "   the inputs) and the load control; PgDn to its alarms.",
                "FPH_Leak_Monitoring", CIRCUIT)
-    s.add("setting", "FPH_Leak_Detector", "rfct_leak_monitor", t="IN", puf="PUF_Set_circuit_leak")
+    # The detector by its name ("None" for none); its number is typed.
+    s.add("setting", "FPH_Leak_Detector", "rfct_leak_monitor", t="ST", w=16, gef="GEF_Get_circuit_leak",
+          puf="PUF_Set_circuit_leak")
     s.add("setting", "FPH_Leak_zone", "rfct_leak_zone_monitor", t="IN", vif="VIF_Circuit_leak_monitor",
           puf="PUF_Set_circuit_leak_zone")
     s.add("item", "FPH_Leak_level", 0, t="ST", gef="GEF_Get_evap_leakage", vif="VIF_Circuit_leak_monitor")

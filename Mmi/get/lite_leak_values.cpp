@@ -30,10 +30,10 @@ int32_t List_elem(int32_t pnum, int32_t e) { return e < 0 ? 0 : Db_getval(pnum, 
 int32_t Zone() { return edit_state.cur_dim[DK_LZ]; }
 int32_t Leak() { return edit_state.cur_dim[DK_LEAK]; }
 
+// The number stays the field's value (an edit types a number); the name is
+// what shows.
 void Name_or_none(int32_t a, int32_t name_pnum, int32_t map) {
   Set_fld_int(a, true);
-  edit_state.fld_val_buf.kind = KIND_TEXT;
-  edit_state.fld_val_buf.value = a;
   if (a == 0) {
     Set_fld_text(Get_phrase(FPH_None));
     return;

@@ -471,4 +471,23 @@ TEST_F(Refr_config_run, AVariableOutputShowsItsTypeAndStepsByItsKind) {
   EXPECT_EQ(Row(out, 10, 3).substr(0, 8), "      62") << audit;
 }
 
+// The circuit's leak detector (01-1042, two pages on from its setup) shows
+// by its name, "None" while the circuit has none; its number is typed.
+TEST_F(Refr_config_run, TheCircuitsLeakDetectorShowsByItsName) {
+  int code;
+  const std::string out =
+      Run(Rack() + Put(glob_leak_number_of_detectors, "", "2") + "PUTS " +
+              std::to_string(glob_leak_name) + " 2 = Meat Room; " + Logged_in(2) + TO_RACK_CONFIG +
+              At(7, 2) + At(6, 2) + "KEY PGDN; WAIT 1; KEY PGDN; WAIT 1; SCREEN DUMP a; " +
+              "KEY RCLICK:4:25; KEY \"2\"; KEY ENTER; WAIT 2; SCREEN DUMP b; GET " +
+              std::to_string(rfct_leak_monitor) + " 1 1; LOGOFF",
+          &code, "--virtual-clock");
+  ASSERT_EQ(code, 0) << out;
+  ASSERT_EQ(Row(out, 0).substr(0, 7), "01-1042") << out;
+  EXPECT_EQ(Row(out, 4, 0).substr(1, 39), "Leak Detector          None            ") << out;
+  EXPECT_EQ(Row(out, 4, 1).substr(1, 39), "Leak Detector          Meat Room       ") << out;
+  EXPECT_NE(out.find("GETI(" + std::to_string(rfct_leak_monitor) + ",1,1) = 2"), std::string::npos)
+      << out;
+}
+
 }  // namespace

@@ -644,4 +644,27 @@ TEST_F(Store_screens_run, AMetersHistorySaysNoneUntilItHasADay) {
   }
 }
 
+// The zone's status (03-0102, from the lighting menu's "Zone Status") shows
+// the state of each of its relays in order, as many as the zone has.
+TEST_F(Store_screens_run, TheZoneStatusShowsTheStateOfEachRelay) {
+  for (int count : {3, 1}) {
+    // Relays 1 and 3 on, 2 off.
+    std::string relays = Put(lite_num_of_relays, "1", std::to_string(count));
+    for (int k = 1; k <= count; k++) {
+      const std::string at = std::to_string(lite_zone_relays) + " 1 " + std::to_string(k);
+      relays += Put(dbsy_digi_ro_bdpt_num, at, std::to_string(300 + k)) +
+                Put(digi_current_value, at, k == 2 ? "0" : "1");
+    }
+    int code;
+    const std::string out = Run(Zone() + relays + "KEY HOME; " + At(3, 30) + "WAIT 1; " + At(4, 3) +
+                                    "WAIT 1; " + At(3, 3) + "WAIT 1; SCREEN DUMP a; LOGOFF",
+                                &code, "--virtual-clock");
+    ASSERT_EQ(code, 0) << out;
+    ASSERT_EQ(Row(out, 0).substr(0, 7), "03-0102") << out;
+    const std::string states = count == 3 ? "On  Off On" : "On";
+    EXPECT_EQ(Row(out, 8), std::string(16, ' ') + states + std::string(24 - states.size(), ' '))
+        << count << out;
+  }
+}
+
 }  // namespace
