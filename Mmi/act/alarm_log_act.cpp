@@ -240,12 +240,11 @@ int Answer_clear_acknowledged(int key) {
 
 namespace {
 
-// The group actions are the supervisor's: anyone else is refused and the
-// screen is left.
+// The group actions are the supervisor's: anyone else is refused and
+// offered the login.
 bool Supervisor_or_leave() {
   if (User_level() == 0) return true;
-  Show_phrase_msg(MPH_Access_Denied_Improper_autho_ETC);
-  Post_key(2);
+  Deny_and_ask_login(MPH_Access_Denied_Improper_autho_ETC);
   return false;
 }
 

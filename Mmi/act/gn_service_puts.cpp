@@ -12,6 +12,7 @@
 #include "Mmi/act/gn_switch.h"
 #include "Mmi/act/put_generic.h"
 #include "Mmi/core/gn_desc.h"
+#include "Mmi/core/keys.h"
 #include "Mmi/core/msg_line.h"
 #include "Mmi/core/scr_fn.h"
 #include "Mmi/core/screen_state.h"
@@ -39,14 +40,11 @@ int32_t This_uconn() { return mmi_link.uconn ? mmi_link.uconn() + 1 : 1; }
 int Node_ok(int32_t n) { return n >= 1 && n <= GN_NODES ? static_cast<int>(n) : 0; }
 
 // The user's rights for a command: a logged-out user is refused on the
-// message line and offered the login (key 2, which keeps the reason on the
-// message line as the engine's own refusal does); the field leads nowhere.
+// message line and offered the login; the field leads nowhere.
 bool Access_granted() {
   if (Db_getval(syst_auth_level, This_uconn()) != LOGGED_OUT) return true;
   Set_fld_enter(0);
-  Show_phrase_msg(MPH_Access_Denied_Improper_autho_ETC);
-  screen_state.need_auth = 1;
-  Post_key(2);
+  Deny_and_ask_login(MPH_Access_Denied_Improper_autho_ETC);
   return false;
 }
 

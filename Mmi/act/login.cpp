@@ -292,8 +292,7 @@ namespace {
 // A gate refuses the jump of the field's Enter.
 void Refuse_jump() {
   if (edit_state.global_v_fld) edit_state.global_v_fld->enter = 0;
-  Show_phrase_msg(MPH_Access_Denied_Improper_autho_ETC);
-  Post_key(KEY_F2);
+  Deny_and_ask_login(MPH_Access_Denied_Improper_autho_ETC);
 }
 }  // namespace
 

@@ -114,7 +114,7 @@ bool Detail_dialog(int key, int32_t dialog) {
     if (open != dialog) Open_dialog_screen(Get_screen_rec(Screen_moi(dialog)), 0);
     return true;
   }
-  if (open == dialog || screen_state.need_auth) return true;
+  if (open == dialog) return true;
   Push_screen(1);
   Goto_screen(Screen_moi(40006));
   return true;

@@ -329,9 +329,18 @@ void Process_key(int key) {
   if (lcd_state.refresh_mode || edit_state.erase_messagebox) Refresh_screen();
 }
 
+void Deny_and_ask_login(uint16_t reason) {
+  Show_phrase_msg(reason);
+  screen_state.need_auth = 1;
+  Post_key(KEY_F2);
+}
+
 void Process_function_key() {
   const int key = edit_state.key_pressed;
-  if (!Key_fn_handles(key)) {
+  // The login a refusal asks for is the engine's: a screen's key function
+  // that takes F2 for something else does not get it.
+  const bool login = key == KEY_F2 && screen_state.need_auth;
+  if (login || !Key_fn_handles(key)) {
     if (key == KEY_F2 && Shown() != 3) {
       End_fld_edit();
       Stop_close_dialog_timer();
@@ -509,9 +518,7 @@ void Enter_key(int run_put, bool put_opened_dialog) {
   if (has_put && (f->phrase == ICON_AUTHORIZATION || edit_state.scr_hdr.auth) &&
       User_level() == 7) {
     f->enter = 0;
-    Show_phrase_msg(PH_ACCESS_DENIED);
-    screen_state.need_auth = 1;
-    Post_key(KEY_F2);
+    Deny_and_ask_login(PH_ACCESS_DENIED);
     return;
   }
   // The supervisor gates run on every Enter: a jump they refuse never happens.

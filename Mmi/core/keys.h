@@ -20,6 +20,10 @@ struct scr_stack_entry {
 
 void Process_key(int key);
 void Process_function_key();
+// A refusal that a login may lift: the reason on row 23 and, once the key
+// being handled is done, the F2 login dialog (never what the screen's own
+// F2 does), which keeps the reason shown.
+void Deny_and_ask_login(uint16_t reason);
 int Translate_click_key(int key);
 void Move_cursor(int direction);
 void Enter_key(int run_put, bool put_opened_dialog = false);

@@ -240,4 +240,30 @@ TEST_F(Gn_device_run, TheDeviceChoiceOpensOnTheEvaporatorsModel) {
     EXPECT_EQ(Row(out, c.none_row, 1).substr(19, 4), "None") << out;
   }
 }
+
+// On the detail grid (01-0281) logged out, "Authorization" says why it is
+// refused and opens the login (not the alarm screen the grid's own F2 goes
+// to); the login typed there lets the user in, and the same line then
+// accepts him.
+TEST_F(Gn_device_run, TheGridsAuthorizationLineOpensTheLogin) {
+  int code;
+  const std::string out = Run_as(
+      7,
+      Put(syst_use_ovex_screens, "", "1") + Put(syst_auth_codes, "2", "35791") +
+          Put(syst_acct_codes, "2 1", "7") +
+          "KEY ENTER; KEY RCLICK:10:15; KEY ENTER; WAIT 2; KEY ENTER; WAIT 2; " + At(20, 2) +
+          "WAIT 1; SCREEN DUMP a; KEY \"35791\" ENTER \"7\" ENTER; WAIT 2; GET " +
+          std::to_string(syst_auth_level) + " 1; " + At(20, 2) + "WAIT 1; SCREEN DUMP b; LOGOFF",
+      &code);
+  EXPECT_EQ(code, 0) << out;
+  ASSERT_EQ(Row(out, 0, 0).substr(0, 7), "01-0281") << out;
+  EXPECT_EQ(Row(out, 23, 0).substr(0, 38), "Access Denied! Improper authorization.") << out;
+  std::string shown;
+  for (int r = 1; r < 23; r++) shown += Row(out, r, 0) + "\n";
+  EXPECT_NE(shown.find("Account"), std::string::npos) << out;
+  EXPECT_NE(out.find("GETI(" + std::to_string(syst_auth_level) + ",1) = 1\n"), std::string::npos)
+      << out;
+  EXPECT_EQ(Row(out, 0, 1).substr(0, 7), "01-0281") << out;
+  EXPECT_EQ(Row(out, 23, 1).find("Access Denied"), std::string::npos) << out;
+}
 }  // namespace

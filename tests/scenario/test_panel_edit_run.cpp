@@ -1,5 +1,6 @@
 // Editing from the front panel as a keypad user does it, seen from outside:
-// the first key of the first edit on a screen counts like every other.
+// the first key of the first edit on a screen counts like every other, and a
+// refusal that a login may lift stays readable while the login is open.
 #include <string>
 
 #include "Database/pnums.h"
@@ -53,6 +54,21 @@ TEST_F(Panel_edit_run, DigitsTypedFirstOnAScreenAreAllKept) {
     ASSERT_NE(at, std::string::npos) << out;
     EXPECT_EQ(out.substr(at + got.size(), 2), "\\0") << out;  // nothing after it
   }
+}
+
+// From any screen: the configuration icon and its "Access Codes" line, which
+// only the supervisor (level 0) may follow.
+const std::string TO_ACCESS_CODES = "KEY HOME; " + At(10, 17) + "WAIT 1; " + At(6, 2) + "WAIT 1; ";
+
+// Level 1 is refused the access codes: the reason stays on row 23 under the
+// login dialog that opens for another login, and the screen stays.
+TEST_F(Panel_edit_run, ASupervisorsLineRefusedKeepsItsReasonUnderTheLogin) {
+  const std::string out = Run_ok(Logged_in(1) + TO_ACCESS_CODES + "SCREEN DUMP a; LOGOFF");
+  ASSERT_EQ(Row(out, 0).substr(0, 7), "09-0001") << out;
+  EXPECT_EQ(Row(out, 23).substr(0, 38), "Access Denied! Improper authorization.") << out;
+  std::string shown;
+  for (int r = 1; r < 23; r++) shown += Row(out, r) + "\n";
+  EXPECT_NE(shown.find("Account"), std::string::npos) << out;
 }
 
 }  // namespace
