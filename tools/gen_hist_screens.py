@@ -140,7 +140,17 @@ def node_menu(n, title, detail, unit_name):
                   ff, vf, s_line(n, 0, len(ff), len(vf), [scn(n), "ENF_Init_hist_config_list"]))
 
 
-def display_list(n, title, rows, enf, comment):
+# The lines under a display list's points: (rows below the last point, phrase,
+# put, Enter screen). A kind's list chooses the view and opens the graph of it;
+# every list clears the user's own selection.
+CLEAR = ("FPH_Clear_Display_Points", "PUF_Clear_hist_display_datapoints", None)
+KIND_LINES = ((2, "FPH_Automatic_View", "PUF_Set_hist_display_auto_view", "SCN_10_0502"),
+              (3, "FPH_Manual_View", "PUF_Set_hist_display_manual_view", "SCN_10_0502"),
+              (5,) + CLEAR)
+EQUIPMENT_LINES = ((2,) + CLEAR,)
+
+
+def display_list(n, title, rows, enf, comment, lines):
     ff = [f_line(n, 0, 1, 0, 40, "C", "I", title)]
     vf = []
     for i in range(rows):
@@ -149,6 +159,9 @@ def display_list(n, title, rows, enf, comment):
         vf.append(v_line(n, 2 * i + 1, 3 + i, 36, 2, "R", "IN", "+", "+", i + 1,
                          ["VIF_List_count", "GEF_Get_hist_select_status",
                           "PUF_Config_hist_display_datapoint"]))
+    for down, phrase, put, enter in lines:
+        vf.append(v_line(n, len(vf), 2 + rows + down, 2, 30, "L", "ST", "-", "+", 0,
+                         ["VIF_yes_func", phrase, put] + ([enter] if enter else [])))
     return screen(comment, ff, vf, s_line(n, 1, len(ff), len(vf), [scn(n), enf]))
 
 
@@ -181,12 +194,16 @@ def all_screens(t, wheres):
     for n, title in t["display lists"]:
         out[n] = display_list(n, title, 6, "ENF_Init_hist_display_list",
                               "Logged points of one kind for the history display: 1 puts a point into\n"
-                              "   the display (the sixth replaces the fifth), 0 takes it out.")
+                              "   the display (the sixth replaces the fifth), 0 takes it out. The\n"
+                              "   automatic view shows the first logged points of the kind, the manual\n"
+                              "   view the points chosen; either opens the graph. Clear takes every\n"
+                              "   chosen point out.", KIND_LINES)
     for n, enf in t["equipment"]:
         out[n] = display_list(n, "FPH_Display_Points", 16, enf,
                               "Display configuration of the equipment the history icon came from:\n"
                               "   its logged points for the icon's level; 1 puts a point into the\n"
-                              "   display, 0 takes it out.")
+                              "   display, 0 takes it out, Clear takes every chosen point out.",
+                              EQUIPMENT_LINES)
     out[409] = menu(409, "FPH_Setup_History_Datapoints", 1,
                     "Kinds of points to log: each line opens the list of its points or nodes.",
                     t["menu lines"])

@@ -1,7 +1,9 @@
 // The history menu seen from outside: its first line offers the action the
 // collection state allows, the entry that changes the state is there for a
 // supervisor of a unit with logged points only, and the graph steps its
-// automatic view through the logged points.
+// automatic view through the logged points; a kind's display list chooses
+// the view and clears the chosen points; the table, graph and statistics
+// show the window that ends where the user sets it.
 #include <string>
 
 #include "Database/pnums.h"
@@ -14,6 +16,44 @@ using History_screens_run = Winqx_run;
 
 // The main menu's history entry.
 const char* const TO_HISTORY = "KEY DOWN RIGHT RIGHT ENTER; ";
+
+// From the history menu, for a supervisor: "Setup History Datapoints",
+// "Display Points by Type" and its "Sensor Inputs".
+const std::string TO_SENSOR_DISPLAY = At(12, 2) + At(11, 2) + At(4, 2) + "WAIT 1; ";
+
+// Seven logged sensor inputs; the user's own view shows the third.
+std::string Seven_inputs() {
+  std::string s = Put(hist_num_of_ldps, "", "7") + Put(hist_disp_dp, "1 1", "3");
+  for (int h = 1; h <= 7; h++) {
+    const std::string r = std::to_string(h);
+    s += Put(hist_ldp_create_time, r, "1000") + Put(hist_ldp_node_type, r, "2") +
+         Put(hist_ldp_samp_rate, r, "3");
+  }
+  return s;
+}
+
+// The five display slots of a view (1 the user's own, 2 the automatic one).
+std::string Slots(int view) {
+  std::string s;
+  for (int k = 1; k <= 5; k++)
+    s += "GET " + std::to_string(hist_disp_dp) + " " + std::to_string(k) + " " +
+         std::to_string(view) + "; ";
+  return s;
+}
+
+// The points those GETs found, the first after *from, which moves past them.
+std::string Slots_got(const std::string& out, int view, size_t* from) {
+  std::string got;
+  for (int k = 1; k <= 5; k++) {
+    const std::string tag = "GETI(" + std::to_string(hist_disp_dp) + "," + std::to_string(k) + "," +
+                            std::to_string(view) + ") = ";
+    const size_t at = out.find(tag, *from);
+    if (at == std::string::npos) return got + "?";
+    *from = at + tag.size();
+    got += (k > 1 ? " " : "") + out.substr(*from, out.find_first_of(" \n", *from) - *from);
+  }
+  return got;
+}
 
 TEST_F(History_screens_run, TheMenuOffersWhatTheCollectionStateAllows) {
   const struct {
@@ -75,6 +115,109 @@ TEST_F(History_screens_run, TheGraphStepsTheAutomaticViewOnlyInIt) {
     EXPECT_NE(out.find("GETI(" + std::to_string(hist_disp_dp) + ",1,2) = " + first),
               std::string::npos)
         << on << out;
+  }
+}
+
+// The automatic view is chosen on a kind's display list: it fills from the
+// kind's first logged points, keeping the user's own choice, opens the graph
+// with Previous and Next, and they step it through the kind's points; the
+// manual view opens the graph of the user's own points without them.
+TEST_F(History_screens_run, TheAutomaticViewChosenOnAKindsListStepsThroughItsPoints) {
+  int code = -1;
+  const std::string out =
+      Run(Seven_inputs() + Logged_in(0) + "KEY HOME; " + TO_HISTORY + "WAIT 1; " +
+              TO_SENSOR_DISPLAY + At(10, 2) + "SCREEN DUMP auto; " + Slots(2) + Slots(1) +
+              At(22, 30) + Slots(2) + At(22, 2) + Slots(2) + "KEY ESC; WAIT 1; " + At(11, 2) +
+              "SCREEN DUMP manual; GET " + std::to_string(hist_disp_auto_view) + "; LOGOFF",
+          &code, "--virtual-clock");
+  ASSERT_EQ(code, 0) << out.substr(0, 3000);
+  ASSERT_NE(Row(out, 1).find("Graph"), std::string::npos) << out;
+  EXPECT_NE(Row(out, 22).find("Previous"), std::string::npos) << out;
+  EXPECT_NE(Row(out, 22).find("Next"), std::string::npos) << out;
+  size_t from = 0;
+  EXPECT_EQ(Slots_got(out, 2, &from), "1 2 3 4 5") << out;
+  EXPECT_EQ(Slots_got(out, 1, &from), "3 0 0 0 0") << out;
+  EXPECT_EQ(Slots_got(out, 2, &from), "6 7 0 0 0") << out;
+  EXPECT_EQ(Slots_got(out, 2, &from), "1 2 3 4 5") << out;
+  ASSERT_NE(Row(out, 1, 1).find("Graph"), std::string::npos) << out;
+  EXPECT_EQ(Row(out, 22, 1).find("Next"), std::string::npos) << out;
+  EXPECT_NE(out.find("GETI(" + std::to_string(hist_disp_auto_view) + ") = 0"), std::string::npos)
+      << out;
+}
+
+// A point chosen for the display on its kind's list is stored in the first
+// free slot and audited; "Clear Display Points" takes every chosen point out.
+TEST_F(History_screens_run, AChosenPointIsAuditedAndClearTakesEveryPointOut) {
+  const std::string to_list =
+      "KEY HOME; " + std::string(TO_HISTORY) + "WAIT 1; " + TO_SENSOR_DISPLAY;
+  int code = -1;
+  const std::string out =
+      Run(Seven_inputs() + Put(hist_disp_dp, "2 1", "5") + Logged_in(0) + to_list +
+              "KEY RCLICK:4:36; KEY \"1\"; KEY ENTER; WAIT 1; SCREEN DUMP chosen; " + Slots(1) +
+              "KEY HOME; " + At(10, 4) + "KEY NEXT; KEY NEXT; KEY NEXT; " + At(9, 3) +
+              "SCREEN DUMP audit; " + to_list + At(13, 2) + "SCREEN DUMP cleared; " + Slots(1) +
+              "LOGOFF",
+          &code, "--virtual-clock");
+  ASSERT_EQ(code, 0) << out.substr(0, 3000);
+  ASSERT_NE(Row(out, 1).find("Sensor Inputs"), std::string::npos) << out;
+  std::string marks;
+  for (int r = 3; r <= 8; r++) marks += Row(out, r).substr(37, 1);
+  EXPECT_EQ(marks, "011010") << out;
+  size_t from = 0;
+  EXPECT_EQ(Slots_got(out, 1, &from), "3 5 2 0 0") << out;
+  ASSERT_NE(Row(out, 1, 1).find("Audit Trail"), std::string::npos) << out;
+  EXPECT_EQ(Row(out, 4, 1).substr(0, 5), "00002") << out;
+  EXPECT_EQ(Row(out, 5, 1).substr(0, 1), "0") << out;
+  EXPECT_EQ(Row(out, 6, 1).substr(0, 1), "1") << out;
+  ASSERT_NE(Row(out, 1, 2).find("Sensor Inputs"), std::string::npos) << out;
+  marks.clear();
+  for (int r = 3; r <= 8; r++) marks += Row(out, r, 2).substr(37, 1);
+  EXPECT_EQ(marks, "000000") << out;
+  EXPECT_EQ(Slots_got(out, 1, &from), "0 0 0 0 0") << out;
+}
+
+// The end of the window typed on the table, the graph or the statistics
+// moves its start back by the width that screen shows and stops the window
+// following the present; the table scrolls back a screen, and a new display
+// interval on the graph keeps the end where it is.
+TEST_F(History_screens_run, TheWindowEndsWhereTheUserSetsIt) {
+  const long long end = 1797408000;  // 2026-12-16 08:00
+  const struct {
+    const char* name;
+    std::string open;
+    int row;
+    std::string then;
+    long long start;
+  } cases[] = {
+      {"table", At(8, 2), 21, At(21, 20), end - 11 * 60 - 12 * 60},
+      {"graph", At(9, 2), 21, "KEY RCLICK:20:5; KEY PM; WAIT 1; KEY DOWN; KEY ENTER; WAIT 1; ",
+       end - 29 * 120},
+      {"statistics", At(10, 2), 20, "", end - 86400},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int code = -1;
+    const std::string out =
+        Run(Put(hist_num_of_ldps, "", "1") + Put(hist_ldp_create_time, "1", "1000") +
+                Put(hist_ldp_node_type, "1", "2") + Put(hist_disp_dp, "1 1", "1") +
+                Put(hist_disp_sampling_realtime, "", "1") + TO_HISTORY + "WAIT 1; " + c.open +
+                "KEY RCLICK:" + std::to_string(c.row) +
+                ":0; KEY \"1216260800A\"; KEY ENTER; WAIT 1; SCREEN DUMP end; GET " +
+                std::to_string(hist_disp_sampling_realtime) + "; " + c.then + "GET " +
+                std::to_string(hist_disp_start_time) + "; GET " +
+                std::to_string(hist_disp_sampling_realtime) + "; LOGOFF",
+            &code, "--virtual-clock");
+    ASSERT_EQ(code, 0) << out.substr(0, 3000);
+    EXPECT_EQ(Row(out, c.row).substr(0, 17), "12/16/26 08:00 AM") << out;
+    const std::string realtime = "GETI(" + std::to_string(hist_disp_sampling_realtime) + ") = ";
+    const size_t first = out.find(realtime);
+    ASSERT_NE(first, std::string::npos) << out;
+    EXPECT_EQ(out.substr(first + realtime.size(), 1), "0") << out;
+    EXPECT_NE(
+        out.find("GETI(" + std::to_string(hist_disp_start_time) + ") = " + std::to_string(c.start)),
+        std::string::npos)
+        << out;
+    EXPECT_NE(out.find(realtime + "0", first + 1), std::string::npos) << out;
   }
 }
 
