@@ -18,10 +18,17 @@ namespace {
 
 bool Level_switches(int level) { return level >= 2 && level <= 4; }
 
+// The class of the setup list's kind; none for a kind of no class.
+constexpr alarm_class no_class{0, 0, ACS_NONE, AC_NO_NODE, ACL_POINT, ACB_NONE, IK_NONE, false};
+const alarm_class& List_class(int kind) {
+  const alarm_class* c = Alarm_class_of(kind);
+  return c ? *c : no_class;
+}
+
 // Fixed alarms of the list: their level and action are the type's own
 // parameters, not a configuration row.
-bool Is_fixed(const alarm_type& at, int kind) {
-  return kind == 12 || at.check == 13 || ((kind == 21 || kind == 24 || kind == 25) && at.status);
+bool Is_fixed(const alarm_type& at, const alarm_class& c) {
+  return c.fixed == IK_UNIT || at.check == 13 || (c.fixed != IK_NONE && at.status);
 }
 
 // Value kind of a limit of type t in stored units; 0 when it is not converted.
@@ -96,9 +103,9 @@ void Existing_alarm(int row, int r, int t, int point, int ah) {
 }
 
 // Configuration row the setting parameter of a configured type names.
-int Setting_row(const alarm_type& at, int kind, int t, int point, int i1, int i2, int i3) {
-  const bool by_node =
-      (kind == 0 || kind == 1 || kind == 19 || kind == 20 || kind == 22) && t != 154;
+int Setting_row(const alarm_type& at, const alarm_class& c, int t, int point, int i1, int i2,
+                int i3) {
+  const bool by_node = c.rows_by_point && t != 154;
   return by_node ? Alarm_parm_val(at.setting, point, 0, 0, NO_ALARM_ROW)
                  : Alarm_parm_val(at.setting, i1, i2, i3, NO_ALARM_ROW);
 }
@@ -241,16 +248,15 @@ void Add_alarm_list_entry(int32_t* ctx, int t, int point, int i1, int i2, int i3
   const alarm_type* at = Alarm_type_of(t);
   if (p < 0 || p >= ALARM_LIST_ROWS || !at) return;
   const int row = p + 1;
-  const int kind = Db_getval(list_class);
-  if (Is_fixed(*at, kind)) {
+  const alarm_class& c = List_class(Db_getval(list_class));
+  if (Is_fixed(*at, c)) {
     int e = 1;
-    if (kind == 21 || kind == 25) e = ctx[DK_AH];
-    else if (kind == 24) e = ctx[DK_LZ];
+    if (c.fixed < NUM_DIM_KINDS) e = ctx[c.fixed];
     else if (at->check == 13) e = point;
     Db_putval(Alarm_parm_val(at->setting, e, 1, 1, 0), list_enable, row);
     Db_putval(at->action ? Alarm_parm_val(at->action, e, 1, 1, 0) : 0, list_action, row);
   } else {
-    const int r = Setting_row(*at, kind, t, point, i1, i2, i3);
+    const int r = Setting_row(*at, c, t, point, i1, i2, i3);
     const int ah = at->group == 5 ? i1 : ctx[DK_AH];
     if (Valid_row(r)) Existing_alarm(row, r, t, point, ah);
     else New_alarm_defaults(ctx, row, *at, t, point);
@@ -273,10 +279,11 @@ int Commit_alarm_list_row(int32_t* ctx, int list_row, int point, int sub) {
   const alarm_type* at = Alarm_type_of(t);
   if (!at) return COMMIT_FAILED;
   const int kind = Db_getval(list_class);
-  if (Is_fixed(*at, kind)) {
-    if (kind == 12) return Commit_fixed(row, *at, t, 1, 1, 1, false);
+  const alarm_class& c = List_class(kind);
+  if (Is_fixed(*at, c)) {
+    if (c.fixed == IK_UNIT) return Commit_fixed(row, *at, t, 1, 1, 1, false);
     if (at->check == 13) return Commit_fixed(row, *at, t, point, 1, 1, false);
-    return Commit_fixed(row, *at, t, kind == 24 ? ctx[DK_LZ] : ctx[DK_AH], 1, 1, true);
+    return Commit_fixed(row, *at, t, ctx[c.fixed], 1, 1, true);  // fixed: a dimension kind
   }
   config_settings s{};
   s.type = t;

@@ -77,13 +77,13 @@ void Limit_unit(const alarm_type& at, int t, int point, char* unit, int* kind) {
 }
 
 // The limit part without its unit.
-void Limit_part(char* out, const alarm_type& at, int t, int r, int kind, bool ppm) {
+void Limit_part(char* out, const alarm_type& at, int r, int kind, int point_unit) {
   const int row = r + 1;
   switch (at.check) {
     case 0:
     case 2:
     case 4:
-      if ((at.flags & ATF_WHOLE) || (t == 73 && ppm)) {
+      if (Alarm_limit_whole(at, point_unit)) {
         const int32_t stored = Db_load_int(&parm_defs[Db_pidx(acfg_setpoint)], r);  // tenths
         snprintf(out, ALARM_TEXT_SIZE, "%s %d", Alarm_phrase(PH_ABOVE), static_cast<int>(stored));
       } else {
@@ -327,9 +327,11 @@ char* Alarm_limit_text(char* out, int r, int t, int point, int lang) {
   char unit[ALARM_TEXT_SIZE], limit[ALARM_TEXT_SIZE], delay[ALARM_TEXT_SIZE];
   int kind;
   Limit_unit(*at, t, point, unit, &kind);
-  const bool ppm =
-      at->check <= 1 && Db_units_of(nullptr, anlg_current_value, IDX_BPINDEX, point) == 6;
-  Limit_part(limit, *at, t, r, kind, ppm);
+  // The point's unit counts where the limit is a value's (check kinds 0, 1);
+  // 0 none.
+  const int point_unit =
+      at->check <= 1 ? Db_units_of(nullptr, anlg_current_value, IDX_BPINDEX, point) : 0;
+  Limit_part(limit, *at, r, kind, point_unit);
   Delay_part(delay, *at, r, point);
   const std::string text = std::string(limit) + unit + " " + delay;
   return Put(out, text.c_str());

@@ -110,7 +110,7 @@ void Analog(parts* s, int t, int p, int row, int c1) {
   else if (t == 187 || t == 188) c = Db_getfval(rfsg_superheat, Db_getval(acfg_arg1, c1));
   else c = Alarm_display_value(p, k, ADV_ANALOG_POINT);
   const alarm_type* at = Alarm_type_of(t);
-  const bool whole = (at && (at->flags & ATF_WHOLE)) || (t == 73 && u == 6);
+  const bool whole = at && Alarm_limit_whole(*at, u);
   if (!whole) {
     snprintf(s->trip, ALARM_TEXT_SIZE, "%s %3.1f%s", Alarm_phrase(PH_AT), static_cast<double>(trip),
              unit);
@@ -169,14 +169,16 @@ const char* Energy_label(int t) {
 
 float Demand_step() { return static_cast<float>(Db_getval(dlim_current_step, this_QX_addr + 1)); }
 
-float Meter_value(int t, int p, int row1) {
+// An energy meter's value of the quantity its type's limit is in.
+float Meter_value(const alarm_type& at, int t, int p, int row1) {
   const int a1 = Db_getval(alog_arg1, row1), a2 = Db_getval(alog_arg2, row1);
-  if (t >= 207 && t <= 212) return Db_getfval(emon_wnp_phase_voltage, a1, a2);
-  if (t >= 213 && t <= 218) return Db_getfval(emon_wnp_phase_current, a1, a2);
-  if (t == 219 || t == 220) return Db_getfval(octl_emon_cur_kw, IDX_BPINDEX, p);
-  if (t == 221 || t == 222) return Db_getfval(octl_emon_acc_kwh_hourly, IDX_BPINDEX, p);
-  if (t == 223) return Db_getfval(emon_wnp_pfavg, a1);
-  return Demand_step();
+  switch (at.limit) {
+    case ALU_VOLT: return Db_getfval(emon_wnp_phase_voltage, a1, a2);
+    case ALU_AMP: return Db_getfval(emon_wnp_phase_current, a1, a2);
+    case ALU_KW: return Db_getfval(octl_emon_cur_kw, IDX_BPINDEX, p);
+    case ALU_KWH: return Db_getfval(octl_emon_acc_kwh_hourly, IDX_BPINDEX, p);
+    default: return t == 223 ? Db_getfval(emon_wnp_pfavg, a1) : Demand_step();  // power factor
+  }
 }
 
 float Generic_meter_value(int t, int p) {
@@ -217,7 +219,7 @@ void Configured(parts* s, const alarm_type& at, int t, int row, bool active) {
       return Node_temperature(s, row1, Db_getfval(pnum, IDX_BPINDEX, p));
     }
     case PT_RT: return Rooftop(s, at, t, p, row1, active);
-    case PT_EM: return Meter(s, t, Meter_value(t, p, row1), row1);
+    case PT_EM: return Meter(s, t, Meter_value(at, t, p, row1), row1);
     case PT_DM:
       if (!Node_record(octl_dm_current_value, p, rec)) return Whole(s, true);
       return Node_temperature(s, row1, Tenths_at(rec, (t == 141 || t == 142) ? 8 : 12));

@@ -23,7 +23,8 @@ NUM_CLASSES = 28
 SPECIAL_KINDS = {"unit": 252, "point": 253, "node": 254, "-": 255}
 CHOSEN_LETTERS = "cklhgixusta"
 # Columns flags and limit of a type, as alarm_type.h names them.
-TYPE_FLAGS = {"d": "ATF_DEVICE", "w": "ATF_WHOLE", "f": "ATF_DEGF", "n": "ATF_NETWORK"}
+TYPE_FLAGS = {"d": "ATF_DEVICE", "w": "ATF_WHOLE", "f": "ATF_DEGF", "n": "ATF_NETWORK",
+              "p": "ATF_PPM_WHOLE"}
 LIMIT_UNITS = ["-", "pct", "pct_dp", "temp", "tempd", "ppm", "hours", "volt", "amp", "kw",
                "kwh", "meter"]
 # Columns of a class: the screen heading and the source line.
@@ -115,9 +116,9 @@ def numbered_lines(src, nfields, what, count):
         fail(os.path.basename(src), "%s missing: %s" % (what + ("es" if what.endswith("s") else "s"), missing))
 
 
-def parse_classes(src, point_types, task_ids):
+def parse_classes(src, point_types, task_ids, dim_kinds):
     rows = {}
-    for k, where, f in numbered_lines(src, 7, "class", NUM_CLASSES):
+    for k, where, f in numbered_lines(src, 9, "class", NUM_CLASSES):
         if f[1] not in task_ids:
             fail(where, "unknown task %r (slib/task_ids.h)" % f[1])
         if f[4] != "-" and f[4] not in point_types:
@@ -126,8 +127,20 @@ def parse_classes(src, point_types, task_ids):
                        screen=word(f[3], where, "screen", SCREENS, "ACS_", "NONE"),
                        node=point_types[f[4]] if f[4] != "-" else "AC_NO_NODE",
                        source=word(f[5], where, "source", SOURCES, "ACL_", "POINT"),
-                       list=word(f[6], where, "list", LISTS, "ACB_", "NONE"))
+                       list=word(f[6], where, "list", LISTS, "ACB_", "NONE"),
+                       fixed=fixed_element(f[7], where, dim_kinds),
+                       by_point=word(f[8], where, "rows", ["-", "point"], "", "-") == "POINT")
     return rows
+
+
+def fixed_element(text, where, dim_kinds):
+    """The index kind of a class's fixed alarms' element: unit, a dimension
+    kind, or none (-)."""
+    if text in ("unit", "-"):
+        return SPECIAL_KINDS[text]
+    if text not in dim_kinds:
+        fail(where, "fixed %r is not unit, - or a dimension kind of dims.def" % text)
+    return dim_kinds[text]
 
 
 def load_dim_kinds(parms):
@@ -268,8 +281,9 @@ def emit(rows, classes):
     out.append("const alarm_class alarm_classes[NUM_ALARM_CLASSES] = {")
     for k in range(NUM_CLASSES):
         c = classes[k]
-        out.append("    {%s, %d, %s, %s, %s, %s},  // %d" % (
-            c["sender"], c["action"], c["screen"], c["node"], c["source"], c["list"], k))
+        out.append("    {%s, %d, %s, %s, %s, %s, %d, %s},  // %d" % (
+            c["sender"], c["action"], c["screen"], c["node"], c["source"], c["list"], c["fixed"],
+            "true" if c["by_point"] else "false", k))
     out.append("};")
     return "\n".join(out) + "\n"
 
@@ -281,11 +295,12 @@ def main():
     ap.add_argument("--out")
     ap.add_argument("--lists-out")
     a = ap.parse_args()
-    rows = parse(a.src, load_parm_names(a.parms), load_dim_kinds(a.parms))
+    dim_kinds = load_dim_kinds(a.parms)
+    rows = parse(a.src, load_parm_names(a.parms), dim_kinds)
     point_types = load_point_types(a.parms)
     root = os.path.dirname(os.path.dirname(os.path.abspath(a.src)))
     classes = parse_classes(os.path.join(os.path.dirname(a.src), "alarm_classes.tbl"), point_types,
-                            load_task_ids(os.path.join(root, "slib", "task_ids.h")))
+                            load_task_ids(os.path.join(root, "slib", "task_ids.h")), dim_kinds)
     for r, x in rows.items():
         if x["klass"] not in classes:
             fail(os.path.basename(a.src), "type %d: class %d has no line" % (r, x["klass"]))

@@ -6,6 +6,8 @@
 #pragma once
 #include <cstdint>
 
+#include "Database/engine/vkinds.h"
+
 typedef uint16_t alm_index;
 
 constexpr int NUM_ALARM_TYPES = 247;
@@ -23,10 +25,11 @@ enum : uint8_t { AVK_ANALOG = 0, AVK_COUNT = 1, AVK_DIGITAL = 2 };
 
 // Flags of a type.
 enum : uint8_t {
-  ATF_DEVICE = 1,   // raised by the I/O network task; none while that network is in alarm
-  ATF_WHOLE = 2,    // the limit is shown in whole units
-  ATF_DEGF = 4,     // the limit is kept in degrees F tenths (ALU_PCT_DP: when it is a dew point)
-  ATF_NETWORK = 8,  // a logger's network alarm: raised by its link task, listed only on a logger
+  ATF_DEVICE = 1,      // raised by the I/O network task; none while that network is in alarm
+  ATF_WHOLE = 2,       // the limit is shown in whole units
+  ATF_DEGF = 4,        // the limit is kept in degrees F tenths (ALU_PCT_DP: when it is a dew point)
+  ATF_NETWORK = 8,     // a logger's network alarm: raised by its link task, listed only on a logger
+  ATF_PPM_WHOLE = 16,  // the limit is shown in whole units where the point's unit is ppm
 };
 
 // The unit a type's limit is shown in.
@@ -128,9 +131,20 @@ struct alarm_class {
   uint8_t node;  // point type of the node the first argument names; AC_NO_NODE none
   alarm_class_source source;
   alarm_class_list list;
+  // Which alarms of the class's setup list are fixed, and of which element:
+  // IK_UNIT every one (element 1); a dimension kind those of a type with a
+  // status (the screen context's element); IK_NONE only a case controller's.
+  uint8_t fixed;
+  bool rows_by_point;  // a configured alarm's row is found by its source point
 };
 
 extern const alarm_class alarm_classes[NUM_ALARM_CLASSES];
+
+// Whether a limit of type at is shown in whole units; point_unit is the source
+// point's unit code.
+inline bool Alarm_limit_whole(const alarm_type& at, int point_unit) {
+  return (at.flags & ATF_WHOLE) || ((at.flags & ATF_PPM_WHOLE) && point_unit == UNIT_PPM);
+}
 
 // The row of alarm type t, null outside 0..246.
 inline const alarm_type* Alarm_type_of(int t) {

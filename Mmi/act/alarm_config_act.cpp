@@ -111,13 +111,13 @@ bool Store_column(int32_t p, int32_t r, int screen) {
       const int t = Db_getval(list_lkup, r);
       uint8_t kind = 0;
       const int u = Db_units_of(&kind, anlg_current_value, IDX_BPINDEX, Db_getval(list_bpindex, r));
-      if (One_of(t, {126, 179, 180, 182}) || (t == 73 && u == 6)) {
+      const alarm_type* at = Alarm_type_of(t);
+      if (at && Alarm_limit_whole(*at, u)) {
         Gl_putfval(static_cast<float>(v) / 10.0f, list_setpoint, r);
         return true;
       }
       const float x = (b.kind & 0xFF00) == KIND_FLOAT ? Fld_float(b) : static_cast<float>(v);
       Gl_putfval(x, list_setpoint, r);
-      const alarm_type* at = Alarm_type_of(t);
       if (at && at->group == 12 && (r == 1 || r == 2))
         Put_float_into(r == 1 ? hvac_ct_high_alarm : hvac_ct_low_alarm, x);
       else if (at && at->group == 13 && (r == 1 || r == 2))

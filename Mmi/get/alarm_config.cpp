@@ -168,7 +168,7 @@ void Get_alarm_cfg_setpoint(int) {
   const int32_t t = Entry(list_lkup, n);
   const float v = n >= 1 && n <= LIST_ROWS ? Db_getfval(list_setpoint, n) : 0;
   const alarm_type* at = Alarm_type_of(t);
-  if ((at && (at->flags & ATF_WHOLE)) || (t == 73 && u == 6)) {
+  if (at && Alarm_limit_whole(*at, u)) {
     // Rounded: a float of tenths times ten may fall just below the integer.
     Set_fld_int(static_cast<int32_t>(std::lround(v * 10.0)), true);
     if (Fld()) Fld()->token = TKN_INT;

@@ -490,6 +490,36 @@ TEST(AlarmTypes, ColumnsAgreeWithTheirClasses) {
   }
 }
 
+// A limit is whole where the type says so, or for a point in ppm where the
+// type says that.
+TEST(AlarmTypes, WholeLimitsByTypeAndPointUnit) {
+  struct whole_case {
+    int type, point_unit;
+    bool whole;
+  } const cases[] = {{126, UNIT_NONE, true}, {182, UNIT_DEGF, true}, {73, UNIT_PPM, true},
+                     {73, UNIT_DEGF, false}, {75, UNIT_PPM, false},  {0, UNIT_PPM, false}};
+  for (const whole_case& c : cases)
+    EXPECT_EQ(Alarm_limit_whole(alarm_types[c.type], c.point_unit), c.whole) << c.type;
+}
+
+// The fixed alarms of a class's setup list are those of its types with a
+// status, of the element its column names: the types are indexed by it.
+TEST(AlarmClasses, FixedAlarmsAreIndexedByTheirElement) {
+  int by_dimension = 0;
+  for (int t = 0; t < NUM_ALARM_TYPES; ++t) {
+    const alarm_type& at = alarm_types[t];
+    const alarm_class& c = alarm_classes[at.klass];
+    if (c.fixed == IK_UNIT || c.fixed == IK_NONE || !at.status) continue;
+    EXPECT_EQ(at.idx_kind[0], c.fixed) << t;
+    ++by_dimension;
+  }
+  EXPECT_GT(by_dimension, 0);
+  EXPECT_EQ(alarm_classes[12].fixed, IK_UNIT);
+  EXPECT_EQ(alarm_classes[24].fixed, DK_LZ);
+  EXPECT_TRUE(alarm_classes[0].rows_by_point);
+  EXPECT_FALSE(alarm_classes[9].rows_by_point);
+}
+
 TEST(AlarmClasses, SendersNodesAndSourcesAgree) {
   for (int k = 0; k < NUM_ALARM_CLASSES; ++k) {
     SCOPED_TRACE(k);
@@ -520,13 +550,15 @@ TEST(AlarmClasses, TheGeneratorRefusesAFaultyTable) {
     const char *table, *was, *now, *says;
   } const faults[] = {
       {"alarm_classes", "\n21|SMON_TASK_ID|", "\n21|SMONX_TASK_ID|",
-       "alarm_classes.tbl:38: error: unknown task 'SMONX_TASK_ID'"},
+       "alarm_classes.tbl:45: error: unknown task 'SMONX_TASK_ID'"},
       {"alarm_classes", "|unit|CT|unit|", "|unit|CTX|unit|", "unknown point type 'CTX'"},
       {"alarm_classes", "|unit|CT|unit|", "|unit|CT|units|", "source 'units' is not one of"},
-      {"alarm_classes", "|CT|unit|ct_unit\n", "|CT|unit|ct\n", "list 'ct' is not one of"},
-      {"alarm_classes", "\n21|SMON_TASK_ID|5|unit|CT|unit|ct_unit\n", "\n",
+      {"alarm_classes", "|CT|unit|ct_unit|", "|CT|unit|ct|", "list 'ct' is not one of"},
+      {"alarm_classes", "\n21|SMON_TASK_ID|5|unit|CT|unit|ct_unit|AH|-\n", "\n",
        "classes missing: [21]"},
-      {"alarm_classes", "|CT|unit|ct_unit\n", "|CT|unit\n", "expected 7 fields"},
+      {"alarm_classes", "|CT|unit|ct_unit|AH|-\n", "|CT|unit|ct_unit\n", "expected 9 fields"},
+      {"alarm_classes", "|ct_unit|AH|-\n", "|ct_unit|AHX|-\n", "fixed 'AHX' is not unit"},
+      {"alarm_classes", "|ct_unit|AH|-\n", "|ct_unit|AH|node\n", "rows 'node' is not one of"},
       {"alarm_types", "|-|pct|0.0u 1m|", "|-|pct|0.0u 1d|", "start settings '0.0u 1d' are not"},
       {"alarm_types", "|-|pct|0.0u 1m|", "|-|pct|0u 1m|", "start settings '0u 1m' are not"},
       {"alarm_types", "|-|pct|0.0u 1m|", "|-|pct|9000.0 1m|", "out of range"},
