@@ -13,6 +13,7 @@
 #include "Database/engine/dict.h"
 #include "Database/engine/index_codes.h"
 #include "Database/engine/units_display.h"
+#include "Database/engine/vkinds.h"
 #include "Database/pnums.h"
 #include "Mmi/edit/dynlist_callbacks.h"
 #include "Mmi/edit/edit_list.h"
@@ -69,9 +70,15 @@ void Add(int32_t v) {
 }  // namespace
 
 int Cal_code_shown(int code) {
-  const bool bar = Db_getval(syst_mmiunits_pres) == 2, celsius = Db_getval(syst_mmiunits_temp) == 4;
-  if (bar && (code == 75 || code == 102)) return code + 1;
-  if (celsius && (code == 77 || code == 104 || code == 108)) return code + 1;
+  if (Cal_code_class(code) != CAL_CLASS_LINE) return code;
+  // A line code in psi or degrees F is followed in its list by the same
+  // quantity in bar or degrees C.
+  const int next = Cal_code_next(code);
+  const int from = Cal_code_result_kind(code), to = Cal_code_result_kind(next);
+  const bool bar = Db_getval(syst_mmiunits_pres) == UNIT_BAR;
+  const bool celsius = Db_getval(syst_mmiunits_temp) == UNIT_DEGC;
+  if (bar && from == UNIT_PSI && to == UNIT_BAR) return next;
+  if (celsius && from == UNIT_DEGF && to == UNIT_DEGC) return next;
   return code;
 }
 
