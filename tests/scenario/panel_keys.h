@@ -32,9 +32,26 @@ inline std::string Logged_in(int level) {
          "\" ENTER \"7\" ENTER; WAIT 2; GET " + std::to_string(syst_auth_level) + " 1; ";
 }
 
+// From any screen: "All Menus", "Communications" and its "Internet Config"
+// (08-0506), the way without the warning; the cursor starts on "Master Unit".
+inline const std::string TO_NET_CONFIG =
+    "KEY HOME; " + At(18, 15) + "WAIT 1; " + At(12, 2) + "WAIT 1; " + At(6, 2) + "WAIT 1; ";
+
+// From any screen: the configuration icon and its "Access Codes" (09-0301),
+// which only the supervisor (level 0) may follow.
+inline const std::string TO_ACCESS_CODES =
+    "KEY HOME; " + At(10, 17) + "WAIT 1; " + At(6, 2) + "WAIT 1; ";
+
 // A run of the unit that reads the audit trail back.
 class Panel_run : public Screen_run {
  protected:
+  // A run on the virtual clock that must end with exit status 0.
+  std::string Run_ok(const std::string& commands) {
+    int code;
+    const std::string out = Run(commands, &code, "--virtual-clock");
+    EXPECT_EQ(code, 0) << out;
+    return out;
+  }
   // The text rows of the audit trail's dump (dump number which of the run).
   static std::string Audit_rows(const std::string& out, int which) {
     std::string rows;

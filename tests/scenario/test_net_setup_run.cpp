@@ -28,12 +28,6 @@ std::string Got(int32_t pnum, const std::string& value) {
 
 class Net_setup_run : public Panel_run {
  protected:
-  std::string Run_ok(const std::string& commands) {
-    int code;
-    const std::string out = Run(commands, &code, "--virtual-clock");
-    EXPECT_EQ(code, 0) << out;
-    return out;
-  }
   // The text of the which-th display dump.
   static std::string Dump_text(const std::string& out, int which) {
     std::string rows;
@@ -98,18 +92,10 @@ TEST_F(Net_setup_run, TheBackupUseOffersToRestoreTheSavedSettings) {
   EXPECT_NE(out.find(Got(ethe_ftp_port, "2121")), std::string::npos) << out;
 }
 
-// From any screen: "All Menus", "Communications" and its "Internet Config"
-// (08-0506), the way without the warning.
-const std::string TO_NET_CONFIG =
-    "KEY HOME; " + At(18, 15) + "WAIT 1; " + At(12, 2) + "WAIT 1; " + At(6, 2) + "WAIT 1; ";
-
 // From any screen: "Communication Setup" and its "Network Connection"
 // (08-0501), the alarm destination 4.
 const std::string TO_DESTINATION = "KEY HOME; " + At(18, 15) + "WAIT 1; " + At(12, 2) + "WAIT 1; " +
                                    At(9, 2) + "WAIT 1; " + At(5, 2) + "WAIT 1; ";
-
-// From any screen: the configuration icon and its "Access Codes" (09-0301).
-const std::string TO_ACCESS_CODES = "KEY HOME; " + At(10, 17) + "WAIT 1; " + At(6, 2) + "WAIT 1; ";
 
 // The unit's address typed as four groups of digits (the second click starts
 // the edit on the field) is stored dotted and audited; leaving the changed

@@ -9,20 +9,7 @@
 
 namespace {
 
-class Panel_edit_run : public Panel_run {
- protected:
-  std::string Run_ok(const std::string& commands) {
-    int code;
-    const std::string out = Run(commands, &code, "--virtual-clock");
-    EXPECT_EQ(code, 0) << out;
-    return out;
-  }
-};
-
-// From any screen: "All Menus", "Communications" and its "Internet Config"
-// (08-0506), whose cursor starts on "Master Unit".
-const std::string TO_NET_CONFIG =
-    "KEY HOME; " + At(18, 15) + "WAIT 1; " + At(12, 2) + "WAIT 1; " + At(6, 2) + "WAIT 1; ";
+class Panel_edit_run : public Panel_run {};
 
 // An address typed on the keypad as four groups of digits, as the first edit
 // after arriving on the screen (the cursor moved there by the arrow keys), is
@@ -55,10 +42,6 @@ TEST_F(Panel_edit_run, DigitsTypedFirstOnAScreenAreAllKept) {
     EXPECT_EQ(out.substr(at + got.size(), 2), "\\0") << out;  // nothing after it
   }
 }
-
-// From any screen: the configuration icon and its "Access Codes" line, which
-// only the supervisor (level 0) may follow.
-const std::string TO_ACCESS_CODES = "KEY HOME; " + At(10, 17) + "WAIT 1; " + At(6, 2) + "WAIT 1; ";
 
 // Level 1 is refused the access codes: the reason stays on row 23 under the
 // login dialog that opens for another login, and the screen stays.
