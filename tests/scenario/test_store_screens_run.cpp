@@ -556,22 +556,30 @@ TEST_F(Store_screens_run, AnEmonsCtCurrentSetThroughTheKeysIsStoredAndAudited) {
 
 // A generic meter's device page (12-0502) shows its node's number once the
 // node has one; it leads to the meter's setup values only once the meter's
-// description is installed.
+// description is installed. Stepped (Next) to meter 2, an E-MON, the page
+// leads to that meter's own setup (12-0503, its CT sets among them).
 TEST_F(Store_screens_run, AGenericMetersDevicePageShowsItsNodeOnceItHasOne) {
   for (const char* node : {"0", "7"}) {
     Remove_test_dir(dir);
     SetUp();
     int code;
-    const std::string out = Run(Put(emon_num_of_meters, "", "1") + Put(emon_is_an_emon, "1", "5") +
-                                    Put(0, std::to_string(emgn_addr) + " 1", node) + TO_METER_MENU +
-                                    At(4, 2) + "WAIT 1; SCREEN DUMP a; LOGOFF",
-                                &code, "--virtual-clock");
+    const std::string out =
+        Run(Put(emon_num_of_meters, "", "2") + Put(emon_is_an_emon, "1", "5") +
+                Put(emon_is_an_emon, "2", "1") + Put(0, std::to_string(emgn_addr) + " 1", node) +
+                TO_METER_MENU + At(4, 2) + "WAIT 1; SCREEN DUMP a; KEY NEXT; WAIT 1; " +
+                "SCREEN DUMP b; " + At(8, 1) + "WAIT 1; SCREEN DUMP c; LOGOFF",
+            &code, "--virtual-clock");
     ASSERT_EQ(code, 0) << out;
     ASSERT_EQ(Row(out, 0).substr(0, 7), "12-0502") << out;
     EXPECT_EQ(Row(out, 6), node[0] == '7' ? std::string(" Address    7") + std::string(27, ' ')
                                           : std::string(40, ' '))
         << node << out;
     EXPECT_EQ(Row(out, 8).find("Meter Setup"), std::string::npos) << out;
+    ASSERT_EQ(Row(out, 0, 1).substr(0, 7), "12-0502") << out;
+    EXPECT_EQ(Row(out, 3, 1).substr(0, 19), " Meter      Meter 2") << out;
+    EXPECT_EQ(Row(out, 8, 1).substr(0, 12), " Meter Setup") << out;
+    ASSERT_EQ(Row(out, 0, 2).substr(0, 7), "12-0503") << out;
+    EXPECT_NE(out.find(" CT Sets"), std::string::npos) << out;
   }
 }
 
