@@ -248,7 +248,8 @@ void Timer_message(int id) {
   } else if (id == screen_state.mmi_timer_remote_poll) {
     if (mmi_task_link.hist_disp_request_pages) mmi_task_link.hist_disp_request_pages();
   } else if (id == screen_state.mmi_timer_enter_nav) {
-    Process_key(KEY_DOWN);
+    // A box the put opened waits for the user's key, not for this move.
+    if (!Box_waits_for_answer()) Process_key(KEY_DOWN);
   } else if (id == screen_state.mmi_timer_close_dlg_id) {
     End_fld_edit();
     if (screen_state.prev_dialog_screen &&

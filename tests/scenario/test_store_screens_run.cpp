@@ -533,14 +533,15 @@ TEST_F(Store_screens_run, AMetersSetupShowsTheLinesOfItsKind) {
 
 // At level 2 an E-MON's CT current entered on its setup (12-0508) is stored
 // and audited with the meter's name, after the warning that the meter must
-// match it.
+// match it; the warning stays until a key is pressed (the cursor's move on
+// after Enter does not answer it).
 TEST_F(Store_screens_run, AnEmonsCtCurrentSetThroughTheKeysIsStoredAndAudited) {
   int code;
   const std::string out =
       Run(Put(emon_num_of_meters, "", "1") + Put(emon_is_an_emon, "1", "1") + Logged_in(2) +
               TO_METER_MENU + At(3, 2) + "WAIT 1; KEY RCLICK:14:24; KEY \"200\" ENTER; " +
-              "SCREEN DUMP a; KEY ESC; WAIT 1; SCREEN DUMP b; " + Get(emon_ct_current, "1") +
-              TO_AUDIT_TRAIL + "SCREEN DUMP c; LOGOFF",
+              "WAIT 2; SCREEN DUMP a; KEY ESC; WAIT 1; SCREEN DUMP b; " +
+              Get(emon_ct_current, "1") + TO_AUDIT_TRAIL + "SCREEN DUMP c; LOGOFF",
           &code, "--virtual-clock");
   ASSERT_EQ(code, 0) << out;
   ASSERT_EQ(Row(out, 0).substr(0, 7), "12-0508") << out;
