@@ -221,4 +221,41 @@ TEST_F(History_screens_run, TheWindowEndsWhereTheUserSetsIt) {
   }
 }
 
+// The graph reached from a circuit's status screen offers the circuit's
+// display points where the history menu's graph offers none: Enter there
+// opens the circuit's display configuration.
+TEST_F(History_screens_run, TheGraphOfAPieceOfEquipmentOffersItsDisplayPoints) {
+  const std::string unit = Put(refr_num_of_sctn_groups, "", "1") + Put(refr_num_of_racks, "", "1") +
+                           Put(refr_num_of_sctn_grps_per_rack, "1", "1") +
+                           Put(refr_sctn_grp_index, "1 1", "1") +
+                           Put(rfct_num_of_circuits, "1", "1") + Put(rfct_type, "1 1", "0") +
+                           Put(hist_num_of_ldps, "", "1") + Put(hist_ldp_create_time, "1", "1000") +
+                           Put(hist_ldp_node_type, "1", "2") + "WAIT 2; ";
+  const struct {
+    const char* from;
+    std::string keys;
+    bool offered;
+  } cases[] = {
+      // Refrigeration, its circuits, the first circuit's status and its history.
+      {"circuit",
+       "KEY ENTER; WAIT 1; KEY RIGHT RIGHT ENTER; WAIT 1; KEY ENTER; WAIT 1; " + At(10, 1), true},
+      {"history menu", TO_HISTORY + std::string("WAIT 1; ") + At(9, 2), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.from);
+    int code = -1;
+    // (A click beside every field goes back: only the offered line is clicked.)
+    const std::string out =
+        Run(unit + c.keys + "SCREEN DUMP graph; " +
+                (c.offered ? At(22, 26) + "SCREEN DUMP points; " : std::string()) + "LOGOFF",
+            &code, "--virtual-clock");
+    ASSERT_EQ(code, 0) << out.substr(0, 3000);
+    ASSERT_NE(Row(out, 1).find("Graph"), std::string::npos) << out;
+    EXPECT_EQ(Row(out, 22).find("Display Points") != std::string::npos, c.offered) << out;
+    if (c.offered) {
+      EXPECT_NE(Row(out, 1, 1).find("Display Points"), std::string::npos) << out;
+    }
+  }
+}
+
 }  // namespace
