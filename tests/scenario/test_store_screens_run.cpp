@@ -654,7 +654,8 @@ TEST_F(Store_screens_run, AMetersHistorySaysNoneUntilItHasADay) {
 }
 
 // The zone's status (03-0102, from the lighting menu's "Zone Status") shows
-// the state of each of its relays in order, as many as the zone has.
+// its number of relays (a zone of the unit's own relays says so) and the
+// state of each of its relays in order, as many as the zone has.
 TEST_F(Store_screens_run, TheZoneStatusShowsTheStateOfEachRelay) {
   for (int count : {3, 1}) {
     // Relays 1 and 3 on, 2 off.
@@ -670,6 +671,7 @@ TEST_F(Store_screens_run, TheZoneStatusShowsTheStateOfEachRelay) {
                                 &code, "--virtual-clock");
     ASSERT_EQ(code, 0) << out;
     ASSERT_EQ(Row(out, 0).substr(0, 7), "03-0102") << out;
+    EXPECT_EQ(Row(out, 7).substr(0, 22), " Relay Outputs       " + std::to_string(count)) << out;
     const std::string states = count == 3 ? "On  Off On" : "On";
     EXPECT_EQ(Row(out, 8), std::string(16, ' ') + states + std::string(24 - states.size(), ' '))
         << count << out;
