@@ -76,7 +76,9 @@ VOCAB_CLEAN = {
                    "void Send(int node) {\n  Msg_data_header(m, FC_RT, node * 256 + MMIT_TASK_ID);\n"
                    "  if (m->fc == FC_EM) m->fc = 0;\n  Free_buffer(m, MMIT_TASK_ID);\n}\n"
                    "int Task_slots() { return 24; }\nint Width(int sender) { return sender + 210; }\n"
-                   "void Drop(msg_buf* m, int n) { Free_buffer(m, n); Resize(m, 210); }\n",
+                   "void Drop(msg_buf* m, int n) { Free_buffer(m, n); Resize(m, 210); }\n"
+                   "void Grow(int task_count, int owner);\n"
+                   "void G(int s) { Grow(210, s ? MMIT_TASK_ID : 0); }\n",
     "Database/parms/bptypes.def": "# type | name | ...\n0|OI|D|99\n2|SI|A|99\n13|DC|N|99\n"
                                   "16|GN|N|199\n17|--|-|0\n20|RCO|N|99\n21|CTL|N|199\n",
     "lo/points.cpp": '#include "Database/engine/point_types.h"\n'
@@ -119,6 +121,10 @@ VOCAB_FAULTS = [
     ("a task id returned by an owner's choice",
      {"hi/alarms/a.cpp": "int Fixed_owner(bool b) { return b ? MMIT_TASK_ID : 209; }\n"},
      "hi/alarms/a.cpp:1: Fixed_owner returns task id 209 as a number: use ALARM_TASK_ID"),
+    ("a task id chosen for a parameter named as a task's",
+     {"lo/e.cpp": "void Send_event(int owner, int fc);\n"
+                  "void Up(bool b) { Send_event(b ? 209 : MMIT_TASK_ID, 5); }\n"},
+     "lo/e.cpp:2: passes Send_event task id 209 as a number: use ALARM_TASK_ID"),
     ("a sender compared with a task id",
      {"lo/t.cpp": "bool Mine(int sender) { return sender == 201; }\n"},
      "lo/t.cpp:1: compares sender to task id 201 as a number: use MMIT_TASK_ID"),
