@@ -33,7 +33,7 @@ PUT = "PUF_Put_mmi_fld"
 # of the page (Save_and_force) so that the lines they show can be reached.
 FORCE = "PUF_Save_and_force"
 GOVERNING = {
-    "hvac_mntr_phloss_enabl", "hvfn_fan_type", "hvfn_cntl_during_store_hrs", "hvfn_cntl_during_off_hrs",
+    "hvac_mntr_phloss_enabl", "hvac_num_retn_sensors", "hvac_num_supp_sensors", "hvfn_fan_type", "hvfn_cntl_during_store_hrs", "hvfn_cntl_during_off_hrs",
     "hvfn_lockout_enable", "hvcl_num_of_cool_stages", "hvcl_frzprot_cntl_type", "hvcl_amb_lockout_enable",
     "hvac_high_supply_lockout", "hvcl_max_suction_index", "hvht_num_of_htrm_stages", "hvht_aux_type",
     "hvht_num_of_aux_heat_stages", "hvht_aux_amb_lockout", "hvdh_type", "hvdh_cntl_mthd", "hvdm_damper_enabled",
@@ -222,9 +222,18 @@ def unit_menu(n, comment):
     s.add("FPH_Unit_name", "hvac_unit_name", t="ST", w=16)
     s.add("FPH_Control_method", "hvac_cntl_mthd", t="LI", lis="LIS_HVAC_UNIT", w=8)
     s.add("FPH_Zone_Sensors", "hvac_num_zone_sensors", t="IN", w=3)
+    # With one sensor of a kind the control reads that sensor: how several
+    # are combined is asked only while there are more.
     s.add("FPH_Return_Sensors", "hvac_num_retn_sensors", t="IN", w=3)
+    s.add("FPH_Return_Sensor_Use", "hvac_retn_cntl_method", t="DY", gef="GEF_Get_HVAC_control_sensor",
+          arf="ARF_Dynlist_sensor", vif="VIF_HVAC_multi_sensor_retn")
     s.add("FPH_Supply_Sensors", "hvac_num_supp_sensors", t="IN", w=3)
+    s.add("FPH_Supply_Sensor_Use", "hvac_supp_cntl_method", t="DY", gef="GEF_Get_HVAC_control_sensor",
+          arf="ARF_Dynlist_sensor", vif="VIF_HVAC_multi_sensor_supp")
     s.onoff("FPH_Phase_Loss", "hvac_mntr_phloss_enabl")
+    # The store's phase-loss monitors are shared: the unit picks one of them.
+    s.add("FPH_Phase_Loss_Monitor", "digi_name", t="DY", b="hvac_mntr_phloss", gef="GEF_Get_existing_board_name",
+          puf="PUF_Save_index", arf="ARF_Dynlist_bp", vif="VIF_Monitor_HVAC_phase_loss")
     s.onoff("FPH_Shutdown_On_Phase", "hvac_shtdwn_phloss_enabl", vif="VIF_Monitor_HVAC_phase_loss")
     s.onoff("FPH_Fire_Shutdown", "hvfn_shtdwn_on_fire_alarm")
     s.onoff("FPH_Smoke_Shutdown", "hvfn_shtdwn_on_smoke_detect")
@@ -234,9 +243,9 @@ def unit_menu(n, comment):
     right = (("FPH_Relay_Outputs", 1009), ("FPH_Sensor_Inputs", 1010), ("FPH_On_Off_Inputs", 1011),
              ("FPH_Variable_Outputs", 1012), ("FPH_Halvo_Inverter", 1046))
     for k, (ph, to) in enumerate(left):
-        s.link(16 + k, ph, scn(to), w=17)
+        s.link(17 + k, ph, scn(to), w=17)
     for k, (ph, to) in enumerate(right):
-        s.link(16 + k, ph, scn(to), c=21, w=18)
+        s.link(17 + k, ph, scn(to), c=21, w=18)
     s.screen_tail(kef="KEF_Prev_next_hvac_config_menu")
     return s
 
@@ -302,7 +311,7 @@ def cooling_pages():
                "   stage delays and the night setback.", "FPH_Cooling_731")
     s.add("FPH_Cooling_Stages", "hvcl_num_of_cool_stages", t="IN", w=3)
     s.add("FPH_Control_sensor", "hvac_cool_cntl_method", t="DY", gef="GEF_Get_HVAC_control_sensor",
-          arf="ARF_Dynlist_sensor")
+          arf="ARF_Dynlist_sensor", vif="VIF_HVAC_multi_sensor_zone")
     s.add("FPH_Stage_Delay_min", "hvcl_stage_delay", t="IN")
     s.add("FPH_Minimum_Run_min", "hvcl_min_run_time", t="IN")
     s.onoff("FPH_Stage_proofs", "hvac_use_cool_proofs")
@@ -554,11 +563,13 @@ def unit_board_points():
 
 def own_units():
     unit_menu(1001, "Configuration of an air handler of the unit's own control: its name,\n"
-              "   control method, sensor counts and shutdowns, its fan, cooling, heating,\n"
+              "   control method, sensor counts (and how several are combined), its\n"
+              "   phase-loss monitor and shutdowns, its fan, cooling, heating,\n"
               "   dehumidification, damper and condenser pages and its board points.\n"
               "   Previous and Next step through the air handlers.")
     unit_menu(1021, "Configuration of a rooftop unit of the unit's own control: its name,\n"
-              "   control method, sensor counts and shutdowns, its fan (one or two\n"
+              "   control method, sensor counts (and how several are combined), its\n"
+              "   phase-loss monitor and shutdowns, its fan (one or two\n"
               "   speeds), cooling, heating, dehumidification, damper and condenser\n"
               "   pages and its board points. Previous and Next step through the air\n"
               "   handlers.")

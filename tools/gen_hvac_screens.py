@@ -499,17 +499,21 @@ def sensor_page():
 
 def unit_wide_pages():
     s = screen(5, "Options of every air handler: the humidity and dewpoint sensors (five\n"
-               "   at most between them), the phase-loss monitors, the outside deadband,\n"
+               "   at most between them) and how several humidity sensors give the\n"
+               "   store's humidity, the phase-loss monitors, the outside deadband,\n"
                "   and for rooftop controllers their kind of temperature control and\n"
                "   whether the controllers' offsets are kept as reported.",
                "FPH_HVAC_Options", name=None)
     s.setting(4, "FPH_Humidity_Sensors", "hvac_num_humi_sensors", t="IN", puf="PUF_Put_num_of_humidity_sensors")
-    s.setting(5, "FPH_Dewpoint_Sensors", "hvac_num_dept_sensors", t="IN", puf="PUF_Put_num_of_dewpoint_sensors")
-    s.setting(6, "FPH_Phase_Loss_Monitors", "hvac_num_phase_loss_monitors", t="IN")
-    s.setting(7, "FPH_Outside_Deadband", "hvac_outside_deadband")
-    s.setting(9, "FPH_RTC_Temp_Control", "rtc_temp_cntl", t="LI", lis="LIS_HVAC_RTC_TEMP_CNTL", j="L",
+    # The store humidity (anti-sweat, dewpoint) combines several sensors as chosen here.
+    s.setting(5, "FPH_Humidity_sensor", "rfct_humi_calc_method", t="DY", j="L", gef="GEF_Get_HVAC_control_sensor",
+              arf="ARF_Dynlist_sensor", vif="VIF_HVAC_multi_sensor_humi")
+    s.setting(6, "FPH_Dewpoint_Sensors", "hvac_num_dept_sensors", t="IN", puf="PUF_Put_num_of_dewpoint_sensors")
+    s.setting(7, "FPH_Phase_Loss_Monitors", "hvac_num_phase_loss_monitors", t="IN")
+    s.setting(8, "FPH_Outside_Deadband", "hvac_outside_deadband")
+    s.setting(10, "FPH_RTC_Temp_Control", "rtc_temp_cntl", t="LI", lis="LIS_HVAC_RTC_TEMP_CNTL", j="L",
               vif="VIF_Have_any_rtcs", puf="PUF_Save_RTC_temp_cntl")
-    s.setting(10, "FPH_RTC_Auto_Write", "hvac_rtc_auto_write_enable", t="LI", lis="LIS_OFF_ON", j="L",
+    s.setting(11, "FPH_RTC_Auto_Write", "hvac_rtc_auto_write_enable", t="LI", lis="LIS_OFF_ON", j="L",
               vif="VIF_Have_any_rtcs")
     s.screen_tail(u="-")
 
@@ -597,36 +601,42 @@ def single_coil_config():
     s.screen_tail(enf="ENF_Prepare_AH_fan_cnfg", u="-")
 
     s = screen(1103, "Cooling of a single-coil unit: whether its coil cools (four stages), the\n"
-               "   freeze protection, the ambient lockout, the stage proofs and the night\n"
-               "   setback with its override.", "FPH_Cooling_731")
+               "   freeze protection, the ambient lockout and its limit, the stage proofs\n"
+               "   and the night setback with its override and the override's minutes.",
+               "FPH_Cooling_731")
     s.setting(4, "FPH_Cooling_Stages", "hvcl_num_of_cool_stages", t="IN", puf="PUF_Save_and_force")
     s.setting(5, "FPH_Freeze_Protect", "hvcl_frzprot_cntl_type", t="LI", j="L", vif="VIF_Have_hvac_QX_cool_stages",
               puf="PUF_Save_and_force")
     s.setting(6, "FPH_Ambient_Lockout", "hvcl_amb_lockout_enable", t="LI", lis="LIS_OFF_ON", j="L",
               vif="VIF_Have_hvac_QX_cool_stages", puf="PUF_Save_and_force")
-    s.setting(7, "FPH_Stage_Proofs", "hvac_use_cool_proofs", t="LI", lis="LIS_OFF_ON", j="L",
+    s.setting(7, "FPH_Amb_Lockout_Below", "hvcl_amb_lockout_sp", vif="VIF_HVAC_cool_stages_and_ambient_lock")
+    s.setting(8, "FPH_Stage_Proofs", "hvac_use_cool_proofs", t="LI", lis="LIS_OFF_ON", j="L",
               vif="VIF_Have_hvac_QX_cool_stages")
-    s.setting(8, "FPH_Night_Setback", "hvcl_nsetbk_enable", t="LI", lis="LIS_OFF_ON", j="L",
+    s.setting(9, "FPH_Night_Setback", "hvcl_nsetbk_enable", t="LI", lis="LIS_OFF_ON", j="L",
               vif="VIF_Have_hvac_QX_cool_stages", puf="PUF_Save_night_setback")
-    s.setting(9, "FPH_Override", "hvcl_nsetbk_override_enable", t="LI", lis="LIS_OFF_ON", j="L",
+    s.setting(10, "FPH_Override", "hvcl_nsetbk_override_enable", t="LI", lis="LIS_OFF_ON", j="L",
               vif="VIF_Night_setback_4_Cooling", puf="PUF_Save_and_force")
+    s.setting(11, "FPH_Override_min", "hvcl_nsetbk_override_dur", t="IN", vif="VIF_HVAC_cool_nsetbk_and_override")
     s.screen_tail(u="-")
 
     s = screen(1104, "Heating of a single-coil unit: its heat reclaim and auxiliary heat\n"
-               "   stages, the ambient lockout, the stage proofs and the night setback with\n"
-               "   its override.", "FPH_Heating")
+               "   stages, the ambient lockout of auxiliary heat and its limit, the stage\n"
+               "   proofs and the night setback with its override and the override's\n"
+               "   minutes.", "FPH_Heating")
     s.setting(4, "FPH_Heat_Reclaim", "hvht_num_of_htrm_stages", t="IN", puf="PUF_Save_and_force")
     s.setting(5, "FPH_Aux_Heat", "hvht_num_of_aux_heat_stages", t="IN", puf="PUF_Save_and_force")
     s.setting(6, "FPH_Ambient_Lockout", "hvht_aux_amb_lockout", t="LI", lis="LIS_OFF_ON", j="L",
               puf="PUF_Save_and_force")
-    s.setting(7, "FPH_Reclaim_Proofs", "hvac_use_heat_rclm_proofs", t="LI", lis="LIS_OFF_ON", j="L",
+    s.setting(7, "FPH_Aux_lockout_above", "hvht_aux_amb_lockout_sp", vif="VIF_HVAC_heat_stages_and_ambient_lock")
+    s.setting(8, "FPH_Reclaim_Proofs", "hvac_use_heat_rclm_proofs", t="LI", lis="LIS_OFF_ON", j="L",
               vif="VIF_Have_hvac_QX_heat_rclm_stages")
-    s.setting(8, "FPH_Aux_Heat_Proofs", "hvac_use_aux_heat_proofs", t="LI", lis="LIS_OFF_ON", j="L",
+    s.setting(9, "FPH_Aux_Heat_Proofs", "hvac_use_aux_heat_proofs", t="LI", lis="LIS_OFF_ON", j="L",
               vif="VIF_Have_hvac_QX_aux_heat_stages")
-    s.setting(9, "FPH_Night_Setback", "hvht_nsetbk_enable", t="LI", lis="LIS_OFF_ON", j="L",
+    s.setting(10, "FPH_Night_Setback", "hvht_nsetbk_enable", t="LI", lis="LIS_OFF_ON", j="L",
               puf="PUF_Save_night_setback")
-    s.setting(10, "FPH_Override", "hvht_nsetbk_override_enable", t="LI", lis="LIS_OFF_ON", j="L",
+    s.setting(11, "FPH_Override", "hvht_nsetbk_override_enable", t="LI", lis="LIS_OFF_ON", j="L",
               vif="VIF_Have_heat_night_setbk", puf="PUF_Save_and_force")
+    s.setting(12, "FPH_Override_min", "hvht_nsetbk_override_dur", t="IN", vif="VIF_HVAC_heat_nsetbk_and_override")
     s.screen_tail(u="-")
 
     s = screen(1105, "Dehumidification of a single-coil unit: its stages, what it controls on,\n"
@@ -841,6 +851,7 @@ def service_pages():
                "   warning, its name while it is raised; a drive that is no node of the\n"
                "   network reports none.", "FPH_Halvo_Warnings")
     s.label(3, "FPH_Drive_not_on_the_network", vif="VIF_Allow_if_no_halvo_located_hvac", w=38)
+    s.label(3, "FPH_Warnings", vif="VIF_Any_Halvo_warnings_hvac", w=38)
     for o in range(16):
         s.value(4 + o, "octl_halvo_warning_in", t="ST", b="hvfn_inv_halvo", o=o, c=LABEL_C, w=22, j="L",
                 gef="GEF_Get_Halvo_warning")

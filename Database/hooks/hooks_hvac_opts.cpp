@@ -53,6 +53,17 @@ void Drop_co2_input(int32_t a) {
   Put(Get(hvdm_amb_lockout_enable, a) & ~CO2_LOCKOUT_BIT, hvdm_amb_lockout_enable, a);
 }
 
+// Whether the phase-loss input of air handler a is a shared monitor's point
+// (chosen from the store's monitors) or also another air handler's.
+bool Phloss_input_shared(int32_t a) {
+  const int32_t bp = Get(hvac_mntr_phloss, a);
+  if (bp == 0) return false;
+  for (int32_t k = 1; k <= AHUS; ++k)
+    if (Get(hvac_mntr_phloss_real_point, k) == bp || (k != a && Get(hvac_mntr_phloss, k) == bp))
+      return true;
+  return false;
+}
+
 }  // namespace
 
 int Hook_hvac_unit_name(put_ctx* c) {
@@ -78,9 +89,11 @@ int Hook_hvac_num_phase_loss_monitors(put_ctx* c) {
 
 int Hook_hvac_mntr_phloss_enabl(put_ctx* c) {
   if (Hook_changed(c) && c->val.i == 0) {
-    Put(0, hvac_shtdwn_phloss_enabl, Ahu(c));
-    // The monitor's input is given back (a plain 0 would strand its point).
-    Put(BP_FREE, hvac_mntr_phloss, Ahu(c));
+    const int32_t a = Ahu(c);
+    Put(0, hvac_shtdwn_phloss_enabl, a);
+    // An input of its own is given back (a plain 0 would strand its point);
+    // one of the store's shared monitors is only let go: it stays theirs.
+    Put(Phloss_input_shared(a) ? 0 : BP_FREE, hvac_mntr_phloss, a);
   }
   return DB_AOK;
 }

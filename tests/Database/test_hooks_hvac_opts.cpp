@@ -147,6 +147,16 @@ TEST_F(HvacOptHooks, CondenserFansAndPhaseLossMonitors) {
   EXPECT_EQ(Db_getval(hvac_shtdwn_phloss_enabl, 1), 0);
   EXPECT_FALSE(Held(hvac_mntr_phloss));
   EXPECT_EQ(Db_raw_get(dbsy_nclass_ntype, PC_DIGITAL + 1, bp) & 0xFF, 0xFF);  // free again
+  // An input chosen from the shared monitors is let go, not freed: the
+  // monitor keeps its point.
+  Db_raw_put(hvac_mntr_phloss_enabl, 1, 1);
+  const int32_t shared = Db_raw_get(hvac_mntr_phloss_real_point, 1);
+  ASSERT_NE(shared, 0);
+  Db_raw_put(hvac_mntr_phloss, shared, 1);
+  ASSERT_EQ(Db_putval(0, hvac_mntr_phloss_enabl, 1), DB_AOK);
+  EXPECT_EQ(Db_raw_get(hvac_mntr_phloss, 1), 0);
+  EXPECT_TRUE(Held(hvac_mntr_phloss_real_point, 1));
+  EXPECT_NE(Db_raw_get(dbsy_nclass_ntype, PC_DIGITAL + 1, shared) & 0xFF, 0xFF);
 }
 
 // Auxiliary heat type changes on a method-0 unit with 2 staged stages.

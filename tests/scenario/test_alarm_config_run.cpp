@@ -2,7 +2,7 @@
 // the configuration menu and on to the action matrix, a rack's evaporator
 // alarms and the communication alarms of the on/off input nodes, which are
 // set on the panel; the communication-status filter lists only the nodes it
-// lets through.
+// lets through; the HVAC alarm menu pages no further than its air handlers.
 #include <fstream>
 #include <string>
 
@@ -53,6 +53,25 @@ TEST_F(Alarm_config_run, AnInputNodesCommAlarmIsSetOnThePanel) {
   EXPECT_NE(out.find("GETI(" + std::to_string(alms_io_comm_fail_action) + ",1,3) = 2"),
             std::string::npos)
       << out;
+}
+
+// The HVAC alarm menu (04-1102, from the configuration menu's second page;
+// a rack keeps that menu's PgDn) of two air handlers: PgDn stays on the page
+// that lists them both rather than turning to an empty one.
+TEST_F(Alarm_config_run, TheHvacAlarmMenuEndsWithItsLastUnit) {
+  int code;
+  const std::string out =
+      Run(Put(refr_num_of_racks, "", "1") + Put(hvac_num_of_ahu, "", "2") + TO_CONFIG_MENU +
+              "WAIT 1; KEY PGDN; WAIT 1; KEY RCLICK:5:3; KEY ENTER; WAIT 1; SCREEN DUMP a; "
+              "KEY PGDN; WAIT 1; SCREEN DUMP b; LOGOFF",
+          &code, "--virtual-clock");
+  EXPECT_EQ(code, 0) << out;
+  ASSERT_EQ(Row(out, 0).substr(0, 7), "04-1102") << out;
+  ASSERT_EQ(Row(out, 0, 1).substr(0, 7), "04-1102") << out;
+  for (int r : {3, 4}) {
+    EXPECT_NE(Row(out, r).find_first_not_of(' '), std::string::npos) << r << out;
+    EXPECT_EQ(Row(out, r, 1), Row(out, r)) << r << out;
+  }
 }
 
 // The Offline view leaves the node out, the Online view lists it.

@@ -73,19 +73,19 @@ TEST_F(Hvac_config_run, AnAirHandlerConfiguredFromThePanelAloneRuns) {
       Put(hvac_num_of_ahu, "", "1") + Logged_in(1) + TO_UNIT_CONFIG + Pick(5, 25, -1) +
       "KEY RCLICK:4:25; KEY \"Bakery\"; KEY ENTER; WAIT 1; " +
       // "Fan" (02-1002): its type, the page's first field.
-      At(16, 3) + "KEY PM; KEY DOWN; KEY ENTER; WAIT 1; KEY ESC; " +
+      At(17, 3) + "KEY PM; KEY DOWN; KEY ENTER; WAIT 1; KEY ESC; " +
       // "Cooling" (02-1003): the number of stages, its first field.
-      At(17, 3) + "KEY \"2\"; KEY ENTER; WAIT 1; KEY ESC; " +
+      At(18, 3) + "KEY \"2\"; KEY ENTER; WAIT 1; KEY ESC; " +
       // "Heating" (02-1004): auxiliary heat by staging, which gives it one stage.
-      At(18, 3) + Pick(5, 25, 1) + "KEY ESC; " +
+      At(19, 3) + Pick(5, 25, 1) + "KEY ESC; " +
       // "Damper" (02-1008): on.
-      At(20, 3) + "KEY PM; KEY DOWN; KEY ENTER; WAIT 1; SCREEN DUMP damper; KEY ESC; " +
+      At(21, 3) + "KEY PM; KEY DOWN; KEY ENTER; WAIT 1; SCREEN DUMP damper; KEY ESC; " +
       // "Sensor Inputs" (02-1010): the return sensor at 01-2, the zone
       // sensor at 01-3 (node and point of a standard I/O board).
-      At(17, 22) + "KEY RCLICK:4:19; KEY \"012\"; KEY ENTER; WAIT 1; " +
+      At(18, 22) + "KEY RCLICK:4:19; KEY \"012\"; KEY ENTER; WAIT 1; " +
       "KEY RCLICK:8:19; KEY \"013\"; KEY ENTER; WAIT 1; SCREEN DUMP inputs; KEY ESC; " +
       // "Relay Outputs" (02-1009).
-      At(16, 22) + "SCREEN DUMP outputs; ";
+      At(17, 22) + "SCREEN DUMP outputs; ";
   const std::string gets =
       "GETS " + std::to_string(hvac_unit_name) + " 1; " + Get(hvac_cntl_mthd, "1") +
       Get(hvfn_fan_type, "1") + Get(hvcl_num_of_cool_stages, "1") + Get(hvht_aux_type, "1") +
@@ -137,17 +137,17 @@ TEST_F(Hvac_config_run, ASettingOfEachSubjectIsStoredAndAudited) {
     const char* method;
     std::string keys, get, value, audited, setup = "";
   } cases[] = {
-      {"fan", "0", At(16, 3) + Type(12, 25, "15"), Get(hvfn_motor_delay, "1"),
+      {"fan", "0", At(17, 3) + Type(12, 25, "15"), Get(hvfn_motor_delay, "1"),
        Got(hvfn_motor_delay, "1", "15"), "Motor Delay (s)"},
-      {"cooling", "0", At(17, 3) + Type(6, 25, "5"), Get(hvcl_stage_delay, "1"),
+      {"cooling", "0", At(18, 3) + Type(6, 25, "5"), Get(hvcl_stage_delay, "1"),
        Got(hvcl_stage_delay, "1", "5"), "Stage Delay (min)"},
-      {"heating", "0", At(18, 3) + "KEY \"1\"; KEY ENTER; WAIT 1; ",
+      {"heating", "0", At(19, 3) + "KEY \"1\"; KEY ENTER; WAIT 1; ",
        Get(hvht_num_of_htrm_stages, "1"), Got(hvht_num_of_htrm_stages, "1", "1"),
        "Heat Reclaim Stages"},
-      {"damper", "0", At(20, 3) + "KEY PM; KEY DOWN; KEY ENTER; WAIT 1; ",
+      {"damper", "0", At(21, 3) + "KEY PM; KEY DOWN; KEY ENTER; WAIT 1; ",
        Get(hvdm_damper_enabled, "1"), Got(hvdm_damper_enabled, "1", "1"), "Damper"},
       // Staged auxiliary heat: no stages typed is taken as one.
-      {"aux heat stages", "0", At(18, 3) + Type(6, 25, "0"), Get(hvht_num_of_aux_heat_stages, "1"),
+      {"aux heat stages", "0", At(19, 3) + Type(6, 25, "0"), Get(hvht_num_of_aux_heat_stages, "1"),
        Got(hvht_num_of_aux_heat_stages, "1", "1"), "Aux Heat Stages",
        Put(hvht_aux_type, "1", "1") + Put(hvht_num_of_aux_heat_stages, "1", "3")},
       // A rooftop controller (02-1031): its cooling stages.
@@ -176,6 +176,40 @@ TEST_F(Hvac_config_run, ASettingOfEachSubjectIsStoredAndAudited) {
     EXPECT_NE(Audit_rows(out, 0).find(c.audited), std::string::npos)
         << c.subject << Audit_rows(out, 0);
   }
+}
+
+// The store has two phase-loss monitors; the air handler, watching phase
+// loss, takes the second from the list of its menu's "Phase Loss Monitor"
+// line (02-1001): the unit's input is that monitor's point, the line names
+// it and the audit entry keeps the line. Phase loss switched off again lets
+// the monitor go without taking its point from the store.
+TEST_F(Hvac_config_run, APhaseLossMonitorIsChosenFromTheStoresMonitors) {
+  const std::string setup = Unit("0") + Put(hvac_num_phase_loss_monitors, "", "2") + "PUTS " +
+                            std::to_string(digi_name) + " " +
+                            std::to_string(hvac_mntr_phloss_real_point) + " 2 = Roof Monitor; " +
+                            Put(hvac_mntr_phloss_enabl, "1", "1");
+  const std::string points = Get(hvac_mntr_phloss, "1") + Get(hvac_mntr_phloss_real_point, "2");
+  int code;
+  const std::string out =
+      Run(setup + Logged_in(1) + TO_UNIT_CONFIG + Pick(12, 25, 2) + "SCREEN DUMP a; " + points +
+              TO_HVAC_AUDIT + "SCREEN DUMP b; KEY HOME; " + TO_UNIT_CONFIG + Pick(11, 25, -1) +
+              points + "LOGOFF",
+          &code, "--virtual-clock");
+  ASSERT_EQ(code, 0) << out;
+  // The monitor's point index, as GET printed it after the choice.
+  const std::string real = "GETI(" + std::to_string(hvac_mntr_phloss_real_point) + ",2) = ";
+  const size_t at = out.find(real);
+  ASSERT_NE(at, std::string::npos) << out;
+  const std::string index = out.substr(at + real.size(), out.find('\n', at) - at - real.size());
+  ASSERT_NE(index, "0") << out;
+  EXPECT_NE(out.find(Got(hvac_mntr_phloss, "1", index) + "\n"), std::string::npos) << out;
+  // The monitor's name on the line.
+  ASSERT_EQ(Row(out, 0).substr(0, 7), "02-1001") << out;
+  EXPECT_EQ(Row(out, 12).substr(0, 36), " Phase Loss Monitor     Roof Monitor") << out;
+  EXPECT_NE(Audit_rows(out, 1).find("Phase Loss Monitor"), std::string::npos) << Audit_rows(out, 1);
+  // Switched off: the unit's input is none, the monitor keeps its point.
+  EXPECT_NE(out.find(Got(hvac_mntr_phloss, "1", "0") + "\n"), std::string::npos) << out;
+  EXPECT_EQ(out.rfind(real + index + "\n"), out.rfind(real)) << out;
 }
 
 // A Munters unit run as a generic device: its description (four parameters,
@@ -234,7 +268,7 @@ TEST_F(Hvac_config_run, RefusedCombinationsStoreNothing) {
       // Four heat-reclaim stages, then five (four at most).
       {"heat reclaim stages",
        Unit("0"),
-       At(18, 3) + Type(4, 25, "4") + Type(4, 25, "5"),
+       At(19, 3) + Type(4, 25, "4") + Type(4, 25, "5"),
        Get(hvht_num_of_htrm_stages, "1"),
        {Got(hvht_num_of_htrm_stages, "1", "4")},
        4,
@@ -243,7 +277,7 @@ TEST_F(Hvac_config_run, RefusedCombinationsStoreNothing) {
       // The return sensor at 01-2, then the supply sensor at the same point.
       {"sensor point in use",
        Unit("0"),
-       At(17, 22) + "KEY RCLICK:4:19; KEY \"012\"; KEY ENTER; WAIT 1; " +
+       At(18, 22) + "KEY RCLICK:4:19; KEY \"012\"; KEY ENTER; WAIT 1; " +
            "KEY RCLICK:6:19; KEY \"012\"; KEY ENTER; WAIT 1; ",
        Get(dbsy_anlg_si_bdpt_num, std::to_string(hvac_supply_air_snsr) + " 1 1"),
        {Got(dbsy_anlg_si_bdpt_num, std::to_string(hvac_supply_air_snsr) + ",1,1", "0")},
@@ -293,7 +327,7 @@ TEST_F(Hvac_config_run, RefusedCombinationsStoreNothing) {
       // Gas heat opening at least 20 %: a low fire of 30 %, then of 10 %.
       {"low fire below the minimum opening",
        Unit("0") + Put(hvht_aux_type, "1", "2") + Put(hvht_gas_valve_min_open, "1", "20"),
-       At(18, 3) + "KEY PGDN; WAIT 1; " + Type(8, 25, "30") + Type(8, 25, "10"),
+       At(19, 3) + "KEY PGDN; WAIT 1; " + Type(8, 25, "30") + Type(8, 25, "10"),
        Get(hvht_gas_valve_low_fire_pos, "1"),
        {Got(hvht_gas_valve_low_fire_pos, "1", "30")},
        8,
@@ -330,7 +364,7 @@ TEST_F(Hvac_config_run, ConfigurationPagesTakeTheConfigurationLevel) {
   for (int level : {5, 4}) {
     Fresh();
     int code;
-    const std::string out = Run(Unit("0") + Logged_in(level) + TO_UNIT_CONFIG + At(17, 3) +
+    const std::string out = Run(Unit("0") + Logged_in(level) + TO_UNIT_CONFIG + At(18, 3) +
                                     "KEY \"2\"; KEY ENTER; WAIT 1; SCREEN DUMP a; " +
                                     Get(hvcl_num_of_cool_stages, "1") + "LOGOFF",
                                 &code, "--virtual-clock");
@@ -345,48 +379,87 @@ TEST_F(Hvac_config_run, ConfigurationPagesTakeTheConfigurationLevel) {
   }
 }
 
-// A setting shows the lines it governs only while it is on: the damper's
-// control method and lockout; the fan's range while heat reclaim runs in
-// dehumidification (02-1005); a rooftop controller's night-mode band while
-// the night mode's temperature override is on (02-1045, after its damper
-// page); the unit's sensor input that supplies a received rooftop input
-// (02-1040, the third input).
+// A setting shows the lines it governs only while it is on (off and on: the
+// values put for the two runs): the damper's control method and lockout; the
+// fan's range while heat reclaim runs in dehumidification (02-1005); a
+// rooftop controller's night-mode band while the night mode's temperature
+// override is on (02-1045, after its damper page); the unit's sensor input
+// that supplies a received rooftop input (02-1040, the third input, "Rec"
+// against "Yes"); how several sensors of a kind are combined, asked only
+// while there are several (the unit's return and supply sensors on its menu,
+// its zone sensors on the cooling page, the store's humidity sensors on the
+// HVAC options 02-0005); the phase-loss monitor while phase loss is
+// watched; the "Warnings" heading of the fan drive's warnings (02-0125, from
+// the HVAC menu's service pages) while the drive reports one; a single-coil
+// unit's lockout limits while its stages and the
+// lockout are on and its override minutes while the night setback's
+// override is allowed (02-1103 cooling, 02-1104 heating).
 TEST_F(Hvac_config_run, ASettingShowsOrHidesItsLines) {
   struct {
     const char* what;
     std::string setup, keys, screen;
     int row;
     std::string line;
+    const char *off = "0", *on = "1";
   } cases[] = {
-      {"damper", Unit("0") + Put(hvdm_damper_enabled, "1", "%"), At(20, 3), "02-1008", 5,
+      {"damper", Unit("0") + Put(hvdm_damper_enabled, "1", "%"), At(21, 3), "02-1008", 5,
        " Control method"},
-      {"damper lockout", Unit("0") + Put(hvdm_damper_enabled, "1", "%"), At(20, 3), "02-1008", 9,
+      {"damper lockout", Unit("0") + Put(hvdm_damper_enabled, "1", "%"), At(21, 3), "02-1008", 9,
        " Ambient Lockout"},
       {"reclaim in dehumidification",
        Unit("0") + Put(hvht_num_of_htrm_stages, "1", "1") + Put(hvdh_type, "1", "1") +
            Put(hvdh_htrm_dur_dehum_enabl, "1", "%"),
-       At(19, 3), "02-1005", 17, " Reclaim Min Speed %"},
+       At(20, 3), "02-1005", 17, " Reclaim Min Speed %"},
       {"night mode override",
        Unit("2") + Put(hvdm_damper_enabled, "1", "1") + Put(rtc_dmpr_use_night_mode, "1", "1") +
            Put(rtc_dmpr_night_mode_temp_ovrd, "1", "%"),
        At(15, 3) + "KEY PGDN; WAIT 1; ", "02-1045", 15, " Night Mode Below"},
       {"received input", Unit("2") + Put(rtc_si_config, "1 3", "%"), At(11, 22), "02-1040", 7,
-       " SI3  6 Zone 1 Humidity  2 Rec 00-0.0"},
+       " SI3  6 Zone 1 Humidity  2 Rec 00-0.0", "1", "2"},
+      {"several return sensors", Unit("0") + Put(hvac_num_retn_sensors, "1", "%"), "", "02-1001", 8,
+       " Return Sensor Use", "1", "2"},
+      {"several supply sensors", Unit("0") + Put(hvac_num_supp_sensors, "1", "%"), "", "02-1001",
+       10, " Supply Sensor Use", "1", "2"},
+      {"several zone sensors", Unit("0") + Put(hvac_num_zone_sensors, "1", "%"), At(18, 3),
+       "02-1003", 5, " Control sensor", "1", "2"},
+      {"several humidity sensors", Unit("0") + Put(hvac_num_humi_sensors, "", "%"),
+       "KEY ESC; WAIT 1; " + At(16, 2), "02-0005", 5, " Humidity Sensor", "1", "2"},
+      {"phase-loss monitor", Unit("0") + Put(hvac_mntr_phloss_enabl, "1", "%"), "", "02-1001", 12,
+       " Phase Loss Monitor"},
+      {"single-coil cooling lockout",
+       Unit("3") + Put(hvcl_num_of_cool_stages, "1", "4") + Put(hvcl_amb_lockout_enable, "1", "%"),
+       At(7, 3), "02-1103", 7, " Lockout Below"},
+      {"single-coil cooling lockout without stages",
+       Unit("3") + Put(hvcl_amb_lockout_enable, "1", "1") + Put(hvcl_num_of_cool_stages, "1", "%"),
+       At(7, 3), "02-1103", 7, " Lockout Below", "0", "4"},
+      {"single-coil cooling override",
+       Unit("3") + Put(hvcl_num_of_cool_stages, "1", "4") + Put(hvcl_nsetbk_enable, "1", "1") +
+           Put(hvcl_nsetbk_override_enable, "1", "%"),
+       At(7, 3), "02-1103", 11, " Override (min)"},
+      {"single-coil heating lockout",
+       Unit("3") + Put(hvht_num_of_aux_heat_stages, "1", "2") + Put(hvht_aux_amb_lockout, "1", "%"),
+       At(8, 3), "02-1104", 7, " Aux Lockout Above"},
+      {"drive warning",
+       Unit("0") + Put(hvfn_fan_type, "1", "3") +
+           Put(dbsy_octl_hv_bdpt_num, std::to_string(hvfn_inv_halvo) + " 1", "5") +
+           Put(octl_halvo_warning_in, std::to_string(hvfn_inv_halvo) + " 1", "%"),
+       "KEY HOME; " + At(3, 17) + At(19, 2) + At(9, 3) + At(17, 2), "02-0125", 3, " Warnings"},
+      {"single-coil heating override",
+       Unit("3") + Put(hvht_num_of_aux_heat_stages, "1", "2") + Put(hvht_nsetbk_enable, "1", "1") +
+           Put(hvht_nsetbk_override_enable, "1", "%"),
+       At(8, 3), "02-1104", 12, " Override (min)"},
   };
   for (const auto& c : cases) {
-    for (const char* on : {"0", "1"}) {
+    for (const bool on : {false, true}) {
       Fresh();
       std::string setup = c.setup;
-      // The received input is "Rec" (2) when on, "Yes" (1) when not.
-      const std::string value =
-          std::string(c.what) == "received input" ? (on[0] == '1' ? "2" : "1") : on;
-      setup.replace(setup.find('%'), 1, value);
+      setup.replace(setup.find('%'), 1, on ? c.on : c.off);
       int code;
       const std::string out =
           Run(setup + TO_UNIT_CONFIG + c.keys + "SCREEN DUMP a; LOGOFF", &code, "--virtual-clock");
       ASSERT_EQ(code, 0) << c.what << out;
       ASSERT_EQ(Row(out, 0).substr(0, 7), c.screen) << c.what << out;
-      EXPECT_EQ(Row(out, c.row).substr(0, c.line.size()) == c.line, on[0] == '1')
+      EXPECT_EQ(Row(out, c.row).substr(0, c.line.size()) == c.line, on)
           << c.what << " " << on << out;
     }
   }
