@@ -66,6 +66,10 @@ class Screen:
     def setting(self, r, phrase, p, vif=None, puf="PUF_Put_mmi_fld", **kw):
         self.item(r, phrase, p, vif=vif, puf=puf, **kw)
 
+    def onoff(self, r, phrase, p, vif=None, puf="PUF_Put_mmi_fld"):
+        """An on/off setting: its list, left-aligned."""
+        self.setting(r, phrase, p, t="LI", lis="LIS_OFF_ON", j="L", vif=vif, puf=puf)
+
     def link(self, r, phrase, scn=None, vif=None, arf=None, puf=None, c=2, w=30, gef=None):
         """A line whose Enter opens a screen (or runs an action)."""
         self.var(r, c, w, "ST", stop=True, ids=[vif, phrase, gef, puf, arf, scn])
@@ -513,8 +517,7 @@ def unit_wide_pages():
     s.setting(8, "FPH_Outside_Deadband", "hvac_outside_deadband")
     s.setting(10, "FPH_RTC_Temp_Control", "rtc_temp_cntl", t="LI", lis="LIS_HVAC_RTC_TEMP_CNTL", j="L",
               vif="VIF_Have_any_rtcs", puf="PUF_Save_RTC_temp_cntl")
-    s.setting(11, "FPH_RTC_Auto_Write", "hvac_rtc_auto_write_enable", t="LI", lis="LIS_OFF_ON", j="L",
-              vif="VIF_Have_any_rtcs")
+    s.onoff(11, "FPH_RTC_Auto_Write", "hvac_rtc_auto_write_enable", vif="VIF_Have_any_rtcs")
     s.screen_tail(u="-")
 
     s = screen(6, "Calculated values of the air handler: the control temperatures, the\n"
@@ -558,22 +561,17 @@ def single_coil_config():
     s.setting(4, "FPH_Type_word", "hvfn_fan_type", t="LI", j="L", puf="PUF_Select_hvac_inverter")
     s.setting(5, "FPH_Motor_Delay_s", "hvfn_motor_delay", t="IN")
     s.setting(6, "FPH_Post_Delay_min", "hvfn_post_delay_interval", t="IN")
-    s.setting(7, "FPH_Run_Store_Hours", "hvfn_cntl_during_store_hrs", t="LI", lis="LIS_OFF_ON", j="L",
-              puf="PUF_Save_and_force")
-    s.setting(8, "FPH_Low_Speed_Store", "hvfn_def_speed_dur_store_hrs", t="LI", lis="LIS_OFF_ON", j="L",
-              vif="VIF_Continuous_run_open_hours")
-    s.setting(9, "FPH_Run_Off_Hours", "hvfn_cntl_during_off_hrs", t="LI", lis="LIS_OFF_ON", j="L",
-              puf="PUF_Save_and_force")
-    s.setting(10, "FPH_Low_Speed_Off", "hvfn_def_speed_dur_off_hrs", t="LI", lis="LIS_OFF_ON", j="L",
-              vif="VIF_Continuous_run_closed_hours")
-    s.setting(11, "FPH_Fan_Lockout", "hvfn_lockout_enable", t="LI", lis="LIS_OFF_ON", j="L", puf="PUF_Save_and_force")
+    s.onoff(7, "FPH_Run_Store_Hours", "hvfn_cntl_during_store_hrs", puf="PUF_Save_and_force")
+    s.onoff(8, "FPH_Low_Speed_Store", "hvfn_def_speed_dur_store_hrs", vif="VIF_Continuous_run_open_hours")
+    s.onoff(9, "FPH_Run_Off_Hours", "hvfn_cntl_during_off_hrs", puf="PUF_Save_and_force")
+    s.onoff(10, "FPH_Low_Speed_Off", "hvfn_def_speed_dur_off_hrs", vif="VIF_Continuous_run_closed_hours")
+    s.onoff(11, "FPH_Fan_Lockout", "hvfn_lockout_enable", puf="PUF_Save_and_force")
     s.setting(12, "FPH_Lockout_Delay_min", "hvfn_lockout_delay", t="IN", vif="VIF_HVAC_fan_locked_out")
-    s.setting(13, "FPH_Smoke_Shutdown", "hvfn_shtdwn_on_smoke_detect", t="LI", lis="LIS_OFF_ON", j="L")
-    s.setting(14, "FPH_Fire_Shutdown", "hvfn_shtdwn_on_fire_alarm", t="LI", lis="LIS_OFF_ON", j="L")
-    s.setting(15, "FPH_Input_Shutdown", "hvfn_shtdwn_on_digi_input", t="LI", lis="LIS_OFF_ON", j="L")
-    s.setting(16, "FPH_Phase_Loss", "hvac_mntr_phloss_enabl", t="LI", lis="LIS_OFF_ON", j="L", puf="PUF_Save_and_force")
-    s.setting(17, "FPH_Phase_Loss_Shutdown", "hvac_shtdwn_phloss_enabl", t="LI", lis="LIS_OFF_ON", j="L",
-              vif="VIF_Monitor_HVAC_phase_loss")
+    s.onoff(13, "FPH_Smoke_Shutdown", "hvfn_shtdwn_on_smoke_detect")
+    s.onoff(14, "FPH_Fire_Shutdown", "hvfn_shtdwn_on_fire_alarm")
+    s.onoff(15, "FPH_Input_Shutdown", "hvfn_shtdwn_on_digi_input")
+    s.onoff(16, "FPH_Phase_Loss", "hvac_mntr_phloss_enabl", puf="PUF_Save_and_force")
+    s.onoff(17, "FPH_Phase_Loss_Shutdown", "hvac_shtdwn_phloss_enabl", vif="VIF_Monitor_HVAC_phase_loss")
     s.screen_tail(u="-")
 
     s = screen(1107, "Fan speeds of an air handler: the drive's range, RPM and control, and the\n"
@@ -607,15 +605,14 @@ def single_coil_config():
     s.setting(4, "FPH_Cooling_Stages", "hvcl_num_of_cool_stages", t="IN", puf="PUF_Save_and_force")
     s.setting(5, "FPH_Freeze_Protect", "hvcl_frzprot_cntl_type", t="LI", j="L", vif="VIF_Have_hvac_QX_cool_stages",
               puf="PUF_Save_and_force")
-    s.setting(6, "FPH_Ambient_Lockout", "hvcl_amb_lockout_enable", t="LI", lis="LIS_OFF_ON", j="L",
-              vif="VIF_Have_hvac_QX_cool_stages", puf="PUF_Save_and_force")
+    s.onoff(6, "FPH_Ambient_Lockout", "hvcl_amb_lockout_enable",
+            vif="VIF_Have_hvac_QX_cool_stages", puf="PUF_Save_and_force")
     s.setting(7, "FPH_Amb_Lockout_Below", "hvcl_amb_lockout_sp", vif="VIF_HVAC_cool_stages_and_ambient_lock")
-    s.setting(8, "FPH_Stage_Proofs", "hvac_use_cool_proofs", t="LI", lis="LIS_OFF_ON", j="L",
-              vif="VIF_Have_hvac_QX_cool_stages")
-    s.setting(9, "FPH_Night_Setback", "hvcl_nsetbk_enable", t="LI", lis="LIS_OFF_ON", j="L",
-              vif="VIF_Have_hvac_QX_cool_stages", puf="PUF_Save_night_setback")
-    s.setting(10, "FPH_Override", "hvcl_nsetbk_override_enable", t="LI", lis="LIS_OFF_ON", j="L",
-              vif="VIF_Night_setback_4_Cooling", puf="PUF_Save_and_force")
+    s.onoff(8, "FPH_Stage_Proofs", "hvac_use_cool_proofs", vif="VIF_Have_hvac_QX_cool_stages")
+    s.onoff(9, "FPH_Night_Setback", "hvcl_nsetbk_enable",
+            vif="VIF_Have_hvac_QX_cool_stages", puf="PUF_Save_night_setback")
+    s.onoff(10, "FPH_Override", "hvcl_nsetbk_override_enable",
+            vif="VIF_Night_setback_4_Cooling", puf="PUF_Save_and_force")
     s.setting(11, "FPH_Override_min", "hvcl_nsetbk_override_dur", t="IN", vif="VIF_HVAC_cool_nsetbk_and_override")
     s.screen_tail(u="-")
 
@@ -625,17 +622,13 @@ def single_coil_config():
                "   minutes.", "FPH_Heating")
     s.setting(4, "FPH_Heat_Reclaim", "hvht_num_of_htrm_stages", t="IN", puf="PUF_Save_and_force")
     s.setting(5, "FPH_Aux_Heat", "hvht_num_of_aux_heat_stages", t="IN", puf="PUF_Save_and_force")
-    s.setting(6, "FPH_Ambient_Lockout", "hvht_aux_amb_lockout", t="LI", lis="LIS_OFF_ON", j="L",
-              puf="PUF_Save_and_force")
+    s.onoff(6, "FPH_Ambient_Lockout", "hvht_aux_amb_lockout", puf="PUF_Save_and_force")
     s.setting(7, "FPH_Aux_lockout_above", "hvht_aux_amb_lockout_sp", vif="VIF_HVAC_heat_stages_and_ambient_lock")
-    s.setting(8, "FPH_Reclaim_Proofs", "hvac_use_heat_rclm_proofs", t="LI", lis="LIS_OFF_ON", j="L",
-              vif="VIF_Have_hvac_QX_heat_rclm_stages")
-    s.setting(9, "FPH_Aux_Heat_Proofs", "hvac_use_aux_heat_proofs", t="LI", lis="LIS_OFF_ON", j="L",
-              vif="VIF_Have_hvac_QX_aux_heat_stages")
-    s.setting(10, "FPH_Night_Setback", "hvht_nsetbk_enable", t="LI", lis="LIS_OFF_ON", j="L",
-              puf="PUF_Save_night_setback")
-    s.setting(11, "FPH_Override", "hvht_nsetbk_override_enable", t="LI", lis="LIS_OFF_ON", j="L",
-              vif="VIF_Have_heat_night_setbk", puf="PUF_Save_and_force")
+    s.onoff(8, "FPH_Reclaim_Proofs", "hvac_use_heat_rclm_proofs", vif="VIF_Have_hvac_QX_heat_rclm_stages")
+    s.onoff(9, "FPH_Aux_Heat_Proofs", "hvac_use_aux_heat_proofs", vif="VIF_Have_hvac_QX_aux_heat_stages")
+    s.onoff(10, "FPH_Night_Setback", "hvht_nsetbk_enable", puf="PUF_Save_night_setback")
+    s.onoff(11, "FPH_Override", "hvht_nsetbk_override_enable",
+            vif="VIF_Have_heat_night_setbk", puf="PUF_Save_and_force")
     s.setting(12, "FPH_Override_min", "hvht_nsetbk_override_dur", t="IN", vif="VIF_HVAC_heat_nsetbk_and_override")
     s.screen_tail(u="-")
 
@@ -645,14 +638,14 @@ def single_coil_config():
     s.setting(4, "FPH_Dehumidify_Stages", "hvdh_num_stages", t="IN", puf="PUF_Save_and_force")
     s.setting(5, "FPH_Control", "hvdh_cntl_mthd", t="LI", j="L", vif="VIF_Number_of_dehum_stages_not_zero",
               puf="PUF_Save_and_force")
-    s.setting(6, "FPH_Outside_RH", "hvdh_mntr_outside_humidity", t="LI", lis="LIS_OFF_ON", j="L",
-              vif="VIF_Number_of_dehum_stages_not_zero", puf="PUF_Save_and_force")
-    s.setting(7, "FPH_Outside_Dewp", "hvdh_mntr_outside_dewpoint", t="LI", lis="LIS_OFF_ON", j="L",
-              vif="VIF_Number_of_dehum_stages_not_zero", puf="PUF_Save_and_force")
-    s.setting(8, "FPH_Night_Setback", "hvdh_nsetbk_enable", t="LI", lis="LIS_OFF_ON", j="L",
-              vif="VIF_Number_of_dehum_stages_not_zero", puf="PUF_Save_and_force")
-    s.setting(9, "FPH_Override", "hvdh_nsetbk_override_enable", t="LI", lis="LIS_OFF_ON", j="L",
-              vif="VIF_Night_setback_4_SC4_Dehum", puf="PUF_Save_and_force")
+    s.onoff(6, "FPH_Outside_RH", "hvdh_mntr_outside_humidity",
+            vif="VIF_Number_of_dehum_stages_not_zero", puf="PUF_Save_and_force")
+    s.onoff(7, "FPH_Outside_Dewp", "hvdh_mntr_outside_dewpoint",
+            vif="VIF_Number_of_dehum_stages_not_zero", puf="PUF_Save_and_force")
+    s.onoff(8, "FPH_Night_Setback", "hvdh_nsetbk_enable",
+            vif="VIF_Number_of_dehum_stages_not_zero", puf="PUF_Save_and_force")
+    s.onoff(9, "FPH_Override", "hvdh_nsetbk_override_enable",
+            vif="VIF_Night_setback_4_SC4_Dehum", puf="PUF_Save_and_force")
     s.screen_tail(u="-")
 
     s = screen(1106, "Condenser of a single-coil unit: none, six or eight fans.", "FPH_Condenser")
