@@ -61,8 +61,11 @@ TEST_F(Battery_file, SecondUnitOnTheDirectoryEnds) {
     execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
-  for (int i = 0; i < 200 && !Locked(); i++) usleep(50000);
+  // The lock comes before the running mark: wait for both, however slow
+  // the machine is.
+  for (int i = 0; i < 400 && !(Locked() && State() == 2); i++) usleep(50000);
   ASSERT_TRUE(Locked());
+  ASSERT_EQ(State(), 2);
 
   int code = -1;
   std::string out = Run("LOGOFF", &code);
