@@ -33,7 +33,8 @@ PUT = "PUF_Put_mmi_fld"
 # of the page (Save_and_force) so that the lines they show can be reached.
 FORCE = "PUF_Save_and_force"
 GOVERNING = {
-    "hvac_mntr_phloss_enabl", "hvac_num_retn_sensors", "hvac_num_supp_sensors", "hvfn_fan_type", "hvfn_cntl_during_store_hrs", "hvfn_cntl_during_off_hrs",
+    "hvac_mntr_phloss_enabl", "hvac_num_retn_sensors", "hvac_num_supp_sensors", "hvfn_fan_type",
+    "hvfn_cntl_during_store_hrs", "hvfn_cntl_during_off_hrs",
     "hvfn_lockout_enable", "hvcl_num_of_cool_stages", "hvcl_frzprot_cntl_type", "hvcl_amb_lockout_enable",
     "hvac_high_supply_lockout", "hvcl_max_suction_index", "hvht_num_of_htrm_stages", "hvht_aux_type",
     "hvht_num_of_aux_heat_stages", "hvht_aux_amb_lockout", "hvdh_type", "hvdh_cntl_mthd", "hvdm_damper_enabled",

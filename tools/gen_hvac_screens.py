@@ -840,9 +840,9 @@ def service_pages():
     s.var(17, 1, 22, "ST", o=2, stop=True, ids=["VIF_Allow_if_halvo", "FPH_Halvo_Warnings", scn(125)])
     s.screen_tail(kef="KEF_Prev_next_hvac")
 
-    s = screen(125, "Warnings of the drive of the air handler's supply fan: one line per\n"
-               "   warning, its name while it is raised; a drive that is no node of the\n"
-               "   network reports none.", "FPH_Halvo_Warnings")
+    s = screen(125, "Warnings of the drive of the air handler's supply fan: a heading while\n"
+               "   any is raised, one line per warning, its name while it is raised; a\n"
+               "   drive that is no node of the network reports none.", "FPH_Halvo_Warnings")
     s.label(3, "FPH_Drive_not_on_the_network", vif="VIF_Allow_if_no_halvo_located_hvac", w=38)
     s.label(3, "FPH_Warnings", vif="VIF_Any_Halvo_warnings_hvac", w=38)
     for o in range(16):
