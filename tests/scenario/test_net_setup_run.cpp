@@ -172,6 +172,21 @@ TEST_F(Net_setup_run, TheViewCodeIsSetMaskedAndLetsAViewerIn) {
   EXPECT_NE(out.find(Got(syst_auth_view_validated, "1"), refused), std::string::npos) << out;
 }
 
+// The account pages of 09-0301 say "PG DN for more" until the page with the
+// 66th account: PgDn ten times reaches it, and there the line is gone.
+TEST_F(Net_setup_run, TheAccountPagesSayMoreFollowUntilTheLast) {
+  std::string keys;
+  for (int i = 0; i < 9; i++) keys += "KEY PGDN; WAIT 1; ";
+  const std::string out =
+      Run_ok(Logged_in(0) + TO_ACCESS_CODES + "SCREEN DUMP first; KEY PGDN; " +
+             "WAIT 1; SCREEN DUMP second; " + keys + "SCREEN DUMP last; LOGOFF");
+  for (int which = 0; which < 3; which++)
+    ASSERT_EQ(Row(out, 0, which).substr(0, 7), "09-0301") << which << out;
+  EXPECT_NE(Row(out, 11, 0).find("PG DN for more"), std::string::npos) << out;
+  EXPECT_NE(Row(out, 11, 1).find("PG DN for more"), std::string::npos) << out;
+  EXPECT_EQ(Row(out, 11, 2).find("PG DN for more"), std::string::npos) << out;
+}
+
 // With Enter moving on to the next line, the question still opens on Restore:
 // Enter there restores rather than cancels.
 TEST_F(Net_setup_run, TheRestoreQuestionOpensOnRestoreWhenEnterMovesOn) {

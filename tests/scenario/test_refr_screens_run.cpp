@@ -85,4 +85,31 @@ TEST_F(Refr_screens_run, CaseLightFieldsNeedAMirexAOrMirexDCircuit) {
   }
 }
 
+// With a MirexA circuit: the timed line shows once the override switch is
+// set, the duration line only while an input change starts a timed override.
+TEST_F(Refr_screens_run, CaseLightTimedAndDurationLinesFollowTheSwitch) {
+  struct {
+    const char *ovr_switch, *timed;
+    bool timed_line, duration_line;
+  } cases[] = {{"0", "1", false, false}, {"2", "0", true, false}, {"4", "1", true, true}};
+  for (const auto& c : cases) {
+    int code;
+    const std::string out =
+        Run(Rack(Put(refr_num_of_sctn_grps_per_rack, "1", "1") +
+                 Put(refr_sctn_grp_index, "1 1", "1") + Put(rfct_num_of_circuits, "1", "1") +
+                 Put(rfct_type, "1 1", "2") + Put(rfzmx_type, "1 1", "1")) +
+                Put(refr_case_lights_ovr_switch, "", c.ovr_switch) +
+                Put(refr_case_lights_timed, "", c.timed) +
+                "KEY DOWN; KEY RIGHT; KEY ENTER; KEY DOWN; KEY DOWN; KEY DOWN; KEY DOWN; KEY DOWN; "
+                "KEY ENTER; SCREEN DUMP a; LOGOFF",
+            &code, "--virtual-clock");
+    EXPECT_EQ(code, 0) << out;
+    ASSERT_EQ(Row(out, 0).substr(0, 7), "09-0401") << out;
+    EXPECT_EQ(Row(out, 4).find("Timed") != std::string::npos, c.timed_line) << c.ovr_switch << out;
+    EXPECT_EQ(Row(out, 5).find("Duration") != std::string::npos, c.duration_line)
+        << c.ovr_switch << c.timed << out;
+    EXPECT_EQ(Row(out, 5).find("60") != std::string::npos, c.duration_line) << out;
+  }
+}
+
 }  // namespace
