@@ -120,13 +120,18 @@ TEST_F(OverrideScreens, SuctionRelaysShowTheirStateAndResetToAuto) {
 TEST_F(OverrideScreens, AuthorizationScreenListsTheAuditedUsers) {
   Db_raw_put(audu_first_anum, 3, 2);
   Db_raw_put(audu_final_anum, 7, 2);
+  Db_raw_put(audu_level, 0x0305, 2);
+  const uint8_t logged_in[5] = {26, 12, 17, 13, 5};  // 17 December 2026, 1:05 PM
+  Db_puta(logged_in, audu_ymdhm_auth, 2);
   Db_raw_put(audu_first_anum, 40, 9);
   Db_raw_put(audu_final_anum, 41, 9);
+  Db_raw_put(audu_level, 0x0101, 9);
+  const uint8_t earlier[5] = {26, 11, 2, 0, 30};
+  Db_puta(earlier, audu_ymdhm_auth, 9);
   Go(50101);
-  const std::string left = Row(12), right = Row(11);
-  EXPECT_NE(left.find(" 2   00003  00007"), std::string::npos) << left;
-  EXPECT_NE(right.find(" 9   00040  00041"), std::string::npos) << right;
-  EXPECT_EQ(Row(13).find_first_not_of(' '), std::string::npos) << Row(13);  // user 3: none
+  EXPECT_EQ(Row(10).substr(0, 36), "  2 3-05 12/17/26 01:05P 00003 00007") << Row(10);
+  EXPECT_EQ(Row(17).substr(0, 36), "  9 1-01 11/02/26 12:30A 00040 00041") << Row(17);
+  EXPECT_EQ(Row(11).find_first_not_of(' '), std::string::npos) << Row(11);  // session 3: none
   // Enter on a user's line runs the viewer's put and opens the trail.
   const v_fld* f = Field_of(audu_first_anum, 2);
   ASSERT_NE(f, nullptr);

@@ -14,7 +14,7 @@ inline std::string At(int row, int col) {
 
 // From any screen: the main menu, the refrigeration menu, and with neither
 // air handlers nor lighting zones Next leads through the alarm, energy and
-// miscellaneous menus to the authorization menu, whose "Audit Trail" (row 9)
+// miscellaneous menus to the authorization menu, whose "Audit Trail" (row 7)
 // shows the newest entry.
 inline const char* const TO_AUDIT = "KEY HOME; KEY ENTER; KEY NEXT; KEY NEXT; KEY NEXT; KEY NEXT; ";
 

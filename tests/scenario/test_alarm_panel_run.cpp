@@ -149,8 +149,9 @@ TEST_F(Alarm_panel_run, TheUnitSetupIsEditedByTheSupervisorOnly) {
 }
 
 // The unit information (07-0101, through F3) names the database file loaded
-// last with its description and date; a unit never loaded from a file shows
-// no such lines.
+// last with its description, date and when it was loaded; a unit never
+// loaded from a file shows no such lines. The program's build date shows
+// either way.
 TEST_F(Alarm_panel_run, TheUnitInformationNamesTheLoadedDatabaseFile) {
   for (const char* loaded : {"0", "1796000000"}) {
     Remove_test_dir(dir);
@@ -159,7 +160,7 @@ TEST_F(Alarm_panel_run, TheUnitInformationNamesTheLoadedDatabaseFile) {
     const std::string out =
         Run("PUTS " + std::to_string(syst_load_file_name) + " = ABC.SQX; PUTS " +
                 std::to_string(syst_load_file_desc) + " = Main store; " +
-                Put(syst_load_time, "", loaded) +
+                Put(syst_load_time, "", loaded) + Put(syst_software_time, "", "1765000000") +
                 "KEY F3 DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN ENTER; SCREEN DUMP a; LOGOFF",
             &code, "--virtual-clock");
     ASSERT_EQ(code, 0) << out;
@@ -167,6 +168,9 @@ TEST_F(Alarm_panel_run, TheUnitInformationNamesTheLoadedDatabaseFile) {
     const bool shown = loaded[0] != '0';
     EXPECT_EQ(Row(out, 14).rfind("  Database Loaded      ABC.SQX", 0) == 0, shown) << out;
     EXPECT_EQ(Row(out, 15).find("Main store") != std::string::npos, shown) << out;
+    // Seconds of the unit's own time: 00:53 on 30 November 2026.
+    EXPECT_EQ(Row(out, 17).rfind("    Loaded on  11/30/26 12:53 AM", 0) == 0, shown) << out;
+    EXPECT_EQ(Row(out, 19).substr(0, 31), "  Software date        12/06/25") << out;
   }
 }
 

@@ -20,9 +20,9 @@ const std::string TO_UNIT_CONFIG = "KEY ESC; " + At(11, 17) + At(14, 3) + At(5, 
 
 // From any screen: the main menu's HVAC entry, then Next through the alarm,
 // energy and miscellaneous menus to the authorization menu, whose "Audit
-// Trail" (row 9) shows the newest entry.
+// Trail" (row 7) shows the newest entry.
 const std::string TO_HVAC_AUDIT =
-    "KEY HOME; " + At(3, 17) + "KEY NEXT; KEY NEXT; KEY NEXT; KEY NEXT; " + At(9, 3);
+    "KEY HOME; " + At(3, 17) + "KEY NEXT; KEY NEXT; KEY NEXT; KEY NEXT; " + At(7, 3);
 
 // A list field other than the one under the cursor (a right click on that
 // one opens its list by itself): the cursor to it, the list open, the item

@@ -28,7 +28,7 @@ const std::string TO_RO_SERVICE =
     "KEY HOME; WAIT 1; " + Go(18, 13) + Go(8, 2) + Go(4, 2) + Go(3, 2);
 // From any screen: the main screen, "Authorization" (05-0101), its "Audit
 // Trail" (05-0201, the newest entry first).
-const std::string TO_AUDIT_TRAIL = "KEY HOME; WAIT 1; " + Go(18, 13) + Go(9, 2) + Go(9, 2);
+const std::string TO_AUDIT_TRAIL = "KEY HOME; WAIT 1; " + Go(18, 13) + Go(9, 2) + Go(7, 2);
 
 std::string Get(int32_t pnum, const std::string& indices) {
   return "GET " + std::to_string(pnum) + " " + indices + "; ";

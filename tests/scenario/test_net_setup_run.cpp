@@ -2,8 +2,9 @@
 // through its warning, a change of the host network or of the backup use is
 // stored, audited and followed by its question, and the backup copy restores
 // the settings; an address typed as four groups is stored dotted, the lines
-// of the unit's role and of an alarm destination's route show or hide, and
-// the view code is set masked and then lets a viewer in.
+// of the unit's role and of an alarm destination's route show or hide, the
+// view code is set masked and then lets a viewer in, the login screen lists
+// the sessions and the access codes' pages say when more follow.
 #include <string>
 
 #include "Database/pnums.h"
@@ -170,6 +171,24 @@ TEST_F(Net_setup_run, TheViewCodeIsSetMaskedAndLetsAViewerIn) {
   const size_t refused = out.find(Got(syst_auth_view_validated, "0"));
   ASSERT_NE(refused, std::string::npos) << out;
   EXPECT_NE(out.find(Got(syst_auth_view_validated, "1"), refused), std::string::npos) << out;
+}
+
+// The login screen lists each session, the newest first, with its level and
+// account and when it logged in (as its entry in the audit trail has it).
+TEST_F(Net_setup_run, TheLoginScreenShowsEachSessionsLevelAndLoginTime) {
+  const std::string TO_LOGIN = "KEY F3 DOWN DOWN DOWN DOWN DOWN DOWN ENTER; WAIT 1; ";
+  const std::string out =
+      Run_ok(Logged_in(2) + TO_LOGIN + At(6, 2) + "WAIT 1; " + Logged_in(1) + TO_LOGIN +
+             "SCREEN DUMP sessions; " + At(7, 3) + "WAIT 1; SCREEN DUMP trail; LOGOFF");
+  ASSERT_EQ(Row(out, 0, 0).substr(0, 7), "05-0101") << out;
+  EXPECT_EQ(Row(out, 9).substr(0, 8), "  1 2-01") << out;
+  EXPECT_EQ(Row(out, 10).substr(0, 8), "  2 3-01") << out;
+  EXPECT_EQ(Row(out, 11).substr(0, 8), "        ") << out;
+  ASSERT_EQ(Row(out, 0, 1).substr(0, 7), "05-0201") << out;
+  const std::string newest = Row(out, 4, 1);
+  EXPECT_EQ(newest.substr(0, 5), Row(out, 9).substr(31, 5)) << out;
+  EXPECT_EQ(newest.substr(12, 15), Row(out, 9).substr(9, 15)) << out;
+  EXPECT_EQ(Row(out, 9).substr(11, 1), "/") << out;
 }
 
 // The account pages of 09-0301 say "PG DN for more" until the page with the

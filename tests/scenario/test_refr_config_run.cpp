@@ -160,7 +160,7 @@ TEST_F(Refr_config_run, ASettingEditedThroughTheKeysIsStoredAndAudited) {
     int code;
     const std::string out = Run(Rack() + c.setup + Logged_in(2) + TO_RACK_CONFIG + c.keys +
                                     "KEY \"" + c.typed + "\"; KEY ENTER; WAIT 2; SCREEN DUMP a; " +
-                                    c.get + "; " + TO_AUDIT + At(9, 3) + "SCREEN DUMP b; LOGOFF",
+                                    c.get + "; " + TO_AUDIT + At(7, 3) + "SCREEN DUMP b; LOGOFF",
                                 &code, "--virtual-clock");
     EXPECT_EQ(code, 0) << c.subject << out;
     EXPECT_NE(out.find(c.value), std::string::npos) << c.subject << out;
@@ -335,7 +335,7 @@ TEST_F(Refr_config_run, TheGroupsDefrostSchedulingShowsItsLinesOnceOn) {
   const std::string out =
       Run(Rack() + Logged_in(2) + page + "SCREEN DUMP off; " +
               "KEY RCLICK:14:30; KEY PM; KEY DOWN; KEY ENTER; WAIT 2; SCREEN DUMP on; " + "GET " +
-              std::to_string(rfct_defr_auto_sched_enable) + " 1; " + TO_AUDIT + At(9, 3) +
+              std::to_string(rfct_defr_auto_sched_enable) + " 1; " + TO_AUDIT + At(7, 3) +
               "SCREEN DUMP audit; LOGOFF",
           &code, "--virtual-clock");
   ASSERT_EQ(code, 0) << out;

@@ -82,7 +82,7 @@ TEST_F(Refr_pages_run, ASettingEditedThroughTheKeysIsStoredAndAudited) {
         (c.typed.empty() ? std::string() : "KEY \"" + c.typed + "\"; ") + "KEY ENTER; WAIT 2; ";
     int code;
     const std::string out = Run(Store(2) + TO_REFRIGERATION + c.keys + edit + "SCREEN DUMP a; " +
-                                    c.get + "; " + TO_AUDIT + At(9, 3) + "SCREEN DUMP b; LOGOFF",
+                                    c.get + "; " + TO_AUDIT + At(7, 3) + "SCREEN DUMP b; LOGOFF",
                                 &code, "--virtual-clock");
     EXPECT_EQ(code, 0) << c.subject << out;
     EXPECT_NE(out.find(c.value), std::string::npos) << c.subject << out;
@@ -97,7 +97,7 @@ TEST_F(Refr_pages_run, ASettingEditedThroughTheKeysIsStoredAndAudited) {
 TEST_F(Refr_pages_run, ACircuitTargetNeedsARefrigerationLevel) {
   const std::string keys = std::string(TO_REFRIGERATION) + At(3, 31) + At(3, 1) + At(7, 2) +
                            "KEY RCLICK:5:30; KEY \"38.5\"; KEY ENTER; SCREEN DUMP a; GETF " +
-                           std::to_string(rfct_target_temp) + " 1 1; " + TO_AUDIT + At(9, 3) +
+                           std::to_string(rfct_target_temp) + " 1 1; " + TO_AUDIT + At(7, 3) +
                            "SCREEN DUMP b; LOGOFF";
   const std::string get = "GETF(" + std::to_string(rfct_target_temp) + ",1,1) = ";
   for (int level : {2, 4}) {

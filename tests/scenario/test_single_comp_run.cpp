@@ -37,7 +37,7 @@ TEST_F(Single_comp_run, UnitConfiguredOnItsPagesRunsItsCompressor) {
               std::to_string(rfcp_outp) + " 1 1; GET " + std::to_string(dbsy_anlg_si_bdpt_num) +
               " " + psi + " 1; GETF " + std::to_string(rfsg_target_psi) + " 1; " +
               Put(anlg_current_value, psi + " 1", "40.0") + "MON 1 " + std::to_string(rfcp_status) +
-              "; MON 1; STARTR; WAIT 600; " + TO_AUDIT + At(9, 3) + "SCREEN DUMP t; LOGOFF",
+              "; MON 1; STARTR; WAIT 600; " + TO_AUDIT + At(7, 3) + "SCREEN DUMP t; LOGOFF",
           &code, "--virtual-clock");
   EXPECT_EQ(code, 0) << out;
   EXPECT_EQ(Row(out, 0, 0).substr(0, 7), "13-0100") << out;

@@ -48,7 +48,7 @@ const std::string TO_DEMAND_STATE = TO_DEMAND_MENU + At(5, 2) + "WAIT 1; ";
 // From any screen: the alarm icon, Next through the energy and miscellaneous
 // menus to the authorization menu, whose "Audit Trail" shows the newest entry.
 const std::string TO_AUDIT_TRAIL =
-    "KEY HOME; " + At(10, 4) + "KEY NEXT; KEY NEXT; KEY NEXT; " + At(9, 3) + "WAIT 1; ";
+    "KEY HOME; " + At(10, 4) + "KEY NEXT; KEY NEXT; KEY NEXT; " + At(7, 3) + "WAIT 1; ";
 
 // From any screen: the main menu's "All Menus" (00-0002), "Store Info"
 // (06-0001) and its "Manager Override" (06-0501).
