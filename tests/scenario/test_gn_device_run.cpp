@@ -126,7 +126,7 @@ TEST_F(Gn_device_run, ACellOfTheDetailGridEditedThroughTheKeysIsWrittenAndAudite
           "KEY ENTER; KEY RCLICK:10:15; KEY ENTER; WAIT 2; KEY ENTER; WAIT 2; KEY F4; WAIT 2; "
           "KEY PM; WAIT 1; SCREEN DUMP a; MON 100; KEY \"12\" ENTER; WAIT 1; MON 0; GET " +
           std::to_string(octl_generic_value) + " 10 3; " + TO_AUDIT +
-          "KEY RCLICK:9:3; KEY ENTER; WAIT 1; SCREEN DUMP b; LOGOFF",
+          "KEY RCLICK:7:3; KEY ENTER; WAIT 1; SCREEN DUMP b; LOGOFF",
       &code);
   EXPECT_EQ(code, 0) << out;
   ASSERT_EQ(Row(out, 0).substr(0, 7), "01-0281") << out;

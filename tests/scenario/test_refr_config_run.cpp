@@ -437,7 +437,7 @@ TEST_F(Refr_config_run, AVariableOutputShowsItsTypeAndStepsByItsKind) {
       Run(Rack() + outputs + Logged_in(2) + TO_RACK_CONFIG + At(17, 2) + "WAIT 1; SCREEN DUMP a; " +
               At(5, 8) + "KEY \"62\"; KEY ENTER; WAIT 1; " + At(7, 8) +
               "KEY \"61\"; KEY ENTER; WAIT 1; SCREEN DUMP b; " + At(7, 30) +
-              "KEY \"2500\"; KEY ENTER; WAIT 1; SCREEN DUMP c; " + gets + TO_AUDIT + At(9, 3) +
+              "KEY \"2500\"; KEY ENTER; WAIT 1; SCREEN DUMP c; " + gets + TO_AUDIT + At(7, 3) +
               "SCREEN DUMP d; LOGOFF",
           &code, "--virtual-clock");
   ASSERT_EQ(code, 0) << out;
