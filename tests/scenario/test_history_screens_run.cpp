@@ -154,7 +154,7 @@ TEST_F(History_screens_run, AChosenPointIsAuditedAndClearTakesEveryPointOut) {
   const std::string out =
       Run(Seven_inputs() + Put(hist_disp_dp, "2 1", "5") + Logged_in(0) + to_list +
               "KEY RCLICK:4:36; KEY \"1\"; KEY ENTER; WAIT 1; SCREEN DUMP chosen; " + Slots(1) +
-              "KEY HOME; " + At(10, 4) + "KEY NEXT; KEY NEXT; KEY NEXT; " + At(9, 3) +
+              "KEY HOME; " + At(10, 4) + "KEY NEXT; KEY NEXT; KEY NEXT; " + At(7, 3) +
               "SCREEN DUMP audit; " + to_list + At(13, 2) + "SCREEN DUMP cleared; " + Slots(1) +
               "LOGOFF",
           &code, "--virtual-clock");
