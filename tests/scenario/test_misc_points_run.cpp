@@ -119,17 +119,22 @@ TEST_F(Misc_points_run, ASettingEditedThroughTheKeysIsStoredAndAudited) {
       {"conversion in ppm", Go(4, 2) + Pick(6, 28), "400",
        "GETF " + std::to_string(mis_conv_min_value) + " 1; ",
        "GETF(" + std::to_string(mis_conv_min_value) + ",1) = 40", "ppm"},
+      // Its units, ppm before: "Bar" chosen is kept as the pressure unit
+      // (shown in the display's pressure unit).
+      {"conversion units",
+       Go(4, 2) + "KEY RCLICK:6:20; WAIT 1; KEY PM; WAIT 1; KEY UP; KEY UP; KEY UP; KEY UP; ", "",
+       Get(mis_conv_dbunits, "1"), "GETI(" + std::to_string(mis_conv_dbunits) + ",1) = 1", "psi"},
   };
   for (const auto& c : cases) {
     Fresh();
     int code;
-    const std::string out =
-        Run(Put(mis_ro_count, "", "1") + Put(mis_vo_count, "", "1") +
-                Put(mis_vo_digi_override_point, "1", "1") + Put(mis_conv_count, "", "1") +
-                Put(mis_conv_dbunits, "1", "6") + Logged_in(2) + TO_MISC_CONFIG + c.keys +
-                "KEY \"" + c.typed + "\"; KEY ENTER; WAIT 2; SCREEN DUMP a; " + c.get +
-                TO_AUDIT_TRAIL + "SCREEN DUMP b; LOGOFF",
-            &code, "--virtual-clock");
+    const std::string out = Run(
+        Put(mis_ro_count, "", "1") + Put(mis_vo_count, "", "1") +
+            Put(mis_vo_digi_override_point, "1", "1") + Put(mis_conv_count, "", "1") +
+            Put(mis_conv_dbunits, "1", "6") + Logged_in(2) + TO_MISC_CONFIG + c.keys +
+            (c.typed.empty() ? "" : "KEY \"" + c.typed + "\"; ") +
+            "KEY ENTER; WAIT 2; SCREEN DUMP a; " + c.get + TO_AUDIT_TRAIL + "SCREEN DUMP b; LOGOFF",
+        &code, "--virtual-clock");
     EXPECT_EQ(code, 0) << c.subject << out;
     EXPECT_NE(out.find(c.value), std::string::npos) << c.subject << out;
     EXPECT_EQ(Row(out, 0, 1).substr(0, 7), "05-0201") << c.subject << out;
