@@ -66,8 +66,8 @@ add_custom_command(
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/gen_alarm_types.py
     --src ${CMAKE_SOURCE_DIR}/alarms/alarm_types.tbl --parms ${CMAKE_SOURCE_DIR}/Database/parms
     --out ${QX_ALARM_TYPES_OUT}
-  DEPENDS ${CMAKE_SOURCE_DIR}/tools/gen_alarm_types.py ${CMAKE_SOURCE_DIR}/alarms/alarm_types.tbl
-    ${CMAKE_SOURCE_DIR}/alarms/alarm_classes.tbl ${CMAKE_SOURCE_DIR}/slib/task_ids.h
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/gen_alarm_types.py ${CMAKE_SOURCE_DIR}/tools/gen_dict.py
+    ${CMAKE_SOURCE_DIR}/alarms/alarm_types.tbl ${CMAKE_SOURCE_DIR}/alarms/alarm_classes.tbl ${CMAKE_SOURCE_DIR}/slib/task_ids.h
     ${QX_DICT_SOURCES} ${QX_DICT_OUTPUTS}
   COMMENT "Generating the alarm type table"
   VERBATIM)

@@ -15,7 +15,8 @@ endif()
 add_custom_command(
   OUTPUT ${QX_ALARM_LISTS_OUT}
   COMMAND ${QX_ALARM_LISTS_COMMAND}
-  DEPENDS ${CMAKE_SOURCE_DIR}/tools/gen_alarm_types.py ${CMAKE_SOURCE_DIR}/alarms/alarm_lists.tbl
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/gen_alarm_types.py ${CMAKE_SOURCE_DIR}/tools/gen_dict.py
+    ${CMAKE_SOURCE_DIR}/alarms/alarm_lists.tbl
     ${CMAKE_SOURCE_DIR}/alarms/alarm_types.tbl ${CMAKE_SOURCE_DIR}/alarms/alarm_classes.tbl
     ${CMAKE_SOURCE_DIR}/slib/task_ids.h ${QX_DICT_SOURCES}
   COMMENT "Generating the alarm setup lists"

@@ -18,6 +18,8 @@ import os
 import re
 import sys
 
+import gen_dict
+
 NUM_TYPES = 247
 NUM_CLASSES = 28
 SPECIAL_KINDS = {"unit": 252, "point": 253, "node": 254, "-": 255}
@@ -250,14 +252,8 @@ def emit_lists(lists):
 
 
 def write_if_changed(path, text):
-    old = None
-    if os.path.exists(path):
-        with open(path, encoding="utf-8") as f:
-            old = f.read()
-    if old != text:
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "w", encoding="utf-8") as f:
-            f.write(text)
+    os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
+    gen_dict.write_if_changed(path, text)
 
 
 def emit(rows, classes):
