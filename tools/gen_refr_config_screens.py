@@ -1719,12 +1719,22 @@ def generic_pages():
     s.link(21, "FPH_Copy", puf="PUF_Copy_ovex_rivo", c=2, w=10)
     s.screen_tail(next=scn(1204), enf="ENF_Init_copy_node_list", u="+")
 
-    s = screen(1206, "Generic devices whose settings can be uploaded: Enter on a mark marks or\n"
-               "   unmarks the row, the first line all rows; \"Upload\" reads the marked\n"
-               "   devices' settings in turn.", "FPH_Upload_Devices")
-    node_marks(s, "GEF_Get_generic_upload_check", "PUF_Set_generic_upload_check")
+    s = screen(1205, "The generic devices that can be initialised (those with an address and\n"
+               "   a description), each with the time of its last initialisation: Enter\n"
+               "   on a mark marks or unmarks the row, the first line all rows;\n"
+               "   \"Initialize\" initialises the marked devices in turn.", "FPH_Initialize_Devices")
+    node_marks(s, "GEF_Get_generic_init_check", "PUF_Set_generic_init_check",
+               ("FPH_Initialization", "GEF_Get_GN_init_time"))
+    s.link(21, "FPH_Initialize", puf="PUF_Init_GN_alt", c=2, w=10)
+    s.screen_tail(next=scn(1205), enf="ENF_Init_init_node_list", u="+")
+
+    s = screen(1206, "Generic devices whose settings can be uploaded, each with the time of\n"
+               "   its last upload: Enter on a mark marks or unmarks the row, the first\n"
+               "   line all rows; \"Upload\" reads the marked devices' settings in turn.",
+               "FPH_Upload_Devices")
+    node_marks(s, "GEF_Get_generic_upload_check", "PUF_Set_generic_upload_check",
+               ("FPH_Upload", "GEF_Get_GN_upload_time"))
     s.link(21, "FPH_Upload", puf="PUF_Upload_GN_parameters_alt", c=2, w=10)
-    s.var(21, 14, 25, "ST", o=1, ids=["VIF_List_count", "GEF_Get_GN_upload_time"])
     s.screen_tail(next=scn(1206), enf="ENF_Init_upload_node_list", u="+")
 
     for n, what, rows in ((1207, "evaporator", 4), (1208, "pack", 1)):
@@ -1749,16 +1759,24 @@ def device_menu(s, addr, ext):
     s.var(r, 24, 8, "ST", stop=True, ids=["FPH_Extended", "ARF_set_ext_cfg_msg", scn(ext)])
 
 
-def node_marks(s, gef, puf):
+def node_marks(s, gef, puf, when=None):
+    """The marks of a page of 13 devices (the enter function lists them) with
+    each device's address and name, and when given (heading, value
+    function) the time of its own last operation."""
+    name_w = 11 if when else 26
     s.fixed(3, 5, 7, "FPH_Address_word")
-    s.fixed(3, 13, 20, "FPH_Names")
+    s.fixed(3, 13, name_w if when else 20, "FPH_Names")
+    if when:
+        s.fixed(3, 25, 15, when[0])
     s.var(4, 1, 3, "ST", stop=True, ids=[gef, puf])
     s.var(4, 5, 10, "ST", ids=["FPH_All_259"])
     for k in range(13):
         o, r = k + 1, 6 + k
         s.var(r, 1, 3, "ST", o=o, stop=True, ids=["VIF_List_count", gef, puf])
-        s.var(r, 5, 7, "ST", p="rfgn_addr", o=o, ids=["VIF_List_count", "GEF_Get_octl_addr_via_list_mmi_bp"])
-        s.var(r, 13, 26, "ST", p="rfgn_addr", o=o, ids=["VIF_List_count", "GEF_Get_octl_name_via_list_mmi_bp"])
+        s.var(r, 5, 7, "IN", p="rfgn_addr", o=o, ids=["VIF_List_count", "GEF_Get_octl_addr_via_list_mmi_bp"])
+        s.var(r, 13, name_w, "ST", p="rfgn_addr", o=o, ids=["VIF_List_count", "GEF_Get_octl_name_via_list_mmi_bp"])
+        if when:
+            s.var(r, 25, 15, "ST", o=o, ids=["VIF_List_count", when[1]])
 
 
 def build():

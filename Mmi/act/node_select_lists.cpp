@@ -65,7 +65,12 @@ bool Has_address(int32_t d) {
 // The initialisation and upload lists: the generic devices that have an
 // address and a description slot; the check flag ticks the context's device.
 void Init_operation_list(int32_t ticks, int32_t counter, uint8_t& check_flag) {
-  if (First_entry() && screen_state.page_num == 1) Db_putval(0, ticks, IDX_ALL);
+  // A new list starts with nothing marked, its "all" mark too (list_dim1 is
+  // left over from whichever screen used it last).
+  if (First_entry() && screen_state.page_num == 1) {
+    Db_putval(0, ticks, IDX_ALL);
+    Db_putval(0, list_dim1);
+  }
   screen_state.ask_upload = 0;
   edit_state.cur_dim[DK_SECT] = 1;
   screen_state.flds_per_page = 13;

@@ -87,8 +87,10 @@ int Shown_device_node() {
 
 void Mark_text(bool set) { Set_fld_text(set ? Get_phrase(FPH_X) : " "); }
 
+// The last time of an operation on the device of the row (list_mmi_bp holds
+// its count first, so row r is element r + 1).
 void Point_time(int32_t time_p, int32_t status_p) {
-  const int32_t k = Db_getval(list_mmi_bp, Row_always());
+  const int32_t k = Db_getval(list_mmi_bp, Row_always() + 1);
   const int32_t t = Db_getval(time_p, IDX_BPINDEX, k);
   if (t == 0) {
     Fld_printf("%s", Get_phrase(FPH_Unknown));

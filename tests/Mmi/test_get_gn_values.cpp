@@ -122,7 +122,8 @@ TEST_F(GetGnValues, NamesAndUnitsOfTheRow) {
 }
 
 TEST_F(GetGnValues, UploadTimes) {
-  Db_raw_put(list_mmi_bp, NODE, 1);
+  Db_raw_put(list_mmi_bp, 1, 1);     // the count
+  Db_raw_put(list_mmi_bp, NODE, 2);  // row 1
   EXPECT_EQ(Get(GEF_Get_GN_upload_time), "Unknown");
   Db_raw_put(octl_upload_time, 86400 * 365, NODE);
   EXPECT_EQ(Get(GEF_Get_GN_upload_time), "Fail");

@@ -206,6 +206,115 @@ std::string Device_list() {
   return s;
 }
 
+// Fourteen devices on the circuit, device k at node address 9 + k and named
+// "Dev k", all described by slot 1: device 1 never initialized and uploaded
+// at T, device 2 initialized at T and never uploaded, device 3's last
+// initialization failed.
+std::string Fourteen_devices() {
+  const std::string t = "1700000000";  // T: 11/14/23 10:13P
+  std::string s =
+      Put(syst_auth_level, "1", "1") + Put(refr_rack_exists, "1", "1") +
+      Put(refr_num_of_sctn_grps_per_rack, "1", "1") + Put(refr_sctn_grp_index, "1 1", "1") +
+      Put(refr_num_of_sctn_groups, "", "1") + Put(rfct_num_of_circuits, "1", "1") +
+      Put(rfct_type, "1 1", "6") + Put(rfgn_num_of_gn_in_circ, "1 1", "14") + "PUTS " +
+      std::to_string(octl_generic_device_id) + " 1 = EVAP_010x; PUTS " +
+      std::to_string(octl_generic_filename) + " 1 = evap.edf; " + Put(refr_num_of_racks, "", "1");
+  for (int k = 1; k <= 14; k++) {
+    const std::string ix = std::to_string(k);
+    s += Put(rfgn_addr, "1 1 " + ix, "65535") +
+         Put(dbsy_octl_gn_bdpt_num, "BPINDEX " + ix, std::to_string(9 + k)) +
+         Put(octl_generic_file_idx, ix, "1") + "PUTS " + std::to_string(octl_name) + " BPINDEX " +
+         ix + " = Dev " + ix + "; ";
+  }
+  return s + Put(octl_upload_time, "BPINDEX 1", t) + Put(octl_upload_status, "BPINDEX 1", "1") +
+         Put(octl_init_time, "BPINDEX 2", t) + Put(octl_init_status, "BPINDEX 2", "1") +
+         Put(octl_init_time, "BPINDEX 3", t) + Put(octl_init_status, "BPINDEX 3", "0");
+}
+
+// Configuration, the rack's configuration menu, "Other Controllers", and its
+// line "Initialize Devices" (01-1205) or "Upload Devices" (01-1206).
+std::string To_device_list(int line) {
+  std::string s = "KEY DOWN RIGHT ENTER DOWN DOWN ENTER; KEY";
+  for (int i = 0; i < 13; i++) s += " DOWN";
+  s += " ENTER; KEY";
+  for (int i = 0; i < line; i++) s += " DOWN";
+  return s + " ENTER; WAIT 1; ";
+}
+
+// The lists of devices to initialize and to upload: each row shows its own
+// device's address, name and the time of its own last initialization or
+// upload ("Unknown" never, "Fail" when it failed); the fourteenth device is
+// on the second page; nothing is marked on arrival, "All" neither.
+TEST_F(Gn_device_run, TheInitAndUploadListsShowEachRowsOwnDevice) {
+  struct Row_text {
+    int row;
+    const char* text;
+  };
+  const struct {
+    const char* screen;
+    int line;
+    const char* keys;
+    Row_text rows[4];
+  } cases[] = {
+      {"01-1205",
+       4,
+       "",
+       {{6, "10      Dev 1       Unknown"},
+        {7, "11      Dev 2       11/14/23 10:13P"},
+        {8, "12      Dev 3       Fail"},
+        {18, "22      Dev 13      Unknown"}}},
+      {"01-1206",
+       5,
+       "",
+       {{6, "10      Dev 1       11/14/23 10:13P"},
+        {7, "11      Dev 2       Unknown"},
+        {8, "12      Dev 3       Unknown"},
+        {18, "22      Dev 13      Unknown"}}},
+      {"01-1205",
+       4,
+       "KEY PGDN; WAIT 1; ",
+       {{6, "23      Dev 14      Unknown"}, {7, ""}, {8, ""}, {18, ""}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.screen) + " " + c.keys);
+    int code;
+    const std::string out =
+        Run(Fourteen_devices() + To_device_list(c.line) + c.keys + "SCREEN DUMP a; LOGOFF", &code,
+            "--virtual-clock");
+    ASSERT_EQ(code, 0) << out;
+    ASSERT_EQ(Row(out, 0).substr(0, 7), c.screen) << out;
+    EXPECT_EQ(Row(out, 3).substr(25, 7), c.line == 4 ? "Initial" : "Upload ") << out;
+    EXPECT_EQ(Row(out, 4).substr(0, 9), "     All ") << out;  // nothing marked yet
+    for (const Row_text& r : c.rows) {
+      const std::string shown = Row(out, r.row);
+      const size_t end = shown.find_last_not_of(' ');
+      EXPECT_EQ(end == std::string::npos ? "" : shown.substr(5, end - 4), r.text)
+          << "row " << r.row << out;
+    }
+  }
+}
+
+// The second row marked, "Initialize" initializes that device alone: only
+// node 11 is written to, and its row shows the new time.
+TEST_F(Gn_device_run, InitializeActsOnTheMarkedRowsDevice) {
+  int code;
+  const std::string out =
+      Run(Fourteen_devices() + To_device_list(4) + "KEY DOWN DOWN ENTER; WAIT 1; MON 100; " +
+              At(21, 3) + "WAIT 5; MON 0; SCREEN DUMP a; LOGOFF",
+          &code, "--virtual-clock");
+  ASSERT_EQ(code, 0) << out;
+  ASSERT_EQ(Row(out, 0).substr(0, 7), "01-1205") << out;
+  EXPECT_EQ(Row(out, 23).substr(0, 20), "Operation Successful") << out;
+  EXPECT_NE(out.find("NODE MSG fc=890 to 000B "), std::string::npos) << out;
+  for (const char* other : {"000A", "000C", "000D"})
+    EXPECT_EQ(out.find(std::string("NODE MSG fc=890 to ") + other), std::string::npos) << out;
+  EXPECT_EQ(Row(out, 6).substr(5), "10      Dev 1       Unknown        ") << out;
+  const std::string row = Row(out, 7);
+  EXPECT_EQ(row.substr(0, 25), " X   11      Dev 2       ") << out;
+  EXPECT_EQ(row.find("11/14/23"), std::string::npos) << out;
+  EXPECT_EQ(row.find("Unknown"), std::string::npos) << out;
+}
+
 // Configuration, Rack Configuration, rack A, its circuits, the circuit's
 // name, Devices: the evaporators of the circuit with their devices (01-1076).
 const std::string TO_DEVICES =
