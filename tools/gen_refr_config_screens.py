@@ -1129,13 +1129,19 @@ def ovex_alarms():
     s = screen(1059, "Alarms of a circuit whose evaporator controller the unit monitors: its\n"
                "   case temperature and monitored inputs, each alarm's level, limit, delay\n"
                "   and action, and for an input whether it watches defrost or a digital\n"
-               "   input. With a high case temperature alarm, the minutes that alarm\n"
-               "   waits after the defrost input or the clean input ends, each while\n"
-               "   that input is watched.", "FPH_Alarm_Configuration", CIRCUIT)
-    alarm_rows(s, 5, name="GEF_Get_alarm_cfg_type_str", name_w=29,
+               "   input and whether it alarms while that input is on or off. With a\n"
+               "   high case temperature alarm, the minutes that alarm waits after the\n"
+               "   defrost input or the clean input ends, each while that input is\n"
+               "   watched.", "FPH_Alarm_Configuration", CIRCUIT)
+    alarm_rows(s, 5, name="GEF_Get_alarm_cfg_type_str", name_w=18,
                action=("VIF_List_cnt_and_not_S5_action", "VIF_List_cnt_and_S5_action"))
+    # Beside an input's name: what it watches, and whether it alarms while the
+    # input is on or off (its level; the put picks the alarm type of that edge).
     for k in range(5):
-        s.var(4 + 2 * k, 30, 9, "ST", o=k + 1, ids=["VIF_List_count", "GEF_Get_ovex_dig_alrm_type_name"])
+        s.var(4 + 2 * k, 19, 9, "ST", o=k + 1, ids=["VIF_List_count", "GEF_Get_ovex_dig_alrm_type_name"])
+        s.var(4 + 2 * k, 29, 10, "LI", p="list_level", o=k + 1, e=True, stop=True,
+              ids=["VIF_List_cnt_and_mon_input_alarm", "LIS_ALARM_MON_LEVEL", "GEF_Get_alarm_mon_level",
+                   "PUF_Put_alarm_mon_level"])
     s.setting(15, "FPH_Delay_after_defrost", "almr_defrost_delay", t="IN", vif="VIF_Mon_defr_oi_and_alarm")
     s.setting(16, "FPH_Delay_after_clean", "almr_post_clean_delay", t="IN", vif="VIF_Clean_oi_and_alarm")
     s.screen_tail(enf="ENF_Init_OVEX_Velkorcircuit_alarm_cfg")

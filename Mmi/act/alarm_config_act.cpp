@@ -247,6 +247,9 @@ void Put_alarm_mon_level(int) {
   const int32_t r = f->o, v = edit_state.fld_val_buf.value;
   if (r < 1 || r > LIST_ROWS) return;
   int32_t t = Db_getval(list_lkup, r);
+  // Only a monitored input's row has an on/off edge: the level of any other
+  // row is its compare kind, which this would overwrite.
+  if (t < 172 || t > 175) return;
   if (v != 0) {
     if (t == 172) t = 173;
     else if (t == 174) t = 175;

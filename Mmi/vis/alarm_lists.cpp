@@ -115,3 +115,8 @@ uint8_t List_cnt_and_S5_action(int) {
 uint8_t List_cnt_and_not_S5_action(int) {
   return Item_listed() && Db_getval(acfg_use_s5_extra_action) == 0 && Item_enable() > 1;
 }
+// A monitored defrost or digital input's alarm: only its rows take "If On"/"If Off".
+uint8_t List_cnt_and_mon_input_alarm(int) {
+  const int32_t t = Item_listed() ? Db_getval(list_lkup, Fld_item()) : 0;
+  return t >= 172 && t <= 175;
+}

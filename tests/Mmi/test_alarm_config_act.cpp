@@ -193,15 +193,24 @@ TEST_F(AlarmConfigAct, MonitorLevelsPickTheTypeOfTheEdge) {
   Db_raw_put(list_count, 1);
   struct Case {
     int type, value, want_type, want_level;
-  } cases[] = {
-      {174, 1, 175, 10}, {172, 1, 173, 10}, {175, 0, 174, 9}, {173, 0, 172, 9}, {38, 1, 38, 10}};
+    size_t want_commits;
+  } cases[] = {{174, 1, 175, 10, 1},
+               {172, 1, 173, 10, 1},
+               {175, 0, 174, 9, 1},
+               {173, 0, 172, 9, 1},
+               // A case temperature row keeps its type and compare kind.
+               {38, 1, 38, 4, 0},
+               {39, 0, 39, 4, 0}};
   Field(list_level, 1);
   for (const Case& c : cases) {
+    commits.clear();
+    Db_raw_put(list_level, 4, 1);
     Db_raw_put(list_lkup, c.type, 1);
     Int(c.value);
     Put_alarm_mon_level(0);
     EXPECT_EQ(Db_getval(list_lkup, 1), c.want_type) << c.type;
     EXPECT_EQ(Db_getval(list_level, 1), c.want_level) << c.type;
+    EXPECT_EQ(commits.size(), c.want_commits) << c.type;
   }
 }
 

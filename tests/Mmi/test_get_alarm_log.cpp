@@ -89,7 +89,6 @@ TEST_F(GetAlarmLog, TheirIdsRunTheirOwnFunctions) {
                  GEF_Get_gn_alrm_action, GEF_Get_alrm_io_comm_action, GEF_Get_alrm_details_action,
                  GEF_Get_alrm_details_setup, GEF_Get_rly_alpha_id})
     EXPECT_FALSE(Is_stand_in(id)) << id;
-  EXPECT_TRUE(Is_stand_in(5050));  // the stand-in row condition of the old log screen
 }
 
 TEST_F(GetAlarmLog, TheTitleNamesTheListShown) {

@@ -21,13 +21,13 @@ class VisAlarmLists : public ScrFnTest {
 };
 
 TEST_F(VisAlarmLists, TheirIdsRunTheirOwnFunctions) {
-  for (int id :
-       {VIF_Have_a_network_alarm, VIF_Have_an_acknowleged_network_alarm,
-        VIF_Have_a_cleared_network_alarm, VIF_Have_an_active_network_alarm,
-        VIF_Have_more_network_alarm_pages, VIF_List_count, VIF_List_count_and_action_needed,
-        VIF_List_enable, VIF_List_cnt_and_alrm_enabled, VIF_List_cnt_and_alrm_enabled_not,
-        VIF_Not_scanning, VIF_List_not_scanning, VIF_Snmp_list_node_config_enable,
-        VIF_List_cnt_and_S5_action, VIF_List_cnt_and_not_S5_action})
+  for (int id : {VIF_Have_a_network_alarm, VIF_Have_an_acknowleged_network_alarm,
+                 VIF_Have_a_cleared_network_alarm, VIF_Have_an_active_network_alarm,
+                 VIF_Have_more_network_alarm_pages, VIF_List_count,
+                 VIF_List_count_and_action_needed, VIF_List_enable, VIF_List_cnt_and_alrm_enabled,
+                 VIF_List_cnt_and_alrm_enabled_not, VIF_Not_scanning, VIF_List_not_scanning,
+                 VIF_Snmp_list_node_config_enable, VIF_List_cnt_and_S5_action,
+                 VIF_List_cnt_and_not_S5_action, VIF_List_cnt_and_mon_input_alarm})
     EXPECT_FALSE(Is_stand_in(id)) << id;
 }
 
@@ -85,7 +85,8 @@ TEST_F(VisAlarmLists, AnEmptyListShowsNothingAndStopsPaging) {
                {VIF_List_not_scanning, false},
                {VIF_Snmp_list_node_config_enable, false},
                {VIF_List_cnt_and_S5_action, false},
-               {VIF_List_cnt_and_not_S5_action, false}};
+               {VIF_List_cnt_and_not_S5_action, false},
+               {VIF_List_cnt_and_mon_input_alarm, false}};
   Page(1, 10);
   fld.o = 1;
   for (const auto& c : cases) {
@@ -105,6 +106,15 @@ TEST_F(VisAlarmLists, ListRowsByTheirLevel) {
   EXPECT_EQ(Items(VIF_List_cnt_and_alrm_enabled_not, 8), 0b11000110u);
   EXPECT_EQ(Items(VIF_List_cnt_and_S5_action, 8), 0u);
   EXPECT_EQ(Items(VIF_List_cnt_and_not_S5_action, 8), 0b11111000u);
+}
+
+// Rows 1..7 of types 38, 39, 171..175 and an eighth, 174, beyond the count:
+// only the monitored defrost and digital inputs (172..175) within the list.
+TEST_F(VisAlarmLists, TheOnOffEdgeShowsOnMonitoredInputRowsOnly) {
+  const int types[] = {38, 39, 171, 172, 173, 174, 175, 174};
+  for (int r = 1; r <= 8; r++) Db_raw_put(list_lkup, types[r - 1], r);
+  Db_raw_put(list_count, 7);
+  EXPECT_EQ(Items(VIF_List_cnt_and_mon_input_alarm, 8), 0b11110000u);
 }
 
 TEST_F(VisAlarmLists, ListNotScanningNeedsTheNetworkStopped) {

@@ -490,4 +490,56 @@ TEST_F(Refr_config_run, TheCircuitsLeakDetectorShowsByItsName) {
       << out;
 }
 
+// With the OVEX screens: a generic circuit first, then a circuit of the
+// unit's own outputs whose case sensor and digital input the unit monitors.
+// Its alarms (01-1059, reached from the generic device's grid by Next to the
+// monitor points, 01-1060, and their "Alarms") give only the input's row an
+// on/off edge. "If Off" through the keys stores type 175 and compare kind 10
+// in the input's configuration row and is audited; shown again on the next
+// visit, and "If On" stores 174 and 9.
+TEST_F(Refr_config_run, AMonitoredInputsAlarmTakesItsOnOffEdgeThroughTheKeys) {
+  const std::string unit =
+      Rack() + Put(syst_use_ovex_screens, "", "1") + Put(rfct_type, "1 1", "6") +
+      Put(rfgn_num_of_gn_in_circ, "1 1", "1") + Put(rfct_type, "1 2", "0") +
+      Put(rfct_num_of_sensors_per_circ, "1 2", "1") + Put(rfct_case_temp, "1 2 1", "65535") +
+      Put(rfct_mon_digi_oi, "1 2", "65535");
+  const std::string alarms = At(13, 2) + "WAIT 1; ";
+  const std::string level = "KEY RCLICK:8:29; KEY PM; ";
+  const std::string row = "GET " + std::to_string(almr_mon_oi) + " 1 2; GET " +
+                          std::to_string(acfg_lookup) + " 1; GET " + std::to_string(acfg_level) +
+                          " 1; ";
+  int code;
+  const std::string out =
+      Run(unit + Logged_in(2) + TO_RACK_CONFIG + At(7, 2) + At(6, 2) + At(7, 2) + At(5, 2) +
+              "WAIT 1; KEY NEXT; WAIT 1; " + alarms + "SCREEN DUMP a; " + level +
+              "KEY DOWN; KEY ENTER; WAIT 2; " + row + "KEY ESC; WAIT 1; " + alarms +
+              "SCREEN DUMP b; " + level + "KEY UP; KEY ENTER; WAIT 2; " + row + TO_AUDIT +
+              At(7, 3) + "SCREEN DUMP c; LOGOFF",
+          &code, "--virtual-clock");
+  ASSERT_EQ(code, 0) << out;
+  ASSERT_EQ(Row(out, 0, 0).substr(0, 7), "01-1059") << out;
+  EXPECT_EQ(Row(out, 4, 0), "Low Temperature" + std::string(25, ' ')) << out;
+  EXPECT_EQ(Row(out, 6, 0), "High Temperature" + std::string(24, ' ')) << out;
+  EXPECT_EQ(Row(out, 8, 0), "Monitor Input      Digital   If On      ") << out;
+  EXPECT_EQ(Row(out, 8, 1), "Monitor Input      Digital   If Off     ") << out;
+  const auto got = [&](int32_t p, const char* ix, int v) {
+    return "GETI(" + std::to_string(p) + "," + ix + ") = " + std::to_string(v) + "\n";
+  };
+  // The input's configuration row is the first one taken.
+  const size_t first = out.find(got(almr_mon_oi, "1,2", 0));
+  ASSERT_NE(first, std::string::npos) << out;
+  const size_t second = out.find(got(almr_mon_oi, "1,2", 0), first + 1);
+  ASSERT_NE(second, std::string::npos) << out;
+  const std::string if_off = out.substr(first, second - first), if_on = out.substr(second);
+  EXPECT_NE(if_off.find(got(acfg_lookup, "1", 175)), std::string::npos) << if_off;
+  EXPECT_NE(if_off.find(got(acfg_level, "1", 10)), std::string::npos) << if_off;
+  EXPECT_NE(if_on.find(got(acfg_lookup, "1", 174)), std::string::npos) << if_on;
+  EXPECT_NE(if_on.find(got(acfg_level, "1", 9)), std::string::npos) << if_on;
+  // The newest entry: the row before and after.
+  ASSERT_EQ(Row(out, 0, 2).substr(0, 7), "05-0201") << out;
+  const std::string audit = Audit_rows(out, 2);
+  EXPECT_NE(audit.find("Digital   If Off"), std::string::npos) << audit;
+  EXPECT_NE(audit.find("If On"), std::string::npos) << audit;
+}
+
 }  // namespace
