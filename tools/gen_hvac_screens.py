@@ -143,12 +143,13 @@ def relay_list(s, rows, head="FPH_Status"):
 
 
 def sensor_list(s):
-    """Sensors with their value and an editable calibration offset."""
+    """Sensors with their value, an editable name and calibration offset."""
     s.fixed(3, 1, 18, "FPH_Names")
     s.fixed(3, 20, 10, "FPH_Value", j="R")
     s.fixed(3, 32, 7, "FPH_Offset", j="R")
     for i in range(10):
-        s.var(4 + i, 1, 18, "ST", p=3, o=i + 1, ids=["VIF_Have_a_bdpt", "GEF_Get_bdpt_name"])
+        s.var(4 + i, 1, 18, "ST", p=3, o=i + 1, e=True, stop=True,
+              ids=["VIF_Have_a_bdpt", "GEF_Get_bdpt_name", "PUF_Put_bdpt_name"])
         s.var(4 + i, 20, 10, "ST", o=i + 1, j="R", ids=["VIF_Have_a_bdpt", "GEF_Get_analog_value"])
         s.var(4 + i, 32, 7, "FL", p="anlg_calibration", o=i + 1, e=True, stop=True, j="R",
               ids=["VIF_Have_a_bdpt", "GEF_Get_analog_offset", "PUF_Put_analog_offset"])

@@ -1,8 +1,8 @@
 // The refrigeration pages of suction groups, circuits, condensers, heat
-// reclaim and the receiver seen from outside: a setting edited through the
-// keys is stored and leaves an audit entry of the screen lines it changed, a
-// level without the right is refused, and the pages a condenser has follow
-// its kind.
+// reclaim, the receiver and the rack's sensors seen from outside: a setting
+// or a sensor's name edited through the keys is stored and leaves an audit
+// entry of the screen lines it changed, a level without the right is
+// refused, and the pages a condenser has follow its kind.
 #include <string>
 
 #include "Database/pnums.h"
@@ -44,7 +44,7 @@ class Refr_pages_run : public Panel_run {
 // its editor, what is typed (empty: the editor's keys choose), the value read
 // back, and the screen line the audit entry keeps.
 TEST_F(Refr_pages_run, ASettingEditedThroughTheKeysIsStoredAndAudited) {
-  const std::string inp = std::to_string(rfcp_inp);
+  const std::string inp = std::to_string(rfcp_inp), dsch = std::to_string(rfcd_dsch_psi);
   struct {
     const char* subject;
     std::string keys, typed, get, value, audited;
@@ -75,6 +75,13 @@ TEST_F(Refr_pages_run, ASettingEditedThroughTheKeysIsStoredAndAudited) {
       {"receiver", At(3, 4) + At(21, 2) + "KEY RCLICK:8:30; ", "61.0",
        "GETF " + std::to_string(rfsu_cntl_ci_sp) + " 1",
        "GETF(" + std::to_string(rfsu_cntl_ci_sp) + ",1) = 61.0", "Cut-in"},
+      // With a discharge sensor: Rack, "Sensor Inputs", its name typed over.
+      {"sensor name",
+       Put(rfcd_dsch_psi, "1", "65535") + Put(dbsy_anlg_si_bdpt_num, dsch + " 1", "301") +
+           At(3, 4) + At(19, 2) + "KEY RCLICK:4:1; ",
+       "Discharge PSI A", "GETS " + std::to_string(anlg_name) + " " + dsch + " 1",
+       "GETS(" + std::to_string(anlg_name) + "," + dsch + ",1) = Discharge PSI A",
+       "Discharge PSI A"},
   };
   for (const auto& c : cases) {
     Fresh();
