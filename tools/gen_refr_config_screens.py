@@ -535,8 +535,9 @@ def suction_config():
 
     s = screen(1017, "Suction group settings, third page: night setback by schedule or by an\n"
                "   input with its offsets, how the capacity and superheat are shown, the\n"
-               "   group's own placing of its circuits' defrosts, and the compressors on\n"
-               "   the next page.", "FPH_Suction_Info", SG_NAME)
+               "   group's own placing of its circuits' defrosts with why its last\n"
+               "   placing failed, and the compressors on the next page.", "FPH_Suction_Info",
+               SG_NAME)
     s.add("setting", "FPH_Night_Setback", "rfsg_night_setbk_enabl", t="LI", lis="LIS_OFF_ON")
     s.add("setting", "FPH_Setback_schedules", "rfsg_num_of_setbk_scheds", t="IN", vif="VIF_Night_setback")
     s.add("setting", "FPH_Schedule_offset", "rfsg_sched_setbk_offset_sp", vif="VIF_Night_setback")
@@ -555,6 +556,9 @@ def suction_config():
     s.add("setting", "FPH_Max_defrosts_at_once", "rfct_defr_auto_sched_max", t="IN", vif="VIF_Auto_scheduling_sg")
     s.add("setting", "FPH_Include_drip_time", "rfct_defr_auto_include_drip", t="LI", lis="LIS_OFF_ON",
           vif="VIF_Auto_scheduling_sg")
+    # Why the last placing of the rack's defrosts failed, if it did.
+    s.skip().add("value", 0, t="ST", vif="VIF_Auto_scheduling_sg", gef="GEF_Get_auto_defrost_sched_error",
+                 c=LABEL_C, w=38)
     s.pgdn_hint()
     s.screen_tail(next=scn(1005))
 

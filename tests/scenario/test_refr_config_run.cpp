@@ -349,6 +349,25 @@ TEST_F(Refr_config_run, TheGroupsDefrostSchedulingShowsItsLinesOnceOn) {
       << Audit_rows(out, 2);
 }
 
+// While the group places its defrosts, the page says why the last placing
+// failed: the concurrent limit (1), a circuit it could not place (2), or
+// nothing.
+TEST_F(Refr_config_run, TheGroupsDefrostSchedulingSaysWhyItFailed) {
+  const std::string page = TO_RACK_CONFIG + At(5, 2) + "KEY PGDN; WAIT 1; ";
+  const std::string error = std::to_string(rfct_defr_auto_error) + " 1 = ";
+  int code;
+  const std::string out =
+      Run(Rack() + Put(rfct_defr_auto_sched_enable, "1", "1") + page + "PUT " + error +
+              "1; WAIT 2; SCREEN DUMP a; PUT " + error + "2; WAIT 2; SCREEN DUMP b; PUT " + error +
+              "0; WAIT 7; SCREEN DUMP c; LOGOFF",
+          &code, "--virtual-clock");
+  ASSERT_EQ(code, 0) << out;
+  ASSERT_EQ(Row(out, 0, 0).substr(0, 7), "01-1017") << out;
+  EXPECT_EQ(Row(out, 18, 0), " Exceeded concurrent defrost limit!     ") << out;
+  EXPECT_EQ(Row(out, 18, 1), " Failed to auto-configure circuit(s)    ") << out;
+  EXPECT_EQ(Row(out, 18, 2), std::string(40, ' ')) << out;
+}
+
 // A generic circuit of twelve evaporators: its device list shows all twelve
 // (rows 5 to 16, none after), Enter on the twelfth opens its parameter groups,
 // and no refused write is logged on the way.
@@ -370,7 +389,10 @@ TEST_F(Refr_config_run, AllEvaporatorsOfAGenericCircuitAreListed) {
 // The conditions of the suction group and compressor pages: each case sets
 // up the rack, opens the page from the rack's configuration menu and finds
 // the line shown or not. Compressors (01-1005) link to the compressor
-// modules only for a Bitzer proof; their second page (01-1023) offers the
+// modules only for a Bitzer proof, ask for the current transducer only for
+// that proof and for the Halvo drive only for a compressor on one; the rack
+// information (01-1003) heads its group list once the unit has a suction
+// group; their second page (01-1023) offers the
 // rotation only for like compressors without an inverter and shows the low
 // discharge stop only while discharge temperatures are monitored; the second
 // suction group page (01-1041, two-stage racks) asks for the suction
@@ -399,6 +421,18 @@ TEST_F(Refr_config_run, ASuctionGroupOrCompressorConditionShowsOrHidesItsLine) {
        At(5, 2) + At(4, 2) + "KEY PGDN; ", "01-1041", " Suction temp sensor ", true},
       {"suction temp not monitored", two_stage + Put(rfsg_mntr_sctn_temp_enabl, "1", "0"),
        At(5, 2) + At(4, 2) + "KEY PGDN; ", "01-1041", " Suction temp sensor ", false},
+      {"current transducer proof", two + Put(rfcp_proof_type, "1", "2"), At(6, 2), "01-1005",
+       " Current transducer ", true},
+      {"proof input, no transducer", two + Put(rfcp_proof_type, "1", "1"), At(6, 2), "01-1005",
+       " Current transducer ", false},
+      {"Halvo drive", two + Put(rfcp_inv_cntl_type, "1 1", "2"), At(6, 2), "01-1005",
+       " Halvo drive ", true},
+      {"drive on an analog output", two + Put(rfcp_inv_cntl_type, "1 1", "1"), At(6, 2), "01-1005",
+       " Halvo drive ", false},
+      {"suction groups in the unit", Put(refr_num_of_sctn_groups, "", "1"), At(4, 2), "01-1003",
+       " Compressors       Circuits ", true},
+      {"no suction group in the unit", Put(refr_num_of_sctn_groups, "", "0"), At(4, 2), "01-1003",
+       " Compressors       Circuits ", false},
   };
   for (const auto& c : cases) {
     Fresh();
