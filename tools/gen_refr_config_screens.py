@@ -171,6 +171,13 @@ class Screen:
         self.row += n
         return self
 
+    def switches(self, vif, *lines):
+        """On/Off settings on consecutive lines, all shown by one condition;
+        lines: (label phrase, parameter) pairs."""
+        for phrase, p in lines:
+            self.add("setting", phrase, p, t="LI", lis="LIS_OFF_ON", vif=vif)
+        return self
+
     def pgdn_hint(self, vif=None, r=22):
         self.var(r, 0, 40, "ST", j="C", ids=[vif, "FPH_PG_DN_for_more"])
 
@@ -446,10 +453,8 @@ def rack_config():
     s.add("setting", "FPH_Refrigerant", "refr_refrigerant", t="LI", lis="LIS_REFRIGERANT")
     s.add("setting", "FPH_Two_stage_control", "refr_two_stage_cntl_enabl", t="LI", lis="LIS_OFF_ON")
     s.add("setting", "FPH_Monitor_phase_loss", "refr_mntr_phloss_enabl", t="LI", lis="LIS_OFF_ON")
-    s.add("setting", "FPH_Phase_loss_by_suction", "refr_phloss_by_suction", t="LI", lis="LIS_OFF_ON",
-          vif="VIF_Monitor_phase_loss")
-    s.add("setting", "FPH_Shutdown_on_phase_loss", "refr_shut_on_phloss_enabl", t="LI", lis="LIS_OFF_ON",
-          vif="VIF_Monitor_phase_loss")
+    s.switches("VIF_Monitor_phase_loss", ("FPH_Phase_loss_by_suction", "refr_phloss_by_suction"),
+               ("FPH_Shutdown_on_phase_loss", "refr_shut_on_phloss_enabl"))
     s.add("setting", "FPH_Shutdown_on_digital", "refr_shut_on_digital", t="LI", lis="LIS_OFF_ON")
     s.add("setting", "FPH_Unload_before_cutout", "rfcp_unld_before_co_enabl", t="LI", lis="LIS_OFF_ON")
     s.skip()
@@ -466,12 +471,8 @@ def rack_config():
           vif="VIF_Two_stage_control")
     s.add("setting", "FPH_Shutdown_temp", "rfcp_shut_temp_sp", vif="VIF_Two_stage_control")
     # The oil pump, fan and heater serve screw compressors.
-    s.add("setting", "FPH_Oil_Pump", "rfcp_oil_pump_cntl_enabl", t="LI", lis="LIS_OFF_ON",
-          vif="VIF_Screw_compressor_on_rack")
-    s.add("setting", "FPH_Oil_Fan", "rfcp_oil_fan_cntl_enabl", t="LI", lis="LIS_OFF_ON",
-          vif="VIF_Screw_compressor_on_rack")
-    s.add("setting", "FPH_Oil_Heater", "rfcp_oil_htr_cntl_enabl", t="LI", lis="LIS_OFF_ON",
-          vif="VIF_Screw_compressor_on_rack")
+    s.switches("VIF_Screw_compressor_on_rack", ("FPH_Oil_Pump", "rfcp_oil_pump_cntl_enabl"),
+               ("FPH_Oil_Fan", "rfcp_oil_fan_cntl_enabl"), ("FPH_Oil_Heater", "rfcp_oil_htr_cntl_enabl"))
     s.screen_tail(u="+")
 
 
@@ -591,12 +592,9 @@ def condenser_config():
     # A split valve takes a pair of fans out: a condenser of paired fans.
     s.add("setting", "FPH_Split_Valve", "rfcd_air_split_valve_enabl", t="LI", lis="LIS_OFF_ON",
           vif="VIF_Paired_condenser")
-    s.add("setting", "FPH_Monitor_dropleg", "rfcd_mntr_dleg_temp_sp", t="LI", lis="LIS_OFF_ON",
-          vif="VIF_Condenser_not_none")
-    s.add("setting", "FPH_Monitor_inlet_temp", "rfcd_monitor_inlet_temp_enable", t="LI", lis="LIS_OFF_ON",
-          vif="VIF_Condenser_not_none")
-    s.add("setting", "FPH_Own_outside_sensor", "rfcd_use_unique_outside_temp", t="LI", lis="LIS_OFF_ON",
-          vif="VIF_Condenser_not_none")
+    s.switches("VIF_Condenser_not_none", ("FPH_Monitor_dropleg", "rfcd_mntr_dleg_temp_sp"),
+               ("FPH_Monitor_inlet_temp", "rfcd_monitor_inlet_temp_enable"),
+               ("FPH_Own_outside_sensor", "rfcd_use_unique_outside_temp"))
     s.add("setting", "FPH_Hot_gas_target", "rfcd_enable_hotgas_target", t="LI", lis="LIS_OFF_ON",
           vif="VIF_Config_condenser_hot_gas")
     s.add("setting", "FPH_Hot_gas_offset", "rfcd_hotgas_target_offset", vif="VIF_Config_condenser_hot_gas_target_psi")
@@ -1432,11 +1430,8 @@ def degree_master_config():
     s.add("setting", "FPH_Drip_down_minutes", "rfdm_drip_fan_delay", t="IN", o=1, vif="VIF_Degree_Master_defrost_enabled")
     s.add("setting", "FPH_Fan_delay_minutes", "rfdm_drip_fan_delay", t="IN", o=2, vif="VIF_Degree_Master_defrost_enabled")
     s.skip()
-    s.add("setting", "FPH_Door_stops_fans", "rfdm_door_fan", t="LI", lis="LIS_OFF_ON", vif="VIF_Degree_Master_door_enabled")
-    s.add("setting", "FPH_Door_lights_on", "rfdm_door_lights", t="LI", lis="LIS_OFF_ON",
-          vif="VIF_Degree_Master_door_enabled")
-    s.add("setting", "FPH_Door_stops_refrig", "rfdm_door_refrig", t="LI", lis="LIS_OFF_ON",
-          vif="VIF_Degree_Master_door_enabled")
+    s.switches("VIF_Degree_Master_door_enabled", ("FPH_Door_stops_fans", "rfdm_door_fan"),
+               ("FPH_Door_lights_on", "rfdm_door_lights"), ("FPH_Door_stops_refrig", "rfdm_door_refrig"))
     s.pgdn_hint()
     s.screen_tail(next=scn(1083))
 
