@@ -7,7 +7,10 @@
 #include "mon_changes.h"
 #include "winqx_run.h"
 
-// A right click moves the cursor without acting; Enter then acts.
+// A right click on another field moves the cursor there without acting;
+// Enter then acts. (A right click on the field the cursor is on is the
+// mouse's edit: it opens a list's choices, places a text's cursor, toggles
+// a cell; use the keys on a field the cursor already is on.)
 inline std::string At(int row, int col) {
   return "KEY RCLICK:" + std::to_string(row) + ":" + std::to_string(col) + "; KEY ENTER; ";
 }

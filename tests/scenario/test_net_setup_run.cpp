@@ -148,6 +148,45 @@ TEST_F(Net_setup_run, TheNameAndAddressLinesFollowTheRoleAndTheAlarmRoute) {
   }
 }
 
+// A setting that shows lines of 08-0506, turned on through the keys: the
+// line it shows (row 11 or 9) can be typed into at once, and what is typed
+// is stored. A secondary unit without a preferred host name has the
+// preferred-host line too: on, it shows the master's name.
+TEST_F(Net_setup_run, ALineASettingShowsCanBeTypedIntoAtOnce) {
+  const struct {
+    const char* what;
+    std::string unit;
+    int setting_row, line_row;
+    const char* label;
+    int32_t shown_pnum;
+  } cases[] = {
+      {"secondary unit's preferred host",
+       Put(ethe_using_dns, "", "1") + Put(ethe_master, "", "0") +
+           Put(ethe_preferred_hostname, "", "0"),
+       10, 11, " Master Name", ethe_master_name},
+      {"DNS", Put(ethe_using_dns, "", "0"), 8, 9, " Domain Name", ethe_domain_name},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Remove_test_dir(dir);
+    SetUp();
+    const std::string on = std::to_string(c.setting_row);
+    const std::string out =
+        Run_ok(c.unit + Logged_in(2) + TO_NET_CONFIG + "SCREEN DUMP off; KEY RCLICK:" + on +
+               ":22; KEY PM; KEY DOWN; KEY ENTER; WAIT 1; SCREEN DUMP on; KEY RCLICK:" +
+               std::to_string(c.line_row) + ":21; KEY \"BOSS\"; KEY ENTER; WAIT 1; GETS " +
+               std::to_string(c.shown_pnum) + "; LOGOFF");
+    ASSERT_EQ(Row(out, 0, 0).substr(0, 7), "08-0506") << out;
+    EXPECT_EQ(Row(out, c.setting_row, 0).substr(21, 4), "Off ") << out;
+    EXPECT_EQ(Row(out, c.line_row, 0), std::string(40, ' ')) << out;
+    ASSERT_EQ(Row(out, 0, 1).substr(0, 7), "08-0506") << out;
+    EXPECT_EQ(Row(out, c.setting_row, 1).substr(21, 4), "On  ") << out;
+    EXPECT_EQ(Row(out, c.line_row, 1).substr(0, std::string(c.label).size()), c.label) << out;
+    EXPECT_NE(out.find("GETS(" + std::to_string(c.shown_pnum) + ") = BOSS"), std::string::npos)
+        << out;
+  }
+}
+
 // At level 0 on 09-0301: the view code's line is hidden while no view code
 // is asked for and shows masked once one is; a code typed there is audited
 // masked, and then a wrong code at the view portal is refused while the
