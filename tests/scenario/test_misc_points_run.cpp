@@ -143,6 +143,23 @@ TEST_F(Misc_points_run, ASettingEditedThroughTheKeysIsStoredAndAudited) {
   }
 }
 
+// A conversion's unit is stored as pressure or temperature and shown in the
+// unit the display uses for that kind (Bar, degrees C here); others as stored.
+TEST_F(Misc_points_run, AConversionsUnitShowsInTheDisplaysUnit) {
+  int code;
+  const std::string out =
+      Run(Put(syst_mmiunits_pres, "", "2") + Put(syst_mmiunits_temp, "", "4") +
+              Put(mis_conv_count, "", "3") + Put(mis_conv_dbunits, "1", "1") +
+              Put(mis_conv_dbunits, "2", "3") + Put(mis_conv_dbunits, "3", "6") + TO_MISC_CONFIG +
+              Go(4, 2) + "SCREEN DUMP a; LOGOFF",
+          &code, "--virtual-clock");
+  ASSERT_EQ(code, 0) << out;
+  ASSERT_EQ(Row(out, 0).substr(0, 7), "11-0701") << out;
+  EXPECT_EQ(Row(out, 6).substr(18, 3), "Bar") << out;
+  EXPECT_EQ(Row(out, 7).substr(18, 3), "°C") << out;
+  EXPECT_EQ(Row(out, 8).substr(18, 3), "ppm") << out;
+}
+
 // A variable output's override state, output and voltage lines show only
 // while it has an override point.
 TEST_F(Misc_points_run, TheOverridePointShowsTheOverrideLines) {

@@ -3,7 +3,8 @@
 // audited, the condenser's kind, closing the evaporators on a shutdown, the
 // alarm suspension input, a circuit's configuration, the suction group's
 // and compressors' settings and the group's own defrost scheduling show or
-// hide their lines, and a generic circuit lists all its evaporators.
+// hide their lines, a generic circuit lists all its evaporators and a
+// sensor input shows its value's unit.
 #include <string>
 
 #include "Database/pnums.h"
@@ -503,6 +504,23 @@ TEST_F(Refr_config_run, AVariableOutputShowsItsTypeAndStepsByItsKind) {
   EXPECT_NE(Row(out, 6, 3).find("2500"), std::string::npos) << audit;
   EXPECT_EQ(Row(out, 9, 3).substr(0, 8), "Type  61") << audit;
   EXPECT_EQ(Row(out, 10, 3).substr(0, 8), "      62") << audit;
+}
+
+// The sensor inputs of a rack (01-1012) show each value with its own unit:
+// the suction pressure in the display's pressure unit, the suction
+// temperature in its temperature unit.
+TEST_F(Refr_config_run, ASensorInputShowsItsValueWithItsUnit) {
+  int code;
+  const std::string out =
+      Run(Rack() + Put(rfsg_sctn_psi, "1", "65535") + Put(rfsg_current_sctn_temp, "1", "65535") +
+              TO_RACK_CONFIG + At(15, 2) + "WAIT 1; SCREEN DUMP a; LOGOFF",
+          &code, "--virtual-clock");
+  ASSERT_EQ(code, 0) << out;
+  ASSERT_EQ(Row(out, 0).substr(0, 7), "01-1012") << out;
+  std::string units;
+  for (int r = 4; r <= 18; r += 2) units += Row(out, r).substr(36) + "|";
+  EXPECT_NE(units.find("psi"), std::string::npos) << out;
+  EXPECT_NE(units.find("°F"), std::string::npos) << out;
 }
 
 // The circuit's leak detector (01-1042, two pages on from its setup) shows
