@@ -67,9 +67,16 @@ class Screen:
     def setting(self, r, phrase, p, vif=None, puf="PUF_Put_mmi_fld", **kw):
         self.item(r, phrase, p, vif=vif, puf=puf, **kw)
 
-    def link(self, r, phrase, scn=None, vif=None, arf=None, puf=None, c=LABEL_C, w=LABEL_W, gef=None):
+    def link(self, r, phrase, scn=None, vif=None, arf=None, puf=None, c=LABEL_C, w=LABEL_W, gef=None, o=0):
         """A line whose Enter opens a screen (or runs an action)."""
-        self.var(r, c, w, "ST", stop=True, ids=[vif, phrase, gef, puf, arf, scn])
+        self.var(r, c, w, "ST", o=o, stop=True, ids=[vif, phrase, gef, puf, arf, scn])
+
+    def history(self, r, level, arf="ARF_Setup_rack_history", c=VALUE_C, w=VALUE_W):
+        """The equipment's history: arriving on the first line loads the graph's
+        slots with its logged points of the kind `level` names (Enter opens the
+        graph), the line below opens the display configuration of its family."""
+        self.link(r, "FPH_History", "SCN_10_0502", arf=arf, c=c, w=w, o=level)
+        self.link(r + 1, "FPH_Display_Points", "SCN_09_0900", arf="ARF_Set_history_select_screen", c=c, w=w)
 
     def pgdn_hint(self, vif, r=22):
         self.var(r, 0, 40, "ST", j="C", ids=[vif, "FPH_PG_DN_for_more"])
@@ -907,6 +914,7 @@ def condensers():
     s.link(17, "FPH_Maintenance_Hours", scn(329), vif="VIF_Condenser_water_cooled")
     s.link(19, "FPH_Settings", scn(318))
     s.link(20, "FPH_Service", scn(321))
+    s.history(19, 32)
 
     s = screen(318, "Water-cooled condenser settings: the override temperature, the valve's\n"
                "   control gains, the cooling tower's fan and spray setpoints and the\n"
@@ -1051,6 +1059,7 @@ def heat_reclaim():
                                                   "GEF_Get_override_num"])
     s.link(21, "FPH_Settings", scn(402))
     s.link(22, "FPH_Service", scn(405))
+    s.history(21, 33)
 
     s = screen(402, "Heat reclaim settings of the rack: the cut-in and cut-out of each water\n"
                "   heater stage, the shortest off time, the flush cycle and the lock-outs\n"
@@ -1103,6 +1112,7 @@ def receiver():
     s.setting(8, "FPH_Cut_in", "rfsu_cntl_ci_sp", vif="VIF_Surge_control")
     s.setting(9, "FPH_Cut_out", "rfsu_cntl_co_sp", vif="VIF_Surge_control")
     s.link(11, "FPH_Service", scn(504))
+    s.history(11, 34)
 
     s = screen(504, "Service menu of the rack's receiver: its output, input and sensors.",
                "FPH_Service_Menu", RACK_NAME)

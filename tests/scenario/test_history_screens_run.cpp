@@ -258,4 +258,67 @@ TEST_F(History_screens_run, TheGraphOfAPieceOfEquipmentOffersItsDisplayPoints) {
   }
 }
 
+// Arriving on the history line of a suction group, a rack's receiver or a
+// lighting zone loads the graph's slots with the logged points of that piece
+// of equipment only; the graph's "Display Points" then lists the logged
+// points of its family (the rack's, or the zone's).
+TEST_F(History_screens_run, AnEquipmentsHistoryLineLoadsItsOwnPoints) {
+  // Row 1 the suction pressure of group 1, row 2 that of group 2, row 3 the
+  // dimmer of zone 1, row 4 the receiver's surge valve of rack 1.
+  std::string unit = Put(refr_num_of_sctn_groups, "", "2") + Put(refr_num_of_racks, "", "1") +
+                     Put(refr_num_of_sctn_grps_per_rack, "1", "2") +
+                     Put(refr_sctn_grp_index, "1 1", "1") + Put(refr_sctn_grp_index, "1 2", "2") +
+                     Put(rfsu_cntl_enabl, "1", "1") + Put(lite_num_of_zones, "", "1") +
+                     Put(lite_num_of_relays, "1", "1") + Put(hist_num_of_ldps, "", "4");
+  const struct {
+    int32_t p;
+    const char* args;
+  } rows[] = {{rfsg_sctn_psi, "1 0 0"},
+              {rfsg_sctn_psi, "2 0 0"},
+              {lite_dimmer, "1 0 0"},
+              {rfsu_outp, "1 0 0"}};
+  for (int r = 1; r <= 4; r++) {
+    const std::string at = std::to_string(r);
+    unit += Put(hist_ldp_create_time, at, "1000") + Put(hist_ldp_node_type, at, "255") +
+            Put(hist_ldp_param_num, at, std::to_string(rows[r - 1].p)) + "PUTA " +
+            std::to_string(hist_ldp_param_args) + " " + at + " = " + rows[r - 1].args + "; ";
+  }
+  const std::string refrigeration = "KEY HOME; " + At(3, 4) + "WAIT 1; " + At(3, 4) + "WAIT 1; ";
+  const struct {
+    const char* from;
+    std::string keys;  // to the equipment's screen and onto its history line
+    const char* slots;
+    const char* listed;  // the display configuration's rows
+  } cases[] = {
+      // The rack's second group (its line on row 7 of the rack).
+      {"suction group", refrigeration + At(7, 1) + "WAIT 1; KEY RCLICK:8:24; ", "2 0 0 0 0",
+       "Suction Pres AB|Surge Valve A"},
+      // The rack's own list shows its first group with it.
+      {"receiver", refrigeration + At(21, 1) + "WAIT 1; KEY RCLICK:11:24; ", "4 0 0 0 0",
+       "Suction Pres AA|Surge Valve A"},
+      {"lighting zone",
+       "KEY HOME; " + At(3, 30) + "WAIT 1; " + At(4, 3) + "WAIT 1; " + At(3, 3) +
+           "WAIT 1; KEY RCLICK:18:20; ",
+       "3 0 0 0 0", "Zone 1|"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.from);
+    int code = -1;
+    const std::string out =
+        Run(unit + "WAIT 2; " + c.keys + Slots(1) + "KEY ENTER; WAIT 1; SCREEN DUMP graph; " +
+                At(22, 26) + "WAIT 1; SCREEN DUMP points; LOGOFF",
+            &code, "--virtual-clock");
+    ASSERT_EQ(code, 0) << out.substr(0, 3000);
+    size_t from = 0;
+    EXPECT_EQ(Slots_got(out, 1, &from), c.slots) << out;
+    EXPECT_NE(Row(out, 1).find("Graph"), std::string::npos) << out;
+    EXPECT_NE(Row(out, 1, 1).find("Display Points"), std::string::npos) << out;
+    auto name = [&](int r) {
+      const std::string row = Row(out, r, 1);
+      return row.substr(1, row.find("  ", 1) - 1);
+    };
+    EXPECT_EQ(name(3) + "|" + name(4), c.listed) << out;
+  }
+}
+
 }  // namespace
