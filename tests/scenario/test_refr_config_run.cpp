@@ -3,8 +3,9 @@
 // audited, the condenser's kind, closing the evaporators on a shutdown, the
 // alarm suspension input, a circuit's configuration, the suction group's
 // and compressors' settings and the group's own defrost scheduling show or
-// hide their lines, a generic circuit lists all its evaporators and a
-// sensor input shows its value's unit.
+// hide their lines (the scheduling says why it failed), a generic circuit
+// lists all its evaporators, a sensor input shows its value's unit, and a
+// monitored input's alarm takes its on/off edge through the keys.
 #include <string>
 
 #include "Database/pnums.h"
