@@ -959,9 +959,11 @@ def own_circuit_config():
     s = screen(1026, "Circuit of the unit's own outputs, first page: its fixture and the name\n"
                "   it takes from it (its own text for a user-defined name), case sensors,\n"
                "   temperature control on the sensor chosen with target and range (and\n"
-               "   the alternative pair of dual temperature), and its defrost with the\n"
-               "   sensors or inputs that end it.",
+               "   the alternative pair of dual temperature), and its defrost (a hot-gas\n"
+               "   defrost with the rack's master valve) with the sensors or inputs that\n"
+               "   end it.",
                "FPH_Circuit_Setup", CIRCUIT)
+    s.at(3)
     s.add("setting", "FPH_Fixture_type", "rfct_fixture_type_num", t="LI", lis="LIS_FIXTURE_TYPE")
     s.add("setting", "FPH_Fixture_name", "rfct_fixture_name_num", t="LI", lis="LIS_CASE_FIXTURE_NAME",
           puf="PUF_Save_and_force")
@@ -976,6 +978,8 @@ def own_circuit_config():
     s.add("setting", "FPH_Alt_target", "rfct_alt_target_temp", vif="VIF_Dual_temp_ctrl")
     s.add("setting", "FPH_Alt_range", "rfct_alt_temp_range", vif="VIF_Dual_temp_ctrl")
     s.add("setting", "FPH_Defrost_type", "rfct_defr_type", t="LI", lis="LIS_DEFROST")
+    # A hot-gas defrost also opens the rack's master hot-gas valve.
+    s.add("setting", "FPH_Master_hot_gas_valve", "rfct_defr_mast_hot_gas_vlv", t="BD", vif="VIF_Hot_gas_defrost")
     s.add("setting", "FPH_Termination", "rfct_defr_term_type", t="LI", lis="LIS_DEFROST_TERMINATION",
           vif="VIF_Defrost_air_elec_gas_or_time_off")
     s.add("setting", "FPH_Termination_temp", "rfct_defr_temp_term_sp", vif="VIF_Termination_type_not_on_off_input")
@@ -1000,8 +1004,11 @@ def own_circuit_config():
     # the circuit drives its fans; they run or stop in defrost; running ones
     # may stop above a temperature; then a delay before they restart, ended
     # by time (its minutes) or by temperature (its start temperature).
+    # The circuit drives its fans only for a defrost or a box door that shuts
+    # it down (fans off while the door is open).
     s.at(3)
-    s.add("setting", "FPH_Fan_control", "rfct_fan_control_enable", t="LI", lis="LIS_OFF_ON")
+    s.add("setting", "FPH_Fan_control", "rfct_fan_control_enable", t="LI", lis="LIS_OFF_ON",
+          vif="VIF_Defrost_type_or_Box_door")
     s.add("setting", "FPH_Fans_during_defrost", "rfct_defr_fans_on_during_def", t="LI", lis="LIS_OFF_ON",
           vif="VIF_Circuit_fan_control")
     s.add("setting", "FPH_Stop_fans_on_temp", "rfct_defr_stop_fan_ontemp", t="LI", lis="LIS_OFF_ON",

@@ -132,7 +132,7 @@ TEST_F(Refr_config_run, ASettingEditedThroughTheKeysIsStoredAndAudited) {
        "GET " + std::to_string(rfcd_num_of_fans) + " 1",
        "GETI(" + std::to_string(rfcd_num_of_fans) + ",1) = 4", "Number of fans", ""},
       // "Circuits" (01-1006), the first circuit's setup (01-1026): its target.
-      {"circuit", At(7, 2) + At(6, 2) + "KEY RCLICK:10:30; ", "36.5",
+      {"circuit", At(7, 2) + At(6, 2) + "KEY RCLICK:9:30; ", "36.5",
        "GETF " + std::to_string(rfct_target_temp) + " 1 1",
        "GETF(" + std::to_string(rfct_target_temp) + ",1,1) = 36.5", "Target", ""},
       // The second circuit's case controllers (01-1040): their number.
@@ -244,32 +244,64 @@ TEST_F(Refr_config_run, TheAlarmSuspensionInputIsPickedAmongTheMiscellaneousInpu
 // it controls on is chosen only among several case sensors, its own name only
 // for a user-defined fixture name, and an electric defrost ending on defrost
 // sensors asks whether each case ends on its own sensor, one ending on the
-// hot-gas return for that sensor instead.
+// hot-gas return for that sensor instead; a hot-gas defrost asks for the
+// rack's master hot-gas valve.
 TEST_F(Refr_config_run, ACircuitShowsTheLinesOfItsConfiguration) {
   struct {
-    const char *sensors, *fixture, *termination;
-    bool control_sensor, own_name, each_case, hot_gas;
+    const char *sensors, *fixture, *termination, *defrost;
+    bool control_sensor, own_name, each_case, hot_gas, master_valve;
   } cases[] = {
-      {"1", "0", "0", false, false, false, false},
-      {"2", "13", "0", true, true, true, false},
-      {"2", "0", "4", true, false, false, true},
+      {"1", "0", "0", "4", false, false, false, false, false},
+      {"2", "13", "0", "4", true, true, true, false, false},
+      {"2", "0", "4", "4", true, false, false, true, false},
+      {"1", "0", "4", "1", false, false, false, true, true},
   };
   for (const auto& c : cases) {
     Fresh();
     int code;
-    const std::string out =
-        Run(Rack() + Put(rfct_num_of_sensors_per_circ, "1 1", c.sensors) +
-                Put(rfct_fixture_name_num, "1 1", c.fixture) + Put(rfct_defr_type, "1 1", "4") +
-                Put(rfct_defr_term_type, "1 1", c.termination) + TO_RACK_CONFIG + At(7, 2) +
-                At(6, 2) + "SCREEN DUMP a; LOGOFF",
-            &code, "--virtual-clock");
+    const std::string out = Run(Rack() + Put(rfct_num_of_sensors_per_circ, "1 1", c.sensors) +
+                                    Put(rfct_fixture_name_num, "1 1", c.fixture) +
+                                    Put(rfct_defr_type, "1 1", c.defrost) +
+                                    Put(rfct_defr_term_type, "1 1", c.termination) +
+                                    TO_RACK_CONFIG + At(7, 2) + At(6, 2) + "SCREEN DUMP a; LOGOFF",
+                                &code, "--virtual-clock");
     ASSERT_EQ(code, 0) << out;
     ASSERT_EQ(Row(out, 0).substr(0, 7), "01-1026") << out;
-    const std::string why = std::string(c.sensors) + " " + c.fixture + " " + c.termination;
+    const std::string why =
+        std::string(c.sensors) + " " + c.fixture + " " + c.termination + " " + c.defrost;
     EXPECT_EQ(out.find(" Control sensor ") != std::string::npos, c.control_sensor) << why << out;
     EXPECT_EQ(out.find(" Own name ") != std::string::npos, c.own_name) << why << out;
     EXPECT_EQ(out.find(" Input each case ") != std::string::npos, c.each_case) << why << out;
     EXPECT_EQ(out.find(" Hot gas rtn ") != std::string::npos, c.hot_gas) << why << out;
+    EXPECT_EQ(out.find(" Master hot gas valve ") != std::string::npos, c.master_valve)
+        << why << out;
+  }
+}
+
+// The circuit's fan control (01-1027) is asked for a circuit with a defrost
+// or a box whose door alarm may shut it down, not for one with neither.
+TEST_F(Refr_config_run, TheFanControlIsAskedForADefrostOrABoxDoor) {
+  struct {
+    const char *defrost, *fixture, *door;
+    bool shown;
+  } cases[] = {
+      {"0", "1", "1", false},
+      {"0", "0", "0", false},
+      {"0", "0", "1", true},
+      {"3", "1", "0", true},
+  };
+  for (const auto& c : cases) {
+    Fresh();
+    int code;
+    const std::string out = Run(Rack() + Put(rfct_defr_type, "1 1", c.defrost) +
+                                    Put(rfct_fixture_type_num, "1 1", c.fixture) +
+                                    Put(rfct_box_door_enable, "1 1", c.door) + TO_RACK_CONFIG +
+                                    At(7, 2) + At(6, 2) + "KEY PGDN; WAIT 1; SCREEN DUMP a; LOGOFF",
+                                &code, "--virtual-clock");
+    ASSERT_EQ(code, 0) << out;
+    ASSERT_EQ(Row(out, 0).substr(0, 7), "01-1027") << out;
+    EXPECT_EQ(Row(out, 3).find("Fan control") != std::string::npos, c.shown)
+        << c.defrost << c.fixture << c.door << out;
   }
 }
 
