@@ -10,6 +10,7 @@
 #include "alarms/alarm_db.h"
 #include "alarms/alarm_links.h"
 #include "alarms/alarm_log.h"
+#include "devices/regulator_status.h"
 #include "platform/log.h"
 #include "slib/msgbuf.h"
 
@@ -212,7 +213,7 @@ void Case_ctrl_alarm(int address, int code, int state) {
     if (Node_case_override(node) || Node_rack_override(node)) return;
     if (code == 105) {
       const int reg = Db_getval(octl_regulator_status, IDX_BPINDEX, node);
-      if (reg == 4 || reg == 5 || reg == 6 || reg == 17) return;  // defrost and its ends
+      if (Regulator_in_defrost(reg)) return;
     }
   }
   int t;

@@ -5,6 +5,7 @@
 #include "Database/engine/point_types.h"
 #include "Database/pnums.h"
 #include "alarms/alarm_check.h"
+#include "devices/regulator_status.h"
 #include "slib/router.h"
 #include "slib/tasks.h"
 
@@ -128,7 +129,7 @@ void Check_digital(int p, int skip_compare) {
 
 void Check_node(int n) {
   const int status = Db_getval(octl_regulator_status, IDX_BPINDEX, n);
-  if (status == 4 || status == 5 || status == 6 || status == 17) return;
+  if (Regulator_in_defrost(status)) return;
   const double temp = Db_getfval(octl_case_temp, IDX_BPINDEX, n);
   For_rows(almm_octl_alarm_index, octl_alarm_count, n,
            [&](int r, int e) { Alarm_check(Db_getval(acfg_lookup, r + 1), n, e, 0, temp); });

@@ -16,6 +16,7 @@
 #include "Mmi/mmi_ids.h"
 #include "alarms/alarm_queries.h"
 #include "devices/have_records.h"
+#include "devices/regulator_status.h"
 #include "links/quill_generic.h"
 #include "links/quill_io.h"
 #include "links/quill_points.h"
@@ -449,7 +450,7 @@ int Quill_defrost_flag(const bp_addr& a) {
     case PT_SI: return Case_sensor_in_defrost(k) ? 2 : 0;
     case PT_ZMX: {
       const int s = Db_getval(octl_regulator_status, IDX_BPINDEX, k);
-      return s == 4 || s == 5 || s == 6 || s == 17 ? 2 : 0;
+      return Regulator_in_defrost(s) ? 2 : 0;
     }
     case PT_DM: return Raw(r, octl_dm_current_value, k) && (r[1] & 2) ? 2 : 0;
     case PT_DC: return Raw(r, octl_dc_status, k) && (r[18] & 2) ? 2 : 0;

@@ -18,6 +18,7 @@
 #include "Mmi/get/refr_names.h"
 #include "Mmi/mmi_ids.h"
 #include "Mmi/text/list_phrases.h"
+#include "devices/regulator_status.h"
 #include "slib/phrase.h"
 #include "slib/router.h"
 
@@ -142,24 +143,6 @@ char Circuit_letter(const evap_row& e) {
     case 5:
     case 6: return 'M';
     case 7: return 'S';
-    default: return ' ';
-  }
-}
-
-char Regulator_letter(int32_t s) {
-  switch (s) {
-    case 0: return 'O';
-    case 3: return 'I';
-    case 4:
-    case 17: return 'D';
-    case 5:
-    case 6: return 'T';
-    case 7:
-    case 8: return 'A';
-    case 9: return 'M';
-    case 10:
-    case 11:
-    case 12: return 'S';
     default: return ' ';
   }
 }
