@@ -1088,19 +1088,26 @@ def vendor_pages():
         s.screen_tail(next=scn(next) if next else None, enf=enf, kef="KEF_Prev_next_hvac_status")
 
 
-def device_list(n, comment, title, check_gef, check_puf, enf, action=None):
+def device_list(n, comment, title, check_gef, check_puf, enf, action=None, when=None):
     """Generic air handlers of the same kind with a mark each: Enter on a mark
-    marks or unmarks the row, the first line all rows."""
+    marks or unmarks the row, the first line all rows. Each row shows its
+    device's address (a number) and name and, when given (heading, value
+    function), the time of its own last operation."""
     s = screen(n, comment, title, name=None)
+    name_w = 11 if when else 26
     s.fixed(3, 5, 7, "FPH_Address_word")
-    s.fixed(3, 13, 20, "FPH_Names")
+    s.fixed(3, 13, 11 if when else 20, "FPH_Names")
+    if when:
+        s.fixed(3, 25, 15, when[0])
     s.var(4, 1, 3, "ST", stop=True, ids=[check_gef, check_puf])
     s.var(4, 5, 10, "ST", ids=["FPH_All_259"])
     for i in range(13):
         r, o = 6 + i, i + 1
         s.var(r, 1, 3, "ST", o=o, stop=True, ids=["VIF_List_count", check_gef, check_puf])
-        s.var(r, 5, 7, "ST", p="hvgn_addr", o=o, ids=["VIF_List_count", "GEF_Get_octl_addr_via_list_mmi_bp"])
-        s.var(r, 13, 26, "ST", p="hvgn_addr", o=o, ids=["VIF_List_count", "GEF_Get_octl_name_via_list_mmi_bp"])
+        s.var(r, 5, 7, "IN", p="hvgn_addr", o=o, ids=["VIF_List_count", "GEF_Get_octl_addr_via_list_mmi_bp"])
+        s.var(r, 13, name_w, "ST", p="hvgn_addr", o=o, ids=["VIF_List_count", "GEF_Get_octl_name_via_list_mmi_bp"])
+        if when:
+            s.var(r, 25, 15, "ST", o=o, ids=["VIF_List_count", when[1]])
     if action:
         s.link(21, action[0], puf=action[1], w=10)
     s.screen_tail(next=scn(n), enf=enf)
@@ -1113,15 +1120,18 @@ def copy_pages():
                 "FPH_Copy_settings_into_Velkor_da_ETC", "GEF_Get_generic_copy_check", "PUF_Set_generic_copy_check",
                 "ENF_Init_copy_node_list", ("FPH_Copy_action", "PUF_Copy_ovex_rivo"))
     device_list(1245, "Generic air handlers whose settings can be downloaded to them (those\n"
-                "   with an address and a description): Enter on a mark marks or unmarks\n"
-                "   the row, the first line all rows; \"Download\" writes the marked devices\n"
-                "   in turn.", "FPH_Initialize_Devices", "GEF_Get_generic_init_check",
-                "PUF_Set_generic_init_check", "ENF_Init_init_node_list", ("FPH_Download", "PUF_Init_GN_alt"))
-    device_list(1246, "Generic air handlers whose settings can be uploaded: Enter on a mark\n"
-                "   marks or unmarks the row, the first line all rows; \"Upload\" reads the\n"
-                "   marked devices' settings in turn.", "FPH_Upload_settings_from_Device_ETC", "GEF_Get_generic_upload_check",
+                "   with an address and a description), each with the time of its last\n"
+                "   initialisation: Enter on a mark marks or unmarks the row, the first\n"
+                "   line all rows; \"Download\" writes the marked devices in turn.",
+                "FPH_Initialize_Devices", "GEF_Get_generic_init_check", "PUF_Set_generic_init_check",
+                "ENF_Init_init_node_list", ("FPH_Download", "PUF_Init_GN_alt"),
+                ("FPH_Initialization", "GEF_Get_GN_init_time"))
+    device_list(1246, "Generic air handlers whose settings can be uploaded, each with the time\n"
+                "   of its last upload: Enter on a mark marks or unmarks the row, the first\n"
+                "   line all rows; \"Upload\" reads the marked devices' settings in turn.",
+                "FPH_Upload_settings_from_Device_ETC", "GEF_Get_generic_upload_check",
                 "PUF_Set_generic_upload_check", "ENF_Init_upload_node_list",
-                ("FPH_Upload", "PUF_Upload_GN_parameters_alt"))
+                ("FPH_Upload", "PUF_Upload_GN_parameters_alt"), ("FPH_Upload", "GEF_Get_GN_upload_time"))
 
 
 # ---- HVAC unit controllers (CT-65, CT-1024: methods 4 and 5) --------------------------------------

@@ -231,6 +231,21 @@ std::string Fourteen_devices() {
          Put(octl_init_time, "BPINDEX 3", t) + Put(octl_init_status, "BPINDEX 3", "0");
 }
 
+// With the fourteen devices, an air handler run as a generic device: the
+// fifteenth device, at node address 24, named "Dev 15", described by slot 1.
+std::string And_an_air_handler() {
+  return Put(hvac_num_of_ahu, "", "1") + Put(hvac_cntl_mthd, "1", "7") +
+         Put(hvgn_addr, "1", "65535") + Put(dbsy_octl_gn_bdpt_num, "BPINDEX 15", "24") +
+         Put(octl_generic_file_idx, "15", "1") + "PUTS " + std::to_string(octl_name) +
+         " BPINDEX 15 = Dev 15; ";
+}
+
+// Configuration, its "HVAC", the air handler's generic device setup (02-1060)
+// and its line "Download" (02-1245) or "Upload" (02-1246).
+std::string To_hvac_device_list(int row) {
+  return "KEY ESC; " + At(11, 17) + At(14, 3) + At(5, 3) + "WAIT 1; " + At(row, 3) + "WAIT 1; ";
+}
+
 // Configuration, the rack's configuration menu, "Other Controllers", and its
 // line "Initialize Devices" (01-1205) or "Upload Devices" (01-1206).
 std::string To_device_list(int line) {
@@ -241,49 +256,61 @@ std::string To_device_list(int line) {
   return s + " ENTER; WAIT 1; ";
 }
 
-// The lists of devices to initialize and to upload: each row shows its own
-// device's address, name and the time of its own last initialization or
-// upload ("Unknown" never, "Fail" when it failed); the fourteenth device is
-// on the second page; nothing is marked on arrival, "All" neither.
+// The lists of devices to initialize and to upload, the rack's and the air
+// handler's: each row shows its own device's address, name and the time of
+// its own last initialization or upload ("Unknown" never, "Fail" when it
+// failed); the fourteenth device is on the second page; nothing is marked on
+// arrival, "All" neither.
 TEST_F(Gn_device_run, TheInitAndUploadListsShowEachRowsOwnDevice) {
   struct Row_text {
     int row;
     const char* text;
   };
+  const std::string pgdn = "KEY PGDN; WAIT 1; ";
   const struct {
     const char* screen;
-    int line;
-    const char* keys;
+    std::string route;
+    const char* heading;
     Row_text rows[4];
   } cases[] = {
       {"01-1205",
-       4,
-       "",
+       To_device_list(4),
+       "Initial",
        {{6, "10      Dev 1       Unknown"},
         {7, "11      Dev 2       11/14/23 10:13P"},
         {8, "12      Dev 3       Fail"},
         {18, "22      Dev 13      Unknown"}}},
       {"01-1206",
-       5,
-       "",
+       To_device_list(5),
+       "Upload ",
        {{6, "10      Dev 1       11/14/23 10:13P"},
         {7, "11      Dev 2       Unknown"},
         {8, "12      Dev 3       Unknown"},
         {18, "22      Dev 13      Unknown"}}},
       {"01-1205",
-       4,
-       "KEY PGDN; WAIT 1; ",
+       To_device_list(4) + pgdn,
+       "Initial",
        {{6, "23      Dev 14      Unknown"}, {7, ""}, {8, ""}, {18, ""}}},
+      {"02-1245",
+       And_an_air_handler() + To_hvac_device_list(10),
+       "Initial",
+       {{6, "10      Dev 1       Unknown"},
+        {7, "11      Dev 2       11/14/23 10:13P"},
+        {8, "12      Dev 3       Fail"},
+        {18, "22      Dev 13      Unknown"}}},
+      {"02-1246",
+       And_an_air_handler() + To_hvac_device_list(11) + pgdn,
+       "Upload ",
+       {{6, "23      Dev 14      Unknown"}, {7, "24      Dev 15      Unknown"}, {8, ""}, {18, ""}}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.screen) + " " + c.keys);
+    SCOPED_TRACE(std::string(c.screen) + " " + c.route);
     int code;
     const std::string out =
-        Run(Fourteen_devices() + To_device_list(c.line) + c.keys + "SCREEN DUMP a; LOGOFF", &code,
-            "--virtual-clock");
+        Run(Fourteen_devices() + c.route + "SCREEN DUMP a; LOGOFF", &code, "--virtual-clock");
     ASSERT_EQ(code, 0) << out;
     ASSERT_EQ(Row(out, 0).substr(0, 7), c.screen) << out;
-    EXPECT_EQ(Row(out, 3).substr(25, 7), c.line == 4 ? "Initial" : "Upload ") << out;
+    EXPECT_EQ(Row(out, 3).substr(25, 7), c.heading) << out;
     EXPECT_EQ(Row(out, 4).substr(0, 9), "     All ") << out;  // nothing marked yet
     for (const Row_text& r : c.rows) {
       const std::string shown = Row(out, r.row);
