@@ -382,7 +382,8 @@ def circuits():
                "   on the list: its case temperature, its defrost-termination sensor (the\n"
                "   enter function shows the termination input instead when the circuit\n"
                "   terminates on on/off inputs), whether its defrost has still to end, its\n"
-               "   box door and door position.", "FPH_Circuit", EVAP_NAME)
+               "   box door and door position, and when its circuit last ended a defrost.",
+               "FPH_Circuit", EVAP_NAME)
     s.item(4, "FPH_Status", "rfct_algo_status", t="LI", w=14)
     s.item(5, "FPH_Case_Temp", "anlg_current_value", b="rfct_case_temp", vif="VIF_Have_case_sensors", w=10)
     s.item(6, "FPH_Circuit_Target_Temp", "rfct_target_temp", vif="VIF_Temperature_control", w=10)
@@ -392,6 +393,9 @@ def circuits():
     s.item(9, "FPH_Box_Door", "digi_current_value", t="LI", b="rfct_box_door", lis="LIS_OFF_ON",
            vif="VIF_Box_door_alarm_allowed", w=10)
     s.item(10, "FPH_Door", 0, t="ST", gef="GEF_Get_door_position", vif="VIF_Monitor_door_position", w=10)
+    # The end of the last defrost, which the defrost skip counts from.
+    s.item(11, "FPH_Last_defrost", "rfct_defr_time_completed", t="ST", vif="VIF_Defrost_type",
+           gef="GEF_Get_date_time_from_secs_since_1970", c=23, w=17)
     s.link(12, "FPH_Settings", scn(211))
     s.link(13, "FPH_Service", scn(212))
     s.screen_tail(enf="ENF_Store_sensor_number")

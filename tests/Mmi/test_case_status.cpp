@@ -1,7 +1,7 @@
 // 01-0222, one case of a circuit of the unit's own outputs: the enter function
 // takes the case from the evaporator row chosen on the list, and shows the
 // termination input instead of the sensor when the circuit ends defrost on
-// on/off inputs.
+// on/off inputs, and the end of the circuit's last defrost while it has one.
 #include <string>
 
 #include "Database/dimkinds.h"
@@ -68,6 +68,17 @@ TEST_F(CaseStatus, OnOffTerminationShowsTheInput) {
     if (f.bnum == rfct_digi_defr_term && f.pnum == digi_current_value) digital++;
   }
   EXPECT_EQ(digital, 1);
+}
+
+// 1765978200 is 2025-12-17 13:30 UTC.
+TEST_F(CaseStatus, TheLastDefrostEndShowsWhileTheCircuitDefrosts) {
+  Db_raw_put(rfct_defr_time_completed, 1765978200, 1, 1);
+  for (const int type : {1, 0}) {
+    Db_raw_put(rfct_defr_type, type, 1, 1);
+    Case2();
+    EXPECT_EQ(Row(11).find("Last defrost") != std::string::npos, type != 0) << Row(11);
+    EXPECT_EQ(Row(11).find("12/17/25") != std::string::npos, type != 0) << Row(11);
+  }
 }
 
 }  // namespace
