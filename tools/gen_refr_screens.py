@@ -379,13 +379,16 @@ def circuits():
                "   its override, and \"Reset\" that returns them all to automatic.")
 
     s = screen(222, "One case of a circuit of the unit's own outputs, the evaporator row chosen\n"
-               "   on the list: its case temperature, its defrost-termination sensor (the\n"
-               "   enter function shows the termination input instead when the circuit\n"
-               "   terminates on on/off inputs), whether its defrost has still to end, its\n"
-               "   box door and door position, and when its circuit last ended a defrost.",
+               "   on the list: its case temperature with its unit, its defrost-termination\n"
+               "   sensor (the enter function shows the termination input instead when the\n"
+               "   circuit terminates on on/off inputs), whether its defrost has still to\n"
+               "   end, its box door and door position, and when its circuit last ended a\n"
+               "   defrost.",
                "FPH_Circuit", EVAP_NAME)
     s.item(4, "FPH_Status", "rfct_algo_status", t="LI", w=14)
     s.item(5, "FPH_Case_Temp", "anlg_current_value", b="rfct_case_temp", vif="VIF_Have_case_sensors", w=10)
+    s.value(5, "anlg_current_value", t="ST", b="rfct_case_temp", vif="VIF_Have_case_sensors",
+            gef="GEF_Get_units_label", c=35, w=4, j="L")
     s.item(6, "FPH_Circuit_Target_Temp", "rfct_target_temp", vif="VIF_Temperature_control", w=10)
     s.item(7, "FPH_Def_Term", "anlg_current_value", b="rfct_anlg_defr_term", vif="VIF_Defrost_not_SI_or_OI_term",
            w=10)

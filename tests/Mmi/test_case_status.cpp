@@ -49,10 +49,12 @@ class CaseStatus : public MmiTest {
 
 TEST_F(CaseStatus, TheChosenRowGivesTheCase) {
   Db_raw_put(rfct_defr_term_type, 0, 1, 1);
+  Db_raw_put(anlg_value_type, 1, 12);  // case 2's sensor: a temperature
   Case2();
   EXPECT_EQ(edit_state.cur_dim[DK_CA], 2);
   EXPECT_NE(Row(2).find("Dairy 2"), std::string::npos) << Row(2);
   EXPECT_NE(Row(5).find("30.2"), std::string::npos) << Row(5);
+  EXPECT_NE(Row(5).find("°F"), std::string::npos) << Row(5);
   EXPECT_NE(Row(7).find("50.2"), std::string::npos) << Row(7);
 }
 
