@@ -247,6 +247,8 @@ def unit_menu(n, comment):
         s.link(17 + k, ph, scn(to), w=17)
     for k, (ph, to) in enumerate(right):
         s.link(17 + k, ph, scn(to), c=21, w=18)
+    # The unit's own alarm configuration (the alarm list of this air handler).
+    s.link(22, "FPH_Alarms", "SCN_04_1100", arf="ARF_Set_alarm_class_hvac", c=21, w=18)
     s.screen_tail(kef="KEF_Prev_next_hvac_config_menu")
     return s
 

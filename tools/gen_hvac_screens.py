@@ -353,6 +353,9 @@ def single_coil_pages():
     s.fixed(13, 9, 11, "FPH_Liquid_Temp", j="R")
     stage_rows(s, 14, 4, "VIF_Have_SC4_condenser", "GEF_Get_override_num",
                cols=[dict(p="anlg_current_value", b="hvcl_liq_temp", c=12, w=8)])
+    # History: the unit's zone, outside air, condenser and liquid temperatures.
+    s.var(19, 1, 22, "ST", o=44, stop=True, ids=["FPH_History", "ARF_Setup_hvac_history", "SCN_10_0502"])
+    s.var(20, 1, 22, "ST", o=44, stop=True, ids=["FPH_Display_Points", "ARF_Setup_hvac_history", "SCN_09_0902"])
     s.screen_tail(next=scn(704), enf="ENF_Set_condenser_and_fan", kef="KEF_Prev_next_hvac_status")
 
     s = screen(704, "States of the condenser fans of a single-coil unit, one line each.",

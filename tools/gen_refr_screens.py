@@ -72,11 +72,12 @@ class Screen:
         self.var(r, c, w, "ST", o=o, stop=True, ids=[vif, phrase, gef, puf, arf, scn])
 
     def history(self, r, level, arf="ARF_Setup_rack_history", c=VALUE_C, w=VALUE_W):
-        """The equipment's history: arriving on the first line loads the graph's
-        slots with its logged points of the kind `level` names (Enter opens the
-        graph), the line below opens the display configuration of its family."""
+        """The equipment's history: arriving on either line loads the graph's
+        slots with its logged points of the kind `level` names; Enter opens the
+        graph, or the racks' display configuration (set up for this level
+        whichever way the cursor came)."""
         self.link(r, "FPH_History", "SCN_10_0502", arf=arf, c=c, w=w, o=level)
-        self.link(r + 1, "FPH_Display_Points", "SCN_09_0900", arf="ARF_Set_history_select_screen", c=c, w=w)
+        self.link(r + 1, "FPH_Display_Points", "SCN_09_0901", arf=arf, c=c, w=w, o=level)
 
     def pgdn_hint(self, vif, r=22):
         self.var(r, 0, 40, "ST", j="C", ids=[vif, "FPH_PG_DN_for_more"])

@@ -261,7 +261,8 @@ TEST_F(History_screens_run, TheGraphOfAPieceOfEquipmentOffersItsDisplayPoints) {
 // Arriving on the history line of a suction group, a rack's receiver or a
 // lighting zone loads the graph's slots with the logged points of that piece
 // of equipment only; the graph's "Display Points" then lists the logged
-// points of its family (the rack's, or the zone's).
+// points of its family (the rack's, or the zone's), as does the page's own
+// "Display Points" line however the cursor came to it.
 TEST_F(History_screens_run, AnEquipmentsHistoryLineLoadsItsOwnPoints) {
   // Row 1 the suction pressure of group 1, row 2 that of group 2, row 3 the
   // dimmer of zone 1, row 4 the receiver's surge valve of rack 1.
@@ -319,6 +320,17 @@ TEST_F(History_screens_run, AnEquipmentsHistoryLineLoadsItsOwnPoints) {
     };
     EXPECT_EQ(name(3) + "|" + name(4), c.listed) << out;
   }
+
+  // The page's own Display Points line, reached from the side (Halvo, then
+  // right) without passing History, still lists the rack's points.
+  int code = -1;
+  const std::string out =
+      Run(unit + "WAIT 2; " + refrigeration + At(7, 1) +
+              "WAIT 1; KEY DOWN RIGHT ENTER; WAIT 1; SCREEN DUMP points; LOGOFF",
+          &code, "--virtual-clock");
+  ASSERT_EQ(code, 0) << out.substr(0, 3000);
+  EXPECT_NE(Row(out, 1).find("Display Points"), std::string::npos) << out;
+  EXPECT_NE(Row(out, 3).find("Suction Pres AB"), std::string::npos) << out;
 }
 
 }  // namespace

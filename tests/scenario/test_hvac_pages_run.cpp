@@ -214,4 +214,29 @@ TEST_F(Hvac_store_run, RooftopInputManualOffReachesTheNode) {
   EXPECT_EQ(Point(80), 0);      // its manual state: off
 }
 
+// The status page of the second unit starts on its History line: the graph
+// is loaded with that unit's logged zone temperature (not the first unit's),
+// and the graph's "Display Points" opens the air handlers' configuration.
+TEST_F(Hvac_store_run, StatusHistoryLoadsTheUnitsOwnPoints) {
+  std::string logged = Put(hist_num_of_ldps, "", "2");
+  for (int r = 1; r <= 2; r++) {
+    const std::string at = std::to_string(r);
+    logged += Put(hist_ldp_create_time, at, "1000") + Put(hist_ldp_node_type, at, "255") +
+              Put(hist_ldp_param_num, at, std::to_string(hvac_zone_temp)) + "PUTA " +
+              std::to_string(hist_ldp_param_args) + " " + at + " = " + at + " 0 0; ";
+  }
+  int code;
+  const std::string out =
+      Run(Store() + logged + "KEY RIGHT ENTER DOWN ENTER; WAIT 1; " + Get(hist_disp_dp, "1 1") +
+              Get(hist_disp_dp, "2 1") +
+              "KEY ENTER; WAIT 1; SCREEN DUMP g; KEY RCLICK:22:26; KEY ENTER; WAIT 1; "
+              "SCREEN DUMP p; LOGOFF",
+          &code, "--virtual-clock");
+  EXPECT_EQ(code, 0) << out;
+  EXPECT_TRUE(Has(out, "(" + std::to_string(hist_disp_dp) + ",1,1) = 2\n")) << out;
+  EXPECT_TRUE(Has(out, "(" + std::to_string(hist_disp_dp) + ",2,1) = 0\n")) << out;
+  EXPECT_EQ(Row(out, 0, 0).substr(0, 7), "10-0502") << out;
+  EXPECT_EQ(Row(out, 0, 1).substr(0, 7), "09-0902") << out;
+}
+
 }  // namespace
