@@ -465,4 +465,21 @@ TEST_F(Hvac_config_run, ASettingShowsOrHidesItsLines) {
   }
 }
 
+// The second air handler's configuration menu: its "Alarms" line opens the
+// alarm list of the air-handler class for that unit.
+TEST_F(Hvac_config_run, AUnitsAlarmsLineOpensItsOwnAlarmList) {
+  int code;
+  const std::string out =
+      Run(Put(hvac_num_of_ahu, "", "2") + Put(hvac_cntl_mthd, "1", "0") +
+              Put(hvac_cntl_mthd, "2", "0") + Logged_in(1) + "KEY ESC; " + At(11, 17) + At(14, 3) +
+              At(6, 3) + "SCREEN DUMP c; " + At(22, 21) + "WAIT 1; SCREEN DUMP a; " +
+              Get(list_class, "") + Get(list_dim1, "") + "LOGOFF",
+          &code, "--virtual-clock");
+  ASSERT_EQ(code, 0) << out;
+  EXPECT_EQ(Row(out, 0).substr(0, 7), "02-1001") << out;
+  EXPECT_EQ(Row(out, 0, 1).substr(0, 7), "04-1100") << out;
+  EXPECT_NE(out.find("(" + std::to_string(list_class) + ") = 11\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("(" + std::to_string(list_dim1) + ") = 2\n"), std::string::npos) << out;
+}
+
 }  // namespace
