@@ -2,13 +2,18 @@
 // device, what an action change refuses while its alarm is active, the row
 // stores; the action matrix and the zone and monitored-point puts; the
 // supervised alarms of a generic device and the device list.
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "Database/dimkinds.h"
 #include "Database/engine/db.h"
 #include "Mmi/act/alarm_act.h"
+#include "Mmi/core/fld_value.h"
+#include "Mmi/core/key_steps.h"
 #include "Mmi/objects/moi.h"
+#include "Mmi/objects/screen_rec.h"
 #include "alarms/alarm_config_list.h"
 #include "devices/device_slot.h"
 #include "tests/Mmi/mmi_env.h"
@@ -509,6 +514,37 @@ TEST_F(AlarmConfigAct, NoIdIsLeftOnTheStandIn) {
                  PUF_check_all,
                  PUF_un_check_all})
     EXPECT_FALSE(Is_stand_in(id)) << id;
+}
+
+// On both generic alarm setups the cursor on any stop of a row (supervised,
+// level, action) shows the whole alarm name of that row's alarm, beyond the
+// 24 columns its own field shows; an alarm the row does not list shows none.
+TEST_F(GnAlarmSetup, TheCursorOnARowShowsTheAlarmsWholeName) {
+  const char* const name = "Suction pressure transducer failed (B)";
+  char saved[DEV_ALARM_TEXT + 1];
+  std::memcpy(saved, device_slots[0].alarm_text[6], sizeof saved);
+  std::snprintf(device_slots[0].alarm_text[6], DEV_ALARM_TEXT + 1, "%s", name);
+  Row_lists(2, 7);
+  for (int32_t screen : {11077, 41008}) {
+    SCOPED_TRACE(screen);
+    edit_state.current_screen = Get_screen_rec(Screen_moi(screen));
+    ASSERT_NE(edit_state.current_screen, nullptr);
+    static v_fld flds[250];
+    Unpack_v_flds(flds, edit_state.current_screen);
+    int stops = 0;
+    for (int i = 0; i < edit_state.current_screen->v_count; i++) {
+      const v_fld& f = flds[i];
+      if (!f.N || f.o < 1 || f.o > 2 || f.row < 4) continue;
+      edit_state.msg_line = msg_line_rec{};
+      edit_state.global_v_fld = &flds[i];
+      Call_arrival_func(f.arf);
+      EXPECT_EQ(Msg(), f.o == 2 ? name : "") << "row " << int(f.row) << " col " << int(f.col);
+      stops++;
+    }
+    EXPECT_GE(stops, 4);
+  }
+  edit_state.current_screen = nullptr;
+  std::memcpy(device_slots[0].alarm_text[6], saved, sizeof saved);
 }
 
 }  // namespace
