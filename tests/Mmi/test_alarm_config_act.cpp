@@ -547,4 +547,27 @@ TEST_F(GnAlarmSetup, TheCursorOnARowShowsTheAlarmsWholeName) {
   std::memcpy(device_slots[0].alarm_text[6], saved, sizeof saved);
 }
 
+// The cursor on a cell of the action matrix makes its output (row) and
+// action (column) the context.
+TEST_F(AlarmConfigAct, AMatrixCellIsTheContext) {
+  edit_state.current_screen = Get_screen_rec(Screen_moi(40301));
+  ASSERT_NE(edit_state.current_screen, nullptr);
+  static v_fld flds[250];
+  Unpack_v_flds(flds, edit_state.current_screen);
+  int cells = 0;
+  for (int i = 0; i < edit_state.current_screen->v_count; i++) {
+    const v_fld& f = flds[i];
+    if (f.pnum != acfg_action_sel) continue;
+    edit_state.cur_dim[DK_AACMP] = 0;
+    edit_state.cur_dim[DK_AACT] = 0;
+    edit_state.global_v_fld = &flds[i];
+    Call_arrival_func(f.arf);
+    EXPECT_EQ(edit_state.cur_dim[DK_AACMP], f.bnum) << i;
+    EXPECT_EQ(edit_state.cur_dim[DK_AACT], f.o) << i;
+    cells++;
+  }
+  EXPECT_EQ(cells, 21 * 8);
+  edit_state.current_screen = nullptr;
+}
+
 }  // namespace
