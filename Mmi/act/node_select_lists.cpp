@@ -93,9 +93,8 @@ void Init_operation_list(int32_t ticks, int32_t counter, uint8_t& check_flag) {
   check_flag = 0;
 }
 
-}  // namespace
-
-void Init_GSP_node_list(int) {
+// The devices a schedule may drive, by its use, into list_mmi_bp.
+void Build_GSP_node_list() {
   screen_state.flds_per_page = 12;
   const int32_t usage = Db_getval(gsp_usage, edit_state.cur_dim[DK_GSP]);
   if (usage == 2) Build_bdpt_list(GN_PTYPE, "RK|SG|AH", 0, false);
@@ -120,10 +119,21 @@ void Init_GSP_node_list(int) {
   Set_pages(List_len());
 }
 
+}  // namespace
+
+// The list pages on through itself; PgDn stops on the page with the last
+// device.
+void Init_GSP_node_list(int) {
+  Build_GSP_node_list();
+  List_ends_on_page(List_len());
+}
+
+// The schedule's own page builds the list too, but its PgDn leads to the
+// list whatever its length.
 void Init_sched_detail(int) {
   const int id = Find_screen_moi(140102);
   if (id && edit_state.current_screen == Get_screen_rec(id)) Db_putval(0, list_dim1);
-  Init_GSP_node_list(0);
+  Build_GSP_node_list();
 }
 
 void Init_GSP_list(int) {

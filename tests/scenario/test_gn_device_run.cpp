@@ -321,6 +321,51 @@ TEST_F(Gn_device_run, TheInitAndUploadListsShowEachRowsOwnDevice) {
   }
 }
 
+// A schedule "Lights" of the use given among the fourteen devices: "All
+// Menus", "Store Info", "Schedule Manager" (14-0101), the schedule
+// (14-0102), and PgDn to its devices (14-0103).
+std::string To_schedule_devices(const char* usage) {
+  return Fourteen_devices() + Put(gsp_count, "", "1") + Put(gsp_usage, "1", usage) + "PUTS " +
+         std::to_string(gsp_name) + " 1 = Lights; KEY HOME; " + At(18, 15) + "WAIT 1; " +
+         At(10, 2) + "WAIT 1; " + At(21, 2) + "WAIT 1; " + At(4, 3) + "WAIT 1; KEY PGDN; WAIT 1; ";
+}
+
+// The devices of a case-lighting or night-setback schedule: the list starts
+// at its first device, each row with its address and name, twelve a page;
+// PgDn shows the rest and stops on the last page.
+TEST_F(Gn_device_run, AScheduleListsItsDevicesFromTheFirst) {
+  struct Row_text {
+    int row;
+    const char* text;
+  };
+  const struct {
+    const char* usage;
+    const char* keys;
+    Row_text rows[3];
+  } cases[] = {
+      {"1", "", {{6, "10      Dev 1"}, {7, "11      Dev 2"}, {17, "21      Dev 12"}}},
+      {"2", "", {{6, "10      Dev 1"}, {7, "11      Dev 2"}, {17, "21      Dev 12"}}},
+      {"2", "KEY PGDN; WAIT 1; ", {{6, "22      Dev 13"}, {7, "23      Dev 14"}, {8, ""}}},
+      {"1",
+       "KEY PGDN; WAIT 1; KEY PGDN; WAIT 1; ",
+       {{6, "22      Dev 13"}, {7, "23      Dev 14"}, {8, ""}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("usage ") + c.usage + " " + c.keys);
+    int code;
+    const std::string out = Run(To_schedule_devices(c.usage) + c.keys + "SCREEN DUMP a; LOGOFF",
+                                &code, "--virtual-clock");
+    ASSERT_EQ(code, 0) << out;
+    ASSERT_EQ(Row(out, 0).substr(0, 7), "14-0103") << out;
+    for (const Row_text& r : c.rows) {
+      const std::string shown = Row(out, r.row);
+      const size_t end = shown.find_last_not_of(' ');
+      EXPECT_EQ(end == std::string::npos ? "" : shown.substr(5, end - 4), r.text)
+          << "row " << r.row << out;
+    }
+  }
+}
+
 // The second row marked, "Initialize" initializes that device alone: only
 // node 11 is written to, and its row shows the new time.
 TEST_F(Gn_device_run, InitializeActsOnTheMarkedRowsDevice) {
