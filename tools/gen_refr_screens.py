@@ -659,7 +659,8 @@ def subcoolers():
         s.var(r, 1, 10, "ST", o=k + 1, ids=["VIF_Number_of_subcooling_valves", "FPH_Valve_PCTd", "GEF_Get_override_num"])
         s.value(r, "digi_current_value", t="LI", b="rfsc_outp", o=k + 1, vif="VIF_Number_of_subcooling_valves",
                 lis="LIS_OFF_ON", c=14, w=10)
-    s.link(15, "FPH_Settings", scn(216))
+    # Settings opens the page of the chosen row's kind.
+    s.link(15, "FPH_Settings", scn(216), puf="PUF_Change_evap_setting_screen")
     s.link(16, "FPH_Service", scn(220))
     s.screen_tail(enf="ENF_Set_subcooler_dim", kef="KEF_Prev_next_refr_circuit_status")
 

@@ -14,12 +14,14 @@
 #include "Mmi/core/screen_state.h"
 #include "Mmi/edit/edit_state.h"
 #include "Mmi/edit/key_codes.h"
+#include "Mmi/edit/msgbox.h"
 #include "devices/device_slot.h"
 #include "devices/gn_device.h"
 #include "devices/node_init.h"
 #include "devices/node_msg.h"
 #include "devices/octl_types.h"
 #include "slib/msgbuf.h"
+#include "slib/node_msgs.h"
 #include "slib/phrase.h"
 #include "slib/router.h"
 #include "tests/Mmi/mmi_env.h"
@@ -258,3 +260,40 @@ TEST_F(GnInitScreen, AQuickSetupPollEndsAfterSixFailedReads) {
 }
 
 }  // namespace
+
+// The I/O controller's details page restarts it from its last two lines:
+// cold only once the warning is answered yes, warm at once; neither for a
+// keypad nobody is logged in at.
+TEST_F(NodeInitScreen, RivoDetailsRestartsItsControllerColdOnConfirmationWarmAtOnce) {
+  const auto restarts = [] {
+    std::vector<int> v;
+    for (const msg_buf& m : sent)
+      if (m.fc == FC_IO_MODULE_COMMAND && m.len == 1 && m.body[0] != 3 && (m.rcvr & 0xFF) == 17)
+        v.push_back(m.body[0]);
+    return v;
+  };
+  Db_raw_put(list_dim1, 17);
+  Go(80253);
+  ASSERT_EQ(Screen_number(edit_state.current_screen), 80253);
+  EXPECT_EQ(Row(17).substr(0, 10), "Cold Reset");
+  EXPECT_EQ(Row(18).substr(0, 10), "Warm Reset");
+  EXPECT_EQ(edit_state.global_v_fld->row, 17);  // the confirmed one is where the cursor starts
+  Process_key(KEY_ENTER);
+  ASSERT_TRUE(Box_waits_for_answer());
+  Process_key('2');
+  EXPECT_TRUE(restarts().empty());
+  Process_key(KEY_ENTER);
+  ASSERT_TRUE(Box_waits_for_answer());
+  Process_key('1');
+  EXPECT_EQ(restarts(), std::vector<int>{2});
+  Process_key(KEY_DOWN);
+  Process_key(KEY_ENTER);
+  EXPECT_EQ(restarts(), (std::vector<int>{2, 1}));
+
+  sent.clear();
+  Db_raw_put(syst_auth_level, 7, 1);
+  Go(80253);
+  Process_key(KEY_ENTER);
+  EXPECT_FALSE(Box_waits_for_answer());
+  EXPECT_TRUE(restarts().empty());
+}

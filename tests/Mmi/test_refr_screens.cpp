@@ -4,6 +4,7 @@
 #include "tests/Mmi/mmi_env.h"
 
 #include "Database/dimkinds.h"
+#include "Mmi/edit/key_codes.h"
 #include "Mmi/objects/moi.h"
 #include "Mmi/objects/screen_rec.h"
 
@@ -145,6 +146,29 @@ TEST_F(RefrScreens, RackScreenEntersTheGroupsPages) {
     EXPECT_EQ(edit_state.cur_dim[DK_SG], 3) << e.col;
     edit_state.cur_dim[DK_SG] = SG;
   }
+  // On the float, Enter on a circuit's name opens its status page; the
+  // group's summary row above it opens nothing.
+  Db_raw_put(rfct_num_of_circuits, 1, 3);
+  edit_state.cur_dim[DK_SG] = 3;
+  Go(10262);
+  ASSERT_EQ(edit_state.global_v_fld->row, 4);
+  Process_key(KEY_ENTER);
+  EXPECT_EQ(Screen_number(edit_state.current_screen), 10262);
+  Process_key(KEY_DOWN);
+  ASSERT_EQ(edit_state.global_v_fld->row, 5);
+  Process_key(KEY_ENTER);
+  EXPECT_EQ(Screen_number(edit_state.current_screen), 10209);
+  EXPECT_EQ(edit_state.cur_dim[DK_CT], 1);
+
+  // A subcooler chosen on a list opens its own settings page.
+  Db_raw_put(rfct_type, 1, 3, 1);
+  screen_state.lists.current_evaporator = 0;
+  screen_state.lists.evap_list[0] = {1, 3, 1, 1, 0};
+  Go(10215);
+  for (int i = 0; i < 8 && edit_state.global_v_fld->row != 15; i++) Process_key(KEY_DOWN);
+  ASSERT_EQ(edit_state.global_v_fld->row, 15);
+  Process_key(KEY_ENTER);
+  EXPECT_EQ(Screen_number(edit_state.current_screen), 10216);
 }
 
 }  // namespace
