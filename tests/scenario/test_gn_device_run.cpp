@@ -256,16 +256,24 @@ std::string To_device_list(int line) {
   return s + " ENTER; WAIT 1; ";
 }
 
+// A row of a device list: its text past the mark column, trailing blanks
+// dropped ("" for an empty row), as shown in the run's output out.
+struct Row_text {
+  int row;
+  const char* text;
+};
+void Expect_row(const std::string& shown, const Row_text& r, const std::string& out) {
+  const size_t end = shown.find_last_not_of(' ');
+  EXPECT_EQ(end == std::string::npos ? "" : shown.substr(5, end - 4), r.text)
+      << "row " << r.row << out;
+}
+
 // The lists of devices to initialize and to upload, the rack's and the air
 // handler's: each row shows its own device's address, name and the time of
 // its own last initialization or upload ("Unknown" never, "Fail" when it
 // failed); the fourteenth device is on the second page; nothing is marked on
 // arrival, "All" neither.
 TEST_F(Gn_device_run, TheInitAndUploadListsShowEachRowsOwnDevice) {
-  struct Row_text {
-    int row;
-    const char* text;
-  };
   const std::string pgdn = "KEY PGDN; WAIT 1; ";
   const struct {
     const char* screen;
@@ -312,12 +320,7 @@ TEST_F(Gn_device_run, TheInitAndUploadListsShowEachRowsOwnDevice) {
     ASSERT_EQ(Row(out, 0).substr(0, 7), c.screen) << out;
     EXPECT_EQ(Row(out, 3).substr(25, 7), c.heading) << out;
     EXPECT_EQ(Row(out, 4).substr(0, 9), "     All ") << out;  // nothing marked yet
-    for (const Row_text& r : c.rows) {
-      const std::string shown = Row(out, r.row);
-      const size_t end = shown.find_last_not_of(' ');
-      EXPECT_EQ(end == std::string::npos ? "" : shown.substr(5, end - 4), r.text)
-          << "row " << r.row << out;
-    }
+    for (const Row_text& r : c.rows) Expect_row(Row(out, r.row), r, out);
   }
 }
 
@@ -334,10 +337,6 @@ std::string To_schedule_devices(const char* usage) {
 // at its first device, each row with its address and name, twelve a page;
 // PgDn shows the rest and stops on the last page.
 TEST_F(Gn_device_run, AScheduleListsItsDevicesFromTheFirst) {
-  struct Row_text {
-    int row;
-    const char* text;
-  };
   const struct {
     const char* usage;
     const char* keys;
@@ -357,12 +356,7 @@ TEST_F(Gn_device_run, AScheduleListsItsDevicesFromTheFirst) {
                                 &code, "--virtual-clock");
     ASSERT_EQ(code, 0) << out;
     ASSERT_EQ(Row(out, 0).substr(0, 7), "14-0103") << out;
-    for (const Row_text& r : c.rows) {
-      const std::string shown = Row(out, r.row);
-      const size_t end = shown.find_last_not_of(' ');
-      EXPECT_EQ(end == std::string::npos ? "" : shown.substr(5, end - 4), r.text)
-          << "row " << r.row << out;
-    }
+    for (const Row_text& r : c.rows) Expect_row(Row(out, r.row), r, out);
   }
 }
 
