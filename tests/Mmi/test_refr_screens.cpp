@@ -3,10 +3,13 @@
 // icons of each step) and the entries of the rack screen.
 #include "tests/Mmi/mmi_env.h"
 
+#include <cstdio>
+
 #include "Database/dimkinds.h"
 #include "Mmi/edit/key_codes.h"
 #include "Mmi/objects/moi.h"
 #include "Mmi/objects/screen_rec.h"
+#include "control/base/refrigerant.h"
 
 namespace {
 
@@ -116,6 +119,22 @@ TEST_F(RefrScreens, ManualPatternsAndTheSecondPage) {
   EXPECT_EQ(Image(8, 6, ICO_COMPRESSOR), 1);
   EXPECT_EQ(Image(10, 7, ICO_ONE_OFF), 0);
   EXPECT_EQ(Row(7).substr(0, 4), "12.5") << Row(7);
+}
+
+// The suction status shows the saturated temperature of the pressure target
+// beside it, in the display's temperature unit.
+TEST_F(RefrScreens, SuctionStatusShowsTheTargetsSaturatedTemperature) {
+  Db_raw_put(refr_refrigerant, 3, RK);
+  Db_putfval(20.0f, rfsg_target_psi, SG);
+  for (int unit : {3, 0}) {
+    Db_raw_put(syst_mmiunits_temp, unit);
+    Go(10102);
+    float t = Sat_temp_from_psig(3, 20.0f);
+    if (unit != 3) t = (t - 32.0f) / 1.8f;
+    char want[16];
+    std::snprintf(want, sizeof want, "%.1f", t);
+    EXPECT_NE(Row(4).substr(33).find(want), std::string::npos) << unit << ": " << Row(4);
+  }
 }
 
 // The rack screen enters each group's overview, drives, oil and float with
