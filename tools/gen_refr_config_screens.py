@@ -437,10 +437,13 @@ def rack_config():
                "   devices to initialise or upload together, the compressor modules and\n"
                "   drives.", "FPH_Other_Controllers", RACK)
     # The controllers of circuits: none to start while the rack has no circuit.
-    for ph, n in (("FPH_Init_case_controllers", 1015), ("FPH_Init_degree_masters", 1049),
-                  ("FPH_Init_defrost_units", 1053), ("FPH_Init_generic_devices", 1073),
-                  ("FPH_Initialize_Devices", 1205), ("FPH_Upload_Devices", 1206)):
-        s.add("link", ph, scn(n), w=38, vif="VIF_Have_evaps_on_rack")
+    # The two lines of the devices taken together say in the message line
+    # which way their settings go.
+    for ph, n, arf in (("FPH_Init_case_controllers", 1015, None), ("FPH_Init_degree_masters", 1049, None),
+                       ("FPH_Init_defrost_units", 1053, None), ("FPH_Init_generic_devices", 1073, None),
+                       ("FPH_Initialize_Devices", 1205, "ARF_set_download_msg"),
+                       ("FPH_Upload_Devices", 1206, "ARF_set_upload_msg")):
+        s.add("link", ph, scn(n), w=38, vif="VIF_Have_evaps_on_rack", arf=arf)
     s.skip()
     s.add("link", "FPH_Compressor_Module", scn(1024), vif="VIF_Allow_if_bitzer_on_rack")
     s.add("link", "FPH_Halvo_Inverter", scn(1046))
@@ -505,7 +508,7 @@ def suction_config():
     s.screen_tail(next=scn(1041), enf="ENF_Prepare_floating_suction")
 
     s = screen(1041, "Suction group settings, second page (two-stage racks): the high side\n"
-               "   offset, desuperheating and its setpoints, desuperheat and suction\n"
+               "   offset, desuperheating and its setpoints and sensor, desuperheat and suction\n"
                "   temperature monitoring with their inputs, the low side's shutdown on\n"
                "   high suction, and closing the evaporators on a shutdown.",
                "FPH_Suction_Info", SG_NAME)
@@ -515,6 +518,11 @@ def suction_config():
     s.add("setting", "FPH_Desuperheat_control", "rfsg_control_despht", t="LI", lis="LIS_OFF_ON")
     s.add("setting", "FPH_Desuperheat_setpoint", "rfsg_despht_sp", vif="VIF_Desuperheat_control")
     s.add("setting", "FPH_Desuperheat_range", "rfsg_despht_range_sp", vif="VIF_Desuperheat_control")
+    # The sensor the control follows shares its line with the monitoring,
+    # which is offered only while the control is off.
+    s.add("setting", "FPH_Control_sensor", "rfsg_despht_sensor", t="DY", vif="VIF_Desuperheat_control",
+          gef="GEF_Get_desuper_sensor_name", arf="ARF_Dynlist_despht")
+    s.at(10)
     s.add("setting", "FPH_Monitor_desuperheat", "rfsg_monitor_despht_temp", t="LI", lis="LIS_OFF_ON",
           vif="VIF_Desuperheat_control_disabled")
     s.add("setting", "FPH_Desuperheat_sensor", "rfsg_despht_temp", t="BD", vif="VIF_Monitor_desuperheat_temp")
@@ -965,8 +973,10 @@ def own_circuit_config():
                "FPH_Circuit_Setup", CIRCUIT)
     s.at(3)
     s.add("setting", "FPH_Fixture_type", "rfct_fixture_type_num", t="LI", lis="LIS_FIXTURE_TYPE")
+    # The names are shown from the list of all fixtures; the choice offers
+    # those of the fixture's type (their numbers are the same).
     s.add("setting", "FPH_Fixture_name", "rfct_fixture_name_num", t="LI", lis="LIS_CASE_FIXTURE_NAME",
-          puf="PUF_Save_and_force")
+          puf="PUF_Save_and_force", arf="ARF_Set_fixture_list")
     s.add("setting", "FPH_Own_name", "rfct_edited_name", t="ST", vif="VIF_Fixture_name_is_user_defined")
     s.add("setting", "FPH_Case_sensors", "rfct_num_of_sensors_per_circ", t="IN")
     s.add("setting", "FPH_Temp_Control", "rfct_temp_cntl_enabl", t="LI", lis="LIS_REFR_CONTROL")

@@ -373,7 +373,9 @@ void Set_compressor_with_oil_can(int i) {
 }
 // The fixture names offered follow the fixture type of the circuit.
 void Set_fixture_list(int) {
-  static const uint16_t lists[] = {7158, 7159, 7160, 7161, 7162, 7163};
+  static const uint16_t lists[] = {LIS_FREEZER_FIXTURE_NAMES, LIS_MULTI_DECK_NAME,
+                                   LIS_SINGLE_DECK_NAME,      LIS_REACH_IN_NAME,
+                                   LIS_SERVICE_FIXTURE_NAME,  LIS_MISCELLANEOUS_FIXTURE_NAME};
   const int32_t t = Ctx(rfct_fixture_type_num);
   if (edit_state.global_v_fld && t >= 0 && t < 6) edit_state.global_v_fld->phrase = lists[t];
 }

@@ -467,6 +467,10 @@ TEST_F(Refr_config_run, ASuctionGroupOrCompressorConditionShowsOrHidesItsLine) {
        " Compressors       Circuits ", true},
       {"no suction group in the unit", Put(refr_num_of_sctn_groups, "", "0"), At(4, 2), "01-1003",
        " Compressors       Circuits ", false},
+      {"desuperheat control", two_stage + Put(rfsg_control_despht, "1", "1"),
+       At(5, 2) + At(4, 2) + "KEY PGDN; ", "01-1041", " Control sensor ", true},
+      {"no desuperheat control", two_stage, At(5, 2) + At(4, 2) + "KEY PGDN; ", "01-1041",
+       " Control sensor ", false},
   };
   for (const auto& c : cases) {
     Fresh();
@@ -477,6 +481,76 @@ TEST_F(Refr_config_run, ASuctionGroupOrCompressorConditionShowsOrHidesItsLine) {
     ASSERT_EQ(code, 0) << c.why << out;
     ASSERT_EQ(Row(out, 0).substr(0, 7), c.screen) << c.why << out;
     EXPECT_EQ(out.find(c.line) != std::string::npos, c.shown) << c.why << out;
+  }
+}
+
+// A choice offers what the field's context allows, and the choice made is
+// stored and audited: a circuit's fixture name (01-1026) among the names of
+// its fixture type (two up from a multi-deck's second name, 15, passes its
+// first and goes round to its last, 25, rather than to a name of the boxes
+// that the circuit would refuse); the sensor of the
+// desuperheat control (01-1041) among the inlet and outlet, and the
+// suction temperature only while the group monitors it (up from the first
+// goes round to the last offered).
+TEST_F(Refr_config_run, AChoiceOffersWhatTheFieldsContextAllowsAndIsStored) {
+  const std::string despht = Put(refr_two_stage_cntl_enabl, "1", "1") +
+                             Put(rfsg_control_despht, "1", "1") + At(5, 2) + At(4, 2) +
+                             "KEY PGDN; KEY RCLICK:10:30; ";
+  struct {
+    const char* why;
+    std::string setup, keys, get, value, audited;
+  } cases[] = {
+      {"fixture name",
+       Put(rfct_fixture_type_num, "1 1", "1") + Put(rfct_fixture_name_num, "1 1", "15"),
+       At(7, 2) + At(6, 2) + "KEY RCLICK:4:30; KEY PM; KEY UP; KEY UP; ",
+       "GET " + std::to_string(rfct_fixture_name_num) + " 1 1",
+       "GETI(" + std::to_string(rfct_fixture_name_num) + ",1,1) = 25", "Fixture name"},
+      {"desuperheat sensor", Put(rfsg_mntr_sctn_temp_enabl, "1", "1") + despht, "KEY PM; KEY UP; ",
+       "GET " + std::to_string(rfsg_despht_sensor) + " 1",
+       "GETI(" + std::to_string(rfsg_despht_sensor) + ",1) = 2", "Control sensor"},
+      {"desuperheat sensor unmonitored suction", Put(rfsg_mntr_sctn_temp_enabl, "1", "0") + despht,
+       "KEY PM; KEY UP; ", "GET " + std::to_string(rfsg_despht_sensor) + " 1",
+       "GETI(" + std::to_string(rfsg_despht_sensor) + ",1) = 1", "Control sensor"},
+  };
+  for (const auto& c : cases) {
+    Fresh();
+    int code;
+    const std::string out = Run(Rack() + Logged_in(2) + TO_RACK_CONFIG + c.setup + c.keys +
+                                    "KEY ENTER; WAIT 2; SCREEN DUMP a; " + c.get + "; " + TO_AUDIT +
+                                    At(7, 3) + "SCREEN DUMP b; LOGOFF",
+                                &code, "--virtual-clock");
+    EXPECT_EQ(code, 0) << c.why << out;
+    EXPECT_NE(out.find(c.value), std::string::npos) << c.why << out;
+    EXPECT_NE(Audit_rows(out, 1).find(c.audited), std::string::npos) << c.why << Audit_rows(out, 1);
+  }
+}
+
+// The message line says what the field under the cursor does: the generic
+// devices' initialisation on the rack's controller menu (01-1016) sends
+// the unit's settings to them; a compressor of the pattern page (01-1025)
+// shows its capacity and its unloaders' shares.
+TEST_F(Refr_config_run, TheMessageLineSaysWhatTheFieldUnderTheCursorDoes) {
+  struct {
+    const char* why;
+    std::string setup, keys, screen, message;
+  } cases[] = {
+      {"initialize devices", "", At(18, 2) + "KEY RCLICK:8:5; ", "01-1016",
+       "Download settings from Velkor to Device"},
+      {"pattern compressor",
+       Put(rfcp_num_of_comp, "1", "2") + Put(rfcp_btus, "1 2", "30.0") +
+           Put(rfcp_num_of_unld, "1 2", "2") + Put(rfcp_unld_pct, "1 2 1", "50") +
+           Put(rfcp_unld_pct, "1 2 2", "25"),
+       At(8, 2) + "KEY RCLICK:6:8; ", "01-1025", "Comp:2 (30.0) Unloaders 50% 25%"},
+  };
+  for (const auto& c : cases) {
+    Fresh();
+    int code;
+    const std::string out =
+        Run(Rack() + c.setup + TO_RACK_CONFIG + c.keys + "WAIT 1; SCREEN DUMP a; LOGOFF", &code,
+            "--virtual-clock");
+    ASSERT_EQ(code, 0) << c.why << out;
+    ASSERT_EQ(Row(out, 0).substr(0, 7), c.screen) << c.why << out;
+    EXPECT_EQ(Row(out, 23).rfind(c.message, 0), 0u) << c.why << out;
   }
 }
 
