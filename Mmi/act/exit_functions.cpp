@@ -135,7 +135,9 @@ void Adjust_hist_start_secs(int) {
     }
     default: return;
   }
-  Gl_putval(Db_getval(hist_disp_start_time) + d, hist_disp_start_time);
+  // A start of 0 follows the present: there is no window to keep.
+  const int32_t start = Db_getval(hist_disp_start_time);
+  if (start != 0) Gl_putval(start + d, hist_disp_start_time);
 }
 
 void Update_rtc_eeprom(int) {

@@ -26,6 +26,7 @@
 #include "Mmi/edit/select_dialog.h"
 #include "Mmi/mmi_ids.h"
 #include "Mmi/objects/moi.h"
+#include "Mmi/objects/screen_rec.h"
 #include "Mmi/text/phrases.h"
 #include "slib/node_msgs.h"
 #include "slib/phrase.h"
@@ -276,13 +277,20 @@ void Save_and_force_ignoring_override(int) {
 void Put_sort(int) { Save_and_force(0); }
 
 void Exit_the_screen(int) { Back_out_of_pages(); }
+// Back to the table the graph was opened from; a graph reached another way
+// (a detail grid, the history menu, a point list) is replaced by the table,
+// so that the line never leads to a screen that is not the table.
 void Exit_the_graph_screen(int) {
-  if (edit_state.global_v_fld && (On_stack(10281) || On_stack(10285))) {
-    edit_state.global_v_fld->enter = static_cast<uint16_t>(Find_screen_moi(100501));
-    screen_state.put_screen_on_stack = 0;
+  const int d = screen_state.scr_depth;
+  const bool from_table =
+      d > 0 && !On_stack(10281) && !On_stack(10285) &&
+      Screen_number(Get_screen_rec(screen_state.scr_stack[d - 1].screen)) == 100501;
+  if (from_table || !edit_state.global_v_fld) {
+    Back_out_of_pages();
     return;
   }
-  Back_out_of_pages();
+  edit_state.global_v_fld->enter = static_cast<uint16_t>(Find_screen_moi(100501));
+  screen_state.put_screen_on_stack = 0;
 }
 void Exit_the_text_screen(int) {
   if (On_stack(10281) || On_stack(10285)) screen_state.put_screen_on_stack = 0;

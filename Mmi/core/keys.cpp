@@ -526,7 +526,11 @@ void Enter_key(int run_put, bool put_opened_dialog) {
   if (run_put && has_put &&
       (!screen_state.disable_enter_functions || gate ||
        (edit_state.dialog_screen && f->phrase == 550))) {
+    const int shown = screen_state.current_screen_moi;
     Call_put_func(f->puf);
+    // A put that left the screen (backed out of it) is the whole answer:
+    // the field records are still the old screen's until the next redraw.
+    if (screen_state.current_screen_moi != shown) return;
     f = Cur();
     if (!f) return;
   }

@@ -221,6 +221,41 @@ TEST_F(History_screens_run, TheWindowEndsWhereTheUserSetsIt) {
   }
 }
 
+// Moving between the table, the graph and the statistics keeps the end of
+// the window the user set; the graph's "History Table" goes back to the table
+// it was opened from, or, opened from the menu, puts the table in its place.
+TEST_F(History_screens_run, TheTableGraphAndStatisticsKeepTheWindowEnd) {
+  const std::string setup =
+      Put(hist_num_of_ldps, "", "1") + Put(hist_ldp_create_time, "1", "1000") +
+      Put(hist_ldp_node_type, "1", "2") + Put(hist_disp_dp, "1 1", "1") + TO_HISTORY + "WAIT 1; ";
+  const std::string end = "KEY \"1216260800A\"; KEY ENTER; WAIT 1; ";
+  int code = -1;
+  const std::string out =
+      Run(setup + At(8, 2) + "KEY RCLICK:21:0; " + end + At(22, 2) + "WAIT 1; SCREEN DUMP graph; " +
+              At(23, 2) + "WAIT 1; SCREEN DUMP table; " + At(22, 20) +
+              "WAIT 1; SCREEN DUMP stats; KEY ESC; WAIT 1; SCREEN DUMP back; KEY ESC; WAIT 1; " +
+              At(9, 2) + "WAIT 1; KEY RCLICK:21:0; " + end + At(23, 2) +
+              "WAIT 1; SCREEN DUMP replaced; KEY ESC; WAIT 1; SCREEN DUMP menu; LOGOFF",
+          &code, "--virtual-clock");
+  ASSERT_EQ(code, 0) << out.substr(0, 3000);
+  const struct {
+    int dump;
+    const char* title;
+    int row;
+  } cases[] = {{0, "Graph", 21},
+               {1, "History Table", 21},
+               {2, "History Statistics", 20},
+               {3, "History Table", 21},
+               {4, "History Table", 21}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dump);
+    EXPECT_NE(Row(out, 1, c.dump).find(c.title), std::string::npos) << out;
+    EXPECT_EQ(Row(out, c.row, c.dump).substr(0, 17), "12/16/26 08:00 AM") << out;
+  }
+  EXPECT_NE(Row(out, 1, 5).find("History"), std::string::npos) << out;
+  EXPECT_EQ(Row(out, 1, 5).find("Table"), std::string::npos) << out;
+}
+
 // The graph reached from a circuit's status screen offers the circuit's
 // display points where the history menu's graph offers none: Enter there
 // opens the circuit's display configuration.
