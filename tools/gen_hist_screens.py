@@ -21,7 +21,7 @@ SECTIONS = {
     "node menus": (int, str, int, "opt"),
     "display lists": (int, str),
     "equipment": (int, str),
-    "menu lines": (str, int, int),
+    "menu lines": (str, int, int, "opt"),
     "panel menus": (int, int),
     "list node models": (int, str, str),
 }
@@ -150,30 +150,45 @@ KIND_LINES = ((2, "FPH_Automatic_View", "PUF_Set_hist_display_auto_view", "SCN_1
 EQUIPMENT_LINES = ((2,) + CLEAR,)
 
 
+ROW_VALUES = ((1, 24, "L", "ST", "GEF_Get_hist_datapoint_name"),
+              (26, 2, "L", "ST", "GEF_Get_hist_datapoint_type"),
+              (29, 4, "L", "ST", "GEF_Get_hist_datapoint_units_label"),
+              (33, 3, "R", "IN", "GEF_Get_hist_datapoint_num"))
+
+
 def display_list(n, title, rows, enf, comment, lines):
     ff = [f_line(n, 0, 1, 0, 40, "C", "I", title)]
     vf = []
+    # A row: the point's name, node type, unit and number (the "DP n" of the
+    # statistics), then the mark that puts it into the display.
     for i in range(rows):
-        vf.append(v_line(n, 2 * i, 3 + i, 1, 30, "L", "ST", "-", "-", i + 1,
-                         ["VIF_List_count", "GEF_Get_hist_datapoint_name"]))
-        vf.append(v_line(n, 2 * i + 1, 3 + i, 36, 2, "R", "IN", "+", "+", i + 1,
+        for col, width, just, tok, get in ROW_VALUES:
+            vf.append(v_line(n, len(vf), 3 + i, col, width, just, tok, "-", "-", i + 1,
+                             ["VIF_List_count", get]))
+        vf.append(v_line(n, len(vf), 3 + i, 36, 2, "R", "IN", "+", "+", i + 1,
                          ["VIF_List_count", "GEF_Get_hist_select_status",
                           "PUF_Config_hist_display_datapoint"]))
     for down, phrase, put, enter in lines:
         vf.append(v_line(n, len(vf), 2 + rows + down, 2, 30, "L", "ST", "-", "+", 0,
                          ["VIF_yes_func", phrase, put] + ([enter] if enter else [])))
-    return screen(comment, ff, vf, s_line(n, 1, len(ff), len(vf), [scn(n), enf]))
+    return screen(comment, ff, vf, s_line(n, len(ROW_VALUES), len(ff), len(vf), [scn(n), enf]))
 
 
 def menu(n, title, column, comment, lines):
     ff = [f_line(n, 0, 1, 0, 40, "C", "I", title)]
     vf = []
-    for phrase, cfg, disp in lines:
+    row = 3
+    for phrase, cfg, disp, node_type in lines:
         target = cfg if column == 1 else disp
         if target is None:
             continue
-        vf.append(v_line(n, len(vf), 3 + len(vf), 2, 30, "L", "ST", "-", "+", 0,
+        vf.append(v_line(n, len(vf), row, 2, 30, "L", "ST", "-", "+", 0,
                          ["VIF_yes_func", phrase, scn(target)]))
+        # The display menu tells how many points of each kind are logged.
+        if column == 2 and node_type is not None:
+            vf.append(v_line(n, len(vf), row, 33, 4, "R", "IN", "-", "-", int(node_type),
+                             ["VIF_yes_func", "GEF_Get_hist_num_of_node_datapoints"]))
+        row += 1
     return screen(comment, ff, vf, s_line(n, 0, len(ff), len(vf), []))
 
 
@@ -193,23 +208,26 @@ def all_screens(t, wheres):
         out[n] = panel_menu(n, detail)
     for n, title in t["display lists"]:
         out[n] = display_list(n, title, 6, "ENF_Init_hist_display_list",
-                              "Logged points of one kind for the history display: 1 puts a point into\n"
-                              "   the display (the sixth replaces the fifth), 0 takes it out. The\n"
+                              "Logged points of one kind for the history display, each with its node\n"
+                              "   type, unit and number: 1 puts a point into the display (the sixth\n"
+                              "   replaces the fifth), 0 takes it out. The\n"
                               "   automatic view shows the first logged points of the kind, the manual\n"
                               "   view the points chosen; either opens the graph. Clear takes every\n"
                               "   chosen point out.", KIND_LINES)
     for n, enf in t["equipment"]:
         out[n] = display_list(n, "FPH_Display_Points", 16, enf,
                               "Display configuration of the equipment the history icon came from:\n"
-                              "   its logged points for the icon's level; 1 puts a point into the\n"
-                              "   display, 0 takes it out, Clear takes every chosen point out.",
+                              "   its logged points for the icon's level, each with its node type, unit\n"
+                              "   and number; 1 puts a point into the display, 0 takes it out, Clear\n"
+                              "   takes every chosen point out.",
                               EQUIPMENT_LINES)
     out[409] = menu(409, "FPH_Setup_History_Datapoints", 1,
                     "Kinds of points to log: each line opens the list of its points or nodes.",
                     t["menu lines"])
     out[459] = menu(459, "FPH_Display_Points", 2,
-                    "Kinds of logged points for the history display: each line opens the\n"
-                    "   logged points of its kind.", t["menu lines"])
+                    "Kinds of logged points for the history display, each with how many\n"
+                    "   are logged: each line opens the logged points of its kind.",
+                    t["menu lines"])
     return out
 
 

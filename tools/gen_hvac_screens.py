@@ -451,7 +451,8 @@ def rooftop_pages():
     s.item(7, "FPH_Outside_Dewp", "wkrt_outside_dewpoint", vif="VIF_RTC_econ_cntl_mthd_dewpoint")
     s.item(9, "FPH_CO2_Amount", "wkrt_co2_value", t="IN", vif="VIF_RTC_econ_or_CO2")
     s.item(10, "FPH_Ambient_Lockout", "hvdm_amb_lockout_sp", vif="VIF_Lockout_damper_enabled")
-    s.screen_tail(next=scn(303), enf="ENF_Read_damper_stat_data_from_RTC", kef="KEF_Prev_next_hvac_status")
+    s.screen_tail(next=scn(303), enf="ENF_Read_damper_stat_data_from_RTC", kef="KEF_Prev_next_hvac_status",
+                  exf="EXF_Comm_toggle")
 
     s = screen(303, "Supply fan of a rooftop controller: its state and speed, the filter\n"
                "   timers with their clear, the fan lockout's clear, and the sensors the\n"
@@ -482,7 +483,8 @@ def rooftop_pages():
     s.item(17, "FPH_Return_Air", "wkrt_return_temp", vif="VIF_RTC_return_config")
     s.item(18, "FPH_CO2_Amount", "wkrt_co2_value", t="IN", vif="VIF_RTC_SI_type_CO2")
     s.item(19, "FPH_Setpoint_Adj", "wkrt_tgt_adjust_value", t="IN", vif="VIF_Remote_setpoint_adjust")
-    s.screen_tail(enf="ENF_Read_fan_status_data_from_RTC", kef="KEF_Prev_next_hvac_status")
+    s.screen_tail(enf="ENF_Read_fan_status_data_from_RTC", kef="KEF_Prev_next_hvac_status",
+                  exf="EXF_Comm_toggle")
 
 
 def sensor_page():

@@ -1,6 +1,7 @@
 // The file screens driven by keys: a generic device's settings written to a
 // ".cfx" file through the device settings file screen and read back, and a
-// text file of the data-file listing shown by the text viewer.
+// text file of the data-file listing, which counts its files, shown by the
+// text viewer.
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -128,18 +129,35 @@ TEST_F(FileScreensRun, ASettingsFileOfTheDeviceIsChosenByTheKeysAndRead) {
 
 TEST_F(FileScreensRun, TheTextViewerShowsAListedFile) {
   Write("notes.txt", "first line\nsecond line\nthird line\n");
+  Write("other.txt", "another file\n");
   int code = -1;
   // Info on the listed file, then the detail's "View Text".
-  const std::string out = Run(
-      "PUT 4828 1 = 1; " + to_data_files + "; KEY \"1\" ENTER; KEY ENTER; SCREEN DUMP v; LOGOFF",
-      &code, "--virtual-clock");
+  const std::string out =
+      Run("PUT 4828 1 = 1; " + to_data_files +
+              "; SCREEN DUMP l; KEY \"1\" ENTER; KEY ENTER; SCREEN DUMP v; KEY ESC; SCREEN DUMP d; "
+              "KEY NEXT; SCREEN DUMP n; LOGOFF",
+          &code, "--virtual-clock");
   ASSERT_EQ(code, 0) << out;
-  EXPECT_NE(Row(out, 0).find("09-0353"), std::string::npos) << out;
-  EXPECT_NE(Row(out, 1).find("notes.txt"), std::string::npos) << out;
-  EXPECT_EQ(Trimmed(Row(out, 3)), "first line") << out;
-  EXPECT_EQ(Trimmed(Row(out, 4)), "second line") << out;
-  EXPECT_EQ(Trimmed(Row(out, 5)), "third line") << out;
-  EXPECT_EQ(Trimmed(Row(out, 6)), "") << out;
+  // The listing counts the files it lists.
+  int listed = 0;
+  for (int r = 4; r <= 18; r++) listed += !Trimmed(Row(out, r, 0)).empty();
+  ASSERT_GE(listed, 2) << out;
+  EXPECT_EQ(Row(out, 3, 0).substr(0, 10),
+            " Files " + std::string(listed < 10 ? "  " : " ") + std::to_string(listed))
+      << out;
+  EXPECT_NE(Row(out, 0, 1).find("09-0353"), std::string::npos) << out;
+  EXPECT_NE(Row(out, 1, 1).find("notes.txt"), std::string::npos) << out;
+  EXPECT_EQ(Trimmed(Row(out, 3, 1)), "first line") << out;
+  EXPECT_EQ(Trimmed(Row(out, 4, 1)), "second line") << out;
+  EXPECT_EQ(Trimmed(Row(out, 5, 1)), "third line") << out;
+  EXPECT_EQ(Trimmed(Row(out, 6, 1)), "") << out;
+  // Next on the detail shows the file listed after it.
+  const auto name_on = [&](int row, int dump, size_t col) {
+    const std::string t = Row(out, row, dump).substr(col);
+    return t.substr(0, t.find(' '));
+  };
+  EXPECT_EQ(name_on(4, 2, 12), name_on(4, 0, 1)) << out;
+  EXPECT_EQ(name_on(4, 3, 12), name_on(5, 0, 1)) << out;
 }
 
 }  // namespace

@@ -145,6 +145,34 @@ TEST_F(History_screens_run, TheAutomaticViewChosenOnAKindsListStepsThroughItsPoi
       << out;
 }
 
+// The display menu tells how many points of each kind are logged; a kind's
+// list shows each point's node type and number beside its name.
+TEST_F(History_screens_run, TheDisplayMenuCountsEachKindAndItsListNumbersThePoints) {
+  int code = -1;
+  const std::string out =
+      Run(Seven_inputs() + Put(hist_num_of_ldps, "", "8") + Put(hist_ldp_create_time, "8", "1000") +
+              Put(hist_ldp_node_type, "8", "1") + Logged_in(0) + "KEY HOME; " + TO_HISTORY +
+              "WAIT 1; " + At(12, 2) + At(11, 2) + "SCREEN DUMP menu; " + At(4, 2) +
+              "WAIT 1; SCREEN DUMP list; LOGOFF",
+          &code, "--virtual-clock");
+  ASSERT_EQ(code, 0) << out.substr(0, 3000);
+  ASSERT_NE(Row(out, 1).find("Display Points"), std::string::npos) << out;
+  const struct {
+    int row;
+    const char* kind;
+    const char* count;
+  } kinds[] = {{3, "Relay Outputs", "   1"}, {4, "Sensor Inputs", "   7"}, {5, "Digital", "   0"}};
+  for (const auto& k : kinds) {
+    EXPECT_NE(Row(out, k.row).find(k.kind), std::string::npos) << out;
+    EXPECT_EQ(Row(out, k.row).substr(33, 4), k.count) << k.kind << out;
+  }
+  ASSERT_NE(Row(out, 1, 1).find("Sensor Inputs"), std::string::npos) << out;
+  for (int r = 3; r <= 8; r++) {
+    EXPECT_EQ(Row(out, r, 1).substr(26, 2), "SI") << out;
+    EXPECT_EQ(Row(out, r, 1).substr(33, 3), "  " + std::to_string(r - 2)) << out;
+  }
+}
+
 // A point chosen for the display on its kind's list is stored in the first
 // free slot and audited; "Clear Display Points" takes every chosen point out.
 TEST_F(History_screens_run, AChosenPointIsAuditedAndClearTakesEveryPointOut) {
@@ -167,8 +195,9 @@ TEST_F(History_screens_run, AChosenPointIsAuditedAndClearTakesEveryPointOut) {
   EXPECT_EQ(Slots_got(out, 1, &from), "3 5 2 0 0") << out;
   ASSERT_NE(Row(out, 1, 1).find("Audit Trail"), std::string::npos) << out;
   EXPECT_EQ(Row(out, 4, 1).substr(0, 5), "00002") << out;
-  EXPECT_EQ(Row(out, 5, 1).substr(0, 1), "0") << out;
-  EXPECT_EQ(Row(out, 6, 1).substr(0, 1), "1") << out;
+  // The entry names the point by its row (type and number), then 0 to 1.
+  EXPECT_EQ(Row(out, 5, 1).substr(0, 12), "SI       2 0") << out;
+  EXPECT_EQ(Row(out, 6, 1).substr(0, 12), "           1") << out;
   ASSERT_NE(Row(out, 1, 2).find("Sensor Inputs"), std::string::npos) << out;
   marks.clear();
   for (int r = 3; r <= 8; r++) marks += Row(out, r, 2).substr(37, 1);
