@@ -17,19 +17,8 @@ set(QX_DICT_OUTPUTS
 set(QX_DICT_COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/gen_dict.py
   --src ${CMAKE_SOURCE_DIR}/Database/parms --out ${QX_DICT_OUT_DIR})
 
-# A build folder made before a header was added gets it here too.
-set(_qx_dict_missing FALSE)
-foreach(_qx_out IN LISTS QX_DICT_OUTPUTS)
-  if(NOT EXISTS ${_qx_out})
-    set(_qx_dict_missing TRUE)
-  endif()
-endforeach()
-if(_qx_dict_missing)
-  execute_process(COMMAND ${QX_DICT_COMMAND} RESULT_VARIABLE _qx_dict_rc)
-  if(NOT _qx_dict_rc EQUAL 0)
-    message(FATAL_ERROR "The parameter definition source has errors (see above)")
-  endif()
-endif()
+qx_generate_missing("The parameter definition source" OUTPUTS ${QX_DICT_OUTPUTS}
+  COMMAND ${QX_DICT_COMMAND})
 
 add_custom_command(
   OUTPUT ${QX_DICT_OUTPUTS}

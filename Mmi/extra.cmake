@@ -16,12 +16,8 @@ set(QX_MMI_OUTPUTS ${QX_MMI_OUT_DIR}/mmi_tables.cpp ${QX_MMI_OUT_DIR}/mmi_ids.h
 set(QX_MMI_COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/gen_mmi.py
   --src ${CMAKE_SOURCE_DIR}/Mmi --out ${QX_MMI_OUT_DIR})
 
-if(NOT EXISTS ${QX_MMI_OUT_DIR}/mmi_ids.h)
-  execute_process(COMMAND ${QX_MMI_COMMAND} RESULT_VARIABLE _qx_mmi_rc)
-  if(NOT _qx_mmi_rc EQUAL 0)
-    message(FATAL_ERROR "The screen-object sources have errors (see above)")
-  endif()
-endif()
+qx_generate_missing("The screen-object source" OUTPUTS ${QX_MMI_OUT_DIR}/mmi_ids.h
+  COMMAND ${QX_MMI_COMMAND})
 
 add_custom_command(
   OUTPUT ${QX_MMI_OUTPUTS}

@@ -6,12 +6,8 @@ set(QX_ALARM_LISTS_OUT ${QX_GEN_DIR}/alarms/alarm_lists.h)
 set(QX_ALARM_LISTS_COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/gen_alarm_types.py
   --src ${CMAKE_SOURCE_DIR}/alarms/alarm_types.tbl --parms ${CMAKE_SOURCE_DIR}/Database/parms
   --lists-out ${QX_ALARM_LISTS_OUT})
-if(NOT EXISTS ${QX_ALARM_LISTS_OUT})
-  execute_process(COMMAND ${QX_ALARM_LISTS_COMMAND} RESULT_VARIABLE _qx_lists_rc)
-  if(NOT _qx_lists_rc EQUAL 0)
-    message(FATAL_ERROR "The alarm list source has errors (see above)")
-  endif()
-endif()
+qx_generate_missing("The alarm list source" OUTPUTS ${QX_ALARM_LISTS_OUT}
+  COMMAND ${QX_ALARM_LISTS_COMMAND})
 add_custom_command(
   OUTPUT ${QX_ALARM_LISTS_OUT}
   COMMAND ${QX_ALARM_LISTS_COMMAND}
