@@ -715,13 +715,17 @@ void Gn_monitor_bdpt_callback(int phase) { Gn_point_list(phase, true); }
 
 namespace {
 
+// Whether node is a described evaporator or pack device.
+bool Is_evap_device(int node) {
+  const int s = Gn_slot_of(node);
+  return s >= 0 && (Db_getval(octl_generic_category, s + 1, 1) & 3);
+}
+
 // The node of the evaporator or pack device at position i of the overview
 // list (the described nodes in node order), 0 none.
 int Evap_device_at(int i) {
-  for (int node = 1; node <= GN_NODE_COUNT; node++) {
-    const int s = Gn_slot_of(node);
-    if (s >= 0 && (Db_getval(octl_generic_category, s + 1, 1) & 3) && i-- == 0) return node;
-  }
+  for (int node = 1; node <= GN_NODE_COUNT; node++)
+    if (Is_evap_device(node) && i-- == 0) return node;
   return 0;
 }
 
@@ -735,10 +739,11 @@ void Evaps_list_callback(int phase) {
     // The value of an entry is its position in the list, as the device
     // line shows it and the overview choice takes it.
     int n = 0;
-    while (n < DYNLIST_MAX && Evap_device_at(n)) {
-      edit_state.dynlist_vals[n] = n;
-      n++;
-    }
+    for (int node = 1; node <= GN_NODE_COUNT && n < DYNLIST_MAX; node++)
+      if (Is_evap_device(node)) {
+        edit_state.dynlist_vals[n] = n;
+        n++;
+      }
     edit_state.dynlist_count = n;
     Select_value(edit_state.edit_val_buf.value);
   } else if (phase == DYNLIST_LINES) {
