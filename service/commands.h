@@ -42,7 +42,12 @@ bool Cmd_STRIPCOMMENTS(tok_reader* tok);
 
 // Developer tools: sources and phrase files written back from memory.
 bool Cmd_SAVESCREEN(tok_reader* tok);
+bool Cmd_SAVEPEG(tok_reader* tok);
 bool Cmd_REWRITEPHRASESNEW(tok_reader* tok);
+// Firmware image converters: chosen S-record and image files converted.
+bool Cmd_CSI(tok_reader* tok);
+bool Cmd_MOT(tok_reader* tok);
+bool Cmd_CMOT(tok_reader* tok);
 
 // Listings.
 bool Cmd_SEARCH(tok_reader* tok);

@@ -1,6 +1,8 @@
-// SAVESCREEN: a screen of the display written back as a screen source from
-// the screen tables in memory, beside its source in the source tree, so that
-// a developer can change a screen on the running unit and keep the change.
+// SAVESCREEN and SAVEPEG: a screen of the display written back from the
+// screen tables in memory beside its source in the source tree, as a screen
+// source (so that a developer can change a screen on the running unit and
+// keep the change) or as the rows of a C initialiser table. Both keep the
+// source's head and go through one writer.
 #include "service/screen_source.h"
 
 #include <cctype>
@@ -9,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "Database/engine/dict.h"
 #include "Mmi/edit/edit_state.h"
 #include "Mmi/objects/moi.h"
 #include "Mmi/objects/screen_rec.h"
@@ -128,9 +131,195 @@ void Field_lines(out_text* o, const screen_rec& s, const f_fld* f, const v_fld* 
   o->add("\n");
 }
 
-}  // namespace
+// SAVEPEG's rows: one per display row, 19 columns of text each.
+enum {
+  PG_PHRASE,
+  PG_WID,
+  PG_TOKEN,
+  PG_UNITS,
+  PG_DOMAIN,
+  PG_PNUM,
+  PG_BNUM,
+  PG_OVR,
+  PG_VIS,
+  PG_PHRASE_FN,
+  PG_GET,
+  PG_ENTER,
+  PG_ARRIVAL,
+  PG_LIST_FN,
+  PG_AUDIT,
+  PG_IN,
+  PG_ED,
+  PG_RF,
+  PG_AUTH,
+  PG_COLUMNS
+};
+constexpr int PEG_ROWS = 24;
+using peg_row = std::string[PG_COLUMNS];
 
-bool Cmd_SAVESCREEN(int id, const char* ext, const char* gen_by, char* path, size_t path_size) {
+const char* const peg_titles[PG_COLUMNS] = {
+    "phrase",     "wid",      "token",       "units",    "domain",     "pnum",         "bnum",
+    "ovr",        "vis func", "phrase func", "get func", "enter func", "arrival func", "list func",
+    "audit flag", "in",       "ed",          "rf",       "auth"};
+
+// Display phrases that only decorate a row: no row of their own in the table.
+const char* const peg_decorations[] = {"FPH_LEFTBRACE",      "FPH_RIGHTBRACE",
+                                       "FPH_CARET",          "FPH_LINE",
+                                       "FPH_PG_DN_for_more", "FPH_PG_UP_for_previous"};
+bool Is_page_hint(const std::string& n) {
+  return n == "FPH_PG_DN_for_more" || n == "FPH_PG_UP_for_previous";
+}
+
+const char* Peg_token_name(int token) {
+  switch (token) {
+    case TKN_STRING: return "TKN_STRING   ";
+    case TKN_ICON: return "TKN_ICON     ";
+    case TKN_LIST: return "TKN_LIST     ";
+    case TKN_DYNLIST: return "TKN_DYNLIST  ";
+    case TKN_INT: return "TKN_INT      ";
+    case TKN_FLOAT: return "TKN_FLOAT    ";
+    case TKN_BDPT: return "TKN_BDPT     ";
+    case TKN_TIME: return "TKN_TIME     ";
+    case TKN_DURATION: return "TKN_DURATION ";
+    case TKN_ONOFF_STR: return "TKN_ONOFF_STR";
+    default: return "error        ";
+  }
+}
+
+// The table form's name of a screen object: the screen functions share the
+// prefix "TFN_"; in the edit form an arrival function is named as its editor
+// ("TFN_Edit_" and the name with a lower-case first letter).
+std::string Peg_symbol_name(int id, bool edit_form = false) {
+  static const char* const prefix[12] = {"FPH", "MPH", "TFN", "TFN", "TFN", "ICO",
+                                         "SCN", "LIS", "TFN", "TFN", "KEF", "EXF"};
+  if (id == 0) return "";
+  const int k = Moi_kind(id);
+  if (k < 0) return "?";
+  Build_moi_names();
+  std::string name = mo_id[id] ? mo_id[id] : "";
+  if (k == 8 && edit_form) {
+    if (!name.empty()) name[0] = static_cast<char>(tolower(static_cast<unsigned char>(name[0])));
+    return "TFN_Edit_" + name;
+  }
+  return std::string(prefix[k]) + "_" + name;
+}
+
+std::string Parm_column(int pnum) {
+  const int32_t pidx = Db_pidx(pnum);
+  if (pidx < 0) return "PN_" + std::to_string(pnum);
+  std::string n = std::string("PN_") + Db_parm_name(pidx);
+  for (char& c : n) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+  return n;
+}
+
+void Set_if_empty(std::string& col, const char* text) {
+  if (col.empty()) col = text;
+}
+
+void Peg_fixed(peg_row* rows, const f_fld& f) {
+  if (f.row >= PEG_ROWS) return;
+  const std::string n = Peg_symbol_name(f.phrase);
+  for (const char* d : peg_decorations)
+    if (n == d) return;
+  rows[f.row][PG_PHRASE] = n;
+}
+
+void Peg_variable(peg_row* rows, const v_fld& x) {
+  if (x.row >= PEG_ROWS || x.token == TKN_ICON || x.token == TKN_ME) return;
+  const std::string phrase = Peg_symbol_name(x.phrase);
+  if (x.token == TKN_STRING && Is_page_hint(phrase)) return;
+  std::string* r = rows[x.row];
+  const bool editable = x.E == 1;
+  if (x.token == TKN_STRING && !editable) {
+    if (!phrase.empty()) r[PG_PHRASE] = phrase;
+    else Set_if_empty(r[PG_PHRASE], "0");
+    r[PG_PHRASE_FN] = x.gef ? Peg_symbol_name(x.gef) : "0";
+    return;
+  }
+  if (x.pnum) r[PG_PNUM] = Parm_column(x.pnum);
+  else Set_if_empty(r[PG_PNUM], "0");
+  if (x.bnum) r[PG_BNUM] = Parm_column(x.bnum);
+  else Set_if_empty(r[PG_BNUM], "0");
+  for (int c : {PG_UNITS, PG_LIST_FN, PG_AUDIT, PG_IN, PG_AUTH}) r[c] = "0";
+  Set_if_empty(r[PG_PHRASE_FN], "0");
+  r[PG_OVR] = std::to_string(x.o);
+  r[PG_ED] = editable ? "1" : "0";
+  if (x.token == TKN_STRING && !phrase.empty()) r[PG_PHRASE] = phrase;
+  else Set_if_empty(r[PG_PHRASE], "0");
+  if (x.token == TKN_LIST) r[PG_DOMAIN] = phrase;
+  if (x.vif) r[PG_VIS] = Peg_symbol_name(x.vif);
+  else Set_if_empty(r[PG_VIS], "0");
+  // A unit symbol beside a value does not name the row's value function.
+  const std::string get = Peg_symbol_name(x.gef);
+  if (!get.empty()) {
+    if (get.find("Get_temp_symbol") == std::string::npos &&
+        get.find("Get_press_symbol") == std::string::npos)
+      r[PG_GET] = get;
+  } else {
+    Set_if_empty(r[PG_GET], "0");
+  }
+  r[PG_RF] = "0";
+  const std::string put = Peg_symbol_name(x.puf);
+  if (put == "TFN_Save_and_force") {
+    r[PG_ENTER] = "TFN_Put_mmi_fld";
+    r[PG_RF] = "1";
+  } else if (!put.empty()) {
+    r[PG_ENTER] = put;
+  } else {
+    Set_if_empty(r[PG_ENTER], "0");
+  }
+  if (x.arf) {
+    if (x.token == TKN_DYNLIST) r[PG_LIST_FN] = Peg_symbol_name(x.arf, true);
+    else r[PG_ARRIVAL] = Peg_symbol_name(x.arf);
+  }
+  Set_if_empty(r[PG_ARRIVAL], "0");
+  r[PG_TOKEN] = Peg_token_name(x.token);
+  r[PG_WID] = x.token == TKN_TIME || x.token == TKN_ONOFF_STR ? std::to_string(x.width) : "0 ";
+}
+
+void Peg_line(out_text* o, const std::string* c) {
+  o->add(
+      " {%-45s,%-3s ,%-14s ,%-15s ,%-25s ,%-32s ,%-32s ,%-3s ,%-40s ,%-40s ,%-40s ,%-40s ,%-40s "
+      ",%-30s ,%-15s ,%-1s ,%-1s ,%-1s ,%-1s},\n",
+      c[0].c_str(), c[1].c_str(), c[2].c_str(), c[3].c_str(), c[4].c_str(), c[5].c_str(),
+      c[6].c_str(), c[7].c_str(), c[8].c_str(), c[9].c_str(), c[10].c_str(), c[11].c_str(),
+      c[12].c_str(), c[13].c_str(), c[14].c_str(), c[15].c_str(), c[16].c_str(), c[17].c_str(),
+      c[18].c_str());
+}
+
+void Peg_lines(out_text* o, const screen_rec& s, const f_fld* f, const v_fld* v) {
+  static peg_row rows[PEG_ROWS];
+  for (peg_row& r : rows)
+    for (std::string& c : r) c.clear();
+  for (int j = 0; j < s.f_count; ++j) Peg_fixed(rows, f[j]);
+  for (int i = 0; i < s.v_count; ++i) Peg_variable(rows, v[i]);
+
+  char n[64];
+  o->add("\n");
+  if (s.enter_fn) o->add("Entry:  %s\n", Get_moi_name(n, s.enter_fn));
+  if (s.exit_fn) o->add("Exit:   %s\n", Get_moi_name(n, s.exit_fn));
+  o->add("\n");
+  std::string titles[PG_COLUMNS];
+  for (int c = 0; c < PG_COLUMNS; ++c) titles[c] = peg_titles[c];
+  Peg_line(o, titles);
+  for (peg_row& r : rows) {
+    bool only_text = true;
+    for (int c = 0; c < PG_COLUMNS; ++c)
+      if (c != PG_PHRASE && c != PG_PHRASE_FN && !r[c].empty()) only_text = false;
+    if (only_text && r[PG_PHRASE].empty() && r[PG_PHRASE_FN].empty()) continue;
+    // An empty column would leave a hole in the initialiser: it holds "0".
+    for (std::string& c : r) Set_if_empty(c, "0");
+    Peg_line(o, r);
+  }
+}
+
+typedef void (*screen_body_fn)(out_text* o, const screen_rec& s, const f_fld* f, const v_fld* v);
+
+// The steps both writers share: the screen's record and fields, the source's
+// head up to its marker and the generator line, then the body in the
+// writer's form; the file is replaced whole or not at all.
+bool Write_screen_file(int id, const char* ext, const char* gen_by, char* path, size_t path_size,
+                       screen_body_fn body) {
   if (path_size) path[0] = '\0';
   const size_t ext_len = ext ? strlen(ext) : 0;
   if (ext_len < 1 || ext_len > 3) return false;
@@ -165,13 +354,13 @@ bool Cmd_SAVESCREEN(int id, const char* ext, const char* gen_by, char* path, siz
   o.s += gen;
   o.add(" *************************************************/\n\n");
   if (id == 0) {
-    Field_lines(&o, *s, edit_state.f_flds, edit_state.v_flds);
+    body(&o, *s, edit_state.f_flds, edit_state.v_flds);
   } else {
     static f_fld f[256];  // any count a record can hold
     static v_fld v[256];
     Unpack_f_flds(f, s);
     Unpack_v_flds(v, s);
-    Field_lines(&o, *s, f, v);
+    body(&o, *s, f, v);
   }
 
   replace_file rf;
@@ -182,4 +371,14 @@ bool Cmd_SAVESCREEN(int id, const char* ext, const char* gen_by, char* path, siz
     return false;
   }
   return Replace_commit(&rf);
+}
+
+}  // namespace
+
+bool Cmd_SAVESCREEN(int id, const char* ext, const char* gen_by, char* path, size_t path_size) {
+  return Write_screen_file(id, ext, gen_by, path, path_size, Field_lines);
+}
+
+bool Cmd_SAVEPEG(int id, const char* ext, const char* gen_by, char* path, size_t path_size) {
+  return Write_screen_file(id, ext, gen_by, path, path_size, Peg_lines);
 }

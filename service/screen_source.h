@@ -1,4 +1,4 @@
-// The screen source writer of the developer tools (SAVESCREEN).
+// The screen source writers of the developer tools (SAVESCREEN, SAVEPEG).
 #pragma once
 #include <cstddef>
 
@@ -10,3 +10,8 @@
 // file is written whole or not at all. path gets the output path (empty when
 // it is not known); true when the file was written.
 bool Cmd_SAVESCREEN(int id, const char* ext, const char* gen_by, char* path, size_t path_size);
+// The same screen, under the same name rule and with the same head, as the
+// rows of a C initialiser table: the screen's entry and exit functions, a
+// title row, then one row per display row that shows something (19 columns:
+// phrase, width, token, units, list, parameters, offset, functions, flags).
+bool Cmd_SAVEPEG(int id, const char* ext, const char* gen_by, char* path, size_t path_size);

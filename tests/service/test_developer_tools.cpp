@@ -14,9 +14,21 @@ TEST_F(Developer_tools, HelpListsTheKeptToolsAndTheLeftOutOnesAreUnknown) {
   EXPECT_NE(
       help.find("\nREWRITEPHRASESNEW  (rewrite commentless phrases.new from memory phrases)\n"),
       std::string::npos);
-  for (const char* word :
-       {"DBTXT", "PHRTXT", "BMP2BMP", "ICON2BMP", "S1ICON2BMP", "BMP2ICODATA", "S1_ASCII",
-        "L1_ASCII", "L1_ASIAN", "FONT_FILTER", "CSI", "MOT", "CMOT", "SAVEPEG"}) {
+  EXPECT_NE(
+      help.find("\nSAVEPEG     [nn-nnnn | ALL]  [.ext]  [\"gen_by\"]\n"
+                "            saves screen source code to ..\\mmi\\nn-nnnn.ext in PEG format\n"),
+      std::string::npos);
+  // The converters in the help's order, beside their neighbours.
+  EXPECT_NE(help.find("\nCMDBUF     (display command buffer list)\n"
+                      "CMOT        [filename]  (create Compressed Mot (.cmot) S-record file)\n"
+                      "CSI         [filename]  (create Compressed Software Image (.csi) file)\n"
+                      "DBMEM "),
+            std::string::npos);
+  EXPECT_NE(help.find("\nMON         level [ALL | param_list..]\n"
+                      "MOT         [filename]  (create Motorola (.mot) S-record file)\n"),
+            std::string::npos);
+  for (const char* word : {"DBTXT", "PHRTXT", "BMP2BMP", "ICON2BMP", "S1ICON2BMP", "BMP2ICODATA",
+                           "S1_ASCII", "L1_ASCII", "L1_ASIAN", "FONT_FILTER"}) {
     EXPECT_EQ(help.find(std::string("\n") + word + " "), std::string::npos) << word;
     Msg_box_reset();
     Run(word, false);

@@ -1,8 +1,9 @@
-// SAVESCREEN: screen sources written back from the screen tables, in a
-// scratch tree laid out like the source tree (../Mmi/screens from the
-// working directory).
+// SAVESCREEN and SAVEPEG: screen sources and table rows written back from
+// the screen tables, in a scratch tree laid out like the source tree
+// (../Mmi/screens from the working directory).
 #include <unistd.h>
 
+#include <cstdarg>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -49,18 +50,23 @@ class Screen_source : public Console_test {
     Console_test::TearDown();
   }
   fs::path Source() const { return root_ / "Mmi" / "screens" / "01-0002.scr"; }
-  fs::path Output(const char* ext = "tmp") const {
-    return root_ / "Mmi" / "screens" / (std::string("01-0002.") + ext);
+  fs::path Output(const char* ext = "tmp", const char* screen = "01-0002") const {
+    return root_ / "Mmi" / "screens" / (std::string(screen) + "." + ext);
+  }
+  void Copy_source(const char* screen) {
+    const std::string name = std::string(screen) + ".scr";
+    fs::copy_file(fs::path(QX_SOURCE_DIR) / "Mmi" / "screens" / name,
+                  root_ / "Mmi" / "screens" / name, fs::copy_options::overwrite_existing);
   }
   // Writes screen 0 from a record of the test's own, numbered 01-0002.
-  std::string Write_current(int f_count, int v_count) {
+  std::string Write_current(int f_count, int v_count, bool peg = false) {
     static screen_rec rec;
     rec = *Get_screen_rec(Find_screen_moi(10002));
     rec.f_count = static_cast<uint8_t>(f_count);
     rec.v_count = static_cast<uint8_t>(v_count);
     edit_state.current_screen = &rec;
     char path[512];
-    EXPECT_TRUE(Cmd_SAVESCREEN(0, "tmp", "", path, sizeof path));
+    EXPECT_TRUE((peg ? Cmd_SAVEPEG : Cmd_SAVESCREEN)(0, "tmp", "", path, sizeof path));
     return Slurp(Output());
   }
   fs::path root_;
@@ -122,24 +128,27 @@ TEST_F(Screen_source, NamesAreFoundWithoutRegardToCase) {
 }
 
 TEST_F(Screen_source, ASourceWithoutTheMarkerOrAFailedWriteLeavesNoNewFile) {
-  std::ofstream(Source()) << "/* no marker */\n\ns01-0002.001 f=000 v=000 -U a=G \"RACK_SCRN\"\n";
-  std::string out = Run("SAVESCREEN 01-0002 .tmp");
-  EXPECT_NE(out.find("ERROR trying to write: ../Mmi/screens/01-0002.tmp\n"), std::string::npos)
-      << out;
-  EXPECT_FALSE(fs::exists(Output()));
+  for (const char* word : {"SAVESCREEN", "SAVEPEG"}) {
+    std::ofstream(Source()) << "/* no marker */\n\ns01-0002.001 f=000 v=000 -U a=G \"RACK_SCRN\"\n";
+    std::string out = Run(std::string(word) + " 01-0002 .tmp");
+    EXPECT_NE(out.find("ERROR trying to write: ../Mmi/screens/01-0002.tmp\n"), std::string::npos)
+        << word << out;
+    EXPECT_FALSE(fs::exists(Output())) << word;
 
-  fs::copy_file(fs::path(QX_SOURCE_DIR) / "Mmi" / "screens" / "01-0002.scr", Source(),
-                fs::copy_options::overwrite_existing);
-  std::ofstream(Output()) << "old";
-  File_fault_writes(2, 10);  // the temporary's write stops short
-  out = Run("SAVESCREEN 01-0002 .tmp");
-  File_fault_writes(0, 0);
-  EXPECT_NE(out.find("ERROR trying to write: ../Mmi/screens/01-0002.tmp\n"), std::string::npos)
-      << out;
-  EXPECT_EQ(Slurp(Output()), "old");
-  size_t files = 0;
-  for (const auto& e : fs::directory_iterator(root_ / "Mmi" / "screens")) files += e.exists();
-  EXPECT_EQ(files, 2u);  // no temporary left behind
+    fs::copy_file(fs::path(QX_SOURCE_DIR) / "Mmi" / "screens" / "01-0002.scr", Source(),
+                  fs::copy_options::overwrite_existing);
+    std::ofstream(Output()) << "old";
+    File_fault_writes(2, 10);  // the temporary's write stops short
+    out = Run(std::string(word) + " 01-0002 .tmp");
+    File_fault_writes(0, 0);
+    EXPECT_NE(out.find("ERROR trying to write: ../Mmi/screens/01-0002.tmp\n"), std::string::npos)
+        << word << out;
+    EXPECT_EQ(Slurp(Output()), "old") << word;
+    size_t files = 0;
+    for (const auto& e : fs::directory_iterator(root_ / "Mmi" / "screens")) files += e.exists();
+    EXPECT_EQ(files, 2u) << word;  // no temporary left behind
+    fs::remove(Output());
+  }
 }
 
 TEST_F(Screen_source, ArgumentsOutsideTheSyntaxAreRefused) {
@@ -156,22 +165,25 @@ TEST_F(Screen_source, ArgumentsOutsideTheSyntaxAreRefused) {
       // The text would end the source's head comment early.
       {"01-0002 \"by */ hand\"", "ERROR: a \"gen_by\" text may not hold \"*/\"\n"},
   };
-  for (const auto& c : cases) {
-    Msg_box_reset();
-    const std::string out = Run(std::string("SAVESCREEN ") + c.args, false);
-    if (c.log[0]) {
-      EXPECT_NE(out.find(c.log), std::string::npos) << c.args << out;
-    } else {
-      ASSERT_EQ(Msg_box_count(), 1) << c.args;
-      EXPECT_EQ(Msg_box_last().text.rfind("Syntax:  SAVESCREEN  [nn-nnnn | ALL]", 0), 0u);
+  for (const std::string word : {"SAVESCREEN", "SAVEPEG"})
+    for (const auto& c : cases) {
+      Msg_box_reset();
+      const std::string out = Run(word + " " + c.args, false);
+      if (c.log[0]) {
+        EXPECT_NE(out.find(c.log), std::string::npos) << c.args << out;
+      } else {
+        ASSERT_EQ(Msg_box_count(), 1) << c.args;
+        EXPECT_EQ(Msg_box_last().text.rfind("Syntax:  " + word + "  [nn-nnnn | ALL]", 0), 0u);
+        EXPECT_NE(Msg_box_last().text.find("Example: " + word + "  00-0001"), std::string::npos);
+      }
     }
-  }
   size_t files = 0;
   for (const auto& e : fs::directory_iterator(root_ / "Mmi" / "screens")) files += e.exists();
   EXPECT_EQ(files, 1u);
   char path[512];
   EXPECT_FALSE(Cmd_SAVESCREEN(FIRST_SCN + 1, "a.b", "", path, sizeof path));
   EXPECT_FALSE(Cmd_SAVESCREEN(FIRST_SCN + 1, "tmp", "x*/", path, sizeof path));
+  EXPECT_FALSE(Cmd_SAVEPEG(FIRST_SCN + 1, "abcd", "", path, sizeof path));
   EXPECT_FALSE(fs::exists(Output()));
 }
 
@@ -192,6 +204,192 @@ TEST_F(Screen_source, CodesPastTheTablesShowTheirLastEntry) {
   // Without variable fields the screen line follows two empty lines.
   text = Write_current(1, 0);
   EXPECT_NE(text.find("j=* g=*  \n\n\ns01-0002.001 f=001 v=000"), std::string::npos) << text;
+}
+
+// One SAVEPEG row: the 19 columns in the table's layout.
+std::string Peg_row(const char* c0, ...) {
+  const char* c[19] = {c0};
+  va_list ap;
+  va_start(ap, c0);
+  for (int k = 1; k < 19; ++k) c[k] = va_arg(ap, const char*);
+  va_end(ap);
+  const int w[19] = {45, 3, 14, 15, 25, 32, 32, 3, 40, 40, 40, 40, 40, 30, 15, 1, 1, 1, 1};
+  std::string row = " {";
+  char cell[64];
+  for (int k = 0; k < 19; ++k) {
+    snprintf(cell, sizeof cell, "%-*s", w[k], c[k]);
+    row += std::string(k == 0 ? "" : k == 1 ? "," : " ,") + cell;
+  }
+  return row + "},\n";
+}
+
+TEST_F(Screen_source, TableRowsShowEachUsedDisplayRowOfTheScreen) {
+  Copy_source("01-0104");
+  const std::string out = Run("SAVEPEG 01-0104 .peg \"unit test\"");
+  EXPECT_NE(out.find("Saved ../Mmi/screens/01-0104.peg\n"), std::string::npos) << out;
+  const std::string text = Slurp(Output("peg", "01-0104"));
+  const std::string title =
+      " {phrase                                       ,wid ,token          ,units           ,domain"
+      "                    ,pnum                             ,bnum                             "
+      ",ovr ,"
+      "vis func                                 ,phrase func                              ,get "
+      "func "
+      "                                ,enter func                               ,arrival func     "
+      " "
+      "                       ,list func                      ,audit flag      ,in ,ed ,rf "
+      ",auth},\n";
+  // The head, the generator line, no entry or exit function: three empty
+  // lines, then the title row.
+  const size_t head = text.find("*** Generated by unit test *****");
+  ASSERT_NE(head, std::string::npos) << text;
+  EXPECT_EQ(text.substr(text.find("*/\n", head)),
+            "*/\n\n\n\n" + title + text.substr(text.find(title) + title.size()));
+  const std::string rows = text.substr(text.find(title) + title.size());
+  const char* z = "0";
+  const std::string expect =
+      // row 1: only the title text
+      Peg_row("FPH_Suction_Settings", z, z, z, z, z, z, z, z, z, z, z, z, z, z, z, z, z, z) +
+      // row 2: a display-only text field: its value function
+      Peg_row(z, z, z, z, z, z, z, z, z, "TFN_Get_mmi_fld", z, z, z, z, z, z, z, z, z) +
+      " {FPH_Suction_PSI_Target                       ,0   ,TKN_FLOAT      ,0               ,0     "
+      " "
+      "                   ,PN_RFSG_TARGET_PSI               ,0                                ,0   "
+      ",0                                        ,0                                        ,TFN_Get"
+      "_mmi_fld                          ,TFN_Put_mmi_fld                          ,0              "
+      "                          ,0                              ,0               ,0 ,1 ,0 ,0},\n" +
+      Peg_row("FPH_Suction_Temp_Target", "0 ", "TKN_FLOAT    ", z, z, "PN_RFSG_TEMP_TARGET", z, z,
+              z, z, "TFN_Get_mmi_fld", "TFN_Put_mmi_fld", z, z, z, z, "1", z, z) +
+      Peg_row("FPH_Neutral_Zone", "0 ", "TKN_LIST     ", z, "LIS_OFF_ON",
+              "PN_RFSG_USE_NEUTRAL_ZONE", z, z, z, z, "TFN_Get_mmi_fld", "TFN_Put_mmi_fld", z, z, z,
+              z, "1", z, z) +
+      Peg_row("FPH_Neutral_Zone_PSI", "0 ", "TKN_FLOAT    ", z, z, "PN_RFSG_NEUTRAL_ZONE_PSI", z, z,
+              z, z, "TFN_Get_mmi_fld", "TFN_Put_mmi_fld", z, z, z, z, "1", z, z) +
+      Peg_row("FPH_Night_Setback", "0 ", "TKN_LIST     ", z, "LIS_OFF_ON",
+              "PN_RFSG_NIGHT_SETBK_ENABL", z, z, z, z, "TFN_Get_mmi_fld", "TFN_Put_mmi_fld", z, z,
+              z, z, "1", z, z) +
+      Peg_row("FPH_Setback_Offset", "0 ", "TKN_FLOAT    ", z, z, "PN_RFSG_SCHED_SETBK_OFFSET_SP", z,
+              z, z, z, "TFN_Get_mmi_fld", "TFN_Put_mmi_fld", z, z, z, z, "1", z, z) +
+      Peg_row("FPH_Digi_Setback", "0 ", "TKN_LIST     ", z, "LIS_OFF_ON",
+              "PN_RFSG_NIGHT_SETBK_DIGI_ENABL", z, z, z, z, "TFN_Get_mmi_fld", "TFN_Put_mmi_fld", z,
+              z, z, z, "1", z, z) +
+      Peg_row("FPH_Setback_Offset", "0 ", "TKN_FLOAT    ", z, z, "PN_RFSG_DIGI_SETBK_OFFSET_SP", z,
+              z, z, z, "TFN_Get_mmi_fld", "TFN_Put_mmi_fld", z, z, z, z, "1", z, z) +
+      Peg_row("FPH_Post_Defrost_Delay", "0 ", "TKN_INT      ", z, z, "PN_RFSG_POST_DEFROST_DELAY",
+              z, z, z, z, "TFN_Get_mmi_fld", "TFN_Put_mmi_fld", z, z, z, z, "1", z, z) +
+      // row 17: a link to another screen shows only its text
+      Peg_row("FPH_Schedules", z, z, z, z, z, z, z, z, z, z, z, z, z, z, z, z, z, z) +
+      // row 19: the label's text and the value's columns on one row
+      Peg_row("FPH_Superheat", "0 ", "TKN_FLOAT    ", z, z, "PN_RFSG_SUPERHEAT", z, z,
+              "TFN_Is_ZMX_Or_Dcu_And_Eev", z, "TFN_Get_mmi_fld", "TFN_Put_mmi_fld", z, z, z, z, "1",
+              z, z);
+  EXPECT_EQ(rows, expect);
+}
+
+TEST_F(Screen_source, AllWritesOneFilePerScreenThatHasASource) {
+  Copy_source("01-0104");
+  Copy_source("00-0001");
+  const std::string out = Run("SAVEPEG ALL .PEG");
+  size_t saved = 0, failed = 0;
+  for (size_t at = out.find("Saved "); at != std::string::npos; at = out.find("Saved ", at + 1))
+    saved++;
+  for (size_t at = out.find("ERROR trying to write: "); at != std::string::npos;
+       at = out.find("ERROR trying to write: ", at + 1))
+    failed++;
+  EXPECT_EQ(saved, 3u) << out;
+  EXPECT_EQ(saved + failed, static_cast<size_t>(NUM_SCREENS));
+  EXPECT_EQ(out.find("Saved ../Mmi/screens/00-0001.peg\n"), 0u) << out.substr(0, 200);
+  for (const char* screen : {"00-0001", "01-0002", "01-0104"})
+    EXPECT_NE(Slurp(Output("peg", screen)).find(",auth},\n {"), std::string::npos) << screen;
+  size_t files = 0;
+  for (const auto& e : fs::directory_iterator(root_ / "Mmi" / "screens"))
+    files += e.path().extension() == ".peg";
+  EXPECT_EQ(files, 3u);
+}
+
+TEST_F(Screen_source, TableRowsFollowTheRulesOfEachKindOfField) {
+  const int put_force = Find_moi_by_name("PUF_Save_and_force");
+  const int temp_symbol = Find_moi_by_name("GEF_Get_temp_symbol");
+  const int get = Find_moi_by_name("GEF_Get_mmi_fld");
+  const int arrival = Find_moi_by_name("ARF_Set_rack");
+  const int enter = FIRST_ENF, exit = FIRST_EXF;
+  ASSERT_TRUE(put_force && temp_symbol && get && arrival && Find_moi_by_name("PUF_Put_mmi_fld"));
+  const int32_t pnum = Find_parm(DT_U8, 0, 0);
+  ASSERT_NE(pnum, 0);
+  std::string name = Db_parm_name(Db_pidx(pnum));
+  for (char& ch : name) ch = static_cast<char>(toupper(static_cast<unsigned char>(ch)));
+  const std::string pn = "PN_" + name;
+
+  f_fld* f = edit_state.f_flds;
+  v_fld* v = edit_state.v_flds;
+  f[0] = f_fld{1, 0, 40, 1, 1, 0, static_cast<uint16_t>(Find_moi_by_name("FPH_LINE"))};
+  f[1] = f_fld{2, 1, 10, 0, 0, 0, static_cast<uint16_t>(Find_moi_by_name("FPH_Superheat"))};
+  auto field = [&](int i, int row, int token, int E) {
+    v[i] = v_fld{};
+    v[i].row = static_cast<uint8_t>(row);
+    v[i].token = static_cast<uint8_t>(token);
+    v[i].width = 8;
+    v[i].E = static_cast<uint8_t>(E);
+    for (uint8_t& l : v[i].links) l = 0xFF;
+  };
+  field(0, 3, TKN_ICON, 0);  // icons have no row
+  v[0].gef = static_cast<uint16_t>(get);
+  field(1, 4, TKN_STRING, 0);  // a page hint has no row
+  v[1].phrase = static_cast<uint16_t>(Find_moi_by_name("FPH_PG_DN_for_more"));
+  field(2, 2, TKN_TIME, 1);  // beside the fixed text of row 2
+  v[2].pnum = static_cast<uint16_t>(pnum);
+  v[2].o = 3;
+  v[2].gef = static_cast<uint16_t>(get);
+  v[2].puf = static_cast<uint16_t>(put_force);
+  field(3, 2, TKN_STRING, 0);  // a display-only unit symbol: the row's phrase func
+  v[3].gef = static_cast<uint16_t>(temp_symbol);
+  field(4, 5, TKN_DYNLIST, 1);
+  v[4].arf = static_cast<uint16_t>(arrival);
+  v[4].bnum = static_cast<uint16_t>(pnum);
+  field(5, 6, TKN_LIST, 1);
+  v[5].phrase = static_cast<uint16_t>(Find_moi_by_name("LIS_OFF_ON"));
+  v[5].arf = static_cast<uint16_t>(arrival);
+  field(6, 30, TKN_INT, 1);  // no display row of that number: left out
+  field(7, 7, TKN_FLOAT, 1);
+  v[7].pnum = static_cast<uint16_t>(pnum);
+  v[7].gef = static_cast<uint16_t>(get);
+  v[7].puf = static_cast<uint16_t>(Find_moi_by_name("PUF_Put_mmi_fld"));
+  field(8, 7, TKN_STRING, 1);  // a unit symbol's getter does not replace the value's
+  v[8].gef = static_cast<uint16_t>(temp_symbol);
+
+  static screen_rec rec;
+  rec = *Get_screen_rec(Find_screen_moi(10002));
+  rec.f_count = 2;
+  rec.v_count = 9;
+  rec.enter_fn = static_cast<uint16_t>(enter);
+  rec.exit_fn = static_cast<uint16_t>(exit);
+  edit_state.current_screen = &rec;
+  char path[512];
+  ASSERT_TRUE(Cmd_SAVEPEG(0, "tmp", "", path, sizeof path));
+  const std::string text = Slurp(Output());
+  char n1[64], n2[64];
+  EXPECT_NE(text.find(std::string("/\n\n\nEntry:  ") + Get_moi_name(n1, enter) +
+                      "\nExit:   " + Get_moi_name(n2, exit) + "\n\n {phrase "),
+            std::string::npos)
+      << text;
+  const std::string rows = text.substr(text.find(",auth},\n") + 8);
+  const char* z = "0";
+  std::string edit_arrival = "TFN_Edit_" + std::string(mo_id[arrival]);
+  edit_arrival[9] = static_cast<char>(tolower(static_cast<unsigned char>(edit_arrival[9])));
+  const std::string arrival_name = std::string("TFN_") + mo_id[arrival];
+  EXPECT_EQ(rows,
+            // Save_and_force is written as the generic store with rf set;
+            // the unit symbol's value function leaves the get func as it is.
+            Peg_row("FPH_Superheat", "8", "TKN_TIME     ", z, z, pn.c_str(), z, "3", z,
+                    "TFN_Get_temp_symbol", "TFN_Get_mmi_fld", "TFN_Put_mmi_fld", z, z, z, z, "1",
+                    "1", z) +
+                // a dynamic list's arrival function goes to list func in its
+                // edit form
+                Peg_row(z, "0 ", "TKN_DYNLIST  ", z, z, z, pn.c_str(), z, z, z, z, z, z,
+                        edit_arrival.c_str(), z, z, "1", z, z) +
+                Peg_row(z, "0 ", "TKN_LIST     ", z, "LIS_OFF_ON", z, z, z, z, z, z, z,
+                        arrival_name.c_str(), z, z, z, "1", z, z) +
+                Peg_row(z, "0 ", "TKN_STRING   ", z, z, pn.c_str(), z, z, z, z, "TFN_Get_mmi_fld",
+                        "TFN_Put_mmi_fld", z, z, z, z, "1", z, z));
 }
 
 }  // namespace
