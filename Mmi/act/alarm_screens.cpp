@@ -14,6 +14,7 @@
 #include "Mmi/act/act_common.h"
 #include "Mmi/act/alarm_act.h"
 #include "Mmi/act/node_requests.h"
+#include "Mmi/core/fld_value.h"
 #include "Mmi/core/refresh.h"
 #include "Mmi/core/screen_state.h"
 #include "Mmi/draw/redraw.h"
@@ -183,7 +184,7 @@ void Alarm_evap_list_init(int) {
   }
 }
 
-void Alarm_cfg_hvac_menu_init(int) { screen_state.flds_per_page = 16; }
+void Alarm_cfg_hvac_menu_init(int) { Call_enter_func(ENF_Set_per_page_to_16); }
 
 void Init_OVEX_Velkorcircuit_alarm_cfg(int) {
   Gl_putval(9, list_class);

@@ -114,7 +114,7 @@ void Set_generic_group(int) {
 void Set_generic_meter_group(int) { Ctx(DK_GPARM) = Ctx(DK_GROUP) = Fld_o(); }
 
 void Put_generic_ivalue(int) { Put_listed(1); }
-void Put_generic_lvalue(int) { Put_listed(1); }
+void Put_generic_lvalue(int id) { Put_generic_ivalue(id); }
 void Put_generic_bvalue(int) { Put_listed(0); }
 void Put_generic_fvalue(int) { Put_listed(2); }
 

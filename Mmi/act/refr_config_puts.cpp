@@ -39,8 +39,9 @@ void Enter_and_pending(int32_t number) {
 
 void Put_cutIn_value(int) { Put_setpoint(rfcd_fan_ci_sp, rfcd_fan_ci_sp_dleg); }
 void Put_cutOut_value(int) { Put_setpoint(rfcd_fan_co_sp, rfcd_fan_co_sp_dleg); }
-void Put_evap_fan_cutIn_value(int) { Put_setpoint(rfcd_fan_ci_sp, rfcd_fan_ci_sp_dleg); }
-void Put_evap_fan_cutOut_value(int) { Put_setpoint(rfcd_fan_co_sp, rfcd_fan_co_sp_dleg); }
+// The drop-leg fields store where the discharge-pressure ones do.
+void Put_evap_fan_cutIn_value(int id) { Put_cutIn_value(id); }
+void Put_evap_fan_cutOut_value(int id) { Put_cutOut_value(id); }
 void Put_evap_pump_cutIn_value(int) {
   Put_setpoint(rfcd_evap_pump_ci_sp, rfcd_evap_dleg_pump_ci_sp);
 }

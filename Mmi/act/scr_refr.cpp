@@ -60,9 +60,6 @@ void Set_circuit_and_reset_case(int) {
   Raise_refresh(4);
 }
 
-// The entries of the main menu push it, so Esc from a subject's menu returns.
-void Push_menu_on_enter(int) { screen_state.special_push_stack = 1; }
-
 // The main menu is the root of every path: the context starts over.
 void Init_main_menu(int) { Reset_cur_dim(); }
 

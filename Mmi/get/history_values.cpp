@@ -244,7 +244,4 @@ void Get_hist_stats_on_cycles(int) {
   const int32_t v = Stat(true, 3, &p);
   if (!Show_code(v)) Fld_printf("%5u", static_cast<unsigned>(v));
 }
-void Get_hist_stats_sample_rate(int) {
-  const int p = Hist_slot_point(Fld() ? Fld()->o : 0);
-  Set_fld_int(p ? Db_getval(hist_ldp_samp_rate, p) : 0, true);
-}
+void Get_hist_stats_sample_rate(int id) { Get_hist_display_dp_sample_rate(id); }

@@ -179,7 +179,7 @@ bool Square_d_panel() { return Db_getval(list_arg2, 1) == NT_SQUARE_D; }
 
 void Get_lighting_zone_name(int) { Show_zone_name(Page_row()); }
 void Get_lite_zone_name(int) { Show_zone_name(Zone()); }
-void Get_cur_dim_zone_name(int) { Show_zone_name(Zone()); }
+void Get_cur_dim_zone_name(int id) { Get_lite_zone_name(id); }
 
 void Get_lighting_zone_name_and_status(int) {
   const int32_t z = Index_row(screen_state.flds_per_page);

@@ -219,10 +219,7 @@ void Get_byte_add_one(int id) {
   edit_state.fld_val_buf.value += 1;
 }
 
-void Get_emon_selected_for_demand(int id) {
-  Get_mmi_fld(id);
-  if (edit_state.fld_val_buf.value > 1) edit_state.fld_val_buf.value = 1;
-}
+void Get_emon_selected_for_demand(int) { Call_get_func(GEF_Get_max_of_value_and_one); }
 
 void Get_cur_DIM_SG(int) { Set_fld_int(edit_state.cur_dim[DK_SG], true); }
 

@@ -63,7 +63,7 @@ bool Phone_schedule_active() {
 uint8_t Show_alrm_btn_as_items(int) { return Db_getval(acfg_action_show_what) == 0; }
 uint8_t Show_alrm_btn_as_uses(int) { return Db_getval(acfg_action_show_what) == 1; }
 uint8_t Is_phone_schedule_active(int) { return Phone_schedule_active(); }
-uint8_t Is_IP_schedule_active(int) { return Phone_schedule_active(); }
+uint8_t Is_IP_schedule_active(int id) { return Is_phone_schedule_active(id); }
 
 uint8_t Alrm_rly_used(int) { return Component_used(Fld_o()); }
 uint8_t Alrm_rly_not_used(int) { return !Component_used(Fld_o()); }

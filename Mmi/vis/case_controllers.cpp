@@ -60,7 +60,7 @@ uint8_t Show_targets_partner(int) { return Is(VIF_Show_reaction) || Is(VIF_Show_
 
 // ---- defrost -------------------------------------------------------------------
 uint8_t Defrost_ctrl(int) { return Ctx(rfzmx_defr_cntl) != 0; }
-uint8_t Stop_def_on_time_no(int) { return Term() != 0; }
+uint8_t Stop_def_on_time_no(int) { return Is(VIF_Defrost_ctrl_with_NO_time); }
 uint8_t Intelligent_def_ctrl(int) {
   return Ctx(rfzmx_defr_intel_cntl) != 0 && Is(VIF_Defrost_ctrl);
 }
@@ -102,7 +102,7 @@ uint8_t Start_fan_on_temp(int) {
   return No_case_temp() && Is(VIF_Fans_off_during_def_and_def_ctrl) && Is(VIF_Fan_delay_control) &&
          !Is(VIF_Start_fan_on_time);
 }
-uint8_t Use_defrost_termination1(int) { return Mxd() && (Is(VIF_Is_Duvik) || Is(VIF_Is_Solenoid)); }
+uint8_t Use_defrost_termination1(int) { return Is(VIF_MirexD_with_Duvik_or_Sole); }
 uint8_t Use_defrost_termination2(int) {
   return (Mxd() && Qrv()) ||
          (Is(VIF_Case_controller_MXA) && (Is(VIF_Is_Duvik) || Is(VIF_Is_Solenoid)));

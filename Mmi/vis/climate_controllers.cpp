@@ -33,7 +33,9 @@ uint8_t Is_not_a_ct65_or_ct1024(int) { return !Is(VIF_Is_a_ct65_or_ct1024); }
 uint8_t Zevoz_var_speed_fan(int) { return Ctx(hvac_ct_air_flow_control) == 1; }
 uint8_t Zevoz_fixed_speed_fan(int) { return Ctx(hvac_ct_air_flow_control) == 0; }
 uint8_t Number_of_dehum_stages_not_zero(int) { return Ctx(hvdh_num_stages) != 0; }
-uint8_t Number_of_hr_stages_not_zero(int) { return Ctx(hvht_num_of_htrm_stages) != 0; }
+uint8_t Number_of_hr_stages_not_zero(int) {
+  return Call_vis_func(VIF_Have_hvac_QX_heat_rclm_stages);
+}
 // One row per possible output: damper, cooling 1..6, dehumidification 1..6,
 // heat reclaim 1..4, auxiliary heat 1..4 (2..4 only without gas valve), the
 // two fan rows.

@@ -33,7 +33,7 @@ uint8_t Modem_log_count(int) { return Log_count(1); }
 uint8_t RS232_log_count(int) { return Log_count(2); }
 uint8_t User_screen_item_cfgd(int) { return Db_getval(mis_ucs_point_type, Fld_o()) != 0; }
 
-uint8_t Unit_type_QX(int) { return unit_type == QX; }
+uint8_t Unit_type_QX(int) { return Call_vis_func(VIF_Is_simulator); }
 uint8_t Unit_type_JX(int) { return unit_type == JX; }
 uint8_t Unit_connected(int) { return Db_getval(syst_uconn_info, Fld_o()) != 255; }
 uint8_t This_JX(int) {

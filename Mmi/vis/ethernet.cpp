@@ -21,7 +21,7 @@ bool Backup() { return Db_getval(ethe_using_backup) == 1; }
 
 uint8_t Check_master_or_slave(int) { return !Master(); }
 uint8_t Check_master_shows(int) { return Master(); }
-uint8_t Check_slave_shows(int) { return !Master(); }
+uint8_t Check_slave_shows(int id) { return Check_master_or_slave(id); }
 uint8_t Check_dns_or_not(int) { return Dns(); }
 uint8_t Not_using_dns(int) { return !Dns(); }
 uint8_t Not_using_dhcp(int) { return Db_getval(ethe_using_dhcp) == 0; }
@@ -35,7 +35,7 @@ uint8_t Check_dns_or_not_stack(int) { return Db_getval(ethe_using_dns_ornot_stac
 uint8_t Check_dns_and_slave_stack(int) { return Dns_is_1() && Db_getval(ethe_master) == 0; }
 uint8_t Check_dns_and_master_stack(int) { return Dns_is_1() && Master_is_1(); }
 uint8_t Check_nodns_and_slave_stack(int) { return !Dns() && Db_getval(ethe_master) == 0; }
-uint8_t Check_nodns_and_master_stack(int) { return !Dns() && Master_is_1(); }
+uint8_t Check_nodns_and_master_stack(int id) { return Check_nodns_and_master(id); }
 uint8_t Check_ether_using_backup(int) { return Backup(); }
 uint8_t Check_ether_mast_using_backup(int) { return Master_is_1() && Backup(); }
 uint8_t Check_ether_slav_using_backup(int) { return Db_getval(ethe_master) == 0 && Backup(); }

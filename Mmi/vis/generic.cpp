@@ -24,7 +24,7 @@ uint8_t no_func(int) { return 0; }
 uint8_t First_page(int) { return screen_state.page_num == 1; }
 uint8_t Not_first_page(int) { return screen_state.page_num != 1; }
 uint8_t First_or_second_page(int) { return screen_state.page_num < 3; }
-uint8_t More_phone_numbers(int) { return screen_state.page_num < 3; }
+uint8_t More_phone_numbers(int id) { return First_or_second_page(id); }
 uint8_t More_ip_networks(int) { return screen_state.page_num < 4; }
 
 uint8_t Single_digit(int) {

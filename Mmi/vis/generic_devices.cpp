@@ -214,7 +214,7 @@ uint8_t OVEX_config(int) { return 0; }
 uint8_t OVEX_config_not(int) { return 1; }
 uint8_t File_error(int) { return Db_getval(syst_file_err, 1) != 0; }
 uint8_t Rescan_show_snmp(int) { return Db_getval(rscn_channel_select, 2) == 1; }
-uint8_t Rescan_show_snmp_only(int) { return Db_getval(rscn_channel_select, 2) == 1; }
+uint8_t Rescan_show_snmp_only(int) { return Is(VIF_Rescan_show_snmp); }
 uint8_t Rescan_show_Ombra200(int) { return Db_getval(rscn_channel_select, 4) == 1; }
 uint8_t Rescan_snmp_rang_ip(int) {
   return Is(VIF_Rescan_show_snmp) && Db_getval(rscn_snmp_rang_type) == 1;

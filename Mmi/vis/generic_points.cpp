@@ -381,7 +381,7 @@ uint8_t Lennox_econ_enabled(int) {
   Clear_next_page();
   return 0;
 }
-uint8_t Lennox_econ_temp_lockout(int) { return Hvac_value(77) != 0; }
+uint8_t Lennox_econ_temp_lockout(int) { return Call_vis_func(VIF_Carrier_UPC_PE_info); }
 uint8_t Lennox_econ_dew_lockout(int) { return Hvac_value(80) != 0; }
 uint8_t Is_unique_condenser_outside_temp(int) {
   return Db_getval(rfcd_use_unique_outside_temp, edit_state.cur_dim[DK_RK]) != 0;

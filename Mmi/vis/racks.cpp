@@ -80,7 +80,7 @@ int32_t Step_of_field() {
 
 }  // namespace
 
-uint8_t Suction_inverter_ctrl(int) { return Ctx(rfcp_inv_cntl_type) != 0; }
+uint8_t Suction_inverter_ctrl(int) { return Is(VIF_Inverter_control); }
 uint8_t Suction_inverter_ctrl_fault(int) {
   return Ctx(rfcp_inv_cntl_type) != 0 && Ctx(rfcp_inv_bypass_stat) == 1;
 }
@@ -92,7 +92,7 @@ uint8_t Suction_analog_oil_mon(int) {
 uint8_t Suction_digital_oil_mon(int) {
   return Ctx(rfcp_oil_mntr_enabl) != 0 && Ctx(rfcp_oil_mntr_digi_inp_enabl) == 1;
 }
-uint8_t Suction_oil_mon(int) { return Ctx(rfcp_oil_mntr_enabl) != 0; }
+uint8_t Suction_oil_mon(int) { return Is(VIF_Oil_control); }
 uint8_t Monitor_discharge_temp(int) { return Ctx(rfcp_mntr_indv_dsch_temp) != 0; }
 uint8_t Monitor_suction_temp(int) { return Ctx(rfsg_mntr_sctn_temp_enabl) != 0; }
 uint8_t Night_setback(int) { return Ctx(rfsg_night_setbk_enabl) != 0; }

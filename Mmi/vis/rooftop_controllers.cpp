@@ -108,8 +108,8 @@ uint8_t RTC_CO2_needed(int) { return Is(VIF_RTC_CO2_config) || Ctx(hvdm_co2_over
 uint8_t RTC_CO2_not_needed(int) { return !Is(VIF_RTC_CO2_needed); }
 uint8_t RTC_CO2_not_config(int) { return !Is(VIF_RTC_CO2_config); }
 uint8_t RTC_CO2_not_cfg_or_ovrd(int) { return !Is(VIF_RTC_CO2_config_or_override); }
-uint8_t RTC_Damper_CO2_not_config(int) { return Is(VIF_Use_damper) && Damper_method() != 3; }
 uint8_t RTC_CO2_override_allowed(int) { return Is(VIF_Use_damper) && Damper_method() != 3; }
+uint8_t RTC_Damper_CO2_not_config(int id) { return RTC_CO2_override_allowed(id); }
 uint8_t RTC_CO2_ovrd_cfgd(int) { return Ctx(hvdm_co2_override) != 0; }
 uint8_t RTC_CO2_ovrd_not_cfgd(int) { return !Is(VIF_RTC_CO2_ovrd_cfgd); }
 uint8_t RTC_CO2_ovrd_cfgd_and_cool3_OK(int) {
@@ -224,7 +224,7 @@ uint8_t RTC_fan_locked_out(int) {
 
 // ---- schedules, stages, alarms -------------------------------------------------
 uint8_t RTC_num_of_sched(int) { return Ctx(rtc_num_of_scheds) >= Fld_o(); }
-uint8_t Number_of_heating_stages_not_zero(int) { return Ctx(hvht_num_of_aux_heat_stages) != 0; }
+uint8_t Number_of_heating_stages_not_zero(int) { return Is(VIF_Have_hvac_QX_aux_heat_stages); }
 uint8_t Night_setback_cool_and_cool_stages(int) {
   return Is(VIF_Night_setback_4_Cooling) && Is(VIF_Number_of_cooling_stages_not_zero);
 }

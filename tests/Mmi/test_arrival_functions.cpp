@@ -203,11 +203,19 @@ TEST_F(Arrival, RowProvidersAreInstalled) {
 
 // Every arrival function of these families runs its own code.
 TEST_F(Arrival, NoneIsLeftOnTheStandIn) {
-  const int skip[] = {
-      ARF_Setup_case_history, ARF_Setup_rack_history,     ARF_Setup_hvac_history,
-      ARF_Setup_lite_history, ARF_Setup_generic_history,  ARF_Set_history_select_screen,
-      ARF_Dynlist_cal,        ARF_Dynlist_generic_device, ARF_Dynlist_generic_plist,
-      ARF_Dynlist_evaps,      ARF_Dynlist_generic_bdpt,   ARF_Dynlist_monitor_generic_bdpt};
+  const int skip[] = {ARF_Setup_case_history,
+                      ARF_Setup_rack_history,
+                      ARF_Setup_hvac_history,
+                      ARF_Setup_lite_history,
+                      ARF_Setup_generic_history,
+                      ARF_Set_history_select_screen,
+                      ARF_Dynlist_cal,
+                      ARF_Dynlist_generic_device,
+                      ARF_Dynlist_generic_plist,
+                      ARF_Dynlist_evaps,
+                      ARF_Dynlist_generic_bdpt,
+                      ARF_Dynlist_monitor_generic_bdpt,
+                      7461};  // an id that names no arrival function
   for (int id = 7348; id <= 7493; id++) {
     bool skipped = false;
     for (int s : skip) skipped = skipped || s == id;

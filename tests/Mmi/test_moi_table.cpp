@@ -123,8 +123,8 @@ TEST_F(Moi_generator, RefusesFaultySources) {
       {"phrases.tbl", "", "Ger FPH_Help \"Hilfe\" // chosen\n", "only English lines"},
       {"screens/catalogue.txt", "99-9990 G \"Reserved\"", "99-9999 G \"Reserved\"", "99-9999"},
       {"screens/00-0001.scr", "r=03 c=30 w=04", "r=03 c=38 w=04", "passes column 40"},
-      {"screens/00-0001.scr", "ICO_ALARMS  ARF_Push_menu_on_enter",
-       "ARF_Push_menu_on_enter  ICO_ALARMS", "out of order"},
+      {"screens/00-0001.scr", "ICO_ALARMS  ARF_Special_screen_push",
+       "ARF_Special_screen_push  ICO_ALARMS", "out of order"},
       {"screens/00-0001.scr", "v=007", "v=008", "counts"},
       {"screens/01-0102.scr", "p=rfsg_name", "p=refr_no_such", "unknown parameter"},
   };
