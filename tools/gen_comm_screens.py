@@ -414,9 +414,9 @@ def email_recipients():
 def rescan_channels():
     s = page(510, "Network rescan: the channels to scan (X marks one; Enter switches it),\n"
                   "   with the SNMP channel (2) whether it scans the subnet or an address\n"
-                  "   range, with the Ombra200 channel (4) the interface modules to scan,\n"
-                  "   then the line that starts the rescan after a confirmation; its\n"
-                  "   status dialog follows.", "MPH_Rescan_Network")
+                  "   range and the controllers a rescan found, with the Ombra200 channel\n"
+                  "   (4) the interface modules to scan, then the line that starts the\n"
+                  "   rescan after a confirmation; its status dialog follows.", "MPH_Rescan_Network")
     for k in range(4):
         s.var(3 + k, 2, 16, o=k + 1, ids=["VIF_Rescan_show_channels", "FPH_Channel_PCTd",
                                           "GEF_Get_override_num_with_page"])
@@ -426,6 +426,7 @@ def rescan_channels():
     s.var(7, 19, 14, "LI", p="rscn_snmp_rang_type", edit=True, stop=True,
           ids=["VIF_Rescan_show_snmp_only", "LIS_SNMP_RANGE", "GEF_Get_mmi_fld", "PUF_Put_mmi_fld"])
     s.var(8, 2, 30, stop=True, ids=["VIF_Rescan_show_Ombra200", "FPH_Rescan_Interface_Modules", scn(513)])
+    s.var(9, 2, 30, stop=True, ids=["VIF_Rescan_show_snmp", "FPH_SNMP_Controllers", scn(509)])
     s.var(10, 2, 30, stop=True, ids=["MPH_Rescan_Network", "PUF_Rescan_network"])
     s.screen_line(None, "ENF_Rescan_doit")
 

@@ -145,7 +145,7 @@ uint8_t Number_of_generic_alarms(int) {
 }
 
 uint8_t Alarm_not_cleared(int) {
-  return Db_getval(alog_secs_cleared, Db_getval(alog_alarm_detail)) == 0;
+  return Db_getval(alog_secs_cleared, Db_getval(alog_alarm_detail) + 1) == 0;
 }
 uint8_t Alarm_not_cleared_backdoor_open(int) {
   return Is(VIF_Alarm_not_cleared) && Is(VIF_Is_back_door_open);
