@@ -64,7 +64,7 @@ def point_rows(s, kind, first, rows, enter=(), addr_edit=True, analog_units=Fals
             s.var(r, 18, 7, "BD", p=k["addr"], o=o, edit=True, stop=True,
                   ids=[HAVE, "GEF_Get_bp_fld", "PUF_Put_bp_fld"])
         else:
-            s.var(r, 18, 7, p=k["addr"], o=o, ids=[HAVE, "GEF_Get_bp_fld"])
+            s.var(r, 18, 7, "BD", p=k["addr"], o=o, ids=[HAVE, "GEF_Get_bp_fld"])
         if analog_units:
             s.var(r, 27, 7, "FL", p="anlg_current_value", b=1, o=o, j="R",
                   ids=[HAVE, "GEF_Get_analog_val"])
@@ -233,7 +233,7 @@ def alarm_list(n, title, what, name, addr, kind, target):
         r, o = 4 + i, i + 1
         s.var(r, 1, 16, p=name, o=o, stop=True,
               ids=[HAVE, "GEF_Get_bp_fld", "ARF_Set_alarm_cnfg_misc" + kind, "SCN_04_%04d" % target])
-        s.var(r, 18, 7, p=addr, o=o, ids=[HAVE, "GEF_Get_bp_fld"])
+        s.var(r, 18, 7, "BD", p=addr, o=o, ids=[HAVE, "GEF_Get_bp_fld"])
         s.var(r, 29, 3, "IN", o=o, j="R", ids=[HAVE, "GEF_Get_alarm_misc_count"])
     s.var(17, 0, 40, j="C", o=13, ids=[HAVE, PG_DN])
     s.screen_line(scn(n), "ENF_Init_bdpt_" + kind, None, "EXF_Clear_page_offset")

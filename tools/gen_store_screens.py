@@ -955,10 +955,10 @@ def meter_lists():
               gef="GEF_Get_emon_selected_for_demand", puf="PUF_Put_emon_selected_for_demand", w=4)
     s.label(10, "FPH_Pulse_input", vif="VIF_This_emon_is_pulse_type")
     s.value(10, "dbsy_anlg_si_bdpt_num", t="BD", b="emon_pulse_input", vif="VIF_This_emon_is_pulse_type",
-            gef="GEF_Get_bp_fld", puf="PUF_Put_bp_fld", w=10)
+            gef="GEF_Get_map_bp_fld", puf="PUF_Put_map_bp_fld", w=10)
     s.label(10, "FPH_SI_kw", vif="VIF_This_emon_is_bxi_kw")
     s.value(10, "dbsy_anlg_si_bdpt_num", t="BD", b="emon_bxi_kw_input", vif="VIF_This_emon_is_bxi_kw",
-            gef="GEF_Get_bp_fld", puf="PUF_Put_bp_fld", w=10)
+            gef="GEF_Get_map_bp_fld", puf="PUF_Put_map_bp_fld", w=10)
     s.label(11, "FPH_Address_word", vif="VIF_This_emon_not_pulse_or_bxi_kw_or_gn")
     # The node's number, once the network's node list gave it one.
     s.value(11, "emon_addr", vif="VIF_Have_EMON_addr", gef="GEF_Get_octl_addr_via_cur_dim",

@@ -38,6 +38,29 @@ def run(argv, make):
     return 1 if check and differ else 0
 
 
+def point_address_param(folder, m):
+    """The address parameter of the point type of board-point map m (the
+    parameter a map's point keeps its address in), by their names."""
+    parms = os.path.join(folder, "..", "..", "Database", "parms")
+    rows = {}
+    for path in os.listdir(parms):
+        if path.endswith(".tbl"):
+            for line in open(os.path.join(parms, path), encoding="utf-8"):
+                f = [x.strip() for x in line.split("|")]
+                if len(f) > 13 and f[0].isdigit():
+                    rows[f[1]] = f
+    by_num = {int(f[0]): name for name, f in rows.items()}
+    types = {}
+    for line in open(os.path.join(parms, "bptypes.def"), encoding="utf-8"):
+        f = line.strip().split("|")
+        if len(f) > 6 and f[0].isdigit() and f[6].isdigit():
+            types[f[0]] = types[f[1]] = by_num[int(f[6])]
+    row = rows.get(m)
+    if not row or row[11] != "map" or row[12] not in types:
+        raise ValueError("%s is no board-point map of a point type" % m)
+    return types[row[12]]
+
+
 def pstr(p):
     """A parameter slot: a number as four digits, a name as it stands."""
     return "%04d" % p if isinstance(p, int) else p

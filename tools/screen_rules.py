@@ -11,6 +11,7 @@ import os
 import re
 
 import mmi_screens
+import screen_values
 
 MARKER_RE = re.compile(r"^\[(FPH|MPH) \d+\]$")
 OPEN_LIST = "open-screens.txt"
@@ -360,4 +361,5 @@ def check(screens, objs, texts, lists, funcs, src):
                               by_key)
     errors += check_lists(src, lists, texts, objs)
     errors += check_defaults(root, texts, objs)
+    errors += screen_values.check(screens, objs, lists, plists, src)
     return errors

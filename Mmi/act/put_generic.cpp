@@ -174,6 +174,33 @@ void Put_mmi_arr_fld(int) {
 void Put_bp_fld(int) { Put_listed_bp(list_mmi_bp, true); }
 void Put_bp_fld2(int) { Put_listed_bp(list_mmi_bp2, false); }
 
+bool Is_address_param(int32_t pnum) { return pnum >= MAP_FIRST && pnum <= MAP_LAST; }
+
+void Put_map_bp_address(int32_t pnum, int32_t map, int32_t r, int32_t v) {
+  int32_t* d = edit_state.cur_dim;
+  if (!Check_module_point_limit(pnum, v)) return;
+  // The maps are the unit's own (rebuilt at every start), so the point is
+  // taken and given back by local puts, as the configuration hooks do.
+  const bool had = Db_getval(map, IDX_CTX_NTH, d, r) != 0;
+  if (!had && (v == 0 || Db_putval(BP_ALLOC, map, IDX_CTX_NTH, d, r) != 0)) return;
+  const int rc = Gl_putval(v, pnum, map, IDX_CTX_NTH, d, r);
+  if (rc != 0 && !had) Db_putval(BP_FREE, map, IDX_CTX_NTH, d, r);
+  const int type = pnum - MAP_FIRST;
+  if (rc == 6 && type <= 3 && Explain_bp_in_use(type, v)) return;
+  if (rc != 0) {
+    Show_phrase_msg(FPH_Refused);
+    Set_msg_timeout(BP_MSG_SECS);
+    return;
+  }
+  Set_msg_timeout(0);
+}
+
+void Put_map_bp_fld(int) {
+  const v_fld* f = edit_state.global_v_fld;
+  if (!f || !f->bnum || (edit_state.fld_val_buf.kind & 0xFF00) != KIND_INT) return;
+  Put_map_bp_address(f->pnum, f->bnum, Fld_row(), edit_state.fld_val_buf.value);
+}
+
 bool Check_module_point_limit(int32_t pnum, int32_t code) {
   int type = 0;
   int limit = 0;

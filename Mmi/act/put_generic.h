@@ -20,6 +20,14 @@ bool Check_module_point_limit(int32_t pnum, int32_t code);
 // the point already using it, or the legacy board's digit rule. True when a
 // message was shown.
 bool Explain_bp_in_use(int type, int32_t code);
+// Whether pnum is the address parameter of a point type (4701..4717).
+bool Is_address_param(int32_t pnum);
+// Stores address code v for the board point that board-point map `map`
+// names in the context (index code 0xFFF8, last index r): the address
+// parameter pnum of the point's type through the map, with the checks of
+// the listed points. A map that names no point gets one first, given back
+// when the address is refused, so a refusal changes nothing.
+void Put_map_bp_address(int32_t pnum, int32_t map, int32_t r, int32_t v);
 
 // Asks the supervisor to rescan the network (no answer expected).
 void Send_rescan_request();

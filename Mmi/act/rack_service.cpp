@@ -137,7 +137,8 @@ void Put_single_comp_fld(int) {
       else Gl_puts(edit_state.fld_val_buf.text, p, IDX_CTX, d);
       break;
     case KIND_INT:
-      if (b) Gl_putval(Value(), p, b, IDX_CTX, d);
+      if (b && Is_address_param(p)) Put_map_bp_address(p, b, 0, Value());
+      else if (b) Gl_putval(Value(), p, b, IDX_CTX, d);
       else Gl_putval(Value(), p, IDX_CTX, d);
       break;
     case KIND_FLOAT: Put_display_float(Fld_float(edit_state.fld_val_buf)); break;

@@ -475,6 +475,10 @@ void Build_calpt_choices() {
   }
 }
 
+bool Bdpt_no_address_typed() {
+  return !E.calpt_mode && E.ndigits > 0 && edit_state.edit_val_buf.value == 0;
+}
+
 void Show_io_type_msg() {
   int typ = Iotyp();
   if (typ != IOTYP_RCO && typ != IOTYP_CTL && typ != IOTYP_STD) {

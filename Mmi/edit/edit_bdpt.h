@@ -27,6 +27,9 @@ struct bdpt_edit_rec {
 bool Bdpt_edit_start(int key, int* kind);
 // The calculated points the field may take, into the dynamic-list state.
 void Build_calpt_choices();
+// Whether the digits typed so far make no address (Enter then stores
+// nothing: the edit stays open for the address to be typed again).
+bool Bdpt_no_address_typed();
 // Message line naming the I/O types, the active one highlighted.
 void Show_io_type_msg();
 // Goto of a calculated-point line: the point's detail screen.

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "Database/image/db_files.h"
+#include "Mmi/edit/edit_bdpt.h"
 #include "Mmi/edit/edit_state.h"
 #include "Mmi/edit/edit_text.h"
 #include "Mmi/mmi_ids.h"
@@ -55,6 +56,14 @@ int Edit_fld_key(int key) {
     if (edit_state.edit_mode && f->token == TKN_TIME && edit_state.clock_date_invalid) {
       // A day the month does not have is never stored: the edit stays open.
       Show_phrase_msg(MPH_No_such_date);
+      return 0;
+    }
+    if (edit_state.edit_mode && f->token == TKN_BDPT && Bdpt_no_address_typed()) {
+      // Digits that make no address are never stored as "no address": the
+      // edit ends with the stored address kept.
+      End_fld_edit();
+      Show_phrase_msg(MPH_No_such_address);
+      Set_msg_timeout(10);
       return 0;
     }
     if (edit_state.edit_mode) {

@@ -200,6 +200,21 @@ void Bp_fld(int32_t list) {
 void Get_bp_fld(int) { Bp_fld(list_mmi_bp); }
 void Get_bp_fld2(int) { Bp_fld(list_mmi_bp2); }
 
+// The address of the board point that the field's map parameter (bnum)
+// names in the context: the field's parameter is the address parameter of
+// the point's type. A map that names no point yet shows no address.
+void Get_map_bp_fld(int) {
+  const v_fld* f = Fld();
+  if (!f || !f->bnum) return;
+  const int32_t r = Fld_row();
+  int32_t v = 0;
+  if (Db_getval(f->bnum, IDX_CTX_NTH, edit_state.cur_dim, r) != 0) {
+    const fld_ix ix = Ix_row(r);
+    Db_get_engine(OP_GETI, FORM_INT, &v, f->pnum, ix.a, ix.n);
+  }
+  Set_fld_int(v, true);
+}
+
 void Get_float_as_int(int) {
   const v_fld* f = Fld();
   if (!f) return;

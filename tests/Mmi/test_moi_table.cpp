@@ -153,6 +153,19 @@ TEST_F(Moi_generator, RefusesFaultySources) {
        "a stored default copies phrase n2800, which has no English text"},
       {"screens/01-0218.scr", "GEF_Get_mmi_fld  PUF", "VIF_n4673  GEF_Get_mmi_fld  PUF",
        "VIF_n4673 runs the stand-in: no function is bound to id 4673"},
+      // A board-point map's element is a board point's index, not a value.
+      {"screens/01-1034.scr",
+       "p=dbsy_anlg_si_bdpt_num b=rfcd_dsch_psi o=0000 d=auto  VIF_Cond_cntl_not_dropleg_or_avg  "
+       "GEF_Get_map_bp_fld  PUF_Put_map_bp_fld",
+       "p=rfcd_dsch_psi b=0000 o=0000 d=auto  VIF_Cond_cntl_not_dropleg_or_avg  GEF_Get_mmi_fld  "
+       "PUF_Put_mmi_fld",
+       "01-1034.scr:44: the board-point map rfcd_dsch_psi is read or stored as a number"},
+      {"screens/14-0102.scr", "GEF_Get_map_bp_fld  PUF_Put_map_bp_fld",
+       "GEF_Get_mmi_fld  PUF_Put_mmi_fld",
+       "14-0102.scr:61: the address of gsp_oi_bpidx's point goes through the map"},
+      {"screens/14-0102.scr", "p=dbsy_digi_oi_bdpt_num b=gsp_oi_bpidx",
+       "p=dbsy_anlg_si_bdpt_num b=gsp_oi_bpidx",
+       "14-0102.scr:61: a point of gsp_oi_bpidx keeps its address in dbsy_digi_oi_bdpt_num"},
   };
   // Each row on its own copy; one generator process runs on them all.
   std::vector<Gen_run> runs;
