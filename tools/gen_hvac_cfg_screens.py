@@ -662,12 +662,13 @@ def rtc_pages():
     rtc_io_pages()
 
 
-def lockout_row(s, r, o, phrase, vif, high, low):
+def lockout_row(s, r, o, phrase, vif, high, low, t="IN"):
     """A damper lock-out of the rooftop controller (one bit of its set) and its
-    band: above high or below low the damper stays shut."""
+    band: above high or below low the damper stays shut. A limit kept in
+    tenths (t "FL") takes a column more, for its decimal."""
     s.setting(r, phrase, "hvdm_amb_lockout_enable", t="LI", lis="LIS_OFF_ON", w=4, o=o,
               vif="VIF_RTC_config_and_use_damper", gef="GEF_Get_rtc_damper_lockout", puf="PUF_Set_rtc_damper_lockout")
-    s.value(r, high, t="IN", vif=vif, puf=PUT, c=29, w=4, j="R")
+    s.value(r, high, t=t, vif=vif, puf=PUT, c=29 if t == "IN" else 28, w=4 if t == "IN" else 5, j="R")
     if low:
         s.value(r, low, t="IN", vif=vif, puf=PUT, c=35, w=4, j="R")
 
@@ -690,7 +691,8 @@ def rtc_damper_pages():
     s.fixed(12, 1, 22, "FPH_Lockouts")
     s.fixed(12, 27, 6, "FPH_Above", j="R")
     s.fixed(12, 34, 5, "FPH_Below", j="R")
-    lockout_row(s, 13, 1, "FPH_Temperature", "VIF_Rtc_damper_temp_lockout_enab", "hvdm_amb_lockout_sp", None)
+    lockout_row(s, 13, 1, "FPH_Temperature", "VIF_Rtc_damper_temp_lockout_enab", "hvdm_amb_lockout_sp", None,
+                t="FL")
     lockout_row(s, 14, 2, "FPH_Humidity", "VIF_Rtc_damper_humid_lockout_enab", "rtc_dmpr_hum_lock_sp_high",
                 "rtc_dmpr_hum_lock_sp_low")
     lockout_row(s, 15, 3, "FPH_Dewpoint", "VIF_Rtc_damper_dewpt_lockout_enab", "rtc_dmpr_dp_lock_sp_high",
