@@ -81,26 +81,26 @@ TEST_F(Map_address_run, AnAddressTypedIsThePointsAddressAndABadOneIsRefused) {
       {" Discharge pressure", "", rack + At(9, 2) + "KEY PGDN; WAIT 1; ", 19, rfcd_dsch_psi, "1",
        dbsy_anlg_si_bdpt_num, "13", "01-3"},
       {" Dropleg Press", Put(rfcd_cntl_sensor_type, "1", "4"),
-       rack + At(9, 2) + "KEY PGDN; WAIT 1; ", 20, rfcd_dleg_psi, "1", dbsy_anlg_si_bdpt_num,
-       "24", "02-4"},
+       rack + At(9, 2) + "KEY PGDN; WAIT 1; ", 20, rfcd_dleg_psi, "1", dbsy_anlg_si_bdpt_num, "24",
+       "02-4"},
       {" Dropleg Temp", Put(rfcd_cntl_sensor_type, "1", "0"),
-       rack + At(9, 2) + "KEY PGDN; WAIT 1; ", 21, rfcd_dleg_temp, "1", dbsy_anlg_si_bdpt_num,
-       "35", "03-5"},
+       rack + At(9, 2) + "KEY PGDN; WAIT 1; ", 21, rfcd_dleg_temp, "1", dbsy_anlg_si_bdpt_num, "35",
+       "03-5"},
       {" Master hot gas valve",
        Put(rfct_defr_type, "1 1", "1") + Put(rfct_defr_term_type, "1 1", "4"),
-       rack + At(7, 2) + At(6, 2), 15, rfct_defr_mast_hot_gas_vlv, "1", dbsy_digi_ro_bdpt_num,
-       "46", "04-6"},
+       rack + At(7, 2) + At(6, 2), 15, rfct_defr_mast_hot_gas_vlv, "1", dbsy_digi_ro_bdpt_num, "46",
+       "04-6"},
       {" Hot gas rtn", Put(rfct_defr_type, "1 1", "1") + Put(rfct_defr_term_type, "1 1", "4"),
        rack + At(7, 2) + At(6, 2), 19, rfsg_hot_gas_return, "1", dbsy_anlg_si_bdpt_num, "57",
        "05-7"},
-      {" Current transducer", Put(rfcp_proof_type, "1 1", "2"), rack + At(6, 2), 13, rfcp_ct,
-       "1 1", dbsy_anlg_si_bdpt_num, "61", "06-1"},
+      {" Current transducer", Put(rfcp_proof_type, "1 1", "2"), rack + At(6, 2), 13, rfcp_ct, "1 1",
+       dbsy_anlg_si_bdpt_num, "61", "06-1"},
       {" Halvo drive", Put(rfcp_inv_cntl_type, "1 1", "2"), rack + At(6, 2), 14, rfcp_halvo_comp,
        "1 1", dbsy_octl_hv_bdpt_num, "7", "7"},
       {" Desuperheat sensor",
        Put(refr_two_stage_cntl_enabl, "1", "1") + Put(rfsg_monitor_despht_temp, "1", "1"),
-       rack + At(5, 2) + At(4, 2) + "KEY PGDN; WAIT 1; ", 11, rfsg_despht_temp, "1", dbsy_anlg_si_bdpt_num,
-       "82", "08-2"},
+       rack + At(5, 2) + At(4, 2) + "KEY PGDN; WAIT 1; ", 11, rfsg_despht_temp, "1",
+       dbsy_anlg_si_bdpt_num, "82", "08-2"},
       {" Suction temp sensor",
        Put(refr_two_stage_cntl_enabl, "1", "1") + Put(rfsg_mntr_sctn_temp_enabl, "1", "1"),
        rack + At(5, 2) + At(4, 2) + "KEY PGDN; WAIT 1; ", 13, rfsg_current_sctn_temp, "1",
@@ -117,9 +117,9 @@ TEST_F(Map_address_run, AnAddressTypedIsThePointsAddressAndABadOneIsRefused) {
   for (const address_line& l : lines) {
     Fresh();
     const std::string ix = std::to_string(l.map) + " " + l.index;
-    const int32_t name = l.map == rfcp_halvo_comp                                   ? octl_name
+    const int32_t name = l.map == rfcp_halvo_comp                                       ? octl_name
                          : l.map == gsp_oi_bpidx || l.map == rfct_defr_mast_hot_gas_vlv ? digi_name
-                                                                                       : anlg_name;
+                                                                                        : anlg_name;
     const std::string reads = "GET " + std::to_string(l.map) + " " + l.index + "; GET " +
                               std::to_string(l.address) + " " + ix + "; GETS " +
                               std::to_string(name) + " " + ix + "; ";
@@ -127,12 +127,11 @@ TEST_F(Map_address_run, AnAddressTypedIsThePointsAddressAndABadOneIsRefused) {
     int code;
     const std::string name_before =
         l.named ? "GETS " + std::to_string(name) + " " + ix + "; " : std::string();
-    const std::string out = Run(Rack() + l.setup + Logged_in(1) + l.keys + "SCREEN DUMP a; " +
-                                    name_before + at +
-                                    "KEY \"" + l.typed + "\"; KEY ENTER; WAIT 1; SCREEN DUMP b; " +
-                                    reads + at + "KEY \"999\"; KEY ENTER; WAIT 1; " +
-                                    "SCREEN DUMP c; KEY ESC; " + reads + "LOGOFF",
-                                &code, "--virtual-clock");
+    const std::string out =
+        Run(Rack() + l.setup + Logged_in(1) + l.keys + "SCREEN DUMP a; " + name_before + at +
+                "KEY \"" + l.typed + "\"; KEY ENTER; WAIT 1; SCREEN DUMP b; " + reads + at +
+                "KEY \"999\"; KEY ENTER; WAIT 1; " + "SCREEN DUMP c; KEY ESC; " + reads + "LOGOFF",
+            &code, "--virtual-clock");
     EXPECT_EQ(code, 0) << l.line << out;
     ASSERT_EQ(Row(out, l.row).rfind(l.line, 0), 0u) << l.line << out;
     // The typed address is the point's: the page shows it, the address

@@ -31,10 +31,11 @@ class Typed_values_run : public Panel_run {
 TEST_F(Typed_values_run, ATenthsSettingIsTypedAndShownWithItsDecimal) {
   const std::string keys = "KEY ESC; " + At(11, 17) + "WAIT 1; " + At(14, 3) + "WAIT 1; " +
                            At(5, 1) + "WAIT 1; " + At(15, 3) + "WAIT 1; ";
-  const std::string out = Run_ok(
-      Rooftop_unit() + Put(hvdm_amb_lockout_enable, "1", "1") + Put(hvdm_amb_lockout_sp, "1", "35.0") +
-      Logged_in(1) + keys + "SCREEN DUMP a; KEY RCLICK:13:31; KEY \"450\"; KEY ENTER; WAIT 1; " +
-      "SCREEN DUMP b; GETF " + std::to_string(hvdm_amb_lockout_sp) + " 1; LOGOFF");
+  const std::string out =
+      Run_ok(Rooftop_unit() + Put(hvdm_amb_lockout_enable, "1", "1") +
+             Put(hvdm_amb_lockout_sp, "1", "35.0") + Logged_in(1) + keys +
+             "SCREEN DUMP a; KEY RCLICK:13:31; KEY \"450\"; KEY ENTER; WAIT 1; " +
+             "SCREEN DUMP b; GETF " + std::to_string(hvdm_amb_lockout_sp) + " 1; LOGOFF");
   ASSERT_EQ(Row(out, 0).substr(0, 7), "02-1038") << out;
   EXPECT_EQ(Row(out, 13).substr(0, 33), " Temperature            On   35.0") << out;
   EXPECT_EQ(Row(out, 13, 1).substr(0, 33), " Temperature            On   45.0") << out;
