@@ -822,7 +822,7 @@ def service_pages():
     s.setting(4, "FPH_Valve", "anlg_auto_manual_cntl", t="LI", b="hvht_gas_valve_vo",
               lis="LIS_AUTO_OR_MANUAL_SI", puf="PUF_Set_gas_valve_auto_man_state", j="L")
     s.item(5, "FPH_Gas_Valve", "digi_current_value", b="hvht_gas_valve", t="LI", lis="LIS_OFF_ON", j="L")
-    s.setting(6, "FPH_Opening_pct", "anlg_override_value", b="hvht_gas_valve_vo",
+    s.setting(6, "FPH_Opening_pct", "anlg_override_value", t="IN", b="hvht_gas_valve_vo",
               puf="PUF_Put_gas_valve_man_override")
     s.item(7, "FPH_Max_Open_pct", "hvht_gas_valve_max_open", t="IN")
     s.item(8, "FPH_Min_Open_pct", "hvht_gas_valve_min_open", t="IN")

@@ -819,8 +819,9 @@ def condenser_config():
         o, r = k + 1, 4 + 2 * k
         s.var(r, 1, 11, "ST", o=o, ids=["VIF_Number_of_dump_valve_schedules", "FPH_Schedule_PCTd",
                                          "GEF_Get_override_num_with_page"])
-        s.var(r, 13, 9, "ST", p="rfcd_evap_dump_vlv_sched_days", o=o, e=True, stop=True,
-              ids=["VIF_Number_of_dump_valve_schedules", "GEF_Get_mmi_fld", "PUF_Put_mmi_fld"])
+        s.var(r, 13, 7, "ON", p="rfcd_evap_dump_vlv_sched_days", o=o, e=True, stop=True,
+              ids=["VIF_Number_of_dump_valve_schedules", "FPH_Weekday_letters", "GEF_Get_mmi_fld",
+                   "PUF_Put_mmi_fld"])
         s.var(r, 23, 7, "TI", p="rfcd_evap_dump_vlv_sched_start", o=o, e=True, stop=True, j="R",
               ids=["VIF_Number_of_dump_valve_schedules", "GEF_Get_mmi_fld", "PUF_Put_mmi_fld"])
         s.var(r, 31, 7, "TI", p="rfcd_evap_dump_vlv_sched_stop", o=o, e=True, stop=True, j="R",
@@ -1093,10 +1094,12 @@ def own_circuit_config():
         o = k + 1
         s.var(r, 1, 20, "ST", o=o, ids=["VIF_Number_of_shutdown_scheds", "FPH_Schedule_PCTd",
                                          "GEF_Get_override_num_with_page"])
-        for j, (ph, p, t) in enumerate((("FPH_Sched_days_label", "rfct_shut_days", "ST"), ("FPH_Off_at", "rfct_shut_off_time", "TI"),
+        for j, (ph, p, t) in enumerate((("FPH_Sched_days_label", "rfct_shut_days", "ON"), ("FPH_Off_at", "rfct_shut_off_time", "TI"),
                                         ("FPH_On_at", "rfct_shut_on_time", "TI"))):
             s.label(r + 1 + j, ph, vif="VIF_Number_of_shutdown_scheds", o=o)
-            s.value(r + 1 + j, p, t=t, o=o, vif="VIF_Number_of_shutdown_scheds", puf="PUF_Put_mmi_fld")
+            days = t == "ON"
+            s.value(r + 1 + j, p, t=t, o=o, vif="VIF_Number_of_shutdown_scheds", puf="PUF_Put_mmi_fld",
+                    lis="FPH_Weekday_letters" if days else None, w=7 if days else None)
     s.pgdn_hint()
     s.screen_tail(next=scn(1044), enf="ENF_Prepare_QXevap_shutdown_sched")
 
@@ -1448,7 +1451,7 @@ def degree_master_config():
         o, r = k + 1, s.row + k // 2
         c = 1 + 20 * (k % 2)
         s.var(r, c, 10, "ST", o=o, ids=["VIF_Number_of_dm_defrosts", "FPH_Defrost_PCTd", "GEF_Get_override_num"])
-        s.var(r, c + 11, 7, "TI", p="rfdm_ref_misc_time", o=o, e=True, stop=True, j="R",
+        s.var(r, c + 11, 7, "TI", p="rfct_defr_start_time", o=o, e=True, stop=True, j="R",
               ids=["VIF_Number_of_dm_defrosts", "GEF_Get_mmi_fld", "PUF_Put_mmi_fld"])
     s.skip(3)
     s.add("setting", "FPH_Drip_down_minutes", "rfdm_drip_fan_delay", t="IN", o=1, vif="VIF_Degree_Master_defrost_enabled")
@@ -1648,16 +1651,17 @@ def mirex_e_pages():
                   ("FPH_High_alarm_delay", "wkzmx_alrm_hi_temp_delay"), ("FPH_Low_alarm_delay", "wkzmx_alrm_lo_temp_delay"),
                   ("FPH_Delay_after_defrost", "wkzmx_alrm_hi_delay_aft_def"), ("FPH_Superheat_min", "wkzmx_spht_min"),
                   ("FPH_Superheat_max", "wkzmx_spht_max")):
-        s.add("setting", ph, p, t="FL" if p.endswith(("_temp", "_sp")) else "IN", puf="PUF_Put_MXA_fld")
+        s.add("setting", ph, p, t="IN" if p.endswith("_delay") or "_delay_" in p else "FL",
+              puf="PUF_Put_MXA_fld")
     s.skip()
     s.add("label", "FPH_Control_on_coil_difference", vif="VIF_Temp_control_method_MXE_delta", w=38)
     s.add("label", "FPH_Control_on_outlet_temp", vif="VIF_Temp_control_method_MXE_out_temp", w=38)
     s.add("item", "FPH_Input_1", "wkzmx_input_pin_1_mode", t="LI", lis="LIS_DIGITAL_INPUT")
     s.add("item", "FPH_Input_2", "wkzmx_input_pin_2_mode", t="LI", lis="LIS_DIGITAL_INPUT")
     s.var(s.row, LABEL_C, LABEL_W, "ST", ids=["VIF_Digital_input_1_dual_temp", "GEF_Get_first_digital_input_phrase"])
-    s.add("value", "wkzmx_alt_1_target", t="IN", vif="VIF_Digital_input_1_dual_temp", puf="PUF_Put_MXA_fld")
+    s.add("value", "wkzmx_alt_1_target", t="FL", vif="VIF_Digital_input_1_dual_temp", puf="PUF_Put_MXA_fld")
     s.var(s.row, LABEL_C, LABEL_W, "ST", ids=["VIF_Digital_input_2_dual_temp", "GEF_Get_second_digital_input_phrase"])
-    s.add("value", "wkzmx_alt_2_range", t="IN", vif="VIF_Digital_input_2_dual_temp", puf="PUF_Put_MXA_fld")
+    s.add("value", "wkzmx_alt_2_range", t="FL", vif="VIF_Digital_input_2_dual_temp", puf="PUF_Put_MXA_fld")
     s.add("setting", "FPH_Door_open_delay", "wkzmx_box_door_1_open_delay", t="IN", vif="VIF_Digital_input_1_box_door",
           puf="PUF_Put_MXA_fld")
     s.add("setting", "FPH_Door_open_delay", "wkzmx_box_door_2_open_delay", t="IN", vif="VIF_Digital_input_2_box_door",

@@ -528,7 +528,7 @@ def case_controllers():
     for k, (ph, val, _, off) in enumerate(sensors):
         s.label(4 + k, ph, c=1, w=14)
         s.value(4 + k, val, c=16, w=8)
-        s.value(4 + k, off, t="IN", puf="PUF_Put_MXA_fld", c=26, w=8)
+        s.value(4 + k, off, puf="PUF_Put_MXA_fld", c=26, w=8)
     s.screen_tail(enf="ENF_Read_sensor_data_from_MXA", kef="KEF_Prev_next_refr_circuit_service_SI")
 
     s = screen(225, "Digital inputs of the case controller of the chosen evaporator: what each\n"
@@ -544,8 +544,8 @@ def case_controllers():
                   puf="PUF_Put_MXA_fld")
         s.setting(r + 2, "FPH_Door_alarm_delay", "wkzmx_box_door_%d_alarm_delay" % k, t="IN", vif=door,
                   puf="PUF_Put_MXA_fld")
-        s.setting(r + 1, "FPH_Alt_target", "wkzmx_alt_%d_target" % k, t="IN", vif=dual, puf="PUF_Put_MXA_fld")
-        s.setting(r + 2, "FPH_Alt_range", "wkzmx_alt_%d_range" % k, t="IN", vif=dual, puf="PUF_Put_MXA_fld")
+        s.setting(r + 1, "FPH_Alt_target", "wkzmx_alt_%d_target" % k, vif=dual, puf="PUF_Put_MXA_fld")
+        s.setting(r + 2, "FPH_Alt_range", "wkzmx_alt_%d_range" % k, vif=dual, puf="PUF_Put_MXA_fld")
     s.screen_tail(enf="ENF_Read_setting2_data_from_MXA")
 
     alarm_suspension(238, "KEF_Prev_next_refr_circuit_service_alm", EVAP_NAME,
@@ -1062,7 +1062,7 @@ def heat_reclaim():
            vif="VIF_Lockout_on_hi_or_low_head_pressure")
     s.item(15, "FPH_Liquid_Level", "anlg_current_value", t="ST", b="rfsu_liq_lvl_anlg_inp",
            vif="VIF_Heat_reclaim_on_and_liq_sensor", gef="GEF_Get_liq_lev_sensor_value")
-    s.item(16, "FPH_Flush_start", "rfhr_flush_start_time", t="TI", vif="VIF_Flush_cycle_enabled")
+    s.item(16, "FPH_Flush_start", "rfhr_flush_start_time", t="TI", vif="VIF_Flush_cycle_enabled", w=8)
     for k in range(4):
         s.var(17 + k, 1, 30, "ST", o=k + 1, ids=["VIF_Heat_reclaim_type_HVAC_and_network", "FPH_HVAC_stage_PCTd",
                                                   "GEF_Get_override_num"])
@@ -1083,7 +1083,7 @@ def heat_reclaim():
         s.value(r, "rfhr_co_sp", o=o, vif="VIF_Heat_reclaim_type_hotwater", puf="PUF_Put_mmi_fld", c=26, w=10)
         s.var(r, 14, 24, "ST", o=o, ids=["VIF_Heat_reclaim_type_HVAC", "FPH_Follows_HVAC"])
     s.setting(9, "FPH_Minimum_off_s", "rfhr_min_off_time", t="IN", vif="VIF_Heat_reclaim_enabled")
-    s.setting(10, "FPH_Flush_start", "rfhr_flush_start_time", t="TI", vif="VIF_Flush_cycle_enabled")
+    s.setting(10, "FPH_Flush_start", "rfhr_flush_start_time", t="TI", vif="VIF_Flush_cycle_enabled", w=8)
     s.setting(11, "FPH_Flush_minutes", "rfhr_flush_duration", t="IN", vif="VIF_Flush_cycle_enabled")
     s.label(13, "FPH_Lockouts", vif="VIF_Lockout_and_reclaim_enab")
     s.setting(14, "FPH_Low_disch_off", "rfhr_shut_psi_sp", vif="VIF_Lockout_on_low_and_reclaim_on")

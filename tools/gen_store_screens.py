@@ -242,8 +242,8 @@ def lite_zone_pages():
         s.value(r, cycles, c=25, w=7, j="R")
     s.item(7, "FPH_Lbl_Total_Hours", "lite_zstat_total_runtime", t="ST", gef="GEF_Get_min_in_h_and_min", c=14,
            w=9, j="R")
-    s.item(9, "FPH_Lt_Last_on", "lite_zstat_last_on_time", t="TI")
-    s.item(10, "FPH_Lt_Last_off", "lite_zstat_last_off_time", t="TI")
+    s.item(9, "FPH_Lt_Last_on", "lite_zstat_last_on_time", t="TI", w=8)
+    s.item(10, "FPH_Lt_Last_off", "lite_zstat_last_off_time", t="TI", w=8)
     s.label(12, "FPH_Relay_Outputs", vif="VIF_Lite_zone_is_QX", w=20)
     s.fixed(12, 24, 7, "FPH_Hours", j="R")
     for k in range(6):

@@ -224,6 +224,7 @@ def check(screens, objs, lists, plists, src):
     for s in screens:
         if not s.get("path"):
             continue
+        errors += check_types(s, parms, addresses, exceptions, objs, used)
         errors += check_maps(s, parms, addresses, objs)
     for n, where in sorted(exceptions.items()):
         if n not in used:

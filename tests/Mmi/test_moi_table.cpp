@@ -163,6 +163,16 @@ TEST_F(Moi_generator, RefusesFaultySources) {
       {"screens/14-0102.scr", "GEF_Get_map_bp_fld  PUF_Put_map_bp_fld",
        "GEF_Get_mmi_fld  PUF_Put_mmi_fld",
        "14-0102.scr:61: the address of gsp_oi_bpidx's point goes through the map"},
+      // A field shows its parameter as the parameter holds it.
+      {"screens/02-1038.scr", "t=FL +E +N p=hvdm_amb_lockout_sp",
+       "t=IN +E +N p=hvdm_amb_lockout_sp",
+       "02-1038.scr:32: hvdm_amb_lockout_sp holds tenths float values: its token IN does not show "
+       "them"},
+      {"screens/03-0107.scr", "w=08 j=L g=N t=TI -E -N p=lite_zstat_last_on_time",
+       "w=15 j=L g=N t=TI -E -N p=lite_zstat_last_on_time",
+       "03-0107.scr:23: lite_zstat_last_on_time (u16) holds no date"},
+      {"screens/typed-otherwise.txt", "", "rfcd_dsch_psi  no reason\n",
+       "no field shows rfcd_dsch_psi by its type any more"},
       {"screens/14-0102.scr", "p=dbsy_digi_oi_bdpt_num b=gsp_oi_bpidx",
        "p=dbsy_anlg_si_bdpt_num b=gsp_oi_bpidx",
        "14-0102.scr:61: a point of gsp_oi_bpidx keeps its address in dbsy_digi_oi_bdpt_num"},

@@ -1,6 +1,8 @@
 // Settings shown and typed as their parameters hold them, seen from outside:
 // a setting kept in tenths is typed and shown with its decimal, a setting
 // with a list shows its list's text, a time of day shows as one.
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "Database/pnums.h"
@@ -22,7 +24,25 @@ class Typed_values_run : public Panel_run {
     Remove_test_dir(dir);
     SetUp();
   }
+  // The panel walk's store as console commands, its files in the unit's
+  // database folder.
+  std::string Store() {
+    const std::string here = std::string(QX_SOURCE_DIR) + "/tests/Mmi/panel";
+    for (const auto& e : std::filesystem::directory_iterator(here + "/files"))
+      std::filesystem::copy(e.path(), dir + "/" + e.path().filename().string());
+    std::ifstream in(here + "/store.qx");
+    std::string line, out;
+    while (std::getline(in, line)) {
+      line = line.substr(0, line.find("//"));
+      if (line.find_first_not_of(' ') != std::string::npos) out += line + "; ";
+    }
+    return out;
+  }
 };
+
+// From the main menu: Configuration, "Refrigeration" (01-1002), "Circuits"
+// and rack A's group AA (01-1006).
+const std::string TO_CIRCUITS = "KEY ESC; " + At(11, 17) + At(5, 3) + At(7, 2) + At(4, 3);
 
 // Configuration, "HVAC" (02-0002), RTU-1's configuration (02-1031) and its
 // "Damper" (02-1038): the temperature lock-out, kept in tenths, is shown
@@ -40,6 +60,53 @@ TEST_F(Typed_values_run, ATenthsSettingIsTypedAndShownWithItsDecimal) {
   EXPECT_EQ(Row(out, 13).substr(0, 33), " Temperature            On   35.0") << out;
   EXPECT_EQ(Row(out, 13, 1).substr(0, 33), " Temperature            On   45.0") << out;
   EXPECT_NE(out.find("GETF(" + std::to_string(hvdm_amb_lockout_sp) + ",1) = 45.0\n"),
+            std::string::npos)
+      << out;
+}
+
+// What a page shows of a value is what the parameter holds: a circuit's
+// shutdown days as the days (62: Monday to Friday), a lighting zone's last
+// switching times as times of day.
+TEST_F(Typed_values_run, AValueShowsAsItsParameterHoldsIt) {
+  const struct {
+    std::string setup, keys;
+    const char* screen;
+    int row;
+    const char* line;
+  } cases[] = {
+      // The first circuit's setup (01-1026), two pages on (01-1044).
+      {Put(rfct_shut_days, "1 1 1", "62"),
+       TO_CIRCUITS + At(6, 2) + "KEY PGDN; WAIT 1; KEY PGDN; WAIT 1; ", "01-1044", 7,
+       " Days                   -MTWTF-"},
+      // All Menus, "Lighting", "Service Menu", "Maintenance Hours" (03-0107).
+      {Put(lite_zstat_last_on_time, "1", "1730") + Put(lite_zstat_last_off_time, "1", "815"),
+       "KEY HOME; " + At(18, 15) + "WAIT 1; " + At(5, 2) + "WAIT 1; " + At(6, 3) + "WAIT 1; " +
+           At(8, 3) + "WAIT 1; ",
+       "03-0107", 9, " Last On                05:30 PM"},
+  };
+  for (const auto& c : cases) {
+    Fresh();
+    const std::string out = Run_ok(Store() + c.setup + c.keys + "SCREEN DUMP a; LOGOFF");
+    ASSERT_EQ(Row(out, 0).substr(0, 7), c.screen) << out;
+    EXPECT_EQ(Row(out, c.row).rfind(c.line, 0), 0u) << c.screen << out;
+  }
+}
+
+// A degree master's defrosts start at its circuit's defrost times: a time
+// typed on its defrost page (01-1082) is the circuit's, and the controller's
+// other times (its recovery, delays and limits) stay as they were.
+TEST_F(Typed_values_run, ADegreeMastersDefrostTimeIsItsCircuits) {
+  const std::string out = Run_ok(
+      Store() + Put(rfdm_num_of_defr, "1 5", "3") + Logged_in(1) + TO_CIRCUITS + At(10, 2) +
+      "KEY PGDN; WAIT 1; KEY PGDN; WAIT 1; KEY RCLICK:9:15; KEY \"0630\"; KEY ENTER; WAIT 1; " +
+      "SCREEN DUMP a; GET " + std::to_string(rfct_defr_start_time) + " 1 5 1; GET " +
+      std::to_string(rfdm_ref_misc_time) + " 1 5 1; LOGOFF");
+  ASSERT_EQ(Row(out, 0).substr(0, 7), "01-1082") << out;
+  EXPECT_EQ(Row(out, 9).rfind(" Defrost 1  06:30AM", 0), 0u) << out;
+  EXPECT_NE(out.find("GETI(" + std::to_string(rfct_defr_start_time) + ",1,5,1) = 630\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("GETI(" + std::to_string(rfdm_ref_misc_time) + ",1,5,1) = 5\n"),
             std::string::npos)
       << out;
 }
