@@ -96,6 +96,8 @@ dbif_sender Dbif_sender_of(const msg_buf* m) {
   // level by itself.
   s.peer = !s.own && Dde_peer_unit(s.node);
   s.slot = Find_uconn(s.node, s.link);
+  s.conv = Dde_tag_conv(m->word2);
+  s.gone = m->word2 != 0 && s.conv == 0;
   if (s.own || s.peer) s.level = 0;
   else if (s.slot) s.level = Db_getval(syst_auth_level, s.slot + 1);
   else s.level = LEVEL_LOGGED_OUT;

@@ -21,6 +21,8 @@ struct dbif_sender {
   int level;  // 0 (highest) .. 7 (logged out)
   bool own;   // this unit's own task
   bool peer;  // another unit of the peer list
+  int conv;   // the conversation of the link that carried it, 0 none (this process)
+  bool gone;  // it came over a conversation that has ended since
 };
 
 // The sender of a message as received.

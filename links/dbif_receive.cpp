@@ -126,6 +126,7 @@ int32_t Stream_block(msg_buf* m, int b, int first, int mode) {
 // The window's start completes: the database is there.
 void Finish_start() {
   ok_to_access_db = 1;
+  dbif_state.dbif_window_loaded = true;
   Save_buffer_stats();
   Read_clock(0);
   Db_restore_bp_maps(true);
@@ -177,6 +178,8 @@ void Report_device_files() {
 }
 
 }  // namespace
+
+bool Dbif_window_has_data() { return Is_role_unit() || dbif_state.dbif_window_loaded; }
 
 void Dbif_receive_reset() {
   dbif_state.dbif_last_block = 0;

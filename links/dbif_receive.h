@@ -21,3 +21,7 @@ void Delete_quick_upload_files();
 void Dbif_local_block(msg_buf* msg);
 // A new flow begins: nothing loaded, the final block not known.
 void Dbif_receive_reset();
+// Role JX: whether the unit's database has come (the window's start
+// completed); until then the window's own values are defaults, not the
+// unit's. Always true in the unit role.
+bool Dbif_window_has_data();

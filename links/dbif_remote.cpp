@@ -92,6 +92,7 @@ void Reset_notice(request& r) {
   r.m = nullptr;
   Wait_ticks(NOTICE_TICKS);
   Db_startup();
+  dbif_state.dbif_window_loaded = false;
   Dbif_receive_reset();
   Str_copy_cut(screen_state.top_line_msg, sizeof screen_state.top_line_msg,
                "Re-uploading the SIM QX database...");

@@ -310,7 +310,9 @@ void Dbif_unit_timer(msg_buf* msg) {
   Retry_rearm();
 }
 
-// A remote window's unit that stays silent closes the window.
+// A remote window's unit that stays silent closes the window; one that
+// never answers its connect (or falls silent before the window's load is
+// complete) fails it, with one line.
 void Dbif_remote_timer(msg_buf* msg) {
   const int id = msg->fc;
   if (id == dbif_state.dbif_glput_timer_id) {
@@ -319,9 +321,15 @@ void Dbif_remote_timer(msg_buf* msg) {
     return;
   }
   if (id != dbif_state.dbif_retry_timer_id) return;
-  if (Retry_due(DL_SILENCE)) {
+  const bool silence = Retry_due(DL_SILENCE);
+  if (silence) {
     if (dbif_state.dbif_alive[0]) {
       dbif_state.dbif_alive[0] = 0;
+    } else if (!dbif_state.dbif_window_loaded) {
+      Log_printf("Connection to unit %d failed: no answer in %d s\n", this_QX_addr,
+                 DBIF_DEADLINE_PERIOD[DL_SILENCE]);
+      Dbif_window_fails();
+      return;
     } else {
       const uint8_t c = ERR_LOST_CONNECTION_TO_QX;
       Send_unit_msg(FC_ERROR_NOTICE, &c, this_unit_addr, 0, this_QX_connport, DBIF_TASK_ID,
@@ -333,6 +341,9 @@ void Dbif_remote_timer(msg_buf* msg) {
     Send_to_connected_unit(FC_KEEP_ALIVE, nullptr, DBIF_TASK_ID, DBIF_TASK_ID);
   if (Retry_due(DL_FILECMD)) Fcmd_end(FE_TIMEOUT);
   Retry_rearm();
+  // Until the load is complete the window has no connection of its own to
+  // keep the timer going: the unit's silence is watched all the same.
+  if (silence && !dbif_state.dbif_window_loaded) Dbif_retry_timer(DL_SILENCE);
 }
 
 void Dbif_task(msg_buf* msg) {

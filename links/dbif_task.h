@@ -104,6 +104,9 @@ struct dbif_state_rec {
   uint8_t dbif_rx_cpu_type = 2;
   // The number of the last block staged (0: no staging in progress).
   int dbif_stage_count = 0;
+  // Role JX: the unit's database is here (its upload completed); until
+  // then the window has nothing of the unit to show.
+  bool dbif_window_loaded = false;
 };
 extern dbif_state_rec dbif_state;
 void Dbif_state_reset();

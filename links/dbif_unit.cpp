@@ -21,6 +21,7 @@
 #include "links/dbif_staging.h"
 #include "links/dbif_task.h"
 #include "links/dbif_upload.h"
+#include "links/dde_conv.h"
 #include "links/file_cmd.h"
 #include "links/glput.h"
 #include "links/quill_server.h"
@@ -240,7 +241,7 @@ void Quill_write(request& r) {
   msg_buf* m = r.m;
   const size_t received = m->len <= MSG_BODY_SIZE ? m->len : 0;
   const int slot = r.who.slot;
-  const uint16_t n = Quill_serve(m->sndr, m->body, received, slot ? slot + 1 : 0);
+  const uint16_t n = Quill_serve(m->sndr, r.who.conv, m->body, received, slot ? slot + 1 : 0);
   m->len = n;
   m->cmdret = RET_OK;
 }
@@ -338,9 +339,19 @@ void Glput_in(request& r) {
   r.m = nullptr;
 }
 
+// An accepted connection holds its node for the conversation that carried
+// it: frames claiming the node over another are dropped from now on. A
+// connect whose conversation has ended meanwhile would leave a connection
+// nobody speaks for.
 void Connect_in(request& r) {
   r.reply = false;
-  if (Dbif_connect(r.m)) r.m = nullptr;
+  if (r.who.gone) {
+    Dbif_log_refusal(r.m, "its conversation has ended");
+    return;
+  }
+  if (!Dbif_connect(r.m)) return;
+  r.m = nullptr;
+  if (r.who.conv) Dde_hold_node(r.who.node, r.who.conv);
 }
 
 void Upload_ack_in(request& r) {

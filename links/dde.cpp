@@ -94,7 +94,7 @@ void Refuse_box(const char* text, const char* caption) {
   else Log_printf("%s: %s\n", caption, text);
 }
 
-bool On_connect(const char* topic, const char* service) {
+bool On_connect(int hconv, const char* topic, const char* service) {
   if (strcmp(service, Dde_service_name()) != 0) {
     Refuse_box("Invalid VELKOR DDE application", Log_safe_name(service).c_str());
     return false;
@@ -102,6 +102,12 @@ bool On_connect(const char* topic, const char* service) {
   if (strcmp(topic, TOPIC) != 0) {
     Refuse_box("Invalid VELKOR DDE topic", Log_safe_name(topic).c_str());
     return false;
+  }
+  // A peer unit proves itself with its key (kept only as the nodes it
+  // speaks for).
+  if (Dde_role_is_unit()) {
+    const char* key = Ipc_connect_key();
+    Dde_peer_connect(hconv, reinterpret_cast<const uint8_t*>(key), strlen(key));
   }
   if (bInDDEstartup) return true;
   if (!Dde_role_is_unit()) return true;
@@ -129,7 +135,6 @@ intptr_t On_poke(int hconv, int format, const char* item, const uint8_t* data, s
 // (its process has gone): each connection of such a node ends as its
 // disconnect (814) would end it, and its request-server sessions with it.
 void Node_gone(int node) {
-  Quill_end_node_sessions(node);
   if (!Dde_role_is_unit()) return;
   for (int link = 0; link < 4; ++link) {
     if (!Find_uconn(node, link)) continue;
@@ -144,8 +149,8 @@ void Node_gone(int node) {
 }
 
 void On_disconnect(int hconv) {
-  if (const int task = Dde_release_conv(hconv, Node_gone))
-    Quill_end_session(static_cast<uint16_t>(QUILL_NODE * 256 + task));
+  Quill_end_conv_sessions(hconv);
+  Dde_release_conv(hconv, Node_gone);
   if (hconv && hconv == hQuillconv) {
     Log_printf("Quill Server has disconnected from QX. HCONV:%d\n", hconv);
     Dde_disconnect_quill();
@@ -156,6 +161,34 @@ void On_disconnect(int hconv) {
   } else {
     Log_printf("A server has disconnected from QX. HCONV:%d\n", hconv);
   }
+}
+
+bool Node_connected(int node) {
+  for (int link = 0; link < 4; ++link)
+    if (Find_uconn(node, link)) return true;
+  return false;
+}
+
+// Whether a PC node (or the request server's node with a task byte) belongs
+// to a conversation other than hconv: node 110 with a byte given to another
+// conversation's request-server item, or a node whose connection another
+// conversation carried.
+bool Claimed_elsewhere(int node, int task, int hconv) {
+  if (node == QUILL_NODE)
+    if (const int owner = Dde_quill_conv(task)) return owner != hconv;
+  const int holder = Dde_node_conv(node);
+  return holder && holder != hconv && Node_connected(node);
+}
+
+// The remote window: its unit's node belongs to the first conversation that
+// carries a frame of it, and only one from the front end's own process (when
+// the platform tells the processes) may be that conversation.
+bool Window_unit_conv(int hconv) {
+  const int holder = Dde_node_conv(this_QX_addr);
+  if (holder) return holder == hconv;
+  const long front = hAJXconv ? dde_conv_pid(hAJXconv) : 0, peer = dde_conv_pid(hconv);
+  if (front && peer && front != peer) return false;
+  return Dde_bind_node(this_QX_addr, hconv);
 }
 
 // Why a received frame cannot be taken; null when it can.
@@ -174,20 +207,32 @@ const char* Frame_problem(int hconv, const uint8_t* data, size_t len, char* why,
     snprintf(why, size, "fc=%d for node %d", Get16(data + 2), node);
     return why;
   }
-  if (!Dde_role_is_unit()) return nullptr;
+  const int fc = Get16(data + 2), sender = Get16(data + 4) / 256, task = Get16(data + 6) % 256;
+  if (!Dde_role_is_unit()) {
+    // The window's unit is whoever carried its first frame, from the front
+    // end's process.
+    if (sender == this_QX_addr && !Window_unit_conv(hconv)) {
+      snprintf(why, size, "fc=%d claims node %d of another conversation", fc, sender);
+      return why;
+    }
+    return nullptr;
+  }
   // Only this unit's own tasks send as this unit; a PC reaches a task other
   // than the PC link's (database interface, serial, modem) only once it holds
   // a connection.
-  const int fc = Get16(data + 2), sender = Get16(data + 4) / 256, task = Get16(data + 6) % 256;
   if (sender == this_unit_addr) {
     snprintf(why, size, "fc=%d claims this unit as sender", fc);
     return why;
   }
-  // Another unit only when the peer list names it; a node only over the
-  // conversation that first spoke for it.
-  if ((sender < DDE_PEER_NODES && !Dde_peer_unit(sender)) || !Dde_bind_node(sender, hconv)) {
-    if (sender < DDE_PEER_NODES) snprintf(why, size, "fc=%d claims peer node %d", fc, sender);
-    else snprintf(why, size, "fc=%d claims node %d of another conversation", fc, sender);
+  // Another unit only when the peer list names it and the conversation gave
+  // its key; a node or a request-server session only over the conversation
+  // it belongs to.
+  if (sender < DDE_PEER_NODES && !(Dde_peer_unit(sender) && Dde_peer_proved(sender, hconv))) {
+    snprintf(why, size, "fc=%d claims peer node %d", fc, sender);
+    return why;
+  }
+  if (sender >= DDE_PEER_NODES && Claimed_elsewhere(sender, Get16(data + 4) % 256, hconv)) {
+    snprintf(why, size, "fc=%d claims node %d of another conversation", fc, sender);
     return why;
   }
   if (sender >= 100 && task != DBIF_TASK_ID && task != R232_TASK_ID && task != MODM_TASK_ID &&
@@ -216,7 +261,9 @@ int Dde_item_index(const char* name) {
 
 int Msg_to_frame(const msg_buf* m, uint8_t* f) {
   const int len = m->len > MSG_BODY_SIZE ? MSG_BODY_SIZE : m->len;
-  Put16(f + 0, m->word2);
+  // Word 2 of a data message travels as 0; inside this process it holds the
+  // tag of the conversation that carried the message.
+  Put16(f + 0, 0);
   Put16(f + 2, m->fc);
   Put16(f + 4, m->sndr);
   Put16(f + 6, m->rcvr);
@@ -335,7 +382,7 @@ void SendDdePct(uint8_t percent) {
 intptr_t DdeCallback(int type, int format, int hconv, const char* s1, const char* s2,
                      const uint8_t* data, size_t len) {
   switch (type) {
-    case IPC_XTYP_CONNECT: return On_connect(s1, s2) ? 1 : 0;
+    case IPC_XTYP_CONNECT: return On_connect(hconv, s1, s2) ? 1 : 0;
     case IPC_XTYP_POKE: return On_poke(hconv, format, s1, data, len);
     case IPC_XTYP_DISCONNECT: On_disconnect(hconv); return 0;
     case IPC_XTYP_XACT_DONE: Dde_poke_answered(s1, format); return 0;
@@ -366,6 +413,7 @@ bool Dde_frame_poke(int hconv, const uint8_t* data, size_t len) {
   }
   const int size = DDE_FRAME_HEADER + Get16(data + 12);
   Frame_to_msg(data, size, m);
+  m->word2 = Dde_conv_tag(hconv);
   if (!Swap_octl_body(m, WIRE_TO_HOST)) {
     Log_printf("Bad frame dropped: fc=%d body of %d bytes cannot be converted\n", m->fc, m->len);
     Free_buffer(m, DBIF_TASK_ID);
@@ -400,13 +448,11 @@ void Dde_quill_poke(int hconv, const uint8_t* data, size_t len) {
   }
   // Each conversation is a requester of its own: a session set over one is
   // not another's.
-  bool fresh = false;
-  const int task = Dde_quill_task(hconv, &fresh);
+  const int task = Dde_quill_task(hconv, nullptr);
   const uint16_t requester = static_cast<uint16_t>(QUILL_NODE * 256 + task);
-  if (fresh) Quill_end_session(requester);
   uint16_t n;
   if (task) {
-    n = Quill_serve(requester, packet, fits ? len : 0, 0);
+    n = Quill_serve(requester, hconv, packet, fits ? len : 0, 0);
   } else {
     Log_printf("Quill: no requester left for conversation %d\n", hconv);
     Quill_answer_header(packet, 0, 0);

@@ -207,7 +207,8 @@ bool Secret(int32_t pnum) { return Db_is_secret(Db_pidx(pnum)); }
 // how many bytes they fill. Returns the number of entries put.
 int Glput_walk(const msg_buf* msg, bool apply, uint8_t* kept, uint16_t* kept_len) {
   const bool unit = Is_role_unit();
-  const dbif_sender who = unit ? Dbif_sender_of(msg) : dbif_sender{0, 0, 0, 0, true, false};
+  const dbif_sender who =
+      unit ? Dbif_sender_of(msg) : dbif_sender{0, 0, 0, 0, true, false, 0, false};
   if (MonGlPut && apply) {
     char when[DATE_TEXT_SIZE];
     Format_date_time(when, nullptr, 20, Db_getval(syst_mmiunits_date),

@@ -12,6 +12,7 @@
 #include "Database/engine/sram.h"
 #include "Database/pnums.h"
 #include "flash/flash_files.h"
+#include "links/dbif_task.h"
 #include "links/dde.h"
 #include "links/swap_octl.h"
 #include "platform/log.h"
@@ -157,6 +158,9 @@ int Send_to_connected_unit(uint16_t fc, const uint8_t* data, int sndr_task, int 
       const int32_t version = Sram_version();
       memcpy(m->body, &version, 4);
       m->len = 4;
+      // The unit has the silence period to answer the connect.
+      dbif_state.dbif_alive[0] = 0;
+      Dbif_retry_timer(DL_SILENCE);
       break;
     }
     case DB_LOAD_TO_JX:

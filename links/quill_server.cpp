@@ -109,12 +109,12 @@ void Quill_answer_header(uint8_t* packet, uint16_t subcode, uint16_t answer_len)
   Put16(packet + 6, answer_len);
 }
 
-uint16_t Quill_serve(uint16_t requester, uint8_t* packet, size_t received, int conn) {
+uint16_t Quill_serve(uint16_t requester, int conv, uint8_t* packet, size_t received, int conn) {
   const uint16_t subcode = Get16(packet + 4);
   const uint16_t length = Get16(packet + 6);
   const bool whole = received >= QUILL_HEADER && length <= received - QUILL_HEADER;
   quill_lang = Answer_language(requester);
-  Quill_identify(requester, conn);
+  Quill_identify(requester, conv, conn);
   const quill_req req{packet, QUILL_HEADER + (length <= QUILL_DATA_MAX ? length : 0)};
   quill_handler h = nullptr;
   if (whole && packet[0] == this_unit_addr && length <= QUILL_DATA_MAX && subcode < QUILL_SUBCODES)
@@ -131,5 +131,5 @@ uint16_t Quill_serve(uint16_t requester, uint8_t* packet, size_t received, int c
 }
 
 uint16_t Quill_request(uint16_t requester, uint8_t* packet) {
-  return Quill_serve(requester, packet, QUILL_PACKET_SIZE, 0);
+  return Quill_serve(requester, 0, packet, QUILL_PACKET_SIZE, 0);
 }

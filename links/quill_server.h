@@ -28,9 +28,11 @@ extern uint8_t DebugQuill;
 // returns the answer's total length (answer bytes + 8).
 uint16_t Quill_request(uint16_t requester, uint8_t* packet);
 // What the carriers call: received is the number of packet bytes that came;
-// a length field beyond them answers as refused (sub-code 0). conn_level is
-// the level of the requester's PC connection (7 when it has none).
-uint16_t Quill_serve(uint16_t requester, uint8_t* packet, size_t received, int conn_level);
+// a length field beyond them answers as refused (sub-code 0). conv is the
+// conversation of the link that carried the request (0 this process): a
+// session is found only over the conversation that logged it in. conn is the
+// requester's PC connection entry (0 none).
+uint16_t Quill_serve(uint16_t requester, int conv, uint8_t* packet, size_t received, int conn);
 // Writes the header of an answer: node byte kept, total, sub-code, length.
 void Quill_answer_header(uint8_t* packet, uint16_t subcode, uint16_t answer_len);
 

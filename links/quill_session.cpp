@@ -12,7 +12,7 @@
 #include "platform/log.h"
 
 quill_session quill_sessions[QUILL_SESSIONS];
-quill_asker quill_who = {0, 0, QUILL_LOGGED_OUT, 0, 0};
+quill_asker quill_who = {0, 0, 0, QUILL_LOGGED_OUT, 0, 0};
 
 namespace {
 
@@ -26,9 +26,9 @@ bool Lighting_level(int level) { return level == 0 || level == 1 || level == 4 |
 constexpr int CLEAR_LOG = 0xFE;
 constexpr int AUTH_LEVELS = 7;
 
-quill_session* Find(uint16_t requester) {
+quill_session* Find(uint16_t requester, int conv) {
   for (quill_session& s : quill_sessions)
-    if (s.level_code && s.requester == requester) return &s;
+    if (s.level_code && s.requester == requester && s.conv == conv) return &s;
   return nullptr;
 }
 
@@ -37,13 +37,15 @@ quill_session* Find(uint16_t requester) {
 void Quill_sessions_reset() {
   for (quill_session& s : quill_sessions) s = {};
   session_clock = 0;
-  quill_who = {0, 0, QUILL_LOGGED_OUT, 0, 0};
+  quill_who = {0, 0, 0, QUILL_LOGGED_OUT, 0, 0};
 }
 
-const quill_session* Quill_session_of(uint16_t requester) { return Find(requester); }
+const quill_session* Quill_session_of(uint16_t requester, int conv) {
+  return Find(requester, conv);
+}
 
-void Quill_session_login(uint16_t requester, int level_code, int slot) {
-  quill_session* s = Find(requester);
+void Quill_session_login(uint16_t requester, int conv, int level_code, int slot) {
+  quill_session* s = Find(requester, conv);
   if (level_code < 1 || level_code > AUTH_LEVELS) {
     if (s) *s = {};
     return;
@@ -59,7 +61,8 @@ void Quill_session_login(uint16_t requester, int level_code, int slot) {
       if (c.stamp < s->stamp) s = &c;
     }
   }
-  *s = {requester, static_cast<uint8_t>(level_code), static_cast<uint8_t>(slot), ++session_clock};
+  *s = {requester, conv, static_cast<uint8_t>(level_code), static_cast<uint8_t>(slot),
+        ++session_clock};
 }
 
 void Quill_end_node_sessions(int node) {
@@ -67,13 +70,15 @@ void Quill_end_node_sessions(int node) {
     if (s.level_code && s.requester >> 8 == node) s = {};
 }
 
-void Quill_end_session(uint16_t requester) {
-  if (quill_session* s = Find(requester)) *s = {};
+void Quill_end_conv_sessions(int conv) {
+  if (conv == 0) return;
+  for (quill_session& s : quill_sessions)
+    if (s.level_code && s.conv == conv) s = {};
 }
 
-void Quill_identify(uint16_t requester, int conn) {
-  quill_who = {requester, conn, QUILL_LOGGED_OUT, 0, 0};
-  if (const quill_session* s = Find(requester)) {
+void Quill_identify(uint16_t requester, int conv, int conn) {
+  quill_who = {requester, conv, conn, QUILL_LOGGED_OUT, 0, 0};
+  if (const quill_session* s = Find(requester, conv)) {
     quill_who.level = s->level_code - 1;
     quill_who.level_code = s->level_code;
     quill_who.account = s->slot;

@@ -1,11 +1,12 @@
 // Sessions and access of the request server. A PC front end logs a user in
 // with sub-code 9; the level found is kept for that requester (node * 256 +
-// task) in one of eight sessions until a failed login, the end of the PC's
-// connection or a newer session takes the slot. A requester without a
-// session has its PC connection's level (function code 880), else 7 (view
-// only). Acknowledging an alarm needs a level below 7, clearing the alarm log
-// level 0 or 1; set points of circuits and generic devices (26), a manual
-// defrost (31) and a generic device's main switch (41) level 0..3; the HVAC
+// task) over the conversation that carried the login, in one of eight
+// sessions, until a failed login, the end of the PC's connection or of that
+// conversation, or a newer session takes the slot: the same numbers over
+// another conversation are another requester. A requester without a session
+// has its PC connection's level (function code 880), else 7 (view only). Acknowledging an alarm
+// needs a level below 7, clearing the alarm log level 0 or 1; set points of circuits and generic
+// devices (26), a manual defrost (31) and a generic device's main switch (41) level 0..3; the HVAC
 // cooling target (26) and a lighting override (32) level 0, 1, 4 or 5; a
 // point override (38) and setting the clock (40) level 0 or 1. A refused
 // request answers as the wrong-unit case.
@@ -19,6 +20,7 @@ constexpr int QUILL_LOGGED_OUT = 7;
 
 struct quill_session {
   uint16_t requester;
+  int conv;            // the conversation of the link that carried the login, 0 this process
   uint8_t level_code;  // 1..7 (level + 1); 0: free
   uint8_t slot;        // position of the account in its level's list, 1..66
   uint32_t stamp;      // when it was last set, for reuse of the oldest
@@ -28,6 +30,7 @@ extern quill_session quill_sessions[QUILL_SESSIONS];
 // Who asks the request being served: set by Quill_serve before the handler.
 struct quill_asker {
   uint16_t requester;
+  int conv;        // the conversation that carried the request, 0 this process
   int conn;        // connection entry 1..4 of syst_auth_level, 0 none
   int level;       // 0..7
   int level_code;  // of the audit user: level + 1, 0 nobody
@@ -36,17 +39,18 @@ struct quill_asker {
 extern quill_asker quill_who;
 
 void Quill_sessions_reset();
-// The session of requester, or null.
-const quill_session* Quill_session_of(uint16_t requester);
-// A login's result: level code 1..7 and slot set the requester's session, 0
-// clears it.
-void Quill_session_login(uint16_t requester, int level_code, int slot);
+// The session of requester over conversation conv, or null.
+const quill_session* Quill_session_of(uint16_t requester, int conv);
+// A login's result: level code 1..7 and slot set the requester's session
+// over conv, 0 clears it.
+void Quill_session_login(uint16_t requester, int conv, int level_code, int slot);
 // The PC of node ended its connection: its sessions end.
 void Quill_end_node_sessions(int node);
-// The session of one requester ends.
-void Quill_end_session(uint16_t requester);
-// Fills quill_who for requester on connection entry conn (0 none).
-void Quill_identify(uint16_t requester, int conn);
+// Conversation conv has ended: every session it carried ends.
+void Quill_end_conv_sessions(int conv);
+// Fills quill_who for requester over conversation conv on connection entry
+// conn (0 none).
+void Quill_identify(uint16_t requester, int conv, int conn);
 // Whether the asker may do what the request asks; a refusal is logged.
 bool Quill_allowed(int subcode, const quill_req& req);
 // An audit entry of two lines in the asker's name (never the keypad user's,

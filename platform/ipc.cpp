@@ -35,6 +35,8 @@ constexpr uint32_t HOUSEKEEPING_TIMER = 1;
 
 bool initialized = false;
 int last_error = 0;
+const char* connect_key = "";      // the key of the CONNECT being answered
+std::string key_service, own_key;  // what this process's CONNECTs to key_service carry
 host_wnd ipc_wnd = 0;
 
 listen_rec* Listen(int id) {
@@ -165,8 +167,10 @@ bool Handle(conv_rec* c, const ipc_record& rec) {
       return false;
     }
     c->peer = rec.caller;
+    connect_key = rec.key;
     const bool accept = Call(IPC_XTYP_CONNECT, 0, id, rec.topic, rec.service,
                              reinterpret_cast<const uint8_t*>(rec.caller), strlen(rec.caller)) != 0;
+    connect_key = "";
     if (!(c = Conv(id))) return false;
     if (!accept) {
       Send_empty(c, IPC_REC_REFUSE);
@@ -322,7 +326,8 @@ int Open_client(const char* service, const char* topic, bool wait) {
   }
   uint8_t buf[IPC_LEN_SIZE + IPC_RECORD_MAX];
   const char* caller = listens.empty() ? "" : listens.front().name.c_str();
-  const size_t n = Ipc_write_connect(buf, caller, service, topic);
+  const size_t n = Ipc_write_connect(buf, caller, service, topic,
+                                     key_service == service ? own_key.c_str() : nullptr);
   if (n == 0) {
     close(fd);
     last_error = IPC_E_INVALIDPARAMETER;
@@ -595,3 +600,19 @@ const char* Ipc_peer_name(int hconv) {
 }
 
 bool Ipc_conv_open(int hconv) { return Conv(hconv) != nullptr; }
+
+long Ipc_peer_pid(int hconv) {
+  conv_rec* c = Conv(hconv);
+  if (!c || c->fd < 0) return 0;
+  ucred cred{};
+  socklen_t len = sizeof cred;
+  if (getsockopt(c->fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0) return 0;
+  return cred.pid;
+}
+
+const char* Ipc_connect_key() { return connect_key; }
+
+void Ipc_set_connect_key(const char* service, const char* key) {
+  key_service = service && key && key[0] ? service : "";
+  own_key = key_service.empty() ? "" : key;
+}

@@ -130,6 +130,16 @@ void Ipc_list_services(void (*fn)(const char* name, void* ctx), void* ctx);
 const char* Ipc_peer_name(int hconv);
 // Whether the conversation is still there (open or being opened).
 bool Ipc_conv_open(int hconv);
+// The process at the other end of a conversation, from its socket's
+// credentials (the caller's for a server conversation, the service's for a
+// client one); 0 when not known.
+long Ipc_peer_pid(int hconv);
+// Inside IPC_XTYP_CONNECT: the key the caller gave with its CONNECT ("" none);
+// "" at any other time.
+const char* Ipc_connect_key();
+// This process's CONNECTs to service carry key from now on (null or "":
+// none); one service at a time.
+void Ipc_set_connect_key(const char* service, const char* key);
 
 // Tests: the user id peers must have (-1: this process's own); the silence
 // allowed before a CONNECT (0: IPC_CONNECT_SILENCE_MS).

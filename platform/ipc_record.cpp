@@ -59,13 +59,14 @@ int Ipc_read_record(const uint8_t* buf, size_t len, ipc_record* out, size_t* use
   const uint8_t* p = buf + IPC_LEN_SIZE + 1;
   const size_t pn = n - 1;
   out->type = buf[IPC_LEN_SIZE];
-  out->caller[0] = out->service[0] = out->topic[0] = '\0';
+  out->caller[0] = out->service[0] = out->topic[0] = out->key[0] = '\0';
   out->format = out->error = out->data_len = 0;
   size_t pos = 0;
   switch (out->type) {
     case IPC_REC_CONNECT:
       if (!Take_name(p, pn, &pos, out->caller) || !Take_name(p, pn, &pos, out->service) ||
-          !Take_name(p, pn, &pos, out->topic) || pos != pn)
+          !Take_name(p, pn, &pos, out->topic) ||
+          (pos != pn && (!Take_name(p, pn, &pos, out->key) || !out->key[0])) || pos != pn)
         return IPC_READ_BAD;
       break;
     case IPC_REC_POKE:
@@ -91,11 +92,13 @@ int Ipc_read_record(const uint8_t* buf, size_t len, ipc_record* out, size_t* use
   return IPC_READ_RECORD;
 }
 
-size_t Ipc_write_connect(uint8_t* out, const char* caller, const char* service, const char* topic) {
+size_t Ipc_write_connect(uint8_t* out, const char* caller, const char* service, const char* topic,
+                         const char* key) {
   size_t pos = IPC_LEN_SIZE;
   out[pos++] = IPC_REC_CONNECT;
   if (!Put_name(out, &pos, caller) || !Put_name(out, &pos, service) || !Put_name(out, &pos, topic))
     return 0;
+  if (key && key[0] && !Put_name(out, &pos, key)) return 0;
   return Seal(out, pos);
 }
 

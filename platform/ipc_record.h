@@ -2,7 +2,7 @@
 // (little-endian: the type byte and the payload) followed by the type byte
 // and the payload. Names are one length byte and 0..IPC_NAME_MAX bytes
 // without NUL; numbers are little-endian.
-//   CONNECT    {caller name, service name, topic name}
+//   CONNECT    {caller name, service name, topic name[, key]}
 //   ACCEPT, REFUSE, ACK, DISCONNECT   (no payload)
 //   POKE       {item name, u16 format, data to the end}
 //   NACK       {u16 error}
@@ -35,6 +35,7 @@ struct ipc_record {
   char caller[IPC_NAME_MAX + 1];   // CONNECT
   char service[IPC_NAME_MAX + 1];  // CONNECT
   char topic[IPC_NAME_MAX + 1];    // CONNECT; the item of a POKE
+  char key[IPC_NAME_MAX + 1];      // CONNECT: what the caller proves itself with, "" none
   uint16_t format;                 // POKE
   uint16_t error;                  // NACK
   uint16_t data_len;               // POKE
@@ -53,7 +54,9 @@ int Ipc_read_record(const uint8_t* buf, size_t len, ipc_record* out, size_t* use
 // Writes one record into out (room for IPC_LEN_SIZE + IPC_RECORD_MAX bytes);
 // returns its size, or 0 when a name is too long or holds a NUL, or the data
 // does not fit.
-size_t Ipc_write_connect(uint8_t* out, const char* caller, const char* service, const char* topic);
+// A key (null or "": none) is written only when there is one.
+size_t Ipc_write_connect(uint8_t* out, const char* caller, const char* service, const char* topic,
+                         const char* key = nullptr);
 size_t Ipc_write_poke(uint8_t* out, const char* item, uint16_t format, const uint8_t* data,
                       size_t len);
 size_t Ipc_write_nack(uint8_t* out, uint16_t error);

@@ -16,11 +16,13 @@
 #include "Database/engine/put_origin.h"
 #include "Database/pnums.h"
 #include "Mmi/edit/edit_state.h"
+#include "links/dbif_receive.h"
 #include "platform/log.h"
 #include "service/commands.h"
 #include "service/console.h"
 #include "service/dim_context.h"
 #include "slib/monitor.h"
+#include "slib/router.h"
 #include "win/msgbox.h"
 #include "win/startup.h"
 
@@ -366,6 +368,11 @@ bool Cmd_GET_family(tok_reader* tok) {
   if (!p.ok) {
     Msg_box(console_owner, MB_OK | MB_ICONERROR, "Syntax:  %s  param_num  dimension_info..",
             cmd_word);
+    return false;
+  }
+  // A remote window shows its unit's values, never its own defaults.
+  if (!Dbif_window_has_data()) {
+    Pc_printf("no data from unit %d yet\n", this_QX_addr);
     return false;
   }
   const db_arg* args = p.args.data();

@@ -11,6 +11,7 @@
 #include "links/dde_conv.h"
 #include "links/glput.h"
 #include "links/quill_server.h"
+#include "platform/log.h"
 #include "slib/monitor.h"
 #include "slib/tasks.h"
 #include "win/browse_state.h"
@@ -68,6 +69,18 @@ void Read_window_settings(const char* db_dir_override) {
   char peers[256];
   Ini_get_text(INI_SEC_ZUD, "PeerUnits", "", peers, sizeof peers);
   Dde_set_peer_units(peers);
+  // A listed peer is taken only over a conversation that gave its key when
+  // it connected; one without a usable key is never taken (said once).
+  for (int node = 0; node < DDE_PEER_NODES; ++node) {
+    if (!Dde_peer_unit(node)) continue;
+    char key_name[16], key[DDE_PEER_KEY_MAX + 2] = "";
+    snprintf(key_name, sizeof key_name, "PeerKey%d", node);
+    Ini_get_text(INI_SEC_ZUD, key_name, "", key, sizeof key);
+    if (!Dde_set_peer_key(node, key))
+      Log_printf("PeerUnits: node %d has no %s of %d to %d characters; its frames are dropped\n",
+                 node, key_name, DDE_PEER_KEY_MIN, DDE_PEER_KEY_MAX);
+    memset(key, 0, sizeof key);
+  }
   startup_state.useSession = Ini_get_int(INI_SEC_ZUD, "SessionWin", 0);
 
   for (ini_setting* s : {&ini_MonOCTL, &ini_MonReads, &ini_MonWrites, &ini_MonJXLoad, &ini_MonGlPut,

@@ -1,9 +1,12 @@
 // "Corda" frames from the PC front end on any bytes: {u8 conversation (its
 // low two bits pick one of four), frame}, poked over that conversation and
 // then over the next. The intake checks the frame, its sender against the
-// peer list (units 1 and 2) and the conversation that speaks for the node,
-// converts its body to host order by function code and routes it; every
-// task takes what it is given and frees it. The same bytes
+// peer list (units 1 and 2, only conversation 1 gave unit 1's key, nobody
+// unit 2's) and the conversation that speaks for the node (conversation 4
+// holds the request server's node 110 with task byte 1, so 880 frames as
+// 110.1 from the others claim a foreign session), converts its body to host
+// order by function code and routes it; every task takes what it is given
+// and frees it. The same bytes
 // as a message body are also converted to the wire and back. Nothing may be
 // read or written outside the frame or the message, and no buffer may be
 // lost.
@@ -22,6 +25,8 @@
 
 namespace {
 
+constexpr const char* KEY_1 = "key-of-unit-1";
+
 void Take(msg_buf* m) { Free_buffer(m, Current_task_id()); }
 
 bool Setup() {
@@ -33,8 +38,19 @@ bool Setup() {
   unit_type = QX;
   for (int row = 1; row <= 38; ++row) Set_task_procedure(row, Take);
   dde_conv_open = [](int h) { return h != 0; };
+  dde_conv_pid = [](int) { return 0L; };
   Dde_set_peer_units("1 2");
+  Dde_set_peer_key(1, KEY_1);
+  Dde_set_peer_key(2, "key-of-unit-2");
   return true;
+}
+
+// Who holds what before each input: conversation 1 speaks for unit 1,
+// conversation 4 is the request server's item with task byte 1.
+void Identities() {
+  Dde_conv_reset();
+  Dde_peer_connect(1, reinterpret_cast<const uint8_t*>(KEY_1), strlen(KEY_1));
+  Dde_quill_task(4, nullptr);
 }
 
 }  // namespace
@@ -50,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Exactly the bytes poked, so a read past them is caught. The same frame
   // then comes over another conversation, which may not speak for its node.
   std::vector<uint8_t> frame(data, data + size);
-  Dde_conv_reset();
+  Identities();
   Dde_frame_poke(conv, frame.data(), frame.size());
   Run_pending_tasks();
   Dde_frame_poke(conv % 4 + 1, frame.data(), frame.size());

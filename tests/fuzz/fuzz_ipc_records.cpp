@@ -22,7 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (used < IPC_LEN_SIZE + 1 || used > in.size() - pos) abort();
     size_t n = 0;
     switch (rec.type) {
-      case IPC_REC_CONNECT: n = Ipc_write_connect(out, rec.caller, rec.service, rec.topic); break;
+      case IPC_REC_CONNECT:
+        n = Ipc_write_connect(out, rec.caller, rec.service, rec.topic, rec.key);
+        break;
       case IPC_REC_POKE:
         n = Ipc_write_poke(out, rec.topic, rec.format, rec.data, rec.data_len);
         break;

@@ -194,8 +194,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int conn = data[2] % 5;
   std::vector<uint8_t> packet(QUILL_PACKET_SIZE, 0);
   std::memcpy(packet.data(), data + 3, size - 3);
-  if (data[2] >= 5) Quill_session_login(requester, 1, 1);
-  const uint16_t total = Quill_serve(requester, packet.data(), size - 3, conn);
+  if (data[2] >= 5) Quill_session_login(requester, 0, 1, 1);
+  const uint16_t total = Quill_serve(requester, 0, packet.data(), size - 3, conn);
   if (total < 8 || total > QUILL_PACKET_SIZE) abort();
   if ((packet[2] | packet[3] << 8) != total) abort();
   while (Run_pending_task()) {

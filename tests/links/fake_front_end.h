@@ -187,9 +187,10 @@ class Raw_client {
   bool ok() const { return ok_; }
   int fd() const { return fd_; }
   void Send(const uint8_t* p, size_t n) { (void)!write(fd_, p, n); }
-  void Connect(const char* caller, const char* service, const char* topic = "MsgTopic") {
+  void Connect(const char* caller, const char* service, const char* topic = "MsgTopic",
+               const char* key = nullptr) {
     uint8_t buf[IPC_LEN_SIZE + IPC_RECORD_MAX];
-    Send(buf, Ipc_write_connect(buf, caller, service, topic));
+    Send(buf, Ipc_write_connect(buf, caller, service, topic, key));
   }
   void Poke(const char* item, const std::string& data, uint16_t format = IPC_CF_TEXT) {
     uint8_t buf[IPC_LEN_SIZE + IPC_RECORD_MAX];

@@ -51,7 +51,7 @@ class QuillTest : public AlarmTest {
   }
   static answer Serve(std::vector<uint8_t> p, uint16_t requester = PC, int conn = 0) {
     answer a;
-    a.total = Quill_serve(requester, p.data(), p.size(), conn);
+    a.total = Quill_serve(requester, 0, p.data(), p.size(), conn);
     a.p = p;
     return a;
   }

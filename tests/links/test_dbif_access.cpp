@@ -8,6 +8,7 @@
 #include "Database/hooks/hooks.h"
 #include "links/dde.h"
 #include "links/dde_conv.h"
+#include "links/quill_session.h"
 #include "platform/ipc.h"
 #include "tests/links/dbif_env.h"
 
@@ -22,11 +23,15 @@ class DbifAccess : public DbifEnv {
     Reset_login_records();
     Login_install();
     Connected(101);  // entry 2, logged out
-    // Conversations are numbers here, every one open; node 3 is a peer.
+    // Conversations are numbers here, every one open; node 3 is a peer that
+    // speaks over conversation 1, which gave its key.
     dde_conv_open = [](int h) { return h != 0; };
     Dde_conv_reset();
     Dde_set_peer_units("3");
+    Dde_set_peer_key(3, PEER_KEY);
+    Dde_peer_connect(1, reinterpret_cast<const uint8_t*>(PEER_KEY), strlen(PEER_KEY));
   }
+  static constexpr const char* PEER_KEY = "key-of-unit-3";
   void TearDown() override {
     Dde_set_peer_units("");
     Dde_conv_reset();
@@ -255,6 +260,7 @@ TEST_F(DbifAccess, FramesOfTheFrontEndAreCheckedOnTheWayIn) {
     bool taken;
     int level;         // of node 101's connection
     const char* line;  // part of the log
+    int conv = 1;      // the conversation it comes over
   } rows[] = {
       {"a PC without a connection to the clock task", frame(104, RTIM_TASK_ID, FC_SET_TIME, 1),
        false, 7, "without a connection"},
@@ -269,6 +275,8 @@ TEST_F(DbifAccess, FramesOfTheFrontEndAreCheckedOnTheWayIn) {
        "fc=790 from 3.200 (link 1) accepted: level 0"},
       {"an unlisted peer to the clock task", frame(4, RTIM_TASK_ID, FC_SET_TIME, 1), false, 7,
        "Bad frame dropped: fc=790 claims peer node 4"},
+      {"a listed peer over a conversation without its key", frame(3, 200, FC_DB_CLEAR, 1), false, 7,
+       "Bad frame dropped: fc=825 claims peer node 3", 2},
       {"the connected PC on another link", frame(101, RTIM_TASK_ID, FC_SET_TIME, 2), false, 0,
        "without a connection"},
       {"a PC without a connection to the database interface", frame(104, 200, FC_CONNECT, 1), true,
@@ -281,13 +289,124 @@ TEST_F(DbifAccess, FramesOfTheFrontEndAreCheckedOnTheWayIn) {
     runs().clear();
     Db_putval(r.level, syst_auth_level, 2);
     Log_capture_take();
-    EXPECT_EQ(Dde_frame_poke(1, r.f.data(), r.f.size()), r.taken);
+    EXPECT_EQ(Dde_frame_poke(r.conv, r.f.data(), r.f.size()), r.taken);
     Run_pending_tasks();
     EXPECT_EQ(runs().size(), r.taken ? 1u : 0u);
     const std::string log = Log_capture_take();
     EXPECT_NE(log.find(r.line), std::string::npos) << log;
     EXPECT_LE(std::count(log.begin(), log.end(), '\n'), 1) << log;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A frame as it travels: sender address, this unit's task, link 1.
+bytes Frame(int sndr, int task, uint16_t fc, uint8_t cmdret, const bytes& body) {
+  bytes f = {0,
+             0,
+             uint8_t(fc),
+             uint8_t(fc >> 8),
+             uint8_t(sndr),
+             uint8_t(sndr >> 8),
+             uint8_t(task),
+             0,
+             0,
+             0,
+             uint8_t(1 << 6 | 1),
+             cmdret,
+             uint8_t(body.size()),
+             uint8_t(body.size() >> 8)};
+  f.insert(f.end(), body.begin(), body.end());
+  return f;
+}
+
+// A request-server packet for unit 0 (header little-endian).
+bytes Quill_packet(int subcode, const bytes& data) {
+  bytes p = {0, 0, uint8_t(data.size() + 8), 0, uint8_t(subcode), 0, uint8_t(data.size()), 0};
+  p.insert(p.end(), data.begin(), data.end());
+  return p;
+}
+
+// Login 13579 for account 1; the clock set to 2030 (seconds, big-endian).
+const bytes LOGIN = {'1', '3', '5', '7', '9', '0', '0', '1'};
+const bytes CLOCK_2030 = {0x71, 0x3F, 0xB3, 0x00};
+
+// Every identity a frame can claim belongs to one conversation: the node a
+// connection was accepted over, and the request-server sessions, each
+// conversation's own whatever numbers its frames carry. Frames claiming
+// another conversation's are dropped with one line; a frame that borrows
+// nothing finds no session of another conversation.
+TEST_F(DbifAccess, EveryIdentityBelongsToOneConversation) {
+  Db_putval(13579, syst_auth_codes, 1);
+  Db_putval(1, syst_acct_codes, 1, 1);
+  Db_putval(7, syst_auth_level, 1);
+  // Conversation 3 is the stand-alone request server's item: its login
+  // makes a level-0 session of node 110 and its own task byte.
+  const bytes login = Quill_packet(9, LOGIN);
+  Dde_quill_poke(3, login.data(), login.size());
+  const int t3 = Dde_quill_task(3, nullptr);
+  ASSERT_NE(t3, 0);
+  ASSERT_NE(Quill_session_of(static_cast<uint16_t>(110 * 256 + t3), 3), nullptr);
+  // Conversation 5 logs in over the PC link as the unconnected node 120.
+  const bytes l120 = Frame(120 * 256 + 200, 200, FC_QUILL, CMD_WRITE, Quill_packet(9, LOGIN));
+  ASSERT_TRUE(Dde_frame_poke(5, l120.data(), l120.size()));
+  Run_pending_tasks();
+  ASSERT_NE(Quill_session_of(120 * 256 + 200, 5), nullptr);
+
+  const bytes clock = Quill_packet(40, CLOCK_2030);
+  const bytes version = {0, 0, 0x08, 0x35};  // 2101
+  struct row {
+    const char* what;
+    int conv;
+    bytes frame;
+    bool taken;
+    const char* line;  // part of the log
+  } rows[] = {
+      {"node 110 with the task byte of conversation 3", 4,
+       Frame(110 * 256 + t3, 200, FC_QUILL, CMD_WRITE, clock), false,
+       "Bad frame dropped: fc=880 claims node 110 of another conversation\n"},
+      {"node 110 with a byte nobody has: no session", 4,
+       Frame(110 * 256 + (t3 % 255) + 1, 200, FC_QUILL, CMD_WRITE, clock), true,
+       "Quill: sub-code 40 refused (level 7)\n"},
+      {"node 120 as conversation 5 logged it in, over 6", 6,
+       Frame(120 * 256 + 200, 200, FC_QUILL, CMD_WRITE, clock), true,
+       "Quill: sub-code 40 refused (level 7)\n"},
+      {"node 120 over its own conversation", 5,
+       Frame(120 * 256 + 200, 200, FC_QUILL, CMD_WRITE, clock), true,
+       "Quill: sub-code 40 from 120.200 set the clock (level 0)\n"},
+      {"node 102 connects over conversation 7", 7,
+       Frame(102 * 256 + 200, 200, FC_CONNECT, CMD_WRITE_NOREPLY, version), true, ""},
+      {"node 102 over conversation 8 once connected", 8,
+       Frame(102 * 256 + 200, 200, FC_KEEP_ALIVE, CMD_WRITE_NOREPLY, {}), false,
+       "Bad frame dropped: fc=820 claims node 102 of another conversation\n"},
+      {"node 102 over its connection's conversation", 7,
+       Frame(102 * 256 + 200, 200, FC_KEEP_ALIVE, CMD_WRITE_NOREPLY, {}), true, ""},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    Log_capture_take();
+    EXPECT_EQ(Dde_frame_poke(r.conv, r.frame.data(), r.frame.size()), r.taken);
+    Run_pending_tasks();
+    const std::string log = Log_capture_take();
+    EXPECT_NE(log.find(r.line), std::string::npos) << log;
+    if (!r.taken) {
+      EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    }
+  }
+  EXPECT_EQ(Dde_node_conv(102), 7);
+  // Once node 102's connection ends, its conversation holds it no more.
+  End_transfer();
+  const bytes bye = Frame(102 * 256 + 200, 200, FC_DISCONNECT, CMD_WRITE_NOREPLY, {});
+  ASSERT_TRUE(Dde_frame_poke(7, bye.data(), bye.size()));
+  Run_pending_tasks();
+  const bytes again = Frame(102 * 256 + 200, 200, FC_KEEP_ALIVE, CMD_WRITE_NOREPLY, {});
+  EXPECT_TRUE(Dde_frame_poke(8, again.data(), again.size()));
+  Run_pending_tasks();
+  // The end of conversation 5 ends its session.
+  Quill_end_conv_sessions(5);
+  EXPECT_EQ(Quill_session_of(120 * 256 + 200, 5), nullptr);
 }
 
 }  // namespace

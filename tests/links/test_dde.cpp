@@ -231,28 +231,39 @@ std::string Frame_from(int node, int fc = 0x8009) {
   return Bytes({0, 0, fc & 0xFF, fc >> 8, 0xC8, node, 0xC8, 0x00, 0, 7, 0x40, 1, 2, 0, 0x12, 0x34});
 }
 
-TEST_F(Dde, OtherUnitsOnlyFromThePeerListAndNodesOnlyOverTheirConversation) {
+TEST_F(Dde, OtherUnitsOnlyFromThePeerListAndWithTheirKey) {
   Fake_front_end pc({"Telvio"});
   ASSERT_TRUE(Dde_init());
+  Dde_set_peer_units("1 2");
+  ASSERT_TRUE(Dde_set_peer_key(1, "key-of-unit-1"));
+  EXPECT_FALSE(Dde_set_peer_key(2, "short")) << "a key of fewer than 8 characters";
+  EXPECT_FALSE(Dde_set_peer_key(4, "key-of-unit-4")) << "a node not in the list";
   auto c1 = std::make_unique<Raw_client>("Velkor");
-  Raw_client c2("Velkor");
+  Raw_client c2("Velkor"), keyed("Velkor"), wrong("Velkor");
   c1->Connect("Telvio", "Velkor");
-  ASSERT_EQ(c1->Answer(), IPC_REC_ACCEPT);
   c2.Connect("Other", "Velkor");
-  ASSERT_EQ(c2.Answer(), IPC_REC_ACCEPT);
+  keyed.Connect("Unit1", "Velkor", "MsgTopic", "key-of-unit-1");
+  wrong.Connect("Unit1", "Velkor", "MsgTopic", "key-of-unit-2");
+  for (Raw_client* c : {c1.get(), &c2, &keyed, &wrong}) ASSERT_EQ(c->Answer(), IPC_REC_ACCEPT);
   struct row {
     const char* what;
     Raw_client* c;
     std::string frame;
     const char* line;  // the drop's line, null when routed
   } rows[] = {
-      {"a unit not in the peer list", c1.get(), Frame_from(1, 825),
+      {"a unit not in the peer list", c1.get(), Frame_from(3, 825),
+       "Bad frame dropped: fc=825 claims peer node 3\n"},
+      {"a listed unit over a conversation without its key", c1.get(), Frame_from(1, 825),
        "Bad frame dropped: fc=825 claims peer node 1\n"},
-      {"PC node 101 first over c1", c1.get(), Frame_from(101), nullptr},
-      {"the front end speaks for a second node", c1.get(), Frame_from(100), nullptr},
-      {"node 101 over c2", &c2, Frame_from(101, 828),
-       "Bad frame dropped: fc=828 claims node 101 of another conversation\n"},
-      {"node 102 over c2", &c2, Frame_from(102), nullptr},
+      {"a listed unit over one with another key", &wrong, Frame_from(1, 825),
+       "Bad frame dropped: fc=825 claims peer node 1\n"},
+      {"a listed unit over the conversation that gave its key", &keyed, Frame_from(1), nullptr},
+      {"that key is not another unit's", &keyed, Frame_from(2, 825),
+       "Bad frame dropped: fc=825 claims peer node 2\n"},
+      // Frames before a connection hold nothing: any conversation may speak
+      // as an unconnected PC node.
+      {"PC node 101 over c1", c1.get(), Frame_from(101), nullptr},
+      {"PC node 101 over c2", &c2, Frame_from(101), nullptr},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.what);
@@ -266,22 +277,28 @@ TEST_F(Dde, OtherUnitsOnlyFromThePeerListAndNodesOnlyOverTheirConversation) {
       EXPECT_EQ(log, r.line);
       EXPECT_TRUE(runs().empty());
     } else {
-      EXPECT_EQ(runs().size(), 1u);
+      ASSERT_EQ(runs().size(), 1u);
+      // The message names the conversation that carried it, and never sends
+      // that on.
+      EXPECT_NE(Dde_tag_conv(runs()[0].copy.word2), 0);
     }
   }
-  // Listed, unit 1 is taken over the conversation that speaks for it.
-  Dde_set_peer_units("1");
-  c1->Poke("Corda", Frame_from(1));
-  EXPECT_EQ(c1->Answer(), IPC_REC_ACK);
-  c2.Poke("Corda", Frame_from(1));
-  EXPECT_EQ(c2.Answer(), IPC_REC_NACK);
-  EXPECT_NE(Log_capture_take().find("claims peer node 1\n"), std::string::npos);
-  Dde_set_peer_units("");
-  // c1 ends: its nodes are free for c2.
-  c1.reset();
-  ASSERT_TRUE(Fake_front_end::Pump_until([] { return Dde_node_conv(101) == 0; }));
+  // The messages of one conversation carry one tag, another's another.
+  runs().clear();
+  c1->Poke("Corda", Frame_from(101));
   c2.Poke("Corda", Frame_from(101));
-  EXPECT_EQ(c2.Answer(), IPC_REC_ACK);
+  c1->Answer(), c2.Answer();
+  Run_pending_tasks();
+  ASSERT_EQ(runs().size(), 2u);
+  EXPECT_NE(runs()[0].copy.word2, runs()[1].copy.word2);
+  uint8_t f[DDE_FRAME_MAX];
+  Msg_to_frame(&runs()[0].copy, f);
+  EXPECT_EQ(f[0] | f[1], 0) << "word 2 travels as 0";
+  // c1 ends: its tag names nobody.
+  const uint16_t tag = runs()[0].copy.word2;
+  c1.reset();
+  ASSERT_TRUE(Fake_front_end::Pump_until([&] { return Dde_tag_conv(tag) == 0; }));
+  Dde_set_peer_units("");
 }
 
 // Names from outside (a poked item, the service and topic of a connection)

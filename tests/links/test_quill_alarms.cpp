@@ -108,7 +108,7 @@ TEST_F(QuillAlarms, OneRowAsText) {
 
 TEST_F(QuillAlarms, AcknowledgeWithAWordOfZeroChangesNothing) {
   Log_rows(1, 1, 1);
-  Quill_session_login(PC, 1, 1);
+  Quill_session_login(PC, 0, 1, 1);
   EXPECT_EQ(Ask(5, {0, 0, 0}).length(), 0);
   EXPECT_EQ(Log_capture_take(), "Quill ALARM ACK\n");
   EXPECT_EQ(Db_getval(alog_acknowledge, 1), 0);

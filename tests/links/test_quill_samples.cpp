@@ -66,7 +66,7 @@ class QuillSamples : public HistStoreTest {
     p[16] = static_cast<uint8_t>(rate);
     Le_put32(p.data() + 18, start);
     Le_put32(p.data() + 22, end);
-    Quill_serve(101 * 256, p.data(), p.size(), 0);
+    Quill_serve(101 * 256, 0, p.data(), p.size(), 0);
     return {p[6] | p[7] << 8, p};
   }
 };

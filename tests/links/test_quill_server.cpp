@@ -40,7 +40,7 @@ TEST_F(Quill, HeaderIsCheckedBeforeTheSubCode) {
       {"identity", Request(1, {}), 8, 1, 33, ""},
   };
   for (row& r : rows) {
-    const uint16_t total = Quill_serve(PC, r.packet.data(), r.received, 0);
+    const uint16_t total = Quill_serve(PC, 0, r.packet.data(), r.received, 0);
     const uint8_t* p = r.packet.data();
     EXPECT_EQ(p[4] | p[5] << 8, r.subcode) << r.what;
     EXPECT_EQ(p[6] | p[7] << 8, r.length) << r.what;
@@ -50,7 +50,7 @@ TEST_F(Quill, HeaderIsCheckedBeforeTheSubCode) {
   }
   // The node byte stays as it came.
   std::vector<uint8_t> other = Request(1, {}, 0, 5);
-  Quill_serve(PC, other.data(), 8, 0);
+  Quill_serve(PC, 0, other.data(), 8, 0);
   EXPECT_EQ(std::vector<uint8_t>(other.begin(), other.begin() + 8),
             (std::vector<uint8_t>{5, 0, 8, 0, 0, 0, 0, 0}));
   const answer id = Ask(1, {});
@@ -256,34 +256,40 @@ TEST_F(QuillLink, ConnectionLevelAndItsEnd) {
   EXPECT_EQ(Find_uconn(101, 2), 0);
   EXPECT_EQ(Find_uconn(110, 1), 0);
   const uint16_t pc = 101 * 256 + 201;
-  Quill_identify(pc, 2);
+  Quill_identify(pc, 7, 2);
   EXPECT_EQ(quill_who.level, 3);
   EXPECT_EQ(quill_who.level_code, 4);
   EXPECT_EQ(quill_who.account, 2);
-  // A session outranks the connection; the PC's disconnect ends it and the
-  // connection.
+  // A session outranks the connection, over the conversation that logged it
+  // in only; the PC's disconnect ends it and the connection.
   User(1, 777, 1, 1);
-  Quill_session_login(pc, 1, 1);
-  Quill_session_login(pc + 1, 1, 1);
-  Quill_session_login(102 * 256, 1, 1);
-  Quill_identify(pc, 2);
+  Quill_session_login(pc, 7, 1, 1);
+  Quill_session_login(pc + 1, 7, 1, 1);
+  Quill_session_login(102 * 256, 8, 1, 1);
+  Quill_identify(pc, 7, 2);
   EXPECT_EQ(quill_who.level, 0);
-  // From this unit's own node the message reaches the task; 814 by node.
+  Quill_identify(pc, 8, 0);
+  EXPECT_EQ(quill_who.level, QUILL_LOGGED_OUT) << "the same numbers over another conversation";
   Quill_end_node_sessions(101);
-  EXPECT_EQ(Quill_session_of(pc), nullptr);
-  EXPECT_EQ(Quill_session_of(pc + 1), nullptr);
-  EXPECT_NE(Quill_session_of(102 * 256), nullptr);
+  EXPECT_EQ(Quill_session_of(pc, 7), nullptr);
+  EXPECT_EQ(Quill_session_of(pc + 1, 7), nullptr);
+  EXPECT_NE(Quill_session_of(102 * 256, 8), nullptr);
+  // The end of a conversation ends the sessions it carried.
+  Quill_session_login(pc, 7, 1, 1);
+  Quill_end_conv_sessions(8);
+  EXPECT_EQ(Quill_session_of(102 * 256, 8), nullptr);
+  EXPECT_NE(Quill_session_of(pc, 7), nullptr);
 }
 
 TEST_F(Quill, SessionsReuseTheOldest) {
-  for (int i = 0; i < QUILL_SESSIONS; ++i) Quill_session_login(static_cast<uint16_t>(i), 2, 1);
-  Quill_session_login(0, 3, 1);  // renewed: now the newest
-  Quill_session_login(100, 4, 1);
-  EXPECT_NE(Quill_session_of(0), nullptr);
-  EXPECT_EQ(Quill_session_of(1), nullptr);
-  EXPECT_EQ(Quill_session_of(100)->level_code, 4);
-  Quill_session_login(100, 0, 0);
-  EXPECT_EQ(Quill_session_of(100), nullptr);
+  for (int i = 0; i < QUILL_SESSIONS; ++i) Quill_session_login(static_cast<uint16_t>(i), 0, 2, 1);
+  Quill_session_login(0, 0, 3, 1);  // renewed: now the newest
+  Quill_session_login(100, 0, 4, 1);
+  EXPECT_NE(Quill_session_of(0, 0), nullptr);
+  EXPECT_EQ(Quill_session_of(1, 0), nullptr);
+  EXPECT_EQ(Quill_session_of(100, 0)->level_code, 4);
+  Quill_session_login(100, 0, 0, 0);
+  EXPECT_EQ(Quill_session_of(100, 0), nullptr);
 }
 
 }  // namespace

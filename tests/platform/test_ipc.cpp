@@ -119,6 +119,15 @@ TEST(IpcRecord, WritersRoundTripAndRefuseLongNames) {
   size_t n = Ipc_write_connect(buf, "Zud AD3", "Telvio3", "MsgTopic");
   ASSERT_EQ(Ipc_read_record(buf, n, &rec, &used), IPC_READ_RECORD);
   EXPECT_STREQ(rec.caller, "Zud AD3");
+  EXPECT_STREQ(rec.key, "");
+  // A key follows the topic when there is one; an empty key field is bad.
+  n = Ipc_write_connect(buf, "Unit5", "Velkor", "MsgTopic", "key-of-unit-5");
+  ASSERT_EQ(Ipc_read_record(buf, n, &rec, &used), IPC_READ_RECORD);
+  EXPECT_STREQ(rec.key, "key-of-unit-5");
+  const size_t plain = Ipc_write_connect(buf, "Unit5", "Velkor", "MsgTopic");
+  buf[plain] = 0;
+  buf[0] = static_cast<uint8_t>(buf[0] + 1);
+  EXPECT_EQ(Ipc_read_record(buf, plain + 1, &rec, &used), IPC_READ_BAD);
   const std::vector<uint8_t> data(IPC_POKE_DATA_MAX, 0xA5);
   n = Ipc_write_poke(buf, std::string(IPC_NAME_MAX, 'i').c_str(), 1, data.data(), data.size());
   ASSERT_EQ(Ipc_read_record(buf, n, &rec, &used), IPC_READ_RECORD);
@@ -137,6 +146,7 @@ struct event {
   std::string s1, s2, data;
 };
 std::vector<event> events;
+std::vector<std::string> connect_keys;  // Ipc_connect_key() at each CONNECT
 intptr_t answer_connect = 1;
 intptr_t answer_poke = IPC_FACK;
 
@@ -144,7 +154,10 @@ intptr_t Record(int type, int format, int hconv, const char* s1, const char* s2,
                 const uint8_t* data, size_t len) {
   events.push_back(event{type, format, hconv, s1, s2,
                          data ? std::string(reinterpret_cast<const char*>(data), len) : ""});
-  if (type == IPC_XTYP_CONNECT) return answer_connect;
+  if (type == IPC_XTYP_CONNECT) {
+    connect_keys.push_back(Ipc_connect_key());
+    return answer_connect;
+  }
   if (type == IPC_XTYP_POKE) return answer_poke;
   return 0;
 }
@@ -264,6 +277,29 @@ TEST_F(Ipc, NamesAreEscapedLiveOnesRefusedStaleOnesReplaced) {
   EXPECT_EQ(Ipc_last_error(), IPC_E_NO_CONV_ESTABLISHED);
   Ipc_uninitialize();
   EXPECT_NE(stat((ipc_ + "/Velkor").c_str(), &st), 0) << "sockets are removed at the end";
+}
+
+// A CONNECT carries this process's key for its service (only for that
+// service), seen inside the CONNECT's callback alone; each end of a
+// conversation knows the process at the other (here both are this one).
+TEST_F(Ipc, AConnectCarriesItsKeyAndTheProcessesAreKnown) {
+  connect_keys.clear();
+  ASSERT_EQ(Ipc_initialize(Record), 0);
+  ASSERT_EQ(Ipc_name_service("Velkor"), 0);
+  ASSERT_EQ(Ipc_name_service("Telvio"), 0);
+  Ipc_set_connect_key("Velkor", "key-of-unit-5");
+  const int keyed = Ipc_connect_async("Velkor", "MsgTopic");
+  const int other = Ipc_connect_async("Telvio", "MsgTopic");
+  Ipc_set_connect_key(nullptr, nullptr);
+  const int plain = Ipc_connect_async("Velkor", "MsgTopic");
+  ASSERT_GT(keyed, 0);
+  ASSERT_GT(other, 0);
+  ASSERT_GT(plain, 0);
+  ASSERT_TRUE(Pump_until([] { return connect_keys.size() == 3; }));
+  EXPECT_EQ(connect_keys, (std::vector<std::string>{"key-of-unit-5", "", ""}));
+  EXPECT_STREQ(Ipc_connect_key(), "");
+  EXPECT_EQ(Ipc_peer_pid(keyed), static_cast<long>(getpid()));
+  EXPECT_EQ(Ipc_peer_pid(9999), 0);
 }
 
 TEST_F(Ipc, ConversationCarriesPokesAndTheirAnswers) {

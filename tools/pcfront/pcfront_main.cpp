@@ -9,10 +9,13 @@
 // process does. Frames for its own PC node are shown and checked by the
 // script.
 //
-//   pcfront [--node N] [--link L] [--hex] [--quill] [--save FILE] [-e "commands"] [script-file]
+//   pcfront [--node N] [--link L] [--hex] [--quill] [--save FILE] [--peer-key KEY]
+//           [-e "commands"] [script-file]
 //
 // Without --node the PC node is the one the unit found answers, 100 + its
-// address ("node 100 (unit 0 answers)"); 100 when none answers.
+// address ("node 100 (unit 0 answers)"); 100 when none answers. --peer-key
+// gives KEY with every connect to the unit: the key of a peer unit of the
+// unit's peer list (PeerKeyN), which a frame from that peer's node needs.
 //
 // Commands, one a line (or separated by ';' with -e): send fc rc trans hex
 // [node.task] (default the unit's node, task 200), poke item hex, expect fc [text] [seconds],
@@ -107,6 +110,10 @@ struct relay {
   std::vector<std::vector<uint8_t>> held;  // frames until then
 };
 std::map<std::pair<std::string, std::string>, relay> relays;  // {sender, receiver}
+// Frames for a process that has not started yet (a window may start before
+// its unit): {sender, frame} by receiver, passed on when it connects.
+constexpr size_t WAITING_MAX = 64;
+std::map<std::string, std::vector<std::pair<std::string, std::vector<uint8_t>>>> waiting;
 
 struct frame_seen {
   int fc;
@@ -315,10 +322,27 @@ bool Route_frame(const std::string& from, const uint8_t* f, size_t n) {
     return true;
   }
   auto to = node_owner.find(rnode);
-  if (to == node_owner.end() || !Relay(from, to->second, f, n))
+  if (to != node_owner.end() && !Relay(from, to->second, f, n) && !processes[to->second].server &&
+      waiting[to->second].size() < WAITING_MAX) {
+    waiting[to->second].emplace_back(from, std::vector<uint8_t>(f, f + n));
+    return true;
+  }
+  if (to == node_owner.end() || relays.find({from, to->second}) == relays.end())
     Say("no process for node " + std::to_string(rnode) +
         ": frame fc=" + std::to_string(Get16(f + 2)) + " dropped");
   return true;
+}
+
+// A process has connected: what waited for it goes on.
+void Pass_waiting(const std::string& name) {
+  auto it = waiting.find(name);
+  if (it == waiting.end()) return;
+  const auto held = std::move(it->second);
+  waiting.erase(it);
+  for (const auto& [from, f] : held)
+    if (!Relay(from, name, f.data(), f.size()))
+      Say("no process for " + name + ": frame fc=" + std::to_string(Get16(f.data() + 2)) +
+          " dropped");
 }
 
 intptr_t Callback(int type, int format, int hconv, const char* s1, const char* s2,
@@ -331,6 +355,7 @@ intptr_t Callback(int type, int format, int hconv, const char* s1, const char* s
       if (Is_process_name(caller.c_str())) {
         processes[caller].server = hconv;
         Ask_connect(caller);
+        Pass_waiting(caller);
       }
       Say("connected: " + (caller.empty() ? std::string("?") : caller) + " to " + s2);
       return 1;
@@ -952,8 +977,8 @@ void On_signal(int) { stopped = 1; }
 
 int Usage() {
   fputs(
-      "usage: pcfront [--node N] [--link L] [--hex] [--quill] [--save FILE] [-e \"commands\"] "
-      "[script-file]\n",
+      "usage: pcfront [--node N] [--link L] [--hex] [--quill] [--save FILE] [--peer-key KEY] "
+      "[-e \"commands\"] [script-file]\n",
       stderr);
   return 2;
 }
@@ -969,6 +994,12 @@ int main(int argc, char** argv) {
       save_file = argv[++i];
       continue;
     }
+    if (a == "--peer-key" && i + 1 < argc) {
+      // The key a unit's peer list asks of a peer, given when connecting to
+      // the unit (pcfront then speaks for that peer with --node).
+      Ipc_set_connect_key("Velkor", argv[++i]);
+      continue;
+    }
     if ((a == "--node" || a == "--link" || a == "-e") && i + 1 < argc) {
       const std::string v = argv[++i];
       if (a == "-e") {
@@ -978,7 +1009,7 @@ int main(int argc, char** argv) {
       }
       char* end = nullptr;
       const long n = strtol(v.c_str(), &end, 10);
-      if (*end || (a == "--node" ? n < 100 || n > 129 : n < 0 || n > 3)) return Usage();
+      if (*end || (a == "--node" ? n < 0 || n > 129 : n < 0 || n > 3)) return Usage();
       (a == "--node" ? own_node : own_link) = static_cast<int>(n);
       if (a == "--node") node_given = true;
     } else if (a == "--hex") {
