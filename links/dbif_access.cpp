@@ -69,8 +69,10 @@ void Levels_text(uint8_t levels, char* out, size_t size) {
   if (n == 0) snprintf(out, size, "none");
 }
 
-// A refusal by level: names the parameter (or what is asked) and the levels.
-const char* Level_rule(const char* what, int32_t pnum, uint8_t levels, int level) {
+// A refusal by level: names the parameter (or what is asked) and the levels
+// (kept in *out when given).
+const char* Level_rule(const char* what, int32_t pnum, uint8_t levels, int level, uint8_t* out) {
+  if (out) *out = levels;
   static char rule[96];
   char allowed[32];
   Levels_text(levels, allowed, sizeof allowed);
@@ -104,35 +106,40 @@ dbif_sender Dbif_sender_of(const msg_buf* m) {
   return s;
 }
 
-const char* Dbif_refusal(const msg_buf* m, const dbif_sender& who) {
+const char* Dbif_refusal(const msg_buf* m, const dbif_sender& who, uint8_t* levels) {
+  if (levels) *levels = 0;
   if (who.own) return nullptr;
   if (m->fc == FC_GLPUT_FLUSH) return "only the unit sends its own global puts";
   if (!who.peer && !who.slot && !Slot_free_request(m)) return "no connection";
   switch (m->fc) {
     case FC_DB_CLEAR:
     case FC_DB_RESET:
-      if (who.level != 0) return Level_rule("a clear or reset", 0, LEVEL_0_ONLY, who.level);
+      if (who.level != 0) return Level_rule("a clear or reset", 0, LEVEL_0_ONLY, who.level, levels);
       break;
     case DB_SAVE_PARAMS:
     case DB_LOAD_PARAMS:
       // The parameter file is written from, and loaded into, the database.
-      if (who.level != 0) return Level_rule("the parameter file", 0, LEVEL_0_ONLY, who.level);
+      if (who.level != 0)
+        return Level_rule("the parameter file", 0, LEVEL_0_ONLY, who.level, levels);
       break;
     case RUNQX:
     case FILECMD_TO_Velkor:
       if (!Level_in(who.level, 0xFF))
-        return Level_rule("a run or file command", 0, 0x7F, who.level);
+        return Level_rule("a run or file command", 0, 0x7F, who.level, levels);
       break;
     case FC_UNIT_LIST:
       if (m->cmdret != CMD_READ && !Dbif_level_may_write(who.level, syst_address_of_velkor))
         return Level_rule("", syst_address_of_velkor, Write_levels(syst_address_of_velkor),
-                          who.level);
+                          who.level, levels);
       break;
     case FC_PARAM_STATUS:
       if (m->cmdret == CMD_READ && m->len >= PV_PTYPE && who.level != 0) {
         uint16_t pnum;
         memcpy(&pnum, m->body + PV_PNUM, 2);
-        if (Secret_pnum(pnum)) return "level 0 needed to read a secret";
+        if (Secret_pnum(pnum)) {
+          if (levels) *levels = LEVEL_0_ONLY;
+          return "level 0 needed to read a secret";
+        }
       }
       break;
     default: break;
@@ -140,12 +147,13 @@ const char* Dbif_refusal(const msg_buf* m, const dbif_sender& who) {
   return nullptr;
 }
 
-const char* Dbif_task_refusal(const msg_buf* m, const dbif_sender& who) {
+const char* Dbif_task_refusal(const msg_buf* m, const dbif_sender& who, uint8_t* levels) {
+  if (levels) *levels = 0;
   if (who.own) return nullptr;
   const int task = m->rcvr & 0xFF;
   // Setting the unit's clock: the supervisors, as on the request server.
   if (task == RTIM_TASK_ID && m->fc == FC_SET_TIME && !Level_in(who.level, SUPERVISORS))
-    return Level_rule("setting the clock", 0, SUPERVISORS, who.level);
+    return Level_rule("setting the clock", 0, SUPERVISORS, who.level, levels);
   return nullptr;
 }
 
@@ -154,7 +162,8 @@ bool Dbif_outside_index_ok(int32_t ix) { return ix < IDX_CTX_NTH || ix > IDX_BPL
 bool Dbif_level_may_write(int level, int32_t pnum) { return Level_in(level, Write_levels(pnum)); }
 
 const char* Dbif_put_refusal(const dbif_sender& who, int32_t pnum, const db_arg* ix, int nix,
-                             int form, const void* value) {
+                             int form, const void* value, uint8_t* levels) {
+  if (levels) *levels = 0;
   if (who.own) return nullptr;
   for (int k = 0; k < nix; ++k)
     if (!Dbif_outside_index_ok(ix[k].v)) return "index form not taken from outside";
@@ -174,10 +183,16 @@ const char* Dbif_put_refusal(const dbif_sender& who, int32_t pnum, const db_arg*
     return nullptr;
   }
   if ((Secret_pnum(pnum) || pnum == info_runQX_test) && who.level != 0)
-    return Level_rule("", pnum, LEVEL_0_ONLY, who.level);
+    return Level_rule("", pnum, LEVEL_0_ONLY, who.level, levels);
   if (!Dbif_level_may_write(who.level, pnum))
-    return Level_rule("", pnum, Write_levels(pnum), who.level);
+    return Level_rule("", pnum, Write_levels(pnum), who.level, levels);
   return nullptr;
+}
+
+void Dbif_needs_text(uint8_t levels, char* out, size_t size) {
+  char allowed[32];
+  Levels_text(levels, allowed, sizeof allowed);
+  snprintf(out, size, "needs level %s", allowed);
 }
 
 void Dbif_log_refusal(const msg_buf* m, const char* rule) {

@@ -8,6 +8,7 @@
 // level may make the change for every change: a parameter's write levels
 // come from the dictionary (Database/parms/access.def).
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "Database/engine/db.h"
@@ -27,18 +28,25 @@ struct dbif_sender {
 
 // The sender of a message as received.
 dbif_sender Dbif_sender_of(const msg_buf* msg);
+// The rules below name what is refused and why, or are null. A refusal
+// for the sender's level also sets *levels (when given) to the levels that
+// may (bit k = level k); any other leaves it 0.
 // The rule that refuses a message to the database-interface task as a
-// whole, or null.
-const char* Dbif_refusal(const msg_buf* msg, const dbif_sender& who);
+// whole.
+const char* Dbif_refusal(const msg_buf* msg, const dbif_sender& who, uint8_t* levels = nullptr);
 // The rule that refuses a frame from outside for another task of the unit
-// (setting the clock needs level 0 or 1), or null.
-const char* Dbif_task_refusal(const msg_buf* msg, const dbif_sender& who);
+// (setting the clock needs level 0 or 1).
+const char* Dbif_task_refusal(const msg_buf* msg, const dbif_sender& who,
+                              uint8_t* levels = nullptr);
 // The rule that refuses a remote put of pnum at the indices (ix[0] the first
-// index of the parameter, point type excluded) with value, or null. value
-// points to the put's value in the message's form. The rule names the
-// parameter and the sender's level.
+// index of the parameter, point type excluded) with value. value points to
+// the put's value in the message's form. The rule names the parameter and
+// the sender's level.
 const char* Dbif_put_refusal(const dbif_sender& who, int32_t pnum, const db_arg* ix, int nix,
-                             int form, const void* value);
+                             int form, const void* value, uint8_t* levels = nullptr);
+// "needs level 0", "needs level 0 or 1", "needs level 0..3": what a
+// refusal for level says (into out, size bytes).
+void Dbif_needs_text(uint8_t levels, char* out, size_t size);
 // Whether level (0..7) may change pnum over the link by its write levels.
 bool Dbif_level_may_write(int level, int32_t pnum);
 // Index arguments from outside: plain indices and the forms that carry only

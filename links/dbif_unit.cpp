@@ -13,6 +13,7 @@
 #include "Database/engine/sram.h"
 #include "Database/image/db_startup.h"
 #include "Database/pnums.h"
+#include "Mmi/act/login.h"
 #include "Mmi/core/screen_state.h"
 #include "Mmi/text/phrase_load.h"
 #include "links/dbif_access.h"
@@ -63,6 +64,30 @@ uint16_t Get16(const uint8_t* p) {
 }
 
 bool Log_bad() { return dbif_state.bad_msg_count++ < BAD_MSG_LOGGED; }
+
+// The answer to a refused request: for the sender's level its own code with
+// the levels that may (one byte), else 6 with no body.
+void Refusal_answer(msg_buf* m, uint8_t levels) {
+  m->cmdret = levels ? LINK_NEEDS_LEVEL : RESULT_REFUSED;
+  m->body[0] = levels;
+  m->len = levels ? 1 : 0;
+}
+
+uint8_t Login_answer(int result) {
+  switch (result) {
+    case LOGIN_LOCKED: return LINK_LOGIN_LOCKED;
+    case LOGIN_UNKNOWN_ACCOUNT: return LINK_LOGIN_UNKNOWN_ACCOUNT;
+    case LOGIN_OTHER_USER: return LINK_LOGIN_OTHER_USER;
+    default: return LINK_LOGIN_WRONG_CODE;
+  }
+}
+
+// The text a refused run or file command ends with.
+void Refusal_text(const char* rule, uint8_t levels, char* out, size_t size) {
+  char why[64];
+  if (levels) Dbif_needs_text(levels, why, sizeof why);
+  snprintf(out, size, "refused: %s", levels ? why : rule);
+}
 
 // ---- Reads -------------------------------------------------------------
 
@@ -220,11 +245,11 @@ void Remote_put(request& r) {
     m->len = 0;
     return;
   }
+  uint8_t levels = 0;
   if (const char* rule =
-          Dbif_put_refusal(r.who, pnum, ix + first, n - first, form, m->body + PV_VALUE)) {
+          Dbif_put_refusal(r.who, pnum, ix + first, n - first, form, m->body + PV_VALUE, &levels)) {
     Dbif_log_refusal(m, rule);
-    m->cmdret = RESULT_REFUSED;
-    m->len = 0;
+    Refusal_answer(m, levels);
     return;
   }
   int result;
@@ -234,6 +259,9 @@ void Remote_put(request& r) {
         Db_put_engine(r.who.peer ? OP_GL_HBPUT : OP_GL_PUT, form, m->body + PV_VALUE, pnum, ix, n);
   }
   m->cmdret = static_cast<uint8_t>(result);
+  // A refused login says why (the body, the request, is kept).
+  if (result != DB_AOK && pnum == syst_auth_login_request && r.who.slot)
+    m->cmdret = Login_answer(Login_request_result(r.who.slot + 1));
   Send_glput();
 }
 
@@ -528,11 +556,24 @@ int Dbif_unit_dispatch(msg_buf* msg) {
                    msg->fc, trans, sndr, rcvr, len);
       return 1;
   }
-  if (const char* rule = Dbif_refusal(msg, r.who)) {
+  uint8_t levels = 0;
+  if (const char* rule = Dbif_refusal(msg, r.who, &levels)) {
     Dbif_log_refusal(msg, rule);
+    // A run or file command hears the end of its command with the reason.
+    char text[96];
+    Refusal_text(rule, levels, text, sizeof text);
+    if (msg->fc == RUNQX) {
+      Run_refused(msg, text);
+      Back_to_sender(msg);
+      return 0;
+    }
+    if (msg->fc == FILECMD_TO_Velkor) {
+      if (!File_cmd_refused(msg, text)) return 1;
+      Back_to_sender(msg);
+      return 0;
+    }
     if (!r.reply) return 1;
-    msg->cmdret = RESULT_REFUSED;
-    msg->len = 0;
+    Refusal_answer(msg, levels);
     Back_to_sender(msg);
     return 0;
   }

@@ -7,6 +7,7 @@
 #include "links/dbif_access.h"
 #include "links/dbif_task.h"
 #include "links/dde_conv.h"
+#include "links/glput_resend.h"
 #include "links/quill_server.h"
 #include "links/quill_session.h"
 #include "links/swap_octl.h"
@@ -80,12 +81,14 @@ void Put16(uint8_t* p, uint16_t v) {
 }
 
 // Queues a poke: false (its caller logs the failure) unless it went, or was
-// dropped because the peer has not read what it was sent, which is said once
-// for the peer's stall, not for every poke.
-bool Poke(int hconv, const char* item, const uint8_t* data, size_t len) {
+// dropped because the peer has not read what it was sent (*dropped, when
+// given), which is said once for the peer's stall, not for every poke.
+bool Poke(int hconv, const char* item, const uint8_t* data, size_t len, bool* dropped = nullptr) {
+  if (dropped) *dropped = false;
   if (Ipc_poke(hconv, item, IPC_CF_TEXT, data, len, dde_wait)) return true;
   if (Ipc_peek_error() != IPC_E_BUSY) return false;
   Ipc_last_error();
+  if (dropped) *dropped = true;
   return true;
 }
 
@@ -368,8 +371,12 @@ int SendViaDDE(msg_buf* msg, int task_id) {
   }
   uint8_t frame[DDE_FRAME_MAX];
   const int n = Msg_to_frame(msg, frame);
-  if (!Poke(hAJXconv, Dde_frame_item(), frame, static_cast<size_t>(n)))
+  bool dropped = false;
+  if (!Poke(hAJXconv, Dde_frame_item(), frame, static_cast<size_t>(n), &dropped))
     Log_printf("DdeClientTransaction SendViaDDE ERROR\n");
+  // What a dropped global put carried goes again once the front end answers.
+  if (dropped && msg->fc == GLPUT)
+    Glput_note_dropped(frame + DDE_FRAME_HEADER, static_cast<size_t>(n - DDE_FRAME_HEADER));
   return Free_buffer(msg, task_id);
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "links/dde.h"
+#include "links/glput_resend.h"
 #include "platform/ipc.h"
 #include "platform/log.h"
 #include "platform/safe_text.h"
@@ -67,4 +68,5 @@ void Dde_peer_stall(int hconv, int what, const char* peer, const uint8_t* data, 
   } else {
     Log_printf("%s answering again\n", who.c_str());
   }
+  if (what == IPC_ANSWERING && hconv && hconv == hAJXconv) Glput_resend_dropped();
 }

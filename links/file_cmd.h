@@ -63,6 +63,7 @@ enum : uint8_t {
   FE_READ = 9,
   FE_OPEN = 10,
   FE_RENAME = 11,
+  FE_REFUSED = 12,  // the unit refuses the command: the step's data is why (text)
   FE_PC_READ = 13,
 };
 
@@ -109,6 +110,10 @@ void Fcmd_set_length(uint8_t* body, int n);
 
 // Server (unit role): 1 when the message, now 863, goes back to its sender.
 int File_cmd_server(msg_buf* msg);
+// A step the unit refuses as a whole: 1 when the message, now the 863 that
+// ends its command (the final step of the command, error FE_REFUSED, the text
+// as data), goes back to its sender; 0 for a step that ends nothing.
+int File_cmd_refused(msg_buf* msg, const char* text);
 // Client (remote-window role): 1 when the message, now 862 addressed to the
 // unit's database-interface task, is to be routed.
 int File_cmd_client(msg_buf* msg);

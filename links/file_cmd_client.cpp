@@ -3,6 +3,7 @@
 // later one from the unit; each is answered with the next 862 step.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "Mmi/edit/msg_show.h"
 #include "devices/tagged_text.h"
@@ -10,6 +11,7 @@
 #include "links/dde.h"
 #include "links/file_cmd.h"
 #include "platform/log.h"
+#include "platform/safe_text.h"
 #include "slib/msgbuf.h"
 #include "slib/pc_link_msgs.h"
 #include "slib/phrase.h"
@@ -207,6 +209,23 @@ bool Final(uint8_t step) {
          step == FS_DELETE_DONE || step == FS_RENAME_DONE;
 }
 
+// A step in which the unit ends this window's command with an error: its
+// code (the reason it sends, text, is said in one line); FE_NONE for any
+// other step.
+uint8_t Unit_ended(const step& s) {
+  if (s.received < FCMD_HEAD || !From_unit(s) || !fcmd.in_progress || s.b[1] == FE_NONE)
+    return FE_NONE;
+  if (s.b[1] == FE_REFUSED) {
+    int n = Fcmd_length(s.b);
+    if (n > s.received - FCMD_HEAD) n = s.received - FCMD_HEAD;
+    const std::string why(
+        reinterpret_cast<const char*>(s.b + FCMD_HEAD),
+        strnlen(reinterpret_cast<const char*>(s.b + FCMD_HEAD), static_cast<size_t>(n)));
+    Pc_printf("The unit refused the file command: %s\n", Log_safe_name(why.c_str(), n).c_str());
+  }
+  return s.b[1];
+}
+
 }  // namespace
 
 int File_cmd_client(msg_buf* m) {
@@ -215,9 +234,11 @@ int File_cmd_client(msg_buf* m) {
   m->fc = FILECMD_TO_Velkor;
   m->len = 2;
   const uint8_t code = s.received >= 2 ? s.b[0] : 0;
-  uint8_t err = FE_NONE;
+  uint8_t err = Unit_ended(s);
   bool send = true;
-  if (m->cmdret == CMD_WRITE) {
+  if (err) {
+    // Ended by the unit: nothing goes back.
+  } else if (m->cmdret == CMD_WRITE) {
     switch (code) {
       case FS_FWRITE_JX: err = Fwrite_jx_step(s); break;
       case FS_WRITE_NEXT: err = Fwrite_jx_data(s); break;

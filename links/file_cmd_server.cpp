@@ -25,6 +25,45 @@ struct step {
 
 bool Owner(const step& s) { return fcmd.in_progress && fcmd.peer == s.m->sndr; }
 
+// Why the step's command is refused (FE_REFUSED), told in its answer.
+char refusal[96];
+
+uint8_t Refuse(const char* why) {
+  snprintf(refusal, sizeof refusal, "%s", why);
+  return FE_REFUSED;
+}
+
+// The step that ends the command a request step belongs to; 0 none.
+uint8_t Final_step_of(uint8_t step) {
+  switch (step) {
+    case FS_FWRITE_START:
+    case FS_FWRITE_DATA: return FS_WRITE_DONE;
+    case FS_FREAD_START:
+    case FS_READ_NEXT: return FS_READ_LAST;
+    case FS_FDIR_START:
+    case FS_DIR_NEXT: return FS_DIR_LAST;
+    case FS_FDELETE_START: return FS_DELETE_DONE;
+    case FS_FRENAME_START: return FS_RENAME_DONE;
+    default: return 0;
+  }
+}
+
+// The answer that ends the command of the step with the text; false when
+// the step ends no command.
+bool End_refused(msg_buf* m, int received, const char* text) {
+  const uint8_t final = received >= 1 ? Final_step_of(m->body[0]) : 0;
+  if (!final) return false;
+  const int n = static_cast<int>(strnlen(text, FCMD_DATA_MAX - 1)) + 1;
+  m->body[0] = final;
+  m->body[1] = FE_REFUSED;
+  Fcmd_set_length(m->body, n);
+  memcpy(m->body + FCMD_HEAD, text, static_cast<size_t>(n - 1));
+  m->body[FCMD_HEAD + n - 1] = 0;
+  m->len = static_cast<uint16_t>(FCMD_HEAD + n);
+  m->fc = FILECMD_FROM_Velkor;
+  return true;
+}
+
 // Begins a command for the sender: FE_NONE, or FE_BUSY while another runs.
 uint8_t Begin(step& s, const char* name, uint8_t answer) {
   bool out = false;
@@ -37,6 +76,7 @@ uint8_t Begin(step& s, const char* name, uint8_t answer) {
 bool May_change(const step& s) {
   if (s.who.level == 0) return true;
   Dbif_log_refusal(s.m, "level 0 needed to change files");
+  Refuse("refused: needs level 0");
   return false;
 }
 
@@ -78,7 +118,8 @@ uint32_t Be32(const uint8_t* p) {
 
 uint8_t Fwrite_start(step& s) {
   if (uint8_t e = Begin(s, "FWRITE_START", FS_WRITE_NEXT)) return e;
-  if (!May_change(s) || !Unit_path(s, FCMD_HEAD, fcmd.path[0])) return FE_CREATE;
+  if (!May_change(s)) return FE_REFUSED;
+  if (!Unit_path(s, FCMD_HEAD, fcmd.path[0])) return FE_CREATE;
   View_printf(0, 0, "Write file to %s \n", fcmd.path[0]);
   if (Replace_open(&fcmd.target, fcmd.path[0]) < 0) return FE_CREATE;
   fcmd.delete_on_error = fcmd.set_time = true;
@@ -186,7 +227,8 @@ uint8_t Fdir_ready(step& s) {
 
 uint8_t Fdelete_start(step& s) {
   if (uint8_t e = Begin(s, "FDELETE_START", FS_DELETE_DONE)) return e;
-  if (!May_change(s) || !Unit_path(s, FCMD_HEAD, fcmd.path[0])) return FE_DELETE;
+  if (!May_change(s)) return FE_REFUSED;
+  if (!Unit_path(s, FCMD_HEAD, fcmd.path[0])) return FE_DELETE;
   View_printf(0, 0, "Attempting to delete %s\n", fcmd.path[0]);
   View_printf(0, 0, "deleting file %s\n", fcmd.path[0]);
   return File_delete(fcmd.path[0]) == 0 ? FE_NONE : FE_DELETE;
@@ -194,7 +236,8 @@ uint8_t Fdelete_start(step& s) {
 
 uint8_t Frename_start(step& s) {
   if (uint8_t e = Begin(s, "FRENAME_START", FS_RENAME_DONE)) return e;
-  if (!May_change(s) || !Unit_path(s, FCMD_HEAD, fcmd.path[0])) return FE_RENAME;
+  if (!May_change(s)) return FE_REFUSED;
+  if (!Unit_path(s, FCMD_HEAD, fcmd.path[0])) return FE_RENAME;
   const char* first = Fcmd_name_at(s.b, s.received, FCMD_HEAD);
   if (!Unit_path(s, FCMD_HEAD + static_cast<int>(strlen(first)) + 1, fcmd.path[1]))
     return FE_RENAME;
@@ -208,6 +251,13 @@ bool Final(uint8_t step) {
 }
 
 }  // namespace
+
+int File_cmd_refused(msg_buf* m, const char* text) {
+  const int received = m->len <= MSG_BODY_SIZE ? m->len : 0;
+  if (!End_refused(m, received, text)) return 0;
+  Log_printf("Sent msg %d\n", m->body[0]);
+  return 1;
+}
 
 int File_cmd_server(msg_buf* m) {
   step s{m, m->len <= MSG_BODY_SIZE ? m->len : 0, Dbif_sender_of(m), m->body};
@@ -248,8 +298,13 @@ int File_cmd_server(msg_buf* m) {
   if (err) {
     View_printf(0, 0, "Operation Failed   code %d\n", err);
     // Another requester's command goes on; the failed one hears nothing and
-    // ends at its time-out.
+    // ends at its time-out, unless it was refused: that ends it at once with
+    // the reason.
     if (!fcmd.in_progress || fcmd.peer == m->sndr) Fcmd_end(err);
+    if (err == FE_REFUSED) {
+      s.b[0] = code;
+      return End_refused(m, s.received, refusal) ? 1 : 0;
+    }
     return 0;
   }
   if (Final(s.b[0])) {

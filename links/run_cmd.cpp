@@ -89,14 +89,46 @@ bool Build_hist_reply(msg_buf** out, uint8_t trans, uint16_t sndr, uint16_t rcvr
   return true;
 }
 
-void Run_command(msg_buf* m, int level) {
-  char text[RUN_TEXT_MAX + 1];
+namespace {
+
+// The command's text (at most RUN_TEXT_MAX - 1 characters) into text; its
+// length.
+int Command_text(const msg_buf* m, char* text) {
   // The text ends at its NUL or at the body's end, whichever comes first.
   const int len = m->len < RUN_TEXT_MAX ? m->len : RUN_TEXT_MAX - 1;
   char raw[RUN_TEXT_MAX + 1];
   memcpy(raw, m->body, static_cast<size_t>(len));
   raw[len] = 0;
-  const int n = Str_copy_mb(text, raw, RUN_TEXT_MAX - 1);
+  return Str_copy_mb(text, raw, RUN_TEXT_MAX - 1);
+}
+
+// The request becomes the end marker; the echo of its text goes first.
+bool Echo(msg_buf* m, const char* text, int n, run_target* t) {
+  *t = run_target{m, m->rcvr, m->sndr, Msg_link(m)};
+  m->fc = FC_RUN_REPLY;
+  m->cmdret = CMD_WRITE_NOREPLY;
+  m->trans = RUN_END;
+  m->len = 0;
+  msg_buf* echo = nullptr;
+  if (!Build_hist_reply(&echo, RUN_ECHO, t->sndr, t->rcvr, t->link)) return false;
+  memcpy(echo->body, text, static_cast<size_t>(n) + 1);
+  echo->len = static_cast<uint16_t>(n + 1);
+  Route_message(echo);
+  return true;
+}
+
+}  // namespace
+
+void Run_refused(msg_buf* m, const char* why) {
+  char text[RUN_TEXT_MAX + 1];
+  const int n = Command_text(m, text);
+  run_target t{};
+  if (Echo(m, text, n, &t)) End_text(m, "%s\n", why);
+}
+
+void Run_command(msg_buf* m, int level) {
+  char text[RUN_TEXT_MAX + 1];
+  const int n = Command_text(m, text);
   char words[RUN_TEXT_MAX + 1];
   memcpy(words, text, static_cast<size_t>(n) + 1);
   char* cursor = words;
@@ -104,16 +136,8 @@ void Run_command(msg_buf* m, int level) {
   Upper(word);
   const bool test = strcmp(word, "TEST") == 0;
   if (test && level != 0) Dbif_log_refusal(m, "level 0 needed for TEST");
-  const run_target t{m, m->rcvr, m->sndr, Msg_link(m)};
-  m->fc = FC_RUN_REPLY;
-  m->cmdret = CMD_WRITE_NOREPLY;
-  m->trans = RUN_END;
-  m->len = 0;
-  msg_buf* echo = nullptr;
-  if (!Build_hist_reply(&echo, RUN_ECHO, t.sndr, t.rcvr, t.link)) return;
-  memcpy(echo->body, text, static_cast<size_t>(n) + 1);
-  echo->len = static_cast<uint16_t>(n + 1);
-  Route_message(echo);
+  run_target t{};
+  if (!Echo(m, text, n, &t)) return;
   if (strcmp(word, "READHIST") == 0) {
     Readhist(&cursor, t);
   } else if (test) {

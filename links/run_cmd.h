@@ -19,6 +19,9 @@ constexpr int ARC_FIRST_PAGE = 2001;
 // becomes the end marker, which the dispatcher sends back after the echo
 // and the outputs. level is the requester's (0 highest, 7 logged out).
 void Run_command(msg_buf* m, int level);
+// A run command the unit refuses: the echo goes, and m becomes the end
+// marker with the text.
+void Run_refused(msg_buf* m, const char* text);
 
 // A new answer in *out: fc 827, reply code 2, the transaction, sender and
 // receiver, link in bits 6-7 and priority 1; length 0. Waits for a buffer;

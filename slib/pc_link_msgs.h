@@ -79,3 +79,19 @@ enum : int {
   PV_INDEX = 6,   // u16 x 3
   PV_VALUE = 12,  // the value, as long as the form and indices give
 };
+
+// Answers of the unit to a request it refuses (the reply code of the answer;
+// the database's own result codes are 0..18, 6 a value out of range):
+// - LINK_NEEDS_LEVEL: the sender's login may not do it; the body is one byte,
+//   the levels that may (bit k = level k).
+// - LINK_LOGIN_*: why a login request (syst_auth_login_request at the
+//   sender's own entry) was refused: a code no level holds with the account,
+//   too many failures (refused without a check), an account no level lists,
+//   another connection logged in.
+enum : uint8_t {
+  LINK_NEEDS_LEVEL = 20,
+  LINK_LOGIN_WRONG_CODE = 21,
+  LINK_LOGIN_LOCKED = 22,
+  LINK_LOGIN_UNKNOWN_ACCOUNT = 23,
+  LINK_LOGIN_OTHER_USER = 24,
+};

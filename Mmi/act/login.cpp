@@ -46,6 +46,7 @@ constexpr int NODES = 256;
 
 login_record records[LOGIN_UCONNS + 1];
 login_record node_records[NODES];
+int request_results[LOGIN_UCONNS + 1];
 
 login_record* Record(int u) { return u >= 1 && u <= LOGIN_UCONNS ? &records[u] : nullptr; }
 login_record* Node_record(int node) {
@@ -113,9 +114,22 @@ void Send_login_request(int32_t code, int32_t account) {
   Route_message(m);
 }
 
-// The unit's check of a request stored by a remote window's connection.
+// The unit's check of a request stored by a remote window's connection; its
+// outcome is kept for the answer (one refused before the check counts as a
+// lock-out).
 void Check_login_request(int uconn, int32_t code, int32_t account) {
-  Attempt_login(uconn, code, account, login_clock());
+  if (uconn < 1 || uconn > LOGIN_UCONNS) return;
+  request_results[uconn] = LOGIN_LOCKED;
+  request_results[uconn] = Attempt_login(uconn, code, account, login_clock());
+}
+
+// Whether any level's list holds the account (compared as a byte).
+bool Account_listed(int32_t account) {
+  if (account == 0) return false;
+  for (int i = 1; i <= LEVELS; ++i)
+    for (int j = 1; j <= ACCOUNTS; ++j)
+      if (Db_getval(syst_acct_codes, i, j) == static_cast<uint8_t>(account)) return true;
+  return false;
 }
 
 // A refused attempt: counted and audited; the one that starts a lock-out is
@@ -145,6 +159,11 @@ bool Login_locked(int uconn, int64_t now) {
 void Reset_login_records() {
   std::memset(records, 0, sizeof records);
   std::memset(node_records, 0, sizeof node_records);
+  std::memset(request_results, 0, sizeof request_results);
+}
+
+int Login_request_result(int uconn) {
+  return uconn >= 1 && uconn <= LOGIN_UCONNS ? request_results[uconn] : LOGIN_IMPROPER;
 }
 
 int32_t Verify_auth_code(int32_t code, int32_t account) {
@@ -170,7 +189,7 @@ int Attempt_login(int uconn, int32_t code, int32_t account, int64_t now) {
   if (level_code == 0) {
     Gl_putval(LOGGED_OUT, syst_auth_level, uconn);
     Refuse_attempt(&r->failures, &r->locked_until, now, "Logins", "connection", uconn);
-    return LOGIN_IMPROPER;
+    return Account_listed(account) ? LOGIN_IMPROPER : LOGIN_UNKNOWN_ACCOUNT;
   }
   const int other = First_active_uconn();
   if (other != 0 && other != uconn) {

@@ -32,9 +32,10 @@ bool Login_locked(int uconn, int64_t now);
 
 enum login_result : int {
   LOGIN_ACCEPTED = 0,
-  LOGIN_IMPROPER = 1,    // no level holds the code with the account
-  LOGIN_OTHER_USER = 2,  // another connection is logged in
-  LOGIN_LOCKED = 3,      // too many failures: refused without a check
+  LOGIN_IMPROPER = 1,         // no level holds the code with the account
+  LOGIN_OTHER_USER = 2,       // another connection is logged in
+  LOGIN_LOCKED = 3,           // too many failures: refused without a check
+  LOGIN_UNKNOWN_ACCOUNT = 4,  // like LOGIN_IMPROPER, and no level lists the account
 };
 
 // The level-and-account code of the two numbers: level code (1..7) x 256 +
@@ -51,6 +52,10 @@ int32_t Verify_auth_code(int32_t code, int32_t account);
 // a failure (not one refused for another user) is counted and audited
 // without the numbers; the fifth in a row locks the connection out.
 int Attempt_login(int uconn, int32_t code, int32_t account, int64_t now);
+// The outcome of the last login request a remote window's connection uconn
+// sent (the hook of syst_auth_login_request): a login_result; LOGIN_LOCKED
+// for one refused before any check.
+int Login_request_result(int uconn);
 // One counted login attempt of the request server's requester node (with or
 // without a connection): the same count, lock-out and audit entries as
 // Attempt_login, kept per node; nothing is logged in. Accepted: *level_code

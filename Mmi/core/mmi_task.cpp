@@ -45,6 +45,7 @@ constexpr int SHIFT_TICKS = 20;
 constexpr uint16_t PH_REQ_RESET = 3761, PH_REQ_CLEAR = 3760, PH_CLEAR_DB_Q = 3897;
 constexpr uint16_t PH_CONFIRM_RESET = 3901, PH_PIN_FOUND = 3893, PH_PIN_MISSING = 3857;
 constexpr uint16_t PH_NOT_FOUND = 3756, PH_DENIED_OTHER = 3721, PH_DENIED_IMPROPER = 3719;
+constexpr uint16_t PH_DENIED_LOCKED = 2642;  // "Access Denied! Too many attempts."
 constexpr uint16_t PH_PROGRAM_ID = 3894;
 constexpr int END = -999;
 
@@ -401,8 +402,10 @@ void Other_data(const msg_buf* m) {
       }
       if (!Role_unit() && len >= 4 && m->cmdret &&
           (m->body[2] | m->body[3] << 8) == syst_auth_login_request) {
-        // The unit refused this window's login.
-        Show_phrase_msg(PH_DENIED_IMPROPER);
+        // The unit refused this window's login, and says why.
+        Show_phrase_msg(m->cmdret == LINK_LOGIN_LOCKED       ? PH_DENIED_LOCKED
+                        : m->cmdret == LINK_LOGIN_OTHER_USER ? PH_DENIED_OTHER
+                                                             : PH_DENIED_IMPROPER);
         Raise_refresh(4);
         return;
       }

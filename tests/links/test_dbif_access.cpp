@@ -59,6 +59,7 @@ TEST_F(DbifAccess, RemotePutsOfTheLoginStateAreRefused) {
     const char* what;
     int node;
     bytes body;
+    int answer = 6;  // a refusal for level has a code of its own
   } rows[] = {
       {"257 into the account level of its entry", 101,
        Value(FORM_WORD, syst_auth_acct_level, 2, {1, 1})},
@@ -69,13 +70,14 @@ TEST_F(DbifAccess, RemotePutsOfTheLoginStateAreRefused) {
       {"another connection entry", 101, Value(FORM_BYTE, syst_uconn_info, 3, {25})},
       {"its own entry changed", 101, Value(FORM_BYTE, syst_uconn_info, 2, {25})},
       {"another entry's origin", 101, Value(FORM_BYTE, syst_connect_origin, 3, {4})},
-      {"a secret at level 7", 101, Value(FORM_INT, syst_auth_codes, 1, {1, 0, 0, 0})},
+      {"a secret at level 7", 101, Value(FORM_INT, syst_auth_codes, 1, {1, 0, 0, 0}),
+       LINK_NEEDS_LEVEL},
       {"a put without a connection", 104, Value(FORM_BYTE, refr_num_of_sctn_groups, 1, {2})},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.what);
     Log_capture_take();
-    EXPECT_EQ(Put_answer(r.node, r.body), 6);
+    EXPECT_EQ(Put_answer(r.node, r.body), r.answer);
     EXPECT_EQ(Db_getval(syst_auth_level, 2), 7);
     EXPECT_EQ(Db_getval(syst_auth_acct_level, 2), 0);
     EXPECT_EQ(Entry(1), 21);
@@ -155,7 +157,8 @@ TEST_F(DbifAccess, AWriteNeedsALoginWhoseLevelMayChangeTheParameter) {
     body[8] = 1;  // index 2 (of the parameters that have one)
     const int32_t before = Db_raw_get(r.pnum, 1, 1);
     Log_capture_take();
-    EXPECT_EQ(Put_answer(r.node, body), r.taken ? 0 : 6);
+    const bool for_level = !r.taken && strstr(r.line, "needs level");
+    EXPECT_EQ(Put_answer(r.node, body), r.taken ? 0 : for_level ? LINK_NEEDS_LEVEL : 6);
     const std::string log = Log_capture_take();
     if (r.taken) {
       EXPECT_NE(Db_raw_get(r.pnum, 1, 1), before) << "stored";
@@ -173,7 +176,8 @@ TEST_F(DbifAccess, SecretsAndClearsNeedLevelZero) {
   From(101, FC_DB_CLEAR, CMD_WRITE_NOREPLY, {});
   EXPECT_TRUE(Sent(FC_RESET_NOTICE).empty());
   EXPECT_EQ(Db_getval(refr_num_of_sctn_groups), 3);
-  EXPECT_EQ(Put_answer(101, Value(FORM_INT, syst_auth_codes, 1, {}), CMD_READ), 6);
+  EXPECT_EQ(Put_answer(101, Value(FORM_INT, syst_auth_codes, 1, {}), CMD_READ), LINK_NEEDS_LEVEL);
+  EXPECT_EQ(Body(Sent(FC_PARAM_STATUS).back()), bytes{0x01}) << "the levels that may: 0";
 
   // A secret by global put at level 3 is skipped.
   Db_putval(3, syst_auth_level, 2);
@@ -206,20 +210,23 @@ TEST_F(DbifAccess, ALoginRequestAtItsOwnEntrySetsItsLevelOrAnswersRefused) {
     const char* what;
     int keypad;  // level of the unit's own keypad
     int32_t code;
-    bool accepted;
+    uint8_t account;
+    int answer;  // what the window hears
   } rows[] = {
-      {"someone is logged in at the keypad", 0, 4321, false},
-      {"wrong code", 7, 4320, false},
-      {"nobody at the keypad", 7, 4321, true},
+      {"someone is logged in at the keypad", 0, 4321, 9, LINK_LOGIN_OTHER_USER},
+      {"wrong code", 7, 4320, 9, LINK_LOGIN_WRONG_CODE},
+      {"an account no level lists", 7, 4321, 77, LINK_LOGIN_UNKNOWN_ACCOUNT},
+      {"nobody at the keypad", 7, 4321, 9, 0},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.what);
     Db_putval(r.keypad, syst_auth_level, 1);
     Db_putval(7, syst_auth_level, 2);
     Log_capture_take();
-    const int rc = Put_answer(101, request(r.code, 9));
+    const int rc = Put_answer(101, request(r.code, r.account));
     const std::string log = Log_capture_take();
-    if (r.accepted) {
+    EXPECT_EQ(rc, r.answer);
+    if (r.answer == 0) {
       EXPECT_EQ(rc, 0);
       EXPECT_EQ(Db_getval(syst_auth_level, 2), 2);  // level code 3
       EXPECT_EQ(Db_getval(syst_auth_acct_level, 2), 3 * 256 + 1);
@@ -230,6 +237,12 @@ TEST_F(DbifAccess, ALoginRequestAtItsOwnEntrySetsItsLevelOrAnswersRefused) {
       EXPECT_EQ(log.find("4321"), std::string::npos) << log;
     }
   }
+  // Five failures lock the connection out: the right code then hears so.
+  Db_putval(7, syst_auth_level, 2);
+  for (int k = 0; k < LOGIN_MAX_FAILURES; ++k)
+    EXPECT_EQ(Put_answer(101, request(4320, 9)), LINK_LOGIN_WRONG_CODE);
+  EXPECT_EQ(Put_answer(101, request(4321, 9)), LINK_LOGIN_LOCKED);
+  EXPECT_EQ(Db_getval(syst_auth_level, 2), 7);
 }
 
 TEST_F(DbifAccess, FramesOfTheFrontEndAreCheckedOnTheWayIn) {

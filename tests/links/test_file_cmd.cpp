@@ -201,8 +201,6 @@ TEST_F(FileServerTest, RefusedStepsAnswerNothingAndChangeNothing) {
       {"no NUL in the body", CMD_WRITE, Step(FS_FDELETE_START, {'k', 'e', 'e', 'p'}), 0, 7},
       {"an empty name", CMD_WRITE, Step(FS_FDELETE_START, Names({""})), 0, 7},
       {"a name too long", CMD_WRITE, Step(FS_FWRITE_START, Names({std::string(65, 'n')})), 0, 5},
-      {"deleting at level 3", CMD_WRITE, Step(FS_FDELETE_START, Names({"keep.txt"})), 3, 7},
-      {"writing at level 3", CMD_WRITE, Step(FS_FWRITE_START, Names({"new.txt"})), 3, 5},
       {"a step of the client", CMD_WRITE, Step(FS_FWRITE_JX, Names({"keep.txt"})), 0, 8},
       {"data without a command", CMD_WRITE, Step(FS_FWRITE_DATA, First_block(1, "x")), 0, 8},
       {"no reply code", CMD_WRITE_NOREPLY, Step(FS_FDELETE_START, Names({"keep.txt"})), 0, 8},
@@ -221,17 +219,49 @@ TEST_F(FileServerTest, RefusedStepsAnswerNothingAndChangeNothing) {
     EXPECT_EQ(Read("WINQX.RAM"), "image");
     EXPECT_EQ(Files(), (std::set<std::string>{"keep.txt", "WINQX.RAM"}));
   }
-  // Logged out, not even a listing: the step is refused before the server.
-  Level(7);
-  runs().clear();
-  Log_capture_take();
-  From(PC, FILECMD_TO_Velkor, CMD_READ, Step(FS_FDIR_START));
-  EXPECT_TRUE(Sent(FILECMD_FROM_Velkor).empty());
-  ASSERT_EQ(Sent(FILECMD_TO_Velkor).size(), 1u);
-  EXPECT_EQ(Sent(FILECMD_TO_Velkor)[0].cmdret, 6);
-  EXPECT_NE(Log_capture_take().find("refused: a run or file command needs level 0..6 (level 7)"),
-            std::string::npos);
-  EXPECT_FALSE(fcmd.in_progress);
+}
+
+// A command refused for the sender's level ends at once: the answer is the
+// command's final step with error 12 and the reason as its data.
+TEST_F(FileServerTest, ACommandRefusedForItsLevelEndsAtOnceWithTheReason) {
+  Write("keep.txt", "old");
+  const struct {
+    const char* what;
+    uint8_t cmdret;
+    std::vector<uint8_t> body;
+    int level;
+    uint8_t final;
+    const char* why;
+  } cases[] = {
+      {"deleting at level 3", CMD_WRITE, Step(FS_FDELETE_START, Names({"keep.txt"})), 3,
+       FS_DELETE_DONE, "refused: needs level 0"},
+      {"writing at level 3", CMD_WRITE, Step(FS_FWRITE_START, Names({"new.txt"})), 3, FS_WRITE_DONE,
+       "refused: needs level 0"},
+      {"renaming at level 1", CMD_WRITE, Step(FS_FRENAME_START, Names({"keep.txt", "new.txt"})), 1,
+       FS_RENAME_DONE, "refused: needs level 0"},
+      // Logged out, not even a listing: refused before the server.
+      {"a listing logged out", CMD_READ, Step(FS_FDIR_START), 7, FS_DIR_LAST,
+       "refused: needs level 0..6"},
+      {"a read logged out", CMD_READ, Step(FS_FREAD_START, Names({"keep.txt"})), 7, FS_READ_LAST,
+       "refused: needs level 0..6"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Level(c.level);
+    const auto a = Ask(c.cmdret, c.body);
+    ASSERT_EQ(a.size(), 1u);
+    EXPECT_EQ(a[0].rcvr, PC * 256 + DBIF_TASK_ID);
+    EXPECT_EQ(a[0].cmdret, c.cmdret);
+    EXPECT_EQ(a[0].body[0], c.final);
+    EXPECT_EQ(a[0].body[1], FE_REFUSED);
+    const std::string why(c.why);
+    EXPECT_EQ(Fcmd_length(a[0].body), why.size() + 1);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(a[0].body + FCMD_HEAD)), why);
+    EXPECT_EQ(a[0].len, FCMD_HEAD + why.size() + 1);
+    EXPECT_FALSE(fcmd.in_progress);
+    EXPECT_EQ(Read("keep.txt"), "old");
+    EXPECT_EQ(Files(), (std::set<std::string>{"keep.txt"}));
+  }
 }
 
 TEST_F(FileServerTest, BadLengthsFailAndKeepTheOldFile) {

@@ -3,6 +3,7 @@
 // and the walk over a received body that stops at the first bad entry.
 #include <gtest/gtest.h>
 
+#include "links/glput_resend.h"
 #include "links/swap_octl.h"
 #include "tests/links/dbif_env.h"
 
@@ -175,6 +176,64 @@ TEST_F(GlputFlow, ABadEntryStopsTheWalkAndKeepsTheOnesBefore) {
     EXPECT_EQ(Apply_glput(&m), 1);
     EXPECT_EQ(Db_getval(refr_num_of_sctn_groups), 3);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Global puts a full front-end queue dropped go again with the newest value
+// of each element they named, once the front end answers; when more were
+// dropped than are kept, the PCs are told to load the database again.
+TEST_F(GlputFlow, DroppedGlobalPutsGoAgainWithTheirNewestValues) {
+  Connected(101, 1);
+  auto With_pnum = [](int32_t pnum, const bytes& rest) {
+    bytes e = {uint8_t(pnum >> 8), uint8_t(pnum)};
+    e.insert(e.end(), rest.begin(), rest.end());
+    return e;
+  };
+  const int32_t tenths = 125;
+  bytes dropped = With_pnum(refr_num_of_sctn_groups, {0x00, 2});
+  const bytes setpoint = With_pnum(acfg_setpoint, Wire_entry(acfg_setpoint, &tenths));
+  const bytes name = With_pnum(syst_auth_cs_name, Wire_entry(syst_auth_cs_name, "ABC"));
+  dropped.insert(dropped.end(), setpoint.begin(), setpoint.end());
+  dropped.insert(dropped.end(), name.begin(), name.end());
+  Glput_note_dropped(dropped.data(), dropped.size());
+  Glput_note_dropped(dropped.data(), dropped.size());      // the same elements again
+  Glput_note_dropped(dropped.data(), dropped.size() - 2);  // cut short: its last is left out
+  EXPECT_EQ(Glput_dropped_count(), 3);
+  // Meanwhile the values moved on; what goes is what they are now.
+  Db_putval(4, refr_num_of_sctn_groups);
+  Db_putfval(13.5f, acfg_setpoint, 3);
+  Db_puts("XYZ", syst_auth_cs_name, 3);
+  runs().clear();
+  Log_capture_take();
+  Glput_resend_dropped();
+  Run_pending_tasks();
+  auto out = Sent(GLPUT);
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0].rcvr >> 8, 101);
+  bytes want = Entry(refr_num_of_sctn_groups, 0x00, {4});
+  for (const bytes& e : {Entry(acfg_setpoint, 0x21, {3, 0, 135, 0}),
+                         Entry(syst_auth_cs_name, 0x51, {3, 0, 3, 'X', 'Y', 'Z'})})
+    want.insert(want.end(), e.begin(), e.end());
+  EXPECT_EQ(Body(out[0]), want);
+  EXPECT_EQ(Log_capture_take(), "Global puts dropped for the front end: 3 values sent again\n");
+  EXPECT_EQ(Glput_dropped_count(), 0);
+
+  // More than are kept: a reload instead.
+  for (int k = 1; k <= GLPUT_DROPPED_MAX + 1; ++k) {
+    const bytes e = With_pnum(acfg_setpoint, {0x21, uint8_t(k >> 8), uint8_t(k), 0, 1});
+    Glput_note_dropped(e.data(), e.size());
+  }
+  runs().clear();
+  Glput_resend_dropped();
+  Run_pending_tasks();
+  EXPECT_TRUE(Sent(GLPUT).empty());
+  out = Sent(FC_DB_CLEARED);
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0].rcvr >> 8, 101);
+  EXPECT_NE(Log_capture_take().find("the PCs load the database again"), std::string::npos);
 }
 
 }  // namespace

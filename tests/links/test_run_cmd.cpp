@@ -185,10 +185,17 @@ TEST_F(RunCmdTest, TestNeedsALevelZeroConnectionAndEveryCommandALogin) {
   EXPECT_NE(Text(a[1]).find("refused"), std::string::npos);
   EXPECT_EQ(Run("READHIST 1").size(), 3u);  // reading history needs any login
 
-  // Logged out, nothing runs (and a request without reply hears nothing).
+  // Logged out, nothing runs: the echo and the end marker with the reason
+  // come at once (a request without reply too).
   Db_putval(7, syst_auth_level, 2);
   Log_capture_take();
-  EXPECT_TRUE(Run("READHIST 1").empty());
+  const auto r = Run("READHIST 1");
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_EQ(r[0].trans, RUN_ECHO);
+  EXPECT_EQ(Text(r[0]), "READHIST 1");
+  EXPECT_EQ(r[1].trans, RUN_END);
+  EXPECT_EQ(Text(r[1]), "refused: needs level 0..6\n");
+  EXPECT_EQ(r[1].rcvr, PC * 256 + DBIF_TASK_ID);
   EXPECT_TRUE(Sent(RUNQX).empty());
   EXPECT_NE(Log_capture_take().find("refused: a run or file command needs level 0..6 (level 7)"),
             std::string::npos);

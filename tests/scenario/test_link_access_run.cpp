@@ -56,7 +56,9 @@ TEST_F(LinkAccessRun, APcThatNeverLoggedInChangesNothing) {
   const std::string unit = Unit_log();
   for (const char* pnum : {"4903", "4915", "4827", "4810", "1002", "1306"}) {
     SCOPED_TRACE(pnum);
-    EXPECT_NE(out.find(std::string("write ") + pnum + ": result 6"), std::string::npos) << out;
+    EXPECT_NE(out.find(std::string("write ") + pnum + ": result 20 (refused: needs level "),
+              std::string::npos)
+        << out;
     EXPECT_EQ(Count(unit, std::string("refused: parameter ") + pnum + " needs level "),
               1 + (std::string(pnum) == "4903" || std::string(pnum) == "1306"))
         << unit;
@@ -181,8 +183,9 @@ TEST_F(LinkAccessRun, RefrigSetWritesSetPointsOnly) {
   const std::string unit = Unit_log();
   EXPECT_NE(out.find("write 1306: result 0"), std::string::npos) << out;
   EXPECT_NE(out.find("\n1306 = 30\n"), std::string::npos) << out;
-  EXPECT_NE(out.find("write 4903: result 6"), std::string::npos) << out;
-  EXPECT_NE(out.find("write 3502: result 6"), std::string::npos) << out;
+  EXPECT_NE(out.find("write 4903: result 20 (refused: needs level 0)\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("write 3502: result 20 (refused: needs level 0, 1 or 4)\n"), std::string::npos)
+      << out;
   EXPECT_NE(out.find("\n4903 = 0\n"), std::string::npos) << out;
   EXPECT_NE(out.find("\n3502 = 0\n"), std::string::npos) << out;
   EXPECT_EQ(Count(unit, "refused: parameter 4903 needs level 0 (level 3)\n"), 1) << unit;

@@ -35,6 +35,10 @@
 // text by their length). Global puts the unit sends are shown decoded
 // ("1002 = 4").
 //
+// A read, write or login the unit refuses says why after its result: for a
+// code of its own "(refused: needs level 0)", "(wrong code)", "(locked
+// out)", "(unknown account)" or "(another user is logged in)".
+//
 // A secret's value (a password or access code) is shown as "****" in every
 // line, hex included.
 //
@@ -640,6 +644,32 @@ std::vector<uint8_t> Value_head(int form, int pnum, const int ix[3]) {
   return b;
 }
 
+// What a nonzero answer code says: "result N", and for the unit's refusals
+// why: the levels a refusal for level asks for (the answer's byte), or why a
+// login was refused.
+std::string Result_text(const frame_seen& a) {
+  std::string s = "result " + std::to_string(a.rc);
+  switch (a.rc) {
+    case LINK_NEEDS_LEVEL: {
+      const int levels = a.body.empty() ? 0 : a.body[0];
+      std::vector<int> ks;
+      for (int k = 0; k < 8; ++k)
+        if (levels >> k & 1) ks.push_back(k);
+      std::string list;
+      const bool run = ks.size() >= 3 && ks.back() + 1 == static_cast<int>(ks.size());
+      if (run) list = "0.." + std::to_string(ks.back());
+      for (size_t i = 0; !run && i < ks.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == ks.size() ? " or " : ", ") + std::to_string(ks[i]);
+      return s + " (refused: needs level " + (list.empty() ? "none" : list) + ")";
+    }
+    case LINK_LOGIN_WRONG_CODE: return s + " (wrong code)";
+    case LINK_LOGIN_LOCKED: return s + " (locked out)";
+    case LINK_LOGIN_UNKNOWN_ACCOUNT: return s + " (unknown account)";
+    case LINK_LOGIN_OTHER_USER: return s + " (another user is logged in)";
+    default: return s;
+  }
+}
+
 // Sends a parameter value message and waits for its answer; the answer's
 // index in frames or -1.
 int Param_request(int rc, const std::vector<uint8_t>& body) {
@@ -659,7 +689,7 @@ bool Read_param(const std::vector<std::string>& w) {
   if (at < 0) return Say("read " + std::to_string(pnum) + ": no answer"), false;
   const frame_seen& a = frames[static_cast<size_t>(at)];
   if (a.rc != 0 || a.body.size() < 16) {
-    Say("read " + std::to_string(pnum) + ": result " + std::to_string(a.rc));
+    Say("read " + std::to_string(pnum) + ": " + Result_text(a));
     return false;
   }
   Say(std::to_string(pnum) + " = " +
@@ -675,9 +705,9 @@ bool Write_param(const std::vector<std::string>& w) {
   Put_be(&b, static_cast<uint32_t>(v), 4);
   const int at = Param_request(0, b);
   if (at < 0) return Say("write " + std::to_string(pnum) + ": no answer"), false;
-  const int rc = frames[static_cast<size_t>(at)].rc;
-  Say("write " + std::to_string(pnum) + ": result " + std::to_string(rc));
-  return rc == 0;
+  const frame_seen& a = frames[static_cast<size_t>(at)];
+  Say("write " + std::to_string(pnum) + ": " + Result_text(a));
+  return a.rc == 0;
 }
 
 bool Glput(const std::vector<std::string>& w) {
@@ -711,9 +741,9 @@ bool Login(const std::vector<std::string>& w) {
   b.insert(b.end(), 3, 0);
   const int at = Param_request(0, b);
   if (at < 0) return Say("login: no answer"), false;
-  const int rc = frames[static_cast<size_t>(at)].rc;
-  Say("login: result " + std::to_string(rc));
-  return rc == 0;
+  const frame_seen& a = frames[static_cast<size_t>(at)];
+  Say("login: " + Result_text(a));
+  return a.rc == 0;
 }
 
 // stage FILE [name N] [desc D]: a staged download of FILE (a save stream)
