@@ -44,6 +44,7 @@ struct table {
           if (n == b) kind = 0;
         mask = kind ? latin_mask(static_cast<uint8_t>(b)) : 0;
       }
+      if (b == CS_PLUS_MINUS) kind = 1, mask = 0xFF;
       t[b][CS_MASK] = mask;
       t[b][CS_KIND] = kind;
     }
@@ -74,6 +75,10 @@ constexpr table built;
 const uint8_t (&charset_table)[256][3] = built.t;
 
 int Display_code_of(uint32_t cp, int lang, uint8_t out[2]) {
+  if (cp == 0xB1) {  // its Latin-1 byte leads double-byte codes
+    out[0] = CS_PLUS_MINUS;
+    return 1;
+  }
   if (cp <= 0xFF) {
     if (charset_table[cp][CS_KIND] != 2 && cp != '\t' && cp != '\n') return 0;
     out[0] = static_cast<uint8_t>(cp);
@@ -91,6 +96,12 @@ int Display_code_of(uint32_t cp, int lang, uint8_t out[2]) {
     out[1] = static_cast<uint8_t>(cp & 0xFF);
   }
   return 2;
+}
+
+uint32_t Special_code_point(uint8_t b) {
+  if (b >= 127 && b <= 130) return 0x2190u + (b - 127u);  // the arrows
+  if (b == CS_PLUS_MINUS) return 0xB1;
+  return b;
 }
 
 uint32_t Code_point_of(uint8_t lead, uint8_t trail) {

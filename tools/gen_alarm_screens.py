@@ -216,7 +216,7 @@ def alarm_log(n, vif, detail, enf):
         s.v(r + 1, 2, 38, "ST", [vif, "GEF_Get_alarm_log_str"], o=k, b="0002")
         s.v(r + 2, 2, 38, "ST", [vif, "GEF_Get_alarm_log_str"], o=k, b="0003")
     s.v(21, 0, 40, "ST", [vif, "GEF_Get_pagedown_indicator"], o=5, just="C")
-    s.v(21, 0, 40, "ST", ["VIF_yes_func", "GEF_Get_pageup_indicator"], just="C")
+    s.v(21, 0, 40, "ST", ["VIF_Not_first_page", "GEF_Get_pageup_indicator"], just="C")
     return s.text("The log of one device or circuit: its active, acknowledged or cleared\n"
                   "   alarms, newest first, four a page. Enter on an alarm shows its\n"
                   "   details.", [scn(n), enf, "EXF_Clear_page_offset"], initial=1, update=True)
@@ -331,13 +331,13 @@ def class_editor(n, per, title):
                                  "GEF_Get_alarm_cfg_level_str"], o=k)
         s.v(r + 1, 13, 5, "ST", ["VIF_Alarm_list_item_disabled_or_digi",
                                  "GEF_Get_alarm_cfg_level_str"], o=k)
-        s.v(r + 1, 19, 7, "FL", ["VIF_Alarm_list_item_disabled_or_anlg", "GEF_Get_mmi_fld",
+        s.v(r + 1, 19, 6, "FL", ["VIF_Alarm_list_item_disabled_or_anlg", "GEF_Get_mmi_fld",
                                  "PUF_Alarm_configure"], edit=True, stop=True, o=k, just="R",
             p="list_setpoint")
-        s.v(r + 1, 27, 4, "ST", ["VIF_Alarm_list_item_disabled_or_anlg",
+        s.v(r + 1, 26, 4, "ST", ["VIF_Alarm_list_item_disabled_or_anlg",
                                  "GEF_Get_alarm_cfg_sensor_unit"], o=k)
-        s.v(r + 1, 32, 4, "ST", ["VIF_Alarm_list_item_need_action", "FPH_Action"], o=k)
-        action_fields(s, r + 1, 37, k, "list_action", "GEF_Get_mmi_fld",
+        s.v(r + 1, 31, 6, "ST", ["VIF_Alarm_list_item_need_action", "FPH_Action"], o=k)
+        action_fields(s, r + 1, 38, k, "list_action", "GEF_Get_mmi_fld",
                       ["VIF_Alarm_list_item_action_not_S5", "VIF_Alarm_list_item_action_has_S5"])
         s.v(r + 2, 2, 2, "IN", ["VIF_Alarm_list_item_disabled_or_float", "GEF_Get_alarm_cfg_cycles",
                                 "PUF_Alarm_configure"], edit=True, stop=True, o=k, just="R",
@@ -432,13 +432,13 @@ def misc_editor(n, compare, sensor):
         action_fields(s, r + 3, 10, k, "list_action", "GEF_Get_mmi_fld",
                       ["VIF_Alarm_misc_cfg_cnt_enab_not_S5", "VIF_Alarm_misc_cfg_cnt_enab_and_S5"])
     if sensor:
-        s.f(20, 0, 16, "FPH_Alm_Sensor_failure")
+        s.v(20, 0, 16, "ST", ["VIF_Alarm_misc_cfg_OI_or_SI", "FPH_Alm_Sensor_failure"], o=1)
         s.v(20, 17, 9, "LI", ["VIF_Alarm_misc_cfg_OI_or_SI", "LIS_ALARM_ACTION",
                               "GEF_Get_list_fld_via_args", "PUF_Put_list_fld_via_args"], edit=True,
             stop=True, o=1, p="almm_anlg_sensor_fail")
         s.v(21, 2, 6, "ST", ["VIF_Alarm_sensor_fail_action", "FPH_Action"])
-        s.v(20, 28, 12, "ST", ["VIF_Alarm_misc_cfg_OI_or_SI_and_S5", "FPH_Actions_0_15"])
-        s.v(20, 28, 12, "ST", ["VIF_Alarm_misc_cfg_OI_or_SI_not_S5", "FPH_Actions_0_8"])
+        s.v(20, 27, 13, "ST", ["VIF_Alarm_misc_cfg_OI_or_SI_and_S5", "FPH_Actions_0_15"])
+        s.v(20, 27, 13, "ST", ["VIF_Alarm_misc_cfg_OI_or_SI_not_S5", "FPH_Actions_0_8"])
         for vif in ("VIF_Alarm_misc_snsr_fail_enab_not_S5", "VIF_Alarm_misc_snsr_fail_enab_S5",
                     "VIF_Alarm_sensor_fail_action_not_S5", "VIF_Alarm_sensor_fail_action_has_S5"):
             s.v(21, 10, 2, "IN", [vif, "GEF_Get_list_fld_via_args", "PUF_Put_list_fld_via_args"],
@@ -495,7 +495,7 @@ def case_controller_direct():
     direct_row(s, 6, 2)
     for k, (level, name, action) in enumerate(NODE_ALARMS):
         r = 9 + k
-        s.f(r, 0, 18, name)
+        s.v(r, 0, 18, "ST", ["VIF_List_count", name], o=1)
         s.v(r, 19, 9, "LI", ["VIF_List_count", "LIS_ALARM_LEVEL_DELETE", "GEF_Get_list_bp_fld_direct",
                              "PUF_Put_list_bp_fld_direct"], edit=True, stop=True, o=1, p=level)
         if action:

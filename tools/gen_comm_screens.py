@@ -96,12 +96,12 @@ def node_list(n, title, enf, ntype, addr, value):
                     ROWS, ", a value of the node" if value else ""), title)
     name_w = 14 if value else 18
     addr_c, addr_w = name_w + 2, 5
-    status_c = 32
+    status_c = 33
     s.fixed(3, 1, name_w, "FPH_Names")
     s.fixed(3, addr_c, addr_w, "FPH_Alm_Addr")
     if value:
-        s.fixed(3, 22, 9, value[1])
-    s.fixed(3, status_c, 8, "FPH_Status")
+        s.fixed(3, 22, 10, value[1])
+    s.fixed(3, status_c, 7, "FPH_Status")
     for i in range(ROWS):
         r, o = 4 + i, i + 1
         s.var(r, 1, name_w, p="octl_name", o=o, stop=not edit,
@@ -113,8 +113,8 @@ def node_list(n, title, enf, ntype, addr, value):
             s.var(r, addr_c, addr_w, "IN", p=addr[1], o=o, j="R",
                   ids=["VIF_Have_a_bdpt", "GEF_Get_octl_addr_via_list_mmi_bp"])
         if value:
-            s.var(r, 22, 9, b=ntype, o=o, ids=["VIF_Have_a_bdpt", value[0]])
-        s.var(r, status_c, 8, b=ntype, o=o, ids=["VIF_Have_a_bdpt", "GEF_Get_online_status"])
+            s.var(r, 22, 10, b=ntype, o=o, ids=["VIF_Have_a_bdpt", value[0]])
+        s.var(r, status_c, 7, b=ntype, o=o, ids=["VIF_Have_a_bdpt", "GEF_Get_online_status"])
     # The compressor modules count against the modules on the network.
     more = "VIF_Number_of_bitzers" if ntype == 9 else "VIF_Have_a_bdpt"
     s.var(17, 0, 40, j="C", o=ROWS + 1, ids=[more, "FPH_PG_DN_for_more"])
@@ -180,7 +180,7 @@ def generic_grid():
     s.fixed(3, 1, 4, "FPH_Alm_Addr")
     s.fixed(3, 6, 8, "FPH_Lbl_Model")
     s.fixed(3, 16, 16, "FPH_Names")
-    s.fixed(3, 34, 5, "FPH_Lbl_Version")
+    s.fixed(3, 33, 7, "FPH_Lbl_Version")
     for i in range(16):
         s.var(4 + i, 0, 40, o=i + 1, stop=i == 0, ids=["VIF_List_count", "GEF_Generic_IO_info"])
     s.var(21, 0, 40, j="C", o=17, ids=["VIF_List_count", "FPH_PG_DN_for_more"])
@@ -194,8 +194,8 @@ def gateway_grid():
                   "   message counts of the devices behind the gateway (08-0257).",
              "FPH_Interface_Modules")
     s.fixed(3, 1, 17, "FPH_Alm_Addr")
-    s.fixed(3, 19, 7, "FPH_Devices")
-    s.fixed(3, 27, 6, "FPH_Status")
+    s.fixed(3, 18, 7, "FPH_Devices")
+    s.fixed(3, 26, 7, "FPH_Status")
     s.fixed(3, 34, 5, "FPH_Bus_Quality")
     for i in range(16):
         r, o = 4 + i, i + 1
@@ -203,7 +203,7 @@ def gateway_grid():
               ids=["VIF_List_count", "GEF_Gateway_info", "PUF_Goto_PI_device_lost_stats",
                    "ARF_PI_gateway_selection"])
         s.var(r, 19, 4, "IN", p=999, o=o, j="R", ids=["VIF_List_count", "GEF_Gateway_info"])
-        s.var(r, 27, 6, "LI", p="dbsy_node_status", o=o,
+        s.var(r, 26, 7, "LI", p="dbsy_node_status", o=o,
               ids=["VIF_List_count", "LIS_COMM_STATUS", "GEF_Gateway_info"])
         s.var(r, 34, 4, "IN", p="rscn_ip_gw_bus_quality", o=o, j="R",
               ids=["VIF_List_count", "GEF_Gateway_info"])
@@ -214,7 +214,7 @@ def gateway_grid():
 def unknown_nodes():
     s = page(255, "Nodes the network scan found whose kind the unit does not know, one a\n"
                   "   page: the node's 8-byte id.", "FPH_Unknown_Nodes")
-    s.fixed(3, 1, 10, "FPH_Node_ID")
+    s.var(3, 1, 10, o=1, ids=["VIF_List_count", "FPH_Node_ID"])
     s.var(3, 12, 27, o=1, stop=True, ids=["VIF_List_count", "GEF_Get_unknown_node_id"])
     s.var(20, 0, 40, j="C", o=2, ids=["VIF_List_count", "FPH_PG_DN_for_more"])
     s.screen_line(scn(255), "ENF_Init_unknown_node_id", "EXF_Clear_page_offset")

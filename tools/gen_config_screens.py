@@ -95,15 +95,16 @@ def rail_settings():
     s = page(104, "Rail heat settings, five relays a page: the dewpoint at which each relay\n"
                   "   runs at its first duty and the one at which it runs at its second.",
              "FPH_Rail_Heat")
-    heads = [("FPH_Dew_spoint", 10), ("FPH_Duty_1", 18), ("FPH_Dew_spoint2", 24), ("FPH_Duty_2", 32)]
-    for phrase, c in heads:
-        s.fixed(3, c, 7, phrase)
+    heads = [("FPH_Dew_spoint", 10, 7), ("FPH_Duty_1", 18, 6), ("FPH_Dew_spoint2", 25, 7),
+             ("FPH_Duty_2", 33, 6)]
+    for phrase, c, w in heads:
+        s.fixed(3, c, w, phrase)
     for i in range(5):
         r, o = 4 + 2 * i, i + 1
         vif = "VIF_Number_of_rail_heat_relays"
         s.var(r, 1, 8, o=o, ids=[vif, "FPH_Relay_PCTd", "GEF_Get_override_num_with_page"])
         for p, t, c, w in [("rail_dew_spoint", "FL", 10, 6), ("rail_duty_cycle", "IN", 18, 3),
-                           ("rail_dew_spoint2", "FL", 24, 6), ("rail_duty_cycle2", "IN", 32, 3)]:
+                           ("rail_dew_spoint2", "FL", 25, 6), ("rail_duty_cycle2", "IN", 33, 3)]:
             s.var(r, c, w, t, p=p, o=o, edit=True, stop=True, j="R",
                   ids=[vif, "GEF_Get_mmi_fld", "PUF_Put_mmi_fld"])
     s.var(20, 0, 40, j="C", o=6, ids=["VIF_Number_of_rail_heat_relays", "FPH_PG_DN_for_more"])

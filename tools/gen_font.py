@@ -13,7 +13,8 @@ Output: a C++ source with the tables declared in Mmi/draw/lcd_font.h:
   font_dbl    82-byte records: lead, trail, 20 lines of 32 pixels
 The single-byte records are in the glyph order of the display character set
 (ascending bytes of kinds 1 and 2); codes 127..130 are the arrows left, up,
-right, down. The double-byte records follow the code list given with --dbl
+right, down, and code 0xD7 is the plus-minus sign (its Latin-1 byte leads
+double-byte codes). The double-byte records follow the code list given with --dbl
 (Mmi/charset/dbcs.txt: a hexadecimal Unicode code point first on each line,
 '#' comments) in its order, which is the glyph order; each code point is
 converted to its display code by the character set's page leads.
@@ -153,6 +154,9 @@ def cell_bitmap(font, cp, width, height, x_off, y_off):
 NOT_SHOWN = {0xC5, 0xC6, 0xCC, 0xD0, 0xD2, 0xD7, 0xD8, 0xDD, 0xDE, 0xE5, 0xE6, 0xEC, 0xF0, 0xF2,
              0xF8}
 ARROWS = {127: 0x2190, 128: 0x2191, 129: 0x2192, 130: 0x2193}
+# Special glyphs of characters whose byte is a lead byte: the plus-minus sign
+# on the byte of the multiplication sign, which the display does not show.
+SPECIAL = {0xD7: 0xB1}
 
 
 # 0xF7 leads the double-byte codes of one Unicode page.
@@ -160,13 +164,13 @@ LEADS_IN_LATIN = {0xF7}
 
 
 def single_codes():
-    codes = list(range(0x20, 0x7F)) + list(range(127, 131)) + [0xB0]
+    codes = list(range(0x20, 0x7F)) + list(range(127, 131)) + [0xB0] + list(SPECIAL)
     codes += [c for c in range(0xC0, 0xFD) if c not in NOT_SHOWN and c not in LEADS_IN_LATIN]
     return sorted(codes)
 
 
 def unicode_of_single(code):
-    return ARROWS.get(code, code)
+    return ARROWS.get(code, SPECIAL.get(code, code))
 
 
 def page_leads():

@@ -125,7 +125,7 @@ def panel_menu(n, detail):
 
 
 def node_menu(n, title, detail, unit_name):
-    ff = [f_line(n, 0, 1, 0, 40, "C", "I", title), f_line(n, 1, 2, 1, 10, "L", "N", "FPH_Address_word")]
+    ff = [f_line(n, 0, 1, 0, 40, "C", "I", title), f_line(n, 1, 2, 1, 8, "L", "N", "FPH_Address_word")]
     if unit_name:
         ff.append(f_line(n, 2, 2, 10, 20, "L", "N", "FPH_Unit"))
     vf = []

@@ -96,8 +96,9 @@ class Screen:
                  ids=[vif, lis, gef, puf, arf, scn])
 
     def setting(self, r, phrase, p, t="FL", vif=None, puf=PUT, lis=None, o=0, **kw):
-        """A label and its editable value, hidden together by one condition."""
-        self.label(r, phrase, vif, o=o)
+        """A label and its editable value, hidden together by one condition; the
+        label ends a blank before a value placed left of the usual column."""
+        self.label(r, phrase, vif, o=o, w=min(LABEL_W, kw.get("c", VALUE_C) - LABEL_C - 1))
         self.value(r, p, t=t, vif=vif, lis=lis, puf=puf, o=o, **kw)
 
     def add(self, phrase, p, t="FL", vif=None, **kw):
@@ -396,7 +397,7 @@ def heating_pages():
     s = screen(1018, "Gas heat of the air handler: the temperature the gas valve controls\n"
                "   on and its target, the valve's opening range, the low fire and the\n"
                "   gains of its control. PgDn: the night setback of heating.", "FPH_Gas_Valve")
-    s.add("FPH_Control_on", "hvht_ctrl_gas_from", t="LI", lis="LIS_GAS_CTRL_TEMP", w=12,
+    s.add("FPH_Control_on", "hvht_ctrl_gas_from", t="LI", lis="LIS_GAS_CTRL_TEMP", c=21, w=18,
           vif="VIF_Use_analog_or_gas_staging_aux_heat")
     s.add("FPH_Supply_Target", "hvht_gas_supply_target", vif="VIF_Aux_heat_ctrl_gas_from_supply")
     s.add("FPH_Min_Open_pct", "hvht_gas_valve_min_open", t="IN", vif="VIF_Use_analog_or_gas_staging_aux_heat")
@@ -432,8 +433,8 @@ def dehumid_pages():
                "   dewpoint, the sensors it uses, the outside values it watches and the\n"
                "   heat it may add. PgDn: stage delays and the night setback.", "FPH_Dehumidification")
     s.setting(4, "FPH_Dehumidify_915", "hvdh_type", t="LI", lis="LIS_DEHUMID_TYPE", w=13, vif="VIF_RTC_NOT_config")
-    s.value(4, "hvdh_type", t="LI", lis="LIS_DEHUMID_TYPE", w=13, vif="VIF_RTC_config",
-            puf="PUF_Save_RTC_dehumid_type")
+    s.setting(4, "FPH_Dehumidify_915", "hvdh_type", t="LI", lis="LIS_DEHUMID_TYPE", w=13, vif="VIF_RTC_config",
+              puf="PUF_Save_RTC_dehumid_type")
     s.row = 5
     d = "VIF_Use_dehumidification"
     s.add("FPH_Control_on", "hvdh_cntl_mthd", t="LI", lis="LIS_DEHUMID_CONTROL", w=11, vif=d)
@@ -756,7 +757,7 @@ def rtc_io_pages():
                "   contact, what inputs 3 and 4 serve, and the smoke shutdown.",
                "FPH_On_Off_Inputs")
     s.fixed(3, 1, 8, "FPH_Input")
-    s.fixed(3, 10, 5, "FPH_Config")
+    s.fixed(3, 9, 6, "FPH_Config")
     s.fixed(3, 16, 11, "FPH_Type_word")
     s.fixed(3, 28, 10, "FPH_Alm_Addr")
     for i in range(4):
@@ -1041,7 +1042,7 @@ def vendor_pages():
                                    ("VIF_lennox_co2_info", "FPH_CO2_Amount"),
                                    ("VIF_lennox_sec_heat_info", "FPH_Second_heat"),
                                    ("VIF_lennox_exh_fan_info", "FPH_Exhaust_fan"))):
-        s.var(20 + i // 3, 1 + 13 * (i % 3), 12, "ST", ids=[vif, ph])
+        s.var(20 + i // 2, 1 + 19 * (i % 2), 18, "ST", ids=[vif, ph])
     s.screen_tail(next=scn(1072), enf="ENF_Init_lennox_hvac_list", kef="KEF_Prev_next_hvac_status")
 
     s = screen(1072, "Alarms of a Lennox unit: each alarm parameter with the text of the\n"
@@ -1168,7 +1169,7 @@ def ct_pages():
     s.add("FPH_Heat_Reclaim_Stages", "hvht_num_of_htrm_stages", t="IN", w=3)
     s.add("FPH_Heating_Stages", "hvht_num_of_aux_heat_stages", t="IN", w=3)
     s.onoff("FPH_Damper", "hvdm_damper_enabled")
-    s.add("FPH_Humidity_sensor", "hvac_ct_humidity_snsr_type", t="LI", lis="LIS_CT_HUMIDITY_SENSOR", w=10)
+    s.add("FPH_Humidity_sensor", "hvac_ct_humidity_snsr_type", t="LI", lis="LIS_CT_HUMIDITY_SENSOR", w=13)
     s.add("FPH_Stage_delay_s", "hvac_ct_stage_delay", t="IN")
     s.add("FPH_Alarm_delay_s", "hvac_ct_alarm_delay", t="IN")
     s.onoff("FPH_Group_temperatures", "hvac_ct_group_temp_update")

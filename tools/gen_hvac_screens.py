@@ -59,8 +59,9 @@ class Screen:
                  j=j, ids=[vif, lis, gef, puf, arf, scn])
 
     def item(self, r, phrase, p, vif=None, **kw):
-        """A label and its value, hidden together by one condition."""
-        self.label(r, phrase, vif)
+        """A label and its value, hidden together by one condition; the label ends
+        a blank before a value placed left of the usual column."""
+        self.label(r, phrase, vif, w=min(LABEL_W, kw.get("c", VALUE_C) - LABEL_C - 1))
         self.value(r, p, vif=vif, **kw)
 
     def setting(self, r, phrase, p, vif=None, puf="PUF_Put_mmi_fld", **kw):
@@ -303,16 +304,16 @@ def single_coil_pages():
                "   heat stages with their targets (night setback included) and states,\n"
                "   the bypass damper and the night setback; PgDn follows the unit's chain.",
                "FPH_Heating")
-    s.fixed(4, 12, 8, "FPH_Target", j="R")
-    s.fixed(4, 22, 10, "FPH_Status")
+    s.fixed(4, 11, 8, "FPH_Target", j="R")
+    s.fixed(4, 20, 10, "FPH_Status")
     s.var(5, 1, 20, "ST", ids=["VIF_Have_hvac_QX_heat_rclm_stages", "FPH_Heat_Reclaim"])
     stage_rows(s, 6, 5, "VIF_Number_of_heat_reclaim_stages", "GEF_Get_override_num",
-               cols=[dict(p="hvht_target", c=12, w=8, gef="GEF_Get_heat_target"),
-                     dict(p="hvac_heat_status", t="LI", lis="LIS_HEAT_STATUS", c=22, w=17, j="L")])
+               cols=[dict(p="hvht_target", c=11, w=8, gef="GEF_Get_heat_target"),
+                     dict(p="hvac_heat_status", t="LI", lis="LIS_HEAT_STATUS", c=20, w=20, j="L")])
     s.var(12, 1, 20, "ST", ids=["VIF_Have_hvac_QX_aux_heat_stages", "FPH_Aux_Heat"])
     stage_rows(s, 13, 5, "VIF_Number_of_aux_heat_stages", "GEF_Get_override_num",
-               cols=[dict(p="hvht_aux_target", c=12, w=8, gef="GEF_Get_heat_target"),
-                     dict(p="hvac_aux_heat_status", t="LI", lis="LIS_HEAT_STATUS", c=22, w=17, j="L")])
+               cols=[dict(p="hvht_aux_target", c=11, w=8, gef="GEF_Get_heat_target"),
+                     dict(p="hvac_aux_heat_status", t="LI", lis="LIS_HEAT_STATUS", c=20, w=20, j="L")])
     s.value(19, 0, t="ST", gef="GEF_Get_damper_status", c=1, w=38, j="L")
     s.item(20, "FPH_Night_Setback", 0, t="ST", vif="VIF_Night_setback_4_Heating",
            gef="GEF_Get_HVAC_night_setback_state", j="L")
@@ -343,7 +344,7 @@ def single_coil_pages():
                "   (turning while on; Enter shows a fan's state) and the liquid\n"
                "   temperatures of the stages the fans follow; PgDn shows every fan's state.",
                "FPH_Condenser")
-    s.item(4, "FPH_Status", "hvcd_status", t="LI", lis="LIS_HVAC_COND_STATUS", j="L")
+    s.item(4, "FPH_Status", "hvcd_status", t="LI", lis="LIS_HVAC_COND_STATUS", j="L", c=19, w=20)
     for i in range(8):
         r, c = 6 + 3 * (i // 4), 1 + 5 * (i % 4)
         s.var(r, c, 4, "IC", p="digi_current_value", b="hvac_cond_out", o=i + 1, stop=True,
@@ -459,7 +460,8 @@ def rooftop_pages():
                "   controller reports (zones, outside, supply, return, CO2, setpoint\n"
                "   adjustment). Read from the controller on entry and every ten seconds.",
                "FPH_Fan_Status")
-    s.item(4, "FPH_Fan", "wkrt_fan_status", t="LI", lis="LIS_HVAC_FAN_STATUS", gef="GEF_Get_RTC_fan_stat", j="L")
+    s.item(4, "FPH_Fan", "wkrt_fan_status", t="LI", lis="LIS_HVAC_FAN_STATUS", gef="GEF_Get_RTC_fan_stat", j="L",
+           c=20, w=19)
     s.item(5, "FPH_Fan_Speed", "wkrt_fan_speed")
     s.item(6, "FPH_Filter_Elapsed", "wkrt_filter_timer_total", t="ST", gef="GEF_Get_RTC_elapse_filter")
     s.item(7, "FPH_Filter_Runtime", "wkrt_filter_timer_runtime", t="ST", gef="GEF_Get_RTC_runtime_filter")
@@ -744,7 +746,7 @@ def single_compressor_pages():
     s.setting(4, "FPH_Names", "rfsg_name", t="ST", j="L")
     s.setting(5, "FPH_Target", "rfsg_target_psi")
     s.setting(6, "FPH_Cut_out", "rfsg_psi_target_co_sp")
-    s.setting(7, "FPH_Float", "rfsg_float_on_type", t="LI", j="L", puf="PUF_Save_and_force")
+    s.setting(7, "FPH_Float", "rfsg_float_on_type", t="LI", j="L", puf="PUF_Save_and_force", c=20, w=19)
     s.setting(8, "FPH_Float_Point", "rfsg_float_on_bdpt", t="IN", j="L")
     # Without two-stage control the enter function leads on to the group's
     # further suction settings.
@@ -833,7 +835,7 @@ def service_pages():
                "   clears the bypass after a fault, and the drive's warnings.",
                "FPH_Inverter_Status")
     s.item(4, "FPH_Fan_Status", "hvac_fan_status", t="LI", lis="LIS_HVAC_FAN_STATUS", gef="GEF_Get_HVAC_fan_status",
-           j="L")
+           j="L", c=20, w=19)
     s.item(5, "FPH_Fan_Speed", "hvfn_inv_percentage", vif="VIF_HVAC_inverter_chosen")
     s.value(6, 0, t="ST", vif="VIF_HVAC_inverter_chosen", gef="GEF_Get_HVAC_RPM")
     s.item(7, "FPH_Inv_Bypass", "hvfn_inv_bypass_stat", t="IN", vif="VIF_HVAC_inverter_chosen")

@@ -246,17 +246,17 @@ def user_screen():
     s = page(600, "User screen: up to %d points of any kind chosen here, each with its\n"
                   "   kind, name and value; a kind left unset hides the point." % USER_ITEMS,
              "FPH_User_Screen_3520")
-    s.fixed(3, 0, 10, "FPH_Sched_type_label")
-    s.fixed(3, 11, 20, "FPH_Point_hdr")
-    s.fixed(3, 32, 8, "FPH_Lbl_Value")
+    s.fixed(3, 0, 16, "FPH_Sched_type_label")
+    s.fixed(3, 17, 15, "FPH_Point_hdr")
+    s.fixed(3, 33, 7, "FPH_Lbl_Value")
     for i in range(USER_ITEMS):
         r, o = 4 + i, i + 1
-        s.var(r, 0, 10, "LI", p="mis_ucs_point_type", o=o, edit=True, stop=True,
+        s.var(r, 0, 16, "LI", p="mis_ucs_point_type", o=o, edit=True, stop=True,
               ids=["LIS_USER_POINT_TYPE", "GEF_Get_mmi_fld", "PUF_Save_and_force"])
-        s.var(r, 11, 20, "DY", p="mis_ucs_bp_index", b=9999, o=o, edit=True, stop=True,
+        s.var(r, 17, 15, "DY", p="mis_ucs_bp_index", b=9999, o=o, edit=True, stop=True,
               ids=["VIF_User_screen_item_cfgd", "GEF_Get_user_point_name", "PUF_Save_user_index",
                    "ARF_Dynlist_bp"])
-        s.var(r, 32, 8, o=o, j="R", ids=["VIF_User_screen_item_cfgd", "GEF_Get_user_point_value"])
+        s.var(r, 33, 7, o=o, j="R", ids=["VIF_User_screen_item_cfgd", "GEF_Get_user_point_value"])
     s.live = True
     s.screen_line(None)
 

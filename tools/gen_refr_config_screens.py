@@ -143,10 +143,12 @@ class Screen:
         its label leaves room."""
         lw = LABEL_W
         longest = max((len(t) for t in list_texts(kw.get("lis"))), default=0)
-        if kw.get("t") == "LI" and "c" not in kw and "w" not in kw and longest > WIDTH["LI"]:
-            kw["c"] = max(LABEL_C + len(phrase_text(phrase)) + 1, 40 - longest)
+        if kw.get("t") == "LI" and "c" not in kw and "w" not in kw:
+            # A list runs to the last column, from a blank after its label.
+            kw["c"] = max(LABEL_C + len(phrase_text(phrase)) + 1,
+                          40 - longest if longest > WIDTH["LI"] else VALUE_C - 1)
             kw["w"] = 40 - kw["c"]
-            lw = min(lw, kw["c"] - 1 - LABEL_C)
+        lw = min(lw, kw.get("c", VALUE_C) - 1 - LABEL_C)
         self.label(r, phrase, vif, o=kw.get("o", 0), w=lw)
         self.value(r, p, vif=vif, **kw)
 
@@ -1264,7 +1266,8 @@ def case_controller_config():
     s.add("setting", "FPH_Stop_on_case_temp", "rfzmx_defr_stop_on_case_temp", t="LI", lis="LIS_OFF_ON",
           vif="VIF_Termination_options_MXD")
     s.add("setting", "FPH_Case_stop_temp", "rfzmx_defr_term_temp_sp", vif="VIF_Terminate_on_case_temp")
-    s.add("label", "FPH_Terminates_on_defrost_sensor", vif="VIF_Term_sensor_is_defrost", w=38)
+    # One sensor or the other: one line.
+    s.add("label", "FPH_Terminates_on_defrost_sensor", vif="VIF_Term_sensor_is_defrost", w=38).skip(-1)
     s.add("label", "FPH_Terminates_on_other_sensor", vif="VIF_Term_sensor_is_NOT_defrost", w=38)
     s.add("label", "FPH_Terminated_by_case_or_discharge", vif="VIF_Termination_based", w=38)
     s.add("label", "FPH_Shows_product_temp", vif="VIF_Defrost_ctrl_with_defrost_temp", w=38)

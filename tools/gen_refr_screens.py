@@ -60,8 +60,9 @@ class Screen:
                  j=j, ids=[vif, lis, gef, puf, arf, scn])
 
     def item(self, r, phrase, p, vif=None, **kw):
-        """A label and its value, hidden together by one condition."""
-        self.label(r, phrase, vif)
+        """A label and its value, hidden together by one condition; the label ends
+        a blank before a value placed left of the usual column."""
+        self.label(r, phrase, vif, w=min(LABEL_W, kw.get("c", VALUE_C) - LABEL_C - 1))
         self.value(r, p, vif=vif, **kw)
 
     def setting(self, r, phrase, p, vif=None, puf="PUF_Put_mmi_fld", **kw):
@@ -278,11 +279,11 @@ def suction_group():
                 vif="VIF_Number_of_unloaders", c=12, w=6)
     for k, (ph, p) in enumerate((("FPH_Compressor", "octl_bitz_comp_status"), ("FPH_Loader_1", "octl_bitz_loader_1"),
                                  ("FPH_Loader_2", "octl_bitz_loader_2"), ("FPH_Oil_Valve", "octl_bitz_oil_valve"))):
-        s.var(11 + k, 20, 12, "ST", ids=["VIF_Allow_if_bitzer", ph])
+        s.var(11 + k, 20, 13, "ST", ids=["VIF_Allow_if_bitzer", ph])
         s.value(11 + k, p, t="LI", vif="VIF_Allow_if_bitzer", lis="LIS_OFF_ON", gef="GEF_Get_Bitzer_status",
-                b="rfcp_bitz", c=33, w=6)
-    s.var(15, 20, 12, "ST", ids=["VIF_Allow_if_bitzer", "FPH_Module_Status"])
-    s.value(15, "octl_bitz_status_in", t="IN", vif="VIF_Allow_if_bitzer", b="rfcp_bitz", c=33, w=6)
+                b="rfcp_bitz", c=34, w=6)
+    s.var(15, 20, 13, "ST", ids=["VIF_Allow_if_bitzer", "FPH_Module_Status"])
+    s.value(15, "octl_bitz_status_in", t="IN", vif="VIF_Allow_if_bitzer", b="rfcp_bitz", c=34, w=6)
     s.var(16, 20, 12, "ST", p="rfcp_bitz", stop=True,
           ids=["VIF_Allow_if_bitzer", "FPH_Locate", "GEF_Set_octl_nav_via_cur_dim", "PUF_Show_pin_msg_bitz"])
     s.label(17, "FPH_No_compressor_module", vif="VIF_Allow_if_no_bitzer", w=38)
@@ -386,7 +387,7 @@ def circuits():
                "   end, its box door and door position, and when its circuit last ended a\n"
                "   defrost.",
                "FPH_Circuit", EVAP_NAME)
-    s.item(4, "FPH_Status", "rfct_algo_status", t="LI", w=14)
+    s.item(4, "FPH_Status", "rfct_algo_status", t="LI", c=22, w=17)
     s.item(5, "FPH_Case_Temp", "anlg_current_value", b="rfct_case_temp", vif="VIF_Have_case_sensors", w=10)
     s.value(5, "anlg_current_value", t="ST", b="rfct_case_temp", vif="VIF_Have_case_sensors",
             gef="GEF_Get_units_label", c=35, w=4, j="L")
@@ -462,13 +463,13 @@ def case_controllers():
     s.item(10, "FPH_Other_dewpoint", "wkzmx_other_dewpoint", t="IN", w=10)
     s.item(11, "FPH_NTC_temp", "wkzmx_ntc_temp", vif="VIF_Case_controller_MXD", w=10)
     s.item(12, "FPH_QRV_release_temp", "wkzmx_qrv_release_temp", vif="VIF_MirexD_with_QRV", w=10)
-    s.fixed(14, 14, 9, "FPH_Lbl_Today", j="R")
+    s.fixed(14, 15, 8, "FPH_Lbl_Today", j="R")
     s.fixed(14, 24, 9, "FPH_Lbl_Yesterday", j="R")
-    s.label(15, "FPH_Defrost_min")
-    s.value(15, "wkzmx_defrost_run_today", t="IN", c=14, w=9)
+    s.label(15, "FPH_Defrost_min", w=13)
+    s.value(15, "wkzmx_defrost_run_today", t="IN", c=15, w=8)
     s.value(15, "wkzmx_defrost_run_yesterday", t="IN", c=24, w=9)
-    s.label(16, "FPH_Defrosts")
-    s.value(16, "wkzmx_defrost_cycle_today", t="IN", c=14, w=9)
+    s.label(16, "FPH_Defrosts", w=13)
+    s.value(16, "wkzmx_defrost_cycle_today", t="IN", c=15, w=8)
     s.value(16, "wkzmx_defrost_cycle_yesterday", t="IN", c=24, w=9)
     s.item(17, "FPH_Last_defrost", "wkzmx_defrost_last_start", t="TI", w=7, c=14)
     s.value(17, "wkzmx_defrost_last_stop", t="TI", w=7, c=24)
@@ -538,7 +539,7 @@ def case_controllers():
     for k in (1, 2):
         r = 3 + (k - 1) * 7
         s.setting(r, "FPH_Input_%d_use" % k, "wkzmx_input_pin_%d_mode" % k, t="LI", lis="LIS_INPUT_PIN_MODE",
-                  puf="PUF_Put_MXA_fld")
+                  puf="PUF_Put_MXA_fld", c=23, w=16)
         door, dual = "VIF_Digital_input_%d_box_door" % k, "VIF_Digital_input_%d_dual_temp" % k
         s.setting(r + 1, "FPH_Door_open_delay", "wkzmx_box_door_%d_open_delay" % k, t="IN", vif=door,
                   puf="PUF_Put_MXA_fld")
@@ -602,7 +603,7 @@ def dcu_and_degm():
     s.value(12, "rfdc_aux_temp_offset", t="IN", vif="VIF_DcuModeIsDual", puf="PUF_Put_mmi_fld")
     s.item(13, "FPH_Dual_temperature", "rfdc_aux_refr_control", t="IN", vif="VIF_DcuModeIsDualTemp")
     s.item(14, "FPH_Dual_evaporator", "rfdc_aux_refr_control", t="IN", vif="VIF_DcuModeIsDualCase")
-    s.label(15, "FPH_Evap_2_valve", vif="VIF_DcuModeIsDualCaseAndNotSoln")
+    s.label(15, "FPH_Evap_2_valve", vif="VIF_DcuModeIsDualCaseAndNotSoln", w=38)
     for k in range(4):
         s.var(17 + k, 1, 10, "ST", o=k + 1, ids=["VIF_DcuSnsrHasChan", "FPH_Sensor_PCTd", "GEF_Get_override_num"])
         s.var(17 + k, 12, 6, "IN", p="rfdc_sensor_channel", o=k + 1, j="R", ids=["VIF_DcuSnsrHasChan", "GEF_Get_mmi_fld"])
@@ -637,7 +638,7 @@ def dcu_and_degm():
     for k, (o, ph, t) in enumerate(rows):
         s.setting(4 + k, ph, 0, t=t, o=o, lis="LIS_AUTO_OR_MANUAL" if t == "LI" else None,
                   gef="GEF_Get_DEGM_service", puf="PUF_Put_DEGM_service")
-    s.link(13, "FPH_Wink_all", puf="PUF_Wink_DEGM_case")
+    s.link(13, "FPH_Wink_all", puf="PUF_Wink_DEGM_case", w=30)
     s.link(14, "FPH_Settings", scn(250))
     s.screen_tail(kef="KEF_Prev_next_refr_circuit_service_menu")
 
@@ -760,9 +761,9 @@ def condensers():
                "   pressures and temperatures it works on and the averaging sensors.",
                "FPH_Condenser", RACK_NAME)
     s.item(3, "FPH_Control_sensor", "rfcd_cntl_sensor_type", t="LI", lis="LIS_COND_CONTROL_SENSOR",
-           vif="VIF_Condenser_but_not_WC")
+           vif="VIF_Condenser_but_not_WC", c=19, w=20)
     s.item(4, "FPH_Control_method", "rfcd_cntl_mthd", t="LI", lis="LIS_CONTROL_METHOD_CONDENSER",
-           vif="VIF_Cond_show_control_method")
+           vif="VIF_Cond_show_control_method", c=23, w=16)
     s.item(5, "FPH_Target", "rfcd_target_dsch_psi_sp", vif="VIF_Ctrl_method_target", gef="GEF_Get_condenser_target",
            w=10)
     s.var(5, 35, 4, "ST", ids=["VIF_Ctrl_method_target", "GEF_Target_psi_or_deg_F"])
@@ -902,7 +903,8 @@ def condensers():
                "   controls on, the water temperatures and flow, the cooling tower and\n"
                "   the valve; the ways to the pumps, settings and service.",
                "FPH_Water_Cooled_Cond", RACK_NAME)
-    s.item(3, "FPH_Status", "rfcd_algo_status", t="LI", lis="LIS_CONDENSER_STATUS", vif="VIF_Condenser_water_cooled")
+    s.item(3, "FPH_Status", "rfcd_algo_status", t="LI", lis="LIS_CONDENSER_STATUS", vif="VIF_Condenser_water_cooled",
+           c=19, w=20)
     s.item(4, "FPH_Discharge_pressure", "anlg_current_value", b="rfcd_dsch_psi", vif="VIF_WCC_ctrl_snsr_is_pres")
     s.item(4, "FPH_Condensing_Temp", "anlg_current_value", b="rfcd_cond_temp", vif="VIF_WCC_ctrl_snsr_is_temp")
     s.item(5, "FPH_Discharge_T", "anlg_current_value", b="rfcd_cond_temp", vif="VIF_WCC_mntr_cond_disch_temp")
@@ -916,7 +918,7 @@ def condensers():
            vif="VIF_WCC_ctrl_tower_and_fan_fixed")
     s.item(11, "FPH_Tower_fan_speed", "anlg_current_value", b="rfcd_inv", vif="VIF_WCC_ctrl_tower_and_fan_var")
     s.item(12, "FPH_Tower_spray", "rfcd_wcc_tower_spray_status", t="LI", lis="LIS_WATER_PUMP_STATUS",
-           vif="VIF_WCC_ctrl_tower_spray")
+           vif="VIF_WCC_ctrl_tower_spray", c=19, w=20)
     s.item(13, "FPH_Tower_sump", "anlg_current_value", b="rfcd_wcc_tower_sump_temp", vif="VIF_WCC_ctrl_cooling_tower")
     s.link(15, "FPH_Water_Pump", scn(328), vif="VIF_Condenser_water_cooled")
     s.link(16, "FPH_EEPR_Manual_Op", scn(327), vif="VIF_WCC_this_rk_ctrls_wtr")
@@ -1024,10 +1026,10 @@ def condensers():
                "FPH_Water_Pump", RACK_NAME)
     for k in range(2):
         r = 4 + 3 * k
-        s.var(r, 1, 22, "ST", p="digi_name", b="rfcd_wcc_pump_ctrl", o=k + 1, stop=True,
+        s.var(r, 1, 17, "ST", p="digi_name", b="rfcd_wcc_pump_ctrl", o=k + 1, stop=True,
               ids=["VIF_Condenser_water_cooled", "GEF_Get_mmi_fld", "ARF_Set_wcc_pump"])
         s.value(r, "rfcd_wcc_pump_status", t="LI", o=k + 1, vif="VIF_Condenser_water_cooled",
-                lis="LIS_WATER_PUMP_STATUS", gef="GEF_Get_WCC_pump_status")
+                lis="LIS_WATER_PUMP_STATUS", gef="GEF_Get_WCC_pump_status", c=19, w=20)
         s.item(r + 1, "FPH_Proof", "digi_current_value", t="LI", b="rfcd_wcc_pump_ctrl_proof", o=k + 1,
                lis="LIS_OFF_ON", vif="VIF_Condenser_water_cooled")
     s.item(10, "FPH_Alternate_pumps_h", "rfcd_wcc_alt_pump_interval", t="IN", vif="VIF_WCC_uses_alt_pumps")
@@ -1039,18 +1041,18 @@ def heat_reclaim():
     s = screen(401, "Heat reclaim of the rack: the state, output and water temperature of each\n"
                "   stage, the minimum off time while it runs, and the pressure and liquid\n"
                "   level its lock-outs watch.", "FPH_Heat_Reclaim", RACK_NAME)
-    s.fixed(3, 12, 14, "FPH_Status")
-    s.fixed(3, 27, 5, "FPH_Relay", j="R")
-    s.fixed(3, 33, 6, "FPH_Water", j="R")
+    s.fixed(3, 9, 19, "FPH_Status")
+    s.fixed(3, 29, 5, "FPH_Relay", j="R")
+    s.fixed(3, 35, 5, "FPH_Water", j="R")
     for k in range(4):
         r = 4 + k
         o = k + 1
-        s.var(r, 1, 9, "ST", o=o, ids=["VIF_Two_stage_heat_reclaim", "FPH_Stage_PCTd", "GEF_Get_override_num"])
-        s.var(r, 12, 14, "LI", p="rfhr_algo_status", o=o,
+        s.var(r, 1, 7, "ST", o=o, ids=["VIF_Two_stage_heat_reclaim", "FPH_Stage_PCTd", "GEF_Get_override_num"])
+        s.var(r, 9, 21, "LI", p="rfhr_algo_status", o=o,
               ids=["VIF_Two_stage_heat_reclaim", "LIS_HEAT_RECLAIM_STATUS", "GEF_Get_heat_reclaim_stat"])
-        s.var(r, 27, 5, "LI", p="digi_current_value", b="rfhr_outp", o=o, j="R",
+        s.var(r, 31, 3, "LI", p="digi_current_value", b="rfhr_outp", o=o, j="R",
               ids=["VIF_Two_stage_heat_reclaim", "LIS_OFF_ON", "GEF_Get_mmi_fld"])
-        s.var(r, 33, 6, "FL", p="anlg_current_value", b="rfhr_water_temp", o=o, j="R",
+        s.var(r, 35, 5, "FL", p="anlg_current_value", b="rfhr_water_temp", o=o, j="R",
               ids=["VIF_Heat_reclaim_type_hotwater", "GEF_Get_mmi_fld"])
     s.item(9, "FPH_Minimum_off_left", 0, t="IN", vif="VIF_Heat_reclaim_in_min_off",
            gef="GEF_Get_heat_reclaim_min_off_timer")
@@ -1175,7 +1177,7 @@ def others():
                "   shown, measures or settings and the parameter grid; the bottom line\n"
                "   shows measures or settings.", "FPH_Evap_Detail", (0, "GEF_Get_multi_evap_info"))
     s.var(3, 1, 26, "ST", ids=["GEF_Get_group_name"])
-    s.var(3, 29, 10, "ST", j="R", ids=["GEF_Get_measures_or_settings"])
+    s.var(3, 28, 10, "ST", j="R", ids=["GEF_Get_measures_or_settings"])
     s.var(3, 38, 1, "ST", ids=["VIF_Show_pagebar", "GEF_Get_pagebar"])
     s.var(4, 1, 38, "ST", stop=True, ids=["GEF_Get_evap_detail_grid"])
     s.var(22, 1, 8, "ST", stop=True, ids=["FPH_Measures", "PUF_Settings_or_measures"])

@@ -51,8 +51,9 @@ class Screen(screen_gen.Screen):
                  j=j, ids=[vif, lis, gef, puf, arf, scn])
 
     def item(self, r, phrase, p, vif=None, **kw):
-        """A label and its value, hidden together by one condition."""
-        self.label(r, phrase, vif)
+        """A label and its value, hidden together by one condition; the label ends
+        a blank before a value placed left of the usual column."""
+        self.label(r, phrase, vif, w=min(LABEL_W, kw.get("c", VALUE_C) - LABEL_C - 1))
         self.value(r, p, vif=vif, **kw)
 
     def setting(self, r, phrase, p, vif=None, puf="PUF_Put_mmi_fld", **kw):
@@ -218,7 +219,7 @@ def lite_zone_pages():
                "   a timed shutdown. Previous and Next step through the zones.",
                "FPH_Override", ZONE_NAME)
     s.item(4, "FPH_Status", "lite_zone_status", t="LI", lis="LIS_LIGHTING_ZONE_STATUS",
-           gef="GEF_Get_lite_zone_status")
+           gef="GEF_Get_lite_zone_status", c=23, w=17)
     s.setting(5, "FPH_Override", 0, t="LI", lis="LIS_AUTO_MAN_TIMED", gef="GEF_Get_zone_auto_man",
               puf="PUF_Put_zone_auto_man")
     s.setting(7, "FPH_Lt_Timed_on_for", "lite_timed_on_count", w=5)
@@ -382,7 +383,7 @@ def lite_config():
                "   night setback, the override, burglar and fire inputs, the relay kept on\n"
                "   and the demand limit steps at which each relay is shed; PgDn goes on to\n"
                "   the schedules when the zone needs them.", "FPH_Lt_Photocell_and_Dimmer", ZONE_NAME)
-    s.setting(3, "FPH_Lt_Photocell", "lite_photo_type", t="LI", lis="LIS_PHOTO", w=14)
+    s.setting(3, "FPH_Lt_Photocell", "lite_photo_type", t="LI", lis="LIS_PHOTO", w=16)
     s.setting(4, "FPH_Lt_Control", "lite_cntl_mthd", t="LI", lis="LIS_LITE_CONTROL", vif="VIF_Photocell_in_or_out",
               w=15)
     s.setting(5, "FPH_Lt_Shared_cells_use", "lite_control_sensor", t="LI", lis="LIS_CONTROL_SENSOR",
@@ -403,9 +404,9 @@ def lite_config():
     s.setting(14, "FPH_Lt_Rotate_kept_relay", "lite_auto_rotate", t="LI", lis="LIS_NO_YES",
               vif="VIF_Lite_keep_relay_on", w=4)
     s.setting(16, "FPH_Lt_Demand_unit", "lite_demand_limit_unit", t="LI", lis="LIS_DEMAND_UNIT", w=8)
-    s.fixed(17, 1, 10, "FPH_Relay")
-    s.fixed(18, 1, 10, "FPH_Normal")
-    s.fixed(19, 1, 10, "FPH_Emergency")
+    # The rows' names while the zone has its first relay.
+    for r, phrase in ((17, "FPH_Relay"), (18, "FPH_Normal"), (19, "FPH_Emergency")):
+        s.var(r, 1, 10, "ST", o=1, ids=["VIF_This_lite_relay_used", phrase])
     for k in range(6):
         c = 13 + 4 * k
         s.var(17, c, 3, "ST", o=k + 1, j="R", ids=["VIF_This_lite_relay_used", "FPH_Pattern_number",
@@ -420,15 +421,15 @@ def lite_config():
                "   lighting panel and the fault alarm of its dimmer, with their delays and\n"
                "   the alarm action of each.", "FPH_Lt_Zone_Alarms", "GEF_Get_cur_dim_zone_name")
     s.setting(4, "FPH_Lt_Breaker_alarm", "alml_zone", t="LI", lis="LIS_ALARM_ACTION",
-              vif="VIF_Lite_zone_not_QX_and_cfgd", w=9)
-    s.label(4, "FPH_Disabled", vif="VIF_Lite_zone_cfgd_brkr_not_enab", c=34, w=5)
+              vif="VIF_Lite_zone_not_QX_and_cfgd", c=23, w=8)
+    s.label(4, "FPH_Disabled", vif="VIF_Lite_zone_cfgd_brkr_not_enab", c=32, w=8)
     s.label(5, "FPH_Action", vif="VIF_Lite_zone_not_QX_and_cfgd_action")
     for vif in ("VIF_Lite_zone_not_QX_cfgd_and_not_S5", "VIF_Lite_zone_not_QX_cfgd_and_S5"):
         s.value(5, "alml_zone_action", vif=vif, gef="GEF_Get_lite_alrm_action", puf="PUF_Put_alrm_action", w=3)
     s.label(7, "FPH_Lt_No_zone_alarms", vif="VIF_Lite_zone_is_QX_and_no_dimr", w=38)
     s.setting(9, "FPH_Lt_Dimmer_alarm", "alml_zone_dimr_flt", t="LI", lis="LIS_ALARM_ACTION",
-              vif="VIF_Dimmer_out_enab", w=9)
-    s.label(9, "FPH_Disabled", vif="VIF_Dimmer_out_alrm_not_enab", c=34, w=5)
+              vif="VIF_Dimmer_out_enab", c=23, w=8)
+    s.label(9, "FPH_Disabled", vif="VIF_Dimmer_out_alrm_not_enab", c=32, w=8)
     s.setting(10, "FPH_Delay_minutes", "alml_zone_dimr_flt_dly", vif="VIF_Dimmer_out_any_alrm_enab", w=4)
     s.label(11, "FPH_Action", vif="VIF_Dimmer_out_enab_need_action")
     for vif in ("VIF_Dimmer_out_enab_and_not_S5", "VIF_Dimmer_out_enab_and_S5"):
@@ -849,7 +850,7 @@ def demand_limiting():
     # The switches' points (the enter function lists them in that order).
     for k, (phrase, vif) in enumerate((("FPH_Coupling_Switch", "VIF_Coupling_switch_enabled"),
                                        ("FPH_Dem_Emergency_switch", None))):
-        s.label(12 + k, phrase, vif=vif, c=3, w=18)
+        s.var(12 + k, 3, 18, "ST", o=k + 1, ids=[vif or "VIF_Have_a_bdpt", phrase])
         s.var(12 + k, 24, 10, "BD", p="dbsy_digi_oi_bdpt_num", o=k + 1, e=True, stop=True,
               ids=[vif or "VIF_Have_a_bdpt", "GEF_Get_bp_fld", "PUF_Put_bp_fld"])
     s.fixed(14, 1, 26, "FPH_Dem_Hourly_limits")
@@ -886,14 +887,14 @@ def demand_limiting():
                "FPH_Air_Handlers")
     s.fixed(3, 2, 12, "FPH_Unit")
     s.fixed(3, 15, 8, "FPH_Dem_Limit_unit")
-    s.fixed(3, 24, 7, "FPH_Normal", j="R")
-    s.fixed(3, 32, 7, "FPH_Emergency", j="R")
+    s.fixed(3, 23, 7, "FPH_Normal", j="R")
+    s.fixed(3, 31, 9, "FPH_Emergency", j="R")
     for i in range(10):
         r, o = 4 + i, i + 1
         s.value(r, "hvac_unit_name", t="ST", vif="VIF_Number_of_ahus", o=o, c=2, w=12)
         for c, w, p, lis in ((15, 8, "hvac_demand_limit_unit", "LIS_DEMAND_UNIT"),
-                             (24, 7, "hvac_demand_limit_level", None),
-                             (32, 7, "hvac_demand_limit_emer_level", None)):
+                             (23, 7, "hvac_demand_limit_level", None),
+                             (33, 7, "hvac_demand_limit_emer_level", None)):
             s.value(r, p, t="LI" if lis else "IN", lis=lis, vif="VIF_Number_of_ahus", puf="PUF_Put_mmi_fld",
                     o=o, c=c, w=w, j="L" if lis else "R")
     s.screen_tail(next=scn(12, 203), enf="ENF_Prepare_AH_list")

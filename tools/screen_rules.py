@@ -10,11 +10,13 @@ import glob
 import os
 import re
 
+import gen_font
 import mmi_screens
 import screen_values
 
 MARKER_RE = re.compile(r"^\[(FPH|MPH) \d+\]$")
 OPEN_LIST = "open-screens.txt"
+LABEL_CONDITIONS_LIST = "label-conditions.txt"
 NOT_BUILT_LIST = "not-built.txt"
 # The code whose screen numbers are key function targets.
 KEY_FUNCTION_CODE = ("core/key_functions.cpp", "core/key_steps.cpp")
@@ -314,6 +316,182 @@ def check_defaults(root, texts, objs):
     return out
 
 
+# ---- what a row shows -------------------------------------------------------------------
+
+def phrase_lines(path):
+    """Where each phrase of the phrase file is written: {name with prefix: "file:line"}."""
+    out = {}
+    for n, line in enumerate(open(path, encoding="utf-8-sig"), 1):
+        m = re.match(r"^Eng\s+((?:FPH|MPH)_\S+)\s", line)
+        if m:
+            out.setdefault(m.group(1), "%s:%d" % (path, n))
+    return out
+
+
+def check_charset(src, texts, objs):
+    """Every character of every phrase is one the display shows (or a line break
+    of a message)."""
+    shown = {gen_font.unicode_of_single(c) for c in gen_font.single_codes() if c not in gen_font.ARROWS}
+    where = phrase_lines(os.path.join(src, "phrases.tbl"))
+    out = []
+    for i in sorted(texts):
+        bad = [ch for ch in texts[i][0] if ord(ch) not in shown and ch not in "\n\t"]
+        if bad:
+            name = ("FPH_" if i <= 3717 else "MPH_") + objs.names[i]
+            out.append("%s: %s shows '%s', which the display cannot show"
+                       % (where.get(name, "phrases.tbl"), name, bad[0]))
+    return out
+
+
+MARKED = (5, 6, 7, 8)  # justify codes that add a ':' or '?' to the text
+
+
+def label_text(f, texts, fixed, plain_getters):
+    """The text of a label (a fixed field, or a text field that shows its phrase as
+    it stands), None for a value."""
+    ph = f["phrase"]
+    if fixed:
+        return texts[ph][0] if ph > 3 else None
+    if mmi_screens.TOKENS[f["token"]] == "ST" and 0 < ph <= 4019 and f["gef"] in plain_getters:
+        return texts[ph][0]
+    return None
+
+
+def room(f):
+    """Characters of text a field shows (a marker takes one)."""
+    return f["width"] - (1 if f["just"] in MARKED else 0)
+
+
+def ink(f, text):
+    """The columns [first, end) a field can write characters on: a label's text as
+    justified, the whole width for a value."""
+    c, w, j = f["col"], f["width"], f["just"]
+    if text is None:
+        return c, c + w
+    n = min(len(text.rstrip()), room(f))
+    if j in (1, 3, 4):
+        return c + (w - n) // 2, c + (w - n) // 2 + n
+    if j == 2:
+        return c + w - n, c + w
+    if j in (5, 6):
+        return c, c + w
+    if j in (7, 8):
+        return c, c + n + 1
+    return c, c + n
+
+
+def field_lists(f, plists):
+    """The lists whose texts a list field shows."""
+    if "token" not in f or mmi_screens.TOKENS[f["token"]] != "LI":
+        return []
+    if 7029 <= f["phrase"] <= 7347:
+        return [f["phrase"]]
+    kind, ids = plists.get(f["pnum"], ("", []))
+    return [i for i in ids if i] if f["phrase"] == 0 and kind == "lists" else []
+
+
+def row_fields(s, texts, objs):
+    """The fields a screen draws as text: (field, label text or None, condition),
+    the condition 0 for one always shown."""
+    yes = objs.by_name[("VIF", "yes_func")]
+    plain = {0, objs.by_name.get(("GEF", "Underline_string"), 0)}
+    out = [(f, label_text(f, texts, True, plain), 0) for f in s["ff"] if f["phrase"] > 3]
+    for f in s["vf"]:
+        if mmi_screens.TOKENS[f["token"]] not in ("IC", "ME"):
+            out.append((f, label_text(f, texts, False, plain), 0 if f["vif"] == yes else f["vif"]))
+    return out
+
+
+def shown_together(a, b):
+    """Whether two fields of a row can be drawn at once: a fixed field always is;
+    variable fields of other conditions may be alternatives."""
+    (fa, _, va), (fb, _, vb) = a, b
+    if "token" not in fa or "token" not in fb:
+        return True
+    # One condition asked of other items (o) may pick one of several fields at
+    # one place.
+    same_place = (fa["col"], fa["width"]) == (fb["col"], fb["width"])
+    return (va == vb and (fa["o"] == fb["o"] or not same_place)) or va == 0 or vb == 0
+
+
+def check_layout(s, texts, lists, objs, plists):
+    """A label shows whole, a list field has room for each of its texts, the fields
+    of a row drawn at once share no cell, and a label's text ends at least a blank
+    before the next field."""
+    out = []
+    items = row_fields(s, texts, objs)
+    for f, t, _ in items:
+        if t is not None and len(t.rstrip()) > room(f):
+            out.append("%s: \"%s\" is cut to %d characters" % (f["where"], t.rstrip(), room(f)))
+        for lid in field_lists(f, plists):
+            first, els = lists.get(lid, (0, []))
+            long = [texts[e][0] for e in els if e and len(texts[e][0].rstrip()) > room(f)]
+            if long:
+                out.append("%s: LIS_%s text \"%s\" is cut to %d characters"
+                           % (f["where"], objs.names[lid], long[0].rstrip(), room(f)))
+    for a in range(len(items)):
+        for b in range(len(items)):
+            (fa, ta, _), (fb, tb, _) = items[a], items[b]
+            if a == b or fa["row"] != fb["row"] or not shown_together(items[a], items[b]):
+                continue
+            if a < b and fa["col"] < fb["col"] + fb["width"] and fb["col"] < fa["col"] + fa["width"]:
+                out.append("%s: the field shares cells of row %d with %s"
+                           % (fa["where"], fa["row"], os.path.basename(fb["where"])))
+            elif ta is not None and fa["col"] < fb["col"] and ink(fa, ta)[1] >= ink(fb, tb)[0] \
+                    and fa["col"] + fa["width"] <= fb["col"]:
+                out.append("%s: \"%s\" runs into %s with no blank between"
+                           % (fa["where"], ta.rstrip(), os.path.basename(fb["where"])))
+    return out
+
+
+def read_label_conditions(path, objs):
+    """Label and value conditions allowed to differ: {(label VIF, value VIF): where}."""
+    entries, errors = read_entries(path, "the reason")
+    out = {}
+    for tok, (where, _) in entries.items():
+        m = re.match(r"^(VIF_\w+|always)/(VIF_\w+|always)$", tok)
+        ids = [0 if x == "always" else objs.by_name.get(("VIF", x[4:])) for x in m.groups()] if m else None
+        if not ids or None in ids:
+            errors.append("%s: expected: LABEL_VIF/VALUE_VIF (or always) and the reason" % where)
+        else:
+            out[tuple(ids)] = where
+    return out, errors
+
+
+def check_label_conditions(s, texts, objs, allowed, used):
+    """A value and its label (the nearest label left of it on its row) answer to
+    the same condition, unless the pair of conditions is listed with a reason."""
+    out = []
+    items = row_fields(s, texts, objs)
+    # A text of one or two characters marks the value before it; it names none.
+    labels = [x for x in items if x[1] is not None and len(x[1].strip()) > 2]
+    values = [x for x in items if x[1] is None and x[0]["gef"]]
+    for v, _, vv in values:
+        left = [x for x in labels + values
+                if x[0] is not v and x[0]["row"] == v["row"] and ink(x[0], x[1])[1] <= v["col"]]
+        if not left:
+            continue
+        col = max(x[0]["col"] for x in left)
+        near = [x for x in left if x[0]["col"] == col]
+        if any(lt is not None and lv == vv for _, lt, lv in near):
+            continue
+        # A value nearest on the left (a name, a number) is what this one belongs to.
+        near = [x for x in near if x[1] is not None]
+        if len(near) < len([x for x in left if x[0]["col"] == col]):
+            continue
+        # Labels at one place are alternatives: a listed pair of any of them holds.
+        listed = [(lv, vv) for _, _, lv in near if (lv, vv) in allowed]
+        if listed:
+            used.update(listed)
+            continue
+        lf, lt, lv = near[0]
+        out.append("%s: the value answers to %s, its label \"%s\" (%s) to %s; give both one condition "
+                   "or list the pair in %s" % (v["where"], objs.names[vv] if vv else "none",
+                                               lt.rstrip(), os.path.basename(lf["where"]),
+                                               objs.names[lv] if lv else "none", LABEL_CONDITIONS_LIST))
+    return out
+
+
 # ---- functions --------------------------------------------------------------------------
 
 def check_bound(s, funcs, objs):
@@ -346,6 +524,9 @@ def check(screens, objs, texts, lists, funcs, src):
     not_built, e2 = read_screen_list(os.path.join(folder, NOT_BUILT_LIST), by_key, "what links to it")
     errors += e2 + check_open_list(open_screens, by_key)
     plists = parm_lists(os.path.join(root, "Database", "parms"))
+    allowed, e3 = read_label_conditions(os.path.join(folder, LABEL_CONDITIONS_LIST), objs)
+    errors += e3
+    used = set()
     links = []
     for s in screens:
         if not s.get("path"):
@@ -355,6 +536,12 @@ def check(screens, objs, texts, lists, funcs, src):
         links += screen_links(s)
         errors += check_texts(s, texts, lists, objs, plists)
         errors += check_bound(s, funcs, objs)
+        errors += check_layout(s, texts, lists, objs, plists)
+        errors += check_label_conditions(s, texts, objs, allowed, used)
+    for pair, where in sorted(allowed.items(), key=lambda x: x[1]):
+        if pair not in used:
+            errors.append("%s: no value and label answer to this pair any more; take it off the list" % where)
+    errors += check_charset(src, texts, objs)
     key_of_id = {6311 + n: s["key"] for n, s in enumerate(screens)}
     links = [(w, key_of_id[i], how) for w, i, how in links]
     errors += check_not_built(links, key_function_targets(src, set(by_key)), not_built, keys_with_source,

@@ -16,7 +16,7 @@ int To_wide_text(uint16_t* wide, const char* text, int n) {
     if (b == '\r' && i + 1 < n && text[i + 1] == '\n') continue;
     const uint8_t kind = charset_table[b][CS_KIND];
     if (kind <= 2) {
-      wide[out++] = b;
+      wide[out++] = b == CS_PLUS_MINUS ? 0xB1 : b;
     } else if (i + 1 >= n || text[i + 1] == '\0') {
       wide[out++] = '\r';
     } else {
@@ -35,6 +35,10 @@ int From_wide_text(char* buf, const uint16_t* wide, int capacity) {
   for (int i = 0; wide[i] && out < capacity - 1; i++) {
     const uint16_t c = wide[i];
     if (c == '\r' && wide[i + 1] == '\n') continue;
+    if (c == 0xB1) {
+      buf[out++] = static_cast<char>(CS_PLUS_MINUS);
+      continue;
+    }
     if (c < 256) {
       buf[out++] = charset_table[c][CS_KIND] > 2 ? '\r' : static_cast<char>(c);
       continue;
@@ -57,7 +61,7 @@ std::string Display_text_utf8(const char* text, int n) {
   std::string out;
   for (int i = 0; i < n && text[i]; i++) {
     const uint8_t b = static_cast<uint8_t>(text[i]);
-    uint32_t cp = b;
+    uint32_t cp = Special_code_point(b);
     if (charset_table[b][CS_KIND] > 2) {
       if (i + 1 >= n || !text[i + 1]) break;
       cp = Code_point_of(b, static_cast<uint8_t>(text[++i]));

@@ -17,13 +17,24 @@ namespace {
 
 int32_t Row() { return edit_state.global_v_fld ? edit_state.global_v_fld->o : 0; }
 
+// The description slot of unit a's generic device (0 without one): the
+// pages of a maker's unit follow it.
+void Set_unit_dfile(int32_t a) {
+  bp_addr n;
+  int32_t slot = 0;
+  if (Db_getbpaddr(&n, hvgn_addr, a) == DB_AOK && n.bpidx != 0)
+    slot = Db_getval(octl_generic_file_idx, n.bpidx);
+  edit_state.cur_dim[DK_DFILE] = slot;
+}
+
 }  // namespace
 
-// The unit of a list line: row o of page page_num.
+// The unit of a list line: row o of page page_num, with its description slot.
 void Set_ahu(int) {
   const int32_t a = Row() + (screen_state.page_num - 1) * screen_state.flds_per_page;
   edit_state.cur_dim[DK_AH] = a;
   Db_putval(a & 0xFF, list_dim1);
+  Set_unit_dfile(a);
 }
 
 // The unit of a line of a ten-line list; its description slot goes with it.
@@ -31,11 +42,7 @@ void Set_HVAC_unit(int) {
   const int32_t a = (Row() + (screen_state.page_num - 1) * 10) & 0xFF;
   edit_state.cur_dim[DK_AH] = a;
   edit_state.cur_dim[DK_RK] = a;
-  bp_addr n;
-  int32_t slot = 0;
-  if (Db_getbpaddr(&n, hvgn_addr, a) == DB_AOK && n.bpidx != 0)
-    slot = Db_getval(octl_generic_file_idx, n.bpidx);
-  edit_state.cur_dim[DK_DFILE] = slot;
+  Set_unit_dfile(a);
 }
 
 namespace {

@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-constexpr int NUM_SB_GLYPHS = 145;
+constexpr int NUM_SB_GLYPHS = 146;
 constexpr int NUM_DB_GLYPHS = 1019;
 constexpr uint16_t NO_GLYPH = 0xFFFF;
 

@@ -110,8 +110,8 @@ std::string Lcd_text_row(int row) {
       if (!c.half) Append_utf8(s, Unicode_of_code(c.code));
     } else if (c.code == 0) {
       s += ' ';
-    } else if (c.code >= 127 && c.code <= 130) {
-      Append_utf8(s, 0x2190 + (c.code - 127));
+    } else if (charset_table[c.code & 0xFF][CS_KIND] == 1) {
+      Append_utf8(s, Special_code_point(static_cast<uint8_t>(c.code)));  // arrows, plus-minus
     } else if (c.code < 0x20 || (c.code > 130 && c.code < 0xA0)) {
       s += '?';  // not a displayable single byte
     } else {

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 constexpr int PICKER_COLS = 14, PICKER_PAGE = 196;
-constexpr int PICKER_MAX_CODES = 6 * PICKER_PAGE;  // 145 + 1019 codes, whole pages
+constexpr int PICKER_MAX_CODES = 6 * PICKER_PAGE;  // 146 + 1019 codes, whole pages
 
 void Picker_build(int lang);
 // Moves the picker onto a code; false when the picker does not hold it.

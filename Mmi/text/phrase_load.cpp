@@ -411,8 +411,8 @@ const char* Escape_phrase_text(char* dst, size_t size, const char* src, int whol
       n = Put_utf8(u, sizeof u, Code_point_of(c, p[1]));
       o.append(u, n);
       p += 2;
-    } else if (c > 127) {
-      n = Put_utf8(u, sizeof u, c);
+    } else if (c > 127 || c == CS_PLUS_MINUS) {
+      n = Put_utf8(u, sizeof u, c == CS_PLUS_MINUS ? Special_code_point(c) : c);
       o.append(u, n);
       ++p;
     } else {

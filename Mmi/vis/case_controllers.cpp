@@ -26,6 +26,9 @@ int32_t Sensor_mode() { return Db_getval(wkzmx_s1_in_manual + Fld_o()); }
 }  // namespace
 
 // ---- model and valve ---------------------------------------------------------
+// The circuit's cases have controllers of their own (the case-controller
+// settings of another kind of circuit are left at their defaults).
+uint8_t Case_controller_circuit(int) { return Ctx(rfct_type) == 2; }
 uint8_t Case_controller_MXA(int) { return Ctx(rfzmx_type) == 0; }
 uint8_t Case_controller_not_MXA(int) { return Ctx(rfzmx_type) != 0; }
 uint8_t Case_controller_MXD(int) { return Ctx(rfzmx_type) == 1; }
@@ -38,21 +41,27 @@ uint8_t MirexD_with_QRV(int) { return Mxd() && Qrv(); }
 uint8_t MirexD_with_Duvik_or_Sole(int) {
   return Mxd() && (Is(VIF_Is_Duvik) || Is(VIF_Is_Solenoid));
 }
-uint8_t Valve_Duvik_or_Solenoid(int) { return Is(VIF_Is_Duvik) || Is(VIF_Is_Solenoid); }
+uint8_t Valve_Duvik_or_Solenoid(int) {
+  return Is(VIF_Case_controller_circuit) && (Is(VIF_Is_Duvik) || Is(VIF_Is_Solenoid));
+}
 
 // ---- temperature control -----------------------------------------------------
 uint8_t Temp_control_method_target(int) { return Method() == 2 && Is(VIF_Is_Duvik); }
-uint8_t Temp_control_method_target_or_QRV(int) { return Qrv() || Method() == 2; }
+uint8_t Temp_control_method_target_or_QRV(int) {
+  return Is(VIF_Case_controller_circuit) && (Qrv() || Method() == 2);
+}
 uint8_t Temp_control_method_cico(int) { return !Qrv() && (Method() == 1 || Is(VIF_Is_Solenoid)); }
 uint8_t Temp_control_method_MXE_delta(int) { return Method() == 0; }
 uint8_t Temp_control_method_MXE_out_temp(int) { return Method() == 1; }
 uint8_t Use_Mirex_cico(int) {
-  return (Is(VIF_Temp_control_method_cico) && Is(VIF_Is_Duvik)) || Is(VIF_Is_Solenoid);
+  return Is(VIF_Case_controller_circuit) &&
+         ((Is(VIF_Temp_control_method_cico) && Is(VIF_Is_Duvik)) || Is(VIF_Is_Solenoid));
 }
 uint8_t Mop_control(int) { return Ctx(rfzmx_mop_cntl) != 0; }
 uint8_t Show_reaction(int) { return Method() == 2; }
 uint8_t Show_range_pm(int) { return !Mxd() && (Method() == 1 || Is(VIF_Is_Solenoid)); }
 uint8_t Show_target(int) {
+  if (!Is(VIF_Case_controller_circuit)) return 0;
   if (Mxd()) return Method() != 0;
   return Method() > 0 || Is(VIF_Is_Solenoid);
 }

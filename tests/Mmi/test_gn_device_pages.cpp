@@ -157,7 +157,7 @@ TEST_F(GnDevicePages, ALoggedOutUsersDefrostCommandIsRefused) {
   screen_state.lists.evap_list[0] = {6, 1, 1, 1, 0};
   Go(11078);
   sent.clear();
-  ASSERT_TRUE(Cursor_to(18, 14));
+  ASSERT_TRUE(Cursor_to(18, 15));
   Key(KEY_ENTER);
   EXPECT_NE(Row(23).find(Get_phrase(MPH_Access_Denied_Improper_autho_ETC)), std::string::npos)
       << Row(23);
@@ -165,7 +165,7 @@ TEST_F(GnDevicePages, ALoggedOutUsersDefrostCommandIsRefused) {
   // Logged in, the same key sends the defrost start.
   Db_raw_put(syst_auth_level, 2, 1);
   Go(11078);
-  ASSERT_TRUE(Cursor_to(18, 14));
+  ASSERT_TRUE(Cursor_to(18, 15));
   Key(KEY_ENTER);
   EXPECT_FALSE(sent.empty());
 }

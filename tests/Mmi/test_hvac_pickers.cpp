@@ -170,6 +170,39 @@ TEST_F(HvacPickers, ArrivalFunctionsSetEnter) {
     EXPECT_FALSE(Is_stand_in(id)) << id;
 }
 
+// The HVAC menu's line of a unit run by a maker's generic device chooses the
+// unit with its description slot (as the configuration list does): Enter on
+// the line and the Status line below the list open the maker's page.
+TEST_F(HvacPickers, MenuLineOfAMakersUnitOpensTheMakersPage) {
+  constexpr int BP = 7, SLOT = 3;
+  Unit(7);
+  Db_raw_put(hvgn_addr, BP, 2);
+  Db_raw_put(dbsy_octl_gn_bdpt_num, 40, BP);
+  Db_raw_put(octl_generic_file_idx, SLOT, BP);
+  screen_state.page_num = 1;
+  screen_state.flds_per_page = 10;
+  struct {
+    const char* id;
+    int32_t status;
+  } makes[] = {{"MUN168_010x", 21067}, {"LENNOX_010x", 21068}, {"CARRIER_010x", 21087}};
+  for (const auto& m : makes) {
+    std::memset(device_slots, 0, sizeof device_slots);
+    Make(SLOT, m.id);
+    edit_state.cur_dim[DK_AH] = 1;
+    edit_state.cur_dim[DK_DFILE] = 0;
+    fld.o = 2;  // the menu's second line: unit 2
+    Call_arrival_func(ARF_Set_ahu);
+    EXPECT_EQ(edit_state.cur_dim[DK_AH], 2) << m.id;
+    EXPECT_EQ(edit_state.cur_dim[DK_DFILE], SLOT) << m.id;
+    fld.enter = static_cast<uint16_t>(Screen_moi(20101));
+    Call_put_func(PUF_Set_hvac_menu_screen);
+    EXPECT_EQ(Enter(), m.status) << m.id;
+    fld.o = 1;  // the Status line
+    Call_arrival_func(ARF_Set_HVAC_cool_sts_screen);
+    EXPECT_EQ(Enter(), m.status) << m.id;
+  }
+}
+
 TEST_F(HvacPickers, KeyFunctionLinksAreThePickers) {
   Unit(3);
   Db_raw_put(hvac_num_cond_fans, 1, 2);

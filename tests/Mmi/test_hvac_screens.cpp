@@ -52,3 +52,37 @@ TEST_F(HvacScreens, OverviewShowsOutputsByGroup) {
 }
 
 }  // namespace
+
+namespace {
+
+// A dehumidify status shows the value its control works on beside its name:
+// the unit's humidity, or the dewpoint (calculated or measured); a rooftop
+// controller's the values it reports.
+TEST_F(HvacScreens, DehumidifyStatusShowsTheControlsValue) {
+  Db_raw_put(hvdh_type, 1, 1);  // by the cooling stages
+  Db_raw_put(hvac_calc_humidity, 453, 1);
+  Db_raw_put(hvdh_calculated_dewpoint, 512, 1);
+  Db_raw_put(wkrt_dehum_param, 461);
+  Db_raw_put(wkrt_dehum_dp_param, 523);
+  const struct {
+    int32_t screen;
+    int unit_method, dehum_method;
+    const char *name, *value;
+  } cases[] = {
+      {20301, 0, 0, "Humidity", "45.3"}, {20301, 0, 1, "Dewpoint", "51.2"},
+      {20301, 0, 2, "Dewpoint", "51.2"}, {20311, 0, 0, "Humidity", "45.3"},
+      {20311, 0, 4, "Dewpoint", "51.2"}, {20331, 2, 0, "Humidity", "46.1"},
+      {20331, 2, 2, "Dewpoint", "52.3"},
+  };
+  for (const auto& c : cases) {
+    Db_raw_put(hvac_cntl_mthd, c.unit_method, 1);
+    Db_raw_put(hvdh_cntl_mthd, c.dehum_method, 1);
+    Go(c.screen);
+    const std::string row = Row(4);
+    EXPECT_EQ(row.substr(1, 8), c.name) << c.screen << "/" << c.dehum_method << ": " << row;
+    EXPECT_NE(row.substr(20).find(c.value), std::string::npos)
+        << c.screen << "/" << c.dehum_method << ": " << row;
+  }
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include "Mmi/draw/lcd.h"
 #include "Mmi/draw/lcd_font.h"
 #include "Mmi/edit/screen_objects.h"
+#include "slib/charset.h"
 #include "tests/Mmi/lcd_env.h"
 
 namespace {
@@ -183,7 +184,7 @@ TEST(Lcd_font, RecordsFollowTheGlyphOrderOfTheCodeMap) {
   for (int i = 0; i < NUM_DB_GLYPHS; i++)
     EXPECT_EQ(font_dbl[i][0] << 8 | font_dbl[i][1], db_glyph_codes[i]) << i;
   // Letters and the arrows have ink; the blank has none.
-  for (int code : {0x41, 0x67, 127, 130, 0xB0, 0xC4})
+  for (int code : {0x41, 0x67, 127, 130, 0xB0, 0xC4, int{CS_PLUS_MINUS}})
     EXPECT_NE(Small_glyph(code)[3] | Small_glyph(code)[4] | Small_glyph(code)[5], 0) << code;
   for (int line = 0; line < 10; line++) EXPECT_EQ(Small_glyph(' ')[line], 0);
 }

@@ -199,7 +199,7 @@ TEST_F(MetersNetwork, NoIdLeftOnTheStandIn) {
   for (int id : {5243, 5244, 5245, 5246}) EXPECT_FALSE(Is_stand_in(id)) << id;
   for (int id = 4506; id <= 4568; id++) EXPECT_FALSE(Is_stand_in(id)) << id;
   for (int id = 4930; id <= 4982; id++)
-    if (id != 4974 && id != 4975 && id != 4978) {
+    if (id != 4975 && id != 4978) {
       EXPECT_FALSE(Is_stand_in(id)) << id;
     }
   EXPECT_FALSE(Is_stand_in(4464));

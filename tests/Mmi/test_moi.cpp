@@ -13,6 +13,7 @@
 #include "Mmi/objects/moi.h"
 #include "Mmi/text/list_phrases.h"
 #include "Mmi/text/phrases.h"
+#include "slib/charset.h"
 
 namespace {
 
@@ -147,6 +148,7 @@ TEST_F(Moi, DictionaryListsFromTheObjectTable) {
 
 TEST_F(Moi, CodeMap) {
   EXPECT_EQ(mmicode_map['A'], 'A' - 0x20);
+  EXPECT_NE(mmicode_map[CS_PLUS_MINUS], NO_GLYPH);  // the plus-minus sign's special glyph
   EXPECT_EQ(mmicode_map[0x00], NO_GLYPH);
   EXPECT_EQ(mmicode_map[0xC5], NO_GLYPH);
   EXPECT_EQ(sb_glyph_codes[NUM_SB_GLYPHS - 1], 0xFC);

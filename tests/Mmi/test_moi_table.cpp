@@ -176,6 +176,27 @@ TEST_F(Moi_generator, RefusesFaultySources) {
       {"screens/14-0102.scr", "p=dbsy_digi_oi_bdpt_num b=gsp_oi_bpidx",
        "p=dbsy_anlg_si_bdpt_num b=gsp_oi_bpidx",
        "14-0102.scr:61: a point of gsp_oi_bpidx keeps its address in dbsy_digi_oi_bdpt_num"},
+      // What a row shows: characters of the display, whole texts, no shared
+      // cell, a blank after a label, one condition for a value and its label.
+      {"phrases.tbl", "\"Target \u00B1 range\"", "\"Target \u00BD range\"",
+       "FPH_Target_range shows '\u00BD', which the display cannot show"},
+      {"screens/01-0211.scr", "f01-0211.001 r=04 c=01 w=22", "f01-0211.001 r=04 c=01 w=05",
+       "\"Temperature\" is cut to 5 characters"},
+      {"screens/01-0211.scr", "r=04 c=24 w=15 j=R g=N t=LI", "r=04 c=24 w=03 j=R g=N t=LI",
+       "LIS_REFR_CONTROL text"},
+      {"screens/01-0211.scr", "r=06 c=24 w=15 j=R g=N t=LI -E -N p=rfct_defr_type",
+       "r=06 c=20 w=15 j=R g=N t=LI -E -N p=rfct_defr_type",
+       "the field shares cells of row 6 with 01-0211.scr"},
+      {"screens/01-1023.scr", "v01-1023.026 r=18 c=26", "v01-1023.026 r=18 c=25",
+       "\"Locks out on oil failure\" runs into 01-1023.scr"},
+      {"screens/01-0211.scr", "p=rfct_target_temp b=0000 o=0000 d=auto  VIF_Temperature_control",
+       "p=rfct_target_temp b=0000 o=0000 d=auto  VIF_Dual_temp_ctrl",
+       "the value answers to Dual_temp_ctrl, its label"},
+      {"screens/label-conditions.txt", "VIF_Allow_manual_patterns/VIF_Number_of_compressors",
+       "# VIF_Allow_manual_patterns/VIF_Number_of_compressors",
+       "the value answers to Number_of_compressors, its label \"Step\""},
+      {"screens/label-conditions.txt", "", "VIF_yes_func/VIF_no_func  nothing\n",
+       "no value and label answer to this pair any more"},
   };
   // Each row on its own copy; one generator process runs on them all.
   std::vector<Gen_run> runs;

@@ -148,12 +148,12 @@ TEST_F(OverrideScreens, AccountCodesPageThroughTheSixtySix) {
   EXPECT_NE(edit_state.scr_hdr.next_page, 0);
   screen_state.page_num = 3;
   Redraw();
-  EXPECT_EQ(Row(5).substr(0, 2), " 2") << Row(5);   // the level, whatever the page
-  EXPECT_EQ(Row(5).substr(12, 2), "42") << Row(5);  // level 2, second account of the page
+  EXPECT_EQ(Row(5).substr(0, 5), "    2") << Row(5);  // the level, whatever the page
+  EXPECT_EQ(Row(5).substr(15, 2), "42") << Row(5);    // level 2, second account of the page
   EXPECT_NE(edit_state.scr_hdr.next_page, 0);
   screen_state.page_num = 11;
   Redraw();
-  EXPECT_EQ(Row(10).substr(24, 2), "77") << Row(10);
+  EXPECT_EQ(Row(10).substr(27, 2), "77") << Row(10);
   EXPECT_EQ(edit_state.scr_hdr.next_page, 0);
   // The put stores where the value was shown.
   v_fld* f = Field_of(0, 76);
@@ -163,7 +163,7 @@ TEST_F(OverrideScreens, AccountCodesPageThroughTheSixtySix) {
   Call_put_func(f->puf);
   EXPECT_EQ(Db_getval(syst_acct_codes, 7, 66), 12);
   // The codes of the levels stay masked on every page.
-  EXPECT_EQ(Row(4).substr(3, 5), "**** ") << Row(4);
+  EXPECT_EQ(Row(4).substr(6, 5), "**** ") << Row(4);
 }
 
 std::vector<std::pair<std::string, int32_t>> written;

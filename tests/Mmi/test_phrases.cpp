@@ -73,6 +73,8 @@ TEST_F(Phrases, Utf8ToDisplay) {
        0, "?b"},             // 0xFE consumes one byte
       {"\xF8\x80", 0, "?"},  // never past the end
       {"tab\there", 0, "tab\there"},
+      {"\xC2\xB1", 0, "\xD7"},  // plus-minus: a special glyph (its Latin-1 byte is a lead) ...
+      {"\xC3\x97", 0, "?"},     // ... on the byte of the multiplication sign, not shown
   };
   for (const row& r : rows) EXPECT_EQ(To_display(r.in, r.lang), r.out) << r.in;
 }

@@ -9,6 +9,7 @@
 #include "Mmi/edit/key_codes.h"
 #include "Mmi/objects/moi.h"
 #include "Mmi/objects/screen_rec.h"
+#include "Mmi/text/list_phrases.h"
 #include "control/base/refrigerant.h"
 
 namespace {
@@ -144,17 +145,20 @@ TEST_F(RefrScreens, RackScreenEntersTheGroupsPages) {
   Db_raw_put(refr_sctn_grp_index, 3, RK, 2);
   Db_raw_put(rfsg_name, 0, 3);
   Go(10002);
-  EXPECT_NE(Row(16).find("Overview"), std::string::npos) << Row(16);
-  EXPECT_EQ(Row(17).find("Overview"), std::string::npos) << Row(17);
+  // Each group's name, compressors and overview on one line, its drive, oil
+  // and float on the next: the second group on rows 13 and 14.
+  EXPECT_NE(Row(13).find("Overview"), std::string::npos) << Row(13);
+  EXPECT_EQ(Row(15).find("Overview"), std::string::npos) << Row(15);
   struct {
-    int col;
+    int row, col;
     int32_t screen;
-  } entries[] = {{11, 10801}, {20, 10116}, {26, 10115}, {35, 10262}};
+  } entries[] = {
+      {13, 17, 10103}, {13, 28, 10801}, {14, 17, 10116}, {14, 23, 10115}, {14, 33, 10262}};
   for (const auto& e : entries) {
     Go(10002);
     int at = -1;
     for (int i = 0; i < edit_state.n_v; i++)
-      if (edit_state.v_flds[i].row == 16 && edit_state.v_flds[i].col == e.col) at = i;
+      if (edit_state.v_flds[i].row == e.row && edit_state.v_flds[i].col == e.col) at = i;
     ASSERT_GE(at, 0) << e.col;
     edit_state.current_location = static_cast<uint8_t>(at);
     edit_state.global_v_fld = &edit_state.v_flds[at];
@@ -188,6 +192,36 @@ TEST_F(RefrScreens, RackScreenEntersTheGroupsPages) {
   ASSERT_EQ(edit_state.global_v_fld->row, 15);
   Process_key(KEY_ENTER);
   EXPECT_EQ(Screen_number(edit_state.current_screen), 10216);
+}
+
+}  // namespace
+
+namespace {
+
+// A circuit's settings show the case controllers' target, valve and model
+// only for a circuit of case controllers; the others leave those settings
+// at their defaults (a solenoid valve, a MirexD).
+TEST_F(RefrScreens, CircuitSettingsShowCaseControllerLinesOfCaseControllersOnly) {
+  constexpr int CT = 1;
+  Db_raw_put(rfct_num_of_circuits, 1, SG);
+  Db_raw_put(rfct_temp_cntl_enabl, 1, SG, CT);
+  Db_raw_put(rfzmx_type, 1, SG, CT);
+  Db_raw_put(rfzmx_valve_type, 0, SG, CT);
+  edit_state.cur_dim[DK_CT] = CT;
+  const struct {
+    int type;
+    bool controllers;
+  } cases[] = {{0, false}, {2, true}, {4, false}, {6, false}};
+  for (const auto& c : cases) {
+    Db_raw_put(rfct_type, c.type, SG, CT);
+    Go(10211);
+    const std::string range = Row(9), valve = Row(12), model = Row(13);
+    EXPECT_EQ(range.find("Target \u00B1 range") != std::string::npos, c.controllers)
+        << c.type << ": " << range;
+    EXPECT_EQ(valve.find("Valve") != std::string::npos, c.controllers) << c.type << ": " << valve;
+    EXPECT_EQ(model.find(Get_list_phrase(LIS_CASE_TYPE, 1)) != std::string::npos, c.controllers)
+        << c.type << ": " << model;
+  }
 }
 
 }  // namespace

@@ -26,6 +26,7 @@ std::string Narrow(std::vector<uint16_t> w, int capacity = 64) {
 
 TEST(Wide_text, ToWide) {
   EXPECT_EQ(Wide("Ab\xB0"), (std::vector<uint16_t>{'A', 'b', 0xB0}));
+  EXPECT_EQ(Wide("\xD7"), (std::vector<uint16_t>{0xB1})) << "the plus-minus glyph";
   EXPECT_EQ(Wide("a\r\nb"), (std::vector<uint16_t>{'a', '\n', 'b'}));
   EXPECT_EQ(Wide("\xFF\x4E"), (std::vector<uint16_t>{0x4E00}));
   EXPECT_EQ(Wide("\x08\x01"), (std::vector<uint16_t>{0x4E01})) << "lead 8 stands for page 0x4E";
@@ -35,6 +36,7 @@ TEST(Wide_text, ToWide) {
 
 TEST(Wide_text, FromWide) {
   EXPECT_EQ(Narrow({'A', 0xB0}), "A\xB0");
+  EXPECT_EQ(Narrow({0xB1}), "\xD7") << "the plus-minus glyph";
   EXPECT_EQ(Narrow({'a', '\r', '\n', 'b'}), "a\nb");
   EXPECT_EQ(Narrow({0x4E00, 0x4E01}), "\xFF\x4E\x08\x01");
   EXPECT_EQ(Narrow({0x0E00, 'x'}), "\rx") << "a page without lead byte";
