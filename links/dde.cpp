@@ -173,12 +173,11 @@ bool Node_connected(int node) {
 }
 
 // Whether a PC node (or the request server's node with a task byte) belongs
-// to a conversation other than hconv: node 110 with a byte given to another
-// conversation's request-server item, or a node whose connection another
-// conversation carried.
+// to a conversation other than hconv: node 110 while the request server's
+// item is in use (each of its conversations speaks as its own task byte
+// only), or a node whose connection another conversation carried.
 bool Claimed_elsewhere(int node, int task, int hconv) {
-  if (node == QUILL_NODE)
-    if (const int owner = Dde_quill_conv(task)) return owner != hconv;
+  if (node == QUILL_NODE && Dde_quill_in_use()) return Dde_quill_task_of(hconv) != task;
   const int holder = Dde_node_conv(node);
   return holder && holder != hconv && Node_connected(node);
 }
@@ -189,7 +188,9 @@ bool Claimed_elsewhere(int node, int task, int hconv) {
 bool Window_unit_conv(int hconv) {
   const int holder = Dde_node_conv(this_QX_addr);
   if (holder) return holder == hconv;
-  const long front = hAJXconv ? dde_conv_pid(hAJXconv) : 0, peer = dde_conv_pid(hconv);
+  // Without a front end nothing of the unit can have come yet.
+  if (!hAJXconv) return false;
+  const long front = dde_conv_pid(hAJXconv), peer = dde_conv_pid(hconv);
   if (front && peer && front != peer) return false;
   return Dde_bind_node(this_QX_addr, hconv);
 }

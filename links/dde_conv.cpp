@@ -179,6 +179,19 @@ int Dde_quill_conv(int task) {
   return Held(quill_conv[task]) ? quill_conv[task] : 0;
 }
 
+int Dde_quill_task_of(int hconv) {
+  if (hconv == 0) return 0;
+  for (int t = 1; t < QUILL_TASKS; ++t)
+    if (quill_conv[t] == hconv) return t;
+  return 0;
+}
+
+bool Dde_quill_in_use() {
+  for (int t = 1; t < QUILL_TASKS; ++t)
+    if (Held(quill_conv[t])) return true;
+  return false;
+}
+
 void Dde_conv_reset() {
   memset(node_conv, 0, sizeof node_conv);
   memset(quill_conv, 0, sizeof quill_conv);

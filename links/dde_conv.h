@@ -71,6 +71,11 @@ int Dde_release_conv(int hconv, void (*on_node)(int node));
 int Dde_quill_task(int hconv, bool* fresh);
 // The conversation of a requester task byte, 0 none.
 int Dde_quill_conv(int task);
+// The task byte hconv holds, 0 none (none is given here).
+int Dde_quill_task_of(int hconv);
+// Whether any conversation that is still open holds a task byte: node 110
+// is the request server item's then.
+bool Dde_quill_in_use();
 
 // Whether a conversation is still open, and the process at its other end (0
 // not known): the link service's, replaced by tests and the fuzz targets.

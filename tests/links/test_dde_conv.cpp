@@ -90,7 +90,12 @@ TEST_F(DdeConv, ThePeerListNamesUnitsAndLeavesBadWordsOut) {
 
 TEST_F(DdeConv, EachRequestServerConversationIsItsOwnRequester) {
   bool fresh = false;
+  EXPECT_FALSE(Dde_quill_in_use());
   const int t1 = Dde_quill_task(1, &fresh);
+  EXPECT_TRUE(Dde_quill_in_use());
+  EXPECT_EQ(Dde_quill_task_of(1), t1);
+  EXPECT_EQ(Dde_quill_task_of(3), 0) << "asking gives nothing";
+  EXPECT_EQ(Dde_quill_task_of(3), 0);
   EXPECT_TRUE(fresh);
   EXPECT_EQ(Dde_quill_task(1, &fresh), t1);
   EXPECT_FALSE(fresh);
@@ -117,6 +122,31 @@ TEST_F(DdeConv, EachRequestServerConversationIsItsOwnRequester) {
   EXPECT_EQ(Dde_quill_task(300, nullptr), 0);
   open_convs.erase(20);  // one of them is gone: its byte is free again
   EXPECT_NE(Dde_quill_task(300, nullptr), 0);
+}
+
+// A message's tag names its conversation while that conversation is open,
+// and a tag is not given again at once; a connection holds its node for the
+// conversation that carried it, whoever held it before.
+TEST_F(DdeConv, TagsAndHeldNodesFollowTheirConversations) {
+  const uint16_t t1 = Dde_conv_tag(1), t2 = Dde_conv_tag(2);
+  EXPECT_NE(t1, 0);
+  EXPECT_NE(t1, t2);
+  EXPECT_EQ(Dde_conv_tag(1), t1);
+  EXPECT_EQ(Dde_conv_tag(0), 0);
+  EXPECT_EQ(Dde_tag_conv(t1), 1);
+  EXPECT_EQ(Dde_tag_conv(0), 0);
+  EXPECT_EQ(Dde_tag_conv(DDE_TAGS), 0);
+  open_convs.erase(1);  // gone before its end was heard
+  EXPECT_EQ(Dde_tag_conv(t1), 0);
+  open_convs.insert(4);
+  EXPECT_NE(Dde_conv_tag(4), t1) << "a tag of one just gone is not given again at once";
+  Dde_release_conv(2, nullptr);
+  EXPECT_EQ(Dde_tag_conv(t2), 0);
+
+  EXPECT_TRUE(Dde_bind_node(101, 3));
+  Dde_hold_node(101, 4);
+  EXPECT_EQ(Dde_node_conv(101), 4);
+  EXPECT_FALSE(Dde_bind_node(101, 3));
 }
 
 }  // namespace

@@ -114,11 +114,15 @@ TEST_F(LinkIdentityRun, AWindowTakesItsUnitsFramesOnlyOverItsUnitsConversation) 
   ASSERT_TRUE(Wait_for(dir + "/front.out", "connected: Velkor", 20000))
       << Read_file(dir + "/front.out");
   Start_window("WAIT 6; GET 1010; WAIT 6; GET 1010; LOGOFF");
-  ASSERT_TRUE(Wait_for(dir + "/window.out", "GETI(1010) = ", 30000))
-      << Read_file(dir + "/window.out");
-  // The window's socket (its service's name escaped).
+  // At once, most likely before the unit's first frame came (the window's
+  // socket, its service's name escaped): not from the front end's process,
+  // so never the unit's, whatever comes first.
+  ASSERT_TRUE(Wait_for(dir + "/ipc/Zud%20AD", "", 20000));
   Intruder intruder(dir + "/ipc/Zud%20AD", "Zud AD");
   ASSERT_TRUE(intruder.accepted());
+  EXPECT_EQ(intruder.Poke(Frame_as(824, 0 * 256 + 200, 200, 2, GLPUT_1010, 100)), IPC_REC_NACK);
+  ASSERT_TRUE(Wait_for(dir + "/window.out", "GETI(1010) = ", 30000))
+      << Read_file(dir + "/window.out");
   EXPECT_EQ(intruder.Poke(Frame_as(824, 0 * 256 + 200, 200, 2, GLPUT_1010, 100)), IPC_REC_NACK);
   EXPECT_EQ(intruder.Poke(Frame_as(814, 0 * 256 + 200, 200, 2, {}, 100)), IPC_REC_NACK);
   const std::string window = Window_log();
@@ -126,7 +130,7 @@ TEST_F(LinkIdentityRun, AWindowTakesItsUnitsFramesOnlyOverItsUnitsConversation) 
   EXPECT_EQ(Count(window, "GETI(1010) = 4444"), 2) << "the second GET ran: the 814 ended nothing\n"
                                                    << window;
   EXPECT_EQ(window.find("9999"), std::string::npos) << window;
-  EXPECT_EQ(Count(window, "Bad frame dropped: fc=824 claims node 0 of another conversation\n"), 1)
+  EXPECT_EQ(Count(window, "Bad frame dropped: fc=824 claims node 0 of another conversation\n"), 2)
       << window;
   EXPECT_EQ(Count(window, "Bad frame dropped: fc=814 claims node 0 of another conversation\n"), 1)
       << window;
