@@ -23,7 +23,8 @@ add_custom_command(
   OUTPUT ${QX_MMI_OUTPUTS}
   COMMAND ${QX_MMI_COMMAND}
   DEPENDS ${CMAKE_SOURCE_DIR}/tools/gen_mmi.py ${CMAKE_SOURCE_DIR}/tools/mmi_screens.py
-    ${CMAKE_SOURCE_DIR}/tools/screen_rules.py ${QX_MMI_SOURCES}
+    ${CMAKE_SOURCE_DIR}/tools/screen_rules.py
+    ${CMAKE_SOURCE_DIR}/tools/screen_cursor.py ${QX_MMI_SOURCES}
   COMMENT "Generating the screen-object tables"
   VERBATIM)
 add_custom_target(qx_mmi_gen DEPENDS ${QX_MMI_OUTPUTS})

@@ -135,9 +135,10 @@ class Screen:
                   for k, f in enumerate(self.ff)]
         vlines = []
         for k, f in enumerate(self.vf):
-            vlines.append("v02-%04d.%03d r=%02d c=%02d w=%02d j=%s g=N t=%s %sE %sN p=%s b=%s o=%04d d=auto  %s" % (
+            d = ",".join(map(str, f["links"])) if "links" in f else "auto"
+            vlines.append("v02-%04d.%03d r=%02d c=%02d w=%02d j=%s g=N t=%s %sE %sN p=%s b=%s o=%04d d=%s  %s" % (
                 self.n, k, f["r"], f["c"], f["w"], f["j"], f["t"], "+" if f["e"] else "-",
-                "+" if f["stop"] else "-", pstr(f["p"]), pstr(f["b"]), f["o"], "  ".join(f["ids"])))
+                "+" if f["stop"] else "-", pstr(f["p"]), pstr(f["b"]), f["o"], d, "  ".join(f["ids"])))
         stops = [k for k, f in enumerate(self.vf) if f["stop"]]
         initial = stops[0] if stops else 0
         auth, title = TITLES[self.n]
@@ -1149,12 +1150,20 @@ CT_STAGES = (["FPH_Damper"] + ["FPH_Cooling_%d" % k for k in range(1, 7)] +
 def ct_stage_table(s, first, value):
     """One row per output stage of the controller in its fixed order (damper,
     cooling, dehumidification, heat reclaim, heating, fan, air flow), two
-    columns; value(s, r, c, o) lays out a row's value."""
+    columns; value(s, r, c, o) lays out a row's value, its last field the
+    stop. Any stage may be missing, so Down runs on from the foot of the
+    first column to the head of the second (and Up back): the keys pass
+    every stage shown in order."""
+    stops = []
     for i, ph in enumerate(CT_STAGES):
         o = i + 1
         r, c = first + i % 12, 0 if i < 12 else 20
         s.var(r, c + 1, 11, "ST", o=o, ids=["VIF_Zevoz_output_stage_display", ph])
         value(s, r, c + 13, o)
+        stops.append(len(s.vf) - 1)
+    foot, head = stops[11], stops[12]
+    s.vf[foot]["links"] = (255, stops[10], 255, head)
+    s.vf[head]["links"] = (stops[0], foot, 255, stops[13])
 
 
 def ct_pages():

@@ -21,6 +21,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import mmi_screens  # noqa: E402
 import screen_rules  # noqa: E402
+import screen_cursor  # noqa: E402
 import gen_many  # noqa: E402
 
 KINDS = [("FPH", 0, 3717), ("MPH", 3718, 4019), ("VIF", 4020, 5197), ("GEF", 5198, 5763),
@@ -460,7 +461,8 @@ def main(argv=None):
         icons = read_icons(os.path.join(a.src, "icons.txt"), objs)
         dbcs = read_dbcs(os.path.join(a.src, "charset", "dbcs.txt"))
         funcs = scan_functions(a.src, objs)
-        screens = mmi_screens.read_screens(os.path.join(a.src, "screens"), objs, texts)
+        needs = screen_cursor.condition_implications(a.src, objs)
+        screens = mmi_screens.read_screens(os.path.join(a.src, "screens"), objs, texts, needs)
         faults = screen_rules.check(screens, objs, texts, lists, funcs, a.src)
     except SourceError as e:
         sys.stderr.write("gen_mmi: %s\n" % e)

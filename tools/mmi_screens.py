@@ -130,24 +130,76 @@ def check_place(where, row, col, width):
         fail(where, "width %d at column %d passes column 40" % (width, col))
 
 
-def auto_links(vf):
+YES_FUNC = 4020  # the condition that always shows its field
+
+
+def conditional(f):
+    """A field some condition may hide."""
+    return f["vif"] not in (0, YES_FUNC)
+
+
+def condition_units(vf):
+    """{condition id: its stops by item}: the stops of one condition in lists of
+    the same item number (o), in the order the items first appear. A list
+    shows its rows from the first item on."""
+    groups = {}
+    for i, f in enumerate(vf):
+        if f["N"] and conditional(f):
+            units = groups.setdefault(f["vif"], {})
+            units.setdefault(f["o"], []).append(i)
+    return {v: list(units.values()) for v, units in groups.items()}
+
+
+def auto_links(vf, needs=None):
     """Links by position among the cursor stops: left and right the nearest stop
     on the same row, up and down the nearest stop on the closest row above or
-    below (nearest column first).
+    below. Fields with links of their own (d=a,b,c,d) keep them.
 
-    Stops at the same place are alternatives (their conditions show one of
-    them): they are chained in index order, each key passing on to the next
-    alternative before it leaves the place, so that the cursor, which passes
-    over hidden fields along their own links, always finds the one shown."""
-    places = {}
+    Up and down go to an unconditional stop of that row when it has one (the
+    nearest column first), else to the stop of the row shown most often: from
+    the nearest, on to a stop whose condition that one's needs (needs: {id:
+    ids of the conditions it needs}), or, from a field of another condition,
+    to a stop of an earlier item of the same condition (a list shows its rows
+    from the first item on), so that a key does not lead into a column hidden
+    while the rest of the row is shown.
+
+    Stops at the same place (on one row, their cells overlapping) are
+    alternatives (their conditions show one of them): they are chained in
+    index order, each key passing on to the next alternative before it leaves
+    the place, so that the cursor, which passes over hidden fields along their
+    own links, always finds the one shown."""
+    places, place_of = {}, {}
     for i, f in enumerate(vf):
-        f["links"] = [0xFF] * 4
-        if f["N"]:
-            places.setdefault((f["row"], f["col"]), []).append(i)
+        if f["auto"]:
+            f["links"] = [0xFF] * 4
+        if not f["N"]:
+            continue
+        over = sorted({place_of[j] for j in place_of if vf[j]["row"] == f["row"] and
+                       vf[j]["col"] < f["col"] + f["width"] and f["col"] < vf[j]["col"] + vf[j]["width"]})
+        key = over[0] if over else i
+        for k in over[1:]:  # a field that joins two places makes them one
+            for j in places.pop(k):
+                place_of[j] = key
+                places[key].append(j)
+        places.setdefault(key, []).append(i)
+        place_of[i] = key
+    for k in places:
+        places[k].sort()
     firsts = sorted(m[0] for m in places.values())
+    # The place of each conditional stop among the rows (items) of its condition.
+    order = {}
+    for units in condition_units(vf).values():
+        for n, unit in enumerate(units, 1):
+            for i in unit:
+                order[i] = n
 
     def members(j):
-        return places[(vf[j]["row"], vf[j]["col"])]
+        return places[place_of[j]]
+
+    def rank(j):
+        """0 for a place an unconditional stop holds, else its earliest place
+        among the stops of its condition."""
+        return min(order.get(m, 0) for m in members(j))
     for i in firsts:
         f = vf[i]
         same = [j for j in firsts if j != i and vf[j]["row"] == f["row"]]
@@ -161,7 +213,18 @@ def auto_links(vf):
                 return 0xFF
             r = max(rows) if rows[0] < f["row"] else min(rows)
             cand = [j for j in firsts if vf[j]["row"] == r]
-            return min(cand, key=lambda j: (abs(vf[j]["col"] - f["col"]), j))
+            best = min(cand, key=lambda j: (rank(j) > 0, abs(vf[j]["col"] - f["col"]), j))
+            for _ in range(len(cand)):
+                if not rank(best):
+                    break
+                v = vf[best]["vif"]
+                # (a list's own rows go down their column)
+                wider = [j for j in cand if rank(j) and ((vf[j]["vif"] == v != f["vif"] and rank(j) < rank(best)) or
+                                                        vf[j]["vif"] in (needs or {}).get(v, ()))]
+                if not wider:
+                    break
+                best = min(wider, key=lambda j: (vf[j]["vif"] == v, abs(vf[j]["col"] - f["col"]), rank(j), j))
+            return best
         up = vert(sorted({vf[j]["row"] for j in firsts if vf[j]["row"] < f["row"]}))
         down = vert(sorted({vf[j]["row"] for j in firsts if vf[j]["row"] > f["row"]}))
         # Keys backwards (left, up) enter a place at its last alternative.
@@ -171,11 +234,12 @@ def auto_links(vf):
         for n, j in enumerate(alt):
             back = alt[n - 1] if n else None
             fwd = alt[n + 1] if n + 1 < len(alt) else None
-            vf[j]["links"] = [lk if back is None else back, up if back is None else back,
-                              rk if fwd is None else fwd, down if fwd is None else fwd]
+            if vf[j]["auto"]:
+                vf[j]["links"] = [lk if back is None else back, up if back is None else back,
+                                  rk if fwd is None else fwd, down if fwd is None else fwd]
 
 
-def parse_screen(path, nn, nnnn, res):
+def parse_screen(path, nn, nnnn, res, needs=None):
     ff, vf, hdr = [], [], None
     text = open(path, encoding="utf-8").read()
     lines = text.split("\n")
@@ -241,7 +305,7 @@ def parse_screen(path, nn, nnnn, res):
     if len(ff) > MAX_F or len(vf) > MAX_V:
         fail(path, "more than %d fixed or %d variable fields" % (MAX_F, MAX_V))
     if any(f["auto"] for f in vf):
-        auto_links(vf)
+        auto_links(vf, needs)
     for f in vf:
         for lk in f["links"]:
             if lk != 0xFF and lk >= len(vf):
@@ -251,7 +315,7 @@ def parse_screen(path, nn, nnnn, res):
     return ff, vf, hdr
 
 
-def read_screens(folder, objs, texts):
+def read_screens(folder, objs, texts, needs=None):
     cat = read_catalogue(os.path.join(folder, "catalogue.txt"))
     screen_ids = {key_of(e[1], e[2]): 6311 + k for k, e in enumerate(cat)}
     parms = parm_numbers(os.path.join(folder, "..", "..", "Database", "parms"))
@@ -270,7 +334,7 @@ def read_screens(folder, objs, texts):
     for where, nn, nnnn, auth, title in cat:
         k = key_of(nn, nnnn)
         if k in sources:
-            ff, vf, hdr = parse_screen(sources[k], nn, nnnn, res)
+            ff, vf, hdr = parse_screen(sources[k], nn, nnnn, res, needs)
             if hdr["title"] != title or hdr["auth"] != auth:
                 fail(hdr["where"], "title or auth letter differ from the catalogue")
         else:

@@ -12,6 +12,7 @@ import re
 
 import gen_font
 import mmi_screens
+import screen_cursor
 import screen_values
 
 MARKER_RE = re.compile(r"^\[(FPH|MPH) \d+\]$")
@@ -65,40 +66,6 @@ def read_screen_list(path, keys, what):
         else:
             out[k] = (where, text)
     return out, errors
-
-
-# ---- the cursor ---------------------------------------------------------------------
-
-def stops_reached(vf, start):
-    """The cursor stops the arrow keys reach from start: each key follows its
-    link past fields that are no stop, as the engine's cursor move does."""
-    seen, todo = {start}, [start]
-    while todo:
-        i = todo.pop()
-        for d in range(4):
-            j, steps = vf[i]["links"][d], 0
-            while j != 0xFF and j < len(vf) and not vf[j]["N"] and steps <= len(vf):
-                j, steps = vf[j]["links"][d], steps + 1
-            if j != 0xFF and j < len(vf) and vf[j]["N"] and j not in seen:
-                seen.add(j)
-                todo.append(j)
-    return seen
-
-
-def check_cursor(s):
-    vf, hdr = s["vf"], s["hdr"]
-    stops = [i for i, f in enumerate(vf) if f["N"]]
-    if not stops:
-        return []
-    ini = hdr["initial"]
-    if not vf[ini]["N"]:
-        return ["%s: initial field %d is no cursor stop (the stops begin at field %d)"
-                % (hdr["where"], ini, stops[0])]
-    lost = [i for i in stops if i not in stops_reached(vf, ini)]
-    if lost:
-        return ["%s: the arrow keys do not reach cursor stop %d (of %d unreached) from initial field %d"
-                % (vf[lost[0]]["where"], lost[0], len(lost), ini)]
-    return []
 
 
 # ---- edits and logins ---------------------------------------------------------------
@@ -522,7 +489,9 @@ def check(screens, objs, texts, lists, funcs, src):
     keys_with_source = {k for k, s in by_key.items() if s.get("path")}
     open_screens, errors = read_screen_list(os.path.join(folder, OPEN_LIST), by_key, "the reason")
     not_built, e2 = read_screen_list(os.path.join(folder, NOT_BUILT_LIST), by_key, "what links to it")
-    errors += e2 + check_open_list(open_screens, by_key)
+    initial, e3 = read_screen_list(os.path.join(folder, screen_cursor.INITIAL_LIST), by_key, "the reason")
+    implied = screen_cursor.condition_implications(src, objs)
+    errors += e2 + e3 + check_open_list(open_screens, by_key) + screen_cursor.check_initial_list(initial, by_key)
     plists = parm_lists(os.path.join(root, "Database", "parms"))
     allowed, e3 = read_label_conditions(os.path.join(folder, LABEL_CONDITIONS_LIST), objs)
     errors += e3
@@ -531,7 +500,7 @@ def check(screens, objs, texts, lists, funcs, src):
     for s in screens:
         if not s.get("path"):
             continue
-        errors += check_cursor(s)
+        errors += screen_cursor.check_cursor(s, objs, initial, implied)
         errors += check_auth(s, open_screens)
         links += screen_links(s)
         errors += check_texts(s, texts, lists, objs, plists)

@@ -5,6 +5,7 @@
 
 #include "Database/engine/db.h"
 #include "Database/pnums.h"
+#include "Mmi/core/cursor.h"
 #include "Mmi/core/fld_value.h"
 #include "Mmi/core/mmi_task.h"
 #include "Mmi/core/msg_line.h"
@@ -473,21 +474,7 @@ void Move_cursor(int direction) {
   const int n = Num_v_flds();
   if (direction > 3 || n == 0 || edit_state.current_location >= n) return;
   const int start = edit_state.current_location;
-  int at = start, steps = 0, found = -1;
-  while (steps++ <= n) {
-    const int next = edit_state.v_flds[at].links[direction];
-    if (next == 0xFF || next >= n) break;
-    at = next;
-    if (at == start) {
-      found = edit_state.v_flds[at].N == 1 ? at : -1;
-      break;
-    }
-    edit_state.global_v_fld = &edit_state.v_flds[at];
-    if (edit_state.v_flds[at].N == 1 && Call_vis_func(edit_state.v_flds[at].vif)) {
-      found = at;
-      break;
-    }
-  }
+  const int found = Cursor_target(start, direction);
   edit_state.global_v_fld = Cur();
   if (found < 0) return;
   if (Db_getval(syst_demo_speed) && edit_state.scr_hdr.auth == 2) {

@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "Database/pnums.h"
+#include "Mmi/core/cursor.h"
 #include "Mmi/core/fld_value.h"
 #include "Mmi/core/keys.h"
 #include "Mmi/core/mmi_task.h"
@@ -33,6 +34,9 @@ bool pass_running = false;
 int status_calls = 0;
 const screen_rec* last_built = nullptr;
 bool cleared_this_pass = false;
+// The field to make current after a build is the screen's (or dialog's)
+// initial field, not one kept from before.
+bool pending_is_initial = false;
 bool dlg_box_drawn = false;
 
 constexpr uint16_t PH_ACCESS_DENIED = 3719;
@@ -162,6 +166,7 @@ void Unpack_dialog() {
   edit_state.scr_hdr.initial =
       static_cast<uint8_t>(edit_state.dialog_screen->initial + edit_state.dlg_v_fld_offset);
   edit_state.pending_location = edit_state.scr_hdr.initial;
+  pending_is_initial = true;
   Set_location(edit_state.pending_location);
   Call_enter_func(edit_state.dialog_screen->enter_fn);
   if (edit_state.dialog_screen->auth && User_level() > 5) {
@@ -200,7 +205,8 @@ void Set_location(int n) {
   if (mmi_link.wren_field) mmi_link.wren_field(n);
 }
 
-int Find_first_visible_fld(int n) {
+int Find_first_visible_fld(int n, bool initial) {
+  const int from = n;
   int steps = 0;
   while (n != 0xFF && n < edit_state.n_v && steps++ < edit_state.n_v) {
     edit_state.global_v_fld = &edit_state.v_flds[n];
@@ -210,6 +216,22 @@ int Find_first_visible_fld(int n) {
     n = next;
   }
   if (n == 0xFF || n >= edit_state.n_v) n = 0;
+  // A page with a stop shown never stays without the cursor: the initial
+  // field's first stop shown, or the nearest one to a field kept from
+  // before (a list's line that the next page does not have).
+  if (initial) screen_state.start_by_position = 0;
+  if (!Is_shown_stop(n) || (edit_state.dialog_screen && n < edit_state.dlg_v_fld_offset)) {
+    int to = -1;
+    if (!initial && from < edit_state.n_v) {
+      to = Nearest_shown_stop(from, DIR_DOWN);
+      if (to < 0) to = Nearest_shown_stop(from, DIR_UP);
+    }
+    if (to < 0) {
+      to = First_shown_stop();
+      screen_state.start_by_position = initial && to >= 0;
+    }
+    if (to >= 0) n = to;
+  }
   Set_location(n);
   return n;
 }
@@ -245,9 +267,11 @@ void Build_screen() {
   screen_state.mmi_comm_reread_timer = 0;
   screen_state.refresh_callback = nullptr;
   screen_state.second_screen_callback = nullptr;
-  edit_state.pending_location = lcd_state.refresh_mode >= 5 ? edit_state.current_screen->initial
-                                                            : edit_state.current_location;
+  pending_is_initial = lcd_state.refresh_mode >= 5;
+  edit_state.pending_location =
+      pending_is_initial ? edit_state.current_screen->initial : edit_state.current_location;
   if (!edit_state.dialog_screen && screen_state.dlg_save_location >= 0) {
+    pending_is_initial = false;
     edit_state.pending_location = static_cast<uint8_t>(screen_state.dlg_save_location);
     Set_location(edit_state.pending_location);
     screen_state.dlg_save_location = -1;
@@ -263,6 +287,7 @@ void Build_screen() {
     Set_location(edit_state.pending_location);
     Move_cursor(1);
     edit_state.pending_location = edit_state.current_location;
+    pending_is_initial = false;
   }
   screen_state.previous_screen = edit_state.current_screen;
   if (screen_state.current_screen_moi == screen_state.start_screen &&
@@ -452,7 +477,7 @@ void Refresh_screen() {
         (lcd_state.refresh_mode == 4 &&
          (!edit_state.edit_mode || edit_state.popup_list.kind == 3))) {
       Build_screen();
-      Find_first_visible_fld(edit_state.pending_location);
+      Find_first_visible_fld(edit_state.pending_location, pending_is_initial);
       Call_arrival_func(edit_state.global_v_fld ? edit_state.global_v_fld->arf : 0);
     }
     Draw_f_flds(1);

@@ -28,7 +28,11 @@ void Refresh_screen();
 int Close_box_on_any_key(int key);
 int Close_box_on_digit(int key);
 void Build_screen();
-int Find_first_visible_fld(int n);
+// The field that gets the cursor after a build: from field n down its links
+// (right for icon-menu entries) past hidden fields; where that ends on no
+// stop shown, the first stop shown for an initial field, else the stop
+// nearest to n (below first). Made current.
+int Find_first_visible_fld(int n, bool initial);
 void Set_location(int n);
 void Draw_f_flds(int which);
 void Draw_v_flds();

@@ -65,6 +65,10 @@ struct screen_state_rec {
   uint8_t extra_refresh = 0;  // levels of Mmi/draw/redraw.h
   uint8_t disable_enter_functions = 0;
   uint8_t auto_nav_up = 0;
+  // The last build at a screen's (or dialog's) initial field put the cursor
+  // on the first stop shown: the initial field and the fields down its links
+  // were all hidden.
+  uint8_t start_by_position = 0;
   void (*refresh_callback)() = nullptr;
   void (*second_screen_callback)() = nullptr;
   void (*start_screen_hook)() = nullptr;  // run by the build on the start screen

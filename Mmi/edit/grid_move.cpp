@@ -165,7 +165,17 @@ bool Grid_move(int direction, int step) {
   return true;
 }
 
-bool Grid_line(int direction) { return Grid_move(direction, 1); }
+// A line up or down; at the first or last line of a grid that does not
+// wrap the key is not the grid's: the cursor leaves it along its field's
+// link, so the keypad reaches the fields around a grid.
+bool Grid_line(int direction) {
+  const grid_rec* g = Get_grid_current();
+  if (g && Grid_fld() && g->total && !g->wrap &&
+      ((direction == GRID_UP && g->cur_row <= 0) ||
+       (direction == GRID_DOWN && g->cur_row >= g->total - 1)))
+    return false;
+  return Grid_move(direction, 1);
+}
 
 bool Grid_page(int direction) {
   const grid_rec* g = Get_grid_current();

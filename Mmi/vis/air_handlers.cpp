@@ -49,7 +49,10 @@ uint8_t Number_of_ahus_and_first_page(int) { return Is(VIF_Number_of_ahus) && Is
 uint8_t Multiple_humidity_sensors(int) {
   return Is(VIF_Number_of_ahus) && Is(VIF_First_page) && Ctx(hvac_num_humi_sensors) > 1;
 }
-uint8_t Have_an_HVAC(int) { return Fixed_page_rows_within(10, Db_getval(hvac_num_of_ahu)); }
+// The row of an air handler listed.
+uint8_t Have_an_HVAC(int) {
+  return Is(VIF_Number_of_ahus) && Fixed_page_rows_within(10, Db_getval(hvac_num_of_ahu));
+}
 uint8_t Have_any_rtcs(int) {
   const int32_t n = Db_getval(hvac_num_of_ahu);
   for (int32_t a = 1; a <= n; a++)
@@ -187,10 +190,18 @@ uint8_t Use_damper(int) { return Ctx(hvdm_damper_enabled) != 0; }
 uint8_t Lockout_damper_enabled(int) {
   return Ctx(hvdm_amb_lockout_enable) != 0 && Is(VIF_Use_damper);
 }
-uint8_t Rtc_damper_temp_lockout_enab(int) { return (Damper_lockouts() & 1) != 0; }
-uint8_t Rtc_damper_humid_lockout_enab(int) { return (Damper_lockouts() & 2) != 0; }
-uint8_t Rtc_damper_dewpt_lockout_enab(int) { return (Damper_lockouts() & 4) != 0; }
-uint8_t Rtc_damper_co2_temp_lockout_enab(int) { return (Damper_lockouts() & 8) != 0; }
+uint8_t Rtc_damper_temp_lockout_enab(int) {
+  return Is(VIF_RTC_config_and_use_damper) && (Damper_lockouts() & 1) != 0;
+}
+uint8_t Rtc_damper_humid_lockout_enab(int) {
+  return Is(VIF_RTC_config_and_use_damper) && (Damper_lockouts() & 2) != 0;
+}
+uint8_t Rtc_damper_dewpt_lockout_enab(int) {
+  return Is(VIF_RTC_config_and_use_damper) && (Damper_lockouts() & 4) != 0;
+}
+uint8_t Rtc_damper_co2_temp_lockout_enab(int) {
+  return Is(VIF_RTC_config_and_use_damper) && (Damper_lockouts() & 8) != 0;
+}
 uint8_t Number_of_damper_schedules(int) {
   const int32_t n = Ctx(hvdm_num_of_scheds);
   if (Screen() == 21008 && n < 1) Clear_next_page();
@@ -351,8 +362,9 @@ uint8_t Have_dehum_night_sb_scheds(int) {
 uint8_t Have_SC4_condenser(int) {
   return Ctx(hvac_cntl_mthd) == SC4 && Ctx(hvac_num_cond_fans) > 0;
 }
+// Fans 7 and 8, after the first six.
 uint8_t Have_SC4_condenser_8fan(int) {
-  return Ctx(hvac_cntl_mthd) == SC4 && Ctx(hvac_num_cond_fans) > 1;
+  return Is(VIF_Number_of_condensers) && Ctx(hvac_cntl_mthd) == SC4 && Ctx(hvac_num_cond_fans) > 1;
 }
 uint8_t Ambient_lockout_4_cooling(int) { return Ctx(hvcl_amb_lockout_enable) != 0; }
 uint8_t Ambient_lockout_4_heating(int) { return Ctx(hvht_aux_amb_lockout) != 0; }

@@ -8,6 +8,8 @@
 #include "Mmi/core/scr_fn.h"
 #include "Mmi/core/screen_state.h"
 #include "Mmi/edit/edit_state.h"
+#include "Mmi/edit/fld_format.h"
+#include "Mmi/mmi_ids.h"
 #include "Mmi/objects/moi.h"
 
 namespace {
@@ -96,14 +98,14 @@ uint8_t List_enable(int) {
 }
 uint8_t List_cnt_and_alrm_enabled(int) {
   const int32_t e = Item_enable();
-  return Item_listed() && e >= 2 && e <= 4;
+  return Call_vis_func(VIF_List_count) && e >= 2 && e <= 4;
 }
 uint8_t List_cnt_and_alrm_enabled_not(int) {
   const int32_t e = Item_enable();
   return Item_listed() && !(e >= 2 && e <= 4);
 }
 uint8_t Not_scanning(int) { return Db_getval(syst_io_network_status) == 0xFF; }
-uint8_t List_not_scanning(int id) { return Item_listed() && Not_scanning(id); }
+uint8_t List_not_scanning(int id) { return Call_vis_func(VIF_List_count) && Not_scanning(id); }
 uint8_t Snmp_list_node_config_enable(int) {
   const int32_t item = Fld_item();
   return Item_listed() && Db_getval(smgt_solvo_select_node, item) != 0 &&

@@ -10,6 +10,8 @@
 #include "Mmi/core/scr_fn.h"
 #include "Mmi/core/screen_state.h"
 #include "Mmi/edit/edit_state.h"
+#include "Mmi/edit/fld_format.h"
+#include "Mmi/mmi_ids.h"
 #include "Mmi/objects/moi.h"
 
 namespace {
@@ -99,7 +101,9 @@ uint8_t Have_a_bdpt_and_S5_action_not(int) { return Bdpt_row_with_action() && !S
 
 // The eight case-controller alarm action fields show while the alarm level
 // they act for runs actions.
+// The action of a listed item's alarm setting.
 uint8_t List_bp_fld_direct_action_needed(int) {
+  if (!Call_vis_func(VIF_List_count)) return 0;
   const v_fld* f = edit_state.global_v_fld;
   if (!f || f->pnum < alma_lo_superheat_action || f->pnum > alma_sensor_fail_action) return 0;
   const int j = f->pnum - alma_lo_superheat_action;

@@ -8,6 +8,9 @@
 #include "Mmi/core/scr_fn.h"
 #include "Mmi/core/screen_state.h"
 #include "Mmi/edit/edit_state.h"
+#include "Mmi/edit/fld_format.h"
+#include "Mmi/mmi_ids.h"
+#include "Mmi/objects/moi.h"
 
 namespace {
 
@@ -40,9 +43,10 @@ uint8_t VO_is_stepper(int) {
   const int32_t k = Entry();
   return Entry_exists(k) && Stepper(Point_of(k));
 }
+// Only a module's channel drives a stepper valve.
 uint8_t VO_is_assigned_stepper(int) {
   const int32_t k = Entry();
-  return Entry_exists(k) && Stepper(Point_of(k)) && Assigned(Point_of(k));
+  return Call_vis_func(VIF_VO_is_stepper_or_AO) && Stepper(Point_of(k)) && Assigned(Point_of(k));
 }
 uint8_t VO_is_stepper_or_AO(int) {
   const int32_t k = Entry();

@@ -336,7 +336,7 @@ uint8_t Heat_reclaim_and_cond_enabled(int) {
   return Is(VIF_Condenser_but_not_WC) && Ctx(rfhr_cntl_enabl) != 0;
 }
 uint8_t Two_stage_heat_reclaim(int) {
-  return Ctx(rfhr_cntl_enabl) != 0 && Row_within(Ctx(rfhr_num_of_stages));
+  return Is(VIF_Heat_reclaim_enabled) && Row_within(Ctx(rfhr_num_of_stages));
 }
 uint8_t Heat_reclaim_type_HVAC(int) {
   return Ctx(rfhr_cntl_enabl) != 0 && Db_getval(rfhr_type, edit_state.cur_dim[DK_RK], Fld_o()) == 4;
@@ -345,9 +345,10 @@ uint8_t Heat_reclaim_type_HVAC_and_network(int) {
   return Is(VIF_Heat_reclaim_type_HVAC) &&
          Db_getval(rfhr_use_htrm_status, edit_state.cur_dim[DK_RK], Fld_o()) != 0;
 }
+// A stage's hot water settings, beside its type.
 uint8_t Heat_reclaim_type_hotwater(int) {
-  const bool on = Fld_o() == 1 ? Is(VIF_Heat_reclaim_enabled) : Is(VIF_Two_stage_heat_reclaim);
-  return on && Db_getval(rfhr_type, edit_state.cur_dim[DK_RK], Fld_o()) == 5;
+  return Is(VIF_Two_stage_heat_reclaim) &&
+         Db_getval(rfhr_type, edit_state.cur_dim[DK_RK], Fld_o()) == 5;
 }
 uint8_t Lockout_on_low_head_pressure(int) { return Ctx(rfhr_shut_lo_dsch_psi_enabl) != 0; }
 uint8_t Lockout_on_hi_head_pressure(int) { return Ctx(rfhr_shut_hi_dsch_psi_enabl) != 0; }

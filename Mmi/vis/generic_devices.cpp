@@ -233,7 +233,10 @@ uint8_t Designated(uint16_t device_designations::*m) {
 }
 }  // namespace
 
-uint8_t Support_defrost_off(int) { return Designated(&device_designations::defrost_off_parm); }
+// Stop beside Start, on the defrost line.
+uint8_t Support_defrost_off(int) {
+  return Is(VIF_Support_defrost) && Designated(&device_designations::defrost_off_parm);
+}
 uint8_t Support_defrost(int) { return Designated(&device_designations::defrost_parm); }
 uint8_t Support_cleaning(int) { return Designated(&device_designations::clean_ctrl_parm); }
 uint8_t Support_light(int) { return Designated(&device_designations::light_parm); }

@@ -49,16 +49,25 @@ TEST_F(GnScreens, ScheduleDetailShowsTheStartsOfItsSchedule) {
   EXPECT_NE(Row(8).find("06:00AM"), std::string::npos) << text;
   EXPECT_NE(Row(10).find("10:00PM"), std::string::npos) << text;
   EXPECT_EQ(Row(11).find(":"), std::string::npos) << text;  // no fourth start
-  EXPECT_NE(Row(8).find(Get_phrase(FPH_Calc)), std::string::npos) << text;
+  EXPECT_NE(Row(7).find(Get_phrase(FPH_Calc)), std::string::npos) << text;
+  // The keys reach the stagger switch, "Calc" and each start in turn.
+  struct {
+    int row, col;
+  } downs[] = {{6, 20}, {7, 26}, {8, 3}, {9, 3}, {10, 3}, {20, 20}};
+  for (const auto& d : downs) {
+    Process_key(KEY_DOWN);
+    const v_fld& f = edit_state.v_flds[edit_state.current_location];
+    EXPECT_EQ(f.row * 100 + f.col, d.row * 100 + d.col) << Screen_text();
+  }
   EXPECT_EQ(Row(21).find(Get_phrase(FPH_Input)), std::string::npos) << text;
   EXPECT_NE(Row(22).find(Get_phrase(FPH_PG_DN_for_more)), std::string::npos) << text;
   Db_raw_put(gsp_def_auto_stagger, 1, 2);  // staggered starts are laid out, not spread
   Go(140102);
-  EXPECT_EQ(Row(8).find(Get_phrase(FPH_Calc)), std::string::npos) << Screen_text();
+  EXPECT_EQ(Row(7).find(Get_phrase(FPH_Calc)), std::string::npos) << Screen_text();
   Db_raw_put(gsp_usage, 1, 2);  // a lighting schedule has no "Calc"
   Db_raw_put(gsp_def_auto_stagger, 0, 2);
   Go(140102);
-  EXPECT_EQ(Row(8).find(Get_phrase(FPH_Calc)), std::string::npos) << Screen_text();
+  EXPECT_EQ(Row(7).find(Get_phrase(FPH_Calc)), std::string::npos) << Screen_text();
   EXPECT_NE(Row(8).find("06:00AM"), std::string::npos) << Screen_text();
   // Controlled by its input alone: no times, and the input asked for.
   Db_raw_put(gsp_sched_ctrl, 1, 2);

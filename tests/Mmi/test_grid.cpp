@@ -87,14 +87,20 @@ TEST_F(Grid, HeadingAndTenRowsShowNineDataRowsAndTheScrollBarFromTenRows) {
   EXPECT_EQ(Row(top + 10).substr(g->scr_col, 3).find("r9"), std::string::npos);
 }
 
-TEST_F(Grid, DownOnTheLastRowStaysWithoutWrapAndGoesToTheTopWithIt) {
+// Without wrap the line keys at the grid's ends are not the grid's: the
+// cursor leaves the grid for the field beyond it.
+TEST_F(Grid, LineKeysAtTheEndsLeaveTheGridWithoutWrapAndWrapWithIt) {
   for (int wrap : {0, 1}) {
     Make(20, 10, 1, wrap);
     g->cur_row = 19;
     g->top_row = 11;
-    EXPECT_TRUE(Grid_line(GRID_DOWN));
+    EXPECT_EQ(Grid_line(GRID_DOWN), wrap != 0);
     EXPECT_EQ(g->cur_row, wrap ? 0 : 19) << wrap;
     EXPECT_EQ(g->top_row, wrap ? 0 : 11) << wrap;
+    g->cur_row = 0;
+    g->top_row = 0;
+    EXPECT_EQ(Grid_line(GRID_UP), wrap != 0);
+    EXPECT_EQ(g->cur_row, wrap ? 19 : 0) << wrap;
   }
 }
 

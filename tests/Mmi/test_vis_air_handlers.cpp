@@ -161,12 +161,16 @@ TEST_F(VisAirHandlers, FreezeProtectionOfAnSc4NeedsItsCoilSensor) {
   EXPECT_TRUE(Vis(VIF_Number_of_cooling_stages_not_zero));
 }
 
-TEST_F(VisAirHandlers, DamperLockoutBitsNeedTheDamper) {
+// The lockout settings stand beside their switches, which a rooftop
+// controller's damper shows.
+TEST_F(VisAirHandlers, DamperLockoutBitsNeedTheRooftopDamper) {
   Ah(hvdm_amb_lockout_enable, 0x0D);  // temperature, dewpoint, CO2
   const int ids[] = {VIF_Rtc_damper_temp_lockout_enab, VIF_Rtc_damper_humid_lockout_enab,
                      VIF_Rtc_damper_dewpt_lockout_enab, VIF_Rtc_damper_co2_temp_lockout_enab};
   for (int i = 0; i < 4; i++) EXPECT_FALSE(Vis(ids[i])) << i;
   Ah(hvdm_damper_enabled, 1);
+  for (int i = 0; i < 4; i++) EXPECT_FALSE(Vis(ids[i])) << i;
+  Ah(hvac_cntl_mthd, 2);
   for (int i = 0; i < 4; i++) EXPECT_EQ(Vis(ids[i]), i != 1) << i;
 }
 

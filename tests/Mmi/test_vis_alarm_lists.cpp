@@ -80,9 +80,9 @@ TEST_F(VisAlarmLists, AnEmptyListShowsNothingAndStopsPaging) {
   } cases[] = {{VIF_List_count, true},
                {VIF_List_enable, true},
                {VIF_List_count_and_action_needed, false},
-               {VIF_List_cnt_and_alrm_enabled, false},
+               {VIF_List_cnt_and_alrm_enabled, true},  // asks List_count
                {VIF_List_cnt_and_alrm_enabled_not, false},
-               {VIF_List_not_scanning, false},
+               {VIF_List_not_scanning, true},  // asks List_count
                {VIF_Snmp_list_node_config_enable, false},
                {VIF_List_cnt_and_S5_action, false},
                {VIF_List_cnt_and_not_S5_action, false},

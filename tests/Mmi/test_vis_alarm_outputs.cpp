@@ -121,9 +121,12 @@ TEST_F(VisAlarmOutputs, RelaysAndComponentsByUse) {
   EXPECT_TRUE(Vis(VIF_Alrm_action_has_repeat));
 }
 
+// The action field of a listed item's alarm setting.
 TEST_F(VisAlarmOutputs, ADirectActionFieldFollowsItsAlarmLevel) {
   Db_raw_put(list_bpindex, 6, 1);
   Db_raw_put(alma_box_door_open, 2, 6);  // j = 4
+  Db_raw_put(list_count, 1);
+  fld.o = 1;
   const struct {
     int pnum;
     bool shown;
@@ -135,6 +138,10 @@ TEST_F(VisAlarmOutputs, ADirectActionFieldFollowsItsAlarmLevel) {
     fld.pnum = static_cast<uint16_t>(c.pnum);
     EXPECT_EQ(Vis(VIF_List_bp_fld_direct_action_needed), c.shown) << c.pnum;
   }
+  // Not while the list does not hold the item.
+  Db_raw_put(list_count, 0);
+  fld.pnum = static_cast<uint16_t>(alma_lo_superheat_action + 4);
+  EXPECT_FALSE(Vis(VIF_List_bp_fld_direct_action_needed));
 }
 
 TEST_F(VisAlarmOutputs, ABoardPointRowNeedsAnActionLevelForItsActionFields) {

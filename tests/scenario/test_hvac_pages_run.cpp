@@ -113,13 +113,14 @@ TEST_F(Hvac_pages_run, SingleCoilCondenserShowsItsFans) {
 }
 
 // The configuration summary: a unit's control method chosen from its list
-// at the configuration level is stored for that unit.
+// at the configuration level is stored for that unit. The cursor starts on
+// the number of air handlers.
 TEST_F(Hvac_pages_run, ControlMethodChosenOnTheSummary) {
   int code;
   const std::string out =
       Run(Put(hvac_num_of_ahu, "", "2") + Unit(1, "AHU-1", 0) + Unit(2, "AHU-2", 0) + Level4() +
               "KEY DOWN RIGHT ENTER DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN ENTER "
-              "DOWN RIGHT PM DOWN ENTER; SCREEN DUMP a; " +
+              "DOWN DOWN RIGHT PM DOWN ENTER; SCREEN DUMP a; " +
               Get(hvac_cntl_mthd, "1") + Get(hvac_cntl_mthd, "2") + "LOGOFF",
           &code, "--virtual-clock");
   EXPECT_EQ(code, 0) << out;

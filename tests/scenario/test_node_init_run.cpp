@@ -37,7 +37,8 @@ TEST_F(Node_init_run, EnergyMeterInitializedFromItsStatusPage) {
   EXPECT_EQ(Row(out, 23).substr(0, 20), "Operation Successful") << out;
 }
 
-// Configuration, HVAC, the unit; its Initialization line, Initialize This RTC.
+// Configuration, HVAC, the unit (down from the number of air handlers); its
+// Initialization line, Initialize This RTC.
 TEST_F(Node_init_run, RooftopControllerInitializedFromItsConfiguration) {
   int code;
   const std::string out =
@@ -45,7 +46,7 @@ TEST_F(Node_init_run, RooftopControllerInitializedFromItsConfiguration) {
               " 1 = AHU-1; " + Put(hvac_cntl_mthd, "1", "2") + Put(hvac_ahu_exists, "1", "1") +
               Put(rtc_addr, "1", "65535") + Put(dbsy_octl_rt_bdpt_num, "BPINDEX 1", "7") + Edits() +
               "KEY DOWN RIGHT ENTER DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN "
-              "ENTER ENTER; SCREEN DUMP c; KEY RCLICK:15:21; KEY ENTER; KEY RCLICK:6:2; "
+              "ENTER DOWN ENTER; SCREEN DUMP c; KEY RCLICK:15:21; KEY ENTER; KEY RCLICK:6:2; "
               "KEY ENTER; WAIT 10; SCREEN DUMP i; LOGOFF",
           &code, "--virtual-clock");
   EXPECT_EQ(code, 0) << out;

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -21,6 +23,7 @@
 #include <vector>
 
 #include "Database/engine/sram.h"
+#include "Mmi/core/cursor.h"
 #include "Mmi/core/keys.h"
 #include "Mmi/core/screen_state.h"
 #include "Mmi/draw/lcd_dump.h"
@@ -31,6 +34,7 @@
 #include "devices/node_reply.h"
 #include "flash/battery.h"
 #include "slib/main_loop.h"
+#include "slib/phrase.h"
 #include "slib/util.h"
 #include "tests/unit_process.h"
 
@@ -85,13 +89,80 @@ void Press(int key) {
   Settle();
 }
 
-// Puts the cursor on field i as a click on it does.
+// The walk's options, for the processes it forks.
+const panel_walk_options* walk_options = nullptr;
+bool Keys_only() { return walk_options && walk_options->keys_only; }
+
+// The fields the arrow keys reach from where the cursor is along the links
+// (not where the links end on a hidden field and the cursor goes by
+// position), each with the field before it and the key from there; -2
+// not reached.
+struct arrow_map {
+  std::vector<int> prev, key;
+};
+arrow_map Arrow_map() {
+  const int n = Num_v_flds(), from = edit_state.current_location;
+  arrow_map m{std::vector<int>(n, -2), std::vector<int>(n, 0)};
+  if (from >= n) return m;
+  m.prev[from] = -1;
+  std::deque<int> todo{from};
+  while (!todo.empty()) {
+    const int a = todo.front();
+    todo.pop_front();
+    for (int d = 0; d < 4; d++) {
+      cursor_way way = CURSOR_NONE;
+      const int b = Cursor_target(a, d, &way);
+      if (b < 0 || way != CURSOR_LINK || m.prev[b] != -2) continue;
+      m.prev[b] = a;
+      m.key[b] = KEY_LEFT + d;
+      todo.push_back(b);
+    }
+  }
+  return m;
+}
+
+// Puts the cursor on field i as a click on it does, or in the walk by keys
+// by the arrow keys that lead there.
 bool Goto_field(int i) {
-  if (edit_state.current_location != i) {
+  if (edit_state.current_location == i) return true;
+  if (!Keys_only()) {
     screen_state.goto_location = i;
     Press(KEY_GOTO);
+    return edit_state.current_location == i;
+  }
+  const arrow_map m = Arrow_map();
+  if (i >= static_cast<int>(m.prev.size()) || m.prev[i] == -2) return false;
+  std::vector<int> keys;
+  for (int b = i; m.prev[b] >= 0; b = m.prev[b]) keys.insert(keys.begin(), m.key[b]);
+  // A grid takes Up and Down for its lines until its first or last one: the
+  // key is pressed again until the cursor leaves it.
+  for (int k : keys) {
+    const int before = edit_state.current_location;
+    Press(k);
+    for (int n = 0;
+         n < 250 && edit_state.current_location == before && edit_state.grid_process_keys; n++)
+      Press(k);
   }
   return edit_state.current_location == i;
+}
+
+// Row and column of field i, and what it shows.
+std::string Field_text(int i) {
+  const v_fld& f = edit_state.v_flds[i];
+  char buf[96];
+  char name[48] = "";
+  if (f.pnum) snprintf(name, sizeof name, " (parameter %d)", f.pnum);
+  else if (f.phrase && f.phrase < 4020)
+    snprintf(name, sizeof name, " (\"%.30s\")", Get_phrase(f.phrase));
+  snprintf(buf, sizeof buf, "r%d c%d%s", f.row, f.col, name);
+  return buf;
+}
+
+// A process of the walk by keys gets processor time, not wall time, to end.
+void Limit_cpu(int seconds) {
+  if (!Keys_only()) return;
+  const rlimit r = {static_cast<rlim_t>(seconds), static_cast<rlim_t>(seconds) + 5};
+  setrlimit(RLIMIT_CPU, &r);
 }
 
 bool Field_visible(v_fld* f) {
@@ -159,6 +230,14 @@ void Private_battery() {
 int Wait_child(pid_t pid, int timeout_s) {
   const auto end = clock_type::now() + std::chrono::seconds(timeout_s);
   int status = 0;
+  if (Keys_only()) {
+    while (waitpid(pid, &status, 0) < 0)
+      if (errno != EINTR) return 0;
+    // Killed for its processor time: a hang.
+    return WIFSIGNALED(status) && (WTERMSIG(status) == SIGXCPU || WTERMSIG(status) == SIGKILL)
+               ? -1
+               : status;
+  }
   for (;;) {
     const pid_t r = waitpid(pid, &status, WNOHANG);
     if (r == pid) return status;
@@ -177,10 +256,15 @@ int Wait_child(pid_t pid, int timeout_s) {
 // screen or dialog reached, and a "fault" line for an Enter screen that did
 // not open while nothing (an edit, a box, a new message) says why.
 void Try_key(int fd, int32_t node, int step, key_stage* stage) {
+  Limit_cpu(walk_options->key_cpu_s);
   snprintf(stage->text, sizeof stage->text, "%s", "moving the cursor there");
   if (step >= 0 && !Goto_field(step)) {
-    dprintf(fd, "fault %s: the cursor cannot be put on r%d c%d\n", Screen_name(node).c_str(),
-            edit_state.v_flds[step].row, edit_state.v_flds[step].col);
+    if (Keys_only())
+      dprintf(fd, "fault %s: the arrow keys lead to %s, not to %s\n", Screen_name(node).c_str(),
+              Field_text(edit_state.current_location).c_str(), Field_text(step).c_str());
+    else
+      dprintf(fd, "fault %s: the cursor cannot be put on r%d c%d\n", Screen_name(node).c_str(),
+              edit_state.v_flds[step].row, edit_state.v_flds[step].col);
     _exit(0);
   }
   const std::string what = Step_text(step);
@@ -207,10 +291,42 @@ void Try_key(int fd, int32_t node, int step, key_stage* stage) {
   _exit(0);
 }
 
+// The walk by keys on the screen reached: where the cursor starts, every
+// stop shown within reach of the arrow keys from there, and the keys to try:
+// Enter on the stops reached that lead on (not the fields that edit), PgDn.
+std::vector<int> Key_steps(int fd, int32_t node, const panel_walk_options& o) {
+  const std::string name = Screen_name(node);
+  const int at = edit_state.current_location;
+  if (screen_state.start_by_position && !o.conditional_starts.count(node)) {
+    const int first = edit_state.dialog_screen ? edit_state.dlg_v_fld_offset : 0;
+    const int initial = edit_state.scr_hdr.initial;
+    dprintf(fd,
+            "fault %s: the cursor starts on %s only by position: the initial field %s and the "
+            "fields down its links are hidden\n",
+            name.c_str(), Field_text(at).c_str(),
+            initial < Num_v_flds() && initial >= first ? Field_text(initial).c_str() : "?");
+  }
+  const arrow_map m = Arrow_map();
+  std::vector<int> steps;
+  for (int i : Stops()) {
+    if (m.prev[i] == -2) {
+      dprintf(fd,
+              "fault %s: %s is reached only by click (the arrow keys from %s do not lead there)\n",
+              name.c_str(), Field_text(i).c_str(), Field_text(at).c_str());
+      continue;
+    }
+    const v_fld& f = edit_state.v_flds[i];
+    if (f.enter || f.token == TKN_ME || f.E != 1) steps.push_back(i);
+  }
+  if (!edit_state.dialog_screen) steps.push_back(STEP_PGDN);
+  return steps;
+}
+
 // One screen: reached again from the main menu by its path, checked, and
 // each of its keys tried. Runs in a process of its own; ends with "done".
 void Walk_node(int fd, int32_t node, uint64_t context, const std::vector<int>& path,
                const panel_walk_options& o) {
+  Limit_cpu(o.screen_cpu_s);
   Private_battery();
   for (int step : path)
     if (!Take_step(step)) {
@@ -229,13 +345,16 @@ void Walk_node(int fd, int32_t node, uint64_t context, const std::vector<int>& p
   const std::string bad = Display_fault();
   if (!bad.empty()) dprintf(fd, "fault %s %s\n", Screen_name(node).c_str(), bad.c_str());
   std::vector<int> steps = Stops();
-  // The keys of a screen besides Enter: PgDn (a key function may page where
-  // the screen names no next page), Next and Previous, which step through
-  // the menus and the equipment, and the dialogs of the function keys: help
-  // (F1), login (F2), search (F3), information (F4), selection (F5) and the
-  // local menu (F9).
-  if (!edit_state.dialog_screen)
+  if (o.keys_only) {
+    steps = Key_steps(fd, node, o);
+  } else if (!edit_state.dialog_screen) {
+    // The keys of a screen besides Enter: PgDn (a key function may page
+    // where the screen names no next page), Next and Previous, which step
+    // through the menus and the equipment, and the dialogs of the function
+    // keys: help (F1), login (F2), search (F3), information (F4), selection
+    // (F5) and the local menu (F9).
     for (const key_step_name& k : page_keys) steps.push_back(k.step);
+  }
   auto* stage = static_cast<key_stage*>(
       mmap(nullptr, sizeof(key_stage), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
   for (int step : steps) {
@@ -294,6 +413,7 @@ std::string Screen_name(int32_t number) {
 }
 
 panel_walk_result Walk_panel(const panel_walk_options& o) {
+  walk_options = &o;
   panel_walk_result res;
   const int32_t root = Shown_node();
   res.reached[root] = Screen_name(root);
@@ -334,7 +454,8 @@ panel_walk_result Walk_panel(const panel_walk_options& o) {
           ended = true;
           continue;
         }
-        if (clock_type::now() - started[it->first] > std::chrono::seconds(o.screen_timeout_s)) {
+        if (!o.keys_only &&
+            clock_type::now() - started[it->first] > std::chrono::seconds(o.screen_timeout_s)) {
           kill(it->first, SIGKILL);
           started[it->first] = clock_type::now() + std::chrono::hours(1);
         }

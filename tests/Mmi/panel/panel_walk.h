@@ -24,6 +24,17 @@ struct panel_walk_options {
   int contexts = 3;            // contexts (rack, circuit, unit ...) a screen is walked in
   int key_timeout_s = 30;      // wall time one key may take before it is a hang
   int screen_timeout_s = 120;  // wall time one screen's walk may take
+  // The walk by keys alone: the cursor goes to a field by the arrow keys
+  // along the links, never by a click; Enter on the stops that lead on and
+  // PgDn are the keys tried. Each screen reached must have every stop shown
+  // within reach of the arrow keys from where the cursor starts, and start
+  // there along its initial field's links (unless initial-fields.txt lists
+  // the screen). Time is limited by processor time, not the wall clock.
+  bool keys_only = false;
+  int key_cpu_s = 20;      // processor time one key may take before it is a hang
+  int screen_cpu_s = 120;  // processor time one screen's walk may take
+  // Screens allowed to start on the first stop shown (initial-fields.txt).
+  std::set<int32_t> conditional_starts;
 };
 
 struct panel_walk_result {
@@ -34,7 +45,8 @@ struct panel_walk_result {
   int keys = 0;  // Enter and PgDn keys tried
 };
 
-// Walks from the main menu; the calling unit is left as it was.
+// Walks from the main menu; the calling unit is left as it was. A fault
+// names its screen, and for a field its row and column.
 panel_walk_result Walk_panel(const panel_walk_options& o);
 
 // "NN-NNNN" of a screen number.

@@ -51,12 +51,11 @@ void Walk_and_report(bool fixture_ok, void* arg) {
 // Runs a unit in dir (settings and database) that walks its panel; in a
 // child process, which ends with the unit.
 pid_t Start_unit_walk(const std::string& dir, const walk_unit_fixture& fixture,
-                      const std::set<int32_t>& leaves, int jobs) {
+                      const panel_walk_options& options) {
   static unit_walk w;
   w.result_file = dir + "/walk.txt";
+  w.options = options;
   w.options.work_dir = dir;
-  w.options.leaves = leaves;
-  w.options.jobs = jobs;
   return Start_walk_unit(dir, fixture, Walk_and_report, &w);
 }
 
@@ -95,39 +94,46 @@ walk_outcome Read_outcome(const std::string& dir, int status) {
   return w;
 }
 
-TEST(Panel_walk, EveryScreenReachedOpensCleanly) {
-  const std::set<int32_t> sources = Screens_with_source();
-  const std::map<int32_t, std::string> listed = Listed_screens("reached-otherwise.txt");
-  const std::set<int32_t> leaves = Walk_leaves();
-  const int jobs = std::clamp(static_cast<int>(std::thread::hardware_concurrency()) / 2, 1, 4);
-  struct unit {
-    walk_unit_fixture fixture;
-    std::string dir;
-    pid_t pid = -1;
-    walk_outcome out;
-  };
-  std::vector<unit> units;
+struct walked_unit {
+  walk_unit_fixture fixture;
+  std::string dir;
+  pid_t pid = -1;
+  walk_outcome out;
+};
+
+// Every unit of the suite walked with the options, side by side; each
+// unit's faults are failures of the test. wall_limit_s: a unit that has not
+// ended by then is stopped (0: none, the walk limits itself).
+std::vector<walked_unit> Walk_units(const panel_walk_options& options, int wall_limit_s) {
+  std::vector<walked_unit> units;
   for (const walk_unit_fixture& f : Walk_unit_fixtures()) units.push_back({f, "", -1, {}});
-  ASSERT_GE(units.size(), 2u) << "tests/Mmi/panel/store.qx cannot be read";
-  for (unit& u : units) {
-    u.dir = Make_test_dir("qx_panel_");
-    ASSERT_FALSE(u.dir.empty());
-    u.pid = Start_unit_walk(u.dir, u.fixture, leaves, jobs);
-    ASSERT_GT(u.pid, 0);
+  if (units.size() < 2) {
+    ADD_FAILURE() << "tests/Mmi/panel/store.qx cannot be read";
+    return units;
   }
-  std::map<int32_t, std::string> reached;
-  int keys = 0;
-  for (unit& u : units) {
+  for (walked_unit& u : units) {
+    u.dir = Make_test_dir("qx_panel_");
+    if (u.dir.empty()) {
+      ADD_FAILURE() << "no scratch folder";
+      continue;
+    }
+    u.pid = Start_unit_walk(u.dir, u.fixture, options);
+    EXPECT_GT(u.pid, 0);
+  }
+  for (walked_unit& u : units) {
+    if (u.pid <= 0) continue;
     // A unit that does not end in time is stopped: its walk hangs outside
     // the keys the walk times (the fixture, the walk's own start).
     int status = 0;
     pid_t got = 0;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(240);
-    while ((got = waitpid(u.pid, &status, WNOHANG)) == 0 || (got < 0 && errno == EINTR)) {
-      if (std::chrono::steady_clock::now() > end) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(wall_limit_s);
+    while ((got = waitpid(u.pid, &status, wall_limit_s ? WNOHANG : 0)) == 0 ||
+           (got < 0 && errno == EINTR)) {
+      if (wall_limit_s && std::chrono::steady_clock::now() > end) {
         kill(u.pid, SIGKILL);
         waitpid(u.pid, &status, 0);
-        ADD_FAILURE() << u.fixture.name << ": the walking unit did not end within 240 s";
+        ADD_FAILURE() << u.fixture.name << ": the walking unit did not end within " << wall_limit_s
+                      << " s";
         break;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -137,15 +143,30 @@ TEST(Panel_walk, EveryScreenReachedOpensCleanly) {
     if (got == u.pid) {
       u.out = Read_outcome(u.dir, status);
       for (const std::string& f : u.out.faults) ADD_FAILURE() << u.fixture.name << ": " << f;
-      for (const auto& [number, trail] : u.out.reached) reached.emplace(number, trail);
-      keys += u.out.keys;
     }
     // PANEL_WALK_KEEP=1: the unit's directory (session output, database) stays.
     if (const char* k = getenv("PANEL_WALK_KEEP"); k && *k == '1')
       std::cout << u.fixture.name << ": kept " << u.dir << "\n";
     else Remove_test_dir(u.dir);
   }
+  return units;
+}
 
+int Jobs() { return std::clamp(static_cast<int>(std::thread::hardware_concurrency()) / 2, 1, 4); }
+
+TEST(Panel_walk, EveryScreenReachedOpensCleanly) {
+  const std::set<int32_t> sources = Screens_with_source();
+  const std::map<int32_t, std::string> listed = Listed_screens("reached-otherwise.txt");
+  panel_walk_options options;
+  options.leaves = Walk_leaves();
+  options.jobs = Jobs();
+  const std::vector<walked_unit> units = Walk_units(options, 240);
+  std::map<int32_t, std::string> reached;
+  int keys = 0;
+  for (const walked_unit& u : units) {
+    for (const auto& [number, trail] : u.out.reached) reached.emplace(number, trail);
+    keys += u.out.keys;
+  }
   int sources_reached = 0, sources_listed = 0;
   for (int32_t s : sources) {
     const bool is_listed = listed.count(s) > 0;
@@ -166,7 +187,7 @@ TEST(Panel_walk, EveryScreenReachedOpensCleanly) {
     }
   }
   std::cout << "panel walk: " << reached.size() << " screens reached (";
-  for (const unit& u : units)
+  for (const walked_unit& u : units)
     std::cout << (&u == &units[0] ? "" : ", ") << u.fixture.name << " " << u.out.reached.size();
   std::cout << "), " << keys << " keys tried; " << sources_reached << " of " << sources.size()
             << " screens with a source reached, " << sources_listed
@@ -174,9 +195,35 @@ TEST(Panel_walk, EveryScreenReachedOpensCleanly) {
   RecordProperty("screens_reached", static_cast<int>(reached.size()));
   // PANEL_WALK_TRAILS=1: each screen reached and the keys that reach it.
   if (const char* t = getenv("PANEL_WALK_TRAILS"); t && *t == '1')
-    for (const unit& u : units)
+    for (const walked_unit& u : units)
       for (const auto& [number, trail] : u.out.reached)
         std::cout << u.fixture.name << ": " << Screen_name(number) << "  " << trail << "\n";
+}
+
+// The same units walked by the keypad alone: from the main menu by the arrow
+// keys, Enter and PgDn only. Each screen reached starts its cursor along its
+// initial field's links and has every stop shown within reach of the arrow
+// keys; a stop only a click reaches fails with its screen and field. The
+// walk is limited by processor time and keys, not the wall clock.
+TEST(Panel_walk, EveryStopReachedByKeys) {
+  panel_walk_options options;
+  options.leaves = Walk_leaves();
+  options.jobs = Jobs();
+  options.keys_only = true;
+  options.contexts = 2;
+  for (const auto& [number, why] : Listed_screens("initial-fields.txt"))
+    options.conditional_starts.insert(number);
+  const std::vector<walked_unit> units = Walk_units(options, 0);
+  size_t reached = 0;
+  int keys = 0;
+  std::cout << "key walk:";
+  for (const walked_unit& u : units) {
+    std::cout << " " << u.fixture.name << " " << u.out.reached.size();
+    reached += u.out.reached.size();
+    keys += u.out.keys;
+  }
+  std::cout << " screens reached, " << keys << " keys tried\n";
+  EXPECT_GT(reached, 0u);
 }
 
 }  // namespace
