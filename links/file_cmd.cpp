@@ -14,8 +14,10 @@
 
 #include "Mmi/edit/msg_show.h"
 #include "devices/tagged_text.h"
+#include "flash/flash_files.h"
 #include "links/dbif_task.h"
 #include "platform/log.h"
+#include "platform/profile.h"
 #include "platform/safe_text.h"
 
 fcmd_state fcmd = {false, -1, {-1, false, {}, {}}, {}, nullptr, false, false, 0, false, {}, 0, 0};
@@ -30,6 +32,8 @@ constexpr int MSG_SECONDS = 5;
 // the lock files of the settings.
 constexpr const char* STATE_FILES =
     "WINQX.BBM;WINQX.RAM;*.hst;latest.*;params.pqx;alarm_print.txt;*.lock";
+// The program's settings files and their locks, in the settings directory.
+constexpr const char* SETTINGS_FILES = "*.ini;*.lock";
 constexpr size_t TEMP_SUFFIX = 7;  // "." and the six characters the name was made unique with
 constexpr int TEMPS_NAMED = 10;    // the line names at most these
 
@@ -42,7 +46,31 @@ bool Is_temporary(const char* name) {
   return true;
 }
 
+// Whether a name of dir matching masks is the file st (its device and
+// inode), following links as the unit itself opens those files.
+bool Same_file_in(const std::string& dir, const char* masks, const struct stat& st) {
+  if (dir.empty()) return false;
+  DIR* d = opendir(dir.c_str());
+  if (!d) return false;
+  bool same = false;
+  while (const dirent* e = readdir(d)) {
+    if (Match_file_masks(masks, e->d_name) != 0) continue;
+    struct stat other;
+    const std::string path = dir + "/" + e->d_name;
+    if (stat(path.c_str(), &other) == 0 && other.st_dev == st.st_dev && other.st_ino == st.st_ino) {
+      same = true;
+      break;
+    }
+  }
+  closedir(d);
+  return same;
+}
+
 }  // namespace
+
+bool Fcmd_unit_file(const struct stat& st) {
+  return Same_file_in(szDbPath, STATE_FILES, st) || Same_file_in(Profile_dir(), SETTINGS_FILES, st);
+}
 
 struct dir_rec {
   DIR* dir;

@@ -12,10 +12,12 @@
 // to 512. A block shorter than 512 (time included) ends the copy.
 //
 // Names from the link are one plain component of the device-file directory
-// (Fcmd_name_ok); the unit's state files are never read, written, deleted or
-// renamed through here. A copy is written to a temporary file that replaces
-// the target only when the last block arrived; an error or a time-out
-// deletes only the temporary.
+// (Fcmd_name_ok) and name plain files: a symbolic link there is never
+// followed, and anything but a regular file is refused. The unit's state
+// files are never read, written, deleted or renamed through here, neither by
+// their names nor by another name of the same file (Fcmd_unit_file). A copy
+// is written to a temporary file that replaces the target only when the last
+// block arrived; an error or a time-out deletes only the temporary.
 #pragma once
 #include <cstdint>
 
@@ -23,6 +25,7 @@
 
 struct msg_buf;
 struct dir_rec;
+struct stat;
 
 // Step codes.
 enum : uint8_t {
@@ -100,6 +103,10 @@ void Fcmd_reset();
 // no '/', '\\', ':', "..", control characters, and none of the unit's state
 // files.
 bool Fcmd_name_ok(const char* name);
+// Whether a file (its device and inode) is one of the unit's own stored
+// files, by whatever name it is reached: the state files of the database
+// directory (Fcmd_name_ok's list) and the settings files.
+bool Fcmd_unit_file(const struct stat& st);
 // The NUL-ended name at data[at] within n bytes, or null.
 const char* Fcmd_name_at(const uint8_t* data, int n, int at);
 // The copy being written replaces its target (with the kept time when the

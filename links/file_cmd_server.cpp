@@ -1,5 +1,8 @@
 // The unit's file command server (File_cmd_server): each 862 step from a
 // remote window is handled and answered in its own buffer as 863.
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -92,6 +95,38 @@ bool Unit_path(const step& s, int at, char* path) {
   return n > 0 && n < FCMD_PATH_MAX;
 }
 
+constexpr const char* NOT_PLAIN = "not a plain file of the device-file directory";
+constexpr const char* UNIT_FILE = "one of the unit's own files";
+
+// Whether the file at path may be changed through the link: its name itself
+// (a link is never followed) is a regular file that is not one of the unit's
+// own, or nothing (whose absence the change itself then meets). False
+// (logged) when not.
+bool Plain_file(const step& s, const char* path) {
+  struct stat st;
+  if (File_lstat(path, &st) != 0) return true;
+  const char* rule = !S_ISREG(st.st_mode) ? NOT_PLAIN : Fcmd_unit_file(st) ? UNIT_FILE : nullptr;
+  if (rule) Dbif_log_refusal(s.m, rule);
+  return !rule;
+}
+
+// Opens the file at path for reading as its name is (never through a link),
+// a regular file that is not one of the unit's own: the handle, or -1 (a
+// refusal logged).
+int Open_plain(const step& s, const char* path) {
+  const int h = File_open(path, FILE_RDONLY | FILE_BINARY | FILE_NOFOLLOW);
+  if (h < 0) {
+    if (errno == ERR_NOT_REGULAR) Dbif_log_refusal(s.m, NOT_PLAIN);
+    return -1;
+  }
+  // What was opened is what counts, whatever the name is by now.
+  struct stat st;
+  if (File_fstat(h, &st) == 0 && !Fcmd_unit_file(st)) return h;
+  Dbif_log_refusal(s.m, UNIT_FILE);
+  File_close(h);
+  return -1;
+}
+
 // Reads up to n bytes, short only at the end of the file; -1 at an error.
 int Read_full(int handle, uint8_t* p, int n) {
   int got = 0;
@@ -121,7 +156,11 @@ uint8_t Fwrite_start(step& s) {
   if (!May_change(s)) return FE_REFUSED;
   if (!Unit_path(s, FCMD_HEAD, fcmd.path[0])) return FE_CREATE;
   View_printf(0, 0, "Write file to %s \n", fcmd.path[0]);
-  if (Replace_open(&fcmd.target, fcmd.path[0]) < 0) return FE_CREATE;
+  if (!Plain_file(s, fcmd.path[0])) return FE_CREATE;
+  if (Replace_open_plain(&fcmd.target, fcmd.path[0]) < 0) {
+    if (errno == ERR_NOT_REGULAR) Dbif_log_refusal(s.m, NOT_PLAIN);
+    return FE_CREATE;
+  }
   fcmd.delete_on_error = fcmd.set_time = true;
   View_printf(0, 0, "File created and opened\n");
   return FE_NONE;
@@ -159,9 +198,9 @@ uint8_t Fwrite_data(step& s) {
 uint8_t Fread_start(step& s) {
   if (uint8_t e = Begin(s, "FREAD_START", FS_READ_BLOCK)) return e;
   if (!Unit_path(s, FCMD_HEAD, fcmd.path[0])) return FE_OPEN;
-  fcmd.handle = File_open(fcmd.path[0], FILE_RDONLY | FILE_BINARY);
+  fcmd.handle = Open_plain(s, fcmd.path[0]);
   if (fcmd.handle < 0) return FE_OPEN;
-  fcmd.file_time = File_mtime_local(fcmd.path[0]);
+  fcmd.file_time = File_fmtime_local(fcmd.handle);
   return FE_NONE;
 }
 
@@ -231,6 +270,7 @@ uint8_t Fdelete_start(step& s) {
   if (!Unit_path(s, FCMD_HEAD, fcmd.path[0])) return FE_DELETE;
   View_printf(0, 0, "Attempting to delete %s\n", fcmd.path[0]);
   View_printf(0, 0, "deleting file %s\n", fcmd.path[0]);
+  if (!Plain_file(s, fcmd.path[0])) return FE_DELETE;
   return File_delete(fcmd.path[0]) == 0 ? FE_NONE : FE_DELETE;
 }
 
@@ -242,6 +282,7 @@ uint8_t Frename_start(step& s) {
   if (!Unit_path(s, FCMD_HEAD + static_cast<int>(strlen(first)) + 1, fcmd.path[1]))
     return FE_RENAME;
   View_printf(0, 0, "Attempting to rename %s to %s\n", fcmd.path[0], fcmd.path[1]);
+  if (!Plain_file(s, fcmd.path[0]) || !Plain_file(s, fcmd.path[1])) return FE_RENAME;
   return File_rename(fcmd.path[0], fcmd.path[1]) == 0 ? FE_NONE : FE_RENAME;
 }
 

@@ -51,10 +51,19 @@ int Regular_write_target(const char* path, char* out, size_t size) {
   return 0;
 }
 
+int Regular_plain_target(const char* path) {
+  struct stat st;
+  if (lstat(path, &st) != 0) return errno == ENOENT ? 0 : -1;
+  if (S_ISREG(st.st_mode)) return 0;
+  errno = ERR_NOT_REGULAR;
+  return -1;
+}
+
 int Regular_open(const char* path, int oflags, unsigned mode) {
   // Anything else is not even opened (opening a device can do something).
+  const bool follow = !(oflags & O_NOFOLLOW);
   struct stat st;
-  if (stat(path, &st) == 0) {
+  if ((follow ? stat(path, &st) : lstat(path, &st)) == 0) {
     if (!S_ISREG(st.st_mode)) {
       errno = ERR_NOT_REGULAR;
       return -1;
@@ -68,8 +77,9 @@ int Regular_open(const char* path, int oflags, unsigned mode) {
   const int fd = open(path, oflags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, static_cast<mode_t>(mode));
   if (fd < 0) {
     // A directory opened for writing, a FIFO without a reader, a device
-    // without its driver: all the same refusal.
-    if (errno == EISDIR || errno == ENXIO || errno == ENODEV) errno = ERR_NOT_REGULAR;
+    // without its driver, a link not followed: all the same refusal.
+    if (errno == EISDIR || errno == ENXIO || errno == ENODEV || (!follow && errno == ELOOP))
+      errno = ERR_NOT_REGULAR;
     return -1;
   }
   // It may have changed since it was looked at.

@@ -19,5 +19,11 @@ int Regular_write_target(const char* path, char* out, size_t size);
 
 // open(2) for regular files only: -1 with errno ERR_NOT_REGULAR for anything
 // else (nothing of it read, written or waited for). A link to nothing is not
-// followed to make a file (ENOENT).
+// followed to make a file (ENOENT). With O_NOFOLLOW in oflags a symbolic
+// link is not followed at all: the name itself must be a regular file (a
+// link is refused with ERR_NOT_REGULAR).
 int Regular_open(const char* path, int oflags, unsigned mode);
+// Where a replacement of path goes when links are not followed: path itself
+// when it names a regular file or nothing; anything else, a symbolic link
+// included, -1 with errno ERR_NOT_REGULAR.
+int Regular_plain_target(const char* path);

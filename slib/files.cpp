@@ -45,6 +45,7 @@ int Host_flags(int flags) {
   if (flags & FILE_TRUNC) f |= O_TRUNC;
   if (flags & FILE_APPEND) f |= O_APPEND;
   if (flags & FILE_EXCL) f |= O_EXCL;
+  if (flags & FILE_NOFOLLOW) f |= O_NOFOLLOW;
   return f;
 }
 
@@ -215,6 +216,12 @@ int File_sync_dir(const char* name) {
 uint32_t File_mtime_local(const char* name) {
   struct stat st;
   if (stat(name, &st) != 0) return 0;
+  return Local_of_utc(static_cast<uint32_t>(st.st_mtime));
+}
+
+uint32_t File_fmtime_local(int handle) {
+  struct stat st;
+  if (fstat(handle, &st) != 0) return 0;
   return Local_of_utc(static_cast<uint32_t>(st.st_mtime));
 }
 

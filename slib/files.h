@@ -7,7 +7,8 @@
 // Only regular files are opened or replaced: a name that is a directory,
 // FIFO, device or socket, or a link to one, fails with errno ERR_NOT_REGULAR
 // (File_why gives its text) and nothing is made beside it. A symbolic link to
-// a regular file is written through; the link stays.
+// a regular file is written through; the link stays (unless the call says
+// not to follow links).
 #pragma once
 #include <cstdint>
 
@@ -25,6 +26,9 @@ enum : int {
   FILE_TRUNC = 0x200,
   FILE_APPEND = 0x400,  // every write at the end
   FILE_EXCL = 0x800,    // with create: fails (EEXIST) when the name exists
+  // A symbolic link is not followed: the name itself must be a regular file
+  // (a link fails with ERR_NOT_REGULAR).
+  FILE_NOFOLLOW = 0x1000,
   FILE_BINARY = 0x8000,
 };
 
@@ -86,6 +90,7 @@ bool File_unmap_keep(void* addr, long size);
 
 // File times in unit-local seconds since 1970.
 uint32_t File_mtime_local(const char* name);  // 0 when the file does not exist
+uint32_t File_fmtime_local(int handle);       // of an open file; 0 when it cannot be read
 int File_set_mtime(const char* name, uint32_t local_secs);
 // The file's mode bits, 0 when it does not exist (both outs then 0).
 int File_size_time(const char* name, uint32_t* local_mtime, long* size);
@@ -108,6 +113,10 @@ struct replace_file {
 // The handle, or -1 (nothing made; errno says why). Through a symbolic link
 // the writer replaces the regular file it leads to.
 int Replace_open(replace_file* rf, const char* target);
+// The same for a name whose links are never followed: target must be a
+// regular file or nothing (else -1, errno ERR_NOT_REGULAR), and the commit
+// replaces the name itself, whatever it has become meanwhile.
+int Replace_open_plain(replace_file* rf, const char* target);
 // Writes all n bytes or marks the writer failed; bytes written.
 int Replace_write(replace_file* rf, const void* buffer, int n);
 // With local_mtime not 0 the new file gets that time. True when the target

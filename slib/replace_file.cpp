@@ -8,16 +8,11 @@
 
 #include "slib/files.h"
 
-int Replace_open(replace_file* rf, const char* target) {
-  rf->handle = -1;
-  rf->failed = false;
-  rf->temp[0] = '\0';
-  if (!target[0]) {
-    errno = ENOENT;
-    return -1;
-  }
-  if (Regular_write_target(target, rf->target, sizeof rf->target) != 0) return -1;
-  target = rf->target;
+namespace {
+
+// Opens the temporary beside rf->target.
+int Open_temp(replace_file* rf) {
+  const char* target = rf->target;
   // The temporary sits beside the target, so the rename stays in one file
   // system; the leading dot keeps it out of listings and masks.
   const char* slash = strrchr(target, '/');
@@ -32,6 +27,36 @@ int Replace_open(replace_file* rf, const char* target) {
   rf->handle = File_make_temp(rf->temp);
   if (rf->handle < 0) rf->temp[0] = '\0';
   return rf->handle;
+}
+
+// Empties the writer; false (errno ENOENT) for an empty target.
+bool Start(replace_file* rf, const char* target) {
+  rf->handle = -1;
+  rf->failed = false;
+  rf->temp[0] = '\0';
+  if (target[0]) return true;
+  errno = ENOENT;
+  return false;
+}
+
+}  // namespace
+
+int Replace_open(replace_file* rf, const char* target) {
+  if (!Start(rf, target)) return -1;
+  if (Regular_write_target(target, rf->target, sizeof rf->target) != 0) return -1;
+  return Open_temp(rf);
+}
+
+int Replace_open_plain(replace_file* rf, const char* target) {
+  if (!Start(rf, target)) return -1;
+  if (Regular_plain_target(target) != 0) return -1;
+  const size_t n = strlen(target);
+  if (n >= sizeof rf->target) {
+    errno = ENAMETOOLONG;
+    return -1;
+  }
+  memcpy(rf->target, target, n + 1);
+  return Open_temp(rf);
 }
 
 int Replace_write(replace_file* rf, const void* buffer, int n) {

@@ -269,6 +269,52 @@ TEST_F(Files, LinkToARegularFileIsWrittenThrough) {
   }
 }
 
+// Names whose links are never followed: a link, even to a regular file, is
+// refused and stays as it was; a regular file is used as usual.
+TEST_F(Files, ANameNotFollowedIsUsedOnlyAsARegularFile) {
+  const file_writer plain_writers[] = {
+      {"plain replace-file writer",
+       [](const char* n) {
+         replace_file rf;
+         if (Replace_open_plain(&rf, n) < 0) return false;
+         Replace_write(&rf, "new", 3);
+         return Replace_commit(&rf);
+       },
+       "new"},
+      {"reading without following",
+       [](const char* n) {
+         const int h = File_open(n, FILE_RDONLY | FILE_NOFOLLOW);
+         return h >= 0 && File_close(h) == 0;  // a refusal keeps its errno
+       },
+       "old\n"},
+      {"writing without following",
+       [](const char* n) {
+         const int h = File_open(n, FILE_WRONLY | FILE_APPEND | FILE_NOFOLLOW);
+         if (h < 0) return false;
+         const bool ok = File_write(h, "new", 3) == 3;
+         return File_close(h) == 0 && ok;
+       },
+       "old\nnew"},
+  };
+  for (const file_writer& w : plain_writers) {
+    SCOPED_TRACE(w.what);
+    ASSERT_EQ(system(("cd '" + dir + "' && rm -rf ./* && mkdir sub && echo old >sub/real && " +
+                      "ln -s sub/real T && echo old >R")
+                         .c_str()),
+              0);
+    errno = 0;
+    EXPECT_FALSE(w.write(Path("T").c_str()));
+    EXPECT_EQ(errno, ERR_NOT_REGULAR);
+    struct stat st;
+    ASSERT_EQ(lstat(Path("T").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(Read_file(Path("sub/real")), "old\n");
+    EXPECT_EQ(Listing(), (std::vector<std::string>{"R", "T", "sub"}));
+    EXPECT_TRUE(w.write(Path("R").c_str()));
+    EXPECT_EQ(Read_file(Path("R")), w.over_old);
+  }
+}
+
 TEST(FileMasks, Table) {
   struct mask_case {
     const char* masks;
