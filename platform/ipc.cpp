@@ -172,12 +172,16 @@ bool Handle(conv_rec* c, const ipc_record& rec) {
                              reinterpret_cast<const uint8_t*>(rec.caller), strlen(rec.caller)) != 0;
     connect_key = "";
     if (!(c = Conv(id))) return false;
-    if (!accept) {
+    // Making room may end another conversation, whose end is heard at once.
+    const bool room = accept && Room_to_open(c, rec.service);
+    if (!(c = Conv(id))) return false;
+    if (!room) {
       Send_empty(c, IPC_REC_REFUSE);
       Drop(c);
       return false;
     }
     c->state = OPEN;
+    c->since = Tick_count_ms();
     if (!Send_empty(c, IPC_REC_ACCEPT)) {
       Gone(c);
       return false;
@@ -189,6 +193,7 @@ bool Handle(conv_rec* c, const ipc_record& rec) {
     return false;
   }
   if (!c->client && rec.type == IPC_REC_POKE) {
+    c->poked = true;
     const intptr_t r =
         Call(IPC_XTYP_POKE, rec.format, id, rec.topic, c->peer.c_str(), rec.data, rec.data_len);
     Answer_poke(id, r);
@@ -247,6 +252,7 @@ void Housekeeping() {
   const uint32_t now = Tick_count_ms();
   Check_listens(now);
   Check_stalls(now);
+  Check_silent(now);
   Rearm();
 }
 
@@ -340,6 +346,7 @@ int Open_client(const char* service, const char* topic, bool wait) {
   c->client = true;
   c->state = CONNECTING;
   c->peer = service;
+  c->pid = Peer_pid(fd);
   convs.push_back(std::move(owned));
   const int id = c->id;
   if (!Queue(c, buf, n)) {
@@ -440,6 +447,7 @@ void Rearm() {
   uint32_t due = 0, t = 0;
   bool any = Next_listen_check(&due);
   if (Next_stall(&t) && (!any || static_cast<int32_t>(t - due) < 0)) due = t, any = true;
+  if (Next_silent_check(&t) && (!any || static_cast<int32_t>(t - due) < 0)) due = t, any = true;
   if (!any) {
     Kill_timer(ipc_wnd, HOUSEKEEPING_TIMER);
     return;
@@ -507,6 +515,7 @@ void Ipc_uninitialize() {
   }
   listens.clear();
   Listen_reset();
+  Guard_reset();
   if (Window_exists(ipc_wnd)) Window_destroy(ipc_wnd);
   ipc_wnd = 0;
   callback = nullptr;

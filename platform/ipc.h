@@ -19,6 +19,17 @@
 // most IPC_CONNECTING_MAX accepted connections wait for their CONNECT, each
 // at most IPC_CONNECT_SILENCE_MS; out of descriptors, a service rests from
 // accepting for a second at a time (one log line for each such flood).
+//
+// A process keeps room for its own files: a connection is accepted only
+// while the descriptors left stay above a reserve (IPC_FD_RESERVE_MIN, or an
+// eighth of the limit when more); else the conversation that has been silent
+// longest makes room, or the newcomer is closed. Conversations opened into
+// this process, other than those of a process it has opened a conversation
+// with itself (its front end), are capped at IPC_OPEN_MAX (the one silent
+// longest makes room for a newcomer) and closed when they have not poked
+// anything for the silent-close time after their CONNECT. A conversation
+// closed for room or silence has poked nothing, and its end is not told
+// (IPC_XTYP_DISCONNECT). Each kind of flood is said in one line.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -50,6 +61,9 @@ constexpr uint32_t IPC_TIMEOUT_ASYNC = 0xFFFFFFFF;
 constexpr uint32_t IPC_CONNECT_WAIT_MS = 1000;
 constexpr int IPC_CONNECTING_MAX = 32;
 constexpr uint32_t IPC_CONNECT_SILENCE_MS = 5000;
+constexpr int IPC_OPEN_MAX = 32;
+constexpr int IPC_FD_RESERVE_MIN = 16;
+constexpr uint32_t IPC_SILENT_CLOSE_MS = 30000;
 constexpr size_t IPC_QUEUE_MAX = 65536;  // bytes waiting on one conversation
 
 // Error codes, named like the DDE management library's (Ipc_last_error).
@@ -140,6 +154,10 @@ const char* Ipc_connect_key();
 // This process's CONNECTs to service carry key from now on (null or "":
 // none); one service at a time.
 void Ipc_set_connect_key(const char* service, const char* key);
+
+// The time a conversation opened into this process may stay without a poke
+// after its CONNECT (0: IPC_SILENT_CLOSE_MS).
+void Ipc_set_silent_close_ms(uint32_t ms);
 
 // Tests: the user id peers must have (-1: this process's own); the silence
 // allowed before a CONNECT (0: IPC_CONNECT_SILENCE_MS).

@@ -42,6 +42,9 @@ struct conv_rec {
   bool held = false;  // holds the virtual clock to the wall clock
   std::string peer;
   uint32_t connect_by = 0;  // AWAIT_CONNECT: closed when still silent then
+  uint32_t since = 0;       // server: when accepted, then when opened
+  bool poked = false;       // server: the peer has poked something
+  long pid = 0;             // the peer's process (its credentials), 0 unknown
   // What waits to be written: whole records, the first maybe in part.
   std::deque<std::string> out;
   size_t out_off = 0;
@@ -131,6 +134,31 @@ bool Bind_service(listen_rec* l, const struct sockaddr_un& sa);
 // Removes the socket file only when it is still this process's own.
 void Unlink_own(const listen_rec& l);
 void Listen_reset();
+
+// ---- What a service can afford (ipc_guard.cpp) ------------------------------
+
+// One log line for each flood of like events: said at the first, then not
+// again until the events stop for a minute.
+struct flood_said {
+  bool said = false;
+  uint32_t last = 0;
+  bool Due(uint32_t now);
+};
+// The process of a socket's peer, 0 when unknown.
+long Peer_pid(int fd);
+// An accepted connection c (already counted among the conversations): true
+// when the descriptors left stay above the reserve, after the conversation
+// silent longest has made room if need be; false when c is to be closed.
+bool Room_for_accept(conv_rec* c, const char* service);
+// A CONNECT accepted on c: true when it may open, after the conversation
+// silent longest has made room if the cap is reached; false when c is to be
+// refused.
+bool Room_to_open(conv_rec* c, const char* service);
+// Closes the opened conversations that have poked nothing for the
+// silent-close time.
+void Check_silent(uint32_t now);
+bool Next_silent_check(uint32_t* due);
+void Guard_reset();
 
 // Arms the service's timer for the next thing due (silences, stalls, paused
 // accepting, the socket check), or stops it.

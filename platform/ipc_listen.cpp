@@ -25,7 +25,7 @@ uint32_t connect_silence_ms = IPC_CONNECT_SILENCE_MS;
 uint32_t check_every_ms = 0;  // the socket files' check; 0 none
 uint32_t next_check = 0;
 uint32_t resume_at = 0;
-bool flood_said = false;  // one line for each flood of connections
+flood_said connect_flood;  // one line for each flood of connections
 long peer_uid = -1;
 
 bool Before(uint32_t a, uint32_t b) { return static_cast<int32_t>(a - b) < 0; }
@@ -43,9 +43,8 @@ bool Any_paused() {
 }
 
 void Say_flood(const char* what, const listen_rec* l) {
-  if (flood_said) return;
-  flood_said = true;
-  Log_printf("IPC: %s on service %s\n", what, l->name.c_str());
+  if (connect_flood.Due(Tick_count_ms()))
+    Log_printf("IPC: %s on service %s\n", what, l->name.c_str());
 }
 
 bool Peer_allowed(int fd, const char* service) {
@@ -196,9 +195,16 @@ void Serve_listen(listen_rec* l) {
     c->fd = fd;
     c->client = false;
     c->state = AWAIT_CONNECT;
-    c->connect_by = Tick_count_ms() + connect_silence_ms;
+    c->connect_by = c->since = Tick_count_ms();
+    c->connect_by += connect_silence_ms;
+    c->pid = Peer_pid(fd);
     conv_rec* p = c.get();
     convs.push_back(std::move(c));
+    // The program's own files come first.
+    if (!Room_for_accept(p, l->name.c_str())) {
+      Drop(p);
+      continue;
+    }
     // Its time runs as the peer's does, however fast this process's runs.
     Hold(p, true);
     Watch_input(p);
@@ -223,7 +229,6 @@ void Check_listens(uint32_t now) {
     next_check = now + check_every_ms;
     Check_files();
   }
-  if (Awaiting_connect() == 0 && !Any_paused()) flood_said = false;
 }
 
 bool Next_listen_check(uint32_t* due) {
@@ -241,7 +246,7 @@ bool Next_listen_check(uint32_t* due) {
 
 void Listen_reset() {
   check_every_ms = 0;
-  flood_said = false;
+  connect_flood = {};
 }
 
 }  // namespace ipc

@@ -653,11 +653,10 @@ TEST_F(Ipc, OutOfDescriptorsAcceptingRests) {
   ASSERT_EQ(fds.size(), 6u);
   rlimit old{};
   ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &old), 0);
-  // Room for two more descriptors in this process: the limit just above the
-  // second free number.
-  int free_seen = 0, limit = 0;
-  while (free_seen < 2)
-    if (fcntl(limit++, F_GETFD) == -1) ++free_seen;
+  // No room for another descriptor in this process: the limit at the first
+  // free number.
+  int limit = 0;
+  while (fcntl(limit, F_GETFD) != -1) ++limit;
   rlimit low = old;
   low.rlim_cur = static_cast<rlim_t>(limit);
   ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
@@ -666,7 +665,7 @@ TEST_F(Ipc, OutOfDescriptorsAcceptingRests) {
   EXPECT_EQ(Log_capture_take(),
             "IPC: no descriptor left to accept with: accepting rests for 1 s at a time on service "
             "Velkor\n");
-  EXPECT_EQ(Loop_watched_fd_count(), watched + 2 - 1) << "two accepted, the listener resting";
+  EXPECT_EQ(Loop_watched_fd_count(), watched - 1) << "none accepted, the listener resting";
   // Free again: what waited is accepted (and held to its CONNECT).
   EXPECT_TRUE(Pump_until([&] { return Loop_watched_fd_count() == watched + 6; }, 3000));
   for (int fd : fds) close(fd);
@@ -707,6 +706,153 @@ TEST_F(Ipc, ServiceSocketsAreWatchedAndOnlyOwnOnesRemoved) {
     Ipc_uninitialize();
     EXPECT_EQ(stat(path.c_str(), &st), 0) << "another's socket is not removed";
   }
+}
+
+// ---- What a service can afford ---------------------------------------------
+
+class IpcGuard : public Ipc {
+ protected:
+  void TearDown() override {
+    Ipc_set_silent_close_ms(0);
+    for (int fd : fds_) close(fd);
+    Ipc::TearDown();
+  }
+  // A raw peer that has sent its CONNECT and been answered: its socket, and
+  // the answer's record type in *answer.
+  int Open_raw(int* answer = nullptr) {
+    const int fd = Raw_connect("Velkor");
+    fds_.push_back(fd);
+    const std::string connect =
+        Rec(IPC_REC_CONNECT, Name("Other") + Name("Velkor") + Name("MsgTopic"));
+    EXPECT_EQ(write(fd, connect.data(), connect.size()), static_cast<ssize_t>(connect.size()));
+    const int a = Answer(fd);
+    if (answer) *answer = a;
+    return fd;
+  }
+  // Pumps until fd has a record: its type; 0 none, -1 closed.
+  int Answer(int fd) {
+    std::string in;
+    int type = 0;
+    Pump_until(
+        [&] {
+          char b[256];
+          const ssize_t n = recv(fd, b, sizeof b, MSG_DONTWAIT);
+          if (n == 0) type = -1;
+          if (n > 0) in.append(b, static_cast<size_t>(n));
+          ipc_record rec;
+          size_t used = 0;
+          if (Ipc_read_record(reinterpret_cast<const uint8_t*>(in.data()), in.size(), &rec,
+                              &used) == IPC_READ_RECORD)
+            type = rec.type;
+          return type != 0;
+        },
+        3000);
+    return type;
+  }
+  int Poke(int fd) {
+    const std::string poke = Rec(IPC_REC_POKE, Name("Corda") + Bytes({1, 0}) + "frame");
+    EXPECT_EQ(write(fd, poke.data(), poke.size()), static_cast<ssize_t>(poke.size()));
+    return Answer(fd);
+  }
+  int Disconnects() const {
+    int n = 0;
+    for (const event& e : events) n += e.type == IPC_XTYP_DISCONNECT;
+    return n;
+  }
+  std::vector<int> fds_;
+};
+
+// Conversations opened into the process are capped: a newcomer closes the
+// one that has been silent longest (nobody is told: nothing was said over
+// it), or is refused when every one has spoken; one line for the flood.
+TEST_F(IpcGuard, OpenConversationsAreCappedAndTheSilentLongestMakesRoom) {
+  ASSERT_EQ(Ipc_initialize(Record), 0);
+  ASSERT_EQ(Ipc_name_service("Velkor"), 0);
+  std::vector<int> open;
+  for (int k = 0; k < IPC_OPEN_MAX; ++k) {
+    int a = 0;
+    open.push_back(Open_raw(&a));
+    ASSERT_EQ(a, IPC_REC_ACCEPT) << k;
+  }
+  // Every one but the first two speaks.
+  for (int k = 2; k < IPC_OPEN_MAX; ++k) ASSERT_EQ(Poke(open[k]), IPC_REC_ACK) << k;
+  EXPECT_EQ(Log_capture_take(), "");
+  const struct {
+    const char* what;
+    int answer;
+    int closed;  // the index of open[] closed for it, -1 none
+  } steps[] = {
+      {"the first newcomer", IPC_REC_ACCEPT, 0},
+      {"the second newcomer", IPC_REC_ACCEPT, 1},
+      {"the third closes the first newcomer", IPC_REC_ACCEPT, IPC_OPEN_MAX},
+  };
+  for (const auto& st : steps) {
+    SCOPED_TRACE(st.what);
+    int a = 0;
+    open.push_back(Open_raw(&a));
+    EXPECT_EQ(a, st.answer);
+    EXPECT_TRUE(Closed(open[st.closed]));
+    EXPECT_EQ(Disconnects(), 0);
+    for (int k = 2; k < IPC_OPEN_MAX; ++k) EXPECT_FALSE(Closed(open[k])) << k;
+  }
+  EXPECT_EQ(Log_capture_take(),
+            "IPC: 32 conversations are open: a new one closes the one silent longest, or is "
+            "refused, on service Velkor\n");
+  // With every open one having spoken, a newcomer is refused.
+  for (size_t k = IPC_OPEN_MAX + 1; k < open.size(); ++k) ASSERT_EQ(Poke(open[k]), IPC_REC_ACK);
+  int a = 0;
+  Open_raw(&a);
+  EXPECT_EQ(a, IPC_REC_REFUSE);
+  EXPECT_EQ(Ipc_open_conversations(), IPC_OPEN_MAX);
+}
+
+// A conversation opened into the process that pokes nothing is closed after
+// the silent-close time (untold, one line for them all); one that has poked
+// stays. (The front end's conversations, another process's, are kept
+// too: the link's black-box tests show it.)
+TEST_F(IpcGuard, SilentConversationsAreClosed) {
+  ASSERT_EQ(Ipc_initialize(Record), 0);
+  ASSERT_EQ(Ipc_name_service("Velkor"), 0);
+  Ipc_set_silent_close_ms(300);
+  const int silent = Open_raw(), speaking = Open_raw(), silent2 = Open_raw();
+  ASSERT_EQ(Poke(speaking), IPC_REC_ACK);
+  EXPECT_TRUE(Pump_until([&] { return Closed(silent) && Closed(silent2); }, 5000));
+  Pump_until([] { return false; }, 600);
+  EXPECT_FALSE(Closed(speaking));
+  EXPECT_EQ(Ipc_open_conversations(), 1);
+  EXPECT_EQ(Disconnects(), 0);
+  EXPECT_EQ(Log_capture_take(),
+            "IPC: conversations that poke nothing for 300 ms after their CONNECT are closed\n");
+}
+
+// Few descriptors left: a newcomer closes the silent conversations to keep
+// the reserve, and is closed itself when that is not enough; one that has
+// spoken stays. With descriptors again, newcomers are served.
+TEST_F(IpcGuard, TheProcessKeepsAReserveOfDescriptors) {
+  ASSERT_EQ(Ipc_initialize(Record), 0);
+  ASSERT_EQ(Ipc_name_service("Velkor"), 0);
+  const int silent = Open_raw(), speaking = Open_raw();
+  ASSERT_EQ(Poke(speaking), IPC_REC_ACK);
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &old), 0);
+  // Twelve descriptors left: fewer than the reserve.
+  int used = 0;
+  for (int fd = 0; fd < 4096; ++fd) used += fcntl(fd, F_GETFD) != -1;
+  rlimit low = old;
+  low.rlim_cur = static_cast<rlim_t>(used + 12);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+  const int newcomer = Raw_connect("Velkor");
+  fds_.push_back(newcomer);
+  const bool closed = Pump_until([&] { return Closed(newcomer) && Closed(silent); }, 3000);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &old), 0);
+  EXPECT_TRUE(closed);
+  EXPECT_FALSE(Closed(speaking));
+  EXPECT_EQ(Log_capture_take(),
+            "IPC: few descriptors left for the program's own files: new conversations close the "
+            "one silent longest, or are closed, on service Velkor\n");
+  int a = 0;
+  Open_raw(&a);
+  EXPECT_EQ(a, IPC_REC_ACCEPT);
 }
 
 }  // namespace
