@@ -140,6 +140,9 @@ const char* Dbif_refusal(const msg_buf* m, const dbif_sender& who, uint8_t* leve
           if (levels) *levels = LEVEL_0_ONLY;
           return "level 0 needed to read a secret";
         }
+        // Accounts and levels tell what a guess of a code needs.
+        if (Db_is_guarded(Db_pidx(pnum)))
+          return Level_rule("", pnum, LEVEL_0_ONLY, who.level, levels);
       }
       break;
     default: break;

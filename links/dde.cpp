@@ -7,6 +7,7 @@
 #include "links/dbif_access.h"
 #include "links/dbif_task.h"
 #include "links/dde_conv.h"
+#include "links/dde_guard.h"
 #include "links/glput_resend.h"
 #include "links/quill_server.h"
 #include "links/quill_session.h"
@@ -195,7 +196,8 @@ bool Window_unit_conv(int hconv) {
   return Dde_bind_node(this_QX_addr, hconv);
 }
 
-// Why a received frame cannot be taken; null when it can.
+// Why a received frame cannot be taken; null when it can, empty when the
+// reason has been said already.
 const char* Frame_problem(int hconv, const uint8_t* data, size_t len, char* why, size_t size) {
   if (len < DDE_FRAME_HEADER || len > DDE_FRAME_MAX) {
     snprintf(why, size, "%zu bytes", len);
@@ -224,6 +226,9 @@ const char* Frame_problem(int hconv, const uint8_t* data, size_t len, char* why,
   // Only this unit's own tasks send as this unit; a PC reaches a task other
   // than the PC link's (database interface, serial, modem) only once it holds
   // a connection.
+  // A PC node this unit never answers has nothing to ask of it (said once a
+  // flood: the empty reason).
+  if (Dde_drop_unserved(fc, data[11], sender, node)) return "";
   if (sender == this_unit_addr) {
     snprintf(why, size, "fc=%d claims this unit as sender", fc);
     return why;
@@ -298,6 +303,7 @@ bool Dde_init() {
   IdInst = 0;
   bInDDEstartup = 1;
   Dde_conv_reset();
+  Dde_guard_reset();
   Make_names();
   if (Ipc_initialize(DdeCallback) != 0) {
     Log_printf("Failed to initialize QX as DDE server\n");
@@ -410,8 +416,8 @@ void Dde_unit_poke(const uint8_t* data, size_t len) {
 
 bool Dde_frame_poke(int hconv, const uint8_t* data, size_t len) {
   char why[80];
-  if (Frame_problem(hconv, data, len, why, sizeof why)) {
-    Log_printf("Bad frame dropped: %s\n", why);
+  if (const char* problem = Frame_problem(hconv, data, len, why, sizeof why)) {
+    if (*problem) Log_printf("Bad frame dropped: %s\n", problem);
     return false;
   }
   msg_buf* m = nullptr;

@@ -199,7 +199,12 @@ void To_slots(msg_buf* msg, int skip) {
   Route_message(msg);
 }
 
-bool Secret(int32_t pnum) { return Db_is_secret(Db_pidx(pnum)); }
+// Entries that never go to the PCs: secrets, and guarded values (every PC
+// hears a global put, logged in or not).
+bool Secret(int32_t pnum) {
+  const int32_t pidx = Db_pidx(pnum);
+  return Db_is_secret(pidx) || Db_is_guarded(pidx);
+}
 
 // The walk over a received body. With apply, each entry that passes is put;
 // without, nothing is put. With kept, the entries put (every whole entry

@@ -46,8 +46,10 @@ RANGE = {
 }
 FLAGS_A = {"R": 0x01, "V": 0x02, "H": 0x04, "C": 0x08, "P": 0x10, "L": 0x20, "I": 0x40, "B": 0x80}
 # In the flags A column, S marks a secret (the column parm_def::secret, no bit
-# of flags A): its values are never shown.
+# of flags A): its values are never shown. G marks a guarded parameter
+# (secret 2): over the link only a level-0 reader gets its values.
 SECRET_LETTER = "S"
+GUARDED_LETTER = "G"
 FLAGS_B = {"e": 0x01, "f": 0x02, "l": 0x04, "s": 0x08, "m": 0x10, "a": 0x20, "w": 0x40, "t": 0x80}
 IMODES = {"-": 0xFF, "plain": 0xFF, "map": 0, "bpidx": 1, "bp": 2}
 PCLASSES = {"-": 0xFF, "A": 0, "D": 1, "N": 2}
@@ -344,6 +346,9 @@ def parse_row(s, where, dims_by_name):
     for c in ("" if fa == "-" else fa):
         if c == SECRET_LETTER:
             r["secret"] = 1
+            continue
+        if c == GUARDED_LETTER:
+            r["secret"] = 2
             continue
         if c not in FLAGS_A:
             fail(where, "unknown flags A letter '%s'" % c)

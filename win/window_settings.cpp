@@ -9,6 +9,7 @@
 #include "Mmi/draw/lcd.h"
 #include "Mmi/objects/moi.h"
 #include "links/dde_conv.h"
+#include "links/dde_guard.h"
 #include "links/glput.h"
 #include "links/quill_server.h"
 #include "platform/log.h"
@@ -81,6 +82,7 @@ void Read_window_settings(const char* db_dir_override) {
                  node, key_name, DDE_PEER_KEY_MIN, DDE_PEER_KEY_MAX);
     memset(key, 0, sizeof key);
   }
+  Dde_set_silent_close(Ini_get_int(INI_SEC_ZUD, "LinkSilentClose", 0));
   startup_state.useSession = Ini_get_int(INI_SEC_ZUD, "SessionWin", 0);
 
   for (ini_setting* s : {&ini_MonOCTL, &ini_MonReads, &ini_MonWrites, &ini_MonJXLoad, &ini_MonGlPut,

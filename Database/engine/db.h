@@ -664,6 +664,10 @@ const char* Db_result_name(int result);
 // Whether the values of a parameter are secrets (passwords, access codes):
 // the trace and the value printer never show them.
 bool Db_is_secret(int32_t pidx);
+// Whether a parameter is guarded: shown on the unit itself, but over the link
+// its values go only to a level-0 reader (account lists, account levels,
+// level permissions); a stream for another process carries zeros.
+bool Db_is_guarded(int32_t pidx);
 
 // Dictionary queries: 1..13 numbers (12, 13 take dimension k), -1 unknown.
 int32_t Db_parm_info(int code, int32_t n, int32_t k = 0);

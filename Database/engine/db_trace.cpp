@@ -135,7 +135,11 @@ int32_t round_half_away(double x) {
 }  // namespace
 
 bool Db_is_secret(int32_t pidx) {
-  return pidx >= 0 && pidx < parm_count && parm_defs[pidx].secret != 0;
+  return pidx >= 0 && pidx < parm_count && parm_defs[pidx].secret == 1;
+}
+
+bool Db_is_guarded(int32_t pidx) {
+  return pidx >= 0 && pidx < parm_count && parm_defs[pidx].secret == 2;
 }
 
 int32_t Db_format_value(char* out, size_t out_size, const void* value, int form, int width,

@@ -128,7 +128,9 @@ struct parm_def {
   uint8_t esize;
   uint8_t ndims;
   uint8_t dims[3];
-  uint8_t secret;  // 1: its values are never shown (passwords, access codes)
+  // 1: its values are never shown (passwords, access codes); 2: guarded,
+  // its values leave the unit only for a level-0 reader (accounts, levels).
+  uint8_t secret;
   // The user levels that may change it over the PC link: bit k = level k
   // (Database/parms/access.def).
   uint8_t write_levels;

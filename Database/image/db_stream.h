@@ -88,7 +88,7 @@ struct db_stream {
   uint8_t fault;       // load: the result that ended it (16 malformed)
   uint8_t block_out;   // save: the last call handed out a full block
   uint8_t cut_short;   // load: the data ended before the end marker
-  uint8_t redact;      // save: secrets go out as zeros (Db_save_redact_secrets)
+  uint8_t redact;      // save: secrets and guarded values go out as zeros (Db_save_redact_secrets)
 
   int32_t cursor;  // save: list entry, image row or pidx
   const uint16_t* list;
@@ -181,8 +181,9 @@ struct db_stream {
 // DB_CRITER (mode outside 0..5).
 int Db_prepare_to_save(db_stream* s, int32_t length, int mode, const void* arg);
 // A save prepared for another process: the values of secret parameters
-// (passwords, access codes) go out as zeros in their own shape, so a stream
-// that leaves the unit never holds them. Call after Db_prepare_to_save.
+// (passwords, access codes) and of guarded ones (accounts and levels) go out
+// as zeros in their own shape, so a stream that leaves the unit never holds
+// them. Call after Db_prepare_to_save.
 void Db_save_redact_secrets(db_stream* s);
 // Writes the next block. 0: the block is full (length bytes at
 // Db_stream_block); 1: the stream is complete and the last block holds

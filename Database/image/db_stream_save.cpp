@@ -182,7 +182,7 @@ bool Take_next(db_stream* s) {
     if (src.row_table) Stream_default_element(s->pidx, s->dflt_scratch);
   }
   s->elems_total = s->sbounds[0] * s->sbounds[1] * s->sbounds[2];
-  if (s->redact && Db_is_secret(s->pidx)) Redact(s);
+  if (s->redact && (Db_is_secret(s->pidx) || Db_is_guarded(s->pidx))) Redact(s);
   return true;
 }
 

@@ -43,10 +43,21 @@ constexpr int32_t AUTH_DIALOG = 990002, VIEW_PORTAL = 3;
 constexpr int PH_LOCKED_OUT = FPH_Access_Denied_Too_many_attempts;
 
 constexpr int NODES = 256;
+constexpr int KEYPAD_UCONN = 1;
 
 login_record records[LOGIN_UCONNS + 1];
 login_record node_records[NODES];
 int request_results[LOGIN_UCONNS + 1];
+
+// The link's shared budget: the times of its latest failures (a ring) and
+// the end of its lock-out.
+struct link_budget {
+  int64_t failed_at[LINK_LOGIN_MAX_FAILURES];
+  int count;  // failures in the ring, up to its size
+  int next;   // where the next failure goes
+  int64_t locked_until;
+};
+link_budget budget;
 
 login_record* Record(int u) { return u >= 1 && u <= LOGIN_UCONNS ? &records[u] : nullptr; }
 login_record* Node_record(int node) {
@@ -145,7 +156,27 @@ void Refuse_attempt(uint8_t* failures, int64_t* until, int64_t now, const char* 
   Audit_only(PH_LOCKED_OUT);
 }
 
+// A failed link login at now: the one that spends the budget (its oldest
+// failure still inside the window) locks every link login out, with one
+// line.
+void Count_link_failure(int64_t now) {
+  link_budget& b = budget;
+  b.failed_at[b.next] = now;
+  b.next = (b.next + 1) % LINK_LOGIN_MAX_FAILURES;
+  if (b.count < LINK_LOGIN_MAX_FAILURES) ++b.count;
+  // With the ring full, next holds the oldest of the last failures.
+  if (b.count < LINK_LOGIN_MAX_FAILURES || now - b.failed_at[b.next] >= LINK_LOGIN_WINDOW_SECS)
+    return;
+  b.count = 0;
+  b.locked_until = now + LOGIN_LOCK_SECS;
+  Log_printf("Link logins of every node refused for %d s after %d failures within %d s\n",
+             static_cast<int>(LOGIN_LOCK_SECS), LINK_LOGIN_MAX_FAILURES,
+             static_cast<int>(LINK_LOGIN_WINDOW_SECS));
+}
+
 }  // namespace
+
+bool Link_logins_locked(int64_t now) { return Locked(&budget.locked_until, now); }
 
 const login_record* Login_record(int uconn) { return Record(uconn); }
 
@@ -160,6 +191,7 @@ void Reset_login_records() {
   std::memset(records, 0, sizeof records);
   std::memset(node_records, 0, sizeof node_records);
   std::memset(request_results, 0, sizeof request_results);
+  budget = {};
 }
 
 int Login_request_result(int uconn) {
@@ -180,7 +212,8 @@ int Attempt_login(int uconn, int32_t code, int32_t account, int64_t now) {
   login_record* r = Record(uconn);
   if (!r) return LOGIN_IMPROPER;
   const Put_origin_scope unit(ORIGIN_PROGRAM, 0);
-  if (Locked(&r->locked_until, now)) {
+  const bool link = uconn != KEYPAD_UCONN;
+  if (Locked(&r->locked_until, now) || (link && Link_logins_locked(now))) {
     Gl_putval(LOGGED_OUT, syst_auth_level, uconn);
     Audit_only(PH_LOCKED_OUT);
     return LOGIN_LOCKED;
@@ -189,6 +222,7 @@ int Attempt_login(int uconn, int32_t code, int32_t account, int64_t now) {
   if (level_code == 0) {
     Gl_putval(LOGGED_OUT, syst_auth_level, uconn);
     Refuse_attempt(&r->failures, &r->locked_until, now, "Logins", "connection", uconn);
+    if (link) Count_link_failure(now);
     return Account_listed(account) ? LOGIN_IMPROPER : LOGIN_UNKNOWN_ACCOUNT;
   }
   const int other = First_active_uconn();
@@ -206,13 +240,14 @@ int Attempt_node_login(int node, int32_t code, int32_t account, int64_t now, int
   login_record* r = Node_record(node);
   if (!r) return LOGIN_IMPROPER;
   const Put_origin_scope unit(ORIGIN_PROGRAM, 0);
-  if (Locked(&r->locked_until, now)) {
+  if (Locked(&r->locked_until, now) || Link_logins_locked(now)) {
     Audit_only(PH_LOCKED_OUT);
     return LOGIN_LOCKED;
   }
   const int32_t found = Verify_auth_code(code, account);
   if (found == 0) {
     Refuse_attempt(&r->failures, &r->locked_until, now, "Logins", "node", node);
+    Count_link_failure(now);
     return LOGIN_IMPROPER;
   }
   r->failures = 0;

@@ -13,6 +13,12 @@ constexpr int LOGIN_UCONNS = 4;
 // how many seconds of unit time.
 constexpr int LOGIN_MAX_FAILURES = 5;
 constexpr int64_t LOGIN_LOCK_SECS = 300;
+// Logins over the link (the request server's, and those of connections 2..4)
+// also share one budget, whatever node or connection they come from: this
+// many failures within LINK_LOGIN_WINDOW_SECS refuse every link login
+// unchecked for LOGIN_LOCK_SECS. The keypad's connection 1 is not counted.
+constexpr int LINK_LOGIN_MAX_FAILURES = 10;
+constexpr int64_t LINK_LOGIN_WINDOW_SECS = 300;
 
 // What the checks keep per connection. Read it with Login_record; only the
 // attempt functions below change it.
@@ -29,6 +35,9 @@ const login_record* Login_record(int uconn);
 const login_record* Node_login_record(int node);
 // Whether connection uconn's logins are refused unchecked at unit time now.
 bool Login_locked(int uconn, int64_t now);
+// Whether every link login is refused unchecked at unit time now (the
+// shared budget is spent).
+bool Link_logins_locked(int64_t now);
 
 enum login_result : int {
   LOGIN_ACCEPTED = 0,
@@ -45,7 +54,8 @@ enum login_result : int {
 // match).
 int32_t Verify_auth_code(int32_t code, int32_t account);
 
-// One counted login attempt of connection uconn at unit time now. Accepted:
+// One counted login attempt of connection uconn at unit time now (2..4, a
+// PC's, also against the link's budget). Accepted:
 // the level-and-account code is stored into syst_auth_acct_level [uconn] as
 // the unit's own put (its hook logs the user in and opens the audit session)
 // and the failure count starts over. Refused: syst_auth_level [uconn] = 7;
@@ -58,7 +68,8 @@ int Attempt_login(int uconn, int32_t code, int32_t account, int64_t now);
 int Login_request_result(int uconn);
 // One counted login attempt of the request server's requester node (with or
 // without a connection): the same count, lock-out and audit entries as
-// Attempt_login, kept per node; nothing is logged in. Accepted: *level_code
+// Attempt_login, kept per node and against the link's budget; nothing is
+// logged in. Accepted: *level_code
 // is the level-and-account code of the two numbers.
 int Attempt_node_login(int node, int32_t code, int32_t account, int64_t now, int32_t* level_code);
 // One counted view-code attempt: accepted only for a nonzero stored view

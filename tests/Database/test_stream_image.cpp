@@ -210,6 +210,10 @@ TEST_F(StreamImage, ParameterListLoadCountsItsChanges) {
 TEST_F(StreamImage, ASaveForAnotherProcessCarriesSecretsAsZeros) {
   Configure();
   for (int k = 1; k <= 7; ++k) ASSERT_EQ(Db_putval(31330 + k, syst_auth_codes, k), DB_AOK);
+  // Guarded: an account, an account's level, a level's permissions.
+  ASSERT_EQ(Db_putval(42, syst_acct_codes, 2, 3), DB_AOK);
+  ASSERT_EQ(Db_putval(5, syst_auth_cs_level, 3), DB_AOK);
+  ASSERT_EQ(Db_putval(0x123456, syst_auth_cs_level_bits, 2), DB_AOK);
   ASSERT_EQ(Db_putval(24680, syst_auth_view_password), DB_AOK);
   ASSERT_EQ(Db_puts("97531", syst_auth_cs_pass, 1), DB_AOK);
   const std::string text = "97531";
@@ -237,6 +241,9 @@ TEST_F(StreamImage, ASaveForAnotherProcessCarriesSecretsAsZeros) {
     EXPECT_STREQ(pass, "");
     if (r.mode == SAVE_ALL) {
       EXPECT_EQ(Db_getval(syst_auth_view_password), 0);
+      EXPECT_EQ(Db_getval(syst_acct_codes, 2, 3), 0);
+      EXPECT_EQ(Db_getval(syst_auth_cs_level, 3), 0);
+      EXPECT_EQ(Db_getval(syst_auth_cs_level_bits, 2), 0);
     }
     EXPECT_EQ(Get_at(static_p), 7);
     // Saved for this unit itself, they come back.
@@ -244,6 +251,10 @@ TEST_F(StreamImage, ASaveForAnotherProcessCarriesSecretsAsZeros) {
     EXPECT_EQ(Db_getval(syst_auth_codes, 7), 31337);
     Db_gets(pass, syst_auth_cs_pass, 1);
     EXPECT_STREQ(pass, "97531");
+    if (r.mode == SAVE_ALL) {
+      EXPECT_EQ(Db_getval(syst_acct_codes, 2, 3), 42);
+      EXPECT_EQ(Db_getval(syst_auth_cs_level_bits, 2), 0x123456);
+    }
   }
 }
 

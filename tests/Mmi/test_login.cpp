@@ -180,6 +180,67 @@ TEST_F(LoginTest, FiveFailuresLockTheConnectionOutForFiveMinutes) {
   EXPECT_EQ(Msg(), "Access accepted");
 }
 
+// Guessing from many nodes gains nothing: ten failed link logins within 300
+// s, from whatever nodes and connections, refuse every link login for 300 s
+// (the right numbers too) with one line; the keypad is not counted.
+TEST_F(LoginTest, LinkLoginsOfAllNodesShareOneBudget) {
+  // Ten failures k seconds apart (from 1000 s on), after first (0: none)
+  // failures 400 s before.
+  const struct {
+    const char* what;
+    int first;
+    int64_t gap;
+    bool locked;
+  } cases[] = {
+      {"ten at once", 0, 0, true},
+      {"ten within 297 s", 0, 33, true},
+      {"ten over 306 s", 0, 34, false},
+      {"four long before, then ten at once", 4, 0, true},
+      {"four long before, then ten over 306 s", 4, 34, false},
+  };
+  Log_capture(true);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reset_login_records();
+    Log_capture_take();
+    int32_t level_code = 0;
+    std::vector<int64_t> times;
+    for (int k = 0; k < c.first; ++k) times.push_back(600);
+    for (int k = 0; k < 10; ++k) times.push_back(1000 + k * c.gap);
+    for (size_t k = 0; k < times.size(); ++k) {
+      now_secs = times[k];
+      // Nodes and connections in turn, none reaching its own five.
+      if (k % 2) EXPECT_EQ(Attempt_login(2 + int(k) % 3, 300, 99, now_secs), LOGIN_IMPROPER);
+      else
+        EXPECT_EQ(Attempt_node_login(130 + int(k) % 5, 300, 99, now_secs, &level_code),
+                  LOGIN_IMPROPER);
+    }
+    EXPECT_EQ(Link_logins_locked(now_secs), c.locked);
+    const std::string log = Log_capture_take();
+    EXPECT_EQ(
+        log.find("Link logins of every node refused for 300 s after 10 failures within 300 s\n") !=
+            std::string::npos,
+        c.locked)
+        << log;
+    EXPECT_EQ(Attempt_node_login(241, 300, 33, now_secs, &level_code),
+              c.locked ? LOGIN_LOCKED : LOGIN_ACCEPTED);
+    EXPECT_EQ(Attempt_login(4, 500, 55, now_secs), c.locked ? LOGIN_LOCKED : LOGIN_ACCEPTED);
+    Db_raw_put(syst_auth_level, 7, 4);
+    // The keypad logs in whatever the link did.
+    Log_in(300, 33);
+    EXPECT_EQ(Level(), 2);
+    Put_auth_level_as_view_only(0);
+    if (!c.locked) continue;
+    // The lock lasts 300 s and says itself once.
+    now_secs += 299;
+    EXPECT_EQ(Attempt_node_login(242, 300, 33, now_secs, &level_code), LOGIN_LOCKED);
+    now_secs += 1;
+    EXPECT_EQ(Attempt_node_login(242, 300, 33, now_secs, &level_code), LOGIN_ACCEPTED);
+    EXPECT_EQ(Log_capture_take().find("Link logins"), std::string::npos);
+  }
+  Log_capture(false);
+}
+
 TEST_F(LoginTest, FailuresAndLockOutsAreAuditedWithoutTheNumbers) {
   Db_raw_put(audt_lang_enabl, 1, 1);
   const int before = Db_getval(audu_final_anum, 1);

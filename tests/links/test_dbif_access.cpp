@@ -8,6 +8,7 @@
 #include "Database/hooks/hooks.h"
 #include "links/dde.h"
 #include "links/dde_conv.h"
+#include "links/dde_guard.h"
 #include "links/quill_session.h"
 #include "platform/ipc.h"
 #include "tests/links/dbif_env.h"
@@ -247,6 +248,9 @@ TEST_F(DbifAccess, ALoginRequestAtItsOwnEntrySetsItsLevelOrAnswersRefused) {
 
 TEST_F(DbifAccess, FramesOfTheFrontEndAreCheckedOnTheWayIn) {
   unit_type = QX;
+  // PC node 100 holds entry 2 here: unit 0 answers PC nodes 100 and 120 only.
+  Connected(100);
+  Dde_guard_reset();
   auto frame = [](int sndr_node, int task, uint16_t fc, int link) {
     const uint16_t sndr = static_cast<uint16_t>(sndr_node * 256 + 200),
                    rcvr = static_cast<uint16_t>(0 * 256 + task);
@@ -271,29 +275,31 @@ TEST_F(DbifAccess, FramesOfTheFrontEndAreCheckedOnTheWayIn) {
     const char* what;
     bytes f;
     bool taken;
-    int level;         // of node 101's connection
+    int level;         // of node 100's connection
     const char* line;  // part of the log
     int conv = 1;      // the conversation it comes over
   } rows[] = {
-      {"a PC without a connection to the clock task", frame(104, RTIM_TASK_ID, FC_SET_TIME, 1),
+      {"a PC without a connection to the clock task", frame(120, RTIM_TASK_ID, FC_SET_TIME, 1),
        false, 7, "without a connection"},
-      {"the connected PC logged out to the clock task", frame(101, RTIM_TASK_ID, FC_SET_TIME, 1),
+      {"the connected PC logged out to the clock task", frame(100, RTIM_TASK_ID, FC_SET_TIME, 1),
        false, 7,
-       "fc=790 from 101.200 (link 1) refused: setting the clock needs level 0 or 1 (level 7)"},
-      {"the connected PC at level 2 to the clock task", frame(101, RTIM_TASK_ID, FC_SET_TIME, 1),
+       "fc=790 from 100.200 (link 1) refused: setting the clock needs level 0 or 1 (level 7)"},
+      {"the connected PC at level 2 to the clock task", frame(100, RTIM_TASK_ID, FC_SET_TIME, 1),
        false, 2, "setting the clock needs level 0 or 1 (level 2)"},
-      {"the connected PC at level 1 to the clock task", frame(101, RTIM_TASK_ID, FC_SET_TIME, 1),
-       true, 1, "fc=790 from 101.200 (link 1) accepted: level 1"},
+      {"the connected PC at level 1 to the clock task", frame(100, RTIM_TASK_ID, FC_SET_TIME, 1),
+       true, 1, "fc=790 from 100.200 (link 1) accepted: level 1"},
       {"a listed peer to the clock task", frame(3, RTIM_TASK_ID, FC_SET_TIME, 1), true, 7,
        "fc=790 from 3.200 (link 1) accepted: level 0"},
       {"an unlisted peer to the clock task", frame(4, RTIM_TASK_ID, FC_SET_TIME, 1), false, 7,
        "Bad frame dropped: fc=790 claims peer node 4"},
       {"a listed peer over a conversation without its key", frame(3, 200, FC_DB_CLEAR, 1), false, 7,
        "Bad frame dropped: fc=825 claims peer node 3", 2},
-      {"the connected PC on another link", frame(101, RTIM_TASK_ID, FC_SET_TIME, 2), false, 0,
+      {"the connected PC on another link", frame(100, RTIM_TASK_ID, FC_SET_TIME, 2), false, 0,
        "without a connection"},
-      {"a PC without a connection to the database interface", frame(104, 200, FC_CONNECT, 1), true,
+      {"a PC without a connection to the database interface", frame(120, 200, FC_CONNECT, 1), true,
        7, ""},
+      {"a PC node this unit does not serve", frame(104, 200, FC_CONNECT, 1), false, 7,
+       "Bad frames dropped: fc=821 from node 104, a PC node this unit does not serve"},
       {"a frame claiming this unit as sender", frame(0, 200, FC_DB_CLEAR, 1), false, 7,
        "claims this unit as sender"},
   };

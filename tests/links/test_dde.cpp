@@ -163,8 +163,8 @@ TEST_F(Dde, FramesAndItemsFromTheFrontEnd) {
   Raw_client c("Velkor");
   c.Connect("Telvio", "Velkor");
   ASSERT_EQ(c.Answer(), IPC_REC_ACCEPT);
-  // A frame from PC node 101 for task 200 of unit 0 (fc 32777: one u16).
-  const std::string head = Bytes({0, 0, 0x09, 0x80, 0xC8, 0x65, 0xC8, 0x00, 0, 7, 0x40, 1});
+  // A frame from PC node 100 for task 200 of unit 0 (fc 32777: one u16).
+  const std::string head = Bytes({0, 0, 0x09, 0x80, 0xC8, 0x64, 0xC8, 0x00, 0, 7, 0x40, 1});
   struct row {
     const char* what;
     const char* item;
@@ -175,7 +175,7 @@ TEST_F(Dde, FramesAndItemsFromTheFrontEnd) {
   } rows[] = {
       {"good frame", "Corda", head + Bytes({2, 0, 0x12, 0x34}), IPC_REC_ACK, nullptr, 200},
       {"for all units", "Corda",
-       Bytes({0, 0, 0x09, 0x80, 0xC8, 0x65, 0xC8, 200, 0, 7, 0x40, 1, 2, 0, 0x12, 0x34}),
+       Bytes({0, 0, 0x09, 0x80, 0xC8, 0x64, 0xC8, 200, 0, 7, 0x40, 1, 2, 0, 0x12, 0x34}),
        IPC_REC_ACK, nullptr, 211},
       {"10 bytes", "Corda", head.substr(0, 10), IPC_REC_NACK, "Bad frame dropped: 10 bytes", 0},
       {"543 bytes", "Corda", head + Bytes({0x11, 2}) + std::string(529, 0), IPC_REC_NACK,
@@ -184,7 +184,7 @@ TEST_F(Dde, FramesAndItemsFromTheFrontEnd) {
        "Bad frame dropped: length 529", 0},
       {"length past the data", "Corda", head + Bytes({4, 0, 1, 2}), IPC_REC_NACK,
        "Bad frame dropped: length 4 in 16 bytes", 0},
-      {"another node", "Corda", Bytes({0, 0, 0x09, 0x80, 0xC8, 0x65, 0xC8, 3, 0, 7, 0x40, 1, 0, 0}),
+      {"another node", "Corda", Bytes({0, 0, 0x09, 0x80, 0xC8, 0x64, 0xC8, 3, 0, 7, 0x40, 1, 0, 0}),
        IPC_REC_NACK, "Bad frame dropped: fc=32777 for node 3", 0},
       {"body cannot be converted", "Corda", head + Bytes({1, 0, 0x12}), IPC_REC_NACK,
        "Bad frame dropped: fc=32777 body of 1 bytes cannot be converted", 0},
@@ -262,8 +262,11 @@ TEST_F(Dde, OtherUnitsOnlyFromThePeerListAndWithTheirKey) {
        "Bad frame dropped: fc=825 claims peer node 2\n"},
       // Frames before a connection hold nothing: any conversation may speak
       // as an unconnected PC node.
-      {"PC node 101 over c1", c1.get(), Frame_from(101), nullptr},
-      {"PC node 101 over c2", &c2, Frame_from(101), nullptr},
+      {"PC node 120 over c1", c1.get(), Frame_from(120), nullptr},
+      {"PC node 120 over c2", &c2, Frame_from(120), nullptr},
+      {"a PC node unit 0 does not serve", &c2, Frame_from(102),
+       "Bad frames dropped: fc=32777 from node 102, a PC node this unit does not serve (and "
+       "more without a line until they stop for 60 s)\n"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.what);
@@ -285,8 +288,8 @@ TEST_F(Dde, OtherUnitsOnlyFromThePeerListAndWithTheirKey) {
   }
   // The messages of one conversation carry one tag, another's another.
   runs().clear();
-  c1->Poke("Corda", Frame_from(101));
-  c2.Poke("Corda", Frame_from(101));
+  c1->Poke("Corda", Frame_from(120));
+  c2.Poke("Corda", Frame_from(120));
   c1->Answer(), c2.Answer();
   Run_pending_tasks();
   ASSERT_EQ(runs().size(), 2u);

@@ -31,12 +31,12 @@ std::vector<uint8_t> Step(uint8_t step, const std::vector<std::string>& names,
                           const std::string& data = "") {
   std::vector<uint8_t> d;
   for (const std::string& n : names) {
-    d.insert(d.end(), n.begin(), n.end());
+    for (const auto c : n) d.push_back(static_cast<uint8_t>(c));
     d.push_back(0);
   }
-  d.insert(d.end(), data.begin(), data.end());
+  for (const auto c : data) d.push_back(static_cast<uint8_t>(c));
   std::vector<uint8_t> b = {step, 0, uint8_t(d.size() >> 8), uint8_t(d.size())};
-  b.insert(b.end(), d.begin(), d.end());
+  for (const auto c : d) b.push_back(static_cast<uint8_t>(c));
   return b;
 }
 

@@ -51,8 +51,8 @@ TEST_F(LinkAccessRun, APcThatNeverLoggedInChangesNothing) {
                         "write 4827 1 2 = 5; write 4810 = 1; write 1002 = 1; write 1306 1 1 = 40; "
                         "glput 4903 1 = 6; glput 1306 1 1 = 41; send 790 2 0 ") +
                 CLOCK_2001 +
-                " 0.207; wait 2; read 4903 1; read 4915 1; read 4827 1 2; read 4810; "
-                "read 1002; read 1306 1 1; quill 39; quit");
+                " 0.207; wait 2; login 13579 1; read 4903 1; read 4915 1; read 4827 1 2; "
+                "read 4810; read 1002; read 1306 1 1; quill 39; quit");
   const std::string unit = Unit_log();
   for (const char* pnum : {"4903", "4915", "4827", "4810", "1002", "1306"}) {
     SCOPED_TRACE(pnum);
@@ -63,7 +63,8 @@ TEST_F(LinkAccessRun, APcThatNeverLoggedInChangesNothing) {
               1 + (std::string(pnum) == "4903" || std::string(pnum) == "1306"))
         << unit;
   }
-  // Account 1 keeps level 0 and level 1 every right, as a new database has.
+  // Account 1 keeps level 0 and level 1 every right, as a new database has
+  // (read by the supervisor: accounts and levels are read at level 0 only).
   EXPECT_NE(out.find("\n4903 = 0\n"), std::string::npos) << out;
   EXPECT_NE(out.find("\n4915 = 16777215\n"), std::string::npos) << out;
   EXPECT_NE(out.find("\n4827 = 0\n"), std::string::npos) << out;
@@ -173,13 +174,14 @@ TEST_F(LinkAccessRun, ASecondProcessCannotBorrowALoggedInNode) {
 }
 
 // A login at level 3 (Refrig Set) changes a refrigeration set point, not an
-// account level nor an HVAC configuration parameter.
+// account level nor an HVAC configuration parameter (the account level is
+// read back by the supervisor: only level 0 reads it).
 TEST_F(LinkAccessRun, RefrigSetWritesSetPointsOnly) {
   Start_unit(Accounts() + "PUT 1306 1 1 = 35");
   const std::string out =
       Front("--node 100",
             "wait 1; connect; login 4321 9; write 1306 1 1 = 30; write 4903 1 = 5; "
-            "write 3502 1 = 1; read 1306 1 1; read 4903 1; read 3502 1; quit");
+            "write 3502 1 = 1; read 1306 1 1; read 3502 1; login 13579 1; read 4903 1; quit");
   const std::string unit = Unit_log();
   EXPECT_NE(out.find("write 1306: result 0"), std::string::npos) << out;
   EXPECT_NE(out.find("\n1306 = 30\n"), std::string::npos) << out;
