@@ -4,9 +4,16 @@
 // holding slot 1 at level 0) or to the window's file client; bit 1: the
 // client's step comes from the window itself (a console step) rather than
 // from the unit; bit 2: an 827 to the receiving side instead. Names reach
-// only the fuzz directory; every buffer comes back.
+// only the fuzz directory, laid out anew for every input with a plain file,
+// symbolic links to it and to nothing, a folder, and a battery image with a
+// second name (every link leads inside the directory); every buffer comes
+// back.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "Database/engine/hist_link.h"
 #include "Database/pnums.h"
@@ -28,6 +35,20 @@ constexpr int PC = 100, UNIT = 0;
 uint8_t ram[RAM_HIST_PAGES][RUN_TEXT_MAX];
 
 void Take(msg_buf* m) { Free_buffer(m, Current_task_id()); }
+
+// The names a step may meet, as they were before the last input changed them.
+void Lay_out_files() {
+  const std::string d = Fuzz_dir() + "/";
+  for (const char* name : {"plain.txt", "near.lnk", "none.lnk", "WINQX.BBM", "copy.bin"})
+    unlink((d + name).c_str());
+  Fuzz_file("plain.txt", reinterpret_cast<const uint8_t*>("plain"), 5);
+  Fuzz_file("WINQX.BBM", reinterpret_cast<const uint8_t*>("battery"), 7);
+  if (symlink("plain.txt", (d + "near.lnk").c_str()) != 0 ||
+      symlink("none.txt", (d + "none.lnk").c_str()) != 0 ||
+      link((d + "WINQX.BBM").c_str(), (d + "copy.bin").c_str()) != 0)
+    abort();
+  mkdir((d + "folder").c_str(), 0700);
+}
 
 bool Setup() {
   Fuzz_dir();
@@ -64,6 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool ready = Setup();
   (void)ready;
   if (size > 16 * 540) return 0;
+  Lay_out_files();
   const int live = Msgbuf_live_count();
   size_t at = 0;
   while (at + 5 <= size) {
