@@ -98,8 +98,8 @@ TEST_F(Screen_lines_run, TheAuditViewerShowsTheNumberFieldOfItsState) {
 // rows stay. The channel line that leads there shows once the SNMP channel
 // is chosen.
 TEST_F(Screen_lines_run, SortOfTheSnmpControllersHidesWhileAScanRuns) {
-  const std::string one_node = Put(smgt_rscn_tot_nodes, "1", "1") +
-                               Put(smgt_solvo_lon_address, "1", "17");
+  const std::string one_node =
+      Put(smgt_rscn_tot_nodes, "1", "1") + Put(smgt_solvo_lon_address, "1", "17");
   const std::string out =
       Run_ok(Logged_in(0) + one_node + To_snmp_controllers() + "SCREEN DUMP a; KEY ESC; " +
              Put(syst_io_network_status, "", "1") + At(9, 2) + "WAIT 1; SCREEN DUMP b; KEY ESC; " +
@@ -117,10 +117,10 @@ TEST_F(Screen_lines_run, SortOfTheSnmpControllersHidesWhileAScanRuns) {
 // clears the alarm, and its details reached from the cleared alarms no
 // longer offer it.
 TEST_F(Screen_lines_run, AnAlarmsClearShowsOnlyUntilItIsCleared) {
-  const std::string out = Run_ok(
-      "ALARMS 72 0 0 0 1; WAIT 5; KEY HOME DOWN ENTER ENTER ENTER; WAIT 1; SCREEN DUMP a; " +
-      At(22, 20) + "WAIT 1; " + Get_cmd(alog_secs_cleared, "1") + "KEY HOME DOWN ENTER; " +
-      At(12, 3) + "WAIT 1; KEY ENTER; WAIT 1; SCREEN DUMP b; LOGOFF");
+  const std::string out =
+      Run_ok("ALARMS 72 0 0 0 1; WAIT 5; KEY HOME DOWN ENTER ENTER ENTER; WAIT 1; SCREEN DUMP a; " +
+             At(22, 20) + "WAIT 1; " + Get_cmd(alog_secs_cleared, "1") + "KEY HOME DOWN ENTER; " +
+             At(12, 3) + "WAIT 1; KEY ENTER; WAIT 1; SCREEN DUMP b; LOGOFF");
   for (int k = 0; k < 2; k++) {
     SCOPED_TRACE(k);
     ASSERT_EQ(Row(out, 0, k).substr(0, 7), "04-1001") << out;
