@@ -172,10 +172,12 @@ const char* Dbif_put_refusal(const dbif_sender& who, int32_t pnum, const db_arg*
     if (!Dbif_outside_index_ok(ix[k].v)) return "index form not taken from outside";
   if (pnum == syst_auth_level || pnum == syst_auth_acct_level)
     return "the login state is set by the unit only";
-  if (pnum == syst_auth_login_request || pnum == syst_uconn_info || pnum == syst_connect_origin) {
+  if (pnum == syst_auth_login_request || pnum == syst_uconn_info || pnum == syst_connect_origin ||
+      pnum == syst_uconn_vals) {
     if (!who.slot || nix < 1 || ix[0].v != who.slot + 1) return "only at the sender's own entry";
     // A login request is how a logged-out connection logs in; a remote
-    // window tells the origin of its own connection when it starts.
+    // window tells the origin of its own connection when it starts, and
+    // what it runs and shows (its version, screen, text update).
     if (pnum != syst_uconn_info) return nullptr;
     const int32_t size = Db_getlen_v(form, pnum, ix, nix);
     uint8_t now[64] = {};

@@ -132,6 +132,10 @@ void Keep_alive(request& r) {
   dbif_state.dbif_alive[0] = 1;
 }
 
+// The unit took this window's connect and starts its data flow (the upload
+// follows): nothing to do but hear it.
+void Dataflow_start(request& r) { r.reply = false; }
+
 void Upload_block(request& r) {
   r.reply = false;
   if (!Dbif_upload_block(r.m)) r.m = nullptr;
@@ -285,16 +289,27 @@ const handler_row read_table[] = {
 };
 
 const handler_row write_table[] = {
-    {FC_DB_CLEARED, Reset_notice, true},       {FC_DB_CLEARED + 1, Reset_notice, true},
-    {FC_DISCONNECT, Disconnect, true},         {FC_KEEP_ALIVE, Keep_alive, false},
-    {LOAD_TO_JX, Upload_block, true},          {GLPUT, Glput_in, true},
-    {FC_PARAM_STATUS, Remote_put, true},       {FC_GLPUT_FLUSH, Own_glputs, false},
-    {LOCAL_TO_JX, Local_request_out, false},   {FC_LOCAL_BLOCK, Local_block, true},
-    {FC_DB_LOAD_REPLY, Transfer_reply, false}, {FC_STAGING_DONE, Transfer_reply, false},
-    {FC_STAGING_ERROR, Transfer_reply, false}, {TELVIO_IDLE_NOTIFICATION, Idle_notice, false},
-    {FC_RUN_REPLY, Run_reply_in, true},        {FILECMD_TO_Velkor, Filecmd_to_unit, false},
-    {FILECMD_FROM_Velkor, Filecmd_in, false},  {DB_SAVE_PARAMS, Save_params, false},
-    {DB_LOAD_PARAMS, Load_params, false},      {FC_ERROR_NOTICE, Error_notice, false},
+    {FC_DB_CLEARED, Reset_notice, true},
+    {FC_DB_CLEARED + 1, Reset_notice, true},
+    {FC_DISCONNECT, Disconnect, true},
+    {FC_KEEP_ALIVE, Keep_alive, false},
+    {LOAD_TO_JX, Upload_block, true},
+    {GLPUT, Glput_in, true},
+    {FC_PARAM_STATUS, Remote_put, true},
+    {FC_GLPUT_FLUSH, Own_glputs, false},
+    {LOCAL_TO_JX, Local_request_out, false},
+    {FC_LOCAL_BLOCK, Local_block, true},
+    {FC_DB_LOAD_REPLY, Transfer_reply, false},
+    {FC_STAGING_DONE, Transfer_reply, false},
+    {FC_STAGING_ERROR, Transfer_reply, false},
+    {TELVIO_IDLE_NOTIFICATION, Idle_notice, false},
+    {FC_RUN_REPLY, Run_reply_in, true},
+    {FILECMD_TO_Velkor, Filecmd_to_unit, false},
+    {FILECMD_FROM_Velkor, Filecmd_in, false},
+    {DB_SAVE_PARAMS, Save_params, false},
+    {DB_LOAD_PARAMS, Load_params, false},
+    {FC_ERROR_NOTICE, Error_notice, false},
+    {TELVIO_START_DATAFLOW, Dataflow_start, true},
 };
 
 template <size_t N>

@@ -91,17 +91,14 @@ void Refusal_text(const char* rule, uint8_t levels, char* out, size_t size) {
 
 // ---- Reads -------------------------------------------------------------
 
-// Unit information; a 2-byte request sets the language of the requester's
-// answers first.
+// Unit information; a 2-byte request chooses the language of the
+// requester's own request-server answers first (its session's, never the
+// unit's settings: a read changes nothing for anybody else).
 void Unit_info(request& r) {
   msg_buf* m = r.m;
-  int lang = 0;
-  if (m->len == 2) {
-    lang = m->body[1] >= 1 && m->body[1] <= 7 ? m->body[1] : 0;
-    Gl_putval(lang, m->body[0] == 0 ? syst_language_quill : syst_language_pm);
-  } else {
-    Gl_putval(0, syst_language_quill);
-  }
+  if (m->len == 2 && !r.who.own)
+    Quill_choose_language(r.who.node, r.who.conv,
+                          m->body[1] >= 1 && m->body[1] <= 7 ? m->body[1] : 0);
   memset(m->body, 0, UNIT_INFO_TEXT_AT);
   m->body[0] = this_unit_addr;
   m->body[1] = static_cast<uint8_t>(Db_getval(syst_allow_unauth_man_defr));

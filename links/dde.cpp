@@ -160,7 +160,11 @@ void On_disconnect(int hconv) {
     Dde_disconnect_quill();
   } else if (hconv && hconv == hAJXconv) {
     Log_printf("TELVIO Server has disconnected from QX. HCONV:%d\n", hconv);
-    Dde_close_front_end();
+    // Its end is no fault: there is nobody left to tell that this side
+    // closes, nor an error in letting go of the conversation.
+    Ipc_disconnect(hAJXconv);
+    Ipc_last_error();
+    hAJXconv = 0;
     if (dde_link.close_application) dde_link.close_application();
   } else {
     Log_printf("A server has disconnected from QX. HCONV:%d\n", hconv);
@@ -226,6 +230,13 @@ const char* Frame_problem(int hconv, const uint8_t* data, size_t len, char* why,
   // Only this unit's own tasks send as this unit; a PC reaches a task other
   // than the PC link's (database interface, serial, modem) only once it holds
   // a connection.
+  // The request server's node, while its item is in use, belongs to that
+  // item's conversations whatever the unit's address: a claim of it from
+  // another is said as such.
+  if (sender == QUILL_NODE && Claimed_elsewhere(sender, Get16(data + 4) % 256, hconv)) {
+    snprintf(why, size, "fc=%d claims node %d of another conversation", fc, sender);
+    return why;
+  }
   // A PC node this unit never answers has nothing to ask of it (said once a
   // flood: the empty reason).
   if (Dde_drop_unserved(fc, data[11], sender, node)) return "";

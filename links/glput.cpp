@@ -206,11 +206,16 @@ bool Secret(int32_t pnum) {
   return Db_is_secret(pidx) || Db_is_guarded(pidx);
 }
 
+// Entries a remote window keeps to itself: how its own keys move the cursor
+// are settings of the window's program, not of the unit it shows.
+bool Window_own(int32_t pnum) { return pnum == syst_arrow_nav || pnum == syst_enter_nav; }
+
 // The walk over a received body. With apply, each entry that passes is put;
 // without, nothing is put. With kept, the entries put (every whole entry
-// without apply) that are not secrets are copied there and *kept_len says
-// how many bytes they fill. Returns the number of entries put.
-int Glput_walk(const msg_buf* msg, bool apply, uint8_t* kept, uint16_t* kept_len) {
+// without apply) that leave_out does not name are copied there and
+// *kept_len says how many bytes they fill. Returns the number of entries put.
+int Glput_walk(const msg_buf* msg, bool apply, uint8_t* kept, uint16_t* kept_len,
+               bool (*leave_out)(int32_t) = Secret) {
   const bool unit = Is_role_unit();
   const dbif_sender who =
       unit ? Dbif_sender_of(msg) : dbif_sender{0, 0, 0, 0, true, false, 0, false};
@@ -296,7 +301,7 @@ int Glput_walk(const msg_buf* msg, bool apply, uint8_t* kept, uint16_t* kept_len
     }
     // What went out as it came, secrets left out, for those who pass it on.
     const auto keep = [&] {
-      if (!kept || Secret(pnum)) return;
+      if (!kept || leave_out(pnum)) return;
       std::memcpy(kept + *kept_len, b + at, static_cast<size_t>(pos - at));
       *kept_len = static_cast<uint16_t>(*kept_len + pos - at);
     };
@@ -369,10 +374,10 @@ void Dbif_glput_from_pc(msg_buf* msg, int slot) {
 }
 
 void Dbif_forward_glputs_to_unit(msg_buf* msg) {
-  if (msg->len == 0) {
-    Free_buffer(msg, DBIF_TASK_ID);
-    return;
-  }
+  uint8_t kept[MSG_BODY_SIZE];
+  uint16_t n = 0;
+  Glput_walk(msg, false, kept, &n, Window_own);
+  if (!Keep_only(msg, kept, n)) return;
   msg->fc = GLPUT;
   msg->sndr = static_cast<uint16_t>(this_unit_addr * 256 + DBIF_TASK_ID);
   msg->rcvr = static_cast<uint16_t>(this_QX_addr * 256 + DBIF_TASK_ID);

@@ -25,12 +25,15 @@ void Put16(uint8_t* p, uint16_t v) {
   p[1] = static_cast<uint8_t>(v >> 8);
 }
 
-// The language of the answer by the requester's node: PC nodes 111 and up
-// take the front end's language setting, the others the request server's.
-// The setting counts languages as the parameter file does.
-uint8_t Answer_language(uint16_t requester) {
-  const int number =
-      requester / 256 - 100 > 10 ? Db_getval(syst_language_pm) : Db_getval(syst_language_quill);
+// The language of the answer: the one the requester's PC chose for itself
+// over this conversation (810), else by the requester's node: PC nodes 111
+// and up take the front end's language setting, the others the request
+// server's. The settings count languages as the parameter file does.
+uint8_t Answer_language(uint16_t requester, int conv) {
+  int number = Quill_chosen_language(requester / 256, conv);
+  if (number < 0)
+    number =
+        requester / 256 - 100 > 10 ? Db_getval(syst_language_pm) : Db_getval(syst_language_quill);
   static const uint8_t map[8] = {0, 1, 2, 3, 6, 5, 4, 7};
   return number >= 0 && number < 8 ? map[number] : 0;
 }
@@ -113,7 +116,7 @@ uint16_t Quill_serve(uint16_t requester, int conv, uint8_t* packet, size_t recei
   const uint16_t subcode = Get16(packet + 4);
   const uint16_t length = Get16(packet + 6);
   const bool whole = received >= QUILL_HEADER && length <= received - QUILL_HEADER;
-  quill_lang = Answer_language(requester);
+  quill_lang = Answer_language(requester, conv);
   Quill_identify(requester, conv, conn);
   const quill_req req{packet, QUILL_HEADER + (length <= QUILL_DATA_MAX ? length : 0)};
   quill_handler h = nullptr;

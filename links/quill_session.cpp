@@ -18,6 +18,14 @@ namespace {
 
 uint32_t session_clock = 0;
 
+// The languages PCs chose for their own answers, by node and conversation.
+struct chosen_language {
+  int node;  // 0: free
+  int conv;
+  int number;
+};
+chosen_language languages[QUILL_SESSIONS];
+
 constexpr int SUB_ACK = 5, SUB_LOG7 = 7, SUB_SETPOINTS = 26, SUB_DEFROST = 31, SUB_ZONE = 32,
               SUB_OVERRIDE = 38, SUB_CLOCK_SET = 40, SUB_MAIN_SWITCH = 41;
 
@@ -37,6 +45,7 @@ quill_session* Find(uint16_t requester, int conv) {
 void Quill_sessions_reset() {
   for (quill_session& s : quill_sessions) s = {};
   session_clock = 0;
+  for (chosen_language& l : languages) l = {};
   quill_who = {0, 0, 0, QUILL_LOGGED_OUT, 0, 0};
 }
 
@@ -65,15 +74,39 @@ void Quill_session_login(uint16_t requester, int conv, int level_code, int slot)
         ++session_clock};
 }
 
+void Quill_choose_language(int node, int conv, int number) {
+  chosen_language* free = nullptr;
+  for (chosen_language& l : languages) {
+    if (l.node == node && l.conv == conv) {
+      l.number = number;
+      return;
+    }
+    if (!l.node && !free) free = &l;
+  }
+  // More PCs than sessions: the first one's choice gives way.
+  if (!free) free = &languages[0];
+  *free = {node, conv, number};
+}
+
+int Quill_chosen_language(int node, int conv) {
+  for (const chosen_language& l : languages)
+    if (l.node && l.node == node && l.conv == conv) return l.number;
+  return -1;
+}
+
 void Quill_end_node_sessions(int node) {
   for (quill_session& s : quill_sessions)
     if (s.level_code && s.requester >> 8 == node) s = {};
+  for (chosen_language& l : languages)
+    if (l.node == node) l = {};
 }
 
 void Quill_end_conv_sessions(int conv) {
   if (conv == 0) return;
   for (quill_session& s : quill_sessions)
     if (s.level_code && s.conv == conv) s = {};
+  for (chosen_language& l : languages)
+    if (l.node && l.conv == conv) l = {};
 }
 
 void Quill_identify(uint16_t requester, int conv, int conn) {

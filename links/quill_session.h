@@ -44,9 +44,14 @@ const quill_session* Quill_session_of(uint16_t requester, int conv);
 // A login's result: level code 1..7 and slot set the requester's session
 // over conv, 0 clears it.
 void Quill_session_login(uint16_t requester, int conv, int level_code, int slot);
-// The PC of node ended its connection: its sessions end.
+// The language number (as the settings count them) a PC chose for the
+// answers to its requests over conv with a unit-information read (810): its
+// own until its connection or conversation ends; -1 none chosen.
+void Quill_choose_language(int node, int conv, int number);
+int Quill_chosen_language(int node, int conv);
+// The PC of node ended its connection: its sessions (and its language) end.
 void Quill_end_node_sessions(int node);
-// Conversation conv has ended: every session it carried ends.
+// Conversation conv has ended: every session (and language) it carried ends.
 void Quill_end_conv_sessions(int conv);
 // Fills quill_who for requester over conversation conv on connection entry
 // conn (0 none).

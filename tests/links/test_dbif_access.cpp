@@ -47,6 +47,12 @@ class DbifAccess : public DbifEnv {
     b.insert(b.end(), value.begin(), value.end());
     return b;
   }
+  // syst_uconn_vals[entry][k] = v, four bytes.
+  static bytes Uconn_vals(int entry, int k, uint8_t v) {
+    bytes b = Value(FORM_INT, syst_uconn_vals, entry, {v, 0, 0, 0});
+    b[8] = uint8_t(k);
+    return b;
+  }
   static int Put_answer(int node, const bytes& body, uint8_t cmdret = CMD_WRITE) {
     runs().clear();
     From(node, FC_PARAM_STATUS, cmdret, body);
@@ -71,6 +77,7 @@ TEST_F(DbifAccess, RemotePutsOfTheLoginStateAreRefused) {
       {"another connection entry", 101, Value(FORM_BYTE, syst_uconn_info, 3, {25})},
       {"its own entry changed", 101, Value(FORM_BYTE, syst_uconn_info, 2, {25})},
       {"another entry's origin", 101, Value(FORM_BYTE, syst_connect_origin, 3, {4})},
+      {"another entry's screen", 101, Uconn_vals(3, 2, 60)},
       {"a secret at level 7", 101, Value(FORM_INT, syst_auth_codes, 1, {1, 0, 0, 0}),
        LINK_NEEDS_LEVEL},
       {"a put without a connection", 104, Value(FORM_BYTE, refr_num_of_sctn_groups, 1, {2})},
@@ -90,6 +97,12 @@ TEST_F(DbifAccess, RemotePutsOfTheLoginStateAreRefused) {
   EXPECT_EQ(Put_answer(101, Value(FORM_BYTE, syst_uconn_info, 2, {21})), 0);
   EXPECT_EQ(Put_answer(101, Value(FORM_BYTE, syst_connect_origin, 2, {4})), 0);
   EXPECT_EQ(Db_getval(syst_connect_origin, 2), 4);
+  // What a window runs and shows (its version, screen, text update) at its
+  // own entry, so a logged-out window's start refuses nothing.
+  Log_capture_take();
+  EXPECT_EQ(Put_answer(101, Uconn_vals(2, 2, 60)), 0);
+  EXPECT_EQ(Db_getval(syst_uconn_vals, 2, 2), 60);
+  EXPECT_EQ(Log_capture_take().find("refused"), std::string::npos);
 }
 
 TEST_F(DbifAccess, AWriteNeedsALoginWhoseLevelMayChangeTheParameter) {
@@ -376,6 +389,7 @@ TEST_F(DbifAccess, EveryIdentityBelongsToOneConversation) {
 
   const bytes clock = Quill_packet(40, CLOCK_2030);
   const bytes version = {0, 0, 0x08, 0x35};  // 2101
+  Dde_guard_reset();                         // the unserved node's flood is said anew
   struct row {
     const char* what;
     int conv;
@@ -392,22 +406,24 @@ TEST_F(DbifAccess, EveryIdentityBelongsToOneConversation) {
       {"node 110 with another byte over the item's own conversation", 3,
        Frame(110 * 256 + (t3 % 255) + 1, 200, FC_QUILL, CMD_WRITE, clock), false,
        "Bad frame dropped: fc=880 claims node 110 of another conversation\n"},
+      // The request server's node is its item's; over the PC link it is a
+      // PC node like any other, which unit 0 does not serve.
       {"node 110 with its own byte over the item's conversation", 3,
-       Frame(110 * 256 + t3, 200, FC_QUILL, CMD_WRITE, clock), true,
-       "Quill: sub-code 40 from 110."},
+       Frame(110 * 256 + t3, 200, FC_QUILL, CMD_WRITE, clock), false,
+       "fc=880 from node 110, a PC node this unit does not serve"},
       {"node 120 as conversation 5 logged it in, over 6", 6,
        Frame(120 * 256 + 200, 200, FC_QUILL, CMD_WRITE, clock), true,
        "Quill: sub-code 40 refused (level 7)\n"},
       {"node 120 over its own conversation", 5,
        Frame(120 * 256 + 200, 200, FC_QUILL, CMD_WRITE, clock), true,
        "Quill: sub-code 40 from 120.200 set the clock (level 0)\n"},
-      {"node 102 connects over conversation 7", 7,
-       Frame(102 * 256 + 200, 200, FC_CONNECT, CMD_WRITE_NOREPLY, version), true, ""},
-      {"node 102 over conversation 8 once connected", 8,
-       Frame(102 * 256 + 200, 200, FC_KEEP_ALIVE, CMD_WRITE_NOREPLY, {}), false,
-       "Bad frame dropped: fc=820 claims node 102 of another conversation\n"},
-      {"node 102 over its connection's conversation", 7,
-       Frame(102 * 256 + 200, 200, FC_KEEP_ALIVE, CMD_WRITE_NOREPLY, {}), true, ""},
+      {"node 100 connects over conversation 7", 7,
+       Frame(100 * 256 + 200, 200, FC_CONNECT, CMD_WRITE_NOREPLY, version), true, ""},
+      {"node 100 over conversation 8 once connected", 8,
+       Frame(100 * 256 + 200, 200, FC_KEEP_ALIVE, CMD_WRITE_NOREPLY, {}), false,
+       "Bad frame dropped: fc=820 claims node 100 of another conversation\n"},
+      {"node 100 over its connection's conversation", 7,
+       Frame(100 * 256 + 200, 200, FC_KEEP_ALIVE, CMD_WRITE_NOREPLY, {}), true, ""},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.what);
@@ -420,13 +436,13 @@ TEST_F(DbifAccess, EveryIdentityBelongsToOneConversation) {
       EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
     }
   }
-  EXPECT_EQ(Dde_node_conv(102), 7);
-  // Once node 102's connection ends, its conversation holds it no more.
+  EXPECT_EQ(Dde_node_conv(100), 7);
+  // Once node 100's connection ends, its conversation holds it no more.
   End_transfer();
-  const bytes bye = Frame(102 * 256 + 200, 200, FC_DISCONNECT, CMD_WRITE_NOREPLY, {});
+  const bytes bye = Frame(100 * 256 + 200, 200, FC_DISCONNECT, CMD_WRITE_NOREPLY, {});
   ASSERT_TRUE(Dde_frame_poke(7, bye.data(), bye.size()));
   Run_pending_tasks();
-  const bytes again = Frame(102 * 256 + 200, 200, FC_KEEP_ALIVE, CMD_WRITE_NOREPLY, {});
+  const bytes again = Frame(100 * 256 + 200, 200, FC_KEEP_ALIVE, CMD_WRITE_NOREPLY, {});
   EXPECT_TRUE(Dde_frame_poke(8, again.data(), again.size()));
   Run_pending_tasks();
   // The end of conversation 5 ends its session.

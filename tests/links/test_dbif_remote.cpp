@@ -308,6 +308,29 @@ TEST_F(DbifRemote, OnlyTheUnitEndsTheWindowOrPutsIntoIt) {
   EXPECT_EQ(closes(), 1);
 }
 
+// The window's own global puts go to the unit, but how the window's keys
+// move its cursor is the window program's setting: it stays here.
+TEST_F(DbifRemote, TheWindowsNavigationSettingsStayWithIt) {
+  Gl_putval(1, syst_arrow_nav);
+  Gl_putval(1, syst_enter_nav);
+  Gl_putval(42, syst_uconn_vals, 2, 2);
+  Send_glput();
+  Run_pending_tasks();
+  auto out = Sent(GLPUT);
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0].rcvr, UNIT * 256 + DBIF_TASK_ID);
+  const bytes body = Body(out[0]);
+  ASSERT_GE(body.size(), 3u);
+  EXPECT_EQ(body[0] | body[1] << 8, syst_uconn_vals) << "the only entry left";
+  EXPECT_EQ(body.size(), 3u + 4 + 1) << "two indices and a byte";
+  // Only the navigation settings: nothing goes.
+  runs().clear();
+  Gl_putval(0, syst_arrow_nav);
+  Send_glput();
+  Run_pending_tasks();
+  EXPECT_TRUE(Sent(GLPUT).empty());
+}
+
 TEST_F(DbifRemote, UnknownCodesAndAnswersAreLogged) {
   struct row {
     uint16_t fc;
@@ -328,6 +351,13 @@ TEST_F(DbifRemote, UnknownCodesAndAnswersAreLogged) {
     const std::string log = Log_capture_take();
     EXPECT_NE(log.find(r.line), std::string::npos) << r.fc << " " << int(r.cmdret) << "\n" << log;
   }
+  // The unit's start of its data flow is heard without a line, from the
+  // unit; from anyone else it is refused like any of the unit's notices.
+  dbif_state.bad_msg_count = 0;
+  From_unit(TELVIO_START_DATAFLOW, CMD_WRITE_NOREPLY, {});
+  EXPECT_EQ(Log_capture_take(), "");
+  From_unit(TELVIO_START_DATAFLOW, CMD_WRITE_NOREPLY, {}, 0, 105);
+  EXPECT_NE(Log_capture_take().find("fc 32776 from node 105 refused"), std::string::npos);
   // A denied read shows the unit's text, cut at the body's end.
   From_unit(DB_LOCAL_TO_JX, 33, {'N', 'o', 'p', 'e', '!'});
   EXPECT_NE(Log_capture_take().find("was denied:\n   Nope"), std::string::npos);

@@ -7,6 +7,7 @@
 #include "links/dbif_task.h"
 #include "links/dde.h"
 #include "links/dde_conv.h"
+#include "links/quill_server.h"
 #include "platform/ipc.h"
 #include "tests/links/dbif_env.h"
 
@@ -219,11 +220,14 @@ TEST_F(Dbif, ReadsAndWritesAreAnsweredInTheirBuffer) {
   ASSERT_EQ(Sent(FC_UNIT_LIST).size(), 1u);
   EXPECT_EQ(Sent(FC_UNIT_LIST)[0].cmdret, RET_NO_RECEIVER);
   EXPECT_EQ(Sent(FC_UNIT_LIST)[0].len, 0);
-  // 810 {1, 9}: language 9 is none.
+  // 810 {1, 9}: language 9 is none; the read changes no setting.
   Db_putval(3, syst_language_pm);
+  Db_putval(2, syst_language_quill);
   From(101, FC_UNIT_INFO, CMD_READ, {1, 9});
-  EXPECT_EQ(Db_getval(syst_language_pm), 0);
-  ASSERT_EQ(Sent(FC_UNIT_INFO).size(), 1u);
+  From(101, FC_UNIT_INFO, CMD_READ, {});
+  EXPECT_EQ(Db_getval(syst_language_pm), 3);
+  EXPECT_EQ(Db_getval(syst_language_quill), 2);
+  ASSERT_EQ(Sent(FC_UNIT_INFO).size(), 2u);
   EXPECT_EQ(Sent(FC_UNIT_INFO)[0].len, 102 + 20);  // ten blanks, each with "$"
   // 828 read of 1001: the program's version, 16 bytes whatever the form.
   bytes v(12, 0);
@@ -259,6 +263,41 @@ TEST_F(Dbif, ReadsAndWritesAreAnsweredInTheirBuffer) {
   ASSERT_EQ(Sent(FC_PARAM_STATUS).size(), 1u);
   EXPECT_EQ(Sent(FC_PARAM_STATUS)[0].cmdret, 6);
   EXPECT_EQ(Db_getval(refr_num_of_sctn_groups), 3);
+}
+
+// A PC's 810 with a language chooses the language of its own request-server
+// answers (880), until its connection ends; other PCs keep the settings'.
+TEST_F(Dbif, AUnitInformationReadChoosesTheLanguageOfItsOwnPcOnly) {
+  Db_putval(0, syst_language_quill);
+  Db_putval(0, syst_language_pm);
+  Connected(101, 1);
+  Connected(102, 2);
+  // Sub-code 1 (the unit's identity) of unit 0, answered in quill_lang.
+  const bytes identity = {0, 0, 8, 0, 1, 0, 0, 0};
+  const struct {
+    const char* what;
+    int node;
+    bytes info;  // an 810 of node 101 before, none when empty
+    int lang;    // of the answer to node's 880
+  } rows[] = {
+      {"Spanish chosen", 101, {0, 2}, 2},
+      {"another PC", 102, {}, 0},
+      {"a second choice (6 is the settings' French)", 101, {1, 6}, 4},
+      {"a bad number is English", 101, {1, 9}, 0},
+  };
+  for (const auto& r : rows) {
+    if (!r.info.empty()) From(r.node == 102 ? 101 : r.node, FC_UNIT_INFO, CMD_READ, r.info);
+    quill_lang = 99;
+    From(r.node, FC_QUILL, CMD_WRITE, identity);
+    EXPECT_EQ(quill_lang, r.lang) << r.what;
+  }
+  From(101, FC_UNIT_INFO, CMD_READ, {0, 3});
+  From(101, FC_DISCONNECT, CMD_WRITE_NOREPLY, {});
+  Connected(101, 1);
+  From(101, FC_QUILL, CMD_WRITE, identity);
+  EXPECT_EQ(quill_lang, 0) << "a choice ends with its connection";
+  EXPECT_EQ(Db_getval(syst_language_quill), 0);
+  EXPECT_EQ(Db_getval(syst_language_pm), 0);
 }
 
 TEST_F(Dbif, UnknownCodesAreReturnedAndOnlyTheFirstTenLogged) {

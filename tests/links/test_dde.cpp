@@ -403,7 +403,9 @@ TEST_F(Dde, FrontEndGoingAwayClosesTheProgram) {
   const std::string log = Log_capture_take();
   EXPECT_NE(log.find("TELVIO Server has disconnected from QX. HCONV:" + std::to_string(h) + "\n"),
             std::string::npos);
-  EXPECT_NE(log.find("DdeClientTransaction ShutdownAJXconv ERROR\n"), std::string::npos);
+  // Its going away is no fault: nothing is poked to it and no error said.
+  EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+  EXPECT_EQ(log.find("DDE Error"), std::string::npos) << log;
   EXPECT_EQ(hAJXconv, 0);
   EXPECT_EQ(closes, 1);
 }

@@ -174,10 +174,14 @@ TEST_F(DdeGuard, AccountsAndLevelsAreReadOnlyAtLevelZero) {
     uint32_t value;
     const char* line;
   } cases[] = {
-      {syst_acct_codes, FORM_BYTE, 2, 3, 7, 6, 0, "parameter 4827 needs level 0 (level 7)"},
-      {syst_acct_codes, FORM_BYTE, 2, 3, 1, 6, 0, "parameter 4827 needs level 0 (level 1)"},
-      {syst_auth_cs_level_bits, FORM_INT, 2, 0, 3, 6, 0, "parameter 4915 needs level 0 (level 3)"},
-      {syst_auth_cs_level, FORM_BYTE, 1, 0, 6, 6, 0, "parameter 4903 needs level 0 (level 6)"},
+      {syst_acct_codes, FORM_BYTE, 2, 3, 7, LINK_NEEDS_LEVEL, 0,
+       "parameter 4827 needs level 0 (level 7)"},
+      {syst_acct_codes, FORM_BYTE, 2, 3, 1, LINK_NEEDS_LEVEL, 0,
+       "parameter 4827 needs level 0 (level 1)"},
+      {syst_auth_cs_level_bits, FORM_INT, 2, 0, 3, LINK_NEEDS_LEVEL, 0,
+       "parameter 4915 needs level 0 (level 3)"},
+      {syst_auth_cs_level, FORM_BYTE, 1, 0, 6, LINK_NEEDS_LEVEL, 0,
+       "parameter 4903 needs level 0 (level 6)"},
       {syst_acct_codes, FORM_BYTE, 2, 3, 0, 0, 42, nullptr},
       {syst_auth_cs_level_bits, FORM_INT, 2, 0, 0, 0, 0x123456, nullptr},
   };
@@ -201,6 +205,9 @@ TEST_F(DdeGuard, AccountsAndLevelsAreReadOnlyAtLevelZero) {
       EXPECT_NE(log.find("DBIF: fc=828 from 100.200 (link 1) refused: " + std::string(c.line)),
                 std::string::npos)
           << log;
+      // The answer names the levels that may: level 0 alone.
+      ASSERT_EQ(answers[0].len, 1);
+      EXPECT_EQ(answers[0].body[0], 1);
     } else {
       uint32_t v = 0;
       memcpy(&v, answers[0].body + PV_VALUE, c.form == FORM_BYTE ? 1 : 4);

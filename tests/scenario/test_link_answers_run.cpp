@@ -2,6 +2,8 @@
 // login says why it was refused, a run or file command gets its end at once
 // with the reason (instead of nothing until the PC gives up), and a refusal
 // for the sender's level has a code of its own with the levels that may.
+// A window's plain start and end, and the front end's going away, say nothing
+// that looks like a fault.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -66,6 +68,33 @@ TEST_F(LinkAnswersRun, ARefusedFileCommandEndsAtOnceWithTheReason) {
             std::string::npos)
       << window;
   EXPECT_NE(window.find("Operation failed   code 12\n"), std::string::npos) << window;
+}
+
+// A logged-out window's start logged refused global puts of 4813, 4870 and
+// 4909 on the unit and "UNKNOWN WRITE FNC CODE (32776)" in the window; the
+// front end's going away made the unit log a failed "Closing Window" poke
+// and a DDE error.
+TEST_F(LinkAnswersRun, AWindowsStartAndTheFrontEndsEndSayNoFault) {
+  Start_unit("PUT 1010 = 4444");
+  Front_behind("--node 105", "wait 14; quit", "front.out");
+  ASSERT_TRUE(Wait_for(dir + "/front.out", "connected: Velkor", 20000))
+      << Read_file(dir + "/front.out");
+  int code = -1;
+  Shell_output("mkdir -p '" + dir + "/j' && cd '" + dir + "/j' && env WINQX_CONFIG='" + dir +
+                   "/j' HOME='" + dir + "/j' WINQX_IPC_DIR='" + dir +
+                   "/ipc' '" WINQX_PATH "' --headless --db '" + dir +
+                   "/j' JX.0.0.E 'WAIT 6; GET 1010; LOGOFF' >../window.out 2>&1",
+               &code);
+  const std::string window = Read_file(dir + "/window.out");
+  EXPECT_EQ(code, 0) << window;
+  EXPECT_NE(window.find("GETI(1010) = 4444"), std::string::npos) << window;
+  const std::string unit = Unit_log();
+  EXPECT_EQ(Read_file(dir + "/unit.rc"), "0\n") << unit;
+  EXPECT_NE(unit.find("TELVIO Server has disconnected"), std::string::npos) << unit;
+  for (const char* fault : {"refused", "ERROR", "Error", "UNKNOWN"}) {
+    EXPECT_EQ(window.find(fault), std::string::npos) << fault << "\n" << window;
+    EXPECT_EQ(unit.find(fault), std::string::npos) << fault << "\n" << unit;
+  }
 }
 
 }  // namespace

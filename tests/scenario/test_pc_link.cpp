@@ -83,10 +83,12 @@ TEST_F(PcLink, FrontEndTalksToTheUnitAndItsEndClosesTheUnit) {
            "Connected TO: 1  Talk TO: 2  VIA:Ethernet port 1\n",
            "Bad frame dropped: 10 bytes\n",
            "TELVIO Server has disconnected from QX. HCONV:",
-           "DdeClientTransaction ShutdownAJXconv ERROR\n",
        }) {
     EXPECT_NE(unit.find(line), std::string::npos) << line << "\n" << unit;
   }
+  // The front end's end is no fault: nothing is poked to it once gone.
+  EXPECT_EQ(unit.find("ShutdownAJXconv"), std::string::npos) << unit;
+  EXPECT_EQ(unit.find("DDE Error"), std::string::npos) << unit;
 }
 
 TEST_F(PcLink, CommandsAfterTheFrontEndEndedDoNotRun) {
