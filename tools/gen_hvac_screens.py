@@ -526,6 +526,13 @@ def unit_wide_pages():
     s.setting(10, "FPH_RTC_Temp_Control", "rtc_temp_cntl", t="LI", lis="LIS_HVAC_RTC_TEMP_CNTL", j="L",
               vif="VIF_Have_any_rtcs", puf="PUF_Save_RTC_temp_cntl")
     s.onoff(11, "FPH_RTC_Auto_Write", "hvac_rtc_auto_write_enable", vif="VIF_Have_any_rtcs")
+    # The store dewpoint (anti-sweat, defrost skip, the controllers' dewpoint) is worked out
+    # from the dry bulb and the store humidity or taken from the dewpoint sensors.
+    s.setting(13, "FPH_Dewpoint_method", "rfct_dewpoint_method", t="LI", lis="LIS_RAIL_DEWPOINT", j="L")
+    s.setting(14, "FPH_Inside_Temp", "dbsy_anlg_si_bdpt_num", t="BD", j="L", b="rfct_dry_bulb_temp",
+              gef="GEF_Get_map_bp_fld", puf="PUF_Put_map_bp_fld", vif="VIF_Use_calc_dewpt_in_refrigeration")
+    s.setting(14, "FPH_Inside_dewpoint_sensor", "rfct_dept_sensor_to_use", t="DY", j="L", gef="GEF_Get_HVAC_control_sensor",
+              arf="ARF_Dynlist_sensor", vif="VIF_Use_dewpt_sensr_in_refrigeration")
     s.screen_tail(u="-")
 
     s = screen(6, "Calculated values of the air handler: the control temperatures, the\n"

@@ -112,7 +112,7 @@ class Screen:
 
     def var(self, r, c, w, t, p=0, b=0, o=0, e=False, stop=False, j="L", g="N", ids=()):
         ids = sorted((i for i in ids if i), key=lambda i: SLOT_ORDER.index(i[:3]))
-        self.vf.append(dict(r=r, c=c, w=w, t=t, p=p, b=b, o=o, e=e, stop=stop, j=j, g=g, ids=ids))
+        self.vf.append(dict(r=r, c=c, w=w, t=t, p=p, b=b, o=o, e=e, stop=stop, j=j, g=g, ids=ids, d=None))
 
     # -- shapes of a line ----------------------------------------------------------------
     def label(self, r, phrase, vif=None, c=LABEL_C, w=LABEL_W, o=0):
@@ -200,9 +200,10 @@ class Screen:
                   for k, f in enumerate(self.ff)]
         vlines = []
         for k, f in enumerate(self.vf):
-            vlines.append(("v01-%04d.%03d r=%02d c=%02d w=%02d j=%s g=%s t=%s %sE %sN p=%s b=%s o=%04d d=auto  %s" % (
+            vlines.append(("v01-%04d.%03d r=%02d c=%02d w=%02d j=%s g=%s t=%s %sE %sN p=%s b=%s o=%04d d=%s  %s" % (
                 self.n, k, f["r"], f["c"], f["w"], f["j"], f["g"], f["t"], "+" if f["e"] else "-",
-                "+" if f["stop"] else "-", pstr(f["p"]), pstr(f["b"]), f["o"], "  ".join(f["ids"]))).rstrip())
+                "+" if f["stop"] else "-", pstr(f["p"]), pstr(f["b"]), f["o"],
+                ",".join(str(x) for x in f["d"]) if f["d"] else "auto", "  ".join(f["ids"]))).rstrip())
         stops = [k for k, f in enumerate(self.vf) if f["stop"]]
         initial = self.initial if self.initial is not None else (stops[0] if stops else 0)
         auth, title = TITLES[self.n]
@@ -469,7 +470,6 @@ def rack_config():
                ("FPH_Shutdown_on_phase_loss", "refr_shut_on_phloss_enabl"))
     s.add("setting", "FPH_Shutdown_on_digital", "refr_shut_on_digital", t="LI", lis="LIS_OFF_ON")
     s.add("setting", "FPH_Unload_before_cutout", "rfcp_unld_before_co_enabl", t="LI", lis="LIS_OFF_ON")
-    s.skip()
     s.add("setting", "FPH_Discharge_safety", "rfcp_dsch_psi_sfty_enabl", t="LI", lis="LIS_OFF_ON")
     s.add("setting", "FPH_Discharge_cut_in", "rfcp_dsch_psi_ci_sp", vif="VIF_Discharge_pressure_safety")
     s.add("setting", "FPH_Discharge_cut_out", "rfcp_dsch_psi_co_sp", vif="VIF_Discharge_pressure_safety")
@@ -482,9 +482,39 @@ def rack_config():
     s.add("setting", "FPH_Low_suction_temp_shutdown", "rfcp_shut_lo_on_sctn_tmp_enabl", t="LI", lis="LIS_OFF_ON",
           vif="VIF_Two_stage_control")
     s.add("setting", "FPH_Shutdown_temp", "rfcp_shut_temp_sp", vif="VIF_Two_stage_control")
-    # The oil pump, fan and heater serve screw compressors.
-    s.switches("VIF_Screw_compressor_on_rack", ("FPH_Oil_Pump", "rfcp_oil_pump_cntl_enabl"),
-               ("FPH_Oil_Fan", "rfcp_oil_fan_cntl_enabl"), ("FPH_Oil_Heater", "rfcp_oil_htr_cntl_enabl"))
+    # The oil pump, fan and heater serve screw compressors: each one's switch, and
+    # beside it the cut-in and cut-out it runs on while it is controlled.
+    oil_vif = "VIF_Screw_compressor_on_rack"
+    above = len(s.vf) - 1  # the last line above (the shutdown temperature)
+    grid = []  # the stops of the oil lines: [row][switch, cut-in, cut-out]
+    s.at(20)
+    s.label(s.row, "FPH_Cutin", oil_vif, c=28, w=6)
+    s.label(s.row, "FPH_Cutout", oil_vif, c=34, w=6)
+    s.skip()
+    for phrase, enable, vif, ci, co in (
+            ("FPH_Oil_Pump", "rfcp_oil_pump_cntl_enabl", "VIF_Oil_pump_control",
+             "rfcp_oil_pump_ci_sp", "rfcp_oil_pump_co_sp"),
+            ("FPH_Oil_Fan", "rfcp_oil_fan_cntl_enabl", "VIF_Oil_fan_control",
+             "rfcp_oil_fan_ci_sp", "rfcp_oil_fan_co_sp"),
+            ("FPH_Oil_Heater", "rfcp_oil_htr_cntl_enabl", "VIF_Oil_separator_heater_ctrl",
+             "rfcp_oil_htr_ci_sp", "rfcp_oil_htr_co_sp")):
+        s.label(s.row, phrase, oil_vif, w=21)
+        s.value(s.row, enable, t="LI", lis="LIS_OFF_ON", vif=oil_vif, puf="PUF_Save_and_force", c=23, w=4)
+        s.value(s.row, ci, vif=vif, puf="PUF_Put_mmi_fld", c=28, w=6)
+        s.value(s.row, co, vif=vif, puf="PUF_Put_mmi_fld", c=34, w=6)
+        grid.append([len(s.vf) - 3, len(s.vf) - 2, len(s.vf) - 1])
+        s.skip()
+    # Each condition hides its own stops, so down runs through the columns in
+    # turn (and up back): the switches, then the cut-ins, then the cut-outs.
+    # A set point shown beside a hidden switch is still reached.
+    order = [grid[r][c] for c in range(3) for r in range(3)]
+    for n, i in enumerate(order):
+        r, c = n % 3, n // 3
+        left = grid[r][c - 1] if c else 0xFF
+        right = grid[r][c + 1] if c < 2 else 0xFF
+        up = order[n - 1] if n else above
+        down = order[n + 1] if n + 1 < len(order) else 0xFF
+        s.vf[i]["d"] = [left, up, right, down]
     s.screen_tail(u="+")
 
 

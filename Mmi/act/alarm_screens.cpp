@@ -79,12 +79,12 @@ void Alarm_menu_init(int) { Gl_putval(0, list_dim1); }
 void Reset_list_fields(int) { Db_init_prefix("list_"); }
 
 void Alarm_log_init(int) {
-  screen_state.flds_per_page = 4;
+  Call_enter_func(ENF_Set_per_page_to_4);
   Install_log_refresh();
 }
 
 void Alarm_log_init_mntr(int) {
-  screen_state.flds_per_page = 4;
+  Call_enter_func(ENF_Set_per_page_to_4);
   Gl_putval(0, list_count);
   const int32_t view = Db_getval(list_dim1);
   const int32_t n = std::min<int32_t>(Db_getval(alog_count), DIM_ALRMS);
@@ -102,7 +102,7 @@ void Alarm_log_init_mntr(int) {
 }
 
 void Network_alarm_log_init(int) {
-  screen_state.flds_per_page = 4;
+  Call_enter_func(ENF_Set_per_page_to_4);
   // The unit's own list is local; a remote window asks the unit for it once
   // per visit, not on every rebuild.
   if (unit_type != JX || screen_state.previous_screen == edit_state.current_screen) return;
@@ -141,7 +141,7 @@ void Alarm_cfg_init(int) {
 }
 
 void Alarm_evap_list_init(int) {
-  screen_state.flds_per_page = 16;
+  Call_enter_func(ENF_Set_per_page_to_16);
   Gl_putval(0, list_count);
   const int32_t rack = edit_state.cur_dim[DK_RK];
   const int groups = std::min<int32_t>(Db_getval(refr_num_of_sctn_grps_per_rack, rack), 5);

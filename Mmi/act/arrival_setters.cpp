@@ -104,18 +104,19 @@ void Set_man_op_GSP(int) {
   }
 }
 void PI_gateway_selection(int) { Dim(DK_GW) = O(); }
-void Set_multi_evap_section(int) {
+void Reset_grid(int) { Reset_grids(); }
+// A new section or the common functions start the detail grids from their top.
+void Set_multi_evap_section(int id) {
   Dim(DK_SECT) = O();
   screen_state.multi_evap_func = 0;
   update_rivo_now = 1;
-  Reset_grids();
+  Reset_grid(id);
 }
-void Set_multi_evap_common_funcs(int) {
+void Set_multi_evap_common_funcs(int id) {
   screen_state.multi_evap_func = static_cast<uint8_t>(O());
   update_rivo_now = 1;
-  Reset_grids();
+  Reset_grid(id);
 }
-void Reset_grid(int) { Reset_grids(); }
 
 // The calculated point of a list row; past the list the first one.
 void Set_calpt(int) {

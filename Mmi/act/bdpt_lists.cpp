@@ -50,7 +50,7 @@ void Run_owner_list(const owner_list& l) {
 
 // Node lists: every allocated point of a type, 12 per page, no page check.
 void Run_node_list(int ptype) {
-  screen_state.flds_per_page = 12;
+  Call_enter_func(ENF_Set_per_page_to_12);
   uint8_t list[601] = {};
   Db_getbp(list, ptype, "");
   for (int i = 0; i <= list[0]; i++) Db_putval(list[i], list_mmi_bp, i + 1);
@@ -153,7 +153,7 @@ void Init_bdpt_DM(int) { Run_node_list(11); }
 void Init_bdpt_DC(int) { Run_node_list(13); }
 
 void Init_lite_bdpt_SI(int) {
-  screen_state.flds_per_page = 8;
+  Call_enter_func(ENF_Set_per_page_to_8);
   uint8_t zone[601] = {}, shared[601] = {};
   Db_getbp(zone, 2, "LZ");
   Db_getbp(shared, 2, "SF");

@@ -145,7 +145,7 @@ void Build_case_controller_list(int t) {
                   {rfdm_num_of_dm_in_circ, rfdm_addr},
                   {rfdc_num_of_dc_in_circ, rfdc_addr},
                   {rfgn_num_of_gn_in_circ, rfgn_addr}};
-  screen_state.flds_per_page = 8;
+  Call_enter_func(ENF_Set_per_page_to_8);
   screen_state.lists.bdpt_list_len = 0;
   std::memcpy(screen_state.local_dim, edit_state.cur_dim, sizeof screen_state.local_dim);
   if (t < 0 || t > 6 || !by_type[t].row) return;

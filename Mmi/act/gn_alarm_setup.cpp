@@ -236,7 +236,7 @@ void Init_generic_alarm_config(int) {
   const int n = Node();
   if (n < 1 || Db_getval(octl_generic_file_idx, n) < 1) return;
   edit_state.cur_dim[DK_SECT] = 1;
-  screen_state.flds_per_page = 16;
+  Call_enter_func(ENF_Set_per_page_to_16);
   const int count = std::min(Slot_alarm_count(n), PARAM_LIST_ROWS);
   for (int r = 1; r <= count; ++r) Gl_putval(r, octl_generic_param_list, r);
   Gl_putval(count, octl_generic_num_param_list, 1);

@@ -11,10 +11,12 @@
 #include "Database/engine/point_types.h"
 #include "Database/pnums.h"
 #include "Mmi/act/gn_routines.h"
+#include "Mmi/core/fld_value.h"
 #include "Mmi/core/gn_desc.h"
 #include "Mmi/core/screen_state.h"
 #include "Mmi/edit/edit_state.h"
 #include "Mmi/edit/grid.h"
+#include "Mmi/mmi_ids.h"
 
 namespace {
 
@@ -67,7 +69,7 @@ void Init_gateway_Grid(int) {
 }
 
 void Init_PI_devices_Grid(int) {
-  screen_state.flds_per_page = 16;
+  Call_enter_func(ENF_Set_per_page_to_16);
   const int32_t gw = Ctx(DK_GW);
   const int32_t gateway = gw >= 1 && gw <= LIST_ROWS ? Db_getval(list_arg2, gw) : -1;
   const int rows = Node_rows();
@@ -83,7 +85,7 @@ void Init_PI_devices_Grid(int) {
 }
 
 void Init_GN_Grid(int) {
-  screen_state.flds_per_page = 16;
+  Call_enter_func(ENF_Set_per_page_to_16);
   int found[NODE_ROWS];
   int n = 0;
   const int rows = Node_rows();
@@ -104,7 +106,7 @@ void Init_GN_Grid(int) {
 }
 
 void Init_Rivo_Grid(int) {
-  screen_state.flds_per_page = 16;
+  Call_enter_func(ENF_Set_per_page_to_16);
   if (Db_getval(syst_QX_cpu_type) == 0) Gl_putval(NO_ROW, ndb_node_to_idx, IDX_ALL, IDX_ALL);
   int n = 0;
   for (int a = 1; a <= 99 && n < LIST_ROWS - 1; a++) {

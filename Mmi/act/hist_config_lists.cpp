@@ -19,6 +19,7 @@
 #include "Mmi/edit/edit_state.h"
 #include "Mmi/edit/msg_show.h"
 #include "Mmi/edit/msgbox.h"
+#include "Mmi/mmi_ids.h"
 #include "Mmi/objects/screen_rec.h"
 #include "Mmi/text/phrases.h"
 #include "history/hist.h"
@@ -208,7 +209,7 @@ void Meter_details() {
     n = 4;
     for (int k = 0; k < 3; k++) rows[k] = {wnp[k], 0, true};
     rows[3] = {octl_emon_acc_kwh_daily, 0, true};
-    screen_state.flds_per_page = 4;
+    Call_enter_func(ENF_Set_per_page_to_4);
   }
   Detail_list(6, rows, n, 2, false);
 }
@@ -360,7 +361,7 @@ void Message_line_of_entry() {
 }  // namespace
 
 void Init_hist_config_list(int) {
-  screen_state.flds_per_page = 8;
+  Call_enter_func(ENF_Set_per_page_to_8);
   switch (Shown() % 10000) {
     case 410: return Board_list(1, digi_current_value);
     case 411: return Board_list(2, anlg_current_value);
@@ -383,7 +384,7 @@ void Init_hist_config_list(int) {
     case 426: return Rooftop_details();
     case 427: return Meter_details();
     case 428: {
-      screen_state.flds_per_page = 4;
+      Call_enter_func(ENF_Set_per_page_to_4);
       const detail_row rows[] = {{octl_bitz_comp_status, 0, true},
                                  {octl_bitz_loader_1, 0, true},
                                  {octl_bitz_loader_2, 0, true},

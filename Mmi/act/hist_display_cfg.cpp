@@ -6,8 +6,10 @@
 #include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
 #include "Mmi/act/hist_points.h"
+#include "Mmi/core/fld_value.h"
 #include "Mmi/core/screen_state.h"
 #include "Mmi/edit/edit_state.h"
+#include "Mmi/mmi_ids.h"
 #include "history/hist.h"
 
 namespace {
@@ -171,7 +173,7 @@ typedef bool (*member_fn)(int row, int level);
 
 // Appends every row in use that passes the node-type filter and belongs.
 void Fill(int level, bool (*filter)(int nt, int level), member_fn belongs) {
-  screen_state.flds_per_page = 16;
+  Call_enter_func(ENF_Set_per_page_to_16);
   Db_putval(0, list_count);
   int32_t n = 0;
   for (int r = 1; r <= HIST_MAX_LDPS; r++) {

@@ -7,13 +7,14 @@
 #include "Mmi/core/fld_value.h"
 #include "Mmi/core/scr_fn.h"
 #include "Mmi/core/screen_state.h"
+#include "Mmi/mmi_ids.h"
 
 void Init_overview(int);
 
 void Init_IO_Duplicates(int i) {
   Init_overview(i);
   Find_dup_node_addrs(screen_state.dup_node_list, &screen_state.numDupes);
-  screen_state.flds_per_page = 12;
+  Call_enter_func(ENF_Set_per_page_to_12);
   if ((screen_state.page_num - screen_state.page_offset) * screen_state.flds_per_page >=
       screen_state.numDupes - 1)
     Clear_next_page();

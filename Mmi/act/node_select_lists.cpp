@@ -12,6 +12,7 @@
 #include "Mmi/act/act_common.h"
 #include "Mmi/act/alarm_act.h"
 #include "Mmi/act/list_builders.h"
+#include "Mmi/core/fld_value.h"
 #include "Mmi/core/gn_desc.h"
 #include "Mmi/core/keys.h"
 #include "Mmi/core/msg_line.h"
@@ -19,6 +20,7 @@
 #include "Mmi/core/screen_state.h"
 #include "Mmi/draw/redraw.h"
 #include "Mmi/edit/edit_state.h"
+#include "Mmi/mmi_ids.h"
 #include "Mmi/objects/moi.h"
 #include "slib/task_ids.h"
 
@@ -95,7 +97,7 @@ void Init_operation_list(int32_t ticks, int32_t counter, uint8_t& check_flag) {
 
 // The devices a schedule may drive, by its use, into list_mmi_bp.
 void Build_GSP_node_list() {
-  screen_state.flds_per_page = 12;
+  Call_enter_func(ENF_Set_per_page_to_12);
   const int32_t usage = Db_getval(gsp_usage, edit_state.cur_dim[DK_GSP]);
   if (usage == 2) Build_bdpt_list(GN_PTYPE, "RK|SG|AH", 0, false);
   else if (usage >= 1 && usage <= 5) {
@@ -142,7 +144,7 @@ void Init_GSP_list(int) {
 }
 
 void Init_holidays(int) {
-  screen_state.flds_per_page = 3;
+  Call_enter_func(ENF_Set_per_page_to_3);
   int32_t set = 0;
   for (int h = 1; h <= DIM_HD; h++) set += Db_getval(syst_hol_config, h) != 0;
   Set_pages(set);

@@ -12,6 +12,7 @@
 #include "Mmi/act/alarm_act.h"
 #include "Mmi/act/gn_routines.h"
 #include "Mmi/act/list_builders.h"
+#include "Mmi/core/fld_value.h"
 #include "Mmi/core/msg_line.h"
 #include "Mmi/core/screen_state.h"
 #include "Mmi/edit/edit_state.h"
@@ -47,7 +48,7 @@ int32_t Pages_of(int32_t rows, int32_t per_page) {
 
 // Every point of one node type, twelve a page; the type goes with the list.
 void Node_point_list(int type) {
-  screen_state.flds_per_page = 12;
+  Call_enter_func(ENF_Set_per_page_to_12);
   Build_bdpt_list(type, "", 0, false);
   Gl_putval(type, list_nodetype, 2);
 }
