@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
 """The coverage check of the screen functions on copies of the sources: a bound
 function on no screen and not listed in reached-otherwise.txt, a listed one
-that a source names, and a listed token that is no bound function are each
-refused; the sources as they are pass, and the report ends with the totals."""
+that a source names, a listed token that is no bound function, a reason that
+waits for a line, a caller that does not call the function or is reached by
+nothing, a reason of reach naming a screen that neither carries the function
+nor leads to it, and a function with another's body are each refused; the
+sources as they are pass, and the report ends with the totals."""
 import os
 import re
 import shutil
@@ -32,6 +35,15 @@ def edit(root, rel, fn):
     open(p, "w", encoding="utf-8").write(fn(text))
 
 
+def set_reason(tok, why):
+    """An edit of reached-otherwise.txt giving tok the reason why."""
+    def fn(text):
+        m = re.search(r"^%s\s+.*$" % re.escape(tok), text, re.M)
+        assert m, tok
+        return text[:m.start()] + "%s  %s" % (tok, why) + text[m.end():]
+    return fn
+
+
 def main():
     failures = []
     with tempfile.TemporaryDirectory() as scratch:
@@ -55,11 +67,35 @@ def main():
              "%s is on a screen; take it off the list" % on_screen),
             ("a token that is no bound function", REACHED,
              lambda t: t + "GEF_No_such_function  called by code\n", "GEF_No_such_function is no bound"),
+            ("a reason that waits for its line", REACHED,
+             set_reason(m.group(1), "no screen yet: group 12"), "%s waits for its line" % m.group(1)),
+            ("a reason that waits in other words", REACHED,
+             set_reason(m.group(1), "belongs on the pack configuration"), "%s waits for its line" % m.group(1)),
+            ("a caller that does not call it", REACHED,
+             set_reason("VIF_Alarm_test_enabled", "called by %s through Call_vis_func" % on_screen),
+             "%s does not call VIF_Alarm_test_enabled" % on_screen),
+            ("a caller that is no function", REACHED,
+             set_reason("VIF_Alarm_test_enabled", "called by VIF_No_such_caller through Call_vis_func"),
+             "VIF_No_such_caller is no function of the code"),
+            ("a caller reached by nothing", REACHED,
+             set_reason("VIF_Gn_alrm_allowed", "called by VIF_Gn_alrm_allowed_disabled through Call_vis_func"),
+             "VIF_Gn_alrm_allowed_disabled is on no screen, reached by no screen's code"),
+            ("a screen that neither carries the function nor leads to it", REACHED,
+             set_reason("ENF_Read_manual_op_data_from_MXA", "called by ENF_Prepare_case_man_op (09-0103)"),
+             "09-0103 neither carries it nor a function the reason names"),
+            ("a function with another's body", os.path.join("Mmi", "act", "gn_value_puts.cpp"),
+             lambda t: t.replace("void Put_generic_lvalue(int id) { Put_generic_ivalue(id); }",
+                                 "void Put_generic_lvalue(int) { Put_listed(1); }"),
+             "PUF_Put_generic_lvalue has the body of PUF_Put_generic_ivalue"),
         ]
         for i, (what, rel, fn, message) in enumerate(cases):
             root = os.path.join(scratch, "case%d" % i)
             shutil.copytree(base, root)
+            before = open(os.path.join(root, rel), encoding="utf-8").read()
             edit(root, rel, fn)
+            if open(os.path.join(root, rel), encoding="utf-8").read() == before:
+                failures.append("%s: the edit changed nothing" % what)
+                continue
             r = run(root, "--check")
             if r.returncode == 0 or message not in r.stdout:
                 failures.append("%s: exit %d, %s" % (what, r.returncode, r.stdout[:500]))
