@@ -1,6 +1,7 @@
 // The rack configuration seen from outside: a rack configured from the panel
 // alone runs, a setting of each subject edited through the keys is stored and
-// audited, the condenser's kind, closing the evaporators on a shutdown, the
+// audited (the oil set points, the float period and the store dewpoint method
+// among them), the condenser's kind, closing the evaporators on a shutdown, the
 // alarm suspension input, a circuit's configuration, the suction group's
 // and compressors' settings and the group's own defrost scheduling show or
 // hide their lines (the scheduling says why it failed), a generic circuit
@@ -122,6 +123,9 @@ TEST_F(Refr_config_run, ASettingEditedThroughTheKeysIsStoredAndAudited) {
   struct {
     const char* subject;
     std::string keys, typed, get, value, audited, setup;
+    // The way to the audit trail (the menus' Next leads there only without
+    // air handlers).
+    std::string to_audit = TO_AUDIT + At(7, 3);
   } cases[] = {
       // "Suction groups" (01-1004): the group's pressure target.
       {"suction group", At(5, 2) + "KEY RCLICK:6:30; ", "22.5",
@@ -153,6 +157,28 @@ TEST_F(Refr_config_run, ASettingEditedThroughTheKeysIsStoredAndAudited) {
        "GETF " + std::to_string(rfcp_btus) + " 1 1",
        "GETF(" + std::to_string(rfcp_btus) + ",1,1) = 35.5", "Capacity",
        Put(rfcp_num_of_comp, "1", "1")},
+      // A rack with a screw compressor and its oil pump controlled: "Configure
+      // Rack Info", PgDn (01-1018), the oil pump's cut-in beside its switch.
+      {"oil pump cut-in", At(4, 2) + "KEY PGDN; WAIT 1; KEY RCLICK:21:30; ", "855",
+       "GETF " + std::to_string(rfcp_oil_pump_ci_sp) + " 1",
+       "GETF(" + std::to_string(rfcp_oil_pump_ci_sp) + ",1) = 85.5", "Oil Pump",
+       Put(rfcp_type, "1", "1") + Put(rfcp_oil_pump_cntl_enabl, "1", "1")},
+      // Refrigeration, "Rack", the group's "Float" (01-0262): the period the
+      // shares are taken over, chosen in its list.
+      {"float period",
+       "KEY HOME; KEY ENTER; KEY ENTER; WAIT 1; " + At(12, 33) +
+           "WAIT 1; KEY RCLICK:2:20; KEY PM; KEY DOWN; KEY DOWN; ",
+       "", "GET " + std::to_string(rfct_mlc_time_length),
+       "GETI(" + std::to_string(rfct_mlc_time_length) + ") = 3", "Float based on", ""},
+      // With an air handler, at the HVAC configuration's level: Configuration,
+      // "HVAC" (02-0002), "HVAC Options" (02-0005): the store dewpoint from
+      // the dewpoint sensors.
+      {"store dewpoint method",
+       Logged_in(1) + "KEY HOME; " + At(11, 17) + "WAIT 1; " + At(14, 3) + "WAIT 1; " + At(16, 2) +
+           "WAIT 1; KEY RCLICK:13:30; KEY PM; KEY DOWN; ",
+       "", "GET " + std::to_string(rfct_dewpoint_method),
+       "GETI(" + std::to_string(rfct_dewpoint_method) + ") = 2", "Dewpoint method",
+       Put(hvac_num_of_ahu, "", "1"), TO_AUDIT_BY_SEARCH},
       // "Pack Config" (01-1200): the pack's name, typed over its start.
       {"pack", At(19, 2) + At(5, 13), "Deli", "GETS " + std::to_string(octl_description) + " 1 1",
        "GETS(" + std::to_string(octl_description) + ",1,1) = Deli 1\\0", "Deli 1", ""},
@@ -161,8 +187,9 @@ TEST_F(Refr_config_run, ASettingEditedThroughTheKeysIsStoredAndAudited) {
     Fresh();
     int code;
     const std::string out = Run(Rack() + c.setup + Logged_in(2) + TO_RACK_CONFIG + c.keys +
-                                    "KEY \"" + c.typed + "\"; KEY ENTER; WAIT 2; SCREEN DUMP a; " +
-                                    c.get + "; " + TO_AUDIT + At(7, 3) + "SCREEN DUMP b; LOGOFF",
+                                    (c.typed.empty() ? "" : "KEY \"" + c.typed + "\"; ") +
+                                    "KEY ENTER; WAIT 2; SCREEN DUMP a; " + c.get + "; " +
+                                    c.to_audit + "SCREEN DUMP b; LOGOFF",
                                 &code, "--virtual-clock");
     EXPECT_EQ(code, 0) << c.subject << out;
     EXPECT_NE(out.find(c.value), std::string::npos) << c.subject << out;
