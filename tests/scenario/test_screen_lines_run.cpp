@@ -38,8 +38,8 @@ class Screen_lines_run : public Panel_run {
 // fields only the one of the view's state shows: the newest entry's number
 // at the newest end, the first shown entry's number while the view is
 // anchored at an entry from the top, the last shown one's while anchored
-// from the bottom, and "Oldest" at the oldest end. The entry's own line
-// shows its number, time, origin and user.
+// from the bottom, and "Oldest entry" (below them) at the oldest end. The
+// entry's own line shows its number, time, origin and user.
 TEST_F(Screen_lines_run, TheAuditViewerShowsTheNumberFieldOfItsState) {
   const std::string demand = "KEY HOME; " + At(10, 4) + "KEY NEXT; WAIT 1; " + At(6, 2) +
                              "WAIT 1; " + At(3, 2) + "WAIT 1; ";
@@ -81,7 +81,10 @@ TEST_F(Screen_lines_run, TheAuditViewerShowsTheNumberFieldOfItsState) {
       if (col == c.col) EXPECT_EQ(f, c.col == 0 ? newest : c.shown) << nav;
       else EXPECT_EQ(f, "     ") << col << " " << nav;
     }
-    EXPECT_EQ(nav.find("Oldest") != std::string::npos, c.col < 0) << nav;
+    // "Oldest entry" stands on the row below the arrows, under "> >>".
+    const std::string below = Row(out, 3, k);
+    EXPECT_EQ(below.find("Oldest entry") != std::string::npos, c.col < 0) << below;
+    EXPECT_EQ(nav.find("Oldest"), std::string::npos) << nav;
     // The first entry shown: number, date and time, origin, user (level 3
     // of the access code table is level 2, account 1).
     const std::string head = Row(out, 4, k);
