@@ -73,6 +73,10 @@ enum : int {
 };
 constexpr int XFER_UPLOAD = 821, XFER_LOCAL = 831;
 constexpr int DBIF_PC_SLOTS = 3;
+// Sub-address of the disconnect (814) this program makes for a PC whose
+// conversation has ended (header word 2 is 0 inside the program, never for a
+// frame that came over the link).
+constexpr uint8_t DBIF_CONV_GONE = 0xC6;
 
 // The task's record (one instance); Dbif_state_reset puts it back as at
 // start (the rings and the busy notice given back first by their owner).

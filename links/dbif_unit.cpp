@@ -193,6 +193,9 @@ void Hist_stats(request& r) {
 // transfer ended and its request-server sessions end.
 void Disconnect(request& r) {
   if (const int slot = r.who.slot) {
+    if (r.m->word2 == 0 && r.m->subaddr == DBIF_CONV_GONE)
+      Log_printf("Connection of node %d (link %d) ended: its conversation has gone\n", r.who.node,
+                 r.who.link);
     Gl_putval(LOGGED_OUT, syst_auth_level, slot + 1);
     Gl_putval(UCONN_FREE, syst_uconn_info, slot + 1);
     if (slot == dbif_state.dbif_busy_slot) End_transfer();

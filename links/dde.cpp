@@ -144,10 +144,12 @@ void Node_gone(int node) {
     if (!Find_uconn(node, link)) continue;
     msg_buf* m = Take_buffer_waiting(1);
     if (!m) return;
-    Log_printf("Connection of node %d (link %d) ended: its conversation has gone\n", node, link);
+    // Said by the task if the connection still stands when this comes: the
+    // conversation's own 814 may be queued before it.
     Msg_data_header(m, FC_DISCONNECT, static_cast<uint16_t>(node * 256 + DBIF_TASK_ID),
                     static_cast<uint16_t>(this_unit_addr * 256 + DBIF_TASK_ID), 0,
                     Msg_flags(link, 0));
+    m->subaddr = DBIF_CONV_GONE;
     Route_message(m);
   }
 }
@@ -361,6 +363,14 @@ bool Dde_connect_front_end() {
 
 void Dde_close_front_end() {
   if (!hAJXconv) return;
+  if (!Ipc_conv_open(hAJXconv)) {
+    // The front end went first (its end not heard yet): nobody to tell, and
+    // letting go of its conversation is no fault.
+    Ipc_disconnect(hAJXconv);
+    Ipc_last_error();
+    hAJXconv = 0;
+    return;
+  }
   const uint8_t zero = 0;
   if (!Poke(hAJXconv, dde_item[DDE_ITEM_CLOSING].name, &zero, 1))
     Log_printf("DdeClientTransaction ShutdownAJXconv ERROR\n");

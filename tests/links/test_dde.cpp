@@ -410,6 +410,22 @@ TEST_F(Dde, FrontEndGoingAwayClosesTheProgram) {
   EXPECT_EQ(closes, 1);
 }
 
+// A front end whose conversation the platform has already let go (its end
+// not yet heard) is told nothing at the close, and no error is said.
+TEST_F(Dde, ClosingAfterTheFrontEndWentSaysNoFault) {
+  auto pc = std::make_unique<Fake_front_end>(std::vector<std::string>{"Telvio"});
+  ASSERT_TRUE(Dde_init());
+  Log_capture_take();
+  const int h = hAJXconv;
+  Ipc_disconnect(h);  // let go below the transport, as a peer's end does
+  hAJXconv = h;
+  Dde_shutdown();
+  const std::string log = Log_capture_take();
+  EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+  EXPECT_EQ(log.find("DDE Error"), std::string::npos) << log;
+  EXPECT_EQ(hAJXconv, 0);
+}
+
 TEST_F(Dde, WithoutAFrontEndPokesFailAndAreLogged) {
   EXPECT_FALSE(Dde_init());
   SendViaDDE(Msg(820, 0xC8, 0x65C8, 0x40, 2), ETHR_TASK_ID);

@@ -49,9 +49,12 @@ wait
   EXPECT_NE(out.find("next=0"), std::string::npos) << out << next;
   EXPECT_NE(next.find("GETI(1010) = 4444"), std::string::npos) << next;
   EXPECT_EQ(next.find("Connection to unit"), std::string::npos) << next;
-  EXPECT_NE(unit.find("Connection of node 100 (link 1) ended: its conversation has gone"),
-            std::string::npos)
-      << unit;
+  // Said for the killed window alone: the next one's LOGOFF says its
+  // disconnect before its conversation ends.
+  int gone = 0;
+  const std::string line = "Connection of node 100 (link 1) ended: its conversation has gone";
+  for (size_t at = unit.find(line); at != std::string::npos; at = unit.find(line, at + 1)) ++gone;
+  EXPECT_EQ(gone, 1) << unit;
   EXPECT_EQ(unit.find("UNIT_ALREADY_CONNECTED"), std::string::npos) << unit;
 }
 

@@ -288,11 +288,14 @@ bool Relay(const std::string& from, const std::string& to, const uint8_t* f, siz
   return Ipc_poke(r.conv, "Corda", IPC_CF_TEXT, f, n, IPC_TIMEOUT_ASYNC);
 }
 
-// A process has gone: the conversations that spoke for it, and those into
-// it, end with it.
-void End_relays(const std::string& name) {
+// A process is going: once its own conversation into this one has ended
+// (from), nothing more comes from it and the conversations that spoke for it
+// end; once this one's conversation into it has ended (into), those that
+// carried frames to it end. Its two conversations end in either order, so a
+// frame it sent last still goes on before the ones that spoke for it end.
+void End_relays(const std::string& name, bool from, bool into) {
   for (auto it = relays.begin(); it != relays.end();) {
-    if (it->first.first != name && it->first.second != name) {
+    if (!(from && it->first.first == name) && !(into && it->first.second == name)) {
       ++it;
       continue;
     }
@@ -397,16 +400,21 @@ intptr_t Callback(int type, int format, int hconv, const char* s1, const char* s
       return IPC_FACK;
     }
     case IPC_XTYP_DISCONNECT: {
-      std::vector<std::string> gone;
+      struct ended {
+        std::string name;
+        bool from, into;
+      };
+      std::vector<ended> gone;
       for (auto& [name, p] : processes) {
         if (p.client != hconv && p.server != hconv) continue;
-        if (p.client == hconv) p.client = 0, p.asked = false;
-        if (p.server == hconv) p.server = 0;
-        gone.push_back(name);
+        const bool into = p.client == hconv, from = p.server == hconv;
+        if (into) p.client = 0, p.asked = false;
+        if (from) p.server = 0;
+        gone.push_back({name, from, into});
       }
       for (auto it = relays.begin(); it != relays.end();)
         it = it->second.conv == hconv ? relays.erase(it) : std::next(it);
-      for (const std::string& name : gone) End_relays(name);
+      for (const ended& e : gone) End_relays(e.name, e.from, e.into);
       return 0;
     }
     default: return 0;
