@@ -209,8 +209,9 @@ TEST_F(LoginTest, LinkLoginsOfAllNodesShareOneBudget) {
     for (int k = 0; k < 10; ++k) times.push_back(1000 + k * c.gap);
     for (size_t k = 0; k < times.size(); ++k) {
       now_secs = times[k];
-      // Nodes and connections in turn, none reaching its own five.
-      if (k % 2) EXPECT_EQ(Attempt_login(2 + int(k) % 3, 300, 99, now_secs), LOGIN_IMPROPER);
+      // Nodes and connections in turn, none reaching its own five (account
+      // 99 is listed by no level: the connection is told so).
+      if (k % 2) EXPECT_EQ(Attempt_login(2 + int(k) % 3, 300, 99, now_secs), LOGIN_UNKNOWN_ACCOUNT);
       else
         EXPECT_EQ(Attempt_node_login(130 + int(k) % 5, 300, 99, now_secs, &level_code),
                   LOGIN_IMPROPER);
