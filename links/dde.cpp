@@ -40,6 +40,10 @@ uint32_t dde_wait = 1000;
 
 namespace {
 
+// The front end has gone (its end was said): what is sent to it until a
+// new one comes finds nobody, which is no fault.
+bool front_end_gone = false;
+
 constexpr const char* TOPIC = "MsgTopic";
 constexpr const char* QUILL_SERVICE = "Quill";
 constexpr const char* QUILL_TOPIC = "Quill Topic";
@@ -92,6 +96,10 @@ bool Poke(int hconv, const char* item, const uint8_t* data, size_t len, bool* dr
   if (dropped) *dropped = true;
   return true;
 }
+
+// Whether the poke just refused failed because the peer's process has gone
+// (the platform could no longer write to it): its end is said once heard.
+bool Peer_gone() { return Ipc_peek_error() == IPC_E_POSTMSG_FAILED; }
 
 void Refuse_box(const char* text, const char* caption) {
   if (dde_link.msg_box) dde_link.msg_box(text, caption);
@@ -162,6 +170,7 @@ void On_disconnect(int hconv) {
     Dde_disconnect_quill();
   } else if (hconv && hconv == hAJXconv) {
     Log_printf("TELVIO Server has disconnected from QX. HCONV:%d\n", hconv);
+    front_end_gone = true;
     // Its end is no fault: there is nobody left to tell that this side
     // closes, nor an error in letting go of the conversation.
     Ipc_disconnect(hAJXconv);
@@ -317,6 +326,7 @@ bool Dde_init() {
   bInDDEstartup = 1;
   Dde_conv_reset();
   Dde_guard_reset();
+  front_end_gone = false;
   Make_names();
   if (Ipc_initialize(DdeCallback) != 0) {
     Log_printf("Failed to initialize QX as DDE server\n");
@@ -352,11 +362,13 @@ void Dde_uninitialize() {
   Dde_conv_reset();
   IdInst = 0;
   hAJXconv = hQuillconv = 0;
+  front_end_gone = false;
 }
 
 bool Dde_connect_front_end() {
   hAJXconv = Ipc_connect(front_end_name, TOPIC);
   if (!hAJXconv) return false;
+  front_end_gone = false;
   Log_printf("QX to JX started HCONV:%d ITER:%d\n", hAJXconv, dde_link.instance);
   return true;
 }
@@ -400,7 +412,8 @@ int SendViaDDE(msg_buf* msg, int task_id) {
   uint8_t frame[DDE_FRAME_MAX];
   const int n = Msg_to_frame(msg, frame);
   bool dropped = false;
-  if (!Poke(hAJXconv, Dde_frame_item(), frame, static_cast<size_t>(n), &dropped))
+  if (!hAJXconv && front_end_gone) return Free_buffer(msg, task_id);
+  if (!Poke(hAJXconv, Dde_frame_item(), frame, static_cast<size_t>(n), &dropped) && !Peer_gone())
     Log_printf("DdeClientTransaction SendViaDDE ERROR\n");
   // What a dropped global put carried goes again once the front end answers.
   if (dropped && msg->fc == GLPUT)
@@ -410,7 +423,8 @@ int SendViaDDE(msg_buf* msg, int task_id) {
 
 void SendDdePct(uint8_t percent) {
   if (MonJXLoad) Log_printf("Sending Percentage( %d )\n", percent);
-  if (!Poke(hAJXconv, dde_item[DDE_ITEM_PERCENTAGE].name, &percent, 1))
+  if (!hAJXconv && front_end_gone) return;
+  if (!Poke(hAJXconv, dde_item[DDE_ITEM_PERCENTAGE].name, &percent, 1) && !Peer_gone())
     Log_printf("DdeClientTransaction SendDdePct ERROR\n");
 }
 

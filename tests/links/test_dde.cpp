@@ -403,9 +403,14 @@ TEST_F(Dde, FrontEndGoingAwayClosesTheProgram) {
   const std::string log = Log_capture_take();
   EXPECT_NE(log.find("TELVIO Server has disconnected from QX. HCONV:" + std::to_string(h) + "\n"),
             std::string::npos);
-  // Its going away is no fault: nothing is poked to it and no error said.
+  // Its going away is no fault: nothing is poked to it and no error said,
+  // also for what the close sends it after (the disconnects of its PCs).
+  SendViaDDE(Msg(814, 0xC8, 0x64C8, 0x40, 2), ETHR_TASK_ID);
+  SendDdePct(100);
+  const std::string after = Log_capture_take();
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
   EXPECT_EQ(log.find("DDE Error"), std::string::npos) << log;
+  EXPECT_EQ(after.find("ERROR"), std::string::npos) << after;
   EXPECT_EQ(hAJXconv, 0);
   EXPECT_EQ(closes, 1);
 }

@@ -21,7 +21,10 @@ TEST_F(LinkAnswersRun, ALoginSaysWhyItWasRefused) {
   const std::string out = Front("--node 100",
                                 "wait 1; connect; login 9999 1; login 13579 77; login 1111 1; "
                                 "login 2222 1; login 3333 1; login 13579 1; quit");
-  Unit_log();
+  // The front end quits at once: what the unit still sends it finds nobody,
+  // which is no fault.
+  const std::string unit = Unit_log();
+  EXPECT_EQ(unit.find("ERROR"), std::string::npos) << unit;
   struct row {
     const char* line;
     int times;
