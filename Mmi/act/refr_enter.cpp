@@ -2,6 +2,8 @@
 // configurations: the setpoints of the condenser's control sensor, the page
 // of each compressor and circuit, the floating-suction source and the fan
 // types a rooftop unit can run.
+#include <algorithm>
+
 #include "Database/dimkinds.h"
 #include "Database/engine/db.h"
 #include "Database/engine/index_codes.h"
@@ -109,14 +111,24 @@ void Stop_pg_dn_no_halvo(int) {
 }
 
 // One page a compressor; the page after the last is the group's next one.
+// The compressor is counted by this screen's own pages on the stack below
+// it, not by the page number: reached by PgDn through the group's settings
+// pages, those pages are no compressors (and a sub-screen opened from a
+// compressor and left again brings back the same one). A page beyond the
+// group's count shows its last compressor.
 void Config_compressors(int) {
   const int32_t n = Db_getval(rfcp_num_of_comp, edit_state.cur_dim[DK_SG]);
   if (n == 0) {
     Next_page(0);
     return;
   }
-  edit_state.cur_dim[DK_CP] = screen_state.page_num;
-  if (screen_state.page_num >= n) Next_page(11023);
+  int32_t own = 1;
+  for (int i = screen_state.scr_depth - 1;
+       i >= 0 && screen_state.scr_stack[i].screen == screen_state.current_screen_moi; i--)
+    own++;
+  const int32_t cp = std::min(own, n);
+  edit_state.cur_dim[DK_CP] = cp;
+  if (cp >= n) Next_page(11023);
 }
 
 // The oil pages: pump on page 1, fan on page 2, heater after.

@@ -1,6 +1,8 @@
 // Enter functions that adapt one screen record to the configuration shown.
 #include "tests/Mmi/scr_fn_env.h"
 
+#include <vector>
+
 #include "Database/dimkinds.h"
 #include "Mmi/core/key_steps.h"
 
@@ -210,6 +212,38 @@ TEST_F(RefrEnter, CircuitsTenAPage) {
     EXPECT_EQ(screen_state.flds_per_page, 10);
     EXPECT_EQ(edit_state.scr_hdr.next_page != 0, c.next) << c.circuits << " page " << c.page;
   }
+}
+
+// One page a compressor, counted by the screen's own pages below it on the
+// stack: reached by PgDn through the group's three settings pages a
+// two-compressor group shows compressors 1 and 2, never a third.
+TEST_F(RefrEnter, CompressorPagesCountTheirOwnPages) {
+  edit_state.cur_dim[DK_SG] = 1;
+  const int comp = Screen_moi(11005), settings = Screen_moi(11017), menu = Screen_moi(11002);
+  struct {
+    int compressors;
+    std::vector<int> below;  // the stack, bottom first
+    int32_t cp, next;
+  } cases[] = {{2, {menu}, 1, 11005},
+               {2, {menu, comp}, 2, 11023},
+               {2, {menu, Screen_moi(11004), Screen_moi(11041), settings}, 1, 11005},
+               {2, {menu, Screen_moi(11004), Screen_moi(11041), settings, comp}, 2, 11023},
+               {1, {menu, Screen_moi(11004), settings}, 1, 11023},
+               {2, {comp, settings, comp, comp, comp}, 2, 11023},
+               {0, {menu, settings}, 7, 0}};
+  for (const auto& c : cases) {
+    Db_raw_put(rfcp_num_of_comp, c.compressors, 1);
+    screen_state.current_screen_moi = comp;
+    screen_state.scr_depth = 0;
+    for (int s : c.below) screen_state.scr_stack[screen_state.scr_depth++].screen = s;
+    Page(screen_state.scr_depth + 1, 0);
+    edit_state.cur_dim[DK_CP] = 7;
+    Link(11005);
+    Call_enter_func(ENF_Config_compressors);
+    EXPECT_EQ(edit_state.cur_dim[DK_CP], c.cp) << c.compressors << " depth " << c.below.size();
+    EXPECT_EQ(Next(), c.next) << c.compressors << " depth " << c.below.size();
+  }
+  screen_state.scr_depth = 0;
 }
 
 TEST_F(RefrEnter, FloatingSuctionSourceOfAnotherKindIsCleared) {
