@@ -1,5 +1,6 @@
 #include "Mmi/act/list_builders.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -243,9 +244,42 @@ void Restore_bdpt_list_cursor() {
   }
 }
 
+namespace {
+
+// A list screen entered anew (its first page built as a new screen) lists
+// its points in the database's order; its other pages, and its pages built
+// again after an address was given or on the way back, keep that order: the
+// points still listed where they were, a point new to the list after them.
+void Keep_list_order(uint8_t* list, int ptype, const char* filter, int32_t arg) {
+  kept_bdpt_order& k = screen_state.lists.kept_order;
+  char text[sizeof k.filter] = "";
+  snprintf(text, sizeof text, filter ? filter : "", arg);
+  const bool anew = lcd_state.refresh_mode >= 5 && screen_state.page_num <= 1;
+  if (!anew && k.ptype == ptype && strcmp(k.filter, text) == 0) {
+    const int n = list[0];
+    bool listed[256] = {};
+    for (int i = 1; i <= n; i++) listed[list[i]] = true;
+    uint8_t out[256] = {};
+    bool placed[256] = {};
+    int m = 0;
+    for (int i = 0; i < k.n; i++)
+      if (listed[k.bp[i]] && !placed[k.bp[i]]) placed[k.bp[i]] = true, out[++m] = k.bp[i];
+    for (int i = 1; i <= n; i++)
+      if (!placed[list[i]]) placed[list[i]] = true, out[++m] = list[i];
+    for (int i = 1; i <= m; i++) list[i] = out[i];
+  }
+  k.ptype = ptype;
+  snprintf(k.filter, sizeof k.filter, "%s", text);
+  k.n = list[0];
+  for (int i = 0; i < k.n; i++) k.bp[i] = list[i + 1];
+}
+
+}  // namespace
+
 void Build_bdpt_list(int ptype, const char* filter, int32_t arg, bool page_check) {
   uint8_t list[601] = {};
   Db_getbp(list, ptype, filter, arg);
+  Keep_list_order(list, ptype, filter, arg);
   // The counted list goes to list_mmi_bp elements 0..n (database rows 1..n+1).
   const int n = list[0];
   for (int i = 0; i <= n; i++) Db_putval(list[i], list_mmi_bp, i + 1);

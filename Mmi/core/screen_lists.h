@@ -47,6 +47,16 @@ constexpr int DCU_OUTPUTS = 8;
 // The file chosen on the file screens.
 constexpr int MMI_FILEPATH_SIZE = 41;
 
+// The order of the board-point list a list screen shows while the user works
+// through its pages: the points as first listed on entering it, kept while
+// addresses are given (which would sort a point elsewhere) and pages turned.
+struct kept_bdpt_order {
+  int ptype = -1;
+  char filter[104] = "";
+  uint8_t n = 0;
+  uint8_t bp[BDPT_LIST_MAX] = {};
+};
+
 // The tables and state the screen actions build and the screen conditions
 // and value functions read; a member of screen_state.
 struct screen_lists_rec {
@@ -70,4 +80,5 @@ struct screen_lists_rec {
   // [2] the account number.
   int32_t auth_code_entered[3];
   char mmi_filepath[MMI_FILEPATH_SIZE];
+  kept_bdpt_order kept_order;
 };

@@ -11,6 +11,7 @@
 #include "Database/dimkinds.h"
 #include "Mmi/act/list_builders.h"
 #include "Mmi/core/screen_state.h"
+#include "Mmi/draw/lcd.h"
 #include "Mmi/edit/edit_state.h"
 #include "devices/node_msg.h"
 #include "devices/node_reply.h"
@@ -147,6 +148,53 @@ TEST_F(BdptList, TheCursorKeeperRemembersThePointOfItsPage) {
   edit_state.current_location = 0;
   Save_bdpt_list_cursor();
   EXPECT_EQ(Db_getval(list_bpindex, 2), Row(3));
+}
+
+// Points sort by their address, those without one last: giving an address
+// would move a point up the list under the user's hands. A list screen
+// entered anew sorts; its rebuilds after a put, its further pages and the
+// way back to it keep the order it was entered with, a point new to the
+// list after the others and a point gone from it dropped.
+TEST_F(BdptList, AListKeepsItsOrderWhileTheUserWorksThroughIt) {
+  Db_raw_put(dbsy_bp_sort, 1);
+  const char* names[] = {"", "Comp A", "Comp B", "Fan 1", "Solenoid"};
+  for (int b = 1; b <= 4; b++) {
+    Point(b, 0, "RK01");
+    Db_puts(names[b], digi_name, IDX_BPINDEX, b);
+  }
+  screen_state.flds_per_page = 8;
+  using rows = std::vector<int>;
+  const auto Build = [&](int level, int page) {
+    lcd_state.refresh_mode = static_cast<uint8_t>(level);
+    screen_state.page_num = page;
+    Build_bdpt_list(0, "RK00|RK%02d", 1, true);
+    rows r;
+    for (int i = 1; i <= Row(0); i++) r.push_back(Row(i));
+    return r;
+  };
+  // The database's own order of the rack's points.
+  const auto Sorted = [] {
+    uint8_t list[256] = {};
+    Db_getbp(list, 0, "RK00|RK%02d", 1);
+    return rows(list + 1, list + 1 + list[0]);
+  };
+  EXPECT_EQ(Build(5, 1), (rows{1, 2, 3, 4}));
+  Point(3, 101, "RK01");  // the fan gets an address: sorted it leads the list
+  ASSERT_EQ(Sorted(), (rows{3, 1, 2, 4}));
+  EXPECT_EQ(Build(4, 1), (rows{1, 2, 3, 4})) << "rebuilt after the put";
+  EXPECT_EQ(Build(5, 2), (rows{1, 2, 3, 4})) << "its second page";
+  Point(5, 0, "RK01");
+  Db_puts("Aaa", digi_name, IDX_BPINDEX, 5);
+  Db_raw_put(dbsy_digi_oi_bdpt_num, 65500, 2);  // point 2 given back
+  EXPECT_EQ(Build(4, 1), (rows{1, 3, 4, 5})) << "back on its first page";
+  EXPECT_EQ(Build(5, 1), Sorted()) << "entered anew";
+  // Another list (another rack) is its own.
+  Point(6, 0, "RK02");
+  lcd_state.refresh_mode = 4;
+  Build_bdpt_list(0, "RK00|RK%02d", 2, true);
+  EXPECT_EQ(Row(0), 1);
+  EXPECT_EQ(Row(1), 6);
+  lcd_state.refresh_mode = 0;
 }
 
 TEST_F(BdptList, ACopyListNeverHoldsTheSourceNorStrangers) {
