@@ -128,7 +128,9 @@ void Pop_screens(int n) {
       break;
     }
   if (screen_state.scr_depth == 0) screen_state.scr_stack[0].callback = nullptr;
-  Raise_refresh(4);
+  // Level 4, not the new screen's 5 that cancelling the dialog asked for:
+  // the screen comes back with the cursor on the field it was left from.
+  lcd_state.refresh_mode = 4;
   Set_msg_timeout(0);
 }
 

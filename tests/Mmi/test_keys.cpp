@@ -152,6 +152,22 @@ TEST_F(Keys, EscOnPageThreeReturnsBeforePageOne) {
   EXPECT_EQ(screen_state.page_num, 1);
 }
 
+// Esc brings back the screen below with the cursor on the field Enter was
+// pressed on, not on the screen's first field.
+TEST_F(Keys, EscReturnsToTheFieldEnterLeftFrom) {
+  Go(90001);
+  const int first = edit_state.current_location;
+  Key(KEY_DOWN);
+  Key(KEY_DOWN);
+  const int at = edit_state.current_location;
+  ASSERT_NE(at, first);
+  Key(KEY_ENTER);
+  ASSERT_NE(Screen_number(edit_state.current_screen), 90001);
+  Key(KEY_ESC);
+  EXPECT_EQ(Screen_number(edit_state.current_screen), 90001);
+  EXPECT_EQ(edit_state.current_location, at);
+}
+
 TEST_F(Keys, PushBeyondTheStackIsRefused) {
   for (int i = 0; i < SCR_STACK_MAX; i++) ASSERT_EQ(Push_screen(1), 0) << i;
   EXPECT_EQ(Push_screen(1), 1);

@@ -15,11 +15,12 @@ class Single_comp_run : public Panel_run {
  protected:
   // Main menu, Refrigeration (the rack configuration of a unit without
   // racks), Single Compressors, Configuration: unit 1 in use, its output
-  // and suction sensor at 01-1, a target of 30.0 and a cut-out of 20.0.
+  // and suction sensor at 01-1, a target of 30.0 and a cut-out of 20.0 (Esc
+  // comes back to the line its page was opened from).
   static constexpr const char* kConfigure =
       "KEY ENTER DOWN ENTER DOWN ENTER ENTER \"1\" ENTER; SCREEN DUMP a; "
       "KEY ESC DOWN ENTER \"11\" ENTER RIGHT \"11\" ENTER; SCREEN DUMP b; "
-      "KEY ESC DOWN DOWN ENTER \"300\" ENTER RIGHT \"200\" ENTER; SCREEN DUMP c; ";
+      "KEY ESC DOWN ENTER \"300\" ENTER RIGHT \"200\" ENTER; SCREEN DUMP c; ";
   static bool Has(const std::string& out, const std::string& text) {
     return out.find(text) != std::string::npos;
   }
