@@ -413,7 +413,8 @@ def rack_config():
     s = screen(1002, "Configuration menu of the context rack: its label and groups, each\n"
                "   suction group's settings, compressors, circuits and patterns (a rack of\n"
                "   several groups asks which), the condenser, heat reclaim and receiver,\n"
-               "   the rack's alarms, its board points by kind and its field controllers.",
+               "   the rack's alarms, its board points by kind and its field controllers;\n"
+               "   while a group waits in Start Up, the way to the network rescan.",
                "FPH_Refrigeration")
     s.var(2, 1, 38, "ST", ids=["GEF_Get_config_rack_string"], j="C")
     s.add("link", "FPH_Configure_Rack_Info", scn(1003))
@@ -432,6 +433,10 @@ def rack_config():
     s.add("link", "FPH_Variable_Outputs", scn(1014))
     s.add("link", "FPH_Other_Controllers", scn(1016))
     s.add("link", "FPH_Pack_Config", scn(1200), vif="VIF_Pack_enabled")
+    # A new rack is controlled once the network rescan has started the
+    # refrigeration task again: the way there while a group waits for it.
+    s.var(21, 0, 40, "ST", j="C", ids=["VIF_Rack_waits_for_rescan", "FPH_Control_starts_after_a_rescan"])
+    s.var(22, 0, 40, "ST", j="C", ids=["VIF_Rack_waits_for_rescan", "FPH_All_Menus_Communications_Rescan"])
     s.screen_tail(u="-")
 
     s = screen(1001, "Suction groups of the rack to configure: Enter on a group opens the page\n"

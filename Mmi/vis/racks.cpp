@@ -139,6 +139,12 @@ uint8_t Number_of_racks(int) {
   return 0;
 }
 uint8_t Less_than_max_racks(int) { return Db_getval(refr_num_of_racks) < 5; }
+// A group of the context's rack still in Start Up (8): a rack added on a
+// running unit is controlled only once the network rescan has started the
+// refrigeration task again, and after a restart until its start delay ends.
+uint8_t Rack_waits_for_rescan(int) {
+  return Rack() > 0 && Any_group_of_rack(rfsg_algo_sctn_status, 8);
+}
 uint8_t Number_of_suction_groups_in_rack(int) {
   return Row_within(Ctx(refr_num_of_sctn_grps_per_rack));
 }
