@@ -3,7 +3,11 @@
 // gets the cursor on one.
 #include "Mmi/core/cursor.h"
 
+#include "Database/pnums.h"
+#include "Mmi/core/screen_state.h"
+#include "Mmi/edit/edit_state.h"
 #include "Mmi/mmi_ids.h"
+#include "Mmi/objects/moi.h"
 #include "tests/Mmi/mmi_env.h"
 
 namespace {
@@ -116,6 +120,28 @@ TEST_F(Cursor, StartsOnAShownStop) {
   // A page without a shown stop: field 0 for a chain that ends.
   Page({{2, 1, 0, SHOWN, X, X, X, X}, {4, 1, 1, HIDDEN, X, X, X, X}});
   EXPECT_EQ(Find_first_visible_fld(1, true), 0);
+}
+
+// The pages an engineer opens first on a new unit start on a stop down
+// their initial field's links, not on one found by position: the air
+// handler summary on its count while there is no air handler, the defrost
+// schedule on its defrosts a day while none is set, the lighting and rack
+// configuration on their first settings.
+TEST_F(Cursor, FirstPagesOfANewUnitStartDownTheirLinks) {
+  const struct {
+    int32_t screen;
+    uint16_t pnum;
+  } pages[] = {{20002, hvac_num_of_ahu},
+               {10218, rfct_defr_num_per_day},
+               {30301, lite_num_of_zones},
+               {11003, refr_racks_id}};
+  for (const auto& p : pages) {
+    Go(p.screen);
+    ASSERT_EQ(Screen_number(edit_state.current_screen), p.screen);
+    EXPECT_FALSE(screen_state.start_by_position) << p.screen << " starts by position";
+    EXPECT_EQ(edit_state.v_flds[edit_state.current_location].pnum, p.pnum)
+        << p.screen << " starts on field " << static_cast<int>(edit_state.current_location);
+  }
 }
 
 }  // namespace
