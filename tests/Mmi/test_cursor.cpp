@@ -3,6 +3,8 @@
 // gets the cursor on one.
 #include "Mmi/core/cursor.h"
 
+#include <cstdio>
+
 #include "Database/pnums.h"
 #include "Mmi/core/screen_state.h"
 #include "Mmi/edit/edit_state.h"
@@ -138,9 +140,11 @@ TEST_F(Cursor, FirstPagesOfANewUnitStartDownTheirLinks) {
   for (const auto& p : pages) {
     Go(p.screen);
     ASSERT_EQ(Screen_number(edit_state.current_screen), p.screen);
-    EXPECT_FALSE(screen_state.start_by_position) << p.screen << " starts by position";
+    char name[16];
+    snprintf(name, sizeof name, "%02d-%04d", p.screen / 10000, p.screen % 10000);
+    EXPECT_FALSE(screen_state.start_by_position) << name << " starts by position";
     EXPECT_EQ(edit_state.v_flds[edit_state.current_location].pnum, p.pnum)
-        << p.screen << " starts on field " << static_cast<int>(edit_state.current_location);
+        << name << " starts on field " << static_cast<int>(edit_state.current_location);
   }
 }
 
