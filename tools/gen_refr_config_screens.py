@@ -527,7 +527,8 @@ def suction_config():
     s = screen(1004, "Suction group settings, first page: the group's name and letter, its\n"
                "   suction pressure target and, on a two-stage rack, whether it is the low\n"
                "   side; the suction float and the point it floats on (a sensor, a case\n"
-               "   controller or the unit's own point, as the enter function shapes it).",
+               "   controller or the unit's own point, as the enter function shapes it),\n"
+               "   and the dynamic float's offset on its load target.",
                "FPH_Suction_Info", SG_NAME)
     s.add("setting", "FPH_n2132", "rfsg_name", t="ST")
     s.add("setting", "FPH_Suction_ID", "rfsg_sctn_grps_id", t="LI", lis="LIS_SUCTION_ID", w=3)
@@ -548,6 +549,8 @@ def suction_config():
           vif="VIF_Floating_suction_but_not_all_cases")
     s.add("setting", "FPH_Cases_off_for_no_float", "rfsg_num_cases_off_for_no_po", t="IN",
           vif="VIF_Floating_suction_on_all_cases", puf="PUF_Put_no_float_max")
+    # The dynamic float aims at the load figure's target plus this offset.
+    s.add("setting", "FPH_Setpoint_Offset", "rfsg_mlc_target_offst", vif="VIF_Floating_suction_on_all_cases")
     s.pgdn_hint()
     s.screen_tail(next=scn(1041), enf="ENF_Prepare_floating_suction")
 

@@ -157,6 +157,12 @@ TEST_F(Refr_config_run, ASettingEditedThroughTheKeysIsStoredAndAudited) {
        "GETF " + std::to_string(rfcp_btus) + " 1 1",
        "GETF(" + std::to_string(rfcp_btus) + ",1,1) = 35.5", "Capacity",
        Put(rfcp_num_of_comp, "1", "1")},
+      // A group floating on its cases' load: "Suction groups" (01-1004), the
+      // offset on the load target.
+      {"dynamic float offset", At(5, 2) + "KEY RCLICK:18:30; ", "25",
+       "GETF " + std::to_string(rfsg_mlc_target_offst),
+       "GETF(" + std::to_string(rfsg_mlc_target_offst) + ") = 2.5", "Setpoint Offset",
+       Put(rfsg_float_on_type, "1", "4")},
       // A rack with a screw compressor and its oil pump controlled: "Configure
       // Rack Info", PgDn (01-1018), the oil pump's cut-in beside its switch.
       {"oil pump cut-in", At(4, 2) + "KEY PGDN; WAIT 1; KEY RCLICK:21:30; ", "855",

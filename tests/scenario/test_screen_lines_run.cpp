@@ -88,7 +88,9 @@ TEST_F(Screen_lines_run, TheAuditViewerShowsTheNumberFieldOfItsState) {
     // The first entry shown: number, date and time, origin, user (level 3
     // of the access code table is level 2, account 1).
     const std::string head = Row(out, 4, k);
-    if (c.top[0] == '1') EXPECT_EQ(head.substr(0, 5), c.bnum[0] == '1' ? "00001" : newest) << head;
+    if (c.top[0] == '1') {
+      EXPECT_EQ(head.substr(0, 5), c.bnum[0] == '1' ? "00001" : newest) << head;
+    }
     EXPECT_EQ(head.find_first_not_of("0123456789"), 5u) << head;
     EXPECT_EQ(head.substr(14, 1), "/") << head;
     EXPECT_NE(head.find("Keypad"), std::string::npos) << head;
