@@ -1,6 +1,9 @@
 // A whole unit in a child process (see unit_process.h).
 #include "tests/unit_process.h"
 
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -39,12 +42,23 @@ bool Commands_inside_logoff(host_wnd owner, char*) {
 
 }  // namespace
 
+void Die_with_parent(pid_t parent) {
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (getppid() != parent) _exit(1);
+}
+
 pid_t Start_unit_process(const unit_process& u, void (*inside)(bool commands_ok, void* arg),
                          void* arg) {
   namespace fs = std::filesystem;
   fflush(stdout);
+  const pid_t self = getpid();
   const pid_t pid = fork();
   if (pid != 0) return pid;
+  Die_with_parent(self);
+  if (u.cpu_limit_s > 0) {
+    const rlimit r = {static_cast<rlim_t>(u.cpu_limit_s), static_cast<rlim_t>(u.cpu_limit_s) + 5};
+    setrlimit(RLIMIT_CPU, &r);
+  }
   std::error_code ec;
   if (!u.files.empty())
     for (const auto& e : fs::directory_iterator(u.files, ec))

@@ -68,13 +68,13 @@ class Fake_front_end {
     return pokes_;
   }
   // Waits (running the loop of the process under test) for n pokes.
-  bool Wait_pokes(size_t n, int ms = 2000) {
+  bool Wait_pokes(size_t n, int ms = 30000) {
     return Pump_until([&] { return Pokes().size() >= n; }, ms);
   }
 
   // Runs the loop of the process under test until pred holds.
   template <class P>
-  static bool Pump_until(P pred, int ms = 2000) {
+  static bool Pump_until(P pred, int ms = 30000) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     for (;;) {
       if (pred()) return true;

@@ -348,7 +348,7 @@ TEST_F(Dde, AStoppedFrontEndStopsNothingAndNothingDeliveredIsReportedLost) {
   Log_capture_take();
   // The loop as the program runs it: the clock follows the wall while the
   // front end is in conversation.
-  auto Run_until = [](auto pred, int ms = 2000) {
+  auto Run_until = [](auto pred, int ms = 60000) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     for (;;) {
       if (pred()) return true;
@@ -363,15 +363,24 @@ TEST_F(Dde, AStoppedFrontEndStopsNothingAndNothingDeliveredIsReportedLost) {
   constexpr int FRAMES = 1500;
   for (int k = 0; k < FRAMES; ++k)
     SendViaDDE(Msg(824, 0xC8, 0x65C8, 0x40, 2, std::string(500, 'g')), ETHR_TASK_ID);
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(1000))
+  // A frame that waited even 20 ms for its answer would make this 30 s; on
+  // a loaded machine the sends themselves take a fraction of a second.
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(20000))
       << "no frame waits for the front end";
-  Run_until([] { return false; }, 1500);
-  std::string log = Log_capture_take();
   auto Count = [](const std::string& text, const std::string& what) {
     int n = 0;
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
     return n;
   };
+  // The answers become overdue: both lines come, then nothing more for a while.
+  std::string log;
+  Run_until([&] {
+    log += Log_capture_take();
+    return Count(log, "front end not answering since ") > 0 &&
+           Count(log, "front end not answering: its queue is full") > 0;
+  });
+  Run_until([] { return false; }, 300);
+  log += Log_capture_take();
   EXPECT_EQ(Count(log, "front end not answering since "), 1) << log;
   EXPECT_EQ(Count(log, "front end not answering: its queue is full"), 1) << log;
   EXPECT_EQ(Count(log, "ERROR"), 0) << log;

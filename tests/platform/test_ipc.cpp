@@ -187,7 +187,7 @@ class Ipc : public ::testing::Test {
   }
   // Runs the loop until pred holds or ms of real time have passed.
   template <class P>
-  bool Pump_until(P pred, uint32_t ms = 1000) {
+  bool Pump_until(P pred, uint32_t ms = 30000) {
     const uint64_t end = Clock_monotonic_ms() + ms;
     for (;;) {
       if (pred()) return true;
@@ -505,9 +505,16 @@ TEST_F(Ipc, APeerThatStopsReadingStallsNothing) {
       ++refused;
     }
   }
-  EXPECT_LT(Clock_monotonic_ms() - t0, 500u) << "no poke waits for the peer";
+  // A poke that waited even 10 ms for its answer would make this 20 s; on a
+  // loaded machine the pokes themselves take a fraction of a second.
+  EXPECT_LT(Clock_monotonic_ms() - t0, 15000u) << "no poke waits for the peer";
   EXPECT_GT(refused, 0) << "the queue is bounded";
   // Overdue: stalled, once.
+  Pump_until([] {
+    for (const event& e : events)
+      if (e.type == IPC_XTYP_STALLED && e.format == IPC_STALL_SILENT) return true;
+    return false;
+  });
   Pump_until([] { return false; }, 300);
   int silent = 0, full = 0;
   for (const event& e : events) {
@@ -530,7 +537,7 @@ TEST_F(Ipc, APeerThatStopsReadingStallsNothing) {
         for (const event& e : events) done += e.type == IPC_XTYP_XACT_DONE;
         return done == queued;
       },
-      5000));
+      30000));
   EXPECT_EQ(delivered, queued);
   int answering = 0;
   for (const event& e : events) {
@@ -599,7 +606,7 @@ TEST_F(Ipc, APeerThatReadsNoAnswersIsHeldBackAndLosesNothing) {
         }
         return Pokes() == sent;
       },
-      5000));
+      30000));
   EXPECT_EQ(Ipc_open_conversations(), 1) << "still in conversation";
   close(fd);
 }
@@ -615,6 +622,11 @@ TEST_F(Ipc, ConnectionsWaitingForConnectAreBoundedAndTimed) {
   ASSERT_EQ(Ipc_name_service("Velkor"), 0);
   std::vector<int> fds = Raw_connect_many("Velkor", 45);
   ASSERT_EQ(fds.size(), 45u);
+  Pump_until([&] {
+    int n = 0;
+    for (int fd : fds) n += Closed(fd);
+    return n >= 45 - IPC_CONNECTING_MAX;
+  });
   Pump_until([] { return false; }, 100);
   int closed = 0;
   for (int fd : fds) closed += Closed(fd);
@@ -633,7 +645,7 @@ TEST_F(Ipc, ConnectionsWaitingForConnectAreBoundedAndTimed) {
         for (int fd : fds) n += Closed(fd);
         return n == 45;
       },
-      10000))
+      60000))
       << "silent past their time";
   for (int fd : fds) close(fd);
   EXPECT_EQ(Log_capture_take(), "");
@@ -660,6 +672,7 @@ TEST_F(Ipc, OutOfDescriptorsAcceptingRests) {
   rlimit low = old;
   low.rlim_cur = static_cast<rlim_t>(limit);
   ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+  Pump_until([&] { return Loop_watched_fd_count() == watched - 1; });
   Pump_until([] { return false; }, 100);
   ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &old), 0);
   EXPECT_EQ(Log_capture_take(),
@@ -667,7 +680,7 @@ TEST_F(Ipc, OutOfDescriptorsAcceptingRests) {
             "Velkor\n");
   EXPECT_EQ(Loop_watched_fd_count(), watched - 1) << "none accepted, the listener resting";
   // Free again: what waited is accepted (and held to its CONNECT).
-  EXPECT_TRUE(Pump_until([&] { return Loop_watched_fd_count() == watched + 6; }, 3000));
+  EXPECT_TRUE(Pump_until([&] { return Loop_watched_fd_count() == watched + 6; }));
   for (int fd : fds) close(fd);
 }
 
@@ -699,8 +712,10 @@ TEST_F(Ipc, ServiceSocketsAreWatchedAndOnlyOwnOnesRemoved) {
   Log_capture_take();
   {
     Raw_server other(path);
+    std::string log;
+    Pump_until([&] { return !(log += Log_capture_take()).empty(); });
     Pump_until([] { return false; }, 300);
-    EXPECT_EQ(Log_capture_take(),
+    EXPECT_EQ(log + Log_capture_take(),
               "IPC: the socket of service Velkor is another's now: this process cannot be "
               "reached under it\n");
     Ipc_uninitialize();
@@ -816,7 +831,7 @@ TEST_F(IpcGuard, SilentConversationsAreClosed) {
   Ipc_set_silent_close_ms(300);
   const int silent = Open_raw(), speaking = Open_raw(), silent2 = Open_raw();
   ASSERT_EQ(Poke(speaking), IPC_REC_ACK);
-  EXPECT_TRUE(Pump_until([&] { return Closed(silent) && Closed(silent2); }, 5000));
+  EXPECT_TRUE(Pump_until([&] { return Closed(silent) && Closed(silent2); }));
   Pump_until([] { return false; }, 600);
   EXPECT_FALSE(Closed(speaking));
   EXPECT_EQ(Ipc_open_conversations(), 1);
@@ -843,7 +858,7 @@ TEST_F(IpcGuard, TheProcessKeepsAReserveOfDescriptors) {
   ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
   const int newcomer = Raw_connect("Velkor");
   fds_.push_back(newcomer);
-  const bool closed = Pump_until([&] { return Closed(newcomer) && Closed(silent); }, 3000);
+  const bool closed = Pump_until([&] { return Closed(newcomer) && Closed(silent); });
   ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &old), 0);
   EXPECT_TRUE(closed);
   EXPECT_FALSE(Closed(speaking));

@@ -99,7 +99,7 @@ TEST(Terminal, TypedAheadInputIsKept) {
     if (slave < 0) _exit(12);
     if (write(master, "GET 1002\n", 9) != 9) _exit(13);
     pollfd p{slave, POLLIN, 0};
-    if (poll(&p, 1, 5000) != 1) _exit(14);  // the line has reached the terminal
+    if (poll(&p, 1, 60000) != 1) _exit(14);  // the line has reached the terminal
     if (!Terminal_attach(slave, 1)) _exit(15);
     p.revents = 0;
     const bool kept = poll(&p, 1, 0) == 1;

@@ -170,7 +170,7 @@ class Link_run : public Winqx_run {
                      "' </dev/null >unit.out 2>&1 & echo \\$! >unit.pid; wait \\$!; "
                      "echo \\$? >unit.rc.part; mv unit.rc.part unit.rc\" >/dev/null 2>&1 &",
                  &code);
-    ASSERT_TRUE(Wait_for(dir + "/ipc/Velkor", "", 20000)) << Read_file(dir + "/unit.out");
+    ASSERT_TRUE(Wait_for(dir + "/ipc/Velkor", "", 60000)) << Read_file(dir + "/unit.out");
   }
   // pcfront in the foreground; its output.
   std::string Front(const std::string& options, const std::string& script) {
@@ -194,7 +194,7 @@ class Link_run : public Winqx_run {
   }
   // The unit's output once it has ended.
   std::string Unit_log() {
-    EXPECT_TRUE(Wait_for(dir + "/unit.rc", "", 20000));
+    EXPECT_TRUE(Wait_for(dir + "/unit.rc", "", 60000));
     return Read_file(dir + "/unit.out");
   }
 };

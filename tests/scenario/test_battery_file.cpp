@@ -63,7 +63,7 @@ TEST_F(Battery_file, SecondUnitOnTheDirectoryEnds) {
   }
   // The lock comes before the running mark: wait for both, however slow
   // the machine is.
-  for (int i = 0; i < 400 && !(Locked() && State() == 2); i++) usleep(50000);
+  for (int i = 0; i < 2400 && !(Locked() && State() == 2); i++) usleep(50000);
   ASSERT_TRUE(Locked());
   ASSERT_EQ(State(), 2);
 

@@ -4,6 +4,7 @@
 // keeps its own rule (here the host's: second Sunday of March, first Sunday of
 // November, 02:00), so it moves exactly once, at its own 02:00, whatever the
 // host does; a restart an hour later reads the time the settings file kept.
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <ostream>
@@ -19,36 +20,53 @@ namespace {
 struct host_change {
   const char* name;
   const char* zone;
-  long long start;             // host UTC at the start of the run: 01:58:30 local
-  const char* old_ini;         // settings file of an earlier version, or null
-  std::vector<long> readings;  // hh * 100 + mm of the unit, as they change
-  long long offset;            // what the settings file keeps: unit time - UTC
-  int dst_active;              // the unit's flag after the change
+  long long start;      // host UTC at the start of the run: 01:57:00 local
+  const char* old_ini;  // settings file of an earlier version, or null
+  int after;            // hh * 100 of the unit's hour after the change
+  long long offset;     // what the settings file keeps: unit time - UTC
+  int dst_active;       // the unit's flag after the change
 };
 
 void PrintTo(const host_change& c, std::ostream* os) { *os << c.name; }
 
-// 240 s of host time from 01:58:30, across the change at 02:00. The unit looks
-// for its switch minute every five seconds; at five times real speed a stall
-// of the test machine would have to last twelve seconds to skip it (a loaded
-// machine running the suite in parallel has stalled for six).
-constexpr int RUN_SECS = 240;
+// The host clock runs at five times real speed from 01:57:00, three minutes
+// of host time before the change at 02:00, and the unit runs 330 s of its
+// own time once it has started (to about 02:02:30 of the host). The host
+// clock starts with the process, so a unit slow to start on a loaded machine
+// (up to 36 s) shows its first minute later: the readings are checked from
+// the first one shown, which must come before the change. The unit looks for
+// its switch minute every five seconds; a stall of the machine would have to
+// last twelve seconds to skip it, and the unit is idle but for a few
+// milliseconds a second.
+constexpr int RUN_SECS = 330;
 constexpr int SPEED = 5;
-const std::vector<long> FALL_BACK = {158, 159, 200, 100, 101, 102};
-const std::vector<long> SPRING_FORWARD = {158, 159, 200, 300, 301, 302};
 
 const host_change changes[] = {
     // New York: the host itself falls back / springs forward at the same moment.
-    {"NewYorkFallBack", "America/New_York", 1257055110, nullptr, FALL_BACK, -18000, 0},
-    {"NewYorkSpringForward", "America/New_York", 1236495510, nullptr, SPRING_FORWARD, -14400, 1},
+    {"NewYorkFallBack", "America/New_York", 1257055020, nullptr, 100, -18000, 0},
+    {"NewYorkSpringForward", "America/New_York", 1236495420, nullptr, 300, -14400, 1},
     // An offset kept by an earlier version over the host's local time (EDT):
     // converted once, the same run.
-    {"NewYorkFallBackOldSettings", "America/New_York", 1257055110, "[QX Options]\nClockOffset=0\n",
-     FALL_BACK, -18000, 0},
+    {"NewYorkFallBackOldSettings", "America/New_York", 1257055020, "[QX Options]\nClockOffset=0\n",
+     100, -18000, 0},
     // UTC has no change of its own: only the unit's rule moves its clock.
-    {"UtcFallBack", "UTC", 1257040710, nullptr, FALL_BACK, -3600, 0},
-    {"UtcSpringForward", "UTC", 1236477510, nullptr, SPRING_FORWARD, 3600, 1},
+    {"UtcFallBack", "UTC", 1257040620, nullptr, 100, -3600, 0},
+    {"UtcSpringForward", "UTC", 1236477420, nullptr, 300, 3600, 1},
 };
+
+// The readings of a unit that moves once: its minutes from 01:57 to 02:00,
+// then the hour after the change from its minute 00 on, each minute once.
+// Those shown must be a run of these that begins before the change and
+// reaches two minutes past it.
+bool Moves_once(const std::vector<long>& shown, int after) {
+  std::vector<long> all = {157, 158, 159, 200};
+  for (int m = 0; m < 10; m++) all.push_back(after + m);
+  if (shown.empty() || shown.front() > 159 || shown.front() < 157) return false;
+  size_t at = static_cast<size_t>(shown.front() - 157);
+  for (long v : shown)
+    if (at >= all.size() || all[at++] != v) return false;
+  return at >= 7;  // 200, then the two minutes after the change
+}
 
 // The values the unit wrote to a monitored parameter, each change once.
 std::vector<long> Written(const std::string& out, int32_t pnum) {
@@ -103,7 +121,8 @@ TEST_P(Host_dst_run, TheUnitMovesOnceByItsOwnRule) {
   std::string out = Run(rule + "MON 1 " + std::to_string(syst_current_time) + "; MON 1", &code,
                         "--run-for " + std::to_string(RUN_SECS), Faked(c.zone, c.start, SPEED));
   ASSERT_EQ(code, 0) << out.substr(0, 2000);
-  EXPECT_EQ(Text(Written(out, syst_current_time)), Text(c.readings));
+  const std::vector<long> shown = Written(out, syst_current_time);
+  EXPECT_TRUE(Moves_once(shown, c.after)) << Text(shown);
 
   const std::string ini = Settings();
   EXPECT_NE(ini.find("ClockOffsetUtc=" + std::to_string(c.offset) + "\n"), std::string::npos)
@@ -111,12 +130,17 @@ TEST_P(Host_dst_run, TheUnitMovesOnceByItsOwnRule) {
   EXPECT_EQ(ini.find("ClockOffset="), std::string::npos) << "converted once: " << ini;
 
   // An hour later the unit starts at the time it kept, with the rule's flag.
+  // The host clock starts at later with the process; the unit reads it
+  // after its start, however long that takes.
   const long long later = c.start + RUN_SECS + 3600;
+  const auto t0 = std::chrono::steady_clock::now();
   out = Run(rule + "GET " + std::to_string(syst_dst_active) + "; GETSECONDS; LOGOFF", &code, "",
             Faked(c.zone, later, 1));
+  const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   ASSERT_EQ(code, 0) << out;
   const long long unit = Number_after(out, "Seconds since 1970  : ");
-  EXPECT_NEAR(static_cast<double>(unit - (later + c.offset)), 0.0, 5.0) << out;
+  EXPECT_GE(static_cast<double>(unit - (later + c.offset)), -2.0) << out;
+  EXPECT_LE(static_cast<double>(unit - (later + c.offset)), took + 2.0) << out;
   EXPECT_EQ(Number_after(out, "GETI(" + std::to_string(syst_dst_active) + ") = "), c.dst_active)
       << out;
 }

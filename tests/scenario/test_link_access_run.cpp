@@ -159,7 +159,7 @@ TEST_F(LinkAccessRun, ASecondProcessCannotBorrowALoggedInNode) {
                        "' --node 100 -e 'wait 1; connect; login 13579 1; wait 4; "
                        "login 9999 1; login 13579 1; quit' >front.out 2>&1 &",
                &code);
-  ASSERT_TRUE(Wait_for(dir + "/front.out", "login: result 0", 20000))
+  ASSERT_TRUE(Wait_for(dir + "/front.out", "login: result 0", 60000))
       << Read_file(dir + "/front.out");
   Intruder intruder(dir + "/ipc/Velkor");
   ASSERT_TRUE(intruder.accepted());

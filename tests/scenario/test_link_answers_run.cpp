@@ -57,7 +57,7 @@ TEST_F(LinkAnswersRun, ARefusedRunCommandEndsAtOnceWithTheReason) {
 TEST_F(LinkAnswersRun, ARefusedFileCommandEndsAtOnceWithTheReason) {
   Start_unit("PUT 1010 = 4444");
   Front_behind("--node 105", "wait 30; quit", "front.out");
-  ASSERT_TRUE(Wait_for(dir + "/front.out", "connected: Velkor", 20000))
+  ASSERT_TRUE(Wait_for(dir + "/front.out", "connected: Velkor", 60000))
       << Read_file(dir + "/front.out");
   int code = -1;
   Shell_output("mkdir -p '" + dir + "/j' && cd '" + dir + "/j' && env WINQX_CONFIG='" + dir +

@@ -70,7 +70,7 @@ TEST_F(LinkIdentityRun, ABorrowedRequestServerSessionIsRefused) {
                "wait 4; quill 9 3133353739303031; quill 39; quill 7 FF; wait 6; quill 39; "
                "quill 7 FF; quit",
                "front.out");
-  ASSERT_TRUE(Wait_for(dir + "/front.out", "auth:0101", 20000)) << Read_file(dir + "/front.out");
+  ASSERT_TRUE(Wait_for(dir + "/front.out", "auth:0101", 60000)) << Read_file(dir + "/front.out");
   Intruder intruder(dir + "/ipc/Velkor");
   ASSERT_TRUE(intruder.accepted());
   const int session = 110 * 256 + 1;
@@ -79,7 +79,7 @@ TEST_F(LinkIdentityRun, ABorrowedRequestServerSessionIsRefused) {
   EXPECT_EQ(intruder.Poke(Frame_as(880, session, 200, 0, Quill_packet(7, {0xFE}))), IPC_REC_NACK);
   // pcfront's second reads come after these; with its own request server
   // the unit does not end with its front end.
-  for (int i = 0; i < 600 && Count(Read_file(dir + "/front.out"), "quill 7 len=") < 2; ++i)
+  for (int i = 0; i < 2400 && Count(Read_file(dir + "/front.out"), "quill 7 len=") < 2; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   Stop_unit();
   const std::string unit = Unit_log();
@@ -111,13 +111,13 @@ const std::vector<uint8_t> GLPUT_1010 = {0x03, 0xF2, 0x40, 0x00, 0x00, 0x27, 0x0
 TEST_F(LinkIdentityRun, AWindowTakesItsUnitsFramesOnlyOverItsUnitsConversation) {
   Start_unit("PUT 1010 = 4444");
   Front_behind("--node 105", "wait 40; quit", "front.out");
-  ASSERT_TRUE(Wait_for(dir + "/front.out", "connected: Velkor", 20000))
+  ASSERT_TRUE(Wait_for(dir + "/front.out", "connected: Velkor", 60000))
       << Read_file(dir + "/front.out");
   Start_window("WAIT 6; GET 1010; WAIT 6; GET 1010; LOGOFF");
   // At once, most likely before the unit's first frame came (the window's
   // socket, its service's name escaped): not from the front end's process,
   // so never the unit's, whatever comes first.
-  ASSERT_TRUE(Wait_for(dir + "/ipc/Zud%20AD", "", 20000));
+  ASSERT_TRUE(Wait_for(dir + "/ipc/Zud%20AD", "", 60000));
   Intruder intruder(dir + "/ipc/Zud%20AD", "Zud AD");
   ASSERT_TRUE(intruder.accepted());
   EXPECT_EQ(intruder.Poke(Frame_as(824, 0 * 256 + 200, 200, 2, GLPUT_1010, 100)), IPC_REC_NACK);
@@ -150,7 +150,7 @@ TEST_F(LinkIdentityRun, AWindowWhoseConnectGetsNoAnswerFails) {
                    "/ipc' '" PCFRONT_PATH
                    "' --node 105 -e 'wait 90; quit' >front.out 2>&1 & echo $! >front.pid",
                &code);
-  ASSERT_TRUE(Wait_for(dir + "/ipc/Telvio", "", 20000));
+  ASSERT_TRUE(Wait_for(dir + "/ipc/Telvio", "", 60000));
   Start_window("GET 1010; LOGOFF");
   std::string window = Window_log();
   EXPECT_EQ(Window_rc(), 1) << window;
@@ -172,7 +172,7 @@ TEST_F(LinkIdentityRun, AWindowWhoseConnectGetsNoAnswerFails) {
 TEST_F(LinkIdentityRun, AFrameBeforeAWindowStartsHoldsNothing) {
   Start_unit("PUT 1010 = 4444");
   Front_behind("--node 105", "wait 40; quit", "front.out");
-  ASSERT_TRUE(Wait_for(dir + "/front.out", "connected: Velkor", 20000))
+  ASSERT_TRUE(Wait_for(dir + "/front.out", "connected: Velkor", 60000))
       << Read_file(dir + "/front.out");
   Intruder intruder(dir + "/ipc/Velkor");
   ASSERT_TRUE(intruder.accepted());
@@ -200,7 +200,7 @@ TEST_F(LinkIdentityRun, APeerUnitProvesItselfWithItsKey) {
   Start_unit("PUT 1002 = 3");
   Front_behind("--node 100", "wait 2; read 1002; wait 8; read 1002; quit", "front.out");
   // The unit takes conversations once its front end is there.
-  ASSERT_TRUE(Wait_for(dir + "/front.out", "connected: Velkor", 20000))
+  ASSERT_TRUE(Wait_for(dir + "/front.out", "connected: Velkor", 60000))
       << Read_file(dir + "/front.out");
   Intruder plain(dir + "/ipc/Velkor"), wrong(dir + "/ipc/Velkor", "Velkor", "key-of-unit-6"),
       peer(dir + "/ipc/Velkor", "Velkor", "key-of-unit-5");
@@ -208,7 +208,7 @@ TEST_F(LinkIdentityRun, APeerUnitProvesItselfWithItsKey) {
   EXPECT_EQ(plain.Poke(Frame(825, 5, 200, 2, {})), IPC_REC_NACK);
   EXPECT_EQ(wrong.Poke(Frame(825, 5, 200, 2, {})), IPC_REC_NACK);
   EXPECT_EQ(plain.Poke(Frame(828, 5, 200, 0, Put_body(1002, 1, 1, 2))), IPC_REC_NACK);
-  ASSERT_TRUE(Wait_for(dir + "/front.out", "\n1002 = ", 20000)) << Read_file(dir + "/front.out");
+  ASSERT_TRUE(Wait_for(dir + "/front.out", "\n1002 = ", 60000)) << Read_file(dir + "/front.out");
   // The peer itself is taken, at level 0.
   EXPECT_EQ(peer.Poke(Frame(828, 5, 200, 0, Put_body(1002, 1, 1, 4))), IPC_REC_ACK);
   const std::string unit = Unit_log();

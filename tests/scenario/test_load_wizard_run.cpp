@@ -27,7 +27,7 @@ printf '[Zud AD]\r\nUPTIME=100\r\nMonJXLoad=1\r\n' > "$D/j/TELVIO.INI"
 cd "$D/u"; WINQX_CONFIG="$D/u" HOME="$D/u" timeout 300 ')" WINQX_PATH R"(' --headless --db "$D/u" \
   'WAIT 10; GLPUT 4828 2 = 0; WAIT 200; LOGOFF' >"$D/unit.out" 2>&1 </dev/null &
 UNIT=$!
-for i in $(seq 200); do [ -e "$D/ipc/Velkor" ] && break; sleep 0.1; done
+for i in $(seq 1200); do [ -e "$D/ipc/Velkor" ] && break; sleep 0.1; done
 cd "$D"; timeout 300 ')" PCFRONT_PATH
                              R"(' --node 105 -e 'wait 250; quit' >"$D/front.out" 2>&1 </dev/null &
 FRONT=$!

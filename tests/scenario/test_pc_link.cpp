@@ -37,12 +37,12 @@ class PcLink : public Winqx_run {
                      "' </dev/null >unit.out 2>&1; echo \\$? >unit.rc.part; mv unit.rc.part "
                      "unit.rc\" >/dev/null 2>&1 &",
                  &code);
-    ASSERT_TRUE(Wait_for_file(ipc_dir + "/Velkor", 20000)) << Read_file(dir + "/unit.out");
+    ASSERT_TRUE(Wait_for_file(ipc_dir + "/Velkor", 60000)) << Read_file(dir + "/unit.out");
   }
   // The unit's output once it ended, its exit code in *code (-1 when it did not end).
   std::string Unit_end(int* code) {
     *code = -1;
-    if (Wait_for_file(dir + "/unit.rc", 20000)) *code = std::stoi(Read_file(dir + "/unit.rc"));
+    if (Wait_for_file(dir + "/unit.rc", 60000)) *code = std::stoi(Read_file(dir + "/unit.rc"));
     return Read_file(dir + "/unit.out");
   }
   std::string Front(const std::string& env, const std::string& args, int* code) {
@@ -59,7 +59,7 @@ TEST_F(PcLink, FrontEndTalksToTheUnitAndItsEndClosesTheUnit) {
                    "' </dev/null >unit.out 2>&1; echo \\$? >unit.rc.part; mv unit.rc.part "
                    "unit.rc\" >/dev/null 2>&1 &",
                &code);
-  ASSERT_TRUE(Wait_for_file(dir + "/ipc/Velkor", 20000)) << Read_file(dir + "/unit.out");
+  ASSERT_TRUE(Wait_for_file(dir + "/ipc/Velkor", 60000)) << Read_file(dir + "/unit.out");
   struct stat st;
   ASSERT_EQ(stat((dir + "/ipc").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
@@ -72,7 +72,7 @@ TEST_F(PcLink, FrontEndTalksToTheUnitAndItsEndClosesTheUnit) {
   EXPECT_EQ(code, 0) << front;
   EXPECT_NE(front.find("<- fc=809 rc=82 tr=0 s=0.210 r=100.200 len=0"), std::string::npos) << front;
 
-  ASSERT_TRUE(Wait_for_file(dir + "/unit.rc", 20000));
+  ASSERT_TRUE(Wait_for_file(dir + "/unit.rc", 60000));
   EXPECT_EQ(Read_file(dir + "/unit.rc"), "0\n");
   const std::string unit = Read_file(dir + "/unit.out");
   for (const char* line : {

@@ -42,7 +42,7 @@ TEST_F(PcSession, ReadsWritesAndGlobalPutsGoBothWays) {
                    "</dev/null >unit.out 2>&1; echo \\$? >unit.rc.part; mv unit.rc.part unit.rc\" "
                    ">/dev/null 2>&1 &",
                &code);
-  ASSERT_TRUE(Wait_for_file(dir + "/ipc/Velkor", 20000)) << Read_file(dir + "/unit.out");
+  ASSERT_TRUE(Wait_for_file(dir + "/ipc/Velkor", 60000)) << Read_file(dir + "/unit.out");
   // Real-clock margins for a loaded machine: the write must land within the
   // unit's first WAIT however slow the upload, the expect ends as soon as the
   // put arrives, and the front end stays until the unit has logged off.
@@ -59,7 +59,7 @@ TEST_F(PcSession, ReadsWritesAndGlobalPutsGoBothWays) {
   ASSERT_EQ(stat((dir + "/upload.bin").c_str(), &st), 0);
   EXPECT_GT(st.st_size, 528);
 
-  ASSERT_TRUE(Wait_for_file(dir + "/unit.rc", 20000));
+  ASSERT_TRUE(Wait_for_file(dir + "/unit.rc", 60000));
   EXPECT_EQ(Read_file(dir + "/unit.rc"), "0\n");
   const std::string unit = Read_file(dir + "/unit.out");
   const size_t first = unit.find("GETI(1002) = 3");

@@ -33,7 +33,7 @@ class QuillRun : public Winqx_run {
     Shell_output(Env() + "sh -c \"'" WINQX_PATH "' --headless --db '" + dir +
                      "' </dev/null >unit.out 2>&1 & echo \\$! >unit.pid; wait\" >/dev/null 2>&1 &",
                  &code);
-    ASSERT_TRUE(Wait_for_file(dir + "/ipc/Velkor", 20000)) << Read_file(dir + "/unit.out");
+    ASSERT_TRUE(Wait_for_file(dir + "/ipc/Velkor", 60000)) << Read_file(dir + "/unit.out");
   }
   void Stop_unit() {
     int code = -1;

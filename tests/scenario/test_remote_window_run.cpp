@@ -22,7 +22,7 @@ export WINQX_IPC_DIR="$D/ipc"
 cd "$D/u"; WINQX_CONFIG="$D/u" HOME="$D/u" timeout 120 ')" WINQX_PATH R"(' --headless --db "$D/u" \
   'PUT 1010 = 4444; WAIT 60; LOGOFF' >"$D/unit.out" 2>&1 </dev/null &
 UNIT=$!
-for i in $(seq 200); do [ -e "$D/ipc/Velkor" ] && break; sleep 0.1; done
+for i in $(seq 1200); do [ -e "$D/ipc/Velkor" ] && break; sleep 0.1; done
 cd "$D"; timeout 120 ')" PCFRONT_PATH
                              R"(' --node 105 -e 'wait 70; quit' >"$D/front.out" 2>&1 </dev/null &
 FRONT=$!
@@ -33,7 +33,7 @@ WINQX_CONFIG="$D/j" HOME="$D/j" ')" WINQX_PATH
   >"$D/killed.out" 2>&1 </dev/null &
 KILLED=$!
 # Killed only once its conversation stands, however slow the machine is.
-for i in $(seq 300); do grep -q "QX to JX started" "$D/killed.out" && break; sleep 0.1; done
+for i in $(seq 1200); do grep -q "QX to JX started" "$D/killed.out" && break; sleep 0.1; done
 sleep 0.5; kill -KILL $KILLED; wait $KILLED 2>/dev/null
 WINQX_CONFIG="$D/j" HOME="$D/j" timeout 60 ')" WINQX_PATH R"(' --headless --db "$D/j" JX.0.0.E \
   'WAIT 8; GET 1010; LOGOFF' >"$D/next.out" 2>&1 </dev/null

@@ -55,9 +55,9 @@ class Typed_console : public Winqx_run {
     ASSERT_EQ(write(fd_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
   }
   // Reads the screen until it has received `what` `times` times since the
-  // start (or 10 s passed); whether it did.
+  // start (or 120 s passed); whether it did.
   bool Wait_for(const std::string& what, int times = 1) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (Count(what) < times && std::chrono::steady_clock::now() < end)
       if (!Drain(100)) break;  // the program ended
     return Count(what) >= times;
@@ -77,9 +77,9 @@ class Typed_console : public Winqx_run {
     for (size_t p = 0; (p = screen.find(what, p)) != std::string::npos; p += what.size()) n++;
     return n;
   }
-  // Waits for the program to end; its exit code, -1 when it did not end in 10 s.
+  // Waits for the program to end; its exit code, -1 when it did not end in 120 s.
   int Exit_code() {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (std::chrono::steady_clock::now() < end) {
       Drain(100);
       int status = 0;

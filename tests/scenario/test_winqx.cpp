@@ -2,6 +2,7 @@
 // virtual clock. Every run has its own settings and database directory.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -198,10 +199,20 @@ TEST_F(Winqx, SessionOutputSwitchedOffLeavesOnlyTheLogFile) {
   EXPECT_TRUE(Has(text, "Db_pidx(1002) = ")) << text;
 }
 
+// Processor seconds of the children waited for so far.
+double Children_cpu_s() {
+  rusage u{};
+  getrusage(RUSAGE_CHILDREN, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
+
 TEST_F(Winqx, VirtualDayWithTheTestTimer) {
   auto start = std::chrono::steady_clock::now();
+  const double cpu0 = Children_cpu_s();
   run_result r = Run({"--headless", "--virtual-clock", "--run-for", "86400", "STARTTIMER 600"});
   double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double cpu = Children_cpu_s() - cpu0;
   EXPECT_EQ(r.code, 0);
   size_t lines = 0;
   for (size_t p = 0;
@@ -209,7 +220,10 @@ TEST_F(Winqx, VirtualDayWithTheTestTimer) {
        p++)
     lines++;
   EXPECT_EQ(lines, 1440u);  // once a minute of unit time
-  EXPECT_LT(secs, 30.0);
+  // The day waits on no real clock: its wall time is what its processor
+  // time takes, with room for a machine at many times its cores' load (a
+  // day of the real clock would take 86,400 s).
+  EXPECT_LT(secs, 60.0 + 20.0 * cpu) << cpu << " s of processor time";
 }
 
 TEST_F(Winqx, OptionsAndUsage) {

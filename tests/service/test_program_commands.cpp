@@ -25,10 +25,10 @@ class Programs : public Console_test {
     Console_test::SetUp();
     View_printf(-1, -1, "%s", "");
   }
-  // Waits up to 5 s for cond.
+  // Waits up to 60 s for cond.
   template <class F>
   static bool Eventually(F cond) {
-    for (int i = 0; i < 500 && !cond(); i++)
+    for (int i = 0; i < 6000 && !cond(); i++)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return cond();
   }

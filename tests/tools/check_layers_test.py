@@ -5,7 +5,9 @@ import subprocess
 import sys
 import tempfile
 
-CHECK = os.path.join(os.path.dirname(__file__), "..", "..", "tools", "check-layers")
+from tool_runs import compile_object, run_tool
+
+CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "check-layers")
 LAYERS = "lo:\nhi: lo\n  hi/base:\n  hi/edit: base\n  hi/core: base edit\n"
 CLEAN = {
     "lo/a.h": "#pragma once\nint A();\n",
@@ -54,8 +56,7 @@ def lay(root, files):
 
 
 def run(root, build=None):
-    args = [sys.executable, CHECK, "--src", root] + (["--build", build] if build else [])
-    return subprocess.run(args, capture_output=True, text=True)
+    return run_tool(CHECK, ["--src", root] + (["--build", build] if build else []))
 
 
 def build_libs(root, build):
@@ -69,9 +70,7 @@ def build_libs(root, build):
                 if f.endswith(".cpp"):
                     rel = os.path.relpath(os.path.join(dirpath, f), root)
                     o = os.path.join(build, "CMakeFiles", f"qx_{top}.dir", rel + ".o")
-                    os.makedirs(os.path.dirname(o), exist_ok=True)
-                    subprocess.run(["c++", "-c", "-I", root, os.path.join(dirpath, f), "-o", o],
-                                   check=True)
+                    compile_object(root, os.path.join(dirpath, f), o)
                     objs.append(o)
         subprocess.run(["ar", "rc", os.path.join(build, f"libqx_{top}.a")] + objs, check=True)
 

@@ -3,9 +3,10 @@
 faults (one of the findings they were written for, put back) and passes the
 clean tree."""
 import os
-import subprocess
 import sys
 import tempfile
+
+from tool_runs import compile_object, run_tool
 
 TOOLS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools")
 LAYERS = "slib:\nlo: slib\nhi: lo\n  hi/base:\n  hi/edit: base\n  hi/core: base edit\n" \
@@ -200,8 +201,7 @@ def lay(root, files):
 
 
 def run(tool, root, *extra):
-    return subprocess.run([sys.executable, os.path.join(TOOLS, tool), "--src", root] + list(extra),
-                          capture_output=True, text=True)
+    return run_tool(os.path.join(TOOLS, tool), ["--src", root] + list(extra))
 
 
 def build_objects(root):
@@ -213,9 +213,7 @@ def build_objects(root):
                 rel = os.path.relpath(os.path.join(dirpath, f), root)
                 top = rel.split("/", 1)[0]
                 o = os.path.join(build, "CMakeFiles", f"qx_{top}.dir", rel + ".o")
-                os.makedirs(os.path.dirname(o), exist_ok=True)
-                subprocess.run(["c++", "-c", "-I", root, os.path.join(dirpath, f), "-o", o],
-                               check=True)
+                compile_object(root, os.path.join(dirpath, f), o)
     return build
 
 

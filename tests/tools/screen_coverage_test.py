@@ -9,9 +9,10 @@ sources as they are pass, and the report ends with the totals."""
 import os
 import re
 import shutil
-import subprocess
 import sys
 import tempfile
+
+from tool_runs import run_tool
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 TOOL = os.path.join(ROOT, "tools", "screen-coverage")
@@ -25,13 +26,14 @@ def copy_tree(dst):
 
 
 def run(root, *args):
-    return subprocess.run([sys.executable, TOOL, "--src", os.path.join(root, "Mmi")] + list(args),
-                          capture_output=True, text=True)
+    return run_tool(TOOL, ["--src", os.path.join(root, "Mmi")] + list(args))
 
 
 def edit(root, rel, fn):
+    """The file of a case's tree rewritten: a new file, not the one linked."""
     p = os.path.join(root, rel)
     text = open(p, encoding="utf-8").read()
+    os.unlink(p)
     open(p, "w", encoding="utf-8").write(fn(text))
 
 
@@ -90,7 +92,7 @@ def main():
         ]
         for i, (what, rel, fn, message) in enumerate(cases):
             root = os.path.join(scratch, "case%d" % i)
-            shutil.copytree(base, root)
+            shutil.copytree(base, root, copy_function=os.link)
             before = open(os.path.join(root, rel), encoding="utf-8").read()
             edit(root, rel, fn)
             if open(os.path.join(root, rel), encoding="utf-8").read() == before:

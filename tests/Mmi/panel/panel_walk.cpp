@@ -52,8 +52,6 @@ const key_step_name page_keys[] = {
     {STEP_F2, KEY_F2, "F2"},       {STEP_F5, KEY_F5, "F5"},       {STEP_F1, KEY_F1, "F1"},
     {STEP_F3, KEY_F3, "F3"},       {STEP_F4, KEY_F4, "F4"},       {STEP_F9, KEY_F9, "F9"}};
 
-using clock_type = std::chrono::steady_clock;
-
 // What a key process is doing, for the report of a crash or hang: shared
 // with the screen's process, which outlives it.
 struct key_stage {
@@ -158,9 +156,9 @@ std::string Field_text(int i) {
   return buf;
 }
 
-// A process of the walk by keys gets processor time, not wall time, to end.
+// A process of the walk gets processor time, not wall time, to end: on a
+// loaded machine it waits longer, but only a hang uses its time up.
 void Limit_cpu(int seconds) {
-  if (!Keys_only()) return;
   const rlimit r = {static_cast<rlim_t>(seconds), static_cast<rlim_t>(seconds) + 5};
   setrlimit(RLIMIT_CPU, &r);
 }
@@ -225,30 +223,15 @@ void Private_battery() {
   memcpy(db_region, copy.data(), kBatterySize);
 }
 
-// Waits for a child up to timeout_s of wall time, then kills it. The status,
-// or -1 when it was killed for taking too long.
-int Wait_child(pid_t pid, int timeout_s) {
-  const auto end = clock_type::now() + std::chrono::seconds(timeout_s);
+// Waits for a child, which limits its own processor time (Limit_cpu). The
+// status, or -1 when it was killed for using its time up: a hang.
+int Wait_child(pid_t pid) {
   int status = 0;
-  if (Keys_only()) {
-    while (waitpid(pid, &status, 0) < 0)
-      if (errno != EINTR) return 0;
-    // Killed for its processor time: a hang.
-    return WIFSIGNALED(status) && (WTERMSIG(status) == SIGXCPU || WTERMSIG(status) == SIGKILL)
-               ? -1
-               : status;
-  }
-  for (;;) {
-    const pid_t r = waitpid(pid, &status, WNOHANG);
-    if (r == pid) return status;
-    if (r < 0 && errno != EINTR) return 0;
-    if (clock_type::now() > end) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      return -1;
-    }
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
-  }
+  while (waitpid(pid, &status, 0) < 0)
+    if (errno != EINTR) return 0;
+  return WIFSIGNALED(status) && (WTERMSIG(status) == SIGXCPU || WTERMSIG(status) == SIGKILL)
+             ? -1
+             : status;
 }
 
 // One key on the screen reached, in a process of its own: the field's Enter
@@ -361,17 +344,21 @@ void Walk_node(int fd, int32_t node, uint64_t context, const std::vector<int>& p
     stage->text[0] = 0;
     const std::string what = Step_text(step);
     fflush(stdout);
+    const pid_t self = getpid();
     const pid_t pid = fork();
-    if (pid == 0) Try_key(fd, node, step, stage);
+    if (pid == 0) {
+      Die_with_parent(self);
+      Try_key(fd, node, step, stage);
+    }
     dprintf(fd, "key\n");
-    const int status = pid < 0 ? 0 : Wait_child(pid, o.key_timeout_s);
+    const int status = pid < 0 ? 0 : Wait_child(pid);
     // What the key process was doing when it died, when it got further
     // than the key itself (Esc after it).
     const std::string at =
         what + (what == stage->text ? "" : " (" + std::string(stage->text) + ")");
     if (status == -1)
-      dprintf(fd, "fault %s: hang (over %d s) at %s\n", Screen_name(node).c_str(), o.key_timeout_s,
-              at.c_str());
+      dprintf(fd, "fault %s: hang (over %d s of processor time) at %s\n", Screen_name(node).c_str(),
+              o.key_cpu_s, at.c_str());
     else if (WIFSIGNALED(status))
       dprintf(fd, "fault %s: crash (signal %d) at %s\n", Screen_name(node).c_str(),
               WTERMSIG(status), at.c_str());
@@ -396,8 +383,10 @@ std::string Path_text(const std::vector<int>& path) {
 // Starts the walk of one screen in a child; its report goes to file.
 pid_t Start_job(const node_job& job, const std::string& file, const panel_walk_options& o) {
   fflush(stdout);
+  const pid_t self = getpid();
   const pid_t pid = fork();
   if (pid != 0) return pid;
+  Die_with_parent(self);
   const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0644);
   if (fd < 0) _exit(2);
   Walk_node(fd, job.node, job.context, job.path, o);
@@ -430,7 +419,6 @@ panel_walk_result Walk_panel(const panel_walk_options& o) {
     std::vector<int> status(level.size(), 0);
     size_t next = 0, done = 0;
     std::map<pid_t, size_t> running;
-    std::map<pid_t, clock_type::time_point> started;
     while (done < level.size()) {
       while (next < level.size() && static_cast<int>(running.size()) < o.jobs) {
         files[next] = o.work_dir + "/screen-" + std::to_string(serial++) + ".txt";
@@ -440,10 +428,10 @@ panel_walk_result Walk_panel(const panel_walk_options& o) {
           return res;
         }
         running[pids[next]] = next;
-        started[pids[next]] = clock_type::now();
         next++;
       }
       // Only the walk's own processes are waited for: the unit's are its own.
+      // Each limits its own processor time (Limit_cpu).
       bool ended = false;
       for (auto it = running.begin(); it != running.end();) {
         int st = 0;
@@ -454,14 +442,9 @@ panel_walk_result Walk_panel(const panel_walk_options& o) {
           ended = true;
           continue;
         }
-        if (!o.keys_only &&
-            clock_type::now() - started[it->first] > std::chrono::seconds(o.screen_timeout_s)) {
-          kill(it->first, SIGKILL);
-          started[it->first] = clock_type::now() + std::chrono::hours(1);
-        }
         ++it;
       }
-      if (!ended) std::this_thread::sleep_for(std::chrono::microseconds(500));
+      if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     std::vector<node_job> next_level;
     for (size_t i = 0; i < level.size(); i++) {
@@ -602,6 +585,9 @@ pid_t Start_walk_unit(const std::string& dir, const walk_unit_fixture& fixture,
   u.commands = fixture.commands;
   u.files = fixture.files;
   u.clock = clock;
+  // The fixture and the walk's own bookkeeping; the screens and keys walked
+  // have limits of their own.
+  u.cpu_limit_s = 600;
   // Forked at once: the child keeps its own copy.
   static walk_inside w;
   w = {inside, arg};

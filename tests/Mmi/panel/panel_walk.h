@@ -18,21 +18,22 @@
 #include <vector>
 
 struct panel_walk_options {
-  std::string work_dir;        // scratch: one report file per screen walked
-  std::set<int32_t> leaves;    // screens recorded when reached but not walked
-  int jobs = 4;                // screens walked at once
-  int contexts = 3;            // contexts (rack, circuit, unit ...) a screen is walked in
-  int key_timeout_s = 30;      // wall time one key may take before it is a hang
-  int screen_timeout_s = 120;  // wall time one screen's walk may take
+  std::string work_dir;      // scratch: one report file per screen walked
+  std::set<int32_t> leaves;  // screens recorded when reached but not walked
+  int jobs = 2;              // screens walked at once
+  int contexts = 3;          // contexts (rack, circuit, unit ...) a screen is walked in
+  // Each screen and each key is walked in a process whose processor time is
+  // limited, not its wall time: a loaded machine slows a walk down, but
+  // only a hang uses up its processor time.
+  int key_cpu_s = 20;      // processor time one key may take before it is a hang
+  int screen_cpu_s = 120;  // processor time one screen's walk may take
   // The walk by keys alone: the cursor goes to a field by the arrow keys
   // along the links, never by a click; Enter on the stops that lead on and
   // PgDn are the keys tried. Each screen reached must have every stop shown
   // within reach of the arrow keys from where the cursor starts, and start
   // there along its initial field's links (unless initial-fields.txt lists
-  // the screen). Time is limited by processor time, not the wall clock.
+  // the screen).
   bool keys_only = false;
-  int key_cpu_s = 20;      // processor time one key may take before it is a hang
-  int screen_cpu_s = 120;  // processor time one screen's walk may take
   // Screens allowed to start on the first stop shown (initial-fields.txt).
   std::set<int32_t> conditional_starts;
 };

@@ -13,8 +13,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,7 +21,6 @@
 #include <map>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "slib/util.h"
@@ -97,16 +94,16 @@ walk_outcome Read_outcome(const std::string& dir, int status) {
 struct walked_unit {
   walk_unit_fixture fixture;
   std::string dir;
-  pid_t pid = -1;
   walk_outcome out;
 };
 
-// Every unit of the suite walked with the options, side by side; each
-// unit's faults are failures of the test. wall_limit_s: a unit that has not
-// ended by then is stopped (0: none, the walk limits itself).
-std::vector<walked_unit> Walk_units(const panel_walk_options& options, int wall_limit_s) {
+// Every unit of the suite walked with the options, one after another (each
+// walk runs options.jobs processes at once); each unit's faults are failures
+// of the test. No wall-clock limit: each process of a walk limits its own
+// processor time, so a loaded machine makes the walk slower, not failed.
+std::vector<walked_unit> Walk_units(const panel_walk_options& options) {
   std::vector<walked_unit> units;
-  for (const walk_unit_fixture& f : Walk_unit_fixtures()) units.push_back({f, "", -1, {}});
+  for (const walk_unit_fixture& f : Walk_unit_fixtures()) units.push_back({f, "", {}});
   if (units.size() < 2) {
     ADD_FAILURE() << "tests/Mmi/panel/store.qx cannot be read";
     return units;
@@ -117,30 +114,16 @@ std::vector<walked_unit> Walk_units(const panel_walk_options& options, int wall_
       ADD_FAILURE() << "no scratch folder";
       continue;
     }
-    u.pid = Start_unit_walk(u.dir, u.fixture, options);
-    EXPECT_GT(u.pid, 0);
-  }
-  for (walked_unit& u : units) {
-    if (u.pid <= 0) continue;
-    // A unit that does not end in time is stopped: its walk hangs outside
-    // the keys the walk times (the fixture, the walk's own start).
+    const pid_t pid = Start_unit_walk(u.dir, u.fixture, options);
+    EXPECT_GT(pid, 0);
     int status = 0;
-    pid_t got = 0;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(wall_limit_s);
-    while ((got = waitpid(u.pid, &status, wall_limit_s ? WNOHANG : 0)) == 0 ||
-           (got < 0 && errno == EINTR)) {
-      if (wall_limit_s && std::chrono::steady_clock::now() > end) {
-        kill(u.pid, SIGKILL);
-        waitpid(u.pid, &status, 0);
-        ADD_FAILURE() << u.fixture.name << ": the walking unit did not end within " << wall_limit_s
-                      << " s";
-        break;
+    pid_t got = -1;
+    if (pid > 0)
+      while ((got = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
       }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    if (got < 0)
+    if (pid > 0 && got != pid)
       ADD_FAILURE() << u.fixture.name << ": cannot wait for the walking unit: " << strerror(errno);
-    if (got == u.pid) {
+    if (got == pid) {
       u.out = Read_outcome(u.dir, status);
       for (const std::string& f : u.out.faults) ADD_FAILURE() << u.fixture.name << ": " << f;
     }
@@ -152,7 +135,13 @@ std::vector<walked_unit> Walk_units(const panel_walk_options& options, int wall_
   return units;
 }
 
-int Jobs() { return std::clamp(static_cast<int>(std::thread::hardware_concurrency()) / 2, 1, 4); }
+// Processes walking at once: PANEL_WALK_JOBS (the suite sets it to the
+// processors it gives the test), else two.
+int Jobs() {
+  const char* j = getenv("PANEL_WALK_JOBS");
+  const int n = j ? atoi(j) : 0;
+  return n > 0 ? std::min(n, 64) : 2;
+}
 
 TEST(Panel_walk, EveryScreenReachedOpensCleanly) {
   const std::set<int32_t> sources = Screens_with_source();
@@ -160,7 +149,7 @@ TEST(Panel_walk, EveryScreenReachedOpensCleanly) {
   panel_walk_options options;
   options.leaves = Walk_leaves();
   options.jobs = Jobs();
-  const std::vector<walked_unit> units = Walk_units(options, 240);
+  const std::vector<walked_unit> units = Walk_units(options);
   std::map<int32_t, std::string> reached;
   int keys = 0;
   for (const walked_unit& u : units) {
@@ -203,8 +192,7 @@ TEST(Panel_walk, EveryScreenReachedOpensCleanly) {
 // The same units walked by the keypad alone: from the main menu by the arrow
 // keys, Enter and PgDn only. Each screen reached starts its cursor along its
 // initial field's links and has every stop shown within reach of the arrow
-// keys; a stop only a click reaches fails with its screen and field. The
-// walk is limited by processor time and keys, not the wall clock.
+// keys; a stop only a click reaches fails with its screen and field.
 TEST(Panel_walk, EveryStopReachedByKeys) {
   panel_walk_options options;
   options.leaves = Walk_leaves();
@@ -213,7 +201,7 @@ TEST(Panel_walk, EveryStopReachedByKeys) {
   options.contexts = 2;
   for (const auto& [number, why] : Listed_screens("initial-fields.txt"))
     options.conditional_starts.insert(number);
-  const std::vector<walked_unit> units = Walk_units(options, 0);
+  const std::vector<walked_unit> units = Walk_units(options);
   size_t reached = 0;
   int keys = 0;
   std::cout << "key walk:";

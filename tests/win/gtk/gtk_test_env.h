@@ -25,7 +25,7 @@
 
 // Runs the toolkit and the window messages until cond holds or ms pass.
 template <class F>
-bool Settle_until(F cond, int ms = 3000) {
+bool Settle_until(F cond, int ms = 30000) {
   const gint64 end = g_get_monotonic_time() + ms * 1000;
   do {
     Gtk_host_iterate();

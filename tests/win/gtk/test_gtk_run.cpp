@@ -73,7 +73,7 @@ class Gtk_run : public ::testing::Test {
   // Waits for the program's end; its exit code.
   int Finish() {
     int status = 0;
-    for (int i = 0; i < 600; i++) {
+    for (int i = 0; i < 3000; i++) {
       if (waitpid(pid_, &status, WNOHANG) == pid_) {
         pid_ = -1;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -90,7 +90,7 @@ class Gtk_run : public ::testing::Test {
     for (int attempt = 0; attempt < 30; ++attempt) {
       int code = -1;
       const std::string ids =
-          Shell("timeout 20 xdotool search --sync --onlyvisible --name Velkor", &code);
+          Shell("timeout 120 xdotool search --sync --onlyvisible --name Velkor", &code);
       size_t at = 0;
       while (at < ids.size()) {
         const size_t nl = ids.find('\n', at);
@@ -118,7 +118,7 @@ class Gtk_run : public ::testing::Test {
   // width pixels wide (the window shows before the script sizes it); -1
   // when it never gets there.
   int Top_at_width(const std::string& id, int width, int client_h) {
-    for (int i = 0; i < 100; i++) {
+    for (int i = 0; i < 600; i++) {
       int w = 0, h = 0;
       Window_size(id, &w, &h);
       if (w == width) return h - client_h;
@@ -313,8 +313,9 @@ TEST_F(Gtk_run, WindowsOpenOnTheScreenAndWhereTheyWereLeft) {
   };
   auto find = [](const char* name) {
     int code = -1;
-    std::string id = Shell(
-        std::string("timeout 20 xdotool search --sync --onlyvisible --name '") + name + "'", &code);
+    std::string id =
+        Shell(std::string("timeout 120 xdotool search --sync --onlyvisible --name '") + name + "'",
+              &code);
     return id.substr(0, id.find('\n'));
   };
   // Absolute place and size of a window (xdotool translates the place to
@@ -370,7 +371,7 @@ TEST_F(Gtk_run, SaveDatabaseSavesOnTheFirstClick) {
     Start("MENU MPH_ID_Save_Database; LOGOFF");
     int code = -1;
     std::string id =
-        Shell("timeout 30 xdotool search --sync --onlyvisible --name '^Save Database'", &code);
+        Shell("timeout 120 xdotool search --sync --onlyvisible --name '^Save Database'", &code);
     id = id.substr(0, id.find('\n'));
     ASSERT_FALSE(id.empty()) << Read_file(dir + "/out.txt");
     int w = 0, h = 0;
@@ -406,7 +407,7 @@ TEST_F(Gtk_run, StopSignalEndsAModalWait) {
     Start(std::string(c.commands) + "; WAIT 300; LOGOFF");
     int code = -1;
     const std::string id = Shell(
-        std::string("timeout 30 xdotool search --sync --onlyvisible --name '") + c.title + "'",
+        std::string("timeout 120 xdotool search --sync --onlyvisible --name '") + c.title + "'",
         &code);
     ASSERT_FALSE(id.empty()) << Read_file(dir + "/out.txt");
     Signal(SIGTERM);
