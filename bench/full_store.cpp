@@ -3,13 +3,17 @@
 // sub-cycle, each as a ratio to the same store with the equipment routines
 // left out (walks and sub-cycles only), all measured in the same run.
 // BM_full_store_day runs a simulated day through the host loop and reports
-// the unit time per wall second and per CPU second, and a digest of the
-// day's results.
+// the unit time per wall second and per CPU second, a digest of the day's
+// results, and the day's CPU time as a ratio to a plain pass over the same
+// arrays once a unit minute (x_reference), so the figure travels between
+// machines and loads.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "Database/engine/db.h"
 #include "Database/engine/dict.h"
@@ -79,6 +83,27 @@ uint32_t Fnv_region(uint32_t h) {
   return Fnv(h, db_region + end, region - end);
 }
 
+// The reference: a plain pass over a copy of the database region, each word
+// read, added up and written back, as often as the day has unit minutes.
+// Its CPU seconds.
+double Reference_cpu_s(int days) {
+  const size_t region = static_cast<size_t>(db_image - db_region) + db_image_size;
+  std::vector<uint32_t> words(region / 4);
+  std::memcpy(words.data(), db_region, words.size() * 4);
+  uint32_t sum = 0;
+  const double c0 = Cpu_seconds();
+  for (int m = 0; m < 1440 * days; m++) {
+    for (uint32_t& w : words) {
+      sum += w;
+      w = sum;
+    }
+    benchmark::ClobberMemory();
+  }
+  const double c1 = Cpu_seconds();
+  benchmark::DoNotOptimize(sum);
+  return c1 - c0;
+}
+
 // The day's results: the whole database region (values, alarms, counters)
 // and the log written during the day, as one digest that a change of the
 // passes must leave as it was.
@@ -99,6 +124,8 @@ void BM_full_store_day(benchmark::State& st) {
     digest = Fnv(digest, reinterpret_cast<const uint8_t*>(log.data()), log.size());
     digest = Fnv_region(digest);
   }
+  const double reference_s = Reference_cpu_s(static_cast<int>(st.iterations()));
+  st.counters["x_reference"] = reference_s > 0 ? cpu_s / reference_s : 0;
   st.counters["unit_per_wall"] = wall_s > 0 ? unit_s / wall_s : 0;
   st.counters["unit_per_cpu"] = cpu_s > 0 ? unit_s / cpu_s : 0;
   // Exact as a counter (below 2^53); compare it across changes of the passes.

@@ -244,18 +244,42 @@ int Db_check_bp(const db_res* r, int32_t b, const int32_t* idx0, int* ptype) {
   return DB_AOK;
 }
 
+namespace {
+
+// What Db_ctx_map_bp checks of a parameter and a map number depends on the
+// dictionary alone (it does not change while the program runs): made once
+// per pair, the map's definition when the pair is of that form, else null.
+struct map_pair {
+  int32_t pidx = -1, map = 0;
+  const parm_def* md = nullptr;
+};
+map_pair map_pairs[64];
+
+const parm_def* Map_of_pair(int32_t pidx, int32_t map) {
+  map_pair& m = map_pairs[(static_cast<uint32_t>(pidx) * 31u + static_cast<uint32_t>(map)) & 63u];
+  if (m.pidx == pidx && m.map == map) return m.md;
+  const parm_def* pd = &parm_defs[pidx];
+  const parm_def* md = nullptr;
+  // Point types, index codes and relative numbers lie outside the numbers.
+  const int32_t mi = pd->index_mode == IM_BOARDPOINT ? Db_pidx(map) : -1;
+  if (mi >= 0) {
+    const parm_def* c = &parm_defs[mi];
+    const int t = c->ptype;
+    if (c->index_mode == IM_MAP && c->pclass == pd->pclass && c->ndims <= 3 && t <= 16 &&
+        bptype_defs[t].pclass == pd->pclass && (pd->ptype == 0xFF || t == pd->ptype))
+      md = c;
+  }
+  m = {pidx, map, md};
+  return md;
+}
+
+}  // namespace
+
 int32_t Db_ctx_map_bp(int32_t pidx, const db_arg* a, int n, int32_t idx0[3], int* ptype) {
   if (n != 3 || a[1].v != IDX_CTX || a[1].p != nullptr || a[2].p == nullptr) return 0;
+  const parm_def* md = Map_of_pair(pidx, a[0].v);
+  if (md == nullptr) return 0;
   const parm_def* pd = &parm_defs[pidx];
-  if (pd->index_mode != IM_BOARDPOINT) return 0;
-  // Point types, index codes and relative numbers lie outside the numbers.
-  const int32_t mi = Db_pidx(a[0].v);
-  if (mi < 0) return 0;
-  const parm_def* md = &parm_defs[mi];
-  const int t = md->ptype;
-  if (md->index_mode != IM_MAP || md->pclass != pd->pclass || md->ndims > 3 || t > 16 ||
-      bptype_defs[t].pclass != pd->pclass || (pd->ptype != 0xFF && t != pd->ptype))
-    return 0;
   const int32_t* ctx = static_cast<const int32_t*>(a[2].p);
   int32_t e = 0;
   idx0[0] = idx0[1] = idx0[2] = 0;
@@ -267,7 +291,7 @@ int32_t Db_ctx_map_bp(int32_t pidx, const db_arg* a, int n, int32_t idx0[3], int
     e = e * bound + (v - 1);
   }
   const int32_t b = Db_load_int(md, e);
-  *ptype = t;
+  *ptype = md->ptype;
   if (b < 1 || b > dim_defs[pd->dims[0]].bound) return 0;
   return b;
 }

@@ -13,6 +13,7 @@
 #include "control/refr/refr_io.h"
 #include "control/refr/suction.h"
 #include "platform/log.h"
+#include "slib/monitor.h"
 #include "slib/util.h"
 
 condenser_state_rec condenser_state;
@@ -28,7 +29,84 @@ int Stages() {
   return n > 12 ? 12 : n;
 }
 
-bool Fan_output_on() { return Digital_state(rfcd_fan_outp) != 0; }
+// What the positions of one rack's pass read again and again, read once in
+// the pass (Air_condenser_control): each fan output's state and override as
+// read (a state only when it read), and the rack's settings that the pass
+// does not write. The fan outputs are written only through Fan_out here,
+// which keeps the state up to date; nothing in the pass writes the rest.
+struct rack_reads {
+  bool active;
+  int8_t on[13], override_status[13];                  // by fan stage (as stored); -1 not read
+  int32_t method, inverter, paired, monitor, inv_run;  // -1 not read
+  bool high_read;
+  float high_sp;
+};
+rack_reads seen = {false, {}, {}, -1, -1, -1, -1, -1, false, 0.0f};
+
+void Rack_reads_begin() {
+  seen.active = true;
+  std::memset(seen.on, -1, sizeof seen.on);
+  std::memset(seen.override_status, -1, sizeof seen.override_status);
+  seen.method = seen.inverter = seen.paired = seen.monitor = seen.inv_run = -1;
+  seen.high_read = false;
+}
+
+// The fan stage of the pass context when the pass keeps what it reads, else 0.
+int Seen_stage() {
+  const int32_t f = dims[DK_FN];
+  return seen.active && f >= 1 && f <= 12 ? f : 0;
+}
+
+int32_t Rack_setting(int32_t* kept, int32_t pnum) {
+  if (!seen.active) return Cv(pnum);
+  if (*kept < 0) *kept = Cv(pnum);
+  return *kept;
+}
+int32_t Method() { return Rack_setting(&seen.method, rfcd_cntl_mthd); }
+int32_t Inverter() { return Rack_setting(&seen.inverter, rfcd_inv_cntl_type); }
+int32_t Paired() { return Rack_setting(&seen.paired, rfcd_air_paired_fans); }
+int32_t Monitor() { return Rack_setting(&seen.monitor, rfcd_air_monitor_fans); }
+float High_pressure_sp() {
+  if (!seen.active) return Cf(rfcd_high_pressure_sp);
+  if (!seen.high_read) {
+    seen.high_sp = Cf(rfcd_high_pressure_sp);
+    seen.high_read = true;
+  }
+  return seen.high_sp;
+}
+// Whether the drive's run output is a configured point.
+bool Inverter_run_configured() {
+  if (!seen.active) return Point_configured(rfcd_inv_run);
+  if (seen.inv_run < 0) seen.inv_run = Point_configured(rfcd_inv_run);
+  return seen.inv_run != 0;
+}
+
+bool Fan_output_on() {
+  const int f = Seen_stage();
+  if (f && seen.on[f] >= 0) return seen.on[f] != 0;
+  int v = 0;
+  const bool read = Digital_in(&v, rfcd_fan_outp);
+  if (f && read && v <= 127) seen.on[f] = static_cast<int8_t>(v);
+  return v != 0;
+}
+
+int Fan_override() {
+  const int f = Seen_stage();
+  if (f && seen.override_status[f] >= 0) return seen.override_status[f];
+  const int v = Digital_override(rfcd_fan_outp);
+  if (f) seen.override_status[f] = static_cast<int8_t>(v);
+  return v;
+}
+
+// Most passes write a fan output as it already is (off): the write of the
+// same value stores, counts and sends nothing (the point's hook acts on a
+// change only), so it is left out unless the database's writes are traced.
+void Fan_out(int v) {
+  const int f = Seen_stage();
+  if (f && seen.on[f] == v && !(iPcMon && MonWrites)) return;
+  if (f) seen.on[f] = -1;
+  Digital_out(v, rfcd_fan_outp);
+}
 
 // The proof of fan f (1..12) of the rack: true with its state when it reads.
 bool Fan_proof(int f, int* v) {
@@ -115,11 +193,11 @@ bool Condenser_control_pressure(float* p) {
 
 bool Condenser_high_pressure_elapsed(float p) {
   uint16_t* t = &refr_cd.rack[rack].t[CD_RK_HIGH_PRESSURE];
-  if (p < Cf(rfcd_high_pressure_sp)) {
+  if (p < High_pressure_sp()) {
     Stop_timer16(t);
     return false;
   }
-  if (p == Cf(rfcd_high_pressure_sp)) return false;
+  if (p == High_pressure_sp()) return false;
   return Timer16_expired(t, static_cast<uint16_t>(Cv(rfcd_high_press_delay)));
 }
 
@@ -306,7 +384,7 @@ void Condenser_fan_stage() {
   }
   enum { NONE, ON, OFF } action = NONE;
   const bool was_on = Fan_output_on();
-  const int override_status = Digital_override(rfcd_fan_outp);
+  const int override_status = Fan_override();
 
   if (override_status == 2) {
     Cput(was_on ? FAN_MANUAL_ON : FAN_MANUAL_OFF, rfcd_fan_status);
@@ -317,18 +395,18 @@ void Condenser_fan_stage() {
       bool check = condenser_state.pending_cond_status == COND_HIGH_PRESSURE ||
                    Condenser_high_pressure_elapsed(p);
       if (check) {
-        if (p < Cf(rfcd_high_pressure_sp)) {
+        if (p < High_pressure_sp()) {
           condenser_state.pending_cond_status = COND_MAINTAINING;
           Stop_timer16(&refr_cd.rack[rack].t[CD_RK_HIGH_PRESSURE]);
         } else {
           forced = true;
           condenser_state.pending_cond_status = COND_HIGH_PRESSURE;
           Cputf(Cf(rfcd_max_speed), rfcd_inv_pct);
-          if (Cv(rfcd_inv_cntl_type) == 1) Analog_out(Cf(rfcd_max_speed), rfcd_inv);
+          if (Inverter() == 1) Analog_out(Cf(rfcd_max_speed), rfcd_inv);
         }
       }
     }
-    if (!forced && Cv(rfcd_cntl_mthd) == 2) {
+    if (!forced && Method() == 2) {
       int on = refr_state.cond_fan_stager[rack].stages_on;
       action = on > 0 && on >= k ? ON : OFF;
     } else if (!forced) {
@@ -372,7 +450,7 @@ void Condenser_fan_stage() {
   const int s = condenser_state.fan_stage;
   if (Fan_output_on() && override_status == 0 && Split_drops_stage(s) && Split_is_active()) {
     Cput(FAN_OFF_SPLIT, rfcd_fan_status);
-    Digital_out(0, rfcd_fan_outp);
+    Fan_out(0);
     if (Cv(rfcd_auto_rotate) && s == refr_state.lead_cond_fan[rack])
       refr_state.lead_cond_fan[rack] =
           static_cast<uint8_t>(s >= condenser_state.number_of_fan_stages ? 1 : s + 1);
@@ -383,17 +461,17 @@ void Condenser_fan_on() {
   const int s = condenser_state.fan_stage;
   if (!Fan_output_on()) {
     Cput(FAN_ON, rfcd_fan_status);
-    Digital_out(1, rfcd_fan_outp);
+    Fan_out(1);
     return;
   }
-  Digital_out(1, rfcd_fan_outp);
+  Fan_out(1);
   const bool split = Split_is_active();
   const bool quiet = Cond_alarm_override();
-  const bool inverter_low = Cv(rfcd_inv_cntl_type) != 0 && Cf(rfcd_inv_pct) <= 25.0f;
+  const bool inverter_low = Inverter() != 0 && Cf(rfcd_inv_pct) <= 25.0f;
   // A proof reading counts when it reads and the drive runs fast enough.
   auto counted = [inverter_low](int f, int* v) { return Fan_proof(f, v) && !inverter_low; };
-  const bool paired = Cv(rfcd_air_paired_fans) != 0;
-  const int monitor = Cv(rfcd_air_monitor_fans);
+  const bool paired = Paired() != 0;
+  const int monitor = Monitor();
   if (!paired || monitor == 1) {
     int v = 0;
     if (!counted(s, &v)) {
@@ -433,13 +511,13 @@ void Condenser_fan_off() {
   const int s = condenser_state.fan_stage;
   if (Fan_output_on()) {
     Cput(FAN_OFF, rfcd_fan_status);
-    Digital_out(0, rfcd_fan_outp);
+    Fan_out(0);
     Fan_alarm(s, 1);
     return;
   }
-  Digital_out(0, rfcd_fan_outp);
-  const bool paired = Cv(rfcd_air_paired_fans) != 0;
-  const int monitor = Cv(rfcd_air_monitor_fans);
+  Fan_out(0);
+  const bool paired = Paired() != 0;
+  const int monitor = Monitor();
   int v = 0;
   bool on = false;
   if (!paired || monitor == 1) {
@@ -453,11 +531,11 @@ void Condenser_fan_off() {
 }
 
 void Condenser_fan_inverter() {
-  if (Cv(rfcd_algo_status) == COND_HIGH_PRESSURE && Digital_override(rfcd_fan_outp) == 0) {
+  if (Cv(rfcd_algo_status) == COND_HIGH_PRESSURE && Fan_override() == 0) {
     Cput(FAN_ON, rfcd_fan_status);
-    Digital_out(1, rfcd_fan_outp);
+    Fan_out(1);
   }
-  const int inverter = Cv(rfcd_inv_cntl_type);
+  const int inverter = Inverter();
   if (inverter != 0) {
     int position = Db_getval(rfcd_fan_status, rack, 1) == FAN_OFF_SPLIT ? 2 : 1;
     if (condenser_state.normFanStage == position) {
@@ -476,7 +554,7 @@ void Condenser_fan_inverter() {
       }
     }
   }
-  if (Point_configured(rfcd_inv_run)) Digital_out(Cv(rfcd_inv_run_stat), rfcd_inv_run);
+  if (Inverter_run_configured()) Digital_out(Cv(rfcd_inv_run_stat), rfcd_inv_run);
 }
 
 void Air_condenser_control() {
@@ -488,6 +566,7 @@ void Air_condenser_control() {
     Evap_condenser_control();
     return;
   }
+  Rack_reads_begin();
   const bool rotate = Cv(rfcd_auto_rotate) != 0;
   if (rotate && Db_getval(syst_current_day_sec) < 5) condenser_state.cond_daily_rotation[r]++;
   else condenser_state.cond_daily_rotation[r] = 0;
@@ -525,6 +604,7 @@ void Air_condenser_control() {
       Condenser_fan_off();
     }
   }
+  seen.active = false;
   Condenser_spray_control();
 }
 
