@@ -34,6 +34,23 @@ std::string Text_of(int32_t pnum, int i1, int i2 = 1) {
 
 std::string Phrase(int id) { return Get_phrase(id); }
 
+// A board point's name as a read gives it (the point's own name, or the one
+// its type builds while it has none); the stored element when the point is
+// not allocated.
+std::string Point_name(int32_t pnum, int bp) {
+  char t[NAME_SIZE] = {};
+  if (bp > 0 && Db_gets(t, pnum, IDX_BPINDEX, bp) == DB_AOK && t[0]) return t;
+  return Text_of(pnum, bp);
+}
+
+// A calculated point is named by its number: "Ca-05".
+constexpr int FPH_CA = 3705;
+std::string Cal_name(int n) {
+  char t[NAME_SIZE];
+  snprintf(t, sizeof t, "%-2.2s-%02d", Phrase(FPH_CA).c_str(), n);
+  return t;
+}
+
 std::string Format(const char* fmt, const std::string& s) {
   char buf[NAME_SIZE];
   snprintf(buf, sizeof buf, fmt, s.c_str());
@@ -392,8 +409,9 @@ char* Format_point_address(char* out, int point_type, int pnum, const uint8_t in
   const int pclass = point_type >= 0 && point_type < NUM_BPTYPES
                          ? static_cast<int>(bptype_defs[point_type].pclass)
                          : static_cast<int>(PC_NONE);
-  if (pclass == PC_ANALOG) text = Text_of(anlg_name, index[0]);
-  else if (pclass == PC_DIGITAL) text = Text_of(digi_name, index[0]);
+  if (pclass == PC_ANALOG) text = Point_name(anlg_name, index[0]);
+  else if (pclass == PC_DIGITAL) text = Point_name(digi_name, index[0]);
+  else if (pnum == cal_point_value) text = Cal_name(index[0]);
   else if (pclass == PC_NODE) text = Node_text(point_type, pnum, index);
   else text = Plain_text(pnum, index);
   const size_t n = std::min(text.size(), static_cast<size_t>(POINT_ADDRESS_MAX));

@@ -278,7 +278,7 @@ def overview_bottom(s, n):
               ids=["VIF_Number_of_circuits", "ICO_CIRCUIT", "GEF_Animate_icon", "PUF_Change_status_screen",
                    "ARF_Set_evaporator_number", scn(209)])
     s.var(20, 1, 15, "ST", ids=["GEF_Get_device_name"])
-    s.var(21, 20, 19, "LI", ids=["LIS_COMPRESSOR_STATUS", "GEF_Get_device_status"])
+    s.var(21, 18, 21, "LI", ids=["LIS_COMPRESSOR_STATUS", "GEF_Get_device_status"])
     s.var(22, 1, 20, "ST", stop=True,
           ids=["VIF_Multi_suction_groups", "FPH_Next_suction_group", "PUF_Next_suction_group_overview", scn(n)])
     s.var(22, 22, 17, "ST", ids=["VIF_Have_alarm_suspension", "FPH_Alm_Alarms_Suspended"])
@@ -1470,7 +1470,7 @@ def degree_master_config():
     s.add("setting", "FPH_Fan_delay_minutes", "rfdm_fans_dur_def", t="IN", vif="VIF_Degree_Master_fan_control_cycle")
     s.add("setting", "FPH_Dual_temperature", "rfdm_dual_temp_mode", t="LI", lis="LIS_OFF_ON")
     s.add("setting", "FPH_Dual_temp_offset", "rfdm_dual_temp_offset", t="IN", vif="VIF_Degree_Master_dual_mode_medium")
-    s.add("setting", "FPH_Line_up_control", "rfdm_lineup_temp_ctrl", t="IN")
+    s.add("setting", "FPH_Line_up_control", "rfdm_lineup_temp_ctrl", t="LI", lis="LIS_LINEUP_TEMP")
     s.add("setting", "FPH_Return_air_weight", "rfdm_return_air_weight", t="IN")
     s.add("setting", "FPH_Coordinated_defrost", "rfdm_coord_defr", t="LI", lis="LIS_OFF_ON",
           vif="VIF_Multiple_dm_in_circuit")

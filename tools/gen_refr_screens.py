@@ -263,7 +263,8 @@ def suction_group():
                "   lock-out, its unloaders, and the states its compressor module reports\n"
                "   with Locate (asks for the module's service pin) once the module has an\n"
                "   address. PgDn goes on to the drive's page.", "FPH_Compressor", COMP_NAME)
-    s.item(3, "FPH_Status", "rfcp_status", t="LI", lis="LIS_COMPRESSOR_STATUS", gef="GEF_Get_compressor_status")
+    s.item(3, "FPH_Status", "rfcp_status", t="LI", lis="LIS_COMPRESSOR_STATUS", gef="GEF_Get_compressor_status",
+           c=17, w=22)
     s.label(4, "FPH_Reciprocating", vif="VIF_Reciprocating_compressor")
     s.label(4, "FPH_Screw", vif="VIF_Screw_compressor")
     s.var(5, 1, 38, "ST", ids=["GEF_Compressor_cap_info"])
@@ -539,7 +540,7 @@ def case_controllers():
     for k in (1, 2):
         r = 3 + (k - 1) * 7
         s.setting(r, "FPH_Input_%d_use" % k, "wkzmx_input_pin_%d_mode" % k, t="LI", lis="LIS_INPUT_PIN_MODE",
-                  puf="PUF_Put_MXA_fld", c=23, w=16)
+                  puf="PUF_Put_MXA_fld", c=20, w=19)
         door, dual = "VIF_Digital_input_%d_box_door" % k, "VIF_Digital_input_%d_dual_temp" % k
         s.setting(r + 1, "FPH_Door_open_delay", "wkzmx_box_door_%d_open_delay" % k, t="IN", vif=door,
                   puf="PUF_Put_MXA_fld")
@@ -615,7 +616,7 @@ def dcu_and_degm():
     s.setting(4, "FPH_Drip_down_delay", "rfdm_drip_fan_delay", t="IN", o=1)
     s.setting(5, "FPH_Fan_delay", "rfdm_drip_fan_delay", t="IN", o=2)
     s.setting(6, "FPH_Coordinated_defrost", "rfdm_coord_defr", t="LI", lis="LIS_OFF_ON", vif="VIF_Multiple_dm_in_circuit")
-    s.setting(7, "FPH_Line_up_control", "rfdm_lineup_temp_ctrl", t="LI", lis="LIS_OFF_ON",
+    s.setting(7, "FPH_Line_up_control", "rfdm_lineup_temp_ctrl", t="LI", lis="LIS_LINEUP_TEMP",
               vif="VIF_Multiple_dm_in_circuit")
     s.label(8, "FPH_Line_up_active", vif="VIF_DEGM_lineup_control", w=38)
     s.fixed(10, 1, 20, "FPH_Light_schedules")
@@ -903,8 +904,8 @@ def condensers():
                "   controls on, the water temperatures and flow, the cooling tower and\n"
                "   the valve; the ways to the pumps, settings and service.",
                "FPH_Water_Cooled_Cond", RACK_NAME)
-    s.item(3, "FPH_Status", "rfcd_algo_status", t="LI", lis="LIS_CONDENSER_STATUS", vif="VIF_Condenser_water_cooled",
-           c=19, w=20)
+    s.item(3, "FPH_Status", "rfcd_algo_status", t="LI", lis="LIS_WCC_STATUS", vif="VIF_Condenser_water_cooled",
+           c=17, w=22)
     s.item(4, "FPH_Discharge_pressure", "anlg_current_value", b="rfcd_dsch_psi", vif="VIF_WCC_ctrl_snsr_is_pres")
     s.item(4, "FPH_Condensing_Temp", "anlg_current_value", b="rfcd_cond_temp", vif="VIF_WCC_ctrl_snsr_is_temp")
     s.item(5, "FPH_Discharge_T", "anlg_current_value", b="rfcd_cond_temp", vif="VIF_WCC_mntr_cond_disch_temp")
@@ -914,10 +915,10 @@ def condensers():
            vif="VIF_WCC_mntr_water_flow")
     s.label(8, "FPH_Water_flow_not_monitored", vif="VIF_WCC_mntr_water_flow_not", w=38)
     s.item(9, "FPH_Water_valve", "anlg_current_value", b="rfcd_wcc_temp_valve", vif="VIF_WCC_this_rk_ctrls_wtr")
-    s.item(11, "FPH_Tower_fan", "rfcd_wcc_tower_fan_status", t="LI", lis="LIS_FAN_STATUS",
+    s.item(11, "FPH_Tower_fan", "rfcd_wcc_tower_fan_status", t="LI", lis="LIS_GEN_OUT_PROOF",
            vif="VIF_WCC_ctrl_tower_and_fan_fixed")
     s.item(11, "FPH_Tower_fan_speed", "anlg_current_value", b="rfcd_inv", vif="VIF_WCC_ctrl_tower_and_fan_var")
-    s.item(12, "FPH_Tower_spray", "rfcd_wcc_tower_spray_status", t="LI", lis="LIS_WATER_PUMP_STATUS",
+    s.item(12, "FPH_Tower_spray", "rfcd_wcc_tower_spray_status", t="LI", lis="LIS_GEN_OUT_PROOF",
            vif="VIF_WCC_ctrl_tower_spray", c=19, w=20)
     s.item(13, "FPH_Tower_sump", "anlg_current_value", b="rfcd_wcc_tower_sump_temp", vif="VIF_WCC_ctrl_cooling_tower")
     s.link(15, "FPH_Water_Pump", scn(328), vif="VIF_Condenser_water_cooled")
@@ -1029,7 +1030,7 @@ def condensers():
         s.var(r, 1, 17, "ST", p="digi_name", b="rfcd_wcc_pump_ctrl", o=k + 1, stop=True,
               ids=["VIF_Condenser_water_cooled", "GEF_Get_mmi_fld", "ARF_Set_wcc_pump"])
         s.value(r, "rfcd_wcc_pump_status", t="LI", o=k + 1, vif="VIF_Condenser_water_cooled",
-                lis="LIS_WATER_PUMP_STATUS", gef="GEF_Get_WCC_pump_status", c=19, w=20)
+                lis="LIS_GEN_OUT_PROOF", gef="GEF_Get_WCC_pump_status", c=19, w=20)
         s.item(r + 1, "FPH_Proof", "digi_current_value", t="LI", b="rfcd_wcc_pump_ctrl_proof", o=k + 1,
                lis="LIS_OFF_ON", vif="VIF_Condenser_water_cooled")
     s.item(10, "FPH_Alternate_pumps_h", "rfcd_wcc_alt_pump_interval", t="IN", vif="VIF_WCC_uses_alt_pumps")

@@ -435,7 +435,7 @@ def lite_config():
     for vif in ("VIF_Dimmer_out_enab_and_not_S5", "VIF_Dimmer_out_enab_and_S5"):
         s.value(11, "alml_zone_dimr_flt_action", vif=vif, gef="GEF_Get_lite_alrm_action", puf="PUF_Put_alrm_action",
                 w=3)
-    s.item(12, "FPH_Alarm", "alml_zone_dimr_flt_stat", t="LI", lis="LIS_OFF_ON", vif="VIF_Dimmer_out_alrm_enab",
+    s.item(12, "FPH_Alarm", "alml_zone_dimr_flt_stat", t="LI", lis="LIS_ALARM_RAISED", vif="VIF_Dimmer_out_alrm_enab",
            w=9)
     s.screen_tail()
 
@@ -532,7 +532,7 @@ def store_info():
     s = screen(6, 401, "Phone numbers, one destination a page (the first three): its name, the\n"
                "   language of its alarm messages, the dial command and the date and time\n"
                "   formats of what is sent; PgDn to the next.", "FPH_Phone_Numbers")
-    s.var(2, 1, 38, "ST", j="C", ids=["FPH_Alm_Phone_PCTd", "GEF_Get_override_num_with_page"], o=0)
+    s.var(2, 1, 38, "ST", j="C", ids=["FPH_Alm_Phone_PCTd", "GEF_Get_page_num_in_string"], o=0)
     s.setting(4, "FPH_n2132", "comm_phone_name", t="ST", w=15)
     s.setting(5, "FPH_Language", "comm_alarm_language", t="LI", lis="LIS_LANGUAGE", w=12)
     s.setting(6, "FPH_Phone_Dial_command", "comm_phone_dial_command", t="ST", w=15)

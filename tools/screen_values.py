@@ -15,6 +15,9 @@ import re
 TOKENS = ["ST", "FX", "IC", "ME", "LI", "DY", "IN", "FL", "BD", "TI", "DU", "ON", "**"]
 # Parameters whose fields are typed otherwise, each with its reason.
 EXCEPTIONS = "typed-otherwise.txt"
+# Parameters whose list fields show a list without a text for every value of
+# the dictionary's range, each with the reason.
+RANGE_EXCEPTIONS = "list-range.txt"
 
 # Value functions that read the field's own parameter by its data type, and
 # put functions that store the edited value by its kind.
@@ -86,10 +89,10 @@ SHOWN = {"float": "a number with one decimal (FL)", "text": "a text (ST)", "addr
          "int": "an integer"}
 
 
-def read_exceptions(folder, parms):
+def read_exceptions(folder, parms, name=EXCEPTIONS):
     by_name = {p["name"]: n for n, p in parms.items()}
     out, errors = {}, []
-    path = os.path.join(folder, EXCEPTIONS)
+    path = os.path.join(folder, name)
     if not os.path.exists(path):
         return out, errors
     for n, line in enumerate(open(path, encoding="utf-8"), 1):
@@ -176,15 +179,19 @@ def value_range(p):
     return lo, hi
 
 
-def check_list_range(s, parms, plists, lists, objs):
+def check_list_range(s, parms, plists, lists, objs, exceptions, used):
     """A list field that shows its parameter's value has a text for every
-    value the dictionary lets the parameter hold."""
+    value the dictionary's range lets the parameter hold (a parameter whose
+    row gives no upper bound holds what its settings' editors store)."""
     out = []
     for f in s["vf"]:
         p = parms.get(f["pnum"])
-        if not p or TOKENS[f["token"]] != "LI" or p["type"] not in TYPE_RANGES:
+        if not p or TOKENS[f["token"]] != "LI" or p["type"] not in TYPE_RANGES or p["max"] == "-":
             continue
         if name_of(objs, f["gef"]) not in LIST_VALUE_GETS:
+            continue
+        if f["pnum"] in exceptions:
+            used.add(f["pnum"])
             continue
         lid = f["phrase"]
         if lid:
@@ -220,14 +227,21 @@ def check(screens, objs, lists, plists, src):
     parms = read_parms(root)
     addresses = address_params(root)
     exceptions, errors = read_exceptions(folder, parms)
-    used = set()
+    ranged, e2 = read_exceptions(folder, parms, RANGE_EXCEPTIONS)
+    errors += e2
+    used, ranged_used = set(), set()
     for s in screens:
         if not s.get("path"):
             continue
         errors += check_types(s, parms, addresses, exceptions, objs, used)
         errors += check_maps(s, parms, addresses, objs)
+        errors += check_list_range(s, parms, plists, lists, objs, ranged, ranged_used)
     for n, where in sorted(exceptions.items()):
         if n not in used:
             errors.append("%s: no field shows %s by its type any more; take it off the list"
+                          % (where, parms[n]["name"]))
+    for n, where in sorted(ranged.items()):
+        if n not in ranged_used:
+            errors.append("%s: no list field shows %s any more; take it off the list"
                           % (where, parms[n]["name"]))
     return errors

@@ -348,7 +348,7 @@ void List_device_cfx_files() {
     Db_gets(name, octl_dir_result, k, u);
     if (!std::strstr(name, ".cfx")) continue;
     char path[512];
-    std::snprintf(path, sizeof path, "%s%s", device_file_dir, name);
+    std::snprintf(path, sizeof path, "%s%s", Device_dir(), name);
     const int h = File_open(path, 0);
     if (h < 0) continue;
     char text[HEAD_BYTES + 1];

@@ -2,6 +2,7 @@
 // point's units and style, and each cell of a formula line (the line's code,
 // its first operand and its further operands). What a list offers follows
 // the formula rules and the codes the detail screen allowed (list_enable).
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -452,6 +453,21 @@ int Insert_entry() {
   return -1;
 }
 
+// The popup is as wide as its longest line, at least the field's width: a
+// line's code column is narrower than the names of the operators it offers.
+void Fit_width(const v_fld* f) {
+  edit_state.dynlist_width = LINE - 1;
+  size_t w = f->width;
+  for (int i = 0; i < edit_state.dynlist_count; i++) {
+    char t[LINE];
+    Entry_text(t, edit_state.dynlist_vals[i]);
+    size_t n = std::strlen(t);
+    while (n > 0 && t[n - 1] == ' ') n--;
+    w = std::max(w, n);
+  }
+  edit_state.dynlist_width = static_cast<int>(std::min(w, static_cast<size_t>(LINE - 1)));
+}
+
 }  // namespace
 
 void Cal_formula_callback(int phase) {
@@ -459,6 +475,7 @@ void Cal_formula_callback(int phase) {
   if (!f) return;
   if (phase == DYNLIST_SETUP) {
     Build(f);
+    Fit_width(f);
   } else if (phase == DYNLIST_LINES) {
     edit_state.edit_val_buf.value =
         edit_state.dynlist_count ? edit_state.dynlist_vals[edit_state.dynlist_sel] : 0;

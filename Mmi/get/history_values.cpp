@@ -17,6 +17,7 @@
 #include "Mmi/text/list_phrases.h"
 #include "devices/point_address.h"
 #include "slib/datetime.h"
+#include "slib/node_link.h"
 #include "slib/phrase.h"
 
 namespace {
@@ -105,11 +106,16 @@ void Get_hist_num_of_total_datapoints(int) {
   for (int p = 1; p <= HIST_POINTS; p++) n += Point_exists(p);
   Set_fld_int(n, true);
 }
+// The lighting panels' line counts the points of both kinds of panel, as
+// their display list shows them together.
 void Get_hist_num_of_node_datapoints(int) {
   const int o = Fld() ? Fld()->o : 0;
   int32_t n = 0;
-  for (int p = 1; p <= HIST_POINTS; p++)
-    n += Point_exists(p) && Db_getval(hist_ldp_node_type, p) == o;
+  for (int p = 1; p <= HIST_POINTS; p++) {
+    if (!Point_exists(p)) continue;
+    const int32_t t = Db_getval(hist_ldp_node_type, p);
+    n += t == o || (o == NODE_TYPE_LP && t == NODE_TYPE_CH);
+  }
   Set_fld_int(n, true);
 }
 

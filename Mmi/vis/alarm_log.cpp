@@ -179,10 +179,14 @@ uint8_t Alarm_list_item_disabled_or_float(int) {
   const alarm_type* t = Enabled_list_row(Fld_item());
   return t && t->vkind == 1;
 }
+// An alarm on an analog value with a unit compares the value with a limit,
+// whatever the point type of its source (a case temperature's alarms are
+// grouped with the circuit's inputs): its row shows and takes the limit.
+static bool Limit_alarm(const alarm_type& t) { return t.vkind == AVK_ANALOG && t.unit != 0; }
 uint8_t Alarm_list_item_disabled_or_digi(int) {
   const int32_t r = Fld_item();
   const alarm_type* t = Enabled_list_row(r);
-  if (!t || t->extra[1] == 1) return 0;
+  if (!t || t->extra[1] == 1 || Limit_alarm(*t)) return 0;
   const int32_t type = Db_getval(list_lkup, r);
   const bool digital = t->group == 2 || t->group == 3 || (t->group == 6 && type != 224) ||
                        (t->group == 16 && t->klass == 27 && type != 244) ||
@@ -191,7 +195,7 @@ uint8_t Alarm_list_item_disabled_or_digi(int) {
 }
 uint8_t Alarm_list_item_disabled_or_anlg(int) {
   const alarm_type* t = Enabled_list_row(Fld_item());
-  return t && t->extra[1] != 1 && t->group <= 1 && t->vkind != 1;
+  return t && t->extra[1] != 1 && ((t->group <= 1 && t->vkind != 1) || Limit_alarm(*t));
 }
 uint8_t Alarm_misc_cfg_OI_or_SI(int) { return Oi_or_si(); }
 uint8_t Alarm_misc_cfg_OI_or_SI_and_S5(int) { return Oi_or_si() && S5(); }

@@ -51,13 +51,19 @@ int32_t Panel_type() { return Db_getval(list_nodetype, Fld_o() + 1); }
 
 // ---- manager overrides and holidays ----------------------------------------
 uint8_t Number_of_overrides(int) { return Row_within(Db_getval(movr_number_of_overrides)); }
+// The holiday of the field's row: its pages hold as many holidays as their
+// enter function says (two on the store information, three on the
+// schedules' page), so the row and its values name the same holiday.
+static int32_t Holiday_of_row() {
+  const int per = screen_state.flds_per_page > 0 ? screen_state.flds_per_page : HOLIDAYS_PER_PAGE;
+  return Fld_o() + Get_page_index() * per;
+}
 uint8_t Number_of_holidays(int) {
-  const int pi = Get_page_index();
-  if (pi >= 4) return 0;
-  return Db_getval(syst_hol_config, Fld_o() + pi * HOLIDAYS_PER_PAGE) != 0;
+  const int32_t k = Holiday_of_row();
+  return k >= 1 && k <= HOLIDAYS && Db_getval(syst_hol_config, k) != 0;
 }
 uint8_t Holidays_in_next_page(int) {
-  const int32_t k = Fld_o() + Get_page_index() * HOLIDAYS_PER_PAGE;
+  const int32_t k = Holiday_of_row();
   if (k > HOLIDAYS) {
     Clear_next_page();
     return 0;

@@ -4,6 +4,7 @@
 // factors screen in status mode.
 #include <algorithm>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -388,6 +389,26 @@ TEST_F(CalFormulaList, OperatorColumnsFollowTheLinesKind) {
   EXPECT_FALSE(Has(second, 245));
   // Operand columns: "none" then the lines above only.
   EXPECT_EQ(Offer(3, 5), (std::vector<int32_t>{0, 201, 202}));
+}
+
+// A line's code column is five cells wide, its choices are the names of the
+// operators: the popup is as wide as the longest, each shown whole.
+TEST_F(CalFormulaList, TheCodeColumnsPopupShowsWholeNames) {
+  Line(1, 63);
+  Enter();
+  fld.width = 5;
+  const auto codes = Offer(1, 1, 63);
+  ASSERT_GT(codes.size(), 1u);
+  size_t longest = 0;
+  std::set<std::string> names;
+  for (size_t i = 0; i < codes.size(); i++) {
+    const std::string t = Entry(static_cast<int>(i));
+    longest = std::max(longest, t.find_last_not_of(' ') + 1);
+    names.insert(t);
+  }
+  EXPECT_GT(longest, 5u);
+  EXPECT_EQ(edit_state.dynlist_width, static_cast<int>(longest));
+  EXPECT_EQ(names.size(), codes.size()) << "two choices read the same";
 }
 
 // A point line offers the inputs of its type and unit and the calculated

@@ -18,6 +18,7 @@
 #include "devices/node_msg.h"
 #include "devices/node_reply.h"
 #include "devices/tagged_text.h"
+#include "flash/flash_files.h"
 #include "slib/msgbuf.h"
 #include "tests/Mmi/gn_env.h"
 #include "tests/test_dir.h"
@@ -420,6 +421,20 @@ TEST_F(GnSettingsFiles, OnlyTheDeviceTypesSettingsFilesAreListed) {
   lcd_state.refresh_mode = 4;
   Init_rw_config(0);
   EXPECT_STREQ(screen_state.lists.mmi_filepath, "x");
+}
+
+// Without a folder of their own the settings files are those of the
+// database folder, wherever the unit was started: the list reads each
+// file there, not in the working directory.
+TEST_F(GnSettingsFiles, WithoutAFolderOfTheirOwnTheDatabaseFoldersFilesAreListed) {
+  File("a.cfx", "<CFG_DEVICE_ID> DEV_010x\n");
+  char kept[sizeof szDbPath];
+  std::memcpy(kept, szDbPath, sizeof kept);
+  std::snprintf(szDbPath, sizeof szDbPath, "%s/", dir.c_str());
+  device_file_dir[0] = 0;
+  Init_rw_config(0);
+  std::memcpy(szDbPath, kept, sizeof kept);
+  EXPECT_EQ(Listed_files(), (std::vector<std::string>{"a.cfx"}));
 }
 
 }  // namespace

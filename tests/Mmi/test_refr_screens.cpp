@@ -225,3 +225,92 @@ TEST_F(RefrScreens, CircuitSettingsShowCaseControllerLinesOfCaseControllersOnly)
 }
 
 }  // namespace
+
+namespace {
+
+// A status shows the text of every state its equipment reports: the
+// compressor's 21, an air-cooled condenser's 7 and its fans' 11, a
+// water-cooled condenser's 13 and its tower fan's 12.
+TEST_F(RefrScreens, StatusesShowEveryTextOfTheirLists) {
+  const char* const compressor[] = {"Shutdown On Error",
+                                    "Manual On",
+                                    "Manual Off",
+                                    "On",
+                                    "Off",
+                                    "Turning On:Vfy",
+                                    "Turning Off:Vfy",
+                                    "Off-Resetting Inv",
+                                    "Off-Resetting Oil",
+                                    "On-No Response",
+                                    "Off-No Response",
+                                    "Locked On",
+                                    "Locked Off on Oil",
+                                    "On-Resetting Oil",
+                                    "Shutdown Lo Suct",
+                                    "Shutdown Hi Disch",
+                                    "Shutdown Hi Temp",
+                                    "Shutdown On Phase",
+                                    "Shutdown by high side",
+                                    "Shutdown Lo Disch",
+                                    "Shutdown on OI Calc"};
+  edit_state.cur_dim[DK_CP] = 1;
+  for (int s = 0; s <= 20; s++) {
+    Db_raw_put(rfcp_status, s, SG, 1);
+    Go(10118);
+    const std::string row = Row(3), want = compressor[s];
+    EXPECT_EQ(row.substr(39 - want.size(), want.size()), want) << s << ": " << row;
+  }
+  const char* const air[] = {"Start Up",
+                             "System Satisfied",
+                             "Maintaining Capacity",
+                             "Increasing Capacity",
+                             "Decreasing Capacity",
+                             "Shutdown On Phase",
+                             "High Pressure"};
+  const char* const fan[] = {"Off",
+                             "Turning Off:Vfy",
+                             "Off-No Response",
+                             "On",
+                             "Turning On:Vfy",
+                             "On-No Response",
+                             "Manual On",
+                             "Manual Off",
+                             "On-Split",
+                             "On-Minimum Run",
+                             "Off-Split"};
+  Db_raw_put(rfcd_cond_style, 1, RK);
+  Db_raw_put(rfcd_num_of_fans, 2, RK);
+  for (int s = 0; s <= 10; s++) {
+    Db_raw_put(rfcd_algo_status, s % 7, RK);
+    Db_raw_put(rfcd_fan_status, s, RK, 2);
+    Go(10301);
+    const std::string row = Row(3), want = air[s % 7];
+    EXPECT_EQ(row.substr(39 - want.size(), want.size()), want) << s << ": " << row;
+    const std::string fans = Row(7), want_fan = fan[s];
+    EXPECT_EQ(fans.substr(20 - want_fan.size(), want_fan.size()), want_fan) << s << ": " << fans;
+  }
+  const char* const condenser[] = {
+      "Maintaining Capacity",   "At Min Capacity",    "Decreasing Capacity",
+      "Increasing Capacity",    "At Max Capacity",    "Mix Valve In Ovrd",
+      "Pump flow check delay",  "Pump On-No Flow",    "Pump Switch-No Flow",
+      "High pressure override", "High temp override", "Off (not configured)",
+      "Off (pump override)"};
+  const char* const tower_fan[] = {"Off",        "Off-Verifying", "Off-No Response",
+                                   "On",         "On-Verifying",  "On-No Response",
+                                   "Manual Off", "Manual On",     "Remote Off",
+                                   "Remote On",  "Locked Off",    "Locked On"};
+  Db_raw_put(rfcd_cond_style, 3, RK);
+  Db_raw_put(rfcd_wcc_ctrl_cooling_tower, 1, RK);
+  Db_raw_put(rfcd_wcc_tower_fan_control, 0, RK);
+  for (int s = 0; s <= 12; s++) {
+    Db_raw_put(rfcd_algo_status, s, RK);
+    Db_raw_put(rfcd_wcc_tower_fan_status, s % 12, RK);
+    Go(10317);
+    const std::string row = Row(3), want = condenser[s];
+    EXPECT_EQ(row.substr(39 - want.size(), want.size()), want) << s << ": " << row;
+    const std::string fan = Row(11), want_fan = tower_fan[s % 12];
+    EXPECT_EQ(fan.substr(39 - want_fan.size(), want_fan.size()), want_fan) << s << ": " << fan;
+  }
+}
+
+}  // namespace

@@ -4,10 +4,14 @@
 // them.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "Database/dimkinds.h"
+#include "Mmi/core/fld_value.h"
+#include "Mmi/core/keys.h"
 #include "Mmi/core/screen_state.h"
 #include "Mmi/edit/edit_state.h"
+#include "Mmi/edit/key_codes.h"
 #include "tests/Mmi/mmi_env.h"
 
 namespace {
@@ -119,6 +123,49 @@ TEST_F(ShownLines, ConversionLimitsShowInTheirUnits) {
   EXPECT_NE(ppm.find(" 400 "), std::string::npos) << ppm;
   EXPECT_EQ(ppm.find('.'), std::string::npos) << ppm;
   EXPECT_NE(degf.find(" 32.5 "), std::string::npos) << degf;
+}
+
+// Pages of one entry each or a few: each page names what it holds. The
+// phone numbers are one a page ("Phone 2" on the second); the schedules'
+// holidays three a page, with four configured the second page shows the
+// fourth and no more.
+TEST_F(ShownLines, EachPageShowsItsOwnEntries) {
+  Go(60401);
+  for (int page = 1; page <= 3; page++) {
+    EXPECT_NE(Row(2).find("Phone " + std::to_string(page)), std::string::npos) << Row(2);
+    Process_key(KEY_PGDN);
+    Refresh_screen();
+  }
+  SetUp();
+  for (int k = 1; k <= 8; k++) Db_raw_put(syst_hol_config, k <= 4 ? 1 : 0, k);
+  Go(140104);
+  Process_key(KEY_PGDN);
+  Refresh_screen();
+  EXPECT_EQ(screen_state.page_num, 2);
+  EXPECT_NE(Row(5).find("Holiday  4"), std::string::npos) << Row(5);
+  EXPECT_EQ(Row(11).find("Holiday"), std::string::npos) << Row(11);
+  EXPECT_EQ(Row(17).find("Holiday"), std::string::npos) << Row(17);
+}
+
+// The unit of a conversion is chosen from the units the unit shows: its
+// pressure and temperature units, never the other ones.
+TEST_F(ShownLines, AConversionsUnitsAreThoseInUse) {
+  Db_raw_put(mis_conv_count, 1);
+  Db_raw_put(syst_mmiunits_pres, 2);
+  Db_raw_put(syst_mmiunits_temp, 3);
+  Go(110701);
+  int at = -1;
+  for (int i = 0; i < edit_state.n_v; i++)
+    if (edit_state.v_flds[i].pnum == mis_conv_dbunits && edit_state.v_flds[i].o == 1) at = i;
+  ASSERT_GE(at, 0);
+  edit_state.current_location = static_cast<uint8_t>(at);
+  edit_state.global_v_fld = &edit_state.v_flds[at];
+  Call_arrival_func(edit_state.v_flds[at].arf);
+  Process_key(KEY_PM);
+  std::vector<int32_t> offered(edit_state.dynlist_vals,
+                               edit_state.dynlist_vals + edit_state.dynlist_count);
+  EXPECT_EQ(offered,
+            (std::vector<int32_t>{0, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 20, 21, 22}));
 }
 
 }  // namespace

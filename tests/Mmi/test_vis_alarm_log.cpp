@@ -220,7 +220,7 @@ TEST_F(VisAlarmLog, ConfigurationListRowsByTheKindOfTheirAlarmType) {
   const int anlg =
       Find([](const alarm_type& a) { return a.group <= 1 && a.vkind == 2 && a.extra[1] != 1; });
   const int digi = Find([](const alarm_type& a) {
-    return (a.group == 2 || a.group == 3) && a.vkind == 0 && a.extra[1] != 1;
+    return (a.group == 2 || a.group == 3) && a.vkind == AVK_DIGITAL && a.extra[1] != 1;
   });
   const int count_kind = Find([](const alarm_type& a) { return a.vkind == 1 && a.extra[1] != 1; });
   const int extra = Find([](const alarm_type& a) { return a.group <= 1 && a.extra[1] == 1; });
@@ -233,7 +233,11 @@ TEST_F(VisAlarmLog, ConfigurationListRowsByTheKindOfTheirAlarmType) {
       {anlg, 2, true, true, false, false, false, true},
       {anlg, 1, true, false, false, false, false, true},
       {anlg, 0, false, false, false, false, false, false},
-      {digi, 3, true, true, true, false, true, false},
+      {digi, 3, true, true, false, false, true, false},
+      // A case temperature's alarms, grouped with the circuit's inputs,
+      // compare an analog value with a limit: their rows show the limit.
+      {38, 2, true, true, true, false, false, true},
+      {39, 1, true, false, true, false, false, true},
       {count_kind, 4, true, true, false, true, true, false},
       {extra, 2, false, true, false, false, false, false},
       {g12, 2, false, true, false, false, false, false},

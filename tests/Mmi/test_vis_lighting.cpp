@@ -138,6 +138,21 @@ TEST_F(VisLighting, HolidaysTwoAPageAndTheNextPageLink) {
   EXPECT_FALSE(Vis(VIF_Number_of_holidays));
 }
 
+// The schedules' holiday page holds three a page: with four configured, its
+// second page shows the fourth holiday's row and no other.
+TEST_F(VisLighting, HolidaysThreeAPageShowTheRowsOfConfiguredHolidays) {
+  for (int k = 1; k <= 8; k++) Db_raw_put(syst_hol_config, k <= 4 ? 1 : 0, k);
+  const struct {
+    int page, row;
+    bool shown;
+  } cases[] = {{1, 3, true}, {2, 1, true}, {2, 2, false}, {2, 3, false}, {3, 3, false}};
+  for (const auto& c : cases) {
+    Page(c.page, 3);
+    Row(c.row);
+    EXPECT_EQ(Vis(VIF_Number_of_holidays), c.shown) << c.page << "/" << c.row;
+  }
+}
+
 TEST_F(VisLighting, TimedStatesAndShutdown) {
   struct {
     int status, timed_shutdown;

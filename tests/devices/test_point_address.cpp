@@ -74,6 +74,9 @@ TEST_F(PointAddress, NamesByPointType) {
       {255, 9950, 1, 0, "???9950???"},
       {255, 999, 1, 0, "???999???"},
       {21, refr_num_of_sctn_groups, 0, 0, "refr_num_of_sctn_groups"},
+      // A calculated point by its number, after the phrase "Ca".
+      {22, cal_point_value, 5, 0, std::string(Get_phrase(3705)).substr(0, 2) + "-05"},
+      {22, cal_point_value, 96, 0, std::string(Get_phrase(3705)).substr(0, 2) + "-96"},
   };
   for (const nm& c : cases) EXPECT_EQ(Name(c.type, c.pnum, c.i0, c.i1), c.text) << c.type;
 }

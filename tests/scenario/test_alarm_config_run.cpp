@@ -91,8 +91,9 @@ TEST_F(Alarm_config_run, TheCommStatusFilterListsWhatItLetsThrough) {
 }
 
 // One rack, one circuit of two case sensors: the evaporator alarm list shows
-// both, Enter opens the first one's editor, and a level set there is shown
-// again on the next visit.
+// both, Enter opens the first one's editor, and a level and a limit set
+// there are shown again on the next visit (a case temperature's alarm
+// compares the temperature with its limit).
 TEST_F(Alarm_config_run, EvaporatorAlarmsOfARackAreEditedOnThePanel) {
   const std::string rack =
       Put(refr_num_of_sctn_groups, "", "1") + Put(refr_num_of_racks, "", "1") +
@@ -104,8 +105,10 @@ TEST_F(Alarm_config_run, EvaporatorAlarmsOfARackAreEditedOnThePanel) {
   const std::string out = Run(rack + TO_CONFIG_MENU +
                                   "KEY DOWN DOWN DOWN DOWN DOWN ENTER; WAIT 1; SCREEN DUMP a; "
                                   "KEY ENTER; WAIT 1; "
-                                  "KEY \"+\" DOWN DOWN DOWN ENTER; WAIT 1; KEY ESC; WAIT 1; "
-                                  "KEY ENTER; WAIT 1; SCREEN DUMP b; LOGOFF",
+                                  "KEY \"+\" DOWN DOWN DOWN ENTER; WAIT 1; "
+                                  "KEY RCLICK:4:22; KEY \"345\"; KEY ENTER; WAIT 1; KEY ESC; "
+                                  "WAIT 1; KEY ENTER; WAIT 1; SCREEN DUMP b; GETF " +
+                                  std::to_string(list_setpoint) + " 1; LOGOFF",
                               &code, "--virtual-clock");
   EXPECT_EQ(code, 0) << out;
   EXPECT_EQ(Row(out, 0).substr(0, 7), "04-1103") << out;
@@ -113,7 +116,9 @@ TEST_F(Alarm_config_run, EvaporatorAlarmsOfARackAreEditedOnThePanel) {
   EXPECT_EQ(Row(out, 4).substr(0, 22), "  Circuit 1-1 sensor 2") << out;
   EXPECT_EQ(Row(out, 0, 1).substr(0, 7), "04-1105") << out;
   EXPECT_EQ(Row(out, 3, 1).substr(0, 15), "Low Temperature") << out;
-  EXPECT_EQ(Row(out, 4, 1).substr(0, 8), "  Severe") << out;
+  EXPECT_EQ(Row(out, 4, 1).substr(0, 29), "  Severe     below   34.5 \u00B0F") << out;
+  EXPECT_NE(out.find("GETF(" + std::to_string(list_setpoint) + ",1) = 34.5"), std::string::npos)
+      << out;
 }
 
 }  // namespace

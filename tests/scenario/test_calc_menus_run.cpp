@@ -52,14 +52,14 @@ TEST_F(Calc_menus_run, EnterOpensThePointsFormula) {
   struct {
     const char* setup;
     const char* title;
-  } cases[] = {{"", "Configure cal_point_value 1"},
-               {"PUT 4828 1 = 1; PUT @ 3 = 2; PUT 4828 1 = 0; ", "Configure cal_point_value 3"}};
+  } cases[] = {{"", "Configure Ca-01"},
+               {"PUT 4828 1 = 1; PUT @ 3 = 2; PUT 4828 1 = 0; ", "Configure Ca-03"}};
   for (const auto& c : cases) {
     std::string setup = c.setup;
     if (const size_t at = setup.find('@'); at != std::string::npos) setup.replace(at, 1, units);
     const std::string out = Dump(setup + To_misc_config() + "KEY ENTER; KEY ENTER; ");
     EXPECT_EQ(Row(out, 0).substr(0, 7), "11-0502") << c.setup << out;
-    EXPECT_EQ(Row(out, 1).substr(0, 27), c.title) << c.setup << out;
+    EXPECT_EQ(Row(out, 1).substr(0, 16), std::string(c.title) + " ") << c.setup << out;
   }
 }
 

@@ -119,10 +119,10 @@ TEST_F(Misc_points_run, ASettingEditedThroughTheKeysIsStoredAndAudited) {
       {"conversion in ppm", Go(4, 2) + Pick(6, 28), "400",
        "GETF " + std::to_string(mis_conv_min_value) + " 1; ",
        "GETF(" + std::to_string(mis_conv_min_value) + ",1) = 40", "ppm"},
-      // Its units, ppm before: "Bar" chosen is kept as the pressure unit
-      // (shown in the display's pressure unit).
+      // Its units, ppm before: only the units the display shows are offered
+      // (psi, not Bar, for the pressure), three above ppm.
       {"conversion units",
-       Go(4, 2) + "KEY RCLICK:6:20; WAIT 1; KEY PM; WAIT 1; KEY UP; KEY UP; KEY UP; KEY UP; ", "",
+       Go(4, 2) + "KEY RCLICK:6:20; WAIT 1; KEY PM; WAIT 1; KEY UP; KEY UP; KEY UP; ", "",
        Get(mis_conv_dbunits, "1"), "GETI(" + std::to_string(mis_conv_dbunits) + ",1) = 1", "psi"},
   };
   for (const auto& c : cases) {

@@ -35,7 +35,7 @@ TEST_F(Refr_values_run, OverviewShowsTheCompressorUnderTheCursor) {
   EXPECT_EQ(code, 0) << out;
   ASSERT_EQ(Row(out, 0).substr(0, 7), "01-0801") << out;
   EXPECT_NE(Row(out, 20).find("Compressor"), std::string::npos) << out;
-  EXPECT_EQ(Row(out, 21).substr(20, 2), "On") << out;
+  EXPECT_EQ(Row(out, 21).substr(18, 2), "On") << out;
 }
 
 // The group's float: one rack, one group, nothing asks for a lower suction.
@@ -72,9 +72,9 @@ TEST_F(Refr_values_run, RackScreenEntersTheGroupsPages) {
       Put(rfcp_algo_inv_status, "1 1", "1") + Put(rfcp_algo_inv_pct, "1 1", "50.0");
   const std::string out =
       Run(Rack() + drive +
-              "KEY ENTER; KEY ENTER; KEY DOWN DOWN ENTER; SCREEN DUMP d; KEY ESC; "
-              "KEY DOWN DOWN RIGHT RIGHT ENTER; SCREEN DUMP f; KEY ESC; "
-              "KEY DOWN RIGHT ENTER; SCREEN DUMP o; LOGOFF",
+              "KEY ENTER; KEY ENTER; KEY DOWN DOWN RIGHT ENTER; SCREEN DUMP d; KEY ESC; "
+              "KEY DOWN DOWN RIGHT RIGHT RIGHT ENTER; SCREEN DUMP f; KEY ESC; "
+              "KEY DOWN DOWN ENTER; SCREEN DUMP o; LOGOFF",
           &code, "--virtual-clock");
   EXPECT_EQ(code, 0) << out;
   const size_t d = out.find("\n00|01-0116");

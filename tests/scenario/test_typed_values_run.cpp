@@ -1,6 +1,7 @@
 // Settings shown and typed as their parameters hold them, seen from outside:
 // a setting kept in tenths is typed and shown with its decimal, a setting
-// with a list shows its list's text, a time of day shows as one.
+// with a list shows its list's text, a time of day shows as one, a state
+// shows its text for every value, a logged point its name.
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -109,6 +110,58 @@ TEST_F(Typed_values_run, ADegreeMastersDefrostTimeIsItsCircuits) {
   EXPECT_NE(out.find("GETI(" + std::to_string(rfdm_ref_misc_time) + ",1,5,1) = 5\n"),
             std::string::npos)
       << out;
+}
+
+// Refrigeration, "Suction", group AA, its overview (01-0801), the first
+// compressor and its page (01-0118): each of the 21 states a compressor
+// reports shows its text.
+TEST_F(Typed_values_run, EveryCompressorStateShowsItsText) {
+  const char* const texts[] = {"Shutdown On Error",
+                               "Manual On",
+                               "Manual Off",
+                               "On",
+                               "Off",
+                               "Turning On:Vfy",
+                               "Turning Off:Vfy",
+                               "Off-Resetting Inv",
+                               "Off-Resetting Oil",
+                               "On-No Response",
+                               "Off-No Response",
+                               "Locked On",
+                               "Locked Off on Oil",
+                               "On-Resetting Oil",
+                               "Shutdown Lo Suct",
+                               "Shutdown Hi Disch",
+                               "Shutdown Hi Temp",
+                               "Shutdown On Phase",
+                               "Shutdown by high side",
+                               "Shutdown Lo Disch",
+                               "Shutdown on OI Calc"};
+  std::string states;
+  for (int s = 0; s <= 20; s++)
+    states += Put(rfcp_status, "1 1", std::to_string(s)) + "WAIT 1; SCREEN DUMP s; ";
+  const std::string out =
+      Run_ok(Store() + "WAIT 3; KEY HOME; " + At(4, 5) + "WAIT 1; " + At(4, 18) + "WAIT 1; " +
+             At(4, 2) + "WAIT 1; " + At(8, 2) + "WAIT 1; " + At(12, 1) + "WAIT 1; " + At(3, 2) +
+             "WAIT 1; " + states + "LOGOFF");
+  for (int s = 0; s <= 20; s++) {
+    ASSERT_EQ(Row(out, 0, s).substr(0, 7), "01-0118") << out;
+    const std::string row = Row(out, 3, s), want = texts[s];
+    EXPECT_EQ(row.substr(39 - want.size(), want.size()), want) << s << ": " << row;
+  }
+}
+
+// After the history's automatic configuration, the list of logged relays
+// (Setup History Datapoints, Points by Type, Relay Outputs: 09-0410) names
+// each relay as its own page does.
+TEST_F(Typed_values_run, LoggedRelaysAreListedByTheirNames) {
+  const std::string out =
+      Run_ok(Store() + "HISTAUTOCONFIG 5; " + Logged_in(0) + "KEY HOME; " +
+             "KEY DOWN RIGHT RIGHT ENTER; WAIT 1; " + At(12, 2) + "WAIT 1; " + At(10, 2) +
+             "WAIT 1; " + At(3, 2) + "WAIT 1; SCREEN DUMP a; LOGOFF");
+  ASSERT_EQ(Row(out, 0).substr(0, 7), "09-0410") << out;
+  EXPECT_EQ(Row(out, 4).substr(0, 15), " Compressor AA1") << out;
+  for (int r = 3; r <= 10; r++) EXPECT_NE(Row(out, r).substr(1, 24), std::string(24, ' ')) << out;
 }
 
 }  // namespace
