@@ -65,7 +65,8 @@ void Render_row(char* line, int row, int first_f, int last_f) {
     if (f.row != row || is_tkn_icon[f.token & 15]) continue;
     edit_state.global_v_fld = &f;
     if (!Call_vis_func(f.vif)) continue;
-    if (f.vif == VIF_HIDDEN_VALUE) {
+    // A masked value draws as dashes; its label (same condition) stays readable.
+    if (f.vif == VIF_HIDDEN_VALUE && f.phrase == 0) {
       memset(t, '-', f.width);
     } else {
       Call_get_func(f.gef);

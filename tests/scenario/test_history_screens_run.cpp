@@ -359,7 +359,7 @@ TEST_F(History_screens_run, AnEquipmentsHistoryLineLoadsItsOwnPoints) {
       {"suction group", refrigeration + At(7, 1) + "WAIT 1; KEY RCLICK:8:24; ", "2 0 0 0 0",
        "Suction Pres AB|Surge Valve A"},
       // The rack's own list shows its first group with it.
-      {"receiver", refrigeration + At(21, 1) + "WAIT 1; KEY RCLICK:11:24; ", "4 0 0 0 0",
+      {"receiver", refrigeration + At(20, 1) + "WAIT 1; KEY RCLICK:11:24; ", "4 0 0 0 0",
        "Suction Pres AA|Surge Valve A"},
       {"lighting zone",
        "KEY HOME; " + At(3, 30) + "WAIT 1; " + At(4, 3) + "WAIT 1; " + At(3, 3) +

@@ -160,10 +160,10 @@ TEST_F(Hvac_store_run, StatusPagesShowWhatGetReads) {
   EXPECT_EQ(code, 0) << out;
   EXPECT_EQ(Row(out, 0, 0).substr(0, 7), "02-0101") << out;
   EXPECT_NE(Row(out, 2, 0).find("HEAT-1"), std::string::npos) << out;
-  EXPECT_EQ(Row(out, 6, 0).substr(0, 28), " Stage 2        74.0  On    ") << out;
+  EXPECT_EQ(Row(out, 6, 0).substr(0, 28), " Stage 2       74.0 On      ") << out;
   EXPECT_TRUE(Has(out, "(" + std::to_string(hvac_cool_status) + ",1,2) = 5\n")) << out;
   EXPECT_EQ(Row(out, 0, 1).substr(0, 7), "02-0201") << out;
-  EXPECT_EQ(Row(out, 5, 1).substr(0, 28), " Stage 1        69.0  On    ") << out;
+  EXPECT_EQ(Row(out, 5, 1).substr(0, 28), " Stage 1       69.0 On      ") << out;
   EXPECT_TRUE(Has(out, "(" + std::to_string(hvac_aux_heat_status) + ",1,1) = 7\n")) << out;
   EXPECT_TRUE(Has(out, "GETF(" + std::to_string(hvht_aux_target) + ",1,1) = 69.0")) << out;
 

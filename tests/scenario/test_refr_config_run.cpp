@@ -181,7 +181,7 @@ TEST_F(Refr_config_run, ASettingEditedThroughTheKeysIsStoredAndAudited) {
       // the dewpoint sensors.
       {"store dewpoint method",
        Logged_in(1) + "KEY HOME; " + At(11, 17) + "WAIT 1; " + At(14, 3) + "WAIT 1; " + At(16, 2) +
-           "WAIT 1; KEY RCLICK:13:30; KEY PM; KEY DOWN; ",
+           "WAIT 1; KEY RCLICK:13:30; KEY PM; KEY DOWN; KEY DOWN; ",
        "", "GET " + std::to_string(rfct_dewpoint_method),
        "GETI(" + std::to_string(rfct_dewpoint_method) + ") = 2", "Dewpoint method",
        Put(hvac_num_of_ahu, "", "1"), TO_AUDIT_BY_SEARCH},

@@ -76,7 +76,7 @@ TEST_F(Refr_overview_run, FrameAndDividerLinesAreDrawn) {
               Put(refr_num_of_racks, "", "1") + Put(rfcd_cond_style, "1", "1") +
               Put(rfcd_air_paired_fans, "1", "1") + Put(rfcd_num_of_fans, "1", "4") +
               Put(rfcp_num_of_comp, "1", "3") +
-              "KEY ENTER ENTER; KEY click:15:12 ENTER; WAIT 2; SCREEN DUMP o; LOGOFF",
+              "KEY ENTER ENTER; KEY click:11:29 ENTER; WAIT 2; SCREEN DUMP o; LOGOFF",
           &code, "--virtual-clock");
   ASSERT_EQ(code, 0) << out;
   ASSERT_EQ(Row(out, 0).substr(0, 7), "01-0801") << out;

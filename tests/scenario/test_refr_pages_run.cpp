@@ -59,26 +59,26 @@ TEST_F(Refr_pages_run, ASettingEditedThroughTheKeysIsStoredAndAudited) {
        "GETF " + std::to_string(rfct_target_temp) + " 1 1",
        "GETF(" + std::to_string(rfct_target_temp) + ",1,1) = 38.5", "Circuit Target Temp"},
       // Rack, the condenser, "Settings", the discharge target.
-      {"condenser", At(3, 4) + At(10, 2) + At(19, 2) + "KEY RCLICK:3:30; ", "185.0",
+      {"condenser", At(3, 4) + At(17, 2) + At(19, 2) + "KEY RCLICK:3:30; ", "185.0",
        "GETF " + std::to_string(rfcd_target_dsch_psi_sp) + " 1",
        "GETF(" + std::to_string(rfcd_target_dsch_psi_sp) + ",1) = 185.0", "Discharge Target"},
       // Rack, "Heat Reclaim", "Settings", the first stage's cut-in.
-      {"heat reclaim", At(3, 4) + At(20, 2) + At(21, 2) + "KEY RCLICK:4:20; ", "118.0",
+      {"heat reclaim", At(3, 4) + At(19, 2) + At(21, 2) + "KEY RCLICK:4:20; ", "118.0",
        "GETF " + std::to_string(rfhr_ci_sp) + " 1 1",
        "GETF(" + std::to_string(rfhr_ci_sp) + ",1,1) = 118.0", "Stage 1"},
       // Rack, "Service" (01-0901), Enter on the rack's name: its alarm
       // suspension dialog, "Start".
-      {"alarm suspension", At(3, 4) + At(22, 15) + "KEY UP; KEY ENTER; WAIT 1; KEY DOWN; ", "",
+      {"alarm suspension", At(3, 4) + At(21, 15) + "KEY UP; KEY ENTER; WAIT 1; KEY DOWN; ", "",
        "GET " + std::to_string(refr_rack_alarm_override) + " 1",
        "GETI(" + std::to_string(refr_rack_alarm_override) + ",1) = 3", "Suspend Alarms (Start)"},
       // Rack, "Receiver", the surge valve's cut-in.
-      {"receiver", At(3, 4) + At(21, 2) + "KEY RCLICK:8:30; ", "61.0",
+      {"receiver", At(3, 4) + At(20, 2) + "KEY RCLICK:8:30; ", "61.0",
        "GETF " + std::to_string(rfsu_cntl_ci_sp) + " 1",
        "GETF(" + std::to_string(rfsu_cntl_ci_sp) + ",1) = 61.0", "Cut-in"},
       // With a discharge sensor: Rack, "Sensor Inputs", its name typed over.
       {"sensor name",
        Put(rfcd_dsch_psi, "1", "65535") + Put(dbsy_anlg_si_bdpt_num, dsch + " 1", "301") +
-           At(3, 4) + At(19, 2) + "KEY RCLICK:4:1; ",
+           At(3, 4) + At(18, 2) + "KEY RCLICK:4:1; ",
        "Discharge PSI A", "GETS " + std::to_string(anlg_name) + " " + dsch + " 1",
        "GETS(" + std::to_string(anlg_name) + "," + dsch + ",1) = Discharge PSI A",
        "Discharge PSI A"},
@@ -153,7 +153,7 @@ TEST_F(Refr_pages_run, TheCondenserPagesFollowItsKind) {
     int code;
     const std::string out =
         Run(Put(refr_rack_exists, "1", "1") + Put(refr_num_of_racks, "", "1") + c.condenser +
-                Put(rfcd_evap_num_of_pumps, "1", "1") + TO_REFRIGERATION + At(3, 4) + At(10, 2) +
+                Put(rfcd_evap_num_of_pumps, "1", "1") + TO_REFRIGERATION + At(3, 4) + At(17, 2) +
                 "SCREEN DUMP a; LOGOFF",
             &code, "--virtual-clock");
     EXPECT_EQ(code, 0) << out;
@@ -173,7 +173,7 @@ TEST_F(Refr_pages_run, TheSplitCondenserShowsItsTargetAndState) {
           Put(rfcd_air_split_valve_enabl, "1", "1") + Put(rfcd_target_dsch_psi_sp, "1", "190.5") +
           Put(rfcd_split_vlv, "1", "65535") + Put(dbsy_digi_ro_bdpt_num, split + " 1", "305") +
           Put(digi_override_status, split + " 1", "2") +
-          Put(digi_current_value, split + " 1", "1") + TO_REFRIGERATION + At(3, 4) + At(10, 2) +
+          Put(digi_current_value, split + " 1", "1") + TO_REFRIGERATION + At(3, 4) + At(17, 2) +
           "SCREEN DUMP a; GETF " + std::to_string(rfcd_target_dsch_psi_sp) + " 1; GET " +
           std::to_string(digi_current_value) + " " + split + " 1; LOGOFF",
       &code, "--virtual-clock");

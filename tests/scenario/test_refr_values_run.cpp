@@ -72,9 +72,9 @@ TEST_F(Refr_values_run, RackScreenEntersTheGroupsPages) {
       Put(rfcp_algo_inv_status, "1 1", "1") + Put(rfcp_algo_inv_pct, "1 1", "50.0");
   const std::string out =
       Run(Rack() + drive +
-              "KEY ENTER; KEY ENTER; KEY DOWN DOWN RIGHT ENTER; SCREEN DUMP d; KEY ESC; "
-              "KEY DOWN DOWN RIGHT RIGHT RIGHT ENTER; SCREEN DUMP f; KEY ESC; "
-              "KEY DOWN DOWN ENTER; SCREEN DUMP o; LOGOFF",
+              "KEY ENTER; KEY ENTER; KEY DOWN DOWN ENTER; SCREEN DUMP d; KEY ESC; "
+              "KEY RIGHT RIGHT ENTER; SCREEN DUMP f; KEY ESC; "
+              "KEY UP ENTER; SCREEN DUMP o; LOGOFF",
           &code, "--virtual-clock");
   EXPECT_EQ(code, 0) << out;
   const size_t d = out.find("\n00|01-0116");
@@ -84,7 +84,7 @@ TEST_F(Refr_values_run, RackScreenEntersTheGroupsPages) {
   ASSERT_NE(f, std::string::npos) << out;
   EXPECT_NE(out.find("Float up (all satisfied)", f), std::string::npos) << out;
   ASSERT_EQ(Row(out, 0).substr(0, 7), "01-0801") << out;
-  EXPECT_EQ(Row(out, 21).substr(20, 2), "On") << out;
+  EXPECT_EQ(Row(out, 21).substr(18, 2), "On") << out;
 }
 
 }  // namespace

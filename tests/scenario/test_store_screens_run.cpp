@@ -374,7 +374,7 @@ TEST_F(Store_screens_run, ADemandLimitSetThroughTheKeysShedsTheLoadsWhileTheDema
   ASSERT_EQ(code, 0) << out;
   EXPECT_NE(out.find(Got(syst_auth_level, "1", "2")), std::string::npos) << out;
   ASSERT_EQ(Row(out, 0, 0).substr(0, 7), "12-0203") << out;
-  EXPECT_EQ(Row(out, 4, 0).substr(0, 31), "  Unit 1       Unit 1         2") << out;
+  EXPECT_EQ(Row(out, 4, 0).substr(0, 31), "  Unit 1       Unit 1        2 ") << out;
   ASSERT_EQ(Row(out, 0, 1).substr(0, 7), "12-0102") << out;
   EXPECT_EQ(Row(out, 3, 1), " Meter                  1               ") << out;  // no "None"
   EXPECT_EQ(Row(out, 8, 1).substr(0, 22), " Steps               3") << out;
