@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 #include <vector>
+#include "qx_test_paths.h"
 
 struct Gen_run {
   std::string log;                // the run's messages

@@ -13,6 +13,7 @@
 
 #include "Database/engine/dict.h"
 #include "Database/pnums.h"
+#include "qx_test_paths.h"
 #include "tests/gen_many.h"
 #include "tests/test_dir.h"
 

@@ -13,6 +13,7 @@
 #include "Database/dimkinds.h"
 #include "Mmi/act/hist_points.h"
 #include "Mmi/core/key_steps.h"
+#include "qx_test_paths.h"
 #include "tests/test_dir.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include "Mmi/draw/lcd.h"
 #include "Mmi/draw/lcd_dump.h"
 #include "Mmi/draw/lcd_lines.h"
+#include "qx_test_paths.h"
 #include "slib/crc32.h"
 #include "tests/Mmi/lcd_env.h"
 

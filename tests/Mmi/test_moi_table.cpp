@@ -14,6 +14,7 @@
 #include "Mmi/objects/moi.h"
 #include "Mmi/objects/moi_tables.h"
 #include "platform/log.h"
+#include "qx_test_paths.h"
 #include "tests/gen_many.h"
 #include "tests/test_dir.h"
 

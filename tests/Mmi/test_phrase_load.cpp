@@ -17,6 +17,7 @@
 #include "Mmi/text/phrases.h"
 #include "flash/flash_files.h"
 #include "platform/log.h"
+#include "qx_test_paths.h"
 #include "slib/files.h"
 #include "slib/phrase.h"
 #include "tests/test_dir.h"

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <string>
+#include "qx_test_paths.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "Mmi/edit/fld_format.h"
 #include "Mmi/objects/moi.h"
 #include "Mmi/objects/screen_rec.h"
+#include "qx_test_paths.h"
 #include "tests/Mmi/mmi_env.h"
 
 namespace {

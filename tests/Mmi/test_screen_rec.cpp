@@ -9,6 +9,7 @@
 #include "Mmi/edit/screen_objects.h"
 #include "Mmi/objects/moi.h"
 #include "Mmi/objects/screen_rec.h"
+#include "qx_test_paths.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "Database/engine/dict.h"
 #include "Database/engine/point_types.h"
 #include "Database/pnums.h"
+#include "qx_test_paths.h"
 #include "slib/task_ids.h"
 #include "tests/test_dir.h"
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "qx_test_paths.h"
 #include "tests/gen_many.h"
 #include "tests/test_dir.h"
 

@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "qx_test_paths.h"
 #include "tests/scenario/winqx_run.h"
 #include "tests/test_dir.h"
 

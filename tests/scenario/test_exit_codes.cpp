@@ -3,6 +3,7 @@
 // usage errors.
 #include <string>
 
+#include "qx_test_paths.h"
 #include "winqx_run.h"
 
 namespace {

@@ -11,6 +11,7 @@
 
 #include "history/hist.h"
 #include "history/hist_bytes.h"
+#include "qx_test_paths.h"
 #include "winqx_run.h"
 
 namespace {

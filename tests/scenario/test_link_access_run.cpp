@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "qx_test_paths.h"
 #include "tests/scenario/link_run.h"
 
 namespace {

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "qx_test_paths.h"
 #include "tests/scenario/link_run.h"
 
 namespace {

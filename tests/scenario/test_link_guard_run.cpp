@@ -22,6 +22,7 @@
 
 #include "platform/ipc.h"
 #include "platform/ipc_record.h"
+#include "qx_test_paths.h"
 #include "tests/scenario/winqx_run.h"
 
 namespace {

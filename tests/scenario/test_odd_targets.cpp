@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "qx_test_paths.h"
 #include "winqx_run.h"
 
 namespace {

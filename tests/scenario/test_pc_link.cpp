@@ -9,6 +9,7 @@
 
 #include <sys/stat.h>
 
+#include "qx_test_paths.h"
 #include "tests/scenario/winqx_run.h"
 
 namespace {

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "Database/engine/dict.h"
+#include "qx_test_paths.h"
 #include "tests/test_dir.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/str_cat.h"
+#include "qx_test_paths.h"
 #include "winqx_run.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "qx_test_paths.h"
 #include "winqx_run.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include "Database/pnums.h"
 #include "mon_changes.h"
 #include "panel_keys.h"
+#include "qx_test_paths.h"
 #include "winqx_run.h"
 
 namespace {

@@ -16,6 +16,7 @@
 
 #include "Database/engine/dict.h"
 #include "platform/str_cat.h"
+#include "qx_test_paths.h"
 #include "slib/tasks.h"
 #include "tests/scenario/winqx_run.h"
 #include "tests/test_dir.h"

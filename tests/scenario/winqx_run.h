@@ -20,6 +20,10 @@
 
 // Runs a shell command; its standard output, and its exit code in *code (-1
 // when it could not be started or did not exit normally).
+// The built program (winqx_path.cpp: its path is known to that file alone, so the
+// tests that start it do not depend on where the tree was built).
+const char* Winqx_path();
+
 inline std::string Shell_output(const std::string& cmd, int* code) {
   std::string out;
   *code = -1;
@@ -79,7 +83,7 @@ class Winqx_run : public ::testing::Test {
   std::string Run(const std::string& commands, int* code, const std::string& options = "",
                   const std::string& launcher = "") {
     std::string cmd = "cd '" + dir + "' && env WINQX_CONFIG='" + dir + "' HOME='" + dir + "' " +
-                      launcher + " '" + WINQX_PATH + "' --headless " + options + " --db '" + dir +
+                      launcher + " '" + Winqx_path() + "' --headless " + options + " --db '" + dir +
                       "' '" + commands + "' </dev/null 2>/dev/null";
     return Shell_output(cmd, code);
   }

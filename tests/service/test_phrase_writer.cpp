@@ -16,6 +16,7 @@
 #include "Mmi/text/phrase_load.h"
 #include "Mmi/text/phrases.h"
 #include "flash/flash_files.h"
+#include "qx_test_paths.h"
 #include "service/phrase_writer.h"
 #include "slib/files.h"
 #include "tests/service/console_test_env.h"

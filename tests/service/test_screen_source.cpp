@@ -13,6 +13,7 @@
 #include "Mmi/edit/edit_state.h"
 #include "Mmi/edit/screen_objects.h"
 #include "Mmi/objects/moi.h"
+#include "qx_test_paths.h"
 #include "service/screen_source.h"
 #include "slib/files.h"
 #include "tests/service/console_test_env.h"

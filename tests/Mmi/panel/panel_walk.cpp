@@ -33,6 +33,7 @@
 #include "Mmi/objects/moi.h"
 #include "devices/node_reply.h"
 #include "flash/battery.h"
+#include "qx_test_paths.h"
 #include "slib/main_loop.h"
 #include "slib/phrase.h"
 #include "slib/util.h"

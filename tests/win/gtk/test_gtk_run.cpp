@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "qx_test_paths.h"
 #include "tests/test_dir.h"
 #include "tests/win/gtk/gtk_test_env.h"
 
