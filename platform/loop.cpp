@@ -293,6 +293,8 @@ intptr_t Send_message(host_wnd wnd, uint32_t msg, uintptr_t wparam, intptr_t lpa
   return proc(wnd, msg, wparam, lparam);
 }
 
+bool Posted_waiting() { return !posted.empty(); }
+
 bool Post_message(host_wnd wnd, uint32_t msg, uintptr_t wparam, intptr_t lparam) {
   if (wnd != 0 && !Find(wnd)) return false;
   posted.push_back(host_msg{wnd, msg, wparam, lparam});

@@ -139,6 +139,8 @@ int Get_message(host_msg* msg);
 int Get_message_until(host_msg* msg, uint32_t deadline_ms);
 // Takes a message only if one is pending now; never waits or moves the clock.
 bool Peek_message(host_msg* msg);
+// Whether a posted message waits (taking none).
+bool Posted_waiting();
 void Translate_message(const host_msg* msg);
 intptr_t Dispatch_message(const host_msg* msg);
 

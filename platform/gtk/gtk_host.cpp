@@ -105,14 +105,17 @@ void Gtk_add_screen_css(const char* css) {
                                             GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
 }
 
+// The toolkit's events are taken one at a time while none of them has posted a
+// message: what a key posts (a dialog's Enter moving the focus on) is handled
+// before the keys typed after it, as a dialog procedure called at once would be.
 void Gtk_wait_events(uint32_t max_ms) {
   bool any = false;
-  while (g_main_context_iteration(nullptr, FALSE)) any = true;
-  if (any || max_ms == 0) return;
+  while (!Posted_waiting() && g_main_context_iteration(nullptr, FALSE)) any = true;
+  if (any || max_ms == 0 || Posted_waiting()) return;
   bool over = false;
   const guint id = g_timeout_add(max_ms, On_wait_over, &over);
   g_main_context_iteration(nullptr, TRUE);
-  while (g_main_context_iteration(nullptr, FALSE)) {
+  while (!Posted_waiting() && g_main_context_iteration(nullptr, FALSE)) {
   }
   if (!over) g_source_remove(id);
 }

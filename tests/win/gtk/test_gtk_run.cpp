@@ -349,8 +349,10 @@ TEST_F(Gtk_run, WindowsOpenOnTheScreenAndWhereTheyWereLeft) {
     Xdotool("windowmove --sync " + id + " " + std::to_string(s.x) + " " + std::to_string(s.y));
   }
   ASSERT_EQ(Finish(), 0) << Read_file(dir + "/out.txt");
-  // The board windows come back by themselves; the map by its menu item.
-  Start("MENU MPH_ID_Defrost_Map; WAIT 6; LOGOFF");
+  // The board windows come back by themselves; the map by its menu item. The
+  // run waits until the places are read (a stop signal ends it), however
+  // slowly a loaded machine finds the windows.
+  Start("MENU MPH_ID_Defrost_Map; WAIT 600; LOGOFF");
   for (const shown& s : windows) {
     const std::string id = find(s.name);
     ASSERT_FALSE(id.empty()) << s.name;
@@ -359,7 +361,8 @@ TEST_F(Gtk_run, WindowsOpenOnTheScreenAndWhereTheyWereLeft) {
     EXPECT_EQ(x, s.x) << s.name;
     EXPECT_EQ(y, s.y) << s.name;
   }
-  EXPECT_EQ(Finish(), 0) << Read_file(dir + "/out.txt");
+  Signal(SIGTERM);
+  EXPECT_EQ(Finish(), 128 + SIGTERM) << Read_file(dir + "/out.txt");
 }
 
 // The Save Database dialog as a user meets it without a window manager
@@ -388,7 +391,8 @@ TEST_F(Gtk_run, SaveDatabaseSavesOnTheFirstClick) {
       Finish();
     }
     EXPECT_EQ(rc, 0) << Read_file(dir + "/out.txt");
-    EXPECT_TRUE(File_exists(dir + "/FIRST.SQX"));
+    EXPECT_TRUE(File_exists(dir + "/FIRST.SQX"))
+        << Read_file(dir + "/out.txt") << Shell("ls -la '" + dir + "'", &code);
     unlink((dir + "/FIRST.SQX").c_str());
   }
 }
