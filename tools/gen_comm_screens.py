@@ -297,11 +297,21 @@ def destination(s, r0):
     setting(s, r0 + 3, "FPH_Alarm_language", "comm_alarm_language", "LI", lis="LIS_LANGUAGE")
 
 
+def schedule_kinds(s, r):
+    """The kinds of the destination's three dial-out schedules on one line,
+    the first to the third from the left."""
+    s.fixed(r, LABEL_C, 9, "FPH_Schedules")
+    for k in range(1, 4):
+        s.var(r, 2 + 9 * k, 8, "LI", p="comm_phone_sched_type", o=k, edit=True, stop=True,
+              ids=["LIS_PHONE_SCHEDULE_TYPE", "GEF_Get_mmi_fld", "PUF_Put_mmi_fld"])
+
+
 def network_connection():
     s = page(501, "Alarm destinations on the network, one a page (destinations 4 to 7):\n"
                   "   name, formats and language, how the alarms go (e-mail, remote unit,\n"
                   "   XML) with the port, the address of a remote unit or XML receiver,\n"
-                  "   and for e-mail the recipients (a supervisor's).",
+                  "   for e-mail the recipients (a supervisor's), and the kind of each of\n"
+                  "   its three schedules.",
              "FPH_Network_Connection")
     destination(s, 3)
     setting(s, 8, "FPH_Alarm_port_type", "comm_ethernet_type", "LI", lis="LIS_ALARM_PORT_TYPE",
@@ -312,14 +322,17 @@ def network_connection():
     s.var(11, LABEL_C, LABEL_W, stop=True,
           ids=["VIF_Send_alarm_via_email", "FPH_EMail_Recipients", "PUF_Goto_alarm_email_recips",
                scn(600)])
+    schedule_kinds(s, 13)
     s.var(20, 0, 40, j="C", ids=["FPH_PG_DN_for_more"])
     s.screen_line(scn(501), "ENF_Setup_IP_address", "EXF_Clear_page_offset")
 
 
 def printer():
     s = page(502, "Printer settings: the printer's name, date and time formats and the\n"
-                  "   language its alarm print-outs use.", "FPH_Printer_Settings")
+                  "   language its alarm print-outs use, and the kind of each of its\n"
+                  "   three schedules.", "FPH_Printer_Settings")
     destination(s, 3)
+    schedule_kinds(s, 8)
     s.screen_line(None, "ENF_Setup_printer")
 
 

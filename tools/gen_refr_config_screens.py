@@ -1017,7 +1017,7 @@ def own_circuit_config():
                "   temperature control on the sensor chosen with target and range (and\n"
                "   the alternative pair of dual temperature), and its defrost (a hot-gas\n"
                "   defrost with the rack's master valve) with the sensors or inputs that\n"
-               "   end it.",
+               "   end it and whether each case has its own termination output.",
                "FPH_Circuit_Setup", CIRCUIT)
     s.at(3)
     s.add("setting", "FPH_Fixture_type", "rfct_fixture_type_num", t="LI", lis="LIS_FIXTURE_TYPE")
@@ -1048,9 +1048,13 @@ def own_circuit_config():
     s.add("setting", "FPH_Input_each_case", "rfct_term_input_each_case", t="LI", lis="LIS_OFF_ON",
           vif="VIF_Term_on_defrost_or_OI_multi", puf="PUF_Save_and_force")
     s.at(s.row - 1).add("address", "FPH_Hot_gas_rtn", "rfsg_hot_gas_return", vif="VIF_Term_on_hot_gas_return")
+    # A termination output per case: each case's relay drops as that case
+    # has ended its defrost.
+    s.add("setting", "FPH_Output_each_case", "rfct_term_output_each_case", t="LI", lis="LIS_OFF_ON",
+          vif="VIF_Term_any_but_hot_gas", puf="PUF_Save_and_force")
     s.add("setting", "FPH_Defrosts_per_day", "rfct_defr_num_per_day", t="IN")
     s.add("setting", "FPH_Defrost_minutes", "rfct_defr_interval", t="IN")
-    s.pgdn_hint()
+    s.pgdn_hint(r=23)
     s.screen_tail(next=scn(1027))
 
     s = screen(1027, "Circuit of the unit's own outputs, second page: fans in defrost,\n"

@@ -67,6 +67,15 @@ class Screen(screen_gen.Screen):
         self.var(r, 0, 40, "ST", o=o, j="C", ids=[vif, "FPH_PG_DN_for_more"])
 
 
+def phone_schedules(s, r):
+    """The kinds of a dial-out destination's three schedules on one line, the
+    first to the third from the left."""
+    s.label(r, "FPH_Schedules", w=9)
+    for k in range(1, 4):
+        s.value(r, "comm_phone_sched_type", t="LI", lis="LIS_PHONE_SCHEDULE_TYPE", puf="PUF_Put_mmi_fld",
+                o=k, c=2 + 9 * k, w=8)
+
+
 def screen(nn, n, comment, title, name=None):
     s = Screen(nn, n, comment, title, name)
     SCREENS[(nn, n)] = s
@@ -529,15 +538,18 @@ def store_info():
         s.setting(top + 4, "FPH_Time", pre + "_time", t="TI", w=8)
     s.screen_tail(kef=STORE_INFO)
 
-    s = screen(6, 401, "Phone numbers, one destination a page (the first three): its name, the\n"
-               "   language of its alarm messages, the dial command and the date and time\n"
-               "   formats of what is sent; PgDn to the next.", "FPH_Phone_Numbers")
+    s = screen(6, 401, "Phone numbers, one destination a page (the first three): its name and\n"
+               "   number, the language of its alarm messages, the dial command, the\n"
+               "   date and time formats of what is sent and the kind of each of its\n"
+               "   three dial-out schedules; PgDn to the next.", "FPH_Phone_Numbers")
     s.var(2, 1, 38, "ST", j="C", ids=["FPH_Alm_Phone_PCTd", "GEF_Get_page_num_in_string"], o=0)
     s.setting(4, "FPH_n2132", "comm_phone_name", t="ST", w=15)
-    s.setting(5, "FPH_Language", "comm_alarm_language", t="LI", lis="LIS_LANGUAGE", w=12)
-    s.setting(6, "FPH_Phone_Dial_command", "comm_phone_dial_command", t="ST", w=15)
-    s.setting(7, "FPH_Date_format", "comm_phone_date_format", t="LI", lis="LIS_DATE_FORMAT", w=12)
-    s.setting(8, "FPH_Time_format", "comm_phone_time_format", t="LI", lis="LIS_TIME_FORMAT", w=12)
+    s.setting(5, "FPH_Number", "comm_phone_number", t="ST", w=15)
+    s.setting(6, "FPH_Language", "comm_alarm_language", t="LI", lis="LIS_LANGUAGE", w=12)
+    s.setting(7, "FPH_Phone_Dial_command", "comm_phone_dial_command", t="ST", w=15)
+    s.setting(8, "FPH_Date_format", "comm_phone_date_format", t="LI", lis="LIS_DATE_FORMAT", w=12)
+    s.setting(9, "FPH_Time_format", "comm_phone_time_format", t="LI", lis="LIS_TIME_FORMAT", w=12)
+    phone_schedules(s, 11)
     s.pgdn_hint("VIF_More_phone_numbers")
     s.screen_tail(next=scn(6, 401), enf="ENF_Setup_phones", kef=STORE_INFO)
 

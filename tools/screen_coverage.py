@@ -7,7 +7,7 @@ why no page carries it; a listed one that a source names is a stale line.
 
 The check holds the reasons to what the sources show:
 - a reason never says the function waits for its line ("... yet", "belongs
-  on ...");
+  on ..."), nor a screen's that it waits for its way in;
 - "called by X": X is a function of Mmi/ whose code names the function, and X
   is reached itself: named by a screen, reached through the code of one that is
   (a chain of calls), or listed as called by one that is;
@@ -34,6 +34,8 @@ WAITING = re.compile(r"\byet\b|\bbelongs on\b")
 # A reason of reach and the screens it names.
 REACH = re.compile(r"^(called by|reached)\b")
 SCREEN_NUMBER = re.compile(r"\b(\d\d)-(\d{4})\b")
+# A screen's line of the list (its reason says how it is reached).
+SCREEN_TOKEN = re.compile(r"^\d\d-\d{4}$")
 # A top-level definition in the code (a line that opens a function's body).
 DEFINITION = re.compile(r"^[A-Za-z_][\w:<>*& ]*?\b([A-Za-z_]\w*)\s*\([^;{}()]*(?:\([^;{}()]*\)[^;{}()]*)*\)"
                         r"\s*(?:const\s*)?\{", re.M)
@@ -207,6 +209,10 @@ def check_reasons(srcs, reached):
         return "%s is on no screen, reached by no screen's code and not itself called by one that is" % c
 
     for tok, (where, why) in sorted(reached.items()):
+        if SCREEN_TOKEN.match(tok) and WAITING.search(why):
+            faults.append("%s: %s waits for its way in (%r); give it one or say why the documents give none"
+                          % (where, tok, why[:60]))
+            continue
         if tok[:3] not in FUNC_KINDS or tok not in bound:
             continue
         if WAITING.search(why):

@@ -88,6 +88,22 @@ bool Was_text(int32_t pnum) { return pnum == syst_auth_view_password; }
 // loads as its decimal text (a pack's name was one byte a rack).
 bool Was_number(int32_t pnum) { return pnum == refr_oil_type; }
 
+// Rows that earlier databases kept as one element for every row of their
+// first index: the element is stored into each row that showed it. The
+// destinations' number was one text, which each network destination
+// (4..7) showed as its address.
+struct one_for_rows {
+  int32_t pnum, first, last;
+};
+constexpr one_for_rows ONE_FOR_ROWS[] = {{comm_phone_number, 4, 7}};
+
+const one_for_rows* Was_one_for_rows(const db_stream* s, const parm_def& d) {
+  if (!s->bounds_differ || s->ndims != 0 || d.ndims != 1) return nullptr;
+  for (const one_for_rows& o : ONE_FOR_ROWS)
+    if (o.pnum == d.pnum) return &o;
+  return nullptr;
+}
+
 // A text of digits (blanks around them allowed, at most 9 digits) as its
 // number; false for anything else, an empty text included.
 bool Decimal_text(const uint8_t* t, int n, int64_t* out) {
@@ -455,6 +471,10 @@ void Stream_store_element(db_stream* s, const uint8_t* wire) {
     if (s->dtype == ST_STRING && Was_text(d.pnum) && Decimal_text(elem, s->esize, &x))
       Store_number_into(s, d, e, x, false);
     else Store_number_into(s, d, e, 0, true);
+    return;
+  }
+  if (const one_for_rows* o = Was_one_for_rows(s, d)) {
+    for (int32_t r = o->first; r <= o->last; ++r) Store_text_into(s, d, r - 1, elem, s->esize);
     return;
   }
   Store_text_into(s, d, e, elem, s->esize);

@@ -453,6 +453,47 @@ TEST_F(StartupTest, OneEmailRecipientBecomesTheFirstOfTheFirstDestination) {
   EXPECT_STREQ(t, "night@store.example");
 }
 
+// The destinations' number was one text, which every network destination
+// (4..7) showed as its address: an image written with the one-text row
+// converts with that text as the address of each network destination and
+// no number for the phones and the printer, and each destination's number
+// is kept from then on.
+TEST_F(StartupTest, OneNumberBecomesTheAddressOfEachNetworkDestination) {
+  ASSERT_EQ(Db_putval(3, refr_num_of_sctn_groups), DB_AOK);
+  const int s = Row_from(comm_phone_number);
+  ASSERT_EQ(parm_defs[s].pnum, comm_phone_number);
+  ASSERT_FALSE(Dbm_is(s) & (IS_HEAP | IS_FLASH));
+  const parm_def& d = parm_defs[s];
+  ASSERT_EQ(d.ndims, 1);
+  const int32_t n = dim_defs[d.dims[0]].bound;
+  ASSERT_EQ(n, 8);
+  ASSERT_EQ(Db_puts("10.0.0.17", comm_phone_number, 1), DB_AOK);
+  // As the program before wrote it: the row held one text (the first
+  // element's place), so the static rows after it lay lower.
+  Db_raw_put(parm_dim1, 1, s + 1);
+  Lower_static_rows_after(s, (n - 1) * d.esize);
+  int path = -1;
+  const std::string log = Restart(&path);
+  EXPECT_EQ(path, DB_START_UPGRADE) << log;
+  EXPECT_EQ(Sram_signature(), DB_SIG_VALID);
+  EXPECT_EQ(Db_getval(refr_num_of_sctn_groups), 3);
+  char t[32];
+  for (int k = 1; k <= n; ++k) {
+    ASSERT_EQ(Db_gets(t, comm_phone_number, k), DB_AOK) << k;
+    EXPECT_STREQ(t, k >= 4 && k <= 7 ? "10.0.0.17" : "") << k;
+  }
+  ASSERT_EQ(Db_puts("5551234", comm_phone_number, 2), DB_AOK);
+  ASSERT_EQ(Db_puts("10.0.0.20", comm_phone_number, 5), DB_AOK);
+  EXPECT_EQ(Restart(&path), "");
+  EXPECT_EQ(path, DB_START_NORMAL);
+  ASSERT_EQ(Db_gets(t, comm_phone_number, 2), DB_AOK);
+  EXPECT_STREQ(t, "5551234");
+  ASSERT_EQ(Db_gets(t, comm_phone_number, 5), DB_AOK);
+  EXPECT_STREQ(t, "10.0.0.20");
+  ASSERT_EQ(Db_gets(t, comm_phone_number, 4), DB_AOK);
+  EXPECT_STREQ(t, "10.0.0.17");
+}
+
 TEST_F(StartupTest, AnImageWithTheFlashTestBufferOfOneRowStarts) {
   // As the program before wrote it: info_runQX_test was 32 bytes, so the
   // static rows after it lay lower.

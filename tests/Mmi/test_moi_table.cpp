@@ -213,7 +213,7 @@ TEST_F(Moi_generator, RefusesFaultySources) {
       {"screens/01-0211.scr", "r=06 c=24 w=15 j=R g=N t=LI -E -N p=rfct_defr_type",
        "r=06 c=20 w=15 j=R g=N t=LI -E -N p=rfct_defr_type",
        "the field shares cells of row 6 with 01-0211.scr"},
-      {"screens/01-1023.scr", "v01-1023.026 r=18 c=26", "v01-1023.026 r=18 c=25",
+      {"screens/01-1023.scr", "v01-1023.026 r=16 c=26", "v01-1023.026 r=16 c=25",
        "\"Locks out on oil failure\" runs into 01-1023.scr"},
       {"screens/01-0211.scr", "p=rfct_target_temp b=0000 o=0000 d=auto  VIF_Temperature_control",
        "p=rfct_target_temp b=0000 o=0000 d=auto  VIF_Dual_temp_ctrl",

@@ -142,11 +142,19 @@ TEST_F(VisGnDevices, WhatTheModelSupports) {
   EXPECT_TRUE(Vis(VIF_Support_defrost));
   EXPECT_TRUE(Vis(VIF_Support_shutdown));
   EXPECT_FALSE(Vis(VIF_Support_light));
+  // Cleaning is offered by its control parameter alone (the mode is only
+  // written first when given).
+  EXPECT_FALSE(Vis(VIF_Support_cleaning));
+  device_slots[SLOT].designations.clean_mode_parm = 15;
+  EXPECT_FALSE(Vis(VIF_Support_cleaning));
+  device_slots[SLOT].designations.clean_ctrl_parm = 14;
+  EXPECT_TRUE(Vis(VIF_Support_cleaning));
   EXPECT_TRUE(Vis(VIF_Support_schedule));
   std::strcpy(device_slots[SLOT].device_name, "KRT470-918");
   EXPECT_FALSE(Vis(VIF_Support_schedule));
   Db_raw_put(octl_generic_file_idx, 0, NODE);
   EXPECT_FALSE(Vis(VIF_Support_defrost));
+  EXPECT_FALSE(Vis(VIF_Support_cleaning));
 }
 
 // 10 relays at 6 a page: the link is cleared on page 2 (2 x 6 > 9) only.

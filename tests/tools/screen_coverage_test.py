@@ -4,7 +4,8 @@ function on no screen and not listed in reached-otherwise.txt, a listed one
 that a source names, a listed token that is no bound function, a reason that
 waits for a line, a caller that does not call the function or is reached by
 nothing, a reason of reach naming a screen that neither carries the function
-nor leads to it, and a function with another's body are each refused; the
+nor leads to it, a function with another's body and a screen whose reason
+waits for a way in are each refused; the
 sources as they are pass, and the report ends with the totals."""
 import os
 import re
@@ -73,6 +74,8 @@ def main():
              set_reason(m.group(1), "no screen yet: group 12"), "%s waits for its line" % m.group(1)),
             ("a reason that waits in other words", REACHED,
              set_reason(m.group(1), "belongs on the pack configuration"), "%s waits for its line" % m.group(1)),
+            ("a screen that waits for its way in", REACHED,
+             set_reason("99-0200", "no way in yet: nothing opens it"), "99-0200 waits for its way in"),
             ("a caller that does not call it", REACHED,
              set_reason("VIF_Alarm_test_enabled", "called by %s through Call_vis_func" % on_screen),
              "%s does not call VIF_Alarm_test_enabled" % on_screen),
