@@ -1,6 +1,8 @@
 // The rack configuration seen from outside: a rack configured from the panel
 // alone runs, a setting of each subject edited through the keys is stored and
-// audited (the oil set points, the float period and the store dewpoint method
+// audited (the oil set points, the float period, the store dewpoint method, a
+// circuit's termination output per case and defrost skip, a compressor's
+// low-discharge stop and a group's reaction time without the neutral zone
 // among them), the condenser's kind, closing the evaporators on a shutdown, the
 // alarm suspension input, a circuit's configuration, the suction group's
 // and compressors' settings and the group's own defrost scheduling show or
@@ -185,6 +187,47 @@ TEST_F(Refr_config_run, ASettingEditedThroughTheKeysIsStoredAndAudited) {
        "", "GET " + std::to_string(rfct_dewpoint_method),
        "GETI(" + std::to_string(rfct_dewpoint_method) + ") = 2", "Dewpoint method",
        Put(hvac_num_of_ahu, "", "1"), TO_AUDIT_BY_SEARCH},
+      // A circuit of two cases ending an electric defrost on their sensors:
+      // its setup (01-1026), a termination output per case.
+      {"termination output each case", At(7, 2) + At(6, 2) + "KEY RCLICK:20:30; KEY PM; KEY DOWN; ",
+       "", "GET " + std::to_string(rfct_term_output_each_case) + " 1 1",
+       "GETI(" + std::to_string(rfct_term_output_each_case) + ",1,1) = 1", "Output each case",
+       Put(rfct_num_of_sensors_per_circ, "1 1", "2") + Put(rfct_defr_type, "1 1", "4") +
+           Put(rfct_defr_term_type, "1 1", "0")},
+      // "Compressors" (01-1005) of two, their second page (01-1023) with the
+      // low-discharge stop on: its delay and its release time.
+      {"low discharge delay", At(6, 2) + "KEY PGDN PGDN; KEY RCLICK:21:25; ", "3",
+       "GET " + std::to_string(rfcp_stop_on_lo_dsch_delay) + " 1",
+       "GETI(" + std::to_string(rfcp_stop_on_lo_dsch_delay) + ",1) = 3", "Low disch. delay",
+       Put(rfcp_num_of_comp, "1", "2") + Put(rfcp_mntr_indv_dsch_temp, "1", "1") +
+           Put(rfcp_stop_on_lo_dsch, "1", "1")},
+      {"low discharge release", At(6, 2) + "KEY PGDN PGDN; KEY RCLICK:22:26; ", "120",
+       "GET " + std::to_string(rfcp_stop_on_lo_dsch_time) + " 1",
+       "GETI(" + std::to_string(rfcp_stop_on_lo_dsch_time) + ",1) = 120", "Release after",
+       Put(rfcp_num_of_comp, "1", "2") + Put(rfcp_mntr_indv_dsch_temp, "1", "1") +
+           Put(rfcp_stop_on_lo_dsch, "1", "1")},
+      // A group stepping without the neutral zone: its page (01-1022), the
+      // compressors' reaction time.
+      {"step reaction", At(6, 2) + "KEY PGDN PGDN PGDN; KEY RCLICK:7:25; ", "7",
+       "GET " + std::to_string(rfcp_react_time) + " 1",
+       "GETI(" + std::to_string(rfcp_react_time) + ",1) = 7", "Step reaction",
+       Put(rfcp_num_of_comp, "1", "2") + Put(rfsg_use_neutral_zone, "1", "0")},
+      // Refrigeration, "Circuits", "Defrost Map", the first circuit (01-0218)
+      // of an electric defrost: its skip.
+      {"defrost skip",
+       "KEY HOME; KEY ENTER; KEY RIGHT RIGHT ENTER; KEY DOWN ENTER; KEY ENTER; WAIT 1; "
+       "KEY RCLICK:18:25; KEY PM; KEY DOWN; ",
+       "", "GET " + std::to_string(rfct_defr_skip_enable) + " 1 1",
+       "GETI(" + std::to_string(rfct_defr_skip_enable) + ",1,1) = 1", "Defrost skip",
+       Put(rfct_defr_type, "1 1", "4")},
+      // There, with the skip on: the hours since the last defrost that skip
+      // the next.
+      {"hours between defrosts",
+       "KEY HOME; KEY ENTER; KEY RIGHT RIGHT ENTER; KEY DOWN ENTER; KEY ENTER; WAIT 1; "
+       "KEY RCLICK:19:27; ",
+       "6", "GET " + std::to_string(rfct_defr_min_time_between) + " 1 1",
+       "GETI(" + std::to_string(rfct_defr_min_time_between) + ",1,1) = 6", "Min hours between",
+       Put(rfct_defr_type, "1 1", "4") + Put(rfct_defr_skip_enable, "1 1", "1")},
       // "Pack Config" (01-1200): the pack's name, typed over its start.
       {"pack", At(19, 2) + At(5, 13), "Deli", "GETS " + std::to_string(octl_description) + " 1 1",
        "GETS(" + std::to_string(octl_description) + ",1,1) = Deli 1\\0", "Deli 1", ""},
@@ -484,6 +527,24 @@ TEST_F(Refr_config_run, ASuctionGroupOrCompressorConditionShowsOrHidesItsLine) {
        At(6, 2) + "KEY PGDN PGDN; ", "01-1023", " Shutdown - Low Disch ", true},
       {"discharge not monitored", two, At(6, 2) + "KEY PGDN PGDN; ", "01-1023",
        " Shutdown - Low Disch ", false},
+      {"low discharge stop", two + Put(rfcp_mntr_indv_dsch_temp, "1", "1") +
+           Put(rfcp_stop_on_lo_dsch, "1", "1"),
+       At(6, 2) + "KEY PGDN PGDN; ", "01-1023", " Release after min ", true},
+      {"no low discharge stop", two + Put(rfcp_mntr_indv_dsch_temp, "1", "1"),
+       At(6, 2) + "KEY PGDN PGDN; ", "01-1023", " Release after min ", false},
+      {"stepping without the neutral zone", two + Put(rfsg_use_neutral_zone, "1", "0"),
+       At(6, 2) + "KEY PGDN PGDN PGDN; ", "01-1022", " Step reaction ", true},
+      {"stepping by the neutral zone", two, At(6, 2) + "KEY PGDN PGDN PGDN; ", "01-1022",
+       " Step reaction ", false},
+      {"a compressor on a drive", two + Put(rfcp_inv_cntl_type, "1 1", "1"), At(6, 2), "01-1005",
+       " Step reaction ", true},
+      {"no compressor on a drive", two, At(6, 2), "01-1005", " Step reaction ", false},
+      {"cases ending their defrost on sensors",
+       Put(rfct_num_of_sensors_per_circ, "1 1", "2") + Put(rfct_defr_type, "1 1", "4") +
+           Put(rfct_defr_term_type, "1 1", "0"),
+       At(7, 2) + At(6, 2), "01-1026", " Output each case ", true},
+      {"one case", Put(rfct_defr_type, "1 1", "4") + Put(rfct_defr_term_type, "1 1", "0"),
+       At(7, 2) + At(6, 2), "01-1026", " Output each case ", false},
       {"suction temp monitored", two_stage + Put(rfsg_mntr_sctn_temp_enabl, "1", "1"),
        At(5, 2) + At(4, 2) + "KEY PGDN; ", "01-1041", " Suction temp sensor ", true},
       {"suction temp not monitored", two_stage + Put(rfsg_mntr_sctn_temp_enabl, "1", "0"),
