@@ -132,22 +132,22 @@ TEST_F(Moi_generator, RefusesFaultySources) {
   // The rules a screen that compiles is held to, one faulty source each.
   const row rules[] = {
       {"screens/01-0218.scr", "s01-0218.001", "s01-0218.000",
-       "01-0218.scr:32: initial field 0 is no cursor stop"},
+       "01-0218.scr:40: initial field 0 is no cursor stop"},
       {"screens/02-0001.scr", "d=255,11,255,13", "d=255,11,255,255",
        "02-0001.scr:25: the arrow keys do not reach cursor stop 13"},
       // A link into a column of rows its count hides: the defrost start times
       // lost while fewer than seven a day are set.
       {"screens/01-0218.scr", "p=rfct_defr_interval b=0000 o=0000 d=auto",
        "p=rfct_defr_interval b=0000 o=0000 d=255,1,255,9",
-       "01-0218.scr:15: the arrow keys do not reach cursor stop 3 (r8 c4) (of 1 unreached) from "
-       "field 1 (r4 c24) while VIF_Number_of_defrosts hides 4,"},
+       "01-0218.scr:17: the arrow keys do not reach cursor stop 3 (r8 c4) (of 1 unreached) from "
+       "field 1 (r4 c24) while VIF_Defrost_type hides 20 and VIF_Number_of_defrosts hides 4,"},
       // A condition that no longer asks the one its rows need: the method
       // column may then be hidden while the names are shown.
       {"vis/air_handlers.cpp", "return Is(VIF_Number_of_ahus) && Fixed_page_rows_within",
        "return Fixed_page_rows_within",
        "02-0002.scr:15: the arrow keys do not reach cursor stop 2 (r5 c0)"},
       {"screens/01-0218.scr", "s01-0218.001", "s01-0218.003",
-       "01-0218.scr:32: initial field 3 (r8 c4) has a condition (VIF_Number_of_defrosts) while "
+       "01-0218.scr:40: initial field 3 (r8 c4) has a condition (VIF_Number_of_defrosts) while "
        "stop 1 (r4 c24) has none"},
       {"screens/initial-fields.txt", "", "01-0218  the number of defrosts\n",
        "the initial field of 01-0218 has no condition; take it off the list"},
@@ -161,7 +161,7 @@ TEST_F(Moi_generator, RefusesFaultySources) {
        "key function target 06-0101 (Prev_next_store_info) has no source"},
       {"screens/not-built.txt", "", "01-0104  nothing\n", "01-0104 has a source now"},
       {"phrases.tbl", "FPH_Schedule                             \"Schedule\"",
-       "FPH_Schedule \"[FPH 3575]\"", "01-0218.scr:7: phrase Schedule has no English text"},
+       "FPH_Schedule \"[FPH 3575]\"", "01-0218.scr:9: phrase Schedule has no English text"},
       {"lists.txt", "LIS_LOUVER_STATUS 7321 0 FPH_Closed", "LIS_LOUVER_STATUS 7321 0 FPH_n1",
        "LIS_LOUVER_STATUS value 0 shows the marker [FPH 1]"},
       {"lists.txt", "LIS_NOT_SET_ACTIVE 7319 0 FPH_Not_set FPH_Active // chosen", "",

@@ -22,6 +22,11 @@ namespace {
 // rack's configuration menu, 01-1002).
 const std::string TO_RACK_CONFIG = "KEY ESC; " + At(11, 17) + At(5, 3);
 
+// From any screen: Refrigeration, "Circuits" (the evaporator list) and its
+// "Defrost Map", whose first line is the first circuit.
+const std::string TO_DEFROST_MAP =
+    "KEY HOME; KEY ENTER; WAIT 1; KEY RIGHT RIGHT ENTER; WAIT 1; " + At(14, 2) + "WAIT 1; ";
+
 // One rack of one suction group with a pack whose controller is node 1 (the
 // first generic node), a circuit of the unit's own outputs and one of case
 // controllers, an air-cooled condenser of two fans.
@@ -212,20 +217,16 @@ TEST_F(Refr_config_run, ASettingEditedThroughTheKeysIsStoredAndAudited) {
        "GET " + std::to_string(rfcp_react_time) + " 1",
        "GETI(" + std::to_string(rfcp_react_time) + ",1) = 7", "Step reaction",
        Put(rfcp_num_of_comp, "1", "2") + Put(rfsg_use_neutral_zone, "1", "0")},
-      // Refrigeration, "Circuits", "Defrost Map", the first circuit (01-0218)
-      // of an electric defrost: its skip.
-      {"defrost skip",
-       "KEY HOME; KEY ENTER; KEY RIGHT RIGHT ENTER; KEY DOWN ENTER; KEY ENTER; WAIT 1; "
-       "KEY RCLICK:18:25; KEY PM; KEY DOWN; ",
+      // The first circuit's defrost schedule (01-0218), of an electric
+      // defrost: its skip.
+      {"defrost skip", TO_DEFROST_MAP + "KEY ENTER; WAIT 1; KEY RCLICK:18:25; KEY PM; KEY DOWN; ",
        "", "GET " + std::to_string(rfct_defr_skip_enable) + " 1 1",
        "GETI(" + std::to_string(rfct_defr_skip_enable) + ",1,1) = 1", "Defrost skip",
        Put(rfct_defr_type, "1 1", "4")},
       // There, with the skip on: the hours since the last defrost that skip
       // the next.
-      {"hours between defrosts",
-       "KEY HOME; KEY ENTER; KEY RIGHT RIGHT ENTER; KEY DOWN ENTER; KEY ENTER; WAIT 1; "
-       "KEY RCLICK:19:27; ",
-       "6", "GET " + std::to_string(rfct_defr_min_time_between) + " 1 1",
+      {"hours between defrosts", TO_DEFROST_MAP + "KEY ENTER; WAIT 1; KEY RCLICK:19:27; ", "6",
+       "GET " + std::to_string(rfct_defr_min_time_between) + " 1 1",
        "GETI(" + std::to_string(rfct_defr_min_time_between) + ",1,1) = 6", "Min hours between",
        Put(rfct_defr_type, "1 1", "4") + Put(rfct_defr_skip_enable, "1 1", "1")},
       // "Pack Config" (01-1200): the pack's name, typed over its start.
@@ -527,8 +528,8 @@ TEST_F(Refr_config_run, ASuctionGroupOrCompressorConditionShowsOrHidesItsLine) {
        At(6, 2) + "KEY PGDN PGDN; ", "01-1023", " Shutdown - Low Disch ", true},
       {"discharge not monitored", two, At(6, 2) + "KEY PGDN PGDN; ", "01-1023",
        " Shutdown - Low Disch ", false},
-      {"low discharge stop", two + Put(rfcp_mntr_indv_dsch_temp, "1", "1") +
-           Put(rfcp_stop_on_lo_dsch, "1", "1"),
+      {"low discharge stop",
+       two + Put(rfcp_mntr_indv_dsch_temp, "1", "1") + Put(rfcp_stop_on_lo_dsch, "1", "1"),
        At(6, 2) + "KEY PGDN PGDN; ", "01-1023", " Release after min ", true},
       {"no low discharge stop", two + Put(rfcp_mntr_indv_dsch_temp, "1", "1"),
        At(6, 2) + "KEY PGDN PGDN; ", "01-1023", " Release after min ", false},

@@ -681,25 +681,25 @@ TEST_F(Store_screens_run, TheZoneStatusShowsTheStateOfEachRelay) {
 }
 
 // At level 2, on the phone numbers (06-0401): the first destination's number
-// is typed; PgDn to the second, whose first schedule is made standard. Each
-// is stored for its own destination alone and audited.
+// is typed (its letters: a digit key of the text editor is a letter key); PgDn to the second, whose
+// first schedule is made standard. Each is stored for its own destination alone and audited.
 TEST_F(Store_screens_run, ADestinationsNumberAndScheduleKindsAreItsOwn) {
   const std::string to_phones =
       "KEY HOME; " + At(18, 15) + "WAIT 1; " + At(10, 2) + "WAIT 1; " + At(12, 2) + "WAIT 1; ";
   const std::string out =
       Run_ok(Put(acfg_comm_num_phones, "", "3") + Logged_in(2) + to_phones + At(5, 25) +
-             "KEY \"5551234\"; KEY ENTER; WAIT 1; SCREEN DUMP a; KEY PGDN; WAIT 1; "
-             "KEY RCLICK:11:12; " + NEXT_ENTRY + "SCREEN DUMP b; " +
-             "GETS " + std::to_string(comm_phone_number) + " 1; GETS " +
-             std::to_string(comm_phone_number) + " 2; " + Get(comm_phone_sched_type, "2 1") +
-             Get(comm_phone_sched_type, "1 1") + Get(comm_phone_sched_type, "2 2") +
-             TO_AUDIT_TRAIL + "SCREEN DUMP c; LOGOFF");
+             "KEY \"SHOP\"; KEY ENTER; WAIT 1; SCREEN DUMP a; KEY PGDN; WAIT 1; "
+             "KEY RCLICK:11:12; " +
+             NEXT_ENTRY + "SCREEN DUMP b; " + "GETS " + std::to_string(comm_phone_number) +
+             " 1; GETS " + std::to_string(comm_phone_number) + " 2; " +
+             Get(comm_phone_sched_type, "2 1") + Get(comm_phone_sched_type, "1 1") +
+             Get(comm_phone_sched_type, "2 2") + TO_AUDIT_TRAIL + "SCREEN DUMP c; LOGOFF");
   ASSERT_EQ(Row(out, 0, 0).substr(0, 7), "06-0401") << out;
-  EXPECT_NE(Row(out, 5, 0).find("5551234"), std::string::npos) << out;
+  EXPECT_NE(Row(out, 5, 0).find("SHOP"), std::string::npos) << out;
   ASSERT_EQ(Row(out, 0, 1).substr(0, 7), "06-0401") << out;
   EXPECT_NE(Row(out, 11, 1).find("Standard"), std::string::npos) << Row(out, 11, 1);
   const std::string num = "GETS(" + std::to_string(comm_phone_number);
-  EXPECT_NE(out.find(num + ",1) = 5551234\\0"), std::string::npos) << out;
+  EXPECT_NE(out.find(num + ",1) = SHOP\\0"), std::string::npos) << out;
   EXPECT_NE(out.find(num + ",2) = \\0"), std::string::npos) << out;
   EXPECT_NE(out.find(Got(comm_phone_sched_type, "2,1", "1")), std::string::npos) << out;
   EXPECT_NE(out.find(Got(comm_phone_sched_type, "1,1", "0")), std::string::npos) << out;
