@@ -60,8 +60,10 @@ enum : int {
   CD_CP_LO_DSCH_RELEASE,  // low discharge temperature release
   CD_CP_USED
 };
-constexpr int CD_CP_COUNT = 10;
-constexpr int CD_CT_COUNT = 11;
+// Room for more than the slots used: sixteen countdowns tick as two
+// eight-wide steps, which a count of 10 or 11 would tick one at a time.
+constexpr int CD_CP_COUNT = 16;
+constexpr int CD_CT_COUNT = 16;
 // Per circuit.
 enum : int {
   CD_CT_ALARM_DELAY,     // case alarms held off after defrost and shutdown

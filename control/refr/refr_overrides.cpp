@@ -1,6 +1,8 @@
 // Alarm overrides of racks and cases: the screens ask for one by writing 3
 // and cancel it by writing 2; the pass runs the countdown, shows the time
 // left and ends the override when it runs out.
+#include <cstring>
+
 #include "Database/hooks/hooks.h"
 #include "control/base/alarm_link.h"
 #include "control/refr/refr_countdowns.h"
@@ -85,8 +87,15 @@ void Case_override(int g, int c, int k) {
 // states is other than off.
 bool Any_state(const parm_def* pd, int32_t first, int32_t n) {
   const uint8_t* p = Db_elem_ptr(pd, first);
-  uint8_t any = 0;
-  for (int32_t i = 0; i < n; i++) any |= p[i];
+  // Eight states a step: the table is looked at whole every pass.
+  uint64_t any = 0;
+  int32_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    any |= w;
+  }
+  for (; i < n; i++) any |= p[i];
   return any != 0;
 }
 
