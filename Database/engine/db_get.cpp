@@ -4,6 +4,7 @@
 
 #include "Database/engine/db_row.h"
 #include "Database/engine/index_codes.h"
+#include "Database/engine/map_point.h"
 #include "Database/pnums.h"
 #include "slib/monitor.h"
 
@@ -30,18 +31,19 @@ int alloc_type(const db_res& r, int checked_type, int32_t b) {
   return Db_raw_get(dbsy_nclass_ntype, pd->pclass + 1, b) & 0xFF;
 }
 
-// The read of a board point reached by (map, IDX_CTX, context) when it needs
+// The read of a board point reached through a map element (by the pass
+// context or by the map's plain indices, Db_map_bp) when it needs
 // no get hook: the board point when it succeeds as the call asks (allocated,
 // configured); minus the engine's result when a read that checks the point
 // finds none there (such a failure is not recorded, so nothing else is left
 // to do); 0 otherwise (the engine then takes the call the whole way).
-int32_t ctx_map_read(const db_op_def& od, int op, int form, int lang, uint8_t* data, int32_t pnum,
-                     const db_arg* args, int nargs) {
+int32_t map_read(const db_op_def& od, int op, int form, int lang, uint8_t* data, int32_t pnum,
+                 const db_arg* args, int nargs) {
   const int32_t pidx = Db_pidx(pnum);
   if (pidx < 0 || parm_defs[pidx].on_get) return 0;
   int32_t idx0[3];
   int pt = -1;
-  const int32_t b = Db_ctx_map_bp(pidx, args, nargs, idx0, &pt);
+  const int32_t b = Db_map_bp(pidx, args, nargs, idx0, &pt);
   const bool checked = od.flags2 & OPF2_ALLOCATED;
   if (b == 0) return checked && pt >= 0 ? -DB_BPALLO : 0;
   if (checked) {
@@ -49,11 +51,39 @@ int32_t ctx_map_read(const db_op_def& od, int op, int form, int lang, uint8_t* d
     if (!Db_bp_allocated(pt, b, &code)) return -DB_BPALLO;
     if ((od.flags2 & OPF2_CONFIGURED) && code == 0) return -DB_BPCNFG;
   }
+  // A number in a numeric form, given as the read handler gives it (there is
+  // no get hook); a value the form cannot hold is the handler's to refuse.
+  const parm_def* pd = &parm_defs[pidx];
+  if (pd->dtype <= DT_S32 && form <= FORM_INT) {
+    const int32_t v = Db_load_int(pd, b - 1);
+    const bool tenths = pd->dtype == DT_TENTHS;
+    if (form == FORM_FLOAT) {
+      const float f = tenths ? static_cast<float>(v) / 10.0f : static_cast<float>(v);
+      std::memcpy(data, &f, 4);
+      return b;
+    }
+    const int32_t u = tenths ? Db_round_units(v) : v;
+    switch (form) {
+      case FORM_BYTE:
+        if (u < 0 || u > 0xFF) break;
+        data[0] = static_cast<uint8_t>(u);
+        return b;
+      case FORM_WORD:
+      case FORM_SWORD:
+        if (!Db_fits_form(u, form)) break;
+        {
+          const uint16_t w = static_cast<uint16_t>(u);
+          std::memcpy(data, &w, 2);
+        }
+        return b;
+      default: std::memcpy(data, &u, 4); return b;
+    }
+  }
   put_ctx ctx;
   elem_access ea;
   Db_access_init(&ea, pidx, data, idx0, &ctx, op, static_cast<uint8_t>(lang));
   ea.elem = b - 1;
-  return Db_read_handlers[parm_defs[pidx].dtype * 7 + form](&ea) == DB_AOK ? b : 0;
+  return Db_read_handlers[pd->dtype * 7 + form](&ea) == DB_AOK ? b : 0;
 }
 
 }  // namespace
@@ -77,10 +107,10 @@ int Db_get_engine(int op, int form, void* buf, int32_t pnum, const db_arg* args,
   const bool untraced = db_untraced_call;  // a row call traces its row itself
   db_untraced_call = false;
 
-  // A point read through a map element of the pass context that succeeds
-  // needs nothing but the element's read.
-  if (nargs == 3 && !(iPcMon && MonReads) && form <= FORM_RAW && lang <= 7) {
-    const int32_t b = ctx_map_read(od, op, form, lang, data, pnum, args, nargs);
+  // A point read through a map element that succeeds needs nothing but the
+  // element's read.
+  if (nargs >= 2 && nargs <= 4 && !(iPcMon && MonReads) && form <= FORM_RAW && lang <= 7) {
+    const int32_t b = map_read(od, op, form, lang, data, pnum, args, nargs);
     if (b > 0) {
       last_get_err = DB_AOK;
       return (od.flags2 & OPF2_ALLOCATED) ? b : DB_AOK;
@@ -192,7 +222,7 @@ bool one_element(int32_t pnum, const db_arg* args, int nargs) {
   const int32_t pidx = Db_pidx(pnum);
   int32_t idx0[3];
   int pt = -1;
-  if (pidx >= 0 && (Db_ctx_map_bp(pidx, args, nargs, idx0, &pt) > 0 || pt >= 0)) return true;
+  if (pidx >= 0 && (Db_map_bp(pidx, args, nargs, idx0, &pt) > 0 || pt >= 0)) return true;
   db_res r;
   return Db_resolve(&r, pnum, args, nargs) == DB_AOK && r.count == 1;
 }

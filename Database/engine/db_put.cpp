@@ -6,6 +6,7 @@
 #include "Database/engine/glput_link.h"
 #include "Database/engine/hook_registry.h"
 #include "Database/engine/index_codes.h"
+#include "Database/engine/map_point.h"
 #include "Database/pnums.h"
 #include "slib/monitor.h"
 #include "slib/tasks.h"
@@ -79,19 +80,19 @@ void trace_put(int form, const db_res& r, int res, int op, const void* buf, int3
   Db_trace(0, form, r.pidx, res, op, buf, r.pidx >= 0 ? r.pnum : pnum, args, nargs, suffix);
 }
 
-// A write to the board point that (map, IDX_CTX, context) reaches, done as the
+// A write to the board point that a map element reaches (Db_map_bp), done as the
 // engine does it when the parameter has no put hook and no second copy and
 // the write succeeds; -1 when not so (nothing was changed, and the engine
 // takes the call the whole way, which then reports its error).
-int ctx_map_put(int op, int form, const uint8_t* data, bool glput, bool unitput, int32_t pnum,
-                const db_arg* args, int nargs) {
+int map_put(int op, int form, const uint8_t* data, bool glput, bool unitput, int32_t pnum,
+            const db_arg* args, int nargs) {
   const int32_t pidx = Db_pidx(pnum);
   if (pidx < 0 || op == OP_PUTDEFAULT || Hook_put_of(pidx)) return -1;
   const parm_def* pd = &parm_defs[pidx];
   if (pd->flags_b & (FB_HEAP | FB_FLASH)) return -1;
   int32_t idx0[3];
   int pt;
-  const int32_t b = Db_ctx_map_bp(pidx, args, nargs, idx0, &pt);
+  const int32_t b = Db_map_bp(pidx, args, nargs, idx0, &pt);
   if (b == 0) return -1;
   put_ctx ctx;
   ctx.pnum = pd->pnum;
@@ -151,9 +152,9 @@ int Db_put_engine(int op, int form, const void* buf, int32_t pnum, const db_arg*
   db_untraced_call = false;
   const bool tracing = iPcMon && MonWrites && !untraced;
   const uint8_t* data = static_cast<const uint8_t*>(buf);
-  // A point write through a map element of the pass context.
-  if (nargs == 3 && !(iPcMon && MonWrites) && form >= 0 && form <= FORM_RAW &&
-      ctx_map_put(op, form, data, glput, unitput, pnum, args, nargs) == DB_AOK)
+  // A point write through a map element.
+  if (nargs >= 2 && nargs <= 4 && !(iPcMon && MonWrites) && form >= 0 && form <= FORM_RAW &&
+      map_put(op, form, data, glput, unitput, pnum, args, nargs) == DB_AOK)
     return DB_AOK;
 
   db_res r;

@@ -1,6 +1,7 @@
 // Index arguments into elements: relative numbers, board-point addressing
 // modes, contexts, ranges; and the n-th rack / suction group of a context.
 #include "Database/engine/index_codes.h"
+#include "Database/engine/map_point.h"
 
 #include "Database/dimkinds.h"
 #include "Database/pnums.h"
@@ -246,18 +247,24 @@ int Db_check_bp(const db_res* r, int32_t b, const int32_t* idx0, int* ptype) {
 
 namespace {
 
-// What Db_ctx_map_bp checks of a parameter and a map number depends on the
+// What Db_map_bp checks of a parameter and a map number depends on the
 // dictionary alone (it does not change while the program runs): made once
-// per pair, the map's definition when the pair is of that form, else null.
+// per pair, with what the look-up then needs of the map (its short-way entry:
+// place, load kind and bounds of its elements) and the bound
+// of the parameter's board-point index; md null when the pair is not of the
+// form.
 struct map_pair {
   int32_t pidx = -1, map = 0;
   const parm_def* md = nullptr;
+  const db_quick* mq = nullptr;
+  int32_t nd = 0;
+  int32_t bp_bound = 0;
 };
-map_pair map_pairs[64];
+map_pair map_pairs[256];
 
-const parm_def* Map_of_pair(int32_t pidx, int32_t map) {
-  map_pair& m = map_pairs[(static_cast<uint32_t>(pidx) * 31u + static_cast<uint32_t>(map)) & 63u];
-  if (m.pidx == pidx && m.map == map) return m.md;
+const map_pair& Map_of_pair(int32_t pidx, int32_t map) {
+  map_pair& m = map_pairs[(static_cast<uint32_t>(pidx) * 31u + static_cast<uint32_t>(map)) & 255u];
+  if (m.pidx == pidx && m.map == map) return m;
   const parm_def* pd = &parm_defs[pidx];
   const parm_def* md = nullptr;
   // Point types, index codes and relative numbers lie outside the numbers.
@@ -265,35 +272,51 @@ const parm_def* Map_of_pair(int32_t pidx, int32_t map) {
   if (mi >= 0) {
     const parm_def* c = &parm_defs[mi];
     const int t = c->ptype;
+    // Map elements are whole numbers of the widths the short way loads.
+    const db_quick* q = &db_quick_tab[map - PNUM_FIRST];
     if (c->index_mode == IM_MAP && c->pclass == pd->pclass && c->ndims <= 3 && t <= 16 &&
-        bptype_defs[t].pclass == pd->pclass && (pd->ptype == 0xFF || t == pd->ptype))
+        bptype_defs[t].pclass == pd->pclass && (pd->ptype == 0xFF || t == pd->ptype) &&
+        q->pidx == mi && c->dtype <= DT_S32)
       md = c;
   }
-  m = {pidx, map, md};
-  return md;
+  m = {pidx, map, md, nullptr, 0, 0};
+  if (md != nullptr) {
+    m.mq = &db_quick_tab[map - PNUM_FIRST];
+    m.nd = md->ndims;
+    m.bp_bound = dim_defs[pd->dims[0]].bound;
+  }
+  return m;
 }
 
 }  // namespace
 
-int32_t Db_ctx_map_bp(int32_t pidx, const db_arg* a, int n, int32_t idx0[3], int* ptype) {
-  if (n != 3 || a[1].v != IDX_CTX || a[1].p != nullptr || a[2].p == nullptr) return 0;
-  const parm_def* md = Map_of_pair(pidx, a[0].v);
-  if (md == nullptr) return 0;
-  const parm_def* pd = &parm_defs[pidx];
-  const int32_t* ctx = static_cast<const int32_t*>(a[2].p);
-  int32_t e = 0;
+int32_t Db_map_bp(int32_t pidx, const db_arg* a, int n, int32_t idx0[3], int* ptype) {
+  if (n < 2 || n > 4 || a[0].p != nullptr) return 0;
+  const bool by_ctx = a[1].v == IDX_CTX && a[1].p == nullptr;
+  if (by_ctx && (n != 3 || a[2].p == nullptr)) return 0;
+  const map_pair& m = Map_of_pair(pidx, a[0].v);
+  // Plain indices: exactly one for each of the map's dimensions.
+  if (m.md == nullptr || (!by_ctx && n != 1 + m.nd)) return 0;
+  const db_quick* q = m.mq;
+  const int32_t* ctx = by_ctx ? static_cast<const int32_t*>(a[2].p) : nullptr;
+  uint32_t e = 0;
   idx0[0] = idx0[1] = idx0[2] = 0;
-  for (int d = 0; d < md->ndims; ++d) {
-    const int32_t bound = dim_defs[md->dims[d]].bound;
-    const int32_t v = ctx[md->dims[d]];
+  for (int d = 0; d < m.nd; ++d) {
+    const int32_t bound = q->bound[d];
+    const int32_t v = ctx ? ctx[m.md->dims[d]] : a[1 + d].v;
     if (v < 1 || v > bound) return 0;
     idx0[d] = v - 1;
-    e = e * bound + (v - 1);
+    e = e * static_cast<uint32_t>(bound) + static_cast<uint32_t>(v - 1);
   }
-  const int32_t b = Db_load_int(md, e);
-  *ptype = md->ptype;
-  if (b < 1 || b > dim_defs[pd->dims[0]].bound) return 0;
+  const int32_t b = Db_quick_load(q, static_cast<int32_t>(e));
+  *ptype = m.md->ptype;
+  if (b < 1 || b > m.bp_bound) return 0;
   return b;
+}
+
+int32_t Db_ctx_map_bp(int32_t pidx, const db_arg* a, int n, int32_t idx0[3], int* ptype) {
+  if (n != 3 || a[1].v != IDX_CTX || a[1].p != nullptr || a[2].p == nullptr) return 0;
+  return Db_map_bp(pidx, a, n, idx0, ptype);
 }
 
 namespace {

@@ -1,4 +1,6 @@
 // Index codes, rack patterns, index boxes and request sizes.
+#include <cstring>
+
 #include "Database/dimkinds.h"
 #include "Database/engine/glput_link.h"
 #include "engine_fixture.h"
@@ -199,11 +201,12 @@ TEST_F(IndexTest, MalformedArgumentsNeverEscapeTheirBounds) {
   EXPECT_GT(results, 0);
 }
 
-// A point read or write through a map element of a context takes a shorter
-// way when it succeeds; it answers, stores and sends exactly as the same call
-// through the map's indices, which goes the whole way, for a free, allocated,
-// configured and unreachable point.
-TEST_F(IndexTest, PointCallsThroughAContextMapAnswerAsThroughItsIndices) {
+// A point read or write through a map element, by the pass context or by
+// the map's own indices, takes a shorter way when it succeeds; it answers,
+// stores and sends exactly as the same element addressed by one-element
+// ranges, which goes the whole way, for a free, allocated, configured and
+// unreachable point.
+TEST_F(IndexTest, PointCallsThroughAMapElementAnswerAsTheWholeWay) {
   static int sent;
   const glput_queue_fn saved = glput_queue;
   glput_queue = [](const void*, int32_t, int, int32_t, int32_t, int32_t, int32_t) { ++sent; };
@@ -218,37 +221,74 @@ TEST_F(IndexTest, PointCallsThroughAContextMapAnswerAsThroughItsIndices) {
     int rack, fan;
   } points[] = {{2, 1}, {2, 2}, {2, 3}, {0, 1}, {2, 99}};
   for (const at& p : points) {
-    SCOPED_TRACE(testing::Message() << "rack " << p.rack << " fan " << p.fan);
     ctx[DK_RK] = p.rack;
     ctx[DK_FN] = p.fan;
-    uint8_t a = 0x55, b = 0x55;
-    EXPECT_EQ(Db_cgetb(&a, digi_current_value, rfcd_fan_outp, IDX_CTX, ctx),
-              Db_cgetb(&b, digi_current_value, rfcd_fan_outp, p.rack, p.fan));
-    const int32_t err_ctx = last_get_err;
-    Db_cgetb(&a, digi_current_value, rfcd_fan_outp, IDX_CTX, ctx);
-    EXPECT_EQ(last_get_err, err_ctx);
-    EXPECT_EQ(a, b);
-    EXPECT_EQ(Db_agetb(&a, digi_current_value, rfcd_fan_outp, IDX_CTX, ctx),
-              Db_agetb(&b, digi_current_value, rfcd_fan_outp, p.rack, p.fan));
-    EXPECT_EQ(Db_getb(&a, digi_override_status, rfcd_fan_outp, IDX_CTX, ctx),
-              Db_getb(&b, digi_override_status, rfcd_fan_outp, p.rack, p.fan));
-    EXPECT_EQ(a, b);
-    EXPECT_EQ(Db_checkbp(rfcd_fan_outp, IDX_CTX, ctx), Db_checkbp(rfcd_fan_outp, p.rack, p.fan));
-    // Writes: a change is stored and sent once, the same value again is not
-    // sent, through either address.
-    for (uint8_t v : {uint8_t{1}, uint8_t{1}, uint8_t{0}}) {
-      uint8_t before = 0;
-      Db_getb(&before, digi_current_value, rfcd_fan_outp, p.rack, p.fan);
-      sent = 0;
-      const int by_ctx = Gl_putb(&v, digi_current_value, rfcd_fan_outp, IDX_CTX, ctx);
-      const int sent_ctx = sent;
-      Db_getb(&a, digi_current_value, rfcd_fan_outp, p.rack, p.fan);
-      Db_putb(&before, digi_current_value, rfcd_fan_outp, p.rack, p.fan);
-      sent = 0;
-      EXPECT_EQ(by_ctx, Gl_putb(&v, digi_current_value, rfcd_fan_outp, p.rack, p.fan));
-      EXPECT_EQ(sent_ctx, sent);
-      Db_getb(&b, digi_current_value, rfcd_fan_outp, p.rack, p.fan);
-      EXPECT_EQ(a, b);
+    const db_arg by_ctx[] = {rfcd_fan_outp, IDX_CTX, ctx};
+    const db_arg by_ix[] = {rfcd_fan_outp, p.rack, p.fan};
+    const db_arg whole[] = {rfcd_fan_outp, IDX_RANGE, p.rack, p.rack, IDX_RANGE, p.fan, p.fan};
+    const struct {
+      const char* name;
+      const db_arg* a;
+      int n;
+    } forms[] = {{"context", by_ctx, 3}, {"indices", by_ix, 3}};
+    for (const auto& f : forms) {
+      SCOPED_TRACE(testing::Message() << f.name << ", rack " << p.rack << " fan " << p.fan);
+      for (int op : {OP_CGETB, OP_AGETB, OP_GETB}) {
+        for (int32_t pnum : {digi_current_value, digi_override_status}) {
+          uint8_t a = 0x55, b = 0x55;
+          const int got = Db_get_engine(op, FORM_BYTE, &a, pnum, f.a, f.n);
+          const int32_t err = last_get_err;
+          EXPECT_EQ(got, Db_get_engine(op, FORM_BYTE, &b, pnum, whole, 7));
+          EXPECT_EQ(err, last_get_err);
+          EXPECT_EQ(a, b);
+        }
+      }
+      EXPECT_EQ(Db_checkbp_v(rfcd_fan_outp, f.a + 1, f.n - 1),
+                Db_checkbp_v(rfcd_fan_outp, whole + 1, 6));
+      // Writes: a change is stored and sent once, the same value again is
+      // not sent.
+      for (uint8_t v : {uint8_t{1}, uint8_t{1}, uint8_t{0}}) {
+        uint8_t before = 0, a = 0, b = 0;
+        Db_get_engine(OP_GETB, FORM_BYTE, &before, digi_current_value, whole, 7);
+        sent = 0;
+        const int got = Db_put_engine(OP_GL_PUTB, FORM_BYTE, &v, digi_current_value, f.a, f.n);
+        const int sent_short = sent;
+        Db_get_engine(OP_GETB, FORM_BYTE, &a, digi_current_value, whole, 7);
+        Db_put_engine(OP_PUTB, FORM_BYTE, &before, digi_current_value, whole, 7);
+        sent = 0;
+        EXPECT_EQ(got, Db_put_engine(OP_GL_PUTB, FORM_BYTE, &v, digi_current_value, whole, 7));
+        EXPECT_EQ(sent_short, sent);
+        Db_get_engine(OP_GETB, FORM_BYTE, &b, digi_current_value, whole, 7);
+        EXPECT_EQ(a, b);
+      }
+    }
+  }
+  // A case temperature (three map indices, a value in tenths) in every
+  // numeric form, by the context and by the indices.
+  ASSERT_EQ(Db_putval(BP_ALLOC, rfct_case_temp, 1, 2, 3), DB_AOK);
+  const int32_t b = Db_getval(rfct_case_temp, 1, 2, 3);
+  ASSERT_GT(b, 0);
+  ASSERT_EQ(Db_putval(301, dbsy_anlg_si_bdpt_num, IDX_BPINDEX, b), DB_AOK);
+  ctx[DK_SG] = 1;
+  ctx[DK_CT] = 2;
+  ctx[DK_CA] = 3;
+  const db_arg by_ctx[] = {rfct_case_temp, IDX_CTX, ctx};
+  const db_arg by_ix[] = {rfct_case_temp, 1, 2, 3};
+  const db_arg whole[] = {rfct_case_temp, IDX_RANGE, 1, 1, IDX_RANGE, 2, 2, IDX_RANGE, 3, 3};
+  for (int32_t tenths : {215, -215, 3000, -4000}) {
+    Db_raw_put(anlg_current_value, tenths, b);
+    for (int form : {FORM_BYTE, FORM_WORD, FORM_FLOAT, FORM_SWORD, FORM_INT}) {
+      SCOPED_TRACE(testing::Message() << tenths << " tenths, form " << form);
+      uint8_t want[4] = {0x55, 0x55, 0x55, 0x55};
+      const int r = Db_get_engine(OP_CGETB, form, want, anlg_current_value, whole, 10);
+      const int32_t err = last_get_err;
+      for (const auto* a : {by_ctx, by_ix}) {
+        uint8_t got[4] = {0x55, 0x55, 0x55, 0x55};
+        EXPECT_EQ(Db_get_engine(OP_CGETB, form, got, anlg_current_value, a, a == by_ctx ? 3 : 4),
+                  r);
+        EXPECT_EQ(last_get_err, err);
+        EXPECT_EQ(std::memcmp(got, want, sizeof got), 0);
+      }
     }
   }
   // A global put of an unchanged element sends nothing; a changed one once.
