@@ -24,7 +24,8 @@ add_custom_command(
   COMMAND ${QX_MMI_COMMAND}
   DEPENDS ${CMAKE_SOURCE_DIR}/tools/gen_mmi.py ${CMAKE_SOURCE_DIR}/tools/mmi_screens.py
     ${CMAKE_SOURCE_DIR}/tools/screen_rules.py
-    ${CMAKE_SOURCE_DIR}/tools/screen_cursor.py ${QX_MMI_SOURCES}
+    ${CMAKE_SOURCE_DIR}/tools/screen_cursor.py ${CMAKE_SOURCE_DIR}/tools/screen_values.py
+    ${CMAKE_SOURCE_DIR}/tools/list_texts.py ${QX_MMI_SOURCES}
   COMMENT "Generating the screen-object tables"
   VERBATIM)
 add_custom_target(qx_mmi_gen DEPENDS ${QX_MMI_OUTPUTS})

@@ -11,6 +11,7 @@ import os
 import re
 
 import gen_font
+import list_texts
 import mmi_screens
 import screen_cursor
 import screen_values
@@ -516,6 +517,7 @@ def check(screens, objs, texts, lists, funcs, src):
     errors += check_not_built(links, key_function_targets(src, set(by_key)), not_built, keys_with_source,
                               by_key)
     errors += check_lists(src, lists, texts, objs)
+    errors += list_texts.check(src, lists, texts, objs, list_lines(src))
     errors += check_defaults(root, texts, objs)
     errors += screen_values.check(screens, objs, lists, plists, src)
     return errors

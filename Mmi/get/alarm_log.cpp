@@ -17,6 +17,7 @@
 #include "Mmi/get/alarm_screens.h"
 #include "Mmi/mmi_ids.h"
 #include "Mmi/objects/moi.h"
+#include "Mmi/text/list_phrases.h"
 #include "Mmi/text/phrases.h"
 #include "slib/datetime.h"
 #include "slib/phrase.h"
@@ -116,12 +117,6 @@ void Get_alarm_state_str(int) {
 }
 
 void Get_alarm_tx_log_str(int) {
-  static const char* const info[19] = {
-      "Error",           "Attempt to connect", "Attempt IP connect", "Attempt local",
-      "Attempt e-mail",  "Connect OK",         "Connect failure",    "Stream error",
-      "No dial tone",    "No receiver",        "Unknown response",   "Busy",
-      "No response",     "Port in use",        "Connection lost",    "E-Mail cfg error",
-      "No server found", "Socket error",       "E-Mail sent"};
   // almi_cursor is the element written next (1..1000): the newest entry is
   // the element before it.
   const int32_t count = Db_getval(almi_count);
@@ -139,7 +134,7 @@ void Get_alarm_tx_log_str(int) {
   char d[24], t[24];
   Log_date_text(d, sizeof d, &dt, Db_getval(syst_mmiunits_date));
   Log_time_text(t, sizeof t, &dt, Db_getval(syst_mmiunits_time));
-  Fld_printf("%s %s  %s", d, t, info[status]);
+  Fld_printf("%s %s  %s", d, t, Get_list_phrase(LIS_ALARM_INFO, status));
 }
 
 void Get_network_alarm_log(int) {
