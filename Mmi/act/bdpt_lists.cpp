@@ -269,9 +269,12 @@ void Init_misc_points(int) {
   List_ends_on_page(e);
 }
 
+// The points of an invalid I/O setup, found anew: the sensor inputs and the
+// on/off inputs, 14 rows a page.
 void Init_invalid_points(int) {
   screen_state.flds_per_page = 14;
-  const int32_t n = Db_getval(list_mmi_bp, 1) + Db_getval(list_bpindex, 2);
+  Condition_holds(VIF_check_invalid_io_setup);
+  const int32_t n = Db_getval(list_mmi_bp, 1) + Db_getval(list_bpindex, 1);
   screen_state.lists.bdpt_list_len = static_cast<uint8_t>(n > 255 ? 255 : n);
   Db_putval(n, list_count);
   List_ends_on_page(n);

@@ -229,4 +229,43 @@ TEST_F(VisGnDevices, InvalidIoSetupIgnoresTheLowChannels) {
   EXPECT_EQ(Db_getval(list_mmi_bp, 1), 0);
 }
 
+// The invalid I/O setup page lists what its enter function finds: the
+// sensor inputs, then the on/off inputs, each row the point's name, address
+// and kind; the rows end with the points.
+TEST_F(VisGnDevices, InvalidIoSetupPageListsThePointsFound) {
+  constexpr int node = 7, board = 1;
+  Db_raw_put(ndb_rco_module_index, 2, node, board);
+  uint8_t rec[16] = {'x', '0', '0'};
+  Db_puta(rec, ndb_rco_mdidx_type_string, 3);
+  for (int k = 1; k <= 255; k++) {
+    Db_raw_put(dbsy_anlg_si_bdpt_num, 65500, k);
+    Db_raw_put(dbsy_digi_oi_bdpt_num, 65500, k);
+  }
+  const int si = 1000 * (min_devpt[2] + 7) + 100 * board + node;
+  const int oi = 1000 * (min_devpt[0] + 7) + 100 * board + node;
+  ASSERT_GT(min_devpt[2] + 7, 20);
+  ASSERT_GT(min_devpt[0] + 7, 4);
+  Db_raw_put(dbsy_anlg_si_bdpt_num, si, 3);
+  Db_raw_put(dbsy_digi_oi_bdpt_num, oi, 5);
+  Db_puts("Probe X", anlg_name, IDX_BPINDEX, 3);
+  Db_puts("Door X", digi_name, IDX_BPINDEX, 5);
+  Db_raw_put(list_mmi_bp, 0, 1);  // nothing found before the page is entered
+  Db_raw_put(list_bpindex, 0, 1);
+  Call_enter_func(ENF_Init_invalid_points);
+  const struct {
+    int row, b;
+    std::string text;
+    int value;
+  } cases[] = {{1, 1, "Probe X", 0}, {1, 2, "", si}, {1, 3, "Sensor Input", 0},
+               {2, 1, "Door X", 0},  {2, 2, "", oi}, {2, 3, "On/Off Input", 0}};
+  for (const auto& c : cases) {
+    EXPECT_TRUE(Row(VIF_Have_a_bdpt, 1, c.row)) << c.row;
+    fld.bnum = static_cast<uint16_t>(c.b);
+    const std::string t = Get(GEF_Get_invalid_io_point);
+    if (c.b == 2) EXPECT_EQ(edit_state.fld_val_buf.value, c.value) << c.row;
+    else EXPECT_EQ(t, c.text) << c.row << "/" << c.b;
+  }
+  EXPECT_FALSE(Row(VIF_Have_a_bdpt, 1, 3));
+}
+
 }  // namespace
