@@ -351,6 +351,7 @@ void Run_adj(const adj_screen& d) {
   }
   if (d.walk) d.walk();
   if (table_cut) Log_list_cut(d.name, BDPT_LIST_MAX);
+  List_ends_on_page(screen_state.lists.bdpt_list_len);
 }
 
 }  // namespace

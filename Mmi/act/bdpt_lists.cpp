@@ -48,7 +48,8 @@ void Run_owner_list(const owner_list& l) {
   if (l.node_type) Gl_putval(l.ptype, list_nodetype, 2);
 }
 
-// Node lists: every allocated point of a type, 12 per page, no page check.
+// Node lists: every allocated point of a type, 12 per page; PgDn ends on
+// the page of the last point.
 void Run_node_list(int ptype) {
   Call_enter_func(ENF_Set_per_page_to_12);
   uint8_t list[601] = {};
@@ -56,6 +57,7 @@ void Run_node_list(int ptype) {
   for (int i = 0; i <= list[0]; i++) Db_putval(list[i], list_mmi_bp, i + 1);
   screen_state.lists.bdpt_list_len = list[0];
   Gl_putval(ptype, list_nodetype, 2);
+  List_ends_on_page(list[0]);
 }
 
 // Owner of row i of a compressor-module or drive list, in evap_list row i.

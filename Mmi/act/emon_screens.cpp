@@ -104,6 +104,7 @@ void Init_energy_config(int) {
   screen_state.flds_per_page = first_page ? 15 : 16;
   const int32_t meters = Db_getval(emon_num_of_meters);
   screen_state.total_pages = (meters + screen_state.flds_per_page - 1) / screen_state.flds_per_page;
+  List_ends_on_page(meters);
 }
 
 void TotalEmonHist(int) {

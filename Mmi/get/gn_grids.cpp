@@ -192,11 +192,16 @@ int overview_counter = 0, detail_counter = 0;
 
 }  // namespace
 
+// A value the device does not give (no node, its description not loaded,
+// no such parameter) shows as none, not as "?", which reads as a value
+// without its text.
+constexpr const char* NO_GN_VALUE = "  --";
+
 char* Format_gn_evap_value(char* text, size_t size, int node, int kind, int index) {
   if (!text || size == 0) return text;
   const int s = Gn_slot_of_node(node);
   if (node < 1 || index < 0) {
-    snprintf(text, size, "%s", "  ?");
+    snprintf(text, size, "%s", NO_GN_VALUE);
     return text;
   }
   if (s < 0) {
@@ -204,7 +209,7 @@ char* Format_gn_evap_value(char* text, size_t size, int node, int kind, int inde
     return text;
   }
   if (!Gn_desc(s)->loaded) {
-    snprintf(text, size, "%s", "  ?");
+    snprintf(text, size, "%s", NO_GN_VALUE);
     return text;
   }
   int p = 0;
@@ -218,7 +223,7 @@ char* Format_gn_evap_value(char* text, size_t size, int node, int kind, int inde
     p = Gn_evap_temp_parm(s, index + 1);
   }
   if (p < 1 || p > DEV_PARMS) {
-    snprintf(text, size, "%s", "  ?");
+    snprintf(text, size, "%s", NO_GN_VALUE);
     return text;
   }
   const char* t = Skip_blanks(Format_generic_param_cell(node, s, p - 1, nullptr));

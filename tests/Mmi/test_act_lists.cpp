@@ -33,6 +33,8 @@ void Init_bdpt_LP(int);
 void Init_alrm_bdpt_RO(int);
 void Init_bdpt_RO(int);
 void Init_bdpt_SI(int);
+void Init_bdpt_16(int);
+void Init_energy_config(int);
 void Init_misc_points(int);
 void Adjust_hist_start_secs(int);
 void Popup_ether_Cfg_leave_warn(int);
@@ -332,6 +334,34 @@ TEST_F(ActLists, RelayAndSensorListsHoldEveryPointOfTheirType) {
     EXPECT_EQ(screen_state.lists.bdpt_list_len, c.rows) << c.screen;
     EXPECT_EQ(Db_getval(list_mmi_bp, 1), c.rows) << c.screen;
     EXPECT_EQ(edit_state.scr_hdr.next_page != 0, c.pgdn) << c.screen << " page " << c.page;
+  }
+}
+
+// A list whose rows end on the page shown leaves no PgDn to an empty page:
+// the case controllers' points (twelve a page), the meters (sixteen a page
+// on their status menu) and a rack's sensor adjustments.
+TEST_F(ActLists, AListEndingOnItsPageHasNoPageAfter) {
+  struct Case {
+    int32_t screen;
+    void (*enter)(int);
+    int count;
+    bool pgdn;
+  } cases[] = {
+      {110404, Init_bdpt_16, 12, false},       {110404, Init_bdpt_16, 13, true},
+      {120505, Init_energy_config, 16, false}, {120505, Init_energy_config, 17, true},
+      {10902, Init_refr_SI_adj, 0, false},
+  };
+  for (const Case& c : cases) {
+    for (int i = 1; i <= 255; i++) Db_putdefault(dbsy_octl_zmx_bdpt_num, IDX_BPINDEX, i);
+    if (c.enter == Init_bdpt_16)
+      for (int i = 1; i <= c.count; i++) Db_raw_put(dbsy_octl_zmx_bdpt_num, 100 + i, i);
+    Db_raw_put(emon_num_of_meters, c.enter == Init_energy_config ? c.count : 0);
+    Show(c.screen);
+    screen_state.page_num = 1;
+    screen_state.page_offset = 0;
+    edit_state.scr_hdr.next_page = static_cast<uint16_t>(Find_screen_moi(c.screen));
+    c.enter(0);
+    EXPECT_EQ(edit_state.scr_hdr.next_page != 0, c.pgdn) << c.screen << " with " << c.count;
   }
 }
 

@@ -180,15 +180,15 @@ TEST_F(GetGnGrids, StateTextsOfANode) {
 
 TEST_F(GetGnGrids, EvaporatorValueShortTexts) {
   char t[24];
-  EXPECT_STREQ(Format_gn_evap_value(t, sizeof t, 0, 0, 0), "  ?");
-  EXPECT_STREQ(Format_gn_evap_value(t, sizeof t, NODE, 0, -1), "  ?");
-  EXPECT_STREQ(Format_gn_evap_value(t, sizeof t, NODE, 0, 0), "  ?");  // no temperature parameter
+  EXPECT_STREQ(Format_gn_evap_value(t, sizeof t, 0, 0, 0), "  --");
+  EXPECT_STREQ(Format_gn_evap_value(t, sizeof t, NODE, 0, -1), "  --");
+  EXPECT_STREQ(Format_gn_evap_value(t, sizeof t, NODE, 0, 0), "  --");  // no temperature parameter
   device_slots[SLOT].designations.case_temp_parm[1] = 8;
   Parm(8, 'F', 'R', 0);
   Value(8, 412);
   EXPECT_STREQ(Format_gn_evap_value(t, sizeof t, NODE, 0, 1), "41.2");
   device_slots[SLOT].loaded = 0;
-  EXPECT_STREQ(Format_gn_evap_value(t, sizeof t, NODE, 0, 1), "  ?");
+  EXPECT_STREQ(Format_gn_evap_value(t, sizeof t, NODE, 0, 1), "  --");
   Db_raw_put(octl_generic_file_idx, 0, NODE);
   EXPECT_STREQ(Format_gn_evap_value(t, sizeof t, NODE, 0, 1), "err");
 }
