@@ -1,6 +1,7 @@
 // Loading a slot from its description file, reporting progress and errors.
 #include "devices/device_load.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "devices/device_userfile.h"
 #include "devices/tagged_text.h"
 #include "platform/log.h"
+#include "slib/files.h"
 #include "slib/util.h"
 
 device_report_link_t device_report_link;
@@ -23,10 +25,24 @@ device_report_link_t device_report_link;
 namespace {
 
 char progress_name[DEV_FILE_LEN + 1];
+// Why the last load of a slot failed, as the start-up's line says it.
+char load_fault[96];
 
-int Fail(const char* msg, const char* name, int result) {
+int Fail(const char* msg, const char* name, int result, const char* fault) {
+  snprintf(load_fault, sizeof load_fault, "%s", fault);
   Report_device_error(msg, name);
   return result;
+}
+
+// A slot a generic device uses, loaded at start or after a change of
+// language: a file that does not load is said in one line of the log with
+// its fault, not only in the view buffer.
+void Load_used_slot(int slot) {
+  if (Load_device_description(slot) == LOAD_DONE) return;
+  char file[DEV_FILE_LEN + 3] = "";
+  Db_gets(file, octl_generic_filename, slot + 1);
+  file[DEV_FILE_LEN] = '\0';
+  Log_printf("Device description %s (slot %d) not loaded: %s\n", file, slot + 1, load_fault);
 }
 
 }  // namespace
@@ -76,26 +92,33 @@ int Load_device_description(int slot) {
 
   // Only plain description names of the database directory are opened.
   int len = -1;
+  char why[80] = "not a file name of the database directory";
   if (Device_description_name_ok(file)) {
     int bom = 0;
     len = Read_device_file(file, &bom);
+    if (len < 0) snprintf(why, sizeof why, "cannot be opened (%s)", File_why(errno));
+    else if (len == 0) snprintf(why, sizeof why, "the file is empty");
   } else {
     Device_view_printf("Not a description file name: %s\n", file);
   }
-  if (len <= 0) return Fail("Could not read file!", name, LOAD_UNREADABLE);
+  if (len <= 0) return Fail("Could not read file!", name, LOAD_UNREADABLE, why);
 
   const char* text = read_file_buffer;
   const char* end = text + len;
   if (Tag_after(text, end, "<GDF>")) {
-    if (Parse_gdf(slot, len)) return Fail("Could not parse .gdf file!", name, LOAD_BAD_GDF);
+    if (Parse_gdf(slot, len))
+      return Fail("Could not parse .gdf file!", name, LOAD_BAD_GDF,
+                  "damaged: its <GDF> description cannot be parsed");
   } else if (Tag_after(text, end, "<EDF_FILE_VERSION>")) {
     char rev[9];
     if (Get_tag_text(rev, text, end, 8, "Revision:")) Gl_puts(rev, octl_generic_pvcs_rev, slot + 1);
     if (Parse_device_description(slot, len))
-      return Fail("Error processing file...", name, LOAD_UNREADABLE);
+      return Fail("Error processing file...", name, LOAD_UNREADABLE,
+                  "damaged: its description cannot be parsed");
     s.edf_loaded = 1;
   } else {
-    return Fail("Error processing file...", name, LOAD_UNKNOWN_FORM);
+    return Fail("Error processing file...", name, LOAD_UNKNOWN_FORM,
+                "damaged: neither a <GDF> nor an <EDF_FILE_VERSION> description");
   }
   char id[DEV_ID_LEN + 3] = "", dev_name[DEV_NAME_LEN + 3] = "";
   Db_gets(id, octl_generic_device_id, slot + 1);
@@ -124,7 +147,7 @@ void Load_used_device_types() {
     if (v >= 1 && v <= DEV_SLOTS) used[v - 1] = true;
   }
   for (int i = 0; i < DEV_SLOTS; ++i)
-    if (used[i]) Load_device_description(i);
+    if (used[i]) Load_used_slot(i);
 }
 
 namespace {

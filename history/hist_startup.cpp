@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <string>
 
 #include <sys/stat.h>
 
@@ -93,10 +94,31 @@ long Size_of(const char* name) {
   return name[0] && File_size_time(name, &t, &size) != 0 ? size : -1;
 }
 
+// What a name of the archive is when it is not a regular file ("a
+// directory", "a FIFO" ...); null for a regular file or none.
+const char* Not_a_file(const char* name) {
+  const int mode = name[0] ? File_size_time(name, nullptr, nullptr) : 0;
+  if (mode == 0 || S_ISREG(mode)) return nullptr;
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "a device";
+}
+
 // The head table from archead.hst, once both files are found sound; a pair
 // that is not, a file without its partner, or none where the database
 // refers to pages, is said in one line and a new archive starts.
 void Read_head_table() {
+  // A name that is no file has no size to speak of: it is said as what it is.
+  const char* const names[2][2] = {{arcdata_fname, "arcdata.hst"}, {archead_fname, "archead.hst"}};
+  for (const auto& n : names) {
+    if (const char* kind = Not_a_file(n[0])) {
+      char why[80];
+      std::snprintf(why, sizeof why, "%s is %s, not a file", n[1], kind);
+      Hist_archive_set_aside(why);
+      return;
+    }
+  }
   const long data = Size_of(arcdata_fname), head = Size_of(archead_fname);
   if (data >= 0 && head >= 0) {
     char line[120];
@@ -165,12 +187,31 @@ void Restore_pages(current_trouble* t) {
   Hist_reinit(false);
 }
 
+// An archive that holds pages is never emptied by the start-up without a
+// word: when the database no longer knows it (a cleared database), the pair
+// goes aside as .old, said in one line, and a new archive starts.
+void Keep_archive_aside(const char* why) {
+  if (Size_of(arcdata_fname) <= 0 && Size_of(archead_fname) <= 0) return;
+  std::string kept, failed;
+  for (const char* name : {arcdata_fname, archead_fname}) {
+    if (Size_of(name) < 0) continue;
+    char old[FLASH_NAME_SIZE + 8];
+    std::snprintf(old, sizeof old, "%s.old", name);
+    if (File_rename(name, old) == 0) kept += (kept.empty() ? "" : " and ") + std::string(old);
+    else failed = File_why(errno);
+  }
+  Log_printf("History archive kept aside as %s: %s; a new archive starts%s%s\n",
+             kept.empty() ? "nothing" : kept.c_str(), why, failed.empty() ? "" : " (",
+             failed.empty() ? "" : (failed + ")").c_str());
+}
+
 void Startup_steps(current_trouble* t) {
   Hist_backup_reset();
   const int32_t state = Db_getval(hist_state);
   if (state == HIST_STATE_NEVER ||
       (state == HIST_STATE_CLEARED && Db_getval(hist_num_of_ldps) > 0)) {
     File_delete(archive_fname);
+    if (state == HIST_STATE_NEVER) Keep_archive_aside("the database holds no history of it");
     Hist_reinit(true);
     return;
   }

@@ -33,14 +33,17 @@ bool Extension(const std::string& t) {
   return true;
 }
 
-void Save(screen_writer write, int id, const char* ext, const char* gen_by) {
+bool Save(screen_writer write, int id, const char* ext, const char* gen_by) {
   char path[1024];
   const bool ok = write(id, ext, gen_by, path, sizeof path);
   Pc_printf("%s %s\n", ok ? "Saved" : "ERROR trying to write:", path);
+  return ok;
 }
 
 // [nn-nnnn | ALL] [.ext] ["gen_by"] in any order, then the screen or all of
-// them through the writer; errors of single screens do not fail the command.
+// them through the writer. A screen not written fails the command; of ALL,
+// errors of single screens do not, unless no screen was written at all (no
+// screen folder).
 bool Save_screens(tok_reader* tok, const char* word, screen_writer write) {
   int id = 0;
   bool all = false;
@@ -78,12 +81,11 @@ bool Save_screens(tok_reader* tok, const char* word, screen_writer write) {
     Pc_printf("ERROR: a \"gen_by\" text may not hold \"*/\"\n");
     return false;
   }
-  if (!all) {
-    Save(write, id, ext.c_str(), gen_by.c_str());
-    return true;
-  }
-  for (int s = FIRST_SCN; s < FIRST_LIS; ++s) Save(write, s, ext.c_str(), gen_by.c_str());
-  return true;
+  if (!all) return Save(write, id, ext.c_str(), gen_by.c_str());
+  bool any = false;
+  for (int s = FIRST_SCN; s < FIRST_LIS; ++s)
+    if (Save(write, s, ext.c_str(), gen_by.c_str())) any = true;
+  return any;
 }
 
 }  // namespace

@@ -164,22 +164,22 @@ void Save_text_updates() {
     Pc_printf("%d text update%s written to %s\n", count, count == 1 ? "" : "s", path);
 }
 
-void Reload_phrases() {
+bool Reload_phrases() {
   if (screen_state.mmi_init_counter < 2) {
     Msg_box(console_owner, MB_OK | MB_ICONERROR,
             "Cannot Reload Phrases until MMI Initialization is completed");
-    return;
+    return false;
   }
   static const char* const paths[] = {"phrases.tbl", "../Mmi/phrases.tbl"};
   for (const char* path : paths) {
     const int h = File_open(path, FILE_RDONLY);
     if (h < 0) continue;
     File_close(h);
-    Load_phrases(path, 1);
-    return;
+    return Load_phrases(path, 1) == 0;
   }
   Msg_box(console_owner, MB_OK | MB_ICONERROR,
           "ERROR: Could not open phrases.tbl or ../Mmi/phrases.tbl");
+  return false;
 }
 
 bool Cmd_REWRITEPHRASESNEW(tok_reader*) {

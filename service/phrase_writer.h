@@ -8,5 +8,6 @@ void Rewrite_phrases_new();
 // build's text-update file in the database directory.
 void Save_text_updates();
 // Loads ./phrases.tbl, else ../Mmi/phrases.tbl, as a whole phrase file once
-// the screen task has finished its start-up.
-void Reload_phrases();
+// the screen task has finished its start-up; false when nothing was reloaded
+// (too early, no file, or the load refused).
+bool Reload_phrases();

@@ -79,14 +79,17 @@ void Close_session_window(host_wnd wnd) {
   if (Window_exists(wnd)) Destroy_window(wnd);
 }
 
-void Session_command(host_wnd wnd, unsigned id) {
+// False when the command failed (a phrase reload that changed nothing):
+// the menu command fails with it.
+bool Session_command(host_wnd wnd, unsigned id) {
   for (const toggle_item& t : toggles)
-    if (static_cast<unsigned>(t.id) == id) return Toggle(t);
+    if (static_cast<unsigned>(t.id) == id) {
+      Toggle(t);
+      return true;
+    }
   switch (id) {
     case MPH_ID_Merge_to_phrases_new: Not_implemented(); break;
-    case MPH_ID_Reload_phrases_tbl:
-      if (session_reload_phrases) session_reload_phrases();
-      break;
+    case MPH_ID_Reload_phrases_tbl: return session_reload_phrases && session_reload_phrases();
     case MPH_ID_Load_tx_upd: {
       char path[DB_PATH_SIZE + 32];
       Load_phrases(Make_text_update_path(path, sizeof path, this_compile_ver), 0);
@@ -126,6 +129,7 @@ void Session_command(host_wnd wnd, unsigned id) {
     case MPH_ID_Pixel_Info: Pc_printf("%s", Dump_lcd_geometry("")); break;
     default: break;
   }
+  return true;
 }
 
 // Session output into the output area, while PcPrintfScrn is on and until
@@ -188,9 +192,9 @@ intptr_t Session_wnd_proc(host_wnd wnd, uint32_t msg, uintptr_t wparam, intptr_t
         if (session_link.command) session_link.command(wnd, static_cast<unsigned>(wparam));
         return 0;
       }
-      Session_command(wnd, static_cast<unsigned>(wparam & 0xFFFF));
-      return 0;
-    case HM_SYSCOMMAND: Session_command(wnd, static_cast<unsigned>(wparam & 0xFFFF)); return 0;
+      return Session_command(wnd, static_cast<unsigned>(wparam & 0xFFFF)) ? 0 : MENU_COMMAND_FAILED;
+    case HM_SYSCOMMAND:
+      return Session_command(wnd, static_cast<unsigned>(wparam & 0xFFFF)) ? 0 : MENU_COMMAND_FAILED;
     case HM_MENUSELECT: Show_menu_help(wparam, lparam); return 0;
     case HM_USER + 2: Set_session_brush(); return 0;
     default: return 0;

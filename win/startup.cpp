@@ -11,5 +11,5 @@ bool (*interactive_host_open)() = nullptr;
 session_links session_link{};
 void (*interactive_host_close)() = nullptr;
 bool (*console_typed_end)() = nullptr;
-void (*session_reload_phrases)() = nullptr;
+bool (*session_reload_phrases)() = nullptr;
 void (*session_save_text_updates)() = nullptr;

@@ -105,7 +105,7 @@ extern bool (*console_typed_start)(host_wnd session);
 extern bool (*console_typed_end)();
 // The phrase-file tools of the session window's File menu, which belong to
 // the developer tools above the host shell; installed with the console.
-extern void (*session_reload_phrases)();
+extern bool (*session_reload_phrases)();  // false: nothing reloaded
 extern void (*session_save_text_updates)();
 // The interactive host the program entry installs (null in a build without
 // one): opens the display and shows the windows from then on; false when no

@@ -220,6 +220,13 @@ bool Get_number(db_stream* s, bool delta, bool in_elem, uint32_t room, int32_t t
 // sets the element run to the further repeats.
 bool Get_elem_repeat(db_stream* s, uint8_t tag, uint32_t room, int32_t total);
 
+// The unit's own secrets through a load (db_stream_secrets.cpp): kept before
+// it, the records the stream holds of them noted, and at its end a secret the
+// stream carried as zeros alone given its kept value back (one log line).
+void Stream_keep_secrets(db_stream* s);
+void Stream_secret_carried(const db_stream* s);
+void Stream_restore_secrets();
+
 // The byte order of the record parameter pnum's elements of esize bytes.
 void Stream_record_order(db_stream* s, int32_t pnum, int esize);
 // A record element in the other byte order (stream and store alike).

@@ -110,6 +110,7 @@ int Read_descriptor(db_stream* s) {
         Stream_pay_resets(s);
         if (Stream_end_processing(s) != DB_AOK) s->heap_failed = 1;
         Db_migrate_after_load(s);
+        Stream_restore_secrets();
         return s->heap_failed ? static_cast<int>(DB_BYTES) : STREAM_END;
       }
       s->pnum_acc += b;

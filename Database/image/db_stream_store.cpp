@@ -225,6 +225,7 @@ void Stream_select(db_stream* s) {
 }
 
 void Stream_before_load(db_stream* s) {
+  Stream_keep_secrets(s);
   if (s->load_mode == LOAD_LOADABLE) {
     std::memset(db_load_marks, 0, sizeof db_load_marks);
     return;
@@ -303,6 +304,7 @@ bool Stream_resolve(db_stream* s) {
     s->taken = 1;
     return true;
   }
+  Stream_secret_carried(s);
   const parm_def& d = parm_defs[s->pidx];
   const int dnd = Dict_bounds(d, s->dbounds);
   bool agree = dnd == s->ndims;

@@ -259,9 +259,12 @@ void Build_screen() {
        edit_state.n_v + edit_state.dialog_screen->v_count > MAX_V_FLDS))
     Cancel_dialog_screen();
   screen_state.disable_enter_functions = 0;
-  edit_state.edit_denied_phrase = Edit_denied_phrase(
-      edit_state.dialog_screen ? edit_state.dialog_screen : edit_state.current_screen,
-      User_level());
+  // The screen's own fields answer to the screen's level whatever dialog is
+  // open over them (help, search, the local menu): a dialog never opens them.
+  const uint16_t own_denied = Edit_denied_phrase(edit_state.current_screen, User_level());
+  edit_state.edit_denied_phrase = edit_state.dialog_screen
+                                      ? Edit_denied_phrase(edit_state.dialog_screen, User_level())
+                                      : own_denied;
   memcpy(lcd_state.lcd_cur_page->icon_y, lcd_state.mmi_icon_y, sizeof lcd_state.mmi_icon_y);
   screen_state.flds_per_page = 0;
   screen_state.mmi_comm_reread_timer = 0;
@@ -277,7 +280,9 @@ void Build_screen() {
     screen_state.dlg_save_location = -1;
   }
   Call_enter_func(edit_state.current_screen->enter_fn);
-  if (edit_state.edit_denied_phrase) {
+  // (An enter function that opens its screen to every user clears its level.)
+  const bool own_refused = own_denied && edit_state.scr_hdr.auth;
+  if (edit_state.edit_denied_phrase || (edit_state.dialog_screen && own_refused)) {
     for (int i = 0; i < edit_state.n_v; i++) edit_state.v_flds[i].E = 0;
     screen_state.disable_enter_functions = 1;
   }

@@ -122,7 +122,7 @@ TEST_F(StartupTest, SignaturesDecideThePath) {
   };
   const sig_case cases[] = {
       {DB_SIG_CORRUPT, DB_VERSION, DB_START_CLEAR, "DB cleared (signature = CORRUPT)",
-       "The database has been corrupted\nPress key 9"},
+       "The database has been corrupted\nThe database is cleared (no key is awaited)."},
       {0x12345678, DB_VERSION, DB_START_CLEAR, "DB cleared (no prior DB existed)",
        "Clearing Database..."},
       {DB_SIG_UPGRADING, DB_VERSION, DB_START_CLEAR, "DB cleared (Load/Upgrade failed)",

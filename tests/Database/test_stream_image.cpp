@@ -231,19 +231,20 @@ TEST_F(StreamImage, ASaveForAnotherProcessCarriesSecretsAsZeros) {
     EXPECT_NE(std::search(plain.begin(), plain.end(), text.begin(), text.end()), plain.end());
     EXPECT_EQ(std::search(redacted.begin(), redacted.end(), text.begin(), text.end()),
               redacted.end());
-    // A whole stream still, with every parameter in it: the secrets load as
-    // zeros and everything else as it was.
+    // A whole stream still, with every parameter in it. Loaded back into the
+    // unit, the zeros it carries never take the place of the unit's own
+    // secrets (nobody could log in then); everything else is as it was.
     ASSERT_EQ(Check_stream(redacted), STREAM_END);
     ASSERT_EQ(Load_stream(redacted, r.load), STREAM_END);
-    for (int k = 1; k <= 7; ++k) EXPECT_EQ(Db_getval(syst_auth_codes, k), 0) << k;
+    for (int k = 1; k <= 7; ++k) EXPECT_EQ(Db_getval(syst_auth_codes, k), 31330 + k) << k;
     char pass[32] = "x";
     Db_gets(pass, syst_auth_cs_pass, 1);
-    EXPECT_STREQ(pass, "");
+    EXPECT_STREQ(pass, "97531");
     if (r.mode == SAVE_ALL) {
-      EXPECT_EQ(Db_getval(syst_auth_view_password), 0);
-      EXPECT_EQ(Db_getval(syst_acct_codes, 2, 3), 0);
-      EXPECT_EQ(Db_getval(syst_auth_cs_level, 3), 0);
-      EXPECT_EQ(Db_getval(syst_auth_cs_level_bits, 2), 0);
+      EXPECT_EQ(Db_getval(syst_auth_view_password), 24680);
+      EXPECT_EQ(Db_getval(syst_acct_codes, 2, 3), 42);
+      EXPECT_EQ(Db_getval(syst_auth_cs_level, 3), 5);
+      EXPECT_EQ(Db_getval(syst_auth_cs_level_bits, 2), 0x123456);
     }
     EXPECT_EQ(Get_at(static_p), 7);
     // Saved for this unit itself, they come back.

@@ -396,6 +396,47 @@ TEST_F(HistArchiveTest, DamagedArchiveIsKeptAsideAndANewOneStarts) {
   }
 }
 
+// A directory or a FIFO in place of an archive file has no pages to count:
+// the line says what it is, and the pair goes aside as damaged archives do.
+TEST_F(HistArchiveTest, ANameThatIsNoFileIsSaidAsWhatItIs) {
+  const struct {
+    bool head;  // archead.hst, else arcdata.hst
+    bool fifo;  // else a directory
+    const char* says;
+  } cases[] = {
+      {false, false, "arcdata.hst is a directory, not a file"},
+      {true, false, "archead.hst is a directory, not a file"},
+      {false, true, "arcdata.hst is a FIFO, not a file"},
+      {true, true, "archead.hst is a FIFO, not a file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.says);
+    Hist_reinit(true);
+    Points(3);
+    int32_t t = T0;
+    ASSERT_EQ(Archive_and_restart(&t).find("Bad history archive"), std::string::npos);
+    const char* name = c.head ? archead_fname : arcdata_fname;
+    std::remove(name);
+    ASSERT_EQ(c.fifo ? mkfifo(name, 0600) : mkdir(name, 0700), 0);
+    Log_capture(true);
+    Log_capture_take();
+    Restart();
+    const std::string log = Log_capture_take();
+    Log_capture(false);
+    EXPECT_EQ(log.rfind(std::string("Bad history archive: ") + c.says + ";", 0), 0u) << log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    struct stat st;
+    EXPECT_EQ(stat((std::string(name) + ".bad").c_str(), &st), 0);
+    EXPECT_EQ(c.fifo ? S_ISFIFO(st.st_mode) : S_ISDIR(st.st_mode), true);
+    EXPECT_EQ(Read_file(arcdata_fname), "");
+    EXPECT_EQ(Read_file(archead_fname), "");
+    for (const char* n : {arcdata_fname, archead_fname}) {
+      const std::string bad = std::string(n) + ".bad";
+      if (rmdir(bad.c_str()) != 0) std::remove(bad.c_str());
+    }
+  }
+}
+
 // A stop inside a page write leaves a state the check takes: a cleared head
 // past the last page, or a cleared head over old bytes.
 TEST_F(HistArchiveTest, StopsInsideAPageWriteAreNoDamage) {

@@ -1,10 +1,13 @@
 // Keys of the panel runs that edit settings: a field picked by its place, a
 // user logged in at a level, and the newest audit entry read back.
 #pragma once
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "Database/pnums.h"
 #include "mon_changes.h"
+#include "qx_test_paths.h"
 #include "winqx_run.h"
 
 // A right click on another field moves the cursor there without acting;
@@ -53,6 +56,20 @@ class Panel_run : public Screen_run {
     int code;
     const std::string out = Run(commands, &code, "--virtual-clock");
     EXPECT_EQ(code, 0) << out;
+    return out;
+  }
+  // The panel walk's store as console commands, its files in the unit's
+  // database folder.
+  std::string Store() {
+    const std::string here = std::string(QX_SOURCE_DIR) + "/tests/Mmi/panel";
+    for (const auto& e : std::filesystem::directory_iterator(here + "/files"))
+      std::filesystem::copy(e.path(), dir + "/" + e.path().filename().string());
+    std::ifstream in(here + "/store.qx");
+    std::string line, out;
+    while (std::getline(in, line)) {
+      line = line.substr(0, line.find("//"));
+      if (line.find_first_not_of(' ') != std::string::npos) out += line + "; ";
+    }
     return out;
   }
   // The text rows of the audit trail's dump (dump number which of the run).

@@ -134,6 +134,34 @@ TEST_F(Db_startup_run, DamagedStoredImageIsNeverUsed) {
   }
 }
 
+// No battery file and a damaged WINQX.RAM: the database is cleared, and the
+// history archive it no longer knows was emptied without a word. The pair
+// goes aside as .old, said in one line; the clear's lines ask for no key
+// (headless nothing waits for one) but say what the start does.
+TEST_F(Db_startup_run, AClearedDatabaseKeepsTheArchiveAside) {
+  Unit("PUT 1002 = 5; SAVERAM; LOGOFF");
+  std::string ram = Read_file(Path("WINQX.RAM"));
+  ram[ram.size() / 3] ^= 0x20;
+  Write_file(Path("WINQX.RAM"), ram);
+  std::remove(Path("WINQX.BBM").c_str());
+  const std::string data(1024, 'd'), heads(64, 'h');
+  Write_file(Path("arcdata.hst"), data);
+  Write_file(Path("archead.hst"), heads);
+  const std::string out = Unit("GET 1002; LOGOFF");
+  EXPECT_TRUE(Has(out,
+                  "The database has been corrupted\nThe database is cleared (no key is "
+                  "awaited).\n"))
+      << out;
+  EXPECT_FALSE(Has(out, "key 9")) << out;
+  EXPECT_TRUE(Has(out, "History archive kept aside as " + Path("arcdata.hst.old") + " and " +
+                           Path("archead.hst.old") +
+                           ": the database holds no history of it; a new archive starts\n"))
+      << out;
+  EXPECT_EQ(Read_file(Path("arcdata.hst.old")), data);
+  EXPECT_EQ(Read_file(Path("archead.hst.old")), heads);
+  EXPECT_TRUE(Has(out, "GETI(1002) = 0\n")) << out;
+}
+
 TEST_F(Db_startup_run, NamedLoadReplacesOnlyWithASoundFile) {
   Unit("PUT 1002 = 5; SAVERAM; PUT 1002 = 2; LOGOFF");
   // A file that cannot be loaded fails the run before its commands.

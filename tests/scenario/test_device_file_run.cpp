@@ -1,6 +1,7 @@
 // A generic device given its description file through the console: a valid
 // file fills the node's values with the file's defaults; a file that is no
 // description is refused (result 6) and the slot is released.
+#include <cstdio>
 #include <fstream>
 
 #include "tests/scenario/winqx_run.h"
@@ -54,6 +55,38 @@ TEST_F(DeviceFileRun, AFileOfNeitherFormIsRefused) {
   EXPECT_NE(out.find("GETI(4354,1) = 0\n"), std::string::npos) << out;
   EXPECT_NE(out.find("GETS(4355,1) = nofile"), std::string::npos) << out;
   EXPECT_NE(out.find("GETI(4872,2) = 1\n"), std::string::npos) << out;  // slot 1 failed
+}
+
+// A description a node uses that is gone or damaged by the next start: the
+// start says so in one line naming the file and its fault (not only in the
+// view buffer).
+TEST_F(DeviceFileRun, AStartSaysWhyADescriptionDidNotLoad) {
+  const struct {
+    const char* what;
+    const char* text;  // the file's text at the next start; null: no file
+    const char* fault;
+  } cases[] = {
+      {"missing", nullptr, "cannot be opened (No such file or directory)"},
+      {"empty", "", "the file is empty"},
+      {"no description", "hello", "damaged: neither a <GDF> nor an <EDF_FILE_VERSION> description"},
+      {"cut short", "<EDF_FILE_VERSION> Revision: 1.2 \n<EDF_FILE_LAYOUT_TYPE> 1\n",
+       "damaged: its description cannot be parsed"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write("dev.edf", description);
+    int code = -1;
+    std::string out = Run("PUTS 4355 1 = dev.edf; PUT 4354 1 = 1; LOGOFF", &code);
+    ASSERT_EQ(code, 0) << out;
+    std::remove((dir + "/dev.edf").c_str());
+    if (c.text) Write("dev.edf", c.text);
+    out = Run("GET 4354 1; LOGOFF", &code);
+    EXPECT_EQ(code, 0) << out;
+    EXPECT_NE(
+        out.find(std::string("Device description dev.edf (slot 1) not loaded: ") + c.fault + "\n"),
+        std::string::npos)
+        << out;
+  }
 }
 
 // A user file over the slot of the valid description: applied, its load

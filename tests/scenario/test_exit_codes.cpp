@@ -1,6 +1,7 @@
 // Exit codes of scripted runs: every failed console command fails the run,
 // database refusals and over-long commands included; unusable options are
 // usage errors.
+#include <cstdio>
 #include <string>
 
 #include "qx_test_paths.h"
@@ -76,6 +77,35 @@ TEST_F(Exit_codes, RefusedArgumentsAndFailedRequestsFailTheRun) {
     int code = -1;
     std::string out = Run(c.commands, &code, "--virtual-clock");
     EXPECT_EQ(code, c.code) << out;
+    EXPECT_NE(out.find(c.shows), std::string::npos) << out;
+    EXPECT_EQ(out.find("unit_type"), std::string::npos) << out;
+  }
+}
+
+// Commands whose work is not done fail the run: a screen source with no
+// screen folder to go to, a phrase reload with no phrase file or a damaged
+// one (the reload aborted).
+TEST_F(Exit_codes, WorkNotDoneFailsTheRun) {
+  const struct {
+    const char* commands;
+    const char* phrases;  // phrases.tbl in the directory, null none
+    const char* shows;
+  } cases[] = {
+      {"SAVESCREEN 01-0002; VARS; LOGOFF", nullptr, "ERROR trying to write:"},
+      {"WAIT 2; MENU MPH_ID_Reload_phrases_tbl; VARS; LOGOFF", nullptr,
+       "Could not open phrases.tbl"},
+      {"WAIT 2; MENU MPH_ID_Reload_phrases_tbl; VARS; LOGOFF", "Eng FPH_Nothing \"x\n",
+       "Reload aborted"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.commands);
+    // The phrase reload is an item of the session window's menu.
+    Write_file(dir + "/TELVIO.INI", "[Zud AD]\nSessionWin=1\n");
+    std::remove((dir + "/phrases.tbl").c_str());
+    if (c.phrases) Write_file(dir + "/phrases.tbl", c.phrases);
+    int code = -1;
+    const std::string out = Run(c.commands, &code, "--virtual-clock");
+    EXPECT_EQ(code, 1) << out;
     EXPECT_NE(out.find(c.shows), std::string::npos) << out;
     EXPECT_EQ(out.find("unit_type"), std::string::npos) << out;
   }

@@ -6,6 +6,7 @@
 // change nothing; the upload and the global puts never carry a secret.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -119,6 +120,35 @@ TEST_F(LinkAccessRun, NeitherTheUploadNorAGlobalPutCarriesASecret) {
     EXPECT_EQ(stream.find(bytes), std::string::npos);
   EXPECT_EQ(out.find("4814"), std::string::npos) << out;
   EXPECT_EQ(out.find("2222"), std::string::npos) << out;
+}
+
+// A staged download of the unit's own upload: the upload carries the access
+// codes, accounts and levels as zeros, which took the place of the unit's
+// own, so that the factory code no longer logged in anywhere. The unit keeps
+// its own, says so in one line, and the factory code logs in on the link and
+// at the keypad.
+TEST_F(LinkAccessRun, StagingTheUnitsOwnUploadKeepsItsCodes) {
+  // Nobody at the keypad: the factory account is free for the link.
+  Start_unit("PUT 1002 = 3; PUT 4828 1 = 7");
+  const std::string staged =
+      Front("--node 100 --save up.bin", "connect; login 80731 50; stage up.bin; end; wait 5; quit");
+  const std::string unit = Unit_log();
+  EXPECT_NE(staged.find("staged: "), std::string::npos) << staged;
+  EXPECT_NE(unit.find("DB Loaded (PCFRONT"), std::string::npos) << unit;
+  EXPECT_EQ(Count(unit, "the unit keeps its own (syst_auth_codes, syst_acct_codes"), 1) << unit;
+  // The unit again on the loaded database, nobody at its keypad.
+  std::remove((dir + "/unit.rc").c_str());
+  Start_unit("PUT 4828 1 = 7");
+  const std::string out = Front("--node 100", "connect; login 80731 50; read 1002; quit");
+  Unit_log();
+  EXPECT_NE(out.find("login: result 0"), std::string::npos) << out;
+  EXPECT_NE(out.find("\n1002 = 3\n"), std::string::npos) << out;
+  int code = -1;
+  const std::string panel = Run(
+      "PUT 4828 1 = 7; KEY ESC; KEY F2 \"80731\" ENTER \"50\" ENTER; WAIT 2; GET 4828 1; LOGOFF",
+      &code, "--virtual-clock");
+  EXPECT_EQ(code, 0) << panel;
+  EXPECT_NE(panel.find("GETI(4828,1) = 0\n"), std::string::npos) << panel;
 }
 
 // A request-server login without a PC-link connection was neither counted

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Database/pnums.h"
+#include "panel_keys.h"
 #include "winqx_run.h"
 
 namespace {
@@ -63,6 +64,34 @@ TEST_F(Screen_login_run, ANewUnitLogsInWithItsFactoryPassword) {
                                 &code, "--virtual-clock");
     EXPECT_EQ(code, 0) << out;
     EXPECT_NE(out.find("GETI(4828,1) = " + std::string(c.level) + "\n"), std::string::npos) << out;
+  }
+}
+
+// Nobody logged in: on the rack's sensor inputs (01-0902) Enter on a point
+// name is refused, and no dialog opened over the page opens its editor
+// either: a typed character or Del after F1 (help), F3, F4 or F9, then Enter
+// or a click, stores nothing and the level stays 7.
+class Logged_out_run : public Panel_run {};
+
+TEST_F(Logged_out_run, NoDialogOverARefusedPageOpensItsEditor) {
+  const char* const keys[] = {
+      "F1 \"X\" click:0:33", "F1 DEL ENTER",   "F1 \"X\" ENTER ENTER", "F3 \"X\" click:0:33",
+      "F4 \"X\" ENTER",      "F9 \"X\" ENTER", "F9 DEL click:4:5",
+  };
+  // Main menu, the rack, its sensor inputs.
+  const std::string to_page = "KEY HOME; KEY click:3:5 ENTER click:18:2 ENTER; ";
+  for (const char* k : keys) {
+    SCOPED_TRACE(k);
+    Remove_test_dir(dir);
+    SetUp();
+    const std::string store = Store();
+    const std::string out = Run_ok(store + "PUT 4828 1 = 7; " + to_page + "SCREEN DUMP a; KEY " +
+                                   k + "; " + to_page + "SCREEN DUMP b; GET 4828 1; LOGOFF");
+    ASSERT_EQ(Row(out, 0, 0).substr(0, 8), "01-0902S") << out;
+    ASSERT_EQ(Row(out, 0, 1).substr(0, 8), "01-0902S") << out;
+    EXPECT_EQ(Row(out, 4, 0).substr(0, 16), " Suction Pres AA") << out;
+    EXPECT_EQ(Row(out, 4, 1).substr(0, 16), " Suction Pres AA") << out;
+    EXPECT_NE(out.find("GETI(4828,1) = 7\n"), std::string::npos) << out;
   }
 }
 

@@ -26,20 +26,6 @@ class Typed_values_run : public Panel_run {
     Remove_test_dir(dir);
     SetUp();
   }
-  // The panel walk's store as console commands, its files in the unit's
-  // database folder.
-  std::string Store() {
-    const std::string here = std::string(QX_SOURCE_DIR) + "/tests/Mmi/panel";
-    for (const auto& e : std::filesystem::directory_iterator(here + "/files"))
-      std::filesystem::copy(e.path(), dir + "/" + e.path().filename().string());
-    std::ifstream in(here + "/store.qx");
-    std::string line, out;
-    while (std::getline(in, line)) {
-      line = line.substr(0, line.find("//"));
-      if (line.find_first_not_of(' ') != std::string::npos) out += line + "; ";
-    }
-    return out;
-  }
 };
 
 // From the main menu: Configuration, "Refrigeration" (01-1002), "Circuits"

@@ -131,7 +131,8 @@ TEST_F(Screen_source, NamesAreFoundWithoutRegardToCase) {
 TEST_F(Screen_source, ASourceWithoutTheMarkerOrAFailedWriteLeavesNoNewFile) {
   for (const char* word : {"SAVESCREEN", "SAVEPEG"}) {
     std::ofstream(Source()) << "/* no marker */\n\ns01-0002.001 f=000 v=000 -U a=G \"RACK_SCRN\"\n";
-    std::string out = Run(std::string(word) + " 01-0002 .tmp");
+    // A screen not written fails the command.
+    std::string out = Run(std::string(word) + " 01-0002 .tmp", false);
     EXPECT_NE(out.find("ERROR trying to write: ../Mmi/screens/01-0002.tmp\n"), std::string::npos)
         << word << out;
     EXPECT_FALSE(fs::exists(Output())) << word;
@@ -140,7 +141,7 @@ TEST_F(Screen_source, ASourceWithoutTheMarkerOrAFailedWriteLeavesNoNewFile) {
                   fs::copy_options::overwrite_existing);
     std::ofstream(Output()) << "old";
     File_fault_writes(2, 10);  // the temporary's write stops short
-    out = Run(std::string(word) + " 01-0002 .tmp");
+    out = Run(std::string(word) + " 01-0002 .tmp", false);
     File_fault_writes(0, 0);
     EXPECT_NE(out.find("ERROR trying to write: ../Mmi/screens/01-0002.tmp\n"), std::string::npos)
         << word << out;
