@@ -316,7 +316,13 @@ void Hist_disp_receive_page(const msg_buf* reply) {
 
 void Hist_stats_request() {
   const int32_t now = Now();
-  const int32_t start = Db_getval(hist_disp_start_time);
+  int32_t start = Db_getval(hist_disp_start_time);
+  // A window that follows the present (start 0) gives the day that ends now,
+  // and the screen's end time shows it.
+  if (start == 0) {
+    start = now - STATS_WINDOW;
+    Gl_puti(&start, hist_disp_start_time);
+  }
   bool analog = false;
   for (int s = 0; s < HIST_DISP_SLOTS; ++s) {
     uint8_t* head = Row_head(s);

@@ -453,6 +453,9 @@ def dehumid_pages():
     s.onoff("FPH_Reclaim_in_Dehum", "hvdh_htrm_dur_dehum_enabl", vif="VIF_Heat_reclaim_4_dehumid")
     s.onoff("FPH_Aux_Heat_in_Dehum", "hvdh_aux_heat_dur_dehum_enabl", vif="VIF_Aux_Heat_reclaim_4_dehumid")
     s.onoff("FPH_Ambient_Lockout", "hvdh_amb_lockout_enable", vif="VIF_RTC_NOT_config_and_use_dehum")
+    # Kept for the controllers that read it; the unit's own control gives it no
+    # effect (dehumidification runs on the cooling stages and their lockout).
+    s.label(s.row - 1, "FPH_No_effect", vif="VIF_RTC_NOT_config_and_use_dehum", c=29, w=11)
     # The fan's range while heat reclaim runs during dehumidification.
     s.add("FPH_Reclaim_fan_min", "hvdh_fan_speed_min_hr", vif="VIF_Use_heat_reclaim_4_dehumid")
     s.add("FPH_Reclaim_fan_max", "hvdh_fan_speed_max_hr", vif="VIF_Use_heat_reclaim_4_dehumid")

@@ -577,9 +577,12 @@ def single_coil_config():
     s.setting(5, "FPH_Motor_Delay_s", "hvfn_motor_delay", t="IN")
     s.setting(6, "FPH_Post_Delay_min", "hvfn_post_delay_interval", t="IN")
     s.onoff(7, "FPH_Run_Store_Hours", "hvfn_cntl_during_store_hrs", puf="PUF_Save_and_force")
-    s.onoff(8, "FPH_Low_Speed_Store", "hvfn_def_speed_dur_store_hrs", vif="VIF_Continuous_run_open_hours")
+    # The speed a two-speed fan keeps without demand: 0 low, 1 high.
+    s.setting(8, "FPH_Speed_in_store_hours", "hvfn_def_speed_dur_store_hrs", t="LI", lis="LIS_FAN_SPEED",
+              j="L", vif="VIF_Continuous_run_open_hours")
     s.onoff(9, "FPH_Run_Off_Hours", "hvfn_cntl_during_off_hrs", puf="PUF_Save_and_force")
-    s.onoff(10, "FPH_Low_Speed_Off", "hvfn_def_speed_dur_off_hrs", vif="VIF_Continuous_run_closed_hours")
+    s.setting(10, "FPH_Speed_after_hours", "hvfn_def_speed_dur_off_hrs", t="LI", lis="LIS_FAN_SPEED",
+              j="L", vif="VIF_Continuous_run_closed_hours")
     s.onoff(11, "FPH_Fan_Lockout", "hvfn_lockout_enable", puf="PUF_Save_and_force")
     s.setting(12, "FPH_Lockout_Delay_min", "hvfn_lockout_delay", t="IN", vif="VIF_HVAC_fan_locked_out")
     s.onoff(13, "FPH_Smoke_Shutdown", "hvfn_shtdwn_on_smoke_detect")

@@ -89,13 +89,21 @@ void Aux_heat_save_low_fire_pos(int i) {
 }
 
 // Humidity and dewpoint sensors share five inputs.
+namespace {
+bool Sensors_fit(int32_t others, const char* why) {
+  if (Value() <= MAX_HUMIDITY_SENSORS - others) return true;
+  Show_refusal(why);
+  Raise_refresh(4);
+  return false;
+}
+}  // namespace
 void Put_num_of_humidity_sensors(int i) {
-  if (Value() > MAX_HUMIDITY_SENSORS - Db_getval(hvac_num_dept_sensors)) return;
+  if (!Sensors_fit(Db_getval(hvac_num_dept_sensors), "at most 5 with dewpoint sensors")) return;
   Gl_putval(Value(), hvac_num_humi_sensors);
   Save_and_force(i);
 }
 void Put_num_of_dewpoint_sensors(int i) {
-  if (Value() > MAX_HUMIDITY_SENSORS - Db_getval(hvac_num_humi_sensors)) return;
+  if (!Sensors_fit(Db_getval(hvac_num_humi_sensors), "at most 5 with humidity sensors")) return;
   Gl_putval(Value(), hvac_num_dept_sensors);
   Save_and_force(i);
 }

@@ -12,6 +12,7 @@
 #include "Mmi/act/confirm_answer.h"
 #include "Mmi/act/ignore_override.h"
 #include "Mmi/act/put_generic.h"
+#include "Mmi/core/fld_value.h"
 #include "Mmi/core/msg_line.h"
 #include "Mmi/core/refresh.h"
 #include "Mmi/edit/edit_state.h"
@@ -132,5 +133,10 @@ void Request_Rivo_Warm_Reset(int) { Send_rivo_node_command(1, Db_getval(list_dim
 
 void Put_RTC_heat_lockout(int i) {
   const float v = Fld_float(edit_state.fld_val_buf);
-  if (v > 0.0f && v <= 100.0f) Put_mmi_fld(i);
+  if (v > 0.0f && v <= 100.0f) {
+    Put_mmi_fld(i);
+    return;
+  }
+  Show_refusal("lockout above 0 up to 100 only");
+  Raise_refresh(4);
 }

@@ -138,6 +138,9 @@ uint8_t Number_of_racks(int) {
   Clear_next_page();
   return 0;
 }
+// A menu line that needs a rack; unlike the list rows it leaves the page's
+// next-page link alone.
+uint8_t Have_racks(int) { return Db_getval(refr_num_of_racks) > 0; }
 uint8_t Less_than_max_racks(int) { return Db_getval(refr_num_of_racks) < 5; }
 // A group of the context's rack still in Start Up (8): a rack added on a
 // running unit is controlled only once the network rescan has started the

@@ -85,6 +85,9 @@ void Refr_tick_timers() {
     int stages = Bounded(Db_getval(rfsc_num_of_stages, s), CD_SUBC_STAGES);
     for (int v = 0; v < stages; v++) Tick_timer16(&k.stage[v]);
   }
+}
+
+void Refr_tick_leak_timers() {
   int detectors = Bounded(Db_getval(glob_leak_number_of_detectors), CD_LEAK_DETECTORS);
   for (int d = 1; d <= detectors; d++) Tick_all(refr_cd.leak[d].t);
 }

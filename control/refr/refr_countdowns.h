@@ -115,3 +115,5 @@ void Tick_timer32(int32_t* t);
 void Refr_stop_all_timers();
 // One tick of every countdown the pass owns for the configured equipment.
 void Refr_tick_timers();
+// One tick of the leak detectors' countdowns (the leak pass ticks them).
+void Refr_tick_leak_timers();

@@ -87,7 +87,6 @@ void Group_sub_cycle() {
     Set_current_rack(r);
     if (Run("Heat_reclaim_control")) Heat_reclaim_control();
     if (Run("Receiver_level_control")) Receiver_level_control();
-    if (Run("Leak_detector_control")) Leak_detector_control();
   });
 }
 
@@ -169,6 +168,15 @@ void Condenser_sub_cycle() {
 }
 
 }  // namespace
+
+// The leak detectors belong to the store, not to a rack: they are handled
+// once in every pass, a store without racks included, and their delays count
+// passes (seconds).
+void Refr_leak_pass() {
+  if (Db_getval(glob_leak_number_of_detectors) <= 0) return;
+  Refr_tick_leak_timers();
+  if (Run("Leak_detector_control")) Leak_detector_control();
+}
 
 void Refr_cycle() {
   Refr_tick_timers();

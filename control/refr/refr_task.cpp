@@ -53,6 +53,7 @@ void Refr_task(msg_buf* msg) {
   Note_task_run(REFR_TASK_ID);
   if (msg->kind == MSG_TIMER) {
     if (Db_getval(refr_num_of_racks) > 0) Refr_cycle();
+    Refr_leak_pass();
     Timer_start(refr_state.refrigeration_timer, REFR_PERIOD_TICKS);
   } else if (msg->kind == MSG_INIT) {
     Start_step();

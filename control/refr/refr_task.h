@@ -15,6 +15,8 @@ void Refr_timer_callback(int timer_id);
 void Refr_install_task();
 
 void Refr_cycle();
+// The leak detectors' relays, once in every pass whatever the racks.
+void Refr_leak_pass();
 void Refr_reset_outputs();
 void Refr_init_control();
 

@@ -510,7 +510,7 @@ TEST_F(Leak, DelaysAndUnreadableDetector) {
   Leak_detector_control();  // starts the on delay
   EXPECT_EQ(Relays(), "000");
   for (int s = 0; s < 3; s++) {
-    Refr_tick_timers();
+    Refr_tick_leak_timers();
     Leak_detector_control();
   }
   EXPECT_EQ(Relays(), "100");

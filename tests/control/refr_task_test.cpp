@@ -135,22 +135,33 @@ TEST_F(RefrTask, PassOrder) {
   Db_putval(1, gsp_count);
   Db_putval(5, gsp_usage, 1);
   Db_putval(0, syst_current_day_min);
+  Db_putval(1, glob_leak_number_of_detectors);
   Run_control();
   Run_seconds(1);
   trace().clear();
   Run_seconds(1);
   const std::vector<std::string> expected = {
-      "Refr_mlc_statistics",    "Refr_alarm_override_timers",
-      "Case_lights_control",    "Rail_dewpoint_control",
-      "Cope_oil_check",         "Cope_oil_check",
-      "Suction_group_control",  "Dcu_circuit(0)",
-      "Heat_reclaim_control",   "Receiver_level_control",
-      "Leak_detector_control",  "Antisweat_control",
-      "Circuit_control",        "Generic_device_circuits(1)",
-      "Subcooler_control",      "Case_ctrl_circuits(1)",
-      "Sv_circuit(1)",          "Degree_master_circuit(1)",
-      "Generic_circuit",        "Case_ctrl_circuits(0)",
+      "Refr_mlc_statistics",
+      "Refr_alarm_override_timers",
+      "Case_lights_control",
+      "Rail_dewpoint_control",
+      "Cope_oil_check",
+      "Cope_oil_check",
+      "Suction_group_control",
+      "Dcu_circuit(0)",
+      "Heat_reclaim_control",
+      "Receiver_level_control",
+      "Antisweat_control",
+      "Circuit_control",
+      "Generic_device_circuits(1)",
+      "Subcooler_control",
+      "Case_ctrl_circuits(1)",
+      "Sv_circuit(1)",
+      "Degree_master_circuit(1)",
+      "Generic_circuit",
+      "Case_ctrl_circuits(0)",
       "Evap_condenser_control",
+      "Leak_detector_control",
   };
   EXPECT_EQ(Pass_trace(), expected);
   for (const Traced& t : trace()) {
@@ -162,6 +173,39 @@ TEST_F(RefrTask, PassOrder) {
   }
   EXPECT_EQ(dims[DK_RK], 2);
   EXPECT_EQ(dims[DK_SG], 3);
+}
+
+// The leak detectors are the store's: one run in every pass whether the store
+// has no rack, one or two, so a relay's on delay is the same number of passes
+// (a reading above the cut-in loads a delay of 3, which runs out 3 passes on).
+TEST_F(RefrTask, LeakRelaysOncePerPassWhateverTheRacks) {
+  for (int racks : {0, 1, 2}) {
+    SCOPED_TRACE(racks);
+    SetUp();
+    Db_putval(racks, refr_num_of_racks);
+    for (int r = 1; r <= 5; r++) Db_putval(r <= racks ? 1 : 0, refr_rack_exists, r);
+    for (int r = 1; r <= racks; r++) {
+      Db_raw_put(refr_num_of_sctn_grps_per_rack, 1, r);
+      Db_putval(r, refr_sctn_grp_index, r, 1);
+    }
+    Db_putval(1, syst_refr_algo_interval);
+    Db_putval(1, glob_leak_number_of_detectors);
+    Analog(glob_leak_detect, 1, 1);
+    Output(glob_leak_alarm_relay, 10, 1);
+    Db_putval(1, glob_leak_alarm_relay_enable, 1);
+    Db_putval(3, glob_leak_alarm_predelay, 1);
+    Set_analog(1, 150.0f);  // above the cut-in of 100.0
+    Run_control();
+    std::vector<int> relay;
+    for (int pass = 1; pass <= 5; pass++) {
+      Run_seconds(1);
+      relay.push_back(Digital(10));
+      EXPECT_EQ(Count("Leak_detector_control"), pass);
+    }
+    EXPECT_EQ(relay, (std::vector<int>{0, 0, 0, 1, 1}));
+    TearDown();
+  }
+  SetUp();
 }
 
 TEST_F(RefrTask, RackWalkSkipsMissingRacks) {

@@ -241,4 +241,22 @@ TEST_F(HistDispTest, StatisticsRowsFromTheUnit) {
   EXPECT_EQ(phrases.back(), PH_OPERATION_FAILED);
 }
 
+// The statistics opened while the window follows the present (start 0) ask
+// for the day that ends now, not for the first day of 1970, and the screen's
+// start says so.
+TEST_F(HistDispTest, StatisticsOfAWindowThatFollowsThePresent) {
+  shown_screen = HIST_SCREEN_STATS;
+  Db_putval(1, hist_disp_sampling_realtime);
+  Db_putval(0, hist_disp_start_time);
+  Set_task_procedure(ROW_DBIF, Hold);
+  Hist_stats_request();
+  Run();
+  ASSERT_FALSE(held.empty());
+  for (const msg_buf& m : held) {
+    EXPECT_EQ(Le_get32(m.body + 4), NOW - 86400);
+    EXPECT_EQ(Le_get32(m.body + 8), NOW);
+  }
+  EXPECT_EQ(Start(), NOW - 86400);
+}
+
 }  // namespace

@@ -55,13 +55,33 @@ TEST_F(Alarm_config_run, AnInputNodesCommAlarmIsSetOnThePanel) {
       << out;
 }
 
-// The HVAC alarm menu (04-1102, from the configuration menu's second page;
-// a rack keeps that menu's PgDn) of two air handlers: PgDn stays on the page
+// PgDn turns the configuration menu to its second page (04-0007, where the
+// HVAC alarm menu is) in a store with racks and in one without: the rack line
+// of the first page shows only with racks but leaves the page link alone.
+TEST_F(Alarm_config_run, TheSecondPageIsReachedWithOrWithoutRacks) {
+  for (const char* racks : {"0", "1"}) {
+    Remove_test_dir(dir);
+    SetUp();
+    int code;
+    const std::string out =
+        Run(Put(refr_num_of_racks, "", racks) + TO_CONFIG_MENU +
+                "WAIT 1; SCREEN DUMP a; KEY PGDN; WAIT 1; SCREEN DUMP b; LOGOFF",
+            &code, "--virtual-clock");
+    EXPECT_EQ(code, 0) << out;
+    ASSERT_EQ(Row(out, 0).substr(0, 7), "04-0002") << racks << out;
+    EXPECT_EQ(Row(out, 14).find("Evaporator Alarms") != std::string::npos, racks[0] == '1')
+        << racks << out;
+    EXPECT_EQ(Row(out, 0, 1).substr(0, 7), "04-0007") << racks << out;
+  }
+}
+
+// The HVAC alarm menu (04-1102, from the configuration menu's second page)
+// of two air handlers: PgDn stays on the page
 // that lists them both rather than turning to an empty one.
 TEST_F(Alarm_config_run, TheHvacAlarmMenuEndsWithItsLastUnit) {
   int code;
   const std::string out =
-      Run(Put(refr_num_of_racks, "", "1") + Put(hvac_num_of_ahu, "", "2") + TO_CONFIG_MENU +
+      Run(Put(hvac_num_of_ahu, "", "2") + TO_CONFIG_MENU +
               "WAIT 1; KEY PGDN; WAIT 1; KEY RCLICK:5:3; KEY ENTER; WAIT 1; SCREEN DUMP a; "
               "KEY PGDN; WAIT 1; SCREEN DUMP b; LOGOFF",
           &code, "--virtual-clock");

@@ -343,6 +343,26 @@ TEST_F(Hvac_config_run, RefusedCombinationsStoreNothing) {
        9,
        " Dehumidify             Desiccant Whl",
        "Refused: no cooling stages"},
+      // A rooftop controller's heating lockout at 65, then at 150 (above 0
+      // up to 100 only).
+      {"heating lockout out of range",
+       Unit("2") + Put(hvht_aux_amb_lockout, "1", "1"),
+       At(12, 3) + Type(9, 25, "650") + Type(9, 25, "1500"),
+       "GETF " + std::to_string(hvht_aux_amb_lockout_sp) + " 1; ",
+       {"GETF(" + std::to_string(hvht_aux_amb_lockout_sp) + ",1) = 65.0"},
+       9,
+       " Aux Lockout Above      65.0",
+       "Refused: lockout above 0 up to 100 only"},
+      // Two dewpoint sensors: three humidity sensors, then four (the five
+      // inputs are shared).
+      {"humidity sensors",
+       Unit("0") + Put(hvac_num_dept_sensors, "", "2"),
+       "KEY ESC; WAIT 1; " + At(16, 2) + Type(4, 37, "3") + Type(4, 37, "4"),
+       "GET " + std::to_string(hvac_num_humi_sensors) + "; ",
+       {"GETI(" + std::to_string(hvac_num_humi_sensors) + ") = 3"},
+       4,
+       " Humidity Sensors                     3",
+       "Refused: at most 5 with dewpoint sensors"},
   };
   for (const auto& c : cases) {
     Fresh();
@@ -462,6 +482,41 @@ TEST_F(Hvac_config_run, ASettingShowsOrHidesItsLines) {
       EXPECT_EQ(Row(out, c.row).substr(0, c.line.size()) == c.line, on)
           << c.what << " " << on << out;
     }
+  }
+}
+
+// A line tells what its value does: a single-coil unit's two-speed fan keeps
+// the low (0) or the high (1) speed without demand, in and after store hours
+// (02-1102); the dehumidification's ambient lockout, which the unit's own
+// control does not use, says it has no effect (02-1005).
+TEST_F(Hvac_config_run, ALineSaysWhatItsValueDoes) {
+  const std::string two_speed = Unit("3") + Put(hvfn_fan_type, "1", "1") +
+                                Put(hvfn_cntl_during_store_hrs, "1", "0") +
+                                Put(hvfn_cntl_during_off_hrs, "1", "0");
+  struct {
+    std::string setup, keys, screen;
+    int row;
+    std::string line;
+  } cases[] = {
+      {two_speed + Put(hvfn_def_speed_dur_store_hrs, "1", "0"), At(5, 3), "02-1102", 8,
+       " Speed In Store Hours   Low"},
+      {two_speed + Put(hvfn_def_speed_dur_store_hrs, "1", "1"), At(5, 3), "02-1102", 8,
+       " Speed In Store Hours   High"},
+      {two_speed + Put(hvfn_def_speed_dur_off_hrs, "1", "0"), At(5, 3), "02-1102", 10,
+       " Speed After Hours      Low"},
+      {two_speed + Put(hvfn_def_speed_dur_off_hrs, "1", "1"), At(5, 3), "02-1102", 10,
+       " Speed After Hours      High"},
+      {Unit("0") + Put(hvcl_num_of_cool_stages, "1", "1") + Put(hvdh_type, "1", "1"), At(20, 3),
+       "02-1005", 16, " Ambient Lockout        Off  (no effect)"},
+  };
+  for (const auto& c : cases) {
+    Fresh();
+    int code;
+    const std::string out =
+        Run(c.setup + TO_UNIT_CONFIG + c.keys + "SCREEN DUMP a; LOGOFF", &code, "--virtual-clock");
+    ASSERT_EQ(code, 0) << c.line << out;
+    ASSERT_EQ(Row(out, 0).substr(0, 7), c.screen) << c.line << out;
+    EXPECT_EQ(Row(out, c.row).substr(0, c.line.size()), c.line) << out;
   }
 }
 
