@@ -441,11 +441,14 @@ bool Cmd_PUT_family(tok_reader* tok) {
   const char* warning = nullptr;
   bool exists = Db_pidx(resolved ? r.pnum : p.pnum) >= 0;
   if (exists && !is_default) {
-    // The text after "=" as typed (the token began with it).
-    const char* rest = Tok_rest_of_line(tok) + 1;
-    bool ok = of.form == FORM_TEXT
-                  ? Fill_text_values(rest, width, static_cast<int32_t>(n), &warning)
-                  : Fill_numeric_values(rest, of.form, static_cast<int32_t>(n), &lost, &warning);
+    // The text after "=" as typed (the token began with it); the blanks
+    // before a trailing "//" comment belong to the comment.
+    std::string rest = Tok_rest_of_line(tok) + 1;
+    if (tok->line_comment) rest.erase(rest.find_last_not_of(" \t") + 1);
+    bool ok =
+        of.form == FORM_TEXT
+            ? Fill_text_values(rest.c_str(), width, static_cast<int32_t>(n), &warning)
+            : Fill_numeric_values(rest.c_str(), of.form, static_cast<int32_t>(n), &lost, &warning);
     if (!ok) return false;
   }
 

@@ -1,4 +1,6 @@
 // The console command table in dispatch order, and HELP.
+#include <strings.h>
+
 #include <cstring>
 #include <string>
 
@@ -148,11 +150,18 @@ const help_entry help_entries[] = {
     {ROLE_BOTH, {"GETBP       node_type [search_tag_fmt][0_to_10_numeric_args..]"}},
     {ROLE_BOTH, {"GETSECONDS  [MO DY CNYR  HR MN SX] (else current time)"}},
     {ROLE_BOTH, {"GETTIME     [num-seconds-since-1970] (else current time)"}},
-    {ROLE_BOTH, {"HELP or ?  (this help screen)"}},
+    {ROLE_BOTH, {"HELP or ?  [command]  (this help screen, or the entry of one command)"}},
     {ROLE_BOTH, {"IMPORT      filename  (import from file; default dir is \"./\")"}},
     {ROLE_BOTH,
      {"INI         key[=][newvalue]  (set or view .INI value on the fly)",
       "            key: h320, h640, TendRight, TendBottom, w320, w640"}},
+    {ROLE_BOTH,
+     {"KEY         key..  (press panel keys, each handled before the next)",
+      "            \"text\": types its characters (KEY \"5\" types the digit 5)",
+      "            a bare number is a key code: KEY 5 posts code 5, not the digit",
+      "            names: F1-F9 F11 F12 ENTER ESC END HOME PGUP PGDN PM PREV NEXT",
+      "                   UP DOWN LEFT RIGHT TAB STAB BKSP DEL INS CUT COPY PASTE",
+      "            [SHIFT-]CLICK:row:col, [SHIFT-]RCLICK:row:col  (mouse)"}},
     {ROLE_BOTH, {"KILLRAM    (delete WINQX.RAM database file)"}},
     {ROLE_BOTH, {"LISTPARAM  (list starting at param selected in param browser)"}},
     {ROLE_BOTH, {"LISTSCREEN (list starting at screen selected in screen browser)"}},
@@ -238,6 +247,7 @@ const help_entry help_entries[] = {
     {ROLE_BOTH, {"VIEW       (display View Output Buffer)"}},
     {ROLE_BOTH, {"VIEWNUM     row col fmtstr [int]('_'=>' ', '|'=>'\\n')"}},
     {ROLE_BOTH, {"VIEWSTR     row col fmtstr [str]('_'=>' ', '|'=>'\\n')"}},
+    {ROLE_BOTH, {"WAIT        seconds  (let that much unit time pass)"}},
     {ROLE_JX_ONLY, {"WRITEZMX    address  param_num  =  value"}},
     {ROLE_JX_ONLY, {"WRITERTC    address  param_num  =  value"}},
 };
@@ -252,7 +262,35 @@ const console_command* Find_console_command(const char* word) {
   return nullptr;
 }
 
-bool Cmd_HELP(tok_reader*) {
+namespace {
+
+// Whether an entry is that of the command word: its first word without an
+// optional "[..]" prefix and "[..]" suffix ("PUT" finds "[GL|QX]PUT[..]").
+bool Help_names(const help_entry& e, const std::string& word) {
+  std::string first = e.lines[0];
+  first.erase(0, first.find_first_not_of(' '));
+  first = first.substr(0, first.find(' '));
+  if (!first.empty() && first[0] == '[' && first.find(']') != std::string::npos)
+    first.erase(0, first.find(']') + 1);
+  first = first.substr(0, first.find('['));
+  return !first.empty() && strcasecmp(first.c_str(), word.c_str()) == 0;
+}
+
+}  // namespace
+
+bool Cmd_HELP(tok_reader* tok) {
+  const std::string word = tok ? Tok_next(tok) : "";
+  if (!word.empty()) {
+    bool found = false;
+    for (const help_entry& e : help_entries) {
+      if (!Role_allows(e.role) || !Help_names(e, word)) continue;
+      for (const char* line : e.lines)
+        if (line) Pc_printf("%s\n", line);
+      found = true;
+    }
+    if (!found) Pc_printf("ERROR: HELP %s: no such command\n", word.c_str());
+    return found;
+  }
   Pc_printf("SESSION COMMANDS ------------------------------------------------------------\n\n");
   for (const help_entry& e : help_entries) {
     if (!Role_allows(e.role)) continue;

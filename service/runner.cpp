@@ -27,10 +27,34 @@ void Upper_copy(char* out, const char* in, int size) {
 bool Run_command_text(host_wnd owner, char* text) {
   console_owner = owner;
   if (!text) return true;
+  // ";" ends a command, except inside a comment: a "//" outside quotes runs
+  // to the end of its line and a "/* */" to its close, as the tokenizer
+  // reads them. Quotes are tracked within a command only.
   char* w = text;
-  for (char* p = text; *p; p++) {
-    if (*p == '\r') continue;
-    *w++ = (*p == ';') ? '\n' : *p;
+  bool in_sq = false, in_dq = false, line_comment = false, block_comment = false;
+  char prev = '\0';
+  for (char* p = text; *p; prev = *p++) {
+    const char c = *p;
+    if (c == '\r') continue;
+    if (line_comment) {
+      line_comment = c != '\n';
+    } else if (block_comment) {
+      if (c == '*' && p[1] == '/') {
+        block_comment = false;
+        *w++ = *p++;
+      }
+    } else if (c == ';' || c == '\n') {
+      in_sq = in_dq = false;
+      *w++ = '\n';
+      continue;
+    } else if (!in_sq && !in_dq && c == '/' && (p[1] == '/' || p[1] == '*')) {
+      (p[1] == '/' ? line_comment : block_comment) = true;
+      *w++ = *p++;
+    } else if ((c == '\'' || c == '"') && prev != '\\') {
+      if (c == '\'' && !in_dq) in_sq = !in_sq;
+      else if (c == '"' && !in_sq) in_dq = !in_dq;
+    }
+    *w++ = *p;
   }
   *w = '\0';
 

@@ -80,7 +80,8 @@ bool Run(host_wnd owner, std::string text) {
 }
 
 // Enter in the input line: the line runs once, and a command that ran
-// well is remembered.
+// well is remembered. The line stays, selected: what is typed next replaces
+// it, and the arrows still edit it.
 void Run_input_line(host_wnd session) {
   if (!enter_pending) return;
   const std::string line = Get_command_line() > 0 ? command_line_text : "";
@@ -88,6 +89,8 @@ void Run_input_line(host_wnd session) {
   if (Run(session, line) && line.find_first_not_of(" \t") != std::string::npos)
     Remember_command(line.c_str());
   enter_pending = false;
+  // LOGOFF may have closed the window.
+  if (startup_state.hwndSession == session) Ui_edit_set_selection(session, SESSION_INPUT_ID, 0, -1);
 }
 
 // The lines of the output area that hold the selection (or the caret) run;

@@ -45,6 +45,7 @@ void Tok_open(tok_reader* r, int handle, const char* text) {
   r->special[0] = '\0';
   r->comments = 0;
   r->too_long = 0;
+  r->line_comment = 0;
   Tok_fill(r);
 }
 
@@ -70,6 +71,7 @@ int Tok_next_line(tok_reader* r) {
   r->token = r->tokbuf;
   r->tokbuf[0] = '\0';
   r->too_long = 0;
+  r->line_comment = 0;
   if (Peek(r) == END) return 0;
 
   int len = 0, phys = 1;
@@ -92,6 +94,7 @@ int Tok_next_line(tok_reader* r) {
       if (n == '/') {
         // Line comment: to the line feed; a backslash before it continues the
         // comment on the next line.
+        r->line_comment = 1;
         int prev = 0;
         for (;;) {
           int d = Get(r);

@@ -29,6 +29,7 @@ struct tok_reader {
   char special[TOK_SET_SIZE];
   uint8_t comments;  // comment mode
   uint8_t too_long;  // the last Tok_next_line stopped at an over-long line (or its tokens overran)
+  uint8_t line_comment;  // the last line ended in a "//" comment (dropped)
 };
 
 void Tok_open(tok_reader* r, int handle, const char* text);

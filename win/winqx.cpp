@@ -62,16 +62,17 @@ const char usage_text[] =
     "  --run-for SECONDS stop cleanly, as LOGOFF does, after that much unit time\n"
     "  --db DIR          database directory (existing and writable), instead of the settings\n"
     "                    file's\n"
-    "  --help            this text\n"
+    "  --help, -h        this text\n"
     "\n"
     "Without a role token the program is the unit. JX.bus.unit.conn[.instance] makes it the\n"
     "remote window of unit 0-9 on bus 0-9 over connection E, F, L or M (ports 1, 2, 0, 3),\n"
     "instance 0-9.\n"
     "\n"
-    "Console commands (HELP lists them) are separated by \";\" or line breaks; \"//\" starts a\n"
-    "comment to the end of the line, \"/* */\" encloses one, and a backslash at the end of a\n"
-    "line continues it. Command words may be in any case. Indices are one-based: GET 4828 1\n"
-    "reads the first element.\n"
+    "Console commands (HELP lists them, HELP word shows one) are separated by \";\" or line\n"
+    "breaks; \"//\" starts a comment to the end of the line, \"/* */\" encloses one (a \";\"\n"
+    "inside a comment is the comment's), and a backslash at the end of a line continues it.\n"
+    "Command words may be in any case. Indices are one-based: GET 4828 1 reads the first\n"
+    "element.\n"
     "\n"
     "Stand-ins for the windows of the unit this program simulates (not listed by HELP):\n"
     "  SCREEN DUMP [name]  refresh the display and write what it shows as name.png (the\n"
@@ -337,6 +338,15 @@ int Winqx_main(int argc, char** argv) {
   int i = 1;
   for (; i < argc; i++) {
     const char* a = argv[i];
+    // A word with one dash before the command text is an option too: -h is
+    // --help, any other is refused before anything is opened or created.
+    if (a[0] == '-' && a[1] != '-') {
+      if (strcmp(a, "-h") == 0) {
+        fputs(usage_text, stdout);
+        return 0;
+      }
+      return Usage_error("unknown option", a);
+    }
     if (strncmp(a, "--", 2) != 0) break;
     if (strcmp(a, "--") == 0) {
       after_dashdash = true;

@@ -91,10 +91,12 @@ void Audit_only(int phrase) {
   edit_state.audit_mode = 0;
 }
 
-// The F2 dialog closes at once and keys are ignored for a second.
+// The F2 dialog closes at once and the keyboard rests for a second; keys
+// that come meanwhile are handled after it (none is lost).
 void Close_auth_dialog_soon() {
   if (Dialog_number() != AUTH_DIALOG) return;
   screen_state.keyboard_disabled = 1;
+  screen_state.hold_keys = 1;
   Timer_start(screen_state.mmi_timer_close_dlg_id, 1);
   Timer_start(screen_state.mmi_timer_key_enable_id, 10);
 }

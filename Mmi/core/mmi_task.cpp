@@ -2,6 +2,7 @@
 // ends with a refresh pass for what its work requested.
 #include "Mmi/core/mmi_task.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -172,6 +173,9 @@ void Key_message(int key) {
   if (screen_state.keyboard_disabled) {
     if (screen_state.mmi_init_counter < 2 && Box_waits_for_answer())
       edit_state.msgbox.answer(Filter_shift_key(key));
+    else if (screen_state.hold_keys && screen_state.held_count < screen_state.HELD_KEYS_MAX)
+      screen_state.held_keys[screen_state.held_count++] = {
+          key, edit_state.mmi_click_row, edit_state.mmi_click_col, edit_state.mmicode_key};
     return;
   }
   key = Filter_shift_key(key);
@@ -187,6 +191,21 @@ void Key_message(int key) {
     key = Translate_click_key(key);
   }
   Process_key(key);
+}
+
+// The keys kept while the keyboard rested, now handled as they came.
+void Release_held_keys() {
+  const int n = screen_state.held_count;
+  screen_state_rec::held_key keys[screen_state_rec::HELD_KEYS_MAX];
+  std::copy(screen_state.held_keys, screen_state.held_keys + n, keys);
+  screen_state.held_count = 0;
+  screen_state.hold_keys = 0;
+  for (int i = 0; i < n && !screen_state.keyboard_disabled; i++) {
+    edit_state.mmi_click_row = keys[i].click_row;
+    edit_state.mmi_click_col = keys[i].click_col;
+    edit_state.mmicode_key = keys[i].wide;
+    Key_message(keys[i].key);
+  }
 }
 
 void Request_timed_out() {
@@ -259,6 +278,7 @@ void Timer_message(int id) {
     else Cancel_dialog_screen();
   } else if (id == screen_state.mmi_timer_key_enable_id) {
     screen_state.keyboard_disabled = 0;
+    Release_held_keys();
   }
   if (screen_state.mmi_timers_running) {
     Raise_refresh(1);

@@ -39,6 +39,17 @@ struct screen_state_rec {
   // mode is open, its timers.
   uint8_t mmi_init_counter = 0;
   uint8_t keyboard_disabled = 0, going_idle = 0, g_bScreenWentIdle = 0;
+  // While the keyboard rests after a log-in or log-out in the authorization
+  // dialog (hold_keys set), the keys that come are kept, with their click
+  // place and display code, and handled in order when it is enabled again.
+  struct held_key {
+    int key, click_row, click_col;
+    uint16_t wide;
+  };
+  static constexpr int HELD_KEYS_MAX = 32;
+  uint8_t hold_keys = 0;
+  held_key held_keys[HELD_KEYS_MAX] = {};
+  int held_count = 0;
   int32_t view_code_entered = 0;  // the last view code typed (cleared after each check)
   uint8_t mmi_timers_running = 0;
   uint8_t back_door_open = 0;

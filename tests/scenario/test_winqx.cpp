@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -231,6 +232,10 @@ TEST_F(Winqx, OptionsAndUsage) {
   run_result r = Run({"--help"}, false);
   EXPECT_EQ(r.code, 0);
   EXPECT_TRUE(Has(r.out, "Usage: winqx [--headless]")) << r.out;
+  // -h is --help; nothing is created in the working directory.
+  const run_result h = Run({"-h"}, false);
+  EXPECT_EQ(h.code, 0);
+  EXPECT_EQ(h.out, r.out);
   // A usage error: one line naming the fault and where to look, not the help.
   const struct {
     std::vector<std::string> args;
@@ -245,12 +250,22 @@ TEST_F(Winqx, OptionsAndUsage) {
       {{"--headless", "LOAD"}, "winqx: LOAD needs a file name; try --help\n"},
       {{"--headless", "VARS", "--run-for", "3"},
        "winqx: option after the command text: --run-for; try --help\n"},
+      // One dash before the command text: an option word, refused.
+      {{"-x"}, "winqx: unknown option: -x; try --help\n"},
+      {{"--headless", "-help"}, "winqx: unknown option: -help; try --help\n"},
+      {{"-"}, "winqx: unknown option: -; try --help\n"},
   };
   for (const auto& c : usage_cases) {
     r = Run_with_stderr(c.args);
     EXPECT_EQ(r.code, 2) << c.line;
     EXPECT_EQ(r.out, c.line);
   }
+  // Neither the help nor a refused option made a file where it ran.
+  std::error_code ec;
+  std::vector<std::string> made;
+  for (const auto& e : std::filesystem::directory_iterator(dir, ec))
+    made.push_back(e.path().filename().string());
+  EXPECT_TRUE(made.empty()) << made.front();
   // Without LOGOFF, --run-for ends the run cleanly.
   r = Run({"--headless", "--virtual-clock", "--run-for", "5", "VARS"});
   EXPECT_EQ(r.code, 0);

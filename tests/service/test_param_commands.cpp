@@ -230,6 +230,12 @@ TEST_F(Params, TextPutsSplitAndCut) {
   EXPECT_EQ(Msg_box_last().text, "Input list too long:  extra string(s) ignored.");
   Run("PUTS " + std::to_string(p) + " 2 = %s%n");
   EXPECT_EQ(elem(1), "%s%n");
+  // A trailing comment takes the blanks before it (and a ";" in it is the
+  // comment's: the line's end ends it).
+  Run("PUTS " + std::to_string(p) + " 1 = Deli Mart   // the store; its name\nPUTS " +
+      std::to_string(p) + " 2 = two\t// second");
+  EXPECT_EQ(elem(0), "Deli Mart");
+  EXPECT_EQ(elem(1), "two");
   Run("PUTS " + std::to_string(p) + " 1 =", false);
   EXPECT_EQ(Msg_box_last().text, "No string(s) specified:  nothing written.");
 }

@@ -80,7 +80,11 @@ TEST_F(Runner, TextsSplitIntoCommands) {
   };
   const text_case cases[] = {
       {"VARS; CMDBUF", 1, 1},
-      {"VARS // a note; CMDBUF", 1, 1},    // ";" ends the line, and so the comment
+      {"VARS // a note; CMDBUF", 1, 0},   // a ";" in a comment is the comment's
+      {"VARS // a; note\nCMDBUF", 1, 1},  // the line end ends the comment
+      {"VARS /* a; b */; CMDBUF", 1, 1},
+      {"VARS \"//\"; CMDBUF", 1, 1},  // quoted, no comment
+      {"VARS '\"'; CMDBUF // ;", 1, 1},
       {"VARS // a note\\\nCMDBUF", 1, 0},  // a comment continued over the line end
       {"VARS /* x */\r\nCMDBUF", 1, 1},
       {"> VARS", 1, 0},
@@ -163,7 +167,8 @@ TEST_F(Runner, HelpText) {
       "or         FORCEVAL           param_num  dimen_info.. = value\n"
       "or        PUTDEFAULT          param_num  dimen_info..\n",
       "\nSEARCH s   (search for string 's' in database names)\n",
-      "\nVIEWSTR     row col fmtstr [str]('_'=>' ', '|'=>'\\n')\n\nNOTES:\n",
+      "\nVIEWSTR     row col fmtstr [str]('_'=>' ', '|'=>'\\n')\n"
+      "WAIT        seconds  (let that much unit time pass)\n\nNOTES:\n",
   };
   for (const char* e : entries) EXPECT_NE(out.find(e), std::string::npos) << e;
   // Every initial word of the command buffer names a command: nothing is
@@ -175,6 +180,28 @@ TEST_F(Runner, HelpText) {
   // Entries come in help order.
   EXPECT_LT(out.find("\nCLS "), out.find("\nCMDBUF "));
   EXPECT_LT(out.find("\nSTARTTIMER "), out.find("\nSTOPTIMER "));
+}
+
+// HELP with a command word shows that command's entry only; KEY's says that
+// a bare number is a key code and a quoted text types its characters.
+TEST_F(Runner, HelpOfOneCommand) {
+  const struct {
+    const char* text;
+    const char* shows;
+  } cases[] = {
+      {"HELP KEY", "a bare number is a key code: KEY 5 posts code 5, not the digit\n"},
+      {"help key", "\"text\": types its characters (KEY \"5\" types the digit 5)\n"},
+      {"? PUT", "or        PUTDEFAULT          param_num  dimen_info..\n"},
+      {"HELP get", "[A|C]GET[B|W|F|T|I|S|A]  param_num  dimension_info..\n"},
+      {"HELP WAIT", "WAIT        seconds"},
+  };
+  for (const auto& c : cases) {
+    const std::string out = Run(c.text);
+    EXPECT_NE(out.find(c.shows), std::string::npos) << c.text << out;
+    EXPECT_EQ(out.find("SESSION COMMANDS"), std::string::npos) << c.text;
+    EXPECT_EQ(out.find("CHECKBP"), std::string::npos) << c.text;
+  }
+  EXPECT_EQ(Run("HELP NOSUCH", false), "ERROR: HELP NOSUCH: no such command\n");
 }
 
 TEST_F(Runner, EscPollReportsEveryTimeUntilAnotherKey) {

@@ -101,6 +101,29 @@ TEST_F(Gtk_session, HistoryOfTheInputLine) {
   EXPECT_EQ(Input_text(), "CLS");
 }
 
+// After Enter the line stays, selected: a typed character replaces it (a
+// store name put with a PUTS line does not take the next command typed), and
+// an arrow key keeps it to edit.
+TEST_F(Gtk_session, TheLineRunStaysSelected) {
+  Open();
+  Type("GETTIME");
+  Settle();
+  int s = -1, e = -1;
+  Ui_edit_selection(startup_state.hwndSession, SESSION_INPUT_ID, &s, &e);
+  EXPECT_EQ(Input_text(), "GETTIME");
+  EXPECT_EQ(s, 0);
+  EXPECT_EQ(e, 7);
+  Key(GDK_KEY_V, GdkModifierType(0), Input());
+  Settle();
+  EXPECT_EQ(Input_text(), "V");
+  Type("GETTIME");
+  Settle();
+  Key(GDK_KEY_Right, GdkModifierType(0), Input());
+  Key(GDK_KEY_S, GdkModifierType(0), Input());
+  Settle();
+  EXPECT_EQ(Input_text(), "GETTIMES");
+}
+
 TEST_F(Gtk_session, RunningLinesOfTheOutput) {
   Open();
   GtkWidget* out = Output();
