@@ -176,9 +176,10 @@ host_wnd Case_sim_toggle() {
   if (Ini_get_int(INI_SEC_ZMX, "bold", 0) == 0) zmx_state.bold = false;
   const host_wnd w = Window_create(Case_sim_proc);
   if (w)
-    Sim_window_show(w, UI_WINDOW_PAINTED, &zmx_state.place, Ini_get_int(INI_SEC_ZMX, "x", 120),
-                    Ini_get_int(INI_SEC_ZMX, "y", 120), Ini_get_int(INI_SEC_ZMX, "w", 310),
-                    Ini_get_int(INI_SEC_ZMX, "h", 215));
+    Sim_window_show(w, UI_WINDOW_PAINTED, &zmx_state.place,
+                    Ini_get_int(INI_SEC_ZMX, "x", BOARD_ZMX_X),
+                    Ini_get_int(INI_SEC_ZMX, "y", BOARD_SECOND_ROW_Y),
+                    Ini_get_int(INI_SEC_ZMX, "w", 310), Ini_get_int(INI_SEC_ZMX, "h", 215));
   return w;
 }
 

@@ -27,6 +27,9 @@ namespace {
 constexpr int TICKS = 15, TICK_STEP = 20, TICK_LEN = 5;
 constexpr int ICON_CELL_W8 = 16, ICON_CELL_H8 = 20, ICON_CELL_W1 = 8, ICON_CELL_H1 = 10;
 constexpr int DATE_BLANKS = 20;
+// Menu icons are 4 cells wide: the title stands right of the menu icon (from
+// cell 1), the labels right of theirs (from cell 2).
+constexpr int TITLE_COL = 6, ICON_COL = 2, LABEL_COL = 7;
 
 // "mm/dd/yy" and 20 blanks, and "Main Menu", in inverted colours.
 void Date_line(Canvas* dc, const cv_font& f, const preview_colours& c, int32_t cw, int32_t lh,
@@ -35,7 +38,8 @@ void Date_line(Canvas* dc, const cv_font& f, const preview_colours& c, int32_t c
   Get_date_time(&now);
   Lcd_text_out_w(dc, f, c.back, 0, 0, "%02d/%02d/%02d%*s", now.month, now.day, now.year % 100,
                  DATE_BLANKS, "");
-  if (with_title) Lcd_text_out_w(dc, f, c.back, 4 * cw, 2 * lh, "%s", Get_phrase(FPH_Main_Menu));
+  if (with_title)
+    Lcd_text_out_w(dc, f, c.back, TITLE_COL * cw, 2 * lh, "%s", Get_phrase(FPH_Main_Menu));
 }
 
 void Sample_screen(Canvas* dc, const preview_colours& c) {
@@ -46,17 +50,21 @@ void Sample_screen(Canvas* dc, const preview_colours& c) {
   // The inverted lines stand on a band of the text colour.
   dc->Fill(cv_rect{0, 0, (8 + DATE_BLANKS) * cw, lh}, c.text);
   const int32_t title_len = static_cast<int32_t>(strlen(Get_phrase(FPH_Main_Menu)));
-  dc->Fill(cv_rect{4 * cw, 2 * lh, title_len * cw, lh}, c.text);
+  dc->Fill(cv_rect{TITLE_COL * cw, 2 * lh, title_len * cw, lh}, c.text);
   Date_line(dc, f, c, cw, lh, true);
-  Lcd_text_out_w(dc, f, c.text, 5 * cw, 5 * lh, "%s", Get_phrase(FPH_Refrigeration));
-  Lcd_text_out_w(dc, f, c.text, 5 * cw, 8 * lh, "%s", Get_phrase(FPH_HVAC));
-  Lcd_text_out_w(dc, f, c.text, 5 * cw, 11 * lh, "%s", Get_phrase(FPH_Lighting));
+  // Each menu line: its icon (4 cells wide), then its label a cell to the
+  // right of it on the icon's middle row.
+  const struct {
+    int icon, phrase, row;
+  } lines[] = {{ICO_RACK, FPH_Refrigeration, 5},
+               {ICO_AIR_HANDLING_UNIT, FPH_HVAC, 8},
+               {ICO_LIGHTING, FPH_Lighting, 11}};
+  for (const auto& l : lines)
+    Lcd_text_out_w(dc, f, c.text, LABEL_COL * cw, (l.row + 1) * lh, "%s", Get_phrase(l.phrase));
   const int32_t rule_y = 3 * lh + lh / 2;
   dc->Line(cv_point{0, rule_y}, cv_point{20 * cw, rule_y}, cv_pen{c.text, PEN_SOLID, 3});
   Preview_icon(dc, ICO_MENU, 0, cw, lh + 8, 0, c, cw, lh);
-  Preview_icon(dc, ICO_RACK, 0, 2 * cw, 5 * lh, 0, c, cw, lh);
-  Preview_icon(dc, ICO_AIR_HANDLING_UNIT, 0, 2 * cw, 8 * lh, 0, c, cw, lh);
-  Preview_icon(dc, ICO_LIGHTING, 0, 2 * cw, 11 * lh, 0, c, cw, lh);
+  for (const auto& l : lines) Preview_icon(dc, l.icon, 0, ICON_COL * cw, l.row * lh, 0, c, cw, lh);
 }
 
 }  // namespace

@@ -21,6 +21,13 @@ struct sim_font {
 };
 sim_font Sim_font(int height, bool bold);
 
+// Where the simulator windows open at a first start, side by side and
+// clear of each other: the on/off input and relay boards in a first row
+// (250 x 215 each), the sensor board and the case controllers below them
+// (310 x 215 each).
+constexpr int BOARD_FIRST_X = 100, BOARD_RO8_X = 360, BOARD_ZMX_X = 420;
+constexpr int BOARD_FIRST_ROW_Y = 100, BOARD_SECOND_ROW_Y = 330;
+
 // The window's place on the screen as last shown or moved.
 struct sim_place {
   int x = 0, y = 0;

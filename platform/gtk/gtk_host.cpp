@@ -217,8 +217,10 @@ void Focus(host_wnd wnd, int control) {
 }
 
 void Text_changed(host_wnd wnd) {
-  if (gtk_win* w = Gtk_find(wnd))
+  if (gtk_win* w = Gtk_find(wnd)) {
     gtk_window_set_title(GTK_WINDOW(w->top), Gtk_safe_text(Window_text(wnd)).c_str());
+    Gtk_sync_caption(w);
+  }
 }
 
 void Menu_changed(host_wnd wnd) {

@@ -56,6 +56,10 @@ inline gpointer Gtk_data(host_wnd wnd) { return GUINT_TO_POINTER(wnd); }
 // Menus (gtk_menus.cpp): the bar of a window from its records, made again
 // when the records' shape changed and otherwise brought up to date.
 void Gtk_sync_menu_bar(gtk_win* w);
+// Whether the window's bar shows its title (a simulator with only a system
+// menu), and that title brought up to date after the window's text changed.
+bool Gtk_caption_in_bar(const gtk_win* w);
+void Gtk_sync_caption(gtk_win* w);
 
 // Keys (gtk_keys.cpp).
 int Gtk_vkey(guint keyval);

@@ -7,6 +7,8 @@
 
 #include "platform/gtk/gtk_host.h"
 #include "platform/gtk/gtk_internal.h"
+#include "platform/ui_layout.h"
+#include "platform/ui_window.h"
 
 namespace {
 
@@ -116,6 +118,33 @@ void Fill(gtk_win* w, GtkWidget* shell, host_menu menu, bool system) {
 
 }  // namespace
 
+// A simulator's bar holds only its system menu, and without a window
+// manager it is the window's only caption line: the popup carries the
+// window's title there (no mnemonic in it).
+namespace {
+std::string Caption_item_text(host_wnd wnd) {
+  std::string t;
+  for (const char* p = Window_text(wnd); *p; p++)
+    t += *p == '&' ? std::string("&&") : std::string(1, *p);
+  return t;
+}
+}  // namespace
+
+bool Gtk_caption_in_bar(const gtk_win* w) {
+  if (w->kind != UI_WINDOW_CONTROLS && w->kind != UI_WINDOW_PAINTED) return false;
+  const host_menu bar = Window_menu(w->wnd);
+  return (!bar || Menu_item_count(bar) == 0) && Window_text(w->wnd)[0] != '\0';
+}
+
+void Gtk_sync_caption(gtk_win* w) {
+  if (!w->menubar || !Gtk_caption_in_bar(w)) return;
+  GList* items = gtk_container_get_children(GTK_CONTAINER(w->menubar));
+  if (items && GTK_IS_MENU_ITEM(items->data))
+    gtk_menu_item_set_label(GTK_MENU_ITEM(items->data),
+                            Mnemonic_text(Caption_item_text(w->wnd)).c_str());
+  g_list_free(items);
+}
+
 void Gtk_sync_menu_bar(gtk_win* w) {
   if (!w->menubar) return;
   w->syncing = true;
@@ -124,13 +153,14 @@ void Gtk_sync_menu_bar(gtk_win* w) {
   g_list_free(old);
   // The system menu's items (only when the record has one).
   const host_menu sys = Window_system_menu(w->wnd);
+  const host_menu bar = Window_menu(w->wnd);
+  const int n = bar ? Menu_item_count(bar) : 0;
   if (sys && Menu_item_count(sys) > 0) {
     const std::string title = Menu_title(sys);
     menu_item_info info{MF_POPUP, 0, sys, title.empty() ? SYSTEM_POPUP_TEXT : title};
+    if (Gtk_caption_in_bar(w)) info.text = Caption_item_text(w->wnd);
     gtk_menu_shell_append(GTK_MENU_SHELL(w->menubar), Make_item(w, 0, -1, info, true));
   }
-  const host_menu bar = Window_menu(w->wnd);
-  const int n = bar ? Menu_item_count(bar) : 0;
   for (int pos = 0; pos < n; pos++) {
     menu_item_info info;
     if (Menu_item_at(bar, pos, &info))

@@ -112,13 +112,27 @@ TEST_F(Options_preview, SampleScreenAndIconStyle) {
         if (s.compare(0, head.size(), head) == 0) return true;
       return false;
     };
-    EXPECT_TRUE(has("text " + std::to_string(4 * cw) + " " + std::to_string(2 * lh) +
+    EXPECT_TRUE(has("text " + std::to_string(6 * cw) + " " + std::to_string(2 * lh) +
                     " \"Main Menu\" MS Sans Serif 18 0 700 C0C0C0"));
-    EXPECT_TRUE(has("text " + std::to_string(5 * cw) + " " + std::to_string(5 * lh) +
+    EXPECT_TRUE(has("text " + std::to_string(7 * cw) + " " + std::to_string(6 * lh) +
                     " \"Refrigeration\" MS Sans Serif 18 0 700 800000"));
-    EXPECT_TRUE(has("text " + std::to_string(5 * cw) + " " + std::to_string(8 * lh) + " \"HVAC\""));
+    EXPECT_TRUE(has("text " + std::to_string(7 * cw) + " " + std::to_string(9 * lh) + " \"HVAC\""));
     EXPECT_TRUE(
-        has("text " + std::to_string(5 * cw) + " " + std::to_string(11 * lh) + " \"Lighting\""));
+        has("text " + std::to_string(7 * cw) + " " + std::to_string(12 * lh) + " \"Lighting\""));
+    // No icon covers a text: each text's cells lie outside every icon.
+    for (const std::string& b : Starting(dc, "blit ")) {
+      int bx, by, bw, bh;
+      ASSERT_EQ(sscanf(b.c_str() + b.find("-> "), "-> %d %d %d %d", &bx, &by, &bw, &bh), 4) << b;
+      for (const std::string& t : Starting(dc, "text ")) {
+        int tx, ty;
+        ASSERT_EQ(sscanf(t.c_str(), "text %d %d", &tx, &ty), 2) << t;
+        const size_t q = t.find('"');
+        const int tw = static_cast<int>(t.find('"', q + 1) - q - 1) * cw;
+        if (tw == 0) continue;
+        const bool apart = tx + tw <= bx || bx + bw <= tx || ty + lh <= by || by + bh <= ty;
+        EXPECT_TRUE(apart) << b << " / " << t;
+      }
+    }
     EXPECT_TRUE(has("line 0 " + std::to_string(3 * lh + lh / 2) + " " + std::to_string(20 * cw) +
                     " " + std::to_string(3 * lh + lh / 2) + " pen 800000 0 3"));
     const std::vector<std::string> blits = Starting(dc, "blit ");
@@ -133,6 +147,37 @@ TEST_F(Options_preview, SampleScreenAndIconStyle) {
       EXPECT_NE(rack.find("1-bit"), std::string::npos) << rack;
       EXPECT_NE(rack.find("palette C0C0C0 800000"), std::string::npos) << rack;
     }
+  }
+}
+
+// Every icon the sample screen shows is drawn, not a placeholder (a frame
+// round an empty box): inside its outer two pixels it has more than one
+// colour.
+class Icon_ink_canvas : public Recording_canvas {
+ public:
+  using Recording_canvas::Recording_canvas;
+  std::vector<size_t> inside_colours;  // of each blit
+  void Blit(const cv_image& img, const cv_rect& dst, bool inverted) override {
+    Recording_canvas::Blit(img, dst, inverted);
+    std::vector<colorref> seen;
+    for (int y = 2; y < img.height - 2; y++)
+      for (int x = 2; x < img.width - 2; x++) {
+        const uint8_t* row = img.pixels + static_cast<size_t>(y) * img.stride;
+        const int i = img.bits == 8 ? row[x] : (row[x >> 3] >> (7 - (x & 7))) & 1;
+        if (std::find(seen.begin(), seen.end(), img.palette[i]) == seen.end())
+          seen.push_back(img.palette[i]);
+      }
+    inside_colours.push_back(seen.size());
+  }
+};
+
+TEST_F(Options_preview, EveryIconIsDrawn) {
+  for (uint8_t icons : {1, 0}) {
+    Icon_ink_canvas dc(300, 250);
+    Preview_icon_style(&dc, Colours(icons));
+    ASSERT_EQ(dc.inside_colours.size(), 4u);
+    for (size_t i = 0; i < dc.inside_colours.size(); i++)
+      EXPECT_GT(dc.inside_colours[i], 1u) << "icon " << i << " style " << int(icons);
   }
 }
 

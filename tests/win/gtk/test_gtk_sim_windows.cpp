@@ -196,6 +196,20 @@ TEST_F(Gtk_sim_windows, BoardCaptionAndBoldFont) {
   EXPECT_GT(ink, 20);
   const host_menu sys = Window_system_menu(hwndOI8);
   EXPECT_EQ(Menu_title(sys), "System Menu");
+  // Without a window manager the bar is the only caption line: its one
+  // popup (the system menu) shows the window's title, and follows it.
+  auto bar_text = [] {
+    auto* bar = static_cast<GtkWidget*>(Gtk_host_widget(hwndOI8, GTK_PART_MENU_BAR));
+    GList* items = bar ? gtk_container_get_children(GTK_CONTAINER(bar)) : nullptr;
+    std::string t = items ? gtk_menu_item_get_label(GTK_MENU_ITEM(items->data)) : "";
+    g_list_free(items);
+    return t;
+  };
+  EXPECT_NE(std::string(Window_text(hwndOI8)), "");
+  EXPECT_EQ(bar_text(), Window_text(hwndOI8));
+  Set_window_text(hwndOI8, "%s", "OI - Board 7");
+  Settle();
+  EXPECT_EQ(bar_text(), "OI - Board 7");
   menu_item_info bold{};
   ASSERT_TRUE(Menu_find_item(sys, MPH_ID_Bold_font, &bold));
   EXPECT_EQ(bold.text, "Bold font");
@@ -207,6 +221,42 @@ TEST_F(Gtk_sim_windows, BoardCaptionAndBoldFont) {
   ASSERT_TRUE(Ui_controls_font(hwndOI8, &after));
   EXPECT_EQ(after.weight, 700);
   EXPECT_EQ(Ini_get_int(INI_SEC_OI8, "bold", 0), 1);
+}
+
+// At a first start (no places in the settings) the four simulator windows
+// open where none covers another.
+TEST_F(Gtk_sim_windows, FirstStartWindowsDoNotCoverEachOther) {
+  Toggle_oi8_window();
+  Toggle_ro8_window();
+  Toggle_si8_window();
+  Toggle_zmx_window();
+  const host_wnd wins[] = {hwndOI8, hwndRO8, hwndSI8, hwndZMX};
+  ASSERT_TRUE(Settle_until([&] {
+    for (host_wnd w : wins)
+      if (!Mapped(w)) return false;
+    return true;
+  }));
+  Settle(300);
+  struct box {
+    int x, y, w, h;
+  } boxes[4];
+  for (int i = 0; i < 4; i++) {
+    auto* top = static_cast<GtkWidget*>(Gtk_host_widget(wins[i], GTK_PART_TOP));
+    gtk_window_get_position(GTK_WINDOW(top), &boxes[i].x, &boxes[i].y);
+    gtk_window_get_size(GTK_WINDOW(top), &boxes[i].w, &boxes[i].h);
+  }
+  for (int i = 0; i < 4; i++)
+    for (int j = i + 1; j < 4; j++) {
+      const box &a = boxes[i], &b = boxes[j];
+      const bool apart =
+          a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
+      EXPECT_TRUE(apart) << i << " " << a.x << "," << a.y << " " << a.w << "x" << a.h << " / " << j
+                         << " " << b.x << "," << b.y << " " << b.w << "x" << b.h;
+    }
+  Toggle_zmx_window();
+  Toggle_si8_window();
+  Toggle_ro8_window();
+  Toggle_oi8_window();
 }
 
 // Moved, each window writes its place; reopened, it comes back there, and a
