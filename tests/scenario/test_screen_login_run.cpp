@@ -92,37 +92,39 @@ TEST_F(Logged_out_run, NoDialogOverARefusedPageOpensItsEditor) {
     EXPECT_EQ(Row(out, 4, 0).substr(0, 16), " Suction Pres AA") << out;
     EXPECT_EQ(Row(out, 4, 1).substr(0, 16), " Suction Pres AA") << out;
     EXPECT_NE(out.find("GETI(4828,1) = 7\n"), std::string::npos) << out;
+  }
+}
 
-    // Keys typed in the same instant as the login's Enter, or as Enter on "Log
-    // Out", are not lost: they act once the dialog has closed, as the same keys
-    // typed a second later do (the main menu's Enter opens the refrigeration
-    // menu, whose Enter opens the first rack's line).
-    TEST_F(Screen_login_run, KeysWithTheLoginOrLogOutAreKept) {
-      const std::string codes = "PUT 4814 1 = 11111; PUT 4827 1 1 = 1; PUT 4828 1 = 7; KEY ESC; ";
-      const std::string login = "KEY F2 \"11111\" ENTER \"1\" ENTER",
-                        logout = "KEY F2 DOWN DOWN DOWN ENTER";
-      const struct {
-        std::string keys, level;
-      } cases[] = {
-          {login, "0"},
-          {login + "; WAIT 2; " + logout, "7"},
-      };
-      for (const auto& c : cases) {
-        SCOPED_TRACE(c.keys);
-        std::string shown[2];
-        for (int later = 0; later < 2; later++) {
-          int code;
-          const std::string out =
-              Run(codes + c.keys + (later ? "; WAIT 2; KEY ENTER ENTER" : " ENTER ENTER; WAIT 2") +
-                      "; SCREEN DUMP a; GET 4828 1; LOGOFF",
-                  &code, "--virtual-clock");
-          EXPECT_EQ(code, 0) << out;
-          EXPECT_NE(out.find("GETI(4828,1) = " + c.level + "\n"), std::string::npos) << out;
-          shown[later] = Row(out, 0).substr(0, 7);
-        }
-        EXPECT_EQ(shown[0], shown[1]);
-        EXPECT_NE(shown[1], "00-0001");
-      }
+// Keys typed in the same instant as the login's Enter, or as Enter on "Log
+// Out", are not lost: they act once the dialog has closed, as the same keys
+// typed a second later do (the main menu's Enter opens the refrigeration
+// menu, whose Enter opens the first rack's line).
+TEST_F(Screen_login_run, KeysWithTheLoginOrLogOutAreKept) {
+  const std::string codes = "PUT 4814 1 = 11111; PUT 4827 1 1 = 1; PUT 4828 1 = 7; KEY ESC; ";
+  const std::string login = "KEY F2 \"11111\" ENTER \"1\" ENTER",
+                    logout = "KEY F2 DOWN DOWN DOWN ENTER";
+  const struct {
+    std::string keys, level;
+  } cases[] = {
+      {login, "0"},
+      {login + "; WAIT 2; " + logout, "7"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    std::string shown[2];
+    for (int later = 0; later < 2; later++) {
+      int code;
+      const std::string out =
+          Run(codes + c.keys + (later ? "; WAIT 2; KEY ENTER ENTER" : " ENTER ENTER; WAIT 2") +
+                  "; SCREEN DUMP a; GET 4828 1; LOGOFF",
+              &code, "--virtual-clock");
+      EXPECT_EQ(code, 0) << out;
+      EXPECT_NE(out.find("GETI(4828,1) = " + c.level + "\n"), std::string::npos) << out;
+      shown[later] = Row(out, 0).substr(0, 7);
     }
+    EXPECT_EQ(shown[0], shown[1]);
+    EXPECT_NE(shown[1], "00-0001");
+  }
+}
 
-  }  // namespace
+}  // namespace
