@@ -5,6 +5,7 @@
 #include "Database/dimkinds.h"
 #include "Database/engine/alarm_type.h"
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/hooks/hooks.h"
 #include "Database/pnums.h"
 #include "alarms/alarm_check.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr int NUM_ZONES = 16, NUM_SENSORS = 10;
+constexpr int NUM_SENSORS = 10;
 // Packed codes (group x 10000 + number) of the screens the builders tell apart.
 constexpr int32_t SCR_CIRCUIT_STATUS = 10265, SCR_CIRCUIT_CFG_A = 11059, SCR_CIRCUIT_CFG_B = 11060;
 constexpr int32_t SCR_NODE_POINT_ALARMS = 41108;
@@ -217,7 +218,7 @@ void Leaks(const builder& b, int) {
     if (Db_getval(glob_leak_type, d) == 1) {
       if (int p = Bp(glob_leak_sys_error, d)) b.Add_all(ALS_LEAK_SYSTEM_ERROR, p, d);
       const int ppm = Bp(glob_leak_yoko_ppm, d);
-      for (int z = 1; z <= NUM_ZONES; ++z)
+      for (int z = 1; z <= DIM_ZONE; ++z)
         if (ppm && Db_getval(glob_leak_monitor_zone, d, z)) b.Add_all(ALS_LEAK_ZONE_PPM, ppm, d, z);
     } else if (int p = Bp(glob_leak_detect, d)) {
       b.Add_all(ALS_LEAK_DETECTOR, p, d);

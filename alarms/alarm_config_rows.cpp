@@ -312,7 +312,7 @@ int Commit_alarm_list_row(int32_t* ctx, int list_row, int point, int sub) {
   if (t == 0 || t == 1) {
     r = Alarm_parm_val(at->setting, point, 0, 0, NO_ALARM_ROW);
   } else if ((t >= 141 && t <= 144) || (t >= 167 && t <= 170)) {
-    if (point < 1 || point > NUM_FIELD_NODES || Db_getval(boot_octl_pnum, point) == 0)
+    if (point < 1 || point > DIM_OCTL || Db_getval(boot_octl_pnum, point) == 0)
       return COMMIT_FAILED;
     r = Alarm_parm_val(at->setting, point, 0, 0, NO_ALARM_ROW);
     // These nodes keep their delay in their circuit's settings, in minutes.

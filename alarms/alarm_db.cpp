@@ -2,6 +2,7 @@
 
 #include "Database/engine/db.h"
 #include "Database/engine/dict.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/pnums.h"
 #include "slib/datetime.h"
 
@@ -40,5 +41,5 @@ int Alarm_parm_put(int32_t pnum, int i1, int i2, int i3, int32_t value) {
 int32_t Alarm_now() { return static_cast<int32_t>(Secs_of_date(nullptr)); }
 
 bool Node_owned_by(int node, int32_t owner) {
-  return node >= 1 && node <= NUM_FIELD_NODES && Db_getval(boot_octl_pnum, node) == owner;
+  return node >= 1 && node <= DIM_OCTL && Db_getval(boot_octl_pnum, node) == owner;
 }

@@ -15,7 +15,6 @@ int Alarm_parm_put(int32_t pnum, int i1, int i2, int i3, int32_t value);
 // Now, in seconds since 1970 (unit-local time).
 int32_t Alarm_now();
 
-constexpr int NUM_FIELD_NODES = 120;
 // Whether field node `node` (1..120) is bound to the address parameter owner
 // (rfzmx_addr, rfcp_bitz, ...): its boot record names it.
 bool Node_owned_by(int node, int32_t owner);

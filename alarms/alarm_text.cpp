@@ -29,7 +29,6 @@ uint8_t alm_lang = 0;
 
 namespace {
 
-constexpr int NUM_NODES = NUM_FIELD_NODES;
 constexpr int EDITOR_ENTRIES = 500;
 
 char* Put(char* out, const char* text) {
@@ -116,7 +115,7 @@ void Delay_part(char* out, const alarm_type& at, int r, int point) {
   const int row = r + 1;
   if (at.klass == 20) {
     // Case nodes of this class keep their delay in the node's settings.
-    if (point < 1 || point > NUM_NODES || Db_getval(boot_octl_pnum, point) != rfdm_addr) return;
+    if (point < 1 || point > DIM_OCTL || Db_getval(boot_octl_pnum, point) != rfdm_addr) return;
     const int g = Db_getval(boot_octl_dim1, point), c = Db_getval(boot_octl_dim2, point);
     const int m = Db_getval(rfdm_ref_misc_time, g, c, 8);
     snprintf(out, ALARM_TEXT_SIZE, "%s %d %s", Alarm_phrase(PH_FOR), m,
@@ -204,7 +203,7 @@ int32_t Node_class_owner(int klass, int node) {
     case 20: return rfdm_addr;
     case 22: return rfdc_addr;
     case 26: {
-      const int slot = node >= 1 && node <= NUM_NODES ? Db_getval(octl_generic_file_idx, node) : 0;
+      const int slot = node >= 1 && node <= DIM_OCTL ? Db_getval(octl_generic_file_idx, node) : 0;
       if (slot < 1 || slot > DEV_SLOTS) return -1;
       return (Db_getval(octl_generic_category, slot, 1) & 1) ? rfgn_pack : rfgn_addr;
     }
@@ -350,7 +349,7 @@ char* Case_circuit_text(char* out, int node, int t) {
 
 char* Device_alarm_text(char* out, int node, int alarm) {
   Put(out, "***");
-  if (node < 1 || node > NUM_NODES || alarm < 1 || alarm > 150) return out;
+  if (node < 1 || node > DIM_OCTL || alarm < 1 || alarm > 150) return out;
   const int slot = Db_getval(octl_generic_file_idx, node);
   const int text = Db_getval(octl_generic_alarm_list, node, alarm);
   if (slot < 1 || slot > DEV_SLOTS || text < 1 || text > DEV_ALARMS) return out;

@@ -2,6 +2,7 @@
 
 #include "Database/engine/bp_addr.h"
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/index_codes.h"
 #include "Database/engine/point_types.h"
 #include "Database/engine/structs.h"
@@ -16,10 +17,9 @@
 
 namespace {
 
-constexpr int NUM_RACKS = 5, GROUPS_PER_RACK = 5, NUM_AH = 45, NUM_ZONES = 30;
 constexpr int GN_ALARMS = 150;  // device alarm list of a generic node
 
-bool Valid_node(int node) { return node >= 1 && node <= NUM_FIELD_NODES; }
+bool Valid_node(int node) { return node >= 1 && node <= DIM_OCTL; }
 
 // The node of point type `ptype` at network address `address`; 0 when none.
 int Node_at_address(int ptype, int address) {
@@ -97,7 +97,7 @@ int Bit(int byte, int n) { return (byte >> n) & 1; }
 int Air_handler_of(int32_t pnum, int node) {
   if (!Valid_node(node)) return 0;
   const int a = Db_getval(pnum, IDX_BPINDEX, node);
-  return a >= 1 && a <= NUM_AH ? a : 0;
+  return a >= 1 && a <= DIM_AH ? a : 0;
 }
 
 // 15: one RTC code 600..635 with a value, sent from the node's address.
@@ -174,7 +174,7 @@ void Dc_report(const msg_buf* m) {
 // 24: one bit per lighting zone, zone 1 = bit 7 of byte 1.
 void Zone_report(const msg_buf* m) {
   int zones = Db_getval(lite_num_of_zones);
-  if (zones > NUM_ZONES) zones = NUM_ZONES;
+  if (zones > DIM_LZ) zones = DIM_LZ;
   for (int z = 1; z <= zones; ++z) Fixed(191, z, Bit(Byte(m, 1 + (z - 1) / 8), 7 - (z - 1) % 8));
 }
 
@@ -198,9 +198,9 @@ void Generic_report(const msg_buf* m) {
 
 bool Rack_group_in_override(int g) {
   if (g < 1) return false;
-  for (int rk = 1; rk <= NUM_RACKS; ++rk) {
+  for (int rk = 1; rk <= DIM_RK; ++rk) {
     const int n = Db_getval(refr_num_of_sctn_grps_per_rack, rk);
-    for (int k = 1; k <= n && k <= GROUPS_PER_RACK; ++k)
+    for (int k = 1; k <= n && k <= DIM_SG; ++k)
       if (Db_getval(refr_sctn_grp_index, rk, k) == g) return Rack_override(rk);
   }
   return false;

@@ -1,6 +1,7 @@
 #include "alarms/point_alarms.h"
 
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/index_codes.h"
 #include "Database/engine/point_types.h"
 #include "Database/pnums.h"
@@ -12,7 +13,6 @@
 namespace {
 
 constexpr int NUM_POINTS = 255;
-constexpr int NUM_NODES = 120;
 constexpr int NUM_UNITS = 10;
 
 uint32_t calls = 0;
@@ -151,7 +151,7 @@ void Check_point_alarms() {
     if (Configured(PT_SI, p)) Check_analog(p);
     if (Configured(PT_VO, p)) Check_analog(p);
   }
-  for (int n = 1; n <= NUM_NODES; ++n)
+  for (int n = 1; n <= DIM_OCTL; ++n)
     if (Configured(PT_ZMX, n)) Check_node(n);
   for (int p = 1; p <= NUM_POINTS; ++p) {
     if (Configured(PT_RO, p)) Check_digital(p, 8);

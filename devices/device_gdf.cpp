@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Database/engine/dim_sizes.h"
 #include "devices/device_parse.h"
 #include "devices/device_slot.h"
 #include "devices/tagged_text.h"
@@ -68,9 +69,9 @@ int Parse_gdf(int slot, int length) {
   const char* alarms_end = at[5] - strlen("[AlarmEnd]");
   Replace_char(text, end, ',', '\0');
 
-  s.group_count = DEV_GROUPS;
+  s.group_count = DIM_GROUP;
   const char* p = Next_line(at[1], end);
-  for (int g = 0; g < DEV_GROUPS; ++g) {
+  for (int g = 0; g < DIM_GROUP; ++g) {
     gdf_line l{p, Line_end(p, end)};
     l.Field(s.group_text[g], DEV_GROUP_TEXT);
     s.group_flags[g] = 0;

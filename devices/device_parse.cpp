@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/pnums.h"
 #include "devices/device_load.h"
 #include "devices/device_slot.h"
@@ -114,11 +115,11 @@ int Parse_group_texts(int slot, const char* rs, const char* re, int mode) {
   fields f{b, re};
   const int32_t n = f.Num();
   if (!f.ok) return PARSE_FAIL;
-  if (n < 0 || n > DEV_GROUPS) return Section_limit_fail("group count", n, DEV_GROUPS);
+  if (n < 0 || n > DIM_GROUP) return Section_limit_fail("group count", n, DIM_GROUP);
   if (mode == PARSE_BASE) s.group_count = static_cast<uint16_t>(n);
   for (int r = 0; r < n; ++r) {
     const int32_t g = f.Num();
-    if (!f.ok || g < 1 || g > DEV_GROUPS) return PARSE_FAIL;
+    if (!f.ok || g < 1 || g > DIM_GROUP) return PARSE_FAIL;
     if (mode != PARSE_USER) s.group_flags[g - 1] = static_cast<uint16_t>(f.Num());
     Columns(f, mode == PARSE_USER ? s.work_group_text[g - 1] : s.group_text[g - 1], DEV_GROUP_TEXT,
             mode);
@@ -164,7 +165,7 @@ int Parse_parameters(int slot, const char* rs, const char* re, int mode) {
     }
     if (!user) {
       const int32_t g = f.Num();
-      if (f.ok && (g < 0 || g >= DEV_GROUPS)) return PARSE_FAIL;
+      if (f.ok && (g < 0 || g >= DIM_GROUP)) return PARSE_FAIL;
       s.param_group[i] = static_cast<uint8_t>(g + 1);
       const int32_t d = f.Num();
       s.param_decimals[i] = static_cast<uint8_t>(d == 2 || d == 255 ? d : 1);

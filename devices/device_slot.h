@@ -5,9 +5,10 @@
 #pragma once
 #include <cstdint>
 
+#include "Database/engine/dim_sizes.h"
+
 enum {
   DEV_SLOTS = 10,
-  DEV_GROUPS = 16,
   DEV_PARMS = 300,
   DEV_ALARMS = 500,
   DEV_XML = 100,
@@ -91,8 +92,8 @@ struct device_desc_slot {
   uint16_t category, subcategory;
   uint8_t loaded;
   uint16_t group_count;
-  char group_text[DEV_GROUPS][DEV_GROUP_TEXT + 1];
-  uint16_t group_flags[DEV_GROUPS];
+  char group_text[DIM_GROUP][DEV_GROUP_TEXT + 1];
+  uint16_t group_flags[DIM_GROUP];
   uint16_t param_count;
   char param_name[DEV_PARMS][DEV_PARM_NAME + 1];
   int32_t param_value[DEV_PARMS], param_min[DEV_PARMS], param_max[DEV_PARMS];
@@ -134,7 +135,7 @@ struct device_desc_slot {
   uint8_t work_alarm_setting[DEV_ALARMS];
   char work_param_name[DEV_PARMS][DEV_PARM_NAME + 1];
   char work_alarm_text[DEV_ALARMS][DEV_ALARM_TEXT + 1];
-  char work_group_text[DEV_GROUPS][DEV_GROUP_TEXT + 1];
+  char work_group_text[DIM_GROUP][DEV_GROUP_TEXT + 1];
   dev_work_list work_text_list[DEV_LISTS];
   device_designations designations;
 };

@@ -2,6 +2,7 @@
 // a role for the unit's own functions, and counts a modification may raise.
 #include <cstring>
 
+#include "Database/engine/dim_sizes.h"
 #include "devices/device_load.h"
 #include "devices/device_parse.h"
 #include "devices/device_slot.h"
@@ -177,7 +178,7 @@ int Parse_device_specific(int slot, const char* rs, const char* re, int mode) {
           s.alarm_count = u16;
           break;
         case 1002:
-          if (v < 0 || v > DEV_GROUPS) return Section_limit_fail("new group count", v, DEV_GROUPS);
+          if (v < 0 || v > DIM_GROUP) return Section_limit_fail("new group count", v, DIM_GROUP);
           s.group_count = u16;
           break;
         default: break;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/hook_registry.h"
 #include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
@@ -20,7 +21,6 @@ namespace {
 
 constexpr int NAME_SIZE = 64;
 constexpr int PLAIN_INDEX_MAX = 15;  // room for the indices of a plain parameter
-constexpr int NUM_AHU = 45;
 
 // Values are read as stored, whatever the state of the board point they
 // belong to: a logged point keeps showing its name.
@@ -292,7 +292,7 @@ std::string Gn_text(int bpidx, int p_hi, int p_lo) {
   const int node = code >= 1 && code <= 199 ? code : 0;
   const std::string name = Text_of(octl_name, bpidx);
   bool on_ahu = false;
-  for (int a = 1; a <= NUM_AHU && !on_ahu; ++a) on_ahu = Db_raw_get(hvgn_addr, a) == bpidx;
+  for (int a = 1; a <= DIM_AH && !on_ahu; ++a) on_ahu = Db_raw_get(hvgn_addr, a) == bpidx;
   std::string prefix;
   if (on_ahu) {
     char buf[8];

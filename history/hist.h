@@ -6,7 +6,8 @@
 #pragma once
 #include <cstdint>
 
-constexpr int HIST_MAX_LDPS = 600;
+#include "Database/engine/dim_sizes.h"
+
 constexpr int HIST_PAGE_DATA = 512;
 constexpr int HIST_HEAD_SIZE = 16;
 constexpr int HIST_PAGE_SIZE = HIST_PAGE_DATA + HIST_HEAD_SIZE;
@@ -74,7 +75,7 @@ void Hist_info_store(uint8_t* rec, const hist_info& s);
 
 // The current pages in runtime memory (element n - 1 is point n's page).
 // They are not a dictionary row: a record parameter holds at most 64 bytes.
-extern uint8_t hist_dram_page[HIST_MAX_LDPS][HIST_PAGE_SIZE];
+extern uint8_t hist_dram_page[DIM_LDP][HIST_PAGE_SIZE];
 // The records of point index i (0..599); null outside.
 uint8_t* Hist_page_of(int i);
 uint8_t* Hist_info_of(int i);    // hist_dram_info, 16 bytes
@@ -122,5 +123,5 @@ struct hist_new_page_entry {
   int32_t time;
   uint8_t dtype;
 };
-extern hist_new_page_entry hist_new_page_queue[HIST_MAX_LDPS];
+extern hist_new_page_entry hist_new_page_queue[DIM_LDP];
 extern int hist_new_page_count;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/pnums.h"
 #include "flash/flash_files.h"
 #include "flash/hist_files.h"
@@ -35,7 +36,7 @@ bool Head_valid(int index) {
   if (Head_empty(index)) return true;
   // The head's point and older link (bytes 12 and 14, see hist_page_head).
   const uint16_t point = Le_get16(Head(index) + 12), older = Le_get16(Head(index) + 14);
-  if (point < 1 || point > HIST_MAX_LDPS) return false;
+  if (point < 1 || point > DIM_LDP) return false;
   if (older == 0) return true;
   return older >= ARC_PAGE_FIRST && older < ARC_PAGE_FIRST + ARC_HEADS_MAX;
 }
@@ -74,7 +75,7 @@ std::vector<int> Referenced_pages() {
   std::vector<int> pages;
   const int32_t next = Db_getval(hist_sram_next_pgnum);
   if (next > ARC_PAGE_FIRST && next <= ARC_PAGE_FIRST + ARC_HEADS_MAX) pages.push_back(next - 1);
-  for (int p = 1; p <= HIST_MAX_LDPS; ++p) {
+  for (int p = 1; p <= DIM_LDP; ++p) {
     const int32_t older = Db_getval(hist_sram_previous_page, p);
     if (older != 0) pages.push_back(older);
   }
@@ -168,6 +169,6 @@ void Hist_archive_set_aside(const char* why) {
   std::memset(hist_archead, 0, sizeof hist_archead);
   Arc_cache_clear();
   Db_putval(ARC_PAGE_FIRST, hist_sram_next_pgnum);
-  for (int p = 1; p <= HIST_MAX_LDPS; ++p)
+  for (int p = 1; p <= DIM_LDP; ++p)
     if (Db_getval(hist_sram_previous_page, p) != 0) Hist_set_previous_page(p, 0);
 }

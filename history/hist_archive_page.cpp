@@ -1,11 +1,12 @@
 // Archiving a full page and the queue of pages to start after the slot (see
 // hist.h).
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/pnums.h"
 #include "flash/hist_files.h"
 #include "history/hist.h"
 
-hist_new_page_entry hist_new_page_queue[HIST_MAX_LDPS];
+hist_new_page_entry hist_new_page_queue[DIM_LDP];
 int hist_new_page_count = 0;
 
 namespace {
@@ -28,7 +29,7 @@ void Hist_archive_page(int i, int32_t t, int32_t value, int dtype) {
     j = j >= last_page ? ARC_PAGE_FIRST : j + 1;
   }
   // A page that could not be written is lost; the chain skips it.
-  if (hist_new_page_count < HIST_MAX_LDPS)
+  if (hist_new_page_count < DIM_LDP)
     hist_new_page_queue[hist_new_page_count++] = {static_cast<uint16_t>(i), older, value, t,
                                                   static_cast<uint8_t>(dtype)};
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/pnums.h"
 #include "flash/flash_files.h"
 #include "flash/hist_files.h"
@@ -92,7 +93,7 @@ bool Flush(ring_pass& r) {
 // A record the ring cannot hold as it is: the pass stops (the start-up check
 // finds it too).
 bool Sound(const ring_pass& r, const rec_head& h) {
-  if (h.point == 0 || h.point > HIST_MAX_LDPS || h.start + h.len > HIST_PAGE_DATA ||
+  if (h.point == 0 || h.point > DIM_LDP || h.start + h.len > HIST_PAGE_DATA ||
       HIST_REC_HEAD + h.len > Ring_used(r.s, r.p0)) {
     Log_printf("Bad hist backup hldp_i=%d\n", h.point - 1);
     return false;
@@ -164,7 +165,7 @@ void Hist_backup_pass() {
     return;
   }
   r.p0 = r.e;
-  for (int point = 1; point <= HIST_MAX_LDPS; ++point) {
+  for (int point = 1; point <= DIM_LDP; ++point) {
     if (Db_getval(hist_ldp_create_time, point) == 0) continue;
     if (!Back_up_point(r, point)) return;
   }

@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/pnums.h"
 #include "history/hist.h"
 #include "history/hist_fields.h"
@@ -30,7 +31,7 @@ int Result_word() {
 // One point for the item; false only when the point table is full.
 bool Make(int32_t p, int nt, int r, int i1, int i2, int32_t time) {
   return Hist_create_ldp(p, nt, r, i1, i2, 0, time, 0) == 1 ||
-         Db_getval(hist_num_of_ldps) < HIST_MAX_LDPS;
+         Db_getval(hist_num_of_ldps) < DIM_LDP;
 }
 
 // The circuit of a node (group, circuit) from its owner indices.
@@ -122,7 +123,7 @@ int Hist_configure_kind(int nt, int rate, int32_t time) {
     const int count = Db_getval(odp_num_of_allocated_odps);
     for (int k = 1; k <= count && result; ++k)
       if (Hist_create_ldp(0, nt, rate, k, 0, 0, time, 0) != 1 &&
-          Db_getval(hist_num_of_ldps) >= HIST_MAX_LDPS)
+          Db_getval(hist_num_of_ldps) >= DIM_LDP)
         result = 0;
   } else {
     uint8_t list[256] = {};

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/pnums.h"
 #include "history/hist.h"
 #include "history/hist_bytes.h"
@@ -83,7 +84,7 @@ int32_t Now() { return static_cast<int32_t>(Secs_of_date(nullptr)); }
 int64_t Floor_mod(int64_t a, int64_t m) { return ((a % m) + m) % m; }
 
 int32_t Create_time(int n) {
-  return n >= 1 && n <= HIST_MAX_LDPS ? Db_getval(hist_ldp_create_time, n) : 0;
+  return n >= 1 && n <= DIM_LDP ? Db_getval(hist_ldp_create_time, n) : 0;
 }
 
 // Point n as shown: ten times the logged value for the kinds logged in tenths.
@@ -202,7 +203,7 @@ int Hist_disp_point(int slot) {
   if (!Valid_slot(slot)) return 0;
   const int view = Db_getval(hist_disp_auto_view) ? 2 : 1;
   const int n = Db_getval(hist_disp_dp, slot + 1, view);
-  return n >= 1 && n <= HIST_MAX_LDPS && Create_time(n) != 0 ? n : 0;
+  return n >= 1 && n <= DIM_LDP && Create_time(n) != 0 ? n : 0;
 }
 
 int Hist_disp_count() {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/pnums.h"
 #include "flash/flash_files.h"
 #include "flash/hist_files.h"
@@ -69,15 +70,14 @@ void Bad(const char* fmt, ...) {
 // The walk's state: per point the page bytes still wanted (below limit).
 struct check {
   bool restore;
-  int limit[HIST_MAX_LDPS + 1];
+  int limit[DIM_LDP + 1];
 };
 
 // Takes one record of heap h (buffer b, 0 the ring) into out at *kept (null:
 // not kept anywhere). -3 for a bad record.
 int Take(check& c, int h, int b, const rec& r, uint8_t* out, int* kept) {
-  const int f = r.point >= 1 && r.point <= HIST_MAX_LDPS ? c.limit[r.point] : 0;
-  if (r.point < 1 || r.point > HIST_MAX_LDPS || r.start + r.len > HIST_PAGE_DATA ||
-      r.len < f - r.start) {
+  const int f = r.point >= 1 && r.point <= DIM_LDP ? c.limit[r.point] : 0;
+  if (r.point < 1 || r.point > DIM_LDP || r.start + r.len > HIST_PAGE_DATA || r.len < f - r.start) {
     Bad("Bad data, heap %d: DP%d f%d i%d l%d b%d", h, r.point, f, r.start, r.len, b);
     return -3;
   }
@@ -104,11 +104,11 @@ int Walk_ring(check& c, int* second_pos) {
   const int first = std::min(n, HIST_RING_SIZE - s);
   std::memcpy(buf, Hist_sram_ring() + s, static_cast<size_t>(first));
   std::memcpy(buf + first, Hist_sram_ring(), static_cast<size_t>(n - first));
-  rec recs[HIST_MAX_LDPS * 2];
+  rec recs[DIM_LDP * 2];
   int count = 0, brk = -1;
   for (int pos = 0; pos < n;) {
     rec r{};
-    if (!Rec_at(buf, pos, n, &r) || count == HIST_MAX_LDPS * 2) {
+    if (!Rec_at(buf, pos, n, &r) || count == DIM_LDP * 2) {
       Bad("Bad data, heap %d: DP%d f%d i%d l%d b%d", 1, r.point, 0, r.start, r.len, 0);
       return -3;
     }
@@ -196,7 +196,7 @@ int Hist_merge_heap(int newer, int newer_len, int older, int older_len, int targ
   bool has_a = Rec_at(nb, np, newer_len, &a), has_b = Rec_at(ob, op, older_len, &b);
   while (has_a || has_b) {
     for (const rec* r : {has_a ? &a : nullptr, has_b ? &b : nullptr})
-      if (r && (r->point < 1 || r->point > HIST_MAX_LDPS || r->start + r->len > HIST_PAGE_DATA)) {
+      if (r && (r->point < 1 || r->point > DIM_LDP || r->start + r->len > HIST_PAGE_DATA)) {
         Log_printf("Bad merge heap ldp_i[%d]=%d\n", r == &a ? np : op, r->point);
         return -5;
       }
@@ -248,7 +248,7 @@ int Check_heaps(bool restore) {
   if (!storage_ready) return 0;
   static check c;
   c.restore = restore;
-  for (int p = 1; p <= HIST_MAX_LDPS; ++p) {
+  for (int p = 1; p <= DIM_LDP; ++p) {
     c.limit[p] = 0;
     if (!Configured(p)) continue;
     hist_info s;
@@ -333,7 +333,7 @@ int Check_heaps(bool restore) {
   Hist_set_heap_count(0, n);
   Hist_set_heap_count(1, n);
   if (restore) {
-    for (int p = 1; p <= HIST_MAX_LDPS; ++p) {
+    for (int p = 1; p <= DIM_LDP; ++p) {
       if (!Configured(p) || c.limit[p] == 0) continue;
       // Bytes the state claims were never saved: the page starts again.
       Log_printf("Bad hist restore DP%d: bytes 0..%d missing\n", p, c.limit[p]);
@@ -374,7 +374,7 @@ int Hist_check_heap(hist_heap_check* out, int h, const uint8_t* bytes, char* tex
   out->this_heap = h;
   out->prev_heap = ent.older;
   out->updates = ent.count;
-  for (int p = 0; p <= HIST_MAX_LDPS; ++p) out->point_loc[p] = -1;
+  for (int p = 0; p <= DIM_LDP; ++p) out->point_loc[p] = -1;
   const int s = Heap_start(ent), e = Heap_end(ent);
   const int size = h == 1 ? HIST_RING_SIZE : HIST_SECTOR_SIZE;
   if (s >= size || e > size) {
@@ -387,7 +387,7 @@ int Hist_check_heap(hist_heap_check* out, int h, const uint8_t* bytes, char* tex
     uint8_t head[HIST_REC_HEAD];
     for (int k = 0; k < HIST_REC_HEAD; ++k) head[k] = bytes[(pos + k) % size];
     const int p = Le_get16(head), start = Le_get16(head + 2), len = Le_get16(head + 4);
-    if (p == 0 || p > HIST_MAX_LDPS) {
+    if (p == 0 || p > DIM_LDP) {
       std::snprintf(text, static_cast<size_t>(text_size), "Bad LDP %d at loc %d\n(idx=%d len=%d)",
                     p, pos, start, len);
       return -1;

@@ -1,5 +1,6 @@
 // The history journal (see hist_journal.h).
 #include "history/hist_journal.h"
+#include "Database/engine/dim_sizes.h"
 
 #include <cstring>
 
@@ -9,7 +10,7 @@
 namespace {
 
 bool Heap_ok(int h) { return h >= 2 && h <= HIST_HEAP_ENTRIES; }
-bool Point_ok(int p) { return p >= 1 && p <= HIST_MAX_LDPS; }
+bool Point_ok(int p) { return p >= 1 && p <= DIM_LDP; }
 
 void Set_state(int point, const uint8_t* state) {
   Hist_sram_write(Hist_sram_state(point), state, HIST_INFO_SIZE);

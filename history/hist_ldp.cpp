@@ -7,6 +7,7 @@
 
 #include "Database/engine/db.h"
 #include "Database/engine/db_runtime.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/units_display.h"
 #include "Database/engine/vkinds.h"
 #include "Database/image/initialisers.h"
@@ -136,7 +137,7 @@ void Hist_invalidate_rate_lists() { Db_putval(65535, hist_samp_rate_1st_ldp, 1);
 int Hist_create_ldp(int32_t p, int nt, int r, int i1, int i2, int i3, int32_t time, int existing) {
   // A point outside the logged rates would never be sampled.
   if (existing == 0 && (r < 1 || r > HIST_LOGGED_RATES)) return 0;
-  if (existing < 0 || existing > HIST_MAX_LDPS) return 0;
+  if (existing < 0 || existing > DIM_LDP) return 0;
   if (nt == HIST_NODE_PLAIN && existing == 0) {
     // A new plain point takes parameter and indices from loggable entry i1.
     if (i1 < 1 || i1 > Db_getval(odp_num_of_allocated_odps)) return 0;
@@ -171,10 +172,10 @@ int Hist_create_ldp(int32_t p, int nt, int r, int i1, int i2, int i3, int32_t ti
       Db_putval(kind, hist_ldp_param_type, existing);
     return 1;
   }
-  if (Db_getval(hist_num_of_ldps) >= HIST_MAX_LDPS) return 0;
+  if (Db_getval(hist_num_of_ldps) >= DIM_LDP) return 0;
   int n = 1;
-  while (n <= HIST_MAX_LDPS && Db_getval(hist_ldp_create_time, n) > 0) ++n;
-  if (n > HIST_MAX_LDPS) return 0;
+  while (n <= DIM_LDP && Db_getval(hist_ldp_create_time, n) > 0) ++n;
+  if (n > DIM_LDP) return 0;
   // A create time of 0 would read as a free slot.
   if (time <= 0) time = static_cast<int32_t>(Secs_of_date(nullptr));
   Hist_clear_point(n - 1);
@@ -187,13 +188,13 @@ int Hist_create_ldp(int32_t p, int nt, int r, int i1, int i2, int i3, int32_t ti
 }
 
 int Hist_create_ldp(int32_t pnum, int node_type, int rate, const uint8_t args[3], int ldp) {
-  if (ldp < 1 || ldp > HIST_MAX_LDPS) return 0;
+  if (ldp < 1 || ldp > DIM_LDP) return 0;
   return Hist_create_ldp(pnum, node_type, rate, args[0], args[1], args[2], 0, ldp);
 }
 
 void Hist_delete_ldp(int n) {
   // A free slot has nothing to delete; counting it down would lose points.
-  if (n < 1 || n > HIST_MAX_LDPS || Db_getval(hist_ldp_create_time, n) == 0) return;
+  if (n < 1 || n > DIM_LDP || Db_getval(hist_ldp_create_time, n) == 0) return;
   const int32_t count = Db_getval(hist_num_of_ldps) - 1;
   Db_putval(count < 0 ? 0 : count, hist_num_of_ldps);
   if (count <= 0) {

@@ -1,5 +1,6 @@
 // The loggable-point list (see hist_odp.h).
 #include "history/hist_odp.h"
+#include "Database/engine/dim_sizes.h"
 
 #include "Database/pnums.h"
 #include "history/hist.h"
@@ -54,7 +55,7 @@ void Odp_remove(int pos) {
   for (int k = pos; k < count; ++k) Put(k, Get(k + 1));
   Put(count, odp_entry{0, {}});
   Db_putval(count - 1, odp_num_of_allocated_odps);
-  for (int n = 1; n <= HIST_MAX_LDPS; ++n) {
+  for (int n = 1; n <= DIM_LDP; ++n) {
     if (Db_getval(hist_ldp_create_time, n) == 0 ||
         Db_getval(hist_ldp_node_type, n) != HIST_NODE_PLAIN ||
         Db_getval(hist_ldp_param_num, n) != gone.pnum)

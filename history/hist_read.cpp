@@ -1,6 +1,7 @@
 // Reading a logged point's current value (see hist_task.h).
 #include "Database/engine/bp_addr.h"
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/units_display.h"
 #include "Database/pnums.h"
 #include "history/hist.h"
@@ -126,7 +127,7 @@ int32_t Hist_read_point(int i, int* dtype, int32_t* dead_band) {
 }
 
 float Hist_disp_value(int32_t sample, int point) {
-  if (point >= 1 && point <= HIST_MAX_LDPS && Db_getval(hist_ldp_create_time, point) != 0) {
+  if (point >= 1 && point <= DIM_LDP && Db_getval(hist_ldp_create_time, point) != 0) {
     const int32_t dt = Db_getval(hist_ldp_data_type, point);
     if (dt == HDT_TENTHS || dt == HDT_TENTHS32)
       return Units_to_display(static_cast<float>(sample) / 10.0f,
@@ -136,7 +137,7 @@ float Hist_disp_value(int32_t sample, int point) {
 }
 
 int32_t Hist_disp_value_int(int32_t sample, int point) {
-  if (point >= 1 && point <= HIST_MAX_LDPS && Db_getval(hist_ldp_create_time, point) != 0) {
+  if (point >= 1 && point <= DIM_LDP && Db_getval(hist_ldp_create_time, point) != 0) {
     const int32_t dt = Db_getval(hist_ldp_data_type, point);
     if (dt == HDT_TENTHS || dt == HDT_TENTHS32)
       return Units_to_display_int(sample, Db_getval(hist_ldp_param_type, point));

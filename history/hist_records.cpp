@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/pnums.h"
 #include "history/hist.h"
 #include "history/hist_bytes.h"
@@ -58,15 +59,15 @@ namespace {
 
 uint8_t* Elem(int32_t pnum, int i) {
   const int32_t pidx = Db_pidx(pnum);
-  if (pidx < 0 || i < 0 || i >= HIST_MAX_LDPS) return nullptr;
+  if (pidx < 0 || i < 0 || i >= DIM_LDP) return nullptr;
   return Db_elem_ptr(&parm_defs[pidx], i);
 }
 
 }  // namespace
 
-uint8_t hist_dram_page[HIST_MAX_LDPS][HIST_PAGE_SIZE];
+uint8_t hist_dram_page[DIM_LDP][HIST_PAGE_SIZE];
 
-uint8_t* Hist_page_of(int i) { return i >= 0 && i < HIST_MAX_LDPS ? hist_dram_page[i] : nullptr; }
+uint8_t* Hist_page_of(int i) { return i >= 0 && i < DIM_LDP ? hist_dram_page[i] : nullptr; }
 uint8_t* Hist_info_of(int i) { return Elem(hist_dram_info, i); }
 
 uint16_t Hist_dirty_idx(int i) {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/pnums.h"
 #include "flash/hist_files.h"
 #include "history/hist.h"
@@ -17,7 +18,7 @@ namespace {
 constexpr int HEAD = HIST_PAGE_DATA;  // offset of the head in a 528-byte page
 
 int32_t Create_time(int n) {
-  return n >= 1 && n <= HIST_MAX_LDPS ? Db_getval(hist_ldp_create_time, n) : 0;
+  return n >= 1 && n <= DIM_LDP ? Db_getval(hist_ldp_create_time, n) : 0;
 }
 
 bool Is_archive(int p) { return p >= ARC_PAGE_FIRST && p < ARC_PAGE_FIRST + hist_archive_pages; }
@@ -28,7 +29,7 @@ bool Belongs(const hist_page_head& h, int n) {
 }
 
 bool Read_head(uint8_t* head, int p, int n) {
-  if (p == n && n >= 1 && n <= HIST_MAX_LDPS) {
+  if (p == n && n >= 1 && n <= DIM_LDP) {
     std::memcpy(head, Hist_page_of(n - 1) + HEAD, HIST_HEAD_SIZE);
     return true;
   }
@@ -73,7 +74,7 @@ page_req Read_request(const msg_buf* msg) {
   r.rate = b[14];
   r.state = b[15];
   r.create = Le_get32(b + 16);
-  r.ok = len == HIST_PAGE_REQ_LEN && r.point >= 1 && r.point <= HIST_MAX_LDPS && r.create != 0 &&
+  r.ok = len == HIST_PAGE_REQ_LEN && r.point >= 1 && r.point <= DIM_LDP && r.create != 0 &&
          Create_time(r.point) == r.create;
   return r;
 }
@@ -127,7 +128,7 @@ void Write_samples(uint8_t* data, const int32_t* v, int count, int dtype) {
 }  // namespace
 
 int Hist_load_page(uint8_t* buf, int page, int point) {
-  const bool current = page == point && point >= 1 && point <= HIST_MAX_LDPS;
+  const bool current = page == point && point >= 1 && point <= DIM_LDP;
   bool read = false;
   if (current) {
     std::memcpy(buf, Hist_page_of(point - 1), HIST_PAGE_SIZE);
@@ -152,7 +153,7 @@ bool Hist_load_page_head(uint8_t* head, int page, int point) {
 
 int Hist_find_page(uint8_t* buf, int start, int n, int32_t from, int32_t to) {
   const bool start_ok = start == HIST_START_CURRENT || start == n || Is_archive(start);
-  if (n < 1 || n > HIST_MAX_LDPS || Create_time(n) == 0 || !start_ok) {
+  if (n < 1 || n > DIM_LDP || Create_time(n) == 0 || !start_ok) {
     Le_put16(buf + HEAD + 12, 0);
     return 0;
   }
@@ -334,7 +335,7 @@ void Hist_serve_stats_request(msg_buf* msg) {
 }
 
 bool Hist_times_ten(int n, bool graph) {
-  if (n < 1 || n > HIST_MAX_LDPS) return false;
+  if (n < 1 || n > DIM_LDP) return false;
   const int32_t param = Db_getval(hist_ldp_param_num, n);
   uint8_t args[3] = {};
   Db_geta(args, hist_ldp_param_args, n);

@@ -11,6 +11,7 @@
 
 #include "Database/engine/db.h"
 #include "Database/engine/db_runtime.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/image/db_files.h"
 #include "Database/pnums.h"
 #include "flash/flash_files.h"
@@ -216,7 +217,7 @@ void Startup_steps(current_trouble* t) {
     return;
   }
   int count = 0;
-  for (int p = 1; p <= HIST_MAX_LDPS; ++p)
+  for (int p = 1; p <= DIM_LDP; ++p)
     if (Db_getval(hist_ldp_create_time, p) != 0) ++count;
   const int32_t stored = Db_getval(hist_num_of_ldps);
   if (count != stored) {

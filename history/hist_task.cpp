@@ -37,7 +37,7 @@ bool Sampling_on() {
 void Rebuild_rate_lists() {
   int32_t tail[HIST_LOGGED_RATES + 1] = {};
   for (int r = 1; r <= HIST_LOGGED_RATES; ++r) Db_putval(0, hist_samp_rate_1st_ldp, r);
-  for (int n = 1; n <= HIST_MAX_LDPS; ++n) {
+  for (int n = 1; n <= DIM_LDP; ++n) {
     Db_putval(0, hist_samp_rate_next_ldp, n);
     const int32_t r = Db_getval(hist_ldp_samp_rate, n);
     if (Db_getval(hist_ldp_create_time, n) == 0 || r < 1 || r > HIST_LOGGED_RATES) continue;
@@ -116,13 +116,13 @@ void Hist_sample_pass() {
 }
 
 void Hist_sample_slot(int32_t t) {
-  if (Db_getval(hist_samp_rate_1st_ldp, 1) > HIST_MAX_LDPS) Rebuild_rate_lists();
+  if (Db_getval(hist_samp_rate_1st_ldp, 1) > DIM_LDP) Rebuild_rate_lists();
   hist_new_page_count = 0;
   for (int r = 1; r <= HIST_LOGGED_RATES; ++r) {
     if (t % HIST_RATE_TABLE[r] != 0) continue;
     int32_t n = Db_getval(hist_samp_rate_1st_ldp, r);
     // A damaged list cannot loop: at most every point once.
-    for (int guard = 0; n >= 1 && n <= HIST_MAX_LDPS && guard < HIST_MAX_LDPS; ++guard) {
+    for (int guard = 0; n >= 1 && n <= DIM_LDP && guard < DIM_LDP; ++guard) {
       int dtype = 0;
       int32_t band = 0;
       const int32_t v = Hist_read_point(n - 1, &dtype, &band);

@@ -8,6 +8,7 @@
 
 #include "Database/engine/bp_addr.h"
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/pnums.h"
 #include "devices/point_address.h"
 #include "flash/hist_files.h"
@@ -20,10 +21,9 @@
 namespace {
 
 constexpr int HEAD = HIST_PAGE_DATA;
-constexpr int METERS = 80;  // energy meters
 
 bool Valid_point(int n) {
-  return n >= 1 && n <= HIST_MAX_LDPS && Db_getval(hist_ldp_create_time, n) != 0;
+  return n >= 1 && n <= DIM_LDP && Db_getval(hist_ldp_create_time, n) != 0;
 }
 
 hist_page_head Head_at(const uint8_t* head16) {
@@ -49,7 +49,7 @@ void Point_place(int nt, const uint8_t args[3], uint8_t place[3]) {
   bool ok;
   if (nt == 6) {
     const int m = Db_getval(emon_octl_to_emon, args[0]);
-    const int kind = m >= 1 && m <= METERS ? Db_getval(emon_is_an_emon, m) : 0;
+    const int kind = m >= 1 && m <= DIM_EM ? Db_getval(emon_is_an_emon, m) : 0;
     const int bp = kind == 2   ? Db_getval(emon_pulse_input, m)
                    : kind == 4 ? Db_getval(emon_bxi_kw_input, m)
                                : -1;
@@ -94,9 +94,9 @@ int Build_entry(int n, int32_t oldest, uint8_t* e, int room) {
 void Serve_list(msg_buf* msg) {
   int resume = 0;
   if (msg->len == 2) resume = Le_get16(msg->body);
-  else if (msg->len != 0) resume = HIST_MAX_LDPS;  // malformed: nothing listed
+  else if (msg->len != 0) resume = DIM_LDP;  // malformed: nothing listed
   int len = 0;
-  for (int n = resume + 1; n <= HIST_MAX_LDPS && len <= OFFL_LIST_FILL; ++n) {
+  for (int n = resume + 1; n <= DIM_LDP && len <= OFFL_LIST_FILL; ++n) {
     const int32_t oldest = Hist_oldest_time(n);
     if (oldest == 0) continue;
     const int k = Build_entry(n, oldest, msg->body + len, MSG_BODY_SIZE - len);
@@ -140,7 +140,7 @@ int32_t Hist_oldest_time(int n) {
 }
 
 int Offl_point_kind(int n) {
-  if (n < 1 || n > HIST_MAX_LDPS) return 0;
+  if (n < 1 || n > DIM_LDP) return 0;
   const int nt = Db_getval(hist_ldp_node_type, n);
   const int32_t p = Db_getval(hist_ldp_param_num, n);
   uint8_t args[3] = {};

@@ -8,6 +8,7 @@
 
 #include "Database/engine/db.h"
 #include "Database/engine/db_runtime.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/hooks/hooks.h"
 #include "Database/image/db_startup.h"
 #include "Database/image/db_stream.h"
@@ -46,7 +47,6 @@ constexpr int UPLOAD_MODE = 3, LOCAL_MODE = 4;
 constexpr int PCT_DONE = 100, PCT_BAD = 116;
 constexpr int SQX_LOAD_STAMPED = 3;
 constexpr int NAME_SIZE = 16;
-constexpr int GN_NODES = 120;
 
 uint8_t local_error = 0;  // a parameter-list block failed; later ones are only acknowledged
 
@@ -159,7 +159,7 @@ int Erase_box(int) {
 // the first before it was seen).
 void Report_device_files() {
   bool used[DEV_SLOTS] = {};
-  for (int n = 1; n <= GN_NODES; ++n) {
+  for (int n = 1; n <= DIM_OCTL; ++n) {
     const int32_t v = Db_getval(octl_generic_file_idx, n);
     if (v >= 1 && v <= DEV_SLOTS) used[v - 1] = true;
   }

@@ -7,6 +7,7 @@
 
 #include "Database/engine/bp_addr.h"
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/index_codes.h"
 #include "Database/engine/point_types.h"
 #include "Database/pnums.h"
@@ -23,7 +24,7 @@
 
 namespace {
 
-constexpr int GROUPS = 5, CIRCUITS = 40, SENSORS = 15, SUBCOOLERS = 5, STARTS = 12;
+constexpr int SENSORS = 15, STARTS = 12;
 constexpr int NO_ROW = 0xFFFF, RECORD = 64, TEXT = 160;
 constexpr int CIRCUIT_SP1 = 20000, CIRCUIT_SP2 = 20001;
 // Alarm types of the limit rows.
@@ -91,8 +92,8 @@ void Limit(quill_out& o, int row, int type, int k) {
 int Starts(int n) { return n < 0 ? 0 : n > STARTS ? STARTS : n; }
 
 bool Find_in(int32_t map, int k, int i_max, where* w) {
-  for (int g = 1; g <= GROUPS; ++g)
-    for (int c = 1; c <= CIRCUITS; ++c)
+  for (int g = 1; g <= DIM_SG; ++g)
+    for (int c = 1; c <= DIM_CT; ++c)
       for (int i = 1; i <= i_max; ++i)
         if (Db_raw_get(map, g, c, i) == k) {
           *w = {g, c, i};
@@ -297,13 +298,12 @@ bool Generic(quill_out& o, const bp_addr& a, where w, int t, bool celsius) {
 // bytes 11..14; false when there is none.
 bool Point_of_element(uint8_t* packet, const quill_req& req) {
   const int kind = req.At(11), g = req.At(12), c = req.At(13), i = req.At(14);
-  if (kind > 6 || g < 1 || g > GROUPS || c < 1 || c > CIRCUITS || i < 1 || i > SENSORS)
-    return false;
+  if (kind > 6 || g < 1 || g > DIM_SG || c < 1 || c > DIM_CT || i < 1 || i > SENSORS) return false;
   bp_addr a{};
   int ok;
   if (kind == 1) {
     const int n = Db_raw_get(rfct_subc_index, g, c);
-    if (n < 1 || n > SUBCOOLERS) return false;
+    if (n < 1 || n > DIM_SC) return false;
     ok = Db_getbpaddr(&a, rfsc_temp, n);
   } else {
     ok = Db_getbpaddr(&a, KIND_MAPS[kind], g, c, i);
@@ -347,7 +347,7 @@ int Quill_CASE(uint8_t* packet, const quill_req& req) {
         Own_sensor(o, k, w);
         break;
       }
-      for (int n = 1; n <= SUBCOOLERS; ++n)
+      for (int n = 1; n <= DIM_SC; ++n)
         if (Db_raw_get(rfsc_temp, n) == k) {
           Subcooler(o, k, n);
           return o.pos;

@@ -6,6 +6,7 @@
 
 #include "Database/engine/bp_addr.h"
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/pnums.h"
 #include "Mmi/act/system_settings.h"
 #include "Mmi/core/screen_state.h"
@@ -23,7 +24,7 @@
 
 namespace {
 
-constexpr int GROUPS = 5, CIRCUITS = 40, CONTROLLERS = 15, DM_CONTROLLERS = 10, ZONES = 30;
+constexpr int CONTROLLERS = 15, DM_CONTROLLERS = 10;
 constexpr int TEXT = 128;
 constexpr int ZMX_MANUAL_DEFROST_POINT = 100;  // wkzmx_manual_def in the controller's table
 constexpr int RECORD = 64;
@@ -131,8 +132,7 @@ int Quill_manual_defrost(uint8_t*, const quill_req& req) {
   const int g = req.At(12), c = req.At(13), command = req.At(14);
   const int index = len == 9 ? 1 : req.At(17);
   const int interval = len < 11 ? 0 : req.At(18);
-  if (g < 1 || g > GROUPS || c < 1 || c > CIRCUITS || command > 2 || index < 1 ||
-      index > CONTROLLERS)
+  if (g < 1 || g > DIM_SG || c < 1 || c > DIM_CT || command > 2 || index < 1 || index > CONTROLLERS)
     return BAD_INDEX;
   const int r = Manual_defrost(Db_getval(rfct_type, g, c), g, c, command, index, interval);
   if (r >= 0) return r;
@@ -148,7 +148,7 @@ int Quill_manual_defrost(uint8_t*, const quill_req& req) {
 int Quill_zone_override(uint8_t*, const quill_req& req) {
   if (req.Length() != 7 || req.At(8) != this_unit_addr) return WRONG;
   const int zone = req.At(11), command = req.At(12);
-  if (zone < 1 || zone > ZONES) return BAD_INDEX;
+  if (zone < 1 || zone > DIM_LZ) return BAD_INDEX;
   const int s = Db_getval(lite_zone_status, zone);
   int to = -1, hist = 0, phrase = FPH_Auto;
   switch (command) {

@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr int RACKS = 5, GROUPS = 5, CIRCUITS = 40, ZONES = 30, AHUS = 45;
 constexpr int PER_PAGE = 12, CHANNELS = 42, OVERRIDES = 16, SCHEDULES = 12;
 constexpr int ROW = 400;
 constexpr int TEXT = 64;
@@ -28,7 +27,7 @@ constexpr int TEXT = 64;
 int Racks(int* out) {
   const int most = Db_getval(refr_num_of_racks);
   int n = 0;
-  for (int r = 1; r <= RACKS && n < most; ++r)
+  for (int r = 1; r <= DIM_RK && n < most; ++r)
     if (Db_getval(refr_rack_exists, r)) out[n++] = r;
   return n;
 }
@@ -37,16 +36,16 @@ int Racks(int* out) {
 int Rack_groups(int r, int* out) {
   int n = 0;
   const int count = Db_getval(refr_num_of_sctn_grps_per_rack, r);
-  for (int i = 1; i <= count && i <= GROUPS; ++i) {
+  for (int i = 1; i <= count && i <= DIM_SG; ++i) {
     const int g = Db_getval(refr_sctn_grp_index, r, i);
-    if (g >= 1 && g <= GROUPS) out[n++] = g;
+    if (g >= 1 && g <= DIM_SG) out[n++] = g;
   }
   return n;
 }
 
 int Circuits_of(int g) {
   const int n = Db_getval(rfct_num_of_circuits, g);
-  return n < 0 ? 0 : n > CIRCUITS ? CIRCUITS : n;
+  return n < 0 ? 0 : n > DIM_CT ? DIM_CT : n;
 }
 
 int Pages(int entries) { return entries > 0 ? (entries - 1) / PER_PAGE + 1 : 0; }
@@ -83,7 +82,7 @@ bool Record(quill_out& out, const char* fmt, A... a) {
 
 // Sub-code 20's records of kind 4: circuits from the first entry.
 void Circuit_records(quill_out& out, int first) {
-  int racks[RACKS], groups[GROUPS], ordinal = 0;
+  int racks[DIM_RK], groups[DIM_SG], ordinal = 0;
   const int nr = Racks(racks);
   for (int i = 0; i < nr; ++i) {
     const int ng = Rack_groups(racks[i], groups);
@@ -105,7 +104,7 @@ void Channel_records(quill_out& out, int first, bool panel) {
     const int v = Db_getval(panel ? lite_powerlink_zone : lite_cutler_zone, q, c);
     const char* tag = panel ? "LP" : "CH";
     const int z = v / 8;
-    if (v < 8 || z > ZONES) {
+    if (v < 8 || z > DIM_LZ) {
       if (!Record(out, "LZXX%s%02dCB%02d$Lighting$%s$", tag, q, c, "none")) return;
     } else {
       char name[TEXT];
@@ -281,7 +280,7 @@ char* Quill_case_rows(char* out, size_t size, int group, int circuit, int sensor
 
 char* Quill_lighting_rows(char* out, size_t size, int zone) {
   if (!out || size == 0) return out;
-  if (zone < 0 || zone >= ZONES) {
+  if (zone < 0 || zone >= DIM_LZ) {
     snprintf(out, size, "%s", "z error");
     return out;
   }
@@ -313,7 +312,7 @@ char* Quill_lighting_rows(char* out, size_t size, int zone) {
 
 char* Quill_hvac_rows(char* out, size_t size, int unit) {
   if (!out || size == 0) return out;
-  if (unit < 0 || unit >= AHUS) {
+  if (unit < 0 || unit >= DIM_AH) {
     snprintf(out, size, "%s", "h error");
     return out;
   }
@@ -358,7 +357,7 @@ char* Quill_hvac_rows(char* out, size_t size, int unit) {
 
 int Quill_tree(uint8_t* packet, const quill_req& req) {
   const int p = req.At(8);
-  int racks[RACKS], groups[GROUPS];
+  int racks[DIM_RK], groups[DIM_SG];
   const int nr = Racks(racks);
   int circuits = 0;
   for (int i = 0; i < nr; ++i) {
@@ -427,7 +426,7 @@ int Quill_summary(uint8_t* packet, const quill_req& req) {
   }
   quill_out out = Quill_out_at(packet, 10);
   out.cap = QUILL_DATA_MAX;
-  for (int g = 1; g <= GROUPS; ++g) out.Printf("%02d", Circuits_of(g));
+  for (int g = 1; g <= DIM_SG; ++g) out.Printf("%02d", Circuits_of(g));
   for (int i = 0; i < 19; ++i) out.Text("00");
   for (int32_t pnum : {hvac_num_of_ahu, lite_num_of_zones, lite_num_of_panels, lite_num_of_cutlers,
                        mis_ro_count, mis_oi_count, mis_si_count, mis_vo_count, mis_conv_count,
@@ -439,7 +438,7 @@ int Quill_summary(uint8_t* packet, const quill_req& req) {
   out.Printf("%03d%03d%03d%02d", active, Db_getval(alog_cursor) % 1000, rows % 1000,
              Db_getval(refr_num_of_racks) % 100);
   for (int i = 0; i < 18; ++i) out.Text("0");
-  int racks[RACKS], groups[GROUPS];
+  int racks[DIM_RK], groups[DIM_SG];
   const int nr = Racks(racks);
   for (int i = 0; i < nr && i < 8; ++i) {
     const int r = racks[i];
@@ -468,7 +467,7 @@ int Quill_groups(uint8_t* packet, const quill_req& req) {
   const int mode = req.At(10), rack = req.At(11) + 1, group = req.At(12) + 1;
   quill_out out = Quill_out_at(packet, 13);
   if (mode == 0) {
-    int racks[RACKS], groups[GROUPS];
+    int racks[DIM_RK], groups[DIM_SG];
     const int nr = Racks(racks);
     out.Byte(Db_getval(refr_num_of_racks));
     for (int i = 0; i < nr; ++i) {
@@ -493,7 +492,7 @@ int Quill_groups(uint8_t* packet, const quill_req& req) {
       }
     }
   } else if (mode == 1) {
-    if (rack > RACKS || group > GROUPS) return 0;
+    if (rack > DIM_RK || group > DIM_SG) return 0;
     out.Word(Analog_tenths(rfsg_sctn_psi, group));
     out.Word(Analog_tenths(rfcd_dsch_psi, rack));
     const int comps = Db_getval(rfcp_num_of_comp, group);
@@ -581,7 +580,7 @@ int Quill_lighting_page(uint8_t* packet, const quill_req& req) {
 int Quill_case_page(uint8_t* packet, const quill_req& req) {
   if (req.At(11) != this_unit_addr) return 0;
   const int group = req.At(8), sensor = req.At(10);
-  const int count = group < GROUPS ? Circuits_of(group + 1) : 0;
+  const int count = group < DIM_SG ? Circuits_of(group + 1) : 0;
   return Row_page(packet, 22, req.At(9), count, 6, [group, sensor](char* o, size_t s, int c) {
     Quill_case_rows(o, s, group, c, sensor);
   });

@@ -9,6 +9,7 @@
 #include <initializer_list>
 
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/index_codes.h"
 #include "Database/engine/point_types.h"
 #include "Database/engine/units_display.h"
@@ -28,7 +29,7 @@
 
 namespace {
 
-constexpr int GN_NODES = 120, PACKS = 5, HVAC_STAGES = 6;
+constexpr int PACKS = 5, HVAC_STAGES = 6;
 constexpr int TEXT = 96;
 constexpr int CIRCUIT_SP1 = 20000, CIRCUIT_SP2 = 20001, PACK_SP1 = 20002, PACK_SP2 = 20003;
 constexpr uint8_t FAILED = 0xFF;
@@ -221,7 +222,7 @@ uint8_t Write_cool_target(int u, int s, int32_t value) {
 }  // namespace
 
 int Quill_gn_slot(int k) {
-  if (k < 1 || k > GN_NODES) return -1;
+  if (k < 1 || k > DIM_OCTL) return -1;
   const int s = Db_getval(octl_generic_file_idx, k);
   if (s < 1 || s > DEV_SLOTS || !device_slots[s - 1].loaded) return -1;
   return s - 1;

@@ -6,6 +6,7 @@
 #include "Database/dimkinds.h"
 #include "Database/engine/bp_addr.h"
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/hist_link.h"
 #include "Database/engine/index_codes.h"
 #include "Database/engine/point_types.h"
@@ -24,7 +25,7 @@
 
 namespace {
 
-constexpr int LDPS = 600, PLAIN = 0xFF;
+constexpr int PLAIN = 0xFF;
 constexpr int NODE_RECORDS = 8, CIRCUIT_EXTRA = 7;
 
 struct ldp_parm {
@@ -124,7 +125,7 @@ int Quill_HIST_CFG(uint8_t* packet, const quill_req& req) {
   quill_out out = Quill_out_at(packet, 16);
   out.cap = QUILL_DATA_MAX - 10;  // the answer counts 10 bytes past the records
   int records = 0, first = 0;
-  for (int i = 1; i <= LDPS; ++i) {
+  for (int i = 1; i <= DIM_LDP; ++i) {
     if (!In_use(i)) continue;
     uint8_t args[3] = {};
     Db_geta(args, hist_ldp_param_args, i);
@@ -145,7 +146,7 @@ int Quill_HIST_CFG(uint8_t* packet, const quill_req& req) {
     Quilldims[DK_SG] = Db_getval(boot_anlg_dim1, k);
     Quilldims[DK_CT] = Db_getval(boot_anlg_dim2, k);
     Quilldims[DK_CA] = Db_getval(boot_anlg_dim3, k);
-    for (int i = 1, more = 0; i <= LDPS && more < CIRCUIT_EXTRA; ++i) {
+    for (int i = 1, more = 0; i <= DIM_LDP && more < CIRCUIT_EXTRA; ++i) {
       const int nt = Db_getval(hist_ldp_node_type, i);
       if (i == first || !In_use(i) || !(nt < 4 || nt == PLAIN) || !Quill_ldp_matches(i, 1))
         continue;
@@ -213,7 +214,7 @@ int Quill_SAMPLES(uint8_t* packet, const quill_req& req) {
   }
   if (req.At(10) != this_unit_addr) return 1;
   const int n = req.At(11) | req.At(12) << 8;
-  if (Db_getval(hist_num_of_ldps) == 0 || n < 1 || n > LDPS || !In_use(n)) {
+  if (Db_getval(hist_num_of_ldps) == 0 || n < 1 || n > DIM_LDP || !In_use(n)) {
     View_printf(0, 0, "Quill_SAMPLES BAD:%d\n", n - 1);
     return 2;
   }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/pnums.h"
 #include "Mmi/act/login.h"
 #include "Mmi/edit/audit_trail.h"
@@ -169,8 +170,7 @@ uint16_t Quill_check_login(int conn, int node, uint32_t code, uint32_t account) 
   if (Attempt_node_login(node, c, a, login_clock(), &level_code) != LOGIN_ACCEPTED) return 0;
   // Over a PC's connection it also logs that connection in (one user at a
   // time).
-  if (conn >= 1 && conn <= LOGIN_UCONNS &&
-      Attempt_login(conn, c, a, login_clock()) != LOGIN_ACCEPTED)
+  if (conn >= 1 && conn <= DIM_UCONN && Attempt_login(conn, c, a, login_clock()) != LOGIN_ACCEPTED)
     return 0;
   return static_cast<uint16_t>(level_code);
 }

@@ -5,6 +5,7 @@
 
 #include "Database/engine/bp_addr.h"
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
 #include "Mmi/mmi_ids.h"
@@ -16,7 +17,6 @@
 namespace {
 
 constexpr int CIRCUIT_SUBCOOLER = 1, CIRCUIT_GENERIC = 6;
-constexpr int RACKS = 5, RACK_GROUPS = 5;
 constexpr int TEXT = 48;
 
 // The name of a circuit served by a generic device, with its marker: "?"
@@ -75,8 +75,8 @@ char* Quill_point_name(char* out, size_t size, int rack, int group, int circuit)
 }
 
 char* Circuit_name_text(char* out, size_t size, int group, int circuit) {
-  for (int r = 1; r <= RACKS && group >= 1; ++r)
-    for (int i = 1; i <= RACK_GROUPS; ++i)
+  for (int r = 1; r <= DIM_RK && group >= 1; ++r)
+    for (int i = 1; i <= DIM_SG; ++i)
       if (Db_getval(refr_sctn_grp_index, r, i) == group)
         return Quill_point_name(out, size, r, group, circuit);
   if (out && size) snprintf(out, size, "%s", "n error");

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Database/engine/dim_sizes.h"
 #include "flash/hist_files.h"
 #include "history/hist.h"
 #include "history/hist_backup.h"
@@ -30,7 +31,7 @@ bool Date_text(char* out, size_t size, int32_t t) {
 // Memory pages are 1..600 (MILLE 1); archive page k x 1000 + p for MILLE k.
 int Page_number(int32_t mille, int32_t p) { return mille <= 1 ? p : mille * 1000 + p; }
 bool Page_exists(int32_t mille, int page) {
-  if (mille <= 1) return page >= 1 && page <= HIST_MAX_LDPS;
+  if (mille <= 1) return page >= 1 && page <= DIM_LDP;
   return page >= ARC_PAGE_FIRST && page < ARC_PAGE_FIRST + hist_archive_pages;
 }
 // The 528 bytes of a page; zeros when it cannot be read.
@@ -71,7 +72,7 @@ void Hist_slot_view(int32_t g, int32_t r, int32_t) {
 void Hist_heap_view(int32_t heap, int32_t point, int32_t hundreds) {
   text_out t{view_text, VIEW_TEXT_SIZE};
   if (heap < 1 || heap > HIST_HEAP_ENTRIES) heap = 1;
-  if (point < 1 || point > HIST_MAX_LDPS) point = 1;
+  if (point < 1 || point > DIM_LDP) point = 1;
   if (hundreds < 1 || hundreds > 6) hundreds = 1;
   const hist_heap_entry ent = Hist_heap_entry(heap - 1);
   const char* kind = heap == 1 ? "SRAM" : "Flash";

@@ -5,6 +5,7 @@
 #include "Database/engine/bp_addr.h"
 #include "Database/engine/db.h"
 #include "Database/engine/dict.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/structs.h"
 #include "Database/image/db_image.h"
 #include "Database/image/initialisers.h"
@@ -195,7 +196,7 @@ int32_t Label_of(int kind, const label_args& a) {
   if (is("POOL")) return From_list(a, pool_names, 4, 1);
   if (is("POOLI")) return From_list(a, pooli_names, 9);
   if (is("PVCS")) {
-    const char* t = a.index >= 1 && a.index <= NUM_PVCS ? pvcs_revisions[a.index - 1].module : "";
+    const char* t = a.index >= 1 && a.index <= DIM_PVCS ? pvcs_revisions[a.index - 1].module : "";
     snprintf(a.out, a.size, a.header ? "%12.12s" : "%-12.12s", t);
     return 2;
   }

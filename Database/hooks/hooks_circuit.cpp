@@ -5,13 +5,13 @@
 
 #include <initializer_list>
 
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/index_codes.h"
 #include "Database/hooks/hooks.h"
 
 namespace {
 
 constexpr int PH_CIRCUIT = 3702;
-constexpr int32_t SUBCOOLERS = 5;
 enum : int32_t {
   K_OWN = 0,
   K_SUBCOOL = 1,
@@ -58,7 +58,7 @@ const name_range* Names_of(int32_t type) {
 // Gives up the subcooler of a subcooler circuit.
 void Release_subcooler(const put_ctx* c) {
   const int32_t s = Get(c, rfct_subc_index);
-  if (s >= 1 && s <= SUBCOOLERS) {
+  if (s >= 1 && s <= DIM_SC) {
     Db_putval(0, rfsc_num_of_valves, s);
     Db_putval(BP_FREE, rfsc_temp, s);
     Set(c, rfct_subc_index, 0);
@@ -73,9 +73,9 @@ void Release_subcooler(const put_ctx* c) {
 
 void Take_subcooler(const put_ctx* c, int32_t kept) {
   int32_t s = kept;
-  if (s < 1 || s > SUBCOOLERS) {
-    s = SUBCOOLERS;
-    for (int32_t i = 1; i <= SUBCOOLERS; ++i)
+  if (s < 1 || s > DIM_SC) {
+    s = DIM_SC;
+    for (int32_t i = 1; i <= DIM_SC; ++i)
       if (Db_getval(rfsc_subc_nums_used, i) == 0) {
         s = i;
         break;
@@ -189,7 +189,7 @@ int Hook_rfct_type(put_ctx* c) {
   // These stay cleared even when the kind is refused.
   for (int32_t p : {rfct_box_door_enable, rfct_monitor_door_position, rfct_generate_circuit_relay})
     Set(c, p, 0);
-  if (k == K_SUBCOOL && o != K_SUBCOOL && Db_getval(rfsc_num_of_subc) >= SUBCOOLERS)
+  if (k == K_SUBCOOL && o != K_SUBCOOL && Db_getval(rfsc_num_of_subc) >= DIM_SC)
     return Hook_refuse(c, "five subcooler circuits exist");
   const int32_t kept = o == K_SUBCOOL ? Get(c, rfct_subc_index) : 0;
   Clean_up_kind(c, o, k);

@@ -13,6 +13,7 @@
 #include "Database/engine/db.h"
 #include "Database/engine/db_runtime.h"
 #include "Database/engine/dict.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/hist_link.h"
 #include "Database/engine/index_codes.h"
 #include "Database/engine/put_origin.h"
@@ -29,7 +30,6 @@ namespace {
 constexpr size_t COMMAND_MAX = 38;
 constexpr int AUTH_LOGGED_OUT = 7;
 constexpr int32_t AUTH_ACCT_THIS_WINDOW = 257;  // the window's own supervisor level
-constexpr int UCONNS = 4;
 constexpr int LANGS = 6;
 constexpr int ALM_TEST_ALARM = 72;
 constexpr int32_t SCREEN_AUTHORIZATION = 50101;
@@ -41,7 +41,7 @@ constexpr int ACCT_DEFAULT_LEVEL = 50;
 int Put_origin_level() {
   if (db_put_origin.kind != ORIGIN_USER) return 0;
   const int u = db_put_origin.uconn;
-  if (u < 1 || u > UCONNS) return AUTH_LOGGED_OUT;
+  if (u < 1 || u > DIM_UCONN) return AUTH_LOGGED_OUT;
   if (Db_getval(syst_auth_acct_level, u) == AUTH_ACCT_THIS_WINDOW) return 0;
   return Db_getval(syst_auth_level, u);
 }

@@ -5,6 +5,7 @@
 
 #include <initializer_list>
 
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/index_codes.h"
 #include "Database/hooks/hooks.h"
 
@@ -14,7 +15,6 @@ constexpr int32_t DAY = 1440;
 constexpr int32_t ELECTRIC = 4;
 constexpr int32_t MAX_ATTEMPTS = 132;
 constexpr int32_t STEP = 10;
-constexpr int32_t GROUPS = 5;
 constexpr int PH_LIMIT_EXCEEDED = 3677;
 constexpr int PH_NOT_PLACED = 3673;
 constexpr int PH_BLANK = 4;
@@ -133,7 +133,7 @@ struct stagger_run {
 // Visits every circuit of every group of rack r in layout order.
 template <class F>
 void For_rack_circuits(int32_t r, F&& f) {
-  int32_t groups[GROUPS];
+  int32_t groups[DIM_SG];
   const int n = Hook_rack_groups(r, groups);
   for (int i = 0; i < n; ++i) {
     const int32_t count = Db_getval(rfct_num_of_circuits, groups[i]);
@@ -251,7 +251,7 @@ void Stagger_defrosts(const put_ctx* ctx) {
   });
   staggering = 0;
   const int32_t result = run.result;
-  int32_t groups[GROUPS];
+  int32_t groups[DIM_SG];
   const int n = Hook_rack_groups(r, groups);
   for (int i = 0; i < n; ++i) Db_putval(result, rfct_defr_auto_error, groups[i]);
 }

@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "Database/engine/db_runtime.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/index_codes.h"
 #include "Database/engine/units_display.h"
 #include "Database/hooks/hooks.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-constexpr int32_t DETECTORS = 16, ZONES_PER_DETECTOR = 16, RAILS = 30, OVERRIDES = 16;
+constexpr int32_t DETECTORS = 16, ZONES_PER_DETECTOR = 16, OVERRIDES = 16;
 constexpr int32_t LEAK_HGM = 1, LEAK_IR = 2;
 constexpr int32_t IR_SCALE = 3000;
 constexpr int PH_LEAK = 3161, PH_ZONE = 3652, PH_OVERRIDE = 2484;
@@ -123,7 +124,7 @@ int Hook_rail_relay_count(put_ctx* c) {
   if (n == 0)
     for (int32_t p : {rail_dewpoint, rail_humidity, rail_temperature}) Db_putval(BP_FREE, p);
   else if (o == 0) Db_forceval(1, rail_dewpoint_method);
-  for (int32_t r = o + 1; r <= n && r <= RAILS; ++r) {
+  for (int32_t r = o + 1; r <= n && r <= DIM_RAIL; ++r) {
     if (r == 1) {
       Db_putfval(45.0f, rail_dew_spoint, 1);
       Db_putval(0, rail_duty_cycle, 1);
@@ -134,7 +135,7 @@ int Hook_rail_relay_count(put_ctx* c) {
         Db_putfval(Db_getfval(p, r - 1), p, r);
     }
   }
-  Count_change(rail_heat_relay, o, n, RAILS);
+  Count_change(rail_heat_relay, o, n, DIM_RAIL);
   return DB_AOK;
 }
 

@@ -1,13 +1,12 @@
 // On-put hooks of the history's parameters.
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/hooks/hooks.h"
 #include "Database/pnums.h"
 
 namespace {
 
 constexpr int NODE_ZMX = 4;
-constexpr int LDPS = 600;
-constexpr int NODES = 120;
 
 bool Is_node_hist_value(int32_t p) {
   return p == octl_hist_liq_temp || p == octl_hist_gas_temp || p == octl_hist_defrost_temp ||
@@ -25,16 +24,16 @@ int Hook_hist_state(put_ctx* c) {
 // A node is asked for its history values while one of its case-controller
 // points logs one of them.
 int Hook_hist_ldp_param_num(put_ctx*) {
-  uint8_t wanted[NODES + 1] = {};
-  for (int n = 1; n <= LDPS; ++n) {
+  uint8_t wanted[DIM_OCTL + 1] = {};
+  for (int n = 1; n <= DIM_LDP; ++n) {
     if (Db_getval(hist_ldp_create_time, n) == 0 || Db_getval(hist_ldp_node_type, n) != NODE_ZMX ||
         !Is_node_hist_value(Db_getval(hist_ldp_param_num, n)))
       continue;
     uint8_t args[3] = {};
     Db_geta(args, hist_ldp_param_args, n);
-    if (args[0] >= 1 && args[0] <= NODES) wanted[args[0]] = 1;
+    if (args[0] >= 1 && args[0] <= DIM_OCTL) wanted[args[0]] = 1;
   }
-  for (int k = 1; k <= NODES; ++k)
+  for (int k = 1; k <= DIM_OCTL; ++k)
     if (Db_getval(octl_hist_data_request_needed, IDX_BPINDEX, k) != wanted[k])
       Db_putval(wanted[k], octl_hist_data_request_needed, IDX_BPINDEX, k);
   return DB_AOK;

@@ -4,6 +4,7 @@
 // settings, and refuses what the method cannot take.
 #include <initializer_list>
 
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/put_origin.h"
 #include "Database/hooks/hooks.h"
 #include "Database/hooks/hooks_hvac_int.h"
@@ -12,7 +13,6 @@
 namespace {
 
 enum : int32_t { M_AHU = 0, M_RTU, M_RTC, M_PACKAGED, M_CT4, M_CT5, M_CARRIER, M_GENERIC };
-constexpr int32_t AHUS = 45;
 constexpr int32_t ALL = HVAC_ALL;
 constexpr int PH_HEAT_ABOVE_COOL = 3866;
 
@@ -154,7 +154,7 @@ void Ct_relays(int32_t a, int32_t first, int32_t last) {
 int Hook_hvac_num_of_ahu(put_ctx* c) {
   if (!Hook_changed(c)) return DB_AOK;
   const int32_t o = c->old.i, n = c->val.i;
-  for (int32_t i = o + 1; i <= n && i <= AHUS; ++i) {
+  for (int32_t i = o + 1; i <= n && i <= DIM_AH; ++i) {
     Put(1, hvac_ahu_exists, i);
     Db_forceval(M_RTU, hvac_cntl_mthd, i);
     Put(0, hvdh_mntr_outside_humidity, i);
@@ -165,7 +165,7 @@ int Hook_hvac_num_of_ahu(put_ctx* c) {
     Db_putval(BP_ALLOC, rfct_dry_bulb_temp);
     Db_putval(1, hvac_num_humi_sensors);
   }
-  for (int32_t i = n + 1; i <= o && i <= AHUS; ++i) {
+  for (int32_t i = n + 1; i <= o && i <= DIM_AH; ++i) {
     Put(0, hvac_ahu_exists, i);
     Db_forceval(M_RTU, hvac_cntl_mthd, i);
     Zero(i, {hvfn_shtdwn_on_fire_alarm, hvdh_mntr_outside_humidity});

@@ -5,6 +5,7 @@
 // controller's relays and settings, and the stage proofs.
 #include <initializer_list>
 
+#include "Database/engine/dim_sizes.h"
 #include "Database/hooks/hooks.h"
 #include "Database/hooks/hooks_hvac_int.h"
 #include "Database/hooks/rtc_si.h"
@@ -12,8 +13,6 @@
 namespace {
 
 enum : int32_t { M_AHU = 0, M_RTU, M_RTC, M_PACKAGED, M_CT4, M_CT5 };
-constexpr int32_t AHUS = 45;
-constexpr int32_t RACKS = 5;
 constexpr int32_t CO2_TYPE = 9;         // rooftop controller sensor input type
 constexpr int32_t CO2_LOCKOUT_BIT = 8;  // of hvdm_amb_lockout_enable
 constexpr float NO_VALUE = 3276.7f;     // a tenths value that is not set
@@ -28,7 +27,7 @@ void Point(bool on, int32_t map, int32_t a) { Put(on ? BP_ALLOC : BP_FREE, map, 
 // Whether the setting is set on any configured air handler.
 bool Any_ahu(int32_t pnum) {
   const int32_t n = Db_getval(hvac_num_of_ahu);
-  for (int32_t a = 1; a <= n && a <= AHUS; ++a)
+  for (int32_t a = 1; a <= n && a <= DIM_AH; ++a)
     if (Get(pnum, a)) return true;
   return false;
 }
@@ -58,7 +57,7 @@ void Drop_co2_input(int32_t a) {
 bool Phloss_input_shared(int32_t a) {
   const int32_t bp = Get(hvac_mntr_phloss, a);
   if (bp == 0) return false;
-  for (int32_t k = 1; k <= AHUS; ++k)
+  for (int32_t k = 1; k <= DIM_AH; ++k)
     if (Get(hvac_mntr_phloss_real_point, k) == bp || (k != a && Get(hvac_mntr_phloss, k) == bp))
       return true;
   return false;
@@ -80,9 +79,9 @@ int Hook_hvac_unit_name(put_ctx* c) {
 // One phase-loss input per monitor, in air-handler order.
 int Hook_hvac_num_phase_loss_monitors(put_ctx* c) {
   if (!Hook_changed(c)) return DB_AOK;
-  for (int32_t a = c->old.i + 1; a <= c->val.i && a <= AHUS; ++a)
+  for (int32_t a = c->old.i + 1; a <= c->val.i && a <= DIM_AH; ++a)
     Put(BP_ALLOC, hvac_mntr_phloss_real_point, a);
-  for (int32_t a = c->val.i + 1; a <= c->old.i && a <= AHUS; ++a)
+  for (int32_t a = c->val.i + 1; a <= c->old.i && a <= DIM_AH; ++a)
     Put(BP_FREE, hvac_mntr_phloss_real_point, a);
   return DB_AOK;
 }
@@ -296,7 +295,7 @@ int Hook_hvdh_outside_monitor(put_ctx* c) {
     Db_putval(on ? BP_ALLOC : BP_FREE, hvdh_outside_dewpoint);
   } else {
     bool on = c->val.i != 0 || Any_ahu(hvdh_mntr_outside_humidity);
-    for (int32_t r = 1; r <= RACKS; ++r) on = on || Db_getval(rfcd_avg_cond_compare, r) == 1;
+    for (int32_t r = 1; r <= DIM_RK; ++r) on = on || Db_getval(rfcd_avg_cond_compare, r) == 1;
     Db_putval(on ? BP_ALLOC : BP_FREE, hvdh_outside_humidity);
   }
   return DB_AOK;

@@ -13,8 +13,7 @@
 
 namespace {
 
-constexpr int32_t LITE_ZONES = 30;
-constexpr int32_t PANEL_CIRCUITS = 42, PANELS = 5, CUTLER_KINDS = 10;
+constexpr int32_t PANEL_CIRCUITS = 42, CUTLER_KINDS = 10;
 constexpr int32_t TIMED_ON = 9;
 constexpr int32_t TYPE_PANEL = 0, TYPE_RELAYS = 1, TYPE_CUTLER = 2;
 constexpr int32_t PHOTO_INSIDE = 1, PHOTO_OUTSIDE = 2, PHOTO_SKYLIGHT = 3;
@@ -81,7 +80,7 @@ void Update_override(int32_t enable, int32_t map) {
 
 // Panel circuits of removed zones lose their assignment (8 x zone + relay 1).
 void Clear_panel_circuits(int32_t zone_pnum, int32_t panels, int32_t n, int32_t o) {
-  for (int32_t p = 1; p <= panels && p <= PANELS; ++p)
+  for (int32_t p = 1; p <= panels && p <= DIM_LP; ++p)
     for (int32_t c = 1; c <= PANEL_CIRCUITS; ++c) {
       const int32_t v = Db_getval(zone_pnum, p, c);
       for (int32_t j = n + 1; j <= o; ++j)
@@ -139,7 +138,7 @@ void Name_zone_relays(int32_t z) {
 int Hook_lite_num_of_zones(put_ctx* ctx) {
   if (!Hook_changed(ctx)) return 0;
   const int32_t o = ctx->old.i, n = ctx->val.i;
-  for (int32_t z = o + 1; z <= n && z <= LITE_ZONES; ++z) {
+  for (int32_t z = o + 1; z <= n && z <= DIM_LZ; ++z) {
     Put(TYPE_RELAYS, lite_zone_type, z);
     Put(1, lite_num_of_relays, z);
     for (int32_t p : {lite_photo_type, lite_override_switch_enabl, lite_override_burglar_enabl,
@@ -155,7 +154,7 @@ int Hook_lite_num_of_zones(put_ctx* ctx) {
     Put(User_def_value(), lite_zone_name_type, z);
     if (hook_link.stop_zone_timers) hook_link.stop_zone_timers(z);
   }
-  for (int32_t z = n + 1; z <= o && z <= LITE_ZONES; ++z) {
+  for (int32_t z = n + 1; z <= o && z <= DIM_LZ; ++z) {
     Db_putdefault(lite_zone_name_type, z);
     Put(TYPE_RELAYS, lite_zone_type, z);
     for (int32_t p :
@@ -185,7 +184,7 @@ int Hook_lite_num_of_zones(put_ctx* ctx) {
 int Hook_lite_share_photocells(put_ctx* c) {
   if (!Hook_changed(c)) return 0;
   if (c->val.i) {
-    for (int32_t z = 1; z <= LITE_ZONES; ++z)
+    for (int32_t z = 1; z <= DIM_LZ; ++z)
       if (Db_raw_get(lite_inside_photo, z)) Put(BP_FREE, lite_inside_photo, z);
     const int32_t n = Db_getval(lite_num_photocells);
     if (n) {

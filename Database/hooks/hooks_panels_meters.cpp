@@ -4,13 +4,14 @@
 // fall back to the unit's own relays, and two limits are checked.
 #include <initializer_list>
 
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/index_codes.h"
 #include "Database/engine/point_types.h"
 #include "Database/hooks/hooks.h"
 
 namespace {
 
-constexpr int32_t LITE_ZONES = 30, PANELS = 5, CUTLER_KINDS = 10, METERS = 80;
+constexpr int32_t CUTLER_KINDS = 10;
 constexpr int32_t TYPE_PANEL = 0, TYPE_CUTLER = 2;
 enum : int32_t { EM_PULSE = 2, EM_BXI = 4, EM_GENERIC = 5 };
 
@@ -28,7 +29,7 @@ void Node_address(int32_t map, int32_t i) {
 // Zones of a panel kind that no longer exists go back to the default type.
 // Every zone: a zone left on a panel kind that is gone would switch nothing.
 void Zones_off_panel_kind(int32_t type) {
-  for (int32_t z = 1; z <= LITE_ZONES; ++z)
+  for (int32_t z = 1; z <= DIM_LZ; ++z)
     if (Db_getval(lite_zone_type, z) == type) Db_putdefault(lite_zone_type, z);
 }
 
@@ -67,24 +68,24 @@ void Allocate_meter(int32_t e, int32_t type) {
 int Hook_lite_num_of_panels(put_ctx* c) {
   if (!Hook_changed(c)) return DB_AOK;
   const int32_t n = c->val.i;
-  Count_change(lite_panel_addr, c->old.i, n, PANELS);
+  Count_change(lite_panel_addr, c->old.i, n, DIM_LP);
   if (n == 0) Zones_off_panel_kind(TYPE_PANEL);
   if (Db_getval(lite_powerlink_type))
-    for (int32_t p = 1; p <= n && p <= PANELS; ++p) Node_address(lite_panel_addr, p);
+    for (int32_t p = 1; p <= n && p <= DIM_LP; ++p) Node_address(lite_panel_addr, p);
   return DB_AOK;
 }
 
 int Hook_lite_powerlink_type(put_ctx* c) {
   if (!Hook_changed(c) || c->val.i == 0) return DB_AOK;
   const int32_t n = Db_getval(lite_num_of_panels);
-  for (int32_t p = 1; p <= n && p <= PANELS; ++p) Node_address(lite_panel_addr, p);
+  for (int32_t p = 1; p <= n && p <= DIM_LP; ++p) Node_address(lite_panel_addr, p);
   return DB_AOK;
 }
 
 int Hook_lite_num_of_cutlers(put_ctx* c) {
   if (!Hook_changed(c)) return DB_AOK;
   const int32_t o = c->old.i, n = c->val.i;
-  Count_change(lite_ch_addr, o, n, PANELS);
+  Count_change(lite_ch_addr, o, n, DIM_LP);
   if (n == 0) Zones_off_panel_kind(TYPE_CUTLER);
   if (n < o) {
     bool used[CUTLER_KINDS + 1] = {};
@@ -120,8 +121,8 @@ int Hook_emon_is_an_emon(put_ctx* c) {
 int Hook_emon_num_of_meters(put_ctx* c) {
   if (!Hook_changed(c)) return DB_AOK;
   const int32_t o = c->old.i, n = c->val.i;
-  for (int32_t e = o + 1; e <= n && e <= METERS; ++e) Allocate_meter(e, EM_PULSE);
-  for (int32_t e = n + 1; e <= o && e <= METERS; ++e) {
+  for (int32_t e = o + 1; e <= n && e <= DIM_EM; ++e) Allocate_meter(e, EM_PULSE);
+  for (int32_t e = n + 1; e <= o && e <= DIM_EM; ++e) {
     const int32_t type = Db_getval(emon_is_an_emon, e);
     Free_meter(e, type);
     if (type == EM_GENERIC) Db_putval(0, emon_num_of_users, e);

@@ -6,12 +6,13 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/index_codes.h"
 #include "Database/hooks/hooks.h"
 
 namespace {
 
-constexpr int RACKS = 5, GROUPS = 5, LETTERS = 5;
+constexpr int LETTERS = 5;
 constexpr int PH_PACK = 2509;
 
 // While set, the group count leaves the circuit counts alone (the rack type
@@ -114,8 +115,8 @@ void Update_oil_points(int32_t* dims) {
 namespace {
 
 bool Group_listed(int32_t g) {
-  for (int32_t r = 1; r <= RACKS; ++r)
-    for (int32_t p = 1; p <= GROUPS; ++p)
+  for (int32_t r = 1; r <= DIM_RK; ++r)
+    for (int32_t p = 1; p <= DIM_SG; ++p)
       if (Group_at(r, p) == g) return true;
   return false;
 }
@@ -140,8 +141,8 @@ void Add_groups(int32_t* dims, int32_t o, int32_t n) {
   int32_t prev = 0;
   for (int32_t p = o + 1; p <= n; ++p) {
     int32_t g = prev + 1;
-    while (g <= GROUPS && Group_listed(g)) ++g;
-    if (g > GROUPS) g = GROUPS;
+    while (g <= DIM_SG && Group_listed(g)) ++g;
+    if (g > DIM_SG) g = DIM_SG;
     Db_putval(g, refr_sctn_grp_index, r, p);
     Db_putval(Db_getval(refr_num_of_sctn_groups) + 1, refr_num_of_sctn_groups);
     prev = g;
@@ -238,7 +239,7 @@ void Remove_groups(int32_t* dims, int32_t o, int32_t n) {
 int Hook_refr_num_of_sctn_grps_per_rack(put_ctx* c) {
   if (!Hook_changed(c)) return DB_AOK;
   const int32_t o = c->old.i, n = c->val.i;
-  if (Db_getval(refr_num_of_sctn_groups) + n - o > GROUPS)
+  if (Db_getval(refr_num_of_sctn_groups) + n - o > DIM_SG)
     return Hook_refuse(c, "at most 5 suction groups in all");
   ctx_dims x(c);
   if (n > o) Add_groups(x.d, o, n);
@@ -312,7 +313,7 @@ int Hook_refr_racks_id(put_ctx* c) {
   }
   const bool letter = id[0] >= 'A' && id[0] <= 'Z', digit = id[0] >= '0' && id[0] <= '9';
   if (!letter && !digit) return Hook_refuse(c, "id must start with A-Z or 0-9");
-  for (int32_t k = 1; k <= RACKS; ++k) {
+  for (int32_t k = 1; k <= DIM_RK; ++k) {
     if (k == r || Db_getval(refr_rack_exists, k) == 0) continue;
     char other[32] = {};
     Db_geta(other, refr_racks_id, k);

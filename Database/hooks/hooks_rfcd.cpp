@@ -3,11 +3,12 @@
 // dependent settings and the loggable set points in step.
 #include <initializer_list>
 
+#include "Database/engine/dim_sizes.h"
 #include "Database/hooks/hooks.h"
 
 namespace {
 
-constexpr int32_t RACKS = 5, FANS = 12, AVG_SENSORS = 8, SPLITS = 3;
+constexpr int32_t AVG_SENSORS = 8;
 constexpr int32_t AIR = 1, EVAPORATIVE = 2, WATER = 3;
 constexpr int32_t DROPLEG_TEMP = 0, DSCH_PSI = 1, SAT_COND_TEMP = 2, AVG_COND_TEMP = 3,
                   DROPLEG_PSI = 4;
@@ -42,7 +43,7 @@ void Odp(int32_t pnum, int32_t r, bool add, int32_t f = 0) {
 // four removed.
 void Fan_set_points(int32_t r, bool add, int32_t first, int32_t last) {
   const bool psi = Pressure_sensor(Get(rfcd_cntl_sensor_type, r));
-  for (int32_t f = first < 1 ? 1 : first; f <= last && f <= FANS; ++f) {
+  for (int32_t f = first < 1 ? 1 : first; f <= last && f <= DIM_FN; ++f) {
     if (add) {
       Odp(psi ? rfcd_fan_ci_sp : rfcd_fan_ci_sp_dleg, r, true, f);
       Odp(psi ? rfcd_fan_co_sp : rfcd_fan_co_sp_dleg, r, true, f);
@@ -56,7 +57,7 @@ void Fan_set_points(int32_t r, bool add, int32_t first, int32_t last) {
 void Targets_and_fan_set_points_off(int32_t r) {
   Odp(rfcd_target_dsch_psi_sp, r, false);
   Odp(rfcd_target_temp, r, false);
-  Fan_set_points(r, false, 1, FANS);
+  Fan_set_points(r, false, 1, DIM_FN);
 }
 
 // The target that method 2 logs for the rack's sensor.
@@ -70,15 +71,15 @@ void Dsch_psi_point(int32_t r) { Point(rfcd_dsch_psi, r, true); }
 
 // Every fan input freed, then inputs 1..m allocated.
 void Fan_inputs(int32_t r, int32_t m) {
-  Points(rfcd_fan_inp, r, false, 1, FANS);
+  Points(rfcd_fan_inp, r, false, 1, DIM_FN);
   Points(rfcd_fan_inp, r, true, 1, m);
 }
 
 void Split_points_off(int32_t r) {
   Point(rfcd_split_fan, r, false);
   Point(rfcd_split_vlv, r, false);
-  Points(rfcd_split_fan_multi, r, false, 1, SPLITS);
-  Points(rfcd_split_vlv_multi, r, false, 1, SPLITS);
+  Points(rfcd_split_fan_multi, r, false, 1, DIM_SPLIT);
+  Points(rfcd_split_vlv_multi, r, false, 1, DIM_SPLIT);
 }
 
 void Average_points_off(int32_t r) {
@@ -257,7 +258,7 @@ void Update_condenser_logging(int32_t r, int32_t sensor, int32_t method) {
     int32_t n = Get(rfcd_num_of_fans, r);
     if (Get(rfcd_air_paired_fans, r)) n /= 2;
     const bool psi = Pressure_sensor(t);
-    for (int32_t f = 1; f <= n && f <= FANS; ++f) {
+    for (int32_t f = 1; f <= n && f <= DIM_FN; ++f) {
       Odp(psi ? rfcd_fan_ci_sp : rfcd_fan_ci_sp_dleg, r, true, f);
       Odp(psi ? rfcd_fan_co_sp : rfcd_fan_co_sp_dleg, r, true, f);
     }
@@ -343,8 +344,8 @@ int Hook_rfcd_split_method(put_ctx* c) {
   if (!Hook_changed(c)) return DB_AOK;
   const int32_t r = Rack(c), m = c->val.i;
   if (m == 0) {
-    Points(rfcd_split_fan_multi, r, false, 1, SPLITS);
-    Points(rfcd_split_vlv_multi, r, false, 1, SPLITS);
+    Points(rfcd_split_fan_multi, r, false, 1, DIM_SPLIT);
+    Points(rfcd_split_vlv_multi, r, false, 1, DIM_SPLIT);
     Point(rfcd_split_fan, r, true);
     Point(rfcd_split_vlv, r, true);
     return DB_AOK;
@@ -357,12 +358,12 @@ int Hook_rfcd_split_method(put_ctx* c) {
   if (c->old.i != 0) return DB_AOK;
   // The first split method loads starting points for its stages.
   if (Get(rfcd_split_sensor, r)) {
-    const float psi[SPLITS] = {80.0f, 60.0f, 40.0f};
-    for (int32_t k = 1; k <= SPLITS; ++k) Db_putfval(psi[k - 1], rfcd_multi_split_psi, r, k);
+    const float psi[DIM_SPLIT] = {80.0f, 60.0f, 40.0f};
+    for (int32_t k = 1; k <= DIM_SPLIT; ++k) Db_putfval(psi[k - 1], rfcd_multi_split_psi, r, k);
     Db_putfval(10.0f, rfcd_split_psi_deadband, r);
   } else {
-    const float temp[SPLITS] = {52.0f, 42.0f, 32.0f};
-    for (int32_t k = 1; k <= SPLITS; ++k) Db_putfval(temp[k - 1], rfcd_multi_split_temp, r, k);
+    const float temp[DIM_SPLIT] = {52.0f, 42.0f, 32.0f};
+    for (int32_t k = 1; k <= DIM_SPLIT; ++k) Db_putfval(temp[k - 1], rfcd_multi_split_temp, r, k);
     Db_putfval(4.0f, rfcd_air_split_amb_diffl_sp, r);
   }
   return DB_AOK;
@@ -452,7 +453,7 @@ int Hook_rfcd_target_mode(put_ctx* c) {
 int Hook_rfcd_auto_rotate(put_ctx* c) {
   if (!Hook_changed(c) || c->val.i != 0) return DB_AOK;
   const int32_t r = Rack(c);
-  if (r >= 1 && r <= RACKS && hook_link.reset_lead_cond_fan) hook_link.reset_lead_cond_fan(r);
+  if (r >= 1 && r <= DIM_RK && hook_link.reset_lead_cond_fan) hook_link.reset_lead_cond_fan(r);
   return DB_AOK;
 }
 
@@ -496,7 +497,7 @@ int Hook_rfcd_avg_cond_num(put_ctx* c) {
 int Hook_rfcd_avg_cond_compare(put_ctx* c) {
   if (!Hook_changed(c)) return DB_AOK;
   bool on = false;
-  for (int32_t r = 1; r <= RACKS; ++r) on = on || Get(rfcd_avg_cond_compare, r) == 1;
+  for (int32_t r = 1; r <= DIM_RK; ++r) on = on || Get(rfcd_avg_cond_compare, r) == 1;
   for (int32_t a = 1; a <= Db_getval(hvac_num_of_ahu); ++a)
     on = on || Db_getval(hvdh_mntr_outside_humidity, a) != 0;
   Db_putval(on ? BP_ALLOC : BP_FREE, hvdh_outside_humidity);

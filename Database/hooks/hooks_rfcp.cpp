@@ -4,13 +4,14 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/index_codes.h"
 #include "Database/hooks/hooks.h"
 #include "platform/log.h"
 
 namespace {
 
-constexpr int32_t GROUPS = 5, COMPRESSORS = 9, CAPACITY_POINTS = 32;
+constexpr int32_t CAPACITY_POINTS = 32;
 constexpr int32_t PROOF_INP = 1, PROOF_CT = 2, PROOF_BITZER = 3;
 constexpr int32_t INV_VO = 1, INV_HALVO = 2;
 constexpr int32_t COPELAND_OIL = 2;  // rfcp_oil_mntr_digi_inp_enabl: Copeland module
@@ -29,7 +30,7 @@ void Rebuild_patterns() { Db_putval(100, refr_rebuild_patterns); }
 
 // One put over compressors first..last of group g (nothing when the range is empty).
 void Put_comps(int32_t g, int32_t pnum, int32_t v, int32_t first, int32_t last) {
-  if (last > COMPRESSORS) last = COMPRESSORS;
+  if (last > DIM_CP) last = DIM_CP;
   if (first < 1) first = 1;
   if (first <= last) Db_putval(v, pnum, g, IDX_RANGE, first, last);
 }
@@ -80,7 +81,7 @@ void Remove_compressors(int32_t g, int32_t o, int32_t n) {
 
 // Whether some group monitors its oil through a Copeland module.
 int32_t Copeland_oil() {
-  for (int32_t g = 1; g <= GROUPS; ++g)
+  for (int32_t g = 1; g <= DIM_SG; ++g)
     if (Db_getval(rfcp_oil_mntr_enabl, g) &&
         Db_getval(rfcp_oil_mntr_digi_inp_enabl, g) == COPELAND_OIL)
       return 1;
@@ -106,7 +107,7 @@ void Build_capacity_points(int32_t g) {
   int32_t q = 0;
   bool cut = false;
   const int32_t n = Comps(g);
-  for (int32_t k = 1; k <= n && k <= COMPRESSORS; ++k) {
+  for (int32_t k = 1; k <= n && k <= DIM_CP; ++k) {
     const float b = Db_getfval(rfcp_btus, g, k);
     total += b;
     if (q >= CAPACITY_POINTS) {
@@ -154,7 +155,7 @@ int Hook_rfcp_type(put_ctx* c) {
   const int32_t r = x.d[DK_RK], g = x.d[DK_SG];
   if (c->val.i != 1 && r != 0) {
     bool other_screw = false;
-    for (int32_t p = 1; p <= GROUPS; ++p) {
+    for (int32_t p = 1; p <= DIM_SG; ++p) {
       const int32_t h = Db_getval(refr_sctn_grp_index, r, p);
       if (h != 0 && h != g && Db_getval(rfcp_type, h) == 1) other_screw = true;
     }
@@ -205,7 +206,7 @@ int Hook_rfcp_inv_cntl_type(put_ctx* c) {
   if (!Hook_changed(c)) return DB_AOK;
   Rebuild_patterns();
   const int32_t g = Hook_ix(c, DK_SG), k = Hook_ix(c, DK_CP);
-  for (int32_t j = 1; j <= COMPRESSORS; ++j) {
+  for (int32_t j = 1; j <= DIM_CP; ++j) {
     for (int32_t map : {rfcp_halvo_comp, rfcp_inv_reset, rfcp_inv_proof, rfcp_inv_fault,
                         rfcp_inv_bypass, rfcp_inv_speed})
       Db_putval(BP_FREE, map, g, j);
@@ -324,7 +325,7 @@ int Each_group_of_rack(const put_ctx* c, void (*rule)(int32_t*)) {
   if (!Hook_changed(c)) return DB_AOK;
   int32_t d[NUM_DIM_KINDS];
   std::memcpy(d, c->dim_ctx, sizeof d);
-  for (int32_t p = 1; p <= GROUPS; ++p)
+  for (int32_t p = 1; p <= DIM_SG; ++p)
     if ((d[DK_SG] = Db_getval(refr_sctn_grp_index, d[DK_RK], p)) != 0) rule(d);
   return DB_AOK;
 }

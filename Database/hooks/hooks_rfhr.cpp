@@ -2,11 +2,12 @@
 // outputs and sensor points follow the counts, enables and stage types.
 #include <initializer_list>
 
+#include "Database/engine/dim_sizes.h"
 #include "Database/hooks/hooks.h"
 
 namespace {
 
-constexpr int32_t RACKS = 5, HR_STAGES = 4;
+constexpr int32_t HR_STAGES = 4;
 constexpr int32_t HR_WATER_HEATER = 5;
 
 // A map element of rack r (and stage s) allocated or freed.
@@ -51,7 +52,7 @@ int Hook_rfsc_num_of_valves(put_ctx* c) {
 int Hook_rfsu_receiver_enabl(put_ctx* c) {
   if (!Hook_changed(c) || c->val.i) return DB_AOK;
   const int32_t r = Hook_ix(c, DK_RK);
-  if (r >= 1 && r <= RACKS) Db_putval(0, rfsu_cntl_enabl, r);
+  if (r >= 1 && r <= DIM_RK) Db_putval(0, rfsu_cntl_enabl, r);
   else Db_putval(0, rfsu_cntl_enabl, IDX_ALL);
   return DB_AOK;
 }

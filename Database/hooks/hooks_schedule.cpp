@@ -4,13 +4,13 @@
 // weekdays.
 #include <initializer_list>
 
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/index_codes.h"
 #include "Database/hooks/hooks.h"
 
 namespace {
 
 constexpr int32_t DAY = 1440;
-constexpr int32_t NODES = 120;
 constexpr int32_t USAGE_DEFROST = 4, USAGE_COORD_DEFROST = 5;
 constexpr int32_t MAX_PLAIN_SCHEDULES = 8;
 constexpr int32_t STANDARD = 10, RELATIVE = 11;
@@ -76,7 +76,7 @@ int Hook_gsp_usage(put_ctx* c) {
     if (Db_getval(gsp_sched_num, g) > MAX_PLAIN_SCHEDULES)
       Db_putval(MAX_PLAIN_SCHEDULES, gsp_sched_num, g);
   }
-  for (int32_t node = 1; node <= NODES; ++node) {
+  for (int32_t node = 1; node <= DIM_OCTL; ++node) {
     bool member = false;
     for (int32_t p : memberships)
       if (Db_getval(p, node) == g) {

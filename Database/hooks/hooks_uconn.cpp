@@ -6,6 +6,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/index_codes.h"
 #include "Database/engine/put_origin.h"
 #include "Database/hooks/hooks.h"
@@ -19,7 +20,6 @@
 namespace {
 
 constexpr int32_t UNUSED = 255;
-constexpr int UCONNS = 4;
 constexpr int LOGIN_ROWS = 15;
 constexpr int32_t LOGGED_OUT = 7;
 constexpr int32_t AUTH_SCREEN = 50101, AUTH_DIALOG = 990002, VIEW_PORTAL = 3;
@@ -43,7 +43,7 @@ void Name_notice(int32_t pnum) {
   if (!Hook_unit_role()) return;
   Db_putval(2, alms_db_cleared_flag);
   const uint8_t body[2] = {static_cast<uint8_t>(pnum >> 8), static_cast<uint8_t>(pnum)};
-  for (int c = 2; c <= UCONNS; ++c) {
+  for (int c = 2; c <= DIM_UCONN; ++c) {
     const int32_t r = Db_getval(syst_uconn_info, c);
     if (r == UNUSED) continue;
     Send_unit_msg(FC_WORD_NOTICE, body, r % 20 + 100, 0, (r / 20) % 4, TASK_NAMES_FROM,
@@ -99,7 +99,7 @@ int Hook_syst_uconn_info(put_ctx* c) {
     }
   }
   int n = 0;
-  for (int i = 1; i <= UCONNS; ++i) n += (i == k ? v : Db_getval(syst_uconn_info, i)) != UNUSED;
+  for (int i = 1; i <= DIM_UCONN; ++i) n += (i == k ? v : Db_getval(syst_uconn_info, i)) != UNUSED;
   Db_putval(n, syst_num_of_connected_units);
   return DB_AOK;
 }

@@ -8,6 +8,7 @@
 #include "Database/engine/db.h"
 #include "Database/engine/db_heap.h"
 #include "Database/engine/db_runtime.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/hist_link.h"
 #include "Database/engine/index_codes.h"
 #include "Database/image/db_migrate.h"
@@ -24,7 +25,6 @@ namespace {
 constexpr int FORMULA_VERSION = 4;
 constexpr int ALARM_RELAYS = 10;
 constexpr int LOGGED_POINTS = 600;
-constexpr int TASKS = 63;
 
 bool formulas_converted = false;
 
@@ -92,7 +92,7 @@ void set_node_count() {
 
 void roll_task_times() {
   if (!Db_getval(syst_bufstats_enable_pc) || !ok_to_access_db) return;
-  for (int32_t t = 1; t <= TASKS; ++t) {
+  for (int32_t t = 1; t <= DIM_TASK; ++t) {
     Db_putval(Db_getval(info_task_execute_time, t, 2), info_task_last_execute_time, t);
     Db_putval(0, info_task_execute_time, t, 1);
   }

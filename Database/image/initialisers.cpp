@@ -1,6 +1,7 @@
 // The factory password setting, the modem strings and the source revisions.
 // The dictionary's initialiser column is the one list of the initialisers.
 #include "Database/image/initialisers.h"
+#include "Database/engine/dim_sizes.h"
 
 #include <cstring>
 
@@ -62,7 +63,7 @@ const char* Comm_default_init_string(int modem_type) {
 
 // ---- Source revisions -----------------------------------------------------------
 
-const pvcs_entry pvcs_revisions[NUM_PVCS] = {
+const pvcs_entry pvcs_revisions[DIM_PVCS] = {
     {"winqx.cpp", "$Revision: 1.0 $"},    {"tasks.cpp", "$Revision: 1.0 $"},
     {"router.cpp", "$Revision: 1.0 $"},   {"msgbuf.cpp", "$Revision: 1.0 $"},
     {"ktimer.cpp", "$Revision: 1.0 $"},   {"datetime.cpp", "$Revision: 1.0 $"},

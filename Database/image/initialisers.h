@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/parm_def.h"
 
 // Re-initialises every element of a parameter (pidx) to its default, or to
@@ -57,8 +58,7 @@ struct pvcs_entry {
   const char* module;
   const char* revision;
 };
-constexpr int NUM_PVCS = 18;
-extern const pvcs_entry pvcs_revisions[NUM_PVCS];
+extern const pvcs_entry pvcs_revisions[DIM_PVCS];
 
 // A phrase used as the pattern of one number or letter. Phrase texts are data
 // (translations, text updates), so they are never handed to printf as a

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/vkinds.h"
 #include "Database/image/init_helpers.h"
 #include "Database/image/initialisers.h"
@@ -87,7 +88,7 @@ bool unit_role() { return unit_type == QX; }
 // then the module's revision number.
 int Init_syst_pvcs_revision(put_ctx* c) {
   const int32_t k = Init_ix(c, 0);
-  if (k < 1 || k > NUM_PVCS) return 0;
+  if (k < 1 || k > DIM_PVCS) return 0;
   char text[64] = " ";
   if (!unit_role()) std::strcat(text, "?               ");
   const char* r = std::strchr(pvcs_revisions[k - 1].revision, ':');

@@ -11,6 +11,7 @@
 #include "Database/engine/bp_addr.h"
 #include "Database/engine/db.h"
 #include "Database/engine/dict.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/index_codes.h"
 #include "Database/engine/point_types.h"
 #include "Database/pnums.h"
@@ -50,7 +51,6 @@ int32_t Module_count(int plane, int m, int a) {
 
 constexpr uint8_t VERSION_POINT = 0xA4;
 constexpr uint16_t VERSION_REREAD = 10;
-constexpr int GROUPS = 5, CIRCUITS = 40, CASES = 15, AIR_HANDLERS = 45, OCTL_NODES = 120;
 constexpr uint8_t NO_MULTI_NODE = 255;
 
 // The board point of node a of a type, 0 without one.
@@ -58,7 +58,7 @@ int32_t Node_bp(int type, int a) { return Db_getval(bptype_defs[type].pnum[4], a
 
 bool Version_missing(int type, int a) {
   const int32_t bp = Node_bp(type, a);
-  if (bp <= 0 || bp > OCTL_NODES) return false;
+  if (bp <= 0 || bp > DIM_OCTL) return false;
   char text[32] = "";
   Db_gets(text, octl_mirex_rtc_version, bp);
   return text[0] == 0;
@@ -73,9 +73,9 @@ bool Known_and_online(int type, int a) {
 // evaporator list; false when no case position names it.
 bool Ask_case_version(int a) {
   const int32_t bp = Node_bp(NODE_TYPE_ZMX, a);
-  for (int g = 1; g <= GROUPS; ++g)
-    for (int c = 1; c <= CIRCUITS; ++c)
-      for (int k = 1; k <= CASES; ++k) {
+  for (int g = 1; g <= DIM_SG; ++g)
+    for (int c = 1; c <= DIM_CT; ++c)
+      for (int k = 1; k <= DIM_CA; ++k) {
         if (Db_getval(rfzmx_addr, g, c, k) != bp) continue;
         screen_state.lists.evap_list[1] = {NODE_TYPE_ZMX, static_cast<uint8_t>(g),
                                            static_cast<uint8_t>(c), static_cast<uint8_t>(k), 0};
@@ -91,7 +91,7 @@ bool Ask_case_version(int a) {
 
 bool Ask_rooftop_version(int a) {
   const int32_t bp = Node_bp(NODE_TYPE_RT, a);
-  for (int h = 1; h <= AIR_HANDLERS; ++h) {
+  for (int h = 1; h <= DIM_AH; ++h) {
     if (Db_getval(rtc_addr, h) != bp) continue;
     edit_state.cur_dim[DK_AH] = h;
     return Request_node_upload(NODE_TYPE_RT, &VERSION_POINT, 1) != 0;
@@ -119,7 +119,7 @@ void Ask_one_missing_version() {
 // False when an initialisation over all rooftop units was started.
 bool Versions_and_pending_init() {
   if (screen_state.mirex_rtc_version_clear) {
-    for (int n = 1; n <= OCTL_NODES; ++n) Gl_puts("", octl_mirex_rtc_version, n);
+    for (int n = 1; n <= DIM_OCTL; ++n) Gl_puts("", octl_mirex_rtc_version, n);
     screen_state.mirex_rtc_version_clear = 0;
   }
   if (Db_getval(syst_init_stat_display) == INIT_VIEW_VERSION) Ask_one_missing_version();

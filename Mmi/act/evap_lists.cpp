@@ -5,6 +5,7 @@
 
 #include "Database/dimkinds.h"
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
 #include "Mmi/act/act_common.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-constexpr int MAX_CIRCUITS = 40, MAX_SECTIONS = 15, MLC_ITEMS = 600;
+constexpr int MAX_SECTIONS = 15, MLC_ITEMS = 600;
 constexpr uint16_t ICON_COND_FAN = 6224;
 
 // Rows of one circuit in the evaporator list.
@@ -49,7 +50,7 @@ void Prepare_evaporator_list(int) {
   for (int i = 1; i <= groups; i++) {
     const int s = Db_getval(refr_sctn_grp_index, rk, i);
     if (s < 1) continue;
-    const int circuits = Clamp(Db_getval(rfct_num_of_circuits, s), MAX_CIRCUITS);
+    const int circuits = Clamp(Db_getval(rfct_num_of_circuits, s), DIM_CT);
     for (int c = 1; c <= circuits; c++) {
       const int t = Db_getval(rfct_type, s, c);
       const int m = Clamp(Rows_of_circuit(s, c, t), MAX_SECTIONS);
@@ -101,7 +102,7 @@ void Init_condenser_stat_screen(int) {
   }
   if (n < 10801 || n > 10804) return;
   const int s = edit_state.cur_dim[DK_SG];
-  const int circuits = Clamp(Db_getval(rfct_num_of_circuits, s), MAX_CIRCUITS);
+  const int circuits = Clamp(Db_getval(rfct_num_of_circuits, s), DIM_CT);
   for (int j = 1; j <= circuits; j++) {
     evap_row& r = screen_state.lists.evap_list[j];
     r.type = static_cast<uint8_t>(Db_getval(rfct_type, s, j));
@@ -123,7 +124,7 @@ int Count_evap_list_rows() {
     for (int i = 1; i <= groups; i++) {
       const int s = Db_getval(refr_sctn_grp_index, rk, i);
       if (s < 1) continue;
-      const int circuits = Clamp(Db_getval(rfct_num_of_circuits, s), MAX_CIRCUITS);
+      const int circuits = Clamp(Db_getval(rfct_num_of_circuits, s), DIM_CT);
       for (int c = 1; c <= circuits; c++) {
         const int t = Db_getval(rfct_type, s, c);
         if (t == 6) rows += Num_evap_sections(s - 1, c - 1, nullptr);
@@ -154,7 +155,7 @@ void Build_case_controller_list(int t) {
   for (int n = 1; n <= groups; n++) {
     const int sg = Db_nth_sg_of_rack(edit_state.cur_dim, n);
     if (sg < 1) continue;
-    const int circuits = Clamp(Db_getval(rfct_num_of_circuits, sg), MAX_CIRCUITS);
+    const int circuits = Clamp(Db_getval(rfct_num_of_circuits, sg), DIM_CT);
     for (int c = 1; c <= circuits; c++) {
       if (Db_getval(rfct_type, sg, c) != t) continue;
       const int count = Clamp(Db_getval(by_type[t].count, sg, c), MAX_SECTIONS);
@@ -210,7 +211,7 @@ void Build_mlc_list(int s) {
   }
   static int32_t items[MLC_ITEMS];
   int n = 0;
-  for (int c = 1; c <= MAX_CIRCUITS && n < MLC_ITEMS; c++)
+  for (int c = 1; c <= DIM_CT && n < MLC_ITEMS; c++)
     for (int k = 1; k <= MAX_SECTIONS && n < MLC_ITEMS; k++) {
       const int32_t v = Db_getval(figures, s, c, k);
       if (v) items[n++] = v * 65536 + c * 256 + k;
@@ -236,7 +237,7 @@ void Build_mlc_list(int s) {
     put_row(code(Db_getval(rfct_type, s, c)), c, k, items[i] >> 16);
   }
   bool cut = false;
-  const int circuits = Clamp(Db_getval(rfct_num_of_circuits, s), MAX_CIRCUITS);
+  const int circuits = Clamp(Db_getval(rfct_num_of_circuits, s), DIM_CT);
   for (int c = 1; c <= circuits; c++) {
     const int t = Db_getval(rfct_type, s, c);
     int cases = 0;

@@ -6,6 +6,7 @@
 
 #include "Database/dimkinds.h"
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/pnums.h"
 #include "Mmi/act/act_common.h"
 #include "Mmi/core/cur_dim.h"
@@ -19,12 +20,11 @@
 
 namespace {
 
-constexpr int MAX_FILES = 200;
 constexpr int NAME_MAX_LISTED = 20;
 constexpr const char* FILE_MASKS = "*.emf;*.edf;*.udf;*.lst;logo.lgo;tx*.upd;*.txt;*.cfx";
 
 struct file_table {
-  char names[MAX_FILES][NAME_MAX_LISTED + 1];
+  char names[DIM_FILES][NAME_MAX_LISTED + 1];
   int n;
   bool cut;  // a matching name found no room
 };
@@ -44,7 +44,7 @@ void Collect(const char* name, void* ctx) {
   auto* t = static_cast<file_table*>(ctx);
   if (std::strlen(name) > NAME_MAX_LISTED || !Plain_name(name)) return;
   if (Match_file_masks(FILE_MASKS, name) != 0) return;
-  if (t->n >= MAX_FILES) {
+  if (t->n >= DIM_FILES) {
     t->cut = true;
     return;
   }
@@ -85,7 +85,7 @@ void List_flash_files(int clear_only) {
   t.n = 0;
   t.cut = false;
   if (File_list(Device_dir(), Collect, &t) != 0) return;
-  if (t.cut) Log_list_cut("file list", MAX_FILES);
+  if (t.cut) Log_list_cut("file list", DIM_FILES);
   Gl_putval(t.n, octl_dir_result_num, u);
   // Exchange passes: equal names keep the directory's order.
   for (int j = 1; j < t.n; j++)

@@ -5,6 +5,7 @@
 #include "Database/engine/alarm_type.h"
 #include "Database/engine/bp_addr.h"
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/pnums.h"
 #include "Mmi/act/gn_routines.h"
 #include "Mmi/core/gn_desc.h"
@@ -71,7 +72,7 @@ void Copy_points(int32_t alloc, int32_t point, int m, int src, bool networked) {
 
 // The node's description, values, alarm setup and points taken from src.
 bool Copy_node(int m, int src) {
-  if (m < 1 || m > GN_NODES || src < 1 || src > GN_NODES) return false;
+  if (m < 1 || m > DIM_OCTL || src < 1 || src > DIM_OCTL) return false;
   Gl_putval(Db_getval(octl_generic_file_idx, src), octl_generic_file_idx, m);
   for (int i = 1; i <= GN_ALARMS; ++i) {
     Gl_putval(Db_getval(almg_gn_action, src, i), almg_gn_action, m, i);
@@ -142,7 +143,7 @@ void Copy_generic_settings(int mode, int sg, int ct, int ca, int ah, int node) {
   for (int p = 1; p <= count; ++p) {
     if (!Db_getval(list_enable, p)) continue;
     const int m = Db_getval(list_mmi_bp, p);
-    const bool attached = m >= 1 && m <= GN_NODES;
+    const bool attached = m >= 1 && m <= DIM_OCTL;
     const int32_t d1 = attached ? Db_getval(boot_octl_dim1, m) : 0;
     const int32_t d2 = attached ? Db_getval(boot_octl_dim2, m) : 0;
     switch (mode) {

@@ -3,6 +3,7 @@
 // the Lennox schedule, application and economiser modes.
 #include "Database/dimkinds.h"
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/pnums.h"
 #include "Mmi/act/gn_routines.h"
 #include "Mmi/core/gn_desc.h"
@@ -45,7 +46,7 @@ bool Within(float v, int32_t low, int32_t high) {
 // 0 hands the fans back to the unit; 1 and 2 force them on or off.
 void Put_munter_fan_control(int) {
   const int n = Hvac_node();
-  if (n < 1 || n > GN_NODES) return;
+  if (n < 1 || n > DIM_OCTL) return;
   const int32_t v = edit_state.fld_val_buf.value;
   if (v == 0) {
     const int32_t mode = Value(n, MUNTERS_FAN_MODE);
@@ -61,7 +62,7 @@ void Put_munter_fan_control(int) {
 
 void Clear_munter_fault(int) {
   const int n = Hvac_node();
-  if (n < 1 || n > GN_NODES) return;
+  if (n < 1 || n > DIM_OCTL) return;
   Write_gn_parameter(n - 1, MUNTERS_FAULT_RESET - 1, Slot(), 1, 0);
 }
 
@@ -69,7 +70,7 @@ void Clear_munter_fault(int) {
 void Put_gn_hvac_hum_snsr(int) {
   const v_fld* f = edit_state.global_v_fld;
   const int n = Hvac_node();
-  const int s = n >= 1 && n <= GN_NODES ? Gn_slot_of_node(n) : -1;
+  const int s = n >= 1 && n <= DIM_OCTL ? Gn_slot_of_node(n) : -1;
   if (!f || s < 0) return;
   const int k = device_slots[s].designations.shared[IN_HUM_SNSR_BYTE + (f->pnum == 1 ? 0 : 1)];
   if (k < 1 || k > DEV_PARMS) return;
@@ -78,7 +79,7 @@ void Put_gn_hvac_hum_snsr(int) {
 
 void Put_lennox_schedule_control(int) {
   const int n = Ctx(DK_OCTL);
-  if (n < 1 || n > GN_NODES) return;
+  if (n < 1 || n > DIM_OCTL) return;
   Put_generic_lvalue(0);
   const int32_t control = Value(n, 1);
   const bool night =
@@ -92,7 +93,7 @@ void Put_lennox_schedule_control(int) {
 void Put_lennox_App_Mode(int) {
   const int n = Ctx(DK_OCTL), s = Slot();
   const device_desc_slot* d = Gn_desc(s);
-  if (n < 1 || n > GN_NODES || !d) return;
+  if (n < 1 || n > DIM_OCTL || !d) return;
   const int l = Gn_list_number(s, LENNOX_APP_MODE - 1);
   if (l < 1 || l > DEV_LISTS) return;
   const dev_text_list& t = d->text_list[l - 1];
@@ -105,7 +106,7 @@ void Put_lennox_App_Mode(int) {
 // mode keeps it on while the outdoor temperature and dewpoint allow it.
 void Put_lennox_Econ_Mode(int) {
   const int n = Ctx(DK_OCTL);
-  if (n < 1 || n > GN_NODES) return;
+  if (n < 1 || n > DIM_OCTL) return;
   Put_generic_lvalue(0);
   int32_t f = 1;
   switch (Value(n, LENNOX_ECON_MODE)) {

@@ -7,6 +7,7 @@
 
 #include "Database/dimkinds.h"
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/pnums.h"
 #include "Mmi/act/gn_routines.h"
 #include "Mmi/core/gn_desc.h"
@@ -19,10 +20,10 @@ namespace {
 constexpr int DEVLIST_ROWS = 400;
 constexpr int TEXT = 24;
 
-bool Node_ok(int n) { return n >= 1 && n <= GN_NODES; }
+bool Node_ok(int n) { return n >= 1 && n <= DIM_OCTL; }
 
 bool Slot_used_by_node(int s) {
-  for (int n = 1; n <= GN_NODES; ++n)
+  for (int n = 1; n <= DIM_OCTL; ++n)
     if (Db_getval(octl_generic_file_idx, n) == s) return true;
   return false;
 }

@@ -10,6 +10,7 @@
 #include "Database/dimkinds.h"
 #include "Database/engine/bp_addr.h"
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
 #include "Mmi/act/act_common.h"
@@ -34,7 +35,8 @@
 namespace {
 
 constexpr int LIST_POSITIONS = 120;  // positions of octl_generic_param_list
-constexpr int ALL_GROUPS = 16;
+// A parameter of the last group shows on every group page.
+constexpr int ALL_GROUPS = DIM_GROUP;
 constexpr int READ_EVERY = 15;       // runs between reads of the shown values
 constexpr int CLEAR_MESSAGE_AT = 5;  // run at which the reading message goes
 constexpr int MAX_READ = 30;         // parameters in one read
@@ -49,7 +51,7 @@ int32_t& Ctx(int kind) { return edit_state.cur_dim[kind]; }
 int Slot() { return static_cast<int>(Ctx(DK_DFILE)) - 1; }
 int Node() {
   const int32_t n = Ctx(DK_OCTL);
-  return n >= 1 && n <= GN_NODES ? static_cast<int>(n) : 0;
+  return n >= 1 && n <= DIM_OCTL ? static_cast<int>(n) : 0;
 }
 bool New_screen() { return lcd_state.refresh_mode == 5; }
 int32_t This_uconn() { return mmi_link.uconn ? mmi_link.uconn() + 1 : 1; }
@@ -85,7 +87,7 @@ void Group_list(int s) {
   param_list l;
   const device_desc_slot* d = Gn_desc(s);
   if (d) {
-    const int groups = d->group_count < ALL_GROUPS ? d->group_count : ALL_GROUPS;
+    const int groups = d->group_count < DIM_GROUP ? d->group_count : DIM_GROUP;
     for (int g = 1; g <= groups; g++) {
       if (d->group_flags[g - 1] & 1) continue;
       ++l.k;

@@ -7,6 +7,7 @@
 
 #include "Database/dimkinds.h"
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/index_codes.h"
 #include "Database/engine/vkinds.h"
 #include "Database/pnums.h"
@@ -84,7 +85,7 @@ void Store_and_send(int n, int slot, int p, int32_t v) {
 
 // Whether n, slot and p name a described parameter of a node.
 bool Valid(int n, int slot, int p) {
-  return n >= 1 && n <= GN_NODES && Gn_desc(slot) && p >= 0 && p < DEV_PARMS;
+  return n >= 1 && n <= DIM_OCTL && Gn_desc(slot) && p >= 0 && p < DEV_PARMS;
 }
 
 int32_t Tenths_of(float f) { return Clamp32(std::llround(static_cast<double>(f) * 10.0)); }
@@ -165,7 +166,7 @@ void Put_generic_param_value_at(int32_t pnum, int32_t ivalue, float fvalue, int 
                                 int p, const int32_t* ctx) {
   if (!ctx) return;
   const int bp = Db_checkbp(pnum, IDX_CTX, ctx);
-  const int n = bp >= 1 && bp <= GN_NODES ? bp : 0;
+  const int n = bp >= 1 && bp <= DIM_OCTL ? bp : 0;
   if (form < GN_FORM_LIST || form > GN_FORM_FLOAT) {
     Show_error();
     return;

@@ -6,6 +6,7 @@
 
 #include "Database/dimkinds.h"
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/pnums.h"
 #include "Mmi/act/act_common.h"
 #include "Mmi/act/gn_routines.h"
@@ -37,7 +38,7 @@ enum { ON = 1, OFF = 2, AUTO = 3 };
 
 int32_t& Ctx(int kind) { return edit_state.cur_dim[kind]; }
 int32_t This_uconn() { return mmi_link.uconn ? mmi_link.uconn() + 1 : 1; }
-int Node_ok(int32_t n) { return n >= 1 && n <= GN_NODES ? static_cast<int>(n) : 0; }
+int Node_ok(int32_t n) { return n >= 1 && n <= DIM_OCTL ? static_cast<int>(n) : 0; }
 
 // The user's rights for a command: a logged-out user is refused on the
 // message line and offered the login; the field leads nowhere.

@@ -6,6 +6,7 @@
 
 #include "Database/dimkinds.h"
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/pnums.h"
 #include "Mmi/act/gn_routines.h"
 #include "Mmi/act/put_generic.h"
@@ -27,8 +28,6 @@
 
 namespace {
 
-constexpr int RACKS = 5;
-constexpr int CASES = 15;
 constexpr int DAY_MINUTES = 1440;
 constexpr int MAX_DEFROSTS = 100;
 constexpr int NAME_SIZE = 24;
@@ -39,7 +38,7 @@ int32_t Screen() { return Screen_number(edit_state.current_screen); }
 // The parameter (0-based) of the field's row of the screen's list, -1 none.
 int Row_parameter() {
   const int32_t r = Fld_row();
-  if (r < 1 || r > GN_NODES || r > Db_getval(octl_generic_num_param_list, 1)) return -1;
+  if (r < 1 || r > DIM_OCTL || r > Db_getval(octl_generic_num_param_list, 1)) return -1;
   const int32_t p = Db_getval(octl_generic_param_list, r);
   return p >= 1 && p <= DEV_PARMS ? p - 1 : -1;
 }
@@ -67,7 +66,7 @@ int Install_kind(int32_t screen) {
 // 01-0285) or the case (01-0281); 0 when none.
 int32_t Overview_target(int32_t v) {
   int seen = -1, target = 0;
-  for (int n = 1; n <= GN_NODES && !target; ++n) {
+  for (int n = 1; n <= DIM_OCTL && !target; ++n) {
     const int s = Gn_slot_of_node(n);
     // The devices of the overview list: evaporators and packs (the device
     // line and its list count the same ones).
@@ -75,21 +74,21 @@ int32_t Overview_target(int32_t v) {
     if (++seen == v) target = n;
   }
   if (!target) return 0;
-  for (int k = 1; k <= RACKS; ++k) {
+  for (int k = 1; k <= DIM_RK; ++k) {
     if (Db_getval(rfgn_pack, k) != target) continue;
     Ctx(DK_RK) = Ctx(DK_SG) = k;
     return 10285;
   }
   const int racks = Db_getval(refr_num_of_racks);
-  for (int r = 1; r <= racks && r <= RACKS; ++r) {
+  for (int r = 1; r <= racks && r <= DIM_RK; ++r) {
     if (!Db_getval(refr_rack_exists, r)) continue;
     const int groups = Db_getval(refr_num_of_sctn_grps_per_rack, r);
-    for (int k = 1; k <= groups && k <= RACKS; ++k) {
+    for (int k = 1; k <= groups && k <= DIM_SG; ++k) {
       const int sg = Db_getval(refr_sctn_grp_index, r, k);
       if (sg < 1) continue;
       const int circuits = Db_getval(rfct_num_of_circuits, sg);
       for (int ct = 1; ct <= circuits; ++ct)
-        for (int ca = 1; ca <= CASES; ++ca) {
+        for (int ca = 1; ca <= DIM_CA; ++ca) {
           if (Db_getval(rfgn_addr, sg, ct, ca) != target) continue;
           Ctx(DK_SG) = sg, Ctx(DK_CT) = ct, Ctx(DK_CA) = ca;
           Ctx(DK_RK) = Rack_of_sctn_grp(sg);
@@ -106,7 +105,7 @@ int Minutes(int32_t hhmm) { return static_cast<int>(hhmm / 100 * 60 + hhmm % 100
 
 void Set_generic_group(int) {
   const int32_t o = Fld_o();
-  if (o < 1 || o > GN_NODES) return;
+  if (o < 1 || o > DIM_OCTL) return;
   // The group pages list the parameters of the GROUP entry.
   Ctx(DK_GPARM) = Ctx(DK_GROUP) = Db_getval(octl_generic_param_list, o);
 }

@@ -6,6 +6,7 @@
 
 #include "Database/dimkinds.h"
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
 #include "Mmi/act/act_common.h"
@@ -38,7 +39,7 @@ int32_t Shown() { return Screen_number(edit_state.current_screen); }
 // 1 + the first history row (any, free or not) of node type t, parameter p
 // (any when p < 0) and the first `cmp` indices of a; 0 none.
 int32_t Logged_as(int t, int32_t p, const int32_t a[3], int cmp) {
-  for (int i = 1; i <= HIST_MAX_LDPS; i++) {
+  for (int i = 1; i <= DIM_LDP; i++) {
     if (Db_getval(hist_ldp_node_type, i) != t) continue;
     if (p >= 0 && Db_getval(hist_ldp_param_num, i) != p) continue;
     uint8_t s[3] = {};
@@ -442,7 +443,7 @@ void Init_hist_display_list(int) {
   const bool panels = screen == 470;
   const int32_t logged = Db_getval(hist_num_of_ldps);
   int32_t seen = 0, n = 0;
-  for (int r = 1; r <= HIST_MAX_LDPS && seen < logged; r++) {
+  for (int r = 1; r <= DIM_LDP && seen < logged; r++) {
     if (!Hist_row_in_use(r)) continue;
     seen++;
     const int nt = Db_getval(hist_ldp_node_type, r);

@@ -5,6 +5,7 @@
 
 #include "Database/dimkinds.h"
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
 #include "Mmi/act/hist_points.h"
@@ -26,7 +27,6 @@
 namespace {
 
 constexpr int SLOTS = 5;
-constexpr int32_t OCTL_NODES = 120;  // the node tables
 constexpr int PH_OPERATION_SUCCESSFUL = 2442;
 constexpr int PH_OPERATION_FAILED = 3747;
 // The auto-configuration rate list: its first value is "Not selected", the
@@ -56,7 +56,7 @@ bool Logged_type(int h, int t) {
 void Fill_auto_from(int m, int t, bool also_own) {
   const int32_t logged = Db_getval(hist_num_of_ldps);
   int j = 1;
-  for (int h = m + 1; h <= HIST_MAX_LDPS && j <= SLOTS && j <= logged; h++) {
+  for (int h = m + 1; h <= DIM_LDP && j <= SLOTS && j <= logged; h++) {
     if (!Logged_type(h, t)) continue;
     Gl_putval(h, hist_disp_dp, j, 2);
     if (also_own) Gl_putval(h, hist_disp_dp, j, 1);
@@ -66,7 +66,7 @@ void Fill_auto_from(int m, int t, bool also_own) {
     for (int s = j; s <= SLOTS; s++) Gl_putval(0, hist_disp_dp, s, 2);
 }
 
-int Type_of(int m) { return m >= 1 && m <= HIST_MAX_LDPS ? Db_getval(hist_ldp_node_type, m) : 1; }
+int Type_of(int m) { return m >= 1 && m <= DIM_LDP ? Db_getval(hist_ldp_node_type, m) : 1; }
 
 // The start of the window for an end time on the screen shown.
 int32_t Start_for_end(int32_t end) {
@@ -264,7 +264,7 @@ void Select_hist_node(int) {
   const int32_t r = o <= 0 ? 0 : Row();
   if (r < 1 || r > Db_getval(list_count)) return;
   const int32_t node = Db_getval(list_arg1, r);
-  if (node < 1 || node > OCTL_NODES) return;
+  if (node < 1 || node > DIM_OCTL) return;
   edit_state.cur_dim[DK_OCTL] = node;
   edit_state.cur_dim[DK_DFILE] = Db_getval(octl_generic_file_idx, node);
 }

@@ -3,6 +3,7 @@
 // list_level.
 #include "Database/dimkinds.h"
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
 #include "Mmi/act/hist_points.h"
@@ -176,7 +177,7 @@ void Fill(int level, bool (*filter)(int nt, int level), member_fn belongs) {
   Call_enter_func(ENF_Set_per_page_to_16);
   Db_putval(0, list_count);
   int32_t n = 0;
-  for (int r = 1; r <= HIST_MAX_LDPS; r++) {
+  for (int r = 1; r <= DIM_LDP; r++) {
     if (!Hist_row_in_use(r)) continue;
     const int nt = Db_getval(hist_ldp_node_type, r);
     if (!filter(nt, level) || !belongs(r, level)) continue;

@@ -5,6 +5,7 @@
 
 #include "Database/dimkinds.h"
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
 #include "Mmi/act/act_common.h"
@@ -103,7 +104,7 @@ void Fill_slots(int level, const hist_family& f) {
   int slot = 1;
   const int passes = f.two_pass(level) ? 2 : 1;
   for (int pass = 1; pass <= passes; pass++) {
-    for (int r = 1; r <= HIST_MAX_LDPS && slot <= SLOTS && slot <= logged; r++) {
+    for (int r = 1; r <= DIM_LDP && slot <= SLOTS && slot <= logged; r++) {
       if (!Hist_row_in_use(r) || !f.filter(Db_getval(hist_ldp_node_type, r), level)) continue;
       if (!f.match(r - 1, pass, level)) continue;
       Gl_putval(r, hist_disp_dp, slot, 1);
@@ -183,7 +184,7 @@ int32_t Rate(int32_t code) { return Hist_rate_secs(static_cast<int>(code)); }
 // ---- shared row resolution -------------------------------------------------
 
 bool Hist_row_in_use(int r) {
-  return r >= 1 && r <= HIST_MAX_LDPS && Db_getval(hist_ldp_create_time, r) != 0;
+  return r >= 1 && r <= DIM_LDP && Db_getval(hist_ldp_create_time, r) != 0;
 }
 
 void Resolve_hist_row(int r, hist_row_ref* out) {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/put_origin.h"
 #include "Database/hooks/hooks.h"
 #include "Database/pnums.h"
@@ -45,9 +46,9 @@ constexpr int PH_LOCKED_OUT = FPH_Access_Denied_Too_many_attempts;
 constexpr int NODES = 256;
 constexpr int KEYPAD_UCONN = 1;
 
-login_record records[LOGIN_UCONNS + 1];
+login_record records[DIM_UCONN + 1];
 login_record node_records[NODES];
-int request_results[LOGIN_UCONNS + 1];
+int request_results[DIM_UCONN + 1];
 
 // The link's shared budget: the times of its latest failures (a ring) and
 // the end of its lock-out.
@@ -59,7 +60,7 @@ struct link_budget {
 };
 link_budget budget;
 
-login_record* Record(int u) { return u >= 1 && u <= LOGIN_UCONNS ? &records[u] : nullptr; }
+login_record* Record(int u) { return u >= 1 && u <= DIM_UCONN ? &records[u] : nullptr; }
 login_record* Node_record(int node) {
   return node >= 0 && node < NODES ? &node_records[node] : nullptr;
 }
@@ -131,7 +132,7 @@ void Send_login_request(int32_t code, int32_t account) {
 // outcome is kept for the answer (one refused before the check counts as a
 // lock-out).
 void Check_login_request(int uconn, int32_t code, int32_t account) {
-  if (uconn < 1 || uconn > LOGIN_UCONNS) return;
+  if (uconn < 1 || uconn > DIM_UCONN) return;
   request_results[uconn] = LOGIN_LOCKED;
   request_results[uconn] = Attempt_login(uconn, code, account, login_clock());
 }
@@ -197,7 +198,7 @@ void Reset_login_records() {
 }
 
 int Login_request_result(int uconn) {
-  return uconn >= 1 && uconn <= LOGIN_UCONNS ? request_results[uconn] : LOGIN_IMPROPER;
+  return uconn >= 1 && uconn <= DIM_UCONN ? request_results[uconn] : LOGIN_IMPROPER;
 }
 
 int32_t Verify_auth_code(int32_t code, int32_t account) {

@@ -8,7 +8,6 @@
 #pragma once
 #include <cstdint>
 
-constexpr int LOGIN_UCONNS = 4;
 // Failed attempts in a row after which a connection is locked out, and for
 // how many seconds of unit time.
 constexpr int LOGIN_MAX_FAILURES = 5;

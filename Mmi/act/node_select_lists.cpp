@@ -208,7 +208,7 @@ void Init_unknown_node_id(int) {
   screen_state.page_offset = 0;
   screen_state.flds_per_page = 1;
   int32_t n = 0;
-  for (int32_t r = 1; r <= GN_NODES; r++)
+  for (int32_t r = 1; r <= DIM_OCTL; r++)
     if (Db_getval(ndb_board_type, r) == 255) Db_putval(r, list_arg1, ++n);
   Db_putval(n, list_count);
 }

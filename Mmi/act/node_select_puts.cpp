@@ -6,6 +6,7 @@
 
 #include "Database/dimkinds.h"
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
 #include "Mmi/act/gn_routines.h"
@@ -32,8 +33,6 @@ namespace {
 
 constexpr int32_t NETWORK_READY = 255;
 constexpr int32_t LON_LIMIT = 200;
-constexpr int CFG_NODES = 120;
-constexpr int32_t RACKS = 5;
 constexpr int MSG_SECS = 3;
 
 int32_t Value() { return edit_state.fld_val_buf.value; }
@@ -217,15 +216,15 @@ void Set_rscn_node_select(int) {
   const int32_t a = Db_getval(smgt_solvo_lon_address, r), s = Db_getval(smgt_solvo_select_node, r);
   if (a >= LON_LIMIT) return;
   if (s) {
-    for (int i = 1; i <= CFG_NODES; i++)
+    for (int i = 1; i <= DIM_NODE; i++)
       if (Db_getval(smgt_cfged_node_addr, i) == a) {
         Db_putval(255, smgt_cfged_node_addr, i);
         Db_putval(1, smgt_is_naddr_update);
       }
   } else if (a != 0) {
     bool known = false;
-    for (int i = 1; i <= CFG_NODES && !known; i++) known = Db_getval(smgt_cfged_node_addr, i) == a;
-    for (int i = 1; i <= CFG_NODES && !known; i++)
+    for (int i = 1; i <= DIM_NODE && !known; i++) known = Db_getval(smgt_cfged_node_addr, i) == a;
+    for (int i = 1; i <= DIM_NODE && !known; i++)
       if (Db_getval(smgt_cfged_node_addr, i) == 255) {
         Db_putval(a, smgt_cfged_node_addr, i);
         Db_putval(1, smgt_is_naddr_update);
@@ -249,14 +248,14 @@ void Remove_pack(int) {
 // with an address outside the nodes) has nowhere to keep it.
 void Put_pack_name_rk(int) {
   const int32_t n = edit_state.cur_dim[DK_SG];
-  if (n < 1 || n > RACKS) return;
+  if (n < 1 || n > DIM_RK) return;
   const char* t = edit_state.fld_val_buf.text;
   if (!Db_getval(refr_pack_enable, n)) {
     Gl_puts(t, refr_oil_type, n);
     return;
   }
   const int32_t p = Db_getval(rfgn_pack, n);
-  if (p >= 1 && p < CFG_NODES) Gl_puts(t, octl_description, p, 1);
+  if (p >= 1 && p < DIM_NODE) Gl_puts(t, octl_description, p, 1);
 }
 
 void Put_pack_case_controller_count(int) {

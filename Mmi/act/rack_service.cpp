@@ -5,6 +5,7 @@
 
 #include "Database/dimkinds.h"
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
 #include "Mmi/act/act_common.h"
@@ -27,7 +28,6 @@ namespace {
 // Rack letters in the order new racks take them.
 constexpr char RACK_LETTERS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 constexpr int NUM_LETTERS = 36;
-constexpr int RACKS = 5;
 // The alarm type counting a compressor's oil resets.
 constexpr int ALM_HI_OIL_RESETS = 31;
 
@@ -46,7 +46,7 @@ void Close_box() {
 void Select_new_rack(int) {
   bool used[NUM_LETTERS] = {};
   int32_t free_rack = 0;
-  for (int32_t r = 1; r <= RACKS; r++) {
+  for (int32_t r = 1; r <= DIM_RK; r++) {
     if (!Db_getval(refr_rack_exists, r)) {
       if (!free_rack) free_rack = r;
       continue;
@@ -203,7 +203,7 @@ void Clear_oil_failure(int) {
   Gl_putval(0, rfcp_num_of_oil_resets, IDX_CTX, d);
   Put_digi_current_value(0, rfcp_oil_reset, IDX_CTX, d);
   const int32_t sg = d[DK_SG], cp = d[DK_CP];
-  if (sg >= 1 && sg <= CD_GROUPS && cp >= 1 && cp <= CD_COMPS) {
+  if (sg >= 1 && sg <= DIM_SG && cp >= 1 && cp <= DIM_CP) {
     Stop_timer16(&refr_cd.group[sg].comp[cp].t[CD_CP_OIL_DELAY]);
     Stop_timer16(&refr_cd.group[sg].comp[cp].t[CD_CP_OIL_RETEST]);
   }

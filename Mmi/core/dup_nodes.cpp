@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/pnums.h"
 #include "devices/board_types.h"
 
@@ -32,7 +33,7 @@ void Ip_mac_text(int device, char* out, size_t size) {
 void Add_dup_node(dup_node_entry* list, int* count, int node) {
   for (int k = 0; k < *count; k++)
     if (list[k].subnet != DUP_IP_SUBNET && list[k].index == node) return;
-  if (*count >= MAX_DUP_NODES) return;
+  if (*count >= DIM_OCTL) return;
   dup_node_entry& e = list[(*count)++];
   const int subnet = Node_subnet(node), addr = Db_getval(ndb_addr, node);
   e.subnet = static_cast<uint8_t>(subnet);
@@ -46,7 +47,7 @@ void Add_dup_node(dup_node_entry* list, int* count, int node) {
 
 void Add_dup_ip_node(dup_node_entry* list, int* count, int detection, int address, const char* mac,
                      int selected) {
-  if (*count >= MAX_DUP_NODES) return;
+  if (*count >= DIM_OCTL) return;
   dup_node_entry& e = list[*count];
   e.subnet = DUP_IP_SUBNET;
   e.address = static_cast<uint8_t>(address & 0xFF);
@@ -84,7 +85,7 @@ void Find_dup_ip_nodes(dup_node_entry* list, int* count) {
 
 int Find_dup_node_addrs(dup_node_entry* list, int* count) {
   *count = 0;
-  for (int k = 0; k < MAX_DUP_NODES; k++) list[k].name[0] = '\0';
+  for (int k = 0; k < DIM_OCTL; k++) list[k].name[0] = '\0';
   const int n = Db_getval(ndb_no_nodes);
   for (int i = 1; i <= n; i++) {
     for (int j = i + 1; j <= n; j++) {
@@ -99,7 +100,7 @@ int Find_dup_node_addrs(dup_node_entry* list, int* count) {
 }
 
 void Get_node_row(const dup_node_entry* list, int n, node_row* row) {
-  if (n < 0 || n >= MAX_DUP_NODES) {
+  if (n < 0 || n >= DIM_OCTL) {
     *row = node_row{};
     return;
   }

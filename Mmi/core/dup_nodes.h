@@ -16,7 +16,6 @@ struct dup_node_entry {
 };
 using node_row = dup_node_entry;
 
-constexpr int MAX_DUP_NODES = 120;
 constexpr uint8_t DUP_IP_SUBNET = 18, DUP_IP_BOARD = 62;
 
 int Find_dup_node_addrs(dup_node_entry* list, int* count);

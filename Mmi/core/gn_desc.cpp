@@ -6,6 +6,7 @@
 #include "Database/dimkinds.h"
 #include "Database/engine/bp_addr.h"
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
 #include "Mmi/core/fld_value.h"
@@ -25,7 +26,7 @@ const device_desc_slot* Gn_desc(int s) {
 }
 
 int Gn_slot_of_node(int n) {
-  if (n < 1 || n > GN_NODES) return -1;
+  if (n < 1 || n > DIM_OCTL) return -1;
   const int f = Db_getval(octl_generic_file_idx, n);
   return f >= 1 && f <= DEV_SLOTS ? f - 1 : -1;
 }
@@ -64,7 +65,7 @@ const char* Gn_param_name(int s, int p, bool base) {
 
 const char* Gn_group_name(int s, int g) {
   const device_desc_slot* d = Gn_desc(s);
-  if (!d || g < 1 || g > DEV_GROUPS) return "";
+  if (!d || g < 1 || g > DIM_GROUP) return "";
   return User() ? d->work_group_text[g - 1] : d->group_text[g - 1];
 }
 
@@ -76,12 +77,12 @@ const char* Gn_list_text(int s, int f, int i) {
 }
 
 int32_t Gn_value(int n, int p) {
-  if (n < 1 || n > GN_NODES || p < 1 || p > DEV_PARMS) return 0;
+  if (n < 1 || n > DIM_OCTL || p < 1 || p > DEV_PARMS) return 0;
   return Db_getval(octl_generic_value, n, p);
 }
 
 int32_t Gn_timestamp(int n, int p) {
-  if (n < 1 || n > GN_NODES || p < 1 || p > DEV_PARMS) return 0;
+  if (n < 1 || n > DIM_OCTL || p < 1 || p > DEV_PARMS) return 0;
   return Db_getval(octl_generic_timestamp, n, p);
 }
 
@@ -91,7 +92,7 @@ bool Gn_stale(int n, int p, int32_t age) {
 
 int Gn_node_ctx(int32_t pnum) {
   const int n = Db_checkbp(pnum, IDX_CTX, edit_state.cur_dim);
-  return n >= 1 && n <= GN_NODES ? n : 0;
+  return n >= 1 && n <= DIM_OCTL ? n : 0;
 }
 
 bool Gn_id_has(int s, const char* text) {
@@ -105,7 +106,7 @@ bool Gn_id_has(int s, const char* text) {
 
 int Gn_node_status(int n) {
   bp_addr a{};
-  if (n < 1 || n > GN_NODES || !Db_bp_from_bpidx(&a, GN_PTYPE, n) || a.node == 0) return 0;
+  if (n < 1 || n > DIM_OCTL || !Db_bp_from_bpidx(&a, GN_PTYPE, n) || a.node == 0) return 0;
   return Db_getval(dbsy_node_status, GN_PTYPE + 1, a.node);
 }
 
@@ -157,7 +158,7 @@ int Find_gn_alarm_slot() {
   if (r < 1 || r > Db_getval(octl_generic_num_param_list, 1)) return -1;
   const int32_t k = Db_getval(octl_generic_param_list, r);
   const int node = static_cast<int>(edit_state.cur_dim[DK_OCTL]);
-  if (k == 0 || node < 1 || node > GN_NODES) return -1;
+  if (k == 0 || node < 1 || node > DIM_OCTL) return -1;
   for (int i = 0; i < GN_ALARMS; i++)
     if (Db_getval(octl_generic_alarm_list, node, i + 1) == k) return i;
   return -1;

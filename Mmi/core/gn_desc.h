@@ -9,7 +9,6 @@
 #include "Database/engine/point_types.h"
 #include "devices/device_slot.h"
 
-constexpr int GN_NODES = 120;
 constexpr int GN_PTYPE = PT_GN;  // point type of a generic node
 constexpr int GN_LIST_ABSENT = 0x7FFF;
 

@@ -4,6 +4,7 @@
 
 #include "Database/dimkinds.h"
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/pnums.h"
 #include "Mmi/core/gn_desc.h"
 #include "Mmi/core/refresh.h"
@@ -25,7 +26,7 @@ int Count_grid_groups(int s, int mask) {
   const device_desc_slot* d = Gn_desc(s);
   if (!d) return 0;
   const int gc = d->group_count;
-  const int groups = gc == 0 || gc > int{DEV_GROUPS} ? int{DEV_GROUPS} : gc;
+  const int groups = gc == 0 || gc > int{DIM_GROUP} ? int{DIM_GROUP} : gc;
   int n = 0;
   for (int g = 0; g < groups; g++)
     if (!(d->group_flags[g] & mask)) n++;
@@ -34,14 +35,14 @@ int Count_grid_groups(int s, int mask) {
 
 namespace {
 
-constexpr int ALL_GROUPS = 16;  // a parameter of this group shows on every group page
+constexpr int ALL_GROUPS = DIM_GROUP;  // a parameter of this group shows on every group page
 constexpr int MASK_NORMAL = 1;
 constexpr int MASK_SECTION1 = 4;
 constexpr int MASK_SPECIAL1 = 64, MASK_SPECIAL2 = 128;
 
 int Groups_of(const device_desc_slot* d) {
   const int gc = d->group_count;
-  return gc == 0 || gc > int{DEV_GROUPS} ? int{DEV_GROUPS} : gc;
+  return gc == 0 || gc > int{DIM_GROUP} ? int{DIM_GROUP} : gc;
 }
 
 int Current_slot(int32_t screen) {
@@ -98,7 +99,7 @@ int Nth_grid_group(int s, int n, int mask) {
 
 int Set_group_section(int s, int g) {
   const device_desc_slot* d = Gn_desc(s);
-  if (!d || g < 0 || g >= DEV_GROUPS) return 0;
+  if (!d || g < 0 || g >= DIM_GROUP) return 0;
   const int sect = (d->group_flags[g] >> 8) & 7;
   edit_state.cur_dim[DK_SECT] = sect;
   return sect;

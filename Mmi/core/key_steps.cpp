@@ -7,6 +7,7 @@
 #include "Database/dimkinds.h"
 #include "Database/engine/bp_addr.h"
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/pnums.h"
 #include "Mmi/core/cur_dim.h"
 #include "Mmi/core/fld_value.h"
@@ -21,8 +22,6 @@
 key_fn_links key_fn_link;
 
 namespace {
-
-constexpr int MAX_RACKS = 5, MAX_GROUPS_PER_RACK = 5, MAX_NODES = 120;
 
 int Items_of_circuit(int sg, int ct, int kind) {
   switch (kind) {
@@ -42,7 +41,7 @@ int Items_of_circuit(int sg, int ct, int kind) {
 int Node_of(int32_t map, int i1, int i2 = 1, int i3 = 1) {
   bp_addr a{};
   Db_getbpaddr(&a, map, i1, i2, i3);
-  return a.bpidx >= 1 && a.bpidx <= MAX_NODES ? a.bpidx : 0;
+  return a.bpidx >= 1 && a.bpidx <= DIM_OCTL ? a.bpidx : 0;
 }
 
 bool Has_device_file(int node) { return node && Db_getval(octl_generic_file_idx, node) != 0; }
@@ -68,23 +67,23 @@ bool Step_count(int key, int dk, int n) {
 
 int Existing_racks(int* racks) {
   int n = 0, count = Db_getval(refr_num_of_racks);
-  if (count > MAX_RACKS) count = MAX_RACKS;
-  for (int r = 1; r <= MAX_RACKS && n < count; r++)
+  if (count > DIM_RK) count = DIM_RK;
+  for (int r = 1; r <= DIM_RK && n < count; r++)
     if (Db_getval(refr_rack_exists, r)) racks[n++] = r;
   return n;
 }
 
 int Circuit_items(circuit_item* out, int max) {
-  int racks[MAX_RACKS];
+  int racks[DIM_RK];
   const int nr = Existing_racks(racks);
   int n = 0;
   for (int i = 0; i < nr; i++) {
     const int rk = racks[i];
     int groups = Db_getval(refr_num_of_sctn_grps_per_rack, rk);
-    if (groups > MAX_GROUPS_PER_RACK) groups = MAX_GROUPS_PER_RACK;
+    if (groups > DIM_SG) groups = DIM_SG;
     for (int k = 1; k <= groups; k++) {
       const int sg = Db_getval(refr_sctn_grp_index, rk, k);
-      if (sg < 1 || sg > MAX_GROUPS_PER_RACK) continue;
+      if (sg < 1 || sg > DIM_SG) continue;
       const int circuits = Db_getval(rfct_num_of_circuits, sg);
       for (int ct = 1; ct <= circuits && ct <= 40; ct++) {
         const int kind = Db_getval(rfct_type, sg, ct);
@@ -160,7 +159,7 @@ bool Step_circuit_item(int key, int* kind, int* position) {
 }
 
 bool Step_rack(int key) {
-  int racks[MAX_RACKS];
+  int racks[DIM_RK];
   const int n = Existing_racks(racks);
   for (int i = 0; i < n; i++) {
     if (racks[i] != edit_state.cur_dim[DK_RK]) continue;
@@ -171,19 +170,19 @@ bool Step_rack(int key) {
 }
 
 bool Step_suction_group(int key, bool packs_only) {
-  int racks[MAX_RACKS];
+  int racks[DIM_RK];
   const int nr = Existing_racks(racks);
   struct {
     int rk, sg;
-  } list[MAX_RACKS * MAX_GROUPS_PER_RACK];
+  } list[DIM_RK * DIM_SG];
   int n = 0, at = -1;
   for (int i = 0; i < nr; i++) {
     if (packs_only && !Db_getval(refr_pack_enable, racks[i])) continue;
     int groups = Db_getval(refr_num_of_sctn_grps_per_rack, racks[i]);
-    if (groups > MAX_GROUPS_PER_RACK) groups = MAX_GROUPS_PER_RACK;
+    if (groups > DIM_SG) groups = DIM_SG;
     for (int k = 1; k <= groups; k++) {
       const int sg = Db_getval(refr_sctn_grp_index, racks[i], k);
-      if (sg < 1 || sg > MAX_GROUPS_PER_RACK) continue;
+      if (sg < 1 || sg > DIM_SG) continue;
       if (sg == edit_state.cur_dim[DK_SG] && at < 0) at = n;
       list[n++] = {racks[i], sg};
     }
@@ -257,7 +256,7 @@ bool Prev_next_screen(int key, const int32_t screens[8]) {
 
 bool Prev_next_condenser(int key, const int32_t screens[4]) {
   if (key != KEY_PREV && key != KEY_NEXT) return false;
-  int racks[MAX_RACKS];
+  int racks[DIM_RK];
   const int n = Existing_racks(racks);
   const int32_t saved = edit_state.cur_dim[DK_RK];
   for (int round = 0; round < n; round++) {

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 
+#include "Database/engine/dim_sizes.h"
 #include "Mmi/core/dup_nodes.h"
 #include "Mmi/core/key_steps.h"
 #include "Mmi/core/keys.h"
@@ -123,7 +124,7 @@ struct screen_state_rec {
   uint8_t test_key = 0;
   uint8_t test_process_keys = 0;
   txview_rec txview;
-  dup_node_entry dup_node_list[MAX_DUP_NODES];
+  dup_node_entry dup_node_list[DIM_OCTL];
   int numDupes = 0;
   int saved_quick_setup_value = 0;
 

@@ -7,6 +7,7 @@
 
 #include "Database/dimkinds.h"
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/index_codes.h"
 #include "Database/engine/units_display.h"
 #include "Database/engine/vkinds.h"
@@ -55,7 +56,7 @@ int32_t Rack_of_row() {
 
 // The rack's heat-reclaim minimum-off countdown, when it runs.
 const uint16_t* Min_off(int32_t k) {
-  return k >= 1 && k <= CD_RACKS ? &refr_cd.rack[k].t[CD_RK_RECLAIM_MIN_OFF] : nullptr;
+  return k >= 1 && k <= DIM_RK ? &refr_cd.rack[k].t[CD_RK_RECLAIM_MIN_OFF] : nullptr;
 }
 
 // Averaging condenser sensor o of the rack: its point map by its kind.

@@ -7,6 +7,7 @@
 #include "Database/dimkinds.h"
 #include "Database/engine/bp_addr.h"
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/index_codes.h"
 #include "Database/engine/units_display.h"
 #include "Database/engine/vkinds.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr int GROUPS = 5, CIRCUITS = 40, CASES = 15;
 constexpr float NAN_LIMIT = -2147483.0f;
 // A fixed-type device whose temperature parameters 4..7 read 100 or 212 when
 // the function is off.
@@ -124,9 +124,9 @@ bool Generic_device_alarm_flag(int32_t pnum, int i1, int i2, int i3, int n) {
   if (n != 0) {
     bp_addr a{};
     if (pnum == rfgn_addr) {
-      for (int g = 1; g <= GROUPS; g++)
-        for (int c = 1; c <= CIRCUITS; c++)
-          for (int k = 1; k <= CASES; k++) {
+      for (int g = 1; g <= DIM_SG; g++)
+        for (int c = 1; c <= DIM_CT; c++)
+          for (int k = 1; k <= DIM_CA; k++) {
             const int bp = Db_checkbp(rfgn_addr, g, c, k);
             if (bp == 0 || Gn_address_of(bp) != n) continue;
             if (Db_getbpaddr(&a, rfgn_addr, g, c, k) == DB_AOK &&
@@ -135,7 +135,7 @@ bool Generic_device_alarm_flag(int32_t pnum, int i1, int i2, int i3, int n) {
             return Node_offline(n);
           }
     } else if (pnum == rfgn_pack) {
-      for (int g = 1; g <= GROUPS; g++) {
+      for (int g = 1; g <= DIM_SG; g++) {
         const int bp = Db_checkbp(rfgn_pack, g);
         if (bp == 0 || Gn_address_of(bp) != n) continue;
         if (Db_getbpaddr(&a, rfgn_pack, g) == DB_AOK && Point_alarm_state(a, 5, true)) return true;
@@ -155,7 +155,7 @@ bool Find_pack_of_row(int key, int all, int* sg) {
   if (key < 0) return false;
   if (!all) {
     int seen = 0;
-    for (int g = 1; g <= GROUPS; g++) {
+    for (int g = 1; g <= DIM_SG; g++) {
       const int bp = Db_checkbp(rfgn_pack, g);
       if (bp == 0 || Gn_slot_of_node(bp) < 0) continue;
       if (seen++ == key) {
@@ -165,8 +165,8 @@ bool Find_pack_of_row(int key, int all, int* sg) {
     }
     return false;
   }
-  int nodes[GN_NODES], count = 0;
-  for (int d = 1; d <= GN_NODES; d++) {
+  int nodes[DIM_OCTL], count = 0;
+  for (int d = 1; d <= DIM_OCTL; d++) {
     const int32_t code = Db_getval(dbsy_octl_gn_bdpt_num, IDX_BPINDEX, d);
     const int s = Gn_slot_of_node(d);
     if (code == BP_FREE || s < 0 || !(Db_getval(octl_generic_category, s + 1, 1) & 2)) continue;
@@ -183,9 +183,9 @@ bool Find_pack_of_row(int key, int all, int* sg) {
     if (!Db_getval(refr_rack_exists, rk)) continue;
     seen++;
     const int groups = Db_getval(refr_num_of_sctn_grps_per_rack, rk);
-    for (int i = 1; i <= groups && i <= GROUPS; i++) {
+    for (int i = 1; i <= groups && i <= DIM_SG; i++) {
       const int g = Db_getval(refr_sctn_grp_index, rk, i);
-      if (g < 1 || g > GROUPS || Db_checkbp(rfgn_pack, g) != node) continue;
+      if (g < 1 || g > DIM_SG || Db_checkbp(rfgn_pack, g) != node) continue;
       if (sg) *sg = g;
       return true;
     }

@@ -64,7 +64,7 @@ float To_display_temp(float f) { return Temp_c() ? (f - 32.0f) * 5.0f / 9.0f : f
 // The node's name or the description of one of its evaporators.
 void Node_text(char* out, size_t size, int32_t pnum, int node, int k) {
   out[0] = '\0';
-  if (node < 1 || node > GN_NODES) return;
+  if (node < 1 || node > DIM_OCTL) return;
   char t[24] = "";
   if (pnum == octl_description) Db_gets(t, octl_description, node, k);
   else Db_gets(t, octl_name, IDX_BPINDEX, node);
@@ -617,7 +617,7 @@ void Get_evap(int) {
     Fld_printf("%s - %s", Db_bp_text(&a), name);
   }
   int count = 0;
-  for (int n = 1; n <= node && n <= GN_NODES; n++) {
+  for (int n = 1; n <= node && n <= DIM_OCTL; n++) {
     const int k = Gn_slot_of_node(n);
     if (k >= 0 && (Gn_category(k, 1) & 3)) count++;
   }

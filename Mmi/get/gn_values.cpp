@@ -8,6 +8,7 @@
 #include "Database/dimkinds.h"
 #include "Database/engine/bp_addr.h"
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/index_codes.h"
 #include "Database/engine/point_types.h"
 #include "Database/engine/units_display.h"
@@ -47,7 +48,7 @@ int32_t O() {
 }
 // The row's parameter (1..300), 0 for an empty row.
 int Row_param(int32_t r) {
-  if (r < 1 || r > GN_NODES || r > Db_getval(octl_generic_num_param_list, 1)) return 0;
+  if (r < 1 || r > DIM_OCTL || r > Db_getval(octl_generic_num_param_list, 1)) return 0;
   const int32_t p = Db_getval(octl_generic_param_list, r);
   return p >= 1 && p <= DEV_PARMS ? p : 0;
 }
@@ -153,7 +154,7 @@ void Get_generic_grp_name(int) {
 
 void Get_generic_group_name(int) {
   const int32_t r = Fld_row();
-  if (r < 1 || r > GN_NODES || r > Db_getval(octl_generic_num_param_list, 1)) {
+  if (r < 1 || r > DIM_OCTL || r > Db_getval(octl_generic_num_param_list, 1)) {
     Set_fld_text("");
     return;
   }
@@ -348,7 +349,7 @@ void Get_gn_bp_type(int) {
 
 void Get_generic_device_name(int) {
   const int n = Octl();
-  if (n < 1 || n > GN_NODES) return;
+  if (n < 1 || n > DIM_OCTL) return;
   auto named = [&](int32_t map, int i1, int i2, int i3, int dims) {
     const int b = dims == 1 ? Db_checkbp(map, i1) : Db_checkbp(map, i1, i2, i3);
     return b == n;
@@ -390,7 +391,7 @@ void Get_monitor_generic_bdpt(int) {
   const int node = g.bpidx;
   const int s = Gn_slot_of_node(node);
   int32_t v = 0;
-  if (node >= 1 && node <= GN_NODES && j >= 1 && j <= 16)
+  if (node >= 1 && node <= DIM_OCTL && j >= 1 && j <= 16)
     v = Db_getval(sensor ? octl_monitor_si_bdpt_alloc : octl_monitor_oi_bdpt_alloc, node, j);
   if (v != 0) Point_and_name(a.node, a.board, point, s, v);
   else Set_fld_text(Get_phrase(FPH_Not_configured));

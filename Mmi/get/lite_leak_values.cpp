@@ -5,6 +5,7 @@
 
 #include "Database/dimkinds.h"
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
 #include "Mmi/core/scr_fn.h"
@@ -105,7 +106,7 @@ void Get_lighting_timeout(int) {
   int32_t t = 0;
   if (s == STATUS_TIMED_ON) {
     t = Db_getval(lite_timed_on_stop, z) - Db_getval(syst_current_tot_sec);
-  } else if ((s == STATUS_COUNT_1 || s == STATUS_COUNT_2) && z >= 1 && z <= LITE_ZONES) {
+  } else if ((s == STATUS_COUNT_1 || s == STATUS_COUNT_2) && z >= 1 && z <= DIM_LZ) {
     t = Left(lite_ctx.lite_zone_timers[z].zone[s == STATUS_COUNT_1 ? 0 : 1]);
   }
   if (t < 0) t = 0;

@@ -6,6 +6,7 @@
 #include "Database/dimkinds.h"
 #include "Database/engine/bp_addr.h"
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
 #include "Mmi/core/scr_fn.h"
@@ -134,7 +135,7 @@ void Get_lighting_zone_list_info(int) {
 // ---- zone names, status and timers ----------------------------------------------
 namespace {
 
-constexpr int32_t ZONES = 30, NAME_WITH_SUFFIX = 15;
+constexpr int32_t NAME_WITH_SUFFIX = 15;
 enum : int32_t { ZS_OFF = 1, ZS_MANUAL_ON = 2, ZS_MANUAL_OFF = 3, ZS_DEM_LIMIT = 8 };
 enum : int32_t { ZS_PRE_DELAY = 10, ZS_MIN_OFF = 11, ZS_POST_DELAY = 12, ZS_MIN_ON = 13 };
 enum : int32_t { ZS_SHUTDOWN = 14 };
@@ -262,7 +263,7 @@ void Get_powerlink_zone_name(int) {
                            ? Db_getval(lite_powerlink_zone, edit_state.cur_dim[DK_LP], row)
                            : Db_getval(lite_cutler_zone, edit_state.cur_dim[DK_CH], row);
   const int32_t z = (code >> 3) & 0x1F, r = code & 7;
-  if (z == 0 || z > ZONES || Db_getval(lite_zone_type, z) == ZONE_QX ||
+  if (z == 0 || z > DIM_LZ || Db_getval(lite_zone_type, z) == ZONE_QX ||
       r > Db_getval(lite_num_of_relays, z)) {
     Set_fld_text("Not configured");
     return;

@@ -1,6 +1,7 @@
 // Values of the network screens: node rows of the duplicate list, the
 // communication status rows and the online state of listed board points.
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/pnums.h"
 #include "Mmi/core/scr_fn.h"
 #include "Mmi/core/screen_state.h"
@@ -25,7 +26,7 @@ bool On_screen(int32_t number) { return Screen_number(edit_state.current_screen)
 void Get_duplicate_data(int) {
   edit_state.fld_val_buf.kind = KIND_TEXT;
   const int row = Get_page_index() * DUP_ROWS_PER_PAGE + Fld_o() - 1;
-  if (row < 0 || row >= screen_state.numDupes || row >= MAX_DUP_NODES) {
+  if (row < 0 || row >= screen_state.numDupes || row >= DIM_OCTL) {
     Set_fld_text("");
     return;
   }

@@ -5,6 +5,7 @@
 #include "Database/dimkinds.h"
 #include "Database/engine/bp_addr.h"
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
 #include "Mmi/core/key_steps.h"
@@ -380,7 +381,7 @@ uint8_t Heat_reclaim_on_and_liq_sensor(int) { return Is(VIF_Lockout_liq_sens_and
 // The rack's minimum-off countdown of the reclaim is neither stopped nor out.
 uint8_t Heat_reclaim_in_min_off(int) {
   const int32_t r = edit_state.cur_dim[DK_RK];
-  if (r < 1 || r > CD_RACKS) return 0;
+  if (r < 1 || r > DIM_RK) return 0;
   return Timer16_running(&refr_cd.rack[r].t[CD_RK_RECLAIM_MIN_OFF]);
 }
 uint8_t Flush_cycle_enabled(int) { return Ctx(rfhr_flush_cyc_enabl) != 0; }

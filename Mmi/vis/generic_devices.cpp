@@ -5,6 +5,7 @@
 
 #include "Database/dimkinds.h"
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
 #include "Mmi/core/fld_value.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr int RACKS = 5;
 constexpr int DIR_SCREEN = 90355;
 // The maker's part-number prefix of its own field devices.
 constexpr const char* rivo_device = "Q71R";
@@ -47,7 +47,7 @@ int32_t Param_count() { return Db_getval(octl_generic_num_param_list, 1); }
 // The parameter (0-based) of the row in the screen's parameter list, -1 none.
 int Row_param() {
   const int32_t k = Fld_row();
-  if (k < 1 || k > GN_NODES || k > Param_count()) return -1;
+  if (k < 1 || k > DIM_OCTL || k > Param_count()) return -1;
   const int32_t p = Db_getval(octl_generic_param_list, k);
   return p >= 1 && p <= DEV_PARMS ? p - 1 : -1;
 }
@@ -69,7 +69,7 @@ uint8_t WCC_ctrl_snsr_is_temp(int) { return !Is(VIF_WCC_ctrl_snsr_is_pres); }
 uint8_t WCC_this_rk_ctrls_wtr(int) { return Rk(rfcd_wcc_ctrl_water_supply) != 0; }
 uint8_t WCC_this_rk_ctrls_wtr_or_none(int) {
   if (Is(VIF_WCC_this_rk_ctrls_wtr)) return 1;
-  for (int rk = 1; rk <= RACKS; rk++)
+  for (int rk = 1; rk <= DIM_RK; rk++)
     if (Db_getval(rfcd_wcc_ctrl_water_supply, rk) != 0) return 0;
   return 1;
 }

@@ -7,6 +7,7 @@
 #include "Database/engine/alarm_type.h"
 #include "Database/engine/bp_addr.h"
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/index_codes.h"
 #include "Database/engine/point_types.h"
 #include "Database/pnums.h"
@@ -87,7 +88,7 @@ void Collect_suspicious(int ptype, int32_t code_pnum, int32_t list_pnum, int lim
     const int c = a.point;
     if (c < lo || c > lo + 8) continue;
     const int32_t m = Db_getval(ndb_rco_module_index, a.node, a.board);
-    if (m < 0 || m + 1 > GN_NODES) continue;
+    if (m < 0 || m + 1 > DIM_OCTL) continue;
     uint8_t rec[16] = {};
     Db_geta(rec, ndb_rco_mdidx_type_string, m + 1);
     const uint16_t type = static_cast<uint16_t>(rec[1] << 8 | rec[2]);
@@ -283,7 +284,7 @@ uint8_t SMTP_server_byname(int) {
 uint8_t SMTP_server_NOT_byname(int) { return !Is(VIF_SMTP_server_byname); }
 uint8_t Unknown_nodes(int) {
   const int32_t n = Db_getval(ndb_no_nodes);
-  for (int i = 1; i <= n && i <= GN_NODES; i++)
+  for (int i = 1; i <= n && i <= DIM_OCTL; i++)
     if (Db_getval(ndb_board_type, i) == 255) return 1;
   return 0;
 }
@@ -332,7 +333,7 @@ uint8_t Is_not_build_option_0(int) {
   return v != 0 && v != 255;
 }
 uint8_t Any_rtc(int) {
-  for (int i = 1; i <= GN_NODES; i++)
+  for (int i = 1; i <= DIM_OCTL; i++)
     if (Db_getval(rtc_addr, i) != 0) return 1;
   return 0;
 }

@@ -5,6 +5,7 @@
 
 #include "Database/engine/bp_addr.h"
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
 #include "control/calc/demand_limit.h"
@@ -24,7 +25,7 @@ struct meter_memory {
   int64_t count;
   int32_t day;
 };
-meter_memory memory[EMON_METERS + 1];
+meter_memory memory[DIM_EM + 1];
 
 int32_t Held(int64_t v) {
   return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v);
@@ -206,7 +207,7 @@ void Meter(int m) {
 }  // namespace
 
 void Energy_meters() {
-  for (int m = 1; m <= EMON_METERS; m++) Meter(m);
+  for (int m = 1; m <= DIM_EM; m++) Meter(m);
   calls = calls >= 3 ? 0 : calls + 1;
 }
 

@@ -4,7 +4,6 @@
 #pragma once
 #include <cstdint>
 
-constexpr int EMON_METERS = 80;
 constexpr int EMON_HIST_ROWS = 128;
 
 // One pass over meters 1..80 (from the boolean-logic task's main group).

@@ -5,6 +5,7 @@
 #include "control/calc/gsp_devices.h"
 
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/pnums.h"
 #include "devices/device_slot.h"
 #include "devices/gn_device.h"
@@ -115,7 +116,7 @@ void Generic_values_update() {
     if (v == 2 || !f) continue;
     const int skip = (phase - 1) * GSP_WINDOW;
     int counted = 0;
-    for (int n = 1; n <= GSP_NODES; ++n) {
+    for (int n = 1; n <= DIM_OCTL; ++n) {
       const int slot_no = Db_getval(octl_generic_file_idx, n);
       if (slot_no < 1 || slot_no > DEV_SLOTS || Db_getval(f->group, n) != g) continue;
       const int at = counted++;

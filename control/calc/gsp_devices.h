@@ -4,7 +4,6 @@
 // call. Runs in the boolean-logic task after the global schedules.
 #pragma once
 
-constexpr int GSP_NODES = 120;
 constexpr int GSP_WINDOW = 40;
 
 void Generic_values_update();

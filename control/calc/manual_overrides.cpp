@@ -1,16 +1,14 @@
 #include "control/calc/manual_overrides.h"
 
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
 #include "devices/device_slot.h"
 
 namespace {
 
-constexpr int GN_NODES = 120;
 constexpr int GN_POINTS = 16;
-constexpr int MAX_AHU = 45;
-constexpr int MAX_ZONES = 30;
 
 int Point(int32_t pnum, int bp) { return Db_getval(pnum, IDX_BPINDEX, bp); }
 void Put_point(int32_t v, int32_t pnum, int bp) { Gl_putval(v, pnum, IDX_BPINDEX, bp); }
@@ -68,14 +66,14 @@ bool Unscaled(int32_t file, int32_t i) {
 
 void Manual_override_zones(bool on, int k) {
   int n = Db_getval(lite_num_of_zones);
-  if (n > MAX_ZONES) n = MAX_ZONES;
+  if (n > DIM_LZ) n = DIM_LZ;
   for (int z = 1; z <= n; z++)
     if (Db_getval(movr_zones_selected, k, z)) Gl_putval(on ? 1 : 0, lite_manager_override, z);
 }
 
 void Manual_override_ahus(bool on, int k) {
   int n = Db_getval(hvac_num_of_ahu);
-  if (n > MAX_AHU) n = MAX_AHU;
+  if (n > DIM_AH) n = DIM_AH;
   for (int a = 1; a <= n; a++)
     if (Db_getval(movr_units_selected, k, a)) Gl_putval(on ? 1 : 0, hvac_manager_override, a);
 }
@@ -88,7 +86,7 @@ void Manual_overrides() {
 }
 
 void Generic_node_points_update() {
-  for (int n = 1; n <= GN_NODES; n++) {
+  for (int n = 1; n <= DIM_OCTL; n++) {
     const int32_t file = Db_getval(octl_generic_file_idx, n);
     for (int k = 1; k <= GN_POINTS && file != 0; k++) {
       const int p = Db_getval(octl_generic_si_bdpt, n, k);

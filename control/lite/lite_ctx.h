@@ -5,9 +5,9 @@
 #pragma once
 #include <cstdint>
 
+#include "Database/engine/dim_sizes.h"
 #include "control/base/ctrl_blocks.h"
 
-constexpr int LITE_ZONES = 30;
 constexpr int LITE_RELAYS = 6;
 
 // The zone's own countdowns (not stopped by start-up: they start run out).
@@ -31,15 +31,15 @@ struct lite_ctx_rec {
   int lite_relay = 0;          // current relay 1..6
   int32_t lite_state = 0;      // the zone's working state
   uint32_t lite_interval = 3;  // seconds between passes
-  lite_countdowns lite_zone_timers[LITE_ZONES + 1] = {};
-  uint8_t lite_relay_flags[LITE_ZONES + 1][LITE_RELAYS + 1] = {};
-  uint8_t lite_shutdown_latched[LITE_ZONES + 1] = {};
-  uint8_t lite_keep_on_relay[LITE_ZONES + 1] = {};
-  float lite_dimmer_last[LITE_ZONES + 1] = {};
-  float lite_sky_level[LITE_ZONES + 1] = {};
+  lite_countdowns lite_zone_timers[DIM_LZ + 1] = {};
+  uint8_t lite_relay_flags[DIM_LZ + 1][LITE_RELAYS + 1] = {};
+  uint8_t lite_shutdown_latched[DIM_LZ + 1] = {};
+  uint8_t lite_keep_on_relay[DIM_LZ + 1] = {};
+  float lite_dimmer_last[DIM_LZ + 1] = {};
+  float lite_sky_level[DIM_LZ + 1] = {};
   uint8_t lite_sky_count = 0;
-  dimmer_pi lite_dimmer_pi[LITE_ZONES + 1] = {};
-  uint32_t dimrAlrmTmr[LITE_ZONES + 1] = {};
+  dimmer_pi lite_dimmer_pi[DIM_LZ + 1] = {};
+  uint32_t dimrAlrmTmr[DIM_LZ + 1] = {};
 };
 extern lite_ctx_rec lite_ctx;
 

@@ -2,6 +2,7 @@
 // override cascade and the relay outputs; then the circuits of the network
 // lighting panels.
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/pnums.h"
 #include "control/base/countdown.h"
 #include "control/base/schedules.h"
@@ -10,13 +11,12 @@
 
 namespace {
 
-constexpr int PANELS = 5;
 constexpr int PANEL_CIRCUITS = 42;
 constexpr int32_t DEMAND_NONE = 10;
 
 int Zone_count() {
   const int n = Db_getval(lite_num_of_zones);
-  return n > LITE_ZONES ? LITE_ZONES : n;
+  return n > DIM_LZ ? DIM_LZ : n;
 }
 
 int Relay_count(int z) {
@@ -165,7 +165,7 @@ bool Shutdown(int z) {
 void Panel_circuits(int32_t count, int32_t zone_pnum, int32_t ovr_pnum, int32_t state_pnum,
                     int32_t zone_type, int zones) {
   int np = Db_getval(count);
-  if (np > PANELS) np = PANELS;
+  if (np > DIM_LP) np = DIM_LP;
   for (int p = 1; p <= np; p++)
     for (int c = 1; c <= PANEL_CIRCUITS; c++) {
       const int32_t code = Db_getval(zone_pnum, p, c);

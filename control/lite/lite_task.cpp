@@ -1,4 +1,5 @@
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/hooks/hooks.h"
 #include "Database/pnums.h"
 #include "control/base/countdown.h"
@@ -38,7 +39,7 @@ void Tick() {
 }  // namespace
 
 void Lite_stop_zone_timers(int z) {
-  if (z < 1 || z > LITE_ZONES) return;
+  if (z < 1 || z > DIM_LZ) return;
   lite_countdowns& t = lite_ctx.lite_zone_timers[z];
   for (int r = 1; r <= LITE_RELAYS; r++) {
     Cd_stop(&t.pre[r]);
@@ -50,7 +51,7 @@ void Lite_stop_zone_timers(int z) {
 
 void Lite_init() {
   int n = Db_getval(lite_num_of_zones);
-  if (n > LITE_ZONES) n = LITE_ZONES;
+  if (n > DIM_LZ) n = DIM_LZ;
   for (int z = 1; z <= n; z++) {
     Lite_stop_zone_timers(z);
     Gl_putval(0, lite_timed_on_stop, z);

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "Database/engine/dim_sizes.h"
 #include "control/refr/refr_countdowns.h"
 #include "control/refr/refr_ctx.h"
 
@@ -40,12 +41,12 @@ struct eepr_state {
   uint8_t settle_pending;
   uint8_t step_init_request;  // stepper re-home wanted at the next defrost
 };
-extern eepr_state eepr[CD_GROUPS][CD_CIRCUITS];
+extern eepr_state eepr[DIM_SG][DIM_CT];
 
 // Stepper-valve close time (s) of each circuit and whether the defrost-output
 // delay of the current defrost was worked out.
-extern uint16_t eepr_close_dly[CD_GROUPS + 1][CD_CIRCUITS + 1];
-extern uint8_t eepr_dlys_added[CD_GROUPS + 1][CD_CIRCUITS + 1];
+extern uint16_t eepr_close_dly[DIM_SG + 1][DIM_CT + 1];
+extern uint8_t eepr_dlys_added[DIM_SG + 1][DIM_CT + 1];
 
 // Current case of the case alarms (its dims entry CA is set with it).
 extern uint8_t case_sensor;

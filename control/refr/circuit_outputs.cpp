@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "Database/engine/bp_addr.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/point_types.h"
 #include "control/base/alarm_link.h"
 #include "control/refr/circuit.h"
@@ -12,8 +13,8 @@
 #include "control/refr/refr_state.h"
 #include "slib/util.h"
 
-uint16_t eepr_close_dly[CD_GROUPS + 1][CD_CIRCUITS + 1];
-uint8_t eepr_dlys_added[CD_GROUPS + 1][CD_CIRCUITS + 1];
+uint16_t eepr_close_dly[DIM_SG + 1][DIM_CT + 1];
+uint8_t eepr_dlys_added[DIM_SG + 1][DIM_CT + 1];
 
 namespace {
 
@@ -21,7 +22,7 @@ uint16_t Clamp16(int64_t v) { return static_cast<uint16_t>(v < 0 ? 0 : v > 65534
 
 int Cases() {
   const int n = Cv(rfct_num_of_sensors_per_circ);
-  return n > CD_CASES ? CD_CASES : n;
+  return n > DIM_CA ? DIM_CA : n;
 }
 
 uint16_t Minutes_left(uint16_t t) { return static_cast<uint16_t>((t + 59) / 60); }
@@ -122,8 +123,8 @@ void Defrost_output_delay(int bp) {
   Db_bp_from_bpidx(&own, PT_VO, bp);
   int count = 1;
   int longest = eepr_close_dly[suction_group][circuit];
-  for (int g = 1; g <= CD_GROUPS; g++) {
-    for (int c = 1; c <= CD_CIRCUITS; c++) {
+  for (int g = 1; g <= DIM_SG; g++) {
+    for (int c = 1; c <= DIM_CT; c++) {
       if (g == suction_group && c == circuit) continue;
       const int s = Db_getval(rfct_algo_status, g, c);
       if ((s != CS_DEFROST && s != CS_MANUAL_DEFROST) || Db_getval(rfct_temp_cntl_enabl, g, c) != 2)

@@ -1,6 +1,7 @@
 // The state machine of an own circuit: thermostat, scheduled and manual
 // defrost with drip-down, operator overrides and shutdown, the alarm-override
 // key and the leak relays.
+#include "Database/engine/dim_sizes.h"
 #include "control/base/alarm_link.h"
 #include "control/refr/circuit.h"
 #include "control/refr/defrost.h"
@@ -26,7 +27,7 @@ void Load_alarm_delay() {
 
 int Cases() {
   const int n = Cv(rfct_num_of_sensors_per_circ);
-  return n > CD_CASES ? CD_CASES : n;
+  return n > DIM_CA ? DIM_CA : n;
 }
 
 uint8_t& Last_key() { return refr_state.last_key_state[(suction_group - 1) * 40 + (circuit - 1)]; }

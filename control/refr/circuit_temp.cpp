@@ -2,6 +2,7 @@
 // circuit load figure that suction control and the load statistics read.
 #include <cmath>
 
+#include "Database/engine/dim_sizes.h"
 #include "control/refr/circuit.h"
 #include "control/refr/refr_io.h"
 #include "slib/util.h"
@@ -27,7 +28,7 @@ bool Valid_case_temp(int k, float* v) {
 
 float Circuit_control_temp() {
   int n = Cv(rfct_num_of_sensors_per_circ);
-  if (n > CD_CASES) n = CD_CASES;
+  if (n > DIM_CA) n = DIM_CA;
   const int method = n == 1 ? 3 : Cv(rfct_temp_cntl_method);
   float result = NO_CASE_TEMP;
   float v = 0;

@@ -1,5 +1,6 @@
 // Defrost of own circuits on the current circuit of the pass.
 #include "control/refr/defrost.h"
+#include "Database/engine/dim_sizes.h"
 
 #include <cmath>
 
@@ -16,7 +17,7 @@ enum : int { TERM_SENSOR = 0, TERM_AIR = 1, TERM_INPUT = 2, TERM_NONE = 3, TERM_
 
 int Cases() {
   const int n = Cv(rfct_num_of_sensors_per_circ);
-  return n > CD_CASES ? CD_CASES : n;
+  return n > DIM_CA ? DIM_CA : n;
 }
 
 int Window_start(int d) { return Db_getval(rfct_defr_start_time, suction_group, circuit, d); }
@@ -175,7 +176,7 @@ bool Defrost_term_one_sensor() {
   const int k = Cv(rfct_defr_term_method) - 3;
   // A method naming a case beyond the circuit's 15 reads nothing and lets
   // the window or the operator end the defrost.
-  const bool on = !Looks(type) || k > CD_CASES || !Reached(type, k);
+  const bool on = !Looks(type) || k > DIM_CA || !Reached(type, k);
   Set_relays(1, Cases(), on);
   return on;
 }
@@ -185,11 +186,11 @@ void Master_hot_gas_release() {
   bool running = false;
   const int r = rack;
   const int n = Db_getval(refr_num_of_sctn_grps_per_rack, r);
-  for (int pos = 1; pos <= n && pos <= CD_GROUPS && !running; pos++) {
+  for (int pos = 1; pos <= n && pos <= DIM_SG && !running; pos++) {
     const int g = Db_getval(refr_sctn_grp_index, r, pos);
-    if (g < 1 || g > CD_GROUPS) continue;
+    if (g < 1 || g > DIM_SG) continue;
     const int circuits = Db_getval(rfct_num_of_circuits, g);
-    for (int c = 1; c <= circuits && c <= CD_CIRCUITS && !running; c++) {
+    for (int c = 1; c <= circuits && c <= DIM_CT && !running; c++) {
       const int s = Db_getval(rfct_algo_status, g, c);
       running = Db_getval(rfct_defr_type, g, c) == 1 && (s == CS_DEFROST || s == CS_MANUAL_DEFROST);
     }

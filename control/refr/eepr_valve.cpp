@@ -3,11 +3,12 @@
 // only pauses the integration while the temperature moves against the error.
 #include <cmath>
 
+#include "Database/engine/dim_sizes.h"
 #include "control/refr/circuit.h"
 #include "control/refr/refr_io.h"
 #include "devices/ioid_min.h"
 
-eepr_state eepr[CD_GROUPS][CD_CIRCUITS];
+eepr_state eepr[DIM_SG][DIM_CT];
 
 namespace {
 
@@ -99,7 +100,7 @@ void Eepr_valve_init(eepr_state* e, bool full) {
 }
 
 void Eepr_valve_step(int g, int c, int mode) {
-  if (g < 0 || g >= CD_GROUPS || c < 0 || c >= CD_CIRCUITS) return;
+  if (g < 0 || g >= DIM_SG || c < 0 || c >= DIM_CT) return;
   eepr_state* e = &eepr[g][c];
   const int bp = Db_checkbp(rfct_temp_cntl_vo, g + 1, c + 1);
   if (bp != 0 && Db_getval(anlg_override_status, IDX_BPINDEX, bp) == 2) {

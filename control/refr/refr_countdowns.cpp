@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/pnums.h"
 #include "control/refr/refr_walk.h"
 
@@ -44,16 +45,16 @@ void Tick_rack(int r) {
     Tick_timer16(&k.fan[s - 1][0]);
     Tick_timer16(&k.fan[s - 1][1]);
   }
-  int pumps = Bounded(Db_getval(rfcd_evap_num_of_pumps, r), CD_PUMPS);
+  int pumps = Bounded(Db_getval(rfcd_evap_num_of_pumps, r), DIM_PP);
   for (int p = 1; p <= pumps; p++) Tick_timer16(&k.pump[p - 1]);
 }
 
 void Tick_group(int g) {
   auto& k = refr_cd.group[g];
   Tick_all(k.t);
-  int comps = Bounded(Db_getval(rfcp_num_of_comp, g), CD_COMPS);
+  int comps = Bounded(Db_getval(rfcp_num_of_comp, g), DIM_CP);
   for (int c = 1; c <= comps; c++) Tick_all(k.comp[c].t);
-  int circuits = Bounded(Db_getval(rfct_num_of_circuits, g), CD_CIRCUITS);
+  int circuits = Bounded(Db_getval(rfct_num_of_circuits, g), DIM_CT);
   for (int c = 1; c <= circuits; c++) {
     Tick_all(k.circ[c].t);
     // Element 0 is not a case's: it stays as it is.
@@ -73,7 +74,7 @@ void Refr_tick_timers() {
     Tick_rack(r);
     For_each_group(r, [](int g) { Tick_group(g); });
   });
-  int subcoolers = Bounded(Db_getval(rfsc_num_of_subc), CD_SUBCOOLERS);
+  int subcoolers = Bounded(Db_getval(rfsc_num_of_subc), DIM_SC);
   for (int s = 1; s <= subcoolers; s++) {
     auto& k = refr_cd.subc[s];
     Tick_timer16(&k.t);

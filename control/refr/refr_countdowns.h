@@ -5,14 +5,9 @@
 #pragma once
 #include <cstdint>
 
-constexpr int CD_RACKS = 5;
-constexpr int CD_GROUPS = 5;
-constexpr int CD_COMPS = 9;
-constexpr int CD_CIRCUITS = 40;
-constexpr int CD_CASES = 15;
+#include "Database/engine/dim_sizes.h"
+
 constexpr int CD_FAN_SLOTS = 12;
-constexpr int CD_PUMPS = 2;
-constexpr int CD_SUBCOOLERS = 5;
 constexpr int CD_SUBC_VALVES = 2;
 constexpr int CD_SUBC_STAGES = 3;
 constexpr int CD_LEAK_DETECTORS = 16;
@@ -85,24 +80,24 @@ struct refr_countdowns {
     uint16_t t[CD_RK_COUNT];
     int32_t alarm_override;
     uint16_t fan[CD_FAN_SLOTS][2];  // per fan position: pre-delay, post-delay
-    uint16_t pump[CD_PUMPS];        // pump proof
-  } rack[CD_RACKS + 1];
+    uint16_t pump[DIM_PP];          // pump proof
+  } rack[DIM_RK + 1];
   struct {
     uint16_t t[CD_SG_COUNT];
     struct {
       uint16_t t[CD_CP_COUNT];
-    } comp[CD_COMPS + 1];
+    } comp[DIM_CP + 1];
     struct {
       uint16_t t[CD_CT_COUNT];
-      int32_t case_override[CD_CASES + 1];
+      int32_t case_override[DIM_CA + 1];
       int32_t antisweat;  // anti-sweat phase: periods of up to a day
-    } circ[CD_CIRCUITS + 1];
-  } group[CD_GROUPS + 1];
+    } circ[DIM_CT + 1];
+  } group[DIM_SG + 1];
   struct {
     uint16_t t;
     uint16_t valve[CD_SUBC_VALVES][2];
     uint16_t stage[CD_SUBC_STAGES];
-  } subc[CD_SUBCOOLERS + 1];
+  } subc[DIM_SC + 1];
   struct {
     uint16_t t[4];  // relay on, relay off, shunt on, shunt off
   } leak[CD_LEAK_DETECTORS + 1];

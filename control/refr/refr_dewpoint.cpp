@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/point_types.h"
 #include "Database/pnums.h"
 #include "control/base/psychro.h"
@@ -64,10 +65,10 @@ int Dc_points_of_group(int g) {
     uint32_t generation;
     int circuits, total;
   };
-  static kept_count kept[CD_GROUPS + 1];
+  static kept_count kept[DIM_SG + 1];
   const int circuits = Db_getval(rfct_num_of_circuits, g);
   const uint32_t generation = Db_bp_tables_generation(PT_DC);
-  kept_count* k = g >= 1 && g <= CD_GROUPS && !(iPcMon && MonReads) ? &kept[g] : nullptr;
+  kept_count* k = g >= 1 && g <= DIM_SG && !(iPcMon && MonReads) ? &kept[g] : nullptr;
   if (k && generation != 0 && k->generation == generation && k->circuits == circuits)
     return k->total;
   int total = 0;

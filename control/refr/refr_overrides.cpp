@@ -3,6 +3,7 @@
 // left and ends the override when it runs out.
 #include <cstring>
 
+#include "Database/engine/dim_sizes.h"
 #include "Database/hooks/hooks.h"
 #include "control/base/alarm_link.h"
 #include "control/refr/refr_countdowns.h"
@@ -139,10 +140,10 @@ void Refr_alarm_override_timers() {
 }
 
 bool Rack_alarm_override_running(int r) {
-  return r >= 1 && r <= CD_RACKS && refr_cd.rack[r].alarm_override > 0;
+  return r >= 1 && r <= DIM_RK && refr_cd.rack[r].alarm_override > 0;
 }
 
 bool Case_soft_override_running(int g, int c, int k) {
-  return g >= 1 && g <= CD_GROUPS && c >= 1 && c <= CD_CIRCUITS && k >= 1 && k <= CD_CASES &&
+  return g >= 1 && g <= DIM_SG && c >= 1 && c <= DIM_CT && k >= 1 && k <= DIM_CA &&
          refr_cd.group[g].circ[c].case_override[k] > 0;
 }

@@ -1,6 +1,7 @@
 #include "control/refr/refr_task.h"
 
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/hooks/hooks.h"
 #include "Database/pnums.h"
 #include "control/refr/comp_patterns.h"
@@ -81,7 +82,7 @@ void Lead_fan_to_first(int r) {
   if (r >= 1 && r <= 5) refr_state.lead_cond_fan[r] = 1;
 }
 void Alarm_inhibit_countdowns(int g, int c, int value) {
-  if (g < 1 || g > CD_GROUPS || c < 1 || c > CD_CIRCUITS) return;
+  if (g < 1 || g > DIM_SG || c < 1 || c > DIM_CT) return;
   uint16_t* t = refr_cd.group[g].circ[c].t;
   if (value == 2) Set_timer16(&t[CD_CT_INHIBIT], 43200);
   else Stop_timer16(&t[CD_CT_INHIBIT]);

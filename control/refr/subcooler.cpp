@@ -2,6 +2,7 @@
 // switched by the liquid temperature after the subcooler while a compressor
 // of the group runs, with minimum on and off times; all compressors stopped,
 // the valves close after the proof delay.
+#include "Database/engine/dim_sizes.h"
 #include "control/base/alarm_link.h"
 #include "control/refr/refr_countdowns.h"
 #include "control/refr/refr_equipment.h"
@@ -14,11 +15,11 @@ namespace {
 constexpr int ALM_HI_SUBCOOL = 40;
 enum : int { MIN_ON = 0, MIN_OFF = 1 };
 
-float previous_temp[CD_SUBCOOLERS + 1];
+float previous_temp[DIM_SC + 1];
 
 bool Compressor_running(int g) {
   int n = Db_getval(rfcp_num_of_comp, g);
-  if (n > CD_COMPS) n = CD_COMPS;
+  if (n > DIM_CP) n = DIM_CP;
   const int proof = Db_getval(rfcp_proof_type, g);
   for (int c = 1; c <= n; c++) {
     uint8_t b = 0;
@@ -88,7 +89,7 @@ void Subcooler_reset() {
 
 void Subcooler_control() {
   const int k = Cv(rfct_subc_index);
-  if (k < 1 || k > CD_SUBCOOLERS) return;
+  if (k < 1 || k > DIM_SC) return;
   dims[DK_SC] = k;
   int nv = Db_getval(rfsc_num_of_valves, k);
   if (nv > CD_SUBC_VALVES) nv = CD_SUBC_VALVES;

@@ -10,6 +10,7 @@
 #include "Database/dimkinds.h"
 #include "Database/engine/db.h"
 #include "Database/engine/dict.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/hook_registry.h"
 #include "Database/engine/index_codes.h"
 #include "Database/image/db_image.h"
@@ -221,7 +222,7 @@ TEST_F(InitTest, SourceRevisionRows) {
     GTEST_SKIP() << "syst_pvcs_revision is not a text of 33 yet";
   Db_init_pnum(syst_pvcs_revision);
   EXPECT_EQ(Text(syst_pvcs_revision, 1), " 1.0");
-  EXPECT_EQ(Text(syst_pvcs_revision, NUM_PVCS), " 1.0");
+  EXPECT_EQ(Text(syst_pvcs_revision, DIM_PVCS), " 1.0");
   unit_type = JX;
   Db_init_pnum(syst_pvcs_revision);
   EXPECT_EQ(Text(syst_pvcs_revision, 2),

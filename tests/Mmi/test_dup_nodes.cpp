@@ -1,4 +1,5 @@
 // The list of nodes that share a network address.
+#include "Database/engine/dim_sizes.h"
 #include "Mmi/core/dup_nodes.h"
 
 #include "slib/node_link.h"
@@ -17,7 +18,7 @@ class Dup_nodes : public MmiTest {
     Db_raw_put(smgt_solvo_select_node, selected, i);
     Db_puts(mac, smgt_solvo_nonpnu_str, i, 3);
   }
-  dup_node_entry list[MAX_DUP_NODES];
+  dup_node_entry list[DIM_OCTL];
   int count = -1;
 };
 

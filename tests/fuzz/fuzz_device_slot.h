@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Database/engine/dim_sizes.h"
 #include "devices/device_slot.h"
 
 namespace fuzz_slot_detail {
@@ -33,7 +34,7 @@ inline void Quill_counts(const device_desc_slot& s) {
 
 inline void Check_device_slot(const device_desc_slot& s) {
   using namespace fuzz_slot_detail;
-  if (s.group_count > DEV_GROUPS || s.param_count > DEV_PARMS || s.alarm_count > DEV_ALARMS ||
+  if (s.group_count > DIM_GROUP || s.param_count > DEV_PARMS || s.alarm_count > DEV_ALARMS ||
       s.xml_count > DEV_XML || s.bool_info.count > DEV_BOOL_CODES ||
       s.io_offset_count > DEV_PARMS || s.summary_set_count > 48 || s.summary_msr_count > 48 ||
       s.oi_bdpt.count > 8 || s.si_bdpt.count > 8 || s.ro_bdpt.count > 8 || s.vo_bdpt_count > 4)

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Database/engine/dict.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
 #include "devices/device_slot.h"
@@ -150,7 +151,7 @@ void Configure() {
   // current page of an hour of samples ending now.
   const int32_t now = static_cast<int32_t>(Secs_of_date(nullptr)) / 1800 * 1800;
   static const int node_types[] = {0, 1, 2, 3, 4, 11, 13, 16, 255};
-  for (int i = 1; i <= HIST_MAX_LDPS; ++i) {
+  for (int i = 1; i <= DIM_LDP; ++i) {
     int32_t created = now - 7200;
     Db_puti(&created, hist_ldp_create_time, i);
     const int nt = node_types[i % 9];
@@ -167,7 +168,7 @@ void Configure() {
     for (int32_t t = now - 3600; t <= now; t += secs)
       Hist_encode_sample(i - 1, t, (t / 60 + i) % 90 - 20, rate, dtype, 0);
   }
-  Db_raw_put(hist_num_of_ldps, HIST_MAX_LDPS);
+  Db_raw_put(hist_num_of_ldps, DIM_LDP);
   Db_raw_put(hist_state, HIST_STATE_RUNNING);
   Db_raw_put(syst_auth_codes, 11111, 1);
   Db_raw_put(syst_acct_codes, 1, 1, 1);

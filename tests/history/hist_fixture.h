@@ -5,6 +5,7 @@
 
 #include "../Database/image_fixture.h"
 #include "Database/engine/db_runtime.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/hist_link.h"
 #include "Database/engine/vkinds.h"
 #include "Database/hooks/hooks.h"
@@ -23,7 +24,7 @@ class HistTest : public ImageTest {
     Hist_install_task();
     Hist_archive_count_for_tests();
     hist_new_page_count = 0;
-    for (int i = 0; i < HIST_MAX_LDPS; ++i) Hist_clear_point(i);
+    for (int i = 0; i < DIM_LDP; ++i) Hist_clear_point(i);
   }
   void TearDown() override {
     hist_link = {};

@@ -2,6 +2,7 @@
 // the history commands of the structural command record.
 #include <gtest/gtest.h>
 
+#include "Database/engine/dim_sizes.h"
 #include "Database/image/initialisers.h"
 #include "hist_fixture.h"
 
@@ -57,9 +58,9 @@ TEST_F(HistConfig, RatesThatAreNeverSampledAreRefused) {
 
 TEST_F(HistConfig, TheTableHoldsSixHundredPoints) {
   Loggable({1});
-  for (int n = 0; n < HIST_MAX_LDPS; ++n) ASSERT_EQ(Create_plain(1), 1);
+  for (int n = 0; n < DIM_LDP; ++n) ASSERT_EQ(Create_plain(1), 1);
   EXPECT_EQ(Create_plain(1), 0);
-  EXPECT_EQ(Count(), HIST_MAX_LDPS);
+  EXPECT_EQ(Count(), DIM_LDP);
 }
 
 TEST_F(HistConfig, DeletionFreesTheSlotAndTheDisplaySlots) {

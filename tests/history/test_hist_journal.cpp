@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Database/engine/dim_sizes.h"
 #include "hist_fixture.h"
 #include "history/hist_bytes.h"
 #include "history/hist_journal.h"
@@ -35,7 +36,7 @@ class HistJournalTest : public HistTest {
       s.insert(s.end(), b, b + 8);
     }
     for (int k = 0; k < 3; ++k) s.push_back(static_cast<uint8_t>(Hist_heap_count(k)));
-    for (int p = 1; p <= HIST_MAX_LDPS; ++p) {
+    for (int p = 1; p <= DIM_LDP; ++p) {
       s.insert(s.end(), Hist_sram_state(p), Hist_sram_state(p) + HIST_INFO_SIZE);
       s.push_back(static_cast<uint8_t>(Db_getval(hist_sram_previous_page, p)));
     }

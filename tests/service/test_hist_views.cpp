@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Database/engine/dim_sizes.h"
 #include "flash/hist_files.h"
 #include "history/hist.h"
 #include "history/hist_disp.h"
@@ -25,13 +26,13 @@ class Hist_views : public View_test {
     View_test::SetUp();
     saved_pages = hist_archive_pages;
     hist_archive_pages = 0;
-    for (int i = 0; i < HIST_MAX_LDPS; ++i) Hist_clear_point(i);
+    for (int i = 0; i < DIM_LDP; ++i) Hist_clear_point(i);
     date_time d{30, 20, 10, 14, 12, 26, 1, 20};
     when = static_cast<int32_t>(Secs_of_date(&d));
   }
   void TearDown() override {
     hist_archive_pages = saved_pages;
-    for (int i = 0; i < HIST_MAX_LDPS; ++i) Hist_clear_point(i);
+    for (int i = 0; i < DIM_LDP; ++i) Hist_clear_point(i);
     for (int s = 0; s < HIST_DISP_SLOTS; ++s) memset(Hist_slot_page(s), 0, HIST_PAGE_SIZE);
     View_test::TearDown();
   }
