@@ -12,6 +12,7 @@
 #include <chrono>
 
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/index_codes.h"
 #include "Database/image/db_startup.h"
 #include "Database/pnums.h"
@@ -28,8 +29,7 @@
 namespace {
 
 constexpr int POINTS = 255;
-constexpr int NODES = 120;
-constexpr int CHECKS = (2 * POINTS + 2 * POINTS + 2 * NODES) * 3;
+constexpr int CHECKS = (2 * POINTS + 2 * POINTS + 2 * DIM_OCTL) * 3;
 
 // Rows 0..179 analog (type 73), 180..359 digital (79), 360..429 node case
 // temperature (77), 430..499 node defrost temperature (189); each list entry
@@ -86,7 +86,7 @@ void Configure_points() {
       Db_putval(Row_of(DIGITAL, p * 3 + e), almm_digi_alarm_index, p, e);
     }
   }
-  for (int n = 1; n <= NODES; ++n) {
+  for (int n = 1; n <= DIM_OCTL; ++n) {
     Db_raw_put(dbsy_octl_zmx_bdpt_num, 1, n);
     Db_raw_put(dbsy_nclass_ntype, 4, 3, n);
     Db_putval(3, octl_alarm_count, IDX_BPINDEX, n);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/hook_registry.h"
 #include "Database/engine/index_codes.h"
 #include "Database/hooks/hooks.h"
@@ -18,19 +19,17 @@
 
 namespace {
 
-constexpr int32_t GROUPS = 5, CIRCUITS = 40;
-
 void Rack(int32_t limit) {
   Bench_cleared_db();
   Db_raw_put(refr_num_of_racks, 1);
   Db_raw_put(refr_rack_exists, 1, 1);
-  Db_raw_put(refr_num_of_sctn_grps_per_rack, GROUPS, 1);
-  for (int32_t g = 1; g <= GROUPS; ++g) {
+  Db_raw_put(refr_num_of_sctn_grps_per_rack, DIM_SG, 1);
+  for (int32_t g = 1; g <= DIM_SG; ++g) {
     Db_raw_put(refr_sctn_grp_index, g, 1, g);
-    Db_raw_put(rfct_num_of_circuits, CIRCUITS, g);
+    Db_raw_put(rfct_num_of_circuits, DIM_CT, g);
     Db_raw_put(rfct_defr_auto_sched_enable, 1, g);
     Db_raw_put(rfct_defr_auto_sched_max, limit, g);
-    for (int32_t c = 1; c <= CIRCUITS; ++c) {
+    for (int32_t c = 1; c <= DIM_CT; ++c) {
       Db_raw_put(rfct_type, 0, g, c);
       Db_raw_put(rfct_defr_type, 4, g, c);
       Db_raw_put(rfct_defr_num_per_day, 1, g, c);
@@ -63,15 +62,15 @@ double Ns_since(std::chrono::steady_clock::time_point t0) {
 // The start times staggering wrote, written again by a plain pass.
 double Plain_pass_ns(int rounds) {
   std::vector<int32_t> starts;
-  for (int32_t g = 1; g <= GROUPS; ++g)
-    for (int32_t c = 1; c <= CIRCUITS; ++c)
+  for (int32_t g = 1; g <= DIM_SG; ++g)
+    for (int32_t c = 1; c <= DIM_CT; ++c)
       starts.push_back(Db_getval(rfct_defr_start_time, g, c, 1));
   Hook_set_put(rfct_defr_start_time, nullptr);
   const auto t0 = std::chrono::steady_clock::now();
   for (int r = 0; r < rounds; ++r) {
     size_t i = 0;
-    for (int32_t g = 1; g <= GROUPS; ++g)
-      for (int32_t c = 1; c <= CIRCUITS; ++c) Db_putval(starts[i++], rfct_defr_start_time, g, c, 1);
+    for (int32_t g = 1; g <= DIM_SG; ++g)
+      for (int32_t c = 1; c <= DIM_CT; ++c) Db_putval(starts[i++], rfct_defr_start_time, g, c, 1);
   }
   const double ns = Ns_since(t0) / rounds;
   Hook_reset_all();

@@ -6,11 +6,12 @@
 #pragma once
 #include "Database/engine/db.h"
 #include "Database/engine/dict.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/pnums.h"
 
 namespace full_store {
 
-constexpr int RACKS = 5, COMPRESSORS = 9, CIRCUITS = 40, CIRCUIT_TYPES = 7;
+constexpr int CIRCUIT_TYPES = 7;
 
 // Address codes, point 1..8 of board n.
 inline int Addr(int n) { return 200 + 100 * ((n - 1) % 8 + 1) + (n - 1) / 8 + 1; }
@@ -58,17 +59,17 @@ void Node_point(int32_t addr_pnum, int* n, int32_t map, I... ix) {
 // Configures the store in the database in use; the points allocated.
 inline counts Configure_full_store_equipment(int algo, int circ, int cond) {
   counts n;
-  for (int r = 1; r <= RACKS; r++) {
+  for (int r = 1; r <= DIM_RK; r++) {
     const int g = r;
     Db_putval(1, refr_rack_exists, r);
     Db_putval(1, refr_num_of_sctn_grps_per_rack, r);
     Db_putval(g, refr_sctn_grp_index, r, 1);
-    Db_putval(COMPRESSORS, rfcp_num_of_comp, g);
+    Db_putval(DIM_CP, rfcp_num_of_comp, g);
     Point(dbsy_anlg_si_bdpt_num, &n.analog, 255, rfsg_sctn_psi, g);
-    for (int k = 1; k <= COMPRESSORS; k++)
+    for (int k = 1; k <= DIM_CP; k++)
       Point(dbsy_digi_ro_bdpt_num, &n.digital, 255, rfcp_outp, g, k);
-    Db_putval(CIRCUITS, rfct_num_of_circuits, g);
-    for (int c = 1; c <= CIRCUITS; c++) Db_putval((c - 1) % CIRCUIT_TYPES, rfct_type, g, c);
+    Db_putval(DIM_CT, rfct_num_of_circuits, g);
+    for (int c = 1; c <= DIM_CT; c++) Db_putval((c - 1) % CIRCUIT_TYPES, rfct_type, g, c);
     // Condenser styles 1 air, 2 evaporative, 3 water-cooled, then air again.
     Db_putval(r <= 3 ? r : 1, rfcd_cond_style, r);
     Db_putval(8, rfcd_num_of_fans, r);
@@ -89,8 +90,8 @@ inline counts Configure_full_store_equipment(int algo, int circ, int cond) {
   }
   // Circuits: the own circuits' case temperatures, solenoids and defrost
   // relays, and one controller per controller circuit, up to the limits.
-  for (int g = 1; g <= RACKS; g++) {
-    for (int c = 1; c <= CIRCUITS; c++) {
+  for (int g = 1; g <= DIM_RK; g++) {
+    for (int c = 1; c <= DIM_CT; c++) {
       switch ((c - 1) % CIRCUIT_TYPES) {
         case 0:
           Db_putval(1, rfct_num_of_sensors_per_circ, g, c);
@@ -109,25 +110,24 @@ inline counts Configure_full_store_equipment(int algo, int circ, int cond) {
   // The rest of the tables: more case sensors and the compressors' proofs
   // and defrost-termination inputs.
   for (int k = 2; k <= 15; k++)
-    for (int g = 1; g <= RACKS; g++)
-      for (int c = 1; c <= CIRCUITS; c += CIRCUIT_TYPES) {
+    for (int g = 1; g <= DIM_RK; g++)
+      for (int c = 1; c <= DIM_CT; c += CIRCUIT_TYPES) {
         const int before = n.analog;
         Point(dbsy_anlg_si_bdpt_num, &n.analog, 255, rfct_case_temp, g, c, k);
         if (n.analog > before) Db_putval(k, rfct_num_of_sensors_per_circ, g, c);
       }
-  for (int g = 1; g <= RACKS; g++)
-    for (int k = 1; k <= COMPRESSORS; k++)
-      Point(dbsy_digi_oi_bdpt_num, &n.digital, 255, rfcp_inp, g, k);
+  for (int g = 1; g <= DIM_RK; g++)
+    for (int k = 1; k <= DIM_CP; k++) Point(dbsy_digi_oi_bdpt_num, &n.digital, 255, rfcp_inp, g, k);
   for (int k = 1; k <= 15; k++)
-    for (int g = 1; g <= RACKS; g++)
-      for (int c = 1; c <= CIRCUITS; c += CIRCUIT_TYPES)
+    for (int g = 1; g <= DIM_RK; g++)
+      for (int c = 1; c <= DIM_CT; c += CIRCUIT_TYPES)
         Point(dbsy_digi_oi_bdpt_num, &n.digital, 255, rfct_digi_defr_term, g, c, k);
   Db_putval(1, rfcp_cope_oil_enabled);
   Db_putval(algo, syst_refr_algo_interval);
   Db_putval(circ, syst_circ_algo_interval);
   Db_putval(cond, syst_cond_algo_interval);
   Db_putval(100, refr_rebuild_patterns);
-  Db_putval(RACKS, refr_num_of_racks);
+  Db_putval(DIM_RK, refr_num_of_racks);
   return Allocated();
 }
 

@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
 #include "cleared_db.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr int ZONES = 30;
 constexpr int RELAYS = 6;
 int next_point = 1;
 
@@ -28,7 +28,7 @@ void Configure(bool full) {
   Bench_cleared_db();
   Lite_task_reset();
   next_point = 1;
-  Db_putval(ZONES, lite_num_of_zones);
+  Db_putval(DIM_LZ, lite_num_of_zones);
   Db_raw_put(syst_current_bit_day, 1 << 1);  // Monday: the schedules apply
   if (full) {
     Db_putval(1, lite_share_photocells);
@@ -39,7 +39,7 @@ void Configure(bool full) {
       Db_putfval(20.0f + k, anlg_current_value, IDX_BPINDEX, b);
     }
   }
-  for (int z = 1; z <= ZONES; z++) {
+  for (int z = 1; z <= DIM_LZ; z++) {
     Db_putval(RELAYS, lite_num_of_relays, z);
     Db_putval(1, lite_num_of_scheds, z);
     Db_putval(1, lite_photo_predelay_interval, z);
@@ -68,7 +68,7 @@ void Pass() {
 void BM_lite_pass(benchmark::State& st) {
   Configure(st.range(0) != 0);
   for (auto _ : st) Pass();
-  st.counters["zones"] = ZONES;
+  st.counters["zones"] = DIM_LZ;
   st.counters["state"] = Db_getval(lite_zone_status, 1);
 }
 BENCHMARK(BM_lite_pass)->ArgName("full")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

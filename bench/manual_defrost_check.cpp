@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
 #include "Mmi/act/manual_defrost.h"
@@ -13,19 +14,19 @@
 
 namespace {
 
-constexpr int32_t GROUPS = 5, CIRCUITS = 40, DEFROSTS = 4;
+constexpr int32_t DEFROSTS = 4;
 
 void Rack() {
   Bench_cleared_db();
   Db_raw_put(refr_num_of_racks, 1);
   Db_raw_put(refr_rack_exists, 1, 1);
-  Db_raw_put(refr_num_of_sctn_grps_per_rack, GROUPS, 1);
-  for (int32_t g = 1; g <= GROUPS; ++g) {
+  Db_raw_put(refr_num_of_sctn_grps_per_rack, DIM_SG, 1);
+  for (int32_t g = 1; g <= DIM_SG; ++g) {
     Db_raw_put(refr_sctn_grp_index, g, 1, g);
-    Db_raw_put(rfct_num_of_circuits, CIRCUITS, g);
+    Db_raw_put(rfct_num_of_circuits, DIM_CT, g);
     Db_raw_put(rfct_defr_auto_sched_enable, 1, g);
     Db_raw_put(rfct_defr_auto_sched_max, 250, g);
-    for (int32_t c = 1; c <= CIRCUITS; ++c) {
+    for (int32_t c = 1; c <= DIM_CT; ++c) {
       Db_raw_put(rfct_type, 0, g, c);
       Db_raw_put(rfct_defr_type, 4, g, c);
       Db_raw_put(rfct_defr_num_per_day, DEFROSTS, g, c);
@@ -40,8 +41,8 @@ void Rack() {
 // The reads the check makes, without the counting.
 int64_t Plain_reads() {
   int64_t sum = 0;
-  for (int32_t g = 1; g <= GROUPS; ++g)
-    for (int32_t c = 1; c <= CIRCUITS; ++c) {
+  for (int32_t g = 1; g <= DIM_SG; ++g)
+    for (int32_t c = 1; c <= DIM_CT; ++c) {
       sum += Db_getval(rfct_type, g, c) + Db_getval(rfct_defr_type, g, c) +
              Db_getval(rfct_defr_num_per_day, g, c) + Db_getval(rfct_defr_interval, g, c);
       for (int32_t k = 1; k <= DEFROSTS; ++k) sum += Db_getval(rfct_defr_start_time, g, c, k);

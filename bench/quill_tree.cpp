@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/index_codes.h"
 #include "Database/image/db_startup.h"
 #include "Database/pnums.h"
@@ -23,7 +24,7 @@
 
 namespace {
 
-constexpr int RACKS = 5, CIRCUITS = 40, PAGES = RACKS * CIRCUITS / 12 + 1;
+constexpr int PAGES = DIM_RK * DIM_CT / 12 + 1;
 
 void Start_database() {
   static bool ready = false;
@@ -38,15 +39,15 @@ void Start_database() {
   Db_startup_reset();
   Db_startup();
   Glput_install_links();
-  Db_raw_put(refr_num_of_racks, RACKS);
-  for (int r = 1; r <= RACKS; ++r) {
+  Db_raw_put(refr_num_of_racks, DIM_RK);
+  for (int r = 1; r <= DIM_RK; ++r) {
     const char id[2] = {static_cast<char>('A' + r - 1), 0};
     Db_raw_put(refr_rack_exists, 1, r);
     Db_puts(id, refr_racks_id, r);
     Db_raw_put(refr_num_of_sctn_grps_per_rack, 1, r);
     Db_raw_put(refr_sctn_grp_index, r, r, 1);
-    Db_raw_put(rfct_num_of_circuits, CIRCUITS, r);
-    for (int c = 1; c <= CIRCUITS; ++c) {
+    Db_raw_put(rfct_num_of_circuits, DIM_CT, r);
+    for (int c = 1; c <= DIM_CT; ++c) {
       Db_raw_put(rfct_type, 0, r, c);
       Db_raw_put(rfct_fixture_name_num, c % 20, r, c);
     }
@@ -71,8 +72,8 @@ int Serve_pages() {
 int Names() {
   char out[64];
   int n = 0;
-  for (int r = 1; r <= RACKS; ++r)
-    for (int c = 1; c <= CIRCUITS; ++c) n += Circuit_name_text(out, sizeof out, r, c)[0] != 0;
+  for (int r = 1; r <= DIM_RK; ++r)
+    for (int c = 1; c <= DIM_CT; ++c) n += Circuit_name_text(out, sizeof out, r, c)[0] != 0;
   return n;
 }
 
@@ -84,11 +85,11 @@ double Seconds_of(int (*f)(), int times) {
 
 void BM_quill_tree(benchmark::State& st) {
   Start_database();
-  if (Serve_pages() != RACKS * CIRCUITS) st.SkipWithError("not every circuit was listed");
+  if (Serve_pages() != DIM_RK * DIM_CT) st.SkipWithError("not every circuit was listed");
   for (auto _ : st) benchmark::DoNotOptimize(Serve_pages());
   const double pages = Seconds_of(Serve_pages, 50);
   const double names = Seconds_of(Names, 50);
-  st.counters["circuits"] = RACKS * CIRCUITS;
+  st.counters["circuits"] = DIM_RK * DIM_CT;
   st.counters["ratio_to_names"] = pages / names;
 }
 BENCHMARK(BM_quill_tree);
@@ -96,7 +97,7 @@ BENCHMARK(BM_quill_tree);
 void BM_circuit_names(benchmark::State& st) {
   Start_database();
   for (auto _ : st) benchmark::DoNotOptimize(Names());
-  st.counters["circuits"] = RACKS * CIRCUITS;
+  st.counters["circuits"] = DIM_RK * DIM_CT;
 }
 BENCHMARK(BM_circuit_names);
 

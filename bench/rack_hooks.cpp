@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/hook_registry.h"
 #include "Database/engine/index_codes.h"
 #include "Database/hooks/hooks.h"
@@ -16,16 +17,16 @@
 
 namespace {
 
-constexpr int32_t GROUPS = 5, COMPRESSORS = 9, UNLOADERS = 2, FANS = 12;
+constexpr int32_t UNLOADERS = 2;
 
 void Configure() {
-  Db_putval(GROUPS, refr_num_of_sctn_grps_per_rack, 1);
-  for (int32_t g = 1; g <= GROUPS; ++g) {
-    Db_putval(COMPRESSORS, rfcp_num_of_comp, g);
-    for (int32_t k = 1; k <= COMPRESSORS; ++k) Db_putval(UNLOADERS, rfcp_num_of_unld, g, k);
+  Db_putval(DIM_SG, refr_num_of_sctn_grps_per_rack, 1);
+  for (int32_t g = 1; g <= DIM_SG; ++g) {
+    Db_putval(DIM_CP, rfcp_num_of_comp, g);
+    for (int32_t k = 1; k <= DIM_CP; ++k) Db_putval(UNLOADERS, rfcp_num_of_unld, g, k);
   }
   Db_putval(1, rfcd_cond_style, 1);
-  Db_putval(FANS, rfcd_num_of_fans, 1);
+  Db_putval(DIM_FN, rfcd_num_of_fans, 1);
 }
 
 void BM_rack_configured_by_puts(benchmark::State& st) { Hooked_configurations(st, Configure); }

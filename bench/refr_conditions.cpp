@@ -5,6 +5,7 @@
 
 #include "Database/dimkinds.h"
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
 #include "Mmi/core/cur_dim.h"
@@ -16,8 +17,6 @@
 #include "bench_display.h"
 
 namespace {
-
-constexpr int RACKS = 5;
 
 struct page {
   const screen_rec* rec;
@@ -34,8 +33,8 @@ void Five_racks() {
   done = true;
   Bench_display();
   Reset_screen_state();
-  Db_raw_put(refr_num_of_racks, RACKS);
-  for (int r = 1; r <= RACKS; r++) {
+  Db_raw_put(refr_num_of_racks, DIM_RK);
+  for (int r = 1; r <= DIM_RK; r++) {
     Db_raw_put(refr_rack_exists, 1, r);
     Db_raw_put(refr_num_of_sctn_grps_per_rack, 1, r);
     Db_raw_put(refr_sctn_grp_index, r, r, 1);
@@ -67,7 +66,7 @@ void Five_racks() {
 int Fields() {
   int n = 0;
   for (const page& p : pages) n += p.rec ? p.rec->v_count : 0;
-  return n * RACKS;
+  return n * DIM_RK;
 }
 
 void BM_RefrConditionsFiveRacks(benchmark::State& state) {
@@ -75,7 +74,7 @@ void BM_RefrConditionsFiveRacks(benchmark::State& state) {
   int shown = 0;
   const double t0 = Bench_cpu_ns();
   for (auto _ : state) {
-    for (int r = 1; r <= RACKS; r++) {
+    for (int r = 1; r <= DIM_RK; r++) {
       edit_state.cur_dim[DK_RK] = edit_state.cur_dim[DK_SG] = r;
       edit_state.cur_dim[DK_CP] = 1;
       for (page& p : pages) {
