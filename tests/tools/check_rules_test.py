@@ -9,7 +9,7 @@ import tempfile
 from tool_runs import compile_object, run_tool
 
 TOOLS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools")
-LAYERS = "slib:\nlo: slib\nhi: lo\n  hi/base:\n  hi/edit: base\n  hi/core: base edit\n" \
+LAYERS = "slib:\nDatabase: slib\nlo: slib\nhi: lo\n  hi/base:\n  hi/edit: base\n  hi/core: base edit\n" \
          "service: lo hi\n"
 
 # ---- check-globals ---------------------------------------------------------------
@@ -86,7 +86,14 @@ VOCAB_CLEAN = {
                      "constexpr int GN_PTYPE = PT_GN;\nconstexpr int PV_PTYPE = 4;  // a field\n"
                      "constexpr int PREDEF_KIND = 3, SPARE_KIND = 17, ROW_TYPE = 21;\n"
                      "bool Analog(const kind* k) { return k->ptype == PT_SI || k->ptype != 0xFF; }\n",
-    "Database/parms/dims.def": "0|NONE|1|-\n6|2|2|-\n12|4|4|-\n33|ALRMS|100|-\n",
+    "Database/parms/dims.def": "0|NONE|1|-\n6|2|2|-\n12|4|4|-\n24|AH|45|AH\n33|ALRMS|100|-\n"
+                               "108|GROUP|16|-\n175|RK|5|RK\n196|SG|5|*\n",
+    # Counts that are not a dimension's rows: another bound, a page, a word
+    # the table does not know; and a folder below the dictionary.
+    "lo/sizes.cpp": '#include "Database/engine/dim_sizes.h"\n'
+                    "constexpr int RACKS = DIM_RK, GROUPS = 12, ZONES_PER_PAGE = 5, RACK = 5;\n"
+                    "constexpr int FANS = 5, DEV_GROUPS = DIM_GROUP;\n",
+    "slib/timers.cpp": "constexpr int NUM_SG = 5;\n",
     "Database/parms/alog.tbl": "7053|alog_status|u8|-|ALRMS|0|1|0|C|l|-|-|-|-|-|-|-|-|nfkv|\n"
                                "7054|alog_pair|u8|-|4,2|-|-|0|C|l|-|-|-|-|-|-|-|-|nfkv|\n",
     "lo/log.cpp": '#include "Database/engine/dim_sizes.h"\nconstexpr int PAGE_ROWS = 100;\n'
@@ -149,6 +156,21 @@ VOCAB_FAULTS = [
     ("the alarm log's rows typed again",
      {"hi/get/l.cpp": "namespace {\nconstexpr int LOG_ROWS = 100;\n}\n"},
      "hi/get/l.cpp:2: defines LOG_ROWS = 100: the rows of ALRMS are written once"),
+    ("a dimension's rows counted under a name of its own",
+     {"hi/core/k.cpp": "namespace {\nconstexpr int RACKS = 5;\n}\n"},
+     "hi/core/k.cpp:2: defines RACKS = 5: the rows of RK are written once, in "
+     "Database/parms/dims.def; include Database/engine/dim_sizes.h and use DIM_RK in its place"),
+    ("a count of a kind's own name among others",
+     {"lo/g.cpp": "constexpr int32_t GROUPS = 16, FANS = 12, AHUS = 45;\n"},
+     "lo/g.cpp:1: defines AHUS = 45: the rows of AH are written once"),
+    ("a count after NUM_, by the element tag", {"lo/a.h": "#define NUM_AH 45\n"},
+     "lo/a.h:1: defines NUM_AH = 45: the rows of AH"),
+    ("a count per row of another kind",
+     {"hi/edit/s.cpp": "enum { MAX_GROUPS_PER_RACK = 5 };\n"},
+     "defines MAX_GROUPS_PER_RACK = 5: the rows of SG are written once, in "
+     "Database/parms/dims.def; include Database/engine/dim_sizes.h and use DIM_SG"),
+    ("a count with the value of the other kind its word may mean",
+     {"lo/g.cpp": "constexpr int GROUPS = 5;\n"}, "use DIM_SG in its place"),
     ("a walk of a parameter's rows up to a typed bound",
      {"lo/log.cpp": "void Clear() {\n  for (int p = 1; p <= 100; ++p)\n"
                     "    Db_putval(0, alog_status, p);\n}\n"},
