@@ -124,6 +124,12 @@ void BM_full_store_day(benchmark::State& st) {
     digest = Fnv(digest, reinterpret_cast<const uint8_t*>(log.data()), log.size());
     digest = Fnv_region(digest);
   }
+  // Every repetition starts the same day from the same state: a digest that
+  // differs from the first repetition's means state leaked between them,
+  // and the median of the repetitions would mix different days.
+  static double first_digest = -1;
+  if (first_digest < 0) first_digest = digest;
+  if (digest != first_digest) st.SkipWithError("a repeated day gave another digest");
   const double reference_s = Reference_cpu_s(static_cast<int>(st.iterations()));
   st.counters["x_reference"] = reference_s > 0 ? cpu_s / reference_s : 0;
   st.counters["unit_per_wall"] = wall_s > 0 ? unit_s / wall_s : 0;

@@ -1,5 +1,5 @@
 // The host of the refrigeration benchmarks: the virtual clock and a main
-// window that owns the kernel timers (made once), a fresh database with the
+// window that owns the kernel timers, a fresh database with the
 // refrigeration task in the task table, and the task's two start messages.
 #pragma once
 #include "Database/engine/db.h"
@@ -20,19 +20,19 @@ inline intptr_t Refr_bench_window(host_wnd wnd, uint32_t msg, uintptr_t wparam, 
   return 0;
 }
 
+// Every configuration starts from the same host state (clock, timers, log),
+// so a repeated run of a benchmark passes the same time as its first run.
 inline void Refr_bench_fresh_database() {
-  static bool host_ready = false;
-  if (!host_ready) {
-    Clock_use_virtual(true, 1238335507);
-    Loop_reset();
-    Log_capture(true);
-    Window_create(Refr_bench_window);
-    host_ready = true;
-  }
+  Clock_use_virtual(true, 1238335507);
+  Loop_reset();
+  Log_capture(false);
+  Log_capture(true);
+  Window_create(Refr_bench_window);
   Tasking_reset();
   iPcMon = 0;
   Db_startup_reset();
   Db_startup();
+  Refr_state_reset();
   Set_task_procedure(ROW_REFR, Refr_task);
 }
 

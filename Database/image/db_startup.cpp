@@ -578,4 +578,7 @@ int Db_startup() {
 void Db_startup_reset() {
   Db_new_battery();
   db_is_initialized = 0;
+  // The new battery's formulas have not been converted yet, whatever an
+  // earlier start converted.
+  Cal_convert_reset();
 }

@@ -112,6 +112,19 @@ TEST_F(StartupTest, FirstStartClearsAndLaterStartsKeep) {
   EXPECT_EQ(Db_getval(dbsy_upgrade_counter), 3);
 }
 
+// A new battery is a first start: its formulas are converted to the present
+// codes, however many starts this program made before.
+TEST_F(StartupTest, EveryNewBatteryHasItsFormulasConverted) {
+  int32_t version[2] = {};
+  for (int32_t& v : version) {
+    Db_startup_reset();
+    Restart();
+    v = Db_getval(cal_formula_version);
+  }
+  EXPECT_GT(version[0], 0);
+  EXPECT_EQ(version[1], version[0]);
+}
+
 TEST_F(StartupTest, SignaturesDecideThePath) {
   struct sig_case {
     uint32_t signature;
