@@ -146,10 +146,11 @@ TEST_F(LinkIdentityRun, AWindowWhoseConnectGetsNoAnswerFails) {
   // A front end, and no unit behind it.
   mkdir((dir + "/ipc").c_str(), 0700);
   int code = -1;
-  Shell_output("cd '" + dir + "' && env WINQX_CONFIG='" + dir + "' HOME='" + dir +
+  // Both in the scratch folder: "&" would take the cd into the background.
+  Shell_output("cd '" + dir + "' && { env WINQX_CONFIG='" + dir + "' HOME='" + dir +
                    "' WINQX_IPC_DIR='" + dir +
                    "/ipc' '" PCFRONT_PATH
-                   "' --node 105 -e 'wait 90; quit' >front.out 2>&1 & echo $! >front.pid",
+                   "' --node 105 -e 'wait 90; quit' >front.out 2>&1 & echo $! >front.pid; }",
                &code);
   ASSERT_TRUE(Wait_for(dir + "/ipc/Telvio", "", 60000));
   Start_window("GET 1010; LOGOFF");
