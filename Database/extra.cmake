@@ -49,12 +49,18 @@ list(APPEND QX_EXTRA_SOURCES ${QX_VTYPE_OUT})
 # The alarm type and class tables, from their sources in alarms/ (checked
 # against the dictionary source and the task ids: an unknown parameter,
 # dimension, point type or task name stops the build).
+# The types' names (Database/engine/alarm_ids.h) are made at configure time
+# too, so every library can include them from the first build on.
 set(QX_ALARM_TYPES_OUT ${QX_DICT_OUT_DIR}/alarm_types.cpp)
+set(QX_ALARM_IDS_OUT ${QX_DICT_OUT_DIR}/engine/alarm_ids.h)
+set(QX_ALARM_TYPES_COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/gen_alarm_types.py
+  --src ${CMAKE_SOURCE_DIR}/alarms/alarm_types.tbl --parms ${CMAKE_SOURCE_DIR}/Database/parms
+  --out ${QX_ALARM_TYPES_OUT} --ids-out ${QX_ALARM_IDS_OUT})
+qx_generate_missing("The alarm type source" OUTPUTS ${QX_ALARM_TYPES_OUT} ${QX_ALARM_IDS_OUT}
+  COMMAND ${QX_ALARM_TYPES_COMMAND})
 add_custom_command(
-  OUTPUT ${QX_ALARM_TYPES_OUT}
-  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/gen_alarm_types.py
-    --src ${CMAKE_SOURCE_DIR}/alarms/alarm_types.tbl --parms ${CMAKE_SOURCE_DIR}/Database/parms
-    --out ${QX_ALARM_TYPES_OUT}
+  OUTPUT ${QX_ALARM_TYPES_OUT} ${QX_ALARM_IDS_OUT}
+  COMMAND ${QX_ALARM_TYPES_COMMAND}
   DEPENDS ${CMAKE_SOURCE_DIR}/tools/gen_alarm_types.py ${CMAKE_SOURCE_DIR}/tools/gen_dict.py
     ${CMAKE_SOURCE_DIR}/alarms/alarm_types.tbl ${CMAKE_SOURCE_DIR}/alarms/alarm_classes.tbl ${CMAKE_SOURCE_DIR}/slib/task_ids.h
     ${QX_DICT_SOURCES} ${QX_DICT_OUTPUTS}
