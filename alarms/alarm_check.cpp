@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "Database/dimkinds.h"
+#include "Database/engine/alarm_ids.h"
 #include "Database/engine/db.h"
 #include "Database/engine/db_row.h"
 #include "Database/engine/dict.h"
@@ -143,16 +144,16 @@ int32_t Alarm_tenths(double value) {
   return static_cast<int32_t>(t);
 }
 
-bool Alarm_check(int alm, int i1, int i2, int i3, double value) {
-  return Check(alm, i1, i2, i3, VF_REAL, value, 0);
+bool Alarm_check(alm_type alm, int i1, int i2, int i3, double value) {
+  return Check(Alm_row(alm), i1, i2, i3, VF_REAL, value, 0);
 }
 
-bool Alarm_check(int alm, int i1, int i2, int i3, int value) {
-  return Check(alm, i1, i2, i3, VF_INT, 0, value);
+bool Alarm_check(alm_type alm, int i1, int i2, int i3, int value) {
+  return Check(Alm_row(alm), i1, i2, i3, VF_INT, 0, value);
 }
 
-bool Alarm_check_tenths(int alm, int i1, int i2, int i3, uint16_t value) {
-  return Check(alm, i1, i2, i3, VF_TENTHS, 0, value);
+bool Alarm_check_tenths(alm_type alm, int i1, int i2, int i3, uint16_t value) {
+  return Check(Alm_row(alm), i1, i2, i3, VF_TENTHS, 0, value);
 }
 
 void Alarm_trip_start(int r, int32_t v) {
@@ -205,11 +206,14 @@ void Send_config_alarm_event(int r, int state, int32_t v) {
   Send_event(Config_owner(at->klass), at->code, 'L', body);
 }
 
-void Alarm_report(int t, int i1, int i2, int i3, int state) {
+void Alarm_report(alm_type type, int i1, int i2, int i3, int state) {
+  const int t = Alm_row(type);
   if (!Is_role_unit()) return;
   const alarm_type* at = Known_type(t, "Alarm_report");
   if (!at) return;
-  if (t != 72 && state != 255 && Alarm_parm_val(at->setting, i1, i2, i3, 0) == 0) return;
+  if (type != alm_type::TEST_ALARM && state != 255 &&
+      Alarm_parm_val(at->setting, i1, i2, i3, 0) == 0)
+    return;
   if (state != 255) {
     const int32_t status = Alarm_parm_val(at->status, i1, i2, i3, 0);
     if ((state == 1 && status == 1) || (state == 0 && status != 1)) return;
@@ -260,7 +264,7 @@ void Alarm_second_tick() {
     if (t != TRIP_IDLE) {
       Db_store_int(test, 0, t - 1);
       if (t - 1 <= 0) {
-        Alarm_report(72, this_unit_addr, 0, 0, 1);
+        Alarm_report(alm_type::TEST_ALARM, this_unit_addr, 0, 0, 1);
         Db_store_int(
             test, 0,
             Db_getval(acfg_test_time_count) * Unit_seconds(Db_getval(acfg_test_time_unit)));
@@ -280,13 +284,13 @@ void Alarm_test_schedule() {
     const int b = 1 << (Db_getval(syst_current_dow) % 7);
     if (b != Db_getval(acfg_test_sched_lastday) && (Db_getval(acfg_test_sched_days) & b) &&
         Db_getval(syst_current_time) >= Db_getval(acfg_test_sched_time)) {
-      Alarm_report(72, this_unit_addr, 0, 0, 1);
+      Alarm_report(alm_type::TEST_ALARM, this_unit_addr, 0, 0, 1);
       Gl_putval(b, acfg_test_sched_lastday);
     }
   }
   if (active) {
     if (test_clear_count >= 10) {
-      Alarm_report(72, this_unit_addr, 0, 0, 0);
+      Alarm_report(alm_type::TEST_ALARM, this_unit_addr, 0, 0, 0);
       test_clear_count = 0;
     } else {
       ++test_clear_count;

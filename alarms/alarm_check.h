@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "Database/engine/alarm_ids.h"
 #include "Database/engine/alarm_type.h"
 #include "Database/engine/dim_sizes.h"
 #include "slib/task_ids.h"
@@ -16,12 +17,12 @@ constexpr uint16_t NO_ALARM_ROW = 0xFFFF;
 // lacks). The double form serves analog types, the integer form on/off and
 // count types (0 off, else on; the event count). Returns the condition; false
 // without side effects when the device has no active configuration.
-bool Alarm_check(int alm, int i1, int i2, int i3, double value);
-bool Alarm_check(int alm, int i1, int i2, int i3, int value);
+bool Alarm_check(alm_type alm, int i1, int i2, int i3, double value);
+bool Alarm_check(alm_type alm, int i1, int i2, int i3, int value);
 // The same with an analog value already in tenths (no rounding).
-bool Alarm_check_tenths(int alm, int i1, int i2, int i3, uint16_t value);
+bool Alarm_check_tenths(alm_type alm, int i1, int i2, int i3, uint16_t value);
 // Fixed alarm: state 1 raise, 0 clear, 255 clear every row of the type.
-void Alarm_report(int alm, int i1, int i2, int i3, int state);
+void Alarm_report(alm_type alm, int i1, int i2, int i3, int state);
 
 // The two halves of the trip delay of configuration row r (0..499).
 void Alarm_trip_start(int r, int32_t value_tenths);

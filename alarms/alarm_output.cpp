@@ -1,4 +1,5 @@
 #include "alarms/alarm_output.h"
+#include "Database/engine/alarm_ids.h"
 
 #include <cstdio>
 #include <cstring>
@@ -183,8 +184,8 @@ void Modem_failed(int event, int fault, bool wait) {
 void Send_next_modem_line() {
   char line[OUTPUT_LINE_SIZE];
   if (job.in_progress && Next_output_line(line, true)) {
-    Alarm_report(70, this_unit_addr, 0, 0, 0);
-    Alarm_report(67, this_unit_addr, 0, 0, 0);
+    Alarm_report(alm_type::NO_DIALTONE, this_unit_addr, 0, 0, 0);
+    Alarm_report(alm_type::MODEM_FAIL, this_unit_addr, 0, 0, 0);
     Send_line(FC_LINE, Modem_unit(job.dest), MODM_TASK_ID, line);
     Set_timer(hangup_timer_id, CALL_TICKS);
   } else {
@@ -308,19 +309,19 @@ void Modem_output_event(int code) {
     case '2':
     case '4':
     case '5':
-      Alarm_report(67, this_unit_addr, 0, 0, 1);
+      Alarm_report(alm_type::MODEM_FAIL, this_unit_addr, 0, 0, 1);
       Log_output_event(OEV_STREAM_ERROR);
       Set_timer(hangup_timer_id, HANG_UP_TICKS);
       Gl_putval(7, erro_alarm_fault);
       break;
     case 'B':
-      Alarm_report(70, this_unit_addr, 0, 0, 1);
+      Alarm_report(alm_type::NO_DIALTONE, this_unit_addr, 0, 0, 1);
       // A line without dial tone is tried again after the modem's wait, not
       // at the next second.
       Modem_failed(OEV_NO_DIAL_TONE, 6, true);
       break;
     case 'A':
-      Alarm_report(67, this_unit_addr, 0, 0, 1);
+      Alarm_report(alm_type::MODEM_FAIL, this_unit_addr, 0, 0, 1);
       Modem_failed(OEV_CONNECT_FAIL, 5, true);
       break;
     case 'C': Modem_failed(OEV_BUSY, 4, true); break;

@@ -168,7 +168,9 @@ void Alarm_event(msg_buf* m) {
   }
 }
 
-void Check_int(int alm, int i1, int i2, int i3, int v) { Alarm_check(alm, i1, i2, i3, v); }
+void Check_int(int alm, int i1, int i2, int i3, int v) {
+  Alarm_check(Alm_of_row(alm), i1, i2, i3, v);
+}
 
 }  // namespace
 

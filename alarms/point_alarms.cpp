@@ -1,4 +1,5 @@
 #include "alarms/point_alarms.h"
+#include "Database/engine/alarm_ids.h"
 
 #include "Database/engine/db.h"
 #include "Database/engine/dim_sizes.h"
@@ -45,14 +46,35 @@ void Supervise_units() {
     const int byte = Db_getval(syst_address_of_velkor, u);
     if (byte & 0x80) misses[u] = 0;
     else if (misses[u] < 1000) ++misses[u];
-    Alarm_report(66, (byte & 0x7F) + 1, 0, 0, misses[u] > 10 ? 1 : 0);
+    Alarm_report(alm_type::HOST_COMM_ERROR, (byte & 0x7F) + 1, 0, 0, misses[u] > 10 ? 1 : 0);
   }
-  Alarm_report(177, 0, 0, 0, Db_getval(syst_num_of_velkors) != units ? 1 : 0);
+  Alarm_report(alm_type::HOST_CNT_ERROR, 0, 0, 0, Db_getval(syst_num_of_velkors) != units ? 1 : 0);
 }
 
-void Check_meter_pair(int hi, int m, int q, double v) {
+// A meter's high and low alarms of phase A..C on its voltage and current.
+struct phase_types {
+  alm_type volt_hi, volt_lo, curr_hi, curr_lo;
+};
+constexpr phase_types meter_phases[3] = {
+    {alm_type::METER_VOLT_A_HI, alm_type::METER_VOLT_A_LO, alm_type::METER_CURR_A_HI,
+     alm_type::METER_CURR_A_LO},
+    {alm_type::METER_VOLT_B_HI, alm_type::METER_VOLT_B_LO, alm_type::METER_CURR_B_HI,
+     alm_type::METER_CURR_B_LO},
+    {alm_type::METER_VOLT_C_HI, alm_type::METER_VOLT_C_LO, alm_type::METER_CURR_C_HI,
+     alm_type::METER_CURR_C_LO},
+};
+constexpr phase_types generic_meter_phases[3] = {
+    {alm_type::GN_METER_VOLT_A_HI, alm_type::GN_METER_VOLT_A_LO, alm_type::GN_METER_CURR_A_HI,
+     alm_type::GN_METER_CURR_A_LO},
+    {alm_type::GN_METER_VOLT_B_HI, alm_type::GN_METER_VOLT_B_LO, alm_type::GN_METER_CURR_B_HI,
+     alm_type::GN_METER_CURR_B_LO},
+    {alm_type::GN_METER_VOLT_C_HI, alm_type::GN_METER_VOLT_C_LO, alm_type::GN_METER_CURR_C_HI,
+     alm_type::GN_METER_CURR_C_LO},
+};
+
+void Check_meter_pair(alm_type hi, alm_type lo, int m, int q, double v) {
   Alarm_check(hi, m, q, 0, v);
-  Alarm_check(hi + 3, m, q, 0, v);
+  Alarm_check(lo, m, q, 0, v);
 }
 
 void Check_meters() {
@@ -62,33 +84,36 @@ void Check_meters() {
     const int kind = Db_getval(emon_is_an_emon, m);
     if (kind == 3) {
       for (int q = 1; q <= 3; ++q) {
-        Check_meter_pair(206 + q, m, q, Db_getfval(emon_wnp_phase_voltage, m, q));
-        Check_meter_pair(212 + q, m, q, Db_getfval(emon_wnp_phase_current, m, q));
+        const phase_types& t = meter_phases[q - 1];
+        Check_meter_pair(t.volt_hi, t.volt_lo, m, q, Db_getfval(emon_wnp_phase_voltage, m, q));
+        Check_meter_pair(t.curr_hi, t.curr_lo, m, q, Db_getfval(emon_wnp_phase_current, m, q));
       }
       const double kw = Db_getfval(octl_emon_cur_kw, emon_addr, m);
       const double kwh = Db_getfval(octl_emon_acc_kwh_hourly, emon_addr, m);
-      Alarm_check(219, m, 0, 0, kw);
-      Alarm_check(220, m, 0, 0, kw);
-      Alarm_check(221, m, 0, 0, kwh);
-      Alarm_check(222, m, 0, 0, kwh);
-      Alarm_check(223, m, 0, 0, static_cast<double>(Db_getfval(emon_wnp_pfavg, m)));
-      Alarm_check(224, m, 0, 0, step);
+      Alarm_check(alm_type::METER_CURR_KW_HI, m, 0, 0, kw);
+      Alarm_check(alm_type::METER_CURR_KW_LO, m, 0, 0, kw);
+      Alarm_check(alm_type::METER_HOUR_KW_HI, m, 0, 0, kwh);
+      Alarm_check(alm_type::METER_HOUR_KW_LO, m, 0, 0, kwh);
+      Alarm_check(alm_type::METER_LO_POWER_FACTOR, m, 0, 0,
+                  static_cast<double>(Db_getfval(emon_wnp_pfavg, m)));
+      Alarm_check(alm_type::METER_DEMAND_LIMIT, m, 0, 0, step);
     } else if (kind == 5) {
       const int node = Db_getval(emgn_addr, m);
       auto value = [&](int k, double scale) {
         return Db_getval(octl_generic_value, node, k) / scale;
       };
       for (int q = 1; q <= 3; ++q) {
-        Check_meter_pair(226 + q, m, q, value(19 + q, 10.0));
-        Check_meter_pair(232 + q, m, q, value(22 + q, 10.0));
+        const phase_types& t = generic_meter_phases[q - 1];
+        Check_meter_pair(t.volt_hi, t.volt_lo, m, q, value(19 + q, 10.0));
+        Check_meter_pair(t.curr_hi, t.curr_lo, m, q, value(22 + q, 10.0));
       }
-      Alarm_check(239, m, 0, 0, value(2, 10.0));
-      Alarm_check(240, m, 0, 0, value(2, 10.0));
+      Alarm_check(alm_type::GN_METER_CURR_KW_HI, m, 0, 0, value(2, 10.0));
+      Alarm_check(alm_type::GN_METER_CURR_KW_LO, m, 0, 0, value(2, 10.0));
       const double kwh = Db_getfval(octl_emon_acc_kwh_hourly, emgn_addr, m);
-      Alarm_check(241, m, 0, 0, kwh);
-      Alarm_check(242, m, 0, 0, kwh);
-      Alarm_check(243, m, 0, 0, value(7, 1000.0));
-      Alarm_check(244, m, 0, 0, step);
+      Alarm_check(alm_type::GN_METER_HOUR_KW_HI, m, 0, 0, kwh);
+      Alarm_check(alm_type::GN_METER_HOUR_KW_LO, m, 0, 0, kwh);
+      Alarm_check(alm_type::GN_METER_LO_POWER_FACTOR, m, 0, 0, value(7, 1000.0));
+      Alarm_check(alm_type::GN_METER_DEMAND_LIMIT, m, 0, 0, step);
     }
   }
 }
@@ -98,16 +123,17 @@ void Check_leaks() {
   for (int k = 1; k <= detectors; ++k) {
     if (Db_getval(glob_leak_type, k) == 1) {
       if (const int p = Db_checkbp(glob_leak_sys_error, k))
-        Alarm_check(181, k, 0, 0, static_cast<int>(Db_getval(digi_current_value, IDX_BPINDEX, p)));
+        Alarm_check(alm_type::YOKO_ERROR, k, 0, 0,
+                    static_cast<int>(Db_getval(digi_current_value, IDX_BPINDEX, p)));
       for (int z = 1; z <= 16; ++z)
         if (Db_getval(glob_leak_monitor_zone, k, z) != 0)
-          Alarm_check_tenths(182, k, z, 0,
+          Alarm_check_tenths(alm_type::YOKO_PPM, k, z, 0,
                              static_cast<uint16_t>(Db_getval(glob_leak_zone_ppm, k, z)));
     } else {
       if (const int p = Db_checkbp(glob_leak_detect, k)) {
         const double v = Db_getfval(anlg_current_value, IDX_BPINDEX, p);
-        Alarm_check(179, k, 0, 0, v);
-        Alarm_check(180, k, 0, 0, v);
+        Alarm_check(alm_type::LEAK_WARN, k, 0, 0, v);
+        Alarm_check(alm_type::LEAK_PPM, k, 0, 0, v);
       }
     }
   }
@@ -115,15 +141,16 @@ void Check_leaks() {
 
 void Check_analog(int p) {
   const double v = Db_getfval(anlg_current_value, IDX_BPINDEX, p);
-  For_rows(almm_anlg_alarm_index, anlg_alarm_count, p,
-           [&](int r, int e) { Alarm_check(Db_getval(acfg_lookup, r + 1), p, e, 0, v); });
+  For_rows(almm_anlg_alarm_index, anlg_alarm_count, p, [&](int r, int e) {
+    Alarm_check(Alm_of_row(Db_getval(acfg_lookup, r + 1)), p, e, 0, v);
+  });
 }
 
 void Check_digital(int p, int skip_compare) {
   const int v = Db_getval(digi_current_value, IDX_BPINDEX, p);
   For_rows(almm_digi_alarm_index, digi_alarm_count, p, [&](int r, int e) {
     if (Db_getval(acfg_level, r + 1) == skip_compare) return;
-    Alarm_check(Db_getval(acfg_lookup, r + 1), p, e, 0, v);
+    Alarm_check(Alm_of_row(Db_getval(acfg_lookup, r + 1)), p, e, 0, v);
   });
 }
 
@@ -131,11 +158,13 @@ void Check_node(int n) {
   const int status = Db_getval(octl_regulator_status, IDX_BPINDEX, n);
   if (Regulator_in_defrost(status)) return;
   const double temp = Db_getfval(octl_case_temp, IDX_BPINDEX, n);
-  For_rows(almm_octl_alarm_index, octl_alarm_count, n,
-           [&](int r, int e) { Alarm_check(Db_getval(acfg_lookup, r + 1), n, e, 0, temp); });
+  For_rows(almm_octl_alarm_index, octl_alarm_count, n, [&](int r, int e) {
+    Alarm_check(Alm_of_row(Db_getval(acfg_lookup, r + 1)), n, e, 0, temp);
+  });
   const double defrost = Db_getfval(octl_hist_defrost_temp, IDX_BPINDEX, n);
-  For_rows(almm_octl_alarm_index2, octl_alarm_count2, n,
-           [&](int r, int e) { Alarm_check(Db_getval(acfg_lookup, r + 1), n, e, 0, defrost); });
+  For_rows(almm_octl_alarm_index2, octl_alarm_count2, n, [&](int r, int e) {
+    Alarm_check(Alm_of_row(Db_getval(acfg_lookup, r + 1)), n, e, 0, defrost);
+  });
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Last-heard times and online statuses of the field network (see
 // node_status.h).
 #include "devices/node_status.h"
+#include "Database/engine/alarm_ids.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -114,8 +115,8 @@ void Check_cal_alarm(int point) {
   if (level == 0 || !hook_link.alarm_report) return;
   const bool active = Db_getval(alms_cal_comm_error_stat, point) == 1;
   const bool good = Db_getval(dbsy_point_status_cal, point) == 1;
-  if (good && active) hook_link.alarm_report(ALM_CAL_COMM_ERROR, point, 0, 0, 0);
-  else if (!good && !active) hook_link.alarm_report(ALM_CAL_COMM_ERROR, point, 0, 0, 1);
+  if (good && active) hook_link.alarm_report(alm_type::CAL_COMM_ERROR, point, 0, 0, 0);
+  else if (!good && !active) hook_link.alarm_report(alm_type::CAL_COMM_ERROR, point, 0, 0, 1);
 }
 
 void Check_points(int32_t now) {
@@ -235,6 +236,7 @@ void Ioid_reset_status_tables() {
 void Ioid_clear_node_statuses() {
   Gl_puts("CLEARNODESTATUSES", dbsy_simple_global_command);
   if (!hook_link.alarm_report) return;
-  for (int alm : {ALM_IO_COMM_ERROR, ALM_RCO_COMM_ERROR, ALM_RCV_COMM_ERROR, ALM_CAL_COMM_ERROR})
+  for (alm_type alm : {alm_type::IO_COMM_ERROR, alm_type::RCO_COMM_ERROR, alm_type::RCV_COMM_ERROR,
+                       alm_type::CAL_COMM_ERROR})
     hook_link.alarm_report(alm, 0, 0, 0, 255);
 }

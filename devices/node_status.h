@@ -10,10 +10,6 @@ constexpr int MODULE_TYPE_RCO = 20;
 // Broadcast mode of a point whose value comes from another unit.
 constexpr int BCAST_RECEIVED = 2;
 // Fixed alarm types of the network's communication errors.
-constexpr int ALM_IO_COMM_ERROR = 69;
-constexpr int ALM_RCO_COMM_ERROR = 166;
-constexpr int ALM_RCV_COMM_ERROR = 183;
-constexpr int ALM_CAL_COMM_ERROR = 184;
 
 // Takes offline (global puts of 0) every module, node and received or
 // calculated point whose time-out has run out, and keeps alarm 184 of the

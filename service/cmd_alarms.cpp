@@ -152,7 +152,7 @@ bool Cmd_ALARM(tok_reader* tok) {
     Msg_box(console_owner, MB_OK | MB_ICONERROR, "ALARM alm_index dim1 dim2 dim3 val");
     return false;
   }
-  Alarm_check(a[0], a[1], a[2], a[3], val);
+  Alarm_check(Alm_of_row(a[0]), a[1], a[2], a[3], val);
   return true;
 }
 
@@ -163,6 +163,6 @@ bool Cmd_ALARMS(tok_reader* tok) {
     Msg_box(console_owner, MB_OK | MB_ICONERROR, "ALARMS alm_index dim1 dim2 dim3 val");
     return false;
   }
-  Alarm_report(a[0], a[1], a[2], a[3], static_cast<int>(val));
+  Alarm_report(Alm_of_row(a[0]), a[1], a[2], a[3], static_cast<int>(val));
   return true;
 }

@@ -120,10 +120,11 @@ void Install_task_procedures() {
   net_link = {Send_net_host_name, Is_dns_used, Net_object_types, Send_net_object_types};
   Install_hist_disp_links();
   // The alarm checks of the control tasks.
-  alarm_link = {[](int alm, int i1, int i2, int i3, double v) { Alarm_check(alm, i1, i2, i3, v); },
-                [](int alm, int i1, int i2, int i3, int v) { Alarm_check(alm, i1, i2, i3, v); },
-                Alarm_cycle_count,
-                [](int32_t count, int32_t on, int32_t off, int32_t days, int32_t holidays) {
-                  return Find_active_schedule(dims, count, on, off, days, holidays);
-                }};
+  alarm_link = {
+      [](alm_type alm, int i1, int i2, int i3, double v) { Alarm_check(alm, i1, i2, i3, v); },
+      [](alm_type alm, int i1, int i2, int i3, int v) { Alarm_check(alm, i1, i2, i3, v); },
+      Alarm_cycle_count,
+      [](int32_t count, int32_t on, int32_t off, int32_t days, int32_t holidays) {
+        return Find_active_schedule(dims, count, on, off, days, holidays);
+      }};
 }

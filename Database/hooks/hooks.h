@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "Database/dimkinds.h"
+#include "Database/engine/alarm_ids.h"
 #include "Database/engine/db.h"
 #include "Database/pnums.h"
 #include "slib/task_ids.h"
@@ -177,7 +178,7 @@ struct hook_links {
   // alarms: the acknowledgement of log row 1..100 (Acknowledge_alarm_row).
   void (*acknowledge_alarm_row)(int row);
   // alarms: raises (1) or clears (0) a fixed alarm (Alarm_report).
-  void (*alarm_report)(int alm, int i1, int i2, int i3, int state);
+  void (*alarm_report)(alm_type alm, int i1, int i2, int i3, int state);
   // alarms: the cycle count of a configuration row (Alarm_cycle_count).
   int (*alarm_cycle_count)(uint16_t row, uint8_t count, uint8_t* cursor, int32_t* times);
   // alarms: the setting and status parameters of an alarm type (0: none);

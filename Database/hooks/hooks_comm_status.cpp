@@ -8,12 +8,12 @@
 #include <cstdlib>
 #include <initializer_list>
 
+#include "Database/engine/alarm_ids.h"
 #include "Database/engine/index_codes.h"
 #include "Database/hooks/hooks.h"
 
 namespace {
 
-enum : int { ALM_IO_COMM = 69, ALM_RCO_COMM = 166, ALM_RCV_COMM = 183, ALM_CAL_COMM = 184 };
 enum : int32_t { STATUS_OFFLINE = 0, STATUS_ONLINE = 1, STATUS_STARTUP = 2 };
 constexpr int NODE_TYPE_GENERIC = 16;
 constexpr uint8_t STYLE_RECEIVE_DIGITAL = 35, STYLE_RECEIVE_ANALOG = 45;
@@ -22,7 +22,7 @@ constexpr int PHRASE_PEMVO_IN_USE = 3871, PHRASE_BXI_IN_USE = 3872;
 
 // Raises or clears a communication alarm when it is enabled and not already
 // in that state.
-void Comm_alarm(int alm, int32_t level, int32_t status, int32_t i1, int32_t i2, bool raise) {
+void Comm_alarm(alm_type alm, int32_t level, int32_t status, int32_t i1, int32_t i2, bool raise) {
   if (!hook_link.alarm_report || Db_raw_get(level, i1, i2) == 0) return;
   const bool active = Db_raw_get(status, i1, i2) == 1;
   if (raise != active) hook_link.alarm_report(alm, i1, i2, 0, raise ? 1 : 0);
@@ -60,7 +60,7 @@ int Hook_dbsy_node_status(put_ctx* c) {
   }
   if (v != STATUS_OFFLINE && v != STATUS_ONLINE) return DB_AOK;
   const bool used = Db_raw_get(dbsy_point_count, 2, t + 1, n) != 0;
-  Comm_alarm(ALM_IO_COMM, alms_io_comm_error, alms_io_comm_error_stat, t + 1, n,
+  Comm_alarm(alm_type::IO_COMM_ERROR, alms_io_comm_error, alms_io_comm_error_stat, t + 1, n,
              v == STATUS_OFFLINE && used);
   return DB_AOK;
 }
@@ -71,7 +71,7 @@ int Hook_dbsy_node_status_rco(put_ctx* c) {
   if (Hook_changed(c)) Hook_queue_recalcs(cal_recalc_per_status_mod, RECALC_WORDS_CALPTS, m, n);
   if (v != STATUS_OFFLINE && v != STATUS_ONLINE) return DB_AOK;
   const bool used = Db_raw_get(dbsy_point_count_mod, 2, m, n) != 0;
-  Comm_alarm(ALM_RCO_COMM, alms_rco_comm_error, alms_rco_comm_error_stat, n, m,
+  Comm_alarm(alm_type::RCO_COMM_ERROR, alms_rco_comm_error, alms_rco_comm_error_stat, n, m,
              v == STATUS_OFFLINE && used);
   return DB_AOK;
 }
@@ -86,11 +86,12 @@ int Hook_dbsy_point_status_rcv(put_ctx* c) {
   const uint8_t* rec = e >= 0 ? Db_elem_ptr(info, e) : nullptr;
   const bool received = rec && rec[3] == INFO_RECEIVED && rec[6] != 0;
   if (!received || v != STATUS_OFFLINE) {
-    Comm_alarm(ALM_RCV_COMM, alms_rcv_comm_error, alms_rcv_comm_error_stat, k, p, false);
+    Comm_alarm(alm_type::RCV_COMM_ERROR, alms_rcv_comm_error, alms_rcv_comm_error_stat, k, p,
+               false);
     if (received && v == STATUS_STARTUP) Db_putval(Now(), dbsy_last_msg_time_rcv, k, p);
     return DB_AOK;
   }
-  Comm_alarm(ALM_RCV_COMM, alms_rcv_comm_error, alms_rcv_comm_error_stat, k, p, true);
+  Comm_alarm(alm_type::RCV_COMM_ERROR, alms_rcv_comm_error, alms_rcv_comm_error_stat, k, p, true);
   return DB_AOK;
 }
 
@@ -99,7 +100,8 @@ int Hook_dbsy_point_status_cal(put_ctx* c) {
   const int32_t k = Hook_ix(c, DK_CALPT), v = c->val.i, o = c->old.i;
   if (Hook_changed(c)) Hook_queue_recalcs(cal_recalc_per_calpt, RECALC_WORDS_CALPTS, k);
   if (Db_getval(cal_formula_units, k) == 0 || v == STATUS_ONLINE || v == STATUS_STARTUP) {
-    Comm_alarm(ALM_CAL_COMM, alms_cal_comm_error, alms_cal_comm_error_stat, k, 1, false);
+    Comm_alarm(alm_type::CAL_COMM_ERROR, alms_cal_comm_error, alms_cal_comm_error_stat, k, 1,
+               false);
     if (v == STATUS_STARTUP || (v == STATUS_ONLINE && o != STATUS_ONLINE))
       Db_putval(Now(), dbsy_last_msg_time_cal, k);
     return DB_AOK;
@@ -107,7 +109,7 @@ int Hook_dbsy_point_status_cal(put_ctx* c) {
   const int32_t style = Db_getval(cal_formula_style, k);
   if (style == STYLE_RECEIVE_DIGITAL || style == STYLE_RECEIVE_ANALOG) {
     // A received point that addresses a board point has that point's own alarm.
-    Comm_alarm(ALM_CAL_COMM, alms_cal_comm_error, alms_cal_comm_error_stat, k, 1,
+    Comm_alarm(alm_type::CAL_COMM_ERROR, alms_cal_comm_error, alms_cal_comm_error_stat, k, 1,
                Db_getval(dbsy_cal_bp_index, k) == 0);
   } else if (o == STATUS_ONLINE || o == STATUS_STARTUP) {
     Db_putval(Now(), dbsy_last_msg_time_cal, k);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Database/engine/alarm_ids.h"
 #include "Database/engine/cal_codes.h"
 #include "Database/engine/cal_lines.h"
 #include "Database/engine/db.h"
@@ -31,7 +32,6 @@ constexpr size_t COMMAND_MAX = 38;
 constexpr int AUTH_LOGGED_OUT = 7;
 constexpr int32_t AUTH_ACCT_THIS_WINDOW = 257;  // the window's own supervisor level
 constexpr int LANGS = 6;
-constexpr int ALM_TEST_ALARM = 72;
 constexpr int32_t SCREEN_AUTHORIZATION = 50101;
 constexpr int CLASS_UNITS = 9, CLASS_STYLE = 10;
 constexpr int ACCT_DEFAULT_LEVEL = 50;
@@ -267,7 +267,7 @@ int Hook_dbsy_simple_global_command(put_ctx* c) {
     case T_CLEARNODES: Clear_node_statuses(); break;
     case T_TESTALARM:
       if (Hook_unit_role() && hook_link.alarm_report)
-        hook_link.alarm_report(ALM_TEST_ALARM, this_unit_addr, 0, 0, 1);
+        hook_link.alarm_report(alm_type::TEST_ALARM, this_unit_addr, 0, 0, 1);
       break;
     case T_TEXTUPD:
       if (Hook_unit_role() && hook_link.load_text_update) hook_link.load_text_update();

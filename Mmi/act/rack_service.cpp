@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Database/dimkinds.h"
+#include "Database/engine/alarm_ids.h"
 #include "Database/engine/db.h"
 #include "Database/engine/dim_sizes.h"
 #include "Database/engine/index_codes.h"
@@ -29,7 +30,6 @@ namespace {
 constexpr char RACK_LETTERS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 constexpr int NUM_LETTERS = 36;
 // The alarm type counting a compressor's oil resets.
-constexpr int ALM_HI_OIL_RESETS = 31;
 
 int32_t Value() { return edit_state.fld_val_buf.value; }
 
@@ -207,7 +207,7 @@ void Clear_oil_failure(int) {
     Stop_timer16(&refr_cd.group[sg].comp[cp].t[CD_CP_OIL_DELAY]);
     Stop_timer16(&refr_cd.group[sg].comp[cp].t[CD_CP_OIL_RETEST]);
   }
-  Alarm_check(ALM_HI_OIL_RESETS, sg, cp, 0, 0);
+  Alarm_check(alm_type::HI_OIL_RESETS, sg, cp, 0, 0);
   screen_state.extra_refresh = 5;
 }
 

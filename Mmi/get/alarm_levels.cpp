@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "Database/dimkinds.h"
+#include "Database/engine/alarm_ids.h"
 #include "Database/engine/alarm_type.h"
 #include "Database/engine/bp_addr.h"
 #include "Database/engine/db.h"
@@ -26,8 +27,6 @@ namespace {
 constexpr int CFG_ROWS = 500;
 constexpr int GN_ALARMS = 150;
 constexpr int LEVEL_DELETE = 5;
-// Alarm types of the communication failures.
-constexpr int ALM_IO_COMM = 69, ALM_RCO_COMM = 166, ALM_RCV_COMM = 183, ALM_CAL_COMM = 184;
 
 bool Action_level(int32_t level) { return level >= 2 && level <= 4; }
 void Read_only() {
@@ -143,12 +142,12 @@ void Get_alrm_io_comm_action(int) {
 void Get_comm_alarm_time(int) {
   comm_ref r{};
   if (!Comm_ref(&r, false)) return;
-  int type = ALM_IO_COMM;
+  alm_type type = alm_type::IO_COMM_ERROR;
   int32_t i2 = r.i2;
   switch (Shown_screen_number()) {
-    case 40505: type = ALM_RCO_COMM; break;
-    case 40506: type = ALM_CAL_COMM, i2 = 1; break;
-    case 40509: type = ALM_RCV_COMM; break;
+    case 40505: type = alm_type::RCO_COMM_ERROR; break;
+    case 40506: type = alm_type::CAL_COMM_ERROR, i2 = 1; break;
+    case 40509: type = alm_type::RCV_COMM_ERROR; break;
     default: break;
   }
   const int count = Db_getval(alog_count);
@@ -156,7 +155,8 @@ void Get_comm_alarm_time(int) {
   for (int k = 0; k < count && k<DIM_ALRMS; ++k, p = p> 0 ? p - 1 : DIM_ALRMS - 1) {
     if (p < 0) p = DIM_ALRMS - 1;
     // The log keeps a byte of each index.
-    if (Db_getval(alog_lookup, p + 1) != type || Db_getval(alog_arg1, p + 1) != (r.i1 & 0xFF) ||
+    if (Db_getval(alog_lookup, p + 1) != Alm_row(type) ||
+        Db_getval(alog_arg1, p + 1) != (r.i1 & 0xFF) ||
         Db_getval(alog_arg2, p + 1) != (i2 & 0xFF) || Db_getval(alog_status, p + 1) == 0)
       continue;
     date_time dt{};

@@ -2,11 +2,11 @@
 
 alarm_links alarm_link = {};
 
-void Check_alarm(int alm, int i1, int i2, int i3, double value) {
+void Check_alarm(alm_type alm, int i1, int i2, int i3, double value) {
   if (alarm_link.check_value) alarm_link.check_value(alm, i1, i2, i3, value);
 }
 
-void Check_alarm_onoff(int alm, int i1, int i2, int i3, int value) {
+void Check_alarm_onoff(alm_type alm, int i1, int i2, int i3, int value) {
   if (alarm_link.check_onoff) alarm_link.check_onoff(alm, i1, i2, i3, value);
 }
 

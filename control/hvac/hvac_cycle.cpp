@@ -2,6 +2,7 @@
 // syst_hvac_algo_interval seconds, the dispatch of each air handler by its
 // control method, and the own-control sequence with its shutdown checks and
 // output step.
+#include "Database/engine/alarm_ids.h"
 #include "Database/engine/bp_addr.h"
 #include "Database/engine/db.h"
 #include "Database/engine/index_codes.h"
@@ -30,7 +31,7 @@ void Humidity_alarms() {
     float v = 0;
     if (Db_cgetb(&err, anlg_value_error, glob_inside_humidity, s) == 0 || err != 0) continue;
     if (Db_cgetf(&v, anlg_current_value, glob_inside_humidity, s) == 0) continue;
-    Check_alarm(57, s, 0, 0, v);
+    Check_alarm(alm_type::AH_HI_HUMIDITY, s, 0, 0, v);
   }
 }
 
@@ -125,11 +126,11 @@ void Algorithm_run() {
 
 // One shutdown input: its alarm check and, when enabled, status `down` while
 // it is on and back to 4 from `down` when it clears.
-void Shutdown_input(int32_t map, int alarm, int alarm_index, bool enabled, int32_t down,
+void Shutdown_input(int32_t map, alm_type alarm, int alarm_index, bool enabled, int32_t down,
                     int32_t* st, bool* shut) {
   int in = 0;
   if (!Hv_digital(&in, map)) return;
-  if (alarm) Check_alarm_onoff(alarm, alarm_index, 0, 0, in);
+  Check_alarm_onoff(alarm, alarm_index, 0, 0, in);
   if (!enabled) return;
   if (in == 1) {
     *st = down;
@@ -247,7 +248,7 @@ bool Hvac_shutdowns() {
   bool shut = false;
   uint8_t in = 0;
   if (Db_cgetb(&in, digi_current_value, hvac_mntr_fire) != 0) {
-    if (hvac_state.hvac_unit == 1) Check_alarm_onoff(52, 1, 0, 0, in);
+    if (hvac_state.hvac_unit == 1) Check_alarm_onoff(alm_type::AH_FIRE, 1, 0, 0, in);
     if (Hv(hvfn_shtdwn_on_fire_alarm)) {
       if (in == 1) {
         st = ST_FIRE;
@@ -257,18 +258,18 @@ bool Hvac_shutdowns() {
       }
     }
   }
-  Shutdown_input(hvac_mntr_smoke, 53, hvac_state.hvac_unit, Hv(hvfn_shtdwn_on_smoke_detect) != 0,
-                 ST_SMOKE, &st, &shut);
-  Shutdown_input(hvac_mntr_digi_input, 226, hvac_state.hvac_unit,
+  Shutdown_input(hvac_mntr_smoke, alm_type::AH_SMOKE, hvac_state.hvac_unit,
+                 Hv(hvfn_shtdwn_on_smoke_detect) != 0, ST_SMOKE, &st, &shut);
+  Shutdown_input(hvac_mntr_digi_input, alm_type::AH_DIGI_INPUT, hvac_state.hvac_unit,
                  Hv(hvfn_shtdwn_on_digi_input) != 0, ST_DIGITAL_INPUT, &st, &shut);
-  Shutdown_input(hvac_mntr_phloss, 54, hvac_state.hvac_unit, Hv(hvac_shtdwn_phloss_enabl) != 0,
-                 ST_PHASE_LOSS, &st, &shut);
+  Shutdown_input(hvac_mntr_phloss, alm_type::AH_PHASE_LOSS, hvac_state.hvac_unit,
+                 Hv(hvac_shtdwn_phloss_enabl) != 0, ST_PHASE_LOSS, &st, &shut);
   Demand_limit(&st, &shut);
   int fault = 0;
   if (Hv_digital(&fault, hvdh_desiccant_fault))
-    Check_alarm_onoff(62, hvac_state.hvac_unit, 0, 0, fault);
+    Check_alarm_onoff(alm_type::AH_DESICCANT_FAULT, hvac_state.hvac_unit, 0, 0, fault);
   if (Hv_digital(&fault, hvdh_compressor_fault))
-    Check_alarm_onoff(63, hvac_state.hvac_unit, 0, 0, fault);
+    Check_alarm_onoff(alm_type::AH_COMPRESSOR_FAULT, hvac_state.hvac_unit, 0, 0, fault);
   // Written only on a change, so monitors and peers see each change once.
   if (st != before) Hput(st, hvac_status);
   return shut;

@@ -3,6 +3,7 @@
 // demand tests and the fan relays.
 #include <initializer_list>
 
+#include "Database/engine/alarm_ids.h"
 #include "control/base/alarm_link.h"
 #include "control/hvac/hvac.h"
 #include "control/hvac/hvac_io.h"
@@ -28,7 +29,7 @@ bool Two_speed() { return Hv(hvfn_fan_type) == FAN_TWO_SPEED; }
 
 // One proof input: with its relay on, proof clears the failure at once and
 // 15 s without it set it.
-void Proof_check(int32_t input, int32_t relay, int countdown, int alarm) {
+void Proof_check(int32_t input, int32_t relay, int countdown, alm_type alarm) {
   hvac_unit_state& s = Unit_state();
   uint32_t* cd = Unit_cd(countdown);
   int on = 0;
@@ -122,15 +123,15 @@ constexpr uint32_t Bits(std::initializer_list<int> v) {
 
 void Hvac_fan_proof_alarms() {
   if (!Two_speed()) {
-    Proof_check(hvfn_inp, hvfn_outp, HCD_FAN_PROOF_LO, 51);
+    Proof_check(hvfn_inp, hvfn_outp, HCD_FAN_PROOF_LO, alm_type::AH_FAN_DOWN);
   } else if (Unit_state().fan_speed_sel == 0) {
-    Proof_check(hvfn_lo_speed_inp, hvfn_lo_speed, HCD_FAN_PROOF_LO, 185);
+    Proof_check(hvfn_lo_speed_inp, hvfn_lo_speed, HCD_FAN_PROOF_LO, alm_type::AH_LOFAN_DOWN);
     Cd_stop(Unit_cd(HCD_FAN_PROOF_HI));
-    Check_alarm_onoff(186, hvac_state.hvac_unit, 0, 0, 1);
+    Check_alarm_onoff(alm_type::AH_HIFAN_DOWN, hvac_state.hvac_unit, 0, 0, 1);
   } else {
-    Proof_check(hvfn_hi_speed_inp, hvfn_hi_speed, HCD_FAN_PROOF_HI, 186);
+    Proof_check(hvfn_hi_speed_inp, hvfn_hi_speed, HCD_FAN_PROOF_HI, alm_type::AH_HIFAN_DOWN);
     Cd_stop(Unit_cd(HCD_FAN_PROOF_LO));
-    Check_alarm_onoff(185, hvac_state.hvac_unit, 0, 0, 1);
+    Check_alarm_onoff(alm_type::AH_LOFAN_DOWN, hvac_state.hvac_unit, 0, 0, 1);
   }
 }
 

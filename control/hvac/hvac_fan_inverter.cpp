@@ -2,6 +2,7 @@
 // bypass, and the speed that follows the supply-air temperature.
 #include <cmath>
 
+#include "Database/engine/alarm_ids.h"
 #include "control/base/alarm_link.h"
 #include "control/hvac/hvac.h"
 #include "control/hvac/hvac_io.h"
@@ -53,7 +54,7 @@ void Reset_count_check() {
       Check_cycle_count(static_cast<uint16_t>(row), s.reset_count, &s.reset_cursor, s.reset_times);
   if (s.reset_count < 99) s.reset_count++;
   Hput(n, almh_cyc_fan_count);
-  Check_alarm_onoff(64, hvac_state.hvac_unit, 0, 0, n);
+  Check_alarm_onoff(alm_type::AH_FAN_HI_RESETS, hvac_state.hvac_unit, 0, 0, n);
 }
 
 void Reset() {
@@ -206,13 +207,13 @@ bool Hvac_fan_inverter(bool on_demand) {
         Hv_relay(0, hvfn_inv_bypass);
         Hput(0, hvfn_inv_bypass_stat);
         Hput(0, hvfn_inv_num_resets);
-        Check_alarm_onoff(65, hvac_state.hvac_unit, 0, 0, 0);
-        Check_alarm_onoff(64, hvac_state.hvac_unit, 0, 0, 0);
+        Check_alarm_onoff(alm_type::AH_FAN_INV_FAILURE, hvac_state.hvac_unit, 0, 0, 0);
+        Check_alarm_onoff(alm_type::AH_FAN_HI_RESETS, hvac_state.hvac_unit, 0, 0, 0);
         Hput(Restart_status(on_demand), hvac_fan_status);
         s.inv_state = INV_MONITOR;
         return false;
       }
-      Check_alarm_onoff(65, hvac_state.hvac_unit, 0, 0, 1);
+      Check_alarm_onoff(alm_type::AH_FAN_INV_FAILURE, hvac_state.hvac_unit, 0, 0, 1);
       break;
     default: s.inv_state = INV_MONITOR; break;
   }

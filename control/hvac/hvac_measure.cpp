@@ -4,6 +4,7 @@
 // are read afresh on every call.
 #include <cmath>
 
+#include "Database/engine/alarm_ids.h"
 #include "control/base/alarm_link.h"
 #include "control/base/psychro.h"
 #include "control/hvac/hvac.h"
@@ -54,8 +55,8 @@ bool Combine(float* out, int n, int method, int32_t map, int32_t calc, sensor_fn
 }
 
 void Zone_alarms(int s, float v) {
-  Check_alarm(56, hvac_state.hvac_unit, s, 0, v);
-  Check_alarm(55, hvac_state.hvac_unit, s, 0, v);
+  Check_alarm(alm_type::AH_LO_ZONE_TEMP, hvac_state.hvac_unit, s, 0, v);
+  Check_alarm(alm_type::AH_HI_ZONE_TEMP, hvac_state.hvac_unit, s, 0, v);
 }
 
 // Raw tenths of a tenths setting of the current unit.
@@ -77,7 +78,7 @@ void High_supply_check(float v) {
 }
 
 void Supply_alarms(int s, float v) {
-  Check_alarm(60, hvac_state.hvac_unit, s, 0, v);
+  Check_alarm(alm_type::AH_HI_SUPPLY_TEMP, hvac_state.hvac_unit, s, 0, v);
   High_supply_check(v);
 }
 

@@ -4,6 +4,8 @@
 // and relay of lite_ctx.h.
 #pragma once
 #include <cstdint>
+
+#include "Database/engine/alarm_ids.h"
 #include "slib/task_ids.h"
 
 struct msg_buf;
@@ -55,7 +57,7 @@ void Lite_dimmer(uint16_t value, bool peer_off);
 // Start-up of the zone's dimmer state.
 void Lite_dimmer_init(int z);
 // Fixed alarms of the lighting task (Alarm_report; tests replace it).
-extern void (*lite_alarm_report)(int alm, int i1, int i2, int i3, int state);
+extern void (*lite_alarm_report)(alm_type alm, int i1, int i2, int i3, int state);
 
 // Relay outputs and their delays.
 void Lite_relay_outputs();

@@ -1,6 +1,7 @@
 // The light level of a zone's photocell and the zone's dimmer: feedback fault
 // alarm, PI on an inside or outside photocell, a straight line on a skylight
 // photocell, clamp and rate limit.
+#include "Database/engine/alarm_ids.h"
 #include "Database/engine/db.h"
 #include "Database/pnums.h"
 #include "alarms/alarm_check.h"
@@ -9,11 +10,10 @@
 #include "control/lite/lighting.h"
 #include "control/lite/lite_ctx.h"
 
-void (*lite_alarm_report)(int alm, int i1, int i2, int i3, int state) = Alarm_report;
+void (*lite_alarm_report)(alm_type alm, int i1, int i2, int i3, int state) = Alarm_report;
 
 namespace {
 
-constexpr int ALM_DIMMER_FAULT = 203;
 constexpr int MAX_SHARED = 8;
 
 // An analog input in tenths, 0 when not configured; false when absent.
@@ -53,7 +53,7 @@ void Fault_alarm(int z) {
   bool applies = false;
   uint32_t* t = &lite_ctx.dimrAlrmTmr[z];
   if (!Dimmer_fault(z, &applies)) {
-    lite_alarm_report(ALM_DIMMER_FAULT, z, 0, 0, 0);
+    lite_alarm_report(alm_type::LITE_DIMMER_FAULT, z, 0, 0, 0);
     Cd_stop(t);
     return;
   }
@@ -67,7 +67,7 @@ void Fault_alarm(int z) {
     Lcd_count_down(t, lite_ctx.lite_interval);
     if (*t != 0) return;
   }
-  lite_alarm_report(ALM_DIMMER_FAULT, z, 0, 0, 1);
+  lite_alarm_report(alm_type::LITE_DIMMER_FAULT, z, 0, 0, 1);
 }
 
 float Pi_output(int z, uint16_t value, float lo, float hi) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Database/engine/alarm_ids.h"
 #include "Database/engine/bp_addr.h"
 #include "Database/engine/dim_sizes.h"
 #include "Database/engine/point_types.h"
@@ -194,7 +195,7 @@ void Case_controller_circuit() {
       Set_current_case(h);
       float door = 0;
       if (!Case_overridden(h) && Analog_in(&door, rfct_door_position))
-        Check_alarm(154, g, c, h, door);
+        Check_alarm(alm_type::BOX_DOOR_POSITION, g, c, h, door);
     }
     if (shutdown >= 1 && shutdown <= 4) {
       const uint8_t body[2] = {106, static_cast<uint8_t>((shutdown - 1) % 2)};

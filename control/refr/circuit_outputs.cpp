@@ -3,6 +3,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "Database/engine/alarm_ids.h"
 #include "Database/engine/bp_addr.h"
 #include "Database/engine/dim_sizes.h"
 #include "Database/engine/point_types.h"
@@ -73,12 +74,12 @@ void Door_alarms() {
     if (Cv(rfct_box_door_enable) != 0) {
       uint8_t on = 0;
       Db_cgetb(&on, digi_current_value, rfct_box_door, g, c, k);
-      Check_alarm_onoff(140, g, c, k, on);
+      Check_alarm_onoff(alm_type::BOX_DOOR_OPEN, g, c, k, on);
     }
     if (Cv(rfct_monitor_door_position) != 0) {
       float v = 0;
       Db_cgetf(&v, anlg_current_value, rfct_door_position, g, c, k);
-      Check_alarm(154, g, c, k, v);
+      Check_alarm(alm_type::BOX_DOOR_POSITION, g, c, k, v);
     }
   }
 }

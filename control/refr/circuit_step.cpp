@@ -1,6 +1,7 @@
 // The state machine of an own circuit: thermostat, scheduled and manual
 // defrost with drip-down, operator overrides and shutdown, the alarm-override
 // key and the leak relays.
+#include "Database/engine/alarm_ids.h"
 #include "Database/engine/dim_sizes.h"
 #include "control/base/alarm_link.h"
 #include "control/refr/circuit.h"
@@ -44,10 +45,10 @@ void Override_key() {
     // Values that cannot trip cancel pending trips of every case.
     const int g = suction_group, c = circuit;
     for (int k = 1; k <= Cases(); k++) {
-      Check_alarm(39, g, c, k, 200.0);
-      Check_alarm(38, g, c, k, -200.0);
-      Check_alarm(127, g, c, k, 200.0);
-      Check_alarm(128, g, c, k, -200.0);
+      Check_alarm(alm_type::LO_CASE_TEMP, g, c, k, 200.0);
+      Check_alarm(alm_type::HI_CASE_TEMP, g, c, k, -200.0);
+      Check_alarm(alm_type::LO_CASE_DUAL, g, c, k, 200.0);
+      Check_alarm(alm_type::HI_CASE_DUAL, g, c, k, -200.0);
     }
     Load(CD_CT_OVERRIDE, 100);
   }

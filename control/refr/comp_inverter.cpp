@@ -1,6 +1,7 @@
 // Inverter compressors: supervision of the drive of a group's variable-speed
 // compressor (fault and proof, automatic resets with a limit, and the bypass
 // that runs the compressor across the line on the alternate pattern set).
+#include "Database/engine/alarm_ids.h"
 #include "control/base/alarm_link.h"
 #include "control/refr/comp_patterns.h"
 #include "control/refr/refr_countdowns.h"
@@ -65,8 +66,8 @@ void Release_bypass() {
   Cput(0, rfcp_inv_bypass_stat);
   alternate_pattern[g] = 0;
   Limit_index_to_set();
-  Check_alarm_onoff(ALM_COMP_HI_RESETS, g, c, 0, 0);
-  Check_alarm_onoff(ALM_COMP_INV_FAIL, g, c, 0, 0);
+  Check_alarm_onoff(alm_type::COMP_HI_RESETS, g, c, 0, 0);
+  Check_alarm_onoff(alm_type::COMP_INV_FAIL, g, c, 0, 0);
   Cput(0, almr_cyc_inv_count);
   Cput(0, rfcp_num_of_inv_resets);
 }
@@ -115,7 +116,7 @@ void Drive_states(const drive_io& io) {
         Release_bypass();
         state = INV_NORMAL;
       } else if (!Alarm_override_running()) {
-        Check_alarm_onoff(ALM_COMP_INV_FAIL, g, c, 0, 1);
+        Check_alarm_onoff(alm_type::COMP_INV_FAIL, g, c, 0, 1);
       }
       break;
   }
@@ -155,7 +156,7 @@ void Inverter_reset_step(int kind) {
     if (kind == 0) Digital_out(1, rfcp_inv_reset);
     else Put_at_point(1, octl_halvo_reset, rfcp_halvo_comp);
     Count_comp_cycle(almr_comp_hi_resets, &suction_state.inv_cycle_ring[g][c], almr_cyc_inv_count,
-                     ALM_COMP_HI_RESETS);
+                     alm_type::COMP_HI_RESETS);
     suction_state.cp_shutdown = 1;
     return;
   }
@@ -168,7 +169,7 @@ void Inverter_reset_step(int kind) {
   int n = Count_cycle(almr_cond_hi_resets, &suction_state.cond_cycle_ring[r], r, 0);
   if (n >= 0) {
     Gl_putval(n, almr_cyc_cond_count, r);
-    if (!Alarm_override_running()) Check_alarm_onoff(ALM_COND_HI_RESETS, r, 0, 0, n);
+    if (!Alarm_override_running()) Check_alarm_onoff(alm_type::COND_HI_RESETS, r, 0, 0, n);
   }
 }
 

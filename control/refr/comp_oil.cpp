@@ -1,6 +1,7 @@
 // Oil management: a compressor losing oil (digital oil-failure input, oil
 // pressure too close to suction, or a counted oil monitor) is reset a
 // limited number of times and then locked out until released on the screens.
+#include "Database/engine/alarm_ids.h"
 #include "control/base/alarm_link.h"
 #include "control/refr/refr_countdowns.h"
 #include "control/refr/refr_io.h"
@@ -12,10 +13,10 @@ namespace {
 enum : int { OIL_SENSORS = 0, OIL_INPUT = 1, OIL_COUNTED = 2 };
 constexpr int COPE_LIMIT = 240;
 
-void Alarm_onoff(int alm, int value) {
+void Alarm_onoff(alm_type alm, int value) {
   if (!Alarm_override_running()) Check_alarm_onoff(alm, suction_group, compressor, 0, value);
 }
-void Alarm(int alm, float value) {
+void Alarm(alm_type alm, float value) {
   if (!Alarm_override_running()) Check_alarm(alm, suction_group, compressor, 0, value);
 }
 
@@ -26,16 +27,16 @@ bool Oil_failure(int method, bool* known) {
   if (method == OIL_INPUT) {
     int in = 0;
     if (!Digital_in(&in, rfcp_oil_mntr)) return false;
-    Alarm_onoff(ALM_COMP_OIL_INPUT, in);
+    Alarm_onoff(alm_type::COMP_OIL_INPUT, in);
     *known = true;
     return in != 0;
   }
   float oil = 0.0f, suction = 0.0f;
   if (!Analog_in(&oil, rfcp_oil_psi) || !Analog_in(&suction, rfsg_sctn_psi)) return false;
   float diff = oil - suction;
-  Alarm(ALM_LO_OIL_PSI, oil);
-  Alarm(ALM_HI_OIL_PSI, oil);
-  Alarm(ALM_COMP_OIL_DIFF, diff);
+  Alarm(alm_type::LO_OIL_PSI, oil);
+  Alarm(alm_type::HI_OIL_PSI, oil);
+  Alarm(alm_type::COMP_OIL_DIFF, diff);
   *known = true;
   return diff < Cf(rfcp_oil_diffl_sp);
 }
@@ -57,11 +58,11 @@ void Cope_oil_check() {
   Cput(t, rfcp_cope_oil_timeout);
   if (t >= COPE_LIMIT) {
     Cput(1, rfcp_cope_oil_shutdown);
-    Alarm_onoff(ALM_COMP_OIL_MONITOR, 1);
+    Alarm_onoff(alm_type::COMP_OIL_MONITOR, 1);
     Set_comp_output(0, OVR_SHUTDOWN);
     Cput(CP_LOCKED_OFF_OIL, rfcp_status);
   } else {
-    Check_alarm_onoff(ALM_COMP_OIL_MONITOR, suction_group, compressor, 0, 0);
+    Check_alarm_onoff(alm_type::COMP_OIL_MONITOR, suction_group, compressor, 0, 0);
   }
 }
 
@@ -82,7 +83,7 @@ void Oil_pressure_safety() {
     Digital_out(0, rfcp_oil_reset);
     Stop_timer16(delay);
     Stop_timer16(retest);
-    Check_alarm_onoff(ALM_HI_OIL_RESETS, suction_group, compressor, 0, 0);
+    Check_alarm_onoff(alm_type::HI_OIL_RESETS, suction_group, compressor, 0, 0);
     return;
   }
   Digital_out(0, rfcp_oil_reset);
@@ -120,5 +121,5 @@ void Oil_reset() {
 
 void Oil_cycle_count() {
   Count_comp_cycle(almr_hi_oil_resets, &suction_state.oil_cycle_ring[suction_group][compressor],
-                   almr_cyc_oil_count, ALM_HI_OIL_RESETS);
+                   almr_cyc_oil_count, alm_type::HI_OIL_RESETS);
 }

@@ -1,6 +1,7 @@
 // Rack, group and compressor safeties of the suction group control, and the
 // rack's oil auxiliaries. Alarm checks are skipped while the rack's alarm
 // override runs.
+#include "Database/engine/alarm_ids.h"
 #include "control/base/alarm_link.h"
 #include "control/base/refrigerant.h"
 #include "control/refr/refr_countdowns.h"
@@ -11,10 +12,10 @@
 
 namespace {
 
-void Alarm(int alm, int i1, int i2, float value) {
+void Alarm(alm_type alm, int i1, int i2, float value) {
   if (!Alarm_override_running()) Check_alarm(alm, i1, i2, 0, value);
 }
-void Alarm_onoff(int alm, int i1, int i2, int value) {
+void Alarm_onoff(alm_type alm, int i1, int i2, int value) {
   if (!Alarm_override_running()) Check_alarm_onoff(alm, i1, i2, 0, value);
 }
 
@@ -49,7 +50,7 @@ void Phase_loss_check(bool by_suction) {
   if (!Cv(refr_mntr_phloss_enabl)) return;
   int v = 0;
   if (!Digital_in(&v, by_suction ? rfsg_phloss : rfrk_phloss)) return;
-  Alarm_onoff(ALM_PHASE_LOSS, rack, 0, v);
+  Alarm_onoff(alm_type::PHASE_LOSS, rack, 0, v);
   if (!v || !Cv(refr_shut_on_phloss_enabl)) return;
   suction_state.pending_suct_status = SCTN_SHUT_PHASE;
   if (by_suction) {
@@ -73,8 +74,8 @@ void Discharge_psi_safety() {
   suction_state.unload_on_high_discharge_flag[rack] = 0;
   float p = 0.0f;
   if (!Analog_in(&p, rfcd_dsch_psi)) return;
-  Alarm(ALM_LO_DSCH_PSI, rack, 0, p);
-  Alarm(ALM_HI_DSCH_PSI, rack, 0, p);
+  Alarm(alm_type::LO_DSCH_PSI, rack, 0, p);
+  Alarm(alm_type::HI_DSCH_PSI, rack, 0, p);
   float co = Cf(rfcp_dsch_psi_co_sp);
   if (Cv(rfcp_dsch_psi_sfty_enabl)) {
     if (p > co) Cput(1, rfcp_high_psi_shutdown);
@@ -94,7 +95,7 @@ void Discharge_temp_safety() {
   int g = suction_group, c = compressor;
   float t = 0.0f;
   if (!Analog_in(&t, rfcp_dsch_temp)) return;
-  Alarm(ALM_HI_DSCH_TEMP, g, c, t);
+  Alarm(alm_type::HI_DSCH_TEMP, g, c, t);
   if (Cv(rfcp_stop_on_hi_dsch_tmp_enabl)) {
     if (t > Cf(rfcp_dsch_temp_co_sp)) Cput(1, rfcp_high_dsch_shutdown);
     else if (t < Cf(rfcp_dsch_temp_ci_sp)) Cput(0, rfcp_high_dsch_shutdown);
@@ -119,13 +120,13 @@ void Discharge_temp_safety() {
         Stop_timer16(delay);
         Cput(1, rfcp_lo_dsch_shutdown);
         Set_timer16(release, static_cast<uint16_t>(Cv(rfcp_stop_on_lo_dsch_time) * 60));
-        Alarm_onoff(ALM_LOW_DISCH_FAIL, g, c, 1);
+        Alarm_onoff(alm_type::LOW_DISCH_FAIL, g, c, 1);
       }
     } else {
       Cput(0, rfcp_lo_dsch_shutdown);
       Stop_timer16(delay);
       // Cleared also during an alarm override.
-      Check_alarm_onoff(ALM_LOW_DISCH_FAIL, g, c, 0, 0);
+      Check_alarm_onoff(alm_type::LOW_DISCH_FAIL, g, c, 0, 0);
     }
   } else {
     Stop_timer16(delay);
@@ -140,8 +141,8 @@ void Suction_psi_safety() {
   float p = 0.0f;
   if (!Analog_in(&p, rfsg_sctn_psi)) return;
   int g = suction_group;
-  Alarm(ALM_LO_SUCTION_PSI, g, 0, p);
-  Alarm(ALM_HI_SUCTION_PSI, g, 0, p);
+  Alarm(alm_type::LO_SUCTION_PSI, g, 0, p);
+  Alarm(alm_type::HI_SUCTION_PSI, g, 0, p);
   if (p <= Cf(rfsg_psi_target_co_sp)) {
     suction_state.suction_shutdown = 1;
     suction_state.pending_suct_status = SCTN_SHUT_LO_SUCT;
@@ -155,13 +156,13 @@ void Superheat_calc() {
   int g = suction_group;
   float t = 0.0f, p = 0.0f;
   if (!Analog_in(&t, rfsg_current_sctn_temp)) return;
-  Alarm(ALM_LO_SUCTION_TEMP, g, 0, t);
-  Alarm(ALM_HI_SUCTION_TEMP, g, 0, t);
+  Alarm(alm_type::LO_SUCTION_TEMP, g, 0, t);
+  Alarm(alm_type::HI_SUCTION_TEMP, g, 0, t);
   if (!Analog_in(&p, rfsg_sctn_psi)) return;
   float sh = t - Sat_temp_from_psig(Db_getval(refr_refrigerant, rack), p);
   Cputf(sh, rfsg_superheat);
-  Alarm(ALM_LO_SUPERHEAT, g, 0, sh);
-  Alarm(ALM_HI_SUPERHEAT, g, 0, sh);
+  Alarm(alm_type::LO_SUPERHEAT, g, 0, sh);
+  Alarm(alm_type::HI_SUPERHEAT, g, 0, sh);
 }
 
 void Shut_psi_check(int h) {
@@ -184,7 +185,7 @@ void Desuperheat_relay() {
   float sp = Cf(rfsg_despht_sp), range = Cf(rfsg_despht_range_sp);
   if (v >= sp + range) Digital_out(1, rfsg_despht_relay);
   else if (v <= sp - range) Digital_out(0, rfsg_despht_relay);
-  Alarm(ALM_HI_DESUPERHEAT, suction_group, 0, v);
+  Alarm(alm_type::HI_DESUPERHEAT, suction_group, 0, v);
 }
 
 namespace {
@@ -194,7 +195,7 @@ namespace {
 struct oil_temp_rule {
   int32_t sensor, output, cut_in, cut_out;
   bool on_below;
-  int lo_alarm, hi_alarm;
+  alm_type lo_alarm, hi_alarm;
 };
 
 void Oil_temp_step(const oil_temp_rule& k) {
@@ -209,18 +210,18 @@ void Oil_temp_step(const oil_temp_rule& k) {
 
 void Comp_oil_fan_step() {
   Oil_temp_step({rfcp_oil_fan_temp, rfcp_oil_fan, rfcp_oil_fan_ci_sp, rfcp_oil_fan_co_sp, false,
-                 ALM_LO_OIL_TEMP, ALM_HI_OIL_TEMP});
+                 alm_type::LO_OIL_TEMP, alm_type::HI_OIL_TEMP});
 }
 
 void Oil_heater_step() {
   Oil_temp_step({rfcp_oil_sump_temp, rfcp_oil_htr, rfcp_oil_htr_ci_sp, rfcp_oil_htr_co_sp, true,
-                 ALM_LO_OIL_SUMP_TEMP, ALM_HI_OIL_SUMP_TEMP});
+                 alm_type::LO_OIL_SUMP_TEMP, alm_type::HI_OIL_SUMP_TEMP});
 }
 
 void Oil_pump_step(float difference) {
   Switch_output(rfcp_oil_pump, difference, Cf(rfcp_oil_pump_ci_sp), Cf(rfcp_oil_pump_co_sp), true);
   float p = 0.0f;
   if (!Analog_in(&p, rfcp_oil_psi)) return;
-  Alarm(ALM_LO_OIL_PSI, suction_group, compressor, p);
-  Alarm(ALM_HI_OIL_PSI, suction_group, compressor, p);
+  Alarm(alm_type::LO_OIL_PSI, suction_group, compressor, p);
+  Alarm(alm_type::HI_OIL_PSI, suction_group, compressor, p);
 }

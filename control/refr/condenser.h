@@ -18,17 +18,6 @@ auto At_dim(int kind, int k, F f) {
   return v;
 }
 
-// Alarm types of the condensers.
-enum : int {
-  ALM_FAN_FAIL = 42,
-  ALM_COND_INV_FAIL = 45,
-  ALM_WATER_PUMP_FAIL = 46,
-  ALM_NO_WATER_FLOW = 47,
-  ALM_LOW_SUBCOOLING = 138,
-  ALM_WCC_CT_FAN_FAIL = 201,
-  ALM_WCC_CT_SPRAY_FAIL = 205,
-};
-
 // Condenser status (rfcd_algo_status of air-cooled and evaporative racks).
 enum : uint8_t {
   COND_START_UP = 0,

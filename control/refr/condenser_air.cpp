@@ -4,6 +4,7 @@
 // high-pressure forcing and the inverter stage.
 #include <cstring>
 
+#include "Database/engine/alarm_ids.h"
 #include "control/base/alarm_link.h"
 #include "control/base/psychro.h"
 #include "control/base/refrigerant.h"
@@ -113,7 +114,7 @@ bool Fan_proof(int f, int* v) {
   return At_dim(DK_FN, f, [v] { return Digital_in(v, rfcd_fan_inp); });
 }
 
-void Fan_alarm(int f, int v) { Check_alarm_onoff(ALM_FAN_FAIL, rack, f, 0, v); }
+void Fan_alarm(int f, int v) { Check_alarm_onoff(alm_type::FAN_FAIL, rack, f, 0, v); }
 
 // Cut-in and cut-out points of positions 1..n from per-stage settings.
 void Stage_points(int n, int32_t ci, int32_t co, float offset) {

@@ -2,6 +2,7 @@
 // automatic resets up to a limit, and the bypass contactor that runs the fans
 // at full speed on a fault, a missing proof or high pressure. The drive is
 // either wired to board points or a drive node on the field network.
+#include "Database/engine/alarm_ids.h"
 #include "control/base/alarm_link.h"
 #include "control/refr/condenser.h"
 #include "control/refr/refr_countdowns.h"
@@ -122,10 +123,10 @@ void Drive_states(drive_io io) {
         Cput(0, rfcd_num_of_resets);
         Cput(CINV_OK, rfcd_inv_status);
         Cput(COND_MAINTAINING, rfcd_algo_status);
-        Check_alarm_onoff(ALM_COND_INV_FAIL, r, 0, 0, 0);
+        Check_alarm_onoff(alm_type::COND_INV_FAIL, r, 0, 0, 0);
         refr_state.cond_inv_state[r] = DRV_NORMAL;
       } else if (!Cond_alarm_override()) {
-        Check_alarm_onoff(ALM_COND_INV_FAIL, r, 0, 0, 1);
+        Check_alarm_onoff(alm_type::COND_INV_FAIL, r, 0, 0, 1);
       }
       break;
   }

@@ -2,6 +2,7 @@
 // the head pressure is low), the bleed valve, and the subcooling spray valve.
 #include <cmath>
 
+#include "Database/engine/alarm_ids.h"
 #include "control/base/alarm_link.h"
 #include "control/base/refrigerant.h"
 #include "control/refr/condenser.h"
@@ -201,7 +202,7 @@ void Condenser_spray_control() {
   if (sub < 0.0f) sub = 0.0f;
   Cputf(sub, rfcd_subcool_temp);
   sub = Cf(rfcd_subcool_temp);  // as stored
-  if (!Cond_alarm_override()) Check_alarm(ALM_LOW_SUBCOOLING, rack, 0, 0, sub);
+  if (!Cond_alarm_override()) Check_alarm(alm_type::LOW_SUBCOOLING, rack, 0, 0, sub);
 
   uint16_t* bleed = &refr_cd.rack[rack].t[CD_RK_BLEED];
   const bool bleed_enabled = Cv(rfcd_enable_bleed) != 0;

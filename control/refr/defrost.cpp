@@ -1,5 +1,6 @@
 // Defrost of own circuits on the current circuit of the pass.
 #include "control/refr/defrost.h"
+#include "Database/engine/alarm_ids.h"
 #include "Database/engine/dim_sizes.h"
 
 #include <cmath>
@@ -231,7 +232,7 @@ bool Row_setpoint(int32_t row_pnum, float* sp) {
 
 // Hands T to a low and a high alarm; with suppression only on the side where
 // it can clear the alarm.
-void Check_pair(int lo, int32_t lo_row, int hi, int32_t hi_row, float t, bool suppress) {
+void Check_pair(alm_type lo, int32_t lo_row, alm_type hi, int32_t hi_row, float t, bool suppress) {
   const int g = suction_group, c = circuit, k = case_sensor;
   if (!suppress) {
     Check_alarm(lo, g, c, k, t);
@@ -250,12 +251,14 @@ void Case_temp_alarms(bool suppress) {
   float t = 0;
   if (Db_cgetf(&t, anlg_current_value, rfct_case_temp, g, c, k) == 0) return;
   if (Dual_temp_active()) {
-    Check_alarm(39, g, c, k, 200.0);
-    Check_alarm(38, g, c, k, -200.0);
-    Check_pair(127, almr_lo_case_dual, 128, almr_hi_case_dual, t, suppress);
+    Check_alarm(alm_type::LO_CASE_TEMP, g, c, k, 200.0);
+    Check_alarm(alm_type::HI_CASE_TEMP, g, c, k, -200.0);
+    Check_pair(alm_type::LO_CASE_DUAL, almr_lo_case_dual, alm_type::HI_CASE_DUAL, almr_hi_case_dual,
+               t, suppress);
   } else {
-    Check_alarm(127, g, c, k, 200.0);
-    Check_alarm(128, g, c, k, -200.0);
-    Check_pair(39, almr_lo_case_temp, 38, almr_hi_case_temp, t, suppress);
+    Check_alarm(alm_type::LO_CASE_DUAL, g, c, k, 200.0);
+    Check_alarm(alm_type::HI_CASE_DUAL, g, c, k, -200.0);
+    Check_pair(alm_type::LO_CASE_TEMP, almr_lo_case_temp, alm_type::HI_CASE_TEMP, almr_hi_case_temp,
+               t, suppress);
   }
 }

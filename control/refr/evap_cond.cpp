@@ -3,6 +3,7 @@
 // valves, freeze protection, water-flow supervision, and the fan as one fan,
 // a two-speed fan (one or two motors) or a multi-fan bank staged by the
 // air-cooled pass.
+#include "Database/engine/alarm_ids.h"
 #include "control/base/alarm_link.h"
 #include "control/refr/condenser.h"
 #include "control/refr/refr_countdowns.h"
@@ -98,7 +99,7 @@ bool Evap_high_pressure() {
   return Condenser_control_pressure(&p) && Condenser_high_pressure_elapsed(p);
 }
 
-void Fan_alarm(int f, int v) { Check_alarm_onoff(ALM_FAN_FAIL, rack, f, 0, v); }
+void Fan_alarm(int f, int v) { Check_alarm_onoff(alm_type::FAN_FAIL, rack, f, 0, v); }
 
 }  // namespace
 
@@ -370,10 +371,10 @@ void Evap_pump_control() {
     // A proven pump measures its next failure from the start.
     Stop_timer16(proof_cd);
     Cput(PUMP_ON, rfcd_evap_pump_status);
-    Check_alarm_onoff(ALM_WATER_PUMP_FAIL, r, p, 0, 1);
+    Check_alarm_onoff(alm_type::WATER_PUMP_FAIL, r, p, 0, 1);
   } else if (Timer16_expired(proof_cd, PUMP_PROOF_SECONDS)) {
     Cput(PUMP_ON_NO_RESPONSE, rfcd_evap_pump_status);
-    if (!quiet) Check_alarm_onoff(ALM_WATER_PUMP_FAIL, r, p, 0, 0);
+    if (!quiet) Check_alarm_onoff(alm_type::WATER_PUMP_FAIL, r, p, 0, 0);
     Evap_switch_lead_pump();
     refr_state.pump_switched_on_no_proof[r] = 1;
     refr_state.time_to_retry[r] = 0;
@@ -382,13 +383,13 @@ void Evap_pump_control() {
   int flow = 1;
   if (Cv(rfcd_evap_water_flow_mntr) && Digital_in(&flow, rfcd_digi_evap_flow) && !flow) {
     Cput(PUMP_ON_NO_FLOW, rfcd_evap_pump_status);
-    if (!quiet) Check_alarm_onoff(ALM_NO_WATER_FLOW, r, 0, 0, 0);
+    if (!quiet) Check_alarm_onoff(alm_type::NO_WATER_FLOW, r, 0, 0, 0);
     if (!condenser_state.no_water_flow_alarm[r]) {
       condenser_state.no_water_flow_alarm[r] = 1;
       Evap_switch_lead_pump();
     }
   } else {
-    Check_alarm_onoff(ALM_NO_WATER_FLOW, r, 0, 0, 1);
+    Check_alarm_onoff(alm_type::NO_WATER_FLOW, r, 0, 0, 1);
     condenser_state.no_water_flow_alarm[r] = 0;
   }
 }

@@ -2,6 +2,7 @@
 // an air handler, a water heater or an outside demand. Low or high discharge
 // pressure and a low receiver level shut the stages down until released; a
 // daily flush runs a stage that has not cycled that day.
+#include "Database/engine/alarm_ids.h"
 #include "control/base/alarm_link.h"
 #include "control/refr/refr_countdowns.h"
 #include "control/refr/refr_equipment.h"
@@ -23,7 +24,6 @@ enum : int {
 };
 enum : int { HR_TYPE_HVAC = 4, HR_TYPE_INPUT = 6 };
 enum : int { LEVEL_SENSOR = 0, LEVEL_SWITCH = 1 };
-constexpr int ALM_LO_WATER_TEMP = 50;
 constexpr int SENSOR_DROPLEG_PSI = 4;
 constexpr int MAX_STAGES = 4;
 
@@ -140,7 +140,7 @@ void Run_stage(int r, int h) {
     default: {
       float t = 0;
       if (!Analog_in(&t, rfhr_water_temp)) break;
-      if (!Alarm_override_running()) Check_alarm(ALM_LO_WATER_TEMP, r, h, 0, t);
+      if (!Alarm_override_running()) Check_alarm(alm_type::LO_WATER_TEMP, r, h, 0, t);
       if (To_tenths(t) <= Ct(rfhr_ci_sp)) Digital_out(1, rfhr_outp);
       else if (To_tenths(t) > Ct(rfhr_co_sp)) Digital_out(0, rfhr_outp);
       break;

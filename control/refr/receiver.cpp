@@ -1,14 +1,12 @@
 // Receiver of a rack: the refill output by the drop-leg temperature and the
 // low liquid level alarm from a level sensor or a level switch.
+#include "Database/engine/alarm_ids.h"
 #include "control/base/alarm_link.h"
 #include "control/refr/refr_equipment.h"
 #include "control/refr/refr_io.h"
 #include "control/refr/suction.h"
 
-namespace {
-constexpr int ALM_LO_LIQUID_LEVEL = 48;         // level sensor
-constexpr int ALM_LO_LIQUID_LEVEL_SWITCH = 49;  // level switch
-}  // namespace
+namespace {}  // namespace
 
 void Receiver_level_control() {
   float t = 0;
@@ -21,8 +19,8 @@ void Receiver_level_control() {
   int low = 0;
   if (Point_configured(rfsu_liq_lvl_anlg_inp)) {
     if (Analog_in(&level, rfsu_liq_lvl_anlg_inp))
-      Check_alarm(ALM_LO_LIQUID_LEVEL, rack, 0, 0, level);
+      Check_alarm(alm_type::LO_LIQUID_LEVEL, rack, 0, 0, level);
   } else if (Digital_in(&low, rfsu_liq_lvl_digi_inp)) {
-    Check_alarm_onoff(ALM_LO_LIQUID_LEVEL_SWITCH, rack, 0, 0, low);
+    Check_alarm_onoff(alm_type::LO_LIQUID_LEVEL_SWITCH, rack, 0, 0, low);
   }
 }

@@ -3,6 +3,7 @@
 // left and ends the override when it runs out.
 #include <cstring>
 
+#include "Database/engine/alarm_ids.h"
 #include "Database/engine/dim_sizes.h"
 #include "Database/hooks/hooks.h"
 #include "control/base/alarm_link.h"
@@ -16,8 +17,6 @@ namespace {
 
 enum : int { OVR_OFF = 0, OVR_RUNNING = 1, OVR_CANCEL = 2, OVR_START = 3 };
 
-constexpr int ALM_SUSPEND = 178;  // almr_alms_suspend
-constexpr int ALM_HI_CASE = 38, ALM_LO_CASE = 39, ALM_LO_DUAL = 127, ALM_HI_DUAL = 128;
 // Packed codes (group x 10000 + number) of the screens that show the case
 // overrides; they are rebuilt when one ends.
 constexpr int32_t CASE_OVERRIDE_SCREENS[] = {20101, 20102};
@@ -27,7 +26,7 @@ void End_rack(int r, int32_t* t) {
   Stop_timer32(t);
   Gl_putval(OVR_OFF, refr_rack_alarm_override, r);
   Gl_putval(0, refr_rack_alarm_time_remaining, r);
-  Check_alarm_onoff(ALM_SUSPEND, r, 0, 0, 1);
+  Check_alarm_onoff(alm_type::ALARMS_SUSPEND, r, 0, 0, 1);
 }
 
 void Rack_override(int r) {
@@ -37,7 +36,7 @@ void Rack_override(int r) {
     case OVR_START:
       Gl_putval(OVR_RUNNING, refr_rack_alarm_override, r);
       Set_timer32(t, Db_getval(refr_rack_alarm_duration, r) * 60);
-      Check_alarm_onoff(ALM_SUSPEND, r, 0, 0, 0);
+      Check_alarm_onoff(alm_type::ALARMS_SUSPEND, r, 0, 0, 0);
       return;
     case OVR_CANCEL:
       // The end below writes 0 and releases the alarms: one release only.
@@ -65,10 +64,10 @@ void Case_override(int g, int c, int k) {
       Set_timer32(t, Db_getval(rfct_soft_alarm_duration, g, c, k) * 60);
       if (Db_getval(rfct_type, g, c) == 0) {
         // Values that cannot trip end pending trips of the case.
-        Check_alarm(ALM_LO_CASE, g, c, k, 200.0);
-        Check_alarm(ALM_HI_CASE, g, c, k, -200.0);
-        Check_alarm(ALM_LO_DUAL, g, c, k, 200.0);
-        Check_alarm(ALM_HI_DUAL, g, c, k, -200.0);
+        Check_alarm(alm_type::LO_CASE_TEMP, g, c, k, 200.0);
+        Check_alarm(alm_type::HI_CASE_TEMP, g, c, k, -200.0);
+        Check_alarm(alm_type::LO_CASE_DUAL, g, c, k, 200.0);
+        Check_alarm(alm_type::HI_CASE_DUAL, g, c, k, -200.0);
       }
       return;
     case OVR_CANCEL: Stop_timer32(t); break;

@@ -2,6 +2,7 @@
 // switched by the liquid temperature after the subcooler while a compressor
 // of the group runs, with minimum on and off times; all compressors stopped,
 // the valves close after the proof delay.
+#include "Database/engine/alarm_ids.h"
 #include "Database/engine/dim_sizes.h"
 #include "control/base/alarm_link.h"
 #include "control/refr/refr_countdowns.h"
@@ -12,7 +13,6 @@
 
 namespace {
 
-constexpr int ALM_HI_SUBCOOL = 40;
 enum : int { MIN_ON = 0, MIN_OFF = 1 };
 
 float previous_temp[DIM_SC + 1];
@@ -116,6 +116,6 @@ void Subcooler_control() {
     }
     Drive_valve(k, v, o, n, running);
   }
-  if (have_temp && !Alarm_override_running()) Check_alarm(ALM_HI_SUBCOOL, k, 0, 0, temp);
+  if (have_temp && !Alarm_override_running()) Check_alarm(alm_type::HI_SUBCOOL_TEMP, k, 0, 0, temp);
   previous_temp[k] = temp;
 }

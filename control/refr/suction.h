@@ -6,39 +6,8 @@
 #pragma once
 #include <cstdint>
 
+#include "Database/engine/alarm_ids.h"
 #include "control/refr/refr_state.h"
-
-// Alarm types these routines check.
-enum : int {
-  ALM_PHASE_LOSS = 18,
-  ALM_HI_DESUPERHEAT = 19,
-  ALM_HI_SUCTION_PSI = 20,
-  ALM_LO_SUCTION_PSI = 21,
-  ALM_HI_SUCTION_TEMP = 22,
-  ALM_LO_SUCTION_TEMP = 23,
-  ALM_COMP_FAIL = 24,
-  ALM_COMP_SHORT_CYCLE = 25,
-  ALM_COMP_HI_RESETS = 26,
-  ALM_COMP_INV_FAIL = 27,
-  ALM_COMP_OIL_DIFF = 28,
-  ALM_HI_OIL_PSI = 29,
-  ALM_LO_OIL_PSI = 30,
-  ALM_HI_OIL_RESETS = 31,
-  ALM_HI_OIL_TEMP = 32,
-  ALM_LO_OIL_TEMP = 33,
-  ALM_HI_OIL_SUMP_TEMP = 34,
-  ALM_LO_OIL_SUMP_TEMP = 35,
-  ALM_HI_DSCH_TEMP = 36,
-  ALM_HI_DSCH_PSI = 37,
-  ALM_HI_DROPLEG_TEMP = 43,
-  ALM_COND_HI_RESETS = 44,
-  ALM_COMP_OIL_INPUT = 85,
-  ALM_COMP_OIL_MONITOR = 139,
-  ALM_LOW_DISCH_FAIL = 165,
-  ALM_LO_SUPERHEAT = 187,
-  ALM_HI_SUPERHEAT = 188,
-  ALM_LO_DSCH_PSI = 192,
-};
 
 // Suction status (rfsg_algo_sctn_status).
 enum : uint8_t {
@@ -123,7 +92,7 @@ extern suction_state_rec suction_state;
 int Count_cycle(int32_t row_pnum, cycle_ring* ring, int i1, int i2);
 // Count_cycle for the current group and compressor, the count written to
 // count_pnum and checked with alarm alm (unless the rack's override runs).
-void Count_comp_cycle(int32_t row_pnum, cycle_ring* ring, int32_t count_pnum, int alm);
+void Count_comp_cycle(int32_t row_pnum, cycle_ring* ring, int32_t count_pnum, alm_type alm);
 
 // Clears the suction control state that is not a parameter (start-up).
 void Suction_state_reset();

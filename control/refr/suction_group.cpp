@@ -1,6 +1,7 @@
 // Suction group control: the rack and group safeties, the suction control
 // call, and the walk over the group's compressors from the lead compressor
 // that stages outputs and unloaders to the current pattern and proves them.
+#include "Database/engine/alarm_ids.h"
 #include "control/base/alarm_link.h"
 #include "control/refr/comp_patterns.h"
 #include "control/refr/refr_countdowns.h"
@@ -231,7 +232,7 @@ void Group_step(int g, bool last, oil_aux* oil) {
   bool inverter_rules = Group_is_inverter(g) && !alternate_pattern[g];
   float v = 0.0f;
   if (Analog_in(&v, rfsg_despht_temp) && !Alarm_override_running())
-    Check_alarm(ALM_HI_DESUPERHEAT, g, 0, 0, v);
+    Check_alarm(alm_type::HI_DESUPERHEAT, g, 0, 0, v);
   Superheat_calc();
   Suction_psi_safety();
   if (Db_getval(refr_two_stage_cntl_enabl, rack)) {
@@ -284,7 +285,7 @@ void Suction_group_control() {
   Discharge_psi_safety();
   float dleg = 0.0f;
   if (Analog_in(&dleg, rfcd_dleg_temp) && !Alarm_override_running())
-    Check_alarm(ALM_HI_DROPLEG_TEMP, r, 0, 0, dleg);
+    Check_alarm(alm_type::HI_DROPLEG_TEMP, r, 0, 0, dleg);
   int positions = Db_getval(refr_num_of_sctn_grps_per_rack, r);
   int last = 0;
   for (int pos = 1; pos <= positions && pos <= 5; pos++) {
@@ -324,7 +325,7 @@ int Count_cycle(int32_t row_pnum, cycle_ring* ring, int i1, int i2) {
   return n;
 }
 
-void Count_comp_cycle(int32_t row_pnum, cycle_ring* ring, int32_t count_pnum, int alm) {
+void Count_comp_cycle(int32_t row_pnum, cycle_ring* ring, int32_t count_pnum, alm_type alm) {
   int g = suction_group, c = compressor;
   int n = Count_cycle(row_pnum, ring, g, c);
   if (n < 0) return;
@@ -334,7 +335,7 @@ void Count_comp_cycle(int32_t row_pnum, cycle_ring* ring, int32_t count_pnum, in
 
 void Compressor_cycle_count() {
   Count_comp_cycle(almr_comp_short_cycle, &suction_state.comp_cycle_ring[suction_group][compressor],
-                   almr_cyc_comp_count, ALM_COMP_SHORT_CYCLE);
+                   almr_cyc_comp_count, alm_type::COMP_SHORT_CYCLE);
 }
 
 float Group_capacity() {
@@ -409,10 +410,10 @@ void Compressor_proof() {
   if (st < 0) return;
   if (st == 1) {
     Cput(CP_ON, rfcp_status);
-    Check_alarm_onoff(ALM_COMP_FAIL, g, c, 0, 1);
+    Check_alarm_onoff(alm_type::COMP_FAIL, g, c, 0, 1);
   } else {
     Cput(CP_ON_NO_RESPONSE, rfcp_status);
-    if (!Alarm_override_running()) Check_alarm_onoff(ALM_COMP_FAIL, g, c, 0, 0);
+    if (!Alarm_override_running()) Check_alarm_onoff(alm_type::COMP_FAIL, g, c, 0, 0);
   }
 }
 

@@ -4,6 +4,7 @@
 // pumps of the supply rack with lead/lag, alternation and flow supervision.
 #include <cmath>
 
+#include "Database/engine/alarm_ids.h"
 #include "control/base/alarm_link.h"
 #include "control/base/ctrl_blocks.h"
 #include "control/refr/condenser.h"
@@ -63,7 +64,7 @@ verify pump_verify[6][3];
 
 // The status of an output after one pass of verification; alm is checked
 // once the verification has ended.
-int Verify_output(verify* v, int command, bool reads, int proof, int alm, int i1, int i2) {
+int Verify_output(verify* v, int command, bool reads, int proof, alm_type alm, int i1, int i2) {
   if (!reads) {
     v->last = static_cast<uint8_t>(command);
     v->count = 0;
@@ -129,7 +130,8 @@ void Wcc_pump_output(int w, int k, int command, bool forced, bool* changed) {
     Put_digi_current_value(static_cast<uint8_t>(command), rfcd_wcc_pump_ctrl, w, k);
     uint8_t proof = 0;
     bool reads = Db_cgetb(&proof, digi_current_value, rfcd_wcc_pump_ctrl_proof, w, k) != 0;
-    status = Verify_output(&pump_verify[w][k], command, reads, proof, ALM_WATER_PUMP_FAIL, w, k);
+    status =
+        Verify_output(&pump_verify[w][k], command, reads, proof, alm_type::WATER_PUMP_FAIL, w, k);
     int sw = Db_getval(rfcd_wcc_pump_switch_state, w);
     if (sw == 2 || sw == 3) status = command ? OUT_LOCKED_ON : OUT_LOCKED_OFF;
   }
@@ -249,8 +251,9 @@ void Wcc_tower_fan(int r) {
     Digital_out(command, rfcd_wcc_tower_fan);
     int proof = 0;
     bool reads = Digital_in(&proof, rfcd_wcc_tower_fan_proof);
-    Gl_putval(Verify_output(&tower_fan_verify[r], command, reads, proof, ALM_WCC_CT_FAN_FAIL, r, 0),
-              rfcd_wcc_tower_fan_status, r);
+    Gl_putval(
+        Verify_output(&tower_fan_verify[r], command, reads, proof, alm_type::WCC_CT_FAN_FAIL, r, 0),
+        rfcd_wcc_tower_fan_status, r);
     return;
   }
   Digital_out(command, rfcd_inv_run);
@@ -297,8 +300,9 @@ void Wcc_tower_spray(int r) {
   Digital_out(command, rfcd_wcc_tower_spray);
   int proof = 0;
   bool reads = Digital_in(&proof, rfcd_wcc_tower_spray_proof);
-  Gl_putval(Verify_output(&spray_verify[r], command, reads, proof, ALM_WCC_CT_SPRAY_FAIL, r, 0),
-            rfcd_wcc_tower_spray_status, r);
+  Gl_putval(
+      Verify_output(&spray_verify[r], command, reads, proof, alm_type::WCC_CT_SPRAY_FAIL, r, 0),
+      rfcd_wcc_tower_spray_status, r);
 }
 
 bool Wcc_pump_control(int r) {
@@ -342,7 +346,7 @@ bool Wcc_pump_control(int r) {
     lead_wcc_pump[w] = static_cast<uint8_t>(exists[1] ? 1 : 2);
     if (sw != 0) {
       sw = 0;
-      if (alarmed_pump[w]) Check_alarm_onoff(ALM_WATER_PUMP_FAIL, w, alarmed_pump[w], 0, 1);
+      if (alarmed_pump[w]) Check_alarm_onoff(alm_type::WATER_PUMP_FAIL, w, alarmed_pump[w], 0, 1);
       alarmed_pump[w] = 0;
     }
   }
@@ -360,10 +364,10 @@ bool Wcc_pump_control(int r) {
     flow_wait[w]--;
     status = WCC_FLOW_CHECK_DELAY;
   } else if (flow) {
-    Check_alarm_onoff(ALM_NO_WATER_FLOW, w, 0, 0, 1);
+    Check_alarm_onoff(alm_type::NO_WATER_FLOW, w, 0, 0, 1);
     status = WCC_MAINTAINING;
   } else {
-    Check_alarm_onoff(ALM_NO_WATER_FLOW, w, 0, 0, 0);
+    Check_alarm_onoff(alm_type::NO_WATER_FLOW, w, 0, 0, 0);
     status = sw == 3 ? WCC_PUMP_SWITCH_NO_FLOW : WCC_PUMP_NO_FLOW;
   }
   bool alternated = false;
@@ -380,7 +384,7 @@ bool Wcc_pump_control(int r) {
     } else if (sw == 1) {
       sw = 2;
       alarmed_pump[w] = lead_wcc_pump[w];
-      Check_alarm_onoff(ALM_WATER_PUMP_FAIL, w, lead_wcc_pump[w], 0, 0);
+      Check_alarm_onoff(alm_type::WATER_PUMP_FAIL, w, lead_wcc_pump[w], 0, 0);
     }
   }
   Gl_putval(sw, rfcd_wcc_pump_switch_state, w);

@@ -20,8 +20,8 @@ class CommStatusTest : public RackHookTest {
     RackHookTest::SetUp();
     reports.clear();
     refreshes.clear();
-    hook_link.alarm_report = [](int alm, int i1, int i2, int i3, int state) {
-      reports.push_back({alm, i1, i2, i3, state});
+    hook_link.alarm_report = [](alm_type alm, int i1, int i2, int i3, int state) {
+      reports.push_back({Alm_row(alm), i1, i2, i3, state});
     };
     hook_link.current_screen = [] { return screen_shown; };
     hook_link.request_refresh = [](int level) { refreshes.push_back(level); };

@@ -1,5 +1,6 @@
 // Alarm detection: rounding, compare kinds, trip delays and the events they
 // send, fixed-alarm reports.
+#include "Database/engine/alarm_ids.h"
 #include "alarm_env.h"
 
 namespace {
@@ -19,8 +20,8 @@ TEST_F(AlarmDetect, ValueAtTheSetpointRaisesNothing) {
   for (int compare : {1, 2}) {  // below, above
     Config_row(3, 73, 2, compare, 40.0, 0, 0);
     Db_putval(3, almm_anlg_alarm_index, p, 1);
-    EXPECT_FALSE(Alarm_check(73, p, 1, 0, 40.0)) << compare;
-    EXPECT_FALSE(Alarm_check(73, p, 1, 0, 40.04)) << compare;  // rounds to 40.0
+    EXPECT_FALSE(Alarm_check(alm_type::MON_ANLG_HI, p, 1, 0, 40.0)) << compare;
+    EXPECT_FALSE(Alarm_check(alm_type::MON_ANLG_HI, p, 1, 0, 40.04)) << compare;  // rounds to 40.0
     EXPECT_EQ(Db_getval(acfg_trip_timer, 4), TRIP_IDLE);
   }
 }
@@ -31,14 +32,14 @@ TEST_F(AlarmDetect, TripDelayRaisesAndTheValueClears) {
   Config_row(r, 73, 2, 2, 40.0, 1, 1);
   Db_putval(r, almm_anlg_alarm_index, p, 1);
   const int32_t start = Alarm_now();
-  EXPECT_TRUE(Alarm_check(73, p, 1, 0, 45.2));
+  EXPECT_TRUE(Alarm_check(alm_type::MON_ANLG_HI, p, 1, 0, 45.2));
   EXPECT_EQ(Db_getval(acfg_trip_timer, r + 1), 60);
   EXPECT_EQ(Db_getval(acfg_pend_start, r + 1), start);
   for (int s = 0; s < 60; ++s) Alarm_second_tick();
   EXPECT_EQ(Db_getval(acfg_trip_timer, r + 1), 0);
   EXPECT_EQ(Db_getval(acfg_pend_start, r + 1), 1);
   EXPECT_TRUE(events().empty());
-  EXPECT_TRUE(Alarm_check(73, p, 1, 0, 45.2));
+  EXPECT_TRUE(Alarm_check(alm_type::MON_ANLG_HI, p, 1, 0, 45.2));
   Run_pending_tasks();
   ASSERT_EQ(events().size(), 1u);
   const msg_buf& m = events()[0];
@@ -58,10 +59,10 @@ TEST_F(AlarmDetect, TripDelayRaisesAndTheValueClears) {
   EXPECT_EQ(Db_getval(alog_config_index, 1), r);
   EXPECT_EQ(Db_getval(alog_lookup, 1), 73);
   // Still true: nothing more is sent.
-  Alarm_check(73, p, 1, 0, 46.0);
+  Alarm_check(alm_type::MON_ANLG_HI, p, 1, 0, 46.0);
   Run_pending_tasks();
   EXPECT_EQ(events().size(), 1u);
-  EXPECT_FALSE(Alarm_check(73, p, 1, 0, 39.0));
+  EXPECT_FALSE(Alarm_check(alm_type::MON_ANLG_HI, p, 1, 0, 39.0));
   Run_pending_tasks();
   ASSERT_EQ(events().size(), 2u);
   EXPECT_EQ(events()[1].body[1], 0);
@@ -75,9 +76,9 @@ TEST_F(AlarmDetect, TripDelayRaisesAndTheValueClears) {
 TEST_F(AlarmDetect, FalseCheckWhilePendingGoesIdleWithoutEvent) {
   Config_row(0, 73, 2, 2, 40.0, 1, 1);
   Db_putval(0, almm_anlg_alarm_index, 2, 1);
-  Alarm_check(73, 2, 1, 0, 41.0);
+  Alarm_check(alm_type::MON_ANLG_HI, 2, 1, 0, 41.0);
   EXPECT_EQ(Db_getval(acfg_trip_timer, 1), 60);
-  Alarm_check(73, 2, 1, 0, 39.0);
+  Alarm_check(alm_type::MON_ANLG_HI, 2, 1, 0, 39.0);
   Run_pending_tasks();
   EXPECT_EQ(Db_getval(acfg_trip_timer, 1), TRIP_IDLE);
   EXPECT_TRUE(events().empty());
@@ -101,8 +102,9 @@ TEST_F(AlarmDetect, CompareKindsTable) {
     Db_putval(2, acfg_cycles, r + 1);
     Db_putval(r, almm_digi_alarm_index, 9, 1);
     Db_putval(r, almm_anlg_alarm_index, 9, 1);
-    const bool cond = c.type == 73 ? Alarm_check(c.type, 9, 1, 0, static_cast<double>(c.value))
-                                   : Alarm_check(c.type, 9, 1, 0, c.value);
+    const bool cond = c.type == 73
+                          ? Alarm_check(Alm_of_row(c.type), 9, 1, 0, static_cast<double>(c.value))
+                          : Alarm_check(Alm_of_row(c.type), 9, 1, 0, c.value);
     EXPECT_EQ(cond, c.cond);
     Run_pending_tasks();
     ASSERT_EQ(events().size(), c.cond ? 1u : 0u);
@@ -117,7 +119,7 @@ TEST_F(AlarmDetect, CountTypesRaiseAtOnceDespiteADelay) {
   Config_row(20, 25, 2, 8, 0, 10, 1);  // a 10-minute delay that does not apply
   Db_putval(3, acfg_cycles, 21);
   Db_putval(20, almr_comp_short_cycle, 1, 2);
-  EXPECT_TRUE(Alarm_check(25, 1, 2, 0, 4));
+  EXPECT_TRUE(Alarm_check(alm_type::COMP_SHORT_CYCLE, 1, 2, 0, 4));
   EXPECT_EQ(Db_getval(acfg_pend_start, 21), 1);
   Run_pending_tasks();
   ASSERT_EQ(events().size(), 1u);
@@ -128,16 +130,16 @@ TEST_F(AlarmDetect, CountTypesRaiseAtOnceDespiteADelay) {
 
 TEST_F(AlarmDetect, NothingWithoutAnActiveConfiguration) {
   // No row (65535), a row switched off by level 0 or 6, a fixed type, an unknown type.
-  EXPECT_FALSE(Alarm_check(73, 4, 1, 0, 99.0));
+  EXPECT_FALSE(Alarm_check(alm_type::MON_ANLG_HI, 4, 1, 0, 99.0));
   Config_row(1, 73, 0, 2, 40.0, 0, 0);
   Db_putval(1, almm_anlg_alarm_index, 4, 1);
-  EXPECT_FALSE(Alarm_check(73, 4, 1, 0, 99.0));
+  EXPECT_FALSE(Alarm_check(alm_type::MON_ANLG_HI, 4, 1, 0, 99.0));
   Db_putval(6, acfg_enable, 2);
-  EXPECT_FALSE(Alarm_check(73, 4, 1, 0, 99.0));
+  EXPECT_FALSE(Alarm_check(alm_type::MON_ANLG_HI, 4, 1, 0, 99.0));
   EXPECT_EQ(Db_getval(acfg_trip_timer, 2), TRIP_IDLE);
-  EXPECT_FALSE(Alarm_check(72, 1, 0, 0, 1));
-  EXPECT_FALSE(Alarm_check(247, 1, 0, 0, 1));
-  EXPECT_FALSE(Alarm_check(-1, 1, 0, 0, 1));
+  EXPECT_FALSE(Alarm_check(alm_type::TEST_ALARM, 1, 0, 0, 1));
+  EXPECT_FALSE(Alarm_check(Alm_of_row(247), 1, 0, 0, 1));
+  EXPECT_FALSE(Alarm_check(Alm_of_row(-1), 1, 0, 0, 1));
   EXPECT_NE(Log_capture_take().find("alarm type 247 unknown"), std::string::npos);
   Run_pending_tasks();
   EXPECT_TRUE(events().empty());
@@ -147,8 +149,8 @@ TEST_F(AlarmDetect, RemoteWindowRoleChecksNothing) {
   Config_row(0, 73, 2, 2, 40.0, 0, 0);
   Db_putval(0, almm_anlg_alarm_index, 1, 1);
   unit_type = JX;
-  EXPECT_FALSE(Alarm_check(73, 1, 1, 0, 50.0));
-  Alarm_report(72, 1, 0, 0, 1);
+  EXPECT_FALSE(Alarm_check(alm_type::MON_ANLG_HI, 1, 1, 0, 50.0));
+  Alarm_report(alm_type::TEST_ALARM, 1, 0, 0, 1);
   unit_type = QX;
   Run_pending_tasks();
   EXPECT_TRUE(events().empty());
@@ -163,7 +165,7 @@ TEST_F(AlarmDetect, FixedReportsSendOnlyChanges) {
   } steps[] = {{0, false}, {1, true}, {1, false}, {0, true}, {0, false}, {255, true}};
   for (const auto& s : steps) {
     const size_t before = events().size();
-    Alarm_report(67, 1, 0, 0, s.state);
+    Alarm_report(alm_type::MODEM_FAIL, 1, 0, 0, s.state);
     Run_pending_tasks();
     EXPECT_EQ(events().size() - before, s.sent ? 1u : 0u) << s.state;
   }
@@ -177,8 +179,8 @@ TEST_F(AlarmDetect, FixedReportsSendOnlyChanges) {
   // Level 0: nothing; the test alarm is the exception.
   Db_putval(0, alms_modem_fail);
   events().clear();
-  Alarm_report(67, 1, 0, 0, 1);
-  Alarm_report(72, 1, 0, 0, 1);
+  Alarm_report(alm_type::MODEM_FAIL, 1, 0, 0, 1);
+  Alarm_report(alm_type::TEST_ALARM, 1, 0, 0, 1);
   Run_pending_tasks();
   ASSERT_EQ(events().size(), 1u);
   EXPECT_EQ(events()[0].body[2], 72);
@@ -188,11 +190,11 @@ TEST_F(AlarmDetect, FixedReportsSendOnlyChanges) {
 TEST_F(AlarmDetect, DeviceAlarmsWaitWhileTheNetworkIsDown) {
   Db_putval(2, alms_io_comm_error, 3, 7);  // node type 2, node 7
   Db_putval(1, alms_io_network_fail_stat);
-  Alarm_report(69, 3, 7, 0, 1);
+  Alarm_report(alm_type::IO_COMM_ERROR, 3, 7, 0, 1);
   Run_pending_tasks();
   EXPECT_TRUE(events().empty());
   Db_putval(2, alms_io_network_fail_stat);
-  Alarm_report(69, 3, 7, 0, 1);
+  Alarm_report(alm_type::IO_COMM_ERROR, 3, 7, 0, 1);
   Run_pending_tasks();
   EXPECT_EQ(events().size(), 1u);
 }

@@ -5,11 +5,14 @@
 #include <cmath>
 #include <vector>
 
+#include "Database/engine/alarm_ids.h"
+
 // A namespace of its own: other test environments define a Check of their own.
 namespace captured {
 
 struct Check {
-  int alm, i1, i2;
+  alm_type alm;
+  int i1, i2;
   double value;
   bool operator==(const Check& o) const {
     return alm == o.alm && i1 == o.i1 && i2 == o.i2 && std::fabs(value - o.value) < 0.01;
@@ -17,10 +20,10 @@ struct Check {
 };
 inline std::vector<Check> checks;
 
-inline void Capture_value(int alm, int i1, int i2, int, double v) {
+inline void Capture_value(alm_type alm, int i1, int i2, int, double v) {
   checks.push_back({alm, i1, i2, v});
 }
-inline void Capture_onoff(int alm, int i1, int i2, int, int v) {
+inline void Capture_onoff(alm_type alm, int i1, int i2, int, int v) {
   checks.push_back({alm, i1, i2, double(v)});
 }
 

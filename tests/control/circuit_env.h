@@ -15,7 +15,8 @@
 #include "slib/util.h"
 
 struct Check {
-  int alm, i1, i2, i3;
+  alm_type alm;
+  int i1, i2, i3;
   double value;
   bool operator==(const Check& o) const {
     return alm == o.alm && i1 == o.i1 && i2 == o.i2 && i3 == o.i3 &&
@@ -29,10 +30,10 @@ class Circuits : public RefrTest {
     static std::vector<Check> c;
     return c;
   }
-  static void Capture_value(int alm, int i1, int i2, int i3, double v) {
+  static void Capture_value(alm_type alm, int i1, int i2, int i3, double v) {
     checks().push_back({alm, i1, i2, i3, v});
   }
-  static void Capture_onoff(int alm, int i1, int i2, int i3, int v) {
+  static void Capture_onoff(alm_type alm, int i1, int i2, int i3, int v) {
     checks().push_back({alm, i1, i2, i3, double(v)});
   }
 

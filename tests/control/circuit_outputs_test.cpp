@@ -125,16 +125,16 @@ TEST_F(Outputs, CaseAlarmsHeldOffAroundDefrost) {
   Db_putval(0, almr_hi_case_temp, 1, 1, 1);
   Db_putfval(30.0f, acfg_setpoint, 1);  // 35 is above: would trip
   Run(CS_CUTIN);
-  EXPECT_EQ(checks().back(), (Check{38, 1, 1, 1, 35.0}));
+  EXPECT_EQ(checks().back(), (Check{alm_type::HI_CASE_TEMP, 1, 1, 1, 35.0}));
   for (int s : {CS_DRIP, CS_DEFROST, CS_MANUAL_DEFROST, CS_SHUTDOWN}) {
     checks().clear();
     Run(s);
-    for (const Check& k : checks()) EXPECT_NE(k.alm, 38) << s;
+    for (const Check& k : checks()) EXPECT_NE(k.alm, alm_type::HI_CASE_TEMP) << s;
   }
   checks().clear();
   Timer(CD_CT_ALARM_DELAY) = 5;
   Run(CS_CUTIN);
-  for (const Check& k : checks()) EXPECT_NE(k.alm, 38);
+  for (const Check& k : checks()) EXPECT_NE(k.alm, alm_type::HI_CASE_TEMP);
   // The rack's alarm override keeps the case from being checked at all.
   Timer(CD_CT_ALARM_DELAY) = TIMER16_STOPPED;
   refr_cd.rack[1].alarm_override = 100;
@@ -154,8 +154,10 @@ TEST_F(Outputs, DoorAlarms) {
   Run(CS_CUTIN);
   std::vector<Check> doors;
   for (const Check& k : checks())
-    if (k.alm == 140 || k.alm == 154) doors.push_back(k);
-  std::vector<Check> want = {{140, 1, 1, 1, 1.0}, {154, 1, 1, 1, 12.5}};
+    if (k.alm == alm_type::BOX_DOOR_OPEN || k.alm == alm_type::BOX_DOOR_POSITION)
+      doors.push_back(k);
+  std::vector<Check> want = {{alm_type::BOX_DOOR_OPEN, 1, 1, 1, 1.0},
+                             {alm_type::BOX_DOOR_POSITION, 1, 1, 1, 12.5}};
   EXPECT_EQ(doors, want);
 }
 

@@ -323,10 +323,10 @@ TEST_F(Step, OverrideKeyCancelsTripsAndHoldsAlarmsOff) {
   Run();
   std::vector<Check> want;
   for (int k = 1; k <= 2; k++) {
-    want.push_back({39, 1, 1, k, 200.0});
-    want.push_back({38, 1, 1, k, -200.0});
-    want.push_back({127, 1, 1, k, 200.0});
-    want.push_back({128, 1, 1, k, -200.0});
+    want.push_back({alm_type::LO_CASE_TEMP, 1, 1, k, 200.0});
+    want.push_back({alm_type::HI_CASE_TEMP, 1, 1, k, -200.0});
+    want.push_back({alm_type::LO_CASE_DUAL, 1, 1, k, 200.0});
+    want.push_back({alm_type::HI_CASE_DUAL, 1, 1, k, -200.0});
   }
   EXPECT_EQ(checks(), want);
   EXPECT_EQ(Timer(CD_CT_OVERRIDE), 100);

@@ -8,6 +8,7 @@
 
 #include <cstring>
 
+#include "Database/engine/alarm_ids.h"
 #include "Database/engine/hook_registry.h"
 #include "Database/engine/index_codes.h"
 #include "alarm_capture.h"
@@ -75,7 +76,7 @@ class Condenser : public RefrTest {
     Refr_tick_timers();
     Set_current_rack(1);
   }
-  static int Checks_of(int alm) {
+  static int Checks_of(alm_type alm) {
     int n = 0;
     for (const Check& c : checks) n += c.alm == alm;
     return n;
@@ -187,9 +188,9 @@ TEST_F(Condenser, ProofIsNotTestedWhileTheDriveRunsSlow) {
     Set_fan_stage(1);
     Condenser_fan_on();
     EXPECT_EQ(Fan_status(1), c.status);
-    EXPECT_EQ(Checks_of(ALM_FAN_FAIL), c.alarms);
+    EXPECT_EQ(Checks_of(alm_type::FAN_FAIL), c.alarms);
     if (c.alarms) {
-      EXPECT_EQ(checks.back(), (Check{ALM_FAN_FAIL, 1, 1, 0}));
+      EXPECT_EQ(checks.back(), (Check{alm_type::FAN_FAIL, 1, 1, 0}));
     }
   }
 }
@@ -400,7 +401,7 @@ TEST_F(Drive, FaultBypassesAtOnceWithoutResetsAndAClearWaitsForThePressure) {
   EXPECT_EQ(Digital(BYPASS_BP), 0);
   EXPECT_EQ(Db_raw_get(digi_override_status, BYPASS_BP), 0);
   ASSERT_FALSE(checks.empty());
-  EXPECT_EQ(checks.back(), (Check{ALM_COND_INV_FAIL, 1, 0, 0}));
+  EXPECT_EQ(checks.back(), (Check{alm_type::COND_INV_FAIL, 1, 0, 0}));
 }
 
 TEST_F(Drive, DriveNodeOfflineWithItsBypassCountsAsTripped) {
@@ -513,7 +514,7 @@ TEST_F(Evap, PumpWithoutProofHandsTheLeadOverAndGetsItBackLater) {
   EXPECT_EQ(Digital(PUMP_BP), 0);
   EXPECT_EQ(refr_state.lead_pump[1], 1);
   EXPECT_EQ(refr_state.pump_switched_on_no_proof[1], 1);
-  EXPECT_EQ(checks.back(), (Check{ALM_WATER_PUMP_FAIL, 1, 1, 0}));
+  EXPECT_EQ(checks.back(), (Check{alm_type::WATER_PUMP_FAIL, 1, 1, 0}));
   Evap_pass(1);
   EXPECT_EQ(Digital(PUMP_BP + 1), 1);
   // 100 passes of a one-second condenser interval later the lead goes back.
@@ -723,7 +724,7 @@ TEST_F(Water, TowerFanIsVerifiedForTwentyPasses) {
   checks.clear();
   Water_pass(1);
   EXPECT_EQ(status(), 5);
-  EXPECT_EQ(checks.front(), (Check{ALM_WCC_CT_FAN_FAIL, 1, 0, 0}));
+  EXPECT_EQ(checks.front(), (Check{alm_type::WCC_CT_FAN_FAIL, 1, 0, 0}));
   Set_digital(TOWER_PROOF_BP, 1);
   Water_pass(1);
   EXPECT_EQ(status(), 3);

@@ -235,20 +235,27 @@ TEST_F(Defrost, CaseAlarmsSuppressedOnlyClear) {
   Db_putfval(20.0f, acfg_setpoint, 2);  // low alarm at 20
   Set_current_case(1);
   Case_temp_alarms(false);
-  std::vector<Check> want = {
-      {127, 1, 1, 1, 200.0}, {128, 1, 1, 1, -200.0}, {39, 1, 1, 1, 40.0}, {38, 1, 1, 1, 40.0}};
+  std::vector<Check> want = {{alm_type::LO_CASE_DUAL, 1, 1, 1, 200.0},
+                             {alm_type::HI_CASE_DUAL, 1, 1, 1, -200.0},
+                             {alm_type::LO_CASE_TEMP, 1, 1, 1, 40.0},
+                             {alm_type::HI_CASE_TEMP, 1, 1, 1, 40.0}};
   EXPECT_EQ(checks(), want);
   // Suppressed: 40 is below the high set point (can clear it) and above the
   // low one (can clear it too).
   checks().clear();
   Case_temp_alarms(true);
-  want = {{127, 1, 1, 1, 200.0}, {128, 1, 1, 1, -200.0}, {38, 1, 1, 1, 40.0}, {39, 1, 1, 1, 40.0}};
+  want = {{alm_type::LO_CASE_DUAL, 1, 1, 1, 200.0},
+          {alm_type::HI_CASE_DUAL, 1, 1, 1, -200.0},
+          {alm_type::HI_CASE_TEMP, 1, 1, 1, 40.0},
+          {alm_type::LO_CASE_TEMP, 1, 1, 1, 40.0}};
   EXPECT_EQ(checks(), want);
   // 50 would trip the high alarm: not handed to it.
   checks().clear();
   Set_analog(1, 50.0f);
   Case_temp_alarms(true);
-  want = {{127, 1, 1, 1, 200.0}, {128, 1, 1, 1, -200.0}, {39, 1, 1, 1, 50.0}};
+  want = {{alm_type::LO_CASE_DUAL, 1, 1, 1, 200.0},
+          {alm_type::HI_CASE_DUAL, 1, 1, 1, -200.0},
+          {alm_type::LO_CASE_TEMP, 1, 1, 1, 50.0}};
   EXPECT_EQ(checks(), want);
   // Dual temperature: the roles swap; the dual rows are missing.
   Input(rfct_dual_temp, 41);
@@ -256,11 +263,14 @@ TEST_F(Defrost, CaseAlarmsSuppressedOnlyClear) {
   Db_putval(1, rfct_dual_temp_enable, 1, 1);
   checks().clear();
   Case_temp_alarms(true);
-  want = {{39, 1, 1, 1, 200.0}, {38, 1, 1, 1, -200.0}};
+  want = {{alm_type::LO_CASE_TEMP, 1, 1, 1, 200.0}, {alm_type::HI_CASE_TEMP, 1, 1, 1, -200.0}};
   EXPECT_EQ(checks(), want);
   checks().clear();
   Case_temp_alarms(false);
-  want = {{39, 1, 1, 1, 200.0}, {38, 1, 1, 1, -200.0}, {127, 1, 1, 1, 50.0}, {128, 1, 1, 1, 50.0}};
+  want = {{alm_type::LO_CASE_TEMP, 1, 1, 1, 200.0},
+          {alm_type::HI_CASE_TEMP, 1, 1, 1, -200.0},
+          {alm_type::LO_CASE_DUAL, 1, 1, 1, 50.0},
+          {alm_type::HI_CASE_DUAL, 1, 1, 1, 50.0}};
   EXPECT_EQ(checks(), want);
 }
 

@@ -185,7 +185,7 @@ TEST_F(Reclaim, WaterHeaterBetweenItsPointsWithItsAlarm) {
     Pass();
     EXPECT_EQ(Digital(5), on) << t;
   }
-  EXPECT_EQ(checks().back(), (Check{50, 1, 1, 0, 120.0}));
+  EXPECT_EQ(checks().back(), (Check{alm_type::LO_WATER_TEMP, 1, 1, 0, 120.0}));
 }
 
 TEST_F(Reclaim, Receiver) {
@@ -204,11 +204,11 @@ TEST_F(Reclaim, Receiver) {
   Db_raw_put(rfsu_liq_lvl_digi_inp, 43, 1);
   Set_digital(43, 1);
   Receiver_level_control();
-  EXPECT_EQ(checks().back(), (Check{49, 1, 0, 0, 1}));
+  EXPECT_EQ(checks().back(), (Check{alm_type::LO_LIQUID_LEVEL_SWITCH, 1, 0, 0, 1}));
   Point(dbsy_anlg_si_bdpt_num, rfsu_liq_lvl_anlg_inp, 4);
   Set_analog(4, 12.5f);
   Receiver_level_control();
-  EXPECT_EQ(checks().back(), (Check{48, 1, 0, 0, 12.5}));
+  EXPECT_EQ(checks().back(), (Check{alm_type::LO_LIQUID_LEVEL, 1, 0, 0, 12.5}));
   EXPECT_EQ(checks().size(), 2u);
   refr_cd.rack[1].alarm_override = 30;
   Receiver_level_control();

@@ -120,7 +120,7 @@ class HvacTest : public Db_task_test {
     for (const std::string& s : trace()) n += s == routine;
     return n;
   }
-  static int Checks(int alm) {
+  static int Checks(alm_type alm) {
     int n = 0;
     for (const captured::Check& c : captured::checks) n += c.alm == alm;
     return n;

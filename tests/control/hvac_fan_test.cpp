@@ -66,10 +66,10 @@ TEST_F(HvacFan, NoProofAlarmAndLockout) {
   captured::checks.clear();
   Run_seconds(15);  // the next run finds it on without proof
   EXPECT_EQ(hvac_state.hvac_units[1].fan_failed, 0);
-  EXPECT_EQ(Checks(51), 0);
+  EXPECT_EQ(Checks(alm_type::AH_FAN_DOWN), 0);
   Run_seconds(1);
   EXPECT_EQ(hvac_state.hvac_units[1].fan_failed, 1);
-  EXPECT_EQ(captured::checks.back(), (Check{51, 1, 0, 0}));
+  EXPECT_EQ(captured::checks.back(), (Check{alm_type::AH_FAN_DOWN, 1, 0, 0}));
   // The lockout delay counts from the first run that switched the fan on.
   EXPECT_EQ(Seconds_until(6, 400), 300 - 16);
   Db_putval(1, hvfn_lockout_enable, 1);
@@ -84,7 +84,7 @@ TEST_F(HvacFan, NoProofAlarmAndLockout) {
   EXPECT_EQ(Status(), 7);
   Run_seconds(1);  // the relay is on again: proven
   EXPECT_EQ(hvac_state.hvac_units[1].fan_failed, 0);
-  EXPECT_EQ(captured::checks.back(), (Check{51, 1, 0, 1}));
+  EXPECT_EQ(captured::checks.back(), (Check{alm_type::AH_FAN_DOWN, 1, 0, 1}));
 }
 
 // On demand the fan runs while a stage asks for it and stops the post delay
@@ -190,7 +190,7 @@ TEST_F(HvacFan, InverterResetsThenBypass) {
   EXPECT_EQ(Digital(BYPASS), 1);
   EXPECT_EQ(Db_getval(hvfn_inv_bypass_stat, 1), 1);
   Run_seconds(1);
-  EXPECT_EQ(captured::checks.back(), (Check{65, 1, 0, 1}));
+  EXPECT_EQ(captured::checks.back(), (Check{alm_type::AH_FAN_INV_FAILURE, 1, 0, 1}));
   // Cleared by the user.
   Set_digital(FAULT, 0);
   Db_putval(1, hvfn_clear_inv_bypass, 1);
@@ -199,8 +199,8 @@ TEST_F(HvacFan, InverterResetsThenBypass) {
   EXPECT_EQ(Digital(BYPASS), 0);
   EXPECT_EQ(Db_getval(hvfn_inv_num_resets, 1), 0);
   EXPECT_EQ(Status(), 7);  // restarted (5), running without a proof input
-  EXPECT_EQ(Checks(65), 2);
-  EXPECT_EQ(captured::checks.back(), (Check{64, 1, 0, 0}));
+  EXPECT_EQ(Checks(alm_type::AH_FAN_INV_FAILURE), 2);
+  EXPECT_EQ(captured::checks.back(), (Check{alm_type::AH_FAN_HI_RESETS, 1, 0, 0}));
 }
 
 TEST_F(HvacFan, NoResetsAllowedBypassesAtOnce) {

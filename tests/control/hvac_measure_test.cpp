@@ -111,7 +111,8 @@ TEST_F(HvacMeasure, EnthalpyAndZoneAlarms) {
   float v;
   ASSERT_TRUE(Hvac_control_temp(&v, 1));
   EXPECT_NEAR(Db_getfval(hvac_inside_enthalpy, 1), 28.2f, 0.1f);
-  EXPECT_EQ(captured::checks, (std::vector<Check>{{56, 1, 1, 75.0}, {55, 1, 1, 75.0}}));
+  EXPECT_EQ(captured::checks, (std::vector<Check>{{alm_type::AH_LO_ZONE_TEMP, 1, 1, 75.0},
+                                                  {alm_type::AH_HI_ZONE_TEMP, 1, 1, 75.0}}));
 }
 
 TEST_F(HvacMeasure, HighSupplyLockout) {
@@ -131,7 +132,7 @@ TEST_F(HvacMeasure, HighSupplyLockout) {
     EXPECT_TRUE(Hvac_supply_temp(&v));
     EXPECT_EQ(hvac_state.hvac_units[1].high_supply_lock != 0, c.locked);
   }
-  EXPECT_EQ(captured::checks.back(), (Check{60, 1, 1, 148.9}));
+  EXPECT_EQ(captured::checks.back(), (Check{alm_type::AH_HI_SUPPLY_TEMP, 1, 1, 148.9}));
   Db_putval(0, hvac_high_supply_lockout, 1);
   Set_analog(1, 160.0f);
   float v;

@@ -31,8 +31,8 @@ TEST_F(HvacShutdown, FireShutsEveryUnitDown) {
   Set_digital(STAGE, 1);
   Db_putval(7, hvac_fan_status, 2);
   Run_seconds(1);
-  EXPECT_EQ(Checks(52), 1);
-  EXPECT_EQ(captured::checks[0], (Check{52, 1, 0, 1}));
+  EXPECT_EQ(Checks(alm_type::AH_FIRE), 1);
+  EXPECT_EQ(captured::checks[0], (Check{alm_type::AH_FIRE, 1, 0, 1}));
   for (int u = 1; u <= 2; u++) EXPECT_EQ(Db_getval(hvac_status, u), 0) << u;
   EXPECT_EQ(Digital(FAN), 0);
   EXPECT_EQ(Digital(STAGE), 0);
@@ -42,7 +42,7 @@ TEST_F(HvacShutdown, FireShutsEveryUnitDown) {
   Set_digital(FIRE, 0);
   captured::checks.clear();
   Run_seconds(1);
-  EXPECT_EQ(Checks(52), 1);
+  EXPECT_EQ(Checks(alm_type::AH_FIRE), 1);
   for (int u = 1; u <= 2; u++) EXPECT_EQ(Db_getval(hvac_status, u), 4) << u;
 }
 
@@ -55,7 +55,8 @@ TEST_F(HvacShutdown, ShutdownWithoutItsSettingOnlyChecksTheAlarm) {
   Db_putval(0, hvac_shtdwn_phloss_enabl, 1);
   EXPECT_FALSE(Hvac_shutdowns());
   EXPECT_EQ(Db_getval(hvac_status, 1), 0);  // untouched (never started)
-  EXPECT_EQ(captured::checks, (std::vector<Check>{{53, 1, 0, 1}, {54, 1, 0, 1}}));
+  EXPECT_EQ(captured::checks, (std::vector<Check>{{alm_type::AH_SMOKE, 1, 0, 1},
+                                                  {alm_type::AH_PHASE_LOSS, 1, 0, 1}}));
   // Later checks overwrite earlier ones: smoke, then phase loss.
   Db_putval(1, hvfn_shtdwn_on_smoke_detect, 1);
   Db_putval(1, hvac_shtdwn_phloss_enabl, 1);

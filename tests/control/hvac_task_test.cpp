@@ -172,7 +172,7 @@ TEST_F(HvacTask, StoreHumidityAlarms) {
   Db_putval(1, syst_hvac_algo_interval);
   Run_control();
   Run_seconds(1);
-  EXPECT_EQ(captured::checks, (std::vector<Check>{{57, 1, 0, 55.5}}));
+  EXPECT_EQ(captured::checks, (std::vector<Check>{{alm_type::AH_HI_HUMIDITY, 1, 0, 55.5}}));
 }
 
 TEST_F(HvacTask, BuildingHours) {

@@ -18,14 +18,15 @@
 class LiteTest : public Db_task_test {
  protected:
   struct Report {
-    int alm, i1, state;
+    alm_type alm;
+    int i1, state;
     bool operator==(const Report&) const = default;
   };
   static std::vector<Report>& reports() {
     static std::vector<Report> r;
     return r;
   }
-  static void Capture(int alm, int i1, int, int, int state) {
+  static void Capture(alm_type alm, int i1, int, int, int state) {
     reports().push_back({alm, i1, state});
   }
 

@@ -127,23 +127,25 @@ TEST_F(LiteOutputs, DimmerFeedbackFault) {
   Db_putval(30, lite_dimmer_min_output, 1);
   Set_analog(62, 29.9f);
   Passes(20);  // loaded, then 57 s
-  EXPECT_EQ(std::count(reports().begin(), reports().end(), Report{203, 1, 1}), 0);
+  EXPECT_EQ(
+      std::count(reports().begin(), reports().end(), Report{alm_type::LITE_DIMMER_FAULT, 1, 1}), 0);
   Passes(1);
-  EXPECT_EQ(reports().back(), (Report{203, 1, 1}));
+  EXPECT_EQ(reports().back(), (Report{alm_type::LITE_DIMMER_FAULT, 1, 1}));
   Passes(1);
-  EXPECT_EQ(reports().back(), (Report{203, 1, 1}));  // again while it stays run out
+  EXPECT_EQ(reports().back(),
+            (Report{alm_type::LITE_DIMMER_FAULT, 1, 1}));  // again while it stays run out
   Set_analog(62, 30.0f);
   Passes(1);
-  EXPECT_EQ(reports().back(), (Report{203, 1, 0}));
+  EXPECT_EQ(reports().back(), (Report{alm_type::LITE_DIMMER_FAULT, 1, 0}));
   EXPECT_EQ(lite_ctx.dimrAlrmTmr[1], 0xFFFFFFFFu);
   // Without delay at once; with the level off only clears.
   Db_putval(0, alml_zone_dimr_flt_dly, 1);
   Set_analog(62, 10.0f);
   Passes(1);
-  EXPECT_EQ(reports().back(), (Report{203, 1, 1}));
+  EXPECT_EQ(reports().back(), (Report{alm_type::LITE_DIMMER_FAULT, 1, 1}));
   Db_putval(0, alml_zone_dimr_flt, 1);
   Passes(1);
-  EXPECT_EQ(reports().back(), (Report{203, 1, 0}));
+  EXPECT_EQ(reports().back(), (Report{alm_type::LITE_DIMMER_FAULT, 1, 0}));
 }
 
 TEST_F(LiteOutputs, PreDelayAfterMinimumOff) {

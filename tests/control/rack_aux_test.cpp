@@ -217,7 +217,7 @@ TEST_F(Overrides, RackOverrideCountsDownAndEnds) {
   Refr_alarm_override_timers();
   EXPECT_EQ(Rack_timer(), 3600);
   EXPECT_EQ(Db_getval(refr_rack_alarm_override, 1), 1);
-  EXPECT_EQ(checks(), (std::vector<Check>{{178, 1, 0, 0, 0}}));
+  EXPECT_EQ(checks(), (std::vector<Check>{{alm_type::ALARMS_SUSPEND, 1, 0, 0, 0}}));
 
   Rack_timer() = 1234;
   Refr_alarm_override_timers();
@@ -229,7 +229,7 @@ TEST_F(Overrides, RackOverrideCountsDownAndEnds) {
   EXPECT_EQ(Db_getval(refr_rack_alarm_override, 1), 0);
   EXPECT_EQ(Db_getval(refr_rack_alarm_time_remaining, 1), 0);
   EXPECT_EQ(Rack_timer(), -1);
-  EXPECT_EQ(checks().back(), (Check{178, 1, 0, 0, 1}));
+  EXPECT_EQ(checks().back(), (Check{alm_type::ALARMS_SUSPEND, 1, 0, 0, 1}));
   EXPECT_EQ(checks().size(), 2u);
 }
 
@@ -240,7 +240,7 @@ TEST_F(Overrides, CancelReleasesOnce) {
   checks().clear();
   Db_putval(2, refr_rack_alarm_override, 1);
   Refr_alarm_override_timers();
-  EXPECT_EQ(checks(), (std::vector<Check>{{178, 1, 0, 0, 1}}));
+  EXPECT_EQ(checks(), (std::vector<Check>{{alm_type::ALARMS_SUSPEND, 1, 0, 0, 1}}));
   EXPECT_EQ(Db_getval(refr_rack_alarm_override, 1), 0);
   EXPECT_EQ(Db_getval(refr_rack_alarm_time_remaining, 1), 0);
   EXPECT_EQ(Rack_timer(), -1);
@@ -254,7 +254,7 @@ TEST_F(Overrides, OverrideLeftRunningEndsAfterARestart) {
   EXPECT_EQ(Db_getval(refr_rack_alarm_override, 1), 0);
   EXPECT_EQ(Db_getval(rfct_soft_alarm_override, 1, 1, 4), 0);
   int releases = 0;
-  for (const Check& c : checks()) releases += c == Check{178, 1, 0, 0, 1};
+  for (const Check& c : checks()) releases += c == Check{alm_type::ALARMS_SUSPEND, 1, 0, 0, 1};
   EXPECT_EQ(releases, 1);
 }
 
@@ -269,10 +269,10 @@ TEST_F(Overrides, CaseOverrideClearsOwnCircuitAlarmsOnly) {
   EXPECT_EQ(Db_getval(rfct_soft_alarm_override, 1, 2, 3), 1);
   // The own circuit's case alarms are fed values that cannot trip; the case
   // controller's circuit (type 2) gets none.
-  EXPECT_EQ(checks(), (std::vector<Check>{{39, 1, 1, 3, 200.0},
-                                          {38, 1, 1, 3, -200.0},
-                                          {127, 1, 1, 3, 200.0},
-                                          {128, 1, 1, 3, -200.0}}));
+  EXPECT_EQ(checks(), (std::vector<Check>{{alm_type::LO_CASE_TEMP, 1, 1, 3, 200.0},
+                                          {alm_type::HI_CASE_TEMP, 1, 1, 3, -200.0},
+                                          {alm_type::LO_CASE_DUAL, 1, 1, 3, 200.0},
+                                          {alm_type::HI_CASE_DUAL, 1, 1, 3, -200.0}}));
   static int rebuilds;
   rebuilds = 0;
   hook_link.current_screen = [] { return int32_t{20101}; };

@@ -60,7 +60,7 @@ TEST_F(Subcooler, OneValveBetweenItsPoints) {
   }
   // The high-temperature alarm sees every step's temperature.
   EXPECT_EQ(checks().size(), steps.size());
-  EXPECT_EQ(checks().back(), (Check{40, 1, 0, 0, 52.0}));
+  EXPECT_EQ(checks().back(), (Check{alm_type::HI_SUBCOOL_TEMP, 1, 0, 0, 52.0}));
   refr_cd.rack[1].alarm_override = 100;  // the rack's alarm override runs
   Step(52.0f);
   EXPECT_EQ(checks().size(), steps.size());

@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "Database/engine/alarm_ids.h"
 #include "Database/engine/db_runtime.h"
 #include "Database/engine/index_codes.h"
 #include "alarm_capture.h"
@@ -284,7 +285,8 @@ TEST_F(Suction, PhaseLossByRackShutsEveryCompressor) {
   EXPECT_EQ(Db_getval(rfsg_algo_sctn_status, 1), SCTN_SHUT_PHASE);
   EXPECT_EQ(Index(), 1);
   EXPECT_EQ(Override(OUT_BP), OVR_SHUTDOWN);
-  EXPECT_NE(std::find(checks.begin(), checks.end(), Check{ALM_PHASE_LOSS, 1, 0, 1}), checks.end());
+  EXPECT_NE(std::find(checks.begin(), checks.end(), Check{alm_type::PHASE_LOSS, 1, 0, 1}),
+            checks.end());
 
   // The phase returns: the outputs are released and staged again.
   Set_digital(IN_BP, 0);
@@ -322,16 +324,16 @@ TEST_F(Suction, AlarmChecksAndTheRackOverride) {
 
   Group_cycle();
   const std::vector<Check> expected = {
-      {ALM_LO_DSCH_PSI, 1, 0, 200.0},   {ALM_HI_DSCH_PSI, 1, 0, 200.0},
-      {ALM_LO_SUCTION_PSI, 1, 0, 25.0}, {ALM_HI_SUCTION_PSI, 1, 0, 25.0},
-      {ALM_HI_DSCH_TEMP, 1, 1, 150.0},  {ALM_LOW_DISCH_FAIL, 1, 1, 0},
+      {alm_type::LO_DSCH_PSI, 1, 0, 200.0},   {alm_type::HI_DSCH_PSI, 1, 0, 200.0},
+      {alm_type::LO_SUCTION_PSI, 1, 0, 25.0}, {alm_type::HI_SUCTION_PSI, 1, 0, 25.0},
+      {alm_type::HI_DSCH_TEMP, 1, 1, 150.0},  {alm_type::LOW_DISCH_FAIL, 1, 1, 0},
   };
   EXPECT_EQ(checks, expected);
 
   checks.clear();
   refr_cd.rack[1].alarm_override = 100;
   Group_cycle();
-  EXPECT_EQ(checks, (std::vector<Check>{{ALM_LOW_DISCH_FAIL, 1, 1, 0}}));
+  EXPECT_EQ(checks, (std::vector<Check>{{alm_type::LOW_DISCH_FAIL, 1, 1, 0}}));
 }
 
 TEST_F(Suction, ProofOfACompressor) {
@@ -346,15 +348,15 @@ TEST_F(Suction, ProofOfACompressor) {
   Tick(299);
   Group_cycle();
   EXPECT_EQ(Comp_status(1), CP_TURNING_ON);  // waits for its proof
-  EXPECT_TRUE(checks.empty() || checks.back().alm != ALM_COMP_FAIL);
+  EXPECT_TRUE(checks.empty() || checks.back().alm != alm_type::COMP_FAIL);
   Tick();
   Group_cycle();
   EXPECT_EQ(Comp_status(1), CP_ON_NO_RESPONSE);
-  EXPECT_EQ(checks.back(), (Check{ALM_COMP_FAIL, 1, 1, 0}));
+  EXPECT_EQ(checks.back(), (Check{alm_type::COMP_FAIL, 1, 1, 0}));
   Set_digital(IN_BP, 1);
   Group_cycle();
   EXPECT_EQ(Comp_status(1), CP_ON);
-  EXPECT_EQ(checks.back(), (Check{ALM_COMP_FAIL, 1, 1, 1}));
+  EXPECT_EQ(checks.back(), (Check{alm_type::COMP_FAIL, 1, 1, 1}));
 }
 
 // ---- floating suction -------------------------------------------------------
@@ -521,7 +523,7 @@ TEST_F(Oil, CountedMonitorLocksOut) {
     EXPECT_TRUE(Locked_out());
     EXPECT_EQ(Comp_status(1), CP_LOCKED_OFF_OIL);
     EXPECT_EQ(Digital(OUT_BP), 0);
-    EXPECT_NE(std::find(checks.begin(), checks.end(), Check{ALM_COMP_OIL_MONITOR, 1, 1, 1}),
+    EXPECT_NE(std::find(checks.begin(), checks.end(), Check{alm_type::COMP_OIL_MONITOR, 1, 1, 1}),
               checks.end());
   }
 }
@@ -558,7 +560,7 @@ TEST_F(Oil, FailureClearedDuringTheDelayResetsTheCount) {
   Current();
   Oil_pressure_safety();
   EXPECT_EQ(Db_getval(rfcp_num_of_oil_resets, 1, 1), 0);
-  EXPECT_EQ(checks.back(), (Check{ALM_HI_OIL_RESETS, 1, 1, 0}));
+  EXPECT_EQ(checks.back(), (Check{alm_type::HI_OIL_RESETS, 1, 1, 0}));
 }
 
 TEST_F(Oil, ResetThenRetest) {

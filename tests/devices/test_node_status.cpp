@@ -1,6 +1,7 @@
 // Last-heard times, online statuses and the communication time-out check of
 // the field network, and the text command that resets the statuses.
 #include "../Database/image_fixture.h"
+#include "Database/engine/alarm_ids.h"
 
 #include <tuple>
 #include <vector>
@@ -15,11 +16,14 @@
 namespace {
 
 struct report {
-  int alm, i1, state;
+  alm_type alm;
+  int i1, state;
   bool operator==(const report&) const = default;
 };
 std::vector<report> reports;
-void Record_report(int alm, int i1, int, int, int state) { reports.push_back({alm, i1, state}); }
+void Record_report(alm_type alm, int i1, int, int, int state) {
+  reports.push_back({alm, i1, state});
+}
 
 class NodeStatus : public ImageTest {
  protected:
@@ -128,9 +132,9 @@ TEST_F(NodeStatus, CalculatedPointAlarmFollowsItsStatusAtTheTimeOut) {
     int status, level, active;
     std::vector<report> expect;
   } rows[] = {
-      {"good and active: cleared", 1, 2, 1, {{ALM_CAL_COMM_ERROR, 7, 0}}},
+      {"good and active: cleared", 1, 2, 1, {{alm_type::CAL_COMM_ERROR, 7, 0}}},
       {"good, not active: nothing", 1, 2, 2, {}},
-      {"bad, not active: raised", 0, 2, 0, {{ALM_CAL_COMM_ERROR, 7, 1}}},
+      {"bad, not active: raised", 0, 2, 0, {{alm_type::CAL_COMM_ERROR, 7, 1}}},
       {"bad and active: nothing", 0, 2, 1, {}},
       {"disabled: nothing", 0, 0, 0, {}},
   };
@@ -284,10 +288,10 @@ TEST_F(NodeStatus, ClearNodeStatusesClearsTheFourCommunicationAlarms) {
   Points({{ZMX, 4, 11, 0, 5, 0, 3, 0}});
   Ioid_clear_node_statuses();
   EXPECT_EQ(Db_getval(dbsy_node_status, ZMX + 1, 5), 2);
-  EXPECT_EQ(reports, (std::vector<report>{{ALM_IO_COMM_ERROR, 0, 255},
-                                          {ALM_RCO_COMM_ERROR, 0, 255},
-                                          {ALM_RCV_COMM_ERROR, 0, 255},
-                                          {ALM_CAL_COMM_ERROR, 0, 255}}));
+  EXPECT_EQ(reports, (std::vector<report>{{alm_type::IO_COMM_ERROR, 0, 255},
+                                          {alm_type::RCO_COMM_ERROR, 0, 255},
+                                          {alm_type::RCV_COMM_ERROR, 0, 255},
+                                          {alm_type::CAL_COMM_ERROR, 0, 255}}));
 }
 
 }  // namespace

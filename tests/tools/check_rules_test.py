@@ -171,6 +171,10 @@ VOCAB_FAULTS = [
      "Database/parms/dims.def; include Database/engine/dim_sizes.h and use DIM_SG"),
     ("a count with the value of the other kind its word may mean",
      {"lo/g.cpp": "constexpr int GROUPS = 5;\n"}, "use DIM_SG in its place"),
+    ("an alarm type numbered again",
+     {"hi/core/t.cpp": "namespace {\nconstexpr int ALM_TEST_ALARM = 72;\n}\n"},
+     "hi/core/t.cpp:2: defines ALM_TEST_ALARM = 72: alarm types are named once, in "
+     "alarms/alarm_types.tbl; include Database/engine/alarm_ids.h and use alm_type::"),
     ("a walk of a parameter's rows up to a typed bound",
      {"lo/log.cpp": "void Clear() {\n  for (int p = 1; p <= 100; ++p)\n"
                     "    Db_putval(0, alog_status, p);\n}\n"},
