@@ -12,6 +12,7 @@
 #include "Database/engine/dim_sizes.h"
 #include "Database/engine/hist_link.h"
 #include "Database/engine/index_codes.h"
+#include "Database/engine/point_types.h"
 #include "Database/hooks/hooks.h"
 #include "platform/log.h"
 
@@ -257,28 +258,28 @@ bool On_io_board(const bp_addr& a) { return a.kind <= 3; }
 
 // Whether point i of class c is received from another unit (broadcast 2).
 bool Received(int t, int32_t i) {
-  if (t == 0) return Db_raw_get(digi_bcast, i) == 2;
-  if (t == 2) return Db_raw_get(anlg_bcast, i) == 2;
+  if (t == PT_OI) return Db_raw_get(digi_bcast, i) == 2;
+  if (t == PT_SI) return Db_raw_get(anlg_bcast, i) == 2;
   return false;
 }
 
 // The refusals of a real address v for point i of type t (old address old).
 const char* Address_refusal(int t, int32_t i, const bp_addr& old, const bp_addr& nw) {
   if (!Valid(nw) || nw.bpidx != 0) return "address invalid or in use";
-  if (nw.kind == BPK_RCO && (t == 0 || t == 2)) {
-    const int32_t other = t == 0 ? nw.point + 16 : nw.point - 16;
+  if (nw.kind == BPK_RCO && (t == PT_OI || t == PT_SI)) {
+    const int32_t other = t == PT_OI ? nw.point + 16 : nw.point - 16;
     if (Db_raw_get(dbsy_rco_bp_index, nw.node, nw.board, other) != 0)
       return "terminal in use by other input";
   }
   if (Db_raw_get(dbsy_board_count_total) >= MAX_BOARDS && nw.kind != BPK_CAL && !Received(t, i) &&
       Board_users(nw) == 0 && !(Valid(old) && old.kind != BPK_CAL && Board_users(old) == 1))
     return "board limit of 120 reached";
-  if (Db_bp_legacy_iotype() == 1 && On_io_board(nw) && (t == 0 || t == 2)) {
+  if (Db_bp_legacy_iotype() == 1 && On_io_board(nw) && (t == PT_OI || t == PT_SI)) {
     const int32_t type = Db_raw_get(bxio_cfg16_chan_typ, nw.node);
     if (type == 1 && nw.pt16) return "board has 8 channels";
     if (type >= 2 && type <= 4) {
       if (!nw.pt16) return "board has 16 channels";
-      const int32_t other = t == 0 ? dbsy_anlg_si_bp_index : dbsy_digi_oi_bp_index;
+      const int32_t other = t == PT_OI ? dbsy_anlg_si_bp_index : dbsy_digi_oi_bp_index;
       if (Db_raw_get(other, nw.node, nw.point) != 0) return "channel in use by other input";
     }
   }

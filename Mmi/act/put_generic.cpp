@@ -10,6 +10,7 @@
 #include "Database/engine/bp_addr.h"
 #include "Database/engine/db.h"
 #include "Database/engine/index_codes.h"
+#include "Database/engine/point_types.h"
 #include "Database/engine/structs.h"
 #include "Database/engine/units_display.h"
 #include "Database/engine/vkinds.h"
@@ -110,7 +111,7 @@ const char* const type_short[4] = {"OI", "RO", "SI", "VO"};
 // Shows "<address> used by <type> <owner's name>"; true.
 bool Show_owner(bp_addr& a, int type, int32_t owner) {
   char name[24] = "";
-  Db_gets(name, type <= 1 ? digi_name : anlg_name, IDX_BPINDEX, owner);
+  Db_gets(name, type == PT_OI || type == PT_RO ? digi_name : anlg_name, IDX_BPINDEX, owner);
   char t[64];
   snprintf(t, sizeof t, "%s %s %s %s", Db_bp_text(&a), Get_phrase(FPH_used_by), type_short[type],
            name);
@@ -221,12 +222,12 @@ bool Check_module_point_limit(int32_t pnum, int32_t code) {
 }
 
 bool Explain_bp_in_use(int type, int32_t code) {
-  if (type < 0 || type > 3) return false;
+  if (type < PT_OI || type > PT_VO) return false;
   bp_addr a;
   if (!Db_bp_from_code(&a, type, code)) return false;
   if (a.bpidx) return Show_owner(a, type, a.bpidx);
-  const bool in = type == 0 || type == 2;
-  const int swapped = type == 0 ? 2 : 0;
+  const bool in = type == PT_OI || type == PT_SI;
+  const int swapped = type == PT_OI ? PT_SI : PT_OI;
   int32_t owner = 0;
   if (a.kind == BPK_RCO) {
     // The same terminal read as the other input kind: its device point of

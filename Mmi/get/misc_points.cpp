@@ -9,6 +9,7 @@
 #include "Database/engine/bp_addr.h"
 #include "Database/engine/db.h"
 #include "Database/engine/index_codes.h"
+#include "Database/engine/point_types.h"
 #include "Database/engine/units_display.h"
 #include "Database/pnums.h"
 #include "Mmi/core/scr_fn.h"
@@ -52,7 +53,7 @@ int32_t Listed_item() {
 
 // The point kind of a reference parameter's points.
 int Ref_point_type(int32_t p, int32_t x) {
-  if (p == mis_vo_si_control_point) return 2;
+  if (p == mis_vo_si_control_point) return PT_SI;
   if (p == mis_vo_digi_override_point) return Db_getval(mis_vo_digi_override_ntype, x);
   return 0;
 }
@@ -154,7 +155,7 @@ void Get_refnum_name(int) {
   char addr[BP_TEXT_SIZE] = "";
   if (Db_bp_from_bpidx(&b, type, a)) snprintf(addr, sizeof addr, "%s", Db_bp_text(&b));
   char name[24] = "";
-  Db_gets(name, type == 2 || type == 3 ? anlg_name : digi_name, IDX_BPINDEX, a);
+  Db_gets(name, type == PT_SI || type == PT_VO ? anlg_name : digi_name, IDX_BPINDEX, a);
   Fld_printf("%-6.6s %s", addr, name);
 }
 
