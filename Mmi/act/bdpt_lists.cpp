@@ -203,6 +203,7 @@ void Init_bdpt_LP(int) {
   }
   Db_putval(rows, list_mmi_bp, 1);
   screen_state.lists.bdpt_list_len = static_cast<uint8_t>(rows);
+  List_ends_on_page(rows);
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include "Database/dimkinds.h"
 #include "Database/engine/db.h"
 #include "Database/pnums.h"
+#include "Mmi/act/act_common.h"
 #include "Mmi/act/alarm_act.h"
 #include "Mmi/core/fld_value.h"
 #include "Mmi/core/screen_state.h"
@@ -234,11 +235,15 @@ void un_check_all(int) {
 // holds one position per node entry, so a longer description is cut there.
 void Init_generic_alarm_config(int) {
   const int n = Node();
-  if (n < 1 || Db_getval(octl_generic_file_idx, n) < 1) return;
+  if (n < 1 || Db_getval(octl_generic_file_idx, n) < 1) {
+    List_ends_on_page(0);
+    return;
+  }
   edit_state.cur_dim[DK_SECT] = 1;
   Call_enter_func(ENF_Set_per_page_to_16);
   const int count = std::min(Slot_alarm_count(n), PARAM_LIST_ROWS);
   for (int r = 1; r <= count; ++r) Gl_putval(r, octl_generic_param_list, r);
   Gl_putval(count, octl_generic_num_param_list, 1);
   screen_state.total_pages = std::max(1, (count + 15) / 16);
+  List_ends_on_page(count);
 }

@@ -66,9 +66,12 @@ void Put_row(int k, int t, int32_t p, int32_t a1, int32_t a2, int32_t a3, bool e
   Db_putval(Logged_as(t, any_param ? -1 : p, a, cmp), list_ldp, e);
 }
 
+// A list's rows: its node type and count; PgDn ends on the page of the
+// last row (the page size is set before).
 void Begin(int t, int32_t count) {
   Db_putval(t, list_nodetype, 1);
   Db_putval(count, list_count);
+  List_ends_on_page(count);
 }
 
 // Rows k of the page shown: first and one past the last.
@@ -460,6 +463,7 @@ void Init_hist_display_list(int) {
     if (panels) Db_putval(nt, list_lkup, n);
   }
   Db_putval(n, list_count);
+  List_ends_on_page(n);
 }
 
 void Check_history_state(int) {

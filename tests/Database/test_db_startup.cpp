@@ -382,6 +382,30 @@ TEST_F(StartupTest, OutOfRangeValuesAreRepaired) {
   }
 }
 
+// A setting shown through a list keeps a default its list has a text for;
+// an image that still holds the old default 0, outside the setting's range,
+// gets the default at start with a line saying so.
+TEST_F(StartupTest, ListSettingsHoldingZeroGetTheirDefaultAtStart) {
+  struct {
+    int32_t pnum, a, b;
+  } cases[] = {{rfct_mlc_time_length, 0, 0}, {rtc_ro_value_type, 2, 3}, {rtc_oi_value_type, 1, 4}};
+  for (const auto& c : cases) {
+    const parm_def& d = Def(c.pnum);
+    EXPECT_GE(d.dflt, d.min) << c.pnum;
+    EXPECT_LE(d.dflt, d.max) << c.pnum;
+    if (c.a) Db_raw_put(c.pnum, 0, c.a, c.b);
+    else Db_raw_put(c.pnum, 0);
+  }
+  view.clear();
+  Restart();
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.a ? Db_getval(c.pnum, c.a, c.b) : Db_getval(c.pnum), Def(c.pnum).dflt) << c.pnum;
+    EXPECT_NE(view.find("FIX p=" + std::to_string(c.pnum) + " v=0\n"), std::string::npos)
+        << c.pnum << "\n"
+        << view;
+  }
+}
+
 // The meter reset times were one byte a node before they held seconds: an
 // image written with the byte rows converts to the wider rows with each
 // node's value.

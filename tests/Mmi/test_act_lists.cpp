@@ -35,6 +35,10 @@ void Init_bdpt_RO(int);
 void Init_bdpt_SI(int);
 void Init_bdpt_16(int);
 void Init_energy_config(int);
+void Init_hist_config_list(int);
+void Init_hist_display_list(int);
+void Init_bdpt_LP(int);
+void Init_generic_alarm_config(int);
 void Init_misc_points(int);
 void Adjust_hist_start_secs(int);
 void Popup_ether_Cfg_leave_warn(int);
@@ -338,30 +342,36 @@ TEST_F(ActLists, RelayAndSensorListsHoldEveryPointOfTheirType) {
 }
 
 // A list whose rows end on the page shown leaves no PgDn to an empty page:
-// the case controllers' points (twelve a page), the meters (sixteen a page
-// on their status menu) and a rack's sensor adjustments.
+// the case controllers' points (twelve a page; eight a page to log), the
+// meters (sixteen a page on their status menu), a rack's sensor adjustments,
+// a node's fixed detail rows to log (four and five, a page each), and lists
+// with no rows: logged points to display, lighting panels, the alarms of a
+// device without its description.
 TEST_F(ActLists, AListEndingOnItsPageHasNoPageAfter) {
   struct Case {
     int32_t screen;
     void (*enter)(int);
-    int count;
+    int cases, meters;
     bool pgdn;
   } cases[] = {
-      {110404, Init_bdpt_16, 12, false},       {110404, Init_bdpt_16, 13, true},
-      {120505, Init_energy_config, 16, false}, {120505, Init_energy_config, 17, true},
-      {10902, Init_refr_SI_adj, 0, false},
+      {110404, Init_bdpt_16, 12, 0, false},        {110404, Init_bdpt_16, 13, 0, true},
+      {120505, Init_energy_config, 0, 16, false},  {120505, Init_energy_config, 0, 17, true},
+      {10902, Init_refr_SI_adj, 0, 0, false},      {90414, Init_hist_config_list, 8, 0, false},
+      {90414, Init_hist_config_list, 9, 0, true},  {90428, Init_hist_config_list, 0, 0, false},
+      {90429, Init_hist_config_list, 0, 0, false}, {90473, Init_hist_display_list, 0, 0, false},
+      {90421, Init_bdpt_LP, 0, 0, false},          {41008, Init_generic_alarm_config, 0, 0, false},
   };
   for (const Case& c : cases) {
     for (int i = 1; i <= 255; i++) Db_putdefault(dbsy_octl_zmx_bdpt_num, IDX_BPINDEX, i);
-    if (c.enter == Init_bdpt_16)
-      for (int i = 1; i <= c.count; i++) Db_raw_put(dbsy_octl_zmx_bdpt_num, 100 + i, i);
-    Db_raw_put(emon_num_of_meters, c.enter == Init_energy_config ? c.count : 0);
+    for (int i = 1; i <= c.cases; i++) Db_raw_put(dbsy_octl_zmx_bdpt_num, 100 + i, i);
+    Db_raw_put(emon_num_of_meters, c.meters);
     Show(c.screen);
     screen_state.page_num = 1;
     screen_state.page_offset = 0;
     edit_state.scr_hdr.next_page = static_cast<uint16_t>(Find_screen_moi(c.screen));
     c.enter(0);
-    EXPECT_EQ(edit_state.scr_hdr.next_page != 0, c.pgdn) << c.screen << " with " << c.count;
+    EXPECT_EQ(edit_state.scr_hdr.next_page != 0, c.pgdn)
+        << c.screen << " with " << c.cases + c.meters;
   }
 }
 
