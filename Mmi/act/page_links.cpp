@@ -47,9 +47,10 @@ int32_t Pages_of(int32_t rows, int32_t per_page) {
 }
 
 // Every point of one node type, twelve a page; the type goes with the list.
+// PgDn ends on the page of the last point.
 void Node_point_list(int type) {
   Call_enter_func(ENF_Set_per_page_to_12);
-  Build_bdpt_list(type, "", 0, false);
+  Build_bdpt_list(type, "", 0, true);
   Gl_putval(type, list_nodetype, 2);
 }
 

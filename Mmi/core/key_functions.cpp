@@ -270,10 +270,18 @@ uint8_t Prev_next_hvac_status(int key) {
   return Air_handler_to(key, key_fn_link.hvac_status_screen);
 }
 
+// A unit without a service menu (a Carrier unit, a generic device) is passed
+// over: shown the menu of another kind, it would read a controller it does
+// not have. After a full round the unit itself.
 uint8_t Prev_next_hvac_service_menu(int key) {
   if (!Step_key(key)) return 0;
-  Step_air_handler(key);
-  return Go_number(Hvac_service_screen(Db_getval(hvac_cntl_mthd, edit_state.cur_dim[DK_AH])));
+  const int n = Db_getval(hvac_num_of_ahu);
+  int32_t screen = 0;
+  for (int round = 0; round < n && !screen; round++) {
+    Step_air_handler(key);
+    screen = Hvac_service_screen(Db_getval(hvac_cntl_mthd, edit_state.cur_dim[DK_AH]));
+  }
+  return Go_number(screen);
 }
 
 uint8_t Prev_next_hvac_same_type(int key) {

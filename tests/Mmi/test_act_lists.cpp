@@ -39,6 +39,8 @@ void Init_hist_config_list(int);
 void Init_hist_display_list(int);
 void Init_bdpt_LP(int);
 void Init_generic_alarm_config(int);
+void Init_bdpt_CT(int);
+void Init_bdpt_CR(int);
 void Init_misc_points(int);
 void Adjust_hist_start_secs(int);
 void Popup_ether_Cfg_leave_warn(int);
@@ -346,7 +348,8 @@ TEST_F(ActLists, RelayAndSensorListsHoldEveryPointOfTheirType) {
 // meters (sixteen a page on their status menu), a rack's sensor adjustments,
 // a node's fixed detail rows to log (four and five, a page each), and lists
 // with no rows: logged points to display, lighting panels, the alarms of a
-// device without its description.
+// device without its description, the points of the HVAC unit controllers
+// and of the Carrier units.
 TEST_F(ActLists, AListEndingOnItsPageHasNoPageAfter) {
   struct Case {
     int32_t screen;
@@ -360,6 +363,7 @@ TEST_F(ActLists, AListEndingOnItsPageHasNoPageAfter) {
       {90414, Init_hist_config_list, 9, 0, true},  {90428, Init_hist_config_list, 0, 0, false},
       {90429, Init_hist_config_list, 0, 0, false}, {90473, Init_hist_display_list, 0, 0, false},
       {90421, Init_bdpt_LP, 0, 0, false},          {41008, Init_generic_alarm_config, 0, 0, false},
+      {80228, Init_bdpt_CT, 0, 0, false},          {80233, Init_bdpt_CR, 0, 0, false},
   };
   for (const Case& c : cases) {
     for (int i = 1; i <= 255; i++) Db_putdefault(dbsy_octl_zmx_bdpt_num, IDX_BPINDEX, i);

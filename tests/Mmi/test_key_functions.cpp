@@ -12,6 +12,7 @@ uint8_t Prev_next_refr_circuit_schedule(int key);
 uint8_t Prev_next_refr_circuit_service_cln(int key);
 uint8_t Prev_next_rack(int key);
 uint8_t Keypress_txview(int key);
+uint8_t Prev_next_hvac_service_menu(int key);
 
 namespace {
 
@@ -154,6 +155,34 @@ TEST_F(Key_functions, NoItemWithAScreenStopsAfterOneRoundAndKeepsTheScreen) {
   EXPECT_EQ(edit_state.cur_dim[DK_SG], 1);
   At(1, 3, 1, 1);  // not an item: not consumed
   EXPECT_FALSE(Prev_next_refr_circuit_status(KEY_NEXT));
+}
+
+// Prev and Next on a service menu go to the next air handler that has one,
+// with the menu of its kind: a unit without a service menu (a Carrier unit,
+// a generic device) is passed over, never shown the menu of another kind.
+TEST_F(Key_functions, ServiceMenuSteppingPassesOverUnitsWithoutOne) {
+  // Units 1..5: rooftop controller, HVAC unit controller, generic device,
+  // Carrier unit, air handler.
+  const int methods[] = {2, 5, 7, 6, 0};
+  Db_raw_put(hvac_num_of_ahu, 5);
+  for (int a = 1; a <= 5; a++) Db_raw_put(hvac_cntl_mthd, methods[a - 1], a);
+  struct {
+    int from, key, to;
+    int32_t screen;
+  } cases[] = {
+      {2, KEY_NEXT, 5, 20106},
+      {5, KEY_PREV, 2, 21222},
+      {5, KEY_NEXT, 1, 20501},
+      {1, KEY_PREV, 5, 20106},
+  };
+  for (const auto& c : cases) {
+    Go(Hvac_service_screen(methods[c.from - 1]));
+    edit_state.cur_dim[DK_AH] = c.from;
+    EXPECT_TRUE(Prev_next_hvac_service_menu(c.key));
+    Refresh_screen();
+    EXPECT_EQ(edit_state.cur_dim[DK_AH], c.to) << "from unit " << c.from;
+    EXPECT_EQ(Shown(), c.screen) << "from unit " << c.from;
+  }
 }
 
 TEST_F(Key_functions, RackSteppingWrapsOverExistingRacks) {
