@@ -298,7 +298,7 @@ inline bool Db_value_admitted(int32_t v, int32_t dflt, int32_t min, int32_t max)
   ix0[0] = ix0[1] = ix0[2] = 0;
   for (int i = 0; i < nd; ++i) {
     const int32_t b = q->bound[i];
-    const int32_t v = ctx ? ctx[parm_defs[q->pidx].dims[i]] : a[i].v;
+    const int32_t v = ctx ? ctx[q->dims[i]] : a[i].v;
     ok &= (v >= 1) & (v <= b);
     ix0[i] = v - 1;
     e = e * static_cast<uint32_t>(b) + static_cast<uint32_t>(v - 1);
@@ -384,14 +384,15 @@ extern int32_t db_prc_count;
 void Db_count_parm_change(int32_t pidx);
 // Finds quik_prl and quik_prc (done before the short way's table is built).
 void Db_find_stamp_tables();
-// One change of an element of a writable entry (Db_count_parm_change): the
-// table's build found its level and count, so no call and no bounds.
+// One change of an element of a writable entry (Db_count_parm_change): an
+// entry is writable only when both stamp tables were found and reach its
+// pidx, so no call and no bounds.
 [[gnu::always_inline]] inline void Db_quick_count_change(const db_quick* q) {
-  uint8_t* level = db_image + q->stamp_at;
+  const uint32_t at = 2 * static_cast<uint32_t>(q->pidx);
   uint16_t lv;
-  std::memcpy(&lv, level, 2);
+  std::memcpy(&lv, db_prl_base + at, 2);
   if ((lv != 0) & (unit_type == QX)) {
-    uint8_t* count = level + db_quick_count_gap;
+    uint8_t* count = db_prc_base + at;
     uint16_t c;
     std::memcpy(&c, count, 2);
     // It stays at 0xFFFF. A branch, not a select: the test is then no link

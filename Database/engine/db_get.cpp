@@ -39,6 +39,9 @@ int alloc_type(const db_res& r, int checked_type, int32_t b) {
 // to do); 0 otherwise (the engine then takes the call the whole way).
 int32_t map_read(const db_op_def& od, int op, int form, int lang, uint8_t* data, int32_t pnum,
                  const db_arg* args, int nargs) {
+  // Only a map number can lead the arguments (Db_map_bp): other calls end
+  // here before the parameter's record is looked at.
+  if (args[0].p != nullptr || args[0].v < PNUM_FIRST || args[0].v > PNUM_LAST) return 0;
   const int32_t pidx = Db_pidx(pnum);
   if (pidx < 0 || parm_defs[pidx].on_get) return 0;
   int32_t idx0[3];
@@ -228,8 +231,20 @@ bool one_element(int32_t pnum, const db_arg* args, int nargs) {
 }
 
 bool overridden(int32_t status_pnum, const db_arg* args, int nargs, bool keep2) {
-  if (!one_element(status_pnum, args, nargs)) return true;
   uint8_t st = 0;
+  // The status through a map element, read as the engine's call below reads
+  // it when it succeeds (then it is one element): most point writes of the
+  // control code, which need the map element's look-up once here.
+  if (nargs >= 2 && nargs <= 4 && !(iPcMon && MonReads)) {
+    if (map_read(db_op_defs[OP_GETB], OP_GETB, FORM_BYTE, sram_language, &st, status_pnum, args,
+                 nargs) > 0) {
+      db_untraced_call = false;
+      last_get_err = DB_AOK;
+      return (keep2 && st == 2) || st == 4 || st == 5;
+    }
+    st = 0;
+  }
+  if (!one_element(status_pnum, args, nargs)) return true;
   Db_get_engine(OP_GETB, FORM_BYTE, &st, status_pnum, args, nargs);
   return (keep2 && st == 2) || st == 4 || st == 5;
 }
@@ -251,6 +266,29 @@ void Put_digi_override_status_v(uint8_t value, const db_arg* args, int nargs) {
   Db_put_engine(OP_GL_PUTB, FORM_BYTE, &value, digi_override_status, args, nargs);
 }
 
+namespace {
+
+// The point type of every parameter number's row, a byte each (0xFF for a
+// number without a row), made on first use: Db_checkbp_v asks it of maps
+// read a few times a pass, whose dictionary records are seldom in the cache.
+uint8_t ptype_of_pnum[PNUM_LAST - PNUM_FIRST + 1];
+bool ptypes_ready = false;
+
+// pnum: a number with a row.
+int Ptype_of(int32_t pnum) {
+  if (!ptypes_ready) {
+    std::memset(ptype_of_pnum, 0xFF, sizeof ptype_of_pnum);
+    for (int32_t i = 0; i < parm_count; ++i) {
+      const int32_t k = parm_defs[i].pnum - PNUM_FIRST;
+      if (k >= 0 && k <= PNUM_LAST - PNUM_FIRST) ptype_of_pnum[k] = parm_defs[i].ptype;
+    }
+    ptypes_ready = true;
+  }
+  return ptype_of_pnum[pnum - PNUM_FIRST];
+}
+
+}  // namespace
+
 int Db_checkbp_v(int32_t pnum, const db_arg* args, int nargs) {
   uint8_t b = 0;
   // The map's own byte element the short way when it takes it (one element).
@@ -266,6 +304,6 @@ int Db_checkbp_v(int32_t pnum, const db_arg* args, int nargs) {
   const int32_t pidx = Db_pidx(pnum);
   if (pidx < 0) return 0;
   int32_t code;
-  if (!Db_bp_allocated(parm_defs[pidx].ptype, b, &code) || code == 0) return 0;
+  if (!Db_bp_allocated(Ptype_of(pnum), b, &code) || code == 0) return 0;
   return b;
 }

@@ -150,9 +150,36 @@ void Scan(int ptype, const char* search, int max_bp, std::vector<entry>* out) {
 struct found_set {
   uint32_t generation;
   std::vector<entry> found;
+  const std::string* key;  // its key in searches
 };
 std::unordered_map<std::string, found_set> searches;
 constexpr size_t MAX_SEARCHES = 4096;
+
+// The searches made last, by a hash of the type and text: the control code
+// repeats a few hundred searches every pass, found here without making a
+// key string. Entries point into searches (its elements stay where they are
+// until it is cleared, which clears these too).
+struct recent_search {
+  uint32_t hash = 0;
+  found_set* set = nullptr;
+};
+recent_search recent[256];
+
+uint32_t Search_hash(int ptype, const char* search, size_t n) {
+  uint32_t h = (2166136261u ^ static_cast<uint32_t>(ptype)) * 16777619u;
+  for (size_t i = 0; i < n; ++i) h = (h ^ static_cast<uint8_t>(search[i])) * 16777619u;
+  return h;
+}
+
+// The set of a search made before, or null.
+found_set* Recent(uint32_t h, int ptype, const char* search, size_t n) {
+  found_set* f = recent[h & 255u].set;
+  if (f == nullptr || recent[h & 255u].hash != h) return nullptr;
+  const std::string& k = *f->key;
+  if (k.size() != n + 1 || k[0] != static_cast<char>(ptype) || std::memcmp(k.data() + 1, search, n))
+    return nullptr;
+  return f;
+}
 
 }  // namespace
 
@@ -165,7 +192,8 @@ int Db_getbp(uint8_t* list, int32_t ptype, const char* fmt, ...) {
   if (list == nullptr) return DB_DIM;
   list[0] = 0;
   int res = DB_AOK;
-  char search[256] = "";
+  char search[256];  // a text: only its terminated part is read
+  search[0] = 0;
   if (ptype < 0 || ptype > 16) {
     res = DB_PNUM;
   } else {
@@ -198,18 +226,29 @@ int Db_getbp(uint8_t* list, int32_t ptype, const char* fmt, ...) {
       // Every name read is traced as the search makes it.
       Scan(ptype, search, max_bp, &fresh);
     } else {
-      std::string key(1, static_cast<char>(ptype));
-      key += search;
-      auto it = searches.find(key);
-      if (it == searches.end() || it->second.generation != generation) {
+      const size_t len = std::strlen(search);
+      const uint32_t h = Search_hash(ptype, search, len);
+      found_set* set = Recent(h, ptype, search, len);
+      if (set == nullptr) {
+        std::string key(1, static_cast<char>(ptype));
+        key += search;
+        auto it = searches.find(key);
         if (it == searches.end()) {
-          if (searches.size() >= MAX_SEARCHES) searches.clear();
-          it = searches.emplace(std::move(key), found_set{}).first;
+          if (searches.size() >= MAX_SEARCHES) {
+            searches.clear();
+            for (recent_search& r : recent) r = recent_search{};
+          }
+          it = searches.emplace(std::move(key), found_set{0, {}, nullptr}).first;
+          it->second.key = &it->first;
         }
-        it->second.generation = generation;
-        Scan(ptype, search, max_bp, &it->second.found);
+        set = &it->second;
+        recent[h & 255u] = {h, set};
       }
-      found = &it->second.found;
+      if (set->generation != generation) {
+        set->generation = generation;
+        Scan(ptype, search, max_bp, &set->found);
+      }
+      found = &set->found;
     }
     const int n = static_cast<int>(found->size());
     // Names are read only where tags (and keys) tie, or all of them, in
@@ -225,8 +264,9 @@ int Db_getbp(uint8_t* list, int32_t ptype, const char* fmt, ...) {
       named[i] = true;
       return names[i];
     };
-    // In place, stable: by address key (dbsy_bp_sort nonzero) or by tag, then name.
-    const bool by_key = Db_raw_get(dbsy_bp_sort) != 0;
+    // In place, stable: by address key (dbsy_bp_sort nonzero) or by tag, then
+    // name. One point (most searches of the control code) needs no order.
+    const bool by_key = n > 1 && Db_raw_get(dbsy_bp_sort) != 0;
     auto goes_before = [&](int x, int y) {
       const entry& a = (*found)[x];
       const entry& b = (*found)[y];

@@ -80,20 +80,25 @@ void trace_put(int form, const db_res& r, int res, int op, const void* buf, int3
   Db_trace(0, form, r.pidx, res, op, buf, r.pidx >= 0 ? r.pnum : pnum, args, nargs, suffix);
 }
 
-// A write to the board point that a map element reaches (Db_map_bp), done as the
-// engine does it when the parameter has no put hook and no second copy and
-// the write succeeds; -1 when not so (nothing was changed, and the engine
-// takes the call the whole way, which then reports its error).
+// A write to the board point that a map element reaches (Db_map_bp), done as
+// the engine does it when the parameter has no second copy: the result, or
+// -1 when not so. A write refused without a put hook changed nothing, so it
+// is -1 too (the engine then takes the call the whole way, which reports
+// it); a put hook may have acted before it refused, so that write ends here
+// as the engine ends it.
 int map_put(int op, int form, const uint8_t* data, bool glput, bool unitput, int32_t pnum,
             const db_arg* args, int nargs) {
+  // Only a map number can lead the arguments (Db_map_bp).
+  if (args[0].p != nullptr || args[0].v < PNUM_FIRST || args[0].v > PNUM_LAST) return -1;
   const int32_t pidx = Db_pidx(pnum);
-  if (pidx < 0 || op == OP_PUTDEFAULT || Hook_put_of(pidx)) return -1;
+  if (pidx < 0 || op == OP_PUTDEFAULT) return -1;
   const parm_def* pd = &parm_defs[pidx];
   if (pd->flags_b & (FB_HEAP | FB_FLASH)) return -1;
   int32_t idx0[3];
   int pt;
   const int32_t b = Db_map_bp(pidx, args, nargs, idx0, &pt);
   if (b == 0) return -1;
+  const put_hook_fn hook = Hook_put_of(pidx);
   put_ctx ctx;
   ctx.pnum = pd->pnum;
   ctx.pidx = pidx;
@@ -102,14 +107,36 @@ int map_put(int op, int form, const uint8_t* data, bool glput, bool unitput, int
   ctx.out_size = 0;
   ctx.lang = sram_language;
   ctx.val.i = 0;
+  // A hook sees the context the engine gives it: the operation and the
+  // board point, nothing else.
+  int32_t dctx[NUM_DIM_KINDS];
+  if (hook) {
+    std::memset(dctx, 0, sizeof dctx);
+    dctx[0] = op;
+    dctx[pd->dims[0]] = b;
+    ctx.dim_ctx = dctx;
+  }
   elem_access ea;
   Db_access_init(&ea, pidx, const_cast<uint8_t*>(data), idx0, &ctx, op, sram_language);
   ea.glput = glput;
-  ea.track = glput || Db_stamp_level(pidx) != 0;
+  ea.put_hook = hook;
+  ea.has_put_hook = hook != nullptr;
+  ea.track = hook || glput || Db_stamp_level(pidx) != 0;
   ea.elem = b - 1;
-  if (Db_write_handlers[form * 7 + pd->dtype](&ea) != DB_AOK) return -1;
+  const int er = Db_write_handlers[form * 7 + pd->dtype](&ea);
+  const int nd = parm_defs[Db_pidx(args[0].v)].ndims;
+  if (er != DB_AOK) {
+    if (!hook) return -1;
+    if (ea.changed) Db_count_parm_change(pidx);
+    db_res r{};
+    r.pidx = pidx;
+    r.apidx = Db_pidx(args[0].v);
+    r.first = args[0].v;
+    const int32_t ix[3] = {idx0[0] + 1, nd > 1 ? idx0[1] + 1 : 0, nd > 2 ? idx0[2] + 1 : 0};
+    Db_note_engine_error(r, pnum, er, op, ix);
+    return er;
+  }
   if (glput && ((ctx.changed == 1 && !(pd->flags_a & FA_LOCAL)) || unitput)) {
-    const int nd = parm_defs[Db_pidx(args[0].v)].ndims;
     Queue_broadcast(pd->dtype <= DT_S32 ? static_cast<const void*>(&ctx.val.i) : ctx.val.p, pidx,
                     1 + nd, args[0].v, idx0[0] + 1, nd > 1 ? idx0[1] + 1 : 0,
                     nd > 2 ? idx0[2] + 1 : 0);
@@ -153,9 +180,10 @@ int Db_put_engine(int op, int form, const void* buf, int32_t pnum, const db_arg*
   const bool tracing = iPcMon && MonWrites && !untraced;
   const uint8_t* data = static_cast<const uint8_t*>(buf);
   // A point write through a map element.
-  if (nargs >= 2 && nargs <= 4 && !(iPcMon && MonWrites) && form >= 0 && form <= FORM_RAW &&
-      map_put(op, form, data, glput, unitput, pnum, args, nargs) == DB_AOK)
-    return DB_AOK;
+  if (nargs >= 2 && nargs <= 4 && !(iPcMon && MonWrites) && form >= 0 && form <= FORM_RAW) {
+    const int res = map_put(op, form, data, glput, unitput, pnum, args, nargs);
+    if (res >= 0) return res;
+  }
 
   db_res r;
   int res = Db_resolve(&r, pnum, args, nargs);

@@ -8,7 +8,6 @@
 #include "Database/engine/hook_registry.h"
 
 alignas(32) db_quick db_quick_tab[PNUM_LAST - PNUM_FIRST + 1];
-int32_t db_quick_count_gap = 0;
 
 namespace {
 
@@ -45,9 +44,6 @@ uint8_t write_nd_of(int32_t pidx) {
 
 bool build() {
   Db_find_stamp_tables();
-  // Writes count their changes by the stamp tables: both must be there.
-  const bool stamps = stamps_found();
-  if (stamps) db_quick_count_gap = static_cast<int32_t>(db_prc_base - db_prl_base);
   for (int32_t k = 0; k <= PNUM_LAST - PNUM_FIRST; ++k) {
     db_quick& q = db_quick_tab[k];
     q = db_quick{};
@@ -65,11 +61,13 @@ bool build() {
     if (d.flags_b & FB_HEAP) tag |= QK_HEAP;
     if (d.dtype == DT_TENTHS) tag |= QK_TENTHS;
     q.tag = tag;
-    for (int i = 0; i < d.ndims; ++i) q.bound[i] = dim_defs[d.dims[i]].bound;
+    for (int i = 0; i < d.ndims; ++i) {
+      q.bound[i] = dim_defs[d.dims[i]].bound;
+      q.dims[i] = d.dims[i];
+    }
     q.min = d.min;
     q.span = static_cast<uint32_t>(d.max) - static_cast<uint32_t>(d.min);
     q.dflt = d.dflt;
-    if (stamps) q.stamp_at = static_cast<uint32_t>(db_prl_base + 2 * pidx - db_image);
   }
   return true;
 }

@@ -33,7 +33,11 @@ struct db_quick {
   int32_t min;    // the dictionary's range and default, for the range check of a write
   uint32_t span;  // max - min
   int32_t dflt;
-  uint32_t stamp_at;  // offset from db_image of the row's change-stamp level (quik_prl)
+  // The dimension kind of each index: the context's entry that a read or
+  // write by the pass context (IDX_CTX) takes for it, here so that such a
+  // call needs no look at the dictionary record.
+  uint8_t dims[3];
+  uint8_t unused;
 };
 static_assert(sizeof(db_quick) == 32, "one entry, half a cache line");
 
@@ -41,8 +45,6 @@ static_assert(sizeof(db_quick) == 32, "one entry, half a cache line");
 constexpr int Db_quick_log2(int kind) { return kind - (kind >> 1); }
 
 extern db_quick db_quick_tab[];  // [pnum - PNUM_FIRST]
-// Bytes from a row's change-stamp level to its change count (quik_prc).
-extern int32_t db_quick_count_gap;
 // A put hook was put in place of a row's or taken away (the hook registry):
 // the row's write_nd follows the hook now in effect, so a short write never
 // passes by a hook.

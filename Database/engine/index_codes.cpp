@@ -1,6 +1,9 @@
 // Index arguments into elements: relative numbers, board-point addressing
 // modes, contexts, ranges; and the n-th rack / suction group of a context.
 #include "Database/engine/index_codes.h"
+
+#include <cstring>
+
 #include "Database/engine/map_point.h"
 
 #include "Database/dimkinds.h"
@@ -250,20 +253,27 @@ namespace {
 // What Db_map_bp checks of a parameter and a map number depends on the
 // dictionary alone (it does not change while the program runs): made once
 // per pair, with what the look-up then needs of the map (its short-way entry:
-// place, load kind and bounds of its elements) and the bound
-// of the parameter's board-point index; md null when the pair is not of the
-// form.
+// place, load kind and bounds of its elements; its dimension kinds and point
+// type) and the bound of the parameter's board-point index, so that a
+// look-up reads this record and the map's element but not the map's
+// dictionary record (most maps are read a few times a pass, so their records
+// are seldom in the cache); mq null when the pair is not of the form.
 struct map_pair {
   int32_t pidx = -1, map = 0;
-  const parm_def* md = nullptr;
   const db_quick* mq = nullptr;
-  int32_t nd = 0;
+  uint8_t nd = 0;
+  uint8_t dims[3] = {};
+  uint8_t ptype = 0;
   int32_t bp_bound = 0;
 };
-map_pair map_pairs[256];
+map_pair map_pairs[1024];
 
 const map_pair& Map_of_pair(int32_t pidx, int32_t map) {
-  map_pair& m = map_pairs[(static_cast<uint32_t>(pidx) * 31u + static_cast<uint32_t>(map)) & 255u];
+  // Multiplied by a large odd number: its top bits mix both numbers, so the
+  // pairs a pass uses seldom share a slot.
+  const uint32_t mixed =
+      (static_cast<uint32_t>(pidx) * 31u + static_cast<uint32_t>(map)) * 2654435761u;
+  map_pair& m = map_pairs[mixed >> 22];
   if (m.pidx == pidx && m.map == map) return m;
   const parm_def* pd = &parm_defs[pidx];
   const parm_def* md = nullptr;
@@ -279,10 +289,14 @@ const map_pair& Map_of_pair(int32_t pidx, int32_t map) {
         q->pidx == mi && c->dtype <= DT_S32)
       md = c;
   }
-  m = {pidx, map, md, nullptr, 0, 0};
+  m = map_pair{};
+  m.pidx = pidx;
+  m.map = map;
   if (md != nullptr) {
     m.mq = &db_quick_tab[map - PNUM_FIRST];
     m.nd = md->ndims;
+    for (int d = 0; d < md->ndims; ++d) m.dims[d] = md->dims[d];
+    m.ptype = md->ptype;
     m.bp_bound = dim_defs[pd->dims[0]].bound;
   }
   return m;
@@ -291,25 +305,27 @@ const map_pair& Map_of_pair(int32_t pidx, int32_t map) {
 }  // namespace
 
 int32_t Db_map_bp(int32_t pidx, const db_arg* a, int n, int32_t idx0[3], int* ptype) {
-  if (n < 2 || n > 4 || a[0].p != nullptr) return 0;
+  // Index codes (IDX_BPINDEX ...) and point types lie outside the numbers: such
+  // calls take no slot of the pairs.
+  if (n < 2 || n > 4 || a[0].p != nullptr || a[0].v < PNUM_FIRST || a[0].v > PNUM_LAST) return 0;
   const bool by_ctx = a[1].v == IDX_CTX && a[1].p == nullptr;
   if (by_ctx && (n != 3 || a[2].p == nullptr)) return 0;
   const map_pair& m = Map_of_pair(pidx, a[0].v);
   // Plain indices: exactly one for each of the map's dimensions.
-  if (m.md == nullptr || (!by_ctx && n != 1 + m.nd)) return 0;
+  if (m.mq == nullptr || (!by_ctx && n != 1 + m.nd)) return 0;
   const db_quick* q = m.mq;
   const int32_t* ctx = by_ctx ? static_cast<const int32_t*>(a[2].p) : nullptr;
   uint32_t e = 0;
   idx0[0] = idx0[1] = idx0[2] = 0;
   for (int d = 0; d < m.nd; ++d) {
     const int32_t bound = q->bound[d];
-    const int32_t v = ctx ? ctx[m.md->dims[d]] : a[1 + d].v;
+    const int32_t v = ctx ? ctx[m.dims[d]] : a[1 + d].v;
     if (v < 1 || v > bound) return 0;
     idx0[d] = v - 1;
     e = e * static_cast<uint32_t>(bound) + static_cast<uint32_t>(v - 1);
   }
   const int32_t b = Db_quick_load(q, static_cast<int32_t>(e));
-  *ptype = m.md->ptype;
+  *ptype = m.ptype;
   if (b < 1 || b > m.bp_bound) return 0;
   return b;
 }
@@ -321,24 +337,31 @@ int32_t Db_ctx_map_bp(int32_t pidx, const db_arg* a, int n, int32_t idx0[3], int
 
 namespace {
 
-// The allocation table of each point type and its element count, looked up
-// once: the dictionary does not change while the program runs.
+// The allocation table of each point type: where its elements lie, their
+// width and count, looked up once: the dictionary does not change while the
+// program runs, and the tables do not move. An element's allocation code is
+// its low 16 bits (a table of texts or records reads 0).
 struct alloc_table {
-  const parm_def* pd;
-  int32_t count;
+  const uint8_t* at = nullptr;
+  int32_t count = 0;
+  uint8_t esize = 0;
+  uint8_t width = 0;  // bytes of the code read: 1, 2 (the low 16 bits), 0 not numeric
 };
-const alloc_table* Alloc_tables() {
-  static alloc_table t[17];
-  static bool ready = false;
-  if (!ready) {
-    for (int p = 0; p <= 16; ++p) {
-      const int32_t pi = Db_pidx(bptype_defs[p].pnum[0]);
-      t[p].pd = pi >= 0 ? &parm_defs[pi] : nullptr;
-      t[p].count = pi >= 0 ? Db_elem_count(t[p].pd) : 0;
-    }
-    ready = true;
+alloc_table alloc_tables[17];
+bool alloc_tables_ready = false;
+
+void Find_alloc_tables() {
+  for (int p = 0; p <= 16; ++p) {
+    const int32_t pi = Db_pidx(bptype_defs[p].pnum[0]);
+    if (pi < 0) continue;
+    const parm_def* pd = &parm_defs[pi];
+    alloc_table& t = alloc_tables[p];
+    t.at = Db_elem_ptr(pd, 0);
+    t.count = Db_elem_count(pd);
+    t.esize = pd->esize;
+    t.width = pd->dtype > DT_S32 ? 0 : pd->esize == 1 ? 1 : 2;
   }
-  return t;
+  alloc_tables_ready = true;
 }
 
 }  // namespace
@@ -346,9 +369,20 @@ const alloc_table* Alloc_tables() {
 bool Db_bp_allocated(int ptype, int32_t b, int32_t* code) {
   *code = BP_FREE;
   if (ptype < 0 || ptype > 16) return false;
-  const alloc_table& t = Alloc_tables()[ptype];
-  if (!t.pd || b < 1 || b > t.count) return false;
-  *code = Db_load_int(t.pd, b - 1) & 0xFFFF;
+  if (!alloc_tables_ready) Find_alloc_tables();
+  const alloc_table& t = alloc_tables[ptype];
+  if (!t.at || b < 1 || b > t.count) return false;
+  const uint8_t* p = t.at + static_cast<uint32_t>(b - 1) * t.esize;
+  if (t.width == 1) {
+    *code = *p;
+  } else if (t.width == 2) {
+    // The low 16 bits of the element (little-endian).
+    uint16_t w;
+    std::memcpy(&w, p, 2);
+    *code = w;
+  } else {
+    *code = 0;
+  }
   return *code != BP_FREE;
 }
 

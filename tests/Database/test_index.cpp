@@ -3,6 +3,7 @@
 
 #include "Database/dimkinds.h"
 #include "Database/engine/glput_link.h"
+#include "Database/engine/hook_registry.h"
 #include "engine_fixture.h"
 
 using IndexTest = EngineTest;
@@ -208,8 +209,14 @@ TEST_F(IndexTest, MalformedArgumentsNeverEscapeTheirBounds) {
 // unreachable point.
 TEST_F(IndexTest, PointCallsThroughAMapElementAnswerAsTheWholeWay) {
   static int sent;
+  static int32_t sent_as[6];  // the last one sent: pidx, count, indices
   const glput_queue_fn saved = glput_queue;
-  glput_queue = [](const void*, int32_t, int, int32_t, int32_t, int32_t, int32_t) { ++sent; };
+  glput_queue = [](const void*, int32_t pidx, int count, int32_t i1, int32_t i2, int32_t i3,
+                   int32_t i4) {
+    ++sent;
+    const int32_t as[6] = {pidx, count, i1, i2, i3, i4};
+    std::memcpy(sent_as, as, sizeof as);
+  };
   // Every board point free, then two fan outputs of rack 2.
   for (int t = 0; t <= 16; ++t) Db_putdefault(bptype_defs[t].pnum[0], IDX_BPINDEX, IDX_ALL);
   Db_putdefault(dbsy_nclass_ntype, IDX_ALL, IDX_ALL);
@@ -251,17 +258,64 @@ TEST_F(IndexTest, PointCallsThroughAMapElementAnswerAsTheWholeWay) {
         uint8_t before = 0, a = 0, b = 0;
         Db_get_engine(OP_GETB, FORM_BYTE, &before, digi_current_value, whole, 7);
         sent = 0;
+        std::memset(sent_as, 0, sizeof sent_as);
         const int got = Db_put_engine(OP_GL_PUTB, FORM_BYTE, &v, digi_current_value, f.a, f.n);
         const int sent_short = sent;
+        int32_t sent_short_as[6];
+        std::memcpy(sent_short_as, sent_as, sizeof sent_as);
         Db_get_engine(OP_GETB, FORM_BYTE, &a, digi_current_value, whole, 7);
         Db_put_engine(OP_PUTB, FORM_BYTE, &before, digi_current_value, whole, 7);
         sent = 0;
+        std::memset(sent_as, 0, sizeof sent_as);
         EXPECT_EQ(got, Db_put_engine(OP_GL_PUTB, FORM_BYTE, &v, digi_current_value, whole, 7));
         EXPECT_EQ(sent_short, sent);
+        EXPECT_EQ(std::memcmp(sent_short_as, sent_as, sizeof sent_as), 0);
         Db_get_engine(OP_GETB, FORM_BYTE, &b, digi_current_value, whole, 7);
         EXPECT_EQ(a, b);
       }
     }
+  }
+  // A put hook that acts and then refuses: the write through the map element
+  // ends as the whole way ends it (the hook called once, the element as it
+  // was, nothing sent, the refusal recorded with the map's indices).
+  {
+    ASSERT_EQ(Db_putval(0, digi_current_value, rfcd_fan_outp, 2, 2), DB_AOK);
+    static int hook_calls;
+    put_hook_fn dictionary_hook = nullptr;
+    ASSERT_EQ(Hook_set_put(
+                  digi_current_value, [](put_ctx*) { return ++hook_calls, int{DB_VAL}; },
+                  &dictionary_hook),
+              DB_AOK);
+    ctx[DK_RK] = 2;
+    ctx[DK_FN] = 2;
+    const db_arg by_ctx[] = {rfcd_fan_outp, IDX_CTX, ctx};
+    const db_arg whole[] = {rfcd_fan_outp, IDX_RANGE, 2, 2, IDX_RANGE, 2, 2};
+    struct outcome {
+      int32_t res, calls, sent, value, errors, result, latest, dims[3];
+    };
+    auto write = [&](const db_arg* a, int n) {
+      outcome o{};
+      Db_raw_put(erro_total_count, 0);
+      hook_calls = sent = 0;
+      const uint8_t v = 1;
+      o.res = Db_put_engine(OP_GL_PUTB, FORM_BYTE, &v, digi_current_value, a, n);
+      o.calls = hook_calls;
+      o.sent = sent;
+      o.value = Db_getval(digi_current_value, IDX_BPINDEX, Db_getval(rfcd_fan_outp, 2, 2));
+      o.errors = Db_raw_get(erro_total_count);
+      o.result = Db_raw_get(erro_latest_result_code);
+      o.latest = Db_raw_get(erro_latest_pnum);
+      for (int d = 0; d < 3; ++d) o.dims[d] = Db_raw_get(erro_latest_dimensions, d + 1);
+      return o;
+    };
+    const outcome shorter = write(by_ctx, 3);
+    const outcome longer = write(whole, 7);
+    Hook_set_put(digi_current_value, dictionary_hook);
+    EXPECT_EQ(shorter.res, DB_VAL);
+    EXPECT_EQ(shorter.calls, 1);
+    EXPECT_EQ(shorter.value, 0);
+    EXPECT_EQ(shorter.errors, 1);
+    EXPECT_EQ(std::memcmp(&shorter, &longer, sizeof shorter), 0);
   }
   // A case temperature (three map indices, a value in tenths) in every
   // numeric form, by the context and by the indices.
