@@ -263,7 +263,7 @@ char* Alarm_point_name(char* out, int bpidx, int ptype, int lang) {
 }
 
 char* Alarm_point_address(char* out, int ptype, int bpidx) {
-  if (bpidx == 0) return Put(out, Db_pt_class(ptype) == 2 ? "  *" : "**-*.*");
+  if (bpidx == 0) return Put(out, Db_pt_class(ptype) == PC_NODE ? "  *" : "**-*.*");
   bp_addr a;
   Db_bp_from_bpidx(&a, ptype, bpidx);
   return Put(out, Db_bp_text(&a));

@@ -27,7 +27,7 @@ int32_t Point_status(int nt, int a1) {
   }
   if (nt < 2 && Db_getval(digi_bcast, IDX_BPINDEX, a1) == 2)
     return Db_getval(dbsy_point_status_rcv, 2, a1);
-  if (nt == 2 && Db_getval(anlg_bcast, IDX_BPINDEX, a1) == 2)
+  if (nt == PT_SI && Db_getval(anlg_bcast, IDX_BPINDEX, a1) == 2)
     return Db_getval(dbsy_point_status_rcv, 1, a1);
   if (a.kind == BPK_RCO) return Db_getval(dbsy_node_status_rco, a.node, a.board);
   if (a.kind == BPK_CTL) return Db_getval(dbsy_node_status, 17, a.node);

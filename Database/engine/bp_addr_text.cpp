@@ -117,10 +117,10 @@ void Db_bp_device_name(char* out, size_t size, int ptype, int32_t bpidx) {
   char name[64] = "";
   int32_t unit = 0;
   switch (ptype) {
-    case 5: unit = Db_raw_get(octl_rtc_ah_num, bpidx); break;
-    case 12: unit = Db_raw_get(hvac_ct_ah_num, bpidx); break;
-    case 15: unit = Db_raw_get(hvcr_ah_num, bpidx); break;
-    case 16: raw_text(name, sizeof name, octl_description, bpidx, 1); break;
+    case PT_RT: unit = Db_raw_get(octl_rtc_ah_num, bpidx); break;
+    case PT_CT: unit = Db_raw_get(hvac_ct_ah_num, bpidx); break;
+    case PT_CR: unit = Db_raw_get(hvcr_ah_num, bpidx); break;
+    case PT_GN: raw_text(name, sizeof name, octl_description, bpidx, 1); break;
     default: break;
   }
   if (unit > 0) Db_gets(name, hvac_unit_name, unit);

@@ -214,9 +214,9 @@ pnum_list class_resets(int cls) {
 
 pnum_list node_alarms(int t) {
   switch (t) {
-    case 4: return list_of(case_ctl_alarms);
-    case 9: return list_of(cm_alarms);
-    case 11: return list_of(dm_alarms);
+    case PT_ZMX: return list_of(case_ctl_alarms);
+    case PT_CM: return list_of(cm_alarms);
+    case PT_DM: return list_of(dm_alarms);
     case PT_GN: return list_of(gn_alarms);
     default: return {nullptr, 0};
   }
@@ -398,13 +398,14 @@ void Check_board_channels(int32_t n) {
   if (Db_bp_legacy_iotype() != 1 || n < 1 || n > 95) return;
   int chan8 = 0, oi16 = 0, si16 = 0;
   for (int32_t ch = 1; ch <= 16; ++ch) {
-    for (int t : {0, 2}) {
-      const int32_t b = Db_raw_get(t == 0 ? dbsy_digi_oi_bp_index : dbsy_anlg_si_bp_index, n, ch);
+    for (int t : {PT_OI, PT_SI}) {
+      const int32_t b =
+          Db_raw_get(t == PT_OI ? dbsy_digi_oi_bp_index : dbsy_anlg_si_bp_index, n, ch);
       if (b == 0 || Db_raw_get(bptype_defs[t].pnum[0], b) == 0) continue;
       bp_addr a;
       if (!Db_bp_from_bpidx(&a, t, b)) continue;
       if (!a.pt16) ++chan8;
-      else if (t == 0) ++oi16;
+      else if (t == PT_OI) ++oi16;
       else ++si16;
     }
   }

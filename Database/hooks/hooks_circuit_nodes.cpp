@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "Database/engine/index_codes.h"
+#include "Database/engine/point_types.h"
 #include "Database/hooks/hooks.h"
 
 namespace {
@@ -37,10 +38,10 @@ struct node_count_row {
   int32_t count_pnum, map, ptype;
 };
 const node_count_row node_counts[] = {
-    {rfdc_num_of_dc_in_circ, rfdc_addr, 13},
-    {rfgn_num_of_gn_in_circ, rfgn_addr, 16},
-    {rfdm_num_of_dm_in_circ, rfdm_addr, 11},
-    {rfzmx_num_of_mirexas_in_circ, rfzmx_addr, 4},
+    {rfdc_num_of_dc_in_circ, rfdc_addr, PT_DC},
+    {rfgn_num_of_gn_in_circ, rfgn_addr, PT_GN},
+    {rfdm_num_of_dm_in_circ, rfdm_addr, PT_DM},
+    {rfzmx_num_of_mirexas_in_circ, rfzmx_addr, PT_ZMX},
 };
 
 // The node dimension of a map parameter (its third index).

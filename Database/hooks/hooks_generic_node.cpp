@@ -26,8 +26,8 @@ struct channel_kind {
   int dim;  // the channel's dimension kind
 };
 const channel_kind kinds[] = {
-    {octl_generic_si_bdpt_alloc, octl_generic_si_bdpt, dbsy_anlg_si_bdpt_num, 2, DK_GNSI},
-    {octl_generic_oi_bdpt_alloc, octl_generic_oi_bdpt, dbsy_digi_oi_bdpt_num, 0, DK_GNOI},
+    {octl_generic_si_bdpt_alloc, octl_generic_si_bdpt, dbsy_anlg_si_bdpt_num, PT_SI, DK_GNSI},
+    {octl_generic_oi_bdpt_alloc, octl_generic_oi_bdpt, dbsy_digi_oi_bdpt_num, PT_OI, DK_GNOI},
 };
 
 const channel_kind* Kind_of(int32_t request) {

@@ -391,9 +391,9 @@ void W_generic(req& r, const row& w) {
   const int32_t p = r.ix(oi ? DK_GNOI : DK_GNSI);
   bp_addr a;
   char addr[BP_TEXT_SIZE] = "";
-  if (Db_bp_from_bpidx(&a, 16, node) && p >= 1 && p <= 16) {
+  if (Db_bp_from_bpidx(&a, PT_GN, node) && p >= 1 && p <= 16) {
     bp_addr pt;
-    Db_bp_from_parts(&pt, 21, a.node, p <= 8 ? 10 : 11, p <= 8 ? p : p - 8);
+    Db_bp_from_parts(&pt, PT_CTL, a.node, p <= 8 ? 10 : 11, p <= 8 ? p : p - 8);
     std::snprintf(addr, sizeof addr, "%s", Db_bp_text(&pt));
   }
   char text[TEXT_MAX];

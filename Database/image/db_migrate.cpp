@@ -132,11 +132,11 @@ void Board_points_from_old_codes() {
     });
     if (changed) Db_count_change(pnum);
   };
-  convert(rfsg_float_on_bdpt, Db_getval(rfsg_float_on_type) == 2 ? 4 : 2);
+  convert(rfsg_float_on_bdpt, Db_getval(rfsg_float_on_type) == 2 ? PT_ZMX : PT_SI);
   for (int32_t p : {rfzmx_suction_bdpt, rfzmx_discharge_bdpt, rtc_si_recv_bdpt_config,
                     hvcr_si_recv_bdpt_config})
-    convert(p, 2);
-  for (int32_t p : {rtc_oi_recv_bdpt_config, hvcr_oi_recv_bdpt_config}) convert(p, 0);
+    convert(p, PT_SI);
+  for (int32_t p : {rtc_oi_recv_bdpt_config, hvcr_oi_recv_bdpt_config}) convert(p, PT_OI);
   for (int t = 0; t < NUM_BPTYPES; ++t)
     if (bptype_defs[t].pnum[0]) convert(bptype_defs[t].pnum[0], t);
 }

@@ -145,20 +145,20 @@ void Init_leak_bdpt_SI(int) {
   }
 }
 
-void Init_bdpt_16(int) { Run_node_list(4); }
-void Init_bdpt_RTC(int) { Run_node_list(5); }
-void Init_bdpt_EM(int) { Run_node_list(6); }
-void Init_bdpt_CM(int) { Run_node_list(9); }
-void Init_bdpt_GN(int) { Run_node_list(16); }
-void Init_bdpt_HV(int) { Run_node_list(8); }
-void Init_bdpt_DM(int) { Run_node_list(11); }
-void Init_bdpt_DC(int) { Run_node_list(13); }
+void Init_bdpt_16(int) { Run_node_list(PT_ZMX); }
+void Init_bdpt_RTC(int) { Run_node_list(PT_RT); }
+void Init_bdpt_EM(int) { Run_node_list(PT_EM); }
+void Init_bdpt_CM(int) { Run_node_list(PT_CM); }
+void Init_bdpt_GN(int) { Run_node_list(PT_GN); }
+void Init_bdpt_HV(int) { Run_node_list(PT_HV); }
+void Init_bdpt_DM(int) { Run_node_list(PT_DM); }
+void Init_bdpt_DC(int) { Run_node_list(PT_DC); }
 
 void Init_lite_bdpt_SI(int) {
   Call_enter_func(ENF_Set_per_page_to_8);
   uint8_t zone[601] = {}, shared[601] = {};
-  Db_getbp(zone, 2, "LZ");
-  Db_getbp(shared, 2, "SF");
+  Db_getbp(zone, PT_SI, "LZ");
+  Db_getbp(shared, PT_SI, "SF");
   const int n = zone[0];
   const int m = shared[0] > 11 ? 11 : shared[0];  // at most 8 photocells are shared
   for (int i = 0; i <= n; i++) Db_putval(zone[i], list_mmi_bp, i + 1);
@@ -173,8 +173,8 @@ void Init_lite_bdpt_SI(int) {
 void Init_bdpt_LP(int) {
   screen_state.flds_per_page = Screen_number(edit_state.current_screen) == 80225 ? 12 : 10;
   uint8_t lp[601] = {}, ch[601] = {};
-  Db_getbp(lp, 7, "");
-  Db_getbp(ch, 14, "");
+  Db_getbp(lp, PT_LP, "");
+  Db_getbp(ch, PT_CH, "");
   const int a = lp[0];
   const int b = ch[0] > 7 ? 7 : ch[0];  // at most 5 panel controllers exist
   int rows = 0;
