@@ -282,6 +282,14 @@ void Process_key(int key) {
     if (mmi_task_link.svc_key) mmi_task_link.svc_key(key);
     return;
   }
+  // Logged out with the page shown (from elsewhere, or by the idle timer,
+  // neither of which redraws it): an edit begun before ends unstored and the
+  // page is built again for the level before the key acts on it.
+  if (Logged_out_since_build() && edit_state.current_screen) {
+    End_fld_edit();
+    Raise_refresh(4);
+    Refresh_screen();
+  }
   edit_state.key_pressed = static_cast<uint8_t>(key);
   if (Box_waits_for_answer()) {
     if (mmi_task_link.alt_mode_half_entered && mmi_task_link.alt_mode_half_entered()) return;

@@ -37,6 +37,7 @@ bool cleared_this_pass = false;
 // The field to make current after a build is the screen's (or dialog's)
 // initial field, not one kept from before.
 bool pending_is_initial = false;
+int built_level = 7;  // the user level the page's edit permissions are worked out for
 bool dlg_box_drawn = false;
 
 constexpr uint16_t PH_ACCESS_DENIED = 3719;
@@ -199,6 +200,8 @@ uint16_t Edit_denied_phrase(const screen_rec* s, int u) {
 
 bool Refresh_running() { return pass_running; }
 
+bool Logged_out_since_build() { return built_level != 7 && User_level() == 7; }
+
 void Set_location(int n) {
   edit_state.current_location = static_cast<uint8_t>(n);
   edit_state.global_v_fld = n < edit_state.n_v ? &edit_state.v_flds[n] : nullptr;
@@ -261,7 +264,8 @@ void Build_screen() {
   screen_state.disable_enter_functions = 0;
   // The screen's own fields answer to the screen's level whatever dialog is
   // open over them (help, search, the local menu): a dialog never opens them.
-  const uint16_t own_denied = Edit_denied_phrase(edit_state.current_screen, User_level());
+  built_level = User_level();
+  const uint16_t own_denied = Edit_denied_phrase(edit_state.current_screen, built_level);
   edit_state.edit_denied_phrase = edit_state.dialog_screen
                                       ? Edit_denied_phrase(edit_state.dialog_screen, User_level())
                                       : own_denied;

@@ -23,6 +23,9 @@ void Queue_dialog(int32_t number, int offset);
 uint16_t Edit_denied_phrase(const screen_rec* s, int user_level);
 
 void Refresh_screen();
+// Whether the user was logged out (level 7) after the shown page worked out
+// what may be edited on it for a level that could edit.
+bool Logged_out_since_build();
 // Answers of a message box that close it and redraw the screen at once: on
 // any key, or on a digit only.
 int Close_box_on_any_key(int key);

@@ -128,3 +128,29 @@ TEST_F(Screen_login_run, KeysWithTheLoginOrLogOutAreKept) {
 }
 
 }  // namespace
+
+// Logged out while the page is shown (the level put from elsewhere, as a
+// remote log-out or the idle timer does, with no redraw of the page): the
+// edit keys that follow, or the end of an edit begun before, store nothing.
+TEST_F(Logged_out_run, ALogOutWhileThePageIsShownEndsItsEdits) {
+  const char* const keys[] = {
+      "PUT 4828 1 = 7; KEY \"X\" ENTER",
+      "PUT 4828 1 = 7; KEY DEL click:0:33",
+      "KEY \"X\"; PUT 4828 1 = 7; KEY ENTER",
+  };
+  // Main menu, the rack, its sensor inputs.
+  const std::string to_page = "KEY HOME; KEY click:3:5 ENTER click:18:2 ENTER; ";
+  for (const char* k : keys) {
+    SCOPED_TRACE(k);
+    Remove_test_dir(dir);
+    SetUp();
+    const std::string store = Store();
+    const std::string out = Run_ok(store + "PUT 4828 1 = 0; " + to_page + "SCREEN DUMP a; " + k +
+                                   "; " + to_page + "SCREEN DUMP b; GET 4828 1; LOGOFF");
+    ASSERT_EQ(Row(out, 0, 0).substr(0, 8), "01-0902S") << out;
+    ASSERT_EQ(Row(out, 0, 1).substr(0, 8), "01-0902S") << out;
+    EXPECT_EQ(Row(out, 4, 0).substr(0, 16), " Suction Pres AA") << out;
+    EXPECT_EQ(Row(out, 4, 1).substr(0, 16), " Suction Pres AA") << out;
+    EXPECT_NE(out.find("GETI(4828,1) = 7\n"), std::string::npos) << out;
+  }
+}
