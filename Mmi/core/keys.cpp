@@ -510,8 +510,12 @@ void Enter_key(int run_put, bool put_opened_dialog) {
   v_fld* f = Cur();
   if (!f || !Call_vis_func(f->vif)) return;
   const bool has_put = f->puf >= FIRST_PUF && f->puf < FIRST_ICO;
-  if (has_put && (f->phrase == ICON_AUTHORIZATION || edit_state.scr_hdr.auth) &&
-      User_level() == 7) {
+  // A field of the page under a dialog (help, search ...) answers to the
+  // page's level, not to the dialog's that the header now holds.
+  const bool page_field =
+      edit_state.dialog_screen && (f - edit_state.v_flds) < edit_state.dlg_v_fld_offset;
+  const int auth = page_field ? edit_state.current_screen->auth : edit_state.scr_hdr.auth;
+  if (has_put && (f->phrase == ICON_AUTHORIZATION || auth) && User_level() == 7) {
     f->enter = 0;
     Deny_and_ask_login(PH_ACCESS_DENIED);
     return;

@@ -154,3 +154,21 @@ TEST_F(Logged_out_run, ALogOutWhileThePageIsShownEndsItsEdits) {
     EXPECT_NE(out.find("GETI(4828,1) = 7\n"), std::string::npos) << out;
   }
 }
+
+// Nobody logged in, the help dialog (F1) over the date and time page: a
+// typed time and Enter set no clock and write no audit entry, as on the
+// page without the dialog.
+TEST_F(Logged_out_run, HelpOverThePageRunsNoPutOfIt) {
+  const std::string store = Store();
+  // Main menu, the system menu, the date and time.
+  const std::string to_page = "KEY HOME; KEY click:10:17 ENTER click:9:2 ENTER click:4:2; ";
+  const std::string out = Run_ok(store + "PUT 4828 1 = 7; " + to_page + "GET 5112; GET 5405 1; " +
+                                 "KEY F1 \"5\" ENTER; SCREEN DUMP a; GET 5112; GET 5405 1; LOGOFF");
+  ASSERT_EQ(Row(out, 1, 0).substr(13, 13), "Date and Time") << out;
+  const size_t first = out.find("GETI(5112) = "), second = out.find("GETI(5112) = ", first + 1);
+  ASSERT_NE(second, std::string::npos) << out;
+  EXPECT_EQ(out.substr(first, 16), out.substr(second, 16)) << "an audit entry was written\n" << out;
+  const size_t t1 = out.find("GETI(5405,1) = "), t2 = out.find("GETI(5405,1) = ", t1 + 1);
+  ASSERT_NE(t2, std::string::npos) << out;
+  EXPECT_EQ(out.substr(t1, 25), out.substr(t2, 25)) << "the clock was set\n" << out;
+}
