@@ -2,6 +2,7 @@
 #include "tests/Mmi/panel/panel_walk.h"
 
 #include <fcntl.h>
+#include <semaphore.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,7 +41,57 @@
 #include "slib/util.h"
 #include "tests/unit_process.h"
 
+struct walk_pool {
+  sem_t tokens;
+};
+
+walk_pool* Make_walk_pool(int tokens) {
+  void* m =
+      mmap(nullptr, sizeof(walk_pool), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  if (m == MAP_FAILED) return nullptr;
+  auto* p = static_cast<walk_pool*>(m);
+  if (sem_init(&p->tokens, 1, static_cast<unsigned>(std::max(tokens, 1))) != 0) return nullptr;
+  return p;
+}
+
 namespace {
+
+// A token of the pool for one more walking process: waits for one when the
+// caller has none running (it has nothing else to wait for), else takes one
+// only if free. Always true without a pool.
+bool Take_token(walk_pool* pool, bool wait) {
+  if (!pool) return true;
+  if (!wait) return sem_trywait(&pool->tokens) == 0;
+  while (sem_wait(&pool->tokens) != 0)
+    if (errno != EINTR) return false;
+  return true;
+}
+
+// A line to a report file, formatted on the stack: dprintf would take a
+// stream buffer from the heap for every line, a page or two written in each
+// short-lived walking process.
+__attribute__((format(printf, 2, 3))) void Say(int fd, const char* fmt, ...) {
+  char line[4096];
+  va_list ap, again;
+  va_start(ap, fmt);
+  va_copy(again, ap);
+  const int n = vsnprintf(line, sizeof line, fmt, ap);
+  va_end(ap);
+  std::string longer;  // a line longer than the stack's room, rare
+  const char* text = line;
+  if (n >= static_cast<int>(sizeof line)) {
+    longer.resize(static_cast<size_t>(n) + 1);
+    vsnprintf(longer.data(), longer.size(), fmt, again);
+    text = longer.data();
+  }
+  va_end(again);
+  for (size_t at = 0, len = n > 0 ? static_cast<size_t>(n) : 0; at < len;) {
+    const ssize_t w = write(fd, text + at, len - at);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return;
+    at += static_cast<size_t>(w);
+  }
+}
 
 // Steps of a path besides Enter on field i (i >= 0).
 constexpr int STEP_PGDN = -1, STEP_NEXT = -2, STEP_PREV = -3, STEP_F2 = -4, STEP_F5 = -5,
@@ -224,6 +276,29 @@ void Private_battery() {
   memcpy(db_region, copy.data(), kBatterySize);
 }
 
+// While the unit walks, its battery memory is a private copy, taken once
+// before the walking processes fork from it; they inherit it copy-on-write,
+// and the unit maps its file again when the walk ends (it stores nothing
+// while it waits for them).
+struct private_battery_while_walking {
+  const bool in_file = Battery_in_file();
+  private_battery_while_walking() {
+    if (in_file) Private_battery();
+  }
+  ~private_battery_while_walking() {
+    if (in_file && !Battery_map_at(db_region)) _exit(3);
+  }
+};
+
+// Blocks until a child can be waited for, without reaping it: the caller
+// reaps its own. A child of the unit's own that ended is left to the unit,
+// and the caller polls again a moment later.
+void Wait_for_one_of(const std::map<pid_t, size_t>& running) {
+  siginfo_t si{};
+  if (waitid(P_ALL, 0, &si, WEXITED | WNOWAIT) == 0 && running.count(si.si_pid)) return;
+  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 // Waits for a child, which limits its own processor time (Limit_cpu). The
 // status, or -1 when it was killed for using its time up: a hang.
 int Wait_child(pid_t pid) {
@@ -244,11 +319,11 @@ void Try_key(int fd, int32_t node, int step, key_stage* stage) {
   snprintf(stage->text, sizeof stage->text, "%s", "moving the cursor there");
   if (step >= 0 && !Goto_field(step)) {
     if (Keys_only())
-      dprintf(fd, "fault %s: the arrow keys lead to %s, not to %s\n", Screen_name(node).c_str(),
-              Field_text(edit_state.current_location).c_str(), Field_text(step).c_str());
+      Say(fd, "fault %s: the arrow keys lead to %s, not to %s\n", Screen_name(node).c_str(),
+          Field_text(edit_state.current_location).c_str(), Field_text(step).c_str());
     else
-      dprintf(fd, "fault %s: the cursor cannot be put on r%d c%d\n", Screen_name(node).c_str(),
-              edit_state.v_flds[step].row, edit_state.v_flds[step].col);
+      Say(fd, "fault %s: the cursor cannot be put on r%d c%d\n", Screen_name(node).c_str(),
+          edit_state.v_flds[step].row, edit_state.v_flds[step].col);
     _exit(0);
   }
   const std::string what = Step_text(step);
@@ -263,12 +338,12 @@ void Try_key(int fd, int32_t node, int step, key_stage* stage) {
   // A page key that keeps the screen but changes its context (Next on a
   // status screen shows the next unit's) leads to a screen to walk as well.
   if (now != node || (step < 0 && Context() != context)) {
-    dprintf(fd, "edge %d %llx %d %s\n", now, static_cast<unsigned long long>(Context()), step,
-            what.c_str());
+    Say(fd, "edge %d %llx %d %s\n", now, static_cast<unsigned long long>(Context()), step,
+        what.c_str());
   } else if (target && target != node && !edit_state.edit_mode && !Box_waits_for_answer() &&
              (edit_state.msg_line.text[0] == 0 || msg_before == edit_state.msg_line.text)) {
-    dprintf(fd, "fault %s: %s leads nowhere (its Enter screen is %s)\n", Screen_name(node).c_str(),
-            what.c_str(), Screen_name(target).c_str());
+    Say(fd, "fault %s: %s leads nowhere (its Enter screen is %s)\n", Screen_name(node).c_str(),
+        what.c_str(), Screen_name(target).c_str());
   }
   snprintf(stage->text, sizeof stage->text, "Esc after %s", what.c_str());
   Press(KEY_ESC);
@@ -284,19 +359,18 @@ std::vector<int> Key_steps(int fd, int32_t node, const panel_walk_options& o) {
   if (screen_state.start_by_position && !o.conditional_starts.count(node)) {
     const int first = edit_state.dialog_screen ? edit_state.dlg_v_fld_offset : 0;
     const int initial = edit_state.scr_hdr.initial;
-    dprintf(fd,
-            "fault %s: the cursor starts on %s only by position: the initial field %s and the "
-            "fields down its links are hidden\n",
-            name.c_str(), Field_text(at).c_str(),
-            initial < Num_v_flds() && initial >= first ? Field_text(initial).c_str() : "?");
+    Say(fd,
+        "fault %s: the cursor starts on %s only by position: the initial field %s and the "
+        "fields down its links are hidden\n",
+        name.c_str(), Field_text(at).c_str(),
+        initial < Num_v_flds() && initial >= first ? Field_text(initial).c_str() : "?");
   }
   const arrow_map m = Arrow_map();
   std::vector<int> steps;
   for (int i : Stops()) {
     if (m.prev[i] == -2) {
-      dprintf(fd,
-              "fault %s: %s is reached only by click (the arrow keys from %s do not lead there)\n",
-              name.c_str(), Field_text(i).c_str(), Field_text(at).c_str());
+      Say(fd, "fault %s: %s is reached only by click (the arrow keys from %s do not lead there)\n",
+          name.c_str(), Field_text(i).c_str(), Field_text(at).c_str());
       continue;
     }
     const v_fld& f = edit_state.v_flds[i];
@@ -311,23 +385,22 @@ std::vector<int> Key_steps(int fd, int32_t node, const panel_walk_options& o) {
 void Walk_node(int fd, int32_t node, uint64_t context, const std::vector<int>& path,
                const panel_walk_options& o) {
   Limit_cpu(o.screen_cpu_s);
-  Private_battery();
   for (int step : path)
     if (!Take_step(step)) {
-      dprintf(fd, "fault %s: its path no longer leads there\n", Screen_name(node).c_str());
-      dprintf(fd, "done\n");
+      Say(fd, "fault %s: its path no longer leads there\n", Screen_name(node).c_str());
+      Say(fd, "done\n");
       _exit(0);
     }
   // The unit is deterministic: the same keys from the same start lead to the
   // same screen in the same context.
   if (Shown_node() != node || Context() != context) {
-    dprintf(fd, "fault %s: its path now leads to %s in another context\n",
-            Screen_name(node).c_str(), Screen_name(Shown_node()).c_str());
-    dprintf(fd, "done\n");
+    Say(fd, "fault %s: its path now leads to %s in another context\n", Screen_name(node).c_str(),
+        Screen_name(Shown_node()).c_str());
+    Say(fd, "done\n");
     _exit(0);
   }
   const std::string bad = Display_fault();
-  if (!bad.empty()) dprintf(fd, "fault %s %s\n", Screen_name(node).c_str(), bad.c_str());
+  if (!bad.empty()) Say(fd, "fault %s %s\n", Screen_name(node).c_str(), bad.c_str());
   std::vector<int> steps = Stops();
   if (o.keys_only) {
     steps = Key_steps(fd, node, o);
@@ -351,20 +424,20 @@ void Walk_node(int fd, int32_t node, uint64_t context, const std::vector<int>& p
       Die_with_parent(self);
       Try_key(fd, node, step, stage);
     }
-    dprintf(fd, "key\n");
+    Say(fd, "key\n");
     const int status = pid < 0 ? 0 : Wait_child(pid);
     // What the key process was doing when it died, when it got further
     // than the key itself (Esc after it).
     const std::string at =
         what + (what == stage->text ? "" : " (" + std::string(stage->text) + ")");
     if (status == -1)
-      dprintf(fd, "fault %s: hang (over %d s of processor time) at %s\n", Screen_name(node).c_str(),
-              o.key_cpu_s, at.c_str());
+      Say(fd, "fault %s: hang (over %d s of processor time) at %s\n", Screen_name(node).c_str(),
+          o.key_cpu_s, at.c_str());
     else if (WIFSIGNALED(status))
-      dprintf(fd, "fault %s: crash (signal %d) at %s\n", Screen_name(node).c_str(),
-              WTERMSIG(status), at.c_str());
+      Say(fd, "fault %s: crash (signal %d) at %s\n", Screen_name(node).c_str(), WTERMSIG(status),
+          at.c_str());
   }
-  dprintf(fd, "done\n");
+  Say(fd, "done\n");
   _exit(0);
 }
 
@@ -404,6 +477,7 @@ std::string Screen_name(int32_t number) {
 
 panel_walk_result Walk_panel(const panel_walk_options& o) {
   walk_options = &o;
+  const private_battery_while_walking battery;
   panel_walk_result res;
   const int32_t root = Shown_node();
   res.reached[root] = Screen_name(root);
@@ -421,7 +495,8 @@ panel_walk_result Walk_panel(const panel_walk_options& o) {
     size_t next = 0, done = 0;
     std::map<pid_t, size_t> running;
     while (done < level.size()) {
-      while (next < level.size() && static_cast<int>(running.size()) < o.jobs) {
+      while (next < level.size() && static_cast<int>(running.size()) < o.jobs &&
+             Take_token(o.pool, running.empty())) {
         files[next] = o.work_dir + "/screen-" + std::to_string(serial++) + ".txt";
         pids[next] = Start_job(level[next], files[next], o);
         if (pids[next] < 0) {
@@ -439,13 +514,14 @@ panel_walk_result Walk_panel(const panel_walk_options& o) {
         if (waitpid(it->first, &st, WNOHANG) == it->first) {
           status[it->second] = st;
           it = running.erase(it);
+          if (o.pool) sem_post(&o.pool->tokens);
           done++;
           ended = true;
           continue;
         }
         ++it;
       }
-      if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      if (!ended) Wait_for_one_of(running);
     }
     std::vector<node_job> next_level;
     for (size_t i = 0; i < level.size(); i++) {

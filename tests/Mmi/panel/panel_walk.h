@@ -17,11 +17,18 @@
 #include <string>
 #include <vector>
 
+// Tokens shared by the walks of several units running at once (shared
+// memory made before they fork): a walking process holds one while it runs,
+// so the units together run no more processes than the pool has tokens.
+struct walk_pool;
+walk_pool* Make_walk_pool(int tokens);
+
 struct panel_walk_options {
-  std::string work_dir;      // scratch: one report file per screen walked
-  std::set<int32_t> leaves;  // screens recorded when reached but not walked
-  int jobs = 2;              // screens walked at once
-  int contexts = 3;          // contexts (rack, circuit, unit ...) a screen is walked in
+  std::string work_dir;       // scratch: one report file per screen walked
+  std::set<int32_t> leaves;   // screens recorded when reached but not walked
+  int jobs = 2;               // screens walked at once
+  walk_pool* pool = nullptr;  // when set, also a token of it for each screen walked
+  int contexts = 3;           // contexts (rack, circuit, unit ...) a screen is walked in
   // Each screen and each key is walked in a process whose processor time is
   // limited, not its wall time: a loaded machine slows a walk down, but
   // only a hang uses up its processor time.

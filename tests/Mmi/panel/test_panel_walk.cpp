@@ -97,25 +97,43 @@ struct walked_unit {
   walk_outcome out;
 };
 
-// Every unit of the suite walked with the options, one after another (each
-// walk runs options.jobs processes at once); each unit's faults are failures
-// of the test. No wall-clock limit: each process of a walk limits its own
-// processor time, so a loaded machine makes the walk slower, not failed.
-std::vector<walked_unit> Walk_units(const panel_walk_options& options) {
+// Every unit of the suite walked with the options, all at once: together
+// they run no more than options.jobs walking processes (one pool of tokens),
+// so the units keep the processors busy while one of them waits for the
+// last screens of a level. Each unit's faults are failures of the test. No
+// wall-clock limit: each process of a walk limits its own processor time,
+// so a loaded machine makes the walk slower, not failed.
+std::vector<walked_unit> Walk_units(panel_walk_options options) {
   std::vector<walked_unit> units;
   for (const walk_unit_fixture& f : Walk_unit_fixtures()) units.push_back({f, "", {}});
   if (units.size() < 2) {
     ADD_FAILURE() << "tests/Mmi/panel/store.qx cannot be read";
     return units;
   }
-  for (walked_unit& u : units) {
+  // PANEL_WALK_UNITS=name,name: only those units are walked (a screen no
+  // walked unit reaches then fails as unreached).
+  if (const char* only = getenv("PANEL_WALK_UNITS"); only && *only) {
+    const std::string list = "," + std::string(only) + ",";
+    std::erase_if(units, [&](const walked_unit& u) {
+      return list.find("," + u.fixture.name + ",") == std::string::npos;
+    });
+  }
+  options.pool = Make_walk_pool(options.jobs);
+  if (!options.pool) ADD_FAILURE() << "no shared memory for the walk's tokens";
+  std::vector<pid_t> pids(units.size(), -1);
+  for (size_t i = 0; i < units.size() && options.pool; i++) {
+    walked_unit& u = units[i];
     u.dir = Make_test_dir("qx_panel_");
     if (u.dir.empty()) {
       ADD_FAILURE() << "no scratch folder";
       continue;
     }
-    const pid_t pid = Start_unit_walk(u.dir, u.fixture, options);
-    EXPECT_GT(pid, 0);
+    pids[i] = Start_unit_walk(u.dir, u.fixture, options);
+    EXPECT_GT(pids[i], 0);
+  }
+  for (size_t i = 0; i < units.size(); i++) {
+    walked_unit& u = units[i];
+    const pid_t pid = pids[i];
     int status = 0;
     pid_t got = -1;
     if (pid > 0)
@@ -127,6 +145,7 @@ std::vector<walked_unit> Walk_units(const panel_walk_options& options) {
       u.out = Read_outcome(u.dir, status);
       for (const std::string& f : u.out.faults) ADD_FAILURE() << u.fixture.name << ": " << f;
     }
+    if (u.dir.empty()) continue;
     // PANEL_WALK_KEEP=1: the unit's directory (session output, database) stays.
     if (const char* k = getenv("PANEL_WALK_KEEP"); k && *k == '1')
       std::cout << u.fixture.name << ": kept " << u.dir << "\n";
