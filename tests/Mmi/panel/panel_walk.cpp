@@ -500,6 +500,12 @@ panel_walk_result Walk_panel(const panel_walk_options& o) {
         files[next] = o.work_dir + "/screen-" + std::to_string(serial++) + ".txt";
         pids[next] = Start_job(level[next], files[next], o);
         if (pids[next] < 0) {
+          // The tokens go back to the pool: the other units walk on.
+          if (o.pool) sem_post(&o.pool->tokens);
+          for (const auto& [pid, i] : running) {
+            Wait_child(pid);
+            if (o.pool) sem_post(&o.pool->tokens);
+          }
           res.faults.push_back("cannot start a walking process");
           return res;
         }
