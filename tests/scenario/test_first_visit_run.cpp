@@ -169,9 +169,10 @@ TEST_F(First_visit_run, AStoreSetUpByTheKeypadAloneRunsItsDay) {
     EXPECT_NE(s.find(Is(rfct_algo_status, "1,1", p.circuit)), std::string::npos) << p.at << "\n"
                                                                                  << s;
     EXPECT_NE(s.find(Is(lite_zone_status, "1", p.zone)), std::string::npos) << p.at << "\n" << s;
-    if (p.cooling)
+    if (p.cooling) {
       EXPECT_NE(s.find(Is(hvac_cool_status, "1,1", p.cooling)), std::string::npos) << p.at << "\n"
                                                                                    << s;
+    }
   }
 }
 
