@@ -132,11 +132,13 @@ uint8_t Disch_press_safety_not_low_stage(int) {
 uint8_t Number_of_unloaders(int) { return Row_within(Ctx(rfcp_num_of_unld)); }
 uint8_t Have_compressors(int) { return Compressors() != 0; }
 uint8_t Number_of_compressors(int) { return Row_within(Compressors()); }
-// Five racks a page whatever the screen's rows per page.
+// Five racks a page whatever the screen's rows per page. No rack follows
+// the last one: its row clears the next-page link as the rows after it do,
+// so five racks (a full page) page on to no empty page.
 uint8_t Number_of_racks(int) {
-  if (Fixed_rows_within(5, Db_getval(refr_num_of_racks))) return 1;
-  Clear_next_page();
-  return 0;
+  const int32_t racks = Db_getval(refr_num_of_racks);
+  if (!Fixed_rows_within(5, racks - 1)) Clear_next_page();
+  return Fixed_rows_within(5, racks);
 }
 // A menu line that needs a rack; unlike the list rows it leaves the page's
 // next-page link alone.

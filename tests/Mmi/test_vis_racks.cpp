@@ -31,19 +31,25 @@ class VisRacks : public ScrFnTest {
   }
 };
 
-// Three racks, five a page: rows 1..3 shown, from row 4 on the link is cleared.
+// Five racks a page: the rows up to the last rack are shown, and the row of
+// the last rack and those after it clear the next-page link, so PgDn stays
+// on a page that lists every rack (five fill it) instead of turning to an
+// empty one.
 TEST_F(VisRacks, RackRowsAndTheNextPageLink) {
-  Db_raw_put(refr_num_of_racks, 3);
   struct {
-    int page, row;
-    bool shown;
-  } cases[] = {{1, 1, true}, {1, 3, true}, {1, 4, false}, {1, 5, false}, {2, 1, false}};
+    int racks, page, row;
+    bool shown, link_kept;
+  } cases[] = {{3, 1, 1, true, true},   {3, 1, 3, true, false},  {3, 1, 4, false, false},
+               {3, 1, 5, false, false}, {3, 2, 1, false, false}, {5, 1, 4, true, true},
+               {5, 1, 5, true, false},  {0, 1, 1, false, false}};
   for (const auto& c : cases) {
+    Db_raw_put(refr_num_of_racks, c.racks);
     Page(c.page, 10);  // five a page whatever the screen holds
     fld.o = static_cast<uint16_t>(c.row);
     edit_state.scr_hdr.next_page = 6400;
-    EXPECT_EQ(Vis(VIF_Number_of_racks), c.shown) << c.page << "/" << c.row;
-    EXPECT_EQ(edit_state.scr_hdr.next_page, c.shown ? 6400 : 0) << c.page << "/" << c.row;
+    EXPECT_EQ(Vis(VIF_Number_of_racks), c.shown) << c.racks << ": " << c.page << "/" << c.row;
+    EXPECT_EQ(edit_state.scr_hdr.next_page, c.link_kept ? 6400 : 0)
+        << c.racks << ": " << c.page << "/" << c.row;
   }
   for (int racks = 0; racks <= 5; racks++) {
     Db_raw_put(refr_num_of_racks, racks);
