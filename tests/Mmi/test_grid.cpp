@@ -219,4 +219,20 @@ TEST_F(Grid, TheAuditOfACellEditFindsTheDeviceByItsBoardPoint) {
   EXPECT_EQ(name_seen, "Box ten");
 }
 
+// F2 over a cell's edit dialog opens the login over it, and leaving the
+// login (Esc, or F2 again) comes back to the cell's dialog: the login does
+// not close what it was opened over.
+TEST_F(Grid, TheLoginOverACellsEditDialogComesBackToIt) {
+  for (int leave : {KEY_ESC, KEY_F2}) {
+    Cancel_dialog_screen();
+    Make(4, 6);
+    ASSERT_TRUE(Grid_key(-1));
+    ASSERT_EQ(Dialog_number(), 991001);
+    Process_key(KEY_F2);
+    EXPECT_EQ(Dialog_number(), 990002) << leave;
+    Process_key(leave);
+    EXPECT_EQ(Dialog_number(), 991001) << leave;
+  }
+}
+
 }  // namespace
