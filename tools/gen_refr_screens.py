@@ -842,7 +842,7 @@ def condensers():
             s.var(r + 1 + d, 3, 9, "ST", o=o, ids=[vif, ph])
             s.var(r + 1 + d, 13, 7, t, p=p, o=o, e=True, stop=True,
                   ids=[vif, "FPH_Weekday_letters" if t == "ON" else None, "GEF_Get_mmi_fld", "PUF_Put_mmi_fld"])
-    s.screen_tail(next=scn(305), enf="ENF_Set_per_page_to_2")
+    s.screen_tail(next=scn(305), enf="ENF_Init_dump_valve_schedules")
 
     s = screen(308, "Service menu of an air-cooled condenser: its point lists, maintenance\n"
                "   hours, the fan drive, and \"Clear Bypass\" after a drive fault.",

@@ -73,6 +73,13 @@ void Set_pgdn_to_neutral_zone_cfg(int) {
 void Init_condenser_NZ_screen(int) {
   if (Ctx(rfcd_cntl_mthd) == 1) Next_page(11032);
 }
+// Dump-valve schedules of the rack's evaporative condenser, two a page:
+// PgDn ends on the page of the last one (none are listed while the valve is
+// not on schedule).
+void Init_dump_valve_schedules(int) {
+  Call_enter_func(ENF_Set_per_page_to_2);
+  List_ends_on_page(Ctx(rfcd_evap_dump_vlv_sched_enabl) ? Ctx(rfcd_evap_dump_vlv_num_scheds) : 0);
+}
 void Init_evap_cond_NZ_screen(int) {
   if (Ctx(rfcd_cntl_mthd) == 1) Next_page(11020);
 }

@@ -39,6 +39,7 @@ void Init_hist_config_list(int);
 void Init_hist_display_list(int);
 void Init_bdpt_LP(int);
 void Init_generic_alarm_config(int);
+void Init_dump_valve_schedules(int);
 void Init_bdpt_CT(int);
 void Init_bdpt_CR(int);
 void Init_misc_points(int);
@@ -349,33 +350,47 @@ TEST_F(ActLists, RelayAndSensorListsHoldEveryPointOfTheirType) {
 // a node's fixed detail rows to log (four and five, a page each), and lists
 // with no rows: logged points to display, lighting panels, the alarms of a
 // device without its description, the points of the HVAC unit controllers
-// and of the Carrier units.
+// and of the Carrier units; a rack's dump-valve schedules (two a page; none
+// shown while the valve is not on schedule, written here as a negative count).
 TEST_F(ActLists, AListEndingOnItsPageHasNoPageAfter) {
   struct Case {
     int32_t screen;
     void (*enter)(int);
-    int cases, meters;
+    int cases, meters, scheds;
     bool pgdn;
   } cases[] = {
-      {110404, Init_bdpt_16, 12, 0, false},        {110404, Init_bdpt_16, 13, 0, true},
-      {120505, Init_energy_config, 0, 16, false},  {120505, Init_energy_config, 0, 17, true},
-      {10902, Init_refr_SI_adj, 0, 0, false},      {90414, Init_hist_config_list, 8, 0, false},
-      {90414, Init_hist_config_list, 9, 0, true},  {90428, Init_hist_config_list, 0, 0, false},
-      {90429, Init_hist_config_list, 0, 0, false}, {90473, Init_hist_display_list, 0, 0, false},
-      {90421, Init_bdpt_LP, 0, 0, false},          {41008, Init_generic_alarm_config, 0, 0, false},
-      {80228, Init_bdpt_CT, 0, 0, false},          {80233, Init_bdpt_CR, 0, 0, false},
+      {110404, Init_bdpt_16, 12, 0, 0, false},
+      {110404, Init_bdpt_16, 13, 0, 0, true},
+      {120505, Init_energy_config, 0, 16, 0, false},
+      {120505, Init_energy_config, 0, 17, 0, true},
+      {10902, Init_refr_SI_adj, 0, 0, 0, false},
+      {90414, Init_hist_config_list, 8, 0, 0, false},
+      {90414, Init_hist_config_list, 9, 0, 0, true},
+      {90428, Init_hist_config_list, 0, 0, 0, false},
+      {90429, Init_hist_config_list, 0, 0, 0, false},
+      {90473, Init_hist_display_list, 0, 0, 0, false},
+      {90421, Init_bdpt_LP, 0, 0, 0, false},
+      {41008, Init_generic_alarm_config, 0, 0, 0, false},
+      {80228, Init_bdpt_CT, 0, 0, 0, false},
+      {80233, Init_bdpt_CR, 0, 0, 0, false},
+      {10305, Init_dump_valve_schedules, 0, 0, 2, false},
+      {10305, Init_dump_valve_schedules, 0, 0, 3, true},
+      {10305, Init_dump_valve_schedules, 0, 0, -4, false},
   };
   for (const Case& c : cases) {
     for (int i = 1; i <= 255; i++) Db_putdefault(dbsy_octl_zmx_bdpt_num, IDX_BPINDEX, i);
     for (int i = 1; i <= c.cases; i++) Db_raw_put(dbsy_octl_zmx_bdpt_num, 100 + i, i);
     Db_raw_put(emon_num_of_meters, c.meters);
+    Rack(1, {1});
+    Db_raw_put(rfcd_evap_dump_vlv_sched_enabl, c.scheds > 0, 1);
+    Db_raw_put(rfcd_evap_dump_vlv_num_scheds, c.scheds < 0 ? -c.scheds : c.scheds, 1);
     Show(c.screen);
     screen_state.page_num = 1;
     screen_state.page_offset = 0;
     edit_state.scr_hdr.next_page = static_cast<uint16_t>(Find_screen_moi(c.screen));
     c.enter(0);
     EXPECT_EQ(edit_state.scr_hdr.next_page != 0, c.pgdn)
-        << c.screen << " with " << c.cases + c.meters;
+        << c.screen << " with " << c.cases + c.meters + c.scheds;
   }
 }
 
