@@ -13,17 +13,20 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdarg>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <regex>
 #include <sstream>
 #include <thread>
 #include <vector>
 
+#include "Database/engine/db.h"
 #include "Database/engine/sram.h"
 #include "Mmi/core/cursor.h"
 #include "Mmi/core/keys.h"
@@ -35,6 +38,7 @@
 #include "Mmi/objects/moi.h"
 #include "devices/node_reply.h"
 #include "flash/battery.h"
+#include "platform/clock.h"
 #include "qx_test_paths.h"
 #include "slib/main_loop.h"
 #include "slib/phrase.h"
@@ -106,9 +110,12 @@ const key_step_name page_keys[] = {
     {STEP_F3, KEY_F3, "F3"},       {STEP_F4, KEY_F4, "F4"},       {STEP_F9, KEY_F9, "F9"}};
 
 // What a key process is doing, for the report of a crash or hang: shared
-// with the screen's process, which outlives it.
+// with the screen's process, which outlives it. A key process tries the
+// screen's keys one after another while each leaves the unit as it found
+// it: at is the key being tried, next the first one it left untried.
 struct key_stage {
   char text[200];
+  size_t at, next;
 };
 
 // The screen or dialog shown: a dialog stands for itself.
@@ -216,6 +223,91 @@ void Limit_cpu(int seconds) {
   setrlimit(RLIMIT_CPU, &r);
 }
 
+// Another key's processor time in a process that tried keys before: the
+// limit is raised by key_cpu_s from what it used; false when its hard limit
+// leaves no room (a new process then takes the keys on).
+bool Limit_key_cpu(int seconds) {
+  rusage ru{};
+  rlimit r{};
+  if (getrusage(RUSAGE_SELF, &ru) != 0 || getrlimit(RLIMIT_CPU, &r) != 0) return false;
+  const rlim_t used = static_cast<rlim_t>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) + 1;
+  const rlim_t soft = used + static_cast<rlim_t>(seconds);
+  if (r.rlim_max != RLIM_INFINITY && soft + 2 > r.rlim_max) return false;
+  r.rlim_cur = soft;
+  return setrlimit(RLIMIT_CPU, &r) == 0;
+}
+
+// The battery image as one number (FNV-1a over 64-bit words), but for the
+// parameters' change counts: a screen that writes a parameter as it opens
+// and back as it closes counts two changes, and only the links read them.
+uint64_t Battery_digest() {
+  uint64_t h = 1469598103934665603ull;
+  const uint8_t* counts = db_prc_base;
+  const uint8_t* counts_end = counts ? counts + 2 * static_cast<size_t>(db_prc_count) : counts;
+  for (uint32_t at = 0; at + 8 <= kBatterySize; at += 8) {
+    const uint8_t* p = db_region + at;
+    if (p + 8 > counts && p < counts_end) continue;
+    uint64_t w;
+    memcpy(&w, p, 8);
+    h = (h ^ w) * 1099511628211ull;
+  }
+  return h;
+}
+
+std::vector<std::string> Display_rows() {
+  std::vector<std::string> rows;
+  for (int r = 0; r < 24; r++) rows.push_back(Lcd_text_row(r) + Lcd_attr_row(r));
+  return rows;
+}
+
+// A byte copy of a record of the screen's state, to compare with later.
+template <typename T>
+std::unique_ptr<T> Copy_of(const T& live) {
+  auto copy = std::make_unique<T>();
+  memcpy(static_cast<void*>(copy.get()), &live, sizeof(T));
+  return copy;
+}
+
+// The screen task's records as before a key, but for the stack's entries
+// above its top (screens left since) and the field a click last chose.
+bool Same_screen_state(const screen_state_rec& was) {
+  if (screen_state.scr_depth != was.scr_depth) return false;
+  const auto* a = reinterpret_cast<const uint8_t*>(&screen_state);
+  const auto* b = reinterpret_cast<const uint8_t*>(&was);
+  auto same = [&](size_t from, size_t to) { return memcmp(a + from, b + from, to - from) == 0; };
+  using s = screen_state_rec;
+  const size_t top =
+      offsetof(s, scr_stack) +
+      sizeof(scr_stack_entry) * static_cast<size_t>(std::min(was.scr_depth + 1, SCR_STACK_MAX + 1));
+  return same(0, top) && same(offsetof(s, scr_depth), offsetof(s, goto_location)) &&
+         same(offsetof(s, goto_location) + sizeof(int), sizeof(s));
+}
+
+// The screen's records as before a key, but for what only an open dialog,
+// an edit, a build or the drawing of one field reads, and which each sets
+// before it reads it: the fields past the counts (a closed dialog's), the
+// field a build puts the cursor on, the dialog's frame and offsets, the
+// lists and popups of the last edit, the scratch of the last field drawn
+// and the last key's code and click.
+bool Same_edit_state(const edit_state_rec& was) {
+  if (edit_state.dialog_screen || was.dialog_screen || edit_state.n_f != was.n_f ||
+      edit_state.n_v != was.n_v)
+    return false;
+  const auto* a = reinterpret_cast<const uint8_t*>(&edit_state);
+  const auto* b = reinterpret_cast<const uint8_t*>(&was);
+  auto same = [&](size_t from, size_t to) { return memcmp(a + from, b + from, to - from) == 0; };
+  using e = edit_state_rec;
+  return same(0, offsetof(e, f_flds)) &&
+         same(offsetof(e, f_flds), offsetof(e, f_flds) + sizeof(f_fld) * was.n_f) &&
+         same(offsetof(e, v_flds), offsetof(e, v_flds) + sizeof(v_fld) * was.n_v) &&
+         same(offsetof(e, n_f), offsetof(e, pending_location)) &&
+         same(offsetof(e, edit_denied_phrase), offsetof(e, dlg_f_fld_offset)) &&
+         same(offsetof(e, active_stack_callback), offsetof(e, global_v_fld)) &&
+         same(offsetof(e, amxshift_pressed), offsetof(e, mmi_click_row)) &&
+         same(offsetof(e, edit_mode), offsetof(e, dynlist_count)) &&
+         same(offsetof(e, msgbox), sizeof(e));
+}
+
 bool Field_visible(v_fld* f) {
   v_fld* const saved = edit_state.global_v_fld;
   edit_state.global_v_fld = f;
@@ -284,6 +376,13 @@ struct private_battery_while_walking {
   const bool in_file = Battery_in_file();
   private_battery_while_walking() {
     if (in_file) Private_battery();
+    // Every page written once, so that the walking processes inherit it
+    // mapped: a key process reads the whole image (Battery_digest), and a
+    // page never written would be faulted in again in each of them.
+    for (uint32_t at = 0; at < kBatterySize; at += 4096) {
+      volatile uint8_t* b = db_region + at;
+      *b = *b;
+    }
   }
   ~private_battery_while_walking() {
     if (in_file && !Battery_map_at(db_region)) _exit(3);
@@ -310,12 +409,11 @@ int Wait_child(pid_t pid) {
              : status;
 }
 
-// One key on the screen reached, in a process of its own: the field's Enter
-// (or a page key), what it led to, then Esc. Writes an "edge" line for a
+// One key on the screen reached: the field's Enter (or a page key), what it
+// led to, then Esc. False when the cursor could not be put there. Writes an "edge" line for a
 // screen or dialog reached, and a "fault" line for an Enter screen that did
 // not open while nothing (an edit, a box, a new message) says why.
-void Try_key(int fd, int32_t node, int step, key_stage* stage) {
-  Limit_cpu(walk_options->key_cpu_s);
+bool Try_key(int fd, int32_t node, int step, key_stage* stage) {
   snprintf(stage->text, sizeof stage->text, "%s", "moving the cursor there");
   if (step >= 0 && !Goto_field(step)) {
     if (Keys_only())
@@ -324,7 +422,7 @@ void Try_key(int fd, int32_t node, int step, key_stage* stage) {
     else
       Say(fd, "fault %s: the cursor cannot be put on r%d c%d\n", Screen_name(node).c_str(),
           edit_state.v_flds[step].row, edit_state.v_flds[step].col);
-    _exit(0);
+    return false;
   }
   const std::string what = Step_text(step);
   int32_t target = 0;
@@ -347,6 +445,55 @@ void Try_key(int fd, int32_t node, int step, key_stage* stage) {
   }
   snprintf(stage->text, sizeof stage->text, "Esc after %s", what.c_str());
   Press(KEY_ESC);
+  return true;
+}
+
+// The unit as a screen's walk found it, before any key: what a key must
+// leave as it was for the next key to be tried in the same process, as if
+// in a fresh copy of the screen's process. Whatever it does not cover (the
+// engine's heap, the node tables) changes only through what it does: the
+// battery image, the unit's clock, the screen's records, the display.
+struct unit_as_found {
+  int32_t node = Shown_node();
+  uint64_t context = Context();
+  int location = edit_state.current_location;
+  uint32_t now_ms = Tick_count_ms();
+  uint64_t battery = Battery_digest();
+  std::vector<std::string> rows = Display_rows();
+  std::unique_ptr<edit_state_rec> edit = Copy_of(edit_state);
+  std::unique_ptr<screen_state_rec> screen = Copy_of(screen_state);
+};
+
+// The unit as found again: the cursor put back where it was, then every
+// part compared.
+bool Unit_as_found(const unit_as_found& f) {
+  if (Shown_node() != f.node || Context() != f.context || edit_state.edit_mode ||
+      Box_waits_for_answer() || mmi_node_request.pending)
+    return false;
+  if (edit_state.current_location != f.location &&
+      (!Goto_field(f.location) || Shown_node() != f.node))
+    return false;
+  return Tick_count_ms() == f.now_ms && Same_edit_state(*f.edit) && Same_screen_state(*f.screen) &&
+         Display_rows() == f.rows && Battery_digest() == f.battery;
+}
+
+// The screen's keys from stage->next on, in this process while each leaves
+// the unit as found; a key that does not ends it, and the screen's process
+// tries the rest in a new one. Each key gets key_cpu_s of processor time.
+[[noreturn]] void Try_keys(int fd, int32_t node, const std::vector<int>& steps,
+                           const unit_as_found& found, key_stage* stage) {
+  for (size_t i = stage->next; i < steps.size(); i++) {
+    if (!Limit_key_cpu(walk_options->key_cpu_s)) _exit(0);
+    stage->at = i;
+    stage->text[0] = 0;
+    Say(fd, "key\n");
+    const bool tried = Try_key(fd, node, steps[i], stage);
+    stage->next = i + 1;
+    // The walk by keys tries one or two keys a screen, most of which leave
+    // it, and would move the cursor back by the arrow keys (through grids
+    // line by line): each key keeps a process of its own there.
+    if (!tried || Keys_only() || !Unit_as_found(found)) _exit(0);
+  }
   _exit(0);
 }
 
@@ -414,28 +561,39 @@ void Walk_node(int fd, int32_t node, uint64_t context, const std::vector<int>& p
   }
   auto* stage = static_cast<key_stage*>(
       mmap(nullptr, sizeof(key_stage), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
-  for (int step : steps) {
+  if (stage == MAP_FAILED) _exit(3);
+  const unit_as_found found;
+  for (size_t k = 0; k < steps.size();) {
     stage->text[0] = 0;
-    const std::string what = Step_text(step);
+    stage->at = stage->next = k;
     fflush(stdout);
     const pid_t self = getpid();
     const pid_t pid = fork();
     if (pid == 0) {
       Die_with_parent(self);
-      Try_key(fd, node, step, stage);
+      Try_keys(fd, node, steps, found, stage);
     }
-    Say(fd, "key\n");
-    const int status = pid < 0 ? 0 : Wait_child(pid);
+    if (pid < 0) {
+      Say(fd, "fault %s: cannot start a key process\n", Screen_name(node).c_str());
+      break;
+    }
+    const int status = Wait_child(pid);
+    if (status != -1 && !WIFSIGNALED(status)) {
+      k = std::max(stage->next, k + 1);
+      continue;
+    }
     // What the key process was doing when it died, when it got further
     // than the key itself (Esc after it).
+    const std::string what = Step_text(steps[stage->at]);
     const std::string at =
         what + (what == stage->text ? "" : " (" + std::string(stage->text) + ")");
     if (status == -1)
       Say(fd, "fault %s: hang (over %d s of processor time) at %s\n", Screen_name(node).c_str(),
           o.key_cpu_s, at.c_str());
-    else if (WIFSIGNALED(status))
+    else
       Say(fd, "fault %s: crash (signal %d) at %s\n", Screen_name(node).c_str(), WTERMSIG(status),
           at.c_str());
+    k = stage->at + 1;
   }
   Say(fd, "done\n");
   _exit(0);
