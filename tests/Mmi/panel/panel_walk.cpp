@@ -36,6 +36,8 @@
 #include "Mmi/edit/fld_format.h"
 #include "Mmi/edit/msgbox.h"
 #include "Mmi/objects/moi.h"
+#include "Mmi/objects/screen_rec.h"
+#include "Mmi/text/list_phrases.h"
 #include "devices/node_reply.h"
 #include "flash/battery.h"
 #include "platform/clock.h"
@@ -357,6 +359,75 @@ std::string Display_fault() {
   return "";
 }
 
+// The list a field shows its value through: its own, or its parameter's
+// for a list or a number field (0 none).
+int Field_list(const v_fld& f) {
+  if (f.token == TKN_LIST) return f.phrase ? f.phrase : (f.pnum ? Db_list_id(f.pnum, 1) : 0);
+  if (f.token == TKN_INT && f.pnum && !f.phrase) return Db_list_id(f.pnum, 1);
+  return 0;
+}
+
+std::string Trimmed(const char* t) {
+  std::string s = t;
+  const size_t a = s.find_first_not_of(' ');
+  return a == std::string::npos ? "" : s.substr(a, s.find_last_not_of(' ') - a + 1);
+}
+
+bool Bare_number(const std::string& t) {
+  size_t i = t.size() > 1 && t[0] == '-' ? 1 : 0;
+  if (i == t.size()) return false;
+  for (; i < t.size(); i++)
+    if (t[i] < '0' || t[i] > '9') return false;
+  return true;
+}
+
+bool Conditional(const v_fld& f) {
+  static const int always = Find_moi_by_name("VIF_yes_func");
+  return f.vif != 0 && f.vif != always;
+}
+
+// What the values shown say that no value may: "?" for a value, a value of
+// a list without its text, a bare number where the field has a list. Runs
+// each shown field's value function as a draw does; in a process of its own
+// so that nothing it changes reaches the keys tried.
+void Check_values(int fd, int32_t node) {
+  const std::string name = Screen_name(node);
+  const int first = edit_state.dialog_screen ? edit_state.dlg_v_fld_offset : 0;
+  for (int i = first; i < Num_v_flds(); i++) {
+    v_fld* f = &edit_state.v_flds[i];
+    if (!f->gef || is_tkn_icon[f->token & 15] || f->token == TKN_MASKED || !Field_visible(f))
+      continue;
+    edit_state.global_v_fld = f;
+    Call_get_func(f->gef);
+    const fld_val_rec b = edit_state.fld_val_buf;
+    const std::string text = Trimmed(b.text);
+    const int list = Field_list(*f);
+    const int phrase = list ? Get_list_phrase_id(list, b.value) : 0;
+    if (text == "?")
+      Say(fd, "fault %s: %s draws \"?\" for its value %d\n", name.c_str(), Field_text(i).c_str(),
+          b.value);
+    else if (list && f->token == TKN_LIST && phrase == 0 &&
+             text == Trimmed(Get_list_phrase(list, b.value)))
+      Say(fd, "fault %s: %s shows value %d, which its list %d has no text for (\"%s\")\n",
+          name.c_str(), Field_text(i).c_str(), b.value, list, text.c_str());
+    else if (list && Bare_number(text) && (phrase == 0 || text != Trimmed(Get_phrase(phrase))))
+      Say(fd, "fault %s: %s shows %s as a bare number where its list %d has texts\n", name.c_str(),
+          Field_text(i).c_str(), text.c_str(), list);
+  }
+}
+
+// Value fields of a list page's rows shown: those placed by a row offset (o)
+// and shown under a condition.
+int Page_rows_shown() {
+  int n = 0;
+  const int first = edit_state.dialog_screen ? edit_state.dlg_v_fld_offset : 0;
+  for (int i = first; i < Num_v_flds(); i++) {
+    v_fld* f = &edit_state.v_flds[i];
+    if (f->gef && f->o && Conditional(*f) && Field_visible(f)) n++;
+  }
+  return n;
+}
+
 // Battery memory is a shared mapping of the battery file: a walking process
 // takes a private copy so that nothing it stores reaches the unit's file.
 void Private_battery() {
@@ -431,8 +502,14 @@ bool Try_key(int fd, int32_t node, int step, key_stage* stage) {
   const std::string msg_before = edit_state.msg_line.text;
   snprintf(stage->text, sizeof stage->text, "%s", what.c_str());
   const uint64_t context = Context();
+  const int page = screen_state.page_num, rows = step == STEP_PGDN ? Page_rows_shown() : 0;
   Take_step(step);
   const int32_t now = Shown_node();
+  // PgDn to a further page of the same list shows some of its rows.
+  if (step == STEP_PGDN && now == node && screen_state.page_num != page && rows > 0 &&
+      Page_rows_shown() == 0)
+    Say(fd, "fault %s: PgDn shows page %d with none of its rows\n", Screen_name(node).c_str(),
+        screen_state.page_num);
   // A page key that keeps the screen but changes its context (Next on a
   // status screen shows the next unit's) leads to a screen to walk as well.
   if (now != node || (step < 0 && Context() != context)) {
@@ -548,6 +625,19 @@ void Walk_node(int fd, int32_t node, uint64_t context, const std::vector<int>& p
   }
   const std::string bad = Display_fault();
   if (!bad.empty()) Say(fd, "fault %s %s\n", Screen_name(node).c_str(), bad.c_str());
+  {
+    const pid_t self = getpid();
+    const pid_t pid = fork();
+    if (pid == 0) {
+      Die_with_parent(self);
+      Limit_cpu(o.key_cpu_s);
+      Check_values(fd, node);
+      _exit(0);
+    }
+    if (pid > 0 && Wait_child(pid) != 0)
+      Say(fd, "fault %s: checking the values shown did not end cleanly\n",
+          Screen_name(node).c_str());
+  }
   std::vector<int> steps = Stops();
   if (o.keys_only) {
     steps = Key_steps(fd, node, o);

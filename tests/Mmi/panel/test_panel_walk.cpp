@@ -194,6 +194,25 @@ TEST(Panel_walk, EveryScreenReachedOpensCleanly) {
                        "not say how it is reached";
     }
   }
+  // The makers' units of store-vendors.qx: their status pages open from the
+  // HVAC menu's lines, which give the page the unit's description slot.
+  const struct {
+    int32_t page;
+    const char* maker;
+  } maker_pages[] = {{21087, "Carrier"}, {21067, "Munters"}, {21068, "Lennox"}, {21064, "Distech"}};
+  for (const walked_unit& u : units) {
+    if (u.fixture.name != "store-vendors") continue;
+    for (const auto& m : maker_pages) {
+      const auto at = u.out.reached.find(m.page);
+      if (at == u.out.reached.end())
+        ADD_FAILURE() << "store-vendors: no walk reaches the " << m.maker << " unit's page "
+                      << Screen_name(m.page);
+      else if (at->second.rfind(Screen_name(1) + " >", 0) != 0 ||
+               at->second.find("> " + Screen_name(20001) + " >") == std::string::npos)
+        ADD_FAILURE() << "store-vendors: the " << m.maker << " unit's page " << Screen_name(m.page)
+                      << " is reached only by " << at->second << ", not from the HVAC menu";
+    }
+  }
   std::cout << "panel walk: " << reached.size() << " screens reached (";
   for (const walked_unit& u : units)
     std::cout << (&u == &units[0] ? "" : ", ") << u.fixture.name << " " << u.out.reached.size();
