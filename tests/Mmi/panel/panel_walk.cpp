@@ -574,6 +574,32 @@ bool Unit_as_found(const unit_as_found& f) {
   _exit(0);
 }
 
+// panel_walk_options::at_put_stop on each stop with a put function shown,
+// one after another in one process; what it reports of a crash or a hang
+// names the stop it was on.
+void At_put_stops(int fd, int32_t node, const panel_walk_options& o, key_stage* stage) {
+  stage->text[0] = 0;
+  fflush(stdout);
+  const pid_t self = getpid();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    Die_with_parent(self);
+    Limit_cpu(o.screen_cpu_s);
+    for (int i : Stops()) {
+      const int puf = edit_state.v_flds[i].puf;
+      if (puf < FIRST_PUF || puf >= FIRST_ICO) continue;
+      snprintf(stage->text, sizeof stage->text, "%s", Field_text(i).c_str());
+      if (Goto_field(i)) o.at_put_stop(fd, node, i);  // else the walk's own keys report it
+      if (Shown_node() != node) break;
+    }
+    _exit(0);
+  }
+  const int status = pid < 0 ? 0 : Wait_child(pid);
+  if (status == -1 || WIFSIGNALED(status))
+    Say(fd, "fault %s: %s in the check of %s\n", Screen_name(node).c_str(),
+        status == -1 ? "hang" : "crash", stage->text);
+}
+
 // The walk by keys on the screen reached: where the cursor starts, every
 // stop shown within reach of the arrow keys from there, and the keys to try:
 // Enter on the stops reached that lead on (not the fields that edit), PgDn.
@@ -607,7 +633,7 @@ std::vector<int> Key_steps(int fd, int32_t node, const panel_walk_options& o) {
 // One screen: reached again from the main menu by its path, checked, and
 // each of its keys tried. Runs in a process of its own; ends with "done".
 void Walk_node(int fd, int32_t node, uint64_t context, const std::vector<int>& path,
-               const panel_walk_options& o) {
+               const panel_walk_options& o, bool first) {
   Limit_cpu(o.screen_cpu_s);
   for (int step : path)
     if (!Take_step(step)) {
@@ -652,6 +678,7 @@ void Walk_node(int fd, int32_t node, uint64_t context, const std::vector<int>& p
   auto* stage = static_cast<key_stage*>(
       mmap(nullptr, sizeof(key_stage), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
   if (stage == MAP_FAILED) _exit(3);
+  if (o.at_put_stop && first) At_put_stops(fd, node, o, stage);
   const unit_as_found found;
   for (size_t k = 0; k < steps.size();) {
     stage->text[0] = 0;
@@ -694,6 +721,7 @@ struct node_job {
   uint64_t context;
   std::vector<int> path;
   std::string trail;
+  bool first = true;  // the first context the screen is walked in
 };
 
 std::string Path_text(const std::vector<int>& path) {
@@ -711,7 +739,7 @@ pid_t Start_job(const node_job& job, const std::string& file, const panel_walk_o
   Die_with_parent(self);
   const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0644);
   if (fd < 0) _exit(2);
-  Walk_node(fd, job.node, job.context, job.path, o);
+  Walk_node(fd, job.node, job.context, job.path, o, job.first);
   _exit(0);
 }
 
@@ -806,7 +834,7 @@ panel_walk_result Walk_panel(const panel_walk_options& o) {
           if (o.leaves.count(to) || contexts[to] >= o.contexts ||
               !walked.insert({to, context}).second)
             continue;
-          contexts[to]++;
+          n.first = contexts[to]++ == 0;
           next_level.push_back(n);
         }
       }

@@ -43,6 +43,11 @@ struct panel_walk_options {
   bool keys_only = false;
   // Screens allowed to start on the first stop shown (initial-fields.txt).
   std::set<int32_t> conditional_starts;
+  // Called on each stop with a put function of each screen, in the first
+  // context the screen is walked in, with the cursor on it, in a process of
+  // its own (its processor time limited as a key's): fd takes its "fault"
+  // lines.
+  void (*at_put_stop)(int fd, int32_t node, int field) = nullptr;
 };
 
 struct panel_walk_result {

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "slib/util.h"
+#include "tests/Mmi/panel/keys_logged_out.h"
 #include "tests/Mmi/panel/panel_walk.h"
 #include "tests/test_dir.h"
 
@@ -168,6 +169,7 @@ TEST(Panel_walk, EveryScreenReachedOpensCleanly) {
   panel_walk_options options;
   options.leaves = Walk_leaves();
   options.jobs = Jobs();
+  options.at_put_stop = Keys_of_nobody_logged_in;
   const std::vector<walked_unit> units = Walk_units(options);
   std::map<int32_t, std::string> reached;
   int keys = 0;
