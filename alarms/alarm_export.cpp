@@ -37,11 +37,11 @@ void Line(std::string& out, const std::string& text) {
   out += '\n';
 }
 
-std::string Point_name(int bpidx, int ptype) {
+std::string Point_name(int bpidx, point_type ptype) {
   char b[ALARM_TEXT_SIZE];
   return Alarm_point_name(b, bpidx, ptype, alm_lang);
 }
-std::string Point_address(int ptype, int bpidx) {
+std::string Point_address(point_type ptype, int bpidx) {
   char b[ALARM_TEXT_SIZE];
   return Alarm_point_address(b, ptype, bpidx);
 }
@@ -68,7 +68,7 @@ point_lines System_lines(int t, int a1, int a2) {
         snprintf(b, sizeof b, "B%d%02d", ((a2 + 15) % 256) / 16, a2 % 16);
       else snprintf(b, sizeof b, "B%2d", a2);
       l.address = b;
-      if (nt == PT_GN) {
+      if (Pt_of_row(nt) == PT_GN) {
         bp_addr node{};
         Db_bp_from_node(&node, PT_GN, a2);
         l.name = Point_name(node.bpidx, PT_GN);
@@ -87,10 +87,10 @@ point_lines System_lines(int t, int a1, int a2) {
       break;
     case 183: {
       const int nt = Db_getval(dbsy_nclass_ntype, a1, a2);
-      l.name = std::string(Alarm_phrase(PH_BCAST_REC)) + ": " + Point_name(a2, nt);
+      l.name = std::string(Alarm_phrase(PH_BCAST_REC)) + ": " + Point_name(a2, Pt_of_row(nt));
       snprintf(b, sizeof b, "%03d", nt);
       l.kind = b;
-      l.address = Str_cat({"P", Point_address(nt, a2)});
+      l.address = Str_cat({"P", Point_address(Pt_of_row(nt), a2)});
       break;
     }
     case 184: {
@@ -116,7 +116,7 @@ point_lines System_lines(int t, int a1, int a2) {
 // Point type of the node that raised an alarm of a node-device class; -1 none.
 int Node_class_type(int klass) {
   const alarm_class* c = Alarm_class_of(klass);
-  return c && c->node != AC_NO_NODE ? c->node : -1;
+  return c && c->node != AC_NO_NODE ? Pt_row(c->node) : -1;
 }
 
 int Trip_tenths(int row) { return Db_raw_get(alog_trip_value, row + 1); }
@@ -189,7 +189,8 @@ void Export_point_lines(std::string& out, int row, int t, int cfg, int point) {
     else if (klass == 25) node = Db_getval(hvcr_addr, a1);
     char k[12];
     snprintf(k, sizeof k, "%03d", node_type);
-    l = {Point_name(node, node_type), k, Str_cat({"X", Point_address(node_type, node)})};
+    l = {Point_name(node, Pt_of_row(node_type)), k,
+         Str_cat({"X", Point_address(Pt_of_row(node_type), node)})};
   } else {
     const int nt = cfg >= 0 && cfg < NUM_ALARM_ROWS ? Db_getval(acfg_node_type, cfg + 1) : 255;
     if (klass == 15) {
@@ -197,12 +198,13 @@ void Export_point_lines(std::string& out, int row, int t, int cfg, int point) {
       if (Db_gets(name, hvac_unit_name, Db_getval(acfg_arg1, cfg + 1)) != DB_AOK) name[0] = '\0';
       l.name = name;
     } else {
-      l.name = Point_name(point, nt);
+      l.name = Point_name(point, Pt_of_row(nt));
     }
     char k[12];
     snprintf(k, sizeof k, "%03d", nt);
     l.kind = k;
-    l.address = Str_cat({Db_pt_class(nt) == PC_NODE ? "X" : "P", Point_address(nt, point)});
+    l.address = Str_cat(
+        {Db_pt_class(Pt_of_row(nt)) == PC_NODE ? "X" : "P", Point_address(Pt_of_row(nt), point)});
   }
   Line(out, b);
   Line(out, l.name);

@@ -46,7 +46,7 @@ struct source {
   std::string src, addr, line;
 };
 
-void Point(source* s, int bpidx, int ptype, int lang) {
+void Point(source* s, int bpidx, point_type ptype, int lang) {
   char buf[ALARM_TEXT_SIZE];
   s->src = Alarm_point_name(buf, bpidx, ptype, lang);
   s->addr = Alarm_point_address(buf, ptype, bpidx);
@@ -121,7 +121,7 @@ void System_source(source* s, int y, int a, int b, int lang) {
       const int n = Db_getval(dbsy_nclass_ntype, a, b);
       snprintf(buf, sizeof buf, "%-2.2s %s", Abbrev(n), Alarm_phrase(PH_BCAST_REC));
       s->src = buf;
-      s->addr = Alarm_point_address(buf, n, b);
+      s->addr = Alarm_point_address(buf, Pt_of_row(n), b);
       break;
     }
     case 184: {
@@ -154,7 +154,7 @@ void Row_source(source* s, int row, int lang) {
   const int a = Db_getval(alog_arg1, p), b = Db_getval(alog_arg2, p);
   const int r = Db_getval(alog_config_index, p);
   const bool configured = r >= 0 && r < CONFIG_ROWS;
-  const int t = configured ? Db_getval(acfg_node_type, r + 1) : 255;
+  const point_type t = configured ? Pt_of_row(Db_getval(acfg_node_type, r + 1)) : PT_ANY;
   const int pt = configured ? Db_getval(acfg_bpindex, r + 1) : 0;
   const alarm_type* at = Alarm_type_of(y);
   const alarm_class* ac = Alarm_class_of(klass);
@@ -378,8 +378,8 @@ std::string Config_column(int r, int column) {
       else if (named == ACL_UNIT) src = Str(hvac_unit_name, a1);
       else if (klass == 23 && t == 182) src = Str(glob_zone_name, a1, Db_getval(acfg_arg2, cfg));
       else
-        src = Alarm_point_name(buf, Db_getval(acfg_bpindex, cfg), Db_getval(acfg_node_type, cfg),
-                               sram_language);
+        src = Alarm_point_name(buf, Db_getval(acfg_bpindex, cfg),
+                               Pt_of_row(Db_getval(acfg_node_type, cfg)), sram_language);
       snprintf(buf, sizeof buf, "%-17.17s %-15.15s", Alarm_type_name(name, t, -1, sram_language),
                src.c_str());
       return buf;

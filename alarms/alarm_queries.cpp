@@ -40,7 +40,7 @@ match Row_names_point(int p, const bp_addr& pt, int selector, bool device_lists)
   if (!at) return NO_MATCH;
   const int a1 = Db_getval(alog_arg1, p), a2 = Db_getval(alog_arg2, p);
   if (at->check == 13) return pt.ptype == PT_ZMX && pt.bpidx == a1 ? MATCH : NO_MATCH;
-  if (at->group == PT_GN) {
+  if (Pt_of_row(at->group) == PT_GN) {
     const int node = t == 246 ? Db_getval(rfgn_pack, a1) : a1;
     if (pt.ptype != PT_GN || pt.bpidx != node) return NO_MATCH;
     if (device_lists && selector >= 0 && !In_device_list(node, a2, selector)) return END_SEARCH;
@@ -51,7 +51,7 @@ match Row_names_point(int p, const bp_addr& pt, int selector, bool device_lists)
     case 9:
     case 10:
     case 11:
-    case 13: return pt.ptype == at->group && pt.bpidx == a1 ? MATCH : NO_MATCH;
+    case 13: return pt.ptype == Pt_of_row(at->group) && pt.bpidx == a1 ? MATCH : NO_MATCH;
     default: break;
   }
   if (at->status) {
@@ -59,7 +59,7 @@ match Row_names_point(int p, const bp_addr& pt, int selector, bool device_lists)
     bool m = false;
     switch (t) {
       case 71: m = pt.ptype == PT_SI && pt.bpidx == a1; break;
-      case 69: m = pt.ptype == a1 - 1 && pt.node == a2 && pt.board == 0; break;
+      case 69: m = pt.ptype == Pt_of_row(a1 - 1) && pt.node == a2 && pt.board == 0; break;
       case 166: m = pt.node == a1 && pt.board == a2; break;
       case 183: m = Db_pt_class(pt.ptype) == a1 - 1 && pt.bpidx == a2; break;
       case 184: m = pt.node == 0 && pt.board == 0 && pt.point == a1; break;
@@ -69,7 +69,8 @@ match Row_names_point(int p, const bp_addr& pt, int selector, bool device_lists)
   }
   const int r = Db_getval(alog_config_index, p);
   if (r < 0 || r >= NUM_ALARM_ROWS) return NO_MATCH;
-  return pt.ptype == Db_getval(acfg_node_type, r + 1) && pt.bpidx == Db_getval(acfg_bpindex, r + 1)
+  return pt.ptype == Pt_of_row(Db_getval(acfg_node_type, r + 1)) &&
+                 pt.bpidx == Db_getval(acfg_bpindex, r + 1)
              ? MATCH
              : NO_MATCH;
 }

@@ -249,20 +249,21 @@ char* Alarm_type_name(char* out, int t, int row, int lang) {
   return out;
 }
 
-char* Alarm_point_name(char* out, int bpidx, int ptype, int lang) {
+char* Alarm_point_name(char* out, int bpidx, point_type pt, int lang) {
   out[0] = '\0';
-  if (ptype < 0 || ptype > 16) {
+  const int ptype = Pt_row(pt);
+  if (ptype > 16) {
     Alarm_lang_scope scope(lang);
     snprintf(out, ALARM_TEXT_SIZE, "%s bpidx:%d", Alarm_phrase(PH_ERROR), bpidx);
     return out;
   }
-  if (ptype == PT_RT) return Put(out, " ");  // RT nodes have no name of their own
+  if (pt == PT_RT) return Put(out, " ");  // RT nodes have no name of their own
   const int32_t pnum = ptype <= 1 ? digi_name : ptype <= 3 ? anlg_name : octl_name;
   if (Db_gets_in_lang(out, lang, pnum, IDX_BPINDEX, bpidx) != DB_AOK) out[0] = '\0';
   return out;
 }
 
-char* Alarm_point_address(char* out, int ptype, int bpidx) {
+char* Alarm_point_address(char* out, point_type ptype, int bpidx) {
   if (bpidx == 0) return Put(out, Db_pt_class(ptype) == PC_NODE ? "  *" : "**-*.*");
   bp_addr a;
   Db_bp_from_bpidx(&a, ptype, bpidx);

@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "Database/engine/point_types.h"
+
 // Room for any text of this file, terminator included.
 constexpr int ALARM_TEXT_SIZE = 128;
 constexpr int ALARM_NAME_MAX = 17;  // names are cut to this many characters
@@ -144,9 +146,9 @@ char* Alarm_index_text(char* out, int v, int t);
 char* Device_alarm_text(char* out, int node, int alarm);
 
 // Name of a board point of point type ptype (0..16).
-char* Alarm_point_name(char* out, int bpidx, int ptype, int lang);
+char* Alarm_point_name(char* out, int bpidx, point_type ptype, int lang);
 // Address of a board point; index 0: no point.
-char* Alarm_point_address(char* out, int ptype, int bpidx);
+char* Alarm_point_address(char* out, point_type ptype, int bpidx);
 
 // Label shown beside the value of an alarm of type t: "%", the temperature
 // unit, "ppm", "hours" or empty. Humidity types 94, 95, 102 and 103 show the

@@ -209,7 +209,7 @@ void Configured(parts* s, const alarm_type& at, int t, int row, bool active) {
   const int c1 = cfg + 1;
   const int p = Db_getval(acfg_bpindex, c1);
   uint8_t rec[REC_MAX];
-  switch (Db_getval(acfg_node_type, c1)) {
+  switch (Pt_of_row(Db_getval(acfg_node_type, c1))) {
     case PT_OI:
     case PT_RO: return Digital(s, at, t, p, row1, c1);
     case PT_SI:

@@ -22,7 +22,7 @@ constexpr int GN_ALARMS = 150;  // device alarm list of a generic node
 bool Valid_node(int node) { return node >= 1 && node <= DIM_OCTL; }
 
 // The node of point type `ptype` at network address `address`; 0 when none.
-int Node_at_address(int ptype, int address) {
+int Node_at_address(point_type ptype, int address) {
   bp_addr a{};
   return Db_bp_from_node(&a, ptype, address) ? a.bpidx : 0;
 }

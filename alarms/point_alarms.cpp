@@ -22,7 +22,7 @@ int misses[NUM_UNITS + 1];
 // Point types of the board-point address codes.
 
 // Allocated and given an address.
-bool Configured(int ptype, int p) {
+bool Configured(point_type ptype, int p) {
   int32_t code;
   return Db_bp_allocated(ptype, p, &code) && code != 0;
 }

@@ -25,7 +25,7 @@ inline int Allocated(int first, int last) {
   int total = 0;
   for (int t = first; t <= last; t++) {
     uint8_t list[256] = {};
-    Db_getbp(list, t, "");
+    Db_getbp(list, Pt_of_row(t), "");
     total += list[0];
   }
   return total;

@@ -77,7 +77,7 @@ void Build_request() {
   for (size_t i = 0; i < points.size(); ++i) {
     const point& p = points[i];
     bp_addr a{};
-    Db_bp_from_bpidx(&a, p.type, p.k);
+    Db_bp_from_bpidx(&a, Pt_of_row(p.type), p.k);
     const uint8_t rec[6] = {
         static_cast<uint8_t>(i), static_cast<uint8_t>(p.type), a.node, a.board, a.point, 0};
     std::memcpy(request.data() + at, rec, 6);

@@ -165,7 +165,7 @@ bool Ioid_point_service(msg_buf* m) {
   uint8_t result = RET_OK;
   auto serve = [&](int32_t code) {
     bp_addr node;
-    if (!Db_bp_from_code(&node, type, code) || node.bpidx == 0) return;
+    if (!Db_bp_from_code(&node, Pt_of_row(type), code) || node.bpidx == 0) return;
     const bool whole = Octl_sim_file_read(type, node.node, image);
     if (!read) std::memcpy(before, image, OCTL_SIM_FILE_SIZE);
     result = Walk(r, image, node.node);

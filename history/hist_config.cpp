@@ -39,17 +39,18 @@ int32_t Circuit_val(int32_t p, int item) {
   return Db_getval(p, Db_getval(boot_octl_dim1, item), Db_getval(boot_octl_dim2, item));
 }
 
-bool Item_points(int nt, int item, int r, int32_t time) {
-  switch (nt) {
-    case 0:
-    case 1: return Make(digi_current_value, nt, r, item, 0, time);
-    case 2: {
+bool Item_points(point_type t, int item, int r, int32_t time) {
+  const int nt = Pt_row(t);  // as the descriptors store it
+  switch (t) {
+    case PT_OI:
+    case PT_RO: return Make(digi_current_value, nt, r, item, 0, time);
+    case PT_SI: {
       const int32_t vt = Db_getval(anlg_value_type, IDX_BPINDEX, item);
       if (vt == 16 || vt == 17) return true;
       return Make(anlg_current_value, nt, r, item, 0, time);
     }
-    case 3: return Make(anlg_current_value, nt, r, item, 0, time);
-    case NT_ZMX: {
+    case PT_VO: return Make(anlg_current_value, nt, r, item, 0, time);
+    case PT_ZMX: {
       const bool type1 = Circuit_val(rfzmx_type, item) == 1;
       return Make(octl_case_temp, nt, r, item, 0, time) &&
              (Circuit_val(rfzmx_temp_cntl_mthd, item) == 0 ||
@@ -60,7 +61,7 @@ bool Item_points(int nt, int item, int r, int32_t time) {
               Make(octl_hist_defrost_temp, nt, r, item, 0, time)) &&
              (!type1 || Make(octl_hist_super_heat, nt, r, item, 0, time));
     }
-    case NT_RT: {
+    case PT_RT: {
       static const uint8_t ids[5] = {9, 11, 12, 14, 15};
       static const uint8_t inputs[5] = {1, 3, 4, 6, 7};
       const int32_t ah = Db_getval(octl_rtc_ah_num, item);
@@ -70,28 +71,28 @@ bool Item_points(int nt, int item, int r, int32_t time) {
           return false;
       return true;
     }
-    case NT_EM:
+    case PT_EM:
       return Make(octl_emon_acc_kwh_hourly, nt, r, item, 0, time) &&
              Make(octl_emon_cur_kw, nt, r, item, 0, time) &&
              Make(octl_emon_peak_kw, nt, r, item, 0, time);
-    case 8:
+    case PT_HV:
       for (int32_t p : {octl_halvo_output_pct_in, octl_halvo_output_hz_in,
                         octl_halvo_drv_current_in, octl_halvo_run, octl_halvo_reset})
         if (!Make(p, nt, r, item, 0, time)) return false;
       return true;
-    case 9:
+    case PT_CM:
       for (int32_t p :
            {octl_bitz_comp_status, octl_bitz_loader_1, octl_bitz_loader_2, octl_bitz_oil_valve})
         if (!Make(p, nt, r, item, 0, time)) return false;
       return true;
-    case NT_DM:
+    case PT_DM:
       return Make(octl_dm_current_value, nt, r, item, 8, time) &&
              Make(octl_dm_current_value, nt, r, item, 9, time);
-    case NT_CT:
+    case PT_CT:
       for (int id : {40, 41, 42})
         if (!Make(hvac_ct_nvotemps, nt, r, item, id, time)) return false;
       return true;
-    case NT_DC: {
+    case PT_DC: {
       const bool aux = Circuit_val(rfdc_aux_refr_control, item) == 3;
       const bool ctl1 = Circuit_val(rfdc_control_type, item) == 1;
       for (int id : {10, 3, 21, 5, 11, 4, 22}) {
@@ -103,7 +104,7 @@ bool Item_points(int nt, int item, int r, int32_t time) {
       }
       return true;
     }
-    case NT_CR:
+    case PT_CR:
       for (int32_t p : {hvcr_nvospacetemp, hvcr_nvooutsidetemp, hvcr_nvotemp1, hvcr_nvotemp2})
         if (!Make(p, nt, r, item, 0, time)) return false;
       return true;
@@ -127,9 +128,9 @@ int Hist_configure_kind(int nt, int rate, int32_t time) {
         result = 0;
   } else {
     uint8_t list[256] = {};
-    Db_getbp(list, nt, "#");
+    Db_getbp(list, Pt_of_row(nt), "#");
     for (int k = 1; k <= list[0] && result; ++k)
-      if (!Item_points(nt, list[k], rate, time)) result = 0;
+      if (!Item_points(Pt_of_row(nt), list[k], rate, time)) result = 0;
   }
   const int32_t state = Db_getval(hist_state);
   if (state < 2) Db_putval(HIST_STATE_CONFIGURED, hist_state);

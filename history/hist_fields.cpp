@@ -53,12 +53,12 @@ hist_field_src Dc(int id) {
 
 }  // namespace
 
-hist_field_src Hist_field_src(int nt, int id) {
+hist_field_src Hist_field_src(point_type nt, int id) {
   switch (nt) {
-    case NT_RT: return Rt(id);
-    case NT_DM: return Dm(id);
-    case NT_CT: return Ct(id);
-    case NT_DC: return Dc(id);
+    case PT_RT: return Rt(id);
+    case PT_DM: return Dm(id);
+    case PT_CT: return Ct(id);
+    case PT_DC: return Dc(id);
     default: return FAULT;
   }
 }

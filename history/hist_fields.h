@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "Database/engine/point_types.h"
+
 enum : uint8_t { HSRC_FIELD = 0, HSRC_ZERO = 1, HSRC_FAULT = 2 };
 
 struct hist_field_src {
@@ -13,12 +15,9 @@ struct hist_field_src {
   int8_t bit;  // -1: the whole field
 };
 
-constexpr uint8_t NT_RT = 5, NT_EM = 6, NT_DM = 11, NT_CT = 12, NT_DC = 13, NT_CR = 15, NT_GN = 16,
-                  NT_ZMX = 4;
-
 // The plain source of point id of node type nt (the served air handler's
 // alternatives of RT 10 and CT 33, 34 are the caller's).
-hist_field_src Hist_field_src(int nt, int id);
+hist_field_src Hist_field_src(point_type nt, int id);
 // Reads the source from the node's record at board-point index bpidx.
 int32_t Hist_field_value(const hist_field_src& s, int bpidx);
 // Value kind and data type of the source's field; false when there is none.

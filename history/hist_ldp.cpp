@@ -45,7 +45,7 @@ uint8_t Kind_at(int32_t p, int i1, int i2, int i3) {
   return k;
 }
 
-bool Record_kind(int nt, int id, uint8_t* kind, uint8_t* dtype) {
+bool Record_kind(point_type nt, int id, uint8_t* kind, uint8_t* dtype) {
   if (!Hist_field_kind(Hist_field_src(nt, id), kind, dtype)) *kind = *dtype = 0;
   return true;
 }
@@ -74,7 +74,7 @@ bool Dc_kind(int id, uint8_t* kind, uint8_t* dtype) {
   } else if (id == 31 || id == 32) {
     *kind = VK_BOOL;
   } else {
-    return Record_kind(NT_DC, id, kind, dtype);
+    return Record_kind(PT_DC, id, kind, dtype);
   }
   return true;
 }
@@ -110,22 +110,26 @@ void Recreate_file(const char* name) {
 }  // namespace
 
 bool Hist_point_kind(int nt, int32_t p, int i1, int i2, int i3, uint8_t* kind, uint8_t* dtype) {
-  switch (nt) {
-    case NT_RT:
+  if (nt == HIST_NODE_PLAIN) {
+    *kind = Kind_at(p, i1, i2, i3);
+    *dtype = Dict_dtype(p);
+    return true;
+  }
+  switch (Pt_of_row(nt)) {
+    case PT_RT:
       if (i2 > 29) return false;
-      return Record_kind(nt, i2, kind, dtype);
-    case NT_DM:
+      return Record_kind(PT_RT, i2, kind, dtype);
+    case PT_DM:
       if (i2 > 28) return false;
-      return Record_kind(nt, i2, kind, dtype);
-    case NT_CT: return Ct_kind(i1, i2, kind, dtype);
-    case NT_DC: return Dc_kind(i2, kind, dtype);
-    case NT_GN: Gn_kind(kind, dtype); return true;
-    case NT_EM:
+      return Record_kind(PT_DM, i2, kind, dtype);
+    case PT_CT: return Ct_kind(i1, i2, kind, dtype);
+    case PT_DC: return Dc_kind(i2, kind, dtype);
+    case PT_GN: Gn_kind(kind, dtype); return true;
+    case PT_EM:
       *kind = Is_emon_total(p) ? Kind_at(p, IDX_BPINDEX, i1, 0) : uint8_t{VK_FLOAT4};
       break;
-    case 7:
-    case 14: *kind = Kind_at(p, i1, i2, 0); break;
-    case HIST_NODE_PLAIN: *kind = Kind_at(p, i1, i2, i3); break;
+    case PT_LP:
+    case PT_CH: *kind = Kind_at(p, i1, i2, 0); break;
     default: *kind = Kind_at(p, IDX_BPINDEX, i1, 0); break;
   }
   *dtype = Dict_dtype(p);
@@ -147,15 +151,18 @@ int Hist_create_ldp(int32_t p, int nt, int r, int i1, int i2, int i3, int32_t ti
     i1 = args[0];
     i2 = args[1];
     i3 = args[2];
-  } else if (nt != NT_GN && nt != HIST_NODE_PLAIN) {
+  } else if (nt != HIST_NODE_PLAIN && Pt_of_row(nt) != PT_GN) {
     i3 = 0;
   }
-  if (nt != NT_GN && nt != HIST_NODE_PLAIN && nt != NT_RT && nt != NT_EM && nt != 7 && nt != 14 &&
-      nt != NT_DM && nt != NT_CT && nt != NT_DC && nt != NT_CR)
-    i2 = 0;
+  if (nt != HIST_NODE_PLAIN) {
+    const point_type t = Pt_of_row(nt);
+    if (t != PT_GN && t != PT_RT && t != PT_EM && t != PT_LP && t != PT_CH && t != PT_DM &&
+        t != PT_CT && t != PT_DC && t != PT_CR)
+      i2 = 0;
+  }
   uint8_t kind = 0, dtype = 0;
   if (!Hist_point_kind(nt, p, i1, i2, i3, &kind, &dtype)) return 0;
-  if (nt == NT_GN && Units_selected(kind) == 7) {
+  if (Pt_of_row(nt) == PT_GN && Units_selected(kind) == 7) {
     dtype = HDT_S16;
     kind = VK_SWPCT;
   }

@@ -1,6 +1,7 @@
 // Node history requests: the case controllers are asked for their history
 // values, a few addresses per service tick, spread over the scan time.
 #include "Database/engine/db.h"
+#include "Database/engine/point_types.h"
 #include "Database/pnums.h"
 #include "devices/node_msg.h"
 #include "history/hist.h"
@@ -11,13 +12,12 @@ uint8_t hist_node_cursor = 100;  // above the last address: the next tick starts
 
 namespace {
 
-constexpr int NODE_ZMX = 4;
 constexpr int LAST_ZMX_ADDR = 99;
 constexpr int NETWORK_UP = 255;
 
 bool Wants_request(int addr) {
-  if (Db_getval(dbsy_point_count, 1, NODE_ZMX + 1, addr) == 0) return false;
-  const int32_t idx = Db_getval(ndb_node_to_idx, NODE_ZMX + 1, addr);
+  if (Db_getval(dbsy_point_count, 1, Pt_row(PT_ZMX) + 1, addr) == 0) return false;
+  const int32_t idx = Db_getval(ndb_node_to_idx, Pt_row(PT_ZMX) + 1, addr);
   return idx != 0 && Db_getval(octl_hist_data_request_needed, IDX_BPINDEX, idx) != 0 &&
          Db_getval(octl_mirexd_ver, IDX_BPINDEX, idx) == 0;
 }

@@ -17,22 +17,22 @@ bool Is_node_hist_value(int32_t p) {
 
 // Communication status of the board point: 1 online, 2 offline, else not
 // usable.
-int32_t Point_status(int nt, int a1) {
+int32_t Point_status(point_type nt, int a1) {
   bp_addr a;
   if (!Db_bp_from_bpidx(&a, nt, a1) || a.code == 0) {
-    if (nt != NT_EM) return 0;
+    if (nt != PT_EM) return 0;
     const int32_t meter = Db_getval(emon_octl_to_emon, IDX_BPINDEX, a1);
     const int32_t kind = Db_getval(emon_is_an_emon, meter);
     return kind == 2 || kind == 4 ? 1 : 0;
   }
-  if (nt < 2 && Db_getval(digi_bcast, IDX_BPINDEX, a1) == 2)
+  if (nt <= PT_RO && Db_getval(digi_bcast, IDX_BPINDEX, a1) == 2)
     return Db_getval(dbsy_point_status_rcv, 2, a1);
   if (nt == PT_SI && Db_getval(anlg_bcast, IDX_BPINDEX, a1) == 2)
     return Db_getval(dbsy_point_status_rcv, 1, a1);
   if (a.kind == BPK_RCO) return Db_getval(dbsy_node_status_rco, a.node, a.board);
   if (a.kind == BPK_CTL) return Db_getval(dbsy_node_status, 17, a.node);
   if (a.kind == BPK_CAL) return Db_getval(dbsy_point_status_cal, a.point);
-  return Db_getval(dbsy_node_status, nt + 1, a.node);
+  return Db_getval(dbsy_node_status, Pt_row(nt) + 1, a.node);
 }
 
 // A parameter read by the point's data type; indices of 0 are not used.
@@ -56,9 +56,9 @@ int32_t Read_param(int dtype, int32_t p, int32_t i1, int32_t i2 = 0, int32_t i3 
   }
 }
 
-int32_t Record_value(int nt, int32_t p, int a1, int a2) {
+int32_t Record_value(point_type nt, int32_t p, int a1, int a2) {
   hist_field_src s = Hist_field_src(nt, a2);
-  if (nt == NT_RT) {
+  if (nt == PT_RT) {
     uint8_t rec[32] = {};
     if (Db_geta(rec, octl_rtc_current_value, IDX_BPINDEX, a1) == DB_AOK && (rec[20] >> 4) == 0xD)
       return HIST_VAL_FAULT;
@@ -66,13 +66,13 @@ int32_t Record_value(int nt, int32_t p, int a1, int a2) {
     if (a2 == 10 && ah > 0 && Db_getval(hvdm_damper_enabled, ah) &&
         (Db_getval(hvdm_cntl_mthd, ah) == 3 || Db_getval(hvdm_co2_override, ah)))
       s = {HSRC_FIELD, octl_rtc_current_value2, 3, -1};
-  } else if (nt == NT_CT && (a2 == 33 || a2 == 34)) {
+  } else if (nt == PT_CT && (a2 == 33 || a2 == 34)) {
     const int32_t ah = Db_getval(hvac_ct_ah_num, IDX_BPINDEX, a1);
     if (ah > 0 && Db_getval(hvac_ct_humidity_snsr_type, ah) != 0) s.field += 2;
   }
   (void)p;
   const int32_t v = Hist_field_value(s, a1);
-  return nt == NT_CT && v == 32767 ? HIST_VAL_FAULT : v;
+  return nt == PT_CT && v == 32767 ? HIST_VAL_FAULT : v;
 }
 
 }  // namespace
@@ -86,42 +86,43 @@ int32_t Hist_read_point(int i, int* dtype, int32_t* dead_band) {
   const int a1 = args[0], a2 = args[1], a3 = args[2];
   *dtype = Db_getval(hist_ldp_data_type, n);
   *dead_band = *dtype == HDT_TENTHS || *dtype == HDT_TENTHS32 ? 5 : 0;
-  if (nt <= NT_GN) {
-    const int32_t status = Point_status(nt, a1);
+  if (nt == HIST_NODE_PLAIN) return Read_param(*dtype, p, a1, a2, a3);
+  const point_type t = Pt_of_row(nt);
+  if (t <= PT_GN) {
+    const int32_t status = Point_status(t, a1);
     if (status == 2) return HIST_VAL_FAULT;
     if (status != 1) return HIST_VAL_UNAVAILABLE;
   }
-  switch (nt) {
-    case 0:
-    case 1: *dead_band = 0; return Db_getval(digi_current_value, IDX_BPINDEX, a1);
-    case 2:
-    case 3: {
+  switch (t) {
+    case PT_OI:
+    case PT_RO: *dead_band = 0; return Db_getval(digi_current_value, IDX_BPINDEX, a1);
+    case PT_SI:
+    case PT_VO: {
       *dead_band = 5;
       uint8_t raw[2] = {};
       if (Db_geta(raw, anlg_current_value, IDX_BPINDEX, a1) != DB_AOK) return HIST_VAL_FAULT;
       return static_cast<int16_t>(raw[0] | raw[1] << 8);
     }
-    case NT_RT:
-    case NT_DM:
-    case NT_CT:
-    case NT_DC: return Record_value(nt, p, a1, a2);
-    case NT_ZMX:
+    case PT_RT:
+    case PT_DM:
+    case PT_CT:
+    case PT_DC: return Record_value(t, p, a1, a2);
+    case PT_ZMX:
       if (Is_node_hist_value(p) && Db_getval(octl_hist_data_received, IDX_BPINDEX, a1) == 0)
         return HIST_VAL_FAULT;
       return Read_param(*dtype, p, IDX_BPINDEX, a1);
-    case 8:
-    case 9:
-    case 10: return Read_param(*dtype, p, IDX_BPINDEX, a1);
-    case NT_EM:
+    case PT_HV:
+    case PT_CM:
+    case PT_SV: return Read_param(*dtype, p, IDX_BPINDEX, a1);
+    case PT_EM:
       if (p == octl_emon_acc_kwh_daily || p == octl_emon_acc_kwh_hourly || p == octl_emon_cur_kw ||
           p == octl_emon_peak_kw)
         return Read_param(*dtype, p, IDX_BPINDEX, a1);
       return Read_param(*dtype, p, a1, a2);
-    case 7:
-    case 14: return Read_param(*dtype, p, Db_getval(boot_octl_dim1, a1), a2);
-    case NT_CR: return Read_param(*dtype, p, Db_getval(boot_octl_dim1, a1), a2, a3);
-    case NT_GN: return Read_param(*dtype, p, a2 * 256 + a3);
-    case HIST_NODE_PLAIN: return Read_param(*dtype, p, a1, a2, a3);
+    case PT_LP:
+    case PT_CH: return Read_param(*dtype, p, Db_getval(boot_octl_dim1, a1), a2);
+    case PT_CR: return Read_param(*dtype, p, Db_getval(boot_octl_dim1, a1), a2, a3);
+    case PT_GN: return Read_param(*dtype, p, a2 * 256 + a3);
     default: return HIST_VAL_FAULT;
   }
 }

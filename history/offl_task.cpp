@@ -47,15 +47,15 @@ bool Older_archive(const hist_page_head& h, int n, hist_page_head* out) {
 void Point_place(int nt, const uint8_t args[3], uint8_t place[3]) {
   bp_addr a{};
   bool ok;
-  if (nt == PT_EM) {
+  if (Pt_of_row(nt) == PT_EM) {
     const int m = Db_getval(emon_octl_to_emon, args[0]);
     const int kind = m >= 1 && m <= DIM_EM ? Db_getval(emon_is_an_emon, m) : 0;
     const int bp = kind == 2   ? Db_getval(emon_pulse_input, m)
                    : kind == 4 ? Db_getval(emon_bxi_kw_input, m)
                                : -1;
-    ok = bp >= 0 ? Db_bp_from_bpidx(&a, PT_SI, bp) : Db_bp_from_bpidx(&a, nt, args[0]);
+    ok = bp >= 0 ? Db_bp_from_bpidx(&a, PT_SI, bp) : Db_bp_from_bpidx(&a, Pt_of_row(nt), args[0]);
   } else {
-    ok = Db_bp_from_bpidx(&a, nt, args[0]);
+    ok = Db_bp_from_bpidx(&a, Pt_of_row(nt), args[0]);
   }
   place[0] = ok ? a.node : 0;
   place[1] = ok ? a.point : 0;

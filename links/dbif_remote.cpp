@@ -12,6 +12,7 @@
 #include "Database/engine/dict.h"
 #include "Database/engine/dim_sizes.h"
 #include "Database/engine/hist_link.h"
+#include "Database/engine/point_types.h"
 #include "Database/image/db_startup.h"
 #include "Database/pnums.h"
 #include "Mmi/core/screen_state.h"
@@ -41,7 +42,6 @@ constexpr int RESULT_REFUSED = 6;
 constexpr int NOTICE_TICKS = 20;
 constexpr int UCONN_FREE = 255;
 constexpr uint8_t RET_DONE_MODEM = 48;
-constexpr int NODE_TYPE_ZMX = 4, NODE_TYPE_RT = 5;
 
 // A message as received: who sent it, and whether it goes back at the end.
 struct request {
@@ -242,8 +242,8 @@ void Read_unit_answer(const request& r) {
 
 void Answer(const request& r) {
   switch (r.m->fc) {
-    case 255: Node_answer(r, NODE_TYPE_ZMX, "MIREX", "ZMX"); return;
-    case 254: Node_answer(r, NODE_TYPE_RT, "RTC", "RTC"); return;
+    case 255: Node_answer(r, Pt_row(PT_ZMX), "MIREX", "ZMX"); return;
+    case 254: Node_answer(r, Pt_row(PT_RT), "RTC", "RTC"); return;
     case DB_LOCAL_TO_JX: Read_unit_answer(r); return;
     default:
       if (Log_bad())

@@ -139,7 +139,7 @@ void Node_list_read(request& r) {
   m->body[n++] = this_QX_addr;
   for (int k = 1; k <= NODE_LIST_POINTS; ++k) {
     bp_addr a{};
-    if (Db_bp_from_code(&a, 4, Db_getval(dbsy_octl_zmx_bdpt_num, k)) && a.node)
+    if (Db_bp_from_code(&a, PT_ZMX, Db_getval(dbsy_octl_zmx_bdpt_num, k)) && a.node)
       m->body[n++] = a.node;
   }
   m->body[n++] = 255;

@@ -75,7 +75,7 @@ int Node_of(int32_t pnum, int group, int circuit, int index) {
 // The case controller's manual-defrost point as a group write to its node.
 bool Send_zmx_manual_defrost(int k, int command) {
   bp_addr a{};
-  if (!Db_bp_from_bpidx(&a, NODE_TYPE_ZMX, k) || a.node == 0) return false;
+  if (!Db_bp_from_bpidx(&a, PT_ZMX, k) || a.node == 0) return false;
   uint8_t body[OCTL_BODY_MAX];
   const int len = Append_octl_int(body, 0, NODE_TYPE_ZMX, ZMX_MANUAL_DEFROST_POINT, command);
   if (len == 0) return false;
@@ -183,7 +183,7 @@ int Quill_point_override(uint8_t*, const quill_req& req) {
   if (req.Length() != 8) return WRONG;
   constexpr int FAILED = 1, DONE = 0;
   bp_addr a{};
-  if (req.At(10) != this_unit_addr || !Quill_point_from_request(req.p + 11, &a) || a.ptype >= 2)
+  if (req.At(10) != this_unit_addr || !Quill_point_from_request(req.p + 11, &a) || a.ptype >= PT_SI)
     return FAILED;
   const int command = req.At(15);
   if (command > 3) return FAILED;

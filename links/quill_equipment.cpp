@@ -271,7 +271,7 @@ char* Quill_case_rows(char* out, size_t size, int group, int circuit, int sensor
   else snprintf(head, sizeof head, "%-25.25s%c      ", name, letter);
   snprintf(out, size, "%s%6.1f%01d%02d%01d%02d%02d%02d%02d%02d%02d%02d$", head,
            control ? static_cast<double>(target > 999.0f ? 999.0f : target) : 0.0, second_model,
-           count % 100, controller, type % 100, sp.bpidx ? sp.ptype : 0,
+           count % 100, controller, type % 100, sp.bpidx ? Pt_row(sp.ptype) : 0,
            sp.bpidx ? sp.node % 100 : 0, sp.bpidx ? sp.board % 100 : 0,
            sp.bpidx ? sp.point % 100 : 0, Db_getval(rfct_manual_defr_state, g, c) % 100,
            control ? 1 : 0);
@@ -348,9 +348,9 @@ char* Quill_hvac_rows(char* out, size_t size, int unit) {
     snprintf(out + n, size - static_cast<size_t>(n),
              "$%02d%02d%02d%02d%02d%02d%02d%02d%04d%04d%04d$", 0,
              Db_getval(hvcl_num_of_cool_stages, u) % 100,
-             Db_getval(hvht_num_of_aux_heat_stages, u) % 100, sensor.bpidx ? sensor.ptype : 0,
-             sensor.bpidx ? sensor.node % 100 : 0, sensor.bpidx ? sensor.board % 100 : 0,
-             sensor.bpidx ? sensor.point % 100 : 0, st % 100,
+             Db_getval(hvht_num_of_aux_heat_stages, u) % 100,
+             sensor.bpidx ? Pt_row(sensor.ptype) : 0, sensor.bpidx ? sensor.node % 100 : 0,
+             sensor.bpidx ? sensor.board % 100 : 0, sensor.bpidx ? sensor.point % 100 : 0, st % 100,
              unset ? 0 : static_cast<int>(temp * 10.0f) % 10000, sp1 % 10000, sp2 % 10000);
   return out;
 }

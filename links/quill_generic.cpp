@@ -274,7 +274,8 @@ int Quill_gn_defrost_flag(const bp_addr& point, int item) {
   if (slot < 0 || item < 21 || item > 28) return 0;
   if (!(Category_word(slot, 0) & 1)) return 0;  // not a case controller's description
   bp_addr a{};
-  if (!Db_bp_from_bpidx(&a, PT_GN, k) || Db_getval(dbsy_node_status, PT_GN + 1, a.node) != 1)
+  if (!Db_bp_from_bpidx(&a, PT_GN, k) ||
+      Db_getval(dbsy_node_status, Pt_row(PT_GN) + 1, a.node) != 1)
     return 0;
   const device_desc_slot& s = device_slots[slot];
   const int p = s.designations.reg_status_parm[(item - 21) % 4];

@@ -36,10 +36,11 @@ struct ldp_parm {
 // The parameter a logged point records: its own for plain parameters, the
 // one its board point is assigned to for board points.
 ldp_parm Parm_of(int i) {
-  const int nt = Db_getval(hist_ldp_node_type, i);
+  const int row = Db_getval(hist_ldp_node_type, i);
+  const point_type nt = Pt_of_row(row);
   uint8_t args[3] = {};
   Db_geta(args, hist_ldp_param_args, i);
-  if (nt == PLAIN) return {Db_getval(hist_ldp_param_num, i), {args[0], args[1], args[2]}};
+  if (row == PLAIN) return {Db_getval(hist_ldp_param_num, i), {args[0], args[1], args[2]}};
   if (nt == PT_SI || nt == PT_VO)
     return {Db_getval(boot_anlg_pnum, args[0]),
             {Db_getval(boot_anlg_dim1, args[0]), Db_getval(boot_anlg_dim2, args[0]),
@@ -112,14 +113,16 @@ int Quill_HIST_CFG(uint8_t* packet, const quill_req& req) {
   bp_addr a{};
   if (req.At(10) != this_unit_addr || !Quill_point_from_request(req.p + 11, &a)) return 0;
   if (Db_getval(hist_num_of_ldps) == 0) return 1;
-  const int t = a.ptype, k = a.bpidx, selector = req.At(9);
+  const point_type t = a.ptype;
+  const int k = a.bpidx, selector = req.At(9);
   const bool extra = req.At(15) != 0;
   int gn_parm = 0;
   if (t == PT_GN) {
     gn_parm = Gn_parm(k, selector, extra);
     if (!gn_parm) return 0;
   }
-  if (t >= 4 && t != PT_GN && t != 4 && t != 5 && t != 10 && t != 11 && t != 12 && t != 13)
+  if (t >= PT_ZMX && t != PT_GN && t != PT_ZMX && t != PT_RT && t != PT_SV && t != PT_DM &&
+      t != PT_CT && t != PT_DC)
     return 0;  // meters, lighting panels, drives, compressor modules, channel panels
   memset(packet + 15, 0, QUILL_PACKET_SIZE - 15 - 9);
   quill_out out = Quill_out_at(packet, 16);
@@ -129,7 +132,7 @@ int Quill_HIST_CFG(uint8_t* packet, const quill_req& req) {
     if (!In_use(i)) continue;
     uint8_t args[3] = {};
     Db_geta(args, hist_ldp_param_args, i);
-    const int nt = Db_getval(hist_ldp_node_type, i);
+    const point_type nt = Pt_of_row(Db_getval(hist_ldp_node_type, i));
     bool match;
     if (t == PT_SI)
       match = nt == PT_SI && Db_getval(hist_ldp_param_num, i) == anlg_current_value &&
@@ -140,7 +143,7 @@ int Quill_HIST_CFG(uint8_t* packet, const quill_req& req) {
     if (!Append(out, i)) break;
     ++records;
     if (t == PT_SI) first = i;
-    if (t >= 4 && t != PT_GN && records >= NODE_RECORDS) break;
+    if (t >= PT_ZMX && t != PT_GN && records >= NODE_RECORDS) break;
   }
   if (t == PT_SI && first && extra) {
     Quilldims[DK_SG] = Db_getval(boot_anlg_dim1, k);

@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr int POINT_TYPES = PT_GN + 1;  // the types 0..16 of the link's requests
+constexpr int POINT_TYPES = Pt_row(PT_GN) + 1;  // the types 0..16 of the link's requests
 constexpr int BP_UNSET = 0, BP_FREE_CODE = 65500;
 constexpr int RECORD_MAX = 64;
 constexpr int REC_SIZE = 6;  // request record {tag, type, node, board, point, item}
@@ -269,7 +269,8 @@ struct point_value {
 };
 
 point_value Value_of(const bp_addr& a, int item, bool with_state) {
-  const int t = a.ptype, k = a.bpidx;
+  const point_type t = a.ptype;
+  const int k = a.bpidx;
   point_value pv{0, 2, 0};
   const int alarm = with_state ? Alarm_state(a) : 0;
   const int usual = with_state ? (Quill_defrost_flag(a) | alarm) : 0;
@@ -286,7 +287,8 @@ point_value Value_of(const bp_addr& a, int item, bool with_state) {
       pv.state = usual;
       return pv;
     case PT_RT:
-      if (item < type_items[t].count) pv.v = Field_value(type_items[t].items[item], k);
+      if (item < type_items[Pt_row(t)].count)
+        pv.v = Field_value(type_items[Pt_row(t)].items[item], k);
       if (with_state && Raw(r, octl_rtc_current_value, k)) pv.state = (r[20] & 0xF0) | alarm;
       else pv.state = alarm;
       return pv;
@@ -312,7 +314,8 @@ point_value Value_of(const bp_addr& a, int item, bool with_state) {
     }
     case PT_HV:
     case PT_CM:
-      if (item < type_items[t].count) pv.v = Field_value(type_items[t].items[item], k);
+      if (item < type_items[Pt_row(t)].count)
+        pv.v = Field_value(type_items[Pt_row(t)].items[item], k);
       pv.state = alarm;
       return pv;
     case PT_SV: return pv;
@@ -322,7 +325,8 @@ point_value Value_of(const bp_addr& a, int item, bool with_state) {
           t == PT_CT ? have_ct_channels && have_ct_status && have_ct_temps
                      : have_dcu_status && have_dcu_sys_temps && have_dcu_val1 && have_dcu_val2;
       if (!have) return pv;
-      if (item < type_items[t].count) pv.v = Field_value(type_items[t].items[item], k);
+      if (item < type_items[Pt_row(t)].count)
+        pv.v = Field_value(type_items[Pt_row(t)].items[item], k);
       pv.state = usual;
       return pv;
     }
@@ -333,7 +337,8 @@ point_value Value_of(const bp_addr& a, int item, bool with_state) {
       if (with_state) pv.state = Quill_gn_defrost_flag(a, item) | Point_alarm_state(a, item, true);
       return pv;
     default:  // case controllers and degree masters
-      if (item < type_items[t].count) pv.v = Field_value(type_items[t].items[item], k);
+      if (item < type_items[Pt_row(t)].count)
+        pv.v = Field_value(type_items[Pt_row(t)].items[item], k);
       pv.state = usual;
       return pv;
   }
@@ -350,7 +355,7 @@ bool Record_point(const quill_req& req, int at, bp_addr* a) {
 
 void Debug_point(const char* what, const bp_addr& a, const uint8_t* raw) {
   if (DebugQuill == 1)
-    Pc_printf("%s  ntype:%d node:%d mod:%d pt:%d\n", what, a.ptype, raw[1], raw[2], raw[3]);
+    Pc_printf("%s  ntype:%d node:%d mod:%d pt:%d\n", what, Pt_row(a.ptype), raw[1], raw[2], raw[3]);
 }
 
 // The records of sub-codes 4 and 23: whole records only, inside the request.
@@ -400,9 +405,9 @@ void Sensor_setpoints(int k, int sp[2]) {
 
 // Sub-code 3's record of point k of type t into out; false when it does not
 // fit.
-bool Point_record(quill_out& out, int t, int k, const bp_addr& a) {
+bool Point_record(quill_out& out, point_type t, int k, const bp_addr& a) {
   char tag[32] = "", name[64] = "", text[160];
-  Db_gets(tag, bptype_defs[t].pnum[1], IDX_BPINDEX, k);
+  Db_gets(tag, bptype_defs[Pt_row(t)].pnum[1], IDX_BPINDEX, k);
   char tag16[17];
   snprintf(tag16, sizeof tag16, "%-16.16s", tag);
   int n;
@@ -426,7 +431,7 @@ bool Point_record(quill_out& out, int t, int k, const bp_addr& a) {
     } else {
       Db_gets_in_lang(name, quill_lang, octl_name, IDX_BPINDEX, k);
     }
-    n = snprintf(text, sizeof text, "%03d0000%c%s%s$", a.node, type_letter[t], tag16, name);
+    n = snprintf(text, sizeof text, "%03d0000%c%s%s$", a.node, type_letter[Pt_row(t)], tag16, name);
   }
   if (n < 0 || n >= static_cast<int>(sizeof text)) return false;
   return out.Room(n + 1) && out.Text(text);
@@ -435,9 +440,9 @@ bool Point_record(quill_out& out, int t, int k, const bp_addr& a) {
 }  // namespace
 
 bool Quill_point_from_request(const uint8_t* p, bp_addr* a) {
-  const int t = p[0];
+  const point_type t = Pt_of_row(p[0]);
   memset(a, 0, sizeof *a);
-  if (t >= POINT_TYPES) return false;
+  if (p[0] >= POINT_TYPES) return false;
   const bool ok = Db_pt_class(t) == PC_NODE ? Db_bp_from_node(a, t, p[1])
                                             : Db_bp_from_parts(a, t, p[1], p[2], p[3]);
   return ok && a->bpidx != 0;
@@ -514,8 +519,8 @@ int Quill_POINTS(uint8_t* packet, const quill_req& req) {
     const int ordinal = i + 1, k = points[i];
     if (ordinal >= first) {
       bp_addr a{};
-      Db_bp_from_code(&a, t, Db_raw_get(bptype_defs[t].pnum[0], k));
-      if (!Point_record(out, t, k, a)) break;
+      Db_bp_from_code(&a, Pt_of_row(t), Db_raw_get(bptype_defs[t].pnum[0], k));
+      if (!Point_record(out, Pt_of_row(t), k, a)) break;
     }
     if (ordinal == last_ordinal) break;
   }
@@ -551,7 +556,7 @@ int Quill_INFO(uint8_t* packet, const quill_req& req) {
   }
   bp_addr a{};
   if (req.At(10) != this_unit_addr || !Quill_point_from_request(packet + 11, &a)) return 0;
-  const int t = a.ptype;
+  const point_type t = a.ptype;
   if (t == PT_ZMX || t == PT_DM || t == PT_DC || t >= PT_CR) return 0;
   const point_value pv = Value_of(a, req.At(15), false);
   packet[16] = a.bpidx;

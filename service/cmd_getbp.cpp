@@ -105,7 +105,7 @@ bool Cmd_GETBP(tok_reader* tok) {
   Fill_search_format(search, sizeof search, fmt.c_str(), nums, count);
   temp_buf[0] = 0;
   // The search goes as a ready text, with no format.
-  int res = Db_getbp(temp_buf, type, nullptr, search);
+  int res = Db_getbp(temp_buf, Pt_of_row(type), nullptr, search);
   int32_t tag_pnum = bptype_defs[type].pnum[1];
   const db_arg args[2] = {db_arg(static_cast<int32_t>(type)),
                           db_arg(reinterpret_cast<const uint8_t*>(search))};

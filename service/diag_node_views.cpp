@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr int NT_ZMX = 4, NT_RT = 5, NT_DM = 11;
-
 // How a field is shown.
 enum : uint8_t {
   SHOW_INT,      // "%-5d"
@@ -158,7 +156,7 @@ void Read_record(uint8_t* rec, size_t size, int32_t pnum, int32_t bp) {
 
 int32_t Node_type(int32_t bp) { return Db_raw_get(dbsy_nclass_ntype, PC_NODE + 1, bp) & 0xFF; }
 
-int Node_address(int type, int32_t bp) {
+int Node_address(point_type type, int32_t bp) {
   bp_addr a{};
   return Db_bp_from_bpidx(&a, type, bp) ? a.node : 0;
 }
@@ -166,9 +164,9 @@ int Node_address(int type, int32_t bp) {
 // The name line of the rooftop views: air handler, node address, its number.
 void Rtc_name_line(text_out& t, int32_t bp) {
   char name[32];
-  Db_bp_device_name(name, sizeof name, NT_RT, bp);
+  Db_bp_device_name(name, sizeof name, PT_RT, bp);
   const int32_t ah = Db_raw_get(octl_rtc_ah_num, bp);
-  t.add("Name: %-11.11s   address: %02d   AH: %02d\n\n", name, Node_address(NT_RT, bp), ah);
+  t.add("Name: %-11.11s   address: %02d   AH: %02d\n\n", name, Node_address(PT_RT, bp), ah);
 }
 
 void Lines(text_out& t, const uint8_t* rec, const struct_def* sd, const node_line* l, int n,
@@ -189,7 +187,7 @@ void Rtc_list_view(int32_t bp, int32_t pnum, const struct_def* sd, const node_li
   Lines(t, rec, sd, l, n, false);
 }
 
-void Node_head(text_out& t, int32_t bp, int type, const char* name) {
+void Node_head(text_out& t, int32_t bp, point_type type, const char* name) {
   t.add("Node Address: %03d\n", Node_address(type, bp));
   t.add("Node Type:    %s\n\n", name);
 }
@@ -229,18 +227,18 @@ void Case_node_view(int32_t, int32_t bp, int32_t) {
   if (!Db_usable()) return;
   text_out t{view_text, VIEW_TEXT_SIZE};
   uint8_t rec[64];
-  const int type = Node_type(bp);
-  if (type == NT_ZMX) {
+  const point_type type = Pt_of_row(Node_type(bp));
+  if (type == PT_ZMX) {
     Node_head(t, bp, type, "Mirex ZMX");
     Read_record(rec, sizeof rec, octl_zmx_current_value, bp);
     Lines(t, rec, &sd_octl_zmx_current_value, zmx_lines, static_cast<int>(std::size(zmx_lines)),
           true);
-  } else if (type == NT_DM) {
+  } else if (type == PT_DM) {
     Node_head(t, bp, type, "Rozeva Ziduri");
     Read_record(rec, sizeof rec, octl_dm_current_value, bp);
     Lines(t, rec, &sd_octl_dm_current_value, dm_lines, static_cast<int>(std::size(dm_lines)), true);
   } else {
-    t.add("Node Address: %03d\n", type <= 16 ? Node_address(type, bp) : 0);
+    t.add("Node Address: %03d\n", type <= PT_GN ? Node_address(type, bp) : 0);
     t.add("Node Type:    Error\n\n");
   }
 }
@@ -249,7 +247,7 @@ void Dm_update_view(int32_t, int32_t bp, int32_t) {
   if (!Db_usable()) return;
   text_out t{view_text, VIEW_TEXT_SIZE};
   uint8_t rec[64];
-  Node_head(t, bp, NT_DM, "Rozeva Ziduri");
+  Node_head(t, bp, PT_DM, "Rozeva Ziduri");
   Read_record(rec, sizeof rec, octl_dm_update_value, bp);
   Lines(t, rec, &sd_octl_dm_update_value, dm_update_lines,
         static_cast<int>(std::size(dm_update_lines)), true);

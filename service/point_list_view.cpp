@@ -98,7 +98,7 @@ int32_t Board_point(const label_args& a, int pc, bool node) {
   if (a.width < (node ? 13 : 10)) snprintf(lead, sizeof lead, "%3d ", a.index);
   const int32_t t = Db_getval(dbsy_nclass_ntype, pc + 1, a.index);
   bp_addr bp{};
-  if (t >= 0 && t < NUM_BPTYPES && Db_bp_from_bpidx(&bp, t, a.index)) {
+  if (t >= 0 && t < NUM_BPTYPES && Db_bp_from_bpidx(&bp, Pt_of_row(t), a.index)) {
     char name[128] = "";
     if (bptype_defs[t].pnum[3]) Db_gets(name, bptype_defs[t].pnum[3], IDX_BPINDEX, a.index);
     name[sizeof name - 1] = '\0';

@@ -690,12 +690,17 @@ def emit_point_types(bptypes):
     """The point types by their names in bptypes.def (PT_OI, PT_SI, ... PT_CAL);
     the unnamed rows ("--") get none."""
     lines = [HEAD, "#pragma once\n#include <cstdint>\n\n",
-             "// Board-point types, the rows of bptype_defs.\n",
-             "enum point_type : uint8_t {\n"]
+             "// Board-point types, the rows of bptype_defs. Scoped, so a type is compared\n"
+             "// with a name and never with a bare number; the names are brought in as\n"
+             "// PT_OI ... A type read or written as a stored byte is converted once, with\n"
+             "// Pt_row and Pt_of_row.\n",
+             "enum class point_type : uint8_t {\n"]
     for t, b in enumerate(bptypes):
         if b["name"].strip("-"):
             lines.append("  PT_%s = %d,\n" % (b["name"].upper(), t))
-    lines.append("};\n")
+    lines.append("};\nusing enum point_type;\n\n")
+    lines.append("constexpr int Pt_row(point_type t) { return static_cast<int>(t); }\n")
+    lines.append("constexpr point_type Pt_of_row(int row) { return static_cast<point_type>(row); }\n")
     return "".join(lines)
 
 

@@ -23,45 +23,18 @@
 #include "win/settings.h"
 #include "win/sim_layout.h"
 
-const board_sim_kind oi8_kind = {0,
-                                 "OI",
-                                 "OI - Board #%d",
-                                 "OI - %s (%s)",
-                                 INI_SEC_OI8,
-                                 "SimOIBoard",
-                                 119,
-                                 MPH_ID_OI_Board,
-                                 BOARD_FIRST_X,
-                                 BOARD_FIRST_ROW_Y,
-                                 250,
-                                 215,
-                                 &hwndOI8};
-const board_sim_kind ro8_kind = {1,
-                                 "RO",
-                                 "RO - Board #%d",
-                                 "RO - %s (%s)",
-                                 INI_SEC_RO8,
-                                 "SimROBoard",
-                                 120,
-                                 MPH_ID_RO_Board,
-                                 BOARD_RO8_X,
-                                 BOARD_FIRST_ROW_Y,
-                                 250,
-                                 215,
-                                 &hwndRO8};
-const board_sim_kind si8_kind = {2,
-                                 "SI",
-                                 "SI - Board #%d",
-                                 "SI - %s (%s)",
-                                 INI_SEC_SI8,
-                                 "SimSIBoard",
-                                 121,
-                                 MPH_ID_SI_Board,
-                                 BOARD_FIRST_X,
-                                 BOARD_SECOND_ROW_Y,
-                                 310,
-                                 215,
-                                 &hwndSI8};
+const board_sim_kind oi8_kind = {
+    PT_OI,        "OI", "OI - Board #%d", "OI - %s (%s)", INI_SEC_OI8,
+    "SimOIBoard", 119,  MPH_ID_OI_Board,  BOARD_FIRST_X,  BOARD_FIRST_ROW_Y,
+    250,          215,  &hwndOI8};
+const board_sim_kind ro8_kind = {
+    PT_RO,        "RO", "RO - Board #%d", "RO - %s (%s)", INI_SEC_RO8,
+    "SimROBoard", 120,  MPH_ID_RO_Board,  BOARD_RO8_X,    BOARD_FIRST_ROW_Y,
+    250,          215,  &hwndRO8};
+const board_sim_kind si8_kind = {
+    PT_SI,        "SI", "SI - Board #%d", "SI - %s (%s)", INI_SEC_SI8,
+    "SimSIBoard", 121,  MPH_ID_SI_Board,  BOARD_FIRST_X,  BOARD_SECOND_ROW_Y,
+    310,          215,  &hwndSI8};
 
 board_sim_state oi8_state, ro8_state, si8_state;
 
@@ -337,7 +310,7 @@ host_wnd Board_sim_toggle(const board_sim_kind* k) {
 
 int Board_sim_row_bpidx(const board_sim_kind* k, const board_sim_state* s, int row) {
   if (row < 0 || row >= BSIM_ROWS) return 0;
-  const int point = s->module == 0 ? row + 1 : row + min_devpt[k->ptype];
+  const int point = s->module == 0 ? row + 1 : row + min_devpt[Pt_row(k->ptype)];
   bp_addr a;
   if (!Db_bp_from_parts(&a, k->ptype, s->board, s->module, point)) return 0;
   return a.bpidx;

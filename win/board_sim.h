@@ -6,6 +6,7 @@
 // shows them, a script drives them through the functions below.
 #pragma once
 #include <cstdint>
+#include "Database/engine/point_types.h"
 
 #include "platform/loop.h"
 #include "win/sim_layout.h"
@@ -26,7 +27,7 @@ enum : int {
 
 // One member of the family.
 struct board_sim_kind {
-  int ptype;  // 0 OI, 1 RO, 2 SI
+  point_type ptype;  // PT_OI, PT_RO or PT_SI
   const char* create_title;
   const char* board_title;  // "%d": the board
   const char* point_title;  // "%s (%s)": name and state or value

@@ -23,7 +23,7 @@ case_sim_state zmx_state;
 
 namespace {
 
-constexpr int ZMX_PTYPE = 4;
+constexpr point_type ZMX_PTYPE = PT_ZMX;
 constexpr const char* OPEN_KEY = "SimZMXBoard";
 
 void Set_if_changed(host_wnd w, int id, const char* text, size_t n = 64) {

@@ -134,7 +134,7 @@ std::string Cut(const char* s, size_t n) { return std::string(s, strnlen(s, n));
 // One point's line, its columns cut to their widths.
 std::string Point_line(int t, int bpidx) {
   bp_addr addr;
-  Db_bp_from_bpidx(&addr, t, bpidx);
+  Db_bp_from_bpidx(&addr, Pt_of_row(t), bpidx);
   const std::string where = Db_bp_text(&addr);
   char name[256] = "", buf[256];
   std::string third, fourth;
@@ -227,7 +227,7 @@ void Print_points_listing(print_dc* dc, const page_rect& page) {
   bool cancelled = false;
   for (int t : listing_types) {
     uint8_t list[256];
-    Db_getbp(list, t, nullptr, "");
+    Db_getbp(list, Pt_of_row(t), nullptr, "");
     const int n = list[0];
     if (n == 0) continue;
     if (!New_page(dc, page, &p, 0, t)) {

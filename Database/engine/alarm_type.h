@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 
+#include "Database/engine/point_types.h"
 #include "Database/engine/vkinds.h"
 
 typedef uint16_t alm_index;
@@ -76,7 +77,7 @@ struct alarm_type {
 extern const alarm_type alarm_types[NUM_ALARM_TYPES];
 
 constexpr int NUM_ALARM_CLASSES = 28;
-constexpr uint8_t AC_NO_NODE = 0xFF;
+constexpr point_type AC_NO_NODE = Pt_of_row(0xFF);
 
 // The heading of a class's alarm setup screen.
 enum alarm_class_screen : uint8_t {
@@ -128,7 +129,7 @@ struct alarm_class {
   uint8_t sender;  // task a configured alarm's event names as its sender
   uint8_t action;  // action a configuration row gets when a pre-2080 database is migrated
   alarm_class_screen screen;
-  uint8_t node;  // point type of the node the first argument names; AC_NO_NODE none
+  point_type node;  // point type of the node the first argument names; AC_NO_NODE none
   alarm_class_source source;
   alarm_class_list list;
   // Which alarms of the class's setup list are fixed, and of which element:

@@ -26,7 +26,8 @@ struct parts {
 
 bool invalid(bp_addr* a) {
   std::memset(a, 0, sizeof *a);
-  a->ptype = a->kind = BPK_INVALID;
+  a->ptype = PT_ANY;
+  a->kind = BPK_INVALID;
   return false;
 }
 
@@ -100,8 +101,9 @@ bool devpt_of_type(int ptype, int32_t point) {
 
 // The board-point index at the decoded address: 0 for any type (0xFF), -1
 // when the parts do not fit the type.
-int32_t lookup(const parts& p, int ptype, int32_t code) {
-  if (ptype == PT_ANY) return 0;
+int32_t lookup(const parts& p, point_type pt, int32_t code) {
+  if (pt == PT_ANY) return 0;
+  const int ptype = Pt_row(pt);
   if (ptype < 0 || ptype >= NUM_BPTYPES) return -1;
   const bptype_def& bt = bptype_defs[ptype];
   switch (p.f) {
@@ -131,16 +133,16 @@ int32_t lookup(const parts& p, int ptype, int32_t code) {
       if (ptype <= 3 ? !devpt_of_type(ptype, p.point) : ptype != BPK_CTL) return -1;
       return index_at(dbsy_ctl_bp_index, p.node, p.board - 9, p.point);
     case F_CAL:
-      if (ptype != PT_OI && ptype != PT_SI && ptype != BPK_CAL) return -1;
+      if (pt != PT_OI && pt != PT_SI && pt != PT_CAL) return -1;
       return index_at(dbsy_cal_bp_index, p.point);
     default: return -1;
   }
 }
 
-void fill(bp_addr* a, const parts& p, int ptype, int32_t code, int32_t bpidx) {
+void fill(bp_addr* a, const parts& p, point_type ptype, int32_t code, int32_t bpidx) {
   std::memset(a, 0, sizeof *a);
-  a->ptype = static_cast<uint8_t>(ptype);
-  a->kind = kind_of(p.f, ptype);
+  a->ptype = ptype;
+  a->kind = kind_of(p.f, Pt_row(ptype));
   a->bpidx = static_cast<uint8_t>(bpidx);
   a->node = static_cast<uint8_t>(p.node);
   a->board = static_cast<uint8_t>(p.board);
@@ -150,7 +152,7 @@ void fill(bp_addr* a, const parts& p, int ptype, int32_t code, int32_t bpidx) {
 }
 
 // Decodes a code whose parts are known to be those of p.
-bool decode(bp_addr* a, const parts& p, int ptype, int32_t code) {
+bool decode(bp_addr* a, const parts& p, point_type ptype, int32_t code) {
   if (!fits(p)) return invalid(a);
   const int32_t b = lookup(p, ptype, code);
   if (b < 0) return invalid(a);
@@ -162,17 +164,18 @@ bool decode(bp_addr* a, const parts& p, int ptype, int32_t code) {
 
 int Db_bp_legacy_iotype() { return Db_raw_get(bxio_legacy_iotype); }
 
-bool Db_bp_from_code(bp_addr* out, int ptype, int32_t code) {
+bool Db_bp_from_code(bp_addr* out, point_type ptype, int32_t code) {
   return decode(out, split(code), ptype, code);
 }
 
-bool Db_bp_from_node(bp_addr* out, int ptype, int32_t node) {
+bool Db_bp_from_node(bp_addr* out, point_type ptype, int32_t node) {
   if (!in(node, 1, 199)) return invalid(out);
   return decode(out, split(node), ptype, node);
 }
 
-bool Db_bp_from_bpidx(bp_addr* out, int ptype, int32_t bpidx) {
-  if (ptype < 0 || ptype > 16) return invalid(out);
+bool Db_bp_from_bpidx(bp_addr* out, point_type pt, int32_t bpidx) {
+  const int ptype = Pt_row(pt);
+  if (ptype > 16) return invalid(out);
   const int32_t pnum = bptype_defs[ptype].pnum[0];
   const parm_def* pd = Db_parm_def(pnum);
   if (!pd || pd->ndims < 1 || !in(bpidx, 1, dim_defs[pd->dims[0]].bound)) return invalid(out);
@@ -187,35 +190,35 @@ bool Db_bp_from_bpidx(bp_addr* out, int ptype, int32_t bpidx) {
   } else {
     const parts p = split(code);
     if (p.f == F_NONE) ok = invalid(out);
-    else fill(out, p, ptype, code, 0);
+    else fill(out, p, pt, code, 0);
   }
-  out->ptype = static_cast<uint8_t>(ptype);
+  out->ptype = pt;
   out->bpidx = static_cast<uint8_t>(bpidx);
   return ok;
 }
 
-bool Db_bp_from_parts(bp_addr* out, int ptype, int32_t node, int32_t board, int32_t point) {
+bool Db_bp_from_parts(bp_addr* out, point_type pt, int32_t node, int32_t board, int32_t point) {
+  const int ptype = Pt_row(pt);
   parts p;
   if (board == 0 && node == 0) {
     // Calculated point.
-    if (!in(point, 1, 96) || (ptype != BPK_CAL && ptype != PT_OI && ptype != PT_SI))
-      return invalid(out);
+    if (!in(point, 1, 96) || (pt != PT_CAL && pt != PT_OI && pt != PT_SI)) return invalid(out);
     p.f = F_CAL;
     p.point = point;
-    if (!decode(out, p, ptype, 65000 + point)) return false;
-    if (ptype == BPK_CAL) {
+    if (!decode(out, p, pt, 65000 + point)) return false;
+    if (pt == PT_CAL) {
       const int32_t t = Db_raw_get(dbsy_cal_node_type, point);
-      if (t != 0xFF) out->ptype = static_cast<uint8_t>(t);
+      if (t != 0xFF) out->ptype = Pt_of_row(t);
     }
     return true;
   }
-  if (board == 0 && point == 0) return Db_bp_from_node(out, ptype, node);
+  if (board == 0 && point == 0) return Db_bp_from_node(out, pt, node);
   if (board == 0 && Db_bp_legacy_iotype() == 0) {
     if (!in(node, 1, 99) || !in(point, 1, 8)) return invalid(out);
     p.f = F_BOARD;
     p.node = node;
     p.point = point;
-    return decode(out, p, ptype, 200 + 100 * point + node);
+    return decode(out, p, pt, 200 + 100 * point + node);
   }
   if (board == 0) {
     // I/O modules; the point may carry a hint of the module kind.
@@ -227,31 +230,31 @@ bool Db_bp_from_parts(bp_addr* out, int ptype, int32_t node, int32_t board, int3
     } else if (in(point, 100, 116)) {
       point -= 100;
       pt16 = true;
-    } else if (in(point, 1, 8) && (ptype == PT_OI || ptype == PT_SI) && in(node, 1, 95)) {
+    } else if (in(point, 1, 8) && (pt == PT_OI || pt == PT_SI) && in(node, 1, 95)) {
       const int32_t kind = Db_raw_get(bxio_cfg16_chan_typ, node);
       pt16 = kind >= 2 && kind <= 4;
     }
     if (!in(node, 1, 95) || !in(point, 1, pt16 ? 16 : 8)) return invalid(out);
-    if (pt16 && ptype != PT_OI && ptype != PT_SI && ptype != PT_ANY) return invalid(out);
+    if (pt16 && pt != PT_OI && pt != PT_SI && pt != PT_ANY) return invalid(out);
     p.f = pt16 ? F_MOD16 : F_MOD8;
     p.node = node;
     p.point = point;
-    return decode(out, p, ptype, (pt16 ? 30000 : 29000) + 100 * point + node);
+    return decode(out, p, pt, (pt16 ? 30000 : 29000) + 100 * point + node);
   }
   if (in(board, 1, 11)) {
     const bool rco = board <= 9;
     const int own = rco ? BPK_RCO : BPK_CTL;
     if (!in(node, 1, bptype_defs[own].max_addr) || !in(point, 1, 28)) return invalid(out);
     if (ptype <= 3 && ptype >= 0 && !devpt_of_type(ptype, point)) return invalid(out);
-    if (ptype != PT_ANY && ptype != own && !(ptype >= 0 && ptype <= 3)) return invalid(out);
+    if (pt != PT_ANY && ptype != own && !(ptype >= 0 && ptype <= 3)) return invalid(out);
     p.f = rco ? F_RCO : F_CTL;
     p.node = node;
     p.board = board;
     p.point = point;
     const int32_t code =
         rco ? 1000 * point + 100 * board + node : 32000 + 1000 * point + node + 200 * (board - 10);
-    if (!decode(out, p, ptype, code)) return false;
-    if (ptype == own && out->bpidx != 0) out->ptype = static_cast<uint8_t>((point - 1) / 8);
+    if (!decode(out, p, pt, code)) return false;
+    if (ptype == own && out->bpidx != 0) out->ptype = Pt_of_row((point - 1) / 8);
     return true;
   }
   return invalid(out);
@@ -261,7 +264,7 @@ int Db_getbpaddr_v(bp_addr* out, int32_t pnum, const db_arg* args, int nargs) {
   uint8_t b = 0;
   const int r = Db_get_engine(OP_GET, FORM_BYTE, &b, pnum, args, nargs);
   const parm_def* pd = Db_parm_def(pnum);
-  Db_bp_from_bpidx(out, pd ? pd->ptype : PT_ANY, b);
+  Db_bp_from_bpidx(out, pd ? Pt_of_row(pd->ptype) : PT_ANY, b);
   out->bpidx = b;
   return r;
 }
@@ -280,14 +283,19 @@ int Db_board_point_num(int board, int point) {
   return (point - 1) % 8 + (board == 11 ? 9 : 1);
 }
 
-int Db_pt_class(int ptype) { return in(ptype, 0, 16) ? bptype_defs[ptype].pclass : 0xFF; }
+int Db_pt_class(point_type pt) {
+  const int ptype = Pt_row(pt);
+  return in(ptype, 0, 16) ? bptype_defs[ptype].pclass : 0xFF;
+}
 
-int Db_pt_valid_point(int ptype, int n) {
+int Db_pt_valid_point(point_type pt, int n) {
+  const int ptype = Pt_row(pt);
   if (!in(ptype, 0, 22)) return 0;
   return in(n, 1, bptype_defs[ptype].max_addr) ? n : 0;
 }
 
-int Db_pt_valid_point2(int ptype, int n) {
+int Db_pt_valid_point2(point_type pt, int n) {
+  const int ptype = Pt_row(pt);
   if (!in(ptype, 0, 22)) return 0;
   int limit = bptype_defs[ptype].points_per_board;
   if (ptype <= 3) limit = Db_bp_legacy_iotype() == 0 ? max_mirexpt[ptype] : max_bxipt[ptype];

@@ -22,22 +22,22 @@
 #include "Database/engine/point_types.h"
 
 // Address kinds beyond the point types 0..16 (the types of the boards).
-constexpr uint8_t BPK_RCO = PT_RCO;
-constexpr uint8_t BPK_CTL = PT_CTL;
-constexpr uint8_t BPK_CAL = PT_CAL;
+constexpr uint8_t BPK_RCO = Pt_row(PT_RCO);
+constexpr uint8_t BPK_CTL = Pt_row(PT_CTL);
+constexpr uint8_t BPK_CAL = Pt_row(PT_CAL);
 constexpr uint8_t BPK_RCO_RAW = 70;     // as RCO, the record's point printed as is
 constexpr uint8_t BPK_CTL_NODE1 = 71;   // as Ctl, node = board x 100 + node, one-digit point
 constexpr uint8_t BPK_CTL_NODE2 = 121;  // as Ctl, node = board x 100 + node, two-digit point
 constexpr uint8_t BPK_INVALID = 0xFF;
-constexpr uint8_t PT_ANY = 0xFF;
+constexpr point_type PT_ANY = Pt_of_row(0xFF);  // any type; the type of an invalid address
 
 constexpr int BP_TEXT_SIZE = 16;
 
 // One decoded address. An invalid address has point type and kind 0xFF and
 // every other field 0.
 struct bp_addr {
-  uint8_t ptype;
-  uint8_t kind;
+  point_type ptype;
+  uint8_t kind;   // the point type, or the board's BPK_ kind
   uint8_t bpidx;  // board-point index, 0 when none
   uint8_t node;
   uint8_t board;
@@ -56,10 +56,10 @@ extern const uint8_t max_devpt[4];
 
 // Decoders and the encoder. Each fills the record and returns true when the
 // address is valid.
-bool Db_bp_from_code(bp_addr* out, int ptype, int32_t code);
-bool Db_bp_from_bpidx(bp_addr* out, int ptype, int32_t bpidx);
-bool Db_bp_from_parts(bp_addr* out, int ptype, int32_t node, int32_t board, int32_t point);
-bool Db_bp_from_node(bp_addr* out, int ptype, int32_t node);
+bool Db_bp_from_code(bp_addr* out, point_type ptype, int32_t code);
+bool Db_bp_from_bpidx(bp_addr* out, point_type ptype, int32_t bpidx);
+bool Db_bp_from_parts(bp_addr* out, point_type ptype, int32_t node, int32_t board, int32_t point);
+bool Db_bp_from_node(bp_addr* out, point_type ptype, int32_t node);
 // Reads the board point of a map parameter's element (indices as for the
 // engines) and decodes its address; returns the read's result code.
 int Db_getbpaddr_v(bp_addr* out, int32_t pnum, const db_arg* args, int nargs);
@@ -74,19 +74,19 @@ inline int Db_getbpaddr(bp_addr* out, int32_t pnum, A... ix) {
 const char* Db_bp_text(bp_addr* a);
 
 // Small lookups.
-int Db_board_point_base(int kind, int point);  // device point of a board point, 0 outside
-int Db_board_of_point16(int point);            // 10 or 11, 0 outside
-int Db_board_of_point28(int point);            // point type 0..3 of a device point, 0xFF outside
-int Db_board_point_num(int board, int point);  // point number on the board, 0 outside
-int Db_pt_class(int ptype);                    // class of types 0..16, 0xFF above
-int Db_pt_valid_point(int ptype, int n);       // n when 1 <= n <= max address, else 0
-int Db_pt_valid_point2(int ptype, int n);      // n when 1 <= n <= the type's point limit
+int Db_board_point_base(int kind, int point);     // device point of a board point, 0 outside
+int Db_board_of_point16(int point);               // 10 or 11, 0 outside
+int Db_board_of_point28(int point);               // point type 0..3 of a device point, 0xFF outside
+int Db_board_point_num(int board, int point);     // point number on the board, 0 outside
+int Db_pt_class(point_type ptype);                // class of types 0..16, 0xFF above
+int Db_pt_valid_point(point_type ptype, int n);   // n when 1 <= n <= max address, else 0
+int Db_pt_valid_point2(point_type ptype, int n);  // n when 1 <= n <= the type's point limit
 // Name of what sits on a board point (at most size - 1 characters).
-void Db_bp_device_name(char* out, size_t size, int ptype, int32_t bpidx);
+void Db_bp_device_name(char* out, size_t size, point_type ptype, int32_t bpidx);
 
 // Code of the older coding (databases of version 2020 and below) in the
 // current coding; 0 when it has none.
-int32_t Db_bp_convert_old(int ptype, int32_t code);
+int32_t Db_bp_convert_old(point_type ptype, int32_t code);
 
 // The board-point type setting: 0 pairs without board are controller-board
 // points, nonzero I/O-module points.

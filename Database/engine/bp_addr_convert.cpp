@@ -5,14 +5,15 @@
 #include "Database/engine/bp_addr.h"
 #include "Database/engine/point_types.h"
 
-int32_t Db_bp_convert_old(int ptype, int32_t code) {
+int32_t Db_bp_convert_old(point_type pt, int32_t code) {
+  const int ptype = Pt_row(pt);
   if (code == 0 || code == BP_FREE) return code;
   if (code == 10000) return BP_FREE;
   if (code < 0) return 0;
   if (ptype >= 0 && ptype <= 3) {
     if (code < 10000) {
       const int32_t node = code / 100, point = code % 100;
-      const int32_t max_point = ptype == PT_VO ? 2 : 8;
+      const int32_t max_point = pt == PT_VO ? 2 : 8;
       if (node >= 1 && node <= 99 && point >= 1 && point <= max_point)
         return 200 + 100 * point + node;
       return 0;
@@ -30,6 +31,6 @@ int32_t Db_bp_convert_old(int ptype, int32_t code) {
     if (code >= 50001 && code <= 50096) return code + 15000;
     return 0;
   }
-  if (Db_pt_class(ptype) == PC_NODE && code < 10000) return code / 100;
+  if (Db_pt_class(pt) == PC_NODE && code < 10000) return code / 100;
   return 0;
 }

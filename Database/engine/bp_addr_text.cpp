@@ -77,7 +77,7 @@ const char* Db_bp_text(bp_addr* a) {
     case BPK_CAL: std::snprintf(t, size, "%-2.2s-%02d", Get_phrase(447), point); break;
     default: {
       if (a->kind <= 16 && bptype_defs[a->kind].pclass == PC_NODE) {
-        std::snprintf(t, size, "%3d", node > 99 && a->kind != PT_GN ? 0 : node);
+        std::snprintf(t, size, "%3d", node > 99 && a->kind != Pt_row(PT_GN) ? 0 : node);
         break;
       }
       const int legacy = Db_bp_legacy_iotype();
@@ -110,13 +110,14 @@ const char* Db_bp_text(bp_addr* a) {
   return t;
 }
 
-void Db_bp_device_name(char* out, size_t size, int ptype, int32_t bpidx) {
+void Db_bp_device_name(char* out, size_t size, point_type pt, int32_t bpidx) {
   if (size == 0) return;
   out[0] = 0;
-  if (ptype < 0 || ptype > 16) return;
+  const int ptype = Pt_row(pt);
+  if (ptype > 16) return;
   char name[64] = "";
   int32_t unit = 0;
-  switch (ptype) {
+  switch (pt) {
     case PT_RT: unit = Db_raw_get(octl_rtc_ah_num, bpidx); break;
     case PT_CT: unit = Db_raw_get(hvac_ct_ah_num, bpidx); break;
     case PT_CR: unit = Db_raw_get(hvcr_ah_num, bpidx); break;

@@ -14,6 +14,7 @@
 #include "Database/engine/db_quick.h"
 #include "Database/engine/dict.h"
 #include "Database/engine/parm_def.h"
+#include "Database/engine/point_types.h"
 #include "slib/monitor.h"
 #include "slib/tasks.h"
 
@@ -540,11 +541,11 @@ inline int Db_checkbp(int32_t pnum, A... ix) {
 }
 // Counted byte list {n, bpidx[n]} of the board points of a point type whose
 // tag matches the search ("#" configured only, "a|b" either text).
-int Db_getbp(uint8_t* list, int32_t ptype, const char* fmt, ...);
+int Db_getbp(uint8_t* list, point_type ptype, const char* fmt, ...);
 // A number that changes whenever the allocation or tag table of a point type
 // (0..16) has changed since it was last asked: Db_getbp's answers for the
 // same search stay the same while it does. 0 for another type.
-uint32_t Db_bp_tables_generation(int32_t ptype);
+uint32_t Db_bp_tables_generation(point_type ptype);
 
 // Point values written by control code; a point in override status 2, 4 or 5
 // keeps its value.

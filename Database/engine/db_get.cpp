@@ -51,7 +51,7 @@ int32_t map_read(const db_op_def& od, int op, int form, int lang, uint8_t* data,
   if (b == 0) return checked && pt >= 0 ? -DB_BPALLO : 0;
   if (checked) {
     int32_t code;
-    if (!Db_bp_allocated(pt, b, &code)) return -DB_BPALLO;
+    if (!Db_bp_allocated(Pt_of_row(pt), b, &code)) return -DB_BPALLO;
     if ((od.flags2 & OPF2_CONFIGURED) && code == 0) return -DB_BPCNFG;
   }
   // A number in a numeric form, given as the read handler gives it (there is
@@ -168,7 +168,7 @@ int Db_get_engine(int op, int form, void* buf, int32_t pnum, const db_arg* args,
         er = Db_check_bp(&r, b, idx0, &pt);
         if (er == DB_AOK && (od.flags2 & OPF2_ALLOCATED)) {
           int32_t code;
-          if (!Db_bp_allocated(alloc_type(r, pt, b), b, &code)) er = DB_BPALLO;
+          if (!Db_bp_allocated(Pt_of_row(alloc_type(r, pt, b)), b, &code)) er = DB_BPALLO;
           else if ((od.flags2 & OPF2_CONFIGURED) && code == 0) er = DB_BPCNFG;
         }
         if (er != DB_AOK) {
@@ -275,7 +275,7 @@ uint8_t ptype_of_pnum[PNUM_LAST - PNUM_FIRST + 1];
 bool ptypes_ready = false;
 
 // pnum: a number with a row.
-int Ptype_of(int32_t pnum) {
+point_type Ptype_of(int32_t pnum) {
   if (!ptypes_ready) {
     std::memset(ptype_of_pnum, 0xFF, sizeof ptype_of_pnum);
     for (int32_t i = 0; i < parm_count; ++i) {
@@ -284,7 +284,7 @@ int Ptype_of(int32_t pnum) {
     }
     ptypes_ready = true;
   }
-  return ptype_of_pnum[pnum - PNUM_FIRST];
+  return Pt_of_row(ptype_of_pnum[pnum - PNUM_FIRST]);
 }
 
 }  // namespace

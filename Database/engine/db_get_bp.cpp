@@ -23,7 +23,7 @@ constexpr int MAX_PARTS = 50;
 int32_t address_key(int ptype, int32_t code) {
   if (code == 0) return 99999999;
   bp_addr a;
-  Db_bp_from_code(&a, ptype, code);  // an invalid code decodes to kind 0xFF, parts 0
+  Db_bp_from_code(&a, Pt_of_row(ptype), code);  // an invalid code decodes to kind 0xFF, parts 0
   const int32_t order = a.kind < NUM_BPTYPES ? bptype_defs[a.kind].sort_order : 9;
   return order * 10000000 + a.node * 10000 + a.board * 100 + a.point;
 }
@@ -183,12 +183,14 @@ found_set* Recent(uint32_t h, int ptype, const char* search, size_t n) {
 
 }  // namespace
 
-uint32_t Db_bp_tables_generation(int32_t ptype) {
+uint32_t Db_bp_tables_generation(point_type pt) {
+  const int32_t ptype = Pt_row(pt);
   if (ptype < 0 || ptype > 16) return 0;
   return Tables_generation(ptype, bptype_defs[ptype].pclass == PC_NODE ? 120 : 255);
 }
 
-int Db_getbp(uint8_t* list, int32_t ptype, const char* fmt, ...) {
+int Db_getbp(uint8_t* list, point_type pt, const char* fmt, ...) {
+  const int32_t ptype = Pt_row(pt);
   if (list == nullptr) return DB_DIM;
   list[0] = 0;
   int res = DB_AOK;

@@ -366,9 +366,10 @@ void Find_alloc_tables() {
 
 }  // namespace
 
-bool Db_bp_allocated(int ptype, int32_t b, int32_t* code) {
+bool Db_bp_allocated(point_type pt, int32_t b, int32_t* code) {
   *code = BP_FREE;
-  if (ptype < 0 || ptype > 16) return false;
+  const int ptype = Pt_row(pt);
+  if (ptype > 16) return false;
   if (!alloc_tables_ready) Find_alloc_tables();
   const alloc_table& t = alloc_tables[ptype];
   if (!t.at || b < 1 || b > t.count) return false;

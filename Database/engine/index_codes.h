@@ -125,7 +125,7 @@ int Db_check_bp(const db_res* r, int32_t b, const int32_t* idx0, int* ptype);
 int32_t Db_ctx_map_bp(int32_t pidx, const db_arg* a, int n, int32_t idx0[3], int* ptype);
 // Whether board point b of a point type is allocated (its address code is not
 // BP_FREE); *code receives the address code.
-bool Db_bp_allocated(int ptype, int32_t b, int32_t* code);
+bool Db_bp_allocated(point_type ptype, int32_t b, int32_t* code);
 
 // ---- Rack patterns ----------------------------------------------------------
 int32_t Db_xlat_pattern_index(int kind, const int32_t* ctx, int32_t n);

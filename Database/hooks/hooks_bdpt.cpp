@@ -212,7 +212,7 @@ pnum_list class_resets(int cls) {
   }
 }
 
-pnum_list node_alarms(int t) {
+pnum_list node_alarms(point_type t) {
   switch (t) {
     case PT_ZMX: return list_of(case_ctl_alarms);
     case PT_CM: return list_of(cm_alarms);
@@ -257,14 +257,14 @@ bool Valid(const bp_addr& a) { return a.kind != BPK_INVALID; }
 bool On_io_board(const bp_addr& a) { return a.kind <= 3; }
 
 // Whether point i of class c is received from another unit (broadcast 2).
-bool Received(int t, int32_t i) {
+bool Received(point_type t, int32_t i) {
   if (t == PT_OI) return Db_raw_get(digi_bcast, i) == 2;
   if (t == PT_SI) return Db_raw_get(anlg_bcast, i) == 2;
   return false;
 }
 
 // The refusals of a real address v for point i of type t (old address old).
-const char* Address_refusal(int t, int32_t i, const bp_addr& old, const bp_addr& nw) {
+const char* Address_refusal(point_type t, int32_t i, const bp_addr& old, const bp_addr& nw) {
   if (!Valid(nw) || nw.bpidx != 0) return "address invalid or in use";
   if (nw.kind == BPK_RCO && (t == PT_OI || t == PT_SI)) {
     const int32_t other = t == PT_OI ? nw.point + 16 : nw.point - 16;
@@ -287,14 +287,15 @@ const char* Address_refusal(int t, int32_t i, const bp_addr& old, const bp_addr&
 }
 
 // Logged history points of point i of type t.
-void Delete_logged_points(int t, int32_t i) {
+void Delete_logged_points(point_type t, int32_t i) {
   if (Db_raw_get(hist_num_of_ldps) <= 0 || !hist_link.delete_ldp) return;
   const parm_def* args = Db_parm_def(hist_ldp_param_args);
   const parm_def* created = Db_parm_def(hist_ldp_create_time);
   if (!args || !created) return;
   const int32_t n = Db_elem_count(created);
   for (int32_t ldp = 1; ldp <= n; ++ldp) {
-    if (Db_load_int(created, ldp - 1) == 0 || Db_raw_get(hist_ldp_node_type, ldp) != t) continue;
+    if (Db_load_int(created, ldp - 1) == 0 || Pt_of_row(Db_raw_get(hist_ldp_node_type, ldp)) != t)
+      continue;
     if (ldp > Db_elem_count(args) || Db_elem_ptr(args, ldp - 1)[0] != i) continue;
     hist_link.delete_ldp(static_cast<int>(ldp));
   }
@@ -319,14 +320,14 @@ void Clear_log_rows(const bool* released, int32_t rows, pnum_list alarms, int32_
 
 // Alarm configuration rows of point i of type t back to their defaults (with
 // the setting and status of each row's alarm type); the node alarms of i.
-void Release_alarms(int t, int32_t i) {
+void Release_alarms(point_type t, int32_t i) {
   const parm_def* nt = Db_parm_def(acfg_node_type);
   const int32_t rows = nt && nt->ndims ? dim_defs[nt->dims[0]].bound : 0;
   static bool released[1024];
   const int32_t n = rows < 1024 ? rows : 1024;
   std::memset(released, 0, sizeof released);
   for (int32_t r = 1; r <= n; ++r) {
-    if (Db_raw_get(acfg_node_type, r) != t || Db_raw_get(acfg_bpindex, r) != i) continue;
+    if (Pt_of_row(Db_raw_get(acfg_node_type, r)) != t || Db_raw_get(acfg_bpindex, r) != i) continue;
     released[r - 1] = true;
     int32_t setting = 0, status = 0;
     if (hook_link.alarm_type_parms &&
@@ -345,7 +346,7 @@ void Release_alarms(int t, int32_t i) {
   Clear_log_rows(released, n, alarms, i);
 }
 
-void Freed(int t, int32_t i) {
+void Freed(point_type t, int32_t i) {
   Delete_logged_points(t, i);
   if (t == PT_GN) {
     Reset_at_point(octl_init_list, i);
@@ -354,7 +355,7 @@ void Freed(int t, int32_t i) {
   Release_alarms(t, i);
 }
 
-void Readdressed(int t, int c, int32_t i, const bp_addr& old, const bp_addr& nw) {
+void Readdressed(point_type t, int c, int32_t i, const bp_addr& old, const bp_addr& nw) {
   if (old.kind == BPK_CAL) Db_putval(2, dbsy_point_status_cal, old.point);
   if (nw.kind == BPK_CAL) {
     Db_forceval(Db_getval(cal_point_value, nw.point), cal_point_value, nw.point);
@@ -371,7 +372,8 @@ void Readdressed(int t, int c, int32_t i, const bp_addr& old, const bp_addr& nw)
 int Hook_bdpt_address_code(put_ctx* c) {
   if (!Hook_plain_change(c)) return DB_AOK;
   const parm_def& d = parm_defs[c->pidx];
-  const int t = d.ptype, cls = d.pclass;
+  const point_type t = Pt_of_row(d.ptype);
+  const int cls = d.pclass;
   const int32_t o = c->old.i & 0xFFFF, v = c->val.i & 0xFFFF;
   if (o == BP_FREE && v != 0) {
     Hook_refuse(c, "point not allocated yet");
@@ -398,10 +400,10 @@ void Check_board_channels(int32_t n) {
   if (Db_bp_legacy_iotype() != 1 || n < 1 || n > 95) return;
   int chan8 = 0, oi16 = 0, si16 = 0;
   for (int32_t ch = 1; ch <= 16; ++ch) {
-    for (int t : {PT_OI, PT_SI}) {
+    for (point_type t : {PT_OI, PT_SI}) {
       const int32_t b =
           Db_raw_get(t == PT_OI ? dbsy_digi_oi_bp_index : dbsy_anlg_si_bp_index, n, ch);
-      if (b == 0 || Db_raw_get(bptype_defs[t].pnum[0], b) == 0) continue;
+      if (b == 0 || Db_raw_get(bptype_defs[Pt_row(t)].pnum[0], b) == 0) continue;
       bp_addr a;
       if (!Db_bp_from_bpidx(&a, t, b)) continue;
       if (!a.pt16) ++chan8;

@@ -35,7 +35,8 @@ void Named_points(int32_t g, int32_t c, int32_t* map, int32_t* count, int32_t* n
 }
 
 struct node_count_row {
-  int32_t count_pnum, map, ptype;
+  int32_t count_pnum, map;
+  point_type ptype;
 };
 const node_count_row node_counts[] = {
     {rfdc_num_of_dc_in_circ, rfdc_addr, PT_DC},

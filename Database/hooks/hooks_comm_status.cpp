@@ -10,12 +10,12 @@
 
 #include "Database/engine/alarm_ids.h"
 #include "Database/engine/index_codes.h"
+#include "Database/engine/point_types.h"
 #include "Database/hooks/hooks.h"
 
 namespace {
 
 enum : int32_t { STATUS_OFFLINE = 0, STATUS_ONLINE = 1, STATUS_STARTUP = 2 };
-constexpr int NODE_TYPE_GENERIC = 16;
 constexpr uint8_t STYLE_RECEIVE_DIGITAL = 35, STYLE_RECEIVE_ANALOG = 45;
 constexpr uint8_t INFO_RECEIVED = 2;  // byte 3 of a point's information record
 constexpr int PHRASE_PEMVO_IN_USE = 3871, PHRASE_BXI_IN_USE = 3872;
@@ -49,11 +49,12 @@ int Points_addressed_in(int32_t lo, int32_t hi) {
 
 int Hook_dbsy_node_status(put_ctx* c) {
   if (!Hook_unit_role()) return DB_AOK;
+  // t: the node's point type, its row of the node-type dimension less one.
   const int32_t t = Hook_ix(c, DK_NTYPE) - 1, n = Hook_ix(c, DK_NADDR), v = c->val.i;
   if (Hook_changed(c)) {
-    if (t >= 0 && t <= 3) {
+    if (t >= 0 && t <= Pt_row(PT_VO)) {
       Hook_queue_recalcs(cal_recalc_per_status_bd, RECALC_WORDS_CALPTS, t + 1, n);
-    } else if (t == NODE_TYPE_GENERIC) {
+    } else if (t == Pt_row(PT_GN)) {
       Hook_queue_recalcs(cal_recalc_per_status_mod, RECALC_WORDS_CALPTS, 10, n);
       Hook_queue_recalcs(cal_recalc_per_status_mod, RECALC_WORDS_CALPTS, 11, n);
     }

@@ -20,7 +20,7 @@ int32_t Channel(const put_ctx* c) { return Hook_ix(c, parm_defs[c->pidx].dims[2]
 
 // Every alarm row of the circuit's nodes (map, count) of a point type gets
 // the delay in time unit 1.
-void Node_alarm_delays(const put_ctx* c, int32_t map, int32_t count_pnum, int32_t ptype,
+void Node_alarm_delays(const put_ctx* c, int32_t map, int32_t count_pnum, point_type ptype,
                        int32_t delay) {
   const int32_t g = Hook_ix(c, DK_SG), ct = Hook_ix(c, DK_CT);
   const int32_t n = Get(c, count_pnum);
@@ -28,7 +28,8 @@ void Node_alarm_delays(const put_ctx* c, int32_t map, int32_t count_pnum, int32_
     const int32_t node = Db_getval(map, g, ct, k);
     if (node == 0) continue;
     for (int32_t row = 1; row <= ALARM_ROWS; ++row)
-      if (Db_getval(acfg_node_type, row) == ptype && Db_getval(acfg_bpindex, row) == node) {
+      if (Pt_of_row(Db_getval(acfg_node_type, row)) == ptype &&
+          Db_getval(acfg_bpindex, row) == node) {
         Db_putval(delay, acfg_time_count, row);
         Db_putval(1, acfg_time_unit, row);
       }

@@ -22,7 +22,7 @@ struct channel_kind {
   int32_t request;  // the request parameter
   int32_t map;      // the channel's point
   int32_t code;     // the point's address code
-  int ptype;
+  point_type ptype;
   int dim;  // the channel's dimension kind
 };
 const channel_kind kinds[] = {
@@ -83,7 +83,7 @@ int Hook_octl_generic_bdpt_alloc(put_ctx* c) {
   if (node.code != 0) {
     bp_addr a;
     if (!Db_bp_from_parts(&a, k->ptype, node.node, Db_board_of_point16(ch),
-                          Db_board_point_base(k->ptype, ch)))
+                          Db_board_point_base(Pt_row(k->ptype), ch)))
       return Hook_refuse(c, "channel address invalid");
     if (a.bpidx != 0 && a.bpidx != point) Db_putval(0, k->code, IDX_BPINDEX, a.bpidx);
     code = a.code;

@@ -1,12 +1,11 @@
 // On-put hooks of the history's parameters.
 #include "Database/engine/db.h"
 #include "Database/engine/dim_sizes.h"
+#include "Database/engine/point_types.h"
 #include "Database/hooks/hooks.h"
 #include "Database/pnums.h"
 
 namespace {
-
-constexpr int NODE_ZMX = 4;
 
 bool Is_node_hist_value(int32_t p) {
   return p == octl_hist_liq_temp || p == octl_hist_gas_temp || p == octl_hist_defrost_temp ||
@@ -26,7 +25,8 @@ int Hook_hist_state(put_ctx* c) {
 int Hook_hist_ldp_param_num(put_ctx*) {
   uint8_t wanted[DIM_OCTL + 1] = {};
   for (int n = 1; n <= DIM_LDP; ++n) {
-    if (Db_getval(hist_ldp_create_time, n) == 0 || Db_getval(hist_ldp_node_type, n) != NODE_ZMX ||
+    if (Db_getval(hist_ldp_create_time, n) == 0 ||
+        Pt_of_row(Db_getval(hist_ldp_node_type, n)) != PT_ZMX ||
         !Is_node_hist_value(Db_getval(hist_ldp_param_num, n)))
       continue;
     uint8_t args[3] = {};

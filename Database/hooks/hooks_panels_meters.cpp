@@ -89,11 +89,11 @@ int Hook_lite_num_of_cutlers(put_ctx* c) {
   if (n == 0) Zones_off_panel_kind(TYPE_CUTLER);
   if (n < o) {
     bool used[CUTLER_KINDS + 1] = {};
-    for (int pt : {PT_LP, PT_CH}) {
+    for (point_type pt : {PT_LP, PT_CH}) {
       uint8_t list[256] = {};
       Db_getbp(list, pt, "");
       for (int i = 1; i <= list[0]; ++i) {
-        const int32_t node = Db_getval(0, pt, IDX_BPINDEX, list[i]);
+        const int32_t node = Db_getval(0, Pt_row(pt), IDX_BPINDEX, list[i]);
         if (node >= 1 && node <= CUTLER_KINDS) used[node] = true;
       }
     }

@@ -104,13 +104,13 @@ void Count_cycles(int32_t p) {
 
 // The point would add a board: it is an input on a node or module, the unit
 // is at its board limit and no point of its own uses that board yet.
-bool Adds_a_board(const uint8_t* info, uint8_t input_type) {
-  return info[0] == input_type && info[4] != 0 &&
+bool Adds_a_board(const uint8_t* info, point_type input_type) {
+  return Pt_of_row(info[0]) == input_type && info[4] != 0 &&
          Db_raw_get(dbsy_board_count_total) >= MAX_BOARDS &&
          Db_raw_get(dbsy_point_count, 2, info[1] + 1, info[4]) == 0;
 }
 
-int32_t Address_code_pnum(uint8_t ptype) {
+int32_t Address_code_pnum(point_type ptype) {
   switch (ptype) {
     case PT_OI: return dbsy_digi_oi_bdpt_num;
     case PT_RO: return dbsy_digi_ro_bdpt_num;
@@ -192,7 +192,7 @@ int Hook_override_status(put_ctx* c) {
 int Hook_anlg_current_value(put_ctx* c) {
   if (!Hook_changed(c)) return DB_AOK;
   const int32_t p = Hook_ix(c, DK_ANLG);
-  if (const uint8_t* info = Point_info(PLANE_ANALOG, p); info && info[0] == PT_VO)
+  if (const uint8_t* info = Point_info(PLANE_ANALOG, p); info && Pt_of_row(info[0]) == PT_VO)
     Mark_node_output(info, dbsy_vo_node_pending);
   if (Hook_unit_role()) Hook_queue_recalcs(cal_recalc_per_bpidx, RECALC_WORDS_ALL, PLANE_ANALOG, p);
   return DB_AOK;
@@ -249,7 +249,7 @@ int Hook_point_bcast(put_ctx* c) {
   }
   if (info[6] == 0) return DB_AOK;
   if (info[4] != 0 || (o != 2 && v != 2)) Db_rebuild_io_tables();
-  else Db_putval(0, Address_code_pnum(info[0]), IDX_BPINDEX, p);
+  else Db_putval(0, Address_code_pnum(Pt_of_row(info[0])), IDX_BPINDEX, p);
   return DB_AOK;
 }
 
@@ -259,7 +259,7 @@ int Hook_point_bcast(put_ctx* c) {
 int Hook_digi_current_value(put_ctx* c) {
   if (!Hook_changed(c)) return DB_AOK;
   const int32_t p = Hook_ix(c, DK_DIGI);
-  if (const uint8_t* info = Point_info(PLANE_DIGITAL, p); info && info[0] == PT_RO)
+  if (const uint8_t* info = Point_info(PLANE_DIGITAL, p); info && Pt_of_row(info[0]) == PT_RO)
     Mark_node_output(info, dbsy_ro_node_pending);
   Db_putval(Db_getval(syst_current_tot_sec), digi_last_change, IDX_BPINDEX, p);
   const int32_t now = Db_getval(syst_current_time);

@@ -120,7 +120,7 @@ void Shift_vtypes(int32_t from, int32_t to, int32_t by) {
 }
 
 void Board_points_from_old_codes() {
-  auto convert = [](int32_t pnum, int ptype) {
+  auto convert = [](int32_t pnum, point_type ptype) {
     bool changed = false;
     Each(pnum, 0, 0, 0, [&](const elem_ix& e) {
       const int32_t v = Get(pnum, e);
@@ -138,7 +138,7 @@ void Board_points_from_old_codes() {
     convert(p, PT_SI);
   for (int32_t p : {rtc_oi_recv_bdpt_config, hvcr_oi_recv_bdpt_config}) convert(p, PT_OI);
   for (int t = 0; t < NUM_BPTYPES; ++t)
-    if (bptype_defs[t].pnum[0]) convert(bptype_defs[t].pnum[0], t);
+    if (bptype_defs[t].pnum[0]) convert(bptype_defs[t].pnum[0], Pt_of_row(t));
 }
 
 void Lighting_methods_2009() {

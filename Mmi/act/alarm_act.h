@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Database/engine/point_types.h"
+
 struct alarm_act_links {
   void (*clear_row)(int row);                         // log row 0..99, on every unit
   void (*row_text)(char* out, size_t size, int row);  // the row's source line
@@ -43,4 +45,4 @@ int Answer_clear_all_gn_alarms(int key);
 // The rows of the communication status and communication-alarm lists in
 // bdpt_list: kind 0..16 a node type, 20 remote I/O controller modules, 21
 // controllers whose points other units send, 22 calculated points.
-void Build_comm_status_list(int kind);
+void Build_comm_status_list(point_type kind);

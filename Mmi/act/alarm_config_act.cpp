@@ -452,18 +452,23 @@ comm_alarm Comm_alarm_of_row() {
       break;
     case 40509: {
       bp_addr p{};
-      if (!Db_bp_from_parts(&p, row.node_type, a, b, k) || p.bpidx == 0) return c;
+      if (!Db_bp_from_parts(&p, Pt_of_row(row.node_type), a, b, k) || p.bpidx == 0) return c;
       c = {alms_rcv_comm_error,
            alms_rcv_comm_fail_action,
            alms_rcv_comm_error_stat,
-           p.ptype / 2 + 1,
+           Pt_row(p.ptype) / 2 + 1,
            p.bpidx,
            true};
       break;
     }
     default: {
-      const int t = row.node_type == 21 ? 16 : row.node_type;
-      c = {alms_io_comm_error, alms_io_comm_fail_action, alms_io_comm_error_stat, t + 1, a, true};
+      const point_type t = Pt_of_row(row.node_type) == PT_CTL ? PT_GN : Pt_of_row(row.node_type);
+      c = {alms_io_comm_error,
+           alms_io_comm_fail_action,
+           alms_io_comm_error_stat,
+           Pt_row(t) + 1,
+           a,
+           true};
       break;
     }
   }

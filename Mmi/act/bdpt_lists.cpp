@@ -26,7 +26,7 @@ enum arg_kind : uint8_t { ARG_NONE, ARG_RACK, ARG_99, ARG_AH, ARG_EM };
 
 struct owner_list {
   int per_page;
-  int ptype;
+  point_type ptype;
   const char* filter;
   arg_kind arg;
   bool node_type;  // the point type also goes to list_nodetype
@@ -45,18 +45,18 @@ int32_t Arg(arg_kind a) {
 void Run_owner_list(const owner_list& l) {
   screen_state.flds_per_page = l.per_page;
   Build_bdpt_list(l.ptype, l.filter, Arg(l.arg), true);
-  if (l.node_type) Gl_putval(l.ptype, list_nodetype, 2);
+  if (l.node_type) Gl_putval(Pt_row(l.ptype), list_nodetype, 2);
 }
 
 // Node lists: every allocated point of a type, 12 per page; PgDn ends on
 // the page of the last point.
-void Run_node_list(int ptype) {
+void Run_node_list(point_type ptype) {
   Call_enter_func(ENF_Set_per_page_to_12);
   uint8_t list[601] = {};
   Db_getbp(list, ptype, "");
   for (int i = 0; i <= list[0]; i++) Db_putval(list[i], list_mmi_bp, i + 1);
   screen_state.lists.bdpt_list_len = list[0];
-  Gl_putval(ptype, list_nodetype, 2);
+  Gl_putval(Pt_row(ptype), list_nodetype, 2);
   List_ends_on_page(list[0]);
 }
 
@@ -85,21 +85,23 @@ bool leak_notice_shown;
 
 uint8_t yoko_msg;
 
-void Init_refr_bdpt_OI(int) { Run_owner_list({8, 0, "RK00|RK%02d", ARG_RACK, false}); }
-void Init_refr_bdpt_OI_case_lights(int) { Run_owner_list({2, 0, "RK00|RK%02d", ARG_99, false}); }
-void Init_refr_bdpt_SI(int) { Run_owner_list({8, 2, "RK00|RK%02d", ARG_RACK, false}); }
-void Init_refr_bdpt_RO(int) { Run_owner_list({8, 1, "RK00|RK%02d|AB", ARG_RACK, false}); }
-void Init_refr_bdpt_VO(int) { Run_owner_list({8, 3, "RK00|RK%02d", ARG_RACK, false}); }
+void Init_refr_bdpt_OI(int) { Run_owner_list({8, PT_OI, "RK00|RK%02d", ARG_RACK, false}); }
+void Init_refr_bdpt_OI_case_lights(int) {
+  Run_owner_list({2, PT_OI, "RK00|RK%02d", ARG_99, false});
+}
+void Init_refr_bdpt_SI(int) { Run_owner_list({8, PT_SI, "RK00|RK%02d", ARG_RACK, false}); }
+void Init_refr_bdpt_RO(int) { Run_owner_list({8, PT_RO, "RK00|RK%02d|AB", ARG_RACK, false}); }
+void Init_refr_bdpt_VO(int) { Run_owner_list({8, PT_VO, "RK00|RK%02d", ARG_RACK, false}); }
 void Init_refr_bdpt_CM_12(int) {
-  Run_owner_list({12, 9, "RK00|RK%02d", ARG_RACK, false});
+  Run_owner_list({12, PT_CM, "RK00|RK%02d", ARG_RACK, false});
   Annotate_compressors(rfcp_bitz);
 }
 void Init_refr_bdpt_CM_16(int) {
-  Run_owner_list({16, 9, "RK00|RK%02d", ARG_RACK, false});
+  Run_owner_list({16, PT_CM, "RK00|RK%02d", ARG_RACK, false});
   Annotate_compressors(rfcp_bitz);
 }
 void Init_refr_bdpt_HV_12(int) {
-  Run_owner_list({12, 8, "RK00|RK%02d", ARG_RACK, false});
+  Run_owner_list({12, PT_HV, "RK00|RK%02d", ARG_RACK, false});
   for (int i = 1; i <= screen_state.lists.bdpt_list_len; i++) {
     const int32_t p = Row_bp(i);
     for (int j = 1; j <= DIM_SG; j++) {
@@ -110,30 +112,30 @@ void Init_refr_bdpt_HV_12(int) {
   }
 }
 void Init_hvac_bdpt_HV_12(int) {
-  Run_owner_list({12, 8, "AH00|AH%02d", ARG_AH, false});
+  Run_owner_list({12, PT_HV, "AH00|AH%02d", ARG_AH, false});
   for (int i = 1; i <= screen_state.lists.bdpt_list_len; i++)
     for (int j = 1; j <= DIM_AH; j++)
       if (Db_getval(hvfn_inv_halvo, j) == Row_bp(i)) Set_owner(i, 50 + j, -1);
 }
-void Init_hvac_bdpt_OI(int) { Run_owner_list({8, 0, "AH00|AH%02d", ARG_AH, false}); }
-void Init_hvac_bdpt_RO(int) { Run_owner_list({8, 1, "AH00|AH%02d|AB", ARG_AH, false}); }
-void Init_hvac_bdpt_SI(int) { Run_owner_list({8, 2, "AH00|AH%02d", ARG_AH, false}); }
-void Init_hvac_bdpt_VO(int) { Run_owner_list({8, 3, "AH00|AH%02d", ARG_AH, false}); }
-void Init_dem_bdpt_OI(int) { Run_owner_list({0, 0, "EM", ARG_NONE, false}); }
-void Init_emon_bdpt_SI(int) { Run_owner_list({0, 2, "EM00|EM%02d", ARG_EM, false}); }
-void Init_lite_bdpt_OI(int) { Run_owner_list({8, 0, "LZ", ARG_NONE, false}); }
-void Init_lite_bdpt_RO(int) { Run_owner_list({8, 1, "LZ|AB", ARG_NONE, false}); }
-void Init_lite_bdpt_VO(int) { Run_owner_list({8, 3, "LZ", ARG_NONE, false}); }
-void Init_ovr_bdpt_OI(int) { Run_owner_list({16, 0, "OV", ARG_NONE, false}); }
-void Init_leak_bdpt_OI(int) { Run_owner_list({16, 0, "LK", ARG_NONE, false}); }
-void Init_leak_bdpt_RO(int) { Run_owner_list({16, 1, "LK", ARG_NONE, false}); }
-void Init_bdpt_OI(int) { Run_owner_list({12, 0, "", ARG_NONE, true}); }
-void Init_bdpt_RO(int) { Run_owner_list({12, 1, "", ARG_NONE, true}); }
-void Init_bdpt_SI(int) { Run_owner_list({12, 2, "", ARG_NONE, true}); }
-void Init_bdpt_VO(int) { Run_owner_list({12, 3, "", ARG_NONE, true}); }
+void Init_hvac_bdpt_OI(int) { Run_owner_list({8, PT_OI, "AH00|AH%02d", ARG_AH, false}); }
+void Init_hvac_bdpt_RO(int) { Run_owner_list({8, PT_RO, "AH00|AH%02d|AB", ARG_AH, false}); }
+void Init_hvac_bdpt_SI(int) { Run_owner_list({8, PT_SI, "AH00|AH%02d", ARG_AH, false}); }
+void Init_hvac_bdpt_VO(int) { Run_owner_list({8, PT_VO, "AH00|AH%02d", ARG_AH, false}); }
+void Init_dem_bdpt_OI(int) { Run_owner_list({0, PT_OI, "EM", ARG_NONE, false}); }
+void Init_emon_bdpt_SI(int) { Run_owner_list({0, PT_SI, "EM00|EM%02d", ARG_EM, false}); }
+void Init_lite_bdpt_OI(int) { Run_owner_list({8, PT_OI, "LZ", ARG_NONE, false}); }
+void Init_lite_bdpt_RO(int) { Run_owner_list({8, PT_RO, "LZ|AB", ARG_NONE, false}); }
+void Init_lite_bdpt_VO(int) { Run_owner_list({8, PT_VO, "LZ", ARG_NONE, false}); }
+void Init_ovr_bdpt_OI(int) { Run_owner_list({16, PT_OI, "OV", ARG_NONE, false}); }
+void Init_leak_bdpt_OI(int) { Run_owner_list({16, PT_OI, "LK", ARG_NONE, false}); }
+void Init_leak_bdpt_RO(int) { Run_owner_list({16, PT_RO, "LK", ARG_NONE, false}); }
+void Init_bdpt_OI(int) { Run_owner_list({12, PT_OI, "", ARG_NONE, true}); }
+void Init_bdpt_RO(int) { Run_owner_list({12, PT_RO, "", ARG_NONE, true}); }
+void Init_bdpt_SI(int) { Run_owner_list({12, PT_SI, "", ARG_NONE, true}); }
+void Init_bdpt_VO(int) { Run_owner_list({12, PT_VO, "", ARG_NONE, true}); }
 
 void Init_leak_bdpt_SI(int) {
-  Run_owner_list({8, 2, "LK", ARG_NONE, false});
+  Run_owner_list({8, PT_SI, "LK", ARG_NONE, false});
   if (leak_notice_shown) return;
   const int n = Db_getval(glob_leak_number_of_detectors);
   for (int d = 1; d <= n; d++) {
@@ -248,10 +250,10 @@ void Init_misc_points(int) {
     case 108: src = {mis_vo, 0}, single = edit_state.cur_dim[DK_MISVO], per = 0; break;
     // The board-point lists page by 8 like the others: left to the page
     // size of the screen before, their rows would not match the lines.
-    case 210: screen_state.flds_per_page = per, Build_bdpt_list(1, "MS|AB", 0, true); return;
-    case 211: screen_state.flds_per_page = per, Build_bdpt_list(2, "MS", 0, true); return;
-    case 212: screen_state.flds_per_page = per, Build_bdpt_list(0, "MS", 0, true); return;
-    case 213: screen_state.flds_per_page = per, Build_bdpt_list(3, "MS", 0, true); return;
+    case 210: screen_state.flds_per_page = per, Build_bdpt_list(PT_RO, "MS|AB", 0, true); return;
+    case 211: screen_state.flds_per_page = per, Build_bdpt_list(PT_SI, "MS", 0, true); return;
+    case 212: screen_state.flds_per_page = per, Build_bdpt_list(PT_OI, "MS", 0, true); return;
+    case 213: screen_state.flds_per_page = per, Build_bdpt_list(PT_VO, "MS", 0, true); return;
     default: return;
   }
   if ((nnnn >= 202 && nnnn <= 205) || (nnnn >= 311 && nnnn <= 313)) per = 10;

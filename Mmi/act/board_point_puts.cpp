@@ -60,7 +60,6 @@ void Set_color_theme(int) {
 namespace {
 
 constexpr int32_t MONITOR_POINTS = 10;
-constexpr int32_t NODE_TYPE_GENERIC = 16, PANEL_POINT_TYPE = 14;
 constexpr int32_t MONITOR_BOARD = 11, SI_FIRST_POINT = 16, BOARD_SHIFT = 8;
 constexpr int32_t MONITOR_SI_TYPE = 1, MONITOR_OI_TYPE = 11;
 
@@ -77,11 +76,11 @@ monitor_rec Monitor(int o) {
   const int32_t code =
       Db_getval(m.si ? dbsy_anlg_si_bdpt_num : dbsy_digi_oi_bdpt_num, IDX_BPINDEX, m.bp);
   bp_addr a{};
-  if (!m.bp || !Db_bp_from_code(&a, m.si ? 2 : 0, code)) return m;
+  if (!m.bp || !Db_bp_from_code(&a, m.si ? PT_SI : PT_OI, code)) return m;
   m.p = m.si ? a.point - SI_FIRST_POINT : a.point;
   if (a.board == MONITOR_BOARD) m.p += BOARD_SHIFT;
   bp_addr g{};
-  if (Db_bp_from_node(&g, NODE_TYPE_GENERIC, a.node)) m.node = g.bpidx;
+  if (Db_bp_from_node(&g, PT_GN, a.node)) m.node = g.bpidx;
   return m;
 }
 int32_t Monitor_alloc(const monitor_rec& m) {
@@ -131,14 +130,14 @@ void Save_light_panel_type(int) {
   if (old == v) return;
   Gl_putval(v, f->pnum, IDX_CTX_NTH, edit_state.cur_dim, panel);
   const parm_def* ch = Db_parm_def(lite_ch_addr);
-  if ((old == 0) != (v == 0) && ch && ch->ptype == PANEL_POINT_TYPE) {
+  if ((old == 0) != (v == 0) && ch && Pt_of_row(ch->ptype) == PT_CH) {
     // The panel's channel point leaves its address: the new kind of panel
     // is wired anew.
     const int32_t channels = dim_defs[DK_CH].bound;
     for (int32_t i = 1; i <= channels; i++) {
       const int32_t bp = Db_getval(lite_ch_addr, i);
       if (bp != panel) continue;
-      if (bp) Gl_putval(0, bptype_defs[PANEL_POINT_TYPE].pnum[0], IDX_BPINDEX, bp);
+      if (bp) Gl_putval(0, bptype_defs[Pt_row(PT_CH)].pnum[0], IDX_BPINDEX, bp);
       break;
     }
   }

@@ -124,14 +124,17 @@ void Allowed_codes(int p) {
   // Operands: only the kinds of point that exist.
   for (int c = CODE_RO; c <= CAL_CODE_INPUT_LAST; c++) Enable(c, false);
   uint8_t bps[256];
-  const struct { int type, code; } kinds[] = {{1, CODE_RO}, {0, CODE_OI}, {3, CODE_VO}};
+  const struct {
+    point_type type;
+    int code;
+  } kinds[] = {{PT_RO, CODE_RO}, {PT_OI, CODE_OI}, {PT_VO, CODE_VO}};
   for (const auto& k : kinds) {
     bps[0] = 0;
     Db_getbp(bps, k.type, "");
     if (bps[0]) Enable(k.code, true);
   }
   bps[0] = 0;
-  Db_getbp(bps, 2, "");
+  Db_getbp(bps, PT_SI, "");
   for (int k = 1; k <= bps[0]; k++)
     Enable_analog_unit(Db_units_of(nullptr, anlg_current_value, IDX_BPINDEX, bps[k]));
   for (int q = 1; q <= CAL_POINTS; q++) {
@@ -311,7 +314,7 @@ void Board_point(int n, const uint8_t* l) {
   if (word > 0) {
     const int type = Cal_code_sub_kind(code);
     bp_addr a{};
-    Db_bp_from_bpidx(&a, type, word);
+    Db_bp_from_bpidx(&a, Pt_of_row(type), word);
     char name[40] = "";
     if (type >= 0 && type < NUM_BPTYPES)
       Db_gets(name, bptype_defs[type].pnum[3], IDX_BPINDEX, word);

@@ -38,10 +38,10 @@ constexpr int VIEW_ALL = 0, VIEW_ONLINE = 1, VIEW_OFFLINE = 2, VIEW_RCO = 3, VIE
               VIEW_CALC = 5, VIEW_FIRST_TYPE = 6;
 constexpr int INIT_VIEW_VERSION = 2;
 
-int Highest_address(int type) { return type == PT_GN ? CTL_ADDRS : RCO_ADDRS; }
+int Highest_address(point_type type) { return type == PT_GN ? CTL_ADDRS : RCO_ADDRS; }
 
-int32_t Count(int plane, int type, int a) {
-  return Db_getval(dbsy_point_count, plane, type + 1, a);
+int32_t Count(int plane, point_type type, int a) {
+  return Db_getval(dbsy_point_count, plane, Pt_row(type) + 1, a);
 }
 int32_t Module_count(int plane, int m, int a) {
   return Db_getval(dbsy_point_count_mod, plane, m, a);
@@ -54,9 +54,9 @@ constexpr uint16_t VERSION_REREAD = 10;
 constexpr uint8_t NO_MULTI_NODE = 255;
 
 // The board point of node a of a type, 0 without one.
-int32_t Node_bp(int type, int a) { return Db_getval(bptype_defs[type].pnum[4], a); }
+int32_t Node_bp(point_type type, int a) { return Db_getval(bptype_defs[Pt_row(type)].pnum[4], a); }
 
-bool Version_missing(int type, int a) {
+bool Version_missing(point_type type, int a) {
   const int32_t bp = Node_bp(type, a);
   if (bp <= 0 || bp > DIM_OCTL) return false;
   char text[32] = "";
@@ -64,20 +64,20 @@ bool Version_missing(int type, int a) {
   return text[0] == 0;
 }
 
-bool Known_and_online(int type, int a) {
-  return Db_getval(ndb_node_to_idx, type + 1, a) != 0xFF &&
-         Db_getval(dbsy_node_status, type + 1, a) != 0;
+bool Known_and_online(point_type type, int a) {
+  return Db_getval(ndb_node_to_idx, Pt_row(type) + 1, a) != 0xFF &&
+         Db_getval(dbsy_node_status, Pt_row(type) + 1, a) != 0;
 }
 
 // Asks the case controller at a for its version through row 1 of the
 // evaporator list; false when no case position names it.
 bool Ask_case_version(int a) {
-  const int32_t bp = Node_bp(NODE_TYPE_ZMX, a);
+  const int32_t bp = Node_bp(PT_ZMX, a);
   for (int g = 1; g <= DIM_SG; ++g)
     for (int c = 1; c <= DIM_CT; ++c)
       for (int k = 1; k <= DIM_CA; ++k) {
         if (Db_getval(rfzmx_addr, g, c, k) != bp) continue;
-        screen_state.lists.evap_list[1] = {NODE_TYPE_ZMX, static_cast<uint8_t>(g),
+        screen_state.lists.evap_list[1] = {Pt_row(PT_ZMX), static_cast<uint8_t>(g),
                                            static_cast<uint8_t>(c), static_cast<uint8_t>(k), 0};
         if (screen_state.lists.evap_num < 2) {
           screen_state.lists.evap_list[2].type = EVAP_END;
@@ -90,11 +90,11 @@ bool Ask_case_version(int a) {
 }
 
 bool Ask_rooftop_version(int a) {
-  const int32_t bp = Node_bp(NODE_TYPE_RT, a);
+  const int32_t bp = Node_bp(PT_RT, a);
   for (int h = 1; h <= DIM_AH; ++h) {
     if (Db_getval(rtc_addr, h) != bp) continue;
     edit_state.cur_dim[DK_AH] = h;
-    return Request_node_upload(NODE_TYPE_RT, &VERSION_POINT, 1) != 0;
+    return Request_node_upload(Pt_row(PT_RT), &VERSION_POINT, 1) != 0;
   }
   return false;
 }
@@ -103,11 +103,11 @@ bool Ask_rooftop_version(int a) {
 // re-read runs the screen's enter function again for the next one. Asking
 // one at a time keeps the screen task's single request answerable.
 void Ask_one_missing_version() {
-  for (int type : {NODE_TYPE_ZMX, NODE_TYPE_RT})
+  for (point_type type : {PT_ZMX, PT_RT})
     for (int a = 1; a <= RCO_ADDRS; ++a) {
       if (Count(1, type, a) == 0 || !Version_missing(type, a) || !Known_and_online(type, a))
         continue;
-      if (type == NODE_TYPE_ZMX ? Ask_case_version(a) : Ask_rooftop_version(a)) {
+      if (type == PT_ZMX ? Ask_case_version(a) : Ask_rooftop_version(a)) {
         mmi_node_request.reread = VERSION_REREAD;
         return;
       }
@@ -125,7 +125,7 @@ bool Versions_and_pending_init() {
   if (Db_getval(syst_init_stat_display) == INIT_VIEW_VERSION) Ask_one_missing_version();
   const uint8_t pending = screen_state.multi_node_init;
   screen_state.multi_node_init = NO_MULTI_NODE;
-  if (pending != NODE_TYPE_RT) return true;
+  if (pending != Pt_row(PT_RT)) return true;
   Gl_putval(1, wkrt_clear_eeprom);
   Init_octl_node(NODE_TYPE_RT, INIT_ALL_NODES);
   return false;
@@ -135,7 +135,7 @@ bool Versions_and_pending_init() {
 // nothing more (logged once a build).
 struct row_sink {
   bool full = false;
-  bool Add(int type, int a, int b, int c) {
+  bool Add(point_type type, int a, int b, int c) {
     auto& l = screen_state.lists;
     if (l.bdpt_list_len >= BDPT_LIST_MAX) {
       if (!full) Log_list_cut("communication status list", BDPT_LIST_MAX);
@@ -144,7 +144,7 @@ struct row_sink {
     }
     bdpt_row& r = l.bdpt_list[l.bdpt_list_len++];
     r = bdpt_row{};
-    r.node_type = static_cast<uint8_t>(type);
+    r.node_type = static_cast<uint8_t>(Pt_row(type));
     r.idx1 = static_cast<uint8_t>(a);
     r.idx2 = static_cast<uint8_t>(b);
     r.idx3 = static_cast<uint8_t>(c);
@@ -177,16 +177,16 @@ void Walk_controllers(row_sink& s, keep k) {
   const int plane = k == KEEP_OFFLINE ? 2 : 1;
   for (int a = 1; a <= CTL_ADDRS; ++a) {
     if (Count(plane, PT_CTL, a) == 0) continue;
-    const bool online = Db_getval(dbsy_node_status, PT_GN + 1, a) != 0;
+    const bool online = Db_getval(dbsy_node_status, Pt_row(PT_GN) + 1, a) != 0;
     if (Keeps(k, online)) s.Add(PT_CTL, a, 10, 0);
   }
 }
 
-void Walk_type(row_sink& s, int type, int highest, keep k) {
+void Walk_type(row_sink& s, point_type type, int highest, keep k) {
   const int plane = k == KEEP_OFFLINE ? 2 : 1;
   for (int a = 1; a <= highest; ++a) {
     if (Count(plane, type, a) == 0) continue;
-    if (Keeps(k, Db_getval(dbsy_node_status, type + 1, a) != 0)) s.Add(type, a, 0, 0);
+    if (Keeps(k, Db_getval(dbsy_node_status, Pt_row(type) + 1, a) != 0)) s.Add(type, a, 0, 0);
   }
 }
 
@@ -194,14 +194,15 @@ void Walk_calc(row_sink& s, keep k) {
   for (int p = 1; p <= CALC_POINTS; ++p) {
     const int32_t t = Db_getval(dbsy_cal_node_type, p);
     if (t == 0xFF) continue;
-    if (Keeps(k, Db_getval(dbsy_point_status_cal, p) != 0)) s.Add(t, 0, 0, p);
+    if (Keeps(k, Db_getval(dbsy_point_status_cal, p) != 0)) s.Add(Pt_of_row(t), 0, 0, p);
   }
 }
 
 void Walk_everything(row_sink& s, keep k) {
   Walk_rco(s, k);
   Walk_controllers(s, k);
-  for (int t = 0; t <= PT_GN; ++t) Walk_type(s, t, Highest_address(t), k);
+  for (int t = 0; t <= Pt_row(PT_GN); ++t)
+    Walk_type(s, Pt_of_row(t), Highest_address(Pt_of_row(t)), k);
   Walk_calc(s, k);
 }
 
@@ -211,50 +212,50 @@ bool Received(bool analog, int32_t b) {
   return Db_getval(analog ? anlg_bcast : digi_bcast, IDX_BPINDEX, b) == 2;
 }
 
-void Received_module_points(row_sink& s, int type, int a, int m, int32_t map, int mi) {
+void Received_module_points(row_sink& s, point_type type, int a, int m, int32_t map, int mi) {
   for (int p = 1; p <= DEV_POINTS; ++p) {
     const int32_t b = Db_getval(map, a, mi, p);
     if (b <= 0) continue;
     // A sensor input of this node is analog; any other point is digital.
     bp_addr r{};
-    const bool analog = Db_bp_from_bpidx(&r, 2, b) && r.node == a;
+    const bool analog = Db_bp_from_bpidx(&r, PT_SI, b) && r.node == a;
     if (Received(analog, b)) s.Add(type, a, m, p);
   }
 }
 
 }  // namespace
 
-void Build_comm_status_list(int k) {
+void Build_comm_status_list(point_type t) {
   Empty_list(8);
   row_sink s;
-  switch (k) {
+  switch (t) {
     case PT_RCO: return Walk_rco(s, KEEP_ALL);
     case PT_CTL: return Walk_controllers(s, KEEP_ALL);
     case PT_CAL: return Walk_calc(s, KEEP_ALL);
     default:
-      if (k < 0 || k > PT_GN) return;
-      Walk_type(s, k, Highest_address(k), KEEP_ALL);
-      if (k == PT_LP) Walk_type(s, PT_CH, RCO_ADDRS, KEEP_ALL);
+      if (t > PT_GN) return;
+      Walk_type(s, t, Highest_address(t), KEEP_ALL);
+      if (t == PT_LP) Walk_type(s, PT_CH, RCO_ADDRS, KEEP_ALL);
       return;
   }
 }
 
-void Init_OI_comm_status(int) { Build_comm_status_list(0); }
-void Init_RO_comm_status(int) { Build_comm_status_list(1); }
-void Init_SI_comm_status(int) { Build_comm_status_list(2); }
-void Init_VO_comm_status(int) { Build_comm_status_list(3); }
-void Init_16_comm_status(int) { Build_comm_status_list(4); }
-void Init_RT_comm_status(int) { Build_comm_status_list(5); }
-void Init_EM_comm_status(int) { Build_comm_status_list(6); }
-void Init_SQD_comm_status(int) { Build_comm_status_list(7); }
-void Init_HV_comm_status(int) { Build_comm_status_list(8); }
-void Init_CM_comm_status(int) { Build_comm_status_list(9); }
-void Init_DM_comm_status(int) { Build_comm_status_list(11); }
-void Init_DC_comm_status(int) { Build_comm_status_list(13); }
-void Init_CR_comm_status(int) { Build_comm_status_list(15); }
-void Init_GN_comm_status(int) { Build_comm_status_list(16); }
-void Init_RCO_comm_status(int) { Build_comm_status_list(20); }
-void Init_cal_comm_status(int) { Build_comm_status_list(22); }
+void Init_OI_comm_status(int) { Build_comm_status_list(PT_OI); }
+void Init_RO_comm_status(int) { Build_comm_status_list(PT_RO); }
+void Init_SI_comm_status(int) { Build_comm_status_list(PT_SI); }
+void Init_VO_comm_status(int) { Build_comm_status_list(PT_VO); }
+void Init_16_comm_status(int) { Build_comm_status_list(PT_ZMX); }
+void Init_RT_comm_status(int) { Build_comm_status_list(PT_RT); }
+void Init_EM_comm_status(int) { Build_comm_status_list(PT_EM); }
+void Init_SQD_comm_status(int) { Build_comm_status_list(PT_LP); }
+void Init_HV_comm_status(int) { Build_comm_status_list(PT_HV); }
+void Init_CM_comm_status(int) { Build_comm_status_list(PT_CM); }
+void Init_DM_comm_status(int) { Build_comm_status_list(PT_DM); }
+void Init_DC_comm_status(int) { Build_comm_status_list(PT_DC); }
+void Init_CR_comm_status(int) { Build_comm_status_list(PT_CR); }
+void Init_GN_comm_status(int) { Build_comm_status_list(PT_GN); }
+void Init_RCO_comm_status(int) { Build_comm_status_list(PT_RCO); }
+void Init_cal_comm_status(int) { Build_comm_status_list(PT_CAL); }
 
 void Init_comm_offline(int) {
   Empty_list(15);
@@ -268,8 +269,10 @@ void Init_comm_offline(int) {
     case VIEW_CTL: Walk_controllers(s, KEEP_ALL); break;
     case VIEW_CALC: Walk_calc(s, KEEP_ALL); break;
     default:
-      if (view >= VIEW_FIRST_TYPE && view - VIEW_FIRST_TYPE <= PT_GN)
-        Walk_type(s, view - VIEW_FIRST_TYPE, Highest_address(view - VIEW_FIRST_TYPE), KEEP_ALL);
+      if (view >= VIEW_FIRST_TYPE && view - VIEW_FIRST_TYPE <= Pt_row(PT_GN)) {
+        const point_type t = Pt_of_row(view - VIEW_FIRST_TYPE);
+        Walk_type(s, t, Highest_address(t), KEEP_ALL);
+      }
       break;
   }
   if (!Versions_and_pending_init()) return;
@@ -307,13 +310,13 @@ void Init_receive_point_comm_status(int) {
       Received_module_points(s, PT_CTL, a, m, dbsy_ctl_bp_index, m - 9);
   }
   struct board_kind {
-    int type;
+    point_type type;
     int32_t map;
     bool analog;
   };
-  static const board_kind boards[] = {{1, dbsy_digi_ro_bp_index, false},
-                                      {2, dbsy_anlg_si_bp_index, true},
-                                      {0, dbsy_digi_oi_bp_index, false}};
+  static const board_kind boards[] = {{PT_RO, dbsy_digi_ro_bp_index, false},
+                                      {PT_SI, dbsy_anlg_si_bp_index, true},
+                                      {PT_OI, dbsy_digi_oi_bp_index, false}};
   for (const board_kind& k : boards) {
     for (int a = 1; a <= RCO_ADDRS && !s.full; ++a) {
       if (Count(1, k.type, a) == Count(2, k.type, a)) continue;
@@ -324,6 +327,7 @@ void Init_receive_point_comm_status(int) {
   for (int p = 1; p <= CALC_POINTS && !s.full; ++p) {
     const int32_t t = Db_getval(dbsy_cal_node_type, p);
     if (t == 0xFF) continue;
-    if (Received(t == 2, Db_getval(dbsy_cal_bp_index, p))) s.Add(t, 0, 0, p);
+    if (Received(Pt_of_row(t) == PT_SI, Db_getval(dbsy_cal_bp_index, p)))
+      s.Add(Pt_of_row(t), 0, 0, p);
   }
 }

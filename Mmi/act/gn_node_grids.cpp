@@ -110,7 +110,7 @@ void Init_Rivo_Grid(int) {
   if (Db_getval(syst_QX_cpu_type) == 0) Gl_putval(NO_ROW, ndb_node_to_idx, IDX_ALL, IDX_ALL);
   int n = 0;
   for (int a = 1; a <= 99 && n < LIST_ROWS - 1; a++) {
-    const bool points = Db_getval(dbsy_point_count, COUNT_SET, PT_RCO + 1, a) != 0;
+    const bool points = Db_getval(dbsy_point_count, COUNT_SET, Pt_row(PT_RCO) + 1, a) != 0;
     if (!points && Db_getval(ndb_node_to_idx, RIVO_SUBNET, a) == NO_ROW) continue;
     Set_arg1(++n, a);
   }

@@ -82,17 +82,17 @@ void Page_rows(int32_t count, int32_t* first, int32_t* end) {
 }
 
 // ---- board-point lists and node menus --------------------------------------
-void Board_list(int t, int32_t p) {
+void Board_list(point_type t, int32_t p) {
   uint8_t bp[LIST_ROWS + 1] = {};
   Db_getbp(bp, t, "");
   const int n = bp[0];
   for (int i = 0; i <= n; i++) Db_putval(bp[i], list_mmi_bp, i + 1);
   screen_state.lists.bdpt_list_len = n;
-  Begin(t, n);
+  Begin(Pt_row(t), n);
   int32_t first, end;
   Page_rows(n, &first, &end);
   for (int32_t k = first; k < end; k++) {
-    Put_row(k, t, p, bp[k + 1], 0, 0, true, 1, true);
+    Put_row(k, Pt_row(t), p, bp[k + 1], 0, 0, true, 1, true);
     if (p == 0) Db_putval(0, list_ldp, k + 1);
   }
 }
@@ -367,21 +367,21 @@ void Message_line_of_entry() {
 void Init_hist_config_list(int) {
   Call_enter_func(ENF_Set_per_page_to_8);
   switch (Shown() % 10000) {
-    case 410: return Board_list(1, digi_current_value);
-    case 411: return Board_list(2, anlg_current_value);
-    case 412: return Board_list(0, digi_current_value);
-    case 413: return Board_list(3, anlg_current_value);
-    case 414: return Board_list(4, 0);
-    case 416: return Board_list(5, 0);
-    case 417: return Board_list(6, 0);
-    case 418: return Board_list(9, 0);
-    case 419: return Board_list(8, 0);
-    case 422: return Board_list(10, 0);
-    case 423: return Board_list(11, 0);
-    case 433: return Board_list(13, 0);
-    case 435: return Board_list(15, 0);
-    case 438: return Board_list(16, 0);
-    case 452: return Board_list(12, 0);
+    case 410: return Board_list(PT_RO, digi_current_value);
+    case 411: return Board_list(PT_SI, anlg_current_value);
+    case 412: return Board_list(PT_OI, digi_current_value);
+    case 413: return Board_list(PT_VO, anlg_current_value);
+    case 414: return Board_list(PT_ZMX, 0);
+    case 416: return Board_list(PT_RT, 0);
+    case 417: return Board_list(PT_EM, 0);
+    case 418: return Board_list(PT_CM, 0);
+    case 419: return Board_list(PT_HV, 0);
+    case 422: return Board_list(PT_SV, 0);
+    case 423: return Board_list(PT_DM, 0);
+    case 433: return Board_list(PT_DC, 0);
+    case 435: return Board_list(PT_CR, 0);
+    case 438: return Board_list(PT_GN, 0);
+    case 452: return Board_list(PT_CT, 0);
     case 415: return Odp_list();
     case 424: return Case_controller_details();
     case 425: return Dm_details();

@@ -7,6 +7,7 @@
 #include "Database/dimkinds.h"
 #include "Database/engine/db.h"
 #include "Database/engine/index_codes.h"
+#include "Database/engine/point_types.h"
 #include "Database/pnums.h"
 #include "Mmi/act/put_generic.h"
 #include "Mmi/core/fld_value.h"
@@ -17,14 +18,13 @@
 namespace {
 
 constexpr int32_t LIST_ROWS = 600, PANEL_CIRCUITS = 42, USER_INPUTS = 15;
-constexpr int32_t NODE_TYPE_LP = 7;
 
 int32_t O() { return edit_state.global_v_fld ? edit_state.global_v_fld->o : 0; }
 // Row of the field on its page, counting pages from the first.
 int32_t Paged_row() { return O() + (screen_state.page_num - 1) * screen_state.flds_per_page; }
 // The same, counting pages from the list's own first page.
 int32_t Indexed_row() { return O() + Get_page_index() * screen_state.flds_per_page; }
-bool Lp_panels() { return Db_getval(list_arg2, 1) == NODE_TYPE_LP; }
+bool Lp_panels() { return Pt_of_row(Db_getval(list_arg2, 1)) == PT_LP; }
 
 // The zone or override element of circuit r of the panel shown.
 void Put_panel_circuit(int32_t v, int32_t lp_pnum, int32_t ch_pnum, int32_t r) {

@@ -250,12 +250,12 @@ namespace {
 // its points in the database's order; its other pages, and its pages built
 // again after an address was given or on the way back, keep that order: the
 // points still listed where they were, a point new to the list after them.
-void Keep_list_order(uint8_t* list, int ptype, const char* filter, int32_t arg) {
+void Keep_list_order(uint8_t* list, point_type ptype, const char* filter, int32_t arg) {
   kept_bdpt_order& k = screen_state.lists.kept_order;
   char text[sizeof k.filter] = "";
   snprintf(text, sizeof text, filter ? filter : "", arg);
   const bool anew = lcd_state.refresh_mode >= 5 && screen_state.page_num <= 1;
-  if (!anew && k.ptype == ptype && strcmp(k.filter, text) == 0) {
+  if (!anew && k.ptype == Pt_row(ptype) && strcmp(k.filter, text) == 0) {
     const int n = list[0];
     bool listed[256] = {};
     for (int i = 1; i <= n; i++) listed[list[i]] = true;
@@ -268,7 +268,7 @@ void Keep_list_order(uint8_t* list, int ptype, const char* filter, int32_t arg) 
       if (!placed[list[i]]) placed[list[i]] = true, out[++m] = list[i];
     for (int i = 1; i <= m; i++) list[i] = out[i];
   }
-  k.ptype = ptype;
+  k.ptype = Pt_row(ptype);
   snprintf(k.filter, sizeof k.filter, "%s", text);
   k.n = list[0];
   for (int i = 0; i < k.n; i++) k.bp[i] = list[i + 1];
@@ -276,7 +276,7 @@ void Keep_list_order(uint8_t* list, int ptype, const char* filter, int32_t arg) 
 
 }  // namespace
 
-void Build_bdpt_list(int ptype, const char* filter, int32_t arg, bool page_check) {
+void Build_bdpt_list(point_type ptype, const char* filter, int32_t arg, bool page_check) {
   uint8_t list[601] = {};
   Db_getbp(list, ptype, filter, arg);
   Keep_list_order(list, ptype, filter, arg);
@@ -294,7 +294,7 @@ void Build_copy_target_list(bool first_entry, int32_t candidate, int32_t s, int3
     Gl_putval(0, list_enable, IDX_RANGE, 1, 600);
     Gl_putval(0, list_type, IDX_RANGE, 1, 600);
   }
-  Build_bdpt_list(16, "", 0, false);
+  Build_bdpt_list(PT_GN, "", 0, false);
   const bool own_circuit = c != 0 && Db_getval(rfct_type, g, c) == 0;
   if (own_circuit) file = 0, s = 0;
   const int32_t n = Db_getval(list_mmi_bp, 1);

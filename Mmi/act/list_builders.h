@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Database/engine/point_types.h"
+
 typedef int (*rsort_cmp)(const void* a, const void* b);
 // Sorts count records of size bytes in place (not stable). Without a
 // temporary record: "RSORT failed" in the view buffer, the array unchanged.
@@ -18,7 +20,7 @@ void Swap_elements(void* a, void* b, uint32_t size);
 // Fills list_mmi_bp with the allocated points of a type whose owner tag
 // matches the filter (format with one int argument); with page_check, PgDn
 // is disabled on the list's last page; then restores the cursor.
-void Build_bdpt_list(int ptype, const char* filter, int32_t arg, bool page_check);
+void Build_bdpt_list(point_type ptype, const char* filter, int32_t arg, bool page_check);
 void Restore_bdpt_list_cursor();
 void Save_bdpt_list_cursor();
 

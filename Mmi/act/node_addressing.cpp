@@ -56,7 +56,7 @@ int List_row() {
 }
 const bdpt_row& Row(int r) { return screen_state.lists.bdpt_list[r - 1]; }
 
-void Address_used_by(int ptype, int bpidx) {
+void Address_used_by(point_type ptype, int bpidx) {
   char name[32] = "";
   Db_bp_device_name(name, sizeof name, ptype, bpidx);
   Show_phrase_msg_str(FPH_Address_used_by_PCTs, name);
@@ -67,7 +67,7 @@ void Address_used_by(int ptype, int bpidx) {
 // anything else clears the line.
 void Explain_address(int result, int32_t map_pnum) {
   if (result == DB_VAL) {
-    const int t = Db_parm_info(PARM_INFO_PTYPE, map_pnum);
+    const point_type t = Pt_of_row(Db_parm_info(PARM_INFO_PTYPE, map_pnum));
     bp_addr a{};
     if (Db_bp_from_node(&a, t, Value() % 256) && a.bpidx) {
       Address_used_by(t, a.bpidx);
@@ -228,9 +228,9 @@ void Put_octl_addr_via_cur_dim(int) {
   if (pnum == emgn_addr) {
     // A lighting panel of the second kind may hold the address as a CH node.
     bp_addr a{};
-    if (Db_bp_from_code(&a, NODE_TYPE_CH, Value()) && a.bpidx &&
+    if (Db_bp_from_code(&a, PT_CH, Value()) && a.bpidx &&
         Db_getval(lite_cutlr_siem_type, a.bpidx) != 0) {
-      Address_used_by(NODE_TYPE_CH, a.bpidx);
+      Address_used_by(PT_CH, a.bpidx);
       return;
     }
   }
@@ -245,14 +245,14 @@ void Put_octl_addr_via_list_mmi_bp(int) {
   const int32_t pnum = Fld_pnum();
   const int t = Db_parm_info(PARM_INFO_PTYPE, pnum);
   int32_t b = Db_getval(list_mmi_bp, r + 1);
-  if (t == NODE_TYPE_CH) {
+  if (t == Pt_row(PT_CH)) {
     b = Db_getval(pnum, Db_getval(list_arg1, r + 1));
     if (Db_getval(lite_cutlr_siem_type, Db_getval(list_mmi_bp, r + 1)) != 0) {
       bp_addr g{};
-      if (Db_bp_from_code(&g, NODE_TYPE_GN, Value()) && g.bpidx) {
+      if (Db_bp_from_code(&g, PT_GN, Value()) && g.bpidx) {
         const int32_t m = Db_getval(emon_octl_to_emon, IDX_BPINDEX, g.bpidx);
         if (m != 0 && Db_getval(emon_is_an_emon, m) == 5) {
-          Address_used_by(NODE_TYPE_GN, g.bpidx);
+          Address_used_by(PT_GN, g.bpidx);
           return;
         }
       }

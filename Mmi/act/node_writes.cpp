@@ -194,7 +194,7 @@ void Enable_or_disable_shutdown(int) {
   Put_mmi_fld(0);
   const int bp = Row_node_bp(rfzmx_addr);
   bp_addr a{};
-  if (!bp || !Db_bp_from_bpidx(&a, NODE_TYPE_ZMX, bp) || !a.node) {
+  if (!bp || !Db_bp_from_bpidx(&a, PT_ZMX, bp) || !a.node) {
     Show_phrase_msg(MPH_Operation_Failed);
     return;
   }
@@ -207,7 +207,7 @@ void Enable_or_disable_shutdown(int) {
 void Send_ZMX_alarm_data(int) {
   const int32_t b = Db_getval(list_bpindex, 1);
   bp_addr a{};
-  if (!Db_bp_from_bpidx(&a, NODE_TYPE_ZMX, b) || !a.node) {
+  if (!Db_bp_from_bpidx(&a, PT_ZMX, b) || !a.node) {
     Show_phrase_msg(MPH_Operation_Failed_Mirex_input_ETC);
     return;
   }

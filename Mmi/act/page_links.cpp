@@ -30,8 +30,6 @@ constexpr int32_t RAIL_ROWS = 15;
 constexpr int32_t RAIL_MAIN_ROWS = 6;
 constexpr int32_t CLASS_CIRCUIT = 9;
 constexpr int32_t SCREEN_OVEX_ALARMS = 11059;
-// Node types of the climate controllers (CT) and the carrier units (CR).
-constexpr int NODE_CT = 12, NODE_CR = 15;
 
 int32_t Ctx(int32_t p) { return Db_getval(p, IDX_CTX, edit_state.cur_dim); }
 int32_t Ah(int32_t p) { return Db_getval(p, edit_state.cur_dim[DK_AH]); }
@@ -48,10 +46,10 @@ int32_t Pages_of(int32_t rows, int32_t per_page) {
 
 // Every point of one node type, twelve a page; the type goes with the list.
 // PgDn ends on the page of the last point.
-void Node_point_list(int type) {
+void Node_point_list(point_type type) {
   Call_enter_func(ENF_Set_per_page_to_12);
   Build_bdpt_list(type, "", 0, true);
-  Gl_putval(type, list_nodetype, 2);
+  Gl_putval(Pt_row(type), list_nodetype, 2);
 }
 
 void To_duration(v_fld& f) {
@@ -206,12 +204,12 @@ void Init_OVEX_Velkorcircuit_cfg(int) {
 // that tag would always be empty). The main page shows the relays six a page.
 void Init_rail_heat_config(int) {
   screen_state.flds_per_page = RAIL_MAIN_ROWS;
-  Build_bdpt_list(1, "RL", 0, true);
+  Build_bdpt_list(PT_RO, "RL", 0, true);
   Gl_putval(screen_state.lists.bdpt_list_len, list_count);
 }
 void Init_rail_heat_relays(int) {
   screen_state.flds_per_page = RAIL_ROWS;
-  Build_bdpt_list(1, "RL", 0, true);
+  Build_bdpt_list(PT_RO, "RL", 0, true);
   Gl_putval(screen_state.lists.bdpt_list_len, list_count);
   screen_state.total_pages = Pages_of(screen_state.lists.bdpt_list_len, RAIL_ROWS);
 }
@@ -224,8 +222,8 @@ void Init_rail_heat_status(int) {
   screen_state.total_pages = Pages_of(Db_getval(rail_relay_count), RAIL_ROWS);
 }
 
-void Init_bdpt_CT(int) { Node_point_list(NODE_CT); }
-void Init_bdpt_CR(int) { Node_point_list(NODE_CR); }
-void Init_CT_comm_status(int) { Build_comm_status_list(NODE_CT); }
+void Init_bdpt_CT(int) { Node_point_list(PT_CT); }
+void Init_bdpt_CR(int) { Node_point_list(PT_CR); }
+void Init_CT_comm_status(int) { Build_comm_status_list(PT_CT); }
 // A device's settings page asks again whether to upload its file.
 void Init_ext_cfg(int) { screen_state.ask_upload = 0; }

@@ -97,7 +97,7 @@ void Put_listed_bp(int32_t list, bool module_check) {
   const int r = Gl_putval(v, pnum, IDX_BPINDEX, bp);
   if (pnum < MAP_FIRST || pnum > MAP_LAST) return;
   const int type = pnum - MAP_FIRST;
-  if (r == 6 && type <= 3 && Explain_bp_in_use(type, v)) return;
+  if (r == 6 && type >= 0 && type <= 3 && Explain_bp_in_use(Pt_of_row(type), v)) return;
   Set_msg_timeout(0);
 }
 
@@ -109,12 +109,12 @@ void Show_bp_msg(const char* text) {
 const char* const type_short[4] = {"OI", "RO", "SI", "VO"};
 
 // Shows "<address> used by <type> <owner's name>"; true.
-bool Show_owner(bp_addr& a, int type, int32_t owner) {
+bool Show_owner(bp_addr& a, point_type type, int32_t owner) {
   char name[24] = "";
   Db_gets(name, type == PT_OI || type == PT_RO ? digi_name : anlg_name, IDX_BPINDEX, owner);
   char t[64];
-  snprintf(t, sizeof t, "%s %s %s %s", Db_bp_text(&a), Get_phrase(FPH_used_by), type_short[type],
-           name);
+  snprintf(t, sizeof t, "%s %s %s %s", Db_bp_text(&a), Get_phrase(FPH_used_by),
+           type_short[Pt_row(type)], name);
   Show_bp_msg(t);
   return true;
 }
@@ -187,7 +187,7 @@ void Put_map_bp_address(int32_t pnum, int32_t map, int32_t r, int32_t v) {
   const int rc = Gl_putval(v, pnum, map, IDX_CTX_NTH, d, r);
   if (rc != 0 && !had) Db_putval(BP_FREE, map, IDX_CTX_NTH, d, r);
   const int type = pnum - MAP_FIRST;
-  if (rc == 6 && type <= 3 && Explain_bp_in_use(type, v)) return;
+  if (rc == 6 && type >= 0 && type <= 3 && Explain_bp_in_use(Pt_of_row(type), v)) return;
   if (rc != 0) {
     Show_phrase_msg(FPH_Refused);
     Set_msg_timeout(BP_MSG_SECS);
@@ -203,10 +203,10 @@ void Put_map_bp_fld(int) {
 }
 
 bool Check_module_point_limit(int32_t pnum, int32_t code) {
-  int type = 0;
+  point_type type = PT_OI;
   int limit = 0;
-  if (pnum == dbsy_anlg_si_bdpt_num) type = 2, limit = 20;
-  else if (pnum == dbsy_digi_oi_bdpt_num) type = 0, limit = 4;
+  if (pnum == dbsy_anlg_si_bdpt_num) type = PT_SI, limit = 20;
+  else if (pnum == dbsy_digi_oi_bdpt_num) type = PT_OI, limit = 4;
   else return true;
   bp_addr a;
   if (!Db_bp_from_code(&a, type, code) || a.point <= limit) return true;
@@ -221,19 +221,19 @@ bool Check_module_point_limit(int32_t pnum, int32_t code) {
   return false;
 }
 
-bool Explain_bp_in_use(int type, int32_t code) {
-  if (type < PT_OI || type > PT_VO) return false;
+bool Explain_bp_in_use(point_type type, int32_t code) {
+  if (type > PT_VO) return false;
   bp_addr a;
   if (!Db_bp_from_code(&a, type, code)) return false;
   if (a.bpidx) return Show_owner(a, type, a.bpidx);
   const bool in = type == PT_OI || type == PT_SI;
-  const int swapped = type == PT_OI ? PT_SI : PT_OI;
+  const point_type swapped = type == PT_OI ? PT_SI : PT_OI;
   int32_t owner = 0;
   if (a.kind == BPK_RCO) {
     // The same terminal read as the other input kind: its device point of
     // that kind.
     if (!in) return false;
-    const int p = a.point - min_devpt[type] + min_devpt[swapped];
+    const int p = a.point - min_devpt[Pt_row(type)] + min_devpt[Pt_row(swapped)];
     owner = Db_getval(dbsy_rco_bp_index, a.node, a.board, p);
   } else {
     if (!in) return false;

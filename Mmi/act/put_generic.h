@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "Database/engine/point_types.h"
+
 // Stores a float given in display units into the current field's parameter
 // (converted to its stored unit); the database's result code.
 int Put_display_float(float v);
@@ -19,7 +21,7 @@ bool Check_module_point_limit(int32_t pnum, int32_t code);
 // Explains a refused address of point type 0..3 on the message line (10 s):
 // the point already using it, or the legacy board's digit rule. True when a
 // message was shown.
-bool Explain_bp_in_use(int type, int32_t code);
+bool Explain_bp_in_use(point_type type, int32_t code);
 // Whether pnum is the address parameter of a point type (4701..4717).
 bool Is_address_param(int32_t pnum);
 // Stores address code v for the board point that board-point map `map`

@@ -35,7 +35,7 @@ void Last_page_at(int pages) {
 // the remote I/O controller's board, or the node of the point's type.
 int32_t Point_node_status(const bp_addr& a) {
   if (a.kind == BPK_RCO) return Db_getval(dbsy_node_status_rco, a.node, a.board);
-  return Db_getval(dbsy_node_status, a.ptype + 1, a.node);
+  return Db_getval(dbsy_node_status, Pt_row(a.ptype) + 1, a.node);
 }
 
 template <class... A>

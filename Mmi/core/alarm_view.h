@@ -5,6 +5,7 @@
 // program installs the alarm core's routines at start-up; while a member
 // is null its text stays empty and its count is 0.
 #pragma once
+#include "Database/engine/point_types.h"
 
 // Room for every text of this table, terminator included.
 constexpr int ALARM_VIEW_TEXT = 128;
@@ -23,8 +24,8 @@ struct alarm_view_links {
   // Name of alarm type t (row: the log row it is shown for, -1 none).
   char* (*type_name)(char* out, int t, int row, int lang);
   // Name and address of board point bpidx of point type ptype.
-  char* (*point_name)(char* out, int bpidx, int ptype, int lang);
-  char* (*point_address)(char* out, int ptype, int bpidx);
+  char* (*point_name)(char* out, int bpidx, point_type ptype, int lang);
+  char* (*point_address)(char* out, point_type ptype, int bpidx);
   // How many alarm actions select output component n (1..21).
   int (*count_action_selections)(int n);
   // The dial-out destination (0..7) being called now, -1 none.

@@ -107,7 +107,7 @@ bool Gn_id_has(int s, const char* text) {
 int Gn_node_status(int n) {
   bp_addr a{};
   if (n < 1 || n > DIM_OCTL || !Db_bp_from_bpidx(&a, GN_PTYPE, n) || a.node == 0) return 0;
-  return Db_getval(dbsy_node_status, GN_PTYPE + 1, a.node);
+  return Db_getval(dbsy_node_status, Pt_row(GN_PTYPE) + 1, a.node);
 }
 
 namespace {

@@ -9,7 +9,7 @@
 #include "Database/engine/point_types.h"
 #include "devices/device_slot.h"
 
-constexpr int GN_PTYPE = PT_GN;  // point type of a generic node
+constexpr point_type GN_PTYPE = PT_GN;  // point type of a generic node
 constexpr int GN_LIST_ABSENT = 0x7FFF;
 
 // The description of slot s (0..9), null outside or not in use.

@@ -249,7 +249,7 @@ void Point_list(int p, int code) {
   Add(0);
   const int type = Cal_code_sub_kind(code);
   uint8_t bps[256] = {};
-  Db_getbp(bps, type, "");
+  Db_getbp(bps, Pt_of_row(type), "");
   const int want = type == 2 ? Point_units(code) : -1;
   for (int k = 1; k <= bps[0]; k++) {
     if (want >= 0 && Db_units_of(nullptr, anlg_current_value, IDX_BPINDEX, bps[k]) != want)
@@ -365,7 +365,7 @@ void Entry_text(char* out, int32_t v) {
       if (v > 0) {
         const int type = Cal_code_sub_kind(point_code);
         bp_addr a{};
-        Db_bp_from_bpidx(&a, type, v);
+        Db_bp_from_bpidx(&a, Pt_of_row(type), v);
         char name[40] = "";
         if (type >= 0 && type < NUM_BPTYPES)
           Db_gets(name, bptype_defs[type].pnum[3], IDX_BPINDEX, v);

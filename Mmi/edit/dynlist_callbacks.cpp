@@ -31,7 +31,7 @@
 
 namespace {
 
-constexpr int TYPE_DEWPOINT = 255;
+constexpr point_type TYPE_DEWPOINT = PT_ANY;
 constexpr int LINE = 41;
 
 // Writes each shown line from its item, and the selected one into the edit.
@@ -69,11 +69,11 @@ void Cut(char* dst, const char* src, int width) {
 
 // The board points a field offers, by its bnum; their point type.
 uint8_t bp_list[256];
-int bp_type = 2;
+point_type bp_type = PT_SI;
 
 void Build_bp_list(const v_fld* f) {
   bp_list[0] = 0;
-  bp_type = 2;
+  bp_type = PT_SI;
   auto values = [](int32_t pnum, int n, auto read) {
     int k = 0;
     for (int i = 1; i <= n && k < 255; i++) {
@@ -84,17 +84,17 @@ void Build_bp_list(const v_fld* f) {
   };
   switch (f->bnum) {
     case 6814:
-      bp_type = 0;
-      Db_getbp(bp_list, 0, "");
+      bp_type = PT_OI;
+      Db_getbp(bp_list, PT_OI, "");
       break;
     case 3905:
-      bp_type = 0;
+      bp_type = PT_OI;
       values(hvac_mntr_phloss_real_point, Db_getval(hvac_num_phase_loss_monitors),
              [](int32_t p, int i) { return static_cast<int>(Db_getval(p, i)); });
       break;
     case 1339:
-      bp_type = 0;
-      Db_getbp(bp_list, 0, "MS");
+      bp_type = PT_OI;
+      Db_getbp(bp_list, PT_OI, "MS");
       break;
     case 3251:
       values(rfsg_sctn_psi, 5, [](int32_t p, int i) { return static_cast<int>(Db_getval(p, i)); });
@@ -102,7 +102,7 @@ void Build_bp_list(const v_fld* f) {
     case 9999: {
       const int t = Db_getval(mis_ucs_point_type, Core_fld_row());
       if (t >= 1 && t <= 4) {
-        bp_type = t == 1 ? 0 : t == 2 ? 1 : t == 3 ? 2 : 3;
+        bp_type = t == 1 ? PT_OI : t == 2 ? PT_RO : t == 3 ? PT_SI : PT_VO;
         Db_getbp(bp_list, bp_type, "");
       } else if (t == 5) {
         bp_type = TYPE_DEWPOINT;
@@ -112,7 +112,7 @@ void Build_bp_list(const v_fld* f) {
       }
       break;
     }
-    default: Db_getbp(bp_list, 2, ""); break;
+    default: Db_getbp(bp_list, PT_SI, ""); break;
   }
 }
 
@@ -131,7 +131,7 @@ void Bp_line(const v_fld* f, int item, char* out) {
   } else {
     const int bp = bp_list[item];
     char name[40] = "";
-    Db_gets(name, bptype_defs[bp_type].pnum[3], IDX_BPINDEX, bp);
+    Db_gets(name, bptype_defs[Pt_row(bp_type)].pnum[3], IDX_BPINDEX, bp);
     if (wide) {
       bp_addr a{};
       Db_bp_from_bpidx(&a, bp_type, bp);
@@ -270,7 +270,7 @@ void Sensor_line(const sensor_family& s, int entry, char* out) {
 // The control a control-point field belongs to: its point type, its own
 // board point and calculation object.
 struct ctrl_rec {
-  int type;
+  point_type type;
   int own_cls, own_bp, own_obj;
   bool is_override;
 };
@@ -279,9 +279,9 @@ ctrl_rec Control_of(int32_t pnum) {
   ctrl_rec c{};
   const bool relay = pnum == mis_ro_oi_control_point;
   const int k = relay ? edit_state.cur_dim[DK_MISRO] : edit_state.cur_dim[DK_MISVO];
-  c.type = relay                             ? 0
-           : pnum == mis_vo_si_control_point ? 2
-                                             : Db_getval(mis_vo_digi_override_ntype, k);
+  c.type = relay                             ? PT_OI
+           : pnum == mis_vo_si_control_point ? PT_SI
+                                             : Pt_of_row(Db_getval(mis_vo_digi_override_ntype, k));
   c.is_override = !relay && pnum != mis_vo_si_control_point;
   c.own_cls = relay ? PC_DIGITAL : PC_ANALOG;
   c.own_bp = Db_getval(relay ? mis_ro : mis_vo, k);
@@ -321,7 +321,7 @@ void Ctrl_pt_line(const ctrl_rec& c, int item, char* out) {
     bp_addr a{};
     Db_bp_from_bpidx(&a, c.type, v);
     char name[40] = "";
-    Db_gets(name, bptype_defs[c.type].pnum[3], IDX_BPINDEX, v);
+    Db_gets(name, bptype_defs[Pt_row(c.type)].pnum[3], IDX_BPINDEX, v);
     std::snprintf(t, sizeof t, "%-6.6s %s", Db_bp_text(&a), name);
   }
   Cut(out, t, edit_state.dynlist_width);
@@ -473,20 +473,20 @@ void Mis_ctrl_pt_callback(int phase) {
   const v_fld* f = edit_state.global_v_fld;
   if (!f) return;
   const ctrl_rec c = Control_of(f->pnum);
-  if (c.type < 0 || c.type > 3) return;
+  if (c.type > PT_VO) return;
   if (phase == DYNLIST_SETUP) {
     edit_state.dynlist_width = f->width + 1;
     int n = 0;
     edit_state.dynlist_vals[n++] = 0;
     uint8_t list[256];
     Db_getbp(list, c.type, "");
-    const int cls = c.type <= 1 ? PC_DIGITAL : PC_ANALOG;
+    const int cls = c.type <= PT_RO ? PC_DIGITAL : PC_ANALOG;
     for (int i = 1; i <= list[0] && n < DYNLIST_MAX; i++)
       if (!Depends_on_own(c, Driver_of(cls, list[i]))) edit_state.dynlist_vals[n++] = list[i];
     // A calculated point as minus its number: the reference the controls
     // read (the complement of its 0-based index).
     for (int p = 1; p <= CAL_POINTS && n < DYNLIST_MAX; p++)
-      if (Db_getval(dbsy_cal_node_type, p) == c.type && !Depends_on_own(c, p - 1))
+      if (Pt_of_row(Db_getval(dbsy_cal_node_type, p)) == c.type && !Depends_on_own(c, p - 1))
         edit_state.dynlist_vals[n++] = -p;
     edit_state.dynlist_count = n;
     Select_value(edit_state.edit_val_buf.value);
@@ -652,7 +652,7 @@ void Gn_point_list(int phase, bool monitor) {
     edit_state.edit_val_buf.value = edit_state.dynlist_vals[edit_state.dynlist_sel];
     const int32_t r = Core_fld_row();
     bp_addr a{};
-    Db_bp_from_bpidx(&a, 16, n);
+    Db_bp_from_bpidx(&a, PT_GN, n);
     bp_addr x{};
     Db_bp_from_parts(&x, PT_SI, a.node, r <= 8 ? 10 : 11, r <= 8 ? r : r - 8);
     x.kind = BPK_CTL;
@@ -754,7 +754,7 @@ void Evaps_list_callback(int phase) {
       if (item < 0 || item >= edit_state.dynlist_count) return;
       const int node = Evap_device_at(item);
       bp_addr a{};
-      Db_bp_from_bpidx(&a, 16, node);
+      Db_bp_from_bpidx(&a, PT_GN, node);
       char name[24] = "";
       Db_gets(name, octl_description, node, 1);
       if (!name[0]) Db_gets(name, octl_name, IDX_BPINDEX, node);

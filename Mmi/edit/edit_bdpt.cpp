@@ -177,10 +177,10 @@ void Legacy_result(bp_addr* a) {
   }
   if (n == 4) p = D(3) == 0 ? 100 : D(3);
   if (n == 5) p = 100 + D(3) * 10 + D(4);
-  const int pt = E.point_type & 3;
+  const int pt = Pt_row(E.ptype) & 3;
   const bool ok = m >= 1 && m <= 6 && x >= 1 && x <= max_bximd[pt] && p != 0 && p != 100;
-  if (ok && Db_bp_from_parts(a, E.point_type, ((m - 1) * 16) | (x & 15), 0, p) &&
-      a->kind == E.point_type)
+  if (ok && Db_bp_from_parts(a, E.ptype, ((m - 1) * 16) | (x & 15), 0, p) &&
+      a->kind == Pt_row(E.ptype))
     return;
   memset(a, 0, sizeof *a);
   a->kind = BPK_INVALID;
@@ -245,11 +245,11 @@ void Digits_result(int typ, bp_addr* a, bp_addr* shown) {
   Split_digits(typ, &node, &board, &point);
   int pass_board = board, pass_point = point;
   if (typ == IOTYP_RCO || typ == IOTYP_CTL)
-    pass_point = Db_board_point_base(E.point_type & 3, point);
+    pass_point = Db_board_point_base(Pt_row(E.ptype) & 3, point);
   if (typ == IOTYP_CTL) pass_board = Db_board_of_point16(point);
-  const int want = typ == IOTYP_STD ? E.point_type : typ;
-  const bool ok = node <= 255 && Db_bp_from_parts(a, E.point_type, node, pass_board, pass_point) &&
-                  a->kind == want;
+  const int want = typ == IOTYP_STD ? Pt_row(E.ptype) : typ;
+  const bool ok =
+      node <= 255 && Db_bp_from_parts(a, E.ptype, node, pass_board, pass_point) && a->kind == want;
   if (!ok) {
     memset(a, 0, sizeof *a);
     a->kind = BPK_INVALID;
@@ -290,7 +290,7 @@ void Calpt_popup(const v_fld* f) {
   }
   E.calpt = edit_state.dynlist_count > 0 ? edit_state.dynlist_vals[edit_state.dynlist_sel] : 0;
   bp_addr a{};
-  Db_bp_from_parts(&a, BPK_CAL, 0, 0, E.calpt);
+  Db_bp_from_parts(&a, PT_CAL, 0, 0, E.calpt);
   edit_state.edit_val_buf.value = a.code;
   if (edit_state.popup_list.kind)
     memcpy(edit_state.edit_val_buf.text, edit_state.popup_list.text[edit_state.popup_list.current],
@@ -346,34 +346,34 @@ void Field_kind(const v_fld* f) {
                    : Db_getval(list_mmi_bp, item);
   };
   if (p == rfsg_float_on_bdpt) {
-    E.point_type = 2;
+    E.ptype = PT_SI;
     E.calpt_ok = Db_getval(rfsg_float_on_type, IDX_CTX, edit_state.cur_dim) == 3;
     E.units_filter = 7;
   } else if (p == rfzmx_suction_bdpt || p == rfzmx_discharge_bdpt) {
-    E.point_type = 2;
+    E.ptype = PT_SI;
     E.units_filter = 5;
   } else if (p == rtc_si_recv_bdpt_config) {
-    E.point_type = 2;
+    E.ptype = PT_SI;
     E.units_filter = Core_fld_row() < 4 ? 9 : 7;
   } else if (p == rtc_oi_recv_bdpt_config || p == hvcr_oi_recv_bdpt_config) {
-    E.point_type = 0;
+    E.ptype = PT_OI;
     E.units_filter = 2;
   } else if (p == hvcr_si_recv_bdpt_config) {
-    E.point_type = 2;
+    E.ptype = PT_SI;
     E.units_filter = Core_fld_row() < 3 ? 7 : 10;
   } else if (p == dbsy_digi_oi_bdpt_num) {
-    E.point_type = 0;
+    E.ptype = PT_OI;
     E.bpidx = row_bpidx();
     E.units_filter = 2;
   } else if (p == dbsy_anlg_si_bdpt_num) {
-    E.point_type = 2;
+    E.ptype = PT_SI;
     E.bpidx = row_bpidx();
     int u = Db_units_of(nullptr, anlg_current_value, IDX_BPINDEX, E.bpidx);
     if (u == 2) u = 1;
     if (u == 4) u = 3;
     E.units_filter = u + 4;
   } else {
-    E.point_type = p == dbsy_digi_ro_bdpt_num ? 1 : 3;
+    E.ptype = p == dbsy_digi_ro_bdpt_num ? PT_RO : PT_VO;
     E.calpt_ok = 0;
   }
 }
@@ -450,11 +450,13 @@ bool Bdpt_edit_start(int key, int* kind) {
 }
 
 void Build_calpt_choices() {
-  const int pt = E.point_type;
-  const int cls = pt <= 1 ? PC_DIGITAL : PC_ANALOG;
+  const point_type pt = E.ptype;
+  const int cls = pt <= PT_RO ? PC_DIGITAL : PC_ANALOG;
   int style_filter = STYLE_NONE;
-  if (E.bpidx && pt >= 2 && Db_getval(anlg_bcast, IDX_BPINDEX, E.bpidx) == 2) style_filter = '-';
-  if (E.bpidx && pt <= 1 && Db_getval(digi_bcast, IDX_BPINDEX, E.bpidx) == 2) style_filter = '#';
+  if (E.bpidx && pt >= PT_SI && Db_getval(anlg_bcast, IDX_BPINDEX, E.bpidx) == 2)
+    style_filter = '-';
+  if (E.bpidx && pt <= PT_RO && Db_getval(digi_bcast, IDX_BPINDEX, E.bpidx) == 2)
+    style_filter = '#';
   int n = 0;
   edit_state.dynlist_sel = 0;
   for (int c = 1; c <= CAL_POINTS && n < DYNLIST_MAX; c++) {

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "Database/engine/point_types.h"
+
 // I/O types: how typed digits are read.
 constexpr int IOTYP_STD = 0;   // node, point (or module, node, point)
 constexpr int IOTYP_RCO = 20;  // node, board, point
@@ -15,7 +17,7 @@ struct bdpt_edit_rec {
   int format;      // 2: the point takes two digits
   int ctl_format;  // the controller form, 1 or 2
   int last_key;
-  int point_type;  // 0 OI, 1 RO, 2 SI, 3 VO
+  point_type ptype;  // PT_OI .. PT_VO
   uint8_t calpt_ok, calpt_mode;
   int calpt;         // the calculated point chosen, 0 none
   int units_filter;  // cal_formula_units a calculated point must have

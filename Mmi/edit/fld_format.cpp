@@ -101,7 +101,7 @@ void Format_fld_value() {
     case TKN_FLOAT: Set_text((snprintf(t, sizeof t, "%-1.1f", Fld_float(b)), t)); break;
     case TKN_BDPT: {
       bp_addr a{};
-      Db_bp_from_code(&a, 0xFF, b.value & 0xFFFF);
+      Db_bp_from_code(&a, PT_ANY, b.value & 0xFFFF);
       Set_text(Db_bp_text(&a));
       break;
     }

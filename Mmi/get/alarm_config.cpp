@@ -241,13 +241,14 @@ void Get_ovex_dig_alrm_type_name(int) {
 
 void Get_alarm_cfg_point_name(int) {
   const int32_t r = Fld_row();
-  const int32_t t = Entry(list_lkup, r), node_type = Entry(list_nodetype, r);
+  const int32_t t = Entry(list_lkup, r);
+  const point_type node_type = Pt_of_row(Entry(list_nodetype, r));
   char name[FLD_TEXT_READ] = "";
   if (t == 178) {
     Db_gets(name, refr_racks_id, Entry(list_arg1, r));
     return Fld_printf("%s %s", "Rack", name);
   }
-  if (node_type == 5 || node_type == 12) {
+  if (node_type == PT_RT || node_type == PT_CT) {
     Db_gets(name, hvac_unit_name, Db_getval(list_dim1));
     return Set_fld_text(name);
   }
@@ -266,7 +267,7 @@ void Get_alarm_cfg_board_point(int) {
   if (Entry(list_lkup, r) == 178) return Fld_printf(" %d", static_cast<int>(this_unit_addr));
   char out[ALARM_VIEW_TEXT] = "";
   if (alarm_view_link.point_address)
-    alarm_view_link.point_address(out, Entry(list_nodetype, r), Entry(list_bpindex, r));
+    alarm_view_link.point_address(out, Pt_of_row(Entry(list_nodetype, r)), Entry(list_bpindex, r));
   Set_fld_text(out);
 }
 
@@ -353,7 +354,7 @@ void Get_alarm_misc_cfg_point_title(int) {
 // The node address of a node point, else the board point's address code; 0
 // when the point is not allocated.
 void Get_alarm_misc_cfg_bdpt(int) {
-  const int kind = Db_getval(list_nodetype, 1);
+  const point_type kind = Pt_of_row(Db_getval(list_nodetype, 1));
   const int32_t bp = Db_getval(list_bpindex, 1);
   bp_addr a{};
   int32_t v = 0;
@@ -362,12 +363,12 @@ void Get_alarm_misc_cfg_bdpt(int) {
 }
 
 void Get_alarm_misc_count(int) {
-  const int kind = Db_getval(list_nodetype, 1);
+  const point_type kind = Pt_of_row(Db_getval(list_nodetype, 1));
   const int32_t bp = Entry(list_mmi_bp, Fld_row());
   int32_t n = 0;
-  if (kind == 0 || kind == 1) n = Db_getval(digi_alarm_count, IDX_BPINDEX, bp);
-  else if (kind == 2 || kind == 3) n = Db_getval(anlg_alarm_count, IDX_BPINDEX, bp);
-  else if (kind == 4)
+  if (kind == PT_OI || kind == PT_RO) n = Db_getval(digi_alarm_count, IDX_BPINDEX, bp);
+  else if (kind == PT_SI || kind == PT_VO) n = Db_getval(anlg_alarm_count, IDX_BPINDEX, bp);
+  else if (kind == PT_ZMX)
     n = Db_getval(octl_alarm_count, IDX_BPINDEX, bp) +
         Db_getval(octl_alarm_count2, IDX_BPINDEX, bp);
   Set_fld_int(n, false);
@@ -376,9 +377,9 @@ void Get_alarm_misc_count(int) {
 // The compare kind as the editor's list numbers it for the point's kind.
 void Get_alarm_misc_level(int) {
   static const int base[] = {9, 6, 0, 2, 4};
-  const int kind = Db_getval(list_nodetype, 1);
+  const point_type kind = Pt_of_row(Db_getval(list_nodetype, 1));
   const int32_t level = Entry(list_level, Fld_o());
-  Set_fld_int(kind >= 0 && kind <= 4 ? level - base[kind] : 0, false);
+  Set_fld_int(kind <= PT_ZMX ? level - base[Pt_row(kind)] : 0, false);
 }
 
 void Get_alarm_mon_level(int) { Set_fld_int(Entry(list_level, Fld_o()) - 9, false); }

@@ -55,8 +55,8 @@ bool Comm_ref(comm_ref* r, bool action) {
       return true;
     case 40509: {
       bp_addr bp{};
-      if (!Db_bp_from_parts(&bp, t, a, b, c) || bp.bpidx == 0) return false;
-      const int klass = Db_pt_class(t);
+      if (!Db_bp_from_parts(&bp, Pt_of_row(t), a, b, c) || bp.bpidx == 0) return false;
+      const int klass = Db_pt_class(Pt_of_row(t));
       if (klass != 0 && klass != 1) return false;
       *r = {action ? alms_rcv_comm_fail_action : alms_rcv_comm_error, klass + 1, bp.bpidx, 2};
       return true;

@@ -18,7 +18,6 @@
 namespace {
 
 constexpr int ST_NONE = 0xFF;  // no status shown
-constexpr int T_RCO = 20, T_CTL = 21, T_GENERIC = 16;
 
 const char* Status_word(int s) {
   switch (s) {
@@ -30,15 +29,15 @@ const char* Status_word(int s) {
   }
 }
 
-const char* Type_word(int t) {
-  return t >= 0 && t <= 16 ? Get_list_phrase(LIS_NODE_TYPE_ABBREV, t) : "";
+const char* Type_word(point_type t) {
+  return t <= PT_GN ? Get_list_phrase(LIS_NODE_TYPE_ABBREV, Pt_row(t)) : "";
 }
 
 // What a row's evaluation finds: status S (S0 the node's own), broadcast
 // kind B and the worst received status V.
 struct row_state {
   int S = 0, S0 = 0, B = 0, V = 1;
-  int counts[4] = {};  // allocated points by point type OI, RO, SI, VO
+  int counts[4] = {};  // allocated points by point type OI, RO, SI, VO (their rows)
 };
 
 int Bcast_kind(const bp_addr& a) {
@@ -52,7 +51,7 @@ int Received_status(const bp_addr& a) {
 }
 
 // One point of the row: not allocated gives status 3.
-void Eval_point(row_state* rs, bp_addr* a, int t, int u, int c, int p) {
+void Eval_point(row_state* rs, bp_addr* a, point_type t, int u, int c, int p) {
   if (!Db_bp_from_parts(a, t, u, c, p) || a->bpidx == 0) {
     rs->S = 3;
     return;
@@ -71,11 +70,11 @@ void Eval_point(row_state* rs, bp_addr* a, int t, int u, int c, int p) {
 struct scan_state {
   bool done = false;
 };
-void Scan_point(row_state* rs, scan_state* sc, int t, int u, int c, int p, bool stop_scan) {
+void Scan_point(row_state* rs, scan_state* sc, point_type t, int u, int c, int p, bool stop_scan) {
   if (stop_scan && sc->done) return;
   bp_addr a{};
   if (!Db_bp_from_parts(&a, t, u, c, p) || a.bpidx == 0) return;
-  if (a.ptype <= 3) rs->counts[a.ptype]++;
+  if (a.ptype <= PT_VO) rs->counts[Pt_row(a.ptype)]++;
   if (sc->done) return;
   const int k = Bcast_kind(a);
   if (k == 0) return;
@@ -94,10 +93,10 @@ void Receive_only(row_state* rs, int32_t own_points, int w) {
 // The type words of the point types present: RO SI OI VO, blanks dropped
 // when longer than 8 characters.
 void Compose_types(char* out, size_t size, const row_state& rs) {
-  static const int order[] = {1, 2, 0, 3};
+  static const point_type order[] = {PT_RO, PT_SI, PT_OI, PT_VO};
   char t[32] = "";
-  for (int ty : order) {
-    if (!rs.counts[ty]) continue;
+  for (point_type ty : order) {
+    if (!rs.counts[Pt_row(ty)]) continue;
     const size_t n = strlen(t);
     snprintf(t + n, sizeof t - n, "%s%s", n ? " " : "", Type_word(ty));
   }
@@ -136,9 +135,10 @@ void Header(char* out, size_t size, int count, bool general) {
 }
 
 // The initialisation (view 1) or upload (view 3) state of a node row.
-void Transfer_row(char* out, size_t size, const char* tt, const char* at, int t, int u, int c,
-                  int p, int S, bool upload) {
-  const bool kept = t == 4 || t == 5 || t == 11 || t == 12 || t == 13 || t == 15 || t == 16;
+void Transfer_row(char* out, size_t size, const char* tt, const char* at, point_type t, int u,
+                  int c, int p, int S, bool upload) {
+  const bool kept = t == PT_ZMX || t == PT_RT || t == PT_DM || t == PT_CT || t == PT_DC ||
+                    t == PT_CR || t == PT_GN;
   if (!kept || c != 0 || p != 0) {
     snprintf(out, size, " %8.8s %-7.7s %-6.6s %-15.15s", tt, at, Get_phrase(FPH_N_A_2129), "");
     return;
@@ -166,24 +166,24 @@ void Transfer_row(char* out, size_t size, const char* tt, const char* at, int t,
 }
 
 // The node-index row of ndb_node_to_idx by node type.
-int Node_idx_row(int t) {
+int Node_idx_row(point_type t) {
   static const int rows[] = {2, 1, 4, 3, 5, 6, 7, 9, 8, 10, 11, 12, 13, 14, 15, 17, 18};
-  if (t >= 0 && t <= 16) return rows[t];
-  return t == T_RCO ? 16 : 0;
+  if (t <= PT_GN) return rows[Pt_row(t)];
+  return t == PT_RCO ? 16 : 0;
 }
 
-const char* Type_name(int t) {
+const char* Type_name(point_type t) {
   switch (t) {
-    case 6: return "Energy";
-    case 7: return "Lighting";
-    case 8: return "Halvo";
-    case 9: return "Bitzer";
-    case 10: return "Solvo";
-    case 11: return "ROZEVA ZIDURI";
-    case 12: return "RezirIZAR";
-    case 13: return "DCU";
-    case 14: return "CUTLR";
-    case 15: return "Carrier";
+    case PT_EM: return "Energy";
+    case PT_LP: return "Lighting";
+    case PT_HV: return "Halvo";
+    case PT_CM: return "Bitzer";
+    case PT_SV: return "Solvo";
+    case PT_DM: return "ROZEVA ZIDURI";
+    case PT_CT: return "RezirIZAR";
+    case PT_DC: return "DCU";
+    case PT_CH: return "CUTLR";
+    case PT_CR: return "Carrier";
     default: return "Unknown";
   }
 }
@@ -194,21 +194,22 @@ void Two_digits(char* at, int v) {
   at[1] = static_cast<char>('0' + v % 10);
 }
 
-void Version_row(char* out, size_t size, const char* tt, const char* at, int t, int u, int c) {
-  const int S =
-      t == T_RCO ? Db_getval(dbsy_node_status_rco, u, c) : Db_getval(dbsy_node_status, t + 1, u);
+void Version_row(char* out, size_t size, const char* tt, const char* at, point_type t, int u,
+                 int c) {
+  const int S = t == PT_RCO ? Db_getval(dbsy_node_status_rco, u, c)
+                            : Db_getval(dbsy_node_status, Pt_row(t) + 1, u);
   char sw[24];
   char hw[16];
   snprintf(hw, sizeof hw, "%-4.4s", Get_phrase(FPH_N_A_2129));
   std::memset(sw, ' ', sizeof sw);
   sw[sizeof sw - 1] = '\0';
-  if (t == 4 || t == 5) {
+  if (t == PT_ZMX || t == PT_RT) {
     bp_addr a{};
     char v[48] = "";
     if (Db_bp_from_node(&a, t, u) && a.bpidx) Db_gets(v, octl_mirex_rtc_version, a.bpidx);
     Short_version_text(v, sizeof v);
     snprintf(sw, sizeof sw, "%s", v);
-  } else if (t == T_GENERIC) {
+  } else if (t == PT_GN) {
     const int x = Db_getval(ndb_node_to_idx, Node_idx_row(t), u);
     if (x + 1 >= 1 && x + 1 <= Dim_bound(ndb_generic_model_id, 0)) {
       char id[16] = "", ver[8] = "";
@@ -218,7 +219,7 @@ void Version_row(char* out, size_t size, const char* tt, const char* at, int t, 
                ver[0] && ver[1] ? ver[1] : ' ', ver[0] && ver[1] && ver[2] ? ver[2] : ' ',
                ver[0] && ver[1] && ver[2] && ver[3] ? ver[3] : ' ');
     } else {
-      snprintf(sw, sizeof sw, "%-8.8s", Type_name(-1));
+      snprintf(sw, sizeof sw, "%-8.8s", Type_name(PT_ANY));
     }
   } else {
     snprintf(sw, sizeof sw, "%-8.8s", Type_name(t));
@@ -226,7 +227,7 @@ void Version_row(char* out, size_t size, const char* tt, const char* at, int t, 
   if (S == 2) {
     snprintf(sw, sizeof sw, "********");
     snprintf(hw, sizeof hw, "*****");
-  } else if (t == T_RCO) {
+  } else if (t == PT_RCO) {
     const int32_t m = Db_getval(ndb_rco_module_index, u, c);
     if (m >= 1 && m <= Dim_bound(ndb_rco_mdidx_type_string, 0)) {
       uint8_t rec[16] = {};
@@ -274,54 +275,54 @@ void Format_node_comm_status(char* out, size_t size, const bdpt_row* list, int c
   if (!list || r < 0 || r >= count || r >= BDPT_LIST_MAX) return;
   const bdpt_row& row = list[r];
   const int u = row.idx1, c = row.idx2, p = row.idx3;
-  int t = row.node_type;
+  point_type t = Pt_of_row(row.node_type);
   row_state rs;
   char tt[16] = "", at[BP_TEXT_SIZE + 4] = "";
   bp_addr a{};
-  if (t == T_RCO || t == T_CTL) {
-    const bool rco = t == T_RCO;
-    if (!rco) t = T_GENERIC;
+  if (t == PT_RCO || t == PT_CTL) {
+    const bool rco = t == PT_RCO;
+    if (!rco) t = PT_GN;
     rs.S = rs.S0 = rco ? Db_getval(dbsy_node_status_rco, u, c) : Db_getval(dbsy_node_status, 17, u);
     if (p != 0) {
-      Eval_point(&rs, &a, rco ? T_RCO : T_CTL, u, c, p);
+      Eval_point(&rs, &a, rco ? PT_RCO : PT_CTL, u, c, p);
       snprintf(at, sizeof at, "%s", a.bpidx ? Db_bp_text(&a) : "");
       snprintf(tt, sizeof tt, "%s", a.bpidx ? Type_word(a.ptype) : "");
     } else {
       scan_state sc;
       if (rco) {
-        for (int q = 1; q <= 28; q++) Scan_point(&rs, &sc, T_RCO, u, c, q, false);
+        for (int q = 1; q <= 28; q++) Scan_point(&rs, &sc, PT_RCO, u, c, q, false);
         Receive_only(&rs, Db_getval(dbsy_point_count_mod, 2, c, u), w);
         snprintf(at, sizeof at, "%3d-%d..", u, c);
       } else {
         for (int b = 10; b <= 11; b++)
-          for (int q = 1; q <= 28; q++) Scan_point(&rs, &sc, T_CTL, u, b, q, false);
-        Receive_only(&rs, Db_getval(dbsy_point_count, 2, T_GENERIC + 1, u), w);
+          for (int q = 1; q <= 28; q++) Scan_point(&rs, &sc, PT_CTL, u, b, q, false);
+        Receive_only(&rs, Db_getval(dbsy_point_count, 2, Pt_row(PT_GN) + 1, u), w);
         snprintf(at, sizeof at, "%3d:..", u);
       }
       Compose_types(tt, sizeof tt, rs);
     }
   } else if (u != 0) {
-    rs.S = rs.S0 = Db_getval(dbsy_node_status, t + 1, u);
+    rs.S = rs.S0 = Db_getval(dbsy_node_status, Pt_row(t) + 1, u);
     const bool legacy = Db_getval(bxio_legacy_iotype) == 1;
     if (p != 0) {
       Eval_point(&rs, &a, t, u, c, p);
       snprintf(at, sizeof at, "%s", a.bpidx ? Db_bp_text(&a) : "");
     } else {
-      if (t <= 2) {
+      if (t <= PT_SI) {
         static const int legacy_points[] = {16, 8, 16};
-        const int n = legacy ? legacy_points[t] : 8;
+        const int n = legacy ? legacy_points[Pt_row(t)] : 8;
         scan_state sc;
         for (int q = 1; q <= n; q++) Scan_point(&rs, &sc, t, u, 0, q, true);
-        Receive_only(&rs, Db_getval(dbsy_point_count, 2, t + 1, u), w);
+        Receive_only(&rs, Db_getval(dbsy_point_count, 2, Pt_row(t) + 1, u), w);
       }
-      if (legacy && t < 4) snprintf(at, sizeof at, "%2d%02d", ((u + 15) % 256) / 16, u % 16);
+      if (legacy && t <= PT_VO) snprintf(at, sizeof at, "%2d%02d", ((u + 15) % 256) / 16, u % 16);
       else snprintf(at, sizeof at, "%4d", u);
     }
     snprintf(tt, sizeof tt, "%s", Type_word(t));
   } else {
     rs.S0 = Db_getval(dbsy_point_status_cal, p);
-    const bool ok = Db_bp_from_parts(&a, t == 0 || t == 2 ? t : BPK_CAL, 0, 0, p) && a.bpidx;
-    if (a.ptype <= 16) t = a.ptype;
+    const bool ok = Db_bp_from_parts(&a, t == PT_OI || t == PT_SI ? t : PT_CAL, 0, 0, p) && a.bpidx;
+    if (a.ptype <= PT_GN) t = a.ptype;
     if (ok) {
       rs.B = Bcast_kind(a);
       rs.V = rs.B == 2 ? Received_status(a) : rs.S0;
@@ -337,7 +338,7 @@ void Format_node_comm_status(char* out, size_t size, const bdpt_row* list, int c
   if (general && (view == 1 || view == 3)) {
     Transfer_row(out, size, tt, at, t, u, c, p, rs.S, view == 3);
   } else if (general && view == 2) {
-    Version_row(out, size, tt, at, row.node_type == T_CTL ? T_GENERIC : t, u, c);
+    Version_row(out, size, tt, at, Pt_of_row(row.node_type) == PT_CTL ? PT_GN : t, u, c);
   } else if (rs.B != 0) {
     char bc[8];
     snprintf(bc, sizeof bc, "%5.5s", Get_phrase(rs.B == 1 ? FPH_Send_2985 : FPH_Rec));

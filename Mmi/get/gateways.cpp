@@ -208,7 +208,7 @@ void Generic_IO_info(int) {
   const int32_t addr = Db_getval(ndb_addr, n);
   char want[24] = "";
   bp_addr a{};
-  if (Db_bp_from_node(&a, 16, addr) && a.bpidx) {
+  if (Db_bp_from_node(&a, PT_GN, addr) && a.bpidx) {
     const int32_t slot = a.bpidx <= Dim_bound(octl_generic_file_idx, 0)
                              ? Db_getval(octl_generic_file_idx, a.bpidx)
                              : 0;

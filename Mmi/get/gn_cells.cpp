@@ -65,7 +65,7 @@ void List_cell(int n, int s, int p, int* token) {
 }
 
 bool Node_offline(int address) {
-  return address < 1 || Db_getval(dbsy_node_status, GN_PTYPE + 1, address) == 0;
+  return address < 1 || Db_getval(dbsy_node_status, Pt_row(GN_PTYPE) + 1, address) == 0;
 }
 
 int Gn_address_of(int bp) {

@@ -80,8 +80,8 @@ struct mon_point {
 bool Point_online(const bp_addr& a) {
   if (a.kind == BPK_RCO) return Db_getval(dbsy_node_status_rco, a.node, a.board) != 0;
   if (a.kind == BPK_CAL) return true;
-  if (a.kind == BPK_CTL) return Db_getval(dbsy_node_status, GN_PTYPE + 1, a.node) != 0;
-  if (a.ptype <= 16) return Db_getval(dbsy_node_status, a.ptype + 1, a.node) != 0;
+  if (a.kind == BPK_CTL) return Db_getval(dbsy_node_status, Pt_row(GN_PTYPE) + 1, a.node) != 0;
+  if (a.ptype <= PT_GN) return Db_getval(dbsy_node_status, Pt_row(a.ptype) + 1, a.node) != 0;
   return true;
 }
 

@@ -306,7 +306,7 @@ void Get_generic_bdpt(int) {
     Set_fld_text(Get_phrase(FPH_Not_configured));
   } else {
     bp_addr a{};
-    Db_bp_from_bpidx(&a, 16, n);
+    Db_bp_from_bpidx(&a, PT_GN, n);
     Point_and_name(a.node, r <= 8 ? 10 : 11, r <= 8 ? r : r - 8, s, v);
   }
   Buf().value = v;
@@ -387,7 +387,7 @@ void Get_monitor_generic_bdpt(int) {
   const int point = sensor ? a.point - 16 : a.point;
   const int j = point + (a.board == 11 ? 8 : 0);
   bp_addr g{};
-  Db_bp_from_node(&g, 16, a.node);
+  Db_bp_from_node(&g, PT_GN, a.node);
   const int node = g.bpidx;
   const int s = Gn_slot_of_node(node);
   int32_t v = 0;

@@ -51,7 +51,7 @@ int Nth_slot(int o, bool digital) {
   for (int s = 1; s <= 5; s++) {
     const int p = Hist_slot_point(s);
     if (p == 0) continue;
-    if ((Db_pt_class(Db_getval(hist_ldp_node_type, p)) == 1) != digital) continue;
+    if ((Db_pt_class(Pt_of_row(Db_getval(hist_ldp_node_type, p))) == 1) != digital) continue;
     if (++seen == o) return s;
   }
   return 0;
@@ -125,7 +125,8 @@ void Get_hist_node_addr(int) {
   int32_t addr = 0;
   if (r >= 1 && r <= Db_getval(list_count) && r <= LIST_ROWS) {
     bp_addr a{};
-    if (Db_bp_from_bpidx(&a, Db_getval(list_nodetype, 1), Db_getval(list_arg1, r))) addr = a.node;
+    if (Db_bp_from_bpidx(&a, Pt_of_row(Db_getval(list_nodetype, 1)), Db_getval(list_arg1, r)))
+      addr = a.node;
   }
   Set_fld_int(addr, true);
 }

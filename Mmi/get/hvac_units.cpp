@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr int NODE_TYPE_GN = 17;  // generic devices: the 17th node type
 constexpr int32_t NO_TEMP = 0x7FFF;
 
 void Copy(char* out, size_t size, const char* t) { snprintf(out, size, "%s", t ? t : ""); }
@@ -112,7 +111,7 @@ void Format_generic_hvac_status(char* text, size_t size, int32_t a) {
   const int k = n.bpidx;
   const int32_t d = k ? Db_getval(octl_generic_file_idx, k) : 0;
   if (d == 0) return Copy(text, size, "Invalid file");
-  if (n.code == 0 || Db_getval(dbsy_node_status, NODE_TYPE_GN, n.code) == 0)
+  if (n.code == 0 || Db_getval(dbsy_node_status, Pt_row(PT_GN) + 1, n.code) == 0)
     return Copy(text, size, "Offline");
   char status[44];
   Copy(status, sizeof status, text);

@@ -78,7 +78,7 @@ void Relay_line(char* line, int32_t z, int32_t k, bool online) {
     return Labelled(line, label, on ? "On" : "Off");
   bp_addr a{};
   const bool remote =
-      Db_getval(bxio_legacy_iotype) == 1 && Db_bp_from_bpidx(&a, 1, bp) && a.kind < 4;
+      Db_getval(bxio_legacy_iotype) == 1 && Db_bp_from_bpidx(&a, PT_RO, bp) && a.kind < 4;
   const int32_t sw = Db_getval(remote ? digi_bxi_ro_override_status : digi_rco_ro_override_status,
                                IDX_BPINDEX, bp);
   if (sw) return Labelled(line, label, remote ? "Remote" : on ? "Remote On" : "Remote Off");

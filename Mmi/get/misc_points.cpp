@@ -52,10 +52,10 @@ int32_t Listed_item() {
 }
 
 // The point kind of a reference parameter's points.
-int Ref_point_type(int32_t p, int32_t x) {
+point_type Ref_point_type(int32_t p, int32_t x) {
   if (p == mis_vo_si_control_point) return PT_SI;
-  if (p == mis_vo_digi_override_point) return Db_getval(mis_vo_digi_override_ntype, x);
-  return 0;
+  if (p == mis_vo_digi_override_point) return Pt_of_row(Db_getval(mis_vo_digi_override_ntype, x));
+  return PT_OI;
 }
 
 // The units code of a calculated point's formula units; -1: none.
@@ -144,7 +144,7 @@ void Get_refnum_name(int) {
     Set_fld_text(Cal_formula_desc_text(t, -a, false));
     return;
   }
-  const int type = Ref_point_type(p, x);
+  const point_type type = Ref_point_type(p, x);
   if (a == 0) {
     Fld_printf(
         "%-6.6s %s", "",
@@ -264,7 +264,7 @@ void Get_misc_RO_delay_string(int) {
   if (b != 0 && (ovr == 2 || ovr == 5)) {
     bp_addr a{};
     const bool remote_capable =
-        Db_getval(bxio_legacy_iotype) == 1 && Db_bp_from_bpidx(&a, 1, b) && a.kind < 4;
+        Db_getval(bxio_legacy_iotype) == 1 && Db_bp_from_bpidx(&a, PT_RO, b) && a.kind < 4;
     const int32_t s = Db_getval(
         remote_capable ? digi_bxi_ro_override_status : digi_rco_ro_override_status, IDX_BPINDEX, b);
     const bool on = Db_getval(digi_current_value, IDX_BPINDEX, b) != 0;
@@ -353,7 +353,7 @@ void Get_bp_type_fid(int) {
   bp_addr a{};
   const int32_t code =
       Db_getval(p.analog ? dbsy_anlg_si_bdpt_num : dbsy_digi_oi_bdpt_num, IDX_BPINDEX, p.k);
-  if (Db_bp_from_code(&a, p.analog ? 2 : 0, code) && a.kind <= 16)
+  if (Db_bp_from_code(&a, p.analog ? PT_SI : PT_OI, code) && a.kind <= 16)
     Set_fld_text(Get_list_phrase(LIS_NODE_TYPE_ABBREV, a.kind));
 }
 

@@ -218,7 +218,7 @@ int Format_point_online_status(char* out, size_t size, int t, int32_t k) {
     return 0;
   }
   bp_addr a{};
-  if (!Db_bp_from_bpidx(&a, t, k)) {
+  if (!Db_bp_from_bpidx(&a, Pt_of_row(t), k)) {
     // Free or outside the table: there is no node to ask.
     snprintf(out, size, "%s", Get_phrase(FPH_Error_1210));
     return 3;

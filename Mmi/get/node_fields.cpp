@@ -63,7 +63,7 @@ void Format_list_point_name(char* out, size_t size, int list_type, int32_t k, in
     snprintf(out, size, "err");
     return;
   }
-  Db_bp_device_name(out, size, Db_parm_info(PARM_INFO_PCLASS, pnum), k);
+  Db_bp_device_name(out, size, Pt_of_row(Db_parm_info(PARM_INFO_PCLASS, pnum)), k);
 }
 
 void Get_octl_addr_via_bdpt_list(int) {
@@ -80,7 +80,7 @@ void Get_octl_addr_via_list_mmi_bp(int) {
   int t = Db_parm_info(PARM_INFO_PCLASS, Map());
   if (t == T_PANEL || t == T_PANEL2) t = List_elem(list_nodetype, r);
   bp_addr a{};
-  Show_value(Db_bp_from_bpidx(&a, t, List_elem(list_mmi_bp, r)) ? a.node : 0);
+  Show_value(Db_bp_from_bpidx(&a, Pt_of_row(t), List_elem(list_mmi_bp, r)) ? a.node : 0);
 }
 
 void Get_octl_addr_via_cur_dim(int) {

@@ -39,7 +39,7 @@ int32_t Read(const point_ref& p, int32_t parm) {
 // The address record of the point, for its address kind.
 bool Address(const point_ref& p, bp_addr* a) {
   switch (p.how) {
-    case point_ref::BPINDEX: return Db_bp_from_bpidx(a, 1, p.bp);
+    case point_ref::BPINDEX: return Db_bp_from_bpidx(a, PT_RO, p.bp);
     case point_ref::ROW: {
       const int32_t map = static_cast<int32_t>(p.row->pnum);
       if (p.row->row_kind) return Db_getbpaddr(a, map, IDX_CTX, screen_state.local_dim) == DB_AOK;

@@ -85,7 +85,7 @@ void On_off_node(int t, int32_t state) {
 }
 
 // "<address> <name>" of a referenced point, or "Not configured".
-void Referenced_name(int32_t k, int ptype, int32_t name_pnum) {
+void Referenced_name(int32_t k, point_type ptype, int32_t name_pnum) {
   const v_fld* f = edit_state.global_v_fld;
   const int w = f && f->width >= 22 ? 7 : 0;
   Set_fld_int(k, true);
@@ -212,13 +212,13 @@ void Get_existing_board_name(int) {
   const int32_t k = Db_getval(p, IDX_CTX, edit_state.cur_dim);
   const bool digital = p == rfct_alarm_override_oi_bpidx || p == hvac_mntr_phloss ||
                        p == gsp_oi_bpidx || (p == octl_generic_value && f->pnum == digi_name);
-  Referenced_name(k, digital ? 0 : 2, f->pnum);
+  Referenced_name(k, digital ? PT_OI : PT_SI, f->pnum);
 }
 
 void Get_rfct_alarm_override_name(int) {
   const v_fld* f = edit_state.global_v_fld;
   if (!f) return;
-  Referenced_name(Db_getval(f->bnum, IDX_CTX, edit_state.cur_dim), 0, digi_name);
+  Referenced_name(Db_getval(f->bnum, IDX_CTX, edit_state.cur_dim), PT_OI, digi_name);
 }
 
 void Get_user_point_name(int) {
@@ -237,8 +237,8 @@ void Get_user_point_name(int) {
                              : Get_phrase(FPH_Error_1210);
     Fld_printf("%*s%s", w, "", t);
   } else {
-    static const int ptype_of[] = {0, 0, 1, 2, 3};
-    const int pt = type >= 1 && type <= 4 ? ptype_of[type] : 0;
+    static const point_type ptype_of[] = {PT_OI, PT_OI, PT_RO, PT_SI, PT_VO};
+    const point_type pt = type >= 1 && type <= 4 ? ptype_of[type] : PT_OI;
     const bool analog = type == 3 || type == 4;
     char addr[BP_TEXT_SIZE] = "";
     if (w) {

@@ -40,8 +40,8 @@ int32_t Bdpt_comm_level() {
     case 40506: return Db_getval(alms_cal_comm_error, r.idx3);
     case 40509: {
       bp_addr bp{};
-      const int klass = Db_pt_class(r.node_type);
-      if (!Db_bp_from_parts(&bp, r.node_type, r.idx1, r.idx2, r.idx3) || bp.bpidx == 0 ||
+      const int klass = Db_pt_class(Pt_of_row(r.node_type));
+      if (!Db_bp_from_parts(&bp, Pt_of_row(r.node_type), r.idx1, r.idx2, r.idx3) || bp.bpidx == 0 ||
           (klass != 0 && klass != 1))
         return 0;
       return Db_getval(alms_rcv_comm_error, klass + 1, bp.bpidx);

@@ -34,7 +34,8 @@ bool Assigned(int32_t bp) {
 bool Module_channel(int32_t bp) {
   bp_addr a{};
   Db_bp_from_bpidx(&a, PT_VO, bp);
-  return a.kind == BPK_RCO && a.point >= min_devpt[PT_VO] && a.point <= max_devpt[PT_VO];
+  return a.kind == BPK_RCO && a.point >= min_devpt[Pt_row(PT_VO)] &&
+         a.point <= max_devpt[Pt_row(PT_VO)];
 }
 
 }  // namespace

@@ -77,9 +77,9 @@ int32_t Row_k() { return Fld_row(); }
 
 // Suspicious module channels: the stored point of each board point of the
 // type decoded; a channel above limit on a module typed blank or "00".
-void Collect_suspicious(int ptype, int32_t code_pnum, int32_t list_pnum, int limit) {
+void Collect_suspicious(point_type ptype, int32_t code_pnum, int32_t list_pnum, int limit) {
   int32_t count = 0;
-  const int lo = min_devpt[ptype];
+  const int lo = min_devpt[Pt_row(ptype)];
   for (int b = 1; b <= BP_ROWS; b++) {
     const int32_t code = Db_getval(code_pnum, IDX_BPINDEX, b);
     if (code == 0 || code == BP_FREE) continue;

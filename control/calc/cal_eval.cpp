@@ -153,7 +153,7 @@ void Eval_point(const evaluation& ev, int i, int code) {
   const int plane = analog ? PC_ANALOG + 1 : PC_DIGITAL + 1;
   int32_t code_of_point = 0;
   const uint8_t* info = Point_info(plane, ref);
-  if (!info || info[0] != kind || !Db_bp_allocated(kind, ref, &code_of_point)) {
+  if (!info || info[0] != kind || !Db_bp_allocated(Pt_of_row(kind), ref, &code_of_point)) {
     ev.fail(i);
     return;
   }

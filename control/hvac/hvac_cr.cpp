@@ -27,14 +27,14 @@ void Send_code(int node, uint8_t code) {
 }
 
 // The board point of input k of a kind when the unit feeds it; 0 otherwise.
-int Fed_point(int32_t config, int32_t code_map, int ptype, int unit, int k) {
+int Fed_point(int32_t config, int32_t code_map, point_type ptype, int unit, int k) {
   bp_addr a;
   if (!Db_bp_from_code(&a, ptype, Db_getval(code_map, unit, k)) || a.bpidx == 0) return 0;
   return Db_getval(config, unit, k) == 1 ? a.bpidx : 0;
 }
 
 int Discrete(int unit, int k) {
-  const int b = Fed_point(hvcr_oi_config, hvcr_oi_recv_bdpt_config, NODE_TYPE_OI, unit, k);
+  const int b = Fed_point(hvcr_oi_config, hvcr_oi_recv_bdpt_config, PT_OI, unit, k);
   return b ? Db_getval(digi_current_value, IDX_BPINDEX, b) : -1;
 }
 
@@ -49,7 +49,7 @@ void Cr_send_inputs(int unit, int node, uint32_t pass_count) {
   if (unit_type != QX || Db_getval(syst_QX_cpu_type) == 0) return;
   static const int32_t sensor_values[] = {hvcr_nvispacetemp, hvcr_nvioutsidetemp, hvcr_nvico2};
   for (int k = 1; k <= 3; ++k) {
-    const int b = Fed_point(hvcr_si_config, hvcr_si_recv_bdpt_config, NODE_TYPE_SI, unit, k);
+    const int b = Fed_point(hvcr_si_config, hvcr_si_recv_bdpt_config, PT_SI, unit, k);
     if (!b) continue;
     const float v = Db_getfval(anlg_current_value, IDX_BPINDEX, b);
     if (k == 3) Gl_putval(static_cast<int32_t>(v + (v < 0 ? -0.5f : 0.5f)), hvcr_nvico2, unit);

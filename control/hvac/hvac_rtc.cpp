@@ -105,8 +105,8 @@ void Send_unit_inputs(int unit) {
     if (Db_getval(rtc_si_config, unit, i) != 2) continue;
     bp_addr a;
     const int point = Rtc_si_type_point(Db_getval(Rtc_si_type_cfg_pnum(i), unit));
-    if (!Db_bp_from_code(&a, NODE_TYPE_SI, Db_getval(rtc_si_recv_bdpt_config, unit, i)) ||
-        a.bpidx == 0 || point == 0)
+    if (!Db_bp_from_code(&a, PT_SI, Db_getval(rtc_si_recv_bdpt_config, unit, i)) || a.bpidx == 0 ||
+        point == 0)
       continue;
     len = Append_octl_float(body, len, NODE_TYPE_RT, point,
                             Db_getfval(anlg_current_value, IDX_BPINDEX, a.bpidx));
@@ -115,8 +115,7 @@ void Send_unit_inputs(int unit) {
   for (int j = 1; j <= RTC_ONOFF; ++j) {
     if (Db_getval(rtc_oi_config, unit, j) != 2) continue;
     bp_addr a;
-    if (!Db_bp_from_code(&a, NODE_TYPE_OI, Db_getval(rtc_oi_recv_bdpt_config, unit, j)) ||
-        a.bpidx == 0)
+    if (!Db_bp_from_code(&a, PT_OI, Db_getval(rtc_oi_recv_bdpt_config, unit, j)) || a.bpidx == 0)
       continue;
     len = Append_octl_int(body, len, NODE_TYPE_RT, 79 + j,
                           Db_getval(digi_current_value, IDX_BPINDEX, a.bpidx));

@@ -93,7 +93,7 @@ void Coordinated_defrost(const field_ctl* list, int n) {
 
 }  // namespace
 
-int List_field_controllers(int ptype, bool configured_only, field_ctl* out) {
+int List_field_controllers(point_type ptype, bool configured_only, field_ctl* out) {
   uint8_t list[256] = {};
   char tag[12];
   Circuit_tag(tag, configured_only, suction_group, circuit);
@@ -113,7 +113,7 @@ int List_field_controllers(int ptype, bool configured_only, field_ctl* out) {
     bp_addr a;
     Db_bp_from_bpidx(&a, ptype, f.bp);
     f.node = a.code >= 1 && a.code <= 199 ? a.code : 0;
-    f.online = f.node && Db_getval(dbsy_node_status, ptype + 1, f.node) != 0;
+    f.online = f.node && Db_getval(dbsy_node_status, Pt_row(ptype) + 1, f.node) != 0;
   }
   return n;
 }
@@ -135,11 +135,11 @@ void Coordinated_defrost_relay(bool on, bool hot_gas) {
   }
 }
 
-int Online_case_node(int32_t map, int ptype, int k) {
+int Online_case_node(int32_t map, point_type ptype, int k) {
   const int bp = Db_checkbp(map, suction_group, circuit, k);
   bp_addr a;
   if (!bp || !Db_bp_from_bpidx(&a, ptype, bp) || a.code < 1 || a.code > 199) return 0;
-  return Db_getval(dbsy_node_status, ptype + 1, a.code) != 0 ? bp : 0;
+  return Db_getval(dbsy_node_status, Pt_row(ptype) + 1, a.code) != 0 ? bp : 0;
 }
 
 void Load_post_defrost() {

@@ -15,14 +15,14 @@ struct field_ctl {
 // The allocated board points of point type ptype whose tags contain the
 // current group and circuit's tag (configured_only: configured points only),
 // at most MAX_CIRCUIT_CONTROLLERS of them; the count.
-int List_field_controllers(int ptype, bool configured_only, field_ctl* out);
+int List_field_controllers(point_type ptype, bool configured_only, field_ctl* out);
 
 // The circuit's defrost relay in a coordinated defrost; with hot gas also the
 // rack's master hot-gas valve, open while any circuit of the rack defrosts.
 void Coordinated_defrost_relay(bool on, bool hot_gas);
 // The node point of case k of the current circuit in a controller map, when
 // its node is online; 0 otherwise.
-int Online_case_node(int32_t map, int ptype, int k);
+int Online_case_node(int32_t map, point_type ptype, int k);
 // The circuit's post-defrost countdown: loaded; and whether it runs (one at
 // 0 is stopped).
 void Load_post_defrost();

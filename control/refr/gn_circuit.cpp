@@ -32,7 +32,7 @@ const device_desc_slot* Slot_of(int node) {
 bool Gn_online(int node) {
   bp_addr a;
   if (!Db_bp_from_bpidx(&a, PT_GN, node) || a.code < 1 || a.code > 199) return false;
-  return Db_getval(dbsy_node_status, PT_GN + 1, a.code) == 1;
+  return Db_getval(dbsy_node_status, Pt_row(PT_GN) + 1, a.code) == 1;
 }
 
 bool Is_parm(int p) { return p >= 1 && p <= DEV_PARMS; }

@@ -164,7 +164,7 @@ void Send_suction_dewpoints() {
   m->rcvr = static_cast<uint16_t>(this_QX_addr * 256 + IOID_TASK_ID);
   m->subaddr = 0;
   m->len = 2 + RECORD_SIZE;
-  m->body[0] = static_cast<uint8_t>(Db_getval(ndb_node_to_idx, PT_DC + 1, 1));
+  m->body[0] = static_cast<uint8_t>(Db_getval(ndb_node_to_idx, Pt_row(PT_DC) + 1, 1));
   m->body[1] = 7;
   std::memcpy(m->body + 2, record, RECORD_SIZE);
   Route_message(m);

@@ -43,15 +43,15 @@ TEST_F(BpAddrTest, EncoderGivesTheCodeOfEachForm) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
     bp_addr a;
-    ASSERT_TRUE(Db_bp_from_parts(&a, c.ptype, c.node, c.board, c.point));
+    ASSERT_TRUE(Db_bp_from_parts(&a, Pt_of_row(c.ptype), c.node, c.board, c.point));
     EXPECT_EQ(a.code, c.code);
     EXPECT_EQ(a.kind, c.kind);
     EXPECT_EQ(a.bpidx, 0);
   }
   bp_addr a;
-  ASSERT_TRUE(Db_bp_from_parts(&a, 20, 12, 3, 17));
+  ASSERT_TRUE(Db_bp_from_parts(&a, PT_RCO, 12, 3, 17));
   EXPECT_STREQ(Db_bp_text(&a), "12-3.1");
-  ASSERT_TRUE(Db_bp_from_parts(&a, 21, 150, 11, 5));
+  ASSERT_TRUE(Db_bp_from_parts(&a, PT_CTL, 150, 11, 5));
   EXPECT_STREQ(Db_bp_text(&a), "150:13");
 }
 
@@ -76,8 +76,8 @@ TEST_F(BpAddrTest, EncoderRefusesPartsOutsideTheirForm) {
     SCOPED_TRACE(testing::Message()
                  << c.ptype << " " << c.node << " " << c.board << " " << c.point);
     bp_addr a;
-    EXPECT_FALSE(Db_bp_from_parts(&a, c.ptype, c.node, c.board, c.point));
-    EXPECT_EQ(a.ptype, 0xFF);
+    EXPECT_FALSE(Db_bp_from_parts(&a, Pt_of_row(c.ptype), c.node, c.board, c.point));
+    EXPECT_EQ(a.ptype, PT_ANY);
     EXPECT_EQ(a.kind, 0xFF);
     EXPECT_EQ(a.code, 0);
     EXPECT_EQ(a.node, 0);
@@ -101,25 +101,25 @@ TEST_F(BpAddrTest, ModuleFormsTakeTheirHintsAndRejectModuleZero) {
   for (const Case& c : ok) {
     SCOPED_TRACE(c.code);
     bp_addr a;
-    ASSERT_TRUE(Db_bp_from_parts(&a, c.ptype, c.node, 0, c.point));
+    ASSERT_TRUE(Db_bp_from_parts(&a, Pt_of_row(c.ptype), c.node, 0, c.point));
     EXPECT_EQ(a.code, c.code);
     EXPECT_EQ(a.pt16, c.pt16);
     EXPECT_EQ(a.point, c.point_out);
     EXPECT_EQ(a.node, c.node);
   }
   bp_addr a;
-  EXPECT_FALSE(Db_bp_from_parts(&a, 1, 5, 0, 12));  // 16 points only for OI and SI
-  EXPECT_FALSE(Db_bp_from_parts(&a, 2, 96, 0, 1));  // module addresses 1..95
-  EXPECT_FALSE(Db_bp_from_parts(&a, 2, 5, 0, 80));  // hint of point 0
-  for (int node : {16, 32, 48, 64, 80}) {           // module number 0 of a group
+  EXPECT_FALSE(Db_bp_from_parts(&a, PT_RO, 5, 0, 12));  // 16 points only for OI and SI
+  EXPECT_FALSE(Db_bp_from_parts(&a, PT_SI, 96, 0, 1));  // module addresses 1..95
+  EXPECT_FALSE(Db_bp_from_parts(&a, PT_SI, 5, 0, 80));  // hint of point 0
+  for (int node : {16, 32, 48, 64, 80}) {               // module number 0 of a group
     for (int t = 0; t <= 3; ++t)
-      EXPECT_FALSE(Db_bp_from_parts(&a, t, node, 0, 1)) << node << " " << t;
+      EXPECT_FALSE(Db_bp_from_parts(&a, Pt_of_row(t), node, 0, 1)) << node << " " << t;
   }
   // Any type has no lookup, so no module check either.
-  EXPECT_TRUE(Db_bp_from_parts(&a, 0xFF, 16, 0, 1));
+  EXPECT_TRUE(Db_bp_from_parts(&a, PT_ANY, 16, 0, 1));
   // RO modules go up to module 15 of a group, OI only to 8.
-  EXPECT_TRUE(Db_bp_from_parts(&a, 1, 15, 0, 1));
-  EXPECT_FALSE(Db_bp_from_parts(&a, 0, 9, 0, 1));
+  EXPECT_TRUE(Db_bp_from_parts(&a, PT_RO, 15, 0, 1));
+  EXPECT_FALSE(Db_bp_from_parts(&a, PT_OI, 9, 0, 1));
 }
 
 TEST_F(BpAddrTest, SixteenPointModuleKindComesFromTheModuleSetting) {
@@ -129,11 +129,11 @@ TEST_F(BpAddrTest, SixteenPointModuleKindComesFromTheModuleSetting) {
   if (pd->ndims < 1) GTEST_SKIP() << "bxio_cfg16_chan_typ has no module index in this dictionary";
   Db_raw_put(bxio_cfg16_chan_typ, 3, 5);
   bp_addr a;
-  ASSERT_TRUE(Db_bp_from_parts(&a, 0, 5, 0, 3));
+  ASSERT_TRUE(Db_bp_from_parts(&a, PT_OI, 5, 0, 3));
   EXPECT_EQ(a.code, 30305);
-  ASSERT_TRUE(Db_bp_from_parts(&a, 1, 5, 0, 3));  // relay outputs stay on 8 points
+  ASSERT_TRUE(Db_bp_from_parts(&a, PT_RO, 5, 0, 3));  // relay outputs stay on 8 points
   EXPECT_EQ(a.code, 29305);
-  ASSERT_TRUE(Db_bp_from_parts(&a, 0, 6, 0, 3));
+  ASSERT_TRUE(Db_bp_from_parts(&a, PT_OI, 6, 0, 3));
   EXPECT_EQ(a.code, 29306);
 }
 
@@ -156,7 +156,7 @@ TEST_F(BpAddrTest, DecoderSplitsEachRange) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
     bp_addr a;
-    ASSERT_TRUE(Db_bp_from_code(&a, c.ptype, c.code));
+    ASSERT_TRUE(Db_bp_from_code(&a, Pt_of_row(c.ptype), c.code));
     EXPECT_EQ(a.kind, c.kind);
     EXPECT_EQ(a.node, c.node);
     EXPECT_EQ(a.board, c.board);
@@ -179,7 +179,7 @@ TEST_F(BpAddrTest, DecoderSplitsEachRange) {
                      {1, 65007}};            // calculated points are OI or SI
   for (const Bad& b : bad) {
     bp_addr a;
-    EXPECT_FALSE(Db_bp_from_code(&a, b.ptype, b.code)) << b.ptype << " " << b.code;
+    EXPECT_FALSE(Db_bp_from_code(&a, Pt_of_row(b.ptype), b.code)) << b.ptype << " " << b.code;
     EXPECT_EQ(a.kind, 0xFF);
   }
 }
@@ -188,82 +188,82 @@ TEST_F(BpAddrTest, DecoderLooksUpTheBoardPoint) {
   // Controller board: the type's index parameter at [node][point].
   Db_raw_put(dbsy_digi_ro_bp_index, 4, 5, 1);
   bp_addr a;
-  ASSERT_TRUE(Db_bp_from_code(&a, 1, 305));
+  ASSERT_TRUE(Db_bp_from_code(&a, PT_RO, 305));
   EXPECT_EQ(a.bpidx, 4);
   // Node device at [node].
   Db_raw_put(dbsy_octl_rt_bp_index, 9, 7);
-  ASSERT_TRUE(Db_bp_from_node(&a, 5, 7));
+  ASSERT_TRUE(Db_bp_from_node(&a, PT_RT, 7));
   EXPECT_EQ(a.bpidx, 9);
   // Module forms share the entry; it counts only when the point's own code matches.
   Db_raw_put(dbsy_anlg_si_bp_index, 7, 5, 9);
   Db_raw_put(dbsy_anlg_si_bdpt_num, 30905, 7);
-  ASSERT_TRUE(Db_bp_from_code(&a, 2, 30905));
+  ASSERT_TRUE(Db_bp_from_code(&a, PT_SI, 30905));
   EXPECT_EQ(a.bpidx, 7);
   Db_raw_put(dbsy_anlg_si_bdpt_num, 29305, 7);  // another code
-  ASSERT_TRUE(Db_bp_from_code(&a, 2, 30905));
+  ASSERT_TRUE(Db_bp_from_code(&a, PT_SI, 30905));
   EXPECT_EQ(a.bpidx, 0);
   // Rack controller, controller and calculated point tables.
   Db_raw_put(dbsy_rco_bp_index, 11, 12, 3, 17);
-  ASSERT_TRUE(Db_bp_from_code(&a, 2, 17312));
+  ASSERT_TRUE(Db_bp_from_code(&a, PT_SI, 17312));
   EXPECT_EQ(a.bpidx, 11);
   Db_raw_put(dbsy_ctl_bp_index, 12, 150, 2, 5);  // board 11 is the second board
-  ASSERT_TRUE(Db_bp_from_code(&a, 0, 37350));
+  ASSERT_TRUE(Db_bp_from_code(&a, PT_OI, 37350));
   EXPECT_EQ(a.bpidx, 12);
   Db_raw_put(dbsy_cal_bp_index, 13, 7);
-  ASSERT_TRUE(Db_bp_from_code(&a, 2, 65007));
+  ASSERT_TRUE(Db_bp_from_code(&a, PT_SI, 65007));
   EXPECT_EQ(a.bpidx, 13);
   // Any type: no lookup.
-  ASSERT_TRUE(Db_bp_from_code(&a, 0xFF, 17312));
+  ASSERT_TRUE(Db_bp_from_code(&a, PT_ANY, 17312));
   EXPECT_EQ(a.bpidx, 0);
 }
 
 TEST_F(BpAddrTest, EncoderOfTheFormsOwnTypeTakesTheDevicePointsType) {
   Db_raw_put(dbsy_rco_bp_index, 11, 12, 3, 17);
   bp_addr a;
-  ASSERT_TRUE(Db_bp_from_parts(&a, 20, 12, 3, 17));
+  ASSERT_TRUE(Db_bp_from_parts(&a, PT_RCO, 12, 3, 17));
   EXPECT_EQ(a.bpidx, 11);
-  EXPECT_EQ(a.ptype, 2);  // device point 17 is an SI
-  ASSERT_TRUE(Db_bp_from_parts(&a, 20, 12, 3, 18));
+  EXPECT_EQ(a.ptype, PT_SI);  // device point 17 is an SI
+  ASSERT_TRUE(Db_bp_from_parts(&a, PT_RCO, 12, 3, 18));
   EXPECT_EQ(a.bpidx, 0);
-  EXPECT_EQ(a.ptype, 20);  // nothing there: the type given stays
+  EXPECT_EQ(a.ptype, PT_RCO);  // nothing there: the type given stays
   // A calculated point of type Cal takes its point type from the table.
   Db_raw_put(dbsy_cal_node_type, 2, 7);
-  ASSERT_TRUE(Db_bp_from_parts(&a, 22, 0, 0, 7));
-  EXPECT_EQ(a.ptype, 2);
+  ASSERT_TRUE(Db_bp_from_parts(&a, PT_CAL, 0, 0, 7));
+  EXPECT_EQ(a.ptype, PT_SI);
   Db_raw_put(dbsy_cal_node_type, 0xFF, 8);
-  ASSERT_TRUE(Db_bp_from_parts(&a, 22, 0, 0, 8));
-  EXPECT_EQ(a.ptype, 22);
+  ASSERT_TRUE(Db_bp_from_parts(&a, PT_CAL, 0, 0, 8));
+  EXPECT_EQ(a.ptype, PT_CAL);
 }
 
 TEST_F(BpAddrTest, FromBoardPointReadsTheStoredCodeWithoutChecks) {
   Db_raw_put(dbsy_anlg_si_bdpt_num, 17312, 9);
   bp_addr a;
-  ASSERT_TRUE(Db_bp_from_bpidx(&a, 2, 9));
+  ASSERT_TRUE(Db_bp_from_bpidx(&a, PT_SI, 9));
   EXPECT_EQ(a.kind, BPK_RCO);
   EXPECT_EQ(a.node, 12);
   EXPECT_EQ(a.board, 3);
   EXPECT_EQ(a.point, 17);
   EXPECT_EQ(a.bpidx, 9);
-  EXPECT_EQ(a.ptype, 2);
+  EXPECT_EQ(a.ptype, PT_SI);
   EXPECT_STREQ(Db_bp_text(&a), "12-3.1");
   // Free: invalid, but the board point and type given are kept.
   Db_raw_put(dbsy_anlg_si_bdpt_num, BP_FREE, 10);
-  EXPECT_FALSE(Db_bp_from_bpidx(&a, 2, 10));
+  EXPECT_FALSE(Db_bp_from_bpidx(&a, PT_SI, 10));
   EXPECT_EQ(a.kind, 0xFF);
   EXPECT_EQ(a.bpidx, 10);
-  EXPECT_EQ(a.ptype, 2);
+  EXPECT_EQ(a.ptype, PT_SI);
   // Allocated, not configured.
   Db_raw_put(dbsy_octl_rt_bdpt_num, 0, 3);
-  EXPECT_TRUE(Db_bp_from_bpidx(&a, 5, 3));
+  EXPECT_TRUE(Db_bp_from_bpidx(&a, PT_RT, 3));
   EXPECT_EQ(a.kind, 5);
   Db_raw_put(dbsy_anlg_si_bdpt_num, 0, 11);
-  EXPECT_FALSE(Db_bp_from_bpidx(&a, 2, 11));
+  EXPECT_FALSE(Db_bp_from_bpidx(&a, PT_SI, 11));
   EXPECT_EQ(a.kind, 0xFF);
   // Outside the type's board points, or a type without address codes.
-  EXPECT_FALSE(Db_bp_from_bpidx(&a, 2, 0));
-  EXPECT_FALSE(Db_bp_from_bpidx(&a, 2, 256));
-  EXPECT_FALSE(Db_bp_from_bpidx(&a, 5, 121));
-  EXPECT_FALSE(Db_bp_from_bpidx(&a, 20, 1));
+  EXPECT_FALSE(Db_bp_from_bpidx(&a, PT_SI, 0));
+  EXPECT_FALSE(Db_bp_from_bpidx(&a, PT_SI, 256));
+  EXPECT_FALSE(Db_bp_from_bpidx(&a, PT_RT, 121));
+  EXPECT_FALSE(Db_bp_from_bpidx(&a, PT_RCO, 1));
 }
 
 TEST_F(BpAddrTest, TextForms) {
@@ -291,13 +291,13 @@ TEST_F(BpAddrTest, TextForms) {
     SCOPED_TRACE(c.code);
     Legacy(c.legacy);
     bp_addr a;
-    ASSERT_TRUE(Db_bp_from_code(&a, c.ptype, c.code));
+    ASSERT_TRUE(Db_bp_from_code(&a, Pt_of_row(c.ptype), c.code));
     EXPECT_EQ(Db_bp_text(&a), c.text);
   }
   // The free code.
   bp_addr a;
   Legacy(0);
-  Db_bp_from_code(&a, 0xFF, BP_FREE);
+  Db_bp_from_code(&a, PT_ANY, BP_FREE);
   EXPECT_STREQ(Db_bp_text(&a), "00-0.0");
   Legacy(2);
   EXPECT_STREQ(Db_bp_text(&a), "00-0.0");
@@ -368,7 +368,7 @@ TEST_F(BpAddrTest, ConversionOfTheOlderCoding) {
       {5, 10700, 0},     {20, 507, 0},   // no point type of this kind
   };
   for (const Case& c : cases)
-    EXPECT_EQ(Db_bp_convert_old(c.ptype, c.in), c.out) << c.ptype << " " << c.in;
+    EXPECT_EQ(Db_bp_convert_old(Pt_of_row(c.ptype), c.in), c.out) << c.ptype << " " << c.in;
 }
 
 TEST_F(BpAddrTest, LookupsByPointType) {
@@ -384,19 +384,19 @@ TEST_F(BpAddrTest, LookupsByPointType) {
   EXPECT_EQ(Db_board_of_point16(17), 0);
   EXPECT_EQ(Db_board_of_point28(25), 3);
   EXPECT_EQ(Db_board_of_point28(29), 0xFF);
-  EXPECT_EQ(Db_pt_class(2), PC_ANALOG);
-  EXPECT_EQ(Db_pt_class(16), PC_NODE);
-  EXPECT_EQ(Db_pt_class(17), 0xFF);
-  EXPECT_EQ(Db_pt_valid_point(16, 150), 150);
-  EXPECT_EQ(Db_pt_valid_point(5, 150), 0);
-  EXPECT_EQ(Db_pt_valid_point(23, 1), 0);
+  EXPECT_EQ(Db_pt_class(PT_SI), PC_ANALOG);
+  EXPECT_EQ(Db_pt_class(PT_GN), PC_NODE);
+  EXPECT_EQ(Db_pt_class(Pt_of_row(17)), 0xFF);
+  EXPECT_EQ(Db_pt_valid_point(PT_GN, 150), 150);
+  EXPECT_EQ(Db_pt_valid_point(PT_RT, 150), 0);
+  EXPECT_EQ(Db_pt_valid_point(Pt_of_row(23), 1), 0);
   Legacy(0);
-  EXPECT_EQ(Db_pt_valid_point2(0, 9), 0);  // controller boards: 8 points
-  EXPECT_EQ(Db_pt_valid_point2(3, 2), 2);
+  EXPECT_EQ(Db_pt_valid_point2(PT_OI, 9), 0);  // controller boards: 8 points
+  EXPECT_EQ(Db_pt_valid_point2(PT_VO, 2), 2);
   Legacy(1);
-  EXPECT_EQ(Db_pt_valid_point2(0, 16), 16);  // modules: 16 points
-  EXPECT_EQ(Db_pt_valid_point2(3, 5), 0);
-  EXPECT_EQ(Db_pt_valid_point2(20, 28), 28);
+  EXPECT_EQ(Db_pt_valid_point2(PT_OI, 16), 16);  // modules: 16 points
+  EXPECT_EQ(Db_pt_valid_point2(PT_VO, 5), 0);
+  EXPECT_EQ(Db_pt_valid_point2(PT_RCO, 28), 28);
 }
 
 TEST_F(BpAddrTest, GetBpAddrDecodesTheBoardPointOfAMapElement) {
@@ -441,28 +441,28 @@ TEST_F(BpAddrTest, DeviceNameOfABoardPoint) {
   // A rooftop unit's controller: the name of its air handler.
   Db_raw_put(octl_rtc_ah_num, 2, 3);
   SetText(hvac_unit_name, "Roof 2", 2);
-  Db_bp_device_name(out, sizeof out, 5, 3);
+  Db_bp_device_name(out, sizeof out, PT_RT, 3);
   EXPECT_STREQ(out, "Roof 2");
   // Thermostats and circuit controllers: the unit they serve, per board point.
   Db_raw_put(hvac_ct_ah_num, 4, 6);
   SetText(hvac_unit_name, "Sales floor", 4);
-  Db_bp_device_name(out, sizeof out, 12, 6);
+  Db_bp_device_name(out, sizeof out, PT_CT, 6);
   EXPECT_STREQ(out, "Sales floor");
   Db_raw_put(hvcr_ah_num, 2, 8);
-  Db_bp_device_name(out, sizeof out, 15, 8);
+  Db_bp_device_name(out, sizeof out, PT_CR, 8);
   EXPECT_STREQ(out, "Roof 2");
   // A generic device: its description.
   SetText(octl_description, "Fridge bank", 4, 1);
-  Db_bp_device_name(out, sizeof out, 16, 4);
+  Db_bp_device_name(out, sizeof out, PT_GN, 4);
   EXPECT_STREQ(out, "Fridge bank");
   // Anything else: the type's name parameter at the board point.
   SetText(anlg_name, "Suction 1", 7);
-  Db_bp_device_name(out, sizeof out, 2, 7);
+  Db_bp_device_name(out, sizeof out, PT_SI, 7);
   EXPECT_STREQ(out, "Suction 1");
   // The result is cut to the caller's room.
-  Db_bp_device_name(out, 5, 2, 7);
+  Db_bp_device_name(out, 5, PT_SI, 7);
   EXPECT_STREQ(out, "Suct");
-  Db_bp_device_name(out, sizeof out, 17, 1);
+  Db_bp_device_name(out, sizeof out, Pt_of_row(17), 1);
   EXPECT_STREQ(out, "");
 }
 

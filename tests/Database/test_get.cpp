@@ -296,26 +296,26 @@ TEST_F(GetTest, BoardPointSearchByTagAndOrder) {
   // Cal 5), then among the SI inputs by node: 301 node 1, 29402 node 2, 305
   // node 5; unconfigured last.
   ASSERT_EQ(Db_putval(1, dbsy_bp_sort), DB_AOK);
-  ASSERT_EQ(Db_getbp(list, 2, nullptr, ""), DB_AOK);
+  ASSERT_EQ(Db_getbp(list, PT_SI, nullptr, ""), DB_AOK);
   const uint8_t by_address[] = {6, 11, 7, 9, 3, 13, 5};
   EXPECT_EQ(0, std::memcmp(list, by_address, sizeof by_address));
   // '#': configured points only; by tag text.
   ASSERT_EQ(Db_putval(0, dbsy_bp_sort), DB_AOK);
-  ASSERT_EQ(Db_getbp(list, 2, "#"), DB_AOK);
+  ASSERT_EQ(Db_getbp(list, PT_SI, "#"), DB_AOK);
   const uint8_t by_tag[] = {5, 9, 13, 7, 3, 11};
   EXPECT_EQ(0, std::memcmp(list, by_tag, sizeof by_tag));
   // Either of two texts.
-  ASSERT_EQ(Db_getbp(list, 2, "%s|%s", "SG01", "CT"), DB_AOK);
+  ASSERT_EQ(Db_getbp(list, PT_SI, "%s|%s", "SG01", "CT"), DB_AOK);
   ASSERT_EQ(list[0], 2);
   EXPECT_EQ(list[1], 5);
   EXPECT_EQ(list[2], 7);
   // Bad type, too long a search.
-  EXPECT_EQ(Db_getbp(list, 17, nullptr, ""), DB_PNUM);
+  EXPECT_EQ(Db_getbp(list, Pt_of_row(17), nullptr, ""), DB_PNUM);
   EXPECT_EQ(list[0], 0);
   char longtext[120];
   std::memset(longtext, 'x', sizeof longtext - 1);
   longtext[sizeof longtext - 1] = 0;
-  EXPECT_EQ(Db_getbp(list, 2, nullptr, longtext), DB_DIM);
+  EXPECT_EQ(Db_getbp(list, PT_SI, nullptr, longtext), DB_DIM);
   // Recorded against the type's tag parameter, never a row the type number happens to name.
   EXPECT_EQ(Db_raw_get(erro_latest_pnum), dbsy_anlg_si_bdpt_tag);
   EXPECT_EQ(Db_raw_get(erro_read_count, Pidx(dbsy_anlg_si_bdpt_tag) + 1), 1);

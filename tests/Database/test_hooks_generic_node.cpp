@@ -43,13 +43,13 @@ class GenericNodeTest : public RuntimeTest {
     hook_link = {};
     RuntimeTest::TearDown();
   }
-  static int32_t Code(int t, int32_t j) {
-    return Db_getval(bptype_defs[t].pnum[0], IDX_BPINDEX, j);
+  static int32_t Code(point_type t, int32_t j) {
+    return Db_getval(bptype_defs[Pt_row(t)].pnum[0], IDX_BPINDEX, j);
   }
-  static void Point(int t, int32_t j, int32_t code) {
-    ASSERT_EQ(Db_putval(0, bptype_defs[t].pnum[0], IDX_BPINDEX, j), DB_AOK);
+  static void Point(point_type t, int32_t j, int32_t code) {
+    ASSERT_EQ(Db_putval(0, bptype_defs[Pt_row(t)].pnum[0], IDX_BPINDEX, j), DB_AOK);
     if (code) {
-      ASSERT_EQ(Db_putval(code, bptype_defs[t].pnum[0], IDX_BPINDEX, j), DB_AOK);
+      ASSERT_EQ(Db_putval(code, bptype_defs[Pt_row(t)].pnum[0], IDX_BPINDEX, j), DB_AOK);
     }
   }
   static std::string Text(int32_t pnum, int32_t i) {
@@ -59,7 +59,7 @@ class GenericNodeTest : public RuntimeTest {
   }
 };
 
-constexpr int OI = 0, SI = 2, GN = 16;
+constexpr point_type OI = PT_OI, SI = PT_SI, GN = PT_GN;
 
 TEST_F(GenericNodeTest, ChannelRequestsAddressThePointsOnTheNode) {
   Point(GN, 5, 3);  // generic node 5 at address 3

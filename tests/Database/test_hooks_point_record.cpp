@@ -62,7 +62,7 @@ class PointRecordTest : public RuntimeTest {
   }
   static int32_t Parts(int t, int32_t node, int32_t board, int32_t point) {
     bp_addr a;
-    EXPECT_TRUE(Db_bp_from_parts(&a, t, node, board, point));
+    EXPECT_TRUE(Db_bp_from_parts(&a, Pt_of_row(t), node, board, point));
     return a.code;
   }
   static bool Pending(int k) { return Cal_bit_test(Db_elem_ptr(&Def(dbsy_calc_pt_pending), 0), k); }

@@ -68,12 +68,12 @@ TEST_F(TraceTest, ErrorsAndIndexCodes) {
 TEST_F(TraceTest, BoardPointSearchLines) {
   iPcMon = 100;
   uint8_t list[256];
-  ASSERT_EQ(Db_getbp(list, 2, "#"), DB_AOK);  // nothing configured
+  ASSERT_EQ(Db_getbp(list, PT_SI, "#"), DB_AOK);  // nothing configured
   EXPECT_EQ(Log_capture_take(), Name32(anlg_name) + " GEBP(SI, \"#\") = 0\n");
-  EXPECT_EQ(Db_getbp(list, 17, nullptr, ""), DB_PNUM);
+  EXPECT_EQ(Db_getbp(list, Pt_of_row(17), nullptr, ""), DB_PNUM);
   EXPECT_EQ(Log_capture_take(), "ERROR(BAD_PNUM): GEBP(17..)\n");
   const std::string longtext(101, 'x');
-  EXPECT_EQ(Db_getbp(list, 2, "%s", longtext.c_str()), DB_DIM);
+  EXPECT_EQ(Db_getbp(list, PT_SI, "%s", longtext.c_str()), DB_DIM);
   EXPECT_EQ(Log_capture_take(),
             "ERROR(DIM): " + Name32(anlg_name) + " GEBP(SI, \"" + longtext + "\") = 0\n");
 }

@@ -34,7 +34,7 @@ class GnTest : public ScrFnTest {
     for (auto& s : device_slots) s = device_desc_slot{};
     Db_raw_put(dbsy_octl_gn_bdpt_num, ADDR, NODE);
     Db_raw_put(octl_generic_file_idx, SLOT + 1, NODE);
-    Db_raw_put(dbsy_node_status, 1, GN_PTYPE + 1, ADDR);
+    Db_raw_put(dbsy_node_status, 1, Pt_row(GN_PTYPE) + 1, ADDR);
     Db_raw_put(syst_current_tot_sec, 1000);
   }
   void TearDown() override {

@@ -50,19 +50,19 @@ TEST_F(CommStatus, KindsListTheirObjects) {
   Db_raw_put(dbsy_point_count_mod, 2, 1, 4, 8);
   Node(21, 150, 2, 2, 0);
   struct Case {
-    int kind;
+    point_type kind;
     std::vector<row> want;
   } cases[] = {
-      {7, {{7, 1, 0, 0}, {7, 3, 0, 0}, {14, 2, 0, 0}}},  // panels, then panel controllers
-      {2, {{2, 5, 0, 0}}},
-      {22, {{2, 0, 0, 4}}},
-      {20, {{20, 8, 4, 0}}},
-      {21, {{21, 150, 10, 0}}},
-      {9, {}},
+      {PT_LP, {{7, 1, 0, 0}, {7, 3, 0, 0}, {14, 2, 0, 0}}},  // panels, then panel controllers
+      {PT_SI, {{2, 5, 0, 0}}},
+      {PT_CAL, {{2, 0, 0, 4}}},
+      {PT_RCO, {{20, 8, 4, 0}}},
+      {PT_CTL, {{21, 150, 10, 0}}},
+      {PT_CM, {}},
   };
   for (const Case& c : cases) {
     Build_comm_status_list(c.kind);
-    EXPECT_EQ(Rows(), c.want) << c.kind;
+    EXPECT_EQ(Rows(), c.want) << Pt_row(c.kind);
     EXPECT_EQ(screen_state.flds_per_page, 8);
   }
 }

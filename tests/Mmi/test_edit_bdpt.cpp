@@ -101,7 +101,7 @@ TEST_F(EditBdpt, DigitsAreReadByTheIoType) {
   Start(0);
   Type("2031");
   bp_addr a{};
-  ASSERT_TRUE(Db_bp_from_code(&a, 1, edit_state.edit_val_buf.value));
+  ASSERT_TRUE(Db_bp_from_code(&a, PT_RO, edit_state.edit_val_buf.value));
   EXPECT_EQ(a.node, 16 + 3);
   EXPECT_EQ(a.point, 1);
 }
@@ -128,7 +128,7 @@ TEST_F(EditBdpt, AStoredAddressResumesAsItsDigitsAndDeleteStoresZero) {
   f.pnum = rfsg_float_on_bdpt;  // an input that takes no calculated point here
   f.o = 0;
   bp_addr a{};
-  ASSERT_TRUE(Db_bp_from_parts(&a, 2, 12, 0, 5));
+  ASSERT_TRUE(Db_bp_from_parts(&a, PT_SI, 12, 0, 5));
   Db_putval(a.code, rfsg_float_on_bdpt, 1);
   ASSERT_EQ(Db_getval(rfsg_float_on_bdpt, 1), a.code);
   Start(a.code);

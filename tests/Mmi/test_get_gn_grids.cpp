@@ -172,7 +172,7 @@ TEST_F(GetGnGrids, StateTextsOfANode) {
                {NODE, 5, 0x107, 1, "7  "}, {NODE, 4, 3, 0, "Offline"}, {0, 4, 3, 1, "error"},
                {NODE, 300, 3, 1, "error"}, {121, 4, 3, 1, "error"}};
   for (const auto& k : cases) {
-    Db_raw_put(dbsy_node_status, k.status, GN_PTYPE + 1, ADDR);
+    Db_raw_put(dbsy_node_status, k.status, Pt_row(GN_PTYPE) + 1, ADDR);
     if (k.p < 300) Value(k.p + 1, k.value);
     EXPECT_STREQ(Format_node_grid_value(t, sizeof t, k.node, k.p), k.text) << k.p << " " << k.value;
   }

@@ -154,7 +154,7 @@ TEST_F(GetGnValues, DevicePointAddressOfARow) {
     fld.o = static_cast<uint16_t>(row);
     const std::string t = Get(GEF_Get_generic_bdpt);
     bp_addr a{};
-    Db_bp_from_parts(&a, 2, ADDR, row == 9 ? 11 : 10, 1);
+    Db_bp_from_parts(&a, PT_SI, ADDR, row == 9 ? 11 : 10, 1);
     a.kind = BPK_CTL;
     const std::string want = Db_bp_text(&a);
     EXPECT_EQ(t.substr(0, want.size()), want) << row;
@@ -225,9 +225,9 @@ TEST_F(GetGnValues, StatusPageListsTheDesignatedParameters) {
 TEST_F(GetGnValues, MonitorPointRowsReadThePointTheirConditionTests) {
   Db_raw_put(dbsy_anlg_si_bdpt_num, 32000 + 17 * 1000 + ADDR, 7);
   Db_rebuild_bp_alloc();
-  Db_raw_put(bptype_defs[GN_PTYPE].pnum[4], NODE, ADDR);  // the device's address
-  Db_raw_put(list_mmi_bp, 4, 1);                          // the count
-  Db_raw_put(list_mmi_bp, 7, 2);                          // row 1: the sensor input
+  Db_raw_put(bptype_defs[Pt_row(GN_PTYPE)].pnum[4], NODE, ADDR);  // the device's address
+  Db_raw_put(list_mmi_bp, 4, 1);                                  // the count
+  Db_raw_put(list_mmi_bp, 7, 2);                                  // row 1: the sensor input
   Db_raw_put(octl_monitor_si_bdpt_alloc, 5, NODE, 1);
   screen_state.flds_per_page = 1;
   fld.o = 1;

@@ -128,7 +128,7 @@ TEST_F(GnCells, AlarmFlagOfAGenericDevice) {
   EXPECT_FALSE(Generic_device_alarm_flag(rfgn_addr, 0, 0, 0, ADDR));
   EXPECT_FALSE(Generic_device_alarm_flag(rfgn_addr, 2, 3, 1, 0));
   EXPECT_TRUE(Generic_device_alarm_flag(rfgn_addr, 2, 3, 2, 0));  // nothing there
-  Db_raw_put(dbsy_node_status, 0, GN_PTYPE + 1, ADDR);            // offline, no alarm
+  Db_raw_put(dbsy_node_status, 0, Pt_row(GN_PTYPE) + 1, ADDR);    // offline, no alarm
   EXPECT_TRUE(Generic_device_alarm_flag(rfgn_addr, 0, 0, 0, ADDR));
   EXPECT_TRUE(Generic_device_alarm_flag(rfgn_addr, 2, 3, 1, 0));
   EXPECT_TRUE(Generic_device_alarm_flag(rfgn_pack, 0, 0, 0, ADDR));

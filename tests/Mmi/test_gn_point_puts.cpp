@@ -116,7 +116,7 @@ TEST_F(GnPointPuts, AMonitorInputFreesTheOldAllocationOfItsBoard) {
   } cases[] = {{10, 2, 2}, {11, 1, 9}, {11, 2, 10}};
   for (const auto& c : cases) {
     bp_addr a{};
-    ASSERT_TRUE(Db_bp_from_parts(&a, 0, CTL, c.board, c.point)) << c.board << " " << c.point;
+    ASSERT_TRUE(Db_bp_from_parts(&a, PT_OI, CTL, c.board, c.point)) << c.board << " " << c.point;
     Db_raw_put(dbsy_digi_oi_bdpt_num, a.code, BP);
     for (int p = 1; p <= 10; p++) Db_raw_put(octl_monitor_oi_bdpt_alloc, 7, GN_NODE, p);
     Row(2, BP);

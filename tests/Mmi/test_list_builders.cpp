@@ -110,7 +110,7 @@ TEST_F(BdptList, ListsTheRackAndTheUnownedPointsAndEndsOnItsPage) {
   Point(3, 103, "RK00");
   screen_state.flds_per_page = 8;
   edit_state.scr_hdr.next_page = 99;
-  Build_bdpt_list(0, "RK00|RK%02d", 1, true);
+  Build_bdpt_list(PT_OI, "RK00|RK%02d", 1, true);
   EXPECT_EQ(Row(0), 2);
   EXPECT_EQ(screen_state.lists.bdpt_list_len, 2);
   std::vector<int> rows = {Row(1), Row(2)};
@@ -131,7 +131,7 @@ TEST_F(BdptList, PgDnStaysWhileRowsFollowThePage) {
     screen_state.page_offset = 0;
     screen_state.flds_per_page = c.per_page;
     edit_state.scr_hdr.next_page = 99;
-    Build_bdpt_list(0, "RK00|RK%02d", 1, true);
+    Build_bdpt_list(PT_OI, "RK00|RK%02d", 1, true);
     EXPECT_EQ(edit_state.scr_hdr.next_page != 0, c.pgdn) << c.points << " on page " << c.page;
   }
 }
@@ -139,7 +139,7 @@ TEST_F(BdptList, PgDnStaysWhileRowsFollowThePage) {
 TEST_F(BdptList, TheCursorKeeperRemembersThePointOfItsPage) {
   for (int b = 1; b <= 5; b++) Point(b, 100 + b, "RK01");
   screen_state.flds_per_page = 8;
-  Build_bdpt_list(0, "", 0, false);
+  Build_bdpt_list(PT_OI, "", 0, false);
   EXPECT_EQ(screen_state.push_hook, Save_bdpt_list_cursor);
   // A list field on row 3 under the cursor.
   edit_state.v_flds[0] = v_fld{};
@@ -167,7 +167,7 @@ TEST_F(BdptList, AListKeepsItsOrderWhileTheUserWorksThroughIt) {
   const auto Build = [&](int level, int page) {
     lcd_state.refresh_mode = static_cast<uint8_t>(level);
     screen_state.page_num = page;
-    Build_bdpt_list(0, "RK00|RK%02d", 1, true);
+    Build_bdpt_list(PT_OI, "RK00|RK%02d", 1, true);
     rows r;
     for (int i = 1; i <= Row(0); i++) r.push_back(Row(i));
     return r;
@@ -175,7 +175,7 @@ TEST_F(BdptList, AListKeepsItsOrderWhileTheUserWorksThroughIt) {
   // The database's own order of the rack's points.
   const auto Sorted = [] {
     uint8_t list[256] = {};
-    Db_getbp(list, 0, "RK00|RK%02d", 1);
+    Db_getbp(list, PT_OI, "RK00|RK%02d", 1);
     return rows(list + 1, list + 1 + list[0]);
   };
   EXPECT_EQ(Build(5, 1), (rows{1, 2, 3, 4}));
@@ -191,7 +191,7 @@ TEST_F(BdptList, AListKeepsItsOrderWhileTheUserWorksThroughIt) {
   // Another list (another rack) is its own.
   Point(6, 0, "RK02");
   lcd_state.refresh_mode = 4;
-  Build_bdpt_list(0, "RK00|RK%02d", 2, true);
+  Build_bdpt_list(PT_OI, "RK00|RK%02d", 2, true);
   EXPECT_EQ(Row(0), 1);
   EXPECT_EQ(Row(1), 6);
   lcd_state.refresh_mode = 0;

@@ -34,7 +34,7 @@ class OverrideScreens : public MmiTest {
     // database holds them.
     for (int k = 1; k <= 2; ++k) {
       bp_addr a{};
-      ASSERT_TRUE(Db_bp_from_parts(&a, 1, 12, 0, k));
+      ASSERT_TRUE(Db_bp_from_parts(&a, PT_RO, 12, 0, k));
       Db_raw_put(rfcp_outp, 20 + k, 1, k, 1);
       Db_raw_put(dbsy_digi_ro_bdpt_num, a.code, 20 + k);
     }

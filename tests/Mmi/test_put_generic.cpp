@@ -214,7 +214,7 @@ TEST_F(PutBoardPoint, LegacyBoardDigitRules) {
   for (const Case& c : cases) {
     Db_putval(c.chan, bxio_cfg16_chan_typ, 5);
     edit_state.msg_line = msg_line_rec{};
-    const bool shown = Explain_bp_in_use(0, c.code);
+    const bool shown = Explain_bp_in_use(PT_OI, c.code);
     EXPECT_EQ(shown, c.shown[0] != 0) << c.code;
     if (c.shown[0]) {
       EXPECT_EQ(std::string(edit_state.msg_line.text).rfind(c.shown, 0), 0u)

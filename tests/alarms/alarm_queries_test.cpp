@@ -26,7 +26,7 @@ class AlarmQueries : public AlarmTest {
   }
   static bp_addr Point(int ptype, int bpidx, int node = 0) {
     bp_addr a{};
-    a.ptype = static_cast<uint8_t>(ptype);
+    a.ptype = Pt_of_row(ptype);
     a.bpidx = static_cast<uint8_t>(bpidx);
     a.node = static_cast<uint8_t>(node);
     return a;

@@ -113,15 +113,15 @@ TEST_F(AlarmText, TypeNames) {
 }
 
 TEST_F(AlarmText, PointNamesAndAddresses) {
-  EXPECT_STREQ(Alarm_point_address(out, 4, 0), "  *");
-  EXPECT_STREQ(Alarm_point_address(out, 2, 0), "**-*.*");
-  EXPECT_EQ(Alarm_point_name(out, 7, 20, 0), P(PH_ERROR) + " bpidx:7");
-  EXPECT_STREQ(Alarm_point_name(out, 3, 5, 0), " ");
+  EXPECT_STREQ(Alarm_point_address(out, PT_ZMX, 0), "  *");
+  EXPECT_STREQ(Alarm_point_address(out, PT_SI, 0), "**-*.*");
+  EXPECT_EQ(Alarm_point_name(out, 7, PT_RCO, 0), P(PH_ERROR) + " bpidx:7");
+  EXPECT_STREQ(Alarm_point_name(out, 3, PT_RT, 0), " ");
   ASSERT_EQ(Db_putval(0, dbsy_anlg_si_bdpt_num, IDX_BPINDEX, 1), DB_AOK);
   ASSERT_EQ(Db_putval(30201, dbsy_anlg_si_bdpt_num, IDX_BPINDEX, 1), DB_AOK);  // module 1, point 2
   ASSERT_EQ(Db_puts("Case 12", anlg_name, IDX_BPINDEX, 1), DB_AOK);
-  EXPECT_STREQ(Alarm_point_name(out, 1, 2, 0), "Case 12");
-  EXPECT_STREQ(Alarm_point_address(out, 2, 1), "01-2");  // the address form of the database
+  EXPECT_STREQ(Alarm_point_name(out, 1, PT_SI, 0), "Case 12");
+  EXPECT_STREQ(Alarm_point_address(out, PT_SI, 1), "01-2");  // the address form of the database
 }
 
 class LimitText : public AlarmText {

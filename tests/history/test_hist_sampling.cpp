@@ -206,7 +206,7 @@ TEST_F(HistSampling, BoardStatusDecidesFaultOrUnavailable) {
   ASSERT_EQ(Hist_create_ldp(anlg_current_value, 2, 1, 1, 0, 0, T0, 0), 1);
   const int ldp = Db_getval(hist_num_of_ldps) - 1;
   bp_addr a;
-  ASSERT_TRUE(Db_bp_from_bpidx(&a, 2, 1));
+  ASSERT_TRUE(Db_bp_from_bpidx(&a, PT_SI, 1));
   const struct {
     int32_t status, value;
   } cases[] = {{2, HIST_VAL_FAULT}, {0, HIST_VAL_UNAVAILABLE}, {1, 1230}};  // 123.0 in tenths

@@ -60,9 +60,10 @@ class QuillTest : public AlarmTest {
   }
 
   // Board point k of type t at address code, configured as the unit does.
-  static void Point(int t, int k, int32_t code) {
-    ASSERT_EQ(Db_putval(0, bptype_defs[t].pnum[0], IDX_BPINDEX, k), DB_AOK) << t << " " << k;
-    ASSERT_EQ(Db_putval(code, bptype_defs[t].pnum[0], IDX_BPINDEX, k), DB_AOK) << t << " " << k;
+  static void Point(point_type t, int k, int32_t code) {
+    const int r = Pt_row(t);
+    ASSERT_EQ(Db_putval(0, bptype_defs[r].pnum[0], IDX_BPINDEX, k), DB_AOK) << r << " " << k;
+    ASSERT_EQ(Db_putval(code, bptype_defs[r].pnum[0], IDX_BPINDEX, k), DB_AOK) << r << " " << k;
   }
   // The bytes of a record parameter of board point k.
   static void Record(int32_t pnum, int k, const std::vector<uint8_t>& bytes) {

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr int PT_SI = 2, PT_ZMX = 4, PT_DM = 11, PT_DC = 13, PT_GN = 16;
-
 // Reads an answer's record in order.
 struct reader {
   const std::vector<uint8_t>& p;
@@ -59,10 +57,11 @@ class QuillCase : public QuillTest {
     return Ask(14, d);
   }
   // Length 7 or, with an item code, 8: the point itself.
-  static answer By_point(int k, int t, int code = -1) {
+  static answer By_point(int k, point_type t, int code = -1) {
     bp_addr a{};
     EXPECT_TRUE(Db_bp_from_bpidx(&a, t, k));
-    std::vector<uint8_t> d = {0, 0, 0, a.ptype, a.node, a.board, a.point};
+    std::vector<uint8_t> d = {0,      0,       0,      static_cast<uint8_t>(Pt_row(a.ptype)),
+                              a.node, a.board, a.point};
     if (code >= 0) d.push_back(static_cast<uint8_t>(code));
     return Ask(14, d);
   }
@@ -120,7 +119,7 @@ TEST_F(QuillCase, OwnCaseSensor) {
   };
   for (const refused& x : rows) EXPECT_EQ(x.a.length(), 0) << x.what;
   Log_capture_take();
-  EXPECT_EQ(Ask(14, {0, 0, 0, PT_SI, 0, 0, 0, 0, 0}).length(), 0);
+  EXPECT_EQ(Ask(14, {0, 0, 0, Pt_row(PT_SI), 0, 0, 0, 0, 0}).length(), 0);
   EXPECT_EQ(Log_capture_take(), "Quill_CASE length wrong: 9\n");
 }
 

@@ -122,7 +122,7 @@ TEST_F(QuillCommands, ManualDefrostIsAuditedAsTheSessionsUser) {
 TEST_F(QuillCommands, CaseControllerDefrostIsAGroupWriteToItsNode) {
   Log_in(1);
   Db_raw_put(rfct_type, 2, 1, 1);
-  Point(4, 3, 12);  // case controller at node 12
+  Point(PT_ZMX, 3, 12);  // case controller at node 12
   ASSERT_EQ(Db_putval(3, rfzmx_addr, 1, 1, 1), DB_AOK);
   ASSERT_EQ(Db_putval(5, octl_group_id, IDX_BPINDEX, 3), DB_AOK);
   node_msgs.clear();
@@ -205,9 +205,9 @@ TEST_F(QuillCommands, LightingZoneOverride) {
 
 TEST_F(QuillCommands, PointOverride) {
   Log_in(1);
-  Point(1, 2, 301);  // relay 2 at controller board node 1, point 1
+  Point(PT_RO, 2, 301);  // relay 2 at controller board node 1, point 1
   bp_addr a{};
-  ASSERT_TRUE(Db_bp_from_bpidx(&a, 1, 2));
+  ASSERT_TRUE(Db_bp_from_bpidx(&a, PT_RO, 2));
   const uint8_t n = a.node, b = a.board, p = a.point;
   struct row {
     int command, length, override_after, value_after;

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int PT_GN = 16;
 constexpr int P_CUTOUT = 10, P_CUTIN = 14, P_STATE = 20, P_SWITCH = 30, P_BOOL = 31, P_TEXT = 32;
 constexpr int P_SUCTION = 40, P_COMP_SP = 41;
 
@@ -74,7 +73,7 @@ class QuillGeneric : public QuillTest {
   static void Device(int k, int slot) {
     Point(PT_GN, k, 30 + k);
     Db_raw_put(octl_generic_file_idx, slot, k);
-    Db_raw_put(dbsy_node_status, 1, PT_GN + 1, 30 + k);
+    Db_raw_put(dbsy_node_status, 1, Pt_row(PT_GN) + 1, 30 + k);
   }
   static std::vector<uint8_t> Spec(int pnum, int a, int b, int c, int value) {
     return {static_cast<uint8_t>(pnum >> 8), static_cast<uint8_t>(pnum),
@@ -148,7 +147,7 @@ TEST_F(QuillGeneric, DefrostFlagFromTheStateList) {
   Db_raw_put(octl_generic_value, 1, 1, P_STATE);
   EXPECT_EQ(Quill_gn_defrost_flag(a, 21), 0);
   Db_raw_put(octl_generic_value, 4, 1, P_STATE);
-  Db_raw_put(dbsy_node_status, 0, PT_GN + 1, 31);  // offline
+  Db_raw_put(dbsy_node_status, 0, Pt_row(PT_GN) + 1, 31);  // offline
   EXPECT_EQ(Quill_gn_defrost_flag(a, 21), 0);
 }
 
@@ -312,7 +311,7 @@ TEST_F(QuillGeneric, PackNodeValues) {
   Db_raw_put(octl_generic_value, 254, 3, P_SUCTION);
   bp_addr a{};
   ASSERT_TRUE(Db_bp_from_bpidx(&a, PT_GN, 3));
-  const answer ans = Ask(42, {0, 0, 0, PT_GN, a.node, 0, 0});
+  const answer ans = Ask(42, {0, 0, 0, Pt_row(PT_GN), a.node, 0, 0});
   EXPECT_EQ(ans.p[9], 1);
   EXPECT_EQ(ans.p[15], 3);
   EXPECT_EQ(ans.p[17], 2);      // pack 2
@@ -323,7 +322,7 @@ TEST_F(QuillGeneric, PackNodeValues) {
   // A node that is no pack.
   Device(1, 1);
   ASSERT_TRUE(Db_bp_from_bpidx(&a, PT_GN, 1));
-  EXPECT_EQ(Ask(42, {0, 0, 0, PT_GN, a.node, 0, 0}).length(), 0);
+  EXPECT_EQ(Ask(42, {0, 0, 0, Pt_row(PT_GN), a.node, 0, 0}).length(), 0);
 }
 
 }  // namespace

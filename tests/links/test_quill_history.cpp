@@ -18,7 +18,8 @@ class QuillHistory : public QuillTest {
     Db_raw_put(hist_num_of_ldps, Db_raw_get(hist_num_of_ldps) + 1);
   }
   static answer Ask22(const bp_addr& a, int extra = 0) {
-    return Ask(22, {0, 0, 0, a.ptype, a.node, a.board, a.point, static_cast<uint8_t>(extra)});
+    return Ask(22, {0, 0, 0, static_cast<uint8_t>(Pt_row(a.ptype)), a.node, a.board, a.point,
+                    static_cast<uint8_t>(extra)});
   }
   // The logged-point numbers of the answer's records.
   static std::vector<int> Numbers(const answer& a) {
@@ -34,10 +35,10 @@ class QuillHistory : public QuillTest {
 };
 
 TEST_F(QuillHistory, RelayLoggedThreeTimes) {
-  Point(1, 2, 301);
-  Point(1, 3, 401);
+  Point(PT_RO, 2, 301);
+  Point(PT_RO, 3, 401);
   bp_addr a{};
-  ASSERT_TRUE(Db_bp_from_bpidx(&a, 1, 2));
+  ASSERT_TRUE(Db_bp_from_bpidx(&a, PT_RO, 2));
   EXPECT_EQ(Ask22(a).length(), 1);  // nothing logged at all
   Logged(4, 1, digi_current_value, {2});
   Logged(9, 1, digi_current_value, {3});
@@ -56,9 +57,9 @@ TEST_F(QuillHistory, RelayLoggedThreeTimes) {
 }
 
 TEST_F(QuillHistory, SensorWithItsCircuit) {
-  Point(2, 5, 301);
+  Point(PT_SI, 5, 301);
   bp_addr a{};
-  ASSERT_TRUE(Db_bp_from_bpidx(&a, 2, 5));
+  ASSERT_TRUE(Db_bp_from_bpidx(&a, PT_SI, 5));
   Db_raw_put(boot_anlg_pnum, rfct_case_temp, 5);
   Db_raw_put(boot_anlg_dim1, 1, 5);
   Db_raw_put(boot_anlg_dim2, 3, 5);

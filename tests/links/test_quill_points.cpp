@@ -26,9 +26,9 @@ TEST_F(QuillPoints, TypeCountsAndNames) {
   EXPECT_EQ(a.length(), static_cast<int>(names.size()) + 22);
   // Configured points are counted by type; allocated ones without an address
   // are not.
-  Point(2, 4, 301);
-  Point(2, 5, 302);
-  Point(6, 1, 7);
+  Point(PT_SI, 4, 301);
+  Point(PT_SI, 5, 302);
+  Point(PT_EM, 1, 7);
   ASSERT_EQ(Db_putval(0, bptype_defs[2].pnum[0], IDX_BPINDEX, 6), DB_AOK);
   a = Ask(2, {});
   EXPECT_EQ(a.p[9 + 2], 2);
@@ -37,7 +37,7 @@ TEST_F(QuillPoints, TypeCountsAndNames) {
 }
 
 TEST_F(QuillPoints, ListsAtMostTenPointsOfAType) {
-  for (int k = 1; k <= 12; ++k) Point(2, k, 200 + 100 * ((k - 1) % 8 + 1) + (k - 1) / 8 + 1);
+  for (int k = 1; k <= 12; ++k) Point(PT_SI, k, 200 + 100 * ((k - 1) % 8 + 1) + (k - 1) / 8 + 1);
   Db_puts("Suction A", anlg_name, IDX_BPINDEX, 1);
   answer a = Ask(3, {2, 1, 10});
   const std::string text = a.text(11);
@@ -75,18 +75,18 @@ TEST_F(QuillPoints, ListsAtMostTenPointsOfAType) {
   EXPECT_EQ(Ask(3, {2, 1, 1}).text(11).substr(0, 7), "1010001");
   Db_raw_put(bxio_legacy_iotype, 0);
   // Node types: node number, "0000", the type letter.
-  Point(6, 1, 7);
+  Point(PT_EM, 1, 7);
   Db_puts("Main meter", octl_name, IDX_BPINDEX, 1);
   a = Ask(3, {6, 1, 1});
   EXPECT_EQ(a.text(11), "0070000K                Main meter$");
 }
 
 TEST_F(QuillPoints, ValuesOfAListOfPoints) {
-  Point(1, 1, 301);  // relay 1.1
+  Point(PT_RO, 1, 301);  // relay 1.1
   ASSERT_EQ(Db_putval(1, digi_current_value, IDX_BPINDEX, 1), DB_AOK);
-  Point(6, 2, 7);  // energy meter at node 7
-  Point(15, 3, 9);
-  Point(12, 4, 11);
+  Point(PT_EM, 2, 7);  // energy meter at node 7
+  Point(PT_CR, 3, 9);
+  Point(PT_CT, 4, 11);
   std::vector<uint8_t> d;
   Rec(d, 0xA1, 1, 1, 0, 1, 0);
   Rec(d, 0xA2, 1, 2, 0, 1, 0);  // no such point: nothing
@@ -124,9 +124,9 @@ TEST_F(QuillPoints, ValuesOfAListOfPoints) {
 }
 
 TEST_F(QuillPoints, OnePointsValue) {
-  Point(1, 1, 301);
-  Point(6, 2, 7);
-  Point(4, 3, 8);
+  Point(PT_RO, 1, 301);
+  Point(PT_EM, 2, 7);
+  Point(PT_ZMX, 3, 8);
   struct row {
     std::vector<uint8_t> point;
     int unit, length;
@@ -151,7 +151,7 @@ TEST_F(QuillPoints, OnePointsValue) {
 }
 
 TEST_F(QuillPoints, AlarmSetPointsOfPressureSensors) {
-  Point(2, 1, 301);
+  Point(PT_SI, 1, 301);
   Db_raw_put(boot_anlg_pnum, rfsg_sctn_psi, 1);
   Db_raw_put(boot_anlg_dim1, 1, 1);
   std::vector<uint8_t> d;

@@ -89,7 +89,7 @@ TEST_F(Quill, CircuitNames) {
   EXPECT_STREQ(Circuit_name_text(out, sizeof out, 0, 1), "n error");
   // A generic circuit: its device's description, else its name and a marker.
   Db_raw_put(rfct_type, 6, 2, 3);
-  Point(16, 5, 7);
+  Point(PT_GN, 5, 7);
   ASSERT_EQ(Db_putval(5, rfgn_addr, 2, 3, 1), DB_AOK);
   Db_puts("Walk-in", octl_name, IDX_BPINDEX, 5);
   EXPECT_STREQ(Circuit_name_text(out, sizeof out, 2, 3), "Walk-in?");

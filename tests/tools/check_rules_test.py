@@ -93,7 +93,8 @@ VOCAB_CLEAN = {
     "lo/sizes.cpp": '#include "Database/engine/dim_sizes.h"\n'
                     "constexpr int RACKS = DIM_RK, GROUPS = 12, ZONES_PER_PAGE = 5, RACK = 5;\n"
                     "constexpr int FANS = 5, DEV_GROUPS = DIM_GROUP;\n",
-    "slib/timers.cpp": "constexpr int NUM_SG = 5;\n",
+    "slib/timers.cpp": "constexpr int NUM_SG = 5;\n"
+                       "enum node_kind : int { NODE_TYPE_OI = 0, NODE_TYPE_SI = 2 };\n",
     "Database/parms/alog.tbl": "7053|alog_status|u8|-|ALRMS|0|1|0|C|l|-|-|-|-|-|-|-|-|nfkv|\n"
                                "7054|alog_pair|u8|-|4,2|-|-|0|C|l|-|-|-|-|-|-|-|-|nfkv|\n",
     "lo/log.cpp": '#include "Database/engine/dim_sizes.h"\nconstexpr int PAGE_ROWS = 100;\n'
@@ -153,6 +154,11 @@ VOCAB_FAULTS = [
      "address kind: BPK_CTL"),
     ("a point type named as a type", {"hi/act/c.cpp": "constexpr int RCO_TYPE = 20;\n"},
      "hi/act/c.cpp:1: defines RCO_TYPE = 20"),
+    ("a point type under a node type's name",
+     {"hi/get/n.cpp": "namespace {\nconstexpr uint8_t NT_DC = 13, NODE_TYPE_GN = 16;\n}\n"},
+     "hi/get/n.cpp:2: defines NODE_TYPE_GN = 16: point types are written once"),
+    ("a point type as the type of a node", {"lo/z.cpp": "constexpr int GN_PTYPE = 16;\n"},
+     "lo/z.cpp:1: defines GN_PTYPE = 16: point types are written once"),
     ("the alarm log's rows typed again",
      {"hi/get/l.cpp": "namespace {\nconstexpr int LOG_ROWS = 100;\n}\n"},
      "hi/get/l.cpp:2: defines LOG_ROWS = 100: the rows of ALRMS are written once"),
