@@ -22,9 +22,9 @@ qx_generate_missing("The screen-object source" OUTPUTS ${QX_MMI_OUT_DIR}/mmi_ids
 add_custom_command(
   OUTPUT ${QX_MMI_OUTPUTS}
   COMMAND ${QX_MMI_COMMAND}
-  DEPENDS ${CMAKE_SOURCE_DIR}/tools/gen_mmi.py ${CMAKE_SOURCE_DIR}/tools/mmi_screens.py
-    ${CMAKE_SOURCE_DIR}/tools/screen_rules.py
-    ${CMAKE_SOURCE_DIR}/tools/screen_cursor.py ${CMAKE_SOURCE_DIR}/tools/screen_values.py
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/gen_mmi.py ${CMAKE_SOURCE_DIR}/tools/screens/parse.py
+    ${CMAKE_SOURCE_DIR}/tools/screens/rules.py
+    ${CMAKE_SOURCE_DIR}/tools/screens/cursor_rules.py ${CMAKE_SOURCE_DIR}/tools/screens/value_rules.py
     ${CMAKE_SOURCE_DIR}/tools/list_texts.py ${QX_MMI_SOURCES}
   COMMENT "Generating the screen-object tables"
   VERBATIM)

@@ -9,7 +9,7 @@ built-in English phrases), Mmi/lists.txt (text lists), Mmi/icons.txt (icon
 records), Mmi/charset/dbcs.txt (double-byte glyph list), Mmi/screens/
 (catalogue and screen sources) and scans Mmi/**/*.cpp for screen functions.
 Writes mmi_tables.cpp and mmi_ids.h. Any fault in the sources, and any
-screen that breaks the rules of tools/screen_rules.py, ends with a non-zero
+screen that breaks the rules of tools/screens/rules.py, ends with a non-zero
 exit and a message naming the file and line.
 """
 import argparse
@@ -19,9 +19,9 @@ import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import mmi_screens  # noqa: E402
-import screen_rules  # noqa: E402
-import screen_cursor  # noqa: E402
+from screens import parse  # noqa: E402
+from screens import rules  # noqa: E402
+from screens import cursor_rules  # noqa: E402
 import gen_many  # noqa: E402
 
 KINDS = [("FPH", 0, 3717), ("MPH", 3718, 4019), ("VIF", 4020, 5197), ("GEF", 5198, 5763),
@@ -414,7 +414,7 @@ def gen_tables(objs, texts, lists, icons, dbcs, funcs, screens):
         code += n
     o.append("};\n")
     # screens
-    o.append(mmi_screens.emit_records(screens))
+    o.append(parse.emit_records(screens))
     o.append("}  // namespace\n\n")
     o.append("const char* const ph_eng[2] = {eng_fph, eng_mph};\n")
     o.append("const char* const moi_name_lists[12] = {%s};\n" % ", ".join(
@@ -461,13 +461,13 @@ def main(argv=None):
         icons = read_icons(os.path.join(a.src, "icons.txt"), objs)
         dbcs = read_dbcs(os.path.join(a.src, "charset", "dbcs.txt"))
         funcs = scan_functions(a.src, objs)
-        needs = screen_cursor.condition_implications(a.src, objs)
-        screens = mmi_screens.read_screens(os.path.join(a.src, "screens"), objs, texts, needs)
-        faults = screen_rules.check(screens, objs, texts, lists, funcs, a.src)
+        needs = cursor_rules.condition_implications(a.src, objs)
+        screens = parse.read_screens(os.path.join(a.src, "screens"), objs, texts, needs)
+        faults = rules.check(screens, objs, texts, lists, funcs, a.src)
     except SourceError as e:
         sys.stderr.write("gen_mmi: %s\n" % e)
         return 1
-    except mmi_screens.ScreenError as e:
+    except parse.ScreenError as e:
         sys.stderr.write("gen_mmi: %s\n" % e)
         return 1
     if faults:
@@ -478,7 +478,7 @@ def main(argv=None):
     write_file(os.path.join(a.out, "mmi_ids.h"), gen_ids(objs))
     write_file(os.path.join(a.out, "mmi_tables.cpp"),
                gen_tables(objs, texts, lists, icons, dbcs, funcs, screens))
-    write_file(os.path.join(a.out, "screens_dump.txt"), mmi_screens.dump(screens))
+    write_file(os.path.join(a.out, "screens_dump.txt"), parse.dump(screens))
     return 0
 
 

@@ -1,4 +1,4 @@
-"""The texts of the lists whose every value has a known text (used by screen_rules.py).
+"""The texts of the lists whose every value has a known text (used by rules.py).
 
 Mmi/list-texts.txt gives, list by list, the text of each value; a list of
 lists.txt named there must show that text for every one of those values: a

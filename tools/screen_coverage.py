@@ -23,8 +23,8 @@ import os
 import re
 
 import gen_mmi
-import mmi_screens
-import screen_rules
+from screens import parse
+from screens import rules
 
 FUNC_KINDS = ("VIF", "GEF", "PUF", "ARF", "ENF", "KEF", "EXF")
 REACHED_LIST = "reached-otherwise.txt"
@@ -47,7 +47,7 @@ class Sources:
         self.objs = gen_mmi.read_objects(src)
         texts = gen_mmi.read_phrases(os.path.join(src, "phrases.tbl"), self.objs)
         self.funcs = gen_mmi.scan_functions(src, self.objs)
-        self.screens = mmi_screens.read_screens(os.path.join(src, "screens"), self.objs, texts)
+        self.screens = parse.read_screens(os.path.join(src, "screens"), self.objs, texts)
         self.catalogue = read_catalogue_marks(os.path.join(src, "screens", "catalogue.txt"))
 
     def screens_naming(self):
@@ -93,7 +93,7 @@ def read_catalogue_marks(path):
 
 def read_reached(path):
     """Entries of reached-otherwise.txt: {token: (where, reason)}, and faults."""
-    return screen_rules.read_entries(path, "how it is reached")
+    return rules.read_entries(path, "how it is reached")
 
 
 def check_functions(srcs, reached):

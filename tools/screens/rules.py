@@ -12,9 +12,9 @@ import re
 
 import gen_font
 import list_texts
-import mmi_screens
-import screen_cursor
-import screen_values
+from . import parse
+from . import cursor_rules
+from . import value_rules
 
 MARKER_RE = re.compile(r"^\[(FPH|MPH) \d+\]$")
 OPEN_LIST = "open-screens.txt"
@@ -61,7 +61,7 @@ def read_screen_list(path, keys, what):
     out = {}
     for tok, (where, text) in entries.items():
         m = re.match(r"^(\d\d)-(\d{4})$", tok)
-        k = mmi_screens.key_of(int(m.group(1)), int(m.group(2))) if m else None
+        k = parse.key_of(int(m.group(1)), int(m.group(2))) if m else None
         if k not in keys:
             errors.append("%s: %s is no screen of the catalogue" % (where, tok))
         else:
@@ -88,7 +88,7 @@ def check_open_list(open_screens, by_key):
         s = by_key[k]
         if s["hdr"]["auth"] != 0:
             out.append("%s: %s has auth level %s, an open screen has G"
-                       % (where, screen_name(s), mmi_screens.AUTH[s["hdr"]["auth"]]))
+                       % (where, screen_name(s), parse.AUTH[s["hdr"]["auth"]]))
     return out
 
 
@@ -189,7 +189,7 @@ def check_texts(s, texts, lists, objs, plists):
                        % (f["where"], objs.names[f["phrase"]], texts[f["phrase"]][0]))
     for f in s["vf"]:
         ph = f["phrase"]
-        if 0 < ph <= 4019 and mmi_screens.TOKENS[f["token"]] not in ("IC", "ME"):
+        if 0 < ph <= 4019 and parse.TOKENS[f["token"]] not in ("IC", "ME"):
             if is_marker(texts[ph][0]):
                 out.append("%s: phrase %s has no English text (%s)"
                            % (f["where"], objs.names[ph], texts[ph][0]))
@@ -197,7 +197,7 @@ def check_texts(s, texts, lists, objs, plists):
             why = list_faults(ph, lists, texts, objs)
             if why:
                 out.append("%s: %s" % (f["where"], why))
-        elif ph == 0 and mmi_screens.TOKENS[f["token"]] == "LI" and f["pnum"] in plists:
+        elif ph == 0 and parse.TOKENS[f["token"]] == "LI" and f["pnum"] in plists:
             kind, ids = plists[f["pnum"]]
             for i in ids:
                 if kind == "list" and i and is_marker(texts[i][0]):
@@ -320,7 +320,7 @@ def label_text(f, texts, fixed, plain_getters):
     ph = f["phrase"]
     if fixed:
         return texts[ph][0] if ph > 3 else None
-    if mmi_screens.TOKENS[f["token"]] == "ST" and 0 < ph <= 4019 and f["gef"] in plain_getters:
+    if parse.TOKENS[f["token"]] == "ST" and 0 < ph <= 4019 and f["gef"] in plain_getters:
         return texts[ph][0]
     return None
 
@@ -350,7 +350,7 @@ def ink(f, text):
 
 def field_lists(f, plists):
     """The lists whose texts a list field shows."""
-    if "token" not in f or mmi_screens.TOKENS[f["token"]] != "LI":
+    if "token" not in f or parse.TOKENS[f["token"]] != "LI":
         return []
     if 7029 <= f["phrase"] <= 7347:
         return [f["phrase"]]
@@ -365,7 +365,7 @@ def row_fields(s, texts, objs):
     plain = {0, objs.by_name.get(("GEF", "Underline_string"), 0)}
     out = [(f, label_text(f, texts, True, plain), 0) for f in s["ff"] if f["phrase"] > 3]
     for f in s["vf"]:
-        if mmi_screens.TOKENS[f["token"]] not in ("IC", "ME"):
+        if parse.TOKENS[f["token"]] not in ("IC", "ME"):
             out.append((f, label_text(f, texts, False, plain), 0 if f["vif"] == yes else f["vif"]))
     return out
 
@@ -484,15 +484,15 @@ def check(screens, objs, texts, lists, funcs, src):
     """Every fault of the rules, one message each ("file:line: reason")."""
     folder = os.path.join(src, "screens")
     root = os.path.join(src, "..")
-    by_key = {mmi_screens.key_of(s["nn"], s["nnnn"]): s for s in screens}
+    by_key = {parse.key_of(s["nn"], s["nnnn"]): s for s in screens}
     for k, s in by_key.items():
         s["key"] = k
     keys_with_source = {k for k, s in by_key.items() if s.get("path")}
     open_screens, errors = read_screen_list(os.path.join(folder, OPEN_LIST), by_key, "the reason")
     not_built, e2 = read_screen_list(os.path.join(folder, NOT_BUILT_LIST), by_key, "what links to it")
-    initial, e3 = read_screen_list(os.path.join(folder, screen_cursor.INITIAL_LIST), by_key, "the reason")
-    implied = screen_cursor.condition_implications(src, objs)
-    errors += e2 + e3 + check_open_list(open_screens, by_key) + screen_cursor.check_initial_list(initial, by_key)
+    initial, e3 = read_screen_list(os.path.join(folder, cursor_rules.INITIAL_LIST), by_key, "the reason")
+    implied = cursor_rules.condition_implications(src, objs)
+    errors += e2 + e3 + check_open_list(open_screens, by_key) + cursor_rules.check_initial_list(initial, by_key)
     plists = parm_lists(os.path.join(root, "Database", "parms"))
     allowed, e3 = read_label_conditions(os.path.join(folder, LABEL_CONDITIONS_LIST), objs)
     errors += e3
@@ -501,7 +501,7 @@ def check(screens, objs, texts, lists, funcs, src):
     for s in screens:
         if not s.get("path"):
             continue
-        errors += screen_cursor.check_cursor(s, objs, initial, implied)
+        errors += cursor_rules.check_cursor(s, objs, initial, implied)
         errors += check_auth(s, open_screens)
         links += screen_links(s)
         errors += check_texts(s, texts, lists, objs, plists)
@@ -519,5 +519,5 @@ def check(screens, objs, texts, lists, funcs, src):
     errors += check_lists(src, lists, texts, objs)
     errors += list_texts.check(src, lists, texts, objs, list_lines(src))
     errors += check_defaults(root, texts, objs)
-    errors += screen_values.check(screens, objs, lists, plists, src)
+    errors += value_rules.check(screens, objs, lists, plists, src)
     return errors

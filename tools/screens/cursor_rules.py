@@ -1,4 +1,4 @@
-"""The cursor rules of the screen sources (used by screen_rules.py): the cursor
+"""The cursor rules of the screen sources (used by rules.py): the cursor
 starts on a stop and the arrow keys reach every stop from it, in every state
 the page's conditions can put it in.
 
@@ -16,7 +16,7 @@ import itertools
 import os
 import re
 
-import mmi_screens
+from . import parse
 
 INITIAL_LIST = "initial-fields.txt"
 # Combinations of a page's conditions tried at most; a page with more tries
@@ -120,7 +120,7 @@ def condition_states(vf, implied):
     of its conditions' counts of items shown, or each condition on its own with
     the others showing all, when there are too many; those in which a stop is
     shown without a condition it needs left out."""
-    units = mmi_screens.condition_units(vf)
+    units = parse.condition_units(vf)
     keys = sorted(units)
     total = 1
     for k in keys:
@@ -168,7 +168,7 @@ def first_field(vf, ini, hidden):
     the engine takes the first stop shown (None when there is none)."""
     j, steps = ini, 0
     while j != 0xFF and j < len(vf) and steps < len(vf) and j in hidden:
-        j = vf[j]["links"][2 if mmi_screens.TOKENS[vf[j]["token"]] == "ME" else 3]
+        j = vf[j]["links"][2 if parse.TOKENS[vf[j]["token"]] == "ME" else 3]
         steps += 1
     if j != 0xFF and j < len(vf) and vf[j]["N"] and j not in hidden:
         return j
@@ -215,8 +215,8 @@ def check_cursor(s, objs, listed, implied):
     if not vf[ini]["N"]:
         return ["%s: initial field %d is no cursor stop (the stops begin at field %d)"
                 % (hdr["where"], ini, stops[0])]
-    fixed = [i for i in stops if not mmi_screens.conditional(vf[i])]
-    if mmi_screens.conditional(vf[ini]) and fixed and s["key"] not in listed:
+    fixed = [i for i in stops if not parse.conditional(vf[i])]
+    if parse.conditional(vf[ini]) and fixed and s["key"] not in listed:
         return ["%s: initial field %s has a condition (VIF_%s) while stop %s has none; start there "
                 "or list the screen in %s with the reason"
                 % (hdr["where"], field_text(vf, ini), objs.names[vf[ini]["vif"]], field_text(vf, fixed[0]),
@@ -241,7 +241,7 @@ def check_initial_list(listed, by_key):
     for k, (where, _) in sorted(listed.items()):
         s = by_key[k]
         vf = s["vf"]
-        if not s.get("path") or not vf or not mmi_screens.conditional(vf[s["hdr"]["initial"]]):
+        if not s.get("path") or not vf or not parse.conditional(vf[s["hdr"]["initial"]]):
             out.append("%s: the initial field of %s has no condition; take it off the list"
                        % (where, "%02d-%04d" % (s["nn"], s["nnnn"])))
     return out

@@ -1,4 +1,4 @@
-"""The rules that hold a screen's values to the dictionary (used by screen_rules.py).
+"""The rules that hold a screen's values to the dictionary (used by rules.py).
 
 A field that shows its parameter's value must show it as the parameter holds
 it: a tenths value as a number with its decimal, an integer as an integer, a
