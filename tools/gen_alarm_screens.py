@@ -567,10 +567,13 @@ def all_screens():
     return out
 
 
+def make(folder):
+    """The sources this generator writes, file name -> text."""
+    TITLES.update(catalogue.titles(folder, GROUP))
+    return {"%02d-%04d.scr" % (GROUP, n): text for n, text in all_screens().items()}
+
+
 def main(argv):
-    def make(folder):
-        TITLES.update(catalogue.titles(folder, GROUP))
-        return {"%02d-%04d.scr" % (GROUP, n): text for n, text in all_screens().items()}
     return writer.run(argv, make)
 
 

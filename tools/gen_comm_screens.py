@@ -475,10 +475,13 @@ def all_screens():
     return SCREENS
 
 
+def make(folder):
+    """The sources this generator writes, file name -> text."""
+    TITLES.update(catalogue.titles(folder, 8))
+    return {"08-%04d.scr" % n: s.text() for n, s in all_screens().items()}
+
+
 def main(argv):
-    def make(folder):
-        TITLES.update(catalogue.titles(folder, 8))
-        return {"08-%04d.scr" % n: s.text() for n, s in all_screens().items()}
     return writer.run(argv, make)
 
 

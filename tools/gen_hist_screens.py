@@ -234,11 +234,14 @@ def all_screens(t, wheres):
     return out
 
 
+def make(folder):
+    """The sources this generator writes, file name -> text."""
+    TITLES.update(catalogue.titles(folder, 9))
+    tables, wheres = read_tables(os.path.join(folder, TABLES))
+    return {"09-%04d.scr" % n: text for n, text in all_screens(tables, wheres).items()}
+
+
 def main(argv):
-    def make(folder):
-        TITLES.update(catalogue.titles(folder, 9))
-        tables, wheres = read_tables(os.path.join(folder, TABLES))
-        return {"09-%04d.scr" % n: text for n, text in all_screens(tables, wheres).items()}
     return writer.run(argv, make)
 
 

@@ -1327,11 +1327,14 @@ def build():
     ct_pages()
 
 
+def make(folder):
+    """The sources this generator writes, file name -> text."""
+    TITLES.update(catalogue.titles(folder, 2))
+    build()
+    return {"02-%04d.scr" % n: s.text() for n, s in SCREENS.items()}
+
+
 def main(argv):
-    def make(folder):
-        TITLES.update(catalogue.titles(folder, 2))
-        build()
-        return {"02-%04d.scr" % n: s.text() for n, s in SCREENS.items()}
     return writer.run(argv, make)
 
 

@@ -807,11 +807,14 @@ def build():
     service_pages()
 
 
+def make(folder):
+    """The sources this generator writes, file name -> text."""
+    TITLES.update(catalogue.titles(folder, 2, 13))
+    build()
+    return {"%02d-%04d.scr" % k: s.text() for k, s in SCREENS.items()}
+
+
 def main(argv):
-    def make(folder):
-        TITLES.update(catalogue.titles(folder, 2, 13))
-        build()
-        return {"%02d-%04d.scr" % k: s.text() for k, s in SCREENS.items()}
     return writer.run(argv, make)
 
 

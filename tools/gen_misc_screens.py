@@ -318,10 +318,13 @@ def all_screens():
     return SCREENS
 
 
+def make(folder):
+    """The sources this generator writes, file name -> text."""
+    TITLES.update(catalogue.titles(folder, 11))
+    return {"11-%04d.scr" % n: s.text() for n, s in all_screens().items()}
+
+
 def main(argv):
-    def make(folder):
-        TITLES.update(catalogue.titles(folder, 11))
-        return {"11-%04d.scr" % n: s.text() for n, s in all_screens().items()}
     return writer.run(argv, make)
 
 

@@ -1149,11 +1149,14 @@ def build():
     others()
 
 
+def make(folder):
+    """The sources this generator writes, file name -> text."""
+    TITLES.update(catalogue.titles(folder, 1))
+    build()
+    return {"01-%04d.scr" % n: s.text() for n, s in SCREENS.items()}
+
+
 def main(argv):
-    def make(folder):
-        TITLES.update(catalogue.titles(folder, 1))
-        build()
-        return {"01-%04d.scr" % n: s.text() for n, s in SCREENS.items()}
     return writer.run(argv, make)
 
 

@@ -1008,11 +1008,14 @@ def build():
     schedule_manager()
 
 
+def make(folder):
+    """The sources this generator writes, file name -> text."""
+    TITLES.update(catalogue.titles(folder, *GROUPS))
+    build()
+    return {"%02d-%04d.scr" % k: s.text() for k, s in SCREENS.items()}
+
+
 def main(argv):
-    def make(folder):
-        TITLES.update(catalogue.titles(folder, *GROUPS))
-        build()
-        return {"%02d-%04d.scr" % k: s.text() for k, s in SCREENS.items()}
     return writer.run(argv, make)
 
 

@@ -192,15 +192,6 @@ TEST(HistScreenIds, EveryFunctionIsBound) {
   for (int id : ids) EXPECT_FALSE(Is_stand_in(id)) << id;
 }
 
-// The history point screens are written from one table; the sources in the
-// tree are what it writes.
-TEST(HistScreenIds, ScreenSourcesMatchTheirTable) {
-  const std::string src = QX_SOURCE_DIR;
-  const std::string cmd = "'" + std::string(QX_PYTHON) + "' '" + src +
-                          "/tools/gen_hist_screens.py' --check '" + src + "/Mmi/screens'";
-  EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
-}
-
 // A faulty line of the table fails the build, naming its file and line.
 TEST(HistScreenIds, TheGeneratorRefusesAFaultyTable) {
   const std::string src = QX_SOURCE_DIR;
