@@ -29,11 +29,12 @@ void Scaled_display() {
   lcd_state.bZovStyle = 0;
   Font_source_set(&canvas_font_source);
   Lcd_host_install();
-  crFg = 0x800000, crBg = 0xC0C0C0;
-  lcd_font = display_font{21, 0, 400, "Courier"};
-  Font_metrics(lcd_font.face, lcd_font.height, 0, lcd_font.weight, &lcd_font_metrics);
+  options_state.crFg = 0x800000, options_state.crBg = 0xC0C0C0;
+  options_state.lcd_font = display_font{21, 0, 400, "Courier"};
+  Font_metrics(options_state.lcd_font.face, options_state.lcd_font.height, 0,
+               options_state.lcd_font.weight, &lcd_sizes_state.lcd_font_metrics);
   Compute_cell_geometry(nullptr);
-  Lcd_bitmap_resize(lcd.text_w, lcd.text_h);
+  Lcd_bitmap_resize(lcd_sizes_state.lcd.text_w, lcd_sizes_state.lcd.text_h);
   Bench_rack_config();
   Bench_show_screen(10002);
 }
@@ -49,13 +50,14 @@ void BM_ScaledStatusScreenRedraw(benchmark::State& state) {
   }
   const double t1 = Bench_cpu_ns();
   const int64_t n = state.iterations();
-  Canvas* c = lcd_bitmap.get();
+  Canvas* c = lcd_back_state.lcd_bitmap.get();
   const double f0 = Bench_cpu_ns();
   for (int64_t i = 0; i < n; i++) {
     for (int r = 0; r < LCD_ROWS; r++)
       for (int col = 0; col < LCD_COLS; col++)
-        c->Fill({col * lcd.chr_w, r * lcd.chr_h, lcd.chr_w, lcd.chr_h},
-                (r + col) & 1 ? crBg : crFg);
+        c->Fill({col * lcd_sizes_state.lcd.chr_w, r * lcd_sizes_state.lcd.chr_h,
+                 lcd_sizes_state.lcd.chr_w, lcd_sizes_state.lcd.chr_h},
+                (r + col) & 1 ? options_state.crBg : options_state.crFg);
     benchmark::ClobberMemory();
   }
   const double f1 = Bench_cpu_ns();

@@ -19,10 +19,10 @@ bool Cmd_RGB(tok_reader* tok) {
   }
   std::string word = bad ? "" : Tok_next(tok);
   for (char& c : word) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
-  uint32_t* target = word == "BGMMI"   ? &crBgMmi
-                     : word == "FGMMI" ? &crFgMmi
-                     : word == "BGALT" ? &crBgAlt
-                     : word == "FGALT" ? &crFgAlt
+  uint32_t* target = word == "BGMMI"   ? &options_state.crBgMmi
+                     : word == "FGMMI" ? &options_state.crFgMmi
+                     : word == "BGALT" ? &options_state.crBgAlt
+                     : word == "FGALT" ? &options_state.crFgAlt
                                        : nullptr;
   if (!target) {
     // A syntax error fails the command, as every other console syntax error

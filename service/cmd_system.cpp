@@ -204,14 +204,18 @@ bool Cmd_INI(tok_reader* tok) {
     const char* pair_fmt;
   };
   const ini_key keys[] = {
-      {"H320", &ini_h320, false, &ini_w320, &ini_h320, "INI w320=%d; INI h320=%d\n"},
-      {"H640", &ini_h640, false, &ini_w640, &ini_h640, "INI w640=%d; INI h640=%d\n"},
-      {"TENDRIGHT", &ini_TendRight, true, &ini_TendRight, &ini_TendBottom,
-       "INI TendRight=%d; INI TendBottom=%d\n"},
-      {"TENDBOTTOM", &ini_TendBottom, true, &ini_TendRight, &ini_TendBottom,
-       "INI TendRight=%d; INI TendBottom=%d\n"},
-      {"W320", &ini_w320, false, &ini_w320, &ini_h320, "INI w320=%d; INI h320=%d\n"},
-      {"W640", &ini_w640, false, &ini_w640, &ini_h640, "INI w640=%d; INI h640=%d\n"},
+      {"H320", &settings_state.ini_h320, false, &settings_state.ini_w320, &settings_state.ini_h320,
+       "INI w320=%d; INI h320=%d\n"},
+      {"H640", &settings_state.ini_h640, false, &settings_state.ini_w640, &settings_state.ini_h640,
+       "INI w640=%d; INI h640=%d\n"},
+      {"TENDRIGHT", &settings_state.ini_TendRight, true, &settings_state.ini_TendRight,
+       &settings_state.ini_TendBottom, "INI TendRight=%d; INI TendBottom=%d\n"},
+      {"TENDBOTTOM", &settings_state.ini_TendBottom, true, &settings_state.ini_TendRight,
+       &settings_state.ini_TendBottom, "INI TendRight=%d; INI TendBottom=%d\n"},
+      {"W320", &settings_state.ini_w320, false, &settings_state.ini_w320, &settings_state.ini_h320,
+       "INI w320=%d; INI h320=%d\n"},
+      {"W640", &settings_state.ini_w640, false, &settings_state.ini_w640, &settings_state.ini_h640,
+       "INI w640=%d; INI h640=%d\n"},
   };
   const ini_key* k = nullptr;
   for (const ini_key& c : keys)

@@ -144,7 +144,7 @@ void Install_program_links() {
   hook_link.set_unit_title = Set_unit_title;
   hook_link.host_idle = Host_idle_hook;
   hook_link.write_nav_setting = [](int which, int32_t value) {
-    ini_setting* s = which ? &ini_EnterNav : &ini_ArrowNav;
+    ini_setting* s = which ? &settings_state.ini_EnterNav : &settings_state.ini_ArrowNav;
     if (s->value == value) return;  // the start-up's copy of the file's own value
     s->value = value;
     Write_ini_setting(s);

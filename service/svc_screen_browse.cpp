@@ -80,8 +80,12 @@ struct box_prefixes {
 box_prefixes Prefixes() {
   box_prefixes b{"\a2", "\a5"};
   if (!lcd_state.bZovStyle) {
-    if (crLine[0] == crFg || crLine[0] == crBg) b.edit = "\a3";
-    if (crLine[3] == crFg || crLine[3] == crBg) b.list = "\a1";
+    if (options_state.crLine[0] == options_state.crFg ||
+        options_state.crLine[0] == options_state.crBg)
+      b.edit = "\a3";
+    if (options_state.crLine[3] == options_state.crFg ||
+        options_state.crLine[3] == options_state.crBg)
+      b.list = "\a1";
   }
   return b;
 }

@@ -9,13 +9,13 @@
 #include "win/startup.h"
 
 void Init_display() {
-  const int32_t wanted = ini_LCDstyle.value;
+  const int32_t wanted = settings_state.ini_LCDstyle.value;
   Init_lcd(lcd_state.lcd_video_buf);
   Select_color_tables(0);
   if (lcd_state.type != wanted) {
     // An unknown display type fell back to none.
-    ini_LCDstyle.value = lcd_state.type;
-    Write_ini_setting(&ini_LCDstyle);
+    settings_state.ini_LCDstyle.value = lcd_state.type;
+    Write_ini_setting(&settings_state.ini_LCDstyle);
   }
   // Headless, type 0 shows the 320 x 240 colour frame buffer and the
   // setting stays as it is: the scaled picture needs the display font, whose

@@ -81,10 +81,12 @@ void Host_idle_hook() {}
 void Restore_mouse_position() {
   // Without a display the main window has nothing to show.
   if (!startup_state.hwndLcd || !Ui_interactive()) return;
-  const int32_t cw = lcd_win_w - lcd_frame_w, ch = lcd_win_h - lcd_frame_h;
-  Ui_show_window(startup_state.hwndLcd, UI_WINDOW_MAIN, lcd_win_x, lcd_win_y, cw, ch);
+  const int32_t cw = lcd_sizes_state.lcd_win_w - lcd_sizes_state.lcd_frame_w,
+                ch = lcd_sizes_state.lcd_win_h - lcd_sizes_state.lcd_frame_h;
+  Ui_show_window(startup_state.hwndLcd, UI_WINDOW_MAIN, lcd_sizes_state.lcd_win_x,
+                 lcd_sizes_state.lcd_win_y, cw, ch);
   if (Ini_get_int(INI_SEC_ZUD, "MousePos", 0))
-    Ui_warp_pointer(startup_state.hwndLcd, lcd_win_w / 2, 1);
+    Ui_warp_pointer(startup_state.hwndLcd, lcd_sizes_state.lcd_win_w / 2, 1);
   Ui_focus(startup_state.hwndLcd, 0);
 }
 
@@ -203,26 +205,31 @@ void Add(const char* fmt, ...) {
 
 const char* Dump_lcd_geometry(const char* p) {
   report.clear();
-  const font_metrics& tm = lcd_font_metrics;
+  const font_metrics& tm = lcd_sizes_state.lcd_font_metrics;
   Add("%s            W    H\n", p);
-  Add("%siScreen   %4d %4d\n", p, lcd_work_w, lcd_work_h);
-  Add("%siLcd      %4d %4d (x=%d, y=%d)\n", p, lcd_win_w, lcd_win_h, lcd_win_x, lcd_win_y);
-  Add("%sClient    %4d %4d\n", p, lcd_win_w - lcd_frame_w, lcd_win_h - lcd_frame_h);
-  Add("%slcd.chr   %4d %4d\n", p, lcd.chr_w, lcd.chr_h);
-  Add("%slcd.fnt   %4d %4d\n", p, lcd.fnt_w, lcd.fnt_h);
-  Add("%slcd.scoff %4d %4d\n", p, lcd.scoff_x, lcd.scoff_y);
+  Add("%siScreen   %4d %4d\n", p, lcd_sizes_state.lcd_work_w, lcd_sizes_state.lcd_work_h);
+  Add("%siLcd      %4d %4d (x=%d, y=%d)\n", p, lcd_sizes_state.lcd_win_w, lcd_sizes_state.lcd_win_h,
+      lcd_sizes_state.lcd_win_x, lcd_sizes_state.lcd_win_y);
+  Add("%sClient    %4d %4d\n", p, lcd_sizes_state.lcd_win_w - lcd_sizes_state.lcd_frame_w,
+      lcd_sizes_state.lcd_win_h - lcd_sizes_state.lcd_frame_h);
+  Add("%slcd.chr   %4d %4d\n", p, lcd_sizes_state.lcd.chr_w, lcd_sizes_state.lcd.chr_h);
+  Add("%slcd.fnt   %4d %4d\n", p, lcd_sizes_state.lcd.fnt_w, lcd_sizes_state.lcd.fnt_h);
+  Add("%slcd.scoff %4d %4d\n", p, lcd_sizes_state.lcd.scoff_x, lcd_sizes_state.lcd.scoff_y);
   if (lcd_state.bZovStyle) {
     Add("%sZOV-Style screen and keypad\n", p);
   } else {
-    Add("%slf: Weight=%d Name=%s\n", p, lcd_font.weight, lcd_font.face);
+    Add("%slf: Weight=%d Name=%s\n", p, options_state.lcd_font.weight, options_state.lcd_font.face);
     Add("%stm: AvW=%d MxW=%d Ht=%d ExL=%d InL=%d Des=%d\n", p, tm.ave_width, tm.max_width,
         tm.height, tm.ext_leading, tm.int_leading, tm.descent);
-    Add("%sINI w640=%d; INI h640=%d; INI w320=%d; INI h320=%d\n", p, ini_w640.value, ini_h640.value,
-        ini_w320.value, ini_h320.value);
-    Add("%sINI TendRight=%d; INI TendBottom=%d\n", p, ini_TendRight.value, ini_TendBottom.value);
+    Add("%sINI w640=%d; INI h640=%d; INI w320=%d; INI h320=%d\n", p, settings_state.ini_w640.value,
+        settings_state.ini_h640.value, settings_state.ini_w320.value,
+        settings_state.ini_h320.value);
+    Add("%sINI TendRight=%d; INI TendBottom=%d\n", p, settings_state.ini_TendRight.value,
+        settings_state.ini_TendBottom.value);
   }
-  Add("%slcd_sizes(0-%d): Sm=%d Lg=%d 320=%d 640=%d Cur=%d\n", p, lcd_size_count - 1,
-      lcd_size_small, lcd_size_large, LCD_SIZE_320, LCD_SIZE_640, lcd_size_cur);
+  Add("%slcd_sizes(0-%d): Sm=%d Lg=%d 320=%d 640=%d Cur=%d\n", p,
+      lcd_sizes_state.lcd_size_count - 1, lcd_sizes_state.lcd_size_small,
+      lcd_sizes_state.lcd_size_large, LCD_SIZE_320, LCD_SIZE_640, lcd_sizes_state.lcd_size_cur);
   return report.c_str();
 }
 
@@ -232,12 +239,18 @@ const char* Dump_lcd_colours(const char* p) {
   auto g = [](uint32_t c) { return static_cast<int>((c >> 8) & 0xFF); };
   auto b = [](uint32_t c) { return static_cast<int>((c >> 16) & 0xFF); };
   Add("%s          R   G   B            R   G   B\n", p);
-  Add("%scrFgMmi %3d %3d %3d  ", p, r(crFgMmi), g(crFgMmi), b(crFgMmi));
-  Add("%scrBgMmi %3d %3d %3d\n", p, r(crBgMmi), g(crBgMmi), b(crBgMmi));
-  Add("%scrFgAlt %3d %3d %3d  ", p, r(crFgAlt), g(crFgAlt), b(crFgAlt));
-  Add("%scrBgAlt %3d %3d %3d\n", p, r(crBgAlt), g(crBgAlt), b(crBgAlt));
-  Add("%scrFg    %3d %3d %3d  ", p, r(crFg), g(crFg), b(crFg));
-  Add("%scrBg    %3d %3d %3d\n", p, r(crBg), g(crBg), b(crBg));
+  Add("%scrFgMmi %3d %3d %3d  ", p, r(options_state.crFgMmi), g(options_state.crFgMmi),
+      b(options_state.crFgMmi));
+  Add("%scrBgMmi %3d %3d %3d\n", p, r(options_state.crBgMmi), g(options_state.crBgMmi),
+      b(options_state.crBgMmi));
+  Add("%scrFgAlt %3d %3d %3d  ", p, r(options_state.crFgAlt), g(options_state.crFgAlt),
+      b(options_state.crFgAlt));
+  Add("%scrBgAlt %3d %3d %3d\n", p, r(options_state.crBgAlt), g(options_state.crBgAlt),
+      b(options_state.crBgAlt));
+  Add("%scrFg    %3d %3d %3d  ", p, r(options_state.crFg), g(options_state.crFg),
+      b(options_state.crFg));
+  Add("%scrBg    %3d %3d %3d\n", p, r(options_state.crBg), g(options_state.crBg),
+      b(options_state.crBg));
   return report.c_str();
 }
 
@@ -247,13 +260,13 @@ void Check_colour_depth() {
   screen_h_at_start = si.screen_h;
   dev_bitspixel = si.bits;
   if (si.bits < 8) {
-    clrIcons = 0;
-    bColorIconsOK = 0;
-    bNoBold = 1;
-    lcd_font.weight = 400;
+    options_state.clrIcons = 0;
+    options_state.bColorIconsOK = 0;
+    options_state.bNoBold = 1;
+    options_state.lcd_font.weight = 400;
     Write_font_weight();
   } else {
-    bColorIconsOK = 1;
-    bNoBold = 0;
+    options_state.bColorIconsOK = 1;
+    options_state.bNoBold = 0;
   }
 }

@@ -24,15 +24,21 @@ struct style_colours {
 // (text the print colour, background its inverse).
 style_colours Style_colours(int style);
 
-// The off-screen picture (null before the window has a size in the scaled
-// type) and where the primitives draw now.
-extern std::unique_ptr<Canvas> lcd_bitmap;
-extern Canvas* lcd_target;
-extern uint8_t bPrinting;
-// What the primitives drew: the last rectangle, and the union since the
-// window was last painted (w = 0: nothing).
-extern cv_rect lcd_drawn;
-extern cv_rect lcd_invalid;
+// What the back end draws into and what it drew; Reset_lcd_back puts it
+// back as at program start (no picture).
+struct lcd_back_state_rec {
+  // The off-screen picture (null before the window has a size in the scaled
+  // type) and where the primitives draw now.
+  std::unique_ptr<Canvas> lcd_bitmap;
+  Canvas* lcd_target = nullptr;
+  uint8_t bPrinting = 0;
+  // What the primitives drew: the last rectangle, and the union since the
+  // window was last painted (w = 0: nothing).
+  cv_rect lcd_drawn = {};
+  cv_rect lcd_invalid = {};
+};
+extern lcd_back_state_rec lcd_back_state;
+void Reset_lcd_back();
 
 // A new picture of the client size, filled with the background colour;
 // false (one log line) when it cannot be made, the old one then kept.

@@ -44,13 +44,13 @@ void Paint_frame_buffer(Canvas* dc) {
 }
 
 void Paint_bitmap(Canvas* dc) {
-  if (!lcd_bitmap) return;
-  const std::vector<uint32_t> px = Canvas_pixels(lcd_bitmap.get());
+  if (!lcd_back_state.lcd_bitmap) return;
+  const std::vector<uint32_t> px = Canvas_pixels(lcd_back_state.lcd_bitmap.get());
   if (px.empty()) return;
   std::vector<uint32_t> bgr(px.size());
   for (size_t i = 0; i < px.size(); i++)
     bgr[i] = (px[i] & 0xFF) << 16 | (px[i] & 0xFF00) | ((px[i] >> 16) & 0xFF);
-  const int32_t w = lcd_bitmap->Width(), h = lcd_bitmap->Height();
+  const int32_t w = lcd_back_state.lcd_bitmap->Width(), h = lcd_back_state.lcd_bitmap->Height();
   const cv_image img{w, h, 32, reinterpret_cast<const uint8_t*>(bgr.data()), w * 4, nullptr, 0};
   dc->Blit(img, {0, 0, w, h}, false);
 }
@@ -83,8 +83,8 @@ void Lcd_window_before_wait() {
     if (now == shown_frame) return;
     shown_frame = now;
   } else {
-    if (lcd_invalid.w <= 0 || lcd_invalid.h <= 0) return;
-    lcd_invalid = cv_rect{};
+    if (lcd_back_state.lcd_invalid.w <= 0 || lcd_back_state.lcd_invalid.h <= 0) return;
+    lcd_back_state.lcd_invalid = cv_rect{};
     shown_frame = 0;
   }
   Ui_invalidate(startup_state.hwndLcd);

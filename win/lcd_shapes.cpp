@@ -18,13 +18,13 @@ namespace {
 constexpr size_t ICON_WORK_BYTES = 65536;
 uint8_t icon_work[ICON_WORK_BYTES];
 
-int Shift_x() { return bPrinting ? lcd.quarter_w : 0; }
-int Shift_y() { return bPrinting ? lcd.quarter_h : 0; }
+int Shift_x() { return lcd_back_state.bPrinting ? lcd_sizes_state.lcd.quarter_w : 0; }
+int Shift_y() { return lcd_back_state.bPrinting ? lcd_sizes_state.lcd.quarter_h : 0; }
 
 }  // namespace
 
 void Lcd_fill_pattern(const shape* s) {
-  Canvas* dc = lcd_target;
+  Canvas* dc = lcd_back_state.lcd_target;
   if (!dc || !s) return;
   const style_colours sc = Style_colours(s->style);
   const cv_rect r{s->x + Shift_x(), s->y + Shift_y(), s->dx, s->dy};
@@ -34,7 +34,7 @@ void Lcd_fill_pattern(const shape* s) {
 }
 
 void Lcd_polyline(const shape* s) {
-  Canvas* dc = lcd_target;
+  Canvas* dc = lcd_back_state.lcd_target;
   if (!dc || !s || s->count < 1) return;
   const style_colours sc = Style_colours(s->style);
   const int ox = Shift_x(), oy = Shift_y();
@@ -73,16 +73,16 @@ void Lcd_polyline(const shape* s) {
 }
 
 void Lcd_box(const lcd_gauge_rec* box, int shape, int, const char*) {
-  Canvas* dc = lcd_target;
+  Canvas* dc = lcd_back_state.lcd_target;
   if (!dc || !box) return;
   const int st = box->style & 0x7F;
   const bool filled = st == 1;
   const int colours = st == 1 ? 0 : st == 18 ? 10 : st;
   const style_colours sc = Style_colours(colours);
-  const int cw = lcd.chr_w, ch = lcd.chr_h;
+  const int cw = lcd_sizes_state.lcd.chr_w, ch = lcd_sizes_state.lcd.chr_h;
   int r = shape == 2 ? ch / 2 : shape == 3 ? cw : 0;
   if (box->w < 3 * cw) r = 0;
-  cv_pen pen = bPrinting ? sc.pen : cv_pen{sc.line, PEN_SOLID, box->thickness};
+  cv_pen pen = lcd_back_state.bPrinting ? sc.pen : cv_pen{sc.line, PEN_SOLID, box->thickness};
   if (pen.width < 1) pen.width = 1;
   int x = box->x + Shift_x(), y = box->y + Shift_y(), w = box->w, h = box->h;
   const int pw = pen.width;
@@ -93,8 +93,9 @@ void Lcd_box(const lcd_gauge_rec* box, int shape, int, const char*) {
   } else {
     if (shape == 3) {
       // The end cells of a tab: their outer corners in the corner colour.
-      const colorref corner =
-          bPrinting ? Inverse_colour(Style_colours(15).pen.colour) : Style_colours(15).bg;
+      const colorref corner = lcd_back_state.bPrinting
+                                  ? Inverse_colour(Style_colours(15).pen.colour)
+                                  : Style_colours(15).bg;
       dc->Pie(L + r, B - r, r, 180, 270, corner);
       dc->Pie(R - r, B - r, r, 270, 360, corner);
       dc->Fill({L, B - ch + 1, cw + 1, (B - r) - (B - ch + 1)}, corner);
@@ -130,12 +131,12 @@ void Lcd_box(const lcd_gauge_rec* box, int shape, int, const char*) {
 int Lcd_icon(int id, int image, int x, int y, int style, int option) {
   const icon_rec* ic = Get_icon_rec(id);
   if (!ic || ic->images == 0) return 0;
-  Canvas* dc = lcd_target;
+  Canvas* dc = lcd_back_state.lcd_target;
   if (!dc) return 1;
   if (image < 0) image = 0;
   if (image >= ic->images) image = ic->images - 1;
   const style_colours sc = Style_colours(style & 0x7F);
-  const bool one_bit = bPrinting || !clrIcons || !ic->bitmap[3];
+  const bool one_bit = lcd_back_state.bPrinting || !options_state.clrIcons || !ic->bitmap[3];
   const int format = one_bit ? 1 : 4;
   const int px_w = ic->width * (one_bit ? 8 : 16), px_h = ic->height * (one_bit ? 10 : 20);
   const int stride = ((one_bit ? (px_w + 7) / 8 : px_w) + 3) & ~3;
@@ -155,8 +156,8 @@ int Lcd_icon(int id, int image, int x, int y, int style, int option) {
     pal[0xFF] = sc.bg, pal[0xFE] = sc.text;
     pal_size = 256;
   }
-  int tw = ic->width * lcd.chr_w, th = ic->height * lcd.chr_h;
-  if (option) th -= lcd.chr_h / 3;
+  int tw = ic->width * lcd_sizes_state.lcd.chr_w, th = ic->height * lcd_sizes_state.lcd.chr_h;
+  if (option) th -= lcd_sizes_state.lcd.chr_h / 3;
   else tw = static_cast<int>(0.8 * th);
   const cv_rect dst{x + Shift_x(), y + Shift_y(), tw, th};
   dc->Blit(cv_image{px_w, px_h, one_bit ? 1 : 8, icon_work, stride, pal, pal_size}, dst, false);
@@ -165,15 +166,15 @@ int Lcd_icon(int id, int image, int x, int y, int style, int option) {
 }
 
 void Lcd_axis_label(int value, int col, int y) {
-  Canvas* dc = lcd_target;
+  Canvas* dc = lcd_back_state.lcd_target;
   if (!dc) return;
   const style_colours sc = Style_colours(2);
-  const int x = col * lcd.chr_w + Shift_x();
-  const int ty = y - lcd.chr_h / 2 + Shift_y();
+  const int x = col * lcd_sizes_state.lcd.chr_w + Shift_x();
+  const int ty = y - lcd_sizes_state.lcd.chr_h / 2 + Shift_y();
   char text[16];
   snprintf(text, sizeof text, "%4d", value);
   dc->Text(x, ty, text, Lcd_cv_font(), sc.line);
-  Lcd_note_drawn({x, ty, 4 * lcd.chr_w, lcd.chr_h});
+  Lcd_note_drawn({x, ty, 4 * lcd_sizes_state.lcd.chr_w, lcd_sizes_state.lcd.chr_h});
 }
 
 void Lcd_host_install() {

@@ -17,15 +17,6 @@ constexpr int LCD_SIZE_640 = 44;  // the 640 x 480 entry
 struct lcd_size {
   int32_t font_w, font_h, win_w, win_h;
 };
-extern lcd_size lcd_sizes[LCD_SIZES];
-extern int lcd_size_count;  // computed entries 0 .. n-1
-extern int lcd_size_small, lcd_size_large, lcd_size_cur;
-extern int32_t lcd_wanted_w, lcd_wanted_h;  // what Set_lcd_size(-1) aims at
-extern int32_t lcd_frame_w, lcd_frame_h;    // measured at the last table build
-extern int32_t lcd_work_w, lcd_work_h;
-
-// The main window's place and size (window pixels, with the frame).
-extern int32_t lcd_win_x, lcd_win_y, lcd_win_w, lcd_win_h;
 
 // Cell geometry of the display.
 struct lcd_geometry {
@@ -35,9 +26,25 @@ struct lcd_geometry {
   int32_t text_w, text_h;    // 40 x 24 cells
   int32_t quarter_w, quarter_h;
 };
-extern lcd_geometry lcd;
-// The display font's metrics as last applied.
-extern font_metrics lcd_font_metrics;
+
+// The size table, the main window's place and the cell geometry, as the
+// last table build and size change left them; Reset_lcd_sizes puts them back
+// as at program start.
+struct lcd_sizes_state_rec {
+  lcd_size lcd_sizes[LCD_SIZES] = {};
+  int lcd_size_count = 0;  // computed entries 0 .. n-1
+  int lcd_size_small = 0, lcd_size_large = 0, lcd_size_cur = 0;
+  int32_t lcd_wanted_w = 0, lcd_wanted_h = 0;  // what Set_lcd_size(-1) aims at
+  int32_t lcd_frame_w = 0, lcd_frame_h = 0;    // measured at the last table build
+  int32_t lcd_work_w = 0, lcd_work_h = 0;
+  // The main window's place and size (window pixels, with the frame).
+  int32_t lcd_win_x = 0, lcd_win_y = 0, lcd_win_w = 0, lcd_win_h = 0;
+  lcd_geometry lcd = {};
+  // The display font's metrics as last applied.
+  font_metrics lcd_font_metrics = {};
+};
+extern lcd_sizes_state_rec lcd_sizes_state;
+void Reset_lcd_sizes();
 
 void Build_lcd_size_table();
 int Nearest_size(int32_t w, int32_t h);

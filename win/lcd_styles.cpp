@@ -8,11 +8,9 @@
 #include "win/options.h"
 #include "win/startup.h"
 
-std::unique_ptr<Canvas> lcd_bitmap;
-Canvas* lcd_target = nullptr;
-uint8_t bPrinting = 0;
-cv_rect lcd_drawn{};
-cv_rect lcd_invalid{};
+lcd_back_state_rec lcd_back_state;
+
+void Reset_lcd_back() { lcd_back_state = lcd_back_state_rec{}; }
 
 namespace {
 
@@ -68,13 +66,13 @@ const style_def styles[LCD_STYLES] = {
 
 colorref Resolve(int64_t v, colorref bg) {
   switch (v) {
-    case FG: return crFg;
-    case BG: return crBg;
+    case FG: return options_state.crFg;
+    case BG: return options_state.crBg;
     case INV: return Inverse_colour(bg);
-    case GRAPH: return crGraph;
+    case GRAPH: return options_state.crGraph;
     default: break;
   }
-  if (v <= LINE1 && v >= LINE(5)) return crLine[LINE1 - v];
+  if (v <= LINE1 && v >= LINE(5)) return options_state.crLine[LINE1 - v];
   return static_cast<colorref>(v);
 }
 
@@ -82,7 +80,7 @@ colorref Resolve(int64_t v, colorref bg) {
 
 style_colours Style_colours(int style) {
   const style_def& d = styles[style >= 0 && style < LCD_STYLES ? style : 0];
-  if (bPrinting) {
+  if (lcd_back_state.bPrinting) {
     const colorref bg = Inverse_colour(d.print);
     return style_colours{d.print, bg, d.print, cv_pen{d.print, d.pen, d.width}};
   }
@@ -97,43 +95,52 @@ bool Lcd_bitmap_resize(int32_t w, int32_t h) {
     Pc_printf("ERROR: no display picture of %d x %d\n", w, h);
     return false;
   }
-  const bool was_target = lcd_target == lcd_bitmap.get();
-  lcd_bitmap = std::move(c);
-  if (was_target || !lcd_target) lcd_target = lcd_bitmap.get();
+  const bool was_target = lcd_back_state.lcd_target == lcd_back_state.lcd_bitmap.get();
+  lcd_back_state.lcd_bitmap = std::move(c);
+  if (was_target || !lcd_back_state.lcd_target)
+    lcd_back_state.lcd_target = lcd_back_state.lcd_bitmap.get();
   Lcd_clear_bitmap();
   return true;
 }
 
 void Lcd_clear_bitmap() {
-  if (!lcd_bitmap) return;
-  lcd_bitmap->Fill({0, 0, lcd_bitmap->Width(), lcd_bitmap->Height()}, crBg);
-  lcd_invalid = {0, 0, lcd_bitmap->Width(), lcd_bitmap->Height()};
+  if (!lcd_back_state.lcd_bitmap) return;
+  lcd_back_state.lcd_bitmap->Fill(
+      {0, 0, lcd_back_state.lcd_bitmap->Width(), lcd_back_state.lcd_bitmap->Height()},
+      options_state.crBg);
+  lcd_back_state.lcd_invalid = {0, 0, lcd_back_state.lcd_bitmap->Width(),
+                                lcd_back_state.lcd_bitmap->Height()};
 }
 
 std::vector<uint8_t> Lcd_bitmap_png() {
-  return lcd_bitmap ? Canvas_png(lcd_bitmap.get()) : std::vector<uint8_t>{};
+  return lcd_back_state.lcd_bitmap ? Canvas_png(lcd_back_state.lcd_bitmap.get())
+                                   : std::vector<uint8_t>{};
 }
 
 cv_font Lcd_cv_font() {
-  return cv_font{lcd_font.face, lcd_font.height, lcd_font.width, lcd_font.weight};
+  return cv_font{options_state.lcd_font.face, options_state.lcd_font.height,
+                 options_state.lcd_font.width, options_state.lcd_font.weight};
 }
 
 // Headless there is no window to paint: the brush is the background colour
 // itself, and a repaint shows what the picture holds.
 void Set_lcd_brush() {
-  lcd_invalid = lcd_bitmap ? cv_rect{0, 0, lcd_bitmap->Width(), lcd_bitmap->Height()} : cv_rect{};
+  lcd_back_state.lcd_invalid =
+      lcd_back_state.lcd_bitmap
+          ? cv_rect{0, 0, lcd_back_state.lcd_bitmap->Width(), lcd_back_state.lcd_bitmap->Height()}
+          : cv_rect{};
 }
 
 // The session window's boxes are drawn in the display's colours.
 void Set_session_brush() {
   if (startup_state.useSession && startup_state.hwndSession)
-    Ui_edit_colours(startup_state.hwndSession, crFg, crBg);
+    Ui_edit_colours(startup_state.hwndSession, options_state.crFg, options_state.crBg);
 }
 
 void Update_lcd_window() {
   if (lcd_state.bZovStyle) return;
-  const bool drawn = lcd_invalid.w > 0 && lcd_invalid.h > 0;
-  lcd_invalid = cv_rect{};
+  const bool drawn = lcd_back_state.lcd_invalid.w > 0 && lcd_back_state.lcd_invalid.h > 0;
+  lcd_back_state.lcd_invalid = cv_rect{};
   if (drawn && startup_state.hwndLcd) {
     Ui_invalidate(startup_state.hwndLcd);
     Ui_update_now(startup_state.hwndLcd);
@@ -150,5 +157,8 @@ void Stretch_to_client(Canvas* dc, Canvas* bitmap, int x, int y) {
   const cv_image img{
       bitmap->Width(),     bitmap->Height(), 32, reinterpret_cast<const uint8_t*>(bgr.data()),
       bitmap->Width() * 4, nullptr,          0};
-  dc->Blit(img, {x, y, lcd_win_w - lcd_frame_w, lcd_win_h - lcd_frame_h}, false);
+  dc->Blit(img,
+           {x, y, lcd_sizes_state.lcd_win_w - lcd_sizes_state.lcd_frame_w,
+            lcd_sizes_state.lcd_win_h - lcd_sizes_state.lcd_frame_h},
+           false);
 }

@@ -28,20 +28,23 @@ bool Is_rule(const uint8_t* text, int count) {
 }
 
 void Note_drawn(const cv_rect& r) {
-  lcd_drawn = r;
-  if (lcd_invalid.w <= 0 || lcd_invalid.h <= 0) {
-    lcd_invalid = r;
+  lcd_back_state.lcd_drawn = r;
+  if (lcd_back_state.lcd_invalid.w <= 0 || lcd_back_state.lcd_invalid.h <= 0) {
+    lcd_back_state.lcd_invalid = r;
     return;
   }
-  const int32_t l = std::min(lcd_invalid.x, r.x), t = std::min(lcd_invalid.y, r.y);
-  const int32_t rr = std::max(lcd_invalid.x + lcd_invalid.w, r.x + r.w);
-  const int32_t b = std::max(lcd_invalid.y + lcd_invalid.h, r.y + r.h);
-  lcd_invalid = {l, t, rr - l, b - t};
+  const int32_t l = std::min(lcd_back_state.lcd_invalid.x, r.x),
+                t = std::min(lcd_back_state.lcd_invalid.y, r.y);
+  const int32_t rr =
+      std::max(lcd_back_state.lcd_invalid.x + lcd_back_state.lcd_invalid.w, r.x + r.w);
+  const int32_t b =
+      std::max(lcd_back_state.lcd_invalid.y + lcd_back_state.lcd_invalid.h, r.y + r.h);
+  lcd_back_state.lcd_invalid = {l, t, rr - l, b - t};
 }
 
 // Half discs at both ends joined by the middle: a rounded bar.
 void Rounded_bar(Canvas* dc, const cv_rect& r, colorref c) {
-  const int rad = lcd.chr_h / 2;
+  const int rad = lcd_sizes_state.lcd.chr_h / 2;
   if (rad <= 0 || r.w < 2 * rad) {
     dc->Fill(r, c);
     return;
@@ -56,16 +59,18 @@ void Rounded_bar(Canvas* dc, const cv_rect& r, colorref c) {
 void Lcd_note_drawn(const cv_rect& r) { Note_drawn(r); }
 
 void Lcd_text_run(int x, int y, const uint8_t* text, int count, int style) {
-  Canvas* dc = lcd_target;
+  Canvas* dc = lcd_back_state.lcd_target;
   if (!dc || !text || count <= 0) return;
   const style_colours sc = Style_colours(style);
-  const int cw = lcd.chr_w, ch = lcd.chr_h;
+  const int cw = lcd_sizes_state.lcd.chr_w, ch = lcd_sizes_state.lcd.chr_h;
   const int row = ch > 0 ? y / ch : 0;
-  if (bPrinting) x += lcd.quarter_w, y += lcd.quarter_h;
+  if (lcd_back_state.bPrinting)
+    x += lcd_sizes_state.lcd.quarter_w, y += lcd_sizes_state.lcd.quarter_h;
   const cv_rect cell{x, y, count * cw, ch};
-  const int tx = bPrinting ? x : x + lcd.scoff_x, ty = bPrinting ? y : y + lcd.scoff_y;
+  const int tx = lcd_back_state.bPrinting ? x : x + lcd_sizes_state.lcd.scoff_x,
+            ty = lcd_back_state.bPrinting ? y : y + lcd_sizes_state.lcd.scoff_y;
 
-  if (!bPrinting || style == 1 || style == 18) {
+  if (!lcd_back_state.bPrinting || style == 1 || style == 18) {
     // Rounded ends only for the highlight and the cursor, as the frame
     // buffer draws them.
     if (lcd_state.text_artwork == 4 && row != LCD_ROWS - 1 && (style == 1 || style == 18))
@@ -83,7 +88,7 @@ void Lcd_text_run(int x, int y, const uint8_t* text, int count, int style) {
     // On paper every character goes to its cell: the printing font's
     // advances need not add up to whole cells, and a run drawn in one call
     // would drift out of its background by the end of the row.
-    bool plain = cw == lcd.fnt_w && !bPrinting;
+    bool plain = cw == lcd_sizes_state.lcd.fnt_w && !lcd_back_state.bPrinting;
     for (int i = 0; plain && i < count; i++) plain = Kind(text[i]) == 2;
     if (plain) {
       dc->Text(tx, ty, Display_text_utf8(reinterpret_cast<const char*>(text), count).c_str(), font,
@@ -111,18 +116,20 @@ void Lcd_text_run(int x, int y, const uint8_t* text, int count, int style) {
   Note_drawn(cell);
   // Special characters last, each over its own cell (at the position asked
   // for: the glyph call moves it for the printer itself).
-  const int x0 = bPrinting ? x - lcd.quarter_w : x, y0 = bPrinting ? y - lcd.quarter_h : y;
+  const int x0 = lcd_back_state.bPrinting ? x - lcd_sizes_state.lcd.quarter_w : x,
+            y0 = lcd_back_state.bPrinting ? y - lcd_sizes_state.lcd.quarter_h : y;
   for (int k = 0; k < nkept; k++) Lcd_special_char(kept[k], x0 + kept_at[k] * cw, y0, style);
 }
 
 void Lcd_special_char(uint8_t ch, int x, int y, int style) {
-  Canvas* dc = lcd_target;
+  Canvas* dc = lcd_back_state.lcd_target;
   if (!dc) return;
   const uint8_t* glyph = Large_glyph(ch);
   if (!glyph) return;
   const style_colours sc = Style_colours(style);
-  if (bPrinting) x += lcd.quarter_w, y += lcd.quarter_h;
-  const int cw = lcd.chr_w, cell_h = lcd.chr_h;
+  if (lcd_back_state.bPrinting)
+    x += lcd_sizes_state.lcd.quarter_w, y += lcd_sizes_state.lcd.quarter_h;
+  const int cw = lcd_sizes_state.lcd.chr_w, cell_h = lcd_sizes_state.lcd.chr_h;
   const int h2 = (10 * cw + 4) / 8;
   cv_rect r{x, y, cw, cell_h};
   if (cw < 8 || h2 < 10) r = {x, y + (cell_h - 10) / 2, 8, 10};

@@ -29,7 +29,9 @@
 #include "win/startup.h"
 #include "win/warnings.h"
 
-int last_vkey = 0;
+lcd_window_state_rec lcd_window_state;
+
+void Reset_lcd_window() { lcd_window_state = lcd_window_state_rec{}; }
 void (*wren_click_link)(int code) = nullptr;
 
 namespace {
@@ -71,9 +73,9 @@ int Plain_key(int vkey) {
 
 void Click(uint32_t msg, uintptr_t wparam, intptr_t lparam) {
   if (lcd_state.bZovStyle || (screen_state.mmi_init_counter != 2 && lcd_state.mode != 1)) return;
-  if (lcd.chr_w <= 0 || lcd.chr_h <= 0) return;
-  edit_state.mmi_click_row = Point_y(lparam) / lcd.chr_h;
-  edit_state.mmi_click_col = Point_x(lparam) / lcd.chr_w;
+  if (lcd_sizes_state.lcd.chr_w <= 0 || lcd_sizes_state.lcd.chr_h <= 0) return;
+  edit_state.mmi_click_row = Point_y(lparam) / lcd_sizes_state.lcd.chr_h;
+  edit_state.mmi_click_col = Point_x(lparam) / lcd_sizes_state.lcd.chr_w;
   int code = msg == HM_LBUTTONDOWN ? 30 : 31;
   if (wparam & MK_SHIFT) code += 128;
   if ((wparam & MK_CONTROL) && startup_state.useSession && startup_state.hwndSession) {
@@ -139,8 +141,8 @@ intptr_t Scroll(uintptr_t wparam) {
 }
 
 void Apply_wanted_size(int32_t client_w, int32_t client_h) {
-  lcd_wanted_w = client_w + lcd_frame_w;
-  lcd_wanted_h = client_h + lcd_frame_h;
+  lcd_sizes_state.lcd_wanted_w = client_w + lcd_sizes_state.lcd_frame_w;
+  lcd_sizes_state.lcd_wanted_h = client_h + lcd_sizes_state.lcd_frame_h;
   Set_lcd_size(-1);
 }
 
@@ -169,7 +171,7 @@ bool Key_allowed_fixed_mode(int code) {
 }
 
 int Map_key_down(int vkey, unsigned mods) {
-  last_vkey = vkey;
+  lcd_window_state.last_vkey = vkey;
   const bool ctrl = mods & KMOD_CTRL, shift = mods & KMOD_SHIFT;
   int code = 0;
   switch (vkey) {
@@ -199,12 +201,12 @@ int Map_char(int ch, unsigned mods) {
     case 8: code = 26; break;
     case 13: code = 21; break;
     case '`': code = 143; break;
-    case '+': code = last_vkey == VK_ADD ? 20 : '+'; break;
-    case '-': code = last_vkey == VK_SUBTRACT ? 20 : '-'; break;
+    case '+': code = lcd_window_state.last_vkey == VK_ADD ? 20 : '+'; break;
+    case '-': code = lcd_window_state.last_vkey == VK_SUBTRACT ? 20 : '-'; break;
     default: break;
   }
-  if (!code && ch >= 1 && ch <= 26 && (mods & KMOD_CTRL) && last_vkey == VK_A + ch - 1 &&
-      !lcd_state.bZovStyle) {
+  if (!code && ch >= 1 && ch <= 26 && (mods & KMOD_CTRL) &&
+      lcd_window_state.last_vkey == VK_A + ch - 1 && !lcd_state.bZovStyle) {
     if (ch == 3) code = 162;
     else if (ch == 22) code = 163;
     else if (ch == 24) code = 161;
@@ -233,7 +235,7 @@ uint16_t Map_wide_char(uint32_t ch, int lang) {
 void Redraw_lcd() {
   if (screen_state.mmi_init_counter != 2) return;
   // A whole redraw starts from the background (the printer's page is blank).
-  if (!lcd_state.bZovStyle && !bPrinting) Lcd_clear_bitmap();
+  if (!lcd_state.bZovStyle && !lcd_back_state.bPrinting) Lcd_clear_bitmap();
   lcd_state.refresh_mode = 4;
   Refresh_screen();
 }
@@ -273,10 +275,10 @@ intptr_t Lcd_wnd_proc(host_wnd wnd, uint32_t msg, uintptr_t wparam, intptr_t lpa
     case HM_SHOWWINDOW: Set_unit_title(); return 0;
     case HM_MOVE:
       // lparam: the window's new place on the screen.
-      lcd_win_x = Point_x(lparam);
-      lcd_win_y = Point_y(lparam);
-      Ini_put_int(INI_SEC_ZUD, startup_state.szINIxLCD, lcd_win_x);
-      Ini_put_int(INI_SEC_ZUD, startup_state.szINIyLCD, lcd_win_y);
+      lcd_sizes_state.lcd_win_x = Point_x(lparam);
+      lcd_sizes_state.lcd_win_y = Point_y(lparam);
+      Ini_put_int(INI_SEC_ZUD, startup_state.szINIxLCD, lcd_sizes_state.lcd_win_x);
+      Ini_put_int(INI_SEC_ZUD, startup_state.szINIyLCD, lcd_sizes_state.lcd_win_y);
       return 0;
     case HM_NCPAINT: Display_mode_check(); return 0;
     case HM_PAINT: Paint_lcd_client(reinterpret_cast<Canvas*>(lparam)); return 0;

@@ -24,8 +24,14 @@ int Map_char(int ch, unsigned mods);
 bool Key_allowed_fixed_mode(int code);
 // The display code of a UTF-16 character in a language, 0 when none.
 uint16_t Map_wide_char(uint32_t ch, int lang);
-// The remembered virtual key of the last key press.
-extern int last_vkey;
+
+// The main window's record; Reset_lcd_window puts it back as at program
+// start.
+struct lcd_window_state_rec {
+  int last_vkey = 0;  // the remembered virtual key of the last key press
+};
+extern lcd_window_state_rec lcd_window_state;
+void Reset_lcd_window();
 
 // With the screen task running: redraw level 4 now.
 void Redraw_lcd();

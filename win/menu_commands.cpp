@@ -156,7 +156,8 @@ bool Lcd_menu_command(host_wnd wnd, unsigned id) {
     case MPH_ID_Options: Options_dialog(wnd); break;
     case MPH_ID_Small_Window:
     case MPH_ID_Large_Window:
-      Set_lcd_size(id == MPH_ID_Small_Window ? lcd_size_small : lcd_size_large);
+      Set_lcd_size(id == MPH_ID_Small_Window ? lcd_sizes_state.lcd_size_small
+                                             : lcd_sizes_state.lcd_size_large);
       Redraw_lcd();
       break;
     case MPH_ID_Defrost_Map:
@@ -165,7 +166,7 @@ bool Lcd_menu_command(host_wnd wnd, unsigned id) {
       break;
     case MPH_ID_Make_it_so: Make_it_so(); break;
     case SC_MAXIMIZE:
-      Set_lcd_size(lcd_size_large);
+      Set_lcd_size(lcd_sizes_state.lcd_size_large);
       Redraw_lcd();
       break;
     case SC_CLOSE: Send_message(wnd, HM_CLOSE, 0, 0); break;

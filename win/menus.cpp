@@ -286,17 +286,22 @@ void Retext_system_menu(host_wnd w, int close_phrase) {
 void Check_window_size_items() {
   const bool scaled = !lcd_state.bZovStyle;
   const int t = lcd_state.type;
-  Check_session_menu_item(MPH_ID_Win_Standard, scaled && lcd_size_cur < LCD_SIZE_COMPUTED_MAX);
-  Check_session_menu_item(MPH_ID_Win_640x480, scaled && lcd_size_cur == LCD_SIZE_640);
-  Check_session_menu_item(MPH_ID_Win_320x240, scaled && lcd_size_cur == LCD_SIZE_320);
+  Check_session_menu_item(MPH_ID_Win_Standard,
+                          scaled && lcd_sizes_state.lcd_size_cur < LCD_SIZE_COMPUTED_MAX);
+  Check_session_menu_item(MPH_ID_Win_640x480,
+                          scaled && lcd_sizes_state.lcd_size_cur == LCD_SIZE_640);
+  Check_session_menu_item(MPH_ID_Win_320x240,
+                          scaled && lcd_sizes_state.lcd_size_cur == LCD_SIZE_320);
   Check_session_menu_item(MPH_ID_ZOV_640x480_Color, t == LCDTYPE_L8);
   Check_session_menu_item(MPH_ID_ZOV_320x240_Color, t == LCDTYPE_S4);
   Check_session_menu_item(MPH_ID_ZOV_320x240_Monochrome, t == LCDTYPE_S1);
 }
 
 void Check_main_menu_items() {
-  Check_main_menu_item(MPH_ID_Small_Window, lcd_size_cur == lcd_size_small);
-  Check_main_menu_item(MPH_ID_Large_Window, lcd_size_cur == lcd_size_large);
+  Check_main_menu_item(MPH_ID_Small_Window,
+                       lcd_sizes_state.lcd_size_cur == lcd_sizes_state.lcd_size_small);
+  Check_main_menu_item(MPH_ID_Large_Window,
+                       lcd_sizes_state.lcd_size_cur == lcd_sizes_state.lcd_size_large);
   Check_main_menu_item(MPH_ID_Defrost_Map, hwndMap != 0);
   for (int id : {MPH_ID_HVAC_Task, MPH_ID_Lighting_Task, MPH_ID_Misc_Task, MPH_ID_Refrig_Task})
     Check_main_menu_item(id, Sim_task_flag(id));
@@ -311,14 +316,14 @@ void Check_session_menu_items() {
   const struct {
     int id;
     const ini_setting* s;
-  } items[] = {{MPH_ID_Monitor_Reads, &ini_MonReads},
-               {MPH_ID_Monitor_Writes, &ini_MonWrites},
-               {MPH_ID_Monitor_OCTL_Parameter_Access, &ini_MonOCTL},
-               {MPH_ID_Monitor_JX_Upload, &ini_MonJXLoad},
-               {MPH_ID_Monitor_Global_Puts_received, &ini_MonGlPut},
-               {MPH_ID_Monitor_LCD_Char_dimensions, &ini_MonLcd},
-               {MPH_ID_PcPrintf_to_Session_Window, &ini_PcPrintfScrn},
-               {MPH_ID_PcPrintf_to_File_SIMQX_OUT, &ini_PcPrintfFile}};
+  } items[] = {{MPH_ID_Monitor_Reads, &settings_state.ini_MonReads},
+               {MPH_ID_Monitor_Writes, &settings_state.ini_MonWrites},
+               {MPH_ID_Monitor_OCTL_Parameter_Access, &settings_state.ini_MonOCTL},
+               {MPH_ID_Monitor_JX_Upload, &settings_state.ini_MonJXLoad},
+               {MPH_ID_Monitor_Global_Puts_received, &settings_state.ini_MonGlPut},
+               {MPH_ID_Monitor_LCD_Char_dimensions, &settings_state.ini_MonLcd},
+               {MPH_ID_PcPrintf_to_Session_Window, &settings_state.ini_PcPrintfScrn},
+               {MPH_ID_PcPrintf_to_File_SIMQX_OUT, &settings_state.ini_PcPrintfFile}};
   for (const auto& it : items) Check_session_menu_item(it.id, it.s->value != 0);
   Check_window_size_items();
 }

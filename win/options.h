@@ -7,15 +7,6 @@
 
 constexpr int LF_FACE_SIZE = 32;  // 31 characters and the terminator
 
-// Normal screens, service screens, and the pair in use now.
-extern uint32_t crFgMmi, crBgMmi, crFgAlt, crBgAlt, crFg, crBg;
-extern uint8_t clrIcons;       // ColorIcons
-extern uint8_t bColorIconsOK;  // the screen can show coloured icons
-extern uint8_t bNoBold;        // the screen is below 8 bits per pixel
-extern uint32_t crGraph;
-extern uint32_t crLine[5];
-extern uint32_t crCustom[16];
-
 // The display font.
 struct display_font {
   int32_t height;
@@ -23,7 +14,23 @@ struct display_font {
   int32_t weight;
   char face[LF_FACE_SIZE];
 };
-extern display_font lcd_font;
+
+// The colours and the display font as read and changed; Reset_options puts
+// them back as at program start.
+struct options_state_rec {
+  // Normal screens, service screens, and the pair in use now.
+  uint32_t crFgMmi = 0, crBgMmi = 0, crFgAlt = 0, crBgAlt = 0, crFg = 0, crBg = 0;
+  uint8_t clrIcons = 1;       // ColorIcons
+  uint8_t bColorIconsOK = 1;  // the screen can show coloured icons
+  uint8_t bNoBold = 0;        // the screen is below 8 bits per pixel
+  uint32_t crGraph = 0;
+  uint32_t crLine[5] = {};
+  uint32_t crCustom[16] = {};
+  // The display font.
+  display_font lcd_font = {16, 0, 400, "Courier"};
+};
+extern options_state_rec options_state;
+void Reset_options();
 
 // Reads every key of "QX Options" (the display-colour keys by role) with the
 // built-in defaults, and makes the normal-screen colours the ones in use.

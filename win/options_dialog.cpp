@@ -71,20 +71,20 @@ void Apply(host_wnd dlg) {
   End_dialog(dlg, 1);
   const char* sfx = unit_type == QX ? "QX" : "";
   char key[24];
-  clrIcons = work.icons;
-  Ini_put_int(INI_SEC_OPTIONS, "ColorIcons", clrIcons);
-  crFgMmi = crFg = work.text;
-  crBgMmi = crBg = work.back;
+  options_state.clrIcons = work.icons;
+  Ini_put_int(INI_SEC_OPTIONS, "ColorIcons", options_state.clrIcons);
+  options_state.crFgMmi = options_state.crFg = work.text;
+  options_state.crBgMmi = options_state.crBg = work.back;
   snprintf(key, sizeof key, "crMmiText%s", sfx);
-  Ini_put_int(INI_SEC_OPTIONS, key, static_cast<int>(crFgMmi));
+  Ini_put_int(INI_SEC_OPTIONS, key, static_cast<int>(options_state.crFgMmi));
   snprintf(key, sizeof key, "crMmiBk%s", sfx);
-  Ini_put_int(INI_SEC_OPTIONS, key, static_cast<int>(crBgMmi));
-  crGraph = work.graph;
-  Ini_put_int(INI_SEC_OPTIONS, "crGraph", static_cast<int>(crGraph));
+  Ini_put_int(INI_SEC_OPTIONS, key, static_cast<int>(options_state.crBgMmi));
+  options_state.crGraph = work.graph;
+  Ini_put_int(INI_SEC_OPTIONS, "crGraph", static_cast<int>(options_state.crGraph));
   for (int i = 0; i < 5; i++) {
-    crLine[i] = work.line[i];
+    options_state.crLine[i] = work.line[i];
     snprintf(key, sizeof key, "crLine%d", i + 1);
-    Ini_put_int(INI_SEC_OPTIONS, key, static_cast<int>(crLine[i]));
+    Ini_put_int(INI_SEC_OPTIONS, key, static_cast<int>(options_state.crLine[i]));
   }
   Set_lcd_brush();
   if (startup_state.hwndLcd) Post_message(startup_state.hwndLcd, HM_USER + 2, 0, 0);
@@ -163,10 +163,14 @@ intptr_t Options_dlg_proc(host_wnd dlg, uint32_t msg, uintptr_t wparam, intptr_t
     Control_clear_items(dlg, ID_PAGES);
     Control_add_item(dlg, ID_PAGES, Get_phrase(FPH_Color));
     Control_add_item(dlg, ID_PAGES, Get_phrase(FPH_Graph));
-    if (bColorIconsOK) Control_add_item(dlg, ID_PAGES, Get_phrase(FPH_Icons));
+    if (options_state.bColorIconsOK) Control_add_item(dlg, ID_PAGES, Get_phrase(FPH_Icons));
     Control_set_sel(dlg, ID_PAGES, 0);
-    work = options_work{crFgMmi, crBgMmi, crGraph, {}, clrIcons};
-    for (int i = 0; i < 5; i++) work.line[i] = crLine[i];
+    work = options_work{options_state.crFgMmi,
+                        options_state.crBgMmi,
+                        options_state.crGraph,
+                        {},
+                        options_state.clrIcons};
+    for (int i = 0; i < 5; i++) work.line[i] = options_state.crLine[i];
     Retext_children(dlg);
     // The trace buttons' ids are no phrases of theirs.
     for (int i = 0; i < 5; i++) {
@@ -244,22 +248,23 @@ int Options_dialog(host_wnd owner) {
 uint32_t Choose_custom_colour(host_wnd owner, uint32_t colour, int control) {
   const std::string title = Control_text(owner, control);
   uint32_t rgb = colour;
-  const bool ok = Ui_choose_colour_titled(owner, &rgb, title.c_str(), crCustom);
+  const bool ok = Ui_choose_colour_titled(owner, &rgb, title.c_str(), options_state.crCustom);
   for (int i = 0; i < 16; i++) {
     char key[8];
     snprintf(key, sizeof key, "cr%02d", i + 1);
-    Ini_put_int(INI_SEC_OPTIONS, key, static_cast<int>(crCustom[i]));
+    Ini_put_int(INI_SEC_OPTIONS, key, static_cast<int>(options_state.crCustom[i]));
   }
   return ok ? rgb : colour;
 }
 
 void Choose_lcd_font() {
-  font_choice f{lcd_font.face, lcd_font.height, lcd_font.weight};
+  font_choice f{options_state.lcd_font.face, options_state.lcd_font.height,
+                options_state.lcd_font.weight};
   if (!Ui_choose_font(startup_state.hwndLcd, &f)) return;
-  snprintf(lcd_font.face, sizeof lcd_font.face, "%s", f.face.c_str());
-  lcd_font.height = f.height;
-  lcd_font.weight = bNoBold ? 400 : f.weight;
-  lcd_font.width = 0;
+  snprintf(options_state.lcd_font.face, sizeof options_state.lcd_font.face, "%s", f.face.c_str());
+  options_state.lcd_font.height = f.height;
+  options_state.lcd_font.weight = options_state.bNoBold ? 400 : f.weight;
+  options_state.lcd_font.width = 0;
   if (startup_state.hwndLcd) {
     Send_message(startup_state.hwndLcd, HM_USER + 3, 0, 0);
     Send_message(startup_state.hwndLcd, HM_USER + 2, 0, 0);

@@ -33,16 +33,21 @@ struct logfont {
 };
 void Logfont_defaults(logfont* lf);
 
-// The page set-up: the checked radio button (0 before the dialog was first
-// confirmed) and the scale factors.
-extern int page_setup_choice;
-extern uint16_t page_scale_x, page_scale_y;
-// The job's "Printing" dialog and its abort flag.
-extern host_wnd hDlgPrint;
-extern uint8_t print_abort;
-// The last job could not start or could not write its file (not: it was
-// cancelled or had nothing to print).
-extern uint8_t print_failed;
+// The print jobs' record; Reset_print_state puts it back as at program start.
+struct print_state_rec {
+  // The page set-up: the checked radio button (0 before the dialog was first
+  // confirmed) and the scale factors.
+  int page_setup_choice = 0;
+  uint16_t page_scale_x = 0, page_scale_y = 0;
+  // The job's "Printing" dialog and its abort flag.
+  host_wnd hDlgPrint = 0;
+  uint8_t print_abort = 0;
+  // The last job could not start or could not write its file (not: it was
+  // cancelled or had nothing to print).
+  uint8_t print_failed = 0;
+};
+extern print_state_rec print_state;
+void Reset_print_state();
 // Called after each page a job ends (tests cancel jobs from it); null: none.
 extern void (*print_page_hook)(int page);
 

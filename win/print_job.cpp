@@ -19,11 +19,9 @@
 #include "win/print.h"
 #include "win/startup.h"
 
-int page_setup_choice = 0;
-uint16_t page_scale_x = 0, page_scale_y = 0;
-host_wnd hDlgPrint = 0;
-uint8_t print_abort = 0;
-uint8_t print_failed = 0;
+print_state_rec print_state;
+
+void Reset_print_state() { print_state = print_state_rec{}; }
 void (*print_page_hook)(int page) = nullptr;
 
 namespace {
@@ -144,14 +142,15 @@ page_rect Printer_scale(const print_dc* dc, int selector, int32_t cw, int32_t ch
                           (static_cast<long double>(cw) * dc->logpixelsx);
     return page_rect{0, 0, dc->horzres, static_cast<int32_t>(h)};
   }
-  if (selector == 2) return page_rect{0, 0, cw * page_scale_x, ch * page_scale_y};
+  if (selector == 2)
+    return page_rect{0, 0, cw * print_state.page_scale_x, ch * print_state.page_scale_y};
   return page_rect{0, 0, dc->horzres, dc->vertres};
 }
 
 bool Print_abort_proc() {
-  if (!hDlgPrint) return true;
-  if (!print_abort) Pump_messages();
-  return !print_abort;
+  if (!print_state.hDlgPrint) return true;
+  if (!print_state.print_abort) Pump_messages();
+  return !print_state.print_abort;
 }
 
 intptr_t Printing_dlg_proc(host_wnd dlg, uint32_t msg, uintptr_t, intptr_t) {
@@ -160,15 +159,16 @@ intptr_t Printing_dlg_proc(host_wnd dlg, uint32_t msg, uintptr_t, intptr_t) {
       Set_window_text(dlg, "%s", Phrase_text(MPH_IDD_Printing).c_str());
       Retext_children(dlg);
       return 1;
-    case HM_COMMAND: print_abort = 1; return 1;
+    case HM_COMMAND: print_state.print_abort = 1; return 1;
     default: return 0;
   }
 }
 
 int Print_page(print_dc* dc, int choice, uint16_t x, uint16_t y, const char*, int listing) {
-  page_scale_x = x, page_scale_y = y;
-  const page_rect page =
-      Printer_scale(dc, Page_selector(choice), lcd_win_w - lcd_frame_w, lcd_win_h - lcd_frame_h);
+  print_state.page_scale_x = x, print_state.page_scale_y = y;
+  const page_rect page = Printer_scale(dc, Page_selector(choice),
+                                       lcd_sizes_state.lcd_win_w - lcd_sizes_state.lcd_frame_w,
+                                       lcd_sizes_state.lcd_win_h - lcd_sizes_state.lcd_frame_h);
   if (listing) Print_points_listing(dc, page);
   else Print_picture_page(dc, page);
   return 0;
@@ -176,32 +176,33 @@ int Print_page(print_dc* dc, int choice, uint16_t x, uint16_t y, const char*, in
 
 bool Print_screen(host_wnd owner, const char* file, int copies, int listing) {
   print_output out;
-  print_failed = 1;
+  print_state.print_failed = 1;
   std::unique_ptr<Canvas> doc = file && file[0] ? Open_job(&out, file) : nullptr;
   if (!doc) {
     Abandon(&out);
     Msg_box(owner, MB_OK | MB_ICONERROR, "@Error\nUnable to start print job");
     return false;
   }
-  print_abort = 0;
-  hDlgPrint = Create_printing_dialog(owner);
-  if (!hDlgPrint) {
+  print_state.print_abort = 0;
+  print_state.hDlgPrint = Create_printing_dialog(owner);
+  if (!print_state.hDlgPrint) {
     Abandon(&out);
     Msg_box(owner, MB_OK | MB_ICONERROR, "@Error\nNULL Abort window handle");
     return false;
   }
   print_dc dc{doc.get(), PAGE_W, PAGE_H, PAGE_DPI, PAGE_DPI, 0};
   for (int c = 0; c < (copies < 1 ? 1 : copies); c++)
-    Print_page(&dc, page_setup_choice, page_scale_x, page_scale_y, "VELKOR Screen", listing);
+    Print_page(&dc, print_state.page_setup_choice, print_state.page_scale_x,
+               print_state.page_scale_y, "VELKOR Screen", listing);
   const bool finished = doc->Finish();
   doc.reset();
-  bool ok = finished && !out.failed && !print_abort && dc.pages > 0;
+  bool ok = finished && !out.failed && !print_state.print_abort && dc.pages > 0;
   if (ok) ok = Commit(&out);
   else Abandon(&out);
-  print_failed = !ok && !print_abort && dc.pages > 0;
-  if (print_failed) Pc_printf("ERROR: print job to %s failed; nothing written\n", file);
-  Window_destroy(hDlgPrint);
-  hDlgPrint = 0;
+  print_state.print_failed = !ok && !print_state.print_abort && dc.pages > 0;
+  if (print_state.print_failed) Pc_printf("ERROR: print job to %s failed; nothing written\n", file);
+  Window_destroy(print_state.hDlgPrint);
+  print_state.hDlgPrint = 0;
   return ok;
 }
 
@@ -211,7 +212,8 @@ int Print_dialog(int listing) {
   if (!Ui_print_dialog(startup_state.hwndLcd, &pc)) return 0;
   // A job the user cancelled is no failure; one that could not start or
   // write is.
-  if (!Print_screen(startup_state.hwndLcd, pc.file.c_str(), pc.copies, listing) && print_failed)
+  if (!Print_screen(startup_state.hwndLcd, pc.file.c_str(), pc.copies, listing) &&
+      print_state.print_failed)
     return -1;
   return 1;
 }
@@ -242,13 +244,13 @@ intptr_t Print_options_dlg_proc(host_wnd dlg, uint32_t msg, uintptr_t wparam, in
         }
       if (id == MPH_IDC_OK || id == ID_OK) {
         for (int r : radios)
-          if (Control_checked(dlg, r)) page_setup_choice = r;
+          if (Control_checked(dlg, r)) print_state.page_setup_choice = r;
         // An empty field keeps the factor it had.
         for (int f : {ID_X_FIELD, ID_Y_FIELD}) {
           const std::string t = Control_text(dlg, f);
           if (t.empty()) continue;
           const uint16_t v = static_cast<uint16_t>(strtol(t.c_str(), nullptr, 10));
-          (f == ID_X_FIELD ? page_scale_x : page_scale_y) = v;
+          (f == ID_X_FIELD ? print_state.page_scale_x : print_state.page_scale_y) = v;
         }
         End_dialog(dlg, 1);
         return 1;

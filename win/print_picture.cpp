@@ -36,23 +36,23 @@ struct display_saved {
 };
 
 void Save_display(display_saved* s) {
-  s->font = lcd_font;
-  s->geometry = lcd;
-  s->metrics = lcd_font_metrics;
+  s->font = options_state.lcd_font;
+  s->geometry = lcd_sizes_state.lcd;
+  s->metrics = lcd_sizes_state.lcd_font_metrics;
   s->state = lcd_state;
   memcpy(s->pages, lcd_state.lcd_pages, sizeof lcd_state.lcd_pages);
-  s->fg = crFg, s->bg = crBg;
-  s->target = lcd_target;
+  s->fg = options_state.crFg, s->bg = options_state.crBg;
+  s->target = lcd_back_state.lcd_target;
 }
 
 void Restore_display(const display_saved& s) {
-  lcd_font = s.font;
-  lcd = s.geometry;
-  lcd_font_metrics = s.metrics;
+  options_state.lcd_font = s.font;
+  lcd_sizes_state.lcd = s.geometry;
+  lcd_sizes_state.lcd_font_metrics = s.metrics;
   lcd_state = s.state;
   memcpy(lcd_state.lcd_pages, s.pages, sizeof lcd_state.lcd_pages);
-  crFg = s.fg, crBg = s.bg;
-  lcd_target = s.target;
+  options_state.crFg = s.fg, options_state.crBg = s.bg;
+  lcd_back_state.lcd_target = s.target;
   Set_lcd_brush();
 }
 
@@ -71,7 +71,8 @@ void Side_panel(print_dc* dc, const page_rect& page) {
   if (!Font_metrics(font.face, font.height, 0, font.weight, &m)) return;
   const int a = m.height + m.ext_leading, b = m.ave_width;
   const int W = page.right - page.left;
-  const int x = 2 * lcd.quarter_w + lcd.text_w + lcd.chr_w;
+  const int x =
+      2 * lcd_sizes_state.lcd.quarter_w + lcd_sizes_state.lcd.text_w + lcd_sizes_state.lcd.chr_w;
   int dw = 0, dh = 0;
   Print_icon(dc, x, 0, a, &dw, &dh);
   char text[256];
@@ -116,24 +117,25 @@ void Print_icon(print_dc* dc, int x, int y, int a, int* drawn_w, int* drawn_h) {
 void Print_picture_page(print_dc* dc, const page_rect& page) {
   if (lcd_state.bZovStyle || !Print_abort_proc()) return;
   dc->doc->Start_page();
-  bPrinting = 1;
+  lcd_back_state.bPrinting = 1;
   auto saved = std::make_unique<display_saved>();
   Save_display(saved.get());
   // The display laid out for the page: a font of a fiftieth of its height.
-  lcd_font.height = dc->vertres / 50;
-  lcd_font.width = 0;
+  options_state.lcd_font.height = dc->vertres / 50;
+  options_state.lcd_font.width = 0;
   font_metrics m{};
-  if (Font_metrics(lcd_font.face, lcd_font.height, 0, lcd_font.weight, &m)) {
+  if (Font_metrics(options_state.lcd_font.face, options_state.lcd_font.height, 0,
+                   options_state.lcd_font.weight, &m)) {
     Compute_cell_geometry(&m);
-    lcd_state.chr_w = lcd.chr_w, lcd_state.chr_h = lcd.chr_h;
-    lcd_state.scr_w = lcd.text_w, lcd_state.scr_h = lcd.text_h;
-    crFg = 0x000000, crBg = 0xFFFFFF;
+    lcd_state.chr_w = lcd_sizes_state.lcd.chr_w, lcd_state.chr_h = lcd_sizes_state.lcd.chr_h;
+    lcd_state.scr_w = lcd_sizes_state.lcd.text_w, lcd_state.scr_h = lcd_sizes_state.lcd.text_h;
+    options_state.crFg = 0x000000, options_state.crBg = 0xFFFFFF;
     Set_lcd_brush();
-    lcd_target = dc->doc;
+    lcd_back_state.lcd_target = dc->doc;
     if (startup_state.hwndLcd) Send_message(startup_state.hwndLcd, HM_REDRAW_LCD, 0, 0);
     else Redraw_lcd();
     const cv_font font = Lcd_cv_font();
-    const int ch = lcd.chr_h;
+    const int ch = lcd_sizes_state.lcd.chr_h;
     const screen_rec* s = edit_state.current_screen;
     if (s && saved->state.mode != 1) {
       Lcd_text_out_w(dc->doc, font, 0, 0, 27 * ch, "%s #%02d-%04d  %.60s", Get_phrase(FPH_Screen),
@@ -147,8 +149,10 @@ void Print_picture_page(print_dc* dc, const page_rect& page) {
       }
     }
     // The frame around the picture.
-    const float ox = static_cast<float>(lcd.quarter_w), oy = static_cast<float>(lcd.quarter_h);
-    const float sx = static_cast<float>(lcd.text_w), sy = static_cast<float>(lcd.text_h);
+    const float ox = static_cast<float>(lcd_sizes_state.lcd.quarter_w),
+                oy = static_cast<float>(lcd_sizes_state.lcd.quarter_h);
+    const float sx = static_cast<float>(lcd_sizes_state.lcd.text_w),
+                sy = static_cast<float>(lcd_sizes_state.lcd.text_h);
     const float fa = 0.4f * ox, fb = 0.5f * oy;
     const int l = static_cast<int>(fa + 0.45f * ox), t = static_cast<int>(fb + 0.45f * oy);
     const int r = static_cast<int>(2 * ox + sx - 2 * fa),
@@ -161,7 +165,7 @@ void Print_picture_page(print_dc* dc, const page_rect& page) {
     Side_panel(dc, page);
   }
   Restore_display(*saved);
-  bPrinting = 0;
+  lcd_back_state.bPrinting = 0;
   dc->doc->End_page();
   dc->pages++;
   if (print_page_hook) print_page_hook(dc->pages);

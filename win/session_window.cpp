@@ -34,14 +34,14 @@ struct toggle_item {
   ini_setting* s;
 };
 const toggle_item toggles[] = {
-    {MPH_ID_Monitor_Reads, &ini_MonReads},
-    {MPH_ID_Monitor_Writes, &ini_MonWrites},
-    {MPH_ID_Monitor_OCTL_Parameter_Access, &ini_MonOCTL},
-    {MPH_ID_Monitor_JX_Upload, &ini_MonJXLoad},
-    {MPH_ID_Monitor_Global_Puts_received, &ini_MonGlPut},
-    {MPH_ID_Monitor_LCD_Char_dimensions, &ini_MonLcd},
-    {MPH_ID_PcPrintf_to_Session_Window, &ini_PcPrintfScrn},
-    {MPH_ID_PcPrintf_to_File_SIMQX_OUT, &ini_PcPrintfFile},
+    {MPH_ID_Monitor_Reads, &settings_state.ini_MonReads},
+    {MPH_ID_Monitor_Writes, &settings_state.ini_MonWrites},
+    {MPH_ID_Monitor_OCTL_Parameter_Access, &settings_state.ini_MonOCTL},
+    {MPH_ID_Monitor_JX_Upload, &settings_state.ini_MonJXLoad},
+    {MPH_ID_Monitor_Global_Puts_received, &settings_state.ini_MonGlPut},
+    {MPH_ID_Monitor_LCD_Char_dimensions, &settings_state.ini_MonLcd},
+    {MPH_ID_PcPrintf_to_Session_Window, &settings_state.ini_PcPrintfScrn},
+    {MPH_ID_PcPrintf_to_File_SIMQX_OUT, &settings_state.ini_PcPrintfFile},
 };
 
 // Items of the field-reference tool, which this build leaves out.
@@ -54,8 +54,8 @@ void Toggle(const toggle_item& t) {
   // The switches act at once, as they do when read at start-up.
   Apply_monitor_switches();
   // With a display the session window shows the output, not standard output.
-  if (t.s == &ini_PcPrintfScrn) Log_set_stdout(t.s->value != 0 && !Ui_interactive());
-  if (t.s == &ini_PcPrintfFile) {
+  if (t.s == &settings_state.ini_PcPrintfScrn) Log_set_stdout(t.s->value != 0 && !Ui_interactive());
+  if (t.s == &settings_state.ini_PcPrintfFile) {
     if (t.s->value) Log_open_file(unit_type == QX ? "simqx.out" : "winqx.out");
     else Log_close_file();
   }
@@ -64,8 +64,8 @@ void Toggle(const toggle_item& t) {
 void Display_type(bool fixed, int type, int size) {
   lcd_state.bZovStyle = fixed ? 1 : 0;
   lcd_state.type = static_cast<uint8_t>(type);
-  ini_LCDstyle.value = type;
-  Write_ini_setting(&ini_LCDstyle);
+  settings_state.ini_LCDstyle.value = type;
+  Write_ini_setting(&settings_state.ini_LCDstyle);
   Build_lcd_size_table();
   Set_lcd_size(size);
   Grey_main_menu_item(MPH_ID_Print_Screen, fixed);
@@ -122,9 +122,15 @@ bool Session_command(host_wnd wnd, unsigned id) {
     case MPH_ID_Win_Standard: Display_type(false, LCDTYPE_NONE, -1); break;
     case MPH_ID_Win_640x480: Display_type(false, LCDTYPE_NONE, LCD_SIZE_640); break;
     case MPH_ID_Win_320x240: Display_type(false, LCDTYPE_NONE, LCD_SIZE_320); break;
-    case MPH_ID_ZOV_640x480_Color: Display_type(true, LCDTYPE_L8, lcd_size_cur); break;
-    case MPH_ID_ZOV_320x240_Color: Display_type(true, LCDTYPE_S4, lcd_size_cur); break;
-    case MPH_ID_ZOV_320x240_Monochrome: Display_type(true, LCDTYPE_S1, lcd_size_cur); break;
+    case MPH_ID_ZOV_640x480_Color:
+      Display_type(true, LCDTYPE_L8, lcd_sizes_state.lcd_size_cur);
+      break;
+    case MPH_ID_ZOV_320x240_Color:
+      Display_type(true, LCDTYPE_S4, lcd_sizes_state.lcd_size_cur);
+      break;
+    case MPH_ID_ZOV_320x240_Monochrome:
+      Display_type(true, LCDTYPE_S1, lcd_sizes_state.lcd_size_cur);
+      break;
     case MPH_ID_Color_Info: Pc_printf("%s", Dump_lcd_colours("")); break;
     case MPH_ID_Pixel_Info: Pc_printf("%s", Dump_lcd_geometry("")); break;
     default: break;
@@ -135,7 +141,8 @@ bool Session_command(host_wnd wnd, unsigned id) {
 // Session output into the output area, while PcPrintfScrn is on and until
 // the area is full (32,767 characters).
 void Session_output(const char* text) {
-  if (!startup_state.hwndSession || !ini_PcPrintfScrn.value || session_output_full) return;
+  if (!startup_state.hwndSession || !settings_state.ini_PcPrintfScrn.value || session_output_full)
+    return;
   std::string t;
   for (const char* p = text; *p; p++)
     if (!(p[0] == '\r' && p[1] == '\n')) t += *p;
@@ -219,7 +226,7 @@ host_wnd Create_session_window() {
     session_output_full = 0;
     Ui_show_window(startup_state.hwndSession, UI_WINDOW_SESSION, startup_state.ini_ses_x,
                    startup_state.ini_ses_y, startup_state.ini_ses_w, startup_state.ini_ses_h);
-    Ui_edit_colours(startup_state.hwndSession, crFg, crBg);
+    Ui_edit_colours(startup_state.hwndSession, options_state.crFg, options_state.crBg);
     Log_set_session_sink(Session_output);
   }
   return startup_state.hwndSession;

@@ -24,12 +24,33 @@ struct ini_setting {
   int32_t value;
 };
 
-// The 22 records, all in section "Zud AD".
-extern ini_setting ini_MonOCTL, ini_MonReads, ini_MonWrites, ini_MonJXLoad, ini_MonGlPut;
-extern ini_setting ini_PcPrintfScrn, ini_PcPrintfFile, ini_Language, ini_ArrowNav, ini_EnterNav;
-extern ini_setting ini_MonLcd, ini_TendRight, ini_TendBottom, ini_w320, ini_h320, ini_w640,
-    ini_h640;
-extern ini_setting ini_LCDstyle, ini_BrowseParam, ini_WatchParam, ini_BrowseScreen, ini_WatchOption;
+// The 22 records, all in section "Zud AD", with their built-in defaults;
+// Reset_ini_settings puts them back as at program start.
+struct settings_state_rec {
+  ini_setting ini_MonOCTL{INI_FILE, INI_SEC_ZUD, "MonOCTL", 0};
+  ini_setting ini_MonReads{INI_FILE, INI_SEC_ZUD, "MonReads", 1};
+  ini_setting ini_MonWrites{INI_FILE, INI_SEC_ZUD, "MonWrites", 1};
+  ini_setting ini_MonJXLoad{INI_FILE, INI_SEC_ZUD, "MonJXLoad", 0};
+  ini_setting ini_MonGlPut{INI_FILE, INI_SEC_ZUD, "MonGlPut", 0};
+  ini_setting ini_PcPrintfScrn{INI_FILE, INI_SEC_ZUD, "PcPrintfScrn", 1};
+  ini_setting ini_PcPrintfFile{INI_FILE, INI_SEC_ZUD, "PcPrintfFile", 0};
+  ini_setting ini_Language{INI_FILE, INI_SEC_ZUD, "Language", 0};
+  ini_setting ini_ArrowNav{INI_FILE, INI_SEC_ZUD, "ArrowNav", 1};
+  ini_setting ini_EnterNav{INI_FILE, INI_SEC_ZUD, "EnterNav", 1};
+  ini_setting ini_MonLcd{INI_FILE, INI_SEC_ZUD, "MonLcd", 0};
+  ini_setting ini_TendRight{INI_FILE, INI_SEC_ZUD, "TendRight", 0};
+  ini_setting ini_TendBottom{INI_FILE, INI_SEC_ZUD, "TendBottom", 0};
+  ini_setting ini_w320{INI_FILE, INI_SEC_ZUD, "w320", 0};
+  ini_setting ini_h320{INI_FILE, INI_SEC_ZUD, "h320", 10};
+  ini_setting ini_w640{INI_FILE, INI_SEC_ZUD, "w640", 0};
+  ini_setting ini_h640{INI_FILE, INI_SEC_ZUD, "h640", 20};
+  ini_setting ini_LCDstyle{INI_FILE, INI_SEC_ZUD, "LCDstyle", 0};
+  ini_setting ini_BrowseParam{INI_FILE, INI_SEC_ZUD, "BrowseParam", 0};
+  ini_setting ini_WatchParam{INI_FILE, INI_SEC_ZUD, "WatchParam", 0};
+  ini_setting ini_BrowseScreen{INI_FILE, INI_SEC_ZUD, "BrowseScreen", 0};
+  ini_setting ini_WatchOption{INI_FILE, INI_SEC_ZUD, "WatchOption", -1};
+};
+extern settings_state_rec settings_state;
 
 // Reads the key with the record's current value as default, keeps and returns it.
 int32_t Read_ini_setting(ini_setting* s);

@@ -35,10 +35,10 @@ void Close_application() {
   // The board windows go without touching their open switches, so those
   // open now come back at the next start.
   Close_board_windows();
-  Write_back(&ini_BrowseParam, alt_browse_pnum, true);
-  Write_back(&ini_WatchParam, screen_state.alt_watch_pnum, true);
-  Write_back(&ini_BrowseScreen, alt_browse_snum, true);
-  Write_back(&ini_WatchOption, screen_state.alt_watch_option, false);
+  Write_back(&settings_state.ini_BrowseParam, alt_browse_pnum, true);
+  Write_back(&settings_state.ini_WatchParam, screen_state.alt_watch_pnum, true);
+  Write_back(&settings_state.ini_BrowseScreen, alt_browse_snum, true);
+  Write_back(&settings_state.ini_WatchOption, screen_state.alt_watch_option, false);
   Dde_shutdown();
   if (startup_state.hwndSession) Window_destroy(startup_state.hwndSession);
   startup_state.hwndSession = 0;

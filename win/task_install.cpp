@@ -109,7 +109,8 @@ void Install_task_procedures() {
   mmi_link.refresh_menu_texts = Refresh_menu_texts;
   mmi_link.log_alarm_relay_off = Log_alarm_relay_off;
   mmi_link.put_setting = [](const char* key, int32_t value) {
-    if (std::strcmp(key, ini_Language.key) == 0) ini_Language.value = value;
+    if (std::strcmp(key, settings_state.ini_Language.key) == 0)
+      settings_state.ini_Language.value = value;
     if (!Ini_put_int(INI_SEC_ZUD, key, value)) Log_printf("%s not written to %s\n", key, INI_FILE);
   };
   mmi_link.set_scroll_bar = [](int shown, int pos, int range) {

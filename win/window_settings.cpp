@@ -85,32 +85,38 @@ void Read_window_settings(const char* db_dir_override) {
   Dde_set_silent_close(Ini_get_int(INI_SEC_ZUD, "LinkSilentClose", 0));
   startup_state.useSession = Ini_get_int(INI_SEC_ZUD, "SessionWin", 0);
 
-  for (ini_setting* s : {&ini_MonOCTL, &ini_MonReads, &ini_MonWrites, &ini_MonJXLoad, &ini_MonGlPut,
-                         &ini_PcPrintfScrn, &ini_PcPrintfFile, &ini_Language})
+  for (ini_setting* s : {&settings_state.ini_MonOCTL, &settings_state.ini_MonReads,
+                         &settings_state.ini_MonWrites, &settings_state.ini_MonJXLoad,
+                         &settings_state.ini_MonGlPut, &settings_state.ini_PcPrintfScrn,
+                         &settings_state.ini_PcPrintfFile, &settings_state.ini_Language})
     Read_ini_setting(s);
   Apply_monitor_switches();
-  sram_language = Language_code(ini_Language.value);
-  ini_Language.value = Language_code(sram_language);
+  sram_language = Language_code(settings_state.ini_Language.value);
+  settings_state.ini_Language.value = Language_code(sram_language);
 
   for (ini_setting* s :
-       {&ini_MonLcd, &ini_TendRight, &ini_TendBottom, &ini_w320, &ini_h320, &ini_w640, &ini_h640})
+       {&settings_state.ini_MonLcd, &settings_state.ini_TendRight, &settings_state.ini_TendBottom,
+        &settings_state.ini_w320, &settings_state.ini_h320, &settings_state.ini_w640,
+        &settings_state.ini_h640})
     Read_ini_setting(s);
-  if (ini_TendRight.value) ini_TendRight.value = 1;
-  if (ini_TendBottom.value) ini_TendBottom.value = 1;
+  if (settings_state.ini_TendRight.value) settings_state.ini_TendRight.value = 1;
+  if (settings_state.ini_TendBottom.value) settings_state.ini_TendBottom.value = 1;
 
-  Read_ini_setting(&ini_LCDstyle);
-  const int32_t style = ini_LCDstyle.value;
+  Read_ini_setting(&settings_state.ini_LCDstyle);
+  const int32_t style = settings_state.ini_LCDstyle.value;
   lcd_state.type = static_cast<uint8_t>(style >= 0 && style <= 255 ? style : 255);
   lcd_state.bZovStyle = lcd_state.type != 0;
 
-  Read_browse(&ini_BrowseParam, &alt_browse_pnum);
-  Read_browse(&ini_WatchParam, &screen_state.alt_watch_pnum);
+  Read_browse(&settings_state.ini_BrowseParam, &alt_browse_pnum);
+  Read_browse(&settings_state.ini_WatchParam, &screen_state.alt_watch_pnum);
   // A stored screen that no longer exists stays in the setting, unused.
-  Read_ini_setting(&ini_BrowseScreen);
-  if (ini_BrowseScreen.value == 0) ini_BrowseScreen.value = alt_browse_snum;
-  else if (Find_screen_moi(ini_BrowseScreen.value) >= 0) alt_browse_snum = ini_BrowseScreen.value;
-  Read_ini_setting(&ini_WatchOption);
-  screen_state.alt_watch_option = ini_WatchOption.value;
+  Read_ini_setting(&settings_state.ini_BrowseScreen);
+  if (settings_state.ini_BrowseScreen.value == 0)
+    settings_state.ini_BrowseScreen.value = alt_browse_snum;
+  else if (Find_screen_moi(settings_state.ini_BrowseScreen.value) >= 0)
+    alt_browse_snum = settings_state.ini_BrowseScreen.value;
+  Read_ini_setting(&settings_state.ini_WatchOption);
+  screen_state.alt_watch_option = settings_state.ini_WatchOption.value;
   startup_state.key_seq_alt_shortcut =
       static_cast<uint8_t>(Ini_get_int(INI_SEC_ZUD, "ShortAltSeq", 0));
 
@@ -149,9 +155,9 @@ void Read_window_settings(const char* db_dir_override) {
 }
 
 void Apply_monitor_switches() {
-  MonReads = ini_MonReads.value;
-  MonWrites = ini_MonWrites.value;
-  MonOCTL = ini_MonOCTL.value;
-  MonJXLoad = ini_MonJXLoad.value;
-  MonGlPut = ini_MonGlPut.value;
+  MonReads = settings_state.ini_MonReads.value;
+  MonWrites = settings_state.ini_MonWrites.value;
+  MonOCTL = settings_state.ini_MonOCTL.value;
+  MonJXLoad = settings_state.ini_MonJXLoad.value;
+  MonGlPut = settings_state.ini_MonGlPut.value;
 }

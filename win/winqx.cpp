@@ -266,21 +266,24 @@ void Run_loop(uint32_t run_for_secs) {
 // enough to be a window at all), its place, then the nearest table size; the
 // session window's stored geometry kept on the screen.
 void Place_windows() {
-  lcd_wanted_w = startup_state.ini_lcd_w >= lcd_frame_w + 200 ? startup_state.ini_lcd_w
-                                                              : lcd_work_w / 2 + lcd_frame_w;
-  lcd_wanted_h = startup_state.ini_lcd_h >= lcd_frame_h + 192 ? startup_state.ini_lcd_h
-                                                              : lcd_work_h / 2 + lcd_frame_h;
-  lcd_win_x = startup_state.ini_lcd_x;
-  lcd_win_y = startup_state.ini_lcd_y;
+  lcd_sizes_state.lcd_wanted_w = startup_state.ini_lcd_w >= lcd_sizes_state.lcd_frame_w + 200
+                                     ? startup_state.ini_lcd_w
+                                     : lcd_sizes_state.lcd_work_w / 2 + lcd_sizes_state.lcd_frame_w;
+  lcd_sizes_state.lcd_wanted_h = startup_state.ini_lcd_h >= lcd_sizes_state.lcd_frame_h + 192
+                                     ? startup_state.ini_lcd_h
+                                     : lcd_sizes_state.lcd_work_h / 2 + lcd_sizes_state.lcd_frame_h;
+  lcd_sizes_state.lcd_win_x = startup_state.ini_lcd_x;
+  lcd_sizes_state.lcd_win_y = startup_state.ini_lcd_y;
   Set_lcd_size(-1);
-  if (startup_state.ini_ses_w < lcd_frame_w + 200) startup_state.ini_ses_w = lcd_win_w;
+  if (startup_state.ini_ses_w < lcd_sizes_state.lcd_frame_w + 200)
+    startup_state.ini_ses_w = lcd_sizes_state.lcd_win_w;
   if (startup_state.ini_ses_h < 1) startup_state.ini_ses_h = 1;
-  startup_state.ini_ses_w = std::min(startup_state.ini_ses_w, lcd_work_w);
-  startup_state.ini_ses_h = std::min(startup_state.ini_ses_h, lcd_work_h);
-  startup_state.ini_ses_x =
-      std::max(0, std::min(startup_state.ini_ses_x, lcd_work_w - startup_state.ini_ses_w));
-  startup_state.ini_ses_y =
-      std::max(0, std::min(startup_state.ini_ses_y, lcd_work_h - startup_state.ini_ses_h));
+  startup_state.ini_ses_w = std::min(startup_state.ini_ses_w, lcd_sizes_state.lcd_work_w);
+  startup_state.ini_ses_h = std::min(startup_state.ini_ses_h, lcd_sizes_state.lcd_work_h);
+  startup_state.ini_ses_x = std::max(
+      0, std::min(startup_state.ini_ses_x, lcd_sizes_state.lcd_work_w - startup_state.ini_ses_w));
+  startup_state.ini_ses_y = std::max(
+      0, std::min(startup_state.ini_ses_y, lcd_sizes_state.lcd_work_h - startup_state.ini_ses_h));
 }
 
 // The link to the PC front end, with the instance and the setting SIMQuill;
@@ -323,10 +326,10 @@ void Copy_format_settings() {
 }
 
 void Copy_navigation_settings() {
-  Read_ini_setting(&ini_ArrowNav);
-  Read_ini_setting(&ini_EnterNav);
-  Gl_putval(ini_ArrowNav.value, syst_arrow_nav);
-  Gl_putval(ini_EnterNav.value, syst_enter_nav);
+  Read_ini_setting(&settings_state.ini_ArrowNav);
+  Read_ini_setting(&settings_state.ini_EnterNav);
+  Gl_putval(settings_state.ini_ArrowNav.value, syst_arrow_nav);
+  Gl_putval(settings_state.ini_EnterNav.value, syst_enter_nav);
 }
 
 int Winqx_main(int argc, char** argv) {
@@ -419,8 +422,9 @@ int Winqx_main(int argc, char** argv) {
     return Usage_error("LOAD needs a file name", nullptr);
   Read_window_settings(db_dir);
   // Standard output stands for the session window.
-  Log_set_stdout(ini_PcPrintfScrn.value != 0 && !interactive);
-  if (ini_PcPrintfFile.value) Log_open_file(unit_type == QX ? "simqx.out" : "winqx.out");
+  Log_set_stdout(settings_state.ini_PcPrintfScrn.value != 0 && !interactive);
+  if (settings_state.ini_PcPrintfFile.value)
+    Log_open_file(unit_type == QX ? "simqx.out" : "winqx.out");
   // Battery memory and the history files, before the kernel and the database;
   // a directory another unit holds ends the run at once.
   Flash_use_battery_file(true);

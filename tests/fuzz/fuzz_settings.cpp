@@ -72,8 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Read_window_settings((flags & 32) ? nullptr : Fuzz_dir().c_str());
   Read_unit_settings();
   Copy_format_settings();
-  Read_ini_setting(&ini_ArrowNav);
-  Read_ini_setting(&ini_EnterNav);
+  Read_ini_setting(&settings_state.ini_ArrowNav);
+  Read_ini_setting(&settings_state.ini_EnterNav);
 
   const std::string section = Take_line(&probe), key = Take_line(&probe), value = Take_line(&probe);
   char text[64];

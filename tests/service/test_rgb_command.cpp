@@ -20,32 +20,36 @@ TEST_F(Rgb, SetsTheNamedColourAndThePairShown) {
     bool fg_follows;  // crFg takes the new colour
   };
   const rgb_case cases[] = {
-      {"RGB 255 0 0 FGMMI", &crFgMmi, 0x0000FF, 0, true},
-      {"rgb 1 2 3 fgmmi", &crFgMmi, 0x030201, 0, true},
-      {"RGB 255 0 0 FGMMI", &crFgMmi, 0x0000FF, 1, false},
-      {"RGB 0 0 255 FGALT", &crFgAlt, 0xFF0000, 1, true},
-      {"RGB 0 0 255 FGALT", &crFgAlt, 0xFF0000, 0, false},
-      {"RGB 256 257 -1 BGMMI", &crBgMmi, 0xFF0100, 0, false},  // low 8 bits of each
+      {"RGB 255 0 0 FGMMI", &options_state.crFgMmi, 0x0000FF, 0, true},
+      {"rgb 1 2 3 fgmmi", &options_state.crFgMmi, 0x030201, 0, true},
+      {"RGB 255 0 0 FGMMI", &options_state.crFgMmi, 0x0000FF, 1, false},
+      {"RGB 0 0 255 FGALT", &options_state.crFgAlt, 0xFF0000, 1, true},
+      {"RGB 0 0 255 FGALT", &options_state.crFgAlt, 0xFF0000, 0, false},
+      {"RGB 256 257 -1 BGMMI", &options_state.crBgMmi, 0xFF0100, 0, false},  // low 8 bits of each
   };
   for (const rgb_case& k : cases) {
-    crFgMmi = crBgMmi = crFgAlt = crBgAlt = 0x123456;
-    crFg = crBg = 0x123456;
+    options_state.crFgMmi = options_state.crBgMmi = options_state.crFgAlt = options_state.crBgAlt =
+        0x123456;
+    options_state.crFg = options_state.crBg = 0x123456;
     lcd_state.mode = k.mode;
     Run(k.text);
     EXPECT_EQ(*k.colour, k.want) << k.text;
-    EXPECT_EQ(crFg == k.want, k.fg_follows) << k.text;
+    EXPECT_EQ(options_state.crFg == k.want, k.fg_follows) << k.text;
   }
   lcd_state.mode = 0;
 }
 
 TEST_F(Rgb, BadArgumentsShowTheSyntaxAndChangeNothing) {
   for (const char* bad : {"RGB 1 2 X", "RGB 1 2 3", "RGB 1 2 3 FG", "RGB", "RGB x 2 3 FGMMI"}) {
-    crFgMmi = crBgMmi = crFgAlt = crBgAlt = crFg = crBg = 0x123456;
+    options_state.crFgMmi = options_state.crBgMmi = options_state.crFgAlt = options_state.crBgAlt =
+        options_state.crFg = options_state.crBg = 0x123456;
     Msg_box_reset();
     Run(bad, false);
     EXPECT_EQ(Msg_box_last().text.rfind("Syntax:  RGB  Red#  Green#  Blue#  ScrnAttr\n", 0), 0u)
         << bad;
-    for (uint32_t c : {crFgMmi, crBgMmi, crFgAlt, crBgAlt, crFg, crBg}) EXPECT_EQ(c, 0x123456u);
+    for (uint32_t c : {options_state.crFgMmi, options_state.crBgMmi, options_state.crFgAlt,
+                       options_state.crBgAlt, options_state.crFg, options_state.crBg})
+      EXPECT_EQ(c, 0x123456u);
   }
 }
 

@@ -235,7 +235,7 @@ TEST_F(Svc_screens, ScreenBrowserShowsTheHeaderAndWrapsAtTheEnds) {
   ASSERT_EQ(f[0].attr, 1);
   const int title_col = static_cast<int>(Row(f[0].row).find("Main Menu"));
   EXPECT_EQ(Attr(title_col, f[0].row), 20);
-  crLine[0] = crFg;
+  options_state.crLine[0] = options_state.crFg;
   Run_svc_key();
   EXPECT_EQ(Attr(title_col, f[0].row), 21);
   Read_options();

@@ -235,11 +235,11 @@ TEST_F(System, Vars) {
 
 TEST_F(System, IniSizesAndOffsets) {
   EXPECT_EQ(Run("INI w320 400; INI w320"), "INI w320=400; INI h320=10\n");
-  EXPECT_EQ(ini_w320.value, 400);
+  EXPECT_EQ(settings_state.ini_w320.value, 400);
   Reset_ini_settings();
-  EXPECT_EQ(Read_ini_setting(&ini_w320), 400);  // written to the file
+  EXPECT_EQ(Read_ini_setting(&settings_state.ini_w320), 400);  // written to the file
   Run("INI TendRight=5");
-  EXPECT_EQ(ini_TendRight.value, 1);
+  EXPECT_EQ(settings_state.ini_TendRight.value, 1);
   EXPECT_EQ(Run("INI tendbottom"), "INI TendRight=1; INI TendBottom=0\n");
   for (const char* bad : {"INI foo", "INI w320 abc", "INI"}) {
     Msg_box_reset();
@@ -254,7 +254,7 @@ TEST_F(System, IniSizesAndOffsets) {
   Run("INI w320 7", false);
   std::string err = ::testing::internal::GetCapturedStderr();
   setenv("WINQX_CONFIG", dir.c_str(), 1);
-  EXPECT_EQ(ini_w320.value, 400);
+  EXPECT_EQ(settings_state.ini_w320.value, 400);
   EXPECT_NE(err.find("cannot write [Zud AD] w320"), std::string::npos) << err;
 }
 

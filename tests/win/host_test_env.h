@@ -1,7 +1,7 @@
 // The part of a host-shell test environment every such test needs: a settings
-// directory of its own, the settings records back at their defaults, a fresh
-// host loop and shutdown state, the unit role, and the message boxes and
-// session output recorded.
+// directory of its own, the settings and the window's records back at their
+// defaults, a fresh host loop and shutdown state, the unit role, and the
+// message boxes and session output recorded.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -11,7 +11,12 @@
 #include "platform/loop.h"
 #include "slib/tasks.h"
 #include "tests/test_dir.h"
+#include "win/lcd_back.h"
+#include "win/lcd_sizes.h"
+#include "win/lcd_window.h"
 #include "win/msgbox.h"
+#include "win/options.h"
+#include "win/print.h"
 #include "win/settings.h"
 #include "win/shutdown.h"
 
@@ -22,6 +27,11 @@ class Host_test : public ::testing::Test {
   void SetUp() override {
     dir = Make_config_dir(prefix_);
     Reset_ini_settings();
+    Reset_options();
+    Reset_lcd_sizes();
+    Reset_lcd_back();
+    Reset_lcd_window();
+    Reset_print_state();
     Msg_box_reset();
     Msg_box_set_print(false);
     Loop_reset();

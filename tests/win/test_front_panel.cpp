@@ -30,7 +30,7 @@ class Front_panel : public Kernel_test {
     saved_zov_ = lcd_state.bZovStyle;
     saved_lang_ = sram_language;
     startup_state.hwndSession = 0;
-    last_vkey = 0;
+    lcd_window_state.last_vkey = 0;
   }
   void TearDown() override {
     lcd_state.bZovStyle = saved_zov_;
@@ -170,8 +170,8 @@ TEST_F(Front_panel, WideCharactersByLanguage) {
 TEST_F(Front_panel, ClicksAndTheWheel) {
   startup_state.hwndLcd = Window_create(Lcd_subclass_proc);
   lcd_state.bZovStyle = 0;
-  lcd.chr_w = 8;
-  lcd.chr_h = 10;
+  lcd_sizes_state.lcd.chr_w = 8;
+  lcd_sizes_state.lcd.chr_h = 10;
   screen_state.mmi_init_counter = 0;
   Send_message(startup_state.hwndLcd, HM_LBUTTONDOWN, 0, Make_point_param(83, 47));
   EXPECT_TRUE(Posted().empty()) << "the screen task does not run yet";

@@ -70,29 +70,29 @@ TEST_F(Host, MessageBoxTextIsBounded) {
 
 TEST_F(Host, SettingRecords) {
   // Missing file: defaults; the first write creates the file with the section.
-  EXPECT_EQ(Read_ini_setting(&ini_h320), 10);
-  EXPECT_EQ(Read_ini_setting(&ini_WatchOption), -1);
+  EXPECT_EQ(Read_ini_setting(&settings_state.ini_h320), 10);
+  EXPECT_EQ(Read_ini_setting(&settings_state.ini_WatchOption), -1);
   EXPECT_FALSE(Ini_exists());
   // The current value is the default of the next read.
-  ini_w640 = {INI_FILE, INI_SEC_ZUD, "w640", 33};
-  EXPECT_EQ(Read_ini_setting(&ini_w640), 33);
-  ini_w640.value = 640;
-  ASSERT_TRUE(Write_ini_setting(&ini_w640));
+  settings_state.ini_w640 = {INI_FILE, INI_SEC_ZUD, "w640", 33};
+  EXPECT_EQ(Read_ini_setting(&settings_state.ini_w640), 33);
+  settings_state.ini_w640.value = 640;
+  ASSERT_TRUE(Write_ini_setting(&settings_state.ini_w640));
   EXPECT_EQ(Read_ini(), "[Zud AD]\nw640=640\n");
   Reset_ini_settings();
-  EXPECT_EQ(ini_w640.value, 0);
-  EXPECT_EQ(Read_ini_setting(&ini_w640), 640);
+  EXPECT_EQ(settings_state.ini_w640.value, 0);
+  EXPECT_EQ(Read_ini_setting(&settings_state.ini_w640), 640);
   // Non-numeric and leading-digit values.
   Write_ini("[Zud AD]\nh640=abc\nh320=12px\n");
-  EXPECT_EQ(Read_ini_setting(&ini_h640), 0);
-  EXPECT_EQ(Read_ini_setting(&ini_h320), 12);
+  EXPECT_EQ(Read_ini_setting(&settings_state.ini_h640), 0);
+  EXPECT_EQ(Read_ini_setting(&settings_state.ini_h320), 12);
 }
 
 TEST_F(Host, ShutdownWritesOnlyChangedBrowserSettings) {
   startup_state.hwndLcd =
       Window_create([](host_wnd, uint32_t, uintptr_t, intptr_t) -> intptr_t { return 0; });
-  Read_ini_setting(&ini_BrowseParam);
-  ini_BrowseParam.value = alt_browse_pnum;  // missing key: the browser's value
+  Read_ini_setting(&settings_state.ini_BrowseParam);
+  settings_state.ini_BrowseParam.value = alt_browse_pnum;  // missing key: the browser's value
   host_wnd main_wnd = startup_state.hwndLcd;
   Close_application();
   EXPECT_TRUE(Quit_requested());

@@ -23,21 +23,22 @@ class Lcd_back : public ::testing::Test {
  protected:
   void SetUp() override {
     Init_moi_names();
-    saved_lcd = lcd;
-    saved_font = lcd_font;
-    crFg = FG, crBg = BG, crGraph = 0, clrIcons = 1;
-    lcd = lcd_geometry{9, 16, 9, 16, 0, 1, 360, 384, 2, 4};
-    lcd_font = display_font{16, 0, 400, "Courier"};
-    bPrinting = 0;
+    saved_lcd = lcd_sizes_state.lcd;
+    saved_font = options_state.lcd_font;
+    options_state.crFg = FG, options_state.crBg = BG, options_state.crGraph = 0,
+    options_state.clrIcons = 1;
+    lcd_sizes_state.lcd = lcd_geometry{9, 16, 9, 16, 0, 1, 360, 384, 2, 4};
+    options_state.lcd_font = display_font{16, 0, 400, "Courier"};
+    lcd_back_state.bPrinting = 0;
     lcd_state.text_artwork = 0;
-    lcd_target = &rc;
+    lcd_back_state.lcd_target = &rc;
   }
   void TearDown() override {
-    lcd_target = lcd_bitmap.get();
-    bPrinting = 0;
+    lcd_back_state.lcd_target = lcd_back_state.lcd_bitmap.get();
+    lcd_back_state.bPrinting = 0;
     lcd_state.text_artwork = 0;
-    lcd = saved_lcd;
-    lcd_font = saved_font;
+    lcd_sizes_state.lcd = saved_lcd;
+    options_state.lcd_font = saved_font;
   }
   // Calls that start with a word.
   std::vector<std::string> Calls(const std::string& word) const {
@@ -82,7 +83,7 @@ TEST_F(Lcd_back, PlainTextIsOneCallOnlyWhenTheCellIsTheFontWidth) {
                                          "text 18 33 \"AB C\" Courier 16 0 400 800000"};
   EXPECT_EQ(rc.calls, want);
   rc.calls.clear();
-  lcd.chr_w = 10;  // a cell one pixel wider than the font
+  lcd_sizes_state.lcd.chr_w = 10;  // a cell one pixel wider than the font
   Run("AB", 0);
   const std::vector<std::string> cells = {"fill 18 32 20 16 C0C0C0",
                                           "text 18 33 \"A\" Courier 16 0 400 800000",
@@ -178,7 +179,7 @@ TEST_F(Lcd_back, OnePointLinesAndPolylines) {
   Lcd_polyline(&clipped);
   const std::vector<std::string> want = {"clip 1 2 30 40", "line 5 6 10 6 pen FF0000 0 1",
                                          "clip none"};
-  crLine[0] = 0xFF0000;
+  options_state.crLine[0] = 0xFF0000;
   rc.calls.clear();
   Lcd_polyline(&clipped);
   EXPECT_EQ(rc.calls, want);
@@ -222,7 +223,7 @@ TEST_F(Lcd_back, ShapeThreeFillsItsBottomEndCellsInStyle15Background) {
 TEST_F(Lcd_back, IconsInTwoColoursWhenColourIconsAreOff) {
   const int id = 6304;
   ASSERT_NE(Get_icon_rec(id), nullptr);
-  clrIcons = 0;
+  options_state.clrIcons = 0;
   EXPECT_EQ(Lcd_icon(id, 0, 18, 32, 0, 0), 1);
   ASSERT_EQ(Calls("blit").size(), 1u);
   EXPECT_NE(Calls("blit")[0].find("1-bit"), std::string::npos);
@@ -239,7 +240,7 @@ TEST_F(Lcd_back, AxisLabelHalfACellAboveItsLine) {
 }
 
 TEST_F(Lcd_back, PrintingMovesByTheQuarterCellWithPrintPens) {
-  bPrinting = 1;
+  lcd_back_state.bPrinting = 1;
   const shape s{10, 20, 5, 0, nullptr, 5, 1, nullptr};
   Lcd_polyline(&s);
   const shape f{10, 20, 9, 16, nullptr, 0, 0, nullptr};
@@ -280,27 +281,28 @@ TEST_F(Lcd_back, TheScreenEngineDrawsThroughTheBackEnd) {
 TEST_F(Lcd_back, StretchToClientBlitsTheWholePicture) {
   auto picture = Canvas_image(40, 24);
   ASSERT_TRUE(picture);
-  lcd_win_w = lcd_frame_w + 80, lcd_win_h = lcd_frame_h + 48;
+  lcd_sizes_state.lcd_win_w = lcd_sizes_state.lcd_frame_w + 80,
+  lcd_sizes_state.lcd_win_h = lcd_sizes_state.lcd_frame_h + 48;
   Stretch_to_client(&rc, picture.get(), 3, 4);
   const std::vector<std::string> want = {"blit 40x24 32-bit -> 3 4 80 48 palette"};
   EXPECT_EQ(rc.calls, want);
 }
 
 TEST(Lcd_styles, ColoursFollowTheOptions) {
-  crFg = 0x112233, crBg = 0x445566, crGraph = 0;
-  bPrinting = 0;
+  options_state.crFg = 0x112233, options_state.crBg = 0x445566, options_state.crGraph = 0;
+  lcd_back_state.bPrinting = 0;
   EXPECT_EQ(Style_colours(2).text, 0xFFFFFFu);
   EXPECT_EQ(Style_colours(1).text, 0x445566u);
   EXPECT_EQ(Style_colours(1).bg, 0x112233u);
   EXPECT_EQ(Style_colours(0).text, 0x112233u);
   EXPECT_EQ(Style_colours(3).text, Inverse_colour(0x445566));
   EXPECT_EQ(Style_colours(99).text, Style_colours(0).text);
-  bPrinting = 1;
+  lcd_back_state.bPrinting = 1;
   EXPECT_EQ(Style_colours(18).text, 0xFFFFFFu);
   EXPECT_EQ(Style_colours(18).bg, 0u);
   EXPECT_EQ(Style_colours(7).pen.style, PEN_DASH);
   EXPECT_EQ(Style_colours(7).pen.width, 4);
-  bPrinting = 0;
+  lcd_back_state.bPrinting = 0;
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ class Lcd_sizes : public Win_test {
     Screen_info_set(nullptr);
     lcd_state.bZovStyle = saved_zov_;
     lcd_state.type = saved_type_;
-    lcd_win_x = lcd_win_y = 0;
+    lcd_sizes_state.lcd_win_x = lcd_sizes_state.lcd_win_y = 0;
     Win_test::TearDown();
   }
   void Scaled(int32_t work_w, int32_t work_h) {
@@ -57,12 +57,12 @@ TEST_F(Lcd_sizes, FixedPixelStepsOnTheHeadlessScreen) {
   lcd_state.bZovStyle = 1;
   lcd_state.type = LCDTYPE_S4;
   Build_lcd_size_table();
-  ASSERT_EQ(lcd_size_count, 31);  // 320 + 32 * 30 = 1280 wide
-  EXPECT_EQ(lcd_sizes[1].win_w, 352);
-  EXPECT_EQ(lcd_sizes[1].win_h, 264);
-  EXPECT_EQ(lcd_sizes[1].font_h, 11);
-  EXPECT_EQ(lcd_size_small, 0);
-  EXPECT_EQ(lcd_size_large, 10);
+  ASSERT_EQ(lcd_sizes_state.lcd_size_count, 31);  // 320 + 32 * 30 = 1280 wide
+  EXPECT_EQ(lcd_sizes_state.lcd_sizes[1].win_w, 352);
+  EXPECT_EQ(lcd_sizes_state.lcd_sizes[1].win_h, 264);
+  EXPECT_EQ(lcd_sizes_state.lcd_sizes[1].font_h, 11);
+  EXPECT_EQ(lcd_sizes_state.lcd_size_small, 0);
+  EXPECT_EQ(lcd_sizes_state.lcd_size_large, 10);
   // Half the screen (640 x 512): the nearer height is 504.
   EXPECT_EQ(Nearest_size(640, 512), 11);
   EXPECT_EQ(Nearest_size_index2(660), 11);
@@ -74,14 +74,14 @@ TEST_F(Lcd_sizes, AScreenTooSmallStillGivesOneEntryAtTheCorner) {
   Scaled(100, 80);
   fonts = {{8, {5, 8}}, {9, {6, 9}}};
   Build_lcd_size_table();
-  ASSERT_EQ(lcd_size_count, 1);
-  EXPECT_EQ(lcd_sizes[0].font_h, 8);
-  lcd_win_x = 30, lcd_win_y = 40;
+  ASSERT_EQ(lcd_sizes_state.lcd_size_count, 1);
+  EXPECT_EQ(lcd_sizes_state.lcd_sizes[0].font_h, 8);
+  lcd_sizes_state.lcd_win_x = 30, lcd_sizes_state.lcd_win_y = 40;
   Set_lcd_size(-1);
-  EXPECT_EQ(lcd_win_x, 0);
-  EXPECT_EQ(lcd_win_y, 0);
-  EXPECT_EQ(lcd_win_w, 200);
-  EXPECT_EQ(lcd_win_h, 192);
+  EXPECT_EQ(lcd_sizes_state.lcd_win_x, 0);
+  EXPECT_EQ(lcd_sizes_state.lcd_win_y, 0);
+  EXPECT_EQ(lcd_sizes_state.lcd_win_w, 200);
+  EXPECT_EQ(lcd_sizes_state.lcd_win_h, 192);
 }
 
 TEST_F(Lcd_sizes, FontsGivingOneWindowSizeKeepTheNearerRealHeight) {
@@ -101,8 +101,8 @@ TEST_F(Lcd_sizes, FontsGivingOneWindowSizeKeepTheNearerRealHeight) {
     Scaled(1280, 1024);
     fonts = c.fonts;
     Build_lcd_size_table();
-    EXPECT_EQ(lcd_size_count, c.count) << c.what;
-    EXPECT_EQ(lcd_sizes[0].font_h, c.first_font_h) << c.what;
+    EXPECT_EQ(lcd_sizes_state.lcd_size_count, c.count) << c.what;
+    EXPECT_EQ(lcd_sizes_state.lcd_sizes[0].font_h, c.first_font_h) << c.what;
   }
 }
 
@@ -111,23 +111,23 @@ TEST_F(Lcd_sizes, CellOffsetOfThe320Entry) {
   for (int bottom : {0, 1}) {
     Scaled(1280, 1024);
     fonts = {{8, {6, 8}}, {10, {7, 9}}};
-    ini_h320.value = 10;
-    ini_w320.value = 0;
-    ini_TendBottom.value = bottom;
+    settings_state.ini_h320.value = 10;
+    settings_state.ini_w320.value = 0;
+    settings_state.ini_TendBottom.value = bottom;
     Build_lcd_size_table();
     Set_lcd_size(LCD_SIZE_320);
-    EXPECT_EQ(lcd.chr_w, 8);
-    EXPECT_EQ(lcd.chr_h, 10);
-    EXPECT_EQ(lcd.fnt_h, 9);
-    EXPECT_EQ(lcd.scoff_y, bottom) << "TendBottom " << bottom;
-    EXPECT_EQ(lcd.scoff_x, 0);
-    EXPECT_EQ(lcd.text_w, 320);
+    EXPECT_EQ(lcd_sizes_state.lcd.chr_w, 8);
+    EXPECT_EQ(lcd_sizes_state.lcd.chr_h, 10);
+    EXPECT_EQ(lcd_sizes_state.lcd.fnt_h, 9);
+    EXPECT_EQ(lcd_sizes_state.lcd.scoff_y, bottom) << "TendBottom " << bottom;
+    EXPECT_EQ(lcd_sizes_state.lcd.scoff_x, 0);
+    EXPECT_EQ(lcd_sizes_state.lcd.text_w, 320);
   }
 }
 
 TEST_F(Lcd_sizes, ExtraCellPixels) {
   lcd_state.bZovStyle = 0;
-  strcpy(lcd_font.face, "Courier");
+  strcpy(options_state.lcd_font.face, "Courier");
   struct extra_case {
     font_metrics tm;
     int w, h;
@@ -145,7 +145,7 @@ TEST_F(Lcd_sizes, ExtraCellPixels) {
     EXPECT_EQ(Font_extra_width(c.tm), c.w);
     EXPECT_EQ(Font_extra_height(c.tm), c.h);
   }
-  strcpy(lcd_font.face, "Lucida Console");
+  strcpy(options_state.lcd_font.face, "Lucida Console");
   EXPECT_EQ(Font_extra_width(font_metrics{16, 12, 4, 0, 0, 11, 11, 400}), 1);
   EXPECT_EQ(Font_extra_width(font_metrics{16, 12, 4, 0, 0, 12, 12, 400}), 0);
   lcd_state.bZovStyle = 1;

@@ -39,8 +39,8 @@ class Options_dialog_test : public Win_test {
     Ui_set_peer(nullptr);
     Ui_script_reset();
     unit_type = saved_type;
-    bColorIconsOK = 1;
-    bNoBold = 0;
+    options_state.bColorIconsOK = 1;
+    options_state.bNoBold = 0;
     Win_test::TearDown();
   }
   static void Press(std::vector<int> ids, int resource = 3987) {
@@ -79,14 +79,14 @@ TEST_F(Options_dialog_test, ApplyWritesTheRolesKeysCancelNothing) {
     }
   }
   // Cancel left the colours in use as read: the built-in JX pair.
-  EXPECT_EQ(crFgMmi, 0xC00000u);
-  EXPECT_EQ(crBgMmi, 0xFFFFFFu);
+  EXPECT_EQ(options_state.crFgMmi, 0xC00000u);
+  EXPECT_EQ(options_state.crBgMmi, 0xFFFFFFu);
 }
 
 TEST_F(Options_dialog_test, PagesByColourDepth) {
   Ui_set_peer(&page_peer);
   for (uint8_t ok : {1, 0}) {
-    bColorIconsOK = ok;
+    options_state.bColorIconsOK = ok;
     Options_dialog(0);
     EXPECT_EQ(pages, ok ? 3 : 2);
   }
@@ -110,14 +110,14 @@ TEST_F(Options_dialog_test, ColourDialogTitledByItsButton) {
 
 TEST_F(Options_dialog_test, BoldFontComesBackAt400BelowEightBits) {
   for (uint8_t no_bold : {0, 1}) {
-    bNoBold = no_bold;
+    options_state.bNoBold = no_bold;
     ui_script s{};
     s.kind = SCRIPT_FONT;
     s.font = font_choice{"DejaVu Sans Mono", 18, 700};
     Ui_script_queue(s);
     Choose_lcd_font();
-    EXPECT_EQ(lcd_font.weight, no_bold ? 400 : 700);
-    EXPECT_STREQ(lcd_font.face, "DejaVu Sans Mono");
+    EXPECT_EQ(options_state.lcd_font.weight, no_bold ? 400 : 700);
+    EXPECT_STREQ(options_state.lcd_font.face, "DejaVu Sans Mono");
   }
 }
 

@@ -203,7 +203,7 @@ void Paint_pages(host_wnd dlg, int) {
 const ui_peer paint_peer{Paint_pages, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 TEST_F(Options_preview, TheDialogPaintsThePagesPreview) {
-  crGraph = 0x00FF00;  // the settings' colour; Default makes the working copy 0
+  options_state.crGraph = 0x00FF00;  // the settings' colour; Default makes the working copy 0
   Ui_set_peer(&paint_peer);
   EXPECT_EQ(Options_dialog(0), 0);
   Ui_set_peer(nullptr);
@@ -215,8 +215,8 @@ TEST_F(Options_preview, TheDialogPaintsThePagesPreview) {
   const int32_t x = l.preview.x + 2 + cw + 10, y = l.preview.y + 2 + cw + lh + l.bh - 5;
   EXPECT_EQ(painted[static_cast<size_t>(y) * 600 + x], 0x000000u);
   EXPECT_EQ(painted[5 * 600 + 5], 0xC0C0C0u) << "the dialog's face";
-  EXPECT_EQ(crGraph, 0x00FF00u) << "Cancel keeps the settings' colour";
-  crGraph = 0;
+  EXPECT_EQ(options_state.crGraph, 0x00FF00u) << "Cancel keeps the settings' colour";
+  options_state.crGraph = 0;
 }
 
 }  // namespace

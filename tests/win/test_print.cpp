@@ -78,7 +78,7 @@ class Print : public EngineTest {
 
 TEST(Printer_scale, Selectors) {
   print_dc dc{nullptr, 2480, 3508, 300, 300, 0};
-  page_scale_x = 3, page_scale_y = 4;
+  print_state.page_scale_x = 3, print_state.page_scale_y = 4;
   struct scale_case {
     int selector;
     int32_t cw, ch;
@@ -100,7 +100,7 @@ TEST(Printer_scale, Selectors) {
   EXPECT_EQ(Page_selector(MPH_IDC_Scale), 2);
   EXPECT_EQ(Page_selector(MPH_IDC_Stretch_to_Page), 0);
   EXPECT_EQ(Page_selector(0), 0);
-  page_scale_x = page_scale_y = 0;
+  print_state.page_scale_x = print_state.page_scale_y = 0;
 }
 
 TEST_F(Print, ListingColumns) {
@@ -199,7 +199,7 @@ TEST_F(Print, PictureHeaderLines) {
       EXPECT_NE(std::find(texts.begin(), texts.end(), "Access type: General"), texts.end());
     }
     EXPECT_EQ(dc.pages, 1);
-    EXPECT_EQ(bPrinting, 0);
+    EXPECT_EQ(lcd_back_state.bPrinting, 0);
   }
   lcd_state.mode = 0;
   startup_state.useSession = 0;
@@ -210,17 +210,17 @@ TEST_F(Print, PictureHeaderLines) {
 // font's advances need not add up to whole cells, so a row drawn in one call
 // ran past its background (the clock's "PM" came out white on white).
 TEST_F(Print, PrintedRowPutsEveryCharacterInItsCell) {
-  const lcd_geometry saved = lcd;
-  Canvas* saved_target = lcd_target;
-  lcd.chr_w = lcd.fnt_w = 42, lcd.chr_h = 70;
-  lcd.quarter_w = 10, lcd.quarter_h = 17;
-  lcd_target = &rc;
-  bPrinting = 1;
+  const lcd_geometry saved = lcd_sizes_state.lcd;
+  Canvas* saved_target = lcd_back_state.lcd_target;
+  lcd_sizes_state.lcd.chr_w = lcd_sizes_state.lcd.fnt_w = 42, lcd_sizes_state.lcd.chr_h = 70;
+  lcd_sizes_state.lcd.quarter_w = 10, lcd_sizes_state.lcd.quarter_h = 17;
+  lcd_back_state.lcd_target = &rc;
+  lcd_back_state.bPrinting = 1;
   const char row[] = "12:00 PM";
-  Lcd_text_run(32 * lcd.chr_w, 0, reinterpret_cast<const uint8_t*>(row), 8, 1);
-  bPrinting = 0;
-  lcd_target = saved_target;
-  lcd = saved;
+  Lcd_text_run(32 * lcd_sizes_state.lcd.chr_w, 0, reinterpret_cast<const uint8_t*>(row), 8, 1);
+  lcd_back_state.bPrinting = 0;
+  lcd_back_state.lcd_target = saved_target;
+  lcd_sizes_state.lcd = saved;
   std::vector<std::string> texts;
   for (const std::string& c : rc.calls)
     if (c.rfind("text ", 0) == 0) texts.push_back(c);
@@ -301,7 +301,7 @@ TEST_F(Print_job, APrintThatCannotStartFailsTheCommand) {
 TEST_F(Print_job, ACancelledJobLeavesNoFile) {
   Allocate(1, 1, 301, "R1");
   Allocate(0, 1, 301, "I1");
-  print_page_hook = [](int) { Send_message(hDlgPrint, HM_COMMAND, MPH_IDC_Cancel, 0); };
+  print_page_hook = [](int) { Send_message(print_state.hDlgPrint, HM_COMMAND, MPH_IDC_Cancel, 0); };
   EXPECT_FALSE(Print_screen(0, (dir + "/l.png").c_str(), 1, 1));
   EXPECT_FALSE(Print_screen(0, (dir + "/l.pdf").c_str(), 2, 1));
   EXPECT_EQ(Files(), 0);
@@ -310,8 +310,8 @@ TEST_F(Print_job, ACancelledJobLeavesNoFile) {
 }
 
 TEST_F(Print_job, PageSetupKeepsTheChoiceAndFactorsOfFilledFields) {
-  page_setup_choice = 0;
-  page_scale_x = 7, page_scale_y = 8;
+  print_state.page_setup_choice = 0;
+  print_state.page_scale_x = 7, print_state.page_scale_y = 8;
   auto answer = [](std::vector<dialog_step> steps) {
     ui_script s{};
     s.kind = SCRIPT_DIALOG;
@@ -324,19 +324,19 @@ TEST_F(Print_job, PageSetupKeepsTheChoiceAndFactorsOfFilledFields) {
           {STEP_SET, 109, "3", 0},
           {STEP_PRESS, MPH_IDC_OK, "", 0}});
   EXPECT_EQ(Page_setup_dialog(), 1);
-  EXPECT_EQ(page_setup_choice, MPH_IDC_Scale);
-  EXPECT_EQ(page_scale_x, 3);
-  EXPECT_EQ(page_scale_y, 8);
+  EXPECT_EQ(print_state.page_setup_choice, MPH_IDC_Scale);
+  EXPECT_EQ(print_state.page_scale_x, 3);
+  EXPECT_EQ(print_state.page_scale_y, 8);
   // Cancel changes nothing; the fields open empty with Best Fit checked.
   answer({{STEP_PRESS, MPH_IDC_Stretch_to_Page, "", 0}, {STEP_PRESS, MPH_IDC_Cancel, "", 0}});
   EXPECT_EQ(Page_setup_dialog(), 0);
-  EXPECT_EQ(page_setup_choice, MPH_IDC_Scale);
+  EXPECT_EQ(print_state.page_setup_choice, MPH_IDC_Scale);
   answer({{STEP_PRESS, MPH_IDC_OK, "", 0}});
   EXPECT_EQ(Page_setup_dialog(), 1);
-  EXPECT_EQ(page_setup_choice, MPH_IDC_Best_Fit);
-  EXPECT_EQ(page_scale_x, 3);
-  page_setup_choice = 0;
-  page_scale_x = page_scale_y = 0;
+  EXPECT_EQ(print_state.page_setup_choice, MPH_IDC_Best_Fit);
+  EXPECT_EQ(print_state.page_scale_x, 3);
+  print_state.page_setup_choice = 0;
+  print_state.page_scale_x = print_state.page_scale_y = 0;
   Ui_script_reset();
 }
 

@@ -204,8 +204,8 @@ TEST_F(Startup, FormatSettingsAreRangeCheckedIntoTheDatabase) {
   EXPECT_EQ(Db_raw_get(syst_mmiunits_time), 0);
   EXPECT_EQ(Db_raw_get(syst_mmiunits_temp), 4);
   EXPECT_EQ(Db_raw_get(syst_mmiunits_date), 3);
-  EXPECT_EQ(ini_TendRight.value, 1);
-  EXPECT_EQ(ini_MonReads.value, 1);
+  EXPECT_EQ(settings_state.ini_TendRight.value, 1);
+  EXPECT_EQ(settings_state.ini_MonReads.value, 1);
   EXPECT_EQ(MonReads, 1);
   // Reading settings never writes the file.
   EXPECT_EQ(Read_ini(),
@@ -230,7 +230,7 @@ TEST_F(Startup, SettingsFileIsReadOnceForAllItsKeys) {
   Copy_navigation_settings();
   EXPECT_EQ(Profile_reads() - before, 1);
   EXPECT_EQ(MonReads, 0);
-  EXPECT_EQ(lcd_font.height, 12);
+  EXPECT_EQ(options_state.lcd_font.height, 12);
   EXPECT_EQ(std::string(szDbPath), dir + "/");
   MonReads = 1;
 }
@@ -241,7 +241,7 @@ TEST_F(Startup, MonitorSwitchesAndLanguageFromSettings) {
   EXPECT_EQ(MonReads, 0);
   EXPECT_EQ(MonWrites, 0);
   EXPECT_EQ(sram_language, 6);  // 4 and 6 are exchanged
-  EXPECT_EQ(ini_Language.value, 4);
+  EXPECT_EQ(settings_state.ini_Language.value, 4);
   Write_ini("[Zud AD]\nLanguage=9\n");
   Reset_ini_settings();
   Read_window_settings(dir.c_str());
@@ -252,7 +252,7 @@ TEST_F(Startup, MonitorSwitchesAndLanguageFromSettings) {
 TEST_F(Startup, BrowseSettings) {
   // Missing: the setting takes the browser's value.
   Read_window_settings(dir.c_str());
-  EXPECT_EQ(ini_BrowseParam.value, BROWSE_PNUM_INITIAL);
+  EXPECT_EQ(settings_state.ini_BrowseParam.value, BROWSE_PNUM_INITIAL);
   EXPECT_EQ(alt_browse_pnum, BROWSE_PNUM_INITIAL);
   // A parameter the dictionary knows, a diagnostic view number, and one that
   // names nothing (kept in the setting, not used).
@@ -261,7 +261,7 @@ TEST_F(Startup, BrowseSettings) {
   Read_window_settings(dir.c_str());
   EXPECT_EQ(alt_browse_pnum, 1002);
   EXPECT_EQ(screen_state.alt_watch_pnum, BROWSE_PNUM_INITIAL);
-  EXPECT_EQ(ini_WatchParam.value, 999);
+  EXPECT_EQ(settings_state.ini_WatchParam.value, 999);
   EXPECT_EQ(screen_state.alt_watch_option, 3);
   Write_ini("[Zud AD]\nBrowseParam=5\n");
   Reset_ini_settings();
@@ -295,26 +295,26 @@ TEST_F(Startup, DatabaseDirectory) {
 
 TEST_F(Startup, ColourAndFontOptionsByRole) {
   Read_window_settings(dir.c_str());
-  EXPECT_EQ(crFgMmi, 0x800000u);  // navy on light grey in the unit role
-  EXPECT_EQ(crBgMmi, 0xC0C0C0u);
-  EXPECT_EQ(crBgAlt, 0xFFFF00u);
-  EXPECT_EQ(crFg, crFgMmi);
-  EXPECT_EQ(crLine[1], 0x00FFFFu);
-  EXPECT_STREQ(lcd_font.face, "Courier");
-  EXPECT_EQ(lcd_font.weight, 400);
+  EXPECT_EQ(options_state.crFgMmi, 0x800000u);  // navy on light grey in the unit role
+  EXPECT_EQ(options_state.crBgMmi, 0xC0C0C0u);
+  EXPECT_EQ(options_state.crBgAlt, 0xFFFF00u);
+  EXPECT_EQ(options_state.crFg, options_state.crFgMmi);
+  EXPECT_EQ(options_state.crLine[1], 0x00FFFFu);
+  EXPECT_STREQ(options_state.lcd_font.face, "Courier");
+  EXPECT_EQ(options_state.lcd_font.weight, 400);
   Write_ini("[QX Options]\ncrMmiText=255\ncrMmiTextQX=65280\nlfFaceName=" + std::string(45, 'F') +
             "\ncr16=7\nColorIcons=0\n");
   Read_window_settings(dir.c_str());
-  EXPECT_EQ(crFgMmi, 65280u);
-  EXPECT_EQ(crCustom[15], 7u);
-  EXPECT_EQ(clrIcons, 0);
-  EXPECT_EQ(std::string(lcd_font.face), std::string(31, 'F'));
+  EXPECT_EQ(options_state.crFgMmi, 65280u);
+  EXPECT_EQ(options_state.crCustom[15], 7u);
+  EXPECT_EQ(options_state.clrIcons, 0);
+  EXPECT_EQ(std::string(options_state.lcd_font.face), std::string(31, 'F'));
   unit_type = JX;
   Read_window_settings(dir.c_str());
-  EXPECT_EQ(crFgMmi, 255u);  // the remote window's own key
-  EXPECT_EQ(crBgMmi, 0xFFFFFFu);
+  EXPECT_EQ(options_state.crFgMmi, 255u);  // the remote window's own key
+  EXPECT_EQ(options_state.crBgMmi, 0xFFFFFFu);
   unit_type = QX;
-  lcd_font.weight = 700;
+  options_state.lcd_font.weight = 700;
   ASSERT_TRUE(Write_font_weight());
   EXPECT_NE(Read_ini().find("lfWeight=700\n"), std::string::npos);
 }

@@ -43,13 +43,13 @@ class Gtk_windows : public Kernel_test {
     Build_main_menus(startup_state.hwndLcd);
     // The 16-colour frame buffer: its size table is fixed, so the sizes the
     // tests count with do not depend on the fonts installed.
-    ini_LCDstyle.value = lcd_state.type = LCDTYPE_S4;
+    settings_state.ini_LCDstyle.value = lcd_state.type = LCDTYPE_S4;
     Init_display();
     Check_colour_depth();
     Build_lcd_size_table();
-    lcd_wanted_w = lcd_frame_w + 320;
-    lcd_wanted_h = lcd_frame_h + 240;
-    lcd_win_x = lcd_win_y = 0;
+    lcd_sizes_state.lcd_wanted_w = lcd_sizes_state.lcd_frame_w + 320;
+    lcd_sizes_state.lcd_wanted_h = lcd_sizes_state.lcd_frame_h + 240;
+    lcd_sizes_state.lcd_win_x = lcd_sizes_state.lcd_win_y = 0;
     Set_lcd_size(-1);
     Restore_mouse_position();
     ASSERT_TRUE(Settle_until([] { return Client() && gtk_widget_get_mapped(Client()); }));

@@ -69,8 +69,8 @@ TEST_F(Gtk_main_window, WheelStepsAndClicksOnCells) {
   // Clicks count in the scaled display type while the screen task runs.
   lcd_state.bZovStyle = 0;
   screen_state.mmi_init_counter = 2;
-  lcd.chr_w = 8;
-  lcd.chr_h = 10;
+  lcd_sizes_state.lcd.chr_w = 8;
+  lcd_sizes_state.lcd.chr_h = 10;
   GdkWindow* area = gtk_widget_get_window(Client());
   ASSERT_TRUE(gdk_test_simulate_button(area, 10 * 8 + 3, 5 * 10 + 4, 1, GdkModifierType(0),
                                        GDK_BUTTON_PRESS));
@@ -87,27 +87,29 @@ TEST_F(Gtk_main_window, ResizeSnapsToATableSizeAndWritesTheGeometry) {
   GtkWidget* top = Widget(GTK_PART_TOP);
   const int cw = gtk_widget_get_allocated_width(Client());
   const int ch = gtk_widget_get_allocated_height(Client());
-  ASSERT_EQ(cw, lcd_win_w - lcd_frame_w);
-  ASSERT_EQ(ch, lcd_win_h - lcd_frame_h);
+  ASSERT_EQ(cw, lcd_sizes_state.lcd_win_w - lcd_sizes_state.lcd_frame_w);
+  ASSERT_EQ(ch, lcd_sizes_state.lcd_win_h - lcd_sizes_state.lcd_frame_h);
   int tw = 0, th = 0;
   gtk_window_get_size(GTK_WINDOW(top), &tw, &th);
-  const int before = lcd_size_cur;
+  const int before = lcd_sizes_state.lcd_size_cur;
   gtk_window_resize(GTK_WINDOW(top), tw + 37, th + 37);
   // The window comes back to an entry of the table, whichever is nearest.
   ASSERT_TRUE(Settle_until([&] {
     return gtk_widget_get_allocated_width(Client()) ==
-               lcd_sizes[lcd_size_cur].win_w - lcd_frame_w &&
+               lcd_sizes_state.lcd_sizes[lcd_sizes_state.lcd_size_cur].win_w -
+                   lcd_sizes_state.lcd_frame_w &&
            gtk_widget_get_allocated_height(Client()) ==
-               lcd_sizes[lcd_size_cur].win_h - lcd_frame_h &&
-           lcd_size_cur != before;
+               lcd_sizes_state.lcd_sizes[lcd_sizes_state.lcd_size_cur].win_h -
+                   lcd_sizes_state.lcd_frame_h &&
+           lcd_sizes_state.lcd_size_cur != before;
   }));
-  EXPECT_EQ(Ini_get_int(INI_SEC_ZUD, startup_state.szINIwLCD, 0), lcd_win_w);
-  EXPECT_EQ(Ini_get_int(INI_SEC_ZUD, startup_state.szINIhLCD, 0), lcd_win_h);
-  EXPECT_EQ(Ini_get_int(INI_SEC_ZUD, startup_state.szINIxLCD, -1), lcd_win_x);
-  EXPECT_EQ(Ini_get_int(INI_SEC_ZUD, startup_state.szINIyLCD, -1), lcd_win_y);
+  EXPECT_EQ(Ini_get_int(INI_SEC_ZUD, startup_state.szINIwLCD, 0), lcd_sizes_state.lcd_win_w);
+  EXPECT_EQ(Ini_get_int(INI_SEC_ZUD, startup_state.szINIhLCD, 0), lcd_sizes_state.lcd_win_h);
+  EXPECT_EQ(Ini_get_int(INI_SEC_ZUD, startup_state.szINIxLCD, -1), lcd_sizes_state.lcd_win_x);
+  EXPECT_EQ(Ini_get_int(INI_SEC_ZUD, startup_state.szINIyLCD, -1), lcd_sizes_state.lcd_win_y);
   // 37 more is nearer the entry 24 pixel lines higher (277: 288, not 264).
-  EXPECT_EQ(lcd_win_w - lcd_frame_w, 320 + 2 * 32);
-  EXPECT_EQ(lcd_win_h - lcd_frame_h, 240 + 2 * 24);
+  EXPECT_EQ(lcd_sizes_state.lcd_win_w - lcd_sizes_state.lcd_frame_w, 320 + 2 * 32);
+  EXPECT_EQ(lcd_sizes_state.lcd_win_h - lcd_sizes_state.lcd_frame_h, 240 + 2 * 24);
 }
 
 TEST_F(Gtk_main_window, TitleAndRepaintFollowTheRecord) {

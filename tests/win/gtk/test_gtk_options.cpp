@@ -119,7 +119,7 @@ class Gtk_options : public Kernel_test {
 };
 
 TEST_F(Gtk_options, PreviewsShowAsTheDialogDrawsThem) {
-  bColorIconsOK = 1;
+  options_state.bColorIconsOK = 1;
   checks = {page_check{0}, page_check{1}, page_check{2}};
   next_check = 0;
   const host_wnd ticker = Window_create(Checker);
@@ -141,7 +141,7 @@ TEST_F(Gtk_options, PreviewsShowAsTheDialogDrawsThem) {
 // (a toolkit minimum larger than the place would spill over the preview),
 // and none of the shown ones overlaps another or the preview.
 TEST_F(Gtk_options, ControlsKeepTheirPlaces) {
-  bColorIconsOK = 1;
+  options_state.bColorIconsOK = 1;
   static std::vector<std::string> faults;
   static int looked = 0;
   faults.clear();

@@ -223,8 +223,8 @@ uint32_t Colour_of(GtkWidget* w, const char* property) {
 // they change: by the RGB command typed into the input line, and by message
 // 1026 after the options changed them.
 TEST_F(Gtk_session, BoxesInTheDisplaysColours) {
-  crFgMmi = crFg = 0x0000FF;  // red text
-  crBgMmi = crBg = 0x00FF00;  // on green
+  options_state.crFgMmi = options_state.crFg = 0x0000FF;  // red text
+  options_state.crBgMmi = options_state.crBg = 0x00FF00;  // on green
   Open();
   auto expect = [](uint32_t text, uint32_t back, const char* when) {
     for (GtkWidget* w : {Input(), Output()}) {
@@ -236,7 +236,7 @@ TEST_F(Gtk_session, BoxesInTheDisplaysColours) {
   Type("RGB 0 0 255 FGMMI");
   Settle();
   expect(0xFF0000, 0x00FF00, "RGB");
-  crBg = 0xC0C0C0;
+  options_state.crBg = 0xC0C0C0;
   Send_message(startup_state.hwndSession, HM_USER + 2, 0, 0);
   Settle();
   expect(0xFF0000, 0xC0C0C0, "1026");
