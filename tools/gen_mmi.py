@@ -361,8 +361,13 @@ def c_str(s):
     return c_bytes(s.encode("utf-8"))
 
 
-def gen_ids(objs):
+def gen_ids(objs, key_screens):
     o = [HEAD, "// Object ids by symbolic name.\n#pragma once\n#include <cstdint>\n\n"]
+    o.append("// The screens the key functions name (screens/%s), by catalogue number.\n"
+             % rules.KEY_SCREENS_LIST)
+    for k in sorted(key_screens):
+        o.append("inline constexpr int32_t SCR_%02d_%04d = %d;\n" % (k // 10000, k % 10000, k))
+    o.append("\n")
     o.append("enum moi_id : uint16_t {\n")
     for i in sorted(objs.names):
         if i == 0:
@@ -475,7 +480,9 @@ def main(argv=None):
             sys.stderr.write("gen_mmi: %s\n" % f)
         return 1
     os.makedirs(a.out, exist_ok=True)
-    write_file(os.path.join(a.out, "mmi_ids.h"), gen_ids(objs))
+    keys = {parse.key_of(s["nn"], s["nnnn"]) for s in screens}
+    key_screens, _ = rules.read_key_screens(os.path.join(a.src, "screens"), keys)
+    write_file(os.path.join(a.out, "mmi_ids.h"), gen_ids(objs, key_screens))
     write_file(os.path.join(a.out, "mmi_tables.cpp"),
                gen_tables(objs, texts, lists, icons, dbcs, funcs, screens))
     write_file(os.path.join(a.out, "screens_dump.txt"), parse.dump(screens))

@@ -116,7 +116,7 @@ bool Detail_dialog(int key, int32_t dialog) {
   }
   if (open == dialog) return true;
   Push_screen(1);
-  Goto_screen(Screen_moi(40006));
+  Goto_screen(Screen_moi(SCR_04_0006));
   return true;
 }
 
@@ -135,18 +135,21 @@ uint8_t Prev_next_main_menu(int key) {
   const int32_t n = Shown();
   int32_t to = 0;
   if (key == KEY_NEXT) {
-    if (n == 10001) to = ahus ? 20001 : zones ? 30001 : 40001;
-    else if (n == 20001) to = zones ? 30001 : 40001;
-    else if (n == 100001) to = groups ? 10001 : ahus ? 20001 : zones ? 30001 : 40001;
+    if (n == SCR_01_0001) to = ahus ? SCR_02_0001 : zones ? SCR_03_0001 : SCR_04_0001;
+    else if (n == SCR_02_0001) to = zones ? SCR_03_0001 : SCR_04_0001;
+    else if (n == SCR_10_0001)
+      to = groups ? SCR_01_0001 : ahus ? SCR_02_0001 : zones ? SCR_03_0001 : SCR_04_0001;
   } else {
-    if (n == 20001) to = groups ? 10001 : 100001;
-    else if (n == 30001) to = ahus ? 20001 : groups ? 10001 : 100001;
-    else if (n == 40001) to = zones ? 30001 : ahus ? 20001 : groups ? 10001 : 100001;
-    else if (n == 10001) to = 100001;
+    if (n == SCR_02_0001) to = groups ? SCR_01_0001 : SCR_10_0001;
+    else if (n == SCR_03_0001) to = ahus ? SCR_02_0001 : groups ? SCR_01_0001 : SCR_10_0001;
+    else if (n == SCR_04_0001)
+      to = zones ? SCR_03_0001 : ahus ? SCR_02_0001 : groups ? SCR_01_0001 : SCR_10_0001;
+    else if (n == SCR_01_0001) to = SCR_10_0001;
   }
   if (!to) {
-    static const int32_t cycle[] = {30001, 40001, 120001, 110201, 50101,
-                                    60001, 70101, 80001,  90001,  100001};
+    static const int32_t cycle[] = {SCR_03_0001, SCR_04_0001, SCR_12_0001, SCR_11_0201,
+                                    SCR_05_0101, SCR_06_0001, SCR_07_0101, SCR_08_0001,
+                                    SCR_09_0001, SCR_10_0001};
     to = Cycle_step(cycle, 10, key);
   }
   if (to) Go_number(to);
@@ -154,78 +157,81 @@ uint8_t Prev_next_main_menu(int key) {
 }
 
 uint8_t Prev_next_store_info(int key) {
-  static const int32_t cycle[] = {60101, 60201, 60301, 60801, 60701, 60501, 60601, 60602};
+  static const int32_t cycle[] = {SCR_06_0101, SCR_06_0201, SCR_06_0301, SCR_06_0801,
+                                  SCR_06_0701, SCR_06_0501, SCR_06_0601, SCR_06_0602};
   return Fixed_cycle(key, cycle, 8);
 }
 
 uint8_t Prev_next_config_menu(int key) {
-  static const int32_t cycle[] = {90101, 20002, 30301, 110101, 40002};
+  static const int32_t cycle[] = {SCR_09_0101, SCR_02_0002, SCR_03_0301, SCR_11_0101, SCR_04_0002};
   return Fixed_cycle(key, cycle, 5);
 }
 
 uint8_t Prev_next_refr_circuit_status(int key) {
-  if (key == KEY_F2 && Shown() == 10265) {
+  if (key == KEY_F2 && Shown() == SCR_01_0265) {
     Push_screen(1);
-    Goto_screen(Screen_moi(40009));
+    Goto_screen(Screen_moi(SCR_04_0009));
     return 1;
   }
-  const int32_t generic = Db_getval(syst_use_ovex_screens) ? 10281 : 11078;
-  return Circuit_key(key, 10209, 10215, 10202, 11100, 0, 10210, 10228, generic);
+  const int32_t generic = Db_getval(syst_use_ovex_screens) ? SCR_01_0281 : SCR_01_1078;
+  return Circuit_key(key, SCR_01_0209, SCR_01_0215, SCR_01_0202, SCR_01_1100, 0, SCR_01_0210,
+                     SCR_01_0228, generic);
 }
 uint8_t Prev_next_refr_circuit_settings(int key) {
-  return Circuit_key(key, 10211, 10216, 10204, 11101, 0, 0, 0, 0);
+  return Circuit_key(key, SCR_01_0211, SCR_01_0216, SCR_01_0204, SCR_01_1101, 0, 0, 0, 0);
 }
 uint8_t Prev_next_refr_circuit_schedule(int key) {
-  return Circuit_key(key, 10218, 0, 10223, 0, 0, 10252, 10234, 0);
+  return Circuit_key(key, SCR_01_0218, 0, SCR_01_0223, 0, 0, SCR_01_0252, SCR_01_0234, 0);
 }
 uint8_t Prev_next_refr_circuit_service_menu(int key) {
-  return Circuit_key(key, 10212, 10220, 10205, 11102, 0, 10255, 10235, 0);
+  return Circuit_key(key, SCR_01_0212, SCR_01_0220, SCR_01_0205, SCR_01_1102, 0, SCR_01_0255,
+                     SCR_01_0235, 0);
 }
 uint8_t Prev_next_refr_circuit_service_RO(int key) {
-  return Circuit_key(key, 10214, 10217, 10207, 11103, 0, 0, 0, 0);
+  return Circuit_key(key, SCR_01_0214, SCR_01_0217, SCR_01_0207, SCR_01_1103, 0, 0, 0, 0);
 }
 uint8_t Prev_next_refr_circuit_service_OI(int key) {
-  return Circuit_key(key, 10224, 0, 0, 0, 0, 0, 0, 0);
+  return Circuit_key(key, SCR_01_0224, 0, 0, 0, 0, 0, 0, 0);
 }
 uint8_t Prev_next_refr_circuit_service_EEPR(int key) {
-  return Circuit_key(key, 10239, 0, 0, 0, 0, 0, 0, 0);
+  return Circuit_key(key, SCR_01_0239, 0, 0, 0, 0, 0, 0, 0);
 }
 uint8_t Prev_next_refr_circuit_service_SI(int key) {
-  return Circuit_key(key, 10213, 10227, 10221, 11105, 0, 0, 0, 0);
+  return Circuit_key(key, SCR_01_0213, SCR_01_0227, SCR_01_0221, SCR_01_1105, 0, 0, 0, 0);
 }
 uint8_t Prev_next_refr_circuit_service_defr(int key) {
-  return Circuit_key(key, 10226, 0, 0, 0, 0, 0, 0, 0);
+  return Circuit_key(key, SCR_01_0226, 0, 0, 0, 0, 0, 0, 0);
 }
 uint8_t Prev_next_refr_circuit_service_alm(int key) {
-  return Circuit_key(key, 10237, 0, 10238, 10238, 0, 0, 0, 0);
+  return Circuit_key(key, SCR_01_0237, 0, SCR_01_0238, SCR_01_0238, 0, 0, 0, 0);
 }
 uint8_t Prev_next_refr_circuit_service_cln(int key) {
-  return Circuit_key(key, 0, 0, 10206, 0, 0, 0, 0, 0);
+  return Circuit_key(key, 0, 0, SCR_01_0206, 0, 0, 0, 0, 0);
 }
 uint8_t Prev_next_refr_circuit_service_shut(int key) {
-  return Circuit_key(key, 0, 0, 10208, 11104, 0, 0, 0, 0);
+  return Circuit_key(key, 0, 0, SCR_01_0208, SCR_01_1104, 0, 0, 0, 0);
 }
 
 uint8_t Prev_next_refr_condenser_status(int key) {
-  return Condenser_key(key, 10301, 10301, 10313, 10301);
+  return Condenser_key(key, SCR_01_0301, SCR_01_0301, SCR_01_0313, SCR_01_0301);
 }
 uint8_t Prev_next_refr_condenser_settings(int key) {
-  return Condenser_key(key, 10303, 10303, 10320, 10320);
+  return Condenser_key(key, SCR_01_0303, SCR_01_0303, SCR_01_0320, SCR_01_0320);
 }
 uint8_t Prev_next_refr_condenser_serv_menu(int key) {
-  return Condenser_key(key, 10308, 10308, 10321, 10321);
+  return Condenser_key(key, SCR_01_0308, SCR_01_0308, SCR_01_0321, SCR_01_0321);
 }
 uint8_t Prev_next_refr_condenser_serv_RO(int key) {
-  return Condenser_key(key, 10309, 10309, 10309, 10309);
+  return Condenser_key(key, SCR_01_0309, SCR_01_0309, SCR_01_0309, SCR_01_0309);
 }
 uint8_t Prev_next_refr_condenser_serv_OI(int key) {
-  return Condenser_key(key, 10310, 10310, 10310, 10310);
+  return Condenser_key(key, SCR_01_0310, SCR_01_0310, SCR_01_0310, SCR_01_0310);
 }
 uint8_t Prev_next_refr_condenser_serv_SI(int key) {
-  return Condenser_key(key, 10311, 10311, 10311, 10311);
+  return Condenser_key(key, SCR_01_0311, SCR_01_0311, SCR_01_0311, SCR_01_0311);
 }
 uint8_t Prev_next_refr_condenser_serv_maint(int key) {
-  return Condenser_key(key, 10312, 10312, 10316, 10316);
+  return Condenser_key(key, SCR_01_0312, SCR_01_0312, SCR_01_0316, SCR_01_0316);
 }
 
 uint8_t Prev_next_refr_overview(int key) {
@@ -234,8 +240,8 @@ uint8_t Prev_next_refr_overview(int key) {
   edit_state.cur_dim[DK_CP] = edit_state.cur_dim[DK_CT] = 1;
   const int rk = edit_state.cur_dim[DK_RK];
   switch (Db_getval(rfcd_cond_style, rk)) {
-    case 1: return Go_number(Db_getval(rfcd_air_paired_fans, rk) ? 10801 : 10803);
-    case 2: return Go_number(10802);
+    case 1: return Go_number(Db_getval(rfcd_air_paired_fans, rk) ? SCR_01_0801 : SCR_01_0803);
+    case 2: return Go_number(SCR_01_0802);
     default: return 1;
   }
 }
@@ -262,8 +268,8 @@ uint8_t Prev_next_hvac(int key) {
 uint8_t Prev_next_hvac_status(int key) {
   if (key == KEY_PGUP) {
     if (!Condition(VIF_Lennox_device)) return 0;
-    if (Shown() == 21072) return Go_number(21068);
-    if (Shown() == 21073) return Go_number(21071);
+    if (Shown() == SCR_02_1072) return Go_number(SCR_02_1068);
+    if (Shown() == SCR_02_1073) return Go_number(SCR_02_1071);
     return 0;
   }
   if (!Step_key(key)) return 0;
@@ -291,8 +297,8 @@ uint8_t Prev_next_hvac_same_type(int key) {
 
 uint8_t Prev_next_hvac_setting(int key) {
   if (key == KEY_PGUP) {
-    if (Condition(VIF_Munters_device)) return Go_number(21067);
-    if (Condition(VIF_Lennox_device)) return Go_number(21068);
+    if (Condition(VIF_Munters_device)) return Go_number(SCR_02_1067);
+    if (Condition(VIF_Lennox_device)) return Go_number(SCR_02_1068);
     return 0;
   }
   if (!Step_key(key)) return 0;
@@ -307,14 +313,15 @@ uint8_t Prev_next_hvac_schedule(int key) {
 uint8_t Prev_next_hvac_config_menu(int key) {
   if (!Step_key(key)) return 0;
   Step_air_handler(key);
-  static const int32_t by_method[] = {21001, 21021, 21031, 21101, 21200, 21200, 21051, 21060};
+  static const int32_t by_method[] = {SCR_02_1001, SCR_02_1021, SCR_02_1031, SCR_02_1101,
+                                      SCR_02_1200, SCR_02_1200, SCR_02_1051, SCR_02_1060};
   return Go_number(Method_screen(by_method, 8));
 }
 
 uint8_t Prev_next_meter_config_menu(int key) {
   if (!Step_key(key)) return 0;
   Step_meter(key);
-  if (!Shown_in({120502, 120503, 120509, 120506, 120510})) return 0;
+  if (!Shown_in({SCR_12_0502, SCR_12_0503, SCR_12_0509, SCR_12_0506, SCR_12_0510})) return 0;
   Same_screen_again();
   return 1;
 }
@@ -344,20 +351,21 @@ uint8_t Keypress_history(int key) {
 }
 
 uint8_t Keypress_rivo_evap_detail(int key) {
-  const bool detail = Shown_in({10281, 10283});
+  const bool detail = Shown_in({SCR_01_0281, SCR_01_0283});
   if ((key == 3 || key == 4) && detail) {
     Set_detail_view(key);
     return 1;
   }
-  if ((key == KEY_F1 || key == KEY_F2) && Shown() == 10281) return Detail_dialog(key, 990300);
+  if ((key == KEY_F1 || key == KEY_F2) && Shown() == SCR_01_0281)
+    return Detail_dialog(key, SCR_99_0300);
   if (!Step_key(key)) return 0;
-  if (Shown() == 10281) {
+  if (Shown() == SCR_01_0281) {
     update_rivo_now = 1;
     int kind = 0;
     if (!Step_circuit_item(key, &kind, nullptr)) return 1;
-    return Go_number(kind == 6 ? 10281 : 10265);
+    return Go_number(kind == 6 ? SCR_01_0281 : SCR_01_0265);
   }
-  if (Shown_in({11074, 11075})) {
+  if (Shown_in({SCR_01_1074, SCR_01_1075})) {
     update_rivo_now = 1;
     return Generic_circuit_item(key);
   }
@@ -365,41 +373,41 @@ uint8_t Keypress_rivo_evap_detail(int key) {
 }
 
 uint8_t Keypress_rivo_pack_detail(int key) {
-  if (key == KEY_F1 || key == KEY_F2) return Detail_dialog(key, 990301);
+  if (key == KEY_F1 || key == KEY_F2) return Detail_dialog(key, SCR_99_0301);
   if (key == 3 || key == 4) {
     Set_detail_view(key);
     return 1;
   }
   if (!Step_key(key)) return 0;
   update_rivo_now = 1;
-  if (Step_suction_group(key, true)) Go_number(10285);
+  if (Step_suction_group(key, true)) Go_number(SCR_01_0285);
   return 1;
 }
 
 uint8_t Keypress_rivo_hvac_detail(int key) {
-  if (!Step_key(key) || !Shown_in({21065, 21066})) return 0;
+  if (!Step_key(key) || !Shown_in({SCR_02_1065, SCR_02_1066})) return 0;
   return Air_handler_of_method(key, 7);
 }
 
 uint8_t Keypress_rivo_evap_config(int key) {
   if (!Step_key(key)) return 0;
-  if (Shown_in({11203, 11060})) {
+  if (Shown_in({SCR_01_1203, SCR_01_1060})) {
     int kind = 0;
     if (!Step_circuit_item(key, &kind, nullptr)) return 1;
-    return Go_number(kind == 6 ? 11203 : 11060);
+    return Go_number(kind == 6 ? SCR_01_1203 : SCR_01_1060);
   }
-  if (Shown_in({11070, 11071})) return Generic_circuit_item(key);
+  if (Shown_in({SCR_01_1070, SCR_01_1071})) return Generic_circuit_item(key);
   return 0;
 }
 
 uint8_t Keypress_rivo_pack_config(int key) {
-  if (!Step_key(key) || Shown() != 11202) return 0;
-  if (Step_suction_group(key, true)) Go_number(11202);
+  if (!Step_key(key) || Shown() != SCR_01_1202) return 0;
+  if (Step_suction_group(key, true)) Go_number(SCR_01_1202);
   return 1;
 }
 
 uint8_t Keypress_rivo_hvac_config(int key) {
-  if (!Step_key(key) || !Shown_in({21061, 21062, 21060})) return 0;
+  if (!Step_key(key) || !Shown_in({SCR_02_1061, SCR_02_1062, SCR_02_1060})) return 0;
   return Air_handler_of_method(key, 7);
 }
 

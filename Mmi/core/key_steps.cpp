@@ -16,6 +16,7 @@
 #include "Mmi/core/refresh.h"
 #include "Mmi/core/screen_state.h"
 #include "Mmi/edit/edit_state.h"
+#include "Mmi/mmi_ids.h"
 #include "Mmi/objects/moi.h"
 #include "slib/util.h"
 
@@ -213,7 +214,10 @@ bool Step_air_handler(int key) {
 }
 
 int32_t Hvac_service_screen(int32_t method) {
-  return method == 2 ? 20501 : method == 4 || method == 5 ? 21222 : method >= 6 ? 0 : 20106;
+  return method == 2                  ? SCR_02_0501
+         : method == 4 || method == 5 ? SCR_02_1222
+         : method >= 6                ? 0
+                                      : SCR_02_0106;
 }
 
 bool Step_meter(int key) {
@@ -269,7 +273,7 @@ bool Prev_next_condenser(int key, const int32_t screens[4]) {
       case 2: number = screens[2 + paired]; break;
       default: break;
     }
-    if (number == 10313 && Db_getval(rfcd_fan_style, rk) == 1) number = 10301;
+    if (number == SCR_01_0313 && Db_getval(rfcd_fan_style, rk) == 1) number = SCR_01_0301;
     if (const int screen = Screen_moi(number)) {
       Replace_screen(screen);
       return true;

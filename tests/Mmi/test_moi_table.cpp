@@ -159,6 +159,9 @@ TEST_F(Moi_generator, RefusesFaultySources) {
        "Enter screen 01-0211 has no source; build it or list it in not-built.txt"},
       {"screens/06-0101.scr", nullptr, nullptr,
        "key function target 06-0101 (Prev_next_store_info) has no source"},
+      // The key functions name their screens through one table.
+      {"screens/key-screens.txt", "Prev_next_store_info                  06-0101",
+       "Prev_next_store_info                  06-9901", "06-9901 is no screen of the catalogue"},
       {"screens/not-built.txt", "", "01-0104  nothing\n", "01-0104 has a source now"},
       {"phrases.tbl", "FPH_Schedule                             \"Schedule\"",
        "FPH_Schedule \"[FPH 3575]\"", "01-0218.scr:9: phrase Schedule has no English text"},

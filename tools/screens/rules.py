@@ -21,7 +21,8 @@ OPEN_LIST = "open-screens.txt"
 LABEL_CONDITIONS_LIST = "label-conditions.txt"
 NOT_BUILT_LIST = "not-built.txt"
 # The code whose screen numbers are key function targets.
-KEY_FUNCTION_CODE = ("core/key_functions.cpp", "core/key_steps.cpp")
+# The screens the key functions name: their numbers are compiled from it.
+KEY_SCREENS_LIST = "key-screens.txt"
 # Value initialisers: the phrases they copy become stored defaults.
 INITIALISER_GLOB = os.path.join("Database", "image", "initialisers_*.cpp")
 
@@ -102,29 +103,33 @@ def screen_links(s):
     return out
 
 
-def key_function_targets(src, keys):
-    """Catalogue numbers named in the key functions' code: {key: (first "file:line", [functions])}."""
-    out = {}
-    head = re.compile(r"^(?:uint8_t|bool|int32_t|int|void)\s+([A-Za-z_]\w*)\s*\(", re.M)
-    for rel in KEY_FUNCTION_CODE:
-        path = os.path.join(src, rel)
-        if not os.path.exists(path):
+def read_key_screens(folder, keys):
+    """The screens the key functions name, from their table (a line: the key
+    function's name, then screens NN-NNNN): {key: (first "file:line",
+    [functions])}, and the faults of the form."""
+    out, errors = {}, []
+    path = os.path.join(folder, KEY_SCREENS_LIST)
+    if not os.path.exists(path):
+        return out, errors
+    for n, line in enumerate(open(path, encoding="utf-8"), 1):
+        where = "%s:%d" % (path, n)
+        words = line.split("#", 1)[0].split()
+        if not words:
             continue
-        text = open(path, encoding="utf-8").read()
-        starts = [(m.start(), m.group(1)) for m in head.finditer(text)]
-        for m in re.finditer(r"(?<![\w.])(\d{5,6})(?![\w.])", text):
-            k = int(m.group(1))
+        fn = words[0]
+        if len(words) < 2 or not re.match(r"^[A-Za-z_]\w*$", fn):
+            errors.append("%s: expected: a key function's name, then its screens NN-NNNN" % where)
+            continue
+        for tok in words[1:]:
+            m = re.match(r"^(\d\d)-(\d{4})$", tok)
+            k = parse.key_of(int(m.group(1)), int(m.group(2))) if m else None
             if k not in keys:
+                errors.append("%s: %s is no screen of the catalogue" % (where, tok))
                 continue
-            fn = "key functions"
-            for at, name in starts:
-                if at < m.start():
-                    fn = name
-            where = "%s:%d" % (path, text.count("\n", 0, m.start()) + 1)
             names = out.setdefault(k, (where, []))[1]
             if fn not in names:
                 names.append(fn)
-    return out
+    return out, errors
 
 
 def check_not_built(links, targets, listed, keys_with_source, by_key):
@@ -514,8 +519,8 @@ def check(screens, objs, texts, lists, funcs, src):
     errors += check_charset(src, texts, objs)
     key_of_id = {6311 + n: s["key"] for n, s in enumerate(screens)}
     links = [(w, key_of_id[i], how) for w, i, how in links]
-    errors += check_not_built(links, key_function_targets(src, set(by_key)), not_built, keys_with_source,
-                              by_key)
+    targets, e4 = read_key_screens(folder, set(by_key))
+    errors += e4 + check_not_built(links, targets, not_built, keys_with_source, by_key)
     errors += check_lists(src, lists, texts, objs)
     errors += list_texts.check(src, lists, texts, objs, list_lines(src))
     errors += check_defaults(root, texts, objs)
