@@ -2,9 +2,10 @@
 layout, for the pages that are one of a kind (a table does better for pages
 of one shape). A page:
 
-    page 1010 FPH_Alarms name=RACK       the screen: its number, then what the
-    | Alarms of the rack ...             generator's screen() takes; "|" lines
-    |    ... continued                   are the source's comment
+    page 1010 FPH_Alarms name=RACK       the screen: its number (nnnn, or
+    | Alarms of the rack ...             NN-nnnn as (NN, nnnn)), then what the
+    |    ... continued                   generator's screen() takes; "|" lines
+                                         are the source's comment
     # a note on the next lines           kept here only
     add setting FPH_Zone rfsg_zone t=IN  a shape of the layout and its
     at 5                                 arguments, positional then name=value
@@ -17,6 +18,7 @@ words between commas (a tuple), a name the generator gives (a name line, a
 shape of its own), or itself; "quoted words" may hold blanks. A fault names the
 file and line."""
 import os
+import re
 import shlex
 
 
@@ -60,6 +62,14 @@ def shape_of(page, word, names):
     return shape if callable(shape) else None
 
 
+def page_number(word):
+    """A page's number: nnnn within the generator's group, or (NN, nnnn)."""
+    if word.isdigit():
+        return int(word)
+    m = re.match(r"^(\d\d)-(\d{4})$", word)
+    return (int(m.group(1)), int(m.group(2))) if m else None
+
+
 def read(path, screen, names):
     """Builds the pages of the file at path: screen(n, comment, *args, **kw)
     makes a page, `names` gives the generator's own words their values."""
@@ -92,10 +102,11 @@ def read(path, screen, names):
                 raise PageError("%s: %s" % (where, e))
             start()
             if words[0] == "page":
+                number = page_number(words[1] if len(words) > 1 else "")
+                if number is None:
+                    raise PageError("%s: expected: page NUMBER (nnnn or NN-nnnn) ..." % where)
                 args, kw = arguments(words[2:], names, where)
-                if len(words) < 2 or not words[1].isdigit():
-                    raise PageError("%s: expected: page NUMBER ..." % where)
-                head, comment = (int(words[1]), args, kw, where), []
+                head, comment = (number, args, kw, where), []
                 continue
             if page is None:
                 raise PageError("%s: a line before the first page" % where)
