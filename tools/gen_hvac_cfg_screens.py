@@ -242,28 +242,6 @@ def night_setback(s, pre, enable_vif, on, override, writes=None):
 
 
 def heating_pages():
-    s = screen(1018, "Gas heat of the air handler: the temperature the gas valve controls\n"
-               "   on and its target, the valve's opening range, the low fire and the\n"
-               "   gains of its control. PgDn: the night setback of heating.", "FPH_Gas_Valve")
-    s.add("setting", "FPH_Control_on", "hvht_ctrl_gas_from", t="LI", lis="LIS_GAS_CTRL_TEMP", c=21, w=18,
-          vif="VIF_Use_analog_or_gas_staging_aux_heat")
-    s.add("setting", "FPH_Supply_Target", "hvht_gas_supply_target", vif="VIF_Aux_heat_ctrl_gas_from_supply")
-    s.add("setting", "FPH_Min_Open_pct", "hvht_gas_valve_min_open", t="IN",
-          vif="VIF_Use_analog_or_gas_staging_aux_heat")
-    s.add("setting", "FPH_Max_Open_pct", "hvht_gas_valve_max_open", t="IN",
-          vif="VIF_Use_analog_or_gas_staging_aux_heat")
-    s.add("setting", "FPH_Low_fire_pct", "hvht_gas_valve_low_fire_pos", t="IN",
-          vif="VIF_Use_analog_or_gas_staging_aux_heat",
-          puf="PUF_Aux_heat_save_low_fire_pos")
-    s.add("setting", "FPH_Low_fire_min", "hvht_gas_valve_low_fire_dur", t="IN",
-          vif="VIF_Use_analog_or_gas_staging_aux_heat")
-    s.add("setting", "FPH_Supply_gain", "hvht_gas_pi_kp", vif="VIF_Aux_heat_ctrl_gas_from_supply_anlg")
-    s.add("setting", "FPH_Supply_reset_s", "hvht_gas_pi_tn", t="IN", vif="VIF_Aux_heat_ctrl_gas_from_supply_anlg")
-    s.add("setting", "FPH_Zone_gain", "hvht_gas_pi_kp_zone", vif="VIF_Aux_heat_ctrl_gas_from_zone_anlg")
-    s.add("setting", "FPH_Zone_reset_s", "hvht_gas_pi_tn_zone", t="IN", vif="VIF_Aux_heat_ctrl_gas_from_zone_anlg")
-    s.label(s.row + 1, "FPH_Gas_valve_output_assigned", vif="VIF_Is_gas_valve_bdpt_configed", w=38)
-    s.screen_tail(next=scn(1016), kef="KEF_Prev_next_hvac_config_menu", exf="EXF_Set_page_offset")
-
     s = screen(1016, "Night setback of heating: on or off (off clears its schedules), the\n"
                "   offset, the number of schedules and the override. PgDn leads to the\n"
                "   schedules while there are any.", "FPH_Heating_Setback")

@@ -233,26 +233,6 @@ def overviews():
 # ---- rack service ------------------------------------------------------------------------------
 
 def rack_service():
-    s = screen(901, "Service menu of the rack: the sensor adjustments, the service pages of\n"
-               "   its suction groups and evaporators, the condenser's status and\n"
-               "   maintenance hours (the pages of its kind), and the rack's alarm\n"
-               "   suspension: Enter on the rack's name starts or stops it.", "FPH_Service_Menu")
-    s.var(2, 1, 38, "ST", j="C", stop=True, ids=["GEF_Get_rack_string", "PUF_Popup_rack_alarm_suspension"])
-    s.initial = 1
-    s.add("link", "FPH_Sensor_Inputs", scn(902))
-    s.add("link", "FPH_Suction_groups", scn(904))
-    s.add("link", "FPH_Evaporators", scn(905), arf="ARF_Check_have_evaps")
-    # Air-cooled and evaporative condensers have their pages chosen on Enter,
-    # a water-cooled one its own.
-    s.add("link", "FPH_Condenser", scn(301), vif="VIF_Condenser_but_not_WC", puf="PUF_Set_cond_status_screen")
-    s.at(s.row - 1).add("link", "FPH_Condenser", scn(317), vif="VIF_Condenser_water_cooled")
-    s.add("link", "FPH_Maintenance_Hours", scn(312), vif="VIF_Condenser_but_not_WC",
-          puf="PUF_Set_cond_maint_hrs_screen")
-    s.at(s.row - 1).add("link", "FPH_Maintenance_Hours", scn(329), vif="VIF_Condenser_water_cooled")
-    s.skip()
-    s.add("label", "FPH_Alm_Alarms_Suspended", vif="VIF_Have_alarm_suspension", w=38)
-    s.screen_tail(kef="KEF_Prev_next_rack", u="-")
-
     s = screen(904, "Suction groups of the rack for service: Enter on a group opens its\n"
                "   relay outputs; its sensor inputs are beside it.", "FPH_Suction_groups", RACK)
     s.fixed(4, 1, 16, "FPH_Suction")
@@ -360,81 +340,12 @@ def rack_config():
     s.screen_tail(u="+")
 
 
-def suction_config():
-    s = screen(1017, "Suction group settings, third page: night setback by schedule or by an\n"
-               "   input with its offsets, how the capacity and superheat are shown, the\n"
-               "   group's own placing of its circuits' defrosts with why its last\n"
-               "   placing failed, and the compressors on the next page.", "FPH_Suction_Info",
-               SG_NAME)
-    s.add("setting", "FPH_Night_Setback", "rfsg_night_setbk_enabl", t="LI", lis="LIS_OFF_ON")
-    s.add("setting", "FPH_Setback_schedules", "rfsg_num_of_setbk_scheds", t="IN", vif="VIF_Night_setback")
-    s.add("setting", "FPH_Schedule_offset", "rfsg_sched_setbk_offset_sp", vif="VIF_Night_setback")
-    s.add("setting", "FPH_Setback_input", "rfsg_night_setbk_digi_enabl", t="LI", lis="LIS_OFF_ON",
-          vif="VIF_Night_setback")
-    s.add("setting", "FPH_Input_offset", "rfsg_digi_setbk_offset_sp", vif="VIF_Digi_Night_setback")
-    s.skip()
-    s.add("setting", "FPH_Capacity_as_percent", "rfsg_capacity_as_percentage", t="LI", lis="LIS_OFF_ON")
-    s.add("setting", "FPH_Capacity_units", "rfsg_capacity_type", t="LI", lis="LIS_CAPACITY_TYPE",
-          vif="VIF_Show_capacity_as_percentage_not")
-    s.add("setting", "FPH_Show_superheat", "rfsg_superheat_display", t="LI", lis="LIS_OFF_ON")
-    s.skip()
-    # The group places its circuits' defrost start times itself; electric
-    # defrosts at most so many at once.
-    s.add("setting", "FPH_Auto_defrost_schedule", "rfct_defr_auto_sched_enable", t="LI", lis="LIS_OFF_ON")
-    s.add("setting", "FPH_Max_defrosts_at_once", "rfct_defr_auto_sched_max", t="IN", vif="VIF_Auto_scheduling_sg")
-    s.add("setting", "FPH_Include_drip_time", "rfct_defr_auto_include_drip", t="LI", lis="LIS_OFF_ON",
-          vif="VIF_Auto_scheduling_sg")
-    # Why the last placing of the rack's defrosts failed, if it did.
-    s.skip().add("value", 0, t="ST", vif="VIF_Auto_scheduling_sg", gef="GEF_Get_auto_defrost_sched_error",
-                 c=LABEL_C, w=38)
-    s.hint()
-    s.screen_tail(next=scn(1005))
-
-
 # ---- condenser configuration --------------------------------------------------------------------
 # 01-1007 leads by PgDn to the page of the condenser's kind (its exit function
 # chooses), the kinds' pages on to their fans, neutral zone, dump valve and
 # water-cooled pages.
 
 def condenser_config():
-    s = screen(1007, "Condenser of the rack: its kind, control sensor and method, fans and\n"
-               "   their monitoring, drive, split valve and the targets that hot gas and\n"
-               "   heat reclaim raise; PgDn goes on to the page of its kind.",
-               "FPH_Config_Condenser", RACK)
-    s.add("setting", "FPH_Condenser_type", "rfcd_cond_style", t="LI", lis="LIS_CONDENSER_TYPE")
-    s.add("setting", "FPH_Control_sensor", "rfcd_cntl_sensor_type", t="LI", lis="LIS_COND_CONTROL_SENSOR",
-          vif="VIF_Condenser_not_none")
-    s.add("setting", "FPH_Control_method", "rfcd_cntl_mthd", t="LI", lis="LIS_CONTROL_METHOD_CONDENSER",
-          vif="VIF_Condenser_but_not_WC")
-    s.add("setting", "FPH_Number_of_fans", "rfcd_num_of_fans", t="IN", vif="VIF_Condenser_but_not_WC")
-    s.add("setting", "FPH_Fan_type", "rfcd_fan_style", t="LI", lis="LIS_FAN_TYPE_COND", vif="VIF_Condenser_but_not_WC")
-    # Fans pair up only in an even number and of one speed.
-    s.add("setting", "FPH_Paired_fans", "rfcd_air_paired_fans", t="LI", lis="LIS_OFF_ON",
-          vif="VIF_Even_fans")
-    s.add("setting", "FPH_Fan_monitoring", "rfcd_air_monitor_fans", t="LI", lis="LIS_FAN_MONITORING",
-          vif="VIF_Condenser_air_cooled", puf="PUF_Put_fan_monitoring")
-    s.add("setting", "FPH_Auto_rotate_fans", "rfcd_auto_rotate", t="LI", lis="LIS_OFF_ON", vif="VIF_Auto_rotate_fans_ok")
-    s.add("setting", "FPH_Fan_drive", "rfcd_inv_cntl_type", t="LI", lis="LIS_INVERTER_TYPE",
-          vif="VIF_Ctrl_method_target")
-    # A split valve takes a pair of fans out: a condenser of paired fans.
-    s.add("setting", "FPH_Split_Valve", "rfcd_air_split_valve_enabl", t="LI", lis="LIS_OFF_ON",
-          vif="VIF_Paired_condenser")
-    s.switches("VIF_Condenser_not_none", ("FPH_Monitor_dropleg", "rfcd_mntr_dleg_temp_sp"),
-               ("FPH_Monitor_inlet_temp", "rfcd_monitor_inlet_temp_enable"),
-               ("FPH_Own_outside_sensor", "rfcd_use_unique_outside_temp"))
-    s.add("setting", "FPH_Hot_gas_target", "rfcd_enable_hotgas_target", t="LI", lis="LIS_OFF_ON",
-          vif="VIF_Config_condenser_hot_gas")
-    s.add("setting", "FPH_Hot_gas_offset", "rfcd_hotgas_target_offset", vif="VIF_Config_condenser_hot_gas_target_psi")
-    s.at(s.row - 1).add("setting", "FPH_Hot_gas_offset", "rfcd_hotgas_target_offset_t",
-                        vif="VIF_Config_condenser_hot_gas_target_tmp")
-    s.add("setting", "FPH_Reclaim_target", "rfcd_enable_htrclm_target", t="LI", lis="LIS_OFF_ON",
-          vif="VIF_Heat_reclaim_and_cond_enabled")
-    s.add("setting", "FPH_Reclaim_offset", "rfcd_htrclm_target_offset", vif="VIF_Config_condenser_hr_target_psi")
-    s.at(s.row - 1).add("setting", "FPH_Reclaim_offset", "rfcd_htrclm_target_offset_t",
-                        vif="VIF_Config_condenser_hr_target_tmp")
-    s.hint("VIF_Condenser_not_none")
-    s.screen_tail(next=scn(1034), enf="ENF_Update_sensor_type", exf="EXF_Set_next_cond_cfg_page")
-
     s = screen(1021, "Sensors of a condenser controlled by their average: how many, each\n"
                "   one's kind and whether it is left out, and the difference from the\n"
                "   average that leaves a sensor out.", "FPH_Avg_Cond_Sensors", RACK)
@@ -473,38 +384,6 @@ def condenser_config():
               ids=["VIF_Number_of_cond_fans", "GEF_Get_mmi_fld", "PUF_Put_mmi_fld"])
     s.hint()
     s.screen_tail(next=scn(1034), enf="ENF_Update_sensor_and_pg_dn")
-
-    s = screen(1034, "Condenser control: the target of its control sensor (or the discharge\n"
-               "   pressure limits), staging, the drive's speeds and the high pressure\n"
-               "   override.", "FPH_Config_Condenser", RACK)
-    s.add("setting", "FPH_Target", "rfcd_target_dsch_psi_sp", vif="VIF_Discharge_target_needed")
-    s.at(s.row - 1).add("setting", "FPH_Target", "rfcd_target_temp", vif="VIF_Dropleg_target_needed")
-    s.add("setting", "FPH_Min_sat_temp", "rfcd_min_sat_temp_sp", vif="VIF_Cond_ctrl_sens_sat_cond_or_avg")
-    s.add("setting", "FPH_Max_sat_temp", "rfcd_max_sat_temp_sp", vif="VIF_Cond_ctrl_sens_sat_cond_or_avg")
-    s.add("setting", "FPH_Design_temp_difference", "rfcd_design_temp_diffl_sp", vif="VIF_Cond_ctrl_sens_sat_cond_or_avg")
-    # Fans without a drive cannot ramp together: their target mode is the
-    # neutral zone or staging.
-    s.add("setting", "FPH_Target_mode", "rfcd_target_mode", t="LI", lis="LIS_TARGET_MODE", vif="VIF_Fan_inverter_ctrl")
-    s.at(s.row - 1).add("setting", "FPH_Target_mode", 0, t="LI", lis="LIS_TARGET_MODE_STAGED",
-                        vif="VIF_Fan_target_ctrl_not_inv", gef="GEF_Get_non_inv_cond_target_ctrl",
-                        puf="PUF_Put_non_inv_cond_target_ctrl")
-    s.add("setting", "FPH_Staging_difference", "rfcd_staging_diff", vif="VIF_Ctrl_method_target")
-    s.add("setting", "FPH_Stage_deadband", "rfcd_stage_deadband", vif="VIF_Ctrl_method_target")
-    s.add("setting", "FPH_Fan_min_speed", "rfcd_min_speed", vif="VIF_Fan_inverter_ctrl")
-    s.add("setting", "FPH_Fan_max_speed", "rfcd_max_speed", vif="VIF_Fan_inverter_ctrl")
-    s.add("setting", "FPH_Drive_proof_delay", "rfcd_inv_proof_delay", t="IN", vif="VIF_Fan_inverter_ctrl")
-    s.add("setting", "FPH_Drive_reset_delay", "rfcd_inv_reset_delay", t="IN", vif="VIF_Fan_inverter_ctrl")
-    s.add("setting", "FPH_Drive_resets", "rfcd_max_times_to_reset", t="IN", vif="VIF_Fan_inverter_ctrl")
-    s.add("setting", "FPH_Alm_High_Pressure", "rfcd_high_pressure_sp", vif="VIF_Display_discharge_pressure_safety")
-    s.add("setting", "FPH_High_pressure_band", "rfcd_high_pressure_deadb", vif="VIF_Display_discharge_pressure_safety")
-    s.add("setting", "FPH_High_pressure_delay", "rfcd_high_press_delay", t="IN",
-          vif="VIF_Display_discharge_pressure_safety")
-    # The inputs its control sensor reads.
-    s.add(address, "FPH_Discharge_pressure", "rfcd_dsch_psi", vif="VIF_Cond_cntl_not_dropleg_or_avg")
-    s.add(address, "FPH_Dropleg_Press", "rfcd_dleg_psi", vif="VIF_Drop_leg_pressure")
-    s.add(address, "FPH_Dropleg_Temp", "rfcd_dleg_temp", vif="VIF_Drop_leg_involved")
-    s.hint()
-    s.screen_tail(next=scn(1036), enf="ENF_Update_sensor_type")
 
     s = screen(1036, "Split condenser: the method, the valves' switching by ambient\n"
                "   temperature or pressure and its override, the fans a split drops and\n"
@@ -556,8 +435,6 @@ def condenser_config():
         s.var(r, 31, 7, "TI", p="rfcd_evap_dump_vlv_sched_stop", o=o, e=True, stop=True, j="R",
               ids=["VIF_Number_of_dump_valve_schedules", "GEF_Get_mmi_fld", "PUF_Put_mmi_fld"])
     s.screen_tail(next=scn(1038), enf="ENF_Prepare_evap_cond_sched")
-
-
 
 
 # ---- heat reclaim, receiver, alarms and field controllers of the rack ----------------------------
@@ -642,102 +519,6 @@ def rack_more_config():
 # 01-1026 -> 01-1027 -> (shutdown schedules 01-1044) -> leaks 01-1042 -> alarms 01-1051.
 
 def own_circuit_config():
-    s = screen(1026, "Circuit of the unit's own outputs, first page: its fixture and the name\n"
-               "   it takes from it (its own text for a user-defined name), case sensors,\n"
-               "   temperature control on the sensor chosen with target and range (and\n"
-               "   the alternative pair of dual temperature), and its defrost (a hot-gas\n"
-               "   defrost with the rack's master valve) with the sensors or inputs that\n"
-               "   end it and whether each case has its own termination output.",
-               "FPH_Circuit_Setup", CIRCUIT)
-    s.at(3)
-    s.add("setting", "FPH_Fixture_type", "rfct_fixture_type_num", t="LI", lis="LIS_FIXTURE_TYPE")
-    # The names are shown from the list of all fixtures; the choice offers
-    # those of the fixture's type (their numbers are the same).
-    s.add("setting", "FPH_Fixture_name", "rfct_fixture_name_num", t="LI", lis="LIS_CASE_FIXTURE_NAME",
-          puf="PUF_Save_and_force", arf="ARF_Set_fixture_list")
-    s.add("setting", "FPH_Own_name", "rfct_edited_name", t="ST", vif="VIF_Fixture_name_is_user_defined")
-    s.add("setting", "FPH_Case_sensors", "rfct_num_of_sensors_per_circ", t="IN")
-    s.add("setting", "FPH_Temp_Control", "rfct_temp_cntl_enabl", t="LI", lis="LIS_REFR_CONTROL")
-    s.add("setting", "FPH_Control_sensor", "rfct_temp_cntl_method", t="DY", vif="VIF_Temperature_control_multi_sensor",
-          gef="GEF_Get_QXcase_control_sensor", arf="ARF_Dynlist_sensor", w=16)
-    s.add("setting", "FPH_Target", "rfct_target_temp", vif="VIF_Need_temp_control_range")
-    s.add("setting", "FPH_Range", "rfct_temp_range", vif="VIF_Need_temp_control_range")
-    s.add("setting", "FPH_Dual_temperature", "rfct_dual_temp_enable", t="LI", lis="LIS_OFF_ON")
-    s.add("setting", "FPH_Alt_target", "rfct_alt_target_temp", vif="VIF_Dual_temp_ctrl")
-    s.add("setting", "FPH_Alt_range", "rfct_alt_temp_range", vif="VIF_Dual_temp_ctrl")
-    s.add("setting", "FPH_Defrost_type", "rfct_defr_type", t="LI", lis="LIS_DEFROST")
-    # A hot-gas defrost also opens the rack's master hot-gas valve.
-    s.add(address, "FPH_Master_hot_gas_valve", "rfct_defr_mast_hot_gas_vlv", vif="VIF_Hot_gas_defrost")
-    s.add("setting", "FPH_Termination", "rfct_defr_term_type", t="LI", lis="LIS_DEFROST_TERMINATION",
-          vif="VIF_Defrost_air_elec_gas_or_time_off")
-    s.add("setting", "FPH_Termination_temp", "rfct_defr_temp_term_sp", vif="VIF_Termination_type_not_on_off_input")
-    # Several sensors or inputs end a defrost together (all, any, average, each
-    # its own case) or one of them ends it.
-    s.add("setting", "FPH_Terminate_on", "rfct_defr_term_method", t="DY", vif="VIF_Term_any_but_hot_gas_need_multi",
-          gef="GEF_Get_term_control_sensor", arf="ARF_Dynlist_sensor", w=16)
-    s.add("setting", "FPH_Input_each_case", "rfct_term_input_each_case", t="LI", lis="LIS_OFF_ON",
-          vif="VIF_Term_on_defrost_or_OI_multi", puf="PUF_Save_and_force")
-    s.at(s.row - 1).add(address, "FPH_Hot_gas_rtn", "rfsg_hot_gas_return", vif="VIF_Term_on_hot_gas_return")
-    # A termination output per case: each case's relay drops as that case
-    # has ended its defrost.
-    s.add("setting", "FPH_Output_each_case", "rfct_term_output_each_case", t="LI", lis="LIS_OFF_ON",
-          vif="VIF_Term_any_but_hot_gas", puf="PUF_Save_and_force")
-    s.add("setting", "FPH_Defrosts_per_day", "rfct_defr_num_per_day", t="IN")
-    s.add("setting", "FPH_Defrost_minutes", "rfct_defr_interval", t="IN")
-    s.hint(r=23)
-    s.screen_tail(next=scn(1027))
-
-    s = screen(1027, "Circuit of the unit's own outputs, second page: fans in defrost,\n"
-               "   anti-sweat, the inputs it watches, a box's door, its shutdown\n"
-               "   schedules, the drip-down and the shortest defrost; PgDn goes on to\n"
-               "   the schedules or the leak page.",
-               "FPH_Circuit_Setup", CIRCUIT)
-    # Fans in defrost, each line asked only when the one before leaves it open:
-    # the circuit drives its fans; they run or stop in defrost; running ones
-    # may stop above a temperature; then a delay before they restart, ended
-    # by time (its minutes) or by temperature (its start temperature).
-    # The circuit drives its fans only for a defrost or a box door that shuts
-    # it down (fans off while the door is open).
-    s.at(3)
-    s.add("setting", "FPH_Fan_control", "rfct_fan_control_enable", t="LI", lis="LIS_OFF_ON",
-          vif="VIF_Defrost_type_or_Box_door")
-    s.add("setting", "FPH_Fans_during_defrost", "rfct_defr_fans_on_during_def", t="LI", lis="LIS_OFF_ON",
-          vif="VIF_Circuit_fan_control")
-    s.add("setting", "FPH_Stop_fans_on_temp", "rfct_defr_stop_fan_ontemp", t="LI", lis="LIS_OFF_ON",
-          vif="VIF_Circuit_fans_on_during_defrost", c=VALUE_C - 1, w=5)
-    s.value(s.row - 1, "rfct_defr_fan_stop_temp_sp", vif="VIF_Circuit_stop_fan_on_hi_temp", puf="PUF_Put_mmi_fld",
-            c=VALUE_C + 5)
-    s.add("setting", "FPH_Fan_delay", "rfct_defr_fan_delay_cntl", t="LI", lis="LIS_OFF_ON",
-          vif="VIF_Circuit_fan_ask_delay_control", c=VALUE_C - 1, w=5)
-    s.value(s.row - 1, "rfct_defr_strt_fan_ontime", t="LI", lis="LIS_FAN_DELAY_BY", vif="VIF_Circuit_fan_delay_control",
-            puf="PUF_Put_mmi_fld", c=VALUE_C + 5, w=11)
-    s.add("setting", "FPH_Fan_delay_minutes", "rfct_defr_fan_delay_time_sp", t="IN", vif="VIF_Circuit_start_fan_on_time")
-    s.at(s.row - 1)
-    s.add("setting", "FPH_Fan_start_temp", "rfct_defr_fan_start_temp_sp", vif="VIF_Circuit_start_fan_on_temp")
-    s.add("setting", "FPH_Antisweat", "rfct_antisweat_enable", t="LI", lis="LIS_OFF_ON")
-    s.add("setting", "FPH_Antisweat_type", "rfct_antisweat_digi_anlg", t="LI", lis="LIS_ANTISWEAT_TYPE")
-    s.add("setting", "FPH_Antisweat_high", "rfct_high_as_setting", vif="VIF_Antisweat_digital_control_enabled")
-    s.add("setting", "FPH_Antisweat_low", "rfct_low_as_setting", vif="VIF_Antisweat_digital_control_enabled")
-    s.at(s.row - 2)
-    s.add("setting", "FPH_Antisweat_high", "rfct_high_as_setting_anlg", vif="VIF_Antisweat_analog_control_enabled")
-    s.add("setting", "FPH_Antisweat_low", "rfct_low_as_setting_anlg", vif="VIF_Antisweat_analog_control_enabled")
-    s.add("setting", "FPH_Min_antisweat_pct", "rfct_min_antisweat_percent", vif="VIF_Antisweat_analog_control_enabled")
-    s.add("setting", "FPH_Clean_Input", "rfct_clean_oi_enab", t="LI", lis="LIS_OFF_ON")
-    s.add("setting", "FPH_Defrost_Input", "rfct_mon_defr_oi_enab", t="LI", lis="LIS_OFF_ON")
-    s.add("setting", "FPH_Digital_Input", "rfct_digital_oi_enab", t="LI", lis="LIS_OFF_ON")
-    s.add("setting", "FPH_Box_door_alarm", "rfct_box_door_enable", t="LI", lis="LIS_OFF_ON", vif="VIF_Box_circuit")
-    s.add("setting", "FPH_Door_shutdown", "rfct_box_door_shutdown", t="LI", lis="LIS_OFF_ON",
-          vif="VIF_Box_door_alarm_allowed")
-    s.add("setting", "FPH_Door_position", "rfct_monitor_door_position", t="LI", lis="LIS_OFF_ON")
-    s.add("setting", "FPH_Shutdown_Schedules", "rfct_shut_num_of_scheds", t="IN", puf="PUF_Put_evap_shutdown_sched_num")
-    s.add("setting", "FPH_Drip_down_seconds", "rfct_defr_dripdown_interval", t="IN")
-    # The shortest defrost: whether it holds and, beside, its minutes.
-    s.add("setting", "FPH_Minimum_defrost", "rfct_min_defr_enable", t="LI", lis="LIS_OFF_ON", w=5)
-    s.value(s.row - 1, "rfct_min_defr_time", t="IN", vif="VIF_Use_min_defrost_time", puf="PUF_Put_mmi_fld",
-            c=VALUE_C + 6, w=5)
-    s.hint()
-    s.screen_tail(next=scn(1042), enf="ENF_Prepare_for_QXevap_shutdowns", exf="EXF_Set_page_offset")
-
     s = screen(1028, "Subcooler circuit: the subcooler serving it, its number of stages and\n"
                "   valves, each stage's cut-in and cut-out, and the shortest on and off\n"
                "   times of its valves.", "FPH_Subcooler_Setup", CIRCUIT)
@@ -1097,24 +878,6 @@ def degree_master_config():
 
 
 def dcu_config():
-    s = screen(1090, "Defrost control units of a circuit, first page: their number, the kind\n"
-               "   of refrigeration control and the auxiliary control (dual temperature or\n"
-               "   dual evaporator) with its offset, the cut-in and cut-out or superheat.",
-               "FPH_Config_DCU", CIRCUIT)
-    s.add("setting", "FPH_Control_units", "rfdc_num_of_dc_in_circ", t="IN")
-    s.add("setting", "FPH_Control_type", "rfdc_control_type", t="LI", lis="LIS_DCU_CONTROL_TYPE")
-    s.add("setting", "FPH_Auxiliary_control", "rfdc_aux_refr_control", t="LI", lis="LIS_DCU_AUX_CONTROL")
-    s.var(s.row, LABEL_C, LABEL_W, "ST", ids=["VIF_DcuModeIsDual", "GEF_Get_dcu_dual_str"])
-    s.add("value", "rfdc_aux_temp_offset", t="IN", vif="VIF_DcuModeIsDual", puf="PUF_Put_mmi_fld")
-    s.add("setting", "FPH_Cut_in", "rfdc_cutin", vif="VIF_DcuOutptIsNotSoln")
-    s.add("setting", "FPH_Cut_out", "rfdc_cutout", vif="VIF_DcuOutptIsNotSoln")
-    s.add("setting", "FPH_Superheat", "rfdc_superheat", t="IN", vif="VIF_DcuCtrlIsEev")
-    s.add("setting", "FPH_Valve_off_difference", "rfdc_eev_off_delta", t="IN", vif="VIF_DcuCtrlIsEev")
-    s.add("setting", "FPH_Steps_per_second", "rfdc_steps_per_second", t="IN", vif="VIF_DcuCtrlIsEev")
-    s.add("setting", "FPH_Suction_temp_offset", "rfdc_suct_temp_offset", t="IN", vif="VIF_DcuCtrlIsEepr")
-    s.hint()
-    s.screen_tail(next=scn(1091))
-
     s = screen(1091, "Defrost control units, second page: the case temperature limits, the\n"
                "   alarm delay, anti-sweat, fans and lights in alarm and defrost, and the\n"
                "   network times.", "FPH_Config_DCU", CIRCUIT)
@@ -1335,7 +1098,6 @@ def build():
     overviews()
     rack_service()
     rack_config()
-    suction_config()
     condenser_config()
     rack_more_config()
     own_circuit_config()

@@ -13,7 +13,8 @@ of one shape). A page:
     alarm_rows 5 FPH_Name                a shape of the generator's own
     set initial 1                        a property of the screen
 
-A word is a number, None, True or False, @row (the row add() comes to next),
+A word is a number, None, True or False, @row (the row add() comes to next;
+@row+2, @row-1 near it),
 words between commas (a tuple), a name the generator gives (a name line, a
 shape of its own), or itself; "quoted words" may hold blanks. A fault names the
 file and line."""
@@ -30,8 +31,9 @@ def value(word, names, page=None):
     if "," in word:  # a tuple: its words between commas (one ends in a comma)
         parts = word.split(",")
         return tuple(value(w, names, page) for w in (parts[:-1] if parts[-1] == "" else parts))
-    if word == "@row" and page is not None:
-        return page.row
+    m = re.match(r"^@row([+-]\d+)?$", word)
+    if m and page is not None:  # rows counted from the one add() comes to next
+        return page.row + int(m.group(1) or 0)
     if word.lstrip("-").isdigit():
         return int(word)
     if word in ("None", "True", "False"):
