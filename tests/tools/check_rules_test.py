@@ -242,6 +242,10 @@ SCREENS_FAULTS = [
      "gen_refr_config_screens.py: fails: refr-config-pages.txt:"),
     ("a page line the shape does not take", "refr-config-pages.txt", "FPH_Suction_ID rfsg_sctn_grps_id t=LI",
      "FPH_Suction_ID rfsg_sctn_grps_id tt=LI", "got an unexpected keyword argument 'tt'"),
+    ("a page without its number", "refr-config-pages.txt", "page 801 FPH_Rack", "page FPH_Rack",
+     "expected: page NUMBER (nnnn or NN-nnnn)"),
+    ("a field line before the first page", "store-pages.txt", "page 03-0105", "setting 4 FPH_Status 0\npage 03-0105",
+     "store-pages.txt:1: a line before the first page"),
 ]
 
 
