@@ -41,7 +41,7 @@ param_dims Param_dims(int32_t number) {
   return p;
 }
 
-bool Is_view(int32_t number) { return number >= 1 && number <= mem_par_len; }
+bool Is_view(int32_t number) { return number >= 1 && number <= browse_state.mem_par_len; }
 
 }  // namespace
 
@@ -83,7 +83,7 @@ void Browse_slot_bounds(int32_t number, int32_t bounds[3]) {
 
 void Browse_param_limits() {
   if (alts != 2 && alts != 4) return;
-  const int32_t number = alts == 2 ? alt_browse_pnum : screen_state.alt_watch_pnum;
+  const int32_t number = alts == 2 ? browse_state.alt_browse_pnum : screen_state.alt_watch_pnum;
   Svc_lock_items();
   svc_item* items = svc_screens[alts].items;
   if (!items || svc_screens[alts].count < 10) return;

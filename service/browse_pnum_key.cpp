@@ -54,27 +54,28 @@ bool Same_header(int32_t a, int32_t b) {
 
 bool In_image(int32_t n) { return n >= PNUM_FIRST && Db_image_find(n) >= 0; }
 
-bool Valid(int32_t n) { return (n >= 1 && n <= mem_par_len) || In_image(n); }
+bool Valid(int32_t n) { return (n >= 1 && n <= browse_state.mem_par_len) || In_image(n); }
 
 bool Is_backward(int key) { return key == KEY_PGUP || key == KEY_LEFT || key == KEY_RCLICK_SHIFT; }
 bool Is_forward(int key) { return key == KEY_PGDN || key == KEY_RIGHT || key == KEY_RCLICK_CUR; }
 
 // A view number (below 1000) stepped on a browse screen.
 int32_t Step_view(int32_t n, int key) {
-  const int32_t views = mem_par_len < NUM_DIAG_VIEWS ? mem_par_len : NUM_DIAG_VIEWS;
+  const int32_t views =
+      browse_state.mem_par_len < NUM_DIAG_VIEWS ? browse_state.mem_par_len : NUM_DIAG_VIEWS;
   const bool from_view = n >= 1 && n <= views;
   if (Is_backward(key)) {
     int32_t m = n - 1;
     if (key == KEY_PGUP && from_view)
-      while (m >= 1 && m < mem_par_len && Same_header(m, n)) --m;
-    if (m > mem_par_len) return mem_par_len;
-    if (m < 1) return Rows() > 0 ? Number_at(Rows() - 1) : mem_par_len;
+      while (m >= 1 && m < browse_state.mem_par_len && Same_header(m, n)) --m;
+    if (m > browse_state.mem_par_len) return browse_state.mem_par_len;
+    if (m < 1) return Rows() > 0 ? Number_at(Rows() - 1) : browse_state.mem_par_len;
     return m;
   }
   int32_t m = n + 1;
   if (key == KEY_PGDN && from_view)
     while (m <= views && Same_header(m, n)) ++m;
-  if (m > mem_par_len) return Rows() > 0 ? Number_at(0) : 1;
+  if (m > browse_state.mem_par_len) return Rows() > 0 ? Number_at(0) : 1;
   if (m < 1) return 1;
   return m;
 }
@@ -94,7 +95,7 @@ int32_t Step_param(int32_t n, int key, bool list) {
       row = target < 0 ? -1 : Row_at_or_before(parm_defs[target].pnum);
     }
     if (row >= 0) return Number_at(row);
-    return list ? Number_at(Rows() - 1) : mem_par_len;
+    return list ? Number_at(Rows() - 1) : browse_state.mem_par_len;
   }
   const int32_t i = Row_at_or_before(n);
   const int32_t pidx = i >= 0 ? Db_pidx(Number_at(i)) : -1;

@@ -80,22 +80,22 @@ bool Read_pnum_file(const char* name, std::vector<int32_t>* out) {
 
 bool Cmd_BROWSEPARAM(tok_reader*) {
   char* buf = Listing_buf();
-  Browse_param_view(buf, -1, "Browse param", alt_browse_pnum, LIST_LINES, LIST_WIDTH, LIST_SIZE,
-                    alt_browse_dim);
+  Browse_param_view(buf, -1, "Browse param", browse_state.alt_browse_pnum, LIST_LINES, LIST_WIDTH,
+                    LIST_SIZE, browse_state.alt_browse_dim);
   Print_in_pieces(buf);
   return true;
 }
 
 bool Cmd_LISTPARAM(tok_reader*) {
   char* buf = Listing_buf();
-  Print_db_table(buf, nullptr, alt_browse_pnum, LIST_LINES, LIST_SIZE);
+  Print_db_table(buf, nullptr, browse_state.alt_browse_pnum, LIST_LINES, LIST_SIZE);
   Print_in_pieces(buf);
   return true;
 }
 
 bool Cmd_LISTSCREEN(tok_reader*) {
   char* buf = Listing_buf();
-  List_screens(buf, -1, alt_browse_snum, LIST_LINES, LIST_SIZE);
+  List_screens(buf, -1, browse_state.alt_browse_snum, LIST_LINES, LIST_SIZE);
   Print_in_pieces(buf);
   return true;
 }

@@ -37,7 +37,7 @@ bool Int_arg(tok_reader* tok, int lo, int hi, int* out) {
 }
 
 // The top row the map shows: the window's while it is open.
-int Top_row() { return hwndMap ? map_state.top : 0; }
+int Top_row() { return map_state.hwndMap ? map_state.top : 0; }
 
 void Layout_for(map_layout* l, int w, int h, int rows, int font_h) {
   font_metrics m;
@@ -52,7 +52,7 @@ void Layout_for(map_layout* l, int w, int h, int rows, int font_h) {
 void List_rows() {
   const int n = Collect_map_events();
   for (int i = 0; i < n; i++) {
-    const map_row& r = map_rows[i];
+    const map_row& r = defrost_map_state.map_rows[i];
     std::string starts;
     for (int s = 0; s < r.count; s++) {
       if (s) starts += ',';
@@ -61,16 +61,16 @@ void List_rows() {
     Pc_printf("%d|%d|%d|%d|%d|%d|%d|%s\n", r.rack, r.group, r.circuit, r.duration, r.count, r.kind,
               r.ordinal, starts.c_str());
   }
-  Pc_printf("max overlap %d\n", map_max_overlap);
+  Pc_printf("max overlap %d\n", defrost_map_state.map_max_overlap);
 }
 
 // Runs of minutes with the same non-zero count: "first..last n".
 void List_counts() {
   Collect_map_events();
   for (int q = 0; q < MAP_MINUTES;) {
-    const int n = map_minute_count[q];
+    const int n = defrost_map_state.map_minute_count[q];
     int e = q;
-    while (e + 1 < MAP_MINUTES && map_minute_count[e + 1] == n) e++;
+    while (e + 1 < MAP_MINUTES && defrost_map_state.map_minute_count[e + 1] == n) e++;
     if (n) Pc_printf("%d..%d %d\n", q, e, n);
     q = e + 1;
   }
@@ -83,7 +83,7 @@ bool Choice(tok_reader* tok, const char* what, int hi, int* sel) {
     return false;
   }
   *sel = v;
-  if (hwndMap) map_state.top = 0;
+  if (map_state.hwndMap) map_state.top = 0;
   return true;
 }
 
@@ -145,8 +145,8 @@ bool Cmd_DEFMAP(tok_reader* tok) {
     List_rows();
     return true;
   }
-  if (op == "RACK") return Choice(tok, "RACK", 5, &map_rack_sel);
-  if (op == "FILTER") return Choice(tok, "FILTER", 1, &map_filter_sel);
+  if (op == "RACK") return Choice(tok, "RACK", 5, &defrost_map_state.map_rack_sel);
+  if (op == "FILTER") return Choice(tok, "FILTER", 1, &defrost_map_state.map_filter_sel);
   if (op == "COUNTS") {
     List_counts();
     return true;
@@ -157,7 +157,7 @@ bool Cmd_DEFMAP(tok_reader* tok) {
     int row;
     Collect_map_events();
     if (!Int_arg(tok, 0, MAP_ROWS_MAX - 1, &row) || !Map_goto_row(row)) {
-      Pc_printf("ERROR: DEFMAP GOTO: a row 0..%d expected\n", map_num_rows - 1);
+      Pc_printf("ERROR: DEFMAP GOTO: a row 0..%d expected\n", defrost_map_state.map_num_rows - 1);
       return false;
     }
     return true;

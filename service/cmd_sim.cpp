@@ -93,7 +93,7 @@ void Type(host_wnd w, const key_target& t, char c) {
 }
 
 bool Open(host_wnd w, bool zmx) {
-  return zmx ? w == hwndZMX && w : Board_sim_kind_of(w) != nullptr;
+  return zmx ? w == boards_state.hwndZMX && w : Board_sim_kind_of(w) != nullptr;
 }
 
 bool Sim_key(tok_reader* tok, host_wnd w, const char* wname) {
@@ -169,7 +169,7 @@ bool Sim_scroll(tok_reader* tok, host_wnd w, const char* wname) {
       Pc_printf("ERROR: SIM %s SCROLL: THUMB 0..%d expected\n", wname, SI8_SCROLL_MAX);
       return false;
     }
-    if (w == hwndZMX) Case_sim_scroll(w, row - 1, s.code, thumb);
+    if (w == boards_state.hwndZMX) Case_sim_scroll(w, row - 1, s.code, thumb);
     else SI8_scroll(w, row - 1, s.code, thumb);
     return true;
   }
@@ -189,7 +189,7 @@ void Print_zmx(host_wnd w) {
 }
 
 bool Sim_zmx(tok_reader* tok) {
-  const host_wnd w = hwndZMX;
+  const host_wnd w = boards_state.hwndZMX;
   if (!w) {
     Pc_printf("ERROR: SIM ZMX: the window is not open\n");
     return false;

@@ -145,7 +145,7 @@ void Set_type(int t) {
 }
 
 void Set_index(int kind, int32_t index) {
-  alt_browse_dim[kind] = screen_state.alt_watch_dim[kind] = index;
+  browse_state.alt_browse_dim[kind] = screen_state.alt_watch_dim[kind] = index;
 }
 
 void Fill_slot(int slot, int count_no) {
@@ -196,7 +196,7 @@ bool Set_bound(int slot, int32_t value) {
     value = 1;
   }
   Set_browse_kind_bound(kind, value);
-  if (alt_browse_dim[kind] > value) alt_browse_dim[kind] = value;
+  if (browse_state.alt_browse_dim[kind] > value) browse_state.alt_browse_dim[kind] = value;
   if (screen_state.alt_watch_dim[kind] > value) screen_state.alt_watch_dim[kind] = value;
   Browse_param_limits();
   return true;
@@ -247,7 +247,7 @@ void Init_memory_viewer() {
   snprintf(v.legend4, sizeof v.legend4, "View :00000000");
   for (int s = 0; s < 3; ++s) v.step[s] = 1;
   for (int k = 0; k < BROWSE_DIM_ENTRIES; ++k)
-    alt_browse_dim[k] = screen_state.alt_watch_dim[k] = 1;
+    browse_state.alt_browse_dim[k] = screen_state.alt_watch_dim[k] = 1;
   for (int i = 0; i < bo_len; ++i)
     for (int d = 0; d < 3; ++d) bo_dimstart[i][d] = 1;
   Build_orders();

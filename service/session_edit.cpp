@@ -84,7 +84,7 @@ bool Run(host_wnd owner, std::string text) {
 // it, and the arrows still edit it.
 void Run_input_line(host_wnd session) {
   if (!enter_pending) return;
-  const std::string line = Get_command_line() > 0 ? command_line_text : "";
+  const std::string line = Get_command_line() > 0 ? host_state.command_line_text : "";
   Pc_printf("\n>%s\n", line.c_str());
   if (Run(session, line) && line.find_first_not_of(" \t") != std::string::npos)
     Remember_command(line.c_str());

@@ -34,13 +34,15 @@ constexpr int NUMBER_DIGITS = 4;
 svc_item browse_items[11], watch_items[11], browse_list_items[2], watch_list_items[2];
 
 bool Watching() { return alts == 4 || alts == 5; }
-int32_t* Number() { return Watching() ? &screen_state.alt_watch_pnum : &alt_browse_pnum; }
-int32_t* Context() { return Watching() ? screen_state.alt_watch_dim : alt_browse_dim; }
+int32_t* Number() {
+  return Watching() ? &screen_state.alt_watch_pnum : &browse_state.alt_browse_pnum;
+}
+int32_t* Context() { return Watching() ? screen_state.alt_watch_dim : browse_state.alt_browse_dim; }
 const char* Title() { return Watching() ? "Watch  param" : "Browse param"; }
 void Store(int32_t n) { Watching() ? Set_watch_param(n) : Set_browse_param(n); }
 
 bool Valid_number(int32_t n) {
-  return (n >= 1 && n <= mem_par_len) || (n >= PNUM_FIRST && Db_image_find(n) >= 0);
+  return (n >= 1 && n <= browse_state.mem_par_len) || (n >= PNUM_FIRST && Db_image_find(n) >= 0);
 }
 
 void Set_param(int32_t* number, int element, int32_t n) {
@@ -85,7 +87,8 @@ void Page_draw() {
   }
   static char page[PAGE_SIZE];
   const int32_t n = altf == 0 && alt_val ? alt_val : *Number();
-  alt_pgamt = Browse_param_view(page, altf, Title(), n, 24, 40, sizeof page, Context());
+  browse_state.alt_pgamt =
+      Browse_param_view(page, altf, Title(), n, 24, 40, sizeof page, Context());
   Svc_print_at(0, 0, "%s", page);
   if (n == 1 && altf == 7 && alt_ed) {
     const svc_item& it = svc_screens[alts].items[7];
@@ -140,8 +143,12 @@ bool Index_key(int item) {
   int32_t index = ctx[kind] < 1 ? 1 : ctx[kind] > bound ? bound : ctx[kind];
   const int key = edit_state.key_pressed;
   switch (key) {
-    case KEY_PGUP: index = index <= alt_pgamt ? 1 : index - alt_pgamt; break;
-    case KEY_PGDN: index = index + alt_pgamt > bound ? bound : index + alt_pgamt; break;
+    case KEY_PGUP:
+      index = index <= browse_state.alt_pgamt ? 1 : index - browse_state.alt_pgamt;
+      break;
+    case KEY_PGDN:
+      index = index + browse_state.alt_pgamt > bound ? bound : index + browse_state.alt_pgamt;
+      break;
     case KEY_LEFT:
     case KEY_RCLICK_SHIFT: index = index > 1 ? index - 1 : 1; break;
     case KEY_RIGHT:
@@ -167,13 +174,13 @@ bool Index_key(int item) {
 
 }  // namespace
 
-void Set_browse_param(int32_t n) { Set_param(&alt_browse_pnum, 1, n); }
+void Set_browse_param(int32_t n) { Set_param(&browse_state.alt_browse_pnum, 1, n); }
 void Set_watch_param(int32_t n) { Set_param(&screen_state.alt_watch_pnum, 4, n); }
 
 void Init_browse_screens() {
-  Fill_items(browse_items, &alt_browse_pnum, 3, "Browse param");
+  Fill_items(browse_items, &browse_state.alt_browse_pnum, 3, "Browse param");
   Fill_items(watch_items, &screen_state.alt_watch_pnum, 5, "Watch  param");
-  Fill_list_items(browse_list_items, &alt_browse_pnum, 2);
+  Fill_list_items(browse_list_items, &browse_state.alt_browse_pnum, 2);
   Fill_list_items(watch_list_items, &screen_state.alt_watch_pnum, 4);
   svc_screens[2] =
       svc_screen{11, 0, browse_items, Browse_draw, Browse_key, nullptr, Browse_enter, nullptr};

@@ -285,7 +285,8 @@ int Svc_mouse(int key) {
 }
 
 void Set_browse_screen(int32_t n) {
-  alt_browse_snum = Find_screen_moi(n) > 0 ? n : 1;
+  browse_state.alt_browse_snum = Find_screen_moi(n) > 0 ? n : 1;
   if (ok_to_access_db)
-    Db_putval(alt_browse_snum == 1 ? 0 : alt_browse_snum, syst_backdoor_settings, 2);
+    Db_putval(browse_state.alt_browse_snum == 1 ? 0 : browse_state.alt_browse_snum,
+              syst_backdoor_settings, 2);
 }

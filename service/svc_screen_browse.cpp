@@ -32,7 +32,7 @@ f_fld browse_f[256];
 v_fld browse_v[256];
 
 const screen_rec* Browsed(int32_t* number) {
-  const int32_t n = altf == 0 && alt_val ? alt_val : alt_browse_snum;
+  const int32_t n = altf == 0 && alt_val ? alt_val : browse_state.alt_browse_snum;
   if (number) *number = n;
   const int id = Find_screen_moi(n);
   return id > 0 ? Get_screen_rec(id) : nullptr;
@@ -255,7 +255,7 @@ void Screen_browse_mouse() {
 void Screen_browse_enter() {}
 
 void Screen_number_key(bool on_list) {
-  const int32_t number = alt_digits >= SCREEN_DIGITS ? alt_val : alt_browse_snum;
+  const int32_t number = alt_digits >= SCREEN_DIGITS ? alt_val : browse_state.alt_browse_snum;
   int key = edit_state.key_pressed;
   if (on_list && key == KEY_DOWN) key = KEY_RIGHT;
   if (on_list && key == KEY_UP) key = KEY_LEFT;
@@ -315,7 +315,7 @@ void Screen_list_draw() {
     return;
   }
   static char text[LIST_TEXT_SIZE];
-  const int32_t n = altf == 0 && alt_val ? alt_val : alt_browse_snum;
+  const int32_t n = altf == 0 && alt_val ? alt_val : browse_state.alt_browse_snum;
   List_screens(text, 0, n, 24, sizeof text);
   Svc_print_at(0, 0, "%s", text);
 }

@@ -100,7 +100,8 @@ void Init_svc_screens() {
   Init_browse_screens();
 
   browse_items[0] =
-      svc_item{7, SVC_ENTRY, 0, 0, 7, Svc_draw_screen_id, &alt_browse_snum, 0, {NO, NO, NO, NO}};
+      svc_item{7, SVC_ENTRY,       0, 0, 7, Svc_draw_screen_id, &browse_state.alt_browse_snum,
+               0, {NO, NO, NO, NO}};
   svc_screens[6] = Screen(1, 0, browse_items, Screen_browse_draw, Screen_browse_key,
                           Screen_browse_mouse, Screen_browse_enter);
   list_items[0] = browse_items[0];

@@ -36,6 +36,12 @@ struct peek_reg {
   { #v, &(v), sizeof(v), {static_cast < uint16_t>(n), 1, 1 }, (t), 1 }
 #define PEEK_ARR2(v, n1, n2, t) \
   { #v, &(v), sizeof(v), {static_cast < uint16_t>(n1), static_cast < uint16_t>(n2), 1 }, (t), 2 }
+// A member of a state record and a one-dimensional member, listed under the
+// member's own name.
+#define PEEK_MEMBER(rec, m, t) \
+  { #m, &(rec.m), sizeof(rec.m), {1, 1, 1 }, (t), 0 }
+#define PEEK_MEMBER_ARR(rec, m, n, t) \
+  { #m, &(rec.m), sizeof(rec.m), {static_cast < uint16_t>(n), 1, 1 }, (t), 1 }
 
 struct peek_list {
   const peek_reg* regs;

@@ -32,7 +32,7 @@ uint8_t Kind_of(int32_t pnum, int32_t index_code, int32_t bpidx) {
   return kind;
 }
 
-int Row_bpidx(int row) { return Board_sim_row_bpidx(&si8_kind, &si8_state, row); }
+int Row_bpidx(int row) { return Board_sim_row_bpidx(&si8_kind, &boards_state.si8_state, row); }
 
 // Writes v for row r when its point is configured (else v is 0), shows it
 // without the unit and titles the window with it.
@@ -95,11 +95,12 @@ int Scroll_position(int pos, unsigned code, int thumb) {
 }
 
 void SI8_scroll(host_wnd w, int row, unsigned code, int thumb) {
-  if (w != hwndSI8 || row < 0 || row >= BSIM_ROWS) return;
+  if (w != boards_state.hwndSI8 || row < 0 || row >= BSIM_ROWS) return;
   const int pos = Scroll_position(Control_scroll_pos(w, row), code, thumb);
   Control_set_scroll_pos(w, row, pos);
   const int v = Row_bpidx(row) ? pos - SI8_SCROLL_ZERO : 0;
-  snprintf(si8_state.entry[row], sizeof si8_state.entry[row], "%d", static_cast<int16_t>(v));
+  snprintf(boards_state.si8_state.entry[row], sizeof boards_state.si8_state.entry[row], "%d",
+           static_cast<int16_t>(v));
   Take_value(w, row, v);
 }
 
@@ -107,7 +108,7 @@ void SI8_scroll(host_wnd w, int row, unsigned code, int thumb) {
 // the digits of both keyboards and the keypad's sign keys; others do nothing.
 void SI8_entry_key(host_wnd w, int row, int vk) {
   if (row < 0 || row >= BSIM_ROWS) return;
-  const int v = Entry_key(si8_state.entry[row], vk);
+  const int v = Entry_key(boards_state.si8_state.entry[row], vk);
   if (v == ENTRY_NO_KEY) return;
   Control_set_scroll_pos(w, row, v + SI8_SCROLL_ZERO);
   Take_value(w, row, v);

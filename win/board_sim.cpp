@@ -24,19 +24,17 @@
 #include "win/sim_layout.h"
 
 const board_sim_kind oi8_kind = {
-    PT_OI,        "OI", "OI - Board #%d", "OI - %s (%s)", INI_SEC_OI8,
-    "SimOIBoard", 119,  MPH_ID_OI_Board,  BOARD_FIRST_X,  BOARD_FIRST_ROW_Y,
-    250,          215,  &hwndOI8};
+    PT_OI,        "OI", "OI - Board #%d",     "OI - %s (%s)", INI_SEC_OI8,
+    "SimOIBoard", 119,  MPH_ID_OI_Board,      BOARD_FIRST_X,  BOARD_FIRST_ROW_Y,
+    250,          215,  &boards_state.hwndOI8};
 const board_sim_kind ro8_kind = {
-    PT_RO,        "RO", "RO - Board #%d", "RO - %s (%s)", INI_SEC_RO8,
-    "SimROBoard", 120,  MPH_ID_RO_Board,  BOARD_RO8_X,    BOARD_FIRST_ROW_Y,
-    250,          215,  &hwndRO8};
+    PT_RO,        "RO", "RO - Board #%d",     "RO - %s (%s)", INI_SEC_RO8,
+    "SimROBoard", 120,  MPH_ID_RO_Board,      BOARD_RO8_X,    BOARD_FIRST_ROW_Y,
+    250,          215,  &boards_state.hwndRO8};
 const board_sim_kind si8_kind = {
-    PT_SI,        "SI", "SI - Board #%d", "SI - %s (%s)", INI_SEC_SI8,
-    "SimSIBoard", 121,  MPH_ID_SI_Board,  BOARD_FIRST_X,  BOARD_SECOND_ROW_Y,
-    310,          215,  &hwndSI8};
-
-board_sim_state oi8_state, ro8_state, si8_state;
+    PT_SI,        "SI", "SI - Board #%d",     "SI - %s (%s)", INI_SEC_SI8,
+    "SimSIBoard", 121,  MPH_ID_SI_Board,      BOARD_FIRST_X,  BOARD_SECOND_ROW_Y,
+    310,          215,  &boards_state.hwndSI8};
 
 namespace {
 
@@ -282,9 +280,9 @@ const board_sim_kind* Board_sim_kind_of(host_wnd w) {
 }
 
 board_sim_state* Board_sim_state_of(const board_sim_kind* k) {
-  if (k == &oi8_kind) return &oi8_state;
-  if (k == &ro8_kind) return &ro8_state;
-  return &si8_state;
+  if (k == &oi8_kind) return &boards_state.oi8_state;
+  if (k == &ro8_kind) return &boards_state.ro8_state;
+  return &boards_state.si8_state;
 }
 
 host_wnd Board_sim_toggle(const board_sim_kind* k) {
@@ -425,17 +423,9 @@ void Board_sim_close_box(host_wnd w) {
   Ini_put_int(INI_SEC_ZUD, k->open_key, 0);
 }
 
-void Board_sim_reset() {
-  for (const board_sim_kind* k : {&oi8_kind, &ro8_kind, &si8_kind}) {
-    if (*k->wnd) Window_destroy(*k->wnd);
-    *k->wnd = 0;
-    *Board_sim_state_of(k) = board_sim_state{};
-  }
-}
-
 namespace {
 void Si8_key(host_wnd w, int row, int vk, bool shift) {
-  board_sim_state* s = &si8_state;
+  board_sim_state* s = &boards_state.si8_state;
   switch (vk) {
     case VK_TAB:
       s->entry[row][0] = '\0';

@@ -51,7 +51,6 @@ struct board_sim_state {
   int client_w = 0, client_h = 0;                  // last client size
   sim_place place;                                 // the window's place
 };
-extern board_sim_state oi8_state, ro8_state, si8_state;
 
 const board_sim_kind* Board_sim_kind_of(host_wnd w);
 board_sim_state* Board_sim_state_of(const board_sim_kind* k);
@@ -94,6 +93,3 @@ constexpr int ENTRY_NO_KEY = -32768;
 int Entry_key(char* buf, int vk);
 // "%d.%d" or "-%d.%d" with a unit text.
 void SI8_value_text(char* out, int size, int tenths, const char* unit);
-
-// Drops every window's process state (tests, a second start).
-void Board_sim_reset();

@@ -10,7 +10,14 @@
 #include "win/menus.h"
 #include "win/settings.h"
 
-host_wnd hwndOI8 = 0, hwndRO8 = 0, hwndSI8 = 0, hwndZMX = 0;
+boards_state_rec boards_state;
+
+void Reset_boards() {
+  for (host_wnd w :
+       {boards_state.hwndOI8, boards_state.hwndRO8, boards_state.hwndSI8, boards_state.hwndZMX})
+    if (w) Window_destroy(w);
+  boards_state = boards_state_rec{};
+}
 
 void Toggle_ro8_window() { Board_sim_toggle(&ro8_kind); }
 void Toggle_si8_window() { Board_sim_toggle(&si8_kind); }
@@ -26,10 +33,10 @@ void Reopen_board_windows() {
     int menu_id;
   };
   static const reopen order[] = {
-      {"SimROBoard", Toggle_ro8_window, &hwndRO8, MPH_ID_RO_Board},
-      {"SimSIBoard", Toggle_si8_window, &hwndSI8, MPH_ID_SI_Board},
-      {"SimOIBoard", Toggle_oi8_window, &hwndOI8, MPH_ID_OI_Board},
-      {"SimZMXBoard", Toggle_zmx_window, &hwndZMX, MPH_ID_ZMX_Controls},
+      {"SimROBoard", Toggle_ro8_window, &boards_state.hwndRO8, MPH_ID_RO_Board},
+      {"SimSIBoard", Toggle_si8_window, &boards_state.hwndSI8, MPH_ID_SI_Board},
+      {"SimOIBoard", Toggle_oi8_window, &boards_state.hwndOI8, MPH_ID_OI_Board},
+      {"SimZMXBoard", Toggle_zmx_window, &boards_state.hwndZMX, MPH_ID_ZMX_Controls},
   };
   for (const reopen& r : order) {
     if (Ini_get_int(INI_SEC_ZUD, r.key, 0) == 0) continue;
@@ -39,6 +46,7 @@ void Reopen_board_windows() {
 }
 
 void Close_board_windows() {
-  for (host_wnd* w : {&hwndSI8, &hwndOI8, &hwndRO8, &hwndZMX})
+  for (host_wnd* w :
+       {&boards_state.hwndSI8, &boards_state.hwndOI8, &boards_state.hwndRO8, &boards_state.hwndZMX})
     if (*w) Destroy_window(*w);
 }

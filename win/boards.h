@@ -3,8 +3,19 @@
 // them.
 #pragma once
 #include "platform/loop.h"
+#include "win/board_sim.h"
+#include "win/case_sim.h"
 
-extern host_wnd hwndOI8, hwndRO8, hwndSI8, hwndZMX;
+// The windows' handles (0 while closed) and what each keeps for the whole
+// process; Reset_boards closes the open ones and puts the record back as at
+// program start.
+struct boards_state_rec {
+  host_wnd hwndOI8 = 0, hwndRO8 = 0, hwndSI8 = 0, hwndZMX = 0;
+  board_sim_state oi8_state, ro8_state, si8_state;
+  case_sim_state zmx_state;
+};
+extern boards_state_rec boards_state;
+void Reset_boards();
 
 void Toggle_ro8_window();
 void Toggle_si8_window();

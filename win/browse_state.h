@@ -7,13 +7,20 @@
 #include "slib/peek_reg.h"
 
 constexpr int32_t BROWSE_PNUM_INITIAL = 4941;
-extern int32_t alt_browse_pnum;
-extern int32_t alt_browse_snum;
-// Browser numbers 1..mem_par_len are the memory viewer and the diagnostic views.
-extern uint8_t mem_par_len;
-// The browse screens' index context (see alt_watch_dim).
-extern int32_t alt_browse_dim[BROWSE_DIM_ENTRIES];
-// Page step of the last drawn browse or watch page.
-extern int32_t alt_pgamt;
+// What the browsers show; Reset_browse_state puts it back as at program
+// start.
+struct browse_state_rec {
+  int32_t alt_browse_pnum = BROWSE_PNUM_INITIAL;
+  int32_t alt_browse_snum = 1;
+  // Browser numbers 1..mem_par_len are the memory viewer and the diagnostic views.
+  uint8_t mem_par_len = 21;
+  // The browse screens' index context (see alt_watch_dim); set to 1 by the
+  // viewer's first use.
+  int32_t alt_browse_dim[BROWSE_DIM_ENTRIES] = {};
+  // Page step of the last drawn browse or watch page.
+  int32_t alt_pgamt = 1;
+};
+extern browse_state_rec browse_state;
+void Reset_browse_state();
 // These variables for the memory viewer.
 extern const peek_list win_peek_list;

@@ -19,8 +19,6 @@
 #include "win/settings.h"
 #include "win/sim_layout.h"
 
-case_sim_state zmx_state;
-
 namespace {
 
 constexpr point_type ZMX_PTYPE = PT_ZMX;
@@ -59,7 +57,7 @@ void Take_value(host_wnd w, int row, int v) {
 }
 
 void Refresh_row(host_wnd w, int r, bool all) {
-  const case_sim_state& s = zmx_state;
+  const case_sim_state& s = boards_state.zmx_state;
   const int bpidx = Case_sim_row_bpidx(r);
   char name[64] = "<empty>";
   int v = 0, state = s.first;
@@ -84,7 +82,7 @@ void Refresh_row(host_wnd w, int r, bool all) {
 }
 
 void Create_children(host_wnd w) {
-  case_sim_state& s = zmx_state;
+  case_sim_state& s = boards_state.zmx_state;
   const list_rec* list = Get_list_rec(LIS_REG_STATES_ABBREV);
   const int count = list ? list[0] : 0;
   s.first = list ? list[1] : 0;
@@ -105,7 +103,7 @@ void Create_children(host_wnd w) {
 intptr_t Case_sim_proc(host_wnd w, uint32_t msg, uintptr_t wparam, intptr_t lparam) {
   switch (msg) {
     case HM_CREATE:
-      hwndZMX = w;
+      boards_state.hwndZMX = w;
       Window_set_text(w, "ZMX");
       Create_children(w);
       Sim_system_menu(w, true);
@@ -119,10 +117,10 @@ intptr_t Case_sim_proc(host_wnd w, uint32_t msg, uintptr_t wparam, intptr_t lpar
     case HM_COMMAND:
     case HM_SYSCOMMAND:
       if ((wparam & 0xFFFF) == MPH_ID_Bold_font) {
-        zmx_state.bold = !zmx_state.bold;
-        Case_sim_layout(w, zmx_state.client_w, zmx_state.client_h);
+        boards_state.zmx_state.bold = !boards_state.zmx_state.bold;
+        Case_sim_layout(w, boards_state.zmx_state.client_w, boards_state.zmx_state.client_h);
         Ui_invalidate(w);
-        Ini_put_int(INI_SEC_ZMX, "bold", zmx_state.bold ? 1 : 0);
+        Ini_put_int(INI_SEC_ZMX, "bold", boards_state.zmx_state.bold ? 1 : 0);
       } else if (msg == HM_SYSCOMMAND && (wparam & 0xFFFF) == SC_CLOSE) {
         Case_sim_close_box(w);
       } else if (msg == HM_COMMAND && (wparam >> 16) == CBN_SELCHANGE) {
@@ -134,9 +132,12 @@ intptr_t Case_sim_proc(host_wnd w, uint32_t msg, uintptr_t wparam, intptr_t lpar
     // What the user does to the controls of a shown window.
     case HM_SIZE:
       Case_sim_layout(w, Point_x(lparam), Point_y(lparam));
-      Sim_window_sized(INI_SEC_ZMX, &zmx_state.place, wparam, Point_x(lparam), Point_y(lparam));
+      Sim_window_sized(INI_SEC_ZMX, &boards_state.zmx_state.place, wparam, Point_x(lparam),
+                       Point_y(lparam));
       return 0;
-    case HM_MOVE: Sim_window_moved(INI_SEC_ZMX, &zmx_state.place, wparam, lparam); return 0;
+    case HM_MOVE:
+      Sim_window_moved(INI_SEC_ZMX, &boards_state.zmx_state.place, wparam, lparam);
+      return 0;
     case HM_PAINT: Paint_face(reinterpret_cast<Canvas*>(lparam)); return 0;
     case HM_VSCROLL:
       Case_sim_scroll(w, static_cast<int>(lparam), wparam & 0xFFFF, static_cast<int>(wparam >> 16));
@@ -146,8 +147,8 @@ intptr_t Case_sim_proc(host_wnd w, uint32_t msg, uintptr_t wparam, intptr_t lpar
       const bool list = id >= ZMX_LIST_ID;
       Case_sim_key(w, list ? id - ZMX_LIST_ID : id, list ? ZMX_COL_STATE : ZMX_COL_VALUE,
                    static_cast<int>(wparam), (Key_modifiers() & KMOD_SHIFT) != 0);
-      const case_sim_state& z = zmx_state;
-      if (hwndZMX == w)
+      const case_sim_state& z = boards_state.zmx_state;
+      if (boards_state.hwndZMX == w)
         Ui_focus(w, z.focus_col == ZMX_COL_VALUE ? z.focus_row : ZMX_LIST_ID + z.focus_row);
       return 0;
     }
@@ -158,7 +159,7 @@ intptr_t Case_sim_proc(host_wnd w, uint32_t msg, uintptr_t wparam, intptr_t lpar
     case HM_DESTROY:
       Ui_forget_layout(w);
       Kill_timer(w, ZMX_TIMER);
-      if (hwndZMX == w) hwndZMX = 0;
+      if (boards_state.hwndZMX == w) boards_state.hwndZMX = 0;
       Check_main_menu_item(MPH_ID_ZMX_Controls, false);
       return 0;
     default: return 0;
@@ -168,15 +169,15 @@ intptr_t Case_sim_proc(host_wnd w, uint32_t msg, uintptr_t wparam, intptr_t lpar
 }  // namespace
 
 host_wnd Case_sim_toggle() {
-  if (hwndZMX) {
-    Destroy_window(hwndZMX);
-    hwndZMX = 0;
+  if (boards_state.hwndZMX) {
+    Destroy_window(boards_state.hwndZMX);
+    boards_state.hwndZMX = 0;
     return 0;
   }
-  if (Ini_get_int(INI_SEC_ZMX, "bold", 0) == 0) zmx_state.bold = false;
+  if (Ini_get_int(INI_SEC_ZMX, "bold", 0) == 0) boards_state.zmx_state.bold = false;
   const host_wnd w = Window_create(Case_sim_proc);
   if (w)
-    Sim_window_show(w, UI_WINDOW_PAINTED, &zmx_state.place,
+    Sim_window_show(w, UI_WINDOW_PAINTED, &boards_state.zmx_state.place,
                     Ini_get_int(INI_SEC_ZMX, "x", BOARD_ZMX_X),
                     Ini_get_int(INI_SEC_ZMX, "y", BOARD_SECOND_ROW_Y),
                     Ini_get_int(INI_SEC_ZMX, "w", 310), Ini_get_int(INI_SEC_ZMX, "h", 215));
@@ -190,34 +191,35 @@ int Case_sim_row_bpidx(int row) {
 }
 
 void Case_sim_refresh(host_wnd w) {
-  if (w != hwndZMX || !Control_exists(w, BSIM_NAME_ID)) return;
+  if (w != boards_state.hwndZMX || !Control_exists(w, BSIM_NAME_ID)) return;
   for (int r = 0; r < BSIM_ROWS; r++) Refresh_row(w, r, false);
 }
 
 void Case_sim_scroll(host_wnd w, int row, unsigned code, int thumb) {
-  if (w != hwndZMX || row < 0 || row >= BSIM_ROWS) return;
+  if (w != boards_state.hwndZMX || row < 0 || row >= BSIM_ROWS) return;
   const int pos = Scroll_position(Control_scroll_pos(w, row), code, thumb);
   Control_set_scroll_pos(w, row, pos);
   const int v = Case_sim_row_bpidx(row) ? pos - SI8_SCROLL_ZERO : 0;
-  snprintf(zmx_state.entry[row], sizeof zmx_state.entry[row], "%d", static_cast<int16_t>(v));
+  snprintf(boards_state.zmx_state.entry[row], sizeof boards_state.zmx_state.entry[row], "%d",
+           static_cast<int16_t>(v));
   Take_value(w, row, v);
 }
 
 bool Case_sim_choose_state(host_wnd w, int row, int n) {
-  if (w != hwndZMX || row < 0 || row >= BSIM_ROWS) return false;
+  if (w != boards_state.hwndZMX || row < 0 || row >= BSIM_ROWS) return false;
   if (n < 0 || n >= Control_item_count(w, ZMX_LIST_ID + row)) return false;
-  zmx_state.focus_row = row;
+  boards_state.zmx_state.focus_row = row;
   Control_set_sel(w, ZMX_LIST_ID + row, n);
   // A row without a configured node has no element to write.
   const int bpidx = Case_sim_row_bpidx(row);
-  if (bpidx) Gl_putval(zmx_state.first + n, octl_regulator_status, IDX_BPINDEX, bpidx);
+  if (bpidx) Gl_putval(boards_state.zmx_state.first + n, octl_regulator_status, IDX_BPINDEX, bpidx);
   Row_title(w, row);
   return true;
 }
 
 void Case_sim_next_focus(host_wnd w, bool backwards) {
-  if (w != hwndZMX) return;
-  case_sim_state& s = zmx_state;
+  if (w != boards_state.hwndZMX) return;
+  case_sim_state& s = boards_state.zmx_state;
   if (!backwards && s.focus_row == BSIM_ROWS - 1) {
     s.focus_row = 0;
     s.focus_col ^= 1;
@@ -231,8 +233,8 @@ void Case_sim_next_focus(host_wnd w, bool backwards) {
 }
 
 void Case_sim_key(host_wnd w, int row, int col, int vk, bool shift) {
-  if (w != hwndZMX || row < 0 || row >= BSIM_ROWS) return;
-  case_sim_state& s = zmx_state;
+  if (w != boards_state.hwndZMX || row < 0 || row >= BSIM_ROWS) return;
+  case_sim_state& s = boards_state.zmx_state;
   // A press in a control moves the focus row, not the column; the column
   // follows here because the script names the control.
   s.focus_row = row;
@@ -276,14 +278,8 @@ void Case_sim_char(host_wnd w, int row, char c) {
 }
 
 void Case_sim_close_box(host_wnd w) {
-  if (w != hwndZMX) return;
+  if (w != boards_state.hwndZMX) return;
   Destroy_window(w);
-  hwndZMX = 0;
+  boards_state.hwndZMX = 0;
   Ini_put_int(INI_SEC_ZUD, OPEN_KEY, 0);
-}
-
-void Case_sim_reset() {
-  if (hwndZMX) Window_destroy(hwndZMX);
-  hwndZMX = 0;
-  zmx_state = case_sim_state{};
 }

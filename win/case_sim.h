@@ -25,7 +25,6 @@ struct case_sim_state {
   int client_w = 0, client_h = 0;  // last client size
   sim_place place;                 // the window's place
 };
-extern case_sim_state zmx_state;
 
 host_wnd Case_sim_toggle();
 // Board-point index of row r's node (node type 4 at address r + 1), 0 when
@@ -42,4 +41,3 @@ void Case_sim_char(host_wnd w, int row, char c);
 bool Case_sim_choose_state(host_wnd w, int row, int n);
 void Case_sim_next_focus(host_wnd w, bool backwards);
 void Case_sim_close_box(host_wnd w);
-void Case_sim_reset();

@@ -28,9 +28,9 @@
 #include "win/sqx_name.h"
 #include "win/startup.h"
 
-host_wnd wizard_dlg = 0;
-int sqx_dlg_mode = 0;
-sqx_choice_rec sqx_choice;
+db_dialogs_state_rec db_dialogs_state;
+
+void Reset_db_dialogs() { db_dialogs_state = db_dialogs_state_rec{}; }
 
 namespace {
 
@@ -43,7 +43,7 @@ enum : int {
 };
 constexpr int NAME_READ_MAX = 100, DESC_READ_MAX = 130;
 
-bool Save_mode() { return sqx_dlg_mode == MPH_ID_Save_Database; }
+bool Save_mode() { return db_dialogs_state.sqx_dlg_mode == MPH_ID_Save_Database; }
 
 std::string Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
@@ -103,11 +103,13 @@ void Fill_list(host_wnd dlg) {
   for (const std::string& e : entries) {
     std::string line, shown, desc;
     if (!List_line(e.c_str(), &line, &shown, &desc)) continue;
-    if (Save_mode() && sqx_last_name[0] && !chosen &&
-        strcasecmp(shown.c_str(), sqx_last_name) == 0) {
+    if (Save_mode() && sqx_files_state.sqx_last_name[0] && !chosen &&
+        strcasecmp(shown.c_str(), sqx_files_state.sqx_last_name) == 0) {
       chosen = true;
-      snprintf(sqx_choice.name, sizeof sqx_choice.name, "%.8s", sqx_last_name);
-      snprintf(sqx_choice.desc, sizeof sqx_choice.desc, "%s", desc.c_str());
+      snprintf(db_dialogs_state.sqx_choice.name, sizeof db_dialogs_state.sqx_choice.name, "%.8s",
+               sqx_files_state.sqx_last_name);
+      snprintf(db_dialogs_state.sqx_choice.desc, sizeof db_dialogs_state.sqx_choice.desc, "%s",
+               desc.c_str());
     }
     lines.push_back(line);
   }
@@ -136,8 +138,8 @@ std::string Field(const std::string& line, int k) {
 }
 
 void Open(host_wnd dlg, intptr_t mode) {
-  wizard_dlg = dlg;
-  sqx_dlg_mode = static_cast<int>(mode);
+  db_dialogs_state.wizard_dlg = dlg;
+  db_dialogs_state.sqx_dlg_mode = static_cast<int>(mode);
   char text[256];
   if (Save_mode()) {
     snprintf(text, sizeof text, Get_phrase(MPH_Save_Database_to_Disk_File_ETC), this_QX_addr);
@@ -155,11 +157,13 @@ void Open(host_wnd dlg, intptr_t mode) {
   }
   Control_set_text(dlg, ID_DIR, szDbPath);
   Control_clear_items(dlg, ID_LIST);
-  sqx_choice.name[0] = sqx_choice.desc[0] = 0;
+  db_dialogs_state.sqx_choice.name[0] = db_dialogs_state.sqx_choice.desc[0] = 0;
   Fill_list(dlg);
-  Control_set_text(dlg, ID_NAME, Lower(sqx_choice.name).c_str());
-  Control_set_text(dlg, ID_DESC, sqx_choice.desc);
-  Control_set_sel(dlg, ID_LIST, sqx_choice.name[0] ? Line_of(dlg, sqx_choice.name) : -1);
+  Control_set_text(dlg, ID_NAME, Lower(db_dialogs_state.sqx_choice.name).c_str());
+  Control_set_text(dlg, ID_DESC, db_dialogs_state.sqx_choice.desc);
+  Control_set_sel(
+      dlg, ID_LIST,
+      db_dialogs_state.sqx_choice.name[0] ? Line_of(dlg, db_dialogs_state.sqx_choice.name) : -1);
   Retext_children(dlg);
   Focus(dlg, Save_mode() ? ID_NAME : ID_LIST);
 }
@@ -180,12 +184,16 @@ void Picked(host_wnd dlg) {
   const std::string line = Control_item_text(dlg, ID_LIST, at);
   std::string name = Field(line, 0);
   for (char& c : name) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
-  snprintf(sqx_choice.name, sizeof sqx_choice.name, "%s", name.c_str());
-  snprintf(sqx_choice.version, sizeof sqx_choice.version, "%.7s", Field(line, 1).c_str());
-  snprintf(sqx_choice.saved, sizeof sqx_choice.saved, "%.17s", Field(line, 2).c_str());
-  snprintf(sqx_choice.desc, sizeof sqx_choice.desc, "%.30s", Field(line, 3).c_str());
-  Control_set_text(dlg, ID_NAME, Lower(sqx_choice.name).c_str());
-  Control_set_text(dlg, ID_DESC, sqx_choice.desc);
+  snprintf(db_dialogs_state.sqx_choice.name, sizeof db_dialogs_state.sqx_choice.name, "%s",
+           name.c_str());
+  snprintf(db_dialogs_state.sqx_choice.version, sizeof db_dialogs_state.sqx_choice.version, "%.7s",
+           Field(line, 1).c_str());
+  snprintf(db_dialogs_state.sqx_choice.saved, sizeof db_dialogs_state.sqx_choice.saved, "%.17s",
+           Field(line, 2).c_str());
+  snprintf(db_dialogs_state.sqx_choice.desc, sizeof db_dialogs_state.sqx_choice.desc, "%.30s",
+           Field(line, 3).c_str());
+  Control_set_text(dlg, ID_NAME, Lower(db_dialogs_state.sqx_choice.name).c_str());
+  Control_set_text(dlg, ID_DESC, db_dialogs_state.sqx_choice.desc);
   Control_set_sel(dlg, ID_LIST, at);
 }
 
@@ -232,8 +240,10 @@ void Accept(host_wnd dlg) {
     Input_error(dlg, MPH_Invalid_File_Description, ID_DESC);
     return;
   }
-  snprintf(sqx_choice.name, sizeof sqx_choice.name, "%s", name.c_str());
-  snprintf(sqx_choice.desc, sizeof sqx_choice.desc, "%.30s", desc.c_str());
+  snprintf(db_dialogs_state.sqx_choice.name, sizeof db_dialogs_state.sqx_choice.name, "%s",
+           name.c_str());
+  snprintf(db_dialogs_state.sqx_choice.desc, sizeof db_dialogs_state.sqx_choice.desc, "%.30s",
+           desc.c_str());
   if (Save_mode()) {
     char path[FILE_NAME_MAX];
     Sqx_path(path, (name + ".SQX").c_str());
@@ -244,7 +254,7 @@ void Accept(host_wnd dlg) {
                 Get_phrase(MPH_OK_to_overwrite_existing_file), name.c_str()) != IDOK)
       return;
   }
-  wizard_dlg = 0;
+  db_dialogs_state.wizard_dlg = 0;
   End_dialog(dlg, 1);
 }
 
@@ -273,7 +283,7 @@ intptr_t Sqx_file_dlg_proc(host_wnd dlg, uint32_t msg, uintptr_t wparam, intptr_
       return 1;
     case MPH_IDC_Cancel:
     case ID_CANCEL:
-      wizard_dlg = 0;
+      db_dialogs_state.wizard_dlg = 0;
       End_dialog(dlg, 0);
       return 1;
     default: return 0;
@@ -295,15 +305,15 @@ int Sqx_file_dialog(host_wnd owner, int mode) {
   const int r =
       Dialog_box(101, owner, controls, static_cast<int>(sizeof controls / sizeof controls[0]),
                  Sqx_file_dlg_proc, mode);
-  wizard_dlg = 0;
+  db_dialogs_state.wizard_dlg = 0;
   return r == 1 ? 1 : 0;
 }
 
 bool Save_database_dialog(host_wnd owner) {
   if (Sqx_file_dialog(owner, MPH_ID_Save_Database) != 1) return false;
   char name[SQX_NAME_SIZE];
-  Normalise_sqx_name(name, sqx_choice.name, true);
-  if (!Save_sqx_file(name, sqx_choice.desc, false)) return false;
+  Normalise_sqx_name(name, db_dialogs_state.sqx_choice.name, true);
+  if (!Save_sqx_file(name, db_dialogs_state.sqx_choice.desc, false)) return false;
   // Recorded only once saved: a failed save must not look done.
   Remember_sqx_file(name);
   return true;

@@ -6,12 +6,6 @@
 
 #include "platform/loop.h"
 
-// The open dialog of the settings-file choice or of the load wizard, 0 when
-// none; cleared on every way out.
-extern host_wnd wizard_dlg;
-// What the open settings-file dialog is for: MPH_ID_Save_Database to save,
-// MPH_ID_Load_Database to choose a file for the load wizard.
-extern int sqx_dlg_mode;
 // The file chosen in the dialog (name normalised, without extension).
 struct sqx_choice_rec {
   char name[9];
@@ -19,7 +13,18 @@ struct sqx_choice_rec {
   char version[8];
   char saved[18];
 };
-extern sqx_choice_rec sqx_choice;
+// The dialogs' record; Reset_db_dialogs puts it back as at program start.
+struct db_dialogs_state_rec {
+  // The open dialog of the settings-file choice or of the load wizard, 0 when
+  // none; cleared on every way out.
+  host_wnd wizard_dlg = 0;
+  // What the open settings-file dialog is for: MPH_ID_Save_Database to save,
+  // MPH_ID_Load_Database to choose a file for the load wizard.
+  int sqx_dlg_mode = 0;
+  sqx_choice_rec sqx_choice = {};
+};
+extern db_dialogs_state_rec db_dialogs_state;
+void Reset_db_dialogs();
 
 intptr_t Sqx_file_dlg_proc(host_wnd dlg, uint32_t msg, uintptr_t wparam, intptr_t lparam);
 // Runs dialog 101 in a mode; 1 when a file was chosen (in sqx_choice).

@@ -15,11 +15,9 @@
 #include "platform/ui_font.h"
 #include "win/menus.h"
 
-map_row map_rows[MAP_ROWS_MAX];
-int map_num_rows = 0;
-uint8_t map_minute_count[MAP_MINUTES];
-int map_max_overlap = 0;
-int map_rack_sel = 0, map_filter_sel = 0;
+defrost_map_state_rec defrost_map_state;
+
+void Reset_defrost_map() { defrost_map_state = defrost_map_state_rec{}; }
 
 namespace {
 
@@ -57,18 +55,18 @@ int32_t Start_value(int32_t pnum, int g, int c, int n) {
 // 255 (a byte).
 void Count_defrost(int start, int duration) {
   for (int t = 0; t < duration && t < MAP_MINUTES; t++) {
-    uint8_t& n = map_minute_count[(start + t) % MAP_MINUTES];
+    uint8_t& n = defrost_map_state.map_minute_count[(start + t) % MAP_MINUTES];
     if (n < 255) n++;
-    if (n > map_max_overlap) map_max_overlap = n;
+    if (n > defrost_map_state.map_max_overlap) defrost_map_state.map_max_overlap = n;
   }
 }
 
 void Add_circuit(int k, int g0, int c0, int ordinal) {
   int32_t kind = 0, count = 0, duration = 0, pnum = 0;
   Get_defrost_plan(g0, c0, &kind, &count, &duration, &pnum);
-  if (count <= 0 || (map_filter_sel == 1 && kind != ELECTRIC)) return;
-  if (map_num_rows >= MAP_ROWS_MAX) return;
-  map_row& r = map_rows[map_num_rows++];
+  if (count <= 0 || (defrost_map_state.map_filter_sel == 1 && kind != ELECTRIC)) return;
+  if (defrost_map_state.map_num_rows >= MAP_ROWS_MAX) return;
+  map_row& r = defrost_map_state.map_rows[defrost_map_state.map_num_rows++];
   if (count > MAP_STARTS_MAX) count = MAP_STARTS_MAX;  // the first twelve starts
   if (duration < 0) duration = 0;
   r = map_row{k, g0, c0, duration, count, kind, ordinal, {}};
@@ -90,14 +88,14 @@ int Map_start_minute(int32_t hhmm) {
 }
 
 int Collect_map_events() {
-  memset(map_minute_count, 0, sizeof map_minute_count);
-  map_max_overlap = 0;
-  map_num_rows = 0;
+  memset(defrost_map_state.map_minute_count, 0, sizeof defrost_map_state.map_minute_count);
+  defrost_map_state.map_max_overlap = 0;
+  defrost_map_state.map_num_rows = 0;
   const int racks = Db_getval(refr_num_of_racks);
   for (int k = 0, seen = 0; k < 5 && seen < racks; k++) {
     if (!Db_getval(refr_rack_exists, k + 1)) continue;
     seen++;
-    if (map_rack_sel > 0 && map_rack_sel != seen) continue;
+    if (defrost_map_state.map_rack_sel > 0 && defrost_map_state.map_rack_sel != seen) continue;
     int ordinal = 1;  // each rack has its own evaporator list
     const int groups = Db_getval(refr_num_of_sctn_grps_per_rack, k + 1);
     for (int l = 0; l < groups && l < 5; l++) {
@@ -110,7 +108,7 @@ int Collect_map_events() {
       }
     }
   }
-  return map_num_rows;
+  return defrost_map_state.map_num_rows;
 }
 
 void Map_layout(map_layout* l, int w, int h, int rows, int font_h, int avg_w) {
@@ -175,12 +173,13 @@ bool Map_tooltip(const map_layout& l, const map_hover& h, int x, int font_h, int
     snprintf(t, sizeof t, "%s: %02d:%02d", Phrase_text(FPH_Time).c_str(), h.minute / 60,
              h.minute % 60);
     add(4, 0, false, t);
-    snprintf(t, sizeof t, "%s: %d", Phrase_text(FPH_Scheduled).c_str(), map_minute_count[h.minute]);
+    snprintf(t, sizeof t, "%s: %d", Phrase_text(FPH_Scheduled).c_str(),
+             defrost_map_state.map_minute_count[h.minute]);
     add(4, 1, false, t);
     return true;
   }
-  if (h.row < 0 || h.row >= map_num_rows || h.row >= l.rows) return false;
-  const map_row& r = map_rows[h.row];
+  if (h.row < 0 || h.row >= defrost_map_state.map_num_rows || h.row >= l.rows) return false;
+  const map_row& r = defrost_map_state.map_rows[h.row];
   out->w = Avg(r.count < 7 ? 22 : 31, avg_w);
   out->h = 12 * font_h;
   char id[32] = {};
@@ -243,9 +242,10 @@ void Draw_map(Canvas* cv, const map_layout& l, int top, int now) {
   for (int i = 1; i <= l.vr; i++) {
     const int y = T + i * l.rh, r = top + i - 1;
     cv->Line({L, y}, {R, y}, grid);
-    if (r < 0 || r >= map_num_rows) continue;
+    if (r < 0 || r >= defrost_map_state.map_num_rows) continue;
     char name[64] = {};
-    Circuit_name_text(name, sizeof name, map_rows[r].group + 1, map_rows[r].circuit + 1);
+    Circuit_name_text(name, sizeof name, defrost_map_state.map_rows[r].group + 1,
+                      defrost_map_state.map_rows[r].circuit + 1);
     cv->Text(L + 3, y - fh - 2, name, font, CLR_TEXT);
   }
   box(X0, HT, R + 1, HB, CLR_WINDOW, &grid);
@@ -260,8 +260,8 @@ void Draw_map(Canvas* cv, const map_layout& l, int top, int now) {
   // The bars.
   for (int i = 1; i <= l.vr; i++) {
     const int y = T + i * l.rh, r = top + i - 1;
-    if (r < 0 || r >= map_num_rows) continue;
-    const map_row& row = map_rows[r];
+    if (r < 0 || r >= defrost_map_state.map_num_rows) continue;
+    const map_row& row = defrost_map_state.map_rows[r];
     const colorref fill = row.group % 2 ? CLR_INACTIVE : CLR_ACTIVE;
     for (int n = 0; n < row.count; n++) {
       const int s = row.start[n];
@@ -283,12 +283,14 @@ void Draw_map(Canvas* cv, const map_layout& l, int top, int now) {
   cv->Line({xn, T - 4}, {xn, B}, red);
   cv->Ellipse({xn - 2, T - 6, 5, 5}, CLR_RED);
   // The histogram.
-  const float unit = map_max_overlap ? 50.0f / static_cast<float>(map_max_overlap) : 2.0f;
+  const float unit = defrost_map_state.map_max_overlap
+                         ? 50.0f / static_cast<float>(defrost_map_state.map_max_overlap)
+                         : 2.0f;
   const float cw = static_cast<float>(day) / 1440.0f;
   for (int q = 0; q < MAP_MINUTES; q++) {
     const int left = static_cast<int>(static_cast<float>(X0) + static_cast<float>(q) * cw + 1);
     const int right = static_cast<int>(static_cast<float>(X0) + static_cast<float>(q + 1) * cw + 1);
-    for (int j = 0; j < map_minute_count[q]; j++) {
+    for (int j = 0; j < defrost_map_state.map_minute_count[q]; j++) {
       const int tp = static_cast<int>(static_cast<float>(HB) - static_cast<float>(j + 1) * unit);
       const int bt = static_cast<int>(static_cast<float>(HB) - static_cast<float>(j) * unit);
       box(left, tp, right, bt, CLR_HISTOGRAM, nullptr);
@@ -296,7 +298,7 @@ void Draw_map(Canvas* cv, const map_layout& l, int top, int now) {
   }
   for (int h = 0; h < 24; h++) cv->Line({X0 + h * l.hw, HT}, {X0 + h * l.hw, HB}, dotted);
   for (int h = 0; h < 24; h += 3) cv->Line({X0 + h * l.hw, HT}, {X0 + h * l.hw, HB}, grid);
-  for (int j = 0; j < map_max_overlap; j++) {
+  for (int j = 0; j < defrost_map_state.map_max_overlap; j++) {
     const int y = static_cast<int>(static_cast<float>(HT) + static_cast<float>(j) * unit);
     cv->Line({X0, y}, {X0 + day, y}, grid);
   }

@@ -24,13 +24,18 @@ struct map_row {
   int32_t start[MAP_STARTS_MAX];  // minute of the day, or MAP_NO_START
 };
 
-extern map_row map_rows[MAP_ROWS_MAX];
-extern int map_num_rows;
-extern uint8_t map_minute_count[MAP_MINUTES];
-extern int map_max_overlap;
-// The rack and filter choices (0 all racks or the n-th existing rack; 0 all
-// defrosts, 1 electric only), kept for the life of the process.
-extern int map_rack_sel, map_filter_sel;
+// The map's model; Reset_defrost_map puts it back as at program start.
+struct defrost_map_state_rec {
+  map_row map_rows[MAP_ROWS_MAX] = {};
+  int map_num_rows = 0;
+  uint8_t map_minute_count[MAP_MINUTES] = {};
+  int map_max_overlap = 0;
+  // The rack and filter choices (0 all racks or the n-th existing rack; 0 all
+  // defrosts, 1 electric only), kept for the life of the process.
+  int map_rack_sel = 0, map_filter_sel = 0;
+};
+extern defrost_map_state_rec defrost_map_state;
+void Reset_defrost_map();
 
 // Rebuilds the rows, the minute counts and the largest overlap from the
 // database; the number of rows.

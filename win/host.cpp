@@ -36,10 +36,9 @@ namespace {
 constexpr int TITLE_TEXT_ROOM = 256;
 }
 
-int32_t screen_w_at_start = 0, screen_h_at_start = 0, dev_bitspixel = 0;
+host_state_rec host_state;
 
-char command_line_text[COMMAND_LINE_MAX + 1];
-uint8_t session_output_full = 0;
+void Reset_host_state() { host_state = host_state_rec{}; }
 
 void Clear_session_output() {
   if (startup_state.useSession && startup_state.hwndSession)
@@ -47,7 +46,7 @@ void Clear_session_output() {
 }
 
 int Get_command_line() {
-  command_line_text[0] = '\0';
+  host_state.command_line_text[0] = '\0';
   if (!startup_state.hwndSession) return 0;
   std::string line = Ui_edit_text(startup_state.hwndSession, SESSION_INPUT_ID);
   line = line.substr(0, line.find('\n'));
@@ -58,10 +57,10 @@ int Get_command_line() {
     while (n < line.size() && (static_cast<unsigned char>(line[n]) & 0xC0) == 0x80) n++;
     chars++;
   }
-  if (n > sizeof command_line_text - 1) n = sizeof command_line_text - 1;
+  if (n > sizeof host_state.command_line_text - 1) n = sizeof host_state.command_line_text - 1;
   while (n > 0 && n < line.size() && (static_cast<unsigned char>(line[n]) & 0xC0) == 0x80) n--;
-  memcpy(command_line_text, line.data(), n);
-  command_line_text[n] = '\0';
+  memcpy(host_state.command_line_text, line.data(), n);
+  host_state.command_line_text[n] = '\0';
   return static_cast<int>(n);
 }
 
@@ -95,8 +94,9 @@ void Forward_transfer_reply(msg_buf* msg) {
   const bool reply =
       msg->kind == MSG_DATA &&
       (msg->fc == FC_DB_LOAD_REPLY || msg->fc == FC_STAGING_DONE || msg->fc == FC_STAGING_ERROR);
-  if (reply && wizard_dlg)
-    Send_message(wizard_dlg, HM_TRANSFER_REPLY, 0, reinterpret_cast<intptr_t>(msg));
+  if (reply && db_dialogs_state.wizard_dlg)
+    Send_message(db_dialogs_state.wizard_dlg, HM_TRANSFER_REPLY, 0,
+                 reinterpret_cast<intptr_t>(msg));
   Free_buffer(msg, DBIF_TASK_ID);
 }
 
@@ -256,9 +256,9 @@ const char* Dump_lcd_colours(const char* p) {
 
 void Check_colour_depth() {
   const screen_info& si = Screen_info();
-  screen_w_at_start = si.screen_w;
-  screen_h_at_start = si.screen_h;
-  dev_bitspixel = si.bits;
+  host_state.screen_w_at_start = si.screen_w;
+  host_state.screen_h_at_start = si.screen_h;
+  host_state.dev_bitspixel = si.bits;
   if (si.bits < 8) {
     options_state.clrIcons = 0;
     options_state.bColorIconsOK = 0;

@@ -8,12 +8,20 @@ void Clear_session_output();
 // into command_line_text, and its length; and its first 150 characters
 // replaced by a formatted text. Without a session window: 0 / nothing.
 constexpr int COMMAND_LINE_MAX = 150;
-extern char command_line_text[COMMAND_LINE_MAX + 1];
+// The host services' record; Reset_host_state puts it back as at program
+// start.
+struct host_state_rec {
+  char command_line_text[COMMAND_LINE_MAX + 1] = {};
+  // The output area ran out of room: nothing more is written there until it
+  // is cleared.
+  uint8_t session_output_full = 0;
+  // The screen's size and depth when the program started.
+  int32_t screen_w_at_start = 0, screen_h_at_start = 0, dev_bitspixel = 0;
+};
+extern host_state_rec host_state;
+void Reset_host_state();
 int Get_command_line();
 void Set_command_line_text(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-// The output area ran out of room: nothing more is written there until it
-// is cleared.
-extern uint8_t session_output_full;
 // Does nothing; called at the end of start-up, after a database load from the
 // unit and when the authorisation level changes.
 void Host_idle_hook();
@@ -47,4 +55,3 @@ const char* Dump_lcd_geometry(const char* prefix);
 const char* Dump_lcd_colours(const char* prefix);
 // The screen's size and depth, and the icons and weights it allows.
 void Check_colour_depth();
-extern int32_t screen_w_at_start, screen_h_at_start, dev_bitspixel;

@@ -149,8 +149,8 @@ void Apply_wanted_size(int32_t client_w, int32_t client_h) {
 // The screen's mode changed under the window: measure again and snap.
 void Display_mode_check() {
   const screen_info& si = Screen_info();
-  if (si.screen_w == screen_w_at_start && si.screen_h == screen_h_at_start &&
-      si.bits == dev_bitspixel)
+  if (si.screen_w == host_state.screen_w_at_start && si.screen_h == host_state.screen_h_at_start &&
+      si.bits == host_state.dev_bitspixel)
     return;
   Check_colour_depth();
   Build_lcd_size_table();

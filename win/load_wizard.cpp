@@ -31,8 +31,9 @@
 #include "win/sqx_name.h"
 #include "win/startup.h"
 
-uint8_t dbtmp[DBTMP_SIZE];
-staging_rec staging{};
+load_wizard_state_rec load_wizard_state;
+
+void Reset_load_wizard() { load_wizard_state = load_wizard_state_rec{}; }
 
 namespace {
 
@@ -64,12 +65,13 @@ std::string Summary(int phrase) {
   db_version own;
   Db_version_decode(&own, -1, DB_VERSION);
   char note[64] = "";
-  if (strcmp(sqx_choice.version, own.text) != 0)
+  if (strcmp(db_dialogs_state.sqx_choice.version, own.text) != 0)
     Phrase_format(note, sizeof note, Get_phrase(MPH__will_Upgrade_to_PCTs_), own.text);
   char text[TEXT_ROOM];
   const int addr = this_QX_addr;
-  Phrase_format(text, sizeof text, Get_phrase(phrase), addr, sqx_choice.name, sqx_choice.version,
-                note, sqx_choice.saved, sqx_choice.desc, addr);
+  Phrase_format(text, sizeof text, Get_phrase(phrase), addr, db_dialogs_state.sqx_choice.name,
+                db_dialogs_state.sqx_choice.version, note, db_dialogs_state.sqx_choice.saved,
+                db_dialogs_state.sqx_choice.desc, addr);
   return text;
 }
 
@@ -82,7 +84,7 @@ std::string Format(int phrase, A... a) {
 
 // Ends the open wizard step; the dialog is no longer the wizard's.
 void Finish(host_wnd dlg, int result) {
-  wizard_dlg = 0;
+  db_dialogs_state.wizard_dlg = 0;
   load_requested = false;
   Kill_timer(dlg, STAGING_TIMER_ID);
   End_dialog(dlg, result);
@@ -91,7 +93,7 @@ void Finish(host_wnd dlg, int result) {
 // The transfer could not go on (the file, or no buffer): the box, then out.
 void Transfer_failed(host_wnd dlg) {
   char file[SQX_NAME_SIZE + 4];
-  snprintf(file, sizeof file, "%s.SQX", sqx_choice.name);
+  snprintf(file, sizeof file, "%s.SQX", db_dialogs_state.sqx_choice.name);
   Msg_box(dlg, MB_OK | MB_ICONERROR, "@%s\n%s -- %s: %s", Get_phrase(MPH_File_Error),
           Get_phrase(MPH_Transfer_cancelled), Get_phrase(MPH_Invalid_file), file);
   Finish(dlg, 0);
@@ -137,7 +139,7 @@ void Refused(host_wnd dlg, const msg_buf* m) {
 // -1 when the file cannot be read or is none of ours.
 int32_t Read_chosen_stream() {
   char file[SQX_NAME_SIZE + 4], path[FILE_NAME_MAX];
-  snprintf(file, sizeof file, "%s.SQX", sqx_choice.name);
+  snprintf(file, sizeof file, "%s.SQX", db_dialogs_state.sqx_choice.name);
   Sqx_path(path, file);
   const int f = File_open(path, FILE_RDONLY);
   if (f < 0) return -1;
@@ -146,13 +148,13 @@ int32_t Read_chosen_stream() {
   const void* nul = got > 0 ? memchr(desc, 0, static_cast<size_t>(got)) : nullptr;
   int32_t len = DBTMP_SIZE;
   const bool ok = nul && File_seek(f, static_cast<const char*>(nul) - desc + 1, SEEK_SET) >= 0 &&
-                  Db_load_file(f, dbtmp, &len, 1) == DB_AOK;
+                  Db_load_file(f, load_wizard_state.dbtmp, &len, 1) == DB_AOK;
   File_close(f);
   return ok ? len : -1;
 }
 
 void Send_load_request(host_wnd dlg) {
-  Db_set_load_info(sqx_choice.name, sqx_choice.desc);
+  Db_set_load_info(db_dialogs_state.sqx_choice.name, db_dialogs_state.sqx_choice.desc);
   msg_buf* m = Take_buffer();
   if (!m) {
     Transfer_failed(dlg);
@@ -169,7 +171,8 @@ void Accepted(host_wnd dlg) {
   if (!load_requested) return;  // an answer to no request of this dialog
   load_requested = false;
   Set_text(dlg, ID_QUESTION,
-           Format(MPH_Transferring_PCTs_to_Staging_ETC, sqx_choice.name, int{this_QX_addr}));
+           Format(MPH_Transferring_PCTs_to_Staging_ETC, db_dialogs_state.sqx_choice.name,
+                  int{this_QX_addr}));
   const int32_t len = Read_chosen_stream();
   if (len < 0) {
     Transfer_failed(dlg);
@@ -198,7 +201,7 @@ int Run_step(host_wnd owner, host_wnd_proc proc) {
   const int r = Dialog_box(WIZARD_DIALOG, owner, controls,
                            static_cast<int>(sizeof controls / sizeof controls[0]), proc,
                            MPH_ID_Load_Database);
-  wizard_dlg = 0;
+  db_dialogs_state.wizard_dlg = 0;
   load_requested = false;
   return r == 1 ? 1 : 0;
 }
@@ -207,7 +210,7 @@ int Run_step(host_wnd owner, host_wnd_proc proc) {
 
 intptr_t Step_msg_dlg_proc(host_wnd dlg, uint32_t msg, uintptr_t wparam, intptr_t) {
   if (msg == HM_INITDIALOG) {
-    wizard_dlg = dlg;
+    db_dialogs_state.wizard_dlg = dlg;
     Set_window_text(dlg, "%s",
                     Format(MPH_Load_Database_to__Unit_PCTd_ETC, int{this_QX_addr}).c_str());
     Set_text(
@@ -224,12 +227,13 @@ intptr_t Step_msg_dlg_proc(host_wnd dlg, uint32_t msg, uintptr_t wparam, intptr_
 intptr_t Transfer_dlg_proc(host_wnd dlg, uint32_t msg, uintptr_t wparam, intptr_t lparam) {
   switch (msg) {
     case HM_INITDIALOG:
-      wizard_dlg = dlg;
+      db_dialogs_state.wizard_dlg = dlg;
       load_requested = false;
       Set_window_text(dlg, "%s", Text(MPH_Step_2_of_3__Transfer_File_ETC).c_str());
       Set_text(dlg, ID_EXPLAIN, Summary(MPH_You_have_chosen___File_ETC));
       Set_text(dlg, ID_QUESTION,
-               Format(MPH_OK_to_transfer_PCTs_to_ETC, sqx_choice.name, int{this_QX_addr}));
+               Format(MPH_OK_to_transfer_PCTs_to_ETC, db_dialogs_state.sqx_choice.name,
+                      int{this_QX_addr}));
       Retext_children(dlg);
       return 1;
     case HM_COMMAND:
@@ -258,7 +262,7 @@ intptr_t Transfer_dlg_proc(host_wnd dlg, uint32_t msg, uintptr_t wparam, intptr_
 intptr_t Reset_step_dlg_proc(host_wnd dlg, uint32_t msg, uintptr_t wparam, intptr_t lparam) {
   switch (msg) {
     case HM_INITDIALOG:
-      wizard_dlg = dlg;
+      db_dialogs_state.wizard_dlg = dlg;
       Set_window_text(dlg, "%s",
                       Format(MPH_Step_3_of_3__Reset_Velkor_ETC, int{this_QX_addr}).c_str());
       Set_text(dlg, ID_EXPLAIN,
@@ -291,38 +295,43 @@ intptr_t Reset_step_dlg_proc(host_wnd dlg, uint32_t msg, uintptr_t wparam, intpt
 }
 
 void Staging_start(host_wnd dlg, int32_t len) {
-  staging = staging_rec{0, len < 0 ? 0 : (len > DBTMP_SIZE ? DBTMP_SIZE : len), 0, false};
+  load_wizard_state.staging =
+      staging_rec{0, len < 0 ? 0 : (len > DBTMP_SIZE ? DBTMP_SIZE : len), 0, false};
   const int uptime = Ini_get_int(INI_SEC_ZUD, "UPTIME", 2000);
   Set_timer(dlg, STAGING_TIMER_ID, static_cast<uint32_t>(uptime > 0 ? uptime : 1));
 }
 
 void Staging_timer_proc(host_wnd dlg) {
-  if (!wizard_dlg) {
+  if (!db_dialogs_state.wizard_dlg) {
     Kill_timer(dlg, STAGING_TIMER_ID);
     return;
   }
-  if (!staging.pausing) {
+  if (!load_wizard_state.staging.pausing) {
     // The unit needs a pause before each block; the loop goes on meanwhile.
-    staging.block = static_cast<uint8_t>(staging.block + 1);
-    staging.pausing = true;
+    load_wizard_state.staging.block = static_cast<uint8_t>(load_wizard_state.staging.block + 1);
+    load_wizard_state.staging.pausing = true;
     Set_timer(dlg, STAGING_TIMER_ID, STAGING_PAUSE_MS);
     return;
   }
-  staging.pausing = false;
+  load_wizard_state.staging.pausing = false;
   msg_buf* m = Take_buffer();
   if (!m) {
     Transfer_failed(dlg);
     return;
   }
-  const int32_t left = staging.end - staging.next;
+  const int32_t left = load_wizard_state.staging.end - load_wizard_state.staging.next;
   const int32_t len = left < STAGING_BLOCK_SIZE ? (left > 0 ? left : 0) : STAGING_BLOCK_SIZE;
-  Unit_header(m, DB_LOAD_TO_QX_DATA, SCREEN_TASK, staging.block, static_cast<uint16_t>(len));
-  if (len > 0) memcpy(m->body, dbtmp + staging.next, static_cast<size_t>(len));
-  if (MonJXLoad) Pc_printf("Sending Staging block %d; len=%d\n", staging.block, len);
+  Unit_header(m, DB_LOAD_TO_QX_DATA, SCREEN_TASK, load_wizard_state.staging.block,
+              static_cast<uint16_t>(len));
+  if (len > 0)
+    memcpy(m->body, load_wizard_state.dbtmp + load_wizard_state.staging.next,
+           static_cast<size_t>(len));
+  if (MonJXLoad)
+    Pc_printf("Sending Staging block %d; len=%d\n", load_wizard_state.staging.block, len);
   Route_message(m);
-  staging.next += STAGING_BLOCK_SIZE;
-  if (staging.next > staging.end) {
-    staging.block = 0;
+  load_wizard_state.staging.next += STAGING_BLOCK_SIZE;
+  if (load_wizard_state.staging.next > load_wizard_state.staging.end) {
+    load_wizard_state.staging.block = 0;
     return;  // the last block went; the dialog waits for the unit
   }
   const int uptime = Ini_get_int(INI_SEC_ZUD, "UPTIME", 2000);
@@ -334,6 +343,6 @@ int Load_database_wizard(host_wnd owner) {
   if (Run_step(owner, Step_msg_dlg_proc) && Sqx_file_dialog(owner, MPH_ID_Load_Database) == 1 &&
       Run_step(owner, Transfer_dlg_proc))
     Run_step(owner, Reset_step_dlg_proc);
-  wizard_dlg = 0;
+  db_dialogs_state.wizard_dlg = 0;
   return 1;
 }

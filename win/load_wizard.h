@@ -19,15 +19,20 @@ constexpr int WIZARD_BUFFER_TICKS = 100;
 // The pause before each staging block goes.
 constexpr uint32_t STAGING_PAUSE_MS = 500;
 
-// The stream being staged and what of it is still to go (offsets in dbtmp).
-extern uint8_t dbtmp[DBTMP_SIZE];
 struct staging_rec {
   int32_t next;
   int32_t end;
   uint8_t block;  // the last block sent, 0 before the first
   bool pausing;   // the next expiry sends the block
 };
-extern staging_rec staging;
+// The wizard's record; Reset_load_wizard puts it back as at program start.
+struct load_wizard_state_rec {
+  // The stream being staged and what of it is still to go (offsets in dbtmp).
+  uint8_t dbtmp[DBTMP_SIZE] = {};
+  staging_rec staging = {};
+};
+extern load_wizard_state_rec load_wizard_state;
+void Reset_load_wizard();
 
 // Runs the wizard (role JX; nothing in role QX); returns 1.
 int Load_database_wizard(host_wnd owner);

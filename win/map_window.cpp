@@ -28,8 +28,9 @@
 #include "win/settings.h"
 #include "win/sim_layout.h"
 
-host_wnd hwndMap = 0;
 map_view map_state;
+
+void Reset_map_window() { map_state = map_view{}; }
 
 namespace {
 
@@ -136,10 +137,12 @@ void Fill_combos(host_wnd w) {
   Control_clear_items(w, MAP_FILTER_ID);
   Control_add_item(w, MAP_FILTER_ID, Phrase_text(FPH_All_Defrost).c_str());
   Control_add_item(w, MAP_FILTER_ID, Phrase_text(FPH_Electric).c_str());
-  if (map_rack_sel >= Control_item_count(w, MAP_RACK_ID)) map_rack_sel = 0;
-  if (map_filter_sel >= Control_item_count(w, MAP_FILTER_ID)) map_filter_sel = 0;
-  Control_set_sel(w, MAP_RACK_ID, map_rack_sel);
-  Control_set_sel(w, MAP_FILTER_ID, map_filter_sel);
+  if (defrost_map_state.map_rack_sel >= Control_item_count(w, MAP_RACK_ID))
+    defrost_map_state.map_rack_sel = 0;
+  if (defrost_map_state.map_filter_sel >= Control_item_count(w, MAP_FILTER_ID))
+    defrost_map_state.map_filter_sel = 0;
+  Control_set_sel(w, MAP_RACK_ID, defrost_map_state.map_rack_sel);
+  Control_set_sel(w, MAP_FILTER_ID, defrost_map_state.map_filter_sel);
 }
 
 void Create_controls(host_wnd w) {
@@ -170,7 +173,7 @@ void Size(host_wnd w, uintptr_t type, int cw, int ch) {
 void Combo_changed(host_wnd w, int id) {
   const int sel = Control_sel(w, id);
   if (sel < 0) return;
-  (id == MAP_RACK_ID ? map_rack_sel : map_filter_sel) = sel;
+  (id == MAP_RACK_ID ? defrost_map_state.map_rack_sel : defrost_map_state.map_filter_sel) = sel;
   map_state.top = 0;
   Relayout(w);
   Scroll_to(w, 0);
@@ -200,7 +203,7 @@ intptr_t Map_wnd_proc(host_wnd w, uint32_t msg, uintptr_t wparam, intptr_t lpara
   }
   switch (msg) {
     case HM_CREATE:
-      hwndMap = w;
+      map_state.hwndMap = w;
       Set_timer(w, MAP_TIMER, 200);
       wheel_roll_msg = Register_window_message("MSWHEEL_ROLLMSG");
       v.hover.counter = 0;
@@ -266,7 +269,7 @@ intptr_t Map_wnd_proc(host_wnd w, uint32_t msg, uintptr_t wparam, intptr_t lpara
       v.bitmap.reset();
       v.tip_shown = false;
       Ui_forget_layout(w);
-      if (hwndMap == w) hwndMap = 0;
+      if (map_state.hwndMap == w) map_state.hwndMap = 0;
       return 0;
     default: return 0;
   }
@@ -306,9 +309,9 @@ void Map_tick(host_wnd w) {
 }
 
 void Toggle_map_window() {
-  if (hwndMap) {
-    Destroy_window(hwndMap);
-    hwndMap = 0;
+  if (map_state.hwndMap) {
+    Destroy_window(map_state.hwndMap);
+    map_state.hwndMap = 0;
     return;
   }
   const screen_info& si = Screen_info();
@@ -340,9 +343,9 @@ void Map_show_screen(int id) {
 }
 
 bool Map_goto_row(int row) {
-  if (row < 0 || row >= map_num_rows) return false;
+  if (row < 0 || row >= defrost_map_state.map_num_rows) return false;
   map_state.hover.counter = 0;
-  const map_row& r = map_rows[row];
+  const map_row& r = defrost_map_state.map_rows[row];
   for (int k = 0; k < DIM_RK; k++) {
     for (int l = 0; l < 5; l++) {
       if (Db_getval(refr_sctn_grp_index, k + 1, l + 1) != r.group + 1) continue;

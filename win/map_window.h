@@ -9,8 +9,6 @@
 
 class Canvas;
 
-extern host_wnd hwndMap;
-
 // Closes the window when it exists, else opens it at the "DefMap" place.
 void Toggle_map_window();
 
@@ -22,8 +20,10 @@ enum : int {
   MAP_TOOLTIP_MSG = 1028,  // from the tooltip: reset the hover
 };
 
-// The state of the open window.
+// The window (0 while closed) and the state of the open window;
+// Reset_map_window puts it back as at program start.
 struct map_view {
+  host_wnd hwndMap = 0;
   map_layout layout;
   int top = 0;           // the scroll position
   int last_minute = -1;  // minute of the last redraw
@@ -35,6 +35,7 @@ struct map_view {
   std::unique_ptr<Canvas> bitmap;  // the whole map, drawn at each redraw
 };
 extern map_view map_state;
+void Reset_map_window();
 
 // Collects the events and draws the map into the window's bitmap.
 void Map_redraw(host_wnd w);

@@ -55,10 +55,10 @@ struct board_item {
   host_wnd* wnd;
 };
 const board_item boards[] = {
-    {MPH_ID_RO_Board, Toggle_ro8_window, &hwndRO8},
-    {MPH_ID_SI_Board, Toggle_si8_window, &hwndSI8},
-    {MPH_ID_OI_Board, Toggle_oi8_window, &hwndOI8},
-    {MPH_ID_ZMX_Controls, Toggle_zmx_window, &hwndZMX},
+    {MPH_ID_RO_Board, Toggle_ro8_window, &boards_state.hwndRO8},
+    {MPH_ID_SI_Board, Toggle_si8_window, &boards_state.hwndSI8},
+    {MPH_ID_OI_Board, Toggle_oi8_window, &boards_state.hwndOI8},
+    {MPH_ID_ZMX_Controls, Toggle_zmx_window, &boards_state.hwndZMX},
 };
 
 bool Run_console(host_wnd wnd, const char* command) {
@@ -162,7 +162,7 @@ bool Lcd_menu_command(host_wnd wnd, unsigned id) {
       break;
     case MPH_ID_Defrost_Map:
       Toggle_map_window();
-      Check_main_menu_item(MPH_ID_Defrost_Map, hwndMap != 0);
+      Check_main_menu_item(MPH_ID_Defrost_Map, map_state.hwndMap != 0);
       break;
     case MPH_ID_Make_it_so: Make_it_so(); break;
     case SC_MAXIMIZE:

@@ -23,8 +23,7 @@
 #include "win/startup.h"
 #include "win/wide_text.h"
 
-menu_item_rec menu_items[MENU_RECORDS];
-int menu_items_used = 0;
+menus_state_rec menus_state;
 
 namespace {
 
@@ -34,8 +33,8 @@ constexpr int TITLE_MAX = 40;
 std::string Cut(const char* s) { return std::string(s ? s : "", s ? strnlen(s, TEXT_MAX) : 0); }
 
 void Store(int i, const menu_item_rec& r) {
-  menu_items[i] = r;
-  if (i + 1 > menu_items_used) menu_items_used = i + 1;
+  menus_state.menu_items[i] = r;
+  if (i + 1 > menus_state.menu_items_used) menus_state.menu_items_used = i + 1;
 }
 
 void Separator(host_menu m) { Menu_append_item(m, MF_SEPARATOR, 0, nullptr); }
@@ -56,14 +55,11 @@ void Check(host_wnd w, int id, bool on) {
 
 }  // namespace
 
-void Clear_menu_records() {
-  memset(menu_items, 0, sizeof menu_items);
-  menu_items_used = 0;
-}
+void Clear_menu_records() { menus_state = menus_state_rec{}; }
 
 int Register_menu_item() {
   for (int i = 0; i < MENU_RECORDS; i++)
-    if (menu_items[i].owner == 0) return i;
+    if (menus_state.menu_items[i].owner == 0) return i;
   return -1;
 }
 
@@ -95,14 +91,14 @@ bool Menu_modify(host_wnd owner, host_menu menu, unsigned command, int phrase) {
 }
 
 void Destroy_window(host_wnd w) {
-  for (int i = 0; i < menu_items_used; i++)
-    if (menu_items[i].owner == w) menu_items[i] = menu_item_rec{};
+  for (int i = 0; i < menus_state.menu_items_used; i++)
+    if (menus_state.menu_items[i].owner == w) menus_state.menu_items[i] = menu_item_rec{};
   Window_destroy(w);
 }
 
 void Refresh_menu_texts() {
-  for (int i = 0; i < menu_items_used; i++) {
-    menu_item_rec& r = menu_items[i];
+  for (int i = 0; i < menus_state.menu_items_used; i++) {
+    menu_item_rec& r = menus_state.menu_items[i];
     if (r.owner == 0) continue;
     if (!Menu_exists(r.menu)) {
       r = menu_item_rec{};
@@ -113,8 +109,9 @@ void Refresh_menu_texts() {
       Menu_modify_item(r.menu, static_cast<unsigned>(r.position), MF_BYPOSITION, text.c_str());
     else Menu_modify_item(r.menu, static_cast<unsigned>(r.item), MF_BYCOMMAND, text.c_str());
   }
-  for (host_wnd w : {startup_state.hwndLcd, startup_state.hwndSession, hwndOI8, hwndRO8, hwndSI8,
-                     hwndZMX, hwndMap})
+  for (host_wnd w :
+       {startup_state.hwndLcd, startup_state.hwndSession, boards_state.hwndOI8,
+        boards_state.hwndRO8, boards_state.hwndSI8, boards_state.hwndZMX, map_state.hwndMap})
     if (w && Window_exists(w)) {
       Menu_set_title(Window_system_menu(w), Menu_phrase_text(MPH_ID_System_Menu).c_str());
       if (w != startup_state.hwndLcd && w != startup_state.hwndSession) Window_draw_menu_bar(w);
@@ -125,7 +122,8 @@ void Refresh_menu_texts() {
     Window_draw_menu_bar(startup_state.hwndSession);
     Check_session_menu_items();
   }
-  for (host_wnd w : {hwndOI8, hwndRO8, hwndSI8, hwndZMX, hwndMap})
+  for (host_wnd w : {boards_state.hwndOI8, boards_state.hwndRO8, boards_state.hwndSI8,
+                     boards_state.hwndZMX, map_state.hwndMap})
     if (w) Retext_children(w);
 }
 
@@ -147,10 +145,10 @@ void Show_menu_help(uintptr_t wparam, intptr_t lparam) {
     } else {
       const int position = phrase;
       phrase = 0;
-      for (int i = 0; i < menu_items_used; i++)
-        if (menu_items[i].owner && menu_items[i].menu == menu &&
-            menu_items[i].position == position) {
-          phrase = menu_items[i].phrase;
+      for (int i = 0; i < menus_state.menu_items_used; i++)
+        if (menus_state.menu_items[i].owner && menus_state.menu_items[i].menu == menu &&
+            menus_state.menu_items[i].position == position) {
+          phrase = menus_state.menu_items[i].phrase;
           break;
         }
     }
@@ -302,13 +300,13 @@ void Check_main_menu_items() {
                        lcd_sizes_state.lcd_size_cur == lcd_sizes_state.lcd_size_small);
   Check_main_menu_item(MPH_ID_Large_Window,
                        lcd_sizes_state.lcd_size_cur == lcd_sizes_state.lcd_size_large);
-  Check_main_menu_item(MPH_ID_Defrost_Map, hwndMap != 0);
+  Check_main_menu_item(MPH_ID_Defrost_Map, map_state.hwndMap != 0);
   for (int id : {MPH_ID_HVAC_Task, MPH_ID_Lighting_Task, MPH_ID_Misc_Task, MPH_ID_Refrig_Task})
     Check_main_menu_item(id, Sim_task_flag(id));
-  Check_main_menu_item(MPH_ID_RO_Board, hwndRO8 != 0);
-  Check_main_menu_item(MPH_ID_SI_Board, hwndSI8 != 0);
-  Check_main_menu_item(MPH_ID_OI_Board, hwndOI8 != 0);
-  Check_main_menu_item(MPH_ID_ZMX_Controls, hwndZMX != 0);
+  Check_main_menu_item(MPH_ID_RO_Board, boards_state.hwndRO8 != 0);
+  Check_main_menu_item(MPH_ID_SI_Board, boards_state.hwndSI8 != 0);
+  Check_main_menu_item(MPH_ID_OI_Board, boards_state.hwndOI8 != 0);
+  Check_main_menu_item(MPH_ID_ZMX_Controls, boards_state.hwndZMX != 0);
 }
 
 void Check_session_menu_items() {

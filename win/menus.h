@@ -23,8 +23,12 @@ struct menu_item_rec {
   uintptr_t item;  // command id, or the popup's handle
   uint16_t phrase;
 };
-extern menu_item_rec menu_items[MENU_RECORDS];
-extern int menu_items_used;  // high-water mark
+// The menu records; Clear_menu_records puts them back as at program start.
+struct menus_state_rec {
+  menu_item_rec menu_items[MENU_RECORDS] = {};
+  int menu_items_used = 0;  // high-water mark
+};
+extern menus_state_rec menus_state;
 
 inline bool Is_menu_phrase(int id) { return id >= FIRST_MENU_PHRASE && id <= LAST_MENU_PHRASE; }
 

@@ -102,13 +102,13 @@ bool Session_command(host_wnd wnd, unsigned id) {
     case SC_CLOSE: Close_session_window(wnd); break;
     case MPH_ID_Clear_All_Text:
       Ui_edit_replace(wnd, SESSION_OUTPUT_ID, 0, -1, "");
-      session_output_full = 0;
+      host_state.session_output_full = 0;
       break;
     case MPH_ID_Delete_Text_Cursor_To_End: {
       int start = 0, end = 0;
       Ui_edit_selection(wnd, SESSION_OUTPUT_ID, &start, &end);
       Ui_edit_replace(wnd, SESSION_OUTPUT_ID, start, -1, "");
-      session_output_full = 0;
+      host_state.session_output_full = 0;
       break;
     }
     case MPH_ID_Run__Output_at_Bottom_:
@@ -141,7 +141,8 @@ bool Session_command(host_wnd wnd, unsigned id) {
 // Session output into the output area, while PcPrintfScrn is on and until
 // the area is full (32,767 characters).
 void Session_output(const char* text) {
-  if (!startup_state.hwndSession || !settings_state.ini_PcPrintfScrn.value || session_output_full)
+  if (!startup_state.hwndSession || !settings_state.ini_PcPrintfScrn.value ||
+      host_state.session_output_full)
     return;
   std::string t;
   for (const char* p = text; *p; p++)
@@ -150,7 +151,7 @@ void Session_output(const char* text) {
   for (unsigned char c : t)
     if ((c & 0xC0) != 0x80) chars++;
   if (Ui_edit_length(startup_state.hwndSession, SESSION_OUTPUT_ID) + chars > SESSION_OUTPUT_MAX) {
-    session_output_full = 1;
+    host_state.session_output_full = 1;
     return;
   }
   Ui_edit_replace(startup_state.hwndSession, SESSION_OUTPUT_ID, -1, -1, t.c_str());
@@ -223,7 +224,7 @@ host_wnd Create_session_window() {
   // A new window starts from the first entries of the history.
   if (session_link.reset) session_link.reset();
   if (Ui_interactive()) {
-    session_output_full = 0;
+    host_state.session_output_full = 0;
     Ui_show_window(startup_state.hwndSession, UI_WINDOW_SESSION, startup_state.ini_ses_x,
                    startup_state.ini_ses_y, startup_state.ini_ses_w, startup_state.ini_ses_h);
     Ui_edit_colours(startup_state.hwndSession, options_state.crFg, options_state.crBg);

@@ -35,9 +35,9 @@ void Close_application() {
   // The board windows go without touching their open switches, so those
   // open now come back at the next start.
   Close_board_windows();
-  Write_back(&settings_state.ini_BrowseParam, alt_browse_pnum, true);
+  Write_back(&settings_state.ini_BrowseParam, browse_state.alt_browse_pnum, true);
   Write_back(&settings_state.ini_WatchParam, screen_state.alt_watch_pnum, true);
-  Write_back(&settings_state.ini_BrowseScreen, alt_browse_snum, true);
+  Write_back(&settings_state.ini_BrowseScreen, browse_state.alt_browse_snum, true);
   Write_back(&settings_state.ini_WatchOption, screen_state.alt_watch_option, false);
   Dde_shutdown();
   if (startup_state.hwndSession) Window_destroy(startup_state.hwndSession);

@@ -8,6 +8,7 @@
 #include "platform/ui_menu.h"
 #include "platform/ui_window.h"
 #include "win/board_sim.h"
+#include "win/boards.h"
 #include "win/case_sim.h"
 #include "win/menus.h"
 #include "win/settings.h"
@@ -63,8 +64,8 @@ void Board_sim_layout(host_wnd w, const board_sim_kind* k, int cw, int ch) {
 }
 
 void Case_sim_layout(host_wnd w, int cw, int ch) {
-  zmx_state.client_w = cw, zmx_state.client_h = ch;
-  const sim_font f = Sim_font(ch / 13, zmx_state.bold);
+  boards_state.zmx_state.client_w = cw, boards_state.zmx_state.client_h = ch;
+  const sim_font f = Sim_font(ch / 13, boards_state.zmx_state.bold);
   Ui_set_controls_font(w, f.face, f.height, f.weight);
   const int cx = f.w, cy = f.h;
   for (int r = 0; r < BSIM_ROWS; r++) {

@@ -28,7 +28,9 @@
 #include "win/sqx_name.h"
 #include "win/startup.h"
 
-char sqx_last_name[10];
+sqx_files_state_rec sqx_files_state;
+
+void Reset_sqx_files() { sqx_files_state = sqx_files_state_rec{}; }
 
 namespace {
 
@@ -407,7 +409,7 @@ uint16_t Find_sqx_for_db(char* load, char* save, char* del) {
 void Remember_sqx_file(const char* name) {
   char n[SQX_NAME_SIZE];
   Normalise_sqx_name(n, name, false);
-  std::snprintf(sqx_last_name, sizeof sqx_last_name, "%.8s", n);
+  std::snprintf(sqx_files_state.sqx_last_name, sizeof sqx_files_state.sqx_last_name, "%.8s", n);
   Ini_put_text(INI_SEC_SAVELOAD, "LastFile", n);
   if (unit_type != QX) return;
   std::snprintf(startup_state.szLcdDesc, sizeof startup_state.szLcdDesc, "Sim Velkor - %s", n);

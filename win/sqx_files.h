@@ -13,8 +13,14 @@ struct db_version;
 inline constexpr const char* RAM_FILE_NAME = "WINQX.RAM";
 constexpr int SQX_DESC_MAX = 30;
 
-// The last file saved or loaded (normalised, without extension).
-extern char sqx_last_name[10];
+// The settings files' record; Reset_sqx_files puts it back as at program
+// start.
+struct sqx_files_state_rec {
+  // The last file saved or loaded (normalised, without extension).
+  char sqx_last_name[10] = {};
+};
+extern sqx_files_state_rec sqx_files_state;
+void Reset_sqx_files();
 
 // Writes the database (save mode 2) into the file, through a temporary file
 // so a failure keeps the previous one. A description longer than 30

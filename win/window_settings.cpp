@@ -39,7 +39,9 @@ uint8_t Language_code(int n) {
   }
 }
 
-bool Browse_number_ok(int32_t n) { return (n >= 1 && n <= mem_par_len) || Db_pidx(n) >= 0; }
+bool Browse_number_ok(int32_t n) {
+  return (n >= 1 && n <= browse_state.mem_par_len) || Db_pidx(n) >= 0;
+}
 
 void Read_browse(ini_setting* s, int32_t* target) {
   Read_ini_setting(s);
@@ -107,14 +109,14 @@ void Read_window_settings(const char* db_dir_override) {
   lcd_state.type = static_cast<uint8_t>(style >= 0 && style <= 255 ? style : 255);
   lcd_state.bZovStyle = lcd_state.type != 0;
 
-  Read_browse(&settings_state.ini_BrowseParam, &alt_browse_pnum);
+  Read_browse(&settings_state.ini_BrowseParam, &browse_state.alt_browse_pnum);
   Read_browse(&settings_state.ini_WatchParam, &screen_state.alt_watch_pnum);
   // A stored screen that no longer exists stays in the setting, unused.
   Read_ini_setting(&settings_state.ini_BrowseScreen);
   if (settings_state.ini_BrowseScreen.value == 0)
-    settings_state.ini_BrowseScreen.value = alt_browse_snum;
+    settings_state.ini_BrowseScreen.value = browse_state.alt_browse_snum;
   else if (Find_screen_moi(settings_state.ini_BrowseScreen.value) >= 0)
-    alt_browse_snum = settings_state.ini_BrowseScreen.value;
+    browse_state.alt_browse_snum = settings_state.ini_BrowseScreen.value;
   Read_ini_setting(&settings_state.ini_WatchOption);
   screen_state.alt_watch_option = settings_state.ini_WatchOption.value;
   startup_state.key_seq_alt_shortcut =

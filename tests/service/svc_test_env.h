@@ -69,7 +69,7 @@ class Svc_test : public Console_test {
     charset_code = 0;
     alt_view_toprow = alt_view_leftcol = 1;
     clear_state = lxmmi_state = -1;
-    alt_browse_snum = 1;
+    browse_state.alt_browse_snum = 1;
     screen_state.alt_watch_option = -1;
   }
   void TearDown() override {

@@ -28,10 +28,10 @@ class Browse_screens : public Svc_test {
     saved_ready_ = ok_to_access_db;
     ok_to_access_db = 1;
     Init_memory_viewer();
-    alt_browse_pnum = screen_state.alt_watch_pnum = BROWSE_PNUM_INITIAL;
+    browse_state.alt_browse_pnum = screen_state.alt_watch_pnum = BROWSE_PNUM_INITIAL;
     for (int k = 0; k < BROWSE_DIM_ENTRIES; ++k)
-      alt_browse_dim[k] = screen_state.alt_watch_dim[k] = 1;
-    alt_pgamt = 1;
+      browse_state.alt_browse_dim[k] = screen_state.alt_watch_dim[k] = 1;
+    browse_state.alt_pgamt = 1;
   }
   void TearDown() override {
     ok_to_access_db = saved_ready_;
@@ -39,7 +39,7 @@ class Browse_screens : public Svc_test {
   }
   // Opens screen s showing number n, item 0 current.
   static void Open(int s, int32_t n) {
-    (s <= 3 ? alt_browse_pnum : screen_state.alt_watch_pnum) = n;
+    (s <= 3 ? browse_state.alt_browse_pnum : screen_state.alt_watch_pnum) = n;
     svc_screens[s].current = 0;
     Svc_goto_screen(s);
     Run_svc_key();
@@ -76,10 +76,10 @@ TEST_F(Browse_screens, TypedNumberShowsAloneUntilTheFourthDigitThenTheLastFourCo
   EXPECT_EQ(Row(1), std::string(40, ' '));
   EXPECT_EQ(Kind_list(2), "20000000000");  // only the number item while typing
   Text_keys("0");
-  EXPECT_EQ(alt_browse_pnum, parm_addr);
+  EXPECT_EQ(browse_state.alt_browse_pnum, parm_addr);
   EXPECT_NE(Row(4).find("parm_addr"), std::string::npos);
   Text_keys("2");
-  EXPECT_EQ(alt_browse_pnum, 2);
+  EXPECT_EQ(browse_state.alt_browse_pnum, 2);
   EXPECT_EQ(Row(0).substr(13, 4), "0002");
   EXPECT_EQ(Db_getval(syst_backdoor_settings, 1), 2);
 }
@@ -100,7 +100,7 @@ TEST_F(Browse_screens, NumbersNeitherViewsNorStoredBecomeTheFirstParameter) {
                {syst_backdoor_settings, syst_backdoor_settings, syst_backdoor_settings}};
   for (const auto& c : cases) {
     Set_browse_param(c.n);
-    EXPECT_EQ(alt_browse_pnum, c.kept) << c.n;
+    EXPECT_EQ(browse_state.alt_browse_pnum, c.kept) << c.n;
     EXPECT_EQ(Db_getval(syst_backdoor_settings, 1), c.stored) << c.n;
     Set_watch_param(c.n);
     EXPECT_EQ(screen_state.alt_watch_pnum, c.kept) << c.n;
@@ -109,12 +109,12 @@ TEST_F(Browse_screens, NumbersNeitherViewsNorStoredBecomeTheFirstParameter) {
   // A typed number that is no such number is not taken; Enter does nothing.
   Open(2, 5);
   Text_keys("0022");
-  EXPECT_EQ(alt_browse_pnum, 5);
+  EXPECT_EQ(browse_state.alt_browse_pnum, 5);
   Keys({KEY_ENTER});
   EXPECT_EQ(alts, 2);
   EXPECT_EQ(Row(0).substr(0, 17), "Browse param 0022");
   Keys({KEY_RIGHT});  // steps from the typed number and clears it
-  EXPECT_EQ(alt_browse_pnum, First_row_number());
+  EXPECT_EQ(browse_state.alt_browse_pnum, First_row_number());
 }
 
 TEST_F(Browse_screens, StepsWrapBetweenTheViewsAndTheStoredParameters) {
@@ -144,7 +144,7 @@ TEST_F(Browse_screens, StepsWrapBetweenTheViewsAndTheStoredParameters) {
   for (const auto& c : cases) {
     Open(c.screen, c.from);
     Keys({c.key});
-    EXPECT_EQ(c.screen <= 3 ? alt_browse_pnum : screen_state.alt_watch_pnum, c.to)
+    EXPECT_EQ(c.screen <= 3 ? browse_state.alt_browse_pnum : screen_state.alt_watch_pnum, c.to)
         << c.screen << " " << c.from << " key " << c.key;
   }
   EXPECT_EQ(strncmp(diag_views[16].header, diag_views[18].header, 4), 0);
@@ -163,30 +163,30 @@ TEST_F(Browse_screens, PageKeysStepByFamily) {
 
   Open(2, n);
   Keys({KEY_PGDN});
-  EXPECT_EQ(alt_browse_pnum, parm_defs[last + 1].pnum);
+  EXPECT_EQ(browse_state.alt_browse_pnum, parm_defs[last + 1].pnum);
   Open(2, n);
   Keys({KEY_PGUP});  // the last parameter of the family before
-  EXPECT_EQ(alt_browse_pnum, parm_defs[first - 1].pnum);
+  EXPECT_EQ(browse_state.alt_browse_pnum, parm_defs[first - 1].pnum);
   Open(3, n);
   Keys({KEY_PGUP});  // the first one of it on the list page
-  EXPECT_EQ(alt_browse_pnum, parm_defs[before_first].pnum);
+  EXPECT_EQ(browse_state.alt_browse_pnum, parm_defs[before_first].pnum);
   Open(3, n);
   Keys({KEY_PGDN});
-  EXPECT_EQ(alt_browse_pnum, parm_defs[last + 1].pnum);
+  EXPECT_EQ(browse_state.alt_browse_pnum, parm_defs[last + 1].pnum);
 
   // Before the first family: the browse screen goes to the views, the list
   // page to the last family of the dictionary.
   Open(2, parm_defs[0].pnum);
   Keys({KEY_PGUP});
-  EXPECT_EQ(alt_browse_pnum, mem_par_len);
+  EXPECT_EQ(browse_state.alt_browse_pnum, browse_state.mem_par_len);
   int32_t last_family = parm_count - 1;
   while (Same4(last_family - 1, parm_count - 1)) --last_family;
   Open(3, parm_defs[0].pnum);
   Keys({KEY_PGUP});
-  EXPECT_EQ(alt_browse_pnum, parm_defs[last_family].pnum);
+  EXPECT_EQ(browse_state.alt_browse_pnum, parm_defs[last_family].pnum);
   Open(2, parm_defs[last_family].pnum);
   Keys({KEY_PGDN});
-  EXPECT_EQ(alt_browse_pnum, 1);
+  EXPECT_EQ(browse_state.alt_browse_pnum, 1);
 }
 
 TEST_F(Browse_screens, EnterOpensTheListPageOfTheNumberAndComesBack) {
@@ -203,7 +203,7 @@ TEST_F(Browse_screens, EnterOpensTheListPageOfTheNumberAndComesBack) {
   Keys({KEY_ENTER});
   EXPECT_EQ(alts, 4);
   EXPECT_EQ(screen_state.alt_watch_pnum, 7);
-  EXPECT_EQ(alt_browse_pnum, parm_addr);
+  EXPECT_EQ(browse_state.alt_browse_pnum, parm_addr);
 }
 
 // A parameter of one or two dimensions, the first of the bound: items 1 and
@@ -235,17 +235,17 @@ TEST_F(Browse_screens, IndexItemsEditTheDimensionTheyStandFor) {
   Keys({KEY_DOWN});
   EXPECT_EQ(altf, 2);
   Keys({KEY_RIGHT, KEY_RIGHT});
-  EXPECT_EQ(alt_browse_dim[kind], 3);
+  EXPECT_EQ(browse_state.alt_browse_dim[kind], 3);
   Keys({KEY_PGDN});  // the page holds all six: to the bound
-  EXPECT_EQ(alt_browse_dim[kind], 6);
+  EXPECT_EQ(browse_state.alt_browse_dim[kind], 6);
   Keys({KEY_RIGHT});
-  EXPECT_EQ(alt_browse_dim[kind], 6);
+  EXPECT_EQ(browse_state.alt_browse_dim[kind], 6);
   Text_keys("4");
-  EXPECT_EQ(alt_browse_dim[kind], 4);
+  EXPECT_EQ(browse_state.alt_browse_dim[kind], 4);
   Text_keys("9");  // beyond the bound: kept as typed, not taken
-  EXPECT_EQ(alt_browse_dim[kind], 4);
+  EXPECT_EQ(browse_state.alt_browse_dim[kind], 4);
   Keys({KEY_LEFT});
-  EXPECT_EQ(alt_browse_dim[kind], 3);
+  EXPECT_EQ(browse_state.alt_browse_dim[kind], 3);
   EXPECT_EQ(alt_val, 0);
   Keys({KEY_DOWN});  // on to item 0 past the items that do not apply
   EXPECT_EQ(altf, 0);
@@ -301,7 +301,7 @@ TEST_F(Browse_screens, AStructuresBytesAreItsLastDimension) {
   Keys({KEY_UP});  // from item 0 up past the items that do not apply
   ASSERT_EQ(altf, 3);
   for (int i = 0; i < d.esize + 2; ++i) Keys({KEY_RIGHT});
-  EXPECT_EQ(alt_browse_dim[0], d.esize);  // the byte index stops at the element size
+  EXPECT_EQ(browse_state.alt_browse_dim[0], d.esize);  // the byte index stops at the element size
 }
 
 TEST_F(Browse_screens, PageStepsStopAtTheEndsAndDigitsKeepTheBoundsWidth) {
@@ -319,12 +319,12 @@ TEST_F(Browse_screens, PageStepsStopAtTheEndsAndDigitsKeepTheBoundsWidth) {
     ASSERT_NE(it.number, 0) << s.bound;
     Open(2, it.number);
     const int kind = it.kind;
-    alt_browse_dim[kind] = s.index;
+    browse_state.alt_browse_dim[kind] = s.index;
     altf = svc_screens[2].current = static_cast<uint8_t>(it.item);
-    alt_pgamt = s.pgamt;
+    browse_state.alt_pgamt = s.pgamt;
     edit_state.key_pressed = static_cast<uint8_t>(s.key);
     Browse_key();
-    EXPECT_EQ(alt_browse_dim[kind], s.expect) << s.bound << " " << s.index;
+    EXPECT_EQ(browse_state.alt_browse_dim[kind], s.expect) << s.bound << " " << s.index;
   }
   const item_of forty = Item_with_bound(40);
   Open(2, forty.number);
@@ -336,7 +336,7 @@ TEST_F(Browse_screens, PageStepsStopAtTheEndsAndDigitsKeepTheBoundsWidth) {
   } typed[] = {{'1', 1}, {'2', 12}, {'5', 25}, {'9', 25}, {'1', 25}, {'3', 13}};
   for (const auto& t : typed) {
     Svc_key(t.key);
-    EXPECT_EQ(alt_browse_dim[kind], t.index) << t.key;
+    EXPECT_EQ(browse_state.alt_browse_dim[kind], t.index) << t.key;
   }
   Svc_key('+');  // a pending entry is cleared first
   EXPECT_EQ(alt_val, 0);
@@ -350,10 +350,10 @@ TEST_F(Browse_screens, TheWatchPairKeepsItsOwnNumberAndIndices) {
   EXPECT_EQ(Row(0).substr(0, 5), "Watch");
   Keys({KEY_DOWN, KEY_RIGHT});
   EXPECT_EQ(screen_state.alt_watch_dim[kind], 2);
-  EXPECT_EQ(alt_browse_dim[kind], 1);
-  EXPECT_EQ(alt_browse_pnum, BROWSE_PNUM_INITIAL);
+  EXPECT_EQ(browse_state.alt_browse_dim[kind], 1);
+  EXPECT_EQ(browse_state.alt_browse_pnum, BROWSE_PNUM_INITIAL);
   Keys({KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_LEFT});  // item 0: to the view before
-  EXPECT_EQ(alt_browse_pnum, BROWSE_PNUM_INITIAL);
+  EXPECT_EQ(browse_state.alt_browse_pnum, BROWSE_PNUM_INITIAL);
   EXPECT_NE(screen_state.alt_watch_pnum, eight);
 }
 
@@ -378,9 +378,9 @@ TEST_F(Browse_screens, TheDirectoryViewDeletesOnlyForLevelZeroAfterYes) {
   mkdir(html.c_str(), 0700);
   for (const char* f : {"a.htm", "b.htm", "c.htm"}) std::ofstream(html + f) << f;
   auto exists = [&](const char* f) { return access((html + f).c_str(), F_OK) == 0; };
-  alt_browse_dim[BK_FMASK] = 4;  // web files: the html folder
-  alt_browse_dim[BK_FILE] = 1;
-  alt_browse_dim[BK_ACT] = 2;  // "Del 1st file"
+  browse_state.alt_browse_dim[BK_FMASK] = 4;  // web files: the html folder
+  browse_state.alt_browse_dim[BK_FILE] = 1;
+  browse_state.alt_browse_dim[BK_ACT] = 2;  // "Del 1st file"
   Open(2, 3);
   Db_putval(1, syst_auth_level, 1);
   Keys({132});  // F8 at level 1: no question, nothing goes
@@ -401,12 +401,12 @@ TEST_F(Browse_screens, TheDirectoryViewDeletesOnlyForLevelZeroAfterYes) {
   EXPECT_NE(page.find("1..2 of 2 files"), std::string::npos) << page;
   Run_svc_key();  // a later drawing deletes nothing
   EXPECT_TRUE(exists("b.htm"));
-  alt_browse_dim[BK_ACT] = 3;  // "Del 1st to end" from the second file on
-  alt_browse_dim[BK_FILE] = 2;
+  browse_state.alt_browse_dim[BK_ACT] = 3;  // "Del 1st to end" from the second file on
+  browse_state.alt_browse_dim[BK_FILE] = 2;
   Keys({132, '1'});
   EXPECT_TRUE(exists("b.htm"));
   EXPECT_FALSE(exists("c.htm"));
-  alt_browse_dim[BK_ACT] = 1;  // "Directory" never asks
+  browse_state.alt_browse_dim[BK_ACT] = 1;  // "Directory" never asks
   Keys({132});
   EXPECT_FALSE(Box_waits_for_answer());
   snprintf(szDbPath, DB_PATH_SIZE, "%s", saved_path);

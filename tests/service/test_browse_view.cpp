@@ -235,10 +235,11 @@ TEST_F(Browse_view, PvalAppendsViewsOfExistingParameters) {
 }
 
 TEST_F(Browse_view, BrowseparamPrintsTheBrowsersListing) {
-  alt_browse_pnum = 4941;
+  browse_state.alt_browse_pnum = 4941;
   const std::string out = Run("BROWSEPARAM");
   std::vector<char> page(1048576);
-  Browse_param_view(page.data(), -1, "Browse param", 4941, 10000, 4000, 1048576, alt_browse_dim);
+  Browse_param_view(page.data(), -1, "Browse param", 4941, 10000, 4000, 1048576,
+                    browse_state.alt_browse_dim);
   EXPECT_EQ(out, std::string(page.data()) + "\n");
   EXPECT_EQ(out.substr(0, 6), "Browse");
   EXPECT_NE(out.find(" 4941 "), std::string::npos);

@@ -32,11 +32,11 @@ class Defrost_map_test : public Console_test {
   void SetUp() override {
     Console_test::SetUp();
     Init_moi_names();
-    map_rack_sel = map_filter_sel = 0;
+    defrost_map_state.map_rack_sel = defrost_map_state.map_filter_sel = 0;
   }
   void TearDown() override {
-    if (hwndMap) Toggle_map_window();
-    map_rack_sel = map_filter_sel = 0;
+    if (map_state.hwndMap) Toggle_map_window();
+    defrost_map_state.map_rack_sel = defrost_map_state.map_filter_sel = 0;
     Console_test::TearDown();
   }
   // Rack k (1-based) with its suction groups.
@@ -107,9 +107,11 @@ TEST_F(Defrost_map_test, MinutesCountedFromStartToEnd) {
     Rack(1, {1});
     Own_circuit(1, 1, 4, c.duration, {c.start});
     ASSERT_EQ(Collect_map_events(), 1);
-    for (int m : c.counted) EXPECT_EQ(map_minute_count[m], 1) << c.start << " minute " << m;
-    for (int m : c.not_counted) EXPECT_EQ(map_minute_count[m], 0) << c.start << " minute " << m;
-    EXPECT_EQ(map_max_overlap, 1);
+    for (int m : c.counted)
+      EXPECT_EQ(defrost_map_state.map_minute_count[m], 1) << c.start << " minute " << m;
+    for (int m : c.not_counted)
+      EXPECT_EQ(defrost_map_state.map_minute_count[m], 0) << c.start << " minute " << m;
+    EXPECT_EQ(defrost_map_state.map_max_overlap, 1);
   }
 }
 
@@ -117,18 +119,18 @@ TEST_F(Defrost_map_test, StartsThatAreNoTimesAndLongPlans) {
   Rack(1, {1});
   Own_circuit(1, 1, 4, 10, {1260, 100});  // minute 60 is no time
   ASSERT_EQ(Collect_map_events(), 1);
-  EXPECT_EQ(map_rows[0].start[0], MAP_NO_START);
-  EXPECT_EQ(map_rows[0].start[1], 60);
-  EXPECT_EQ(map_minute_count[0], 0);  // the skipped start counts nothing
+  EXPECT_EQ(defrost_map_state.map_rows[0].start[0], MAP_NO_START);
+  EXPECT_EQ(defrost_map_state.map_rows[0].start[1], 60);
+  EXPECT_EQ(defrost_map_state.map_minute_count[0], 0);  // the skipped start counts nothing
   // A display case unit may plan 24 defrosts; the row keeps the first twelve.
   Db_raw_put(rfct_type, 5, 1, 1);
   Db_raw_put(rfdm_num_of_defr, 24, 1, 1);
   Db_raw_put(rfdc_max_time, 5, 1, 1);
   for (int n = 1; n <= 12; n++) Db_raw_put(rfdc_start_time, n * 100, 1, 1, n);
   ASSERT_EQ(Collect_map_events(), 1);
-  EXPECT_EQ(map_rows[0].count, MAP_STARTS_MAX);
-  EXPECT_EQ(map_rows[0].start[11], 12 * 60);
-  EXPECT_EQ(map_minute_count[13 * 60], 0);
+  EXPECT_EQ(defrost_map_state.map_rows[0].count, MAP_STARTS_MAX);
+  EXPECT_EQ(defrost_map_state.map_rows[0].start[11], 12 * 60);
+  EXPECT_EQ(defrost_map_state.map_minute_count[13 * 60], 0);
 }
 
 TEST_F(Defrost_map_test, ThreeOverlappingCircuitsMakeThreeLevels) {
@@ -137,8 +139,8 @@ TEST_F(Defrost_map_test, ThreeOverlappingCircuitsMakeThreeLevels) {
   Own_circuit(1, 2, 4, 60, {1030});
   Own_circuit(1, 3, 1, 60, {1045});
   const map_layout l = Layout();
-  EXPECT_EQ(map_max_overlap, 3);
-  EXPECT_EQ(map_minute_count[10 * 60 + 50], 3);
+  EXPECT_EQ(defrost_map_state.map_max_overlap, 3);
+  EXPECT_EQ(defrost_map_state.map_minute_count[10 * 60 + 50], 3);
   Recording_canvas cv(W, H);
   Draw_map(&cv, l, 0, 0);
   // Levels of 50/3 pixels up from the histogram's bottom at 540, in the
@@ -251,7 +253,7 @@ TEST_F(Defrost_map_test, HitTesting) {
 TEST_F(Defrost_map_test, NoRacksNoRows) {
   const map_layout l = Layout();
   EXPECT_EQ(l.rows, 0);
-  EXPECT_EQ(map_max_overlap, 0);
+  EXPECT_EQ(defrost_map_state.map_max_overlap, 0);
   EXPECT_EQ(Map_scroll_max(l), 0);
   map_hover h;
   Map_hit_test(l, 0, 200, 40, &h);
@@ -262,8 +264,8 @@ TEST_F(Defrost_map_test, NoRacksNoRows) {
                           [](const std::string& s) { return s.find("E0E0E0") != s.npos; }),
             0);
   Toggle_map_window();
-  ASSERT_NE(hwndMap, 0u);
-  EXPECT_FALSE(Control_enabled(hwndMap, MAP_SCROLL_ID));
+  ASSERT_NE(map_state.hwndMap, 0u);
+  EXPECT_FALSE(Control_enabled(map_state.hwndMap, MAP_SCROLL_ID));
   EXPECT_EQ(Run("DEFMAP"), "max overlap 0\n");
 }
 
@@ -360,27 +362,27 @@ TEST_F(Defrost_map_test, DefmapPngDrawsTheMap) {
 TEST_F(Defrost_map_test, WindowKeepsChoicesAndTicksItsMenuItem) {
   Rack(1, {1});
   for (int c = 1; c <= 40; c++) Own_circuit(1, c, 4, 10, {100});
-  map_rack_sel = 1;
+  defrost_map_state.map_rack_sel = 1;
   Toggle_map_window();
-  ASSERT_NE(hwndMap, 0u);
-  EXPECT_EQ(Control_item_count(hwndMap, MAP_RACK_ID), 2);
-  EXPECT_EQ(Control_sel(hwndMap, MAP_RACK_ID), 1);
-  EXPECT_EQ(Control_item_text(hwndMap, MAP_FILTER_ID, 1), "Electric");
+  ASSERT_NE(map_state.hwndMap, 0u);
+  EXPECT_EQ(Control_item_count(map_state.hwndMap, MAP_RACK_ID), 2);
+  EXPECT_EQ(Control_sel(map_state.hwndMap, MAP_RACK_ID), 1);
+  EXPECT_EQ(Control_item_text(map_state.hwndMap, MAP_FILTER_ID, 1), "Electric");
   // 780 x 550: rows of 16 pixels, 28 visible of 40.
-  EXPECT_TRUE(Control_enabled(hwndMap, MAP_SCROLL_ID));
-  Send_message(hwndMap, HM_VSCROLL, SB_BOTTOM, MAP_SCROLL_ID);
+  EXPECT_TRUE(Control_enabled(map_state.hwndMap, MAP_SCROLL_ID));
+  Send_message(map_state.hwndMap, HM_VSCROLL, SB_BOTTOM, MAP_SCROLL_ID);
   EXPECT_EQ(map_state.top, 12);
   // A changed choice scrolls back to the top.
-  Control_set_sel(hwndMap, MAP_FILTER_ID, 1);
-  EXPECT_EQ(Send_message(hwndMap, HM_COMMAND, MAP_FILTER_ID | CBN_SELCHANGE << 16, 0), 1);
-  EXPECT_EQ(map_filter_sel, 1);
+  Control_set_sel(map_state.hwndMap, MAP_FILTER_ID, 1);
+  EXPECT_EQ(Send_message(map_state.hwndMap, HM_COMMAND, MAP_FILTER_ID | CBN_SELCHANGE << 16, 0), 1);
+  EXPECT_EQ(defrost_map_state.map_filter_sel, 1);
   EXPECT_EQ(map_state.top, 0);
   Toggle_map_window();
-  EXPECT_EQ(hwndMap, 0u);
-  EXPECT_EQ(map_rack_sel, 1);  // kept for the next opening
-  map_rack_sel = 9;            // outside the list: reset at opening
+  EXPECT_EQ(map_state.hwndMap, 0u);
+  EXPECT_EQ(defrost_map_state.map_rack_sel, 1);  // kept for the next opening
+  defrost_map_state.map_rack_sel = 9;            // outside the list: reset at opening
   Toggle_map_window();
-  EXPECT_EQ(map_rack_sel, 0);
+  EXPECT_EQ(defrost_map_state.map_rack_sel, 0);
 }
 
 }  // namespace
@@ -391,20 +393,20 @@ TEST_F(Defrost_map_test, TooltipShowsOnTheThirdTickWhileTheCursorRests) {
   Rack(1, {1});
   Own_circuit(1, 1, 4, 45, {1430});
   Toggle_map_window();
-  ASSERT_NE(hwndMap, 0u);
+  ASSERT_NE(map_state.hwndMap, 0u);
   const intptr_t over_row = Make_point_param(300, 38);
-  Send_message(hwndMap, HM_MOUSEMOVE, 0, over_row);
-  Send_message(hwndMap, HM_TIMER, MAP_TIMER, 0);
-  Send_message(hwndMap, HM_TIMER, MAP_TIMER, 0);
+  Send_message(map_state.hwndMap, HM_MOUSEMOVE, 0, over_row);
+  Send_message(map_state.hwndMap, HM_TIMER, MAP_TIMER, 0);
+  Send_message(map_state.hwndMap, HM_TIMER, MAP_TIMER, 0);
   EXPECT_FALSE(map_state.tip_shown);
-  Send_message(hwndMap, HM_MOUSEMOVE, 0, over_row);  // a move starts the count again
+  Send_message(map_state.hwndMap, HM_MOUSEMOVE, 0, over_row);  // a move starts the count again
   for (int tick = 1; tick <= 3; tick++) {
-    Send_message(hwndMap, HM_TIMER, MAP_TIMER, 0);
+    Send_message(map_state.hwndMap, HM_TIMER, MAP_TIMER, 0);
     EXPECT_EQ(map_state.tip_shown, tick == 3) << tick;
   }
   EXPECT_EQ(map_state.tip_row, 0);
   // Leaving the chart hides it.
-  Send_message(hwndMap, HM_MOUSEMOVE, 0, Make_point_param(2, 2));
+  Send_message(map_state.hwndMap, HM_MOUSEMOVE, 0, Make_point_param(2, 2));
   EXPECT_FALSE(map_state.tip_shown);
   EXPECT_EQ(map_state.hover.row, -1);
 }
@@ -413,18 +415,18 @@ TEST_F(Defrost_map_test, ScheduleChangeRedrawsAtTheNextTick) {
   Rack(1, {1});
   for (int c = 1; c <= 40; c++) Own_circuit(1, c, 4, 10, {100});
   Toggle_map_window();
-  Send_message(hwndMap, HM_VSCROLL, SB_BOTTOM, MAP_SCROLL_ID);
+  Send_message(map_state.hwndMap, HM_VSCROLL, SB_BOTTOM, MAP_SCROLL_ID);
   ASSERT_EQ(map_state.top, 12);
   Db_raw_put(syst_current_day_min, Db_getval(syst_current_day_min) + 1);  // a new minute
-  Send_message(hwndMap, HM_TIMER, MAP_TIMER, 0);
+  Send_message(map_state.hwndMap, HM_TIMER, MAP_TIMER, 0);
   EXPECT_EQ(map_state.top, 12);
   Db_raw_put(rfct_num_of_circuits, 5, 1);  // fewer rows than the top row
   bDefrostChanged = 1;
-  Send_message(hwndMap, HM_TIMER, MAP_TIMER, 0);
+  Send_message(map_state.hwndMap, HM_TIMER, MAP_TIMER, 0);
   EXPECT_EQ(bDefrostChanged, 0);
   EXPECT_EQ(map_state.top, 0);
   EXPECT_EQ(map_state.layout.rows, 5);
-  EXPECT_FALSE(Control_enabled(hwndMap, MAP_SCROLL_ID));
+  EXPECT_FALSE(Control_enabled(map_state.hwndMap, MAP_SCROLL_ID));
 }
 
 }  // namespace

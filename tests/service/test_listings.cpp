@@ -47,7 +47,7 @@ TEST_F(Listings, TableLineByNameOrByStoredBounds) {
 }
 
 TEST_F(Listings, ListparamFromTheBrowserNumberWrapsToTheFirst) {
-  alt_browse_pnum = parm_defs[parm_count - 2].pnum;
+  browse_state.alt_browse_pnum = parm_defs[parm_count - 2].pnum;
   const auto l = Lines(Run("LISTPARAM"));
   ASSERT_GT(l.size(), 5u);
   EXPECT_EQ(l[0], "");
@@ -77,7 +77,7 @@ TEST_F(Listings, ListPageOfOneParameter) {
 }
 
 TEST_F(Listings, ListscreenFromTheBrowserScreen) {
-  alt_browse_snum = 1;
+  browse_state.alt_browse_snum = 1;
   const auto l = Lines(Run("LISTSCREEN"));
   ASSERT_GT(l.size(), 3u);
   EXPECT_EQ(l[1].substr(0, 17), "VELKOR Screens - ");

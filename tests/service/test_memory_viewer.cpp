@@ -20,7 +20,7 @@ std::string Header() { return diag_views[0].header; }
 
 std::string Page() {
   std::vector<char> out(4026);
-  Browse_param_view(out.data(), -1, "Browse param", 1, 24, 40, 4026, alt_browse_dim);
+  Browse_param_view(out.data(), -1, "Browse param", 1, 24, 40, 4026, browse_state.alt_browse_dim);
   return out.data();
 }
 
@@ -44,7 +44,7 @@ TEST_F(Memory_viewer, FirstDrawingShowsTheFirstVariableByName) {
   EXPECT_EQ(diag_views[0].kind, v.type);
   EXPECT_EQ(diag_views[0].ndims, v.ndims);
   EXPECT_EQ(diag_views[0].source, v.address);
-  for (int k = BK_PKGRP; k <= BK_PKCOL; ++k) EXPECT_EQ(alt_browse_dim[k], 1);
+  for (int k = BK_PKGRP; k <= BK_PKCOL; ++k) EXPECT_EQ(browse_state.alt_browse_dim[k], 1);
   // Both orders hold every variable exactly once, sorted.
   int n = 0;
   uint16_t i = bo_firstaddr;

@@ -26,14 +26,12 @@ class Sim_test : public Console_test {
  protected:
   void SetUp() override {
     Console_test::SetUp();
-    Board_sim_reset();
-    Case_sim_reset();
+    Reset_boards();
     Init_moi_names();                   // the phrase lists
     Db_raw_put(bxio_legacy_iotype, 0);  // pairs without a module are controller boards
   }
   void TearDown() override {
-    Board_sim_reset();
-    Case_sim_reset();
+    Reset_boards();
     Console_test::TearDown();
   }
   // A digital input on a controller board: node, point 1..8.
@@ -70,7 +68,9 @@ class Sim_test : public Console_test {
     Db_raw_put(syst_mmiunits_temp, temp);
   }
   static float Stored(int k) { return Db_getfval(anlg_current_value, IDX_BPINDEX, k); }
-  std::string Value_text(int row) { return Control_text(hwndSI8, BSIM_VALUE_ID + row - 1); }
+  std::string Value_text(int row) {
+    return Control_text(boards_state.hwndSI8, BSIM_VALUE_ID + row - 1);
+  }
 };
 
 TEST_F(Sim_test, RowsShowThePointsOfTheBoardAndModule) {
@@ -146,31 +146,32 @@ TEST_F(Sim_test, BoardAndModuleFieldKeys) {
   Toggle_oi8_window();
   for (const Case& c : cases) {
     const bool board = std::string(c.field) == "BOARD";
-    (board ? oi8_state.board : oi8_state.module) = c.start;
+    (board ? boards_state.oi8_state.board : boards_state.oi8_state.module) = c.start;
     Run(std::string("SIM OI8 KEY ") + c.field + " " + c.keys);
-    EXPECT_EQ(board ? oi8_state.board : oi8_state.module, c.want)
+    EXPECT_EQ(board ? boards_state.oi8_state.board : boards_state.oi8_state.module, c.want)
         << c.field << " " << c.start << " " << c.keys;
-    const std::string shown = Control_text(hwndOI8, board ? BSIM_BOARD_FIELD : BSIM_MODULE_FIELD);
+    const std::string shown =
+        Control_text(boards_state.hwndOI8, board ? BSIM_BOARD_FIELD : BSIM_MODULE_FIELD);
     EXPECT_EQ(shown, std::to_string(c.want)) << c.keys;
     EXPECT_EQ(Ini_get_int(INI_SEC_OI8, board ? "board" : "module", -1), c.want) << c.keys;
   }
-  oi8_state.module = 0;
+  boards_state.oi8_state.module = 0;
   Run("SIM OI8 KEY BOARD \"5\" ENTER");
-  EXPECT_STREQ(Window_text(hwndOI8), "OI - Board #5");
+  EXPECT_STREQ(Window_text(boards_state.hwndOI8), "OI - Board #5");
 }
 
 TEST_F(Sim_test, FocusOrderGoesRoundTheFields) {
   Toggle_ro8_window();
   Run("SIM RO8 KEY 8 TAB");
-  EXPECT_EQ(ro8_state.focus, BSIM_BOARD_FIELD);
+  EXPECT_EQ(boards_state.ro8_state.focus, BSIM_BOARD_FIELD);
   Run("SIM RO8 KEY BOARD STAB");
-  EXPECT_EQ(ro8_state.focus, 7);
+  EXPECT_EQ(boards_state.ro8_state.focus, 7);
   Run("SIM RO8 KEY BOARD TAB");
-  EXPECT_EQ(ro8_state.focus, BSIM_MODULE_FIELD);
+  EXPECT_EQ(boards_state.ro8_state.focus, BSIM_MODULE_FIELD);
   Run("SIM RO8 KEY MODULE TAB");
-  EXPECT_EQ(ro8_state.focus, 0);
+  EXPECT_EQ(boards_state.ro8_state.focus, 0);
   Run("SIM RO8 KEY 1 STAB");
-  EXPECT_EQ(ro8_state.focus, BSIM_MODULE_FIELD);
+  EXPECT_EQ(boards_state.ro8_state.focus, BSIM_MODULE_FIELD);
 }
 
 TEST_F(Sim_test, ClickFlipsAConfiguredPointOnly) {
@@ -184,7 +185,7 @@ TEST_F(Sim_test, ClickFlipsAConfiguredPointOnly) {
   Db_getb(&v, digi_current_value, IDX_BPINDEX, 3);
   EXPECT_EQ(v, 1);
   EXPECT_NE(Run("SIM OI8").find("2|DOOR|On\n"), std::string::npos);
-  EXPECT_STREQ(Window_text(hwndOI8), "OI - DOOR (On)");
+  EXPECT_STREQ(Window_text(boards_state.hwndOI8), "OI - DOOR (On)");
   Run("SIM OI8 CLICK 2");
   Db_getb(&v, digi_current_value, IDX_BPINDEX, 3);
   EXPECT_EQ(v, 0);
@@ -205,26 +206,26 @@ TEST_F(Sim_test, RefreshFollowsTheDatabase) {
   Db_putb(&on, digi_current_value, IDX_BPINDEX, 3);
   Db_puts("GATE", digi_name, IDX_BPINDEX, 3);
   EXPECT_NE(Run("SIM OI8").find("2|DOOR|Off\n"), std::string::npos);
-  Send_message(hwndOI8, HM_TIMER, oi8_kind.timer, 0);
+  Send_message(boards_state.hwndOI8, HM_TIMER, oi8_kind.timer, 0);
   EXPECT_NE(Run("SIM OI8").find("2|GATE|On\n"), std::string::npos);
 }
 
 TEST_F(Sim_test, OpenSwitchIsClearedOnlyByTheCloseBox) {
   Toggle_oi8_window();
-  EXPECT_NE(hwndOI8, 0u);
+  EXPECT_NE(boards_state.hwndOI8, 0u);
   EXPECT_EQ(Ini_get_int(INI_SEC_ZUD, "SimOIBoard", -1), 1);
   Toggle_oi8_window();  // the menu
-  EXPECT_EQ(hwndOI8, 0u);
+  EXPECT_EQ(boards_state.hwndOI8, 0u);
   EXPECT_EQ(Ini_get_int(INI_SEC_ZUD, "SimOIBoard", -1), 1);
   Toggle_oi8_window();
   Run("SIM OI8 CLOSE");
-  EXPECT_EQ(hwndOI8, 0u);
+  EXPECT_EQ(boards_state.hwndOI8, 0u);
   EXPECT_EQ(Ini_get_int(INI_SEC_ZUD, "SimOIBoard", -1), 0);
   EXPECT_NE(Run("SIM OI8", false).find("not open"), std::string::npos);
   // The close message of the window itself is the close box too.
   Toggle_si8_window();
-  Send_message(hwndSI8, HM_CLOSE, 0, 0);
-  EXPECT_EQ(hwndSI8, 0u);
+  Send_message(boards_state.hwndSI8, HM_CLOSE, 0, 0);
+  EXPECT_EQ(boards_state.hwndSI8, 0u);
   EXPECT_EQ(Ini_get_int(INI_SEC_ZUD, "SimSIBoard", -1), 0);
 }
 
@@ -246,7 +247,7 @@ TEST_F(Sim_test, Si8ShowsTenthsRoundedHalfAwayFromZero) {
   EXPECT_NE(out.find("1|SUCTION T|38.3" + unit + "\n"), std::string::npos) << out;
   EXPECT_NE(out.find("2|AIR T|-0.1" + unit + "\n"), std::string::npos) << out;
   EXPECT_NE(out.find("3|<empty>|0.0\n"), std::string::npos) << out;
-  EXPECT_EQ(Control_scroll_pos(hwndSI8, 0), 383 + SI8_SCROLL_ZERO);
+  EXPECT_EQ(Control_scroll_pos(boards_state.hwndSI8, 0), 383 + SI8_SCROLL_ZERO);
 }
 
 TEST_F(Sim_test, Si8ScrollWritesTheValue) {
@@ -275,7 +276,7 @@ TEST_F(Sim_test, Si8ScrollWritesTheValue) {
   // An unconfigured row moves its bar but writes nothing and shows 0.0.
   Run("SIM SI8 SCROLL 2 THUMB 3000");
   EXPECT_EQ(Value_text(2), "0.0");
-  EXPECT_EQ(Control_scroll_pos(hwndSI8, 1), 3000);
+  EXPECT_EQ(Control_scroll_pos(boards_state.hwndSI8, 1), 3000);
   EXPECT_NE(Run("SIM SI8 SCROLL 1 THUMB 6001", false).find("THUMB"), std::string::npos);
 }
 
@@ -297,14 +298,14 @@ TEST_F(Sim_test, Si8TypedEntry) {
   for (const Case& c : cases) {
     Run(std::string("SIM SI8 KEY 1 ") + c.keys);
     EXPECT_NEAR(Stored(4), c.want, 0.001) << c.keys;
-    EXPECT_STREQ(si8_state.entry[0], c.buffer) << c.keys;
+    EXPECT_STREQ(boards_state.si8_state.entry[0], c.buffer) << c.keys;
   }
   // Typing after a scroll continues the scrolled value's digits.
   Run("SIM SI8 SCROLL 1 THUMB 1250");
   Run("SIM SI8 KEY 1 \"1\"");
   EXPECT_NEAR(Stored(4), 250.1f, 0.001);
   EXPECT_EQ(Value_text(1), "250.1");
-  EXPECT_EQ(Control_scroll_pos(hwndSI8, 0), 2501 + SI8_SCROLL_ZERO);
+  EXPECT_EQ(Control_scroll_pos(boards_state.hwndSI8, 0), 2501 + SI8_SCROLL_ZERO);
 }
 
 TEST_F(Sim_test, Si8ConvertsToAndFromTheDisplayUnits) {
@@ -328,14 +329,14 @@ TEST_F(Sim_test, ReopenedAtStartAndClosedAtShutdownWithTheirSwitchesKept) {
   Ini_put_int(INI_SEC_ZUD, "SimSIBoard", 1);
   Ini_put_int(INI_SEC_ZUD, "SimZMXBoard", 1);
   Reopen_board_windows();
-  EXPECT_NE(hwndOI8, 0u);
-  EXPECT_NE(hwndSI8, 0u);
-  EXPECT_NE(hwndZMX, 0u);
-  EXPECT_EQ(hwndRO8, 0u);
+  EXPECT_NE(boards_state.hwndOI8, 0u);
+  EXPECT_NE(boards_state.hwndSI8, 0u);
+  EXPECT_NE(boards_state.hwndZMX, 0u);
+  EXPECT_EQ(boards_state.hwndRO8, 0u);
   Close_application();
-  EXPECT_EQ(hwndOI8, 0u);
-  EXPECT_EQ(hwndSI8, 0u);
-  EXPECT_EQ(hwndZMX, 0u);
+  EXPECT_EQ(boards_state.hwndOI8, 0u);
+  EXPECT_EQ(boards_state.hwndSI8, 0u);
+  EXPECT_EQ(boards_state.hwndZMX, 0u);
   EXPECT_EQ(Ini_get_int(INI_SEC_ZUD, "SimZMXBoard", -1), 1);
   EXPECT_EQ(Ini_get_int(INI_SEC_ZUD, "SimOIBoard", -1), 1);
   EXPECT_EQ(Ini_get_int(INI_SEC_ZUD, "SimSIBoard", -1), 1);
@@ -368,14 +369,14 @@ TEST_F(Sim_test, CaseControllerValuesAndStates) {
   Run("SIM ZMX SCROLL 1 THUMB 1355");
   EXPECT_EQ(Case_temp(3), 355);
   EXPECT_NE(Run("SIM ZMX").find("1|CASE A|35.5|"), std::string::npos);
-  EXPECT_STREQ(Window_text(hwndZMX), "TCC - CASE A (35.5)");
+  EXPECT_STREQ(Window_text(boards_state.hwndZMX), "TCC - CASE A (35.5)");
   Run("SIM ZMX KEY 1 ESC \"42\" PM");
   EXPECT_EQ(Case_temp(3), -42);
   Run("SIM ZMX STATE 1 4");
   EXPECT_EQ(Db_getval(octl_regulator_status, IDX_BPINDEX, 3), 4);
   EXPECT_NE(Run("SIM ZMX").find("1|CASE A|-4.2|Dfrst\n"), std::string::npos);
-  EXPECT_EQ(Control_item_count(hwndZMX, ZMX_LIST_ID), 20);
-  EXPECT_EQ(Control_item_text(hwndZMX, ZMX_LIST_ID, 19), "SHeat");
+  EXPECT_EQ(Control_item_count(boards_state.hwndZMX, ZMX_LIST_ID), 20);
+  EXPECT_EQ(Control_item_text(boards_state.hwndZMX, ZMX_LIST_ID, 19), "SHeat");
   Run("SIM ZMX KEY S1 DOWN");
   EXPECT_EQ(Db_getval(octl_regulator_status, IDX_BPINDEX, 3), 5);
   EXPECT_NE(Run("SIM ZMX STATE 1 20", false).find("ERROR"), std::string::npos);
@@ -391,30 +392,30 @@ TEST_F(Sim_test, CaseControllerRefreshLeavesTheFocusedControl) {
   const int16_t t = 100;
   Db_puta(&t, octl_case_temp, IDX_BPINDEX, 3);
   Db_putval(7, octl_regulator_status, IDX_BPINDEX, 3);
-  Send_message(hwndZMX, HM_TIMER, ZMX_TIMER, 0);
-  EXPECT_EQ(Control_scroll_pos(hwndZMX, 0), 1355);
-  EXPECT_EQ(Control_sel(hwndZMX, ZMX_LIST_ID), 7);
+  Send_message(boards_state.hwndZMX, HM_TIMER, ZMX_TIMER, 0);
+  EXPECT_EQ(Control_scroll_pos(boards_state.hwndZMX, 0), 1355);
+  EXPECT_EQ(Control_sel(boards_state.hwndZMX, ZMX_LIST_ID), 7);
   EXPECT_NE(Run("SIM ZMX").find("1|CASE A|10.0|"), std::string::npos);
   Run("SIM ZMX KEY S1 HOME");  // now the list has it
   Db_putval(7, octl_regulator_status, IDX_BPINDEX, 3);
-  Send_message(hwndZMX, HM_TIMER, ZMX_TIMER, 0);
-  EXPECT_EQ(Control_sel(hwndZMX, ZMX_LIST_ID), 0);
-  EXPECT_EQ(Control_scroll_pos(hwndZMX, 0), 100 + SI8_SCROLL_ZERO);
+  Send_message(boards_state.hwndZMX, HM_TIMER, ZMX_TIMER, 0);
+  EXPECT_EQ(Control_sel(boards_state.hwndZMX, ZMX_LIST_ID), 0);
+  EXPECT_EQ(Control_scroll_pos(boards_state.hwndZMX, 0), 100 + SI8_SCROLL_ZERO);
 }
 
 TEST_F(Sim_test, CaseControllerFocusGoesRoundBothColumns) {
   Toggle_zmx_window();
   Run("SIM ZMX KEY 8 TAB");
-  EXPECT_EQ(zmx_state.focus_row, 0);
-  EXPECT_EQ(zmx_state.focus_col, ZMX_COL_STATE);
+  EXPECT_EQ(boards_state.zmx_state.focus_row, 0);
+  EXPECT_EQ(boards_state.zmx_state.focus_col, ZMX_COL_STATE);
   Run("SIM ZMX KEY S1 STAB");
-  EXPECT_EQ(zmx_state.focus_row, 7);
-  EXPECT_EQ(zmx_state.focus_col, ZMX_COL_VALUE);
+  EXPECT_EQ(boards_state.zmx_state.focus_row, 7);
+  EXPECT_EQ(boards_state.zmx_state.focus_col, ZMX_COL_VALUE);
   Run("SIM ZMX KEY 3 TAB");
-  EXPECT_EQ(zmx_state.focus_row, 3);
-  EXPECT_EQ(zmx_state.focus_col, ZMX_COL_VALUE);
+  EXPECT_EQ(boards_state.zmx_state.focus_row, 3);
+  EXPECT_EQ(boards_state.zmx_state.focus_col, ZMX_COL_VALUE);
   Run("SIM ZMX CLOSE");
-  EXPECT_EQ(hwndZMX, 0u);
+  EXPECT_EQ(boards_state.hwndZMX, 0u);
   EXPECT_EQ(Ini_get_int(INI_SEC_ZUD, "SimZMXBoard", -1), 0);
 }
 
@@ -422,7 +423,7 @@ TEST_F(Sim_test, TheRemoteWindowHasNoBoards) {
   unit_type = JX;
   Ini_put_int(INI_SEC_ZUD, "SimOIBoard", 1);
   Reopen_board_windows();
-  EXPECT_EQ(hwndOI8, 0u);
+  EXPECT_EQ(boards_state.hwndOI8, 0u);
   EXPECT_EQ(Find_console_command("SIM"), nullptr);
 }
 

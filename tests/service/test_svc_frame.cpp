@@ -207,7 +207,7 @@ TEST_F(Svc_frame, PartialNumbersShowTheDigitsTyped) {
   EXPECT_EQ(Row(0).substr(0, 7), "01-2   ");
   EXPECT_EQ(Attr(0, 0), 18);
   alt_digits = alt_val = 0;
-  alt_browse_snum = 20015;
+  browse_state.alt_browse_snum = 20015;
   Svc_draw_screen_id(6, 0);
   EXPECT_EQ(Row(0).substr(0, 7), "02-0015");
 }
@@ -221,12 +221,12 @@ TEST_F(Svc_frame, WatchOptionAndBrowsedScreenAreKeptInTheDatabase) {
   Set_watch_option(-3);
   EXPECT_EQ(Db_getval(syst_backdoor_settings, 3), 253);
   Set_browse_screen(999999);  // no such screen
-  EXPECT_EQ(alt_browse_snum, 1);
+  EXPECT_EQ(browse_state.alt_browse_snum, 1);
   EXPECT_EQ(Db_getval(syst_backdoor_settings, 2), 0);
   // Screen numbers run above 65535 (12-0502).
   for (int32_t screen : {10201, 120502}) {
     Set_browse_screen(screen);
-    EXPECT_EQ(alt_browse_snum, screen);
+    EXPECT_EQ(browse_state.alt_browse_snum, screen);
     EXPECT_EQ(Db_getval(syst_backdoor_settings, 2), screen);
   }
   ok_to_access_db = saved;

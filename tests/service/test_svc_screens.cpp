@@ -217,7 +217,7 @@ int32_t Key(int id) {
 }
 
 TEST_F(Svc_screens, ScreenBrowserShowsTheHeaderAndWrapsAtTheEnds) {
-  alt_browse_snum = 1;
+  browse_state.alt_browse_snum = 1;
   Open(6);
   const screen_rec* main_menu = Get_screen_rec(Find_screen_moi(1));
   ASSERT_NE(main_menu, nullptr);
@@ -251,25 +251,25 @@ TEST_F(Svc_screens, ScreenBrowserShowsTheHeaderAndWrapsAtTheEnds) {
       {s.first, KEY_RIGHT, s.second}, {s.second, KEY_LEFT, s.first},
   };
   for (const step_case& c : cases) {
-    alt_browse_snum = Key(c.from);
+    browse_state.alt_browse_snum = Key(c.from);
     alt_val = alt_digits = 0;
     Keys({c.key});
-    EXPECT_EQ(alt_browse_snum, Key(c.to)) << Key(c.from) << " " << c.key;
+    EXPECT_EQ(browse_state.alt_browse_snum, Key(c.to)) << Key(c.from) << " " << c.key;
   }
   // Enter opens the list page on the same screen, and back.
-  alt_browse_snum = 1;
+  browse_state.alt_browse_snum = 1;
   Keys({KEY_ENTER});
   EXPECT_EQ(alts, 7);
   EXPECT_EQ(Row(0).substr(0, 7), "00-0001");
   Keys({KEY_DOWN});  // the next screen on the list page
-  EXPECT_EQ(alt_browse_snum, Key(s.second));
+  EXPECT_EQ(browse_state.alt_browse_snum, Key(s.second));
   Keys({KEY_ENTER});
   EXPECT_EQ(alts, 6);
-  alt_browse_snum = 1;
+  browse_state.alt_browse_snum = 1;
   Text_keys("00000");
-  EXPECT_EQ(alt_browse_snum, 1);
+  EXPECT_EQ(browse_state.alt_browse_snum, 1);
   Text_keys("2");
-  EXPECT_EQ(alt_browse_snum, Find_screen_moi(2) > 0 ? 2 : 1);
+  EXPECT_EQ(browse_state.alt_browse_snum, Find_screen_moi(2) > 0 ? 2 : 1);
 }
 
 TEST_F(Svc_screens, ScreenBrowserSamplesFieldsByToken) {
@@ -289,7 +289,7 @@ TEST_F(Svc_screens, ScreenBrowserSamplesFieldsByToken) {
       }
   }
   ASSERT_GE(field, 0);
-  alt_browse_snum = screen;
+  browse_state.alt_browse_snum = screen;
   Open(6);
   const v_fld& fld = v[field];
   EXPECT_NE(Row(fld.row).substr(fld.col, fld.width).find("54321"), std::string::npos)
@@ -304,7 +304,7 @@ TEST_F(Svc_screens, ScreenBrowserSamplesFieldsByToken) {
   Keys({KEY_PGUP});
   if (altf != 0) Keys({KEY_PGUP});
   EXPECT_EQ(altf, 0);
-  EXPECT_EQ(alt_browse_snum, screen);
+  EXPECT_EQ(browse_state.alt_browse_snum, screen);
 }
 
 }  // namespace

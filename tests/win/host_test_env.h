@@ -11,14 +11,21 @@
 #include "platform/loop.h"
 #include "slib/tasks.h"
 #include "tests/test_dir.h"
+#include "win/browse_state.h"
+#include "win/db_dialogs.h"
+#include "win/host.h"
 #include "win/lcd_back.h"
 #include "win/lcd_sizes.h"
 #include "win/lcd_window.h"
+#include "win/load_wizard.h"
+#include "win/map_window.h"
+#include "win/menus.h"
 #include "win/msgbox.h"
 #include "win/options.h"
 #include "win/print.h"
 #include "win/settings.h"
 #include "win/shutdown.h"
+#include "win/sqx_files.h"
 
 class Host_test : public ::testing::Test {
  protected:
@@ -32,6 +39,14 @@ class Host_test : public ::testing::Test {
     Reset_lcd_back();
     Reset_lcd_window();
     Reset_print_state();
+    Reset_browse_state();
+    Reset_db_dialogs();
+    Reset_defrost_map();
+    Reset_host_state();
+    Reset_load_wizard();
+    Reset_map_window();
+    Clear_menu_records();
+    Reset_sqx_files();
     Msg_box_reset();
     Msg_box_set_print(false);
     Loop_reset();

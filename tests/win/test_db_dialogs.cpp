@@ -94,7 +94,7 @@ TEST_F(Db_dialogs, ListLinesSortedWithA12HourClock) {
       "zero\t" + v + "\t12/13/09 12:35 AM\tMidnight",
   };
   EXPECT_EQ(shown, want);
-  EXPECT_EQ(wizard_dlg, 0u);
+  EXPECT_EQ(db_dialogs_state.wizard_dlg, 0u);
 }
 
 TEST_F(Db_dialogs, LoadListHidesVersionsTooNew) {

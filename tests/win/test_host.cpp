@@ -92,7 +92,8 @@ TEST_F(Host, ShutdownWritesOnlyChangedBrowserSettings) {
   startup_state.hwndLcd =
       Window_create([](host_wnd, uint32_t, uintptr_t, intptr_t) -> intptr_t { return 0; });
   Read_ini_setting(&settings_state.ini_BrowseParam);
-  settings_state.ini_BrowseParam.value = alt_browse_pnum;  // missing key: the browser's value
+  settings_state.ini_BrowseParam.value =
+      browse_state.alt_browse_pnum;  // missing key: the browser's value
   host_wnd main_wnd = startup_state.hwndLcd;
   Close_application();
   EXPECT_TRUE(Quit_requested());
@@ -104,7 +105,7 @@ TEST_F(Host, ShutdownWritesOnlyChangedBrowserSettings) {
 
   Shutdown_reset();
   Loop_reset();
-  alt_browse_pnum = 1002;
+  browse_state.alt_browse_pnum = 1002;
   screen_state.alt_watch_option = 2;
   Close_application();
   EXPECT_EQ(Read_ini(), "[Zud AD]\nBrowseParam=1002\nWatchOption=2\n");
@@ -126,11 +127,11 @@ TEST_F(Host, BrowseScreenIsCheckedAtStartAndWrittenBackLikeBrowseParam) {
     Shutdown_reset();
     Loop_reset();
     Reset_ini_settings();
-    alt_browse_snum = 1;
+    browse_state.alt_browse_snum = 1;
     Write_ini(std::string("[Zud AD]\n") +
               (*c.stored ? std::string("BrowseScreen=") + c.stored + "\n" : ""));
     Read_window_settings(dir.c_str());
-    EXPECT_EQ(alt_browse_snum, c.browser_at_start) << c.stored;
+    EXPECT_EQ(browse_state.alt_browse_snum, c.browser_at_start) << c.stored;
     Close_application();
     const std::string ini = Read_ini();
     const size_t at = ini.find("BrowseScreen=");

@@ -94,7 +94,7 @@ class LoadWizard : public Db_task_test {
     runs().clear();
   }
   void TearDown() override {
-    EXPECT_EQ(wizard_dlg, 0u);
+    EXPECT_EQ(db_dialogs_state.wizard_dlg, 0u);
     EXPECT_TRUE(plan.empty()) << plan.size() << " dialogs did not open";
     Ui_set_peer(nullptr);
     Ui_script_reset();
@@ -237,7 +237,8 @@ TEST_F(LoadWizard, StreamsGoInBlocksOfAtMost528) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.len);
     runs().clear();
-    for (int32_t i = 0; i < c.len; i++) dbtmp[i] = static_cast<uint8_t>(i * 7 + 3);
+    for (int32_t i = 0; i < c.len; i++)
+      load_wizard_state.dbtmp[i] = static_cast<uint8_t>(i * 7 + 3);
     uint32_t first_at = 0, started = 0;
     Log_capture_take();
     const dialog_control controls[] = {{115, CTL_STATIC, ""}, {116, CTL_STATIC, ""}};
@@ -259,18 +260,18 @@ TEST_F(LoadWizard, StreamsGoInBlocksOfAtMost528) {
     for (size_t i = 0; i < blocks.size(); i++) {
       EXPECT_EQ(blocks[i].trans, i + 1);
       EXPECT_EQ(blocks[i].len, c.lens[i]);
-      EXPECT_EQ(memcmp(blocks[i].body, dbtmp + at, blocks[i].len), 0);
+      EXPECT_EQ(memcmp(blocks[i].body, load_wizard_state.dbtmp + at, blocks[i].len), 0);
       at += blocks[i].len;
       log += "Sending Staging block " + std::to_string(i + 1) +
              "; len=" + std::to_string(c.lens[i]) + "\n";
     }
     EXPECT_NE(Log_capture_take().find(log), std::string::npos);
-    EXPECT_EQ(staging.block, 0);
+    EXPECT_EQ(load_wizard_state.staging.block, 0);
   }
 }
 
 TEST_F(LoadWizard, CancelDuringTheTransferSendsNothingMore) {
-  memset(dbtmp, 1, 5000);
+  memset(load_wizard_state.dbtmp, 1, 5000);
   const dialog_control controls[] = {{115, CTL_STATIC, ""}, {116, CTL_STATIC, ""}};
   size_t sent_at_cancel = 0;
   plan.push_back({102, [&](host_wnd d) {
@@ -314,7 +315,7 @@ TEST_F(LoadWizard, ARefusalEndsTheWizard) {
 TEST_F(LoadWizard, AFileThatCannotBeReEncodedEndsWithTheFileErrorBox) {
   // A description and then no stream.
   Write_file(dir + "/BROKEN.SQX", std::string("Broken\0", 7) + std::string(40, '\x55'));
-  sqx_choice = sqx_choice_rec{"BROKEN", "Broken", "L21.001", "12/13/09 02:35 PM"};
+  db_dialogs_state.sqx_choice = sqx_choice_rec{"BROKEN", "Broken", "L21.001", "12/13/09 02:35 PM"};
   const dialog_control controls[] = {
       {115, CTL_STATIC, ""}, {116, CTL_STATIC, ""}, {MPH_IDC_OK, CTL_BUTTON, "OK"}};
   plan.push_back({102, [](host_wnd d) {
@@ -332,7 +333,7 @@ TEST_F(LoadWizard, AFileThatCannotBeReEncodedEndsWithTheFileErrorBox) {
 // An 835 that answers no request of this dialog starts nothing.
 TEST_F(LoadWizard, AnAcceptanceWithoutARequestIsIgnored) {
   Save_file("STORE1.SQX", "Store one");
-  sqx_choice = sqx_choice_rec{"STORE1", "Store one", "", ""};
+  db_dialogs_state.sqx_choice = sqx_choice_rec{"STORE1", "Store one", "", ""};
   const dialog_control controls[] = {{115, CTL_STATIC, ""}, {116, CTL_STATIC, ""}};
   plan.push_back({102, [](host_wnd d) {
                     Reply(FC_DB_LOAD_REPLY);
@@ -378,8 +379,9 @@ TEST_F(LoadWizard, UpgradeNoteOnlyForAnotherVersion) {
   for (const char* version : {static_cast<const char*>(own.text), "L20.099"}) {
     SCOPED_TRACE(version);
     screens.clear();
-    sqx_choice = sqx_choice_rec{"STORE1", "Store one", "", "12/13/09 02:35 PM"};
-    snprintf(sqx_choice.version, sizeof sqx_choice.version, "%s", version);
+    db_dialogs_state.sqx_choice = sqx_choice_rec{"STORE1", "Store one", "", "12/13/09 02:35 PM"};
+    snprintf(db_dialogs_state.sqx_choice.version, sizeof db_dialogs_state.sqx_choice.version, "%s",
+             version);
     const dialog_control controls[] = {{115, CTL_STATIC, ""}, {116, CTL_STATIC, ""}};
     plan.push_back({102, [](host_wnd) {}});
     plan.push_back({102, [](host_wnd) {}});
@@ -405,8 +407,8 @@ TEST_F(LoadWizard, TheUnitRoleOpensNothing) {
 // No buffer for a staging block within 100 ticks: the transfer ends with the
 // file-error box instead of waiting for ever.
 TEST_F(LoadWizard, AStagingBlockWaitsForABufferAtMost100Ticks) {
-  sqx_choice = sqx_choice_rec{"STORE1", "Store one", "", ""};
-  memset(dbtmp, 2, 100);
+  db_dialogs_state.sqx_choice = sqx_choice_rec{"STORE1", "Store one", "", ""};
+  memset(load_wizard_state.dbtmp, 2, 100);
   const dialog_control controls[] = {{115, CTL_STATIC, ""}, {116, CTL_STATIC, ""}};
   uint32_t waited = 0;
   plan.push_back({102, [&](host_wnd d) {

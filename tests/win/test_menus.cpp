@@ -98,7 +98,7 @@ TEST_F(Menus, RecordsOfVanishedMenusAndWindowsAreFreed) {
   EXPECT_EQ(Register_menu_item(), 0);
   Destroy_window(other);
   EXPECT_FALSE(Window_exists(other));
-  EXPECT_EQ(menu_items[1].owner, 0u);
+  EXPECT_EQ(menus_state.menu_items[1].owner, 0u);
 }
 
 TEST_F(Menus, MainMenusByRole) {

@@ -133,7 +133,7 @@ TEST_F(Sqx_files, LoadRestoresAndRemembers) {
   EXPECT_EQ(log.rfind("Loaded ", 0), 0u) << log;
   EXPECT_EQ(header[1], SAVE_ALL);
   EXPECT_EQ(v.number, 2101);
-  EXPECT_STREQ(sqx_last_name, "SHOP1");
+  EXPECT_STREQ(sqx_files_state.sqx_last_name, "SHOP1");
   EXPECT_STREQ(startup_state.szLcdDesc, "Sim Velkor - SHOP1");
   EXPECT_NE(Read_ini().find("LastFile=SHOP1"), std::string::npos);
   // A newer database version is refused without a message.

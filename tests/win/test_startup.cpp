@@ -253,20 +253,20 @@ TEST_F(Startup, BrowseSettings) {
   // Missing: the setting takes the browser's value.
   Read_window_settings(dir.c_str());
   EXPECT_EQ(settings_state.ini_BrowseParam.value, BROWSE_PNUM_INITIAL);
-  EXPECT_EQ(alt_browse_pnum, BROWSE_PNUM_INITIAL);
+  EXPECT_EQ(browse_state.alt_browse_pnum, BROWSE_PNUM_INITIAL);
   // A parameter the dictionary knows, a diagnostic view number, and one that
   // names nothing (kept in the setting, not used).
   Write_ini("[Zud AD]\nBrowseParam=1002\nWatchParam=999\nWatchOption=3\n");
   Reset_ini_settings();
   Read_window_settings(dir.c_str());
-  EXPECT_EQ(alt_browse_pnum, 1002);
+  EXPECT_EQ(browse_state.alt_browse_pnum, 1002);
   EXPECT_EQ(screen_state.alt_watch_pnum, BROWSE_PNUM_INITIAL);
   EXPECT_EQ(settings_state.ini_WatchParam.value, 999);
   EXPECT_EQ(screen_state.alt_watch_option, 3);
   Write_ini("[Zud AD]\nBrowseParam=5\n");
   Reset_ini_settings();
   Read_window_settings(dir.c_str());
-  EXPECT_EQ(alt_browse_pnum, 5);
+  EXPECT_EQ(browse_state.alt_browse_pnum, 5);
 }
 
 TEST_F(Startup, DatabaseDirectory) {

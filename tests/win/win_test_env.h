@@ -27,8 +27,7 @@ class Win_test : public Host_test {
   void SetUp() override {
     Host_test::SetUp();
     this_unit_addr = this_QX_addr = this_QX_connport = 0;
-    alt_browse_pnum = screen_state.alt_watch_pnum = BROWSE_PNUM_INITIAL;
-    alt_browse_snum = 1;
+    screen_state.alt_watch_pnum = BROWSE_PNUM_INITIAL;
     screen_state.alt_watch_option = -1;
     load_fname12[0] = '\0';
     // Phrases read as the program reads them, whatever ran before.

@@ -172,13 +172,13 @@ TEST_F(Gtk_session, FullOutputAndClosing) {
   // Output stops when the area would pass 32,767 characters, until cleared.
   Set_output(std::string(32760, 'o').c_str());
   Pc_printf("12345\n");
-  EXPECT_EQ(session_output_full, 0);
+  EXPECT_EQ(host_state.session_output_full, 0);
   Pc_printf("more than fits\n");
-  EXPECT_EQ(session_output_full, 1);
+  EXPECT_EQ(host_state.session_output_full, 1);
   Pc_printf("x\n");
   EXPECT_EQ(Ui_edit_length(startup_state.hwndSession, SESSION_OUTPUT_ID), 32766);
   Send_message(startup_state.hwndSession, HM_COMMAND, MPH_ID_Clear_All_Text, 0);
-  EXPECT_EQ(session_output_full, 0);
+  EXPECT_EQ(host_state.session_output_full, 0);
   Pc_printf("after\x1b[2J\n");
   EXPECT_EQ(Output_text(), "after\\x1b[2J\n");  // data, never control sequences
 

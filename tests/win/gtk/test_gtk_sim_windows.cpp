@@ -31,13 +31,11 @@ class Gtk_sim_windows : public Kernel_test {
     Reset_ini_settings();
     QX_NEED_DISPLAY();
     Init_moi_names();
-    Board_sim_reset();
-    Case_sim_reset();
+    Reset_boards();
   }
   void TearDown() override {
-    if (hwndMap) Toggle_map_window();
-    Board_sim_reset();
-    Case_sim_reset();
+    if (map_state.hwndMap) Toggle_map_window();
+    Reset_boards();
     Gtk_host_close();
     Remove_config_dir(dir_);
     Kernel_test::TearDown();
@@ -54,35 +52,35 @@ class Gtk_sim_windows : public Kernel_test {
 
 TEST_F(Gtk_sim_windows, BoardWindowShowsItsRowsAndTakesAPress) {
   Toggle_oi8_window();
-  ASSERT_NE(hwndOI8, 0u);
-  ASSERT_TRUE(Settle_until([] { return Mapped(hwndOI8); }));
+  ASSERT_NE(boards_state.hwndOI8, 0u);
+  ASSERT_TRUE(Settle_until([] { return Mapped(boards_state.hwndOI8); }));
   for (int r = 0; r < BSIM_ROWS; r++) {
-    GtkWidget* name = Widget(hwndOI8, BSIM_NAME_ID + r);
+    GtkWidget* name = Widget(boards_state.hwndOI8, BSIM_NAME_ID + r);
     ASSERT_NE(name, nullptr) << r;
     EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(gtk_bin_get_child(GTK_BIN(name)))), "<empty>");
-    GtkWidget* state = Widget(hwndOI8, r);
+    GtkWidget* state = Widget(boards_state.hwndOI8, r);
     ASSERT_NE(state, nullptr);
     EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(state)), "Off");
     ui_rect rc{};
-    ASSERT_TRUE(Ui_control_rect(hwndOI8, r, &rc));
+    ASSERT_TRUE(Ui_control_rect(boards_state.hwndOI8, r, &rc));
     EXPECT_GT(rc.w, 0);
   }
   // The board field follows the record.
-  Control_set_text(hwndOI8, BSIM_BOARD_FIELD, "42");
-  EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(Widget(hwndOI8, BSIM_BOARD_FIELD))), "42");
+  Control_set_text(boards_state.hwndOI8, BSIM_BOARD_FIELD, "42");
+  EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(Widget(boards_state.hwndOI8, BSIM_BOARD_FIELD))), "42");
   // A press on a state field reaches the record (it becomes the focus row).
-  Post_message(hwndOI8, HM_COMMAND, 3 | BN_CLICKED << 16, 0);
+  Post_message(boards_state.hwndOI8, HM_COMMAND, 3 | BN_CLICKED << 16, 0);
   Settle();
-  EXPECT_EQ(oi8_state.focus, 3);
+  EXPECT_EQ(boards_state.oi8_state.focus, 3);
 }
 
 TEST_F(Gtk_sim_windows, CaseControllerListsAndScrollBars) {
   Toggle_zmx_window();
-  ASSERT_TRUE(Settle_until([] { return Mapped(hwndZMX); }));
-  GtkWidget* list = Widget(hwndZMX, ZMX_LIST_ID);
+  ASSERT_TRUE(Settle_until([] { return Mapped(boards_state.hwndZMX); }));
+  GtkWidget* list = Widget(boards_state.hwndZMX, ZMX_LIST_ID);
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(gtk_combo_box_get_active(GTK_COMBO_BOX(list)), 0);
-  GtkWidget* bar = Widget(hwndZMX, 0);
+  GtkWidget* bar = Widget(boards_state.hwndZMX, 0);
   ASSERT_NE(bar, nullptr);
   EXPECT_EQ(gtk_orientable_get_orientation(GTK_ORIENTABLE(bar)), GTK_ORIENTATION_HORIZONTAL);
   EXPECT_EQ(static_cast<int>(gtk_range_get_value(GTK_RANGE(bar))), SI8_SCROLL_ZERO);
@@ -90,15 +88,15 @@ TEST_F(Gtk_sim_windows, CaseControllerListsAndScrollBars) {
 
 TEST_F(Gtk_sim_windows, DefrostMapPaintsItsMap) {
   Toggle_map_window();
-  ASSERT_NE(hwndMap, 0u);
-  ASSERT_TRUE(Settle_until([] { return Mapped(hwndMap); }));
+  ASSERT_NE(map_state.hwndMap, 0u);
+  ASSERT_TRUE(Settle_until([] { return Mapped(map_state.hwndMap); }));
   std::vector<uint8_t> png;
-  ASSERT_TRUE(Ui_snapshot_png(hwndMap, &png));
+  ASSERT_TRUE(Ui_snapshot_png(map_state.hwndMap, &png));
   EXPECT_GT(png.size(), 100u);
-  GtkWidget* racks = Widget(hwndMap, MAP_RACK_ID);
+  GtkWidget* racks = Widget(map_state.hwndMap, MAP_RACK_ID);
   ASSERT_NE(racks, nullptr);
   EXPECT_EQ(gtk_combo_box_get_active(GTK_COMBO_BOX(racks)), 0);
-  GtkWidget* bar = Widget(hwndMap, MAP_SCROLL_ID);
+  GtkWidget* bar = Widget(map_state.hwndMap, MAP_SCROLL_ID);
   ASSERT_NE(bar, nullptr);
   EXPECT_EQ(gtk_orientable_get_orientation(GTK_ORIENTABLE(bar)), GTK_ORIENTATION_VERTICAL);
   EXPECT_FALSE(gtk_widget_get_sensitive(bar));  // no rows
@@ -113,11 +111,11 @@ TEST_F(Gtk_sim_windows, ControlsKeepToTheirRowsInsideTheWindow) {
     host_wnd* wnd;
     void (*toggle)();
   } windows[] = {
-      {"oi8", &hwndOI8, [] { Toggle_oi8_window(); }},
-      {"ro8", &hwndRO8, [] { Toggle_ro8_window(); }},
-      {"si8", &hwndSI8, [] { Toggle_si8_window(); }},
-      {"zmx", &hwndZMX, [] { Toggle_zmx_window(); }},
-      {"map", &hwndMap, [] { Toggle_map_window(); }},
+      {"oi8", &boards_state.hwndOI8, [] { Toggle_oi8_window(); }},
+      {"ro8", &boards_state.hwndRO8, [] { Toggle_ro8_window(); }},
+      {"si8", &boards_state.hwndSI8, [] { Toggle_si8_window(); }},
+      {"zmx", &boards_state.hwndZMX, [] { Toggle_zmx_window(); }},
+      {"map", &map_state.hwndMap, [] { Toggle_map_window(); }},
   };
   for (const auto& win : windows) {
     SCOPED_TRACE(win.name);
@@ -175,10 +173,10 @@ TEST_F(Gtk_sim_windows, ControlsKeepToTheirRowsInsideTheWindow) {
 // lays the window out again in the bold face.
 TEST_F(Gtk_sim_windows, BoardCaptionAndBoldFont) {
   Toggle_oi8_window();
-  ASSERT_TRUE(Settle_until([] { return Mapped(hwndOI8); }));
+  ASSERT_TRUE(Settle_until([] { return Mapped(boards_state.hwndOI8); }));
   Settle(300);
   std::vector<uint8_t> png;
-  ASSERT_TRUE(Ui_snapshot_png(hwndOI8, &png));
+  ASSERT_TRUE(Ui_snapshot_png(boards_state.hwndOI8, &png));
   const std::string path = dir_ + "/caption.png";
   std::ofstream(path, std::ios::binary)
       .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
@@ -186,7 +184,7 @@ TEST_F(Gtk_sim_windows, BoardCaptionAndBoldFont) {
   ASSERT_NE(pb, nullptr);
   // Dark ink where "Board/Module" stands, left of the board field.
   ui_rect board{};
-  ASSERT_TRUE(Ui_control_rect(hwndOI8, BSIM_BOARD_FIELD, &board));
+  ASSERT_TRUE(Ui_control_rect(boards_state.hwndOI8, BSIM_BOARD_FIELD, &board));
   int ink = 0;
   const int n = gdk_pixbuf_get_n_channels(pb), stride = gdk_pixbuf_get_rowstride(pb);
   const guchar* px = gdk_pixbuf_get_pixels(pb);
@@ -194,31 +192,31 @@ TEST_F(Gtk_sim_windows, BoardCaptionAndBoldFont) {
     for (int x = 20; x < board.x; x++) ink += px[y * stride + x * n] < 100;
   g_object_unref(pb);
   EXPECT_GT(ink, 20);
-  const host_menu sys = Window_system_menu(hwndOI8);
+  const host_menu sys = Window_system_menu(boards_state.hwndOI8);
   EXPECT_EQ(Menu_title(sys), "System Menu");
   // Without a window manager the bar is the only caption line: its one
   // popup (the system menu) shows the window's title, and follows it.
   auto bar_text = [] {
-    auto* bar = static_cast<GtkWidget*>(Gtk_host_widget(hwndOI8, GTK_PART_MENU_BAR));
+    auto* bar = static_cast<GtkWidget*>(Gtk_host_widget(boards_state.hwndOI8, GTK_PART_MENU_BAR));
     GList* items = bar ? gtk_container_get_children(GTK_CONTAINER(bar)) : nullptr;
     std::string t = items ? gtk_menu_item_get_label(GTK_MENU_ITEM(items->data)) : "";
     g_list_free(items);
     return t;
   };
-  EXPECT_NE(std::string(Window_text(hwndOI8)), "");
-  EXPECT_EQ(bar_text(), Window_text(hwndOI8));
-  Set_window_text(hwndOI8, "%s", "OI - Board 7");
+  EXPECT_NE(std::string(Window_text(boards_state.hwndOI8)), "");
+  EXPECT_EQ(bar_text(), Window_text(boards_state.hwndOI8));
+  Set_window_text(boards_state.hwndOI8, "%s", "OI - Board 7");
   Settle();
   EXPECT_EQ(bar_text(), "OI - Board 7");
   menu_item_info bold{};
   ASSERT_TRUE(Menu_find_item(sys, MPH_ID_Bold_font, &bold));
   EXPECT_EQ(bold.text, "Bold font");
   ui_font before{}, after{};
-  ASSERT_TRUE(Ui_controls_font(hwndOI8, &before));
+  ASSERT_TRUE(Ui_controls_font(boards_state.hwndOI8, &before));
   EXPECT_EQ(before.weight, 400);
-  Post_message(hwndOI8, HM_SYSCOMMAND, MPH_ID_Bold_font, 0);
+  Post_message(boards_state.hwndOI8, HM_SYSCOMMAND, MPH_ID_Bold_font, 0);
   Settle();
-  ASSERT_TRUE(Ui_controls_font(hwndOI8, &after));
+  ASSERT_TRUE(Ui_controls_font(boards_state.hwndOI8, &after));
   EXPECT_EQ(after.weight, 700);
   EXPECT_EQ(Ini_get_int(INI_SEC_OI8, "bold", 0), 1);
 }
@@ -230,7 +228,8 @@ TEST_F(Gtk_sim_windows, FirstStartWindowsDoNotCoverEachOther) {
   Toggle_ro8_window();
   Toggle_si8_window();
   Toggle_zmx_window();
-  const host_wnd wins[] = {hwndOI8, hwndRO8, hwndSI8, hwndZMX};
+  const host_wnd wins[] = {boards_state.hwndOI8, boards_state.hwndRO8, boards_state.hwndSI8,
+                           boards_state.hwndZMX};
   ASSERT_TRUE(Settle_until([&] {
     for (host_wnd w : wins)
       if (!Mapped(w)) return false;
@@ -265,8 +264,8 @@ TEST_F(Gtk_sim_windows, PlacesAreKeptAndKeptOnTheScreen) {
   Ini_put_int(INI_SEC_RO8, "x", 5000);
   Ini_put_int(INI_SEC_RO8, "y", -300);
   Toggle_ro8_window();
-  ASSERT_TRUE(Settle_until([] { return Mapped(hwndRO8); }));
-  auto* top = static_cast<GtkWidget*>(Gtk_host_widget(hwndRO8, GTK_PART_TOP));
+  ASSERT_TRUE(Settle_until([] { return Mapped(boards_state.hwndRO8); }));
+  auto* top = static_cast<GtkWidget*>(Gtk_host_widget(boards_state.hwndRO8, GTK_PART_TOP));
   const screen_info& si = Screen_info();
   int x = 0, y = 0, w = 0, h = 0;
   ASSERT_TRUE(Settle_until([&] {
@@ -283,8 +282,8 @@ TEST_F(Gtk_sim_windows, PlacesAreKeptAndKeptOnTheScreen) {
   Toggle_ro8_window();
   Settle();
   Toggle_ro8_window();
-  ASSERT_TRUE(Settle_until([] { return Mapped(hwndRO8); }));
-  top = static_cast<GtkWidget*>(Gtk_host_widget(hwndRO8, GTK_PART_TOP));
+  ASSERT_TRUE(Settle_until([] { return Mapped(boards_state.hwndRO8); }));
+  top = static_cast<GtkWidget*>(Gtk_host_widget(boards_state.hwndRO8, GTK_PART_TOP));
   ASSERT_TRUE(Settle_until([&] {
     gtk_window_get_position(GTK_WINDOW(top), &x, &y);
     return x == 333 && y == 222;
