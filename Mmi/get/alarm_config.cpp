@@ -19,7 +19,7 @@
 #include "Mmi/core/alarm_view.h"
 #include "Mmi/core/scr_fn.h"
 #include "Mmi/edit/edit_state.h"
-#include "Mmi/get/alarm_screens.h"
+#include "Mmi/get/alarm_log.h"
 #include "Mmi/get/fld_read.h"
 #include "Mmi/mmi_ids.h"
 #include "Mmi/text/list_phrases.h"

@@ -16,7 +16,7 @@
 #include "Mmi/core/scr_fn.h"
 #include "Mmi/core/screen_state.h"
 #include "Mmi/edit/edit_state.h"
-#include "Mmi/get/alarm_screens.h"
+#include "Mmi/get/alarm_log.h"
 #include "Mmi/mmi_ids.h"
 #include "devices/device_slot.h"
 #include "slib/datetime.h"

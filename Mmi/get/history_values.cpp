@@ -11,7 +11,7 @@
 #include "Mmi/core/screen_state.h"
 #include "Mmi/draw/composites.h"
 #include "Mmi/edit/edit_state.h"
-#include "Mmi/get/alarm_screens.h"
+#include "Mmi/get/alarm_log.h"
 #include "Mmi/get/history_text.h"
 #include "Mmi/mmi_ids.h"
 #include "Mmi/text/list_phrases.h"

@@ -1,4 +1,4 @@
-// What the value functions of the alarm screens share.
+// What the value functions of the alarm screens share (kept with the alarm log's values).
 #pragma once
 
 // NN * 10000 + NNNN of the screen shown (41000 for 04-1000), 0 for none.
