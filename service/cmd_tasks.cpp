@@ -31,12 +31,13 @@ bool Cmd_STOPR(tok_reader*) {
 // The boolean-logic task steps 0 -> 2 (running) -> 3 (stopped) -> 2: one start
 // message starts it from 0 or 3, one stops it from 2.
 bool Cmd_STARTB(tok_reader*) {
-  if (bool_init_message_count == 0 || bool_init_message_count == 3) Send_init(boolid, BOOL_TASK_ID);
+  if (bool_state.init_message_count == 0 || bool_state.init_message_count == 3)
+    Send_init(boolid, BOOL_TASK_ID);
   return true;
 }
 
 bool Cmd_STOPB(tok_reader*) {
-  if (bool_init_message_count == 2) Send_init(boolid, BOOL_TASK_ID);
+  if (bool_state.init_message_count == 2) Send_init(boolid, BOOL_TASK_ID);
   return true;
 }
 

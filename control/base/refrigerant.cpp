@@ -5,8 +5,9 @@
 #include "platform/log.h"
 #include "slib/units.h"
 
-int32_t out_of_range_pres = 0;
-int32_t out_of_range_temp = 0;
+refrigerant_counts refrigerant_state{};
+
+void Refrigerant_counts_reset() { refrigerant_state = refrigerant_counts{}; }
 
 const refrigerant_coef refrigerant_table[NUM_REFRIGERANTS] = {
     {9.16371f, -1964.26f, 244.445f},     // R12
@@ -76,9 +77,9 @@ const refrigerant_coef& Row(int r) {
 float Sat_temp_c(int r, float p) {
   const refrigerant_coef& k = Row(r);
   if (p > 500.0f) {
-    out_of_range_pres++;
+    refrigerant_state.out_of_range_pres++;
   } else if (p < 0.1f) {
-    out_of_range_pres++;
+    refrigerant_state.out_of_range_pres++;
     p = 0.1f;
   }
   return k.b / (std::log(p) - k.a) - k.c;
@@ -86,7 +87,7 @@ float Sat_temp_c(int r, float p) {
 
 float Sat_press_bar(int r, float t) {
   const refrigerant_coef& k = Row(r);
-  if (t > 60.0f || t < -60.0f) out_of_range_temp++;
+  if (t > 60.0f || t < -60.0f) refrigerant_state.out_of_range_temp++;
   return std::exp(k.a + k.b / (t + k.c));
 }
 

@@ -17,8 +17,13 @@ extern const refrigerant_coef refrigerant_table[NUM_REFRIGERANTS];
 extern const char* const refrigerant_names[NUM_REFRIGERANTS];
 
 // Requests outside the equation's useful range; counted, never refused.
-extern int32_t out_of_range_pres;  // pressure above 500 bar or below 0.1 bar abs
-extern int32_t out_of_range_temp;  // temperature above 60 C or below -60 C
+struct refrigerant_counts {
+  int32_t out_of_range_pres;  // pressure above 500 bar or below 0.1 bar abs
+  int32_t out_of_range_temp;  // temperature above 60 C or below -60 C
+};
+extern refrigerant_counts refrigerant_state;
+// The counters as at start.
+void Refrigerant_counts_reset();
 
 float Sat_temp_c(int r, float p_bar_abs);
 float Sat_press_bar(int r, float t_c);

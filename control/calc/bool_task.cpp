@@ -14,8 +14,7 @@
 #include "slib/kernel.h"
 #include "slib/task_msgs.h"
 
-uint8_t bool_init_message_count = 0;
-int bool_timer_id = -1;
+bool_task_state bool_state;
 bool_links bool_link{};
 void (*bool_trace)(const char* step) = nullptr;
 
@@ -23,7 +22,6 @@ namespace {
 
 constexpr int32_t TICK = 10;  // 1 s
 constexpr int FILE_NAME_BYTES = 20;
-uint32_t passes = 0;
 
 void Step(const char* name, void (*f)()) {
   if (bool_trace) bool_trace(name);
@@ -31,40 +29,40 @@ void Step(const char* name, void (*f)()) {
 }
 
 void Start_step() {
-  switch (bool_init_message_count) {
+  switch (bool_state.init_message_count) {
     case 0:
-      Timer_create(&bool_timer_id, 0, Bool_timer_callback);
-      Timer_start(bool_timer_id, TICK);
-      bool_init_message_count = 2;
+      Timer_create(&bool_state.bool_timer_id, 0, Bool_timer_callback);
+      Timer_start(bool_state.bool_timer_id, TICK);
+      bool_state.init_message_count = 2;
       break;
     case 2:
-      Timer_start(bool_timer_id, 0);
-      bool_init_message_count = 3;
+      Timer_start(bool_state.bool_timer_id, 0);
+      bool_state.init_message_count = 3;
       break;
     case 3:
-      passes = 0;
-      Timer_start(bool_timer_id, TICK);
-      bool_init_message_count = 2;
+      bool_state.passes = 0;
+      Timer_start(bool_state.bool_timer_id, TICK);
+      bool_state.init_message_count = 2;
       break;
     default: break;
   }
 }
 
 void Tick() {
-  ++passes;
+  ++bool_state.passes;
   int interval = Db_getval(syst_bool_algo_interval);
   if (interval < 1) interval = 1;
-  if (passes % static_cast<uint32_t>(interval) == 0) {
+  if (bool_state.passes % static_cast<uint32_t>(interval) == 0) {
     Step("Energy_meters", Energy_meters);
     Step("Check_point_alarms", Check_point_alarms);
-    if (passes > 60) {
+    if (bool_state.passes > 60) {
       Step("Global_schedules", Global_schedules);
       Step("Generic_values_update", Generic_values_update);
     }
     Step("Generic_node_points_update", Generic_node_points_update);
   }
-  if (passes % 5 == 0) Step("Manual_overrides", Manual_overrides);
-  Timer_start(bool_timer_id, TICK);
+  if (bool_state.passes % 5 == 0) Step("Manual_overrides", Manual_overrides);
+  Timer_start(bool_state.bool_timer_id, TICK);
 }
 
 // The file-screen requests: a name from a message is passed on only when it
@@ -93,15 +91,11 @@ void Bool_task(msg_buf* msg) {
   Note_task_run(BOOL_TASK_ID);
   if (!msg) return;
   if (msg->kind == MSG_INIT) Start_step();
-  else if (msg->kind == MSG_TIMER && static_cast<int>(msg->fc) == bool_timer_id) Tick();
+  else if (msg->kind == MSG_TIMER && static_cast<int>(msg->fc) == bool_state.bool_timer_id) Tick();
   else if (msg->kind == MSG_DATA) Data(msg);
   Free_buffer(msg, BOOL_TASK_ID);
 }
 
 void Bool_install_task() { Set_task_procedure(ROW_BOOL, Bool_task); }
 
-void Bool_task_reset() {
-  bool_init_message_count = 0;
-  bool_timer_id = -1;
-  passes = 0;
-}
+void Bool_task_reset() { bool_state = bool_task_state{}; }

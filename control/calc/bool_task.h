@@ -9,8 +9,14 @@
 
 struct msg_buf;
 
-extern uint8_t bool_init_message_count;  // start-up step 0, 2 or 3
-extern int bool_timer_id;
+// The task's state between messages; Bool_task_reset puts it back as at
+// start.
+struct bool_task_state {
+  uint8_t init_message_count = 0;  // start-up step 0, 2 or 3
+  int bool_timer_id = -1;
+  uint32_t passes = 0;  // ticks run since the start
+};
+extern bool_task_state bool_state;
 
 // The file screens' services lie above control; the host installs them.
 struct bool_links {

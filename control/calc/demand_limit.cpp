@@ -6,7 +6,7 @@
 #include "Database/pnums.h"
 #include "slib/kernel.h"
 
-int other_timer_id = 0;
+deml_task_state deml_state;
 
 namespace {
 
@@ -14,13 +14,6 @@ constexpr int RING = 30;
 constexpr int32_t TICK = 10;  // 1 s
 constexpr int32_t EMON_KIND_EMON = 1;
 constexpr uint8_t STEP_EMERGENCY = 0x80;
-
-// Averaging: 0 idle, 1 restart, 2 warm-up, 3 running.
-int avg_state = 0;
-uint32_t warm_count = 0;
-uint64_t warm_sum = 0;
-int position = 0;     // ring slot last written, 0..29
-int last_input = -1;  // none yet: the first tick applies a step
 
 int Own_step_index() { return this_unit_addr + 1; }
 
@@ -43,7 +36,8 @@ int Input(int32_t map) {
 void Deml_average_load() {
   const int n = Window();
   uint64_t sum = 0;
-  for (int i = 0, k = position; i < n; i++, k = k == 0 ? RING - 1 : k - 1) sum += Ring(k);
+  for (int i = 0, k = deml_state.position; i < n; i++, k = k == 0 ? RING - 1 : k - 1)
+    sum += Ring(k);
   const int32_t meter = Db_getval(dlim_use_emon);
   const int32_t size = Db_getval(dlim_window_size);
   if (meter >= 1 && Db_getval(emon_is_an_emon, meter) == EMON_KIND_EMON)
@@ -52,7 +46,7 @@ void Deml_average_load() {
   const uint64_t average = sum / 10;
   Gl_putval(static_cast<int32_t>(average > INT32_MAX ? INT32_MAX : average), dlim_average);
 
-  const int state = last_input < 0 ? 0 : last_input;
+  const int state = deml_state.last_input < 0 ? 0 : deml_state.last_input;
   uint64_t limit;
   uint32_t highest;
   if (state < 2) {
@@ -81,40 +75,40 @@ void Deml_switch_inputs() {
   const int emergency = Db_getval(dlim_use_emon) != 0 ? Input(dlim_emergency_switch) : 0;
   const int coupling = Db_getval(dlim_coupling_switch_enable) ? Input(dlim_coupling_switch) : 0;
   const int state = 2 * emergency + coupling;
-  if (state == last_input) return;
+  if (state == deml_state.last_input) return;
   int32_t step = Db_getval(dlim_soft_start_step, state + 1);
   if (state >= 2) step |= STEP_EMERGENCY;
-  last_input = state;
+  deml_state.last_input = state;
   Gl_putval(step, dlim_current_step, Own_step_index());
   Gl_putval(0, dlim_average);
   Gl_putval(0, dlim_pct_of_load);
-  avg_state = 1;
+  deml_state.avg_state = 1;
 }
 
 void Deml_reading(uint32_t kw10) {
-  switch (avg_state) {
+  switch (deml_state.avg_state) {
     case 1:
-      warm_count = 0;
-      warm_sum = 0;
-      avg_state = 2;
+      deml_state.warm_count = 0;
+      deml_state.warm_sum = 0;
+      deml_state.avg_state = 2;
       break;
     case 2:
-      if (warm_count < 4) {
-        warm_sum += kw10;
-        warm_count++;
+      if (deml_state.warm_count < 4) {
+        deml_state.warm_sum += kw10;
+        deml_state.warm_count++;
         break;
       }
       for (int i = 1; i <= RING; i++)
-        Gl_putval(static_cast<int32_t>(warm_sum / 4), dlim_sample_array, i);
-      position = 0;
+        Gl_putval(static_cast<int32_t>(deml_state.warm_sum / 4), dlim_sample_array, i);
+      deml_state.position = 0;
       Deml_average_load();
-      position = 1;
-      avg_state = 3;
+      deml_state.position = 1;
+      deml_state.avg_state = 3;
       break;
     case 3:
-      Gl_putval(static_cast<int32_t>(kw10), dlim_sample_array, position + 1);
+      Gl_putval(static_cast<int32_t>(kw10), dlim_sample_array, deml_state.position + 1);
       Deml_average_load();
-      position = (position + 1) % RING;
+      deml_state.position = (deml_state.position + 1) % RING;
       break;
     default: break;
   }
@@ -124,11 +118,12 @@ void Deml_task(msg_buf* msg) {
   Note_task_run(DEML_TASK_ID);
   if (!msg) return;
   if (msg->kind == MSG_INIT) {
-    if (other_timer_id == 0) Timer_create(&other_timer_id, 0, Deml_timer_callback);
-    Timer_start(other_timer_id, TICK);
-  } else if (msg->kind == MSG_TIMER && static_cast<int>(msg->fc) == other_timer_id) {
+    if (deml_state.other_timer_id == 0)
+      Timer_create(&deml_state.other_timer_id, 0, Deml_timer_callback);
+    Timer_start(deml_state.other_timer_id, TICK);
+  } else if (msg->kind == MSG_TIMER && static_cast<int>(msg->fc) == deml_state.other_timer_id) {
     Deml_switch_inputs();
-    Timer_start(other_timer_id, TICK);
+    Timer_start(deml_state.other_timer_id, TICK);
   } else if (msg->kind == MSG_DATA && msg->len >= 2) {
     // kW x 10, low byte first (the unit's own order).
     Deml_reading(static_cast<uint32_t>(msg->body[0] | msg->body[1] << 8));
@@ -140,11 +135,4 @@ void Deml_timer_callback(int timer_id) { Send_timer_message(timer_id, dlimid, DE
 
 void Deml_install_task() { Set_task_procedure(ROW_DEML, Deml_task); }
 
-void Deml_reset() {
-  other_timer_id = 0;
-  avg_state = 0;
-  warm_count = 0;
-  warm_sum = 0;
-  position = 0;
-  last_input = -1;
-}
+void Deml_reset() { deml_state = deml_task_state{}; }

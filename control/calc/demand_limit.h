@@ -10,7 +10,16 @@
 
 struct msg_buf;
 
-extern int other_timer_id;
+// The task's state between messages; Deml_reset puts it back as at start.
+struct deml_task_state {
+  int other_timer_id = 0;
+  int avg_state = 0;  // averaging: 0 idle, 1 restart, 2 warm-up, 3 running
+  uint32_t warm_count = 0;
+  uint64_t warm_sum = 0;
+  int position = 0;     // ring slot last written, 0..29
+  int last_input = -1;  // none yet: the first tick applies a step
+};
+extern deml_task_state deml_state;
 
 void Deml_task(msg_buf* msg);
 void Deml_timer_callback(int timer_id);

@@ -41,15 +41,18 @@ struct eepr_state {
   uint8_t settle_pending;
   uint8_t step_init_request;  // stepper re-home wanted at the next defrost
 };
-extern eepr_state eepr[DIM_SG][DIM_CT];
 
-// Stepper-valve close time (s) of each circuit and whether the defrost-output
-// delay of the current defrost was worked out.
-extern uint16_t eepr_close_dly[DIM_SG + 1][DIM_CT + 1];
-extern uint8_t eepr_dlys_added[DIM_SG + 1][DIM_CT + 1];
-
-// Current case of the case alarms (its dims entry CA is set with it).
-extern uint8_t case_sensor;
+// The own circuits' record, reset with the task's (Refr_state_reset).
+struct circuit_state_rec {
+  eepr_state eepr[DIM_SG][DIM_CT];
+  // Stepper-valve close time (s) of each circuit and whether the
+  // defrost-output delay of the current defrost was worked out.
+  uint16_t eepr_close_dly[DIM_SG + 1][DIM_CT + 1];
+  uint8_t eepr_dlys_added[DIM_SG + 1][DIM_CT + 1];
+  // Current case of the case alarms (its dims entry CA is set with it).
+  uint8_t case_sensor = 1;
+};
+extern circuit_state_rec circuit_state;
 void Set_current_case(int k);
 
 // The current circuit's countdown in slot `which` of the store.

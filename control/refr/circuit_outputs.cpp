@@ -14,9 +14,6 @@
 #include "control/refr/refr_state.h"
 #include "slib/util.h"
 
-uint16_t eepr_close_dly[DIM_SG + 1][DIM_CT + 1];
-uint8_t eepr_dlys_added[DIM_SG + 1][DIM_CT + 1];
-
 namespace {
 
 uint16_t Clamp16(int64_t v) { return static_cast<uint16_t>(v < 0 ? 0 : v > 65534 ? 65534 : v); }
@@ -123,7 +120,7 @@ void Defrost_output_delay(int bp) {
   bp_addr own;
   Db_bp_from_bpidx(&own, PT_VO, bp);
   int count = 1;
-  int longest = eepr_close_dly[suction_group][circuit];
+  int longest = circuit_state.eepr_close_dly[suction_group][circuit];
   for (int g = 1; g <= DIM_SG; g++) {
     for (int c = 1; c <= DIM_CT; c++) {
       if (g == suction_group && c == circuit) continue;
@@ -135,7 +132,8 @@ void Defrost_output_delay(int bp) {
       if (b == 0 || !Db_bp_from_bpidx(&a, PT_VO, b) || a.node != own.node || a.board != own.board)
         continue;
       count++;
-      if (eepr_close_dly[g][c] > longest) longest = eepr_close_dly[g][c];
+      if (circuit_state.eepr_close_dly[g][c] > longest)
+        longest = circuit_state.eepr_close_dly[g][c];
     }
   }
   // Held at the longest 16-bit countdown rather than wrapped to a short one.
@@ -146,8 +144,8 @@ void Defrost_output_delay(int bp) {
 void Stepper_in_defrost(int defr_type) {
   const int bp = Bp(rfct_temp_cntl_vo);
   if (bp == 0) return;
-  eepr_state& e = eepr[suction_group - 1][circuit - 1];
-  uint8_t& added = eepr_dlys_added[suction_group][circuit];
+  eepr_state& e = circuit_state.eepr[suction_group - 1][circuit - 1];
+  uint8_t& added = circuit_state.eepr_dlys_added[suction_group][circuit];
   if (e.step_init_request) {
     Gl_putval(1, anlg_need_step_init, IDX_BPINDEX, bp);
     e.step_init_request = 0;
@@ -157,7 +155,7 @@ void Stepper_in_defrost(int defr_type) {
     const int32_t rate = Db_getval(anlg_step_rate, IDX_BPINDEX, bp);
     if (defr_type != 2 && raw > 0 && rate > 0)
       dly = raw * Db_getval(anlg_max_steps, IDX_BPINDEX, bp) / rate / 1000;
-    eepr_close_dly[suction_group][circuit] = Clamp16(dly);
+    circuit_state.eepr_close_dly[suction_group][circuit] = Clamp16(dly);
   } else if (Db_getval(anlg_need_step_init, IDX_BPINDEX, bp) == 1) {
     Gl_putval(0, anlg_need_step_init, IDX_BPINDEX, bp);
   } else if (Db_getval(anlg_need_step_init, IDX_BPINDEX, bp) == 0) {
@@ -176,7 +174,7 @@ void Defrosting(int enabl) {
   const int type = Cv(rfct_defr_type);
   if (enabl == 2) Stepper_in_defrost(type);
   else Switch(rfct_temp_cntl, 0);
-  if (type != 2 && (enabl != 2 || (eepr_dlys_added[suction_group][circuit] != 0 &&
+  if (type != 2 && (enabl != 2 || (circuit_state.eepr_dlys_added[suction_group][circuit] != 0 &&
                                    !Timer16_running(Ct_timer(CD_CT_DEFROST_DELAY))))) {
     Switch(rfct_defr, 1);
     if (type == 1 && Db_checkbp(rfct_defr_mast_hot_gas_vlv, rack))
@@ -234,7 +232,7 @@ void Circuit_outputs() {
   const bool solenoid = enabl != 2 && Point_configured(rfct_temp_cntl);
   switch (state) {
     case CS_CUTIN:
-      if (enabl == 2) eepr[suction_group - 1][circuit - 1].step_init_request = 1;
+      if (enabl == 2) circuit_state.eepr[suction_group - 1][circuit - 1].step_init_request = 1;
       else if (solenoid && Digital_state(rfct_temp_cntl) == 0) Digital_out(1, rfct_temp_cntl);
       Switch(rfct_defr, 0);
       break;

@@ -7,10 +7,8 @@
 #include "control/refr/refr_io.h"
 #include "slib/util.h"
 
-uint8_t case_sensor = 1;
-
 void Set_current_case(int k) {
-  case_sensor = static_cast<uint8_t>(k);
+  circuit_state.case_sensor = static_cast<uint8_t>(k);
   dims[DK_CA] = k;
 }
 

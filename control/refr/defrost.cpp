@@ -224,7 +224,7 @@ namespace {
 // Set point of the alarm row that a row parameter names for the current
 // case; false when the case has no row.
 bool Row_setpoint(int32_t row_pnum, float* sp) {
-  const int row = Db_getval(row_pnum, suction_group, circuit, case_sensor);
+  const int row = Db_getval(row_pnum, suction_group, circuit, circuit_state.case_sensor);
   if (row == 0xFFFF) return false;
   *sp = Db_getfval(acfg_setpoint, row + 1);
   return true;
@@ -233,7 +233,7 @@ bool Row_setpoint(int32_t row_pnum, float* sp) {
 // Hands T to a low and a high alarm; with suppression only on the side where
 // it can clear the alarm.
 void Check_pair(alm_type lo, int32_t lo_row, alm_type hi, int32_t hi_row, float t, bool suppress) {
-  const int g = suction_group, c = circuit, k = case_sensor;
+  const int g = suction_group, c = circuit, k = circuit_state.case_sensor;
   if (!suppress) {
     Check_alarm(lo, g, c, k, t);
     Check_alarm(hi, g, c, k, t);
@@ -247,7 +247,7 @@ void Check_pair(alm_type lo, int32_t lo_row, alm_type hi, int32_t hi_row, float 
 }  // namespace
 
 void Case_temp_alarms(bool suppress) {
-  const int g = suction_group, c = circuit, k = case_sensor;
+  const int g = suction_group, c = circuit, k = circuit_state.case_sensor;
   float t = 0;
   if (Db_cgetf(&t, anlg_current_value, rfct_case_temp, g, c, k) == 0) return;
   if (Dual_temp_active()) {

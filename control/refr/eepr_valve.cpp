@@ -8,8 +8,6 @@
 #include "control/refr/refr_io.h"
 #include "devices/ioid_min.h"
 
-eepr_state eepr[DIM_SG][DIM_CT];
-
 namespace {
 
 // Tenths of a degree as a whole number, half away from zero.
@@ -101,7 +99,7 @@ void Eepr_valve_init(eepr_state* e, bool full) {
 
 void Eepr_valve_step(int g, int c, int mode) {
   if (g < 0 || g >= DIM_SG || c < 0 || c >= DIM_CT) return;
-  eepr_state* e = &eepr[g][c];
+  eepr_state* e = &circuit_state.eepr[g][c];
   const int bp = Db_checkbp(rfct_temp_cntl_vo, g + 1, c + 1);
   if (bp != 0 && Db_getval(anlg_override_status, IDX_BPINDEX, bp) == 2) {
     const int16_t w = static_cast<int16_t>(Db_getval(anlg_override_value, IDX_BPINDEX, bp) * 10);

@@ -134,8 +134,8 @@ void Refr_init_control() {
   Condenser_state_reset();
   std::memset(refr_state.take_care_of_fans, 0, sizeof refr_state.take_care_of_fans);
   std::memset(refr_state.term_relay, 0, sizeof refr_state.term_relay);
-  std::memset(eepr_close_dly, 0, sizeof eepr_close_dly);
-  std::memset(eepr_dlys_added, 0, sizeof eepr_dlys_added);
+  std::memset(circuit_state.eepr_close_dly, 0, sizeof circuit_state.eepr_close_dly);
+  std::memset(circuit_state.eepr_dlys_added, 0, sizeof circuit_state.eepr_dlys_added);
   std::memset(refr_state.state_2valve_3split, 0, sizeof refr_state.state_2valve_3split);
   std::memset(refr_state.fan_on1, 0, sizeof refr_state.fan_on1);
   std::memset(refr_state.fan_on2, 0, sizeof refr_state.fan_on2);

@@ -1,11 +1,13 @@
 #include "control/refr/refr_state.h"
 
+#include "control/refr/circuit.h"
 #include "control/refr/comp_patterns.h"
 #include "control/refr/condenser.h"
 #include "control/refr/refr_countdowns.h"
 #include "control/refr/suction.h"
 
 refr_state_rec refr_state;
+circuit_state_rec circuit_state;
 
 void Refr_state_reset() {
   refr_state = refr_state_rec{};
@@ -13,6 +15,7 @@ void Refr_state_reset() {
   condenser_state = condenser_state_rec{};
   refr_cd = refr_countdowns{};
   pgen = pattern_gen{};
+  circuit_state = circuit_state_rec{};
 }
 
 void Suction_ctl_defaults(suction_ctl* s) {

@@ -75,6 +75,7 @@ struct refr_state_rec {
 extern refr_state_rec refr_state;
 
 // The refrigeration task's records (refr_state, suction_state,
-// condenser_state, the countdowns refr_cd and the pattern generator's pgen)
+// condenser_state, circuit_state, the countdowns refr_cd and the pattern
+// generator's pgen)
 // as at start, before the task's first start message.
 void Refr_state_reset();

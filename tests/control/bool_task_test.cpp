@@ -55,14 +55,14 @@ TEST_F(BoolTask, GroupsByInterval) {
 
 TEST_F(BoolTask, StartSteps) {
   Send_start(boolid);
-  EXPECT_EQ(bool_init_message_count, 2);
-  EXPECT_EQ(Timer_remaining(bool_timer_id), 10);
+  EXPECT_EQ(bool_state.init_message_count, 2);
+  EXPECT_EQ(Timer_remaining(bool_state.bool_timer_id), 10);
   Send_start(boolid);
-  EXPECT_EQ(bool_init_message_count, 3);
+  EXPECT_EQ(bool_state.init_message_count, 3);
   Run_seconds(5);
   EXPECT_TRUE(steps().empty());
   Send_start(boolid);
-  EXPECT_EQ(bool_init_message_count, 2);
+  EXPECT_EQ(bool_state.init_message_count, 2);
   Db_putval(3, syst_bool_algo_interval);
   Run_seconds(3);
   EXPECT_EQ(steps().front(), "Energy_meters");  // the counter restarted

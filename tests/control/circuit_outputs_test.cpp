@@ -222,7 +222,7 @@ TEST_F(Outputs, StepperValvesOnOneBoardDelayTheDefrostOutputs) {
     Db_putval(steps[c], anlg_max_steps, IDX_BPINDEX, bp);
     Db_putval(50, anlg_step_rate, IDX_BPINDEX, bp);
     Db_raw_put(anlg_current_value, 1000, bp);
-    eepr[0][c - 1].step_init_request = 1;
+    circuit_state.eepr[0][c - 1].step_init_request = 1;
   }
   auto run = [](int c) {
     Current(c);
@@ -231,8 +231,8 @@ TEST_F(Outputs, StepperValvesOnOneBoardDelayTheDefrostOutputs) {
   run(1);
   run(2);  // re-home requested, close times worked out
   EXPECT_EQ(Db_getval(anlg_need_step_init, IDX_BPINDEX, VALVE1_BP), 1);
-  EXPECT_EQ(eepr_close_dly[1][1], 30);
-  EXPECT_EQ(eepr_close_dly[1][2], 45);
+  EXPECT_EQ(circuit_state.eepr_close_dly[1][1], 30);
+  EXPECT_EQ(circuit_state.eepr_close_dly[1][2], 45);
   run(1);
   run(2);  // request cleared
   EXPECT_EQ(Db_getval(anlg_need_step_init, IDX_BPINDEX, VALVE1_BP), 0);
@@ -245,7 +245,7 @@ TEST_F(Outputs, StepperValvesOnOneBoardDelayTheDefrostOutputs) {
   EXPECT_EQ(Digital(DEFR_BP), 1);
   // A valve on another node does not add to the delay.
   Valve_out(rfct_temp_cntl_vo, 40, 1, 2);  // node 5
-  eepr_dlys_added[1][1] = 0;
+  circuit_state.eepr_dlys_added[1][1] = 0;
   run(1);
   EXPECT_EQ(Timer(CD_CT_DEFROST_DELAY, 1), 30);
 }
@@ -259,7 +259,7 @@ TEST_F(Outputs, DefrostOutputDelayHeldAtTheLongestCountdown) {
     Db_putval(2, rfct_temp_cntl_enabl, 1, c);
     Db_putval(4, rfct_defr_type, 1, c);
     Set_state(CS_DEFROST, c);
-    eepr_close_dly[1][c] = 3276;
+    circuit_state.eepr_close_dly[1][c] = 3276;
   }
   Current(1);
   Circuit_outputs();

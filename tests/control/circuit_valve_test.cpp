@@ -18,7 +18,7 @@ class Valve : public Circuits {
     Db_putfval(35.0f, rfct_target_temp, 1, 1);
     Current(1);
   }
-  static eepr_state& Rec() { return eepr[0][0]; }
+  static eepr_state& Rec() { return circuit_state.eepr[0][0]; }
   // Regulating from a settled record: no latch, no derivative, no integral.
   static void Settled(float temp) {
     Rec().full_open = 0;

@@ -142,7 +142,7 @@ TEST_F(Demand, WindowsAndPercentages) {
 TEST_F(Demand, TaskTakesStartTicksAndReadings) {
   Db_putval(3, dlim_soft_start_step, 1);
   Send_start(dlimid);
-  ASSERT_GT(other_timer_id, 0);
+  ASSERT_GT(deml_state.other_timer_id, 0);
   Run_seconds(1);
   EXPECT_EQ(Step(), 3);
   for (int i = 0; i < 6; i++) {

@@ -132,31 +132,31 @@ TEST(Refrigerant, R401aShiftsByTenDegrees) {
 
 TEST(Refrigerant, OutOfRangePressuresAreCountedAndLowOnesClamped) {
   // 0 bar abs is computed as 0.1 bar: R22 at -80.617149 C, -113.110869 F.
-  int32_t before = out_of_range_pres;
+  int32_t before = refrigerant_state.out_of_range_pres;
   EXPECT_NEAR(Sat_temp_from_psig(REFR_R22, -14.696f), -113.110869, 3e-4);
-  EXPECT_EQ(out_of_range_pres - before, 1);
-  before = out_of_range_pres;
+  EXPECT_EQ(refrigerant_state.out_of_range_pres - before, 1);
+  before = refrigerant_state.out_of_range_pres;
   EXPECT_NEAR(Sat_temp_c(REFR_R22, 0.05f), -80.617149, 2e-4);
-  EXPECT_EQ(out_of_range_pres - before, 1);
+  EXPECT_EQ(refrigerant_state.out_of_range_pres - before, 1);
 
   // The limits themselves are not counted; above 500 bar the value is
   // counted and still converted, not clamped.
-  before = out_of_range_pres;
+  before = refrigerant_state.out_of_range_pres;
   EXPECT_NEAR(Sat_temp_c(REFR_R22, 500.0f), 338.576686, 5e-4);
   EXPECT_NEAR(Sat_temp_c(REFR_R22, 0.1f), -80.617149, 2e-4);
-  EXPECT_EQ(out_of_range_pres - before, 0);
+  EXPECT_EQ(refrigerant_state.out_of_range_pres - before, 0);
   EXPECT_NEAR(Sat_temp_c(REFR_R22, 500.1f), 338.611738, 5e-4);
-  EXPECT_EQ(out_of_range_pres - before, 1);
+  EXPECT_EQ(refrigerant_state.out_of_range_pres - before, 1);
 }
 
 TEST(Refrigerant, OutOfRangeTemperaturesAreCountedNotClamped) {
-  int32_t before = out_of_range_temp;
+  int32_t before = refrigerant_state.out_of_range_temp;
   EXPECT_NEAR(Sat_press_bar(REFR_R22, 60.0f), 23.808936, 1e-4);
   EXPECT_NEAR(Sat_press_bar(REFR_R22, -60.0f), 0.376164, 1e-6);
-  EXPECT_EQ(out_of_range_temp - before, 0);
+  EXPECT_EQ(refrigerant_state.out_of_range_temp - before, 0);
   EXPECT_NEAR(Sat_press_bar(REFR_R22, 60.1f), 23.858814, 1e-4);
   EXPECT_NEAR(Sat_press_bar(REFR_R22, -60.1f), 0.374022, 1e-6);
-  EXPECT_EQ(out_of_range_temp - before, 2);
+  EXPECT_EQ(refrigerant_state.out_of_range_temp - before, 2);
 }
 
 TEST(Refrigerant, StrayIndexUsesDefaultRefrigerant) {
