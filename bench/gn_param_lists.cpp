@@ -8,12 +8,12 @@
 #include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
 #include "Mmi/core/fld_value.h"
-#include "Mmi/core/gn_grid_pages.h"
 #include "Mmi/core/screen_state.h"
 #include "Mmi/draw/lcd.h"
 #include "Mmi/edit/edit_state.h"
 #include "Mmi/mmi_ids.h"
 #include "Mmi/objects/moi.h"
+#include "Mmi/shared/gn_grid_pages.h"
 #include "bench_display.h"
 #include "devices/device_slot.h"
 

@@ -11,7 +11,6 @@
 #include "Mmi/act/act_common.h"
 #include "Mmi/act/put_generic.h"
 #include "Mmi/core/fld_value.h"
-#include "Mmi/core/gateway_rows.h"
 #include "Mmi/core/refresh.h"
 #include "Mmi/core/screen_state.h"
 #include "Mmi/draw/lcd.h"
@@ -19,6 +18,7 @@
 #include "Mmi/edit/edit_state.h"
 #include "Mmi/edit/msgbox.h"
 #include "Mmi/mmi_ids.h"
+#include "Mmi/shared/gateway_rows.h"
 #include "slib/phrase.h"
 
 namespace {

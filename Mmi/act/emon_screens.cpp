@@ -7,12 +7,12 @@
 #include "Mmi/act/act_common.h"
 #include "Mmi/act/emon_hist.h"
 #include "Mmi/act/gn_meter_lists.h"
-#include "Mmi/core/emon_hist_stat.h"
 #include "Mmi/core/key_steps.h"
 #include "Mmi/core/screen_state.h"
 #include "Mmi/edit/edit_state.h"
 #include "Mmi/mmi_ids.h"
 #include "Mmi/objects/screen_rec.h"
+#include "Mmi/shared/emon_hist_stat.h"
 #include "slib/datetime.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "Mmi/core/gn_sections.h"
+#include "Mmi/shared/gn_sections.h"
 
 void Prepare_evaporator_list(int);
 // Paired condenser fans and the circuit rows of a rack overview.

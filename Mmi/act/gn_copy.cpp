@@ -8,9 +8,9 @@
 #include "Database/engine/dim_sizes.h"
 #include "Database/pnums.h"
 #include "Mmi/act/gn_routines.h"
-#include "Mmi/core/gn_desc.h"
 #include "Mmi/edit/msg_show.h"
 #include "Mmi/mmi_ids.h"
+#include "Mmi/shared/gn_desc.h"
 #include "control/refr/refr_equipment.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include "Database/engine/dim_sizes.h"
 #include "Database/pnums.h"
 #include "Mmi/act/gn_routines.h"
-#include "Mmi/core/gn_desc.h"
 #include "Mmi/edit/edit_state.h"
+#include "Mmi/shared/gn_desc.h"
 #include "devices/device_slot.h"
 #include "devices/gn_device.h"
 

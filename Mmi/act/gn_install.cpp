@@ -10,9 +10,9 @@
 #include "Database/engine/dim_sizes.h"
 #include "Database/pnums.h"
 #include "Mmi/act/gn_routines.h"
-#include "Mmi/core/gn_desc.h"
 #include "Mmi/draw/redraw.h"
 #include "Mmi/mmi_ids.h"
+#include "Mmi/shared/gn_desc.h"
 #include "slib/phrase.h"
 
 namespace {

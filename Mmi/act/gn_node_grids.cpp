@@ -12,11 +12,11 @@
 #include "Database/pnums.h"
 #include "Mmi/act/gn_routines.h"
 #include "Mmi/core/fld_value.h"
-#include "Mmi/core/gn_desc.h"
 #include "Mmi/core/screen_state.h"
 #include "Mmi/edit/edit_state.h"
 #include "Mmi/edit/grid.h"
 #include "Mmi/mmi_ids.h"
+#include "Mmi/shared/gn_desc.h"
 
 namespace {
 

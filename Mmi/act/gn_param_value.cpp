@@ -12,11 +12,11 @@
 #include "Database/engine/vkinds.h"
 #include "Database/pnums.h"
 #include "Mmi/act/gn_routines.h"
-#include "Mmi/core/gn_desc.h"
 #include "Mmi/edit/edit_state.h"
 #include "Mmi/edit/msg_show.h"
 #include "Mmi/mmi_ids.h"
 #include "Mmi/objects/screen_rec.h"
+#include "Mmi/shared/gn_desc.h"
 #include "devices/gn_device.h"
 
 namespace {

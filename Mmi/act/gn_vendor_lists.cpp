@@ -8,9 +8,9 @@
 #include "Database/engine/db.h"
 #include "Database/pnums.h"
 #include "Mmi/act/gn_routines.h"
-#include "Mmi/core/gn_desc.h"
 #include "Mmi/core/screen_state.h"
 #include "Mmi/edit/edit_state.h"
+#include "Mmi/shared/gn_desc.h"
 
 namespace {
 

@@ -13,7 +13,6 @@
 #include "Mmi/act/alarm_act.h"
 #include "Mmi/act/list_builders.h"
 #include "Mmi/core/fld_value.h"
-#include "Mmi/core/gn_desc.h"
 #include "Mmi/core/keys.h"
 #include "Mmi/core/msg_line.h"
 #include "Mmi/core/net_link.h"
@@ -22,6 +21,7 @@
 #include "Mmi/edit/edit_state.h"
 #include "Mmi/mmi_ids.h"
 #include "Mmi/objects/moi.h"
+#include "Mmi/shared/gn_desc.h"
 #include "slib/task_ids.h"
 
 extern uint8_t send_rescan_msg;

@@ -12,7 +12,6 @@
 #include "Mmi/act/gn_routines.h"
 #include "Mmi/act/put_generic.h"
 #include "Mmi/core/fld_value.h"
-#include "Mmi/core/gn_desc.h"
 #include "Mmi/core/keys.h"
 #include "Mmi/core/net_link.h"
 #include "Mmi/core/screen_state.h"
@@ -23,6 +22,7 @@
 #include "Mmi/edit/msgbox.h"
 #include "Mmi/mmi_ids.h"
 #include "Mmi/objects/moi.h"
+#include "Mmi/shared/gn_desc.h"
 #include "slib/phrase.h"
 #include "slib/task_ids.h"
 

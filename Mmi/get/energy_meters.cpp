@@ -6,10 +6,10 @@
 #include "Database/engine/bp_addr.h"
 #include "Database/engine/db.h"
 #include "Database/pnums.h"
-#include "Mmi/core/emon_hist_stat.h"
 #include "Mmi/core/scr_fn.h"
 #include "Mmi/core/screen_state.h"
 #include "Mmi/edit/edit_state.h"
+#include "Mmi/shared/emon_hist_stat.h"
 #include "slib/datetime.h"
 
 namespace {

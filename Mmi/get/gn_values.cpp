@@ -15,7 +15,6 @@
 #include "Database/engine/vkinds.h"
 #include "Database/pnums.h"
 #include "Mmi/core/fld_value.h"
-#include "Mmi/core/gn_desc.h"
 #include "Mmi/core/scr_fn.h"
 #include "Mmi/core/screen_state.h"
 #include "Mmi/edit/edit_state.h"
@@ -23,6 +22,7 @@
 #include "Mmi/get/gn_cells.h"
 #include "Mmi/get/network_rows.h"
 #include "Mmi/mmi_ids.h"
+#include "Mmi/shared/gn_desc.h"
 #include "slib/datetime.h"
 #include "slib/phrase.h"
 

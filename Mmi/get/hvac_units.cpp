@@ -11,11 +11,11 @@
 #include "Database/engine/units_display.h"
 #include "Database/engine/vkinds.h"
 #include "Database/pnums.h"
-#include "Mmi/core/gn_desc.h"
 #include "Mmi/core/scr_fn.h"
 #include "Mmi/get/gn_cells.h"
 #include "Mmi/get/hvac_text.h"
 #include "Mmi/mmi_ids.h"
+#include "Mmi/shared/gn_desc.h"
 #include "Mmi/text/list_phrases.h"
 #include "devices/device_slot.h"
 

@@ -6,9 +6,9 @@
 
 #include "Database/engine/db.h"
 #include "Database/pnums.h"
-#include "Mmi/core/gn_desc.h"
 #include "Mmi/get/gn_cells.h"
 #include "Mmi/mmi_ids.h"
+#include "Mmi/shared/gn_desc.h"
 #include "devices/device_slot.h"
 #include "slib/phrase.h"
 

@@ -9,11 +9,11 @@
 #include "Database/engine/db.h"
 #include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
-#include "Mmi/core/emon_hist_stat.h"
 #include "Mmi/core/scr_fn.h"
 #include "Mmi/core/screen_state.h"
 #include "Mmi/edit/edit_state.h"
 #include "Mmi/mmi_ids.h"
+#include "Mmi/shared/emon_hist_stat.h"
 #include "devices/device_slot.h"
 
 namespace {

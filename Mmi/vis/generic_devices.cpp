@@ -9,13 +9,13 @@
 #include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
 #include "Mmi/core/fld_value.h"
-#include "Mmi/core/gn_desc.h"
-#include "Mmi/core/gn_grid_pages.h"
-#include "Mmi/core/gn_sections.h"
 #include "Mmi/core/scr_fn.h"
 #include "Mmi/core/screen_state.h"
 #include "Mmi/edit/edit_state.h"
 #include "Mmi/mmi_ids.h"
+#include "Mmi/shared/gn_desc.h"
+#include "Mmi/shared/gn_grid_pages.h"
+#include "Mmi/shared/gn_sections.h"
 #include "slib/tasks.h"
 
 namespace {

@@ -12,12 +12,12 @@
 #include "Database/engine/point_types.h"
 #include "Database/pnums.h"
 #include "Mmi/core/fld_value.h"
-#include "Mmi/core/gn_desc.h"
 #include "Mmi/core/key_steps.h"
 #include "Mmi/core/scr_fn.h"
 #include "Mmi/core/screen_state.h"
 #include "Mmi/edit/edit_state.h"
 #include "Mmi/mmi_ids.h"
+#include "Mmi/shared/gn_desc.h"
 #include "slib/router.h"
 #include "slib/tasks.h"
 

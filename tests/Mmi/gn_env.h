@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Database/pnums.h"
-#include "Mmi/core/gn_desc.h"
+#include "Mmi/shared/gn_desc.h"
 #include "devices/device_slot.h"
 #include "devices/gn_device.h"
 #include "devices/node_msg.h"

@@ -5,9 +5,9 @@
 
 #include "Database/dimkinds.h"
 #include "Mmi/act/emon_hist.h"
-#include "Mmi/core/emon_hist_stat.h"
 #include "Mmi/core/key_steps.h"
 #include "Mmi/edit/msgbox.h"
+#include "Mmi/shared/emon_hist_stat.h"
 #include "devices/node_reply.h"
 #include "platform/clock.h"
 #include "slib/datetime.h"

@@ -9,11 +9,11 @@
 
 #include "Database/dimkinds.h"
 #include "Mmi/act/gn_routines.h"
-#include "Mmi/core/gn_grid_pages.h"
 #include "Mmi/core/page_bar.h"
 #include "Mmi/core/screen_state.h"
 #include "Mmi/draw/lcd.h"
 #include "Mmi/edit/grid.h"
+#include "Mmi/shared/gn_grid_pages.h"
 #include "devices/gn_device.h"
 #include "devices/node_msg.h"
 #include "devices/node_reply.h"

@@ -5,7 +5,7 @@
 
 #include "Database/dimkinds.h"
 #include "Database/engine/bp_addr.h"
-#include "Mmi/core/emon_hist_stat.h"
+#include "Mmi/shared/emon_hist_stat.h"
 #include "slib/datetime.h"
 #include "slib/tasks.h"
 #include "tests/Mmi/scr_fn_env.h"

@@ -1,5 +1,5 @@
 // Evaporator sections of a generic-device circuit.
-#include "Mmi/core/gn_sections.h"
+#include "Mmi/shared/gn_sections.h"
 
 #include "Database/engine/bp_addr.h"
 #include "Database/engine/db.h"

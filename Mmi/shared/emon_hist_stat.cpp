@@ -1,5 +1,5 @@
 // The energy-meter history summary kept for the meter screens.
-#include "Mmi/core/emon_hist_stat.h"
+#include "Mmi/shared/emon_hist_stat.h"
 
 namespace {
 uint32_t summary[EMON_HIST_ITEMS];

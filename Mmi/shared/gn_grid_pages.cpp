@@ -1,17 +1,17 @@
 // Pages of the generic-device detail grids: their count, the group each
 // page selects, the rows of the selected page and the page bar's tab width.
-#include "Mmi/core/gn_grid_pages.h"
+#include "Mmi/shared/gn_grid_pages.h"
 
 #include "Database/dimkinds.h"
 #include "Database/engine/db.h"
 #include "Database/engine/dim_sizes.h"
 #include "Database/pnums.h"
-#include "Mmi/core/gn_desc.h"
 #include "Mmi/core/refresh.h"
 #include "Mmi/core/screen_state.h"
 #include "Mmi/draw/redraw.h"
 #include "Mmi/edit/edit_state.h"
 #include "Mmi/edit/grid.h"
+#include "Mmi/shared/gn_desc.h"
 #include "devices/rivo_view.h"
 
 namespace {

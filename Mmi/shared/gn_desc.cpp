@@ -1,5 +1,5 @@
 // Checked readers of the generic devices' descriptions and values.
-#include "Mmi/core/gn_desc.h"
+#include "Mmi/shared/gn_desc.h"
 
 #include <cstring>
 
