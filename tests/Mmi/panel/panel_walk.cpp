@@ -118,7 +118,9 @@ const key_step_name page_keys[] = {
 struct key_stage {
   char text[200];
   size_t at, next;
+  int values_checked;  // the values shown were checked (Check_values) before the keys
 };
+constexpr size_t AT_VALUES = SIZE_MAX;  // key_stage::at while the values are checked
 
 // The screen or dialog shown: a dialog stands for itself.
 int32_t Shown_node() {
@@ -239,21 +241,34 @@ bool Limit_key_cpu(int seconds) {
   return setrlimit(RLIMIT_CPU, &r) == 0;
 }
 
-// The battery image as one number (FNV-1a over 64-bit words), but for the
+// The battery image as one number (FNV-1a over 64-bit words, four words
+// at a time in four lanes so that the multiplications overlap), but for the
 // parameters' change counts: a screen that writes a parameter as it opens
 // and back as it closes counts two changes, and only the links read them.
-uint64_t Battery_digest() {
-  uint64_t h = 1469598103934665603ull;
-  const uint8_t* counts = db_prc_base;
-  const uint8_t* counts_end = counts ? counts + 2 * static_cast<size_t>(db_prc_count) : counts;
-  for (uint32_t at = 0; at + 8 <= kBatterySize; at += 8) {
-    const uint8_t* p = db_region + at;
-    if (p + 8 > counts && p < counts_end) continue;
+uint64_t Digest_words(const uint8_t* p, const uint8_t* end, uint64_t (&h)[4]) {
+  for (; p + 32 <= end; p += 32)
+    for (int j = 0; j < 4; j++) {
+      uint64_t w;
+      memcpy(&w, p + 8 * j, 8);
+      h[j] = (h[j] ^ w) * 1099511628211ull;
+    }
+  for (; p + 8 <= end; p += 8) {
     uint64_t w;
     memcpy(&w, p, 8);
-    h = (h ^ w) * 1099511628211ull;
+    h[0] = (h[0] ^ w) * 1099511628211ull;
   }
-  return h;
+  for (; p < end; p++) h[1] = (h[1] ^ *p) * 1099511628211ull;
+  return h[0] ^ (h[1] * 3) ^ (h[2] * 5) ^ (h[3] * 7);
+}
+
+uint64_t Battery_digest() {
+  uint64_t h[4] = {1469598103934665603ull, 2, 3, 4};
+  const uint8_t* end = db_region + kBatterySize;
+  const uint8_t* counts =
+      db_prc_base && db_prc_base >= db_region && db_prc_base < end ? db_prc_base : end;
+  const uint8_t* counts_end = std::min(counts + 2 * static_cast<size_t>(db_prc_count), end);
+  Digest_words(db_region, counts, h);
+  return Digest_words(counts_end, end, h);
 }
 
 std::vector<std::string> Display_rows() {
@@ -271,18 +286,41 @@ std::unique_ptr<T> Copy_of(const T& live) {
 }
 
 // The screen task's records as before a key, but for the stack's entries
-// above its top (screens left since) and the field a click last chose.
+// above its top (screens left since) and the field a click last chose. The
+// field a rebuild of the screen keeps the cursor on counts as the same when
+// it is the cursor's own: every key but Enter sets it to the cursor's field
+// as it ends, and a build of another screen clears it.
 bool Same_screen_state(const screen_state_rec& was) {
   if (screen_state.scr_depth != was.scr_depth) return false;
+  const int saved = screen_state.dlg_save_location, was_saved = was.dlg_save_location;
+  const int cursor = edit_state.current_location;
+  if (saved != was_saved &&
+      !((saved == -1 || saved == cursor) && (was_saved == -1 || was_saved == cursor)))
+    return false;
   const auto* a = reinterpret_cast<const uint8_t*>(&screen_state);
   const auto* b = reinterpret_cast<const uint8_t*>(&was);
   auto same = [&](size_t from, size_t to) { return memcmp(a + from, b + from, to - from) == 0; };
   using s = screen_state_rec;
-  const size_t top =
-      offsetof(s, scr_stack) +
-      sizeof(scr_stack_entry) * static_cast<size_t>(std::min(was.scr_depth + 1, SCR_STACK_MAX + 1));
-  return same(0, top) && same(offsetof(s, scr_depth), offsetof(s, goto_location)) &&
-         same(offsetof(s, goto_location) + sizeof(int), sizeof(s));
+  // The top entry is the shown screen's: its selection list is live, while
+  // where it was left from is written by the next Enter before anything
+  // reads it (a pop reads what its push wrote).
+  const int depth = std::min(was.scr_depth, SCR_STACK_MAX);
+  const size_t top = offsetof(s, scr_stack) + sizeof(scr_stack_entry) * static_cast<size_t>(depth);
+  const scr_stack_entry &own = screen_state.scr_stack[depth], &was_own = was.scr_stack[depth];
+  return same(0, top) && own.callback == was_own.callback &&
+         own.callback_location == was_own.callback_location &&
+         same(offsetof(s, scr_depth), offsetof(s, goto_location)) &&
+         same(offsetof(s, goto_location) + sizeof(int), offsetof(s, dlg_save_location)) &&
+         same(offsetof(s, dlg_save_location) + sizeof(int), sizeof(s));
+}
+
+// The message line as before a key, by what it shows and will show: a
+// message cleared leaves its old text behind the end of the string.
+bool Same_msg_line(const msg_line_rec& was) {
+  const msg_line_rec& m = edit_state.msg_line;
+  return strncmp(m.text, was.text, sizeof m.text) == 0 &&
+         strncmp(m.queued, was.queued, sizeof m.queued) == 0 && m.timeout == was.timeout &&
+         m.hl_len == was.hl_len && m.hl_col == was.hl_col && m.hl_attr == was.hl_attr;
 }
 
 // The screen's records as before a key, but for what only an open dialog,
@@ -304,10 +342,11 @@ bool Same_edit_state(const edit_state_rec& was) {
          same(offsetof(e, v_flds), offsetof(e, v_flds) + sizeof(v_fld) * was.n_v) &&
          same(offsetof(e, n_f), offsetof(e, pending_location)) &&
          same(offsetof(e, edit_denied_phrase), offsetof(e, dlg_f_fld_offset)) &&
-         same(offsetof(e, active_stack_callback), offsetof(e, global_v_fld)) &&
+         same(offsetof(e, active_stack_callback), offsetof(e, msg_line)) &&
+         same(offsetof(e, msg_line) + sizeof(msg_line_rec), offsetof(e, global_v_fld)) &&
          same(offsetof(e, amxshift_pressed), offsetof(e, mmi_click_row)) &&
          same(offsetof(e, edit_mode), offsetof(e, dynlist_count)) &&
-         same(offsetof(e, msgbox), sizeof(e));
+         same(offsetof(e, msgbox), sizeof(e)) && Same_msg_line(was.msg_line);
 }
 
 bool Field_visible(v_fld* f) {
@@ -520,6 +559,14 @@ bool Try_key(int fd, int32_t node, int step, key_stage* stage) {
     Say(fd, "fault %s: %s leads nowhere (its Enter screen is %s)\n", Screen_name(node).c_str(),
         what.c_str(), Screen_name(target).c_str());
   }
+  // Esc closes what the key opened. A key that opened nothing and left the
+  // screen where it was gets none: Esc there would only leave the screen,
+  // which the walk of the screen before it tries already, and the next key
+  // could not be tried in this process.
+  const bool opened_nothing = now == node && Context() == context && !edit_state.edit_mode &&
+                              !Box_waits_for_answer() && !mmi_node_request.pending &&
+                              msg_before == edit_state.msg_line.text;
+  if (opened_nothing) return true;
   snprintf(stage->text, sizeof stage->text, "Esc after %s", what.c_str());
   Press(KEY_ESC);
   return true;
@@ -559,6 +606,16 @@ bool Unit_as_found(const unit_as_found& f) {
 // tries the rest in a new one. Each key gets key_cpu_s of processor time.
 [[noreturn]] void Try_keys(int fd, int32_t node, const std::vector<int>& steps,
                            const unit_as_found& found, key_stage* stage) {
+  // First the values shown, checked as a draw would (what that changes
+  // must leave the unit as found too, or the keys start afresh).
+  if (!stage->values_checked) {
+    if (!Limit_key_cpu(walk_options->key_cpu_s)) _exit(0);
+    stage->at = AT_VALUES;
+    snprintf(stage->text, sizeof stage->text, "%s", "checking the values shown");
+    Check_values(fd, node);
+    stage->values_checked = 1;
+    if (!Unit_as_found(found)) _exit(0);
+  }
   for (size_t i = stage->next; i < steps.size(); i++) {
     if (!Limit_key_cpu(walk_options->key_cpu_s)) _exit(0);
     stage->at = i;
@@ -651,19 +708,6 @@ void Walk_node(int fd, int32_t node, uint64_t context, const std::vector<int>& p
   }
   const std::string bad = Display_fault();
   if (!bad.empty()) Say(fd, "fault %s %s\n", Screen_name(node).c_str(), bad.c_str());
-  {
-    const pid_t self = getpid();
-    const pid_t pid = fork();
-    if (pid == 0) {
-      Die_with_parent(self);
-      Limit_cpu(o.key_cpu_s);
-      Check_values(fd, node);
-      _exit(0);
-    }
-    if (pid > 0 && Wait_child(pid) != 0)
-      Say(fd, "fault %s: checking the values shown did not end cleanly\n",
-          Screen_name(node).c_str());
-  }
   std::vector<int> steps = Stops();
   if (o.keys_only) {
     steps = Key_steps(fd, node, o);
@@ -680,7 +724,9 @@ void Walk_node(int fd, int32_t node, uint64_t context, const std::vector<int>& p
   if (stage == MAP_FAILED) _exit(3);
   if (o.at_put_stop && first) At_put_stops(fd, node, o, stage);
   const unit_as_found found;
-  for (size_t k = 0; k < steps.size();) {
+  stage->values_checked = 0;
+  for (size_t k = 0; k < steps.size() || !stage->values_checked;) {
+    const bool values_before = stage->values_checked;
     stage->text[0] = 0;
     stage->at = stage->next = k;
     fflush(stdout);
@@ -696,7 +742,15 @@ void Walk_node(int fd, int32_t node, uint64_t context, const std::vector<int>& p
     }
     const int status = Wait_child(pid);
     if (status != -1 && !WIFSIGNALED(status)) {
-      k = std::max(stage->next, k + 1);
+      // A process that only checked the values leaves the first key untried.
+      const bool values_only = !values_before && stage->values_checked && stage->next == k;
+      k = values_only ? k : std::max(stage->next, k + 1);
+      continue;
+    }
+    if (stage->at == AT_VALUES) {
+      Say(fd, "fault %s: checking the values shown did not end cleanly\n",
+          Screen_name(node).c_str());
+      stage->values_checked = 1;
       continue;
     }
     // What the key process was doing when it died, when it got further
