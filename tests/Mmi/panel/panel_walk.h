@@ -4,10 +4,12 @@
 // Keys go in as the console's KEY command posts them.
 //
 // Each screen is walked in a process of its own, forked from the unit as it
-// stands at the main menu, which replays the keys that reach the screen; each
-// key on it is pressed in a process forked from that one. So no step sees
-// what another step changed (an Enter may run an action), a crash or a hang
-// is pinned to its key, and screens are walked side by side.
+// stands at the main menu, which replays the keys that reach the screen; its
+// keys are pressed in a process forked from that one, one after another while
+// each leaves the unit as it found it, and in a new one after a key that did
+// not. So no step sees what another step changed (an Enter may run an
+// action), a crash or a hang is pinned to its key, and screens are walked
+// side by side.
 #pragma once
 #include <sys/types.h>
 
