@@ -4,11 +4,11 @@
 #include <cstdint>
 
 #include "Database/engine/index_codes.h"
+#include "Database/engine/point_types.h"
 #include "Database/hooks/hooks.h"
 
 namespace {
 
-constexpr int32_t NODE_TYPE_DIGITAL = 0, NODE_TYPE_ANALOG = 2;
 constexpr int32_t BCAST_RECEIVED = 2;
 
 bool Manual_override(int32_t status) { return status == 2 || status == 5; }
@@ -24,8 +24,10 @@ int Hook_cal_point_value(put_ctx* c) {
   const int32_t bp = Db_raw_get(dbsy_cal_bp_index, p);
   if (bp == 0) return DB_AOK;
   const int32_t v = c->val.i;
-  switch (Db_raw_get(dbsy_cal_node_type, p)) {
-    case NODE_TYPE_DIGITAL: {
+  // A digital calculated point is mirrored into a digital input, an analog
+  // one into a sensor input.
+  switch (Pt_of_row(Db_raw_get(dbsy_cal_node_type, p))) {
+    case PT_OI: {
       if (Manual_override(Db_raw_get(digi_override_status, bp)) ||
           (Db_raw_get(digi_bcast, bp) == BCAST_RECEIVED &&
            Db_raw_get(digi_ignore_broadcast, bp) != 0))
@@ -34,7 +36,7 @@ int Hook_cal_point_value(put_ctx* c) {
       Gl_puta(&b, digi_current_value, IDX_BPINDEX, bp);
       return DB_AOK;
     }
-    case NODE_TYPE_ANALOG: {
+    case PT_SI: {
       if (Manual_override(Db_raw_get(anlg_override_status, bp))) return DB_AOK;
       int32_t sum = Db_raw_get(anlg_calibration, bp) + v;
       sum = sum < -32768 ? -32768 : sum > 32767 ? 32767 : sum;

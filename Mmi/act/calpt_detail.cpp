@@ -45,7 +45,7 @@ constexpr int CODE_NUMBER = 101, CODE_NUMBER_PPM = 107, CODE_DELTA_C = 109;
 constexpr int CODE_LOGIC = 133, CODE_OFF = 144, CODE_ON = 145;
 constexpr int CODE_MIN = 124, CODE_AVG = 126, CODE_EXPR_FIRST = 131;
 constexpr int KIND_PRESSURE = 17, KIND_TEMPERATURE = 18, KIND_TEMP_DIFF = 19;
-constexpr int LIST_BCAST_RECEIVED = 2, NODE_TYPE_ANALOG = 2;
+constexpr int LIST_BCAST_RECEIVED = 2;
 constexpr int CELL_LABEL = 1, CELL_WORD = 3, CELL_DAYS = 5;
 
 uint8_t snapshots[RING + 1][SNAP];
@@ -93,7 +93,7 @@ void Enable_analog_unit(int u) {
 bool Received(int p) {
   const int bp = Db_getval(dbsy_cal_bp_index, p);
   if (!bp) return false;
-  const int32_t flag = Db_getval(dbsy_cal_node_type, p) == NODE_TYPE_ANALOG
+  const int32_t flag = Pt_of_row(Db_getval(dbsy_cal_node_type, p)) == PT_SI
                            ? Db_getval(anlg_bcast, IDX_BPINDEX, bp)
                            : Db_getval(digi_bcast, IDX_BPINDEX, bp);
   return flag == LIST_BCAST_RECEIVED;

@@ -139,7 +139,7 @@ constexpr int32_t NAME_WITH_SUFFIX = 15;
 enum : int32_t { ZS_OFF = 1, ZS_MANUAL_ON = 2, ZS_MANUAL_OFF = 3, ZS_DEM_LIMIT = 8 };
 enum : int32_t { ZS_PRE_DELAY = 10, ZS_MIN_OFF = 11, ZS_POST_DELAY = 12, ZS_MIN_ON = 13 };
 enum : int32_t { ZS_SHUTDOWN = 14 };
-constexpr int32_t ZONE_QX = 1, NT_SQUARE_D = 7;
+constexpr int32_t ZONE_QX = 1;
 
 int32_t Ctx(int32_t p) { return Db_getval(p, IDX_CTX, edit_state.cur_dim); }
 int32_t O() { return edit_state.global_v_fld ? edit_state.global_v_fld->o : 0; }
@@ -174,7 +174,7 @@ bool Watch(bool& flag, int vif) {
 }
 
 // The panel breaker of a row: the panel kind the screen was entered for.
-bool Square_d_panel() { return Db_getval(list_arg2, 1) == NT_SQUARE_D; }
+bool Square_d_panel() { return Pt_of_row(Db_getval(list_arg2, 1)) == PT_LP; }
 
 }  // namespace
 

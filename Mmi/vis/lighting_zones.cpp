@@ -22,8 +22,6 @@ constexpr int32_t ZONE_QX = 1;
 constexpr int32_t ZS_SWITCH = 4, ZS_TIMED_ON = 9, ZS_SHUTDOWN = 14;
 // Alarm actions from "normal" up ask for the action fields.
 constexpr int32_t ACTION_NORMAL = 2;
-// Panel kinds in the panel list.
-constexpr int32_t NT_SQUARE_D = 7, NT_CUTLER = 14;
 constexpr int HOLIDAYS = 8, HOLIDAYS_PER_PAGE = 2, ZONES_PER_PAGE = 10, SCHEDS_PER_PAGE = 2;
 // Phrases of the fields that read differently for panel zones.
 constexpr int PH_KEEP_RELAY_ON = 279, PH_KEEP_POINT_ON = 280;
@@ -45,7 +43,8 @@ void Relabel_if(int from, int to) {
 }
 int32_t Panels() { return Db_getval(lite_num_of_panels) + Db_getval(lite_num_of_cutlers); }
 // The panel list's node types start at element 2 (row r at r + 1).
-int32_t Panel_type() { return Db_getval(list_nodetype, Fld_o() + 1); }
+// The panel list's node type: a lighting panel (Square D) or a Cutler panel.
+point_type Panel_type() { return Pt_of_row(Db_getval(list_nodetype, Fld_o() + 1)); }
 
 }  // namespace
 
@@ -228,12 +227,10 @@ uint8_t Lite_no_auto_rotate(int) {
 // ---- lighting panels -------------------------------------------------------------
 uint8_t Number_of_lps(int) { return Panels() >= Fld_o(); }
 uint8_t SquareD_AS_type(int) {
-  return Panels() >= Fld_o() && Panel_type() == NT_SQUARE_D && Db_getval(lite_powerlink_type) == 0;
+  return Panels() >= Fld_o() && Panel_type() == PT_LP && Db_getval(lite_powerlink_type) == 0;
 }
-uint8_t Number_of_lps_and_not_cutler(int) {
-  return Panels() >= Fld_o() && Panel_type() == NT_SQUARE_D;
-}
-uint8_t Number_of_lps_and_cutler(int) { return Panels() >= Fld_o() && Panel_type() == NT_CUTLER; }
+uint8_t Number_of_lps_and_not_cutler(int) { return Panels() >= Fld_o() && Panel_type() == PT_LP; }
+uint8_t Number_of_lps_and_cutler(int) { return Panels() >= Fld_o() && Panel_type() == PT_CH; }
 uint8_t Not_SquareD_AS_type(int) { return Number_of_lps_and_cutler(0); }
 uint8_t Any_lps_and_light_zones(int) {
   return (Db_getval(lite_num_of_panels) != 0 || Db_getval(lite_num_of_cutlers) != 0) &&

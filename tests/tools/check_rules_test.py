@@ -158,6 +158,9 @@ VOCAB_FAULTS = [
     ("a point type under a node type's name",
      {"hi/get/n.cpp": "namespace {\nconstexpr uint8_t NT_DC = 13, NODE_TYPE_GN = 16;\n}\n"},
      "hi/get/n.cpp:2: defines NODE_TYPE_GN = 16: point types are written once"),
+    ("a node type by what it is", {"hi/get/a.cpp": "constexpr int32_t NODE_TYPE_ANALOG = 2;\n"},
+     "hi/get/a.cpp:1: defines NODE_TYPE_ANALOG = 2: point types are written once, in "
+     "Database/parms/bptypes.def; include Database/engine/point_types.h and use PT_SI"),
     ("a point type as the type of a node", {"lo/z.cpp": "constexpr int GN_PTYPE = 16;\n"},
      "lo/z.cpp:1: defines GN_PTYPE = 16: point types are written once"),
     ("the alarm log's rows typed again",
