@@ -635,6 +635,12 @@ bool Unit_as_found(const unit_as_found& f) {
 // one after another in one process; what it reports of a crash or a hang
 // names the stop it was on.
 void At_put_stops(int fd, int32_t node, const panel_walk_options& o, key_stage* stage) {
+  std::vector<int> puts;
+  for (int i : Stops()) {
+    const int puf = edit_state.v_flds[i].puf;
+    if (puf >= FIRST_PUF && puf < FIRST_ICO) puts.push_back(i);
+  }
+  if (puts.empty()) return;  // a menu or a page that only shows: no process
   stage->text[0] = 0;
   fflush(stdout);
   const pid_t self = getpid();
@@ -642,9 +648,7 @@ void At_put_stops(int fd, int32_t node, const panel_walk_options& o, key_stage* 
   if (pid == 0) {
     Die_with_parent(self);
     Limit_cpu(o.screen_cpu_s);
-    for (int i : Stops()) {
-      const int puf = edit_state.v_flds[i].puf;
-      if (puf < FIRST_PUF || puf >= FIRST_ICO) continue;
+    for (int i : puts) {
       snprintf(stage->text, sizeof stage->text, "%s", Field_text(i).c_str());
       if (Goto_field(i)) o.at_put_stop(fd, node, i);  // else the walk's own keys report it
       if (Shown_node() != node) break;
