@@ -64,7 +64,7 @@ void Setup() {
 
 void Start() {
   ok_to_access_db = 0;
-  db_is_initialized = 0;
+  db_startup_state.db_is_initialized = 0;
   Db_startup();
 }
 

@@ -477,9 +477,10 @@ int Missed_puts() {
 void Window_follows(bool, void* arg) {
   const std::string& dir = static_cast<const follow_run*>(arg)->dir;
   const auto end = Clock::now() + std::chrono::seconds(60);
-  while (!db_is_initialized && Clock::now() < end && Run_message_loop_for(20) != LOOP_QUIT) {
+  while (!db_startup_state.db_is_initialized && Clock::now() < end &&
+         Run_message_loop_for(20) != LOOP_QUIT) {
   }
-  if (!db_is_initialized) return;
+  if (!db_startup_state.db_is_initialized) return;
   Goto_screen(Find_screen_moi(RACK_STATUS_SCREEN));
   Run_message_loop_for(200);
   const double c0 = Thread_cpu_s();

@@ -145,7 +145,7 @@ void Finish_start() {
   Gl_putval(origin, syst_connect_origin, own);
   Gl_putval(static_cast<int32_t>(db_software_time), syst_software_time);
   Device_hook_stub();
-  db_is_initialized = 1;
+  db_startup_state.db_is_initialized = 1;
   if (dde_link.restore_mouse_position) dde_link.restore_mouse_position();
 }
 

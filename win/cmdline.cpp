@@ -112,7 +112,7 @@ void Set_load_word(const char* name) {
 }
 
 int Handle_load_token() {
-  named_load_failed = 0;
+  db_startup_state.named_load_failed = 0;
   char* s = startup_state.cmd_line_buf;
   int start = 0;
   while (Is_blank(s[start])) start++;
@@ -146,12 +146,12 @@ int Handle_load_token() {
   bool inner_blank = false;
   for (const char* p = name + n; *p; p++)
     if (Is_blank(*p)) inner_blank = true;
-  if (!inner_blank) Normalise_sqx_name(load_fname12, name, true);
-  if (inner_blank || load_fname12[0] == '\0') {
-    load_fname12[0] = '\0';
+  if (!inner_blank) Normalise_sqx_name(db_startup_state.load_fname12, name, true);
+  if (inner_blank || db_startup_state.load_fname12[0] == '\0') {
+    db_startup_state.load_fname12[0] = '\0';
     Msg_box(startup_state.hwndLcd, MB_OK | MB_ICONERROR,
             "@Sim QX Startup Error\nCannot LOAD file: %s", name);
-    named_load_failed = 1;
+    db_startup_state.named_load_failed = 1;
     return LOAD_TOKEN_FAILED;
   }
   return LOAD_TOKEN_NAMED;

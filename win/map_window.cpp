@@ -291,9 +291,9 @@ void Map_redraw(host_wnd w) {
 void Map_tick(host_wnd w) {
   map_view& v = map_state;
   const int now = Db_getval(syst_current_day_min);
-  if (bDefrostChanged || now != v.last_minute) {
+  if (hooks_state.bDefrostChanged || now != v.last_minute) {
     v.last_minute = now;
-    bDefrostChanged = 0;
+    hooks_state.bDefrostChanged = 0;
     // A top row beyond the rows now there goes back to the top.
     if (v.top > 0 && v.top >= Collect_map_events()) v.top = 0;
     Relayout(w);

@@ -470,7 +470,7 @@ int Winqx_main(int argc, char** argv) {
   // A settings file named on the command line that could not be loaded
   // fails the run before its commands, as a failed command would.
   bool ok =
-      !named_load_failed &&
+      !db_startup_state.named_load_failed &&
       (!console_run_text || console_run_text(startup_state.hwndLcd, startup_state.cmd_line_buf));
   Run_pending_tasks();
   Host_idle_hook();

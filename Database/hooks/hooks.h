@@ -143,15 +143,19 @@ void Note_board_config_change(int32_t n);
 // own hooks address the points anew.
 void Resend_gn_point_allocs(int32_t a);
 
-// ---- Flags the control tasks read and clear ---------------------------------
-extern uint8_t stepParmChngd;      // a step-motor setting changed
-extern uint8_t AoPredefParmChngd;  // a predefined-output setting changed
-extern uint8_t bDefrostChanged;    // a node's global defrost setting changed
-
-// The dialog (packed screen code) this program waits to open when the same
-// code arrives in syst_pending_dialog_snum; the screens set it before they
-// send the request that is answered that way (0: none).
-extern int32_t pending_dialog_snum;
+// ---- The hooks' record: flags others read and clear -------------------------
+struct hooks_state_rec {
+  uint8_t stepParmChngd;      // a step-motor setting changed
+  uint8_t AoPredefParmChngd;  // a predefined-output setting changed
+  uint8_t bDefrostChanged;    // a node's global defrost setting changed
+  // The dialog (packed screen code) this program waits to open when the same
+  // code arrives in syst_pending_dialog_snum; the screens set it before they
+  // send the request that is answered that way (0: none).
+  int32_t pending_dialog_snum;
+};
+extern hooks_state_rec hooks_state;
+// The record as at start.
+void Hooks_state_reset();
 
 // ---- Change broadcast -------------------------------------------------------
 // Sends one element's new value to the other units (function code 828) in the

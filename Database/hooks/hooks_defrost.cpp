@@ -194,7 +194,7 @@ void Get_defrost_plan(int32_t g0, int32_t c0, int32_t* type, int32_t* count, int
 void Spread_defrost_times(const put_ctx* ctx, bool use_new) {
   if (spreading) return;
   spreading = 1;
-  bDefrostChanged = 1;
+  hooks_state.bDefrostChanged = 1;
   const int32_t g = Hook_ix(ctx, DK_SG), c = Hook_ix(ctx, DK_CT);
   int32_t first_pnum = 0;
   switch (Db_getval(rfct_type, g, c)) {
@@ -217,7 +217,7 @@ void Spread_defrost_times(const put_ctx* ctx, bool use_new) {
 void Stagger_defrosts(const put_ctx* ctx) {
   if (staggering) return;
   staggering = 1;
-  bDefrostChanged = 1;
+  hooks_state.bDefrostChanged = 1;
   const int32_t r = Hook_rack_of_sg(Hook_ix(ctx, DK_SG));
   if (r < 1) {
     staggering = 0;

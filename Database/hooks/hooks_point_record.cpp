@@ -13,9 +13,9 @@
 #include "Database/hooks/hooks.h"
 #include "platform/log.h"
 
-uint8_t stepParmChngd = 0;
-uint8_t AoPredefParmChngd = 0;
-uint8_t bDefrostChanged = 0;
+hooks_state_rec hooks_state{};
+
+void Hooks_state_reset() { hooks_state = hooks_state_rec{}; }
 
 namespace {
 
@@ -154,18 +154,18 @@ int Hook_node_history_arrived(put_ctx* c) {
 }
 
 int Hook_octl_gsp_defrost(put_ctx* c) {
-  if (Hook_changed(c)) bDefrostChanged = 1;
+  if (Hook_changed(c)) hooks_state.bDefrostChanged = 1;
   return DB_AOK;
 }
 
 // Step-motor settings of an analog output.
 int Hook_step_setting(put_ctx* c) {
-  if (Hook_changed(c)) stepParmChngd = 1;
+  if (Hook_changed(c)) hooks_state.stepParmChngd = 1;
   return DB_AOK;
 }
 
 int Hook_anlg_ao_predef_value(put_ctx* c) {
-  if (Hook_changed(c)) AoPredefParmChngd = 1;
+  if (Hook_changed(c)) hooks_state.AoPredefParmChngd = 1;
   return DB_AOK;
 }
 
@@ -174,7 +174,7 @@ int Hook_anlg_ao_predef_value(put_ctx* c) {
 int Hook_anlg_ao_predef_type(put_ctx* c) {
   if (!Hook_changed(c)) return DB_AOK;
   if (c->val.i < 3) Db_putval(0, anlg_ao_predef_value, IDX_BPINDEX, Hook_ix(c, DK_ANLG));
-  AoPredefParmChngd = 1;
+  hooks_state.AoPredefParmChngd = 1;
   return DB_AOK;
 }
 

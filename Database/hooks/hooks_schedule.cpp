@@ -29,7 +29,7 @@ constexpr int32_t memberships[4] = {octl_gsp_case_lites, octl_gsp_nite_setbk, oc
 void Spread_group_defrosts() {
   if (stagger_guard) return;
   stagger_guard = 1;
-  bDefrostChanged = 1;
+  hooks_state.bDefrostChanged = 1;
   int32_t o = 0;
   const int32_t groups = Db_getval(gsp_count);
   for (int32_t g = 1; g <= groups; ++g) {

@@ -174,15 +174,13 @@ int Hook_syst_auth_login_request(put_ctx* c) {
   return DB_AOK;
 }
 
-int32_t pending_dialog_snum = 0;
-
 // The answer to a request this program made: its dialog opens once. Every put
 // is looked at, not only changes: a rescan that follows another may find the
 // code still stored when its clearing put has not yet come back.
 int Hook_syst_pending_dialog_snum(put_ctx* c) {
-  if (c->val.i != RESCAN_STATUS_DIALOG || pending_dialog_snum != RESCAN_STATUS_DIALOG)
+  if (c->val.i != RESCAN_STATUS_DIALOG || hooks_state.pending_dialog_snum != RESCAN_STATUS_DIALOG)
     return DB_AOK;
-  pending_dialog_snum = 0;
+  hooks_state.pending_dialog_snum = 0;
   if (hook_link.queue_dialog) hook_link.queue_dialog(RESCAN_STATUS_DIALOG, 0);
   return DB_AOK;
 }

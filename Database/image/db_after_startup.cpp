@@ -34,7 +34,7 @@ bool is_calc_configured(int32_t p) { return Db_raw_get(cal_formula_units, p) != 
 // and before database version 2050 the delta codes were 107..108.
 int converted_code(int code, int32_t version) {
   if (version < 3 && code >= 94 && code <= 98) return code + 7;
-  if (loaded_db_version < 2050 && code >= 107 && code <= 108) return code + 1;
+  if (db_migrate_state.loaded_db_version < 2050 && code >= 107 && code <= 108) return code + 1;
   return code;
 }
 

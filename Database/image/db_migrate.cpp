@@ -21,8 +21,9 @@
 #include "slib/rtim.h"
 #include "slib/tasks.h"
 
-int32_t loaded_db_version = DB_VERSION;
-uint8_t db_migrated = 0;
+db_migrate_state_rec db_migrate_state;
+
+void Db_migrate_state_reset() { db_migrate_state = db_migrate_state_rec{}; }
 
 namespace {
 
@@ -380,7 +381,7 @@ void Db_migrate_after_load(const db_stream* s) {
   }
   if (s->load_mode == LOAD_LOADABLE) return;
   const int32_t v = s->version;
-  loaded_db_version = v;
+  db_migrate_state.loaded_db_version = v;
   if (s->load_mode == LOAD_LOCAL) Update_dst_flag();
   const int32_t counter = Db_getval(dbsy_upgrade_counter);
   if (v < 2021 && counter == 0) Board_points_from_old_codes();
@@ -392,7 +393,7 @@ void Db_migrate_after_load(const db_stream* s) {
   Cal_convert_reset();
   Cal_convert_formulas();
   Db_rebuild_io_tables();
-  db_migrated = 1;
+  db_migrate_state.db_migrated = 1;
   for (int32_t p : {rtc_si1_type_cfg, rtc_si2_type_cfg, rtc_si3_type_cfg, rtc_si4_type_cfg,
                     rtc_si5_type_cfg, rtc_si6_type_cfg, rtc_si7_type_cfg, rtc_si8_type_cfg})
     if (Def(p)) Each(p, 45, 0, 0, [p](const elem_ix& e) { Put(p, e, Get(p, e)); });

@@ -15,6 +15,7 @@
 #include "Database/image/db_after_startup.h"
 #include "Database/image/db_files.h"
 #include "Database/image/db_image.h"
+#include "Database/image/db_migrate.h"
 #include "Database/image/db_startup_int.h"
 #include "Database/image/db_stream.h"
 #include "Database/image/initialisers.h"
@@ -32,9 +33,7 @@
 #include "slib/rtim.h"
 #include "slib/tasks.h"
 
-char load_fname12[13];
-uint8_t named_load_failed = 0;
-uint8_t startup_uconns[4];
+db_startup_state_rec db_startup_state{};
 
 // Seconds since 1970 of the build (db_build_time.cpp).
 extern const uint32_t db_software_time;
@@ -107,10 +106,10 @@ void Progress(int phrase, int block) {
 
 void Uconns_from_settings() {
   for (int k = 1; k <= 3; ++k)
-    startup_uconns[k] = static_cast<uint8_t>(Db_getval(syst_uconn_info, k + 1));
+    db_startup_state.startup_uconns[k] = static_cast<uint8_t>(Db_getval(syst_uconn_info, k + 1));
 }
 void Uconns_none() {
-  for (int k = 1; k <= 3; ++k) startup_uconns[k] = UCONN_NONE;
+  for (int k = 1; k <= 3; ++k) db_startup_state.startup_uconns[k] = UCONN_NONE;
 }
 
 // "%02d/%02d/%02d %02d:%02d %cM" of a stream header's date.
@@ -342,13 +341,14 @@ bool Named_load() {
   v.kind = 'L';
   const int depth = Db_lock_depth();
   for (int i = 0; i < depth; ++i) Db_unlock();
-  const bool ok = db_startup_link.load_sqx_file &&
-                  db_startup_link.load_sqx_file(load_fname12, header, &v, LOAD_ALL);
+  const bool ok =
+      db_startup_link.load_sqx_file &&
+      db_startup_link.load_sqx_file(db_startup_state.load_fname12, header, &v, LOAD_ALL);
   for (int i = 0; i < depth; ++i) Db_lock();
   char name[13];
-  std::snprintf(name, sizeof name, "%s", load_fname12);
-  load_fname12[0] = 0;
-  named_load_failed = ok ? 0 : 1;
+  std::snprintf(name, sizeof name, "%s", db_startup_state.load_fname12);
+  db_startup_state.load_fname12[0] = 0;
+  db_startup_state.named_load_failed = ok ? 0 : 1;
   if (!ok) {
     int phrase = 0;
     if (Version_refused(v, &phrase)) {
@@ -465,7 +465,7 @@ void Tail() {
   Db_putval(3, dbsy_upgrade_counter);
   if (audit_phrase && db_startup_link.audit_phrase)
     db_startup_link.audit_phrase(audit_phrase, "", "");
-  db_is_initialized = 1;
+  db_startup_state.db_is_initialized = 1;
 }
 
 }  // namespace
@@ -553,7 +553,7 @@ int Db_startup() {
   }
   int path = DB_START_LOAD;
   bool named = false;
-  if (load_fname12[0]) named = Named_load();
+  if (db_startup_state.load_fname12[0]) named = Named_load();
   if (!named) path = Decide(count);
   if (path == DB_START_UPGRADE) {
     db_version stored;
@@ -577,7 +577,8 @@ int Db_startup() {
 
 void Db_startup_reset() {
   Db_new_battery();
-  db_is_initialized = 0;
+  db_startup_state = db_startup_state_rec{};
+  Db_migrate_state_reset();
   // The new battery's formulas have not been converted yet, whatever an
   // earlier start converted.
   Cal_convert_reset();

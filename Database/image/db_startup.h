@@ -23,17 +23,22 @@ constexpr int DB_OUTCOME_MAX = 35;
 constexpr int DB_BOX_KEY_CLEAR = 57;
 constexpr int DB_BOX_KEY_CONVERT = 49;
 
-// Normalised 8.3 name of a settings file named with LOAD on the command line;
-// the start-up loads it and empties it.
-extern char load_fname12[13];
-// Set when the settings file named on the command line could not be loaded
-// (the start-up's named load, or a name that cannot be one); the program
-// entry then fails the run.
-extern uint8_t named_load_failed;
-// Unit connections 2..4 as they were at start-up (elements 1..3; 0xFF none).
-extern uint8_t startup_uconns[4];
-// Set at the very end of the start-up; start-up boxes no longer show.
-extern uint8_t db_is_initialized;
+// The start-up's record; Db_startup_reset puts it back as at start.
+struct db_startup_state_rec {
+  // Normalised 8.3 name of a settings file named with LOAD on the command
+  // line; the start-up loads it and empties it.
+  char load_fname12[13];
+  // Set when the settings file named on the command line could not be
+  // loaded (the start-up's named load, or a name that cannot be one); the
+  // program entry then fails the run.
+  uint8_t named_load_failed;
+  // Unit connections 2..4 as they were at start-up (elements 1..3; 0xFF
+  // none).
+  uint8_t startup_uconns[4];
+  // Set at the very end of the start-up; start-up boxes no longer show.
+  uint8_t db_is_initialized;
+};
+extern db_startup_state_rec db_startup_state;
 
 // What the start-up needs of the layers above the database, installed by the
 // program entry. Entries left null are skipped.

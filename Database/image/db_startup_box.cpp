@@ -10,7 +10,6 @@
 #include "slib/util.h"
 
 db_startup_links db_startup_link = {};
-uint8_t db_is_initialized = 0;
 
 namespace {
 
@@ -45,7 +44,7 @@ void Db_set_outcome(const char* text) {
 }
 
 void Db_startup_box(int mode, int key, const char* text) {
-  if (db_is_initialized) return;
+  if (db_startup_state.db_is_initialized) return;
   const bool awaited = key != 0 && db_startup_link.boxes_wait_for_keys && Screen_engine() &&
                        Sram_u8(SRAM_NOWAIT) != 0xAA;
   const std::string unawaited = key != 0 && !awaited ? Without_key_request(key, text) : "";

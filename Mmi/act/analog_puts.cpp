@@ -169,7 +169,7 @@ void Set_list_mmi_bp_dim(int) {
   const v_fld* f = edit_state.global_v_fld;
   const int32_t o = f ? f->o : 0, per = screen_state.flds_per_page, page = Get_page_index();
   Db_putval(o && per ? o + page * per : o, list_dim1);
-  AoPredefParmChngd = 0;
+  hooks_state.AoPredefParmChngd = 0;
 }
 
 void Save_anlg_step_parms(int) {

@@ -163,14 +163,14 @@ void Skip_cond_fan_page(int) {
 }
 
 void ChkForStepParmChng(int) {
-  if (!stepParmChngd) return;
+  if (!hooks_state.stepParmChngd) return;
   Gl_putval(Db_getval(list_mmi_bp, Db_getval(list_dim1) + 1), anlg_step_bpx_chngd);
-  stepParmChngd = 0;
+  hooks_state.stepParmChngd = 0;
 }
 void ChkForAoPredefParmChng(int) {
-  if (!AoPredefParmChngd) return;
+  if (!hooks_state.AoPredefParmChngd) return;
   Gl_putval(Db_getval(list_mmi_bp, Db_getval(list_dim1) + 1), anlg_ao_predef_chngd);
-  AoPredefParmChngd = 0;
+  hooks_state.AoPredefParmChngd = 0;
 }
 void ChkForParmChng(int) {
   const int32_t bp = Db_getval(list_mmi_bp, Db_getval(list_dim1) + 1);

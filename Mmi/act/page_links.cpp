@@ -163,7 +163,7 @@ void Check_allow_manual_defrost(int) {
 }
 void InitStepFlags(int) {
   screen_state.enabStepCnfg = 1;
-  stepParmChngd = 0;
+  hooks_state.stepParmChngd = 0;
 }
 void Init_Step_AoPredef_Flags(int i) {
   if (Condition_holds(VIF_VO_is_stepper_module)) InitStepFlags(i);

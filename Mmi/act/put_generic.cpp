@@ -331,7 +331,7 @@ void Exit_rivo_alarm_screen(int) {
 }
 
 void Send_rescan_request() {
-  pending_dialog_snum = 0xF1BFF;
+  hooks_state.pending_dialog_snum = 0xF1BFF;
   Gl_putval(0, syst_pending_dialog_snum);
   msg_buf* m = Take_action_buffer("Rescan request");
   if (!m) return;

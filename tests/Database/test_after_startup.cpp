@@ -13,12 +13,12 @@ class AfterStartupTest : public RuntimeTest {
   void SetUp() override {
     RuntimeTest::SetUp();
     Cal_convert_reset();
-    loaded_db_version = DB_VERSION;
+    db_migrate_state.loaded_db_version = DB_VERSION;
   }
   void TearDown() override {
     Cal_convert_reset();
-    loaded_db_version = DB_VERSION;
-    db_migrated = 0;
+    db_migrate_state.loaded_db_version = DB_VERSION;
+    db_migrate_state.db_migrated = 0;
     RuntimeTest::TearDown();
   }
   static int32_t Stamp(int32_t pnum) { return Db_raw_get(quik_prc, Db_pidx(pnum) + 1); }
@@ -104,7 +104,7 @@ TEST_F(AfterStartupTest, OlderFormulasAreConvertedOncePerRun) {
 TEST_F(AfterStartupTest, DeltaCodesOfDatabasesBefore2050) {
   ASSERT_EQ(Db_putval(5, cal_formula_units, 1), DB_AOK);
   ASSERT_EQ(Db_putval(3, cal_formula_version), DB_AOK);
-  loaded_db_version = 2049;
+  db_migrate_state.loaded_db_version = 2049;
   const int before[] = {94, 106, 107, 108, 109};
   const int after[] = {94, 0, 108, 109, 109};  // 106 is no line code
   for (int i = 0; i < 5; ++i) Set_line(1, i + 1, before[i]);
@@ -245,11 +245,11 @@ TEST_F(AfterStartupTest, LoadsRebuildWhatTheImageDoesNotKeep) {
   s.version = 2040;
   Db_migrate_after_load(&s);
   EXPECT_EQ(Db_getval(rfct_case_temp, 2, 5, 1), 0);
-  EXPECT_EQ(db_migrated, 0);
+  EXPECT_EQ(db_migrate_state.db_migrated, 0);
   s.load_mode = LOAD_LOCAL;
   Db_migrate_after_load(&s);
-  EXPECT_EQ(loaded_db_version, 2040);
-  EXPECT_EQ(db_migrated, 1);
+  EXPECT_EQ(db_migrate_state.loaded_db_version, 2040);
+  EXPECT_EQ(db_migrate_state.db_migrated, 1);
   EXPECT_EQ(Db_getval(rfct_case_temp, 2, 5, 1), 7);
   EXPECT_EQ(Code(1, 1), 102);
   EXPECT_EQ(Db_getval(dbsy_anlg_si_bp_index, 1, 1), 0);

@@ -25,7 +25,7 @@ class StartupTest : public ImageTest {
     std::snprintf(szDbPath, sizeof szDbPath, "%s/", dir.c_str());
     std::snprintf(backup_fname, sizeof backup_fname, "%slatest.bqx", szDbPath);
     std::snprintf(staged_fname, sizeof staged_fname, "%slatest.lqx", szDbPath);
-    load_fname12[0] = 0;
+    db_startup_state.load_fname12[0] = 0;
     db_startup_link = {};
     phrase_reader = Phrase_text_current;
     db_startup_link.view_text = [](const char* t) { view += t; };
@@ -41,7 +41,7 @@ class StartupTest : public ImageTest {
   // A restart of the unit on the same battery memory; the log it wrote.
   std::string Restart(int* path = nullptr) {
     ok_to_access_db = 0;
-    db_is_initialized = 0;
+    db_startup_state.db_is_initialized = 0;
     Log_capture_take();
     const int p = Db_startup();
     if (path) *path = p;
@@ -95,7 +95,7 @@ TEST_F(StartupTest, FirstStartClearsAndLaterStartsKeep) {
   EXPECT_NE(log.find("Clearing Database...\n"), std::string::npos) << log;
   EXPECT_EQ(Sram_signature(), DB_SIG_VALID);
   EXPECT_EQ(Db_getval(syst_dst_fb_month), 11);
-  EXPECT_EQ(db_is_initialized, 1);
+  EXPECT_EQ(db_startup_state.db_is_initialized, 1);
   EXPECT_EQ(ok_to_access_db, 1);
 
   ASSERT_EQ(Db_putval(2, refr_num_of_sctn_groups), DB_AOK);
@@ -333,11 +333,11 @@ TEST_F(StartupTest, RemoteWindowRoleOnlyClears) {
   unit_type = JX;
   Sram_set_bootup_msg("kept");
   ok_to_access_db = 0;
-  db_is_initialized = 0;
+  db_startup_state.db_is_initialized = 0;
   EXPECT_EQ(Db_startup(), DB_START_CLEAR);
   EXPECT_EQ(Db_getval(refr_num_of_sctn_groups), Def(refr_num_of_sctn_groups).dflt);
   EXPECT_EQ(ok_to_access_db, 0);
-  EXPECT_EQ(db_is_initialized, 0);
+  EXPECT_EQ(db_startup_state.db_is_initialized, 0);
 }
 
 TEST_F(StartupTest, OutOfRangeValuesAreRepaired) {

@@ -69,12 +69,12 @@ TEST_F(DefrostPlanTest, SpreadingFromTheFirstStart) {
   }
   // Rewriting the first start unchanged spreads and staggers all the same.
   Own(1, 1, 4, 4, 30, {100});
-  bDefrostChanged = 0;
+  hooks_state.bDefrostChanged = 0;
   Db_raw_put(rfct_defr_auto_error, 7, 1);
   ASSERT_EQ(Db_putval(100, rfct_defr_start_time, 1, 1, 1), DB_AOK);
   EXPECT_EQ(Starts(1, 1, 4), (std::vector<int>{100, 700, 1300, 1900}));
   EXPECT_EQ(Db_getval(rfct_defr_auto_error, 1), 0);
-  EXPECT_EQ(bDefrostChanged, 1);
+  EXPECT_EQ(hooks_state.bDefrostChanged, 1);
 }
 
 TEST_F(DefrostPlanTest, FixedElectricDefrostsAgainstTheLimit) {

@@ -271,12 +271,12 @@ TEST_F(PointRecordTest, StatusScreensOfARoomControllerRedrawOnItsStatusByte) {
 
 TEST_F(PointRecordTest, ChangeFlagsOfTheControlTasks) {
   Db_raw_put(anlg_ao_predef_value, 7, 2);
-  stepParmChngd = AoPredefParmChngd = bDefrostChanged = 0;
+  hooks_state.stepParmChngd = hooks_state.AoPredefParmChngd = hooks_state.bDefrostChanged = 0;
   ASSERT_EQ(Db_putval(30, anlg_step_rate, IDX_BPINDEX, 2), DB_AOK);
-  EXPECT_EQ(stepParmChngd, 1);
+  EXPECT_EQ(hooks_state.stepParmChngd, 1);
   ASSERT_EQ(Db_putval(4, anlg_ao_predef_type, IDX_BPINDEX, 2), DB_AOK);
   EXPECT_EQ(Db_raw_get(anlg_ao_predef_value, 2), 7);
-  EXPECT_EQ(AoPredefParmChngd, 1);
+  EXPECT_EQ(hooks_state.AoPredefParmChngd, 1);
   ASSERT_EQ(Db_putval(2, anlg_ao_predef_type, IDX_BPINDEX, 2), DB_AOK);
   EXPECT_EQ(Db_raw_get(anlg_ao_predef_value, 2), 0);
 }

@@ -145,19 +145,19 @@ TEST_F(UconnHookTest, RescanStatusDialogOpensOnceForThePendingRequest) {
   for (const auto& t : cases) {
     SCOPED_TRACE(testing::Message() << t.pending << " " << t.stored << " <- " << t.value);
     queued.clear();
-    pending_dialog_snum = t.pending;
+    hooks_state.pending_dialog_snum = t.pending;
     Db_raw_put(syst_pending_dialog_snum, t.stored);
     EXPECT_EQ(Db_putval(t.value, syst_pending_dialog_snum), DB_AOK);
     EXPECT_EQ(Db_getval(syst_pending_dialog_snum), t.value);  // the code is stored whole
     EXPECT_EQ(queued, (t.opens ? decltype(queued){{990207, 0}} : decltype(queued){}));
-    EXPECT_EQ(pending_dialog_snum, t.opens ? 0 : t.pending);
+    EXPECT_EQ(hooks_state.pending_dialog_snum, t.opens ? 0 : t.pending);
   }
   // Once opened, a repeated answer does nothing.
-  pending_dialog_snum = 990207;
+  hooks_state.pending_dialog_snum = 990207;
   Db_putval(990207, syst_pending_dialog_snum);
   Db_putval(990207, syst_pending_dialog_snum);
   EXPECT_EQ(queued.size(), 1u);
-  pending_dialog_snum = 0;
+  hooks_state.pending_dialog_snum = 0;
 }
 
 TEST_F(UconnHookTest, LogoutRedrawsTheAuthorizationScreenOrDialog) {

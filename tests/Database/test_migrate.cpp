@@ -19,7 +19,7 @@ class MigrateTest : public ImageTest {
     s.load_mode = LOAD_ALL;
     s.version = version;
     Db_migrate_after_load(&s);
-    EXPECT_EQ(loaded_db_version, version);
+    EXPECT_EQ(db_migrate_state.loaded_db_version, version);
   }
   // Saves the database as a program of version v would have, and loads it.
   static void Reload_as(int32_t version) {
@@ -29,7 +29,7 @@ class MigrateTest : public ImageTest {
     const uint32_t code = 300000u + static_cast<uint32_t>(version);
     for (int i = 0; i < 4; ++i) s[4 + i] = static_cast<uint8_t>(code >> (24 - 8 * i));
     ASSERT_EQ(Load_stream(s, LOAD_ALL), 1);
-    EXPECT_EQ(loaded_db_version, version);
+    EXPECT_EQ(db_migrate_state.loaded_db_version, version);
   }
 };
 

@@ -614,9 +614,9 @@ TEST_F(StreamLoad, LoadNotesTheStreamVersion) {
     int32_t want;
   } cases[] = {{LOAD_LOADABLE, DB_VERSION}, {LOAD_STAMPED, DB_VERSION}, {LOAD_ALL, 2050}};
   for (const Case& c : cases) {
-    loaded_db_version = DB_VERSION;
+    db_migrate_state.loaded_db_version = DB_VERSION;
     ASSERT_EQ(Load_stream(s, c.mode), STREAM_END);
-    EXPECT_EQ(loaded_db_version, c.want) << c.mode;
+    EXPECT_EQ(db_migrate_state.loaded_db_version, c.want) << c.mode;
   }
-  loaded_db_version = DB_VERSION;
+  db_migrate_state.loaded_db_version = DB_VERSION;
 }

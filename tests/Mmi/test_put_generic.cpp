@@ -282,7 +282,7 @@ TEST_F(PutGeneric, RescanAllSendsOneCommandToTheSupervisor) {
   EXPECT_EQ(m.len, 1);
   EXPECT_EQ(m.body[0], 1);
   EXPECT_EQ(Db_getval(syst_pending_dialog_snum), 0);
-  EXPECT_EQ(pending_dialog_snum, 0xF1BFF);
+  EXPECT_EQ(hooks_state.pending_dialog_snum, 0xF1BFF);
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Fuzz_file(staged ? "latest.lqx" : "latest.bqx", data + 1, size - 1);
   Sram_set_signature(staged ? DB_SIG_STAGED : DB_SIG_LOADING);
   ok_to_access_db = 0;
-  db_is_initialized = 0;
+  db_startup_state.db_is_initialized = 0;
   Db_startup();
   if (Sram_signature() != DB_SIG_VALID) __builtin_trap();
   Fuzz_db_restore();

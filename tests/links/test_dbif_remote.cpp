@@ -141,7 +141,7 @@ TEST_F(DbifRemote, AnUploadLoadsTheUnitsDatabaseAndARepeatedBlockIsOnlyAcknowled
   Db_gets(name, syst_store_name);
   EXPECT_STREQ(name, "Shop");
   EXPECT_EQ(closes(), 0);
-  EXPECT_EQ(db_is_initialized, 1);
+  EXPECT_EQ(db_startup_state.db_is_initialized, 1);
   EXPECT_EQ(edit_state.draw_messagebox, 0);  // no generic device: no box
   // Block 1 set the window's clock: a set-time message to its clock task.
   EXPECT_EQ(Sent(FC_SET_TIME).size(), 1u);
@@ -166,7 +166,7 @@ TEST_F(DbifRemote, DescriptionFilesThatCannotBeLoadedAreNamedInOneBox) {
   From_unit(LOAD_TO_JX, CMD_WRITE_NOREPLY, Block1(0, 2), 1);
   for (size_t k = 0; k < blocks.size(); ++k)
     From_unit(LOAD_TO_JX, CMD_WRITE_NOREPLY, blocks[k], static_cast<uint8_t>(k + 2));
-  ASSERT_EQ(db_is_initialized, 1);
+  ASSERT_EQ(db_startup_state.db_is_initialized, 1);
   ASSERT_EQ(edit_state.draw_messagebox, 1);
   const std::string box = edit_state.msgbox.text;
   char line[64];

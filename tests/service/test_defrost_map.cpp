@@ -421,9 +421,9 @@ TEST_F(Defrost_map_test, ScheduleChangeRedrawsAtTheNextTick) {
   Send_message(map_state.hwndMap, HM_TIMER, MAP_TIMER, 0);
   EXPECT_EQ(map_state.top, 12);
   Db_raw_put(rfct_num_of_circuits, 5, 1);  // fewer rows than the top row
-  bDefrostChanged = 1;
+  hooks_state.bDefrostChanged = 1;
   Send_message(map_state.hwndMap, HM_TIMER, MAP_TIMER, 0);
-  EXPECT_EQ(bDefrostChanged, 0);
+  EXPECT_EQ(hooks_state.bDefrostChanged, 0);
   EXPECT_EQ(map_state.top, 0);
   EXPECT_EQ(map_state.layout.rows, 5);
   EXPECT_FALSE(Control_enabled(map_state.hwndMap, MAP_SCROLL_ID));

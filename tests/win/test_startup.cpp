@@ -110,10 +110,10 @@ TEST_F(Startup, LoadToken) {
   for (const load_case& c : cases) {
     SCOPED_TRACE(c.line);
     Msg_box_reset();
-    load_fname12[0] = '\0';
+    db_startup_state.load_fname12[0] = '\0';
     Set_command_line(c.line);
     Handle_load_token();
-    EXPECT_STREQ(load_fname12, c.fname);
+    EXPECT_STREQ(db_startup_state.load_fname12, c.fname);
     const char* p = startup_state.cmd_line_buf;
     while (*p == ' ') p++;
     EXPECT_STREQ(p, c.left);
@@ -123,7 +123,7 @@ TEST_F(Startup, LoadToken) {
   EXPECT_EQ(Handle_load_token(), LOAD_TOKEN_FAILED);
   EXPECT_EQ(Msg_box_last().caption, "Sim QX Startup Error");
   EXPECT_EQ(Msg_box_last().text, "Cannot LOAD file: abc.txt");
-  EXPECT_EQ(named_load_failed, 1);
+  EXPECT_EQ(db_startup_state.named_load_failed, 1);
 }
 
 // The outcome of each kind of LOAD: in the work buffer, or as the word after
@@ -150,19 +150,19 @@ TEST_F(Startup, LoadTokenOutcomes) {
   for (const outcome_case& c : cases) {
     SCOPED_TRACE(std::string(c.line) + " / " + (c.word ? c.word : "-"));
     Msg_box_reset();
-    load_fname12[0] = '\0';
-    named_load_failed = 0;
+    db_startup_state.load_fname12[0] = '\0';
+    db_startup_state.named_load_failed = 0;
     Set_command_line(c.line);
     Set_load_word(c.word);
     EXPECT_EQ(Handle_load_token(), c.result);
-    EXPECT_STREQ(load_fname12, c.fname);
-    EXPECT_EQ(named_load_failed, c.result == LOAD_TOKEN_FAILED ? 1 : 0);
+    EXPECT_STREQ(db_startup_state.load_fname12, c.fname);
+    EXPECT_EQ(db_startup_state.named_load_failed, c.result == LOAD_TOKEN_FAILED ? 1 : 0);
     EXPECT_EQ(Msg_box_count(), c.result == LOAD_TOKEN_FAILED ? 1 : 0);
     const char* p = startup_state.cmd_line_buf;
     while (*p == ' ') p++;
     EXPECT_STREQ(p, c.left);
   }
-  named_load_failed = 0;
+  db_startup_state.named_load_failed = 0;
 }
 
 TEST(SqxName, Normalise) {

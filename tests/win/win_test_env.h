@@ -29,7 +29,7 @@ class Win_test : public Host_test {
     this_unit_addr = this_QX_addr = this_QX_connport = 0;
     screen_state.alt_watch_pnum = BROWSE_PNUM_INITIAL;
     screen_state.alt_watch_option = -1;
-    load_fname12[0] = '\0';
+    db_startup_state.load_fname12[0] = '\0';
     // Phrases read as the program reads them, whatever ran before.
     phrase_reader = Phrase_text_current;
     // A saved or loaded settings file names the windows after itself: the
