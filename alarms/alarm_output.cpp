@@ -15,8 +15,7 @@
 #include "alarms/alarm_text.h"
 #include "slib/kernel.h"
 
-int hangup_timer_id = -1;
-int rs232_timer_id = -1;
+alarm_output_timers alarm_output_state;
 alarm_up_links alarm_up_link = {};
 
 namespace {
@@ -177,7 +176,7 @@ void Modem_failed(int event, int fault, bool wait) {
   Log_output_event(event);
   if (wait) Wait_before_serving(job.dest, MODEM_WAIT);
   job.in_progress = false;
-  Set_timer(hangup_timer_id, 0);
+  Set_timer(alarm_output_state.hangup_timer_id, 0);
   Gl_putval(fault, erro_alarm_fault);
 }
 
@@ -187,9 +186,9 @@ void Send_next_modem_line() {
     Alarm_report(alm_type::NO_DIALTONE, this_unit_addr, 0, 0, 0);
     Alarm_report(alm_type::MODEM_FAIL, this_unit_addr, 0, 0, 0);
     Send_line(FC_LINE, Modem_unit(job.dest), MODM_TASK_ID, line);
-    Set_timer(hangup_timer_id, CALL_TICKS);
+    Set_timer(alarm_output_state.hangup_timer_id, CALL_TICKS);
   } else {
-    Set_timer(hangup_timer_id, HANG_UP_TICKS);
+    Set_timer(alarm_output_state.hangup_timer_id, HANG_UP_TICKS);
   }
 }
 
@@ -197,9 +196,9 @@ void Send_next_print_line() {
   char line[OUTPUT_LINE_SIZE];
   if (job.in_progress && Next_output_line(line, true)) {
     Send_line(FC_LINE, job.printer_unit, R232_TASK_ID, line);
-    Set_timer(rs232_timer_id, LINE_TICKS);
+    Set_timer(alarm_output_state.rs232_timer_id, LINE_TICKS);
   } else {
-    Set_timer(rs232_timer_id, END_TICKS);
+    Set_timer(alarm_output_state.rs232_timer_id, END_TICKS);
     Gl_putval(0, comm_start_printing);
   }
 }
@@ -261,7 +260,7 @@ void Printer_output_event(int code) {
       job.printer_unit = Db_getval(local ? acfg_printer_addr : comm_ether_addr);
       Log_output_event(local ? OEV_ATTEMPT_LOCAL : OEV_ATTEMPT_IP);
       Send(local ? FC_PRINT_START : FC_NET_PRINT_START, job.printer_unit, R232_TASK_ID, 0, body, 2);
-      Set_timer(rs232_timer_id, LINE_TICKS);
+      Set_timer(alarm_output_state.rs232_timer_id, LINE_TICKS);
       break;
     }
     case LINE_REPLY_READY:
@@ -295,7 +294,7 @@ void Modem_output_event(int code) {
       job.in_progress = true;
       const uint8_t body[1] = {static_cast<uint8_t>(job.dest + 1)};
       Send(FC_DIAL, Modem_unit(job.dest), MODM_TASK_ID, 0, body, 1);
-      Set_timer(hangup_timer_id, CALL_TICKS);
+      Set_timer(alarm_output_state.hangup_timer_id, CALL_TICKS);
       Log_output_event(OEV_ATTEMPT);
       break;
     }
@@ -311,7 +310,7 @@ void Modem_output_event(int code) {
     case '5':
       Alarm_report(alm_type::MODEM_FAIL, this_unit_addr, 0, 0, 1);
       Log_output_event(OEV_STREAM_ERROR);
-      Set_timer(hangup_timer_id, HANG_UP_TICKS);
+      Set_timer(alarm_output_state.hangup_timer_id, HANG_UP_TICKS);
       Gl_putval(7, erro_alarm_fault);
       break;
     case 'B':
@@ -368,5 +367,5 @@ void Print_routing_tick() {
 
 void Alarm_output_reset() {
   job = output_job{};
-  hangup_timer_id = rs232_timer_id = -1;
+  alarm_output_state = alarm_output_timers{};
 }

@@ -33,9 +33,13 @@ enum : int {
   OEV_CONNECTION_LOST = 14,
 };
 
-// Kernel timers of the output jobs (-1 until the alarm task creates them).
-extern int hangup_timer_id;
-extern int rs232_timer_id;
+// Kernel timers of the output jobs (-1 until the alarm task creates them);
+// Alarm_output_reset puts them back.
+struct alarm_output_timers {
+  int hangup_timer_id = -1;
+  int rs232_timer_id = -1;
+};
+extern alarm_output_timers alarm_output_state;
 
 void Modem_output_event(int code);
 void Printer_output_event(int code);

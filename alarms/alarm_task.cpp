@@ -40,8 +40,8 @@ void Start_message() {
     Create(&test_schedule_timer);
     Create(&five_second_timer);
     Create(&routing_timer);
-    Create(&hangup_timer_id);
-    Create(&rs232_timer_id);
+    Create(&alarm_output_state.hangup_timer_id);
+    Create(&alarm_output_state.rs232_timer_id);
     first_start_done = true;
     return;
   }
@@ -71,9 +71,9 @@ void Timer_tick(int id) {
   } else if (id == routing_timer) {
     Timer_start(id, 10);
     Print_routing_tick();
-  } else if (id == hangup_timer_id) {
+  } else if (id == alarm_output_state.hangup_timer_id) {
     End_dial_call();
-  } else if (id == rs232_timer_id) {
+  } else if (id == alarm_output_state.rs232_timer_id) {
     End_print_job();
   } else {
     for (int n = 0; n < NUM_COMPONENTS; ++n) {
