@@ -8,12 +8,20 @@
 #include "slib/alarm_msgs.h"
 #include "slib/kernel.h"
 
-int delay_timer[NUM_COMPONENTS] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                                   -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
-int duration_timer[NUM_COMPONENTS] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                                      -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
-int repeat_timer[NUM_COMPONENTS] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                                    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+namespace {
+
+alarm_action_timers Timers_at_start() {
+  alarm_action_timers t;
+  for (int n = 0; n < NUM_COMPONENTS; ++n)
+    t.delay_timer[n] = t.duration_timer[n] = t.repeat_timer[n] = -1;
+  return t;
+}
+
+}  // namespace
+
+alarm_action_timers alarm_action_state = Timers_at_start();
+
+void Alarm_action_timers_reset() { alarm_action_state = Timers_at_start(); }
 
 namespace {
 
@@ -102,17 +110,17 @@ void Run_alarm_actions(int level, int action, int state) {
     bool retrigger = false;
     if (Has_output(n)) {
       if (Db_getval(acfg_action_dur, Comp(n)) == 0) continue;
-      if (Running(duration_timer[n])) {
+      if (Running(alarm_action_state.duration_timer[n])) {
         Action_component_op(n, 4);
         retrigger = true;
       }
     }
     const int32_t delay = Db_getval(acfg_action_dly, Comp(n));
     if (delay == 0) {
-      if (retrigger) Start(delay_timer[n], 15);
+      if (retrigger) Start(alarm_action_state.delay_timer[n], 15);
       else Start_action_component(n);
-    } else if (!Running(delay_timer[n])) {
-      Start(delay_timer[n], delay * Unit_factor(acfg_action_dly_uom, n));
+    } else if (!Running(alarm_action_state.delay_timer[n])) {
+      Start(alarm_action_state.delay_timer[n], delay * Unit_factor(acfg_action_dly_uom, n));
     }
   }
 }
@@ -132,9 +140,10 @@ bool Action_targets_exist(int a) {
 void Start_action_component(int n) {
   Switch_action_component(n);
   const bool dial = n >= COMP_FIRST_DEST && n <= 18;
-  if ((dial || n == COMP_INTERNAL) && Stop_rule(n) == 3) Start(duration_timer[n], 60);
+  if ((dial || n == COMP_INTERNAL) && Stop_rule(n) == 3)
+    Start(alarm_action_state.duration_timer[n], 60);
   else
-    Start(duration_timer[n],
+    Start(alarm_action_state.duration_timer[n],
           Db_getval(acfg_action_dur, Comp(n)) * Unit_factor(acfg_action_dur_uom, n));
 }
 
@@ -156,20 +165,21 @@ void Switch_action_component(int n) {
 void Stop_action_component(int n, int reason) {
   if (reason == 0 && Db_getval(acfg_action_dur, Comp(n)) == 99 &&
       Db_getval(acfg_action_dur_uom, Comp(n)) == 1) {
-    Start(duration_timer[n], 99 * 60);  // stays on
+    Start(alarm_action_state.duration_timer[n], 99 * 60);  // stays on
     return;
   }
   switch (Stop_rule(n)) {
     case 0:
     case 3:
       if (reason == 0 && Has_output(n)) Action_component_op(n, 2);
-      if (Stop_rule(n) == 3) Start(repeat_timer[n], Db_getval(acfg_action_repeat_dly) * 60);
+      if (Stop_rule(n) == 3)
+        Start(alarm_action_state.repeat_timer[n], Db_getval(acfg_action_repeat_dly) * 60);
       break;
     case 1:
     case 4:
       if (Has_output(n)) Action_component_op(n, 3);
       if (Stop_rule(n) == 4 && reason == 1)
-        Start(repeat_timer[n], Db_getval(acfg_action_repeat_dly) * 60);
+        Start(alarm_action_state.repeat_timer[n], Db_getval(acfg_action_repeat_dly) * 60);
       break;
     default: break;  // until the alarms clear
   }
@@ -191,9 +201,9 @@ void Action_component_op(int n, int op) {
     off = op == 1 && Db_getval(comm_phone_dial_cleared, n - COMP_FIRST_DEST + 1) != 0;
   }
   if (!off) return;
-  Stop(delay_timer[n]);
-  Stop(duration_timer[n]);
-  if (op == 1 && Count_rows_for_component(n) == 0) Stop(repeat_timer[n]);
+  Stop(alarm_action_state.delay_timer[n]);
+  Stop(alarm_action_state.duration_timer[n]);
+  if (op == 1 && Count_rows_for_component(n) == 0) Stop(alarm_action_state.repeat_timer[n]);
   if (n < NUM_ALARM_RELAYS) {
     Send_relay_command(n + 1, 0, op);
   } else if (n == COMP_LED || n == COMP_BUZZER) {
@@ -225,7 +235,7 @@ void Recheck_action_component(int n) {
 
 int Count_rows_for_component(int n) {
   const int rule = Stop_rule(n);
-  const bool repeating = Running(repeat_timer[n]);
+  const bool repeating = Running(alarm_action_state.repeat_timer[n]);
   int count = 0;
   For_logged_rows([&](int p) {
     if (!Row_selects(p, n)) return;

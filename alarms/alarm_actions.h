@@ -12,10 +12,15 @@ constexpr int COMP_BUZZER = 11;
 constexpr int COMP_FIRST_DEST = 12;  // dial-out destinations 12..19
 constexpr int COMP_INTERNAL = 20;
 
-// Kernel timers of each component (-1 until the alarm task creates them).
-extern int delay_timer[NUM_COMPONENTS];
-extern int duration_timer[NUM_COMPONENTS];
-extern int repeat_timer[NUM_COMPONENTS];
+// Kernel timers of each component (-1 until the alarm task creates them);
+// Alarm_action_timers_reset puts them back.
+struct alarm_action_timers {
+  int delay_timer[NUM_COMPONENTS];
+  int duration_timer[NUM_COMPONENTS];
+  int repeat_timer[NUM_COMPONENTS];
+};
+extern alarm_action_timers alarm_action_state;
+void Alarm_action_timers_reset();
 
 void Run_alarm_actions(int level, int action, int state);
 bool Building_hours_gate(int rule);

@@ -32,9 +32,9 @@ void Start_message() {
   if (!Is_role_unit()) return;
   if (!first_start_done) {
     for (int n = 0; n < NUM_COMPONENTS; ++n) {
-      Create(&delay_timer[n]);
-      Create(&duration_timer[n]);
-      Create(&repeat_timer[n]);
+      Create(&alarm_action_state.delay_timer[n]);
+      Create(&alarm_action_state.duration_timer[n]);
+      Create(&alarm_action_state.repeat_timer[n]);
     }
     Create(&supervision_timer);
     Create(&test_schedule_timer);
@@ -77,9 +77,9 @@ void Timer_tick(int id) {
     End_print_job();
   } else {
     for (int n = 0; n < NUM_COMPONENTS; ++n) {
-      if (id == delay_timer[n]) return Start_action_component(n);
-      if (id == duration_timer[n]) return Stop_action_component(n, 0);
-      if (id == repeat_timer[n]) return Recheck_action_component(n);
+      if (id == alarm_action_state.delay_timer[n]) return Start_action_component(n);
+      if (id == alarm_action_state.duration_timer[n]) return Stop_action_component(n, 0);
+      if (id == alarm_action_state.repeat_timer[n]) return Recheck_action_component(n);
     }
   }
 }
@@ -204,6 +204,7 @@ void Alarm_task_reset() {
   supervision_timer = test_schedule_timer = five_second_timer = routing_timer = -1;
   Alarm_output_reset();
   for (int n = 0; n < NUM_COMPONENTS; ++n)
-    delay_timer[n] = duration_timer[n] = repeat_timer[n] = -1;
+    alarm_action_state.delay_timer[n] = alarm_action_state.duration_timer[n] =
+        alarm_action_state.repeat_timer[n] = -1;
   Alarm_check_reset();
 }
