@@ -14,7 +14,6 @@
 #include "Database/hooks/hooks.h"
 #include "Database/pnums.h"
 #include "Mmi/edit/edit_state.h"
-#include "Mmi/edit/fld_edit.h"
 #include "Mmi/edit/grid.h"
 #include "Mmi/mmi_ids.h"
 #include "Mmi/text/phrase_format.h"

@@ -18,7 +18,6 @@
 #include "Mmi/edit/edit_bdpt.h"
 #include "Mmi/edit/edit_list.h"
 #include "Mmi/edit/edit_state.h"
-#include "Mmi/edit/fld_edit.h"
 #include "Mmi/edit/msg_show.h"
 #include "Mmi/edit/popup_list.h"
 #include "Mmi/mmi_ids.h"

@@ -18,7 +18,7 @@
 #include "Database/pnums.h"
 #include "Mmi/edit/edit_list.h"
 #include "Mmi/edit/edit_state.h"
-#include "Mmi/edit/fld_edit.h"
+#include "Mmi/edit/editor_keys.h"
 #include "Mmi/edit/popup_list.h"
 #include "Mmi/mmi_ids.h"
 #include "Mmi/objects/moi.h"

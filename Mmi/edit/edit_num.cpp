@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "Mmi/edit/edit_state.h"
-#include "Mmi/edit/fld_edit.h"
+#include "Mmi/edit/editor_keys.h"
 
 namespace {
 

@@ -103,7 +103,7 @@ struct edit_state_rec {
   int32_t arrow_keys = 1;  // 1: the arrow keys move between fields
   uint16_t edit_goto_screen = 0;
   // What the last key on an editable field came to (EDIT_... of
-  // Mmi/edit/fld_edit.h) and the put function the core is to run for it.
+  // Mmi/edit/edit_end.h) and the put function the core is to run for it.
   int edit_outcome = 0;
   int edit_put_fn = 0;
   uint16_t mmicode_key = 0;  // display code that key 160 stands for

@@ -7,7 +7,6 @@
 #include "Database/pnums.h"
 #include "Mmi/edit/edit_list.h"
 #include "Mmi/edit/edit_state.h"
-#include "Mmi/edit/fld_edit.h"
 #include "Mmi/edit/key_codes.h"
 #include "Mmi/edit/popup_list.h"
 #include "Mmi/objects/moi.h"

@@ -7,9 +7,10 @@
 
 #include "Database/engine/db.h"
 #include "Database/pnums.h"
+#include "Mmi/edit/edit_end.h"
 #include "Mmi/edit/edit_state.h"
 #include "Mmi/edit/edit_text.h"
-#include "Mmi/edit/fld_edit.h"
+#include "Mmi/edit/editor_keys.h"
 #include "Mmi/edit/key_codes.h"
 #include "slib/datetime.h"
 
