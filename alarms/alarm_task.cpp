@@ -174,7 +174,7 @@ void Check_int(int alm, int i1, int i2, int i3, int v) {
 
 }  // namespace
 
-void Alrm_timer_cb(int timer_id) { Send_timer_message(timer_id, alarmid, ALARM_TASK_ID, 1); }
+void Alrm_timer_cb(int timer_id) { Send_timer_message(timer_id, ALARM_TASK_ID, 1); }
 
 void Alarm_task(msg_buf* msg) {
   Note_task_run(ALARM_TASK_ID);

@@ -182,7 +182,7 @@ void BM_day_of_unit_time(benchmark::State& st) {
       Get_buffer(POOL_TASK, &m);
       std::memset(m, 0, sizeof *m);
       m->kind = MSG_INIT;
-      ajsend(iohanid, 2, &m);
+      ajsend(IOID_TASK_ID, 2, &m);
       Run_pending_tasks();
     }
     Run_message_loop_for(86400u * 1000u);

@@ -61,7 +61,7 @@ void BM_ajsend_round_trip(benchmark::State& state) {
     m->fc = 829;
     m->len = 1;
     m->body[0] = 7;
-    ajsend(alarmid, 0, &m);
+    ajsend(ALARM_TASK_ID, 0, &m);
   }
   auto t1 = Clock::now();
   int64_t n = state.iterations();
@@ -90,7 +90,7 @@ intptr_t Main_window(host_wnd wnd, uint32_t msg, uintptr_t wparam, intptr_t) {
   return 0;
 }
 
-void Timer_callback(int id) { Send_timer_message(id, refriid, 205, 1); }
+void Timer_callback(int id) { Send_timer_message(id, REFR_TASK_ID, 1); }
 
 void Timer_task(msg_buf* msg) {
   Note_task_run(205);

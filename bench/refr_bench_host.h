@@ -42,7 +42,7 @@ inline void Refr_bench_start() {
     msg_buf* m = nullptr;
     Get_buffer(POOL_TASK, &m);
     m->kind = MSG_INIT;
-    ajsend(refriid, 3, &m);
+    ajsend(REFR_TASK_ID, 3, &m);
     Run_pending_tasks();
   }
   Log_capture_take();

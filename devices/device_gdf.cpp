@@ -53,7 +53,7 @@ int Parse_gdf(int slot, int length) {
   s.param_count = 0;
   if (length < 1) return PARSE_FAIL;
   if (length > READ_FILE_SIZE) length = READ_FILE_SIZE;
-  char* text = read_file_buffer;
+  char* text = tagged_text_state.read_file_buffer;
   char* end = text + length;
   if (strncmp(text, "<GDF", 4) != 0) return -1;
   static const char* const marks[] = {"[Identification]", "[Grouptexts]", "[Parameters]", "[End]",

@@ -85,7 +85,7 @@ int Load_device_list() {
     Device_view_printf("Could not read device.lst file!\n");
     return DL_UNREADABLE;
   }
-  const char* text = read_file_buffer;
+  const char* text = tagged_text_state.read_file_buffer;
   const char* text_end = text + len;
   const char* rev = Find_tag_end(text, text_end, "<CORVANE DEVICE LIB REVISION>");
   if (!rev) return DL_NO_REVISION_TAG;
@@ -141,7 +141,7 @@ void Load_emf_files() {
     int bom = 0;
     const int len = Read_device_file(it->c_str(), &bom);
     if (len <= 0) return;
-    const char* text = read_file_buffer;
+    const char* text = tagged_text_state.read_file_buffer;
     const char* text_end = text + len;
     const char* bi = Tag_start(text, text_end, "<BASICINFO_SECTION_START>");
     const char* bi_end = Tag_start(text, text_end, "<BASICINFO_SECTION_END>");

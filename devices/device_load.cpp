@@ -103,7 +103,7 @@ int Load_device_description(int slot) {
   }
   if (len <= 0) return Fail("Could not read file!", name, LOAD_UNREADABLE, why);
 
-  const char* text = read_file_buffer;
+  const char* text = tagged_text_state.read_file_buffer;
   const char* end = text + len;
   if (Tag_after(text, end, "<GDF>")) {
     if (Parse_gdf(slot, len))

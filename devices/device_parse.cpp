@@ -381,7 +381,7 @@ int Parse_dyn_lists(int slot, const char* rs, const char* re, int mode) {
 
 int Parse_device_description(int slot, int length) {
   if (length < 1) return PARSE_FAIL;
-  char* text = read_file_buffer;
+  char* text = tagged_text_state.read_file_buffer;
   char* end = text + length;
   const char* eof = Tag_after(text, end, "<EDF_EOF>");
   if (!eof) return PARSE_FAIL;

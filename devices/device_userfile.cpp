@@ -29,7 +29,7 @@ bool Device_user_file_name_ok(const char* name) {
 int Parse_udf(int slot, int length) {
   if (slot < 0 || slot >= DEV_SLOTS) return PARSE_FAIL;
   Restore_device_slot_base(slot);
-  const char* text = read_file_buffer;
+  const char* text = tagged_text_state.read_file_buffer;
   const char* end = text + (length > 0 ? length : 0);
   const char* id_tag = Find_tag_end(text, end, "<UDF_DEVICE_ID>");
   const char* eof = Find_tag_end(text, end, "<UDF_EOF>");
@@ -91,7 +91,7 @@ int Load_udf_file(int slot, const char* name) {
   }
   int bom = 0;
   const int len = Read_device_file(file, &bom);
-  const char* text = read_file_buffer;
+  const char* text = tagged_text_state.read_file_buffer;
   if (len <= 0 || !Find_tag_end(text, text + len, "<UDF_EOF>")) return UDF_UNREADABLE;
   Device_view_printf("Loading:%s %d\n", file, slot);
   const char* head_end = text + (len < UDF_HEAD ? len : UDF_HEAD);

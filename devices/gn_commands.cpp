@@ -57,7 +57,7 @@ int Write_gn_parameter(int d, int p, int s, int32_t value, int priority) {
   uint8_t body[13];
   Gn_write_body(body, GN_WRITE, p, s, value);
   Gn_flush_writes();  // earlier writes go first
-  if (mmi_node_request.pending == NODE_REQ_NONE && queued == 0)
+  if (node_reply_state.mmi_node_request.pending == NODE_REQ_NONE && queued == 0)
     return Send_gn_request(body, sizeof body, NODE_ACTION_COMMAND, d, priority) ? GN_SENT
                                                                                 : GN_NOT_SENT;
   if (queued >= GN_WRITE_QUEUE) {
@@ -77,7 +77,7 @@ int Write_gn_parameter_p2(int d, int p, int s, int32_t value) {
 
 void Gn_flush_writes() {
   int sent = 0;
-  while (sent < queued && mmi_node_request.pending == NODE_REQ_NONE) {
+  while (sent < queued && node_reply_state.mmi_node_request.pending == NODE_REQ_NONE) {
     const queued_write& w = queue[sent++];
     Send_gn_request(w.body, sizeof w.body, NODE_ACTION_COMMAND, w.d, w.priority);
   }

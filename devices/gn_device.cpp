@@ -25,8 +25,9 @@
 #include "slib/router.h"
 
 gn_screen_link_t gn_screen_link;
-int gn_init_flag = GN_ONE;
-int gn_upload_flag = GN_ONE;
+gn_state_rec gn_state;
+
+void Gn_state_reset() { gn_state = gn_state_rec{}; }
 
 namespace {
 
@@ -50,8 +51,9 @@ struct gn_sequence {
   int main_p = -1;  // 0-based main-switch position of a part-code device
   int32_t saved_main = 0;
 };
-gn_sequence init_seq{true, &gn_init_flag, octl_init_list, octl_init_status, octl_init_time};
-gn_sequence upload_seq{false, &gn_upload_flag, octl_upload_list, octl_upload_status,
+gn_sequence init_seq{true, &gn_state.gn_init_flag, octl_init_list, octl_init_status,
+                     octl_init_time};
+gn_sequence upload_seq{false, &gn_state.gn_upload_flag, octl_upload_list, octl_upload_status,
                        octl_upload_time};
 
 // The step or poll waiting for its second.
@@ -121,7 +123,8 @@ void Send_step(const uint8_t* body, int len, int addr, int action, bool sub5) {
   }
   paced = s;
   paced.waiting = true;
-  mmi_node_request.pending = NODE_REQ_PROCESSING;  // blocks other requests, no time-out
+  node_reply_state.mmi_node_request.pending =
+      NODE_REQ_PROCESSING;  // blocks other requests, no time-out
 }
 
 void Stamp(const gn_sequence& q, int bpidx, int status) {
@@ -169,7 +172,7 @@ void Build_list(gn_sequence& q, int s) {
 }
 
 void End_request() {
-  mmi_node_request.pending = NODE_REQ_NONE;
+  node_reply_state.mmi_node_request.pending = NODE_REQ_NONE;
   Gn_flush_writes();
 }
 
@@ -213,7 +216,7 @@ void Run(gn_sequence& q, int mode) {
     return;
   }
   const int s = Slot_of(q.bpidx);
-  if (mmi_node_request.pending == NODE_REQ_NONE) {
+  if (node_reply_state.mmi_node_request.pending == NODE_REQ_NONE) {
     Build_list(q, s);
     if (q.part_code) q.saved_main = Db_getval(octl_generic_value, q.bpidx, q.main_p + 1);
     q.step = 1;
@@ -244,7 +247,7 @@ void Run(gn_sequence& q, int mode) {
 }
 
 void Start(gn_sequence& q, int bpidx) {
-  if (mmi_node_request.pending != NODE_REQ_NONE) {
+  if (node_reply_state.mmi_node_request.pending != NODE_REQ_NONE) {
     Init_msg_phrase(node_init_link.ph_failed);
     return;
   }
@@ -256,9 +259,10 @@ void Start(gn_sequence& q, int bpidx) {
 // After a good answer: the device's next step, and the next device when its
 // sequence has ended in a sequence over all.
 void Answered(gn_sequence& q) {
-  mmi_node_request.pending = NODE_REQ_PROCESSING;
+  node_reply_state.mmi_node_request.pending = NODE_REQ_PROCESSING;
   Run(q, GN_REPEAT);
-  if (*q.flag == GN_ALL && mmi_node_request.pending == NODE_REQ_NONE) Run(q, GN_NEXT);
+  if (*q.flag == GN_ALL && node_reply_state.mmi_node_request.pending == NODE_REQ_NONE)
+    Run(q, GN_NEXT);
 }
 
 }  // namespace
@@ -297,10 +301,10 @@ int Gn_list_body(uint8_t* b, uint8_t sub, const uint16_t* positions, int n) {
 
 int Send_gn_request(const uint8_t* body, int length, int action, int d, int priority) {
   const int addr = Gn_addr(d + 1);
-  if (mmi_node_request.pending != NODE_REQ_NONE || !addr) return 0;
+  if (node_reply_state.mmi_node_request.pending != NODE_REQ_NONE || !addr) return 0;
   const int trans = Next_octl_seq();
   Arm_init_request(FC_GN, addr, trans, NODE_TYPE_GN, GN_REQUEST_TIMEOUT, action, false);
-  node_request& r = mmi_node_request;
+  node_request& r = node_reply_state.mmi_node_request;
   r.success_phrase = 0;  // a blank
   r.reread = GN_REREAD;
   r.pending = NODE_REQ_NONE;
@@ -406,7 +410,7 @@ void Gn_read_failed() {
 void Gn_init_failed() {
   End_request();
   Stamp(init_seq, init_seq.bpidx, 0);
-  if (gn_init_flag == GN_ALL) Init_gn_node(GN_NEXT);
+  if (gn_state.gn_init_flag == GN_ALL) Init_gn_node(GN_NEXT);
 }
 
 void Gn_reset() {

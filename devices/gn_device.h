@@ -40,7 +40,14 @@ struct gn_screen_link_t {
 };
 extern gn_screen_link_t gn_screen_link;
 
-extern int gn_init_flag, gn_upload_flag;  // GN_ALL while all devices run, else GN_ONE
+// The generic devices' record: GN_ALL while all devices run an init or an
+// upload, else GN_ONE. Gn_state_reset puts it back.
+struct gn_state_rec {
+  int gn_init_flag = GN_ONE;
+  int gn_upload_flag = GN_ONE;
+};
+extern gn_state_rec gn_state;
+void Gn_state_reset();
 
 // Bodies in wire order (big-endian). A write of parameter position p
 // (0-based) of slot s: 13 bytes.

@@ -15,8 +15,19 @@
 #include "slib/node_msgs.h"
 #include "slib/task_ids.h"
 
+namespace {
+
+// Start messages received so far (the first is the one at 1) and the kernel
+// timer of the task's passes.
 int ioid_start_count = 0;
 int io_timer_id_1 = -1;
+
+}  // namespace
+
+void Ioid_state_reset() {
+  ioid_start_count = 0;
+  io_timer_id_1 = -1;
+}
 ioid_links ioid_link = {};
 
 namespace {
@@ -141,7 +152,7 @@ void Ioid_task(msg_buf* msg) {
   if (!passed) Free_buffer(msg, IOID_TASK_ID);
 }
 
-void Ioid_tick(int timer_id) { Send_timer_message(timer_id, iohanid, IOID_TASK_ID, 1); }
+void Ioid_tick(int timer_id) { Send_timer_message(timer_id, IOID_TASK_ID, 1); }
 
 void Ioid_create_timer() {
   if (Timer_create(&io_timer_id_1, 0, Ioid_tick) != 0)

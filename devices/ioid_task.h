@@ -26,11 +26,9 @@ void Ioid_tick(int timer_id);
 void Ioid_create_timer();
 void Ioid_start_timer(int ticks);
 
-// Start messages received so far; the first is the one at 1 (tests restart
-// the count with 0).
-extern int ioid_start_count;
-// The kernel timer of the task's passes.
-extern int io_timer_id_1;
+// Back as at start: the next start message is the first (it creates the
+// task's timer again).
+void Ioid_state_reset();
 
 // What the task calls above its layer; installed by those subsystems, null
 // does nothing.

@@ -67,8 +67,8 @@ void Send_cr_request(int request, int action) {
   const uint16_t fc = octl_type_rec[NODE_TYPE_CR].fc;
   const int trans = Next_octl_seq();
   Arm_init_request(fc, a.code, trans, NODE_TYPE_CR, 35, action, false);
-  mmi_node_request.reread = 10;
-  mmi_node_request.pending = NODE_REQ_NONE;
+  node_reply_state.mmi_node_request.reread = 10;
+  node_reply_state.mmi_node_request.pending = NODE_REQ_NONE;
   if (node_init_link.reread) node_init_link.reread(10);
   const uint8_t body[1] = {static_cast<uint8_t>(request)};
   Send_octl_msg(To(a.code), body, 1, Sender(), fc, static_cast<uint8_t>(trans), 0);

@@ -22,11 +22,9 @@
 #include "slib/router.h"
 
 node_init_link_t node_init_link;
-int node_init_flag = INIT_FLAG_ONE;
-int node_init_node = 0;
-int node_init_step = 0;
-int node_init_progress = 0;
-int node_init_bpidx = 0;
+node_init_rec node_init_state;
+
+void Node_init_state_reset() { node_init_state = node_init_rec{}; }
 
 void Init_msg_line(const char* text) {
   if (node_init_link.msg_line) node_init_link.msg_line(text);
@@ -42,7 +40,7 @@ void Mark_node_init(int bpidx, int status) {
 
 void Arm_init_request(int fc, int node_addr, int trans, int operation, int timeout, int action,
                       bool mirex) {
-  node_request& r = mmi_node_request;
+  node_request& r = node_reply_state.mmi_node_request;
   const node_init_link_t& l = node_init_link;
   r.timeout_phrase = mirex ? l.ph_mirex_timeout : l.ph_timeout;
   r.error_phrase = mirex ? l.ph_mirex_denied : l.ph_denied;
@@ -131,7 +129,7 @@ node_ref Node_of(int t, int n) {
   return r;
 }
 
-void End_request() { mmi_node_request.pending = NODE_REQ_NONE; }
+void End_request() { node_reply_state.mmi_node_request.pending = NODE_REQ_NONE; }
 
 // The last step of a rooftop controller, by the version it reported.
 int Rt_last_step(int bpidx) {
@@ -166,15 +164,16 @@ void Point_list_audit(int t, int n, const node_ref& node) {
 void Point_list_sequence(int t, int n) {
   const octl_type_def& td = octl_type_rec[t];
   node_ref node = Node_of(t, n);
-  if (t == NODE_TYPE_RT && node_init_flag == INIT_FLAG_ALL && (!node.addr || !node.bpidx)) {
+  if (t == NODE_TYPE_RT && node_init_state.node_init_flag == INIT_FLAG_ALL &&
+      (!node.addr || !node.bpidx)) {
     const int units = Db_getval(hvac_num_of_ahu);
     for (++n; n <= units && !(node.addr && node.bpidx); ++n) node = Node_of(t, n);
     if (!node.addr || !node.bpidx) {
-      node_init_flag = INIT_FLAG_ONE;
+      node_init_state.node_init_flag = INIT_FLAG_ONE;
       End_request();
       return;
     }
-    node_init_node = --n;
+    node_init_state.node_init_node = --n;
   }
   if (!node.addr || !node.bpidx || !td.init) {
     // Nothing to write to: the sequence ends as failed.
@@ -183,7 +182,7 @@ void Point_list_sequence(int t, int n) {
     Mark_node_init(node.bpidx, 0);
     return;
   }
-  node_init_bpidx = node.bpidx;
+  node_init_state.node_init_bpidx = node.bpidx;
   int last = td.steps - 1;
   if (t == NODE_TYPE_RT) {
     last = Rt_last_step(node.bpidx);
@@ -196,8 +195,8 @@ void Point_list_sequence(int t, int n) {
       return;
     }
   }
-  int& step = node_init_step;
-  if (mmi_node_request.pending == NODE_REQ_NONE) {
+  int& step = node_init_state.node_init_step;
+  if (node_reply_state.mmi_node_request.pending == NODE_REQ_NONE) {
     step = 0;
   } else if (step < 0 || step > last) {
     const bool done = step == last + 1;
@@ -260,26 +259,26 @@ int Next_rt_node(int n) {
 void Init_octl_node(int t, int n) {
   if (t < 0 || t >= NUM_NODE_TYPES) return;
   if (n == INIT_ALL_NODES) {
-    node_init_node = Next_rt_node(Db_getval(octl_init_start));
-    node_init_flag = INIT_FLAG_ALL;
-    if (node_init_node > Db_getval(octl_init_stop)) {
-      node_init_flag = INIT_FLAG_ONE;
+    node_init_state.node_init_node = Next_rt_node(Db_getval(octl_init_start));
+    node_init_state.node_init_flag = INIT_FLAG_ALL;
+    if (node_init_state.node_init_node > Db_getval(octl_init_stop)) {
+      node_init_state.node_init_flag = INIT_FLAG_ONE;
       End_request();
       return;
     }
   } else if (n == INIT_NEXT_NODE) {
-    node_init_node = Next_rt_node(node_init_node + 1);
-    if (node_init_node > Db_getval(octl_init_stop)) {
-      node_init_flag = INIT_FLAG_ONE;
+    node_init_state.node_init_node = Next_rt_node(node_init_state.node_init_node + 1);
+    if (node_init_state.node_init_node > Db_getval(octl_init_stop)) {
+      node_init_state.node_init_flag = INIT_FLAG_ONE;
       End_request();
       return;
     }
-    if (node_init_link.page_to) node_init_link.page_to(node_init_node);
-    node_init_flag = INIT_FLAG_ALL;
-    node_init_step = 0;
+    if (node_init_link.page_to) node_init_link.page_to(node_init_state.node_init_node);
+    node_init_state.node_init_flag = INIT_FLAG_ALL;
+    node_init_state.node_init_step = 0;
   } else if (n != INIT_REPEAT) {
-    node_init_node = n;
-    node_init_flag = INIT_FLAG_ONE;
+    node_init_state.node_init_node = n;
+    node_init_state.node_init_flag = INIT_FLAG_ONE;
   }
   switch (t) {
     case NODE_TYPE_ZMX: Init_zmx_node(); break;
@@ -287,7 +286,7 @@ void Init_octl_node(int t, int n) {
     case NODE_TYPE_DM: Init_dm_node(); break;
     case NODE_TYPE_DC: Init_dc_node(); break;
     case NODE_TYPE_CH: break;
-    default: Point_list_sequence(t, node_init_node); break;
+    default: Point_list_sequence(t, node_init_state.node_init_node); break;
   }
 }
 
@@ -297,7 +296,7 @@ void Init_node_failed(int t) {
     return;
   }
   End_request();
-  Mark_node_init(node_init_bpidx, 0);
-  if (t == NODE_TYPE_RT && node_init_flag == INIT_FLAG_ALL)
+  Mark_node_init(node_init_state.node_init_bpidx, 0);
+  if (t == NODE_TYPE_RT && node_init_state.node_init_flag == INIT_FLAG_ALL)
     Init_octl_node(NODE_TYPE_RT, INIT_NEXT_NODE);
 }

@@ -33,10 +33,22 @@ struct node_init_link_t {
 };
 extern node_init_link_t node_init_link;
 
-extern int node_init_flag;  // INIT_FLAG_*
-extern int node_init_node;  // unit, meter or node number of the running sequence
-extern int node_init_step;
-extern int node_init_progress;  // steps sent of a circuit sequence
+// The running initialisation sequence; Node_init_state_reset puts it back.
+struct node_init_rec {
+  int node_init_flag = INIT_FLAG_ONE;  // INIT_FLAG_*
+  int node_init_node = 0;              // unit, meter or node number of the running sequence
+  int node_init_step = 0;
+  int node_init_progress = 0;  // steps sent of a circuit sequence
+  // Board point of the node whose step was sent last (marked failed on an
+  // error answer or a time-out).
+  int node_init_bpidx = 0;
+  // Node address and board point of the node a fixed-layout message is
+  // built for: the traces name the address, the alarm limits of a DM node
+  // are read at its point.
+  int init_msg_addr = 0, init_msg_bpidx = 0;
+};
+extern node_init_rec node_init_state;
+void Node_init_state_reset();
 
 // One step of an initialisation of node type t: n is INIT_ALL_NODES,
 // INIT_NEXT_NODE, INIT_REPEAT or the node (unit, meter) number.

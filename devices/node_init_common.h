@@ -2,14 +2,11 @@
 #pragma once
 #include <cstdint>
 
+#include "devices/node_init.h"  // node_init_state
 #include "slib/task_ids.h"
 
 // The screen task, which sends every step and receives the answers.
 constexpr int INIT_SCREEN_TASK = MMIT_TASK_ID;
-
-// Board point of the node whose step was sent last (marked failed on an error
-// answer or a time-out).
-extern int node_init_bpidx;
 
 void Init_msg_line(const char* text);
 void Init_msg_phrase(int phrase);

@@ -144,10 +144,10 @@ int Build(int code, uint8_t* body) {
 int ct_mode = 0;  // 0 initialisation, 1 upload
 
 void End_ct(int unit, int step) {
-  mmi_node_request.pending = NODE_REQ_NONE;
+  node_reply_state.mmi_node_request.pending = NODE_REQ_NONE;
   if (ct_mode == 1) {
     // The answers of an upload are not stored: nothing was set up.
-    Log_printf("CT upload of node %d: the answers are not stored\n", init_msg_addr);
+    Log_printf("CT upload of node %d: the answers are not stored\n", node_init_state.init_msg_addr);
     Init_msg_phrase(node_init_link.ph_failed);
     return;
   }
@@ -155,7 +155,7 @@ void End_ct(int unit, int step) {
   Init_msg_phrase(done ? node_init_link.ph_success : node_init_link.ph_failed);
   if (Dim_index_ok(hvac_ct_year, 0, unit))
     for (int32_t p : {hvac_ct_year, hvac_ct_month, hvac_ct_day}) Db_putval(0, p, unit);
-  Mark_node_init(init_msg_bpidx, done ? 1 : 0);
+  Mark_node_init(node_init_state.init_msg_bpidx, done ? 1 : 0);
 }
 
 }  // namespace
@@ -175,22 +175,22 @@ int Build_ct_init_msg(int code, uint8_t* body) {
 
 void Init_ct_node(int mode) {
   const int unit = Init_context(DK_AH);
-  init_msg_addr = init_msg_bpidx = 0;
+  node_init_state.init_msg_addr = node_init_state.init_msg_bpidx = 0;
   bp_addr a;
   if (Dim_index_ok(hvac_ct_addr, 0, unit) && Db_getbpaddr(&a, hvac_ct_addr, unit) == DB_AOK &&
       a.bpidx) {
-    init_msg_bpidx = a.bpidx;
-    if (a.code >= 1 && a.code <= 199) init_msg_addr = a.code;
+    node_init_state.init_msg_bpidx = a.bpidx;
+    if (a.code >= 1 && a.code <= 199) node_init_state.init_msg_addr = a.code;
   }
-  node_init_bpidx = init_msg_bpidx;
-  int& step = node_init_step;
-  if (!init_msg_addr) {
+  node_init_state.node_init_bpidx = node_init_state.init_msg_bpidx;
+  int& step = node_init_state.node_init_step;
+  if (!node_init_state.init_msg_addr) {
     // A running sequence whose unit lost its node ends; a new one is not begun.
-    if (mmi_node_request.pending != NODE_REQ_NONE) End_ct(unit, -1);
+    if (node_reply_state.mmi_node_request.pending != NODE_REQ_NONE) End_ct(unit, -1);
     return;
   }
   const bool started = mode == 5;
-  if (mmi_node_request.pending != NODE_REQ_NONE) {
+  if (node_reply_state.mmi_node_request.pending != NODE_REQ_NONE) {
     if (step < 0 || step >= CT_INIT_MSGS) {
       End_ct(unit, step);
       return;
@@ -200,7 +200,7 @@ void Init_ct_node(int mode) {
   }
   ct_mode = mode == 1 ? 1 : 0;
   char what[48], line[80];
-  snprintf(what, sizeof what, "%s %d (%d)", "CT", init_msg_addr, step + 1);
+  snprintf(what, sizeof what, "%s %d (%d)", "CT", node_init_state.init_msg_addr, step + 1);
   snprintf(line, sizeof line,
            Get_phrase(ct_mode ? node_init_link.ph_wait_reading : node_init_link.ph_wait_writing),
            what);
@@ -210,17 +210,17 @@ void Init_ct_node(int mode) {
   Swap_init_msg(body + 2, CT_LAYOUTS[step]);
   const uint16_t fc = octl_type_rec[NODE_TYPE_CT].fc;
   const int trans = Next_octl_seq();
-  Arm_init_request(fc, init_msg_addr, trans, NODE_TYPE_CT, 35,
+  Arm_init_request(fc, node_init_state.init_msg_addr, trans, NODE_TYPE_CT, 35,
                    ct_mode ? NODE_ACTION_STORE : NODE_ACTION_NEXT, false);
   if (started && step == 0 && node_init_link.audit) {
     char name[20] = "";
     Db_gets(name, hvac_unit_name, unit);
     snprintf(what, sizeof what, "Initialize %s", "RezirIZAR");
-    snprintf(line, sizeof line, "%s:%d %s", "Addr", init_msg_addr, name);
+    snprintf(line, sizeof line, "%s:%d %s", "Addr", node_init_state.init_msg_addr, name);
     node_init_link.audit(what, line);
   }
-  Send_octl_msg(static_cast<uint16_t>(this_QX_addr * 256 + init_msg_addr), body, len,
-                static_cast<uint16_t>(this_unit_addr * 256 + INIT_SCREEN_TASK), fc,
+  Send_octl_msg(static_cast<uint16_t>(this_QX_addr * 256 + node_init_state.init_msg_addr), body,
+                len, static_cast<uint16_t>(this_unit_addr * 256 + INIT_SCREEN_TASK), fc,
                 static_cast<uint8_t>(trans), ct_mode ? CMD_READ : CMD_WRITE);
   step++;
 }

@@ -81,7 +81,8 @@ void Build_dc_init_msg_200(uint8_t* body) {
 void Build_dc_init_msg_300(uint8_t* body) {
   Init_body b(body, "DC", 300);
   char name[32] = {};
-  if (init_msg_bpidx) Db_gets(name, octl_name, IDX_BPINDEX, init_msg_bpidx);
+  if (node_init_state.init_msg_bpidx)
+    Db_gets(name, octl_name, IDX_BPINDEX, node_init_state.init_msg_bpidx);
   // Always 16 bytes: the name, zeros after its end.
   b.Text(2, name, 16, "Name");
 }

@@ -43,8 +43,9 @@ const uint8_t L900[] = {15, 2, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 1, 1};
 // An alarm limit of the node's configuration row named by `which`; 32767
 // when the node has no such row.
 int32_t Alarm_limit(int32_t which) {
-  const int32_t row =
-      Dim_index_ok(which, 0, init_msg_bpidx) ? Db_getval(which, init_msg_bpidx) : 0xFFFF;
+  const int32_t row = Dim_index_ok(which, 0, node_init_state.init_msg_bpidx)
+                          ? Db_getval(which, node_init_state.init_msg_bpidx)
+                          : 0xFFFF;
   if (row < 0 || row >= 0xFFFF || !Db_parm_def(acfg_setpoint)) return 32767;
   float f = 0;
   if (Db_getf(&f, acfg_setpoint, row + 1) != DB_AOK) return 32767;

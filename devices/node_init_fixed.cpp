@@ -23,8 +23,6 @@
 #include "slib/phrase.h"
 #include "slib/router.h"
 
-int init_msg_addr = 0, init_msg_bpidx = 0;
-
 void Swap_init_msg(uint8_t* body, const uint8_t* widths) {
   int pos = 0;
   for (int i = 1; i <= widths[0] && pos < INIT_MSG_BODY; ++i) {
@@ -92,7 +90,8 @@ Init_body::Init_body(uint8_t* body, const char* node_code, int code) : b_(body),
 }
 
 void Init_body::Trace(const char* label, int32_t v) const {
-  if (MonOCTL && MonWrites) Log_printf("WR-%s(%2d) %-24s: %d\n", node_, init_msg_addr, label, v);
+  if (MonOCTL && MonWrites)
+    Log_printf("WR-%s(%2d) %-24s: %d\n", node_, node_init_state.init_msg_addr, label, v);
 }
 
 void Init_body::U8(int off, int32_t v, const char* label) {
@@ -105,7 +104,8 @@ void Init_body::Text(int off, const char* s, int n, const char* label) {
   memcpy(b_ + off, s, len);
   memset(b_ + off + len, 0, static_cast<size_t>(n) - len);
   if (MonOCTL && MonWrites)
-    Log_printf("WR-%s(%2d) %-24s: %.*s\n", node_, init_msg_addr, label, static_cast<int>(len), s);
+    Log_printf("WR-%s(%2d) %-24s: %.*s\n", node_, node_init_state.init_msg_addr, label,
+               static_cast<int>(len), s);
 }
 
 void Init_body::U16(int off, int32_t v, const char* label) {
@@ -118,14 +118,14 @@ namespace {
 
 void Circuit_end(bool done) {
   Init_msg_phrase(done ? node_init_link.ph_success : node_init_link.ph_failed);
-  mmi_node_request.pending = NODE_REQ_NONE;
-  Mark_node_init(init_msg_bpidx, done ? 1 : 0);
+  node_reply_state.mmi_node_request.pending = NODE_REQ_NONE;
+  Mark_node_init(node_init_state.init_msg_bpidx, done ? 1 : 0);
 }
 
 // The circuit's node of the screen context (the first case when none is
 // chosen); false when it has no board point or no node address.
 bool Circuit_node(int32_t pnum) {
-  init_msg_addr = init_msg_bpidx = 0;
+  node_init_state.init_msg_addr = node_init_state.init_msg_bpidx = 0;
   const parm_def* d = Db_parm_def(pnum);
   if (!d || d->ndims != 3) return false;
   int32_t ix[3];
@@ -136,18 +136,18 @@ bool Circuit_node(int32_t pnum) {
   }
   bp_addr a;
   if (Db_getbpaddr(&a, pnum, ix[0], ix[1], ix[2]) != DB_AOK || !a.bpidx) return false;
-  init_msg_bpidx = a.bpidx;
-  if (a.code >= 1 && a.code <= 199) init_msg_addr = a.code;
-  return init_msg_addr != 0;
+  node_init_state.init_msg_bpidx = a.bpidx;
+  if (a.code >= 1 && a.code <= 199) node_init_state.init_msg_addr = a.code;
+  return node_init_state.init_msg_addr != 0;
 }
 
 }  // namespace
 
 void Init_circuit_node(const circuit_init& s) {
-  int& step = node_init_step;
-  if (mmi_node_request.pending == NODE_REQ_NONE) {
+  int& step = node_init_state.node_init_step;
+  if (node_reply_state.mmi_node_request.pending == NODE_REQ_NONE) {
     const bool found = Circuit_node(s.addr_pnum);
-    node_init_bpidx = init_msg_bpidx;
+    node_init_state.node_init_bpidx = node_init_state.init_msg_bpidx;
     if (!found) {
       Circuit_end(false);
       return;
@@ -158,7 +158,7 @@ void Init_circuit_node(const circuit_init& s) {
     return;
   }
   char what[48], line[80];
-  snprintf(what, sizeof what, "%s %d (%d)", s.name, init_msg_addr, step);
+  snprintf(what, sizeof what, "%s %d (%d)", s.name, node_init_state.init_msg_addr, step);
   snprintf(line, sizeof line, Get_phrase(node_init_link.ph_wait_writing), what);
   Init_msg_line(line);
   const init_msg_def& m = s.msgs[step - 1];
@@ -167,16 +167,16 @@ void Init_circuit_node(const circuit_init& s) {
   Swap_init_msg(body, m.widths);
   if (step == 1 && node_init_link.audit) {
     char name[20] = "";
-    Db_gets(name, octl_name, IDX_BPINDEX, init_msg_bpidx);
+    Db_gets(name, octl_name, IDX_BPINDEX, node_init_state.init_msg_bpidx);
     snprintf(what, sizeof what, "Initialize %s", s.audit_name);
-    snprintf(line, sizeof line, "%s:%d %s", "Addr", init_msg_addr, name);
+    snprintf(line, sizeof line, "%s:%d %s", "Addr", node_init_state.init_msg_addr, name);
     node_init_link.audit(what, line);
   }
   step++;
   const uint16_t fc = octl_type_rec[s.type].fc;
   const int trans = Next_octl_seq();
-  Arm_init_request(fc, init_msg_addr, trans, s.type, 35, NODE_ACTION_NEXT, false);
-  Send_octl_msg(static_cast<uint16_t>(this_QX_addr * 256 + init_msg_addr), body, m.length,
-                static_cast<uint16_t>(this_unit_addr * 256 + INIT_SCREEN_TASK), fc,
+  Arm_init_request(fc, node_init_state.init_msg_addr, trans, s.type, 35, NODE_ACTION_NEXT, false);
+  Send_octl_msg(static_cast<uint16_t>(this_QX_addr * 256 + node_init_state.init_msg_addr), body,
+                m.length, static_cast<uint16_t>(this_unit_addr * 256 + INIT_SCREEN_TASK), fc,
                 static_cast<uint8_t>(trans), CMD_WRITE);
 }

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "devices/node_init.h"  // node_init_state: the node of the message
+
 constexpr int INIT_MSG_BODY = 32;
 
 // A width list: the first byte is the number of entries, each entry the
@@ -28,10 +30,6 @@ extern const uint16_t ct_init_codes[CT_INIT_MSGS];
 // Today's holiday 1..8 (the one bit set in the high byte of the day's bits),
 // 0 on an ordinary day: the row of the CT controllers' schedules.
 int Holiday_today();
-
-// Node address and board point of the node being initialised: the traces
-// name the address, the alarm limits of a DM node are read at its point.
-extern int init_msg_addr, init_msg_bpidx;
 
 // The builders read the circuit (suction group, circuit) or the HVAC unit of
 // the screen context. They trace each field while node writes are traced.

@@ -35,6 +35,8 @@ struct zmx_run {
   zmx_ctl sel;
   zmx_ctl ctl[64];
   int count = 0;
+  // The run's init rows: the type's, rows 0 and 7 chosen by the versions.
+  octl_init_row rows[8] = {};
 };
 zmx_run zmx;
 
@@ -70,11 +72,12 @@ void List_circuit() {
   if (!selected && zmx.count < 64) zmx.ctl[zmx.count++] = zmx.sel;
 }
 
-void Set_row(int row, const octl_init_row& from) { memcpy(octl_zmx_init[row], from, sizeof from); }
+void Set_row(int row, const octl_init_row& from) { memcpy(zmx.rows[row], from, sizeof from); }
 
 void Wait_mirex() {
   char line[64];
-  snprintf(line, sizeof line, "%s (%d)", "Wait...writing data to Mirex", node_init_progress);
+  snprintf(line, sizeof line, "%s (%d)", "Wait...writing data to Mirex",
+           node_init_state.node_init_progress);
   Init_msg_line(line);
 }
 
@@ -90,8 +93,8 @@ uint16_t From() { return static_cast<uint16_t>(this_unit_addr * 256 + INIT_SCREE
 int Row_body(uint8_t* body, int row) {
   int len = 0;
   const octl_type_def& td = octl_type_rec[NODE_TYPE_ZMX];
-  for (int k = 0; k < OCTL_INIT_ROW && octl_zmx_init[row][k] < td.count; ++k) {
-    const int id = octl_zmx_init[row][k];
+  for (int k = 0; k < OCTL_INIT_ROW && zmx.rows[row][k] < td.count; ++k) {
+    const int id = zmx.rows[row][k];
     const octl_point* pt = Octl_point(NODE_TYPE_ZMX, id);
     if (zmx.type == 0 && Octl_point_pnum(NODE_TYPE_ZMX, id) == rfzmx_antisw_cyc_time_sp) {
       const int32_t ix[2] = {zmx.sg, zmx.ct};
@@ -168,7 +171,7 @@ void Mark_circuit(int status) {
 
 void End_zmx(bool done) {
   Init_msg_phrase(done ? node_init_link.ph_success : node_init_link.ph_failed);
-  mmi_node_request.pending = NODE_REQ_NONE;
+  node_reply_state.mmi_node_request.pending = NODE_REQ_NONE;
   Mark_circuit(done ? 1 : 0);
 }
 
@@ -179,12 +182,14 @@ void Msg_box(const char* text) {
 // Start of a run: the selected controller, rows 0 and 7, and for a circuit
 // of mixed versions step 0 to each controller. False: nothing to write to.
 bool Start_zmx() {
-  node_init_progress = 1;
+  node_init_state.node_init_progress = 1;
   zmx.sg = Init_context(DK_SG);
   zmx.ct = Init_context(DK_CT);
   const int ca = Init_context(DK_CA);
   zmx.count = 0;
   zmx.sel = {};
+  static_assert(sizeof zmx.rows == sizeof octl_zmx_init);
+  memcpy(zmx.rows, octl_zmx_init, sizeof zmx.rows);
   bp_addr a;
   if (!Dim_index_ok(rfzmx_addr, 0, zmx.sg) || !Dim_index_ok(rfzmx_addr, 1, zmx.ct) ||
       !Dim_index_ok(rfzmx_addr, 2, ca) ||
@@ -200,7 +205,7 @@ bool Start_zmx() {
     node_init_link.audit("Initialize Mirex Controls", line);
   }
   List_circuit();
-  node_init_step = 0;
+  node_init_state.node_init_step = 0;
   if (zmx.type == 0) {
     Set_row(0, octl_zmx_a_row);
     Set_row(7, octl_zmx_init[6]);
@@ -236,40 +241,40 @@ bool Start_zmx() {
     Arm_mirex(c, trans);
     Send_zmx_write(To(c), body, len, From(), static_cast<uint8_t>(trans));
   }
-  node_init_step = 1;
+  node_init_state.node_init_step = 1;
   return true;
 }
 
 }  // namespace
 
 void Zmx_init_failed() {
-  const int step = node_init_step - 1;  // the step sent last
-  const bool timeout = mmi_node_request.timeout == 0;
-  mmi_node_request.pending = NODE_REQ_NONE;
+  const int step = node_init_state.node_init_step - 1;  // the step sent last
+  const bool timeout = node_reply_state.mmi_node_request.timeout == 0;
+  node_reply_state.mmi_node_request.pending = NODE_REQ_NONE;
   Mark_circuit(0);
   if (node_init_link.step_failed) node_init_link.step_failed(NODE_TYPE_ZMX, step, timeout);
 }
 
 void Init_zmx_node() {
-  if (mmi_node_request.pending == NODE_REQ_NONE) {
+  if (node_reply_state.mmi_node_request.pending == NODE_REQ_NONE) {
     if (!Start_zmx()) {
       End_zmx(false);
       return;
     }
-  } else if (node_init_step < 0 || node_init_step > ZMX_LAST_STEP) {
-    End_zmx(node_init_step == ZMX_LAST_STEP + 1);
+  } else if (node_init_state.node_init_step < 0 || node_init_state.node_init_step > ZMX_LAST_STEP) {
+    End_zmx(node_init_state.node_init_step == ZMX_LAST_STEP + 1);
     return;
   }
-  int& step = node_init_step;
+  int& step = node_init_state.node_init_step;
   uint8_t body[OCTL_BODY_MAX];
   if (step == 7) {
     for (int i = 0; i < zmx.count; ++i) {
       const zmx_ctl& c = zmx.ctl[i];
       Set_row(7, c.version < 4 ? octl_zmx_init[6] : octl_zmx_d_row);
       int len = 0;
-      for (int k = 0; k < OCTL_INIT_ROW && octl_zmx_init[7][k] < octl_type_rec[NODE_TYPE_ZMX].count;
+      for (int k = 0; k < OCTL_INIT_ROW && zmx.rows[7][k] < octl_type_rec[NODE_TYPE_ZMX].count;
            ++k) {
-        const int id = octl_zmx_init[7][k];
+        const int id = zmx.rows[7][k];
         if (id == 177) {
           len = Append_octl_int(body, len, NODE_TYPE_ZMX, id, zmx.sg * 256 + this_QX_addr);
         } else {
@@ -283,11 +288,11 @@ void Init_zmx_node() {
       Send_zmx_write(To(c), body, len, From(), static_cast<uint8_t>(trans));
     }
     step = 8;
-    node_init_progress++;
+    node_init_state.node_init_progress++;
     Wait_mirex();
     return;
   }
-  node_init_progress++;
+  node_init_state.node_init_progress++;
   Wait_mirex();
   const int trans = Next_octl_seq();
   Arm_mirex(zmx.sel, trans);
@@ -310,7 +315,7 @@ void Init_sv_node() {
     if (Db_parm_def(p.pnum)) continue;
     Log_printf("SV initialisation: parameter %d is not defined, nothing sent\n", p.pnum);
     Init_msg_phrase(node_init_link.ph_failed);
-    mmi_node_request.pending = NODE_REQ_NONE;
+    node_reply_state.mmi_node_request.pending = NODE_REQ_NONE;
     return;
   }
   const int32_t ix[2] = {Init_context(DK_SG), Init_context(DK_CT)};

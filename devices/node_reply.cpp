@@ -13,9 +13,9 @@
 #include "platform/log.h"
 #include "slib/msgbuf.h"
 
-node_request mmi_node_request{};
-char mmi_comm_fld_char = 0;
-int mmi_comm_run_enter = 0;
+node_reply_rec node_reply_state;
+
+void Node_reply_state_reset() { node_reply_state = node_reply_rec{}; }
 void (*mmi_end_fld_edit)() = nullptr;
 
 namespace {
@@ -175,14 +175,16 @@ void Follow_rtc_offsets(const msg_buf* reply, const bool (&carried)[8]) {
 }  // namespace
 
 void Set_mmi_comm_flags(char mask, int run_enter) {
-  if (mask == mmi_comm_fld_char && run_enter == mmi_comm_run_enter) return;
+  if (mask == node_reply_state.mmi_comm_fld_char &&
+      run_enter == node_reply_state.mmi_comm_run_enter)
+    return;
   if (mmi_end_fld_edit) mmi_end_fld_edit();
-  mmi_comm_fld_char = mask;
-  mmi_comm_run_enter = run_enter;
+  node_reply_state.mmi_comm_fld_char = mask;
+  node_reply_state.mmi_comm_run_enter = run_enter;
 }
 
 bool Node_request_answered_by(const msg_buf* msg) {
-  const node_request& r = mmi_node_request;
+  const node_request& r = node_reply_state.mmi_node_request;
   return r.pending == NODE_REQ_WAITING && msg->fc == r.fc && msg->rcvr == r.receiver &&
          msg->sndr == r.sender && msg->trans == r.trans;
 }

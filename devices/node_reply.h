@@ -31,14 +31,19 @@ struct node_request {
   uint8_t operation;        // node type of the request (15 CR, 16 GN)
 };
 
-// The one request of the screen task; a new request overwrites it.
-extern node_request mmi_node_request;
-
-// Node-field mask of the screens: 0 show values, ' ' a node read is pending,
-// '*' the node was not found. And whether the screen's enter function may run
-// again.
-extern char mmi_comm_fld_char;
-extern int mmi_comm_run_enter;
+// The screen task's side of the node replies; Node_reply_state_reset puts
+// it back.
+struct node_reply_rec {
+  // The one request of the screen task; a new request overwrites it.
+  node_request mmi_node_request = {};
+  // Node-field mask of the screens: 0 show values, ' ' a node read is
+  // pending, '*' the node was not found. And whether the screen's enter
+  // function may run again.
+  char mmi_comm_fld_char = 0;
+  int mmi_comm_run_enter = 0;
+};
+extern node_reply_rec node_reply_state;
+void Node_reply_state_reset();
 // Leaves field editing on the current screen; installed by the screen engine
 // (null: nothing to leave).
 extern void (*mmi_end_fld_edit)();

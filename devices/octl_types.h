@@ -44,16 +44,16 @@ struct octl_solvo_parm {
 };
 
 struct octl_type_def {
-  uint32_t name_phrase;      // phrase of the type's name (low 16 bits); 0: the English name below
-  const octl_point* points;  // point table, null for none
-  octl_init_row* init;       // init list, null for none
-  uint16_t count;            // points: valid ids are 0..count-1
-  uint16_t steps;            // initialisation steps
-  uint16_t fc;               // function code of the type's node messages, 0 none
-  uint16_t first_pnum;       // work parameter of point id 0, 0 none
-  uint16_t last_pnum;        // highest work parameter
-  uint16_t addr_pnum;        // board-point map giving the node of each device of the type
-  uint16_t stamp_pnum;       // per-value receive times (CR, GN), 0 none
+  uint32_t name_phrase;       // phrase of the type's name (low 16 bits); 0: the English name below
+  const octl_point* points;   // point table, null for none
+  const octl_init_row* init;  // init list, null for none
+  uint16_t count;             // points: valid ids are 0..count-1
+  uint16_t steps;             // initialisation steps
+  uint16_t fc;                // function code of the type's node messages, 0 none
+  uint16_t first_pnum;        // work parameter of point id 0, 0 none
+  uint16_t last_pnum;         // highest work parameter
+  uint16_t addr_pnum;         // board-point map giving the node of each device of the type
+  uint16_t stamp_pnum;        // per-value receive times (CR, GN), 0 none
   const octl_second* second;
   uint16_t second_count;
   const char* code;  // "OI" .. "GN"; texts and file names use its first two characters
@@ -65,9 +65,10 @@ extern const octl_point octl_zmx_points[255];
 extern const octl_point octl_rt_points[350];
 extern const octl_point octl_em_points[5];
 extern const octl_point octl_hv_points[1];
-extern octl_init_row octl_zmx_init[8];
-extern octl_init_row octl_rt_init[35];
-extern octl_init_row octl_em_init[1];
+// The types' initialisation rows; a ZMX sequence works on its own copy.
+extern const octl_init_row octl_zmx_init[8];
+extern const octl_init_row octl_rt_init[35];
+extern const octl_init_row octl_em_init[1];
 // Variants of the ZMX rows 0 and 7: A row 0 for the first controller family,
 // B row 0 for a controller of version 0, C row 0 for other versions, D row 7
 // for version 4 and above.

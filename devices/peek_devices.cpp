@@ -10,14 +10,14 @@
 namespace {
 
 const peek_reg regs[] = {
-    PEEK_ARR(mmi_node_request, sizeof mmi_node_request, PT_BYTE),
-    PEEK_VAR(mmi_comm_fld_char, PT_CHAR),
-    PEEK_VAR(mmi_comm_run_enter, PT_INT),
+    PEEK_ARR(node_reply_state.mmi_node_request, sizeof node_reply_state.mmi_node_request, PT_BYTE),
+    PEEK_VAR(node_reply_state.mmi_comm_fld_char, PT_CHAR),
+    PEEK_VAR(node_reply_state.mmi_comm_run_enter, PT_INT),
     PEEK_ARR2(device_slots, DEV_SLOTS, sizeof(device_desc_slot), PT_BYTE),
-    PEEK_VAR(node_init_flag, PT_INT),
-    PEEK_VAR(node_init_node, PT_INT),
-    PEEK_VAR(node_init_step, PT_INT),
-    PEEK_VAR(node_init_progress, PT_INT),
+    PEEK_VAR(node_init_state.node_init_flag, PT_INT),
+    PEEK_VAR(node_init_state.node_init_node, PT_INT),
+    PEEK_VAR(node_init_state.node_init_step, PT_INT),
+    PEEK_VAR(node_init_state.node_init_progress, PT_INT),
     PEEK_VAR(update_rivo_now, PT_BYTE),
 };
 

@@ -12,8 +12,10 @@
 #include "slib/files.h"
 #include "slib/util.h"
 
-char read_file_buffer[READ_FILE_SIZE + 1];
-char device_file_dir[DEVICE_DIR_SIZE];
+tagged_text_rec tagged_text_state;
+
+// Cleared in place: the record is half a megabyte.
+void Tagged_text_reset() { memset(&tagged_text_state, 0, sizeof tagged_text_state); }
 
 namespace {
 
@@ -79,7 +81,9 @@ const char* Copy_token(char* out, const char* p, const char* q, int max) {
 
 }  // namespace
 
-const char* Device_dir() { return device_file_dir[0] ? device_file_dir : szDbPath; }
+const char* Device_dir() {
+  return tagged_text_state.device_file_dir[0] ? tagged_text_state.device_file_dir : szDbPath;
+}
 
 bool Device_file_name_plain(const char* name) {
   if (!name || !name[0] || strstr(name, "..")) return false;
@@ -113,7 +117,7 @@ int Read_text_utf8(int handle, char* buf, int cap, int* bom) {
 }
 
 int Read_device_file(const char* name, int* bom) {
-  read_file_buffer[0] = '\0';
+  tagged_text_state.read_file_buffer[0] = '\0';
   if (bom) *bom = 0;
   char path[DEVICE_DIR_SIZE + 300];
   if (!Device_file_name_plain(name) || !Device_path(path, sizeof path, name)) return -1;
@@ -121,16 +125,16 @@ int Read_device_file(const char* name, int* bom) {
   if (h < 0) return -1;
   int n = 0;
   if (bom) {
-    n = Read_text_utf8(h, read_file_buffer, READ_FILE_SIZE, bom);
+    n = Read_text_utf8(h, tagged_text_state.read_file_buffer, READ_FILE_SIZE, bom);
   } else {
     while (n < READ_FILE_SIZE) {
-      const int got = File_read(h, read_file_buffer + n, READ_FILE_SIZE - n);
+      const int got = File_read(h, tagged_text_state.read_file_buffer + n, READ_FILE_SIZE - n);
       if (got <= 0) break;
       n += got;
     }
   }
   File_close(h);
-  read_file_buffer[n > 0 ? n : 0] = '\0';
+  tagged_text_state.read_file_buffer[n > 0 ? n : 0] = '\0';
   return n;
 }
 

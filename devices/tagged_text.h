@@ -7,10 +7,15 @@
 
 enum { READ_FILE_SIZE = 512000, DEVICE_DIR_SIZE = 280, DEVICE_NAME_MAX = 17 };
 
-// The whole text of the last read plus its NUL; valid until the next read.
-extern char read_file_buffer[READ_FILE_SIZE + 1];
-// Put in front of every device file name; empty: the database directory.
-extern char device_file_dir[DEVICE_DIR_SIZE];
+// The device file reader's record; Tagged_text_reset empties it.
+struct tagged_text_rec {
+  // The whole text of the last read plus its NUL; valid until the next read.
+  char read_file_buffer[READ_FILE_SIZE + 1];
+  // Put in front of every device file name; empty: the database directory.
+  char device_file_dir[DEVICE_DIR_SIZE];
+};
+extern tagged_text_rec tagged_text_state;
+void Tagged_text_reset();
 
 // The directory device files are read from (ends in '/' or is empty).
 const char* Device_dir();

@@ -86,7 +86,7 @@ void Hist_task(msg_buf* msg) {
   Free_buffer(msg, HIST_TASK_ID);
 }
 
-void Hist_timer_cb(int timer) { Send_timer_message(timer, histid, HIST_TASK_ID, 1); }
+void Hist_timer_cb(int timer) { Send_timer_message(timer, HIST_TASK_ID, 1); }
 
 void Hist_sample_pass() {
   if (!Sampling_on()) return;

@@ -133,8 +133,8 @@ void Finish_start() {
   Db_rebuild_io_tables();
   const int own = hook_link.this_uconn ? hook_link.this_uconn() : 1;
   Gl_putval(Db_getval(syst_uconn_info, own), syst_uconn_info, own);
-  Send_init(rtcid, RTIM_TASK_ID);
-  Send_init(mmiid, MMIT_TASK_ID);
+  Send_init(RTIM_TASK_ID);
+  Send_init(MMIT_TASK_ID);
   Dbif_arm_glput_timer();
   Dbif_retry_timer(DL_SILENCE);
   Dbif_retry_timer(DL_KEEPALIVE);

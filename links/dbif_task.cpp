@@ -183,7 +183,7 @@ int Find_uconn(int node, int link) {
   return 0;
 }
 
-void Dbif_timer_callback(int id) { Send_timer_message(id, dbintid, DBIF_TASK_ID, 1); }
+void Dbif_timer_callback(int id) { Send_timer_message(id, DBIF_TASK_ID, 1); }
 
 void Dbif_retry_timer(int k) {
   const int32_t now = Now();

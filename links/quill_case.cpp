@@ -204,7 +204,8 @@ void Dcu(quill_out& o, int k, where w) {
   Descriptor(o, rfdc_cutin, rfdc_cutout, 2, w, almu_case_lo_temp, almu_case_hi_temp, {k, 0, 0});
   o.Byte(0);
   uint8_t r[RECORD];
-  const bool have = have_dcu_status && have_dcu_sys_temps && have_dcu_val1 && have_dcu_val2;
+  const bool have = have_records_state.have_dcu_status && have_records_state.have_dcu_sys_temps &&
+                    have_records_state.have_dcu_val1 && have_records_state.have_dcu_val2;
   o.Word(have && Record_of(r, octl_dc_system_temps, k) ? Le16(r) : 0);
   o.Word(Db_raw_get(rfdc_cutin, g, c));
   o.Word(Db_raw_get(rfdc_cutout, g, c));

@@ -322,8 +322,11 @@ point_value Value_of(const bp_addr& a, int item, bool with_state) {
     case PT_CT:
     case PT_DC: {
       const bool have =
-          t == PT_CT ? have_ct_channels && have_ct_status && have_ct_temps
-                     : have_dcu_status && have_dcu_sys_temps && have_dcu_val1 && have_dcu_val2;
+          t == PT_CT
+              ? have_records_state.have_ct_channels && have_records_state.have_ct_status &&
+                    have_records_state.have_ct_temps
+              : have_records_state.have_dcu_status && have_records_state.have_dcu_sys_temps &&
+                    have_records_state.have_dcu_val1 && have_records_state.have_dcu_val2;
       if (!have) return pv;
       if (item < type_items[Pt_row(t)].count)
         pv.v = Field_value(type_items[Pt_row(t)].items[item], k);

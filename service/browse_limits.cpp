@@ -82,11 +82,12 @@ void Browse_slot_bounds(int32_t number, int32_t bounds[3]) {
 }
 
 void Browse_param_limits() {
-  if (alts != 2 && alts != 4) return;
-  const int32_t number = alts == 2 ? browse_state.alt_browse_pnum : screen_state.alt_watch_pnum;
+  if (svc_state.alts != 2 && svc_state.alts != 4) return;
+  const int32_t number =
+      svc_state.alts == 2 ? browse_state.alt_browse_pnum : screen_state.alt_watch_pnum;
   Svc_lock_items();
-  svc_item* items = svc_screens[alts].items;
-  if (!items || svc_screens[alts].count < 10) return;
+  svc_item* items = svc_screens[svc_state.alts].items;
+  if (!items || svc_screens[svc_state.alts].count < 10) return;
   int32_t bounds[3];
   Browse_slot_bounds(number, bounds);
   if (number == 1)

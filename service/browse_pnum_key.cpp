@@ -111,7 +111,7 @@ int32_t Step_param(int32_t n, int key, bool list) {
 }  // namespace
 
 bool Browse_pnum_key(int32_t* number, bool list) {
-  const int32_t n = alt_digits == NUMBER_DIGITS ? alt_val : *number;
+  const int32_t n = svc_state.alt_digits == NUMBER_DIGITS ? svc_state.alt_val : *number;
   int key = edit_state.key_pressed;
   if (list && key == KEY_UP) key = KEY_LEFT;
   if (list && key == KEY_DOWN) key = KEY_RIGHT;
@@ -121,7 +121,7 @@ bool Browse_pnum_key(int32_t* number, bool list) {
     if (!list && n < PNUM_FIRST) *number = Step_view(n, key);
     else if (Rows() > 0) *number = Step_param(n, key, list);
     if (!list) Browse_param_limits();
-    alt_val = alt_digits = 0;
+    svc_state.alt_val = svc_state.alt_digits = 0;
     return true;
   }
   if (key == KEY_ENTER || key == KEY_UP || key == KEY_DOWN || key == KEY_GOTO) {
@@ -131,9 +131,10 @@ bool Browse_pnum_key(int32_t* number, bool list) {
   }
   if (key >= '0' && key <= '9') {
     Svc_add_digit(key - '0', NUMBER_DIGITS);
-    if (alt_digits == 1) Svc_lock_items();
-    if (alt_digits >= NUMBER_DIGITS && alt_val > 0 && Valid(alt_val)) {
-      *number = alt_val;
+    if (svc_state.alt_digits == 1) Svc_lock_items();
+    if (svc_state.alt_digits >= NUMBER_DIGITS && svc_state.alt_val > 0 &&
+        Valid(svc_state.alt_val)) {
+      *number = svc_state.alt_val;
       if (!list) Browse_param_limits();
     }
     return true;

@@ -200,11 +200,11 @@ bool Outside_stored(const subject& p, uint8_t f, const int32_t ix[3]) {
 // One element's text into o.
 void Element(text_out* o, const subject& p, int32_t W, uint32_t line_width, const int32_t ix[3]) {
   if (p.dtype == DV_ELEMENT_TEXT) {
-    view_text[0] = '\0';
+    view_state.view_text[0] = '\0';
     if (p.v->callback) p.v->callback(ix[0], ix[1], ix[2]);
     char t[VIEW_TEXT_SIZE + 1];
     const size_t left = o->room - o->len;
-    Str_copy_mb(t, view_text, static_cast<int>(std::min<size_t>(left, VIEW_TEXT_SIZE)));
+    Str_copy_mb(t, view_state.view_text, static_cast<int>(std::min<size_t>(left, VIEW_TEXT_SIZE)));
     o->add("%s ", t);
     return;
   }
@@ -354,11 +354,11 @@ int32_t Browse_param_view(char* out, int32_t item, const char* title, int32_t nu
   }
 
   if (!p.param && p.dtype == DV_PAGE) {
-    view_text[0] = '\0';
+    view_state.view_text[0] = '\0';
     if (p.v->callback) p.v->callback(at[0], at[1], at[2]);
-    else view_stop = true;
-    const size_t n = strnlen(view_text, VIEW_TEXT_SIZE);
-    o.add("%.*s", static_cast<int>(n), view_text);
+    else view_state.view_stop = true;
+    const size_t n = strnlen(view_state.view_text, VIEW_TEXT_SIZE);
+    o.add("%.*s", static_cast<int>(n), view_state.view_text);
     return item >= 1 && item <= 3 && p.v->step[item - 1] ? p.v->step[item - 1] : 1;
   }
 

@@ -58,7 +58,7 @@ bool Node_alarm_command(tok_reader* tok, int nargs, const char* usage,
   int32_t a[7] = {};
   node_event e = {};
   if (!Read_ints(tok, a, nargs) || !build(a, &e)) {
-    Msg_box(console_owner, MB_OK | MB_ICONERROR, "%s", usage);
+    Msg_box(console_state.console_owner, MB_OK | MB_ICONERROR, "%s", usage);
     return false;
   }
   Send_alarm_event(e.sender, e.fc, 'B', e.body, e.len);
@@ -149,7 +149,8 @@ bool Cmd_ALARM(tok_reader* tok) {
   int32_t a[4];
   double val;
   if (!Read_args(tok, a, &val)) {
-    Msg_box(console_owner, MB_OK | MB_ICONERROR, "ALARM alm_index dim1 dim2 dim3 val");
+    Msg_box(console_state.console_owner, MB_OK | MB_ICONERROR,
+            "ALARM alm_index dim1 dim2 dim3 val");
     return false;
   }
   Alarm_check(Alm_of_row(a[0]), a[1], a[2], a[3], val);
@@ -160,7 +161,8 @@ bool Cmd_ALARMS(tok_reader* tok) {
   int32_t a[4];
   double val;
   if (!Read_args(tok, a, &val) || val != std::trunc(val)) {
-    Msg_box(console_owner, MB_OK | MB_ICONERROR, "ALARMS alm_index dim1 dim2 dim3 val");
+    Msg_box(console_state.console_owner, MB_OK | MB_ICONERROR,
+            "ALARMS alm_index dim1 dim2 dim3 val");
     return false;
   }
   Alarm_report(Alm_of_row(a[0]), a[1], a[2], a[3], static_cast<int>(val));

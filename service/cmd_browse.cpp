@@ -40,7 +40,7 @@ void Print_in_pieces(const char* text) {
 }
 
 bool Pval_syntax() {
-  Msg_box(console_owner, MB_OK | MB_ICONERROR,
+  Msg_box(console_state.console_owner, MB_OK | MB_ICONERROR,
           "Syntax:  PVAL  param_range  [hdr_cols]  [outfile]\n"
           "  param_range:  \"nnnn\" or \"nnnn-nnnn\" or pnumfile\n"
           "  (pnumfile contains parameter numbers, one per row)\n"
@@ -133,7 +133,8 @@ bool Cmd_PVAL(tok_reader* tok) {
   if (from_file) {
     // File names keep their case on this host.
     if (!Read_pnum_file(typed.c_str(), &pnums)) {
-      Msg_box(console_owner, MB_OK | MB_ICONERROR, "Cannot open pnumfile: %s", typed.c_str());
+      Msg_box(console_state.console_owner, MB_OK | MB_ICONERROR, "Cannot open pnumfile: %s",
+              typed.c_str());
       return false;
     }
   } else {
@@ -142,8 +143,8 @@ bool Cmd_PVAL(tok_reader* tok) {
   }
   const int f = File_open(outfile.c_str(), FILE_WRONLY | FILE_CREAT | FILE_APPEND);
   if (f < 0) {
-    Msg_box(console_owner, MB_OK | MB_ICONERROR, "Cannot open or create outfile: %s (%s)",
-            outfile.c_str(), File_why(errno));
+    Msg_box(console_state.console_owner, MB_OK | MB_ICONERROR,
+            "Cannot open or create outfile: %s (%s)", outfile.c_str(), File_why(errno));
     return false;
   }
   char* buf = Listing_buf();
@@ -172,7 +173,8 @@ bool Cmd_PVAL(tok_reader* tok) {
   }
   ok = File_close(f) == 0 && ok;
   if (!ok) {
-    Msg_box(console_owner, MB_OK | MB_ICONERROR, "Cannot write outfile: %s", outfile.c_str());
+    Msg_box(console_state.console_owner, MB_OK | MB_ICONERROR, "Cannot write outfile: %s",
+            outfile.c_str());
     return false;
   }
   Pc_printf("values for %d parameter%s appended to %s\n", count, count == 1 ? "" : "s",

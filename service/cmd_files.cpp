@@ -17,7 +17,7 @@ int Open_source(tok_reader* tok, const char** name) {
   *name = Tok_next(tok);
   int h = (*name)[0] ? File_open(*name, FILE_BINARY | FILE_RDONLY) : -1;
   if (h < 0)
-    Msg_box(console_owner, MB_OK | MB_ICONERROR, "Cannot open source file: %s",
+    Msg_box(console_state.console_owner, MB_OK | MB_ICONERROR, "Cannot open source file: %s",
             (*name)[0] ? *name : "(none)");
   return h;
 }
@@ -48,9 +48,9 @@ bool Cmd_STRIPCOMMENTS(tok_reader* tok) {
   const char* dst = Tok_next(tok);
   replace_file out;
   if (!dst[0] || Replace_open(&out, dst) < 0) {
-    Msg_box(console_owner, MB_OK | MB_ICONERROR, "Cannot create output file: %s%s%s%s",
-            dst[0] ? dst : "(none)", dst[0] ? " (" : "", dst[0] ? File_why(errno) : "",
-            dst[0] ? ")" : "");
+    Msg_box(console_state.console_owner, MB_OK | MB_ICONERROR,
+            "Cannot create output file: %s%s%s%s", dst[0] ? dst : "(none)", dst[0] ? " (" : "",
+            dst[0] ? File_why(errno) : "", dst[0] ? ")" : "");
     File_close(h);
     return false;
   }
@@ -68,7 +68,7 @@ bool Cmd_STRIPCOMMENTS(tok_reader* tok) {
     return false;
   }
   if (!Replace_commit(&out)) {
-    Msg_box(console_owner, MB_OK | MB_ICONERROR, "Cannot write output file: %s", dst);
+    Msg_box(console_state.console_owner, MB_OK | MB_ICONERROR, "Cannot write output file: %s", dst);
     return false;
   }
   Pc_printf("Stripped comments from %s (wrote as %s)\n", src, dst);

@@ -171,7 +171,7 @@ const converter cmot_converter = {
     Cmd_CMOT};
 
 bool Run_converter(tok_reader* tok, const converter& c) {
-  Pc_printf("Running %s Corvane...", cmd_word);
+  Pc_printf("Running %s Corvane...", console_state.cmd_word);
   std::vector<char> file(OPEN_FILE_EXPLORER_MAX, '\0');
   std::string initial = Tok_next(tok);
   if (initial.size() >= 2 && (initial[0] == '"' || initial[0] == '\'') &&
@@ -180,8 +180,16 @@ bool Run_converter(tok_reader* tok, const converter& c) {
   if (initial.size() < file.size()) memcpy(file.data(), initial.c_str(), initial.size() + 1);
   char cwd[FILE_NAME_MAX];
   if (!File_getcwd(cwd, sizeof cwd)) cwd[0] = '\0';
-  open_file_request r{console_owner, c.title,     c.filter, 1,    cwd,
-                      file.data(),   file.size(), true,     true, true};
+  open_file_request r{console_state.console_owner,
+                      c.title,
+                      c.filter,
+                      1,
+                      cwd,
+                      file.data(),
+                      file.size(),
+                      true,
+                      true,
+                      true};
   const bool chosen = Ui_open_file(&r);
   Pc_printf("\n");
   if (!chosen || !file[0]) {
@@ -199,14 +207,14 @@ bool Run_converter(tok_reader* tok, const converter& c) {
   } else {
     for (; *p && p < file.data() + file.size(); p += strlen(p) + 1) names.push_back(p);
   }
-  esc_abort = false;
+  console_state.esc_abort = false;
   bool ok = true;
   for (const std::string& name : names) {
     std::string msg;
     ok = c.convert(dir.c_str(), name.c_str(), &msg);
     Pc_printf("%s\n", msg.c_str());
     Esc_pressed();
-    if (!ok || esc_abort) break;
+    if (!ok || console_state.esc_abort) break;
   }
   return ok;
 }

@@ -78,7 +78,7 @@ bool Cmd_GETBP(tok_reader* tok) {
   Upper_copy(word, Tok_next(tok), sizeof word);
   uint8_t type = Find_point_type(word);
   if (type >= 17) {
-    Msg_box(console_owner, MB_OK | MB_ICONERROR, "%s", syntax);
+    Msg_box(console_state.console_owner, MB_OK | MB_ICONERROR, "%s", syntax);
     return false;
   }
   std::string fmt = Tok_next(tok);
@@ -96,19 +96,20 @@ bool Cmd_GETBP(tok_reader* tok) {
     bool bad;
     int32_t v = Parse_int_token(rest.substr(b, i - b).c_str(), &bad);
     if (bad || count == 10) {
-      Msg_box(console_owner, MB_OK | MB_ICONERROR, "%s", syntax);
+      Msg_box(console_state.console_owner, MB_OK | MB_ICONERROR, "%s", syntax);
       return false;
     }
     nums[count++] = v;
   }
   char search[256];
   Fill_search_format(search, sizeof search, fmt.c_str(), nums, count);
-  temp_buf[0] = 0;
+  console_state.temp_buf[0] = 0;
   // The search goes as a ready text, with no format.
-  int res = Db_getbp(temp_buf, Pt_of_row(type), nullptr, search);
+  int res = Db_getbp(console_state.temp_buf, Pt_of_row(type), nullptr, search);
   int32_t tag_pnum = bptype_defs[type].pnum[1];
   const db_arg args[2] = {db_arg(static_cast<int32_t>(type)),
                           db_arg(reinterpret_cast<const uint8_t*>(search))};
-  Db_trace(1, FORM_BYTE, Db_pidx(tag_pnum), res, OP_GETBP, temp_buf, tag_pnum, args, 2, "");
+  Db_trace(1, FORM_BYTE, Db_pidx(tag_pnum), res, OP_GETBP, console_state.temp_buf, tag_pnum, args,
+           2, "");
   return !Db_trace_is_error(Db_pidx(tag_pnum), res, OP_GETBP);
 }

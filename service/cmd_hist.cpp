@@ -28,7 +28,8 @@ bool Cmd_HISTAUTOCONFIG(tok_reader* tok) {
     bool bad = false;
     seconds = Parse_uint_token(text, &bad);
     if (bad) {
-      Msg_box(console_owner, MB_OK | MB_ICONERROR, "Syntax:  HISTAUTOCONFIG  [seconds]");
+      Msg_box(console_state.console_owner, MB_OK | MB_ICONERROR,
+              "Syntax:  HISTAUTOCONFIG  [seconds]");
       return false;
     }
   }

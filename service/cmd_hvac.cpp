@@ -5,11 +5,11 @@
 #include "slib/tasks.h"
 
 bool Cmd_STARTH(tok_reader*) {
-  Send_start_messages(hvacid, HVAC_TASK_ID, Start_messages(hvac_state.HVAC_init_message_count));
+  Send_start_messages(HVAC_TASK_ID, Start_messages(hvac_state.HVAC_init_message_count));
   return true;
 }
 
 bool Cmd_STOPH(tok_reader*) {
-  Send_start_messages(hvacid, HVAC_TASK_ID, Stop_messages(hvac_state.HVAC_init_message_count));
+  Send_start_messages(HVAC_TASK_ID, Stop_messages(hvac_state.HVAC_init_message_count));
   return true;
 }

@@ -44,7 +44,7 @@ int32_t Last_at_or_below(int32_t pnum) { return First_at_or_above(pnum + 1) - 1;
 constexpr int32_t PNUM_MAX = 9999;
 
 bool Testparam_syntax() {
-  Msg_box(console_owner, MB_OK | MB_ICONERROR,
+  Msg_box(console_state.console_owner, MB_OK | MB_ICONERROR,
           "Syntax:  TESTPARAM   [min_pnum  [max_pnum]]   (numbers 0 to %d)", PNUM_MAX);
   return false;
 }

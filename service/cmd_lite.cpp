@@ -5,11 +5,11 @@
 #include "slib/tasks.h"
 
 bool Cmd_STARTL(tok_reader*) {
-  Send_start_messages(lightid, LITE_TASK_ID, Start_messages(lite_ctx.light_init_message_count));
+  Send_start_messages(LITE_TASK_ID, Start_messages(lite_ctx.light_init_message_count));
   return true;
 }
 
 bool Cmd_STOPL(tok_reader*) {
-  Send_start_messages(lightid, LITE_TASK_ID, Stop_messages(lite_ctx.light_init_message_count));
+  Send_start_messages(LITE_TASK_ID, Stop_messages(lite_ctx.light_init_message_count));
   return true;
 }

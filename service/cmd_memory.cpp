@@ -159,8 +159,8 @@ bool Cmd_PMEM(tok_reader* tok) {
   if (name.empty()) name = "./pmem.txt";
   replace_file out;
   if (Replace_open(&out, name.c_str()) < 0) {
-    Msg_box(console_owner, MB_OK | MB_ICONERROR, "Cannot open or create file: %s (%s)",
-            name.c_str(), File_why(errno));
+    Msg_box(console_state.console_owner, MB_OK | MB_ICONERROR,
+            "Cannot open or create file: %s (%s)", name.c_str(), File_why(errno));
     return false;
   }
   for (int32_t i = 0; i < parm_count; i++) {
@@ -179,7 +179,8 @@ bool Cmd_PMEM(tok_reader* tok) {
     Replace_write(&out, line, std::min(n, static_cast<int>(sizeof line) - 1));
   }
   if (!Replace_commit(&out)) {
-    Msg_box(console_owner, MB_OK | MB_ICONERROR, "Cannot write file: %s", name.c_str());
+    Msg_box(console_state.console_owner, MB_OK | MB_ICONERROR, "Cannot write file: %s",
+            name.c_str());
     return false;
   }
   Pc_printf("param memory info written to %s\n", name.c_str());

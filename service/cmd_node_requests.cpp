@@ -26,8 +26,8 @@ struct node_command {
 };
 
 node_command Node_of_word() {
-  return strstr(cmd_word, "ZMX") ? node_command{NODE_TYPE_ZMX, "ZMX"}
-                                 : node_command{NODE_TYPE_RT, "RTC"};
+  return strstr(console_state.cmd_word, "ZMX") ? node_command{NODE_TYPE_ZMX, "ZMX"}
+                                               : node_command{NODE_TYPE_RT, "RTC"};
 }
 
 // Commas separate like blanks in the rest of the line.
@@ -37,7 +37,7 @@ void Commas_to_blanks(tok_reader* tok) {
 }
 
 bool Error_box(const char* fmt, const char* a, const char* b = "") {
-  Msg_box(console_owner, MB_OK | MB_ICONERROR, fmt, a, b);
+  Msg_box(console_state.console_owner, MB_OK | MB_ICONERROR, fmt, a, b);
   return false;
 }
 
@@ -73,7 +73,7 @@ uint16_t Own_dbif() { return static_cast<uint16_t>(this_unit_addr * 256 + DBIF_T
 
 bool Sent(int result) {
   if (result) return true;
-  Pc_printf("ERROR: %s request not sent\n", cmd_word);
+  Pc_printf("ERROR: %s request not sent\n", console_state.cmd_word);
   return false;
 }
 
@@ -113,8 +113,9 @@ bool Cmd_READZMX(tok_reader* tok) {
   bool bad;
   Parse_int_token(addr.c_str(), &bad);
   if (bad || !t[0]) {
-    Msg_box(console_owner, MB_OK | MB_ICONERROR, "Syntax:  %s  addr  param1  [ param2 .. param%d ]",
-            cmd_word, READ_POINTS_MAX);
+    Msg_box(console_state.console_owner, MB_OK | MB_ICONERROR,
+            "Syntax:  %s  addr  param1  [ param2 .. param%d ]", console_state.cmd_word,
+            READ_POINTS_MAX);
     return false;
   }
   int address;
@@ -140,8 +141,8 @@ bool Cmd_WRITEZMX(tok_reader* tok) {
   const std::string eq = Tok_next(tok);
   const char* value = Tok_next(tok);
   if (eq != "=" || !value[0]) {
-    Msg_box(console_owner, MB_OK | MB_ICONERROR, "Syntax:  %s  address  param_num  =  value\n",
-            cmd_word);
+    Msg_box(console_state.console_owner, MB_OK | MB_ICONERROR,
+            "Syntax:  %s  address  param_num  =  value\n", console_state.cmd_word);
     return false;
   }
   int address;

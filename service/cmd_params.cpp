@@ -207,9 +207,9 @@ int Form_width(int form, int32_t pidx) {
 
 bool Too_big(int64_t bytes) {
   if (bytes <= TEMP_BUF_SIZE) return false;
-  Msg_box(console_owner, MB_OK | MB_ICONERROR,
-          "%s: %lld bytes do not fit the %d-byte value buffer (nothing done).", cmd_word,
-          static_cast<long long>(bytes), TEMP_BUF_SIZE);
+  Msg_box(console_state.console_owner, MB_OK | MB_ICONERROR,
+          "%s: %lld bytes do not fit the %d-byte value buffer (nothing done).",
+          console_state.cmd_word, static_cast<long long>(bytes), TEMP_BUF_SIZE);
   return true;
 }
 
@@ -266,7 +266,7 @@ bool Fill_numeric_values(const char* rest, int form, int32_t n, int* lost, const
     if (i > b) tokens.push_back(text.substr(b, i - b));
   }
   if (tokens.empty()) {
-    Msg_box(console_owner, MB_OK | MB_ICONERROR,
+    Msg_box(console_state.console_owner, MB_OK | MB_ICONERROR,
             "No numeric input(s) specified:  nothing written.");
     return false;
   }
@@ -279,15 +279,16 @@ bool Fill_numeric_values(const char* rest, int form, int32_t n, int* lost, const
       last = form == FORM_FLOAT ? static_cast<double>(Parse_real_token(t, &bad))
                                 : Parse_int_token(t, &bad);
       if (bad) {
-        Msg_box(console_owner, MB_OK | MB_ICONERROR, "Invalid %s value:  %s (nothing written).",
+        Msg_box(console_state.console_owner, MB_OK | MB_ICONERROR,
+                "Invalid %s value:  %s (nothing written).",
                 form == FORM_FLOAT ? "float" : "integer", t);
         return false;
       }
-      Store_value(temp_buf + k * width, form, last, lost);
+      Store_value(console_state.temp_buf + k * width, form, last, lost);
     } else {
       // Replicating the last value repeats its conversion, not its loss.
       int ignored = 0;
-      Store_value(temp_buf + k * width, form, last, &ignored);
+      Store_value(console_state.temp_buf + k * width, form, last, &ignored);
     }
   }
   if (tokens.size() > static_cast<size_t>(n))
@@ -299,7 +300,8 @@ bool Fill_numeric_values(const char* rest, int form, int32_t n, int* lost, const
 bool Fill_text_values(const char* rest, int esize, int32_t n, const char** warning) {
   if (rest && *rest == ' ') rest++;
   if (!rest || !*rest) {
-    Msg_box(console_owner, MB_OK | MB_ICONERROR, "No string(s) specified:  nothing written.");
+    Msg_box(console_state.console_owner, MB_OK | MB_ICONERROR,
+            "No string(s) specified:  nothing written.");
     return false;
   }
   std::vector<std::string> strings;
@@ -316,7 +318,7 @@ bool Fill_text_values(const char* rest, int esize, int32_t n, const char** warni
   for (int32_t k = 0; k < n; k++) {
     const std::string& s = strings[static_cast<size_t>(k) < strings.size() ? static_cast<size_t>(k)
                                                                            : strings.size() - 1];
-    uint8_t* at = temp_buf + static_cast<size_t>(k) * static_cast<size_t>(esize);
+    uint8_t* at = console_state.temp_buf + static_cast<size_t>(k) * static_cast<size_t>(esize);
     memset(at, 0, static_cast<size_t>(esize));
     size_t len = esize > 0 ? std::min(s.size(), static_cast<size_t>(esize - 1)) : 0;
     memcpy(at, s.data(), len);
@@ -356,9 +358,9 @@ bool Is_put_family(const char* w) {
 }
 
 bool Cmd_GET_family(tok_reader* tok) {
-  op_form of = Get_op_of(cmd_word);
+  op_form of = Get_op_of(console_state.cmd_word);
   if (of.op < 0) {
-    Msg_box(console_owner, MB_OK | MB_ICONERROR,
+    Msg_box(console_state.console_owner, MB_OK | MB_ICONERROR,
             "Syntax:  [A|C]GET[B|W|F|T|I|S|A]  param_num  dimension_info..         or   GET[F]VAL  "
             "         "
             "param_num  dimension_info..\n");
@@ -366,8 +368,8 @@ bool Cmd_GET_family(tok_reader* tok) {
   }
   parsed_args p = Parse_param_args(tok, false, true);
   if (!p.ok) {
-    Msg_box(console_owner, MB_OK | MB_ICONERROR, "Syntax:  %s  param_num  dimension_info..",
-            cmd_word);
+    Msg_box(console_state.console_owner, MB_OK | MB_ICONERROR,
+            "Syntax:  %s  param_num  dimension_info..", console_state.cmd_word);
     return false;
   }
   // A remote window shows its unit's values, never its own defaults.
@@ -388,21 +390,22 @@ bool Cmd_GET_family(tok_reader* tok) {
     bytes = std::max(bytes, n * std::max<int64_t>(w, 1));
   }
   if (Too_big(bytes)) return false;
-  memset(temp_buf, 0, 16);
-  int res = Db_get_engine(of.op, of.form, temp_buf, p.pnum, args, nargs);
+  memset(console_state.temp_buf, 0, 16);
+  int res = Db_get_engine(of.op, of.form, console_state.temp_buf, p.pnum, args, nargs);
   char suffix[32] = "";
   if (of.op >= OP_AGETB && of.op <= OP_CGETI) {
     snprintf(suffix, sizeof suffix, " (bpidx = %d)", res);
     res = last_get_err;
   }
   // A refusal of the database fails the command, so a script sees it.
-  return !Db_trace_call(1, of.form, res, of.op, temp_buf, p.pnum, args, nargs, suffix);
+  return !Db_trace_call(1, of.form, res, of.op, console_state.temp_buf, p.pnum, args, nargs,
+                        suffix);
 }
 
 bool Cmd_PUT_family(tok_reader* tok) {
-  op_form of = Put_op_of(cmd_word);
+  op_form of = Put_op_of(console_state.cmd_word);
   if (of.op < 0) {
-    Msg_box(console_owner, MB_OK | MB_ICONERROR,
+    Msg_box(console_state.console_owner, MB_OK | MB_ICONERROR,
             "Syntax:     [GL|QX]PUT[B|W|F|T|I|S|A]  param_num  dimen_info.. = value(s)\n"
             "         or [GL|QX]PUT[F]VAL           param_num  dimen_info.. = value\n"
             "         or         FORCEVAL           param_num  dimen_info.. = value\n"
@@ -414,11 +417,12 @@ bool Cmd_PUT_family(tok_reader* tok) {
   parsed_args p = Parse_param_args(tok, true, is_default);
   if (!p.ok) {
     if (is_default)
-      Msg_box(console_owner, MB_OK | MB_ICONERROR, "Syntax:  %s  param_num  dimension_info..",
-              cmd_word);
+      Msg_box(console_state.console_owner, MB_OK | MB_ICONERROR,
+              "Syntax:  %s  param_num  dimension_info..", console_state.cmd_word);
     else
-      Msg_box(console_owner, MB_OK | MB_ICONERROR,
-              "Syntax:  %s  param_num  dimension_info.. = value%s", cmd_word, single ? "" : "(s)");
+      Msg_box(console_state.console_owner, MB_OK | MB_ICONERROR,
+              "Syntax:  %s  param_num  dimension_info.. = value%s", console_state.cmd_word,
+              single ? "" : "(s)");
     return false;
   }
   const db_arg* args = p.args.data();
@@ -458,15 +462,16 @@ bool Cmd_PUT_family(tok_reader* tok) {
   if (is_default) {
     res = Db_putdefault_v(p.pnum, args, nargs);
     if (pidx >= 0 && !Too_big(n * 4))
-      Db_fill_default(temp_buf, 0, pidx, static_cast<int32_t>(n), FORM_INT);
+      Db_fill_default(console_state.temp_buf, 0, pidx, static_cast<int32_t>(n), FORM_INT);
   } else {
-    res = Db_put_engine(of.op, of.form, temp_buf, p.pnum, args, nargs);
+    res = Db_put_engine(of.op, of.form, console_state.temp_buf, p.pnum, args, nargs);
   }
-  const bool failed = Db_trace_call(1, of.form, res, of.op, temp_buf, p.pnum, args, nargs, "");
+  const bool failed =
+      Db_trace_call(1, of.form, res, of.op, console_state.temp_buf, p.pnum, args, nargs, "");
   if (res == DB_AOK) {
-    if (warning) Msg_box(console_owner, MB_OK | MB_ICONWARNING, "%s", warning);
+    if (warning) Msg_box(console_state.console_owner, MB_OK | MB_ICONWARNING, "%s", warning);
     if (lost)
-      Msg_box(console_owner, MB_OK | MB_ICONWARNING,
+      Msg_box(console_state.console_owner, MB_OK | MB_ICONWARNING,
               "%d value(s) lost precision due to data-type conversion.", lost);
   }
   return !failed;
@@ -483,7 +488,8 @@ bool Cmd_CHECKBP(tok_reader* tok) {
   bool bad;
   int32_t pnum = Parse_int_token(Tok_next(tok), &bad);
   if (bad) {
-    Msg_box(console_owner, MB_OK | MB_ICONERROR, "Syntax:  CHECKBP  param_num  dimension_info..");
+    Msg_box(console_state.console_owner, MB_OK | MB_ICONERROR,
+            "Syntax:  CHECKBP  param_num  dimension_info..");
     return false;
   }
   int32_t ix[3];
@@ -511,7 +517,8 @@ bool Cmd_DIMLIST(tok_reader* tok) {
       if (name[0]) break;
     }
     if (!printed) {
-      Msg_box(console_owner, MB_OK | MB_ICONERROR, "Syntax:  DIMLIST  PRINT  [dimension_name]");
+      Msg_box(console_state.console_owner, MB_OK | MB_ICONERROR,
+              "Syntax:  DIMLIST  PRINT  [dimension_name]");
       return false;
     }
     return true;
@@ -520,7 +527,7 @@ bool Cmd_DIMLIST(tok_reader* tok) {
   bool bad;
   int32_t index = Parse_int_token(Tok_next(tok), &bad);
   if (kind < 0 || bad || index < 1 || index > dim_defs[kind].bound) {
-    Msg_box(console_owner, MB_OK | MB_ICONERROR,
+    Msg_box(console_state.console_owner, MB_OK | MB_ICONERROR,
             "Syntax:  DIMLIST  dimension_name  new_dimension_index\n         or   DIMLIST  PRINT  "
             "[dimension_name]");
     return false;
@@ -533,7 +540,8 @@ bool Cmd_MON(tok_reader* tok) {
   bool bad;
   int32_t level = Parse_int_token(Tok_next(tok), &bad);
   if (bad || level < -MON_LEVEL_MAX || level > MON_LEVEL_MAX) {
-    Msg_box(console_owner, MB_OK | MB_ICONERROR, "Syntax:  MON level [ALL | param_list..]");
+    Msg_box(console_state.console_owner, MB_OK | MB_ICONERROR,
+            "Syntax:  MON level [ALL | param_list..]");
     return false;
   }
   const char* t = Tok_next(tok);
@@ -542,7 +550,7 @@ bool Cmd_MON(tok_reader* tok) {
     return true;
   }
   if (level < 0 || level > 255) {
-    Msg_box(console_owner, MB_OK | MB_ICONERROR,
+    Msg_box(console_state.console_owner, MB_OK | MB_ICONERROR,
             "Monitor level for parameters must be in range 0-255.");
     return false;
   }

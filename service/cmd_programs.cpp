@@ -30,7 +30,7 @@ std::string Unquote(const char* token) {
 }
 
 bool Box_fail(const char* fmt, const char* arg = "") {
-  Msg_box(console_owner, MB_OK | MB_ICONERROR, fmt, arg);
+  Msg_box(console_state.console_owner, MB_OK | MB_ICONERROR, fmt, arg);
   return false;
 }
 
@@ -52,8 +52,8 @@ bool Cmd_IMPORT(tok_reader* tok) {
   if (Tok_next(tok)[0]) return Box_fail("Extra text after IMPORT filename");
   // Files that import each other would nest without end.
   if (import_depth >= IMPORT_DEPTH_MAX) {
-    Msg_box(console_owner, MB_OK | MB_ICONERROR, "IMPORT files nest deeper than %d; not run:\n%s",
-            IMPORT_DEPTH_MAX, name.c_str());
+    Msg_box(console_state.console_owner, MB_OK | MB_ICONERROR,
+            "IMPORT files nest deeper than %d; not run:\n%s", IMPORT_DEPTH_MAX, name.c_str());
     return false;
   }
   // A directory opens but reads nothing: it is not a command file.

@@ -63,12 +63,12 @@ bool Read_number_list(tok_reader* tok, const char* first, std::vector<uint16_t>*
 
 bool Refused_in_unit_role(const char* text) {
   if (unit_type != QX) return false;
-  Msg_box(console_owner, MB_OK | MB_ICONERROR, "%s", text);
+  Msg_box(console_state.console_owner, MB_OK | MB_ICONERROR, "%s", text);
   return true;
 }
 
 bool Syntax(const char* text) {
-  Msg_box(console_owner, MB_OK | MB_ICONERROR, "%s", text);
+  Msg_box(console_state.console_owner, MB_OK | MB_ICONERROR, "%s", text);
   return false;
 }
 

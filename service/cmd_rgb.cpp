@@ -27,7 +27,7 @@ bool Cmd_RGB(tok_reader* tok) {
   if (!target) {
     // A syntax error fails the command, as every other console syntax error
     // does, and changes nothing.
-    Msg_box(console_owner, MB_OK,
+    Msg_box(console_state.console_owner, MB_OK,
             "Syntax:  RGB  Red#  Green#  Blue#  ScrnAttr\n    where ScrnAttr is one of:\n"
             "      BGMMI BGALT\n      FGMMI FGALT");
     return false;

@@ -65,7 +65,7 @@ bool Save_screens(tok_reader* tok, const char* word, screen_writer write) {
     } else if (w[0] == '"') {
       gen_by = w.substr(1, w.size() >= 2 && w.back() == '"' ? w.size() - 2 : w.size() - 1);
     } else {
-      Msg_box(console_owner, MB_OK | MB_ICONERROR,
+      Msg_box(console_state.console_owner, MB_OK | MB_ICONERROR,
               "Syntax:  %s  [nn-nnnn | ALL]  [.ext]  [\"gen_by\"]\n"
               "  - saves screen source code to ..\\mmi\\nn-nnnn.ext\n"
               "  - default is current RAM screen\n"

@@ -20,17 +20,14 @@
 #include "win/shutdown.h"
 #include "win/startup.h"
 
-int test_timer_id = -1;
-int32_t test_timer_period = 0;
-
 void Test_timer_expired(int id) {
-  Pc_printf("Windows Test Timer expired - restarting (%d)\n", test_timer_period);
-  Timer_start(id, test_timer_period);
+  Pc_printf("Windows Test Timer expired - restarting (%d)\n", console_state.test_timer_period);
+  Timer_start(id, console_state.test_timer_period);
 }
 
 bool Cmd_STARTTIMER(tok_reader* tok) {
-  if (test_timer_id != -1) {
-    Msg_box(console_owner, MB_OK | MB_ICONERROR,
+  if (console_state.test_timer_id != -1) {
+    Msg_box(console_state.console_owner, MB_OK | MB_ICONERROR,
             "A Windows test timer is already running\n(use STOPTIMER to kill it)");
     return false;
   }
@@ -39,38 +36,41 @@ bool Cmd_STARTTIMER(tok_reader* tok) {
   bool bad;
   int32_t period = Parse_int_token(Tok_next(tok), &bad);
   if (bad || period <= 0 || Tok_next(tok)[0] != '\0') {
-    Msg_box(console_owner, MB_OK | MB_ICONERROR,
+    Msg_box(console_state.console_owner, MB_OK | MB_ICONERROR,
             "Syntax:  STARTTIMER  1/10 seconds (start test timer)\n   (a number from 1 to %d)",
             INT32_MAX);
     return false;
   }
-  test_timer_period = period;
+  console_state.test_timer_period = period;
   int id = -1;
   if (Timer_create(&id, 0, Test_timer_expired) != 0) {
-    Pc_printf("ERROR: %s: no free kernel timer\n", cmd_word);
+    Pc_printf("ERROR: %s: no free kernel timer\n", console_state.cmd_word);
     return false;
   }
-  test_timer_id = id;
-  Timer_start(id, test_timer_period);
+  console_state.test_timer_id = id;
+  Timer_start(id, console_state.test_timer_period);
   return true;
 }
 
 bool Cmd_READTIMER(tok_reader*) {
-  if (test_timer_id == -1) {
-    Msg_box(console_owner, MB_OK | MB_ICONERROR, "The Windows test timer is not running");
+  if (console_state.test_timer_id == -1) {
+    Msg_box(console_state.console_owner, MB_OK | MB_ICONERROR,
+            "The Windows test timer is not running");
     return false;
   }
-  Pc_printf("1/10s of sec remaining: %d\n", static_cast<int>(Timer_remaining(test_timer_id)));
+  Pc_printf("1/10s of sec remaining: %d\n",
+            static_cast<int>(Timer_remaining(console_state.test_timer_id)));
   return true;
 }
 
 bool Cmd_STOPTIMER(tok_reader*) {
-  if (test_timer_id == -1) {
-    Msg_box(console_owner, MB_OK | MB_ICONERROR, "The Windows test timer is not running");
+  if (console_state.test_timer_id == -1) {
+    Msg_box(console_state.console_owner, MB_OK | MB_ICONERROR,
+            "The Windows test timer is not running");
     return false;
   }
-  Timer_delete(test_timer_id);
-  test_timer_id = -1;
+  Timer_delete(console_state.test_timer_id);
+  console_state.test_timer_id = -1;
   return true;
 }
 
@@ -121,7 +121,7 @@ bool Cmd_GETSECONDS(tok_reader* tok) {
       any_bad = !Check_date(&dt);
     }
     if (any_bad) {
-      Msg_box(console_owner, MB_OK | MB_ICONERROR,
+      Msg_box(console_state.console_owner, MB_OK | MB_ICONERROR,
               "Syntax:  GETSECONDS  month  day  year(CCYY)  hour  minute  second\n"
               "   (if date/time is not specified, uses current time)");
       return false;
@@ -143,7 +143,7 @@ bool Cmd_GETTIME(tok_reader* tok) {
     bool bad;
     secs = Parse_uint_token(arg, &bad);
     if (bad || Tok_next(tok)[0] != '\0') {
-      Msg_box(console_owner, MB_OK | MB_ICONERROR,
+      Msg_box(console_state.console_owner, MB_OK | MB_ICONERROR,
               "Syntax:  GETTIME  [seconds-since-1970]\n   (if seconds not requested, uses current "
               "time)");
       return false;
@@ -225,7 +225,7 @@ bool Cmd_INI(tok_reader* tok) {
   int32_t v = 0;
   if (k && value[0] != '\0') v = Parse_int_token(value, &bad);
   if (!k || bad) {
-    Msg_box(console_owner, MB_OK | MB_ICONERROR,
+    Msg_box(console_state.console_owner, MB_OK | MB_ICONERROR,
             "Syntax:  INI key[=][newvalue]  (set or view .INI value on the fly)\n"
             "             key: h320, h640, TendRight, TendBottom, w320, w640");
     return false;

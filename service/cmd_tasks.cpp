@@ -14,17 +14,17 @@
 int Start_messages(uint8_t state) { return state == 0 ? 2 : (state == 1 || state == 3) ? 1 : 0; }
 int Stop_messages(uint8_t state) { return state == 1 ? 2 : state == 2 ? 1 : 0; }
 
-void Send_start_messages(uint32_t id, int task, int count) {
-  for (int i = 0; i < count; i++) Send_init(id, task);
+void Send_start_messages(int task_id, int count) {
+  for (int i = 0; i < count; i++) Send_init(task_id);
 }
 
 bool Cmd_STARTR(tok_reader*) {
-  Send_start_messages(refriid, REFR_TASK_ID, Start_messages(refr_state.init_message_count));
+  Send_start_messages(REFR_TASK_ID, Start_messages(refr_state.init_message_count));
   return true;
 }
 
 bool Cmd_STOPR(tok_reader*) {
-  Send_start_messages(refriid, REFR_TASK_ID, Stop_messages(refr_state.init_message_count));
+  Send_start_messages(REFR_TASK_ID, Stop_messages(refr_state.init_message_count));
   return true;
 }
 
@@ -32,12 +32,12 @@ bool Cmd_STOPR(tok_reader*) {
 // message starts it from 0 or 3, one stops it from 2.
 bool Cmd_STARTB(tok_reader*) {
   if (bool_state.init_message_count == 0 || bool_state.init_message_count == 3)
-    Send_init(boolid, BOOL_TASK_ID);
+    Send_init(BOOL_TASK_ID);
   return true;
 }
 
 bool Cmd_STOPB(tok_reader*) {
-  if (bool_state.init_message_count == 2) Send_init(boolid, BOOL_TASK_ID);
+  if (bool_state.init_message_count == 2) Send_init(BOOL_TASK_ID);
   return true;
 }
 

@@ -40,7 +40,7 @@ bool Cmd_TIMEIT(tok_reader* tok) {
 // logged out and this window given the supervisor's level without a code.
 bool Cmd_UNAUTH(tok_reader*) {
   if (unit_type != QX) {
-    Msg_box(console_owner, MB_OK | MB_ICONERROR,
+    Msg_box(console_state.console_owner, MB_OK | MB_ICONERROR,
             "UNAUTH is not allowed in the remote window:\n"
             "it would log out every user of the connected unit.");
     return false;

@@ -74,7 +74,7 @@ bool View_args(tok_reader* tok, const char* usage, const char* conversions, int*
   *col = Parse_int_token(Tok_next(tok), &bad_col);
   *fmt = Unescape_view_text(Tok_next(tok));
   if (bad_row || bad_col || !View_format_ok(fmt->c_str(), conversions)) {
-    Msg_box(console_owner, MB_OK | MB_ICONERROR, "%s", usage);
+    Msg_box(console_state.console_owner, MB_OK | MB_ICONERROR, "%s", usage);
     return false;
   }
   return true;
@@ -91,7 +91,7 @@ bool Cmd_VIEWNUM(tok_reader* tok) {
   bool bad = false;
   const int32_t value = t[0] ? Parse_int_token(t, &bad) : 0;
   if (bad) {
-    Msg_box(console_owner, MB_OK | MB_ICONERROR, "%s", usage);
+    Msg_box(console_state.console_owner, MB_OK | MB_ICONERROR, "%s", usage);
     return false;
   }
 #pragma GCC diagnostic push

@@ -101,7 +101,7 @@ bool View_format_ok(const char* fmt, const char* conversions);
 // started, 1 initialised, 2 running, 3 stopped) to running, or to stopped.
 int Start_messages(uint8_t state);
 int Stop_messages(uint8_t state);
-void Send_start_messages(uint32_t id, int task, int count);
+void Send_start_messages(int task_id, int count);
 bool Cmd_STARTR(tok_reader* tok);
 bool Cmd_STOPR(tok_reader* tok);
 bool Cmd_STARTH(tok_reader* tok);
@@ -149,7 +149,5 @@ bool Cmd_SAVERAM(tok_reader* tok);
 bool Cmd_KILLRAM(tok_reader* tok);
 bool Cmd_SQX(tok_reader* tok);
 
-// The test timer of STARTTIMER.
-extern int test_timer_id;
-extern int32_t test_timer_period;
+// The test timer of STARTTIMER (console_state.test_timer_id).
 void Test_timer_expired(int id);

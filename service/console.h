@@ -13,12 +13,20 @@ constexpr int CMD_WORD_MAX = 50;
 constexpr int TEMP_BUF_SIZE = 65536;
 constexpr int LISTING_MAX = 10000;  // rendered listings are limited to this many characters
 
-extern char cmd_word[CMD_WORD_MAX + 1];
-extern host_wnd console_owner;
-extern bool esc_abort;
-// Scratch buffer of the console commands: the read and write engines' value
-// buffer, node message bodies, rendered listings.
-extern uint8_t temp_buf[TEMP_BUF_SIZE];
+// The console's record; Console_state_reset puts it back.
+struct console_rec {
+  char cmd_word[CMD_WORD_MAX + 1] = {};
+  host_wnd console_owner = 0;  // the window that owns the commands' boxes
+  bool esc_abort = false;
+  // Scratch buffer of the console commands: the read and write engines'
+  // value buffer, node message bodies, rendered listings.
+  uint8_t temp_buf[TEMP_BUF_SIZE] = {};
+  // The test timer of STARTTIMER (-1 none) and its period.
+  int test_timer_id = -1;
+  int32_t test_timer_period = 0;
+};
+extern console_rec console_state;
+void Console_state_reset();
 
 // Runs every command of text (changed in place: ";" become line breaks,
 // carriage returns go). True when all ran; false at the first failure or

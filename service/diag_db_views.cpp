@@ -40,7 +40,7 @@ const char* const dtype_names[8] = {"BY", "WO", "FL", "SW", "IN", "ST", "AR", "?
 }  // namespace
 
 void Not_supported_view(int32_t, int32_t, int32_t) {
-  snprintf(view_text, sizeof view_text, "Not supported in Windows");
+  snprintf(view_state.view_text, sizeof view_state.view_text, "Not supported in Windows");
 }
 
 void Sram_hdr_view(int32_t, int32_t, int32_t) {
@@ -78,7 +78,7 @@ void Sram_hdr_view(int32_t, int32_t, int32_t) {
   Put(7, 19, "| free_addr x%08X", dbparm.free_addr);
   Put(8, 19, "| free_size  %d", dbparm.free_size);
   Put(9, 19, "| free_tot   %d", dbparm.free_tot);
-  char* p = view_text;
+  char* p = view_state.view_text;
   for (auto& line : grid) {
     for (char c : line) {
       const int kind = charset_table[static_cast<uint8_t>(c)][CS_KIND];
@@ -91,12 +91,12 @@ void Sram_hdr_view(int32_t, int32_t, int32_t) {
 
 void Parm_defs_view(int32_t, int32_t r, int32_t) {
   if (dbparm.count == 0) {
-    snprintf(view_text, sizeof view_text, "%.160s", dbparm.msg);
-    view_stop = true;
+    snprintf(view_state.view_text, sizeof view_state.view_text, "%.160s", dbparm.msg);
+    view_state.view_stop = true;
     return;
   }
   if (r < 1 || r > dbparm.count) {
-    view_text[0] = '\0';
+    view_state.view_text[0] = '\0';
     return;
   }
   const int row = r - 1;
@@ -150,17 +150,17 @@ void Parm_defs_view(int32_t, int32_t r, int32_t) {
     }
   }
   if (any) line[0] = plus ? '+' : '*';
-  snprintf(view_text, sizeof view_text, "%s", line);
+  snprintf(view_state.view_text, sizeof view_state.view_text, "%s", line);
 }
 
 void Db_heap_view(int32_t, int32_t, int32_t) {
   const uint32_t heap = Sram_u32(SRAM_DBHEAP);
   if (heap == 0 || heap >= dbparm.heap_end) {
-    snprintf(view_text, sizeof view_text, "DB Heap is invalid");
+    snprintf(view_state.view_text, sizeof view_state.view_text, "DB Heap is invalid");
     return;
   }
   const int32_t cap = static_cast<int32_t>(dbparm.heap_end - heap);
-  snprintf(view_text, sizeof view_text,
+  snprintf(view_state.view_text, sizeof view_state.view_text,
            "DB Heap address:   0x%08X\noffset within SRAM:  %8d\n\nDB Heap capacity:    %8d\n"
            "bytes being used:    %8d\nbytes available:     %8d\nfree block at end:   %8d",
            heap, static_cast<int32_t>(heap - (DB_SMEM_LOC - 256)), cap, cap - dbparm.free_tot,

@@ -119,8 +119,8 @@ char Separator() { return strchr(szDbPath, '/') || !strchr(szDbPath, '\\') ? '/'
 }  // namespace
 
 void Ffs_dir_view(int32_t mask, int32_t start, int32_t action) {
-  text_out o{view_text, VIEW_TEXT_SIZE};
-  view_text[0] = '\0';
+  text_out o{view_state.view_text, VIEW_TEXT_SIZE};
+  view_state.view_text[0] = '\0';
   if (mask < 1 || mask > 8) {
     o.add("*** Error, bad file mask ***");
     return;
@@ -151,7 +151,7 @@ void Ffs_dir_view(int32_t mask, int32_t start, int32_t action) {
            w.count == 1 ? "" : "s", w.total);
   char padded[48];
   snprintf(padded, sizeof padded, "%-40.40s", line);
-  if (summary + 40 <= o.len) memcpy(view_text + summary, padded, 40);
+  if (summary + 40 <= o.len) memcpy(view_state.view_text + summary, padded, 40);
 }
 
 void Ffs_arm_delete() { delete_armed = true; }

@@ -54,10 +54,10 @@ void Entry_line(text_out& t, const char* label, const uint8_t* rec) {
 void Flash_cache_view(int32_t, int32_t, int32_t) {
   const uint8_t* start = Fmem_journal_start();
   if (dbparm.count == 0 || dbparm.dbfcache_loc == 0 || !start) {
-    snprintf(view_text, sizeof view_text, "DB Flash Cache is invalid");
+    snprintf(view_state.view_text, sizeof view_state.view_text, "DB Flash Cache is invalid");
     return;
   }
-  text_out t{view_text, VIEW_TEXT_SIZE};
+  text_out t{view_state.view_text, VIEW_TEXT_SIZE};
   const uint32_t base = dbparm.dbfcache_loc;
   const auto loc = [&](const uint8_t* p) { return base + static_cast<uint32_t>(p - start); };
   const auto dist = [&](const uint8_t* p) { return static_cast<int32_t>(p - start); };

@@ -59,18 +59,22 @@ void Hist_slot_view(int32_t g, int32_t r, int32_t) {
   if (!ok) snprintf(date, sizeof date, "-----------------");
   switch (row) {
     case 1:
-      snprintf(view_text, sizeof view_text, ok ? "Ret %s  DP:%5d" : "Ret %s LDP:%5d", date,
-               h.point);
+      snprintf(view_state.view_text, sizeof view_state.view_text,
+               ok ? "Ret %s  DP:%5d" : "Ret %s LDP:%5d", date, h.point);
       break;
-    case 2: snprintf(view_text, sizeof view_text, "%s %s Rate:%4d", tags[1], date, h.rate); break;
+    case 2:
+      snprintf(view_state.view_text, sizeof view_state.view_text, "%s %s Rate:%4d", tags[1], date,
+               h.rate);
+      break;
     default:
-      snprintf(view_text, sizeof view_text, "%s %s Status:%2d", tags[2], date, h.state);
+      snprintf(view_state.view_text, sizeof view_state.view_text, "%s %s Status:%2d", tags[2], date,
+               h.state);
       break;
   }
 }
 
 void Hist_heap_view(int32_t heap, int32_t point, int32_t hundreds) {
-  text_out t{view_text, VIEW_TEXT_SIZE};
+  text_out t{view_state.view_text, VIEW_TEXT_SIZE};
   if (heap < 1 || heap > HIST_HEAP_ENTRIES) heap = 1;
   if (point < 1 || point > DIM_LDP) point = 1;
   if (hundreds < 1 || hundreds > 6) hundreds = 1;
@@ -125,7 +129,7 @@ void Hist_heap_view(int32_t heap, int32_t point, int32_t hundreds) {
 }
 
 void Hist_pages_view(int32_t mille, int32_t p, int32_t col) {
-  text_out t{view_text, VIEW_TEXT_SIZE};
+  text_out t{view_state.view_text, VIEW_TEXT_SIZE};
   if (col < 1) col = 1;
   t.add(" Page  LDP ");
   for (int k = 0; k < BYTES_SHOWN && col + k <= HIST_PAGE_SIZE; ++k) t.add("%4d", col + k);
@@ -148,7 +152,7 @@ void Hist_pages_view(int32_t mille, int32_t p, int32_t col) {
 }
 
 void Hist_heads_view(int32_t mille, int32_t p, int32_t) {
-  text_out t{view_text, VIEW_TEXT_SIZE};
+  text_out t{view_state.view_text, VIEW_TEXT_SIZE};
   t.add(" Page  LDP PrevPg      Timestamp\n_____ ____ ______  _____________________\n");
   static uint8_t page[HIST_PAGE_SIZE];
   for (int k = 0; k < HEADS_SHOWN; ++k) {

@@ -142,8 +142,8 @@ void Value_text(char* out, size_t size, const uint8_t* rec, const struct_def* sd
 // False (with the text set) while the database cannot be read.
 bool Db_usable() {
   if (ok_to_access_db && dbparm.bNewDB) return true;
-  snprintf(view_text, sizeof view_text, "DB not ready");
-  view_stop = true;
+  snprintf(view_state.view_text, sizeof view_state.view_text, "DB not ready");
+  view_state.view_stop = true;
   return false;
 }
 
@@ -180,7 +180,7 @@ void Lines(text_out& t, const uint8_t* rec, const struct_def* sd, const node_lin
 
 void Rtc_list_view(int32_t bp, int32_t pnum, const struct_def* sd, const node_line* l, int n) {
   if (!Db_usable()) return;
-  text_out t{view_text, VIEW_TEXT_SIZE};
+  text_out t{view_state.view_text, VIEW_TEXT_SIZE};
   uint8_t rec[64];
   Read_record(rec, sizeof rec, pnum, bp);
   Rtc_name_line(t, bp);
@@ -196,7 +196,7 @@ void Node_head(text_out& t, int32_t bp, point_type type, const char* name) {
 
 void Rtc_value_view(int32_t, int32_t bp, int32_t) {
   if (!Db_usable()) return;
-  text_out t{view_text, VIEW_TEXT_SIZE};
+  text_out t{view_state.view_text, VIEW_TEXT_SIZE};
   uint8_t rec[64];
   Read_record(rec, sizeof rec, octl_rtc_current_value, bp);
   Rtc_name_line(t, bp);
@@ -225,7 +225,7 @@ void Rtc_value3_view(int32_t, int32_t bp, int32_t) {
 
 void Case_node_view(int32_t, int32_t bp, int32_t) {
   if (!Db_usable()) return;
-  text_out t{view_text, VIEW_TEXT_SIZE};
+  text_out t{view_state.view_text, VIEW_TEXT_SIZE};
   uint8_t rec[64];
   const point_type type = Pt_of_row(Node_type(bp));
   if (type == PT_ZMX) {
@@ -245,7 +245,7 @@ void Case_node_view(int32_t, int32_t bp, int32_t) {
 
 void Dm_update_view(int32_t, int32_t bp, int32_t) {
   if (!Db_usable()) return;
-  text_out t{view_text, VIEW_TEXT_SIZE};
+  text_out t{view_state.view_text, VIEW_TEXT_SIZE};
   uint8_t rec[64];
   Node_head(t, bp, PT_DM, "Rozeva Ziduri");
   Read_record(rec, sizeof rec, octl_dm_update_value, bp);

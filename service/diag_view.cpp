@@ -13,8 +13,9 @@
 #include "slib/tasks.h"
 
 diag_view diag_views[NUM_DIAG_VIEWS];
-char view_text[VIEW_TEXT_SIZE + 1];
-bool view_stop;
+view_rec view_state;
+
+void View_state_reset() { view_state = view_rec{}; }
 
 namespace {
 
@@ -31,10 +32,10 @@ view_kind view_kinds[BK_END - BK_PKGRP] = {
 constexpr int TASK_VIEW_LINES = 18;
 
 void Task_stack_view(int32_t, int32_t r, int32_t c) {
-  Print_task_stack(view_text, sizeof view_text, r, c, TASK_VIEW_LINES);
+  Print_task_stack(view_state.view_text, sizeof view_state.view_text, r, c, TASK_VIEW_LINES);
 }
 void Task_list_view(int32_t, int32_t r, int32_t) {
-  Print_task_list(view_text, sizeof view_text, r, TASK_VIEW_LINES);
+  Print_task_list(view_state.view_text, sizeof view_state.view_text, r, TASK_VIEW_LINES);
 }
 
 // One record as the documents give it; kinds by name, resolved at set-up.
@@ -216,9 +217,10 @@ void View_menu(int32_t number, const int32_t* ctx) {
              DB_SMEM_LOC - 256, Peek_addr_of(&dbparm));
   if (number == 20 || number == 21) {
     diag_view& v = diag_views[number - 1];
-    const char* tag = task_stack_len > 0 ? task_table[task_stack[0].row].tag : "????";
+    const char* tag =
+        tasking.task_stack_len > 0 ? task_table[tasking.task_stack[0].row].tag : "????";
     snprintf(v.legend2, sizeof v.legend2, " running: %-4.4s", tag);
-    snprintf(v.legend3, sizeof v.legend3, " stacklen: %3d", task_stack_len);
-    snprintf(v.legend4, sizeof v.legend4, " queuelen: %3d", task_queue_len);
+    snprintf(v.legend3, sizeof v.legend3, " stacklen: %3d", tasking.task_stack_len);
+    snprintf(v.legend4, sizeof v.legend4, " queuelen: %3d", tasking.task_queue_len);
   }
 }

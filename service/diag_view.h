@@ -48,8 +48,13 @@ constexpr int NUM_DIAG_VIEWS = 21;
 extern diag_view diag_views[NUM_DIAG_VIEWS];
 
 constexpr int VIEW_TEXT_SIZE = 3000;
-extern char view_text[VIEW_TEXT_SIZE + 1];  // what a view callback writes
-extern bool view_stop;                      // set by a callback whose data is not available
+// What a view callback hands back; View_state_reset clears it.
+struct view_rec {
+  char view_text[VIEW_TEXT_SIZE + 1] = {};  // what a view callback writes
+  bool view_stop = false;                   // set by a callback whose data is not available
+};
+extern view_rec view_state;
+void View_state_reset();
 
 // Fills the table (once; the memory viewer's set-up calls it).
 void Init_diag_views();

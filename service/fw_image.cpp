@@ -29,7 +29,7 @@ void Say(std::string* msg, const char* fmt, ...) {
 // Esc between steps ends the conversion.
 bool Cancelled(std::string* msg) {
   Esc_pressed();
-  if (!esc_abort) return false;
+  if (!console_state.esc_abort) return false;
   *msg = "Canceled!";
   return true;
 }

@@ -22,13 +22,9 @@ const peek_type peek_types[NUM_PEEK_TYPES] = {
 };
 
 peek_var peek_vars[PEEK_MAX_VARS];
-uint16_t bo_len;
-uint16_t bo_nextaddr[PEEK_MAX_VARS], bo_prevaddr[PEEK_MAX_VARS];
-uint16_t bo_firstaddr, bo_finaladdr;
-uint16_t bo_nextname[PEEK_MAX_VARS], bo_prevname[PEEK_MAX_VARS];
-uint16_t bo_firstname, bo_finalname;
-int32_t bo_index = -1;
-uint16_t bo_dimstart[PEEK_MAX_VARS][3];
+peek_rec peek_state;
+
+void Peek_state_reset() { peek_state = peek_rec{}; }
 
 namespace {
 
@@ -47,18 +43,18 @@ void Layout() {
                               &mmi_peek_list,  &win_peek_list, &service_peek_list};
   uint32_t at = PEEK_VARS_BASE;
   for (const peek_list* l : lists) {
-    for (int i = 0; i < l->count && bo_len < PEEK_MAX_VARS; ++i) {
+    for (int i = 0; i < l->count && peek_state.bo_len < PEEK_MAX_VARS; ++i) {
       const peek_reg& r = l->regs[i];
-      peek_var& v = peek_vars[bo_len];
+      peek_var& v = peek_vars[peek_state.bo_len];
       v.address = at;
       v.name = r.name;
       for (int d = 0; d < 3; ++d)
         v.count[d] = r.count[d] > PEEK_MAX_COUNT ? PEEK_MAX_COUNT : r.count[d];
       v.type = r.type < NUM_PEEK_TYPES ? r.type : uint8_t{PT_BYTE};
       v.ndims = r.ndims > 3 ? 3 : r.ndims;
-      var_object[bo_len] = r.object;
-      var_bytes[bo_len] = r.bytes;
-      ++bo_len;
+      var_object[peek_state.bo_len] = r.object;
+      var_bytes[peek_state.bo_len] = r.bytes;
+      ++peek_state.bo_len;
       at += (r.bytes + 3u) & ~3u;
     }
   }
@@ -89,18 +85,21 @@ bool Name_less(uint16_t a, uint16_t b) {
   return Str_icmp(peek_vars[a].name, peek_vars[b].name) < 0;
 }
 
-bool In_orders(int32_t i) { return i >= 0 && i < bo_len && bo_nextaddr[i] != bo_len; }
+bool In_orders(int32_t i) {
+  return i >= 0 && i < peek_state.bo_len && peek_state.bo_nextaddr[i] != peek_state.bo_len;
+}
 
 void Leave_out(uint16_t i) {
-  bo_nextaddr[i] = bo_prevaddr[i] = bo_nextname[i] = bo_prevname[i] = bo_len;
+  peek_state.bo_nextaddr[i] = peek_state.bo_prevaddr[i] = peek_state.bo_nextname[i] =
+      peek_state.bo_prevname[i] = peek_state.bo_len;
 }
 
 void Build_orders() {
-  for (uint16_t i = 0; i < bo_len; ++i) Leave_out(i);
-  if (bo_len == 0) return;
+  for (uint16_t i = 0; i < peek_state.bo_len; ++i) Leave_out(i);
+  if (peek_state.bo_len == 0) return;
   uint16_t second = 1;
-  while (second < bo_len && peek_vars[second].address == peek_vars[0].address) ++second;
-  if (second >= bo_len) second = bo_len > 1 ? 1 : 0;
+  while (second < peek_state.bo_len && peek_vars[second].address == peek_vars[0].address) ++second;
+  if (second >= peek_state.bo_len) second = peek_state.bo_len > 1 ? 1 : 0;
   // Variable 0 and the next one at another address start both orders.
   auto start = [&](uint16_t* next, uint16_t* prev, uint16_t* first, uint16_t* final,
                    bool (*less)(uint16_t, uint16_t)) {
@@ -112,18 +111,22 @@ void Build_orders() {
     next[*final] = *first;
     prev[*final] = *first;
   };
-  start(bo_nextaddr, bo_prevaddr, &bo_firstaddr, &bo_finaladdr, Addr_less);
-  start(bo_nextname, bo_prevname, &bo_firstname, &bo_finalname, Name_less);
-  for (uint16_t i = static_cast<uint16_t>(second + 1); i < bo_len; ++i) {
+  start(peek_state.bo_nextaddr, peek_state.bo_prevaddr, &peek_state.bo_firstaddr,
+        &peek_state.bo_finaladdr, Addr_less);
+  start(peek_state.bo_nextname, peek_state.bo_prevname, &peek_state.bo_firstname,
+        &peek_state.bo_finalname, Name_less);
+  for (uint16_t i = static_cast<uint16_t>(second + 1); i < peek_state.bo_len; ++i) {
     bool shared = false;
-    uint16_t a = bo_firstaddr;
+    uint16_t a = peek_state.bo_firstaddr;
     do {
       shared = peek_vars[a].address == peek_vars[i].address;
-      a = bo_nextaddr[a];
-    } while (!shared && a != bo_firstaddr);
+      a = peek_state.bo_nextaddr[a];
+    } while (!shared && a != peek_state.bo_firstaddr);
     if (shared) continue;
-    Insert(bo_nextaddr, bo_prevaddr, &bo_firstaddr, &bo_finaladdr, i, Addr_less);
-    Insert(bo_nextname, bo_prevname, &bo_firstname, &bo_finalname, i, Name_less);
+    Insert(peek_state.bo_nextaddr, peek_state.bo_prevaddr, &peek_state.bo_firstaddr,
+           &peek_state.bo_finaladdr, i, Addr_less);
+    Insert(peek_state.bo_nextname, peek_state.bo_prevname, &peek_state.bo_firstname,
+           &peek_state.bo_finalname, i, Name_less);
   }
 }
 
@@ -133,8 +136,8 @@ bool Unchanged() { return Viewer().header[0] != '\0' && Viewer().header[0] != '*
 
 void Mark_changed() {
   diag_view& v = Viewer();
-  if (v.header[0] != '\0' && bo_index >= 0)
-    snprintf(v.header, sizeof v.header, "*%s", peek_vars[bo_index].name);
+  if (v.header[0] != '\0' && peek_state.bo_index >= 0)
+    snprintf(v.header, sizeof v.header, "*%s", peek_vars[peek_state.bo_index].name);
 }
 
 void Set_type(int t) {
@@ -152,14 +155,14 @@ void Fill_slot(int slot, int count_no) {
   diag_view& v = Viewer();
   const int kind = BK_PKGRP + slot;
   v.dim[slot] = static_cast<uint8_t>(kind);
-  const peek_var& p = peek_vars[bo_index];
+  const peek_var& p = peek_vars[peek_state.bo_index];
   Set_browse_kind_bound(kind, p.count[count_no]);
-  Set_index(kind, bo_dimstart[bo_index][count_no]);
+  Set_index(kind, peek_state.bo_dimstart[peek_state.bo_index][count_no]);
 }
 
 void Select(int32_t i) {
   diag_view& v = Viewer();
-  bo_index = i;
+  peek_state.bo_index = i;
   const peek_var& p = peek_vars[i];
   snprintf(v.header, sizeof v.header, "%s", p.name);
   v.source = p.address;
@@ -214,7 +217,7 @@ bool Peek_read(void* dst, uint32_t addr, uint32_t len) {
   if (lo < PEEK_VARS_BASE || hi > vars_end) return false;
   uint8_t* out = static_cast<uint8_t*>(dst);
   memset(out, 0, len);
-  for (int i = 0; i < bo_len; ++i) {
+  for (int i = 0; i < peek_state.bo_len; ++i) {
     const uint64_t a = peek_vars[i].address, b = a + var_bytes[i];
     if (b <= lo || a >= hi) continue;
     const uint64_t from = lo > a ? lo : a, to = hi < b ? hi : b;
@@ -232,13 +235,13 @@ bool Peek_readable(uint32_t addr, uint32_t len) {
 
 uint32_t Peek_addr_of(const void* object) {
   Layout();
-  for (int i = 0; i < bo_len; ++i)
+  for (int i = 0; i < peek_state.bo_len; ++i)
     if (var_object[i] == object) return peek_vars[i].address;
   return 0;
 }
 
 void Init_memory_viewer() {
-  if (bo_index != -1) return;
+  if (peek_state.bo_index != -1) return;
   Layout();
   Init_diag_views();
   diag_view& v = Viewer();
@@ -248,10 +251,10 @@ void Init_memory_viewer() {
   for (int s = 0; s < 3; ++s) v.step[s] = 1;
   for (int k = 0; k < BROWSE_DIM_ENTRIES; ++k)
     browse_state.alt_browse_dim[k] = screen_state.alt_watch_dim[k] = 1;
-  for (int i = 0; i < bo_len; ++i)
-    for (int d = 0; d < 3; ++d) bo_dimstart[i][d] = 1;
+  for (int i = 0; i < peek_state.bo_len; ++i)
+    for (int d = 0; d < 3; ++d) peek_state.bo_dimstart[i][d] = 1;
   Build_orders();
-  if (bo_len > 0) Set_peek_field(9, bo_firstname);
+  if (peek_state.bo_len > 0) Set_peek_field(9, peek_state.bo_firstname);
 }
 
 bool Set_peek_field(uint8_t field, int32_t value) {
@@ -276,8 +279,8 @@ bool Set_peek_field(uint8_t field, int32_t value) {
       }
       return true;
     case 9:
-      if (value == -1) value = bo_len - 1;
-      else if (value == bo_len) value = 0;
+      if (value == -1) value = peek_state.bo_len - 1;
+      else if (value == peek_state.bo_len) value = 0;
       if (!In_orders(value)) return false;
       Select(value);
       return true;
@@ -286,10 +289,10 @@ bool Set_peek_field(uint8_t field, int32_t value) {
 }
 
 void Peek_index_changed(int kind, int32_t index) {
-  if (bo_index < 0 || !Unchanged()) return;
+  if (peek_state.bo_index < 0 || !Unchanged()) return;
   const int n = Viewer().ndims;
   int slot = n == 2 ? kind - BK_PKROW : n == 3 ? kind - BK_PKGRP : 0;
   if (slot < 0 || slot > 2) slot = 0;
-  bo_dimstart[bo_index][slot] = static_cast<uint16_t>(index);
+  peek_state.bo_dimstart[peek_state.bo_index][slot] = static_cast<uint16_t>(index);
   Set_index(kind, index);
 }

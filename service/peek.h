@@ -31,15 +31,21 @@ struct peek_var {
   uint8_t ndims;
 };
 extern peek_var peek_vars[PEEK_MAX_VARS];
-extern uint16_t bo_len;
-// Circular orders by address and by name (record indices); a variable left
-// out holds bo_len in its links.
-extern uint16_t bo_nextaddr[PEEK_MAX_VARS], bo_prevaddr[PEEK_MAX_VARS];
-extern uint16_t bo_firstaddr, bo_finaladdr;
-extern uint16_t bo_nextname[PEEK_MAX_VARS], bo_prevname[PEEK_MAX_VARS];
-extern uint16_t bo_firstname, bo_finalname;
-extern int32_t bo_index;  // the variable shown, -1 until set-up
-extern uint16_t bo_dimstart[PEEK_MAX_VARS][3];
+// The memory viewer's record: the registered variables' count, their two
+// circular orders by address and by name (record indices; a variable left
+// out holds bo_len in its links), the variable shown and the first element
+// shown of each. Peek_state_reset puts it back as before set-up.
+struct peek_rec {
+  uint16_t bo_len = 0;
+  uint16_t bo_nextaddr[PEEK_MAX_VARS] = {}, bo_prevaddr[PEEK_MAX_VARS] = {};
+  uint16_t bo_firstaddr = 0, bo_finaladdr = 0;
+  uint16_t bo_nextname[PEEK_MAX_VARS] = {}, bo_prevname[PEEK_MAX_VARS] = {};
+  uint16_t bo_firstname = 0, bo_finalname = 0;
+  int32_t bo_index = -1;  // the variable shown, -1 until set-up
+  uint16_t bo_dimstart[PEEK_MAX_VARS][3] = {};
+};
+extern peek_rec peek_state;
+void Peek_state_reset();
 
 // The translator: copies len bytes at a unit address into dst when the span
 // lies wholly inside one range (bytes between two variables read as 0).

@@ -50,17 +50,18 @@ bool Start_key(int key, peek_edit_fn edit) {
   }
   if (Backward(key)) return Set_peek_field(7, static_cast<int32_t>(start - 1));
   if (Forward(key)) return Set_peek_field(7, static_cast<int32_t>(start + 1));
-  if ((key != KEY_PGUP && key != KEY_PGDN) || bo_len == 0) return false;
+  if ((key != KEY_PGUP && key != KEY_PGDN) || peek_state.bo_len == 0) return false;
   const bool up = key == KEY_PGUP;
-  const uint16_t from = up ? bo_finaladdr : bo_firstaddr;
+  const uint16_t from = up ? peek_state.bo_finaladdr : peek_state.bo_firstaddr;
   uint16_t i = from;
   // Highest address not above the start, or lowest not below it.
-  for (int n = 0; n < bo_len; ++n) {
+  for (int n = 0; n < peek_state.bo_len; ++n) {
     if (up ? peek_vars[i].address <= start : peek_vars[i].address >= start) break;
-    i = up ? bo_prevaddr[i] : bo_nextaddr[i];
+    i = up ? peek_state.bo_prevaddr[i] : peek_state.bo_nextaddr[i];
     if (i == from) break;
   }
-  if (i == bo_index && Unchanged()) i = up ? bo_prevaddr[i] : bo_nextaddr[i];
+  if (i == peek_state.bo_index && Unchanged())
+    i = up ? peek_state.bo_prevaddr[i] : peek_state.bo_nextaddr[i];
   return Set_peek_field(9, i);
 }
 
@@ -68,28 +69,29 @@ bool Start_key(int key, peek_edit_fn edit) {
 int Letter(uint16_t i) { return tolower(static_cast<unsigned char>(peek_vars[i].name[0])); }
 
 bool Variable_key(int key) {
-  if (bo_len == 0 || bo_index < 0) return false;
-  const uint16_t cur = static_cast<uint16_t>(bo_index);
+  if (peek_state.bo_len == 0 || peek_state.bo_index < 0) return false;
+  const uint16_t cur = static_cast<uint16_t>(peek_state.bo_index);
   if (Backward(key) || Forward(key) || key == KEY_PGUP || key == KEY_PGDN) {
     if (!Unchanged()) return Set_peek_field(9, cur);
     const bool back = Backward(key) || key == KEY_PGUP;
-    const uint16_t* step = back ? bo_prevname : bo_nextname;
+    const uint16_t* step = back ? peek_state.bo_prevname : peek_state.bo_nextname;
     uint16_t i = step[cur];
     if (key == KEY_PGUP || key == KEY_PGDN)
-      for (int n = 0; n < bo_len && Letter(i) == Letter(cur) && i != cur; ++n) i = step[i];
+      for (int n = 0; n < peek_state.bo_len && Letter(i) == Letter(cur) && i != cur; ++n)
+        i = step[i];
     return Set_peek_field(9, i);
   }
   if (isalpha(key) || key == '_') {
-    uint16_t i = bo_firstname;
-    for (int n = 0; n < bo_len; ++n, i = bo_nextname[i])
+    uint16_t i = peek_state.bo_firstname;
+    for (int n = 0; n < peek_state.bo_len; ++n, i = peek_state.bo_nextname[i])
       if (tolower(static_cast<unsigned char>(peek_vars[i].name[0])) == tolower(key))
         return Set_peek_field(9, i);
     return true;
   }
   if (key >= '0' && key <= '9') {
-    const int pos = (key - '0') * bo_len / 10;
-    uint16_t i = bo_firstname;
-    for (int n = 0; n < pos; ++n) i = bo_nextname[i];
+    const int pos = (key - '0') * peek_state.bo_len / 10;
+    uint16_t i = peek_state.bo_firstname;
+    for (int n = 0; n < pos; ++n) i = peek_state.bo_nextname[i];
     if (i != cur) Set_peek_field(9, i);
     return true;
   }

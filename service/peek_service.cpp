@@ -7,17 +7,17 @@
 namespace {
 
 const peek_reg regs[] = {
-    PEEK_ARR2(cmd_history, CMD_HISTORY_SIZE, CMD_HISTORY_TEXT, PT_CHAR),
-    PEEK_VAR(cmd_history_next, PT_INT),
-    PEEK_VAR(cmd_history_pos, PT_INT),
-    PEEK_VAR(session_key, PT_INT),
-    PEEK_ARR(cmd_word, sizeof cmd_word, PT_CHAR),
-    PEEK_VAR(esc_abort, PT_BYTE),
-    PEEK_ARR(temp_buf, sizeof temp_buf, PT_BYTE),
-    PEEK_ARR(view_text, sizeof view_text, PT_CHAR),
-    PEEK_VAR(view_stop, PT_BYTE),
-    PEEK_VAR(bo_index, PT_INT),
-    PEEK_VAR(bo_len, PT_WORD),
+    PEEK_ARR2(session_state.cmd_history, CMD_HISTORY_SIZE, CMD_HISTORY_TEXT, PT_CHAR),
+    PEEK_VAR(session_state.cmd_history_next, PT_INT),
+    PEEK_VAR(session_state.cmd_history_pos, PT_INT),
+    PEEK_VAR(session_state.session_key, PT_INT),
+    PEEK_ARR(console_state.cmd_word, sizeof console_state.cmd_word, PT_CHAR),
+    PEEK_VAR(console_state.esc_abort, PT_BYTE),
+    PEEK_ARR(console_state.temp_buf, sizeof console_state.temp_buf, PT_BYTE),
+    PEEK_ARR(view_state.view_text, sizeof view_state.view_text, PT_CHAR),
+    PEEK_VAR(view_state.view_stop, PT_BYTE),
+    PEEK_VAR(peek_state.bo_index, PT_INT),
+    PEEK_VAR(peek_state.bo_len, PT_WORD),
 };
 
 }  // namespace

@@ -93,7 +93,7 @@ bool Changed(int lang, int id) {
 bool Write_file(const char* path, const std::string& text) {
   replace_file rf;
   if (Replace_open(&rf, path) < 0) {
-    Msg_box(console_owner, MB_OK | MB_ICONERROR,
+    Msg_box(console_state.console_owner, MB_OK | MB_ICONERROR,
             "Cannot (re)create file %s - maybe it is write-protected", path);
     return false;
   }
@@ -166,7 +166,7 @@ void Save_text_updates() {
 
 bool Reload_phrases() {
   if (screen_state.mmi_init_counter < 2) {
-    Msg_box(console_owner, MB_OK | MB_ICONERROR,
+    Msg_box(console_state.console_owner, MB_OK | MB_ICONERROR,
             "Cannot Reload Phrases until MMI Initialization is completed");
     return false;
   }
@@ -177,7 +177,7 @@ bool Reload_phrases() {
     File_close(h);
     return Load_phrases(path, 1) == 0;
   }
-  Msg_box(console_owner, MB_OK | MB_ICONERROR,
+  Msg_box(console_state.console_owner, MB_OK | MB_ICONERROR,
           "ERROR: Could not open phrases.tbl or ../Mmi/phrases.tbl");
   return false;
 }

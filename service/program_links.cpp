@@ -58,7 +58,7 @@ void Install_program_links() {
   console_typed_start = Typed_console_start;
   console_typed_end = Typed_console_end;
   session_link =
-      session_links{Session_edit_key, Session_edit_char, Session_edit_command, Reset_cmd_history};
+      session_links{Session_edit_key, Session_edit_char, Session_edit_command, Session_state_reset};
   session_reload_phrases = Reload_phrases;
   session_save_text_updates = Save_text_updates;
   phrase_link.uconn = [] { return static_cast<int>(startup_state.this_uconn); };

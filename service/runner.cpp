@@ -11,10 +11,9 @@
 #include "service/session.h"
 #include "win/msgbox.h"
 
-char cmd_word[CMD_WORD_MAX + 1];
-host_wnd console_owner = 0;
-bool esc_abort = false;
-uint8_t temp_buf[TEMP_BUF_SIZE];
+console_rec console_state;
+
+void Console_state_reset() { console_state = console_rec{}; }
 
 void Upper_copy(char* out, const char* in, int size) {
   int n = 0;
@@ -25,7 +24,7 @@ void Upper_copy(char* out, const char* in, int size) {
 }
 
 bool Run_command_text(host_wnd owner, char* text) {
-  console_owner = owner;
+  console_state.console_owner = owner;
   if (!text) return true;
   // ";" ends a command, except inside a comment: a "//" outside quotes runs
   // to the end of its line and a "/* */" to its close, as the tokenizer
@@ -91,11 +90,12 @@ bool Run_console_command(const char* word, tok_reader* tok) {
     Tok_next_line(empty.get());
     tok = empty.get();
   }
-  Upper_copy(cmd_word, word ? word : tok->token, sizeof cmd_word);
+  Upper_copy(console_state.cmd_word, word ? word : tok->token, sizeof console_state.cmd_word);
 
-  const console_command* cmd = Find_console_command(cmd_word);
+  const console_command* cmd = Find_console_command(console_state.cmd_word);
   if (!cmd) {
-    Msg_box(console_owner, MB_OK | MB_ICONERROR, "Unknown command: %s", cmd_word);
+    Msg_box(console_state.console_owner, MB_OK | MB_ICONERROR, "Unknown command: %s",
+            console_state.cmd_word);
     return false;
   }
   return cmd->run(tok);
@@ -103,8 +103,8 @@ bool Run_console_command(const char* word, tok_reader* tok) {
 
 bool Esc_pressed() {
   Pump_messages();
-  if (session_key != SESSION_KEY_ESC) return false;
-  Pc_printf("Aborted %s (user hit ESC)\n", cmd_word);
-  esc_abort = true;
+  if (session_state.session_key != SESSION_KEY_ESC) return false;
+  Pc_printf("Aborted %s (user hit ESC)\n", console_state.cmd_word);
+  console_state.esc_abort = true;
   return true;
 }

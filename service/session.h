@@ -6,16 +6,21 @@ constexpr int CMD_HISTORY_SIZE = 10;
 constexpr int CMD_HISTORY_TEXT = 151;
 constexpr int SESSION_KEY_ESC = 27;
 
-extern int session_key;
-extern char cmd_history[CMD_HISTORY_SIZE][CMD_HISTORY_TEXT];
-extern int cmd_history_next;
-extern int cmd_history_pos;
+// The session window's record: the last key, the command history ring and
+// the entry Up/Down reached. Session_state_reset puts back a new window's.
+struct session_rec {
+  int session_key = 0;
+  char cmd_history[CMD_HISTORY_SIZE][CMD_HISTORY_TEXT] = {};
+  int cmd_history_next = 0;
+  int cmd_history_pos = 0;
+};
+extern session_rec session_state;
 
 // The entries of a new session window (some name commands this build does
 // not have yet).
 extern const char* const initial_cmd_history[CMD_HISTORY_SIZE];
-// Back to the entries of a new session window.
-void Reset_cmd_history();
+// Back to a new session window's: no key, the initial entries.
+void Session_state_reset();
 // Remembers a command that ran successfully (not when an entry already holds
 // it, compared without regard to case).
 void Remember_command(const char* text);

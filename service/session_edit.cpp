@@ -172,11 +172,13 @@ int Output_key(host_wnd session, int vkey) {
 }  // namespace
 
 int Session_edit_key(host_wnd session, int control, int vkey) {
-  session_key = vkey;
+  session_state.session_key = vkey;
   return control == SESSION_INPUT_ID ? Input_key(session, vkey) : Output_key(session, vkey);
 }
 
-void Session_edit_char(host_wnd, int, uint32_t ch) { session_key = static_cast<int>(ch); }
+void Session_edit_char(host_wnd, int, uint32_t ch) {
+  session_state.session_key = static_cast<int>(ch);
+}
 
 void Session_edit_command(host_wnd session, unsigned command) {
   if (command == (EN_CHANGE << 16 | SESSION_INPUT_ID)) Run_input_line(session);

@@ -33,7 +33,7 @@ constexpr int NUMBER_DIGITS = 4;
 
 svc_item browse_items[11], watch_items[11], browse_list_items[2], watch_list_items[2];
 
-bool Watching() { return alts == 4 || alts == 5; }
+bool Watching() { return svc_state.alts == 4 || svc_state.alts == 5; }
 int32_t* Number() {
   return Watching() ? &screen_state.alt_watch_pnum : &browse_state.alt_browse_pnum;
 }
@@ -81,37 +81,37 @@ void Fill_list_items(svc_item* items, int32_t* number, int8_t page_screen) {
 
 // Screens 2 and 4.
 void Page_draw() {
-  if (altf == 0 && Svc_number_partial(NUMBER_DIGITS)) {
+  if (svc_state.altf == 0 && Svc_number_partial(NUMBER_DIGITS)) {
     Svc_draw_items();
     return;
   }
   static char page[PAGE_SIZE];
-  const int32_t n = altf == 0 && alt_val ? alt_val : *Number();
+  const int32_t n = svc_state.altf == 0 && svc_state.alt_val ? svc_state.alt_val : *Number();
   browse_state.alt_pgamt =
-      Browse_param_view(page, altf, Title(), n, 24, 40, sizeof page, Context());
+      Browse_param_view(page, svc_state.altf, Title(), n, 24, 40, sizeof page, Context());
   Svc_print_at(0, 0, "%s", page);
-  if (n == 1 && altf == 7 && alt_ed) {
-    const svc_item& it = svc_screens[alts].items[7];
+  if (n == 1 && svc_state.altf == 7 && svc_state.alt_ed) {
+    const svc_item& it = svc_screens[svc_state.alts].items[7];
     char start[16];
     snprintf(start, sizeof start, "%08X", diag_views[0].source);
-    if (alt_loc >= 0 && alt_loc < 8)
-      Svc_print_at(it.row, it.col + alt_loc, "\aU%c\a", start[alt_loc]);
+    if (svc_state.alt_loc >= 0 && svc_state.alt_loc < 8)
+      Svc_print_at(it.row, it.col + svc_state.alt_loc, "\aU%c\a", start[svc_state.alt_loc]);
   }
 }
 
 // Screens 3 and 5.
 void List_draw() {
-  if (altf == 0 && Svc_number_partial(NUMBER_DIGITS)) {
+  if (svc_state.altf == 0 && Svc_number_partial(NUMBER_DIGITS)) {
     Svc_draw_items();
     return;
   }
   static char page[PAGE_SIZE];
-  const int32_t n = altf == 0 && alt_val ? alt_val : *Number();
+  const int32_t n = svc_state.altf == 0 && svc_state.alt_val ? svc_state.alt_val : *Number();
   Print_db_table(page, Context(), n, 24, sizeof page);
   Svc_print_at(0, 0, "%s", page);
 }
 
-void Clear_typed() { alt_val = alt_digits = 0; }
+void Clear_typed() { svc_state.alt_val = svc_state.alt_digits = 0; }
 
 constexpr int KEY_F8 = 132;
 constexpr int DIR_VIEW = 3;
@@ -157,13 +157,13 @@ bool Index_key(int item) {
       if (key < '0' || key > '9') return false;
       {
         const int d = key - '0';
-        if (bound < 10) alt_val = d;
-        else if (bound < 100) alt_val = (alt_val % 10) * 10 + d;
-        else if (bound < 1000) alt_val = (alt_val % 100) * 10 + d;
-        else if (bound < 10000) alt_val = (alt_val % 1000) * 10 + d;
-        else alt_val = (alt_val % 10000) * 10 + d;
-        if (alt_val < 1 || alt_val > bound) return true;
-        index = alt_val;
+        if (bound < 10) svc_state.alt_val = d;
+        else if (bound < 100) svc_state.alt_val = (svc_state.alt_val % 10) * 10 + d;
+        else if (bound < 1000) svc_state.alt_val = (svc_state.alt_val % 100) * 10 + d;
+        else if (bound < 10000) svc_state.alt_val = (svc_state.alt_val % 1000) * 10 + d;
+        else svc_state.alt_val = (svc_state.alt_val % 10000) * 10 + d;
+        if (svc_state.alt_val < 1 || svc_state.alt_val > bound) return true;
+        index = svc_state.alt_val;
       }
   }
   if (key < '0' || key > '9') Clear_typed();
@@ -205,16 +205,16 @@ void Browse_key() {
     Directory_delete_key();
     return;
   }
-  if (altf == 0) {
+  if (svc_state.altf == 0) {
     Browse_pnum_key(number, false);
     Store(*number);
     return;
   }
   const int key = edit_state.key_pressed;
-  if (key == KEY_GOTO) alt_ed = 0;
-  if (!alt_ed) {
+  if (key == KEY_GOTO) svc_state.alt_ed = 0;
+  if (!svc_state.alt_ed) {
     if (key == KEY_PM || key == '+' || key == '-') {
-      if (alt_val != 0) {
+      if (svc_state.alt_val != 0) {
         Clear_typed();
         return;
       }
@@ -226,8 +226,9 @@ void Browse_key() {
       return;
     }
   }
-  if (altf >= 1 && altf <= 3) Index_key(altf);
-  else if (altf >= 4 && altf <= 9 && *number == 1) Peek_key(altf, key, &alt_val, Svc_edit_digits);
+  if (svc_state.altf >= 1 && svc_state.altf <= 3) Index_key(svc_state.altf);
+  else if (svc_state.altf >= 4 && svc_state.altf <= 9 && *number == 1)
+    Peek_key(svc_state.altf, key, &svc_state.alt_val, Svc_edit_digits);
 }
 
 void Watch_key() { Browse_key(); }

@@ -9,11 +9,9 @@
 #include "win/settings.h"
 #include "win/startup.h"
 
-int key_seq_alt[2][SVC_SEQ_LEN] = {
-    {SVC_SERVICE_KEY, 0, 0, 0, 0, 0, SVC_SEQ_END},
-    {SVC_SEQ_END},
-};
-int key_idx_alt[2] = {0, 0};
+svc_code_rec svc_code_state;
+
+void Svc_code_state_reset() { svc_code_state = svc_code_rec{}; }
 
 namespace {
 
@@ -90,7 +88,7 @@ long Service_access_code() {
 }
 
 void Make_service_code() {
-  int* first = key_seq_alt[0];
+  int* first = svc_code_state.key_seq_alt[0];
   first[0] = SVC_SERVICE_KEY;
   if (startup_state.key_seq_alt_shortcut) {
     first[1] = SVC_SEQ_END;
@@ -98,11 +96,11 @@ void Make_service_code() {
     Put_digits(first + 1, Service_access_code());
     first[6] = SVC_SEQ_END;
   }
-  int* second = key_seq_alt[1];
+  int* second = svc_code_state.key_seq_alt[1];
   const int32_t code = Service_code_setting();
   if (code < 0) {
     second[0] = SVC_SEQ_END;
-    key_idx_alt[1] = 0;
+    svc_code_state.key_idx_alt[1] = 0;
     return;
   }
   second[0] = SVC_SERVICE_KEY;
@@ -113,10 +111,12 @@ void Make_service_code() {
 bool Alt_mode_key(int key) {
   bool done = false;
   for (int s = 0; s < 2; s++)
-    if (Advance(key_seq_alt[s], &key_idx_alt[s], key)) done = true;
+    if (Advance(svc_code_state.key_seq_alt[s], &svc_code_state.key_idx_alt[s], key)) done = true;
   // One completed sequence ends both: the keys after it belong to the screens.
-  if (done) key_idx_alt[0] = key_idx_alt[1] = 0;
+  if (done) svc_code_state.key_idx_alt[0] = svc_code_state.key_idx_alt[1] = 0;
   return done;
 }
 
-bool Alt_mode_half_entered() { return key_idx_alt[0] > 0 || key_idx_alt[1] > 0; }
+bool Alt_mode_half_entered() {
+  return svc_code_state.key_idx_alt[0] > 0 || svc_code_state.key_idx_alt[1] > 0;
+}

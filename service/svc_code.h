@@ -12,10 +12,16 @@ constexpr int SVC_SERVICE_KEY = 143;
 constexpr int SVC_SEQ_END = -999;
 constexpr int SVC_SEQ_LEN = 7;  // the service key, five digits, the end
 
-// key_seq_alt[0] the date sequence, [1] the service-code sequence (only its
-// end mark while there is no service code).
-extern int key_seq_alt[2][SVC_SEQ_LEN];
-extern int key_idx_alt[2];  // position reached in each sequence
+// The two sequences and how far each was typed; Svc_code_state_reset puts
+// them back as at start (Make_service_code fills the digits).
+struct svc_code_rec {
+  // [0] the date sequence, [1] the service-code sequence (only its end mark
+  // while there is no service code).
+  int key_seq_alt[2][SVC_SEQ_LEN] = {{SVC_SERVICE_KEY, 0, 0, 0, 0, 0, SVC_SEQ_END}, {SVC_SEQ_END}};
+  int key_idx_alt[2] = {0, 0};  // position reached in each sequence
+};
+extern svc_code_rec svc_code_state;
+void Svc_code_state_reset();
 
 // Fills the digit slots of both sequences: the date code now, the service
 // code from the settings file.

@@ -37,52 +37,52 @@ char Step(const char* a, const char* buf, int loc, int step) {
 }  // namespace
 
 bool Svc_edit_digits(int key, char* buf, const char* allowed, char fill) {
-  const svc_screen& s = svc_screens[alts < SVC_SCREENS ? alts : 0];
-  if (!buf || !allowed || !allowed[0] || !s.items || altf >= s.count) return false;
-  const svc_item& it = s.items[altf];
+  const svc_screen& s = svc_screens[svc_state.alts < SVC_SCREENS ? svc_state.alts : 0];
+  if (!buf || !allowed || !allowed[0] || !s.items || svc_state.altf >= s.count) return false;
+  const svc_item& it = s.items[svc_state.altf];
   const int w = it.width;
   if (w < 1) return false;
-  if (key == KEY_PM || key == '+' || key == '-' || (key == KEY_ENTER && alt_ed)) {
-    alt_ed = !alt_ed;
+  if (key == KEY_PM || key == '+' || key == '-' || (key == KEY_ENTER && svc_state.alt_ed)) {
+    svc_state.alt_ed = !svc_state.alt_ed;
     Cut(buf, w);
-    alt_loc = 0;
+    svc_state.alt_loc = 0;
     return true;
   }
   if (key == KEY_RCLICK_SHIFT || key == KEY_RCLICK_CUR) {
     const int rel = edit_state.mmi_click_col - it.col;
-    if (alt_ed && alt_loc == rel) {
+    if (svc_state.alt_ed && svc_state.alt_loc == rel) {
       key = key == KEY_RCLICK_SHIFT ? KEY_UP : KEY_DOWN;
     } else {
-      alt_ed = 1;
+      svc_state.alt_ed = 1;
       Cut(buf, w);
       const int len = static_cast<int>(std::strlen(buf));
       int loc = rel < 0 ? 0 : rel;
       if (loc > len) loc = len;
       if (loc >= w) loc = w - 1;
-      alt_loc = loc;
+      svc_state.alt_loc = loc;
       return true;
     }
   }
-  if (!alt_ed) {
+  if (!svc_state.alt_ed) {
     if (!Allowed(allowed, key)) return false;
     Cut(buf, w);
     Put_at(buf, 0, static_cast<char>(key), fill);
-    alt_loc = w == 1 ? 0 : 1;
-    alt_ed = 1;
+    svc_state.alt_loc = w == 1 ? 0 : 1;
+    svc_state.alt_ed = 1;
     return true;
   }
-  if (alt_loc < 0) alt_loc = 0;
-  if (alt_loc > w - 1) alt_loc = w - 1;
-  const int loc = alt_loc;
+  if (svc_state.alt_loc < 0) svc_state.alt_loc = 0;
+  if (svc_state.alt_loc > w - 1) svc_state.alt_loc = w - 1;
+  const int loc = svc_state.alt_loc;
   const int len = static_cast<int>(std::strlen(buf));
   switch (key) {
     case KEY_LEFT:
-      if (loc > 0) alt_loc--;
+      if (loc > 0) svc_state.alt_loc--;
       return true;
     case KEY_RIGHT:
       if (loc < w - 1) {
         if (loc >= len) Put_at(buf, loc, fill, fill);
-        alt_loc++;
+        svc_state.alt_loc++;
       }
       return true;
     case KEY_UP:
@@ -93,7 +93,7 @@ bool Svc_edit_digits(int key, char* buf, const char* allowed, char fill) {
       if (loc > 0 && len > 0) {
         for (int i = loc; i < len; i++) buf[i - 1] = buf[i];
         buf[len - 1] = fill;
-        alt_loc--;
+        svc_state.alt_loc--;
       }
       return true;
     case KEY_DEL:
@@ -106,6 +106,6 @@ bool Svc_edit_digits(int key, char* buf, const char* allowed, char fill) {
   }
   if (!Allowed(allowed, key)) return false;
   Put_at(buf, loc, static_cast<char>(key), fill);
-  if (loc < w - 1) alt_loc++;
+  if (loc < w - 1) svc_state.alt_loc++;
   return true;
 }

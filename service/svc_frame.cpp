@@ -24,20 +24,19 @@
 #include "win/lcd_window.h"
 #include "win/options.h"
 
-uint8_t alts = 1, prior_alts = 1, altf = 0;
-int32_t alt_val = 0, alt_digits = 0, alt_ed = 0, alt_loc = 0;
-uint8_t svc_mouse_key = 0;
-int alt_lcd_mode = 0;
+svc_rec svc_state;
+
+void Svc_state_reset() { svc_state = svc_rec{}; }
 
 namespace {
 
-svc_screen& Cur_screen() { return svc_screens[alts < SVC_SCREENS ? alts : 0]; }
+svc_screen& Cur_screen() { return svc_screens[svc_state.alts < SVC_SCREENS ? svc_state.alts : 0]; }
 
 // The current item of the current screen; null when the cursor stands beyond
 // the screen's items (the screen browser walks over the browsed fields).
 svc_item* Cur_item() {
   svc_screen& s = Cur_screen();
-  return s.items && altf < s.count ? &s.items[altf] : nullptr;
+  return s.items && svc_state.altf < s.count ? &s.items[svc_state.altf] : nullptr;
 }
 
 bool Selected(int s, int i) { return s >= 0 && s < SVC_SCREENS && svc_screens[s].current == i; }
@@ -59,17 +58,17 @@ bool svc_box = false;
 void Toggle_alt_mode() {
   edit_state.grid_loc = -1;
   Update_scroll_bar();
-  if (alt_lcd_mode == 0) {
+  if (svc_state.alt_lcd_mode == 0) {
     if (edit_state.draw_messagebox) edit_state.erase_messagebox = 1;
-    alt_lcd_mode = 1;
+    svc_state.alt_lcd_mode = 1;
     lcd_state.mode = 1;
     saved_msg_line = edit_state.msg_line;
     edit_state.msg_line.text[0] = '\0';
     edit_state.msg_line.timeout = 0;
     lcd_state.lcd_cur_page = &lcd_state.lcd_pages[1];
     Clear_cells(0, 0, LCD_COLS, LCD_ROWS, 0);
-  } else if (alt_lcd_mode == 1) {
-    alt_lcd_mode = 0;
+  } else if (svc_state.alt_lcd_mode == 1) {
+    svc_state.alt_lcd_mode = 0;
     lcd_state.mode = 0;
     lcd_state.lcd_cur_page = &lcd_state.lcd_pages[0];
     edit_state.msg_line = saved_msg_line;
@@ -83,11 +82,11 @@ void Toggle_alt_mode() {
 void Cancel_alt_mode() {
   Svc_goto_screen(1);
   svc_screens[1].current = 0;
-  altf = 0;
+  svc_state.altf = 0;
   Set_watch_option(-1);
   svc_screens[8].current = 1;  // "Off" (item 0 is the screen's title)
   screen_state.back_door_open = 0;
-  if (alt_lcd_mode == 1) Toggle_alt_mode();
+  if (svc_state.alt_lcd_mode == 1) Toggle_alt_mode();
   Reset_to_main_screen();
 }
 
@@ -99,11 +98,11 @@ void Set_watch_option(int w) {
 
 void Svc_goto_screen(int n) {
   if (n <= 0 || n >= SVC_SCREENS) return;
-  prior_alts = alts;
+  svc_state.prior_alts = svc_state.alts;
   if (Cur_screen().leave) Cur_screen().leave();
-  alts = static_cast<uint8_t>(n);
-  altf = svc_screens[n].current;
-  alt_digits = alt_val = alt_ed = 0;
+  svc_state.alts = static_cast<uint8_t>(n);
+  svc_state.altf = svc_screens[n].current;
+  svc_state.alt_digits = svc_state.alt_val = svc_state.alt_ed = 0;
   if (svc_screens[n].enter) svc_screens[n].enter();
 }
 
@@ -119,8 +118,8 @@ bool Svc_move_cursor() {
     const int link = key - KEY_LEFT;
     next = cur->links[link];
     // Static items are passed over along the same link, at most once round.
-    for (int steps = 0;
-         next < s.count && s.items[next].kind == SVC_STATIC && next != altf && steps < s.count;
+    for (int steps = 0; next < s.count && s.items[next].kind == SVC_STATIC &&
+                        next != svc_state.altf && steps < s.count;
          steps++)
       next = s.items[next].links[link];
     if (next >= s.count || s.items[next].kind == SVC_STATIC) return false;
@@ -128,8 +127,8 @@ bool Svc_move_cursor() {
     return false;
   }
   s.current = static_cast<uint8_t>(next);
-  altf = static_cast<uint8_t>(next);
-  alt_digits = alt_val = alt_ed = 0;
+  svc_state.altf = static_cast<uint8_t>(next);
+  svc_state.alt_digits = svc_state.alt_val = svc_state.alt_ed = 0;
   return true;
 }
 
@@ -141,13 +140,15 @@ bool Svc_enter() {
 }
 
 void Svc_draw_items() {
-  const int n = alts;
+  const int n = svc_state.alts;
   const svc_screen& s = svc_screens[n < SVC_SCREENS ? n : 0];
   for (int i = 0; s.items && i < s.count; i++)
     if (s.items[i].draw) s.items[i].draw(n, i);
 }
 
-bool Svc_number_partial(int n) { return alt_digits > 0 && (alt_digits < n || alt_val == 0); }
+bool Svc_number_partial(int n) {
+  return svc_state.alt_digits > 0 && (svc_state.alt_digits < n || svc_state.alt_val == 0);
+}
 
 void Svc_lock_items() {
   svc_screen& s = Cur_screen();
@@ -159,8 +160,8 @@ void Svc_lock_items() {
 void Svc_add_digit(int digit, int k) {
   int32_t mod = 1;
   for (int i = 1; i < k; i++) mod *= 10;
-  alt_val = (alt_val % mod) * 10 + digit;
-  if (alt_digits < k) alt_digits++;
+  svc_state.alt_val = (svc_state.alt_val % mod) * 10 + digit;
+  if (svc_state.alt_digits < k) svc_state.alt_digits++;
 }
 
 void Svc_draw_text(int s, int i) {
@@ -180,16 +181,18 @@ void Svc_draw_value(int s, int i) {
 
 // A partial entry shows while the item is the one being typed into.
 static bool Typing_into(int s, int i, int digits) {
-  return s == alts && i == altf &&
-         ((alt_digits >= 1 && alt_digits < digits) || (alt_digits >= digits && alt_val == 0));
+  return s == svc_state.alts && i == svc_state.altf &&
+         ((svc_state.alt_digits >= 1 && svc_state.alt_digits < digits) ||
+          (svc_state.alt_digits >= digits && svc_state.alt_val == 0));
 }
 
 void Svc_draw_number(int s, int i) {
   const svc_item* it = Item(s, i);
   if (!it || !it->text) return;
   if (Typing_into(s, i, 4)) {
-    const int d = alt_digits < 4 ? static_cast<int>(alt_digits) : 4;
-    Svc_print_at(it->row, it->col, "\aH%*s%0*d\a", 4 - d, "", d, static_cast<int>(alt_val));
+    const int d = svc_state.alt_digits < 4 ? static_cast<int>(svc_state.alt_digits) : 4;
+    Svc_print_at(it->row, it->col, "\aH%*s%0*d\a", 4 - d, "", d,
+                 static_cast<int>(svc_state.alt_val));
     return;
   }
   const int32_t v = *static_cast<const int32_t*>(it->text);
@@ -202,8 +205,8 @@ void Svc_draw_screen_id(int s, int i) {
   char t[24];
   bool hl = Selected(s, i);
   if (Typing_into(s, i, 6)) {
-    const int d = alt_digits < 6 ? static_cast<int>(alt_digits) : 6;
-    snprintf(t, sizeof t, "%0*d ", d, static_cast<int>(alt_val));
+    const int d = svc_state.alt_digits < 6 ? static_cast<int>(svc_state.alt_digits) : 6;
+    snprintf(t, sizeof t, "%0*d ", d, static_cast<int>(svc_state.alt_val));
     hl = true;
   } else {
     snprintf(t, sizeof t, "%06d", static_cast<int>(*static_cast<const int32_t*>(it->text)));
@@ -222,22 +225,22 @@ void Svc_key(int key) {
   if (svc_box && Box_waits_for_answer()) {
     edit_state.msgbox.answer(key);
     svc_box = Box_waits_for_answer();
-    if (alt_lcd_mode == 1) Run_svc_key();
+    if (svc_state.alt_lcd_mode == 1) Run_svc_key();
     return;
   }
   svc_box = false;
   if (key == KEY_HOME || key == KEY_ESC) {
-    const int left = alts;
+    const int left = svc_state.alts;
     Svc_goto_screen(1);
     if (key == KEY_HOME || left == 1) {
       svc_screens[1].current = 0;
-      altf = 0;
-      alt_digits = alt_val = alt_ed = 0;
+      svc_state.altf = 0;
+      svc_state.alt_digits = svc_state.alt_val = svc_state.alt_ed = 0;
     }
   } else if (Cur_screen().key) {
     Cur_screen().key();
   }
-  if (alt_lcd_mode == 1) Run_svc_key();
+  if (svc_state.alt_lcd_mode == 1) Run_svc_key();
 }
 
 void Run_svc_key() {
@@ -253,9 +256,9 @@ int Svc_mouse(int key) {
   svc_screen& s = Cur_screen();
   int result = 0;
   if (s.mouse) {
-    svc_mouse_key = static_cast<uint8_t>(key);
+    svc_state.svc_mouse_key = static_cast<uint8_t>(key);
     s.mouse();
-    result = svc_mouse_key;
+    result = svc_state.svc_mouse_key;
   } else {
     const int row = edit_state.mmi_click_row, col = edit_state.mmi_click_col;
     auto covers = [&](const svc_item& it) {

@@ -41,16 +41,28 @@ struct svc_screen {
 // Entry 0 is empty; 1..13 are the screens (2..5 are the parameter browser's).
 extern svc_screen svc_screens[SVC_SCREENS];
 
-extern uint8_t alts;           // current service screen
-extern uint8_t prior_alts;     // the one before the last change
-extern uint8_t altf;           // current item of the current screen
-extern int32_t alt_val;        // number typed so far
-extern int32_t alt_digits;     // digits typed so far
-extern int32_t alt_ed;         // the line editor is active
-extern int32_t alt_loc;        // line editor position
-extern uint8_t svc_mouse_key;  // mouse key offered to a screen's mouse handler
-// 0 normal screens, 1 service screens, other values a further display mode.
-extern int alt_lcd_mode;
+// The service screens' record; Svc_state_reset puts it back as at start.
+struct svc_rec {
+  uint8_t alts = 1;           // current service screen
+  uint8_t prior_alts = 1;     // the one before the last change
+  uint8_t altf = 0;           // current item of the current screen
+  int32_t alt_val = 0;        // number typed so far
+  int32_t alt_digits = 0;     // digits typed so far
+  int32_t alt_ed = 0;         // the line editor is active
+  int32_t alt_loc = 0;        // line editor position
+  uint8_t svc_mouse_key = 0;  // mouse key offered to a screen's mouse handler
+  // 0 normal screens, 1 service screens, other values a further display mode.
+  int alt_lcd_mode = 0;
+  // The screens' own values.
+  int32_t charset_code = 0;         // character set screen: the selected code 0..255
+  int32_t alt_view_toprow = 1;      // view output: the first line shown (from 1)
+  int32_t alt_view_leftcol = 1;     // view output: the first column shown (from 1)
+  int32_t clear_state = -1;         // -1 menu, 10 confirm, 11 code, 12 result
+  int32_t lxmmi_state = -1;         // -1 menu, 2 code, 3 result
+  int32_t alt_browse_snum_row = 0;  // row of the screen browser's header line
+};
+extern svc_rec svc_state;
+void Svc_state_reset();
 
 // Mode switching.
 void Toggle_alt_mode();

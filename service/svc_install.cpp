@@ -20,6 +20,6 @@ void Install_service_screens() {
   mmi_task_link.alt_mode_half_entered = Alt_mode_half_entered;
   mmi_task_link.svc_mouse = Svc_mouse;
   mmi_task_link.svc_key = Svc_key;
-  mmi_task_link.service_mode = [] { return alt_lcd_mode != 0; };
+  mmi_task_link.service_mode = [] { return svc_state.alt_lcd_mode != 0; };
   mmi_link.service_redraw = Run_svc_key;
 }

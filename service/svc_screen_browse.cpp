@@ -19,8 +19,6 @@
 #include "win/browse_state.h"
 #include "win/options.h"
 
-int32_t alt_browse_snum_row = 0;
-
 namespace {
 
 constexpr int SCREEN_DIGITS = 6;
@@ -32,7 +30,8 @@ f_fld browse_f[256];
 v_fld browse_v[256];
 
 const screen_rec* Browsed(int32_t* number) {
-  const int32_t n = altf == 0 && alt_val ? alt_val : browse_state.alt_browse_snum;
+  const int32_t n =
+      svc_state.altf == 0 && svc_state.alt_val ? svc_state.alt_val : browse_state.alt_browse_snum;
   if (number) *number = n;
   const int id = Find_screen_moi(n);
   return id > 0 ? Get_screen_rec(id) : nullptr;
@@ -110,15 +109,15 @@ void Draw_fields(const screen_rec* s) {
     const char* text = Get_phrase(f.phrase);
     Justify_fld_text(fitted, text ? text : "", f.justify, Fit_width(f.width));
     const char *pre = "", *post = "";
-    if (altf == V + j + 1) pre = "\aH", post = "\a";
+    if (svc_state.altf == V + j + 1) pre = "\aH", post = "\a";
     else if (f.attr == 1) pre = box.edit, post = "\a";
     else if (f.justify == 3 || f.justify == 4) pre = box.list, post = "\a";
     Svc_print_at(f.row, f.col, "%s%s%s", pre, fitted, post);
-    if (f.row == 0) alt_browse_snum_row = 23;
+    if (f.row == 0) svc_state.alt_browse_snum_row = 23;
   }
   for (int i = 0; i < V; i++) {
     const v_fld& v = browse_v[i];
-    const bool cur = altf == i + 1;
+    const bool cur = svc_state.altf == i + 1;
     if (Is_icon_fld(v)) {
       const icon_rec* ic = Get_icon_rec(v.phrase);
       char number[16];
@@ -133,7 +132,7 @@ void Draw_fields(const screen_rec* s) {
                                                              : "\aB";
       Svc_print_at(v.row, v.col, "%s%s\a", pre, fitted);
     }
-    if (v.row == 0) alt_browse_snum_row = 23;
+    if (v.row == 0) svc_state.alt_browse_snum_row = 23;
   }
 }
 
@@ -141,7 +140,7 @@ char Audit_letter(int auth) { return auth == 0 ? 'G' : auth == 1 ? 'S' : auth ==
 
 void Set_cursor(int item) {
   svc_screens[6].current = static_cast<uint8_t>(item);
-  altf = static_cast<uint8_t>(item);
+  svc_state.altf = static_cast<uint8_t>(item);
 }
 
 }  // namespace
@@ -162,50 +161,50 @@ const char* Browse_sample_text(const v_fld& v) {
 }
 
 void Screen_browse_draw() {
-  alt_browse_snum_row = 0;
-  if (altf == 0 && Svc_number_partial(SCREEN_DIGITS)) {
+  svc_state.alt_browse_snum_row = 0;
+  if (svc_state.altf == 0 && Svc_number_partial(SCREEN_DIGITS)) {
     Svc_draw_items();
     return;
   }
   int32_t n;
   const screen_rec* s = Browsed(&n);
-  const char *pre = altf == 0 ? "\aH" : "", *post = altf == 0 ? "\a" : "";
+  const char *pre = svc_state.altf == 0 ? "\aH" : "", *post = svc_state.altf == 0 ? "\a" : "";
   if (!s) {
     Svc_print_at(0, 0, "%s%02d-%04d%s", pre, n / 10000 % 100, n % 10000, post);
     return;
   }
   Draw_fields(s);
-  Svc_print_at(alt_browse_snum_row, HEADER_TITLE_COL, "%c %s", Audit_letter(s->auth),
+  Svc_print_at(svc_state.alt_browse_snum_row, HEADER_TITLE_COL, "%c %s", Audit_letter(s->auth),
                s->title ? s->title : "");
-  Svc_print_at(alt_browse_snum_row, 0, "%s%02d-%04d%s", pre, s->nn, s->nnnn, post);
+  Svc_print_at(svc_state.alt_browse_snum_row, 0, "%s%02d-%04d%s", pre, s->nn, s->nnnn, post);
 }
 
 void Screen_browse_key() {
-  if (altf == 0) {
+  if (svc_state.altf == 0) {
     Screen_number_key(false);
     return;
   }
   const screen_rec* s = Browsed(nullptr);
   const int V = s ? s->v_count : 0, F = s ? s->f_count : 0, last = V + F;
   const int first_v = V > 0 ? 1 : 0;
-  int next = altf;
+  int next = svc_state.altf;
   switch (edit_state.key_pressed) {
     case KEY_PGUP:
-      if (F > 0 && altf > V + 1) next = V + 1;
-      else if (altf == V + 1 || altf > 1) next = first_v;
+      if (F > 0 && svc_state.altf > V + 1) next = V + 1;
+      else if (svc_state.altf == V + 1 || svc_state.altf > 1) next = first_v;
       else next = 0;
       break;
     case KEY_PGDN:
-      if (altf < V) next = V;
-      else if (altf < last) next = last;
+      if (svc_state.altf < V) next = V;
+      else if (svc_state.altf < last) next = last;
       else next = 0;
       break;
     case KEY_LEFT:
     case KEY_UP:
-    case KEY_RCLICK_SHIFT: next = altf - 1; break;
+    case KEY_RCLICK_SHIFT: next = svc_state.altf - 1; break;
     case KEY_RIGHT:
     case KEY_DOWN:
-    case KEY_RCLICK_CUR: next = altf >= last ? 0 : altf + 1; break;
+    case KEY_RCLICK_CUR: next = svc_state.altf >= last ? 0 : svc_state.altf + 1; break;
     case KEY_GOTO: next = screen_state.goto_location; break;
     default: return;
   }
@@ -214,13 +213,14 @@ void Screen_browse_key() {
 
 void Screen_browse_mouse() {
   const int row = edit_state.mmi_click_row, col = edit_state.mmi_click_col;
-  const bool right = svc_mouse_key == KEY_RCLICK || svc_mouse_key == KEY_RCLICK + 128;
-  if (row == alt_browse_snum_row && col < HEADER_TITLE_COL) {
-    if (altf != 0) {
+  const bool right =
+      svc_state.svc_mouse_key == KEY_RCLICK || svc_state.svc_mouse_key == KEY_RCLICK + 128;
+  if (row == svc_state.alt_browse_snum_row && col < HEADER_TITLE_COL) {
+    if (svc_state.altf != 0) {
       screen_state.goto_location = 0;
-      svc_mouse_key = KEY_GOTO;
+      svc_state.svc_mouse_key = KEY_GOTO;
     } else {
-      svc_mouse_key = right ? KEY_RCLICK_CUR : KEY_RCLICK_SHIFT;
+      svc_state.svc_mouse_key = right ? KEY_RCLICK_CUR : KEY_RCLICK_SHIFT;
     }
     return;
   }
@@ -234,7 +234,7 @@ void Screen_browse_mouse() {
       const int rows = Is_icon_fld(v) ? Icon_height(v) : 1;
       if (col >= v.col && col < v.col + v.width && row >= v.row && row < v.row + rows) {
         screen_state.goto_location = static_cast<uint8_t>(i + 1);
-        svc_mouse_key = KEY_GOTO;
+        svc_state.svc_mouse_key = KEY_GOTO;
         return;
       }
     }
@@ -242,12 +242,12 @@ void Screen_browse_mouse() {
       const f_fld& f = browse_f[j];
       if (row == f.row && col >= f.col && col < f.col + f.width) {
         screen_state.goto_location = static_cast<uint8_t>(V + j + 1);
-        svc_mouse_key = KEY_GOTO;
+        svc_state.svc_mouse_key = KEY_GOTO;
         return;
       }
     }
   }
-  if (row <= 3) svc_mouse_key = KEY_ESC;
+  if (row <= 3) svc_state.svc_mouse_key = KEY_ESC;
 }
 
 // The developer tool's live tracking is not built; entering the browser has
@@ -255,7 +255,8 @@ void Screen_browse_mouse() {
 void Screen_browse_enter() {}
 
 void Screen_number_key(bool on_list) {
-  const int32_t number = alt_digits >= SCREEN_DIGITS ? alt_val : browse_state.alt_browse_snum;
+  const int32_t number =
+      svc_state.alt_digits >= SCREEN_DIGITS ? svc_state.alt_val : browse_state.alt_browse_snum;
   int key = edit_state.key_pressed;
   if (on_list && key == KEY_DOWN) key = KEY_RIGHT;
   if (on_list && key == KEY_UP) key = KEY_LEFT;
@@ -279,7 +280,7 @@ void Screen_number_key(bool on_list) {
     }
     if (!id) id = last;
     Set_browse_screen(Key_of(Screen_at(id)));
-    alt_digits = alt_val = 0;
+    svc_state.alt_digits = svc_state.alt_val = 0;
   } else if (key == KEY_PGDN || key == KEY_RIGHT || key == KEY_RCLICK_CUR) {
     int id = found > 0 ? Next_id(found) : (Screen_at(~found) ? ~found : Next_id(~found));
     if (id && key == KEY_PGDN) {
@@ -288,7 +289,7 @@ void Screen_number_key(bool on_list) {
     }
     if (!id) id = first;
     Set_browse_screen(Key_of(Screen_at(id)));
-    alt_digits = alt_val = 0;
+    svc_state.alt_digits = svc_state.alt_val = 0;
   } else if (key == KEY_ENTER || key == KEY_UP || key == KEY_DOWN ||
              (key == KEY_GOTO && !on_list)) {
     if (found > 0) Set_browse_screen(number);
@@ -302,20 +303,22 @@ void Screen_number_key(bool on_list) {
       else if (key == KEY_DOWN) item = V + F > 0 ? 1 : 0;
       Set_cursor(item);
     }
-    alt_digits = alt_val = 0;
+    svc_state.alt_digits = svc_state.alt_val = 0;
   } else if (key >= '0' && key <= '9') {
     Svc_add_digit(key - '0', SCREEN_DIGITS);
-    if (alt_digits >= SCREEN_DIGITS && Find_screen_moi(alt_val) > 0) Set_browse_screen(alt_val);
+    if (svc_state.alt_digits >= SCREEN_DIGITS && Find_screen_moi(svc_state.alt_val) > 0)
+      Set_browse_screen(svc_state.alt_val);
   }
 }
 
 void Screen_list_draw() {
-  if (altf == 0 && Svc_number_partial(SCREEN_DIGITS)) {
+  if (svc_state.altf == 0 && Svc_number_partial(SCREEN_DIGITS)) {
     Svc_draw_items();
     return;
   }
   static char text[LIST_TEXT_SIZE];
-  const int32_t n = altf == 0 && alt_val ? alt_val : browse_state.alt_browse_snum;
+  const int32_t n =
+      svc_state.altf == 0 && svc_state.alt_val ? svc_state.alt_val : browse_state.alt_browse_snum;
   List_screens(text, 0, n, 24, sizeof text);
   Svc_print_at(0, 0, "%s", text);
 }

@@ -24,10 +24,6 @@
 
 svc_screen svc_screens[SVC_SCREENS];
 
-int32_t charset_code = 0;
-int32_t alt_view_toprow = 1, alt_view_leftcol = 1;
-int32_t clear_state = -1, lxmmi_state = -1;
-
 namespace {
 
 constexpr uint8_t NO = SVC_NO_LINK;
@@ -120,7 +116,7 @@ void Init_svc_screens() {
       Screen(6, 1, watch_items, Svc_draw_items, Watch_menu_key, nullptr, Watch_menu_enter);
 
   charset_items[0] = Text(0, SVC_STATIC, 0, 0, 15, "Character code:");
-  charset_items[1] = Value(0, 0, 16, 3, &charset_code);
+  charset_items[1] = Value(0, 0, 16, 3, &svc_state.charset_code);
   svc_screens[9] = Screen(2, 1, charset_items, Charset_draw, Charset_key);
 
   static const char* const clear_texts[8] = {
@@ -149,8 +145,8 @@ void Init_svc_screens() {
   view_items[1] = Text(0, SVC_STATIC, 0, 19, 4, "Row:");
   view_items[2] = Text(0, SVC_STATIC, 0, 31, 4, "Col:");
   view_items[3] = Text(0, SVC_STATIC, 1, 0, 40, rule);
-  view_items[4] = Value(-1, 0, 23, 5, &alt_view_toprow);
-  view_items[5] = Value(-2, 0, 35, 5, &alt_view_leftcol);
+  view_items[4] = Value(-1, 0, 23, 5, &svc_state.alt_view_toprow);
+  view_items[5] = Value(-2, 0, 35, 5, &svc_state.alt_view_leftcol);
   view_items[4].links[0] = view_items[4].links[2] = 5;
   view_items[5].links[0] = view_items[5].links[2] = 4;
   svc_screens[12] = Screen(6, 4, view_items, View_output_draw, View_output_key);
@@ -174,7 +170,7 @@ void Svc_main_key() {
 
 void Watch_menu_key() {
   if (Svc_move_cursor()) {
-    if (altf < svc_screens[8].count) Set_watch_option(watch_items[altf].target);
+    if (svc_state.altf < svc_screens[8].count) Set_watch_option(watch_items[svc_state.altf].target);
     return;
   }
   Svc_enter();
@@ -190,7 +186,7 @@ void Watch_menu_enter() {
     default: break;
   }
   svc_screens[8].current = static_cast<uint8_t>(item);
-  altf = static_cast<uint8_t>(item);
+  svc_state.altf = static_cast<uint8_t>(item);
 }
 
 // ---- Character set ----------------------------------------------------------
@@ -215,9 +211,9 @@ void Charset_draw() {
       Svc_print_at(2 + r, 6 + 2 * k, "%s ", esc);
     }
   }
-  if (!Shown_code(charset_code)) return;
+  if (!Shown_code(svc_state.charset_code)) return;
   char row[40];
-  memset(row, static_cast<char>(charset_code), sizeof row);
+  memset(row, static_cast<char>(svc_state.charset_code), sizeof row);
   char esc[4 * 40 + 1];
   Svc_escape_text(esc, sizeof esc, row, 40);
   for (int r = 19; r <= 23; r++) Svc_print_at(r, 0, "%s", esc);
@@ -226,20 +222,20 @@ void Charset_draw() {
 void Charset_key() {
   const int key = edit_state.key_pressed;
   if (key == KEY_LEFT || key == KEY_UP || key == KEY_RCLICK_SHIFT) {
-    charset_code = (charset_code + 255) & 0xFF;
-    alt_digits = alt_val = 0;
+    svc_state.charset_code = (svc_state.charset_code + 255) & 0xFF;
+    svc_state.alt_digits = svc_state.alt_val = 0;
   } else if (key == KEY_RIGHT || key == KEY_DOWN || key == KEY_RCLICK_CUR) {
-    charset_code = (charset_code + 1) & 0xFF;
-    alt_digits = alt_val = 0;
+    svc_state.charset_code = (svc_state.charset_code + 1) & 0xFF;
+    svc_state.alt_digits = svc_state.alt_val = 0;
   } else if (Is_digit(key)) {
-    alt_val = (alt_val % 100) * 10 + (key - '0');
-    if (alt_val <= 0xFF) charset_code = alt_val;
+    svc_state.alt_val = (svc_state.alt_val % 100) * 10 + (key - '0');
+    if (svc_state.alt_val <= 0xFF) svc_state.charset_code = svc_state.alt_val;
   }
 }
 
 // ---- Clear menu -------------------------------------------------------------
 
-void Clear_menu_enter() { clear_state = -1; }
+void Clear_menu_enter() { svc_state.clear_state = -1; }
 
 namespace {
 
@@ -250,12 +246,12 @@ bool Toggle_key(int key) {
 
 // Yes on the confirmation of the current item.
 void Clear_confirmed() {
-  switch (clear_items[altf].target) {
+  switch (clear_items[svc_state.altf].target) {
     case -1: View_printf(-1, -1, "%s", ""); break;
     case -2: Global_command("DBINIT erro_"); break;
     case -4:
-      clear_state = 11;
-      alt_val = 0;
+      svc_state.clear_state = 11;
+      svc_state.alt_val = 0;
       return;
     case -5: Global_command("DBINIT rese_"); break;
     case -6: Global_command("DBINIT info_"); break;
@@ -264,56 +260,56 @@ void Clear_confirmed() {
         Global_command("CLEARAUDITTRAIL");
         Audit_phrase(PH_AUDIT_CLEARED, 0, nullptr);
       } else {
-        alt_val = -1;
-        clear_state = 12;
+        svc_state.alt_val = -1;
+        svc_state.clear_state = 12;
         return;
       }
       break;
     default: break;
   }
-  clear_state = 12;
-  alt_val = 1;
+  svc_state.clear_state = 12;
+  svc_state.alt_val = 1;
 }
 
 }  // namespace
 
 void Clear_menu_key() {
   const int key = edit_state.key_pressed;
-  switch (clear_state) {
+  switch (svc_state.clear_state) {
     case -1:
-      if (Svc_move_cursor() || key != KEY_ENTER || altf < 1 || altf > 8) return;
-      if (clear_items[altf].target == -3) {
+      if (Svc_move_cursor() || key != KEY_ENTER || svc_state.altf < 1 || svc_state.altf > 8) return;
+      if (clear_items[svc_state.altf].target == -3) {
         Global_command("DBINIT erro_latest_");
-      } else if (clear_items[altf].target == -7) {
+      } else if (clear_items[svc_state.altf].target == -7) {
         Global_command("DBINIT comm_modem_cur");
         Global_command("DBINIT comm_modem_msg");
       } else {
-        clear_state = 10;
-        alt_val = 0;
+        svc_state.clear_state = 10;
+        svc_state.alt_val = 0;
       }
       return;
     case 10:
-      if (Toggle_key(key)) alt_val = alt_val ? 0 : 1;
-      else if (key == KEY_ENTER && alt_val == 0) clear_state = -1;
-      else if (key == KEY_ENTER && altf >= 1 && altf <= 8) Clear_confirmed();
+      if (Toggle_key(key)) svc_state.alt_val = svc_state.alt_val ? 0 : 1;
+      else if (key == KEY_ENTER && svc_state.alt_val == 0) svc_state.clear_state = -1;
+      else if (key == KEY_ENTER && svc_state.altf >= 1 && svc_state.altf <= 8) Clear_confirmed();
       return;
     case 11:
       if (Is_digit(key)) {
-        alt_val = (alt_val % 10000) * 10 + (key - '0');
+        svc_state.alt_val = (svc_state.alt_val % 10000) * 10 + (key - '0');
       } else if (key == KEY_ENTER) {
         const int32_t code = Clear_db_code_setting();
-        if (code >= 0 && alt_val == code) {
-          clear_state = -1;
+        if (code >= 0 && svc_state.alt_val == code) {
+          svc_state.clear_state = -1;
           Db_putval(13, rese_last_reset_cause);
           Request_clear_database();
           return;
         }
-        alt_val = 0;
-        clear_state = 12;
+        svc_state.alt_val = 0;
+        svc_state.clear_state = 12;
       }
       return;
     case 12:
-      if (key == KEY_ENTER) clear_state = -1;
+      if (key == KEY_ENTER) svc_state.clear_state = -1;
       return;
     default: return;
   }
@@ -321,24 +317,26 @@ void Clear_menu_key() {
 
 void Clear_menu_draw() {
   Svc_draw_items();
-  if (clear_state == -1 || altf < 1 || altf > 8) return;
-  const svc_item& it = clear_items[altf];
+  if (svc_state.clear_state == -1 || svc_state.altf < 1 || svc_state.altf > 8) return;
+  const svc_item& it = clear_items[svc_state.altf];
   const char* text = Item_text(it);
   Svc_print_at(it.row, it.col - 2, "->%s", text);
   const int q = clear_items[9].row, a1 = clear_items[10].row, a2 = clear_items[11].row;
-  if (clear_state == 12 && alt_val < 0) {
+  if (svc_state.clear_state == 12 && svc_state.alt_val < 0) {
     Svc_print_at(q, 0, "%s", "Not authorized (must be Supervisor)");
   } else {
     Svc_print_at(q, 0, "OK to Clear %s", text);
     const int col = static_cast<int>(strlen(text)) + 9;
-    if (clear_state == 10) Svc_print_at(q, col, "? %s%s", alt_val ? "\aHYes" : "\aHNo ", "\a");
+    if (svc_state.clear_state == 10)
+      Svc_print_at(q, col, "? %s%s", svc_state.alt_val ? "\aHYes" : "\aHNo ", "\a");
     else Svc_print_at(q, col, "? %s", "Yes");
   }
-  if (clear_state == 11) Svc_print_at(a1, 0, "Enter authorization code: \aH%5d\a", alt_val);
-  if (clear_state == 12)
+  if (svc_state.clear_state == 11)
+    Svc_print_at(a1, 0, "Enter authorization code: \aH%5d\a", svc_state.alt_val);
+  if (svc_state.clear_state == 12)
     Svc_print_at(a2, 0, "%s",
-                 alt_val > 0 ? "\aHCleared -- hit enter to continue...\a"
-                             : "\aHNOT Cleared -- hit enter to continue...\a");
+                 svc_state.alt_val > 0 ? "\aHCleared -- hit enter to continue...\a"
+                                       : "\aHNOT Cleared -- hit enter to continue...\a");
 }
 
 // ---- Reset ------------------------------------------------------------------
@@ -379,12 +377,12 @@ void Reset_unit_draw() {
 void View_output_draw() {
   Svc_draw_items();
   const char* p = alt_view_buf;
-  for (int32_t line = 1; line < alt_view_toprow && *p; line++) {
+  for (int32_t line = 1; line < svc_state.alt_view_toprow && *p; line++) {
     p = strchr(p, '\n');
     if (!p) return;
     p++;
   }
-  Svc_print_at(2, 1 - static_cast<int>(alt_view_leftcol), "%s", p);
+  Svc_print_at(2, 1 - static_cast<int>(svc_state.alt_view_leftcol), "%s", p);
 }
 
 namespace {
@@ -396,72 +394,80 @@ int32_t Bounded(int32_t v) { return v < 1 ? 1 : v > 99999 ? 99999 : v; }
 void View_output_key() {
   const int key = edit_state.key_pressed;
   if (Is_digit(key)) {
-    alt_val = (alt_val % 10000) * 10 + (key - '0');
-    if (alt_val > 0) {
-      if (altf == 4) alt_view_toprow = alt_val;
-      else if (altf == 5) alt_view_leftcol = alt_val;
+    svc_state.alt_val = (svc_state.alt_val % 10000) * 10 + (key - '0');
+    if (svc_state.alt_val > 0) {
+      if (svc_state.altf == 4) svc_state.alt_view_toprow = svc_state.alt_val;
+      else if (svc_state.altf == 5) svc_state.alt_view_leftcol = svc_state.alt_val;
     }
     return;
   }
   if (key == KEY_GOTO) {
     Svc_move_cursor();
-  } else if (altf == 4) {
+  } else if (svc_state.altf == 4) {
     switch (key) {
-      case KEY_PGUP: alt_view_toprow = Bounded(alt_view_toprow - 22); break;
-      case KEY_PGDN: alt_view_toprow = Bounded(alt_view_toprow + 22); break;
+      case KEY_PGUP: svc_state.alt_view_toprow = Bounded(svc_state.alt_view_toprow - 22); break;
+      case KEY_PGDN: svc_state.alt_view_toprow = Bounded(svc_state.alt_view_toprow + 22); break;
       case KEY_UP:
-      case KEY_RCLICK_SHIFT: alt_view_toprow = Bounded(alt_view_toprow - 1); break;
+      case KEY_RCLICK_SHIFT:
+        svc_state.alt_view_toprow = Bounded(svc_state.alt_view_toprow - 1);
+        break;
       case KEY_DOWN:
-      case KEY_RCLICK_CUR: alt_view_toprow = Bounded(alt_view_toprow + 1); break;
+      case KEY_RCLICK_CUR:
+        svc_state.alt_view_toprow = Bounded(svc_state.alt_view_toprow + 1);
+        break;
       case KEY_LEFT:
       case KEY_RIGHT: Svc_move_cursor(); break;
       default: break;
     }
-  } else if (altf == 5) {
+  } else if (svc_state.altf == 5) {
     switch (key) {
-      case KEY_PGUP: alt_view_leftcol = Bounded(alt_view_leftcol - 40); break;
-      case KEY_PGDN: alt_view_leftcol = Bounded(alt_view_leftcol + 40); break;
+      case KEY_PGUP: svc_state.alt_view_leftcol = Bounded(svc_state.alt_view_leftcol - 40); break;
+      case KEY_PGDN: svc_state.alt_view_leftcol = Bounded(svc_state.alt_view_leftcol + 40); break;
       case KEY_LEFT:
-      case KEY_RCLICK_SHIFT: alt_view_leftcol = Bounded(alt_view_leftcol - 1); break;
+      case KEY_RCLICK_SHIFT:
+        svc_state.alt_view_leftcol = Bounded(svc_state.alt_view_leftcol - 1);
+        break;
       case KEY_RIGHT:
-      case KEY_RCLICK_CUR: alt_view_leftcol = Bounded(alt_view_leftcol + 1); break;
+      case KEY_RCLICK_CUR:
+        svc_state.alt_view_leftcol = Bounded(svc_state.alt_view_leftcol + 1);
+        break;
       case KEY_UP:
       case KEY_DOWN:
         svc_screens[12].current = 4;
-        altf = 4;
+        svc_state.altf = 4;
         break;
       default: break;
     }
   }
-  alt_digits = alt_val = 0;
+  svc_state.alt_digits = svc_state.alt_val = 0;
 }
 
 // ---- Commands ---------------------------------------------------------------
 
-void Lxmmi_menu_enter() { lxmmi_state = -1; }
+void Lxmmi_menu_enter() { svc_state.lxmmi_state = -1; }
 
 void Lxmmi_menu_key() {
   const int key = edit_state.key_pressed;
-  switch (lxmmi_state) {
+  switch (svc_state.lxmmi_state) {
     case -1:
-      if (Svc_move_cursor() || key != KEY_ENTER || altf > 1) return;
-      if (lxmmi_items[altf].target == -2) {
-        lxmmi_state = 3;
+      if (Svc_move_cursor() || key != KEY_ENTER || svc_state.altf > 1) return;
+      if (lxmmi_items[svc_state.altf].target == -2) {
+        svc_state.lxmmi_state = 3;
       } else {
-        lxmmi_state = 2;
-        alt_val = 0;
+        svc_state.lxmmi_state = 2;
+        svc_state.alt_val = 0;
       }
       return;
     case 2:
       if (Is_digit(key)) {
-        alt_val = (alt_val % 10000) * 10 + (key - '0');
+        svc_state.alt_val = (svc_state.alt_val % 10000) * 10 + (key - '0');
       } else if (key == KEY_ENTER) {
-        alt_val = -1;
-        lxmmi_state = 3;
+        svc_state.alt_val = -1;
+        svc_state.lxmmi_state = 3;
       }
       return;
     case 3:
-      if (key == KEY_ENTER) lxmmi_state = -1;
+      if (key == KEY_ENTER) svc_state.lxmmi_state = -1;
       return;
     default: return;
   }
@@ -469,11 +475,11 @@ void Lxmmi_menu_key() {
 
 void Lxmmi_menu_draw() {
   Svc_draw_items();
-  if (lxmmi_state == -1 || altf > 1) return;
-  const svc_item& it = lxmmi_items[altf];
+  if (svc_state.lxmmi_state == -1 || svc_state.altf > 1) return;
+  const svc_item& it = lxmmi_items[svc_state.altf];
   Svc_print_at(it.row, it.col - 2, "->%s", Item_text(it));
-  if (lxmmi_state == 2)
-    Svc_print_at(lxmmi_items[2].row, 0, "Enter authorization code: \aH%5d\a", alt_val);
-  if (lxmmi_state == 3)
+  if (svc_state.lxmmi_state == 2)
+    Svc_print_at(lxmmi_items[2].row, 0, "Enter authorization code: \aH%5d\a", svc_state.alt_val);
+  if (svc_state.lxmmi_state == 3)
     Svc_print_at(lxmmi_items[3].row, 0, "%s", "\aHNOT Enabled -- hit enter to continue...\a");
 }

@@ -6,12 +6,7 @@
 
 #include "Mmi/objects/screen_rec.h"
 
-extern int32_t charset_code;         // character set screen: the selected code 0..255
-extern int32_t alt_view_toprow;      // view output: the first line shown (from 1)
-extern int32_t alt_view_leftcol;     // view output: the first column shown (from 1)
-extern int32_t clear_state;          // -1 menu, 10 confirm, 11 code, 12 result
-extern int32_t lxmmi_state;          // -1 menu, 2 code, 3 result
-extern int32_t alt_browse_snum_row;  // row of the screen browser's header line
+#include "service/svc_frame.h"  // svc_state: the screens' own values
 
 // Fills the table (once).
 void Init_svc_screens();

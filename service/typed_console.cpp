@@ -120,11 +120,11 @@ void Key_down(uint32_t key) {
 intptr_t Input_line_proc(host_wnd, uint32_t msg, uintptr_t wparam, intptr_t) {
   switch (msg) {
     case HM_CHAR:
-      session_key = static_cast<int>(wparam);
+      session_state.session_key = static_cast<int>(wparam);
       Type(static_cast<uint32_t>(wparam));
       return 0;
     case HM_KEYDOWN:
-      session_key = static_cast<int>(wparam);
+      session_state.session_key = static_cast<int>(wparam);
       Key_down(static_cast<uint32_t>(wparam));
       return 0;
     case HM_INPUT_END: End_of_input(); return 0;
@@ -142,7 +142,7 @@ host_wnd Create_input_line(host_wnd session) {
   running = false;
   all_ok = true;
   typed_ahead.clear();
-  Reset_cmd_history();
+  Session_state_reset();
   input_wnd = Window_create(Input_line_proc);
   Msg_box_set_session_windows(session, input_wnd, 0);
   return input_wnd;

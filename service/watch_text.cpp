@@ -96,13 +96,13 @@ void Watch_text(char* out, int32_t number, uint32_t max_len, int32_t* ctx) {
     out[o.len] = '\0';
     return;
   }
-  view_stop = false;
-  for (int64_t e = elem; e < count && !o.full() && !view_stop; ++e) {
+  view_state.view_stop = false;
+  for (int64_t e = elem; e < count && !o.full() && !view_state.view_stop; ++e) {
     if (dtype == DV_ELEMENT_TEXT || dtype == DV_PAGE) {
-      view_text[0] = '\0';
+      view_state.view_text[0] = '\0';
       if (v->callback) v->callback(ix[0], ix[1], ix[2]);
-      else view_stop = true;
-      Add_text(&o, view_text, VIEW_TEXT_SIZE);
+      else view_state.view_stop = true;
+      Add_text(&o, view_state.view_text, VIEW_TEXT_SIZE);
       if (dtype == DV_PAGE) break;
       // The indices advance like an odometer, the last slot fastest.
       for (int k = n - 1; k >= 0; --k) {

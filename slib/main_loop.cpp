@@ -9,7 +9,7 @@ void Run_pending_tasks() {
   // messages, but queued tasks wait until the outermost loop has it back.
   if (Modal_depth() > 0) return;
   // A failed run leaves the queue as it was: stop rather than spin.
-  while (task_queue_len > 0)
+  while (tasking.task_queue_len > 0)
     if (Run_pending_task() == 0) break;
 }
 

@@ -27,7 +27,7 @@ void Flush_glputs() {
 }
 
 void Deliver(int row, msg_buf* msg) {
-  uint32_t id = *task_table[row].id_cell;
+  const uint32_t id = static_cast<uint32_t>(row + TASK_ID_BASE);
   Count_task_message(msg, static_cast<int>(id));
   ajsend(id, msg->flags & 3, &msg);
 }
@@ -113,7 +113,7 @@ void Route_message(msg_buf* msg) {
     case IOID_TASK_ID: {
       int32_t status = Kernel_db_get(KP_SYST_IO_NETWORK_STATUS);
       if (status == 255 || status == 253) {
-        Io_network_hook(static_cast<int>(iohanid));
+        Io_network_hook(static_cast<int>(IOID_TASK_ID));
         Deliver(ROW_IOID, msg);
       } else {
         Count_and_free(IOID_TASK_ID, msg);

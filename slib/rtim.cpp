@@ -293,7 +293,7 @@ void Rtim_timer_rearm() {
 }
 
 void Rtim_timer_callback(int id) {
-  Send_timer_message(id, rtcid, RTIM_TASK_ID, static_cast<int32_t>(Ms_to_ticks(100)));
+  Send_timer_message(id, RTIM_TASK_ID, static_cast<int32_t>(Ms_to_ticks(100)));
 }
 
 void Rtim_task(msg_buf* msg) {

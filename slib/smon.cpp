@@ -40,9 +40,9 @@ bool Mmi_first_stage_pending() {
 }
 
 void Start_control_tasks() {
-  Send_init(refriid, REFR_TASK_ID);
-  Send_init(hvacid, HVAC_TASK_ID);
-  Send_init(lightid, LITE_TASK_ID);
+  Send_init(REFR_TASK_ID);
+  Send_init(HVAC_TASK_ID);
+  Send_init(LITE_TASK_ID);
 }
 
 void Route_set_time(const date_time* dt, uint8_t trans) {
@@ -110,8 +110,8 @@ void On_timer() {
   Smon_timer_rearm();
   if (st.serial_restart) {
     st.serial_restart = 0;
-    Send_init(pchanid, R232_TASK_ID);
-    Send_init(prolkid, R485_TASK_ID);
+    Send_init(R232_TASK_ID);
+    Send_init(R485_TASK_ID);
   }
 }
 
@@ -139,7 +139,8 @@ void Smon_progress_text(char* out, size_t size, const char* format, const char* 
   out[n] = '\0';
 }
 
-int Send_init(uint32_t id, int task_id) {
+int Send_init(int task_id) {
+  const uint32_t id = static_cast<uint32_t>(task_id);
   msg_buf* msg = nullptr;
   if (!Get_buffer(POOL_TASK, &msg)) return 0;
   msg->kind = MSG_INIT;
@@ -161,7 +162,7 @@ int Send_init(uint32_t id, int task_id) {
     }
     while (Mmi_first_stage_pending() && !Quit_requested()) Wait_ticks(1);
   }
-  const int row = Task_id_of_cell(id) - TASK_ID_BASE;
+  const int row = task_id - TASK_ID_BASE;
   switch (row) {
     case ROW_ETHL:
     case ROW_ETHR:
@@ -180,32 +181,32 @@ void Smon_start_unit() {
   Resource_create(&gnbk_resource, "GNBK", 0);
   Resource_create(&peg1_resource, "PEG1", 0);
 
-  Send_init(alarmid, ALARM_TASK_ID);
-  Send_init(mmiid, MMIT_TASK_ID);
+  Send_init(ALARM_TASK_ID);
+  Send_init(MMIT_TASK_ID);
   Show_progress(Get_phrase(1624));
-  Send_init(iohanid, IOID_TASK_ID);
+  Send_init(IOID_TASK_ID);
 
   if (smon_link.db_startup) smon_link.db_startup();
 
-  Send_init(rtcid, RTIM_TASK_ID);
-  Send_init(dbintid, DBIF_TASK_ID);
-  Send_init(modemid, MODM_TASK_ID);
-  Send_init(alarmid, ALARM_TASK_ID);
-  Send_init(pchanid, R232_TASK_ID);
-  Send_init(histid, HIST_TASK_ID);
-  Send_init(offldid, OFFL_TASK_ID);
-  Send_init(mmiid, MMIT_TASK_ID);
+  Send_init(RTIM_TASK_ID);
+  Send_init(DBIF_TASK_ID);
+  Send_init(MODM_TASK_ID);
+  Send_init(ALARM_TASK_ID);
+  Send_init(R232_TASK_ID);
+  Send_init(HIST_TASK_ID);
+  Send_init(OFFL_TASK_ID);
+  Send_init(MMIT_TASK_ID);
 
   sysmon_stroking_wdog = 1;
   rs485_or_eth485 = 1;
-  Send_init(prolkid, R485_TASK_ID);
+  Send_init(R485_TASK_ID);
   char text[128];
   Smon_progress_text(text, sizeof text, Get_phrase(1627), Get_phrase(1574));
   Show_progress(text);
 
-  Send_init(iohanid, IOID_TASK_ID);
-  Send_init(rtcid, RTIM_TASK_ID);
-  Send_init(dlimid, DEML_TASK_ID);
+  Send_init(IOID_TASK_ID);
+  Send_init(RTIM_TASK_ID);
+  Send_init(DEML_TASK_ID);
 
   Smon_timer_arm();
   Show_progress("");
@@ -214,9 +215,9 @@ void Smon_start_unit() {
 }
 
 void Smon_start_remote() {
-  Send_init(mmiid, MMIT_TASK_ID);
+  Send_init(MMIT_TASK_ID);
   if (smon_link.db_startup) smon_link.db_startup();
-  Send_init(dbintid, DBIF_TASK_ID);
+  Send_init(DBIF_TASK_ID);
   if (smon_link.send_to_connected_unit)
     smon_link.send_to_connected_unit(FC_CONNECT, nullptr, SMON_TASK_ID, DBIF_TASK_ID);
 }
@@ -254,7 +255,7 @@ void Smon_timer_rearm() {
 }
 
 void Smon_timer_callback(int id) {
-  Send_timer_message(id, sysmnid, SMON_TASK_ID, static_cast<int32_t>(Ms_to_ticks(100)));
+  Send_timer_message(id, SMON_TASK_ID, static_cast<int32_t>(Ms_to_ticks(100)));
 }
 
 void Smon_request_serial_restart() { st.serial_restart = 1; }

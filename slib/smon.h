@@ -18,9 +18,9 @@ extern uint32_t flash_semaphore;
 extern uint32_t db_semaphore;
 
 void Smon_task(msg_buf* msg);
-// Start message to the task whose id cell holds id (task_id: its number).
-// 0 when no buffer is free, else the result of the send.
-int Send_init(uint32_t id, int task_id);
+// Start message to the task task_id. 0 when no buffer is free, else the
+// result of the send.
+int Send_init(int task_id);
 void Smon_start_unit();
 void Smon_start_remote();
 void Smon_timer_arm();

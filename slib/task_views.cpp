@@ -72,10 +72,10 @@ int Print_task_stack(char* text, size_t size, int first_stack_slot, int first_qu
   size_t used = 0;
   int lines = 0;
   uint32_t now = Tick_count_ms();
-  if (Print_entries('S', task_stack, task_stack_len, first_stack_slot, count, now, text, size,
-                    &used, &lines))
-    Print_entries('Q', task_queue, task_queue_len, first_queue_slot, count, now, text, size, &used,
-                  &lines);
+  if (Print_entries('S', tasking.task_stack, tasking.task_stack_len, first_stack_slot, count, now,
+                    text, size, &used, &lines))
+    Print_entries('Q', tasking.task_queue, tasking.task_queue_len, first_queue_slot, count, now,
+                  text, size, &used, &lines);
   return lines;
 }
 
@@ -87,14 +87,14 @@ int Print_task_list(char* text, size_t size, int first_row, int count) {
   char line[96];
   for (int row = first_row < 1 ? 0 : first_row - 1; row < NUM_TASK_ROWS && lines < count; ++row) {
     char state = ' ', queued = ' ';
-    for (int i = 0; i < task_stack_len; ++i)
-      if (task_stack[i].row == row && state != 'E') state = i == 0 ? 'E' : 'S';
-    for (int i = 0; i < task_queue_len; ++i)
-      if (task_queue[i].row == row) queued = 'Q';
+    for (int i = 0; i < tasking.task_stack_len; ++i)
+      if (tasking.task_stack[i].row == row && state != 'E') state = i == 0 ? 'E' : 'S';
+    for (int i = 0; i < tasking.task_queue_len; ++i)
+      if (tasking.task_queue[i].row == row) queued = 'Q';
     const task_def& t = task_table[row];
     int n = snprintf(line, sizeof line, "%c%c%02d: %-4.4s%11.3f%9.3f %-3.3s %2d %2d\n", state,
-                     queued, row + 1, t.tag, t.run_time / 1000.0, t.wait_time / 1000.0,
-                     t.remote ? "Yes" : "No", t.pclass, t.order);
+                     queued, row + 1, t.tag, tasking.run_time[row] / 1000.0,
+                     tasking.wait_time[row] / 1000.0, t.remote ? "Yes" : "No", t.pclass, t.order);
     if (!Append(text, size, &used, line, n)) return lines;
     ++lines;
   }

@@ -17,15 +17,15 @@ constexpr int TASK_STACK_SIZE = 64;
 constexpr int MASTER_TASK = 0;     // row of the GUI thread itself
 constexpr int TASK_ID_BASE = 199;  // id = 199 + row
 
+// A row of the task table. Row n is the task with id n + TASK_ID_BASE (the
+// ids are constants, slib/task_ids.h); only the procedure changes, installed
+// by the task's subsystem at start-up.
 struct task_def {
-  uint32_t run_time;   // ms spent running
-  uint32_t wait_time;  // ms queued or pre-empted
-  task_proc proc;      // null: no procedure in this build
-  char tag[4];         // not terminated
-  uint32_t* id_cell;   // global holding the task's id; null for none
-  uint8_t remote;      // 1: also runs in the remote-window role
-  uint8_t pclass;      // priority class, lower = more urgent
-  uint8_t order;       // tie-break within a class, lower first
+  task_proc proc;  // null: no procedure in this build
+  char tag[4];     // not terminated
+  uint8_t remote;  // 1: also runs in the remote-window role
+  uint8_t pclass;  // priority class, lower = more urgent
+  uint8_t order;   // tie-break within a class, lower first
 };
 extern task_def task_table[NUM_TASK_ROWS];
 
@@ -35,19 +35,21 @@ struct task_entry {
   uint32_t seq;
   uint8_t row;
 };
-extern task_entry task_queue[TASK_QUEUE_SIZE];
-extern int task_queue_len;
-extern uint32_t next_queue_id;
-extern task_entry task_stack[TASK_STACK_SIZE];
-extern int task_stack_len;
-extern int32_t disabled_interrupt_level;
 
-// Id cells of the tasks.
-extern uint32_t dbintid, mmiid, keypid, lightid, hvacid, refriid, histid, rtcid, sysmnid, alarmid,
-    pchanid, prolkid, modemid, iohanid, offldid, boolid, dlimid, test_id, etherid, eth485hid,
-    ethsigid, vdhostid, vdsourceid, vdctrlsigid, kntskid, dhcptskid0, etherrec1, etherrec2,
-    etherrec3, etherrec4, etherrec5, smgt_send_tskid, smgt_rcv_tskid, modbus_mgr_task_id,
-    modbus_task_id, ftpCliID, rfmgtid, ethipsigid;
+// The scheduler's record: the pending-task queue (by class and order), the
+// stack of running tasks (slot 0 the one running) and each row's times.
+// Tasking_reset puts it back.
+struct tasking_rec {
+  task_entry task_queue[TASK_QUEUE_SIZE] = {};
+  int task_queue_len = 0;
+  uint32_t next_queue_id = 1;
+  task_entry task_stack[TASK_STACK_SIZE] = {};
+  int task_stack_len = 0;
+  int32_t disabled_interrupt_level = 0;
+  uint32_t run_time[NUM_TASK_ROWS] = {};   // per row: ms spent running
+  uint32_t wait_time[NUM_TASK_ROWS] = {};  // per row: ms queued or pre-empted
+};
+extern tasking_rec tasking;
 
 // Rows of the tasks other code names.
 enum : int {
@@ -100,13 +102,12 @@ uint32_t Run_pending_task();                 // sequence number run, 0 failed
 int ajsend(uint32_t id, int priority, msg_buf** msg);
 int ajsenw(uint32_t id, int priority, msg_buf** msg);
 // The body of a task's timer callback: sends a timer message for timer_id to
-// the task's queue, counted for task_id; without a free timer buffer the timer
-// is started again for retry_ticks instead.
-void Send_timer_message(int timer_id, uint32_t queue_id, int task_id, int32_t retry_ticks);
+// task_id, counted for it; without a free timer buffer the timer is started
+// again for retry_ticks instead.
+void Send_timer_message(int timer_id, int task_id, int32_t retry_ticks);
 int Wait_ticks(int ticks);
 int Wait_ticks(int unused1, int unused2, int ticks, int unused4);
 int Current_task_id();
-int Task_id_of_cell(uint32_t value);
 
 void Enter_critical();
 void Leave_critical();
@@ -141,5 +142,7 @@ enum : int {
   KERR_QUEUE_FULL = -73,
 };
 
-// Tests: back to the state before Init_tasking (queue, stack, times).
+// Back to the state before Init_tasking: the queued messages freed, the
+// queue empty, the master task alone on the stack, the times zero (the
+// installed procedures stay).
 void Tasking_reset();

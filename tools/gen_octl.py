@@ -209,7 +209,7 @@ def emit(types, tables, inits, solvo, seconds):
         if rows is None:
             fail(t["where"], "no init rows for %s" % t["init"])
         n = max(max(rows) + 1, t["steps"])
-        o.append("octl_init_row octl_%s_init[%d] = {\n" % (ident(t["init"]), n))
+        o.append("const octl_init_row octl_%s_init[%d] = {\n" % (ident(t["init"]), n))
         for r in range(n):
             ids = rows.get(r, [])
             # The ZMX rows 0 and 7 are chosen at every start of its sequence;

@@ -159,7 +159,7 @@ void Display_mode_check() {
 }
 
 void Close_main_window() {
-  if (node_init_flag == INIT_FLAG_ALL && Init_warning() == 0) return;
+  if (node_init_state.node_init_flag == INIT_FLAG_ALL && Init_warning() == 0) return;
   Save_warning();
 }
 

@@ -108,7 +108,7 @@ void Ask_one_missing_version() {
       if (Count(1, type, a) == 0 || !Version_missing(type, a) || !Known_and_online(type, a))
         continue;
       if (type == PT_ZMX ? Ask_case_version(a) : Ask_rooftop_version(a)) {
-        mmi_node_request.reread = VERSION_REREAD;
+        node_reply_state.mmi_node_request.reread = VERSION_REREAD;
         return;
       }
     }

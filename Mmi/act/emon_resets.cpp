@@ -164,12 +164,12 @@ void Compute_emon_hist_summary(int m, int32_t a, int32_t b) {
 int Send_emon_reset(int point) {
   const int32_t m = Meter();
   Show_phrase_msg_phrase(MPH_Wait_writing_to_PCTs, FPH_Utility_Meter);
-  if (mmi_node_request.pending != NODE_REQ_NONE) return 0;
+  if (node_reply_state.mmi_node_request.pending != NODE_REQ_NONE) return 0;
   uint8_t body[32] = {};
   const int length = Append_octl_int(body, 0, EM_NODE_TYPE, point, 0);
   if (length <= 0) return 0;
   const uint8_t trans = Next_octl_seq();
-  node_request& r = mmi_node_request;
+  node_request& r = node_reply_state.mmi_node_request;
   r = node_request{};
   r.trans = trans;
   r.timeout_phrase = MPH_Operation_Failed_Time_out;

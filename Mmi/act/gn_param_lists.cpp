@@ -165,7 +165,7 @@ void Paging(int per) {
 
 int Gn_upload_answer(int key) {
   if (key != '1' && key != '2') return 0;
-  if (mmi_node_request.pending != NODE_REQ_NONE) {
+  if (node_reply_state.mmi_node_request.pending != NODE_REQ_NONE) {
     Show_phrase_msg(MPH_Operation_Failed);
   } else if (key == '1') {
     Start_gn_upload(Node());

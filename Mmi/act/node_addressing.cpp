@@ -91,7 +91,7 @@ int Select_row_node() {
 }
 
 bool Request_pending() {
-  if (mmi_node_request.pending == NODE_REQ_NONE) return false;
+  if (node_reply_state.mmi_node_request.pending == NODE_REQ_NONE) return false;
   Show_phrase_msg(MPH_Operation_Failed);
   return true;
 }
@@ -166,7 +166,7 @@ void Locate(int a, uint16_t fc, int t, int k) {
     Show_phrase_msg(MPH_Operation_Failed);
     return;
   }
-  node_request& r = mmi_node_request;
+  node_request& r = node_reply_state.mmi_node_request;
   r = node_request{};
   r.trans = Next_octl_seq();
   r.timeout_phrase = MPH_Operation_Failed_Time_out;

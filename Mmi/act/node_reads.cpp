@@ -57,7 +57,7 @@ int Pack(uint8_t* body, const id_list& l, int node_type) {
 }
 
 void Set_reread(int sent, uint16_t secs) {
-  if (sent && secs) mmi_node_request.reread = secs;
+  if (sent && secs) node_reply_state.mmi_node_request.reread = secs;
 }
 
 void Read_case(const id_list& l, uint16_t reread) {

@@ -32,7 +32,7 @@ int Request_unit_list(const uint8_t* body, int length, int unit, int timeout) {
   Show_phrase_msg(MPH_Wait_reading_data_from_Velkor);
   if (screen_state.previous_screen != edit_state.current_screen) Set_mmi_comm_flags(' ', 0);
   const uint8_t trans = Next_octl_seq();
-  node_request& r = mmi_node_request;
+  node_request& r = node_reply_state.mmi_node_request;
   r = node_request{};
   r.timeout_phrase = MPH_Operation_Failed_Velkor_time_ETC;
   r.error_phrase = MPH_Operation_Failed_Velkor_inpu_ETC;
@@ -53,7 +53,7 @@ namespace {
 // Fills the one request record for an answer from node `node` of this unit.
 void Fill_node_request(uint16_t timeout_phrase, uint16_t error_phrase, uint16_t fc, int node,
                        uint8_t trans, int node_type) {
-  node_request& r = mmi_node_request;
+  node_request& r = node_reply_state.mmi_node_request;
   r = node_request{};
   r.timeout_phrase = timeout_phrase;
   r.error_phrase = error_phrase;
@@ -89,8 +89,8 @@ int Request_node_upload(int node_type, const uint8_t* body, int length) {
   const uint8_t trans = Next_octl_seq();
   Fill_node_request(MPH_Operation_Failed_Time_out, MPH_Operation_Failed_Input_denied, t.fc, a.node,
                     trans, node_type);
-  return Send_octl_read(mmi_node_request.sender, body, length, mmi_node_request.receiver, t.fc,
-                        trans);
+  return Send_octl_read(node_reply_state.mmi_node_request.sender, body, length,
+                        node_reply_state.mmi_node_request.receiver, t.fc, trans);
 }
 
 int Request_case_data(const uint8_t* body, int length) {
@@ -108,5 +108,6 @@ int Request_case_data(const uint8_t* body, int length) {
   const uint8_t trans = Next_octl_seq();
   Fill_node_request(MPH_Operation_Failed_Mirex_time_out, MPH_Operation_Failed_Mirex_input_ETC,
                     FC_ZMX, a.node, trans, NODE_TYPE_ZMX);
-  return Send_zmx_read(mmi_node_request.sender, body, length, mmi_node_request.receiver, trans);
+  return Send_zmx_read(node_reply_state.mmi_node_request.sender, body, length,
+                       node_reply_state.mmi_node_request.receiver, trans);
 }

@@ -47,7 +47,7 @@ int Node_at(int t, int i1, int i2, int i3) {
 
 // The one request record for a write to node n of type t.
 void Arm_write(int t, int n) {
-  node_request& r = mmi_node_request;
+  node_request& r = node_reply_state.mmi_node_request;
   r = node_request{};
   r.trans = Next_octl_seq();
   r.success_phrase = FPH_Operation_Successful;
@@ -110,7 +110,7 @@ void Write_row_fld(int t) {
 // its group, or every group (mode 0, 1, 2).
 void Send_zmx(int n, int mode, int group, const uint8_t* body, int len) {
   const uint16_t to = static_cast<uint16_t>(this_QX_addr * 256 + n);
-  const uint8_t trans = mmi_node_request.trans;
+  const uint8_t trans = node_reply_state.mmi_node_request.trans;
   switch (mode) {
     case 0: Send_zmx_write(to, body, len, Own_screen_task(), trans); break;
     case 1:
@@ -155,9 +155,11 @@ void Write_node_fld(int t, int i1, int i2, int i3) {
   Show_phrase_msg_str(MPH_Wait_writing_to_PCTs, Octl_type_name(t));
   Arm_write(t, n);
   const uint16_t to = static_cast<uint16_t>(this_QX_addr * 256 + n);
-  if (t == NODE_TYPE_ZMX) Send_zmx_write(to, body, len, Own_screen_task(), mmi_node_request.trans);
+  if (t == NODE_TYPE_ZMX)
+    Send_zmx_write(to, body, len, Own_screen_task(), node_reply_state.mmi_node_request.trans);
   else
-    Send_octl_msg(to, body, len, Own_screen_task(), octl_type_rec[t].fc, mmi_node_request.trans, 0);
+    Send_octl_msg(to, body, len, Own_screen_task(), octl_type_rec[t].fc,
+                  node_reply_state.mmi_node_request.trans, 0);
 }
 
 void Put_MXA_fld(int) { Write_row_fld(NODE_TYPE_ZMX); }
@@ -235,7 +237,7 @@ void Send_ZMX_alarm_data(int) {
   Show_phrase_msg(FPH_Wait_writing_data_to_Mirex);
   Arm_write(NODE_TYPE_ZMX, a.node);
   Send_zmx_write(static_cast<uint16_t>(this_QX_addr * 256 + a.node), body, len, Own_screen_task(),
-                 mmi_node_request.trans);
+                 node_reply_state.mmi_node_request.trans);
 }
 
 // The degree master's update record; its circuit pass sends it.

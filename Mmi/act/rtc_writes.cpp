@@ -122,7 +122,7 @@ int Send_rtc_override_msg(const uint8_t* body, int length) {
   }
   const octl_type_def& t = octl_type_rec[NODE_TYPE_RT];
   Show_phrase_msg_str(MPH_Wait_writing_to_PCTs, Octl_type_name(NODE_TYPE_RT));
-  node_request& r = mmi_node_request;
+  node_request& r = node_reply_state.mmi_node_request;
   r = node_request{};
   r.trans = Next_octl_seq();
   r.timeout_phrase = MPH_Operation_Failed_Time_out;

@@ -188,9 +188,9 @@ void Other_key(int key) {
     if (!edit_state.dialog_screen) screen_state.dlg_save_location = edit_state.current_location;
     return;
   }
-  if (f && f->E == 1 && !(mmi_comm_fld_char && !edit_state.dialog_screen)) {
+  if (f && f->E == 1 && !(node_reply_state.mmi_comm_fld_char && !edit_state.dialog_screen)) {
     goto_id = Fld_edit_key(key);
-  } else if (f && (edit_state.dialog_screen || mmi_comm_run_enter)) {
+  } else if (f && (edit_state.dialog_screen || node_reply_state.mmi_comm_run_enter)) {
     handled = Read_only_field_key(key);
   }
   if (Dialog_number() != 990002) {
@@ -312,9 +312,9 @@ void Process_key(int key) {
   } else if (key == KEY_ESC && !edit_state.dialog_screen && Node_init_running()) {
     screen_state.allow_page_down = 0;
     Node_init_stop();
-  } else if (mmi_node_request.pending && !edit_state.dialog_screen &&
+  } else if (node_reply_state.mmi_node_request.pending && !edit_state.dialog_screen &&
              !(screen_state.allow_page_down || (Node_init_running() && Moves_around(key)) ||
-               (mmi_node_request.action == 1 && !edit_state.edit_mode &&
+               (node_reply_state.mmi_node_request.action == 1 && !edit_state.edit_mode &&
                 (key <= KEY_PGDN ||
                  (Is_icon_menu(Cur()) && (key == KEY_ENTER || key == KEY_LEFT || key == KEY_RIGHT ||
                                           key == KEY_GOTO)))))) {

@@ -64,7 +64,7 @@ int Unit_addr() {
   return mmi_task_link.this_unit_addr ? mmi_task_link.this_unit_addr() : this_unit_addr;
 }
 
-void Mmi_timer_expired(int id) { Send_timer_message(id, mmiid, MMIT_TASK_ID, 1); }
+void Mmi_timer_expired(int id) { Send_timer_message(id, MMIT_TASK_ID, 1); }
 
 void Shift_timer_expired(int) {
   if (!edit_state.amxshift_pressed) return;
@@ -209,7 +209,7 @@ void Release_held_keys() {
 }
 
 void Request_timed_out() {
-  node_request& r = mmi_node_request;
+  node_request& r = node_reply_state.mmi_node_request;
   if (r.timeout_phrase) Show_phrase_msg(r.timeout_phrase);
   if (r.action == NODE_ACTION_NEXT) {
     Node_init_step_failed();
@@ -226,7 +226,7 @@ void Request_timed_out() {
 
 void One_second_tick() {
   Msg_line_tick();
-  node_request& r = mmi_node_request;
+  node_request& r = node_reply_state.mmi_node_request;
   if (r.pending == 1) {
     if (r.timeout <= 1) {
       r.timeout = 0;
@@ -287,7 +287,7 @@ void Timer_message(int id) {
 }
 
 void Reply_failed(const msg_buf* m) {
-  node_request& r = mmi_node_request;
+  node_request& r = node_reply_state.mmi_node_request;
   Log_printf("MMI Bad In: fc=%d #=%d s=%d rc=%d l=%d\n", m->fc, m->trans, m->sndr, m->cmdret,
              m->len);
   const char* body = reinterpret_cast<const char*>(m->body);
@@ -304,7 +304,7 @@ void Reply_failed(const msg_buf* m) {
 }
 
 void Reply_matched(const msg_buf* m) {
-  node_request& r = mmi_node_request;
+  node_request& r = node_reply_state.mmi_node_request;
   if (Role_unit()) Wait_ticks(5);
   r.pending = 0;
   Set_msg_timeout(0);
@@ -313,7 +313,7 @@ void Reply_matched(const msg_buf* m) {
     return;
   }
   if (r.success_phrase) Show_phrase_msg(r.success_phrase);
-  Set_mmi_comm_flags(0, mmi_comm_run_enter);
+  Set_mmi_comm_flags(0, node_reply_state.mmi_comm_run_enter);
   if (r.action == 1) {
     screen_state.mmi_comm_reread_timer = r.reread;
     if (m->fc == FC_SV) Store_octl_reply(10, m);
@@ -363,10 +363,10 @@ int Program_id_answer(int key) {
       Msg_data_header(m, FC_PROGRAM_ID_ACCEPT,
                       static_cast<uint16_t>(Unit_addr() * 256 + MMIT_TASK_ID),
                       static_cast<uint16_t>(this_QX_addr * 256 + IOID_TASK_ID),
-                      mmi_node_request.trans, Msg_flags(this_QX_connport, 2));
+                      node_reply_state.mmi_node_request.trans, Msg_flags(this_QX_connport, 2));
       Route_message(m);
     }
-    mmi_node_request.pending = 0;
+    node_reply_state.mmi_node_request.pending = 0;
   }
   if (key == '1' || key == '2') {
     Show_messagebox(0, nullptr, "", "");
@@ -454,7 +454,7 @@ void Other_data(const msg_buf* m) {
 }
 
 void Data_message(const msg_buf* m) {
-  node_request& r = mmi_node_request;
+  node_request& r = node_reply_state.mmi_node_request;
   if (m->cmdret == RET_NO_RECEIVER && r.pending) {
     const int np = Node_type_phrase(m->fc);
     if (np) Show_phrase_msg_phrase(PH_NOT_FOUND, np);
@@ -614,7 +614,7 @@ void Stop_remote_poll_timer() {
   if (screen_state.mmi_timer_remote_poll >= 0) Timer_start(screen_state.mmi_timer_remote_poll, 0);
 }
 
-void Set_node_request_timeout() { mmi_node_request.timeout = 35; }
+void Set_node_request_timeout() { node_reply_state.mmi_node_request.timeout = 35; }
 
 void Send_idle_notice() {
   Send_request(TELVIO_IDLE_NOTIFICATION, static_cast<uint16_t>(Unit_addr() * 256 + DBIF_TASK_ID),

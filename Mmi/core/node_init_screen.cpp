@@ -95,18 +95,18 @@ void Node_init_screen_install() {
 }
 
 void Node_init_answer(const msg_buf* m) {
-  node_request& r = mmi_node_request;
+  node_request& r = node_reply_state.mmi_node_request;
   r.pending = NODE_REQ_PROCESSING;
   switch (m->fc) {
     case FC_RT:
       Init_octl_node(NODE_TYPE_RT, INIT_REPEAT);
-      if (node_init_flag == INIT_FLAG_ALL && r.pending == NODE_REQ_NONE)
+      if (node_init_state.node_init_flag == INIT_FLAG_ALL && r.pending == NODE_REQ_NONE)
         Init_octl_node(NODE_TYPE_RT, INIT_NEXT_NODE);
       break;
     case FC_ZMX: Init_octl_node(NODE_TYPE_ZMX, 0); break;
     case FC_DM: Init_octl_node(NODE_TYPE_DM, 0); break;
     case FC_SV: Init_octl_node(NODE_TYPE_SV, 0); break;
-    case FC_EM: Init_octl_node(NODE_TYPE_EM, node_init_node); break;
+    case FC_EM: Init_octl_node(NODE_TYPE_EM, node_init_state.node_init_node); break;
     case FC_CT: Init_ct_node(0); break;
     case FC_DC: Init_octl_node(NODE_TYPE_DC, 0); break;
     case FC_GN: Gn_init_answered(); break;
@@ -117,26 +117,27 @@ void Node_init_answer(const msg_buf* m) {
 
 void Node_init_upload_answer(const msg_buf* m) {
   if (m->fc != FC_CT) return;
-  mmi_node_request.pending = NODE_REQ_PROCESSING;
+  node_reply_state.mmi_node_request.pending = NODE_REQ_PROCESSING;
   Init_ct_node(1);
 }
 
 void Node_init_step_failed() {
-  if (mmi_node_request.operation == NODE_TYPE_GN) Gn_init_failed();
-  else Init_node_failed(mmi_node_request.operation);
+  if (node_reply_state.mmi_node_request.operation == NODE_TYPE_GN) Gn_init_failed();
+  else Init_node_failed(node_reply_state.mmi_node_request.operation);
 }
 
 bool Node_init_running() {
-  return mmi_node_request.pending != NODE_REQ_NONE && mmi_node_request.action == NODE_ACTION_NEXT;
+  return node_reply_state.mmi_node_request.pending != NODE_REQ_NONE &&
+         node_reply_state.mmi_node_request.action == NODE_ACTION_NEXT;
 }
 
 void Node_init_stop() {
   if (!Node_init_running()) return;
   // A sequence over every node goes no further.
-  node_init_flag = INIT_FLAG_ONE;
-  gn_init_flag = GN_ONE;
+  node_init_state.node_init_flag = INIT_FLAG_ONE;
+  gn_state.gn_init_flag = GN_ONE;
   Node_init_step_failed();
-  mmi_node_request.pending = NODE_REQ_NONE;
+  node_reply_state.mmi_node_request.pending = NODE_REQ_NONE;
   Show_phrase_msg(FPH_Initialization_stopped);
 }
 
@@ -145,5 +146,5 @@ void Node_read_answered(const msg_buf* m) {
 }
 
 void Node_read_failed() {
-  if (mmi_node_request.fc == FC_GN) Gn_read_failed();
+  if (node_reply_state.mmi_node_request.fc == FC_GN) Gn_read_failed();
 }

@@ -69,8 +69,8 @@ void Draw_text_fld(v_fld* f, bool current) {
   const int attr = Field_attr(f, current);
   lcd_state.text_artwork = 0;
   Call_get_func(f->gef);
-  if (mmi_comm_fld_char && Is_node_data_fld(f)) {
-    memset(edit_state.disp_text_buf, mmi_comm_fld_char, f->width);
+  if (node_reply_state.mmi_comm_fld_char && Is_node_data_fld(f)) {
+    memset(edit_state.disp_text_buf, node_reply_state.mmi_comm_fld_char, f->width);
     edit_state.disp_text_buf[f->width] = '\0';
   }
   const int style = lcd_state.text_artwork;
@@ -243,10 +243,10 @@ void Build_screen() {
   if (edit_state.current_screen != last_built) {
     screen_state.dlg_save_location = -1;
     screen_state.push_hook = nullptr;  // a list's cursor keeper belongs to its own screen
-    mmi_comm_fld_char = 0;
-    mmi_comm_run_enter = 1;
+    node_reply_state.mmi_comm_fld_char = 0;
+    node_reply_state.mmi_comm_run_enter = 1;
     Node_init_stop();  // an initialisation left behind ends as one stopped
-    mmi_node_request.pending = 0;
+    node_reply_state.mmi_node_request.pending = 0;
     edit_state.draw_messagebox = 0;
     const int conn = mmi_link.uconn ? mmi_link.uconn() : 0;
     Gl_putval(Screen_number(edit_state.current_screen), syst_uconn_vals, conn + 1, 2);
@@ -328,7 +328,7 @@ void Draw_v_flds() {
                                 : nullptr;
   if (edit_state.global_v_fld) edit_state.global_v_fld->fld_flags = 0;
   if (lcd_state.refresh_mode != 2) Reset_widget_keys();
-  if (!edit_state.dialog_screen && mmi_comm_fld_char) End_fld_edit();
+  if (!edit_state.dialog_screen && node_reply_state.mmi_comm_fld_char) End_fld_edit();
   dlg_box_drawn = false;
   if (!(edit_state.edit_mode && lcd_state.refresh_mode == 2 && edit_state.popup_list.kind == 0)) {
     for (int i = 0; i < edit_state.n_v; i++)

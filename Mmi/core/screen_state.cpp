@@ -23,8 +23,8 @@ void Reset_screen_state() {
   edit_state = edit_state_rec{};
   Reset_cur_dim();
   End_fld_edit();
-  mmi_node_request = node_request{};
-  mmi_comm_fld_char = 0;
+  node_reply_state.mmi_node_request = node_request{};
+  node_reply_state.mmi_comm_fld_char = 0;
   // Started and running, as after the screen task's start steps.
   screen_state.mmi_init_counter = 2;
   screen_state.mmi_timers_running = 1;

@@ -159,9 +159,9 @@ void Get_file_in_use(int) {
 }
 
 void Get_dev_file_dir(int) {
-  const size_t n = strlen(device_file_dir);
-  if (Fld_o() == 0) Set_fld_text(device_file_dir);
-  else Set_fld_text(n > 38 ? device_file_dir + 38 : "");
+  const size_t n = strlen(tagged_text_state.device_file_dir);
+  if (Fld_o() == 0) Set_fld_text(tagged_text_state.device_file_dir);
+  else Set_fld_text(n > 38 ? tagged_text_state.device_file_dir + 38 : "");
 }
 
 void Get_text_update_filename(int) {

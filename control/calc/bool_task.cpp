@@ -85,7 +85,7 @@ void Data(const msg_buf* msg) {
 
 }  // namespace
 
-void Bool_timer_callback(int timer_id) { Send_timer_message(timer_id, boolid, BOOL_TASK_ID, 1); }
+void Bool_timer_callback(int timer_id) { Send_timer_message(timer_id, BOOL_TASK_ID, 1); }
 
 void Bool_task(msg_buf* msg) {
   Note_task_run(BOOL_TASK_ID);

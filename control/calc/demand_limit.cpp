@@ -131,7 +131,7 @@ void Deml_task(msg_buf* msg) {
   Free_buffer(msg, DEML_TASK_ID);
 }
 
-void Deml_timer_callback(int timer_id) { Send_timer_message(timer_id, dlimid, DEML_TASK_ID, 1); }
+void Deml_timer_callback(int timer_id) { Send_timer_message(timer_id, DEML_TASK_ID, 1); }
 
 void Deml_install_task() { Set_task_procedure(ROW_DEML, Deml_task); }
 

@@ -136,7 +136,7 @@ void Gn_carrier_occupancy(int unit, int slot) {
   const int n = Db_checkbp(hvgn_addr, unit);
   const int32_t code = n ? Db_getval(dbsy_octl_gn_bdpt_num, IDX_BPINDEX, n) : 0;
   if (code < 1 || code > 199 || slot < 0 || slot >= DEV_SLOTS ||
-      mmi_node_request.pending != NODE_REQ_NONE)
+      node_reply_state.mmi_node_request.pending != NODE_REQ_NONE)
     return;
   const int occupancy = Cr_in_rooftop_schedule() ? 1 : 0;
   Gl_putval(occupancy, octl_generic_value, n, OCCUPANCY_PARM);
@@ -144,7 +144,7 @@ void Gn_carrier_occupancy(int unit, int slot) {
   Gn_write_body(body, GN_WRITE, OCCUPANCY_PARM - 1, slot, occupancy);
   const int trans = Next_octl_seq();
   Arm_init_request(FC_GN, code, trans, NODE_TYPE_GN, REQUEST_TIMEOUT, NODE_ACTION_COMMAND, false);
-  node_request& r = mmi_node_request;
+  node_request& r = node_reply_state.mmi_node_request;
   r.success_phrase = 0;  // a blank
   r.receiver = static_cast<uint16_t>(this_unit_addr * 256 + HVAC_TASK_ID);
   r.reread = REREAD;

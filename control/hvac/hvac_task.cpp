@@ -97,7 +97,7 @@ void Hvac_timer_callback(int timer_id) {
   hvac_timer_pointer->kind = MSG_TIMER;
   hvac_timer_pointer->fc = static_cast<uint16_t>(timer_id);
   hvac_timer_pointer->sndr = 0;
-  ajsend(hvacid, 3, &hvac_timer_pointer);
+  ajsend(HVAC_TASK_ID, 3, &hvac_timer_pointer);
 }
 
 void Hvac_install_task() { Set_task_procedure(ROW_HVAC, Hvac_task); }

@@ -72,7 +72,7 @@ void Lite_task(msg_buf* msg) {
   Free_buffer(msg, LITE_TASK_ID);
 }
 
-void Lite_timer_callback(int timer_id) { Send_timer_message(timer_id, lightid, LITE_TASK_ID, 1); }
+void Lite_timer_callback(int timer_id) { Send_timer_message(timer_id, LITE_TASK_ID, 1); }
 
 void Lite_install_task() {
   Set_task_procedure(ROW_LITE, Lite_task);

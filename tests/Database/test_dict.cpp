@@ -153,14 +153,15 @@ TEST(Dict, CountChange) {
 
 TEST(Dict, LockNests) {
   ASSERT_EQ(Db_lock_depth(), 0);
-  const int32_t level = disabled_interrupt_level;
+  const int32_t level = tasking.disabled_interrupt_level;
   EXPECT_TRUE(Db_lock());
-  EXPECT_EQ(disabled_interrupt_level, level);  // the plain lock leaves the critical section alone
+  EXPECT_EQ(tasking.disabled_interrupt_level,
+            level);  // the plain lock leaves the critical section alone
   EXPECT_TRUE(Db_lock_all());
   EXPECT_EQ(Db_lock_depth(), 2);
-  EXPECT_EQ(disabled_interrupt_level, level + 1);
+  EXPECT_EQ(tasking.disabled_interrupt_level, level + 1);
   Db_unlock_all();
-  EXPECT_EQ(disabled_interrupt_level, level);
+  EXPECT_EQ(tasking.disabled_interrupt_level, level);
   Db_unlock();
   EXPECT_EQ(Db_lock_depth(), 0);
   Db_unlock();  // unbalanced: stays at 0

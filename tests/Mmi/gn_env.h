@@ -21,7 +21,7 @@ inline std::vector<std::vector<uint8_t>> gn_sent;
 // No device state or request left from before; every message sent kept.
 inline void Capture_node_messages() {
   Gn_reset();
-  mmi_node_request = {};
+  node_reply_state.mmi_node_request = {};
   gn_sent.clear();
   node_msg_capture = [](const msg_buf* m) { gn_sent.emplace_back(m->body, m->body + m->len); };
 }

@@ -527,11 +527,12 @@ class FlashFiles : public MmiTest {
   void SetUp() override {
     MmiTest::SetUp();
     dir = Make_test_dir("flashlist");
-    std::snprintf(device_file_dir, sizeof device_file_dir, "%s/", dir.c_str());
+    std::snprintf(tagged_text_state.device_file_dir, sizeof tagged_text_state.device_file_dir,
+                  "%s/", dir.c_str());
   }
   void TearDown() override {
     Remove_test_dir(dir);
-    device_file_dir[0] = 0;
+    tagged_text_state.device_file_dir[0] = 0;
   }
   void File(const std::string& name) { std::ofstream(dir + "/" + name) << "x"; }
   static std::vector<std::string> Listed() {

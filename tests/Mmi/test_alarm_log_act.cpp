@@ -60,8 +60,6 @@ class AlarmLogAct : public MmiTest {
     this_unit_addr = UNIT;
     handed.clear();
     for (int row : CAPTURED_ROWS) {
-      ids_was_.push_back(*task_table[row].id_cell);
-      *task_table[row].id_cell = static_cast<uint32_t>(row + 199);
       Set_task_procedure(row, [](msg_buf* m) {
         if (m) handed.push_back(*m);
       });
@@ -72,10 +70,7 @@ class AlarmLogAct : public MmiTest {
   }
   void TearDown() override {
     hook_link = saved_hook_;
-    for (size_t k = 0; k < ids_was_.size(); ++k) {
-      Set_task_procedure(CAPTURED_ROWS[k], nullptr);
-      *task_table[CAPTURED_ROWS[k]].id_cell = ids_was_[k];
-    }
+    for (int row : CAPTURED_ROWS) Set_task_procedure(row, nullptr);
     this_unit_addr = 0;
     edit_state.global_v_fld = nullptr;
     Tasking_reset();
@@ -102,8 +97,8 @@ class AlarmLogAct : public MmiTest {
   // Everything queued or handed over so far.
   static std::vector<msg_buf> All() {
     std::vector<msg_buf> got = handed;
-    for (int i = 0; i < task_queue_len; ++i)
-      if (task_queue[i].msg) got.push_back(*task_queue[i].msg);
+    for (int i = 0; i < tasking.task_queue_len; ++i)
+      if (tasking.task_queue[i].msg) got.push_back(*tasking.task_queue[i].msg);
     return got;
   }
   // The messages of function code fc the screen task sent.
@@ -140,7 +135,6 @@ class AlarmLogAct : public MmiTest {
   }
   v_fld fld_;
   hook_links saved_hook_;
-  std::vector<uint32_t> ids_was_;
 };
 
 TEST_F(AlarmLogAct, TheDetailIsTheRowTheViewShows) {
@@ -520,15 +514,15 @@ TEST_F(AlarmScreens, TheRemoteNetworkListIsAskedForOncePerVisit) {
   const uint8_t was = unit_type;
   unit_type = JX;
   Go(40402);
-  mmi_node_request = node_request{};
+  node_reply_state.mmi_node_request = node_request{};
   screen_state.previous_screen = nullptr;
   Network_alarm_log_init(0);
-  EXPECT_NE(mmi_node_request.pending, 0);
+  EXPECT_NE(node_reply_state.mmi_node_request.pending, 0);
   EXPECT_EQ(screen_state.flds_per_page, 4);
-  mmi_node_request = node_request{};
+  node_reply_state.mmi_node_request = node_request{};
   screen_state.previous_screen = edit_state.current_screen;  // a rebuild
   Network_alarm_log_init(0);
-  EXPECT_EQ(mmi_node_request.pending, 0);
+  EXPECT_EQ(node_reply_state.mmi_node_request.pending, 0);
   unit_type = was;
   Tasking_reset();
 }

@@ -21,9 +21,9 @@ void Screen_task_stand_in(msg_buf* m) {
 
 std::vector<int> Queued_keys() {
   std::vector<int> keys = keys_seen;
-  for (int i = 0; i < task_queue_len; i++)
-    if (task_queue[i].row == ROW_MMIT && task_queue[i].msg->kind == MSG_KEY)
-      keys.push_back(task_queue[i].msg->word2 & 0xFF);
+  for (int i = 0; i < tasking.task_queue_len; i++)
+    if (tasking.task_queue[i].row == ROW_MMIT && tasking.task_queue[i].msg->kind == MSG_KEY)
+      keys.push_back(tasking.task_queue[i].msg->word2 & 0xFF);
   return keys;
 }
 
@@ -33,8 +33,6 @@ TEST_F(MmiTest, CalculatedPointWithoutUnitsPostsTheUnitsKeys) {
     std::vector<int> keys;
   } cases[] = {{5, 0, {20, 25, 21}}, {5, 2, {}}, {0, 0, {}}, {97, 0, {}}};
   Set_task_procedure(ROW_MMIT, Screen_task_stand_in);
-  const uint32_t id_was = *task_table[ROW_MMIT].id_cell;
-  *task_table[ROW_MMIT].id_cell = 201;
   for (const Case& c : cases) {
     Tasking_reset();
     keys_seen.clear();
@@ -49,7 +47,6 @@ TEST_F(MmiTest, CalculatedPointWithoutUnitsPostsTheUnitsKeys) {
     edit_state.global_v_fld = nullptr;
   }
   Tasking_reset();
-  *task_table[ROW_MMIT].id_cell = id_was;
   Set_task_procedure(ROW_MMIT, nullptr);
 }
 

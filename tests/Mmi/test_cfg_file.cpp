@@ -30,12 +30,13 @@ class CfgFile : public ScrFnTest {
   void SetUp() override {
     ScrFnTest::SetUp();
     dir = Make_test_dir("qx_cfx_");
-    std::snprintf(device_file_dir, sizeof device_file_dir, "%s/", dir.c_str());
+    std::snprintf(tagged_text_state.device_file_dir, sizeof tagged_text_state.device_file_dir,
+                  "%s/", dir.c_str());
     Db_puts(DEVICE, octl_generic_device_id, SLOT);
   }
   void TearDown() override {
     File_fault_writes(0, 0);
-    device_file_dir[0] = 0;
+    tagged_text_state.device_file_dir[0] = 0;
     Remove_test_dir(dir);
     edit_state.msgbox = msgbox_rec{};
   }

@@ -106,10 +106,10 @@ TEST_F(CommStatus, OnlyARemoteWindowAsksForTheNodeDatabase) {
   const uint8_t was = unit_type;
   for (uint8_t role : {QX, JX}) {
     unit_type = role;
-    mmi_node_request = node_request{};
+    node_reply_state.mmi_node_request = node_request{};
     screen_state.previous_screen = nullptr;
     Init_comm_offline(0);
-    EXPECT_EQ(mmi_node_request.pending != 0, role == JX) << int(role);
+    EXPECT_EQ(node_reply_state.mmi_node_request.pending != 0, role == JX) << int(role);
   }
   unit_type = was;
   Tasking_reset();

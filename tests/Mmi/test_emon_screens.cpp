@@ -30,7 +30,7 @@ class EmonScreens : public ScrFnTest {
     edit_state.msgbox = msgbox_rec{};
     edit_state.current_screen = nullptr;
     screen_state.previous_screen = nullptr;
-    mmi_node_request = node_request{};
+    node_reply_state.mmi_node_request = node_request{};
     Clock_use_virtual(false);
   }
   // Row r: meter m's day d with its peak at minute `at` and its kWh.
@@ -206,7 +206,7 @@ TEST_F(EmonScreens, GenericMeterResetIsAskedFirst) {
   Reset_gn_meter_answer('2');
   EXPECT_EQ(edit_state.erase_messagebox, 1);
   EXPECT_EQ(edit_state.audit_mode, 0);
-  EXPECT_EQ(mmi_node_request.pending, NODE_REQ_NONE);
+  EXPECT_EQ(node_reply_state.mmi_node_request.pending, NODE_REQ_NONE);
 
   // A field that is not one of the three asks nothing.
   edit_state.msgbox = msgbox_rec{};
@@ -234,7 +234,7 @@ TEST_F(EmonScreens, ResetsOfAMeterMeasuredHereAndOfANode) {
   // reset time is written.
   Db_raw_put(emon_is_an_emon, 1, 2);
   Db_putval(0, octl_emon_last_peak_kw_reset, IDX_BPINDEX, 4);
-  mmi_node_request.pending = NODE_REQ_WAITING;
+  node_reply_state.mmi_node_request.pending = NODE_REQ_WAITING;
   Call_put_func(PUF_Reset_peakKW_value);
   EXPECT_EQ(Db_getval(octl_emon_last_peak_kw_reset, IDX_BPINDEX, 4), 0);
 }

@@ -39,27 +39,25 @@ class FileScreens : public ScrFnTest {
     hook_link.load_text_update = [] { text_loads++; };
     text_loads = 0;
     dir = Make_test_dir("qx_files_");
-    std::snprintf(device_file_dir, sizeof device_file_dir, "%s/", dir.c_str());
+    std::snprintf(tagged_text_state.device_file_dir, sizeof tagged_text_state.device_file_dir,
+                  "%s/", dir.c_str());
     db_path = szDbPath;
     std::snprintf(szDbPath, sizeof szDbPath, "%s/", dir.c_str());
     this_unit_addr = 3;
     handed.clear();
     Tasking_reset();  // an empty queue, whatever an earlier test left
-    id_was = *task_table[ROW_DBIF].id_cell;
-    *task_table[ROW_DBIF].id_cell = ROW_DBIF + 199;
     Set_task_procedure(ROW_DBIF, [](msg_buf* m) {
       if (m) handed.push_back(*m);
     });
   }
   void TearDown() override {
     Set_task_procedure(ROW_DBIF, nullptr);
-    *task_table[ROW_DBIF].id_cell = id_was;
     Tasking_reset();
     this_unit_addr = 0;
     unit_type = role;
     mmi_link.uconn = uconn;
     hook_link = saved_hook;
-    device_file_dir[0] = 0;
+    tagged_text_state.device_file_dir[0] = 0;
     std::snprintf(szDbPath, sizeof szDbPath, "%s", db_path.c_str());
     Remove_test_dir(dir);
     edit_state.msgbox = msgbox_rec{};
@@ -74,7 +72,6 @@ class FileScreens : public ScrFnTest {
   uint8_t role;
   int (*uconn)();
   hook_links saved_hook;
-  uint32_t id_was;
 };
 
 TEST_F(FileScreens, TheirIdsRunTheirOwnFunctions) {
@@ -217,8 +214,6 @@ std::vector<msg_buf> asked;  // requests handed to the link towards the viewed u
 // the viewed unit's point-list task, through the link of its connection.
 TEST_F(FileScreens, TheRemoteWindowAsksTheViewedUnitForListingAndDetails) {
   asked.clear();
-  const uint32_t link_id = *task_table[ROW_ETHR].id_cell;
-  *task_table[ROW_ETHR].id_cell = ROW_ETHR + 199;
   const task_proc link_proc = task_table[ROW_ETHR].proc;
   Set_task_procedure(ROW_ETHR, [](msg_buf* m) {
     if (m) asked.push_back(*m);
@@ -263,7 +258,6 @@ TEST_F(FileScreens, TheRemoteWindowAsksTheViewedUnitForListingAndDetails) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(m.body), m.len), c.body);
   }
   Set_task_procedure(ROW_ETHR, link_proc);
-  *task_table[ROW_ETHR].id_cell = link_id;
   this_QX_addr = 0;
   this_QX_connport = 0;
   lcd_state.refresh_mode = 0;

@@ -21,12 +21,12 @@ class GetGnGrids : public GnTest {
     grid = &edit_state.mmi_grids[1];
     *grid = Grid_marked_for_reset();
     update_rivo_now = 0;
-    mmi_node_request = {};
+    node_reply_state.mmi_node_request = {};
     device_slots[SLOT].loaded = 1;
   }
   void TearDown() override {
     Set_grid_current(nullptr);
-    mmi_node_request = {};
+    node_reply_state.mmi_node_request = {};
     update_rivo_now = 0;
     GnTest::TearDown();
   }
@@ -105,11 +105,11 @@ TEST_F(GetGnGrids, StaleGenericValuesAreMarkedAndRead) {
   Grid(4, 1);
   update_rivo_now = 1;  // at once, and the count starts again
   Get(GEF_Get_evap_list_grid);
-  EXPECT_NE(mmi_node_request.operation, 0);
+  EXPECT_NE(node_reply_state.mmi_node_request.operation, 0);
   EXPECT_EQ(update_rivo_now, 0);
-  mmi_node_request = {};
+  node_reply_state.mmi_node_request = {};
   int draws = 0;
-  while (mmi_node_request.operation == 0 && draws < 30) {
+  while (node_reply_state.mmi_node_request.operation == 0 && draws < 30) {
     Get(GEF_Get_evap_list_grid);
     draws++;
   }
@@ -122,11 +122,11 @@ TEST_F(GetGnGrids, StaleGenericValuesAreMarkedAndRead) {
   // Fresh values: no mark, no read.
   Value(4, 355);
   Value(5, 2);
-  mmi_node_request = {};
+  node_reply_state.mmi_node_request = {};
   update_rivo_now = 1;
   Get(GEF_Get_evap_list_grid);
   EXPECT_EQ(grid->rows[0].marked[2], 0);
-  EXPECT_EQ(mmi_node_request.operation, 0);
+  EXPECT_EQ(node_reply_state.mmi_node_request.operation, 0);
 }
 
 // The settings view hides read-only rows, the measures view writable ones.

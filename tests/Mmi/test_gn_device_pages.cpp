@@ -56,7 +56,7 @@ class GnDevicePages : public MmiTest {
     for (int s = 0; s < DEV_SLOTS; ++s) Clear_device_slot(s);
     Device_desc_install();
     Gn_reset();
-    mmi_node_request = {};
+    node_reply_state.mmi_node_request = {};
     sent.clear();
     node_msg_capture = [](const msg_buf* m) { sent.emplace_back(m->body, m->body + m->len); };
     // The description file, loaded into slot 0.
@@ -82,7 +82,7 @@ class GnDevicePages : public MmiTest {
   void TearDown() override {
     node_msg_capture = nullptr;
     Gn_reset();
-    mmi_node_request = {};
+    node_reply_state.mmi_node_request = {};
     for (int s = 0; s < DEV_SLOTS; ++s) Clear_device_slot(s);
     device_report_link = {};
     hook_link = saved_hooks_;

@@ -38,7 +38,7 @@ class GnHvacPuts : public GnTest {
   void TearDown() override {
     node_msg_capture = nullptr;
     Gn_reset();
-    mmi_node_request = {};
+    node_reply_state.mmi_node_request = {};
     GnTest::TearDown();
   }
   static void Entered(int32_t v) {
@@ -78,7 +78,7 @@ TEST_F(GnHvacPuts, MuntersFanControlSetsTheModeAndWritesTheFanEnable) {
     Value(50, c.before);
     Value(29, 7);
     sent.clear();
-    mmi_node_request = {};
+    node_reply_state.mmi_node_request = {};
     Entered(c.entered);
     Call_put_func(PUF_Put_munter_fan_control);
     EXPECT_EQ(Stored(50), c.mode) << c.before << " " << c.entered;
@@ -130,7 +130,7 @@ TEST_F(GnHvacPuts, LennoxScheduleStateFollowsControlAndNightSetback) {
     Db_raw_put(octl_gsp_nite_setbk, c.setback, NODE);
     Db_raw_put(octl_gsp_case_lites_state, c.lights, NODE);
     sent.clear();
-    mmi_node_request = {};
+    node_reply_state.mmi_node_request = {};
     Entered(c.control);
     Put_lennox_schedule_control(0);
     EXPECT_EQ(Stored(1), c.control);
@@ -168,7 +168,7 @@ TEST_F(GnHvacPuts, LennoxEconomiserModeByModeAndOutdoorChecks) {
     Db_raw_put(anlg_current_value, c.outside * 10, 9);  // tenths
     Value(64, -1);
     sent.clear();
-    mmi_node_request = {};
+    node_reply_state.mmi_node_request = {};
     Entered(c.mode);
     Put_lennox_Econ_Mode(0);
     ASSERT_FALSE(sent.empty());

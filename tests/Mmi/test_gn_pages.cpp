@@ -63,7 +63,7 @@ class GnPages : public GnTest {
   void TearDown() override {
     node_msg_capture = nullptr;
     Gn_reset();
-    mmi_node_request = {};
+    node_reply_state.mmi_node_request = {};
     lcd_state.refresh_mode = 5;
     GnTest::TearDown();
   }
@@ -379,12 +379,13 @@ class GnSettingsFiles : public GnPages {
   void SetUp() override {
     GnPages::SetUp();
     dir = Make_test_dir("gn_cfx");
-    std::snprintf(device_file_dir, sizeof device_file_dir, "%s/", dir.c_str());
+    std::snprintf(tagged_text_state.device_file_dir, sizeof tagged_text_state.device_file_dir,
+                  "%s/", dir.c_str());
     Db_puts("DEV_010x", octl_generic_device_id, SLOT + 1);
   }
   void TearDown() override {
     Remove_test_dir(dir);
-    device_file_dir[0] = 0;
+    tagged_text_state.device_file_dir[0] = 0;
     GnPages::TearDown();
   }
   void File(const std::string& name, const std::string& text) {
@@ -431,7 +432,7 @@ TEST_F(GnSettingsFiles, WithoutAFolderOfTheirOwnTheDatabaseFoldersFilesAreListed
   char kept[sizeof szDbPath];
   std::memcpy(kept, szDbPath, sizeof kept);
   std::snprintf(szDbPath, sizeof szDbPath, "%s/", dir.c_str());
-  device_file_dir[0] = 0;
+  tagged_text_state.device_file_dir[0] = 0;
   Init_rw_config(0);
   std::memcpy(szDbPath, kept, sizeof kept);
   EXPECT_EQ(Listed_files(), (std::vector<std::string>{"a.cfx"}));

@@ -56,7 +56,7 @@ class GnPuts : public GnTest {
     fld_dispatch_link.capture_audit = nullptr;
     fld_dispatch_link.write_audit = nullptr;
     Gn_reset();
-    mmi_node_request = {};
+    node_reply_state.mmi_node_request = {};
     GnTest::TearDown();
   }
   static std::string Msg() { return edit_state.msg_line.text; }

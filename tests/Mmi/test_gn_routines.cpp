@@ -40,7 +40,7 @@ class GnRoutines : public GnTest {
     fld_dispatch_link.capture_audit = nullptr;
     fld_dispatch_link.write_audit = nullptr;
     Gn_reset();
-    mmi_node_request = {};
+    node_reply_state.mmi_node_request = {};
     GnTest::TearDown();
   }
   void Show(int32_t number) { On(number); }

@@ -124,15 +124,15 @@ TEST_F(Keys, UnmatchedReplyIsLoggedAndIgnored) {
 }
 
 TEST_F(Keys, RequestWithoutReplyMasksItsFieldsAfterItsCountdown) {
-  mmi_node_request.pending = NODE_REQ_WAITING;
-  mmi_node_request.action = NODE_ACTION_STORE;
-  mmi_node_request.fc = 848;
+  node_reply_state.mmi_node_request.pending = NODE_REQ_WAITING;
+  node_reply_state.mmi_node_request.action = NODE_ACTION_STORE;
+  node_reply_state.mmi_node_request.fc = 848;
   Set_node_request_timeout();
   for (int s = 0; s < 34; s++) Tick();
-  EXPECT_EQ(mmi_comm_fld_char, 0);
+  EXPECT_EQ(node_reply_state.mmi_comm_fld_char, 0);
   Tick();
-  EXPECT_EQ(mmi_comm_fld_char, '*');
-  EXPECT_EQ(mmi_node_request.pending, NODE_REQ_NONE);
+  EXPECT_EQ(node_reply_state.mmi_comm_fld_char, '*');
+  EXPECT_EQ(node_reply_state.mmi_node_request.pending, NODE_REQ_NONE);
 }
 
 TEST_F(Keys, EscOnPageThreeReturnsBeforePageOne) {

@@ -233,8 +233,8 @@ TEST_F(BdptList, AListedParameterReadAsksForAtMostThirty) {
   for (const row& r : rows) {
     SCOPED_TRACE(r.listed);
     sent.clear();
-    mmi_node_request = {};
-    if (r.waiting) mmi_node_request.pending = NODE_REQ_WAITING;
+    node_reply_state.mmi_node_request = {};
+    if (r.waiting) node_reply_state.mmi_node_request.pending = NODE_REQ_WAITING;
     Db_raw_put(octl_generic_num_param_list, r.listed, 1);
     Read_gn_param_list(3);
     if (r.want_count < 0) {
@@ -250,7 +250,7 @@ TEST_F(BdptList, AListedParameterReadAsksForAtMostThirty) {
       EXPECT_EQ(b[2 + 2 * k] * 256 + b[3 + 2 * k], 0x100 + k + 1) << k;
   }
   node_msg_capture = nullptr;
-  mmi_node_request = {};
+  node_reply_state.mmi_node_request = {};
   this_unit_addr = this_QX_addr = 0;
 }
 

@@ -413,15 +413,12 @@ TEST_F(LoginTest, ARemoteWindowSendsTheNumbersAndSetsNoLevel) {
   Set_task_procedure(ROW_ETHR, [](msg_buf* m) {
     if (m) link_got.push_back(*m);
   });
-  const uint32_t id_was = *task_table[ROW_ETHR].id_cell;
-  *task_table[ROW_ETHR].id_cell = 218;
   Log_in(300, 55);  // wrong numbers: the window does not judge them
   // The message went to the link task or waits in its queue.
   std::vector<msg_buf> got = link_got;
-  for (int i = 0; i < task_queue_len; i++)
-    if (task_queue[i].row == ROW_ETHR) got.push_back(*task_queue[i].msg);
+  for (int i = 0; i < tasking.task_queue_len; i++)
+    if (tasking.task_queue[i].row == ROW_ETHR) got.push_back(*tasking.task_queue[i].msg);
   Set_task_procedure(ROW_ETHR, nullptr);
-  *task_table[ROW_ETHR].id_cell = id_was;
   this_unit_addr = this_QX_addr = this_QX_connport = 0;
   EXPECT_EQ(Level(2), 7);
   EXPECT_EQ(Db_getval(syst_auth_acct_level, 2), 0);
@@ -456,14 +453,11 @@ TEST_F(LoginTest, ARemoteWindowSendsNoLoginWhileTheUnitHasAnotherUser) {
   Set_task_procedure(ROW_ETHR, [](msg_buf* m) {
     if (m) link_got.push_back(*m);
   });
-  const uint32_t id_was = *task_table[ROW_ETHR].id_cell;
-  *task_table[ROW_ETHR].id_cell = 218;
   Db_raw_put(syst_auth_level, 0, 1);  // the unit's keypad, as the unit's puts show it here
   Log_in(300, 33);
   size_t queued = 0;
-  for (int i = 0; i < task_queue_len; i++) queued += task_queue[i].row == ROW_ETHR;
+  for (int i = 0; i < tasking.task_queue_len; i++) queued += tasking.task_queue[i].row == ROW_ETHR;
   Set_task_procedure(ROW_ETHR, nullptr);
-  *task_table[ROW_ETHR].id_cell = id_was;
   this_unit_addr = this_QX_addr = this_QX_connport = 0;
   EXPECT_EQ(link_got.size() + queued, 0u);
   EXPECT_EQ(Msg(), "Access Denied! Other user authorized.");

@@ -41,7 +41,7 @@ class NodeInitScreen : public MmiTest {
     sent.clear();
     node_msg_capture = [](const msg_buf* m) { sent.push_back(*m); };
     this_unit_addr = this_QX_addr = 1;
-    node_init_flag = INIT_FLAG_ONE;
+    node_init_state.node_init_flag = INIT_FLAG_ONE;
     // Rooftop unit 1 at node 11 on board point 11, online, version 0.
     Db_raw_put(rtc_addr, 11, 1);
     Db_raw_put(dbsy_octl_rt_bdpt_num, 11, 11);
@@ -83,7 +83,8 @@ class NodeInitScreen : public MmiTest {
 
 TEST_F(NodeInitScreen, EachGoodAnswerSendsTheNextStepUntilTheNodeIsMarked) {
   Init_octl_node(NODE_TYPE_RT, 1);
-  for (int i = 0; i < 40 && mmi_node_request.pending == NODE_REQ_WAITING; ++i) Answer(32);
+  for (int i = 0; i < 40 && node_reply_state.mmi_node_request.pending == NODE_REQ_WAITING; ++i)
+    Answer(32);
   EXPECT_EQ(sent.size(), 21u);
   EXPECT_EQ(Status(), 1);
   EXPECT_EQ(std::string(edit_state.msg_line.text).rfind(Get_phrase(FPH_Operation_Successful), 0),
@@ -95,7 +96,7 @@ TEST_F(NodeInitScreen, AnErrorAnswerOrATimeOutMarksTheNodeFailed) {
   for (bool timeout : {false, true}) {
     sent.clear();
     Db_raw_put(octl_init_status, 7, 11);
-    mmi_node_request = {};
+    node_reply_state.mmi_node_request = {};
     Init_octl_node(NODE_TYPE_RT, 1);
     Answer(32);
     ASSERT_EQ(sent.size(), 2u);
@@ -103,7 +104,7 @@ TEST_F(NodeInitScreen, AnErrorAnswerOrATimeOutMarksTheNodeFailed) {
       for (int s = 0; s < 35; ++s) Tick();
     else Answer(6);
     EXPECT_EQ(Status(), 0) << timeout;
-    EXPECT_EQ(mmi_node_request.pending, NODE_REQ_NONE) << timeout;
+    EXPECT_EQ(node_reply_state.mmi_node_request.pending, NODE_REQ_NONE) << timeout;
     EXPECT_EQ(sent.size(), 2u) << timeout;
   }
 }
@@ -121,13 +122,14 @@ TEST_F(NodeInitScreen, ACtSequenceRunsOnItsAnswersAsWritesOrReads) {
   for (const auto& r : rows) {
     sent.clear();
     Db_raw_put(octl_init_status, 7, 50);
-    mmi_node_request = {};
+    node_reply_state.mmi_node_request = {};
     Init_ct_node(r.mode);
-    for (int i = 0; i < 20 && mmi_node_request.pending == NODE_REQ_WAITING; ++i) Answer(32);
+    for (int i = 0; i < 20 && node_reply_state.mmi_node_request.pending == NODE_REQ_WAITING; ++i)
+      Answer(32);
     EXPECT_EQ(sent.size(), 13u) << r.mode;
     for (const msg_buf& m : sent) EXPECT_EQ(m.cmdret, r.request) << r.mode;
     EXPECT_EQ(Db_raw_get(octl_init_status, 50), r.status) << r.mode;
-    EXPECT_EQ(mmi_node_request.pending, NODE_REQ_NONE) << r.mode;
+    EXPECT_EQ(node_reply_state.mmi_node_request.pending, NODE_REQ_NONE) << r.mode;
   }
 }
 
@@ -145,7 +147,7 @@ class ZmxInitScreen : public NodeInitScreen {
     Db_raw_put(octl_mirexd_ver, 4, 2);
     Db_raw_put(octl_init_status, 7, 2);
     edit_state.cur_dim[DK_SG] = edit_state.cur_dim[DK_CT] = edit_state.cur_dim[DK_CA] = 1;
-    mmi_node_request = {};
+    node_reply_state.mmi_node_request = {};
   }
   static int Status() { return Db_raw_get(octl_init_status, 2); }
   static std::string Line() { return edit_state.msg_line.text; }
@@ -153,7 +155,8 @@ class ZmxInitScreen : public NodeInitScreen {
 
 TEST_F(ZmxInitScreen, AnsweredStepsEndInSuccessARefusedOneIsNamed) {
   Init_octl_node(NODE_TYPE_ZMX, 0);
-  for (int i = 0; i < 20 && mmi_node_request.pending == NODE_REQ_WAITING; ++i) Answer(32);
+  for (int i = 0; i < 20 && node_reply_state.mmi_node_request.pending == NODE_REQ_WAITING; ++i)
+    Answer(32);
   EXPECT_EQ(sent.size(), 12u);
   for (const msg_buf& m : sent) EXPECT_EQ(m.rcvr & 0xFF, 5);
   EXPECT_EQ(Status(), 1);
@@ -166,7 +169,7 @@ TEST_F(ZmxInitScreen, AnsweredStepsEndInSuccessARefusedOneIsNamed) {
   Answer(6);
   EXPECT_EQ(sent.size(), 9u);
   EXPECT_EQ(Status(), 0);
-  EXPECT_EQ(mmi_node_request.pending, NODE_REQ_NONE);
+  EXPECT_EQ(node_reply_state.mmi_node_request.pending, NODE_REQ_NONE);
   EXPECT_EQ(Line().rfind("Mirex step 9 Light schedules: Refused", 0), 0u) << Line();
 }
 
@@ -183,7 +186,7 @@ TEST_F(ZmxInitScreen, EscEndsItAndALateAnswerSendsNothing) {
   sent.push_back(waiting);
   Answer(32);  // the node answers after all
   EXPECT_EQ(sent.size(), 3u);
-  EXPECT_EQ(mmi_node_request.pending, NODE_REQ_NONE);
+  EXPECT_EQ(node_reply_state.mmi_node_request.pending, NODE_REQ_NONE);
 }
 
 // A generic device at node 10 on board point 5, described by slot 0 with 25
@@ -215,7 +218,8 @@ class GnInitScreen : public NodeInitScreen {
 TEST_F(GnInitScreen, AnswersDriveTheInitialisationToItsEnd) {
   Start_gn_init(5);
   EXPECT_EQ(Send_gn_light(4, 1), GN_QUEUED);  // waits for the sequence
-  for (int i = 0; i < 10 && mmi_node_request.pending == NODE_REQ_WAITING; ++i) Answer(32);
+  for (int i = 0; i < 10 && node_reply_state.mmi_node_request.pending == NODE_REQ_WAITING; ++i)
+    Answer(32);
   ASSERT_EQ(sent.size(), 4u);  // three lists, then the write that waited
   EXPECT_EQ(sent[2].body[1], 5);
   EXPECT_EQ(sent[3].body[0], GN_WRITE);
@@ -225,7 +229,7 @@ TEST_F(GnInitScreen, AnswersDriveTheInitialisationToItsEnd) {
   Start_gn_init(5);
   Answer(6);
   EXPECT_EQ(Db_raw_get(octl_init_status, 5), 0);
-  EXPECT_EQ(mmi_node_request.pending, NODE_REQ_NONE);
+  EXPECT_EQ(node_reply_state.mmi_node_request.pending, NODE_REQ_NONE);
   EXPECT_EQ(sent.size(), 1u);
 }
 
@@ -234,7 +238,8 @@ TEST_F(GnInitScreen, AQuickSetupPollEndsAfterSixFailedReads) {
   screen_state.saved_quick_setup_value = 9;
   Db_putval(1, refr_quick_setup_check_flag);
   Poll_gn_device_state(0);
-  for (int i = 0; i < 10 && mmi_node_request.pending == NODE_REQ_WAITING; ++i) Answer(6);
+  for (int i = 0; i < 10 && node_reply_state.mmi_node_request.pending == NODE_REQ_WAITING; ++i)
+    Answer(6);
   EXPECT_EQ(sent.size(), 6u);
   for (const msg_buf& m : sent)
     EXPECT_EQ(std::vector<uint8_t>(m.body, m.body + m.len),

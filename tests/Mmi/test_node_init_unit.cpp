@@ -28,13 +28,13 @@ class NodeInitUnit : public Ioid_test {
     Lcd_start(LCDTYPE_S4);
     saved_role_ = mmi_task_link.is_role_unit;
     mmi_task_link.is_role_unit = [] { return false; };  // no wait before a reply is handled
-    mmi_node_request = {};
-    node_init_flag = INIT_FLAG_ONE;
+    node_reply_state.mmi_node_request = {};
+    node_init_state.node_init_flag = INIT_FLAG_ONE;
     Node_init_screen_install();
   }
   void TearDown() override {
     node_init_link = {};
-    mmi_node_request = {};
+    node_reply_state.mmi_node_request = {};
     mmi_task_link.is_role_unit = saved_role_;
     Ioid_test::TearDown();
   }
@@ -70,7 +70,7 @@ TEST_F(NodeInitUnit, ADmCircuitControllerIsInitialisedByItsTenAnswers) {
   edit_state.cur_dim[DK_SG] = 1, edit_state.cur_dim[DK_CT] = 2;
   Init_octl_node(NODE_TYPE_DM, 0);
   EXPECT_EQ(Run_answers(), 10);
-  EXPECT_EQ(mmi_node_request.pending, NODE_REQ_NONE);
+  EXPECT_EQ(node_reply_state.mmi_node_request.pending, NODE_REQ_NONE);
   EXPECT_EQ(Db_raw_get(octl_init_status, BP), 1);
   EXPECT_NEAR(Db_raw_get(octl_init_time, BP), Now(), 2);
 }
@@ -100,7 +100,7 @@ TEST_F(NodeInitUnit, ALaterRooftopVersionFailsAtTheFirstStepAbove253) {
   std::memcpy(Db_elem_ptr(d, Db_elem_of(d, BP)) + 10, &version, 2);
   Init_octl_node(NODE_TYPE_RT, 1);
   EXPECT_EQ(Run_answers(), 21);  // steps 0..19 answered well, step 20 refused
-  EXPECT_EQ(mmi_node_request.pending, NODE_REQ_NONE);
+  EXPECT_EQ(node_reply_state.mmi_node_request.pending, NODE_REQ_NONE);
   EXPECT_EQ(Db_raw_get(octl_init_status, BP), 0);
 }
 
@@ -119,13 +119,14 @@ TEST_F(NodeInitUnit, AGenericDeviceIsInitialisedStepByStep) {
   Db_raw_put(dbsy_node_status, 1, NODE_TYPE_GN + 1, NODE);
   Start_gn_init(BP);
   int answers = 0;
-  for (int second = 0; second < 10 && mmi_node_request.pending != NODE_REQ_NONE; ++second) {
+  for (int second = 0; second < 10 && node_reply_state.mmi_node_request.pending != NODE_REQ_NONE;
+       ++second) {
     answers += Run_answers();
     Run_message_loop_for(1000);  // the next step's second
   }
   answers += Run_answers();
   EXPECT_EQ(answers, 3);  // three lists; the third answer ends the sequence
-  EXPECT_EQ(mmi_node_request.pending, NODE_REQ_NONE);
+  EXPECT_EQ(node_reply_state.mmi_node_request.pending, NODE_REQ_NONE);
   EXPECT_EQ(Db_raw_get(octl_init_status, BP), 1);
   EXPECT_NEAR(Db_raw_get(octl_init_time, BP), Now(), 5);
   Gn_reset();

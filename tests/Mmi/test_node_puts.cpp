@@ -46,7 +46,7 @@ class NodePuts : public MmiTest {
     };
     this_unit_addr = 1;
     this_QX_addr = 2;
-    mmi_node_request = {};
+    node_reply_state.mmi_node_request = {};
     for (int32_t p = dbsy_digi_oi_bdpt_num; p <= dbsy_octl_gn_bdpt_num; p++)
       Db_putdefault(p, IDX_BPINDEX, IDX_ALL);
     fld = v_fld{};
@@ -56,7 +56,7 @@ class NodePuts : public MmiTest {
   }
   void TearDown() override {
     node_msg_capture = nullptr;
-    mmi_node_request = {};
+    node_reply_state.mmi_node_request = {};
     edit_state.global_v_fld = nullptr;
     this_unit_addr = this_QX_addr = 0;
     MmiTest::TearDown();
@@ -156,8 +156,8 @@ TEST_F(NodePuts, LocateOfADriveNamesItsCompressor) {
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].fc, 856);
   EXPECT_EQ(sent[0].rcvr, 2 * 256 + 18);
-  EXPECT_EQ(mmi_node_request.sender, 2 * 256 + 18);
-  EXPECT_EQ(mmi_node_request.timeout, 601);
+  EXPECT_EQ(node_reply_state.mmi_node_request.sender, 2 * 256 + 18);
+  EXPECT_EQ(node_reply_state.mmi_node_request.timeout, 601);
   EXPECT_EQ(std::string(edit_state.msgbox.text),
             "Press the service pin\nlocated on Comp 2-9 drive");
   // A suction group that makes no node address sends nothing.
@@ -192,7 +192,7 @@ TEST_F(NodePuts, RooftopInitialisationSendsTheDamperMethodItsVersionKnows) {
     uint8_t rec[22] = {};
     rec[10] = static_cast<uint8_t>(c.v);
     Db_puta(rec, octl_rtc_current_value2, IDX_BPINDEX, 5);
-    mmi_node_request = {};
+    node_reply_state.mmi_node_request = {};
     Init_rtc(0);
     EXPECT_EQ(Db_getval(rtc_init_damp_cntl_mthd, 1), c.d);
     EXPECT_EQ(Db_getval(wkrt_clear_eeprom), 1);
@@ -208,8 +208,8 @@ TEST_F(NodePuts, CaseSettingIsStoredAndSentToItsController) {
   EXPECT_EQ(sent[0].fc, 255);
   EXPECT_EQ(sent[0].rcvr, 2 * 256 + 5);
   EXPECT_EQ(Ids(sent[0]), std::vector<int>{108});
-  EXPECT_EQ(mmi_node_request.action, NODE_ACTION_COMMAND);
-  EXPECT_EQ(mmi_node_request.timeout_phrase, MPH_Operation_Failed_Mirex_time_out);
+  EXPECT_EQ(node_reply_state.mmi_node_request.action, NODE_ACTION_COMMAND);
+  EXPECT_EQ(node_reply_state.mmi_node_request.timeout_phrase, MPH_Operation_Failed_Mirex_time_out);
   // A parameter that is not one of the controller's is neither sent nor stored.
   sent.clear();
   Edit(rfzmx_type, 0, KIND_INT, 1);

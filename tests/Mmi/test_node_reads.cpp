@@ -45,13 +45,13 @@ class NodeReads : public MmiTest {
     };
     this_unit_addr = 1;
     this_QX_addr = 2;
-    mmi_node_request = {};
+    node_reply_state.mmi_node_request = {};
     for (int32_t p = dbsy_digi_oi_bdpt_num; p <= dbsy_octl_gn_bdpt_num; p++)
       Db_putdefault(p, IDX_BPINDEX, IDX_ALL);
   }
   void TearDown() override {
     node_msg_capture = nullptr;
-    mmi_node_request = {};
+    node_reply_state.mmi_node_request = {};
     this_unit_addr = this_QX_addr = 0;
     MmiTest::TearDown();
   }
@@ -116,7 +116,7 @@ TEST_F(NodeReads, EachRequestLeavesItsRecord) {
     SCOPED_TRACE(c.what);
     sent.clear();
     c.run();
-    const node_request& r = mmi_node_request;
+    const node_request& r = node_reply_state.mmi_node_request;
     EXPECT_EQ(r.timeout_phrase, c.timeout_phrase);
     EXPECT_EQ(r.error_phrase, c.error_phrase);
     EXPECT_EQ(r.success_phrase, FPH_Operation_Successful);
@@ -147,7 +147,7 @@ TEST_F(NodeReads, NoControllerNoRequest) {
   EXPECT_EQ(Request_node_upload(99, ids, 1), 0);
   Read_status_data_from_Solvo(0);  // the electronic controller has no address map
   EXPECT_TRUE(sent.empty());
-  EXPECT_EQ(mmi_node_request.pending, 0);
+  EXPECT_EQ(node_reply_state.mmi_node_request.pending, 0);
 }
 
 TEST_F(NodeReads, CaseControllerPagesAskForTheirPoints) {
@@ -174,7 +174,7 @@ TEST_F(NodeReads, CaseControllerPagesAskForTheirPoints) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     sent.clear();
-    mmi_node_request = {};
+    node_reply_state.mmi_node_request = {};
     Db_raw_put(octl_mirexd_ver, c.version, 3);
     Db_raw_put(rfzmx_type, c.model, 1, 1);
     On_screen(c.screen, c.fresh);
@@ -189,7 +189,7 @@ TEST_F(NodeReads, CaseControllerPagesAskForTheirPoints) {
     EXPECT_EQ(ids.front(), c.first);
     EXPECT_EQ(ids.back(), c.last);
     EXPECT_EQ(sent[0].fc, 255);
-    EXPECT_EQ(mmi_node_request.reread, c.reread);
+    EXPECT_EQ(node_reply_state.mmi_node_request.reread, c.reread);
   }
 }
 
@@ -227,7 +227,7 @@ TEST_F(NodeReads, RooftopStatusPagesAlternateByVersion) {
       EXPECT_EQ(ids, c.counts[i]) << i;
       EXPECT_EQ(sent[0].fc, 254);
       EXPECT_EQ(sent[0].rcvr, 2 * 256 + 7);
-      EXPECT_EQ(mmi_node_request.reread, 10);
+      EXPECT_EQ(node_reply_state.mmi_node_request.reread, 10);
     }
   }
 }
@@ -238,7 +238,7 @@ TEST_F(NodeReads, SingleListsAndTheElectronicController) {
   Read_ro_status_data_from_RTC(0);
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(Ids(sent[0]), (std::vector<int>{71, 115, 116, 117, 118, 119, 120, 121, 122}));
-  EXPECT_EQ(mmi_node_request.reread, 10);
+  EXPECT_EQ(node_reply_state.mmi_node_request.reread, 10);
   // Ids of 254 and above go as the escape byte and the rest.
   sent.clear();
   Db_putval(1, comm_toggle);

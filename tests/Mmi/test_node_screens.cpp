@@ -33,13 +33,13 @@ class NodeScreens : public MmiTest {
     node_msg_capture = [](const msg_buf* m) { bodies.push_back({m->body, m->body + m->len}); };
     this_unit_addr = 1;
     this_QX_addr = 2;
-    mmi_node_request = {};
+    node_reply_state.mmi_node_request = {};
     for (int32_t p = dbsy_digi_oi_bdpt_num; p <= dbsy_octl_gn_bdpt_num; p++)
       Db_putdefault(p, IDX_BPINDEX, IDX_ALL);
   }
   void TearDown() override {
     node_msg_capture = nullptr;
-    mmi_node_request = {};
+    node_reply_state.mmi_node_request = {};
     this_unit_addr = this_QX_addr = 0;
     unit_type = QX;
     MmiTest::TearDown();
@@ -151,17 +151,17 @@ TEST_F(NodeScreens, OverviewAsksTheViewedUnitOnce) {
   unit_type = JX;
   On_screen(80227, true);
   Init_IO_Duplicates(0);
-  EXPECT_EQ(mmi_node_request.fc, 833);
-  EXPECT_EQ(mmi_node_request.timeout, 180);
-  EXPECT_EQ(mmi_node_request.pending, NODE_REQ_WAITING);
-  mmi_node_request = {};
+  EXPECT_EQ(node_reply_state.mmi_node_request.fc, 833);
+  EXPECT_EQ(node_reply_state.mmi_node_request.timeout, 180);
+  EXPECT_EQ(node_reply_state.mmi_node_request.pending, NODE_REQ_WAITING);
+  node_reply_state.mmi_node_request = {};
   On_screen(80227, false);
   Init_overview(0);
-  EXPECT_EQ(mmi_node_request.pending, 0);
+  EXPECT_EQ(node_reply_state.mmi_node_request.pending, 0);
   unit_type = QX;
   On_screen(80251, true);
   Init_overview(0);
-  EXPECT_EQ(mmi_node_request.pending, 0);
+  EXPECT_EQ(node_reply_state.mmi_node_request.pending, 0);
 }
 
 }  // namespace

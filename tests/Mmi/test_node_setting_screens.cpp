@@ -33,7 +33,7 @@ class NodeSettingScreens : public MmiTest {
     };
     this_unit_addr = 1;
     this_QX_addr = 2;
-    mmi_node_request = {};
+    node_reply_state.mmi_node_request = {};
     for (int32_t p = dbsy_digi_oi_bdpt_num; p <= dbsy_octl_gn_bdpt_num; p++)
       Db_putdefault(p, IDX_BPINDEX, IDX_ALL);
     edit_state.cur_dim[DK_SG] = 1;
@@ -42,7 +42,7 @@ class NodeSettingScreens : public MmiTest {
   }
   void TearDown() override {
     node_msg_capture = nullptr;
-    mmi_node_request = {};
+    node_reply_state.mmi_node_request = {};
     this_unit_addr = this_QX_addr = 0;
     MmiTest::TearDown();
   }
@@ -113,7 +113,7 @@ TEST_F(NodeSettingScreens, RooftopSettingsPagesReadTheirPointsOnEntry) {
     SCOPED_TRACE(c.screen);
     bodies.clear();
     receivers.clear();
-    mmi_node_request = {};
+    node_reply_state.mmi_node_request = {};
     Rooftop(c.cool, c.heat);
     Db_raw_put(hvdh_type, c.dehum, 1);
     Go(c.screen);

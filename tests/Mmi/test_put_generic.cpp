@@ -258,15 +258,12 @@ TEST_F(PutGeneric, RescanAllSendsOneCommandToTheSupervisor) {
   this_unit_addr = 3;
   supervisor_got.clear();
   Set_task_procedure(ROW_SMON, Supervisor_recorder);
-  const uint32_t id_was = *task_table[ROW_SMON].id_cell;
-  *task_table[ROW_SMON].id_cell = 208;
   Db_putval(990207, syst_pending_dialog_snum);
   Send_rescan_all(0);
   // The supervisor's message waits in the task queue (no task runs here).
-  for (int i = 0; i < task_queue_len; i++)
-    if (task_queue[i].row == ROW_SMON) supervisor_got.push_back(*task_queue[i].msg);
+  for (int i = 0; i < tasking.task_queue_len; i++)
+    if (tasking.task_queue[i].row == ROW_SMON) supervisor_got.push_back(*tasking.task_queue[i].msg);
   Set_task_procedure(ROW_SMON, nullptr);
-  *task_table[ROW_SMON].id_cell = id_was;
   Tasking_reset();
   this_unit_addr = 0;
   ASSERT_EQ(supervisor_got.size(), 1u);

@@ -47,7 +47,7 @@ class RtcWrites : public MmiTest {
     node_msg_capture = [](const msg_buf* m) { bodies.push_back({m->body, m->body + m->len}); };
     this_unit_addr = 1;
     this_QX_addr = 2;
-    mmi_node_request = {};
+    node_reply_state.mmi_node_request = {};
     for (int32_t p = dbsy_digi_oi_bdpt_num; p <= dbsy_octl_gn_bdpt_num; p++)
       Db_putdefault(p, IDX_BPINDEX, IDX_ALL);
     fld = v_fld{};
@@ -59,7 +59,7 @@ class RtcWrites : public MmiTest {
   }
   void TearDown() override {
     node_msg_capture = nullptr;
-    mmi_node_request = {};
+    node_reply_state.mmi_node_request = {};
     edit_state.global_v_fld = nullptr;
     this_unit_addr = this_QX_addr = 0;
     MmiTest::TearDown();
@@ -107,8 +107,8 @@ TEST_F(RtcWrites, RelayOverrideSetsItsBitAndState) {
   EXPECT_EQ(Db_getval(wkrt_cool1), 0);
   ASSERT_EQ(bodies.size(), 1u);
   EXPECT_EQ(Ids(bodies[0]), (std::vector<int>{71, 88}));
-  EXPECT_EQ(mmi_node_request.fc, 254);
-  EXPECT_EQ(mmi_node_request.sender, 2 * 256 + 7);
+  EXPECT_EQ(node_reply_state.mmi_node_request.fc, 254);
+  EXPECT_EQ(node_reply_state.mmi_node_request.sender, 2 * 256 + 7);
   // Back to Auto: the bit goes and only the word is sent.
   bodies.clear();
   Edit(wkrt_mode_params2, 3, KIND_INT, 0);
@@ -244,7 +244,7 @@ TEST_F(RtcWrites, CoolingSettingsWriteTheirPointAndTheUnitsSetting) {
     c.put(0);
     ASSERT_EQ(bodies.size(), 1u);
     EXPECT_EQ(Ids(bodies[0]), std::vector<int>{c.point});
-    EXPECT_EQ(mmi_node_request.fc, 254);
+    EXPECT_EQ(node_reply_state.mmi_node_request.fc, 254);
     EXPECT_FLOAT_EQ(Db_getfval(c.work), c.v);
     EXPECT_FLOAT_EQ(unit_val(1), c.v);
     EXPECT_FLOAT_EQ(unit_val(2), 0.0f);  // another unit keeps its own

@@ -114,8 +114,6 @@ TEST_F(Settings, ClockAsksInTheFallBackHourAndSendsTheAnswer) {
   Set_task_procedure(ROW_RTIM, [](msg_buf* m) {
     if (m) clock_got.push_back(*m);
   });
-  const uint32_t id_was = *task_table[ROW_RTIM].id_cell;
-  *task_table[ROW_RTIM].id_cell = 207;
   struct Case {
     int hour, minute;
     int key;  // the answer; 0: no question
@@ -136,8 +134,8 @@ TEST_F(Settings, ClockAsksInTheFallBackHourAndSendsTheAnswer) {
       EXPECT_NE(screen_state.pending_system_time, 0);
       Set_system_time_answer(c.key);
     }
-    for (int i = 0; i < task_queue_len; i++)
-      if (task_queue[i].row == ROW_RTIM) clock_got.push_back(*task_queue[i].msg);
+    for (int i = 0; i < tasking.task_queue_len; i++)
+      if (tasking.task_queue[i].row == ROW_RTIM) clock_got.push_back(*tasking.task_queue[i].msg);
     Tasking_reset();
     EXPECT_EQ(screen_state.pending_system_time, 0);
     if (c.sent_hour < 0) {
@@ -154,7 +152,6 @@ TEST_F(Settings, ClockAsksInTheFallBackHourAndSendsTheAnswer) {
     EXPECT_EQ(m.body[0], 0);
   }
   Set_task_procedure(ROW_RTIM, nullptr);
-  *task_table[ROW_RTIM].id_cell = id_was;
   this_unit_addr = 0;
 }
 

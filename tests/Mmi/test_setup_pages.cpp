@@ -216,11 +216,11 @@ TEST_F(SetupPages, RemoteWindowAsksItsUnitForTheAuditTrailOnce) {
   std::memcpy(parms, m.body, sizeof parms);
   EXPECT_EQ(parms[0], audt_blocks);
   EXPECT_EQ(parms[1], audt_is_here);
-  EXPECT_EQ(mmi_node_request.fc, 833);
-  EXPECT_EQ(mmi_node_request.sender, 3 * 256 + 200);
-  EXPECT_EQ(mmi_node_request.trans, m.trans);
-  EXPECT_EQ(mmi_node_request.timeout, 180);
-  EXPECT_EQ(mmi_node_request.pending, NODE_REQ_WAITING);
+  EXPECT_EQ(node_reply_state.mmi_node_request.fc, 833);
+  EXPECT_EQ(node_reply_state.mmi_node_request.sender, 3 * 256 + 200);
+  EXPECT_EQ(node_reply_state.mmi_node_request.trans, m.trans);
+  EXPECT_EQ(node_reply_state.mmi_node_request.timeout, 180);
+  EXPECT_EQ(node_reply_state.mmi_node_request.pending, NODE_REQ_WAITING);
   char t[48];
   Db_gets(t, list_view, 1);
   EXPECT_STREQ(t, "");
@@ -231,7 +231,7 @@ TEST_F(SetupPages, RemoteWindowAsksItsUnitForTheAuditTrailOnce) {
   node_msg_capture = nullptr;
   unit_type = role;
   this_unit_addr = this_QX_addr = 0;
-  mmi_node_request = {};
+  node_reply_state.mmi_node_request = {};
 }
 
 class FileDetails : public MmiTest {
@@ -240,11 +240,12 @@ class FileDetails : public MmiTest {
   void SetUp() override {
     MmiTest::SetUp();
     dir = Make_test_dir("filedetails");
-    std::snprintf(device_file_dir, sizeof device_file_dir, "%s/", dir.c_str());
+    std::snprintf(tagged_text_state.device_file_dir, sizeof tagged_text_state.device_file_dir,
+                  "%s/", dir.c_str());
   }
   void TearDown() override {
     Remove_test_dir(dir);
-    device_file_dir[0] = 0;
+    tagged_text_state.device_file_dir[0] = 0;
   }
   void File(const std::string& name, const std::string& text) {
     std::ofstream(dir + "/" + name, std::ios::binary) << text;

@@ -106,7 +106,7 @@ TEST_F(AlarmActions, RelayCommandsFromTheNetwork) {
     m->body[0] = uint8_t(r);
     m->body[1] = uint8_t(state);
     m->body[2] = uint8_t(reason);
-    ajsend(alarmid, 3, &m);
+    ajsend(ALARM_TASK_ID, 3, &m);
     Run_pending_tasks();
   };
   send(12, 3, 1, 1, 0);  // no such unit

@@ -54,7 +54,7 @@ class AlarmTest : public Db_task_test {
     Db_task_test::TearDown();
   }
 
-  static void Start() { Send_start(alarmid); }
+  static void Start() { Send_start(ALARM_TASK_ID); }
 
   // Configuration row r (0..499) for alarm type t.
   static void Config_row(int r, int t, int level, int compare, double setpoint, int count, int unit,

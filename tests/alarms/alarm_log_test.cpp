@@ -21,7 +21,7 @@ class AlarmLog : public AlarmTest {
     m->len = static_cast<uint16_t>(len);
     m->body[0] = static_cast<uint8_t>(sub);
     for (size_t k = 0; k < body.size(); ++k) m->body[k + 1] = body[k];
-    ajsend(alarmid, 3, &m);
+    ajsend(ALARM_TASK_ID, 3, &m);
     Run_pending_tasks();
   }
   static void Fixed(int t, int i1, int state) {

@@ -37,7 +37,7 @@ TEST_F(AlarmScenario, RaiseSwitchClearReleaseAcknowledge) {
   ASSERT_EQ(Db_putval(BP_ALLOC, glob_alarm_relay, 1), DB_AOK);
   ASSERT_EQ(Db_putval(401, dbsy_digi_ro_bdpt_num, glob_alarm_relay, 1), DB_AOK);
   Db_putval(1, acfg_action_sel, 1, 1);
-  Send_start(boolid);
+  Send_start(BOOL_TASK_ID);
 
   Run_seconds(70);
   EXPECT_EQ(Db_getval(alog_status, 1), 0) << "raised before the delay ran out";

@@ -39,7 +39,7 @@ class NodeAlarms : public AlarmTest {
     m->cmdret = 2;
     m->len = static_cast<uint16_t>(body.size());
     for (size_t k = 0; k < body.size(); ++k) m->body[k] = body[k];
-    ajsend(alarmid, 3, &m);
+    ajsend(ALARM_TASK_ID, 3, &m);
     Run_pending_tasks();
   }
   // Node n bound to an address parameter at (g, c, ca).

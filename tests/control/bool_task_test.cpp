@@ -33,7 +33,7 @@ TEST_F(BoolTask, GroupsByInterval) {
     Bool_task_reset();
     steps().clear();
     Db_putval(c.interval, syst_bool_algo_interval);
-    Send_start(boolid);
+    Send_start(BOOL_TASK_ID);
     const std::vector<int> at = Ticks(80);
     const auto first3 = [](std::vector<int> v) {
       v.resize(3);
@@ -42,7 +42,7 @@ TEST_F(BoolTask, GroupsByInterval) {
     EXPECT_EQ(first3(Seconds_of("Energy_meters", at)), c.main);
     EXPECT_EQ(first3(Seconds_of("Global_schedules", at)), c.schedules);
     EXPECT_EQ(first3(Seconds_of("Manual_overrides", at)), c.overrides);
-    Send_start(boolid);  // stopped
+    Send_start(BOOL_TASK_ID);  // stopped
     Run_seconds(2);
   }
   // The order of one main group above second 60.
@@ -54,14 +54,14 @@ TEST_F(BoolTask, GroupsByInterval) {
 }
 
 TEST_F(BoolTask, StartSteps) {
-  Send_start(boolid);
+  Send_start(BOOL_TASK_ID);
   EXPECT_EQ(bool_state.init_message_count, 2);
   EXPECT_EQ(Timer_remaining(bool_state.bool_timer_id), 10);
-  Send_start(boolid);
+  Send_start(BOOL_TASK_ID);
   EXPECT_EQ(bool_state.init_message_count, 3);
   Run_seconds(5);
   EXPECT_TRUE(steps().empty());
-  Send_start(boolid);
+  Send_start(BOOL_TASK_ID);
   EXPECT_EQ(bool_state.init_message_count, 2);
   Db_putval(3, syst_bool_algo_interval);
   Run_seconds(3);
@@ -90,7 +90,7 @@ TEST_F(BoolTask, FileRequests) {
     std::memset(m->body + 1, 'X', 30);  // beyond the name: never read
     std::memcpy(m->body + 1, name, std::strlen(name));
     m->len = 21;
-    ajsend(boolid, 3, &m);
+    ajsend(BOOL_TASK_ID, 3, &m);
     Run_pending_tasks();
   };
   send(300, 1, "");

@@ -213,8 +213,8 @@ TEST_F(ClosedLoop, AStoreHoldsItsSuctionCasesAndCondenserThroughADay) {
   model = &m;
   refr_trace = Plant_pass;
   Set_clock(0);
-  Send_start(refriid);
-  Send_start(refriid);
+  Send_start(REFR_TASK_ID);
+  Send_start(REFR_TASK_ID);
   Run_seconds(DAY + 5);
   ASSERT_GE(m.pass, DAY);
 

@@ -141,7 +141,7 @@ TEST_F(Demand, WindowsAndPercentages) {
 
 TEST_F(Demand, TaskTakesStartTicksAndReadings) {
   Db_putval(3, dlim_soft_start_step, 1);
-  Send_start(dlimid);
+  Send_start(DEML_TASK_ID);
   ASSERT_GT(deml_state.other_timer_id, 0);
   Run_seconds(1);
   EXPECT_EQ(Step(), 3);
@@ -150,7 +150,7 @@ TEST_F(Demand, TaskTakesStartTicksAndReadings) {
     m->len = 2;
     m->body[0] = 9500 & 0xFF;
     m->body[1] = 9500 >> 8;
-    ajsend(dlimid, 3, &m);
+    ajsend(DEML_TASK_ID, 3, &m);
     Run_pending_tasks();
   }
   EXPECT_EQ(Db_getval(dlim_average), 950);

@@ -166,7 +166,7 @@ TEST_F(Meters, PeakHistoryRows) {
 }
 
 TEST_F(Meters, LoadMessageToTheDemandTask) {
-  Send_start(dlimid);
+  Send_start(DEML_TASK_ID);
   Run_seconds(1);
   Pulse_meter(1, 1, 1000);  // window 1: 4 slots
   Db_putval(1, dlim_use_emon);

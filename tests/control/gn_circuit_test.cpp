@@ -38,7 +38,7 @@ class GnCircuit : public Circuits {
     Circuits::SetUp();
     Gn_reset();
     Clear_device_slot(0);
-    mmi_node_request = {};
+    node_reply_state.mmi_node_request = {};
     Configure_rack(1, 1, {6, 6}, 0);
     Start();
     Start();
@@ -53,7 +53,7 @@ class GnCircuit : public Circuits {
     node_msg_capture = nullptr;
     Gn_reset();
     Clear_device_slot(0);
-    mmi_node_request = {};
+    node_reply_state.mmi_node_request = {};
     Circuits::TearDown();
   }
   // Slot 1: an evaporator controller of up to four sections whose state list

@@ -31,7 +31,7 @@ class GspDevices : public ImageTest {
     Generic_values_reset();
     sends.clear();
     node_msg_capture = [](const msg_buf* m) { sends[m->rcvr & 0xFF]++; };
-    mmi_node_request = {};
+    node_reply_state.mmi_node_request = {};
     this_unit_addr = this_QX_addr = 1;
     Clear_device_slot(0);
     device_desc_slot& s = device_slots[0];

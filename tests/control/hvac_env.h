@@ -75,8 +75,8 @@ class HvacTest : public Db_task_test {
 
   // Start-up to running control.
   static void Run_control() {
-    Send_start(hvacid);
-    Send_start(hvacid);
+    Send_start(HVAC_TASK_ID);
+    Send_start(HVAC_TASK_ID);
   }
 
   // Air handler u (of n) under the control method, the pass working on it.

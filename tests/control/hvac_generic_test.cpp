@@ -27,7 +27,7 @@ class HvacGeneric : public HvacTest {
         writes.emplace_back(m->body, m->body + m->len);
     };
     this_unit_addr = this_QX_addr = 1;
-    mmi_node_request = {};
+    node_reply_state.mmi_node_request = {};
     Unit(1, 7);
     Node(hvgn_addr, BP, 1);
     Db_raw_put(octl_generic_file_idx, SLOT, BP);
@@ -192,7 +192,7 @@ TEST_F(HvacGeneric, CarrierOccupancyWrittenEveryTenthPassUnlessTheScreensWait) {
   const std::vector<uint8_t> golden = {6, 1, 0x12, 0x34, 0x00, 0x56, 0, 3, 7, 0, 0, 0, 1};
   EXPECT_EQ(writes[0], golden);
   EXPECT_EQ(P(11), 1);
-  const node_request& r = mmi_node_request;
+  const node_request& r = node_reply_state.mmi_node_request;
   EXPECT_EQ(r.pending, NODE_REQ_NONE);
   EXPECT_EQ(r.fc, 890);
   EXPECT_EQ(r.receiver, 1 * 256 + 204);
@@ -203,11 +203,11 @@ TEST_F(HvacGeneric, CarrierOccupancyWrittenEveryTenthPassUnlessTheScreensWait) {
 
   hvac_state.hvac_pass_count = 21;  // not a tenth pass
   Step();
-  mmi_node_request.pending = NODE_REQ_WAITING;  // a screen request
+  node_reply_state.mmi_node_request.pending = NODE_REQ_WAITING;  // a screen request
   hvac_state.hvac_pass_count = 30;
   Step();
   EXPECT_EQ(writes.size(), 1u);
-  mmi_node_request.pending = NODE_REQ_NONE;
+  node_reply_state.mmi_node_request.pending = NODE_REQ_NONE;
   Db_raw_put(syst_current_day_min, 18 * 60);  // outside the schedule
   Step();
   ASSERT_EQ(writes.size(), 2u);

@@ -13,20 +13,20 @@ using captured::Check;
 class HvacTask : public HvacTest {};
 
 TEST_F(HvacTask, StartUpStates) {
-  Send_start(hvacid);
+  Send_start(HVAC_TASK_ID);
   EXPECT_EQ(hvac_state.HVAC_init_message_count, 1);
   EXPECT_EQ(hvac_state.HVAC_timer, 0);  // only the overrides were cleared
-  Send_start(hvacid);
+  Send_start(HVAC_TASK_ID);
   EXPECT_EQ(hvac_state.HVAC_init_message_count, 2);
   ASSERT_GT(hvac_state.HVAC_timer, 0);
   EXPECT_EQ(Timer_remaining(hvac_state.HVAC_timer), HVAC_PERIOD_TICKS);
-  Send_start(hvacid);  // stops the timer
+  Send_start(HVAC_TASK_ID);  // stops the timer
   EXPECT_EQ(hvac_state.HVAC_init_message_count, 3);
   EXPECT_EQ(Timer_remaining(hvac_state.HVAC_timer), 0);
   const uint32_t passes = hvac_state.hvac_pass_count;
   Run_seconds(5);
   EXPECT_EQ(hvac_state.hvac_pass_count, passes);
-  Send_start(hvacid);  // runs again
+  Send_start(HVAC_TASK_ID);  // runs again
   EXPECT_EQ(hvac_state.HVAC_init_message_count, 2);
   Run_seconds(5);
   EXPECT_EQ(hvac_state.hvac_pass_count, passes + 5);
@@ -43,7 +43,7 @@ TEST_F(HvacTask, StartReleasesTheAirHandlerRelays) {
     std::memcpy(Db_elem_ptr(pd, b - 1), tags[b - 1], std::strlen(tags[b - 1]));
     Override(b, b == 2 ? 2 : 1, 1);
   }
-  Send_start(hvacid);
+  Send_start(HVAC_TASK_ID);
   EXPECT_EQ(Digital(1), 0);
   EXPECT_EQ(Db_raw_get(digi_override_status, 1), 0);
   EXPECT_EQ(Digital(2), 1);  // the operator's override stays

@@ -25,10 +25,10 @@ TEST_F(LiteZone, StartStepsAndTicks) {
   Db_putval(1 * 8 + 1, lite_powerlink_zone, 1, 1);
   Db_putval(1, lite_powerlink_ovr, 1, 1);
   Db_putval(0, lite_zone_type, 1);
-  Send_start(lightid);
+  Send_start(LITE_TASK_ID);
   EXPECT_EQ(lite_ctx.light_init_message_count, 1);
   EXPECT_EQ(lite_ctx.lite_timer, 0);
-  Send_start(lightid);
+  Send_start(LITE_TASK_ID);
   EXPECT_EQ(lite_ctx.light_init_message_count, 2);
   ASSERT_GT(lite_ctx.lite_timer, 0);
   EXPECT_EQ(Timer_remaining(lite_ctx.lite_timer), 100);
@@ -37,14 +37,14 @@ TEST_F(LiteZone, StartStepsAndTicks) {
   EXPECT_EQ(Timer_remaining(lite_ctx.lite_timer) > 0, true);
   EXPECT_EQ(State(), 5);
   EXPECT_EQ(Db_getval(lite_powerlink_state, 1, 1), 0);
-  Send_start(lightid);
+  Send_start(LITE_TASK_ID);
   EXPECT_EQ(lite_ctx.light_init_message_count, 3);
   EXPECT_EQ(Timer_remaining(lite_ctx.lite_timer), 0);
   Db_putval(1, lite_num_of_zones);
   Whole_day();
   Run_seconds(20);
   EXPECT_EQ(State(), 5);  // stopped
-  Send_start(lightid);
+  Send_start(LITE_TASK_ID);
   EXPECT_EQ(lite_ctx.light_init_message_count, 2);
   Run_seconds(11);
   EXPECT_EQ(State(), 0);

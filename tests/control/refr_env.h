@@ -71,7 +71,7 @@ class RefrTest : public Db_task_test {
   }
 
   // One start message to the refrigeration task.
-  static void Start() { Send_start(refriid); }
+  static void Start() { Send_start(REFR_TASK_ID); }
 
   static int Count(const char* routine) {
     int n = 0;

@@ -44,7 +44,7 @@ class Ioid_test : public Clock_test {
 
   static void Start_task() {
     msg_buf* m = New_msg(0, MSG_INIT);
-    ajsend(iohanid, 2, &m);
+    ajsend(IOID_TASK_ID, 2, &m);
     Run_pending_tasks();
   }
   void Start_twice() {

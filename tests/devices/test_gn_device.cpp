@@ -48,7 +48,7 @@ class GnDevice : public ImageTest {
     node_init_link.audit = [](const char* w, const char* l) {
       audits.push_back(std::string(w) + "|" + l);
     };
-    mmi_node_request = {};
+    node_reply_state.mmi_node_request = {};
     this_unit_addr = this_QX_addr = 1;
     Clear_device_slot(0);
   }
@@ -56,7 +56,7 @@ class GnDevice : public ImageTest {
     Gn_reset();
     node_msg_capture = nullptr;
     node_init_link = {};
-    mmi_node_request = {};
+    node_reply_state.mmi_node_request = {};
     Clear_device_slot(0);
     Tasking_reset();
     ImageTest::TearDown();
@@ -85,8 +85,10 @@ class GnDevice : public ImageTest {
   }
   // The node answers every step well, as the screen task passes it on.
   static void Answer_all(int limit = 50) {
-    for (int i = 0; i < limit && mmi_node_request.pending == NODE_REQ_WAITING; ++i) {
-      mmi_node_request.pending = NODE_REQ_NONE;  // the record ends as the answer matches
+    for (int i = 0; i < limit && node_reply_state.mmi_node_request.pending == NODE_REQ_WAITING;
+         ++i) {
+      node_reply_state.mmi_node_request.pending =
+          NODE_REQ_NONE;  // the record ends as the answer matches
       Gn_init_answered();
     }
   }
@@ -129,7 +131,7 @@ TEST_F(GnDevice, StepsFollowTheWritableParameters) {
     for (const sent_msg& m : sent) heads.push_back({m.body[0], m.body[1]});
     EXPECT_EQ(heads, r.heads);
     EXPECT_EQ(Db_getval(octl_init_status, IDX_BPINDEX, 5), r.status);
-    EXPECT_EQ(mmi_node_request.pending, NODE_REQ_NONE);
+    EXPECT_EQ(node_reply_state.mmi_node_request.pending, NODE_REQ_NONE);
     for (const sent_msg& m : sent) EXPECT_EQ(m.node, 10);
     if (sent.size() == 5) {  // the main switch: off first, restored last
       EXPECT_EQ(sent[0].body.back(), 0);
@@ -159,7 +161,7 @@ TEST_F(GnDevice, Model870LeavesOutPosition23AndAsksForItsParameters) {
   Request_gn_model_params(4);
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].body, (std::vector<uint8_t>{0x02, 0x02, 0x00, 0x01, 0x00, 0x16}));
-  EXPECT_EQ(mmi_node_request.pending, NODE_REQ_NONE);  // a request without a wait
+  EXPECT_EQ(node_reply_state.mmi_node_request.pending, NODE_REQ_NONE);  // a request without a wait
 }
 
 TEST_F(GnDevice, TheWalkOverTheListEndsAt119) {
@@ -179,7 +181,7 @@ TEST_F(GnDevice, TheWalkOverTheListEndsAt119) {
   EXPECT_EQ(Db_getval(octl_init_status, IDX_BPINDEX, 3), 1);
   EXPECT_EQ(Db_getval(octl_init_status, IDX_BPINDEX, 7), 0);
   EXPECT_EQ(Db_getval(octl_init_status, IDX_BPINDEX, 9), 1);
-  EXPECT_EQ(gn_init_flag, GN_ONE);
+  EXPECT_EQ(gn_state.gn_init_flag, GN_ONE);
 
   // A failed step marks its device and the next one starts.
   sent.clear();
@@ -192,11 +194,11 @@ TEST_F(GnDevice, TheWalkOverTheListEndsAt119) {
 
   // Only position 120 listed: nothing to do.
   sent.clear();
-  mmi_node_request = {};
+  node_reply_state.mmi_node_request = {};
   for (int i = 1; i <= 119; ++i) Db_putval(0, octl_init_list, i);
   Init_gn_node(GN_ALL);
   EXPECT_TRUE(sent.empty());
-  EXPECT_EQ(gn_init_flag, GN_ONE);
+  EXPECT_EQ(gn_state.gn_init_flag, GN_ONE);
 }
 
 TEST_F(GnDevice, AWriteGoesOutInWireOrder) {
@@ -208,8 +210,8 @@ TEST_F(GnDevice, AWriteGoesOutInWireOrder) {
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].body, (std::vector<uint8_t>{0x06, 0x01, 0x12, 0x34, 0xAB, 0xCD, 0x00, 'F', 0x04,
                                                 0xFF, 0xFF, 0xFF, 0xFE}));
-  EXPECT_EQ(mmi_node_request.action, NODE_ACTION_COMMAND);
-  EXPECT_EQ(mmi_node_request.reread, 10);
+  EXPECT_EQ(node_reply_state.mmi_node_request.action, NODE_ACTION_COMMAND);
+  EXPECT_EQ(node_reply_state.mmi_node_request.reread, 10);
   EXPECT_EQ(Write_gn_parameter_p2(4, 4, 0, 1), GN_SENT);
   EXPECT_EQ(sent[1].priority, 2);
   EXPECT_EQ(Write_gn_parameter(5, 4, 0, 1, 0), GN_NOT_SENT);  // device 6 has no address
@@ -305,18 +307,18 @@ TEST_F(GnDevice, WritesWaitWhileARequestIsPendingAndGoOutInOrder) {
   s.designations.light_parm = 6;
   s.designations.defrost_parm = 7;
   Device(5, 10);
-  mmi_node_request.pending = NODE_REQ_WAITING;
+  node_reply_state.mmi_node_request.pending = NODE_REQ_WAITING;
   EXPECT_EQ(Send_gn_light(4, 1), GN_QUEUED);
   EXPECT_EQ(Db_getval(octl_generic_value, 5, 6), 1);  // stored also when queued
   EXPECT_EQ(Send_gn_defrost_start(4), GN_QUEUED);
   EXPECT_TRUE(sent.empty());
-  mmi_node_request.pending = NODE_REQ_NONE;
+  node_reply_state.mmi_node_request.pending = NODE_REQ_NONE;
   Gn_flush_writes();
   ASSERT_EQ(sent.size(), 2u);
   EXPECT_EQ(sent[0].body[3], 5);
   EXPECT_EQ(sent[1].body[3], 6);
   // A full queue refuses with one log line.
-  mmi_node_request.pending = NODE_REQ_WAITING;
+  node_reply_state.mmi_node_request.pending = NODE_REQ_WAITING;
   Log_capture_take();
   for (int i = 0; i < GN_WRITE_QUEUE; ++i) ASSERT_EQ(Send_gn_light(4, 1), GN_QUEUED);
   EXPECT_EQ(Send_gn_light(4, 1), GN_NOT_SENT);
@@ -351,10 +353,10 @@ TEST_F(GnPacing, StepsLeaveOneSecondApart) {
   Device(5, 10);
   Start_gn_init(5);
   Clock_advance_ms(200);
-  mmi_node_request.pending = NODE_REQ_NONE;
+  node_reply_state.mmi_node_request.pending = NODE_REQ_NONE;
   Gn_init_answered();
   EXPECT_EQ(sent.size(), 1u);  // held for its second
-  EXPECT_EQ(mmi_node_request.pending, NODE_REQ_PROCESSING);
+  EXPECT_EQ(node_reply_state.mmi_node_request.pending, NODE_REQ_PROCESSING);
   EXPECT_EQ(Send_gn_light(4, 1), GN_QUEUED);
   Run_message_loop();
   ASSERT_EQ(sent.size(), 2u);
@@ -362,12 +364,12 @@ TEST_F(GnPacing, StepsLeaveOneSecondApart) {
   EXPECT_EQ(sent[1].body[0], GN_INIT_LIST);
   // An answer a second or more later goes out at once.
   Clock_advance_ms(1500);
-  mmi_node_request.pending = NODE_REQ_NONE;
+  node_reply_state.mmi_node_request.pending = NODE_REQ_NONE;
   Gn_init_answered();
   ASSERT_EQ(sent.size(), 3u);
   EXPECT_EQ(sent[2].at_ms - sent[1].at_ms, 1500u);
   // The end of the sequence frees the record: the waiting write goes out.
-  mmi_node_request.pending = NODE_REQ_NONE;
+  node_reply_state.mmi_node_request.pending = NODE_REQ_NONE;
   Gn_init_answered();
   ASSERT_EQ(sent.size(), 4u);
   EXPECT_EQ(sent[3].body[0], GN_WRITE);

@@ -277,7 +277,7 @@ TEST_F(IoidPeriods, CalculatedPointsEvery2100MsAndNeverAtInterval0) {
   ioid_link.cal_recalc_points = [] { ++recalcs; };
   for (int interval : {21, 0}) {
     SCOPED_TRACE(interval);
-    ioid_start_count = 0;
+    Ioid_state_reset();
     Db_putval(interval, syst_calc_point_interval);
     Start_twice();
     recalcs = 0;

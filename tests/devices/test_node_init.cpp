@@ -38,14 +38,14 @@ class NodeInit : public ImageTest {
       audits.push_back(std::string(w) + "|" + l);
     };
     node_init_link.ph_failed = 1, node_init_link.ph_success = 2;
-    node_init_flag = INIT_FLAG_ONE;
-    mmi_node_request = {};
+    node_init_state.node_init_flag = INIT_FLAG_ONE;
+    node_reply_state.mmi_node_request = {};
     this_unit_addr = this_QX_addr = 1;
   }
   void TearDown() override {
     node_msg_capture = nullptr;
     node_init_link = {};
-    mmi_node_request = {};
+    node_reply_state.mmi_node_request = {};
     Tasking_reset();
     ImageTest::TearDown();
   }
@@ -65,11 +65,12 @@ class NodeInit : public ImageTest {
   // The node answers every step well, as the screen task passes it on, until
   // the sequence ends (a step is not answered twice).
   static void Answer_all(int t, int n, int limit = 2000) {
-    for (int i = 0; i < limit && mmi_node_request.pending == NODE_REQ_WAITING; ++i) {
-      mmi_node_request.pending = NODE_REQ_PROCESSING;
+    for (int i = 0; i < limit && node_reply_state.mmi_node_request.pending == NODE_REQ_WAITING;
+         ++i) {
+      node_reply_state.mmi_node_request.pending = NODE_REQ_PROCESSING;
       Init_octl_node(t, t == NODE_TYPE_RT ? INIT_REPEAT : n);
-      if (t == NODE_TYPE_RT && node_init_flag == INIT_FLAG_ALL &&
-          mmi_node_request.pending == NODE_REQ_NONE)
+      if (t == NODE_TYPE_RT && node_init_state.node_init_flag == INIT_FLAG_ALL &&
+          node_reply_state.mmi_node_request.pending == NODE_REQ_NONE)
         Init_octl_node(t, INIT_NEXT_NODE);
     }
   }
@@ -123,7 +124,7 @@ TEST_F(NodeInit, OldRooftopWithVariableOutputsIsRefusedBeforeAnyMessage) {
   } rows[] = {{110, 2, 0, true}, {110, 0, 1, true}, {110, 1, 0, false}, {111, 2, 1, false}};
   for (const auto& r : rows) {
     sent.clear(), boxes.clear();
-    mmi_node_request = {};
+    node_reply_state.mmi_node_request = {};
     const int bp = Rt_unit(1, r.version);
     Db_raw_put(hvfn_fan_type, r.fan, 1);
     Db_raw_put(rtc_damper_ctrl_by, r.damper, 1);
@@ -132,7 +133,7 @@ TEST_F(NodeInit, OldRooftopWithVariableOutputsIsRefusedBeforeAnyMessage) {
     if (r.refused) {
       EXPECT_EQ(boxes, (std::vector<std::string>{"This RTC does not have\nvariable outputs."}));
       EXPECT_EQ(Db_getval(octl_init_status, IDX_BPINDEX, bp), 0);
-      EXPECT_EQ(mmi_node_request.pending, NODE_REQ_NONE);
+      EXPECT_EQ(node_reply_state.mmi_node_request.pending, NODE_REQ_NONE);
     }
   }
 }
@@ -151,7 +152,7 @@ TEST_F(NodeInit, AllUnitsWalkTheirRangeAndSkipOfflineUnits) {
   EXPECT_NEAR(Db_getval(octl_init_time, IDX_BPINDEX, 14), Now(), 2);
   EXPECT_EQ(Db_getval(octl_init_status, IDX_BPINDEX, 15), 1);
   for (int bp : {11, 12, 16}) EXPECT_EQ(Db_getval(octl_init_status, IDX_BPINDEX, bp), 7) << bp;
-  EXPECT_EQ(node_init_flag, INIT_FLAG_ONE);
+  EXPECT_EQ(node_init_state.node_init_flag, INIT_FLAG_ONE);
 }
 
 TEST_F(NodeInit, AFailedStepMarksTheNodeAndTheNextUnitStartsAtOnce) {
@@ -159,7 +160,7 @@ TEST_F(NodeInit, AFailedStepMarksTheNodeAndTheNextUnitStartsAtOnce) {
   Db_raw_put(octl_init_start, 1);
   Db_raw_put(octl_init_stop, 3);
   Init_octl_node(NODE_TYPE_RT, INIT_ALL_NODES);
-  mmi_node_request.pending = NODE_REQ_PROCESSING;
+  node_reply_state.mmi_node_request.pending = NODE_REQ_PROCESSING;
   Init_octl_node(NODE_TYPE_RT, INIT_REPEAT);  // step 1 of unit 1 is out
   ASSERT_EQ(sent.size(), 2u);
   Init_node_failed(NODE_TYPE_RT);  // its answer was an error
@@ -167,7 +168,7 @@ TEST_F(NodeInit, AFailedStepMarksTheNodeAndTheNextUnitStartsAtOnce) {
   ASSERT_EQ(sent.size(), 3u);
   EXPECT_EQ(sent[2].rcvr & 0xFF, 12);
   EXPECT_EQ(Ids(sent[2]), (std::vector<int>{46, 48, 50}));
-  EXPECT_EQ(mmi_node_request.pending, NODE_REQ_WAITING);
+  EXPECT_EQ(node_reply_state.mmi_node_request.pending, NODE_REQ_WAITING);
 
   // Alone, a failure ends the sequence.
   sent.clear();
@@ -175,7 +176,7 @@ TEST_F(NodeInit, AFailedStepMarksTheNodeAndTheNextUnitStartsAtOnce) {
   Init_node_failed(NODE_TYPE_RT);
   EXPECT_EQ(Db_getval(octl_init_status, IDX_BPINDEX, 13), 0);
   EXPECT_EQ(sent.size(), 1u);
-  EXPECT_EQ(mmi_node_request.pending, NODE_REQ_NONE);
+  EXPECT_EQ(node_reply_state.mmi_node_request.pending, NODE_REQ_NONE);
 }
 
 TEST_F(NodeInit, EnergyMeterTakesOneStep) {
@@ -195,10 +196,10 @@ TEST_F(NodeInit, EnergyMeterTakesOneStep) {
 
   // A meter without address is not written to.
   sent.clear();
-  mmi_node_request = {};
+  node_reply_state.mmi_node_request = {};
   Init_octl_node(NODE_TYPE_EM, 3);
   EXPECT_TRUE(sent.empty());
-  EXPECT_EQ(mmi_node_request.pending, NODE_REQ_NONE);
+  EXPECT_EQ(node_reply_state.mmi_node_request.pending, NODE_REQ_NONE);
 }
 
 TEST_F(NodeInit, NodeCommandsAndTheirRequests) {
@@ -229,7 +230,7 @@ TEST_F(NodeInit, NodeCommandsAndTheirRequests) {
   };
   for (const auto& r : rows) {
     sent.clear();
-    mmi_node_request = {};
+    node_reply_state.mmi_node_request = {};
     r.send();
     ASSERT_EQ(sent.size(), 1u) << r.what;
     const msg_buf& m = sent[0];
@@ -239,7 +240,7 @@ TEST_F(NodeInit, NodeCommandsAndTheirRequests) {
     EXPECT_EQ(m.sndr, 256 + 201) << r.what;
     EXPECT_EQ(m.subaddr, r.subaddr) << r.what;
     EXPECT_EQ(std::vector<uint8_t>(m.body, m.body + m.len), r.body) << r.what;
-    const node_request& q = mmi_node_request;
+    const node_request& q = node_reply_state.mmi_node_request;
     EXPECT_EQ(q.fc, r.armed.fc) << r.what;
     if (!r.armed.fc) continue;
     EXPECT_EQ(q.trans, m.trans) << r.what;
@@ -260,10 +261,10 @@ TEST_F(NodeInit, NodeCommandsAndTheirRequests) {
 }
 
 TEST_F(NodeInit, SvSettingsNotInTheDictionaryAreNotSentAsDone) {
-  mmi_node_request.pending = NODE_REQ_PROCESSING;
+  node_reply_state.mmi_node_request.pending = NODE_REQ_PROCESSING;
   Init_octl_node(NODE_TYPE_SV, 0);
   EXPECT_TRUE(sent.empty());
-  EXPECT_EQ(mmi_node_request.pending, NODE_REQ_NONE);
+  EXPECT_EQ(node_reply_state.mmi_node_request.pending, NODE_REQ_NONE);
   EXPECT_EQ(lines, (std::vector<std::string>{Get_phrase(1)}));  // the failure phrase
   EXPECT_NE(Log_capture_take().find("parameter 9500 is not defined"), std::string::npos);
 }
@@ -294,8 +295,8 @@ class ZmxInit : public NodeInit {
     return ids;
   }
   static void Answer_zmx() {
-    for (int i = 0; i < 100 && mmi_node_request.pending == NODE_REQ_WAITING; ++i) {
-      mmi_node_request.pending = NODE_REQ_PROCESSING;
+    for (int i = 0; i < 100 && node_reply_state.mmi_node_request.pending == NODE_REQ_WAITING; ++i) {
+      node_reply_state.mmi_node_request.pending = NODE_REQ_PROCESSING;
       Init_octl_node(NODE_TYPE_ZMX, 0);
     }
   }

@@ -57,7 +57,7 @@ class FixedInit : public ImageTest {
       return kind == DK_SG ? SG : kind == DK_CT ? CT : kind == DK_AH ? AH : 0;
     };
     node_init_link.ph_failed = 1, node_init_link.ph_success = 2;
-    mmi_node_request = {};
+    node_reply_state.mmi_node_request = {};
     this_unit_addr = this_QX_addr = 1;
     Node(rfdm_addr, NODE_TYPE_DM, DM_BP, DM_ADDR, "CASE 12 LEFT");
     Node(rfdc_addr, NODE_TYPE_DC, DC_BP, DC_ADDR, "DEFROST UNIT 7");
@@ -71,7 +71,7 @@ class FixedInit : public ImageTest {
   void TearDown() override {
     node_msg_capture = nullptr;
     node_init_link = {};
-    mmi_node_request = {};
+    node_reply_state.mmi_node_request = {};
     MonOCTL = MonWrites = 0;
     Tasking_reset();
     ImageTest::TearDown();
@@ -86,8 +86,8 @@ class FixedInit : public ImageTest {
   }
   // Answers every step well, as the screen task passes it on.
   static void Answer_all(void (*next)()) {
-    for (int i = 0; i < 50 && mmi_node_request.pending == NODE_REQ_WAITING; ++i) {
-      mmi_node_request.pending = NODE_REQ_PROCESSING;
+    for (int i = 0; i < 50 && node_reply_state.mmi_node_request.pending == NODE_REQ_WAITING; ++i) {
+      node_reply_state.mmi_node_request.pending = NODE_REQ_PROCESSING;
       next();
     }
   }
@@ -370,10 +370,10 @@ TEST_F(FixedInit, SequencesSendOneMessagePerAnswerAndMarkTheNode) {
       EXPECT_EQ(m.sndr, 256 + 201) << r.what;
       EXPECT_EQ(m.cmdret, CMD_WRITE) << r.what;
     }
-    EXPECT_EQ(mmi_node_request.operation, r.operation) << r.what;
-    EXPECT_EQ(mmi_node_request.action, NODE_ACTION_NEXT) << r.what;
-    EXPECT_EQ(mmi_node_request.timeout, 35) << r.what;
-    EXPECT_EQ(mmi_node_request.pending, NODE_REQ_NONE) << r.what;
+    EXPECT_EQ(node_reply_state.mmi_node_request.operation, r.operation) << r.what;
+    EXPECT_EQ(node_reply_state.mmi_node_request.action, NODE_ACTION_NEXT) << r.what;
+    EXPECT_EQ(node_reply_state.mmi_node_request.timeout, 35) << r.what;
+    EXPECT_EQ(node_reply_state.mmi_node_request.pending, NODE_REQ_NONE) << r.what;
     EXPECT_EQ(Db_raw_get(octl_init_status, r.bp), 1) << r.what;
     EXPECT_NEAR(Db_raw_get(octl_init_time, r.bp), Now(), 2) << r.what;
     EXPECT_EQ(audits, std::vector<std::string>{r.audit}) << r.what;
@@ -391,7 +391,7 @@ TEST_F(FixedInit, ANodeWithoutAddressFailsBeforeAnyMessage) {
   Init_octl_node(NODE_TYPE_DC, 0);
   Init_ct_node(5);
   EXPECT_TRUE(sent.empty());
-  EXPECT_EQ(mmi_node_request.pending, NODE_REQ_NONE);
+  EXPECT_EQ(node_reply_state.mmi_node_request.pending, NODE_REQ_NONE);
   EXPECT_EQ(Db_raw_get(octl_init_status, DM_BP), 0);
   EXPECT_EQ(Db_raw_get(octl_init_status, DC_BP), 0);
   EXPECT_EQ(lines, (std::vector<std::string>{Get_phrase(1), Get_phrase(1)}));
@@ -449,7 +449,7 @@ TEST_F(FixedInit, DcTemperaturesFollowTheShownUnits) {
     char n[16] = {};
     snprintf(n, sizeof n, "%s", name);
     Db_puts(n, octl_name, IDX_BPINDEX, DC_BP);
-    init_msg_bpidx = DC_BP;
+    node_init_state.init_msg_bpidx = DC_BP;
     const std::vector<uint8_t> b = Built(dc_init_msgs[2]);
     ASSERT_EQ(b.size(), 24u);
     EXPECT_EQ(std::string(b.begin() + 2, b.begin() + 18), std::string(n, 16)) << name;
@@ -510,7 +510,7 @@ TEST_F(FixedInit, CtUploadSendsTheSameBodiesAsReadsAndMarksNothing) {
     EXPECT_EQ(sent[i].cmdret, CMD_READ) << i;
     EXPECT_EQ(Hex(sent[i]), Hex(writes[i])) << i;
   }
-  EXPECT_EQ(mmi_node_request.action, NODE_ACTION_STORE);
+  EXPECT_EQ(node_reply_state.mmi_node_request.action, NODE_ACTION_STORE);
   EXPECT_TRUE(audits.empty());
   EXPECT_EQ(Db_raw_get(octl_init_status, CT_BP), 7);
   EXPECT_EQ(Db_raw_get(hvac_ct_year, AH), 26);
@@ -521,7 +521,7 @@ TEST_F(FixedInit, CtUploadSendsTheSameBodiesAsReadsAndMarksNothing) {
 TEST_F(FixedInit, WritesAreTracedFieldByField) {
   MonOCTL = MonWrites = 1;
   Put(rfzmx_temp_target_sp, 380);
-  init_msg_addr = DM_ADDR;
+  node_init_state.init_msg_addr = DM_ADDR;
   Log_capture_take();
   Built(dm_init_msgs[0]);
   const std::string log = Log_capture_take();

@@ -25,7 +25,7 @@ class NodeMsg : public Kernel_test {
     Kernel_test::SetUp();
     captured.clear();
     node_msg_capture = Capture;
-    ioid_start_count = 0;
+    Ioid_state_reset();
   }
   void TearDown() override {
     node_msg_capture = nullptr;
@@ -285,7 +285,7 @@ TEST_F(NodeMsg, IoNetworkTaskReportsTheNetworkUpFromItsSecondStart) {
   Kernel_db_install(Kernel_test_db::access());
   auto start = [] {
     msg_buf* m = New_msg(0, MSG_INIT);
-    ajsend(iohanid, 2, &m);
+    ajsend(IOID_TASK_ID, 2, &m);
   };
   start();
   EXPECT_EQ(Kernel_test_db::at(KP_SYST_IO_NETWORK_STATUS), 255);
@@ -299,7 +299,7 @@ TEST_F(NodeMsg, IoNetworkTaskReportsTheNetworkUpFromItsSecondStart) {
   EXPECT_EQ(runs()[0].copy.rcvr, 208);
   // Anything else is taken and freed.
   msg_buf* m = New_msg(853);
-  ajsend(iohanid, 2, &m);
+  ajsend(IOID_TASK_ID, 2, &m);
   EXPECT_EQ(Run_ids().size(), 1u);
 }
 

@@ -140,25 +140,25 @@ TEST(NodeFieldMask, LeavesFieldEditingOnlyWhenAFlagChanges) {
   for (const step& s : steps) {
     Set_mmi_comm_flags(s.mask, s.run);
     EXPECT_EQ(end_edits, s.edits);
-    EXPECT_EQ(mmi_comm_fld_char, s.mask);
-    EXPECT_EQ(mmi_comm_run_enter, s.run);
+    EXPECT_EQ(node_reply_state.mmi_comm_fld_char, s.mask);
+    EXPECT_EQ(node_reply_state.mmi_comm_run_enter, s.run);
   }
   mmi_end_fld_edit = nullptr;
 }
 
 TEST(NodeRequest, AnAnswerMatchesFcAddressesAndTransaction) {
-  mmi_node_request = {};
-  mmi_node_request.fc = 254;
-  mmi_node_request.receiver = 0x00C9;
-  mmi_node_request.sender = 0x0007;
-  mmi_node_request.trans = 9;
+  node_reply_state.mmi_node_request = {};
+  node_reply_state.mmi_node_request.fc = 254;
+  node_reply_state.mmi_node_request.receiver = 0x00C9;
+  node_reply_state.mmi_node_request.sender = 0x0007;
+  node_reply_state.mmi_node_request.trans = 9;
   msg_buf m{};
   m.fc = 254;
   m.rcvr = 0x00C9;
   m.sndr = 0x0007;
   m.trans = 9;
   EXPECT_FALSE(Node_request_answered_by(&m)) << "nothing pending";
-  mmi_node_request.pending = NODE_REQ_WAITING;
+  node_reply_state.mmi_node_request.pending = NODE_REQ_WAITING;
   EXPECT_TRUE(Node_request_answered_by(&m));
   for (int field = 0; field < 4; ++field) {
     msg_buf o = m;
@@ -168,7 +168,7 @@ TEST(NodeRequest, AnAnswerMatchesFcAddressesAndTransaction) {
     if (field == 3) o.trans = 10;
     EXPECT_FALSE(Node_request_answered_by(&o)) << field;
   }
-  mmi_node_request = {};
+  node_reply_state.mmi_node_request = {};
 }
 
 // While the unit does not write the offsets, a rooftop controller's answer

@@ -186,31 +186,31 @@ class DeviceFileTest : public ::testing::Test {
 TEST_F(DeviceFileTest, ReadsWholeCutsLongerAndLooksUpWithoutCase) {
   Write_file(dir_ + "/Exact.edf", std::string(READ_FILE_SIZE, 'a'));
   EXPECT_EQ(Read_device_file("exact.EDF", nullptr), READ_FILE_SIZE);
-  EXPECT_EQ(read_file_buffer[READ_FILE_SIZE], '\0');
+  EXPECT_EQ(tagged_text_state.read_file_buffer[READ_FILE_SIZE], '\0');
   Write_file(dir_ + "/long.edf", std::string(READ_FILE_SIZE + 10, 'b'));
   EXPECT_EQ(Read_device_file("long.edf", nullptr), READ_FILE_SIZE);
-  EXPECT_EQ(read_file_buffer[READ_FILE_SIZE - 1], 'b');
-  EXPECT_EQ(read_file_buffer[READ_FILE_SIZE], '\0');
+  EXPECT_EQ(tagged_text_state.read_file_buffer[READ_FILE_SIZE - 1], 'b');
+  EXPECT_EQ(tagged_text_state.read_file_buffer[READ_FILE_SIZE], '\0');
 
   int bom = -1;
   Write_file(dir_ + "/u.edf", "\xEF\xBB\xBF\xC3\xA9\r\n");
   EXPECT_EQ(Read_device_file("u.edf", &bom), 2);
   EXPECT_EQ(bom, 7);
-  EXPECT_STREQ(read_file_buffer, "\xE9\n");
+  EXPECT_STREQ(tagged_text_state.read_file_buffer, "\xE9\n");
   Write_file(dir_ + "/p.edf", "\xC3\xA9");  // no mark: taken as it is
   EXPECT_EQ(Read_device_file("p.edf", &bom), 2);
   EXPECT_EQ(bom, 0);
-  EXPECT_STREQ(read_file_buffer, "\xC3\xA9");
+  EXPECT_STREQ(tagged_text_state.read_file_buffer, "\xC3\xA9");
 
   Write_file(dir_ + "/empty.edf", "");
   EXPECT_EQ(Read_device_file("empty.edf", nullptr), 0);
-  EXPECT_EQ(read_file_buffer[0], '\0');
+  EXPECT_EQ(tagged_text_state.read_file_buffer[0], '\0');
   EXPECT_EQ(Read_device_file("missing.edf", nullptr), -1);
-  EXPECT_EQ(read_file_buffer[0], '\0');
+  EXPECT_EQ(tagged_text_state.read_file_buffer[0], '\0');
   Write_file(dir_ + "/x.edf", "outside");
   std::snprintf(szDbPath, sizeof szDbPath, "%s/sub/", dir_.c_str());
   EXPECT_EQ(Read_device_file("../x.edf", nullptr), -1);  // never outside the directory
-  EXPECT_EQ(read_file_buffer[0], '\0');
+  EXPECT_EQ(tagged_text_state.read_file_buffer[0], '\0');
 }
 
 }  // namespace

@@ -100,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Run_command_text(0, buf.data());
 
   // Back to the state of the start for the next text.
-  if (test_timer_id != -1) {
+  if (console_state.test_timer_id != -1) {
     char stop[] = "STOPTIMER";
     Run_command_text(0, stop);
   }
@@ -110,8 +110,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Set_mon_level(0);
   Shutdown_reset();
   refr_state.init_message_count = 0;
-  esc_abort = false;
-  session_key = 0;
+  console_state.esc_abort = false;
+  session_state.session_key = 0;
   Msg_box_reset();
   Ui_script_reset();
   Log_capture_take();

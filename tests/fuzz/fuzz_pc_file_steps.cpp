@@ -58,7 +58,8 @@ bool Setup() {
   Fuzz_db_start();
   for (int row : {ROW_MMIT, ROW_R232, ROW_MODM, ROW_ETHR, ROW_R485}) Set_task_procedure(row, Take);
   this_unit_addr = this_QX_addr = UNIT;
-  snprintf(device_file_dir, sizeof device_file_dir, "%s/", Fuzz_dir().c_str());
+  snprintf(tagged_text_state.device_file_dir, sizeof tagged_text_state.device_file_dir, "%s/",
+           Fuzz_dir().c_str());
   hist_link.ram_page = [](int p) { return ram[p - 1]; };
   Db_putval(20, syst_uconn_info, 2);  // node 100 on link 1
   Db_putval(0, syst_auth_level, 2);

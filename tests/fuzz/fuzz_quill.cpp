@@ -53,8 +53,10 @@ void Configure() {
       Db_putval(0, pnum0, IDX_BPINDEX, k);
       Db_putval(t <= 3 ? 200 + 100 * i + 1 : i, pnum0, IDX_BPINDEX, k);
     }
-  have_ct_status = have_ct_temps = have_ct_channels = 1;
-  have_dcu_status = have_dcu_sys_temps = have_dcu_val1 = have_dcu_val2 = 1;
+  have_records_state.have_ct_status = have_records_state.have_ct_temps =
+      have_records_state.have_ct_channels = 1;
+  have_records_state.have_dcu_status = have_records_state.have_dcu_sys_temps =
+      have_records_state.have_dcu_val1 = have_records_state.have_dcu_val2 = 1;
   // A full alarm log.
   for (int r = 1; r <= 100; ++r) {
     Db_putval(69, alog_lookup, r);

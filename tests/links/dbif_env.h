@@ -31,7 +31,7 @@ class DbifEnv : public Db_task_test {
     Install_recorders();
     Dbif_install_task();
     Glput_install_links();
-    Send_start(dbintid);
+    Send_start(DBIF_TASK_ID);
     runs().clear();
     Log_capture_take();
   }

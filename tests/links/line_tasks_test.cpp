@@ -43,7 +43,7 @@ class LineTasks : public Kernel_test {
     m->cmdret = 0;
     m->len = static_cast<uint16_t>(body.size());
     memcpy(m->body, body.data(), body.size());
-    ajsend(task == R232_TASK_ID ? pchanid : modemid, 1, &m);
+    ajsend(task == R232_TASK_ID ? R232_TASK_ID : MODM_TASK_ID, 1, &m);
     Run_pending_tasks();
   }
   std::string Print_file() {

@@ -55,14 +55,15 @@ class FileCmdEnv : public DbifEnv {
   void SetUp() override {
     DbifEnv::SetUp();
     dir_ = Make_test_dir("qx_filecmd_");
-    snprintf(device_file_dir, sizeof device_file_dir, "%s/", dir_.c_str());
+    snprintf(tagged_text_state.device_file_dir, sizeof tagged_text_state.device_file_dir, "%s/",
+             dir_.c_str());
     alt_view_len = 0;
     alt_view_buf[0] = 0;
     Fcmd_reset();
   }
   void TearDown() override {
     Fcmd_end(0);
-    device_file_dir[0] = 0;
+    tagged_text_state.device_file_dir[0] = 0;
     Remove_test_dir(dir_);
     DbifEnv::TearDown();
   }
@@ -311,7 +312,7 @@ TEST_F(FileServerTest, TemporariesOfAKilledUnitGoAtTheNextStart) {
   Write(".keep.txt.Q1w2E3", "half");
   ASSERT_EQ(mkdir(Path(".dir.ABCDEF").c_str(), 0700), 0);
   Log_capture_take();
-  Send_start(dbintid);
+  Send_start(DBIF_TASK_ID);
   const std::string log = Log_capture_take();
   EXPECT_NE(log.find("Temporaries of unfinished file transfers removed: "), std::string::npos)
       << log;
@@ -322,7 +323,7 @@ TEST_F(FileServerTest, TemporariesOfAKilledUnitGoAtTheNextStart) {
   left.insert(".dir.ABCDEF");
   EXPECT_EQ(Files(), left);
   // Nothing left over: nothing to say.
-  Send_start(dbintid);
+  Send_start(DBIF_TASK_ID);
   EXPECT_EQ(Log_capture_take().find("Temporaries"), std::string::npos);
 }
 

@@ -48,7 +48,8 @@ class FilePlainTest : public DbifEnv {
     DbifEnv::SetUp();
     root_ = Make_test_dir("qx_fcplain_");
     for (const char* d : {"dev", "db", "out"}) mkdir((root_ + "/" + d).c_str(), 0700);
-    snprintf(device_file_dir, sizeof device_file_dir, "%s/dev/", root_.c_str());
+    snprintf(tagged_text_state.device_file_dir, sizeof tagged_text_state.device_file_dir, "%s/dev/",
+             root_.c_str());
     memcpy(db_path_kept_, szDbPath, sizeof db_path_kept_);
     snprintf(szDbPath, sizeof szDbPath, "%s/db/", root_.c_str());
     Write("db/WINQX.BBM", "battery image, level-0 code inside");
@@ -68,7 +69,7 @@ class FilePlainTest : public DbifEnv {
   }
   void TearDown() override {
     Fcmd_end(0);
-    device_file_dir[0] = 0;
+    tagged_text_state.device_file_dir[0] = 0;
     memcpy(szDbPath, db_path_kept_, sizeof db_path_kept_);
     Remove_test_dir(root_);
     DbifEnv::TearDown();

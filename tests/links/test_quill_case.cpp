@@ -222,7 +222,8 @@ TEST_F(QuillCase, CaseControllerDegreeMasterAndDcu) {
   EXPECT_EQ(u.Text(), Quill_phrase(1054));
   EXPECT_EQ(u.Text(), Limit(3, 167, 6));
   EXPECT_EQ(u.Text(), " ");
-  have_dcu_status = have_dcu_sys_temps = have_dcu_val1 = have_dcu_val2 = 1;
+  have_records_state.have_dcu_status = have_records_state.have_dcu_sys_temps =
+      have_records_state.have_dcu_val1 = have_records_state.have_dcu_val2 = 1;
   a = By_point(6, PT_DC);
   EXPECT_EQ(a.p[17 + 16] << 8 | a.p[17 + 17], 300);
 }

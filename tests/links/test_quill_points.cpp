@@ -107,7 +107,8 @@ TEST_F(QuillPoints, ValuesOfAListOfPoints) {
   ASSERT_EQ(a.length(), static_cast<int>(want.size()));
   EXPECT_EQ(std::vector<uint8_t>(a.p.begin() + 8, a.p.begin() + 8 + a.length()), want);
   // With the CT records in, items map to their bits; item 34 stays 0.
-  have_ct_channels = have_ct_status = have_ct_temps = 1;
+  have_records_state.have_ct_channels = have_records_state.have_ct_status =
+      have_records_state.have_ct_temps = 1;
   std::vector<uint8_t> chan(31, 0);
   chan[30] = 0xFF;
   chan[0] = 0x34;

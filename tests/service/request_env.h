@@ -47,7 +47,7 @@ class Request_test : public Console_test {
   std::vector<msg_buf> Sent(const std::string& text, bool expect_ok = true) {
     routed().clear();
     Run(text, expect_ok);
-    while (task_queue_len > 0 && Run_pending_task()) {
+    while (tasking.task_queue_len > 0 && Run_pending_task()) {
     }
     return routed();
   }

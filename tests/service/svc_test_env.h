@@ -55,7 +55,8 @@ class Svc_test : public Console_test {
     Init_svc_screens();
     lcd_state.lcd_cur_page = &lcd_state.lcd_pages[1];
     lcd_state.mode = 1;
-    alt_lcd_mode = 1;
+    Svc_state_reset();
+    svc_state.alt_lcd_mode = 1;
     Read_options();
     Set_alt_colours();
     for (int s = 1; s < SVC_SCREENS; s++) {
@@ -63,12 +64,6 @@ class Svc_test : public Console_test {
       else if (s == 12) svc_screens[s].current = 4;
       else svc_screens[s].current = 0;
     }
-    alts = prior_alts = 1;
-    altf = 0;
-    alt_val = alt_digits = alt_ed = alt_loc = 0;
-    charset_code = 0;
-    alt_view_toprow = alt_view_leftcol = 1;
-    clear_state = lxmmi_state = -1;
     browse_state.alt_browse_snum = 1;
     screen_state.alt_watch_option = -1;
   }
@@ -76,7 +71,7 @@ class Svc_test : public Console_test {
     lcd_host = saved_host_;
     lcd_state.lcd_cur_page = &lcd_state.lcd_pages[0];
     lcd_state.mode = 0;
-    alt_lcd_mode = 0;
+    Svc_state_reset();
     Console_test::TearDown();
   }
   // Text of display row r of the current page (blanks for empty cells).

@@ -111,7 +111,7 @@ TEST_F(Browse_screens, NumbersNeitherViewsNorStoredBecomeTheFirstParameter) {
   Text_keys("0022");
   EXPECT_EQ(browse_state.alt_browse_pnum, 5);
   Keys({KEY_ENTER});
-  EXPECT_EQ(alts, 2);
+  EXPECT_EQ(svc_state.alts, 2);
   EXPECT_EQ(Row(0).substr(0, 17), "Browse param 0022");
   Keys({KEY_RIGHT});  // steps from the typed number and clears it
   EXPECT_EQ(browse_state.alt_browse_pnum, First_row_number());
@@ -192,16 +192,16 @@ TEST_F(Browse_screens, PageKeysStepByFamily) {
 TEST_F(Browse_screens, EnterOpensTheListPageOfTheNumberAndComesBack) {
   Open(2, parm_addr);
   Keys({KEY_ENTER});
-  EXPECT_EQ(alts, 3);
+  EXPECT_EQ(svc_state.alts, 3);
   EXPECT_EQ(Row(0).substr(0, 4), "List");
   EXPECT_NE(Row(0).find("1000"), std::string::npos);
   Keys({KEY_ENTER});
-  EXPECT_EQ(alts, 2);
+  EXPECT_EQ(svc_state.alts, 2);
   Open(4, 7);
   Keys({KEY_ENTER});
-  EXPECT_EQ(alts, 5);
+  EXPECT_EQ(svc_state.alts, 5);
   Keys({KEY_ENTER});
-  EXPECT_EQ(alts, 4);
+  EXPECT_EQ(svc_state.alts, 4);
   EXPECT_EQ(screen_state.alt_watch_pnum, 7);
   EXPECT_EQ(browse_state.alt_browse_pnum, parm_addr);
 }
@@ -233,7 +233,7 @@ TEST_F(Browse_screens, IndexItemsEditTheDimensionTheyStandFor) {
     EXPECT_EQ(b, 6) << item;
   }
   Keys({KEY_DOWN});
-  EXPECT_EQ(altf, 2);
+  EXPECT_EQ(svc_state.altf, 2);
   Keys({KEY_RIGHT, KEY_RIGHT});
   EXPECT_EQ(browse_state.alt_browse_dim[kind], 3);
   Keys({KEY_PGDN});  // the page holds all six: to the bound
@@ -246,9 +246,9 @@ TEST_F(Browse_screens, IndexItemsEditTheDimensionTheyStandFor) {
   EXPECT_EQ(browse_state.alt_browse_dim[kind], 4);
   Keys({KEY_LEFT});
   EXPECT_EQ(browse_state.alt_browse_dim[kind], 3);
-  EXPECT_EQ(alt_val, 0);
+  EXPECT_EQ(svc_state.alt_val, 0);
   Keys({KEY_DOWN});  // on to item 0 past the items that do not apply
-  EXPECT_EQ(altf, 0);
+  EXPECT_EQ(svc_state.altf, 0);
 }
 
 // A stored parameter and an index item of it that edits a dimension of the
@@ -299,7 +299,7 @@ TEST_F(Browse_screens, AStructuresBytesAreItsLastDimension) {
   }
   Open(2, n);
   Keys({KEY_UP});  // from item 0 up past the items that do not apply
-  ASSERT_EQ(altf, 3);
+  ASSERT_EQ(svc_state.altf, 3);
   for (int i = 0; i < d.esize + 2; ++i) Keys({KEY_RIGHT});
   EXPECT_EQ(browse_state.alt_browse_dim[0], d.esize);  // the byte index stops at the element size
 }
@@ -320,7 +320,7 @@ TEST_F(Browse_screens, PageStepsStopAtTheEndsAndDigitsKeepTheBoundsWidth) {
     Open(2, it.number);
     const int kind = it.kind;
     browse_state.alt_browse_dim[kind] = s.index;
-    altf = svc_screens[2].current = static_cast<uint8_t>(it.item);
+    svc_state.altf = svc_screens[2].current = static_cast<uint8_t>(it.item);
     browse_state.alt_pgamt = s.pgamt;
     edit_state.key_pressed = static_cast<uint8_t>(s.key);
     Browse_key();
@@ -329,7 +329,7 @@ TEST_F(Browse_screens, PageStepsStopAtTheEndsAndDigitsKeepTheBoundsWidth) {
   const item_of forty = Item_with_bound(40);
   Open(2, forty.number);
   const int kind = forty.kind;
-  altf = svc_screens[2].current = static_cast<uint8_t>(forty.item);
+  svc_state.altf = svc_screens[2].current = static_cast<uint8_t>(forty.item);
   const struct {
     char key;
     int32_t index;
@@ -339,7 +339,7 @@ TEST_F(Browse_screens, PageStepsStopAtTheEndsAndDigitsKeepTheBoundsWidth) {
     EXPECT_EQ(browse_state.alt_browse_dim[kind], t.index) << t.key;
   }
   Svc_key('+');  // a pending entry is cleared first
-  EXPECT_EQ(alt_val, 0);
+  EXPECT_EQ(svc_state.alt_val, 0);
 }
 
 TEST_F(Browse_screens, TheWatchPairKeepsItsOwnNumberAndIndices) {
@@ -361,13 +361,13 @@ TEST_F(Browse_screens, TheMemoryViewerOpensItsItemsAndUnderlinesTheEditedDigit) 
   Open(2, 1);
   EXPECT_EQ(Kind_list(2).substr(4, 6), "222222");
   Keys({KEY_UP, KEY_UP, KEY_UP});  // items 9, 8, 7
-  ASSERT_EQ(altf, 7);
+  ASSERT_EQ(svc_state.altf, 7);
   Keys({KEY_PM, KEY_RIGHT});  // the line editor, one place on
-  ASSERT_TRUE(alt_ed);
+  ASSERT_TRUE(svc_state.alt_ed);
   const svc_item& it = svc_screens[2].items[7];
-  EXPECT_EQ(Attr(it.col + alt_loc, it.row), 10);
+  EXPECT_EQ(Attr(it.col + svc_state.alt_loc, it.row), 10);
   Keys({KEY_GOTO});
-  EXPECT_FALSE(alt_ed);
+  EXPECT_FALSE(svc_state.alt_ed);
 }
 
 TEST_F(Browse_screens, TheDirectoryViewDeletesOnlyForLevelZeroAfterYes) {

@@ -90,7 +90,7 @@ TEST_F(Browse_view, ScalarParameterPage) {
 // The index of the shown variable of the memory viewer.
 int Var_of(const void* object) {
   const uint32_t at = Peek_addr_of(object);
-  for (int i = 0; i < bo_len; ++i)
+  for (int i = 0; i < peek_state.bo_len; ++i)
     if (peek_vars[i].address == at) return i;
   return -1;
 }
@@ -149,7 +149,7 @@ TEST_F(Browse_view, ListingFormHasNoMarkupAndItem3StepCountsColumns) {
   EXPECT_EQ(Page(4941, -1).find('\a'), std::string::npos);
   EXPECT_NE(Page(4941, 0).find("\aH4941\a"), std::string::npos);
   // Memory viewer as WORD with rows of four digits: label area 6, width 5.
-  ASSERT_TRUE(Set_peek_field(9, bo_firstname));
+  ASSERT_TRUE(Set_peek_field(9, peek_state.bo_firstname));
   ASSERT_TRUE(Set_peek_field(8, PT_WORD));
   ASSERT_TRUE(Set_peek_field(5, 1000));
   ASSERT_TRUE(Set_peek_field(6, 10));
@@ -166,13 +166,13 @@ TEST_F(Browse_view, WatchLine) {
   EXPECT_STREQ(t, "Invalid Watch Parameter");
 
   // A CHAR variable of the memory viewer runs together, NUL as '.'.
-  const uint32_t at = Peek_addr_of(cmd_word);
+  const uint32_t at = Peek_addr_of(console_state.cmd_word);
   int idx = -1;
-  for (int i = 0; i < bo_len; ++i)
+  for (int i = 0; i < peek_state.bo_len; ++i)
     if (peek_vars[i].address == at) idx = i;
   ASSERT_GE(idx, 0);
-  std::memset(cmd_word, 0, sizeof cmd_word);
-  std::memcpy(cmd_word, "AB\0C", 5);
+  std::memset(console_state.cmd_word, 0, sizeof console_state.cmd_word);
+  std::memcpy(console_state.cmd_word, "AB\0C", 5);
   ASSERT_TRUE(Set_peek_field(9, idx));
   Watch_text(t, 1, 12, screen_state.alt_watch_dim);
   EXPECT_STREQ(t, "1[1]=AB.C..");  // max_len 12: 11 characters

@@ -54,7 +54,7 @@ TEST_F(Diag_views, DirectoryListsFifteenFromTheStartAndSumsAll) {
   }
   snprintf(szDbPath, DB_PATH_SIZE, "%s/", dir.c_str());
   Ffs_dir_view(1, 16, 3);  // action 3 on the console path: nothing is deleted
-  const auto l = Lines(view_text);
+  const auto l = Lines(view_state.view_text);
   ASSERT_GE(l.size(), 17u);
   char summary[64];
   snprintf(summary, sizeof summary, "%-40.40s",
@@ -78,7 +78,7 @@ TEST_F(Diag_views, DirectoryListsFifteenFromTheStartAndSumsAll) {
   } bad[] = {{9, 1, "*** Error, bad file mask ***"}, {1, 4, "*** Error, bad file action ***"}};
   for (const auto& b : bad) {
     Ffs_dir_view(b.mask, 1, b.action);
-    EXPECT_STREQ(view_text, b.text);
+    EXPECT_STREQ(view_state.view_text, b.text);
   }
 }
 
@@ -90,7 +90,7 @@ TEST_F(Diag_views, DeepTreesStopAtFiveLevels) {
   }
   snprintf(szDbPath, DB_PATH_SIZE, "%s/", dir.c_str());
   Ffs_dir_view(1, 1, 1);
-  const std::string t = view_text;
+  const std::string t = view_state.view_text;
   EXPECT_NE(t.find(">>>>d4           <DIR ...>"), std::string::npos) << t;
   // An entry shows its depth as leading '>'; the scratch folder's own name
   // (in the header) may hold "d5" by chance.
@@ -100,7 +100,7 @@ TEST_F(Diag_views, DeepTreesStopAtFiveLevels) {
 
 TEST_F(Diag_views, HeaderViewHasItsFieldsAtTheirPlaces) {
   Sram_hdr_view(1, 1, 1);
-  const auto l = Lines(view_text);
+  const auto l = Lines(view_state.view_text);
   ASSERT_EQ(l.size(), 19u);
   for (int i = 0; i < 18; ++i) EXPECT_EQ(l[i].size(), 160u) << i;
   char want[64];
@@ -116,7 +116,7 @@ TEST_F(Diag_views, HeaderViewHasItsFieldsAtTheirPlaces) {
   const uint8_t keep = Sram_u8(SRAM_BOOTUP_MSG);
   Sram_set_u8(SRAM_BOOTUP_MSG, '\a');
   Sram_hdr_view(1, 1, 1);
-  EXPECT_EQ(Lines(view_text)[16].substr(0, 6), "boot: ");
+  EXPECT_EQ(Lines(view_state.view_text)[16].substr(0, 6), "boot: ");
   Sram_set_u8(SRAM_BOOTUP_MSG, keep);
 }
 
@@ -150,7 +150,7 @@ TEST_F(Diag_views, HeaderViewGoldenText) {
   dbparm.free_size = 4096;
   dbparm.free_tot = 8192;
   Sram_hdr_view(1, 1, 1);
-  const std::string got = view_text;
+  const std::string got = view_state.view_text;
   memcpy(Sram(), saved_hdr.data(), saved_hdr.size());
   dbparm = saved_map;
   const char* const golden[18] = {
@@ -186,14 +186,14 @@ TEST_F(Diag_views, ParameterDefinitionsMarkDifferences) {
   const int32_t row = Db_image_find(info_pool_buffers);
   ASSERT_GE(row, 0);
   Parm_defs_view(1, row + 1, 1);
-  std::string t = view_text;
+  std::string t = view_state.view_text;
   EXPECT_EQ(t.size(), 35u);
   EXPECT_EQ(t.substr(0, 6), " 4941 ");
   EXPECT_EQ(t.find('*'), std::string::npos);
   const uint8_t es = dbparm.esize[row];
   dbparm.esize[row] = static_cast<uint8_t>(es + 1);
   Parm_defs_view(1, row + 1, 1);
-  t = view_text;
+  t = view_state.view_text;
   dbparm.esize[row] = es;
   EXPECT_EQ(t[0], '*');
   EXPECT_EQ(t[18], '*');
@@ -219,7 +219,7 @@ TEST_F(Diag_views, ParameterDefinitionsMarkDifferences) {
     Dbm_set_dim(b.row, 0, keep + b.delta);
     Parm_defs_view(1, b.row + 1, 1);
     Dbm_set_dim(b.row, 0, keep);
-    t = view_text;
+    t = view_state.view_text;
     EXPECT_EQ(t[0], b.mark) << t;
     EXPECT_EQ(t[21], b.mark) << t;
     EXPECT_EQ(t.find_first_of("*+", 1), 21u) << t;
@@ -228,14 +228,14 @@ TEST_F(Diag_views, ParameterDefinitionsMarkDifferences) {
 
 TEST_F(Diag_views, HeapViewAndItsInvalidForm) {
   Db_heap_view(1, 1, 1);
-  const auto l = Lines(view_text);
+  const auto l = Lines(view_state.view_text);
   ASSERT_EQ(l.size(), 7u);
   EXPECT_EQ(l[3].substr(0, 17), "DB Heap capacity:");
   const uint32_t heap = Sram_u32(SRAM_DBHEAP);
   Sram_set_u32(SRAM_DBHEAP, 0);
   Db_heap_view(1, 1, 1);
   Sram_set_u32(SRAM_DBHEAP, heap);
-  EXPECT_STREQ(view_text, "DB Heap is invalid");
+  EXPECT_STREQ(view_state.view_text, "DB Heap is invalid");
 }
 
 TEST_F(Diag_views, PagesOfTheBrowser) {
@@ -270,7 +270,7 @@ TEST_F(Diag_views, FlashCacheShowsTheFirstAndLastRecord) {
   Fmem_mark_range(1500, 2);
   Fmem_journal_reset();
   Flash_cache_view(1, 1, 1);
-  auto l = Lines(view_text);
+  auto l = Lines(view_state.view_text);
   char want[64];
   snprintf(want, sizeof want, "addr 0x%08X", dbparm.dbfcache_loc);
   EXPECT_EQ(l[0], want);
@@ -282,17 +282,17 @@ TEST_F(Diag_views, FlashCacheShowsTheFirstAndLastRecord) {
   const uint16_t v = 1234;
   Fmem_journal_note(&v, 10, 2, false);
   Flash_cache_view(1, 1, 1);
-  l = Lines(view_text);
+  l = Lines(view_state.view_text);
   snprintf(want, sizeof want, "prev 0x%08X (0)", dbparm.dbfcache_loc);
   EXPECT_EQ(l[1], want);
   EXPECT_EQ(l[8], "First SOLO     2     10       1234     1");
   EXPECT_EQ(l[9], "(only 1 entry)");
   Fmem_journal_add_range(100, 4, 7, false);
   Flash_cache_view(1, 1, 1);
-  l = Lines(view_text);
+  l = Lines(view_state.view_text);
   snprintf(want, sizeof want, "prev 0x%08X (8)", dbparm.dbfcache_loc + 8);
   EXPECT_EQ(l[1], want);
-  EXPECT_EQ(l[9], "Final SAME     4    100          0     7") << view_text;
+  EXPECT_EQ(l[9], "Final SAME     4    100          0     7") << view_state.view_text;
   EXPECT_EQ(l[10], "Flash DB SRAM size:      2048");
   EXPECT_EQ(l[13], "number of dirty sectors:    1");
   Fmem_journal_reset();
@@ -304,7 +304,7 @@ TEST_F(Diag_views, FlashCacheShowsTheFirstAndLastRecord) {
   dbparm.dbfcache_loc = 0;
   Flash_cache_view(1, 1, 1);
   dbparm.dbfcache_loc = loc;
-  EXPECT_STREQ(view_text, "DB Flash Cache is invalid");
+  EXPECT_STREQ(view_state.view_text, "DB Flash Cache is invalid");
 }
 
 class Node_views : public Diag_views {
@@ -342,8 +342,8 @@ TEST_F(Node_views, RooftopRecordInTwoColumns) {
   Db_raw_put(octl_rtc_ah_num, 3, 9);
   Db_puts("Roof 3", hvac_unit_name, 3);
   Rtc_value_view(1, 9, 1);
-  const auto l = Lines(view_text);
-  ASSERT_EQ(l.size(), 19u) << view_text;
+  const auto l = Lines(view_state.view_text);
+  ASSERT_EQ(l.size(), 19u) << view_state.view_text;
   EXPECT_EQ(l[0], "Name: Roof 3        address: 07   AH: 03");
   EXPECT_EQ(l[1], "");
   EXPECT_EQ(l[2], " 1:ro_fan   =1      17:oi_fan   =1    ");
@@ -357,13 +357,13 @@ TEST_F(Node_views, RooftopRecordInTwoColumns) {
   EXPECT_EQ(l[17], "16:retur_tmp=0.0  ");
   // The other rooftop records carry the same name line.
   Rtc_value3_view(1, 9, 1);
-  EXPECT_EQ(Lines(view_text)[0], l[0]);
-  EXPECT_EQ(Lines(view_text)[2].substr(0, 16), " 1: Heat Target ");
+  EXPECT_EQ(Lines(view_state.view_text)[0], l[0]);
+  EXPECT_EQ(Lines(view_state.view_text)[2].substr(0, 16), " 1: Heat Target ");
   ok_to_access_db = 0;
-  view_stop = false;
+  view_state.view_stop = false;
   Rtc_value2_view(1, 9, 1);
-  EXPECT_STREQ(view_text, "DB not ready");
-  EXPECT_TRUE(view_stop);
+  EXPECT_STREQ(view_state.view_text, "DB not ready");
+  EXPECT_TRUE(view_state.view_stop);
 }
 
 TEST_F(Node_views, CaseNodeViewByNodeType) {
@@ -389,20 +389,20 @@ TEST_F(Node_views, CaseNodeViewByNodeType) {
   for (const auto& c : cases) {
     Node(c.type, 20, c.address, c.pnum, c.rec);
     Case_node_view(1, 20, 1);
-    const auto l = Lines(view_text);
+    const auto l = Lines(view_state.view_text);
     char want[32];
     snprintf(want, sizeof want, "Node Address: %03d", c.address);
     EXPECT_EQ(l[0], want) << c.kind;
     EXPECT_EQ(l[1], std::string("Node Type:    ") + c.kind);
     EXPECT_EQ(l[2], "");
-    EXPECT_EQ(l.size(), static_cast<size_t>(4 + c.lines)) << view_text;
+    EXPECT_EQ(l.size(), static_cast<size_t>(4 + c.lines)) << view_state.view_text;
     if (c.lines) {
       EXPECT_EQ(l[3], c.first);
     }
   }
   Node(11, 20, 12, octl_dm_current_value, dm);
   Case_node_view(1, 20, 1);
-  const auto l = Lines(view_text);
+  const auto l = Lines(view_state.view_text);
   EXPECT_EQ(l[12], "10: Time of Day    12:30");
   EXPECT_EQ(l[17], "15: Ver No.        V1.2");
   // The browser shows the node of its OCTL row index.

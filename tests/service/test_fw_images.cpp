@@ -97,7 +97,7 @@ class Fw_images : public Console_test {
  protected:
   void SetUp() override {
     Console_test::SetUp();
-    esc_abort = false;
+    console_state.esc_abort = false;
     Ui_script_reset();
   }
   void TearDown() override {

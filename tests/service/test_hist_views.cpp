@@ -65,19 +65,19 @@ TEST_F(Hist_views, SlotHeadRowsAndTheirDashedForms) {
               {3, "End ----------------- Status: 4"}};
   for (const auto& r : rows) {
     Hist_slot_view(2, r.row, 1);
-    EXPECT_STREQ(view_text, r.text) << r.row;
-    EXPECT_EQ(strlen(view_text), 31u);
+    EXPECT_STREQ(view_state.view_text, r.text) << r.row;
+    EXPECT_EQ(strlen(view_state.view_text), 31u);
   }
   put32(h, 0);
   Hist_slot_view(2, 1, 1);
-  EXPECT_STREQ(view_text, "Ret ----------------- LDP:   17");
+  EXPECT_STREQ(view_state.view_text, "Ret ----------------- LDP:   17");
 }
 
 TEST_F(Hist_views, PageHeadsFromTheChosenPage) {
   Head(Hist_page_of(2), when, when, 0, 3, 2005);
   Hist_heads_view(1, 3, 1);
-  auto l = Lines(view_text);
-  ASSERT_EQ(l.size(), 2u + 15u + 1u) << view_text;
+  auto l = Lines(view_state.view_text);
+  ASSERT_EQ(l.size(), 2u + 15u + 1u) << view_state.view_text;
   EXPECT_EQ(l[0], " Page  LDP PrevPg      Timestamp");
   EXPECT_EQ(l[2], "    3    3   2005  Cre 12/14/26 10:20:30");
   EXPECT_EQ(l[3], std::string(19, ' ') + "Beg 12/14/26 10:20:30");
@@ -85,9 +85,9 @@ TEST_F(Hist_views, PageHeadsFromTheChosenPage) {
   EXPECT_EQ(l[5], "    4    0      0  Cre");
   // Memory pages end at 600; without archive pages MILLE 2 shows none.
   Hist_heads_view(1, 598, 1);
-  EXPECT_EQ(Lines(view_text).size(), 2u + 9u + 1u);
+  EXPECT_EQ(Lines(view_state.view_text).size(), 2u + 9u + 1u);
   Hist_heads_view(2, 1, 1);
-  EXPECT_EQ(Lines(view_text).size(), 3u);
+  EXPECT_EQ(Lines(view_state.view_text).size(), 3u);
   // The browser's page of number 19 at MILLE 1, page 3.
   int32_t ctx[BROWSE_DIM_ENTRIES];
   for (int32_t& x : ctx) x = 1;
@@ -105,7 +105,7 @@ TEST_F(Hist_views, PageBytesFromTheChosenColumn) {
   for (int k = 0; k < 7; ++k) p[k] = static_cast<uint8_t>(k + 1);
   Head(p, when, when, when, 5, 0);
   Hist_pages_view(1, 5, 1);
-  auto l = Lines(view_text);
+  auto l = Lines(view_state.view_text);
   ASSERT_EQ(l.size(), 2u + 16u + 1u);
   EXPECT_EQ(l[0], " Page  LDP    1   2   3   4   5   6   7");
   EXPECT_EQ(l[1], "_____ ____ ___ ___ ___ ___ ___ ___ ___");
@@ -113,20 +113,20 @@ TEST_F(Hist_views, PageBytesFromTheChosenColumn) {
   EXPECT_EQ(l[3], "    6    0    0   0   0   0   0   0   0");
   // The head's bytes at the end of the page; no column past 528.
   Hist_pages_view(1, 5, 525);
-  l = Lines(view_text);
+  l = Lines(view_state.view_text);
   EXPECT_EQ(l[0], " Page  LDP  525 526 527 528");
   EXPECT_EQ(l[2], "    5    5    5   0   0   0");
 }
 
 TEST_F(Hist_views, BackupHeapWithAPointsWindow) {
   Hist_heap_view(1, 7, 1);
-  EXPECT_STREQ(view_text, "\nSRAM heap 1 is not used");
+  EXPECT_STREQ(view_state.view_text, "\nSRAM heap 1 is not used");
   Hist_heap_view(3, 7, 1);
-  EXPECT_STREQ(view_text, "\nFlash heap 3 is not used");
+  EXPECT_STREQ(view_state.view_text, "\nFlash heap 3 is not used");
   // A flash heap this unit has no history file for.
   Hist_set_heap_entry(2, hist_heap_entry{Heap_bounds(0, 100), 1, 0});
   Hist_heap_view(3, 7, 1);
-  EXPECT_STREQ(view_text, "\n***** ERROR *****\nCannot read Flash heap 3, len=100");
+  EXPECT_STREQ(view_state.view_text, "\n***** ERROR *****\nCannot read Flash heap 3, len=100");
   Hist_set_heap_entry(2, hist_heap_entry{});
   // One record in the ring at 100: point 7, page bytes 20..24.
   uint8_t* ring = Hist_sram_ring();
@@ -135,8 +135,8 @@ TEST_F(Hist_views, BackupHeapWithAPointsWindow) {
   memcpy(ring + 100, rec, sizeof rec);
   Hist_set_heap_entry(0, hist_heap_entry{Heap_bounds(100, 111), 4, 0});
   Hist_heap_view(1, 7, 1);
-  auto l = Lines(view_text);
-  ASSERT_EQ(l.size(), 6u + 12u) << view_text;
+  auto l = Lines(view_state.view_text);
+  ASSERT_EQ(l.size(), 6u + 12u) << view_state.view_text;
   EXPECT_EQ(l[0], "heap   :  this =    01   prev    =    00");
   EXPECT_EQ(l[1], "datagap:  data = 00011   gap     = 16885");
   EXPECT_EQ(l[2], "counts :  LDP  =   001   updates = 00004");
@@ -146,13 +146,13 @@ TEST_F(Hist_views, BackupHeapWithAPointsWindow) {
   EXPECT_EQ(l[8], "   .   .   .   .   .   .   .   .   .   .");
   EXPECT_EQ(l[10], "   9   8   7   6   5   .   .   .   .   .");
   Hist_heap_view(1, 8, 1);
-  EXPECT_EQ(Lines(view_text)[4], "LDP 008: (not in heap)");
+  EXPECT_EQ(Lines(view_state.view_text)[4], "LDP 008: (not in heap)");
   // A record of no point is reported, not walked past.
   ring[100] = 0;
   Hist_heap_view(1, 7, 1);
-  EXPECT_NE(std::string(view_text).find("***** ERROR *****\nBad LDP 0 at loc 100"),
+  EXPECT_NE(std::string(view_state.view_text).find("***** ERROR *****\nBad LDP 0 at loc 100"),
             std::string::npos)
-      << view_text;
+      << view_state.view_text;
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ class Hostile : public Console_test {
     timers = Window_create(Timer_window);
   }
   void TearDown() override {
-    if (test_timer_id != -1) Run("STOPTIMER");
+    if (console_state.test_timer_id != -1) Run("STOPTIMER");
     Window_destroy(timers);
     Clock_use_virtual(false);
     Set_mon_level(0);
@@ -128,7 +128,7 @@ TEST_F(Hostile, LinesAtTheLimitsNeverCrashAndGetTheirResult) {
     SCOPED_TRACE(c.text.substr(0, 70));
     Run(c.text, c.ok);
   }
-  EXPECT_EQ(test_timer_id, -1);
+  EXPECT_EQ(console_state.test_timer_id, -1);
   // Node point commands exist in the remote window only.
   unit_type = JX;
   const hostile_case remote[] = {
@@ -161,7 +161,7 @@ TEST_F(Hostile, TypedKeysNeverCrash) {
   }
   EXPECT_FALSE(Quit_requested());
   Typed_console_end();
-  session_key = 0;
+  session_state.session_key = 0;
 }
 
 }  // namespace

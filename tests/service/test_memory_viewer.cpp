@@ -27,35 +27,35 @@ std::string Page() {
 class Memory_viewer : public ::testing::Test {
  protected:
   void SetUp() override {
-    bo_index = -1;  // a first drawing
+    peek_state.bo_index = -1;  // a first drawing
     Init_memory_viewer();
   }
 };
 
 TEST_F(Memory_viewer, FirstDrawingShowsTheFirstVariableByName) {
   std::vector<std::string> names;
-  for (int i = 0; i < bo_len; ++i) names.push_back(peek_vars[i].name);
+  for (int i = 0; i < peek_state.bo_len; ++i) names.push_back(peek_vars[i].name);
   const auto first =
       *std::min_element(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
         return strcasecmp(a.c_str(), b.c_str()) < 0;
       });
   EXPECT_EQ(Header(), first);
-  const peek_var& v = peek_vars[bo_index];
+  const peek_var& v = peek_vars[peek_state.bo_index];
   EXPECT_EQ(diag_views[0].kind, v.type);
   EXPECT_EQ(diag_views[0].ndims, v.ndims);
   EXPECT_EQ(diag_views[0].source, v.address);
   for (int k = BK_PKGRP; k <= BK_PKCOL; ++k) EXPECT_EQ(browse_state.alt_browse_dim[k], 1);
   // Both orders hold every variable exactly once, sorted.
   int n = 0;
-  uint16_t i = bo_firstaddr;
+  uint16_t i = peek_state.bo_firstaddr;
   do {
-    if (i != bo_finaladdr) {
-      EXPECT_LT(peek_vars[i].address, peek_vars[bo_nextaddr[i]].address);
+    if (i != peek_state.bo_finaladdr) {
+      EXPECT_LT(peek_vars[i].address, peek_vars[peek_state.bo_nextaddr[i]].address);
     }
-    i = bo_nextaddr[i];
+    i = peek_state.bo_nextaddr[i];
     ++n;
-  } while (i != bo_firstaddr && n <= bo_len);
-  EXPECT_EQ(n, bo_len);
+  } while (i != peek_state.bo_firstaddr && n <= peek_state.bo_len);
+  EXPECT_EQ(n, peek_state.bo_len);
   EXPECT_NE(Page().find(first), std::string::npos);
 }
 
@@ -70,17 +70,18 @@ TEST_F(Memory_viewer, TypeChangeMarksAndVariableKeyRestores) {
   EXPECT_EQ(diag_views[0].kind, type);
   // Unchanged: Left goes to the previous name.
   ASSERT_TRUE(Peek_key(9, KEY_LEFT, nullptr, nullptr));
-  EXPECT_EQ(bo_index, bo_finalname);
+  EXPECT_EQ(peek_state.bo_index, peek_state.bo_finalname);
   EXPECT_FALSE(Set_peek_field(8, 11));
-  EXPECT_FALSE(Set_peek_field(9, bo_len + 1));
+  EXPECT_FALSE(Set_peek_field(9, peek_state.bo_len + 1));
 }
 
 TEST_F(Memory_viewer, EditedStartAndPageDownSelectsTheNextVariable) {
-  const uint16_t second = bo_nextaddr[bo_firstaddr];
-  ASSERT_TRUE(Set_peek_field(7, static_cast<int32_t>(peek_vars[bo_firstaddr].address + 1)));
+  const uint16_t second = peek_state.bo_nextaddr[peek_state.bo_firstaddr];
+  ASSERT_TRUE(
+      Set_peek_field(7, static_cast<int32_t>(peek_vars[peek_state.bo_firstaddr].address + 1)));
   EXPECT_EQ(Header(), "");
   ASSERT_TRUE(Peek_key(7, KEY_PGDN, nullptr, nullptr));
-  EXPECT_EQ(bo_index, second);
+  EXPECT_EQ(peek_state.bo_index, second);
   EXPECT_EQ(Header(), peek_vars[second].name);
 }
 

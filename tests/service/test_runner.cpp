@@ -111,7 +111,7 @@ TEST_F(Runner, UnknownCommandStopsTheText) {
   std::string longword(60, 'Z');
   Run(longword, false);
   EXPECT_EQ(Msg_box_last().text, "Unknown command: " + std::string(50, 'Z'));
-  EXPECT_EQ(std::string(cmd_word), std::string(50, 'Z'));
+  EXPECT_EQ(std::string(console_state.cmd_word), std::string(50, 'Z'));
 }
 
 TEST_F(Runner, OverlongLineFailsTheText) {
@@ -206,19 +206,19 @@ TEST_F(Runner, HelpOfOneCommand) {
 
 TEST_F(Runner, EscPollReportsEveryTimeUntilAnotherKey) {
   Run("VARS");
-  esc_abort = false;
-  session_key = 0;
+  console_state.esc_abort = false;
+  session_state.session_key = 0;
   EXPECT_FALSE(Esc_pressed());
-  EXPECT_FALSE(esc_abort);
-  session_key = SESSION_KEY_ESC;
+  EXPECT_FALSE(console_state.esc_abort);
+  session_state.session_key = SESSION_KEY_ESC;
   EXPECT_TRUE(Esc_pressed());
   EXPECT_TRUE(Esc_pressed());
-  EXPECT_TRUE(esc_abort);
+  EXPECT_TRUE(console_state.esc_abort);
   EXPECT_EQ(Log_capture_take(), "Aborted VARS (user hit ESC)\nAborted VARS (user hit ESC)\n");
-  session_key = 'a';
+  session_state.session_key = 'a';
   EXPECT_FALSE(Esc_pressed());
-  session_key = 0;
-  esc_abort = false;
+  session_state.session_key = 0;
+  console_state.esc_abort = false;
 }
 
 TEST_F(Runner, MenuItemsRunCommandsByWord) {

@@ -16,7 +16,7 @@ class Svc_code : public Console_test {
   void SetUp() override {
     Console_test::SetUp();
     startup_state.key_seq_alt_shortcut = 0;
-    key_idx_alt[0] = key_idx_alt[1] = 0;
+    svc_code_state.key_idx_alt[0] = svc_code_state.key_idx_alt[1] = 0;
     Forget_service_codes();
   }
   void TearDown() override {
@@ -67,7 +67,7 @@ TEST_F(Svc_code, TheDateCodeCompletesTheFirstSequence) {
   };
   for (const seq_case& c : cases) {
     SCOPED_TRACE(c.name);
-    key_idx_alt[0] = key_idx_alt[1] = 0;
+    svc_code_state.key_idx_alt[0] = svc_code_state.key_idx_alt[1] = 0;
     EXPECT_EQ(Completed_at(c.keys), c.at);
     if (c.at < 0 && c.keys.back() == SK) {
       EXPECT_TRUE(Alt_mode_half_entered());
@@ -97,7 +97,7 @@ TEST_F(Svc_code, TheServiceCodeOfTheSettingsIsTheSecondSequence) {
   for (const code_case& c : cases) {
     SCOPED_TRACE(c.setting);
     Service_code(c.setting);
-    key_idx_alt[0] = key_idx_alt[1] = 0;
+    svc_code_state.key_idx_alt[0] = svc_code_state.key_idx_alt[1] = 0;
     // Unless the date code is the same number, only the setting completes.
     if (Service_access_code() == 13579) continue;
     EXPECT_EQ(Completed_at(c.keys), c.at);
@@ -106,9 +106,9 @@ TEST_F(Svc_code, TheServiceCodeOfTheSettingsIsTheSecondSequence) {
   // start again, so the digits after it go to the screens.
   Service_code("13579");
   startup_state.key_seq_alt_shortcut = 1;
-  key_idx_alt[0] = key_idx_alt[1] = 0;
+  svc_code_state.key_idx_alt[0] = svc_code_state.key_idx_alt[1] = 0;
   EXPECT_EQ(Completed_at({SK, '1', '3', '5', '7', '9'}), 0);
-  EXPECT_EQ(key_idx_alt[1], 0);
+  EXPECT_EQ(svc_code_state.key_idx_alt[1], 0);
   for (int k : {'1', '3', '5', '7', '9'}) EXPECT_FALSE(Alt_mode_key(k));
 }
 

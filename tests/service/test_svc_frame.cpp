@@ -25,8 +25,8 @@ struct test_screen {
     saved = svc_screens[2];
     svc_screens[2] =
         svc_screen{static_cast<uint8_t>(i), 0, items, nullptr, nullptr, nullptr, nullptr, nullptr};
-    alts = 2;
-    altf = 0;
+    svc_state.alts = 2;
+    svc_state.altf = 0;
   }
   ~test_screen() { svc_screens[2] = saved; }
 };
@@ -41,25 +41,25 @@ svc_item Item(uint8_t kind, uint8_t row, uint8_t col, uint8_t width,
 
 TEST_F(Svc_frame, EscAndHomeReturnToTheMenuItemThatLedAway) {
   Keys({KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_ENTER});  // "Character Set..."
-  EXPECT_EQ(alts, 9);
+  EXPECT_EQ(svc_state.alts, 9);
   Keys({KEY_ESC});
-  EXPECT_EQ(alts, 1);
-  EXPECT_EQ(altf, 3);
+  EXPECT_EQ(svc_state.alts, 1);
+  EXPECT_EQ(svc_state.altf, 3);
   Keys({KEY_ESC});  // a second Esc on the menu itself
-  EXPECT_EQ(altf, 0);
+  EXPECT_EQ(svc_state.altf, 0);
   Keys({KEY_DOWN, KEY_DOWN, KEY_ENTER, KEY_HOME});
-  EXPECT_EQ(alts, 1);
-  EXPECT_EQ(altf, 0);
+  EXPECT_EQ(svc_state.alts, 1);
+  EXPECT_EQ(svc_state.altf, 0);
   EXPECT_EQ(svc_screens[1].current, 0);
 }
 
 TEST_F(Svc_frame, CursorWalksFollowLinksOverStaticItemsAndWrap) {
   Keys({KEY_UP});  // from the first item up to the last
-  EXPECT_EQ(altf, 7);
+  EXPECT_EQ(svc_state.altf, 7);
   Keys({KEY_DOWN});
-  EXPECT_EQ(altf, 0);
+  EXPECT_EQ(svc_state.altf, 0);
   Keys({KEY_LEFT, KEY_RIGHT, KEY_RIGHT});
-  EXPECT_EQ(altf, 1);
+  EXPECT_EQ(svc_state.altf, 1);
 
   struct walk_case {
     const char* name;
@@ -95,7 +95,7 @@ TEST_F(Svc_frame, CursorWalksFollowLinksOverStaticItemsAndWrap) {
     test_screen t(c.items);
     edit_state.key_pressed = static_cast<uint8_t>(c.key);
     EXPECT_EQ(Svc_move_cursor(), c.moved);
-    EXPECT_EQ(altf, c.to);
+    EXPECT_EQ(svc_state.altf, c.to);
   }
 }
 
@@ -120,8 +120,8 @@ TEST_F(Svc_frame, ClicksBecomeServiceKeys) {
   };
   for (const click_case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.screen << " " << c.row << ":" << c.col << " " << c.key);
-    alts = static_cast<uint8_t>(c.screen);
-    altf = static_cast<uint8_t>(c.current);
+    svc_state.alts = static_cast<uint8_t>(c.screen);
+    svc_state.altf = static_cast<uint8_t>(c.current);
     edit_state.mmi_click_row = c.row;
     edit_state.mmi_click_col = c.col;
     screen_state.goto_location = -1;
@@ -177,13 +177,13 @@ TEST_F(Svc_frame, LineEditor) {
     SCOPED_TRACE(c.name);
     char buf[16] = {};
     snprintf(buf, sizeof buf, "%s", c.before);
-    alt_ed = c.ed;
-    alt_loc = c.loc;
+    svc_state.alt_ed = c.ed;
+    svc_state.alt_loc = c.loc;
     edit_state.mmi_click_col = c.click_col;
     EXPECT_EQ(Svc_edit_digits(c.key, buf, A, '_'), c.used);
     EXPECT_STREQ(buf, c.after);
-    EXPECT_EQ(alt_ed, c.ed_after);
-    EXPECT_EQ(alt_loc, c.loc_after);
+    EXPECT_EQ(svc_state.alt_ed, c.ed_after);
+    EXPECT_EQ(svc_state.alt_loc, c.loc_after);
   }
 }
 
@@ -195,18 +195,18 @@ TEST_F(Svc_frame, PartialNumbersShowTheDigitsTyped) {
   const partial_case cases[] = {{0, 0, 6, false}, {3, 12, 6, true}, {6, 12, 6, false},
                                 {6, 0, 6, true},  {7, 0, 6, true},  {4, 1234, 4, false}};
   for (const partial_case& c : cases) {
-    alt_digits = c.digits;
-    alt_val = c.val;
+    svc_state.alt_digits = c.digits;
+    svc_state.alt_val = c.val;
     EXPECT_EQ(Svc_number_partial(c.n), c.partial) << c.digits << " " << c.val;
   }
-  alts = 6;
-  altf = 0;
-  alt_digits = 3;
-  alt_val = 12;
+  svc_state.alts = 6;
+  svc_state.altf = 0;
+  svc_state.alt_digits = 3;
+  svc_state.alt_val = 12;
   Svc_draw_screen_id(6, 0);
   EXPECT_EQ(Row(0).substr(0, 7), "01-2   ");
   EXPECT_EQ(Attr(0, 0), 18);
-  alt_digits = alt_val = 0;
+  svc_state.alt_digits = svc_state.alt_val = 0;
   browse_state.alt_browse_snum = 20015;
   Svc_draw_screen_id(6, 0);
   EXPECT_EQ(Row(0).substr(0, 7), "02-0015");

@@ -36,12 +36,12 @@ TEST_F(Svc_screens, CharacterSetStepsAndWrapsAndTakesTypedCodes) {
       {0, {'2', '5', '6'}, 25}, {7, {KEY_RCLICK_SHIFT}, 6},
   };
   for (const key_case& c : cases) {
-    charset_code = c.start;
-    alt_val = alt_digits = 0;
+    svc_state.charset_code = c.start;
+    svc_state.alt_val = svc_state.alt_digits = 0;
     Keys(c.keys);
-    EXPECT_EQ(charset_code, c.code) << c.start;
+    EXPECT_EQ(svc_state.charset_code, c.code) << c.start;
   }
-  charset_code = 'A';
+  svc_state.charset_code = 'A';
   Run_svc_key();
   EXPECT_EQ(Row(0).substr(0, 19), "Character code:  65");
   EXPECT_EQ(Row(6).substr(0, 9), "64:   @ A");  // 'A' at column 6 + 2 * 1
@@ -51,15 +51,15 @@ TEST_F(Svc_screens, CharacterSetStepsAndWrapsAndTakesTypedCodes) {
 TEST_F(Svc_screens, ClearAsksAndAnswersByStateAndLevel) {
   Db_putval(1, syst_auth_level, 1);
   Keys({KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_ENTER});
-  ASSERT_EQ(alts, 10);
+  ASSERT_EQ(svc_state.alts, 10);
   Keys({KEY_UP, KEY_ENTER});  // "Audit Trail..."
-  EXPECT_EQ(clear_state, 10);
+  EXPECT_EQ(svc_state.clear_state, 10);
   EXPECT_EQ(Row(11).substr(0, 28), "OK to Clear Audit Trail? No ");
   Keys({KEY_RIGHT, KEY_ENTER});
   EXPECT_EQ(Row(11).substr(0, 35), "Not authorized (must be Supervisor)");
   EXPECT_EQ(Row(13).substr(0, 39), "NOT Cleared -- hit enter to continue...");
   Keys({KEY_ENTER});
-  EXPECT_EQ(clear_state, -1);
+  EXPECT_EQ(svc_state.clear_state, -1);
 
   View_printf(0, 0, "%s", "some lines\nof output\n");
   Keys({KEY_DOWN, KEY_ENTER, KEY_PM, KEY_ENTER});  // "Output...", Yes
@@ -69,34 +69,34 @@ TEST_F(Svc_screens, ClearAsksAndAnswersByStateAndLevel) {
 
   // "Database..." without a clearing code: no code clears.
   Keys({KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_ENTER, KEY_RIGHT, KEY_ENTER});
-  EXPECT_EQ(clear_state, 11);
+  EXPECT_EQ(svc_state.clear_state, 11);
   Text_keys("68203");
   EXPECT_EQ(Row(13).substr(0, 31), "Enter authorization code: 68203");
   Keys({KEY_ENTER});
-  EXPECT_EQ(clear_state, 12);
+  EXPECT_EQ(svc_state.clear_state, 12);
   EXPECT_EQ(Row(13).substr(0, 39), "NOT Cleared -- hit enter to continue...");
   Keys({KEY_ENTER});
 
   // "Latest Error" and "Modem Log" act at once, without a question.
   Keys({KEY_UP});  // from "Database..." to "Latest Error"
-  ASSERT_EQ(altf, 3);
+  ASSERT_EQ(svc_state.altf, 3);
   Keys({KEY_ENTER});
-  EXPECT_EQ(clear_state, -1);
+  EXPECT_EQ(svc_state.clear_state, -1);
   Keys({KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_ENTER});
-  ASSERT_EQ(altf, 7);
-  EXPECT_EQ(clear_state, -1);
+  ASSERT_EQ(svc_state.altf, 7);
+  EXPECT_EQ(svc_state.clear_state, -1);
   Keys({KEY_DOWN, KEY_DOWN});  // round to "Output..."
 
   // Esc on a confirmation leaves the state; entering again starts in the menu.
   Keys({KEY_ENTER});
-  EXPECT_EQ(clear_state, 10);
+  EXPECT_EQ(svc_state.clear_state, 10);
   Keys({KEY_ESC});
-  EXPECT_EQ(alts, 1);
-  EXPECT_EQ(altf, 4);
-  EXPECT_EQ(clear_state, 10);
+  EXPECT_EQ(svc_state.alts, 1);
+  EXPECT_EQ(svc_state.altf, 4);
+  EXPECT_EQ(svc_state.clear_state, 10);
   Keys({KEY_ENTER});
-  EXPECT_EQ(alts, 10);
-  EXPECT_EQ(clear_state, -1);
+  EXPECT_EQ(svc_state.alts, 10);
+  EXPECT_EQ(svc_state.clear_state, -1);
 }
 
 TEST_F(Svc_screens, CodesComeOnlyFromFiveDigitSettings) {
@@ -136,14 +136,14 @@ TEST_F(Svc_screens, ResetOffersNothingInTheUnitRole) {
 
 TEST_F(Svc_screens, CommandsReportThatTheModeCannotBeSwitched) {
   Open(13);
-  EXPECT_EQ(lxmmi_state, -1);
+  EXPECT_EQ(svc_state.lxmmi_state, -1);
   Keys({KEY_ENTER});
   Text_keys("123");
   EXPECT_EQ(Row(10).substr(0, 31), "Enter authorization code:   123");
   Keys({KEY_ENTER});
   EXPECT_EQ(Row(11).substr(0, 39), "NOT Enabled -- hit enter to continue...");
   Keys({KEY_ENTER, KEY_DOWN, KEY_ENTER});  // "Disable LXMMI..." answers at once
-  EXPECT_EQ(lxmmi_state, 3);
+  EXPECT_EQ(svc_state.lxmmi_state, 3);
   EXPECT_EQ(Row(1).substr(0, 16), "Disable LXMMI...");
 }
 
@@ -171,29 +171,29 @@ TEST_F(Svc_screens, ViewOutputPagesByRowAndColumn) {
   };
   for (const page_case& c : cases) {
     Svc_goto_screen(12);
-    svc_screens[12].current = altf = 4;
-    alt_view_toprow = c.start_row;
-    alt_view_leftcol = 1;
+    svc_screens[12].current = svc_state.altf = 4;
+    svc_state.alt_view_toprow = c.start_row;
+    svc_state.alt_view_leftcol = 1;
     Keys(c.keys);
-    EXPECT_EQ(alt_view_toprow, c.row) << c.start_row;
-    EXPECT_EQ(alt_view_leftcol, c.col) << c.start_row;
+    EXPECT_EQ(svc_state.alt_view_toprow, c.row) << c.start_row;
+    EXPECT_EQ(svc_state.alt_view_leftcol, c.col) << c.start_row;
   }
-  alt_view_toprow = 3;
-  alt_view_leftcol = 2;
+  svc_state.alt_view_toprow = 3;
+  svc_state.alt_view_leftcol = 2;
   Run_svc_key();
   EXPECT_EQ(Row(2).substr(0, 5), "ello ");
 }
 
 TEST_F(Svc_screens, WatchMenuTakesTheOptionOnTheMove) {
   Open(8);
-  EXPECT_EQ(altf, 1);  // "Off"
-  Keys({KEY_UP});      // wraps to "Parameter..."
+  EXPECT_EQ(svc_state.altf, 1);  // "Off"
+  Keys({KEY_UP});                // wraps to "Parameter..."
   EXPECT_EQ(screen_state.alt_watch_option, 4);
   Keys({KEY_UP, KEY_UP});
   EXPECT_EQ(screen_state.alt_watch_option, -3);
   Keys({KEY_ESC});
   Open(8);
-  EXPECT_EQ(altf, 3);  // the item of the option in effect
+  EXPECT_EQ(svc_state.altf, 3);  // the item of the option in effect
 }
 
 // The screen ids of the build's screens in key order: first, second, last.
@@ -252,19 +252,19 @@ TEST_F(Svc_screens, ScreenBrowserShowsTheHeaderAndWrapsAtTheEnds) {
   };
   for (const step_case& c : cases) {
     browse_state.alt_browse_snum = Key(c.from);
-    alt_val = alt_digits = 0;
+    svc_state.alt_val = svc_state.alt_digits = 0;
     Keys({c.key});
     EXPECT_EQ(browse_state.alt_browse_snum, Key(c.to)) << Key(c.from) << " " << c.key;
   }
   // Enter opens the list page on the same screen, and back.
   browse_state.alt_browse_snum = 1;
   Keys({KEY_ENTER});
-  EXPECT_EQ(alts, 7);
+  EXPECT_EQ(svc_state.alts, 7);
   EXPECT_EQ(Row(0).substr(0, 7), "00-0001");
   Keys({KEY_DOWN});  // the next screen on the list page
   EXPECT_EQ(browse_state.alt_browse_snum, Key(s.second));
   Keys({KEY_ENTER});
-  EXPECT_EQ(alts, 6);
+  EXPECT_EQ(svc_state.alts, 6);
   browse_state.alt_browse_snum = 1;
   Text_keys("00000");
   EXPECT_EQ(browse_state.alt_browse_snum, 1);
@@ -299,11 +299,11 @@ TEST_F(Svc_screens, ScreenBrowserSamplesFieldsByToken) {
   // The cursor walks onto the field by its index and highlights it.
   screen_state.goto_location = field + 1;
   Keys({KEY_GOTO});
-  EXPECT_EQ(altf, field + 1);
+  EXPECT_EQ(svc_state.altf, field + 1);
   EXPECT_EQ(Attr(c, fld.row), 18);
   Keys({KEY_PGUP});
-  if (altf != 0) Keys({KEY_PGUP});
-  EXPECT_EQ(altf, 0);
+  if (svc_state.altf != 0) Keys({KEY_PGUP});
+  EXPECT_EQ(svc_state.altf, 0);
   EXPECT_EQ(browse_state.alt_browse_snum, screen);
 }
 
@@ -329,11 +329,11 @@ TEST_F(Svc_screens, ConsoleCommandsCloseTheScreensAndPrintTheDateCode) {
   screen_state.back_door_open = 1;
   Run("CANCELALTMODE");
   EXPECT_EQ(screen_state.alt_watch_option, -1);
-  EXPECT_EQ(alt_lcd_mode, 0);
+  EXPECT_EQ(svc_state.alt_lcd_mode, 0);
   EXPECT_EQ(lcd_state.lcd_cur_page, &lcd_state.lcd_pages[0]);
   EXPECT_EQ(screen_state.back_door_open, 0);
-  EXPECT_EQ(alts, 1);
-  EXPECT_EQ(altf, 0);
+  EXPECT_EQ(svc_state.alts, 1);
+  EXPECT_EQ(svc_state.altf, 0);
   EXPECT_EQ(svc_screens[8].current, 1);
 }
 

@@ -136,7 +136,7 @@ TEST_F(System, TestTimerRepeatsUntilStopped) {
   EXPECT_EQ(out, line + line + line);
   EXPECT_EQ(Run("READTIMER").rfind("1/10s of sec remaining: ", 0), 0u);
   Run("STOPTIMER");
-  EXPECT_EQ(test_timer_id, -1);
+  EXPECT_EQ(console_state.test_timer_id, -1);
   Run_message_loop_for(10000);
   EXPECT_EQ(Log_capture_take(), "");
   Run("STOPTIMER", false);
@@ -153,7 +153,7 @@ TEST_F(System, TestTimerPeriodsAtTheirLimits) {
     Msg_box_reset();
     Run(bad, false);
     EXPECT_EQ(Msg_box_last().text.rfind("Syntax:  STARTTIMER  1/10 seconds", 0), 0u) << bad;
-    EXPECT_EQ(test_timer_id, -1) << bad;
+    EXPECT_EQ(console_state.test_timer_id, -1) << bad;
   }
   for (int32_t n : {30000000, INT32_MAX}) {
     Run("STARTTIMER " + std::to_string(n));

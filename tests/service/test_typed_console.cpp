@@ -60,14 +60,14 @@ TEST_F(Input_line, UpAndDownWalkTheHistoryRound) {
 TEST_F(Input_line, EnteredLinesAreEchoedRunAndRememberedOnSuccess) {
   std::string out = Enter("PIDX 1002");
   EXPECT_EQ(out.rfind("\n>PIDX 1002\nDb_pidx(1002) = ", 0), 0u) << out;
-  EXPECT_STREQ(cmd_history[0], "PIDX 1002");
+  EXPECT_STREQ(session_state.cmd_history[0], "PIDX 1002");
   // Another case of a remembered line is not stored again; a failed one is
   // not stored at all; nor is an empty one.
   Enter("pidx 1002");
   Enter("NOSUCH");
   EXPECT_EQ(Msg_box_last().text, "Unknown command: NOSUCH");
   Enter("   ");
-  EXPECT_EQ(cmd_history_next, 1);
+  EXPECT_EQ(session_state.cmd_history_next, 1);
   EXPECT_FALSE(Typed_console_end());  // one typed command failed
 }
 
@@ -102,8 +102,8 @@ TEST_F(Input_line, EditingKeys) {
   EXPECT_EQ(Input_line_text().size(), 203u);
   Key(KEY_ESCAPE);
   EXPECT_EQ(Input_line_text(), "");
-  EXPECT_EQ(session_key, SESSION_KEY_ESC);  // the Esc poll sees it
-  session_key = 0;
+  EXPECT_EQ(session_state.session_key, SESSION_KEY_ESC);  // the Esc poll sees it
+  session_state.session_key = 0;
 }
 
 TEST_F(Input_line, EndOfInputActsAsLogoff) {

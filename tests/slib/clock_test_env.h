@@ -26,7 +26,7 @@ class Clock_test : public Kernel_test {
   // The I/O network task as it is, recorded like the others.
   static void Ioid_recorded(msg_buf* msg) {
     const int id = Current_task_id();
-    runs().push_back(Task_run{id, msg->fc, task_stack_len, *msg});
+    runs().push_back(Task_run{id, msg->fc, tasking.task_stack_len, *msg});
     auto it = actions().find(id);
     if (it != actions().end()) it->second(msg);
     Ioid_task(msg);
@@ -38,7 +38,7 @@ class Clock_test : public Kernel_test {
     main_ = Window_create(Main_window);
     Rtim_reset();
     Smon_reset();
-    ioid_start_count = 0;
+    Ioid_state_reset();
     // The links the host installs at start-up.
     smon_link.db_startup = Db_startup;
     Node_msg_install_links();

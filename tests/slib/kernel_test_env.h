@@ -48,7 +48,7 @@ struct Kernel_test_db {
 struct Task_run {
   int id;  // Current_task_id() inside the procedure
   uint16_t fc;
-  int depth;     // task_stack_len inside the procedure
+  int depth;     // tasking.task_stack_len inside the procedure
   msg_buf copy;  // the message as received
 };
 
@@ -65,7 +65,7 @@ class Kernel_test : public ::testing::Test {
   }
   static void Recording_task(msg_buf* msg) {
     int id = Current_task_id();
-    runs().push_back(Task_run{id, msg->fc, task_stack_len, *msg});
+    runs().push_back(Task_run{id, msg->fc, tasking.task_stack_len, *msg});
     auto it = actions().find(id);
     if (it != actions().end()) it->second(msg);
     Free_buffer(msg, id);

@@ -147,7 +147,7 @@ int refr_passes = 0;
 uint32_t refr_last_pass = 0;
 
 void Refr_timer_callback(int id) {
-  Send_timer_message(id, refriid, 205, static_cast<int32_t>(Ms_to_ticks(100)));
+  Send_timer_message(id, REFR_TASK_ID, static_cast<int32_t>(Ms_to_ticks(100)));
 }
 
 void Refr_task(msg_buf* msg) {

@@ -26,7 +26,7 @@ class Rtim : public Clock_test {
   }
 
   void Start_clock_task(int starts = 2) {
-    for (int i = 0; i < starts; ++i) Send_init(rtcid, 207);
+    for (int i = 0; i < starts; ++i) Send_init(RTIM_TASK_ID);
     runs().clear();
   }
 
@@ -39,7 +39,7 @@ class Rtim : public Clock_test {
     m->cmdret = 2;
     m->len = len;
     memcpy(m->body, body, 12);
-    ajsend(rtcid, 1, &m);
+    ajsend(RTIM_TASK_ID, 1, &m);
   }
 
   static date_time Now() {

@@ -29,7 +29,7 @@ class Smon : public Clock_test {
       m->len = 1;
       m->body[0] = static_cast<uint8_t>(body0);
     }
-    ajsend(sysmnid, 2, &m);
+    ajsend(SMON_TASK_ID, 2, &m);
   }
 };
 
@@ -59,7 +59,7 @@ TEST_F(Smon, StartsEveryTaskInTheDocumentedOrderAndTheControlTasksOnNetworkUp) {
   }
   // The database starts after the first I/O network start, before the clock.
   EXPECT_EQ(db_ready_at_start, (std::vector<uint8_t>{0, 1, 1, 1}));
-  EXPECT_EQ(task_queue_len, 0);
+  EXPECT_EQ(tasking.task_queue_len, 0);
   EXPECT_TRUE(Smon_started());
   EXPECT_EQ(system_bootup, 0);
   EXPECT_EQ(Smon_state().control_started, 1);
@@ -155,8 +155,8 @@ TEST_F(Smon, RestartReportsAnsweredOrFreedByStatusAndBody) {
 TEST_F(Smon, StartMessageToATaskWithoutProcedureIsFreed) {
   Install({ROW_DEML, ROW_REFR});
   const int live = Msgbuf_live_count();
-  EXPECT_EQ(Send_init(dlimid, 216), 0);
-  EXPECT_EQ(Send_init(refriid, 205), 0);
+  EXPECT_EQ(Send_init(DEML_TASK_ID), 0);
+  EXPECT_EQ(Send_init(REFR_TASK_ID), 0);
   EXPECT_EQ(Msgbuf_live_count(), live);
   EXPECT_TRUE(runs().empty());
 }
@@ -171,9 +171,9 @@ TEST_F(Smon, SecondScreenStartWaitsForTheScreensFirstStage) {
     if (++polled == 3) stage = 1;
     return stage;
   };
-  Send_init(mmiid, 201);  // first: at once
+  Send_init(MMIT_TASK_ID);  // first: at once
   EXPECT_EQ(polled, 0);
-  Send_init(mmiid, 201);  // second: only once the first stage is done
+  Send_init(MMIT_TASK_ID);  // second: only once the first stage is done
   util_link.mmi_init_counter = nullptr;
   EXPECT_EQ(polled, 3);
   EXPECT_EQ(Run_ids(), (std::vector<int>{201, 201}));
@@ -313,7 +313,7 @@ TEST_F(Smon, RuleMovesTheClockOnceThroughTheClockTask) {
     Rtim_reset();
     Install();
     Set_task_procedure(ROW_RTIM, [](msg_buf* msg) {
-      runs().push_back(Task_run{Current_task_id(), msg->fc, task_stack_len, *msg});
+      runs().push_back(Task_run{Current_task_id(), msg->fc, tasking.task_stack_len, *msg});
       Rtim_task(msg);
     });
     runs().clear();
@@ -326,7 +326,7 @@ TEST_F(Smon, RuleMovesTheClockOnceThroughTheClockTask) {
     Put(syst_dst_fb_time, 300);
     Put(syst_dst_active, c.active);
     Set_unit_clock(2009, c.month, c.day, c.hour, c.minute, c.second);
-    Send_init(rtcid, 207);
+    Send_init(RTIM_TASK_ID);
     Smon_timer_arm();
 
     Run_message_loop_for(static_cast<uint32_t>(c.run_secs) * 1000u);

@@ -14,7 +14,7 @@ TEST_F(Tasks, UrgentClassRunsNestedOthersLaterInClassOrder) {
   std::vector<int> results;
   std::vector<int> seen_during_refr;
   actions()[205] = [&](msg_buf*) {
-    for (uint32_t id : {histid, hvacid, alarmid}) {
+    for (uint32_t id : {HIST_TASK_ID, HVAC_TASK_ID, ALARM_TASK_ID}) {
       msg_buf* m = New_msg(static_cast<uint16_t>(id));
       results.push_back(ajsend(id, 3, &m));
       EXPECT_EQ(m, nullptr);
@@ -22,14 +22,14 @@ TEST_F(Tasks, UrgentClassRunsNestedOthersLaterInClassOrder) {
     seen_during_refr = Run_ids();
   };
   msg_buf* m = New_msg();
-  EXPECT_EQ(ajsend(refriid, 0, &m), 0);
+  EXPECT_EQ(ajsend(REFR_TASK_ID, 0, &m), 0);
   EXPECT_EQ(results, (std::vector<int>{0, 0, 0}));
   // Only the class-5 task ran inside REFR, nested one level deeper.
   EXPECT_EQ(seen_during_refr, (std::vector<int>{205, 209}));
   EXPECT_EQ(Run_ids(), (std::vector<int>{205, 209, 204, 206}));
   EXPECT_EQ(runs()[1].depth, 3);
   EXPECT_EQ(runs()[2].depth, 2);
-  EXPECT_EQ(task_queue_len, 0);
+  EXPECT_EQ(tasking.task_queue_len, 0);
 }
 
 TEST_F(Tasks, SameTaskFifoAndLowerOrderByteOvertakes) {
@@ -39,13 +39,13 @@ TEST_F(Tasks, SameTaskFifoAndLowerOrderByteOvertakes) {
     msg_buf* a = New_msg(1);
     msg_buf* b = New_msg(2);
     msg_buf* c = New_msg(3);
-    EXPECT_EQ(ajsend(hvacid, 0, &a), 0);  // class 8, order 28
-    EXPECT_EQ(ajsend(hvacid, 0, &b), 0);
-    EXPECT_EQ(ajsend(refriid, 0, &c), 0);  // class 8, order 27
-    EXPECT_EQ(task_queue_len, 3);
+    EXPECT_EQ(ajsend(HVAC_TASK_ID, 0, &a), 0);  // class 8, order 28
+    EXPECT_EQ(ajsend(HVAC_TASK_ID, 0, &b), 0);
+    EXPECT_EQ(ajsend(REFR_TASK_ID, 0, &c), 0);  // class 8, order 27
+    EXPECT_EQ(tasking.task_queue_len, 3);
   };
   msg_buf* m = New_msg(0);
-  ajsend(alarmid, 0, &m);
+  ajsend(ALARM_TASK_ID, 0, &m);
   ASSERT_EQ(runs().size(), 4u);
   EXPECT_EQ(runs()[1].id, 205);
   EXPECT_EQ(runs()[1].fc, 3);
@@ -63,14 +63,14 @@ TEST_F(Tasks, QueueHolds255EntriesAndRefusesThe256th) {
     for (int i = 0; i < 256; ++i) {
       msg_buf* m = New_msg(static_cast<uint16_t>(i));
       if (i == 255) live_before = Msgbuf_live_count();
-      results.push_back(ajsend(refriid, 0, &m));
+      results.push_back(ajsend(REFR_TASK_ID, 0, &m));
     }
-    EXPECT_EQ(task_queue_len, 255);
+    EXPECT_EQ(tasking.task_queue_len, 255);
     EXPECT_EQ(Msgbuf_live_count(), live_before - 1);  // the refused one is freed
   };
   msg_buf* m = New_msg();
   Log_capture_take();
-  ajsend(iohanid, 0, &m);
+  ajsend(IOID_TASK_ID, 0, &m);
   ASSERT_EQ(results.size(), 256u);
   EXPECT_EQ(results[254], 0);
   EXPECT_EQ(results[255], -73);
@@ -100,11 +100,11 @@ TEST_F(Tasks, NestedChainStopsAtStackLimitAndLeavesMessageForLoop) {
   bool stop = false;
   actions()[205] = [&](msg_buf*) {
     if (stop) return;
-    deepest = std::max(deepest, task_stack_len);
+    deepest = std::max(deepest, tasking.task_stack_len);
     msg_buf* self = New_msg(1);
-    ASSERT_EQ(ajsend(refriid, 0, &self), 0);
+    ASSERT_EQ(ajsend(REFR_TASK_ID, 0, &self), 0);
     msg_buf* wait = New_msg(2);
-    int r = ajsenw(hvacid, 0, &wait);
+    int r = ajsenw(HVAC_TASK_ID, 0, &wait);
     if (r != 0) stop = true;
     results.push_back(r);
   };
@@ -122,8 +122,8 @@ TEST_F(Tasks, NestedChainStopsAtStackLimitAndLeavesMessageForLoop) {
   EXPECT_EQ(hvac_runs, 63);
   EXPECT_EQ(runs().back().id, 204);
   EXPECT_EQ(runs().back().depth, 2);
-  EXPECT_EQ(task_stack_len, 1);
-  EXPECT_EQ(task_queue_len, 0);
+  EXPECT_EQ(tasking.task_stack_len, 1);
+  EXPECT_EQ(tasking.task_queue_len, 0);
 }
 
 TEST_F(Tasks, AjsenwReturnsOnceItsMessageRanEvenInADeeperWait) {
@@ -135,15 +135,15 @@ TEST_F(Tasks, AjsenwReturnsOnceItsMessageRanEvenInADeeperWait) {
     msg_buf* a = New_msg();
     Queue_task(ROW_ALRM, a);
     msg_buf* h = New_msg();
-    smon_result = ajsenw(histid, 0, &h);
+    smon_result = ajsenw(HIST_TASK_ID, 0, &h);
   };
   actions()[209] = [&](msg_buf*) {
     msg_buf* o = New_msg();
-    alrm_result = ajsenw(offldid, 0, &o);
+    alrm_result = ajsenw(OFFL_TASK_ID, 0, &o);
   };
   msg_buf* m = New_msg();
   Log_capture_take();
-  EXPECT_EQ(ajsend(sysmnid, 0, &m), 0);
+  EXPECT_EQ(ajsend(SMON_TASK_ID, 0, &m), 0);
   EXPECT_EQ(alrm_result, 0);
   EXPECT_EQ(smon_result, 0);
   EXPECT_EQ(Run_ids(), (std::vector<int>{208, 209, 206, 214}));
@@ -155,17 +155,17 @@ TEST_F(Tasks, AjsenwToRunningOrPreemptedTaskIsRefused) {
   std::vector<int> results;
   actions()[205] = [&](msg_buf*) {  // REFR running: ajsenw to itself
     msg_buf* m = New_msg();
-    results.push_back(ajsenw(refriid, 0, &m));
+    results.push_back(ajsenw(REFR_TASK_ID, 0, &m));
     msg_buf* a = New_msg();
-    ajsend(alarmid, 0, &a);  // ALRM runs nested, REFR pre-empted below
+    ajsend(ALARM_TASK_ID, 0, &a);  // ALRM runs nested, REFR pre-empted below
   };
   actions()[209] = [&](msg_buf*) {
     msg_buf* m = New_msg();
-    results.push_back(ajsenw(refriid, 0, &m));
+    results.push_back(ajsenw(REFR_TASK_ID, 0, &m));
   };
   msg_buf* m = New_msg();
   Log_capture_take();
-  ajsend(refriid, 0, &m);
+  ajsend(REFR_TASK_ID, 0, &m);
   EXPECT_EQ(results, (std::vector<int>{-1, -1}));
   EXPECT_EQ(Log_capture_take(),
             "ERROR: ajsenw(205) ignored (task is already running)\n"
@@ -225,7 +225,7 @@ TEST_F(Tasks, QueueTaskRefusesRowsThatCannotRun) {
             "ERROR: Queue_task(-1) ignored (no task procedure)\n"
             "ERROR: Queue_task(17) ignored (no task procedure)\n"
             "ERROR: Queue_task(0) ignored (no task procedure)\n");
-  EXPECT_EQ(task_queue_len, 0);
+  EXPECT_EQ(tasking.task_queue_len, 0);
   EXPECT_EQ(Msgbuf_live_count(), live);
   // Sequence numbers keep counting from where they were.
   uint32_t s1 = Queue_task(ROW_REFR, New_msg());
@@ -237,16 +237,16 @@ TEST_F(Tasks, NullBuffersAreNeverQueued) {
   Install_recorders();
   msg_buf* none = nullptr;
   Log_capture_take();
-  EXPECT_EQ(ajsend(refriid, 0, &none), -55);
-  EXPECT_EQ(ajsenw(refriid, 0, &none), -55);
-  EXPECT_EQ(ajsend(refriid, 0, nullptr), -55);
+  EXPECT_EQ(ajsend(REFR_TASK_ID, 0, &none), -55);
+  EXPECT_EQ(ajsenw(REFR_TASK_ID, 0, &none), -55);
+  EXPECT_EQ(ajsend(REFR_TASK_ID, 0, nullptr), -55);
   EXPECT_EQ(Queue_task(ROW_REFR, nullptr), 0u);
   EXPECT_EQ(Log_capture_take(),
             "ERROR: ajsend(205) ignored (null buffer)\n"
             "ERROR: ajsenw(205) ignored (null buffer)\n"
             "ERROR: ajsend(205) ignored (null buffer)\n"
             "ERROR: Queue_task(6) ignored (null buffer)\n");
-  EXPECT_EQ(task_queue_len, 0);
+  EXPECT_EQ(tasking.task_queue_len, 0);
   EXPECT_TRUE(runs().empty());
 }
 
@@ -261,16 +261,16 @@ TEST_F(Tasks, RunPendingTaskRefusals) {
 
   // Without the master entry nothing runs and the message stays queued.
   Queue_task(ROW_REFR, New_msg());
-  task_stack_len = 0;
+  tasking.task_stack_len = 0;
   EXPECT_EQ(Run_pending_task(), 0u);
   EXPECT_EQ(Log_capture_take(), "ERROR: Run_pending_task() ignored (no MASTER TASK)\n");
-  EXPECT_EQ(task_queue_len, 1);
-  task_stack_len = 1;
+  EXPECT_EQ(tasking.task_queue_len, 1);
+  tasking.task_stack_len = 1;
   Run_pending_tasks();
   EXPECT_EQ(runs().size(), 2u);
 
   // A procedure that leaves the stack other than it found it is reported.
-  actions()[206] = [](msg_buf*) { task_stack[0].seq = 0; };
+  actions()[206] = [](msg_buf*) { tasking.task_stack[0].seq = 0; };
   Queue_task(ROW_HIST, New_msg());
   EXPECT_EQ(Run_pending_task(), 0u);
   EXPECT_EQ(Log_capture_take(), "ERROR: task stack corrupted, exiting Run_pending_task()\n");
@@ -288,7 +288,7 @@ TEST_F(Tasks, CurrentTaskIdFromTheLoopIsTheScreenTask) {
   EXPECT_EQ(Run_message_loop(), LOOP_QUIT);
   EXPECT_EQ(seen, 201);
   msg_buf* m = New_msg();
-  ajsend(histid, 0, &m);
+  ajsend(HIST_TASK_ID, 0, &m);
   EXPECT_EQ(runs().at(0).id, 206);
 }
 
@@ -321,10 +321,10 @@ TEST_F(Tasks, RunAndWaitTimesFollowTheTickCounter) {
   Queue_task(ROW_ALRM, New_msg());
   Clock_advance_ms(30);  // ALRM waits 30 ms in the queue
   Run_pending_tasks();
-  EXPECT_EQ(task_table[ROW_ALRM].wait_time, 30u);
-  EXPECT_EQ(task_table[ROW_ALRM].run_time, 20u);
-  EXPECT_EQ(task_table[ROW_HIST].wait_time, 20u);  // queued while ALRM ran on
-  EXPECT_EQ(task_table[ROW_HIST].run_time, 50u);
+  EXPECT_EQ(tasking.wait_time[ROW_ALRM], 30u);
+  EXPECT_EQ(tasking.run_time[ROW_ALRM], 20u);
+  EXPECT_EQ(tasking.wait_time[ROW_HIST], 20u);  // queued while ALRM ran on
+  EXPECT_EQ(tasking.run_time[ROW_HIST], 50u);
 }
 
 TEST_F(Tasks, PreemptedTaskCountsTheNestedRunAsWaitTime) {
@@ -332,15 +332,15 @@ TEST_F(Tasks, PreemptedTaskCountsTheNestedRunAsWaitTime) {
   actions()[205] = [](msg_buf*) {
     Clock_advance_ms(10);
     msg_buf* a = New_msg();
-    ajsend(alarmid, 0, &a);
+    ajsend(ALARM_TASK_ID, 0, &a);
     Clock_advance_ms(5);
   };
   actions()[209] = [](msg_buf*) { Clock_advance_ms(40); };
   msg_buf* m = New_msg();
-  ajsend(refriid, 0, &m);
-  EXPECT_EQ(task_table[ROW_REFR].run_time, 15u);
-  EXPECT_EQ(task_table[ROW_REFR].wait_time, 40u);
-  EXPECT_EQ(task_table[ROW_ALRM].run_time, 40u);
+  ajsend(REFR_TASK_ID, 0, &m);
+  EXPECT_EQ(tasking.run_time[ROW_REFR], 15u);
+  EXPECT_EQ(tasking.wait_time[ROW_REFR], 40u);
+  EXPECT_EQ(tasking.run_time[ROW_ALRM], 40u);
 }
 
 TEST_F(Tasks, WaitTicksDispatchesWindowMessagesAndStopsOnQuit) {
@@ -371,11 +371,7 @@ TEST_F(Tasks, WaitTicksDispatchesWindowMessagesAndStopsOnQuit) {
   EXPECT_EQ(Run_message_loop(), LOOP_QUIT);
 }
 
-TEST_F(Tasks, IdCellsAndCriticalSection) {
-  EXPECT_EQ(Task_id_of_cell(205), 205);
-  EXPECT_EQ(Task_id_of_cell(237), 237);
-  EXPECT_EQ(Task_id_of_cell(199), -1);
-  EXPECT_EQ(Task_id_of_cell(238), -1);
+TEST_F(Tasks, ResourcesAndCriticalSection) {
   uint32_t h = 0;
   EXPECT_EQ(Resource_create(&h, "DB", -1), 0);
   EXPECT_EQ(h, 1u);
@@ -385,12 +381,12 @@ TEST_F(Tasks, IdCellsAndCriticalSection) {
   Use_database();
   Enter_critical();
   Enter_critical();
-  EXPECT_EQ(disabled_interrupt_level, 2);
+  EXPECT_EQ(tasking.disabled_interrupt_level, 2);
   Leave_critical();
   Leave_critical();
   EXPECT_EQ(Kernel_test_db::at(KP_ERRO_ENABLE_INTERRUPTS, 2), 0);
   Leave_critical();  // unbalanced: counted
-  EXPECT_EQ(disabled_interrupt_level, -1);
+  EXPECT_EQ(tasking.disabled_interrupt_level, -1);
   EXPECT_EQ(Kernel_test_db::at(KP_ERRO_ENABLE_INTERRUPTS, 2), 1);
 }
 
@@ -411,14 +407,10 @@ TEST_F(Tasks, TableRowsMatchTheirIdsTagsAndClasses) {
     EXPECT_EQ(t.pclass, r.cls) << r.tag;
     EXPECT_EQ(t.order, r.order) << r.tag;
     EXPECT_EQ(t.remote, r.remote) << r.tag;
-    if (r.row >= 1 && r.row <= 38) {
-      EXPECT_EQ(*t.id_cell, static_cast<uint32_t>(199 + r.row)) << r.tag;
-    }
   }
   EXPECT_EQ(task_table[ROW_SMGS].proc, Smgs_task);
   EXPECT_EQ(task_table[ROW_TEST].proc, Empty_task);
   EXPECT_EQ(task_table[ROW_DEML].proc, nullptr);
-  EXPECT_EQ(task_table[39].id_cell, nullptr);
 }
 
 TEST_F(Tasks, InitTaskingSendsTheStartMessageToTheSupervisor) {
@@ -496,12 +488,12 @@ TEST_F(Tasks, PrintTaskStackAndList) {
     Queue_task(ROW_HVAC, New_msg(45));
     Clock_advance_ms(250);
     msg_buf* a = New_msg(43);
-    ajsend(alarmid, 0, &a);
+    ajsend(ALARM_TASK_ID, 0, &a);
   };
-  next_queue_id = 1234;
+  tasking.next_queue_id = 1234;
   msg_buf* m = New_msg(42);
   m->len = 3;
-  ajsend(refriid, 0, &m);
+  ajsend(REFR_TASK_ID, 0, &m);
 
   // Stack: ALRM running (seq 1237), REFR pre-empted (1234), master; queue: HVAC, HIST.
   char expect[512];
@@ -538,9 +530,9 @@ TEST_F(Tasks, PrintTaskStackAndList) {
 TEST_F(Tasks, EmptyProceduresFreeTheirMessages) {
   int live = Msgbuf_live_count();
   msg_buf* m = New_msg();
-  EXPECT_EQ(ajsend(smgt_send_tskid, 0, &m), 0);
+  EXPECT_EQ(ajsend(SMGS_TASK_ID, 0, &m), 0);
   m = New_msg();
-  EXPECT_EQ(ajsenw(test_id, 0, &m), 0);
+  EXPECT_EQ(ajsenw(TEST_TASK_ID, 0, &m), 0);
   EXPECT_EQ(Msgbuf_live_count(), live);
   Mmi_idle_hook();
 }

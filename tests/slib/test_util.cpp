@@ -393,7 +393,7 @@ class PostKey : public Kernel_test {};
 TEST_F(PostKey, SendsKeyMessageToScreenTask) {
   Install_recorders();
   Post_key(53);
-  for (int i = 0; i < 10 && task_queue_len > 0; ++i) Run_pending_task();
+  for (int i = 0; i < 10 && tasking.task_queue_len > 0; ++i) Run_pending_task();
   ASSERT_EQ(runs().size(), 1u);
   const Task_run& r = runs()[0];
   EXPECT_EQ(r.id, 201);
@@ -404,7 +404,7 @@ TEST_F(PostKey, SendsKeyMessageToScreenTask) {
   // No free buffer: the key is dropped, nothing leaks.
   Msgbuf_inject_alloc_failures(1);
   Post_key(54);
-  for (int i = 0; i < 10 && task_queue_len > 0; ++i) Run_pending_task();
+  for (int i = 0; i < 10 && tasking.task_queue_len > 0; ++i) Run_pending_task();
   EXPECT_EQ(runs().size(), 1u);
 }
 

@@ -204,14 +204,14 @@ TEST_F(Closing, InitialisationWarningBeforeClosing) {
     Shutdown_reset();
     bDbDirty = 0;
     startup_state.hwndLcd = Window_create(Lcd_subclass_proc);
-    node_init_flag = c.flag;
+    node_init_state.node_init_flag = c.flag;
     Ui_script_queue(Dialog(4000, {{STEP_PRESS, c.answer, "", 0}}));
     Send_message(startup_state.hwndLcd, HM_CLOSE, 0, 0);
     EXPECT_EQ(Quit_requested(), c.quits);
     EXPECT_EQ(Ui_script_count(), c.scripts_left);
     Ui_script_reset();
   }
-  node_init_flag = INIT_FLAG_ONE;
+  node_init_state.node_init_flag = INIT_FLAG_ONE;
   startup_state.hwndLcd = 0;
 }
 

@@ -143,7 +143,8 @@ uint64_t Context() {
 // node it asked (none comes here, so the request runs into its time-out).
 void Settle() {
   Run_pending_tasks();
-  for (int n = 0; n < 120 && mmi_node_request.pending; n++) Run_message_loop_for(1000);
+  for (int n = 0; n < 120 && node_reply_state.mmi_node_request.pending; n++)
+    Run_message_loop_for(1000);
 }
 
 void Press(int key) {
@@ -592,7 +593,7 @@ struct unit_as_found {
 // part compared.
 bool Unit_as_found(const unit_as_found& f) {
   if (Shown_node() != f.node || Context() != f.context || edit_state.edit_mode ||
-      Box_waits_for_answer() || mmi_node_request.pending)
+      Box_waits_for_answer() || node_reply_state.mmi_node_request.pending)
     return false;
   if (edit_state.current_location != f.location &&
       (!Goto_field(f.location) || Shown_node() != f.node))

@@ -59,7 +59,7 @@ class Gtk_session : public Gtk_windows {
   }
   static int Remembered(const char* text) {
     int n = 0;
-    for (const auto& entry : cmd_history)
+    for (const auto& entry : session_state.cmd_history)
       if (strcasecmp(entry, text) == 0) n++;
     return n;
   }
