@@ -82,7 +82,7 @@ void BM_History(benchmark::State& state) {
   for (auto _ : state) {
     Setup(dir);
     hist_files_durable = durable;
-    for (long& b : hist_file_bytes) b = 0;
+    for (long& b : hist_files_state.hist_file_bytes) b = 0;
     const auto t0 = std::chrono::steady_clock::now();
     int32_t t = T0;
     for (; t < T0 + span; t += 5) {
@@ -94,11 +94,12 @@ void BM_History(benchmark::State& state) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     const double samples = double{POINTS} * span / 5;
     state.counters["unit_per_wall"] = span / wall;
-    state.counters["cur_B_per_sample"] = hist_file_bytes[0] / samples;
-    state.counters["arcdata_B_per_sample"] = hist_file_bytes[1] / samples;
-    state.counters["archead_B_per_sample"] = hist_file_bytes[2] / samples;
+    state.counters["cur_B_per_sample"] = hist_files_state.hist_file_bytes[0] / samples;
+    state.counters["arcdata_B_per_sample"] = hist_files_state.hist_file_bytes[1] / samples;
+    state.counters["archead_B_per_sample"] = hist_files_state.hist_file_bytes[2] / samples;
     state.counters["most_heaps"] = Hist_heap_count(2);
-    state.counters["archive_pages"] = static_cast<double>(hist_file_bytes[1] / 512);
+    state.counters["archive_pages"] =
+        static_cast<double>(hist_files_state.hist_file_bytes[1] / 512);
     // Fill the ring close to its limit, then restart.
     auto ring_bytes = [] {
       const hist_heap_entry r = Hist_heap_entry(0);
@@ -113,7 +114,7 @@ void BM_History(benchmark::State& state) {
     state.counters["heaps_at_restart"] = Hist_heap_count(0);
     Hist_files_close();
     std::memset(hist_dram_page, 0, sizeof hist_dram_page);
-    std::memset(hist_archead, 0, sizeof hist_archead);
+    std::memset(hist_files_state.hist_archead, 0, sizeof hist_files_state.hist_archead);
     Arc_cache_clear();
     Db_init_prefix("hist_dram_");
     hist_files_durable = false;

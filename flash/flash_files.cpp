@@ -15,16 +15,9 @@
 #include "slib/tasks.h"
 
 char szDbPath[DB_PATH_SIZE] = "./";
-char curhist_fname[FLASH_NAME_SIZE];
-char arcdata_fname[FLASH_NAME_SIZE];
-char archead_fname[FLASH_NAME_SIZE];
-char backup_fname[FLASH_NAME_SIZE];
-char staged_fname[FLASH_NAME_SIZE];
-char params_fname[FLASH_NAME_SIZE];
-char fmem_fname[FLASH_NAME_SIZE];
-char archive_fname[FLASH_NAME_SIZE];
-uint32_t flash_start_secs = 0;
-uint8_t storage_ready = 0;
+flash_files_rec flash_files_state;
+
+void Flash_files_reset() { flash_files_state = flash_files_rec{}; }
 
 namespace {
 
@@ -40,18 +33,15 @@ int Init_flash_files() {
   // Handles kept from an earlier start would still write to the old names.
   Hist_files_close();
   Hist_files_forget_failures();
-  storage_ready = 0;
-  for (char* n : {curhist_fname, arcdata_fname, archead_fname, backup_fname, staged_fname,
-                  params_fname, fmem_fname, archive_fname})
-    memset(n, 0, FLASH_NAME_SIZE);
-  Name(curhist_fname, "current.hst");
-  Name(arcdata_fname, "arcdata.hst");
-  Name(archead_fname, "archead.hst");
-  Name(backup_fname, "latest.bqx");
-  Name(staged_fname, "latest.lqx");
-  Name(params_fname, "params.pqx");
-  Name(archive_fname, "archive.hst");
-  flash_start_secs = Secs_of_date(nullptr);
+  Flash_files_reset();
+  Name(flash_files_state.curhist_fname, "current.hst");
+  Name(flash_files_state.arcdata_fname, "arcdata.hst");
+  Name(flash_files_state.archead_fname, "archead.hst");
+  Name(flash_files_state.backup_fname, "latest.bqx");
+  Name(flash_files_state.staged_fname, "latest.lqx");
+  Name(flash_files_state.params_fname, "params.pqx");
+  Name(flash_files_state.archive_fname, "archive.hst");
+  flash_files_state.flash_start_secs = Secs_of_date(nullptr);
   Nand_reset();
   if (!battery_file_wanted || unit_type != QX) return 0;
   const int r = Battery_open(szDbPath);
@@ -65,7 +55,9 @@ int Init_flash_files() {
   return r == BATTERY_NO_ROOM || r == BATTERY_IN_MEMORY ? -1 : 0;
 }
 
-void Flash_storage_started() { storage_ready = unit_type == QX && curhist_fname[0] ? 1 : 0; }
+void Flash_storage_started() {
+  flash_files_state.storage_ready = unit_type == QX && flash_files_state.curhist_fname[0] ? 1 : 0;
+}
 
 void Close_flash_files() {
   Hist_files_close();

@@ -11,17 +11,28 @@ extern char szDbPath[DB_PATH_SIZE];
 
 // File names: the database path and the name, never cut.
 constexpr int FLASH_NAME_SIZE = DB_PATH_SIZE + 16;
-extern char curhist_fname[FLASH_NAME_SIZE];  // current.hst
-extern char arcdata_fname[FLASH_NAME_SIZE];  // arcdata.hst
-extern char archead_fname[FLASH_NAME_SIZE];  // archead.hst
-extern char backup_fname[FLASH_NAME_SIZE];   // latest.bqx
-extern char staged_fname[FLASH_NAME_SIZE];   // latest.lqx
-extern char params_fname[FLASH_NAME_SIZE];   // params.pqx
-// The flash-memory file: empty, the flash parameters live in the image.
-extern char fmem_fname[FLASH_NAME_SIZE];
-extern char archive_fname[FLASH_NAME_SIZE];  // archive.hst, the older archive
-// Unit-local seconds at Init_flash_files.
-extern uint32_t flash_start_secs;
+
+// The flash files' record: the names Init_flash_files gives, when it ran and
+// whether the storage is ready. Flash_files_reset puts it back as before.
+struct flash_files_rec {
+  char curhist_fname[FLASH_NAME_SIZE] = {};  // current.hst
+  char arcdata_fname[FLASH_NAME_SIZE] = {};  // arcdata.hst
+  char archead_fname[FLASH_NAME_SIZE] = {};  // archead.hst
+  char backup_fname[FLASH_NAME_SIZE] = {};   // latest.bqx
+  char staged_fname[FLASH_NAME_SIZE] = {};   // latest.lqx
+  char params_fname[FLASH_NAME_SIZE] = {};   // params.pqx
+  // The flash-memory file: empty, the flash parameters live in the image.
+  char fmem_fname[FLASH_NAME_SIZE] = {};
+  char archive_fname[FLASH_NAME_SIZE] = {};  // archive.hst, the older archive
+  uint32_t flash_start_secs = 0;             // unit-local seconds at Init_flash_files
+  // The storage-ready flag: the history's periodic work and its start-up
+  // run only while it is set. Init_flash_files clears it; the database
+  // start-up sets it in the unit role once the files are named
+  // (Flash_storage_started).
+  uint8_t storage_ready = 0;
+};
+extern flash_files_rec flash_files_state;
+void Flash_files_reset();
 
 // Whether battery memory lives in its file: the program entry asks for it;
 // unit tests leave it off (ordinary memory) unless they test the file. Only
@@ -33,10 +44,6 @@ void Flash_use_battery_file(bool on);
 // directory, the disk has no room for the battery file or the file cannot be
 // taken at all (logged: the program must end), else 0.
 int Init_flash_files();
-// The storage-ready flag: the history's periodic work and its start-up run
-// only while it is set. Init_flash_files clears it; the database start-up
-// sets it in the unit role once the files are named (Flash_storage_started).
-extern uint8_t storage_ready;
 void Flash_storage_started();
 // Orderly end: seals battery memory and closes the kept history handles.
 void Close_flash_files();

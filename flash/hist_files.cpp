@@ -10,14 +10,16 @@
 #include "platform/log.h"
 #include "slib/files.h"
 
-uint8_t hist_archead[ARC_HEADS_MAX * ARC_HEAD_SIZE];
-int32_t hist_archive_pages = 0;
-arc_page_cache arc_cache;
-int curhist_handle = -1;
-int arcdata_handle = -1;
-int archead_handle = -1;
+hist_files_rec hist_files_state = {{}, 0, {}, -1, -1, -1, {}};
 bool hist_files_durable = true;
-long hist_file_bytes[3] = {};
+
+void Hist_files_reset() {
+  Hist_files_close();
+  // Cleared in place: the head table is a quarter of a megabyte.
+  memset(&hist_files_state, 0, sizeof hist_files_state);
+  hist_files_state.curhist_handle = hist_files_state.arcdata_handle = -1;
+  hist_files_state.archead_handle = -1;
+}
 
 namespace {
 
@@ -32,7 +34,9 @@ bool Curhist_args_ok(const char* op, int sector, int offset, int length) {
 }
 
 bool Page_ok(int page) {
-  const int32_t count = hist_archive_pages < ARC_HEADS_MAX ? hist_archive_pages : ARC_HEADS_MAX;
+  const int32_t count = hist_files_state.hist_archive_pages < ARC_HEADS_MAX
+                            ? hist_files_state.hist_archive_pages
+                            : ARC_HEADS_MAX;
   return page >= ARC_PAGE_FIRST && page < ARC_PAGE_FIRST + count;
 }
 
@@ -89,7 +93,7 @@ void Write_worked() {
 uint16_t Curhist_get(void* buffer, int sector, int offset, int length) {
   if (!Curhist_args_ok("get", sector, offset, length)) return 0;
   const long pos = Sector_pos(sector, offset);
-  int h = File_open(curhist_fname, FILE_BINARY | FILE_RDONLY);
+  int h = File_open(flash_files_state.curhist_fname, FILE_BINARY | FILE_RDONLY);
   long seek = h < 0 ? -1 : File_seek(h, pos, SEEK_SET);
   int got = seek == pos ? File_read(h, buffer, length) : -1;
   if (h >= 0) File_close(h);
@@ -104,15 +108,15 @@ uint16_t Curhist_get(void* buffer, int sector, int offset, int length) {
 uint16_t Curhist_put(const void* buffer, int sector, int offset, int length) {
   if (!Curhist_args_ok("put", sector, offset, length)) return 0;
   long seek;
-  int put =
-      Kept_write(&curhist_handle, curhist_fname, Sector_pos(sector, offset), buffer, length, &seek);
+  int put = Kept_write(&hist_files_state.curhist_handle, flash_files_state.curhist_fname,
+                       Sector_pos(sector, offset), buffer, length, &seek);
   if (put != length) {
-    Write_failed("Bad curhist put 3: %d,%d,%d(%d,%d,%d)", sector, offset, length, curhist_handle,
-                 static_cast<int>(seek), put);
+    Write_failed("Bad curhist put 3: %d,%d,%d(%d,%d,%d)", sector, offset, length,
+                 hist_files_state.curhist_handle, static_cast<int>(seek), put);
     return 0;
   }
   Write_worked();
-  hist_file_bytes[0] += length;
+  hist_files_state.hist_file_bytes[0] += length;
   return static_cast<uint16_t>(length);
 }
 
@@ -121,7 +125,8 @@ int Archead_get(void* buffer, int page) {
     Log_printf("Bad archead get: %d\n", page);
     return 0;
   }
-  memcpy(buffer, hist_archead + (page - ARC_PAGE_FIRST) * ARC_HEAD_SIZE, ARC_HEAD_SIZE);
+  memcpy(buffer, hist_files_state.hist_archead + (page - ARC_PAGE_FIRST) * ARC_HEAD_SIZE,
+         ARC_HEAD_SIZE);
   return ARC_HEAD_SIZE;
 }
 
@@ -131,10 +136,10 @@ int Arcpage_get(void* buffer, int page) {
     return 0;
   }
   const int slot = page % ARC_CACHE_SLOTS;
-  if (arc_cache.tag[slot] != page) {
-    arc_cache.tag[slot] = 0;
+  if (hist_files_state.arc_cache.tag[slot] != page) {
+    hist_files_state.arc_cache.tag[slot] = 0;
     const long pos = static_cast<long>(page - ARC_PAGE_FIRST) * ARC_PAGE_SIZE;
-    int h = File_open(arcdata_fname, FILE_BINARY | FILE_RDONLY);
+    int h = File_open(flash_files_state.arcdata_fname, FILE_BINARY | FILE_RDONLY);
     long seek = h < 0 ? -1 : File_seek(h, pos, SEEK_SET);
     if (seek != pos) {
       if (h >= 0) File_close(h);
@@ -142,18 +147,18 @@ int Arcpage_get(void* buffer, int page) {
                  ARC_PAGE_SIZE);
       return 0;
     }
-    int got = File_read(h, arc_cache.page[slot], ARC_PAGE_SIZE);
+    int got = File_read(h, hist_files_state.arc_cache.page[slot], ARC_PAGE_SIZE);
     File_close(h);
     if (got < 0)
       Log_printf("Bad arcpage get 2: %d(%d,%d,%d)\n", page, h, static_cast<int>(seek), got);
     // A page past the end of the file has not been written yet: no message.
     if (got != ARC_PAGE_SIZE) return 0;
-    arc_cache.tag[slot] = static_cast<uint16_t>(page);
+    hist_files_state.arc_cache.tag[slot] = static_cast<uint16_t>(page);
   }
   uint8_t* out = static_cast<uint8_t*>(buffer);
-  memcpy(out, arc_cache.page[slot], ARC_PAGE_SIZE);
-  memcpy(out + ARC_PAGE_SIZE, hist_archead + (page - ARC_PAGE_FIRST) * ARC_HEAD_SIZE,
-         ARC_HEAD_SIZE);
+  memcpy(out, hist_files_state.arc_cache.page[slot], ARC_PAGE_SIZE);
+  memcpy(out + ARC_PAGE_SIZE,
+         hist_files_state.hist_archead + (page - ARC_PAGE_FIRST) * ARC_HEAD_SIZE, ARC_HEAD_SIZE);
   return ARC_PAGE_SIZE + ARC_HEAD_SIZE;
 }
 
@@ -166,50 +171,53 @@ int Arcpage_put(const void* buffer, int page) {
   const int slot = page % ARC_CACHE_SLOTS;
   const int index = page - ARC_PAGE_FIRST;
   const long head_pos = static_cast<long>(index) * ARC_HEAD_SIZE;
-  arc_cache.tag[slot] = 0;
+  hist_files_state.arc_cache.tag[slot] = 0;
   // The old head goes first: a stop before the new head is written leaves the
   // page unreachable (point 0), never old head over new bytes. Each step is
   // on disk before the next starts.
   static const uint8_t no_head[ARC_HEAD_SIZE] = {};
-  memset(hist_archead + index * ARC_HEAD_SIZE, 0, ARC_HEAD_SIZE);
+  memset(hist_files_state.hist_archead + index * ARC_HEAD_SIZE, 0, ARC_HEAD_SIZE);
   long seek;
-  int put = Kept_write(&archead_handle, archead_fname, head_pos, no_head, ARC_HEAD_SIZE, &seek);
-  if (put != ARC_HEAD_SIZE || Hist_file_sync(archead_handle) != 0) {
-    Write_failed("Bad arcpage put 3: %d(%d,%d,%d)", page, archead_handle, static_cast<int>(seek),
-                 put);
+  int put = Kept_write(&hist_files_state.archead_handle, flash_files_state.archead_fname, head_pos,
+                       no_head, ARC_HEAD_SIZE, &seek);
+  if (put != ARC_HEAD_SIZE || Hist_file_sync(hist_files_state.archead_handle) != 0) {
+    Write_failed("Bad arcpage put 3: %d(%d,%d,%d)", page, hist_files_state.archead_handle,
+                 static_cast<int>(seek), put);
     return 0;
   }
-  put = Kept_write(&arcdata_handle, arcdata_fname, static_cast<long>(index) * ARC_PAGE_SIZE, in,
-                   ARC_PAGE_SIZE, &seek);
-  if (put != ARC_PAGE_SIZE || Hist_file_sync(arcdata_handle) != 0) {
-    Write_failed("Bad arcpage put 2: %d(%d,%d,%d)", page, arcdata_handle, static_cast<int>(seek),
-                 put);
+  put = Kept_write(&hist_files_state.arcdata_handle, flash_files_state.arcdata_fname,
+                   static_cast<long>(index) * ARC_PAGE_SIZE, in, ARC_PAGE_SIZE, &seek);
+  if (put != ARC_PAGE_SIZE || Hist_file_sync(hist_files_state.arcdata_handle) != 0) {
+    Write_failed("Bad arcpage put 2: %d(%d,%d,%d)", page, hist_files_state.arcdata_handle,
+                 static_cast<int>(seek), put);
     return 0;
   }
-  memcpy(arc_cache.page[slot], in, ARC_PAGE_SIZE);
-  arc_cache.tag[slot] = static_cast<uint16_t>(page);
-  put = Kept_write(&archead_handle, archead_fname, head_pos, in + ARC_PAGE_SIZE, ARC_HEAD_SIZE,
-                   &seek);
-  if (put != ARC_HEAD_SIZE || Hist_file_sync(archead_handle) != 0) {
-    Write_failed("Bad arcpage put 3: %d(%d,%d,%d)", page, archead_handle, static_cast<int>(seek),
-                 put);
+  memcpy(hist_files_state.arc_cache.page[slot], in, ARC_PAGE_SIZE);
+  hist_files_state.arc_cache.tag[slot] = static_cast<uint16_t>(page);
+  put = Kept_write(&hist_files_state.archead_handle, flash_files_state.archead_fname, head_pos,
+                   in + ARC_PAGE_SIZE, ARC_HEAD_SIZE, &seek);
+  if (put != ARC_HEAD_SIZE || Hist_file_sync(hist_files_state.archead_handle) != 0) {
+    Write_failed("Bad arcpage put 3: %d(%d,%d,%d)", page, hist_files_state.archead_handle,
+                 static_cast<int>(seek), put);
     return 0;
   }
-  memcpy(hist_archead + index * ARC_HEAD_SIZE, in + ARC_PAGE_SIZE, ARC_HEAD_SIZE);
+  memcpy(hist_files_state.hist_archead + index * ARC_HEAD_SIZE, in + ARC_PAGE_SIZE, ARC_HEAD_SIZE);
   Write_worked();
-  hist_file_bytes[1] += ARC_PAGE_SIZE;
-  hist_file_bytes[2] += 2 * ARC_HEAD_SIZE;
+  hist_files_state.hist_file_bytes[1] += ARC_PAGE_SIZE;
+  hist_files_state.hist_file_bytes[2] += 2 * ARC_HEAD_SIZE;
   return ARC_PAGE_SIZE + ARC_HEAD_SIZE;
 }
 
 int Hist_file_sync(int handle) { return hist_files_durable ? File_sync(handle) : 0; }
 
-void Arc_cache_clear() { memset(arc_cache.tag, 0, sizeof arc_cache.tag); }
+void Arc_cache_clear() {
+  memset(hist_files_state.arc_cache.tag, 0, sizeof hist_files_state.arc_cache.tag);
+}
 
 void Hist_files_forget_failures() { failed_writes = 0; }
 
 void Hist_files_close() {
-  File_close_handle(&curhist_handle);
-  File_close_handle(&arcdata_handle);
-  File_close_handle(&archead_handle);
+  File_close_handle(&hist_files_state.curhist_handle);
+  File_close_handle(&hist_files_state.arcdata_handle);
+  File_close_handle(&hist_files_state.archead_handle);
 }

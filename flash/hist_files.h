@@ -14,21 +14,29 @@ constexpr int ARC_HEAD_SIZE = 16;
 constexpr int ARC_HEADS_MAX = 16000;
 constexpr int ARC_CACHE_SLOTS = 32;  // page n lives in slot n % 32
 
-// The head table, the copy of archead.hst (filled by the history start-up).
-extern uint8_t hist_archead[ARC_HEADS_MAX * ARC_HEAD_SIZE];
-// Number of archive pages; 0 until the history logging sets it.
-extern int32_t hist_archive_pages;
-
 struct arc_page_cache {
   uint16_t tag[ARC_CACHE_SLOTS];  // page held by the slot, 0 empty
   uint8_t page[ARC_CACHE_SLOTS][ARC_PAGE_SIZE];
 };
-extern arc_page_cache arc_cache;
 
-// Kept open for writing by the puts; -1 while closed (File_close_handle).
-extern int curhist_handle;
-extern int arcdata_handle;
-extern int archead_handle;
+// The history files' record; Hist_files_reset closes the kept handles and
+// puts it back as at start.
+struct hist_files_rec {
+  // The head table, the copy of archead.hst (filled by the history start-up).
+  uint8_t hist_archead[ARC_HEADS_MAX * ARC_HEAD_SIZE];
+  // Number of archive pages; 0 until the history logging sets it.
+  int32_t hist_archive_pages;
+  arc_page_cache arc_cache;
+  // Kept open for writing by the puts; -1 while closed (File_close_handle).
+  int curhist_handle;
+  int arcdata_handle;
+  int archead_handle;
+  // Bytes written to current.hst, arcdata.hst and archead.hst since the
+  // start (a statistic).
+  long hist_file_bytes[3];
+};
+extern hist_files_rec hist_files_state;
+void Hist_files_reset();
 
 // Sector 2..50, offset + length <= 16384. The length, or 0 (logged).
 uint16_t Curhist_get(void* buffer, int sector, int offset, int length);
@@ -50,9 +58,6 @@ void Hist_files_forget_failures();
 // default); crash tests in one process may turn it off, the order of the
 // writes stays.
 extern bool hist_files_durable;
-// Bytes written to current.hst, arcdata.hst and archead.hst since the start
-// (a statistic).
-extern long hist_file_bytes[3];
 // Flushes the file of a kept handle when the writes are durable; 0 or -1.
 int Hist_file_sync(int handle);
 // Empties every cache slot.

@@ -30,7 +30,7 @@ void Page_address(int32_t page) {
   nand_dev->address(static_cast<uint8_t>(page >> 8));
 }
 
-bool Block_ok(int32_t block) { return block >= 0 && block < nand_blocks; }
+bool Block_ok(int32_t block) { return block >= 0 && block < nand_state.nand_blocks; }
 
 // Holds Flash_lock for the life of a block operation.
 struct flash_hold {
@@ -61,15 +61,14 @@ int Write_block_locked(const uint8_t* base, int32_t block) {
 
 const nand_device nand_no_device = {No_command, No_address, No_write, No_read};
 const nand_device* nand_dev = &nand_no_device;
-int32_t nand_blocks = 0;
-nand_range nand_fs_ranges[2] = {{0, NAND_LOGO_FIRST_BLOCK}, {0, 0}};
-uint8_t nand_image[NAND_IMAGE_SIZE];
+const nand_range nand_fs_ranges[2] = {{0, NAND_LOGO_FIRST_BLOCK}, {0, 0}};
+nand_rec nand_state;
 
 void Nand_reset() {
   nand_dev = &nand_no_device;
-  nand_blocks = 0;
+  nand_state.nand_blocks = 0;
   memset(buffer_used, 0, sizeof buffer_used);
-  memset(nand_image, 0xFF, sizeof nand_image);
+  memset(nand_state.nand_image, 0xFF, sizeof nand_state.nand_image);
 }
 
 bool Nand_ready() { return true; }

@@ -45,17 +45,22 @@ struct nand_device {
 };
 extern const nand_device* nand_dev;
 extern const nand_device nand_no_device;
-extern int32_t nand_blocks;  // blocks of the device; 0 in this build
 // The blocks the flash file system holds (first block, count), which the
 // developer tools must not touch.
 struct nand_range {
   int32_t first, count;
 };
-extern nand_range nand_fs_ranges[2];
-// The bitmap image buffer (0xFF at start); little-endian words: valid when the
-// first is NAND_LOGO_MAGIC and the second (the bitmap size) is neither 0 nor
-// 0xFFFFFFFF.
-extern uint8_t nand_image[NAND_IMAGE_SIZE];
+extern const nand_range nand_fs_ranges[2];
+
+// The NAND layer's record; Nand_reset puts it back (and the device to none).
+struct nand_rec {
+  int32_t nand_blocks;  // blocks of the device; 0 in this build
+  // The bitmap image buffer (0xFF at start); little-endian words: valid when
+  // the first is NAND_LOGO_MAGIC and the second (the bitmap size) is neither
+  // 0 nor 0xFFFFFFFF.
+  uint8_t nand_image[NAND_IMAGE_SIZE];
+};
+extern nand_rec nand_state;
 
 // A page stream: slot 1..4 an internal buffer, 0 a caller's buffer or none
 // (base null: no buffer was free).

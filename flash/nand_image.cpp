@@ -81,15 +81,15 @@ long Nand_save_image_file(const uint8_t* image, const char* name, long offset, l
 }
 
 bool Nand_logo_valid() {
-  const uint32_t size = Le32(nand_image + 4);
-  return Le32(nand_image) == NAND_LOGO_MAGIC && size != 0 && size != 0xFFFFFFFF;
+  const uint32_t size = Le32(nand_state.nand_image + 4);
+  return Le32(nand_state.nand_image) == NAND_LOGO_MAGIC && size != 0 && size != 0xFFFFFFFF;
 }
 
 long Nand_save_logo_image() {
-  if (nand_blocks > 0)
-    return Nand_rewrite_changed(nand_image, NAND_LOGO_FIRST_BLOCK, NAND_LOGO_LAST_BLOCK);
+  if (nand_state.nand_blocks > 0)
+    return Nand_rewrite_changed(nand_state.nand_image, NAND_LOGO_FIRST_BLOCK, NAND_LOGO_LAST_BLOCK);
   char name[FLASH_NAME_SIZE];
   snprintf(name, sizeof name, "%s%s", szDbPath, NAND_LOGO_FILE_NAME);
   if (!Nand_logo_valid()) return File_delete(name) == 0 || errno == ENOENT ? 0 : -1;
-  return Nand_save_image_file(nand_image, name, 0, NAND_LOGO_SIZE);
+  return Nand_save_image_file(nand_state.nand_image, name, 0, NAND_LOGO_SIZE);
 }

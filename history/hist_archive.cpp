@@ -6,8 +6,8 @@
 #include "flash/hist_files.h"
 
 void Hist_archive_count() {
-  hist_archive_pages = sizeof hist_archead / ARC_HEAD_SIZE;
-  if (Db_getval(hist_sram_next_pgnum) > ARC_PAGE_FIRST - 1 + hist_archive_pages)
+  hist_files_state.hist_archive_pages = sizeof hist_files_state.hist_archead / ARC_HEAD_SIZE;
+  if (Db_getval(hist_sram_next_pgnum) > ARC_PAGE_FIRST - 1 + hist_files_state.hist_archive_pages)
     Db_putval(ARC_PAGE_FIRST, hist_sram_next_pgnum);
 }
 

@@ -23,7 +23,7 @@
 
 namespace {
 
-const uint8_t* Head(int index) { return hist_archead + index * ARC_HEAD_SIZE; }
+const uint8_t* Head(int index) { return hist_files_state.hist_archead + index * ARC_HEAD_SIZE; }
 
 bool Head_empty(int index) {
   const uint8_t* h = Head(index);
@@ -45,7 +45,7 @@ bool Head_valid(int index) {
 // for none (or when the file cannot be read: then say so in why).
 int First_zero_page(int pages, bool* unreadable) {
   *unreadable = false;
-  const int h = File_open(arcdata_fname, FILE_BINARY | FILE_RDONLY);
+  const int h = File_open(flash_files_state.arcdata_fname, FILE_BINARY | FILE_RDONLY);
   if (h < 0) {
     *unreadable = true;
     return -1;
@@ -147,7 +147,7 @@ bool Hist_archive_referenced() { return !Referenced_pages().empty(); }
 
 void Hist_archive_set_aside(const char* why) {
   std::string kept;
-  for (const char* name : {arcdata_fname, archead_fname}) {
+  for (const char* name : {flash_files_state.arcdata_fname, flash_files_state.archead_fname}) {
     long size = 0;
     uint32_t t = 0;
     if (File_size_time(name, &t, &size) == 0) continue;
@@ -162,11 +162,11 @@ void Hist_archive_set_aside(const char* why) {
   }
   Log_printf("Bad history archive: %s;%s%s a new archive starts\n", why, kept.c_str(),
              kept.empty() ? "" : ",");
-  for (const char* name : {arcdata_fname, archead_fname}) {
+  for (const char* name : {flash_files_state.arcdata_fname, flash_files_state.archead_fname}) {
     const int h = File_open_trunc(name, FILE_BINARY | FILE_RDWR);
     if (h >= 0) File_close(h);
   }
-  std::memset(hist_archead, 0, sizeof hist_archead);
+  std::memset(hist_files_state.hist_archead, 0, sizeof hist_files_state.hist_archead);
   Arc_cache_clear();
   Db_putval(ARC_PAGE_FIRST, hist_sram_next_pgnum);
   for (int p = 1; p <= DIM_LDP; ++p)

@@ -16,7 +16,7 @@ constexpr int ARCHIVE_ATTEMPTS = 50;
 void Hist_archive_page(int i, int32_t t, int32_t value, int dtype) {
   const uint8_t* page = Hist_page_of(i);
   if (!page) return;
-  const int32_t last_page = ARC_PAGE_FIRST - 1 + hist_archive_pages;
+  const int32_t last_page = ARC_PAGE_FIRST - 1 + hist_files_state.hist_archive_pages;
   int32_t j = Db_getval(hist_sram_next_pgnum);
   if (j > last_page || j < ARC_PAGE_FIRST) j = ARC_PAGE_FIRST;
   uint16_t older = static_cast<uint16_t>(Db_getval(hist_sram_previous_page, i + 1));

@@ -148,7 +148,7 @@ bool Back_up_point(ring_pass& r, int point) {
 void Hist_backup_reset() { last_backup = 0; }
 
 void Hist_backup() {
-  if (!storage_ready) return;
+  if (!flash_files_state.storage_ready) return;
   const int32_t now = Db_getval(syst_current_on_sec);
   if (now < last_backup + Db_getval(hist_backup_interval) * 60) return;
   Hist_backup_pass();
@@ -191,8 +191,8 @@ bool Hist_flush_ring(int pass_start) {
   Ring_read(s, buf + done, rest);
   const int n = done + rest;
   if (Curhist_put(buf, h, 0, n) != n) return false;
-  Hist_file_sync(curhist_handle);
-  File_close_handle(&curhist_handle);
+  Hist_file_sync(hist_files_state.curhist_handle);
+  File_close_handle(&hist_files_state.curhist_handle);
   const hist_heap_entry old = Hist_heap_entry(h - 1);
   Hist_journal_ring_flushed(h,
                             {Heap_bounds(0, n), static_cast<uint16_t>(old.count + 1), ring.older});

@@ -174,8 +174,8 @@ bool Hist_write_heap(const uint8_t* buf, int newest, int oldest, int length) {
   const int h = First_free_heap();
   if (!h || length > HIST_SECTOR_SIZE) return false;
   if (Curhist_put(buf, h, 0, length) != length) return false;
-  Hist_file_sync(curhist_handle);
-  File_close_handle(&curhist_handle);
+  Hist_file_sync(hist_files_state.curhist_handle);
+  File_close_handle(&hist_files_state.curhist_handle);
   const hist_heap_entry old = Hist_heap_entry(h - 1);
   Hist_journal_heaps_merged(h, newest,
                             {Heap_bounds(0, length), static_cast<uint16_t>(old.count + 1),
@@ -245,7 +245,7 @@ int Hist_merge_heap(int newer, int newer_len, int older, int older_len, int targ
 namespace {
 
 int Check_heaps(bool restore) {
-  if (!storage_ready) return 0;
+  if (!flash_files_state.storage_ready) return 0;
   static check c;
   c.restore = restore;
   for (int p = 1; p <= DIM_LDP; ++p) {
@@ -277,7 +277,7 @@ int Check_heaps(bool restore) {
   // A heap the file is too short for is said as such, not as a failed read.
   long file_size = 0;
   uint32_t mtime = 0;
-  File_size_time(curhist_fname, &mtime, &file_size);
+  File_size_time(flash_files_state.curhist_fname, &mtime, &file_size);
   // Work buffers: the run's R, the heap read into B, the merge target S.
   run cur;
   int R = 0, B = 1, S = 2;
@@ -359,7 +359,7 @@ int Hist_check_heaps(bool restore, char* why, size_t why_size) {
 }
 
 void Hist_compact_check() {
-  if (!storage_ready) return;
+  if (!flash_files_state.storage_ready) return;
   if (Hist_heap_count(0) > Hist_heap_count(1) + 4) Hist_check_heaps(false);
 }
 

@@ -232,10 +232,12 @@ int Hist_reinit(bool full) {
   std::memset(hist_dram_page, 0, sizeof hist_dram_page);
   if (Is_role_unit()) {
     Hist_archive_count();
-    std::memset(hist_archead, 0, sizeof hist_archead);
+    std::memset(hist_files_state.hist_archead, 0, sizeof hist_files_state.hist_archead);
     Arc_cache_clear();
     Hist_files_close();
-    for (const char* name : {curhist_fname, arcdata_fname, archead_fname}) Recreate_file(name);
+    for (const char* name : {flash_files_state.curhist_fname, flash_files_state.arcdata_fname,
+                             flash_files_state.archead_fname})
+      Recreate_file(name);
     Db_putval(static_cast<int32_t>(Secs_of_date(nullptr)), hist_clear_time);
   }
   if (full) Db_putval(HIST_STATE_CLEARED, hist_state);

@@ -21,7 +21,9 @@ int32_t Create_time(int n) {
   return n >= 1 && n <= DIM_LDP ? Db_getval(hist_ldp_create_time, n) : 0;
 }
 
-bool Is_archive(int p) { return p >= ARC_PAGE_FIRST && p < ARC_PAGE_FIRST + hist_archive_pages; }
+bool Is_archive(int p) {
+  return p >= ARC_PAGE_FIRST && p < ARC_PAGE_FIRST + hist_files_state.hist_archive_pages;
+}
 
 bool Belongs(const hist_page_head& h, int n) {
   const int32_t c = Create_time(n);
@@ -50,7 +52,7 @@ int Point_rate(int n) { return Db_getval(hist_ldp_samp_rate, n); }
 
 // State of a page by its older link: 4 when older pages may exist.
 uint8_t Older_state(const hist_page_head& h) {
-  return h.older == 0 || h.older > ARC_PAGE_FIRST - 1 + hist_archive_pages ? 3 : 4;
+  return h.older == 0 || h.older > ARC_PAGE_FIRST - 1 + hist_files_state.hist_archive_pages ? 3 : 4;
 }
 
 // Request fields, read once before the body is reused for the reply.

@@ -50,13 +50,14 @@ bool Create_empty(const char* name) {
 // Pages of archive.hst (528-byte records: 512 bytes, then the head) become
 // archive pages 2001 and up.
 void Import_archive() {
-  if (!Create_empty(arcdata_fname) || !Create_empty(archead_fname)) {
-    File_delete(archive_fname);
+  if (!Create_empty(flash_files_state.arcdata_fname) ||
+      !Create_empty(flash_files_state.archead_fname)) {
+    File_delete(flash_files_state.archive_fname);
     return;
   }
   long size = 0;
   uint32_t t = 0;
-  File_size_time(archive_fname, &t, &size);
+  File_size_time(flash_files_state.archive_fname, &t, &size);
   long count = size / HIST_PAGE_SIZE;
   const bool counted = count > IMPORT_STEP;
   char line[120];
@@ -64,12 +65,13 @@ void Import_archive() {
   if (!counted) {
     std::snprintf(line, sizeof line, "%s %s", "Upgrading", history);
     Progress(line);
-  } else if (count > hist_archive_pages) {
-    count = hist_archive_pages;
+  } else if (count > hist_files_state.hist_archive_pages) {
+    count = hist_files_state.hist_archive_pages;
   }
-  const int h = File_open(archive_fname, FILE_BINARY | FILE_RDONLY);
+  const int h = File_open(flash_files_state.archive_fname, FILE_BINARY | FILE_RDONLY);
   uint8_t page[HIST_PAGE_SIZE];
-  for (int p = ARC_PAGE_FIRST; h >= 0 && p < ARC_PAGE_FIRST + hist_archive_pages; ++p) {
+  for (int p = ARC_PAGE_FIRST; h >= 0 && p < ARC_PAGE_FIRST + hist_files_state.hist_archive_pages;
+       ++p) {
     if (counted && count % IMPORT_STEP == 0) {
       std::snprintf(line, sizeof line, "%s %s: %ld", "Upgrading", history, count);
       Progress(line);
@@ -78,15 +80,16 @@ void Import_archive() {
         File_read(h, page + HIST_PAGE_DATA, HIST_HEAD_SIZE) != HIST_HEAD_SIZE)
       break;
     if (Arcpage_put(page, p))
-      Db_putval(p >= ARC_PAGE_FIRST - 1 + hist_archive_pages ? ARC_PAGE_FIRST : p + 1,
-                hist_sram_next_pgnum);
+      Db_putval(
+          p >= ARC_PAGE_FIRST - 1 + hist_files_state.hist_archive_pages ? ARC_PAGE_FIRST : p + 1,
+          hist_sram_next_pgnum);
     --count;
   }
   if (h >= 0) File_close(h);
   std::snprintf(line, sizeof line, "%s %s (%s)", "Upgrading", history, "saving");
   Progress(line);
   Hist_files_close();
-  File_delete(archive_fname);
+  File_delete(flash_files_state.archive_fname);
 }
 
 long Size_of(const char* name) {
@@ -111,7 +114,8 @@ const char* Not_a_file(const char* name) {
 // refers to pages, is said in one line and a new archive starts.
 void Read_head_table() {
   // A name that is no file has no size to speak of: it is said as what it is.
-  const char* const names[2][2] = {{arcdata_fname, "arcdata.hst"}, {archead_fname, "archead.hst"}};
+  const char* const names[2][2] = {{flash_files_state.arcdata_fname, "arcdata.hst"},
+                                   {flash_files_state.archead_fname, "archead.hst"}};
   for (const auto& n : names) {
     if (const char* kind = Not_a_file(n[0])) {
       char why[80];
@@ -120,17 +124,20 @@ void Read_head_table() {
       return;
     }
   }
-  const long data = Size_of(arcdata_fname), head = Size_of(archead_fname);
+  const long data = Size_of(flash_files_state.arcdata_fname),
+             head = Size_of(flash_files_state.archead_fname);
   if (data >= 0 && head >= 0) {
     char line[120];
     std::snprintf(line, sizeof line, "Initialize %s", Get_phrase(PHRASE_HISTORY));
     Progress(line);
-    const int h = File_open(archead_fname, FILE_BINARY | FILE_RDONLY);
+    const int h = File_open(flash_files_state.archead_fname, FILE_BINARY | FILE_RDONLY);
     if (h >= 0) {
       // A short file leaves the rest of the table empty.
-      const int got = File_read(h, hist_archead, sizeof hist_archead);
-      if (got < static_cast<int>(sizeof hist_archead))
-        std::fill(hist_archead + (got > 0 ? got : 0), hist_archead + sizeof hist_archead, 0);
+      const int got =
+          File_read(h, hist_files_state.hist_archead, sizeof hist_files_state.hist_archead);
+      if (got < static_cast<int>(sizeof hist_files_state.hist_archead))
+        std::fill(hist_files_state.hist_archead + (got > 0 ? got : 0),
+                  hist_files_state.hist_archead + sizeof hist_files_state.hist_archead, 0);
       File_close(h);
     }
     char why[120];
@@ -139,8 +146,8 @@ void Read_head_table() {
     Hist_archive_set_aside(data > 0 ? "archead.hst is missing" : "arcdata.hst is missing");
   } else {
     // An empty file alone holds nothing.
-    if (data == 0) File_delete(arcdata_fname);
-    if (head == 0) File_delete(archead_fname);
+    if (data == 0) File_delete(flash_files_state.arcdata_fname);
+    if (head == 0) File_delete(flash_files_state.archead_fname);
     if (Hist_archive_referenced()) Hist_archive_set_aside("the archive files are missing");
   }
 }
@@ -155,10 +162,11 @@ struct current_trouble {
 
 // The file goes aside under the .bad name, as damaged archives do.
 void Set_current_aside(current_trouble* t) {
-  if (!Exists(curhist_fname)) return;
+  if (!Exists(flash_files_state.curhist_fname)) return;
   char bad[sizeof t->kept];
-  std::snprintf(bad, sizeof bad, "%s.bad", curhist_fname);
-  if (File_rename(curhist_fname, bad) == 0) std::snprintf(t->kept, sizeof t->kept, "%s", bad);
+  std::snprintf(bad, sizeof bad, "%s.bad", flash_files_state.curhist_fname);
+  if (File_rename(flash_files_state.curhist_fname, bad) == 0)
+    std::snprintf(t->kept, sizeof t->kept, "%s", bad);
   else std::snprintf(t->failed, sizeof t->failed, "%s", File_why(errno));
 }
 
@@ -192,9 +200,11 @@ void Restore_pages(current_trouble* t) {
 // word: when the database no longer knows it (a cleared database), the pair
 // goes aside as .old, said in one line, and a new archive starts.
 void Keep_archive_aside(const char* why) {
-  if (Size_of(arcdata_fname) <= 0 && Size_of(archead_fname) <= 0) return;
+  if (Size_of(flash_files_state.arcdata_fname) <= 0 &&
+      Size_of(flash_files_state.archead_fname) <= 0)
+    return;
   std::string kept, failed;
-  for (const char* name : {arcdata_fname, archead_fname}) {
+  for (const char* name : {flash_files_state.arcdata_fname, flash_files_state.archead_fname}) {
     if (Size_of(name) < 0) continue;
     char old[FLASH_NAME_SIZE + 8];
     std::snprintf(old, sizeof old, "%s.old", name);
@@ -211,7 +221,7 @@ void Startup_steps(current_trouble* t) {
   const int32_t state = Db_getval(hist_state);
   if (state == HIST_STATE_NEVER ||
       (state == HIST_STATE_CLEARED && Db_getval(hist_num_of_ldps) > 0)) {
-    File_delete(archive_fname);
+    File_delete(flash_files_state.archive_fname);
     if (state == HIST_STATE_NEVER) Keep_archive_aside("the database holds no history of it");
     Hist_reinit(true);
     return;
@@ -225,17 +235,19 @@ void Startup_steps(current_trouble* t) {
     Db_putval(count, hist_num_of_ldps);
   }
   if (Db_getval(hist_clear_time) == 0) {
-    File_delete(archive_fname);
+    File_delete(flash_files_state.archive_fname);
     Hist_reinit(false);
     return;
   }
   Hist_journal_apply();
   Hist_files_close();
   if (state <= HIST_STATE_CONFIGURED) {
-    for (const char* name : {archive_fname, arcdata_fname, archead_fname}) File_delete(name);
+    for (const char* name : {flash_files_state.archive_fname, flash_files_state.arcdata_fname,
+                             flash_files_state.archead_fname})
+      File_delete(name);
     return;
   }
-  if (Exists(archive_fname)) Import_archive();
+  if (Exists(flash_files_state.archive_fname)) Import_archive();
   else Read_head_table();
   Restore_pages(t);
 }
@@ -244,11 +256,11 @@ void Startup_steps(current_trouble* t) {
 
 void Hist_startup() {
   Hist_archive_count();
-  if (!storage_ready) return;
+  if (!flash_files_state.storage_ready) return;
   // A current.hst that is not a regular file can be neither read nor
   // replaced: it goes aside at once.
   current_trouble t;
-  const int mode = File_size_time(curhist_fname, nullptr, nullptr);
+  const int mode = File_size_time(flash_files_state.curhist_fname, nullptr, nullptr);
   if (mode != 0 && !S_ISREG(mode)) {
     std::snprintf(t.why, sizeof t.why, "current.hst is not a regular file");
     Set_current_aside(&t);

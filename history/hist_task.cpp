@@ -29,7 +29,7 @@ constexpr int32_t LONG_GAP_SLOTS = 36000;
 constexpr int32_t MAX_COUNTED_INTERVAL = 36000;
 
 bool Sampling_on() {
-  return storage_ready && Db_getval(hist_num_of_ldps) != 0 &&
+  return flash_files_state.storage_ready && Db_getval(hist_num_of_ldps) != 0 &&
          Db_getval(hist_state) == HIST_STATE_RUNNING;
 }
 
@@ -68,10 +68,10 @@ void Hist_task(msg_buf* msg) {
   } else if (msg->kind == MSG_TIMER) {
     if (msg->fc == hist_sample_timer) {
       Timer_start(hist_sample_timer, HIST_SAMPLE_TICKS);
-      if (storage_ready) Hist_sample_pass();
+      if (flash_files_state.storage_ready) Hist_sample_pass();
     } else if (msg->fc == hist_service_timer) {
       Timer_start(hist_service_timer, HIST_SERVICE_TICKS);
-      if (storage_ready) {
+      if (flash_files_state.storage_ready) {
         Hist_request_node_values();
         Hist_backup();
         Hist_compact_check();
@@ -131,8 +131,8 @@ void Hist_sample_slot(int32_t t) {
     }
   }
   if (hist_new_page_count == 0) return;
-  File_close_handle(&arcdata_handle);
-  File_close_handle(&archead_handle);
+  File_close_handle(&hist_files_state.arcdata_handle);
+  File_close_handle(&hist_files_state.archead_handle);
   for (int k = 0; k < hist_new_page_count; ++k) {
     const hist_new_page_entry& e = hist_new_page_queue[k];
     Hist_new_page(e.point_index, e.value, e.dtype, e.time, e.older);

@@ -36,7 +36,8 @@ hist_page_head Head_at(const uint8_t* head16) {
 
 // The older page of `h` when it is an archive page of n with earlier times.
 bool Older_archive(const hist_page_head& h, int n, hist_page_head* out) {
-  if (h.older < ARC_PAGE_FIRST || h.older >= ARC_PAGE_FIRST + hist_archive_pages) return false;
+  if (h.older < ARC_PAGE_FIRST || h.older >= ARC_PAGE_FIRST + hist_files_state.hist_archive_pages)
+    return false;
   uint8_t head[HIST_HEAD_SIZE];
   if (!Hist_load_page_head(head, h.older, n)) return false;
   *out = Head_at(head);

@@ -18,7 +18,10 @@
 #include "slib/router.h"
 #include "slib/tasks.h"
 
+namespace {
+// The selection of the transfer in progress: count, then the pnums.
 uint16_t dbif_pnum_list[PNUM_LIST_MAX + 1];
+}  // namespace
 
 namespace {
 

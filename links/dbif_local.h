@@ -10,8 +10,6 @@
 struct msg_buf;
 
 constexpr int PNUM_LIST_MAX = 3300;
-// The selection of the transfer in progress: count, then the pnums.
-extern uint16_t dbif_pnum_list[PNUM_LIST_MAX + 1];
 
 // The selection of a request's body (at most length / 2 words; from another
 // process they are in wire order): words and ranges, only transferable local

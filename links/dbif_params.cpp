@@ -42,7 +42,7 @@ void Answer(msg_buf* m, int code, const char* text) {
 // result (0 done) and the blocks written.
 int Write_file(int* blocks) {
   replace_file rf;
-  if (Replace_open(&rf, params_fname) < 0) return DB_FILE;
+  if (Replace_open(&rf, flash_files_state.params_fname) < 0) return DB_FILE;
   char desc[UNIT_DESC_MAX + 1];
   Db_unit_desc(desc);
   Replace_write(&rf, desc, static_cast<int>(strlen(desc) + 1));
@@ -65,7 +65,7 @@ int Write_file(int* blocks) {
 // Reads the stream after the description into the load (or, with check, the
 // check) of params_stream; the result and the blocks read.
 int Read_file(bool show, int* blocks) {
-  const int fd = File_open(params_fname, 0);
+  const int fd = File_open(flash_files_state.params_fname, 0);
   if (fd < 0) return DB_FILE;
   char desc[DESC_READ + 1] = {};
   const int got = File_read(fd, desc, DESC_READ);
@@ -92,6 +92,8 @@ int Read_file(bool show, int* blocks) {
 }  // namespace
 
 params_file_answers params_answers{};
+
+void Params_answers_reset() { params_answers = params_file_answers{}; }
 
 void Save_params_file(msg_buf* m) {
   if (Build_pnum_list(m, false, params_list) == 0) {

@@ -20,3 +20,4 @@ struct params_file_answers {
   int result;
 };
 extern params_file_answers params_answers;
+void Params_answers_reset();

@@ -43,7 +43,7 @@ void Staging_error(msg_buf* m, const char* text) {
 
 // The staging file (latest.lqx, or the name it is kept aside as): the
 // description with its NUL, then the staged stream.
-const char* Write_staged(int total, const char* path = staged_fname) {
+const char* Write_staged(int total, const char* path = flash_files_state.staged_fname) {
   replace_file rf;
   if (Replace_open(&rf, path) < 0) return "Error: Could not create Velkor STAGING file %s";
   char desc[DESC_SIZE];
@@ -60,8 +60,8 @@ const char* Write_staged(int total, const char* path = staged_fname) {
 }
 
 const char* File_name() {
-  const char* slash = strrchr(staged_fname, '/');
-  return slash ? slash + 1 : staged_fname;
+  const char* slash = strrchr(flash_files_state.staged_fname, '/');
+  return slash ? slash + 1 : flash_files_state.staged_fname;
 }
 
 // The staged bytes decode as one whole stream to its end marker: STREAM_END,
@@ -83,8 +83,8 @@ int Check_staged(int total) {
 // arrives, not at the restart: one line, and the bytes kept aside.
 const char* Refuse_staged(int total, int r) {
   static char text[96];
-  char bad[sizeof staged_fname + 4];
-  snprintf(bad, sizeof bad, "%s.bad", staged_fname);
+  char bad[sizeof flash_files_state.staged_fname + 4];
+  snprintf(bad, sizeof bad, "%s.bad", flash_files_state.staged_fname);
   const char* slash = strrchr(bad, '/');
   const bool kept = Write_staged(total, bad) == nullptr;
   snprintf(text, sizeof text, "Error: Velkor STAGING stream will not load (err=%d)%s%.24s", r,

@@ -139,13 +139,13 @@ void Start(msg_buf* msg) {
   if (msg->len >= 1) this_unit_addr = msg->body[0];
   Free_buffer(msg, DBIF_TASK_ID);
   memset(dbif_state.dbif_alive, 0, sizeof dbif_state.dbif_alive);
-  gp_len = 0;
+  glput_state.gp_len = 0;
   if (dbif_state.dbif_retry_timer_id >= 0) Timer_delete(dbif_state.dbif_retry_timer_id);
   if (dbif_state.dbif_glput_timer_id >= 0) Timer_delete(dbif_state.dbif_glput_timer_id);
   dbif_state.dbif_retry_timer_id = dbif_state.dbif_glput_timer_id = -1;
   Timer_create(&dbif_state.dbif_retry_timer_id, 0, Dbif_timer_callback);
   Timer_create(&dbif_state.dbif_glput_timer_id, 0, Dbif_timer_callback);
-  memset(Quilldims, 0, sizeof Quilldims);
+  memset(quill_state.Quilldims, 0, sizeof quill_state.Quilldims);
   Quill_sessions_reset();
   Dbif_rings_init();
   for (int32_t& d : dbif_state.dbif_deadline) d = DBIF_NO_DEADLINE;

@@ -32,11 +32,9 @@ const dde_item_rec dde_item[DDE_ITEMS] = {
     {"History", DDE_ITEM_HISTORY},
 };
 
-int IdInst = 0;
-int hAJXconv = 0;
-int hQuillconv = 0;
-uint8_t bInDDEstartup = 1;
-uint32_t dde_wait = 1000;
+dde_state_rec dde_state;
+
+void Dde_state_reset() { dde_state = dde_state_rec{}; }
 
 namespace {
 
@@ -90,7 +88,7 @@ void Put16(uint8_t* p, uint16_t v) {
 // given), which is said once for the peer's stall, not for every poke.
 bool Poke(int hconv, const char* item, const uint8_t* data, size_t len, bool* dropped = nullptr) {
   if (dropped) *dropped = false;
-  if (Ipc_poke(hconv, item, IPC_CF_TEXT, data, len, dde_wait)) return true;
+  if (Ipc_poke(hconv, item, IPC_CF_TEXT, data, len, dde_state.dde_wait)) return true;
   if (Ipc_peek_error() != IPC_E_BUSY) return false;
   Ipc_last_error();
   if (dropped) *dropped = true;
@@ -121,10 +119,10 @@ bool On_connect(int hconv, const char* topic, const char* service) {
     const char* key = Ipc_connect_key();
     Dde_peer_connect(hconv, reinterpret_cast<const uint8_t*>(key), strlen(key));
   }
-  if (bInDDEstartup) return true;
+  if (dde_state.bInDDEstartup) return true;
   if (!Dde_role_is_unit()) return true;
-  if (dde_link.sim2quill) return hQuillconv || Dde_connect_quill();
-  return hAJXconv || Dde_connect_front_end();
+  if (dde_link.sim2quill) return dde_state.hQuillconv || Dde_connect_quill();
+  return dde_state.hAJXconv || Dde_connect_front_end();
 }
 
 intptr_t On_poke(int hconv, int format, const char* item, const uint8_t* data, size_t len) {
@@ -165,17 +163,17 @@ void Node_gone(int node) {
 void On_disconnect(int hconv) {
   Quill_end_conv_sessions(hconv);
   Dde_release_conv(hconv, Node_gone);
-  if (hconv && hconv == hQuillconv) {
+  if (hconv && hconv == dde_state.hQuillconv) {
     Log_printf("Quill Server has disconnected from QX. HCONV:%d\n", hconv);
     Dde_disconnect_quill();
-  } else if (hconv && hconv == hAJXconv) {
+  } else if (hconv && hconv == dde_state.hAJXconv) {
     Log_printf("TELVIO Server has disconnected from QX. HCONV:%d\n", hconv);
     front_end_gone = true;
     // Its end is no fault: there is nobody left to tell that this side
     // closes, nor an error in letting go of the conversation.
-    Ipc_disconnect(hAJXconv);
+    Ipc_disconnect(dde_state.hAJXconv);
     Ipc_last_error();
-    hAJXconv = 0;
+    dde_state.hAJXconv = 0;
     if (dde_link.close_application) dde_link.close_application();
   } else {
     Log_printf("A server has disconnected from QX. HCONV:%d\n", hconv);
@@ -205,8 +203,8 @@ bool Window_unit_conv(int hconv) {
   const int holder = Dde_node_conv(this_QX_addr);
   if (holder) return holder == hconv;
   // Without a front end nothing of the unit can have come yet.
-  if (!hAJXconv) return false;
-  const long front = dde_conv_pid(hAJXconv), peer = dde_conv_pid(hconv);
+  if (!dde_state.hAJXconv) return false;
+  const long front = dde_conv_pid(dde_state.hAJXconv), peer = dde_conv_pid(hconv);
   if (front && peer && front != peer) return false;
   return Dde_bind_node(this_QX_addr, hconv);
 }
@@ -322,19 +320,19 @@ void Frame_to_msg(const uint8_t* f, int size, msg_buf* m) {
 }
 
 bool Dde_init() {
-  IdInst = 0;
-  bInDDEstartup = 1;
+  dde_state.IdInst = 0;
+  dde_state.bInDDEstartup = 1;
   Dde_conv_reset();
   Dde_guard_reset();
   front_end_gone = false;
   Make_names();
   if (Ipc_initialize(DdeCallback) != 0) {
     Log_printf("Failed to initialize QX as DDE server\n");
-    bInDDEstartup = 0;
+    dde_state.bInDDEstartup = 0;
     return false;
   }
-  IdInst = 1;
-  dde_wait = Dde_role_is_unit() ? UNIT_POKE_WAIT_MS : IPC_TIMEOUT_ASYNC;
+  dde_state.IdInst = 1;
+  dde_state.dde_wait = Dde_role_is_unit() ? UNIT_POKE_WAIT_MS : IPC_TIMEOUT_ASYNC;
   bool ok = false;
   // A service another process holds leaves this one without a link.
   if (Ipc_name_service(service_name) == 0) {
@@ -348,7 +346,7 @@ bool Dde_init() {
       ok = Dde_connect_front_end();
     }
   }
-  bInDDEstartup = 0;
+  dde_state.bInDDEstartup = 0;
   return ok;
 }
 
@@ -360,48 +358,49 @@ void Dde_shutdown() {
 void Dde_uninitialize() {
   Ipc_uninitialize();
   Dde_conv_reset();
-  IdInst = 0;
-  hAJXconv = hQuillconv = 0;
+  dde_state.IdInst = 0;
+  dde_state.hAJXconv = dde_state.hQuillconv = 0;
   front_end_gone = false;
 }
 
 bool Dde_connect_front_end() {
-  hAJXconv = Ipc_connect(front_end_name, TOPIC);
-  if (!hAJXconv) return false;
+  dde_state.hAJXconv = Ipc_connect(front_end_name, TOPIC);
+  if (!dde_state.hAJXconv) return false;
   front_end_gone = false;
-  Log_printf("QX to JX started HCONV:%d ITER:%d\n", hAJXconv, dde_link.instance);
+  Log_printf("QX to JX started HCONV:%d ITER:%d\n", dde_state.hAJXconv, dde_link.instance);
   return true;
 }
 
 void Dde_close_front_end() {
-  if (!hAJXconv) return;
-  if (!Ipc_conv_open(hAJXconv)) {
+  if (!dde_state.hAJXconv) return;
+  if (!Ipc_conv_open(dde_state.hAJXconv)) {
     // The front end went first (its end not heard yet): nobody to tell, and
     // letting go of its conversation is no fault.
-    Ipc_disconnect(hAJXconv);
+    Ipc_disconnect(dde_state.hAJXconv);
     Ipc_last_error();
-    hAJXconv = 0;
+    dde_state.hAJXconv = 0;
     return;
   }
   const uint8_t zero = 0;
-  if (!Poke(hAJXconv, dde_item[DDE_ITEM_CLOSING].name, &zero, 1))
+  if (!Poke(dde_state.hAJXconv, dde_item[DDE_ITEM_CLOSING].name, &zero, 1))
     Log_printf("DdeClientTransaction ShutdownAJXconv ERROR\n");
-  Ipc_disconnect(hAJXconv);
-  Dde_error_text(Ipc_last_error(), "After Disconnect hAJXconv");
-  hAJXconv = 0;
+  Ipc_disconnect(dde_state.hAJXconv);
+  Dde_error_text(Ipc_last_error(), "After Disconnect dde_state.hAJXconv");
+  dde_state.hAJXconv = 0;
 }
 
 bool Dde_connect_quill() {
-  hQuillconv = Ipc_connect(QUILL_SERVICE, QUILL_TOPIC);
-  if (hQuillconv) Log_printf("QX to Quill DDE conversation started HCONV:%d\n", hQuillconv);
+  dde_state.hQuillconv = Ipc_connect(QUILL_SERVICE, QUILL_TOPIC);
+  if (dde_state.hQuillconv)
+    Log_printf("QX to Quill DDE conversation started HCONV:%d\n", dde_state.hQuillconv);
   else Log_printf("QX failed Quill DDE connect\n");
-  return hQuillconv != 0;
+  return dde_state.hQuillconv != 0;
 }
 
 void Dde_disconnect_quill() {
-  if (!hQuillconv) return;
-  Ipc_disconnect(hQuillconv);
-  hQuillconv = 0;
+  if (!dde_state.hQuillconv) return;
+  Ipc_disconnect(dde_state.hQuillconv);
+  dde_state.hQuillconv = 0;
 }
 
 int SendViaDDE(msg_buf* msg, int task_id) {
@@ -412,8 +411,9 @@ int SendViaDDE(msg_buf* msg, int task_id) {
   uint8_t frame[DDE_FRAME_MAX];
   const int n = Msg_to_frame(msg, frame);
   bool dropped = false;
-  if (!hAJXconv && front_end_gone) return Free_buffer(msg, task_id);
-  if (!Poke(hAJXconv, Dde_frame_item(), frame, static_cast<size_t>(n), &dropped) && !Peer_gone())
+  if (!dde_state.hAJXconv && front_end_gone) return Free_buffer(msg, task_id);
+  if (!Poke(dde_state.hAJXconv, Dde_frame_item(), frame, static_cast<size_t>(n), &dropped) &&
+      !Peer_gone())
     Log_printf("DdeClientTransaction SendViaDDE ERROR\n");
   // What a dropped global put carried goes again once the front end answers.
   if (dropped && msg->fc == GLPUT)
@@ -423,8 +423,8 @@ int SendViaDDE(msg_buf* msg, int task_id) {
 
 void SendDdePct(uint8_t percent) {
   if (MonJXLoad) Log_printf("Sending Percentage( %d )\n", percent);
-  if (!hAJXconv && front_end_gone) return;
-  if (!Poke(hAJXconv, dde_item[DDE_ITEM_PERCENTAGE].name, &percent, 1) && !Peer_gone())
+  if (!dde_state.hAJXconv && front_end_gone) return;
+  if (!Poke(dde_state.hAJXconv, dde_item[DDE_ITEM_PERCENTAGE].name, &percent, 1) && !Peer_gone())
     Log_printf("DdeClientTransaction SendDdePct ERROR\n");
 }
 
@@ -507,7 +507,7 @@ void Dde_quill_poke(int hconv, const uint8_t* data, size_t len) {
     Quill_answer_header(packet, 0, 0);
     n = QUILL_HEADER;
   }
-  if (!Poke(hQuillconv, dde_item[DDE_ITEM_QUILL].name, packet, n))
+  if (!Poke(dde_state.hQuillconv, dde_item[DDE_ITEM_QUILL].name, packet, n))
     Log_printf("DdeClientTransaction QuilldataMessage ERROR\n");
   Dde_error_text(Ipc_last_error(), "After Quill msg");
 }

@@ -65,13 +65,18 @@ enum : int {
   DDE_ITEM_HISTORY = 8,
 };
 
-extern int IdInst;      // nonzero once the link has started
-extern int hAJXconv;    // conversation with the PC front end, 0 none
-extern int hQuillconv;  // conversation with the stand-alone request server
-extern uint8_t bInDDEstartup;
-// The time every poke's answer has: 1000 ms in the unit role (a front end
-// that takes longer is stalled), none (async) in the remote window.
-extern uint32_t dde_wait;
+// The link's record; Dde_state_reset puts it back as before the start.
+struct dde_state_rec {
+  int IdInst = 0;      // nonzero once the link has started
+  int hAJXconv = 0;    // conversation with the PC front end, 0 none
+  int hQuillconv = 0;  // conversation with the stand-alone request server
+  uint8_t bInDDEstartup = 1;
+  // The time every poke's answer has: 1000 ms in the unit role (a front end
+  // that takes longer is stalled), none (async) in the remote window.
+  uint32_t dde_wait = 1000;
+};
+extern dde_state_rec dde_state;
+void Dde_state_reset();
 
 // Starts the link: registers the service and opens the conversation with
 // the front end (or the request server with SIMQuill). True when that

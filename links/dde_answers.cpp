@@ -27,8 +27,8 @@ const item_context CONTEXTS[] = {
 };
 
 std::string Peer(int hconv, const char* name) {
-  if (hconv && hconv == hAJXconv) return "front end";
-  if (hconv && hconv == hQuillconv) return "Quill server";
+  if (hconv && hconv == dde_state.hAJXconv) return "front end";
+  if (hconv && hconv == dde_state.hQuillconv) return "Quill server";
   return "peer " + Log_safe_name(name);
 }
 
@@ -68,5 +68,5 @@ void Dde_peer_stall(int hconv, int what, const char* peer, const uint8_t* data, 
   } else {
     Log_printf("%s answering again\n", who.c_str());
   }
-  if (what == IPC_ANSWERING && hconv && hconv == hAJXconv) Glput_resend_dropped();
+  if (what == IPC_ANSWERING && hconv && hconv == dde_state.hAJXconv) Glput_resend_dropped();
 }

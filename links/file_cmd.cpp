@@ -21,7 +21,6 @@
 #include "platform/safe_text.h"
 
 fcmd_state fcmd = {false, -1, {-1, false, {}, {}}, {}, nullptr, false, false, 0, false, {}, 0, 0};
-char szLoadFile[FCMD_PATH_MAX];
 
 namespace {
 

@@ -92,8 +92,6 @@ struct fcmd_state {
   uint16_t peer;  // server: the requester that began the command
 };
 extern fcmd_state fcmd;
-// The local name of the last WRITE, for the progress text.
-extern char szLoadFile[FCMD_PATH_MAX];
 
 // Common to both sides.
 uint8_t Fcmd_begin(const char* name, uint8_t step, uint8_t* body, bool* out);

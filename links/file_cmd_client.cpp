@@ -19,6 +19,9 @@
 
 namespace {
 
+// The local name of the last WRITE, for the progress text.
+char szLoadFile[FCMD_PATH_MAX];
+
 constexpr int PHRASE_SUCCESS = 2442, PHRASE_FILE_ERROR = 3808;
 constexpr int PHRASE_WRITING_BLOCK = 3636, PHRASE_READING_BLOCK = 2763;
 constexpr int MSG_SECONDS = 5;

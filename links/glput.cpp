@@ -18,10 +18,9 @@
 #include "slib/task_ids.h"
 #include "slib/tasks.h"
 
-uint8_t gp_buf[GP_BUF_SIZE];
-uint16_t gp_len = 0;
-uint32_t glput_entries_queued = 0;
-uint32_t glput_messages_sent = 0;
+glput_state_rec glput_state;
+
+void Glput_state_reset() { glput_state = glput_state_rec{}; }
 int MonGlPut = 0;
 
 namespace {
@@ -97,17 +96,17 @@ void Queue_glput(const void* val, int32_t pidx, int count, int32_t i1, int32_t i
   e[2] = static_cast<uint8_t>(type << 4 | count);
   if (n > GP_BUF_SIZE) return;  // an entry that cannot fit any message is dropped
   Db_lock();
-  if (gp_len + n > GP_BUF_SIZE) Send_glput();
-  std::memcpy(gp_buf + gp_len, e, n);
-  gp_len = static_cast<uint16_t>(gp_len + n);
-  ++glput_entries_queued;
+  if (glput_state.gp_len + n > GP_BUF_SIZE) Send_glput();
+  std::memcpy(glput_state.gp_buf + glput_state.gp_len, e, n);
+  glput_state.gp_len = static_cast<uint16_t>(glput_state.gp_len + n);
+  ++glput_state.glput_entries_queued;
   Db_unlock();
 }
 
 void Send_glput() {
   Db_lock();
-  if (too_few_units()) gp_len = 0;
-  if (gp_len == 0) {
+  if (too_few_units()) glput_state.gp_len = 0;
+  if (glput_state.gp_len == 0) {
     Db_unlock();
     return;
   }
@@ -119,10 +118,10 @@ void Send_glput() {
   }
   const uint16_t self = static_cast<uint16_t>(this_unit_addr * 256 + DBIF_TASK_ID);
   Msg_data_header(m, FC_GLPUT_FLUSH, self, self, 0, Msg_flags(0, 1));
-  m->len = gp_len;
-  std::memcpy(m->body, gp_buf, gp_len);
-  gp_len = 0;
-  ++glput_messages_sent;
+  m->len = glput_state.gp_len;
+  std::memcpy(m->body, glput_state.gp_buf, glput_state.gp_len);
+  glput_state.gp_len = 0;
+  ++glput_state.glput_messages_sent;
   Db_unlock();
   // While a transfer is busy the puts wait for its end.
   if (!Dbif_busy()) {

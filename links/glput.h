@@ -11,8 +11,16 @@ struct msg_buf;
 
 constexpr int GP_BUF_SIZE = 528;
 
-extern uint8_t gp_buf[GP_BUF_SIZE];
-extern uint16_t gp_len;
+// The global puts' record: the message being filled and the counts since
+// start (diagnostics and tests). Glput_state_reset puts it back.
+struct glput_state_rec {
+  uint8_t gp_buf[GP_BUF_SIZE] = {};
+  uint16_t gp_len = 0;
+  uint32_t glput_entries_queued = 0;  // entries appended
+  uint32_t glput_messages_sent = 0;
+};
+extern glput_state_rec glput_state;
+void Glput_state_reset();
 
 // Value types of an entry (high nibble of its type/count byte).
 enum : int {
@@ -58,8 +66,5 @@ void Dbif_forward_glputs_to_unit(msg_buf* msg);
 // Installs Queue_glput for the put engine and Send_glput for the router.
 void Glput_install_links();
 
-// Entries appended and messages sent since start (diagnostics and tests).
-extern uint32_t glput_entries_queued;
-extern uint32_t glput_messages_sent;
 // Setting MonGlPut: log every GLPUT received and its bad entries.
 extern int MonGlPut;

@@ -69,7 +69,7 @@ int Quill_alarm_ack(uint8_t*, const quill_req& req) {
   if (Gl_putval(word, alog_acknowledge, row) != 0) return 0;
   Gl_putval(0, alog_alarm_warning);
   char line[128] = "";
-  Alarm_point_text(line, row - 1, quill_lang);
+  Alarm_point_text(line, row - 1, quill_state.quill_lang);
   Quill_audit("Alarm Acknowledged", line);
   return 0;
 }
@@ -80,7 +80,7 @@ int Quill_alarm_log6(uint8_t* packet, const quill_req& req) {
   if (req.Length() != 1 || n < 1 || n > DIM_ALRMS) return 0;
   // The text from byte 9, bounded by the packet.
   char text[QUILL_PACKET_SIZE];
-  const size_t len = Format_alarm_export(text, QUILL_PACKET_SIZE - 9, n, quill_lang);
+  const size_t len = Format_alarm_export(text, QUILL_PACKET_SIZE - 9, n, quill_state.quill_lang);
   memcpy(packet + 9, text, len + 1);
   int answer = static_cast<int>(len) + 2;
   // A row never answers the length of a summary.
@@ -114,7 +114,7 @@ int Quill_alarm_log34(uint8_t* packet, const quill_req& req) {
     if (n == 0 || n > DIM_ALRMS) return 1;
     // Formatted here and checked before it goes into its slot.
     char text[QUILL_PACKET_SIZE];
-    const size_t len = Format_alarm_export(text, sizeof text, n, quill_lang);
+    const size_t len = Format_alarm_export(text, sizeof text, n, quill_state.quill_lang);
     if (len > ROW_SLOT) return 2;
     if (len == 0) continue;
     memcpy(packet + (i == 0 ? ROW_SLOT1 : ROW_SLOT2), text, len);

@@ -86,7 +86,7 @@ void Text0(quill_out& o, const char* s) {
 void Limit(quill_out& o, int row, int type, int k) {
   char t[ALARM_TEXT_SIZE];
   if (row == NO_ROW || row < 0) return Text0(o, " ");
-  Text0(o, Alarm_limit_text(t, row + 1, type, k, quill_lang));
+  Text0(o, Alarm_limit_text(t, row + 1, type, k, quill_state.quill_lang));
 }
 
 int Starts(int n) { return n < 0 ? 0 : n > STARTS ? STARTS : n; }

@@ -250,7 +250,8 @@ int Quill_clock_set(uint8_t*, const quill_req& req) {
   Send_pending_system_time(false, text);
   screen_state.pending_system_time = kept;
   Audit_change(Quill_phrase(FPH_Date_and_Time), text);
-  Log_printf("Quill: sub-code 40 from %d.%d set the clock (level %d)\n", quill_who.requester >> 8,
-             quill_who.requester & 0xFF, quill_who.level);
+  Log_printf("Quill: sub-code 40 from %d.%d set the clock (level %d)\n",
+             quill_session_state.quill_who.requester >> 8,
+             quill_session_state.quill_who.requester & 0xFF, quill_session_state.quill_who.level);
   return answer;
 }

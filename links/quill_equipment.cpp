@@ -182,7 +182,7 @@ char* Quill_case_rows(char* out, size_t size, int group, int circuit, int sensor
     case 0: {
       Db_getbpaddr(&sp, rfct_case_temp, g, c, s);
       if (sp.bpidx) {
-        Db_gets_in_lang(name, quill_lang, anlg_name, IDX_BPINDEX, sp.bpidx);
+        Db_gets_in_lang(name, quill_state.quill_lang, anlg_name, IDX_BPINDEX, sp.bpidx);
         temp = Db_getfval(anlg_current_value, IDX_BPINDEX, sp.bpidx);
         bp_addr d{};
         const bool dual = Db_getval(rfct_dual_temp_enable, g, c) &&

@@ -327,9 +327,9 @@ int Quill_setpoints(uint8_t* packet, const quill_req& req) {
       // Secrets never leave the unit.
       Pc_printf("Quill: sub-code 25: parameter %d is a secret, answered 0\n", pnum);
       v[0] = v[1] = v[2] = 0;
-    } else if (Db_is_guarded(Db_pidx(pnum)) && quill_who.level != 0) {
+    } else if (Db_is_guarded(Db_pidx(pnum)) && quill_session_state.quill_who.level != 0) {
       Pc_printf("Quill: sub-code 25: parameter %d needs level 0 (level %d), answered 0\n", pnum,
-                quill_who.level);
+                quill_session_state.quill_who.level);
       v[0] = v[1] = v[2] = 0;
     } else {
       const bool known = Db_parm_info(11, pnum) >= 0;

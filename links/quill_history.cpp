@@ -93,7 +93,8 @@ bool Quill_ldp_matches(int i, int set) {
                                           rfct_anlg_defr_term, rfct_digi_defr_term};
   const ldp_parm p = Parm_of(i);
   if (p.pnum == 0) return false;
-  if (p.pnum == rfsc_temp || p.pnum == rfsc_outp) return set == 2 && p.ix[0] == Quilldims[DK_SC];
+  if (p.pnum == rfsc_temp || p.pnum == rfsc_outp)
+    return set == 2 && p.ix[0] == quill_state.Quilldims[DK_SC];
   if (set != 1) return false;
   bool listed = false;
   for (int32_t c : circuit_parms) listed |= c == p.pnum;
@@ -101,7 +102,7 @@ bool Quill_ldp_matches(int i, int set) {
   const int dims = p.pnum == rfct_target_temp ? 2 : Db_parm_info(11, p.pnum);
   const int kinds[3] = {DK_SG, DK_CT, DK_CA};
   for (int d = 0; d < dims && d < 3; ++d)
-    if (p.ix[d] != Quilldims[kinds[d]]) return false;
+    if (p.ix[d] != quill_state.Quilldims[kinds[d]]) return false;
   return true;
 }
 
@@ -146,9 +147,9 @@ int Quill_HIST_CFG(uint8_t* packet, const quill_req& req) {
     if (t >= PT_ZMX && t != PT_GN && records >= NODE_RECORDS) break;
   }
   if (t == PT_SI && first && extra) {
-    Quilldims[DK_SG] = Db_getval(boot_anlg_dim1, k);
-    Quilldims[DK_CT] = Db_getval(boot_anlg_dim2, k);
-    Quilldims[DK_CA] = Db_getval(boot_anlg_dim3, k);
+    quill_state.Quilldims[DK_SG] = Db_getval(boot_anlg_dim1, k);
+    quill_state.Quilldims[DK_CT] = Db_getval(boot_anlg_dim2, k);
+    quill_state.Quilldims[DK_CA] = Db_getval(boot_anlg_dim3, k);
     for (int i = 1, more = 0; i <= DIM_LDP && more < CIRCUIT_EXTRA; ++i) {
       const int nt = Db_getval(hist_ldp_node_type, i);
       if (i == first || !In_use(i) || !(nt < 4 || nt == PLAIN) || !Quill_ldp_matches(i, 1))

@@ -421,7 +421,7 @@ bool Point_record(quill_out& out, point_type t, int k, const bp_addr& a) {
                a.point);
     else snprintf(address, sizeof address, "%03d%02d%02d", a.node, a.board, a.point);
     const bool digital = t <= PT_RO;
-    Db_gets_in_lang(name, quill_lang, digital ? digi_name : anlg_name, IDX_BPINDEX, k);
+    Db_gets_in_lang(name, quill_state.quill_lang, digital ? digi_name : anlg_name, IDX_BPINDEX, k);
     const char* kind =
         digital ? "D"
                 : Quill_list_text(LIS_Quill_UNITS,
@@ -430,9 +430,9 @@ bool Point_record(quill_out& out, point_type t, int k, const bp_addr& a) {
   } else {
     if (t == PT_RT || t == PT_CT) {
       const int ah = Db_getval(t == PT_RT ? octl_rtc_ah_num : hvac_ct_ah_num, IDX_BPINDEX, k);
-      Db_gets_in_lang(name, quill_lang, hvac_unit_name, ah);
+      Db_gets_in_lang(name, quill_state.quill_lang, hvac_unit_name, ah);
     } else {
-      Db_gets_in_lang(name, quill_lang, octl_name, IDX_BPINDEX, k);
+      Db_gets_in_lang(name, quill_state.quill_lang, octl_name, IDX_BPINDEX, k);
     }
     n = snprintf(text, sizeof text, "%03d0000%c%s%s$", a.node, type_letter[Pt_row(t)], tag16, name);
   }

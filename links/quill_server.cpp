@@ -12,8 +12,9 @@
 #include "platform/log.h"
 #include "slib/router.h"
 
-uint8_t quill_lang = 0;
-int32_t Quilldims[NUM_DIM_KINDS] = {};
+quill_state_rec quill_state;
+
+void Quill_state_reset() { quill_state = quill_state_rec{}; }
 uint8_t DebugQuill = 0;
 
 namespace {
@@ -116,7 +117,7 @@ uint16_t Quill_serve(uint16_t requester, int conv, uint8_t* packet, size_t recei
   const uint16_t subcode = Get16(packet + 4);
   const uint16_t length = Get16(packet + 6);
   const bool whole = received >= QUILL_HEADER && length <= received - QUILL_HEADER;
-  quill_lang = Answer_language(requester, conv);
+  quill_state.quill_lang = Answer_language(requester, conv);
   Quill_identify(requester, conv, conn);
   const quill_req req{packet, QUILL_HEADER + (length <= QUILL_DATA_MAX ? length : 0)};
   quill_handler h = nullptr;

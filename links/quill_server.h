@@ -15,11 +15,16 @@ constexpr int QUILL_DATA_MAX = 520;
 constexpr int QUILL_PACKET_SIZE = QUILL_HEADER + QUILL_DATA_MAX;  // 528
 constexpr int QUILL_SUBCODES = 43;                                // 0..42
 
-// The language (0..7) of the request being served.
-extern uint8_t quill_lang;
-// The request server's own dimension context (history requests); cleared by
-// the database-interface task at its start.
-extern int32_t Quilldims[NUM_DIM_KINDS];
+// The request server's record; Quill_state_reset puts it back.
+struct quill_state_rec {
+  // The language (0..7) of the request being served.
+  uint8_t quill_lang = 0;
+  // The server's own dimension context (history requests); cleared by the
+  // database-interface task at its start.
+  int32_t Quilldims[NUM_DIM_KINDS] = {};
+};
+extern quill_state_rec quill_state;
+void Quill_state_reset();
 // Setting "DebugQuill" (section "Zud AD"): 1 logs the points of sub-codes 4
 // and 23 and the answer of a login.
 extern uint8_t DebugQuill;

@@ -12,8 +12,7 @@
 #include "Mmi/edit/edit_state.h"
 #include "platform/log.h"
 
-quill_session quill_sessions[QUILL_SESSIONS];
-quill_asker quill_who = {0, 0, 0, QUILL_LOGGED_OUT, 0, 0};
+quill_session_rec quill_session_state;
 
 namespace {
 
@@ -36,7 +35,7 @@ constexpr int CLEAR_LOG = 0xFE;
 constexpr int AUTH_LEVELS = 7;
 
 quill_session* Find(uint16_t requester, int conv) {
-  for (quill_session& s : quill_sessions)
+  for (quill_session& s : quill_session_state.quill_sessions)
     if (s.level_code && s.requester == requester && s.conv == conv) return &s;
   return nullptr;
 }
@@ -44,10 +43,9 @@ quill_session* Find(uint16_t requester, int conv) {
 }  // namespace
 
 void Quill_sessions_reset() {
-  for (quill_session& s : quill_sessions) s = {};
+  quill_session_state = quill_session_rec{};
   session_clock = 0;
   for (chosen_language& l : languages) l = {};
-  quill_who = {0, 0, 0, QUILL_LOGGED_OUT, 0, 0};
 }
 
 const quill_session* Quill_session_of(uint16_t requester, int conv) {
@@ -62,8 +60,8 @@ void Quill_session_login(uint16_t requester, int conv, int level_code, int slot)
   }
   if (!s) {
     // A free session, else the one set longest ago.
-    s = &quill_sessions[0];
-    for (quill_session& c : quill_sessions) {
+    s = &quill_session_state.quill_sessions[0];
+    for (quill_session& c : quill_session_state.quill_sessions) {
       if (!c.level_code) {
         s = &c;
         break;
@@ -96,7 +94,7 @@ int Quill_chosen_language(int node, int conv) {
 }
 
 void Quill_end_node_sessions(int node) {
-  for (quill_session& s : quill_sessions)
+  for (quill_session& s : quill_session_state.quill_sessions)
     if (s.level_code && s.requester >> 8 == node) s = {};
   for (chosen_language& l : languages)
     if (l.node == node) l = {};
@@ -104,31 +102,32 @@ void Quill_end_node_sessions(int node) {
 
 void Quill_end_conv_sessions(int conv) {
   if (conv == 0) return;
-  for (quill_session& s : quill_sessions)
+  for (quill_session& s : quill_session_state.quill_sessions)
     if (s.level_code && s.conv == conv) s = {};
   for (chosen_language& l : languages)
     if (l.node && l.conv == conv) l = {};
 }
 
 void Quill_identify(uint16_t requester, int conv, int conn) {
-  quill_who = {requester, conv, conn, QUILL_LOGGED_OUT, 0, 0};
+  quill_session_state.quill_who = {requester, conv, conn, QUILL_LOGGED_OUT, 0, 0};
   if (const quill_session* s = Find(requester, conv)) {
-    quill_who.level = s->level_code - 1;
-    quill_who.level_code = s->level_code;
-    quill_who.account = s->slot;
+    quill_session_state.quill_who.level = s->level_code - 1;
+    quill_session_state.quill_who.level_code = s->level_code;
+    quill_session_state.quill_who.account = s->slot;
     return;
   }
   if (conn < 1) return;
   const int level = Db_getval(syst_auth_level, conn);
-  quill_who.level = level >= 0 && level <= QUILL_LOGGED_OUT ? level : QUILL_LOGGED_OUT;
-  if (quill_who.level == QUILL_LOGGED_OUT) return;
+  quill_session_state.quill_who.level =
+      level >= 0 && level <= QUILL_LOGGED_OUT ? level : QUILL_LOGGED_OUT;
+  if (quill_session_state.quill_who.level == QUILL_LOGGED_OUT) return;
   const int32_t user = Db_getval(syst_auth_acct_level, conn);
-  quill_who.level_code = (user >> 8) & 0xFF;
-  quill_who.account = user & 0xFF;
+  quill_session_state.quill_who.level_code = (user >> 8) & 0xFF;
+  quill_session_state.quill_who.account = user & 0xFF;
 }
 
 bool Quill_allowed(int subcode, const quill_req& req) {
-  const int level = quill_who.level;
+  const int level = quill_session_state.quill_who.level;
   bool ok;
   switch (subcode) {
     case SUB_ACK: ok = level < QUILL_LOGGED_OUT; break;
@@ -147,14 +146,15 @@ bool Quill_allowed(int subcode, const quill_req& req) {
     default: return true;
   }
   if (ok) return true;
-  Pc_printf("Quill: sub-code %d refused (level %d)\n", subcode, quill_who.level);
+  Pc_printf("Quill: sub-code %d refused (level %d)\n", subcode,
+            quill_session_state.quill_who.level);
   return false;
 }
 
 void Quill_audit(const char* first, const char* second) {
   edit_state.bQuillchange = 1;
-  edit_state.bQuillauth = static_cast<uint8_t>(quill_who.level_code);
-  edit_state.bQuillacct = static_cast<uint8_t>(quill_who.account);
+  edit_state.bQuillauth = static_cast<uint8_t>(quill_session_state.quill_who.level_code);
+  edit_state.bQuillacct = static_cast<uint8_t>(quill_session_state.quill_who.account);
   Audit_lines(first, second, "", "", "");
   // Whether or not an entry was written, the next one is the keypad's again.
   edit_state.bQuillchange = 0;

@@ -25,7 +25,6 @@ struct quill_session {
   uint8_t slot;        // position of the account in its level's list, 1..66
   uint32_t stamp;      // when it was last set, for reuse of the oldest
 };
-extern quill_session quill_sessions[QUILL_SESSIONS];
 
 // Who asks the request being served: set by Quill_serve before the handler.
 struct quill_asker {
@@ -36,7 +35,13 @@ struct quill_asker {
   int level_code;  // of the audit user: level + 1, 0 nobody
   int account;     // of the audit user
 };
-extern quill_asker quill_who;
+// The logins of the request server and who asks now; Quill_sessions_reset
+// puts them back.
+struct quill_session_rec {
+  quill_session quill_sessions[QUILL_SESSIONS] = {};
+  quill_asker quill_who = {0, 0, 0, QUILL_LOGGED_OUT, 0, 0};
+};
+extern quill_session_rec quill_session_state;
 
 void Quill_sessions_reset();
 // The session of requester over conversation conv, or null.

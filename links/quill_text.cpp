@@ -43,10 +43,10 @@ void Generic_name(char* out, size_t size, int group, int circuit) {
 
 }  // namespace
 
-const char* Quill_phrase(int id) { return Get_phrase_in_lang(id, quill_lang); }
+const char* Quill_phrase(int id) { return Get_phrase_in_lang(id, quill_state.quill_lang); }
 
 const char* Quill_list_text(int list, int value) {
-  return Get_list_phrase_in_lang(list, value, quill_lang);
+  return Get_list_phrase_in_lang(list, value, quill_state.quill_lang);
 }
 
 char* Quill_point_name(char* out, size_t size, int rack, int group, int circuit) {

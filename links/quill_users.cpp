@@ -38,8 +38,10 @@ int Quill_login(uint8_t* packet, const quill_req& req) {
   if (req.Length() != 8) return 0;
   const uint32_t account = Field_number(req, ACCOUNT_AT, ACCOUNT_DIGITS);
   const uint32_t code = Field_number(req, CODE_AT, CODE_DIGITS);
-  const uint16_t r = Quill_check_login(quill_who.conn, quill_who.requester >> 8, code, account);
-  Quill_session_login(quill_who.requester, quill_who.conv, r >> 8, r & 0xFF);
+  const uint16_t r = Quill_check_login(quill_session_state.quill_who.conn,
+                                       quill_session_state.quill_who.requester >> 8, code, account);
+  Quill_session_login(quill_session_state.quill_who.requester, quill_session_state.quill_who.conv,
+                      r >> 8, r & 0xFF);
   // The digits are overwritten by the answer; only the answer is logged.
   memset(packet + CODE_AT, 0, CODE_DIGITS + ACCOUNT_DIGITS);
   quill_out out = Quill_out_at(packet, QUILL_HEADER);

@@ -44,7 +44,7 @@ int32_t Number(const char* w) {
   return static_cast<int32_t>(v);
 }
 
-int32_t Last_page() { return ARC_FIRST_PAGE - 1 + hist_archive_pages; }
+int32_t Last_page() { return ARC_FIRST_PAGE - 1 + hist_files_state.hist_archive_pages; }
 
 void Readhist(char** cursor, const run_target& t) {
   const int32_t start = Number(Tok_word(cursor));

@@ -33,7 +33,8 @@ void Store_page(const msg_buf* m) {
   int32_t page = run_cmd_buf.first_page + m->trans;
   if (page > RAM_HIST_PAGES && run_cmd_buf.first_page <= RAM_HIST_PAGES) page += 1400;
   const bool ram = page >= 1 && page <= RAM_HIST_PAGES;
-  const bool arc = page >= ARC_FIRST_PAGE && page < ARC_FIRST_PAGE + hist_archive_pages;
+  const bool arc =
+      page >= ARC_FIRST_PAGE && page < ARC_FIRST_PAGE + hist_files_state.hist_archive_pages;
   if ((!ram && !arc) || m->len < RUN_TEXT_MAX) {
     Log_printf("READHIST page %d not stored (outside the history or short)\n", page);
     Run_reply_reset();
@@ -44,8 +45,8 @@ void Store_page(const msg_buf* m) {
       memcpy(p, m->body, RUN_TEXT_MAX);
   } else {
     Arcpage_put(m->body, page);
-    File_close_handle(&arcdata_handle);
-    File_close_handle(&archead_handle);
+    File_close_handle(&hist_files_state.arcdata_handle);
+    File_close_handle(&hist_files_state.archead_handle);
   }
   if (MonJXLoad) Log_printf("Received History Page %d\n", page);
   Dbif_retry_timer(DL_SILENCE);

@@ -154,7 +154,7 @@ bool In_fs_range(uint32_t block) {
   return false;
 }
 
-bool Beyond(uint32_t block) { return block >= static_cast<uint32_t>(nand_blocks); }
+bool Beyond(uint32_t block) { return block >= static_cast<uint32_t>(nand_state.nand_blocks); }
 
 void Fbs(char* word, const run_args& a, const run_target& t) {
   Upper(word);

@@ -32,7 +32,7 @@ bool Date_text(char* out, size_t size, int32_t t) {
 int Page_number(int32_t mille, int32_t p) { return mille <= 1 ? p : mille * 1000 + p; }
 bool Page_exists(int32_t mille, int page) {
   if (mille <= 1) return page >= 1 && page <= DIM_LDP;
-  return page >= ARC_PAGE_FIRST && page < ARC_PAGE_FIRST + hist_archive_pages;
+  return page >= ARC_PAGE_FIRST && page < ARC_PAGE_FIRST + hist_files_state.hist_archive_pages;
 }
 // The 528 bytes of a page; zeros when it cannot be read.
 void Load_page(uint8_t* buf, int32_t mille, int page) {

@@ -174,11 +174,12 @@ void Path_restore() {
   db_block_file f;
   if (r != DB_AOK) {
     Log_printf("Error %d preparing to restore DB\n", r);
-  } else if ((r = Db_block_file_read(backup_fname, &f)) != DB_AOK) {
-    Log_printf("Error opening %s\n", backup_fname);
+  } else if ((r = Db_block_file_read(flash_files_state.backup_fname, &f)) != DB_AOK) {
+    Log_printf("Error opening %s\n", flash_files_state.backup_fname);
   } else {
     r = Db_block_file_load(&load_stream, f, &blocks, Restore_step);
-    if (r != STREAM_END) Log_printf("Error loading block %d from %s\n", blocks, backup_fname);
+    if (r != STREAM_END)
+      Log_printf("Error loading block %d from %s\n", blocks, flash_files_state.backup_fname);
   }
   if (r == STREAM_END) {
     Db_init_change_stamps();
@@ -211,7 +212,8 @@ int Path_upgrade(const db_version& stored) {
   Db_set_outcome("Backing up DB to prep for Upgrade");
   stream_version sv = {Sram_version(), Sram_ver_ext()};
   int blocks = 0;
-  int r = Db_block_file_write(backup_fname, SAVE_IMAGE, &sv, true, &blocks, Upgrade_backup_step);
+  int r = Db_block_file_write(flash_files_state.backup_fname, SAVE_IMAGE, &sv, true, &blocks,
+                              Upgrade_backup_step);
   if (r == DB_AOK) Outcome("Backed up final DB block %d", blocks);
   if (r == DB_AOK) {
     Db_set_outcome("Upgrading DB from Backup Area");
@@ -219,13 +221,14 @@ int Path_upgrade(const db_version& stored) {
     r = Db_prepare_to_load(&load_stream, DB_FILE_BLOCK, LOAD_BACKUP, nullptr);
     if (r != DB_AOK) {
       Log_printf("Error %d preparing to upgrade DB\n", r);
-    } else if (Db_block_file_read(backup_fname, &f) != DB_AOK) {
+    } else if (Db_block_file_read(flash_files_state.backup_fname, &f) != DB_AOK) {
       r = DB_FILE;
-      Log_printf("Error opening %s\n", backup_fname);
+      Log_printf("Error opening %s\n", flash_files_state.backup_fname);
     } else {
       Sram_set_signature(DB_SIG_UPGRADING);
       r = Db_block_file_load(&load_stream, f, &blocks, Upgrade_step);
-      if (r != STREAM_END) Log_printf("Error loading block %d from %s\n", blocks, backup_fname);
+      if (r != STREAM_END)
+        Log_printf("Error loading block %d from %s\n", blocks, flash_files_state.backup_fname);
     }
   }
   if (r == STREAM_END) {
@@ -263,8 +266,8 @@ int Staged_load() {
   Box_phrase(0, FPH_Loading_database___);
   Db_set_outcome("Backing up DB to prep for Load DB");
   int blocks = 0;
-  int r =
-      Db_block_file_write(backup_fname, SAVE_BACKUP, nullptr, false, &blocks, Staged_backup_step);
+  int r = Db_block_file_write(flash_files_state.backup_fname, SAVE_BACKUP, nullptr, false, &blocks,
+                              Staged_backup_step);
   if (r != DB_AOK) {
     Outcome("Load DB aborted - Backup error %d", r);
     Outcome_logged();
@@ -274,7 +277,7 @@ int Staged_load() {
   Outcome("Backed up final DB block %d", blocks);
   Db_set_outcome("Preparing to Load Staged DB");
   db_block_file f;
-  r = Db_block_file_read(staged_fname, &f);
+  r = Db_block_file_read(flash_files_state.staged_fname, &f);
   if (r == DB_AOK) {
     // The stream header's save mode: 1 (a backup set) loads as one.
     const int save_mode = f.data.size() > f.stream_at + 1 ? f.data[f.stream_at + 1] : -1;

@@ -24,7 +24,7 @@ class EngineTest : public ::testing::Test {
     Hook_reset_all();
     iPcMon = 0;
     MonReads = MonWrites = 1;
-    gp_len = 0;
+    glput_state.gp_len = 0;
     Glput_install_links();
     unit_type = QX;
     Db_raw_put(syst_num_of_connected_units, 2);
@@ -33,18 +33,18 @@ class EngineTest : public ::testing::Test {
   void TearDown() override {
     Hook_reset_all();
     iPcMon = 0;
-    gp_len = 0;
+    glput_state.gp_len = 0;
   }
   static int32_t Pidx(int32_t pnum) { return Db_pidx(pnum); }
   static const parm_def& Def(int32_t pnum) { return parm_defs[Db_pidx(pnum)]; }
   // Entries in gp_buf (walks the entry format).
   static int Glput_entries() {
     int n = 0;
-    for (int p = 0; p + 3 <= gp_len; ++n) {
-      const int type = gp_buf[p + 2] >> 4, count = gp_buf[p + 2] & 15;
+    for (int p = 0; p + 3 <= glput_state.gp_len; ++n) {
+      const int type = glput_state.gp_buf[p + 2] >> 4, count = glput_state.gp_buf[p + 2] & 15;
       p += 3 + 2 * count;
       static const int width[16] = {1, 2, 2, 2, 4, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0, 4};
-      p += width[type] >= 0 ? width[type] : 1 + gp_buf[p];
+      p += width[type] >= 0 ? width[type] : 1 + glput_state.gp_buf[p];
     }
     return n;
   }

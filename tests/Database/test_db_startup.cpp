@@ -23,8 +23,10 @@ class StartupTest : public ImageTest {
     ImageTest::SetUp();
     dir = Make_test_dir("qx_startup_");
     std::snprintf(szDbPath, sizeof szDbPath, "%s/", dir.c_str());
-    std::snprintf(backup_fname, sizeof backup_fname, "%slatest.bqx", szDbPath);
-    std::snprintf(staged_fname, sizeof staged_fname, "%slatest.lqx", szDbPath);
+    std::snprintf(flash_files_state.backup_fname, sizeof flash_files_state.backup_fname,
+                  "%slatest.bqx", szDbPath);
+    std::snprintf(flash_files_state.staged_fname, sizeof flash_files_state.staged_fname,
+                  "%slatest.lqx", szDbPath);
     db_startup_state.load_fname12[0] = 0;
     db_startup_link = {};
     phrase_reader = Phrase_text_current;
@@ -60,7 +62,7 @@ class StartupTest : public ImageTest {
       ASSERT_TRUE(r == STREAM_BLOCK || r == STREAM_END);
       bytes.append(reinterpret_cast<const char*>(Db_stream_block(&s)), DB_FILE_BLOCK);
     } while (r == STREAM_BLOCK);
-    Write_file(staged_fname, bytes);
+    Write_file(flash_files_state.staged_fname, bytes);
   }
   // Writes the heap row of a 4-byte parameter as an older dictionary with a
   // byte row left it: one byte an element, in place, and the row's stored
@@ -194,7 +196,7 @@ TEST_F(StartupTest, ImageLackingAStaticParameterIsUpgraded) {
   EXPECT_NE(log.find("The Version Number has not changed:\nFROM L02.101\nTO L02.101"),
             std::string::npos)
       << log;
-  EXPECT_NE(Read_file(backup_fname).size(), 0u);
+  EXPECT_NE(Read_file(flash_files_state.backup_fname).size(), 0u);
   EXPECT_EQ(Db_getval(refr_num_of_sctn_groups), 3);
   EXPECT_EQ(Db_getval(moved), moved_value) << moved;
   EXPECT_EQ(Db_getval(lacking), Def(lacking).dflt);
@@ -243,7 +245,7 @@ TEST_F(StartupTest, StagedDownloadIsBackedUpThenLoaded) {
     EXPECT_STREQ(text, "From the PC");
     EXPECT_EQ(Sram_signature(), DB_SIG_VALID);
     // The database as it was before the load is the backup.
-    EXPECT_GT(Read_file(backup_fname).size(), 31u);
+    EXPECT_GT(Read_file(flash_files_state.backup_fname).size(), 31u);
   }
 }
 
@@ -258,8 +260,8 @@ TEST_F(StartupTest, UnsoundStagedFileKeepsTheDatabase) {
   EXPECT_EQ(Sram_signature(), DB_SIG_VALID);
   // A stream cut short.
   Write_staged(SAVE_ALL);
-  std::string bytes = Read_file(staged_fname);
-  Write_file(staged_fname, bytes.substr(0, bytes.size() / 2));
+  std::string bytes = Read_file(flash_files_state.staged_fname);
+  Write_file(flash_files_state.staged_fname, bytes.substr(0, bytes.size() / 2));
   Db_mark_staged();
   Restart();
   EXPECT_EQ(Outcome(), "Load DB aborted (err=16)");
@@ -272,26 +274,27 @@ TEST_F(StartupTest, UnsoundStagedFileKeepsTheDatabase) {
 TEST_F(StartupTest, BackupStoppedAnywhereIsOldOrWholeNew) {
   int blocks = 0;
   auto backup = [&] {
-    return Db_block_file_write(backup_fname, SAVE_BACKUP, nullptr, false, &blocks, nullptr);
+    return Db_block_file_write(flash_files_state.backup_fname, SAVE_BACKUP, nullptr, false, &blocks,
+                               nullptr);
   };
   ASSERT_EQ(Db_putval(2, refr_num_of_sctn_groups), DB_AOK);
   ASSERT_EQ(backup(), DB_AOK);
-  const std::string old_file = Read_file(backup_fname);
+  const std::string old_file = Read_file(flash_files_state.backup_fname);
   ASSERT_EQ(Db_putval(3, refr_num_of_sctn_groups), DB_AOK);
   const long start = File_write_count();
   ASSERT_EQ(backup(), DB_AOK);
   const long calls = File_write_count() - start;
-  const std::string new_file = Read_file(backup_fname);
+  const std::string new_file = Read_file(flash_files_state.backup_fname);
   ASSERT_NE(old_file, new_file);
   ASSERT_GT(blocks, 1);
   for (long n = 1; n <= calls; ++n) {
     for (int keep : {-1, 3}) {
       SCOPED_TRACE(::testing::Message() << "stop at change " << n << ", keep " << keep);
-      Write_file(backup_fname, old_file);
+      Write_file(flash_files_state.backup_fname, old_file);
       File_fault_writes(static_cast<int>(n), keep);
       const int r = backup();
       File_fault_writes(0, 0);
-      const std::string got = Read_file(backup_fname);
+      const std::string got = Read_file(flash_files_state.backup_fname);
       // The stream holds the time of its save: a whole new file is told by
       // its size.
       if (r == DB_AOK) EXPECT_TRUE(got != old_file && got.size() == new_file.size());
@@ -305,7 +308,8 @@ TEST_F(StartupTest, BackupStoppedAnywhereIsOldOrWholeNew) {
 TEST_F(StartupTest, InterruptedLoadRestoresTheBackup) {
   ASSERT_EQ(Db_putval(3, refr_num_of_sctn_groups), DB_AOK);
   int blocks = 0;
-  ASSERT_EQ(Db_block_file_write(backup_fname, SAVE_BACKUP, nullptr, false, &blocks, nullptr),
+  ASSERT_EQ(Db_block_file_write(flash_files_state.backup_fname, SAVE_BACKUP, nullptr, false,
+                                &blocks, nullptr),
             DB_AOK);
   ASSERT_EQ(Db_putval(1, refr_num_of_sctn_groups), DB_AOK);
   Sram_set_signature(DB_SIG_LOADING);
@@ -319,7 +323,7 @@ TEST_F(StartupTest, InterruptedLoadRestoresTheBackup) {
   Db_gets(text, syst_load_file_name);
   EXPECT_STREQ(text, "Latest");
   // No backup to restore: cleared.
-  std::remove(backup_fname);
+  std::remove(flash_files_state.backup_fname);
   Sram_set_signature(DB_SIG_UPGRADING);
   Sram_set_version(DB_VERSION + 1000000 - 1);
   Restart(&path);

@@ -133,8 +133,8 @@ TEST_F(IndexTest, MapParametersAddressBoardPointValues) {
   ASSERT_EQ(Gl_putval(26, anlg_current_value, mis_si, 3), DB_AOK);
   ASSERT_EQ(Glput_entries(), 1);
   uint16_t ix[2];
-  std::memcpy(ix, gp_buf + 3, 4);
-  EXPECT_EQ(gp_buf[2] & 15, 2);
+  std::memcpy(ix, glput_state.gp_buf + 3, 4);
+  EXPECT_EQ(glput_state.gp_buf[2] & 15, 2);
   EXPECT_EQ(ix[0], mis_si);
   EXPECT_EQ(ix[1], 3);
 }

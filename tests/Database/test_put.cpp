@@ -132,12 +132,12 @@ TEST_F(PutTest, HookSeesTheContextAndItsRefusalRestoresTheOldValue) {
 
   // Refused by a global put: old value back, the hook's code, counted as
   // changed, nothing queued.
-  gp_len = 0;
+  glput_state.gp_len = 0;
   EXPECT_EQ(Gl_putval(9, refr_refrigerant, 4), DB_VAL);
   EXPECT_EQ(Db_getval(refr_refrigerant, 4), 2);
   EXPECT_EQ(seen.val, 9);
   EXPECT_EQ(Db_raw_get(quik_prc, Pidx(refr_refrigerant) + 1), 2);
-  EXPECT_EQ(gp_len, 0);
+  EXPECT_EQ(glput_state.gp_len, 0);
 
   // Accepted elements of a refused call are kept and queued.
   const uint8_t vals[3] = {1, 7, 3};
@@ -151,20 +151,20 @@ TEST_F(PutTest, HookSeesTheContextAndItsRefusalRestoresTheOldValue) {
 
 TEST_F(PutTest, GlobalPutsQueueChangesOnly) {
   ASSERT_EQ(Db_putval(4, refr_refrigerant, 1), DB_AOK);
-  EXPECT_EQ(gp_len, 0);  // local puts never queue
+  EXPECT_EQ(glput_state.gp_len, 0);  // local puts never queue
   ASSERT_EQ(Gl_putval(4, refr_refrigerant, 1), DB_AOK);
-  EXPECT_EQ(gp_len, 0);  // unchanged
+  EXPECT_EQ(glput_state.gp_len, 0);  // unchanged
   ASSERT_EQ(Gl_putval(5, refr_refrigerant, 1), DB_AOK);
   ASSERT_EQ(Glput_entries(), 1);
   // {pnum, type 0 << 4 | 1 index, index 1, value 5}
   uint16_t pn, ix;
-  std::memcpy(&pn, gp_buf, 2);
-  std::memcpy(&ix, gp_buf + 3, 2);
+  std::memcpy(&pn, glput_state.gp_buf, 2);
+  std::memcpy(&ix, glput_state.gp_buf + 3, 2);
   EXPECT_EQ(pn, refr_refrigerant);
-  EXPECT_EQ(gp_buf[2], 0x01);
+  EXPECT_EQ(glput_state.gp_buf[2], 0x01);
   EXPECT_EQ(ix, 1);
-  EXPECT_EQ(gp_buf[5], 5);
-  EXPECT_EQ(gp_len, 6);
+  EXPECT_EQ(glput_state.gp_buf[5], 5);
+  EXPECT_EQ(glput_state.gp_len, 6);
   // A changed is.local parameter is stored and not queued.
   ASSERT_TRUE(Def(erro_latest_fnc).flags_a & FA_LOCAL);
   ASSERT_EQ(Gl_putval(3, erro_latest_fnc), DB_AOK);
@@ -181,7 +181,7 @@ TEST_F(PutTest, UnitPutsQueueEveryAcceptedElement) {
 TEST_F(PutTest, NothingIsQueuedWithFewerThanTwoUnits) {
   Db_raw_put(syst_num_of_connected_units, 1);
   ASSERT_EQ(Gl_putval(5, refr_refrigerant, 1), DB_AOK);
-  EXPECT_EQ(gp_len, 0);
+  EXPECT_EQ(glput_state.gp_len, 0);
 }
 
 TEST_F(PutTest, GlobalPutEntriesUseTheNarrowestType) {
@@ -200,10 +200,10 @@ TEST_F(PutTest, GlobalPutEntriesUseTheNarrowestType) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.v);
-    gp_len = 0;
+    glput_state.gp_len = 0;
     ASSERT_EQ(Gl_putval(c.v, c.pnum, 1), DB_AOK);
-    ASSERT_EQ(gp_len, 5 + c.value_bytes);
-    EXPECT_EQ(gp_buf[2], c.type << 4 | 1);
+    ASSERT_EQ(glput_state.gp_len, 5 + c.value_bytes);
+    EXPECT_EQ(glput_state.gp_buf[2], c.type << 4 | 1);
   }
 }
 

@@ -35,12 +35,12 @@ TEST_F(GlputTest, FlushSendsOneMessageToTheOwnDatabaseTask) {
   const int live = Msgbuf_live_count();
   ASSERT_EQ(Gl_putval(5, refr_refrigerant, 2), DB_AOK);
   ASSERT_EQ(Gl_putval(300, refr_rack_alarm_time_remaining, 1), DB_AOK);
-  const uint16_t len = gp_len;
+  const uint16_t len = glput_state.gp_len;
   ASSERT_EQ(len, 6 + 7);
   Send_glput();
   while (Run_pending_task()) {
   }
-  EXPECT_EQ(gp_len, 0);
+  EXPECT_EQ(glput_state.gp_len, 0);
   ASSERT_EQ(msgs, 1);
   EXPECT_EQ(last_msg.fc, 829);
   EXPECT_EQ(last_msg.len, len);
@@ -67,30 +67,30 @@ TEST_F(GlputTest, AFullBufferIsSentBeforeTheNextEntry) {
   }
   EXPECT_EQ(msgs, 1);
   EXPECT_EQ(last_msg.len, 528);
-  EXPECT_EQ(gp_len, 6);
+  EXPECT_EQ(glput_state.gp_len, 6);
 }
 
 TEST_F(GlputTest, FewerThanTwoUnitsEmptyTheBuffer) {
   ASSERT_EQ(Gl_putval(5, refr_refrigerant, 2), DB_AOK);
-  ASSERT_GT(gp_len, 0);
+  ASSERT_GT(glput_state.gp_len, 0);
   Db_raw_put(syst_num_of_connected_units, 1);
   Send_glput();
   while (Run_pending_task()) {
   }
-  EXPECT_EQ(gp_len, 0);
+  EXPECT_EQ(glput_state.gp_len, 0);
   EXPECT_EQ(msgs, 0);
 }
 
 TEST_F(GlputTest, TextAndRecordEntriesCarryTheirLength) {
-  gp_len = 0;
+  glput_state.gp_len = 0;
   const char name[16] = "Dairy";
   if (Def(syst_auth_cs_name).max < 0xFF) GTEST_SKIP() << "dictionary: string characters limited";
   ASSERT_EQ(Gl_puts(name, syst_auth_cs_name, 1), DB_AOK);
   // {pnum, 5 << 4 | 1, index, length 5, "Dairy"}
-  EXPECT_EQ(gp_buf[2], 0x51);
-  EXPECT_EQ(gp_buf[5], 5);
-  EXPECT_EQ(0, std::memcmp(gp_buf + 6, "Dairy", 5));
-  EXPECT_EQ(gp_len, 11);
+  EXPECT_EQ(glput_state.gp_buf[2], 0x51);
+  EXPECT_EQ(glput_state.gp_buf[5], 5);
+  EXPECT_EQ(0, std::memcmp(glput_state.gp_buf + 6, "Dairy", 5));
+  EXPECT_EQ(glput_state.gp_len, 11);
 }
 
 // Every entry applies on the receiving side with the plain put of its type
@@ -134,14 +134,14 @@ TEST_F(GlputTest, EntriesApplyWithThePutOfTheirType) {
     SCOPED_TRACE(c.what);
     std::memset(db_image, 0, db_image_size);
     Db_raw_put(syst_num_of_connected_units, 2);
-    gp_len = 0;
+    glput_state.gp_len = 0;
     uint8_t val[64] = {};
     std::memcpy(val, c.value, sizeof c.value);
     ASSERT_EQ(
         Db_put_engine(OP_GL_PUT, c.form, val, c.pnum, c.ix.data(), static_cast<int>(c.ix.size())),
         DB_AOK);
     ASSERT_EQ(Glput_entries(), 1);
-    EXPECT_EQ(gp_buf[2] >> 4, c.type);
+    EXPECT_EQ(glput_state.gp_buf[2] >> 4, c.type);
     uint8_t want[64] = {}, got[64] = {};
     ASSERT_EQ(
         Db_get_engine(OP_GETA, FORM_RAW, want, c.pnum, c.ix.data(), static_cast<int>(c.ix.size())),
@@ -149,14 +149,14 @@ TEST_F(GlputTest, EntriesApplyWithThePutOfTheirType) {
 
     msg_buf m{};
     m.fc = GLPUT;
-    m.len = gp_len;
-    std::memcpy(m.body, gp_buf, gp_len);
+    m.len = glput_state.gp_len;
+    std::memcpy(m.body, glput_state.gp_buf, glput_state.gp_len);
     std::memset(db_image, 0, db_image_size);
     Db_raw_put(syst_num_of_connected_units, 2);
     unit_type = JX;  // the unit's own entries, applied as a remote window does
     EXPECT_EQ(Apply_glput(&m), 1);
     unit_type = saved_role;
-    EXPECT_EQ(gp_len, m.len);  // plain puts: no new broadcast
+    EXPECT_EQ(glput_state.gp_len, m.len);  // plain puts: no new broadcast
     ASSERT_EQ(
         Db_get_engine(OP_GETA, FORM_RAW, got, c.pnum, c.ix.data(), static_cast<int>(c.ix.size())),
         DB_AOK);

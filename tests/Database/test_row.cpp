@@ -41,7 +41,7 @@ TEST_F(RowTest, APutWritesEveryColumnAndEveryDestinationOfASecondIndexedOne) {
   EXPECT_EQ(Db_getval(alog_dial_flags, 8, 1), 0);
   // A global put: every changed element goes to the other units, as with Gl_putval.
   EXPECT_EQ(Glput_entries(), 3 + 8);
-  gp_len = 0;
+  glput_state.gp_len = 0;
   ASSERT_EQ(Gl_put_row(row, 4, 7), DB_AOK);
   EXPECT_EQ(Glput_entries(), 0);  // nothing changed, nothing sent
   // A local row put sends nothing.

@@ -319,9 +319,9 @@ TEST_F(Battery, InitFlashFilesByRole) {
     Close_flash_files();
   }
   // Names are built on the path and never cut.
-  EXPECT_EQ(std::string(arcdata_fname), dir + "arcdata.hst");
-  EXPECT_EQ(std::string(params_fname), dir + "params.pqx");
-  EXPECT_STREQ(fmem_fname, "");
+  EXPECT_EQ(std::string(flash_files_state.arcdata_fname), dir + "arcdata.hst");
+  EXPECT_EQ(std::string(flash_files_state.params_fname), dir + "params.pqx");
+  EXPECT_STREQ(flash_files_state.fmem_fname, "");
 
   int fd = open(file.c_str(), O_RDWR);
   ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);

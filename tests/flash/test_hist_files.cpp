@@ -26,15 +26,15 @@ class Hist_files : public ::testing::Test {
     snprintf(szDbPath, sizeof szDbPath, "%s", dir.c_str());
     Init_flash_files();
     Arc_cache_clear();
-    memset(hist_archead, 0, sizeof hist_archead);
-    hist_archive_pages = ARC_HEADS_MAX;
+    memset(hist_files_state.hist_archead, 0, sizeof hist_files_state.hist_archead);
+    hist_files_state.hist_archive_pages = ARC_HEADS_MAX;
     Log_capture(true);
     Log_capture_take();
   }
   void TearDown() override {
     Close_flash_files();
     Log_capture(false);
-    hist_archive_pages = 0;
+    hist_files_state.hist_archive_pages = 0;
     strcpy(szDbPath, "./");
     Remove_test_dir(dir);
   }
@@ -77,7 +77,7 @@ TEST_F(Hist_files, OutOfRangeNeverTouchesAFile) {
   EXPECT_FALSE(Exists("arcdata.hst"));
   EXPECT_FALSE(Exists("archead.hst"));
   // No archive pages until the count is set.
-  hist_archive_pages = 0;
+  hist_files_state.hist_archive_pages = 0;
   EXPECT_EQ(Archead_get(buf, 2001), 0);
   EXPECT_EQ(Log_capture_take(), "Bad archead get: 2001\n");
 }
@@ -93,7 +93,7 @@ TEST_F(Hist_files, ArchivePagesRoundTrip) {
   const std::vector<uint8_t> p2040 = Page(2040);
   EXPECT_EQ(data.substr(39 * 512, 512), std::string(p2040.begin(), p2040.begin() + 512));
   EXPECT_EQ(heads.substr(39 * 16, 16), std::string(p2040.begin() + 512, p2040.end()));
-  EXPECT_EQ(memcmp(hist_archead + 39 * 16, p2040.data() + 512, 16), 0);
+  EXPECT_EQ(memcmp(hist_files_state.hist_archead + 39 * 16, p2040.data() + 512, 16), 0);
 
   for (int round = 0; round < 2; round++) {
     for (int p : pages) {
@@ -105,9 +105,9 @@ TEST_F(Hist_files, ArchivePagesRoundTrip) {
       EXPECT_EQ(memcmp(head, Page(p).data() + 512, 16), 0);
     }
     // Then again from the files alone.
-    File_close_handle(&arcdata_handle);
-    File_close_handle(&archead_handle);
-    EXPECT_EQ(arcdata_handle, -1);
+    File_close_handle(&hist_files_state.arcdata_handle);
+    File_close_handle(&hist_files_state.archead_handle);
+    EXPECT_EQ(hist_files_state.arcdata_handle, -1);
     Arc_cache_clear();
   }
   // A page inside the count but past the end of the file: 0, silently.
@@ -135,8 +135,8 @@ TEST_F(Hist_files, CurrentSectorsRoundTrip) {
   EXPECT_EQ(Read_file(dir + "current.hst").size(), static_cast<size_t>(16384 + 15884 + 500));
   ASSERT_EQ(Curhist_get(back.data(), 3, 15884, 500), 500);
   EXPECT_EQ(back, data);
-  File_close_handle(&curhist_handle);
-  File_close_handle(&curhist_handle);  // closing a closed handle does nothing
+  File_close_handle(&hist_files_state.curhist_handle);
+  File_close_handle(&hist_files_state.curhist_handle);  // closing a closed handle does nothing
   back.assign(500, 0);
   ASSERT_EQ(Curhist_get(back.data(), 3, 15884, 500), 500);
   EXPECT_EQ(back, data);

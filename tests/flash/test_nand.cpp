@@ -92,14 +92,14 @@ class Nand : public ::testing::Test {
     ram = ram_nand();
     ram.mem.assign(static_cast<size_t>(blocks) * NAND_BLOCK_SIZE, 0xFF);
     nand_dev = &ram_device;
-    nand_blocks = blocks;
+    nand_state.nand_blocks = blocks;
   }
 };
 
 TEST_F(Nand, NoDeviceFailsEveryBlockOperation) {
-  EXPECT_EQ(nand_blocks, 0);
+  EXPECT_EQ(nand_state.nand_blocks, 0);
   EXPECT_EQ(Nand_erase_blocks(0, 0), 0);
-  EXPECT_EQ(Nand_rewrite_changed(nand_image, 0, 0), -1);
+  EXPECT_EQ(Nand_rewrite_changed(nand_state.nand_image, 0, 0), -1);
   EXPECT_EQ(Nand_fill_block(0, 0x00), 0);
   EXPECT_EQ(Nand_block_fill_byte(0, 0), -1);
   std::vector<uint8_t> buf(NAND_BLOCK_SIZE);
@@ -117,7 +117,7 @@ TEST_F(Nand, NoDeviceFailsEveryBlockOperation) {
   EXPECT_EQ(Nand_dev_program(page, 0, 0), 0);
   EXPECT_FALSE(Nand_erase_block(0));
   // The image buffer starts as erased flash: no valid image.
-  EXPECT_EQ(nand_image[0], 0xFF);
+  EXPECT_EQ(nand_state.nand_image[0], 0xFF);
   EXPECT_FALSE(Nand_logo_valid());
 }
 
@@ -132,7 +132,7 @@ TEST_F(Nand, InternalBuffers) {
   EXPECT_NE(s[0].base, s[1].base);
   EXPECT_EQ(s[0].page_ptr, s[0].base);
   Use_ram_device(1);
-  EXPECT_EQ(Nand_rewrite_changed(nand_image, 0, 0), -1);  // no free buffer
+  EXPECT_EQ(Nand_rewrite_changed(nand_state.nand_image, 0, 0), -1);  // no free buffer
   Page_buffer_release(&s[2]);
   page_stream t;
   Page_buffer_get(&t, nullptr);
@@ -306,7 +306,7 @@ TEST_F(Nand_file, LogoImage) {
   const std::string logo = dir + NAND_LOGO_FILE_NAME;
   EXPECT_EQ(Nand_save_logo_image(), 0);  // no image, no file
   const uint8_t head[8] = {0xBE, 0xBA, 0xAD, 0xDE, 0x10, 0, 0, 0};
-  memcpy(nand_image, head, sizeof head);
+  memcpy(nand_state.nand_image, head, sizeof head);
   ASSERT_TRUE(Nand_logo_valid());
   EXPECT_EQ(Nand_save_logo_image(), NAND_LOGO_SIZE);
   std::string bytes = Read_file(logo);
@@ -315,7 +315,7 @@ TEST_F(Nand_file, LogoImage) {
   EXPECT_EQ(static_cast<uint8_t>(bytes[8]), 0xFF);
   EXPECT_EQ(Nand_save_logo_image(), 0);
   // A bitmap size of 0 is no image: the file goes.
-  nand_image[4] = 0;
+  nand_state.nand_image[4] = 0;
   EXPECT_EQ(Nand_save_logo_image(), 0);
   EXPECT_NE(access(logo.c_str(), F_OK), 0);
 }

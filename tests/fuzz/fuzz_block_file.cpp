@@ -13,8 +13,10 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   snprintf(szDbPath, sizeof szDbPath, "%s/", Fuzz_dir().c_str());
-  snprintf(backup_fname, sizeof backup_fname, "%slatest.bqx", szDbPath);
-  snprintf(staged_fname, sizeof staged_fname, "%slatest.lqx", szDbPath);
+  snprintf(flash_files_state.backup_fname, sizeof flash_files_state.backup_fname, "%slatest.bqx",
+           szDbPath);
+  snprintf(flash_files_state.staged_fname, sizeof flash_files_state.staged_fname, "%slatest.lqx",
+           szDbPath);
   Log_capture(true);
   Fuzz_db_start();
   return 0;

@@ -48,7 +48,7 @@ void Reset_task() {
   End_transfer();
   Drain_pending_ring();
   dbif_state.dbif_expect_block = dbif_state.dbif_final_block = 255;
-  gp_len = 0;
+  glput_state.gp_len = 0;
 }
 
 }  // namespace

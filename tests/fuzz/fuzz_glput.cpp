@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   unit_type = QX;
   while (Run_pending_task()) {
   }
-  gp_len = 0;
+  glput_state.gp_len = 0;
   Fuzz_db_restore();
   Log_capture_take();
   return 0;

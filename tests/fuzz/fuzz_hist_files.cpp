@@ -131,10 +131,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Back to the state of the start for the next input.
   Hist_files_close();
   std::memset(hist_dram_page, 0, sizeof hist_dram_page);
-  std::memset(hist_archead, 0, sizeof hist_archead);
+  std::memset(hist_files_state.hist_archead, 0, sizeof hist_files_state.hist_archead);
   Arc_cache_clear();
   hist_new_page_count = 0;
-  storage_ready = 0;
+  flash_files_state.storage_ready = 0;
   Fuzz_db_restore();
   Log_capture_take();
   return 0;

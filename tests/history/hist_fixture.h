@@ -29,10 +29,12 @@ class HistTest : public ImageTest {
   void TearDown() override {
     hist_link = {};
     hook_link = {};
-    hist_archive_pages = 0;
+    hist_files_state.hist_archive_pages = 0;
     ImageTest::TearDown();
   }
-  static void Hist_archive_count_for_tests() { hist_archive_pages = ARC_HEADS_MAX; }
+  static void Hist_archive_count_for_tests() {
+    hist_files_state.hist_archive_pages = ARC_HEADS_MAX;
+  }
   static int32_t State() { return Db_getval(hist_state); }
   static int32_t Count() { return Db_getval(hist_num_of_ldps); }
   struct ldp {

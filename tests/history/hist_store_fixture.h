@@ -40,7 +40,7 @@ class HistStoreTest : public HistTest {
     File_fault_writes(0, 0);
     hist_files_durable = true;
     Hist_files_close();
-    storage_ready = 0;
+    flash_files_state.storage_ready = 0;
     unit_type = JX;
     Remove_test_dir(dir);
     HistTest::TearDown();
@@ -82,7 +82,7 @@ class HistStoreTest : public HistTest {
     File_fault_writes(0, 0);
     Hist_files_close();
     std::memset(hist_dram_page, 0, sizeof hist_dram_page);
-    std::memset(hist_archead, 0, sizeof hist_archead);
+    std::memset(hist_files_state.hist_archead, 0, sizeof hist_files_state.hist_archead);
     Arc_cache_clear();
     Db_init_prefix("hist_dram_");
     hist_new_page_count = 0;

@@ -5,11 +5,11 @@
 #include "history/hist_archive.h"
 
 TEST(HistArchive, CountIsTheHeadTableSize) {
-  hist_archive_pages = 0;
+  hist_files_state.hist_archive_pages = 0;
   Hist_archive_count();
-  EXPECT_EQ(hist_archive_pages, 16000);
+  EXPECT_EQ(hist_files_state.hist_archive_pages, 16000);
   uint8_t head[16];
   EXPECT_EQ(Archead_get(head, 18000), 16);
   EXPECT_EQ(Archead_get(head, 18001), 0);
-  hist_archive_pages = 0;
+  hist_files_state.hist_archive_pages = 0;
 }

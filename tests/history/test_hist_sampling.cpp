@@ -20,12 +20,12 @@ class HistSampling : public HistTest {
     HistTest::SetUp();
     Clock_use_virtual(true, T0);
     Clock_set_offset_secs(0);
-    storage_ready = 1;
+    flash_files_state.storage_ready = 1;
     hist_last_slot = 0;
     ASSERT_EQ(Odp_list_update(ODP_ADD, hist_disp_graph_max), 0);  // s32, default 100
   }
   void TearDown() override {
-    storage_ready = 0;
+    flash_files_state.storage_ready = 0;
     hist_last_slot = 0;
     Clock_use_virtual(false);
     HistTest::TearDown();
@@ -116,7 +116,7 @@ TEST_F(HistSampling, PointsOutsideTheRunningStateAreNotSampled) {
     EXPECT_EQ(Head().point, 0) << state;
   }
   ASSERT_EQ(Db_putval(5, hist_state), DB_AOK);
-  storage_ready = 0;
+  flash_files_state.storage_ready = 0;
   Pass_at(Now() + 5);
   EXPECT_EQ(Head().point, 0);
 }

@@ -27,13 +27,13 @@ TEST_F(HistStoreTest, ArchivePagesWrapAndFailuresKeepTheChain) {
   Points(1);
   Sample(1, T0);
   // The last page of the archive: the next one is the first.
-  Db_putval(ARC_PAGE_FIRST - 1 + hist_archive_pages, hist_sram_next_pgnum);
+  Db_putval(ARC_PAGE_FIRST - 1 + hist_files_state.hist_archive_pages, hist_sram_next_pgnum);
   Hist_archive_page(0, T0 + 5, 1, HDT_S32);
   EXPECT_EQ(Db_getval(hist_sram_next_pgnum), 2001);
   ASSERT_EQ(hist_new_page_count, 1);
-  EXPECT_EQ(hist_new_page_queue[0].older, 2000 + hist_archive_pages);
+  EXPECT_EQ(hist_new_page_queue[0].older, 2000 + hist_files_state.hist_archive_pages);
   uint8_t head[16];
-  ASSERT_EQ(Archead_get(head, 2000 + hist_archive_pages), 16);
+  ASSERT_EQ(Archead_get(head, 2000 + hist_files_state.hist_archive_pages), 16);
   EXPECT_EQ(Le_get16(head + 12), 1);
   // Every write failing: the page is lost, the link stays the previous page.
   hist_new_page_count = 0;
@@ -56,10 +56,10 @@ TEST_F(HistStoreTest, AStopBetweenPageBytesAndHeadLeavesThePageUnreachable) {
   Hist_head_store(other, {1, 2, 3, 9, 0});
   EXPECT_EQ(Arcpage_put(other, 2001), 0);
   File_fault_writes(0, 0);
-  std::memset(hist_archead, 0xEE, 16);
-  const int h = File_open(archead_fname, FILE_RDONLY);
+  std::memset(hist_files_state.hist_archead, 0xEE, 16);
+  const int h = File_open(flash_files_state.archead_fname, FILE_RDONLY);
   ASSERT_GE(h, 0);
-  ASSERT_EQ(File_read(h, hist_archead, 16), 16);
+  ASSERT_EQ(File_read(h, hist_files_state.hist_archead, 16), 16);
   File_close(h);
   uint8_t head[16];
   ASSERT_EQ(Archead_get(head, 2001), 16);
@@ -265,7 +265,7 @@ TEST_F(HistStoreTest, AnUnreadableCurrentFileIsKeptAside) {
     for (int k = 0; k < 3; ++k, t += 5) Sample(POINTS, t);
     Hist_files_close();
     ASSERT_EQ(Hist_heap_entry(0).older != 0, c.heaps);
-    const std::string name = curhist_fname, bad = name + ".bad";
+    const std::string name = flash_files_state.curhist_fname, bad = name + ".bad";
     c.spoil(name);
     struct stat st;
     const bool dir_made = stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -358,10 +358,11 @@ TEST_F(HistArchiveTest, DamagedArchiveIsKeptAsideAndANewOneStarts) {
     int32_t t = T0;
     ASSERT_EQ(Archive_and_restart(&t).find("Bad history archive"), std::string::npos);
     ASSERT_GT(Db_getval(hist_sram_next_pgnum), 2004);
-    const std::string data = Read_file(arcdata_fname), head = Read_file(archead_fname);
+    const std::string data = Read_file(flash_files_state.arcdata_fname),
+                      head = Read_file(flash_files_state.archead_fname);
     std::string spoiled = c.head ? head : data;
     c.spoil(spoiled);
-    const char* name = c.head ? archead_fname : arcdata_fname;
+    const char* name = c.head ? flash_files_state.archead_fname : flash_files_state.arcdata_fname;
     if (spoiled.empty()) std::remove(name);
     else Write_file(name, spoiled);
 
@@ -377,10 +378,10 @@ TEST_F(HistArchiveTest, DamagedArchiveIsKeptAsideAndANewOneStarts) {
     if (!spoiled.empty()) {
       EXPECT_EQ(Read_file(std::string(name) + ".bad"), spoiled);
     }
-    const char* other = c.head ? arcdata_fname : archead_fname;
+    const char* other = c.head ? flash_files_state.arcdata_fname : flash_files_state.archead_fname;
     EXPECT_EQ(Read_file(std::string(other) + ".bad"), c.head ? data : head);
-    EXPECT_EQ(Read_file(arcdata_fname), "");
-    EXPECT_EQ(Read_file(archead_fname), "");
+    EXPECT_EQ(Read_file(flash_files_state.arcdata_fname), "");
+    EXPECT_EQ(Read_file(flash_files_state.archead_fname), "");
     EXPECT_EQ(Db_getval(hist_sram_next_pgnum), 2001);
     for (int p = 1; p <= 3; ++p) EXPECT_EQ(Db_getval(hist_sram_previous_page, p), 0) << p;
     // The new archive takes pages again, and the next start finds it sound.
@@ -391,7 +392,7 @@ TEST_F(HistArchiveTest, DamagedArchiveIsKeptAsideAndANewOneStarts) {
       std::string why;
       EXPECT_TRUE(Walk(p, &valid, &pages, &why)) << why;
     }
-    for (const char* n : {arcdata_fname, archead_fname})
+    for (const char* n : {flash_files_state.arcdata_fname, flash_files_state.archead_fname})
       std::remove((std::string(n) + ".bad").c_str());
   }
 }
@@ -415,7 +416,7 @@ TEST_F(HistArchiveTest, ANameThatIsNoFileIsSaidAsWhatItIs) {
     Points(3);
     int32_t t = T0;
     ASSERT_EQ(Archive_and_restart(&t).find("Bad history archive"), std::string::npos);
-    const char* name = c.head ? archead_fname : arcdata_fname;
+    const char* name = c.head ? flash_files_state.archead_fname : flash_files_state.arcdata_fname;
     std::remove(name);
     ASSERT_EQ(c.fifo ? mkfifo(name, 0600) : mkdir(name, 0700), 0);
     Log_capture(true);
@@ -428,9 +429,9 @@ TEST_F(HistArchiveTest, ANameThatIsNoFileIsSaidAsWhatItIs) {
     struct stat st;
     EXPECT_EQ(stat((std::string(name) + ".bad").c_str(), &st), 0);
     EXPECT_EQ(c.fifo ? S_ISFIFO(st.st_mode) : S_ISDIR(st.st_mode), true);
-    EXPECT_EQ(Read_file(arcdata_fname), "");
-    EXPECT_EQ(Read_file(archead_fname), "");
-    for (const char* n : {arcdata_fname, archead_fname}) {
+    EXPECT_EQ(Read_file(flash_files_state.arcdata_fname), "");
+    EXPECT_EQ(Read_file(flash_files_state.archead_fname), "");
+    for (const char* n : {flash_files_state.arcdata_fname, flash_files_state.archead_fname}) {
       const std::string bad = std::string(n) + ".bad";
       if (rmdir(bad.c_str()) != 0) std::remove(bad.c_str());
     }
@@ -475,14 +476,14 @@ TEST_F(HistStoreTest, ArchiveFileImportShowsItsProgress) {
       Hist_head_store(rec, {T0, T0, T0 + 5, 1, static_cast<uint16_t>(k ? 2000 + k : 0)});
       bytes.append(reinterpret_cast<char*>(rec), sizeof rec);
     }
-    Write_file(archive_fname, bytes);
+    Write_file(flash_files_state.archive_fname, bytes);
     Restart();
     std::vector<std::string> want = {"Upgrading History"};
     if (records == 250)
       want = {"Upgrading History: 200", "Upgrading History: 100", "Upgrading History: 0"};
     want.push_back("Upgrading History (saving)");
     EXPECT_EQ(lines, want);
-    EXPECT_EQ(Read_file(archive_fname), "");
+    EXPECT_EQ(Read_file(flash_files_state.archive_fname), "");
     uint8_t page[HIST_PAGE_SIZE];
     ASSERT_EQ(Arcpage_get(page, 2000 + records), HIST_PAGE_SIZE);
     EXPECT_EQ(page[0], records - 1);

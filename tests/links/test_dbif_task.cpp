@@ -287,15 +287,15 @@ TEST_F(Dbif, AUnitInformationReadChoosesTheLanguageOfItsOwnPcOnly) {
   };
   for (const auto& r : rows) {
     if (!r.info.empty()) From(r.node == 102 ? 101 : r.node, FC_UNIT_INFO, CMD_READ, r.info);
-    quill_lang = 99;
+    quill_state.quill_lang = 99;
     From(r.node, FC_QUILL, CMD_WRITE, identity);
-    EXPECT_EQ(quill_lang, r.lang) << r.what;
+    EXPECT_EQ(quill_state.quill_lang, r.lang) << r.what;
   }
   From(101, FC_UNIT_INFO, CMD_READ, {0, 3});
   From(101, FC_DISCONNECT, CMD_WRITE_NOREPLY, {});
   Connected(101, 1);
   From(101, FC_QUILL, CMD_WRITE, identity);
-  EXPECT_EQ(quill_lang, 0) << "a choice ends with its connection";
+  EXPECT_EQ(quill_state.quill_lang, 0) << "a choice ends with its connection";
   EXPECT_EQ(Db_getval(syst_language_quill), 0);
   EXPECT_EQ(Db_getval(syst_language_pm), 0);
 }

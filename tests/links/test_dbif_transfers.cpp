@@ -42,8 +42,10 @@ class Transfers : public DbifEnv {
     DbifEnv::SetUp();
     dir_ = Make_test_dir("qx_transfers_");
     snprintf(szDbPath, sizeof szDbPath, "%s/", dir_.c_str());
-    snprintf(staged_fname, sizeof staged_fname, "%slatest.lqx", szDbPath);
-    snprintf(params_fname, sizeof params_fname, "%sparams.pqx", szDbPath);
+    snprintf(flash_files_state.staged_fname, sizeof flash_files_state.staged_fname, "%slatest.lqx",
+             szDbPath);
+    snprintf(flash_files_state.params_fname, sizeof flash_files_state.params_fname, "%sparams.pqx",
+             szDbPath);
   }
   void TearDown() override {
     Remove_test_dir(dir_);
@@ -197,7 +199,7 @@ TEST_F(Staging, ARequestIsAnsweredWithItsBodyAndTheBlocksBecomeTheStagingFile) {
     if (n < 528) break;
   }
   ASSERT_EQ(Sent(FC_STAGING_DONE).size(), 1u);
-  const std::string file = Read_file(staged_fname);
+  const std::string file = Read_file(flash_files_state.staged_fname);
   ASSERT_EQ(file.size(), 11u + stream.size());
   EXPECT_EQ(file.substr(0, 11), std::string("Test store") + '\0');
   EXPECT_EQ(file.substr(11), std::string(stream.begin(), stream.end()));
@@ -223,7 +225,7 @@ TEST_F(Staging, AStreamThatWillNotLoadIsRefusedAtItsLastBlockAndKeptAside) {
     SCOPED_TRACE(c.what);
     runs().clear();
     Log_capture_take();
-    std::remove(staged_fname);
+    std::remove(flash_files_state.staged_fname);
     Stage(c.stream);
     EXPECT_TRUE(Sent(FC_STAGING_DONE).empty());
     const std::vector<msg_buf> errors = Sent(FC_STAGING_ERROR);
@@ -235,9 +237,9 @@ TEST_F(Staging, AStreamThatWillNotLoadIsRefusedAtItsLastBlockAndKeptAside) {
     const size_t line = log.find("Error: Velkor STAGING stream will not load");
     EXPECT_NE(line, std::string::npos) << log;
     EXPECT_EQ(log.find("Error", line + 1), std::string::npos) << log;  // one line
-    EXPECT_EQ(Read_file(staged_fname), "");
+    EXPECT_EQ(Read_file(flash_files_state.staged_fname), "");
     // The request's empty description, then the stream.
-    EXPECT_TRUE(Read_file(std::string(staged_fname) + ".bad") ==
+    EXPECT_TRUE(Read_file(std::string(flash_files_state.staged_fname) + ".bad") ==
                 std::string(1, '\0') + std::string(c.stream.begin(), c.stream.end()));
     runs().clear();
     From(PC, FC_STAGING_END, CMD_WRITE_NOREPLY, {});
@@ -305,8 +307,8 @@ TEST_F(Transfers, TheParameterFileRoundTripsAndADamagedOneChangesNothing) {
   EXPECT_EQ(Db_getval(refr_num_of_sctn_groups), 3);
 
   // A cut file: checked first, nothing loaded.
-  const std::string whole = Read_file(params_fname);
-  Write_file(params_fname, whole.substr(0, whole.find('\0') + 8));
+  const std::string whole = Read_file(flash_files_state.params_fname);
+  Write_file(flash_files_state.params_fname, whole.substr(0, whole.find('\0') + 8));
   Db_putval(1, refr_num_of_sctn_groups);
   EXPECT_EQ(request(DB_LOAD_PARAMS, {}),
             std::make_pair(16, std::string("Error 16 attempting DB_LOAD_PARAMS")));

@@ -98,9 +98,10 @@ TEST_F(Dde, NamesFollowRoleAndInstance) {
     EXPECT_STREQ(Dde_front_end_name(), r.front_end);
     struct stat st;
     EXPECT_EQ(stat((dir_ + "/ipc/" + r.file).c_str(), &st), 0) << r.service;
-    EXPECT_NE(Log_capture_take().find("QX to JX started HCONV:" + std::to_string(hAJXconv) +
-                                      " ITER:" + std::to_string(r.instance)),
-              std::string::npos);
+    EXPECT_NE(
+        Log_capture_take().find("QX to JX started HCONV:" + std::to_string(dde_state.hAJXconv) +
+                                " ITER:" + std::to_string(r.instance)),
+        std::string::npos);
     SendViaDDE(Msg(820, 0xC8, 0x65C8, 0x40, 2), ETHR_TASK_ID);
     ASSERT_TRUE(pc.Wait_pokes(1)) << r.service;
     EXPECT_EQ(pc.Pokes()[0].service, r.front_end);
@@ -406,7 +407,7 @@ TEST_F(Dde, AStoppedFrontEndStopsNothingAndNothingDeliveredIsReportedLost) {
 TEST_F(Dde, FrontEndGoingAwayClosesTheProgram) {
   auto pc = std::make_unique<Fake_front_end>(std::vector<std::string>{"Telvio"});
   ASSERT_TRUE(Dde_init());
-  const int h = hAJXconv;
+  const int h = dde_state.hAJXconv;
   pc->Stop();
   ASSERT_TRUE(Fake_front_end::Pump_until([] { return closes > 0; }));
   const std::string log = Log_capture_take();
@@ -420,7 +421,7 @@ TEST_F(Dde, FrontEndGoingAwayClosesTheProgram) {
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
   EXPECT_EQ(log.find("DDE Error"), std::string::npos) << log;
   EXPECT_EQ(after.find("ERROR"), std::string::npos) << after;
-  EXPECT_EQ(hAJXconv, 0);
+  EXPECT_EQ(dde_state.hAJXconv, 0);
   EXPECT_EQ(closes, 1);
 }
 
@@ -430,14 +431,14 @@ TEST_F(Dde, ClosingAfterTheFrontEndWentSaysNoFault) {
   auto pc = std::make_unique<Fake_front_end>(std::vector<std::string>{"Telvio"});
   ASSERT_TRUE(Dde_init());
   Log_capture_take();
-  const int h = hAJXconv;
+  const int h = dde_state.hAJXconv;
   Ipc_disconnect(h);  // let go below the transport, as a peer's end does
-  hAJXconv = h;
+  dde_state.hAJXconv = h;
   Dde_shutdown();
   const std::string log = Log_capture_take();
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
   EXPECT_EQ(log.find("DDE Error"), std::string::npos) << log;
-  EXPECT_EQ(hAJXconv, 0);
+  EXPECT_EQ(dde_state.hAJXconv, 0);
 }
 
 TEST_F(Dde, WithoutAFrontEndPokesFailAndAreLogged) {
@@ -454,7 +455,7 @@ TEST_F(Dde, SecondUnitOnTheSameDirectoryRunsWithoutALink) {
   Fake_front_end pc({"Velkor"});  // a live holder of the unit's name
   EXPECT_FALSE(Dde_init());
   EXPECT_NE(Log_capture_take().find("held by a running process"), std::string::npos);
-  EXPECT_EQ(hAJXconv, 0);
+  EXPECT_EQ(dde_state.hAJXconv, 0);
 }
 
 TEST_F(Dde, QuillRequestsAreAnsweredOnTheirOwnConversation) {

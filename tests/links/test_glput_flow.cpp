@@ -15,13 +15,13 @@ class GlputFlow : public DbifEnv {
  protected:
   // The entry of value v at [3], as it travels (after its pnum).
   static bytes Wire_entry(int32_t pnum, const void* v) {
-    gp_len = 0;
+    glput_state.gp_len = 0;
     Queue_glput(v, Db_pidx(pnum), 1, 3, 0, 0, 0);
     msg_buf m{};
     m.fc = GLPUT;
-    m.len = gp_len;
-    memcpy(m.body, gp_buf, gp_len);
-    gp_len = 0;
+    m.len = glput_state.gp_len;
+    memcpy(m.body, glput_state.gp_buf, glput_state.gp_len);
+    glput_state.gp_len = 0;
     EXPECT_TRUE(Swap_octl_body(&m, HOST_TO_WIRE));
     return bytes(m.body + 2, m.body + m.len);
   }

@@ -68,9 +68,9 @@ TEST_F(Quill, AnswerLanguageFollowsTheRequestersNode) {
   for (const row& r : rows) {
     Db_raw_put(syst_language_pm, r.pm);
     Db_raw_put(syst_language_quill, r.quill);
-    quill_lang = 99;
+    quill_state.quill_lang = 99;
     Ask(21, {}, static_cast<uint16_t>(r.node * 256 + 3));
-    EXPECT_EQ(quill_lang, r.lang) << r.node << " " << r.pm << " " << r.quill;
+    EXPECT_EQ(quill_state.quill_lang, r.lang) << r.node << " " << r.pm << " " << r.quill;
   }
 }
 
@@ -257,9 +257,9 @@ TEST_F(QuillLink, ConnectionLevelAndItsEnd) {
   EXPECT_EQ(Find_uconn(110, 1), 0);
   const uint16_t pc = 101 * 256 + 201;
   Quill_identify(pc, 7, 2);
-  EXPECT_EQ(quill_who.level, 3);
-  EXPECT_EQ(quill_who.level_code, 4);
-  EXPECT_EQ(quill_who.account, 2);
+  EXPECT_EQ(quill_session_state.quill_who.level, 3);
+  EXPECT_EQ(quill_session_state.quill_who.level_code, 4);
+  EXPECT_EQ(quill_session_state.quill_who.account, 2);
   // A session outranks the connection, over the conversation that logged it
   // in only; the PC's disconnect ends it and the connection.
   User(1, 777, 1, 1);
@@ -267,9 +267,10 @@ TEST_F(QuillLink, ConnectionLevelAndItsEnd) {
   Quill_session_login(pc + 1, 7, 1, 1);
   Quill_session_login(102 * 256, 8, 1, 1);
   Quill_identify(pc, 7, 2);
-  EXPECT_EQ(quill_who.level, 0);
+  EXPECT_EQ(quill_session_state.quill_who.level, 0);
   Quill_identify(pc, 8, 0);
-  EXPECT_EQ(quill_who.level, QUILL_LOGGED_OUT) << "the same numbers over another conversation";
+  EXPECT_EQ(quill_session_state.quill_who.level, QUILL_LOGGED_OUT)
+      << "the same numbers over another conversation";
   Quill_end_node_sessions(101);
   EXPECT_EQ(Quill_session_of(pc, 7), nullptr);
   EXPECT_EQ(Quill_session_of(pc + 1, 7), nullptr);

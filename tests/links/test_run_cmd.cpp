@@ -29,7 +29,7 @@ class RunCmdTest : public DbifEnv {
     hist_files_durable = false;
     saved_link_ = hist_link;
     hist_link.ram_page = [](int p) { return ram[p - 1]; };
-    hist_archive_pages = ARC_PAGES;
+    hist_files_state.hist_archive_pages = ARC_PAGES;
     Arc_cache_clear();
     for (int p = 1; p <= RAM_HIST_PAGES; ++p) memset(ram[p - 1], p & 0xFF, RUN_TEXT_MAX);
     for (int p = ARC_FIRST_PAGE; p < ARC_FIRST_PAGE + ARC_PAGES; ++p) ASSERT_EQ(Put_arc(p), 528);
@@ -40,7 +40,7 @@ class RunCmdTest : public DbifEnv {
   void TearDown() override {
     Hist_files_close();
     hist_files_durable = true;
-    hist_archive_pages = 0;
+    hist_files_state.hist_archive_pages = 0;
     Arc_cache_clear();
     hist_link = saved_link_;
     unit_type = QX;
@@ -104,7 +104,7 @@ TEST_F(RunCmdTest, ReadhistSendsRamThenArchivePagesAndTheWindowStoresThem) {
     else ASSERT_EQ(Arcpage_get(page, pages[i]), RUN_TEXT_MAX);
     EXPECT_EQ(0, memcmp(page, a[size_t(i) + 1].body, RUN_TEXT_MAX)) << pages[i];
   }
-  EXPECT_EQ(arcdata_handle, -1);
+  EXPECT_EQ(hist_files_state.arcdata_handle, -1);
   EXPECT_EQ(run_cmd_buf.word[0], 0);  // the end marker ended it
 }
 

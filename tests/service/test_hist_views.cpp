@@ -24,14 +24,14 @@ class Hist_views : public View_test {
  protected:
   void SetUp() override {
     View_test::SetUp();
-    saved_pages = hist_archive_pages;
-    hist_archive_pages = 0;
+    saved_pages = hist_files_state.hist_archive_pages;
+    hist_files_state.hist_archive_pages = 0;
     for (int i = 0; i < DIM_LDP; ++i) Hist_clear_point(i);
     date_time d{30, 20, 10, 14, 12, 26, 1, 20};
     when = static_cast<int32_t>(Secs_of_date(&d));
   }
   void TearDown() override {
-    hist_archive_pages = saved_pages;
+    hist_files_state.hist_archive_pages = saved_pages;
     for (int i = 0; i < DIM_LDP; ++i) Hist_clear_point(i);
     for (int s = 0; s < HIST_DISP_SLOTS; ++s) memset(Hist_slot_page(s), 0, HIST_PAGE_SIZE);
     View_test::TearDown();

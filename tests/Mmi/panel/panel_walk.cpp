@@ -564,9 +564,9 @@ bool Try_key(int fd, int32_t node, int step, key_stage* stage) {
   // screen where it was gets none: Esc there would only leave the screen,
   // which the walk of the screen before it tries already, and the next key
   // could not be tried in this process.
-  const bool opened_nothing = now == node && Context() == context && !edit_state.edit_mode &&
-                              !Box_waits_for_answer() && !mmi_node_request.pending &&
-                              msg_before == edit_state.msg_line.text;
+  const bool opened_nothing =
+      now == node && Context() == context && !edit_state.edit_mode && !Box_waits_for_answer() &&
+      !node_reply_state.mmi_node_request.pending && msg_before == edit_state.msg_line.text;
   if (opened_nothing) return true;
   snprintf(stage->text, sizeof stage->text, "Esc after %s", what.c_str());
   Press(KEY_ESC);
