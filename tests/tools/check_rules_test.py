@@ -249,6 +249,12 @@ SCREENS_FAULTS = [
      "expected: page NUMBER (nnnn or NN-nnnn)"),
     ("a field line before the first page", "store-pages.txt", "page 03-0105", "setting 4 FPH_Status 0\npage 03-0105",
      "store-pages.txt:1: a line before the first page"),
+    ("a repeat without its end", "config-pages.txt", "end\nscreen_line SCN_09_0102", "screen_line SCN_09_0102",
+     "config-pages.txt:28: page inside a repeat (its end is missing)"),
+    ("a row of a repeat outside one", "config-pages.txt", "VIF_Number_of_rail_heat_relays r=15",
+     "VIF_Number_of_rail_heat_relays r=@r", "@r is known only inside a repeat"),
+    ("a repeat without its first row", "config-pages.txt", "repeat 5 from=6", "repeat 5",
+     "expected: repeat COUNT from=ROW [step=N] [o=N]"),
 ]
 
 

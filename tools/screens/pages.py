@@ -17,7 +17,16 @@ A word is a number, None, True or False, @row (the row add() comes to next;
 @row+2, @row-1 near it),
 words between commas (a tuple), a name the generator gives (a name line, a
 shape of its own), or itself; "quoted words" may hold blanks. A fault names the
-file and line."""
+file and line.
+
+Rows of one shape are written once, between repeat and end:
+
+    repeat 12 from=4 step=2 o=1          the lines up to "end" COUNT times:
+      var @r 1 16 o=@o ids=VIF_A,GEF_B   @r is the row (from, from+step, ...),
+      var @r+1 3 7 o=@o ids=GEF_C,       @o counts from o (the field offset
+    end                                  of the row's item; 1 unless given)
+
+so a list page states its row once, as the generator's loop did."""
 import os
 import re
 import shlex
@@ -27,13 +36,21 @@ class PageError(SystemExit):
     """A fault of a page source: the generator stops with its message."""
 
 
-def value(word, names, page=None):
+MARK = re.compile(r"^@(row|r|o)([+-]\d+)?$")
+
+
+def value(word, names, page=None, marks=None):
+    """A word's value; marks holds @r and @o inside a repeat."""
     if "," in word:  # a tuple: its words between commas (one ends in a comma)
         parts = word.split(",")
-        return tuple(value(w, names, page) for w in (parts[:-1] if parts[-1] == "" else parts))
-    m = re.match(r"^@row([+-]\d+)?$", word)
-    if m and page is not None:  # rows counted from the one add() comes to next
-        return page.row + int(m.group(1) or 0)
+        return tuple(value(w, names, page, marks) for w in (parts[:-1] if parts[-1] == "" else parts))
+    m = MARK.match(word)
+    if m and m.group(1) == "row" and page is not None:  # rows counted from the one add() comes to next
+        return page.row + int(m.group(2) or 0)
+    if m and marks and m.group(1) in marks:
+        return marks[m.group(1)] + int(m.group(2) or 0)
+    if word.startswith("@"):
+        raise KeyError("%s is known only %s" % (word, "inside a repeat" if m else "as @row, @r or @o"))
     if word.lstrip("-").isdigit():
         return int(word)
     if word in ("None", "True", "False"):
@@ -41,16 +58,19 @@ def value(word, names, page=None):
     return names.get(word, word)
 
 
-def arguments(words, names, where, page=None):
+def arguments(words, names, where, page=None, marks=None):
     args, kw = [], {}
-    for w in words:
-        key, eq, rest = w.partition("=")
-        if eq and key.isidentifier():
-            kw[key] = value(rest, names, page)
-        elif kw:
-            raise PageError("%s: %s after a name=value argument" % (where, w))
-        else:
-            args.append(value(w, names, page))
+    try:
+        for w in words:
+            key, eq, rest = w.partition("=")
+            if eq and key.isidentifier():
+                kw[key] = value(rest, names, page, marks)
+            elif kw:
+                raise PageError("%s: %s after a name=value argument" % (where, w))
+            else:
+                args.append(value(w, names, page, marks))
+    except KeyError as e:
+        raise PageError("%s: %s" % (where, e.args[0]))
     return args, kw
 
 
@@ -72,10 +92,35 @@ def page_number(word):
     return (int(m.group(1)), int(m.group(2))) if m else None
 
 
+def field(page, words, names, where, marks=None):
+    """One line of a page: a property set, or a shape with its arguments."""
+    if words[0] == "set" and len(words) == 3:
+        setattr(page, words[1], value(words[2], names))
+        return
+    shape = shape_of(page, words[0], names)
+    if shape is None:
+        raise PageError("%s: %s is no shape of a page" % (where, words[0]))
+    args, kw = arguments(words[1:], names, where, page, marks)
+    try:
+        shape(*args, **kw)
+    except (TypeError, KeyError, AttributeError, ValueError) as e:
+        raise PageError("%s: %s: %s" % (where, words[0], e))
+
+
+def repeat_marks(words, names, where):
+    """The @r and @o of each turn of "repeat COUNT from=ROW [step=N] [o=N]"."""
+    args, kw = arguments(words[1:], names, where)
+    count, first, step, o = (args or [None])[0], kw.pop("from", None), kw.pop("step", 1), kw.pop("o", 1)
+    if len(args) != 1 or kw or not all(isinstance(x, int) for x in (count, first, step, o)):
+        raise PageError("%s: expected: repeat COUNT from=ROW [step=N] [o=N]" % where)
+    return [{"r": first + step * k, "o": o + k} for k in range(count)]
+
+
 def read(path, screen, names):
     """Builds the pages of the file at path: screen(n, comment, *args, **kw)
     makes a page, `names` gives the generator's own words their values."""
     page, head, comment = None, None, []
+    turns, body = None, []  # inside a repeat: its turns' marks and its lines
 
     def start():
         nonlocal page, head
@@ -103,6 +148,17 @@ def read(path, screen, names):
             except ValueError as e:
                 raise PageError("%s: %s" % (where, e))
             start()
+            if turns is not None:
+                if words[0] == "end":
+                    for marks in turns:
+                        for w, at in body:
+                            field(page, w, names, at, marks)
+                    turns, body = None, []
+                elif words[0] in ("page", "repeat"):
+                    raise PageError("%s: %s inside a repeat (its end is missing)" % (where, words[0]))
+                else:
+                    body.append((words, where))
+                continue
             if words[0] == "page":
                 number = page_number(words[1] if len(words) > 1 else "")
                 if number is None:
@@ -112,15 +168,12 @@ def read(path, screen, names):
                 continue
             if page is None:
                 raise PageError("%s: a line before the first page" % where)
-            if words[0] == "set" and len(words) == 3:
-                setattr(page, words[1], value(words[2], names))
-                continue
-            shape = shape_of(page, words[0], names)
-            if shape is None:
-                raise PageError("%s: %s is no shape of a page" % (where, words[0]))
-            args, kw = arguments(words[1:], names, where, page)
-            try:
-                shape(*args, **kw)
-            except (TypeError, KeyError, AttributeError, ValueError) as e:
-                raise PageError("%s: %s: %s" % (where, words[0], e))
+            if words[0] == "repeat":
+                turns = repeat_marks(words, names, where)
+            elif words[0] == "end":
+                raise PageError("%s: end without its repeat" % where)
+            else:
+                field(page, words, names, where)
+    if turns is not None:
+        raise PageError("%s: the file ends inside a repeat (its end is missing)" % os.path.basename(path))
     start()
