@@ -3,10 +3,10 @@
 02-1101 .. 02-1107) and the single-compressor screens of group 13 that share
 their shapes: the stage tables of the status and settings pages, the night
 setback schedule lists, the point lists of the service screens, the menus
-and the label and value lines under a title and the name of the unit. A page
+and the label and value lines under a title and the name of the unit. Every page
 of a kind of its own is a text page source, a line per field
-(Mmi/screens/hvac-pages.txt); the pages that repeat rows or columns are
-described once below; the shapes lay out their fields.
+(Mmi/screens/hvac-pages.txt), that uses the shapes below by name; the night
+setback schedule pages, one shape, come from a table.
 
     tools/gen_hvac_screens.py [SCREENS_DIR]     (default Mmi/screens)
     tools/gen_hvac_screens.py --check [DIR]     exit 1 when a file differs
@@ -27,10 +27,6 @@ UNIT_NAME = ("hvac_unit_name", "GEF_Get_HVAC_name")
 
 
 STYLE = layout.Style(label_c=LABEL_C, label_w=LABEL_W, value_c=VALUE_C, value_w=VALUE_W)
-
-
-def scn(n, nn=2):
-    return "SCN_%02d_%04d" % (nn, n)
 
 
 SCREENS = {}
@@ -115,383 +111,6 @@ def nsb_schedules(n, comment, title, prefix, rows_vif, have_vif, enf, pgdn=None)
     return s
 
 
-# ---- the screens ---------------------------------------------------------------------------
-
-def settings_pages():
-    # Cooling settings of an air handler of its own control.
-    s = screen(102, "Cooling settings of an air handler: each cooling stage's target (the\n"
-               "   enable temperature of a precooling coil for the last stages), the\n"
-               "   differential, stage delay and minimum run, the ambient and freeze\n"
-               "   lockouts, the night setback offset and its override, the highest\n"
-               "   suction allowed; PgDn follows the unit's chain of settings pages.",
-               "FPH_Cooling_Settings")
-    s.fixed(4, 12, 8, "FPH_Target", j="R")
-    stage_rows(s, 5, 6, "VIF_Number_of_cooling_stages_not_SC4", "GEF_Get_cool_stage_label",
-               cols=[dict(p="hvcl_target", c=12, w=8, gef="GEF_Get_cool_target", puf="PUF_Put_cool_target")])
-    cool = "VIF_Have_hvac_QX_cool_stages"
-    s.setting(12, "FPH_Differential", "hvcl_target_deadband", vif=cool)
-    s.setting(13, "FPH_Stage_Delay_min", "hvcl_stage_delay", t="IN", vif=cool)
-    s.setting(14, "FPH_Minimum_Run_min", "hvcl_min_run_time", t="IN", vif=cool)
-    s.setting(15, "FPH_Ambient_Lockout", "hvcl_amb_lockout_sp", vif="VIF_Ambient_lockout_4_cool_or_damper")
-    s.setting(16, "FPH_Freeze_Protect", "hvcl_frzprot_sp", vif="VIF_Freeze_prot_is_sensor")
-    s.setting(17, "FPH_Setback_Offset", "hvcl_nsetbk_offset", vif="VIF_Night_setback_cool_and_cool_stages")
-    s.setting(18, "FPH_Override_min", "hvcl_nsetbk_override_dur", t="IN", vif="VIF_NightSB_4_Cool_and_override")
-    s.setting(19, "FPH_Max_Suction", "hvcl_max_suction_setpoint", vif="VIF_Use_hvac_max_suction")
-    s.hint("VIF_Page_down_cooling_settings")
-    s.screen_tail(kef="KEF_Prev_next_hvac_setting")
-
-    # Dehumidification settings: by stage when dehumidifying by cooling, one
-    # target for a desiccant wheel.
-    s = screen(302, "Dehumidification settings of an air handler: the humidity or dewpoint\n"
-               "   target of each stage dehumidifying by cooling (one target for a\n"
-               "   desiccant wheel) with its delays, the differential, the cooling low\n"
-               "   limit, the night setback offset and its override, and whether heat\n"
-               "   reclaim and auxiliary heat run while dehumidifying.",
-               "FPH_Dehumidify_Settings")
-    s.fixed(4, 12, 8, "FPH_Target", j="R")
-    s.fixed(4, 22, 7, "FPH_Pre_Dly", j="R")
-    s.fixed(4, 31, 8, "FPH_Post_Dly", j="R")
-    for vif, p in (("VIF_Show_dehumid_stages_with_humid", "hvdh_humid_target"),
-                   ("VIF_Show_dehumid_stages_with_dewpt", "hvdh_dewpt_target")):
-        stage_rows(s, 5, 6, vif, "GEF_Get_override_num",
-                   cols=[dict(p=p, t="FL" if "dewpt" in p else "IN", c=12, w=8, puf="PUF_Put_mmi_fld"),
-                         dict(p="hvdh_predelay_interval", t="IN", c=24, w=5, puf="PUF_Put_mmi_fld"),
-                         dict(p="hvdh_postdelay_interval", t="IN", c=34, w=5, puf="PUF_Put_mmi_fld")])
-    s.setting(5, "FPH_Humidity", "hvdh_humid_target", t="IN", o=1, vif="VIF_Use_desiccant_and_humid", c=12, w=8)
-    s.setting(5, "FPH_Dewpoint", "hvdh_dewpt_target", o=1, vif="VIF_Use_desiccant_and_dewpt", c=12, w=8)
-    s.setting(12, "FPH_Differential", "hvdh_humid_target_deadband", t="IN", vif="VIF_Control_humidity")
-    s.setting(12, "FPH_Differential", "hvdh_dewpt_target_deadband", vif="VIF_Control_dewpoint")
-    s.setting(13, "FPH_Low_Limit", "hvdh_cool_lolim_target", vif="VIF_Use_cooling_dehumid")
-    s.setting(14, "FPH_Setback_Offset", "hvdh_humid_nsetbk_offset", t="IN", vif="VIF_Night_stbk_4_dehum_and_ctrl_hum")
-    s.setting(14, "FPH_Setback_Offset", "hvdh_dewpt_nsetbk_offset", vif="VIF_Night_stbk_4_dehum_and_ctrl_dpt")
-    s.setting(15, "FPH_Override_min", "hvdh_nsetbk_override_dur", t="IN", vif="VIF_NightSB_4_dehum_and_override")
-    s.setting(16, "FPH_Reclaim_in_Dehum", "hvdh_htrm_dur_dehum_enabl", t="LI", lis="LIS_OFF_ON",
-              vif="VIF_Heat_reclaim_4_dehumid", j="L")
-    s.setting(17, "FPH_Aux_Heat_in_Dehum", "hvdh_aux_heat_dur_dehum_enabl", t="LI", lis="LIS_OFF_ON",
-              vif="VIF_Aux_Heat_reclaim_4_dehumid", j="L")
-    s.screen_tail(kef="KEF_Prev_next_hvac_setting")
-
-
-def single_coil_pages():
-    # Status pages after the cooling status (02-0101, shared with the air
-    # handlers): heating, dehumidification and the condenser.
-    s = screen(706, "Heating status of a single-coil unit: its heat reclaim and auxiliary\n"
-               "   heat stages with their targets (night setback included) and states,\n"
-               "   the bypass damper and the night setback; PgDn follows the unit's chain.",
-               "FPH_Heating")
-    s.fixed(4, 11, 8, "FPH_Target", j="R")
-    s.fixed(4, 20, 10, "FPH_Status")
-    s.var(5, 1, 20, "ST", ids=["VIF_Have_hvac_QX_heat_rclm_stages", "FPH_Heat_Reclaim"])
-    stage_rows(s, 6, 5, "VIF_Number_of_heat_reclaim_stages", "GEF_Get_override_num",
-               cols=[dict(p="hvht_target", c=11, w=8, gef="GEF_Get_heat_target"),
-                     dict(p="hvac_heat_status", t="LI", lis="LIS_HEAT_STATUS", c=20, w=20, j="L")])
-    s.var(12, 1, 20, "ST", ids=["VIF_Have_hvac_QX_aux_heat_stages", "FPH_Aux_Heat"])
-    stage_rows(s, 13, 5, "VIF_Number_of_aux_heat_stages", "GEF_Get_override_num",
-               cols=[dict(p="hvht_aux_target", c=11, w=8, gef="GEF_Get_heat_target"),
-                     dict(p="hvac_aux_heat_status", t="LI", lis="LIS_HEAT_STATUS", c=20, w=20, j="L")])
-    s.value(19, 0, t="ST", gef="GEF_Get_damper_status", c=1, w=38, j="L")
-    s.item(20, "FPH_Night_Setback", 0, t="ST", vif="VIF_Night_setback_4_Heating",
-           gef="GEF_Get_HVAC_night_setback_state", j="L")
-    s.hint("VIF_Page_down_heating")
-    s.screen_tail(kef="KEF_Prev_next_hvac_status")
-
-    s = screen(707, "Dehumidification status of a single-coil unit: the humidity or\n"
-               "   dewpoint it controls on, the dewpoints of the air entering and leaving\n"
-               "   the coil, the optimum leaving air temperature, each stage dehumidifying\n"
-               "   or not, the bypass damper and the night setback; PgDn follows the\n"
-               "   unit's chain.", "FPH_Dehumidification")
-    s.item(4, "FPH_Humidity", "hvac_calc_humidity", vif="VIF_Control_humidity")
-    s.item(4, "FPH_Dewpoint", "hvdh_calculated_dewpoint", vif="VIF_Control_dewpoint", gef="GEF_Get_dewpoint")
-    s.item(5, "FPH_Entering_Dewpoint", "hvac_calc_dewpoint_entering")
-    s.item(6, "FPH_Leaving_Dewpoint", "hvac_calc_dewpoint_discharge")
-    s.item(7, "FPH_Dewpoint_Target", "hvac_calc_dewpoint_setpoint")
-    s.item(8, "FPH_Optimum_LAT", 0, gef="GEF_Get_optimum_LAT")
-    s.fixed(10, 22, 10, "FPH_Status")
-    stage_rows(s, 11, 4, "VIF_Number_of_dehum_stages_not_zero", "GEF_Get_override_num",
-               cols=[dict(p="hvac_dehum_status", t="LI", lis="LIS_OFF_ON", c=22, w=10, j="L")])
-    s.value(16, 0, t="ST", gef="GEF_Get_damper_status", c=1, w=38, j="L")
-    s.item(17, "FPH_Night_Setback", 0, t="ST", o=2, vif="VIF_Night_setback_4_SC4_Dehum",
-           gef="GEF_Get_HVAC_night_setback_state", j="L")
-    s.hint("VIF_Page_down_dehum")
-    s.screen_tail(kef="KEF_Prev_next_hvac_status")
-
-    s = screen(703, "Condenser of a single-coil unit: its state, its six or eight fans\n"
-               "   (turning while on; Enter shows a fan's state) and the liquid\n"
-               "   temperatures of the stages the fans follow; PgDn shows every fan's state.",
-               "FPH_Condenser")
-    s.item(4, "FPH_Status", "hvcd_status", t="LI", lis="LIS_HVAC_COND_STATUS", j="L", c=19, w=20)
-    for i in range(8):
-        r, c = 6 + 3 * (i // 4), 1 + 5 * (i % 4)
-        s.var(r, c, 4, "IC", p="digi_current_value", b="hvac_cond_out", o=i + 1, stop=True,
-              ids=["VIF_Have_SC4_condenser_8fan" if i >= 6 else "VIF_Number_of_condensers", "ICO_CONDENSER_FAN",
-                   "GEF_Set_condenser",
-                   "ARF_Set_condenser_fan", scn(704)])
-    s.fixed(13, 9, 11, "FPH_Liquid_Temp", j="R")
-    stage_rows(s, 14, 4, "VIF_Have_SC4_condenser", "GEF_Get_override_num",
-               cols=[dict(p="anlg_current_value", b="hvcl_liq_temp", c=12, w=8)])
-    # History: the unit's zone, outside air, condenser and liquid temperatures.
-    s.var(19, 1, 22, "ST", o=44, stop=True, ids=["FPH_History", "ARF_Setup_hvac_history", "SCN_10_0502"])
-    s.var(20, 1, 22, "ST", o=44, stop=True, ids=["FPH_Display_Points", "ARF_Setup_hvac_history", "SCN_09_0902"])
-    s.screen_tail(next=scn(704), enf="ENF_Set_condenser_and_fan", kef="KEF_Prev_next_hvac_status")
-
-    s = screen(704, "States of the condenser fans of a single-coil unit, one line each.",
-               "FPH_Condenser")
-    s.fixed(4, 12, 14, "FPH_Status")
-    for i in range(8):
-        s.var(5 + i, 1, 10, "ST", o=i + 1, ids=["VIF_Number_of_condensers", "FPH_Fan_PCTd", "GEF_Get_override_num"])
-        s.value(5 + i, "hvcd_fan_status", t="LI", lis="LIS_FAN_STATUS", o=i + 1, c=12, w=20, j="L",
-                vif="VIF_Number_of_condensers")
-    s.screen_tail(enf="ENF_Init_condenser_stat_screen", kef="KEF_Prev_next_hvac_status")
-
-    # Settings pages, in the order of the unit's chain.
-    s = screen(710, "Cooling settings of a single-coil unit: the target of each of its\n"
-               "   four stages, the differential and zone deadband, stage delay, minimum\n"
-               "   run and fan motor delay, the smart coil's constant and step, the\n"
-               "   ambient and freeze lockouts, the night setback offset and its\n"
-               "   override; PgDn follows the unit's chain of settings pages.",
-               "FPH_Cooling_Settings")
-    s.fixed(4, 12, 8, "FPH_Target", j="R")
-    stage_rows(s, 5, 4, "VIF_Number_of_cooling_stages", "GEF_Get_cool_stage_label",
-               cols=[dict(p="hvcl_target", c=12, w=8, puf="PUF_Put_mmi_fld")])
-    cool = "VIF_Have_hvac_QX_cool_stages"
-    s.setting(10, "FPH_Differential", "hvcl_target_deadband", vif=cool)
-    s.setting(11, "FPH_Zone_Deadband", "hvac_zone_deadband", vif=cool)
-    s.setting(12, "FPH_Stage_Delay_min", "hvcl_stage_delay", t="IN", vif=cool)
-    s.setting(13, "FPH_Minimum_Run_min", "hvcl_min_run_time", t="IN", vif=cool)
-    s.setting(14, "FPH_Motor_Delay_s", "hvfn_motor_delay", t="IN", vif=cool)
-    s.setting(15, "FPH_Coil_Constant", "hvac_smart_coil_constant", vif=cool)
-    s.setting(16, "FPH_Bypass_Step_pct", "hvac_smart_coil_adj", vif=cool)
-    s.setting(17, "FPH_Ambient_Lockout", "hvcl_amb_lockout_sp", vif="VIF_Ambient_lockout_4_cool_or_damper")
-    s.setting(18, "FPH_Freeze_Protect", "hvcl_frzprot_sp", vif="VIF_Freeze_prot_is_sensor")
-    s.setting(19, "FPH_Setback_Offset", "hvcl_nsetbk_offset", vif="VIF_Night_setback_4_Cooling")
-    s.setting(20, "FPH_Override_min", "hvcl_nsetbk_override_dur", t="IN", vif="VIF_NightSB_4_Cool_and_override")
-    s.hint("VIF_Page_down_cooling_settings")
-    s.screen_tail(kef="KEF_Prev_next_hvac_setting")
-
-    s = screen(709, "Heating settings of a single-coil unit: the targets of its heat\n"
-               "   reclaim and auxiliary heat stages, stage delay and minimum run, the\n"
-               "   ambient lockout, the night setback offset and its override; PgDn\n"
-               "   follows the unit's chain.", "FPH_Heating_Settings")
-    s.fixed(4, 12, 8, "FPH_Target", j="R")
-    s.var(5, 1, 20, "ST", ids=["VIF_Have_hvac_QX_heat_rclm_stages", "FPH_Heat_Reclaim"])
-    stage_rows(s, 6, 5, "VIF_Number_of_heat_reclaim_stages", "GEF_Get_override_num",
-               cols=[dict(p="hvht_target", c=12, w=8, puf="PUF_Put_mmi_fld")])
-    s.var(11, 1, 20, "ST", ids=["VIF_Have_hvac_QX_aux_heat_stages", "FPH_Aux_Heat"])
-    stage_rows(s, 12, 5, "VIF_Number_of_aux_heat_stages", "GEF_Get_override_num",
-               cols=[dict(p="hvht_aux_target", c=12, w=8, puf="PUF_Put_mmi_fld")])
-    s.setting(17, "FPH_Stage_Delay_min", "hvht_stage_delay", t="IN")
-    s.setting(18, "FPH_Minimum_Run_min", "hvht_min_run_time", t="IN")
-    s.setting(19, "FPH_Ambient_Lockout", "hvht_aux_amb_lockout_sp", vif="VIF_Ambient_lockout_and_aux_heat")
-    s.setting(20, "FPH_Setback_Offset", "hvht_nsetbk_offset", vif="VIF_Have_heat_night_setbk")
-    s.setting(21, "FPH_Override_min", "hvht_nsetbk_override_dur", t="IN", vif="VIF_NightSB_4_Heat_and_override")
-    s.hint("VIF_Page_down_heating_settings")
-    s.screen_tail(kef="KEF_Prev_next_hvac_setting")
-
-    s = screen(702, "Dehumidification settings of a single-coil unit: the humidity target of\n"
-               "   each dehumidifying stage, the differential, the cooling low limit, the\n"
-               "   night setback offset and its override; PgDn follows the unit's chain.",
-               "FPH_Dehumidify_Settings")
-    s.fixed(4, 12, 8, "FPH_Target", j="R")
-    stage_rows(s, 5, 6, "VIF_Number_of_dehum_stages", "GEF_Get_override_num",
-               cols=[dict(p="hvdh_humid_target", t="IN", c=12, w=8, puf="PUF_Put_mmi_fld")])
-    s.setting(12, "FPH_Differential", "hvdh_humid_target_deadband", t="IN", vif="VIF_Number_of_dehum_stages_not_zero")
-    s.setting(13, "FPH_Low_Limit", "hvdh_cool_lolim_target", vif="VIF_Number_of_dehum_stages_not_zero")
-    s.setting(14, "FPH_Setback_Offset", "hvdh_humid_nsetbk_offset", t="IN", vif="VIF_Night_setback_4_SC4_Dehum")
-    s.setting(15, "FPH_Override_min", "hvdh_nsetbk_override_dur", t="IN", vif="VIF_NightSB_4_SC4_Dehum_and_override")
-    s.hint("VIF_Page_down_dehum_settings")
-    s.screen_tail(kef="KEF_Prev_next_hvac_setting")
-
-    s = screen(705, "Condenser settings of a single-coil unit: the liquid temperature at\n"
-               "   which each pair of fans comes on, the differential and the fans'\n"
-               "   minimum run.", "FPH_Condenser")
-    s.fixed(4, 12, 8, "FPH_Target", j="R")
-    stage_rows(s, 5, 4, "VIF_Have_SC4_condenser", "GEF_Get_override_num",
-               cols=[dict(p="hvcd_stage_sp", c=12, w=8, puf="PUF_Put_mmi_fld")])
-    s.setting(10, "FPH_Differential", "hvcd_stage_deadband", vif="VIF_Have_SC4_condenser")
-    s.setting(11, "FPH_Minimum_Run_min", "hvcd_min_run_time", t="IN", vif="VIF_Have_SC4_condenser")
-    s.screen_tail(enf="ENF_Update_sensor_type", kef="KEF_Prev_next_hvac_setting")
-
-
-def rooftop_pages():
-    # The last status pages of a rooftop controller: its damper, then its
-    # supply fan with the filter timers and the sensors it reports.
-
-    s = screen(303, "Supply fan of a rooftop controller: its state and speed, the filter\n"
-               "   timers with their clear, the fan lockout's clear, and the sensors the\n"
-               "   controller reports (zones, outside, supply, return, CO2, setpoint\n"
-               "   adjustment). Read from the controller on entry and every ten seconds.",
-               "FPH_Fan_Status")
-    s.item(4, "FPH_Fan", "wkrt_fan_status", t="LI", lis="LIS_HVAC_FAN_STATUS", gef="GEF_Get_RTC_fan_stat", j="L",
-           c=20, w=19)
-    s.item(5, "FPH_Fan_Speed", "wkrt_fan_speed")
-    s.item(6, "FPH_Filter_Elapsed", "wkrt_filter_timer_total", t="ST", gef="GEF_Get_RTC_elapse_filter")
-    s.item(7, "FPH_Filter_Runtime", "wkrt_filter_timer_runtime", t="ST", gef="GEF_Get_RTC_runtime_filter")
-    s.link(8, "FPH_Clear_Filter_Timer", vif="VIF_RTC_filter_run_or_elapse_enabled", puf="PUF_Write_RTC_filter_elapse",
-           c=1, w=22)
-    s.link(9, "FPH_Clear_Fan_Lockout", vif="VIF_RTC_fan_locked_out", puf="PUF_Write_RTC_fan_clear", c=1, w=22)
-    s.var(11, 13, 11, "ST", j="R", ids=["VIF_RTC_zone_temp_config", "FPH_Temperature"])
-    s.var(11, 26, 8, "ST", j="R", ids=["VIF_RTC_zone_humid_config", "FPH_Humidity"])
-    for r, o, phrase, row_vif, temp, temp_vif, hum, hum_vif in (
-            (12, 1, "FPH_Zone_PCTd", "VIF_RTC_zone1_config", "wkrt_zone1_temp", "VIF_RTC_zone1_temp_config",
-             "wkrt_zone1_humid", "VIF_RTC_zone1_humid_config"),
-            (13, 2, "FPH_Zone_PCTd", "VIF_RTC_zone2_config", "wkrt_zone2_temp", "VIF_RTC_zone2_temp_config",
-             "wkrt_zone2_humid", "VIF_RTC_zone2_humid_config"),
-            (14, 0, "FPH_Outside", "VIF_RTC_outside_config", "wkrt_outside_temp", "VIF_RTC_outside_temp_config",
-             "wkrt_outside_humid", "VIF_RTC_outside_humid_config")):
-        s.var(r, 1, 14, "ST", o=o, ids=[row_vif, phrase, "GEF_Get_override_num" if o else None])
-        s.value(r, temp, vif=temp_vif, c=16, w=8)
-        s.value(r, hum, vif=hum_vif, c=26, w=8)
-    s.item(15, "FPH_Outside_Dewp", "wkrt_outside_dewpoint", vif="VIF_RTC_outside_dewpt_config")
-    s.item(16, "FPH_Supply_Air", "wkrt_supply_temp", vif="VIF_RTC_supply_config")
-    s.item(17, "FPH_Return_Air", "wkrt_return_temp", vif="VIF_RTC_return_config")
-    s.item(18, "FPH_CO2_Amount", "wkrt_co2_value", t="IN", vif="VIF_RTC_SI_type_CO2")
-    s.item(19, "FPH_Setpoint_Adj", "wkrt_tgt_adjust_value", t="IN", vif="VIF_Remote_setpoint_adjust")
-    s.screen_tail(enf="ENF_Read_fan_status_data_from_RTC", kef="KEF_Prev_next_hvac_status",
-                  exf="EXF_Comm_toggle")
-
-
-def sensor_page():
-    s = screen(402, "The air handler's sensors, second page: each zone sensor, the outside\n"
-                    "   humidity and dewpoint it monitors, the dewpoints and enthalpy it\n"
-                    "   calculates, its phase-loss input and its coil's freeze stat.", "FPH_Sensor")
-    for i in range(5):
-        s.var(4 + i, 1, 22, "ST", o=i + 1, ids=["VIF_Num_zone_sensors", "FPH_Zone_PCTd", "GEF_Get_override_num"])
-        s.value(4 + i, "anlg_current_value", b="hvac_zone_temp", o=i + 1, vif="VIF_Num_zone_sensors")
-    s.item(10, "FPH_Outside_RH", "anlg_current_value", b="hvdh_outside_humidity", vif="VIF_Monitor_outside_humidity")
-    s.item(11, "FPH_Outside_Dewp", "anlg_current_value", b="hvdh_outside_dewpoint", vif="VIF_Monitor_outside_dewpoint")
-    s.item(12, "FPH_Zone_Dewpoint", "hvac_calc_dewpoint_zone")
-    s.item(13, "FPH_Entering_Dewpoint", "hvac_calc_dewpoint_entering")
-    s.item(14, "FPH_Leaving_Dewpoint", "hvac_calc_dewpoint_discharge")
-    s.item(15, "FPH_In_Enthalpy", "hvac_inside_enthalpy")
-    s.item(16, "FPH_Phase_Loss", "digi_current_value", t="LI", lis="LIS_OFF_ON", b="hvac_mntr_phloss", j="L",
-           vif="VIF_Monitor_HVAC_phase_loss")
-    s.item(17, "FPH_Freeze_Stat", "digi_current_value", t="LI", lis="LIS_OFF_ON", b="hvcl_frzprot_stat", j="L",
-           vif="VIF_Freeze_prot_is_on_off", gef="GEF_Get_freezprot_stat")
-    s.screen_tail(kef="KEF_Prev_next_hvac_status")
-
-
-def unit_wide_pages():
-    s = screen(6, "Calculated values of the air handler: the control temperatures, the\n"
-               "   humidity and dewpoints, the enthalpy, the gas valve's PI output, the\n"
-               "   fan drive's speed and the demand limit step. A hidden service page.",
-               "FPH_Calculations")
-    s.item(4, "FPH_HVAC_Status", "hvac_status", t="LI", lis="LIS_HVAC_STATUS", j="L", c=18, w=21)
-    for r, phrase, p in ((5, "FPH_Cool_Control", "hvac_calc_cool_temp"), (6, "FPH_Heat_Control", "hvac_calc_heat_temp"),
-                         (7, "FPH_Return_Air", "hvac_calc_retn_temp"), (8, "FPH_Supply_Air", "hvac_calc_supp_temp"),
-                         (9, "FPH_Humidity", "hvac_calc_humidity"), (10, "FPH_Zone_Dewpoint", "hvac_calc_dewpoint_zone"),
-                         (11, "FPH_Entering_Dewpoint", "hvac_calc_dewpoint_entering"),
-                         (12, "FPH_Leaving_Dewpoint", "hvac_calc_dewpoint_discharge"),
-                         (13, "FPH_Dewpoint_Target", "hvac_calc_dewpoint_setpoint"),
-                         (14, "FPH_In_Enthalpy", "hvac_inside_enthalpy"), (15, "FPH_Gas_Valve_1407", "hvht_gas_pi_output"),
-                         (16, "FPH_Fan_Speed", "hvfn_inv_percentage")):
-        s.item(r, phrase, p)
-    s.item(17, "FPH_Demand_Step", "hvac_demand_limit_level", t="IN")
-    s.screen_tail(kef="KEF_Prev_next_hvac")
-
-
-def single_coil_config():
-    s = screen(1107, "Fan speeds of an air handler: the drive's range, RPM and control, and the\n"
-               "   speeds its cooling, heating and dehumidification run the fan at.",
-               "FPH_Fan_Speeds")
-    var = "VIF_Variable_speed_fan"
-    s.setting(4, "FPH_Minimum_speed", "hvfn_inv_speed_min", vif=var)
-    s.setting(5, "FPH_Maximum_speed", "hvfn_inv_speed_max", vif=var)
-    s.setting(6, "FPH_RPM_at_Max", "hvfn_rpm_at_max", t="IN", vif=var)
-    s.setting(7, "FPH_Proof_Delay_s", "hvfn_inv_proof_delay", t="IN", vif=var)
-    s.setting(8, "FPH_Reset_Delay_s", "hvfn_inv_reset_delay", t="IN", vif=var)
-    s.setting(9, "FPH_Max_Resets", "hvfn_inv_max_resets", t="IN", vif=var)
-    s.setting(4, "FPH_Cooling_731", "hvcl_fan_speed", t="LI", lis="LIS_FAN_SPEED", j="L",
-              vif="VIF_Fan_not_variable_speed")
-    s.setting(11, "FPH_Cool_Min_pct", "hvcl_fan_speed_min", vif=var)
-    s.setting(12, "FPH_Cool_Max_pct", "hvcl_fan_speed_max", vif=var)
-    s.setting(13, "FPH_Heat_Min_pct", "hvht_fan_speed_min", vif="VIF_Var_speed_fan_heating_config")
-    s.setting(14, "FPH_Heat_Max_pct", "hvht_fan_speed_max", vif="VIF_Var_speed_fan_heating_config")
-    s.setting(13, "FPH_Heating", "hvht_fan_speed", t="LI", lis="LIS_FAN_SPEED", j="L",
-              vif="VIF_Two_speed_fan_heating_config")
-    s.setting(15, "FPH_Dehum_Min_pct", "hvdh_fan_speed_min", vif="VIF_Var_speed_fan_dehum_config")
-    s.setting(16, "FPH_Dehum_Max_pct", "hvdh_fan_speed_max", vif="VIF_Var_speed_fan_dehum_config")
-    s.setting(15, "FPH_Dehumidify_915", "hvdh_fan_speed", t="LI", lis="LIS_FAN_SPEED", j="L",
-              vif="VIF_Two_speed_fan_and_dehumid")
-    s.screen_tail(enf="ENF_Prepare_AH_fan_cnfg", u="-")
-
-
-def single_compressor_pages():
-    """Group 13: racks of one suction group and one compressor each (rack r
-    holds suction group r), listed and configured one line a unit."""
-    sg_name = ("rfsg_name", "GEF_Get_suct_or_single_comp_name")
-
-    s = screen(0, "Single-compressor units, one line each: name, suction pressure and\n"
-               "   target; Enter on a line shows the unit's suction status.",
-               "FPH_Single_Compressors", name=None, nn=13)
-    s.fixed(4, 1, 10, "FPH_Names")
-    s.fixed(4, 19, 7, "FPH_Suction", j="R")
-    s.fixed(4, 30, 6, "FPH_Target", j="R")
-    for i in range(5):
-        s.var(5 + i, 1, 38, "ST", o=i + 1, stop=True,
-              ids=["VIF_Number_of_single_comps", "GEF_Get_single_compressor_status", "PUF_Set_single_comp_num",
-                   scn(102, 1)])
-    s.screen_tail(enf="ENF_Set_per_page_to_5")
-
-    s = screen(51, "Service menu of the single-compressor unit chosen last: its relay\n"
-               "   outputs, on/off inputs and sensors.", "FPH_Service_Menu", name=sg_name, nn=13)
-    s.link(5, "FPH_Relay_Outputs", scn(111, 1))
-    s.link(6, "FPH_On_Off_Inputs", scn(112, 1))
-    s.link(7, "FPH_Sensor_Inputs", scn(113, 1))
-
-    def unit_rows(s, cols, rows_vif="VIF_Number_of_single_comps"):
-        for i in range(5):
-            r, o = 5 + i, i + 1
-            s.var(r, 1, 12, "ST", p="rfsg_name", o=o, ids=[rows_vif, "GEF_Get_single_comp_fld"])
-            for col in cols:
-                kw = dict(col)
-                kw.setdefault("gef", "GEF_Get_single_comp_fld")
-                kw.setdefault("puf", "PUF_Put_single_comp_fld")
-                s.value(r, o=o, vif=rows_vif, **kw)
-
-    s = screen(100, "The single-compressor units: each of the five racks in use as one (its\n"
-               "   suction group count 1, 0 takes it out of use) and the unit's name.",
-               "FPH_Compressors", name=None, nn=13)
-    s.fixed(4, 14, 4, "FPH_Used", j="R")
-    s.fixed(4, 20, 12, "FPH_Names")
-    for i in range(5):
-        r, o = 5 + i, i + 1
-        s.var(r, 1, 12, "ST", o=o, ids=["FPH_Compressor_PCTd", "GEF_Get_override_num"])
-        s.value(r, "refr_num_of_sctn_grps_per_rack", t="IN", o=o, c=14, w=4,
-                gef="GEF_Get_single_comp_fld", puf="PUF_Put_single_comp_fld")
-        s.value(r, "rfsg_name", t="ST", o=o, c=20, w=12, j="L", vif="VIF_Number_of_single_comps",
-                gef="GEF_Get_single_comp_fld", puf="PUF_Put_single_comp_fld")
-    s.screen_tail(enf="ENF_Init_single_comp_config", u="-")
-
-    s = screen(101, "Points of the single-compressor units: the address of each unit's\n"
-               "   compressor output and of its suction pressure sensor.",
-               "FPH_Outputs_and_Sensors", name=None, nn=13)
-    s.fixed(4, 16, 10, "FPH_Output")
-    s.fixed(4, 28, 10, "FPH_Suction")
-    unit_rows(s, [dict(p="dbsy_digi_ro_bdpt_num", b="rfcp_outp", t="BD", c=16, w=10, j="L"),
-                  dict(p="dbsy_anlg_si_bdpt_num", b="rfsg_sctn_psi", t="BD", c=28, w=10, j="L")])
-    s.screen_tail(enf="ENF_Init_single_comp_config", u="-")
-
-    s = screen(103, "Control of the single-compressor units: each unit's suction target, its\n"
-               "   cut-out and its refrigerant.", "FPH_Control", name=None, nn=13)
-    s.fixed(4, 13, 7, "FPH_Target", j="R")
-    s.fixed(4, 21, 7, "FPH_Cut_out", j="R")
-    s.fixed(4, 29, 11, "FPH_Refrigerant")
-    unit_rows(s, [dict(p="rfsg_target_psi", c=13, w=7), dict(p="rfsg_psi_target_co_sp", c=21, w=7),
-                  dict(p="refr_refrigerant", t="LI", c=29, w=11, j="L")])
-    s.screen_tail(enf="ENF_Init_single_comp_config", u="-")
-
-    s = screen(102, "Suction of the single-compressor unit chosen last: its name, target and\n"
-               "   cut-out, and what its suction target floats on.", "FPH_Suction", name=sg_name, nn=13)
-    s.setting(4, "FPH_Names", "rfsg_name", t="ST", j="L")
-    s.setting(5, "FPH_Target", "rfsg_target_psi")
-    s.setting(6, "FPH_Cut_out", "rfsg_psi_target_co_sp")
-    s.setting(7, "FPH_Float", "rfsg_float_on_type", t="LI", j="L", puf="PUF_Save_and_force", c=20, w=19)
-    s.setting(8, "FPH_Float_Point", "rfsg_float_on_bdpt", t="IN", j="L")
-    # Without two-stage control the enter function leads on to the group's
-    # further suction settings.
-    s.screen_tail(next=scn(1017, 1), enf="ENF_Prepare_floating_suction", u="-")
-
-
 def heat_stage_table(s, vif, target, pre, post):
     s.fixed(4, 12, 8, "FPH_Target", j="R")
     s.fixed(4, 22, 7, "FPH_Pre_Dly", j="R")
@@ -502,62 +121,27 @@ def heat_stage_table(s, vif, target, pre, post):
                      dict(p=post, t="IN", c=34, w=5, puf="PUF_Put_mmi_fld")])
 
 
-def schedule_pages():
-    nsb_schedules(103, "Night setback schedules of the air handler's cooling; PgDn goes on to\n"
-                  "   those of heating and dehumidification when they are in use.",
-                  "FPH_Cooling_Setback", "hvcl_nsetbk", "VIF_Number_of_cooling_night_sb_scheds",
-                  "VIF_Have_cooling_night_sb_scheds", "ENF_Prepare_hvac_cooling_setback",
-                  pgdn="VIF_Page_down_cooling_schedule")
-    nsb_schedules(203, "Night setback schedules of the air handler's heating; PgDn goes on to\n"
-                  "   those of dehumidification when it is in use.",
-                  "FPH_Heating_Setback", "hvht_nsetbk", "VIF_Number_of_heating_night_sb_scheds",
-                  "VIF_Have_heating_night_sb_scheds", "ENF_Prepare_hvac_heating_setback",
-                  pgdn="VIF_Page_down_heating_schedule")
-    nsb_schedules(708, "Night setback schedules of the air handler's dehumidification.",
-                  "FPH_Dehumid_Setback", "hvdh_nsetbk", "VIF_Number_of_dehum_night_sb_scheds",
-                  "VIF_Have_dehum_night_sb_scheds", "ENF_Prepare_hvac_dehum_setback")
-
-
-def service_pages():
-    s = screen(124, "The drive of the air handler's supply fan: the fan's state, its speed in\n"
-               "   percent and RPM, the drive's own state and its bypass, with a line that\n"
-               "   clears the bypass after a fault, and the drive's warnings.",
-               "FPH_Inverter_Status")
-    s.item(4, "FPH_Fan_Status", "hvac_fan_status", t="LI", lis="LIS_HVAC_FAN_STATUS", gef="GEF_Get_HVAC_fan_status",
-           j="L", c=20, w=19)
-    s.item(5, "FPH_Fan_Speed", "hvfn_inv_percentage", vif="VIF_HVAC_inverter_chosen")
-    s.value(6, 0, t="ST", vif="VIF_HVAC_inverter_chosen", gef="GEF_Get_HVAC_RPM")
-    s.item(7, "FPH_Inv_Bypass", "hvfn_inv_bypass_stat", t="IN", vif="VIF_HVAC_inverter_chosen")
-    s.item(8, "FPH_Resets", "hvfn_inv_num_resets", t="IN", vif="VIF_HVAC_inverter_chosen")
-    for o in range(4):
-        s.value(10 + o, "octl_halvo_drv_status_in", t="ST", b="hvfn_inv_halvo", o=o, c=LABEL_C, w=22, j="L",
-                vif="VIF_HVAC_inverter_chosen", gef="GEF_Get_Halvo_status")
-    s.link(15, "FPH_Clear_Bypass", vif="VIF_HVAC_inverter_fault", puf="PUF_HVAC_clear_bypass", c=1, w=22)
-    # Only a Halvo drive reports warnings (Allow_if_halvo's third row: the fan).
-    s.var(17, 1, 22, "ST", o=2, stop=True, ids=["VIF_Allow_if_halvo", "FPH_Halvo_Warnings", scn(125)])
-    s.screen_tail(kef="KEF_Prev_next_hvac")
-
-    s = screen(125, "Warnings of the drive of the air handler's supply fan: a heading while\n"
-               "   any is raised, one line per warning, its name while it is raised; a\n"
-               "   drive that is no node of the network reports none.", "FPH_Halvo_Warnings")
-    s.label(3, "FPH_Drive_not_on_the_network", vif="VIF_Allow_if_no_halvo_located_hvac", w=38)
-    s.label(3, "FPH_Warnings", vif="VIF_Any_Halvo_warnings_hvac", w=38)
-    for o in range(16):
-        s.value(4 + o, "octl_halvo_warning_in", t="ST", b="hvfn_inv_halvo", o=o, c=LABEL_C, w=22, j="L",
-                gef="GEF_Get_Halvo_warning")
-    s.screen_tail(kef="KEF_Prev_next_hvac")
+# The night setback schedule pages: screen, comment, title, the parameters'
+# prefix, the rows' and the headings' conditions, the enter function and the
+# PgDn hint's condition.
+NIGHT_SETBACK_PAGES = [
+    (103, "Night setback schedules of the air handler's cooling; PgDn goes on to\n"
+          "   those of heating and dehumidification when they are in use.",
+     "FPH_Cooling_Setback", "hvcl_nsetbk", "VIF_Number_of_cooling_night_sb_scheds",
+     "VIF_Have_cooling_night_sb_scheds", "ENF_Prepare_hvac_cooling_setback", "VIF_Page_down_cooling_schedule"),
+    (203, "Night setback schedules of the air handler's heating; PgDn goes on to\n"
+          "   those of dehumidification when it is in use.",
+     "FPH_Heating_Setback", "hvht_nsetbk", "VIF_Number_of_heating_night_sb_scheds",
+     "VIF_Have_heating_night_sb_scheds", "ENF_Prepare_hvac_heating_setback", "VIF_Page_down_heating_schedule"),
+    (708, "Night setback schedules of the air handler's dehumidification.",
+     "FPH_Dehumid_Setback", "hvdh_nsetbk", "VIF_Number_of_dehum_night_sb_scheds",
+     "VIF_Have_dehum_night_sb_scheds", "ENF_Prepare_hvac_dehum_setback", None),
+]
 
 
 def build():
-    rooftop_pages()
-    sensor_page()
-    unit_wide_pages()
-    single_coil_config()
-    single_compressor_pages()
-    single_coil_pages()
-    settings_pages()
-    schedule_pages()
-    service_pages()
+    for row in NIGHT_SETBACK_PAGES:
+        nsb_schedules(*row)
 
 
 # The pages of a kind of their own, a line per field (Mmi/screens/hvac-pages.txt),
