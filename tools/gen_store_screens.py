@@ -2,13 +2,11 @@
 """Writes the store screens that share their shapes: lighting (group 03), the
 store information, manager overrides and leak detectors (group 06), demand
 limiting and the meter menus (group 12) and the schedule manager (group 14).
-Their shapes are the menus of lines that open a screen, the lists of zones,
-overrides, detectors or panels one a line, the label and value lines of a
-settings page under its title and the name of its subject, the schedule
-pages, the board-point pages of a subject's points and the service lists of
-its outputs, inputs and sensors. A page of a kind of its own is a text page
-source, a line per field (Mmi/screens/store-pages.txt); the pages that
-repeat rows or columns are described once below.
+Every page of a kind of its own is a text page source, a line per field
+(Mmi/screens/store-pages.txt), that uses the shapes below by name: the lists
+of zones, overrides, detectors or panels one a line, the schedule and holiday
+rows and the service lists of a subject's outputs, inputs and sensors. The
+board-point pages of the subjects' points, one shape, come from a table.
 
     tools/gen_store_screens.py [SCREENS_DIR]     (default Mmi/screens)
     tools/gen_store_screens.py --check [DIR]     exit 1 when a file differs
@@ -27,8 +25,6 @@ SCREENS = {}
 # Where labels and values of a line go (the style of the other groups' pages).
 LABEL_C, LABEL_W = 1, 22
 VALUE_C, VALUE_W = 24, 15
-
-ZONE_NAME = "GEF_Get_lite_zone_name"
 
 
 STYLE = layout.Style(label_c=LABEL_C, label_w=LABEL_W, value_c=VALUE_C, value_w=VALUE_W, value_t="IN",
@@ -54,16 +50,6 @@ def screen(nn, n, comment, title, name=None):
 
 
 # ---- shapes ---------------------------------------------------------------------------------
-
-def menu(nn, n, comment, title, lines, name=None, first=3, kef=None, enf=None):
-    """Lines that open a screen: (phrase, screen, condition, arrival, put)."""
-    s = screen(nn, n, comment, title, name)
-    for k, line in enumerate(lines):
-        phrase, target, vif, arf, puf = (tuple(line) + (None,) * 5)[:5]
-        s.link(first + k, phrase, target, vif=vif, arf=arf, puf=puf)
-    s.screen_tail(enf=enf, kef=kef, u="-")
-    return s
-
 
 def row_list(s, first, rows, vif, gef, target=None, arf=None, puf=None, c=2, w=35):
     """One subject a line (o = 1..rows): its name or state, Enter opens it."""
@@ -109,7 +95,7 @@ BDPT_KINDS = {
 }
 
 
-def bdpt_page(nn, n, comment, title, kind, enf, rows=8, step=2):
+def bdpt_page(nn, n, comment, title, kind, enf, rows=8, step=2, exf=None):
     s = screen(nn, n, comment, title)
     addr, name, value, t = BDPT_KINDS[kind]
     s.fixed(3, 1, 16, "FPH_Names")
@@ -121,100 +107,11 @@ def bdpt_page(nn, n, comment, title, kind, enf, rows=8, step=2):
         s.var(r, 18, 10, "BD", p=addr, o=o, e=True, stop=True,
               ids=["VIF_Have_a_bdpt", "GEF_Get_bp_fld", "PUF_Put_bp_fld"])
         s.var(r, 29, 10, t, p=value, o=o, j="R", ids=["VIF_Have_a_bdpt", "GEF_Get_bp_fld"])
-    s.screen_tail(next=scn(nn, n), enf=enf)
+    s.screen_tail(next=scn(nn, n), enf=enf, exf=exf)
     return s
 
 
 # ---- group 03: lighting --------------------------------------------------------------------
-
-def lighting():
-    lite_menus()
-    lite_zone_pages()
-    lite_config()
-
-
-def lite_menus():
-    menu(3, 1, "Lighting menu: the zone list with relays, dimmers and breakers, the\n"
-         "   zones with their status, the breakers of each lighting panel, the\n"
-         "   service of a zone and the lighting configuration. Previous and Next\n"
-         "   step through the subjects' menus.", "FPH_Lighting",
-         [("FPH_Lighting", scn(3, 101)), ("FPH_Lighting_Zone_Status", scn(3, 109)),
-          ("FPH_Panel_Breakers", scn(3, 204)), ("FPH_Service_Menu", scn(3, 201)),
-          ("FPH_Configuration", scn(3, 301))],
-         kef="KEF_Prev_next_main_menu")
-
-    menu(3, 201, "Service menu of a lighting zone: its override, the relay outputs, on/off\n"
-         "   inputs and sensors of the lighting, the zone's maintenance hours and the\n"
-         "   breakers of the lighting panels. Previous and Next step through the\n"
-         "   zones.", "FPH_Service_Menu",
-         [("FPH_Override", scn(3, 105)), ("FPH_Relay_Outputs", scn(3, 106)),
-          ("FPH_On_Off_Inputs", scn(3, 108)), ("FPH_Sensor_Inputs", scn(3, 202)),
-          ("FPH_Maintenance_Hours", scn(3, 107)),
-          ("FPH_Panel_Breakers", scn(3, 204), "VIF_Any_lps_and_light_zones")],
-         name=ZONE_NAME, first=4, kef="KEF_Prev_next_lite")
-
-
-def lite_zone_pages():
-    s = screen(3, 103, "Settings of a lighting zone: the light level at which each relay comes\n"
-               "   on by its photocell and the band around it, the delays and minimum\n"
-               "   times of the relays, the dimmer's target and limits, the override\n"
-               "   switch's hold time, the burglar and shutdown pre-delays and the timed\n"
-               "   shutdown. Lines show as the zone's configuration uses them; Previous\n"
-               "   and Next step through the zones.", "FPH_Lt_Zone_Settings", ZONE_NAME)
-    for k in range(6):
-        s.var(3 + k, LABEL_C, LABEL_W, "ST", o=k + 1,
-              ids=["VIF_Photocell_and_this_relay_used", "FPH_Lt_Relay_trip_PCTd", "GEF_Get_override_num"])
-        s.value(3 + k, "lite_photo_trip_lvl", vif="VIF_Photocell_and_this_relay_used", o=k + 1,
-                puf="PUF_Put_mmi_fld", w=5)
-    s.setting(9, "FPH_Lt_Trip_band", "lite_photo_range", vif="VIF_Photocell_used", w=5)
-    s.setting(10, "FPH_Lt_Pre_delay_min", "lite_photo_predelay_interval", vif="VIF_Photocell_used_and_ctrl_pt", w=5)
-    s.setting(11, "FPH_Lt_Post_delay_min", "lite_photo_postdelay_interval", vif="VIF_Photocell_used_and_ctrl_pt",
-              w=5)
-    s.setting(12, "FPH_Lt_Min_on_min", "lite_min_on", vif="VIF_Lite_zone_has_ctrl_pt", w=5)
-    s.setting(13, "FPH_Lt_Min_off_min", "lite_min_off", vif="VIF_Lite_zone_has_ctrl_pt", w=5)
-    s.setting(14, "FPH_Lt_Dimmer_target", "lite_dimmer_target", vif="VIF_Dimmer_out_enab_and_not_sky", w=5)
-    s.setting(14, "FPH_Lt_Sky_full_output", "lite_dimmer_max_target", vif="VIF_Dimmer_out_enab_and_sky", w=5)
-    s.setting(15, "FPH_Lt_Sky_least_output", "lite_dimmer_min_target", vif="VIF_Dimmer_out_enab_and_sky", w=5)
-    s.setting(16, "FPH_Lt_Dimmer_min_pct", "lite_dimmer_min_output", vif="VIF_Dimmer_out_enab", w=5)
-    s.value(16, 0, t="FL", vif="VIF_Dimmer_out_enab", gef="GEF_Get_dimmer_limit", o=0, c=31, w=5, j="R")
-    s.setting(17, "FPH_Lt_Dimmer_max_pct", "lite_dimmer_max_output", vif="VIF_Dimmer_out_enab", w=5)
-    s.value(17, 0, t="FL", vif="VIF_Dimmer_out_enab", gef="GEF_Get_dimmer_limit", o=1, c=31, w=5, j="R")
-    s.setting(18, "FPH_Lt_Dimmer_NSB_max_pct", "lite_dimr_max_out_in_nsb", vif="VIF_Dimmer_use_NSB", w=5)
-    s.value(18, 0, t="FL", vif="VIF_Dimmer_use_NSB", gef="GEF_Get_dimmer_limit", o=2, c=31, w=5, j="R")
-    s.label(16, "FPH_Units_V", vif="VIF_Dimmer_out_enab", c=37, w=2)
-    s.setting(19, "FPH_Lt_Override_hold", "lite_override_interval", t="DU", vif="VIF_Override_switch_set", w=6)
-    s.setting(20, "FPH_Lt_Burglar_delay_min", "lite_burglar_predelay_interval", vif="VIF_Burglar_override_set",
-              w=5)
-    s.setting(21, "FPH_Lt_Shutdown_delay_min", "lite_shtdwn_predelay_interval", vif="VIF_Is_shutdown_input_enable",
-              w=5)
-    s.setting(22, "FPH_Lt_Timed_shutdown", "lite_duration_interval", t="DU", vif="VIF_Timed_override_or_shutdown",
-              w=6)
-    s.screen_tail(kef="KEF_Prev_next_lite")
-
-    s = screen(3, 107, "Maintenance hours of a lighting zone: how long it was on today and\n"
-               "   yesterday, its total, its switchings and when it went on and off last;\n"
-               "   then the hours each of its relays ran. Previous and Next step through\n"
-               "   the zones.", "FPH_Maintenance_Hours", ZONE_NAME)
-    s.fixed(4, 14, 9, "FPH_Hours", j="R")
-    s.fixed(4, 25, 7, "FPH_Cycles", j="R")
-    for r, phrase, run, cycles in ((5, "FPH_Lbl_Today", "lite_zstat_runtime_today", "lite_zstat_cyc_today"),
-                                   (6, "FPH_Lbl_Yesterday", "lite_zstat_runtime_yesterday",
-                                    "lite_zstat_cyc_yesterday")):
-        s.fixed(r, 1, 12, phrase)
-        s.value(r, run, t="ST", gef="GEF_Get_min_in_h_and_min", c=14, w=9, j="R")
-        s.value(r, cycles, c=25, w=7, j="R")
-    s.item(7, "FPH_Lbl_Total_Hours", "lite_zstat_total_runtime", t="ST", gef="GEF_Get_min_in_h_and_min", c=14,
-           w=9, j="R")
-    s.item(9, "FPH_Lt_Last_on", "lite_zstat_last_on_time", t="TI", w=8)
-    s.item(10, "FPH_Lt_Last_off", "lite_zstat_last_off_time", t="TI", w=8)
-    s.label(12, "FPH_Relay_Outputs", vif="VIF_Lite_zone_is_QX", w=20)
-    s.fixed(12, 24, 7, "FPH_Hours", j="R")
-    for k in range(6):
-        s.var(13 + k, 1, 20, "ST", p="digi_name", b="lite_zone_relays", o=k + 1,
-              ids=["VIF_Number_of_relays_and_not_PWRLK", "GEF_Get_mmi_fld"])
-        s.var(13 + k, 24, 7, "ST", p="digi_stat_maint_mins", b="lite_zone_relays", o=k + 1, j="R",
-              ids=["VIF_Number_of_relays_and_not_PWRLK", "GEF_Get_min_in_h_and_min"])
-    s.screen_tail(kef="KEF_Prev_next_lite")
 
 
 def schedule_rows(s, num_puf):
@@ -259,194 +156,7 @@ def schedule_rows(s, num_puf):
     s.hint("VIF_Show_more_lite_scheds")
 
 
-def lite_config():
-    s = screen(3, 301, "Lighting configuration: how many zones, lighting panels and panel\n"
-                "   controllers there are, the shared photocells and how light levels show,\n"
-                "   the dimmers' common control settings and a shutdown input for all zones;\n"
-                "   then the zones, panels (while there are any), alarms and board points.\n"
-                "   Previous and Next step through the configuration menus.", "FPH_Lt_Lighting_Config")
-    s.setting(3, "FPH_Lt_Number_of_zones", "lite_num_of_zones", w=3)
-    # The count shows or hides the panels' line below: stored with a rebuild.
-    s.setting(4, "FPH_Lt_Lighting_panels", "lite_num_of_panels", w=3, puf="PUF_Save_and_force")
-    s.setting(5, "FPH_Lt_Panel_controllers", "lite_num_of_cutlers", w=3)
-    s.setting(6, "FPH_Lt_Share_photocells", "lite_share_photocells", t="LI", lis="LIS_NO_YES", w=4)
-    s.setting(7, "FPH_Lt_Shared_photocells", "lite_num_photocells", vif="VIF_Share_photocells", w=3)
-    s.setting(8, "FPH_Lt_Light_level_in", "lite_photo_display_type", t="LI", lis="LIS_PHOTO_DISPLAY", w=12)
-    s.setting(9, "FPH_Lt_Dimmer_gain", "lite_dimmer_kp", w=3)
-    s.setting(10, "FPH_Lt_Dimmer_integral_s", "lite_dimmer_tn", w=5)
-    s.setting(11, "FPH_Lt_Dimmer_speed", "lite_dimmer_speed", w=3)
-    s.setting(12, "FPH_Lt_Shared_shutdown", "lite_zone_share_shtdwn_enabl", t="LI", lis="LIS_NO_YES", w=4)
-    for k, (phrase, target, vif) in enumerate((("FPH_Lighting_Zones", scn(3, 302), None),
-                                               ("FPH_Lt_Lighting_panels", scn(3, 309), "VIF_Sqd_lightpanel"),
-                                               ("FPH_Alarms", scn(3, 304), None))):
-        s.link(14 + k, phrase, target, vif=vif)
-    for k, (phrase, target) in enumerate((("FPH_Relay_Outputs", scn(3, 306)), ("FPH_Sensor_Inputs", scn(3, 307)),
-                                          ("FPH_On_Off_Inputs", scn(3, 308)),
-                                          ("FPH_Variable_Outputs", scn(3, 312)))):
-        s.link(18 + k, phrase, target)
-    s.fixed(17, 1, 30, "FPH_Lt_Board_points")
-    s.screen_tail(kef="KEF_Prev_next_config_menu")
-
-    s = screen(3, 302, "Lighting zones to configure, ten a page: Enter on a zone opens its\n"
-               "   configuration.", "FPH_Lighting_Zones")
-    for i in range(10):
-        s.var(4 + i, 2, 2, "IN", o=i + 1, j="R", ids=["VIF_Number_of_lighting_zones", "GEF_Get_lighting_zone_number"])
-    row_list(s, 4, 10, "VIF_Number_of_lighting_zones", "GEF_Get_lighting_zone_name",
-             target=scn(3, 305), arf="ARF_Set_light_zone", c=5, w=20)
-    s.hint("VIF_Lighting_zones_in_next_page", r=15, o=11)
-    s.screen_tail(next=scn(3, 302), enf="ENF_Init_lite_zone_screen")
-
-    s = screen(3, 303, "Photocell and relay control of a lighting zone, the page after its\n"
-               "   points: the photocell and how it combines with the schedules, the\n"
-               "   shared photocells it follows, its fail-safe window, the dimmer and its\n"
-               "   night setback, the override, burglar and fire inputs, the relay kept on\n"
-               "   and the demand limit steps at which each relay is shed; PgDn goes on to\n"
-               "   the schedules when the zone needs them.", "FPH_Lt_Photocell_and_Dimmer", ZONE_NAME)
-    s.setting(3, "FPH_Lt_Photocell", "lite_photo_type", t="LI", lis="LIS_PHOTO", w=16)
-    s.setting(4, "FPH_Lt_Control", "lite_cntl_mthd", t="LI", lis="LIS_LITE_CONTROL", vif="VIF_Photocell_in_or_out",
-              w=15)
-    s.setting(5, "FPH_Lt_Shared_cells_use", "lite_control_sensor", t="LI", lis="LIS_CONTROL_SENSOR",
-              vif="VIF_Share_photocells_and_zone_inside", gef="GEF_Get_zone_control_sensor", w=15)
-    s.label(6, "FPH_Photocell_ID", vif="VIF_Photocell_in")
-    s.label(6, "FPH_Photocell_OD", vif="VIF_Photocell_out")
-    s.label(6, "FPH_Photocell_Sky", vif="VIF_Photocell_sky")
-    s.value(6, "anlg_current_value", t="FL", vif="VIF_Photocell_used", gef="GEF_Get_photocell_board", w=8, j="R")
-    s.setting(7, "FPH_Lt_Failsafe", "lite_failsafe_enable", t="LI", lis="LIS_NO_YES", vif="VIF_Photo_out_and_ctrl_pt",
-              w=4)
-    s.setting(8, "FPH_Lt_Dimmer", "lite_dimmer_enable", t="LI", lis="LIS_NO_YES", w=4)
-    s.setting(9, "FPH_Lt_Dimmer_setback", "lite_dimmer_use_nsb", t="LI", lis="LIS_NO_YES", vif="VIF_Dimmer_out_enab",
-              w=4)
-    s.setting(10, "FPH_Lt_Dimmer_max_rate", "lite_dimmer_max_roc", t="FL", vif="VIF_Dimmer_out_enab", w=5)
-    s.setting(11, "FPH_Lt_Override_switch", "lite_override_switch_enabl", t="LI", lis="LIS_NO_YES", w=4)
-    s.setting(12, "FPH_Lt_Burglar_input", "lite_override_burglar_enabl", t="LI", lis="LIS_NO_YES", w=4)
-    s.setting(13, "FPH_Lt_Fire_input", "lite_override_fire_enabl", t="LI", lis="LIS_NO_YES", w=4)
-    s.setting(14, "FPH_Lt_Rotate_kept_relay", "lite_auto_rotate", t="LI", lis="LIS_NO_YES",
-              vif="VIF_Lite_keep_relay_on", w=4)
-    s.setting(16, "FPH_Lt_Demand_unit", "lite_demand_limit_unit", t="LI", lis="LIS_DEMAND_UNIT", w=8)
-    # The rows' names while the zone has its first relay.
-    for r, phrase in ((17, "FPH_Relay"), (18, "FPH_Normal"), (19, "FPH_Emergency")):
-        s.var(r, 1, 10, "ST", o=1, ids=["VIF_This_lite_relay_used", phrase])
-    for k in range(6):
-        c = 13 + 4 * k
-        s.var(17, c, 3, "ST", o=k + 1, j="R", ids=["VIF_This_lite_relay_used", "FPH_Pattern_number",
-                                                  "GEF_Get_override_num"])
-        for r, p in ((18, "lite_demand_limit_level"), (19, "lite_demand_limit_emer_level")):
-            s.value(r, p, vif="VIF_This_lite_relay_used", puf="PUF_Put_mmi_fld", o=k + 1, c=c, w=3, j="R")
-    s.hint("VIF_Lite_need_any_sched_type")
-    # The schedules that follow count their pages from their own first page.
-    s.screen_tail(enf="ENF_Set_03_0303_pg_dn", kef="KEF_Prev_next_lite", exf="EXF_Set_page_offset")
-
-    s = screen(3, 311, "Alarm levels of a lighting zone: the breaker alarm of a zone on a\n"
-               "   lighting panel and the fault alarm of its dimmer, with their delays and\n"
-               "   the alarm action of each.", "FPH_Lt_Zone_Alarms", "GEF_Get_cur_dim_zone_name")
-    s.setting(4, "FPH_Lt_Breaker_alarm", "alml_zone", t="LI", lis="LIS_ALARM_ACTION",
-              vif="VIF_Lite_zone_not_QX_and_cfgd", c=23, w=8)
-    s.label(4, "FPH_Disabled", vif="VIF_Lite_zone_cfgd_brkr_not_enab", c=32, w=8)
-    s.label(5, "FPH_Action", vif="VIF_Lite_zone_not_QX_and_cfgd_action")
-    for vif in ("VIF_Lite_zone_not_QX_cfgd_and_not_S5", "VIF_Lite_zone_not_QX_cfgd_and_S5"):
-        s.value(5, "alml_zone_action", vif=vif, gef="GEF_Get_lite_alrm_action", puf="PUF_Put_alrm_action", w=3)
-    s.label(7, "FPH_Lt_No_zone_alarms", vif="VIF_Lite_zone_is_QX_and_no_dimr", w=38)
-    s.setting(9, "FPH_Lt_Dimmer_alarm", "alml_zone_dimr_flt", t="LI", lis="LIS_ALARM_ACTION",
-              vif="VIF_Dimmer_out_enab", c=23, w=8)
-    s.label(9, "FPH_Disabled", vif="VIF_Dimmer_out_alrm_not_enab", c=32, w=8)
-    s.setting(10, "FPH_Delay_minutes", "alml_zone_dimr_flt_dly", vif="VIF_Dimmer_out_any_alrm_enab", w=4)
-    s.label(11, "FPH_Action", vif="VIF_Dimmer_out_enab_need_action")
-    for vif in ("VIF_Dimmer_out_enab_and_not_S5", "VIF_Dimmer_out_enab_and_S5"):
-        s.value(11, "alml_zone_dimr_flt_action", vif=vif, gef="GEF_Get_lite_alrm_action", puf="PUF_Put_alrm_action",
-                w=3)
-    s.item(12, "FPH_Alarm", "alml_zone_dimr_flt_stat", t="LI", lis="LIS_ALARM_RAISED", vif="VIF_Dimmer_out_alrm_enab",
-           w=9)
-    s.screen_tail()
-
-    s = screen(3, 309, "Lighting panels and panel controllers, ten a page: the name of each, the\n"
-               "   address of a panel that is not addressed by itself, whether a panel\n"
-               "   controller is of the Siemens kind, and the way to the zones its\n"
-               "   breakers serve.", "FPH_Lighting_Panel")
-    s.fixed(3, 1, 16, "FPH_n2132")
-    s.fixed(3, 18, 7, "FPH_Address_word")
-    s.fixed(3, 26, 4, "FPH_Lt_Siemens")
-    for i in range(10):
-        r, o = 4 + i, i + 1
-        s.var(r, 1, 16, "ST", p="octl_name", o=o, e=True, stop=True,
-              ids=["VIF_Number_of_lps", "GEF_Get_light_panel_name", "PUF_Set_light_panel_name"])
-        s.var(r, 18, 7, "BD", p="dbsy_octl_lp_bdpt_num", o=o, e=True, stop=True,
-              ids=["VIF_SquareD_AS_type", "GEF_Get_bp_fld", "PUF_Put_bp_fld"])
-        s.var(r, 18, 7, "BD", p="dbsy_octl_ch_bdpt_num", o=o, e=True, stop=True,
-              ids=["VIF_Not_SquareD_AS_type", "GEF_Get_bp_fld", "PUF_Put_bp_fld"])
-        s.var(r, 26, 4, "LI", p="lite_cutlr_siem_type", o=o, e=True, stop=True,
-              ids=["VIF_Number_of_lps_and_cutler", "LIS_NO_YES", "GEF_Get_light_panel_type",
-                   "PUF_Save_light_panel_type"])
-        for vif in ("VIF_Number_of_lps_and_not_cutler", "VIF_Number_of_lps_and_cutler"):
-            s.var(r, 31, 8, "ST", o=o, stop=True, ids=[vif, "FPH_Lt_Breakers", "ARF_Set_LP_unit", scn(3, 313)])
-    s.screen_tail(next=scn(3, 309), enf="ENF_Init_bdpt_LP")
-
-    s = screen(3, 313, "Breakers of one lighting panel, fourteen a page: the zone and relay each\n"
-               "   serves, chosen from the zones of the panel's kind (Enter opens the\n"
-               "   choice).", "FPH_Panel_Breakers")
-    s.var(2, 1, 38, "ST", j="C", ids=["GEF_Get_light_panel_name"])
-    s.fixed(3, 1, 12, "FPH_Lt_Breaker")
-    s.fixed(3, 14, 15, "FPH_Zone")
-    for i in range(14):
-        r, o = 4 + i, i + 1
-        s.var(r, 1, 12, "ST", o=o, ids=["FPH_Lt_Breaker_PCTd", "GEF_Get_override_num_with_page"])
-        s.var(r, 14, 15, "DY", o=o, e=True, stop=True,
-              ids=["GEF_Get_powerlink_zone_name", "PUF_Save_lite_index", "ARF_Dynlist_lite"])
-    s.screen_tail(next=scn(3, 313), enf="ENF_Init_light_panel_breakers")
-
-    bdpt_page(3, 306, "Relay outputs of the lighting zones and their panels' points, 8 a page:\n"
-              "   name, address (Enter edits it; a used address is refused with its user)\n"
-              "   and value.", "FPH_Relay_Outputs", "RO", "ENF_Init_lite_bdpt_RO")
-    bdpt_page(3, 307, "Photocells of the lighting zones and the shared photocells, 8 a page:\n"
-              "   name, address (Enter edits it; a used address is refused with its user)\n"
-              "   and value.", "FPH_Sensor_Inputs", "SI", "ENF_Init_lite_bdpt_SI")
-    bdpt_page(3, 308, "On/off inputs of the lighting zones (override switches, burglar, fire\n"
-              "   and shutdown inputs), 8 a page: name, address (Enter edits it; a used\n"
-              "   address is refused with its user) and value.", "FPH_On_Off_Inputs", "OI",
-              "ENF_Init_lite_bdpt_OI")
-    bdpt_page(3, 312, "Dimmer outputs of the lighting zones, 8 a page: name, address (Enter\n"
-              "   edits it; a used address is refused with its user) and value.",
-              "FPH_Variable_Outputs", "VO", "ENF_Init_lite_bdpt_VO")
-
-
 # ---- group 06: store information, overrides, leak detectors ---------------------------------
-
-STORE_INFO = "KEF_Prev_next_store_info"
-
-
-def store_info():
-    s = screen(6, 101, "Operating hours of the store: the opening and closing time of each day\n"
-               "   of the week, which the schedules relative to the building hours follow.",
-               "FPH_Operating_Hours")
-    s.fixed(3, 14, 8, "FPH_Open")
-    s.fixed(3, 24, 8, "FPH_Closed")
-    for d, day in enumerate(("FPH_Day_Monday", "FPH_Day_Tuesday", "FPH_Day_Wednesday", "FPH_Day_Thursday",
-                             "FPH_Day_Friday", "FPH_Day_Saturday", "FPH_Day_Sunday")):
-        s.fixed(4 + d, 1, 12, day)
-        s.value(4 + d, "syst_building_hours_open", t="TI", puf="PUF_Put_mmi_fld", o=d + 1, c=14, w=8)
-        s.value(4 + d, "syst_building_hours_closed", t="TI", puf="PUF_Put_mmi_fld", o=d + 1, c=24, w=8)
-    s.screen_tail(kef=STORE_INFO)
-
-    s = screen(6, 301, "Daylight saving time: whether the clock moves, and the month, week, day\n"
-               "   and time at which it springs forward and falls back.", "FPH_Daylight_Savings")
-    s.setting(3, "FPH_Enable", "syst_dst_enable", t="LI", lis="LIS_NO_YES", w=4)
-    s.item(4, "FPH_Active", "syst_dst_active", t="LI", lis="LIS_NO_YES", w=4)
-    for top, phrase, pre in ((6, "FPH_Dst_Spring_forward", "syst_dst_sf"), (12, "FPH_Dst_Fall_back", "syst_dst_fb")):
-        s.fixed(top, 1, 30, phrase)
-        s.setting(top + 1, "FPH_Dst_Month", pre + "_month", w=3)
-        s.setting(top + 2, "FPH_Dst_Week", pre + "_week", t="LI", lis="LIS_WEEK_OF_MONTH",
-                  w=8)
-        s.setting(top + 3, "FPH_Day", pre + "_day", t="LI", lis="LIS_WEEKDAY", w=10)
-        s.setting(top + 4, "FPH_Time", pre + "_time", t="TI", w=8)
-    s.screen_tail(kef=STORE_INFO)
-
-    s = screen(6, 701, "Contact information: four contacts, each with a name, a phone number\n"
-               "   and an address.", "FPH_Contact_Info")
-    for k in range(4):
-        top = 3 + 5 * k
-        s.var(top, 1, 38, "ST", o=k + 1, ids=["FPH_Contact_PCTd", "GEF_Get_override_num"])
-        for r, p in ((1, "comm_contact_name"), (2, "comm_contact_phone"), (3, "comm_contact_address")):
-            s.value(top + r, p, t="ST", puf="PUF_Put_mmi_fld", o=k + 1, c=3, w=32)
-    s.screen_tail(kef=STORE_INFO)
 
 
 def holiday_rows(s, tops, vif):
@@ -468,192 +178,6 @@ def holiday_rows(s, tops, vif):
         s.value(top + 4, "syst_hol_close_time", t="TI", vif=vif, puf="PUF_Put_mmi_fld", o=o, c=14, w=8)
 
 
-def manager_overrides():
-    menu(6, 501, "Manager overrides: their configuration, their state and the inputs that\n"
-         "   start them. Previous and Next step through the store information.",
-         "FPH_Manager_Override",
-         [("FPH_Configuration", scn(6, 502)), ("FPH_Status", scn(6, 507)),
-          ("FPH_On_Off_Inputs", scn(6, 506))], kef=STORE_INFO)
-
-    s = screen(6, 502, "Manager overrides: how many there are, then each with its name and what\n"
-               "   it overrides; Enter on an override opens its settings.", "FPH_Manager_Override")
-    s.setting(3, "FPH_Ovr_Number_of_overrides", "movr_number_of_overrides", w=3)
-    s.fixed(5, 2, 16, "FPH_n2132")
-    s.fixed(5, 19, 10, "FPH_Type_word")
-    for i in range(16):
-        r, o = 6 + i, i + 1
-        s.value(r, "movr_name", t="ST", vif="VIF_Number_of_overrides", puf="PUF_Put_mmi_fld", o=o, c=2, w=16)
-        s.value(r, "movr_type", t="LI", lis="LIS_OVERRIDE_TYPE", vif="VIF_Number_of_overrides",
-                puf="PUF_Put_mmi_fld", o=o, c=19, w=12)
-        s.var(r, 32, 7, "ST", o=o, stop=True,
-              ids=["VIF_Number_of_overrides", "FPH_Ovr_Setup", "ARF_Set_manager_override", scn(6, 503)])
-    s.screen_tail()
-
-    s = screen(6, 504, "The lighting zones a manager override turns on, ten a page.",
-               "FPH_Lighting_Zones", ("movr_name", "GEF_Get_mmi_fld"))
-    for i in range(10):
-        r, o = 4 + i, i + 1
-        s.var(r, 2, 16, "ST", o=o, ids=["VIF_Number_of_lighting_zones", "GEF_Get_lighting_zone_name"])
-        s.value(r, "movr_zones_selected", t="LI", lis="LIS_NO_YES", vif="VIF_Number_of_lighting_zones",
-                puf="PUF_Put_mmi_fld", o=o, c=24, w=4)
-    s.hint("VIF_Lighting_zones_in_next_page", o=11)
-    s.screen_tail(next=scn(6, 504), enf="ENF_Init_lite_zone_screen")
-
-    s = screen(6, 505, "The air handlers a manager override runs, ten a page.", "FPH_Air_Handlers",
-               ("movr_name", "GEF_Get_mmi_fld"))
-    for i in range(10):
-        r, o = 4 + i, i + 1
-        s.value(r, "hvac_unit_name", t="ST", vif="VIF_Number_of_ahus", o=o, c=2, w=16)
-        s.value(r, "movr_units_selected", t="LI", lis="LIS_NO_YES", vif="VIF_Number_of_ahus",
-                puf="PUF_Put_mmi_fld", o=o, c=24, w=4)
-    s.screen_tail(next=scn(6, 505), enf="ENF_Prepare_AH_list")
-
-    bdpt_page(6, 506, "The inputs of the manager overrides, 16 a page: name, address (Enter\n"
-              "   edits it; a used address is refused with its user) and value.",
-              "FPH_On_Off_Inputs", "OI", "ENF_Init_ovr_bdpt_OI", rows=16, step=1)
-
-    s = screen(6, 507, "State of the manager overrides: each with its name, whether its input is\n"
-               "   on and the time left of a timed override.", "FPH_Manager_Override")
-    s.fixed(3, 2, 16, "FPH_n2132")
-    s.fixed(3, 19, 6, "FPH_Ovr_Input")
-    s.fixed(3, 27, 12, "FPH_Timer_left")
-    for i in range(16):
-        r, o = 4 + i, i + 1
-        s.value(r, "movr_name", t="ST", vif="VIF_Number_of_overrides", o=o, c=2, w=16)
-        s.value(r, "digi_current_value", t="LI", lis="LIS_OFF_ON", b="movr_oi_index",
-                vif="VIF_Number_of_overrides", o=o, c=19, w=6)
-        s.value(r, 0, t="ST", vif="VIF_Number_of_overrides", gef="GEF_Get_time_remaining_in_override", o=o,
-                c=27, w=12)
-    s.screen_tail()
-
-
-def leak_detectors():
-    menu(6, 801, "Leak detectors: their configuration, their state, their alarm levels and\n"
-         "   the board points of their sensors, inputs and relays. Previous and Next\n"
-         "   step through the store information.", "FPH_Leak_Detectors",
-         [("FPH_Configuration", scn(6, 802)),
-          ("FPH_Status", scn(6, 807), None, "ARF_Set_leak_status_screen"),
-          ("FPH_Alarms", scn(6, 805), None, "ARF_Set_alarm_class_leak"),
-          ("FPH_Sensor_Inputs", scn(6, 806)), ("FPH_On_Off_Inputs", scn(6, 810)),
-          ("FPH_Relay_Outputs", scn(6, 811))], kef=STORE_INFO)
-
-    s = screen(6, 802, "Leak detectors: how many there are, then each with its name and kind;\n"
-               "   Enter on a detector's line opens its setup (of its kind).", "FPH_Leak_Detectors")
-    s.setting(3, "FPH_Leak_Number_of_detectors", "glob_leak_number_of_detectors", w=3)
-    s.label(4, "FPH_Leak_None_configured", vif="VIF_No_leak_detectors", w=38)
-    s.fixed(5, 2, 16, "FPH_n2132")
-    s.fixed(5, 19, 10, "FPH_Type_word")
-    for i in range(16):
-        r, o = 6 + i, i + 1
-        s.value(r, "glob_leak_name", t="ST", vif="VIF_Number_of_leak_detectors", puf="PUF_Put_mmi_fld", o=o,
-                c=2, w=16)
-        s.value(r, "glob_leak_type", t="LI", lis="LIS_LEAK_TYPE", vif="VIF_Number_of_leak_detectors",
-                puf="PUF_Put_mmi_fld", o=o, c=19, w=10)
-        s.var(r, 32, 7, "ST", o=o, stop=True,
-              ids=["VIF_Number_of_leak_detectors", "FPH_Ovr_Setup", "ARF_Set_leak_unit_and_cnfg_scr",
-                   scn(6, 804)])
-    s.screen_tail()
-
-    s = screen(6, 803, "Setup of a multi-zone leak detector (of the HGM kind): the zones it\n"
-               "   monitors, its system error input, its alarm relay and shunt relays.",
-               "FPH_Leak_Detector", ("glob_leak_name", "GEF_Get_mmi_fld"))
-    s.fixed(3, 1, 20, "FPH_Leak_Zones_monitored")
-    for z in range(16):
-        r, c = 4 + z % 8, 1 + 20 * (z // 8)
-        s.var(r, c, 8, "ST", o=z + 1, ids=["FPH_Zone_PCTd", "GEF_Get_override_num"])
-        s.value(r, "glob_leak_monitor_zone", t="LI", lis="LIS_NO_YES", puf="PUF_Put_mmi_fld", o=z + 1, c=c + 9, w=4)
-    s.setting(13, "FPH_Leak_System_error", "glob_leak_system_error", t="LI", lis="LIS_NO_YES", w=4)
-    s.value(14, 0, t="ST", vif="VIF_Yokogawa_error", gef="GEF_Get_leak_error_name", c=3, w=36)
-    leak_relays(s, 16)
-    s.screen_tail()
-
-    s = screen(6, 804, "Setup of a leak detector: its kind and scale, the ppm at which its alarm\n"
-               "   relay and its shunt relays switch on and off with their delays, and\n"
-               "   the relays themselves.", "FPH_Leak_Detector", ("glob_leak_name", "GEF_Get_mmi_fld"))
-    s.setting(3, "FPH_Type_word", "glob_leak_type", t="LI", lis="LIS_LEAK_TYPE", w=10)
-    s.setting(4, "FPH_Leak_Scale", "glob_leak_scale", w=6)
-    s.item(5, "FPH_Refrigerant", "glob_leak_refrig_type", vif="VIF_Leak_is_IR_F4_R", t="IN", w=4)
-    s.fixed(7, 12, 8, "FPH_Leak_Cut_in", j="R")
-    s.fixed(7, 21, 8, "FPH_Leak_Cut_out", j="R")
-    s.fixed(7, 30, 4, "FPH_On", j="R")
-    s.fixed(7, 35, 4, "FPH_Off", j="R")
-    for r, phrase, pre in ((8, "FPH_Alarm", "glob_leak_alarm"), (9, "FPH_Shunt_Trip", "glob_leak_shunt")):
-        s.fixed(r, 1, 10, phrase)
-        s.value(r, pre + "_cutin", puf="PUF_Put_leak_setpoint", c=12, w=8, j="R")
-        s.value(r, pre + "_cutout", puf="PUF_Put_leak_setpoint", c=21, w=8, j="R")
-        s.value(r, pre + "_predelay", puf="PUF_Put_mmi_fld", c=30, w=4, j="R")
-        s.value(r, pre + "_pstdelay", puf="PUF_Put_mmi_fld", c=35, w=4, j="R")
-    leak_relays(s, 11)
-    s.screen_tail()
-
-    s = screen(6, 805, "Alarm levels of the leak detectors: one alarm a row, four a page: its\n"
-               "   name, then its level, limit, delay and action; each edit is stored into\n"
-               "   the row and committed into the alarm configuration.", "FPH_Alarm_Configuration")
-    s.fixed(2, 2, 38, "FPH_Alarm_editor_columns")
-    for i in range(4):
-        r, o = 3 + 3 * i, i + 1
-        s.var(r, 0, 40, "ST", o=o, ids=["VIF_List_count", "GEF_Get_list_alarm_name"])
-        # The limits of the leak alarms are whole ppm, as the alarm log shows them.
-        # The action shows while the level acts (Normal and up).
-        for c, w, t, p, lis, gef, vif in (
-                (2, 9, "LI", "list_enable", "LIS_ALARM_ACTION", None, "VIF_List_count"),
-                (13, 7, "FL", "list_setpoint", None, "GEF_Get_alarm_cfg_setpoint", "VIF_List_count"),
-                (23, 4, "IN", "list_time_count", None, None, "VIF_List_count"),
-                (31, 2, "IN", "list_action", None, None, "VIF_List_count_and_action_needed")):
-            s.value(r + 1, p, t=t, lis=lis, vif=vif, gef=gef or "GEF_Get_mmi_fld",
-                    puf="PUF_Alarm_configure", o=o, c=c, w=w, j="L" if t == "LI" else "R")
-    s.screen_tail(next=scn(6, 805), enf="ENF_Alarm_cfg_init", exf="EXF_Clear_page_offset")
-
-    bdpt_page(6, 806, "Sensors of the leak detectors, 8 a page: name, address (Enter edits it;\n"
-              "   a used address is refused with its user) and value; leaving the page\n"
-              "   clears the multi-zone detector's message.", "FPH_Sensor_Inputs", "SI", "ENF_Init_leak_bdpt_SI")
-    SCREENS[(6, 806)].screen_tail(next=scn(6, 806), enf="ENF_Init_leak_bdpt_SI", exf="EXF_Clear_yoko_msg")
-    bdpt_page(6, 810, "On/off inputs of the leak detectors (their system error inputs), 16 a\n"
-              "   page: name, address (Enter edits it; a used address is refused with its\n"
-              "   user) and value.", "FPH_On_Off_Inputs", "OI", "ENF_Init_leak_bdpt_OI", rows=16, step=1)
-    bdpt_page(6, 811, "Relay outputs of the leak detectors (alarm and shunt relays), 16 a page:\n"
-              "   name, address (Enter edits it; a used address is refused with its user)\n"
-              "   and value.", "FPH_Relay_Outputs", "RO", "ENF_Init_leak_bdpt_RO", rows=16, step=1)
-
-    s = screen(6, 807, "State of the leak detectors: each with its name and the ppm it reads\n"
-               "   (the zones of a multi-zone detector on its own page); Enter on a line\n"
-               "   shows the detector.", "FPH_Leak_Detectors")
-    s.fixed(3, 2, 16, "FPH_n2132")
-    s.fixed(3, 24, 10, "FPH_ppm", j="R")
-    for i in range(16):
-        r, o = 4 + i, i + 1
-        s.value(r, "glob_leak_name", t="ST", vif="VIF_Number_of_leak_detectors", o=o, c=2, w=16,
-                arf="ARF_Set_leak_unit", scn=scn(6, 809))
-        s.value(r, 0, t="ST", vif="VIF_Not_Yoko_and_num_leak", gef="GEF_Get_leakage", o=o, c=24, w=10, j="R")
-        s.var(r, 29, 5, "ST", o=o, stop=True,
-              ids=["VIF_Yoko_and_num_leak", "FPH_Leak_Zones", "ARF_Set_leak_unit", scn(6, 808)])
-    s.label(21, "FPH_Leak_No_HGM", vif="VIF_No_yokos_at_all", w=38)
-    s.screen_tail()
-
-    s = screen(6, 808, "State of a multi-zone leak detector (of the HGM kind): the ppm of each\n"
-               "   zone it monitors, its system error and its relays.", "FPH_Leak_Status", ("glob_leak_name", "GEF_Get_mmi_fld"))
-    for z in range(16):
-        r, c = 4 + z % 8, 1 + 20 * (z // 8)
-        s.var(r, c, 8, "ST", o=z + 1, ids=["VIF_Yokogawa_zones", "FPH_Zone_PCTd", "GEF_Get_override_num"])
-        s.value(r, "glob_leak_zone_ppm", vif="VIF_Yokogawa_zones", o=z + 1, c=c + 9, w=6, j="R")
-    s.item(13, "FPH_Leak_System_error", "digi_current_value", t="LI", lis="LIS_OFF_ON", b="glob_leak_sys_error",
-           vif="VIF_Yokogawa_error", w=4)
-    leak_relay_states(s, 15)
-    s.screen_tail()
-
-
-def leak_relays(s, top):
-    """The detector's alarm relay (whether it has one, and its point) and its
-    shunt relays (how many, and their points)."""
-    s.setting(top, "FPH_Leak_Alarm_relay", "glob_leak_alarm_relay_enable", t="LI", lis="LIS_NO_YES", w=4)
-    s.value(top + 1, "glob_leak_alarm_relay", t="ST", vif="VIF_Have_leak_alarm_relay", gef="GEF_Get_leak_relay_name",
-            c=3, w=36)
-    s.setting(top + 2, "FPH_Leak_Shunt_relays", "glob_leak_num_of_shunt_relay", w=2)
-    for k in range(2):
-        s.value(top + 3 + k, "glob_leak_shunt_relay", t="ST", vif="VIF_Have_leak_alarm_shunt",
-                gef="GEF_Get_leak_relay_name", o=k, c=3, w=36)
-
-
 def leak_relay_states(s, top):
     s.label(top, "FPH_Leak_Alarm_relay", vif="VIF_Have_leak_alarm_relay")
     s.value(top, "digi_current_value", t="LI", lis="LIS_OFF_ON", b="glob_leak_alarm_relay",
@@ -664,198 +188,44 @@ def leak_relay_states(s, top):
                 gef="GEF_Get_shunt_relay_status", o=k, w=4)
 
 
-# ---- group 12: demand limiting and the meters -------------------------------------------------
-
-def demand_limiting():
-    menu(12, 101, "Demand limiting: its setup with the meter it follows and its limits, the\n"
-         "   loads it sheds (lighting zones and air handlers) and the state of the\n"
-         "   shedding.", "FPH_Demand_Limiting",
-         [("FPH_Setup", scn(12, 102)), ("FPH_Dem_Loads", scn(12, 201)), ("FPH_Status", scn(12, 204))])
-
-    menu(12, 201, "The loads demand limiting sheds: the lighting zones and the air handlers,\n"
-         "   each with the demand limit unit it follows and the steps at which it is\n"
-         "   shed.", "FPH_Dem_Loads",
-         [("FPH_Lighting_Zones", scn(12, 202)), ("FPH_Air_Handlers", scn(12, 203))])
-
-    s = screen(12, 102, "Demand limit setup: the meter whose demand is limited and how its\n"
-               "   readings are averaged, the share of the limit above which a step is shed\n"
-               "   and below which one is restored, the number of steps, the step to start\n"
-               "   from after a change of the inputs, the coupling and emergency switches\n"
-               "   with their points, the emergency limit and the limit of each hour (by the\n"
-               "   hour it ends); the demand now, its share of the limit and the step.",
-               "FPH_Demand_Limiting")
-    # The meter and the coupling switch show or hide lines: their puts redraw.
-    s.setting(3, "FPH_Meter", "dlim_use_emon", puf="PUF_Save_and_force", w=3)
-    s.label(3, "FPH_None", vif="VIF_No_emon_for_demand_limiting", c=28, w=11)
-    s.setting(4, "FPH_Dem_Window", "dlim_window_size", t="LI", lis="LIS_DEMAND_WINDOW", w=12)
-    s.setting(5, "FPH_Dem_Shed_above", "dlim_shed_over_pct", w=4)
-    s.setting(6, "FPH_Dem_Restore_below", "dlim_restart_under_pct", w=4)
-    s.fixed(7, 13, 9, "FPH_Normal", j="R")
-    s.fixed(7, 25, 9, "FPH_Emergency", j="R")
-    s.fixed(8, 1, 11, "FPH_Dem_Steps")
-    s.value(8, "dlim_normal_num_of_steps", puf="PUF_Put_mmi_fld", c=18, w=4, j="R")
-    s.value(8, "dlim_emergency_num_of_steps", puf="PUF_Put_mmi_fld", c=30, w=4, j="R")
-    s.fixed(9, 1, 11, "FPH_Dem_Start_step")
-    for k in range(4):
-        s.value(9, "dlim_soft_start_step", puf="PUF_Put_mmi_fld", o=k + 1, c=13 + 6 * k, w=3, j="R")
-    s.setting(10, "FPH_Dem_Emergency_limit", "dlim_max_emergency_load", w=7)
-    s.setting(11, "FPH_Coupling_Switch", "dlim_coupling_switch_enable", t="LI", lis="LIS_NO_YES",
-              puf="PUF_Save_and_force", w=4)
-    # The switches' points (the enter function lists them in that order).
-    for k, (phrase, vif) in enumerate((("FPH_Coupling_Switch", "VIF_Coupling_switch_enabled"),
-                                       ("FPH_Dem_Emergency_switch", None))):
-        s.var(12 + k, 3, 18, "ST", o=k + 1, ids=[vif or "VIF_Have_a_bdpt", phrase])
-        s.var(12 + k, 24, 10, "BD", p="dbsy_digi_oi_bdpt_num", o=k + 1, e=True, stop=True,
-              ids=[vif or "VIF_Have_a_bdpt", "GEF_Get_bp_fld", "PUF_Put_bp_fld"])
-    s.fixed(14, 1, 26, "FPH_Dem_Hourly_limits")
-    for h in range(24):
-        r, c = 15 + h % 8, 1 + 13 * (h // 8)
-        s.var(r, c, 3, "ST", o=h + 1, j="R", ids=["FPH_Pattern_number", "GEF_Get_override_num"])
-        s.value(r, "dlim_max_normal_load", puf="PUF_Put_mmi_fld", o=h + 1, c=c + 4, w=7, j="R")
-    # The demand now, its share of the limit and the step shed.
-    s.fixed(2, 1, 8, "FPH_Average")
-    s.value(2, "dlim_average", t="IN", c=9, w=6, j="R", stop=False)
-    s.value(2, "dlim_pct_of_load", t="IN", c=16, w=4, j="R", stop=False)
-    s.fixed(2, 21, 1, "FPH_n8")
-    s.fixed(2, 24, 5, "FPH_Step")
-    s.value(2, 0, t="IN", gef="GEF_Get_dem_lim_level", c=30, w=3, j="R", stop=False)
-    s.screen_tail(enf="ENF_Init_dem_bdpt_OI")
-
-    s = screen(12, 202, "Lighting zones and the demand limit unit each follows, ten a page; Enter\n"
-               "   on \"Steps\" opens the zone's page with the step of each relay.",
-               "FPH_Lighting_Zones")
-    s.fixed(3, 2, 16, "FPH_Zone")
-    s.fixed(3, 19, 10, "FPH_Unit")
-    for i in range(10):
-        r, o = 4 + i, i + 1
-        s.var(r, 2, 16, "ST", o=o, ids=["VIF_Number_of_lighting_zones", "GEF_Get_lighting_zone_name"])
-        s.value(r, "lite_demand_limit_unit", t="LI", lis="LIS_DEMAND_UNIT", vif="VIF_Number_of_lighting_zones",
-                puf="PUF_Put_mmi_fld", o=o, c=19, w=8)
-        s.var(r, 30, 8, "ST", o=o, stop=True,
-              ids=["VIF_Number_of_lighting_zones", "FPH_Dem_Steps", "ARF_Set_light_zone", scn(3, 303)])
-    s.hint("VIF_Lighting_zones_in_next_page", r=15, o=11)
-    s.screen_tail(next=scn(12, 202), enf="ENF_Init_lite_zone_screen")
-
-    s = screen(12, 203, "Air handlers and the demand limit unit each follows, ten a page, with\n"
-               "   the steps at which it is shed normally and in an emergency.",
-               "FPH_Air_Handlers")
-    s.fixed(3, 2, 12, "FPH_Unit")
-    s.fixed(3, 15, 8, "FPH_Dem_Limit_unit")
-    s.fixed(3, 23, 7, "FPH_Normal", j="R")
-    s.fixed(3, 31, 9, "FPH_Emergency", j="R")
-    for i in range(10):
-        r, o = 4 + i, i + 1
-        s.value(r, "hvac_unit_name", t="ST", vif="VIF_Number_of_ahus", o=o, c=2, w=12)
-        for c, w, p, lis in ((15, 8, "hvac_demand_limit_unit", "LIS_DEMAND_UNIT"),
-                             (23, 7, "hvac_demand_limit_level", None),
-                             (33, 7, "hvac_demand_limit_emer_level", None)):
-            s.value(r, p, t="LI" if lis else "IN", lis=lis, vif="VIF_Number_of_ahus", puf="PUF_Put_mmi_fld",
-                    o=o, c=c, w=w, j="L" if lis else "R")
-    s.screen_tail(next=scn(12, 203), enf="ENF_Prepare_AH_list")
-
-
-def meter_lists():
-    """The meters one a line (name and energy), by their status or their history."""
-    for n, comment, title, target, gef in (
-            (505, "Meters whose status to show, sixteen a page: each meter's name and\n"
-             "   energy; Enter on a line shows the meter.", "FPH_Status", scn(12, 506),
-             "GEF_Get_EMON_name_and_status"),
-            (600, "Meters whose history to show, sixteen a page, by name; Enter on a line\n"
-             "   shows the meter's history.", "FPH_Meter_History", scn(12, 601), "GEF_Get_EMON_name_list")):
-        s = screen(12, n, comment, title)
-        s.fixed(3, 2, 12, "FPH_Meter_hdr")
-        if n == 505:
-            s.fixed(3, 15, 12, "FPH_Energy_kWh_hdr", j="R")
-        row_list(s, 4, 16, "VIF_Number_of_emons", gef, target=target,
-                 arf="ARF_Set_EMON_unit", w=25)
-        s.screen_tail(next=scn(12, n), enf="ENF_Init_energy_config")
-
-    menu(12, 500, "One meter's configuration: its setup by its kind, the device of a\n"
-         "   generic meter, the board points of its inputs and its service.",
-         "FPH_Utility_Meter",
-         [("FPH_Meter_Setup", scn(12, 508), "VIF_This_emon_is_not_generic", None, "PUF_Set_generic_meter_group"),
-          ("FPH_Meter_Device", scn(12, 502), "VIF_This_emon_is_generic", None, "PUF_Set_generic_meter_group"),
-          ("FPH_Sensor_Inputs", scn(12, 504)),
-          ("FPH_Service", scn(12, 507))], name="GEF_Get_EMON_name")
-
-    s = screen(12, 508, "Setup of a meter that is not a generic device: its name and kind, how a\n"
-               "   pulse meter counts, how its demand is sampled, whether it keeps a history\n"
-               "   and whether demand limiting follows it; the input of a pulse or kW\n"
-               "   meter and the address of a metering node; the CT sets, CT current and\n"
-               "   voltage that Initialize Meter sends to an E-MON (each warns that the\n"
-               "   meter must match).", "FPH_Meter_Setup", "GEF_Get_EMON_name")
-    # The kind shows or hides lines: its put redraws. The demand window is
-    # the unit's own sampling of a pulse or kW input; a metering node keeps
-    # its own.
-    s.setting(4, "FPH_Type_word", "emon_is_an_emon", t="LI", lis="LIS_EMON_KIND", puf="PUF_Save_and_force", w=14)
-    s.setting(5, "FPH_Dem_Wh_per_pulse", "emon_watt_hours_per_pulse", vif="VIF_This_emon_is_pulse_type", w=6)
-    s.setting(6, "FPH_Dem_Sample_min", "emon_sample_window_time", vif="VIF_This_emon_is_pulse_or_bxi_kw", w=4)
-    s.setting(7, "FPH_History", "emon_hist_enable", t="LI", lis="LIS_NO_YES", w=4)
-    s.setting(8, "FPH_Demand_Limiting", "dlim_use_emon", t="LI", lis="LIS_NO_YES", vif="VIF_No_emon_or_this_emon",
-              gef="GEF_Get_emon_selected_for_demand", puf="PUF_Put_emon_selected_for_demand", w=4)
-    s.label(10, "FPH_Pulse_input", vif="VIF_This_emon_is_pulse_type")
-    s.value(10, "dbsy_anlg_si_bdpt_num", t="BD", b="emon_pulse_input", vif="VIF_This_emon_is_pulse_type",
-            gef="GEF_Get_map_bp_fld", puf="PUF_Put_map_bp_fld", w=10)
-    s.label(10, "FPH_SI_kw", vif="VIF_This_emon_is_bxi_kw")
-    s.value(10, "dbsy_anlg_si_bdpt_num", t="BD", b="emon_bxi_kw_input", vif="VIF_This_emon_is_bxi_kw",
-            gef="GEF_Get_map_bp_fld", puf="PUF_Put_map_bp_fld", w=10)
-    s.label(11, "FPH_Address_word", vif="VIF_This_emon_not_pulse_or_bxi_kw_or_gn")
-    # The node's number, once the network's node list gave it one.
-    s.value(11, "emon_addr", vif="VIF_Have_EMON_addr", gef="GEF_Get_octl_addr_via_cur_dim",
-            puf="PUF_Put_octl_addr_via_cur_dim", w=5)
-    # Only an E-MON is sent these (its initialisation); another node
-    # meter's initialisation clears its kWh counter.
-    s.setting(13, "FPH_CT_Sets", "emon_num_of_ct_sets", vif="VIF_This_emon_is_an_emon",
-              gef="GEF_Get_byte_add_one", puf="PUF_Put_CT_sets", w=4)
-    for r, phrase, p in ((14, "FPH_CT_Current", "emon_ct_current"), (15, "FPH_Voltage", "emon_voltage")):
-        s.setting(r, phrase, p, vif="VIF_This_emon_is_an_emon", puf="PUF_Put_and_warn", w=4)
-    s.screen_tail()
-
-    s = screen(12, 504, "The sensor inputs of a meter (its pulse or kW input and the inputs of\n"
-               "   its node), name, address (Enter edits it; a used address is refused with\n"
-               "   its user) and value.", "FPH_Sensor_Inputs", "GEF_Get_EMON_name")
-    addr, name, value, t = BDPT_KINDS["SI"]
-    s.fixed(3, 1, 16, "FPH_Names")
-    s.fixed(3, 18, 10, "FPH_Address_word")
-    s.fixed(3, 29, 10, "FPH_Value", j="R")
-    for i in range(8):
-        r, o = 4 + 2 * i, i + 1
-        s.var(r, 1, 16, "ST", p=name, o=o, ids=["VIF_Have_a_bdpt", "GEF_Get_bp_fld"])
-        s.var(r, 18, 10, "BD", p=addr, o=o, e=True, stop=True,
-              ids=["VIF_Have_a_bdpt", "GEF_Get_bp_fld", "PUF_Put_bp_fld"])
-        s.var(r, 29, 10, t, p=value, o=o, j="R", ids=["VIF_Have_a_bdpt", "GEF_Get_bp_fld"])
-    s.screen_tail(enf="ENF_Init_emon_bdpt_SI")
-
-
-# ---- group 14: the schedule manager -----------------------------------------------------------
-
-def schedule_manager():
-    s = screen(14, 101, "The global schedules, fifteen a page: each with its name and state\n"
-               "   (\"Disabled\", the start times last sent of a defrost schedule, or whether\n"
-               "   it is on); Enter on a schedule opens it. \"Service\" opens the schedule\n"
-               "   service dialog.", "FPH_Schedule_Manager")
-    s.fixed(3, 2, 16, "FPH_Schedule")
-    s.fixed(3, 20, 10, "FPH_Status")
-    for i in range(15):
-        r, o = 4 + i, i + 1
-        s.var(r, 2, 16, "ST", o=o, stop=True, ids=["VIF_GSP_count", "GEF_Get_GSP_name", "ARF_Set_GSP",
-                                                   scn(14, 102)])
-        s.var(r, 20, 19, "ST", o=o, ids=["VIF_GSP_count", "GEF_Get_GSP_status"])
-    s.link(20, "FPH_Holidays", scn(14, 104))
-    s.link(21, "FPH_Service", puf="PUF_Show_GSP_service_dialog")
-    s.screen_tail(next=scn(14, 101), enf="ENF_Init_GSP_list")
-
-
 # ---- files ------------------------------------------------------------------------------------
 
+# The board-point pages of a subject's points: group, screen, comment, title,
+# kind of point, enter function, rows a page and the rows between them, and
+# the exit function.
+BDPT_PAGES = [
+    (3, 306, "Relay outputs of the lighting zones and their panels' points, 8 a page:\n"
+             "   name, address (Enter edits it; a used address is refused with its user)\n"
+             "   and value.", "FPH_Relay_Outputs", "RO", "ENF_Init_lite_bdpt_RO", 8, 2, None),
+    (3, 307, "Photocells of the lighting zones and the shared photocells, 8 a page:\n"
+             "   name, address (Enter edits it; a used address is refused with its user)\n"
+             "   and value.", "FPH_Sensor_Inputs", "SI", "ENF_Init_lite_bdpt_SI", 8, 2, None),
+    (3, 308, "On/off inputs of the lighting zones (override switches, burglar, fire\n"
+             "   and shutdown inputs), 8 a page: name, address (Enter edits it; a used\n"
+             "   address is refused with its user) and value.", "FPH_On_Off_Inputs", "OI",
+     "ENF_Init_lite_bdpt_OI", 8, 2, None),
+    (3, 312, "Dimmer outputs of the lighting zones, 8 a page: name, address (Enter\n"
+             "   edits it; a used address is refused with its user) and value.",
+     "FPH_Variable_Outputs", "VO", "ENF_Init_lite_bdpt_VO", 8, 2, None),
+    (6, 506, "The inputs of the manager overrides, 16 a page: name, address (Enter\n"
+             "   edits it; a used address is refused with its user) and value.",
+     "FPH_On_Off_Inputs", "OI", "ENF_Init_ovr_bdpt_OI", 16, 1, None),
+    (6, 806, "Sensors of the leak detectors, 8 a page: name, address (Enter edits it;\n"
+             "   a used address is refused with its user) and value; leaving the page\n"
+             "   clears the multi-zone detector's message.", "FPH_Sensor_Inputs", "SI", "ENF_Init_leak_bdpt_SI",
+     8, 2, "EXF_Clear_yoko_msg"),
+    (6, 810, "On/off inputs of the leak detectors (their system error inputs), 16 a\n"
+             "   page: name, address (Enter edits it; a used address is refused with its\n"
+             "   user) and value.", "FPH_On_Off_Inputs", "OI", "ENF_Init_leak_bdpt_OI", 16, 1, None),
+    (6, 811, "Relay outputs of the leak detectors (alarm and shunt relays), 16 a page:\n"
+             "   name, address (Enter edits it; a used address is refused with its user)\n"
+             "   and value.", "FPH_Relay_Outputs", "RO", "ENF_Init_leak_bdpt_RO", 16, 1, None),
+]
+
+
 def build():
-    lighting()
-    store_info()
-    manager_overrides()
-    leak_detectors()
-    demand_limiting()
-    meter_lists()
-    schedule_manager()
+    for row in BDPT_PAGES:
+        bdpt_page(*row)
 
 
 # The pages of a kind of their own, a line per field (Mmi/screens/store-pages.txt),
