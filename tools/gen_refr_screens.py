@@ -1,13 +1,10 @@
 #!/usr/bin/env python3
 """Writes the refrigeration screens of suction groups, circuits, condensers,
-heat reclaim and the receiver (Mmi/screens/01-01xx .. 01-05xx.scr) that
-share their shapes: the point lists of the service screens (relay outputs,
-on/off inputs, sensor inputs), the maintenance-hour lists, the service menus
-and the status and settings pages, which are label and value lines under a
-title and the name of the equipment. A page of a kind of its own is a text
-page source, a line per field (Mmi/screens/refr-pages.txt); the pages that
-repeat rows or columns are described once below; the shapes lay out their
-fields.
+heat reclaim and the receiver (Mmi/screens/01-01xx .. 01-05xx.scr): the
+point lists of the service screens (relay outputs,
+on/off inputs, sensor inputs) come from tables below; every other page is of
+a kind of its own, a text page source, a line per field
+(Mmi/screens/refr-pages.txt), that uses the shapes and names below.
 
     tools/gen_refr_screens.py [SCREENS_DIR]     (default Mmi/screens)
     tools/gen_refr_screens.py --check [DIR]     exit 1 when a file differs
@@ -91,470 +88,22 @@ def sensor_list(n, title, enf, kef, name, comment):
     return s
 
 
-# ---- maintenance hours ------------------------------------------------------------------------
-# One row per output: its name, the hours run since the counter was cleared,
-# the date it was cleared and "Clear", which restarts the count.
-
-def maint_row(s, r, b, o, vif, arf=None, name_gef="GEF_Get_mmi_fld", name_phrase=None):
-    s.var(r, 1, 14, "ST", p="digi_name", b=b, o=o, ids=[vif, name_phrase, name_gef])
-    s.var(r, 15, 7, "ST", p="digi_stat_maint_mins", b=b, o=o, j="R", ids=[vif, "GEF_Get_min_in_h_and_min"])
-    # The date text ends in a line feed: eight columns show the date alone.
-    s.var(r, 23, 8, "ST", p="digi_maint_last_cleared_date", b=b, o=o, j="R",
-          ids=[vif, "GEF_Get_last_cleared_date"])
-    # The clear resets the counter of the point the context names: the arrival
-    # function points the context at this row's output first.
-    s.var(r, 33, 5, "ST", p="digi_maint_last_cleared_date", b=b, o=o, stop=True,
-          ids=[vif, "FPH__Clear_", "PUF_Put_last_cleared_date", arf])
-
+# ---- the shapes and names the pages use ------------------------------------------------------
 
 def maint_head(s, r=3):
+    """The heads of the maintenance-hour rows: one row per output with its
+    name, the hours run since the counter was cleared, the date it was
+    cleared and "Clear", which restarts the count."""
     s.fixed(r, 1, 14, "FPH_Names")
     s.fixed(r, 15, 7, "FPH_Hours", j="R")
     s.fixed(r, 23, 8, "FPH_Cleared", j="R")
 
-
-# ---- the screens ------------------------------------------------------------------------------
 
 SG_NAME = "rfsg_name"
 CT_NAME = "rfct_name"
 EVAP_NAME = (0, "GEF_Get_evaporator_name")
 RACK_NAME = ("refr_racks_id", "GEF_Get_condenser_name", "FPH_Rack_PCTs")
 COMP_NAME = (0, "GEF_Get_compressor_name")
-
-
-# The oil rows of 01-0114 carry a board number above 1800; the enter function
-# gives them the oil output of the page.
-OIL_MARK = 1801
-
-
-def drive_page(n, bp, kind, bypass_vif, bypass_puf, name, status_gef, comment):
-    """A drive on the network: its state, status flags, output and warnings."""
-    located = "VIF_Allow_if_halvo_located_" + kind
-    s = screen(n, comment, "FPH_Halvo", name)
-    pct = "rfcp_algo_inv_pct" if kind == "comp" else "rfcd_inv_pct"
-    s.item(3, "FPH_Status", pct, t="ST", gef=status_gef, w=21, c=18)
-    s.link(4, "FPH_Clear_Bypass", vif=bypass_vif, puf=bypass_puf)
-    s.label(6, "FPH_Drive_not_on_the_network", vif="VIF_Allow_if_no_halvo_located_" + kind, w=38)
-    for k in range(4):
-        s.var(6 + k, 1, 20, "ST", p="octl_halvo_drv_status_in", b=bp, o=k, ids=[located, "GEF_Get_Halvo_status"])
-    for k, (ph, p) in enumerate((("FPH_Units_Hz", "octl_halvo_output_hz_in"),
-                                 ("FPH_Output_pct", "octl_halvo_output_pct_in"),
-                                 ("FPH_Current", "octl_halvo_drv_current_in"))):
-        s.label(6 + k, ph, vif=located, c=22, w=10)
-        s.value(6 + k, p, t="IN", vif=located, b=bp, c=32, w=7)
-    s.label(11, "FPH_Warnings", vif="VIF_Any_Halvo_warnings_" + kind, w=38)
-    for k in range(16):
-        s.var(12 + k % 8, 0 if k < 8 else 20, 20, "ST", p="octl_halvo_warning_in", b=bp, o=k,
-              ids=[located, "GEF_Get_Halvo_warning"])
-    return s
-
-
-def suction_group():
-    s = screen(108, "Service menu of the suction group: its point lists, maintenance hours,\n"
-               "   the suction float and, in the service mode, the hidden pages.",
-               "FPH_Service_Menu", SG_NAME)
-    s.link(4, "FPH_Relay_Outputs", scn(111))
-    s.link(5, "FPH_On_Off_Inputs", scn(112))
-    s.link(6, "FPH_Sensor_Inputs", scn(113))
-    s.link(7, "FPH_Maintenance_Hours", scn(114))
-    s.link(8, "FPH_Oil_Press", scn(115), vif="VIF_Oil_control")
-    s.link(9, "FPH_Dynamic_Suction_Float", scn(291), vif="VIF_Floating_suction")
-    s.link(11, "FPH_Neutral_Zone", scn(106), vif="VIF_Is_back_door_open")
-    s.link(12, "FPH_Pattern_Status", scn(107), vif="VIF_Is_back_door_open")
-    s.screen_tail(kef="KEF_Prev_next_suction")
-
-    relay_list(112, "FPH_On_Off_Inputs", 10, "ENF_Init_refr_suct_OI_adj", "KEF_Prev_next_suction", SG_NAME,
-               "On/off inputs of the suction group, 10 per page: phase loss, compressor\n"
-               "   proofs, oil switches and drive inputs, each with its override, and\n"
-               "   \"Reset\" that returns every input of the group to automatic.")
-
-    # Compressors 1..9, then on rows below 11 the rack's oil pump, fan or heater
-    # by page: the enter function gives those fields the output of the page,
-    # marked here by a board number above 1800 (the compressor rows keep theirs).
-    s = screen(114, "Maintenance hours of the compressors of the suction group and, one page\n"
-               "   each, of the rack's oil pump, fan and heater: hours run since the\n"
-               "   counter was cleared, the date it was, and \"Clear\".",
-               "FPH_Maintenance_Hours", SG_NAME)
-    maint_head(s)
-    for i in range(9):
-        maint_row(s, 4 + i, "rfcp_outp", i + 1, "VIF_Number_of_compressors", arf="ARF_Set_compressor")
-    maint_row(s, 15, OIL_MARK, 0, "VIF_Screw_oil_control", name_gef="GEF_Get_correct_oil_scrn_name")
-    s.hint("VIF_Anymore_oil_pages")
-    s.screen_tail(next=scn(114), enf="ENF_Set_oil_focus", kef="KEF_Prev_next_suction")
-
-    s = drive_page(117, "rfcp_halvo_comp", "comp", "VIF_Suction_inverter_ctrl_fault", "PUF_Suction_clear_bypass",
-                   COMP_NAME, "GEF_Get_inverter_status",
-                   "Drive of the compressor: its state, the four status flags and the\n"
-                   "   sixteen warnings the drive reports, its output, \"Clear Bypass\"\n"
-                   "   while the compressor runs in bypass after a drive fault, and Locate\n"
-                   "   (asks for the drive's service pin) once the drive has an address.")
-    s.var(10, 1, 20, "ST", p="rfcp_halvo_comp", stop=True,
-          ids=["VIF_Allow_if_halvo_located_comp", "FPH_Locate", "GEF_Set_octl_nav_via_cur_dim",
-               "PUF_Show_pin_msg_halvo"])
-
-    s = screen(118, "The compressor in detail: its state, kind and capacity, discharge\n"
-               "   temperature, oil monitoring with \"Clear Oil Failure\" after an oil\n"
-               "   lock-out, its unloaders, and the states its compressor module reports\n"
-               "   with Locate (asks for the module's service pin) once the module has an\n"
-               "   address. PgDn goes on to the drive's page.", "FPH_Compressor", COMP_NAME)
-    s.item(3, "FPH_Status", "rfcp_status", t="LI", lis="LIS_COMPRESSOR_STATUS", gef="GEF_Get_compressor_status",
-           c=17, w=22)
-    s.label(4, "FPH_Reciprocating", vif="VIF_Reciprocating_compressor")
-    s.label(4, "FPH_Screw", vif="VIF_Screw_compressor")
-    s.var(5, 1, 38, "ST", ids=["GEF_Compressor_cap_info"])
-    s.item(6, "FPH_Discharge_T", "anlg_current_value", b="rfcp_dsch_temp", vif="VIF_Monitor_discharge_temp")
-    s.item(7, "FPH_Oil_Press", 0, t="ST", vif="VIF_Suction_analog_oil_mon", gef="GEF_Get_oil_pressure")
-    s.item(7, "FPH_Oil_switch", 0, t="ST", vif="VIF_Suction_digital_oil_mon", gef="GEF_Get_oil_pressure")
-    s.item(7, "FPH_Copeland", 0, t="ST", vif="VIF_Oil_Copeland", gef="GEF_Get_oil_pressure")
-    s.label(8, "FPH_Lockout_on_oil_failure", vif="VIF_Lock_comp_on_oil_or_Copeland", w=38)
-    s.link(9, "FPH_Clear_Oil_Failure", vif="VIF_Comp_oil_failure", puf="PUF_Clear_oil_failure")
-    for k in range(4):
-        s.var(11 + k, 1, 10, "ST", o=k + 1, ids=["VIF_Number_of_unloaders", "FPH_Unloader_PCTd", "GEF_Get_override_num"])
-        s.value(11 + k, "digi_current_value", t="LI", b="rfcp_unld", o=k + 1, lis="LIS_OFF_ON",
-                vif="VIF_Number_of_unloaders", c=12, w=6)
-    for k, (ph, p) in enumerate((("FPH_Compressor", "octl_bitz_comp_status"), ("FPH_Loader_1", "octl_bitz_loader_1"),
-                                 ("FPH_Loader_2", "octl_bitz_loader_2"), ("FPH_Oil_Valve", "octl_bitz_oil_valve"))):
-        s.var(11 + k, 20, 13, "ST", ids=["VIF_Allow_if_bitzer", ph])
-        s.value(11 + k, p, t="LI", vif="VIF_Allow_if_bitzer", lis="LIS_OFF_ON", gef="GEF_Get_Bitzer_status",
-                b="rfcp_bitz", c=34, w=6)
-    s.var(15, 20, 13, "ST", ids=["VIF_Allow_if_bitzer", "FPH_Module_Status"])
-    s.value(15, "octl_bitz_status_in", t="IN", vif="VIF_Allow_if_bitzer", b="rfcp_bitz", c=34, w=6)
-    s.var(16, 20, 12, "ST", p="rfcp_bitz", stop=True,
-          ids=["VIF_Allow_if_bitzer", "FPH_Locate", "GEF_Set_octl_nav_via_cur_dim", "PUF_Show_pin_msg_bitz"])
-    s.label(17, "FPH_No_compressor_module", vif="VIF_Allow_if_no_bitzer", w=38)
-    s.hint("VIF_Allow_if_halvo_located_comp")
-    s.screen_tail(next=scn(116), enf="ENF_Stop_pg_dn_no_halvo")
-
-    s = screen(107, "Compressor patterns of the suction group (service mode): the current\n"
-               "   pattern and capacity, the compressors and unloaders as they run, and\n"
-               "   the patterns just below and above the current one.",
-               "FPH_Pattern_Status", SG_NAME)
-    s.item(3, "FPH_Pattern", "refr_rack_pattern1_index", t="IN")
-    s.item(4, "FPH_Suction_Capacity", "rfsg_current_capacity")
-    s.item(5, "FPH_Status", 0, t="ST", gef="GEF_Get_suction_status", w=24, c=15)
-    s.fixed(7, 1, 20, "FPH_Running")
-    s.fixed(12, 1, 20, "FPH_Previous_pattern")
-    s.fixed(16, 1, 20, "FPH_Next_pattern")
-    for i in range(9):
-        c = 1 + 4 * i
-        o = i + 1
-        s.var(8, c, 2, "IC", o=o, ids=["VIF_Number_of_compressors", "ICO_TWO_OFF_OFF", "GEF_Get_top_unloader_icon"])
-        s.var(9, c, 2, "IC", p="digi_current_value", b="rfcp_outp", o=o,
-              ids=["VIF_Number_of_compressors", "ICO_COMPRESSOR", "GEF_Animate_icon_if_on"])
-        s.var(10, c, 2, "IC", o=o, ids=["VIF_Number_of_compressors", "ICO_TWO_OFF_OFF", "GEF_Get_bottom_unloader_icon"])
-        # Rows 17 and 18 show the pattern below the current one, 20 and 21 the one above.
-        for r in (17, 20):
-            s.var(r, c, 2, "IC", o=o, ids=["VIF_Number_of_compressors", "ICO_COMPRESSOR", "GEF_Animate_icon_pattern"])
-            s.var(r, c + 2, 2, "IC", o=o,
-                  ids=["VIF_Number_of_compressors", "ICO_TWO_OFF_OFF", "GEF_Get_top_unloader_icon_patt"])
-            s.var(r + 1, c + 2, 2, "IC", o=o,
-                  ids=["VIF_Number_of_compressors", "ICO_TWO_OFF_OFF", "GEF_Get_bottom_unloader_icon_patt"])
-    s.screen_tail(kef="KEF_Prev_next_suction")
-
-
-def alarm_suspension(n, kef, name, comment):
-    """Suspends a circuit's alarms for a time."""
-    s = screen(n, comment, "FPH_Alarm_Suspension", name)
-    s.setting(4, "FPH_Suspend_Alarms", "rfct_soft_alarm_override", t="LI", lis="LIS_OFF_ON",
-              gef="GEF_Get_software_alarm_suspension", puf="PUF_Set_software_alarm_suspension")
-    s.setting(5, "FPH_Duration", "rfct_soft_alarm_duration", t="IN")
-    s.item(6, "FPH_Timer_left", "rfct_soft_alarm_time_remaining", t="ST", vif="VIF_Circuit_alarm_override",
-           gef="GEF_Get_timer")
-    s.label(8, "FPH_Alm_Alarms_Suspended", vif="VIF_Have_alarm_suspension", w=38)
-    s.label(8, "FPH_Alarms_active", vif="VIF_Have_no_alarm_suspension", w=38)
-    s.item(10, "FPH_Override_input", "rfct_alarm_override_oi_bpidx", t="IN", vif="VIF_Alarm_rfct_override_enabled")
-    # After cleaning the case alarms wait this long (a circuit with case
-    # sensors and its clean input watched).
-    s.setting(12, "FPH_Delay_after_clean", "almr_post_clean_delay", t="IN",
-              vif="VIF_Mon_temp_and_clean_oi_enab")
-    s.screen_tail(kef=kef)
-    return s
-
-
-def circuits():
-    s = screen(212, "Service menu of a circuit of the unit's own outputs: its point lists,\n"
-               "   manual defrost, the EEPR valve and alarm suspension.",
-               "FPH_Service_Menu", CT_NAME)
-    s.link(4, "FPH_Relay_Outputs", scn(214))
-    s.link(5, "FPH_On_Off_Inputs", scn(224))
-    s.link(6, "FPH_Sensor_Inputs", scn(213))
-    s.link(7, "FPH_Manual_Defrost", scn(226), vif="VIF_Defrost_type")
-    s.link(8, "FPH_EEPR_Manual_Op", scn(239), vif="VIF_ChkIfEeprCtrl")
-    s.link(9, "FPH_Alarm_Suspension", scn(237))
-    s.screen_tail(kef="KEF_Prev_next_refr_circuit_service_menu")
-
-    sensor_list(213, "FPH_Sensor_Inputs", "ENF_Init_refr_circ_SI_adj", "KEF_Prev_next_refr_circuit_service_SI",
-                CT_NAME, "Sensors of the circuit, 10 per page: the hot-gas return of its suction\n"
-                "   group, and the case and defrost-termination sensor of each case: name,\n"
-                "   value with its unit, calibration offset (editable, in display units).")
-    relay_list(214, "FPH_Relay_Outputs", 8, "ENF_Init_refr_evap_RO_adj", "KEF_Prev_next_refr_circuit_service_RO",
-               CT_NAME, "Relay outputs of the circuit, 8 per page: termination, temperature\n"
-               "   control, fans, defrost and anti-sweat, each with its override, and\n"
-               "   \"Reset\" that returns them all to automatic.")
-    relay_list(224, "FPH_On_Off_Inputs", 8, "ENF_Init_refr_evap_OI_adj", "KEF_Prev_next_refr_circuit_service_OI",
-               CT_NAME, "On/off inputs of the circuit, 8 per page: box door, dual temperature,\n"
-               "   defrost termination, shutdown, monitoring and cleaning inputs, each with\n"
-               "   its override, and \"Reset\" that returns them all to automatic.")
-
-    s = screen(230, "Service menu of a monitored circuit: its on/off inputs, its sensors and\n"
-               "   alarm suspension.", "FPH_Service_Menu", CT_NAME)
-    s.link(4, "FPH_On_Off_Inputs", scn(231))
-    s.link(5, "FPH_Sensor_Inputs", scn(213))
-    s.link(6, "FPH_Alarm_Suspension", scn(237))
-    relay_list(231, "FPH_On_Off_Inputs", 8, "ENF_Init_refr_evap_OI_adj", None, CT_NAME,
-               "On/off inputs of a monitored circuit, 8 per page: the defrost, cleaning\n"
-               "   and other monitored inputs with the circuit's own, each with its\n"
-               "   override, and \"Reset\" that returns them all to automatic.")
-
-    alarm_suspension(237, "KEF_Prev_next_refr_circuit_service_alm", CT_NAME,
-                     "Alarm suspension of a circuit: suspending starts the suspension for its\n"
-                     "   duration, the time left while it runs; the input that suspends it, and\n"
-                     "   how long the alarms wait after cleaning.")
-
-
-def case_controllers():
-    s = screen(203, "Second status page of the case controller of the chosen evaporator, read\n"
-               "   from the controller when the page opens: its temperatures and\n"
-               "   regulator, anti-sweat, and the defrost run times and cycles.",
-               "FPH_Status", EVAP_NAME)
-    for k, (ph, p) in enumerate((("FPH_Liquid_in", "wkzmx_reg_liquid_temp"), ("FPH_Gas_out", "wkzmx_reg_gas_temp"),
-                                 ("FPH_Case_Temp", "wkzmx_reg_case_temp"), ("FPH_Target", "wkzmx_reg_target_temp"))):
-        s.item(3 + k, ph, p, w=10)
-    s.item(7, "FPH_Regulator_state", "wkzmx_reg_regulator_state", t="IN", w=10)
-    s.item(8, "FPH_Manual_antisweat", "wkzmx_manual_antisw", t="IN", w=10)
-    s.item(9, "FPH_Antisweat_input", "wkzmx_hwpin_antisw", t="LI", lis="LIS_OFF_ON", w=10)
-    s.item(10, "FPH_Other_dewpoint", "wkzmx_other_dewpoint", t="IN", w=10)
-    s.item(11, "FPH_NTC_temp", "wkzmx_ntc_temp", vif="VIF_Case_controller_MXD", w=10)
-    s.item(12, "FPH_QRV_release_temp", "wkzmx_qrv_release_temp", vif="VIF_MirexD_with_QRV", w=10)
-    s.fixed(14, 15, 8, "FPH_Lbl_Today", j="R")
-    s.fixed(14, 24, 9, "FPH_Lbl_Yesterday", j="R")
-    s.label(15, "FPH_Defrost_min", w=13)
-    s.value(15, "wkzmx_defrost_run_today", t="IN", c=15, w=8)
-    s.value(15, "wkzmx_defrost_run_yesterday", t="IN", c=24, w=9)
-    s.label(16, "FPH_Defrosts", w=13)
-    s.value(16, "wkzmx_defrost_cycle_today", t="IN", c=15, w=8)
-    s.value(16, "wkzmx_defrost_cycle_yesterday", t="IN", c=24, w=9)
-    s.item(17, "FPH_Last_defrost", "wkzmx_defrost_last_start", t="TI", w=7, c=14)
-    s.value(17, "wkzmx_defrost_last_stop", t="TI", w=7, c=24)
-    s.item(19, "FPH_Lbl_Version", "wkzmx_version", t="ST", w=21, c=18)
-    s.screen_tail(enf="ENF_Read_status2_data_from_MXA")
-
-    s = screen(207, "Manual operation of the case controller of the chosen evaporator: the\n"
-               "   valve, fans, lights, defrost and anti-sweat, read from the controller\n"
-               "   when the page opens; an edited value is written to it.",
-               "FPH_Manual_Operation", EVAP_NAME)
-    s.setting(4, "FPH_Valve", "wkzmx_manual_valve_in", t="LI", lis="LIS_AUTO_OR_MANUAL_SI", puf="PUF_Put_MXA_fld")
-    s.setting(5, "FPH_Valve_opening", "wkzmx_manual_valve_od", t="IN", puf="PUF_Put_MXA_fld")
-    # A manual defrost goes through the check of concurrent electric defrosts.
-    for k, (ph, p, puf) in enumerate((("FPH_Fans", "wkzmx_manual_fan", "PUF_Put_MXA_fld"),
-                                      ("FPH_Lights", "wkzmx_manual_lite", "PUF_Put_MXA_fld"),
-                                      ("FPH_Defrost", "wkzmx_manual_def", "PUF_Put_MXA_defrost_status"),
-                                      ("FPH_Antisweat", "wkzmx_manual_antisw", "PUF_Put_MXA_fld"))):
-        s.setting(6 + k, ph, p, t="LI", lis="LIS_AUTO_OR_MANUAL", puf=puf)
-    s.setting(10, "FPH_Max_defrost_min", "wkzmx_manual_max_def_period", t="IN", puf="PUF_Put_MXA_fld")
-    s.screen_tail(enf="ENF_Prepare_case_man_op", kef="KEF_Prev_next_refr_circuit_service_RO")
-
-    s = screen(208, "Shutdown of the case controller of the chosen evaporator: its main\n"
-               "   switch (Manual Off, Manual On) and whether a change goes to this\n"
-               "   controller, its group or all.", "FPH_Shutdown", EVAP_NAME)
-    s.setting(4, "FPH_Shutdown", "wkzmx_mainswitch_shutdown", t="LI", o=1, lis="LIS_MANUAL_OFF_ON",
-              puf="PUF_Enable_or_disable_shutdown")
-    s.setting(6, "FPH_Send_to", "wkzmx_dummy", t="LI", o=5, lis="LIS_SWITCH_SCOPE", puf="PUF_Enable_or_disable_shutdown")
-    s.screen_tail(enf="ENF_Read_shutdown_data_from_MXA", kef="KEF_Prev_next_refr_circuit_service_shut")
-
-    sensors = (("FPH_Liquid_in", "wkzmx_reg_liquid_temp", "wkzmx_s1_in_manual", "wkzmx_s1_offset"),
-               ("FPH_Gas_out", "wkzmx_reg_gas_temp", "wkzmx_s2_in_manual", "wkzmx_s2_offset"),
-               ("FPH_Case_Temp", "wkzmx_reg_case_temp", "wkzmx_s4_in_manual", "wkzmx_s4_offset"),
-               ("FPH_Defrost", "wkzmx_reg_def_temp", "wkzmx_s5_in_manual", "wkzmx_s5_offset"))
-    s = screen(219, "Sensor modes of the case controller of the chosen evaporator: each\n"
-               "   sensor's value and whether the controller reads it (Auto) or holds a\n"
-               "   manual value; an edited mode is written to the controller.",
-               "FPH_Sensor_Modes", EVAP_NAME)
-    s.fixed(3, 1, 14, "FPH_Sensor")
-    s.fixed(3, 16, 8, "FPH_Value", j="R")
-    s.fixed(3, 26, 13, "FPH_Mode")
-    for k, (ph, val, mode, _) in enumerate(sensors):
-        # The item offset is the sensor's row: the mode conditions read it; a
-        # sensor held at a manual value is marked beside its value.
-        manual = "VIF_Is_defrost_sensor_in_manual" if k == 3 else "VIF_Is_sensor_in_manual"
-        s.label(4 + k, ph, c=1, w=14)
-        s.value(4 + k, val, o=k, c=16, w=8)
-        s.var(4 + k, 24, 1, "ST", o=k, ids=[manual, "FPH_Times_sign"])
-        s.value(4 + k, mode, t="LI", o=k, lis="LIS_SENSOR_MODE", puf="PUF_Put_MXA_fld", c=26, w=13, j="L")
-    s.screen_tail(enf="ENF_Read_sensor_automan_from_MXA")
-
-    s = screen(221, "Sensors of the case controller of the chosen evaporator: each value and\n"
-               "   its calibration offset, read from the controller when the page opens;\n"
-               "   an edited offset is written to it.", "FPH_Sensor_Inputs", EVAP_NAME)
-    s.fixed(3, 1, 14, "FPH_Sensor")
-    s.fixed(3, 16, 8, "FPH_Value", j="R")
-    s.fixed(3, 26, 8, "FPH_Offset", j="R")
-    for k, (ph, val, _, off) in enumerate(sensors):
-        s.label(4 + k, ph, c=1, w=14)
-        s.value(4 + k, val, c=16, w=8)
-        s.value(4 + k, off, puf="PUF_Put_MXA_fld", c=26, w=8)
-    s.screen_tail(enf="ENF_Read_sensor_data_from_MXA", kef="KEF_Prev_next_refr_circuit_service_SI")
-
-    s = screen(225, "Digital inputs of the case controller of the chosen evaporator: what each\n"
-               "   of its two inputs does (box door or dual temperature) with its delays or\n"
-               "   its alternative target and range, read when the page opens.",
-               "FPH_Digital_Inputs", EVAP_NAME)
-    for k in (1, 2):
-        r = 3 + (k - 1) * 7
-        s.setting(r, "FPH_Input_%d_use" % k, "wkzmx_input_pin_%d_mode" % k, t="LI", lis="LIS_INPUT_PIN_MODE",
-                  puf="PUF_Put_MXA_fld", c=20, w=19)
-        door, dual = "VIF_Digital_input_%d_box_door" % k, "VIF_Digital_input_%d_dual_temp" % k
-        s.setting(r + 1, "FPH_Door_open_delay", "wkzmx_box_door_%d_open_delay" % k, t="IN", vif=door,
-                  puf="PUF_Put_MXA_fld")
-        s.setting(r + 2, "FPH_Door_alarm_delay", "wkzmx_box_door_%d_alarm_delay" % k, t="IN", vif=door,
-                  puf="PUF_Put_MXA_fld")
-        s.setting(r + 1, "FPH_Alt_target", "wkzmx_alt_%d_target" % k, vif=dual, puf="PUF_Put_MXA_fld")
-        s.setting(r + 2, "FPH_Alt_range", "wkzmx_alt_%d_range" % k, vif=dual, puf="PUF_Put_MXA_fld")
-    s.screen_tail(enf="ENF_Read_setting2_data_from_MXA")
-
-    alarm_suspension(238, "KEF_Prev_next_refr_circuit_service_alm", EVAP_NAME,
-                     "Alarm suspension of a case-controller circuit: suspending starts the\n"
-                     "   suspension for its duration, the time left while it runs, and how\n"
-                     "   long the alarms wait after cleaning.")
-
-
-def dcu_and_degm():
-    s = screen(229, "Inputs and outputs of the display case unit of the chosen evaporator:\n"
-               "   the values of its inputs, and the state or level of each output with\n"
-               "   \"OVR\" where the output is overridden.", "FPH_Inputs_Outputs", EVAP_NAME)
-    for k in range(9):
-        s.var(4 + k, 1, 9, "ST", o=k + 1, ids=["FPH_Input_PCTd", "GEF_Get_override_num"])
-        s.var(4 + k, 10, 8, "ST", o=(k if k < 8 else 18), j="R", ids=["GEF_Get_DCU_input_val1"])
-    for k in range(10):
-        s.var(4 + k, 20, 9, "ST", o=k + 10, ids=["FPH_Input_PCTd", "GEF_Get_override_num"])
-        s.var(4 + k, 30, 9, "ST", o=k + 8, j="R", ids=["GEF_Get_DCU_input_val2"])
-    for k in range(7):
-        s.var(15 + k, 1, 10, "ST", o=k + 1, ids=["FPH_Output_PCTd", "GEF_Get_override_num"])
-        s.var(15 + k, 12, 6, "ST", o=k, j="R", ids=["GEF_Get_DCU_outpt_val"])
-        if k < 6:
-            s.var(15 + k, 19, 3, "ST", o=k, ids=["GEF_Flag_DCU_outpt_ovrd"])
-
-    s = screen(235, "Service of the display case unit of the chosen evaporator: an override\n"
-               "   for each of its outputs as the unit reports them; an entered value is\n"
-               "   sent to the unit, an out-of-range one is refused.",
-               "FPH_DCU_Service", EVAP_NAME)
-    outputs = (("FPH_Output_1_level", "IN", None), ("FPH_Output_2_level", "IN", None),
-               ("FPH_Output_3", "LI", "LIS_AUTO_OR_MANUAL"), ("FPH_Output_4", "LI", "LIS_AUTO_OR_MANUAL"),
-               ("FPH_Output_5", "LI", "LIS_AUTO_OR_MANUAL"), ("FPH_Output_6_level", "IN", None),
-               ("FPH_Override_time", "IN", None), ("FPH_Service_command", "IN", None))
-    for k, (ph, t, lis) in enumerate(outputs):
-        s.setting(4 + k, ph, 0, t=t, o=k, lis=lis, gef="GEF_Get_DCU_service", puf="PUF_Put_DCU_service")
-    s.link(13, "FPH_Inputs_Outputs", scn(229))
-    s.link(14, "FPH_Settings", scn(236))
-    s.screen_tail(enf="ENF_Init_DCU_Service", kef="KEF_Prev_next_refr_circuit_service_menu",
-                  exf="EXF_Clear_dcu_first")
-
-    s = screen(236, "Settings of the display-case-unit circuit: its cut-in and cut-out, the\n"
-               "   times of its refrigeration, drip-down and alarm, and what its control\n"
-               "   and dual mode use.", "FPH_DCU_Settings", CT_NAME)
-    s.item(3, "FPH_Control", "rfdc_control_type", t="LI", lis="LIS_DCU_CONTROL_TYPE")
-    s.setting(4, "FPH_Cut_in", "rfdc_cutin", vif="VIF_DcuOutptIsNotSoln")
-    s.setting(5, "FPH_Cut_out", "rfdc_cutout", vif="VIF_DcuOutptIsNotSoln")
-    s.setting(6, "FPH_Minimum_time", "rfdc_min_time", t="IN", o=1)
-    s.setting(7, "FPH_Maximum_time", "rfdc_max_time", t="IN")
-    s.setting(8, "FPH_Drip_down_delay", "rfdc_drip_down_delay", t="IN")
-    s.setting(9, "FPH_Alarm_delay", "rfdc_alarm_delay", t="IN")
-    s.setting(10, "FPH_Superheat", "rfdc_superheat", t="IN", vif="VIF_DcuCtrlIsEev")
-    s.setting(11, "FPH_Suction_offset", "rfdc_suct_temp_offset", t="IN", vif="VIF_DcuCtrlIsEepr")
-    s.var(12, LABEL_C, LABEL_W, "ST", ids=["VIF_DcuModeIsDual", "GEF_Get_dcu_dual_str"])
-    s.value(12, "rfdc_aux_temp_offset", t="IN", vif="VIF_DcuModeIsDual", puf="PUF_Put_mmi_fld")
-    s.item(13, "FPH_Dual_temperature", "rfdc_aux_refr_control", t="IN", vif="VIF_DcuModeIsDualTemp")
-    s.item(14, "FPH_Dual_evaporator", "rfdc_aux_refr_control", t="IN", vif="VIF_DcuModeIsDualCase")
-    s.label(15, "FPH_Evap_2_valve", vif="VIF_DcuModeIsDualCaseAndNotSoln", w=38)
-    for k in range(4):
-        s.var(17 + k, 1, 10, "ST", o=k + 1, ids=["VIF_DcuSnsrHasChan", "FPH_Sensor_PCTd", "GEF_Get_override_num"])
-        s.var(17 + k, 12, 6, "IN", p="rfdc_sensor_channel", o=k + 1, j="R", ids=["VIF_DcuSnsrHasChan", "GEF_Get_mmi_fld"])
-
-    s = screen(250, "Settings of the degree-master circuit: defrosts per day, the drip and\n"
-               "   fan delays, coordinated defrost and line-up control, and the lighting\n"
-               "   schedules of its degree masters.", "FPH_DEGM_Settings", CT_NAME)
-    s.setting(3, "FPH_Defrosts_per_day", "rfdm_num_of_defr", t="IN", puf="PUF_Limit_num_of_defrost")
-    s.setting(4, "FPH_Drip_down_delay", "rfdm_drip_fan_delay", t="IN", o=1)
-    s.setting(5, "FPH_Fan_delay", "rfdm_drip_fan_delay", t="IN", o=2)
-    s.setting(6, "FPH_Coordinated_defrost", "rfdm_coord_defr", t="LI", lis="LIS_OFF_ON", vif="VIF_Multiple_dm_in_circuit")
-    s.setting(7, "FPH_Line_up_control", "rfdm_lineup_temp_ctrl", t="LI", lis="LIS_LINEUP_TEMP",
-              vif="VIF_Multiple_dm_in_circuit")
-    s.label(8, "FPH_Line_up_active", vif="VIF_DEGM_lineup_control", w=38)
-    s.fixed(10, 1, 20, "FPH_Light_schedules")
-    for k in range(8):
-        r = 11 + k
-        s.var(r, 1, 9, "ST", o=k + 1, ids=["VIF_DEGM_Num_of_lights", "FPH_Schedule_PCTd", "GEF_Get_override_num"])
-        s.var(r, 12, 7, "TI", p="rfdm_lite_sched_ontime", o=k + 1, e=True, stop=True,
-              ids=["VIF_DEGM_Num_of_lights", "GEF_Get_mmi_fld", "PUF_Put_mmi_fld"])
-        s.var(r, 21, 7, "TI", p="rfdm_lite_sched_offtime", o=k + 1, e=True, stop=True,
-              ids=["VIF_DEGM_Num_of_lights", "GEF_Get_mmi_fld", "PUF_Put_mmi_fld"])
-    s.link(20, "FPH_Defrost_Schedule", scn(252), vif="VIF_Number_of_dm_defrosts")
-
-    s = screen(255, "Service of the degree master of the chosen evaporator: an override for\n"
-               "   each of its outputs (Auto, Manual On, Manual Off) and its service\n"
-               "   values, sent with the next exchange; and a wink of all degree masters.",
-               "FPH_DEGM_Service", EVAP_NAME)
-    rows = ((2, "FPH_Refrigeration", "LI"), (3, "FPH_Fans", "LI"), (4, "FPH_Lights", "LI"),
-            (5, "FPH_Defrost", "LI"), (7, "FPH_Antisweat", "LI"), (8, "FPH_Valve_opening", "IN"),
-            (9, "FPH_Defrost_command", "IN"), (10, "FPH_Service_command", "IN"))
-    for k, (o, ph, t) in enumerate(rows):
-        s.setting(4 + k, ph, 0, t=t, o=o, lis="LIS_AUTO_OR_MANUAL" if t == "LI" else None,
-                  gef="GEF_Get_DEGM_service", puf="PUF_Put_DEGM_service")
-    s.link(13, "FPH_Wink_all", puf="PUF_Wink_DEGM_case", w=30)
-    s.link(14, "FPH_Settings", scn(250))
-    s.screen_tail(kef="KEF_Prev_next_refr_circuit_service_menu")
-
-
-def subcoolers():
-    s = screen(215, "Subcooler status: its temperature, the state of its valves and their\n"
-               "   cut-in and cut-out; the ways to its settings and service.",
-               "FPH_Subcooler", CT_NAME)
-    s.item(4, "FPH_Temperature", "anlg_current_value", b="rfsc_temp")
-    s.fixed(6, 14, 10, "FPH_Cut_in", j="R")
-    s.fixed(6, 26, 10, "FPH_Cut_out", j="R")
-    for k in range(3):
-        r = 7 + k
-        s.var(r, 1, 10, "ST", o=k + 1, ids=["VIF_Number_of_subcooler_stages", "FPH_Stage_PCTd", "GEF_Get_override_num"])
-        s.value(r, "rfsc_cutin_sp", o=k + 1, vif="VIF_Number_of_subcooler_stages", c=14, w=10)
-        s.value(r, "rfsc_cutout_sp", o=k + 1, vif="VIF_Number_of_subcooler_stages", c=26, w=10)
-    for k in range(2):
-        r = 11 + k
-        s.var(r, 1, 10, "ST", o=k + 1, ids=["VIF_Number_of_subcooling_valves", "FPH_Valve_PCTd", "GEF_Get_override_num"])
-        s.value(r, "digi_current_value", t="LI", b="rfsc_outp", o=k + 1, vif="VIF_Number_of_subcooling_valves",
-                lis="LIS_OFF_ON", c=14, w=10)
-    # Settings opens the page of the chosen row's kind.
-    s.link(15, "FPH_Settings", scn(216), puf="PUF_Change_evap_setting_screen")
-    s.link(16, "FPH_Service", scn(220))
-    s.screen_tail(enf="ENF_Set_subcooler_dim", kef="KEF_Prev_next_refr_circuit_status")
-
-    s = screen(216, "Subcooler settings: the cut-in and cut-out of each stage and the\n"
-               "   shortest on and off times of its valves.", "FPH_Subcooler_Settings", CT_NAME)
-    s.fixed(4, 14, 10, "FPH_Cut_in", j="R")
-    s.fixed(4, 26, 10, "FPH_Cut_out", j="R")
-    for k in range(3):
-        r = 5 + k
-        s.var(r, 1, 10, "ST", o=k + 1, ids=["VIF_Number_of_subcooler_stages", "FPH_Stage_PCTd", "GEF_Get_override_num"])
-        s.value(r, "rfsc_cutin_sp", o=k + 1, vif="VIF_Number_of_subcooler_stages", puf="PUF_Put_mmi_fld", c=14, w=10)
-        s.value(r, "rfsc_cutout_sp", o=k + 1, vif="VIF_Number_of_subcooler_stages", puf="PUF_Put_mmi_fld", c=26,
-                w=10)
-    s.setting(9, "FPH_Minimum_on_min", "rfsc_min_on", t="IN", vif="VIF_Have_subcooling_valves")
-    s.setting(10, "FPH_Minimum_off_min", "rfsc_min_off", t="IN", vif="VIF_Have_subcooling_valves")
-    s.screen_tail(enf="ENF_Set_subcooler_dim", kef="KEF_Prev_next_refr_circuit_settings")
-
-    relay_list(217, "FPH_Relay_Outputs", 10, "ENF_Init_refr_subcool_RO_adj", "KEF_Prev_next_refr_circuit_service_RO",
-               CT_NAME, "Valves of the subcooler, 10 per page, each with its override, and\n"
-               "   \"Reset\" that returns them all to automatic.")
-
-    s = screen(220, "Service menu of a subcooler: its valves and the subcooler sensors of\n"
-               "   the rack.", "FPH_Service_Menu", CT_NAME)
-    s.link(4, "FPH_Relay_Outputs", scn(217), vif="VIF_Have_subcooling_valves")
-    s.link(5, "FPH_Sensor_Inputs", scn(227))
-    s.screen_tail(enf="ENF_Set_subcooler_dim", kef="KEF_Prev_next_refr_circuit_service_menu")
-
-    sensor_list(227, "FPH_Sensor_Inputs", "ENF_Init_refr_subcool_SI_adj", "KEF_Prev_next_refr_circuit_service_SI",
-                CT_NAME, "Subcooler sensors of the rack, one per circuit that has a subcooler, 10\n"
-                "   per page: name, value with its unit, calibration offset (editable, in\n"
-                "   display units).")
 
 
 def split_settings(s, r):
@@ -606,384 +155,90 @@ def condenser_links(s, r):
     s.link(r + 1, "FPH_Service", puf="PUF_Change_condenser_serv_screen")
 
 
-def eepr_manual(n, bp, auth_puf, vif, name, kef, comment):
-    s = screen(n, comment, "FPH_EEPR_Manual_Op", name)
-    s.setting(4, "FPH_Valve", "anlg_auto_manual_cntl", t="LI", b=bp, vif=vif, lis="LIS_AUTO_OR_MANUAL_SI",
-              puf=auth_puf)
-    s.setting(5, "FPH_Manual_opening", "anlg_override_value", t="IN", b=bp, vif=vif)
-    s.item(6, "FPH_Output", "anlg_current_value", b=bp, vif=vif)
-    s.screen_tail(kef=kef)
-    return s
-
-
-def condensers():
-    s = screen(302, "Second condenser status page: the control sensor and method, the target\n"
-               "   in effect with its hot-gas or heat-reclaim offset, the split state, the\n"
-               "   pressures and temperatures it works on and the averaging sensors.",
-               "FPH_Condenser", RACK_NAME)
-    s.item(3, "FPH_Control_sensor", "rfcd_cntl_sensor_type", t="LI", lis="LIS_COND_CONTROL_SENSOR",
-           vif="VIF_Condenser_but_not_WC", c=19, w=20)
-    s.item(4, "FPH_Control_method", "rfcd_cntl_mthd", t="LI", lis="LIS_CONTROL_METHOD_CONDENSER",
-           vif="VIF_Cond_show_control_method", c=23, w=16)
-    s.item(5, "FPH_Target", "rfcd_target_dsch_psi_sp", vif="VIF_Ctrl_method_target", gef="GEF_Get_condenser_target",
-           w=10)
-    s.var(5, 35, 4, "ST", ids=["VIF_Ctrl_method_target", "GEF_Target_psi_or_deg_F"])
-    s.var(6, 1, 38, "ST", ids=["VIF_Condenser_but_not_WC", "GEF_Get_alt_cond_status"])
-    split_state = "VIF_Split_condenser"
-    s.item(7, "FPH_Split", 0, t="ST", vif=split_state, gef="GEF_Get_split_status")
-    s.item(8, "FPH_Outside_Temp", 0, vif="VIF_Split_ambient", gef="GEF_Get_condenser_outside_temp")
-    s.item(9, "FPH_Discharge_pressure", "anlg_current_value", b="rfcd_dsch_psi",
-           vif="VIF_Display_discharge_pressure_safety")
-    s.item(10, "FPH_Dropleg_Temp", "anlg_current_value", b="rfcd_dleg_temp", vif="VIF_Monitor_dropleg_temp")
-    s.item(11, "FPH_Dropleg_Press", "anlg_current_value", b="rfcd_dleg_psi", vif="VIF_Drop_leg_pressure")
-    s.item(12, "FPH_Sat_cond_temp", "rfcd_sat_cond_temp", vif="VIF_Cond_ctrl_sens_sat_cond")
-    s.item(13, "FPH_Inlet_Temp", "anlg_current_value", b="rfcd_inlet_temp", vif="VIF_Monitor_inlet_temp")
-    s.item(14, "FPH_Wetbulb", "rfcd_wetbulb_temp", vif="VIF_Wetbulb_used")
-    for k in range(8):
-        r = 15 + k
-        s.var(r, 1, 16, "ST", o=k + 1, ids=["VIF_Number_of_cond_avg", "GEF_Condenser_avg_sensor_name"])
-        s.var(r, 18, 10, "ST", o=k + 1, j="R", ids=["VIF_Number_of_cond_avg", "GEF_Condenser_avg_sensor_val"])
-        s.var(r, 29, 10, "ST", o=k + 1, j="R", ids=["VIF_Number_of_cond_avg", "GEF_Condenser_avg_sensor_excluded"])
-    s.screen_tail(enf="ENF_Init_condenser_stat_screen", kef="KEF_Prev_next_refr_condenser_status")
-
-    s = screen(304, "Cut-in and cut-out settings of the condenser fans, in the unit of the\n"
-               "   control sensor (headed while the condenser runs on them), and the split\n"
-               "   condenser.", "FPH_Condenser_Settings", RACK_NAME)
-    for c, phrase in ((14, "FPH_Cut_in"), (26, "FPH_Cut_out")):
-        s.var(3, c, 10, "ST", j="R", ids=["VIF_Ctrl_method_cutin_cutout_not_evap", phrase])
-    for k in range(12):
-        r = 4 + k
-        s.var(r, 1, 10, "ST", o=k + 1, ids=["VIF_Number_of_cond_fans", "FPH_Fan_PCTd", "GEF_Get_override_num"])
-        s.value(r, "rfcd_fan_ci_sp", o=k + 1, vif="VIF_Number_of_cond_fans", gef="GEF_Get_cutIn_value",
-                puf="PUF_Put_cutIn_value", c=14, w=10)
-        s.value(r, "rfcd_fan_co_sp", o=k + 1, vif="VIF_Number_of_cond_fans", gef="GEF_Get_cutOut_value",
-                puf="PUF_Put_cutOut_value", c=26, w=10)
-    split_settings(s, 16)
-    s.screen_tail(enf="ENF_Update_sensor_type", kef="KEF_Prev_next_refr_condenser_settings")
-
-    s = screen(305, "Dump-valve schedules of the evaporative condenser: their number, then two\n"
-               "   a page with start and stop times and weekdays; PgDn while more follow.",
-               "FPH_Dump_Schedules", RACK_NAME)
-    s.item(3, "FPH_Dump_valve", "digi_current_value", t="LI", b="rfcd_evap_dump_vlv", lis="LIS_OFF_ON",
-           vif="VIF_Dump_valve")
-    s.setting(4, "FPH_Schedules", "rfcd_evap_dump_vlv_num_scheds", t="IN", vif="VIF_Dump_on_schedule", w=3)
-    for k in range(2):
-        r = 6 + 5 * k
-        o = k + 1
-        vif = "VIF_Number_of_dump_valve_schedules"
-        s.var(r, 1, 9, "ST", o=o, ids=[vif, "FPH_Schedule"])
-        s.var(r, 10, 2, "IN", o=o, ids=[vif, "GEF_Get_light_sched_number"])
-        for d, (ph, p, t) in enumerate((("FPH_Start", "rfcd_evap_dump_vlv_sched_start", "TI"),
-                                        ("FPH_Stop", "rfcd_evap_dump_vlv_sched_stop", "TI"),
-                                        ("FPH_Sched_days_label", "rfcd_evap_dump_vlv_sched_days", "ON"))):
-            s.var(r + 1 + d, 3, 9, "ST", o=o, ids=[vif, ph])
-            s.var(r + 1 + d, 13, 7, t, p=p, o=o, e=True, stop=True,
-                  ids=[vif, "FPH_Weekday_letters" if t == "ON" else None, "GEF_Get_mmi_fld", "PUF_Put_mmi_fld"])
-    s.screen_tail(next=scn(305), enf="ENF_Init_dump_valve_schedules")
-
-    s = screen(308, "Service menu of an air-cooled condenser: its point lists, maintenance\n"
-               "   hours, the fan drive, and \"Clear Bypass\" after a drive fault.",
-               "FPH_Service_Menu", RACK_NAME)
-    s.link(4, "FPH_Relay_Outputs", scn(309))
-    s.link(5, "FPH_On_Off_Inputs", scn(310))
-    s.link(6, "FPH_Sensor_Inputs", scn(311))
-    s.link(7, "FPH_Maintenance_Hours", scn(312), puf="PUF_Set_cond_maint_hrs_screen")
-    s.link(8, "FPH_Halvo", scn(325), vif="VIF_Allow_if_halvo_located_cond")
-    s.link(9, "FPH_Clear_Bypass", vif="VIF_Condenser_inverter_ctrl_fault", puf="PUF_Condenser_clear_bypass")
-    s.link(11, "FPH_Status", scn(301), arf="ARF_Set_condenser_status_screen")
-    s.link(12, "FPH_Settings", puf="PUF_Change_condenser_settings_screen")
-    s.screen_tail(kef="KEF_Prev_next_refr_condenser_serv_menu")
-
-    relay_list(309, "FPH_Relay_Outputs", 10, "ENF_Init_refr_cond_RO_adj", "KEF_Prev_next_refr_condenser_serv_RO",
-               RACK_NAME, "Relay outputs of the condenser, 10 per page: drive, valves, splits,\n"
-               "   fans, pumps and tower outputs as its kind has them, each with its\n"
-               "   override, and \"Reset\" that returns them all to automatic.")
-    relay_list(310, "FPH_On_Off_Inputs", 10, "ENF_Init_refr_cond_OI_adj", "KEF_Prev_next_refr_condenser_serv_OI",
-               RACK_NAME, "On/off inputs of the condenser, 10 per page: drive proof and fault, fan\n"
-               "   and pump proofs, sump, flow and tower inputs as its kind has them,\n"
-               "   each with its override, and \"Reset\".")
-    sensor_list(311, "FPH_Sensor_Inputs", "ENF_Init_refr_cond_SI_adj", "KEF_Prev_next_refr_condenser_serv_SI",
-                RACK_NAME, "Sensors of the condenser, 10 per page: pressures and temperatures it\n"
-                "   controls on, water and sump sensors, the averaging sensors and the\n"
-                "   outside conditions: name, value, calibration offset (editable).")
-
-    s = screen(312, "Maintenance hours of the condenser fans: hours run since each counter\n"
-               "   was cleared, the date it was, and \"Clear\"; the pumps of an\n"
-               "   evaporative condenser on their own page.", "FPH_Maintenance_Hours", RACK_NAME)
-    maint_head(s)
-    for k in range(12):
-        maint_row(s, 4 + k, "rfcd_fan_outp", k + 1, "VIF_Number_of_cond_fans", arf="ARF_Set_condenser_fan")
-    s.link(17, "FPH_Water_Pump", scn(316), vif="VIF_Have_water_pumps")
-    s.link(19, "FPH_Status", puf="PUF_Set_cond_status_screen")
-    s.screen_tail(enf="ENF_Set_condenser_and_fan", kef="KEF_Prev_next_refr_condenser_serv_maint")
-
-    s = screen(316, "Maintenance hours of an evaporative condenser: its fans and spray pumps,\n"
-               "   hours run since each counter was cleared, the date it was, and \"Clear\".",
-               "FPH_Maintenance_Hours", RACK_NAME)
-    maint_head(s)
-    for k in range(12):
-        maint_row(s, 4 + k, "rfcd_fan_outp", k + 1, "VIF_Number_of_cond_fans", arf="ARF_Set_cond_fan")
-    for k in range(2):
-        maint_row(s, 17 + k, "rfcd_evap_pump_outp", k + 1, "VIF_Number_of_water_pumps", arf="ARF_Set_wcc_pump")
-    s.link(20, "FPH_Status", puf="PUF_Set_cond_status_screen")
-    s.screen_tail(kef="KEF_Prev_next_refr_condenser_serv_maint")
-
-    s = screen(329, "Maintenance hours of a water-cooled condenser: its pumps and the cooling\n"
-               "   tower's fan and spray, hours run since each counter was cleared, the\n"
-               "   date it was, and \"Clear\".", "FPH_Maintenance_Hours", RACK_NAME)
-    maint_head(s)
-    for k in range(2):
-        maint_row(s, 4 + k, "rfcd_wcc_pump_ctrl", k + 1, "VIF_Condenser_water_cooled", arf="ARF_Set_wcc_pump")
-    maint_row(s, 7, "rfcd_wcc_tower_fan", 0, "VIF_WCC_ctrl_cooling_tower")
-    maint_row(s, 8, "rfcd_wcc_tower_spray", 0, "VIF_WCC_ctrl_tower_spray")
-
-    s = screen(318, "Water-cooled condenser settings: the override temperature, the valve's\n"
-               "   control gains, the cooling tower's fan and spray setpoints and the\n"
-               "   pump alternation.", "FPH_WCC_Settings", RACK_NAME)
-    s.setting(3, "FPH_Override_temp", "rfcd_wcc_ovrd_temp", vif="VIF_Condenser_water_cooled")
-    s.setting(4, "FPH_Deadband", "rfcd_wcc_ovrd_temp_deadb", vif="VIF_Condenser_water_cooled")
-    for k, (ph, p, t) in enumerate((("FPH_P_gain", "rfcd_wcc_p_gain", "FL"), ("FPH_I_period", "rfcd_wcc_i_period", "IN"),
-                                    ("FPH_D_gain", "rfcd_wcc_d_gain", "FL"))):
-        s.setting(6 + k, ph, p, t=t, o=1, vif="VIF_WCC_this_rk_ctrls_wtr_or_none")
-    s.setting(10, "FPH_Tower_fan_cut_in", "rfcd_wcc_tower_fan_ci_sp", vif="VIF_WCC_ctrl_tower_and_fan_fixed")
-    s.setting(11, "FPH_Tower_fan_cut_out", "rfcd_wcc_tower_fan_co_sp", vif="VIF_WCC_ctrl_tower_and_fan_fixed")
-    s.setting(10, "FPH_Minimum_speed", "rfcd_min_speed", vif="VIF_WCC_ctrl_tower_and_fan_var")
-    s.setting(11, "FPH_Maximum_speed", "rfcd_max_speed", vif="VIF_WCC_ctrl_tower_and_fan_var")
-    s.setting(12, "FPH_Tower_spray_cut_in", "rfcd_wcc_tower_spray_ci_sp", vif="VIF_WCC_ctrl_tower_spray")
-    s.setting(13, "FPH_Tower_spray_cut_out", "rfcd_wcc_tower_spray_co_sp", vif="VIF_WCC_ctrl_tower_spray")
-    s.setting(15, "FPH_Alternate_pumps_h", "rfcd_wcc_alt_pump_interval", t="IN", vif="VIF_WCC_uses_alt_pumps")
-    s.setting(16, "FPH_Flow_check_delay", "rfcd_wcc_pump_flow_chk_dly", t="IN", vif="VIF_WCC_mntr_water_flow")
-
-    s = screen(319, "Cut-in and cut-out settings of a single or two-speed condenser fan, in\n"
-               "   the unit of the control sensor, and the water side of an evaporative\n"
-               "   condenser.", "FPH_Condenser_Settings", RACK_NAME)
-    for k, (o, vif_air, vif_evap, ph_in, ph_out) in enumerate((
-            (1, "VIF_Cond_show_CICO_not_2_speed", "VIF_Cond_show_CICO_not_2_speed", "FPH_Fan_cut_in",
-             "FPH_Fan_cut_out"),
-            (1, "VIF_Cond_show_2_speed_CICO", "VIF_Evap_fan_2_speed_not_sat", "FPH_Low_speed_cut_in",
-             "FPH_Low_speed_cut_out"),
-            (2, "VIF_Cond_show_2_speed_CICO", "VIF_Evap_fan_2_speed_not_sat", "FPH_High_speed_cut_in",
-             "FPH_High_speed_cut_out"))):
-        r = (3, 3, 5)[k]
-        s.setting(r, ph_in, "rfcd_fan_ci_sp", o=o, vif=vif_air, gef="GEF_Get_cutIn_value", puf="PUF_Put_cutIn_value")
-        s.setting(r + 1, ph_out, "rfcd_fan_co_sp", o=o, vif=vif_air, gef="GEF_Get_cutOut_value",
-                  puf="PUF_Put_cutOut_value")
-    s.setting(7, "FPH_Speed_differential", "rfcd_staging_diff", vif="VIF_Cond_show_2_speed_diff")
-    s.setting(8, "FPH_Target", "rfcd_target_temp", vif="VIF_Evap_cond_2_speed_fan")
-    s.link(9, "FPH_Fans", scn(326), vif="VIF_Cond_multi_fan")
-    evap_extras(s, 10)
-    condenser_links(s, 21)
-    s.screen_tail(enf="ENF_Update_sensor_type", kef="KEF_Prev_next_refr_condenser_settings")
-
-    s = screen(321, "Service menu of an evaporative or water-cooled condenser: its point lists,\n"
-               "   maintenance hours, the fan drive, the water valve and pumps.",
-               "FPH_Service_Menu", RACK_NAME)
-    s.link(4, "FPH_Relay_Outputs", scn(309))
-    s.link(5, "FPH_On_Off_Inputs", scn(310))
-    s.link(6, "FPH_Sensor_Inputs", scn(311))
-    s.link(7, "FPH_Maintenance_Hours", scn(316), arf="ARF_Set_condenser_maint_screen")
-    s.link(8, "FPH_Halvo", scn(325), vif="VIF_Allow_if_halvo_located_cond")
-    s.link(9, "FPH_Clear_Bypass", vif="VIF_Condenser_inverter_ctrl_fault", puf="PUF_Condenser_clear_bypass")
-    s.link(10, "FPH_EEPR_Manual_Op", scn(327), vif="VIF_WCC_this_rk_ctrls_wtr")
-    s.link(11, "FPH_Clear_pump_switch", vif="VIF_WCC_pump_switch", puf="PUF_Clear_WCC_pump_switch")
-    s.link(13, "FPH_Status", puf="PUF_Change_condenser_status_screen")
-    s.link(14, "FPH_Settings", puf="PUF_Change_condenser_settings_screen")
-    s.screen_tail(kef="KEF_Prev_next_refr_condenser_serv_menu")
-
-    drive_page(325, "rfcd_halvo_cond", "cond", "VIF_Condenser_inverter_ctrl_fault", "PUF_Condenser_clear_bypass",
-               RACK_NAME, "GEF_Get_condenser_inverter_status",
-               "Drive of the condenser fans: its state, the four status flags and the\n"
-               "   sixteen warnings the drive reports, its output, and \"Clear Bypass\"\n"
-               "   while the fans run in bypass after a drive fault.")
-
-    s = screen(326, "Cut-in and cut-out settings of each fan of an evaporative condenser, in\n"
-               "   the unit of the control sensor, and of its pumps and louvers.",
-               "FPH_Condenser_Settings", RACK_NAME)
-    s.fixed(3, 14, 10, "FPH_Cut_in", j="R")
-    s.fixed(3, 26, 10, "FPH_Cut_out", j="R")
-    for k in range(12):
-        r = 4 + k
-        s.var(r, 1, 10, "ST", o=k + 1, ids=["VIF_Number_of_cond_fans", "FPH_Fan_PCTd", "GEF_Get_override_num"])
-        s.value(r, "rfcd_fan_ci_sp_dleg", o=k + 1, vif="VIF_Number_of_cond_fans", gef="GEF_Get_evap_fan_cutIn_value",
-                puf="PUF_Put_evap_fan_cutIn_value", c=14, w=10)
-        s.value(r, "rfcd_fan_co_sp_dleg", o=k + 1, vif="VIF_Number_of_cond_fans",
-                gef="GEF_Get_evap_fan_cutOut_value", puf="PUF_Put_evap_fan_cutOut_value", c=26, w=10)
-    s.link(17, "FPH_Water_Pump", scn(319), vif="VIF_Have_water_pumps")
-    condenser_links(s, 20)
-    s.screen_tail(enf="ENF_Update_sensor_type", kef="KEF_Prev_next_refr_condenser_settings")
-
-    eepr_manual(327, "rfcd_wcc_temp_valve", "PUF_Set_WCC_VO_auto_man_state", "VIF_WCC_this_rk_ctrls_wtr", RACK_NAME,
-                None, "Manual operation of the water valve of a water-cooled condenser:\n"
-                "   automatic or manual, the opening held in manual and its present output.")
-
-    s = screen(328, "Pumps of a water-cooled condenser: each pump's state and proof, the\n"
-               "   alternation, and the pump switch-over with \"Clear\" once it is dealt with.",
-               "FPH_Water_Pump", RACK_NAME)
-    for k in range(2):
-        r = 4 + 3 * k
-        s.var(r, 1, 17, "ST", p="digi_name", b="rfcd_wcc_pump_ctrl", o=k + 1, stop=True,
-              ids=["VIF_Condenser_water_cooled", "GEF_Get_mmi_fld", "ARF_Set_wcc_pump"])
-        s.value(r, "rfcd_wcc_pump_status", t="LI", o=k + 1, vif="VIF_Condenser_water_cooled",
-                lis="LIS_GEN_OUT_PROOF", gef="GEF_Get_WCC_pump_status", c=19, w=20)
-        s.item(r + 1, "FPH_Proof", "digi_current_value", t="LI", b="rfcd_wcc_pump_ctrl_proof", o=k + 1,
-               lis="LIS_OFF_ON", vif="VIF_Condenser_water_cooled")
-    s.item(10, "FPH_Alternate_pumps_h", "rfcd_wcc_alt_pump_interval", t="IN", vif="VIF_WCC_uses_alt_pumps")
-    s.item(11, "FPH_Pump_switch", "rfcd_wcc_pump_switch_state", t="IN", vif="VIF_WCC_pump_switch")
-    s.link(12, "FPH__Clear_", vif="VIF_WCC_pump_switch", puf="PUF_Clear_WCC_pump_switch")
-
-
-def heat_reclaim():
-    s = screen(401, "Heat reclaim of the rack: the state, output and water temperature of each\n"
-               "   stage, the minimum off time while it runs, and the pressure and liquid\n"
-               "   level its lock-outs watch.", "FPH_Heat_Reclaim", RACK_NAME)
-    s.fixed(3, 9, 19, "FPH_Status")
-    s.fixed(3, 29, 5, "FPH_Relay", j="R")
-    s.fixed(3, 35, 5, "FPH_Water", j="R")
-    for k in range(4):
-        r = 4 + k
-        o = k + 1
-        s.var(r, 1, 7, "ST", o=o, ids=["VIF_Two_stage_heat_reclaim", "FPH_Stage_PCTd", "GEF_Get_override_num"])
-        s.var(r, 9, 21, "LI", p="rfhr_algo_status", o=o,
-              ids=["VIF_Two_stage_heat_reclaim", "LIS_HEAT_RECLAIM_STATUS", "GEF_Get_heat_reclaim_stat"])
-        s.var(r, 31, 3, "LI", p="digi_current_value", b="rfhr_outp", o=o, j="R",
-              ids=["VIF_Two_stage_heat_reclaim", "LIS_OFF_ON", "GEF_Get_mmi_fld"])
-        s.var(r, 35, 5, "FL", p="anlg_current_value", b="rfhr_water_temp", o=o, j="R",
-              ids=["VIF_Heat_reclaim_type_hotwater", "GEF_Get_mmi_fld"])
-    s.item(9, "FPH_Minimum_off_left", 0, t="IN", vif="VIF_Heat_reclaim_in_min_off",
-           gef="GEF_Get_heat_reclaim_min_off_timer")
-    s.label(10, "FPH_Lockouts", vif="VIF_Lockouts_for_heat_reclaim")
-    s.item(11, "FPH_Low_disch_off", "rfhr_shut_psi_sp", vif="VIF_Lockout_on_low_head_pressure")
-    s.item(12, "FPH_High_disch_off", "rfhr_shut_hi_psi_sp_cutout", vif="VIF_Lockout_on_hi_head_pressure")
-    s.item(13, "FPH_Low_level_off", "rfhr_liq_lvl_sp", vif="VIF_Lockout_on_liquid_level")
-    s.item(14, "FPH_Discharge_pressure", "anlg_current_value", b="rfcd_dsch_psi",
-           vif="VIF_Lockout_on_hi_or_low_head_pressure")
-    s.item(15, "FPH_Liquid_Level", "anlg_current_value", t="ST", b="rfsu_liq_lvl_anlg_inp",
-           vif="VIF_Heat_reclaim_on_and_liq_sensor", gef="GEF_Get_liq_lev_sensor_value")
-    s.item(16, "FPH_Flush_start", "rfhr_flush_start_time", t="TI", vif="VIF_Flush_cycle_enabled", w=8)
-    for k in range(4):
-        s.var(17 + k, 1, 30, "ST", o=k + 1, ids=["VIF_Heat_reclaim_type_HVAC_and_network", "FPH_HVAC_stage_PCTd",
-                                                  "GEF_Get_override_num"])
-    s.link(21, "FPH_Settings", scn(402))
-    s.link(22, "FPH_Service", scn(405))
-    history(s, 21, 33)
-
-    s = screen(402, "Heat reclaim settings of the rack: the cut-in and cut-out of each water\n"
-               "   heater stage, the shortest off time, the flush cycle and the lock-outs\n"
-               "   on discharge pressure and liquid level.", "FPH_Heat_Reclaim", RACK_NAME)
-    s.fixed(3, 14, 10, "FPH_Cut_in", j="R")
-    s.fixed(3, 26, 10, "FPH_Cut_out", j="R")
-    for k in range(4):
-        r = 4 + k
-        o = k + 1
-        s.var(r, 1, 10, "ST", o=o, ids=["VIF_Heat_reclaim_type_hotwater", "FPH_Stage_PCTd", "GEF_Get_override_num"])
-        s.value(r, "rfhr_ci_sp", o=o, vif="VIF_Heat_reclaim_type_hotwater", puf="PUF_Put_mmi_fld", c=14, w=10)
-        s.value(r, "rfhr_co_sp", o=o, vif="VIF_Heat_reclaim_type_hotwater", puf="PUF_Put_mmi_fld", c=26, w=10)
-        s.var(r, 14, 24, "ST", o=o, ids=["VIF_Heat_reclaim_type_HVAC", "FPH_Follows_HVAC"])
-    s.setting(9, "FPH_Minimum_off_s", "rfhr_min_off_time", t="IN", vif="VIF_Heat_reclaim_enabled")
-    s.setting(10, "FPH_Flush_start", "rfhr_flush_start_time", t="TI", vif="VIF_Flush_cycle_enabled", w=8)
-    s.setting(11, "FPH_Flush_minutes", "rfhr_flush_duration", t="IN", vif="VIF_Flush_cycle_enabled")
-    s.label(13, "FPH_Lockouts", vif="VIF_Lockout_and_reclaim_enab")
-    s.setting(14, "FPH_Low_disch_off", "rfhr_shut_psi_sp", vif="VIF_Lockout_on_low_and_reclaim_on")
-    s.setting(15, "FPH_Low_disch_on", "rfhr_shut_psi_sp_cutin", vif="VIF_Lockout_on_low_and_reclaim_on")
-    s.setting(16, "FPH_High_disch_off", "rfhr_shut_hi_psi_sp_cutout", vif="VIF_Lockout_on_hi_and_reclaim_on")
-    s.setting(17, "FPH_High_disch_on", "rfhr_shut_hi_psi_sp_cutin", vif="VIF_Lockout_on_hi_and_reclaim_on")
-    s.setting(18, "FPH_Low_level_off", "rfhr_liq_lvl_sp", vif="VIF_Lockout_liq_sens_and_reclaim_on")
-    s.setting(19, "FPH_Low_level_on", "rfhr_liq_lvl_sp_cutin", vif="VIF_Lockout_liq_sens_and_reclaim_on")
-    s.label(18, "FPH_On_off_input", vif="VIF_Lockout_on_liq_and_reclaim_on", c=24, w=15)
-
-    s = screen(405, "Service menu of the rack's heat reclaim: its outputs, inputs and\n"
-               "   sensors.", "FPH_Service_Menu", RACK_NAME)
-    s.link(4, "FPH_Relay_Outputs", scn(406))
-    s.link(5, "FPH_On_Off_Inputs", scn(408))
-    s.link(6, "FPH_Sensor_Inputs", scn(407))
-    relay_list(406, "FPH_Relay_Outputs", 4, "ENF_Init_refr_htrm_RO_adj", None, RACK_NAME,
-               "Heat-reclaim outputs of the rack, one per stage, each with its override,\n"
-               "   and \"Reset\" that returns them all to automatic.")
-    sensor_list(407, "FPH_Sensor_Inputs", "ENF_Init_refr_htrm_SI_adj", None, RACK_NAME,
-                "Sensors of the rack's heat reclaim: discharge pressure, liquid level and\n"
-                "   each stage's water temperature, with value and calibration offset.")
-    relay_list(408, "FPH_On_Off_Inputs", 4, "ENF_Init_refr_htrm_OI_adj", None, RACK_NAME,
-               "On/off inputs of the rack's heat reclaim: the liquid level switch and each\n"
-               "   stage's input, each with its override, and \"Reset\".")
-
-
-def receiver():
-    s = screen(504, "Service menu of the rack's receiver: its output, input and sensors.",
-               "FPH_Service_Menu", RACK_NAME)
-    s.link(4, "FPH_Relay_Outputs", scn(505))
-    s.link(5, "FPH_On_Off_Inputs", scn(507))
-    s.link(6, "FPH_Sensor_Inputs", scn(506))
-    relay_list(505, "FPH_Relay_Outputs", 4, "ENF_Init_refr_rcvr_RO_adj", None, RACK_NAME,
-               "The receiver's surge valve output with its override, and \"Reset\".")
-    sensor_list(506, "FPH_Sensor_Inputs", "ENF_Init_refr_rcvr_SI_adj", None, RACK_NAME,
-                "Sensors of the receiver: discharge pressure, drop-leg temperature and\n"
-                "   liquid level, with value and calibration offset.")
-    relay_list(507, "FPH_On_Off_Inputs", 4, "ENF_Init_refr_rcvr_OI_adj", None, RACK_NAME,
-               "The receiver's liquid level switch with its override, and \"Reset\".")
-
-
-def suction_float_page(s):
-    """The float's state, then one row per circuit or case: its name, a bar of
-    its share of the period, the share and a mark on the one followed."""
-    s.var(1, 0, 40, "ST", ids=["GEF_Get_GTE_name_and_stat"])
-    for k in range(15):
-        r, o = 4 + k, k + 1
-        s.var(r, 0, 12, "ST", o=o, ids=["GEF_Get_circuit_or_case_name"])
-        s.var(r, 13, 19, "ST", o=o, ids=["GEF_Get_GTE_bar"])
-        s.var(r, 33, 6, "ST", o=o, ids=["GEF_Get_GTE_val"])
-        s.var(r, 39, 1, "ST", o=o, ids=["GEF_Get_GTE_sel"])
-
-
-def others():
-    for n, target, comment in (
-            (259, 260, "Suction groups of the rack for the defrost map: Enter on a group opens\n"
-             "   the map of its circuits."),
-            (261, 262, "Suction groups of the rack for the suction float: Enter on a group\n"
-             "   opens its float page.")):
-        s = screen(n, comment, "FPH_Suction_groups")
-        for k in range(5):
-            s.var(3 + k, 1, 16, "ST", p="rfsg_name", o=k + 1, stop=True,
-                  ids=["VIF_Number_of_suction_groups_in_rack", "GEF_Get_mmi_fld", "ARF_Set_suction_group", scn(target)])
-
-    s = screen(282, "Sections of a multi-section evaporator: name, temperature and state of\n"
-               "   each; Enter opens the detail grid of the section, the last line the\n"
-               "   functions the sections share.", "FPH_Multi_Section", (0, "GEF_Get_evap"))
-    for k in range(8):
-        s.var(4 + k, 1, 38, "ST", o=k + 1, stop=True,
-              ids=["VIF_Show_this_multi_evap_section", "GEF_Get_multi_evap_info", "ARF_Set_multi_evap_section",
-                   scn(283)])
-    s.link(13, "FPH_Common_functions", scn(283), arf="ARF_Set_multi_evap_common_funcs")
-    s.screen_tail(kef="KEF_Keypress_rivo_evap_detail")
-
-    s = screen(290, "Suction optimization of the packs: one row per rack with its pack name\n"
-               "   and whether the float of its suction is active; Enter opens the float.",
-               "FPH_Suct_Optimization")
-    s.fixed(3, 1, 20, "FPH_Pack")
-    s.fixed(3, 24, 15, "FPH_Float")
-    for k in range(5):
-        s.var(4 + k, 1, 22, "ST", o=k + 1, stop=True,
-              ids=["VIF_Number_of_racks", "GEF_Get_pack_name", "ARF_Set_rack", scn(291)])
-        s.var(4 + k, 24, 15, "ST", o=k + 1, ids=["VIF_Number_of_racks", "GEF_Get_pack_optimize_enable"])
-
-    s = screen(291, "Suction float of a pack: the float's state, then one row per circuit\n"
-               "   or case with its name, a bar of its share of the period, the share and\n"
-               "   a mark on the one the float follows; the circuits set up for it.", "FPH_Suct_Optimization")
-    s.ff = []
-    suction_float_page(s)
-    s.var(20, 0, 40, "ST", ids=["GEF_Get_MLC_setup_vs_total"])
-    s.screen_tail(enf="ENF_Init_MLC_screen")
+# The service lists of a subject's points: screen, title, (relay lists) rows
+# a page, enter and key functions, the subject's name on row 2, comment and
+# (relay lists) the override column's head.
+RELAY_LISTS = [
+    (112, "FPH_On_Off_Inputs", 10, "ENF_Init_refr_suct_OI_adj", "KEF_Prev_next_suction", SG_NAME,
+     "On/off inputs of the suction group, 10 per page: phase loss, compressor\n"
+     "   proofs, oil switches and drive inputs, each with its override, and\n"
+     "   \"Reset\" that returns every input of the group to automatic.",
+     "FPH_Status"),
+    (214, "FPH_Relay_Outputs", 8, "ENF_Init_refr_evap_RO_adj", "KEF_Prev_next_refr_circuit_service_RO",
+     CT_NAME,
+     "Relay outputs of the circuit, 8 per page: termination, temperature\n"
+     "   control, fans, defrost and anti-sweat, each with its override, and\n"
+     "   \"Reset\" that returns them all to automatic.",
+     "FPH_Status"),
+    (224, "FPH_On_Off_Inputs", 8, "ENF_Init_refr_evap_OI_adj", "KEF_Prev_next_refr_circuit_service_OI",
+     CT_NAME,
+     "On/off inputs of the circuit, 8 per page: box door, dual temperature,\n"
+     "   defrost termination, shutdown, monitoring and cleaning inputs, each with\n"
+     "   its override, and \"Reset\" that returns them all to automatic.",
+     "FPH_Status"),
+    (231, "FPH_On_Off_Inputs", 8, "ENF_Init_refr_evap_OI_adj", None, CT_NAME,
+     "On/off inputs of a monitored circuit, 8 per page: the defrost, cleaning\n"
+     "   and other monitored inputs with the circuit's own, each with its\n"
+     "   override, and \"Reset\" that returns them all to automatic.",
+     "FPH_Status"),
+    (217, "FPH_Relay_Outputs", 10, "ENF_Init_refr_subcool_RO_adj", "KEF_Prev_next_refr_circuit_service_RO",
+     CT_NAME,
+     "Valves of the subcooler, 10 per page, each with its override, and\n"
+     "   \"Reset\" that returns them all to automatic.",
+     "FPH_Status"),
+    (309, "FPH_Relay_Outputs", 10, "ENF_Init_refr_cond_RO_adj", "KEF_Prev_next_refr_condenser_serv_RO",
+     RACK_NAME,
+     "Relay outputs of the condenser, 10 per page: drive, valves, splits,\n"
+     "   fans, pumps and tower outputs as its kind has them, each with its\n"
+     "   override, and \"Reset\" that returns them all to automatic.",
+     "FPH_Status"),
+    (310, "FPH_On_Off_Inputs", 10, "ENF_Init_refr_cond_OI_adj", "KEF_Prev_next_refr_condenser_serv_OI",
+     RACK_NAME,
+     "On/off inputs of the condenser, 10 per page: drive proof and fault, fan\n"
+     "   and pump proofs, sump, flow and tower inputs as its kind has them,\n"
+     "   each with its override, and \"Reset\".",
+     "FPH_Status"),
+    (406, "FPH_Relay_Outputs", 4, "ENF_Init_refr_htrm_RO_adj", None, RACK_NAME,
+     "Heat-reclaim outputs of the rack, one per stage, each with its override,\n"
+     "   and \"Reset\" that returns them all to automatic.",
+     "FPH_Status"),
+    (408, "FPH_On_Off_Inputs", 4, "ENF_Init_refr_htrm_OI_adj", None, RACK_NAME,
+     "On/off inputs of the rack's heat reclaim: the liquid level switch and each\n"
+     "   stage's input, each with its override, and \"Reset\".",
+     "FPH_Status"),
+    (505, "FPH_Relay_Outputs", 4, "ENF_Init_refr_rcvr_RO_adj", None, RACK_NAME,
+     "The receiver's surge valve output with its override, and \"Reset\".", "FPH_Status"),
+    (507, "FPH_On_Off_Inputs", 4, "ENF_Init_refr_rcvr_OI_adj", None, RACK_NAME,
+     "The receiver's liquid level switch with its override, and \"Reset\".", "FPH_Status"),
+]
+SENSOR_LISTS = [
+    (213, "FPH_Sensor_Inputs", "ENF_Init_refr_circ_SI_adj", "KEF_Prev_next_refr_circuit_service_SI", CT_NAME,
+     "Sensors of the circuit, 10 per page: the hot-gas return of its suction\n"
+     "   group, and the case and defrost-termination sensor of each case: name,\n"
+     "   value with its unit, calibration offset (editable, in display units)."),
+    (227, "FPH_Sensor_Inputs", "ENF_Init_refr_subcool_SI_adj", "KEF_Prev_next_refr_circuit_service_SI",
+     CT_NAME,
+     "Subcooler sensors of the rack, one per circuit that has a subcooler, 10\n"
+     "   per page: name, value with its unit, calibration offset (editable, in\n"
+     "   display units)."),
+    (311, "FPH_Sensor_Inputs", "ENF_Init_refr_cond_SI_adj", "KEF_Prev_next_refr_condenser_serv_SI", RACK_NAME,
+     "Sensors of the condenser, 10 per page: pressures and temperatures it\n"
+     "   controls on, water and sump sensors, the averaging sensors and the\n"
+     "   outside conditions: name, value, calibration offset (editable)."),
+    (407, "FPH_Sensor_Inputs", "ENF_Init_refr_htrm_SI_adj", None, RACK_NAME,
+     "Sensors of the rack's heat reclaim: discharge pressure, liquid level and\n"
+     "   each stage's water temperature, with value and calibration offset."),
+    (506, "FPH_Sensor_Inputs", "ENF_Init_refr_rcvr_SI_adj", None, RACK_NAME,
+     "Sensors of the receiver: discharge pressure, drop-leg temperature and\n"
+     "   liquid level, with value and calibration offset."),
+]
 
 
 def build():
-    suction_group()
-    circuits()
-    case_controllers()
-    dcu_and_degm()
-    subcoolers()
-    condensers()
-    heat_reclaim()
-    receiver()
-    others()
+    for row in RELAY_LISTS:
+        relay_list(*row)
+    for row in SENSOR_LISTS:
+        sensor_list(*row)
 
 
 # The pages of a kind of their own, a line per field (Mmi/screens/refr-pages.txt),
