@@ -4,12 +4,11 @@
 control method, the fan, cooling, heating, dehumidification, damper and
 condenser pages, the night setback and damper schedules, the board points of
 the unit, the pages of the rooftop controller, of the Carrier unit, of the
-vendor units run as generic devices and of the HVAC unit controllers. They
-share their shapes: label and value lines under a title and the name of the
-unit, menus of links, lists of board points and of schedules. A page of a
-kind of its own is a text page source, a line per field
-(Mmi/screens/hvac-cfg-pages.txt); the pages that repeat rows or columns are
-described once below; the shapes lay out their fields.
+vendor units run as generic devices and of the HVAC unit controllers. Every
+page of a kind of its own is a text page source, a line per field
+(Mmi/screens/hvac-cfg-pages.txt), that uses the shapes below by name; the
+board-point lists, the night setback schedule pages and the lists of generic
+air handlers to copy, download or upload come from tables.
 
     tools/gen_hvac_cfg_screens.py [SCREENS_DIR]     (default Mmi/screens)
     tools/gen_hvac_cfg_screens.py --check [DIR]     exit 1 when a file differs
@@ -135,95 +134,6 @@ def stage_delays(s, first, count_vif, pre, post, label="FPH_Stage_PCTd", count=6
 
 # ---- air handlers and rooftop units of the unit's own control (methods 0 and 1) -----------------
 
-def unit_menu(n, comment):
-    """The unit's name, control method, sensor counts and shutdowns, then its
-    configuration pages and board points."""
-    s = screen(n, comment, "FPH_Configuration")
-    s.add("setting", "FPH_Unit_name", "hvac_unit_name", t="ST", w=16)
-    s.add("setting", "FPH_Control_method", "hvac_cntl_mthd", t="LI", lis="LIS_HVAC_UNIT", w=8)
-    s.add("setting", "FPH_Zone_Sensors", "hvac_num_zone_sensors", t="IN", w=3)
-    # With one sensor of a kind the control reads that sensor: how several
-    # are combined is asked only while there are more.
-    s.add("setting", "FPH_Return_Sensors", "hvac_num_retn_sensors", t="IN", w=3)
-    s.add("setting", "FPH_Return_Sensor_Use", "hvac_retn_cntl_method", t="DY", gef="GEF_Get_HVAC_control_sensor",
-          arf="ARF_Dynlist_sensor", vif="VIF_HVAC_multi_sensor_retn")
-    s.add("setting", "FPH_Supply_Sensors", "hvac_num_supp_sensors", t="IN", w=3)
-    s.add("setting", "FPH_Supply_Sensor_Use", "hvac_supp_cntl_method", t="DY", gef="GEF_Get_HVAC_control_sensor",
-          arf="ARF_Dynlist_sensor", vif="VIF_HVAC_multi_sensor_supp")
-    s.add(switch, "FPH_Phase_Loss", "hvac_mntr_phloss_enabl")
-    # The store's phase-loss monitors are shared: the unit picks one of them.
-    s.add("setting", "FPH_Phase_Loss_Monitor", "digi_name", t="DY", b="hvac_mntr_phloss",
-          gef="GEF_Get_existing_board_name",
-          puf="PUF_Save_index", arf="ARF_Dynlist_bp", vif="VIF_Monitor_HVAC_phase_loss")
-    s.add(switch, "FPH_Shutdown_On_Phase", "hvac_shtdwn_phloss_enabl", vif="VIF_Monitor_HVAC_phase_loss")
-    s.add(switch, "FPH_Fire_Shutdown", "hvfn_shtdwn_on_fire_alarm")
-    s.add(switch, "FPH_Smoke_Shutdown", "hvfn_shtdwn_on_smoke_detect")
-    s.add(switch, "FPH_Input_Shutdown", "hvfn_shtdwn_on_digi_input")
-    left = (("FPH_Fan_1272", 1002), ("FPH_Cooling_731", 1003), ("FPH_Heating", 1004),
-            ("FPH_Dehumidify_915", 1005), ("FPH_Damper", 1008), ("FPH_Condenser", 1006))
-    right = (("FPH_Relay_Outputs", 1009), ("FPH_Sensor_Inputs", 1010), ("FPH_On_Off_Inputs", 1011),
-             ("FPH_Variable_Outputs", 1012), ("FPH_Halvo_Inverter", 1046))
-    for k, (ph, to) in enumerate(left):
-        s.link(17 + k, ph, scn(to), w=17)
-    for k, (ph, to) in enumerate(right):
-        s.link(17 + k, ph, scn(to), c=21, w=18)
-    # The unit's own alarm configuration (the alarm list of this air handler).
-    s.link(22, "FPH_Alarms", "SCN_04_1100", arf="ARF_Set_alarm_class_hvac", c=21, w=18)
-    s.screen_tail(kef="KEF_Prev_next_hvac_config_menu")
-    return s
-
-
-def fan_pages():
-    s = screen(1020, "Variable-speed supply fan: the drive's speed range and reaction, its\n"
-               "   proof and automatic resets, and the fan's speed in cooling, heating\n"
-               "   and dehumidification.", "FPH_Supply_Fan")
-    v = "VIF_Variable_speed_fan"
-    s.add("setting", "FPH_Minimum_speed", "hvfn_inv_speed_min", vif=v)
-    s.add("setting", "FPH_Maximum_speed", "hvfn_inv_speed_max", vif=v)
-    s.add("setting", "FPH_Reaction_time_s", "hvfn_inv_react_time", t="IN", vif=v)
-    s.add(switch, "FPH_PID_control", "hvfn_inv_use_pid", vif=v)
-    s.add("setting", "FPH_Proof_delay_s", "hvfn_inv_proof_delay", t="IN", vif=v)
-    s.add("setting", "FPH_Reset_delay_s", "hvfn_inv_reset_delay", t="IN", vif=v)
-    s.add("setting", "FPH_Max_resets", "hvfn_inv_max_resets", t="IN", vif=v)
-    s.add("setting", "FPH_RPM_at_full_speed", "hvfn_rpm_at_max", t="IN", vif=v)
-    s.add("setting", "FPH_Speed_step_up", "hvfn_speed_control_increment", t="IN", vif=v)
-    s.add("setting", "FPH_Speed_step_down", "hvfn_speed_control_decrement", t="IN", vif=v)
-    s.skip()
-    s.add("setting", "FPH_Cool_min_speed", "hvcl_fan_speed_min", vif=v)
-    s.add("setting", "FPH_Cool_max_speed", "hvcl_fan_speed_max", vif=v)
-    s.add("setting", "FPH_Cool_ramp_up_LAT", "hvfn_cool_rampup_trgt_lat", vif=v)
-    s.add("setting", "FPH_Heat_min_speed", "hvht_fan_speed_min", vif="VIF_Var_speed_fan_heating_config")
-    s.add("setting", "FPH_Heat_max_speed", "hvht_fan_speed_max", vif="VIF_Var_speed_fan_heating_config")
-    s.add("setting", "FPH_Heat_ramp_up_LAT", "hvfn_heat_rampup_trgt_lat", vif="VIF_Var_speed_fan_heating_config")
-    s.add("setting", "FPH_Dehum_min_speed", "hvdh_fan_speed_min", vif="VIF_Var_speed_fan_dehum_config")
-    s.add("setting", "FPH_Dehum_max_speed", "hvdh_fan_speed_max", vif="VIF_Var_speed_fan_dehum_config")
-    s.add("setting", "FPH_Dehum_ramp_up_LAT", "hvfn_dhum_rampup_trgt_lat", vif="VIF_Var_speed_fan_dehum_config")
-    s.screen_tail(kef="KEF_Prev_next_hvac_config_menu")
-
-
-def cooling_pages():
-    s = screen(1014, "Cooling of the air handler, page 2: the precooling coils, the delays\n"
-               "   of each stage and the night setback of cooling. PgDn leads to its\n"
-               "   schedules while it has any.", "FPH_Cooling_731")
-    s.add("setting", "FPH_Precooling_coils", "hvcl_num_precond_coils", t="IN", w=3)
-    s.setting(5, "FPH_Coil_1_enable_at", "hvcl_precond1_enable_tmp", vif="VIF_Number_of_precond_coils", o=1)
-    s.setting(6, "FPH_Coil_2_enable_at", "hvcl_precond2_enable_tmp", vif="VIF_Number_of_precond_coils", o=2)
-    s.setting(7, "FPH_Leaving_air_min", "hvcl_precond_lat_lolimit", vif="VIF_Number_of_precond_coils", o=1)
-    s.setting(8, "FPH_On_dewpoint", "hvcl_precond_use_dewpt", t="LI", lis="LIS_OFF_ON", w=4,
-              vif="VIF_Number_of_precond_coils", o=1)
-    stage_delays(s, 9, "VIF_Number_of_cool_stages_less_OA", "hvcl_predelay_interval", "hvcl_postdelay_interval")
-    s.row = 16
-    night_setback(s, "hvcl", None, "VIF_Night_setback_4_Cooling", "VIF_NightSB_4_Cool_and_override")
-    s.hint("VIF_Have_cooling_night_sb_scheds")
-    s.screen_tail(next=scn(1015), enf="ENF_Stop_pg_dn_on_no_data", kef="KEF_Prev_next_hvac_config_menu",
-                  exf="EXF_Set_page_offset")
-
-    nsb_schedules(1015, "Night setback schedules of cooling: each with its type, on and off times,\n"
-                  "   weekdays and holidays (a relative schedule counts from the building\n"
-                  "   hours).", "FPH_Cooling_Setback", "hvcl_nsetbk", "VIF_Number_of_cooling_night_sb_scheds",
-                  "ENF_Prepare_hvac_cooling_setback")
-
-
 def night_setback(s, pre, enable_vif, on, override, writes=None):
     """The night setback of cooling or heating (pre: hvcl, hvht) on the next
     lines: on or off, its offset, its schedules (none where the offsets are
@@ -241,186 +151,7 @@ def night_setback(s, pre, enable_vif, on, override, writes=None):
     s.add("setting", "FPH_Override_min", pre + "_nsetbk_override_dur", t="IN", vif=override, puf=min_put)
 
 
-def heating_pages():
-    s = screen(1016, "Night setback of heating: on or off (off clears its schedules), the\n"
-               "   offset, the number of schedules and the override. PgDn leads to the\n"
-               "   schedules while there are any.", "FPH_Heating_Setback")
-    night_setback(s, "hvht", "VIF_Have_any_heating", "VIF_Night_setback_4_Heating",
-                  "VIF_NightSB_4_Heat_and_override")
-    s.hint("VIF_Have_heating_night_sb_scheds")
-    s.screen_tail(next=scn(1017), enf="ENF_Check_4_no_heat_scheds", kef="KEF_Prev_next_hvac_config_menu",
-                  exf="EXF_Set_page_offset")
-
-    nsb_schedules(1017, "Night setback schedules of heating: each with its type, on and off times,\n"
-                  "   weekdays and holidays (a relative schedule counts from the building\n"
-                  "   hours).", "FPH_Heating_Setback", "hvht_nsetbk", "VIF_Number_of_heating_night_sb_scheds",
-                  "ENF_Prepare_hvac_heating_setback")
-
-
-def dehumid_pages():
-    s = screen(1005, "Dehumidification of the air handler (and of a rooftop controller under\n"
-               "   digital control): by cooling or a desiccant wheel, on humidity or a\n"
-               "   dewpoint, the sensors it uses, the outside values it watches and the\n"
-               "   heat it may add. PgDn: stage delays and the night setback.", "FPH_Dehumidification")
-    s.setting(4, "FPH_Dehumidify_915", "hvdh_type", t="LI", lis="LIS_DEHUMID_TYPE", w=13, vif="VIF_RTC_NOT_config")
-    s.setting(4, "FPH_Dehumidify_915", "hvdh_type", t="LI", lis="LIS_DEHUMID_TYPE", w=13, vif="VIF_RTC_config",
-              puf="PUF_Save_RTC_dehumid_type")
-    s.row = 5
-    d = "VIF_Use_dehumidification"
-    s.add("setting", "FPH_Control_on", "hvdh_cntl_mthd", t="LI", lis="LIS_DEHUMID_CONTROL", w=11, vif=d)
-    s.add("setting", "FPH_Humidity_sensor", "hvac_humi_cntl_method", t="DY", gef="GEF_Get_HVAC_control_sensor",
-          arf="ARF_Dynlist_sensor", vif="VIF_Multi_sensor_humidity_control")
-    s.add("setting", "FPH_Dewpoint_temp", "hvac_calc_dept_use_temp_sens", t="DY", gef="GEF_Get_HVAC_control_sensor",
-          arf="ARF_Dynlist_sensor", vif="VIF_Use_calc_dewpt_multi_temp_sensor")
-    s.add("setting", "FPH_Dewpoint_humidity", "hvac_calc_dept_use_humi_sens", t="DY", gef="GEF_Get_HVAC_control_sensor",
-          arf="ARF_Dynlist_sensor", vif="VIF_Use_calc_dewpt_multi_humi_sensor")
-    s.add("setting", "FPH_RTC_humidity_input", "hvdh_sensor_use", t="IN", w=3, vif="VIF_RTC_config_and_use_dehum")
-    s.add(switch, "FPH_Outside_RH", "hvdh_mntr_outside_humidity", vif="VIF_RTC_NOT_use_dehum_and_not_calout")
-    s.add(switch, "FPH_Outside_Dew", "hvdh_mntr_outside_dewpoint", vif="VIF_RTC_NOT_use_dehum_and_not_outdew")
-    s.add(switch, "FPH_Wheel_rotation", "hvdh_mntr_wheel_rotation", vif="VIF_Use_desiccant_wheel")
-    s.add("setting", "FPH_Cooling_low_limit", "hvdh_cool_lolim_target", vif="VIF_Use_cooling_dehumid")
-    s.add(switch, "FPH_Reclaim_in_Dehum", "hvdh_htrm_dur_dehum_enabl", vif="VIF_Heat_reclaim_4_dehumid")
-    s.add(switch, "FPH_Aux_Heat_in_Dehum", "hvdh_aux_heat_dur_dehum_enabl", vif="VIF_Aux_Heat_reclaim_4_dehumid")
-    s.add(switch, "FPH_Ambient_Lockout", "hvdh_amb_lockout_enable", vif="VIF_RTC_NOT_config_and_use_dehum")
-    # Kept for the controllers that read it; the unit's own control gives it no
-    # effect (dehumidification runs on the cooling stages and their lockout).
-    s.label(s.row - 1, "FPH_No_effect", vif="VIF_RTC_NOT_config_and_use_dehum", c=29, w=11)
-    # The fan's range while heat reclaim runs during dehumidification.
-    s.add("setting", "FPH_Reclaim_fan_min", "hvdh_fan_speed_min_hr", vif="VIF_Use_heat_reclaim_4_dehumid")
-    s.add("setting", "FPH_Reclaim_fan_max", "hvdh_fan_speed_max_hr", vif="VIF_Use_heat_reclaim_4_dehumid")
-    s.hint(d)
-    s.screen_tail(next=scn(1035), kef="KEF_Prev_next_hvac_config_menu")
-
-    s = screen(1024, "Dehumidification of a rooftop controller under analog control: by the\n"
-               "   cooling output or not at all, on humidity or a dewpoint, and the\n"
-               "   controller's humidity input. PgDn: the night setback.", "FPH_Dehumidification")
-    s.add("setting", "FPH_Dehumidify_915", "hvdh_type", t="LI", lis="LIS_DEHUMID_TYPE", w=13,
-          puf="PUF_Save_RTC_dehumid_type")
-    s.add("setting", "FPH_Control_on", "hvdh_cntl_mthd", t="LI", lis="LIS_DEHUMID_CONTROL", w=11, vif=d)
-    s.add("setting", "FPH_RTC_humidity_input", "hvdh_sensor_use", t="IN", w=3, vif="VIF_RTC_config_and_use_dehum")
-    s.label(s.row, "FPH_Dehum_by_cooling_output", vif="VIF_RTC_anlg_temp_cntl_does_DH", w=38)
-    s.hint(d)
-    s.screen_tail(next=scn(1035), kef="KEF_Prev_next_hvac_config_menu")
-
-    s = screen(1035, "Dehumidification, page 2: the delays of each stage and the night\n"
-               "   setback (its offset on humidity or on the dewpoint, its schedules and\n"
-               "   override). PgDn leads to the schedules while there are any.",
-               "FPH_Dehumidification")
-    s.add("setting", "FPH_Night_Setback", "hvdh_nsetbk_enable", t="LI", lis="LIS_OFF_ON", w=4, vif=d)
-    s.add("setting", "FPH_Humidity_offset", "hvdh_humid_nsetbk_offset", t="IN",
-          vif="VIF_Night_stbk_4_dehum_and_ctrl_hum")
-    s.add("setting", "FPH_Dewpoint_offset", "hvdh_dewpt_nsetbk_offset", vif="VIF_Night_stbk_4_dehum_and_ctrl_dpt")
-    s.add("setting", "FPH_Schedules", "hvdh_nsetbk_num_of_scheds", t="IN", w=3, vif="VIF_Night_setback_4_dehum_not_RTC")
-    s.add(switch, "FPH_Override_allowed", "hvdh_nsetbk_override_enable", vif="VIF_Night_setback_4_dehum_not_RTC")
-    s.add("setting", "FPH_Override_min", "hvdh_nsetbk_override_dur", t="IN", vif="VIF_NightSB_4_dehum_and_override")
-    stage_delays(s, 11, "VIF_Show_dehumid_stages", "hvdh_predelay_interval", "hvdh_postdelay_interval")
-    s.hint("VIF_Have_dehum_night_sb_scheds")
-    s.screen_tail(next=scn(1019), kef="KEF_Prev_next_hvac_config_menu", exf="EXF_Set_page_offset")
-
-    nsb_schedules(1019, "Night setback schedules of dehumidification: each with its type, on and\n"
-                  "   off times, weekdays and holidays (a relative schedule counts from the\n"
-                  "   building hours).", "FPH_Dehumid_Setback", "hvdh_nsetbk", "VIF_Number_of_dehum_night_sb_scheds",
-                  "ENF_Prepare_hvac_dehum_setback")
-
-
-def damper_pages():
-    s = screen(1008, "Outside-air damper of the air handler: used or not, what opens it (the\n"
-               "   fan, schedules, the economizer on humidity, enthalpy, dewpoint or zone\n"
-               "   temperature), its deadbands and its lock-out on the outside\n"
-               "   temperature. PgDn leads to its schedules while it has any.", "FPH_Damper")
-    s.add(switch, "FPH_Damper", "hvdm_damper_enabled")
-    u = "VIF_Use_damper"
-    s.add("setting", "FPH_Control_method", "hvdm_cntl_mthd", t="LI", lis="LIS_DAMPER_CONTROL", w=11, vif=u)
-    s.add("setting", "FPH_Economizer", "hvdm_econ_cntl_mthd", t="LI", lis="LIS_ECON_CONTROL", w=9,
-          vif="VIF_RTC_econ_config")
-    s.add("setting", "FPH_Humidity_deadband", "hvdm_econ_hum_deadband", t="IN", vif="VIF_RTC_econ_cntl_mthd_humidity")
-    s.add("setting", "FPH_Dewpoint_deadband", "hvdm_econ_dew_deadband", t="IN", vif="VIF_RTC_econ_cntl_mthd_dewpoint")
-    s.add(switch, "FPH_Ambient_Lockout", "hvdm_amb_lockout_enable", vif=u)
-    s.add("setting", "FPH_Amb_Lockout_Below", "hvdm_amb_lockout_sp", vif="VIF_Lockout_damper_enabled")
-    s.add("setting", "FPH_Schedules", "hvdm_num_of_scheds", t="IN", w=3, vif="VIF_RTC_damper_cntl_mthd_sched")
-    s.hint("VIF_Number_of_damper_schedules", o=1)
-    s.screen_tail(next=scn(1013), kef="KEF_Prev_next_hvac_config_menu")
-
-
-def condenser_pages():
-    s = screen(1007, "Condenser set points of the air handler: the fans of the first half\n"
-               "   follow the liquid temperatures of stages 1 and 2, those of the second\n"
-               "   half stages 3 and 4; each fan runs on the set point of its stage.",
-               "FPH_Condenser")
-    for i in range(4):
-        r, o = 4 + i, i + 1
-        s.var(r, 1, 22, "ST", o=o, ids=["FPH_Stage_PCTd", "GEF_Get_override_num"])
-        s.value(r, "hvcd_stage_sp", puf=PUT, o=o)
-    s.screen_tail(kef="KEF_Prev_next_hvac_config_menu")
-
-
-def unit_board_points():
-    board_points(1009, "FPH_Relay_Outputs", "digi_name", "dbsy_digi_ro_bdpt_num", "digi_current_value", "ON",
-                 "ENF_Init_hvac_bdpt_RO", "Relay outputs of the air handler and those no unit owns, 8 a page:\n"
-                 "   name, address (Enter edits it; a used address is refused with its\n"
-                 "   user) and state.")
-    board_points(1010, "FPH_Sensor_Inputs", "anlg_name", "dbsy_anlg_si_bdpt_num", "anlg_current_value", "FL",
-                 "ENF_Init_hvac_bdpt_SI", "Sensor inputs of the air handler and those no unit owns, 8 a page:\n"
-                 "   name, address (Enter edits it; a used address is refused with its\n"
-                 "   user) and value.")
-    board_points(1011, "FPH_On_Off_Inputs", "digi_name", "dbsy_digi_oi_bdpt_num", "digi_current_value", "ON",
-                 "ENF_Init_hvac_bdpt_OI", "On/off inputs of the air handler and those no unit owns, 8 a page:\n"
-                 "   name, address (Enter edits it; a used address is refused with its\n"
-                 "   user) and state.")
-    for n in (1012, 1047):
-        board_points(n, "FPH_Variable_Outputs", "anlg_name", "dbsy_anlg_vo_bdpt_num", "anlg_current_value", "FL",
-                     "ENF_Init_hvac_bdpt_VO", "Variable outputs of the air handler and those no unit owns, 8 a\n"
-                     "   page: name, address (Enter edits it; a used address is refused with\n"
-                     "   its user) and output.")
-    s = screen(1046, "The drives of the air handlers' fans and those no unit owns, 12 a\n"
-               "   page: name and node address (Enter edits it).", "FPH_Halvo_Inverter")
-    s.fixed(3, 1, 20, "FPH_Names")
-    s.fixed(3, 24, 8, "FPH_Address_word")
-    for i in range(12):
-        r, o = 4 + i, i + 1
-        s.var(r, 1, 20, "ST", p="octl_name", o=o, ids=["VIF_Have_a_bdpt", "GEF_Get_bp_fld"])
-        s.var(r, 24, 8, "BD", p="dbsy_octl_hv_bdpt_num", o=o, e=True, stop=True,
-              ids=["VIF_Have_a_bdpt", "GEF_Get_bp_fld", "PUF_Put_bp_fld"])
-    s.screen_tail(next=scn(1046), enf="ENF_Init_hvac_bdpt_HV_12", kef="KEF_Prev_next_hvac_config_menu")
-
-
-def own_units():
-    unit_menu(1001, "Configuration of an air handler of the unit's own control: its name,\n"
-              "   control method, sensor counts (and how several are combined), its\n"
-              "   phase-loss monitor and shutdowns, its fan, cooling, heating,\n"
-              "   dehumidification, damper and condenser pages and its board points.\n"
-              "   Previous and Next step through the air handlers.")
-    unit_menu(1021, "Configuration of a rooftop unit of the unit's own control: its name,\n"
-              "   control method, sensor counts (and how several are combined), its\n"
-              "   phase-loss monitor and shutdowns, its fan (one or two\n"
-              "   speeds), cooling, heating, dehumidification, damper and condenser\n"
-              "   pages and its board points. Previous and Next step through the air\n"
-              "   handlers.")
-    fan_pages()
-    cooling_pages()
-    heating_pages()
-    dehumid_pages()
-    damper_pages()
-    condenser_pages()
-    unit_board_points()
-
-
 # ---- rooftop controllers (method 2) ------------------------------------------------------------
-
-def rtc_pages():
-    s = screen(1023, "Heating of a rooftop controller under analog control: the band of its\n"
-               "   heating output and the lock-out above an outside temperature. PgDn:\n"
-               "   the night setback.", "FPH_Heating")
-    s.add("setting", "FPH_Deadband", "hvht_target_deadband", puf="PUF_Write_RTC_heat_tgt_diff")
-    s.add(switch, "FPH_Ambient_Lockout", "hvht_aux_amb_lockout")
-    s.add("setting", "FPH_Aux_lockout_above", "hvht_aux_amb_lockout_sp", vif="VIF_Ambient_lockout_4_heating",
-          puf="PUF_Put_RTC_heat_lockout")
-    s.hint(None)
-    s.screen_tail(next=scn(1037), kef="KEF_Prev_next_hvac_config_menu")
-
-    rtc_damper_pages()
-    rtc_io_pages()
-
 
 def lockout_row(s, r, o, phrase, vif, high, low, t="IN"):
     """A damper lock-out of the rooftop controller (one bit of its set) and its
@@ -431,163 +162,6 @@ def lockout_row(s, r, o, phrase, vif, high, low, t="IN"):
     s.value(r, high, t=t, vif=vif, puf=PUT, c=29 if t == "IN" else 28, w=4 if t == "IN" else 5, j="R")
     if low:
         s.value(r, low, t="IN", vif=vif, puf=PUT, c=35, w=4, j="R")
-
-
-def rtc_damper_pages():
-    s = screen(1045, "Damper of a rooftop controller, page 2: the CO2 override (relay 3 as\n"
-               "   its output while cooling has fewer stages) and CO2 control, the\n"
-               "   damper's night mode on relay 8, and its schedules. PgDn leads to\n"
-               "   the schedules while there are any.", "FPH_Damper")
-    s.add(switch, "FPH_CO2_Override", "hvdm_co2_override", vif="VIF_RTC_CO2_override_allowed")
-    s.add(switch, "FPH_CO2_on_relay_3", "rtc_dmpr_cool3_is_co2_out", vif="VIF_RTC_CO2_ovrd_cfgd_and_cool3_OK")
-    s.add("setting", "FPH_CO2_target_ppm", "rtc_co2_target_amount", t="IN", vif="VIF_RTC_CO2_needed")
-    s.add("setting", "FPH_CO2_difference", "rtc_co2_target_diff", t="IN", vif="VIF_RTC_CO2_needed")
-    s.add("setting", "FPH_CO2_output_range", "rtc_co2_vo_range", t="IN", vif="VIF_RTC_CO2_Ctrl_VO")
-    s.add("setting", "FPH_Reaction_time_s", "rtc_damper_react_time", t="IN", vif="VIF_RTC_CO2_Ctrl_VO")
-    s.add("setting", "FPH_Output_interval_s", "rtc_damper_vo_algo_interval", t="IN", vif="VIF_RTC_CO2_Ctrl_VO")
-    s.label(s.row, "FPH_CO2_sensor_not_needed", vif="VIF_RTC_CO2_not_needed", w=38)
-    s.row += 2
-    s.add(switch, "FPH_Night_Mode", "rtc_dmpr_use_night_mode", vif="VIF_RTC_damper_night_mode_allowed")
-    # The night mode's temperature override, and the band it works in.
-    s.add(switch, "FPH_Temp_override", "rtc_dmpr_night_mode_temp_ovrd", vif="VIF_RTC_damper_use_night_mode")
-    s.add("setting", "FPH_Night_mode_below", "rtc_dmpr_night_mode_on_below", t="IN",
-          vif="VIF_RTC_damper_ngt_mode_and_temp_ovrd")
-    s.add("setting", "FPH_Night_mode_difference", "rtc_dmpr_night_mode_on_diff", t="IN",
-          vif="VIF_RTC_damper_ngt_mode_and_temp_ovrd")
-    s.add(switch, "FPH_Night_mode_by_schedule", "rtc_dmpr_night_mode_sched",
-          vif="VIF_RTC_damper_not_sched_use_ngt_mode")
-    s.add("setting", "FPH_Schedules", "hvdm_num_of_scheds", t="IN", w=3, vif="VIF_RTC_damper_or_ngt_mode_use_sched")
-    s.hint("VIF_RTC_damper_num_scheds_or_CO2")
-    s.screen_tail(next=scn(1013), enf="ENF_Init_02_1045", kef="KEF_Prev_next_hvac_config_menu")
-
-
-def rtc_io_pages():
-    s = screen(1039, "Relay outputs of the rooftop controller, by what each serves: the fan,\n"
-               "   the damper, the cooling stages (relay 3 dehumidifies under analog\n"
-               "   control, relay 5 may be the CO2 output), the heating stages (relay 8\n"
-               "   may be the damper's night mode), and the kind of each relay.",
-               "FPH_Relay_Outputs")
-    s.fixed(3, 1, 8, "FPH_Relay")
-    s.fixed(3, 10, 13, "FPH_Function")
-    s.fixed(3, 24, 8, "FPH_Type_word")
-    rows = ((1, [("FPH_Fan_1272", "VIF_RTC_RO_config")]), (2, [("FPH_Damper", "VIF_RTC_RO_2_Used")]),
-            (3, [("FPH_Cooling_1", "VIF_RTC_RO_cfg_as_cool1"), ("FPH_Dehumid", "VIF_RTC_RO_cfg_as_DH")]),
-            (4, [("FPH_Cooling_2", "VIF_RTC_RO_config")]),
-            (5, [("FPH_Cooling_3", "VIF_RTC_RO_cfg_as_cool3"), ("FPH_CO2_Output", "VIF_RTC_RO_cfg_as_CO2")]),
-            (6, [("FPH_Heating_1", "VIF_RTC_RO_config")]), (7, [("FPH_Heating_2", "VIF_RTC_RO_config")]),
-            (8, [("FPH_Heating_3", "VIF_RTC_RO_cfg_as_heat3"), ("FPH_Night_Mode", "VIF_RTC_RO_cfg_as_ngt_mode")]))
-    for o, labels in rows:
-        r = 3 + o
-        s.var(r, 1, 8, "ST", o=o, ids=["FPH_Relay_PCTd", "GEF_Get_override_num"])
-        for phrase, vif in labels:
-            s.var(r, 10, 13, "ST", o=o, ids=[vif, phrase])
-        s.value(r, "rtc_ro_value_type", t="LI", lis="LIS_RELAY", vif="VIF_RTC_RO_config", puf=PUT, o=o, w=9)
-    s.screen_tail(kef="KEF_Prev_next_hvac_config_menu")
-
-    s = screen(1041, "On/off inputs of the rooftop controller: whether each is used or its\n"
-               "   value received from another point (its address then), the kind of\n"
-               "   contact, what inputs 3 and 4 serve, and the smoke shutdown.",
-               "FPH_On_Off_Inputs")
-    s.fixed(3, 1, 8, "FPH_Input")
-    s.fixed(3, 9, 6, "FPH_Config")
-    s.fixed(3, 16, 11, "FPH_Type_word")
-    s.fixed(3, 28, 10, "FPH_Alm_Addr")
-    for i in range(4):
-        r, o = 4 + i, i + 1
-        s.var(r, 1, 8, "ST", o=o, ids=["FPH_Input_PCTd", "GEF_Get_override_num"])
-        s.value(r, "rtc_oi_config", t="LI", lis="LIS_RTC_INPUT_CONFIG", puf=PUT, o=o, c=10, w=4)
-        s.value(r, "rtc_oi_value_type", t="LI", lis="LIS_ON_OFF_INPUT", vif="VIF_RTC_OI_config", puf=PUT, o=o,
-                c=16, w=11)
-        s.value(r, "rtc_oi_recv_bdpt_config", t="BD", vif="VIF_RTC_recv_oi_point", puf=PUT, o=o, c=28, w=10)
-    s.row = 9
-    s.add("setting", "FPH_Input_3_serves", "rtc_oi_3_type_config", t="LI", lis="LIS_HVAC_RTC_OI3", w=8)
-    s.add("setting", "FPH_Input_4_serves", "rtc_oi_4_type_config", t="LI", lis="LIS_HVAC_RTC_OI4", w=12)
-    s.add(switch, "FPH_Smoke_Shutdown", "hvfn_shtdwn_on_smoke_detect", vif="VIF_RTC_smoke_OI_config")
-    s.label(s.row, "FPH_Filter_switch_alarms", vif="VIF_RTC_diff_psi_OI_config", w=38)
-    s.screen_tail(enf="ENF_Init_hvac_bdpt_OI", kef="KEF_Prev_next_hvac_config_menu")
-
-    for n, comment in ((1044, "Schedules of the rooftop controller that runs the air handler: the\n"
-                        "   count, then each schedule's type, on and off times (a duration when\n"
-                        "   relative to the building hours), weekdays and holidays."),
-                       (1081, "Occupancy schedules of a Carrier unit, sent to it as its occupancy:\n"
-                        "   the count, then each schedule's type, on and off times (a duration\n"
-                        "   when relative to the building hours), weekdays and holidays.")):
-        s = screen(n, comment, "FPH_Schedules")
-        s.setting(3, "FPH_Schedules", "rtc_num_of_scheds", t="IN", w=3)
-        schedule_list(s, 5, "rtc_sched_ontime", "rtc_sched_offtime", "rtc_sched_days", "rtc_sched_hdays",
-                      "rtc_sched_type", "VIF_RTC_num_of_sched")
-        s.screen_tail(enf="ENF_Prepare_hvac_rtc_sched", kef="KEF_Prev_next_hvac_config_menu")
-
-    s = screen(1043, "A rooftop controller that controls other equipment than an air\n"
-               "   handler: its relay outputs, on/off, sensor and variable inputs and\n"
-               "   outputs, schedules and initialization.", "FPH_Other_Controls")
-    for k, (ph, to) in enumerate((("FPH_Relay_Outputs", 1039), ("FPH_On_Off_Inputs", 1041),
-                                  ("FPH_Sensor_Inputs", 1040), ("FPH_Variable_Outputs", 1047),
-                                  ("FPH_Schedules", 1044), ("FPH_Initialization", 1042))):
-        s.link(4 + k, ph, scn(to))
-    s.screen_tail(kef="KEF_Prev_next_hvac_config_menu")
-
-
-# ---- Carrier units on their own network (method 6) ---------------------------------------------
-
-def carrier_pages():
-    s = screen(1051, "Configuration of an air handler that is a Carrier unit on its own\n"
-               "   network: its name, control method and model, the setpoint the unit\n"
-               "   sends, then its inputs, schedules and node. Previous and Next step\n"
-               "   through the air handlers.", "FPH_Configuration")
-    s.add("setting", "FPH_Unit_name", "hvac_unit_name", t="ST", w=16)
-    s.add("setting", "FPH_Control_method", "hvac_cntl_mthd", t="LI", lis="LIS_HVAC_UNIT", w=8)
-    s.add("setting", "FPH_Model", "hvcr_type", t="LI", lis="LIS_CARRIER_TYPE", w=12)
-    s.add(switch, "FPH_Send_setpoint", "hvcr_setpoint_enable")
-    s.add("setting", "FPH_Setpoint", "hvcr_nvisetpoint", vif="VIF_Carrier_setpoint_enabled")
-    s.add("setting", "FPH_Setpoint_Offset", "hvcr_nvisetptoffset", t="IN", vif="VIF_Carrier_setpoint_enabled")
-    s.label(s.row, "FPH_Centurion_two_inputs", vif="VIF_Is_this_carrier_centurion", w=38)
-    for k, (ph, to) in enumerate((("FPH_Cooling_731", 1052), ("FPH_Heating", 1053), ("FPH_Sensor_Inputs", 1054),
-                                  ("FPH_On_Off_Inputs", 1055), ("FPH_Schedules", 1081),
-                                  ("FPH_Initialization", 1056))):
-        s.link(13 + k, ph, scn(to))
-    s.screen_tail(kef="KEF_Prev_next_hvac_config_menu")
-
-    s = screen(1053, "Heating of a Carrier unit as the unit shows it: its number of stages\n"
-                     "   and whether it heats with gas.", "FPH_Heating")
-    s.add("setting", "FPH_Heating_Stages", "hvht_num_of_aux_heat_stages", t="IN", w=3)
-    s.add(switch, "FPH_Gas_Heat", "hvht_use_gas")
-    s.screen_tail(kef="KEF_Prev_next_hvac_config_menu")
-
-    for n, title, comment, cfg, recv, vif, rows in (
-            (1054, "FPH_Sensor_Inputs", "Values the unit sends to a Carrier unit: for the space, outside and CO2\n"
-             "   inputs whether the unit supplies it and from which sensor input.",
-             "hvcr_si_config", "hvcr_si_recv_bdpt_config", "VIF_Carrier_recv_si_point",
-             (("FPH_Space_Temp", None), ("FPH_Outside_Temp", None), ("FPH_CO2_Amount", None))),
-            (1055, "FPH_On_Off_Inputs", "Discrete values the unit sends to a Carrier unit: for each of its\n"
-             "   three inputs (the second is the occupancy) whether the unit supplies\n"
-             "   it and from which on/off input; the third only on a Premier Link.",
-             "hvcr_oi_config", "hvcr_oi_recv_bdpt_config", "VIF_Carrier_recv_oi_point",
-             (("FPH_Input_1_word", None), ("FPH_Occupancy", None),
-              ("FPH_Input_3_word", "VIF_Is_this_carrier_premier_link")))):
-        s = screen(n, comment, title)
-        s.fixed(3, 1, 14, "FPH_Input")
-        s.fixed(3, 16, 10, "FPH_Config")
-        s.fixed(3, 28, 10, "FPH_Alm_Addr")
-        for i, (ph, row_vif) in enumerate(rows):
-            r, o = 4 + i, i + 1
-            s.label(r, ph, vif=row_vif, w=14, o=o)
-            s.value(r, cfg, t="LI", lis="LIS_CARRIER_INPUT_CONFIG", vif=row_vif, puf=PUT, o=o, c=16, w=10)
-            s.value(r, recv, t="BD", vif=vif, puf=PUT, o=o, c=28, w=10)
-        s.screen_tail(kef="KEF_Prev_next_hvac_config_menu")
-
-    s = screen(1230, "What a Carrier unit reports, asked of it while the page is shown:\n"
-               "   temperatures, setpoint, pressures, CO2 and its states (N/A before\n"
-               "   the unit answers).", "FPH_Carrier")
-    for k, (ph, p) in enumerate((("FPH_Space_Temp", "hvcr_nvospacetemp"), ("FPH_Outside_Temp", "hvcr_nvooutsidetemp"),
-                                 ("FPH_Setpoint", "hvcr_nvoeffectsetpt"), ("FPH_Temp_1", "hvcr_nvotemp1"),
-                                 ("FPH_Temp_2", "hvcr_nvotemp2"), ("FPH_Temp_3", "hvcr_nvotemp3"),
-                                 ("FPH_Pressure_1", "hvcr_nvopress1"), ("FPH_Pressure_2", "hvcr_nvopress2"),
-                                 ("FPH_CO2_Amount", "hvcr_nvoco2"), ("FPH_Cooling_731", "hvcr_nvounitstatus_cool"),
-                                 ("FPH_Economizer", "hvcr_nvounitstatus_econ"), ("FPH_Heating", "hvcr_nvounitstatus_pri_heat"))):
-        s.fixed(4 + k, 1, 22, ph)
-        s.value(4 + k, p, t="ST", gef="GEF_Get_carrier_status", o=k + 1, w=8, j="R")
-    s.screen_tail(enf="ENF_Read_carrier_status", kef="KEF_Prev_next_hvac_status")
 
 
 # ---- generic devices and the vendor units among them (method 7) ------------------------------
@@ -631,55 +205,6 @@ def imported_inputs(s, r):
            puf="PUF_Set_generic_bdpt_screen", c=1, w=26)
 
 
-def generic_pages():
-    s = screen(1061, "Parameter groups of the air handler's generic device: Enter on a name\n"
-               "   opens the group's settings, on \"Read Values\" its values read from\n"
-               "   the device. Previous and Next step through the generic air handlers.",
-               "FPH_Parameter_Groups")
-    for i in range(16):
-        r, o = 4 + i, i + 1
-        s.var(r, 1, 26, "ST", o=o, stop=True,
-              ids=["VIF_Number_of_params", "GEF_Get_generic_group_name", "PUF_Set_generic_group", scn(1062)])
-        s.var(r, 28, 11, "ST", o=o, stop=True,
-              ids=["VIF_Number_of_params", "FPH_Read_Values", "PUF_Set_generic_group", scn(1066)])
-    imported_inputs(s, 21)
-    s.screen_tail(enf="ENF_Init_generic_cfg_screen", kef="KEF_Keypress_rivo_hvac_config", exf="EXF_Exit_generic_config")
-
-    s = screen(1063, "Alarm setup of the air handler's generic device: the alarms of its\n"
-               "   description, sixteen a page: whether the unit supervises it (X, at\n"
-               "   most 150), its level and its action; \"All\" supervises the first 150,\n"
-               "   \"None\" none.", "FPH_Generic_alarm_setup", name=None)
-    s.link(2, "FPH_All_259", puf="PUF_check_all_gn_alarms", w=4)
-    s.link(2, "FPH_None_2241", puf="PUF_uncheck_all_gn_alarms", c=8, w=4)
-    for i in range(16):
-        r, o = 4 + i, i + 1
-        s.var(r, 0, 1, "ST", o=o, stop=True, ids=["VIF_yes_func", "GEF_Get_alarm_hide", "PUF_Set_alarm_hide"])
-        s.var(r, 2, 24, "ST", o=o, ids=["VIF_yes_func", "GEF_Get_rivo_alarm_name"])
-        s.var(r, 27, 9, "LI", p="almg_generic_rivo", o=o, e=True, stop=True,
-              ids=["VIF_yes_func", "LIS_ALARM_ACTION", "GEF_Get_gn_alrm_setup", "PUF_Put_gn_alrm_setup"])
-        s.var(r, 37, 2, "IN", p="almg_gn_action", o=o, e=True, stop=True, j="R",
-              ids=["VIF_yes_func", "GEF_Get_gn_alrm_action", "PUF_Put_gn_alrm_action"])
-    s.screen_tail(next=scn(1063), enf="ENF_Init_generic_alarm_config", exf="EXF_Clear_page_offset")
-
-    s = screen(1065, "Parameter groups of the air handler's generic device for its status:\n"
-               "   Enter on a name shows the group's values read from the device.\n"
-               "   Previous and Next step through the generic air handlers.", "FPH_Parameter_Groups")
-    for i in range(16):
-        r, o = 4 + i, i + 1
-        s.var(r, 1, 38, "ST", o=o, stop=True,
-              ids=["VIF_Number_of_params", "GEF_Get_generic_group_name", "PUF_Set_generic_group", scn(1066)])
-    s.screen_tail(enf="ENF_Set_Generic_device", kef="KEF_Keypress_rivo_hvac_detail")
-
-    s = screen(1066, "Values of the chosen group of the air handler's generic device, ten a\n"
-               "   page, read again from the device while the page is shown.", "FPH_Read_Values", name=None)
-    s.var(2, 1, 38, "ST", ids=["GEF_Get_generic_grp_name"])
-    generic_rows(s, 4, 10, units=True)
-    s.screen_tail(next=scn(1066), enf="ENF_Init_generic_rd_param_list", kef="KEF_Keypress_rivo_hvac_detail")
-
-    vendor_pages()
-    copy_pages()
-
-
 def two_column_rows(s, first, count, cond=None):
     """A vendor status list in two columns: name and value of each position."""
     half = (count + 1) // 2
@@ -693,108 +218,6 @@ def two_column_rows(s, first, count, cond=None):
             vif, gef = vif
         s.var(r, c, 12, "ST", o=o, ids=[vif, "GEF_Get_generic_value_name"])
         s.var(r, c + 12, 7, "ST", o=o, j="R", ids=[vif, gef])
-
-
-def vendor_pages():
-    # Munters
-    # Positions 6..9 are its cooling stages, 14..17 its heating stages: a
-    # stage line shows while the unit has that stage.
-    cond = {k: "VIF_Number_of_cooling_stages_Mun" for k in range(6, 10)}
-    cond.update({k: "VIF_Number_of_heating_stages_Mun" for k in range(14, 18)})
-    cond.update({k: ("VIF_Number_of_params", "GEF_Munter_temp_and_dew") for k in (1, 2, 5, 6)})
-    s = screen(1067, "Status of a Munters unit: its temperatures and dewpoints, modes,\n"
-               "   stages and outputs as it reports them (read again while the page is\n"
-               "   shown), a shutdown that holds it and the faults it reports. PgDn:\n"
-               "   its settings.", "FPH_Munters_Status")
-    two_column_rows(s, 3, 27, cond)
-    for i, ph in enumerate(("FPH_Down_Fire", "FPH_Down_Smoke", "FPH_Down_Phase_Loss", "FPH_Down_Dem_Limit")):
-        s.var(18, 1, 38, "ST", o=i + 1, ids=["VIF_Shutdown_Mun", ph])
-    for i in range(6):
-        s.var(19 + i % 3, 0 if i < 3 else 20, 20, "ST", o=29 + i, ids=["VIF_Munter_fault", "GEF_Munter_fault_active"])
-    s.screen_tail(next=scn(1069), enf="ENF_Init_munter_hvac_list", kef="KEF_Prev_next_hvac_status")
-
-    s = screen(1069, "Settings of a Munters unit written to it: its air-flow switch, the\n"
-               "   fan control, setpoints and delays; \"Clear Fault\" clears a fault it\n"
-               "   reports.", "FPH_Munters_Settings")
-    s.label(3, "FPH_Airflow_switch_on", vif="VIF_Munter_afs_on", w=38)
-    s.label(3, "FPH_Airflow_switch_off", vif="VIF_Munter_afs_off", w=38)
-    generic_settings(s, 4, 19, special={19: ("VIF_Number_of_params", "PUF_Put_munter_fan_control")})
-    s.link(23, "FPH_Clear_Fault", vif="VIF_Munter_fault", puf="PUF_Clear_munter_fault", c=1, w=20)
-    s.screen_tail(enf="ENF_Init_munter_hvac_setting_list", kef="KEF_Prev_next_hvac_setting")
-
-    s = screen(1070, "Configuration of a Munters unit: its settings, and the humidity\n"
-               "   sensors of the unit it is sent (an inside and an outside one).",
-               "FPH_Munters_Config")
-    generic_settings(s, 3, 19)
-    for k, ph in ((1, "FPH_Inside_humidity"), (2, "FPH_Outside_RH")):
-        s.fixed(21 + k, 1, 20, ph)
-        s.var(21 + k, 22, 17, "DY", p=k, e=True, stop=True,
-              ids=["GEF_Get_gn_hvac_hum_snsr", "PUF_Put_gn_hvac_hum_snsr", "ARF_hvac_humidity"])
-    s.screen_tail(enf="ENF_Init_munter_hvac_setting_list", kef="KEF_Prev_next_hvac_config_menu")
-
-    # Lennox
-    s = screen(1068, "Status of a Lennox unit as it reports it (read again while the page is\n"
-               "   shown), the outside values it uses and the equipment it has. PgDn:\n"
-               "   its alarms.", "FPH_Lennox_Status")
-    two_column_rows(s, 3, 28, {15: ("VIF_Number_of_params", "GEF_Get_lennox_fan_status")})
-    s.fixed(18, 1, 22, "FPH_Outside_Temp")
-    s.var(18, 24, 8, "FL", j="R", ids=["GEF_Get_lennox_out_temp"])
-    s.fixed(19, 1, 22, "FPH_Outside_Dew")
-    s.var(19, 24, 8, "FL", j="R", ids=["GEF_Get_lennox_out_dew"])
-    for i, (vif, ph) in enumerate((("VIF_lennox_supply_fan", "FPH_Supply_Fan"), ("VIF_lennox_VAV_info", "FPH_VAV"),
-                                   ("VIF_lennox_dehumid_info", "FPH_Dehumidification"),
-                                   ("VIF_lennox_co2_info", "FPH_CO2_Amount"),
-                                   ("VIF_lennox_sec_heat_info", "FPH_Second_heat"),
-                                   ("VIF_lennox_exh_fan_info", "FPH_Exhaust_fan"))):
-        s.var(20 + i // 2, 1 + 19 * (i % 2), 18, "ST", ids=[vif, ph])
-    s.screen_tail(next=scn(1072), enf="ENF_Init_lennox_hvac_list", kef="KEF_Prev_next_hvac_status")
-
-    s = screen(1072, "Alarms of a Lennox unit: each alarm parameter with the text of the\n"
-               "   alarm it reports (\"None\" on the first when there is none). PgUp\n"
-               "   returns to the status.", "FPH_Lennox_Status")
-    for i, p in enumerate((30, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41)):
-        s.var(4 + i, 1, 16, "ST", o=i + 1, ids=["VIF_Number_of_params", "GEF_Get_generic_value_name"])
-        s.var(4 + i, 18, 21, "ST", o=p, ids=["GEF_Get_lennox_alarm_status"])
-    s.screen_tail(enf="ENF_Init_lennox_hvac_list_pg2", kef="KEF_Prev_next_hvac_status")
-
-    s = screen(1071, "Configuration of a Lennox unit written to it: its application mode,\n"
-               "   schedule control, setpoints and the equipment it has; with its\n"
-               "   economizer enabled PgDn leads to the economizer's settings.",
-               "FPH_Lennox_Config")
-    generic_settings(s, 3, 21, special={1: ("VIF_Number_of_params", "PUF_Put_lennox_App_Mode"),
-                                        3: ("VIF_Number_of_params", "PUF_Put_lennox_schedule_control")})
-    s.hint("VIF_Lennox_econ_enabled", r=23)
-    s.screen_tail(next=scn(1073), enf="ENF_Init_lennox_hvac_setting_list", kef="KEF_Prev_next_hvac_setting")
-
-    s = screen(1073, "Economizer of a Lennox unit: its mode and the settings written to it;\n"
-               "   the temperature and dewpoint lock-outs show while they are on. PgUp\n"
-               "   returns to the unit's configuration.", "FPH_Economizer")
-    generic_settings(s, 4, 9, special={1: ("VIF_Number_of_params", "PUF_Put_lennox_Econ_Mode")})
-    s.label(14, "FPH_Temp_lockout_on", vif="VIF_Lennox_econ_temp_lockout", w=38)
-    s.label(15, "FPH_Dew_lockout_on", vif="VIF_Lennox_econ_dew_lockout", w=38)
-    s.screen_tail(enf="ENF_Init_lennox_econ_setting_list", kef="KEF_Prev_next_hvac_status")
-
-    # Carrier units run as generic devices
-    s = screen(1080, "Configuration of a Carrier unit run as a generic device: the writable\n"
-               "   settings of its first group, twelve a page, written to it.", "FPH_Carrier")
-    generic_settings(s, 4, 12)
-    imported_inputs(s, 17)
-    s.screen_tail(next=scn(1080), enf="ENF_Init_carrier_hvac_setting_list", kef="KEF_Prev_next_hvac_config_menu")
-
-    circuits = {k: "VIF_Carrier_UPC_circuits_info" for k in (5, 6, 8, 9, 11, 12, 14, 15, 22, 23, 24, 25)}
-    heat = {17: "VIF_Carrier_UPC_Heat_info", 18: "VIF_Carrier_UPC_Heat_info", 25: "VIF_Carrier_UPC_IAQ_info"}
-    for n, enf, count, cond, next in (
-            (1087, "ENF_Init_carrier_hvac_list", 25, {**circuits, **heat}, 1088),
-            (1088, "ENF_Init_carrier_hvac_list_p2", 25, {1: "VIF_Carrier_UPC_comp_info", 2: "VIF_Carrier_UPC_comp_info",
-                                                         3: "VIF_Carrier_UPC_Fan_info", 17: "VIF_Carrier_UPC_RAT_info"},
-             1089),
-            (1089, "ENF_Init_carrier_hvac_list_p3", 18, {3: "VIF_Carrier_UPC_Econ_info", 7: "VIF_Carrier_UPC_PE_info",
-                                                         17: "VIF_Carrier_UPC_HMZR_info"}, None)):
-        s = screen(n, "Status of a Carrier unit run as a generic device, page %d of 3: the\n"
-                   "   values it reports (read again while the page is shown); lines of\n"
-                   "   equipment it does not have stay empty." % (n - 1086), "FPH_Carrier")
-        two_column_rows(s, 3, count, cond)
-        s.screen_tail(next=scn(next) if next else None, enf=enf, kef="KEF_Prev_next_hvac_status")
 
 
 def device_list(n, comment, title, check_gef, check_puf, enf, action=None, when=None):
@@ -822,32 +245,24 @@ def device_list(n, comment, title, check_gef, check_puf, enf, action=None, when=
     s.screen_tail(next=scn(n), enf=enf)
 
 
-def copy_pages():
-    device_list(1244, "Air handlers the settings of this generic device can be copied to (those\n"
-                "   of the same description): Enter on a mark marks or unmarks the row,\n"
-                "   the first line all rows; \"Copy\" copies into the unit's database.",
-                "FPH_Copy_settings_into_Velkor_da_ETC", "GEF_Get_generic_copy_check", "PUF_Set_generic_copy_check",
-                "ENF_Init_copy_node_list", ("FPH_Copy_action", "PUF_Copy_ovex_rivo"))
-    device_list(1245, "Generic air handlers whose settings can be downloaded to them (those\n"
-                "   with an address and a description), each with the time of its last\n"
-                "   initialisation: Enter on a mark marks or unmarks the row, the first\n"
-                "   line all rows; \"Download\" writes the marked devices in turn.",
-                "FPH_Initialize_Devices", "GEF_Get_generic_init_check", "PUF_Set_generic_init_check",
-                "ENF_Init_init_node_list", ("FPH_Download", "PUF_Init_GN_alt"),
-                ("FPH_Initialization", "GEF_Get_GN_init_time"))
-    device_list(1246, "Generic air handlers whose settings can be uploaded, each with the time\n"
-                "   of its last upload: Enter on a mark marks or unmarks the row, the first\n"
-                "   line all rows; \"Upload\" reads the marked devices' settings in turn.",
-                "FPH_Upload_settings_from_Device_ETC", "GEF_Get_generic_upload_check",
-                "PUF_Set_generic_upload_check", "ENF_Init_upload_node_list",
-                ("FPH_Upload", "PUF_Upload_GN_parameters_alt"), ("FPH_Upload", "GEF_Get_GN_upload_time"))
-
-
 # ---- HVAC unit controllers (CT-65, CT-1024: methods 4 and 5) --------------------------------------
 
 CT_STAGES = (["FPH_Damper"] + ["FPH_Cooling_%d" % k for k in range(1, 7)] +
              ["FPH_Dehumid_%d" % k for k in range(1, 7)] + ["FPH_Reclaim_%d" % k for k in range(1, 5)] +
              ["FPH_Heating_%d" % k for k in range(1, 5)] + ["FPH_Fan_1272", "FPH_Airflow"])
+
+
+def ct_relay_value(s, r, c, o):
+    """A stage's relay number, for ct_stage_table."""
+    s.value(r, "hvac_ct_stage_rly", t="IN", vif="VIF_Zevoz_output_stage_display",
+            puf="PUF_Zevoz_channel_assign_limit", o=o, c=c, w=3, j="R")
+
+
+def ct_output_value(s, r, c, o):
+    """A stage's state and its override, for ct_stage_table."""
+    s.value(r, 0, t="ST", vif="VIF_Zevoz_output_stage_display", gef="GEF_Get_ZEVOZ_output_status", o=o, c=c, w=2)
+    s.value(r, 0, t="LI", lis="LIS_CT_OVERRIDE", vif="VIF_Zevoz_output_stage_display",
+            gef="GEF_Get_ZEVOZ_output_override", puf="PUF_Put_ZEVOZ_output_override", o=o, c=c + 2, w=4)
 
 
 def ct_stage_table(s, first, value):
@@ -869,241 +284,103 @@ def ct_stage_table(s, first, value):
     s.vf[head]["d"] = (stops[0], foot, 255, stops[13])
 
 
-def ct_pages():
-    s = screen(1200, "Configuration of an air handler run by an HVAC unit controller: its\n"
-               "   name, control method, stages of each kind, damper, humidity sensor\n"
-               "   and delays, then its pages, points and node. Previous and Next step\n"
-               "   through the air handlers.", "FPH_Configuration")
-    s.add("setting", "FPH_Unit_name", "hvac_unit_name", t="ST", w=16)
-    s.add("setting", "FPH_Control_method", "hvac_cntl_mthd", t="LI", lis="LIS_HVAC_UNIT", w=8)
-    s.add("setting", "FPH_Cooling_Stages", "hvcl_num_of_cool_stages", t="IN", w=3)
-    s.add("setting", "FPH_Dehumid_stages", "hvdh_num_stages", t="IN", w=3)
-    s.add("setting", "FPH_Heat_Reclaim_Stages", "hvht_num_of_htrm_stages", t="IN", w=3)
-    s.add("setting", "FPH_Heating_Stages", "hvht_num_of_aux_heat_stages", t="IN", w=3)
-    s.add(switch, "FPH_Damper", "hvdm_damper_enabled")
-    s.add("setting", "FPH_Humidity_sensor", "hvac_ct_humidity_snsr_type", t="LI", lis="LIS_CT_HUMIDITY_SENSOR", w=13)
-    s.add("setting", "FPH_Stage_delay_s", "hvac_ct_stage_delay", t="IN")
-    s.add("setting", "FPH_Alarm_delay_s", "hvac_ct_alarm_delay", t="IN")
-    s.add(switch, "FPH_Group_temperatures", "hvac_ct_group_temp_update")
-    left = (("FPH_Fan_1272", 1201), ("FPH_Cooling_731", 1202), ("FPH_Heating", 1203), ("FPH_Damper", 1206),
-            ("FPH_Schedules", 1207))
-    right = (("FPH_Relay_Outputs", 1209), ("FPH_Sensor_Inputs", 1210), ("FPH_On_Off_Inputs", 1213),
-             ("FPH_Initialization", 1212))
-    for k, (ph, to) in enumerate(left):
-        s.link(17 + k, ph, scn(to), w=17)
-    for k, (ph, to) in enumerate(right):
-        s.link(17 + k, ph, scn(to), c=21, w=18)
-    s.screen_tail(kef="KEF_Prev_next_hvac_config_menu")
-
-    s = screen(1201, "Supply fan of an HVAC unit controller: fixed or variable speed (not\n"
-               "   with a gas valve), the speeds of a variable fan and the stage that\n"
-               "   runs a fixed fan at high speed.", "FPH_Supply_Fan")
-    s.add("setting", "FPH_Air_flow_control", "hvac_ct_air_flow_control", t="LI", lis="LIS_CT_AIR_FLOW", w=9,
-          puf="PUF_Zevoz_no_gas_valve")
-    s.add("setting", "FPH_Minimum_speed", "hvac_ct_min_var_spd_pct", t="IN", vif="VIF_Zevoz_var_speed_fan")
-    s.add("setting", "FPH_Dehum_heat_speed", "hvac_ct_var_spd_dh_heat_pct", t="IN", vif="VIF_Zevoz_var_speed_fan")
-    s.add("setting", "FPH_Discharge_target", "hvac_ct_var_spd_disch_stpt", t="IN", vif="VIF_Zevoz_var_speed_fan")
-    s.add("setting", "FPH_Discharge_range", "hvac_ct_var_spd_disch_range", t="IN", vif="VIF_Zevoz_var_speed_fan")
-    s.add("setting", "FPH_High_speed_stage", "hvac_ct_high_speed_fan_stage", t="IN", vif="VIF_Zevoz_fixed_speed_fan")
-    s.screen_tail(enf="ENF_Prepare_AH_fan_cnfg", kef="KEF_Prev_next_hvac_config_menu")
-
-    def setpoints(s, functions):
-        s.fixed(3, 1, 16, "FPH_Setpoint")
-        s.fixed(3, 18, 10, "FPH_Occupied", j="R")
-        s.fixed(3, 29, 10, "FPH_Unoccupied", j="R")
-        for k, (o, ph, vif) in enumerate(functions):
-            s.label(4 + k, ph, vif=vif, w=16)
-            for c, p in ((21, "hvac_ct_occupied_setpoint"), (32, "hvac_ct_unoccupied_setpoint")):
-                s.value(4 + k, p, vif=vif, puf="PUF_Zevoz_setpoint_limiting", o=o, c=c, w=7, j="R")
-
-    s = screen(1202, "Cooling and dehumidification setpoints of an HVAC unit controller,\n"
-               "   occupied and unoccupied (kept above heat reclaim and heating). PgDn:\n"
-               "   the lock-out of cooling.", "FPH_Cooling_731")
-    setpoints(s, ((2, "FPH_Cooling_731", "VIF_Number_of_cooling_stages_not_zero"),
-                  (3, "FPH_Dehumidify_915", "VIF_Number_of_dehum_stages_not_zero")))
-    s.screen_tail(next=scn(1205), kef="KEF_Prev_next_hvac_config_menu")
-
-    s = screen(1205, "Cooling of an HVAC unit controller, page 2: the lock-out setpoint of\n"
-               "   each function and the lock-out of dehumidification.", "FPH_Cooling_731")
-    for k, (o, ph) in enumerate(((2, "FPH_Cooling_731"), (3, "FPH_Dehumidify_915"))):
-        s.setting(4 + k, ph, "hvac_ct_lockout_setpoint", o=o)
-    s.row = 7
-    s.add(switch, "FPH_Dehumid_lockout", "hvac_ct_ah_dh_lockout")
-    s.screen_tail(kef="KEF_Prev_next_hvac_config_menu")
-
-    s = screen(1203, "Heating of an HVAC unit controller: its gas valve (not with a\n"
-               "   variable-speed fan), and the heat reclaim and heating setpoints,\n"
-               "   occupied and unoccupied (kept below cooling). PgDn: the gas valve.",
-               "FPH_Heating")
-    setpoints(s, ((4, "FPH_Heat_Reclaim", "VIF_Number_of_hr_stages_not_zero"),
-                  (5, "FPH_Heating", "VIF_Number_of_heating_stages_not_zero")))
-    s.setting(7, "FPH_Gas_Valve", "hvac_ct_gas_valve_enable", t="LI", lis="LIS_OFF_ON", w=4,
-              puf="PUF_Zevoz_no_var_fan")
-    s.screen_tail(next=scn(1204), kef="KEF_Prev_next_hvac_config_menu")
-
-    s = screen(1204, "Gas valve of the HVAC unit controllers: its minimum opening, the delay\n"
-               "   between changes and the delay of auxiliary heat after gas; the\n"
-               "   lock-out setpoints of heat reclaim and heating.", "FPH_Heating")
-    g = "VIF_HVAC_Gas_valve_enabled"
-    s.add("setting", "FPH_Min_Open_pct", "hvac_ct_min_gas_valve_pct", t="IN", vif=g)
-    s.add("setting", "FPH_Change_delay_s", "hvac_ct_gas_valve_change_delay", t="IN", vif=g)
-    s.add("setting", "FPH_Aux_heat_delay", "hvac_ct_time_dly_gas_aux_heat", t="IN", vif=g)
-    s.setting(8, "FPH_Reclaim_lockout_above", "hvac_ct_lockout_setpoint", o=4)
-    s.setting(9, "FPH_Aux_lockout_above", "hvac_ct_lockout_setpoint", o=5)
-    s.screen_tail(kef="KEF_Prev_next_hvac_config_menu")
-
-    s = screen(1207, "Schedules of an HVAC unit controller, one period a page (the ordinary\n"
-               "   days, then the holidays): two schedules, each with its type and the\n"
-               "   on and off time of every weekday (a duration when relative to the\n"
-               "   building hours).", "FPH_Schedules")
-    s.setting(3, "FPH_Periods", "rtc_num_of_scheds", t="IN", w=3, vif="VIF_First_page")
-    s.var(4, 1, 12, "ST", ids=["VIF_ZEVOZ_num_of_sched", "FPH_Period_PCTd", "GEF_Get_override_num_with_page"])
-    s.setting(5, "FPH_Holiday", "hvac_ct_holiday_enable", t="LI", lis="LIS_OFF_ON", w=4, vif="VIF_ZEVOZ_num_of_sched")
-    s.fixed(7, 6, 15, "FPH_Schedule_1", j="C")
-    s.fixed(7, 23, 15, "FPH_Schedule_2", j="C")
-    for k, c in ((1, 6), (2, 23)):
-        s.value(8, "hvac_ct_sched_type", t="LI", lis="LIS_LIGHT_SCHEDULE_TYPE", vif="VIF_ZEVOZ_num_of_sched",
-                puf=PUT, o=k, c=c, w=8)
-    for d in range(7):
-        r, o = 10 + d, d + 1
-        s.var(r, 1, 4, "ST", o=o, ids=["VIF_ZEVOZ_num_of_sched", "FPH_Day_%s" % DAYS[d]])
-        for k, c in ((1, 6), (2, 23)):
-            s.value(r, "hvac_ct_schedule%d_on_times" % k, t="TI", vif="VIF_ZEVOZ_num_of_sched", puf=PUT, o=o, c=c)
-            s.value(r, "hvac_ct_schedule%d_off_times" % k, t="TI", vif="VIF_ZEVOZ_num_of_sched", puf=PUT, o=o,
-                    c=c + 8)
-    s.screen_tail(next=scn(1207), enf="ENF_Prepare_hvac_zevoz_sched", kef="KEF_Prev_next_hvac_config_menu")
-
-    s = screen(1209, "Relays of an HVAC unit controller: the relay number of each output\n"
-               "   stage it has (the smaller model has five).", "FPH_Relay_Outputs")
-    ct_stage_table(s, 4, lambda s, r, c, o: s.value(r, "hvac_ct_stage_rly", t="IN", vif="VIF_Zevoz_output_stage_display",
-                                                     puf="PUF_Zevoz_channel_assign_limit", o=o, c=c, w=3, j="R"))
-    s.screen_tail(kef="KEF_Prev_next_hvac_config_menu")
-
-    s = screen(1210, "Sensor inputs of an HVAC unit controller: the channel that serves each\n"
-               "   input function (the smaller model has six), its kind and offset, and\n"
-               "   what the controller reads on it.", "FPH_Sensor_Inputs")
-    s.fixed(3, 1, 10, "FPH_Function")
-    s.fixed(3, 12, 7, "FPH_Channel")
-    s.fixed(3, 20, 10, "FPH_Type_word")
-    s.fixed(3, 31, 8, "FPH_Offset", j="R")
-    for i in range(5):
-        r, o = 4 + i, i + 1
-        s.var(r, 1, 10, "ST", o=o, ids=["FPH_Function_PCTd", "GEF_Get_override_num"])
-        s.value(r, "hvac_ct_chan_for_cfg_type", t="IN", puf="PUF_Zevoz_input_assign_limit", o=o, c=12, w=3, j="R")
-        s.value(r, 0, t="LI", lis="LIS_CT_CHANNEL_TYPE", vif="VIF_Zevoz_snsr_input_assigned",
-                gef="GEF_Get_ZEVOZ_channel_type", puf="PUF_Put_ZEVOZ_channel_type", o=o, c=20, w=10)
-        s.value(r, 0, vif="VIF_Zevoz_snsr_input_assigned", gef="GEF_Get_ZEVOZ_channel_offsets",
-                puf="PUF_Put_ZEVOZ_channel_offset", o=o, c=31, w=8, j="R")
-    s.screen_tail(next=scn(1211), kef="KEF_Prev_next_hvac_config_menu")
-
-    s = screen(1211, "What an HVAC unit controller reads on its eleven sensor channels, its\n"
-               "   two humidity channels (dewpoints with a dewpoint sensor) and its five\n"
-               "   contacts.", "FPH_Sensor_Inputs")
-    labels = ["FPH_Channel_PCTd"] * 11 + [None, "FPH_Humidity_1", "FPH_Humidity_2", "FPH_Airflow", "FPH_Phase_Loss",
-                                          "FPH_Override", "FPH_Inv_Fault", "FPH_Fire"]
-    for i, ph in enumerate(labels):
-        if not ph:
-            continue
-        o = i + 1
-        r, c = 4 + i % 10, 0 if i < 10 else 20
-        channel_label(s, r, c + 1, o, ph)
-        s.value(r, 0, t="ST", gef="GEF_Get_ZEVOZ_current_channels", o=o, c=c + 12, w=7, j="R")
-    s.screen_tail(kef="KEF_Prev_next_hvac_config_menu")
-
-    s = screen(1212, "The HVAC unit controller's node: its address, writing the unit's\n"
-               "   settings to it, reading them back, and the locate request that asks\n"
-               "   for its service pin.", "FPH_Initialization")
-    s.add("setting", "FPH_Node_address", "hvac_ct_addr", t="IN", gef="GEF_Get_octl_addr_via_cur_dim",
-          puf="PUF_Put_octl_addr_via_cur_dim")
-    s.skip()
-    for ph, puf in (("FPH_Initialize", "PUF_Init_ZEVOZ"), ("FPH_Upload", "PUF_Upload_ZEVOZ"),
-                    ("FPH_Locate", "PUF_Show_pin_msg_zevoz")):
-        s.link(s.row, ph, puf=puf)
-        s.row += 1
-    s.screen_tail(kef="KEF_Prev_next_hvac_config_menu")
-
-    board_points(1213, "FPH_On_Off_Inputs", "digi_name", "dbsy_digi_oi_bdpt_num", "digi_current_value", "ON",
-                 "ENF_Init_hvac_bdpt_OI", "On/off inputs of the HVAC unit controller's air handler and those no\n"
-                 "   unit owns, 8 a page: name, address (Enter edits it; a used address is\n"
-                 "   refused with its user) and state.")
-
-    ct_status_pages()
 
 
-DAYS = ("Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat")
-
-# A humidity channel reads a dewpoint when the controller's humidity sensor
-# is a dewpoint sensor: its line is named by the sensor.
-DEWPOINT_OF = {"FPH_Humidity_1": "FPH_Dewpoint_1", "FPH_Humidity_2": "FPH_Dewpoint_2"}
-
-
-def channel_label(s, r, c, o, ph):
-    if ph in DEWPOINT_OF:
-        s.var(r, c, 11, "ST", o=o, ids=["VIF_Zevoz_rh_humidity_snsr_type", ph])
-        s.var(r, c, 11, "ST", o=o, ids=["VIF_Zevoz_dp_humidity_snsr_type", DEWPOINT_OF[ph]])
-    else:
-        s.var(r, c, 11, "ST", o=o, ids=[ph, "GEF_Get_override_num" if ph == "FPH_Channel_PCTd" else None])
-
-
-def ct_status_pages():
-    s = screen(1222, "Service menu of an air handler run by an HVAC unit controller: its\n"
-               "   overview, temperatures, outputs (with their overrides), status lines\n"
-               "   and sensor channels. Previous and Next step through the air handlers.",
-               "FPH_Service_Menu")
-    for k, (ph, to) in enumerate((("FPH_Overview", 1220), ("FPH_Temperatures", 1221), ("FPH_Outputs", 1223),
-                                  ("FPH_Status", 1224), ("FPH_Sensor_Channels", 1225))):
-        s.link(4 + k, ph, scn(to))
-    s.screen_tail(kef="KEF_Prev_next_hvac_service_menu")
-
-    s = screen(1221, "Temperatures an HVAC unit controller reports: zone, discharge, return,\n"
-               "   outside, mixed air and its control temperature (n/a without a\n"
-               "   sensor).", "FPH_Temperatures")
-    for k, (o, ph) in enumerate(((2, "FPH_Zone"), (7, "FPH_Discharge"), (12, "FPH_Return"), (13, "FPH_Outside_Temp"),
-                                 (14, "FPH_Mixed_air"), (41, "FPH_Control_Temperature"))):
-        s.fixed(4 + k, 1, 22, ph)
-        s.value(4 + k, 0, t="ST", gef="GEF_Get_ZEVOZ_current_temps", o=o, w=8, j="R")
-    s.screen_tail(kef="KEF_Prev_next_hvac_status")
-
-    s = screen(1223, "Outputs of an HVAC unit controller: the state of each stage it has\n"
-               "   (the stage number while on, - off, k locked, O overridden) and its\n"
-               "   override: No, On, Off (Hrd, a fixed output, cannot be changed).",
-               "FPH_Outputs")
-    ct_stage_table(s, 4, lambda s, r, c, o: (
-        s.value(r, 0, t="ST", vif="VIF_Zevoz_output_stage_display", gef="GEF_Get_ZEVOZ_output_status", o=o, c=c, w=2),
-        s.value(r, 0, t="LI", lis="LIS_CT_OVERRIDE", vif="VIF_Zevoz_output_stage_display",
-                gef="GEF_Get_ZEVOZ_output_override", puf="PUF_Put_ZEVOZ_output_override", o=o, c=c + 2, w=4)))
-    s.screen_tail(kef="KEF_Prev_next_hvac_status")
-
-    s = screen(1224, "Status lines of an HVAC unit controller: its mode, the alarm or\n"
-               "   shutdown it reports and the numbers it shows.", "FPH_Status")
-    for k, (o, ph) in enumerate(((1, "FPH_Mode"), (2, "FPH_Alarm"), (3, "FPH_Status_line_3"),
-                                 (8, "FPH_Status_line_8"), (9, "FPH_Status_line_9"))):
-        s.fixed(4 + k, 1, 20, ph)
-        s.value(4 + k, 0, t="ST", gef="GEF_Get_ZEVOZ_current_status", o=o, c=22, w=17)
-    s.screen_tail(kef="KEF_Prev_next_hvac_status")
-
-    s = screen(1225, "Sensor channels of an HVAC unit controller as it reads them: eleven\n"
-               "   temperature channels, two humidity channels (dewpoints with a\n"
-               "   dewpoint sensor) and five contacts.",
-               "FPH_Sensor_Channels")
-    labels = ["FPH_Channel_PCTd"] * 11 + [None, "FPH_Humidity_1", "FPH_Humidity_2", "FPH_Airflow", "FPH_Phase_Loss",
-                                          "FPH_Override", "FPH_Inv_Fault", "FPH_Fire"]
-    for i, ph in enumerate(labels):
-        if not ph:
-            continue
-        o = i + 1
-        r, c = 4 + i % 10, 0 if i < 10 else 20
-        channel_label(s, r, c + 1, o, ph)
-        s.value(r, 0, t="ST", gef="GEF_Get_ZEVOZ_current_channels", o=o, c=c + 12, w=7, j="R")
-    s.screen_tail(kef="KEF_Prev_next_hvac_status")
+# The pages of one shape, from tables: the board points of a kind (screen,
+# title, the name, address and value parameters, the value's token, enter
+# function, comment, whether the address is edited here), the night setback
+# schedules (screen, comment, title, parameters' prefix, rows' condition,
+# enter function, next page, key function) and the generic air handlers to
+# copy, download or upload (screen, comment, title, the mark's value and put
+# functions, enter function, the action's line, the time column).
+BOARD_POINTS = [
+    (1009, "FPH_Relay_Outputs", "digi_name", "dbsy_digi_ro_bdpt_num", "digi_current_value", "ON",
+     "ENF_Init_hvac_bdpt_RO",
+     "Relay outputs of the air handler and those no unit owns, 8 a page:\n"
+     "   name, address (Enter edits it; a used address is refused with its\n"
+     "   user) and state.",
+     True),
+    (1010, "FPH_Sensor_Inputs", "anlg_name", "dbsy_anlg_si_bdpt_num", "anlg_current_value", "FL",
+     "ENF_Init_hvac_bdpt_SI",
+     "Sensor inputs of the air handler and those no unit owns, 8 a page:\n"
+     "   name, address (Enter edits it; a used address is refused with its\n"
+     "   user) and value.",
+     True),
+    (1011, "FPH_On_Off_Inputs", "digi_name", "dbsy_digi_oi_bdpt_num", "digi_current_value", "ON",
+     "ENF_Init_hvac_bdpt_OI",
+     "On/off inputs of the air handler and those no unit owns, 8 a page:\n"
+     "   name, address (Enter edits it; a used address is refused with its\n"
+     "   user) and state.",
+     True),
+    (1012, "FPH_Variable_Outputs", "anlg_name", "dbsy_anlg_vo_bdpt_num", "anlg_current_value", "FL",
+     "ENF_Init_hvac_bdpt_VO",
+     "Variable outputs of the air handler and those no unit owns, 8 a\n"
+     "   page: name, address (Enter edits it; a used address is refused with\n"
+     "   its user) and output.",
+     True),
+    (1047, "FPH_Variable_Outputs", "anlg_name", "dbsy_anlg_vo_bdpt_num", "anlg_current_value", "FL",
+     "ENF_Init_hvac_bdpt_VO",
+     "Variable outputs of the air handler and those no unit owns, 8 a\n"
+     "   page: name, address (Enter edits it; a used address is refused with\n"
+     "   its user) and output.",
+     True),
+    (1213, "FPH_On_Off_Inputs", "digi_name", "dbsy_digi_oi_bdpt_num", "digi_current_value", "ON",
+     "ENF_Init_hvac_bdpt_OI",
+     "On/off inputs of the HVAC unit controller's air handler and those no\n"
+     "   unit owns, 8 a page: name, address (Enter edits it; a used address is\n"
+     "   refused with its user) and state.",
+     True),
+]
+NIGHT_SETBACK_PAGES = [
+    (1015,
+     "Night setback schedules of cooling: each with its type, on and off times,\n"
+     "   weekdays and holidays (a relative schedule counts from the building\n"
+     "   hours).",
+     "FPH_Cooling_Setback", "hvcl_nsetbk", "VIF_Number_of_cooling_night_sb_scheds",
+     "ENF_Prepare_hvac_cooling_setback", None, "KEF_Prev_next_hvac_config_menu"),
+    (1017,
+     "Night setback schedules of heating: each with its type, on and off times,\n"
+     "   weekdays and holidays (a relative schedule counts from the building\n"
+     "   hours).",
+     "FPH_Heating_Setback", "hvht_nsetbk", "VIF_Number_of_heating_night_sb_scheds",
+     "ENF_Prepare_hvac_heating_setback", None, "KEF_Prev_next_hvac_config_menu"),
+    (1019,
+     "Night setback schedules of dehumidification: each with its type, on and\n"
+     "   off times, weekdays and holidays (a relative schedule counts from the\n"
+     "   building hours).",
+     "FPH_Dehumid_Setback", "hvdh_nsetbk", "VIF_Number_of_dehum_night_sb_scheds",
+     "ENF_Prepare_hvac_dehum_setback", None, "KEF_Prev_next_hvac_config_menu"),
+]
+DEVICE_LISTS = [
+    (1244,
+     "Air handlers the settings of this generic device can be copied to (those\n"
+     "   of the same description): Enter on a mark marks or unmarks the row,\n"
+     "   the first line all rows; \"Copy\" copies into the unit's database.",
+     "FPH_Copy_settings_into_Velkor_da_ETC", "GEF_Get_generic_copy_check", "PUF_Set_generic_copy_check",
+     "ENF_Init_copy_node_list", ("FPH_Copy_action", "PUF_Copy_ovex_rivo"), None),
+    (1245,
+     "Generic air handlers whose settings can be downloaded to them (those\n"
+     "   with an address and a description), each with the time of its last\n"
+     "   initialisation: Enter on a mark marks or unmarks the row, the first\n"
+     "   line all rows; \"Download\" writes the marked devices in turn.",
+     "FPH_Initialize_Devices", "GEF_Get_generic_init_check", "PUF_Set_generic_init_check",
+     "ENF_Init_init_node_list", ("FPH_Download", "PUF_Init_GN_alt"),
+     ("FPH_Initialization", "GEF_Get_GN_init_time")),
+    (1246,
+     "Generic air handlers whose settings can be uploaded, each with the time\n"
+     "   of its last upload: Enter on a mark marks or unmarks the row, the first\n"
+     "   line all rows; \"Upload\" reads the marked devices' settings in turn.",
+     "FPH_Upload_settings_from_Device_ETC", "GEF_Get_generic_upload_check", "PUF_Set_generic_upload_check",
+     "ENF_Init_upload_node_list", ("FPH_Upload", "PUF_Upload_GN_parameters_alt"),
+     ("FPH_Upload", "GEF_Get_GN_upload_time")),
+]
 
 
 def build():
-    own_units()
-    rtc_pages()
-    carrier_pages()
-    generic_pages()
-    ct_pages()
+    for table, write in ((BOARD_POINTS, board_points), (NIGHT_SETBACK_PAGES, nsb_schedules),
+                         (DEVICE_LISTS, device_list)):
+        for row in table:
+            write(*row)
 
 
 # The pages of a kind of their own, a line per field (Mmi/screens/hvac-cfg-pages.txt),
@@ -1112,7 +389,7 @@ PAGES = "hvac-cfg-pages.txt"
 
 
 def page_words():
-    return {"ct_stage_table": ct_stage_table, "generic_rows": generic_rows,
+    return {"ct_output_value": ct_output_value, "ct_relay_value": ct_relay_value, "ct_stage_table": ct_stage_table, "generic_rows": generic_rows,
             "generic_settings": generic_settings, "imported_inputs": imported_inputs,
             "lockout_row": lockout_row, "night_setback": night_setback, "schedule_list": schedule_list,
             "stage_delays": stage_delays, "switch": switch, "two_column_rows": two_column_rows}
