@@ -2,11 +2,11 @@
 """Writes the refrigeration screens of the rack overviews, the rack service
 menu, the rack and circuit configuration and the case-controller, degree-master,
 defrost-unit and generic-device configuration pages (Mmi/screens/01-08xx ..
-01-12xx.scr) that share their shapes: label and value lines under a title and
+01-12xx.scr). Their shapes are label and value lines under a title and
 the name of the equipment, lists of rows, the overview's icons and the alarm
-editor rows. A page of a kind of its own is a text page source, a line per
-field (Mmi/screens/refr-config-pages.txt); the pages that repeat rows or
-columns are described once below; the shapes lay out their fields.
+editor rows. Every page is of a kind of its own, a text page source, a line
+per field (Mmi/screens/refr-config-pages.txt), that uses the shapes and names
+below.
 
     tools/gen_refr_config_screens.py [SCREENS_DIR]     (default Mmi/screens)
     tools/gen_refr_config_screens.py --check [DIR]     exit 1 when a file differs
@@ -118,7 +118,6 @@ def screen(n, comment, title=None, name=None):
 
 # Names of the equipment under the title.
 RACK = ("GEF_Get_rack_string", 0)
-SG_NAME = "rfsg_name"
 CIRCUIT = ("GEF_Get_fixture_name_curCT", 0)
 EVAP = ("GEF_Get_evaporator_name", 0)
 
@@ -173,474 +172,20 @@ def overview_bottom(s, n):
     s.screen_tail(enf="ENF_Init_condenser_stat_screen", kef="KEF_Prev_next_refr_overview")
 
 
-def overviews():
-    s = screen(802, "Rack overview of an evaporative condenser: its fans, spray pumps and\n"
-               "   louvers above, the compressors of the suction group with their unloaders\n"
-               "   below, then its circuits; the name and status of the device under the\n"
-               "   cursor at the bottom.", "FPH_Rack")
-    overview_frame(s)
-    overview_fans(s, (3, 6), 6, "GEF_Animate_evap_cond_fan_icon")
-    for k in range(2):
-        s.var(3 + 3 * k, 33, 4, "IC", o=k + 1, stop=True,
-              ids=["VIF_Number_of_water_pumps", "ICO_PUMP", "GEF_Animate_icon", "PUF_Set_cond_status_screen",
-                   scn(313)])
-    s.var(8, 33, 4, "IC", stop=True,
-          ids=["VIF_Louvre_control_enabled", "ICO_LOUVERS", "GEF_Animate_icon", "PUF_Set_cond_status_screen", scn(313)])
-    overview_bottom(s, 802)
-
-    s = screen(804, "Rack overview of a water-cooled condenser: the condenser, its cooling\n"
-               "   tower fan and spray, its pumps and water flow above, the compressors of\n"
-               "   the suction group with their unloaders below, then its circuits; the\n"
-               "   name and status of the device under the cursor at the bottom.", "FPH_Rack")
-    overview_frame(s)
-    s.var(3, 1, 4, "IC", stop=True, ids=["ICO_WCC", "GEF_Animate_icon", "PUF_Change_condenser_status_screen", scn(301)])
-    s.var(3, 7, 4, "IC", o=1, stop=True,
-          ids=["VIF_WCC_ctrl_tower_and_fan_fixed", "ICO_CONDENSER_FAN", "GEF_Animate_icon", "PUF_Change_condenser_status_screen",
-               scn(301)])
-    s.var(3, 7, 4, "IC", o=1, stop=True,
-          ids=["VIF_WCC_ctrl_tower_and_fan_var", "ICO_CONDENSER_FAN", "GEF_Animate_icon", "PUF_Change_condenser_status_screen",
-               scn(301)])
-    # The spray pump is pump 0: its device texts follow the tower spray.
-    s.var(3, 13, 4, "IC", o=0, stop=True,
-          ids=["VIF_WCC_ctrl_tower_spray", "ICO_PUMP", "GEF_Animate_icon", "PUF_Change_condenser_status_screen", "ARF_Set_wcc_pump",
-               scn(301)])
-    for k in range(2):
-        s.var(6, 1 + 6 * k, 4, "IC", o=k + 1, stop=True,
-              ids=["ICO_PUMP", "GEF_Animate_icon", "ARF_Set_wcc_pump", "PUF_Change_condenser_status_screen", scn(301)])
-    s.var(6, 13, 4, "IC", stop=True,
-          ids=["VIF_WCC_mntr_water_flow", "ICO_DEHUM", "GEF_Animate_icon", "PUF_Change_condenser_status_screen", scn(301)])
-    overview_bottom(s, 804)
-
-    s = screen(800, "Suction groups of the rack: each group's capacity and suction pressure\n"
-               "   target; Enter on a group opens its overview, the page of its rack's\n"
-               "   condenser.",
-               "FPH_Overview", RACK)
-    s.fixed(4, 1, 16, "FPH_Suction")
-    s.fixed(4, 17, 8, "FPH_Capacity", j="R")
-    s.fixed(4, 26, 8, "FPH_Target", j="R")
-    for k in range(5):
-        o = k + 1
-        s.var(5 + k, 1, 15, "ST", p="rfsg_name", o=o, stop=True,
-              ids=["VIF_Number_of_suction_groups_in_rack", "GEF_Get_mmi_fld", "ARF_Set_suction_and_overview",
-                   scn(801)])
-        s.var(5 + k, 17, 8, "FL", p="rfsg_current_capacity", o=o, j="R",
-              ids=["VIF_Number_of_suction_groups_in_rack", "GEF_Get_mmi_fld"])
-        s.var(5 + k, 26, 8, "FL", p="rfsg_target_psi", o=o, j="R",
-              ids=["VIF_Number_of_suction_groups_in_rack", "GEF_Get_mmi_fld"])
-    s.screen_tail(kef="KEF_Prev_next_rack", u="-")
-
-
-# ---- rack service ------------------------------------------------------------------------------
-
-def rack_service():
-    s = screen(904, "Suction groups of the rack for service: Enter on a group opens its\n"
-               "   relay outputs; its sensor inputs are beside it.", "FPH_Suction_groups", RACK)
-    s.fixed(4, 1, 16, "FPH_Suction")
-    for k in range(5):
-        o = k + 1
-        s.var(5 + k, 1, 16, "ST", p="rfsg_name", o=o, stop=True,
-              ids=["VIF_Number_of_suction_groups_in_rack", "GEF_Get_mmi_fld", "ARF_Set_suction_group", scn(111)])
-        s.var(5 + k, 19, 14, "ST", o=o, stop=True,
-              ids=["VIF_Number_of_suction_groups_in_rack", "FPH_Sensor_Inputs", "ARF_Set_suction_group", scn(113)])
-    s.screen_tail(kef="KEF_Prev_next_rack", u="-")
-
-    s = screen(905, "Evaporators of the rack for service: one line per evaporator, 10 a page;\n"
-               "   Enter opens the service page of its kind.", "FPH_Evaporators")
-    for k in range(10):
-        s.var(3 + k, 0, 40, "ST", o=k + 1, stop=True,
-              ids=["VIF_Number_of_evaporators", "GEF_Get_evaporator_data", "PUF_Change_evap_serv_screen",
-                   "ARF_Set_evaporator_number"])
-    s.screen_tail(next=scn(905), enf="ENF_Prepare_evaporator_list", u="+")
-
-
-# ---- rack configuration ----------------------------------------------------------------------------
-
-def rack_config():
-    s = screen(1001, "Suction groups of the rack to configure: Enter on a group opens the page\n"
-               "   the configuration menu asked for.", "FPH_Suction_groups", RACK)
-    for k in range(5):
-        s.var(4 + k, 2, 16, "ST", p="rfsg_name", o=k + 1, stop=True,
-              ids=["VIF_Number_of_suction_groups_in_rack", "GEF_Get_mmi_fld", "ARF_Set_suction_and_screen",
-                   scn(1004)])
-    s.screen_tail(u="-")
-
-    s = screen(1016, "Field controllers of the rack: the case controllers, degree masters,\n"
-               "   defrost control units and generic devices to initialise, the generic\n"
-               "   devices to initialise or upload together, the compressor modules and\n"
-               "   drives.", "FPH_Other_Controllers", RACK)
-    # The controllers of circuits: none to start while the rack has no circuit.
-    # The two lines of the devices taken together say in the message line
-    # which way their settings go.
-    for ph, n, arf in (("FPH_Init_case_controllers", 1015, None), ("FPH_Init_degree_masters", 1049, None),
-                       ("FPH_Init_defrost_units", 1053, None), ("FPH_Init_generic_devices", 1073, None),
-                       ("FPH_Initialize_Devices", 1205, "ARF_set_download_msg"),
-                       ("FPH_Upload_Devices", 1206, "ARF_set_upload_msg")):
-        s.add("link", ph, scn(n), w=38, vif="VIF_Have_evaps_on_rack", arf=arf)
-    s.skip()
-    s.add("link", "FPH_Compressor_Module", scn(1024), vif="VIF_Allow_if_bitzer_on_rack")
-    s.add("link", "FPH_Halvo_Inverter", scn(1046))
-    s.screen_tail(u="-")
-
-    s = screen(1018, "Rack settings: refrigerant, two-stage control, phase-loss and digital\n"
-               "   shutdown, the discharge pressure safety, the low suction shutdown\n"
-               "   of a two-stage rack and the oil controls of a rack with screw\n"
-               "   compressors.", "FPH_Configure_Rack_Info", RACK)
-    s.add("setting", "FPH_Refrigerant", "refr_refrigerant", t="LI", lis="LIS_REFRIGERANT")
-    s.add("setting", "FPH_Two_stage_control", "refr_two_stage_cntl_enabl", t="LI", lis="LIS_OFF_ON")
-    s.add("setting", "FPH_Monitor_phase_loss", "refr_mntr_phloss_enabl", t="LI", lis="LIS_OFF_ON")
-    s.switches("VIF_Monitor_phase_loss", ("FPH_Phase_loss_by_suction", "refr_phloss_by_suction"),
-               ("FPH_Shutdown_on_phase_loss", "refr_shut_on_phloss_enabl"))
-    s.add("setting", "FPH_Shutdown_on_digital", "refr_shut_on_digital", t="LI", lis="LIS_OFF_ON")
-    s.add("setting", "FPH_Unload_before_cutout", "rfcp_unld_before_co_enabl", t="LI", lis="LIS_OFF_ON")
-    s.add("setting", "FPH_Discharge_safety", "rfcp_dsch_psi_sfty_enabl", t="LI", lis="LIS_OFF_ON")
-    s.add("setting", "FPH_Discharge_cut_in", "rfcp_dsch_psi_ci_sp", vif="VIF_Discharge_pressure_safety")
-    s.add("setting", "FPH_Discharge_cut_out", "rfcp_dsch_psi_co_sp", vif="VIF_Discharge_pressure_safety")
-    s.add("setting", "FPH_High_pressure_shutdown", "rfcp_high_psi_shutdown", t="LI", lis="LIS_OFF_ON",
-          vif="VIF_Discharge_pressure_safety")
-    s.skip()
-    s.add("setting", "FPH_Low_suction_shutdown", "rfcp_shut_lo_on_sctn_psi_enabl", t="LI", lis="LIS_OFF_ON",
-          vif="VIF_Two_stage_control")
-    s.add("setting", "FPH_Shutdown_pressure", "rfcp_shut_psi_sp", vif="VIF_Two_stage_control")
-    s.add("setting", "FPH_Low_suction_temp_shutdown", "rfcp_shut_lo_on_sctn_tmp_enabl", t="LI", lis="LIS_OFF_ON",
-          vif="VIF_Two_stage_control")
-    s.add("setting", "FPH_Shutdown_temp", "rfcp_shut_temp_sp", vif="VIF_Two_stage_control")
-    # The oil pump, fan and heater serve screw compressors: each one's switch, and
-    # beside it the cut-in and cut-out it runs on while it is controlled.
-    oil_vif = "VIF_Screw_compressor_on_rack"
-    above = len(s.vf) - 1  # the last line above (the shutdown temperature)
-    grid = []  # the stops of the oil lines: [row][switch, cut-in, cut-out]
-    s.at(20)
-    s.label(s.row, "FPH_Cutin", oil_vif, c=28, w=6)
-    s.label(s.row, "FPH_Cutout", oil_vif, c=34, w=6)
-    s.skip()
-    for phrase, enable, vif, ci, co in (
-            ("FPH_Oil_Pump", "rfcp_oil_pump_cntl_enabl", "VIF_Oil_pump_control",
-             "rfcp_oil_pump_ci_sp", "rfcp_oil_pump_co_sp"),
-            ("FPH_Oil_Fan", "rfcp_oil_fan_cntl_enabl", "VIF_Oil_fan_control",
-             "rfcp_oil_fan_ci_sp", "rfcp_oil_fan_co_sp"),
-            ("FPH_Oil_Heater", "rfcp_oil_htr_cntl_enabl", "VIF_Oil_separator_heater_ctrl",
-             "rfcp_oil_htr_ci_sp", "rfcp_oil_htr_co_sp")):
-        s.label(s.row, phrase, oil_vif, w=21)
-        s.value(s.row, enable, t="LI", lis="LIS_OFF_ON", vif=oil_vif, puf="PUF_Save_and_force", c=23, w=4)
-        s.value(s.row, ci, vif=vif, puf="PUF_Put_mmi_fld", c=28, w=6)
-        s.value(s.row, co, vif=vif, puf="PUF_Put_mmi_fld", c=34, w=6)
-        grid.append([len(s.vf) - 3, len(s.vf) - 2, len(s.vf) - 1])
-        s.skip()
-    # Each condition hides its own stops, so down runs through the columns in
-    # turn (and up back): the switches, then the cut-ins, then the cut-outs.
-    # A set point shown beside a hidden switch is still reached.
-    order = [grid[r][c] for c in range(3) for r in range(3)]
-    for n, i in enumerate(order):
-        r, c = n % 3, n // 3
-        left = grid[r][c - 1] if c else 0xFF
-        right = grid[r][c + 1] if c < 2 else 0xFF
-        up = order[n - 1] if n else above
-        down = order[n + 1] if n + 1 < len(order) else 0xFF
-        s.vf[i]["d"] = [left, up, right, down]
-    s.screen_tail(u="+")
-
-
-# ---- condenser configuration --------------------------------------------------------------------
-# 01-1007 leads by PgDn to the page of the condenser's kind (its exit function
-# chooses), the kinds' pages on to their fans, neutral zone, dump valve and
-# water-cooled pages.
-
-def condenser_config():
-    s = screen(1021, "Sensors of a condenser controlled by their average: how many, each\n"
-               "   one's kind and whether it is left out, and the difference from the\n"
-               "   average that leaves a sensor out.", "FPH_Avg_Cond_Sensors", RACK)
-    s.add("setting", "FPH_Number_of_sensors", "rfcd_avg_cond_num", t="IN")
-    s.add("setting", "FPH_Exclude_difference", "rfcd_avg_cond_exclude_temp")
-    s.add("setting", "FPH_Compare_sensors", "rfcd_avg_cond_compare", t="LI", lis="LIS_OFF_ON")
-    s.fixed(8, 12, 12, "FPH_Sensor_type")
-    s.fixed(8, 26, 10, "FPH_Excluded")
-    for k in range(8):
-        o, r = k + 1, 9 + k
-        s.var(r, 1, 10, "ST", o=o, ids=["VIF_Number_of_cond_avg", "FPH_Sensor_PCTd", "GEF_Get_override_num"])
-        s.var(r, 12, 12, "LI", p="rfcd_avg_cond_type", o=o, e=True, stop=True,
-              ids=["VIF_Number_of_cond_avg", "LIS_AVG_SENSOR_TYPE", "GEF_Get_mmi_fld", "PUF_Put_mmi_fld"])
-        s.var(r, 26, 5, "LI", p="rfcd_avg_cond_exclude", o=o, e=True, stop=True,
-              ids=["VIF_Number_of_cond_avg", "LIS_OFF_ON", "GEF_Get_mmi_fld", "PUF_Put_mmi_fld"])
-    s.hint()
-    s.screen_tail(next=scn(1034), exf="EXF_Set_next_cond_cfg_page")
-
-    s = screen(1033, "Fans of a condenser on cut-in and cut-out: each fan's cut-in and\n"
-               "   cut-out in the unit of the control sensor, and the delays before and\n"
-               "   after a fan starts.", "FPH_Fan_Setpoints", RACK)
-    s.fixed(3, 8, 8, "FPH_Cut_in", j="R")
-    s.fixed(3, 17, 8, "FPH_Cut_out", j="R")
-    s.fixed(3, 26, 6, "FPH_Pre_column", j="R")
-    s.fixed(3, 33, 6, "FPH_Post_column", j="R")
-    for k in range(12):
-        o, r = k + 1, 4 + k
-        s.var(r, 1, 6, "ST", o=o, ids=["VIF_Number_of_cond_fans", "FPH_Fan_PCTd", "GEF_Get_override_num"])
-        s.var(r, 8, 8, "FL", p="rfcd_fan_ci_sp", o=o, e=True, stop=True, j="R",
-              ids=["VIF_Number_of_cond_fans", "GEF_Get_cutIn_value", "PUF_Put_cutIn_value"])
-        s.var(r, 17, 8, "FL", p="rfcd_fan_co_sp", o=o, e=True, stop=True, j="R",
-              ids=["VIF_Number_of_cond_fans", "GEF_Get_cutOut_value", "PUF_Put_cutOut_value"])
-        s.var(r, 26, 6, "IN", p="rfcd_air_fan_predelay_interval", o=o, e=True, stop=True, j="R",
-              ids=["VIF_Number_of_cond_fans", "GEF_Get_mmi_fld", "PUF_Put_mmi_fld"])
-        s.var(r, 33, 6, "IN", p="rfcd_air_fan_postdelay_intrval", o=o, e=True, stop=True, j="R",
-              ids=["VIF_Number_of_cond_fans", "GEF_Get_mmi_fld", "PUF_Put_mmi_fld"])
-    s.hint()
-    s.screen_tail(next=scn(1034), enf="ENF_Update_sensor_and_pg_dn")
-
-    s = screen(1036, "Split condenser: the method, the valves' switching by ambient\n"
-               "   temperature or pressure and its override, the fans a split drops and\n"
-               "   bleeding; PgDn leads to the neutral zone or the Zoraviruriz page.",
-               "FPH_Split_Condenser", RACK)
-    s.add("setting", "FPH_Split_method", "rfcd_split_method", t="LI", lis="LIS_SPLIT_METHOD",
-          vif="VIF_Split_condenser")
-    s.add("setting", "FPH_Split_sensor", "rfcd_split_sensor", t="LI", lis="LIS_SPLIT_SENSOR",
-          vif="VIF_Split_condenser")
-    s.add("setting", "FPH_Split_on_ambient", "rfcd_air_split_on_amb_temp_sp", vif="VIF_Split_condenser_1_valve_amb")
-    s.add("setting", "FPH_Ambient_difference", "rfcd_air_split_amb_diffl_sp", vif="VIF_Split_condenser_1_valve_amb")
-    s.add("setting", "FPH_Split_pressure", "rfcd_split_psi", vif="VIF_Split_condenser_1_valve_psi")
-    s.add("setting", "FPH_Split_pressure_band", "rfcd_split_psi_deadband", vif="VIF_Split_condenser_1_valve_psi")
-    for k in range(3):
-        s.add("setting", "FPH_Split_PCTd_pressure", "rfcd_multi_split_psi", o=k + 1,
-              vif="VIF_Split_condenser_multivalve_psi")
-    s.at(s.row - 3)
-    for k in range(3):
-        s.add("setting", "FPH_Split_PCTd_temp", "rfcd_multi_split_temp", o=k + 1,
-              vif="VIF_Split_condenser_multivalve_amb")
-    s.add("setting", "FPH_Pressure_override", "rfcd_air_split_psi_ovrd_enabl", t="LI", lis="LIS_OFF_ON",
-          vif="VIF_Split_ambient")
-    s.add("setting", "FPH_Override_cut_in", "rfcd_air_split_ci_sp", vif="VIF_Split_ambient_and_psi_override")
-    s.add("setting", "FPH_Override_cut_out", "rfcd_air_split_co_sp", vif="VIF_Split_ambient_and_psi_override")
-    # Valves of their own name the fans they drop.
-    s.add("setting", "FPH_Drop_fans", "rfcd_air_split_drop_fans", t="IN", vif="VIF_Split_condenser_1_valve")
-    s.add("setting", "FPH_Reclaim_split", "rfcd_air_htrm_split_enabl", t="LI", lis="LIS_OFF_ON",
-          vif="VIF_Heat_reclaim_and_cond_enabled")
-    s.add("setting", "FPH_Bleed_Valve", "rfcd_enable_bleed", t="LI", lis="LIS_OFF_ON", vif="VIF_Split_condenser")
-    s.add("setting", "FPH_Bleed_delay", "rfcd_bleed_delay_mins", t="IN", vif="VIF_Bleed")
-    s.add("setting", "FPH_Zoraviruriz", "rfcd_enable_zoraviruriz", t="LI", lis="LIS_OFF_ON", vif="VIF_Condenser_not_none")
-    s.hint()
-    s.screen_tail(next=scn(1047), enf="ENF_Init_condenser_NZ_screen")
-
-    s = screen(1038, "Dump valve schedules of the evaporative condenser, four a page: the days,\n"
-               "   start and stop of each.", "FPH_Dump_Schedules", RACK)
-    s.fixed(3, 13, 9, "FPH_Sched_days_label")
-    s.fixed(3, 23, 7, "FPH_Start", j="R")
-    s.fixed(3, 31, 7, "FPH_Stop", j="R")
-    for k in range(4):
-        o, r = k + 1, 4 + 2 * k
-        s.var(r, 1, 11, "ST", o=o, ids=["VIF_Number_of_dump_valve_schedules", "FPH_Schedule_PCTd",
-                                         "GEF_Get_override_num_with_page"])
-        s.var(r, 13, 7, "ON", p="rfcd_evap_dump_vlv_sched_days", o=o, e=True, stop=True,
-              ids=["VIF_Number_of_dump_valve_schedules", "FPH_Weekday_letters", "GEF_Get_mmi_fld",
-                   "PUF_Put_mmi_fld"])
-        s.var(r, 23, 7, "TI", p="rfcd_evap_dump_vlv_sched_start", o=o, e=True, stop=True, j="R",
-              ids=["VIF_Number_of_dump_valve_schedules", "GEF_Get_mmi_fld", "PUF_Put_mmi_fld"])
-        s.var(r, 31, 7, "TI", p="rfcd_evap_dump_vlv_sched_stop", o=o, e=True, stop=True, j="R",
-              ids=["VIF_Number_of_dump_valve_schedules", "GEF_Get_mmi_fld", "PUF_Put_mmi_fld"])
-    s.screen_tail(next=scn(1038), enf="ENF_Prepare_evap_cond_sched")
-
-
-# ---- heat reclaim, receiver, alarms and field controllers of the rack ----------------------------
-
-def rack_more_config():
-    s = screen(1008, "Heat reclaim of the rack: whether it runs, its stages and each stage's\n"
-               "   kind with the cut-in and cut-out of a hot-water stage; its lockouts on\n"
-               "   the next page.", "FPH_Heat_Reclaim", RACK)
-    s.add("setting", "FPH_Heat_Reclaim", "rfhr_cntl_enabl", t="LI", lis="LIS_OFF_ON")
-    s.add("setting", "FPH_Stages", "rfhr_num_of_stages", t="IN", vif="VIF_Heat_reclaim_enabled")
-    s.fixed(7, 10, 13, "FPH_Type_word")
-    s.fixed(7, 24, 7, "FPH_Cut_in", j="R")
-    s.fixed(7, 32, 7, "FPH_Cut_out", j="R")
-    for k in range(4):
-        o, r = k + 1, 8 + k
-        s.var(r, 1, 8, "ST", o=o, ids=["VIF_Two_stage_heat_reclaim", "FPH_Stage_PCTd", "GEF_Get_override_num"])
-        s.var(r, 10, 13, "LI", p="rfhr_type", o=o, e=True, stop=True,
-              ids=["VIF_Two_stage_heat_reclaim", "LIS_HEAT_RECLAIM_TYPE", "GEF_Get_mmi_fld", "PUF_Save_and_force"])
-        s.var(r, 24, 7, "FL", p="rfhr_ci_sp", o=o, e=True, stop=True, j="R",
-              ids=["VIF_Heat_reclaim_type_hotwater", "GEF_Get_mmi_fld", "PUF_Put_mmi_fld"])
-        s.var(r, 32, 7, "FL", p="rfhr_co_sp", o=o, e=True, stop=True, j="R",
-              ids=["VIF_Heat_reclaim_type_hotwater", "GEF_Get_mmi_fld", "PUF_Put_mmi_fld"])
-    s.at(13)
-    s.add("setting", "FPH_HVAC_unit_status", "rfhr_use_htrm_status", t="LI", lis="LIS_OFF_ON", o=1,
-          vif="VIF_Heat_reclaim_type_HVAC")
-    s.add("setting", "FPH_HVAC_unit", "rfhr_use_htrm_status_unit", t="IN", o=1,
-          vif="VIF_Heat_reclaim_type_HVAC_and_network")
-    s.add("setting", "FPH_HVAC_stage", "rfhr_use_htrm_status_stge", t="IN", o=1,
-          vif="VIF_Heat_reclaim_type_HVAC_and_network")
-    s.hint("VIF_Heat_reclaim_enabled")
-    s.screen_tail(next=scn(1065))
-
-    s = screen(1010, "Alarms of the rack to configure, by kind: each line chooses the alarms\n"
-               "   the alarm configuration lists; the evaporators have a list of their\n"
-               "   own.")
-    s.var(1, 0, 40, "ST", g="I", j="C", ids=["GEF_Get_alarm_rack_menu_screen_title"])
-    s.var(2, 1, 38, "ST", j="C", ids=["GEF_Get_rack_string"])
-    cfg = scn(1100, 4)
-    s.add("link", "FPH_Suction_groups", cfg, arf="ARF_Set_alarm_class_suction")
-    s.add("link", "FPH_Compressors", cfg, arf="ARF_Set_alarm_class_compressor")
-    s.add("link", "FPH_Compressor_Module", cfg, arf="ARF_Set_alarm_class_bitzer", vif="VIF_Allow_if_bitzer_on_rack")
-    s.add("link", "FPH_Condenser", cfg, arf="ARF_Set_alarm_class_condenser", vif="VIF_Condenser_not_none")
-    s.add("link", "FPH_Other", cfg, arf="ARF_Set_alarm_class_other")
-    s.add("link", "FPH_All_Rack_Alarms", cfg, arf="ARF_Set_alarm_class_refrigeration")
-    s.add("link", "FPH_Evaporators", scn(1103, 4), arf="ARF_Check_have_evaps")
-    s.screen_tail(u="-")
-
-    for n, title, enf, kind, addr in (
-            (1024, "FPH_Compressor_Module", "ENF_Init_refr_bdpt_CM_12", "compressor modules", "dbsy_octl_cm_bdpt_num"),
-            (1046, "FPH_Halvo_Inverter", "ENF_Init_refr_bdpt_HV_12", "drives", "dbsy_octl_hv_bdpt_num")):
-        s = screen(n, "The %s of the rack and those no rack owns, 12 a page: name and\n"
-                   "   node address." % kind, title, RACK)
-        s.fixed(4, 1, 20, "FPH_Names")
-        s.fixed(4, 24, 8, "FPH_Address_word", j="R")
-        for k in range(12):
-            s.var(5 + k, 1, 20, "ST", p="octl_name", o=k + 1, ids=["VIF_Have_a_bdpt", "GEF_Get_bp_fld"])
-            s.var(5 + k, 24, 8, "BD", p=addr, o=k + 1, j="R",
-                  ids=["VIF_Have_a_bdpt", "GEF_Get_bp_fld"])
-        s.screen_tail(next=scn(n), enf=enf)
-
-    s = screen(1054, "Stepper valve settings of the output chosen on the variable output\n"
-               "   list: its step rate, hysteresis, overdrive, soft landing, manual fail-safe\n"
-               "   position and currents; for an analog output of an I/O module instead\n"
-               "   its predefined output and, for a predefined kind, that output's value.\n"
-               "   The exit sends the changed settings.",
-               "FPH_Stepper_Settings")
-    for ph, p in (("FPH_Step_rate", "anlg_step_rate"), ("FPH_Hysteresis", "anlg_step_hysteresis"),
-                  ("FPH_Overdrive", "anlg_step_overdrive"), ("FPH_Soft_landing", "anlg_step_soft_land"),
-                  ("FPH_Manual_fail_safe", "anlg_step_man_failsafe"), ("FPH_Phase_current", "anlg_step_phase_current"),
-                  ("FPH_Hold_current", "anlg_step_hold_current")):
-        s.add("setting", ph, p, t="IN", vif="VIF_VO_is_stepper_module", gef="GEF_Get_anlg_step_parms",
-              puf="PUF_Save_anlg_step_parms")
-    s.at(4)
-    for ph, p, vif in (("FPH_Predefined_output", "anlg_ao_predef_type", "VIF_VO_is_AO_module"),
-                       ("FPH_Predefined_value", "anlg_ao_predef_value", "VIF_VO_is_AO_module_and_predef")):
-        s.add("setting", ph, p, t="IN", vif=vif, gef="GEF_Get_anlg_AO_predef_parms",
-              puf="PUF_Save_anlg_AO_predef_parms")
-    s.screen_tail(enf="ENF_Init_Step_AoPredef_Flags", exf="EXF_ChkForParmChng")
-
-
 # ---- circuits of the unit's own outputs -------------------------------------------------------------
 # 01-1026 -> 01-1027 -> (shutdown schedules 01-1044) -> leaks 01-1042 -> alarms 01-1051.
-
-def own_circuit_config():
-    s = screen(1028, "Subcooler circuit: the subcooler serving it, its number of stages and\n"
-               "   valves, each stage's cut-in and cut-out, and the shortest on and off\n"
-               "   times of its valves.", "FPH_Subcooler_Setup", CIRCUIT)
-    s.add("setting", "FPH_Subcooler", "rfct_subc_index", t="IN")
-    s.add("setting", "FPH_Stages", "rfsc_num_of_stages", t="IN")
-    s.add("setting", "FPH_Valves", "rfsc_num_of_valves", t="IN")
-    s.fixed(s.row + 1, VALUE_C - 9, 8, "FPH_Cut_in", j="R")
-    s.fixed(s.row + 1, VALUE_C, 8, "FPH_Cut_out", j="R")
-    for k in range(3):
-        r = s.row + 2 + k
-        s.var(r, LABEL_C, 12, "ST", o=k + 1, ids=["FPH_Stage_PCTd", "GEF_Get_override_num"])
-        s.var(r, VALUE_C - 9, 8, "FL", p="rfsc_cutin_sp", o=k + 1, e=True, stop=True, j="R",
-              ids=["GEF_Get_mmi_fld", "PUF_Put_mmi_fld"])
-        s.var(r, VALUE_C, 8, "FL", p="rfsc_cutout_sp", o=k + 1, e=True, stop=True, j="R",
-              ids=["GEF_Get_mmi_fld", "PUF_Put_mmi_fld"])
-    s.at(s.row + 6)
-    s.add("setting", "FPH_Min_on_time", "rfsc_min_on", t="IN")
-    s.add("setting", "FPH_Min_off_time", "rfsc_min_off", t="IN")
-    s.screen_tail(enf="ENF_Set_subcooler_dim")
-
-    s = screen(1044, "Shutdown schedules of the circuit, two a page: the days, the time it\n"
-               "   shuts down and the time it runs again; after the last the leak page.",
-               "FPH_Shutdown_Schedules", CIRCUIT)
-    s.add("setting", "FPH_Shutdown_Schedules", "rfct_shut_num_of_scheds", t="IN", puf="PUF_Put_evap_shutdown_sched_num",
-          vif="VIF_First_page")
-    for k in range(2):
-        r = 6 + 5 * k
-        o = k + 1
-        s.var(r, 1, 20, "ST", o=o, ids=["VIF_Number_of_shutdown_scheds", "FPH_Schedule_PCTd",
-                                         "GEF_Get_override_num_with_page"])
-        for j, (ph, p, t) in enumerate((("FPH_Sched_days_label", "rfct_shut_days", "ON"), ("FPH_Off_at", "rfct_shut_off_time", "TI"),
-                                        ("FPH_On_at", "rfct_shut_on_time", "TI"))):
-            s.label(r + 1 + j, ph, vif="VIF_Number_of_shutdown_scheds", o=o)
-            days = t == "ON"
-            s.value(r + 1 + j, p, t=t, o=o, vif="VIF_Number_of_shutdown_scheds", puf="PUF_Put_mmi_fld",
-                    lis="FPH_Weekday_letters" if days else None, w=7 if days else None)
-    s.hint()
-    s.screen_tail(next=scn(1044), enf="ENF_Prepare_QXevap_shutdown_sched")
-
-    # A leak limit is checked against its partner (cut-in against cut-out).
-    LEAK_LIMIT = "PUF_Put_leak_setpoint"
-    s = screen(1042, "Leak monitoring of the circuit: the detector (by name) and zone that\n"
-               "   watch it and what a leak does (horn, strobe, shutdown with their cut-in\n"
-               "   and cut-out), the alarm suspension input (its key switch chosen among\n"
-               "   the inputs) and the load control; PgDn to its alarms.",
-               "FPH_Leak_Monitoring", CIRCUIT)
-    # The detector by its name ("None" for none); its number is typed.
-    s.add("setting", "FPH_Leak_Detector", "rfct_leak_monitor", t="ST", w=16, gef="GEF_Get_circuit_leak",
-          puf="PUF_Set_circuit_leak")
-    s.add("setting", "FPH_Leak_zone", "rfct_leak_zone_monitor", t="IN", vif="VIF_Circuit_leak_monitor",
-          puf="PUF_Set_circuit_leak_zone")
-    s.add("item", "FPH_Leak_level", 0, t="ST", gef="GEF_Get_evap_leakage", vif="VIF_Circuit_leak_monitor")
-    s.add("setting", "FPH_Horn", "rfct_leak_horn_enable", t="LI", lis="LIS_OFF_ON", vif="VIF_Circuit_leak_monitor")
-    s.add("setting", "FPH_Horn_cut_in", "rfct_leak_horn_cutin", t="IN", vif="VIF_Circuit_leak_horn",
-          puf=LEAK_LIMIT)
-    s.add("setting", "FPH_Horn_cut_out", "rfct_leak_horn_cutout", t="IN", vif="VIF_Circuit_leak_horn",
-          puf=LEAK_LIMIT)
-    s.add("setting", "FPH_Strobe", "rfct_leak_strobe_enable", t="LI", lis="LIS_OFF_ON", vif="VIF_Circuit_leak_monitor")
-    s.add("setting", "FPH_Strobe_cut_in", "rfct_leak_strobe_cutin", t="IN", vif="VIF_Circuit_leak_strobe",
-          puf=LEAK_LIMIT)
-    s.add("setting", "FPH_Strobe_cut_out", "rfct_leak_strobe_cutout", t="IN", vif="VIF_Circuit_leak_strobe",
-          puf=LEAK_LIMIT)
-    s.add("setting", "FPH_Shutdown", "rfct_leak_shutdown", t="LI", lis="LIS_OFF_ON", vif="VIF_Circuit_leak_monitor")
-    s.add("setting", "FPH_Shutdown_cut_in", "rfct_leak_shutd_cutin", t="IN", vif="VIF_Circuit_leak_shutdown",
-          puf=LEAK_LIMIT)
-    s.add("setting", "FPH_Shutdown_cut_out", "rfct_leak_shutd_cutout", t="IN", vif="VIF_Circuit_leak_shutdown",
-          puf=LEAK_LIMIT)
-    s.skip()
-    s.add("setting", "FPH_Alarm_suspend_input", "rfct_alarm_override_enabled", t="LI", lis="LIS_OFF_ON")
-    # The key switch input that suspends the alarms, chosen among the inputs
-    # tagged for it.
-    s.add("setting", "FPH_Override_input", "rfct_alarm_override_oi_bpidx", t="DY", w=16,
-          b="rfct_alarm_override_oi_bpidx", vif="VIF_Alarm_rfct_override_enabled",
-          gef="GEF_Get_rfct_alarm_override_name", puf="PUF_Put_rfct_alarm_override_bpidx",
-          arf="ARF_Dynlist_bp")
-    s.add("setting", "FPH_Load_control", "rfct_mlc_include_circuit", t="LI", lis="LIS_OFF_ON", puf="PUF_Put_mlc")
-    s.hint()
-    s.screen_tail(next=scn(1051), enf="ENF_init_leak")
-
-    s = screen(1051, "Alarms of the circuit's case sensors and box door: the low and high\n"
-               "   case temperature, the pair of dual temperature (limit and delay only\n"
-               "   while dual temperature is on), the door open and its position; each\n"
-               "   alarm's level, limit, delay and action. An edit is committed for every\n"
-               "   case sensor of the circuit.", "FPH_Alarm_Configuration", CIRCUIT)
-    alarm_rows(s, 6, name="GEF_Get_alarm_cfg_type_str",
-               enabled=lambda o: "VIF_Alarm_QX_case_enabled_dual_temp" if o in (3, 4) else "VIF_Alarm_QX_case_enabled",
-               action="VIF_Alarm_QX_case_enabled_and_action")
-    s.screen_tail(enf="ENF_Alarm_cfg_init")
-
-
-def ovex_alarms():
-    s = screen(1059, "Alarms of a circuit whose evaporator controller the unit monitors: its\n"
-               "   case temperature and monitored inputs, each alarm's level, limit, delay\n"
-               "   and action, and for an input whether it watches defrost or a digital\n"
-               "   input and whether it alarms while that input is on or off. With a\n"
-               "   high case temperature alarm, the minutes that alarm waits after the\n"
-               "   defrost input or the clean input ends, each while that input is\n"
-               "   watched.", "FPH_Alarm_Configuration", CIRCUIT)
-    alarm_rows(s, 5, name="GEF_Get_alarm_cfg_type_str", name_w=18,
-               action=("VIF_List_cnt_and_not_S5_action", "VIF_List_cnt_and_S5_action"))
-    # Beside an input's name: what it watches, and whether it alarms while the
-    # input is on or off (its level; the put picks the alarm type of that edge).
-    for k in range(5):
-        s.var(4 + 2 * k, 19, 9, "ST", o=k + 1, ids=["VIF_List_count", "GEF_Get_ovex_dig_alrm_type_name"])
-        s.var(4 + 2 * k, 29, 10, "LI", p="list_level", o=k + 1, e=True, stop=True,
-              ids=["VIF_List_cnt_and_mon_input_alarm", "LIS_ALARM_MON_LEVEL", "GEF_Get_alarm_mon_level",
-                   "PUF_Put_alarm_mon_level"])
-    s.setting(15, "FPH_Delay_after_defrost", "almr_defrost_delay", t="IN", vif="VIF_Mon_defr_oi_and_alarm")
-    s.setting(16, "FPH_Delay_after_clean", "almr_post_clean_delay", t="IN", vif="VIF_Clean_oi_and_alarm")
-    s.screen_tail(enf="ENF_Init_OVEX_Velkorcircuit_alarm_cfg")
 
 
 def alarm_rows(s, rows, name, first=4, setpoint=True, name_w=40, enabled=None, action=None):
     """The rows of an alarm editor that is not paged (the row is the field's
     item): name, level, limit and delay, action; two lines each. The limit
     and delay show while the row's alarm is enabled (enabled: a condition, or
-    a function of the row giving it), the action while its level acts
+    one a row), the action while its level acts
     (action: a condition, or a tuple of conditions that split the cases)."""
     s.fixed(first - 1, 2, 36, "FPH_Alarm_editor_columns")
     for k in range(rows):
         o, r = k + 1, first + 2 * k
-        on = (enabled(o) if callable(enabled) else enabled) or "VIF_List_count"
+        on = (enabled[k] if isinstance(enabled, tuple) else enabled) or "VIF_List_count"
         s.var(r, 0, name_w, "ST", o=o, ids=["VIF_List_count", name])
         s.var(r + 1, 2, 9, "LI", p="list_enable", o=o, e=True, stop=True,
               ids=["VIF_List_count", "LIS_ALARM_ACTION", "GEF_Get_alarm_cfg_enable", "PUF_Alarm_configure"])
@@ -655,412 +200,7 @@ def alarm_rows(s, rows, name, first=4, setpoint=True, name_w=40, enabled=None, a
                   ids=[vif, "GEF_Get_alarm_cfg_action", "PUF_Alarm_configure"])
 
 
-# ---- case-controller circuits -------------------------------------------------------------------
-# MirexA and MirexD: 01-1040 -> 01-1029 (defrost) -> 01-1030 or 01-1043 (fans and
-# drip-down) -> 01-1031 (sensors) -> 01-1045 (anti-sweat) -> 01-1039 (light
-# schedules) -> 01-1050 and 01-1052 (alarms). MirexE: 01-1019 -> 01-1050.
-# The model field of the first page switches between the two first pages.
-
-def case_controller_config():
-    def model_lines(s):
-        s.add("setting", "FPH_Controllers", "rfzmx_num_of_mirexas_in_circ", t="IN")
-        s.add("setting", "FPH_Controller_model", "rfzmx_type", t="LI", lis="LIS_CASE_TYPE", puf="PUF_Save_case_type")
-
-    s = screen(1040, "Case controllers of a circuit (MirexA, MirexD), first page: their number\n"
-               "   and model, the valve and temperature control, the target with its\n"
-               "   range or reaction, MOP control and the discharge sensors of a QRV valve.",
-               "FPH_Config_Case_Controllers", CIRCUIT)
-    model_lines(s)
-    s.add("setting", "FPH_Valve_type", "rfzmx_valve_type", t="LI", lis="LIS_VALVE_TYPE")
-    s.add("setting", "FPH_Control_method", "rfzmx_temp_cntl_mthd", t="LI", lis="LIS_CONTROL_METHOD",
-          vif="VIF_MirexD_with_Duvik_or_Sole")
-    s.add("setting", "FPH_Target", "rfzmx_temp_target_sp", vif="VIF_Show_target")
-    # The partner of the target is a range or a reaction by the control method.
-    s.var(s.row, LABEL_C, LABEL_W, "ST", ids=["VIF_Show_targets_partner", "GEF_Get_reaction_or_range"])
-    s.add("value", "rfzmx_temp_target_range_sp", vif="VIF_Show_targets_partner", puf="PUF_Put_mmi_fld")
-    s.add("setting", "FPH_Cut_in_cut_out", "rfzmx_cyc_above_temp_sp", vif="VIF_Use_Mirex_cico")
-    s.add("setting", "FPH_MOP_control", "rfzmx_mop_cntl", t="LI", lis="LIS_OFF_ON", vif="VIF_Valve_Duvik_or_Solenoid")
-    s.add("setting", "FPH_MOP_setpoint", "rfzmx_mop_sp", vif="VIF_Mop_control")
-    s.add("setting", "FPH_QRV_during_defrost", "rfzmx_qrv_during_defrost", t="LI", lis="LIS_OFF_ON",
-          vif="VIF_QRV_and_hot_gas")
-    s.add("setting", "FPH_Discharge_sensors", "rfzmx_disch_sensors", t="IN", vif="VIF_Is_QRV")
-    s.add("label", "FPH_Two_discharge_sensors", vif="VIF_At_least_two_disch_sensors", w=38)
-    for k in range(3):
-        s.var(s.row, LABEL_C, LABEL_W, "ST", o=k + 1,
-              ids=["VIF_Number_of_disch_sensors", "FPH_Discharge_sensor_PCTd", "GEF_Get_override_num"])
-        s.row += 1
-    s.hint()
-    s.screen_tail(next=scn(1029))
-
-    s = screen(1030, "Defrost start times of the circuit's case controllers, one per defrost\n"
-               "   of the day; under coordinated defrost the controllers keep the unit's\n"
-               "   time, shown beside; while the suction group places its defrosts\n"
-               "   itself, whether these are placed so.", "FPH_Defrost_Times", CIRCUIT)
-    s.add("item", "FPH_Unit_time", "rfzmx_defr_start_time_sp", t="TI", o=1, vif="VIF_Coordinated_def_and_def_ctrl",
-          gef="GEF_Get_coordinated_time")
-    for k in range(12):
-        o = k + 1
-        r, c = 6 + k % 6, 1 + 20 * (k // 6)
-        s.var(r, c, 10, "ST", o=o, ids=["VIF_Number_of_defrosts_and_def_ctrl", "FPH_Defrost_PCTd",
-                                         "GEF_Get_override_num"])
-        s.var(r, c + 11, 7, "TI", p="rfzmx_defr_start_time_sp", o=o, e=True, stop=True, j="R",
-              ids=["VIF_Number_of_defrosts_and_def_ctrl", "GEF_Get_mmi_arr_fld", "PUF_Put_mmi_arr_fld"])
-    s.at(13).add("setting", "FPH_Auto_defrost_schedule", "rfct_defr_auto_sched_on_circ", t="LI", lis="LIS_OFF_ON",
-                 vif="VIF_Auto_scheduling_Mirex")
-    s.hint()
-    s.screen_tail(next=scn(1043))
-
-    s = screen(1031, "Sensors of the circuit's case controllers: the kind of names (standard,\n"
-               "   alternate or user-defined) and each sensor's name, whether the\n"
-               "   defrost sensor shows the product temperature, the suction and\n"
-               "   discharge pressure points.", "FPH_Sensor_Names", CIRCUIT)
-    s.add("setting", "FPH_Sensor_Names", "rfzmx_sensor_name_type", t="LI", lis="LIS_SENSOR_NAME_TYPES")
-    # The enter function turns these into the user-defined name parameters
-    # (text) when the names are user-defined.
-    for ph, p in (("FPH_Liquid_in", "rfzmx_alt_liq_in_name"), ("FPH_Gas_out", "rfzmx_alt_gas_out_name"),
-                  ("FPH_Case_469", "rfzmx_alt_case_name"), ("FPH_Defrost", "rfzmx_alt_defr_name")):
-        s.add("setting", ph, p, t="LI", lis="LIS_ALT_DEFROST_NAME", vif="VIF_Non_std_sensor_names")
-    s.add("label", "FPH_Names_from_the_list", vif="VIF_Alt_sensor_names", w=38)
-    s.add("setting", "FPH_Show_product_temp", "rfzmx_show_product_temp", t="LI", lis="LIS_OFF_ON")
-    s.skip()
-    s.add("setting", "FPH_Use_suction_pressure", "rfzmx_use_suction_pressure", t="LI", lis="LIS_OFF_ON")
-    s.add("setting", "FPH_Suction_point", "rfzmx_suction_bdpt", t="BD", vif="VIF_AMXE_suction_bdpt")
-    s.add("setting", "FPH_Use_discharge_pressure", "rfzmx_use_discharge_pressure", t="LI", lis="LIS_OFF_ON")
-    s.add("setting", "FPH_Discharge_point", "rfzmx_discharge_bdpt", t="BD", vif="VIF_AMXE_discharge_bdpt")
-    s.hint()
-    s.screen_tail(next=scn(1045), enf="ENF_CaseSensorNameSetup", exf="EXF_Set_page_offset")
-
-    s = screen(1039, "Light schedules of the circuit's case controllers, two a page: their\n"
-               "   number, then each one's days, on time and length; after the last the\n"
-               "   alarm configuration of the controllers.", "FPH_Light_Schedules", CIRCUIT)
-    s.add("setting", "FPH_Light_Schedules", "rfzmx_lite_num_of_scheds", t="IN", puf="PUF_Put_MXA_lite_scheds",
-          vif="VIF_First_page")
-    for k in range(2):
-        o, r = k + 1, 6 + 5 * k
-        s.var(r, 1, 20, "ST", o=o, ids=["VIF_Num_MXA_lite_scheds", "FPH_Schedule_PCTd",
-                                         "GEF_Get_override_num_with_page"])
-        for j, (ph, p, t) in enumerate((("FPH_Sched_days_label", "rfzmx_lite_sched_days", "IN"),
-                                        ("FPH_On_at", "rfzmx_lite_sched_ontime", "IN"),
-                                        ("FPH_Minutes_on", "rfzmx_lite_sched_duration", "IN"))):
-            s.label(r + 1 + j, ph, vif="VIF_Num_MXA_lite_scheds", o=o)
-            s.value(r + 1 + j, p, t=t, o=o, vif="VIF_Num_MXA_lite_scheds", puf="PUF_Put_mmi_fld")
-    s.hint()
-    s.screen_tail(next=scn(1039), enf="ENF_Prepare_MXA_lite_sched")
-
-    s = screen(1019, "MirexE case controllers of a circuit: their number and model, the valve,\n"
-               "   the control on the coil difference or the outlet temperature with its\n"
-               "   target, and the suction and discharge pressure points.",
-               "FPH_Config_MirexE", CIRCUIT)
-    model_lines(s)
-    s.add("setting", "FPH_Valve_type", "rfzmx_valve_type", t="LI", lis="LIS_VALVE_TYPE")
-    s.add("setting", "FPH_Control_method", "rfzmx_temp_cntl_mthd", t="LI", lis="LIS_CONTROL_METHOD_SUBCOOLMXE")
-    s.add("setting", "FPH_Coil_difference", "rfzmx_temp_target_range_sp", vif="VIF_Temp_control_method_MXE_delta")
-    s.add("setting", "FPH_Outlet_target", "rfzmx_temp_target_sp", vif="VIF_Temp_control_method_MXE_out_temp")
-    s.add("setting", "FPH_Use_suction_pressure", "rfzmx_use_suction_pressure", t="LI", lis="LIS_OFF_ON")
-    s.add("setting", "FPH_Suction_point", "rfzmx_suction_bdpt", t="BD", vif="VIF_AMXE_suction_bdpt")
-    s.add("setting", "FPH_Use_discharge_pressure", "rfzmx_use_discharge_pressure", t="LI", lis="LIS_OFF_ON")
-    s.add("setting", "FPH_Discharge_point", "rfzmx_discharge_bdpt", t="BD", vif="VIF_AMXE_discharge_bdpt")
-    s.hint()
-    s.screen_tail(next=scn(1050))
-
-    s = screen(1052, "Alarms the circuit's case controllers raise themselves: the level of\n"
-               "   each (Disabled .. Critical, or <Delete>), set at once for every\n"
-               "   controller of the circuit; the first controller's value is shown.",
-               "FPH_Controller_Alarms", CIRCUIT)
-    for ph, p in (("FPH_Alm_Low_Superheat", "alma_lo_superheat"), ("FPH_Defrost_too_long", "alma_def_exceed"),
-                  ("FPH_Fan_timeout", "alma_fan_timeout"), ("FPH_Alm_Drip_pan_clogged", "alma_drip_pan_clog"),
-                  ("FPH_Alm_Box_door_open", "alma_box_door_open"), ("FPH_Alm_Power_failure", "alma_power_fail"),
-                  ("FPH_Alm_Hardware_failure", "alma_hardware_fail"), ("FPH_Sensor_Failure", "alma_sensor_fail")):
-        s.add("setting", ph, p, t="LI", lis="LIS_ALARM_LEVEL_DELETE", gef="GEF_Get_list_bp_fld_direct",
-              puf="PUF_Put_list_bp_fld_direct")
-    s.add("label", "FPH_Door_position_alarm", vif="VIF_More_ZMX_alarms", w=38)
-    s.screen_tail(enf="ENF_Alarm_cfg_init")
-
-
-# ---- degree masters and defrost control units -----------------------------------------------------
-# DEGM: 01-1080 -> 01-1081 (channels) -> 01-1082 (defrost) -> 01-1083 (anti-sweat,
-# light schedules 1 and 2) -> 01-1084 (schedules 3..8, skipped for two or fewer)
-# -> 01-1085 (door and alarms) -> 01-1086 (alarm configuration).
-# DCU: 01-1090 -> 01-1091 -> 01-1093 (defrost) -> 01-1092 (defrost times, when
-# defrosts are counted) -> 01-1094, 01-1095 (channels) -> 01-1097 (interlocks,
-# daily times) -> 01-1096 (alarm configuration, last: its rows end PgDn).
-
-def days(s, r, p, o, vif=None, c=VALUE_C):
-    s.value(r, p, t="ON", lis="FPH_Weekday_letters", o=o, vif=vif, puf="PUF_Put_mmi_fld", c=c, w=7, j="L")
-
-
-def degree_master_config():
-    s = screen(1082, "Defrost of the circuit's degree masters: the kind, how it ends and at\n"
-               "   which temperature, the defrosts of the day with their times, the drip\n"
-               "   and fan delays and what the door input stops.",
-               "FPH_Defrost_Setup", CIRCUIT)
-    s.add("setting", "FPH_Defrost_type", "rfdm_defr_type", t="LI", lis="LIS_DM_DEFROST")
-    s.add("setting", "FPH_End_on_temperature", "rfdm_defr_term_type", t="LI", lis="LIS_OFF_ON",
-          vif="VIF_Degree_Master_defrost_enabled")
-    s.add("setting", "FPH_Termination_temp", "rfdm_defrost_term_temp", o=1, vif="VIF_Degree_Master_defrost_by_temp")
-    s.add("label", "FPH_Warm_liquid_valve", vif="VIF_Degree_Master_defrost_liquid", w=38)
-    s.add("setting", "FPH_Defrosts_per_day", "rfdm_num_of_defr", t="IN", vif="VIF_Degree_Master_defrost_enabled",
-          puf="PUF_Limit_num_of_defrost")
-    for k in range(6):
-        o, r = k + 1, s.row + k // 2
-        c = 1 + 20 * (k % 2)
-        s.var(r, c, 10, "ST", o=o, ids=["VIF_Number_of_dm_defrosts", "FPH_Defrost_PCTd", "GEF_Get_override_num"])
-        s.var(r, c + 11, 7, "TI", p="rfct_defr_start_time", o=o, e=True, stop=True, j="R",
-              ids=["VIF_Number_of_dm_defrosts", "GEF_Get_mmi_fld", "PUF_Put_mmi_fld"])
-    s.skip(3)
-    s.add("setting", "FPH_Drip_down_minutes", "rfdm_drip_fan_delay", t="IN", o=1, vif="VIF_Degree_Master_defrost_enabled")
-    s.add("setting", "FPH_Fan_delay_minutes", "rfdm_drip_fan_delay", t="IN", o=2, vif="VIF_Degree_Master_defrost_enabled")
-    s.skip()
-    s.switches("VIF_Degree_Master_door_enabled", ("FPH_Door_stops_fans", "rfdm_door_fan"),
-               ("FPH_Door_lights_on", "rfdm_door_lights"), ("FPH_Door_stops_refrig", "rfdm_door_refrig"))
-    s.hint()
-    s.screen_tail(next=scn(1083))
-
-    s = screen(1084, "Light schedules 3 to 8 of the circuit's degree masters: the days, on\n"
-               "   and off time of each.", "FPH_Light_Schedules", CIRCUIT)
-    s.fixed(3, 12, 7, "FPH_Sched_days_label")
-    s.fixed(3, 21, 7, "FPH_On", j="R")
-    s.fixed(3, 30, 7, "FPH_Off", j="R")
-    for k in range(6):
-        o, r = k + 3, 4 + k
-        s.var(r, 1, 10, "ST", o=o, ids=["VIF_DEGM_Num_of_lights", "FPH_Schedule_PCTd", "GEF_Get_override_num"])
-        days(s, r, "rfdm_lite_sched_days", o, vif="VIF_DEGM_Num_of_lights", c=12)
-        s.var(r, 21, 7, "TI", p="rfdm_lite_sched_ontime", o=o, e=True, stop=True, j="R",
-              ids=["VIF_DEGM_Num_of_lights", "GEF_Get_mmi_fld", "PUF_Put_mmi_fld"])
-        s.var(r, 30, 7, "TI", p="rfdm_lite_sched_offtime", o=o, e=True, stop=True, j="R",
-              ids=["VIF_DEGM_Num_of_lights", "GEF_Get_mmi_fld", "PUF_Put_mmi_fld"])
-    s.hint()
-    s.screen_tail(next=scn(1085))
-
-    s = screen(1085, "Degree masters in alarm and their sensors: the lights and anti-sweat of\n"
-               "   each heater group while an alarm is active, the anti-sweat targets, and\n"
-               "   the offset of each sensor that has a channel.",
-               "FPH_Config_Degree_Masters", CIRCUIT)
-    # The labels carry the heater group's number (the field's item).
-    for ph, p in (("FPH_Lights_ASH_in_alarm_PCTd", "rfdm_lite_ash_during_alm"),
-                  ("FPH_ASH_target_PCTd", "rfdm_ash_tergets")):
-        for k in range(2):
-            s.var(s.row, LABEL_C, LABEL_W, "ST", o=k + 1, ids=[ph, "GEF_Get_override_num"])
-            s.add("value", p, t="IN", o=k + 1, puf="PUF_Put_mmi_fld")
-    s.skip()
-    s.fixed(s.row, 1, 20, "FPH_Sensor_offsets")
-    s.skip()
-    for k, ph in enumerate(("FPH_Product", "FPH_Coil_In", "FPH_Coil_Out", "FPH_Discharge", "FPH_Return",
-                            "FPH_Defrost")):
-        row = s.row
-        # Rows 6.. of the channel condition are the sensor functions 1..5 and 6.
-        o = (6, 7, 8, 10, 11, 12)[k]
-        s.var(row, LABEL_C, LABEL_W, "ST", o=o, ids=["VIF_DEGMsensorHasChannel", ph])
-        s.var(row, VALUE_C, 5, "IN", p="rfdm_sensor_offset", o=k + 1, e=True, stop=True, j="R",
-              ids=["VIF_DEGMsensorHasChannel", "GEF_Get_mmi_fld", "PUF_Put_mmi_fld"])
-        s.vf[-1]["o"] = o
-        s.row += 1
-    s.hint()
-    s.screen_tail(next=scn(1086), exf="EXF_Set_page_offset")
-
-    s = screen(1086, "Alarm configuration of the circuit's degree masters: one alarm a line\n"
-               "   with its level, limit and action; an edit is committed for every\n"
-               "   degree master of the circuit.", "FPH_Alarm_Configuration", CIRCUIT)
-    s.fixed(3, 1, 16, "FPH_Alarm")
-    s.fixed(3, 18, 9, "FPH_Level")
-    s.fixed(3, 28, 7, "FPH_Limit", j="R")
-    s.fixed(3, 36, 3, "FPH_Act")
-    for k in range(13):
-        o, r = k + 1, 4 + k
-        s.var(r, 1, 16, "ST", o=o, ids=["VIF_List_count", "GEF_Get_list_alarm_name"])
-        s.var(r, 18, 9, "LI", p="list_enable", o=o, e=True, stop=True,
-              ids=["VIF_List_count", "LIS_ALARM_ACTION", "GEF_Get_alarm_cfg_enable", "PUF_Alarm_configure"])
-        s.var(r, 28, 7, "FL", p="list_setpoint", o=o, e=True, stop=True, j="R",
-              ids=["VIF_List_count", "GEF_Get_alarm_cfg_setpoint", "PUF_Alarm_configure"])
-        s.var(r, 36, 2, "IN", p="list_action", o=o, e=True, stop=True, j="R",
-              ids=["VIF_List_count_and_action_needed", "GEF_Get_alarm_cfg_action", "PUF_Alarm_configure"])
-    s.screen_tail(enf="ENF_Alarm_cfg_init")
-
-
-def dcu_config():
-    s = screen(1091, "Defrost control units, second page: the case temperature limits, the\n"
-               "   alarm delay, anti-sweat, fans and lights in alarm and defrost, and the\n"
-               "   network times.", "FPH_Config_DCU", CIRCUIT)
-    for ph, p, t in (("FPH_Case_high_limit", "rfdc_case_high_setpoint", "FL"),
-                     ("FPH_Case_low_limit", "rfdc_case_low_setpoint", "FL"),
-                     ("FPH_High_limit", "rfdc_high_setpoint", "FL"), ("FPH_Low_Limit", "rfdc_low_setpoint", "FL"),
-                     ("FPH_Alarm_delay", "rfdc_alarm_delay", "IN"), ("FPH_Antisweat_period", "rfdc_ash_period", "IN"),
-                     ("FPH_Min_off_time", "rfdc_min_off_time", "IN"), ("FPH_Max_send_time", "rfdc_max_send_time", "IN"),
-                     ("FPH_Min_send_time", "rfdc_min_send_time", "IN"),
-                     ("FPH_Max_receive_time", "rfdc_max_recv_time", "IN")):
-        s.add("setting", ph, p, t=t)
-    for ph, p in (("FPH_Antisweat_in_alarm", "rfdc_ash_in_alarm"), ("FPH_Lights_in_alarm", "rfdc_lights_in_alarm"),
-                  ("FPH_Auxiliary_relay", "rfdc_aux_relay_use")):
-        s.add("setting", ph, p, t="LI", lis="LIS_OFF_ON")
-    s.hint()
-    s.screen_tail(next=scn(1093))
-
-    s = screen(1093, "Defrost of the circuit's defrost control units: how it ends and at which\n"
-               "   temperature, its shortest and longest time, drip-down, fans, lights,\n"
-               "   anti-sweat and refrigeration valve in defrost, and the defrosts of the\n"
-               "   day; PgDn goes to their times when there are any.",
-               "FPH_Defrost_Setup", CIRCUIT)
-    s.add("setting", "FPH_Terminate_on_temp", "rfdc_term_type", t="LI", lis="LIS_OFF_ON")
-    s.add("setting", "FPH_Termination_temp", "rfdc_term_temp")
-    s.add("setting", "FPH_Max_defrost_minutes", "rfdc_max_time", t="IN")
-    s.add("setting", "FPH_Min_defrost_minutes", "rfdc_min_time", t="IN", o=1)
-    s.add("setting", "FPH_Drip_down_minutes", "rfdc_drip_down_delay", t="IN")
-    s.add("setting", "FPH_Fan_delay_minutes", "rfdc_fan_start_delay", t="IN")
-    s.add("setting", "FPH_Fan_start_temp", "rfdc_fan_start_setpoint")
-    for ph, p in (("FPH_Fans_during_defrost", "rfdc_fans_in_defr"), ("FPH_Lights_during_defrost", "rfdc_lights_in_defr"),
-                  ("FPH_Antisweat_in_defrost", "rfdc_ash_in_defr"), ("FPH_Valve_in_defrost", "rfdc_refr_valve_in_defr")):
-        s.add("setting", ph, p, t="LI", lis="LIS_OFF_ON")
-    s.add("setting", "FPH_Defrosts_per_day", "rfdm_num_of_defr", t="IN", puf="PUF_Limit_num_of_defrost")
-    s.hint()
-    s.screen_tail(next=scn(1092), exf="EXF_Set_dcu_screen")
-
-    s = screen(1092, "Defrost start times of the circuit's defrost control units, one per\n"
-               "   defrost of the day.", "FPH_Defrost_Times", CIRCUIT)
-    for k in range(6):
-        o = k + 1
-        s.var(4 + k, 1, 12, "ST", o=o, ids=["VIF_Number_of_dm_defrosts", "FPH_Defrost_PCTd", "GEF_Get_override_num"])
-        s.var(4 + k, VALUE_C, 7, "TI", p="rfdc_start_time", o=o, e=True, stop=True, j="R",
-              ids=["VIF_Number_of_dm_defrosts", "GEF_Get_mmi_fld", "PUF_Put_mmi_fld"])
-    s.hint()
-    s.screen_tail(next=scn(1094))
-
-    s = screen(1097, "Interlocks and daily times of the circuit's defrost control units: what\n"
-               "   an interlock does and for how long, and each weekday's on and off time.",
-               "FPH_Config_DCU", CIRCUIT)
-    for ph, p in (("FPH_Interlock_case_off", "rfdc_interlock_case_off"), ("FPH_Interlock_fans_off", "rfdc_interlock_fan_off"),
-                  ("FPH_Interlock_lights_on", "rfdc_interlock_lights_on"),
-                  ("FPH_Interlock_refrig_off", "rfdc_interlock_refr_off"),
-                  ("FPH_Alarm_on_interlock", "rfdc_alarm_if_interlock"), ("FPH_Timed_interlock", "rfdc_time_interlock")):
-        s.add("setting", ph, p, t="LI", lis="LIS_OFF_ON")
-    s.add("setting", "FPH_Interlock_minutes", "rfdc_interlock_duration", t="IN")
-    s.fixed(s.row + 1, 13, 7, "FPH_On", j="R")
-    s.fixed(s.row + 1, 22, 7, "FPH_Off", j="R")
-    for k in range(7):
-        o, r = k + 1, s.row + 2 + k
-        s.var(r, 1, 10, "ST", o=o, ids=["FPH_Day_PCTd", "GEF_Get_override_num"])
-        s.var(r, 13, 7, "TI", p="rfdc_on_time", o=o, e=True, stop=True, j="R", ids=["GEF_Get_mmi_fld", "PUF_Put_mmi_fld"])
-        s.var(r, 22, 7, "TI", p="rfdc_off_time", o=o, e=True, stop=True, j="R", ids=["GEF_Get_mmi_fld", "PUF_Put_mmi_fld"])
-    s.hint()
-    # The alarm rows count from the first row of the next page.
-    s.screen_tail(next=scn(1096), exf="EXF_Set_page_offset")
-
-
-# ---- MirexE case controllers: status, settings and service ----------------------------------------
-# The pages of the chosen evaporator's controller, read from it when a page
-# opens; Previous and Next step through the evaporators.
-
-def mirex_e_pages():
-    s = screen(1100, "MirexE case controller of the chosen evaporator: its network address, a\n"
-               "   line per sensor with its live value, the target and range (the\n"
-               "   alternative pair while dual temperature is on), the regulator, the\n"
-               "   circuit's leak level; PgDn to its settings.", "FPH_Case_469", EVAP)
-    s.var(3, 1, 22, "ST", ids=["FPH_Address_word"])
-    s.var(3, 30, 5, "IN", j="R", ids=["GEF_Get_evaporator_address"])
-    for k in range(5):
-        s.var(5 + k, 0, 40, "ST", o=k + 1, ids=["GEF_Get_TCC_sensor_name_and_value"])
-    s.at(11)
-    s.add("item", "FPH_Target", "rfct_target_temp", gef="GEF_Get_target_or_alt_target_temp")
-    s.add("item", "FPH_Range", "rfct_temp_range", gef="GEF_Get_range_or_alt_range_temp")
-    s.add("item", "FPH_Regulator", "wkzmx_reg_regulator_state", t="LI", lis="LIS_REGULATORMXE_STATES")
-    s.add("item", "FPH_Fans", "wkzmx_mainswitch_fan", t="IN", gef="GEF_Get_MXA_fan_status")
-    s.add("item", "FPH_Lights", "wkzmx_mainswitch_lite", t="IN", gef="GEF_Get_MXA_lights_status")
-    s.add("item", "FPH_Antisweat", "wkzmx_mainswitch_antisw", t="IN", gef="GEF_Get_MXA_antisweat_status")
-    s.add("item", "FPH_Leak_level", 0, t="ST", gef="GEF_Get_evap_leakage", vif="VIF_Circuit_leak_monitor")
-    s.add("label", "FPH_Box_door_alarm", vif="VIF_Box_door_alarm_allowed", w=38)
-    s.skip()
-    s.add("link", "FPH_Service", scn(1102))
-    s.screen_tail(next=scn(1101), enf="ENF_Read_status_data_from_MXE", kef="KEF_Prev_next_refr_circuit_status")
-
-    s = screen(1101, "Settings of the MirexE controller of the chosen evaporator, read from it\n"
-               "   when the page opens: its target and range, the alarm limits and delays,\n"
-               "   superheat limits and the inputs; an edited value is written to it.",
-               "FPH_Settings", EVAP)
-    for ph, p in (("FPH_Target", "wkzmx_reg_target_temp"), ("FPH_Range", "wkzmx_reg_temp_range"),
-                  ("FPH_High_alarm", "wkzmx_alrm_hi_temp_sp"), ("FPH_Low_alarm", "wkzmx_alrm_lo_temp_sp"),
-                  ("FPH_High_alarm_delay", "wkzmx_alrm_hi_temp_delay"), ("FPH_Low_alarm_delay", "wkzmx_alrm_lo_temp_delay"),
-                  ("FPH_Delay_after_defrost", "wkzmx_alrm_hi_delay_aft_def"), ("FPH_Superheat_min", "wkzmx_spht_min"),
-                  ("FPH_Superheat_max", "wkzmx_spht_max")):
-        s.add("setting", ph, p, t="IN" if p.endswith("_delay") or "_delay_" in p else "FL",
-              puf="PUF_Put_MXA_fld")
-    s.skip()
-    s.add("label", "FPH_Control_on_coil_difference", vif="VIF_Temp_control_method_MXE_delta", w=38)
-    s.add("label", "FPH_Control_on_outlet_temp", vif="VIF_Temp_control_method_MXE_out_temp", w=38)
-    s.add("item", "FPH_Input_1", "wkzmx_input_pin_1_mode", t="LI", lis="LIS_DIGITAL_INPUT")
-    s.add("item", "FPH_Input_2", "wkzmx_input_pin_2_mode", t="LI", lis="LIS_DIGITAL_INPUT")
-    s.var(s.row, LABEL_C, LABEL_W, "ST", ids=["VIF_Digital_input_1_dual_temp", "GEF_Get_first_digital_input_phrase"])
-    s.add("value", "wkzmx_alt_1_target", t="FL", vif="VIF_Digital_input_1_dual_temp", puf="PUF_Put_MXA_fld")
-    s.var(s.row, LABEL_C, LABEL_W, "ST", ids=["VIF_Digital_input_2_dual_temp", "GEF_Get_second_digital_input_phrase"])
-    s.add("value", "wkzmx_alt_2_range", t="FL", vif="VIF_Digital_input_2_dual_temp", puf="PUF_Put_MXA_fld")
-    s.add("setting", "FPH_Door_open_delay", "wkzmx_box_door_1_open_delay", t="IN", vif="VIF_Digital_input_1_box_door",
-          puf="PUF_Put_MXA_fld")
-    s.add("setting", "FPH_Door_open_delay", "wkzmx_box_door_2_open_delay", t="IN", vif="VIF_Digital_input_2_box_door",
-          puf="PUF_Put_MXA_fld")
-    s.screen_tail(enf="ENF_Read_setting_data_from_MXA", kef="KEF_Prev_next_refr_circuit_settings")
-
-    s = screen(1103, "Manual operation of the MirexE controller of the chosen evaporator: the\n"
-               "   valve, fans, lights, defrost and anti-sweat, read from the controller\n"
-               "   when the page opens; an edited value is written to it.",
-               "FPH_Manual_Operation", EVAP)
-    s.add("setting", "FPH_Valve_opening", "wkzmx_manual_valve_od", t="IN", puf="PUF_Put_MXA_fld")
-    for ph, p in (("FPH_Fans", "wkzmx_manual_fan"), ("FPH_Lights", "wkzmx_manual_lite"),
-                  ("FPH_Antisweat", "wkzmx_manual_antisw")):
-        s.add("setting", ph, p, t="LI", lis="LIS_AUTO_OR_MANUAL", puf="PUF_Put_MXA_fld")
-    s.add("setting", "FPH_Defrost", "wkzmx_manual_def", t="LI", lis="LIS_AUTO_OR_MANUAL", gef="GEF_Get_MXA_defrost_status",
-          puf="PUF_Put_MXA_defrost_status")
-    s.add("setting", "FPH_Max_defrost_minutes", "wkzmx_manual_max_def_period", t="IN", puf="PUF_Put_MXA_fld")
-    s.screen_tail(enf="ENF_Prepare_case_man_op", kef="KEF_Prev_next_refr_circuit_service_RO")
-
-    s = screen(1105, "Sensors of the MirexE controller of the chosen evaporator: each sensor's\n"
-               "   name and value, read when the page opens, whether it is read or held\n"
-               "   at a manual value, and the sensor that ends a defrost.",
-               "FPH_Sensor_Inputs", EVAP)
-    s.fixed(3, 1, 14, "FPH_Sensor")
-    s.fixed(3, 16, 8, "FPH_Value", j="R")
-    s.fixed(3, 26, 13, "FPH_Mode")
-    sensors = (("rfzmx_ud_liq_in_name", 1, "wkzmx_reg_liquid_temp"), ("rfzmx_ud_gas_out_name", 2, "wkzmx_reg_gas_temp"),
-               ("rfzmx_ud_case_name", 4, "wkzmx_reg_case_temp"), ("rfzmx_ud_defr_name", 5, "wkzmx_reg_def_temp"))
-    for k, (name, o, value) in enumerate(sensors):
-        r = 4 + k
-        s.var(r, 1, 14, "ST", p=name, o=o, ids=["GEF_Get_MXA_Sensor_Name"])
-        s.var(r, 16, 8, "FL", p=value, j="R", ids=["GEF_Get_mmi_fld"])
-        # The mode conditions take the sensor's place (0..3) from the item.
-        auto, manual = (("VIF_Is_defrost_sensor_in_auto", "VIF_Is_defrost_sensor_in_manual") if k == 3 else
-                        ("VIF_Is_sensor_in_auto", "VIF_Is_sensor_in_manual"))
-        s.var(r, 26, 7, "ST", o=k, ids=[auto, "FPH_Auto"])
-        s.var(r, 26, 7, "ST", o=k, ids=[manual, "FPH_Manual"])
-        s.var(r, 34, 5, "ST", o=k, ids=["VIF_Is_Term_sensor", "FPH_Term"])
-    s.screen_tail(enf="ENF_Read_sensor_data_from_MXA", kef="KEF_Prev_next_refr_circuit_service_SI")
-
-
 # ---- generic devices --------------------------------------------------------------------------------
-
-def generic_pages():
-    s = screen(1075, "Parameter groups of the chosen generic evaporator for its status: Enter\n"
-               "   on a group opens the values read from the device.",
-               "FPH_Parameter_Groups", ("GEF_Get_generic_evap_name", 0))
-    for k in range(16):
-        s.var(3 + k, 1, 30, "ST", o=k + 1, stop=True,
-              ids=["VIF_Number_of_params", "GEF_Get_generic_group_name", "PUF_Set_generic_group", scn(1074)])
-    s.screen_tail(enf="ENF_Set_Generic_device", kef="KEF_Keypress_rivo_evap_detail", u="-")
-
-    s = screen(1206, "Generic devices whose settings can be uploaded, each with the time of\n"
-               "   its last upload: Enter on a mark marks or unmarks the row, the first\n"
-               "   line all rows; \"Upload\" reads the marked devices' settings in turn.",
-               "FPH_Upload_Devices")
-    node_marks(s, "GEF_Get_generic_upload_check", "PUF_Set_generic_upload_check",
-               ("FPH_Upload", "GEF_Get_GN_upload_time"))
-    s.link(21, "FPH_Upload", puf="PUF_Upload_GN_parameters_alt", c=2, w=10)
-    s.screen_tail(next=scn(1206), enf="ENF_Init_upload_node_list", u="+")
-
-    for n, what, rows in ((1207, "evaporator", 4), (1208, "pack", 1)):
-        s = screen(n, "Extended configuration of the %s device: the parameter shown in each\n"
-                   "   line of its status overview, chosen from its description (Default\n"
-                   "   keeps the description's own)." % what, "FPH_Extended_Configuration", ("GEF_Get_evap", 0))
-        for k in range(rows):
-            s.var(4 + k, 1, 12, "ST", o=k + 1, ids=["FPH_Status_PCTd", "GEF_Get_override_num"])
-            s.var(4 + k, 14, 25, "DY", p="octl_status_overview_val", o=k + 1, e=True, stop=True,
-                  ids=["GEF_Get_generic_bdpt", "PUF_Put_mmi_fld", "ARF_Dynlist_generic_bdpt"])
-        s.screen_tail(u="-")
 
 
 def device_menu(s, addr, ext):
@@ -1094,28 +234,50 @@ def node_marks(s, gef, puf, when=None):
             s.var(r, 25, 15, "ST", o=o, ids=["VIF_List_count", when[1]])
 
 
-def build():
-    overviews()
-    rack_service()
-    rack_config()
-    condenser_config()
-    rack_more_config()
-    own_circuit_config()
-    case_controller_config()
-    degree_master_config()
-    dcu_config()
-    mirex_e_pages()
-    ovex_alarms()
-    generic_pages()
-
-
 # The pages of one kind each, a line per field (Mmi/screens/refr-config-pages.txt),
 # and the words they use of this generator.
 PAGES = "refr-config-pages.txt"
 
 
+def oil_controls(s):
+    """The oil pump, fan and heater lines of the rack settings, from row 20."""
+    # The oil pump, fan and heater serve screw compressors: each one's switch,
+    # and beside it the cut-in and cut-out it runs on while it is controlled.
+    oil_vif = "VIF_Screw_compressor_on_rack"
+    above = len(s.vf) - 1  # the last line above (the shutdown temperature)
+    grid = []  # the stops of the oil lines: [row][switch, cut-in, cut-out]
+    s.at(20)
+    s.label(s.row, "FPH_Cutin", oil_vif, c=28, w=6)
+    s.label(s.row, "FPH_Cutout", oil_vif, c=34, w=6)
+    s.skip()
+    for phrase, enable, vif, ci, co in (
+            ("FPH_Oil_Pump", "rfcp_oil_pump_cntl_enabl", "VIF_Oil_pump_control",
+             "rfcp_oil_pump_ci_sp", "rfcp_oil_pump_co_sp"),
+            ("FPH_Oil_Fan", "rfcp_oil_fan_cntl_enabl", "VIF_Oil_fan_control",
+             "rfcp_oil_fan_ci_sp", "rfcp_oil_fan_co_sp"),
+            ("FPH_Oil_Heater", "rfcp_oil_htr_cntl_enabl", "VIF_Oil_separator_heater_ctrl",
+             "rfcp_oil_htr_ci_sp", "rfcp_oil_htr_co_sp")):
+        s.label(s.row, phrase, oil_vif, w=21)
+        s.value(s.row, enable, t="LI", lis="LIS_OFF_ON", vif=oil_vif, puf="PUF_Save_and_force", c=23, w=4)
+        s.value(s.row, ci, vif=vif, puf="PUF_Put_mmi_fld", c=28, w=6)
+        s.value(s.row, co, vif=vif, puf="PUF_Put_mmi_fld", c=34, w=6)
+        grid.append([len(s.vf) - 3, len(s.vf) - 2, len(s.vf) - 1])
+        s.skip()
+    # Each condition hides its own stops, so down runs through the columns in
+    # turn (and up back): the switches, then the cut-ins, then the cut-outs.
+    # A set point shown beside a hidden switch is still reached.
+    order = [grid[r][c] for c in range(3) for r in range(3)]
+    for n, i in enumerate(order):
+        r, c = n % 3, n // 3
+        left = grid[r][c - 1] if c else 0xFF
+        right = grid[r][c + 1] if c < 2 else 0xFF
+        up = order[n - 1] if n else above
+        down = order[n + 1] if n + 1 < len(order) else 0xFF
+        s.vf[i]["d"] = [left, up, right, down]
+
+
 def page_words():
-    return {"RACK": RACK, "CIRCUIT": CIRCUIT, "EVAP": EVAP, "address": address, "alarm_rows": alarm_rows,
+    return {"oil_controls": oil_controls, "RACK": RACK, "CIRCUIT": CIRCUIT, "EVAP": EVAP, "address": address, "alarm_rows": alarm_rows,
             "device_menu": device_menu, "node_marks": node_marks, "overview_bottom": overview_bottom,
             "overview_fans": overview_fans, "overview_frame": overview_frame}
 
@@ -1125,7 +287,6 @@ def make(folder):
     FOLDER[0] = folder
     TITLES.update(catalogue.titles(folder, 1))
     read_texts(folder)
-    build()
     pages.read(os.path.join(folder, PAGES), screen, page_words())
     return {"01-%04d.scr" % n: s.text() for n, s in SCREENS.items()}
 

@@ -95,7 +95,10 @@ def page_number(word):
 def field(page, words, names, where, marks=None):
     """One line of a page: a property set, or a shape with its arguments."""
     if words[0] == "set" and len(words) == 3:
-        setattr(page, words[1], value(words[2], names))
+        try:
+            setattr(page, words[1], value(words[2], names, page, marks))
+        except KeyError as e:
+            raise PageError("%s: %s" % (where, e.args[0]))
         return
     shape = shape_of(page, words[0], names)
     if shape is None:
