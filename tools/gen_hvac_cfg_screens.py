@@ -389,7 +389,8 @@ PAGES = "hvac-cfg-pages.txt"
 
 
 def page_words():
-    return {"ct_output_value": ct_output_value, "ct_relay_value": ct_relay_value, "ct_stage_table": ct_stage_table, "generic_rows": generic_rows,
+    return {"ct_output_value": ct_output_value, "ct_relay_value": ct_relay_value, "ct_stage_table": ct_stage_table,
+            "generic_rows": generic_rows,
             "generic_settings": generic_settings, "imported_inputs": imported_inputs,
             "lockout_row": lockout_row, "night_setback": night_setback, "schedule_list": schedule_list,
             "stage_delays": stage_delays, "switch": switch, "two_column_rows": two_column_rows}

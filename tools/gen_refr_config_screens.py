@@ -234,11 +234,6 @@ def node_marks(s, gef, puf, when=None):
             s.var(r, 25, 15, "ST", o=o, ids=["VIF_List_count", when[1]])
 
 
-# The pages of one kind each, a line per field (Mmi/screens/refr-config-pages.txt),
-# and the words they use of this generator.
-PAGES = "refr-config-pages.txt"
-
-
 def oil_controls(s):
     """The oil pump, fan and heater lines of the rack settings, from row 20."""
     # The oil pump, fan and heater serve screw compressors: each one's switch,
@@ -276,10 +271,15 @@ def oil_controls(s):
         s.vf[i]["d"] = [left, up, right, down]
 
 
+# The pages of one kind each, a line per field (Mmi/screens/refr-config-pages.txt),
+# and the words they use of this generator.
+PAGES = "refr-config-pages.txt"
+
+
 def page_words():
-    return {"oil_controls": oil_controls, "RACK": RACK, "CIRCUIT": CIRCUIT, "EVAP": EVAP, "address": address, "alarm_rows": alarm_rows,
+    return {"RACK": RACK, "CIRCUIT": CIRCUIT, "EVAP": EVAP, "address": address, "alarm_rows": alarm_rows,
             "device_menu": device_menu, "node_marks": node_marks, "overview_bottom": overview_bottom,
-            "overview_fans": overview_fans, "overview_frame": overview_frame}
+            "oil_controls": oil_controls, "overview_fans": overview_fans, "overview_frame": overview_frame}
 
 
 def make(folder):

@@ -26,7 +26,8 @@ Rows of one shape are written once, between repeat and end:
       var @r+1 3 7 o=@o ids=GEF_C,       @o counts from o (the field offset
     end                                  of the row's item; 1 unless given)
 
-so a list page states its row once, as the generator's loop did."""
+so a list page states its row once, as the generator's loop did; a set line
+inside takes @r and @o too (set row @r+1)."""
 import os
 import re
 import shlex
