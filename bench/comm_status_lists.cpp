@@ -7,6 +7,7 @@
 #include "Database/engine/db.h"
 #include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
+#include "Mmi/core/engine_reset.h"
 #include "Mmi/core/screen_state.h"
 #include "bench_display.h"
 

@@ -14,6 +14,7 @@
 #include "Database/pnums.h"
 #include "Mmi/act/evap_lists.h"
 #include "Mmi/core/cur_dim.h"
+#include "Mmi/core/engine_reset.h"
 #include "Mmi/core/screen_state.h"
 #include "Mmi/edit/edit_state.h"
 #include "bench_display.h"

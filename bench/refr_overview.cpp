@@ -8,6 +8,7 @@
 #include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
 #include "Mmi/core/cur_dim.h"
+#include "Mmi/core/engine_reset.h"
 #include "Mmi/core/fld_value.h"
 #include "Mmi/core/key_steps.h"
 #include "Mmi/core/screen_state.h"

@@ -239,6 +239,8 @@ void Walk_all(walker& w) {
         S(edit_core_link, cancel_dialog_screen), S(edit_core_link, layout_dialog),
         S(edit_core_link, refresh_screen), S(edit_core_link, set_location),
         S(edit_core_link, existing_racks)});
+  Walk(w, refresh_key_link,
+       {S(refresh_key_link, move_cursor), S(refresh_key_link, back_out_of_pages)});
   Walk(w, grid_link,
        {S(grid_link, param_name), S(grid_link, to_internal), S(grid_link, write_audit)});
   Walk(w, session_link,

@@ -14,6 +14,7 @@
 #include "Database/engine/index_codes.h"
 #include "Database/engine/units_display.h"
 #include "Database/pnums.h"
+#include "Mmi/core/key_steps.h"
 #include "Mmi/core/screen_state.h"
 #include "Mmi/edit/audit_trail.h"
 #include "Mmi/edit/dynlist_callbacks.h"

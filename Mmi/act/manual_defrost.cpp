@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "Database/dimkinds.h"
 #include "Database/engine/db.h"
@@ -123,4 +124,12 @@ void Set_manual_defrost(int) {
   }
   Show_messagebox(-1, Answer_manual_defrost, Get_phrase(MPH_Exceeds_concurrent_defrosts_Q),
                   Get_phrase(FPH_Manual_Defrost));
+}
+
+// Put function of the case controller's defrost status: the value 3 is
+// written as 4, then as the circuit's manual defrost.
+void Put_MXA_defrost_status(int i) {
+  for (fld_val_rec* b : {&edit_state.edit_val_buf, &edit_state.fld_val_buf})
+    if (b->value == 3) b->value = 4;
+  Set_manual_defrost(i);
 }

@@ -14,6 +14,7 @@
 #include "Mmi/core/fld_value.h"
 #include "Mmi/core/keys.h"
 #include "Mmi/core/net_link.h"
+#include "Mmi/core/refresh.h"
 #include "Mmi/core/screen_state.h"
 #include "Mmi/draw/redraw.h"
 #include "Mmi/edit/audit_trail.h"

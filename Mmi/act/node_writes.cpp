@@ -11,7 +11,6 @@
 #include "Database/engine/index_codes.h"
 #include "Database/engine/units_display.h"
 #include "Database/pnums.h"
-#include "Mmi/act/manual_defrost.h"
 #include "Mmi/act/node_writes.h"
 #include "Mmi/act/put_generic.h"
 #include "Mmi/core/refresh.h"
@@ -173,12 +172,6 @@ void Start_solvo_defrost(int) {
   Write_row_fld(NODE_TYPE_SV);
 }
 void Put_rtc_fld(int) { Write_node_fld(NODE_TYPE_RT, edit_state.cur_dim[DK_AH], 0, 0); }
-
-void Put_MXA_defrost_status(int i) {
-  for (fld_val_rec* b : {&edit_state.edit_val_buf, &edit_state.fld_val_buf})
-    if (b->value == 3) b->value = 4;
-  Set_manual_defrost(i);
-}
 
 // The case controller's main switch: shutdown, lights, fans and anti-sweat
 // go together, the edited one with its new value.

@@ -55,14 +55,3 @@ struct key_fn_links {
   void (*restart_device_grid)();
 };
 extern key_fn_links key_fn_link;
-
-// The text viewer's window over its text (20 lines of 40 columns shown).
-// The viewer's enter function loads the text and its line table.
-struct txview_rec {
-  int32_t lines, columns;  // columns: the longest line
-  int32_t first_line, first_col;
-  const char* text = nullptr;  // the loaded text, length bytes
-  int32_t length = 0;
-  const int32_t* line_start = nullptr;  // offset of each line's start, lines entries
-  const char* path = "";                // the file's path
-};

@@ -7,17 +7,6 @@
 #include "Mmi/edit/key_codes.h"
 #include "Mmi/objects/screen_rec.h"
 
-constexpr int SCR_STACK_MAX = 225;
-struct scr_stack_entry {
-  uint16_t screen;
-  uint8_t location;
-  uint8_t page;
-  void (*callback)(int);  // the selection dialog's list
-  int16_t callback_location;
-  uint8_t edit_resume;
-  int32_t edit_value;
-};
-
 void Process_key(int key);
 void Process_function_key();
 // A refusal that a login may lift: the reason on row 23 and, once the key

@@ -9,6 +9,7 @@
 
 #include "Database/engine/db.h"
 #include "Database/pnums.h"
+#include "Mmi/core/engine_reset.h"
 #include "Mmi/core/fld_value.h"
 #include "Mmi/core/keys.h"
 #include "Mmi/core/msg_line.h"
@@ -36,8 +37,6 @@
 #include "slib/router.h"
 #include "slib/tasks.h"
 #include "slib/util.h"
-
-mmi_task_links mmi_task_link;
 
 namespace {
 
@@ -475,22 +474,6 @@ void Data_message(const msg_buf* m) {
 
 }  // namespace
 
-void Restart_tick_timer(int ticks) {
-  if (screen_state.mmi_timer_normal_id >= 0) Timer_start(screen_state.mmi_timer_normal_id, ticks);
-}
-
-void Stop_close_dialog_timer() {
-  if (screen_state.mmi_timer_close_dlg_id >= 0) Timer_start(screen_state.mmi_timer_close_dlg_id, 0);
-}
-
-void Start_enter_nav_timer() {
-  if (screen_state.mmi_timer_enter_nav >= 0) Timer_start(screen_state.mmi_timer_enter_nav, 2);
-}
-
-void Stop_enter_nav_timer() {
-  if (screen_state.mmi_timer_enter_nav >= 0) Timer_start(screen_state.mmi_timer_enter_nav, 0);
-}
-
 void Create_mmi_timers() {
   if (screen_state.mmi_init_counter == 0) {
     if (screen_state.mmi_timer_shift < 0)
@@ -632,7 +615,7 @@ void Node_pin_result(int found, int, int, const uint8_t*) {
 void Mmi_install_task() {
   Set_task_procedure(ROW_MMIT, Mmi_task);
   Audit_install();
-  Install_edit_core_links();
+  Install_engine_links();
   util_link.mmi_init_counter = [] { return static_cast<int>(screen_state.mmi_init_counter); };
   util_link.clear_lcd = Clear_lcd;
   util_link.redraw = [] {

@@ -7,14 +7,13 @@
 #include "Database/engine/db.h"
 #include "Database/pnums.h"
 #include "Mmi/core/fld_value.h"
-#include "Mmi/core/mmi_task.h"
-#include "Mmi/core/refresh.h"
 #include "Mmi/core/screen_state.h"
 #include "Mmi/draw/lcd.h"
 #include "Mmi/edit/edit_state.h"
 #include "Mmi/edit/fld_edit.h"
 #include "Mmi/edit/msgbox.h"
 #include "Mmi/text/phrase_format.h"
+#include "slib/ktimer.h"
 #include "slib/phrase.h"
 #include "slib/util.h"
 
@@ -145,4 +144,8 @@ void Layout_dialog() {
       edit_state.v_flds[i].width = static_cast<uint8_t>(40 - edit_state.v_flds[i].col);
   }
   screen_state.dlg_grid = 0;
+}
+
+void Stop_close_dialog_timer() {
+  if (screen_state.mmi_timer_close_dlg_id >= 0) Timer_start(screen_state.mmi_timer_close_dlg_id, 0);
 }

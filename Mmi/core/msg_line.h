@@ -19,3 +19,5 @@ void Set_dialog_screen(const screen_rec* screen, int offset);
 void Replace_dialog_screen(const screen_rec* screen, int offset);
 void Cancel_dialog_screen();
 void Layout_dialog();
+// Stops the timer that closes a dialog by itself.
+void Stop_close_dialog_timer();

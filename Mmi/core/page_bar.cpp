@@ -3,18 +3,16 @@
 
 #include <cstring>
 
-#include "Mmi/core/msg_line.h"
-#include "Mmi/core/refresh.h"
 #include "Mmi/core/screen_state.h"
 #include "Mmi/draw/lcd.h"
 #include "Mmi/draw/lcd_lines.h"
+#include "Mmi/draw/redraw.h"
 #include "Mmi/edit/grid.h"
 
 namespace {
 
 constexpr int ICON_PBAR_LEFT = 6304, ICON_PBAR_RIGHT = 6305;
 constexpr uint16_t FLD_PAGE_BAR = 1 << 2;
-constexpr int PH_OPERATION_SUCCESSFUL = 2442;
 constexpr int KEY_SHIFT_TAB = 150, KEY_TAB = 152;
 
 bool Mono() { return lcd_state.type == LCDTYPE_S1; }
@@ -134,17 +132,8 @@ void Draw_keypad_test() {
     Draw_keypad_key(k.col, k.row, k.w, k.h, k.key, k.box == 2 ? kind : 0, k.box != 0, k.label);
 }
 
-bool Keypad_test_key(int key) {
-  screen_state.test_key = static_cast<uint8_t>(key);
-  if (key < 1 || key > 127) return false;
-  screen_state.test_keys[key] = 1;
-  Raise_refresh(3);
-  bool all = true;
-  for (const keypad_key& k : keypad) all = all && screen_state.test_keys[k.key];
-  if (all) {
-    Show_phrase_msg_centred(PH_OPERATION_SUCCESSFUL);
-    Set_msg_timeout(10);
-  }
-  Refresh_screen();
+bool Keypad_all_tested() {
+  for (const keypad_key& k : keypad)
+    if (!screen_state.test_keys[k.key]) return false;
   return true;
 }

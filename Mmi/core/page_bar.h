@@ -3,19 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "Mmi/core/screen_state.h"
 #include "Mmi/objects/screen_rec.h"
-
-struct page_bar_rec {
-  uint8_t row, col;
-  uint8_t width;
-  uint8_t height;
-  uint8_t current;
-  uint16_t pages;
-  uint8_t frame_style;
-  uint8_t page_style, cur_page_style;
-  uint8_t blank_attr;
-  void (*page_fn)(int page);
-};
 
 page_bar_rec* Setup_page_bar(int pages, int start, int width, int frame_style, int page_style,
                              int cur_page_style, int blank_attr, void (*page_fn)(int));
@@ -28,5 +17,5 @@ bool Page_bar_key(int key);
 void Draw_keypad_key(int col, int row, int width, int height, int key, int kind, int boxed,
                      const char* label);
 void Draw_keypad_test();
-// Records a key press; false for keys outside 1..127 (normal handling goes on).
-bool Keypad_test_key(int key);
+// Whether every key of the keypad has been pressed in the test.
+bool Keypad_all_tested();

@@ -10,8 +10,6 @@
 #include "Database/pnums.h"
 #include "Mmi/core/cursor.h"
 #include "Mmi/core/fld_value.h"
-#include "Mmi/core/keys.h"
-#include "Mmi/core/mmi_task.h"
 #include "Mmi/core/msg_line.h"
 #include "Mmi/core/node_init_screen.h"
 #include "Mmi/core/screen_state.h"
@@ -24,6 +22,7 @@
 #include "Mmi/edit/msgbox.h"
 #include "Mmi/mmi_ids.h"
 #include "Mmi/objects/moi.h"
+#include "devices/node_reply.h"
 #include "slib/datetime.h"
 #include "slib/phrase.h"
 #include "slib/util.h"
@@ -294,7 +293,7 @@ void Build_screen() {
   if (screen_state.previous_screen != edit_state.current_screen && screen_state.auto_nav_up) {
     screen_state.auto_nav_up = 0;
     Set_location(edit_state.pending_location);
-    Move_cursor(1);
+    if (refresh_key_link.move_cursor) refresh_key_link.move_cursor(1);
     edit_state.pending_location = edit_state.current_location;
     pending_is_initial = false;
   }
@@ -460,6 +459,8 @@ void Request_global_mmi_refresh(int screen, int kind) {
   Gl_putval(v, dbsy_global_mmi_refresh);
 }
 
+refresh_key_links refresh_key_link;
+
 void Refresh_screen() {
   if (lcd_state.mode == 2 || !edit_state.current_screen || pass_running) return;
   if (lcd_state.mode == 1) {
@@ -505,7 +506,7 @@ void Refresh_screen() {
   Flush_lcd();
   lcd_state.refresh_mode = 0;
   if (Db_getval(syst_exit_screen)) {
-    Back_out_of_pages();
+    if (refresh_key_link.back_out_of_pages) refresh_key_link.back_out_of_pages();
     lcd_state.refresh_mode = 5;
     Db_putval(0, syst_exit_screen);
   }

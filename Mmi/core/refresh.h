@@ -9,12 +9,6 @@
 #include "Mmi/edit/edit_state.h"  // the shown screen, mmi_link
 #include "Mmi/objects/screen_rec.h"
 
-// Copy of the shown screen's header (an open dialog's counts, auth level and
-// initial field replace the screen's).
-struct queued_dialog_rec {
-  const screen_rec* screen;
-  int offset;
-};
 // Queues dialog `number` (packed screen code) for the next refresh; an
 // unknown screen queues nothing.
 void Queue_dialog(int32_t number, int offset);
@@ -23,6 +17,14 @@ void Queue_dialog(int32_t number, int offset);
 uint16_t Edit_denied_phrase(const screen_rec* s, int user_level);
 
 void Refresh_screen();
+// The key path's moves a refresh makes: a screen's step up on arrival
+// (auto_nav_up) and the exit-screen switch's way back out of the pages. The
+// key path lies above the refresh; Install_engine_links fills the table.
+struct refresh_key_links {
+  void (*move_cursor)(int direction);
+  void (*back_out_of_pages)();
+};
+extern refresh_key_links refresh_key_link;
 // Whether the user was logged out (level 7) after the shown page worked out
 // what may be edited on it for a level that could edit.
 bool Logged_out_since_build();

@@ -7,14 +7,56 @@
 #include <cstdint>
 
 #include "Database/engine/dim_sizes.h"
+#include "Database/engine/parm_def.h"
 #include "Mmi/core/dup_nodes.h"
-#include "Mmi/core/key_steps.h"
-#include "Mmi/core/keys.h"
-#include "Mmi/core/page_bar.h"
-#include "Mmi/core/refresh.h"
 #include "Mmi/core/screen_lists.h"
 #include "Mmi/core/watch.h"
 #include "Mmi/objects/moi.h"
+#include "Mmi/objects/screen_rec.h"
+
+// The screen stack's entries, deepest SCR_STACK_MAX (the key path,
+// Mmi/core/keys.h, moves through it).
+constexpr int SCR_STACK_MAX = 225;
+struct scr_stack_entry {
+  uint16_t screen;
+  uint8_t location;
+  uint8_t page;
+  void (*callback)(int);  // the selection dialog's list
+  int16_t callback_location;
+  uint8_t edit_resume;
+  int32_t edit_value;
+};
+
+// A dialog queued for the next refresh (Queue_dialog).
+struct queued_dialog_rec {
+  const screen_rec* screen;
+  int offset;
+};
+
+// The page bar (draw style 8, Mmi/core/page_bar.h) that steps a grid screen
+// through its pages.
+struct page_bar_rec {
+  uint8_t row, col;
+  uint8_t width;
+  uint8_t height;
+  uint8_t current;
+  uint16_t pages;
+  uint8_t frame_style;
+  uint8_t page_style, cur_page_style;
+  uint8_t blank_attr;
+  void (*page_fn)(int page);
+};
+
+// The text viewer's window over its text (20 lines of 40 columns shown).
+// The viewer's enter function loads the text and its line table.
+struct txview_rec {
+  int32_t lines, columns;  // columns: the longest line
+  int32_t first_line, first_col;
+  const char* text = nullptr;  // the loaded text, length bytes
+  int32_t length = 0;
+  const int32_t* line_start = nullptr;  // offset of each line's start, lines entries
+  const char* path = "";                // the file's path
+};
 
 // Scratch cells screen actions fill and value functions read by the field's o.
 constexpr int MMI_CELLS = 76;
@@ -159,9 +201,9 @@ struct screen_state_rec {
 };
 extern screen_state_rec screen_state;
 
-// The records of the engine (screen_state, edit_state) and the state kept
-// beside them (the node request, the screen context) as after start-up, no
-// screen shown.
-void Reset_screen_state();
-// Gives the editors their calls into the core (Mmi/edit/core_link.h).
-void Install_edit_core_links();
+// The screen task's timers that the key path and the refresh restart or
+// stop: the one-second tick, and the Enter navigation timer (started by
+// Enter on a field when syst_enter_nav is set).
+void Restart_tick_timer(int ticks);
+void Start_enter_nav_timer();
+void Stop_enter_nav_timer();

@@ -1,11 +1,8 @@
-// Draw styles 5..9 and the widgets' share of the key path.
+// Draw styles 5..9 and their fields' value and arrival functions.
 #include "Mmi/core/widgets.h"
 
 #include "Mmi/core/fld_value.h"
-#include "Mmi/core/keys.h"
-#include "Mmi/core/msg_line.h"
 #include "Mmi/core/page_bar.h"
-#include "Mmi/core/refresh.h"
 #include "Mmi/core/screen_state.h"
 #include "Mmi/draw/composites.h"
 #include "Mmi/draw/lcd.h"
@@ -34,36 +31,6 @@ void Draw_widget_fld(v_fld* f, int style) {
 void Reset_widget_keys() {
   edit_state.grid_process_keys = screen_state.pbar_process_keys = screen_state.test_process_keys =
       0;
-}
-
-bool Widget_test_key(int key) {
-  if (!screen_state.test_process_keys) return false;
-  // A second Esc in a row leaves the test screen.
-  const bool esc_again = key == KEY_ESC && screen_state.test_key == KEY_ESC;
-  return Keypad_test_key(key) && !esc_again;
-}
-
-bool Widget_move_key(int dir) {
-  if (edit_state.grid_process_keys) {
-    if (Is_grid_edit_screen()) {
-      if (Grid_edit_key(dir)) return true;
-    } else if ((dir == 1 || dir == 3) && Grid_line(dir)) {
-      return true;
-    }
-  }
-  return screen_state.pbar_process_keys && Page_bar_key(dir);
-}
-
-bool Widget_enter_key() {
-  if (edit_state.grid_process_keys && Grid_click()) return true;
-  return screen_state.pbar_process_keys && Page_bar_key(KEY_ENTER);
-}
-
-bool Widget_page_key(int dir) { return edit_state.grid_process_keys && Grid_page(dir); }
-
-bool Widget_edit_key(int key) {
-  if (!edit_state.grid_process_keys || (key != KEY_PM && key != '-' && key != '+')) return false;
-  return Grid_key(-1);
 }
 
 // Value function of the page bar's field.

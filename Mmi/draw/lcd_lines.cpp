@@ -1,4 +1,4 @@
-// Line styles, coordinate mapping, lines, cleared cell areas and axis labels.
+// Coordinate mapping, lines, cleared cell areas and axis labels.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,50 +10,7 @@
 #include "Mmi/draw/lcd_lines.h"
 #include "Mmi/draw/lcd_render.h"
 
-#define SOLID(c) \
-  { {c, c, c, c, c, c, c, c, c, c, c, c}, POS_SOLID }
-#define PATTERN(...) \
-  { {__VA_ARGS__}, POS_RESTART }
-
-line_style_rec line_style[LINE_STYLES] = {
-    SOLID(8),
-    SOLID(1),
-    SOLID(2),
-    SOLID(3),
-    PATTERN(4, 12, 4, 12, 4, 12, 4, 12, 4, 12, 4, 12),
-    PATTERN(5, 13, 13, 5, 13, 13, 5, 13, 13, 5, 13, 13),
-    PATTERN(6, 6, 14, 14, 6, 6, 14, 14, 6, 6, 14, 14),
-    PATTERN(7, 7, 7, 15, 15, 15, 7, 7, 7, 15, 15, 15),
-    SOLID(8),
-    SOLID(9),
-    SOLID(10),
-    SOLID(8),
-    SOLID(8),
-    SOLID(8),
-    SOLID(8),
-    SOLID(10),
-    SOLID(8),
-    SOLID(8),
-    SOLID(1),
-    SOLID(5),
-    PATTERN(5, 13, 5, 13, 5, 13, 5, 13, 5, 13, 5, 13),
-    PATTERN(5, 13, 13, 5, 13, 13, 5, 13, 13, 5, 13, 13),
-    PATTERN(5, 5, 13, 13, 5, 5, 13, 13, 5, 5, 13, 13),
-    PATTERN(5, 5, 5, 13, 13, 13, 5, 5, 5, 13, 13, 13),
-    SOLID(10),
-    SOLID(10),
-    SOLID(10),
-    SOLID(10),
-    SOLID(10),
-};
-
 const lcd_rect LCD_CELL_MARKER = {0, 0, CELL_W, CELL_H};
-
-int Line_style_pen(int style) {
-  style &= 0x7F;
-  if (style >= LINE_STYLES) style = 0;
-  return line_style[style].pen[0] & 0x0F;
-}
 
 lcd_pen Pen_of_style(int style) {
   style &= 0x7F;

@@ -5,18 +5,7 @@
 #pragma once
 #include <cstdint>
 
-constexpr int LINE_STYLES = 29;
-constexpr int STYLE_PENS = 12;
-// Pattern position: -2 solid (first colour), -1 restart at the first colour
-// on every drawing, n >= 0 start at colour n + 2.
-constexpr int32_t POS_SOLID = -2;
-constexpr int32_t POS_RESTART = -1;
-
-struct line_style_rec {
-  int32_t pen[STYLE_PENS];
-  int32_t position;
-};
-extern line_style_rec line_style[LINE_STYLES];
+#include "Mmi/draw/line_styles.h"
 
 struct lcd_rect {
   int32_t x, y, w, h;
@@ -48,9 +37,6 @@ enum : uint32_t {
 };
 // The logical-rectangle argument that means "cells".
 extern const lcd_rect LCD_CELL_MARKER;
-
-// The pen of a style's first colour (also the frame colour of an attribute).
-int Line_style_pen(int style);
 
 void Map_points(shape* s, const lcd_rect* logical, uint32_t flags);
 void Draw_lines(shape* s);

@@ -5,8 +5,8 @@
 
 #include "Mmi/draw/lcd.h"
 #include "Mmi/draw/lcd_font.h"
-#include "Mmi/draw/lcd_lines.h"
 #include "Mmi/draw/lcd_render.h"
+#include "Mmi/draw/line_styles.h"
 #include "Mmi/objects/moi.h"
 
 namespace {

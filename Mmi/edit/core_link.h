@@ -1,6 +1,6 @@
 // What the editors need of the core above them: the field's row through the
 // paging, the dialog screens, the redraw and the cursor. The core installs it
-// (Install_edit_core_links); null members do nothing, so an editor never
+// (Install_engine_links); null members do nothing, so an editor never
 // calls into the core directly.
 #pragma once
 #include <cstdint>

@@ -3,7 +3,7 @@
 // dialog's geometry, the message-line request, and each editor's own state
 // (popup list, message box, text and number editors, lists, grid, audit
 // trail). The screen engine's core fills the screen part before it calls an
-// editor; Reset_screen_state (Mmi/core/screen_state.h) resets the record.
+// editor; Reset_screen_state (Mmi/core/engine_reset.h) resets the record.
 #pragma once
 #include <cstdint>
 

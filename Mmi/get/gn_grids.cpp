@@ -17,6 +17,7 @@
 #include "Database/engine/vkinds.h"
 #include "Database/pnums.h"
 #include "Mmi/core/fld_value.h"
+#include "Mmi/core/key_steps.h"
 #include "Mmi/core/keys.h"
 #include "Mmi/core/refresh.h"
 #include "Mmi/core/scr_fn.h"

@@ -10,6 +10,7 @@
 #include "Database/engine/dict.h"
 #include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
+#include "Mmi/core/engine_reset.h"
 #include "Mmi/core/fld_value.h"
 #include "Mmi/core/keys.h"
 #include "Mmi/core/mmi_task.h"

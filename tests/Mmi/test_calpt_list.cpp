@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "Database/dimkinds.h"
+#include "Mmi/core/key_steps.h"
 #include "tests/Mmi/scr_fn_env.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include "Database/engine/index_codes.h"
 #include "Database/image/db_files.h"
 #include "Database/pnums.h"
+#include "Mmi/core/engine_reset.h"
 #include "Mmi/core/fld_value.h"
 #include "Mmi/core/screen_state.h"
 #include "Mmi/edit/edit_state.h"

@@ -8,6 +8,7 @@
 #include "Database/engine/dict.h"
 #include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
+#include "Mmi/core/engine_reset.h"
 #include "Mmi/core/fld_value.h"
 #include "Mmi/core/screen_state.h"
 #include "Mmi/edit/edit_state.h"

@@ -1,0 +1,3 @@
+#include "Mmi/core/task_link.h"
+
+mmi_task_links mmi_task_link;
