@@ -8,7 +8,8 @@ import tempfile
 from tool_runs import compile_object, run_tool
 
 CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "check-layers")
-LAYERS = "lo:\nhi: lo\n  hi/base:\n  hi/edit: base\n  hi/core: base edit\n"
+LAYERS = ("lo:\nhi: lo\n  hi/base:\n  hi/edit: base\n  hi/core: base edit\n"
+          "no circles: hi/core\n")
 CLEAN = {
     "lo/a.h": "#pragma once\nint A();\n",
     "lo/a.cpp": '#include "lo/a.h"\nint A() { return 1; }\n',
@@ -16,7 +17,9 @@ CLEAN = {
     "hi/base/b.cpp": '#include "hi/base/b.h"\nint B() { return A(); }\n',
     "hi/edit/e.cpp": '#include "hi/base/b.h"\nint E() { return B(); }\n',
     "hi/core/c.h": "#pragma once\nint C();\n",
-    "hi/core/c.cpp": '#include "hi/core/c.h"\nint C() { return 3; }\n',
+    "hi/core/c.cpp": '#include "hi/core/c.h"\n#include "hi/core/c_types.h"\nint C() { return 3; }\n',
+    # A header of types alone ties nothing, whoever it includes.
+    "hi/core/c_types.h": '#pragma once\n#include "hi/core/c.h"\nstruct c_rec { int n; };\n',
 }
 # Each fault: files laid over the clean tree, and what the message names.
 FAULTS = [
@@ -28,6 +31,13 @@ FAULTS = [
      "includes hi/core/"),
     ("code outside the sub-folders", {"hi/loose.cpp": "int L() { return 0; }\n"},
      "has sub-folders"),
+    ("circle in a folder without circles",
+     {"hi/core/p.h": "#pragma once\nint P();\n",
+      "hi/core/p.cpp": '#include "hi/core/p.h"\n#include "hi/core/q.h"\nint P() { return Q(); }\n',
+      "hi/core/q.h": '#pragma once\n#include "hi/core/c.h"\nint Q();\n',
+      "hi/core/q.cpp": '#include "hi/core/q.h"\n#include "hi/core/p.h"\nint Q() { return 1; }\n'},
+     "hi/core/: 2 files use each other in a circle (p q): hi/core/p.cpp:2 includes hi/core/q.h, "
+     "hi/core/q.cpp:2 includes hi/core/p.h"),
 ]
 CALL_UP = {"hi/edit/x.cpp": "int C();\nint X() { return C(); }\n"}
 # An editor reading the core's state record, and an editor calling into a
