@@ -11,6 +11,9 @@
 struct Gen_run {
   std::string log;                // the run's messages
   std::vector<std::string> args;  // the generator's arguments
+  // The case's change of the shared sources, undone after the run: "--edit
+  // FILE FROM TO" (TO appended when FROM is empty) or "--remove FILE".
+  std::vector<std::string> fault = {};
 };
 
 // Quoted for the shell and for the generator's list (shlex).
@@ -18,6 +21,14 @@ inline std::string Gen_quote(const std::string& s) {
   std::string q = "'";
   for (char c : s) q += c == '\'' ? std::string("'\"'\"'") : std::string(1, c);
   return q + "'";
+}
+
+// A fault's text on one line of the list: a newline as \n, a backslash as \\.
+inline std::string Gen_escape(const std::string& s) {
+  std::string e;
+  for (char c : s)
+    e += c == '\n' ? std::string("\\n") : c == '\\' ? std::string("\\\\") : std::string(1, c);
+  return e;
 }
 
 // Runs generator (a script under tools/) once over runs, the list kept in
@@ -30,6 +41,7 @@ inline std::vector<int> Run_generator_many(const std::string& generator,
     std::ofstream list(list_file, std::ios::trunc);
     for (const Gen_run& r : runs) {
       list << Gen_quote(r.log);
+      for (const std::string& a : r.fault) list << ' ' << Gen_quote(Gen_escape(a));
       for (const std::string& a : r.args) list << ' ' << Gen_quote(a);
       list << '\n';
     }

@@ -81,21 +81,20 @@ TEST_F(GenDict, RefusesFaultySources) {
       {"wide map elements", "9898|refr_new_one|u16|-|RK|-|-|-|CB|l|-|map|SI|A|-|-|-|-|-|",
        "hold u8"},
   };
-  // Each case on its own copy of the source; one generator process checks them all.
+  // One generator process checks each case, made in the one copy of the
+  // source and put back after its run.
   std::vector<Gen_run> runs;
   const size_t n = std::size(cases);
-  for (size_t i = 0; i < n; ++i) {
-    const fs::path src = dir_ / "cases" / std::to_string(i);
-    fs::create_directories(src);
-    fs::copy(kSource, src, fs::copy_options::recursive);
-    std::ofstream(src / "refr.tbl", std::ios::app) << cases[i].line << "\n";
-    runs.push_back({(src / "check.log").string(), {"--check", "--src", src.string()}});
-  }
+  for (size_t i = 0; i < n; ++i)
+    runs.push_back(
+        {(dir_ / ("case" + std::to_string(i) + ".log")).string(),
+         {"--check", "--src", dir_.string()},
+         {"--edit", (dir_ / "refr.tbl").string(), "", cases[i].line + std::string("\n")}});
   const std::vector<int> codes =
       Run_generator_many(kGenerator.string(), runs, (dir_ / "cases.lst").string());
   for (size_t i = 0; i < n; ++i) {
     const Case& c = cases[i];
-    const std::string out = Read_file(dir_ / "cases" / std::to_string(i) / "check.log");
+    const std::string out = Read_file(runs[i].log);
     EXPECT_NE(codes[i], 0) << c.what;
     EXPECT_NE(out.find(c.message), std::string::npos) << c.what << ": " << out;
     EXPECT_NE(out.find("refr.tbl:"), std::string::npos) << c.what << ": " << out;
@@ -123,18 +122,16 @@ TEST_F(GenDict, RefusesFaultyRecords) {
   };
   std::vector<Gen_run> runs;
   const size_t n = std::size(cases);
-  for (size_t i = 0; i < n; ++i) {
-    const fs::path src = dir_ / "records" / std::to_string(i);
-    fs::create_directories(src);
-    fs::copy(kSource, src, fs::copy_options::recursive);
-    std::ofstream(src / cases[i].file, std::ios::app) << cases[i].line << "\n";
-    runs.push_back({(src / "check.log").string(), {"--check", "--src", src.string()}});
-  }
+  for (size_t i = 0; i < n; ++i)
+    runs.push_back(
+        {(dir_ / ("record" + std::to_string(i) + ".log")).string(),
+         {"--check", "--src", dir_.string()},
+         {"--edit", (dir_ / cases[i].file).string(), "", cases[i].line + std::string("\n")}});
   const std::vector<int> codes =
       Run_generator_many(kGenerator.string(), runs, (dir_ / "records.lst").string());
   for (size_t i = 0; i < n; ++i) {
     const Case& c = cases[i];
-    const std::string out = Read_file(dir_ / "records" / std::to_string(i) / "check.log");
+    const std::string out = Read_file(runs[i].log);
     EXPECT_NE(codes[i], 0) << c.line;
     EXPECT_NE(out.find(c.message), std::string::npos) << c.line << ": " << out;
     EXPECT_NE(out.find(std::string(c.file) + ":"), std::string::npos) << c.line << ": " << out;
@@ -142,22 +139,51 @@ TEST_F(GenDict, RefusesFaultyRecords) {
 }
 
 // A run the generator refuses (here its arguments) is reported with its code
-// and message, and the runs after it still run.
+// and message, and the runs after it still run. A case's change of the
+// sources (a line replaced across a line end, a file removed) holds for its
+// run only; a change whose text or file is missing is refused unrun.
 TEST_F(GenDict, ManyRunsGoOnAfterARefusedOne) {
+  const std::string tables = Read_file(dir_ / "refr.tbl");
+  const std::string src = dir_.string();
   const std::vector<Gen_run> runs = {
-      {(dir_ / "a.log").string(), {"--check", "--src", (dir_ / "no_such_dir").string()}},
-      {(dir_ / "b.log").string(), {"--no-such-option"}},
-      {(dir_ / "c.log").string(), {"--check", "--src", dir_.string()}},
+      {(dir_ / "a.log").string(), {"--check", "--src", (dir_ / "no_such_dir").string()}, {}},
+      {(dir_ / "b.log").string(), {"--no-such-option"}, {}},
+      {(dir_ / "c.log").string(), {"--check", "--src", src}, {}},
+      {(dir_ / "d.log").string(),
+       {"--check", "--src", src},
+       {"--edit", src + "/refr.tbl", "\n1002|",
+        "\n1002|refr_twice|u8|-|-|-|-|-|C|l|-|-|-|-|-|-|-|-|-|\n1002|"}},
+      {(dir_ / "e.log").string(), {"--check", "--src", src}, {"--remove", src + "/access.def"}},
+      {(dir_ / "f.log").string(),
+       {"--check", "--src", src},
+       {"--edit", src + "/refr.tbl", "no such\\text", "x"}},
+      {(dir_ / "g.log").string(), {"--check", "--src", src}, {"--remove", src + "/no_such.def"}},
+      {(dir_ / "h.log").string(), {"--check", "--src", src}, {}},
   };
   const std::vector<int> codes =
       Run_generator_many(kGenerator.string(), runs, (dir_ / "runs.lst").string());
-  ASSERT_EQ(codes.size(), 3u);
+  ASSERT_EQ(codes.size(), runs.size());
   EXPECT_NE(codes[0], 0);
   EXPECT_NE(Read_file(dir_ / "a.log").find("gen_dict: error"), std::string::npos);
   EXPECT_NE(codes[1], 0);
   EXPECT_NE(Read_file(dir_ / "b.log").find("usage: "), std::string::npos);
   EXPECT_EQ(codes[2], 0) << Read_file(dir_ / "c.log");
   EXPECT_NE(Read_file(dir_ / "c.log").find("parameters"), std::string::npos);
+  EXPECT_NE(codes[3], 0);
+  EXPECT_NE(Read_file(dir_ / "d.log").find("already used"), std::string::npos)
+      << Read_file(dir_ / "d.log");
+  EXPECT_NE(codes[4], 0);
+  EXPECT_NE(Read_file(dir_ / "e.log").find("access.def"), std::string::npos)
+      << Read_file(dir_ / "e.log");
+  EXPECT_EQ(codes[5], 2);
+  EXPECT_NE(Read_file(dir_ / "f.log").find("does not hold 'no such\\\\text'"), std::string::npos)
+      << Read_file(dir_ / "f.log");
+  EXPECT_EQ(codes[6], 2);
+  EXPECT_NE(Read_file(dir_ / "g.log").find("no_such.def"), std::string::npos)
+      << Read_file(dir_ / "g.log");
+  EXPECT_EQ(codes[7], 0) << Read_file(dir_ / "h.log");
+  EXPECT_EQ(Read_file(dir_ / "refr.tbl"), tables);
+  EXPECT_TRUE(fs::exists(dir_ / "access.def"));
 }
 
 TEST_F(GenDict, RefusesFaultyAccessRules) {
