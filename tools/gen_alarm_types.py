@@ -11,7 +11,8 @@ kind, point type and task is named; a name the sources do not define, a
 missing or repeated row, or a field out of range ends with a non-zero exit and
 a message naming the line, so the build stops. --lists-out writes the lists as
 a header (their names are the builders' code names); --ids-out writes the
-types' names as the scoped enum alm_type.
+types' names as the scoped enum alm_type. `--check-many LIST` checks many
+sources in one process (tools/gen_many.py).
 """
 import argparse
 import glob
@@ -20,6 +21,7 @@ import re
 import sys
 
 import gen_dict
+import gen_many
 
 NUM_TYPES = 247
 NUM_CLASSES = 28
@@ -307,14 +309,14 @@ def emit(rows, classes):
     return "\n".join(out) + "\n"
 
 
-def main():
+def main(argv=None):
     ap = argparse.ArgumentParser()
     ap.add_argument("--src", required=True)
     ap.add_argument("--parms", required=True)
     ap.add_argument("--out")
     ap.add_argument("--lists-out")
     ap.add_argument("--ids-out")
-    a = ap.parse_args()
+    a = ap.parse_args(argv)
     dim_kinds = load_dim_kinds(a.parms)
     rows = parse(a.src, load_parm_names(a.parms), dim_kinds)
     point_types = load_point_types(a.parms)
@@ -334,4 +336,4 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(gen_many.run(main))

@@ -3,9 +3,12 @@
 // action parameter, and the rules that tie the fields together.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "Database/dimkinds.h"
 #include "Database/engine/alarm_type.h"
@@ -15,6 +18,7 @@
 #include "Database/pnums.h"
 #include "qx_test_paths.h"
 #include "slib/task_ids.h"
+#include "tests/gen_many.h"
 #include "tests/test_dir.h"
 
 namespace {
@@ -574,31 +578,36 @@ TEST(AlarmClasses, TheGeneratorRefusesAFaultyTable) {
       {"alarm_lists", "\nfire|52|", "\nsystem|52|", "list system repeats"},
       {"alarm_lists", "\nfire|52|the fire input\n", "\nfire|52\n", "expected 3 fields"},
   };
-  for (const fault& f : faults) {
-    SCOPED_TRACE(f.now);
-    const std::string dir = Make_test_dir("qx_alarm_classes_");
-    ASSERT_FALSE(dir.empty());
-    ASSERT_EQ(system(("mkdir -p '" + dir + "/alarms' '" + dir + "/slib' && cp '" + src +
-                      "/alarms/'*.tbl '" + dir + "/alarms/' && cp '" + src + "/slib/task_ids.h' '" +
-                      dir + "/slib/'")
-                         .c_str()),
-              0);
-    const std::string table = "/alarms/" + std::string(f.table) + ".tbl";
-    std::string text = Read_file(src + table);
-    const size_t at = text.find(f.was);
-    ASSERT_NE(at, std::string::npos);
-    text.replace(at, std::strlen(f.was), f.now);
-    Write_file(dir + table, text);
-    const std::string log = dir + "/gen.log";
-    const int rc =
-        system(("'" + std::string(QX_PYTHON) + "' '" + src + "/tools/gen_alarm_types.py' --src '" +
-                dir + "/alarms/alarm_types.tbl' --parms '" + src + "/Database/parms' --out '" +
-                dir + "/out.cpp' --lists-out '" + dir + "/lists.h' > '" + log + "' 2>&1")
-                   .c_str());
-    EXPECT_NE(rc, 0);
-    EXPECT_NE(Read_file(log).find(f.says), std::string::npos) << Read_file(log);
-    Remove_test_dir(dir);
+  // One copy of the tables, each fault made in it for one run of one
+  // generator process, then the copy as it was, which it must take.
+  const std::string dir = Make_test_dir("qx_alarm_classes_");
+  ASSERT_FALSE(dir.empty());
+  ASSERT_EQ(system(("mkdir -p '" + dir + "/alarms' '" + dir + "/slib' && cp '" + src +
+                    "/alarms/'*.tbl '" + dir + "/alarms/' && cp '" + src + "/slib/task_ids.h' '" +
+                    dir + "/slib/'")
+                       .c_str()),
+            0);
+  const std::vector<std::string> args = {"--src",       dir + "/alarms/alarm_types.tbl",
+                                         "--parms",     src + "/Database/parms",
+                                         "--out",       dir + "/out.cpp",
+                                         "--lists-out", dir + "/lists.h"};
+  std::vector<Gen_run> runs;
+  for (size_t i = 0; i < std::size(faults); ++i) {
+    const fault& f = faults[i];
+    runs.push_back({dir + "/gen" + std::to_string(i) + ".log",
+                    args,
+                    {"--edit", dir + "/alarms/" + f.table + ".tbl", f.was, f.now}});
   }
+  runs.push_back({dir + "/clean.log", args, {}});
+  const std::vector<int> codes =
+      Run_generator_many(src + "/tools/gen_alarm_types.py", runs, dir + "/faults.lst");
+  for (size_t i = 0; i < std::size(faults); ++i) {
+    const std::string log = Read_file(runs[i].log);
+    EXPECT_NE(codes[i], 0) << faults[i].now;
+    EXPECT_NE(log.find(faults[i].says), std::string::npos) << faults[i].now << ": " << log;
+  }
+  EXPECT_EQ(codes.back(), 0) << Read_file(runs.back().log);
+  Remove_test_dir(dir);
 }
 
 }  // namespace
