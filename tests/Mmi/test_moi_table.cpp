@@ -52,56 +52,23 @@ class Moi_generator : public ::testing::Test {
  protected:
   void SetUp() override {
     dir = Make_test_dir("qx_gen_mmi");
-    const std::string cmd = "mkdir -p '" + dir + "/Database/image' && cp -r '" + src + "/Mmi' '" +
-                            dir + "/' && cp -r '" + src + "/Database/parms' '" + dir +
-                            "/Database/' && cp '" + src + "/Database/image/'initialisers_*.cpp '" +
-                            dir + "/Database/image/'";
+    const std::string cmd = "mkdir -p '" + dir + "/Database/image' '" + dir + "/cases' && cp -r '" +
+                            src + "/Mmi' '" + dir + "/' && cp -r '" + src + "/Database/parms' '" +
+                            dir + "/Database/' && cp '" + src +
+                            "/Database/image/'initialisers_*.cpp '" + dir + "/Database/image/'";
     ASSERT_EQ(system(cmd.c_str()), 0);
   }
   void TearDown() override { Remove_test_dir(dir); }
-  // A copy of the sources in copy with from replaced by to in file (to
-  // appended when from is empty; file removed when from is null), and the
-  // generator's run on it (its message into copy/err).
-  Gen_run Prepare(const std::string& copy, const std::string& file, const char* from,
-                  const char* to) {
-    const std::string cp = "cp -r '" + dir + "/Mmi' '" + dir + "/Database' '" + copy + "/'";
-    EXPECT_EQ(system(("mkdir -p '" + copy + "'").c_str()), 0);
-    EXPECT_EQ(system(cp.c_str()), 0);
-    const std::string path = copy + "/Mmi/" + file;
-    const Gen_run run = {copy + "/err", {"--src", copy + "/Mmi", "--out", copy + "/out"}};
-    if (from == nullptr) {
-      EXPECT_EQ(std::remove(path.c_str()), 0) << path;
-      return run;
-    }
-    std::string text = Read_file(path);
-    const size_t at = *from == '\0' ? text.size() : text.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    if (at != std::string::npos) text.replace(at, strlen(from), to);
-    Write_file(path, text);
-    return run;
-  }
-  // Exit code of the generator with from replaced by to in file (to appended
-  // when from is empty); its message in err. The file is put back afterwards.
-  int Generate(const std::string& file, const std::string& from, const std::string& to,
-               std::string* err) {
+  // The generator's run on the shared copy with from replaced by to in file
+  // (to appended when from is empty; file removed when from is null), put
+  // back after the run; its messages into log.
+  Gen_run Case(const std::string& log, const std::string& file, const char* from,
+               const char* to) const {
+    Gen_run run = {log, {"--src", dir + "/Mmi", "--out", dir + "/out"}, {}};
     const std::string path = dir + "/Mmi/" + file;
-    std::stringstream in;
-    in << std::ifstream(path).rdbuf();
-    const std::string original = in.str();
-    std::string text = original;
-    const size_t at = from.empty() ? text.size() : text.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    if (at != std::string::npos) text.replace(at, from.size(), to);
-    std::ofstream(path, std::ios::trunc) << text;
-    const std::string cmd = "'" + std::string(QX_PYTHON) + "' '" + src +
-                            "/tools/gen_mmi.py' --src '" + dir + "/Mmi' --out '" + dir +
-                            "/out' 2>'" + dir + "/err'";
-    const int rc = system(cmd.c_str());
-    std::ofstream(path, std::ios::trunc) << original;
-    std::stringstream e;
-    e << std::ifstream(dir + "/err").rdbuf();
-    *err = e.str();
-    return rc;
+    if (from == nullptr) run.fault = {"--remove", path};
+    else run.fault = {"--edit", path, from, to};
+    return run;
   }
   const std::string src = QX_SOURCE_DIR;
   std::string dir;
@@ -248,22 +215,22 @@ TEST_F(Moi_generator, RefusesFaultySources) {
       {"screens/label-conditions.txt", "", "VIF_yes_func/VIF_no_func  nothing\n",
        "no value and label answer to this pair any more"},
   };
-  // Each row on its own copy; one generator process runs on them all.
+  // One generator process runs every row on one copy of the sources, then
+  // the copy as it was, which it must take.
   std::vector<Gen_run> runs;
   std::vector<row> all(std::begin(rows), std::end(rows));
   all.insert(all.end(), std::begin(rules), std::end(rules));
   for (size_t i = 0; i < all.size(); ++i)
-    runs.push_back(
-        Prepare(dir + "/cases/" + std::to_string(i), all[i].file, all[i].from, all[i].to));
+    runs.push_back(Case(dir + "/cases/" + std::to_string(i), all[i].file, all[i].from, all[i].to));
+  runs.push_back({dir + "/cases/clean", {"--src", dir + "/Mmi", "--out", dir + "/out"}, {}});
   const std::vector<int> codes =
       Run_generator_many(src + "/tools/gen_mmi.py", runs, dir + "/cases.lst");
   for (size_t i = 0; i < all.size(); ++i) {
-    const std::string err = Read_file(dir + "/cases/" + std::to_string(i) + "/err");
+    const std::string err = Read_file(dir + "/cases/" + std::to_string(i));
     EXPECT_NE(codes[i], 0) << all[i].message;
     EXPECT_NE(err.find(all[i].message), std::string::npos) << err;
   }
-  std::string err;
-  EXPECT_EQ(Generate("lists.txt", "", "", &err), 0) << err;
+  EXPECT_EQ(codes.back(), 0) << Read_file(dir + "/cases/clean");
 }
 
 }  // namespace

@@ -53,10 +53,12 @@ def condition_implications(src, objs):
     returns 0 unless it asks VIF_X (a guard "if (!Is(VIF_X)) return 0;", or
     Is(VIF_X) among the terms joined by && of its only other return), closed
     over the conditions those need in turn."""
-    key = (os.path.abspath(src), id(objs))
-    if key not in _implications:
-        _implications[key] = read_implications(src, objs)
-    return _implications[key]
+    # Kept for the objects they were read with: a later run over the same
+    # folder (one process checking many changed sources) reads them again.
+    key = os.path.abspath(src)
+    if key not in _implications or _implications[key][0] is not objs:
+        _implications[key] = (objs, read_implications(src, objs))
+    return _implications[key][1]
 
 
 _implications = {}
