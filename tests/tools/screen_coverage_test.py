@@ -7,6 +7,8 @@ nothing, a reason of reach naming a screen that neither carries the function
 nor leads to it, a function with another's body and a screen whose reason
 waits for a way in are each refused; the
 sources as they are pass, and the report ends with the totals."""
+import copy
+import hashlib
 import os
 import re
 import shutil
@@ -18,6 +20,47 @@ from tool_runs import run_tool
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 TOOL = os.path.join(ROOT, "tools", "screen-coverage")
 REACHED = os.path.join("Mmi", "screens", "reached-otherwise.txt")
+
+sys.path.insert(0, os.path.join(ROOT, "tools"))
+import screen_coverage  # noqa: E402
+
+
+def tree_key(mmi):
+    """What reading a tree's sources takes in: every file of the tree but the
+    list of functions reached otherwise, which the check reads by itself."""
+    root = os.path.dirname(os.path.abspath(mmi))
+    h = hashlib.sha1()
+    for dirpath, dirs, files in os.walk(root):
+        dirs.sort()
+        for f in sorted(files):
+            p = os.path.join(dirpath, f)
+            rel = os.path.relpath(p, root)
+            if rel != REACHED:
+                with open(p, "rb") as fh:
+                    h.update(rel.encode() + b"\0" + fh.read() + b"\0")
+    return h.hexdigest()
+
+
+def share_readings():
+    """The check run on a tree whose sources (and functions' bodies) another
+    tree had read already takes that reading, its own tree named: most cases
+    change only the list, and reading every screen costs more than the check."""
+    read_sources, read_bodies, known = screen_coverage.Sources, screen_coverage.read_bodies, {}
+
+    def sources(src):
+        key = ("sources", tree_key(src))
+        if key not in known:
+            known[key] = read_sources(src)
+        srcs = copy.copy(known[key])
+        srcs.src = src
+        return srcs
+
+    def bodies(src):
+        key = ("bodies", tree_key(src))
+        if key not in known:
+            known[key] = read_bodies(src)
+        return known[key]
+    screen_coverage.Sources, screen_coverage.read_bodies = sources, bodies
 
 
 def copy_tree(dst):
@@ -48,6 +91,7 @@ def set_reason(tok, why):
 
 
 def main():
+    share_readings()
     failures = []
     with tempfile.TemporaryDirectory() as scratch:
         base = os.path.join(scratch, "base")
