@@ -198,11 +198,18 @@ const compared& Compared() {
 
 }  // namespace
 
+void Store_values(std::vector<uint8_t>* out) {
+  out->resize(Compared().bytes);
+  size_t off = 0;
+  for (const stretch& s : Compared().stretches) {
+    memcpy(out->data() + off, db_image + s.at, s.size);
+    off += s.size;
+  }
+}
+
 std::vector<uint8_t> Stored_values() {
   std::vector<uint8_t> out;
-  out.reserve(Compared().bytes);
-  for (const stretch& s : Compared().stretches)
-    out.insert(out.end(), db_image + s.at, db_image + s.at + s.size);
+  Store_values(&out);
   return out;
 }
 
@@ -274,7 +281,10 @@ void Keys_of_nobody_logged_in(int fd, int32_t node, int field) {
   snprintf(where, sizeof where, "r%d c%d", row, col);
   if (const int pnum = edit_state.v_flds[field].pnum)
     snprintf(where + strlen(where), sizeof where - strlen(where), " (parameter %d)", pnum);
-  std::vector<uint8_t> before = Stored_values();
+  // One copy for every stop checked in the process: a new one would be
+  // pages to fault in again for each.
+  static std::vector<uint8_t> before;
+  Store_values(&before);
   // Bare, and through each dialog a function key opens over the screen:
   // help, search, information, the local menu and the selection.
   const int dialogs[] = {0, KEY_F1, KEY_F3, KEY_F4, KEY_F9, KEY_F5};

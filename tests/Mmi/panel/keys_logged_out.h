@@ -19,6 +19,8 @@ void Keys_of_nobody_logged_in(int fd, int32_t node, int field);
 // The stored values of every parameter compared, one after another in
 // dictionary order.
 std::vector<uint8_t> Stored_values();
+// The same into *out, whose room is kept.
+void Store_values(std::vector<uint8_t>* out);
 // The parameters whose stored value differs from `before` (Stored_values),
 // by name, number and element, leaving out the screen engine's and the
 // database's own bookkeeping (a table of them in keys_logged_out.cpp, each

@@ -5,7 +5,9 @@
 #include <semaphore.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/uio.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -262,14 +264,103 @@ uint64_t Digest_words(const uint8_t* p, const uint8_t* end, uint64_t (&h)[4]) {
   return h[0] ^ (h[1] * 3) ^ (h[2] * 5) ^ (h[3] * 7);
 }
 
-uint64_t Battery_digest() {
-  uint64_t h[4] = {1469598103934665603ull, 2, 3, 4};
+// The parameters' change counts within the image: from, to.
+void Change_counts(size_t* from, size_t* to) {
   const uint8_t* end = db_region + kBatterySize;
   const uint8_t* counts =
       db_prc_base && db_prc_base >= db_region && db_prc_base < end ? db_prc_base : end;
-  const uint8_t* counts_end = std::min(counts + 2 * static_cast<size_t>(db_prc_count), end);
-  Digest_words(db_region, counts, h);
-  return Digest_words(counts_end, end, h);
+  *from = static_cast<size_t>(counts - db_region);
+  *to = static_cast<size_t>(std::min(counts + 2 * static_cast<size_t>(db_prc_count), end) -
+                            db_region);
+}
+
+uint64_t Battery_digest() {
+  uint64_t h[4] = {1469598103934665603ull, 2, 3, 4};
+  size_t from = 0, to = 0;
+  Change_counts(&from, &to);
+  Digest_words(db_region, db_region + from, h);
+  return Digest_words(db_region + to, db_region + kBatterySize, h);
+}
+
+// A key process tells the battery pages it wrote by its page map: a page it
+// has not written is still the one it shares copy-on-write with the
+// screen's process, which holds the image as the keys found it; a page it
+// wrote is mapped by it alone. Only those are compared, with the screen
+// process's own read from it: a key writes a few pages of the image, while
+// every page a new process reads is a page fault of its own. Where the
+// kernel tells no page's sharing or refuses to read a parent's memory
+// (tried once as the walk starts) the image is digested in both instead.
+bool battery_by_pages = false;
+pid_t battery_owner = 0;  // the screen's process
+constexpr size_t kPage = 4096, kBatteryPages = kBatterySize / kPage;
+
+// The image's pages this process may have written since it was forked:
+// mapped by it alone (bit 56 of a page-map entry) or not mapped. False
+// when the map cannot be read.
+bool Pages_written(std::vector<size_t>* out) {
+  uint64_t e[kBatteryPages];
+  const int fd = open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const ssize_t n = pread(fd, e, sizeof e,
+                          static_cast<off_t>(reinterpret_cast<uintptr_t>(db_region) / kPage * 8));
+  close(fd);
+  if (n != static_cast<ssize_t>(sizeof e)) return false;
+  out->clear();
+  for (size_t i = 0; i < kBatteryPages; i++)
+    if (!(e[i] >> 63 & 1) || (e[i] >> 56 & 1)) out->push_back(i);
+  return true;
+}
+
+// Whether page i of the image holds what the screen process's does, but
+// for the change counts.
+bool Same_page_as_owner(size_t i) {
+  uint8_t was[kPage];
+  iovec local{was, kPage}, remote{db_region + i * kPage, kPage};
+  if (process_vm_readv(battery_owner, &local, 1, &remote, 1, 0) != static_cast<ssize_t>(kPage))
+    return false;
+  size_t from = 0, to = 0;
+  Change_counts(&from, &to);
+  const size_t at = i * kPage;
+  const size_t a = std::clamp(from, at, at + kPage) - at, b = std::clamp(to, at, at + kPage) - at;
+  const uint8_t* now = db_region + at;
+  return memcmp(now, was, a) == 0 && memcmp(now + b, was + b, kPage - b) == 0;
+}
+
+// The screen process reads its image to its key processes.
+void Own_battery() {
+  prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY, 0, 0, 0);  // fails harmlessly without the module
+  battery_owner = getpid();
+}
+
+// Whether the pages tell what a child wrote: tried in a child of the unit
+// that writes one page of the image.
+bool Pages_tell_writes() {
+  if (sysconf(_SC_PAGESIZE) != static_cast<long>(kPage)) return false;
+  Own_battery();
+  fflush(stdout);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    volatile uint8_t* b = db_region + kPage;
+    *b = *b;
+    std::vector<size_t> w;
+    _exit(Pages_written(&w) && w.size() == 1 && w[0] == 1 && Same_page_as_owner(0) &&
+                  Same_page_as_owner(1)
+              ? 0
+              : 1);
+  }
+  int st = 0;
+  while (pid > 0 && waitpid(pid, &st, 0) < 0)
+    if (errno != EINTR) return false;
+  return pid > 0 && WIFEXITED(st) && WEXITSTATUS(st) == 0;
+}
+
+// The image as the screen's process holds it, but for the change counts.
+bool Battery_as_owner() {
+  std::vector<size_t> written;
+  if (!Pages_written(&written)) return false;
+  for (size_t i : written)
+    if (!Same_page_as_owner(i)) return false;
+  return true;
 }
 
 std::vector<std::string> Display_rows() {
@@ -488,8 +579,9 @@ struct private_battery_while_walking {
   private_battery_while_walking() {
     if (in_file) Private_battery();
     // Every page written once, so that the walking processes inherit it
-    // mapped: a key process reads the whole image (Battery_digest), and a
-    // page never written would be faulted in again in each of them.
+    // mapped: a page never written is mapped by no process, so a key
+    // process would compare it (Pages_written), and reading the whole
+    // image (Battery_digest) would fault it in again in each of them.
     for (uint32_t at = 0; at < kBatterySize; at += 4096) {
       volatile uint8_t* b = db_region + at;
       *b = *b;
@@ -583,7 +675,7 @@ struct unit_as_found {
   uint64_t context = Context();
   int location = edit_state.current_location;
   uint32_t now_ms = Tick_count_ms();
-  uint64_t battery = Battery_digest();
+  uint64_t battery = battery_by_pages ? 0 : Battery_digest();
   std::vector<std::string> rows = Display_rows();
   std::unique_ptr<edit_state_rec> edit = Copy_of(edit_state);
   std::unique_ptr<screen_state_rec> screen = Copy_of(screen_state);
@@ -599,7 +691,8 @@ bool Unit_as_found(const unit_as_found& f) {
       (!Goto_field(f.location) || Shown_node() != f.node))
     return false;
   return Tick_count_ms() == f.now_ms && Same_edit_state(*f.edit) && Same_screen_state(*f.screen) &&
-         Display_rows() == f.rows && Battery_digest() == f.battery;
+         Display_rows() == f.rows &&
+         (battery_by_pages ? Battery_as_owner() : Battery_digest() == f.battery);
 }
 
 // The screen's keys from stage->next on, in this process while each leaves
@@ -728,6 +821,7 @@ void Walk_node(int fd, int32_t node, uint64_t context, const std::vector<int>& p
       mmap(nullptr, sizeof(key_stage), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
   if (stage == MAP_FAILED) _exit(3);
   if (o.at_put_stop && first) At_put_stops(fd, node, o, stage);
+  if (battery_by_pages) Own_battery();
   const unit_as_found found;
   stage->values_checked = 0;
   for (size_t k = 0; k < steps.size() || !stage->values_checked;) {
@@ -813,6 +907,7 @@ std::string Screen_name(int32_t number) {
 panel_walk_result Walk_panel(const panel_walk_options& o) {
   walk_options = &o;
   const private_battery_while_walking battery;
+  battery_by_pages = Pages_tell_writes();
   panel_walk_result res;
   const int32_t root = Shown_node();
   res.reached[root] = Screen_name(root);
