@@ -1,11 +1,9 @@
-// The profiles of the three frame-buffer types: their palettes, colour
-// tables and renderers, set when the display type changes.
+// The profiles of the three frame-buffer types (palettes, colour tables,
+// renderers), the display's start and its switch of theme.
 #include <cstring>
 
-#include "Mmi/draw/code_map.h"
 #include "Mmi/draw/lcd.h"
 #include "Mmi/draw/lcd_render.h"
-#include "Mmi/objects/moi.h"
 
 namespace {
 
@@ -105,15 +103,4 @@ void Select_color_tables(int theme) {
   lcd_state.bg_color = lcd_bg_theme[theme];
   lcd_state.ln_color = lcd_pen_theme[theme];
   Set_lcd_profile(lcd_state.profile.frame);
-}
-
-lcd_cell* Lcd_cell_at(int col, int row) {
-  if (col < 0 || col >= LCD_COLS || row < 0 || row >= LCD_ROWS) return nullptr;
-  return &lcd_state.lcd_cur_page->cells[row][col];
-}
-
-int Icon_of_code(uint16_t code) {
-  if (!Is_icon_code(code)) return 0;
-  const uint16_t id = mmicode_map[code];
-  return id >= FIRST_ICO && id < FIRST_SCN ? id : 0;
 }
