@@ -10,6 +10,7 @@
 #include "Mmi/core/screen_state.h"
 #include "Mmi/draw/redraw.h"
 #include "Mmi/edit/edit_state.h"
+#include "Mmi/edit/grid.h"
 #include "Mmi/edit/select_dialog.h"
 #include "Mmi/mmi_ids.h"
 #include "devices/rivo_view.h"

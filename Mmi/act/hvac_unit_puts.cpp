@@ -19,6 +19,7 @@
 #include "Mmi/core/screen_state.h"
 #include "Mmi/edit/edit_state.h"
 #include "Mmi/edit/msg_show.h"
+#include "Mmi/edit/msgbox.h"
 #include "Mmi/mmi_ids.h"
 #include "slib/phrase.h"
 

@@ -14,6 +14,7 @@
 #include "Mmi/act/node_writes.h"
 #include "Mmi/act/put_generic.h"
 #include "Mmi/edit/edit_state.h"
+#include "Mmi/edit/msgbox.h"
 #include "Mmi/mmi_ids.h"
 #include "slib/phrase.h"
 

@@ -18,6 +18,7 @@
 #include "Mmi/edit/edit_state.h"
 #include "Mmi/edit/fld_format.h"
 #include "Mmi/edit/msg_show.h"
+#include "Mmi/edit/msgbox.h"
 #include "Mmi/edit/select_dialog.h"
 #include "Mmi/mmi_ids.h"
 #include "Mmi/objects/moi.h"

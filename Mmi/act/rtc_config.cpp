@@ -15,6 +15,7 @@
 #include "Mmi/core/fld_value.h"
 #include "Mmi/core/refresh.h"
 #include "Mmi/edit/edit_state.h"
+#include "Mmi/edit/msgbox.h"
 #include "Mmi/mmi_ids.h"
 #include "slib/phrase.h"
 

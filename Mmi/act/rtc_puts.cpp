@@ -17,6 +17,7 @@
 #include "Mmi/core/refresh.h"
 #include "Mmi/edit/edit_state.h"
 #include "Mmi/edit/msg_show.h"
+#include "Mmi/edit/msgbox.h"
 #include "Mmi/mmi_ids.h"
 #include "Mmi/objects/moi.h"
 #include "devices/node_commands.h"

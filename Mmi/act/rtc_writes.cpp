@@ -17,6 +17,7 @@
 #include "Mmi/act/act_common.h"
 #include "Mmi/act/put_generic.h"
 #include "Mmi/act/rtc_writes.h"
+#include "Mmi/edit/audit_trail.h"
 #include "Mmi/edit/edit_state.h"
 #include "Mmi/edit/msg_show.h"
 #include "Mmi/mmi_ids.h"

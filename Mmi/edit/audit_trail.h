@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-constexpr int AUDIT_LANGS = 6, AUDIT_LINES = 7, AUDIT_BLOCKS = 3000, AUDIT_BLOCK_SIZE = 11;
+#include "Mmi/edit/audit_trail_types.h"
 
 void Capture_audit_screen();
 void Capture_audit_grid();
@@ -19,14 +19,6 @@ int Encode_audit_lines(uint8_t* out, int max, int lang);
 // in the unit's formats; dst holds DATE_TEXT_SIZE bytes.
 void Format_audit_time(char* dst, const uint8_t* date, int width);
 
-// A list screen that shows a ring of rows (a log, an undo history): a step
-// of 0 records a new row, other steps page the current row within the ring.
-struct circ_list_rec {
-  int32_t step;
-  int32_t current, mark, newest, capacity;  // mark: the oldest row kept
-  void (*first_show)(int row);              // a new row was recorded
-  void (*move)(int row);                    // the current row moved
-};
 void Page_circular_list();
 
 // Installs the capture and the writer into the put dispatch.

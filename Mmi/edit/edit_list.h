@@ -3,9 +3,7 @@
 #pragma once
 #include <cstdint>
 
-constexpr int DYNLIST_MAX = 255;
-// Phases of a dynamic-list callback (other values are keys).
-constexpr int DYNLIST_SETUP = -2, DYNLIST_LINES = -3, DYNLIST_DIALOG = -1;
+#include "Mmi/edit/edit_list_types.h"
 
 // The values a sublist field offers, in order (set by its arrival function).
 void Sublist_callback(int key_or_phase);

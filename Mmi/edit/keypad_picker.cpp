@@ -8,7 +8,6 @@
 #include <cstring>
 
 #include "Mmi/edit/edit_state.h"
-#include "Mmi/edit/edit_text.h"
 #include "Mmi/objects/moi_tables.h"
 #include "slib/charset.h"
 

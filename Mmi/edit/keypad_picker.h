@@ -5,8 +5,7 @@
 #pragma once
 #include <cstdint>
 
-constexpr int PICKER_COLS = 14, PICKER_PAGE = 196;
-constexpr int PICKER_MAX_CODES = 6 * PICKER_PAGE;  // 146 + 1019 codes, whole pages
+#include "Mmi/edit/keypad_picker_types.h"
 
 void Picker_build(int lang);
 // Moves the picker onto a code; false when the picker does not hold it.

@@ -10,7 +10,7 @@
 #include "Mmi/draw/lcd.h"
 #include "Mmi/draw/lcd_lines.h"
 #include "Mmi/edit/edit_state.h"
-#include "Mmi/edit/edit_text.h"
+#include "Mmi/edit/keypad_letters.h"
 #include "Mmi/edit/keypad_picker.h"
 #include "Mmi/text/phrases.h"
 #include "slib/charset.h"
