@@ -70,8 +70,8 @@ int Relay_owner(int r) {
 void Route_relay(int unit, int r, int state, int reason) {
   msg_buf* m = Take_buffer_waiting(5);
   if (!m) return;
-  Msg_data_header(m, FC_RELAY_COMMAND, static_cast<uint16_t>(this_QX_addr * 256 + ALARM_TASK_ID),
-                  static_cast<uint16_t>(unit * 256 + ALARM_TASK_ID), 0, Msg_flags(LINK_SERIAL, 2));
+  Msg_data_header(m, FC_RELAY_COMMAND, Task_addr(this_QX_addr, ALARM_TASK_ID),
+                  Task_addr(unit, ALARM_TASK_ID), 0, Msg_flags(LINK_SERIAL, 2));
   m->len = 3;
   m->body[0] = static_cast<uint8_t>(r);
   m->body[1] = static_cast<uint8_t>(state);

@@ -21,13 +21,13 @@ int test_schedule_calls = 0;
 int test_clear_count = 0;
 
 // Sender task of a configured alarm's event, by the type's class.
-int Config_owner(int klass) {
+task_id Config_owner(int klass) {
   const alarm_class* c = Alarm_class_of(klass);
   return c ? c->sender : SMON_TASK_ID;
 }
 
 // Sender task of a fixed alarm's event, by type.
-int Fixed_owner(int t, const alarm_type& at) {
+task_id Fixed_owner(int t, const alarm_type& at) {
   if (at.flags & ATF_DEVICE) return IOID_TASK_ID;
   if (at.flags & ATF_NETWORK) return rs485_or_eth485 ? R485_TASK_ID : ETHL_TASK_ID;
   switch (t) {
@@ -38,7 +38,7 @@ int Fixed_owner(int t, const alarm_type& at) {
   }
 }
 
-void Send_event(int owner, int fc, uint8_t trans, const uint8_t body[6]) {
+void Send_event(task_id owner, int fc, uint8_t trans, const uint8_t body[6]) {
   Send_alarm_event(owner, fc, trans, body, 6);
 }
 
@@ -371,14 +371,14 @@ void Alarm_check_reset() {
   test_clear_count = 0;
 }
 
-bool Send_alarm_event(int sender, int fc, uint8_t trans, const uint8_t* body, int len) {
+bool Send_alarm_event(task_id sender, int fc, uint8_t trans, const uint8_t* body, int len) {
   msg_buf* m = nullptr;
   if (len < 0 || len > MSG_BODY_SIZE || Get_buffer(POOL_ALARM, &m) != 1) return false;
   m->kind = MSG_ALARM;
   m->word2 = 0;
   m->fc = static_cast<uint16_t>(fc);
-  m->sndr = static_cast<uint16_t>(this_unit_addr * 256 + (sender & 0xFF));
-  m->rcvr = static_cast<uint16_t>(this_unit_addr * 256 + ALARM_TASK_ID);
+  m->sndr = Task_addr(this_unit_addr, sender);
+  m->rcvr = Task_addr(this_unit_addr, ALARM_TASK_ID);
   m->subaddr = 0;
   m->trans = trans;
   m->flags = Msg_flags(LINK_SERIAL, 3);

@@ -145,8 +145,8 @@ void Send_alarm_notify(int row, int arg) {
   msg_buf* m = Take_buffer_waiting(5);
   if (!m) return;
   const int unit = logger ? Db_getval(acfg_logger_addr) : this_QX_addr;
-  Msg_data_header(m, FC_ALARM_NOTIFY, static_cast<uint16_t>(this_unit_addr * 256 + ALARM_TASK_ID),
-                  static_cast<uint16_t>(unit * 256 + ALARM_TASK_ID), 0, Msg_flags(LINK_SERIAL, 3));
+  Msg_data_header(m, FC_ALARM_NOTIFY, Task_addr(this_unit_addr, ALARM_TASK_ID),
+                  Task_addr(unit, ALARM_TASK_ID), 0, Msg_flags(LINK_SERIAL, 3));
   Build_alarm_notify(m, row, arg);
   Route_message(m);
 }

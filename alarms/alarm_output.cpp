@@ -43,18 +43,18 @@ void Set_timer(int id, int ticks) {
   if (id >= 0) Timer_start(id, ticks);
 }
 
-void Send(uint16_t fc, int unit, int task, uint8_t reply, const uint8_t* body, int len) {
+void Send(uint16_t fc, int unit, task_id task, uint8_t reply, const uint8_t* body, int len) {
   msg_buf* m = Take_buffer_waiting(5);
   if (!m) return;
-  Msg_data_header(m, fc, static_cast<uint16_t>(this_unit_addr * 256 + ALARM_TASK_ID),
-                  static_cast<uint16_t>(unit * 256 + task), 0, Msg_flags(LINK_SERIAL, 1));
+  Msg_data_header(m, fc, Task_addr(this_unit_addr, ALARM_TASK_ID), Task_addr(unit, task), 0,
+                  Msg_flags(LINK_SERIAL, 1));
   m->cmdret = reply;
   m->len = static_cast<uint16_t>(len);
   if (len > 0) memcpy(m->body, body, static_cast<size_t>(len));
   Route_message(m);
 }
 
-void Send_line(uint16_t fc, int unit, int task, const char* line) {
+void Send_line(uint16_t fc, int unit, task_id task, const char* line) {
   const size_t n = strnlen(line, OUTPUT_LINE_SIZE - 1);
   uint8_t body[OUTPUT_LINE_SIZE] = {};
   memcpy(body, line, n);

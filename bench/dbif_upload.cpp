@@ -52,7 +52,8 @@ void Setup() {
 
 void To_unit(uint16_t fc, const std::vector<uint8_t>& body) {
   msg_buf* m = Take_buffer_waiting(1);
-  Msg_data_header(m, fc, 101 * 256 + DBIF_TASK_ID, DBIF_TASK_ID, 0, Msg_flags(1, 1));
+  Msg_data_header(m, fc, Task_addr(101, DBIF_TASK_ID), Task_addr(0, DBIF_TASK_ID), 0,
+                  Msg_flags(1, 1));
   m->len = static_cast<uint16_t>(body.size());
   std::memcpy(m->body, body.data(), body.size());
   Route_message(m);

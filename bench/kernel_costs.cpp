@@ -28,7 +28,7 @@ __attribute__((noinline)) void Handle(const msg_buf* msg) {
 
 void Bench_task(msg_buf* msg) {
   Handle(msg);
-  Free_buffer(msg, 209);
+  Free_buffer(msg, ALARM_TASK_ID);
 }
 
 double Ns_per(Clock::time_point t0, Clock::time_point t1, int64_t n) {
@@ -93,13 +93,13 @@ intptr_t Main_window(host_wnd wnd, uint32_t msg, uintptr_t wparam, intptr_t) {
 void Timer_callback(int id) { Send_timer_message(id, REFR_TASK_ID, 1); }
 
 void Timer_task(msg_buf* msg) {
-  Note_task_run(205);
+  Note_task_run(REFR_TASK_ID);
   if (msg->kind == MSG_TIMER) {
     ++passes;
     Handle(msg);
     Timer_start(bench_timer, 10);
   }
-  Free_buffer(msg, 205);
+  Free_buffer(msg, REFR_TASK_ID);
 }
 
 // What the same pass costs without the kernel: the handler and the re-arm

@@ -37,7 +37,7 @@ using Clock = std::chrono::steady_clock;
 int delivered = 0;
 void Dbif_bench(msg_buf* m) {
   ++delivered;
-  Free_buffer(m, 200);
+  Free_buffer(m, DBIF_TASK_ID);
 }
 
 // The front end: acknowledges each frame the unit pokes and pokes it back
@@ -139,7 +139,7 @@ void BM_frame_through_link(benchmark::State& state) {
       m->len = 528;
       memcpy(m->body, body.data(), 528);
       const int want = delivered + 1;
-      SendViaDDE(m, 218);
+      SendViaDDE(m, ETHR_TASK_ID);
       while (delivered < want) {
         host_msg hm;
         if (Get_message_until(&hm, Tick_count_ms() + 5) == GM_MESSAGE) Dispatch_message(&hm);

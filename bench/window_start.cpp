@@ -86,7 +86,8 @@ void Setup() {
 
 void To_window(uint8_t trans, const uint8_t* body, size_t len) {
   msg_buf* m = Take_buffer_waiting(1);
-  Msg_data_header(m, LOAD_TO_JX, DBIF_TASK_ID, WINDOW * 256 + DBIF_TASK_ID, trans, Msg_flags(1, 1));
+  Msg_data_header(m, LOAD_TO_JX, Task_addr(0, DBIF_TASK_ID), Task_addr(WINDOW, DBIF_TASK_ID), trans,
+                  Msg_flags(1, 1));
   m->len = static_cast<uint16_t>(len);
   std::memcpy(m->body, body, len);
   Route_message(m);

@@ -78,7 +78,7 @@ int Gn_addr(int bpidx) {
   return code >= 1 && code <= 199 ? static_cast<int>(code) : 0;
 }
 
-uint16_t Screen_task() { return static_cast<uint16_t>(this_unit_addr * 256 + INIT_SCREEN_TASK); }
+uint16_t Screen_task() { return Task_addr(this_unit_addr, INIT_SCREEN_TASK); }
 uint16_t Node(int addr) { return static_cast<uint16_t>(this_QX_addr * 256 + addr); }
 
 void Send_step_now(const paced_step& s) {

@@ -58,9 +58,8 @@ void Report_network_up() {
     Pc_printf("ERROR: I/O network up not reported (no buffer)\n");
     return;
   }
-  Msg_data_header(msg, FC_NETWORK_UP, static_cast<uint16_t>(this_unit_addr * 256 + IOID_TASK_ID),
-                  static_cast<uint16_t>(this_unit_addr * 256 + SMON_TASK_ID), 0,
-                  Msg_flags(LINK_SERIAL, 2));
+  Msg_data_header(msg, FC_NETWORK_UP, Task_addr(this_unit_addr, IOID_TASK_ID),
+                  Task_addr(this_unit_addr, SMON_TASK_ID), 0, Msg_flags(LINK_SERIAL, 2));
   Count_passed_message(IOID_TASK_ID);
   Route_message(msg);
 }

@@ -20,7 +20,7 @@
 
 namespace {
 
-uint16_t Sender() { return static_cast<uint16_t>(this_unit_addr * 256 + INIT_SCREEN_TASK); }
+uint16_t Sender() { return Task_addr(this_unit_addr, INIT_SCREEN_TASK); }
 uint16_t To(int node) { return static_cast<uint16_t>(this_QX_addr * 256 + node); }
 
 void Wait_writing(int type) {

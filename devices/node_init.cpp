@@ -46,7 +46,7 @@ void Arm_init_request(int fc, int node_addr, int trans, int operation, int timeo
   r.error_phrase = mirex ? l.ph_mirex_denied : l.ph_denied;
   r.success_phrase = l.ph_success;
   r.fc = static_cast<uint16_t>(fc);
-  r.receiver = static_cast<uint16_t>(this_unit_addr * 256 + INIT_SCREEN_TASK);
+  r.receiver = Task_addr(this_unit_addr, INIT_SCREEN_TASK);
   r.sender = static_cast<uint16_t>(this_QX_addr * 256 + node_addr);
   r.trans = static_cast<uint8_t>(trans);
   r.timeout = static_cast<uint16_t>(timeout);
@@ -226,8 +226,7 @@ void Point_list_sequence(int t, int n) {
       len = Append_point_value(body, len, t, td.init[step][k], n);
   }
   Send_octl_msg(static_cast<uint16_t>(this_QX_addr * 256 + node.addr), body, len,
-                static_cast<uint16_t>(this_unit_addr * 256 + INIT_SCREEN_TASK), td.fc,
-                static_cast<uint8_t>(trans), 0);
+                Task_addr(this_unit_addr, INIT_SCREEN_TASK), td.fc, static_cast<uint8_t>(trans), 0);
   if (step == 0) Point_list_audit(t, n, node);
   step++;
 }

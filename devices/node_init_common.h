@@ -6,7 +6,7 @@
 #include "slib/task_ids.h"
 
 // The screen task, which sends every step and receives the answers.
-constexpr int INIT_SCREEN_TASK = MMIT_TASK_ID;
+constexpr task_id INIT_SCREEN_TASK = MMIT_TASK_ID;
 
 void Init_msg_line(const char* text);
 void Init_msg_phrase(int phrase);

@@ -220,7 +220,7 @@ void Init_ct_node(int mode) {
     node_init_link.audit(what, line);
   }
   Send_octl_msg(static_cast<uint16_t>(this_QX_addr * 256 + node_init_state.init_msg_addr), body,
-                len, static_cast<uint16_t>(this_unit_addr * 256 + INIT_SCREEN_TASK), fc,
-                static_cast<uint8_t>(trans), ct_mode ? CMD_READ : CMD_WRITE);
+                len, Task_addr(this_unit_addr, INIT_SCREEN_TASK), fc, static_cast<uint8_t>(trans),
+                ct_mode ? CMD_READ : CMD_WRITE);
   step++;
 }

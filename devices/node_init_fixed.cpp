@@ -177,6 +177,6 @@ void Init_circuit_node(const circuit_init& s) {
   const int trans = Next_octl_seq();
   Arm_init_request(fc, node_init_state.init_msg_addr, trans, s.type, 35, NODE_ACTION_NEXT, false);
   Send_octl_msg(static_cast<uint16_t>(this_QX_addr * 256 + node_init_state.init_msg_addr), body,
-                m.length, static_cast<uint16_t>(this_unit_addr * 256 + INIT_SCREEN_TASK), fc,
+                m.length, Task_addr(this_unit_addr, INIT_SCREEN_TASK), fc,
                 static_cast<uint8_t>(trans), CMD_WRITE);
 }

@@ -87,7 +87,7 @@ void Arm_mirex(const zmx_ctl& c, int trans) {
 }
 
 uint16_t To(const zmx_ctl& c) { return static_cast<uint16_t>(this_QX_addr * 256 + c.addr); }
-uint16_t From() { return static_cast<uint16_t>(this_unit_addr * 256 + INIT_SCREEN_TASK); }
+uint16_t From() { return Task_addr(this_unit_addr, INIT_SCREEN_TASK); }
 
 // The body of a row: each point read at [sg][ct][its index].
 int Row_body(uint8_t* body, int row) {
@@ -337,6 +337,5 @@ void Init_sv_node() {
   const uint16_t fc = octl_type_rec[NODE_TYPE_SV].fc;
   Arm_init_request(fc, node, trans, NODE_TYPE_SV, 60, NODE_ACTION_COMMAND, false);
   Send_octl_msg(static_cast<uint16_t>(this_QX_addr * 256 + node), body, len,
-                static_cast<uint16_t>(this_unit_addr * 256 + INIT_SCREEN_TASK), fc,
-                static_cast<uint8_t>(trans), 0);
+                Task_addr(this_unit_addr, INIT_SCREEN_TASK), fc, static_cast<uint8_t>(trans), 0);
 }

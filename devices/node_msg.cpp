@@ -122,8 +122,7 @@ int Send_screen_point_write(int node, int node_type, int point, int32_t value) {
   const int len = Append_octl_int(body, 0, node_type, point, value);
   if (len == 0) return 0;
   return Send_octl_msg(static_cast<uint16_t>(this_QX_addr * 256 + node), body, len,
-                       static_cast<uint16_t>(this_unit_addr * 256 + MMIT_TASK_ID), FC_RT, 0,
-                       CMD_WRITE_NOREPLY);
+                       Task_addr(this_unit_addr, MMIT_TASK_ID), FC_RT, 0, CMD_WRITE_NOREPLY);
 }
 
 uint8_t Next_octl_seq() {

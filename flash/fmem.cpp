@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr int kHistoryTask = HIST_TASK_ID;
-constexpr int kUnknownTask = TEST_TASK_ID;
+constexpr task_id kHistoryTask = HIST_TASK_ID;
+constexpr task_id kUnknownTask = TEST_TASK_ID;
 
 bool no_lock() { return true; }
 void no_unlock() {}
@@ -325,15 +325,15 @@ void Fmem_post(bool defer) {
     env->unlock();
     return;
   }
-  const int me = Current_task_id();
+  const task_id me = Current_task_id();
   if (defer && me != kHistoryTask) {
     post_pending = true;
     env->unlock();
     msg_buf* m = Take_buffer_waiting(1);
     if (!m) return;
-    const int from = me >= FIRST_TASK_ID ? me : kUnknownTask;
-    Msg_data_header(m, FC_FMEM_POST, static_cast<uint16_t>(this_unit_addr * 256 + from),
-                    static_cast<uint16_t>(this_unit_addr * 256 + kHistoryTask), 0, Msg_flags(0, 3));
+    const task_id from = Task_byte(me) >= FIRST_TASK_ID ? me : kUnknownTask;
+    Msg_data_header(m, FC_FMEM_POST, Task_addr(this_unit_addr, from),
+                    Task_addr(this_unit_addr, kHistoryTask), 0, Msg_flags(0, 3));
     Route_message(m);
     return;
   }

@@ -154,9 +154,9 @@ void Send_request(int s, uint16_t fc, const uint8_t head[HIST_HEAD_SIZE], int32_
   msg_buf* m = Take_buffer_waiting(5);
   if (!m) return;
   slot_seq[s] = static_cast<uint8_t>((slot_seq[s] + 1) % 10);
-  Msg_data_header(m, fc, static_cast<uint16_t>(this_unit_addr * 256 + MMIT_TASK_ID),
-                  static_cast<uint16_t>(this_QX_addr * 256 + DBIF_TASK_ID),
-                  static_cast<uint8_t>(s * 10 + slot_seq[s]), Msg_flags(this_QX_connport, 3));
+  Msg_data_header(m, fc, Task_addr(this_unit_addr, MMIT_TASK_ID),
+                  Task_addr(this_QX_addr, DBIF_TASK_ID), static_cast<uint8_t>(s * 10 + slot_seq[s]),
+                  Msg_flags(this_QX_connport, 3));
   m->cmdret = CMD_READ;
   std::memcpy(m->body, head, HIST_HEAD_SIZE);
   Le_put32(m->body + HIST_HEAD_SIZE, create);

@@ -50,5 +50,5 @@ int Hist_request_node_values() {
 void Hist_request_node(int addr) {
   static const uint8_t ids[5] = {20, 21, 24, 22, 140};
   Send_zmx_read(static_cast<uint16_t>(this_QX_addr * 256 + addr), ids, 5,
-                static_cast<uint16_t>(this_unit_addr * 256 + HIST_TASK_ID), Next_octl_seq());
+                Task_addr(this_unit_addr, HIST_TASK_ID), Next_octl_seq());
 }

@@ -212,7 +212,7 @@ int Offl_point_kind(int n) {
 void Offl_reply(msg_buf* msg, uint16_t fc, int len) {
   msg->fc = fc;
   msg->rcvr = msg->sndr;
-  msg->sndr = static_cast<uint16_t>(this_unit_addr * 256 + OFFL_TASK_ID);
+  msg->sndr = Task_addr(this_unit_addr, OFFL_TASK_ID);
   msg->cmdret = 0;
   msg->len = static_cast<uint16_t>(len);
   Count_passed_message(OFFL_TASK_ID);

@@ -153,7 +153,7 @@ const char* Dbif_refusal(const msg_buf* m, const dbif_sender& who, uint8_t* leve
 const char* Dbif_task_refusal(const msg_buf* m, const dbif_sender& who, uint8_t* levels) {
   if (levels) *levels = 0;
   if (who.own) return nullptr;
-  const int task = m->rcvr & 0xFF;
+  const task_id task = Addr_task(m->rcvr);
   // Setting the unit's clock: the supervisors, as on the request server.
   if (task == RTIM_TASK_ID && m->fc == FC_SET_TIME && !Level_in(who.level, SUPERVISORS))
     return Level_rule("setting the clock", 0, SUPERVISORS, who.level, levels);

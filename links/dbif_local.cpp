@@ -47,8 +47,8 @@ int32_t Last_at_most(int32_t hi) {
 msg_buf* New_block(uint16_t from, int node, int link, int b, uint16_t requester, uint8_t trans) {
   msg_buf* m = Take_buffer_waiting(1);
   if (!m) return nullptr;
-  Msg_data_header(m, FC_LOCAL_BLOCK, from, static_cast<uint16_t>(node * 256 + DBIF_TASK_ID),
-                  static_cast<uint8_t>(b), Msg_flags(link, 1));
+  Msg_data_header(m, FC_LOCAL_BLOCK, from, Task_addr(node, DBIF_TASK_ID), static_cast<uint8_t>(b),
+                  Msg_flags(link, 1));
   m->subaddr = static_cast<uint8_t>(requester & 0xFF);
   m->flags = static_cast<uint8_t>(m->flags | (trans % 16) << 2);
   return m;
@@ -172,8 +172,8 @@ bool Dbif_local_request(msg_buf* req, int slot) {
   dbif_state.dbif_end_notice = Take_buffer_waiting(1);
   if (dbif_state.dbif_end_notice)
     Msg_data_header(dbif_state.dbif_end_notice, FC_BUSY_END,
-                    static_cast<uint16_t>(this_unit_addr * 256 + DBIF_TASK_ID),
-                    static_cast<uint16_t>(this_unit_addr * 256 + MMIT_TASK_ID), 0, Msg_flags(0, 1));
+                    Task_addr(this_unit_addr, DBIF_TASK_ID),
+                    Task_addr(this_unit_addr, MMIT_TASK_ID), 0, Msg_flags(0, 1));
 
   int n = 1;
   for (;; ++n) {

@@ -87,8 +87,8 @@ int32_t First_block(msg_buf* m, uint16_t* rl) {
   dbif_state.dbif_rx_cpu_type = m->body[CPU_AT];
   if (dde_link.set_this_uconn) dde_link.set_this_uconn(m->body[ENTRY_AT]);
   memmove(m->body, m->body + CLOCK_AT, CLOCK_SIZE);
-  Msg_data_header(m, FC_SET_TIME, m->sndr,
-                  static_cast<uint16_t>(this_unit_addr * 256 + RTIM_TASK_ID), 0, Msg_flags(0, 0));
+  Msg_data_header(m, FC_SET_TIME, m->sndr, Task_addr(this_unit_addr, RTIM_TASK_ID), 0,
+                  Msg_flags(0, 0));
   m->len = CLOCK_SIZE;
   *rl = Load_cache();
   dbif_state.dbif_rx_final = FINAL_UNKNOWN;

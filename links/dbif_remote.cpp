@@ -86,8 +86,8 @@ void Reset_notice(request& r) {
   const bool reset = r.m->fc == FC_DB_CLEARED;
   Str_copy_cut(screen_state.top_line_msg, sizeof screen_state.top_line_msg,
                reset ? "Waiting for SIM QX to RESET..." : "Waiting for SIM QX DB to be CLEARED...");
-  Msg_data_header(r.m, FC_RESET_NOTICE, static_cast<uint16_t>(this_unit_addr * 256 + DBIF_TASK_ID),
-                  static_cast<uint16_t>(this_unit_addr * 256 + MMIT_TASK_ID), 0, Msg_flags(0, 0));
+  Msg_data_header(r.m, FC_RESET_NOTICE, Task_addr(this_unit_addr, DBIF_TASK_ID),
+                  Task_addr(this_unit_addr, MMIT_TASK_ID), 0, Msg_flags(0, 0));
   Route_message(r.m);
   r.m = nullptr;
   Wait_ticks(NOTICE_TICKS);
@@ -210,7 +210,7 @@ void Idle_notice(request& r) {
     const int v = Db_getval(syst_uconn_info, entry);
     if (v == UCONN_FREE) continue;
     Send_unit_msg(TELVIO_IDLE_NOTIFICATION, nullptr, v % 20 + 100, 0, (v / 20) % 4, DBIF_TASK_ID,
-                  0);
+                  Task_of_byte(0));
   }
 }
 

@@ -31,7 +31,7 @@ int staged_slot = 0;  // the slot whose staging completed (its 837 was sent), 0 
 // An answer 839 with text to the sender's task 200.
 void Staging_error(msg_buf* m, const char* text) {
   Log_printf("%s\n", text);
-  const uint16_t to = static_cast<uint16_t>((m->sndr & 0xFF00) | DBIF_TASK_ID);
+  const uint16_t to = Task_addr(m->sndr / 256, DBIF_TASK_ID);
   m->sndr = m->rcvr;
   m->rcvr = to;
   m->fc = FC_STAGING_ERROR;
@@ -106,7 +106,7 @@ bool Dbif_stage_request(msg_buf* m) {
   dbif_state.dbif_stage_count = 0;
   staged_slot = 0;
   m->fc = FC_DB_LOAD_REPLY;
-  const uint16_t to = static_cast<uint16_t>((m->sndr & 0xFF00) | DBIF_TASK_ID);
+  const uint16_t to = Task_addr(m->sndr / 256, DBIF_TASK_ID);
   m->sndr = m->rcvr;
   m->rcvr = to;
   Route_message(m);

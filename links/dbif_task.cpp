@@ -94,9 +94,8 @@ void Local_transfer_timed_out(int slot) {
   static const char text[] = "Error: DB_LOCAL_TO_JX request timed out";
   msg_buf* m = Take_buffer_waiting(1);
   if (!m) return;
-  Msg_data_header(m, FC_LOCAL_BLOCK, static_cast<uint16_t>(this_unit_addr * 256 + DBIF_TASK_ID),
-                  static_cast<uint16_t>(Slot_node(slot) * 256 + DBIF_TASK_ID), 254,
-                  Msg_flags(Slot_link(slot), 1));
+  Msg_data_header(m, FC_LOCAL_BLOCK, Task_addr(this_unit_addr, DBIF_TASK_ID),
+                  Task_addr(Slot_node(slot), DBIF_TASK_ID), 254, Msg_flags(Slot_link(slot), 1));
   m->subaddr = static_cast<uint8_t>(dbif_state.dbif_local_requester & 0xFF);
   m->flags = static_cast<uint8_t>(m->flags | (dbif_state.dbif_local_trans % 16) << 2);
   memcpy(m->body, text, sizeof text);

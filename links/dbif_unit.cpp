@@ -310,8 +310,8 @@ void Clear_or_reset(request& r) {
   else if (node >= 100 && node <= 109) Db_putval(2, rese_last_reset_cause);
   Str_copy_cut(screen_state.top_line_msg, sizeof screen_state.top_line_msg,
                Get_phrase(clear ? PHRASE_CLEARING : PHRASE_RESETTING));
-  Msg_data_header(m, FC_RESET_NOTICE, static_cast<uint16_t>(this_unit_addr * 256 + DBIF_TASK_ID),
-                  static_cast<uint16_t>(this_unit_addr * 256 + MMIT_TASK_ID), 0, Msg_flags(0, 0));
+  Msg_data_header(m, FC_RESET_NOTICE, Task_addr(this_unit_addr, DBIF_TASK_ID),
+                  Task_addr(this_unit_addr, MMIT_TASK_ID), 0, Msg_flags(0, 0));
   Route_message(m);
   r.m = nullptr;
   int32_t kept[DBIF_PC_SLOTS + 1] = {}, levels[DBIF_PC_SLOTS + 1] = {};
@@ -593,8 +593,8 @@ int Dbif_unit_dispatch(msg_buf* msg) {
 }
 
 void Dbif_busy_notice(msg_buf* m) {
-  Msg_data_header(m, FC_BUSY_NOTICE, static_cast<uint16_t>(this_unit_addr * 256 + DBIF_TASK_ID),
-                  static_cast<uint16_t>(this_unit_addr * 256 + MMIT_TASK_ID), 0, Msg_flags(0, 1));
+  Msg_data_header(m, FC_BUSY_NOTICE, Task_addr(this_unit_addr, DBIF_TASK_ID),
+                  Task_addr(this_unit_addr, MMIT_TASK_ID), 0, Msg_flags(0, 1));
   memset(m->body, 0, 8);
   m->body[0] = 8;
   m->body[1] = 11;

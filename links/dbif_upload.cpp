@@ -83,8 +83,8 @@ void Put16(uint8_t* p, int32_t v) {
 msg_buf* New_block(uint16_t from, int node, int link, int n) {
   msg_buf* b = Take_buffer_waiting(1);
   if (!b) return nullptr;
-  Msg_data_header(b, LOAD_TO_JX, from, static_cast<uint16_t>(node * 256 + DBIF_TASK_ID),
-                  static_cast<uint8_t>(n), Msg_flags(link, 1));
+  Msg_data_header(b, LOAD_TO_JX, from, Task_addr(node, DBIF_TASK_ID), static_cast<uint8_t>(n),
+                  Msg_flags(link, 1));
   return b;
 }
 
@@ -129,8 +129,7 @@ void Make_blocks(const msg_buf* ack, int slot) {
   if (r >= Db_getval(quik_rl_QX)) r = 0;
   Db_putval(r, quik_upload_info, 6);
   const msg_buf* head = Peek_first_block();
-  const uint16_t from =
-      head ? head->sndr : static_cast<uint16_t>(this_unit_addr * 256 + DBIF_TASK_ID);
+  const uint16_t from = head ? head->sndr : Task_addr(this_unit_addr, DBIF_TASK_ID);
   Db_lock();
   int result = Db_prepare_to_save(&dbif_state.dbif_stream, BLOCK_SIZE, SAVE_CHANGES, &r);
   // The upload leaves the unit: its secrets go as zeros.
@@ -242,8 +241,8 @@ bool Dbif_connect(msg_buf* m) {
   dbif_state.dbif_end_notice = Take_buffer_waiting(1);
   if (dbif_state.dbif_end_notice)
     Msg_data_header(dbif_state.dbif_end_notice, FC_BUSY_END,
-                    static_cast<uint16_t>(this_unit_addr * 256 + DBIF_TASK_ID),
-                    static_cast<uint16_t>(this_unit_addr * 256 + MMIT_TASK_ID), 0, Msg_flags(0, 1));
+                    Task_addr(this_unit_addr, DBIF_TASK_ID),
+                    Task_addr(this_unit_addr, MMIT_TASK_ID), 0, Msg_flags(0, 1));
 
   msg_buf* b = New_block(from, node, link, 1);
   if (!b) return true;

@@ -152,9 +152,8 @@ void Node_gone(int node) {
     if (!m) return;
     // Said by the task if the connection still stands when this comes: the
     // conversation's own 814 may be queued before it.
-    Msg_data_header(m, FC_DISCONNECT, static_cast<uint16_t>(node * 256 + DBIF_TASK_ID),
-                    static_cast<uint16_t>(this_unit_addr * 256 + DBIF_TASK_ID), 0,
-                    Msg_flags(link, 0));
+    Msg_data_header(m, FC_DISCONNECT, Task_addr(node, DBIF_TASK_ID),
+                    Task_addr(this_unit_addr, DBIF_TASK_ID), 0, Msg_flags(link, 0));
     m->subaddr = DBIF_CONV_GONE;
     Route_message(m);
   }
@@ -264,7 +263,8 @@ const char* Frame_problem(int hconv, const uint8_t* data, size_t len, char* why,
     snprintf(why, size, "fc=%d claims node %d of another conversation", fc, sender);
     return why;
   }
-  if (sender >= 100 && task != DBIF_TASK_ID && task != R232_TASK_ID && task != MODM_TASK_ID &&
+  const task_id to = Task_of_byte(task);
+  if (sender >= 100 && to != DBIF_TASK_ID && to != R232_TASK_ID && to != MODM_TASK_ID &&
       !Find_uconn(sender, data[10] >> 6)) {
     snprintf(why, size, "fc=%d from node %d for task %d without a connection", fc, sender, task);
     return why;
@@ -403,7 +403,7 @@ void Dde_disconnect_quill() {
   dde_state.hQuillconv = 0;
 }
 
-int SendViaDDE(msg_buf* msg, int task_id) {
+int SendViaDDE(msg_buf* msg, task_id task) {
   if (msg->len > MSG_BODY_SIZE) {
     Log_printf("Message (fc=%d) length changed from %d to %d\n", msg->fc, msg->len, MSG_BODY_SIZE);
     msg->len = MSG_BODY_SIZE;
@@ -411,14 +411,14 @@ int SendViaDDE(msg_buf* msg, int task_id) {
   uint8_t frame[DDE_FRAME_MAX];
   const int n = Msg_to_frame(msg, frame);
   bool dropped = false;
-  if (!dde_state.hAJXconv && front_end_gone) return Free_buffer(msg, task_id);
+  if (!dde_state.hAJXconv && front_end_gone) return Free_buffer(msg, task);
   if (!Poke(dde_state.hAJXconv, Dde_frame_item(), frame, static_cast<size_t>(n), &dropped) &&
       !Peer_gone())
     Log_printf("DdeClientTransaction SendViaDDE ERROR\n");
   // What a dropped global put carried goes again once the front end answers.
   if (dropped && msg->fc == GLPUT)
     Glput_note_dropped(frame + DDE_FRAME_HEADER, static_cast<size_t>(n - DDE_FRAME_HEADER));
-  return Free_buffer(msg, task_id);
+  return Free_buffer(msg, task);
 }
 
 void SendDdePct(uint8_t percent) {
@@ -470,7 +470,7 @@ bool Dde_frame_poke(int hconv, const uint8_t* data, size_t len) {
   }
   // The database-interface task checks its own requests; a change another
   // task makes for a PC is checked here.
-  if (Dde_role_is_unit() && (m->rcvr & 0xFF) != DBIF_TASK_ID) {
+  if (Dde_role_is_unit() && Addr_task(m->rcvr) != DBIF_TASK_ID) {
     const dbif_sender who = Dbif_sender_of(m);
     if (const char* rule = Dbif_task_refusal(m, who)) {
       Dbif_log_refusal(m, rule);

@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "slib/task_ids.h"
+
 struct msg_buf;
 
 // What the transport needs of the host shell above it, installed before
@@ -90,7 +92,7 @@ void Dde_uninitialize();
 
 // Pokes one message (body already in wire order) to the front end and gives
 // the buffer back in every case; the result of Free_buffer.
-int SendViaDDE(msg_buf* msg, int task_id);
+int SendViaDDE(msg_buf* msg, task_id task);
 // Pokes the progress of a database upload.
 void SendDdePct(uint8_t percent);
 

@@ -32,8 +32,8 @@ struct step {
   uint8_t* b;
 };
 
-uint16_t Own_dbif() { return static_cast<uint16_t>(this_unit_addr * 256 + DBIF_TASK_ID); }
-uint16_t Unit_dbif() { return static_cast<uint16_t>(this_QX_addr * 256 + DBIF_TASK_ID); }
+uint16_t Own_dbif() { return Task_addr(this_unit_addr, DBIF_TASK_ID); }
+uint16_t Unit_dbif() { return Task_addr(this_QX_addr, DBIF_TASK_ID); }
 
 // The first steps come from this program itself, all others from the unit.
 bool From_self(const step& s) { return s.m->sndr == Own_dbif(); }

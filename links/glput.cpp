@@ -116,7 +116,7 @@ void Send_glput() {
     Db_unlock();
     return;
   }
-  const uint16_t self = static_cast<uint16_t>(this_unit_addr * 256 + DBIF_TASK_ID);
+  const uint16_t self = Task_addr(this_unit_addr, DBIF_TASK_ID);
   Msg_data_header(m, FC_GLPUT_FLUSH, self, self, 0, Msg_flags(0, 1));
   m->len = glput_state.gp_len;
   std::memcpy(m->body, glput_state.gp_buf, glput_state.gp_len);
@@ -167,7 +167,7 @@ int Put_tenths(int32_t c, int32_t pnum, const db_arg* ix, int n) {
 // The connection entry's node and link of slot.
 void Address_to_slot(msg_buf* m, int slot) {
   const int32_t v = Db_raw_get(syst_uconn_info, slot + 1);
-  m->rcvr = static_cast<uint16_t>((v % 20 + 100) * 256 + DBIF_TASK_ID);
+  m->rcvr = Task_addr(v % 20 + 100, DBIF_TASK_ID);
   m->flags = Msg_flags((v / 20) % 4, 1);
 }
 
@@ -177,7 +177,7 @@ void To_slots(msg_buf* msg, int skip) {
   int slots[DBIF_PC_SLOTS], n = 0;
   for (int slot = 1; slot <= DBIF_PC_SLOTS; ++slot)
     if (slot != skip && Db_raw_get(syst_uconn_info, slot + 1) != 255) slots[n++] = slot;
-  msg->sndr = static_cast<uint16_t>(this_unit_addr * 256 + DBIF_TASK_ID);
+  msg->sndr = Task_addr(this_unit_addr, DBIF_TASK_ID);
   msg->fc = GLPUT;
   msg->trans = 0;
   msg->cmdret = CMD_WRITE_NOREPLY;
@@ -378,8 +378,8 @@ void Dbif_forward_glputs_to_unit(msg_buf* msg) {
   Glput_walk(msg, false, kept, &n, Window_own);
   if (!Keep_only(msg, kept, n)) return;
   msg->fc = GLPUT;
-  msg->sndr = static_cast<uint16_t>(this_unit_addr * 256 + DBIF_TASK_ID);
-  msg->rcvr = static_cast<uint16_t>(this_QX_addr * 256 + DBIF_TASK_ID);
+  msg->sndr = Task_addr(this_unit_addr, DBIF_TASK_ID);
+  msg->rcvr = Task_addr(this_QX_addr, DBIF_TASK_ID);
   msg->flags = Msg_flags(this_QX_connport, 1);
   msg->trans = 0;
   msg->cmdret = CMD_WRITE_NOREPLY;

@@ -30,7 +30,7 @@ namespace {
 bool Data(const msg_buf* m) { return m->kind == MSG_DATA; }
 
 // The request's buffer goes back to its sender with the reply code.
-void Answer(msg_buf* m, int task, uint8_t reply) {
+void Answer(msg_buf* m, task_id task, uint8_t reply) {
   const uint16_t from = m->sndr;
   m->sndr = m->rcvr;
   m->rcvr = from;
@@ -67,7 +67,7 @@ void Printer_test(const msg_buf*) {
 }
 
 // Remote-window role: the frame leaves for the PC front end.
-void To_front_end(msg_buf* m, int task) {
+void To_front_end(msg_buf* m, task_id task) {
   Swap_octl_body(m, HOST_TO_WIRE);
   SendViaDDE(m, task);
 }
@@ -123,12 +123,12 @@ void Ethr_task(msg_buf* m) {
 
 void R485_task(msg_buf* m) {
   if (!m) return;
-  const int task = m->rcvr & 0xFF;
+  const task_id task = Addr_task(m->rcvr);
   // A message for all units that another unit sent reaches this unit's own
   // task; this unit's own broadcasts end here.
   if (Data(m) && m->rcvr / 256 == ALL_UNITS_NODE && task != R485_TASK_ID &&
       m->sndr / 256 != this_unit_addr) {
-    m->rcvr = static_cast<uint16_t>(this_unit_addr * 256 + task);
+    m->rcvr = Task_addr(this_unit_addr, task);
     Count_passed_message(task);
     Route_message(m);
     return;
@@ -136,13 +136,12 @@ void R485_task(msg_buf* m) {
   Free_buffer(m, R485_TASK_ID);
 }
 
-int Send_to_connected_unit(uint16_t fc, const uint8_t* data, int sndr_task, int rcvr_task) {
+int Send_to_connected_unit(uint16_t fc, const uint8_t* data, task_id sndr_task, task_id rcvr_task) {
   if (Is_role_unit()) return 0;
   msg_buf* m = Take_buffer_waiting(1);
   if (!m) return -1;
-  Msg_data_header(m, fc, static_cast<uint16_t>(this_unit_addr * 256 + sndr_task),
-                  static_cast<uint16_t>(this_QX_addr * 256 + rcvr_task), 0,
-                  Msg_flags(this_QX_connport, 1));
+  Msg_data_header(m, fc, Task_addr(this_unit_addr, sndr_task), Task_addr(this_QX_addr, rcvr_task),
+                  0, Msg_flags(this_QX_connport, 1));
   switch (fc) {
     case FC_SET_TIME:
       m->flags = Msg_flags(this_QX_connport, 0);

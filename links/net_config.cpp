@@ -27,11 +27,10 @@ void Put_be32(uint8_t* p, uint32_t v) {
   p[3] = static_cast<uint8_t>(v);
 }
 
-msg_buf* Request(int task, int rcvr_task, int priority) {
+msg_buf* Request(task_id task, task_id rcvr_task, int priority) {
   msg_buf* m = nullptr;
   if (!Get_buffer(POOL_TASK, &m)) return nullptr;
-  Msg_data_header(m, FC_GN, static_cast<uint16_t>(this_unit_addr * 256 + task),
-                  static_cast<uint16_t>(this_QX_addr * 256 + rcvr_task), 0,
+  Msg_data_header(m, FC_GN, Task_addr(this_unit_addr, task), Task_addr(this_QX_addr, rcvr_task), 0,
                   Msg_flags(this_QX_connport, priority));
   return m;
 }
@@ -43,9 +42,10 @@ void Net_object_types(uint32_t* types, int* count) {
   *count = NET_OBJECT_TYPES;
 }
 
-int Send_net_object_types(const uint32_t* values, int count, int task, int node) {
+int Send_net_object_types(const uint32_t* values, int count, task_id task, int node) {
   if (count < 0 || count > NET_LIST_MAX || (count > 0 && !values)) return -1;
-  msg_buf* m = Request(task, node & 0xFF, 0);
+  // A field node answers as the task byte of its own address.
+  msg_buf* m = Request(task, Task_of_byte(node & 0xFF), 0);
   if (!m) return -1;
   m->body[0] = NET_SUB_OBJECT_LIST;
   m->body[1] = static_cast<uint8_t>(count);
@@ -68,7 +68,7 @@ int Join_host_domain(const char* host, const char* domain, char* out, size_t siz
 
 bool Is_dns_used() { return Db_getval(ethe_using_dns) == 1; }
 
-int Send_net_host_name(const char* host, int mode, int task, uint32_t ip) {
+int Send_net_host_name(const char* host, int mode, task_id task, uint32_t ip) {
   if (!host) return -1;
   char domain[DOMAIN_MAX] = "";
   Db_gets(domain, ethe_domain_name_stack);

@@ -20,16 +20,16 @@ void Net_object_types(uint32_t* types, int* count);
 // Sub-code 7 with the values (host order here, big-endian in the body) from
 // task to the controller at field address node: 0 sent, -1 no free buffer or
 // a count outside 0..131.
-int Send_net_object_types(const uint32_t* values, int count, int task, int node);
+int Send_net_object_types(const uint32_t* values, int count, task_id task, int node);
 // The screens' other name for it.
-inline int Send_net_ip_list(const uint32_t* values, int count, int task, int node) {
+inline int Send_net_ip_list(const uint32_t* values, int count, task_id task, int node) {
   return Send_net_object_types(values, count, task, node);
 }
 // Sub-code 9 for the controller at host-order address ip: the host name
 // joined with the unit's domain must not resolve yet (a name in use returns
 // -1, nothing sent); -1 too when the joined name does not fit or no buffer
 // is free; 0 sent. Mode 1 carries the host name itself, other modes none.
-int Send_net_host_name(const char* host, int mode, int task, uint32_t ip);
+int Send_net_host_name(const char* host, int mode, task_id task, uint32_t ip);
 bool Is_dns_used();
 // host + "." + domain into out (size bytes, all cleared first): 0, or -1
 // when the joined name and its NUL need more than size (out then empty).

@@ -81,8 +81,7 @@ bool Send_zmx_manual_defrost(int k, int command) {
   if (len == 0) return false;
   const auto group = static_cast<uint8_t>(Db_getval(octl_group_id, IDX_BPINDEX, k));
   return Send_zmx_group_write(static_cast<uint16_t>(this_unit_addr * 256 + a.node), group, body,
-                              len, static_cast<uint16_t>(this_unit_addr * 256 + MMIT_TASK_ID),
-                              Next_octl_seq()) != 0;
+                              len, Task_addr(this_unit_addr, MMIT_TASK_ID), Next_octl_seq()) != 0;
 }
 
 // The change of sub-code 31 for a circuit of kind t: its answer length when

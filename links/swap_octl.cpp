@@ -43,7 +43,7 @@ bool Swap_point_body(msg_buf* msg, int node_type, int direction) {
   const bool trace_write =
       direction == HOST_TO_WIRE && MonOCTL && MonWrites && (msg->rcvr & 0xFF) <= 199;
   const bool trace_read =
-      direction == WIRE_TO_HOST && MonOCTL && (MonReads || (msg->rcvr & 0xFF) == DBIF_TASK_ID);
+      direction == WIRE_TO_HOST && MonOCTL && (MonReads || Addr_task(msg->rcvr) == DBIF_TASK_ID);
   uint8_t* body = msg->body;
   int pos = 0;
   while (pos < len) {
@@ -218,7 +218,7 @@ void Route_request_copy(const msg_buf* msg) {
   }
   memcpy(copy, msg, sizeof *copy);
   copy->cmdret = CMD_WRITE_NOREPLY;
-  copy->rcvr = static_cast<uint16_t>(this_unit_addr * 256 + DBIF_TASK_ID);
+  copy->rcvr = Task_addr(this_unit_addr, DBIF_TASK_ID);
   copy->flags &= 0x3F;
   copy->len = 0;
   Route_message(copy);

@@ -38,7 +38,7 @@ struct node_event {
   uint8_t len;
   uint8_t body[8];
 };
-constexpr uint8_t IO_NET_TASK = IOID_TASK_ID;
+constexpr uint8_t IO_NET_TASK = Task_byte(IOID_TASK_ID);
 
 uint8_t Lo(int32_t v) { return static_cast<uint8_t>(v); }
 
@@ -61,7 +61,7 @@ bool Node_alarm_command(tok_reader* tok, int nargs, const char* usage,
     Msg_box(console_state.console_owner, MB_OK | MB_ICONERROR, "%s", usage);
     return false;
   }
-  Send_alarm_event(e.sender, e.fc, 'B', e.body, e.len);
+  Send_alarm_event(Task_of_byte(e.sender), e.fc, 'B', e.body, e.len);
   return true;
 }
 

@@ -69,7 +69,7 @@ bool Parse_point(const node_command& nc, const char* t, int32_t* id) {
 }
 
 uint16_t Node_receiver(int address) { return static_cast<uint16_t>(this_QX_addr * 256 + address); }
-uint16_t Own_dbif() { return static_cast<uint16_t>(this_unit_addr * 256 + DBIF_TASK_ID); }
+uint16_t Own_dbif() { return Task_addr(this_unit_addr, DBIF_TASK_ID); }
 
 bool Sent(int result) {
   if (result) return true;

@@ -29,10 +29,9 @@ bool Word_is(const char* token, const char* word) { return strcasecmp(token, wor
 
 // The header every request here carries: data, the link selector of the
 // connected unit, priority 3.
-void Request_header(msg_buf* m, uint16_t fc, int sndr_task, int rcvr_node, uint8_t cmdret) {
-  Msg_data_header(m, fc, static_cast<uint16_t>(this_unit_addr * 256 + sndr_task),
-                  static_cast<uint16_t>(rcvr_node * 256 + DBIF_TASK_ID), 0,
-                  Msg_flags(this_QX_connport, 3));
+void Request_header(msg_buf* m, uint16_t fc, task_id sndr_task, int rcvr_node, uint8_t cmdret) {
+  Msg_data_header(m, fc, Task_addr(this_unit_addr, sndr_task), Task_addr(rcvr_node, DBIF_TASK_ID),
+                  0, Msg_flags(this_QX_connport, 3));
   m->cmdret = cmdret;
 }
 

@@ -14,8 +14,8 @@
 int Start_messages(uint8_t state) { return state == 0 ? 2 : (state == 1 || state == 3) ? 1 : 0; }
 int Stop_messages(uint8_t state) { return state == 1 ? 2 : state == 2 ? 1 : 0; }
 
-void Send_start_messages(int task_id, int count) {
-  for (int i = 0; i < count; i++) Send_init(task_id);
+void Send_start_messages(task_id task, int count) {
+  for (int i = 0; i < count; i++) Send_init(task);
 }
 
 bool Cmd_STARTR(tok_reader*) {

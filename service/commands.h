@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "slib/task_ids.h"
 #include "slib/tok_reader.h"
 
 enum : uint8_t { ROLE_BOTH = 0, ROLE_QX_ONLY = 1, ROLE_JX_ONLY = 2 };
@@ -101,7 +102,7 @@ bool View_format_ok(const char* fmt, const char* conversions);
 // started, 1 initialised, 2 running, 3 stopped) to running, or to stopped.
 int Start_messages(uint8_t state);
 int Stop_messages(uint8_t state);
-void Send_start_messages(int task_id, int count);
+void Send_start_messages(task_id task, int count);
 bool Cmd_STARTR(tok_reader* tok);
 bool Cmd_STOPR(tok_reader* tok);
 bool Cmd_STARTH(tok_reader* tok);

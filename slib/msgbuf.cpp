@@ -71,7 +71,11 @@ void Stat_decrement_outstanding(stat_table t, int row, int elem) {
   if (v > 0) Stat_set(t, row, elem, v - 1);
 }
 
-bool Receives(int task_id) { return task_id >= 200 && task_id <= 237; }
+// The statistics row of a task that receives messages: its byte - 200.
+bool Receives(task_id task) {
+  return Task_byte(task) >= FIRST_TASK_ID && Task_byte(task) <= LAST_TASK_ID;
+}
+int Stat_row(task_id task) { return Task_byte(task) - FIRST_TASK_ID; }
 
 kernel_parm Limit_parm(int pool) {
   switch (pool) {
@@ -238,28 +242,28 @@ msg_buf* Take_buffer_waiting(int wait_ticks) {
   return msg;
 }
 
-int Free_buffer(msg_buf* msg, int task_id) {
+int Free_buffer(msg_buf* msg, task_id task) {
   bool ready = Kernel_db_ready();
   if (Buffer_stats_kept()) {
     if (!msg) {
       ++dbg_buff_ajbfre_new_bad;
       if (ready) {
         Kernel_db_add(KP_INFO_TRASHED_MESSAGE, 3, 0, 1);
-        Kernel_db_put(KP_INFO_TRASHED_MESSAGE, 4, 0, task_id & 0xFF);
+        Kernel_db_put(KP_INFO_TRASHED_MESSAGE, 4, 0, Task_byte(task));
       }
       return -55;
     }
     if (msg->kind > MSG_KIND_MAX) {
       if (ready) {
         Kernel_db_add(KP_INFO_TRASHED_MESSAGE, 5, 0, 1);
-        Kernel_db_put(KP_INFO_TRASHED_MESSAGE, 6, 0, task_id & 0xFF);
+        Kernel_db_put(KP_INFO_TRASHED_MESSAGE, 6, 0, Task_byte(task));
         const uint8_t* bytes = reinterpret_cast<const uint8_t*>(msg);
         for (int i = 0; i < 28; ++i) Kernel_db_put(KP_INFO_TRASHED_MESSAGE, 101 + i, 0, bytes[i]);
       }
     } else if (msg->kind != MSG_KEY) {
       int pool = Pool_of_kind(msg->kind);
-      if (Receives(task_id)) {
-        int row = task_id - 200;
+      if (Receives(task)) {
+        int row = Stat_row(task);
         if (pool == POOL_TASK) {
           Stat_decrement_outstanding(ST_TASK, row, TASKI_OUTSTANDING);
           Stat_add(ST_TASK, row, TASKI_FREED, 1);
@@ -277,9 +281,9 @@ int Free_buffer(msg_buf* msg, int task_id) {
   return r;
 }
 
-void Count_task_message(const msg_buf* msg, int task_id) {
-  if (!msg || !Receives(task_id) || !Buffer_stats_kept()) return;
-  int row = task_id - 200;
+void Count_task_message(const msg_buf* msg, task_id task) {
+  if (!msg || !Receives(task) || !Buffer_stats_kept()) return;
+  int row = Stat_row(task);
   switch (msg->kind) {
     case 0:
     case 4:
@@ -301,29 +305,29 @@ void Count_task_message(const msg_buf* msg, int task_id) {
   }
 }
 
-void Count_timer_message(const msg_buf*, int task_id) {
-  if (!Receives(task_id) || !Buffer_stats_kept()) return;
-  int row = task_id - 200;
+void Count_timer_message(const msg_buf*, task_id task) {
+  if (!Receives(task) || !Buffer_stats_kept()) return;
+  int row = Stat_row(task);
   Stat_add(ST_TIMER, row, TIMEI_OUTSTANDING, 1);
   Stat_add(ST_TIMER, row, TIMEI_RECEIVED, 1);
 }
 
-void Count_passed_message(int task_id) {
+void Count_passed_message(task_id task) {
   ++dbg_buff_get_buffer_ok;
   ++dbg_buff_ajbfre_new_ok;
   if (!Buffer_stats_kept()) return;
   Stat_add(ST_POOL, POOL_TASK, POOLI_TAKEN, 1);
   Stat_add(ST_POOL, POOL_TASK, POOLI_GIVEN, 1);
-  if (Receives(task_id)) {
-    int row = task_id - 200;
+  if (Receives(task)) {
+    int row = Stat_row(task);
     Stat_decrement_outstanding(ST_TASK, row, TASKI_OUTSTANDING);
     Stat_add(ST_TASK, row, TASKI_FREED, 1);
   }
 }
 
-void Note_task_run(int task_id) {
-  if (!Receives(task_id) || !Buffer_stats_kept()) return;
-  int row = task_id - 200;
+void Note_task_run(task_id task) {
+  if (!Receives(task) || !Buffer_stats_kept()) return;
+  int row = Stat_row(task);
   date_time dt;
   Get_pc_clock(&dt);
   Stat_add(ST_EXEC, row, EXECI_RUNS, 1);

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "slib/task_ids.h"
+
 // 16-byte header and 528-byte body. In memory every field is in host order;
 // the link tasks convert bodies to wire order themselves.
 struct msg_buf {
@@ -93,17 +95,17 @@ enum : int { EXECI_RUNS = 0, EXECI_LAST_RUN = 1 };
 constexpr int STAT_TASKS = 63;  // rows for task ids 200..262
 
 // Take and give back.
-int Get_buffer(int pool, msg_buf** msg);     // 1 taken, 0 failed
-int Free_buffer(msg_buf* msg, int task_id);  // 0, or -55 for null
+int Get_buffer(int pool, msg_buf** msg);      // 1 taken, 0 failed
+int Free_buffer(msg_buf* msg, task_id task);  // 0, or -55 for null
 // A task-pool buffer, waiting wait_ticks between attempts while none is free;
 // null only when the program is quitting.
 msg_buf* Take_buffer_waiting(int wait_ticks);
 
 // Statistics.
-void Count_task_message(const msg_buf* msg, int task_id);
-void Count_timer_message(const msg_buf* msg, int task_id);
-void Count_passed_message(int task_id);
-void Note_task_run(int task_id);
+void Count_task_message(const msg_buf* msg, task_id task);
+void Count_timer_message(const msg_buf* msg, task_id task);
+void Count_passed_message(task_id task);
+void Note_task_run(task_id task);
 void Init_buffer_stats();
 void Save_buffer_stats();
 // Whether statistics are kept now: always before the database is ready, after

@@ -27,14 +27,14 @@ void Flush_glputs() {
 }
 
 void Deliver(int row, msg_buf* msg) {
-  const uint32_t id = static_cast<uint32_t>(row + TASK_ID_BASE);
-  Count_task_message(msg, static_cast<int>(id));
+  const task_id id = Task_of_row(row);
+  Count_task_message(msg, id);
   ajsend(id, msg->flags & 3, &msg);
 }
 
-void Count_and_free(int task_id, msg_buf* msg) {
-  Count_task_message(msg, task_id);
-  Free_buffer(msg, task_id);
+void Count_and_free(task_id task, msg_buf* msg) {
+  Count_task_message(msg, task);
+  Free_buffer(msg, task);
 }
 
 int Rs485_row() { return rs485_or_eth485 ? ROW_R485 : ROW_ETHL; }
@@ -52,10 +52,10 @@ void Set_link(msg_buf* msg, int link) {
   msg->flags = static_cast<uint8_t>((msg->flags & 0x3F) | ((link & 3) << 6));
 }
 
-void Fill_header(msg_buf* msg, uint16_t fc, int node, uint8_t trans, int link, int sndr_task,
-                 int rcvr_task) {
-  Msg_data_header(msg, fc, static_cast<uint16_t>(this_unit_addr * 256 + sndr_task),
-                  static_cast<uint16_t>(node * 256 + rcvr_task), trans, Msg_flags(link, 1));
+void Fill_header(msg_buf* msg, uint16_t fc, int node, uint8_t trans, int link, task_id sndr_task,
+                 task_id rcvr_task) {
+  Msg_data_header(msg, fc, Task_addr(this_unit_addr, sndr_task), Task_addr(node, rcvr_task), trans,
+                  Msg_flags(link, 1));
 }
 
 // A body of the first n bytes of data; zeros when there is no data.
@@ -69,25 +69,10 @@ void Set_priority(msg_buf* msg, int priority) {
   msg->flags = static_cast<uint8_t>((msg->flags & ~3) | (priority & 3));
 }
 
-}  // namespace
-
-void Route_message(msg_buf* msg) {
-  if (!msg) return;
-  int node = msg->rcvr / 256;
-  int t = msg->rcvr - this_unit_addr * 256;
-  int task_byte = msg->rcvr & 0xFF;
-
-  if (!Is_role_unit() && (t < FIRST_TASK_ID || t > LAST_TASK_ID)) {
-    if (node == ALL_UNITS_NODE) {
-      Free_buffer(msg, task_byte);
-    } else {
-      Deliver(Link_row(msg), msg);
-    }
-    return;
-  }
-  if (t >= 0 && t < FIRST_TASK_ID) t = IOID_TASK_ID;
-
-  switch (t) {
+// A task of this node takes the message, or it is counted and freed for a task
+// not running here; false for a byte that names no task.
+bool Deliver_own(task_id task, msg_buf* msg) {
+  switch (task) {
     case DBIF_TASK_ID:
     case MMIT_TASK_ID:
     case LITE_TASK_ID:
@@ -106,25 +91,47 @@ void Route_message(msg_buf* msg) {
     case SMGS_TASK_ID:
     case MBMG_TASK_ID:
     case FTPC_TASK_ID:
-    case RFMG_TASK_ID: Deliver(t - TASK_ID_BASE, msg); return;
-    case KEYB_TASK_ID: Count_and_free(KEYB_TASK_ID, msg); return;
+    case RFMG_TASK_ID: Deliver(Task_row(task), msg); return true;
+    case KEYB_TASK_ID: Count_and_free(KEYB_TASK_ID, msg); return true;
     case R485_TASK_ID:
-    case ETHL_TASK_ID: Deliver(Rs485_row(), msg); return;
+    case ETHL_TASK_ID: Deliver(Rs485_row(), msg); return true;
     case IOID_TASK_ID: {
       int32_t status = Kernel_db_get(KP_SYST_IO_NETWORK_STATUS);
       if (status == 255 || status == 253) {
-        Io_network_hook(static_cast<int>(IOID_TASK_ID));
+        Io_network_hook(Task_byte(IOID_TASK_ID));
         Deliver(ROW_IOID, msg);
       } else {
         Count_and_free(IOID_TASK_ID, msg);
       }
-      return;
+      return true;
     }
-    default: break;
+    default: return false;
   }
+}
+
+}  // namespace
+
+void Route_message(msg_buf* msg) {
+  if (!msg) return;
+  int node = msg->rcvr / 256;
+  int t = msg->rcvr - this_unit_addr * 256;
+  const task_id rcvr_task = Addr_task(msg->rcvr);
+
+  if (!Is_role_unit() && (t < FIRST_TASK_ID || t > LAST_TASK_ID)) {
+    if (node == ALL_UNITS_NODE) {
+      Free_buffer(msg, rcvr_task);
+    } else {
+      Deliver(Link_row(msg), msg);
+    }
+    return;
+  }
+  // On this node a task byte below the tasks' addresses a field node, which the
+  // I/O network task serves.
+  if (t >= 0 && t < 256 && Deliver_own(t < FIRST_TASK_ID ? IOID_TASK_ID : Task_of_byte(t), msg))
+    return;
 
   if (!Is_role_unit()) {
-    Free_buffer(msg, task_byte);
+    Free_buffer(msg, rcvr_task);
   } else if (node < 10) {
     Deliver(Rs485_row(), msg);
   } else if (msg->rcvr == 201 * 256) {  // node 201: this unit's database interface
@@ -143,7 +150,7 @@ void Route_message(msg_buf* msg) {
   } else {
     if (Kernel_db_ready() && Kernel_db_get(KP_SYST_BUFSTATS_ENABLE_PC) == 1)
       Kernel_db_add(KP_INFO_MSG_TRASHED_BY_ROUTER, 0, 0, 1);
-    Free_buffer(msg, task_byte);
+    Free_buffer(msg, rcvr_task);
   }
 }
 
@@ -171,7 +178,7 @@ void Unit_link_update(msg_buf* msg) {
 }
 
 int Send_unit_msg(uint16_t fc, const uint8_t* data, int node, uint8_t trans, int link,
-                  int sndr_task, int rcvr_task) {
+                  task_id sndr_task, task_id rcvr_task) {
   msg_buf* msg = Take_buffer_waiting(1);
   if (!msg) return -1;
   Fill_header(msg, fc, node, trans, link, sndr_task, rcvr_task);
@@ -208,8 +215,8 @@ int Send_unit_msg(uint16_t fc, const uint8_t* data, int node, uint8_t trans, int
   return 0;
 }
 
-int Send_to_sessions(uint16_t fc, const uint8_t* data, uint16_t connection, int sndr_task,
-                     int rcvr_task) {
+int Send_to_sessions(uint16_t fc, const uint8_t* data, uint16_t connection, task_id sndr_task,
+                     task_id rcvr_task) {
   if (!Is_role_unit() || Kernel_db_get(KP_SYST_NUM_OF_CONNECTED_UNITS) < 2) return 0;
   for (int k = 2; k <= 4; ++k) {
     if (connection != 0xFFFF && connection != k - 1) continue;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "slib/pc_link_msgs.h"
+#include "slib/task_ids.h"
 
 struct msg_buf;
 
@@ -30,6 +31,6 @@ void Unit_link_update(msg_buf* msg);
 // Both senders wait for a buffer; they give up (result -1, nothing sent) only
 // when the program is asked to quit. 0 when sent.
 int Send_unit_msg(uint16_t fc, const uint8_t* data, int node, uint8_t trans, int link,
-                  int sndr_task, int rcvr_task);
-int Send_to_sessions(uint16_t fc, const uint8_t* data, uint16_t connection, int sndr_task,
-                     int rcvr_task);
+                  task_id sndr_task, task_id rcvr_task);
+int Send_to_sessions(uint16_t fc, const uint8_t* data, uint16_t connection, task_id sndr_task,
+                     task_id rcvr_task);

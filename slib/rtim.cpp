@@ -62,9 +62,8 @@ void Shift_timestamps(int32_t jump) {
 void Send_time_to_all_units(const date_time* dt) {
   msg_buf* msg = Take_buffer_waiting(5);
   if (!msg) return;
-  Msg_data_header(msg, FC_SET_TIME, static_cast<uint16_t>(this_QX_addr * 256 + RTIM_TASK_ID),
-                  static_cast<uint16_t>(ALL_UNITS_NODE * 256 + RTIM_TASK_ID), 1,
-                  Msg_flags(this_QX_connport, 0));
+  Msg_data_header(msg, FC_SET_TIME, Task_addr(this_QX_addr, RTIM_TASK_ID),
+                  Task_addr(ALL_UNITS_NODE, RTIM_TASK_ID), 1, Msg_flags(this_QX_connport, 0));
   msg->len = SET_TIME_BODY;
   Set_time_body(msg->body, dt);
   Route_message(msg);
@@ -99,8 +98,8 @@ void Set_time(msg_buf* msg) {
         if (copy) {
           *copy = *msg;
           copy->trans = 1;
-          copy->sndr = static_cast<uint16_t>(this_QX_addr * 256 + RTIM_TASK_ID);
-          copy->rcvr = static_cast<uint16_t>(ALL_UNITS_NODE * 256 + RTIM_TASK_ID);
+          copy->sndr = Task_addr(this_QX_addr, RTIM_TASK_ID);
+          copy->rcvr = Task_addr(ALL_UNITS_NODE, RTIM_TASK_ID);
           Route_message(copy);
         }
       }

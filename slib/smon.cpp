@@ -48,9 +48,8 @@ void Start_control_tasks() {
 void Route_set_time(const date_time* dt, uint8_t trans) {
   msg_buf* msg = Take_buffer_waiting(5);
   if (!msg) return;
-  Msg_data_header(msg, FC_SET_TIME, static_cast<uint16_t>(this_unit_addr * 256 + SMON_TASK_ID),
-                  static_cast<uint16_t>(this_QX_addr * 256 + RTIM_TASK_ID), trans,
-                  Msg_flags(this_QX_connport, 1));
+  Msg_data_header(msg, FC_SET_TIME, Task_addr(this_unit_addr, SMON_TASK_ID),
+                  Task_addr(this_QX_addr, RTIM_TASK_ID), trans, Msg_flags(this_QX_connport, 1));
   msg->len = SET_TIME_BODY;
   Set_time_body(msg->body, dt);
   Route_message(msg);
@@ -63,7 +62,7 @@ bool At_rule(const date_time& t, int month, int week, int weekday, int hhmm) {
 }
 
 void On_data(msg_buf* msg) {
-  if (msg->cmdret == RET_NO_RECEIVER || msg->rcvr != this_unit_addr * 256 + SMON_TASK_ID) {
+  if (msg->cmdret == RET_NO_RECEIVER || msg->rcvr != Task_addr(this_unit_addr, SMON_TASK_ID)) {
     Free_buffer(msg, SMON_TASK_ID);
     return;
   }
@@ -89,8 +88,8 @@ void On_data(msg_buf* msg) {
         msg->fc = FC_NET_RESTART_NAK;
       }
       msg->cmdret = CMD_WRITE_NOREPLY;
-      msg->sndr = static_cast<uint16_t>(this_unit_addr * 256 + SMON_TASK_ID);
-      msg->rcvr = static_cast<uint16_t>(this_QX_addr * 256 + IOID_TASK_ID);
+      msg->sndr = Task_addr(this_unit_addr, SMON_TASK_ID);
+      msg->rcvr = Task_addr(this_QX_addr, IOID_TASK_ID);
       msg->trans = 78;
       msg->flags = Msg_flags(this_QX_connport, 3);
       msg->len = 0;
@@ -139,14 +138,13 @@ void Smon_progress_text(char* out, size_t size, const char* format, const char* 
   out[n] = '\0';
 }
 
-int Send_init(int task_id) {
-  const uint32_t id = static_cast<uint32_t>(task_id);
+int Send_init(task_id id) {
   msg_buf* msg = nullptr;
   if (!Get_buffer(POOL_TASK, &msg)) return 0;
   msg->kind = MSG_INIT;
   msg->word2 = 0;
   msg->fc = 0;
-  msg->sndr = static_cast<uint16_t>(this_unit_addr * 256 + SMON_TASK_ID);
+  msg->sndr = Task_addr(this_unit_addr, SMON_TASK_ID);
   msg->rcvr = 0;
   msg->subaddr = 0;
   msg->trans = 13;
@@ -154,21 +152,20 @@ int Send_init(int task_id) {
   msg->cmdret = 0;
   msg->len = 1;
   msg->body[0] = this_unit_addr;
-  Count_task_message(msg, task_id);
-  if (task_id == MMIT_TASK_ID) {
+  Count_task_message(msg, id);
+  if (id == MMIT_TASK_ID) {
     if (st.first_mmi_start) {
       st.first_mmi_start = 0;
       return ajsend(id, 2, &msg);
     }
     while (Mmi_first_stage_pending() && !Quit_requested()) Wait_ticks(1);
   }
-  const int row = task_id - TASK_ID_BASE;
-  switch (row) {
-    case ROW_ETHL:
-    case ROW_ETHR:
-    case ROW_RFMG:
-    case ROW_FTPC:
-    case ROW_SMGS: return ajsend(id, 2, &msg);
+  switch (id) {
+    case ETHL_TASK_ID:
+    case ETHR_TASK_ID:
+    case RFMG_TASK_ID:
+    case FTPC_TASK_ID:
+    case SMGS_TASK_ID: return ajsend(id, 2, &msg);
     default: return ajsenw(id, 2, &msg);
   }
 }

@@ -8,6 +8,7 @@
 #include "slib/datetime.h"
 #include "slib/node_msgs.h"
 #include "slib/pc_link_msgs.h"
+#include "slib/task_ids.h"
 
 struct msg_buf;
 
@@ -20,7 +21,7 @@ extern uint32_t db_semaphore;
 void Smon_task(msg_buf* msg);
 // Start message to the task task_id. 0 when no buffer is free, else the
 // result of the send.
-int Send_init(int task_id);
+int Send_init(task_id task);
 void Smon_start_unit();
 void Smon_start_remote();
 void Smon_timer_arm();
@@ -43,7 +44,8 @@ struct smon_links {
   // The diagnostic view (append a line).
   void (*view_print)(const char* text);
   // Remote-window role: the connect request to the unit (fc, sender, receiver).
-  void (*send_to_connected_unit)(uint16_t fc, const uint8_t* data, int sndr_task, int rcvr_task);
+  void (*send_to_connected_unit)(uint16_t fc, const uint8_t* data, task_id sndr_task,
+                                 task_id rcvr_task);
 };
 extern smon_links smon_link;
 

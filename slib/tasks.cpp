@@ -12,13 +12,13 @@
 #include "slib/task_ids.h"
 
 // The rows the router and the start-up name agree with the task ids.
-static_assert(ROW_DBIF + TASK_ID_BASE == DBIF_TASK_ID && ROW_MMIT + TASK_ID_BASE == MMIT_TASK_ID &&
-              ROW_KEYB + TASK_ID_BASE == KEYB_TASK_ID && ROW_SMON + TASK_ID_BASE == SMON_TASK_ID &&
-              ROW_ALRM + TASK_ID_BASE == ALARM_TASK_ID && ROW_R232 + TASK_ID_BASE == R232_TASK_ID &&
-              ROW_R485 + TASK_ID_BASE == R485_TASK_ID && ROW_MODM + TASK_ID_BASE == MODM_TASK_ID &&
-              ROW_IOID + TASK_ID_BASE == IOID_TASK_ID && ROW_ETHR + TASK_ID_BASE == ETHR_TASK_ID &&
-              ROW_ETHL + TASK_ID_BASE == ETHL_TASK_ID && ROW_SMGS + TASK_ID_BASE == SMGS_TASK_ID &&
-              ROW_RFMG + TASK_ID_BASE == RFMG_TASK_ID && ROW_FTPC + TASK_ID_BASE == FTPC_TASK_ID);
+static_assert(ROW_DBIF == Task_row(DBIF_TASK_ID) && ROW_MMIT == Task_row(MMIT_TASK_ID) &&
+              ROW_KEYB == Task_row(KEYB_TASK_ID) && ROW_SMON == Task_row(SMON_TASK_ID) &&
+              ROW_ALRM == Task_row(ALARM_TASK_ID) && ROW_R232 == Task_row(R232_TASK_ID) &&
+              ROW_R485 == Task_row(R485_TASK_ID) && ROW_MODM == Task_row(MODM_TASK_ID) &&
+              ROW_IOID == Task_row(IOID_TASK_ID) && ROW_ETHR == Task_row(ETHR_TASK_ID) &&
+              ROW_ETHL == Task_row(ETHL_TASK_ID) && ROW_SMGS == Task_row(SMGS_TASK_ID) &&
+              ROW_RFMG == Task_row(RFMG_TASK_ID) && ROW_FTPC == Task_row(FTPC_TASK_ID));
 
 #define T(tag, cls, ord, rem, proc) \
   { proc, {tag[0], tag[1], tag[2], tag[3]}, rem, cls, ord }
@@ -112,23 +112,23 @@ void Push_master() {
 // Common front of the sends: the id range, the role and the procedure. Returns
 // 1 when the message may be queued, else the send's result (the message is
 // then freed).
-int Check_receiver(const char* who, uint32_t id, msg_buf** msg, int* row) {
+int Check_receiver(const char* who, task_id id, msg_buf** msg, int* row) {
   // A task is never handed a null message.
   if (!msg || !*msg) {
-    Pc_printf("ERROR: %s(%d) ignored (null buffer)\n", who, static_cast<int>(id));
+    Pc_printf("ERROR: %s(%d) ignored (null buffer)\n", who, Task_byte(id));
     return KERR_NULL_BUFFER;
   }
-  if (id < FIRST_TASK_ID || id > LAST_TASK_ID) {
-    Pc_printf("ERROR: %s(%d) ignored (invalid task id)\n", who, static_cast<int>(id));
+  if (Task_byte(id) < FIRST_TASK_ID || Task_byte(id) > LAST_TASK_ID) {
+    Pc_printf("ERROR: %s(%d) ignored (invalid task id)\n", who, Task_byte(id));
     Count_refusal();
-    Free_buffer(*msg, static_cast<int>(id));
+    Free_buffer(*msg, id);
     *msg = nullptr;
     return KERR_INVALID_TASK;
   }
-  *row = static_cast<int>(id) - TASK_ID_BASE;
+  *row = Task_row(id);
   const task_def& t = task_table[*row];
   if ((!Is_role_unit() && !t.remote) || !t.proc) {
-    Free_buffer(*msg, static_cast<int>(id));
+    Free_buffer(*msg, id);
     *msg = nullptr;
     return 0;
   }
@@ -147,7 +147,7 @@ bool Set_task_procedure(int row, task_proc proc) {
 
 void Tasking_reset() {
   for (int i = 0; i < tasking.task_queue_len; ++i)
-    Free_buffer(tasking.task_queue[i].msg, tasking.task_queue[i].row + TASK_ID_BASE);
+    Free_buffer(tasking.task_queue[i].msg, Task_of_row(tasking.task_queue[i].row));
   tasking = tasking_rec{};
   Push_master();
 }
@@ -169,7 +169,7 @@ uint32_t Queue_task(int row, msg_buf* msg) {
   if (tasking.task_queue_len >= TASK_QUEUE_SIZE) {
     Pc_printf("ERROR: Queue_task(%d) ignored (task queue is full)\n", row);
     Count_refusal();
-    Free_buffer(msg, row + TASK_ID_BASE);
+    Free_buffer(msg, Task_of_row(row));
     return 0;
   }
   if (!msg) {
@@ -180,7 +180,7 @@ uint32_t Queue_task(int row, msg_buf* msg) {
   if (row < 0 || row >= NUM_TASK_ROWS || !task_table[row].proc) {
     Pc_printf("ERROR: Queue_task(%d) ignored (no task procedure)\n", row);
     Count_refusal();
-    Free_buffer(msg, row + TASK_ID_BASE);
+    Free_buffer(msg, Task_of_row(row));
     return 0;
   }
   uint8_t c = task_table[row].pclass, o = task_table[row].order;
@@ -243,7 +243,7 @@ uint32_t Run_pending_task() {
   return s;
 }
 
-int ajsend(uint32_t id, int, msg_buf** msg) {
+int ajsend(task_id id, int, msg_buf** msg) {
   int row = 0;
   int r = Check_receiver("ajsend", id, msg, &row);
   if (r != 1) return r;
@@ -259,15 +259,15 @@ int ajsend(uint32_t id, int, msg_buf** msg) {
   return 0;
 }
 
-int ajsenw(uint32_t id, int, msg_buf** msg) {
+int ajsenw(task_id id, int, msg_buf** msg) {
   int row = 0;
   int r = Check_receiver("ajsenw", id, msg, &row);
   if (r != 1) return r;
   for (int i = 0; i < tasking.task_stack_len; ++i) {
     if (tasking.task_stack[i].row == row) {
-      Pc_printf("ERROR: ajsenw(%d) ignored (task is already running)\n", static_cast<int>(id));
+      Pc_printf("ERROR: ajsenw(%d) ignored (task is already running)\n", Task_byte(id));
       Count_refusal();
-      Free_buffer(*msg, static_cast<int>(id));
+      Free_buffer(*msg, id);
       *msg = nullptr;
       return KERR_INVALID_TASK;
     }
@@ -305,12 +305,11 @@ int Wait_ticks(int ticks) {
 
 int Wait_ticks(int, int, int ticks, int) { return Wait_ticks(ticks); }
 
-int Current_task_id() {
+task_id Current_task_id() {
   if (tasking.task_stack_len <= 0) return MMIT_TASK_ID;
   int row = tasking.task_stack[0].row;
   if (row == MASTER_TASK) return MMIT_TASK_ID;
-  if (row >= NUM_TASK_ROWS) return -1;
-  return row + TASK_ID_BASE;
+  return Task_of_row(row);
 }
 
 void Enter_critical() { ++tasking.disabled_interrupt_level; }
@@ -340,15 +339,15 @@ void Smgs_task(msg_buf* msg) { Free_buffer(msg, SMGS_TASK_ID); }
 
 void Mmi_idle_hook() {}
 
-void Send_timer_message(int timer_id, int task_id, int32_t retry_ticks) {
+void Send_timer_message(int timer_id, task_id task, int32_t retry_ticks) {
   msg_buf* msg = nullptr;
   if (!Get_buffer(POOL_TIMER, &msg)) {
     Timer_start(timer_id, retry_ticks);
     return;
   }
-  Count_timer_message(msg, task_id);
+  Count_timer_message(msg, task);
   msg->kind = MSG_TIMER;
   msg->fc = static_cast<uint16_t>(timer_id);
   msg->sndr = 0;
-  ajsend(static_cast<uint32_t>(task_id), 3, &msg);
+  ajsend(task, 3, &msg);
 }

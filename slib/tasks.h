@@ -17,6 +17,11 @@ constexpr int TASK_STACK_SIZE = 64;
 constexpr int MASTER_TASK = 0;     // row of the GUI thread itself
 constexpr int TASK_ID_BASE = 199;  // id = 199 + row
 
+// The task of a row of the table and the row of a task (rows past 56 have no
+// id that fits a byte and receive no messages).
+constexpr task_id Task_of_row(int row) { return Task_of_byte(row + TASK_ID_BASE); }
+constexpr int Task_row(task_id t) { return Task_byte(t) - TASK_ID_BASE; }
+
 // A row of the task table. Row n is the task with id n + TASK_ID_BASE (the
 // ids are constants, slib/task_ids.h); only the procedure changes, installed
 // by the task's subsystem at start-up.
@@ -99,15 +104,15 @@ uint32_t Run_pending_task();                 // sequence number run, 0 failed
 // Sends: the priority argument is ignored; the buffer passes to the kernel
 // whatever the result, and *msg is set to null. A null buffer is refused with
 // -55 and a log line (nothing to free).
-int ajsend(uint32_t id, int priority, msg_buf** msg);
-int ajsenw(uint32_t id, int priority, msg_buf** msg);
+int ajsend(task_id id, int priority, msg_buf** msg);
+int ajsenw(task_id id, int priority, msg_buf** msg);
 // The body of a task's timer callback: sends a timer message for timer_id to
 // task_id, counted for it; without a free timer buffer the timer is started
 // again for retry_ticks instead.
-void Send_timer_message(int timer_id, int task_id, int32_t retry_ticks);
+void Send_timer_message(int timer_id, task_id task, int32_t retry_ticks);
 int Wait_ticks(int ticks);
 int Wait_ticks(int unused1, int unused2, int ticks, int unused4);
-int Current_task_id();
+task_id Current_task_id();
 
 void Enter_critical();
 void Leave_critical();

@@ -1,13 +1,13 @@
 // Key injection into the screen task and the developer's pause box.
 #include "platform/loop.h"
 #include "slib/msgbuf.h"
+#include "slib/task_ids.h"
 #include "slib/tasks.h"
 #include "slib/util.h"
 
 char pause_msg_buf[] = "Paused - Press key 5 to continue\n\n";
 
 namespace {
-constexpr int MMIT_ID = 201;
 constexpr int KEY_5 = 53;
 bool pause_box_up = false;
 
@@ -21,13 +21,13 @@ void Post_key(int code) {
   msg->word2 = static_cast<uint8_t>(code);  // byte 2; byte 3 stays 0
   msg->fc = 0;
   msg->sndr = 0;
-  msg->rcvr = MMIT_ID;
+  msg->rcvr = Task_addr(0, MMIT_TASK_ID);
   msg->subaddr = 0;
   msg->trans = 0;
   msg->flags = 2;
   msg->cmdret = 0;
   msg->len = 0;
-  ajsend(MMIT_ID, 2, &msg);
+  ajsend(MMIT_TASK_ID, 2, &msg);
 }
 
 void Debug_pause(int on) {

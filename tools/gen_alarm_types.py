@@ -80,7 +80,7 @@ def load_task_ids(path):
     names = set()
     with open(path, encoding="utf-8") as f:
         for line in f:
-            m = re.match(r"\s*constexpr\s+int\s+(\w+_TASK_ID)\s*=", line)
+            m = re.match(r"\s*(\w+_TASK_ID)\s*=\s*\d+\s*,", line)
             if m:
                 names.add(m.group(1))
     return names

@@ -43,7 +43,7 @@ void Send_definition_file(const char* path) {
     Wait_ticks(1);
   }
   const size_t n = strnlen(path, DEF_PATH - 1);
-  const uint16_t own = static_cast<uint16_t>(this_unit_addr * 256 + DBIF_TASK_ID);
+  const uint16_t own = Task_addr(this_unit_addr, DBIF_TASK_ID);
   Msg_data_header(m, FILECMD_FROM_Velkor, own, own, 0, Msg_flags(this_QX_connport, 1));
   m->cmdret = CMD_WRITE;
   m->body[0] = 3;

@@ -42,7 +42,7 @@ constexpr int TEXT_ROOM = 2048;
 constexpr int REQUEST_NAME = 9, REQUEST_DESC = 31;
 constexpr int DESC_READ = 31;
 constexpr int HISTORY_KEPT_STATE = 3;  // above it the unit collects history
-constexpr int SCREEN_TASK = MMIT_TASK_ID;
+constexpr task_id SCREEN_TASK = MMIT_TASK_ID;
 
 // The load request went and no answer 835 came yet.
 bool load_requested = false;
@@ -112,10 +112,9 @@ msg_buf* Take_buffer() {
 }
 
 // A command to the unit's database interface (no answer asked).
-void Unit_header(msg_buf* m, uint16_t fc, int sndr_task, uint8_t trans, uint16_t len) {
-  Msg_data_header(m, fc, static_cast<uint16_t>(this_unit_addr * 256 + sndr_task),
-                  static_cast<uint16_t>(this_QX_addr * 256 + DBIF_TASK_ID), trans,
-                  Msg_flags(this_QX_connport, 1));
+void Unit_header(msg_buf* m, uint16_t fc, task_id sndr_task, uint8_t trans, uint16_t len) {
+  Msg_data_header(m, fc, Task_addr(this_unit_addr, sndr_task),
+                  Task_addr(this_QX_addr, DBIF_TASK_ID), trans, Msg_flags(this_QX_connport, 1));
   m->len = len;
 }
 

@@ -8,6 +8,7 @@
 
 #include "Database/engine/point_types.h"
 #include "Database/engine/vkinds.h"
+#include "slib/task_ids.h"
 
 typedef uint16_t alm_index;
 
@@ -126,7 +127,7 @@ enum alarm_class_list : uint8_t {
 
 // An alarm class (alarm_type::klass, the class a log row keeps).
 struct alarm_class {
-  uint8_t sender;  // task a configured alarm's event names as its sender
+  task_id sender;  // task a configured alarm's event names as its sender
   uint8_t action;  // action a configuration row gets when a pre-2080 database is migrated
   alarm_class_screen screen;
   point_type node;  // point type of the node the first argument names; AC_NO_NODE none

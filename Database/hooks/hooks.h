@@ -165,7 +165,7 @@ void Broadcast_parm_change(const put_ctx* c);
 // message with one log line.
 constexpr int BROADCAST_WAIT_TICKS = 50;
 // Every unit's database interface.
-constexpr uint16_t BROADCAST_RCVR = ALL_UNITS_NODE * 256 + DBIF_TASK_ID;
+constexpr uint16_t BROADCAST_RCVR = Task_addr(ALL_UNITS_NODE, DBIF_TASK_ID);
 // Fills msg with the broadcast of the hook's element (the header and body
 // only; nothing sent).
 struct msg_buf;

@@ -25,8 +25,8 @@ void Put_u16(uint8_t* p, int32_t v) {
 
 void Fill_parm_change(msg_buf* msg, const put_ctx* c) {
   const parm_def& d = parm_defs[c->pidx];
-  Msg_data_header(msg, FC_PARAM_STATUS, static_cast<uint16_t>(this_unit_addr * 256 + MMIT_TASK_ID),
-                  BROADCAST_RCVR, 0, Msg_flags(0, 1));
+  Msg_data_header(msg, FC_PARAM_STATUS, Task_addr(this_unit_addr, MMIT_TASK_ID), BROADCAST_RCVR, 0,
+                  Msg_flags(0, 1));
   std::memset(msg->body, 0, 12);
   const uint8_t form = d.dtype == DT_TENTHS   ? VF_FLOAT
                        : d.dtype == DT_STRING ? VF_TEXT

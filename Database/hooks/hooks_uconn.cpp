@@ -29,7 +29,7 @@ constexpr int PHRASE_ACCESS_ACCEPTED = 3718, PHRASE_NAME = 3873, PHRASE_CUSTOM =
 constexpr int32_t DEFAULT_ACCOUNT_LEVEL = 2, DEFAULT_LEVEL_BITS = 1888000;
 constexpr int MAX_ACCOUNTS = 20;
 constexpr int LOGIN_REQUEST_SIZE = 8;  // s32 code, u8 account, 3 spare
-constexpr int TASK_NAMES_FROM = MMIT_TASK_ID, TASK_NAMES_TO = DBIF_TASK_ID;
+constexpr task_id TASK_NAMES_FROM = MMIT_TASK_ID, TASK_NAMES_TO = DBIF_TASK_ID;
 
 int32_t Shown() { return hook_link.current_screen ? hook_link.current_screen() : 0; }
 int32_t Open_dialog() { return hook_link.open_dialog ? hook_link.open_dialog() : 0; }

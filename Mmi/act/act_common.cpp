@@ -23,11 +23,12 @@ msg_buf* Take_action_buffer(const char* what) {
   return nullptr;
 }
 
-msg_buf* Take_request_buffer(const char* what, uint16_t fc, int node, int task, uint16_t trans) {
+msg_buf* Take_request_buffer(const char* what, uint16_t fc, int node, task_id task,
+                             uint16_t trans) {
   msg_buf* m = Take_action_buffer(what);
   if (!m) return nullptr;
-  Msg_data_header(m, fc, static_cast<uint16_t>(this_unit_addr * 256 + MMIT_TASK_ID),
-                  static_cast<uint16_t>(node * 256 + task), trans, Msg_flags(this_QX_connport, 0));
+  Msg_data_header(m, fc, Task_addr(this_unit_addr, MMIT_TASK_ID), Task_addr(node, task), trans,
+                  Msg_flags(this_QX_connport, 0));
   return m;
 }
 

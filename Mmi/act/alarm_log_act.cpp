@@ -71,8 +71,8 @@ void Send_ack_805(int p) {
   }
   msg_buf* m = Take_action_buffer("Alarm acknowledgement");
   if (!m) return;
-  Msg_data_header(m, FC_ALARM_NOTIFY, static_cast<uint16_t>(this_unit_addr * 256 + MMIT_TASK_ID),
-                  static_cast<uint16_t>(unit * 256 + ALARM_TASK_ID), 0, Msg_flags(0, 3));
+  Msg_data_header(m, FC_ALARM_NOTIFY, Task_addr(this_unit_addr, MMIT_TASK_ID),
+                  Task_addr(unit, ALARM_TASK_ID), 0, Msg_flags(0, 3));
   const int e = p + 1;
   const int t = Db_getval(alog_lookup, e);
   const int32_t ack = Account_code();
@@ -284,8 +284,8 @@ void Alarm_acknowledge(int) {
   const int unit = row[NR_UNIT];
   msg_buf* m = Take_action_buffer("Network alarm acknowledgement");
   if (!m) return;
-  Msg_data_header(m, FC_ALARM_ACK, static_cast<uint16_t>(this_unit_addr * 256 + MMIT_TASK_ID),
-                  static_cast<uint16_t>(unit * 256 + ALARM_TASK_ID), 0, Msg_flags(0, 3));
+  Msg_data_header(m, FC_ALARM_ACK, Task_addr(this_unit_addr, MMIT_TASK_ID),
+                  Task_addr(unit, ALARM_TASK_ID), 0, Msg_flags(0, 3));
   const int32_t ack = Account_code();
   uint8_t* b = m->body;
   b[0] = row[NR_TYPE_LO];

@@ -176,7 +176,7 @@ int Send_emon_reset(int point) {
   r.error_phrase = MPH_Operation_Failed_Input_denied;
   r.success_phrase = FPH_Operation_Successful;
   r.fc = FC_EM;
-  r.receiver = static_cast<uint16_t>(this_unit_addr * 256 + MMIT_TASK_ID);
+  r.receiver = Task_addr(this_unit_addr, MMIT_TASK_ID);
   r.sender = static_cast<uint16_t>(this_QX_addr * 256 + (m & 0xFF));
   r.timeout = REQUEST_TIMEOUT_SECS;
   r.reread = 0;

@@ -145,7 +145,7 @@ void Update_rtc_eeprom(int) {
   if (Db_getbpaddr(&a, rtc_addr, IDX_CTX, edit_state.cur_dim) != 0 || a.node == 0) return;
   msg_buf* m = Take_action_buffer("Controller settings store");
   if (!m) return;
-  Msg_data_header(m, FC_RT, static_cast<uint16_t>(this_unit_addr * 256 + MMIT_TASK_ID),
+  Msg_data_header(m, FC_RT, Task_addr(this_unit_addr, MMIT_TASK_ID),
                   static_cast<uint16_t>(this_QX_addr * 256 + a.node), 0,
                   Msg_flags(this_QX_connport, 2));
   m->len = static_cast<uint16_t>(Append_octl_int(m->body, 0, NODE_TYPE_RT, 163, 1));

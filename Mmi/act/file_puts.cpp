@@ -64,7 +64,7 @@ bool Send_file_command(uint8_t code, uint8_t direction, const char* name) {
   if (len + 5 > MSG_BODY_SIZE) return false;
   msg_buf* m = nullptr;
   if (!Get_buffer(POOL_TASK, &m)) return false;
-  const uint16_t dbif = static_cast<uint16_t>(this_unit_addr * 256 + DBIF_TASK_ID);
+  const uint16_t dbif = Task_addr(this_unit_addr, DBIF_TASK_ID);
   Msg_data_header(m, FILECMD_FROM_Velkor, dbif, dbif, 0,
                   Msg_flags(this_QX_connport, FILE_PRIORITY));
   m->cmdret = direction;

@@ -56,9 +56,8 @@ bool On_stack(int32_t number) {
 void Send_to_viewed_unit(uint16_t fc, const uint8_t* body, int len) {
   msg_buf* m = nullptr;
   while (!Get_buffer(POOL_TASK, &m)) Wait_ticks(ACT_BUFFER_RETRY_TICKS);
-  Msg_data_header(m, fc, static_cast<uint16_t>(this_unit_addr * 256 + MMIT_TASK_ID),
-                  static_cast<uint16_t>(this_QX_addr * 256 + BOOL_TASK_ID), 0,
-                  Msg_flags(this_QX_connport, 1));
+  Msg_data_header(m, fc, Task_addr(this_unit_addr, MMIT_TASK_ID),
+                  Task_addr(this_QX_addr, BOOL_TASK_ID), 0, Msg_flags(this_QX_connport, 1));
   std::memcpy(m->body, body, len);
   m->len = static_cast<uint16_t>(len);
   Route_message(m);

@@ -174,7 +174,7 @@ void Locate(int a, uint16_t fc, int t, int k) {
   r.error_phrase = MPH_Operation_Failed_Input_denied;
   r.success_phrase = FPH_Operation_Successful;
   r.fc = fc;
-  r.receiver = static_cast<uint16_t>(this_unit_addr * 256 + MMIT_TASK_ID);
+  r.receiver = Task_addr(this_unit_addr, MMIT_TASK_ID);
   r.sender = static_cast<uint16_t>(this_QX_addr * 256 + a);
   r.timeout = LOCATE_TIMEOUT;
   r.action = NODE_ACTION_STORE;

@@ -21,7 +21,7 @@ namespace {
 
 uint16_t Own_screen_task() {
   const int unit = mmi_task_link.this_unit_addr ? mmi_task_link.this_unit_addr() : this_unit_addr;
-  return static_cast<uint16_t>(unit * 256 + MMIT_TASK_ID);
+  return Task_addr(unit, MMIT_TASK_ID);
 }
 
 constexpr uint16_t NODE_READ_TIMEOUT = 35;  // one-second ticks
@@ -39,7 +39,7 @@ int Request_unit_list(const uint8_t* body, int length, int unit, int timeout) {
   r.success_phrase = FPH_Operation_Successful;
   r.fc = DB_LOCAL_TO_JX;
   r.receiver = Own_screen_task();
-  r.sender = static_cast<uint16_t>(unit * 256 + DBIF_TASK_ID);
+  r.sender = Task_addr(unit, DBIF_TASK_ID);
   r.trans = trans;
   r.timeout = static_cast<uint16_t>(timeout);
   r.reread = 0;

@@ -33,7 +33,7 @@ constexpr uint16_t WRITE_TIMEOUT = 35;  // seconds
 
 int32_t Fld_pnum() { return edit_state.global_v_fld ? edit_state.global_v_fld->pnum : 0; }
 int32_t Fld_o() { return edit_state.global_v_fld ? edit_state.global_v_fld->o : 0; }
-uint16_t Own_screen_task() { return static_cast<uint16_t>(this_unit_addr * 256 + MMIT_TASK_ID); }
+uint16_t Own_screen_task() { return Task_addr(this_unit_addr, MMIT_TASK_ID); }
 
 // The node of a type's map parameter at the indices; 0 without one.
 int Node_at(int t, int i1, int i2, int i3) {

@@ -335,10 +335,8 @@ void Send_rescan_request() {
   Gl_putval(0, syst_pending_dialog_snum);
   msg_buf* m = Take_action_buffer("Rescan request");
   if (!m) return;
-  Msg_data_header(m, FC_NETWORK_RESTARTED,
-                  static_cast<uint16_t>(this_unit_addr * 256 + MMIT_TASK_ID),
-                  static_cast<uint16_t>(this_unit_addr * 256 + SMON_TASK_ID), 78,
-                  Msg_flags(this_QX_connport, 3));
+  Msg_data_header(m, FC_NETWORK_RESTARTED, Task_addr(this_unit_addr, MMIT_TASK_ID),
+                  Task_addr(this_unit_addr, SMON_TASK_ID), 78, Msg_flags(this_QX_connport, 3));
   m->subaddr = 0;
   m->cmdret = CMD_WRITE_NOREPLY;
   m->len = 1;

@@ -130,7 +130,7 @@ int Send_rtc_override_msg(const uint8_t* body, int length) {
   r.error_phrase = MPH_Operation_Failed_Input_denied;
   r.success_phrase = FPH_Operation_Successful;
   r.fc = t.fc;
-  r.receiver = static_cast<uint16_t>(this_unit_addr * 256 + MMIT_TASK_ID);
+  r.receiver = Task_addr(this_unit_addr, MMIT_TASK_ID);
   r.sender = static_cast<uint16_t>(this_QX_addr * 256 + a.node);
   r.timeout = WRITE_TIMEOUT;
   r.action = NODE_ACTION_COMMAND;

@@ -77,8 +77,7 @@ void Send_request(uint16_t fc, uint16_t rcvr, const uint8_t* body, int len, uint
     if (Quit_requested()) return;
     Wait_ticks(1);
   }
-  Msg_data_header(m, fc, static_cast<uint16_t>(Unit_addr() * 256 + MMIT_TASK_ID), rcvr, 0,
-                  Msg_flags(link, 2));
+  Msg_data_header(m, fc, Task_addr(Unit_addr(), MMIT_TASK_ID), rcvr, 0, Msg_flags(link, 2));
   if (body && len > 0) {
     memcpy(m->body, body, static_cast<size_t>(len));
     m->len = static_cast<uint16_t>(len);
@@ -359,9 +358,8 @@ int Program_id_answer(int key) {
   if (key == '2') {
     msg_buf* m = nullptr;
     if (Get_buffer(POOL_TASK, &m)) {
-      Msg_data_header(m, FC_PROGRAM_ID_ACCEPT,
-                      static_cast<uint16_t>(Unit_addr() * 256 + MMIT_TASK_ID),
-                      static_cast<uint16_t>(this_QX_addr * 256 + IOID_TASK_ID),
+      Msg_data_header(m, FC_PROGRAM_ID_ACCEPT, Task_addr(Unit_addr(), MMIT_TASK_ID),
+                      Task_addr(this_QX_addr, IOID_TASK_ID),
                       node_reply_state.mmi_node_request.trans, Msg_flags(this_QX_connport, 2));
       Route_message(m);
     }
@@ -568,7 +566,7 @@ void Request_hardware_reset(int arg) {
     Wait_ticks(20);
   }
   const uint8_t body = static_cast<uint8_t>(arg);
-  Send_request(FC_DB_RESET, static_cast<uint16_t>(this_QX_addr * 256 + DBIF_TASK_ID), &body,
+  Send_request(FC_DB_RESET, Task_addr(this_QX_addr, DBIF_TASK_ID), &body,
                (arg == 'A' || arg == 'B') ? 1 : 0, this_QX_connport);
 }
 
@@ -579,8 +577,7 @@ void Request_clear_database() {
     if (mmi_task_link.cancel_alt_mode) mmi_task_link.cancel_alt_mode();
     Wait_ticks(20);
   }
-  Send_request(FC_DB_CLEAR, static_cast<uint16_t>(this_QX_addr * 256 + DBIF_TASK_ID), nullptr, 0,
-               this_QX_connport);
+  Send_request(FC_DB_CLEAR, Task_addr(this_QX_addr, DBIF_TASK_ID), nullptr, 0, this_QX_connport);
 }
 
 void Reset_to_main_screen() {
@@ -600,8 +597,7 @@ void Stop_remote_poll_timer() {
 void Set_node_request_timeout() { node_reply_state.mmi_node_request.timeout = 35; }
 
 void Send_idle_notice() {
-  Send_request(TELVIO_IDLE_NOTIFICATION, static_cast<uint16_t>(Unit_addr() * 256 + DBIF_TASK_ID),
-               nullptr, 0, 0);
+  Send_request(TELVIO_IDLE_NOTIFICATION, Task_addr(Unit_addr(), DBIF_TASK_ID), nullptr, 0, 0);
 }
 
 void Node_pin_result(int found, int, int, const uint8_t*) {

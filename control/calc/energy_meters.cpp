@@ -71,8 +71,8 @@ void Send_load(double kw) {
   msg->kind = MSG_DATA;
   msg->word2 = 0;
   msg->fc = FC_DEMAND_LOAD;
-  msg->sndr = static_cast<uint16_t>(this_unit_addr * 256 + BOOL_TASK_ID);
-  msg->rcvr = static_cast<uint16_t>(this_unit_addr * 256 + DEML_TASK_ID);
+  msg->sndr = Task_addr(this_unit_addr, BOOL_TASK_ID);
+  msg->rcvr = Task_addr(this_unit_addr, DEML_TASK_ID);
   msg->subaddr = 0;
   msg->trans = 7;
   msg->flags = 3;

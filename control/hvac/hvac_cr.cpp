@@ -22,8 +22,7 @@ constexpr uint32_t WINDOW_PASSES = 30;  // code 1 goes to one unit per window
 
 void Send_code(int node, uint8_t code) {
   Send_octl_msg(static_cast<uint16_t>(this_QX_addr * 256 + node), &code, 1,
-                static_cast<uint16_t>(this_unit_addr * 256 + HVAC_TASK_ID), FC_CR, Next_octl_seq(),
-                CMD_WRITE);
+                Task_addr(this_unit_addr, HVAC_TASK_ID), FC_CR, Next_octl_seq(), CMD_WRITE);
 }
 
 // The board point of input k of a kind when the unit feeds it; 0 otherwise.

@@ -74,8 +74,8 @@ void Ct_send_group_temps(int unit) {
   memset(m, 0, MSG_HEADER_SIZE);
   m->kind = MSG_DATA;
   m->fc = FC_NV_BROADCAST;
-  m->sndr = static_cast<uint16_t>(this_QX_addr * 256 + HVAC_TASK_ID);
-  m->rcvr = static_cast<uint16_t>(this_QX_addr * 256 + IOID_TASK_ID);
+  m->sndr = Task_addr(this_QX_addr, HVAC_TASK_ID);
+  m->rcvr = Task_addr(this_QX_addr, IOID_TASK_ID);
   m->subaddr = 0;
   m->trans = 12;
   m->flags = Msg_flags(0, 3);
@@ -108,8 +108,7 @@ void Ct_send_schedules(int unit, int node) {
     uint8_t body[INIT_MSG_BODY];
     Build_schedule(unit, s, h, body);
     sent += Send_octl_msg(static_cast<uint16_t>(this_QX_addr * 256 + node), body, SCHEDULE_LEN,
-                          static_cast<uint16_t>(this_unit_addr * 256 + HVAC_TASK_ID), FC_CT, 0,
-                          CMD_WRITE);
+                          Task_addr(this_unit_addr, HVAC_TASK_ID), FC_CT, 0, CMD_WRITE);
   }
   if (sent == 0) return;  // both are tried again on the next run
   Gl_putval(year, hvac_ct_year, unit);

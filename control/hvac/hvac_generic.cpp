@@ -146,13 +146,13 @@ void Gn_carrier_occupancy(int unit, int slot) {
   Arm_init_request(FC_GN, code, trans, NODE_TYPE_GN, REQUEST_TIMEOUT, NODE_ACTION_COMMAND, false);
   node_request& r = node_reply_state.mmi_node_request;
   r.success_phrase = 0;  // a blank
-  r.receiver = static_cast<uint16_t>(this_unit_addr * 256 + HVAC_TASK_ID);
+  r.receiver = Task_addr(this_unit_addr, HVAC_TASK_ID);
   r.reread = REREAD;
   r.pending = NODE_REQ_NONE;  // the screens never wait on it
   if (node_init_link.reread) node_init_link.reread(REREAD);
   Send_octl_msg(static_cast<uint16_t>(this_QX_addr * 256 + code), body, sizeof body,
-                static_cast<uint16_t>(this_unit_addr * 256 + HVAC_TASK_ID), FC_GN,
-                static_cast<uint8_t>(trans), CMD_WRITE);
+                Task_addr(this_unit_addr, HVAC_TASK_ID), FC_GN, static_cast<uint8_t>(trans),
+                CMD_WRITE);
 }
 
 void Hvac_generic_device(int unit, int node) {

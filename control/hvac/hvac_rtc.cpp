@@ -147,8 +147,7 @@ int Rtc_send_body(int unit, const uint8_t* body, int length) {
   const rtc_node n = Controller(unit);
   if (Db_getval(syst_io_network_status) != 255 || !n.addr) return 0;
   return Send_octl_msg(static_cast<uint16_t>(this_QX_addr * 256 + n.addr), body, length,
-                       static_cast<uint16_t>(this_unit_addr * 256 + HVAC_TASK_ID), FC_RT, 0,
-                       CMD_WRITE_NOREPLY);
+                       Task_addr(this_unit_addr, HVAC_TASK_ID), FC_RT, 0, CMD_WRITE_NOREPLY);
 }
 
 void Rtc_read_status(int unit) {

@@ -273,7 +273,7 @@ int Send_sv_command(int kind, int node, int group_id, int length, const uint8_t*
   if (kind != 1) return 0;
   return Send_sv_group_write(static_cast<uint16_t>(this_unit_addr * 256 + (node & 0xFF)),
                              static_cast<uint8_t>(group_id), body, length,
-                             static_cast<uint16_t>(this_unit_addr * 256 + REFR_TASK_ID), SV_TRANS);
+                             Task_addr(this_unit_addr, REFR_TASK_ID), SV_TRANS);
 }
 
 int Rack_of_sctn_grp(int g) {

@@ -160,8 +160,8 @@ void Send_suction_dewpoints() {
   m->cmdret = 4;
   m->flags = Msg_flags(0, 3);
   m->trans = 13;
-  m->sndr = static_cast<uint16_t>(this_QX_addr * 256 + REFR_TASK_ID);
-  m->rcvr = static_cast<uint16_t>(this_QX_addr * 256 + IOID_TASK_ID);
+  m->sndr = Task_addr(this_QX_addr, REFR_TASK_ID);
+  m->rcvr = Task_addr(this_QX_addr, IOID_TASK_ID);
   m->subaddr = 0;
   m->len = 2 + RECORD_SIZE;
   m->body[0] = static_cast<uint8_t>(Db_getval(ndb_node_to_idx, Pt_row(PT_DC) + 1, 1));

@@ -10,7 +10,7 @@ constexpr uint8_t ZMX_GROUP_TRANS = 24;
 }  // namespace
 
 int Send_zmx_command(int kind, int node, int subaddr, int length, const uint8_t* body) {
-  const uint16_t sender = static_cast<uint16_t>(this_unit_addr * 256 + REFR_TASK_ID);
+  const uint16_t sender = Task_addr(this_unit_addr, REFR_TASK_ID);
   const uint16_t unit = static_cast<uint16_t>(this_unit_addr * 256);
   switch (kind) {
     case ZMX_TO_ONE:

@@ -15,7 +15,7 @@ int msgs = 0;
 void Capture(msg_buf* m) {
   last_msg = *m;
   ++msgs;
-  Free_buffer(m, 211);
+  Free_buffer(m, R485_TASK_ID);
 }
 int Calls_of(put_ctx* c) {
   Broadcast_parm_change(c);

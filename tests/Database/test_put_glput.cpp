@@ -10,7 +10,7 @@ int msgs = 0;
 void Capture_dbif(msg_buf* m) {
   last_msg = *m;
   ++msgs;
-  Free_buffer(m, 200);
+  Free_buffer(m, DBIF_TASK_ID);
 }
 }  // namespace
 

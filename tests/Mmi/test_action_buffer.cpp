@@ -39,7 +39,7 @@ TEST_F(ActionBuffer, GivesUpAfter50TicksWithOneLine) {
     const std::string log = Log_capture_take();
     EXPECT_EQ(m != nullptr, c.taken) << c.failures;
     if (m) {
-      Free_buffer(m, 201);
+      Free_buffer(m, MMIT_TASK_ID);
       EXPECT_EQ(log, "") << c.failures;
       EXPECT_LE(waited, static_cast<uint32_t>(c.failures) * 500u) << c.failures;
     } else {

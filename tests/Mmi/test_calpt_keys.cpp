@@ -16,7 +16,7 @@ namespace {
 std::vector<int> keys_seen;
 void Screen_task_stand_in(msg_buf* m) {
   if (m->kind == MSG_KEY) keys_seen.push_back(m->word2 & 0xFF);
-  Free_buffer(m, 201);
+  Free_buffer(m, MMIT_TASK_ID);
 }
 
 std::vector<int> Queued_keys() {

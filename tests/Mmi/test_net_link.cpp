@@ -15,7 +15,7 @@ class NetLink : public ::testing::Test {
 
 TEST_F(NetLink, NullMembersDoNothing) {
   net_link = {};
-  EXPECT_EQ(Net_send_host_name("ctl1", 1, 201, 0x0A000001), -1);
+  EXPECT_EQ(Net_send_host_name("ctl1", 1, MMIT_TASK_ID, 0x0A000001), -1);
   EXPECT_FALSE(Net_dns_used());
   uint32_t types[16] = {7};
   int count = 5;
@@ -27,7 +27,7 @@ TEST_F(NetLink, NullMembersDoNothing) {
 
 TEST_F(NetLink, InstalledMembersAreCalledWithTheirArguments) {
   static int sent_mode, sent_node;
-  net_link.send_net_host_name = [](const char*, int mode, int, uint32_t) {
+  net_link.send_net_host_name = [](const char*, int mode, task_id, uint32_t) {
     sent_mode = mode;
     return 0;
   };
@@ -36,11 +36,11 @@ TEST_F(NetLink, InstalledMembersAreCalledWithTheirArguments) {
     t[0] = 42;
     *n = 1;
   };
-  net_link.send_net_ip_list = [](const uint32_t*, int, int, int node) {
+  net_link.send_net_ip_list = [](const uint32_t*, int, task_id, int node) {
     sent_node = node;
     return 0;
   };
-  EXPECT_EQ(Net_send_host_name("ctl1", 1, 201, 1), 0);
+  EXPECT_EQ(Net_send_host_name("ctl1", 1, MMIT_TASK_ID, 1), 0);
   EXPECT_EQ(sent_mode, 1);
   EXPECT_TRUE(Net_dns_used());
   uint32_t types[16];
@@ -48,7 +48,7 @@ TEST_F(NetLink, InstalledMembersAreCalledWithTheirArguments) {
   Net_get_object_types(types, &count);
   EXPECT_EQ(count, 1);
   EXPECT_EQ(types[0], 42u);
-  EXPECT_EQ(Net_send_ip_list(types, 1, 201, 17), 0);
+  EXPECT_EQ(Net_send_ip_list(types, 1, MMIT_TASK_ID, 17), 0);
   EXPECT_EQ(sent_node, 17);
 }
 

@@ -109,7 +109,7 @@ TEST_F(NodeSelectPuts, SelectingAConfiguredNodeRemovesAllItsEntries) {
 
 TEST_F(NodeSelectPuts, WithoutDnsAHostNameOnlyWarns) {
   net_link = {};
-  net_link.send_net_host_name = [](const char*, int, int, uint32_t) { return ++host_sends, 0; };
+  net_link.send_net_host_name = [](const char*, int, task_id, uint32_t) { return ++host_sends, 0; };
   std::snprintf(edit_state.fld_val_buf.text, sizeof edit_state.fld_val_buf.text, "ctl7");
   Call_put_func(PUF_Set_snmp_solvo_host);
   EXPECT_EQ(host_sends, 0);

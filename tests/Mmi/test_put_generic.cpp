@@ -251,7 +251,7 @@ TEST_F(PutBoardPoint, SensorInputsAbove20RefusedOnA4AIAOModule) {
 std::vector<msg_buf> supervisor_got;
 void Supervisor_recorder(msg_buf* m) {
   supervisor_got.push_back(*m);
-  Free_buffer(m, 208);
+  Free_buffer(m, SMON_TASK_ID);
 }
 
 TEST_F(PutGeneric, RescanAllSendsOneCommandToTheSupervisor) {

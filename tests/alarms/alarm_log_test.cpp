@@ -16,7 +16,7 @@ class AlarmLog : public AlarmTest {
     ASSERT_EQ(Get_buffer(POOL_ALARM, &m), 1);
     std::memset(m, 0, sizeof *m);
     m->kind = MSG_ALARM;
-    m->rcvr = 256 + ALARM_TASK_ID;
+    m->rcvr = Task_addr(1, ALARM_TASK_ID);
     m->cmdret = static_cast<uint8_t>(cmdret);
     m->len = static_cast<uint16_t>(len);
     m->body[0] = static_cast<uint8_t>(sub);

@@ -23,7 +23,7 @@ class AlarmNotify : public AlarmTest {
   }
   static void Link_recorder(msg_buf* m) {
     if (m) sent().push_back(*m);
-    Free_buffer(m, 211);
+    Free_buffer(m, R485_TASK_ID);
   }
   void SetUp() override {
     AlarmTest::SetUp();

@@ -23,11 +23,11 @@ class AlarmOutput : public AlarmTest {
   }
   static void Serial(msg_buf* m) {
     if (m && m->kind == MSG_DATA) link().push_back(*m);
-    Free_buffer(m, 210);
+    Free_buffer(m, R232_TASK_ID);
   }
   static void Modem(msg_buf* m) {
     if (m && m->kind == MSG_DATA) link().push_back(*m);
-    Free_buffer(m, 212);
+    Free_buffer(m, MODM_TASK_ID);
   }
   void SetUp() override {
     AlarmTest::SetUp();

@@ -529,8 +529,8 @@ TEST(AlarmClasses, SendersNodesAndSourcesAgree) {
   for (int k = 0; k < NUM_ALARM_CLASSES; ++k) {
     SCOPED_TRACE(k);
     const alarm_class& c = alarm_classes[k];
-    EXPECT_GE(c.sender, FIRST_TASK_ID);
-    EXPECT_LE(c.sender, LAST_TASK_ID);
+    EXPECT_GE(Task_byte(c.sender), FIRST_TASK_ID);
+    EXPECT_LE(Task_byte(c.sender), LAST_TASK_ID);
     EXPECT_GE(c.action, 1);
     // A source line naming a node has its type; a node's type is named by the
     // node or the unit it serves.

@@ -35,7 +35,7 @@ class NodeAlarms : public AlarmTest {
     std::memset(m, 0, sizeof *m);
     m->kind = MSG_ALARM;
     m->sndr = static_cast<uint16_t>(256 + sender);
-    m->rcvr = 256 + ALARM_TASK_ID;
+    m->rcvr = Task_addr(1, ALARM_TASK_ID);
     m->cmdret = 2;
     m->len = static_cast<uint16_t>(body.size());
     for (size_t k = 0; k < body.size(); ++k) m->body[k] = body[k];

@@ -14,7 +14,7 @@ namespace {
 std::vector<msg_buf> io;
 void Io_capture(msg_buf* msg) {
   io.push_back(*msg);
-  Free_buffer(msg, 213);
+  Free_buffer(msg, IOID_TASK_ID);
 }
 
 std::vector<uint8_t> Body(const msg_buf& m) { return {m.body, m.body + m.len}; }

@@ -308,7 +308,7 @@ TEST(RefrCountdowns, TickStopsAtZeroAndKeepsStopped) {
 std::vector<msg_buf> io_messages;
 void Io_capture(msg_buf* msg) {
   io_messages.push_back(*msg);
-  Free_buffer(msg, 213);
+  Free_buffer(msg, IOID_TASK_ID);
 }
 
 class DewpointBroadcast : public RefrTask {

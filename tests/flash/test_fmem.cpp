@@ -146,7 +146,7 @@ std::vector<uint16_t>& history_fcs() {
 void History_task(msg_buf* msg) {
   history_fcs().push_back(msg->fc);
   if (msg->kind == MSG_DATA && msg->fc == FC_FMEM_POST) Fmem_post(false);
-  Free_buffer(msg, 206);
+  Free_buffer(msg, HIST_TASK_ID);
 }
 
 TEST_F(Fmem, WithoutACopyInTheImageTheFileIsPosted) {

@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (m->len > 528) m->len = 528;
       Swap_octl_body(m, HOST_TO_WIRE);
       Swap_octl_body(m, WIRE_TO_HOST);
-      Free_buffer(m, 200);
+      Free_buffer(m, DBIF_TASK_ID);
       Run_pending_tasks();
     }
   }

@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   m->cmdret = data[1];
   std::memcpy(m->body, data + 3, n);
   m->len = static_cast<uint16_t>(n);
-  if (!Ioid_point_service(m)) Free_buffer(m, 213);
+  if (!Ioid_point_service(m)) Free_buffer(m, IOID_TASK_ID);
   Run_pending_tasks();
   Log_capture_take();
   return 0;

@@ -100,22 +100,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (kind & 4) {
       unit_type = JX;
       msg_buf* m = Message(FC_RUN_REPLY, cmdret, trans, body, len);
-      m->sndr = UNIT * 256 + DBIF_TASK_ID;
+      m->sndr = Task_addr(UNIT, DBIF_TASK_ID);
       Receive_run_reply(m);
       Free_buffer(m, DBIF_TASK_ID);
     } else if (kind & 1) {
       unit_type = QX;
       this_unit_addr = UNIT;
       msg_buf* m = Message(FILECMD_TO_Velkor, cmdret, trans, body, len);
-      m->sndr = PC * 256 + DBIF_TASK_ID;
-      m->rcvr = UNIT * 256 + DBIF_TASK_ID;
+      m->sndr = Task_addr(PC, DBIF_TASK_ID);
+      m->rcvr = Task_addr(UNIT, DBIF_TASK_ID);
       if (Dbif_unit_dispatch(m)) Free_buffer(m, DBIF_TASK_ID);
     } else {
       unit_type = JX;
       this_unit_addr = PC;
       msg_buf* m = Message(FILECMD_FROM_Velkor, cmdret, trans, body, len);
-      m->sndr = static_cast<uint16_t>(((kind & 2) ? PC : UNIT) * 256 + DBIF_TASK_ID);
-      m->rcvr = PC * 256 + DBIF_TASK_ID;
+      m->sndr = Task_addr((kind & 2) ? PC : UNIT, DBIF_TASK_ID);
+      m->rcvr = Task_addr(PC, DBIF_TASK_ID);
       if (Dbif_remote_dispatch(m)) Free_buffer(m, DBIF_TASK_ID);
     }
     while (Run_pending_task()) {

@@ -25,11 +25,11 @@ std::vector<msg_buf> held;  // requests kept back from the database-interface ta
 
 void To_screen(msg_buf* m) {
   Hist_disp_receive(m);
-  Free_buffer(m, 201);
+  Free_buffer(m, MMIT_TASK_ID);
 }
 void Hold(msg_buf* m) {
   held.push_back(*m);
-  Free_buffer(m, 200);
+  Free_buffer(m, DBIF_TASK_ID);
 }
 
 class HistDispTest : public HistStoreTest {

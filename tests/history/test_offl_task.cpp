@@ -18,7 +18,7 @@ namespace {
 std::vector<msg_buf> replies;
 void Capture(msg_buf* m) {
   replies.push_back(*m);
-  Free_buffer(m, 201);
+  Free_buffer(m, MMIT_TASK_ID);
 }
 
 class OfflTest : public HistStoreTest {
@@ -44,7 +44,7 @@ class OfflTest : public HistStoreTest {
   static msg_buf Ask(uint16_t fc, const std::vector<uint8_t>& body) {
     msg_buf* m = Take_buffer_waiting(5);
     Msg_data_header(m, fc, static_cast<uint16_t>(this_unit_addr * 256 + 201),
-                    static_cast<uint16_t>(this_unit_addr * 256 + OFFL_TASK_ID), 0, 0);
+                    Task_addr(this_unit_addr, OFFL_TASK_ID), 0, 0);
     m->cmdret = CMD_READ;
     m->len = static_cast<uint16_t>(body.size());
     if (!body.empty()) std::memcpy(m->body, body.data(), body.size());
@@ -95,7 +95,7 @@ TEST_F(OfflTest, ListFromPointOneLeavesOutPointsWithoutPages) {
   Fill();
   const msg_buf r = List(-1);
   EXPECT_EQ(r.fc, OFFL_FC_LIST_REPLY);
-  EXPECT_EQ(r.sndr, this_unit_addr * 256 + OFFL_TASK_ID);
+  EXPECT_EQ(r.sndr, Task_addr(this_unit_addr, OFFL_TASK_ID));
   EXPECT_EQ(r.rcvr, this_unit_addr * 256 + 201);
   EXPECT_EQ(r.cmdret, 0);
   const auto e = Entries(r);

@@ -47,10 +47,10 @@ class DbifEnv : public Db_task_test {
 
   // A message from node (link 1 unless given) to this unit's task 200.
   static void From(int node, uint16_t fc, uint8_t cmdret, const std::vector<uint8_t>& body,
-                   uint8_t trans = 0, int link = 1, int task = DBIF_TASK_ID) {
+                   uint8_t trans = 0, int link = 1, task_id task = DBIF_TASK_ID) {
     msg_buf* m = New_msg(fc);
-    m->sndr = static_cast<uint16_t>(node * 256 + DBIF_TASK_ID);
-    m->rcvr = static_cast<uint16_t>(this_unit_addr * 256 + task);
+    m->sndr = Task_addr(node, DBIF_TASK_ID);
+    m->rcvr = Task_addr(this_unit_addr, task);
     m->trans = trans;
     m->flags = Msg_flags(link, 1);
     m->cmdret = cmdret;

@@ -17,7 +17,7 @@ namespace {
 std::vector<msg_buf> answers;
 void Alarm_capture(msg_buf* m) {
   answers.push_back(*m);
-  Free_buffer(m, 209);
+  Free_buffer(m, ALARM_TASK_ID);
 }
 
 class LineTasks : public Kernel_test {
@@ -36,14 +36,14 @@ class LineTasks : public Kernel_test {
     Kernel_test::TearDown();
   }
   // A request from this unit's alarm task to task `task` of unit `unit`.
-  static void Request(uint16_t fc, int task, const std::string& body, int unit = 0) {
+  static void Request(uint16_t fc, task_id task, const std::string& body, int unit = 0) {
     msg_buf* m = Take_buffer_waiting(1);
     ASSERT_NE(m, nullptr);
-    Msg_data_header(m, fc, 209, static_cast<uint16_t>(unit * 256 + task), 0, Msg_flags(0, 1));
+    Msg_data_header(m, fc, Task_addr(0, ALARM_TASK_ID), Task_addr(unit, task), 0, Msg_flags(0, 1));
     m->cmdret = 0;
     m->len = static_cast<uint16_t>(body.size());
     memcpy(m->body, body.data(), body.size());
-    ajsend(task == R232_TASK_ID ? R232_TASK_ID : MODM_TASK_ID, 1, &m);
+    ajsend(task, 1, &m);
     Run_pending_tasks();
   }
   std::string Print_file() {
@@ -64,7 +64,7 @@ TEST_F(LineTasks, SerialTaskPrintsEachLine) {
   for (int k = 0; k < 3; ++k) {
     EXPECT_EQ(answers[k].cmdret, codes[k]) << k;
     EXPECT_EQ(answers[k].rcvr, 209);
-    EXPECT_EQ(answers[k].sndr, R232_TASK_ID);
+    EXPECT_EQ(answers[k].sndr, Task_addr(0, R232_TASK_ID));
     EXPECT_EQ(answers[k].len, 0);
   }
   EXPECT_EQ(Print_file(), "\r\nFirst line\r\n   second\r\n");

@@ -264,9 +264,8 @@ TEST_F(DbifAccess, FramesOfTheFrontEndAreCheckedOnTheWayIn) {
   // PC node 100 holds entry 2 here: unit 0 answers PC nodes 100 and 120 only.
   Connected(100);
   Dde_guard_reset();
-  auto frame = [](int sndr_node, int task, uint16_t fc, int link) {
-    const uint16_t sndr = static_cast<uint16_t>(sndr_node * 256 + 200),
-                   rcvr = static_cast<uint16_t>(0 * 256 + task);
+  auto frame = [](int sndr_node, task_id task, uint16_t fc, int link) {
+    const uint16_t sndr = Task_addr(sndr_node, DBIF_TASK_ID), rcvr = Task_addr(0, task);
     bytes f = {0,
                0,
                uint8_t(fc),
@@ -305,8 +304,8 @@ TEST_F(DbifAccess, FramesOfTheFrontEndAreCheckedOnTheWayIn) {
        "fc=790 from 3.200 (link 1) accepted: level 0"},
       {"an unlisted peer to the clock task", frame(4, RTIM_TASK_ID, FC_SET_TIME, 1), false, 7,
        "Bad frame dropped: fc=790 claims peer node 4"},
-      {"a listed peer over a conversation without its key", frame(3, 200, FC_DB_CLEAR, 1), false, 7,
-       "Bad frame dropped: fc=825 claims peer node 3", 2},
+      {"a listed peer over a conversation without its key", frame(3, DBIF_TASK_ID, FC_DB_CLEAR, 1),
+       false, 7, "Bad frame dropped: fc=825 claims peer node 3", 2},
       {"the connected PC on another link", frame(100, RTIM_TASK_ID, FC_SET_TIME, 2), false, 0,
        "without a connection"},
       {"a PC without a connection to the database interface", frame(120, 200, FC_CONNECT, 1), true,

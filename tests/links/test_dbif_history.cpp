@@ -14,7 +14,7 @@ namespace {
 std::vector<msg_buf> replies;
 void Capture(msg_buf* m) {
   replies.push_back(*m);
-  Free_buffer(m, 201);
+  Free_buffer(m, MMIT_TASK_ID);
 }
 
 class DbifTest : public HistStoreTest {
@@ -38,8 +38,7 @@ class DbifTest : public HistStoreTest {
     msg_buf* m = Take_buffer_waiting(5);
     ASSERT_NE(m, nullptr);
     Msg_data_header(m, fc, static_cast<uint16_t>(this_unit_addr * 256 + 201),
-                    static_cast<uint16_t>(this_unit_addr * 256 + DBIF_TASK_ID), 23,
-                    Msg_flags(0, 3));
+                    Task_addr(this_unit_addr, DBIF_TASK_ID), 23, Msg_flags(0, 3));
     m->cmdret = cmdret;
     m->len = static_cast<uint16_t>(len);
     Le_put32(m->body, 5);
@@ -73,7 +72,7 @@ TEST_F(DbifTest, HistoryReadsComeBackToTheSender) {
     EXPECT_EQ(r.len, lens[k]) << k;
     EXPECT_EQ(r.cmdret, 0) << k;
     EXPECT_EQ(r.trans, 23) << k;
-    EXPECT_EQ(r.sndr, this_unit_addr * 256 + DBIF_TASK_ID) << k;
+    EXPECT_EQ(r.sndr, Task_addr(this_unit_addr, DBIF_TASK_ID)) << k;
     EXPECT_EQ(r.rcvr, this_unit_addr * 256 + 201) << k;
     EXPECT_EQ(r.body[r.len == HIST_PAGE_SIZE ? HIST_PAGE_DATA + 15 : 15], states[k]) << k;
   }

@@ -71,8 +71,8 @@ class DbifRemote : public DbifEnv {
   static void From_unit(uint16_t fc, uint8_t cmdret, const bytes& body, uint8_t trans = 0,
                         int node = UNIT) {
     msg_buf* m = New_msg(fc);
-    m->sndr = static_cast<uint16_t>(node * 256 + DBIF_TASK_ID);
-    m->rcvr = static_cast<uint16_t>(WINDOW * 256 + DBIF_TASK_ID);
+    m->sndr = Task_addr(node, DBIF_TASK_ID);
+    m->rcvr = Task_addr(WINDOW, DBIF_TASK_ID);
     m->trans = trans;
     m->flags = Msg_flags(1, 1);
     m->cmdret = cmdret;
@@ -113,7 +113,7 @@ class DbifRemote : public DbifEnv {
   static std::vector<int> Acks() {
     std::vector<int> out;
     for (const msg_buf& m : Sent(DB_LOAD_TO_JX))
-      if (m.rcvr == UNIT * 256 + DBIF_TASK_ID) out.push_back(m.len ? m.body[0] : -1);
+      if (m.rcvr == Task_addr(UNIT, DBIF_TASK_ID)) out.push_back(m.len ? m.body[0] : -1);
     return out;
   }
 };
@@ -283,7 +283,7 @@ TEST_F(DbifRemote, AResetNoticeOfASimulatedUnitReconnects) {
                                                "Re-uploading the SIM QX database..."}));
   EXPECT_EQ(Sent(FC_RESET_NOTICE).size(), 1u);
   ASSERT_EQ(Sent(FC_CONNECT).size(), 1u);
-  EXPECT_EQ(Sent(FC_CONNECT)[0].rcvr, UNIT * 256 + DBIF_TASK_ID);
+  EXPECT_EQ(Sent(FC_CONNECT)[0].rcvr, Task_addr(UNIT, DBIF_TASK_ID));
   EXPECT_EQ(dbif_state.dbif_last_block, 0);
   EXPECT_STREQ(screen_state.top_line_msg, "");
 
@@ -318,7 +318,7 @@ TEST_F(DbifRemote, TheWindowsNavigationSettingsStayWithIt) {
   Run_pending_tasks();
   auto out = Sent(GLPUT);
   ASSERT_EQ(out.size(), 1u);
-  EXPECT_EQ(out[0].rcvr, UNIT * 256 + DBIF_TASK_ID);
+  EXPECT_EQ(out[0].rcvr, Task_addr(UNIT, DBIF_TASK_ID));
   const bytes body = Body(out[0]);
   ASSERT_GE(body.size(), 3u);
   EXPECT_EQ(body[0] | body[1] << 8, syst_uconn_vals) << "the only entry left";

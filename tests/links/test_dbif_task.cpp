@@ -51,7 +51,7 @@ TEST_F(Dbif, ConnectRequestsAreAcceptedOrRefusedWithTheirNotice) {
   EXPECT_EQ(Db_getval(syst_auth_level, 2), 7);
   EXPECT_EQ(dbif_state.dbif_busy_slot, 1);
   ASSERT_EQ(Sent(FC_BUSY_NOTICE).size(), 1u);
-  EXPECT_EQ(Sent(FC_BUSY_NOTICE)[0].rcvr & 0xFF, MMIT_TASK_ID);
+  EXPECT_EQ(Addr_task(Sent(FC_BUSY_NOTICE)[0].rcvr), MMIT_TASK_ID);
 
   struct row {
     const char* what;

@@ -113,7 +113,7 @@ TEST_F(FileServerTest, A508ByteFileGoesToTheUnitAndComesBack) {
   ASSERT_EQ(a.size(), 1u);
   EXPECT_EQ(a[0].body[0], FS_WRITE_NEXT);
   EXPECT_EQ(a[0].cmdret, CMD_WRITE);
-  EXPECT_EQ(a[0].rcvr, PC * 256 + DBIF_TASK_ID);
+  EXPECT_EQ(a[0].rcvr, Task_addr(PC, DBIF_TASK_ID));
   a = Ask(CMD_WRITE, Step(FS_FWRITE_DATA, First_block(MTIME, bytes)));  // a full first block
   ASSERT_EQ(a.size(), 1u);
   EXPECT_EQ(a[0].body[0], FS_WRITE_NEXT);
@@ -251,7 +251,7 @@ TEST_F(FileServerTest, ACommandRefusedForItsLevelEndsAtOnceWithTheReason) {
     Level(c.level);
     const auto a = Ask(c.cmdret, c.body);
     ASSERT_EQ(a.size(), 1u);
-    EXPECT_EQ(a[0].rcvr, PC * 256 + DBIF_TASK_ID);
+    EXPECT_EQ(a[0].rcvr, Task_addr(PC, DBIF_TASK_ID));
     EXPECT_EQ(a[0].cmdret, c.cmdret);
     EXPECT_EQ(a[0].body[0], c.final);
     EXPECT_EQ(a[0].body[1], FE_REFUSED);
@@ -362,8 +362,8 @@ class FileClientTest : public FileCmdEnv {
   std::vector<msg_buf> Feed(uint8_t cmdret, const std::vector<uint8_t>& body, bool console) {
     runs().clear();
     msg_buf* m = New_msg(FILECMD_FROM_Velkor);
-    m->sndr = uint16_t((console ? WINDOW : UNIT) * 256 + DBIF_TASK_ID);
-    m->rcvr = uint16_t(WINDOW * 256 + DBIF_TASK_ID);
+    m->sndr = Task_addr((console ? WINDOW : UNIT), DBIF_TASK_ID);
+    m->rcvr = Task_addr(WINDOW, DBIF_TASK_ID);
     m->flags = Msg_flags(1, 1);
     m->cmdret = cmdret;
     m->len = uint16_t(body.size());
@@ -378,8 +378,8 @@ TEST_F(FileClientTest, AnEmptyFileGoesAsOneBlockOfItsTime) {
   Write("empty.txt", "");
   auto s = Feed(CMD_WRITE, Step(FS_FWRITE_JX, Names({"empty.txt"})), true);
   ASSERT_EQ(s.size(), 1u);
-  EXPECT_EQ(s[0].rcvr, UNIT * 256 + DBIF_TASK_ID);
-  EXPECT_EQ(s[0].sndr, WINDOW * 256 + DBIF_TASK_ID);
+  EXPECT_EQ(s[0].rcvr, Task_addr(UNIT, DBIF_TASK_ID));
+  EXPECT_EQ(s[0].sndr, Task_addr(WINDOW, DBIF_TASK_ID));
   EXPECT_EQ(Body(s[0]), Step(FS_FWRITE_START, Names({"empty.txt"})));
   s = Feed(CMD_WRITE, Step(FS_WRITE_NEXT), false);
   ASSERT_EQ(s.size(), 1u);

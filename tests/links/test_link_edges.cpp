@@ -229,7 +229,7 @@ TEST_F(LinkEdges, RemoteWindowSendsControlMessagesToItsUnit) {
   };
   for (const row& r : rows) {
     runs().clear();
-    EXPECT_EQ(Send_to_connected_unit(r.fc, r.data, 201, 200), 0);
+    EXPECT_EQ(Send_to_connected_unit(r.fc, r.data, MMIT_TASK_ID, DBIF_TASK_ID), 0);
     Run_pending_tasks();
     ASSERT_EQ(runs().size(), 1u) << r.fc;
     const msg_buf& m = runs()[0].copy;
@@ -245,7 +245,7 @@ TEST_F(LinkEdges, RemoteWindowSendsControlMessagesToItsUnit) {
   }
   unit_type = QX;
   runs().clear();
-  EXPECT_EQ(Send_to_connected_unit(814, nullptr, 201, 200), 0);
+  EXPECT_EQ(Send_to_connected_unit(814, nullptr, MMIT_TASK_ID, DBIF_TASK_ID), 0);
   Run_pending_tasks();
   EXPECT_TRUE(runs().empty()) << "nothing from a unit";
 }

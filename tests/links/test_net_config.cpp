@@ -46,7 +46,7 @@ TEST_F(NetConfigTest, ObjectListRequestCarriesTheSixteenTypesBigEndian) {
   ASSERT_EQ(n, 16);
   EXPECT_EQ(types[5], 0x10007u);
   EXPECT_EQ(types[15], 0x3000Eu);
-  ASSERT_EQ(Send_net_ip_list(types, n, 201, 17), 0);
+  ASSERT_EQ(Send_net_ip_list(types, n, MMIT_TASK_ID, 17), 0);
   Run_pending_tasks();
   const auto sent = Sent(890);
   ASSERT_EQ(sent.size(), 1u);
@@ -61,7 +61,7 @@ TEST_F(NetConfigTest, ObjectListRequestCarriesTheSixteenTypesBigEndian) {
   for (int k = 0; k < 16; ++k) EXPECT_EQ(Be32(m.body + 2 + 4 * k), types[k]) << k;
   // A list longer than one body holds is refused whole.
   std::vector<uint32_t> many(NET_LIST_MAX + 1, 1);
-  EXPECT_EQ(Send_net_object_types(many.data(), NET_LIST_MAX + 1, 201, 17), -1);
+  EXPECT_EQ(Send_net_object_types(many.data(), NET_LIST_MAX + 1, MMIT_TASK_ID, 17), -1);
 }
 
 TEST_F(NetConfigTest, HostNameGoesOutOnlyWhenTheJoinedNameIsFree) {
@@ -76,14 +76,14 @@ TEST_F(NetConfigTest, HostNameGoesOutOnlyWhenTheJoinedNameIsFree) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.host);
     runs().clear();
-    EXPECT_EQ(Send_net_host_name(c.host, 1, 201, 0xC0A80102u), c.result);
+    EXPECT_EQ(Send_net_host_name(c.host, 1, MMIT_TASK_ID, 0xC0A80102u), c.result);
     Run_pending_tasks();
     const auto sent = Sent(890);
     ASSERT_EQ(sent.size(), c.result == 0 ? 1u : 0u);
     if (c.result != 0) continue;
     EXPECT_EQ(asked, std::string(c.host) + ".shop.example");
     const msg_buf& m = sent[0];
-    EXPECT_EQ(m.rcvr, 3 * 256 + SMGS_TASK_ID);
+    EXPECT_EQ(m.rcvr, Task_addr(3, SMGS_TASK_ID));
     EXPECT_EQ(m.flags, Msg_flags(2, 3));
     EXPECT_EQ(m.body[0], 9);
     EXPECT_EQ(m.body[1], 1);

@@ -17,7 +17,7 @@ namespace {
 std::vector<msg_buf> clock_msgs, node_msgs;
 void Clock_capture(msg_buf* m) {
   clock_msgs.push_back(*m);
-  Free_buffer(m, 207);
+  Free_buffer(m, RTIM_TASK_ID);
 }
 
 class QuillCommands : public QuillTest {

@@ -188,7 +188,7 @@ TEST_F(Quill, AcknowledgementIsAuditedAsTheSessionsUser) {
 std::vector<msg_buf> replies;
 void Capture(msg_buf* m) {
   replies.push_back(*m);
-  Free_buffer(m, 201);
+  Free_buffer(m, MMIT_TASK_ID);
 }
 
 class QuillLink : public QuillTest {
@@ -210,8 +210,7 @@ class QuillLink : public QuillTest {
     msg_buf* m = Take_buffer_waiting(5);
     ASSERT_NE(m, nullptr);
     Msg_data_header(m, fc, static_cast<uint16_t>(node * 256 + 201),
-                    static_cast<uint16_t>(this_unit_addr * 256 + DBIF_TASK_ID), 7,
-                    Msg_flags(link, 1));
+                    Task_addr(this_unit_addr, DBIF_TASK_ID), 7, Msg_flags(link, 1));
     m->cmdret = cmdret;
     m->len = static_cast<uint16_t>(len);
     std::memcpy(m->body, packet.data(), std::min<size_t>(packet.size(), MSG_BODY_SIZE));

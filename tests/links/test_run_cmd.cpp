@@ -73,8 +73,8 @@ TEST_F(RunCmdTest, ReadhistSendsRamThenArchivePagesAndTheWindowStoresThem) {
   ASSERT_EQ(a.size(), 14u);
   EXPECT_EQ(a[0].trans, RUN_ECHO);
   EXPECT_EQ(Text(a[0]), "READHIST 598 12");
-  EXPECT_EQ(a[0].sndr, this_unit_addr * 256 + DBIF_TASK_ID);
-  EXPECT_EQ(a[0].rcvr, PC * 256 + DBIF_TASK_ID);
+  EXPECT_EQ(a[0].sndr, Task_addr(this_unit_addr, DBIF_TASK_ID));
+  EXPECT_EQ(a[0].rcvr, Task_addr(PC, DBIF_TASK_ID));
   EXPECT_EQ(a[0].flags, Msg_flags(1, 1));
   const int pages[12] = {598, 599, 600, 2001, 2002, 2003, 2004, 2005, 2006, 2007, 2008, 2009};
   for (int i = 0; i < 12; ++i) {
@@ -195,7 +195,7 @@ TEST_F(RunCmdTest, TestNeedsALevelZeroConnectionAndEveryCommandALogin) {
   EXPECT_EQ(Text(r[0]), "READHIST 1");
   EXPECT_EQ(r[1].trans, RUN_END);
   EXPECT_EQ(Text(r[1]), "refused: needs level 0..6\n");
-  EXPECT_EQ(r[1].rcvr, PC * 256 + DBIF_TASK_ID);
+  EXPECT_EQ(r[1].rcvr, Task_addr(PC, DBIF_TASK_ID));
   EXPECT_TRUE(Sent(RUNQX).empty());
   EXPECT_NE(Log_capture_take().find("refused: a run or file command needs level 0..6 (level 7)"),
             std::string::npos);
@@ -206,7 +206,7 @@ TEST_F(RunCmdTest, TheReceiverChecksTheOrderAndTheSender) {
   this_QX_addr = UNIT;
   auto make = [](uint8_t trans, const std::string& text, int node = UNIT) {
     msg_buf m{};
-    Msg_data_header(&m, FC_RUN_REPLY, uint16_t(node * 256 + DBIF_TASK_ID), uint16_t(PC * 256 + 200),
+    Msg_data_header(&m, FC_RUN_REPLY, Task_addr(node, DBIF_TASK_ID), uint16_t(PC * 256 + 200),
                     trans, Msg_flags(1, 1));
     memcpy(m.body, text.c_str(), text.size() + 1);
     m.len = uint16_t(text.size() + 1);

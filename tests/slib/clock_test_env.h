@@ -25,7 +25,7 @@ class Clock_test : public Kernel_test {
 
   // The I/O network task as it is, recorded like the others.
   static void Ioid_recorded(msg_buf* msg) {
-    const int id = Current_task_id();
+    const int id = Task_byte(Current_task_id());
     runs().push_back(Task_run{id, msg->fc, tasking.task_stack_len, *msg});
     auto it = actions().find(id);
     if (it != actions().end()) it->second(msg);

@@ -33,7 +33,7 @@ class Db_task_test : public Kernel_test {
   }
 
   // One start message to the task of id.
-  static void Send_start(uint32_t id) {
+  static void Send_start(task_id id) {
     msg_buf* m = New_msg(0, MSG_INIT);
     if (m) ajsend(id, 3, &m);
     Run_pending_tasks();

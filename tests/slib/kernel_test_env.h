@@ -64,11 +64,11 @@ class Kernel_test : public ::testing::Test {
     return a;
   }
   static void Recording_task(msg_buf* msg) {
-    int id = Current_task_id();
+    const int id = Task_byte(Current_task_id());
     runs().push_back(Task_run{id, msg->fc, tasking.task_stack_len, *msg});
     auto it = actions().find(id);
     if (it != actions().end()) it->second(msg);
-    Free_buffer(msg, id);
+    Free_buffer(msg, Task_of_byte(id));
   }
 
   void SetUp() override {

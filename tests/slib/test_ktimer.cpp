@@ -151,13 +151,13 @@ void Refr_timer_callback(int id) {
 }
 
 void Refr_task(msg_buf* msg) {
-  Note_task_run(205);
+  Note_task_run(REFR_TASK_ID);
   if (msg->kind == MSG_TIMER && msg->fc == refr_timer) {
     ++refr_passes;
     refr_last_pass = Tick_count_ms() - t_start;
     Timer_start(refr_timer, static_cast<int32_t>(Ms_to_ticks(1000)));
   }
-  Free_buffer(msg, 205);
+  Free_buffer(msg, REFR_TASK_ID);
 }
 
 TEST_F(Ktimer, TaskTimerPatternRunsADayOnTheVirtualClock) {

@@ -53,12 +53,12 @@ TEST_F(Msgbuf, LocalTablesBeforeTheDatabaseIsReady) {
   m->kind = MSG_DATA;
   m->sndr = 0x0105;
   m->fc = 829;
-  Count_task_message(m, 205);
+  Count_task_message(m, REFR_TASK_ID);
   EXPECT_EQ(s->task[5][TASKI_RECEIVED], 1);
   EXPECT_EQ(s->task[5][TASKI_OUTSTANDING], 1);
   EXPECT_EQ(s->task[5][TASKI_LAST_SNDR], 0x0105);
   EXPECT_EQ(s->task[5][TASKI_LAST_FC], 829);
-  EXPECT_EQ(Free_buffer(m, 205), 0);
+  EXPECT_EQ(Free_buffer(m, REFR_TASK_ID), 0);
   EXPECT_EQ(s->task[5][TASKI_OUTSTANDING], 0);
   EXPECT_EQ(s->task[5][TASKI_FREED], 1);
   EXPECT_EQ(s->pool[POOL_TASK][POOLI_TAKEN], 1);
@@ -67,11 +67,12 @@ TEST_F(Msgbuf, LocalTablesBeforeTheDatabaseIsReady) {
   // Timer messages count to the timer row and pool; a key message only frees.
   ASSERT_EQ(Get_buffer(POOL_TIMER, &m), 1);
   m->kind = MSG_TIMER;
-  Count_timer_message(m, 205);
-  Count_task_message(m, 205);  // a tick counted as a task message clears last sender and fc
+  Count_timer_message(m, REFR_TASK_ID);
+  Count_task_message(m,
+                     REFR_TASK_ID);  // a tick counted as a task message clears last sender and fc
   EXPECT_EQ(s->task[5][TASKI_LAST_SNDR], 0);
   EXPECT_EQ(s->task[5][TASKI_RECEIVED], 1);
-  Free_buffer(m, 205);
+  Free_buffer(m, REFR_TASK_ID);
   EXPECT_EQ(s->timer[5][TIMEI_RECEIVED], 1);
   EXPECT_EQ(s->timer[5][TIMEI_FREED], 1);
   EXPECT_EQ(s->timer[5][TIMEI_OUTSTANDING], 0);
@@ -79,19 +80,19 @@ TEST_F(Msgbuf, LocalTablesBeforeTheDatabaseIsReady) {
   EXPECT_EQ(s->pool[POOL_TIMER][POOLI_GIVEN], 1);
   ASSERT_EQ(Get_buffer(POOL_KEY, &m), 1);
   m->kind = MSG_KEY;
-  Free_buffer(m, 201);
+  Free_buffer(m, MMIT_TASK_ID);
   EXPECT_EQ(s->pool[POOL_KEY][POOLI_TAKEN], 0);
   EXPECT_EQ(s->pool[POOL_KEY][POOLI_GIVEN], 0);
 
   // Outstanding never goes below zero; ids outside 200..237 touch only pools.
-  Count_passed_message(205);
+  Count_passed_message(REFR_TASK_ID);
   EXPECT_EQ(s->task[5][TASKI_OUTSTANDING], 0);
   EXPECT_EQ(s->task[5][TASKI_FREED], 2);
-  Count_passed_message(150);
+  Count_passed_message(Task_of_byte(150));
   EXPECT_EQ(s->pool[POOL_TASK][POOLI_TAKEN], 3);
   EXPECT_EQ(s->pool[POOL_TASK][POOLI_GIVEN], 3);
 
-  Note_task_run(205);
+  Note_task_run(REFR_TASK_ID);
   EXPECT_EQ(s->exec[5][EXECI_RUNS], 1);
   EXPECT_EQ(s->exec[5][EXECI_LAST_RUN], 29140507);  // day 29, 14:05:07
 }
@@ -141,7 +142,7 @@ TEST_F(Msgbuf, InvalidKindAndNullBufferAreRecorded) {
   uint8_t* bytes = reinterpret_cast<uint8_t*>(m);
   for (int i = 0; i < 28; ++i) bytes[i] = static_cast<uint8_t>(0xA0 + i);
   m->kind = 9;
-  EXPECT_EQ(Free_buffer(m, 213), 0);
+  EXPECT_EQ(Free_buffer(m, IOID_TASK_ID), 0);
   EXPECT_EQ(Msgbuf_live_count(), live);
   EXPECT_EQ(DB::at(KP_INFO_TRASHED_MESSAGE, 5), 1);
   EXPECT_EQ(DB::at(KP_INFO_TRASHED_MESSAGE, 6), 213);
@@ -151,7 +152,7 @@ TEST_F(Msgbuf, InvalidKindAndNullBufferAreRecorded) {
   EXPECT_EQ(DB::at(KP_INFO_POOL_BUFFERS, 1, 2), 0);  // no further statistics
 
   uint32_t bad = dbg_buff_ajbfre_new_bad;
-  EXPECT_EQ(Free_buffer(nullptr, 300), -55);
+  EXPECT_EQ(Free_buffer(nullptr, Task_of_byte(300)), -55);
   EXPECT_EQ(dbg_buff_ajbfre_new_bad, bad + 1);
   EXPECT_EQ(DB::at(KP_INFO_TRASHED_MESSAGE, 3), 1);
   EXPECT_EQ(DB::at(KP_INFO_TRASHED_MESSAGE, 4), 300 & 0xFF);
@@ -164,12 +165,12 @@ TEST_F(Msgbuf, NoReceiverAnswerStampsTheSender) {
   msg_buf* m = New_msg(700);
   m->sndr = 0x0312;
   m->cmdret = RET_NO_RECEIVER;
-  Count_task_message(m, 209);
+  Count_task_message(m, ALARM_TASK_ID);
   EXPECT_EQ(DB::at(KP_ERRO_NO_RECEIVER, 10), 0x0312 * 1000 + 6);
   EXPECT_EQ(DB::at(KP_INFO_TASK_TASK_BUFFERS, 10, 4), 0x0312);
   EXPECT_EQ(DB::at(KP_INFO_TASK_TASK_BUFFERS, 10, 5), 700);
   EXPECT_EQ(DB::at(KP_INFO_TASK_TASK_BUFFERS, 10, 3), 1);
-  Free_buffer(m, 209);
+  Free_buffer(m, ALARM_TASK_ID);
   EXPECT_EQ(DB::at(KP_INFO_TASK_TASK_BUFFERS, 10, 3), 0);
   EXPECT_EQ(DB::at(KP_INFO_TASK_TASK_BUFFERS, 10, 2), 1);
 }
@@ -179,10 +180,10 @@ TEST_F(Msgbuf, StatisticsOffOnceTheDatabaseIsReady) {
   EXPECT_FALSE(Buffer_stats_kept());
   uint32_t ok = dbg_buff_get_buffer_ok, freed = dbg_buff_ajbfre_new_ok;
   msg_buf* m = New_msg();
-  Count_task_message(m, 205);
-  Note_task_run(205);
-  Free_buffer(m, 205);
-  EXPECT_EQ(Free_buffer(nullptr, 205), -55);
+  Count_task_message(m, REFR_TASK_ID);
+  Note_task_run(REFR_TASK_ID);
+  Free_buffer(m, REFR_TASK_ID);
+  EXPECT_EQ(Free_buffer(nullptr, REFR_TASK_ID), -55);
   EXPECT_TRUE(DB::values().empty());  // nothing written
   EXPECT_EQ(DB::at(KP_INFO_TRASHED_MESSAGE, 3), 0);
   EXPECT_EQ(dbg_buff_get_buffer_ok, ok + 1);
@@ -192,13 +193,13 @@ TEST_F(Msgbuf, StatisticsOffOnceTheDatabaseIsReady) {
 TEST_F(Msgbuf, SaveMergesLocalCountsOnce) {
   msg_buf* held = New_msg(33);
   held->sndr = 0x0207;
-  Count_task_message(held, 206);  // outstanding 1 while the database starts
+  Count_task_message(held, HIST_TASK_ID);  // outstanding 1 while the database starts
   msg_buf* m = nullptr;
   Get_buffer(POOL_TIMER, &m);
   m->kind = MSG_TIMER;
-  Count_timer_message(m, 206);
-  Free_buffer(m, 206);
-  Note_task_run(206);
+  Count_timer_message(m, HIST_TASK_ID);
+  Free_buffer(m, HIST_TASK_ID);
+  Note_task_run(HIST_TASK_ID);
 
   Use_database();
   DB::at(KP_SYST_BUFSTATS_ENABLE_PC) = 1;
@@ -224,7 +225,7 @@ TEST_F(Msgbuf, SaveMergesLocalCountsOnce) {
   Save_buffer_stats();
   EXPECT_EQ(DB::at(KP_INFO_POOL_BUFFERS, 1, 1), 101);
   EXPECT_EQ(DB::at(KP_INFO_TASK_TASK_BUFFERS, 7, 1), 1);
-  Free_buffer(held, 206);
+  Free_buffer(held, HIST_TASK_ID);
   EXPECT_EQ(DB::at(KP_INFO_TASK_TASK_BUFFERS, 7, 3), 0);
 }
 

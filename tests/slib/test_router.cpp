@@ -174,7 +174,7 @@ TEST_F(Router, OldUnitsGetTheirLinkSelectorCorrected) {
   m->flags = Msg_flags(3, 0);
   Unit_link_update(m);
   EXPECT_EQ(Msg_link(m), 3);
-  Free_buffer(m, 0);
+  Free_buffer(m, Task_of_byte(0));
 }
 
 TEST_F(Router, SendUnitMsgBodies) {
@@ -201,7 +201,9 @@ TEST_F(Router, SendUnitMsgBodies) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fc);
     runs().clear();
-    EXPECT_EQ(Send_unit_msg(c.fc, c.data.empty() ? nullptr : c.data.data(), 0, 44, 2, 207, 200), 0);
+    EXPECT_EQ(Send_unit_msg(c.fc, c.data.empty() ? nullptr : c.data.data(), 0, 44, 2, RTIM_TASK_ID,
+                            DBIF_TASK_ID),
+              0);
     ASSERT_EQ(runs().size(), 1u);
     const msg_buf& m = runs()[0].copy;
     EXPECT_EQ(runs()[0].id, 200);
@@ -229,12 +231,12 @@ TEST_F(Router, SendersGiveUpOnlyWhenQuitting) {
   // No buffer for the first three ticks: the sender waits and then sends.
   Msgbuf_inject_alloc_failures(3);
   uint32_t t0 = Tick_count_ms();
-  EXPECT_EQ(Send_unit_msg(900, nullptr, 0, 0, 0, 207, 200), 0);
+  EXPECT_EQ(Send_unit_msg(900, nullptr, 0, 0, 0, RTIM_TASK_ID, DBIF_TASK_ID), 0);
   EXPECT_EQ(Tick_count_ms() - t0, 300u);
   EXPECT_EQ(runs().size(), 1u);
   Msgbuf_inject_alloc_failures(1000000);
   Post_quit_message(0);
-  EXPECT_EQ(Send_unit_msg(900, nullptr, 0, 0, 0, 207, 200), -1);
+  EXPECT_EQ(Send_unit_msg(900, nullptr, 0, 0, 0, RTIM_TASK_ID, DBIF_TASK_ID), -1);
   Msgbuf_inject_alloc_failures(0);
 }
 
@@ -248,7 +250,7 @@ TEST_F(Router, SendToSessionsDisconnectsEveryConnection) {
   DB::at(KP_SYST_UCONN_INFO, 2) = 21;
   DB::at(KP_SYST_UCONN_INFO, 3) = 255;
   DB::at(KP_SYST_UCONN_INFO, 4) = 3;
-  EXPECT_EQ(Send_to_sessions(FC_DISCONNECT, nullptr, 0xFFFF, 200, 0), 0);
+  EXPECT_EQ(Send_to_sessions(FC_DISCONNECT, nullptr, 0xFFFF, DBIF_TASK_ID, Task_of_byte(0)), 0);
   ASSERT_EQ(runs().size(), 2u);
   const msg_buf& a = runs()[0].copy;
   EXPECT_EQ(a.rcvr, 101 * 256);
@@ -278,10 +280,11 @@ TEST_F(Router, SendToSessionsSelectionAndBodies) {
   DB::at(KP_SYST_UCONN_INFO, 4) = 255;
   const uint8_t time[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
   DB::at(KP_SYST_NUM_OF_CONNECTED_UNITS) = 1;  // nobody else connected: nothing sent
-  EXPECT_EQ(Send_to_sessions(FC_SET_TIME, time, 0xFFFF, 207, 0), 0);
+  EXPECT_EQ(Send_to_sessions(FC_SET_TIME, time, 0xFFFF, RTIM_TASK_ID, Task_of_byte(0)), 0);
   EXPECT_EQ(runs().size(), 0u);
   DB::at(KP_SYST_NUM_OF_CONNECTED_UNITS) = 3;
-  EXPECT_EQ(Send_to_sessions(FC_SET_TIME, time, 2, 207, 0), 0);  // connection 2 = element 3
+  EXPECT_EQ(Send_to_sessions(FC_SET_TIME, time, 2, RTIM_TASK_ID, Task_of_byte(0)),
+            0);  // connection 2 = element 3
   ASSERT_EQ(runs().size(), 1u);
   EXPECT_EQ(runs()[0].id, 210);
   EXPECT_EQ(runs()[0].copy.len, 12);
@@ -289,7 +292,7 @@ TEST_F(Router, SendToSessionsSelectionAndBodies) {
   EXPECT_EQ(Msg_priority(&runs()[0].copy), 0);
   runs().clear();
   const uint8_t one = 77;
-  EXPECT_EQ(Send_to_sessions(700, &one, 0xFFFF, 207, 0), 0);
+  EXPECT_EQ(Send_to_sessions(700, &one, 0xFFFF, RTIM_TASK_ID, Task_of_byte(0)), 0);
   ASSERT_EQ(runs().size(), 2u);
   EXPECT_EQ(runs()[0].id, 218);
   EXPECT_EQ(runs()[0].copy.len, 1);
@@ -298,7 +301,7 @@ TEST_F(Router, SendToSessionsSelectionAndBodies) {
   EXPECT_TRUE(DB::gl_puts().empty());
   runs().clear();
   unit_type = JX;
-  EXPECT_EQ(Send_to_sessions(700, &one, 0xFFFF, 207, 0), 0);
+  EXPECT_EQ(Send_to_sessions(700, &one, 0xFFFF, RTIM_TASK_ID, Task_of_byte(0)), 0);
   EXPECT_EQ(runs().size(), 0u);
 }
 

@@ -74,8 +74,8 @@ TEST_F(Smon, RemoteWindowStartsOnlyTheScreenAndTheDatabaseInterface) {
   unit_type = JX;
   static std::vector<std::tuple<int, int, int>> connects;
   connects.clear();
-  smon_link.send_to_connected_unit = [](uint16_t fc, const uint8_t*, int s, int r) {
-    connects.emplace_back(fc, s, r);
+  smon_link.send_to_connected_unit = [](uint16_t fc, const uint8_t*, task_id s, task_id r) {
+    connects.emplace_back(fc, Task_byte(s), Task_byte(r));
   };
   Init_tasking();
   smon_link.send_to_connected_unit = nullptr;
@@ -313,7 +313,8 @@ TEST_F(Smon, RuleMovesTheClockOnceThroughTheClockTask) {
     Rtim_reset();
     Install();
     Set_task_procedure(ROW_RTIM, [](msg_buf* msg) {
-      runs().push_back(Task_run{Current_task_id(), msg->fc, tasking.task_stack_len, *msg});
+      runs().push_back(
+          Task_run{Task_byte(Current_task_id()), msg->fc, tasking.task_stack_len, *msg});
       Rtim_task(msg);
     });
     runs().clear();

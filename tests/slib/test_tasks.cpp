@@ -14,8 +14,8 @@ TEST_F(Tasks, UrgentClassRunsNestedOthersLaterInClassOrder) {
   std::vector<int> results;
   std::vector<int> seen_during_refr;
   actions()[205] = [&](msg_buf*) {
-    for (uint32_t id : {HIST_TASK_ID, HVAC_TASK_ID, ALARM_TASK_ID}) {
-      msg_buf* m = New_msg(static_cast<uint16_t>(id));
+    for (task_id id : {HIST_TASK_ID, HVAC_TASK_ID, ALARM_TASK_ID}) {
+      msg_buf* m = New_msg(Task_byte(id));
       results.push_back(ajsend(id, 3, &m));
       EXPECT_EQ(m, nullptr);
     }
@@ -86,7 +86,7 @@ TEST_F(Tasks, QueueRefusalCountedOnceDatabaseIsReady) {
   for (int i = 0; i < 255; ++i) ASSERT_NE(Queue_task(ROW_REFR, New_msg()), 0u);
   EXPECT_EQ(Queue_task(ROW_REFR, New_msg()), 0u);
   msg_buf* m = New_msg();
-  EXPECT_EQ(ajsend(300, 0, &m), -1);
+  EXPECT_EQ(ajsend(Task_of_byte(238), 0, &m), -1);
   EXPECT_EQ(Kernel_test_db::at(KP_INFO_MSG_TRASHED_BY_ROUTER), 2);
 }
 
@@ -204,7 +204,8 @@ TEST_F(Tasks, InvalidIdsRolesAndTasksWithoutProcedure) {
     int live = Msgbuf_live_count();
     msg_buf* m = New_msg();
     Log_capture_take();
-    EXPECT_EQ(c.sendw ? ajsenw(c.id, 0, &m) : ajsend(c.id, 0, &m), c.result);
+    EXPECT_EQ(c.sendw ? ajsenw(Task_of_byte(c.id), 0, &m) : ajsend(Task_of_byte(c.id), 0, &m),
+              c.result);
     EXPECT_EQ(m, nullptr);
     EXPECT_EQ(runs().size(), c.runs ? 1u : 0u);
     EXPECT_EQ(Msgbuf_live_count(), live);
@@ -280,7 +281,7 @@ TEST_F(Tasks, CurrentTaskIdFromTheLoopIsTheScreenTask) {
   Install_recorders();
   int seen = 0;
   host_wnd w = Window_create([](host_wnd, uint32_t msg, uintptr_t, intptr_t lparam) -> intptr_t {
-    if (msg == HM_USER) *reinterpret_cast<int*>(lparam) = Current_task_id();
+    if (msg == HM_USER) *reinterpret_cast<int*>(lparam) = Task_byte(Current_task_id());
     return 0;
   });
   Post_message(w, HM_USER, 0, reinterpret_cast<intptr_t>(&seen));

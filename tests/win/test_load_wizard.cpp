@@ -115,8 +115,8 @@ class LoadWizard : public Db_task_test {
   // A reply of the unit, handed over as the link hands it.
   static void Reply(uint16_t fc, const std::string& text = "", bool with_nul = true) {
     msg_buf* m = New_msg(fc);
-    m->sndr = DBIF_TASK_ID;
-    m->rcvr = static_cast<uint16_t>(this_unit_addr * 256 + DBIF_TASK_ID);
+    m->sndr = Task_addr(0, DBIF_TASK_ID);
+    m->rcvr = Task_addr(this_unit_addr, DBIF_TASK_ID);
     m->len = static_cast<uint16_t>(text.size() + (text.empty() || !with_nul ? 0 : 1));
     memcpy(m->body, text.c_str(), m->len);
     Forward_transfer_reply(m);

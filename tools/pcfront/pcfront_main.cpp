@@ -493,8 +493,8 @@ std::string Target_for(int node) {
 
 // A frame from this PC's task DBIF to node.task; its body in wire order.
 std::vector<uint8_t> Make_frame(int fc, int rc, int tr, const std::vector<uint8_t>& body, int node,
-                                int task) {
-  const int sndr = own_node * 256 + DBIF_TASK_ID, rcvr = node * 256 + task;
+                                task_id task) {
+  const int sndr = Task_addr(own_node, DBIF_TASK_ID), rcvr = Task_addr(node, task);
   const uint8_t head[FRAME_HEADER] = {0,
                                       0,
                                       static_cast<uint8_t>(fc),
@@ -930,14 +930,15 @@ bool Run_command(const std::string& line, bool* quit) {
   }
   if (cmd == "send" && (w.size() == 5 || w.size() == 6)) {
     std::vector<uint8_t> body;
-    int node = unit_node, task = DBIF_TASK_ID;
+    int node = unit_node, task = Task_byte(DBIF_TASK_ID);
     if (!Parse_hex(w[4], &body) || body.size() > 528 ||
-        (w.size() == 6 && sscanf(w[5].c_str(), "%d.%d", &node, &task) != 2)) {
+        (w.size() == 6 &&
+         (sscanf(w[5].c_str(), "%d.%d", &node, &task) != 2 || task < 0 || task > 255))) {
       Say("bad send: " + line);
       return false;
     }
-    const std::vector<uint8_t> f =
-        Make_frame(atoi(w[1].c_str()), atoi(w[2].c_str()), atoi(w[3].c_str()), body, node, task);
+    const std::vector<uint8_t> f = Make_frame(atoi(w[1].c_str()), atoi(w[2].c_str()),
+                                              atoi(w[3].c_str()), body, node, Task_of_byte(task));
     const std::string to = Target_for(node);
     Say(Frame_line("->", f.data(), f.size()));
     if (to.empty() || !Poke_to(to, "Corda", f.data(), f.size())) {
