@@ -22,7 +22,7 @@ TEST_F(NetLink, NullMembersDoNothing) {
   Net_get_object_types(types, &count);
   EXPECT_EQ(count, 0);
   const uint32_t v[1] = {3};
-  EXPECT_EQ(Net_send_ip_list(v, 1, 201, 12), -1);
+  EXPECT_EQ(Net_send_ip_list(v, 1, MMIT_TASK_ID, 12), -1);
 }
 
 TEST_F(NetLink, InstalledMembersAreCalledWithTheirArguments) {

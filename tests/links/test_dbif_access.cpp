@@ -308,11 +308,11 @@ TEST_F(DbifAccess, FramesOfTheFrontEndAreCheckedOnTheWayIn) {
        false, 7, "Bad frame dropped: fc=825 claims peer node 3", 2},
       {"the connected PC on another link", frame(100, RTIM_TASK_ID, FC_SET_TIME, 2), false, 0,
        "without a connection"},
-      {"a PC without a connection to the database interface", frame(120, 200, FC_CONNECT, 1), true,
-       7, ""},
-      {"a PC node this unit does not serve", frame(104, 200, FC_CONNECT, 1), false, 7,
+      {"a PC without a connection to the database interface",
+       frame(120, DBIF_TASK_ID, FC_CONNECT, 1), true, 7, ""},
+      {"a PC node this unit does not serve", frame(104, DBIF_TASK_ID, FC_CONNECT, 1), false, 7,
        "Bad frames dropped: fc=821 from node 104, a PC node this unit does not serve"},
-      {"a frame claiming this unit as sender", frame(0, 200, FC_DB_CLEAR, 1), false, 7,
+      {"a frame claiming this unit as sender", frame(0, DBIF_TASK_ID, FC_DB_CLEAR, 1), false, 7,
        "claims this unit as sender"},
   };
   for (const row& r : rows) {
