@@ -68,6 +68,7 @@ void BM_panel_walk(benchmark::State& state) {
       args[i].options.work_dir = dirs.back();
       args[i].options.leaves = leaves;
       args[i].options.jobs = jobs;
+      args[i].options.families = units[i].families;
       pids.push_back(Start_walk_unit(dirs.back(), units[i], Walk_and_count, &args[i]));
     }
     for (pid_t pid : pids) {

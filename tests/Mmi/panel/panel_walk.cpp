@@ -985,8 +985,8 @@ panel_walk_result Walk_panel(const panel_walk_options& o) {
           node_job n{to, context, job.path, job.trail + " >" + what + "> " + Screen_name(to)};
           n.path.push_back(step);
           res.reached.emplace(to, n.trail);
-          if (o.leaves.count(to) || contexts[to] >= o.contexts ||
-              !walked.insert({to, context}).second)
+          if (o.leaves.count(to) || (!o.families.empty() && !o.families.count(to / 10000)) ||
+              contexts[to] >= o.contexts || !walked.insert({to, context}).second)
             continue;
           n.first = contexts[to]++ == 0;
           next_level.push_back(n);
@@ -1063,6 +1063,23 @@ std::set<int32_t> Walk_leaves() {
 
 namespace {
 
+// The families of a variant's "// walk families: 01 09 (why)" line (none:
+// every family).
+std::set<int> Walk_families(const std::string& script) {
+  std::set<int> out;
+  const std::regex line_re(R"(^// walk families:((?:\s+\d\d)+)(?:\s.*)?$)");
+  std::istringstream in(script);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::smatch m;
+    if (!std::regex_match(line, m, line_re)) continue;
+    std::istringstream ls(m[1].str());
+    int family = 0;
+    while (ls >> family) out.insert(family);
+  }
+  return out;
+}
+
 std::string Text_of(const std::string& file) {
   std::ifstream in(file, std::ios::binary);
   std::ostringstream s;
@@ -1077,7 +1094,8 @@ std::vector<walk_unit_fixture> Walk_unit_fixtures() {
   const std::string here = std::string(QX_SOURCE_DIR) + "/tests/Mmi/panel";
   const std::string store = Text_of(here + "/store.qx");
   if (store.empty()) return {};
-  std::vector<walk_unit_fixture> units = {{"new unit", "", ""}, {"store", store, here + "/files"}};
+  std::vector<walk_unit_fixture> units = {{"new unit", "", "", {}},
+                                          {"store", store, here + "/files", {}}};
   std::vector<std::string> variants;
   std::error_code ec;
   for (const auto& e : fs::directory_iterator(here, ec)) {
@@ -1085,9 +1103,11 @@ std::vector<walk_unit_fixture> Walk_unit_fixtures() {
     if (f.rfind("store-", 0) == 0 && e.path().extension() == ".qx") variants.push_back(f);
   }
   std::sort(variants.begin(), variants.end());
-  for (const std::string& f : variants)
+  for (const std::string& f : variants) {
+    const std::string text = Text_of(here + "/" + f);
     units.push_back(
-        {f.substr(0, f.size() - 3), store + "\n" + Text_of(here + "/" + f), here + "/files"});
+        {f.substr(0, f.size() - 3), store + "\n" + text, here + "/files", Walk_families(text)});
+  }
   return units;
 }
 

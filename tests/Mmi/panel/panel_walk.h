@@ -26,8 +26,12 @@ struct walk_pool;
 walk_pool* Make_walk_pool(int tokens);
 
 struct panel_walk_options {
-  std::string work_dir;       // scratch: one report file per screen walked
-  std::set<int32_t> leaves;   // screens recorded when reached but not walked
+  std::string work_dir;      // scratch: one report file per screen walked
+  std::set<int32_t> leaves;  // screens recorded when reached but not walked
+  // The screen families (a screen number's first two digits) walked beyond
+  // the main menu; a screen of another family is recorded when reached but
+  // not walked. Empty: every family.
+  std::set<int> families;
   int jobs = 2;               // screens walked at once
   walk_pool* pool = nullptr;  // when set, also a token of it for each screen walked
   int contexts = 3;           // contexts (rack, circuit, unit ...) a screen is walked in
@@ -77,9 +81,12 @@ std::map<int32_t, std::string> Listed_screens(const char* list);
 std::set<int32_t> Walk_leaves();
 
 // A unit to walk: the console commands it runs first and a folder whose files
-// it finds in its database directory ("" none).
+// it finds in its database directory ("" none). A variant of the store names
+// the screen families its settings are about (a "// walk families:" line of
+// its script); only those are walked in it, as the store walks the rest.
 struct walk_unit_fixture {
   std::string name, commands, files;
+  std::set<int> families;
 };
 // The units the suite walks: a new unit, the store of store.qx beside
 // panel_walk.cpp (with the files of files/), and the store with each variant

@@ -54,6 +54,7 @@ pid_t Start_unit_walk(const std::string& dir, const walk_unit_fixture& fixture,
   w.result_file = dir + "/walk.txt";
   w.options = options;
   w.options.work_dir = dir;
+  w.options.families = fixture.families;
   return Start_walk_unit(dir, fixture, Walk_and_report, &w);
 }
 
