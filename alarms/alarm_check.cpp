@@ -38,8 +38,8 @@ task_id Fixed_owner(int t, const alarm_type& at) {
   }
 }
 
-void Send_event(task_id owner, int fc, uint8_t trans, const uint8_t body[6]) {
-  Send_alarm_event(owner, fc, trans, body, 6);
+void Send_event(task_id owner, int code, uint8_t trans, const uint8_t body[6]) {
+  Send_alarm_event(owner, code, trans, body, 6);
 }
 
 const alarm_type* Known_type(int t, const char* who) {
@@ -371,12 +371,12 @@ void Alarm_check_reset() {
   test_clear_count = 0;
 }
 
-bool Send_alarm_event(task_id sender, int fc, uint8_t trans, const uint8_t* body, int len) {
+bool Send_alarm_event(task_id sender, int code, uint8_t trans, const uint8_t* body, int len) {
   msg_buf* m = nullptr;
   if (len < 0 || len > MSG_BODY_SIZE || Get_buffer(POOL_ALARM, &m) != 1) return false;
   m->kind = MSG_ALARM;
   m->word2 = 0;
-  m->fc = static_cast<uint16_t>(fc);
+  m->alarm = static_cast<uint16_t>(code);
   m->sndr = Task_addr(this_unit_addr, sender);
   m->rcvr = Task_addr(this_unit_addr, ALARM_TASK_ID);
   m->subaddr = 0;

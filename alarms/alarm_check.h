@@ -30,7 +30,7 @@ void Alarm_trip_cancel(int r);
 void Send_config_alarm_event(int r, int state, int32_t value_tenths);
 // Alarm event (kind 1) of len body bytes to this unit's alarm task, sent by
 // task byte `sender` of this unit; false when no alarm buffer is free.
-bool Send_alarm_event(task_id sender, int fc, uint8_t trans, const uint8_t* body, int len);
+bool Send_alarm_event(task_id sender, int code, uint8_t trans, const uint8_t* body, int len);
 
 // Once a second, from the alarm task: trip delays, suspension, override and
 // dial-out waits, the periodic test alarm.

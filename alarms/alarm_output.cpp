@@ -43,7 +43,7 @@ void Set_timer(int id, int ticks) {
   if (id >= 0) Timer_start(id, ticks);
 }
 
-void Send(uint16_t fc, int unit, task_id task, uint8_t reply, const uint8_t* body, int len) {
+void Send(func_code fc, int unit, task_id task, uint8_t reply, const uint8_t* body, int len) {
   msg_buf* m = Take_buffer_waiting(5);
   if (!m) return;
   Msg_data_header(m, fc, Task_addr(this_unit_addr, ALARM_TASK_ID), Task_addr(unit, task), 0,
@@ -54,7 +54,7 @@ void Send(uint16_t fc, int unit, task_id task, uint8_t reply, const uint8_t* bod
   Route_message(m);
 }
 
-void Send_line(uint16_t fc, int unit, task_id task, const char* line) {
+void Send_line(func_code fc, int unit, task_id task, const char* line) {
   const size_t n = strnlen(line, OUTPUT_LINE_SIZE - 1);
   uint8_t body[OUTPUT_LINE_SIZE] = {};
   memcpy(body, line, n);

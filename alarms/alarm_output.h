@@ -12,8 +12,8 @@ constexpr int DEST_PRINTER = 7;
 constexpr int OUTPUT_EVENT_ROWS = 1000;
 constexpr int OUTPUT_LINE_SIZE = 128;
 
-constexpr int PRINT_START_EVENT = FC_PRINT_START;  // the print machine's start event
-constexpr int DIAL_START_EVENT = 2;                // the dial machine's start event
+constexpr int PRINT_START_EVENT = Fc_wire(FC_PRINT_START);  // the print machine's start event
+constexpr int DIAL_START_EVENT = 2;                         // the dial machine's start event
 
 // Output event codes of the log.
 enum : int {

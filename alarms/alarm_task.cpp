@@ -120,7 +120,7 @@ void Alarm_message(msg_buf* m) {
       if (m->sndr / 256 < 10 && m->len == 3 && m->body[0] >= 1 && m->body[0] <= NUM_ALARM_RELAYS)
         Remote_relay_command(m->sndr / 256, m->body[0], m->body[1], m->body[2]);
       break;
-    case 802:
+    case FC_ALARM_ACK:
       if (m->len == 7) Remote_acknowledge(m);
       break;
     case FC_ALARM_NOTIFY: Network_alarm_message(m); break;
@@ -181,7 +181,7 @@ void Alarm_task(msg_buf* msg) {
   if (!msg) return;
   switch (msg->kind) {
     case MSG_INIT: Start_message(); break;
-    case MSG_TIMER: Timer_tick(msg->fc); break;
+    case MSG_TIMER: Timer_tick(msg->timer); break;
     case MSG_DATA: Alarm_message(msg); break;
     case MSG_ALARM: Alarm_event(msg); break;
     default: break;

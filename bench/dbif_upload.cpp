@@ -50,7 +50,7 @@ void Setup() {
   Dbif_task(start);
 }
 
-void To_unit(uint16_t fc, const std::vector<uint8_t>& body) {
+void To_unit(func_code fc, const std::vector<uint8_t>& body) {
   msg_buf* m = Take_buffer_waiting(1);
   Msg_data_header(m, fc, Task_addr(101, DBIF_TASK_ID), Task_addr(0, DBIF_TASK_ID), 0,
                   Msg_flags(1, 1));

@@ -23,7 +23,7 @@ uint64_t work_sum = 0;
 
 // The work a task does with a message: look at its header and body.
 __attribute__((noinline)) void Handle(const msg_buf* msg) {
-  work_sum += msg->fc + msg->len + msg->body[0];
+  work_sum += Fc_wire(msg->fc) + msg->len + msg->body[0];
 }
 
 void Bench_task(msg_buf* msg) {
@@ -58,7 +58,7 @@ void BM_ajsend_round_trip(benchmark::State& state) {
     msg_buf* m = nullptr;
     Get_buffer(POOL_TASK, &m);
     m->kind = MSG_DATA;
-    m->fc = 829;
+    m->fc = FC_GLPUT_FLUSH;
     m->len = 1;
     m->body[0] = 7;
     ajsend(ALARM_TASK_ID, 0, &m);
@@ -66,7 +66,7 @@ void BM_ajsend_round_trip(benchmark::State& state) {
   auto t1 = Clock::now();
   int64_t n = state.iterations();
   msg_buf plain{};
-  plain.fc = 829;
+  plain.fc = FC_GLPUT_FLUSH;
   plain.len = 1;
   plain.body[0] = 7;
   auto p0 = Clock::now();
@@ -122,7 +122,7 @@ void BM_timer_expiry(benchmark::State& state) {
   int64_t n = state.iterations();
   msg_buf plain{};
   plain.kind = MSG_TIMER;
-  plain.fc = static_cast<uint16_t>(bench_timer);
+  plain.timer = static_cast<uint16_t>(bench_timer);
   auto p0 = Clock::now();
   for (int64_t i = 0; i < n; ++i) {
     benchmark::DoNotOptimize(&plain);

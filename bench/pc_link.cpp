@@ -134,7 +134,7 @@ void BM_frame_through_link(benchmark::State& state) {
       const auto t0 = Clock::now();
       msg_buf* m = nullptr;
       Get_buffer(POOL_TASK, &m);
-      Msg_data_header(m, 900, 101 * 256 + 200, 0 * 256 + 200, 3, Msg_flags(1, 1));
+      Msg_data_header(m, MSG_HIST_PAGE, 101 * 256 + 200, 0 * 256 + 200, 3, Msg_flags(1, 1));
       m->cmdret = CMD_READ;
       m->len = 528;
       memcpy(m->body, body.data(), 528);

@@ -110,8 +110,8 @@ void Log_node_message(const msg_buf* msg) {
   int at = 0;
   for (int i = 0; i < n; ++i) at += std::snprintf(hex + at, sizeof hex - at, " %02X", msg->body[i]);
   if (msg->len > n) std::snprintf(hex + at, sizeof hex - at, " ..");
-  Pc_printf("NODE MSG fc=%u to %04X sub=%02X trans=%u body%s\n", msg->fc, msg->rcvr, msg->subaddr,
-            msg->trans, hex);
+  Pc_printf("NODE MSG fc=%u to %04X sub=%02X trans=%u body%s\n", Fc_wire(msg->fc), msg->rcvr,
+            msg->subaddr, msg->trans, hex);
 }
 
 // True when the buffer went back to its sender.

@@ -64,7 +64,7 @@ void Send_cr_request(int request, int action) {
   if (!Dim_index_ok(hvcr_addr, 0, ah) || Db_getbpaddr(&a, hvcr_addr, ah) != DB_AOK || !a.bpidx ||
       a.code < 1 || a.code > 199)
     return;  // the unit has no node address
-  const uint16_t fc = octl_type_rec[NODE_TYPE_CR].fc;
+  const func_code fc = octl_type_rec[NODE_TYPE_CR].fc;
   const int trans = Next_octl_seq();
   Arm_init_request(fc, a.code, trans, NODE_TYPE_CR, 35, action, false);
   node_reply_state.mmi_node_request.reread = 10;

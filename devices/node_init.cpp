@@ -38,14 +38,14 @@ void Mark_node_init(int bpidx, int status) {
   Db_putval(status, octl_init_status, IDX_BPINDEX, bpidx);
 }
 
-void Arm_init_request(int fc, int node_addr, int trans, int operation, int timeout, int action,
-                      bool mirex) {
+void Arm_init_request(func_code fc, int node_addr, int trans, int operation, int timeout,
+                      int action, bool mirex) {
   node_request& r = node_reply_state.mmi_node_request;
   const node_init_link_t& l = node_init_link;
   r.timeout_phrase = mirex ? l.ph_mirex_timeout : l.ph_timeout;
   r.error_phrase = mirex ? l.ph_mirex_denied : l.ph_denied;
   r.success_phrase = l.ph_success;
-  r.fc = static_cast<uint16_t>(fc);
+  r.fc = fc;
   r.receiver = Task_addr(this_unit_addr, INIT_SCREEN_TASK);
   r.sender = static_cast<uint16_t>(this_QX_addr * 256 + node_addr);
   r.trans = static_cast<uint8_t>(trans);

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "devices/node_init.h"  // node_init_state
+#include "slib/func_codes.h"
 #include "slib/task_ids.h"
 
 // The screen task, which sends every step and receives the answers.
@@ -12,8 +13,8 @@ void Init_msg_line(const char* text);
 void Init_msg_phrase(int phrase);
 // Arms the screen task's request record for the answer of a step from node
 // address node_addr; mirex: the case-controller phrases.
-void Arm_init_request(int fc, int node_addr, int trans, int operation, int timeout, int action,
-                      bool mirex);
+void Arm_init_request(func_code fc, int node_addr, int trans, int operation, int timeout,
+                      int action, bool mirex);
 // "*** <code> Init Msg <step>: ***" while node bodies and writes are traced.
 void Init_trace(const char* code, int step);
 // Appends point id of type t read from its parameter in the parameter's own

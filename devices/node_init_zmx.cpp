@@ -334,7 +334,7 @@ void Init_sv_node() {
            Octl_type_name(NODE_TYPE_SV));
   Init_msg_line(line);
   const int trans = Next_octl_seq();
-  const uint16_t fc = octl_type_rec[NODE_TYPE_SV].fc;
+  const func_code fc = octl_type_rec[NODE_TYPE_SV].fc;
   Arm_init_request(fc, node, trans, NODE_TYPE_SV, 60, NODE_ACTION_COMMAND, false);
   Send_octl_msg(static_cast<uint16_t>(this_QX_addr * 256 + node), body, len,
                 Task_addr(this_unit_addr, INIT_SCREEN_TASK), fc, static_cast<uint8_t>(trans), 0);

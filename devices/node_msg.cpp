@@ -19,7 +19,7 @@ constexpr int NO_LIMIT = 255;  // the senders take a byte length
 constexpr int ZMX_READ_LIMIT = 100;
 
 struct node_header {
-  uint16_t fc;
+  func_code fc;
   uint16_t receiver;
   uint16_t sender;
   uint8_t subaddr;
@@ -33,8 +33,8 @@ int Send(const node_header& h, const uint8_t* body, int length) {
   msg_buf* msg = nullptr;
   if (!Get_buffer(POOL_TASK, &msg)) return 0;
   if (length < 0 || length > h.limit || (length > 0 && !body)) {
-    Pc_printf("ERROR: node message fc=%d to %04X not sent (%d bytes, limit %d)\n", h.fc, h.receiver,
-              length, h.limit);
+    Pc_printf("ERROR: node message fc=%d to %04X not sent (%d bytes, limit %d)\n", Fc_wire(h.fc),
+              h.receiver, length, h.limit);
     msg->kind = MSG_DISCARD;
     Free_buffer(msg, MMIT_TASK_ID);
     return 0;
@@ -54,29 +54,29 @@ uint8_t octl_seq = 0;
 
 }  // namespace
 
-int Send_octl_read(uint16_t receiver, const uint8_t* body, int length, uint16_t sender, uint16_t fc,
-                   uint8_t trans) {
+int Send_octl_read(uint16_t receiver, const uint8_t* body, int length, uint16_t sender,
+                   func_code fc, uint8_t trans) {
   return Send({fc, receiver, sender, 0, trans, 20, 2, NO_LIMIT}, body, length);
 }
 
-int Send_octl_msg(uint16_t receiver, const uint8_t* body, int length, uint16_t sender, uint16_t fc,
+int Send_octl_msg(uint16_t receiver, const uint8_t* body, int length, uint16_t sender, func_code fc,
                   uint8_t trans, uint8_t request) {
   return Send({fc, receiver, sender, 0, trans, request, 2, NO_LIMIT}, body, length);
 }
 
 int Send_octl_msg_prio(uint16_t receiver, const uint8_t* body, int length, uint16_t sender,
-                       uint16_t fc, uint8_t trans, uint8_t request, int priority) {
+                       func_code fc, uint8_t trans, uint8_t request, int priority) {
   return Send({fc, receiver, sender, 0, trans, request, priority & 3, NO_LIMIT}, body, length);
 }
 
 int Send_octl_msg_sub(uint16_t receiver, uint8_t subaddr, const uint8_t* body, int length,
-                      uint16_t sender, uint16_t fc, uint8_t trans, uint8_t request, int priority) {
+                      uint16_t sender, func_code fc, uint8_t trans, uint8_t request, int priority) {
   return Send({fc, receiver, sender, subaddr, trans, request, priority & 3, NO_LIMIT}, body,
               length);
 }
 
 int Send_octl_global_write(uint16_t receiver, const uint8_t* body, int length, uint16_t sender,
-                           uint16_t fc) {
+                           func_code fc) {
   return Send(
       {fc, receiver, sender, OCTL_ALL_NODES, OCTL_GLOBAL_TRANS, CMD_WRITE_NOREPLY, 2, NO_LIMIT},
       body, length);

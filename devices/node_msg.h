@@ -45,18 +45,18 @@ int Append_octl_raw(uint8_t* body, int pos, int node_type, int id, const void* v
 // receiver node * 256 + task, link selector this_QX_connport, priority 2
 // unless given) and routes it; 1 when sent, 0 when no buffer was free or the
 // body is longer than the sender's limit (the buffer is discarded then).
-int Send_octl_read(uint16_t receiver, const uint8_t* body, int length, uint16_t sender, uint16_t fc,
-                   uint8_t trans);
-int Send_octl_msg(uint16_t receiver, const uint8_t* body, int length, uint16_t sender, uint16_t fc,
+int Send_octl_read(uint16_t receiver, const uint8_t* body, int length, uint16_t sender,
+                   func_code fc, uint8_t trans);
+int Send_octl_msg(uint16_t receiver, const uint8_t* body, int length, uint16_t sender, func_code fc,
                   uint8_t trans, uint8_t request);
 int Send_octl_msg_prio(uint16_t receiver, const uint8_t* body, int length, uint16_t sender,
-                       uint16_t fc, uint8_t trans, uint8_t request, int priority);
+                       func_code fc, uint8_t trans, uint8_t request, int priority);
 // As Send_octl_msg_prio, to a sub-address of the node (255: every node of the
 // type).
 int Send_octl_msg_sub(uint16_t receiver, uint8_t subaddr, const uint8_t* body, int length,
-                      uint16_t sender, uint16_t fc, uint8_t trans, uint8_t request, int priority);
+                      uint16_t sender, func_code fc, uint8_t trans, uint8_t request, int priority);
 int Send_octl_global_write(uint16_t receiver, const uint8_t* body, int length, uint16_t sender,
-                           uint16_t fc);
+                           func_code fc);
 int Send_zmx_read(uint16_t receiver, const uint8_t* body, int length, uint16_t sender,
                   uint8_t trans);
 int Send_zmx_write(uint16_t receiver, const uint8_t* body, int length, uint16_t sender,

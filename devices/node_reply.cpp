@@ -189,7 +189,7 @@ bool Node_request_answered_by(const msg_buf* msg) {
          msg->sndr == r.sender && msg->trans == r.trans;
 }
 
-int Octl_type_of_point_fc(int fc) {
+int Octl_type_of_point_fc(func_code fc) {
   for (int t : {NODE_TYPE_ZMX, NODE_TYPE_RT, NODE_TYPE_SV, NODE_TYPE_EM, NODE_TYPE_HV})
     if (octl_type_rec[t].fc == fc) return t;
   return -1;

@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "slib/func_codes.h"
+
 struct msg_buf;
 
 // What a successful answer does.
@@ -20,7 +22,7 @@ struct node_request {
   uint16_t timeout_phrase;  // shown when no answer comes
   uint16_t error_phrase;    // shown when the answer reports failure
   uint16_t success_phrase;  // shown when the answer reports success
-  uint16_t fc;              // expected function code of the answer
+  func_code fc;             // expected function code of the answer
   uint16_t receiver;        // expected receiver: this unit * 256 + 201
   uint16_t sender;          // expected sender: the unit's network * 256 + node
   uint8_t trans;            // expected transaction number
@@ -58,7 +60,7 @@ bool Node_request_answered_by(const msg_buf* msg);
 
 // The node type whose point messages carry the function code (ZMX, RT, SV,
 // EM, HV); -1 for any other code.
-int Octl_type_of_point_fc(int fc);
+int Octl_type_of_point_fc(func_code fc);
 
 // Stores the values of a read answer of a node type into its work parameters
 // (global puts, no index): entries {id, value} in host order, walked up to the

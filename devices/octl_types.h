@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 
+#include "slib/func_codes.h"
 #include "slib/node_link.h"
 
 // Wire data kinds of a point.
@@ -49,7 +50,7 @@ struct octl_type_def {
   const octl_init_row* init;  // init list, null for none
   uint16_t count;             // points: valid ids are 0..count-1
   uint16_t steps;             // initialisation steps
-  uint16_t fc;                // function code of the type's node messages, 0 none
+  func_code fc;               // function code of the type's node messages, FC_NONE none
   uint16_t first_pnum;        // work parameter of point id 0, 0 none
   uint16_t last_pnum;         // highest work parameter
   uint16_t addr_pnum;         // board-point map giving the node of each device of the type

@@ -150,7 +150,7 @@ bool Fill_from_page(int s, int point, int32_t start, int32_t d, int n, int32_t s
 int32_t Display_interval() { return Hist_rate_secs(Db_getval(hist_disp_display_rate)); }
 
 // Routes one request of a slot to the connected unit's database-interface task.
-void Send_request(int s, uint16_t fc, const uint8_t head[HIST_HEAD_SIZE], int32_t create) {
+void Send_request(int s, func_code fc, const uint8_t head[HIST_HEAD_SIZE], int32_t create) {
   msg_buf* m = Take_buffer_waiting(5);
   if (!m) return;
   slot_seq[s] = static_cast<uint8_t>((slot_seq[s] + 1) % 10);

@@ -66,10 +66,10 @@ void Hist_task(msg_buf* msg) {
     Timer_start(hist_sample_timer, HIST_SAMPLE_TICKS);
     Timer_start(hist_service_timer, HIST_SERVICE_TICKS);
   } else if (msg->kind == MSG_TIMER) {
-    if (msg->fc == hist_sample_timer) {
+    if (msg->timer == hist_sample_timer) {
       Timer_start(hist_sample_timer, HIST_SAMPLE_TICKS);
       if (flash_files_state.storage_ready) Hist_sample_pass();
-    } else if (msg->fc == hist_service_timer) {
+    } else if (msg->timer == hist_service_timer) {
       Timer_start(hist_service_timer, HIST_SERVICE_TICKS);
       if (flash_files_state.storage_ready) {
         Hist_request_node_values();

@@ -209,7 +209,7 @@ int Offl_point_kind(int n) {
   }
 }
 
-void Offl_reply(msg_buf* msg, uint16_t fc, int len) {
+void Offl_reply(msg_buf* msg, func_code fc, int len) {
   msg->fc = fc;
   msg->rcvr = msg->sndr;
   msg->sndr = Task_addr(this_unit_addr, OFFL_TASK_ID);

@@ -4,14 +4,11 @@
 // the PC follows the older-page links back through the archive.
 #pragma once
 #include <cstdint>
+#include "slib/func_codes.h"
 #include "slib/task_ids.h"
 
 struct msg_buf;
 
-constexpr uint16_t OFFL_FC_LIST = 920;
-constexpr uint16_t OFFL_FC_LIST_REPLY = 921;
-constexpr uint16_t OFFL_FC_PAGE = 922;
-constexpr uint16_t OFFL_FC_PAGE_REPLY = 923;
 constexpr int OFFL_LIST_FILL = 480;   // entries are appended while the body holds at most this
 constexpr int OFFL_ENTRY_FIXED = 20;  // entry bytes before the name
 constexpr int OFFL_PAGE_REQ_LEN = 16;
@@ -23,4 +20,4 @@ int32_t Hist_oldest_time(int n);
 int Offl_point_kind(int n);
 // Turns the request into its reply (function code fc, `len` body bytes) and
 // routes it back to the sender.
-void Offl_reply(msg_buf* msg, uint16_t fc, int len);
+void Offl_reply(msg_buf* msg, func_code fc, int len);

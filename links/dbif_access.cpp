@@ -201,12 +201,12 @@ void Dbif_needs_text(uint8_t levels, char* out, size_t size) {
 }
 
 void Dbif_log_refusal(const msg_buf* m, const char* rule) {
-  Log_printf("DBIF: fc=%d from %d.%d (link %d) refused: %s\n", m->fc, m->sndr >> 8, m->sndr & 0xFF,
-             Msg_link(m), rule);
+  Log_printf("DBIF: fc=%d from %d.%d (link %d) refused: %s\n", Fc_wire(m->fc), m->sndr >> 8,
+             m->sndr & 0xFF, Msg_link(m), rule);
 }
 
 void Dbif_log_accepted(const msg_buf* m, const dbif_sender& who) {
-  Log_printf("DBIF: fc=%d from %d.%d (link %d) accepted: level %d\n", m->fc, m->sndr >> 8,
+  Log_printf("DBIF: fc=%d from %d.%d (link %d) accepted: level %d\n", Fc_wire(m->fc), m->sndr >> 8,
              m->sndr & 0xFF, Msg_link(m), who.level);
 }
 

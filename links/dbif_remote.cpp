@@ -55,7 +55,7 @@ bool Log_bad() { return dbif_state.bad_msg_count++ < BAD_MSG_LOGGED; }
 
 void Log_unknown(const request& r, const char* what) {
   if (Log_bad())
-    Log_printf("UNKNOWN %s FNC CODE (%d) #=%d: sndr=%d rcvr=%d, len=%d\n", what, r.m->fc,
+    Log_printf("UNKNOWN %s FNC CODE (%d) #=%d: sndr=%d rcvr=%d, len=%d\n", what, Fc_wire(r.m->fc),
                r.m->trans, r.sndr, r.rcvr, r.m->len);
 }
 
@@ -113,7 +113,8 @@ void Error_notice(request& r) {
   r.reply = false;
   const msg_buf* m = r.m;
   if (!r.from_unit && r.sndr >> 8 != this_unit_addr) {
-    Log_printf("Error: fc %d from node %d refused: only the unit sends it\n", m->fc, r.sndr >> 8);
+    Log_printf("Error: fc %d from node %d refused: only the unit sends it\n", Fc_wire(m->fc),
+               r.sndr >> 8);
     return;
   }
   const int len = m->len < MSG_BODY_SIZE ? m->len : MSG_BODY_SIZE;
@@ -242,13 +243,13 @@ void Read_unit_answer(const request& r) {
 
 void Answer(const request& r) {
   switch (r.m->fc) {
-    case 255: Node_answer(r, Pt_row(PT_ZMX), "MIREX", "ZMX"); return;
-    case 254: Node_answer(r, Pt_row(PT_RT), "RTC", "RTC"); return;
+    case FC_ZMX: Node_answer(r, Pt_row(PT_ZMX), "MIREX", "ZMX"); return;
+    case FC_RT: Node_answer(r, Pt_row(PT_RT), "RTC", "RTC"); return;
     case DB_LOCAL_TO_JX: Read_unit_answer(r); return;
     default:
       if (Log_bad())
         Log_printf("UNKNOWN CMDRET CODE(%d): fnc=%d #=%d: sndr=%d rcvr=%d, len=%d\n", r.m->cmdret,
-                   r.m->fc, r.m->trans, r.sndr, r.rcvr, r.m->len);
+                   Fc_wire(r.m->fc), r.m->trans, r.sndr, r.rcvr, r.m->len);
   }
 }
 
@@ -277,7 +278,7 @@ void Save_params(request& r) { Save_params_file(r.m); }
 void Load_params(request& r) { Load_params_file(r.m); }
 
 struct handler_row {
-  uint16_t fc;
+  func_code fc;
   void (*fn)(request& r);
   bool unit_only;  // taken from the unit's node alone
 };
@@ -290,7 +291,7 @@ const handler_row read_table[] = {
 
 const handler_row write_table[] = {
     {FC_DB_CLEARED, Reset_notice, true},
-    {FC_DB_CLEARED + 1, Reset_notice, true},
+    {FC_DB_CLEARED_DONE, Reset_notice, true},
     {FC_DISCONNECT, Disconnect, true},
     {FC_KEEP_ALIVE, Keep_alive, false},
     {LOAD_TO_JX, Upload_block, true},
@@ -313,7 +314,7 @@ const handler_row write_table[] = {
 };
 
 template <size_t N>
-const handler_row* Find(const handler_row (&table)[N], uint16_t fc) {
+const handler_row* Find(const handler_row (&table)[N], func_code fc) {
   for (const handler_row& row : table)
     if (row.fc == fc) return &row;
   return nullptr;
@@ -349,7 +350,8 @@ int Dbif_remote_dispatch(msg_buf* msg) {
     if (r.sndr == r.rcvr) r.reply = false;
     Log_unknown(r, msg->cmdret == CMD_READ ? "READ" : "WRITE");
   } else if (row->unit_only && !r.from_unit) {
-    Log_printf("Error: fc %d from node %d refused: only the unit sends it\n", msg->fc, r.sndr >> 8);
+    Log_printf("Error: fc %d from node %d refused: only the unit sends it\n", Fc_wire(msg->fc),
+               r.sndr >> 8);
     return 1;
   } else {
     row->fn(r);

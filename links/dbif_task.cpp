@@ -295,7 +295,7 @@ void End_transfer() {
 }
 
 void Dbif_unit_timer(msg_buf* msg) {
-  const int id = msg->fc;
+  const int id = msg->timer;
   if (id == dbif_state.dbif_glput_timer_id) {
     Send_glput();
     Dbif_arm_glput_timer();
@@ -313,7 +313,7 @@ void Dbif_unit_timer(msg_buf* msg) {
 // never answers its connect (or falls silent before the window's load is
 // complete) fails it, with one line.
 void Dbif_remote_timer(msg_buf* msg) {
-  const int id = msg->fc;
+  const int id = msg->timer;
   if (id == dbif_state.dbif_glput_timer_id) {
     Send_glput();
     Dbif_arm_glput_timer();

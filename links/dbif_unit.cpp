@@ -322,7 +322,7 @@ void Clear_or_reset(request& r) {
       kept[slot] = Db_getval(syst_uconn_info, slot + 1);
       levels[slot] = Db_getval(syst_auth_level, slot + 1);
       if (kept[slot] == UCONN_FREE) continue;
-      Send_unit_msg(clear ? FC_DB_CLEARED_REQUEST + 1 : FC_DB_CLEARED_REQUEST, &b,
+      Send_unit_msg(clear ? FC_DB_CLEARED_DONE_REQUEST : FC_DB_CLEARED_REQUEST, &b,
                     kept[slot] % 20 + 100, 0, (kept[slot] / 20) % 4, DBIF_TASK_ID, DBIF_TASK_ID);
     }
   }
@@ -438,7 +438,7 @@ void Save_params_in(request& r) { Save_params_file(r.m); }
 void Load_params_in(request& r) { Load_params_file(r.m); }
 
 struct handler_row {
-  uint16_t fc;
+  func_code fc;
   void (*fn)(request& r);
 };
 
@@ -482,7 +482,7 @@ const handler_row write_table[] = {
 };
 
 template <size_t N>
-const handler_row* Find(const handler_row (&table)[N], uint16_t fc) {
+const handler_row* Find(const handler_row (&table)[N], func_code fc) {
   for (const handler_row& row : table)
     if (row.fc == fc) return &row;
   return nullptr;
@@ -553,7 +553,7 @@ int Dbif_unit_dispatch(msg_buf* msg) {
     default:
       if (Log_bad())
         Log_printf("UNKNOWN CMDRET CODE(%d): fnc=%d #=%d: sndr=%d rcvr=%d, len=%d\n", msg->cmdret,
-                   msg->fc, trans, sndr, rcvr, len);
+                   Fc_wire(msg->fc), trans, sndr, rcvr, len);
       return 1;
   }
   uint8_t levels = 0;
@@ -582,7 +582,8 @@ int Dbif_unit_dispatch(msg_buf* msg) {
     if (sndr == rcvr) r.reply = false;
     if (Log_bad())
       Log_printf("UNKNOWN %s FNC CODE (%d) #=%d: sndr=%d rcvr=%d, len=%d\n",
-                 msg->cmdret == CMD_READ ? "READ" : "WRITE", msg->fc, trans, sndr, rcvr, len);
+                 msg->cmdret == CMD_READ ? "READ" : "WRITE", Fc_wire(msg->fc), trans, sndr, rcvr,
+                 len);
   } else {
     row->fn(r);
     if (!r.m) return 0;  // kept, passed on or routed by the handler

@@ -247,7 +247,7 @@ const char* Frame_problem(int hconv, const uint8_t* data, size_t len, char* why,
   }
   // A PC node this unit never answers has nothing to ask of it (said once a
   // flood: the empty reason).
-  if (Dde_drop_unserved(fc, data[11], sender, node)) return "";
+  if (Dde_drop_unserved(Fc_of_wire(Get16(data + 2)), data[11], sender, node)) return "";
   if (sender == this_unit_addr) {
     snprintf(why, size, "fc=%d claims this unit as sender", fc);
     return why;
@@ -293,7 +293,7 @@ int Msg_to_frame(const msg_buf* m, uint8_t* f) {
   // Word 2 of a data message travels as 0; inside this process it holds the
   // tag of the conversation that carried the message.
   Put16(f + 0, 0);
-  Put16(f + 2, m->fc);
+  Put16(f + 2, Fc_wire(m->fc));
   Put16(f + 4, m->sndr);
   Put16(f + 6, m->rcvr);
   f[8] = m->subaddr;
@@ -308,7 +308,7 @@ int Msg_to_frame(const msg_buf* m, uint8_t* f) {
 void Frame_to_msg(const uint8_t* f, int size, msg_buf* m) {
   m->kind = MSG_DATA;
   m->word2 = Get16(f + 0);
-  m->fc = Get16(f + 2);
+  m->fc = Fc_of_wire(Get16(f + 2));
   m->sndr = Get16(f + 4);
   m->rcvr = Get16(f + 6);
   m->subaddr = f[8];
@@ -405,7 +405,8 @@ void Dde_disconnect_quill() {
 
 int SendViaDDE(msg_buf* msg, task_id task) {
   if (msg->len > MSG_BODY_SIZE) {
-    Log_printf("Message (fc=%d) length changed from %d to %d\n", msg->fc, msg->len, MSG_BODY_SIZE);
+    Log_printf("Message (fc=%d) length changed from %d to %d\n", Fc_wire(msg->fc), msg->len,
+               MSG_BODY_SIZE);
     msg->len = MSG_BODY_SIZE;
   }
   uint8_t frame[DDE_FRAME_MAX];
@@ -464,7 +465,8 @@ bool Dde_frame_poke(int hconv, const uint8_t* data, size_t len) {
   Frame_to_msg(data, size, m);
   m->word2 = Dde_conv_tag(hconv);
   if (!Swap_octl_body(m, WIRE_TO_HOST)) {
-    Log_printf("Bad frame dropped: fc=%d body of %d bytes cannot be converted\n", m->fc, m->len);
+    Log_printf("Bad frame dropped: fc=%d body of %d bytes cannot be converted\n", Fc_wire(m->fc),
+               m->len);
     Free_buffer(m, DBIF_TASK_ID);
     return false;
   }

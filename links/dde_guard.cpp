@@ -35,7 +35,7 @@ bool Dde_pc_node_served(int node) {
   return node >= PC_NODE_FIRST && node <= PC_NODE_LAST && node % PC_NODE_STRIDE == this_QX_addr;
 }
 
-bool Dde_drop_unserved(int fc, int cmdret, int node, int receiver_node) {
+bool Dde_drop_unserved(func_code fc, int cmdret, int node, int receiver_node) {
   if (node < PC_NODE_FIRST || Dde_pc_node_served(node)) return false;
   if (fc == FC_UNIT_LIST && cmdret == CMD_READ && receiver_node == ALL_UNITS_NODE) return true;
   uint32_t before = 0;
@@ -44,12 +44,12 @@ bool Dde_drop_unserved(int fc, int cmdret, int node, int receiver_node) {
     Log_printf(
         "Bad frames dropped: fc=%d from node %d, a PC node this unit does not serve (and "
         "more without a line until they stop for %u s; %u in the flood before)\n",
-        fc, node, flood_line::QUIET_MS / 1000, before);
+        Fc_wire(fc), node, flood_line::QUIET_MS / 1000, before);
   else
     Log_printf(
         "Bad frames dropped: fc=%d from node %d, a PC node this unit does not serve (and "
         "more without a line until they stop for %u s)\n",
-        fc, node, flood_line::QUIET_MS / 1000);
+        Fc_wire(fc), node, flood_line::QUIET_MS / 1000);
   return true;
 }
 

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "slib/func_codes.h"
+
 // Whether this unit serves PC node (100 and up) over its links: the
 // router's rule, nodes 100..129 whose remainder by 20 is the unit's own
 // address (the answers to any other node go elsewhere or nowhere).
@@ -27,7 +29,7 @@ struct flood_line {
 // that PC node. A front end's probe for its node (a read of the unit list
 // for all units, to which only the unit serving the node answers) is
 // dropped without a line.
-bool Dde_drop_unserved(int fc, int cmdret, int node, int receiver_node);
+bool Dde_drop_unserved(func_code fc, int cmdret, int node, int receiver_node);
 // The setting LinkSilentClose of section [Zud AD]: the seconds a
 // conversation opened into this program may stay without sending anything
 // before it is closed (1..3600; 0 or anything else the default, 30).

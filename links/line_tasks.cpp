@@ -136,7 +136,8 @@ void R485_task(msg_buf* m) {
   Free_buffer(m, R485_TASK_ID);
 }
 
-int Send_to_connected_unit(uint16_t fc, const uint8_t* data, task_id sndr_task, task_id rcvr_task) {
+int Send_to_connected_unit(func_code fc, const uint8_t* data, task_id sndr_task,
+                           task_id rcvr_task) {
   if (Is_role_unit()) return 0;
   msg_buf* m = Take_buffer_waiting(1);
   if (!m) return -1;

@@ -9,6 +9,7 @@
 #pragma once
 #include <cstdint>
 
+#include "slib/func_codes.h"
 #include "slib/line_msgs.h"
 #include "slib/task_ids.h"
 
@@ -28,7 +29,7 @@ const char* Print_file_path();
 // window to its unit (function code fc, from sndr_task to rcvr_task); waits
 // for a free buffer. The router's result: 0 sent; in the unit role nothing
 // is sent and the result is 0; -1 when the program quits while waiting.
-int Send_to_connected_unit(uint16_t fc, const uint8_t* data, task_id sndr_task, task_id rcvr_task);
+int Send_to_connected_unit(func_code fc, const uint8_t* data, task_id sndr_task, task_id rcvr_task);
 
 // Copies the 16-byte unit identity at the start of a converted first upload
 // block into the quik_ parameters; returns 16.

@@ -213,7 +213,7 @@ bool Swap_glputs(msg_buf* msg, int direction) {
 void Route_request_copy(const msg_buf* msg) {
   msg_buf* copy = nullptr;
   if (!Get_buffer(POOL_TASK, &copy) || !copy) {
-    Log_printf("No free buffer: the copy of request %d was not sent\n", msg->fc);
+    Log_printf("No free buffer: the copy of request %d was not sent\n", Fc_wire(msg->fc));
     return;
   }
   memcpy(copy, msg, sizeof *copy);

@@ -33,7 +33,7 @@ bool Read_args(tok_reader* tok, int32_t args[4], double* val) {
 
 // A node alarm command: its arguments, and the event it sends built from them.
 struct node_event {
-  uint16_t fc;
+  uint16_t code;   // the alarm event's code
   uint8_t sender;  // task byte of the sender: the node, or the I/O network task
   uint8_t len;
   uint8_t body[8];
@@ -61,7 +61,7 @@ bool Node_alarm_command(tok_reader* tok, int nargs, const char* usage,
     Msg_box(console_state.console_owner, MB_OK | MB_ICONERROR, "%s", usage);
     return false;
   }
-  Send_alarm_event(Task_of_byte(e.sender), e.fc, 'B', e.body, e.len);
+  Send_alarm_event(Task_of_byte(e.sender), e.code, 'B', e.body, e.len);
   return true;
 }
 

@@ -29,7 +29,7 @@ bool Word_is(const char* token, const char* word) { return strcasecmp(token, wor
 
 // The header every request here carries: data, the link selector of the
 // connected unit, priority 3.
-void Request_header(msg_buf* m, uint16_t fc, task_id sndr_task, int rcvr_node, uint8_t cmdret) {
+void Request_header(msg_buf* m, func_code fc, task_id sndr_task, int rcvr_node, uint8_t cmdret) {
   Msg_data_header(m, fc, Task_addr(this_unit_addr, sndr_task), Task_addr(rcvr_node, DBIF_TASK_ID),
                   0, Msg_flags(this_QX_connport, 3));
   m->cmdret = cmdret;

@@ -7,8 +7,7 @@
 #pragma once
 #include <cstdint>
 
-// To HIST: write the dirty blocks of the flash image (no body).
-constexpr uint16_t FC_FMEM_POST = 910;
+#include "slib/func_codes.h"  // FC_FMEM_POST, MSG_HIST_PAGE, MSG_HIST_SAMPLES
 
 // Body layouts. A head is 16 bytes: three 32-bit words (stamp, window start,
 // window end), the point number (16 bits), the rate and a state byte.

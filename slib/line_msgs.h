@@ -6,14 +6,7 @@
 
 #include "slib/task_ids.h"
 
-// Function codes of the requests.
-enum : uint16_t {
-  FC_NET_PRINT_START = 808,  // body: baud code, destination (2 bytes)
-  FC_PRINT_START = 809,      // body: baud code, destination (2 bytes)
-  FC_DIAL = 840,             // body: destination + 1 (1 byte)
-  FC_HANG_UP = 841,          // no body
-  FC_LINE = 842,             // body: one text line, ended by its length or a 0 byte
-};
+#include "slib/func_codes.h"  // the requests: FC_PRINT_START, FC_DIAL ..
 
 // Reply codes (cmdret) the line tasks answer with.
 enum : uint8_t {

@@ -292,7 +292,7 @@ void Count_task_message(const msg_buf* msg, task_id task) {
       Stat_add(ST_TASK, row, TASKI_OUTSTANDING, 1);
       Stat_add(ST_TASK, row, TASKI_RECEIVED, 1);
       Stat_set(ST_TASK, row, TASKI_LAST_SNDR, msg->sndr);
-      Stat_set(ST_TASK, row, TASKI_LAST_FC, msg->fc);
+      Stat_set(ST_TASK, row, TASKI_LAST_FC, Fc_wire(msg->fc));
       if (Kernel_db_ready() && msg->cmdret == RET_NO_RECEIVER) {
         int32_t prev = Kernel_db_get(KP_ERRO_NO_RECEIVER, row + 1);
         Kernel_db_put(KP_ERRO_NO_RECEIVER, row + 1, 0, msg->sndr * 1000 + (prev + 1) % 1000);

@@ -3,14 +3,19 @@
 #pragma once
 #include <cstdint>
 
+#include "slib/func_codes.h"
 #include "slib/task_ids.h"
 
 // 16-byte header and 528-byte body. In memory every field is in host order;
 // the link tasks convert bodies to wire order themselves.
 struct msg_buf {
-  uint16_t kind;    // MSG_*
-  uint16_t word2;   // 0; for MSG_KEY the key code is in byte 2 (the low byte)
-  uint16_t fc;      // function code; for MSG_TIMER the timer id
+  uint16_t kind;   // MSG_*
+  uint16_t word2;  // 0; for MSG_KEY the key code is in byte 2 (the low byte)
+  union {
+    func_code fc;    // function code (every kind but these two)
+    uint16_t timer;  // MSG_TIMER: the id of the timer that ran out
+    uint16_t alarm;  // MSG_ALARM: the code of the alarm event, the alarm's number
+  };
   uint16_t sndr;    // node * 256 + task id
   uint16_t rcvr;    // node * 256 + task id
   uint8_t subaddr;  // sub-address of a field-node message, else 0
@@ -58,7 +63,7 @@ inline uint8_t Msg_flags(int link, int priority) {
 
 // The header of a data message that asks for no reply, with an empty body
 // (len 0, subaddr 0); sndr and rcvr are node * 256 + task id.
-inline void Msg_data_header(msg_buf* m, uint16_t fc, uint16_t sndr, uint16_t rcvr, uint8_t trans,
+inline void Msg_data_header(msg_buf* m, func_code fc, uint16_t sndr, uint16_t rcvr, uint8_t trans,
                             uint8_t flags) {
   m->kind = MSG_DATA;
   m->word2 = 0;

@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "slib/func_codes.h"
+
 // The node types of the field network (board/point types 0..16).
 enum octl_node_type : int {
   NODE_TYPE_OI = 0,  // digital input board
@@ -37,6 +39,6 @@ struct node_links {
   // function code of its own; 0 when nothing was sent.
   int (*send_zmx_global_write)(uint16_t receiver, const uint8_t* body, int length, uint16_t sender);
   int (*send_octl_global_write)(uint16_t receiver, const uint8_t* body, int length, uint16_t sender,
-                                uint16_t fc);
+                                func_code fc);
 };
 extern node_links node_link;

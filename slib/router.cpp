@@ -52,7 +52,7 @@ void Set_link(msg_buf* msg, int link) {
   msg->flags = static_cast<uint8_t>((msg->flags & 0x3F) | ((link & 3) << 6));
 }
 
-void Fill_header(msg_buf* msg, uint16_t fc, int node, uint8_t trans, int link, task_id sndr_task,
+void Fill_header(msg_buf* msg, func_code fc, int node, uint8_t trans, int link, task_id sndr_task,
                  task_id rcvr_task) {
   Msg_data_header(msg, fc, Task_addr(this_unit_addr, sndr_task), Task_addr(node, rcvr_task), trans,
                   Msg_flags(link, 1));
@@ -177,19 +177,19 @@ void Unit_link_update(msg_buf* msg) {
     Set_link(msg, Kernel_db_get(KP_SYST_QX_VERSION_INFO, u + 1, link <= 1 ? 2 : 3) % 4);
 }
 
-int Send_unit_msg(uint16_t fc, const uint8_t* data, int node, uint8_t trans, int link,
+int Send_unit_msg(func_code fc, const uint8_t* data, int node, uint8_t trans, int link,
                   task_id sndr_task, task_id rcvr_task) {
   msg_buf* msg = Take_buffer_waiting(1);
   if (!msg) return -1;
   Fill_header(msg, fc, node, trans, link, sndr_task, rcvr_task);
   switch (fc) {
     case FC_DB_CLEARED_REQUEST:
-    case FC_DB_CLEARED_REQUEST + 1:
+    case FC_DB_CLEARED_DONE_REQUEST:
       Set_priority(msg, 0);
       msg->len = 1;
       msg->body[0] = data ? data[0] : 0;
       Flush_glputs();
-      msg->fc = static_cast<uint16_t>(FC_DB_CLEARED + (fc - FC_DB_CLEARED_REQUEST));
+      msg->fc = fc == FC_DB_CLEARED_REQUEST ? FC_DB_CLEARED : FC_DB_CLEARED_DONE;
       break;
     case FC_WORD_NOTICE: Set_body(msg, data, 2); break;
     case FC_ERROR_NOTICE: {
@@ -215,7 +215,7 @@ int Send_unit_msg(uint16_t fc, const uint8_t* data, int node, uint8_t trans, int
   return 0;
 }
 
-int Send_to_sessions(uint16_t fc, const uint8_t* data, uint16_t connection, task_id sndr_task,
+int Send_to_sessions(func_code fc, const uint8_t* data, uint16_t connection, task_id sndr_task,
                      task_id rcvr_task) {
   if (!Is_role_unit() || Kernel_db_get(KP_SYST_NUM_OF_CONNECTED_UNITS) < 2) return 0;
   for (int k = 2; k <= 4; ++k) {

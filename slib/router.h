@@ -30,7 +30,7 @@ void Route_message(msg_buf* msg);
 void Unit_link_update(msg_buf* msg);
 // Both senders wait for a buffer; they give up (result -1, nothing sent) only
 // when the program is asked to quit. 0 when sent.
-int Send_unit_msg(uint16_t fc, const uint8_t* data, int node, uint8_t trans, int link,
+int Send_unit_msg(func_code fc, const uint8_t* data, int node, uint8_t trans, int link,
                   task_id sndr_task, task_id rcvr_task);
-int Send_to_sessions(uint16_t fc, const uint8_t* data, uint16_t connection, task_id sndr_task,
+int Send_to_sessions(func_code fc, const uint8_t* data, uint16_t connection, task_id sndr_task,
                      task_id rcvr_task);

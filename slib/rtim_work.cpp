@@ -212,5 +212,5 @@ void Send_building_hours() {
   len = Append_octl_raw(body, len, NODE_TYPE_RT, 165, value);
   if (len > 0 && node_link.send_octl_global_write)
     node_link.send_octl_global_write(static_cast<uint16_t>(st.own_unit * 256 + 1), body, len,
-                                     Task_addr(st.own_unit, RTIM_TASK_ID), 254);
+                                     Task_addr(st.own_unit, RTIM_TASK_ID), FC_RT);
 }

@@ -143,7 +143,7 @@ int Send_init(task_id id) {
   if (!Get_buffer(POOL_TASK, &msg)) return 0;
   msg->kind = MSG_INIT;
   msg->word2 = 0;
-  msg->fc = 0;
+  msg->fc = FC_NONE;
   msg->sndr = Task_addr(this_unit_addr, SMON_TASK_ID);
   msg->rcvr = 0;
   msg->subaddr = 0;

@@ -44,7 +44,7 @@ struct smon_links {
   // The diagnostic view (append a line).
   void (*view_print)(const char* text);
   // Remote-window role: the connect request to the unit (fc, sender, receiver).
-  void (*send_to_connected_unit)(uint16_t fc, const uint8_t* data, task_id sndr_task,
+  void (*send_to_connected_unit)(func_code fc, const uint8_t* data, task_id sndr_task,
                                  task_id rcvr_task);
 };
 extern smon_links smon_link;

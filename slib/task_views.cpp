@@ -28,11 +28,13 @@ void Format_task_entry(char* text, int row, const msg_buf* msg) {
     snprintf(text, TASK_ENTRY_TEXT, "*BAD_MSG_PTR*");
   } else {
     switch (msg->kind) {
-      case MSG_DATA: snprintf(text, TASK_ENTRY_TEXT, "TSK%05d,L%03d", msg->fc, msg->len); break;
-      case MSG_ALARM: snprintf(text, TASK_ENTRY_TEXT, "ALM%05d,L%03d", msg->fc, msg->len); break;
+      case MSG_DATA:
+        snprintf(text, TASK_ENTRY_TEXT, "TSK%05d,L%03d", Fc_wire(msg->fc), msg->len);
+        break;
+      case MSG_ALARM: snprintf(text, TASK_ENTRY_TEXT, "ALM%05d,L%03d", msg->alarm, msg->len); break;
       case MSG_TIMER:
-        snprintf(text, TASK_ENTRY_TEXT, "TMR%02d(%0.1f)", msg->fc,
-                 Timer_current_period(msg->fc) * 0.1);
+        snprintf(text, TASK_ENTRY_TEXT, "TMR%02d(%0.1f)", msg->timer,
+                 Timer_current_period(msg->timer) * 0.1);
         break;
       case MSG_KEY: {
         int key = msg->word2 & 0xFF;

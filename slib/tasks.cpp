@@ -347,7 +347,7 @@ void Send_timer_message(int timer_id, task_id task, int32_t retry_ticks) {
   }
   Count_timer_message(msg, task);
   msg->kind = MSG_TIMER;
-  msg->fc = static_cast<uint16_t>(timer_id);
+  msg->timer = static_cast<uint16_t>(timer_id);
   msg->sndr = 0;
   ajsend(task, 3, &msg);
 }

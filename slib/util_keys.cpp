@@ -19,7 +19,7 @@ void Post_key(int code) {
   if (!Get_buffer(POOL_KEY, &msg)) return;
   msg->kind = MSG_KEY;
   msg->word2 = static_cast<uint8_t>(code);  // byte 2; byte 3 stays 0
-  msg->fc = 0;
+  msg->fc = FC_NONE;
   msg->sndr = 0;
   msg->rcvr = Task_addr(0, MMIT_TASK_ID);
   msg->subaddr = 0;

@@ -112,7 +112,7 @@ msg_buf* Take_buffer() {
 }
 
 // A command to the unit's database interface (no answer asked).
-void Unit_header(msg_buf* m, uint16_t fc, task_id sndr_task, uint8_t trans, uint16_t len) {
+void Unit_header(msg_buf* m, func_code fc, task_id sndr_task, uint8_t trans, uint16_t len) {
   Msg_data_header(m, fc, Task_addr(this_unit_addr, sndr_task),
                   Task_addr(this_QX_addr, DBIF_TASK_ID), trans, Msg_flags(this_QX_connport, 1));
   m->len = len;

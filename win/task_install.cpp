@@ -91,7 +91,7 @@ void Install_task_procedures() {
                      Alarm_point_address, Count_action_selections, Current_dial_index,
                      Alarm_value_label,   Alarm_group_label};
   Line_tasks_install();  // serial, RS-485, modem and Ethernet link tasks
-  smon_link.send_to_connected_unit = [](uint16_t fc, const uint8_t* data, task_id sndr,
+  smon_link.send_to_connected_unit = [](func_code fc, const uint8_t* data, task_id sndr,
                                         task_id rcvr) {
     Send_to_connected_unit(fc, data, sndr, rcvr);
   };

@@ -59,7 +59,7 @@ struct alarm_start {
 };
 
 struct alarm_type {
-  uint16_t code;  // function code of the alarm event, the alarm's number
+  uint16_t code;  // code of the alarm event (its message's alarm field), the alarm's number
   uint8_t vkind;  // AVK_*
   uint8_t klass;  // owning group (event sub-kind of configured alarms)
   uint8_t check;  // compare kind of the condition; 12 fixed, 13 case controller

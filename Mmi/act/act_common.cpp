@@ -23,7 +23,7 @@ msg_buf* Take_action_buffer(const char* what) {
   return nullptr;
 }
 
-msg_buf* Take_request_buffer(const char* what, uint16_t fc, int node, task_id task,
+msg_buf* Take_request_buffer(const char* what, func_code fc, int node, task_id task,
                              uint16_t trans) {
   msg_buf* m = Take_action_buffer(what);
   if (!m) return nullptr;

@@ -53,7 +53,7 @@ bool On_stack(int32_t number) {
 }
 
 // A request to the viewed unit's point-list task; it answers none.
-void Send_to_viewed_unit(uint16_t fc, const uint8_t* body, int len) {
+void Send_to_viewed_unit(func_code fc, const uint8_t* body, int len) {
   msg_buf* m = nullptr;
   while (!Get_buffer(POOL_TASK, &m)) Wait_ticks(ACT_BUFFER_RETRY_TICKS);
   Msg_data_header(m, fc, Task_addr(this_unit_addr, MMIT_TASK_ID),

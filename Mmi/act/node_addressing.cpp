@@ -162,7 +162,7 @@ void Node_name(char* out, size_t size, int a, int t, int k) {
 
 // Locate: the node is asked to report its service pin, and the user is told
 // to press it. A node address outside 1..199 sends nothing.
-void Locate(int a, uint16_t fc, int t, int k) {
+void Locate(int a, func_code fc, int t, int k) {
   if (!Node_ok(a)) {
     Show_phrase_msg(MPH_Operation_Failed);
     return;
@@ -202,7 +202,7 @@ void Locate(int a, uint16_t fc, int t, int k) {
 }
 
 // Locate of the degree master or defrost unit of a list row.
-void Locate_row(int32_t map, uint16_t fc, int t) {
+void Locate_row(int32_t map, func_code fc, int t) {
   if (!Select_row_node()) {
     Show_phrase_msg(MPH_Operation_Failed);
     return;
@@ -395,26 +395,28 @@ void Upload_ZEVOZ(int) { Init_ct_node(1); }
 
 // ---- Locate ---------------------------------------------------------------
 
-void Show_pin_msg_bitz(int) { Locate(9 * (Ctx(DK_SG) - 1) + Ctx(DK_CP), 858, NODE_TYPE_CM, 0); }
-void Show_pin_msg_emon(int) { Locate(Ctx(DK_EM), 855, NODE_TYPE_EM, 0); }
+void Show_pin_msg_bitz(int) {
+  Locate(9 * (Ctx(DK_SG) - 1) + Ctx(DK_CP), FC_PIN_CM, NODE_TYPE_CM, 0);
+}
+void Show_pin_msg_emon(int) { Locate(Ctx(DK_EM), FC_PIN_EM, NODE_TYPE_EM, 0); }
 void Show_pin_msg_halvo(int) {
   int32_t a = Ctx(DK_SG);
   if (a < 46) a = 9 * (a - 1) + Ctx(DK_CP);
-  Locate(a, 856, NODE_TYPE_HV, 0);
+  Locate(a, FC_PIN_HV, NODE_TYPE_HV, 0);
 }
-void Show_pin_msg_lp(int) { Locate(Ctx(DK_LP), 857, NODE_TYPE_LP, 0); }
-void Locate_DEGM(int) { Locate_row(rfdm_addr, 859, NODE_TYPE_DM); }
-void Locate_DCU(int) { Locate_row(rfdc_addr, 873, NODE_TYPE_DC); }
-void Show_pin_msg_zevoz(int) { Locate(Ctx_node(hvac_ct_addr), 871, NODE_TYPE_CT, 0); }
-void Show_pin_msg_carrier(int) { Locate(Ctx_node(hvcr_addr), 878, NODE_TYPE_CR, 0); }
+void Show_pin_msg_lp(int) { Locate(Ctx(DK_LP), FC_PIN_LP, NODE_TYPE_LP, 0); }
+void Locate_DEGM(int) { Locate_row(rfdm_addr, FC_PIN_DM, NODE_TYPE_DM); }
+void Locate_DCU(int) { Locate_row(rfdc_addr, FC_PIN_DC, NODE_TYPE_DC); }
+void Show_pin_msg_zevoz(int) { Locate(Ctx_node(hvac_ct_addr), FC_PIN_CT, NODE_TYPE_CT, 0); }
+void Show_pin_msg_carrier(int) { Locate(Ctx_node(hvcr_addr), FC_PIN_CR, NODE_TYPE_CR, 0); }
 void Show_pin_msg_hvac_gn(int) {
   static const struct {
     int vif;
-    uint16_t fc;
-  } models[] = {{VIF_Distech_GT4412xx_device, 895},
-                {VIF_Distech_GT440Axx_device, 894},
-                {VIF_Munters_device, 897},
-                {VIF_Lennox_device, 896}};
+    func_code fc;
+  } models[] = {{VIF_Distech_GT4412xx_device, FC_PIN_GN_GT4412},
+                {VIF_Distech_GT440Axx_device, FC_PIN_GN_GT440A},
+                {VIF_Munters_device, FC_PIN_GN_MUNTERS},
+                {VIF_Lennox_device, FC_PIN_GN_LENNOX}};
   for (const auto& d : models) {
     if (!Condition_holds(d.vif)) continue;
     Locate(Ctx_node(hvgn_addr), d.fc, NODE_TYPE_GN, 1);

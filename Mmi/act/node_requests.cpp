@@ -51,7 +51,7 @@ int Request_unit_list(const uint8_t* body, int length, int unit, int timeout) {
 namespace {
 
 // Fills the one request record for an answer from node `node` of this unit.
-void Fill_node_request(uint16_t timeout_phrase, uint16_t error_phrase, uint16_t fc, int node,
+void Fill_node_request(uint16_t timeout_phrase, uint16_t error_phrase, func_code fc, int node,
                        uint8_t trans, int node_type) {
   node_request& r = node_reply_state.mmi_node_request;
   r = node_request{};

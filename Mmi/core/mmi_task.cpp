@@ -71,7 +71,7 @@ void Shift_timer_expired(int) {
   Post_key(KEY_REDRAW);
 }
 
-void Send_request(uint16_t fc, uint16_t rcvr, const uint8_t* body, int len, uint8_t link) {
+void Send_request(func_code fc, uint16_t rcvr, const uint8_t* body, int len, uint8_t link) {
   msg_buf* m = nullptr;
   while (!Get_buffer(POOL_TASK, &m)) {
     if (Quit_requested()) return;
@@ -286,8 +286,8 @@ void Timer_message(int id) {
 
 void Reply_failed(const msg_buf* m) {
   node_request& r = node_reply_state.mmi_node_request;
-  Log_printf("MMI Bad In: fc=%d #=%d s=%d rc=%d l=%d\n", m->fc, m->trans, m->sndr, m->cmdret,
-             m->len);
+  Log_printf("MMI Bad In: fc=%d #=%d s=%d rc=%d l=%d\n", Fc_wire(m->fc), m->trans, m->sndr,
+             m->cmdret, m->len);
   const char* body = reinterpret_cast<const char*>(m->body);
   const int len = m->len < MSG_BODY_SIZE ? m->len : MSG_BODY_SIZE;
   const std::string text(body, static_cast<size_t>(len));
@@ -331,23 +331,23 @@ void Reply_matched(const msg_buf* m) {
 // The node-type phrase of a request no receiver took: the node types' own
 // codes and the commissioning (service-pin) requests and replies, which only
 // this task sends and receives.
-int Node_type_phrase(int fc) {
+int Node_type_phrase(func_code fc) {
   switch (fc) {
-    case 859: return 909;
-    case 871: return 759;
-    case 873: return 858;
-    case 878:
+    case FC_PIN_DM: return 909;
+    case FC_PIN_CT: return 759;
+    case FC_PIN_DC: return 858;
+    case FC_PIN_CR:
     case FC_CR: return 465;
     case FC_GN:
-    case 894:
-    case 895:
-    case 896:
-    case 897: return 1420;
-    case 858: return 3434;
+    case FC_PIN_GN_GT440A:
+    case FC_PIN_GN_GT4412:
+    case FC_PIN_GN_LENNOX:
+    case FC_PIN_GN_MUNTERS: return 1420;
+    case FC_PIN_CM: return 3434;
     case FC_EM:
-    case 855: return 3528;
-    case 856: return 3562;
-    case 857: return 2600;
+    case FC_PIN_EM: return 3528;
+    case FC_PIN_HV: return 3562;
+    case FC_PIN_LP: return 2600;
     case FC_SV: return 1131;
     case FC_RT: return 2874;
     default: return 0;
@@ -446,8 +446,8 @@ void Other_data(const msg_buf* m) {
       return;
     default: break;
   }
-  Log_printf("MMI ignore: fc=%d #=%d s=%d rc=%d, l=%d\n", m->fc, m->trans, m->sndr, m->cmdret,
-             m->len);
+  Log_printf("MMI ignore: fc=%d #=%d s=%d rc=%d, l=%d\n", Fc_wire(m->fc), m->trans, m->sndr,
+             m->cmdret, m->len);
 }
 
 void Data_message(const msg_buf* m) {
@@ -550,7 +550,7 @@ void Mmi_task(msg_buf* msg) {
     case MSG_INIT:
       if (screen_state.mmi_init_counter < 2) Start_mmi();
       break;
-    case MSG_TIMER: Timer_message(msg->fc); break;
+    case MSG_TIMER: Timer_message(msg->timer); break;
     case MSG_KEY: Key_message(msg->word2 & 0xFF); break;
     case MSG_DATA: Data_message(msg); break;
     default: break;

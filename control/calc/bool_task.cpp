@@ -91,7 +91,7 @@ void Bool_task(msg_buf* msg) {
   Note_task_run(BOOL_TASK_ID);
   if (!msg) return;
   if (msg->kind == MSG_INIT) Start_step();
-  else if (msg->kind == MSG_TIMER && static_cast<int>(msg->fc) == bool_state.bool_timer_id) Tick();
+  else if (msg->kind == MSG_TIMER && msg->timer == bool_state.bool_timer_id) Tick();
   else if (msg->kind == MSG_DATA) Data(msg);
   Free_buffer(msg, BOOL_TASK_ID);
 }

@@ -121,7 +121,7 @@ void Deml_task(msg_buf* msg) {
     if (deml_state.other_timer_id == 0)
       Timer_create(&deml_state.other_timer_id, 0, Deml_timer_callback);
     Timer_start(deml_state.other_timer_id, TICK);
-  } else if (msg->kind == MSG_TIMER && static_cast<int>(msg->fc) == deml_state.other_timer_id) {
+  } else if (msg->kind == MSG_TIMER && msg->timer == deml_state.other_timer_id) {
     Deml_switch_inputs();
     Timer_start(deml_state.other_timer_id, TICK);
   } else if (msg->kind == MSG_DATA && msg->len >= 2) {

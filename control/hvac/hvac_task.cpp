@@ -95,7 +95,7 @@ void Hvac_timer_callback(int timer_id) {
   }
   Count_timer_message(hvac_timer_pointer, HVAC_TASK_ID);
   hvac_timer_pointer->kind = MSG_TIMER;
-  hvac_timer_pointer->fc = static_cast<uint16_t>(timer_id);
+  hvac_timer_pointer->timer = static_cast<uint16_t>(timer_id);
   hvac_timer_pointer->sndr = 0;
   ajsend(HVAC_TASK_ID, 3, &hvac_timer_pointer);
 }

@@ -69,7 +69,7 @@ void Refr_timer_callback(int timer_id) {
   }
   Count_timer_message(refr_state.refrig_timer_pointer, REFR_TASK_ID);
   refr_state.refrig_timer_pointer->kind = MSG_TIMER;
-  refr_state.refrig_timer_pointer->fc = static_cast<uint16_t>(timer_id);
+  refr_state.refrig_timer_pointer->timer = static_cast<uint16_t>(timer_id);
   refr_state.refrig_timer_pointer->sndr = 0;
   ajsend(REFR_TASK_ID, 3, &refr_state.refrig_timer_pointer);
 }

@@ -96,7 +96,7 @@ TEST_F(BroadcastTest, OneMessagePerChangeWithTheValueInItsForm) {
     Run();
     ASSERT_EQ(msgs, 1);
     EXPECT_EQ(last_msg.kind, 0);
-    EXPECT_EQ(last_msg.fc, 828);
+    EXPECT_EQ(last_msg.fc, FC_PARAM_STATUS);
     EXPECT_EQ(last_msg.rcvr, 51400);
     EXPECT_EQ(last_msg.sndr, 3 * 256 + 201);
     EXPECT_EQ(last_msg.cmdret, 2);

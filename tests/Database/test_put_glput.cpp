@@ -42,7 +42,7 @@ TEST_F(GlputTest, FlushSendsOneMessageToTheOwnDatabaseTask) {
   }
   EXPECT_EQ(glput_state.gp_len, 0);
   ASSERT_EQ(msgs, 1);
-  EXPECT_EQ(last_msg.fc, 829);
+  EXPECT_EQ(last_msg.fc, FC_GLPUT_FLUSH);
   EXPECT_EQ(last_msg.len, len);
   EXPECT_EQ(last_msg.rcvr & 0xFF, 200);
   EXPECT_EQ(last_msg.sndr, last_msg.rcvr);

@@ -102,7 +102,7 @@ class AlarmLogAct : public MmiTest {
     return got;
   }
   // The messages of function code fc the screen task sent.
-  static std::vector<msg_buf> Sent(int fc) {
+  static std::vector<msg_buf> Sent(func_code fc) {
     std::vector<msg_buf> got;
     for (const msg_buf& m : All())
       if (m.kind == MSG_DATA && m.fc == fc && m.sndr == UNIT * 256 + 201) got.push_back(m);
@@ -186,7 +186,7 @@ TEST_F(AlarmLogAct, AcknowledgeAllSendsOnePerUnacknowledgedAlarm) {
   EXPECT_EQ(edit_state.erase_messagebox, 0);
   Answer_acknowledge_all('1');
   EXPECT_EQ(edit_state.erase_messagebox, 1);
-  const std::vector<msg_buf> got = Sent(805);
+  const std::vector<msg_buf> got = Sent(FC_ALARM_NOTIFY);
   ASSERT_EQ(got.size(), 3u);
   const int types[] = {5, 7, 9};
   for (int k = 0; k < 3; ++k) {
@@ -268,7 +268,7 @@ TEST_F(AlarmLogAct, OneAcknowledgement) {
     } else {
       EXPECT_EQ(Audited().substr(0, 19), "Alarm Acknowledged|") << c.logger;
     }
-    const std::vector<msg_buf> got = Sent(805);
+    const std::vector<msg_buf> got = Sent(FC_ALARM_NOTIFY);
     if (!c.sent) {
       EXPECT_TRUE(got.empty()) << c.logger << " " << c.selected;
       continue;
@@ -303,13 +303,13 @@ TEST_F(AlarmLogAct, NetworkAcknowledgementNeedsALoginAndAnActiveRow) {
   EXPECT_EQ(Msg(), "Access Denied! Improper authorization.");
   EXPECT_EQ(Db_getval(alog_alarm_warning), 1);
   EXPECT_EQ(Db_getval(alog_network_data, 1, 4), NRF_ACTIVE);
-  EXPECT_TRUE(Sent(802).empty());
+  EXPECT_TRUE(Sent(FC_ALARM_ACK).empty());
 
   User(1, 2);
   Alarm_acknowledge(0);
   EXPECT_EQ(Db_getval(alog_alarm_warning), 0);
   EXPECT_EQ(Db_getval(alog_network_data, 1, 4), NRF_ACTIVE | NRF_ACKED);
-  const std::vector<msg_buf> got = Sent(802);
+  const std::vector<msg_buf> got = Sent(FC_ALARM_ACK);
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].len, 7);
   const uint8_t want[7] = {200, 0, 11, 12, 13, 1, 2};
@@ -317,7 +317,7 @@ TEST_F(AlarmLogAct, NetworkAcknowledgementNeedsALoginAndAnActiveRow) {
   // Now acknowledged: nothing is sent again.
   Forget();
   Alarm_acknowledge(0);
-  EXPECT_TRUE(Sent(802).empty());
+  EXPECT_TRUE(Sent(FC_ALARM_ACK).empty());
 }
 
 TEST_F(AlarmLogAct, ClearingALogAsksFirst) {

@@ -108,7 +108,7 @@ TEST_F(FileScreens, CopyingIsOnlyForTheRemoteWindowAndSendsTheFileCommand) {
     }
     ASSERT_EQ(handed.size(), 1u) << c.location;
     const msg_buf& m = handed[0];
-    EXPECT_EQ(m.fc, 863);
+    EXPECT_EQ(m.fc, FILECMD_FROM_Velkor);
     EXPECT_EQ(m.sndr, 3 * 256 + 200);
     EXPECT_EQ(m.rcvr, 3 * 256 + 200);
     EXPECT_EQ(m.cmdret, c.direction);
@@ -226,14 +226,14 @@ TEST_F(FileScreens, TheRemoteWindowAsksTheViewedUnitForListingAndDetails) {
   const struct {
     uint8_t role;
     int32_t screen, enter;
-    uint16_t fc;
+    func_code fc;
     std::string body;
   } cases[] = {
-      {JX, 90350, ENF_get_all_files, 300, std::string(1, '\0')},
-      {JX, 90355, ENF_get_all_files, 300, "\x01"},
-      {JX, 90352, ENF_Get_file_details, 301, std::string("\0a.edf\0", 7)},
-      {QX, 90350, ENF_get_all_files, 0, ""},
-      {QX, 90352, ENF_Get_file_details, 0, ""},
+      {JX, 90350, ENF_get_all_files, FC_LIST_FILES, std::string(1, '\0')},
+      {JX, 90355, ENF_get_all_files, FC_LIST_FILES, "\x01"},
+      {JX, 90352, ENF_Get_file_details, FC_FILE_DETAILS, std::string("\0a.edf\0", 7)},
+      {QX, 90350, ENF_get_all_files, FC_NONE, ""},
+      {QX, 90352, ENF_Get_file_details, FC_NONE, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.screen * 10 + (c.role == JX));
@@ -244,7 +244,7 @@ TEST_F(FileScreens, TheRemoteWindowAsksTheViewedUnitForListingAndDetails) {
     Call_enter_func(c.enter);
     while (Run_pending_task()) {
     }
-    if (!c.fc) {
+    if (c.fc == FC_NONE) {
       EXPECT_TRUE(asked.empty());
       continue;
     }

@@ -16,12 +16,13 @@ class Keys : public MmiTest {
     MmiTest::SetUp();
     screen_state.mmi_timer_normal_id = 140;  // a timer id for the tick messages (no timer runs)
   }
-  static void Send(uint16_t kind, int code, uint16_t fc = 0) {
+  // A key (code) or a tick of timer `timer`.
+  static void Send(uint16_t kind, int code, uint16_t timer = 0) {
     msg_buf* m = nullptr;
     ASSERT_TRUE(Get_buffer(POOL_KEY, &m));
     m->kind = kind;
     m->word2 = static_cast<uint16_t>(code);
-    m->fc = fc;
+    m->timer = timer;
     m->sndr = m->rcvr = 0;
     m->trans = 0;
     m->cmdret = 0;
@@ -126,7 +127,7 @@ TEST_F(Keys, UnmatchedReplyIsLoggedAndIgnored) {
 TEST_F(Keys, RequestWithoutReplyMasksItsFieldsAfterItsCountdown) {
   node_reply_state.mmi_node_request.pending = NODE_REQ_WAITING;
   node_reply_state.mmi_node_request.action = NODE_ACTION_STORE;
-  node_reply_state.mmi_node_request.fc = 848;
+  node_reply_state.mmi_node_request.fc = FC_SV;
   Set_node_request_timeout();
   for (int s = 0; s < 34; s++) Tick();
   EXPECT_EQ(node_reply_state.mmi_comm_fld_char, 0);

@@ -425,7 +425,7 @@ TEST_F(LoginTest, ARemoteWindowSendsTheNumbersAndSetsNoLevel) {
   EXPECT_EQ(Msg(), "Wait...sending request to Velkor");
   ASSERT_EQ(got.size(), 1u);
   const msg_buf& m = got[0];
-  EXPECT_EQ(m.fc, 828);
+  EXPECT_EQ(m.fc, FC_PARAM_STATUS);
   EXPECT_EQ(m.sndr, 105 * 256 + 201);
   EXPECT_EQ(m.rcvr, 3 * 256 + 200);
   EXPECT_EQ(m.flags >> 6, 1);

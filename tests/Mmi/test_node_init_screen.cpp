@@ -74,7 +74,7 @@ class NodeInitScreen : public MmiTest {
     ASSERT_TRUE(Get_buffer(POOL_KEY, &m));
     std::memset(m, 0, sizeof *m);
     m->kind = MSG_TIMER;
-    m->fc = static_cast<uint16_t>(screen_state.mmi_timer_normal_id);
+    m->timer = static_cast<uint16_t>(screen_state.mmi_timer_normal_id);
     Mmi_task(m);
   }
   static int Status() { return Db_raw_get(octl_init_status, 11); }

@@ -30,7 +30,8 @@ void Put_ZEVOZ_output_override(int);
 namespace {
 
 struct sent_msg {
-  uint16_t fc, rcvr;
+  func_code fc;
+  uint16_t rcvr;
   uint8_t subaddr;
   std::vector<uint8_t> body;
 };
@@ -154,7 +155,7 @@ TEST_F(NodePuts, LocateOfADriveNamesItsCompressor) {
   Db_puts("Comp 2-9 drive", octl_name, IDX_BPINDEX, 7);
   Show_pin_msg_halvo(0);
   ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(sent[0].fc, 856);
+  EXPECT_EQ(sent[0].fc, FC_PIN_HV);
   EXPECT_EQ(sent[0].rcvr, 2 * 256 + 18);
   EXPECT_EQ(node_reply_state.mmi_node_request.sender, 2 * 256 + 18);
   EXPECT_EQ(node_reply_state.mmi_node_request.timeout, 601);
@@ -205,7 +206,7 @@ TEST_F(NodePuts, CaseSettingIsStoredAndSentToItsController) {
   Put_MXA_fld(0);
   EXPECT_EQ(Db_getval(wkzmx_mainswitch_fan), 1);
   ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(sent[0].fc, 255);
+  EXPECT_EQ(sent[0].fc, FC_ZMX);
   EXPECT_EQ(sent[0].rcvr, 2 * 256 + 5);
   EXPECT_EQ(Ids(sent[0]), std::vector<int>{108});
   EXPECT_EQ(node_reply_state.mmi_node_request.action, NODE_ACTION_COMMAND);

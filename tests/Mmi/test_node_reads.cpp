@@ -29,7 +29,8 @@ void Init_comm_offline(int);
 namespace {
 
 struct sent_msg {
-  uint16_t fc, sndr, rcvr;
+  func_code fc;
+  uint16_t sndr, rcvr;
   uint8_t trans;
   std::vector<uint8_t> body;
 };
@@ -86,7 +87,9 @@ TEST_F(NodeReads, EachRequestLeavesItsRecord) {
   struct Case {
     const char* what;
     void (*run)();
-    uint16_t timeout_phrase, error_phrase, fc, sender, timeout, reread;
+    uint16_t timeout_phrase, error_phrase;
+    func_code fc;
+    uint16_t sender, timeout, reread;
   };
   const Case cases[] = {
       {"case data",
@@ -95,21 +98,21 @@ TEST_F(NodeReads, EachRequestLeavesItsRecord) {
          const uint8_t ids[] = {20};
          Request_case_data(ids, 1);
        },
-       MPH_Operation_Failed_Mirex_time_out, MPH_Operation_Failed_Mirex_input_ETC, 255, 2 * 256 + 5,
-       35, 0},
+       MPH_Operation_Failed_Mirex_time_out, MPH_Operation_Failed_Mirex_input_ETC, FC_ZMX,
+       2 * 256 + 5, 35, 0},
       {"node upload",
        [] {
          Rooftop(110);
          const uint8_t ids[] = {71};
          Request_node_upload(NODE_TYPE_RT, ids, 1);
        },
-       MPH_Operation_Failed_Time_out, MPH_Operation_Failed_Input_denied, 254, 2 * 256 + 7, 35, 0},
+       MPH_Operation_Failed_Time_out, MPH_Operation_Failed_Input_denied, FC_RT, 2 * 256 + 7, 35, 0},
       {"unit list",
        [] {
          const uint8_t ids[] = {0, 1};
          Request_unit_list(ids, 2, 4, 90);
        },
-       MPH_Operation_Failed_Velkor_time_ETC, MPH_Operation_Failed_Velkor_inpu_ETC, 833,
+       MPH_Operation_Failed_Velkor_time_ETC, MPH_Operation_Failed_Velkor_inpu_ETC, DB_LOCAL_TO_JX,
        4 * 256 + 200, 90, 0},
   };
   for (const Case& c : cases) {
@@ -127,7 +130,7 @@ TEST_F(NodeReads, EachRequestLeavesItsRecord) {
     EXPECT_EQ(r.reread, c.reread);
     EXPECT_EQ(r.action, NODE_ACTION_STORE);
     EXPECT_EQ(r.pending, NODE_REQ_WAITING);
-    if (c.fc == 833) continue;  // the database request is not a node message
+    if (c.fc == DB_LOCAL_TO_JX) continue;  // the database request is not a node message
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].rcvr, c.sender);
     EXPECT_EQ(sent[0].sndr, 1 * 256 + 201);
@@ -188,7 +191,7 @@ TEST_F(NodeReads, CaseControllerPagesAskForTheirPoints) {
     ASSERT_EQ(ids.size(), static_cast<size_t>(c.count));
     EXPECT_EQ(ids.front(), c.first);
     EXPECT_EQ(ids.back(), c.last);
-    EXPECT_EQ(sent[0].fc, 255);
+    EXPECT_EQ(sent[0].fc, FC_ZMX);
     EXPECT_EQ(node_reply_state.mmi_node_request.reread, c.reread);
   }
 }
@@ -225,7 +228,7 @@ TEST_F(NodeReads, RooftopStatusPagesAlternateByVersion) {
       for (size_t b = 0; b < sent[0].body.size(); b++, ids++)
         if (sent[0].body[b] == 254) b++;
       EXPECT_EQ(ids, c.counts[i]) << i;
-      EXPECT_EQ(sent[0].fc, 254);
+      EXPECT_EQ(sent[0].fc, FC_RT);
       EXPECT_EQ(sent[0].rcvr, 2 * 256 + 7);
       EXPECT_EQ(node_reply_state.mmi_node_request.reread, 10);
     }

@@ -151,7 +151,7 @@ TEST_F(NodeScreens, OverviewAsksTheViewedUnitOnce) {
   unit_type = JX;
   On_screen(80227, true);
   Init_IO_Duplicates(0);
-  EXPECT_EQ(node_reply_state.mmi_node_request.fc, 833);
+  EXPECT_EQ(node_reply_state.mmi_node_request.fc, DB_LOCAL_TO_JX);
   EXPECT_EQ(node_reply_state.mmi_node_request.timeout, 180);
   EXPECT_EQ(node_reply_state.mmi_node_request.pending, NODE_REQ_WAITING);
   node_reply_state.mmi_node_request = {};

@@ -51,7 +51,7 @@ class NodeSettingScreens : public MmiTest {
     ASSERT_TRUE(Get_buffer(POOL_KEY, &m));
     m->kind = MSG_KEY;
     m->word2 = static_cast<uint16_t>(code);
-    m->fc = 0;
+    m->fc = FC_NONE;
     m->sndr = m->rcvr = 0;
     m->trans = 0;
     m->cmdret = 0;

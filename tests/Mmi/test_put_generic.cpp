@@ -269,7 +269,7 @@ TEST_F(PutGeneric, RescanAllSendsOneCommandToTheSupervisor) {
   ASSERT_EQ(supervisor_got.size(), 1u);
   const msg_buf& m = supervisor_got[0];
   EXPECT_EQ(m.kind, 0);
-  EXPECT_EQ(m.fc, 861);
+  EXPECT_EQ(m.fc, FC_NETWORK_RESTARTED);
   EXPECT_EQ(m.trans, 78);
   EXPECT_EQ(m.sndr, 3 * 256 + 201);
   EXPECT_EQ(m.rcvr, 3 * 256 + 208);

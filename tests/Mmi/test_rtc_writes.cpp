@@ -107,7 +107,7 @@ TEST_F(RtcWrites, RelayOverrideSetsItsBitAndState) {
   EXPECT_EQ(Db_getval(wkrt_cool1), 0);
   ASSERT_EQ(bodies.size(), 1u);
   EXPECT_EQ(Ids(bodies[0]), (std::vector<int>{71, 88}));
-  EXPECT_EQ(node_reply_state.mmi_node_request.fc, 254);
+  EXPECT_EQ(node_reply_state.mmi_node_request.fc, FC_RT);
   EXPECT_EQ(node_reply_state.mmi_node_request.sender, 2 * 256 + 7);
   // Back to Auto: the bit goes and only the word is sent.
   bodies.clear();
@@ -244,7 +244,7 @@ TEST_F(RtcWrites, CoolingSettingsWriteTheirPointAndTheUnitsSetting) {
     c.put(0);
     ASSERT_EQ(bodies.size(), 1u);
     EXPECT_EQ(Ids(bodies[0]), std::vector<int>{c.point});
-    EXPECT_EQ(node_reply_state.mmi_node_request.fc, 254);
+    EXPECT_EQ(node_reply_state.mmi_node_request.fc, FC_RT);
     EXPECT_FLOAT_EQ(Db_getfval(c.work), c.v);
     EXPECT_FLOAT_EQ(unit_val(1), c.v);
     EXPECT_FLOAT_EQ(unit_val(2), 0.0f);  // another unit keeps its own

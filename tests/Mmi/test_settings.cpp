@@ -144,7 +144,7 @@ TEST_F(Settings, ClockAsksInTheFallBackHourAndSendsTheAnswer) {
     }
     ASSERT_EQ(clock_got.size(), 1u) << c.hour;
     const msg_buf& m = clock_got[0];
-    EXPECT_EQ(m.fc, 790);
+    EXPECT_EQ(m.fc, FC_SET_TIME);
     EXPECT_EQ(m.rcvr, 4 * 256 + 207);
     EXPECT_EQ(m.len, 12);
     EXPECT_EQ(m.body[2], c.sent_hour) << c.hour;

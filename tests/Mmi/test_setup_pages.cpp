@@ -216,7 +216,7 @@ TEST_F(SetupPages, RemoteWindowAsksItsUnitForTheAuditTrailOnce) {
   std::memcpy(parms, m.body, sizeof parms);
   EXPECT_EQ(parms[0], audt_blocks);
   EXPECT_EQ(parms[1], audt_is_here);
-  EXPECT_EQ(node_reply_state.mmi_node_request.fc, 833);
+  EXPECT_EQ(node_reply_state.mmi_node_request.fc, DB_LOCAL_TO_JX);
   EXPECT_EQ(node_reply_state.mmi_node_request.sender, 3 * 256 + 200);
   EXPECT_EQ(node_reply_state.mmi_node_request.trans, m.trans);
   EXPECT_EQ(node_reply_state.mmi_node_request.timeout, 180);

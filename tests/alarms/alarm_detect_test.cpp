@@ -47,7 +47,7 @@ TEST_F(AlarmDetect, TripDelayRaisesAndTheValueClears) {
   EXPECT_EQ(m.trans, 'L');
   EXPECT_EQ(m.cmdret, 2);
   EXPECT_EQ(m.len, 6);
-  EXPECT_EQ(m.fc, alarm_types[73].code);
+  EXPECT_EQ(m.alarm, alarm_types[73].code);
   EXPECT_EQ(m.sndr, 1 * 256 + 215);  // generic points: the boolean-logic task
   const uint8_t body[6] = {alarm_types[73].klass, 1, r >> 8, r & 255, 0x01, 0xC4};
   EXPECT_EQ(std::memcmp(m.body, body, 6), 0);
@@ -171,7 +171,7 @@ TEST_F(AlarmDetect, FixedReportsSendOnlyChanges) {
   }
   const msg_buf& m = events()[0];
   EXPECT_EQ(m.trans, 'M');
-  EXPECT_EQ(m.fc, 555);
+  EXPECT_EQ(m.alarm, 555);
   EXPECT_EQ(m.sndr, 256 + 209);
   const uint8_t body[6] = {12, 1, 67, 1, 0, 0};
   EXPECT_EQ(std::memcmp(m.body, body, 6), 0);

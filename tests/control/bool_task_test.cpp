@@ -82,8 +82,8 @@ TEST_F(BoolTask, FileRequests) {
                [](const char* name, int web) {
                  requests.push_back({name, web});
                }};
-  const auto send = [](uint16_t fc, uint8_t flag, const char* name) {
-    msg_buf* m = New_msg(0, MSG_DATA);
+  const auto send = [](func_code fc, uint8_t flag, const char* name) {
+    msg_buf* m = New_msg(FC_NONE, MSG_DATA);
     ASSERT_NE(m, nullptr);
     m->fc = fc;
     m->body[0] = flag;
@@ -93,10 +93,10 @@ TEST_F(BoolTask, FileRequests) {
     ajsend(BOOL_TASK_ID, 3, &m);
     Run_pending_tasks();
   };
-  send(300, 1, "");
-  send(301, 1, "ABCDEFGHIJKLMNOP.edf");  // fills all 20 bytes
-  send(301, 0, "..\\secret.edf");
-  send(302, 0, "x.edf");
+  send(FC_LIST_FILES, 1, "");
+  send(FC_FILE_DETAILS, 1, "ABCDEFGHIJKLMNOP.edf");  // fills all 20 bytes
+  send(FC_FILE_DETAILS, 0, "..\\secret.edf");
+  send(Fc_of_wire(302), 0, "x.edf");
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[0].name, "LIST");
   EXPECT_EQ(requests[0].flag, 1);

@@ -216,7 +216,7 @@ TEST_F(CaseCtrl, AnElectronicControllerCircuitGetsItsDefrostStartOncePerMinute) 
   Sv_circuit(true);
   Sv_circuit(true);  // the same minute
   ASSERT_EQ(sent().size(), 1u);
-  EXPECT_EQ(sent()[0].fc, 848);
+  EXPECT_EQ(sent()[0].fc, FC_SV);
   EXPECT_EQ(sent()[0].rcvr & 0xFF, 21);
   EXPECT_EQ(sent()[0].subaddr, Db_raw_get(octl_group_id, bp));
   EXPECT_EQ(Body(sent()[0]), (Bytes{0xF5, 0x03, 0x01, 0x00}));

@@ -19,7 +19,7 @@ class HvacCr : public HvacTest {
     HvacTest::SetUp();
     codes.clear();
     node_msg_capture = [](const msg_buf* m) {
-      if (m->fc == 879 && m->len == 1 && m->sndr == 1 * 256 + 204 && (m->rcvr >> 8) == 1)
+      if (m->fc == FC_CR && m->len == 1 && m->sndr == 1 * 256 + 204 && (m->rcvr >> 8) == 1)
         codes[m->rcvr & 0xFF].push_back(m->body[0]);
     };
     this_unit_addr = this_QX_addr = 1;

@@ -49,7 +49,7 @@ class HvacCt : public HvacTest {
     r[11] = 0xB2;
     r[18] = received;
   }
-  static std::vector<msg_buf> Sent(uint16_t fc) {
+  static std::vector<msg_buf> Sent(func_code fc) {
     Run_pending_tasks();
     std::vector<msg_buf> out;
     for (const msg_buf& m : io)
@@ -65,17 +65,17 @@ TEST_F(HvacCt, GroupTemperaturesGoToTheIoNetworkTaskOncePerFlag) {
   Temps_record(0);
   Db_raw_put(hvac_ct_group_temp_update, 1, 1);
   Ct_send_group_temps(1);
-  EXPECT_TRUE(Sent(874).empty());  // nothing received yet: the flag stays
+  EXPECT_TRUE(Sent(FC_NV_BROADCAST).empty());  // nothing received yet: the flag stays
   EXPECT_EQ(Db_getval(hvac_ct_group_temp_update, 1), 1);
 
   Temps_record(1);
   Msgbuf_inject_alloc_failures(1);
   Ct_send_group_temps(1);
-  EXPECT_TRUE(Sent(874).empty());  // no buffer: the flag stays
+  EXPECT_TRUE(Sent(FC_NV_BROADCAST).empty());  // no buffer: the flag stays
   EXPECT_EQ(Db_getval(hvac_ct_group_temp_update, 1), 1);
 
   Ct_send_group_temps(1);
-  const std::vector<msg_buf> m = Sent(874);
+  const std::vector<msg_buf> m = Sent(FC_NV_BROADCAST);
   ASSERT_EQ(m.size(), 1u);
   EXPECT_EQ(m[0].sndr, 1 * 256 + 204);
   EXPECT_EQ(m[0].rcvr, 1 * 256 + 213);
@@ -96,13 +96,13 @@ TEST_F(HvacCt, GroupTemperaturesGoToTheIoNetworkTaskOncePerFlag) {
   EXPECT_EQ(Body(m[0]), golden);
   EXPECT_EQ(Db_getval(hvac_ct_group_temp_update, 1), 0);
   Ct_send_group_temps(1);
-  EXPECT_TRUE(Sent(874).empty());
+  EXPECT_TRUE(Sent(FC_NV_BROADCAST).empty());
 
   // Weekday 7 goes out as 0.
   Db_raw_put(syst_current_dow, 7);
   Db_raw_put(hvac_ct_group_temp_update, 1, 1);
   Ct_send_group_temps(1);
-  const std::vector<msg_buf> sunday = Sent(874);
+  const std::vector<msg_buf> sunday = Sent(FC_NV_BROADCAST);
   ASSERT_EQ(sunday.size(), 1u);
   EXPECT_EQ(sunday[0].body[14], 0);
 }
@@ -125,7 +125,7 @@ TEST_F(HvacCt, ScheduleTimesInMinutes) {
     Db_raw_put(syst_building_hours_open, r.open, 3);
     Db_raw_put(syst_building_hours_closed, r.close, 3);
     Ct_send_schedules(1, NODE);
-    const std::vector<msg_buf> m = Sent(870);
+    const std::vector<msg_buf> m = Sent(FC_CT);
     ASSERT_EQ(m.size(), 2u);
     EXPECT_EQ(Minute(m[1], 2 + 4 * 2), r.start);
     EXPECT_EQ(Minute(m[1], 4 + 4 * 2), r.stop);
@@ -140,7 +140,7 @@ TEST_F(HvacCt, SchedulesGoldenBytes) {
   }
   Db_raw_put(hvac_ct_schedule2_on_times, 1230, 1, 1, 7);
   Ct_send_schedules(1, NODE);
-  const std::vector<msg_buf> m = Sent(870);
+  const std::vector<msg_buf> m = Sent(FC_CT);
   ASSERT_EQ(m.size(), 2u);
   const std::vector<uint8_t> s1 = {0x02, 0xBC, 0x01, 0x69, 0x05, 0x28, 0x01, 0x6A, 0x05, 0x28,
                                    0x01, 0x6B, 0x05, 0x28, 0x01, 0x6C, 0x05, 0x28, 0x01, 0x6D,
@@ -176,7 +176,7 @@ TEST_F(HvacCt, HolidayRowServesEveryWeekday) {
     Db_raw_put(hvac_ct_year, 0, 1);
     Db_raw_put(syst_current_bit_day, r.high_byte << 8 | 0x04);
     Ct_send_schedules(1, NODE);
-    const std::vector<msg_buf> m = Sent(870);
+    const std::vector<msg_buf> m = Sent(FC_CT);
     ASSERT_EQ(m.size(), 2u);
     for (int d = 1; d <= 7; ++d) EXPECT_EQ(Minute(m[0], 2 + 4 * (d - 1)), r.minute) << d;
   }
@@ -185,23 +185,23 @@ TEST_F(HvacCt, HolidayRowServesEveryWeekday) {
 TEST_F(HvacCt, SchedulesOncePerDayRetriedAfterAFailure) {
   Db_raw_put(syst_current_day_min, 23 * 60 + 59);
   Ct_send_schedules(1, NODE);
-  EXPECT_EQ(Sent(870).size(), 2u);
+  EXPECT_EQ(Sent(FC_CT).size(), 2u);
   Ct_send_schedules(1, NODE);
-  EXPECT_TRUE(Sent(870).empty());  // already sent today
+  EXPECT_TRUE(Sent(FC_CT).empty());  // already sent today
 
   Today(2026, 12, 15, 3);  // the next day's first run
   Msgbuf_inject_alloc_failures(2);
   Ct_send_schedules(1, NODE);
-  EXPECT_TRUE(Sent(870).empty());
+  EXPECT_TRUE(Sent(FC_CT).empty());
   EXPECT_EQ(Db_getval(hvac_ct_day, 1), 14);  // neither left: tried again
   Ct_send_schedules(1, NODE);
-  EXPECT_EQ(Sent(870).size(), 2u);
+  EXPECT_EQ(Sent(FC_CT).size(), 2u);
   EXPECT_EQ(Db_getval(hvac_ct_day, 1), 15);
 
   // The same day of another year is another day.
   Today(2027, 12, 15, 4);
   Ct_send_schedules(1, NODE);
-  EXPECT_EQ(Sent(870).size(), 2u);
+  EXPECT_EQ(Sent(FC_CT).size(), 2u);
 }
 
 TEST_F(HvacCt, TheRemoteWindowSendsNothing) {
@@ -227,7 +227,7 @@ TEST_F(HvacCt, ThePassSendsToTheControllersAddress) {
   Db_putval(1, syst_hvac_algo_interval);
   Run_control();
   Run_seconds(1);
-  const std::vector<msg_buf> m = Sent(870);
+  const std::vector<msg_buf> m = Sent(FC_CT);
   ASSERT_EQ(m.size(), 2u);
   EXPECT_EQ(m[0].rcvr, 1 * 256 + NODE);
 }

@@ -23,7 +23,7 @@ class HvacGeneric : public HvacTest {
     HvacTest::SetUp();
     writes.clear();
     node_msg_capture = [](const msg_buf* m) {
-      if (m->fc == 890 && m->rcvr == 1 * 256 + 14 && m->sndr == 1 * 256 + 204)
+      if (m->fc == FC_GN && m->rcvr == 1 * 256 + 14 && m->sndr == 1 * 256 + 204)
         writes.emplace_back(m->body, m->body + m->len);
     };
     this_unit_addr = this_QX_addr = 1;
@@ -194,7 +194,7 @@ TEST_F(HvacGeneric, CarrierOccupancyWrittenEveryTenthPassUnlessTheScreensWait) {
   EXPECT_EQ(P(11), 1);
   const node_request& r = node_reply_state.mmi_node_request;
   EXPECT_EQ(r.pending, NODE_REQ_NONE);
-  EXPECT_EQ(r.fc, 890);
+  EXPECT_EQ(r.fc, FC_GN);
   EXPECT_EQ(r.receiver, 1 * 256 + 204);
   EXPECT_EQ(r.sender, 1 * 256 + 14);
   EXPECT_EQ(r.operation, 16);

@@ -25,7 +25,7 @@ class HvacRtc : public HvacTest {
     HvacTest::SetUp();
     bodies.clear();
     node_msg_capture = [](const msg_buf* m) {
-      if (m->fc == 254 && (m->rcvr & 0xFF) == NODE && m->cmdret == CMD_WRITE_NOREPLY)
+      if (m->fc == FC_RT && (m->rcvr & 0xFF) == NODE && m->cmdret == CMD_WRITE_NOREPLY)
         bodies.emplace_back(m->body, m->body + m->len);
     };
     this_unit_addr = this_QX_addr = 1;

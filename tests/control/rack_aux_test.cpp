@@ -330,7 +330,7 @@ TEST_F(CaseLights, StateByTheSwitchAndTheInputs) {
     Case_lights_control();
     ASSERT_EQ(sent().size(), 1u);
     const msg_buf& m = sent()[0];
-    EXPECT_EQ(m.fc, 255);
+    EXPECT_EQ(m.fc, FC_ZMX);
     EXPECT_EQ(m.subaddr, 0xFF);
     EXPECT_EQ(m.trans, 23);
     EXPECT_EQ(m.len, 3);

@@ -362,7 +362,7 @@ TEST_F(DewpointBroadcast, SmallMovesWaitThirtySecondsOneDegreeGoesAtOnce) {
   Run_seconds(1);
   ASSERT_EQ(io_messages.size(), 1u);
   const msg_buf& m = io_messages[0];
-  EXPECT_EQ(m.fc, 874);
+  EXPECT_EQ(m.fc, FC_NV_BROADCAST);
   EXPECT_EQ(m.len, 14);
   EXPECT_EQ(m.trans, 13);
   EXPECT_EQ(m.sndr, 205);

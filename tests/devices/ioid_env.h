@@ -43,7 +43,7 @@ class Ioid_test : public Clock_test {
   }
 
   static void Start_task() {
-    msg_buf* m = New_msg(0, MSG_INIT);
+    msg_buf* m = New_msg(FC_NONE, MSG_INIT);
     ajsend(IOID_TASK_ID, 2, &m);
     Run_pending_tasks();
   }

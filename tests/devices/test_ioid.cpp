@@ -28,7 +28,7 @@ TEST_F(Ioid, WriteCreatesTheNodeFileAndAnswersDone) {
   ASSERT_EQ(back.size(), 1u);
   EXPECT_EQ(back[0].cmdret, RET_OK);
   EXPECT_EQ(back[0].len, 0);
-  EXPECT_EQ(back[0].fc, 254);
+  EXPECT_EQ(back[0].fc, FC_RT);
   EXPECT_EQ(back[0].trans, 9);
   EXPECT_EQ(back[0].sndr, 0x0107);
   EXPECT_EQ(back[0].rcvr, 0x0100 + MMI);
@@ -214,15 +214,16 @@ TEST_F(Ioid, NoFreeBufferSendsTheRequestBackAsTheAnswer) {
 
 TEST_F(Ioid, InitialisationMessagesComeBackInTheSameBuffer) {
   struct row {
-    uint16_t fc;
+    func_code fc;
     uint8_t request;
     int sub;  // body byte 0, -1 none
     bool answered;
   } rows[] = {
-      {847, 0, 100, true},   {870, 19, 100, true}, {872, 0, -1, true},  {847, 1, 100, false},
-      {870, 20, 100, false}, {872, 2, 100, false}, {847, 33, 0, false}, {890, 0, 1, true},
-      {890, 0, 3, true},     {890, 2, 5, true},    {890, 0, 2, false},  {890, 0, 4, false},
-      {890, 0, 6, false},    {890, 0, -1, false},  {853, 0, 1, false},
+      {FC_DM, 0, 100, true},  {FC_CT, 19, 100, true},  {FC_DC, 0, -1, true},
+      {FC_DM, 1, 100, false}, {FC_CT, 20, 100, false}, {FC_DC, 2, 100, false},
+      {FC_DM, 33, 0, false},  {FC_GN, 0, 1, true},     {FC_GN, 0, 3, true},
+      {FC_GN, 2, 5, true},    {FC_GN, 0, 2, false},    {FC_GN, 0, 4, false},
+      {FC_GN, 0, 6, false},   {FC_GN, 0, -1, false},   {FC_NET_RESTART_ACK, 0, 1, false},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(testing::Message() << r.fc << " request " << int{r.request} << " sub " << r.sub);

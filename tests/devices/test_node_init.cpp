@@ -106,7 +106,7 @@ TEST_F(NodeInit, RooftopStepsFollowTheVersion) {
     EXPECT_EQ(Ids(sent[0]), (std::vector<int>{46, 48, 50}));
     EXPECT_EQ(Ids(sent[2]), (std::vector<int>{58, 60, 0, 193, 209, 227}));
     EXPECT_EQ(Ids(sent.back()), (std::vector<int>{163})) << r.version;
-    EXPECT_EQ(sent[0].fc, 254);
+    EXPECT_EQ(sent[0].fc, FC_RT);
     EXPECT_EQ(sent[0].rcvr, 1 * 256 + 11);
     EXPECT_EQ(sent[0].sndr, 1 * 256 + 201);
     EXPECT_EQ(Db_getval(octl_init_status, IDX_BPINDEX, bp), 1) << r.version;
@@ -185,7 +185,7 @@ TEST_F(NodeInit, EnergyMeterTakesOneStep) {
   Db_raw_put(emon_num_of_ct_sets, 2, 2);
   Init_octl_node(NODE_TYPE_EM, 2);
   ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(sent[0].fc, 849);
+  EXPECT_EQ(sent[0].fc, FC_EM);
   EXPECT_EQ(sent[0].rcvr & 0xFF, 40);
   ASSERT_GE(sent[0].len, 2);
   EXPECT_EQ(sent[0].body[0], 0);
@@ -212,21 +212,29 @@ TEST_F(NodeInit, NodeCommandsAndTheirRequests) {
   const struct {
     const char* what;
     void (*send)();
-    int fc, request, node, subaddr;
+    func_code fc;
+    int request, node, subaddr;
     std::vector<uint8_t> body;
-    node_request armed;  // fc 0: not armed
+    node_request armed;  // FC_NONE: not armed
   } rows[] = {
-      {"SV wink", Send_sv_wink, 848, 3, 9, 0, {}, {0, 0, 0, 848, 0, 0, 0, 35, 0, 3, 1, 10}},
-      {"DM wink", Send_dm_wink, 847, 3, 1, 255, {}, {}},
-      {"cold reset", [] { Send_rivo_node_command(2, 17); }, 876, 3, 17, 0, {2}, {}},
+      {"SV wink", Send_sv_wink, FC_SV, 3, 9, 0, {}, {0, 0, 0, FC_SV, 0, 0, 0, 35, 0, 3, 1, 10}},
+      {"DM wink", Send_dm_wink, FC_DM, 3, 1, 255, {}, {}},
+      {"cold reset",
+       [] { Send_rivo_node_command(2, 17); },
+       FC_IO_MODULE_COMMAND,
+       3,
+       17,
+       0,
+       {2},
+       {}},
       {"CR request",
        [] { Send_cr_request(5, 3); },
-       879,
+       FC_CR,
        0,
        21,
        0,
        {5},
-       {0, 0, 0, 879, 0, 0, 0, 35, 10, 3, 0, 15}},
+       {0, 0, 0, FC_CR, 0, 0, 0, 35, 10, 3, 0, 15}},
   };
   for (const auto& r : rows) {
     sent.clear();
@@ -242,7 +250,7 @@ TEST_F(NodeInit, NodeCommandsAndTheirRequests) {
     EXPECT_EQ(std::vector<uint8_t>(m.body, m.body + m.len), r.body) << r.what;
     const node_request& q = node_reply_state.mmi_node_request;
     EXPECT_EQ(q.fc, r.armed.fc) << r.what;
-    if (!r.armed.fc) continue;
+    if (r.armed.fc == FC_NONE) continue;
     EXPECT_EQ(q.trans, m.trans) << r.what;
     EXPECT_EQ(q.sender, 256 + r.node) << r.what;
     EXPECT_EQ(q.timeout, r.armed.timeout) << r.what;

@@ -85,7 +85,7 @@ TEST(OctlTables, PointsMapToTheirParameters) {
     for (int id = 0; r.points && id < r.count; ++id) EXPECT_EQ(r.points[id].wire_id, id);
   }
   EXPECT_STREQ(octl_type_rec[NODE_TYPE_DM].code, "DM");
-  EXPECT_EQ(octl_type_rec[NODE_TYPE_GN].fc, 890);
+  EXPECT_EQ(octl_type_rec[NODE_TYPE_GN].fc, FC_GN);
   EXPECT_EQ(octl_type_rec[NODE_TYPE_RT].init[34][5], 349);
   EXPECT_EQ(octl_type_rec[NODE_TYPE_RT].init[0][3], OCTL_NO_ID);
   EXPECT_EQ(solvo_parms[35].pnum, 9536);
@@ -96,9 +96,9 @@ TEST(OctlTables, PointsMapToTheirParameters) {
 // The node type table and the message contract name the same function code
 // for every type; the fixed boards (OI, RO, SI, VO) have none.
 TEST(OctlTypes, FunctionCodesAgreeWithTheMessageContract) {
-  const uint16_t fc[NUM_NODE_TYPES] = {0,     0,     0,     0,     FC_ZMX, FC_RT,
-                                       FC_EM, FC_LP, FC_HV, FC_CM, FC_SV,  FC_DM,
-                                       FC_CT, FC_DC, FC_CH, FC_CR, FC_GN};
+  const func_code fc[NUM_NODE_TYPES] = {FC_NONE, FC_NONE, FC_NONE, FC_NONE, FC_ZMX, FC_RT,
+                                        FC_EM,   FC_LP,   FC_HV,   FC_CM,   FC_SV,  FC_DM,
+                                        FC_CT,   FC_DC,   FC_CH,   FC_CR,   FC_GN};
   for (int t = 0; t < NUM_NODE_TYPES; ++t)
     EXPECT_EQ(octl_type_rec[t].fc, fc[t]) << octl_type_rec[t].code;
 }
@@ -188,19 +188,20 @@ TEST_F(NodeMsg, SendersFillTheHeaderAndRoute) {
   const uint8_t body[3] = {9, 1, 0};
   struct hdr {
     int sent;
-    uint16_t fc;
+    func_code fc;
     uint8_t sub, trans, code, prio;
   } expect[] = {
-      {Send_octl_read(0x0105, body, 3, 0x00C9, 254, 7), 254, 0, 7, 20, 2},
-      {Send_octl_msg(0x0105, body, 3, 0x00C9, 847, 8, 3), 847, 0, 8, 3, 2},
-      {Send_octl_msg_prio(0x0105, body, 3, 0x00C9, 876, 9, 3, 5), 876, 0, 9, 3, 1},
-      {Send_octl_global_write(0x0105, body, 3, 0x00C9, 254), 254, 255, 23, 2, 2},
-      {Send_zmx_read(0x0105, body, 3, 0x00C9, 10), 255, 0, 10, 20, 2},
-      {Send_zmx_write(0x0105, body, 3, 0x00C9, 11), 255, 0, 11, 0, 2},
-      {Send_zmx_group_write(0x0105, 0x43, body, 3, 0x00C9, 12), 255, 0x43, 12, 0, 2},
-      {Send_zmx_global_write(0x0105, body, 3, 0x00C9), 255, 255, 23, 2, 2},
-      {Send_sv_group_write(0x0105, 0x21, body, 3, 0x00C9, 13), 848, 0x21, 13, 0, 2},
-      {Send_db_local_list_request(0x03C8, body, 3, 0x00C9, 14), 831, 0, 14, 2, 1},
+      {Send_octl_read(0x0105, body, 3, 0x00C9, FC_RT, 7), FC_RT, 0, 7, 20, 2},
+      {Send_octl_msg(0x0105, body, 3, 0x00C9, FC_DM, 8, 3), FC_DM, 0, 8, 3, 2},
+      {Send_octl_msg_prio(0x0105, body, 3, 0x00C9, FC_IO_MODULE_COMMAND, 9, 3, 5),
+       FC_IO_MODULE_COMMAND, 0, 9, 3, 1},
+      {Send_octl_global_write(0x0105, body, 3, 0x00C9, FC_RT), FC_RT, 255, 23, 2, 2},
+      {Send_zmx_read(0x0105, body, 3, 0x00C9, 10), FC_ZMX, 0, 10, 20, 2},
+      {Send_zmx_write(0x0105, body, 3, 0x00C9, 11), FC_ZMX, 0, 11, 0, 2},
+      {Send_zmx_group_write(0x0105, 0x43, body, 3, 0x00C9, 12), FC_ZMX, 0x43, 12, 0, 2},
+      {Send_zmx_global_write(0x0105, body, 3, 0x00C9), FC_ZMX, 255, 23, 2, 2},
+      {Send_sv_group_write(0x0105, 0x21, body, 3, 0x00C9, 13), FC_SV, 0x21, 13, 0, 2},
+      {Send_db_local_list_request(0x03C8, body, 3, 0x00C9, 14), LOCAL_TO_JX, 0, 14, 2, 1},
   };
   ASSERT_EQ(captured.size(), std::size(expect));
   for (size_t k = 0; k < captured.size(); ++k) {
@@ -232,8 +233,8 @@ TEST_F(NodeMsg, BodiesOverTheLimitAndMissingBuffersSendNothing) {
       {Send_zmx_global_write(0x0105, big, 23, 0x00C9)},
       {Send_sv_group_write(0x0105, 1, big, 23, 0x00C9, 1)},
       {Send_zmx_read(0x0105, big, 101, 0x00C9, 1)},
-      {Send_octl_msg(0x0105, big, 256, 0x00C9, 254, 1, 0)},
-      {Send_octl_global_write(0x0105, big, -1, 0x00C9, 254)},
+      {Send_octl_msg(0x0105, big, 256, 0x00C9, FC_RT, 1, 0)},
+      {Send_octl_global_write(0x0105, big, -1, 0x00C9, FC_RT)},
   };
   for (const over& c : cases) EXPECT_EQ(c.sent, 0);
   EXPECT_EQ(Send_zmx_write(0x0105, big, 22, 0x00C9, 1), 1);
@@ -252,7 +253,7 @@ TEST_F(NodeMsg, ScreenPointWriteGoesToTheUnitsNode) {
   ASSERT_EQ(Send_screen_point_write(7, NODE_TYPE_RT, 238, 300), 1);
   ASSERT_EQ(captured.size(), 1u);
   const msg_buf& m = captured[0];
-  EXPECT_EQ(m.fc, 254);
+  EXPECT_EQ(m.fc, FC_RT);
   EXPECT_EQ(m.rcvr, 0x0107);
   EXPECT_EQ(m.sndr, 0x02C9);
   EXPECT_EQ(m.trans, 0);
@@ -284,7 +285,7 @@ TEST_F(NodeMsg, IoNetworkTaskReportsTheNetworkUpFromItsSecondStart) {
   Set_task_procedure(ROW_IOID, Ioid_task);
   Kernel_db_install(Kernel_test_db::access());
   auto start = [] {
-    msg_buf* m = New_msg(0, MSG_INIT);
+    msg_buf* m = New_msg(FC_NONE, MSG_INIT);
     ajsend(IOID_TASK_ID, 2, &m);
   };
   start();
@@ -298,7 +299,7 @@ TEST_F(NodeMsg, IoNetworkTaskReportsTheNetworkUpFromItsSecondStart) {
   EXPECT_EQ(runs()[0].copy.sndr, 213);
   EXPECT_EQ(runs()[0].copy.rcvr, 208);
   // Anything else is taken and freed.
-  msg_buf* m = New_msg(853);
+  msg_buf* m = New_msg(FC_NET_RESTART_ACK);
   ajsend(IOID_TASK_ID, 2, &m);
   EXPECT_EQ(Run_ids().size(), 1u);
 }

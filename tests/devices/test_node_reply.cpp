@@ -121,9 +121,9 @@ TEST_F(NodeReply, TypesWithoutPointTableStoreNothing) {
   msg_buf m = Reply(5, {0, 2, 1, 0});
   for (int t : {int{NODE_TYPE_SV}, int{NODE_TYPE_DM}, int{NODE_TYPE_GN}, -1, int{NUM_NODE_TYPES}})
     EXPECT_EQ(Store_octl_reply(t, &m), 0);
-  EXPECT_EQ(Octl_type_of_point_fc(848), NODE_TYPE_SV);
-  EXPECT_EQ(Octl_type_of_point_fc(255), NODE_TYPE_ZMX);
-  EXPECT_EQ(Octl_type_of_point_fc(847), -1);
+  EXPECT_EQ(Octl_type_of_point_fc(FC_SV), NODE_TYPE_SV);
+  EXPECT_EQ(Octl_type_of_point_fc(FC_ZMX), NODE_TYPE_ZMX);
+  EXPECT_EQ(Octl_type_of_point_fc(FC_DM), -1);
 }
 
 int end_edits = 0;
@@ -148,12 +148,12 @@ TEST(NodeFieldMask, LeavesFieldEditingOnlyWhenAFlagChanges) {
 
 TEST(NodeRequest, AnAnswerMatchesFcAddressesAndTransaction) {
   node_reply_state.mmi_node_request = {};
-  node_reply_state.mmi_node_request.fc = 254;
+  node_reply_state.mmi_node_request.fc = FC_RT;
   node_reply_state.mmi_node_request.receiver = 0x00C9;
   node_reply_state.mmi_node_request.sender = 0x0007;
   node_reply_state.mmi_node_request.trans = 9;
   msg_buf m{};
-  m.fc = 254;
+  m.fc = FC_RT;
   m.rcvr = 0x00C9;
   m.sndr = 0x0007;
   m.trans = 9;
@@ -162,7 +162,7 @@ TEST(NodeRequest, AnAnswerMatchesFcAddressesAndTransaction) {
   EXPECT_TRUE(Node_request_answered_by(&m));
   for (int field = 0; field < 4; ++field) {
     msg_buf o = m;
-    if (field == 0) o.fc = 255;
+    if (field == 0) o.fc = FC_ZMX;
     if (field == 1) o.rcvr = 0x00CA;
     if (field == 2) o.sndr = 0x0008;
     if (field == 3) o.trans = 10;

@@ -139,8 +139,8 @@ TEST_F(Fmem, ReadsAndWritesOfThePersistentCopy) {
 }
 
 // What the history task does with a post handed to it.
-std::vector<uint16_t>& history_fcs() {
-  static std::vector<uint16_t> v;
+std::vector<func_code>& history_fcs() {
+  static std::vector<func_code> v;
   return v;
 }
 void History_task(msg_buf* msg) {
@@ -170,7 +170,7 @@ TEST_F(Fmem, WithoutACopyInTheImageTheFileIsPosted) {
   while (Run_pending_task() != 0) {
   }
   Set_task_procedure(ROW_HIST, saved);
-  EXPECT_EQ(history_fcs(), std::vector<uint16_t>{FC_FMEM_POST});
+  EXPECT_EQ(history_fcs(), std::vector<func_code>{FC_FMEM_POST});
   EXPECT_FALSE(Fmem_post_pending());
   EXPECT_EQ(Fmem_dirty(2), 0u);
   EXPECT_TRUE(Records().empty());

@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool ready = Setup();
   (void)ready;
   if (size < 4 || size > 4 + 528) return 0;
-  const uint16_t fc = static_cast<uint16_t>(data[0] | data[1] << 8);
+  const func_code fc = Fc_of_wire(static_cast<uint16_t>(data[0] | data[1] << 8));
   if (fc == FC_DB_CLEAR || fc == FC_DB_RESET) return 0;
   const int live = Msgbuf_live_count();
   msg_buf* m = nullptr;

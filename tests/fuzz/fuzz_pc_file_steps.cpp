@@ -66,7 +66,7 @@ bool Setup() {
   return true;
 }
 
-msg_buf* Message(uint16_t fc, uint8_t cmdret, uint8_t trans, const uint8_t* body, int len) {
+msg_buf* Message(func_code fc, uint8_t cmdret, uint8_t trans, const uint8_t* body, int len) {
   msg_buf* m = nullptr;
   if (!Get_buffer(POOL_TASK, &m) || !m) abort();
   std::memset(m, 0, sizeof *m);

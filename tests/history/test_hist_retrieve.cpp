@@ -21,7 +21,7 @@ class HistRetrieveTest : public HistStoreTest {
     Points(3);
     for (int32_t t = T0; t <= END; t += 5) Sample(3, t);
   }
-  static msg_buf Request(uint16_t fc, int32_t start, int32_t end, int point, int rate,
+  static msg_buf Request(func_code fc, int32_t start, int32_t end, int point, int rate,
                          int32_t create, int len = HIST_PAGE_REQ_LEN) {
     msg_buf m{};
     m.kind = MSG_DATA;

@@ -41,7 +41,7 @@ class OfflTest : public HistStoreTest {
     Points(4);
     for (int32_t t = T0; t <= END; t += 5) Sample(3, t);
   }
-  static msg_buf Ask(uint16_t fc, const std::vector<uint8_t>& body) {
+  static msg_buf Ask(func_code fc, const std::vector<uint8_t>& body) {
     msg_buf* m = Take_buffer_waiting(5);
     Msg_data_header(m, fc, static_cast<uint16_t>(this_unit_addr * 256 + 201),
                     Task_addr(this_unit_addr, OFFL_TASK_ID), 0, 0);

@@ -46,7 +46,7 @@ class DbifEnv : public Db_task_test {
   }
 
   // A message from node (link 1 unless given) to this unit's task 200.
-  static void From(int node, uint16_t fc, uint8_t cmdret, const std::vector<uint8_t>& body,
+  static void From(int node, func_code fc, uint8_t cmdret, const std::vector<uint8_t>& body,
                    uint8_t trans = 0, int link = 1, task_id task = DBIF_TASK_ID) {
     msg_buf* m = New_msg(fc);
     m->sndr = Task_addr(node, DBIF_TASK_ID);
@@ -59,11 +59,11 @@ class DbifEnv : public Db_task_test {
     Route_message(m);
     Run_pending_tasks();
   }
-  // What the recorders received with function code fc (all when fc < 0).
-  static std::vector<msg_buf> Sent(int fc) {
+  // What the recorders received with function code fc.
+  static std::vector<msg_buf> Sent(func_code fc) {
     std::vector<msg_buf> out;
     for (const Task_run& r : runs())
-      if (fc < 0 || r.copy.fc == fc) out.push_back(r.copy);
+      if (r.copy.fc == fc) out.push_back(r.copy);
     return out;
   }
   static std::vector<uint8_t> Body(const msg_buf& m) {

@@ -36,7 +36,7 @@ class LineTasks : public Kernel_test {
     Kernel_test::TearDown();
   }
   // A request from this unit's alarm task to task `task` of unit `unit`.
-  static void Request(uint16_t fc, task_id task, const std::string& body, int unit = 0) {
+  static void Request(func_code fc, task_id task, const std::string& body, int unit = 0) {
     msg_buf* m = Take_buffer_waiting(1);
     ASSERT_NE(m, nullptr);
     Msg_data_header(m, fc, Task_addr(0, ALARM_TASK_ID), Task_addr(unit, task), 0, Msg_flags(0, 1));
@@ -56,9 +56,9 @@ class LineTasks : public Kernel_test {
 };
 
 TEST_F(LineTasks, SerialTaskPrintsEachLine) {
-  Request(809, R232_TASK_ID, std::string("\x00\x07", 2));
-  Request(842, R232_TASK_ID, std::string("\r\nFirst line\r\n", 15));
-  Request(842, R232_TASK_ID, std::string("   second\r\n\0junk", 17));
+  Request(FC_PRINT_START, R232_TASK_ID, std::string("\x00\x07", 2));
+  Request(FC_LINE, R232_TASK_ID, std::string("\r\nFirst line\r\n", 15));
+  Request(FC_LINE, R232_TASK_ID, std::string("   second\r\n\0junk", 17));
   ASSERT_EQ(answers.size(), 3u);
   const char codes[3] = {'R', 'S', 'S'};
   for (int k = 0; k < 3; ++k) {
@@ -71,13 +71,13 @@ TEST_F(LineTasks, SerialTaskPrintsEachLine) {
 }
 
 TEST_F(LineTasks, ModemHasNoLineToDial) {
-  Request(840, MODM_TASK_ID, std::string("\x02", 1));
+  Request(FC_DIAL, MODM_TASK_ID, std::string("\x02", 1));
   ASSERT_EQ(answers.size(), 1u);
   EXPECT_EQ(answers[0].cmdret, 'P');
   EXPECT_NE(Log_capture_take().find("Modem: no line to dial destination 2"), std::string::npos);
   // A line is logged and answered as sent; a hang-up has no answer.
-  Request(842, MODM_TASK_ID, std::string("line", 5));
-  Request(841, MODM_TASK_ID, "");
+  Request(FC_LINE, MODM_TASK_ID, std::string("line", 5));
+  Request(FC_HANG_UP, MODM_TASK_ID, "");
   ASSERT_EQ(answers.size(), 2u);
   EXPECT_EQ(answers[1].cmdret, '0');
   EXPECT_NE(Log_capture_take().find("line"), std::string::npos);

@@ -264,12 +264,12 @@ TEST_F(DbifAccess, FramesOfTheFrontEndAreCheckedOnTheWayIn) {
   // PC node 100 holds entry 2 here: unit 0 answers PC nodes 100 and 120 only.
   Connected(100);
   Dde_guard_reset();
-  auto frame = [](int sndr_node, task_id task, uint16_t fc, int link) {
+  auto frame = [](int sndr_node, task_id task, func_code fc, int link) {
     const uint16_t sndr = Task_addr(sndr_node, DBIF_TASK_ID), rcvr = Task_addr(0, task);
     bytes f = {0,
                0,
-               uint8_t(fc),
-               uint8_t(fc >> 8),
+               uint8_t(Fc_wire(fc)),
+               uint8_t(Fc_wire(fc) >> 8),
                uint8_t(sndr),
                uint8_t(sndr >> 8),
                uint8_t(rcvr),
@@ -334,11 +334,11 @@ TEST_F(DbifAccess, FramesOfTheFrontEndAreCheckedOnTheWayIn) {
 namespace {
 
 // A frame as it travels: sender address, this unit's task, link 1.
-bytes Frame(int sndr, int task, uint16_t fc, uint8_t cmdret, const bytes& body) {
+bytes Frame(int sndr, int task, func_code fc, uint8_t cmdret, const bytes& body) {
   bytes f = {0,
              0,
-             uint8_t(fc),
-             uint8_t(fc >> 8),
+             uint8_t(Fc_wire(fc)),
+             uint8_t(Fc_wire(fc) >> 8),
              uint8_t(sndr),
              uint8_t(sndr >> 8),
              uint8_t(task),

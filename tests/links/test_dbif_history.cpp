@@ -34,7 +34,7 @@ class DbifTest : public HistStoreTest {
     Tasking_reset();
     HistStoreTest::TearDown();
   }
-  static void Send(uint16_t fc, uint8_t cmdret, int point, int len) {
+  static void Send(func_code fc, uint8_t cmdret, int point, int len) {
     msg_buf* m = Take_buffer_waiting(5);
     ASSERT_NE(m, nullptr);
     Msg_data_header(m, fc, static_cast<uint16_t>(this_unit_addr * 256 + 201),
@@ -59,11 +59,11 @@ TEST_F(DbifTest, HistoryReadsComeBackToTheSender) {
   Points(1);
   for (int32_t t = T0; t <= T0 + 600; t += 5) Sample(1, t);
   const int live = Msgbuf_live_count();
-  Send(900, CMD_READ, 1, 20);
-  Send(901, CMD_READ, 1, 20);
-  Send(900, CMD_READ, 700, 20);         // no such point: state 0
-  Send(900, CMD_WRITE_NOREPLY, 1, 20);  // not a read, no answer asked: dropped
-  Send(829, CMD_WRITE_NOREPLY, 1, 20);  // other codes: dropped
+  Send(MSG_HIST_PAGE, CMD_READ, 1, 20);
+  Send(MSG_HIST_SAMPLES, CMD_READ, 1, 20);
+  Send(MSG_HIST_PAGE, CMD_READ, 700, 20);          // no such point: state 0
+  Send(MSG_HIST_PAGE, CMD_WRITE_NOREPLY, 1, 20);   // not a read, no answer asked: dropped
+  Send(FC_GLPUT_FLUSH, CMD_WRITE_NOREPLY, 1, 20);  // other codes: dropped
   ASSERT_EQ(replies.size(), 3u);
   const int lens[3] = {HIST_PAGE_SIZE, HIST_STATS_REPLY_LEN, HIST_PAGE_SIZE};
   const int states[3] = {3, 1, 0};  // 901 keeps the request's byte

@@ -68,7 +68,7 @@ class DbifRemote : public DbifEnv {
   int (*saved_uconn_)() = nullptr;
 
   // A message of the unit (or of node) to this window's task 200.
-  static void From_unit(uint16_t fc, uint8_t cmdret, const bytes& body, uint8_t trans = 0,
+  static void From_unit(func_code fc, uint8_t cmdret, const bytes& body, uint8_t trans = 0,
                         int node = UNIT) {
     msg_buf* m = New_msg(fc);
     m->sndr = Task_addr(node, DBIF_TASK_ID);
@@ -333,17 +333,17 @@ TEST_F(DbifRemote, TheWindowsNavigationSettingsStayWithIt) {
 
 TEST_F(DbifRemote, UnknownCodesAndAnswersAreLogged) {
   struct row {
-    uint16_t fc;
+    func_code fc;
     uint8_t cmdret, trans;
     const char* line;
   } rows[] = {
       {FC_DB_RESET, CMD_WRITE_NOREPLY, 0, "UNKNOWN WRITE FNC CODE (830)"},
-      {254, 33, 1, "ERROR from RTC (READRTC denied): 33\n"},
-      {254, 34, 2, "ERROR from RTC (WRITERTC denied): 34\n"},
-      {254, RET_OK, 2, "WRITERTC request was successful\n"},
-      {255, 33, 1, "ERROR from MIREX (READZMX denied): 33\n"},
+      {FC_RT, 33, 1, "ERROR from RTC (READRTC denied): 33\n"},
+      {FC_RT, 34, 2, "ERROR from RTC (WRITERTC denied): 34\n"},
+      {FC_RT, RET_OK, 2, "WRITERTC request was successful\n"},
+      {FC_ZMX, 33, 1, "ERROR from MIREX (READZMX denied): 33\n"},
       {DB_LOCAL_TO_JX, RET_OK, 0, "READQX request to Unit 0 was successfully returned\n"},
-      {999, 40, 0, "UNKNOWN CMDRET CODE(40): fnc=999"},
+      {Fc_of_wire(999), 40, 0, "UNKNOWN CMDRET CODE(40): fnc=999"},
   };
   for (const row& r : rows) {
     dbif_state.bad_msg_count = 0;

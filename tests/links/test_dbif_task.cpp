@@ -304,8 +304,8 @@ TEST_F(Dbif, UnknownCodesAreReturnedAndOnlyTheFirstTenLogged) {
   Dde_set_peer_units("3");
   for (int k = 1; k <= 11; ++k) {
     runs().clear();
-    From(3, 900 + 50, CMD_WRITE, {uint8_t(k)});  // a peer unit
-    ASSERT_EQ(Sent(950).size(), 1u) << k;
+    From(3, Fc_of_wire(950), CMD_WRITE, {uint8_t(k)});  // a peer unit
+    ASSERT_EQ(Sent(Fc_of_wire(950)).size(), 1u) << k;
     const std::string log = Log_capture_take();
     EXPECT_EQ(log.find("UNKNOWN WRITE FNC CODE (950)") != std::string::npos, k <= 10) << k;
   }
@@ -335,7 +335,7 @@ TEST_F(Dbif, AClearNamesWhoAskedForIt) {
     EXPECT_EQ(Db_getval(refr_num_of_sctn_groups), 0) << r.node;
     EXPECT_EQ(Entry(1), 21);  // the connection stays
     ASSERT_EQ(Sent(FC_RESET_NOTICE).size(), 1u);
-    EXPECT_EQ(Sent(FC_DB_CLEARED + 1).size(), 1u);
+    EXPECT_EQ(Sent(FC_DB_CLEARED_DONE).size(), 1u);
     Db_putval(0, syst_auth_level, 2);
   }
 }

@@ -283,7 +283,7 @@ TEST_F(Staging, OnlyALevelZeroConnectionThatCompletedAStagingEndsIt) {
 }
 
 TEST_F(Transfers, TheParameterFileRoundTripsAndADamagedOneChangesNothing) {
-  auto request = [](uint16_t fc, const bytes& body) {
+  auto request = [](func_code fc, const bytes& body) {
     msg_buf m{};
     m.fc = fc;
     m.sndr = m.rcvr = static_cast<uint16_t>(this_unit_addr * 256 + 201);

@@ -65,7 +65,7 @@ class Dde : public Kernel_test {
     dde_link.instance = instance;
   }
   // A message as a link task gets it.
-  static msg_buf* Msg(uint16_t fc, uint16_t sndr, uint16_t rcvr, uint8_t flags, uint8_t cmdret,
+  static msg_buf* Msg(func_code fc, uint16_t sndr, uint16_t rcvr, uint8_t flags, uint8_t cmdret,
                       const std::string& body = "") {
     msg_buf* m = New_msg(fc);
     m->sndr = sndr;
@@ -102,7 +102,7 @@ TEST_F(Dde, NamesFollowRoleAndInstance) {
         Log_capture_take().find("QX to JX started HCONV:" + std::to_string(dde_state.hAJXconv) +
                                 " ITER:" + std::to_string(r.instance)),
         std::string::npos);
-    SendViaDDE(Msg(820, 0xC8, 0x65C8, 0x40, 2), ETHR_TASK_ID);
+    SendViaDDE(Msg(FC_KEEP_ALIVE, 0xC8, 0x65C8, 0x40, 2), ETHR_TASK_ID);
     ASSERT_TRUE(pc.Wait_pokes(1)) << r.service;
     EXPECT_EQ(pc.Pokes()[0].service, r.front_end);
     EXPECT_EQ(pc.Pokes()[0].item, r.item);
@@ -114,7 +114,7 @@ TEST_F(Dde, KeepAliveTravelsAsItsGoldenBytes) {
   Fake_front_end pc({"Telvio"});
   ASSERT_TRUE(Dde_init());
   // Unit 0's keep-alive to PC node 101 on link 1, through the Ethernet task.
-  Ethr_task(Msg(820, 0 * 256 + 200, 101 * 256 + 200, Msg_flags(1, 0), 2));
+  Ethr_task(Msg(FC_KEEP_ALIVE, 0 * 256 + 200, 101 * 256 + 200, Msg_flags(1, 0), 2));
   ASSERT_TRUE(pc.Wait_pokes(1));
   EXPECT_EQ(Hex(pc.Pokes().back().data), "00 00 34 03 C8 00 C8 65 00 00 40 02 00 00");
   EXPECT_EQ(pc.Pokes().back().item, "Velkor Item");
@@ -123,7 +123,7 @@ TEST_F(Dde, KeepAliveTravelsAsItsGoldenBytes) {
 TEST_F(Dde, LongMessageIsCutTo528) {
   Fake_front_end pc({"Telvio"});
   ASSERT_TRUE(Dde_init());
-  msg_buf* m = Msg(822, 0xC8, 0x65C8, 0x40, 0, std::string(528, 'x'));
+  msg_buf* m = Msg(LOAD_TO_JX, 0xC8, 0x65C8, 0x40, 0, std::string(528, 'x'));
   m->len = 600;
   SendViaDDE(m, ETHR_TASK_ID);
   ASSERT_TRUE(pc.Wait_pokes(1));
@@ -363,7 +363,7 @@ TEST_F(Dde, AStoppedFrontEndStopsNothingAndNothingDeliveredIsReportedLost) {
   const auto t0 = std::chrono::steady_clock::now();
   constexpr int FRAMES = 1500;
   for (int k = 0; k < FRAMES; ++k)
-    SendViaDDE(Msg(824, 0xC8, 0x65C8, 0x40, 2, std::string(500, 'g')), ETHR_TASK_ID);
+    SendViaDDE(Msg(GLPUT, 0xC8, 0x65C8, 0x40, 2, std::string(500, 'g')), ETHR_TASK_ID);
   // A frame that waited even 20 ms for its answer would make this 30 s; on
   // a loaded machine the sends themselves take a fraction of a second.
   EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(20000))
@@ -415,7 +415,7 @@ TEST_F(Dde, FrontEndGoingAwayClosesTheProgram) {
             std::string::npos);
   // Its going away is no fault: nothing is poked to it and no error said,
   // also for what the close sends it after (the disconnects of its PCs).
-  SendViaDDE(Msg(814, 0xC8, 0x64C8, 0x40, 2), ETHR_TASK_ID);
+  SendViaDDE(Msg(FC_DISCONNECT, 0xC8, 0x64C8, 0x40, 2), ETHR_TASK_ID);
   SendDdePct(100);
   const std::string after = Log_capture_take();
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
@@ -443,7 +443,7 @@ TEST_F(Dde, ClosingAfterTheFrontEndWentSaysNoFault) {
 
 TEST_F(Dde, WithoutAFrontEndPokesFailAndAreLogged) {
   EXPECT_FALSE(Dde_init());
-  SendViaDDE(Msg(820, 0xC8, 0x65C8, 0x40, 2), ETHR_TASK_ID);
+  SendViaDDE(Msg(FC_KEEP_ALIVE, 0xC8, 0x65C8, 0x40, 2), ETHR_TASK_ID);
   SendDdePct(50);
   const std::string log = Log_capture_take();
   EXPECT_NE(log.find("DdeClientTransaction SendViaDDE ERROR\n"), std::string::npos);

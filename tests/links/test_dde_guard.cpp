@@ -122,7 +122,7 @@ TEST_F(DdeGuard, AFrontEndsProbeForItsNodeIsDroppedWithoutALine) {
   for (int node = 100; node < 103; ++node) {
     bytes probe = Login_frame(node);
     probe.resize(14);
-    probe[2] = uint8_t(FC_UNIT_LIST), probe[3] = uint8_t(FC_UNIT_LIST >> 8);
+    probe[2] = uint8_t(Fc_wire(FC_UNIT_LIST)), probe[3] = uint8_t(Fc_wire(FC_UNIT_LIST) >> 8);
     probe[7] = ALL_UNITS_NODE;
     probe[11] = CMD_READ;
     probe[12] = 0;

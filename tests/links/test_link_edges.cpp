@@ -22,7 +22,7 @@ class LinkEdges : public Kernel_test {
     Install_recorders();
     Line_tasks_install();
   }
-  static msg_buf Msg(uint16_t fc, const bytes& body, uint8_t trans = 0) {
+  static msg_buf Msg(func_code fc, const bytes& body, uint8_t trans = 0) {
     msg_buf m{};
     m.kind = MSG_DATA;
     m.fc = fc;
@@ -57,60 +57,61 @@ TEST_F(LinkEdges, BodiesConvertByFunctionCode) {
     bytes wire;
     bool ok;
   } rows[] = {
-      {"900 at 20", Msg(900, Seq(20)), Swapped(Seq(20), {{16, 4}, {0, 4}, {4, 4}, {8, 4}, {12, 2}}),
-       true},
-      {"900 at 28", Msg(900, Seq(28)),
+      {"900 at 20", Msg(MSG_HIST_PAGE, Seq(20)),
+       Swapped(Seq(20), {{16, 4}, {0, 4}, {4, 4}, {8, 4}, {12, 2}}), true},
+      {"900 at 28", Msg(MSG_HIST_PAGE, Seq(28)),
        Swapped(Seq(28), {{16, 4}, {20, 4}, {24, 4}, {0, 4}, {4, 4}, {8, 4}, {12, 2}}), true},
-      {"901 at 528", Msg(901, Seq(528)),
+      {"901 at 528", Msg(MSG_HIST_SAMPLES, Seq(528)),
        Swapped(Seq(528), {{512, 4}, {516, 4}, {520, 4}, {524, 2}}), true},
-      {"900 shorter than its head", Msg(900, Seq(12)), Seq(12), false},
-      {"828 for 1001: one u32 whatever the form", Msg(828, p1001), p1001_wire, true},
-      {"828 words", Msg(828, words), words_wire, true},
+      {"900 shorter than its head", Msg(MSG_HIST_PAGE, Seq(12)), Seq(12), false},
+      {"828 for 1001: one u32 whatever the form", Msg(FC_PARAM_STATUS, p1001), p1001_wire, true},
+      {"828 words", Msg(FC_PARAM_STATUS, words), words_wire, true},
       {"828 of a record without described fields: its bytes as they are",
-       Msg(828, {6, 0, 0x34, 0x13, 0, 0, 2, 0, 1, 0, 1, 0, 1, 2, 3, 4, 5, 6, 7, 8}),
+       Msg(FC_PARAM_STATUS, {6, 0, 0x34, 0x13, 0, 0, 2, 0, 1, 0, 1, 0, 1, 2, 3, 4, 5, 6, 7, 8}),
        {6, 0, 0x13, 0x34, 0, 0, 0, 2, 0, 1, 0, 1, 1, 2, 3, 4, 5, 6, 7, 8},
        true},
-      {"828 without its indices", Msg(828, Seq(10)), Seq(10), false},
-      {"823 with byte 0 = 5", Msg(823, {5, 1, 2}), {5, 1, 2}, true},
-      {"823 with byte 0 = 1", Msg(823, {1, 1, 2}), {1, 2, 1}, true},
-      {"822 block 2", Msg(822, Seq(16), 2), Seq(16), true},
-      {"822 block 1", Msg(822, Seq(16), 1), Swapped(Seq(16), {{0, 2}, {2, 4}, {6, 4}}), true},
-      {"821", Msg(821, Seq(4)), Swapped(Seq(4), {{0, 4}}), true},
-      {"256", Msg(256, Seq(8)), Swapped(Seq(8), {{4, 4}}), true},
-      {"256 too short", Msg(256, Seq(6)), Seq(6), false},
-      {"32777", Msg(32777, {1, 2}), {2, 1}, true},
-      {"902 going out", Msg(902, Seq(5)), Swapped(Seq(5), {{0, 2}, {2, 2}}), true},
-      {"RT ids 254, 3: point 257", Msg(254, {0xFE, 3, 0x2C, 0x01}), {0xFE, 3, 0x01, 0x2C}, true},
+      {"828 without its indices", Msg(FC_PARAM_STATUS, Seq(10)), Seq(10), false},
+      {"823 with byte 0 = 5", Msg(DB_LOAD_TO_JX, {5, 1, 2}), {5, 1, 2}, true},
+      {"823 with byte 0 = 1", Msg(DB_LOAD_TO_JX, {1, 1, 2}), {1, 2, 1}, true},
+      {"822 block 2", Msg(LOAD_TO_JX, Seq(16), 2), Seq(16), true},
+      {"822 block 1", Msg(LOAD_TO_JX, Seq(16), 1), Swapped(Seq(16), {{0, 2}, {2, 4}, {6, 4}}),
+       true},
+      {"821", Msg(FC_CONNECT, Seq(4)), Swapped(Seq(4), {{0, 4}}), true},
+      {"256", Msg(FC_BUSY_NOTICE, Seq(8)), Swapped(Seq(8), {{4, 4}}), true},
+      {"256 too short", Msg(FC_BUSY_NOTICE, Seq(6)), Seq(6), false},
+      {"32777", Msg(FC_WORD_NOTICE, {1, 2}), {2, 1}, true},
+      {"902 going out", Msg(DB_SAVE_PARAMS, Seq(5)), Swapped(Seq(5), {{0, 2}, {2, 2}}), true},
+      {"RT ids 254, 3: point 257", Msg(FC_RT, {0xFE, 3, 0x2C, 0x01}), {0xFE, 3, 0x01, 0x2C}, true},
       {"824 word and int entries",
-       Msg(824, {0xE9, 0x03, 0x11, 2, 0, 0x34, 0x12, 0xEA, 0x03, 0x40, 1, 2, 3, 4}),
+       Msg(GLPUT, {0xE9, 0x03, 0x11, 2, 0, 0x34, 0x12, 0xEA, 0x03, 0x40, 1, 2, 3, 4}),
        {0x03, 0xE9, 0x11, 0, 2, 0x12, 0x34, 0x03, 0xEA, 0x40, 4, 3, 2, 1},
        true},
       {"824 indices past the end",
-       Msg(824, {0xE9, 0x03, 0x12, 2, 0}),
+       Msg(GLPUT, {0xE9, 0x03, 0x12, 2, 0}),
        {0xE9, 0x03, 0x12, 2, 0},
        false},
       {"824 second entry past the end",
-       Msg(824, {0xE9, 0x03, 0x00, 7, 0xEA, 0x03, 0x10}),
+       Msg(GLPUT, {0xE9, 0x03, 0x00, 7, 0xEA, 0x03, 0x10}),
        {0x03, 0xE9, 0x00, 7, 0x03, 0xEA, 0x10},
        false},
-      {"another code", Msg(847, Seq(4)), Seq(4), true},
+      {"another code", Msg(FC_DM, Seq(4)), Seq(4), true},
   };
   for (row& r : rows) {
     msg_buf m = r.m;
     EXPECT_EQ(Swap_octl_body(&m, HOST_TO_WIRE), r.ok) << r.what;
     EXPECT_EQ(Body(m), r.wire) << r.what;
-    if (!r.ok || r.m.fc == 902) continue;
+    if (!r.ok || r.m.fc == DB_SAVE_PARAMS) continue;
     EXPECT_TRUE(Swap_octl_body(&m, WIRE_TO_HOST)) << r.what;
     EXPECT_EQ(Body(m), Body(r.m)) << r.what << ": back to host order";
   }
   // 902 as received is parsed as it stands.
-  msg_buf m = Msg(902, Seq(4));
+  msg_buf m = Msg(DB_SAVE_PARAMS, Seq(4));
   Swap_octl_body(&m, WIRE_TO_HOST);
   EXPECT_EQ(Body(m), Seq(4));
 }
 
 TEST_F(LinkEdges, Request831IsCopiedToTheOwnDatabaseTaskFirst) {
-  msg_buf m = Msg(831, {0xE9, 0x03, 0xEA, 0x03});
+  msg_buf m = Msg(LOCAL_TO_JX, {0xE9, 0x03, 0xEA, 0x03});
   m.sndr = 0 * 256 + 201;
   m.rcvr = 101 * 256 + 200;
   m.flags = Msg_flags(1, 1);
@@ -120,12 +121,12 @@ TEST_F(LinkEdges, Request831IsCopiedToTheOwnDatabaseTaskFirst) {
   ASSERT_EQ(runs().size(), 1u);
   const msg_buf& copy = runs()[0].copy;
   EXPECT_EQ(runs()[0].id, 200);
-  EXPECT_EQ(copy.fc, 831);
+  EXPECT_EQ(copy.fc, LOCAL_TO_JX);
   EXPECT_EQ(copy.cmdret, 2);
   EXPECT_EQ(copy.len, 0);
   EXPECT_EQ(Msg_link(&copy), 0);
   EXPECT_EQ(Body(m), (bytes{0x03, 0xE9, 0x03, 0xEA}));
-  m = Msg(831, {1, 2});
+  m = Msg(LOCAL_TO_JX, {1, 2});
   Swap_octl_body(&m, WIRE_TO_HOST);
   Run_pending_tasks();
   EXPECT_EQ(runs().size(), 1u) << "no copy of a received list";
@@ -135,18 +136,18 @@ TEST_F(LinkEdges, Request831IsCopiedToTheOwnDatabaseTaskFirst) {
 TEST_F(LinkEdges, UnitRoleLineTasksAnswerThemselves) {
   struct row {
     const char* what;
-    uint16_t fc;
+    func_code fc;
     int task;
     int reply;  // -1: freed, no answer
     const char* line;
   } rows[] = {
-      {"printer test", 809, 210, 82, "\n*** Testing Printer "},
-      {"network print", 808, 210, 'R', nullptr},
-      {"print a line", 842, 210, 83, "Compressor 1 fail"},
-      {"dial", 840, 212, 'P', "Modem: no line to dial destination 3"},
-      {"modem line", 842, 212, 48, "Compressor 1 fail"},
-      {"serial other", 841, 210, -1, nullptr},
-      {"modem other", 809, 212, -1, nullptr},
+      {"printer test", FC_PRINT_START, 210, 82, "\n*** Testing Printer "},
+      {"network print", FC_NET_PRINT_START, 210, 'R', nullptr},
+      {"print a line", FC_LINE, 210, 83, "Compressor 1 fail"},
+      {"dial", FC_DIAL, 212, 'P', "Modem: no line to dial destination 3"},
+      {"modem line", FC_LINE, 212, 48, "Compressor 1 fail"},
+      {"serial other", FC_HANG_UP, 210, -1, nullptr},
+      {"modem other", FC_PRINT_START, 212, -1, nullptr},
   };
   for (const row& r : rows) {
     runs().clear();
@@ -154,7 +155,7 @@ TEST_F(LinkEdges, UnitRoleLineTasksAnswerThemselves) {
     msg_buf* m = New_msg(r.fc);
     Msg_data_header(m, r.fc, 0 * 256 + 209, static_cast<uint16_t>(r.task), 0, Msg_flags(0, 1));
     m->cmdret = 0;
-    const std::string text = r.fc == 842 ? std::string("Compressor 1 fail\r\n%s%n") : "\x03";
+    const std::string text = r.fc == FC_LINE ? std::string("Compressor 1 fail\r\n%s%n") : "\x03";
     memcpy(m->body, text.data(), text.size());
     m->len = static_cast<uint16_t>(text.size());
     (r.task == 210 ? R232_task : Modm_task)(m);
@@ -172,8 +173,8 @@ TEST_F(LinkEdges, UnitRoleLineTasksAnswerThemselves) {
     }
   }
   // The line is logged as data, cut at the body length.
-  msg_buf* m = New_msg(842);
-  Msg_data_header(m, 842, 209, 212, 0, Msg_flags(0, 1));
+  msg_buf* m = New_msg(FC_LINE);
+  Msg_data_header(m, FC_LINE, 209, 212, 0, Msg_flags(0, 1));
   memcpy(m->body, "ABCDEF", 6);
   m->len = 3;
   Modm_task(m);
@@ -197,7 +198,7 @@ TEST_F(LinkEdges, Rs485PassesOnOtherUnitsBroadcastsOnly) {
   };
   for (const row& r : rows) {
     runs().clear();
-    msg_buf* m = New_msg(828);
+    msg_buf* m = New_msg(FC_PARAM_STATUS);
     m->sndr = r.sndr;
     m->rcvr = r.rcvr;
     R485_task(m);
@@ -220,12 +221,12 @@ TEST_F(LinkEdges, RemoteWindowSendsControlMessagesToItsUnit) {
   const uint8_t time[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
   const uint8_t ack1[3] = {1, 0x10, 0x20}, ack5[3] = {5, 9, 9};
   struct row {
-    uint16_t fc;
+    func_code fc;
     const uint8_t* data;
     int len, priority;
   } rows[] = {
-      {790, time, 12, 0}, {814, nullptr, 0, 0}, {821, nullptr, 4, 1},
-      {823, ack1, 3, 1},  {823, ack5, 1, 1},    {838, nullptr, 0, 1},
+      {FC_SET_TIME, time, 12, 0},  {FC_DISCONNECT, nullptr, 0, 0}, {FC_CONNECT, nullptr, 4, 1},
+      {DB_LOAD_TO_JX, ack1, 3, 1}, {DB_LOAD_TO_JX, ack5, 1, 1},    {FC_STAGING_END, nullptr, 0, 1},
   };
   for (const row& r : rows) {
     runs().clear();
@@ -245,7 +246,7 @@ TEST_F(LinkEdges, RemoteWindowSendsControlMessagesToItsUnit) {
   }
   unit_type = QX;
   runs().clear();
-  EXPECT_EQ(Send_to_connected_unit(814, nullptr, MMIT_TASK_ID, DBIF_TASK_ID), 0);
+  EXPECT_EQ(Send_to_connected_unit(FC_DISCONNECT, nullptr, MMIT_TASK_ID, DBIF_TASK_ID), 0);
   Run_pending_tasks();
   EXPECT_TRUE(runs().empty()) << "nothing from a unit";
 }

@@ -48,7 +48,7 @@ TEST_F(NetConfigTest, ObjectListRequestCarriesTheSixteenTypesBigEndian) {
   EXPECT_EQ(types[15], 0x3000Eu);
   ASSERT_EQ(Send_net_ip_list(types, n, MMIT_TASK_ID, 17), 0);
   Run_pending_tasks();
-  const auto sent = Sent(890);
+  const auto sent = Sent(FC_GN);
   ASSERT_EQ(sent.size(), 1u);
   const msg_buf& m = sent[0];
   EXPECT_EQ(m.len, 66);
@@ -78,7 +78,7 @@ TEST_F(NetConfigTest, HostNameGoesOutOnlyWhenTheJoinedNameIsFree) {
     runs().clear();
     EXPECT_EQ(Send_net_host_name(c.host, 1, MMIT_TASK_ID, 0xC0A80102u), c.result);
     Run_pending_tasks();
-    const auto sent = Sent(890);
+    const auto sent = Sent(FC_GN);
     ASSERT_EQ(sent.size(), c.result == 0 ? 1u : 0u);
     if (c.result != 0) continue;
     EXPECT_EQ(asked, std::string(c.host) + ".shop.example");

@@ -205,7 +205,7 @@ class QuillLink : public QuillTest {
     QuillTest::TearDown();
   }
   // From node.201 (the local screen task stands in for the PC's task) on link.
-  static void Send(uint16_t fc, uint8_t cmdret, int node, int link,
+  static void Send(func_code fc, uint8_t cmdret, int node, int link,
                    const std::vector<uint8_t>& packet, int len) {
     msg_buf* m = Take_buffer_waiting(5);
     ASSERT_NE(m, nullptr);

@@ -27,7 +27,7 @@ class SwapOctl : public ::testing::Test {
     MonOCTL = 0;
     Log_capture(false);
   }
-  static msg_buf Msg(uint16_t fc, uint16_t rcvr, const bytes& body, uint8_t cmdret = 0) {
+  static msg_buf Msg(func_code fc, uint16_t rcvr, const bytes& body, uint8_t cmdret = 0) {
     msg_buf m{};
     m.kind = MSG_DATA;
     m.fc = fc;
@@ -43,42 +43,42 @@ class SwapOctl : public ::testing::Test {
 
 TEST_F(SwapOctl, ConvertsEachValueByItsKind) {
   struct sw {
-    uint16_t fc;
+    func_code fc;
     uint8_t cmdret;
     bytes host, wire;
   } cases[] = {
-      {254, 0, {0xFE, 6, 0x2C, 0x01}, {0xFE, 6, 0x01, 0x2C}},                // u16 point 260
-      {254, 0, {0xFE, 3, 0x2C, 0x01}, {0xFE, 3, 0x01, 0x2C}},                // point 257
-      {255, 0, {20, 1, 2, 3, 4, 9, 7}, {20, 4, 3, 2, 1, 9, 7}},              // float, u8
-      {255, 0, {164, 'A', 'B', 0, 19, 1, 2}, {164, 'A', 'B', 0, 19, 2, 1}},  // text, u16
-      {254, 0, {165, 0xD9, 0x05, 3}, {165, 0x05, 0xD9, 3}},                  // record
-      {849, 0, {0, 3, 4, 1}, {0, 3, 4, 1}},                                  // EM u8 only
-      {850, 0, {0, 1, 2, 3, 4}, {0, 4, 3, 2, 1}},                            // HV s32
-      {848, 0, {1, 2, 3, 4, 5}, {2, 1, 4, 3, 5}},                            // SV: every u16
-      {848, 20, {1, 2}, {2, 1}},                                             // SV id list
-      {255, 20, {19, 20, 21}, {19, 20, 21}},                                 // ZMX id list
-      {847, 0, {1, 2, 3, 4}, {1, 2, 3, 4}},                                  // not a point body
+      {FC_RT, 0, {0xFE, 6, 0x2C, 0x01}, {0xFE, 6, 0x01, 0x2C}},                 // u16 point 260
+      {FC_RT, 0, {0xFE, 3, 0x2C, 0x01}, {0xFE, 3, 0x01, 0x2C}},                 // point 257
+      {FC_ZMX, 0, {20, 1, 2, 3, 4, 9, 7}, {20, 4, 3, 2, 1, 9, 7}},              // float, u8
+      {FC_ZMX, 0, {164, 'A', 'B', 0, 19, 1, 2}, {164, 'A', 'B', 0, 19, 2, 1}},  // text, u16
+      {FC_RT, 0, {165, 0xD9, 0x05, 3}, {165, 0x05, 0xD9, 3}},                   // record
+      {FC_EM, 0, {0, 3, 4, 1}, {0, 3, 4, 1}},                                   // EM u8 only
+      {FC_HV, 0, {0, 1, 2, 3, 4}, {0, 4, 3, 2, 1}},                             // HV s32
+      {FC_SV, 0, {1, 2, 3, 4, 5}, {2, 1, 4, 3, 5}},                             // SV: every u16
+      {FC_SV, 20, {1, 2}, {2, 1}},                                              // SV id list
+      {FC_ZMX, 20, {19, 20, 21}, {19, 20, 21}},                                 // ZMX id list
+      {FC_DM, 0, {1, 2, 3, 4}, {1, 2, 3, 4}},                                   // not a point body
   };
   for (const sw& c : cases) {
     msg_buf m = Msg(c.fc, 0x0105, c.host, c.cmdret);
     Swap_octl_body(&m, HOST_TO_WIRE);
-    EXPECT_EQ(Body(m), c.wire) << c.fc;
+    EXPECT_EQ(Body(m), c.wire) << Fc_wire(c.fc);
     Swap_octl_body(&m, WIRE_TO_HOST);
-    EXPECT_EQ(Body(m), c.host) << c.fc;
+    EXPECT_EQ(Body(m), c.host) << Fc_wire(c.fc);
   }
   EXPECT_EQ(Log_capture_take(), "");
 }
 
 TEST_F(SwapOctl, ABadEntryStopsTheWalkWithALogLine) {
   struct bad {
-    uint16_t fc;
+    func_code fc;
     bytes body;
     const char* line;
   } cases[] = {
-      {255, {19, 1, 2, 255, 1, 2}, "ERROR: OCTL EXTRACT data type unknown for pnum 255\n"},
-      {255, {19, 1, 2, 20, 1, 2}, "pnum 20"},        // float cut by the length
-      {255, {19, 1, 2, 164, 'A', 'B'}, "pnum 164"},  // text without its end
-      {254, {19, 1, 2, 0xFE}, "pnum 254"},           // escape without its second byte
+      {FC_ZMX, {19, 1, 2, 255, 1, 2}, "ERROR: OCTL EXTRACT data type unknown for pnum 255\n"},
+      {FC_ZMX, {19, 1, 2, 20, 1, 2}, "pnum 20"},        // float cut by the length
+      {FC_ZMX, {19, 1, 2, 164, 'A', 'B'}, "pnum 164"},  // text without its end
+      {FC_RT, {19, 1, 2, 0xFE}, "pnum 254"},            // escape without its second byte
   };
   for (const bad& c : cases) {
     msg_buf m = Msg(c.fc, 0x0105, c.body);
@@ -96,7 +96,7 @@ TEST_F(SwapOctl, TracesWritesBeforeAndReadsAfterTheConversion) {
   uint8_t body[OCTL_BODY_MAX];
   int len = Append_octl_int(body, 0, 4, 9, 1);
   len = Append_octl_int(body, len, 4, 19, 300);
-  msg_buf m = Msg(255, 0x0105, bytes(body, body + len));
+  msg_buf m = Msg(FC_ZMX, 0x0105, bytes(body, body + len));
 
   Swap_octl_body(&m, HOST_TO_WIRE);  // trace off
   Swap_octl_body(&m, WIRE_TO_HOST);
@@ -127,7 +127,7 @@ TEST_F(SwapOctl, TracesWritesBeforeAndReadsAfterTheConversion) {
       {0, 0x00C8, 0, WIRE_TO_HOST, "RD-ZM(# 07)[009] "},
   };
   for (const tr& c : cases) {
-    msg_buf w = Msg(255, c.rcvr, {9, 1});
+    msg_buf w = Msg(FC_ZMX, c.rcvr, {9, 1});
     w.sndr = 0x0107;
     w.subaddr = c.subaddr;
     MonReads = c.reads;
@@ -137,7 +137,7 @@ TEST_F(SwapOctl, TracesWritesBeforeAndReadsAfterTheConversion) {
     else EXPECT_EQ(out, c.prefix + padded + "= 1\n");
   }
   // A text value and a record value; names and texts are data, not formats.
-  msg_buf t = Msg(254, 0x0105, {164, '%', 's', '%', 'n', 0, 165, 0xD9, 0x05, 3});
+  msg_buf t = Msg(FC_RT, 0x0105, {164, '%', 's', '%', 'n', 0, 165, 0xD9, 0x05, 3});
   Swap_octl_body(&t, HOST_TO_WIRE);
   const std::string out = Log_capture_take();
   EXPECT_NE(out.find("[164] wkrt_version                    = %s%n\n"), std::string::npos) << out;

@@ -18,7 +18,7 @@ class AlarmCommands : public Request_test {
 TEST_F(AlarmCommands, EachCommandSendsItsEvent) {
   struct event_case {
     const char* text;
-    uint16_t fc;
+    uint16_t code;
     uint8_t sender, len;
     std::vector<uint8_t> body;
   };
@@ -38,7 +38,7 @@ TEST_F(AlarmCommands, EachCommandSendsItsEvent) {
     const std::vector<msg_buf> m = Sent(c.text);
     ASSERT_EQ(m.size(), 1u) << c.text;
     EXPECT_EQ(m[0].kind, MSG_ALARM) << c.text;
-    EXPECT_EQ(m[0].fc, c.fc) << c.text;
+    EXPECT_EQ(m[0].alarm, c.code) << c.text;
     EXPECT_EQ(m[0].sndr, 2 * 256 + c.sender) << c.text;
     EXPECT_EQ(m[0].rcvr, 2 * 256 + 209) << c.text;
     EXPECT_EQ(m[0].trans, 'B') << c.text;

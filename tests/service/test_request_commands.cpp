@@ -46,19 +46,20 @@ TEST_F(Requests, ParameterListsAndTheirReceivers) {
   router_link.serves_pc_requests = true;
   struct list_case {
     const char* text;
-    uint16_t fc, sndr, rcvr;
+    func_code fc;
+    uint16_t sndr, rcvr;
     uint8_t cmdret;
     std::vector<uint16_t> words;
   };
   const uint16_t own = 101 * 256, qx = 5 * 256;
   const list_case cases[] = {
-      {"READQX 4900 THRU 4999", 831, own + 200, qx + 200, 2, {4900, 99, 4999}},
-      {"READQX 3 4900", 831, own + 200, 3 * 256 + 200, 2, {4900}},
-      {"readqx 4900 thru 4999 1000", 831, own + 200, qx + 200, 2, {4900, 99, 4999, 1000}},
-      {"SAVEPARAMS 9000 THRU 9156", 902, own + 201, own + 200, 0, {9000, 99, 9156}},
-      {"SAVEPARAMS Velkor 9000", 902, own + 201, qx + 200, 0, {9000}},
-      {"LOADPARAMS", 903, own + 201, own + 200, 0, {}},
-      {"LOADPARAMS velkor", 903, own + 201, qx + 200, 0, {}},
+      {"READQX 4900 THRU 4999", LOCAL_TO_JX, own + 200, qx + 200, 2, {4900, 99, 4999}},
+      {"READQX 3 4900", LOCAL_TO_JX, own + 200, 3 * 256 + 200, 2, {4900}},
+      {"readqx 4900 thru 4999 1000", LOCAL_TO_JX, own + 200, qx + 200, 2, {4900, 99, 4999, 1000}},
+      {"SAVEPARAMS 9000 THRU 9156", DB_SAVE_PARAMS, own + 201, own + 200, 0, {9000, 99, 9156}},
+      {"SAVEPARAMS Velkor 9000", DB_SAVE_PARAMS, own + 201, qx + 200, 0, {9000}},
+      {"LOADPARAMS", DB_LOAD_PARAMS, own + 201, own + 200, 0, {}},
+      {"LOADPARAMS velkor", DB_LOAD_PARAMS, own + 201, qx + 200, 0, {}},
   };
   for (const list_case& c : cases) {
     std::vector<msg_buf> m = Sent(c.text);
@@ -102,7 +103,7 @@ TEST_F(Requests, RunCommandText) {
   router_link.serves_pc_requests = true;
   std::vector<msg_buf> m = Sent("RUNQX READHIST  598 12");
   ASSERT_EQ(m.size(), 1u);
-  EXPECT_EQ(m[0].fc, 826);
+  EXPECT_EQ(m[0].fc, RUNQX);
   EXPECT_EQ(m[0].cmdret, 2);
   EXPECT_EQ(m[0].rcvr, this_QX_addr * 256 + 200);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(m[0].body), m[0].len),
@@ -132,7 +133,7 @@ TEST_F(Requests, FileCommands) {
   for (const file_case& c : cases) {
     std::vector<msg_buf> m = Sent(c.text);
     ASSERT_EQ(m.size(), 1u) << c.text;
-    EXPECT_EQ(m[0].fc, 863);
+    EXPECT_EQ(m[0].fc, FILECMD_FROM_Velkor);
     EXPECT_EQ(m[0].sndr, 101 * 256 + 200);
     EXPECT_EQ(m[0].rcvr, 101 * 256 + 200);
     EXPECT_EQ(m[0].cmdret, c.cmdret) << c.text;
@@ -159,15 +160,15 @@ TEST_F(Requests, NodePointReadsAndWrites) {
   Remote_window();
   struct node_case {
     const char* text;
-    uint16_t fc;
+    func_code fc;
     uint8_t trans;
     std::vector<uint8_t> head;  // first body bytes
   };
   const node_case cases[] = {
-      {"READZMX 5 9,19,20", 255, 1, {9, 19, 20}},
-      {"READZMX 7 9 , 254", 255, 1, {9, 254}},
-      {"READRTC 3 1 300", 254, 1, {1, 254, 46}},
-      {"WRITERTC 3 300 = 5", 254, 0, {254, 46}},
+      {"READZMX 5 9,19,20", FC_ZMX, 1, {9, 19, 20}},
+      {"READZMX 7 9 , 254", FC_ZMX, 1, {9, 254}},
+      {"READRTC 3 1 300", FC_RT, 1, {1, 254, 46}},
+      {"WRITERTC 3 300 = 5", FC_RT, 0, {254, 46}},
   };
   for (const node_case& c : cases) {
     std::vector<msg_buf> m = Sent(c.text);
@@ -217,7 +218,7 @@ TEST_F(Requests, ResetRequest) {
   std::vector<msg_buf> m = Sent("RESETQX B");
   ASSERT_EQ(m.size(), 1u);
   EXPECT_EQ(Db_getval(rese_last_reset_cause), 12);
-  EXPECT_EQ(m[0].fc, 830);
+  EXPECT_EQ(m[0].fc, FC_DB_RESET);
   EXPECT_EQ(m[0].rcvr, this_QX_addr * 256 + 200);
   EXPECT_EQ(m[0].cmdret, 2);
   ASSERT_EQ(m[0].len, 1);

@@ -34,7 +34,7 @@ class Db_task_test : public Kernel_test {
 
   // One start message to the task of id.
   static void Send_start(task_id id) {
-    msg_buf* m = New_msg(0, MSG_INIT);
+    msg_buf* m = New_msg(FC_NONE, MSG_INIT);
     if (m) ajsend(id, 3, &m);
     Run_pending_tasks();
   }

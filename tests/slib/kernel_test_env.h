@@ -44,10 +44,13 @@ struct Kernel_test_db {
   static int32_t& at(kernel_parm kp, int i1 = 0, int i2 = 0) { return values()[{kp, i1, i2}]; }
 };
 
+// A code in a test's failure line: its number.
+inline std::ostream& operator<<(std::ostream& os, func_code fc) { return os << Fc_wire(fc); }
+
 // What the recording task procedures saw.
 struct Task_run {
   int id;  // Current_task_id() inside the procedure
-  uint16_t fc;
+  func_code fc;
   int depth;     // tasking.task_stack_len inside the procedure
   msg_buf copy;  // the message as received
 };
@@ -119,7 +122,7 @@ class Kernel_test : public ::testing::Test {
     ok_to_access_db = 1;
   }
 
-  static msg_buf* New_msg(uint16_t fc = 0, uint16_t kind = MSG_DATA) {
+  static msg_buf* New_msg(func_code fc = FC_NONE, uint16_t kind = MSG_DATA) {
     msg_buf* m = nullptr;
     EXPECT_EQ(Get_buffer(POOL_TASK, &m), 1);
     memset(m, 0, sizeof *m);

@@ -152,7 +152,7 @@ void Refr_timer_callback(int id) {
 
 void Refr_task(msg_buf* msg) {
   Note_task_run(REFR_TASK_ID);
-  if (msg->kind == MSG_TIMER && msg->fc == refr_timer) {
+  if (msg->kind == MSG_TIMER && msg->timer == refr_timer) {
     ++refr_passes;
     refr_last_pass = Tick_count_ms() - t_start;
     Timer_start(refr_timer, static_cast<int32_t>(Ms_to_ticks(1000)));

@@ -17,7 +17,7 @@ class Modal_drain : public Kernel_test {
   // like a console command inside a box would, asks for the pending tasks.
   static intptr_t Queueing_wnd(host_wnd, uint32_t msg, uintptr_t, intptr_t) {
     if (msg != HM_TIMER) return 0;
-    Queue_task(ROW_REFR, New_msg(77));
+    Queue_task(ROW_REFR, New_msg(Fc_of_wire(77)));
     queued_by_timer++;
     Run_pending_tasks();
     return 0;
@@ -48,12 +48,12 @@ TEST_F(Modal_drain, NoQueuedTaskRunsWhileABoxIsOpen) {
   Kill_timer(w, 1);
   Run_pending_tasks();
   EXPECT_EQ(static_cast<int>(runs().size()), queued_by_timer) << "they run once it is closed";
-  for (const Task_run& r : runs()) EXPECT_EQ(r.fc, 77);
+  for (const Task_run& r : runs()) EXPECT_EQ(Fc_wire(r.fc), 77);
 }
 
 TEST_F(Modal_drain, TheMessageLoopRunsTasksAtDepthZeroOnly) {
   Install_recorders();
-  Queue_task(ROW_REFR, New_msg(5));
+  Queue_task(ROW_REFR, New_msg(Fc_of_wire(5)));
   Modal_enter();
   Run_pending_tasks();
   EXPECT_TRUE(runs().empty());

@@ -52,7 +52,7 @@ TEST_F(Msgbuf, LocalTablesBeforeTheDatabaseIsReady) {
   ASSERT_EQ(Get_buffer(POOL_TASK, &m), 1);
   m->kind = MSG_DATA;
   m->sndr = 0x0105;
-  m->fc = 829;
+  m->fc = FC_GLPUT_FLUSH;
   Count_task_message(m, REFR_TASK_ID);
   EXPECT_EQ(s->task[5][TASKI_RECEIVED], 1);
   EXPECT_EQ(s->task[5][TASKI_OUTSTANDING], 1);
@@ -162,7 +162,7 @@ TEST_F(Msgbuf, NoReceiverAnswerStampsTheSender) {
   Use_database();
   DB::at(KP_SYST_BUFSTATS_ENABLE_PC) = 1;
   DB::at(KP_ERRO_NO_RECEIVER, 10) = 2005;
-  msg_buf* m = New_msg(700);
+  msg_buf* m = New_msg(Fc_of_wire(700));
   m->sndr = 0x0312;
   m->cmdret = RET_NO_RECEIVER;
   Count_task_message(m, ALARM_TASK_ID);
@@ -191,7 +191,7 @@ TEST_F(Msgbuf, StatisticsOffOnceTheDatabaseIsReady) {
 }
 
 TEST_F(Msgbuf, SaveMergesLocalCountsOnce) {
-  msg_buf* held = New_msg(33);
+  msg_buf* held = New_msg(Fc_of_wire(33));
   held->sndr = 0x0207;
   Count_task_message(held, HIST_TASK_ID);  // outstanding 1 while the database starts
   msg_buf* m = nullptr;

@@ -70,7 +70,7 @@ TEST_F(Router, DeliveryByReceiverAddress) {
     DB::values().clear();
     DB::at(KP_SYST_IO_NETWORK_STATUS) = c.io_status;
     int live = Msgbuf_live_count();
-    msg_buf* m = New_msg(100);
+    msg_buf* m = New_msg(Fc_of_wire(100));
     m->rcvr = c.rcvr;
     m->sndr = c.sndr;
     m->flags = Msg_flags(c.link, 1);
@@ -90,13 +90,13 @@ TEST_F(Router, DeliveriesAreCountedForTheReceivingTask) {
   Install_recorders();
   Kernel_db_install(DB::access());
   DB::at(KP_SYST_IO_NETWORK_STATUS) = 254;
-  msg_buf* m = New_msg(1);
+  msg_buf* m = New_msg(Fc_of_wire(1));
   m->rcvr = 0x0005;  // network down: counted for IOID, then freed
   Route_message(m);
-  m = New_msg(2);
+  m = New_msg(Fc_of_wire(2));
   m->rcvr = 0x00CA;  // KEYB
   Route_message(m);
-  m = New_msg(3);
+  m = New_msg(Fc_of_wire(3));
   m->rcvr = 0xC900;
   Route_message(m);
   const local_buffer_stats* s = Local_buffer_stats();
@@ -145,7 +145,7 @@ TEST_F(Router, OldUnitsGetTheirLinkSelectorCorrected) {
   this_QX_addr = 1;
   auto route_from_unit3 = [&](int link) {
     runs().clear();
-    msg_buf* m = New_msg(500);
+    msg_buf* m = New_msg(Fc_of_wire(500));
     m->sndr = 0x0300 + 200;
     m->rcvr = 0x6500;  // a session of this unit
     m->flags = Msg_flags(link, 1);
@@ -169,7 +169,7 @@ TEST_F(Router, OldUnitsGetTheirLinkSelectorCorrected) {
   EXPECT_EQ(route_from_unit3(3), 3);
   EXPECT_EQ(runs()[0].id, 212);
   // Units 10 and above are left alone.
-  msg_buf* m = New_msg(500);
+  msg_buf* m = New_msg(Fc_of_wire(500));
   m->sndr = 0x0A00;
   m->flags = Msg_flags(3, 0);
   Unit_link_update(m);
@@ -181,22 +181,27 @@ TEST_F(Router, SendUnitMsgBodies) {
   Install_recorders();
   this_unit_addr = 0;
   struct Case {
-    uint16_t fc;
+    func_code fc;
     std::vector<uint8_t> data;
-    uint16_t expect_fc;
+    func_code expect_fc;
     int priority;
     uint16_t len;
     std::string text;  // body from byte 1 for fc 32778
   };
   const uint16_t two = 0xBEEF;
   const Case cases[] = {
-      {32774, {4}, 259, 0, 1, ""},
-      {32775, {5}, 260, 0, 1, ""},
-      {32777, {static_cast<uint8_t>(two & 0xFF), static_cast<uint8_t>(two >> 8)}, 32777, 1, 2, ""},
-      {32778, {103}, 32778, 0, 0, Get_phrase(3788)},
-      {32778, {7}, 32778, 0, 0, std::string(Get_phrase(3793)) + "7"},
-      {900, {9}, 900, 1, 1, ""},
-      {901, {}, 901, 1, 0, ""},
+      {FC_DB_CLEARED_REQUEST, {4}, FC_DB_CLEARED, 0, 1, ""},
+      {FC_DB_CLEARED_DONE_REQUEST, {5}, FC_DB_CLEARED_DONE, 0, 1, ""},
+      {FC_WORD_NOTICE,
+       {static_cast<uint8_t>(two & 0xFF), static_cast<uint8_t>(two >> 8)},
+       FC_WORD_NOTICE,
+       1,
+       2,
+       ""},
+      {FC_ERROR_NOTICE, {103}, FC_ERROR_NOTICE, 0, 0, Get_phrase(3788)},
+      {FC_ERROR_NOTICE, {7}, FC_ERROR_NOTICE, 0, 0, std::string(Get_phrase(3793)) + "7"},
+      {MSG_HIST_PAGE, {9}, MSG_HIST_PAGE, 1, 1, ""},
+      {MSG_HIST_SAMPLES, {}, MSG_HIST_SAMPLES, 1, 0, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fc);
@@ -215,7 +220,7 @@ TEST_F(Router, SendUnitMsgBodies) {
     EXPECT_EQ(Msg_link(&m), 2);
     EXPECT_EQ(Msg_priority(&m), c.priority);
     EXPECT_EQ(m.cmdret, CMD_WRITE_NOREPLY);
-    if (c.fc == 32778) {
+    if (c.fc == FC_ERROR_NOTICE) {
       EXPECT_EQ(m.body[0], c.data[0]);
       EXPECT_EQ(std::string(reinterpret_cast<const char*>(&m.body[1])), c.text);
       EXPECT_EQ(m.len, c.text.size() + 2);
@@ -231,12 +236,12 @@ TEST_F(Router, SendersGiveUpOnlyWhenQuitting) {
   // No buffer for the first three ticks: the sender waits and then sends.
   Msgbuf_inject_alloc_failures(3);
   uint32_t t0 = Tick_count_ms();
-  EXPECT_EQ(Send_unit_msg(900, nullptr, 0, 0, 0, RTIM_TASK_ID, DBIF_TASK_ID), 0);
+  EXPECT_EQ(Send_unit_msg(MSG_HIST_PAGE, nullptr, 0, 0, 0, RTIM_TASK_ID, DBIF_TASK_ID), 0);
   EXPECT_EQ(Tick_count_ms() - t0, 300u);
   EXPECT_EQ(runs().size(), 1u);
   Msgbuf_inject_alloc_failures(1000000);
   Post_quit_message(0);
-  EXPECT_EQ(Send_unit_msg(900, nullptr, 0, 0, 0, RTIM_TASK_ID, DBIF_TASK_ID), -1);
+  EXPECT_EQ(Send_unit_msg(MSG_HIST_PAGE, nullptr, 0, 0, 0, RTIM_TASK_ID, DBIF_TASK_ID), -1);
   Msgbuf_inject_alloc_failures(0);
 }
 
@@ -292,7 +297,7 @@ TEST_F(Router, SendToSessionsSelectionAndBodies) {
   EXPECT_EQ(Msg_priority(&runs()[0].copy), 0);
   runs().clear();
   const uint8_t one = 77;
-  EXPECT_EQ(Send_to_sessions(700, &one, 0xFFFF, RTIM_TASK_ID, Task_of_byte(0)), 0);
+  EXPECT_EQ(Send_to_sessions(Fc_of_wire(700), &one, 0xFFFF, RTIM_TASK_ID, Task_of_byte(0)), 0);
   ASSERT_EQ(runs().size(), 2u);
   EXPECT_EQ(runs()[0].id, 218);
   EXPECT_EQ(runs()[0].copy.len, 1);
@@ -301,7 +306,7 @@ TEST_F(Router, SendToSessionsSelectionAndBodies) {
   EXPECT_TRUE(DB::gl_puts().empty());
   runs().clear();
   unit_type = JX;
-  EXPECT_EQ(Send_to_sessions(700, &one, 0xFFFF, RTIM_TASK_ID, Task_of_byte(0)), 0);
+  EXPECT_EQ(Send_to_sessions(Fc_of_wire(700), &one, 0xFFFF, RTIM_TASK_ID, Task_of_byte(0)), 0);
   EXPECT_EQ(runs().size(), 0u);
 }
 

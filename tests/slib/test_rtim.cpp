@@ -167,7 +167,7 @@ TEST_F(Rtim, DayInfoAndBuildingHoursGoToTheFieldControllers) {
   Send_day_info();
   ASSERT_EQ(node_msgs.size(), 1u);
   const msg_buf& d = node_msgs[0];
-  EXPECT_EQ(d.fc, 0xFF);
+  EXPECT_EQ(d.fc, FC_ZMX);
   EXPECT_EQ(d.rcvr, 1);
   EXPECT_EQ(d.sndr, 207);
   EXPECT_EQ(d.subaddr, 0xFF);
@@ -189,7 +189,7 @@ TEST_F(Rtim, DayInfoAndBuildingHoursGoToTheFieldControllers) {
   Send_building_hours();
   ASSERT_EQ(node_msgs.size(), 1u);
   const msg_buf& b = node_msgs[0];
-  EXPECT_EQ(b.fc, 254);
+  EXPECT_EQ(b.fc, FC_RT);
   EXPECT_EQ(b.rcvr, 1);
   EXPECT_EQ(b.sndr, 207);
   // The store-hours record (open, close, day code), then the time and day code.
@@ -212,7 +212,7 @@ TEST_F(Rtim, BroadcastsAlternateThirtyAndThreeHundredThirtySecondsApart) {
     size_t before = node_msgs.size();
     Run_message_loop_for(1000);
     for (size_t i = before; i < node_msgs.size(); ++i)
-      sent.emplace_back(node_msgs[i].fc, Get(syst_current_on_sec) - t0);
+      sent.emplace_back(Fc_wire(node_msgs[i].fc), Get(syst_current_on_sec) - t0);
   }
   ASSERT_EQ(sent.size(), 3u);
   EXPECT_EQ(sent[0].first, 0xFF);

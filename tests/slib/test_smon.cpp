@@ -20,7 +20,7 @@ class Smon : public Clock_test {
   }
 
   // A data message to the supervisor.
-  void Send_to_smon(uint16_t fc, int body0 = -1, uint16_t rcvr = 208, uint8_t cmdret = 2) {
+  void Send_to_smon(func_code fc, int body0 = -1, uint16_t rcvr = 208, uint8_t cmdret = 2) {
     msg_buf* m = New_msg(fc);
     m->rcvr = rcvr;
     m->sndr = 213;
@@ -74,8 +74,8 @@ TEST_F(Smon, RemoteWindowStartsOnlyTheScreenAndTheDatabaseInterface) {
   unit_type = JX;
   static std::vector<std::tuple<int, int, int>> connects;
   connects.clear();
-  smon_link.send_to_connected_unit = [](uint16_t fc, const uint8_t*, task_id s, task_id r) {
-    connects.emplace_back(fc, Task_byte(s), Task_byte(r));
+  smon_link.send_to_connected_unit = [](func_code fc, const uint8_t*, task_id s, task_id r) {
+    connects.emplace_back(Fc_wire(fc), Task_byte(s), Task_byte(r));
   };
   Init_tasking();
   smon_link.send_to_connected_unit = nullptr;
@@ -83,19 +83,19 @@ TEST_F(Smon, RemoteWindowStartsOnlyTheScreenAndTheDatabaseInterface) {
   EXPECT_EQ(Run_ids(), (std::vector<int>{201, 200}));
   EXPECT_EQ(ok_to_access_db, 1);
   ASSERT_EQ(connects.size(), 1u);
-  EXPECT_EQ(connects[0], std::make_tuple(int{FC_CONNECT}, 208, 200));
+  EXPECT_EQ(connects[0], std::make_tuple(int{Fc_wire(FC_CONNECT)}, 208, 200));
 }
 
 TEST_F(Smon, NetworkUpStartsTheControlTasksOnceAndARestartAgain) {
   Install();
   Kernel_db_put(KP_SYST_IO_NETWORK_STATUS, 0, 0, 255);
 
-  Send_to_smon(860);
-  Send_to_smon(860);
+  Send_to_smon(FC_NETWORK_UP);
+  Send_to_smon(FC_NETWORK_UP);
   EXPECT_EQ(Run_ids(), (std::vector<int>{205, 204, 203}));
 
   runs().clear();
-  Send_to_smon(861, 1);
+  Send_to_smon(FC_NETWORK_RESTARTED, 1);
   ASSERT_EQ(Run_ids(), (std::vector<int>{205, 204, 203, 213}));
   const msg_buf& a = runs()[3].copy;
   EXPECT_EQ(a.fc, FC_NET_RESTART_ACK);
@@ -112,7 +112,7 @@ TEST_F(Smon, NetworkUpStartsTheControlTasksOnceAndARestartAgain) {
 
   // The restart cleared the mark: the next network-up report starts them.
   runs().clear();
-  Send_to_smon(860);
+  Send_to_smon(FC_NETWORK_UP);
   EXPECT_EQ(Run_ids(), (std::vector<int>{205, 204, 203}));
 }
 
@@ -123,12 +123,12 @@ TEST_F(Smon, RestartReportsAnsweredOrFreedByStatusAndBody) {
     int body0;
     uint16_t rcvr;
     uint8_t cmdret;
-    int answer;  // fc of the answer to IOID, 0 none
+    func_code answer;  // the answer to IOID, FC_NONE none
   } cases[] = {
       {"restart not asked", 255, 0, 208, 2, FC_NET_RESTART_NAK},
-      {"network not up", 253, 1, 208, 2, 0},
-      {"another unit's supervisor", 255, 1, 3 * 256 + 208, 2, 0},
-      {"no receiver answer", 255, 1, 208, RET_NO_RECEIVER, 0},
+      {"network not up", 253, 1, 208, 2, FC_NONE},
+      {"another unit's supervisor", 255, 1, 3 * 256 + 208, 2, FC_NONE},
+      {"no receiver answer", 255, 1, 208, RET_NO_RECEIVER, FC_NONE},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -136,12 +136,12 @@ TEST_F(Smon, RestartReportsAnsweredOrFreedByStatusAndBody) {
     runs().clear();
     Smon_reset();
     Kernel_db_put(KP_SYST_IO_NETWORK_STATUS, 0, 0, 255);
-    Send_to_smon(860);
+    Send_to_smon(FC_NETWORK_UP);
     runs().clear();
     Kernel_db_put(KP_SYST_IO_NETWORK_STATUS, 0, 0, c.status);
-    Send_to_smon(861, c.body0, c.rcvr, c.cmdret);
+    Send_to_smon(FC_NETWORK_RESTARTED, c.body0, c.rcvr, c.cmdret);
     auto to_ioid = Runs_of(213);
-    if (c.answer) {
+    if (c.answer != FC_NONE) {
       ASSERT_EQ(to_ioid.size(), 1u);
       EXPECT_EQ(to_ioid[0].copy.fc, c.answer);
     } else {

@@ -15,7 +15,7 @@ TEST_F(Tasks, UrgentClassRunsNestedOthersLaterInClassOrder) {
   std::vector<int> seen_during_refr;
   actions()[205] = [&](msg_buf*) {
     for (task_id id : {HIST_TASK_ID, HVAC_TASK_ID, ALARM_TASK_ID}) {
-      msg_buf* m = New_msg(Task_byte(id));
+      msg_buf* m = New_msg(Fc_of_wire(Task_byte(id)));
       results.push_back(ajsend(id, 3, &m));
       EXPECT_EQ(m, nullptr);
     }
@@ -36,23 +36,23 @@ TEST_F(Tasks, SameTaskFifoAndLowerOrderByteOvertakes) {
   Install_recorders();
   // From ALRM (class 5) the class-8 messages only queue.
   actions()[209] = [&](msg_buf*) {
-    msg_buf* a = New_msg(1);
-    msg_buf* b = New_msg(2);
-    msg_buf* c = New_msg(3);
+    msg_buf* a = New_msg(Fc_of_wire(1));
+    msg_buf* b = New_msg(Fc_of_wire(2));
+    msg_buf* c = New_msg(Fc_of_wire(3));
     EXPECT_EQ(ajsend(HVAC_TASK_ID, 0, &a), 0);  // class 8, order 28
     EXPECT_EQ(ajsend(HVAC_TASK_ID, 0, &b), 0);
     EXPECT_EQ(ajsend(REFR_TASK_ID, 0, &c), 0);  // class 8, order 27
     EXPECT_EQ(tasking.task_queue_len, 3);
   };
-  msg_buf* m = New_msg(0);
+  msg_buf* m = New_msg(FC_NONE);
   ajsend(ALARM_TASK_ID, 0, &m);
   ASSERT_EQ(runs().size(), 4u);
   EXPECT_EQ(runs()[1].id, 205);
-  EXPECT_EQ(runs()[1].fc, 3);
+  EXPECT_EQ(Fc_wire(runs()[1].fc), 3);
   EXPECT_EQ(runs()[2].id, 204);
-  EXPECT_EQ(runs()[2].fc, 1);
+  EXPECT_EQ(Fc_wire(runs()[2].fc), 1);
   EXPECT_EQ(runs()[3].id, 204);
-  EXPECT_EQ(runs()[3].fc, 2);
+  EXPECT_EQ(Fc_wire(runs()[3].fc), 2);
 }
 
 TEST_F(Tasks, QueueHolds255EntriesAndRefusesThe256th) {
@@ -61,7 +61,7 @@ TEST_F(Tasks, QueueHolds255EntriesAndRefusesThe256th) {
   std::vector<int> results;
   actions()[213] = [&](msg_buf*) {  // IOID, class 3: class-8 sends only queue
     for (int i = 0; i < 256; ++i) {
-      msg_buf* m = New_msg(static_cast<uint16_t>(i));
+      msg_buf* m = New_msg(Fc_of_wire(static_cast<uint16_t>(i)));
       if (i == 255) live_before = Msgbuf_live_count();
       results.push_back(ajsend(REFR_TASK_ID, 0, &m));
     }
@@ -76,7 +76,7 @@ TEST_F(Tasks, QueueHolds255EntriesAndRefusesThe256th) {
   EXPECT_EQ(results[255], -73);
   EXPECT_EQ(Log_capture_take(), "ERROR: Queue_task(6) ignored (task queue is full)\n");
   EXPECT_EQ(runs().size(), 1u + 255u);  // all 255 ran after IOID returned
-  EXPECT_EQ(runs().back().fc, 254);
+  EXPECT_EQ(runs().back().fc, FC_RT);
 }
 
 TEST_F(Tasks, QueueRefusalCountedOnceDatabaseIsReady) {
@@ -101,15 +101,15 @@ TEST_F(Tasks, NestedChainStopsAtStackLimitAndLeavesMessageForLoop) {
   actions()[205] = [&](msg_buf*) {
     if (stop) return;
     deepest = std::max(deepest, tasking.task_stack_len);
-    msg_buf* self = New_msg(1);
+    msg_buf* self = New_msg(Fc_of_wire(1));
     ASSERT_EQ(ajsend(REFR_TASK_ID, 0, &self), 0);
-    msg_buf* wait = New_msg(2);
+    msg_buf* wait = New_msg(Fc_of_wire(2));
     int r = ajsenw(HVAC_TASK_ID, 0, &wait);
     if (r != 0) stop = true;
     results.push_back(r);
   };
   Log_capture_take();
-  ASSERT_NE(Queue_task(ROW_REFR, New_msg(1)), 0u);
+  ASSERT_NE(Queue_task(ROW_REFR, New_msg(Fc_of_wire(1))), 0u);
   Run_pending_tasks();                  // the host loop's part
   EXPECT_EQ(deepest, TASK_STACK_SIZE);  // master + 63 nested runs
   ASSERT_EQ(results.size(), 63u);
@@ -298,8 +298,8 @@ TEST_F(Tasks, LoopRunsTasksQueuedByAWindowMessage) {
   // A window message handler queues for two tasks; the loop runs both after it.
   host_wnd w = Window_create([](host_wnd, uint32_t msg, uintptr_t, intptr_t) -> intptr_t {
     if (msg == HM_USER) {
-      Queue_task(ROW_HIST, New_msg(7));
-      Queue_task(ROW_HVAC, New_msg(8));
+      Queue_task(ROW_HIST, New_msg(Fc_of_wire(7)));
+      Queue_task(ROW_HVAC, New_msg(Fc_of_wire(8)));
       EXPECT_EQ(runs().size(), 0u);
     }
     return 0;
@@ -441,7 +441,7 @@ TEST_F(Tasks, FormatTaskEntryByKind) {
   struct Case {
     int row;
     uint16_t kind;
-    uint16_t fc;
+    uint16_t code;  // the function code, alarm code or timer id of the kind
     uint16_t len;
     uint16_t word2;
     bool null;
@@ -463,7 +463,9 @@ TEST_F(Tasks, FormatTaskEntryByKind) {
   };
   for (const Case& c : cases) {
     m.kind = c.kind;
-    m.fc = c.fc;
+    if (c.kind == MSG_TIMER) m.timer = c.code;
+    else if (c.kind == MSG_ALARM) m.alarm = c.code;
+    else m.fc = Fc_of_wire(c.code);
     m.len = c.len;
     m.word2 = c.word2;
     char text[TASK_ENTRY_TEXT];
@@ -485,14 +487,14 @@ TEST_F(Tasks, PrintTaskStackAndList) {
     list_text = buf;
   };
   actions()[205] = [&](msg_buf*) {
-    Queue_task(ROW_HIST, New_msg(44));
-    Queue_task(ROW_HVAC, New_msg(45));
+    Queue_task(ROW_HIST, New_msg(Fc_of_wire(44)));
+    Queue_task(ROW_HVAC, New_msg(Fc_of_wire(45)));
     Clock_advance_ms(250);
-    msg_buf* a = New_msg(43);
+    msg_buf* a = New_msg(Fc_of_wire(43));
     ajsend(ALARM_TASK_ID, 0, &a);
   };
   tasking.next_queue_id = 1234;
-  msg_buf* m = New_msg(42);
+  msg_buf* m = New_msg(Fc_of_wire(42));
   m->len = 3;
   ajsend(REFR_TASK_ID, 0, &m);
 

@@ -113,7 +113,7 @@ class LoadWizard : public Db_task_test {
     }
   }
   // A reply of the unit, handed over as the link hands it.
-  static void Reply(uint16_t fc, const std::string& text = "", bool with_nul = true) {
+  static void Reply(func_code fc, const std::string& text = "", bool with_nul = true) {
     msg_buf* m = New_msg(fc);
     m->sndr = Task_addr(0, DBIF_TASK_ID);
     m->rcvr = Task_addr(this_unit_addr, DBIF_TASK_ID);
@@ -122,7 +122,7 @@ class LoadWizard : public Db_task_test {
     Forward_transfer_reply(m);
   }
   // Messages sent towards the unit with function code fc.
-  static std::vector<msg_buf> Sent(int fc) {
+  static std::vector<msg_buf> Sent(func_code fc) {
     std::vector<msg_buf> out;
     for (const Task_run& r : runs())
       if (r.copy.fc == fc) out.push_back(r.copy);

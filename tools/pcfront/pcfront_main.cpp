@@ -55,6 +55,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -120,7 +121,7 @@ constexpr size_t WAITING_MAX = 64;
 std::map<std::string, std::vector<std::pair<std::string, std::vector<uint8_t>>>> waiting;
 
 struct frame_seen {
-  int fc;
+  func_code fc;
   int rc;  // reply code
   int tr;  // transaction (block number)
   std::string line;
@@ -218,7 +219,7 @@ std::string Glput_text(const uint8_t* b, int len, bool* secret = nullptr) {
 
 // Whether a body as it travels would show a secret in hex: a parameter
 // value message of one, or a global put with an entry of one.
-bool Holds_secret(int fc, const uint8_t* b, int len) {
+bool Holds_secret(func_code fc, const uint8_t* b, int len) {
   if (fc == FC_PARAM_STATUS) return len >= 4 && Secret(Get16be(b + 2));
   bool secret = false;
   if (fc == GLPUT) Glput_text(b, len, &secret);
@@ -226,12 +227,13 @@ bool Holds_secret(int fc, const uint8_t* b, int len) {
 }
 
 std::string Frame_line(const char* dir, const uint8_t* f, size_t n) {
-  const int fc = Get16(f + 2), sndr = Get16(f + 4), rcvr = Get16(f + 6), len = Get16(f + 12);
+  const func_code fc = Fc_of_wire(Get16(f + 2));
+  const int sndr = Get16(f + 4), rcvr = Get16(f + 6), len = Get16(f + 12);
   const int shown =
       static_cast<int>(n) - FRAME_HEADER < len ? static_cast<int>(n) - FRAME_HEADER : len;
   char line[160];
-  snprintf(line, sizeof line, "%s fc=%d rc=%d tr=%d s=%d.%d r=%d.%d len=%d", dir, fc, f[11], f[9],
-           sndr >> 8, sndr & 255, rcvr >> 8, rcvr & 255, len);
+  snprintf(line, sizeof line, "%s fc=%d rc=%d tr=%d s=%d.%d r=%d.%d len=%d", dir, Fc_wire(fc),
+           f[11], f[9], sndr >> 8, sndr & 255, rcvr >> 8, rcvr & 255, len);
   std::string s = line;
   const uint8_t* body = f + FRAME_HEADER;
   if (fc == FC_ERROR_NOTICE) s += " \"" + Text(body, shown, 1) + "\"";
@@ -324,7 +326,7 @@ bool Route_frame(const std::string& from, const uint8_t* f, size_t n) {
     const std::string line = Frame_line("<-", f, n);
     Say(line);
     const size_t len = std::min<size_t>(Get16(f + 12), n - FRAME_HEADER);
-    frames.push_back({Get16(f + 2), f[11], f[9], line,
+    frames.push_back({Fc_of_wire(Get16(f + 2)), f[11], f[9], line,
                       std::vector<uint8_t>(f + FRAME_HEADER, f + FRAME_HEADER + len)});
     return true;
   }
@@ -492,13 +494,13 @@ std::string Target_for(int node) {
 }
 
 // A frame from this PC's task DBIF to node.task; its body in wire order.
-std::vector<uint8_t> Make_frame(int fc, int rc, int tr, const std::vector<uint8_t>& body, int node,
-                                task_id task) {
+std::vector<uint8_t> Make_frame(func_code fc, int rc, int tr, const std::vector<uint8_t>& body,
+                                int node, task_id task) {
   const int sndr = Task_addr(own_node, DBIF_TASK_ID), rcvr = Task_addr(node, task);
   const uint8_t head[FRAME_HEADER] = {0,
                                       0,
-                                      static_cast<uint8_t>(fc),
-                                      static_cast<uint8_t>(fc >> 8),
+                                      static_cast<uint8_t>(Fc_wire(fc)),
+                                      static_cast<uint8_t>(Fc_wire(fc) >> 8),
                                       static_cast<uint8_t>(sndr),
                                       static_cast<uint8_t>(sndr >> 8),
                                       static_cast<uint8_t>(rcvr),
@@ -516,7 +518,7 @@ std::vector<uint8_t> Make_frame(int fc, int rc, int tr, const std::vector<uint8_
 }
 
 // Sends to the unit without waiting for its conversation (false: none yet).
-bool Send_now(int fc, int rc, int tr, const std::vector<uint8_t>& body) {
+bool Send_now(func_code fc, int rc, int tr, const std::vector<uint8_t>& body) {
   const std::vector<uint8_t> f = Make_frame(fc, rc, tr, body, unit_node, DBIF_TASK_ID);
   auto it = node_owner.find(unit_node);
   if (it == node_owner.end() || !Poke_to(it->second, "Corda", f.data(), f.size())) return false;
@@ -538,7 +540,8 @@ void Put_be(std::vector<uint8_t>* b, uint32_t v, int bytes) {
 
 // The first frame for this PC with function code fc (and block number tr
 // when tr >= 0) from index from on; -1 when none came within ms.
-int Wait_frame(size_t from, int fc, int tr, uint32_t ms, int also_fc = -1) {
+int Wait_frame(size_t from, func_code fc, int tr, uint32_t ms,
+               std::optional<func_code> also_fc = std::nullopt) {
   int found = -1;
   Run_for(ms, [&] {
     for (size_t i = from; i < frames.size(); ++i)
@@ -894,7 +897,8 @@ bool Quill(int sub, const std::vector<uint8_t>& data) {
     return true;
   }
   const size_t from = frames.size();
-  if (!Run_command("send " + std::to_string(FC_QUILL) + " 0 0 " + Hex(p.data(), p.size()), nullptr))
+  if (!Run_command("send " + std::to_string(Fc_wire(FC_QUILL)) + " 0 0 " + Hex(p.data(), p.size()),
+                   nullptr))
     return false;
   const bool got = Run_for(CONNECT_WAIT_MS, [&] {
     for (size_t i = from; i < frames.size(); ++i)
@@ -937,8 +941,9 @@ bool Run_command(const std::string& line, bool* quit) {
       Say("bad send: " + line);
       return false;
     }
-    const std::vector<uint8_t> f = Make_frame(atoi(w[1].c_str()), atoi(w[2].c_str()),
-                                              atoi(w[3].c_str()), body, node, Task_of_byte(task));
+    const std::vector<uint8_t> f =
+        Make_frame(Fc_of_wire(static_cast<uint16_t>(atoi(w[1].c_str()))), atoi(w[2].c_str()),
+                   atoi(w[3].c_str()), body, node, Task_of_byte(task));
     const std::string to = Target_for(node);
     Say(Frame_line("->", f.data(), f.size()));
     if (to.empty() || !Poke_to(to, "Corda", f.data(), f.size())) {
@@ -990,7 +995,7 @@ bool Run_command(const std::string& line, bool* quit) {
     return true;
   }
   if (cmd == "expect" && w.size() >= 2 && w.size() <= 4 && Is_number(w[1])) {
-    const int fc = atoi(w[1].c_str());
+    const func_code fc = Fc_of_wire(static_cast<uint16_t>(atoi(w[1].c_str())));
     std::string text;
     double secs = DEFAULT_EXPECT_SECS;
     if (w.size() == 4) text = w[2], secs = atof(w[3].c_str());

@@ -34,7 +34,7 @@ class Gtk_boxes : public Gtk_windows {
   // tasks, as a console command inside a box would.
   static intptr_t Queueing_wnd(host_wnd, uint32_t msg, uintptr_t, intptr_t) {
     if (msg != HM_TIMER) return 0;
-    Queue_task(ROW_REFR, New_msg(77));
+    Queue_task(ROW_REFR, New_msg(Fc_of_wire(77)));
     queued_by_timer++;
     Run_pending_tasks();
     return 0;
