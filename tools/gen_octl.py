@@ -249,7 +249,7 @@ def emit(types, tables, inits, solvo, seconds):
             sec = "octl_%s_second" % ident(lname)
         pts = "octl_%s_points" % ident(t["points"]) if t["points"] else "nullptr"
         ini = "octl_%s_init" % ident(t["init"]) if t["init"] else "nullptr"
-        o.append('    {0, %s, %s, %d, %d, func_code{%d}, %d, %d, %d, %d, %s, %d, "%s", "%s"},  // %d\n' % (
+        o.append('    {0, %s, %s, %d, %d, Fc_of_wire(%d), %d, %d, %d, %d, %s, %d, "%s", "%s"},  // %d\n' % (
             pts, ini, t["count"], t["steps"], t["fc"], t["first"], t["last"], t["addr"],
             t["stamp"], sec, scount, t["code"], t["name"], n))
     o.append("};\n")
