@@ -10,12 +10,13 @@ set(QX_DICT_OUTPUTS
   ${QX_DICT_OUT_DIR}/dict_tables.cpp
   ${QX_DICT_OUT_DIR}/pnums.h
   ${QX_DICT_OUT_DIR}/dimkinds.h
-  ${QX_DICT_OUT_DIR}/engine/point_types.h
+  ${QX_GEN_DIR}/slib/point_types.h
   ${QX_DICT_OUT_DIR}/engine/dim_sizes.h
   ${QX_DICT_OUT_DIR}/engine/struct_defs.cpp
   ${QX_DICT_OUT_DIR}/vkind_ids.h)
 set(QX_DICT_COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/gen_dict.py
-  --src ${CMAKE_SOURCE_DIR}/Database/parms --out ${QX_DICT_OUT_DIR})
+  --src ${CMAKE_SOURCE_DIR}/Database/parms --out ${QX_DICT_OUT_DIR}
+  --types-out ${QX_GEN_DIR}/slib/point_types.h)
 
 qx_generate_missing("The parameter definition source" OUTPUTS ${QX_DICT_OUTPUTS}
   COMMAND ${QX_DICT_COMMAND})

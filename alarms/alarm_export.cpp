@@ -8,7 +8,6 @@
 #include "Database/engine/db.h"
 #include "Database/engine/dim_sizes.h"
 #include "Database/engine/index_codes.h"
-#include "Database/engine/point_types.h"
 #include "Database/engine/units_display.h"
 #include "Database/pnums.h"
 #include "Database/vkind_ids.h"
@@ -17,6 +16,7 @@
 #include "alarms/alarm_links.h"
 #include "alarms/alarm_text.h"
 #include "platform/str_cat.h"
+#include "slib/point_types.h"
 #include "slib/router.h"
 
 namespace {

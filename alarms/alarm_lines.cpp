@@ -8,7 +8,6 @@
 #include "Database/engine/bp_addr.h"
 #include "Database/engine/db.h"
 #include "Database/engine/dim_sizes.h"
-#include "Database/engine/point_types.h"
 #include "Database/pnums.h"
 #include "alarms/alarm_check.h"
 #include "alarms/alarm_db.h"
@@ -16,6 +15,7 @@
 #include "alarms/alarm_text.h"
 #include "platform/str_cat.h"
 #include "slib/datetime.h"
+#include "slib/point_types.h"
 #include "slib/router.h"
 
 namespace {

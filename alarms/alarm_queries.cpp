@@ -3,11 +3,11 @@
 #include "Database/engine/alarm_type.h"
 #include "Database/engine/db.h"
 #include "Database/engine/dim_sizes.h"
-#include "Database/engine/point_types.h"
 #include "Database/pnums.h"
 #include "alarms/alarm_check.h"
 #include "alarms/alarm_db.h"
 #include "devices/device_slot.h"
+#include "slib/point_types.h"
 
 namespace {
 

@@ -11,7 +11,6 @@
 #include "Database/engine/dict.h"
 #include "Database/engine/dim_sizes.h"
 #include "Database/engine/index_codes.h"
-#include "Database/engine/point_types.h"
 #include "Database/engine/units_display.h"
 #include "Database/engine/vkinds.h"
 #include "Database/pnums.h"
@@ -22,6 +21,7 @@
 #include "platform/str_cat.h"
 #include "slib/datetime.h"
 #include "slib/phrase.h"
+#include "slib/point_types.h"
 #include "slib/time_text.h"
 #include "slib/util.h"
 

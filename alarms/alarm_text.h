@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "Database/engine/point_types.h"
+#include "slib/point_types.h"
 
 // Room for any text of this file, terminator included.
 constexpr int ALARM_TEXT_SIZE = 128;

@@ -7,7 +7,6 @@
 #include "Database/engine/alarm_type.h"
 #include "Database/engine/db.h"
 #include "Database/engine/dim_sizes.h"
-#include "Database/engine/point_types.h"
 #include "Database/engine/structs.h"
 #include "Database/engine/units_display.h"
 #include "Database/engine/vkinds.h"
@@ -15,6 +14,7 @@
 #include "Database/vkind_ids.h"
 #include "alarms/alarm_check.h"
 #include "alarms/alarm_text.h"
+#include "slib/point_types.h"
 #include "slib/router.h"
 
 namespace {

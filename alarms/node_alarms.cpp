@@ -4,7 +4,6 @@
 #include "Database/engine/db.h"
 #include "Database/engine/dim_sizes.h"
 #include "Database/engine/index_codes.h"
-#include "Database/engine/point_types.h"
 #include "Database/engine/structs.h"
 #include "Database/pnums.h"
 #include "alarms/alarm_check.h"
@@ -14,6 +13,7 @@
 #include "devices/regulator_status.h"
 #include "platform/log.h"
 #include "slib/msgbuf.h"
+#include "slib/point_types.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include "Database/engine/db.h"
 #include "Database/engine/dim_sizes.h"
 #include "Database/engine/index_codes.h"
-#include "Database/engine/point_types.h"
 #include "Database/pnums.h"
 #include "alarms/alarm_check.h"
 #include "devices/regulator_status.h"
+#include "slib/point_types.h"
 #include "slib/router.h"
 #include "slib/tasks.h"
 

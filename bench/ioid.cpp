@@ -78,7 +78,7 @@ msg_buf* Request(int node, uint8_t request, const uint8_t* body, int len, uint8_
   msg_buf* m = nullptr;
   Get_buffer(POOL_TASK, &m);
   std::memset(m, 0, sizeof *m);
-  m->fc = octl_type_rec[NODE_TYPE_ZMX].fc;
+  m->fc = octl_type_rec[Pt_row(PT_ZMX)].fc;
   m->sndr = 0x0100 + MMI;
   m->rcvr = static_cast<uint16_t>(0x0100 + node);
   m->subaddr = subaddr;
@@ -96,7 +96,7 @@ void Serve(msg_buf* m) {
 
 std::string Node_file(int node) {
   char name[OCTL_SIM_NAME_SIZE];
-  Octl_sim_file_name(name, sizeof name, NODE_TYPE_ZMX, node);
+  Octl_sim_file_name(name, sizeof name, Pt_row(PT_ZMX), node);
   return name;
 }
 

@@ -14,11 +14,11 @@ constexpr char FIRST = '1';
 // override board and the I/O controller have no node-type row; the
 // distributors' and vendors' controllers are generic devices.
 constexpr int types[] = {
-    NODE_TYPE_ZMX, NODE_TYPE_RO, NODE_TYPE_OI, NODE_TYPE_VO, NODE_TYPE_SI, NODE_TYPE_ZMX,
-    NONE,          NODE_TYPE_RT, NODE_TYPE_EM, NODE_TYPE_LP, NODE_TYPE_HV, NODE_TYPE_CM,
-    NODE_TYPE_EM,  NODE_TYPE_SV, NODE_TYPE_DM, NODE_TYPE_CT, NODE_TYPE_DC, NODE_TYPE_CH,
-    NONE,          NODE_TYPE_LP, NODE_TYPE_EM, NODE_TYPE_CR, NONE,         NONE,
-    NODE_TYPE_GN,  NODE_TYPE_GN, NODE_TYPE_GN, NODE_TYPE_GN, NODE_TYPE_GN,
+    Pt_row(PT_ZMX), Pt_row(PT_RO), Pt_row(PT_OI), Pt_row(PT_VO), Pt_row(PT_SI), Pt_row(PT_ZMX),
+    NONE,           Pt_row(PT_RT), Pt_row(PT_EM), Pt_row(PT_LP), Pt_row(PT_HV), Pt_row(PT_CM),
+    Pt_row(PT_EM),  Pt_row(PT_SV), Pt_row(PT_DM), Pt_row(PT_CT), Pt_row(PT_DC), Pt_row(PT_CH),
+    NONE,           Pt_row(PT_LP), Pt_row(PT_EM), Pt_row(PT_CR), NONE,          NONE,
+    Pt_row(PT_GN),  Pt_row(PT_GN), Pt_row(PT_GN), Pt_row(PT_GN), Pt_row(PT_GN),
 };
 
 }  // namespace

@@ -82,7 +82,7 @@ uint8_t Walk(request& r, uint8_t* image, int node) {
     const int start = pos;
     const int id = body[pos++];
     // An escaped RT id (254 and above) has no slot, whatever follows.
-    if (r.type == NODE_TYPE_RT && id >= RT_ID_ESCAPE) return fail;
+    if (r.type == Pt_row(PT_RT) && id >= RT_ID_ESCAPE) return fail;
     const octl_point* p = Octl_point(r.type, id);
     const int size = Get_octl_point_size(r.type, id);
     if (!p || size <= 0 || size > VALUE_MAX || id >= OCTL_SIM_SLOTS) return fail;
@@ -147,7 +147,7 @@ bool Ioid_point_service(msg_buf* m) {
     default: return false;
   }
   const int type = Octl_type_of_point_fc(m->fc);
-  if (type < 0 || type == NODE_TYPE_SV) return false;
+  if (type < 0 || type == Pt_row(PT_SV)) return false;
 
   msg_buf* a = nullptr;
   if (answer && !Get_buffer(POOL_TASK, &a)) {

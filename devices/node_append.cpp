@@ -81,8 +81,8 @@ bool Store_number(const work_value& w, int kind, uint8_t* out) {
 }  // namespace
 
 int Append_octl(int src_type, uint8_t* body, int pos, int node_type, int id, const void* value) {
-  const bool sv = node_type == NODE_TYPE_SV;
-  const int id_len = sv || (node_type == NODE_TYPE_RT && id >= RT_ID_ESCAPE) ? 2 : 1;
+  const bool sv = node_type == Pt_row(PT_SV);
+  const int id_len = sv || (node_type == Pt_row(PT_RT) && id >= RT_ID_ESCAPE) ? 2 : 1;
   int size = sv ? 2 : Get_octl_point_size(node_type, id);
   const int limit = sv ? OCTL_SV_BODY_MAX : OCTL_BODY_MAX;
   if (size <= 0 || src_type < SRC_U8 || src_type > SRC_RAW || pos < 0 ||
@@ -146,6 +146,6 @@ int Append_octl_string(uint8_t* body, int pos, int node_type, int id, const char
   return Append_octl(SRC_TEXT, body, pos, node_type, id, text);
 }
 
-int Append_octl_raw(uint8_t* body, int pos, int node_type, int id, const void* value) {
-  return Append_octl(SRC_RAW, body, pos, node_type, id, value);
+int Append_octl_raw(uint8_t* body, int pos, point_type node_type, int id, const void* value) {
+  return Append_octl(SRC_RAW, body, pos, Pt_row(node_type), id, value);
 }

@@ -39,16 +39,16 @@ int Sv_node_addr() {
 void Send_sv_wink() {
   const int node = Sv_node_addr();
   const int trans = Next_octl_seq();
-  Wait_writing(NODE_TYPE_SV);
-  Arm_init_request(octl_type_rec[NODE_TYPE_SV].fc, node, trans, NODE_TYPE_SV, 35,
+  Wait_writing(Pt_row(PT_SV));
+  Arm_init_request(octl_type_rec[Pt_row(PT_SV)].fc, node, trans, Pt_row(PT_SV), 35,
                    NODE_ACTION_COMMAND, false);
-  Send_octl_msg(To(node), nullptr, 0, Sender(), octl_type_rec[NODE_TYPE_SV].fc,
+  Send_octl_msg(To(node), nullptr, 0, Sender(), octl_type_rec[Pt_row(PT_SV)].fc,
                 static_cast<uint8_t>(trans), CMD_COMMAND);
 }
 
 void Send_dm_wink() {
-  Wait_writing(NODE_TYPE_DM);
-  Send_octl_msg_sub(To(1), OCTL_ALL_NODES, nullptr, 0, Sender(), octl_type_rec[NODE_TYPE_DM].fc,
+  Wait_writing(Pt_row(PT_DM));
+  Send_octl_msg_sub(To(1), OCTL_ALL_NODES, nullptr, 0, Sender(), octl_type_rec[Pt_row(PT_DM)].fc,
                     Next_octl_seq(), CMD_COMMAND, 2);
 }
 
@@ -64,9 +64,9 @@ void Send_cr_request(int request, int action) {
   if (!Dim_index_ok(hvcr_addr, 0, ah) || Db_getbpaddr(&a, hvcr_addr, ah) != DB_AOK || !a.bpidx ||
       a.code < 1 || a.code > 199)
     return;  // the unit has no node address
-  const func_code fc = octl_type_rec[NODE_TYPE_CR].fc;
+  const func_code fc = octl_type_rec[Pt_row(PT_CR)].fc;
   const int trans = Next_octl_seq();
-  Arm_init_request(fc, a.code, trans, NODE_TYPE_CR, 35, action, false);
+  Arm_init_request(fc, a.code, trans, Pt_row(PT_CR), 35, action, false);
   node_reply_state.mmi_node_request.reread = 10;
   node_reply_state.mmi_node_request.pending = NODE_REQ_NONE;
   if (node_init_link.reread) node_init_link.reread(10);

@@ -155,7 +155,7 @@ void Point_list_audit(int t, int n, const node_ref& node) {
   if (!node_init_link.audit) return;
   char what[64], line[64], name[20] = "";
   snprintf(what, sizeof what, "Initialize %s", Octl_type_name(t));
-  if (t == NODE_TYPE_RT) Db_gets(name, hvac_unit_name, n);
+  if (t == Pt_row(PT_RT)) Db_gets(name, hvac_unit_name, n);
   else Db_gets(name, octl_name, IDX_BPINDEX, node.bpidx);
   snprintf(line, sizeof line, "%s:%d %s", "Addr", node.addr, name);
   node_init_link.audit(what, line);
@@ -164,7 +164,7 @@ void Point_list_audit(int t, int n, const node_ref& node) {
 void Point_list_sequence(int t, int n) {
   const octl_type_def& td = octl_type_rec[t];
   node_ref node = Node_of(t, n);
-  if (t == NODE_TYPE_RT && node_init_state.node_init_flag == INIT_FLAG_ALL &&
+  if (t == Pt_row(PT_RT) && node_init_state.node_init_flag == INIT_FLAG_ALL &&
       (!node.addr || !node.bpidx)) {
     const int units = Db_getval(hvac_num_of_ahu);
     for (++n; n <= units && !(node.addr && node.bpidx); ++n) node = Node_of(t, n);
@@ -184,7 +184,7 @@ void Point_list_sequence(int t, int n) {
   }
   node_init_state.node_init_bpidx = node.bpidx;
   int last = td.steps - 1;
-  if (t == NODE_TYPE_RT) {
+  if (t == Pt_row(PT_RT)) {
     last = Rt_last_step(node.bpidx);
     if (last == 20 && Rt_has_variable_outputs(node.bpidx)) {
       if (node_init_link.msg_box)
@@ -206,7 +206,7 @@ void Point_list_sequence(int t, int n) {
     return;
   }
   char what[48], line[64];
-  if (t == NODE_TYPE_RT) {
+  if (t == Pt_row(PT_RT)) {
     snprintf(what, sizeof what, "%s @ %s %d (%d)", Octl_type_name(t), "Addr", node.bpidx, step + 1);
   } else {
     snprintf(what, sizeof what, "%s", Octl_type_name(t));
@@ -219,7 +219,7 @@ void Point_list_sequence(int t, int n) {
 
   uint8_t body[NODE_WRITE_MAX_BODY];
   int len = 0;
-  if (t == NODE_TYPE_RT && step == last) {
+  if (t == Pt_row(PT_RT) && step == last) {
     len = Append_point_value(body, len, t, 163, n);
   } else {
     for (int k = 0; k < OCTL_INIT_ROW && td.init[step][k] < td.count; ++k)
@@ -249,14 +249,14 @@ int Check_node_online(int number_pnum, int addr_pnum, int type, int n) {
 int Next_rt_node(int n) {
   const int stop = Db_getval(octl_init_stop);
   for (; n <= stop; ++n)
-    if (Check_node_online(dbsy_octl_rt_bdpt_num, octl_type_rec[NODE_TYPE_RT].addr_pnum,
-                          NODE_TYPE_RT, n) == 1)
+    if (Check_node_online(dbsy_octl_rt_bdpt_num, octl_type_rec[Pt_row(PT_RT)].addr_pnum,
+                          Pt_row(PT_RT), n) == 1)
       return n;
   return stop + 1;
 }
 
-void Init_octl_node(int t, int n) {
-  if (t < 0 || t >= NUM_NODE_TYPES) return;
+void Init_octl_node(point_type t, int n) {
+  if (Pt_row(t) >= NUM_NODE_TYPES) return;
   if (n == INIT_ALL_NODES) {
     node_init_state.node_init_node = Next_rt_node(Db_getval(octl_init_start));
     node_init_state.node_init_flag = INIT_FLAG_ALL;
@@ -280,22 +280,22 @@ void Init_octl_node(int t, int n) {
     node_init_state.node_init_flag = INIT_FLAG_ONE;
   }
   switch (t) {
-    case NODE_TYPE_ZMX: Init_zmx_node(); break;
-    case NODE_TYPE_SV: Init_sv_node(); break;
-    case NODE_TYPE_DM: Init_dm_node(); break;
-    case NODE_TYPE_DC: Init_dc_node(); break;
-    case NODE_TYPE_CH: break;
-    default: Point_list_sequence(t, node_init_state.node_init_node); break;
+    case PT_ZMX: Init_zmx_node(); break;
+    case PT_SV: Init_sv_node(); break;
+    case PT_DM: Init_dm_node(); break;
+    case PT_DC: Init_dc_node(); break;
+    case PT_CH: break;
+    default: Point_list_sequence(Pt_row(t), node_init_state.node_init_node); break;
   }
 }
 
 void Init_node_failed(int t) {
-  if (t == NODE_TYPE_ZMX) {
+  if (t == Pt_row(PT_ZMX)) {
     Zmx_init_failed();
     return;
   }
   End_request();
   Mark_node_init(node_init_state.node_init_bpidx, 0);
-  if (t == NODE_TYPE_RT && node_init_state.node_init_flag == INIT_FLAG_ALL)
-    Init_octl_node(NODE_TYPE_RT, INIT_NEXT_NODE);
+  if (t == Pt_row(PT_RT) && node_init_state.node_init_flag == INIT_FLAG_ALL)
+    Init_octl_node(PT_RT, INIT_NEXT_NODE);
 }

@@ -6,6 +6,8 @@
 #pragma once
 #include <cstdint>
 
+#include "slib/point_types.h"
+
 // Arguments of Init_octl_node beside a node number.
 enum : int { INIT_NEXT_NODE = 252, INIT_ALL_NODES = 253, INIT_REPEAT = 254 };
 // node_init_flag: a sequence over all nodes runs, or one node.
@@ -52,7 +54,7 @@ void Node_init_state_reset();
 
 // One step of an initialisation of node type t: n is INIT_ALL_NODES,
 // INIT_NEXT_NODE, INIT_REPEAT or the node (unit, meter) number.
-void Init_octl_node(int t, int n);
+void Init_octl_node(point_type t, int n);
 // The first rooftop unit from n on whose node is online; octl_init_stop + 1
 // when none is.
 int Next_rt_node(int n);

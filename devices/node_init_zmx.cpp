@@ -43,7 +43,7 @@ zmx_run zmx;
 zmx_ctl Controller(int bpidx) {
   zmx_ctl c;
   c.bpidx = bpidx;
-  const int32_t code = Db_getval(bptype_defs[NODE_TYPE_ZMX].pnum[0], IDX_BPINDEX, bpidx);
+  const int32_t code = Db_getval(bptype_defs[Pt_row(PT_ZMX)].pnum[0], IDX_BPINDEX, bpidx);
   c.addr = code >= 1 && code <= 199 ? code : 0;
   c.version = Db_getval(octl_mirexd_ver, IDX_BPINDEX, bpidx);
   c.group = Db_getval(octl_group_id, IDX_BPINDEX, bpidx);
@@ -57,7 +57,7 @@ void List_circuit() {
   snprintf(want, sizeof want, "SG%02dCT%02d", zmx.sg, zmx.ct);
   zmx.count = 0;
   bool selected = false;
-  const int32_t tag_pnum = bptype_defs[NODE_TYPE_ZMX].pnum[1];
+  const int32_t tag_pnum = bptype_defs[Pt_row(PT_ZMX)].pnum[1];
   const parm_def* d = Db_parm_def(tag_pnum);
   const int bound = d && d->ndims ? dim_defs[d->dims[0]].bound : 0;
   for (int b = 1; b <= bound && zmx.count < 64; ++b) {
@@ -82,7 +82,7 @@ void Wait_mirex() {
 }
 
 void Arm_mirex(const zmx_ctl& c, int trans) {
-  Arm_init_request(octl_type_rec[NODE_TYPE_ZMX].fc, c.addr, trans, NODE_TYPE_ZMX, 35,
+  Arm_init_request(octl_type_rec[Pt_row(PT_ZMX)].fc, c.addr, trans, Pt_row(PT_ZMX), 35,
                    NODE_ACTION_NEXT, true);
 }
 
@@ -92,18 +92,18 @@ uint16_t From() { return Task_addr(this_unit_addr, INIT_SCREEN_TASK); }
 // The body of a row: each point read at [sg][ct][its index].
 int Row_body(uint8_t* body, int row) {
   int len = 0;
-  const octl_type_def& td = octl_type_rec[NODE_TYPE_ZMX];
+  const octl_type_def& td = octl_type_rec[Pt_row(PT_ZMX)];
   for (int k = 0; k < OCTL_INIT_ROW && zmx.rows[row][k] < td.count; ++k) {
     const int id = zmx.rows[row][k];
-    const octl_point* pt = Octl_point(NODE_TYPE_ZMX, id);
-    if (zmx.type == 0 && Octl_point_pnum(NODE_TYPE_ZMX, id) == rfzmx_antisw_cyc_time_sp) {
+    const octl_point* pt = Octl_point(Pt_row(PT_ZMX), id);
+    if (zmx.type == 0 && Octl_point_pnum(Pt_row(PT_ZMX), id) == rfzmx_antisw_cyc_time_sp) {
       const int32_t ix[2] = {zmx.sg, zmx.ct};
       const int32_t v = Get_in_context(rfzmx_antisw_cyc_time_sp, ix, 2);
-      len = Append_octl_int(body, len, NODE_TYPE_ZMX, id, v < 1201 ? 20 : v / 60);
+      len = Append_octl_int(body, len, Pt_row(PT_ZMX), id, v < 1201 ? 20 : v / 60);
       continue;
     }
     const int32_t ix[3] = {zmx.sg, zmx.ct, pt && pt->index ? pt->index : 1};
-    len = Append_point_at(body, len, NODE_TYPE_ZMX, id, ix, 3);
+    len = Append_point_at(body, len, Pt_row(PT_ZMX), id, ix, 3);
   }
   return len;
 }
@@ -125,7 +125,7 @@ int Schedule_body(uint8_t* body, int first, int last) {
       rec[4] = static_cast<uint8_t>(Get_in_context(rfzmx_lite_sched_days, ix, 3));
       rec[5] = static_cast<uint8_t>(Get_in_context(rfzmx_lite_sched_hdays, ix, 3));
     }
-    len = Append_octl_raw(body, len, NODE_TYPE_ZMX, 71 + s, rec);
+    len = Append_octl_raw(body, len, PT_ZMX, 71 + s, rec);
   }
   return len;
 }
@@ -151,17 +151,17 @@ int Alarm_body(uint8_t* body) {
   float f;
   if (has_lo) {
     Db_getf(&f, acfg_setpoint, lo + 1);
-    len = Append_octl_float(body, len, NODE_TYPE_ZMX, 41, f);
-    len = Append_octl_int(body, len, NODE_TYPE_ZMX, 44, Alarm_delay(lo));
+    len = Append_octl_float(body, len, Pt_row(PT_ZMX), 41, f);
+    len = Append_octl_int(body, len, Pt_row(PT_ZMX), 44, Alarm_delay(lo));
   }
   if (has_hi) {
     Db_getf(&f, acfg_setpoint, hi + 1);
-    len = Append_octl_float(body, len, NODE_TYPE_ZMX, 40, f);
-    len = Append_octl_int(body, len, NODE_TYPE_ZMX, 43, Alarm_delay(hi));
-    len = Append_octl_int(body, len, NODE_TYPE_ZMX, 42,
+    len = Append_octl_float(body, len, Pt_row(PT_ZMX), 40, f);
+    len = Append_octl_int(body, len, Pt_row(PT_ZMX), 43, Alarm_delay(hi));
+    len = Append_octl_int(body, len, Pt_row(PT_ZMX), 42,
                           Get_in_context(alma_delay_after_defrost, bix, 1));
   }
-  return Append_octl_int(body, len, NODE_TYPE_ZMX, 39, has_lo || has_hi ? 1 : 0);
+  return Append_octl_int(body, len, Pt_row(PT_ZMX), 39, has_lo || has_hi ? 1 : 0);
 }
 
 void Mark_circuit(int status) {
@@ -252,7 +252,7 @@ void Zmx_init_failed() {
   const bool timeout = node_reply_state.mmi_node_request.timeout == 0;
   node_reply_state.mmi_node_request.pending = NODE_REQ_NONE;
   Mark_circuit(0);
-  if (node_init_link.step_failed) node_init_link.step_failed(NODE_TYPE_ZMX, step, timeout);
+  if (node_init_link.step_failed) node_init_link.step_failed(Pt_row(PT_ZMX), step, timeout);
 }
 
 void Init_zmx_node() {
@@ -272,15 +272,15 @@ void Init_zmx_node() {
       const zmx_ctl& c = zmx.ctl[i];
       Set_row(7, c.version < 4 ? octl_zmx_init[6] : octl_zmx_d_row);
       int len = 0;
-      for (int k = 0; k < OCTL_INIT_ROW && zmx.rows[7][k] < octl_type_rec[NODE_TYPE_ZMX].count;
+      for (int k = 0; k < OCTL_INIT_ROW && zmx.rows[7][k] < octl_type_rec[Pt_row(PT_ZMX)].count;
            ++k) {
         const int id = zmx.rows[7][k];
         if (id == 177) {
-          len = Append_octl_int(body, len, NODE_TYPE_ZMX, id, zmx.sg * 256 + this_QX_addr);
+          len = Append_octl_int(body, len, Pt_row(PT_ZMX), id, zmx.sg * 256 + this_QX_addr);
         } else {
-          const octl_point* pt = Octl_point(NODE_TYPE_ZMX, id);
+          const octl_point* pt = Octl_point(Pt_row(PT_ZMX), id);
           const int32_t ix[3] = {zmx.sg, zmx.ct, pt && pt->index ? pt->index : 1};
-          len = Append_point_at(body, len, NODE_TYPE_ZMX, id, ix, 3);
+          len = Append_point_at(body, len, Pt_row(PT_ZMX), id, ix, 3);
         }
       }
       const int trans = Next_octl_seq();
@@ -296,7 +296,7 @@ void Init_zmx_node() {
   Wait_mirex();
   const int trans = Next_octl_seq();
   Arm_mirex(zmx.sel, trans);
-  Init_trace(octl_type_rec[NODE_TYPE_ZMX].code, step);
+  Init_trace(octl_type_rec[Pt_row(PT_ZMX)].code, step);
   int len = 0;
   if (step <= 6) len = Row_body(body, step);
   else if (step == 8) len = Schedule_body(body, 1, 3);
@@ -327,15 +327,15 @@ void Init_sv_node() {
     uint8_t buf[256] = {};
     if (Dim_index_ok(p.pnum, 0, ix[0]) && Dim_index_ok(p.pnum, 1, ix[1]))
       Db_get(d->dtype, buf, p.pnum, ix[0], ix[1]);
-    len = Append_octl(d->dtype, body, len, NODE_TYPE_SV, p.id, buf);
+    len = Append_octl(d->dtype, body, len, Pt_row(PT_SV), p.id, buf);
   }
   char line[64];
   snprintf(line, sizeof line, Get_phrase(node_init_link.ph_wait_writing),
-           Octl_type_name(NODE_TYPE_SV));
+           Octl_type_name(Pt_row(PT_SV)));
   Init_msg_line(line);
   const int trans = Next_octl_seq();
-  const func_code fc = octl_type_rec[NODE_TYPE_SV].fc;
-  Arm_init_request(fc, node, trans, NODE_TYPE_SV, 60, NODE_ACTION_COMMAND, false);
+  const func_code fc = octl_type_rec[Pt_row(PT_SV)].fc;
+  Arm_init_request(fc, node, trans, Pt_row(PT_SV), 60, NODE_ACTION_COMMAND, false);
   Send_octl_msg(static_cast<uint16_t>(this_QX_addr * 256 + node), body, len,
                 Task_addr(this_unit_addr, INIT_SCREEN_TASK), fc, static_cast<uint8_t>(trans), 0);
 }

@@ -105,9 +105,9 @@ int Send_zmx_global_write(uint16_t receiver, const uint8_t* body, int length, ui
 
 int Send_sv_group_write(uint16_t receiver, uint8_t group, const uint8_t* body, int length,
                         uint16_t sender, uint8_t trans) {
-  return Send(
-      {octl_type_rec[NODE_TYPE_SV].fc, receiver, sender, group, trans, CMD_WRITE, 2, OCTL_BODY_MAX},
-      body, length);
+  return Send({octl_type_rec[Pt_row(PT_SV)].fc, receiver, sender, group, trans, CMD_WRITE, 2,
+               OCTL_BODY_MAX},
+              body, length);
 }
 
 int Send_db_local_list_request(uint16_t receiver, const uint8_t* body, int length, uint16_t sender,

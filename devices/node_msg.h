@@ -39,7 +39,7 @@ int Append_octl(int src_type, uint8_t* body, int pos, int node_type, int id, con
 int Append_octl_int(uint8_t* body, int pos, int node_type, int id, int32_t value);
 int Append_octl_float(uint8_t* body, int pos, int node_type, int id, float value);
 int Append_octl_string(uint8_t* body, int pos, int node_type, int id, const char* text);
-int Append_octl_raw(uint8_t* body, int pos, int node_type, int id, const void* value);
+int Append_octl_raw(uint8_t* body, int pos, point_type node_type, int id, const void* value);
 
 // Senders: each takes a task-pool buffer, fills the header (sender and
 // receiver node * 256 + task, link selector this_QX_connport, priority 2

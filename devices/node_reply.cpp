@@ -155,7 +155,7 @@ constexpr rtc_offset rtc_offsets[8] = {
 void Follow_rtc_offsets(const msg_buf* reply, const bool (&carried)[8]) {
   if (Db_getval(hvac_rtc_auto_write_enable) != 0) return;
   const int node = reply->sndr & 0xFF;
-  const bptype_def& bt = bptype_defs[NODE_TYPE_RT];
+  const bptype_def& bt = bptype_defs[Pt_row(PT_RT)];
   if (node < 1 || node > bt.max_addr) return;
   const int32_t bpidx = Db_getval(bt.pnum[4], node);
   if (bpidx <= 0) return;
@@ -190,7 +190,7 @@ bool Node_request_answered_by(const msg_buf* msg) {
 }
 
 int Octl_type_of_point_fc(func_code fc) {
-  for (int t : {NODE_TYPE_ZMX, NODE_TYPE_RT, NODE_TYPE_SV, NODE_TYPE_EM, NODE_TYPE_HV})
+  for (int t : {Pt_row(PT_ZMX), Pt_row(PT_RT), Pt_row(PT_SV), Pt_row(PT_EM), Pt_row(PT_HV)})
     if (octl_type_rec[t].fc == fc) return t;
   return -1;
 }
@@ -204,13 +204,13 @@ int Store_octl_reply(int node_type, const msg_buf* reply) {
   int pos = 0, stored = 0;
   bool carried[8] = {};
   const auto done = [&] {
-    if (node_type == NODE_TYPE_RT) Follow_rtc_offsets(reply, carried);
+    if (node_type == Pt_row(PT_RT)) Follow_rtc_offsets(reply, carried);
     return stored;
   };
   while (pos < len) {
     const int at = pos;
     int id = body[pos++];
-    if (node_type == NODE_TYPE_RT && id > 253) {
+    if (node_type == Pt_row(PT_RT) && id > 253) {
       if (pos >= len) break;
       id += body[pos++];
     }
@@ -222,7 +222,7 @@ int Store_octl_reply(int node_type, const msg_buf* reply) {
       return done();
     }
     pos += v.used;
-    if (node_type == NODE_TYPE_RT && id == VERSION_POINT && v.used > RT_VERSION_BLANK + 1)
+    if (node_type == Pt_row(PT_RT) && id == VERSION_POINT && v.used > RT_VERSION_BLANK + 1)
       v.bytes[RT_VERSION_BLANK] = ' ';
     const int32_t pnum = t.first_pnum + id;
     if (t.first_pnum && pnum <= t.last_pnum && Db_parm_def(pnum)) {
@@ -232,7 +232,7 @@ int Store_octl_reply(int node_type, const msg_buf* reply) {
         if (pnum == rtc_offsets[k].reported) carried[k] = true;
     }
     if (id == VERSION_POINT && v.form == FORM_TEXT &&
-        (node_type == NODE_TYPE_ZMX || node_type == NODE_TYPE_RT))
+        (node_type == Pt_row(PT_ZMX) || node_type == Pt_row(PT_RT)))
       Store_node_version(node_type, reply, reinterpret_cast<const char*>(v.bytes));
   }
   Gl_putval(0, solvo_upload_flag);

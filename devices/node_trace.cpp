@@ -65,7 +65,7 @@ void Trace_octl_body(const uint8_t* value, int node_type, int id, int subaddr, i
   else if (subaddr == 0) Append(&line, "WR-%.2s(# %02d)", code, node);
   else if (subaddr == 255) Append(&line, "WR-%.2s(glob)", code);
   else Append(&line, "WR-%.2s(%d,%02d)", code, subaddr >> 5, subaddr & 0x1F);
-  Append(&line, "[%0*d] %-32.32s=", node_type == NODE_TYPE_HV ? 4 : 3, p->wire_id,
+  Append(&line, "[%0*d] %-32.32s=", node_type == Pt_row(PT_HV) ? 4 : 3, p->wire_id,
          Point_name(node_type, id));
   switch (p->kind) {
     case PK_U8: Append(&line, " %d", value[0]); break;

@@ -288,7 +288,7 @@ std::string Cr_item(int a, int pnum, int sub) {
 }
 
 std::string Gn_text(int bpidx, int p_hi, int p_lo) {
-  const int code = Db_raw_get(bptype_defs[NODE_TYPE_GN].pnum[0], bpidx);
+  const int code = Db_raw_get(bptype_defs[Pt_row(PT_GN)].pnum[0], bpidx);
   const int node = code >= 1 && code <= 199 ? code : 0;
   const std::string name = Text_of(octl_name, bpidx);
   bool on_ahu = false;
@@ -356,16 +356,17 @@ std::string Node_text(int type, int pnum, const uint8_t index[3]) {
   const int bpidx = index[0];
   const int sub = index[1];
   switch (type) {
-    case NODE_TYPE_ZMX:
+    case Pt_row(PT_ZMX):
       return Columns(Text_of(octl_name, bpidx), 15, Limit(Zmx_item(bpidx, pnum), 10));
-    case NODE_TYPE_RT: {
+    case Pt_row(PT_RT): {
       const int a = Db_raw_get(octl_rtc_ah_num, bpidx);
       return a ? Columns(Text_of(hvac_unit_name, a), 11, Rt_item(a, sub)) : "";
     }
-    case NODE_TYPE_EM: return Columns(Text_of(octl_name, bpidx), 11, Limit(Em_item(pnum, sub), 14));
-    case NODE_TYPE_LP:
-    case NODE_TYPE_CH: return Text_of(octl_name, bpidx) + "-" + std::to_string(sub);
-    case NODE_TYPE_HV:
+    case Pt_row(PT_EM):
+      return Columns(Text_of(octl_name, bpidx), 11, Limit(Em_item(pnum, sub), 14));
+    case Pt_row(PT_LP):
+    case Pt_row(PT_CH): return Text_of(octl_name, bpidx) + "-" + std::to_string(sub);
+    case Pt_row(PT_HV):
       return Columns(Text_of(octl_name, bpidx), 11,
                      Limit(Fixed_item(pnum, {{octl_halvo_output_pct_in, "Ref. Pct"},
                                              {octl_halvo_output_hz_in, "Ref. Hz"},
@@ -373,31 +374,31 @@ std::string Node_text(int type, int pnum, const uint8_t index[3]) {
                                              {octl_halvo_reset, "Reset"},
                                              {octl_halvo_run, "Run"}}),
                            14));
-    case NODE_TYPE_CM:
+    case Pt_row(PT_CM):
       return Columns(Text_of(octl_name, bpidx), 11,
                      Limit(Fixed_item(pnum, {{octl_bitz_comp_status, "Comp Stat"},
                                              {octl_bitz_loader_1, "Loader 1"},
                                              {octl_bitz_loader_2, "Loader 2"},
                                              {octl_bitz_oil_valve, "Oil Valve"}}),
                            14));
-    case NODE_TYPE_SV: return "err";
-    case NODE_TYPE_DM:
-    case NODE_TYPE_DC: {
+    case Pt_row(PT_SV): return "err";
+    case Pt_row(PT_DM):
+    case Pt_row(PT_DC): {
       int sg, ct;
       Owner(bpidx, &sg, &ct);
-      const bool dm = type == NODE_TYPE_DM;
+      const bool dm = type == Pt_row(PT_DM);
       if (Db_raw_get(rfct_type, sg, ct) != (dm ? 4 : 5)) return "";
       return Columns(Text_of(octl_name, bpidx), 15, dm ? Dm_item(sub) : Dc_item(sub));
     }
-    case NODE_TYPE_CT: {
+    case Pt_row(PT_CT): {
       const int a = Db_raw_get(hvac_ct_ah_num, bpidx);
       return a ? Columns(Text_of(hvac_unit_name, a), 11, Ct_item(a, sub)) : "";
     }
-    case NODE_TYPE_CR: {
+    case Pt_row(PT_CR): {
       const int a = Db_raw_get(hvcr_ah_num, bpidx);
       return a ? Columns(Text_of(hvac_unit_name, a), 11, Cr_item(a, pnum, sub)) : "";
     }
-    case NODE_TYPE_GN: return Gn_text(bpidx, index[1], index[2]);
+    case Pt_row(PT_GN): return Gn_text(bpidx, index[1], index[2]);
     default: return "";
   }
 }

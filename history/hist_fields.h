@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "Database/engine/point_types.h"
+#include "slib/point_types.h"
 
 enum : uint8_t { HSRC_FIELD = 0, HSRC_ZERO = 1, HSRC_FAULT = 2 };
 

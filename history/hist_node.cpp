@@ -1,11 +1,11 @@
 // Node history requests: the case controllers are asked for their history
 // values, a few addresses per service tick, spread over the scan time.
 #include "Database/engine/db.h"
-#include "Database/engine/point_types.h"
 #include "Database/pnums.h"
 #include "devices/node_msg.h"
 #include "history/hist.h"
 #include "history/hist_task.h"
+#include "slib/point_types.h"
 #include "slib/router.h"
 
 uint8_t hist_node_cursor = 100;  // above the last address: the next tick starts a scan

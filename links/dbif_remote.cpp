@@ -12,7 +12,6 @@
 #include "Database/engine/dict.h"
 #include "Database/engine/dim_sizes.h"
 #include "Database/engine/hist_link.h"
-#include "Database/engine/point_types.h"
 #include "Database/image/db_startup.h"
 #include "Database/pnums.h"
 #include "Mmi/core/screen_state.h"
@@ -31,6 +30,7 @@
 #include "slib/hist_msgs.h"
 #include "slib/msgbuf.h"
 #include "slib/pc_link_msgs.h"
+#include "slib/point_types.h"
 #include "slib/router.h"
 #include "slib/tasks.h"
 #include "slib/util.h"
@@ -217,10 +217,10 @@ void Idle_notice(request& r) {
 
 // ---- Answers -----------------------------------------------------------
 
-void Node_answer(const request& r, int node_type, const char* name, const char* what) {
+void Node_answer(const request& r, point_type node_type, const char* name, const char* what) {
   const msg_buf* m = r.m;
   if (m->cmdret == RET_OK || m->cmdret == RET_DONE_MODEM) {
-    if (m->trans == 1) Store_octl_reply(node_type, m);
+    if (m->trans == 1) Store_octl_reply(Pt_row(node_type), m);
     else Log_printf("WRITE%s request was successful\n", what);
     return;
   }
@@ -243,8 +243,8 @@ void Read_unit_answer(const request& r) {
 
 void Answer(const request& r) {
   switch (r.m->fc) {
-    case FC_ZMX: Node_answer(r, Pt_row(PT_ZMX), "MIREX", "ZMX"); return;
-    case FC_RT: Node_answer(r, Pt_row(PT_RT), "RTC", "RTC"); return;
+    case FC_ZMX: Node_answer(r, PT_ZMX, "MIREX", "ZMX"); return;
+    case FC_RT: Node_answer(r, PT_RT, "RTC", "RTC"); return;
     case DB_LOCAL_TO_JX: Read_unit_answer(r); return;
     default:
       if (Log_bad())

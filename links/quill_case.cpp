@@ -9,7 +9,6 @@
 #include "Database/engine/db.h"
 #include "Database/engine/dim_sizes.h"
 #include "Database/engine/index_codes.h"
-#include "Database/engine/point_types.h"
 #include "Database/pnums.h"
 #include "Mmi/mmi_ids.h"
 #include "alarms/alarm_queries.h"
@@ -20,6 +19,7 @@
 #include "links/quill_io.h"
 #include "links/quill_points.h"
 #include "platform/log.h"
+#include "slib/point_types.h"
 #include "slib/router.h"
 
 namespace {

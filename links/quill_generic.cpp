@@ -11,7 +11,6 @@
 #include "Database/engine/db.h"
 #include "Database/engine/dim_sizes.h"
 #include "Database/engine/index_codes.h"
-#include "Database/engine/point_types.h"
 #include "Database/engine/units_display.h"
 #include "Database/engine/vkinds.h"
 #include "Database/pnums.h"
@@ -25,6 +24,7 @@
 #include "links/quill_points.h"
 #include "links/quill_session.h"
 #include "platform/log.h"
+#include "slib/point_types.h"
 #include "slib/router.h"
 
 namespace {

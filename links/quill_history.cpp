@@ -9,7 +9,6 @@
 #include "Database/engine/dim_sizes.h"
 #include "Database/engine/hist_link.h"
 #include "Database/engine/index_codes.h"
-#include "Database/engine/point_types.h"
 #include "Database/pnums.h"
 #include "devices/device_slot.h"
 #include "devices/point_address.h"
@@ -20,6 +19,7 @@
 #include "slib/datetime.h"
 #include "slib/hist_msgs.h"
 #include "slib/msgbuf.h"
+#include "slib/point_types.h"
 #include "slib/router.h"
 #include "slib/view_buf.h"
 

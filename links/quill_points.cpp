@@ -10,7 +10,6 @@
 #include "Database/engine/dict.h"
 #include "Database/engine/dim_sizes.h"
 #include "Database/engine/index_codes.h"
-#include "Database/engine/point_types.h"
 #include "Database/engine/units_display.h"
 #include "Database/pnums.h"
 #include "Mmi/mmi_ids.h"
@@ -21,6 +20,7 @@
 #include "links/quill_io.h"
 #include "links/quill_points.h"
 #include "platform/log.h"
+#include "slib/point_types.h"
 #include "slib/router.h"
 #include "slib/view_buf.h"
 

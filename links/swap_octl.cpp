@@ -48,7 +48,7 @@ bool Swap_point_body(msg_buf* msg, int node_type, int direction) {
   int pos = 0;
   while (pos < len) {
     int id = body[pos++];
-    if (node_type == NODE_TYPE_RT && id >= 254 && pos < len) id += body[pos++];
+    if (node_type == Pt_row(PT_RT) && id >= 254 && pos < len) id += body[pos++];
     const octl_point* pt = Octl_point(node_type, id);
     const int size = Get_octl_point_size(node_type, id);
     const int vsize = pt && size > 0 ? Value_size(*pt, size, body + pos, len - pos) : -1;
@@ -79,7 +79,7 @@ bool Swap_point_body(msg_buf* msg, int node_type, int direction) {
 bool Swap_node_points(msg_buf* msg, int direction) {
   const int node_type = Octl_type_of_point_fc(msg->fc);
   if (node_type < 0) return true;
-  if (node_type == NODE_TYPE_SV) {
+  if (node_type == Pt_row(PT_SV)) {
     for (int k = 0; k + 1 < msg->len; k += 2) Swap16(msg->body + k);
     return true;
   }

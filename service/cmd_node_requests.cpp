@@ -21,13 +21,13 @@ constexpr int NODE_ADDR_MAX = 99;  // highest node address of both types
 constexpr int READ_POINTS_MAX = 22;
 
 struct node_command {
-  int type;          // NODE_TYPE_ZMX or NODE_TYPE_RT
+  int type;          // Pt_row(PT_ZMX) or Pt_row(PT_RT)
   const char* part;  // the type's part of the command word
 };
 
 node_command Node_of_word() {
-  return strstr(console_state.cmd_word, "ZMX") ? node_command{NODE_TYPE_ZMX, "ZMX"}
-                                               : node_command{NODE_TYPE_RT, "RTC"};
+  return strstr(console_state.cmd_word, "ZMX") ? node_command{Pt_row(PT_ZMX), "ZMX"}
+                                               : node_command{Pt_row(PT_RT), "RTC"};
 }
 
 // Commas separate like blanks in the rest of the line.
@@ -128,7 +128,7 @@ bool Cmd_READZMX(tok_reader* tok) {
     if (id >= RT_ID_ESCAPE) body[len++] = RT_ID_ESCAPE;
     body[len++] = static_cast<uint8_t>(id >= RT_ID_ESCAPE ? id - RT_ID_ESCAPE : id);
   }
-  if (nc.type == NODE_TYPE_ZMX)
+  if (nc.type == Pt_row(PT_ZMX))
     return Sent(Send_zmx_read(Node_receiver(address), body, len, Own_dbif(), 1));
   return Sent(Send_octl_read(Node_receiver(address), body, len, Own_dbif(), FC_RT, 1));
 }
@@ -176,7 +176,7 @@ bool Cmd_WRITEZMX(tok_reader* tok) {
   }
   // A value the point cannot carry appends nothing.
   if (bad || len == 0) return Error_box("Invalid value:  %s", value);
-  if (nc.type == NODE_TYPE_ZMX)
+  if (nc.type == Pt_row(PT_ZMX))
     return Sent(Send_zmx_write(Node_receiver(address), body, len, Own_dbif(), 0));
   return Sent(Send_octl_msg(Node_receiver(address), body, len, Own_dbif(), FC_RT, 0, 0));
 }

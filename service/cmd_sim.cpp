@@ -7,12 +7,12 @@
 #include <cstring>
 #include <string>
 
-#include "Database/engine/point_types.h"
 #include "devices/ioid_points.h"
 #include "platform/log.h"
 #include "platform/ui_dialog.h"
 #include "platform/ui_keys.h"
 #include "service/commands.h"
+#include "slib/point_types.h"
 #include "win/board_sim.h"
 #include "win/boards.h"
 #include "win/case_sim.h"

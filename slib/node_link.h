@@ -6,35 +6,20 @@
 #include <cstdint>
 
 #include "slib/func_codes.h"
+#include "slib/point_types.h"
 
-// The node types of the field network (board/point types 0..16).
-enum octl_node_type : int {
-  NODE_TYPE_OI = 0,  // digital input board
-  NODE_TYPE_RO,      // relay output board
-  NODE_TYPE_SI,      // analog sensor input board
-  NODE_TYPE_VO,      // analog output board
-  NODE_TYPE_ZMX,     // case controller
-  NODE_TYPE_RT,      // rooftop unit controller
-  NODE_TYPE_EM,      // energy meter
-  NODE_TYPE_LP,      // lighting panel
-  NODE_TYPE_HV,      // variable-speed drive
-  NODE_TYPE_CM,      // compressor module
-  NODE_TYPE_SV,      // electronic case controller
-  NODE_TYPE_DM,      // case controller of the second family
-  NODE_TYPE_CT,      // HVAC unit controller
-  NODE_TYPE_DC,      // defrost control unit
-  NODE_TYPE_CH,      // lighting contactor panel
-  NODE_TYPE_CR,      // rooftop unit on a vendor network
-  NODE_TYPE_GN,      // generic device with a device description
-  NUM_NODE_TYPES
-};
+// The node types of the field network are the point types PT_OI .. PT_GN
+// (boards, case and unit controllers, meters, panels, drives, the generic
+// device); the rows after them are no node of the network.
+constexpr int NUM_NODE_TYPES = Pt_row(PT_GN) + 1;
 
 // Longest body of a write to the field controllers.
 constexpr int NODE_WRITE_MAX_BODY = 22;
 
 struct node_links {
   // Appends one point entry to a node message body; returns the new length.
-  int (*append_octl_raw)(uint8_t* body, int offset, int node_type, int point, const void* value);
+  int (*append_octl_raw)(uint8_t* body, int offset, point_type node_type, int point,
+                         const void* value);
   // Global writes to every case controller (function code 0xFF) or with a
   // function code of its own; 0 when nothing was sent.
   int (*send_zmx_global_write)(uint16_t receiver, const uint8_t* body, int length, uint16_t sender);

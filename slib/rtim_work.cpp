@@ -24,7 +24,7 @@ constexpr int NUM_DIGI = 255, NUM_ANLG = 255;
 constexpr int NUM_SG = 5, NUM_CT = 40;
 constexpr int NUM_PANELS = 5, NUM_CHANNELS = 42, NUM_ZONES = 30;
 
-int Append_octl_raw(uint8_t* body, int offset, int node_type, int point, const void* value) {
+int Append_octl_raw(uint8_t* body, int offset, point_type node_type, int point, const void* value) {
   return node_link.append_octl_raw
              ? node_link.append_octl_raw(body, offset, node_type, point, value)
              : offset;
@@ -184,7 +184,7 @@ void Send_day_info() {
   uint8_t value[3];
   Time_value(value);
   uint8_t body[NODE_WRITE_MAX_BODY];
-  const int len = Append_octl_raw(body, 0, NODE_TYPE_ZMX, 165, value);
+  const int len = Append_octl_raw(body, 0, PT_ZMX, 165, value);
   if (len > 0 && node_link.send_zmx_global_write)
     node_link.send_zmx_global_write(static_cast<uint16_t>(st.own_unit * 256 + 1), body, len,
                                     Task_addr(st.own_unit, RTIM_TASK_ID));
@@ -208,8 +208,8 @@ void Send_building_hours() {
                             static_cast<uint8_t>(close & 0xFF), static_cast<uint8_t>(close >> 8),
                             value[2]};
   uint8_t body[NODE_WRITE_MAX_BODY];
-  int len = Append_octl_raw(body, 0, NODE_TYPE_RT, 243, hours);
-  len = Append_octl_raw(body, len, NODE_TYPE_RT, 165, value);
+  int len = Append_octl_raw(body, 0, PT_RT, 243, hours);
+  len = Append_octl_raw(body, len, PT_RT, 165, value);
   if (len > 0 && node_link.send_octl_global_write)
     node_link.send_octl_global_write(static_cast<uint16_t>(st.own_unit * 256 + 1), body, len,
                                      Task_addr(st.own_unit, RTIM_TASK_ID), FC_RT);

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Build the parameter dictionary tables from the definition source.
 
-Usage: gen_dict.py --src Database/parms --out build/gen/Database [--check]
+Usage: gen_dict.py --src Database/parms --out build/gen/Database
+                   [--types-out build/gen/slib/point_types.h] [--check]
        gen_dict.py --check-many LIST   (tools/gen_many.py)
 
 Reads Database/parms/*.tbl (one parameter per line), dims.def (dimension
@@ -9,7 +10,9 @@ kinds), bptypes.def (board/point types), stated.lst (numbers that must be
 present with their names), access.def (the levels that may change each
 parameter over the PC link) and records.def (the fields of the record
 parameters). Writes dict_tables.cpp, pnums.h, dimkinds.h, vkind_ids.h,
-engine/point_types.h, engine/dim_sizes.h and engine/struct_defs.cpp. Any
+engine/dim_sizes.h and engine/struct_defs.cpp, and the point types where
+--types-out says (slib/point_types.h: the kernel's node messages take them
+too, so they sit below the dictionary; out/point_types.h without it). Any
 fault in the source ends with a non-zero exit and a message naming the file
 and line, so the build stops before bad tables are linked.
 The column format is described in Database/parms/README.md.
@@ -518,7 +521,7 @@ def write_if_changed(path, text):
         os.replace(tmp, path)
 
 
-def generate(src, out, check_only):
+def generate(src, out, check_only, types_out=None):
     dims = load_dims(os.path.join(src, "dims.def"))
     dims_by_name = {d[0]: i for i, d in enumerate(dims)}
     bptypes = load_bptypes(os.path.join(src, "bptypes.def"))
@@ -607,7 +610,9 @@ def generate(src, out, check_only):
     write_if_changed(os.path.join(out, "pnums.h"), emit_pnums(rows))
     write_if_changed(os.path.join(out, "dimkinds.h"), emit_dimkinds(dims))
     os.makedirs(os.path.join(out, "engine"), exist_ok=True)
-    write_if_changed(os.path.join(out, "engine", "point_types.h"), emit_point_types(bptypes))
+    types_out = types_out or os.path.join(out, "point_types.h")
+    os.makedirs(os.path.dirname(os.path.abspath(types_out)), exist_ok=True)
+    write_if_changed(types_out, emit_point_types(bptypes))
     write_if_changed(os.path.join(out, "engine", "dim_sizes.h"), emit_dim_sizes(dims))
     write_if_changed(os.path.join(out, "engine", "struct_defs.cpp"), emit_struct_defs(records, rows))
     write_if_changed(os.path.join(out, "vkind_ids.h"), emit_vkinds())
@@ -803,12 +808,13 @@ def main(argv=None):
     ap = argparse.ArgumentParser()
     ap.add_argument("--src", required=True)
     ap.add_argument("--out")
+    ap.add_argument("--types-out", help="where the point types' header goes (default: in --out)")
     ap.add_argument("--check", action="store_true", help="check the source and print the report only")
     a = ap.parse_args(argv)
     if not a.check and not a.out:
         ap.error("--out is required unless --check")
     try:
-        generate(a.src, a.out, a.check)
+        generate(a.src, a.out, a.check, a.types_out)
     except SourceError as e:
         print("gen_dict: error: %s" % e, file=sys.stderr)
         return 1

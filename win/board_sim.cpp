@@ -10,7 +10,6 @@
 
 #include "Database/engine/bp_addr.h"
 #include "Database/engine/db.h"
-#include "Database/engine/point_types.h"
 #include "Database/pnums.h"
 #include "Mmi/mmi_ids.h"
 #include "platform/canvas.h"
@@ -18,6 +17,7 @@
 #include "platform/ui_keys.h"
 #include "platform/ui_layout.h"
 #include "platform/ui_window.h"
+#include "slib/point_types.h"
 #include "win/boards.h"
 #include "win/menus.h"
 #include "win/settings.h"

@@ -6,7 +6,7 @@
 // shows them, a script drives them through the functions below.
 #pragma once
 #include <cstdint>
-#include "Database/engine/point_types.h"
+#include "slib/point_types.h"
 
 #include "platform/loop.h"
 #include "win/sim_layout.h"

@@ -1,6 +1,6 @@
 // Layouts of the simulator windows (see sim_layout.h).
 #include "win/sim_layout.h"
-#include "Database/engine/point_types.h"
+#include "slib/point_types.h"
 
 #include "Mmi/mmi_ids.h"
 #include "platform/ui_font.h"

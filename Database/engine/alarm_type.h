@@ -6,8 +6,8 @@
 #pragma once
 #include <cstdint>
 
-#include "Database/engine/point_types.h"
 #include "Database/engine/vkinds.h"
+#include "slib/point_types.h"
 #include "slib/task_ids.h"
 
 typedef uint16_t alm_index;

@@ -5,8 +5,8 @@
 
 #include "Database/engine/dict.h"
 #include "Database/engine/index_codes.h"
-#include "Database/engine/point_types.h"
 #include "Database/pnums.h"
+#include "slib/point_types.h"
 
 const uint8_t max_mirexpt[4] = {8, 8, 8, 2};
 const uint8_t max_bxipt[4] = {16, 8, 16, 4};

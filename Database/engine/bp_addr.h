@@ -19,7 +19,7 @@
 #include <cstdint>
 
 #include "Database/engine/db.h"
-#include "Database/engine/point_types.h"
+#include "slib/point_types.h"
 
 // Address kinds beyond the point types 0..16 (the types of the boards).
 constexpr uint8_t BPK_RCO = Pt_row(PT_RCO);

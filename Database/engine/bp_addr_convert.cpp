@@ -3,7 +3,7 @@
 // (10 + device point) x 1000 + node x 10 + board; controller 40000 + node x 100
 // + point; calculated point 50000 + point; free 10000.
 #include "Database/engine/bp_addr.h"
-#include "Database/engine/point_types.h"
+#include "slib/point_types.h"
 
 int32_t Db_bp_convert_old(point_type pt, int32_t code) {
   const int ptype = Pt_row(pt);

@@ -14,8 +14,8 @@
 #include "Database/engine/db_quick.h"
 #include "Database/engine/dict.h"
 #include "Database/engine/parm_def.h"
-#include "Database/engine/point_types.h"
 #include "slib/monitor.h"
+#include "slib/point_types.h"
 #include "slib/tasks.h"
 
 // ---- Index codes ---------------------------------------------------------

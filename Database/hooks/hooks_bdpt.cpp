@@ -12,9 +12,9 @@
 #include "Database/engine/dim_sizes.h"
 #include "Database/engine/hist_link.h"
 #include "Database/engine/index_codes.h"
-#include "Database/engine/point_types.h"
 #include "Database/hooks/hooks.h"
 #include "platform/log.h"
+#include "slib/point_types.h"
 
 namespace {
 

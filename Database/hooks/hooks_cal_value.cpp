@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "Database/engine/index_codes.h"
-#include "Database/engine/point_types.h"
 #include "Database/hooks/hooks.h"
+#include "slib/point_types.h"
 
 namespace {
 

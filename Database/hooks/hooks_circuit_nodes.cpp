@@ -8,8 +8,8 @@
 #include <initializer_list>
 
 #include "Database/engine/index_codes.h"
-#include "Database/engine/point_types.h"
 #include "Database/hooks/hooks.h"
+#include "slib/point_types.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include "Database/engine/alarm_ids.h"
 #include "Database/engine/index_codes.h"
-#include "Database/engine/point_types.h"
 #include "Database/hooks/hooks.h"
+#include "slib/point_types.h"
 
 namespace {
 

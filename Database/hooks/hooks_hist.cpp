@@ -1,9 +1,9 @@
 // On-put hooks of the history's parameters.
 #include "Database/engine/db.h"
 #include "Database/engine/dim_sizes.h"
-#include "Database/engine/point_types.h"
 #include "Database/hooks/hooks.h"
 #include "Database/pnums.h"
+#include "slib/point_types.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "Database/engine/dim_sizes.h"
 #include "Database/engine/index_codes.h"
-#include "Database/engine/point_types.h"
 #include "Database/hooks/hooks.h"
+#include "slib/point_types.h"
 
 namespace {
 

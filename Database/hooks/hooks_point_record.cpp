@@ -9,9 +9,9 @@
 #include "Database/engine/bp_addr.h"
 #include "Database/engine/db_runtime.h"
 #include "Database/engine/index_codes.h"
-#include "Database/engine/point_types.h"
 #include "Database/hooks/hooks.h"
 #include "platform/log.h"
+#include "slib/point_types.h"
 
 hooks_state_rec hooks_state{};
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Database/engine/point_types.h"
+#include "slib/point_types.h"
 
 struct alarm_act_links {
   void (*clear_row)(int row);                         // log row 0..99, on every unit

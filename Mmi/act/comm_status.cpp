@@ -13,7 +13,6 @@
 #include "Database/engine/dict.h"
 #include "Database/engine/dim_sizes.h"
 #include "Database/engine/index_codes.h"
-#include "Database/engine/point_types.h"
 #include "Database/pnums.h"
 #include "Mmi/act/act_common.h"
 #include "Mmi/act/alarm_act.h"
@@ -26,6 +25,7 @@
 #include "devices/node_init.h"
 #include "devices/node_reply.h"
 #include "slib/node_link.h"
+#include "slib/point_types.h"
 #include "slib/router.h"
 #include "slib/tasks.h"
 
@@ -94,7 +94,7 @@ bool Ask_rooftop_version(int a) {
   for (int h = 1; h <= DIM_AH; ++h) {
     if (Db_getval(rtc_addr, h) != bp) continue;
     edit_state.cur_dim[DK_AH] = h;
-    return Request_node_upload(Pt_row(PT_RT), &VERSION_POINT, 1) != 0;
+    return Request_node_upload(PT_RT, &VERSION_POINT, 1) != 0;
   }
   return false;
 }
@@ -127,7 +127,7 @@ bool Versions_and_pending_init() {
   screen_state.multi_node_init = NO_MULTI_NODE;
   if (pending != Pt_row(PT_RT)) return true;
   Gl_putval(1, wkrt_clear_eeprom);
-  Init_octl_node(NODE_TYPE_RT, INIT_ALL_NODES);
+  Init_octl_node(PT_RT, INIT_ALL_NODES);
   return false;
 }
 

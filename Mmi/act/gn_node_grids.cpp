@@ -8,7 +8,6 @@
 #include "Database/engine/db.h"
 #include "Database/engine/dict.h"
 #include "Database/engine/index_codes.h"
-#include "Database/engine/point_types.h"
 #include "Database/pnums.h"
 #include "Mmi/act/gn_routines.h"
 #include "Mmi/core/fld_value.h"
@@ -17,6 +16,7 @@
 #include "Mmi/edit/grid.h"
 #include "Mmi/mmi_ids.h"
 #include "Mmi/shared/gn_desc.h"
+#include "slib/point_types.h"
 
 namespace {
 

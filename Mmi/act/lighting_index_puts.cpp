@@ -7,13 +7,13 @@
 #include "Database/dimkinds.h"
 #include "Database/engine/db.h"
 #include "Database/engine/index_codes.h"
-#include "Database/engine/point_types.h"
 #include "Database/pnums.h"
 #include "Mmi/act/put_generic.h"
 #include "Mmi/core/fld_value.h"
 #include "Mmi/core/screen_state.h"
 #include "Mmi/draw/redraw.h"
 #include "Mmi/edit/edit_state.h"
+#include "slib/point_types.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Database/engine/point_types.h"
+#include "slib/point_types.h"
 
 typedef int (*rsort_cmp)(const void* a, const void* b);
 // Sorts count records of size bytes in place (not stable). Without a

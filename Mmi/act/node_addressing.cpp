@@ -98,7 +98,7 @@ bool Request_pending() {
 }
 
 // A sequence that waits for its node is not started again over it.
-void Init_row_node(int t) {
+void Init_row_node(point_type t) {
   if (Node_init_running()) {
     Show_phrase_msg(MPH_Operation_Failed);
     return;
@@ -107,7 +107,7 @@ void Init_row_node(int t) {
   Init_octl_node(t, 0);
 }
 
-void Upload_points(int node_type, const uint16_t* ids, int n) {
+void Upload_points(point_type node_type, const uint16_t* ids, int n) {
   uint8_t body[2 * 40];
   std::memcpy(body, ids, 2 * n);
   Db_putval(1, solvo_upload_flag);
@@ -131,7 +131,7 @@ void Node_name(char* out, size_t size, int a, int t, int k) {
   out[0] = 0;
   int bp = 0;
   switch (t) {
-    case NODE_TYPE_HV: {
+    case Pt_row(PT_HV): {
       bp_addr b{};
       int r = DB_DIM;
       if (a <= 45) r = Db_getbpaddr(&b, rfcp_halvo_comp, (a - 1) / 9 + 1, (a - 1) % 9 + 1);
@@ -140,20 +140,20 @@ void Node_name(char* out, size_t size, int a, int t, int k) {
       bp = r == DB_AOK ? b.bpidx : 0;
       break;
     }
-    case NODE_TYPE_CT:
-    case NODE_TYPE_CR: Db_gets(out, hvac_unit_name, IDX_CTX, edit_state.cur_dim); return;
-    case NODE_TYPE_GN:
+    case Pt_row(PT_CT):
+    case Pt_row(PT_CR): Db_gets(out, hvac_unit_name, IDX_CTX, edit_state.cur_dim); return;
+    case Pt_row(PT_GN):
       if (k == 1) {
         Db_gets(out, hvac_unit_name, IDX_CTX, edit_state.cur_dim);
         return;
       }
       bp = Ctx_bp(rfgn_addr);
       break;
-    case NODE_TYPE_CM: bp = Ctx_bp(rfcp_bitz); break;
-    case NODE_TYPE_EM: bp = Ctx_bp(emon_addr); break;
-    case NODE_TYPE_LP: bp = Ctx_bp(lite_panel_addr); break;
-    case NODE_TYPE_DM: bp = Ctx_bp(rfdm_addr); break;
-    case NODE_TYPE_DC: bp = Ctx_bp(rfdc_addr); break;
+    case Pt_row(PT_CM): bp = Ctx_bp(rfcp_bitz); break;
+    case Pt_row(PT_EM): bp = Ctx_bp(emon_addr); break;
+    case Pt_row(PT_LP): bp = Ctx_bp(lite_panel_addr); break;
+    case Pt_row(PT_DM): bp = Ctx_bp(rfdm_addr); break;
+    case Pt_row(PT_DC): bp = Ctx_bp(rfdc_addr); break;
     default: break;
   }
   if (bp) Db_gets(out, octl_name, IDX_BPINDEX, bp);
@@ -266,10 +266,10 @@ void Put_octl_addr_via_list_mmi_bp(int) {
 
 // ---- Initialisation, upload and wink -------------------------------------
 
-void Init_smart_case(int) { Init_row_node(NODE_TYPE_ZMX); }
-void Init_smart_solvo(int) { Init_row_node(NODE_TYPE_SV); }
-void Init_DEGM(int) { Init_row_node(NODE_TYPE_DM); }
-void Init_DCU(int) { Init_row_node(NODE_TYPE_DC); }
+void Init_smart_case(int) { Init_row_node(PT_ZMX); }
+void Init_smart_solvo(int) { Init_row_node(PT_SV); }
+void Init_DEGM(int) { Init_row_node(PT_DM); }
+void Init_DCU(int) { Init_row_node(PT_DC); }
 
 void Init_GN(int) {
   const int r = Select_row_node();
@@ -305,7 +305,7 @@ void Upload_GN_parameters(int) {
 void Init_GN_alt(int) {
   if (Request_pending()) return;
   Init_gn_node(INIT_ALL_NODES);
-  screen_state.multi_node_init = NODE_TYPE_GN;
+  screen_state.multi_node_init = Pt_row(PT_GN);
   Gl_putval(1, syst_init_stat_display);
   Gl_putval(22, syst_node_stat_display);
 }
@@ -313,7 +313,7 @@ void Init_GN_alt(int) {
 void Upload_GN_parameters_alt(int) {
   if (Request_pending()) return;
   Upload_gn_node(INIT_ALL_NODES);
-  screen_state.multi_node_upload = NODE_TYPE_GN;
+  screen_state.multi_node_upload = Pt_row(PT_GN);
   Gl_putval(3, syst_init_stat_display);
   Gl_putval(22, syst_node_stat_display);
 }
@@ -328,24 +328,24 @@ void Upload_solvo_case(int) {
                                  10006, 10007, 10008, 10009, 10010, 500,  501,  502,  1000, 1002,
                                  1003,  1004,  1005,  1007,  1006,  1008, 1009, 1010, 1014, 1015,
                                  1500,  1503,  2000,  2001,  2013,  2018, 2021};
-  Upload_points(NODE_TYPE_SV, ids, sizeof ids / sizeof ids[0]);
+  Upload_points(PT_SV, ids, sizeof ids / sizeof ids[0]);
 }
 
 void Upload_DEGM(int) {
   if (!Select_row_node()) return;
   static const uint16_t ids[] = {109, 110};
-  Upload_points(NODE_TYPE_DM, ids, 2);
+  Upload_points(PT_DM, ids, 2);
 }
 
 void Upload_DCU(int) {
   if (!Select_row_node()) return;
   static const uint16_t ids[] = {109, 110};
-  Upload_points(NODE_TYPE_DC, ids, 2);
+  Upload_points(PT_DC, ids, 2);
 }
 
 void Init_emon(int) {
   const int32_t e = Ctx(DK_EM);
-  if (Db_getval(emon_is_an_emon, e) == 1) Init_octl_node(NODE_TYPE_EM, e);
+  if (Db_getval(emon_is_an_emon, e) == 1) Init_octl_node(PT_EM, e);
   else  // a generic meter: its counter is reset by the meter's own put
     Run_moi_fn(PUF_Reset_KWH_counter, FIRST_PUF, FIRST_ICO - 1);
 }
@@ -379,12 +379,12 @@ void Init_rtc(int) {
   if (v > 115 && m != 3 && c != 0) d |= 4;
   Gl_putval(d, rtc_init_damp_cntl_mthd, a);
   Gl_putval(1, wkrt_clear_eeprom);
-  Init_octl_node(NODE_TYPE_RT, a);
+  Init_octl_node(PT_RT, a);
 }
 
 void Init_all_rtcs(int i) {
   Close_dialog(i);
-  screen_state.multi_node_init = NODE_TYPE_RT;
+  screen_state.multi_node_init = Pt_row(PT_RT);
   Gl_putval(1, syst_init_stat_display);
   Gl_putval(11, syst_node_stat_display);
 }
@@ -396,19 +396,19 @@ void Upload_ZEVOZ(int) { Init_ct_node(1); }
 // ---- Locate ---------------------------------------------------------------
 
 void Show_pin_msg_bitz(int) {
-  Locate(9 * (Ctx(DK_SG) - 1) + Ctx(DK_CP), FC_PIN_CM, NODE_TYPE_CM, 0);
+  Locate(9 * (Ctx(DK_SG) - 1) + Ctx(DK_CP), FC_PIN_CM, Pt_row(PT_CM), 0);
 }
-void Show_pin_msg_emon(int) { Locate(Ctx(DK_EM), FC_PIN_EM, NODE_TYPE_EM, 0); }
+void Show_pin_msg_emon(int) { Locate(Ctx(DK_EM), FC_PIN_EM, Pt_row(PT_EM), 0); }
 void Show_pin_msg_halvo(int) {
   int32_t a = Ctx(DK_SG);
   if (a < 46) a = 9 * (a - 1) + Ctx(DK_CP);
-  Locate(a, FC_PIN_HV, NODE_TYPE_HV, 0);
+  Locate(a, FC_PIN_HV, Pt_row(PT_HV), 0);
 }
-void Show_pin_msg_lp(int) { Locate(Ctx(DK_LP), FC_PIN_LP, NODE_TYPE_LP, 0); }
-void Locate_DEGM(int) { Locate_row(rfdm_addr, FC_PIN_DM, NODE_TYPE_DM); }
-void Locate_DCU(int) { Locate_row(rfdc_addr, FC_PIN_DC, NODE_TYPE_DC); }
-void Show_pin_msg_zevoz(int) { Locate(Ctx_node(hvac_ct_addr), FC_PIN_CT, NODE_TYPE_CT, 0); }
-void Show_pin_msg_carrier(int) { Locate(Ctx_node(hvcr_addr), FC_PIN_CR, NODE_TYPE_CR, 0); }
+void Show_pin_msg_lp(int) { Locate(Ctx(DK_LP), FC_PIN_LP, Pt_row(PT_LP), 0); }
+void Locate_DEGM(int) { Locate_row(rfdm_addr, FC_PIN_DM, Pt_row(PT_DM)); }
+void Locate_DCU(int) { Locate_row(rfdc_addr, FC_PIN_DC, Pt_row(PT_DC)); }
+void Show_pin_msg_zevoz(int) { Locate(Ctx_node(hvac_ct_addr), FC_PIN_CT, Pt_row(PT_CT), 0); }
+void Show_pin_msg_carrier(int) { Locate(Ctx_node(hvcr_addr), FC_PIN_CR, Pt_row(PT_CR), 0); }
 void Show_pin_msg_hvac_gn(int) {
   static const struct {
     int vif;
@@ -419,7 +419,7 @@ void Show_pin_msg_hvac_gn(int) {
                 {VIF_Lennox_device, FC_PIN_GN_LENNOX}};
   for (const auto& d : models) {
     if (!Condition_holds(d.vif)) continue;
-    Locate(Ctx_node(hvgn_addr), d.fc, NODE_TYPE_GN, 1);
+    Locate(Ctx_node(hvgn_addr), d.fc, Pt_row(PT_GN), 1);
     return;
   }
 }

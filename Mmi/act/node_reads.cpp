@@ -39,14 +39,14 @@ constexpr id_list L(std::initializer_list<uint16_t> ids) {
 
 // The body of a read: one byte per id (rooftop ids from 254 on escaped),
 // two for the electronic case controller.
-int Pack(uint8_t* body, const id_list& l, int node_type) {
+int Pack(uint8_t* body, const id_list& l, point_type node_type) {
   int len = 0;
   for (int i = 0; i < l.n; i++) {
     const uint16_t id = l.id[i];
-    if (node_type == NODE_TYPE_SV) {
+    if (node_type == PT_SV) {
       std::memcpy(body + len, &id, 2);
       len += 2;
-    } else if (node_type == NODE_TYPE_RT && id >= RT_ESCAPE) {
+    } else if (node_type == PT_RT && id >= RT_ESCAPE) {
       body[len++] = RT_ESCAPE;
       body[len++] = static_cast<uint8_t>(id - RT_ESCAPE);
     } else {
@@ -62,10 +62,10 @@ void Set_reread(int sent, uint16_t secs) {
 
 void Read_case(const id_list& l, uint16_t reread) {
   uint8_t body[2 * MAX_IDS];
-  Set_reread(Request_case_data(body, Pack(body, l, NODE_TYPE_ZMX)), reread);
+  Set_reread(Request_case_data(body, Pack(body, l, PT_ZMX)), reread);
 }
 
-void Read_node(int node_type, const id_list& l, uint16_t reread) {
+void Read_node(point_type node_type, const id_list& l, uint16_t reread) {
   uint8_t body[2 * MAX_IDS];
   Set_reread(Request_node_upload(node_type, body, Pack(body, l, node_type)), reread);
 }
@@ -202,11 +202,11 @@ void Run_rtc_status(rtc_status which) {
     l = version >= d.long_from ? &d.long_list : version >= d.short_from ? &d.short_list : &d.main;
     Db_putval(0, comm_toggle);
   }
-  Read_node(NODE_TYPE_RT, *l, REREAD_SECS);
+  Read_node(PT_RT, *l, REREAD_SECS);
 }
 
 struct node_read_def {
-  int node_type;
+  point_type node_type;
   id_list ids;
   uint16_t reread;
 };
@@ -225,17 +225,16 @@ enum node_read : int {
 };
 
 constexpr node_read_def node_reads[] = {
-    {NODE_TYPE_RT, L({71, 115, 116, 117, 118, 119, 120, 121, 122}), REREAD_SECS},
-    {NODE_TYPE_RT, L({70, 109, 110, 111, 112}), REREAD_SECS},
-    {NODE_TYPE_RT, L({147, 148, 149, 153, 154, 155, 156, 157, 158, 150, 172, 145}), 0},
-    {NODE_TYPE_RT, L({199, 200, 201, 202, 203, 204, 197, 247, 198, 248, 196, 249, 207}), 0},
-    {NODE_TYPE_RT, L({175, 176, 177, 181, 182, 183, 184, 185, 186, 178, 194, 173}), 0},
-    {NODE_TYPE_SV, L({107, 108, 109, 110, 111, 112, 503, 1502, 1012, 1011, 1001, 2003}),
-     REREAD_SECS},
-    {NODE_TYPE_SV, L({109, 110, 111, 112, 113, 114}), 0},
-    {NODE_TYPE_SV, L({10002, 10006, 10007, 10008, 10009}), 0},
-    {NODE_TYPE_SV, L({1000, 1001, 1002, 1005}), 0},
-    {NODE_TYPE_SV, L({1003}), 0},
+    {PT_RT, L({71, 115, 116, 117, 118, 119, 120, 121, 122}), REREAD_SECS},
+    {PT_RT, L({70, 109, 110, 111, 112}), REREAD_SECS},
+    {PT_RT, L({147, 148, 149, 153, 154, 155, 156, 157, 158, 150, 172, 145}), 0},
+    {PT_RT, L({199, 200, 201, 202, 203, 204, 197, 247, 198, 248, 196, 249, 207}), 0},
+    {PT_RT, L({175, 176, 177, 181, 182, 183, 184, 185, 186, 178, 194, 173}), 0},
+    {PT_SV, L({107, 108, 109, 110, 111, 112, 503, 1502, 1012, 1011, 1001, 2003}), REREAD_SECS},
+    {PT_SV, L({109, 110, 111, 112, 113, 114}), 0},
+    {PT_SV, L({10002, 10006, 10007, 10008, 10009}), 0},
+    {PT_SV, L({1000, 1001, 1002, 1005}), 0},
+    {PT_SV, L({1003}), 0},
 };
 
 void Run_node_read(node_read which) {

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "Database/engine/point_types.h"
+#include "slib/point_types.h"
 
 // Stores a float given in display units into the current field's parameter
 // (converted to its stored unit); the database's result code.

@@ -95,7 +95,7 @@ void Init_lite_zone_list_screen(int) {
         Add_channels(rows, ROW_PANEL, z, Db_getval(lite_num_of_panels), lite_powerlink_zone,
                      [](int32_t k) {
                        if (Db_getval(lite_powerlink_type))
-                         return Db_getval(dbsy_node_status, NODE_TYPE_LP + 1, k);
+                         return Db_getval(dbsy_node_status, Pt_row(PT_LP) + 1, k);
                        return Mapped_node_status(lite_panel_addr, k);
                      });
         break;

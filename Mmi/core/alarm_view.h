@@ -5,7 +5,7 @@
 // program installs the alarm core's routines at start-up; while a member
 // is null its text stays empty and its count is 0.
 #pragma once
-#include "Database/engine/point_types.h"
+#include "slib/point_types.h"
 
 // Room for every text of this table, terminator included.
 constexpr int ALARM_VIEW_TEXT = 128;

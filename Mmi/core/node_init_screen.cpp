@@ -56,7 +56,7 @@ void Gn_screen_install() {
 // Light schedules: No answer". Other sequences keep the failure phrase the
 // request record showed.
 void Step_failed_line(int type, int step, bool timeout) {
-  if (type != NODE_TYPE_ZMX || step < 0) return;
+  if (type != Pt_row(PT_ZMX) || step < 0) return;
   const int name = step <= 6    ? FPH_Settings
                    : step == 7  ? FPH_Suction_group_step
                    : step <= 10 ? FPH_Light_schedules
@@ -97,16 +97,16 @@ void Node_init_answer(const msg_buf* m) {
   r.pending = NODE_REQ_PROCESSING;
   switch (m->fc) {
     case FC_RT:
-      Init_octl_node(NODE_TYPE_RT, INIT_REPEAT);
+      Init_octl_node(PT_RT, INIT_REPEAT);
       if (node_init_state.node_init_flag == INIT_FLAG_ALL && r.pending == NODE_REQ_NONE)
-        Init_octl_node(NODE_TYPE_RT, INIT_NEXT_NODE);
+        Init_octl_node(PT_RT, INIT_NEXT_NODE);
       break;
-    case FC_ZMX: Init_octl_node(NODE_TYPE_ZMX, 0); break;
-    case FC_DM: Init_octl_node(NODE_TYPE_DM, 0); break;
-    case FC_SV: Init_octl_node(NODE_TYPE_SV, 0); break;
-    case FC_EM: Init_octl_node(NODE_TYPE_EM, node_init_state.node_init_node); break;
+    case FC_ZMX: Init_octl_node(PT_ZMX, 0); break;
+    case FC_DM: Init_octl_node(PT_DM, 0); break;
+    case FC_SV: Init_octl_node(PT_SV, 0); break;
+    case FC_EM: Init_octl_node(PT_EM, node_init_state.node_init_node); break;
     case FC_CT: Init_ct_node(0); break;
-    case FC_DC: Init_octl_node(NODE_TYPE_DC, 0); break;
+    case FC_DC: Init_octl_node(PT_DC, 0); break;
     case FC_GN: Gn_init_answered(); break;
     case FC_CR: Show_phrase_msg(FPH_Operation_Successful); [[fallthrough]];
     default: r.pending = NODE_REQ_NONE; break;
@@ -120,7 +120,7 @@ void Node_init_upload_answer(const msg_buf* m) {
 }
 
 void Node_init_step_failed() {
-  if (node_reply_state.mmi_node_request.operation == NODE_TYPE_GN) Gn_init_failed();
+  if (node_reply_state.mmi_node_request.operation == Pt_row(PT_GN)) Gn_init_failed();
   else Init_node_failed(node_reply_state.mmi_node_request.operation);
 }
 

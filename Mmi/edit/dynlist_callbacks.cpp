@@ -11,7 +11,6 @@
 #include "Database/engine/db_runtime.h"
 #include "Database/engine/dict.h"
 #include "Database/engine/index_codes.h"
-#include "Database/engine/point_types.h"
 #include "Database/pnums.h"
 #include "Mmi/edit/core_link.h"
 #include "Mmi/edit/dynlist_callbacks.h"
@@ -26,6 +25,7 @@
 #include "control/calc/cal_desc.h"
 #include "devices/device_slot.h"
 #include "slib/phrase.h"
+#include "slib/point_types.h"
 #include "slib/util.h"
 
 namespace {

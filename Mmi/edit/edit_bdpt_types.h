@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "Database/engine/point_types.h"
+#include "slib/point_types.h"
 
 // I/O types: how typed digits are read.
 constexpr int IOTYP_STD = 0;   // node, point (or module, node, point)

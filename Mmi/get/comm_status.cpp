@@ -6,13 +6,13 @@
 #include "Database/engine/bp_addr.h"
 #include "Database/engine/db.h"
 #include "Database/engine/index_codes.h"
-#include "Database/engine/point_types.h"
 #include "Database/pnums.h"
 #include "Mmi/get/network_rows.h"
 #include "Mmi/mmi_ids.h"
 #include "Mmi/text/list_phrases.h"
 #include "slib/datetime.h"
 #include "slib/phrase.h"
+#include "slib/point_types.h"
 #include "slib/util.h"
 
 namespace {

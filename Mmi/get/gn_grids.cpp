@@ -12,7 +12,6 @@
 #include "Database/engine/db.h"
 #include "Database/engine/dim_sizes.h"
 #include "Database/engine/index_codes.h"
-#include "Database/engine/point_types.h"
 #include "Database/engine/units_display.h"
 #include "Database/engine/vkinds.h"
 #include "Database/pnums.h"
@@ -35,6 +34,7 @@
 #include "devices/gn_device.h"
 #include "devices/rivo_view.h"
 #include "slib/phrase.h"
+#include "slib/point_types.h"
 
 namespace {
 

@@ -10,7 +10,6 @@
 #include "Database/engine/db.h"
 #include "Database/engine/dim_sizes.h"
 #include "Database/engine/index_codes.h"
-#include "Database/engine/point_types.h"
 #include "Database/engine/units_display.h"
 #include "Database/engine/vkinds.h"
 #include "Database/pnums.h"
@@ -25,6 +24,7 @@
 #include "Mmi/shared/gn_desc.h"
 #include "slib/datetime.h"
 #include "slib/phrase.h"
+#include "slib/point_types.h"
 
 namespace {
 

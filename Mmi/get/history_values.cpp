@@ -114,7 +114,7 @@ void Get_hist_num_of_node_datapoints(int) {
   for (int p = 1; p <= HIST_POINTS; p++) {
     if (!Point_exists(p)) continue;
     const int32_t t = Db_getval(hist_ldp_node_type, p);
-    n += t == o || (o == NODE_TYPE_LP && t == NODE_TYPE_CH);
+    n += t == o || (o == Pt_row(PT_LP) && t == Pt_row(PT_CH));
   }
   Set_fld_int(n, true);
 }

@@ -9,7 +9,6 @@
 #include "Database/engine/bp_addr.h"
 #include "Database/engine/db.h"
 #include "Database/engine/index_codes.h"
-#include "Database/engine/point_types.h"
 #include "Database/engine/units_display.h"
 #include "Database/pnums.h"
 #include "Mmi/core/scr_fn.h"
@@ -20,6 +19,7 @@
 #include "Mmi/text/list_phrases.h"
 #include "control/calc/cal_desc.h"
 #include "slib/phrase.h"
+#include "slib/point_types.h"
 
 namespace {
 

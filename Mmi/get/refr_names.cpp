@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int NODE_TYPE_DIM_GN = NODE_TYPE_GN;
+constexpr int NODE_TYPE_DIM_GN = Pt_row(PT_GN);
 
 const char* Ph(int id) { return Get_phrase(id); }
 

@@ -6,8 +6,8 @@
 #pragma once
 #include <cstdint>
 
-#include "Database/engine/point_types.h"
 #include "devices/device_slot.h"
+#include "slib/point_types.h"
 
 constexpr point_type GN_PTYPE = PT_GN;  // point type of a generic node
 constexpr int GN_LIST_ABSENT = 0x7FFF;

@@ -9,7 +9,6 @@
 #include "Database/engine/db.h"
 #include "Database/engine/dim_sizes.h"
 #include "Database/engine/index_codes.h"
-#include "Database/engine/point_types.h"
 #include "Database/pnums.h"
 #include "Mmi/core/fld_value.h"
 #include "Mmi/core/key_steps.h"
@@ -18,6 +17,7 @@
 #include "Mmi/edit/edit_state.h"
 #include "Mmi/mmi_ids.h"
 #include "Mmi/shared/gn_desc.h"
+#include "slib/point_types.h"
 #include "slib/router.h"
 #include "slib/tasks.h"
 

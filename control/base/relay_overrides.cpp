@@ -2,8 +2,8 @@
 
 #include "Database/engine/bp_addr.h"
 #include "Database/engine/db.h"
-#include "Database/engine/point_types.h"
 #include "Database/pnums.h"
+#include "slib/point_types.h"
 
 namespace {}
 

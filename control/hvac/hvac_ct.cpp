@@ -84,7 +84,7 @@ void Ct_send_group_temps(int unit) {
   uint8_t* b = m->body;
   memset(b, 0, GROUP_TEMPS_LEN);
   const int addr = a.code >= 1 && a.code <= 199 ? a.code : 0;
-  b[0] = static_cast<uint8_t>(Db_getval(ndb_node_to_idx, NODE_TYPE_CT + 1, addr));
+  b[0] = static_cast<uint8_t>(Db_getval(ndb_node_to_idx, Pt_row(PT_CT) + 1, addr));
   memcpy(b + 2, r + 2, 8);  // four s16 values, host order as stored
   b[10] = r[10];
   b[11] = r[11];

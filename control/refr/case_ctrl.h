@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "slib/point_types.h"
+
 // One controller per case.
 constexpr int MAX_CIRCUIT_CONTROLLERS = 15;
 

@@ -14,12 +14,12 @@ struct served_by {
 
 served_by Node_of_type(int type) {
   switch (type) {
-    case 2: return {rfzmx_addr, NODE_TYPE_ZMX};
-    case 3: return {rfsl_addr, NODE_TYPE_SV};
-    case 4: return {rfdm_addr, NODE_TYPE_DM};
-    case 5: return {rfdc_addr, NODE_TYPE_DC};
-    case 6: return {rfgn_addr, NODE_TYPE_GN};
-    default: return {rfct_case_temp, NODE_TYPE_SI};
+    case 2: return {rfzmx_addr, Pt_row(PT_ZMX)};
+    case 3: return {rfsl_addr, Pt_row(PT_SV)};
+    case 4: return {rfdm_addr, Pt_row(PT_DM)};
+    case 5: return {rfdc_addr, Pt_row(PT_DC)};
+    case 6: return {rfgn_addr, Pt_row(PT_GN)};
+    default: return {rfct_case_temp, Pt_row(PT_SI)};
   }
 }
 

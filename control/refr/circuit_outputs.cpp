@@ -6,12 +6,12 @@
 #include "Database/engine/alarm_ids.h"
 #include "Database/engine/bp_addr.h"
 #include "Database/engine/dim_sizes.h"
-#include "Database/engine/point_types.h"
 #include "control/base/alarm_link.h"
 #include "control/refr/circuit.h"
 #include "control/refr/defrost.h"
 #include "control/refr/refr_io.h"
 #include "control/refr/refr_state.h"
+#include "slib/point_types.h"
 #include "slib/util.h"
 
 namespace {

@@ -8,13 +8,13 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "Database/engine/point_types.h"
 #include "control/base/refrigerant.h"
 #include "control/refr/case_ctrl.h"
 #include "control/refr/circuit.h"
 #include "control/refr/refr_equipment.h"
 #include "control/refr/refr_io.h"
 #include "control/refr/refr_state.h"
+#include "slib/point_types.h"
 #include "slib/util.h"
 
 namespace {

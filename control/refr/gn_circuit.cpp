@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "Database/engine/bp_addr.h"
-#include "Database/engine/point_types.h"
 #include "control/refr/case_ctrl.h"
 #include "control/refr/circuit.h"
 #include "control/refr/refr_equipment.h"
@@ -14,6 +13,7 @@
 #include "control/refr/refr_state.h"
 #include "devices/device_slot.h"
 #include "devices/gn_device.h"
+#include "slib/point_types.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 
 #include "Database/engine/db.h"
 #include "Database/engine/dim_sizes.h"
-#include "Database/engine/point_types.h"
 #include "Database/pnums.h"
 #include "control/base/psychro.h"
 #include "control/base/refrigerant.h"
@@ -17,6 +16,7 @@
 #include "slib/kernel.h"
 #include "slib/monitor.h"
 #include "slib/node_msgs.h"
+#include "slib/point_types.h"
 #include "slib/task_ids.h"
 
 namespace {

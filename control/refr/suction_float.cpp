@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include "Database/engine/bp_addr.h"
-#include "Database/engine/point_types.h"
 #include "control/base/ctrl_blocks.h"
 #include "control/refr/refr_countdowns.h"
 #include "control/refr/refr_io.h"
 #include "control/refr/suction.h"
+#include "slib/point_types.h"
 #include "slib/util.h"
 
 namespace {

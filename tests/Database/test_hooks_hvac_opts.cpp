@@ -412,7 +412,7 @@ TEST_F(HvacOptHooks, DataUpdateTimeIsWrittenToTheController) {
   Db_raw_put(dbsy_octl_rt_bdpt_num, 17, bp);
   ASSERT_EQ(Db_putval(45, rtc_init_data_update_time, 2), DB_AOK);
   ASSERT_EQ(Db_putval(45, rtc_init_data_update_time, 2), DB_AOK);  // unchanged: nothing
-  EXPECT_EQ(node_writes, (std::vector<node_write>{{17, NODE_TYPE_RT, 238, 45}}));
+  EXPECT_EQ(node_writes, (std::vector<node_write>{{17, Pt_row(PT_RT), 238, 45}}));
   EXPECT_EQ(Db_getval(rtc_init_data_update_time, 2), 45);
   EXPECT_EQ(Db_getval(rtc_init_data_update_time, 1), 0);
 }

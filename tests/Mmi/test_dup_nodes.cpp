@@ -88,7 +88,7 @@ TEST_F(Dup_nodes, ARowsLastMessageTimeIsThatOfItsBoardsNodeType) {
   const struct {
     int board, type;
     int32_t last;
-  } rows[] = {{'8', NODE_TYPE_RT, 5100}, {'I', NODE_TYPE_GN, 5200}, {'7', -1, 0}};
+  } rows[] = {{'8', Pt_row(PT_RT), 5100}, {'I', Pt_row(PT_GN), 5200}, {'7', -1, 0}};
   for (const auto& r : rows) {
     Node(1, 20, r.board);
     Node(2, 20, r.board);

@@ -28,7 +28,7 @@ TEST_F(LiteZoneList, ZoneDimmerRelayAndBreakerLines) {
   Db_raw_put(lite_powerlink_type, 1);
   Db_raw_put(lite_powerlink_zone, 2 << 3, 1, 7);
   Db_raw_put(lite_powerlink_ovr, 2, 1, 7);
-  Db_raw_put(dbsy_node_status, 1, NODE_TYPE_LP + 1, 1);
+  Db_raw_put(dbsy_node_status, 1, Pt_row(PT_LP) + 1, 1);
   Go(30101);
   const char* want[] = {
       "Gondola Bal ------ Timed On  01:02:03   ", "            Dimmer Not configured       ",
@@ -39,7 +39,7 @@ TEST_F(LiteZoneList, ZoneDimmerRelayAndBreakerLines) {
   for (int k = 0; k < 6; ++k) EXPECT_EQ(Row(rows[k]), want[k]) << rows[k];
   EXPECT_EQ(Row(7).substr(0, 19), "Gondola Bal ------ ");
   // The relay board answers: the relay shows its manual state.
-  Db_raw_put(dbsy_node_status, 1, NODE_TYPE_RO + 1, 1);
+  Db_raw_put(dbsy_node_status, 1, Pt_row(PT_RO) + 1, 1);
   Go(30101);
   EXPECT_EQ(Row(5), "            Relay1 Manual On            ");
 }

@@ -45,7 +45,7 @@ class NodeInitScreen : public MmiTest {
     // Rooftop unit 1 at node 11 on board point 11, online, version 0.
     Db_raw_put(rtc_addr, 11, 1);
     Db_raw_put(dbsy_octl_rt_bdpt_num, 11, 11);
-    Db_raw_put(dbsy_node_status, 1, NODE_TYPE_RT + 1, 11);
+    Db_raw_put(dbsy_node_status, 1, Pt_row(PT_RT) + 1, 11);
     Db_raw_put(octl_init_status, 7, 11);
   }
   void TearDown() override {
@@ -82,7 +82,7 @@ class NodeInitScreen : public MmiTest {
 };
 
 TEST_F(NodeInitScreen, EachGoodAnswerSendsTheNextStepUntilTheNodeIsMarked) {
-  Init_octl_node(NODE_TYPE_RT, 1);
+  Init_octl_node(PT_RT, 1);
   for (int i = 0; i < 40 && node_reply_state.mmi_node_request.pending == NODE_REQ_WAITING; ++i)
     Answer(32);
   EXPECT_EQ(sent.size(), 21u);
@@ -97,7 +97,7 @@ TEST_F(NodeInitScreen, AnErrorAnswerOrATimeOutMarksTheNodeFailed) {
     sent.clear();
     Db_raw_put(octl_init_status, 7, 11);
     node_reply_state.mmi_node_request = {};
-    Init_octl_node(NODE_TYPE_RT, 1);
+    Init_octl_node(PT_RT, 1);
     Answer(32);
     ASSERT_EQ(sent.size(), 2u);
     if (timeout)
@@ -112,7 +112,7 @@ TEST_F(NodeInitScreen, AnErrorAnswerOrATimeOutMarksTheNodeFailed) {
 TEST_F(NodeInitScreen, ACtSequenceRunsOnItsAnswersAsWritesOrReads) {
   // Unit 3's CT controller at node 23 on board point 50.
   Db_raw_put(hvac_ct_addr, 50, 3);
-  Db_raw_put(bptype_defs[NODE_TYPE_CT].pnum[0], 23, 50);
+  Db_raw_put(bptype_defs[Pt_row(PT_CT)].pnum[0], 23, 50);
   Db_rebuild_bp_alloc();
   edit_state.cur_dim[DK_AH] = 3;
   const struct {
@@ -154,7 +154,7 @@ class ZmxInitScreen : public NodeInitScreen {
 };
 
 TEST_F(ZmxInitScreen, AnsweredStepsEndInSuccessARefusedOneIsNamed) {
-  Init_octl_node(NODE_TYPE_ZMX, 0);
+  Init_octl_node(PT_ZMX, 0);
   for (int i = 0; i < 20 && node_reply_state.mmi_node_request.pending == NODE_REQ_WAITING; ++i)
     Answer(32);
   EXPECT_EQ(sent.size(), 12u);
@@ -163,7 +163,7 @@ TEST_F(ZmxInitScreen, AnsweredStepsEndInSuccessARefusedOneIsNamed) {
   EXPECT_EQ(Line().rfind(Get_phrase(FPH_Operation_Successful), 0), 0u) << Line();
 
   sent.clear();
-  Init_octl_node(NODE_TYPE_ZMX, 0);
+  Init_octl_node(PT_ZMX, 0);
   for (int i = 0; i < 8; ++i) Answer(32);
   ASSERT_EQ(sent.size(), 9u);
   Answer(6);
@@ -174,7 +174,7 @@ TEST_F(ZmxInitScreen, AnsweredStepsEndInSuccessARefusedOneIsNamed) {
 }
 
 TEST_F(ZmxInitScreen, EscEndsItAndALateAnswerSendsNothing) {
-  Init_octl_node(NODE_TYPE_ZMX, 0);
+  Init_octl_node(PT_ZMX, 0);
   Answer(32);
   ASSERT_EQ(sent.size(), 2u);
   const msg_buf waiting = sent.back();
@@ -203,7 +203,7 @@ class GnInitScreen : public NodeInitScreen {
     for (int p = 0; p < 25; ++p) s.param_access[p] = 'W';
     s.designations.light_parm = 3;
     Db_raw_put(dbsy_octl_gn_bdpt_num, 10, 5);
-    Db_raw_put(dbsy_node_status, 1, NODE_TYPE_GN + 1, 10);
+    Db_raw_put(dbsy_node_status, 1, Pt_row(PT_GN) + 1, 10);
     Db_raw_put(octl_generic_file_idx, 1, 5);
     Db_raw_put(octl_init_status, 7, 5);
   }

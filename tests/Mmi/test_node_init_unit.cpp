@@ -65,10 +65,10 @@ class NodeInitUnit : public Ioid_test {
 TEST_F(NodeInitUnit, ADmCircuitControllerIsInitialisedByItsTenAnswers) {
   constexpr int BP = 30, ADDR = 10;
   Db_raw_put(rfdm_addr, BP, 1, 2, 1);
-  Configure(NODE_TYPE_DM, BP, ADDR);
+  Configure(Pt_row(PT_DM), BP, ADDR);
   Start_twice();
   edit_state.cur_dim[DK_SG] = 1, edit_state.cur_dim[DK_CT] = 2;
-  Init_octl_node(NODE_TYPE_DM, 0);
+  Init_octl_node(PT_DM, 0);
   EXPECT_EQ(Run_answers(), 10);
   EXPECT_EQ(node_reply_state.mmi_node_request.pending, NODE_REQ_NONE);
   EXPECT_EQ(Db_raw_get(octl_init_status, BP), 1);
@@ -78,13 +78,13 @@ TEST_F(NodeInitUnit, ADmCircuitControllerIsInitialisedByItsTenAnswers) {
 TEST_F(NodeInitUnit, ARooftopControllerKeepsTheSentValuesInItsNodeFile) {
   constexpr int BP = 7, NODE = 7;
   Db_raw_put(rtc_addr, BP, 1);
-  Configure(NODE_TYPE_RT, BP, NODE);
+  Configure(Pt_row(PT_RT), BP, NODE);
   Start_twice();
   Db_raw_put(hvcl_num_of_cool_stages, 3, 1);
-  Init_octl_node(NODE_TYPE_RT, 1);
+  Init_octl_node(PT_RT, 1);
   EXPECT_EQ(Run_answers(), 21);  // version 0: 20 list steps and the last
   EXPECT_EQ(Db_raw_get(octl_init_status, BP), 1);
-  const std::string file = File(NODE_TYPE_RT, NODE);
+  const std::string file = File(Pt_row(PT_RT), NODE);
   ASSERT_EQ(file.size(), 6120u);
   EXPECT_EQ(file.substr(3504, 2), std::string("\x03\x00", 2));  // point 146, little-endian
 }
@@ -93,12 +93,12 @@ TEST_F(NodeInitUnit, ARooftopControllerKeepsTheSentValuesInItsNodeFile) {
 TEST_F(NodeInitUnit, ALaterRooftopVersionFailsAtTheFirstStepAbove253) {
   constexpr int BP = 7, NODE = 7;
   Db_raw_put(rtc_addr, BP, 1);
-  Configure(NODE_TYPE_RT, BP, NODE);
+  Configure(Pt_row(PT_RT), BP, NODE);
   Start_twice();
   const parm_def* d = Db_parm_def(octl_rtc_current_value2);
   const uint16_t version = 111;
   std::memcpy(Db_elem_ptr(d, Db_elem_of(d, BP)) + 10, &version, 2);
-  Init_octl_node(NODE_TYPE_RT, 1);
+  Init_octl_node(PT_RT, 1);
   EXPECT_EQ(Run_answers(), 21);  // steps 0..19 answered well, step 20 refused
   EXPECT_EQ(node_reply_state.mmi_node_request.pending, NODE_REQ_NONE);
   EXPECT_EQ(Db_raw_get(octl_init_status, BP), 0);
@@ -113,10 +113,10 @@ TEST_F(NodeInitUnit, AGenericDeviceIsInitialisedStepByStep) {
   device_desc_slot& s = device_slots[0];
   s.param_count = 25;
   for (int p = 0; p < 25; ++p) s.param_access[p] = 'W';
-  Configure(NODE_TYPE_GN, BP, NODE);
+  Configure(Pt_row(PT_GN), BP, NODE);
   Db_raw_put(octl_generic_file_idx, 1, BP);
   Start_twice();
-  Db_raw_put(dbsy_node_status, 1, NODE_TYPE_GN + 1, NODE);
+  Db_raw_put(dbsy_node_status, 1, Pt_row(PT_GN) + 1, NODE);
   Start_gn_init(BP);
   int answers = 0;
   for (int second = 0; second < 10 && node_reply_state.mmi_node_request.pending != NODE_REQ_NONE;

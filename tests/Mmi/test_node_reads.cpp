@@ -104,7 +104,7 @@ TEST_F(NodeReads, EachRequestLeavesItsRecord) {
        [] {
          Rooftop(110);
          const uint8_t ids[] = {71};
-         Request_node_upload(NODE_TYPE_RT, ids, 1);
+         Request_node_upload(PT_RT, ids, 1);
        },
        MPH_Operation_Failed_Time_out, MPH_Operation_Failed_Input_denied, FC_RT, 2 * 256 + 7, 35, 0},
       {"unit list",
@@ -146,8 +146,8 @@ TEST_F(NodeReads, NoControllerNoRequest) {
   const uint8_t ids[] = {20};
   EXPECT_EQ(Request_case_data(ids, 1), 0);
   edit_state.cur_dim[DK_AH] = 1;
-  EXPECT_EQ(Request_node_upload(NODE_TYPE_RT, ids, 1), 0);
-  EXPECT_EQ(Request_node_upload(99, ids, 1), 0);
+  EXPECT_EQ(Request_node_upload(PT_RT, ids, 1), 0);
+  EXPECT_EQ(Request_node_upload(PT_RCO, ids, 1), 0);  // a point type that is no node
   Read_status_data_from_Solvo(0);  // the electronic controller has no address map
   EXPECT_TRUE(sent.empty());
   EXPECT_EQ(node_reply_state.mmi_node_request.pending, 0);

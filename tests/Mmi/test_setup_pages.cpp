@@ -108,7 +108,7 @@ TEST_F(SetupPages, ZoneListRowsByZoneType) {
   Db_raw_put(lite_powerlink_zone, (1 << 3) | 7, 2, 42);  // low bits are not the zone
   Db_raw_put(lite_powerlink_zone, 2 << 3, 2, 1);         // zone 2 is of relays
   Db_raw_put(lite_powerlink_type, 1);
-  Db_raw_put(dbsy_node_status, 1, NODE_TYPE_LP + 1, 2);
+  Db_raw_put(dbsy_node_status, 1, Pt_row(PT_LP) + 1, 2);
   Db_raw_put(lite_dimmer_enable, 1, 2);
   Db_raw_put(lite_num_of_relays, 2, 2);
   Page(1);

@@ -30,7 +30,7 @@ class HvacCt : public HvacTest {
     Db_raw_put(syst_QX_cpu_type, QX);
     Unit(1, 4);
     Node(hvac_ct_addr, BP, 1);
-    Db_raw_put(ndb_node_to_idx, 5, NODE_TYPE_CT + 1, NODE);
+    Db_raw_put(ndb_node_to_idx, 5, Pt_row(PT_CT) + 1, NODE);
     Today(2026, 12, 14, 2);
   }
   static void Today(int y, int m, int d, int dow, int bit_day = 0) {

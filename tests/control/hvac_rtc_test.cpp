@@ -32,7 +32,7 @@ class HvacRtc : public HvacTest {
     Unit(1, 2);
     Db_raw_put(dbsy_octl_rt_bdpt_num, NODE, BP);
     Db_raw_put(rtc_addr, BP, 1);
-    Db_raw_put(dbsy_node_status, 1, NODE_TYPE_RT + 1, NODE);
+    Db_raw_put(dbsy_node_status, 1, Pt_row(PT_RT) + 1, NODE);
     Db_raw_put(syst_io_network_status, 255);
     // Inputs 1, 2, 3: zone 1, zone 2, return, all in use.
     const int types[] = {3, 4, 1};
@@ -63,7 +63,7 @@ class HvacRtc : public HvacTest {
       int id = b[p++];
       if (id == 254) id += b[p++];
       ids.push_back(id);
-      p += static_cast<size_t>(Get_octl_point_size(NODE_TYPE_RT, id));
+      p += static_cast<size_t>(Get_octl_point_size(Pt_row(PT_RT), id));
     }
     return ids;
   }
@@ -103,7 +103,7 @@ TEST_F(HvacRtc, DamperAndOfflineController) {
   Rtc_read_status(1);
   EXPECT_EQ(Db_getval(hvac_damper_status, 1), 3);
   Record(5, 685, 701, 0, 3, 0x10);
-  Db_raw_put(dbsy_node_status, 0, NODE_TYPE_RT + 1, NODE);
+  Db_raw_put(dbsy_node_status, 0, Pt_row(PT_RT) + 1, NODE);
   Db_putval(1, hvac_clht_sensor_use, 1);
   Rtc_read_status(1);
   EXPECT_EQ(Db_getval(hvac_status, 1), 12);

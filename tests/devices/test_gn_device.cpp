@@ -64,7 +64,7 @@ class GnDevice : public ImageTest {
   // Device at board point bp, node address addr, description slot 0, online.
   static void Device(int bp, int addr, bool online = true) {
     Db_raw_put(dbsy_octl_gn_bdpt_num, addr, bp);
-    Db_raw_put(dbsy_node_status, online ? 1 : 0, NODE_TYPE_GN + 1, addr);
+    Db_raw_put(dbsy_node_status, online ? 1 : 0, Pt_row(PT_GN) + 1, addr);
     Db_raw_put(octl_generic_file_idx, 1, bp);
     Db_raw_put(octl_init_status, 7, bp);
   }

@@ -5,7 +5,7 @@
 namespace {
 
 using bytes = std::vector<uint8_t>;
-constexpr int ZMX = NODE_TYPE_ZMX, RT = NODE_TYPE_RT;
+constexpr int ZMX = Pt_row(PT_ZMX), RT = Pt_row(PT_RT);
 
 bytes Body(const msg_buf& m) { return bytes(m.body, m.body + m.len); }
 std::string Slot(const std::string& file, int id, int n) {
@@ -64,9 +64,9 @@ TEST_F(Ioid, ReadsAnswerFromTheFileOrFail) {
       {"escaped RT id", RT, {0xFE, 0x2E}, RET_READ_FAILED, {}},
       {"escape byte last", RT, {20, 0xFE}, RET_READ_FAILED, {}},
       {"several, u8 u16 record", ZMX, {9, 19, 165}, RET_OK, {9, 0, 19, 0, 0, 165, 0, 0, 0}},
-      {"HV's id", NODE_TYPE_HV, {0}, RET_OK, {0, 0, 0, 0, 0}},
+      {"HV's id", Pt_row(PT_HV), {0}, RET_OK, {0, 0, 0, 0, 0}},
   };
-  Configure(NODE_TYPE_HV, 4, 3);
+  Configure(Pt_row(PT_HV), 4, 3);
   for (const row& r : rows) {
     SCOPED_TRACE(r.what);
     const int node = r.type == ZMX ? 5 : r.type == RT ? 7 : 3;
@@ -138,7 +138,7 @@ TEST_F(Ioid, GlobalWriteReachesEveryConfiguredNodeAndAnswersNothing) {
   Configure(ZMX, 120, 44);
   uint8_t rec[3] = {0xD9, 0x05, 3};
   uint8_t body[22];
-  const int n = Append_octl_raw(body, 0, ZMX, 165, rec);
+  const int n = Append_octl_raw(body, 0, PT_ZMX, 165, rec);
   auto back = Send(Request(ZMX, 0, CMD_WRITE_NOREPLY, bytes(body, body + n), 255));
   EXPECT_TRUE(back.empty());
   for (int node : {5, 6, 44}) {

@@ -54,7 +54,7 @@ class NodeInit : public ImageTest {
     const int bp = u + 10, node = u + 10;
     Db_raw_put(rtc_addr, bp, u);
     Db_raw_put(dbsy_octl_rt_bdpt_num, node, bp);
-    Db_raw_put(dbsy_node_status, online ? 1 : 0, NODE_TYPE_RT + 1, node);
+    Db_raw_put(dbsy_node_status, online ? 1 : 0, Pt_row(PT_RT) + 1, node);
     const parm_def* d = Db_parm_def(octl_rtc_current_value2);
     const uint16_t v = static_cast<uint16_t>(version);
     memcpy(Db_elem_ptr(d, Db_elem_of(d, bp)) + 10, &v, 2);
@@ -64,12 +64,12 @@ class NodeInit : public ImageTest {
   }
   // The node answers every step well, as the screen task passes it on, until
   // the sequence ends (a step is not answered twice).
-  static void Answer_all(int t, int n, int limit = 2000) {
+  static void Answer_all(point_type t, int n, int limit = 2000) {
     for (int i = 0; i < limit && node_reply_state.mmi_node_request.pending == NODE_REQ_WAITING;
          ++i) {
       node_reply_state.mmi_node_request.pending = NODE_REQ_PROCESSING;
-      Init_octl_node(t, t == NODE_TYPE_RT ? INIT_REPEAT : n);
-      if (t == NODE_TYPE_RT && node_init_state.node_init_flag == INIT_FLAG_ALL &&
+      Init_octl_node(t, t == PT_RT ? INIT_REPEAT : n);
+      if (t == PT_RT && node_init_state.node_init_flag == INIT_FLAG_ALL &&
           node_reply_state.mmi_node_request.pending == NODE_REQ_NONE)
         Init_octl_node(t, INIT_NEXT_NODE);
     }
@@ -80,7 +80,7 @@ class NodeInit : public ImageTest {
       int id = m.body[p++];
       if (id == 254) id += m.body[p++];
       ids.push_back(id);
-      p += Get_octl_point_size(NODE_TYPE_RT, id);
+      p += Get_octl_point_size(Pt_row(PT_RT), id);
     }
     return ids;
   }
@@ -100,8 +100,8 @@ TEST_F(NodeInit, RooftopStepsFollowTheVersion) {
     sent.clear(), audits.clear();
     const int bp = Rt_unit(1, r.version);
     Db_puts("Roof A", hvac_unit_name, 1);
-    Init_octl_node(NODE_TYPE_RT, 1);
-    Answer_all(NODE_TYPE_RT, 1);
+    Init_octl_node(PT_RT, 1);
+    Answer_all(PT_RT, 1);
     ASSERT_EQ(static_cast<int>(sent.size()), r.list_steps + 1) << r.version;
     EXPECT_EQ(Ids(sent[0]), (std::vector<int>{46, 48, 50}));
     EXPECT_EQ(Ids(sent[2]), (std::vector<int>{58, 60, 0, 193, 209, 227}));
@@ -128,7 +128,7 @@ TEST_F(NodeInit, OldRooftopWithVariableOutputsIsRefusedBeforeAnyMessage) {
     const int bp = Rt_unit(1, r.version);
     Db_raw_put(hvfn_fan_type, r.fan, 1);
     Db_raw_put(rtc_damper_ctrl_by, r.damper, 1);
-    Init_octl_node(NODE_TYPE_RT, 1);
+    Init_octl_node(PT_RT, 1);
     EXPECT_EQ(sent.empty(), r.refused) << r.version << " " << r.fan << " " << r.damper;
     if (r.refused) {
       EXPECT_EQ(boxes, (std::vector<std::string>{"This RTC does not have\nvariable outputs."}));
@@ -143,8 +143,8 @@ TEST_F(NodeInit, AllUnitsWalkTheirRangeAndSkipOfflineUnits) {
   Db_raw_put(hvac_num_of_ahu, 6);
   Db_raw_put(octl_init_start, 3);
   Db_raw_put(octl_init_stop, 5);
-  Init_octl_node(NODE_TYPE_RT, INIT_ALL_NODES);
-  Answer_all(NODE_TYPE_RT, 0);
+  Init_octl_node(PT_RT, INIT_ALL_NODES);
+  Answer_all(PT_RT, 0);
   EXPECT_EQ(Nodes(), (std::set<int>{13, 15}));
   EXPECT_EQ(sent.size(), 2u * 21);
   EXPECT_EQ(Db_getval(octl_init_status, IDX_BPINDEX, 13), 1);
@@ -159,11 +159,11 @@ TEST_F(NodeInit, AFailedStepMarksTheNodeAndTheNextUnitStartsAtOnce) {
   for (int u = 1; u <= 3; ++u) Rt_unit(u, 0);
   Db_raw_put(octl_init_start, 1);
   Db_raw_put(octl_init_stop, 3);
-  Init_octl_node(NODE_TYPE_RT, INIT_ALL_NODES);
+  Init_octl_node(PT_RT, INIT_ALL_NODES);
   node_reply_state.mmi_node_request.pending = NODE_REQ_PROCESSING;
-  Init_octl_node(NODE_TYPE_RT, INIT_REPEAT);  // step 1 of unit 1 is out
+  Init_octl_node(PT_RT, INIT_REPEAT);  // step 1 of unit 1 is out
   ASSERT_EQ(sent.size(), 2u);
-  Init_node_failed(NODE_TYPE_RT);  // its answer was an error
+  Init_node_failed(Pt_row(PT_RT));  // its answer was an error
   EXPECT_EQ(Db_getval(octl_init_status, IDX_BPINDEX, 11), 0);
   ASSERT_EQ(sent.size(), 3u);
   EXPECT_EQ(sent[2].rcvr & 0xFF, 12);
@@ -172,8 +172,8 @@ TEST_F(NodeInit, AFailedStepMarksTheNodeAndTheNextUnitStartsAtOnce) {
 
   // Alone, a failure ends the sequence.
   sent.clear();
-  Init_octl_node(NODE_TYPE_RT, 3);
-  Init_node_failed(NODE_TYPE_RT);
+  Init_octl_node(PT_RT, 3);
+  Init_node_failed(Pt_row(PT_RT));
   EXPECT_EQ(Db_getval(octl_init_status, IDX_BPINDEX, 13), 0);
   EXPECT_EQ(sent.size(), 1u);
   EXPECT_EQ(node_reply_state.mmi_node_request.pending, NODE_REQ_NONE);
@@ -181,23 +181,23 @@ TEST_F(NodeInit, AFailedStepMarksTheNodeAndTheNextUnitStartsAtOnce) {
 
 TEST_F(NodeInit, EnergyMeterTakesOneStep) {
   Db_raw_put(emon_addr, 30, 2);
-  Db_raw_put(bptype_defs[NODE_TYPE_EM].pnum[0], 40, 30);
+  Db_raw_put(bptype_defs[Pt_row(PT_EM)].pnum[0], 40, 30);
   Db_raw_put(emon_num_of_ct_sets, 2, 2);
-  Init_octl_node(NODE_TYPE_EM, 2);
+  Init_octl_node(PT_EM, 2);
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].fc, FC_EM);
   EXPECT_EQ(sent[0].rcvr & 0xFF, 40);
   ASSERT_GE(sent[0].len, 2);
   EXPECT_EQ(sent[0].body[0], 0);
   EXPECT_EQ(sent[0].body[1], 2);
-  Answer_all(NODE_TYPE_EM, 2);
+  Answer_all(PT_EM, 2);
   EXPECT_EQ(sent.size(), 1u);
   EXPECT_EQ(Db_getval(octl_init_status, IDX_BPINDEX, 30), 1);
 
   // A meter without address is not written to.
   sent.clear();
   node_reply_state.mmi_node_request = {};
-  Init_octl_node(NODE_TYPE_EM, 3);
+  Init_octl_node(PT_EM, 3);
   EXPECT_TRUE(sent.empty());
   EXPECT_EQ(node_reply_state.mmi_node_request.pending, NODE_REQ_NONE);
 }
@@ -208,7 +208,7 @@ TEST_F(NodeInit, NodeCommandsAndTheirRequests) {
   node_init_link.reread = [](int s) { reread = s; };
   Db_raw_put(rfsv_addr, 9);
   Db_raw_put(hvcr_addr, 50, 4);
-  Db_raw_put(bptype_defs[NODE_TYPE_CR].pnum[0], 21, 50);
+  Db_raw_put(bptype_defs[Pt_row(PT_CR)].pnum[0], 21, 50);
   const struct {
     const char* what;
     void (*send)();
@@ -263,14 +263,14 @@ TEST_F(NodeInit, NodeCommandsAndTheirRequests) {
 
   // A rooftop unit without node address gets no request.
   sent.clear();
-  Db_raw_put(bptype_defs[NODE_TYPE_CR].pnum[0], 0, 50);
+  Db_raw_put(bptype_defs[Pt_row(PT_CR)].pnum[0], 0, 50);
   Send_cr_request(5, 3);
   EXPECT_TRUE(sent.empty());
 }
 
 TEST_F(NodeInit, SvSettingsNotInTheDictionaryAreNotSentAsDone) {
   node_reply_state.mmi_node_request.pending = NODE_REQ_PROCESSING;
-  Init_octl_node(NODE_TYPE_SV, 0);
+  Init_octl_node(PT_SV, 0);
   EXPECT_TRUE(sent.empty());
   EXPECT_EQ(node_reply_state.mmi_node_request.pending, NODE_REQ_NONE);
   EXPECT_EQ(lines, (std::vector<std::string>{Get_phrase(1)}));  // the failure phrase
@@ -288,8 +288,8 @@ class ZmxInit : public NodeInit {
   static void Controller(int k, int version, const char* tag = "SG01CT02") {
     const int bp = 20 + k;
     Db_raw_put(rfzmx_addr, bp, 1, 2, k);
-    Db_raw_put(bptype_defs[NODE_TYPE_ZMX].pnum[0], 30 + k, bp);
-    const parm_def* d = Db_parm_def(bptype_defs[NODE_TYPE_ZMX].pnum[1]);
+    Db_raw_put(bptype_defs[Pt_row(PT_ZMX)].pnum[0], 30 + k, bp);
+    const parm_def* d = Db_parm_def(bptype_defs[Pt_row(PT_ZMX)].pnum[1]);
     char* t = reinterpret_cast<char*>(Db_elem_ptr(d, Db_elem_of(d, bp)));
     snprintf(t, d->esize, "%s-%d", tag, k);
     Db_raw_put(octl_mirexd_ver, version, bp);
@@ -298,14 +298,14 @@ class ZmxInit : public NodeInit {
   }
   static std::vector<int> Zmx_ids(const msg_buf& m) {
     std::vector<int> ids;
-    for (int p = 0; p < m.len; p += 1 + Get_octl_point_size(NODE_TYPE_ZMX, m.body[p]))
+    for (int p = 0; p < m.len; p += 1 + Get_octl_point_size(Pt_row(PT_ZMX), m.body[p]))
       ids.push_back(m.body[p]);
     return ids;
   }
   static void Answer_zmx() {
     for (int i = 0; i < 100 && node_reply_state.mmi_node_request.pending == NODE_REQ_WAITING; ++i) {
       node_reply_state.mmi_node_request.pending = NODE_REQ_PROCESSING;
-      Init_octl_node(NODE_TYPE_ZMX, 0);
+      Init_octl_node(PT_ZMX, 0);
     }
   }
 };
@@ -315,7 +315,7 @@ TEST_F(ZmxInit, MixedVersionsGetStepZeroEachAndStepOneAsAGroupWrite) {
   Controller(2, 2);
   Controller(3, 4);
   Controller(4, 4, "SG01CT03");  // another circuit
-  Init_octl_node(NODE_TYPE_ZMX, 0);
+  Init_octl_node(PT_ZMX, 0);
   ASSERT_EQ(sent.size(), 4u);
   for (int k = 0; k < 3; ++k) {
     EXPECT_EQ(sent[k].rcvr & 0xFF, 31 + k);
@@ -351,7 +351,7 @@ TEST_F(ZmxInit, SchedulesBeyondTheCountAreZeroAndAlarmDelaysInSeconds) {
   Db_raw_put(alma_hi_case_temp, 0xFFFF, 21);
   Db_raw_put(acfg_time_count, 3, 5);
   Db_raw_put(acfg_time_unit, 2, 5);
-  Init_octl_node(NODE_TYPE_ZMX, 0);
+  Init_octl_node(PT_ZMX, 0);
   Answer_zmx();
   ASSERT_EQ(sent.size(), 12u);
   const msg_buf &s8 = sent[8], &s9 = sent[9], &s10 = sent[10], &s11 = sent[11];

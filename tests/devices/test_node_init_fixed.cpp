@@ -59,10 +59,10 @@ class FixedInit : public ImageTest {
     node_init_link.ph_failed = 1, node_init_link.ph_success = 2;
     node_reply_state.mmi_node_request = {};
     this_unit_addr = this_QX_addr = 1;
-    Node(rfdm_addr, NODE_TYPE_DM, DM_BP, DM_ADDR, "CASE 12 LEFT");
-    Node(rfdc_addr, NODE_TYPE_DC, DC_BP, DC_ADDR, "DEFROST UNIT 7");
+    Node(rfdm_addr, Pt_row(PT_DM), DM_BP, DM_ADDR, "CASE 12 LEFT");
+    Node(rfdc_addr, Pt_row(PT_DC), DC_BP, DC_ADDR, "DEFROST UNIT 7");
     Db_raw_put(hvac_ct_addr, CT_BP, AH);
-    Db_raw_put(bptype_defs[NODE_TYPE_CT].pnum[0], CT_ADDR, CT_BP);
+    Db_raw_put(bptype_defs[Pt_row(PT_CT)].pnum[0], CT_ADDR, CT_BP);
     Db_raw_put(octl_init_status, 7, CT_BP);
     const char name[16] = "ROOF WEST";
     Db_puts(name, hvac_unit_name, AH);
@@ -92,12 +92,12 @@ class FixedInit : public ImageTest {
     }
   }
   static void Run_dm() {
-    Init_octl_node(NODE_TYPE_DM, 0);
-    Answer_all([] { Init_octl_node(NODE_TYPE_DM, 0); });
+    Init_octl_node(PT_DM, 0);
+    Answer_all([] { Init_octl_node(PT_DM, 0); });
   }
   static void Run_dc() {
-    Init_octl_node(NODE_TYPE_DC, 0);
-    Answer_all([] { Init_octl_node(NODE_TYPE_DC, 0); });
+    Init_octl_node(PT_DC, 0);
+    Answer_all([] { Init_octl_node(PT_DC, 0); });
   }
   static void Run_ct(int mode) {
     Init_ct_node(mode);
@@ -355,11 +355,11 @@ TEST_F(FixedInit, SequencesSendOneMessagePerAnswerAndMarkTheNode) {
     int node, bp, operation;
     const char* audit;
   } rows[] = {
-      {"DM", Run_dm, 10, FC_DM, DM_ADDR, DM_BP, NODE_TYPE_DM,
+      {"DM", Run_dm, 10, FC_DM, DM_ADDR, DM_BP, Pt_row(PT_DM),
        "Initialize Rozeva Ziduri|Addr:21 CASE 12 LEFT"},
-      {"DC", Run_dc, 11, FC_DC, DC_ADDR, DC_BP, NODE_TYPE_DC,
+      {"DC", Run_dc, 11, FC_DC, DC_ADDR, DC_BP, Pt_row(PT_DC),
        "Initialize DCU|Addr:25 DEFROST UNIT 7"},
-      {"CT", [] { Run_ct(5); }, 13, FC_CT, CT_ADDR, CT_BP, NODE_TYPE_CT,
+      {"CT", [] { Run_ct(5); }, 13, FC_CT, CT_ADDR, CT_BP, Pt_row(PT_CT),
        "Initialize RezirIZAR|Addr:23 ROOF WEST"},
   };
   for (const auto& r : rows) {
@@ -387,11 +387,11 @@ TEST_F(FixedInit, SequencesSendOneMessagePerAnswerAndMarkTheNode) {
 }
 
 TEST_F(FixedInit, ANodeWithoutAddressFailsBeforeAnyMessage) {
-  Db_raw_put(bptype_defs[NODE_TYPE_DM].pnum[0], 0, DM_BP);
-  Db_raw_put(bptype_defs[NODE_TYPE_DC].pnum[0], 0, DC_BP);
+  Db_raw_put(bptype_defs[Pt_row(PT_DM)].pnum[0], 0, DM_BP);
+  Db_raw_put(bptype_defs[Pt_row(PT_DC)].pnum[0], 0, DC_BP);
   Db_raw_put(hvac_ct_addr, 0, AH);
-  Init_octl_node(NODE_TYPE_DM, 0);
-  Init_octl_node(NODE_TYPE_DC, 0);
+  Init_octl_node(PT_DM, 0);
+  Init_octl_node(PT_DC, 0);
   Init_ct_node(5);
   EXPECT_TRUE(sent.empty());
   EXPECT_EQ(node_reply_state.mmi_node_request.pending, NODE_REQ_NONE);

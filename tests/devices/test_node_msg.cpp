@@ -39,24 +39,24 @@ TEST(OctlTables, PointSizesFollowKindsAndTheDictionary) {
   struct sz {
     int type, id, size;
   } cases[] = {
-      {NODE_TYPE_ZMX, 9, 1},
-      {NODE_TYPE_ZMX, 19, 2},
-      {NODE_TYPE_ZMX, 20, 4},
-      {NODE_TYPE_ZMX, 164, 21},
-      {NODE_TYPE_RT, 164, 21},
-      {NODE_TYPE_ZMX, 165, 3},
-      {NODE_TYPE_RT, 243, 5},
-      {NODE_TYPE_RT, 298, 4},
-      {NODE_TYPE_RT, 349, 1},
-      {NODE_TYPE_ZMX, 0, 1},
-      {NODE_TYPE_EM, 4, 1},
-      {NODE_TYPE_HV, 0, 4},
-      {NODE_TYPE_ZMX, 255, -1},
-      {NODE_TYPE_RT, 350, -1},
-      {NODE_TYPE_HV, 1, -1},
-      {NODE_TYPE_LP, 0, -1},
-      {NODE_TYPE_CM, 0, -1},
-      {NODE_TYPE_SV, 0, -1},
+      {Pt_row(PT_ZMX), 9, 1},
+      {Pt_row(PT_ZMX), 19, 2},
+      {Pt_row(PT_ZMX), 20, 4},
+      {Pt_row(PT_ZMX), 164, 21},
+      {Pt_row(PT_RT), 164, 21},
+      {Pt_row(PT_ZMX), 165, 3},
+      {Pt_row(PT_RT), 243, 5},
+      {Pt_row(PT_RT), 298, 4},
+      {Pt_row(PT_RT), 349, 1},
+      {Pt_row(PT_ZMX), 0, 1},
+      {Pt_row(PT_EM), 4, 1},
+      {Pt_row(PT_HV), 0, 4},
+      {Pt_row(PT_ZMX), 255, -1},
+      {Pt_row(PT_RT), 350, -1},
+      {Pt_row(PT_HV), 1, -1},
+      {Pt_row(PT_LP), 0, -1},
+      {Pt_row(PT_CM), 0, -1},
+      {Pt_row(PT_SV), 0, -1},
       {-1, 0, -1},
       {NUM_NODE_TYPES, 0, -1},
   };
@@ -67,27 +67,27 @@ TEST(OctlTables, PointSizesFollowKindsAndTheDictionary) {
 TEST(OctlTables, PointsMapToTheirParameters) {
   // Defrost start times 1..8 and 9..12 share one parameter by index.
   for (int i = 0; i < 8; ++i) {
-    EXPECT_EQ(Octl_point_pnum(NODE_TYPE_ZMX, 64 + i), rfzmx_defr_start_time_sp);
-    EXPECT_EQ(Octl_point(NODE_TYPE_ZMX, 64 + i)->index, i + 1);
+    EXPECT_EQ(Octl_point_pnum(Pt_row(PT_ZMX), 64 + i), rfzmx_defr_start_time_sp);
+    EXPECT_EQ(Octl_point(Pt_row(PT_ZMX), 64 + i)->index, i + 1);
   }
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(Octl_point(NODE_TYPE_ZMX, 247 + i)->index, 9 + i);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(Octl_point(Pt_row(PT_ZMX), 247 + i)->index, 9 + i);
   // One parameter sent as u8 and as u16.
-  EXPECT_EQ(Octl_point_pnum(NODE_TYPE_ZMX, 49), rfzmx_defr_light_on_during);
-  EXPECT_EQ(Octl_point_pnum(NODE_TYPE_ZMX, 252), rfzmx_defr_light_on_during);
-  EXPECT_EQ(Octl_point(NODE_TYPE_ZMX, 49)->kind, PK_U8);
-  EXPECT_EQ(Octl_point(NODE_TYPE_ZMX, 252)->kind, PK_U16);
+  EXPECT_EQ(Octl_point_pnum(Pt_row(PT_ZMX), 49), rfzmx_defr_light_on_during);
+  EXPECT_EQ(Octl_point_pnum(Pt_row(PT_ZMX), 252), rfzmx_defr_light_on_during);
+  EXPECT_EQ(Octl_point(Pt_row(PT_ZMX), 49)->kind, PK_U8);
+  EXPECT_EQ(Octl_point(Pt_row(PT_ZMX), 252)->kind, PK_U16);
   // Plain points use the work parameter; scale 10 on the RT tenths.
-  EXPECT_EQ(Octl_point_pnum(NODE_TYPE_RT, 296), wkrt_enthalpy_inside);
-  EXPECT_EQ(Octl_point(NODE_TYPE_RT, 28)->scale, 10);
-  EXPECT_EQ(Octl_point_pnum(NODE_TYPE_HV, 0), 0);
+  EXPECT_EQ(Octl_point_pnum(Pt_row(PT_RT), 296), wkrt_enthalpy_inside);
+  EXPECT_EQ(Octl_point(Pt_row(PT_RT), 28)->scale, 10);
+  EXPECT_EQ(Octl_point_pnum(Pt_row(PT_HV), 0), 0);
   for (int t = 0; t < NUM_NODE_TYPES; ++t) {
     const octl_type_def& r = octl_type_rec[t];
     for (int id = 0; r.points && id < r.count; ++id) EXPECT_EQ(r.points[id].wire_id, id);
   }
-  EXPECT_STREQ(octl_type_rec[NODE_TYPE_DM].code, "DM");
-  EXPECT_EQ(octl_type_rec[NODE_TYPE_GN].fc, FC_GN);
-  EXPECT_EQ(octl_type_rec[NODE_TYPE_RT].init[34][5], 349);
-  EXPECT_EQ(octl_type_rec[NODE_TYPE_RT].init[0][3], OCTL_NO_ID);
+  EXPECT_STREQ(octl_type_rec[Pt_row(PT_DM)].code, "DM");
+  EXPECT_EQ(octl_type_rec[Pt_row(PT_GN)].fc, FC_GN);
+  EXPECT_EQ(octl_type_rec[Pt_row(PT_RT)].init[34][5], 349);
+  EXPECT_EQ(octl_type_rec[Pt_row(PT_RT)].init[0][3], OCTL_NO_ID);
   EXPECT_EQ(solvo_parms[35].pnum, 9536);
   EXPECT_EQ(solvo_parms[35].id, 43);
   EXPECT_EQ(octl_cr_second[19].index, 20);
@@ -112,18 +112,18 @@ TEST(AppendOctl, PacksIdThenConvertedScaledValue) {
     const char* text;
     bytes expected;
   } cases[] = {
-      {SRC_S32, NODE_TYPE_RT, 260, 300, 0, nullptr, {0xFE, 6, 0x2C, 0x01}},
-      {SRC_FLOAT, NODE_TYPE_ZMX, 9, 0, 2.5f, nullptr, {9, 3}},
-      {SRC_FLOAT, NODE_TYPE_ZMX, 9, 0, -2.5f, nullptr, {9, 0xFD}},
-      {SRC_FLOAT, NODE_TYPE_ZMX, 9, 0, 2.49f, nullptr, {9, 2}},
-      {SRC_S32, NODE_TYPE_ZMX, 9, 0x1FF, 0, nullptr, {9, 0xFF}},
-      {SRC_TEXT, NODE_TYPE_ZMX, 164, 0, 0, "AB", {0xA4, 'A', 'B', 0}},
-      {SRC_FLOAT, NODE_TYPE_RT, 28, 0, 72.5f, nullptr, {28, 0xD5, 0x02}},   // x10
-      {SRC_S32, NODE_TYPE_RT, 28, -7, 0, nullptr, {28, 0xBA, 0xFF}},        // -70
-      {SRC_S32, NODE_TYPE_ZMX, 20, 3, 0, nullptr, {20, 0, 0, 0x40, 0x40}},  // 3.0f
-      {SRC_FLOAT, NODE_TYPE_RT, 298, 0, -1.5f, nullptr, {0xFE, 44, 0xFE, 0xFF, 0xFF, 0xFF}},
-      {SRC_S32, NODE_TYPE_HV, 0, 0x01020304, 0, nullptr, {0, 4, 3, 2, 1}},
-      {SRC_S32, NODE_TYPE_SV, 300, 513, 0, nullptr, {0x2C, 0x01, 0x01, 0x02}},
+      {SRC_S32, Pt_row(PT_RT), 260, 300, 0, nullptr, {0xFE, 6, 0x2C, 0x01}},
+      {SRC_FLOAT, Pt_row(PT_ZMX), 9, 0, 2.5f, nullptr, {9, 3}},
+      {SRC_FLOAT, Pt_row(PT_ZMX), 9, 0, -2.5f, nullptr, {9, 0xFD}},
+      {SRC_FLOAT, Pt_row(PT_ZMX), 9, 0, 2.49f, nullptr, {9, 2}},
+      {SRC_S32, Pt_row(PT_ZMX), 9, 0x1FF, 0, nullptr, {9, 0xFF}},
+      {SRC_TEXT, Pt_row(PT_ZMX), 164, 0, 0, "AB", {0xA4, 'A', 'B', 0}},
+      {SRC_FLOAT, Pt_row(PT_RT), 28, 0, 72.5f, nullptr, {28, 0xD5, 0x02}},   // x10
+      {SRC_S32, Pt_row(PT_RT), 28, -7, 0, nullptr, {28, 0xBA, 0xFF}},        // -70
+      {SRC_S32, Pt_row(PT_ZMX), 20, 3, 0, nullptr, {20, 0, 0, 0x40, 0x40}},  // 3.0f
+      {SRC_FLOAT, Pt_row(PT_RT), 298, 0, -1.5f, nullptr, {0xFE, 44, 0xFE, 0xFF, 0xFF, 0xFF}},
+      {SRC_S32, Pt_row(PT_HV), 0, 0x01020304, 0, nullptr, {0, 4, 3, 2, 1}},
+      {SRC_S32, Pt_row(PT_SV), 300, 513, 0, nullptr, {0x2C, 0x01, 0x01, 0x02}},
   };
   for (const pack& c : cases) {
     uint8_t body[OCTL_SV_BODY_MAX] = {};
@@ -135,12 +135,12 @@ TEST(AppendOctl, PacksIdThenConvertedScaledValue) {
   }
   // The wrappers; a long text is cut to the parameter's size.
   uint8_t body[OCTL_BODY_MAX] = {};
-  int len = Append_octl_int(body, 0, NODE_TYPE_ZMX, 19, 513);
-  len = Append_octl_float(body, len, NODE_TYPE_ZMX, 9, 7.0f);
+  int len = Append_octl_int(body, 0, Pt_row(PT_ZMX), 19, 513);
+  len = Append_octl_float(body, len, Pt_row(PT_ZMX), 9, 7.0f);
   const uint8_t rec[3] = {1, 2, 3};
-  len = Append_octl_raw(body, len, NODE_TYPE_ZMX, 165, rec);
+  len = Append_octl_raw(body, len, PT_ZMX, 165, rec);
   EXPECT_EQ(Body(body, len), (bytes{19, 1, 2, 9, 7, 165, 1, 2, 3}));
-  len = Append_octl_string(body, 0, NODE_TYPE_ZMX, 164, "0123456789ABCDEFGHIJKLMN");
+  len = Append_octl_string(body, 0, Pt_row(PT_ZMX), 164, "0123456789ABCDEFGHIJKLMN");
   ASSERT_EQ(len, 22);
   EXPECT_EQ(body[21], 0);
   EXPECT_EQ(body[20], 'J');
@@ -155,18 +155,18 @@ TEST(AppendOctl, RefusedAppendsLeaveTheBodyAndSayWhy) {
     float f;
     const char* line;
   } cases[] = {
-      {SRC_S32, 20, NODE_TYPE_RT, 300, 0,
+      {SRC_S32, 20, Pt_row(PT_RT), 300, 0,
        "Append_octl() ERROR:  dtype=4, datidx=20, ntype=5, oidx=300\n"},
-      {SRC_FLOAT, 0, NODE_TYPE_ZMX, 9, std::nanf(""), "dtype=2, datidx=0, ntype=4, oidx=9"},
-      {SRC_FLOAT, 0, NODE_TYPE_ZMX, 9, inf, "oidx=9"},
-      {SRC_FLOAT, 0, NODE_TYPE_RT, 298, -inf, "oidx=298"},
-      {SRC_FLOAT, 0, NODE_TYPE_RT, 28, 3e9f, "oidx=28"},
-      {SRC_FLOAT, 0, NODE_TYPE_ZMX, 255, 1, "oidx=255"},
-      {SRC_FLOAT, 0, NODE_TYPE_LP, 0, 1, "ntype=7"},
-      {7, 0, NODE_TYPE_ZMX, 9, 1, "dtype=7"},
-      {-1, 0, NODE_TYPE_ZMX, 9, 1, "dtype=-1"},
-      {SRC_TEXT, 0, NODE_TYPE_ZMX, 9, 0, "dtype=5"},  // text into a number
-      {SRC_S32, 197, NODE_TYPE_SV, 1, 0, "ntype=10"},
+      {SRC_FLOAT, 0, Pt_row(PT_ZMX), 9, std::nanf(""), "dtype=2, datidx=0, ntype=4, oidx=9"},
+      {SRC_FLOAT, 0, Pt_row(PT_ZMX), 9, inf, "oidx=9"},
+      {SRC_FLOAT, 0, Pt_row(PT_RT), 298, -inf, "oidx=298"},
+      {SRC_FLOAT, 0, Pt_row(PT_RT), 28, 3e9f, "oidx=28"},
+      {SRC_FLOAT, 0, Pt_row(PT_ZMX), 255, 1, "oidx=255"},
+      {SRC_FLOAT, 0, Pt_row(PT_LP), 0, 1, "ntype=7"},
+      {7, 0, Pt_row(PT_ZMX), 9, 1, "dtype=7"},
+      {-1, 0, Pt_row(PT_ZMX), 9, 1, "dtype=-1"},
+      {SRC_TEXT, 0, Pt_row(PT_ZMX), 9, 0, "dtype=5"},  // text into a number
+      {SRC_S32, 197, Pt_row(PT_SV), 1, 0, "ntype=10"},
   };
   for (const refuse& c : cases) {
     uint8_t body[OCTL_SV_BODY_MAX];
@@ -250,7 +250,7 @@ TEST_F(NodeMsg, BodiesOverTheLimitAndMissingBuffersSendNothing) {
 TEST_F(NodeMsg, ScreenPointWriteGoesToTheUnitsNode) {
   this_unit_addr = 2;
   this_QX_addr = 1;
-  ASSERT_EQ(Send_screen_point_write(7, NODE_TYPE_RT, 238, 300), 1);
+  ASSERT_EQ(Send_screen_point_write(7, Pt_row(PT_RT), 238, 300), 1);
   ASSERT_EQ(captured.size(), 1u);
   const msg_buf& m = captured[0];
   EXPECT_EQ(m.fc, FC_RT);
@@ -259,13 +259,13 @@ TEST_F(NodeMsg, ScreenPointWriteGoesToTheUnitsNode) {
   EXPECT_EQ(m.trans, 0);
   EXPECT_EQ(m.cmdret, CMD_WRITE_NOREPLY);
   uint8_t want[OCTL_BODY_MAX] = {};
-  const int n = Append_octl_int(want, 0, NODE_TYPE_RT, 238, 300);
+  const int n = Append_octl_int(want, 0, Pt_row(PT_RT), 238, 300);
   ASSERT_GT(n, 1);
   EXPECT_EQ(Body(m.body, m.len), Body(want, n));
   EXPECT_EQ(m.body[0], 238);
   // A point the node type does not have, or no node, sends nothing.
-  EXPECT_EQ(Send_screen_point_write(7, NODE_TYPE_RT, 350, 1), 0);
-  EXPECT_EQ(Send_screen_point_write(0, NODE_TYPE_RT, 238, 1), 0);
+  EXPECT_EQ(Send_screen_point_write(7, Pt_row(PT_RT), 350, 1), 0);
+  EXPECT_EQ(Send_screen_point_write(0, Pt_row(PT_RT), 238, 1), 0);
   EXPECT_EQ(captured.size(), 1u);
 }
 

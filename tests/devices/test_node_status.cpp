@@ -159,13 +159,13 @@ TEST_F(NodeStatus, CalculatedPointAlarmFollowsItsStatusAtTheTimeOut) {
 
 TEST_F(NodeStatus, EachTouchRoutineMarksItsOwnModules) {
   Modules({{MODULE_TYPE_RCO, 12, 3},
-           {NODE_TYPE_OI, 1, 0},
-           {NODE_TYPE_RO, 2, 0},
-           {NODE_TYPE_SI, 3, 0},
-           {NODE_TYPE_VO, 4, 0},
+           {Pt_row(PT_OI), 1, 0},
+           {Pt_row(PT_RO), 2, 0},
+           {Pt_row(PT_SI), 3, 0},
+           {Pt_row(PT_VO), 4, 0},
            {ZMX, 5, 0},
-           {NODE_TYPE_GN, 6, 0},
-           {NODE_TYPE_GN, 8, 2}});
+           {Pt_row(PT_GN), 6, 0},
+           {Pt_row(PT_GN), 8, 2}});
   // Which modules each routine marks: RCO, OI, RO, SI, VO, ZMX, GN, GN with sub.
   struct row {
     const char* what;
@@ -185,13 +185,13 @@ TEST_F(NodeStatus, EachTouchRoutineMarksItsOwnModules) {
     Now(777);
     r.touch();
     std::vector<int> got = {Db_getval(dbsy_node_status_rco, 12, 3)};
-    for (auto [t, a] : {std::pair<int, int>{NODE_TYPE_OI, 1},
-                        {NODE_TYPE_RO, 2},
-                        {NODE_TYPE_SI, 3},
-                        {NODE_TYPE_VO, 4},
+    for (auto [t, a] : {std::pair<int, int>{Pt_row(PT_OI), 1},
+                        {Pt_row(PT_RO), 2},
+                        {Pt_row(PT_SI), 3},
+                        {Pt_row(PT_VO), 4},
                         {ZMX, 5},
-                        {NODE_TYPE_GN, 6},
-                        {NODE_TYPE_GN, 8}}) {
+                        {Pt_row(PT_GN), 6},
+                        {Pt_row(PT_GN), 8}}) {
       got.push_back(Db_getval(dbsy_node_status, t + 1, a));
       EXPECT_EQ(Db_getval(dbsy_last_msg_time, t + 1, a), got.back() ? 777 : 0);
     }
@@ -208,12 +208,12 @@ TEST_F(NodeStatus, TouchPointsMarksOnlyPointsReceivedFromOtherUnits) {
   Db_raw_put(cal_formula_style, '-', 3);
   Db_raw_put(digi_bcast, 2, 20);
   Db_raw_put(anlg_bcast, 2, 21);
-  Points({{NODE_TYPE_RO, 22, 0, 2, 0, 0, 1, 1},    // calculated, '#', no board point
-          {NODE_TYPE_SI, 22, 30, 2, 0, 0, 2, 2},   // calculated, '-', board point 30
-          {NODE_TYPE_OI, 22, 0, 2, 0, 0, 3, 3},    // digital with '-': no class
-          {NODE_TYPE_OI, 0, 20, 2, 4, 1, 2, 0},    // digital, digi_bcast 2
-          {NODE_TYPE_SI, 2, 21, 2, 4, 1, 3, 0},    // analog, anlg_bcast 2
-          {NODE_TYPE_SI, 2, 22, 0, 4, 1, 4, 0}});  // not received
+  Points({{Pt_row(PT_RO), 22, 0, 2, 0, 0, 1, 1},    // calculated, '#', no board point
+          {Pt_row(PT_SI), 22, 30, 2, 0, 0, 2, 2},   // calculated, '-', board point 30
+          {Pt_row(PT_OI), 22, 0, 2, 0, 0, 3, 3},    // digital with '-': no class
+          {Pt_row(PT_OI), 0, 20, 2, 4, 1, 2, 0},    // digital, digi_bcast 2
+          {Pt_row(PT_SI), 2, 21, 2, 4, 1, 3, 0},    // analog, anlg_bcast 2
+          {Pt_row(PT_SI), 2, 22, 0, 4, 1, 4, 0}});  // not received
   Now(50);
   Ioid_touch_points();
   EXPECT_EQ(Db_getval(dbsy_point_status_cal, 1), 1);
@@ -230,7 +230,7 @@ TEST_F(NodeStatus, TouchPointsMarksOnlyPointsReceivedFromOtherUnits) {
 
 TEST_F(NodeStatus, ResetStampsEverythingAndQueuesEveryCalculatedPoint) {
   Modules({{MODULE_TYPE_RCO, 12, 3}, {ZMX, 5, 0}, {RT, 7, 0}});
-  Points({{NODE_TYPE_SI, 22, 30, 2, 0, 0, 2, 2}});
+  Points({{Pt_row(PT_SI), 22, 30, 2, 0, 0, 2, 2}});
   Db_putval(999, dbsy_last_msg_time, RT + 1, 9);  // not listed: cleared
   Db_putval(0, syst_comm_timeout_std, RT + 1);
   Db_putval(0, syst_comm_timeout_rcv);
@@ -257,12 +257,12 @@ TEST_F(NodeStatus, ResetStampsEverythingAndQueuesEveryCalculatedPoint) {
 }
 
 TEST_F(NodeStatus, ClearCommandPutsEveryListedStatusToStartUp) {
-  Points({{ZMX, 4, 15, 0, 8, 0, 0, 0},              // a node device: no point, the list goes on
-          {NODE_TYPE_SI, 20, 9, 0, 12, 3, 1, 0},    // RCO module point
-          {NODE_TYPE_OI, 21, 10, 0, 40, 10, 2, 0},  // controller point: generic row
-          {ZMX, 4, 11, 0, 5, 0, 3, 0},              // node
-          {NODE_TYPE_RO, 1, 12, 2, 6, 1, 4, 0},     // received from another unit
-          {NODE_TYPE_SI, 22, 13, 2, 0, 0, 7, 7},    // calculated and received
+  Points({{ZMX, 4, 15, 0, 8, 0, 0, 0},               // a node device: no point, the list goes on
+          {Pt_row(PT_SI), 20, 9, 0, 12, 3, 1, 0},    // RCO module point
+          {Pt_row(PT_OI), 21, 10, 0, 40, 10, 2, 0},  // controller point: generic row
+          {ZMX, 4, 11, 0, 5, 0, 3, 0},               // node
+          {Pt_row(PT_RO), 1, 12, 2, 6, 1, 4, 0},     // received from another unit
+          {Pt_row(PT_SI), 22, 13, 2, 0, 0, 7, 7},    // calculated and received
           {0, 0, 0, 0, 0, 0, 0, 0},
           {ZMX, 4, 14, 0, 9, 0, 3, 0}});  // after the end
   Db_putval(1, dbsy_node_status, ZMX + 1, 200 - 1);
@@ -278,7 +278,7 @@ TEST_F(NodeStatus, ClearCommandPutsEveryListedStatusToStartUp) {
   EXPECT_EQ(Db_getval(dbsy_node_status, ZMX + 1, 5), 2);
   EXPECT_EQ(Db_getval(dbsy_node_status, ZMX + 1, 8), 2);
   EXPECT_EQ(Db_getval(dbsy_point_status_rcv, 2, 12), 2);
-  EXPECT_EQ(Db_getval(dbsy_node_status, NODE_TYPE_RO + 1, 6), 0) << "received: no node status";
+  EXPECT_EQ(Db_getval(dbsy_node_status, Pt_row(PT_RO) + 1, 6), 0) << "received: no node status";
   EXPECT_EQ(Db_getval(dbsy_point_status_cal, 7), 2);
   EXPECT_EQ(Db_getval(dbsy_point_status_rcv, 1, 13), 2);
   EXPECT_EQ(Db_getval(dbsy_node_status, ZMX + 1, 9), 0);

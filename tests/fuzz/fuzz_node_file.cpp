@@ -20,7 +20,7 @@
 namespace {
 
 constexpr int NODE = 5;
-const int types[4] = {NODE_TYPE_ZMX, NODE_TYPE_RT, NODE_TYPE_EM, NODE_TYPE_HV};
+const int types[4] = {Pt_row(PT_ZMX), Pt_row(PT_RT), Pt_row(PT_EM), Pt_row(PT_HV)};
 
 void Drop(msg_buf* m) { Free_buffer(m, Current_task_id()); }
 

@@ -16,7 +16,7 @@ namespace {
 std::string Config() {
   const std::string zmx = std::to_string(rfzmx_addr) + " 1 1 ",
                     shut = std::to_string(rfct_shutdown_circ) + " 1 1";
-  const std::string node_status = std::to_string(NODE_TYPE_ZMX + 1);
+  const std::string node_status = std::to_string(Pt_row(PT_ZMX) + 1);
   return Put(refr_rack_exists, "1", "1") + Put(refr_num_of_sctn_grps_per_rack, "1", "1") +
          Put(rfct_num_of_circuits, "1", "1") + Put(rfct_type, "1 1", "2") +
          Put(rfzmx_num_of_mirexas_in_circ, "1 1", "2") +

@@ -83,7 +83,7 @@ VOCAB_CLEAN = {
                    "void G(int s) { Grow(210, s ? MMIT_TASK_ID : 0); }\n",
     "Database/parms/bptypes.def": "# type | name | ...\n0|OI|D|99\n2|SI|A|99\n13|DC|N|99\n"
                                   "16|GN|N|199\n17|--|-|0\n20|RCO|N|99\n21|CTL|N|199\n",
-    "lo/points.cpp": '#include "Database/engine/point_types.h"\n'
+    "lo/points.cpp": '#include "slib/point_types.h"\n'
                      "constexpr int GN_PTYPE = PT_GN;\nconstexpr int PV_PTYPE = 4;  // a field\n"
                      "constexpr int PREDEF_KIND = 3, SPARE_KIND = 17, ROW_TYPE = 21;\n"
                      "bool Analog(const kind* k) { return k->ptype == PT_SI || k->ptype != 0xFF; }\n",
@@ -151,7 +151,7 @@ VOCAB_FAULTS = [
      "lo/points.cpp:1: compares a point type with the number 2: use PT_SI"),
     ("an address kind typed again", {"hi/get/g.cpp": "namespace {\nconstexpr int CTL_KIND = 21;\n}\n"},
      "hi/get/g.cpp:2: defines CTL_KIND = 21: point types are written once, in "
-     "Database/parms/bptypes.def; include Database/engine/point_types.h and use PT_CTL (as an "
+     "Database/parms/bptypes.def; include slib/point_types.h and use PT_CTL (as an "
      "address kind: BPK_CTL"),
     ("a point type named as a type", {"hi/act/c.cpp": "constexpr int RCO_TYPE = 20;\n"},
      "hi/act/c.cpp:1: defines RCO_TYPE = 20"),
@@ -160,7 +160,7 @@ VOCAB_FAULTS = [
      "hi/get/n.cpp:2: defines NODE_TYPE_GN = 16: point types are written once"),
     ("a node type by what it is", {"hi/get/a.cpp": "constexpr int32_t NODE_TYPE_ANALOG = 2;\n"},
      "hi/get/a.cpp:1: defines NODE_TYPE_ANALOG = 2: point types are written once, in "
-     "Database/parms/bptypes.def; include Database/engine/point_types.h and use PT_SI"),
+     "Database/parms/bptypes.def; include slib/point_types.h and use PT_SI"),
     ("a point type as the type of a node", {"lo/z.cpp": "constexpr int GN_PTYPE = 16;\n"},
      "lo/z.cpp:1: defines GN_PTYPE = 16: point types are written once"),
     ("the alarm log's rows typed again",
