@@ -19,7 +19,7 @@ class ListCursor : public MmiTest {
   // Points 1..n of rack 1, listed in their number order by name.
   static void Points(int n) {
     for (int b = 1; b <= n; b++) {
-      char name[8];
+      char name[12];
       std::snprintf(name, sizeof name, "P%02d", b);
       Db_raw_put(dbsy_digi_oi_bdpt_num, 100 + b, b);
       Db_puts("RK01", dbsy_digi_oi_bdpt_tag, IDX_BPINDEX, b);
