@@ -7,6 +7,7 @@
 #include "platform/log.h"
 #include "service/commands.h"
 #include "service/session.h"
+#include "service/xref.h"
 #include "slib/tasks.h"
 
 namespace {
@@ -83,7 +84,9 @@ const console_command commands[] = {
     {"LISTSCREEN", nullptr, ROLE_BOTH, Cmd_LISTSCREEN},
     {"PVAL", nullptr, ROLE_BOTH, Cmd_PVAL},
     {"PMEM", nullptr, ROLE_BOTH, Cmd_PMEM},
+    {"DBTXT", nullptr, ROLE_BOTH, Cmd_DBTXT},
     {"SEARCH", nullptr, ROLE_BOTH, Cmd_SEARCH},
+    {"PHRTXT", nullptr, ROLE_BOTH, Cmd_PHRTXT},
     {"SQX", nullptr, ROLE_BOTH, Cmd_SQX},
     {"INI", nullptr, ROLE_BOTH, Cmd_INI},
     {"REWRITEPHRASESNEW", nullptr, ROLE_BOTH, Cmd_REWRITEPHRASESNEW},
@@ -136,6 +139,7 @@ const help_entry help_entries[] = {
     {ROLE_BOTH, {"CMOT        [filename]  (create Compressed Mot (.cmot) S-record file)"}},
     {ROLE_BOTH, {"CSI         [filename]  (create Compressed Software Image (.csi) file)"}},
     {ROLE_BOTH, {"DBMEM      (display database memory usage)"}},
+    {ROLE_BOTH, {"DBTXT      (create ../Database/db.txt param usage info file)"}},
     {ROLE_BOTH, {"DIMLIST     dimension_name  new_dimension_index"}},
     {ROLE_BOTH, {"DIMLIST  PRINT  [dimension_name]"}},
     {ROLE_BOTH, {"EXEC        filepath  [arg(s)]  (execute an external program)"}},
@@ -169,6 +173,7 @@ const help_entry help_entries[] = {
     {ROLE_BOTH, {"LOGOFF     (exit the application)"}},
     {ROLE_BOTH, {"MON         level [ALL | param_list..]"}},
     {ROLE_BOTH, {"MOT         [filename]  (create Motorola (.mot) S-record file)"}},
+    {ROLE_BOTH, {"PHRTXT     (create ../Mmi/phr.txt phrase usage info file)"}},
     {ROLE_BOTH, {"PIDX        param_num (print index for param_num)"}},
     {ROLE_BOTH,
      {"PMEM        [filename]  (write parameter memory info to file)",

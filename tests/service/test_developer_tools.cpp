@@ -27,8 +27,8 @@ TEST_F(Developer_tools, HelpListsTheKeptToolsAndTheLeftOutOnesAreUnknown) {
   EXPECT_NE(help.find("\nMON         level [ALL | param_list..]\n"
                       "MOT         [filename]  (create Motorola (.mot) S-record file)\n"),
             std::string::npos);
-  for (const char* word : {"DBTXT", "PHRTXT", "BMP2BMP", "ICON2BMP", "S1ICON2BMP", "BMP2ICODATA",
-                           "S1_ASCII", "L1_ASCII", "L1_ASIAN", "FONT_FILTER"}) {
+  for (const char* word : {"BMP2BMP", "ICON2BMP", "S1ICON2BMP", "BMP2ICODATA", "S1_ASCII",
+                           "L1_ASCII", "L1_ASIAN", "FONT_FILTER"}) {
     EXPECT_EQ(help.find(std::string("\n") + word + " "), std::string::npos) << word;
     Msg_box_reset();
     Run(word, false);
