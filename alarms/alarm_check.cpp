@@ -11,6 +11,7 @@
 #include "Database/engine/dim_sizes.h"
 #include "Database/pnums.h"
 #include "alarms/alarm_db.h"
+#include "alarms/fixed_alarm.h"
 #include "platform/log.h"
 #include "slib/kernel.h"
 
@@ -207,26 +208,21 @@ void Send_config_alarm_event(int r, int state, int32_t v) {
 }
 
 void Alarm_report(alm_type type, int i1, int i2, int i3, int state) {
-  const int t = Alm_row(type);
   if (!Is_role_unit()) return;
-  const alarm_type* at = Known_type(t, "Alarm_report");
+  const fixed_alarm a{type, i1, i2, i3, state};
+  const alarm_type* at = Known_type(Alm_row(type), "Alarm_report");
   if (!at) return;
-  if (type != alm_type::TEST_ALARM && state != 255 &&
-      Alarm_parm_val(at->setting, i1, i2, i3, 0) == 0)
-    return;
-  if (state != 255) {
-    const int32_t status = Alarm_parm_val(at->status, i1, i2, i3, 0);
-    if ((state == 1 && status == 1) || (state == 0 && status != 1)) return;
+  if (state != FIXED_CLEAR_ALL) {
+    const fixed_settings s = Fixed_settings(*at, a);
+    if (type != alm_type::TEST_ALARM && s.level == 0) return;
+    if ((state == FIXED_RAISE && s.status == 1) || (state == FIXED_CLEAR && s.status != 1)) return;
   }
   // No device alarms while the I/O network itself is in alarm.
-  if ((at->flags & ATF_DEVICE) && state == 1 && Db_getval(alms_io_network_fail_stat) == 1) return;
-  const uint8_t body[6] = {12,
-                           static_cast<uint8_t>(state),
-                           static_cast<uint8_t>(t),
-                           static_cast<uint8_t>(i1),
-                           static_cast<uint8_t>(i2),
-                           static_cast<uint8_t>(i3)};
-  Send_event(Fixed_owner(t, *at), at->code, 'M', body);
+  if ((at->flags & ATF_DEVICE) && state == FIXED_RAISE && Db_getval(alms_io_network_fail_stat) == 1)
+    return;
+  uint8_t body[FIXED_EVENT_LEN];
+  Fixed_alarm_body(a, body);
+  Send_event(Fixed_owner(Alm_row(type), *at), at->code, 'M', body);
 }
 
 void Alarm_second_tick() {

@@ -24,23 +24,30 @@ int Row_back(int p, int k) { return (p - 1 - k + 2 * DIM_ALRMS) % DIM_ALRMS + 1;
 
 int Next_row() { return Db_getval(alog_cursor) % DIM_ALRMS + 1; }
 
+// What an entered row says of its alarm.
+struct log_entry {
+  int32_t config_index;  // NO_ALARM_ROW for a fixed alarm
+  int klass, type, i1, i2, i3, level, action;
+  int32_t trip_tenths;  // the raw 16 bits of tenths, as an event carries them
+};
+
 // The fields every entered row gets, whatever its source, in one row put.
-void Write_row(int p, int32_t config_index, int klass, int type, int i1, int i2, int i3, int level,
-               int action) {
+void Write_row(int p, const log_entry& e) {
   const int32_t ref = Db_getval(mst_alog_ref_num) + 1;
   Gl_putval(ref, mst_alog_ref_num);
-  const int32_t dial = level == 1 ? 1 : 0;
-  const db_row_col row[] = {
-      {alog_config_index, config_index, false},
+  const int32_t dial = e.level == 1 ? 1 : 0;
+  db_row_col row[] = {
+      {alog_trip_value, static_cast<int16_t>(e.trip_tenths), false},
+      {alog_config_index, e.config_index, false},
       {alog_secs_tripped, static_cast<int32_t>(Alarm_now()), false},
       {web_alog_ref_num, ref, false},
       {alog_status, 1, false},
       {alog_status_ext, 0, false},
-      {alog_class, klass, false},
-      {alog_lookup, type, false},
-      {alog_arg1, i1, false},
-      {alog_arg2, i2, false},
-      {alog_arg3, i3, false},
+      {alog_class, e.klass, false},
+      {alog_lookup, e.type, false},
+      {alog_arg1, e.i1, false},
+      {alog_arg2, e.i2, false},
+      {alog_arg3, e.i3, false},
       {alog_acknowledge, 0, false},
       {alog_cleared_by, 0, false},
       {alog_secs_acked, 0, false},
@@ -50,8 +57,9 @@ void Write_row(int p, int32_t config_index, int klass, int type, int i1, int i2,
       {alog_dial_flags, 1, true},
       {alog_dial_status, dial, true},
       {alog_dial_status_c, dial, true},
-      {alog_action, action, false},
+      {alog_action, e.action, false},
   };
+  row[0].tenths = true;
   Gl_put_row(row, static_cast<int>(std::size(row)), p);
 }
 
@@ -91,11 +99,6 @@ int Fixed_class(int klass) {
   }
 }
 
-// The raw 16 bits of tenths, as an event carries them.
-void Put_trip_value(int p, int32_t tenths) {
-  Gl_putfval(static_cast<int16_t>(tenths) / 10.0f, alog_trip_value, p);
-}
-
 // What an event of a configuration row needs of its settings, read as one
 // row (one trace line, as the log's rows are read).
 struct config_row {
@@ -110,10 +113,6 @@ config_row Config_row(int cfg) {
           row[4].value, row[5].value, row[6].value, row[7].value};
 }
 
-void Put_fixed_status(const alarm_type* at, int i1, int i2, int i3, int v) {
-  if (at->status) Alarm_parm_put(at->status, i1, i2, i3, v);
-}
-
 }  // namespace
 
 alog_ident Alarm_log_ident(int p) {
@@ -126,9 +125,9 @@ alog_ident Alarm_log_ident(int p) {
           row[4].value, row[5].value, row[6].value};
 }
 
-int Fixed_alarm_status(int t, int i1, int i2, int i3) {
-  const alarm_type* at = Alarm_type_of(t);
-  return at && at->status ? Alarm_parm_val(at->status, i1, i2, i3, 0) : 0;
+int Fixed_alarm_status(const fixed_alarm& a) {
+  const alarm_type* at = Fixed_type_of(a);
+  return at && at->status ? Fixed_settings(*at, a).status : 0;
 }
 
 void Log_config_alarm(int r, int32_t v, int klass, int state) {
@@ -149,10 +148,10 @@ void Log_config_alarm(int r, int32_t v, int klass, int state) {
     }
     const int32_t s = Db_getval(alog_config_index, p);
     const bool overwrites = Db_getval(alog_count) >= p;
-    Put_trip_value(p, v);
-    Gl_putval(1, acfg_in_log, cfg);
-    Write_row(p, r, klass, type, c.arg1, c.arg2, c.arg3, level, action);
-    if (klass == 21) Gl_putval(1, acfg_pend_start, cfg);
+    // In the log; a CT unit's alarm also starts its pending wait.
+    const db_row_col logged[] = {{acfg_in_log, 1, false}, {acfg_pend_start, 1, false}};
+    Gl_put_row(logged, klass == 21 ? 2 : 1, cfg);
+    Write_row(p, {r, klass, type, c.arg1, c.arg2, c.arg3, level, action, v});
     Send_alarm_notify(p - 1, c.bpindex);
     Advance(p);
     Run_alarm_actions(level, action, 1);
@@ -169,62 +168,72 @@ void Log_config_alarm(int r, int32_t v, int klass, int state) {
     const alog_ident e = Alarm_log_ident(q);
     if (e.config_index != r || e.status == 0) continue;
     Clear_row_fields(q);
-    Gl_putval(2, acfg_in_log, cfg);
-    if (klass == 21) Gl_putval(0, acfg_pend_start, cfg);
+    const db_row_col cleared[] = {{acfg_in_log, 2, false}, {acfg_pend_start, 0, false}};
+    Gl_put_row(cleared, klass == 21 ? 2 : 1, cfg);
     Send_alarm_notify(q - 1, c.bpindex);
     Run_alarm_actions(level, action, state);
   }
 }
 
-void Log_fixed_alarm(int t, int i1, int i2, int i3, int state) {
-  const alarm_type* at = Alarm_type_of(t);
+namespace {
+
+// Row p is about to be overwritten: a fixed alarm it holds loses its log
+// presence when no other row holds it.
+void Release_overwritten_fixed(int p) {
+  const alog_ident o = Alarm_log_ident(p);
+  if (Db_getval(alog_count) < p || o.config_index != NO_ALARM_ROW) return;
+  const fixed_alarm old{Alm_of_row(o.lookup), o.arg1, o.arg2, o.arg3, FIXED_CLEAR};
+  const alarm_type* ot = Fixed_type_of(old);
+  if (!ot || !ot->status || Fixed_settings(*ot, old).status == 0) return;
+  for (int q = 1; q <= DIM_ALRMS; ++q)
+    if (q != p && Same_fixed(q, o.lookup, o.arg1, o.arg2, o.arg3)) return;
+  Put_fixed_status(*ot, old, 0);
+}
+
+// A case controller's power and hardware failures are logged already cleared.
+bool Logged_cleared(alm_type t) {
+  return t == alm_type::CC_POWER_FAIL || t == alm_type::CC_HARDWARE_FAIL;
+}
+
+}  // namespace
+
+void Log_fixed_alarm(const fixed_alarm& a) {
+  const alarm_type* at = Fixed_type_of(a);
+  const int t = Alm_row(a.type);
   if (!at || !at->status) {
     Log_printf("Alarm log: alarm type %d is no fixed alarm\n", t);
     return;
   }
   const int p = Next_row();
-  if (state == 1) {
-    if (Alarm_parm_val(at->status, i1, i2, i3, 0) == 1) return;
-    // The row about to be overwritten: its alarm loses its log presence when
-    // no other row holds it.
-    const alog_ident o = Alarm_log_ident(p);
-    if (Db_getval(alog_count) >= p && o.config_index == NO_ALARM_ROW) {
-      const int ot = o.lookup, o1 = o.arg1, o2 = o.arg2, o3 = o.arg3;
-      const alarm_type* old = Alarm_type_of(ot);
-      if (old && old->status && Alarm_parm_val(old->status, o1, o2, o3, 0) != 0) {
-        bool other = false;
-        for (int q = 1; q <= DIM_ALRMS && !other; ++q)
-          other = q != p && Same_fixed(q, ot, o1, o2, o3);
-        if (!other) Put_fixed_status(old, o1, o2, o3, 0);
-      }
-    }
-    Put_trip_value(p, 1);
-    Put_fixed_status(at, i1, i2, i3, 1);
-    const int action = at->action ? Alarm_parm_val(at->action, i1, i2, i3, 0) : 0;
-    const int level = Alarm_parm_val(at->setting, i1, i2, i3, 0);
-    Write_row(p, NO_ALARM_ROW, Fixed_class(at->klass), t, i1, i2, i3, level, action);
-    Send_alarm_notify(p - 1, i1);
-    if (t == 11 || t == 12) {  // case-controller power and hardware failure
+  if (a.state == FIXED_RAISE) {
+    const fixed_settings s = Fixed_settings(*at, a);
+    if (s.status == 1) return;
+    Release_overwritten_fixed(p);
+    Put_fixed_status(*at, a, 1);
+    Write_row(p, {NO_ALARM_ROW, Fixed_class(at->klass), t, a.i1, a.i2, a.i3, s.level, s.action, 1});
+    Send_alarm_notify(p - 1, a.i1);
+    if (Logged_cleared(a.type)) {
       const db_row_col cleared[] = {{alog_secs_cleared, static_cast<int32_t>(Alarm_now()), false},
                                     {alog_status, 0, false}};
       Gl_put_row(cleared, 2, p);
-      Put_fixed_status(at, i1, i2, i3, 2);
+      Put_fixed_status(*at, a, 2);
     }
     Advance(p);
-    Run_alarm_actions(level, action, 1);
+    Run_alarm_actions(s.level, s.action, FIXED_RAISE);
     return;
   }
   for (int k = 0; k < DIM_ALRMS; ++k) {
     const int q = Row_back(p, k);
     const alog_ident e = Alarm_log_ident(q);
     if (e.status == 0 || e.lookup != t || e.config_index != NO_ALARM_ROW) continue;
-    const int a1 = e.arg1, a2 = e.arg2, a3 = e.arg3;
-    if (state != 255 && (a1 != i1 || a2 != i2 || a3 != i3)) continue;
+    if (a.state != FIXED_CLEAR_ALL && (e.arg1 != a.i1 || e.arg2 != a.i2 || e.arg3 != a.i3))
+      continue;
+    const fixed_alarm held{a.type, e.arg1, e.arg2, e.arg3, a.state};
     Clear_row_fields(q);
-    Put_fixed_status(at, a1, a2, a3, 2);
-    Send_alarm_notify(q - 1, a1);
-    Run_alarm_actions(Alarm_parm_val(at->setting, a1, a2, a3, 0),
-                      at->action ? Alarm_parm_val(at->action, a1, a2, a3, 0) : 0, state);
+    Put_fixed_status(*at, held, 2);
+    Send_alarm_notify(q - 1, held.i1);
+    const fixed_settings s = Fixed_settings(*at, held);
+    Run_alarm_actions(s.level, s.action, a.state);
   }
 }
 
@@ -264,7 +273,8 @@ void Clear_alarm_log_entry(int row) {
   if (unit) Send_alarm_notify(row, a1);
   const alarm_type* at = Alarm_type_of(t);
   if (r == NO_ALARM_ROW) {
-    if (at && at->status) Alarm_parm_put(at->status, a1, e.arg2, e.arg3, 2);
+    if (at && at->status)
+      Put_fixed_status(*at, {Alm_of_row(t), a1, e.arg2, e.arg3, FIXED_CLEAR}, 2);
     else Log_printf("Alarm log: row %d names alarm type %d, no fixed alarm\n", row, t);
   } else if (r < NUM_ALARM_ROWS) {
     Db_putval(2, acfg_in_log, r + 1);

@@ -3,12 +3,14 @@
 #pragma once
 #include <cstdint>
 
+#include "alarms/fixed_alarm.h"
+
 // Enters (state 1) or clears (other states) the configured alarm of
 // configuration row r (0..499).
 void Log_config_alarm(int r, int32_t value_tenths, int klass, int state);
-// Enters (1) or clears (other states; 255 every row of the type whatever its
-// indices) a fixed alarm.
-void Log_fixed_alarm(int t, int i1, int i2, int i3, int state);
+// Enters (FIXED_RAISE) or clears (other states; FIXED_CLEAR_ALL every row of
+// the type whatever its indices) a fixed alarm.
+void Log_fixed_alarm(const fixed_alarm& a);
 
 // Requests through the global command record, so every unit clears its copy.
 void Req_clear_alarm_row(int row);  // row 0..99
@@ -29,5 +31,5 @@ struct alog_ident {
 };
 alog_ident Alarm_log_ident(int p);
 
-// The status parameter's value of fixed type t for the indices, 0 when none.
-int Fixed_alarm_status(int t, int i1, int i2, int i3);
+// The status of the fixed alarm's device, 0 when none.
+int Fixed_alarm_status(const fixed_alarm& a);

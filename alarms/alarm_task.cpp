@@ -132,7 +132,7 @@ void Alarm_message(msg_buf* m) {
 bool Suspended_drop(const msg_buf* m) {
   const int sub = m->body[0];
   switch (sub) {
-    case 12: return m->body[1] == 1;
+    case FIXED_EVENT_KIND: return m->body[1] == FIXED_RAISE;
     case 15: return m->body[3] != 0;
     case 16:
     case 20:
@@ -159,10 +159,12 @@ void Alarm_event(msg_buf* m) {
     case 24:
     case 25:
     case 26: Node_alarm_event(m); break;
-    case 12:
-      if (!Alarm_type_of(b[2])) Log_printf("Alarm event: alarm type %d unknown\n", b[2]);
-      else Log_fixed_alarm(b[2], b[3], b[4], b[5], b[1]);
+    case FIXED_EVENT_KIND: {
+      const fixed_alarm a = Fixed_alarm_of_body(b);
+      if (!Fixed_type_of(a)) Log_printf("Alarm event: alarm type %d unknown\n", b[2]);
+      else Log_fixed_alarm(a);
       break;
+    }
     default:
       Log_config_alarm((b[2] << 8) | b[3], static_cast<int16_t>((b[4] << 8) | b[5]), b[0], b[1]);
   }

@@ -2,6 +2,7 @@
 
 #include "Database/engine/bp_addr.h"
 #include "Database/engine/db.h"
+#include "Database/engine/db_row.h"
 #include "Database/engine/dim_sizes.h"
 #include "Database/engine/index_codes.h"
 #include "Database/engine/structs.h"
@@ -34,21 +35,25 @@ int16_t Word(const msg_buf* m, int k) {
 }
 
 // The fixed-alarm rule: the device's level is on and the state changes.
-bool Fixed_changes(int t, int i1, int state) {
-  const alarm_type* at = Alarm_type_of(t);
-  if (!at || Alarm_parm_val(at->setting, i1, 0, 0, 0) == 0) return false;
-  const bool active = Fixed_alarm_status(t, i1, 0, 0) == 1;
-  return state == 1 ? !active : active;
+void Fixed(const fixed_alarm& a) {
+  const alarm_type* at = Fixed_type_of(a);
+  if (!at) return;
+  const fixed_settings s = Fixed_settings(*at, a);
+  if (s.level == 0) return;
+  if (a.state == FIXED_RAISE ? s.status != 1 : s.status == 1) Log_fixed_alarm(a);
 }
 
-void Fixed(int t, int i1, int state) {
-  if (Fixed_changes(t, i1, state)) Log_fixed_alarm(t, i1, 0, 0, state);
+// The fixed alarm `j` places after type `first`, of node or unit i1.
+fixed_alarm Nth(alm_type first, int j, int i1, int state) {
+  return {Alm_of_row(Alm_row(first) + j), i1, 0, 0, state};
 }
 
 // Configuration row of configured type t for index i1; NO_ALARM_ROW when none.
 int Config_row_of(int t, int i1) {
   const alarm_type* at = Alarm_type_of(t);
-  return at ? Alarm_parm_val(at->setting, i1, 0, 0, NO_ALARM_ROW) : NO_ALARM_ROW;
+  if (!at) return NO_ALARM_ROW;
+  db_row_col c[] = {{at->setting, 0, false}};
+  return Db_get_device_row(c, 1, i1, 0, 0) == DB_AOK && at->setting ? c[0].value : NO_ALARM_ROW;
 }
 
 int Rack_of_node(int node) { return Db_getval(boot_octl_dim1, node); }
@@ -125,7 +130,7 @@ void Comp_protection_report(const msg_buf* m) {
   for (int j = 0; j < 8; ++j) {
     const int bit = Bit(Byte(m, 2), 7 - j);
     if (bit && Node_rack_override(node)) continue;
-    Fixed(118 + j, node, bit);
+    Fixed(Nth(alm_type::CM_DIRTY_FILTER, j, node, bit));
   }
 }
 
@@ -136,11 +141,11 @@ void Dm_report(const msg_buf* m) {
   const int alarms = Byte(m, 2), faults = Byte(m, 3);
   const bool faults_valid = Bit(alarms, 4) != 0;
   const bool override = Node_rack_override(node);
-  auto fixed = [&](int t, int bit) {
-    if (!(bit && override)) Fixed(t, node, bit);
+  auto fixed = [&](alm_type first, int j, int bit) {
+    if (!(bit && override)) Fixed(Nth(first, j, node, bit));
   };
-  for (int j = 0; j < 3; ++j) fixed(145 + j, Bit(alarms, 5 + j));
-  for (int j = 0; j < 6; ++j) fixed(148 + j, faults_valid ? Bit(faults, j) : 0);
+  for (int j = 0; j < 3; ++j) fixed(alm_type::DM_CASE_CLEAN, j, Bit(alarms, 5 + j));
+  for (int j = 0; j < 6; ++j) fixed(alm_type::DM_PROD_SENSR, j, faults_valid ? Bit(faults, j) : 0);
   for (int j = 0; j < 4; ++j)
     Log_config_alarm(Config_row_of(141 + j, node), Word(m, j < 2 ? 4 : 6), 20, Bit(alarms, j));
 }
@@ -154,7 +159,7 @@ void Ct_report(const msg_buf* m) {
     const int bit = Bit(Byte(m, 2), j);
     if (j < 2)
       Log_config_alarm(Config_row_of(155 + j, a), Record_word(hvac_ct_nvotemps, node, 6), 21, bit);
-    else Fixed(155 + j, a, bit);
+    else Fixed(Nth(alm_type::CT_HI_ZONE_TEMP, j, a, bit));
   }
 }
 
@@ -175,13 +180,14 @@ void Dc_report(const msg_buf* m) {
 void Zone_report(const msg_buf* m) {
   int zones = Db_getval(lite_num_of_zones);
   if (zones > DIM_LZ) zones = DIM_LZ;
-  for (int z = 1; z <= zones; ++z) Fixed(191, z, Bit(Byte(m, 1 + (z - 1) / 8), 7 - (z - 1) % 8));
+  for (int z = 1; z <= zones; ++z)
+    Fixed({alm_type::LITE_ZONE, z, 0, 0, Bit(Byte(m, 1 + (z - 1) / 8), 7 - (z - 1) % 8)});
 }
 
 // 25: CR rooftop node, one flag.
 void Cr_report(const msg_buf* m) {
   const int a = Air_handler_of(hvcr_ah_num, Byte(m, 1));
-  if (a != 0) Fixed(193, a, Byte(m, 2) != 0 ? 1 : 0);
+  if (a != 0) Fixed({alm_type::AH_CARRIER, a, 0, 0, Byte(m, 2) != 0 ? 1 : 0});
 }
 
 // 26: generic device: the code's position in the node's device alarm list.
@@ -222,7 +228,7 @@ void Case_ctrl_alarm(int address, int code, int state) {
   else if (code >= 106 && code <= 111) t = code - 100;
   else if (code >= 113 && code <= 118) t = code - 101;
   else return;
-  if (t > 1) return Fixed(t, node, state);
+  if (t > 1) return Fixed({Alm_of_row(t), node, 0, 0, state});
   const int r = Config_row_of(t, node);
   if (r == NO_ALARM_ROW || r >= NUM_ALARM_ROWS) return;
   const int level = Db_getval(acfg_enable, r + 1);
@@ -245,10 +251,7 @@ void Device_alarm(int node, int p, int state) {
     // A pack controller's binding names its rack.
     if (state == 1 && Rack_override(Rack_of_node(node))) return;
   }
-  const alarm_type* at = Alarm_type_of(206);
-  if (Alarm_parm_val(at->setting, node, p + 1, 0, 0) == 0) return;
-  const bool active = Fixed_alarm_status(206, node, p + 1, 0) == 1;
-  if (state == 1 ? !active : active) Log_fixed_alarm(206, node, p + 1, 0, state);
+  Fixed({alm_type::GN_RIVO, node, p + 1, 0, state});
 }
 
 void Node_alarm_event(const msg_buf* m) {

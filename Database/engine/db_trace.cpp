@@ -386,14 +386,19 @@ void Db_trace(int force, int form, int32_t pidx, int result, int op, const void*
 }
 
 void Db_trace_row(int op, int result, const db_row_col* cols, int n, int32_t row) {
+  Db_trace_row_at(op, result, cols, n, &row, 1);
+}
+
+void Db_trace_row_at(int op, int result, const db_row_col* cols, int n, const int32_t* idx,
+                     int nidx) {
   if (!iPcMon || n <= 0) return;
   const bool read = op >= 0 && op < NUM_DB_OPS && (db_op_defs[op].flags1 & OPF_READ);
   if (read ? !MonReads : !MonWrites) return;
   // Due when any column's own line would be: an error, or a column watched at
-  // a level that passes.
+  // a level that passes. A column of parameter 0 stands for none.
   bool due = result != DB_AOK && Mon_level_passes(50);
   for (int c = 0; c < n && !due; ++c) {
-    const int32_t pidx = Db_pidx(cols[c].pnum);
+    const int32_t pidx = cols[c].pnum ? Db_pidx(cols[c].pnum) : -1;
     if (pidx < 0) continue;
     const int32_t level = Db_raw_get(syst_param_monitor_level, pidx + 1);
     due = level != 0 && Mon_level_passes(level);
@@ -402,8 +407,11 @@ void Db_trace_row(int op, int result, const db_row_col* cols, int n, int32_t row
   char code[5];
   line_buf L;
   if (result != DB_AOK) L.add("ERROR(%s): ", Db_result_name(result));
-  L.add("ROW %s(%d) =", op_code(op, code), row);
+  L.add("ROW %s(", op_code(op, code));
+  for (int k = 0; k < nidx; ++k) L.add(k ? ",%d" : "%d", idx[k]);
+  L.add(") =");
   for (int c = 0; c < n; ++c) {
+    if (!cols[c].pnum) continue;
     const int32_t pidx = Db_pidx(cols[c].pnum);
     if (pidx < 0) L.add(" %d?", cols[c].pnum);
     else if (Db_is_secret(pidx)) L.add(" %s=****", Db_parm_name(pidx));

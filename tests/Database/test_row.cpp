@@ -118,3 +118,42 @@ TEST_F(RowTest, AFailingColumnIsReportedAndTheOthersAreStillWritten) {
   EXPECT_NE(Db_get_row(past, 1, 101), DB_AOK);
   EXPECT_EQ(past[0].value, 0);
 }
+
+TEST_F(RowTest, ADeviceRowGivesEachColumnTheIndexesItHas) {
+  // Two indexes, none, and a column of no parameter, read and written as one row.
+  ASSERT_EQ(Db_putval(2, alms_io_comm_error_stat, 3, 17), DB_AOK);
+  ASSERT_EQ(Db_putval(1, alms_io_network_fail_stat), DB_AOK);
+  db_row_col c[] = {
+      {alms_io_comm_error_stat, -1, false}, {0, -1, false}, {alms_io_network_fail_stat, -1, false}};
+  ASSERT_EQ(Db_get_device_row(c, 3, 3, 17, 99), DB_AOK);
+  EXPECT_EQ(c[0].value, 2);
+  EXPECT_EQ(c[1].value, 0);
+  EXPECT_EQ(c[2].value, 1);
+  c[0].value = 1;
+  c[2].value = 0;
+  ASSERT_EQ(Db_put_device_row(OP_GL_PUTVAL, c, 3, 3, 17, 99), DB_AOK);
+  EXPECT_EQ(Db_getval(alms_io_comm_error_stat, 3, 17), 1);
+  EXPECT_EQ(Db_getval(alms_io_comm_error_stat, 3, 16), 0);  // only its element
+  EXPECT_EQ(Db_getval(alms_io_network_fail_stat), 0);
+  // One trace line naming the indexes; the column of no parameter is left out.
+  iPcMon = 100;
+  ASSERT_EQ(Db_get_device_row(c, 3, 3, 17, 99), DB_AOK);
+  const std::string line = Log_capture_take();
+  EXPECT_EQ(Lines(line), 1) << line;
+  EXPECT_EQ(
+      line.rfind("ROW GEIV(3,17,99) = alms_io_comm_error_stat=1 alms_io_network_fail_stat=0", 0),
+      0u)
+      << line;
+}
+
+TEST_F(RowTest, ATenthsColumnIsWrittenAsItsFloatPutWritesIt) {
+  for (int32_t tenths : {1, -1, 355, -32768, 32767}) {
+    db_row_col c[] = {{alog_trip_value, tenths, false}};
+    c[0].tenths = true;
+    ASSERT_EQ(Gl_put_row(c, 1, 4), DB_AOK) << tenths;
+    const int32_t by_row = Db_raw_get(alog_trip_value, 4);
+    ASSERT_EQ(Gl_putfval(static_cast<float>(tenths) / 10.0f, alog_trip_value, 5), DB_AOK);
+    EXPECT_EQ(by_row, Db_raw_get(alog_trip_value, 5)) << tenths;
+    EXPECT_EQ(by_row, tenths) << tenths;
+  }
+}

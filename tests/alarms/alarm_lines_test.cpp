@@ -30,7 +30,7 @@ class AlarmLines : public AlarmTest {
   static int Fixed(int t, int i1, int i2 = 0, int i3 = 0) {
     Alarm_parm_put(Alarm_type_of(t)->status, i1, i2, i3, 0);
     const int row = Db_getval(alog_cursor) % DIM_ALRMS;
-    Log_fixed_alarm(t, i1, i2, i3, 1);
+    Log_fixed_alarm({Alm_of_row(t), i1, i2, i3, FIXED_RAISE});
     return row;
   }
   // Configured alarm of row r (0..499) of type t on analog point p, entered.

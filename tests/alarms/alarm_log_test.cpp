@@ -66,7 +66,7 @@ TEST_F(AlarmLog, ClearWith255ClearsEveryRowOfTheType) {
 }
 
 TEST_F(AlarmLog, CaseControllerPowerFailIsLoggedCleared) {
-  Log_fixed_alarm(11, 7, 0, 0, 1);
+  Log_fixed_alarm({alm_type::CC_POWER_FAIL, 7, 0, 0, FIXED_RAISE});
   EXPECT_EQ(Db_getval(alog_count), 1);
   EXPECT_EQ(Db_getval(alog_status, 1), 0);
   EXPECT_NE(Db_getval(alog_secs_cleared, 1), 0);

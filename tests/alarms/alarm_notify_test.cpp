@@ -37,7 +37,7 @@ class AlarmNotify : public AlarmTest {
   static int Raise_test_alarm(int action = 1) {
     Db_putval(action, alms_test_alarm_action);
     const int row = Db_getval(alog_cursor) % DIM_ALRMS;
-    Log_fixed_alarm(72, 1, 0, 0, 1);
+    Log_fixed_alarm({alm_type::TEST_ALARM, 1, 0, 0, FIXED_RAISE});
     Run_pending_tasks();
     return row;
   }
@@ -110,11 +110,11 @@ TEST_F(AlarmNotify, LoggerOrConnectedUnit) {
   // Logger 1: every alarm to the logger unit, none without an action.
   Db_putval(1, acfg_logger);
   Db_putval(3, acfg_logger_addr);
-  Log_fixed_alarm(72, 1, 0, 0, 0);
+  Log_fixed_alarm({alm_type::TEST_ALARM, 1, 0, 0, FIXED_CLEAR});
   Run_pending_tasks();
   Raise_test_alarm(0);
   EXPECT_TRUE(Notifications(sent()).size() == 1u);  // the clear, with action 1
-  Log_fixed_alarm(72, 1, 0, 0, 0);
+  Log_fixed_alarm({alm_type::TEST_ALARM, 1, 0, 0, FIXED_CLEAR});
   Run_pending_tasks();
   sent().clear();
   Raise_test_alarm(1);

@@ -152,7 +152,7 @@ TEST_F(AlarmOutput, PrinterFailuresWaitSixtySeconds) {
 
 TEST_F(AlarmOutput, DueRowsStartACallAndModemFailuresWait) {
   Net_row("Test Alarm", " 2", 0, 1);
-  Log_fixed_alarm(72, 0, 0, 0, 1);
+  Log_fixed_alarm({alm_type::TEST_ALARM, 0, 0, 0, FIXED_RAISE});
   Run_pending_tasks();
   Db_putval(2, alog_dial_flags, 1, 2);  // row 1 due for phone 2
   EXPECT_EQ(Current_dial_index(), -1);  // nobody is called before the call
@@ -210,7 +210,7 @@ TEST_F(AlarmOutput, ModemErrorsRaiseTheirAlarmsAndAnAcceptedLineClearsThem) {
 }
 
 TEST_F(AlarmOutput, FinishedJobServesItsDueRows) {
-  Log_fixed_alarm(72, 0, 0, 0, 1);
+  Log_fixed_alarm({alm_type::TEST_ALARM, 0, 0, 0, FIXED_RAISE});
   Run_pending_tasks();
   ASSERT_EQ(Db_getval(alog_network_count), 1);  // notified to itself
   Db_putval(2, alog_dial_flags, 1, 8);
