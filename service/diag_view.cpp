@@ -38,7 +38,7 @@ void Task_list_view(int32_t, int32_t r, int32_t) {
   Print_task_list(view_state.view_text, sizeof view_state.view_text, r, TASK_VIEW_LINES);
 }
 
-// One record as the documents give it; kinds by name, resolved at set-up.
+// One record of the view as the unit lays it out; kinds by name, resolved at set-up.
 struct view_proto {
   const char* header;
   const char* legend[4];

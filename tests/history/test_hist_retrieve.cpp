@@ -123,7 +123,7 @@ TEST_F(HistRetrieveTest, RefusedRequestsAnswerNothingFound) {
     EXPECT_EQ(State(m), 0) << c.what;
     msg_buf s = Request(MSG_HIST_SAMPLES, c.start, end, c.point, c.rate, c.create, c.len);
     Hist_serve_stats_request(&s);
-    if (c.rate != 1 || c.start != end - 100) continue;  // the rate is no part of 901
+    if (c.rate != 1 || c.start != end - 100) continue;  // 901 does not carry the rate
     EXPECT_EQ(s.len, HIST_STATS_REPLY_LEN) << c.what;
     EXPECT_EQ(s.body[15], 0) << c.what;
     for (int k = 0; k < 3; ++k) EXPECT_EQ(Le_get32(s.body + 16 + 4 * k), 0) << c.what;

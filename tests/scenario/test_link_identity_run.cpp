@@ -139,8 +139,8 @@ TEST_F(LinkIdentityRun, AWindowTakesItsUnitsFramesOnlyOverItsUnitsConversation) 
 
 // A window whose connect was never answered answered GET with its own
 // defaults and ran on; now its reads say so (and fail, so a script sees it),
-// and after the silence the documents allow (120 s, here on a clock ten times
-// as fast) it fails.
+// and after the silence a window waits for a unit (120 s, here on a clock ten
+// times as fast) it fails.
 TEST_F(LinkIdentityRun, AWindowWhoseConnectGetsNoAnswerFails) {
   if (!Faketime_present()) GTEST_SKIP() << "libfaketime is not installed";
   // A front end, and no unit behind it.

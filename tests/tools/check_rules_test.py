@@ -226,6 +226,34 @@ LINKS_FAULTS = [
 ]
 
 
+# ---- check-words -----------------------------------------------------------------
+# The words are put together here so that this file does not hold them.
+DOCS, SPEC, PIECE, PART = "docu" + "ments", "speci" + "fication", "pie" + "ce-0", "Pa" + "rt"
+WORDS_CLEAN = {
+    "lo/a.cpp": "// The frame is part of the answer; a spec string formats it.\n"
+                "int Parts(int n) { return n; }\nconst char* k = \"the document ends\";\n",
+    "tests/lo/a_test.cpp": "// Part of the frame: its first byte.\nint t = 0;\n",
+    "Mmi/screens/list.txt": "VIF_A  on no screen: 01-0001 shows it by VIF_B\n",
+    "README.md": "The PDF document of a print job; no part of it is kept.\n",
+}
+WORDS_FAULTS = [
+    ("a text of the code", {"lo/b.cpp": "const char* why = \"as the %s give\";\n" % DOCS},
+     "lo/b.cpp:1: points at the description it was built from"),
+    ("a comment", {"lo/a.h": "#pragma once\n// Built as its %s says.\nint A();\n" % PART},
+     "lo/a.h:2: points at a part of a description"),
+    ("a test", {"tests/lo/b_test.cpp": "int t = 0;\n// The answer of %s 6.112.\n" % PART},
+     "tests/lo/b_test.cpp:2: points at a numbered part of a description"),
+    ("a data file", {"Mmi/screens/list.txt": "VIF_A  on no screen: no line of the %s\n" % DOCS},
+     "Mmi/screens/list.txt:1: points at the description it was built from"),
+    ("a README", {"README.md": "Up to the %s; see %s2.md.\n" % (SPEC, PIECE)},
+     "README.md:1: points at the description it was built from"),
+    ("a tool's text", {"tools/gen.py": "\"\"\"Writes what the %s says.\"\"\"\n" % SPEC[:4]},
+     "tools/gen.py:1: points at the description it was built from"),
+    ("a file's name", {"tests/lo/%s3_cases.txt" % PIECE: "1 2\n"},
+     "tests/lo/%s3_cases.txt: its name points at a piece of a description" % PIECE),
+]
+
+
 # ---- check-screens ---------------------------------------------------------------
 # On a copy of the tree's screen sources: (case, file, text replaced, its
 # replacement - None removes the file, expected message).
@@ -345,6 +373,7 @@ def main():
         failures += cases(scratch, "check-decls", DECLS_CLEAN, DECLS_FAULTS, compiled=True)
         failures += cases(scratch, "check-vocabulary", VOCAB_CLEAN, VOCAB_FAULTS)
         failures += cases(scratch, "check-links", LINKS_CLEAN, LINKS_FAULTS)
+        failures += cases(scratch, "check-words", WORDS_CLEAN, WORDS_FAULTS)
         failures += screen_cases(scratch)
     for f in failures:
         print("FAIL:", f)

@@ -3,10 +3,15 @@
 function on no screen and not listed in reached-otherwise.txt, a listed one
 that a source names, a listed token that is no bound function, a reason that
 waits for a line, a caller that does not call the function or is reached by
-nothing, a reason of reach naming a screen that neither carries the function
-nor leads to it, a function with another's body and a screen whose reason
-waits for a way in are each refused; the
-sources as they are pass, and the report ends with the totals."""
+nothing, a function with another's body and a screen whose reason waits for a
+way in are each refused; so is every reason the check cannot verify: one
+naming an unbound function (of reach, "on no screen" or a screen's), a page
+that does not carry what its reason names with it, a page without a source,
+a name standing for several, a file that is not of the code, a constant or
+an empty body the code does not bear out, a caller or a name's users it does
+not bear out, and a function's reason that states nothing it verifies or has
+another form. The sources as they are pass, and the report ends with the
+totals."""
 import copy
 import hashlib
 import os
@@ -129,9 +134,50 @@ def main():
             ("a caller reached by nothing", REACHED,
              set_reason("VIF_Gn_alrm_allowed", "called by VIF_Gn_alrm_allowed_disabled through Call_vis_func"),
              "VIF_Gn_alrm_allowed_disabled is on no screen, reached by no screen's code"),
-            ("a screen that neither carries the function nor leads to it", REACHED,
-             set_reason("ENF_Read_manual_op_data_from_MXA", "called by ENF_Prepare_case_man_op (09-0103)"),
-             "09-0103 neither carries it nor a function the reason names"),
+            ("a reason of reach whose page does not carry the caller it names", REACHED,
+             set_reason("ENF_Read_manual_op_data_from_MXA", "called by ENF_Prepare_case_man_op (01-0001)"),
+             "Prepare_case_man_op is on none of 01-0001"),
+            ("a reason of reach naming an unbound function", REACHED,
+             set_reason("VIF_Alarm_test_enabled",
+                        "called by VIF_Alarm_test_not_enabled through Call_vis_func, as Get_no_such_value does"),
+             "Get_no_such_value is no bound function"),
+            ("an \"on no screen\" reason naming an unbound function", REACHED,
+             set_reason("VIF_Is_windows", "on no screen: a constant of this build, always true, as is VIF_No_such_test"),
+             "VIF_No_such_test is no bound function"),
+            ("an \"on no screen\" reason whose page does not carry the function it names", REACHED,
+             set_reason("VIF_Is_windows", "on no screen: 01-0001 shows the air handlers by %s" % on_screen[4:]),
+             "Number_of_ahus is on none of 01-0001"),
+            ("an \"on no screen\" reason naming a page without a source", REACHED,
+             set_reason("VIF_Is_windows", "on no screen: a constant of this build, always true (searched: 11-0899)"),
+             "11-0899 has no source"),
+            ("a screen's reason naming an unbound function", REACHED,
+             set_reason("99-0200", "no way in: only Close_no_such_dialog names it"),
+             "Close_no_such_dialog is no bound function"),
+            ("a name that stands for several", REACHED,
+             set_reason("VIF_Is_windows", "on no screen: a constant of this build, always true, as Check_ether_* are"),
+             "Check_ether_* is no name"),
+            ("a file that is none of the code", REACHED,
+             set_reason("VIF_Alarm_test_enabled", "called by VIF_Alarm_test_not_enabled (act/no_such_file.cpp)"),
+             "act/no_such_file.cpp is no file of Mmi/"),
+            ("a reason that says nothing the check can verify", REACHED,
+             set_reason("VIF_Is_windows", "on no screen: no line shows by it"),
+             "VIF_Is_windows: the reason says nothing the check can verify"),
+            ("a function's reason of another form", REACHED,
+             set_reason("VIF_Is_windows", "not shown anywhere: always true"),
+             "VIF_Is_windows: a function's reason begins"),
+            ("a constant its code does not return", REACHED,
+             set_reason("VIF_Is_windows", "on no screen: a constant of this build, always false"),
+             "it is said to be always false"),
+            ("an empty body that is not", REACHED,
+             set_reason("PUF_Reset_refrig_relays", "on no screen: it does nothing"),
+             "it is said to do nothing"),
+            ("a caller that does not call it, in an \"on no screen\" reason", REACHED,
+             set_reason("VIF_Cond_ctrl_psi_or_dropleg", "on no screen: its one caller %s governs no line" % on_screen[4:]),
+             "%s does not call VIF_Cond_ctrl_psi_or_dropleg" % on_screen[4:]),
+            ("a name that others use too", REACHED,
+             set_reason("VIF_Number_of_users", "on no screen: in the screens' code, emon_num_of_users is used only by "
+                                               "Number_of_users"),
+             "emon_num_of_users is used also by"),
             ("a function with another's body", os.path.join("Mmi", "act", "gn_value_puts.cpp"),
              lambda t: t.replace("void Put_generic_lvalue(int id) { Put_generic_ivalue(id); }",
                                  "void Put_generic_lvalue(int) { Put_listed(1); }"),
