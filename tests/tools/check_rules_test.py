@@ -234,7 +234,7 @@ WORDS_CLEAN = {
                 "int Parts(int n) { return n; }\nconst char* k = \"the document ends\";\n",
     "tests/lo/a_test.cpp": "// Part of the frame: its first byte.\nint t = 0;\n",
     "Mmi/screens/list.txt": "VIF_A  on no screen: 01-0001 shows it by VIF_B\n",
-    "README.md": "The PDF document of a print job; no part of it is kept.\n",
+    "README.md": "The PDF document of a print job; a part of the frame.\n",
 }
 WORDS_FAULTS = [
     ("a text of the code", {"lo/b.cpp": "const char* why = \"as the %s give\";\n" % DOCS},
@@ -245,6 +245,8 @@ WORDS_FAULTS = [
      "tests/lo/b_test.cpp:2: points at a numbered part of a description"),
     ("a data file", {"Mmi/screens/list.txt": "VIF_A  on no screen: no line of the %s\n" % DOCS},
      "Mmi/screens/list.txt:1: points at the description it was built from"),
+    ("a data file's reason", {"Mmi/screens/list.txt": "VIF_A  on no screen: no %s names a line\n" % PART.lower()},
+     "Mmi/screens/list.txt:1: points at a part of a description"),
     ("a README", {"README.md": "Up to the %s; see %s2.md.\n" % (SPEC, PIECE)},
      "README.md:1: points at the description it was built from"),
     ("a tool's text", {"tools/gen.py": "\"\"\"Writes what the %s says.\"\"\"\n" % SPEC[:4]},
