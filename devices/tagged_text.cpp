@@ -82,7 +82,8 @@ const char* Copy_token(char* out, const char* p, const char* q, int max) {
 }  // namespace
 
 const char* Device_dir() {
-  return tagged_text_state.device_file_dir[0] ? tagged_text_state.device_file_dir : szDbPath;
+  if (tagged_text_state.device_file_dir[0]) return tagged_text_state.device_file_dir;
+  return flash_files_state.device_dir[0] ? flash_files_state.device_dir : szDbPath;
 }
 
 bool Device_file_name_plain(const char* name) {

@@ -11,7 +11,9 @@ enum { READ_FILE_SIZE = 512000, DEVICE_DIR_SIZE = 280, DEVICE_NAME_MAX = 17 };
 struct tagged_text_rec {
   // The whole text of the last read plus its NUL; valid until the next read.
   char read_file_buffer[READ_FILE_SIZE + 1];
-  // Put in front of every device file name; empty: the database directory.
+  // Put in front of every device file name; empty: the device-file folder of
+  // the database directory (the database directory itself before the flash
+  // files are named).
   char device_file_dir[DEVICE_DIR_SIZE];
 };
 extern tagged_text_rec tagged_text_state;

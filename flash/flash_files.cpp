@@ -2,8 +2,13 @@
 // flash_files.h).
 #include "flash/flash_files.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "flash/battery.h"
 #include "flash/hist_files.h"
@@ -25,7 +30,62 @@ bool battery_file_wanted = false;
 
 void Name(char* out, const char* file) { snprintf(out, FLASH_NAME_SIZE, "%s%s", szDbPath, file); }
 
+// The kinds of device files, as the file screens list them (with the older
+// descriptions, .gdf). Of these names, the alarm print file and the
+// console's value and memory dumps are the unit's own.
+constexpr const char* DEVICE_FILE_MASKS =
+    "*.emf;*.edf;*.gdf;*.udf;*.lst;*.cfx;logo.lgo;tx*.upd;*.txt";
+constexpr const char* UNITS_OWN_TEXTS = "alarm_print.txt;pmem.txt;pval.txt";
+constexpr int MOVED_NAMED = 10;  // the line names at most these
+
+void Collect(const char* name, void* ctx) {
+  if (Match_file_masks(DEVICE_FILE_MASKS, name) == 0 &&
+      Match_file_masks(UNITS_OWN_TEXTS, name) != 0)
+    static_cast<std::vector<std::string>*>(ctx)->push_back(name);
+}
+
+// Moves the device files of the database directory itself into the folder.
+void Move_device_files() {
+  std::vector<std::string> names;
+  if (File_list(szDbPath, Collect, &names) != 0) return;
+  std::string moved;
+  int count = 0;
+  for (const std::string& n : names) {
+    const std::string from = std::string(szDbPath) + n;
+    const std::string to = std::string(flash_files_state.device_dir) + n;
+    struct stat st;
+    // Only regular files: a link stays where it is, never followed.
+    if (File_lstat(from.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (File_rename(from.c_str(), to.c_str()) != 0) {
+      Log_printf("ERROR: device file %s could not be moved to %s: %s\n", from.c_str(), to.c_str(),
+                 File_why(errno));
+      continue;
+    }
+    if (count++ < MOVED_NAMED) moved += (moved.empty() ? "" : ", ") + n;
+  }
+  if (count > MOVED_NAMED) moved += " and " + std::to_string(count - MOVED_NAMED) + " more";
+  if (count)
+    Log_printf("Device files moved into %s: %s\n", flash_files_state.device_dir, moved.c_str());
+}
+
 }  // namespace
+
+bool Make_device_folder() {
+  const char* dir = flash_files_state.device_dir;
+  if (!dir[0]) return false;
+  std::string name(dir);
+  name.pop_back();  // the folder itself, without its '/'
+  if (File_make_dir(name.c_str()) == 0) {
+    Move_device_files();
+    return true;
+  }
+  const int why = errno;
+  struct stat st;
+  if (why == EEXIST && File_lstat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return true;
+  Log_printf("ERROR: no device-file folder %s: %s\n", name.c_str(),
+             why == EEXIST ? "the name is taken by something else" : File_why(why));
+  return false;
+}
 
 void Flash_use_battery_file(bool on) { battery_file_wanted = on; }
 
@@ -41,6 +101,8 @@ int Init_flash_files() {
   Name(flash_files_state.staged_fname, "latest.lqx");
   Name(flash_files_state.params_fname, "params.pqx");
   Name(flash_files_state.archive_fname, "archive.hst");
+  snprintf(flash_files_state.device_dir, FLASH_NAME_SIZE, "%s%s/", szDbPath, DEVICE_FOLDER_NAME);
+  Make_device_folder();
   flash_files_state.flash_start_secs = Secs_of_date(nullptr);
   Nand_reset();
   if (!battery_file_wanted || unit_type != QX) return 0;

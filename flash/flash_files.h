@@ -12,6 +12,13 @@ extern char szDbPath[DB_PATH_SIZE];
 // File names: the database path and the name, never cut.
 constexpr int FLASH_NAME_SIZE = DB_PATH_SIZE + 16;
 
+// The device files (descriptions, user, emergency and settings files, the
+// device list, the logo, text updates, text files) have a folder of their
+// own in the database directory, so that the PC link's file commands, which
+// reach that folder only, never reach a file the unit keeps for itself
+// (images, history, their set-aside copies, the temporaries of its saves).
+constexpr const char* DEVICE_FOLDER_NAME = "devices";
+
 // The flash files' record: the names Init_flash_files gives, when it ran and
 // whether the storage is ready. Flash_files_reset puts it back as before.
 struct flash_files_rec {
@@ -24,7 +31,10 @@ struct flash_files_rec {
   // The flash-memory file: empty, the flash parameters live in the image.
   char fmem_fname[FLASH_NAME_SIZE] = {};
   char archive_fname[FLASH_NAME_SIZE] = {};  // archive.hst, the older archive
-  uint32_t flash_start_secs = 0;             // unit-local seconds at Init_flash_files
+  // The device-file folder (DEVICE_FOLDER_NAME and '/'); empty until
+  // Init_flash_files has named it.
+  char device_dir[FLASH_NAME_SIZE] = {};
+  uint32_t flash_start_secs = 0;  // unit-local seconds at Init_flash_files
   // The storage-ready flag: the history's periodic work and its start-up
   // run only while it is set. Init_flash_files clears it; the database
   // start-up sets it in the unit role once the files are named
@@ -39,12 +49,20 @@ void Flash_files_reset();
 // the unit role ever uses the file.
 void Flash_use_battery_file(bool on);
 
-// Once, before the database starts: the names, the NAND driver state and, in
-// the unit role, the battery file. -1 when another unit holds the database
+// Once, before the database starts: the names, the device-file folder (made
+// when missing, see Make_device_folder), the NAND driver state and, in the
+// unit role, the battery file. -1 when another unit holds the database
 // directory, the disk has no room for the battery file or the file cannot be
 // taken at all (logged: the program must end), else 0.
 int Init_flash_files();
 void Flash_storage_started();
+
+// Makes the device-file folder of the database directory when it is missing.
+// A database directory of the older layout kept its device files beside the
+// unit's own: when the folder is made, those of the device files' kinds are
+// moved into it (one line names them); the unit's own files stay. True when
+// the folder is there (a line says why not).
+bool Make_device_folder();
 // Orderly end: seals battery memory and closes the kept history handles.
 void Close_flash_files();
 

@@ -26,24 +26,14 @@ namespace {
 
 constexpr int PHRASE_OPERATION_FAILED = 3747;
 constexpr int MSG_SECONDS = 5;
-// The unit's own stored files: battery image, database image, history,
-// staged and downloaded databases, the parameter file, the print file and
-// the lock files of the settings.
-constexpr const char* STATE_FILES =
-    "WINQX.BBM;WINQX.RAM;*.hst;latest.*;params.pqx;alarm_print.txt;*.lock";
+// Every file of the database directory itself is the unit's own, whatever
+// its name (images, history, saved databases, the copies it sets aside, the
+// temporaries of its saves): the device files live in a folder of their own.
+constexpr const char* ANY_NAME = "*";
 // The program's settings files and their locks, in the settings directory.
 constexpr const char* SETTINGS_FILES = "*.ini;*.lock";
 constexpr size_t TEMP_SUFFIX = 7;  // "." and the six characters the name was made unique with
 constexpr int TEMPS_NAMED = 10;    // the line names at most these
-
-// A temporary made beside its target, ".name.XXXXXX".
-bool Is_temporary(const char* name) {
-  const size_t n = strlen(name);
-  if (n < 2 + TEMP_SUFFIX || name[0] != '.' || name[n - TEMP_SUFFIX] != '.') return false;
-  for (size_t k = n - TEMP_SUFFIX + 1; k < n; ++k)
-    if (!isalnum(static_cast<unsigned char>(name[k]))) return false;
-  return true;
-}
 
 // Whether a name of dir matching masks is the file st (its device and
 // inode), following links as the unit itself opens those files.
@@ -56,7 +46,8 @@ bool Same_file_in(const std::string& dir, const char* masks, const struct stat& 
     if (Match_file_masks(masks, e->d_name) != 0) continue;
     struct stat other;
     const std::string path = dir + "/" + e->d_name;
-    if (stat(path.c_str(), &other) == 0 && other.st_dev == st.st_dev && other.st_ino == st.st_ino) {
+    if (stat(path.c_str(), &other) == 0 && S_ISREG(other.st_mode) && other.st_dev == st.st_dev &&
+        other.st_ino == st.st_ino) {
       same = true;
       break;
     }
@@ -67,8 +58,16 @@ bool Same_file_in(const std::string& dir, const char* masks, const struct stat& 
 
 }  // namespace
 
+bool Fcmd_temporary(const char* name) {
+  const size_t n = strlen(name);
+  if (n < 2 + TEMP_SUFFIX || name[0] != '.' || name[n - TEMP_SUFFIX] != '.') return false;
+  for (size_t k = n - TEMP_SUFFIX + 1; k < n; ++k)
+    if (!isalnum(static_cast<unsigned char>(name[k]))) return false;
+  return true;
+}
+
 bool Fcmd_unit_file(const struct stat& st) {
-  return Same_file_in(szDbPath, STATE_FILES, st) || Same_file_in(Profile_dir(), SETTINGS_FILES, st);
+  return Same_file_in(szDbPath, ANY_NAME, st) || Same_file_in(Profile_dir(), SETTINGS_FILES, st);
 }
 
 struct dir_rec {
@@ -95,7 +94,7 @@ bool Fcmd_name_ok(const char* name) {
   if (strpbrk(name, "/\\:") || strstr(name, "..")) return false;
   for (size_t k = 0; k < n; ++k)
     if (static_cast<unsigned char>(name[k]) < 0x20 || name[k] == 0x7F) return false;
-  return Match_file_masks(STATE_FILES, name) != 0;
+  return !Fcmd_temporary(name);
 }
 
 void Fcmd_reset() {
@@ -186,7 +185,7 @@ void Fcmd_remove_stale_temps() {
   std::string named;
   int removed = 0;
   while (const dirent* e = readdir(d)) {
-    if (!Is_temporary(e->d_name)) continue;
+    if (!Fcmd_temporary(e->d_name)) continue;
     const std::string path = dir + e->d_name;
     struct stat st;
     if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || unlink(path.c_str()) != 0)

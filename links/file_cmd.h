@@ -13,9 +13,11 @@
 //
 // Names from the link are one plain component of the device-file directory
 // (Fcmd_name_ok) and name plain files: a symbolic link there is never
-// followed, and anything but a regular file is refused. The unit's state
-// files are never read, written, deleted or renamed through here, neither by
-// their names nor by another name of the same file (Fcmd_unit_file). A copy
+// followed, and anything but a regular file is refused. The device-file
+// directory is a folder of its own (flash_files.h); the unit's own files are
+// never read, written, deleted or renamed through here, neither by the names
+// of its temporaries there nor by another name of a file of the database
+// directory or of a settings file (Fcmd_unit_file). A copy
 // is written to a temporary file that replaces the target only when the last
 // block arrived; an error or a time-out deletes only the temporary.
 #pragma once
@@ -98,12 +100,15 @@ uint8_t Fcmd_begin(const char* name, uint8_t step, uint8_t* body, bool* out);
 void Fcmd_end(int code);
 void Fcmd_reset();
 // Whether name is one plain component the link may name: 1..64 characters,
-// no '/', '\\', ':', "..", control characters, and none of the unit's state
-// files.
+// no '/', '\\', ':', "..", control characters, and not the name of a
+// temporary the unit writes (Fcmd_temporary).
 bool Fcmd_name_ok(const char* name);
+// Whether name is that of a temporary beside its target, ".name.XXXXXX":
+// the unit's own while it writes, never listed nor named by the link.
+bool Fcmd_temporary(const char* name);
 // Whether a file (its device and inode) is one of the unit's own stored
-// files, by whatever name it is reached: the state files of the database
-// directory (Fcmd_name_ok's list) and the settings files.
+// files, by whatever name it is reached: any file of the database directory
+// itself, whatever its name, and the settings files.
 bool Fcmd_unit_file(const struct stat& st);
 // The NUL-ended name at data[at] within n bytes, or null.
 const char* Fcmd_name_at(const uint8_t* data, int n, int at);

@@ -36,6 +36,13 @@ uint8_t Refuse(const char* why) {
   return FE_REFUSED;
 }
 
+// A refusal by a rule of the link: one line, and the answer tells the rule.
+uint8_t Refused(const step& s, const char* rule) {
+  Dbif_log_refusal(s.m, rule);
+  snprintf(refusal, sizeof refusal, "refused: %s", rule);
+  return FE_REFUSED;
+}
+
 // The step that ends the command a request step belongs to; 0 none.
 uint8_t Final_step_of(uint8_t step) {
   switch (step) {
@@ -83,48 +90,47 @@ bool May_change(const step& s) {
   return false;
 }
 
-// The unit path of the name at body offset at; false (logged) for a name
-// the link may not use.
-bool Unit_path(const step& s, int at, char* path) {
-  const char* name = Fcmd_name_at(s.b, s.received, at);
-  if (!Fcmd_name_ok(name)) {
-    Dbif_log_refusal(s.m, "not a plain name of the device-file directory");
-    return false;
-  }
-  const int n = snprintf(path, FCMD_PATH_MAX, "%s%s", Device_dir(), name);
-  return n > 0 && n < FCMD_PATH_MAX;
-}
-
+constexpr const char* NOT_NAME = "not a plain name of the device-file directory";
 constexpr const char* NOT_PLAIN = "not a plain file of the device-file directory";
 constexpr const char* UNIT_FILE = "one of the unit's own files";
 
+// The unit path of the name at body offset at: FE_NONE, FE_REFUSED for a
+// name the link may not use, or error (a path too long).
+uint8_t Unit_path(const step& s, int at, char* path, uint8_t error) {
+  const char* name = Fcmd_name_at(s.b, s.received, at);
+  if (!Fcmd_name_ok(name)) return Refused(s, NOT_NAME);
+  const int n = snprintf(path, FCMD_PATH_MAX, "%s%s", Device_dir(), name);
+  if (n > 0 && n < FCMD_PATH_MAX) return FE_NONE;
+  return error;
+}
+
 // Whether the file at path may be changed through the link: its name itself
 // (a link is never followed) is a regular file that is not one of the unit's
-// own, or nothing (whose absence the change itself then meets). False
-// (logged) when not.
-bool Plain_file(const step& s, const char* path) {
+// own, or nothing (whose absence the change itself then meets): FE_NONE, or
+// FE_REFUSED.
+uint8_t Plain_file(const step& s, const char* path) {
   struct stat st;
-  if (File_lstat(path, &st) != 0) return true;
-  const char* rule = !S_ISREG(st.st_mode) ? NOT_PLAIN : Fcmd_unit_file(st) ? UNIT_FILE : nullptr;
-  if (rule) Dbif_log_refusal(s.m, rule);
-  return !rule;
+  if (File_lstat(path, &st) != 0) return FE_NONE;
+  if (!S_ISREG(st.st_mode)) return Refused(s, NOT_PLAIN);
+  if (Fcmd_unit_file(st)) return Refused(s, UNIT_FILE);
+  return FE_NONE;
 }
 
 // Opens the file at path for reading as its name is (never through a link),
-// a regular file that is not one of the unit's own: the handle, or -1 (a
-// refusal logged).
-int Open_plain(const step& s, const char* path) {
+// a regular file that is not one of the unit's own, into fcmd.handle:
+// FE_NONE, FE_REFUSED, or FE_OPEN when it cannot be opened.
+uint8_t Open_plain(const step& s, const char* path) {
   const int h = File_open(path, FILE_RDONLY | FILE_BINARY | FILE_NOFOLLOW);
-  if (h < 0) {
-    if (errno == ERR_NOT_REGULAR) Dbif_log_refusal(s.m, NOT_PLAIN);
-    return -1;
-  }
+  if (h < 0 && errno == ERR_NOT_REGULAR) return Refused(s, NOT_PLAIN);
+  if (h < 0) return FE_OPEN;
   // What was opened is what counts, whatever the name is by now.
   struct stat st;
-  if (File_fstat(h, &st) == 0 && !Fcmd_unit_file(st)) return h;
-  Dbif_log_refusal(s.m, UNIT_FILE);
+  if (File_fstat(h, &st) == 0 && !Fcmd_unit_file(st)) {
+    fcmd.handle = h;
+    return FE_NONE;
+  }
   File_close(h);
-  return -1;
+  return Refused(s, UNIT_FILE);
 }
 
 // Reads up to n bytes, short only at the end of the file; -1 at an error.
@@ -154,11 +160,11 @@ uint32_t Be32(const uint8_t* p) {
 uint8_t Fwrite_start(step& s) {
   if (uint8_t e = Begin(s, "FWRITE_START", FS_WRITE_NEXT)) return e;
   if (!May_change(s)) return FE_REFUSED;
-  if (!Unit_path(s, FCMD_HEAD, fcmd.path[0])) return FE_CREATE;
+  if (uint8_t e = Unit_path(s, FCMD_HEAD, fcmd.path[0], FE_CREATE)) return e;
   View_printf(0, 0, "Write file to %s \n", fcmd.path[0]);
-  if (!Plain_file(s, fcmd.path[0])) return FE_CREATE;
+  if (uint8_t e = Plain_file(s, fcmd.path[0])) return e;
   if (Replace_open_plain(&fcmd.target, fcmd.path[0]) < 0) {
-    if (errno == ERR_NOT_REGULAR) Dbif_log_refusal(s.m, NOT_PLAIN);
+    if (errno == ERR_NOT_REGULAR) return Refused(s, NOT_PLAIN);
     return FE_CREATE;
   }
   fcmd.delete_on_error = fcmd.set_time = true;
@@ -197,9 +203,8 @@ uint8_t Fwrite_data(step& s) {
 
 uint8_t Fread_start(step& s) {
   if (uint8_t e = Begin(s, "FREAD_START", FS_READ_BLOCK)) return e;
-  if (!Unit_path(s, FCMD_HEAD, fcmd.path[0])) return FE_OPEN;
-  fcmd.handle = Open_plain(s, fcmd.path[0]);
-  if (fcmd.handle < 0) return FE_OPEN;
+  if (uint8_t e = Unit_path(s, FCMD_HEAD, fcmd.path[0], FE_OPEN)) return e;
+  if (uint8_t e = Open_plain(s, fcmd.path[0])) return e;
   fcmd.file_time = File_fmtime_local(fcmd.handle);
   return FE_NONE;
 }
@@ -249,6 +254,7 @@ uint8_t Fdir_ready(step& s) {
       more = false;
       break;
     }
+    if (Fcmd_temporary(name)) continue;  // the unit's own while it writes
     const int n = static_cast<int>(strlen(name)) + 1;
     if (total + n > FCMD_DATA_MAX) {
       memcpy(fcmd.pending, name, static_cast<size_t>(n));
@@ -267,22 +273,24 @@ uint8_t Fdir_ready(step& s) {
 uint8_t Fdelete_start(step& s) {
   if (uint8_t e = Begin(s, "FDELETE_START", FS_DELETE_DONE)) return e;
   if (!May_change(s)) return FE_REFUSED;
-  if (!Unit_path(s, FCMD_HEAD, fcmd.path[0])) return FE_DELETE;
+  if (uint8_t e = Unit_path(s, FCMD_HEAD, fcmd.path[0], FE_DELETE)) return e;
   View_printf(0, 0, "Attempting to delete %s\n", fcmd.path[0]);
   View_printf(0, 0, "deleting file %s\n", fcmd.path[0]);
-  if (!Plain_file(s, fcmd.path[0])) return FE_DELETE;
+  if (uint8_t e = Plain_file(s, fcmd.path[0])) return e;
   return File_delete(fcmd.path[0]) == 0 ? FE_NONE : FE_DELETE;
 }
 
 uint8_t Frename_start(step& s) {
   if (uint8_t e = Begin(s, "FRENAME_START", FS_RENAME_DONE)) return e;
   if (!May_change(s)) return FE_REFUSED;
-  if (!Unit_path(s, FCMD_HEAD, fcmd.path[0])) return FE_RENAME;
+  if (uint8_t e = Unit_path(s, FCMD_HEAD, fcmd.path[0], FE_RENAME)) return e;
   const char* first = Fcmd_name_at(s.b, s.received, FCMD_HEAD);
-  if (!Unit_path(s, FCMD_HEAD + static_cast<int>(strlen(first)) + 1, fcmd.path[1]))
-    return FE_RENAME;
+  if (uint8_t e =
+          Unit_path(s, FCMD_HEAD + static_cast<int>(strlen(first)) + 1, fcmd.path[1], FE_RENAME))
+    return e;
   View_printf(0, 0, "Attempting to rename %s to %s\n", fcmd.path[0], fcmd.path[1]);
-  if (!Plain_file(s, fcmd.path[0]) || !Plain_file(s, fcmd.path[1])) return FE_RENAME;
+  if (uint8_t e = Plain_file(s, fcmd.path[0])) return e;
+  if (uint8_t e = Plain_file(s, fcmd.path[1])) return e;
   return File_rename(fcmd.path[0], fcmd.path[1]) == 0 ? FE_NONE : FE_RENAME;
 }
 

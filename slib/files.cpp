@@ -102,6 +102,8 @@ int File_rename(const char* old_name, const char* new_name) {
 
 int File_make_temp(char* templ) { return Fault_pass() ? mkostemp(templ, O_CLOEXEC) : -1; }
 
+int File_make_dir(const char* name) { return Fault_pass() && mkdir(name, 0700) == 0 ? 0 : -1; }
+
 int File_list(const char* dir, void (*each)(const char* name, void* ctx), void* ctx) {
   DIR* d = opendir(dir && dir[0] ? dir : ".");
   if (!d) return -1;

@@ -50,6 +50,8 @@ int File_access(const char* name, int mode);
 int File_rename(const char* old_name, const char* new_name);
 // Makes and opens a new file from a template ending in XXXXXX (mkstemp).
 int File_make_temp(char* templ);
+// Makes a folder (mode 0700). 0, or -1 (errno EEXIST when the name is taken).
+int File_make_dir(const char* name);
 // Calls each for every name in dir ("" the working directory) but . and ..;
 // 0, or -1 when dir cannot be read.
 int File_list(const char* dir, void (*each)(const char* name, void* ctx), void* ctx);

@@ -17,6 +17,7 @@
 #include "Mmi/objects/moi.h"
 #include "Mmi/text/phrase_format.h"
 #include "Mmi/text/phrases.h"
+#include "devices/tagged_text.h"
 #include "flash/flash_files.h"
 #include "platform/log.h"
 #include "slib/charset.h"
@@ -380,12 +381,12 @@ char* Make_text_update_path(char* dst, size_t size, int n) {
   char name[16];
   if (size == 0) return dst;
   dst[0] = '\0';
-  if (*Make_text_update_name(name, n)) snprintf(dst, size, "%s%s", szDbPath, name);
+  if (*Make_text_update_name(name, n)) snprintf(dst, size, "%s%s", Device_dir(), name);
   return dst;
 }
 
 int32_t Note_text_update_time() {
-  char path[DB_PATH_SIZE + 16];
+  char path[DB_PATH_SIZE + 32];
   Make_text_update_path(path, sizeof path, this_compile_ver);
   const int32_t t = path[0] ? static_cast<int32_t>(File_mtime_local(path)) : 0;
   Gl_putval(t, syst_uconn_vals, phrase_link.uconn ? phrase_link.uconn() : 1, 3);

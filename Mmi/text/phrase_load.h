@@ -14,7 +14,8 @@ int Load_phrases(const char* path, int whole);
 
 // "tx%02d_%03d.upd" of n / 1000 and n % 1000; empty for n <= 0 or n > 99999.
 char* Make_text_update_name(char* dst, int n);
-// The same in the database directory.
+// The same in the device-file folder, where the file screens list it and the
+// PC link's file commands copy it.
 char* Make_text_update_path(char* dst, size_t size, int n);
 // Modification time (local seconds since 1970, 0 when absent) of this build's
 // text update, also stored in syst_uconn_vals of this connection, index 3.

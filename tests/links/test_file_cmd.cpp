@@ -182,43 +182,78 @@ TEST_F(FileServerTest, ASecondCommandFailsWithBusyAndTheFirstGoesOn) {
   EXPECT_EQ(Read("one.txt"), "abc");
 }
 
-TEST_F(FileServerTest, RefusedStepsAnswerNothingAndChangeNothing) {
+// A name the link may not use ends its command at once: the answer is the
+// command's final step with error 12 and the rule. A temporary of the unit's
+// is never named nor listed.
+TEST_F(FileServerTest, NamesTheLinkMayNotUseEndTheCommandWithTheRule) {
   Write("keep.txt", "old");
-  Write("WINQX.RAM", "image");
+  Write(".keep.txt.Ab12Cd", "a copy being written");
+  const std::string temp = ".keep.txt.Ab12Cd";
   const struct {
     const char* what;
     uint8_t cmdret;
     std::vector<uint8_t> body;
-    int level;
-    int error;
+    uint8_t final;
   } cases[] = {
-      {"a name with a folder", CMD_READ, Step(FS_FREAD_START, Names({"../x"})), 0, 10},
-      {"a path", CMD_WRITE, Step(FS_FWRITE_START, Names({"/tmp/x"})), 0, 5},
-      {"a drive", CMD_WRITE, Step(FS_FDELETE_START, Names({"c:keep.txt"})), 0, 7},
-      {"a state file", CMD_WRITE, Step(FS_FDELETE_START, Names({"WINQX.RAM"})), 0, 7},
-      {"a state file read", CMD_READ, Step(FS_FREAD_START, Names({"winqx.ram"})), 0, 10},
-      {"a state file renamed onto", CMD_WRITE,
-       Step(FS_FRENAME_START, Names({"keep.txt", "WINQX.RAM"})), 0, 11},
-      {"no NUL in the body", CMD_WRITE, Step(FS_FDELETE_START, {'k', 'e', 'e', 'p'}), 0, 7},
-      {"an empty name", CMD_WRITE, Step(FS_FDELETE_START, Names({""})), 0, 7},
-      {"a name too long", CMD_WRITE, Step(FS_FWRITE_START, Names({std::string(65, 'n')})), 0, 5},
-      {"a step of the client", CMD_WRITE, Step(FS_FWRITE_JX, Names({"keep.txt"})), 0, 8},
-      {"data without a command", CMD_WRITE, Step(FS_FWRITE_DATA, First_block(1, "x")), 0, 8},
-      {"no reply code", CMD_WRITE_NOREPLY, Step(FS_FDELETE_START, Names({"keep.txt"})), 0, 8},
+      {"a name with a folder", CMD_READ, Step(FS_FREAD_START, Names({"../x"})), FS_READ_LAST},
+      {"a path", CMD_WRITE, Step(FS_FWRITE_START, Names({"/tmp/x"})), FS_WRITE_DONE},
+      {"a drive", CMD_WRITE, Step(FS_FDELETE_START, Names({"c:keep.txt"})), FS_DELETE_DONE},
+      {"a temporary read", CMD_READ, Step(FS_FREAD_START, Names({temp})), FS_READ_LAST},
+      {"a temporary deleted", CMD_WRITE, Step(FS_FDELETE_START, Names({temp})), FS_DELETE_DONE},
+      {"renamed onto a temporary", CMD_WRITE,
+       Step(FS_FRENAME_START, Names({"keep.txt", ".keep.txt.Xy34Zw"})), FS_RENAME_DONE},
+      {"no NUL in the body", CMD_WRITE, Step(FS_FDELETE_START, {'k', 'e', 'e', 'p'}),
+       FS_DELETE_DONE},
+      {"an empty name", CMD_WRITE, Step(FS_FDELETE_START, Names({""})), FS_DELETE_DONE},
+      {"a name too long", CMD_WRITE, Step(FS_FWRITE_START, Names({std::string(65, 'n')})),
+       FS_WRITE_DONE},
+  };
+  const std::string why = "refused: not a plain name of the device-file directory";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    alt_view_len = 0;
+    alt_view_buf[0] = 0;
+    const auto a = Ask(c.cmdret, c.body);
+    ASSERT_EQ(a.size(), 1u);
+    EXPECT_EQ(a[0].body[0], c.final);
+    EXPECT_EQ(a[0].body[1], FE_REFUSED);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(a[0].body + FCMD_HEAD)), why);
+    EXPECT_NE(View().find("Operation Failed   code 12\n"), std::string::npos) << View();
+    EXPECT_FALSE(fcmd.in_progress);
+    EXPECT_EQ(Read("keep.txt"), "old");
+    EXPECT_EQ(Read(temp), "a copy being written");
+    EXPECT_EQ(Files(), (std::set<std::string>{"keep.txt", temp}));
+  }
+  const auto a = Ask(CMD_READ, Step(FS_FDIR_START));
+  ASSERT_EQ(a.size(), 1u);
+  EXPECT_EQ(a[0].body[0], FS_DIR_LAST);
+  const std::string listed(reinterpret_cast<const char*>(a[0].body + FCMD_HEAD),
+                           Fcmd_length(a[0].body));
+  EXPECT_EQ(listed.find(temp), std::string::npos);
+  EXPECT_NE(listed.find("keep.txt"), std::string::npos);
+}
+
+// Steps that belong to no command end nothing and are not answered.
+TEST_F(FileServerTest, StepsOfNoCommandAnswerNothing) {
+  Write("keep.txt", "old");
+  const struct {
+    const char* what;
+    uint8_t cmdret;
+    std::vector<uint8_t> body;
+  } cases[] = {
+      {"a step of the client", CMD_WRITE, Step(FS_FWRITE_JX, Names({"keep.txt"}))},
+      {"data without a command", CMD_WRITE, Step(FS_FWRITE_DATA, First_block(1, "x"))},
+      {"no reply code", CMD_WRITE_NOREPLY, Step(FS_FDELETE_START, Names({"keep.txt"}))},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    Level(c.level);
     alt_view_len = 0;
     alt_view_buf[0] = 0;
     EXPECT_TRUE(Ask(c.cmdret, c.body).empty());
-    EXPECT_NE(View().find("Operation Failed   code " + std::to_string(c.error) + "\n"),
-              std::string::npos)
-        << View();
+    EXPECT_NE(View().find("Operation Failed   code 8\n"), std::string::npos) << View();
     EXPECT_FALSE(fcmd.in_progress);
     EXPECT_EQ(Read("keep.txt"), "old");
-    EXPECT_EQ(Read("WINQX.RAM"), "image");
-    EXPECT_EQ(Files(), (std::set<std::string>{"keep.txt", "WINQX.RAM"}));
+    EXPECT_EQ(Files(), (std::set<std::string>{"keep.txt"}));
   }
 }
 

@@ -105,47 +105,57 @@ TEST_F(FilePlainTest, LinksOtherFilesAndTheUnitsOwnFilesAreRefusedAndLeftAsTheyW
     const char* what;
     uint8_t cmdret;
     std::vector<uint8_t> body;
-    int error;
+    uint8_t final;
     const char* rule;
   } cases[] = {
-      {"reading through a link out of the folder", CMD_READ, Step(FS_FREAD_START, {"out.lnk"}), 10,
+      {"reading through a link out of the folder", CMD_READ, Step(FS_FREAD_START, {"out.lnk"}),
+       FS_READ_LAST, "not a plain file"},
+      {"reading the battery image through a link", CMD_READ, Step(FS_FREAD_START, {"bbm.lnk"}),
+       FS_READ_LAST, "not a plain file"},
+      {"reading a link to a plain file beside it", CMD_READ, Step(FS_FREAD_START, {"near.lnk"}),
+       FS_READ_LAST, "not a plain file"},
+      {"reading a folder", CMD_READ, Step(FS_FREAD_START, {"folder"}), FS_READ_LAST,
        "not a plain file"},
-      {"reading the battery image through a link", CMD_READ, Step(FS_FREAD_START, {"bbm.lnk"}), 10,
-       "not a plain file"},
-      {"reading a link to a plain file beside it", CMD_READ, Step(FS_FREAD_START, {"near.lnk"}), 10,
-       "not a plain file"},
-      {"reading a folder", CMD_READ, Step(FS_FREAD_START, {"folder"}), 10, "not a plain file"},
       {"reading another name of the battery image", CMD_READ, Step(FS_FREAD_START, {"battery.bin"}),
-       10, "one of the unit's own files"},
-      {"reading another name of the history", CMD_READ, Step(FS_FREAD_START, {"hist.bin"}), 10,
-       "one of the unit's own files"},
-      {"writing through a link out of the folder", CMD_WRITE, Step(FS_FWRITE_START, {"out.lnk"}), 5,
-       "not a plain file"},
+       FS_READ_LAST, "one of the unit's own files"},
+      {"reading another name of the history", CMD_READ, Step(FS_FREAD_START, {"hist.bin"}),
+       FS_READ_LAST, "one of the unit's own files"},
+      {"writing through a link out of the folder", CMD_WRITE, Step(FS_FWRITE_START, {"out.lnk"}),
+       FS_WRITE_DONE, "not a plain file"},
       {"writing through a link to the battery image", CMD_WRITE, Step(FS_FWRITE_START, {"bbm.lnk"}),
-       5, "not a plain file"},
-      {"writing through a link to nothing", CMD_WRITE, Step(FS_FWRITE_START, {"dangling.lnk"}), 5,
-       "not a plain file"},
+       FS_WRITE_DONE, "not a plain file"},
+      {"writing through a link to nothing", CMD_WRITE, Step(FS_FWRITE_START, {"dangling.lnk"}),
+       FS_WRITE_DONE, "not a plain file"},
       {"writing another name of the battery image", CMD_WRITE,
-       Step(FS_FWRITE_START, {"battery.bin"}), 5, "one of the unit's own files"},
-      {"deleting a link", CMD_WRITE, Step(FS_FDELETE_START, {"out.lnk"}), 7, "not a plain file"},
+       Step(FS_FWRITE_START, {"battery.bin"}), FS_WRITE_DONE, "one of the unit's own files"},
+      {"deleting a link", CMD_WRITE, Step(FS_FDELETE_START, {"out.lnk"}), FS_DELETE_DONE,
+       "not a plain file"},
       {"deleting another name of the battery image", CMD_WRITE,
-       Step(FS_FDELETE_START, {"battery.bin"}), 7, "one of the unit's own files"},
-      {"renaming a link", CMD_WRITE, Step(FS_FRENAME_START, {"bbm.lnk", "copy.bin"}), 11,
-       "not a plain file"},
-      {"renaming onto a link", CMD_WRITE, Step(FS_FRENAME_START, {"plain.txt", "out.lnk"}), 11,
-       "not a plain file"},
+       Step(FS_FDELETE_START, {"battery.bin"}), FS_DELETE_DONE, "one of the unit's own files"},
+      {"renaming a link", CMD_WRITE, Step(FS_FRENAME_START, {"bbm.lnk", "copy.bin"}),
+       FS_RENAME_DONE, "not a plain file"},
+      {"renaming onto a link", CMD_WRITE, Step(FS_FRENAME_START, {"plain.txt", "out.lnk"}),
+       FS_RENAME_DONE, "not a plain file"},
       {"renaming onto another name of the history", CMD_WRITE,
-       Step(FS_FRENAME_START, {"plain.txt", "hist.bin"}), 11, "one of the unit's own files"},
+       Step(FS_FRENAME_START, {"plain.txt", "hist.bin"}), FS_RENAME_DONE,
+       "one of the unit's own files"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     alt_view_len = 0;
     alt_view_buf[0] = 0;
-    EXPECT_TRUE(Ask(c.cmdret, c.body).empty());
+    // Answered at once: the command's final step, error 12 and the rule.
+    const auto a = Ask(c.cmdret, c.body);
+    ASSERT_EQ(a.size(), 1u);
+    EXPECT_EQ(a[0].body[0], c.final);
+    EXPECT_EQ(a[0].body[1], FE_REFUSED);
+    const std::string rule = std::string(c.rule) == "not a plain file"
+                                 ? "not a plain file of the device-file directory"
+                                 : c.rule;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(a[0].body + FCMD_HEAD)),
+              "refused: " + rule);
     const std::string view(alt_view_buf, size_t(alt_view_len));
-    EXPECT_NE(view.find("Operation Failed   code " + std::to_string(c.error) + "\n"),
-              std::string::npos)
-        << view;
+    EXPECT_NE(view.find("Operation Failed   code 12\n"), std::string::npos) << view;
     const std::string log = Log_capture_take();
     EXPECT_NE(log.find("DBIF: fc=862 from 105.200 (link 1) refused: " + std::string(c.rule)),
               std::string::npos)

@@ -1,6 +1,7 @@
 // A generic device given its description file through the console: a valid
 // file fills the node's values with the file's defaults; a file that is no
 // description is refused (result 6) and the slot is released.
+#include <sys/stat.h>
 #include <cstdio>
 #include <fstream>
 
@@ -21,7 +22,11 @@ const char* const description =
 
 class DeviceFileRun : public Winqx_run {
  protected:
-  void Write(const char* name, const char* text) { std::ofstream(dir + "/" + name) << text; }
+  // Into the device-file folder of the database directory.
+  void Write(const char* name, const char* text) {
+    mkdir((dir + "/devices").c_str(), 0700);
+    std::ofstream(dir + "/devices/" + name) << text;
+  }
 };
 
 TEST_F(DeviceFileRun, AValidFileGivesTheNodeItsDefaults) {
@@ -78,7 +83,7 @@ TEST_F(DeviceFileRun, AStartSaysWhyADescriptionDidNotLoad) {
     int code = -1;
     std::string out = Run("PUTS 4355 1 = dev.edf; PUT 4354 1 = 1; LOGOFF", &code);
     ASSERT_EQ(code, 0) << out;
-    std::remove((dir + "/dev.edf").c_str());
+    std::remove((dir + "/devices/dev.edf").c_str());
     if (c.text) Write("dev.edf", c.text);
     out = Run("GET 4354 1; LOGOFF", &code);
     EXPECT_EQ(code, 0) << out;

@@ -2,6 +2,7 @@
 // ".cfx" file through the device settings file screen and read back, and a
 // text file of the data-file listing, which counts its files, shown by the
 // text viewer.
+#include <sys/stat.h>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -39,11 +40,13 @@ const std::string to_data_files = "KEY DOWN RIGHT ENTER DOWN DOWN DOWN DOWN ENTE
 
 class FileScreensRun : public Screen_run {
  protected:
+  // Device files: in the device-file folder of the database directory.
   void Write(const char* name, const std::string& text) {
-    std::ofstream(dir + "/" + name, std::ios::binary) << text;
+    mkdir((dir + "/devices").c_str(), 0700);
+    std::ofstream(dir + "/devices/" + name, std::ios::binary) << text;
   }
   std::string Read(const char* name) {
-    std::ifstream in(dir + "/" + name, std::ios::binary);
+    std::ifstream in(dir + "/devices/" + name, std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
@@ -88,6 +91,7 @@ TEST_F(FileScreensRun, DeviceSettingsAreWrittenToAFileAndReadBack) {
   EXPECT_EQ(Trimmed(Row(out, 23, 2)), "Not a plain file name") << out;
   EXPECT_NE(out.find("GETI(4370,10,3) = 9\n", read_back), std::string::npos) << out;
   EXPECT_EQ(Read("site.cfx"), file);
+  EXPECT_FALSE(std::ifstream(dir + "/site.cfx").good());
   EXPECT_FALSE(std::ifstream(dir + "/../site.cfx").good());
 }
 

@@ -3,6 +3,8 @@
 // 10 on the first circuit of a one-rack unit. A setting typed on its settings
 // page (reached from the rack configuration) is stored and written to the
 // device; a logged-out user's defrost command on its status page is refused.
+#include <sys/stat.h>
+
 #include <fstream>
 #include <string>
 
@@ -34,7 +36,8 @@ class Gn_device_run : public Winqx_run {
   void SetUp() override {
     Winqx_run::SetUp();
     std::ofstream(dir + "/TELVIO.INI") << "[Zud AD]\nWatchOption=-3\nMonOCTL=1\n";
-    std::ofstream(dir + "/evap.edf") << description;
+    mkdir((dir + "/devices").c_str(), 0700);
+    std::ofstream(dir + "/devices/evap.edf") << description;
   }
   // The unit: board-point index 10 taken by the first evaporator of circuit
   // 1 (indices are handed out in turn, so nine others are taken and given

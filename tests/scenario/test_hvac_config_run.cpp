@@ -3,6 +3,8 @@
 // edited through the keys is stored and audited, combinations the unit cannot
 // run are refused and store nothing, the configuration pages keep to the
 // configuration levels, and a setting shows or hides the lines it governs.
+#include <sys/stat.h>
+
 #include <fstream>
 #include <string>
 #include <vector>
@@ -220,7 +222,8 @@ TEST_F(Hvac_config_run, APhaseLossMonitorIsChosenFromTheStoresMonitors) {
 // the device's designated parameter holds the sensor, and the audit entry
 // keeps the line.
 TEST_F(Hvac_config_run, AVendorUnitsSettingIsStoredAndAudited) {
-  std::ofstream(dir + "/mun.edf")
+  mkdir((dir + "/devices").c_str(), 0700);
+  std::ofstream(dir + "/devices/mun.edf")
       << "<EDF_FILE_VERSION> Revision: 1.0 \n<EDF_FILE_LAYOUT_TYPE> 1\n"
          "<BASE_DESCRIPTION_START>\n"
          "<GROUPTEXT_SECTION_START>\n1,\n1,0,Main,,,,,,,\n<GROUPTEXT_SECTION_END>\n"

@@ -276,37 +276,43 @@ TEST_F(LinkGuardRun, GuessesSpreadOverNodesSpendOneBudget) {
 // A level-0 user read the battery image through a link placed in the
 // device-file directory and overwrote a file outside it and the running
 // unit's WINQX.BBM. Links are not followed, another name of the battery
-// image is known for what it is, and a plain file is still read.
+// image is known for what it is (each refusal answered with its rule), and
+// a plain file is still read.
 TEST_F(LinkGuardRun, FileCommandsNamingLinksChangeNothing) {
   ASSERT_EQ(mkdir((dir + "/outside").c_str(), 0700), 0);
+  ASSERT_EQ(mkdir((dir + "/devices").c_str(), 0700), 0);
   std::ofstream(dir + "/outside/secret.txt") << "outside, unchanged";
-  std::ofstream(dir + "/plain.txt") << "plain";
-  ASSERT_EQ(symlink("outside/secret.txt", (dir + "/out.lnk").c_str()), 0);
-  ASSERT_EQ(symlink("WINQX.BBM", (dir + "/bbm.lnk").c_str()), 0);
+  std::ofstream(dir + "/devices/plain.txt") << "plain";
+  ASSERT_EQ(symlink("../outside/secret.txt", (dir + "/devices/out.lnk").c_str()), 0);
+  ASSERT_EQ(symlink("../WINQX.BBM", (dir + "/devices/bbm.lnk").c_str()), 0);
   const std::string block = std::string(4, '\0') + "overwritten";
   std::string script = "wait 3; connect; login 13579 1; ";
   for (const char* name : {"bbm.lnk", "out.lnk", "copy.bin"})
-    script += "send 862 1 0 " + Step(9, name) + "; wait 1; ";
+    script += "send 862 1 0 " + Step(9, name) + "; expect 863 5; ";
   for (const char* name : {"out.lnk", "bbm.lnk"})
-    script +=
-        "send 862 0 0 " + Step(4, name) + "; send 862 0 0 " + Step(6, "", block) + "; wait 1; ";
+    script += "send 862 0 0 " + Step(4, name) + "; send 862 0 0 " + Step(6, "", block) +
+              "; expect 863 5; wait 1; ";
   script += "send 862 1 0 " + Step(9, "plain.txt") + "; expect 863 20; quit";
   Start(Accounts(), "--node 100 --hex", script);
   // Another name of the unit's battery image, once the unit has made it.
-  ASSERT_EQ(link((dir + "/WINQX.BBM").c_str(), (dir + "/copy.bin").c_str()), 0);
+  ASSERT_EQ(link((dir + "/WINQX.BBM").c_str(), (dir + "/devices/copy.bin").c_str()), 0);
   struct stat bbm_before;
   ASSERT_EQ(stat((dir + "/WINQX.BBM").c_str(), &bbm_before), 0);
   const std::string out = Front_log(false);
   const std::string unit = Unit_log();
-  // One read answered: the plain file's (its last block, step 12).
-  EXPECT_EQ(Count(out, "<- fc=863"), 1) << out;
+  // One read answered with data: the plain file's (its last block, step
+  // 12); the three reads and two writes refused, each with its final step
+  // and error 12.
+  EXPECT_EQ(Count(out, "<- fc=863"), 6) << out;
   EXPECT_NE(out.find("hex=0C000009"), std::string::npos) << out;
+  EXPECT_EQ(Count(out, "hex=0C0C"), 3) << out;
+  EXPECT_EQ(Count(out, "hex=070C"), 2) << out;
   EXPECT_EQ(out.find(Hex(Text("outside"))), std::string::npos) << out;
   EXPECT_EQ(Count(unit, "refused: not a plain file of the device-file directory"), 4) << unit;
   EXPECT_EQ(Count(unit, "refused: one of the unit's own files"), 1) << unit;
   EXPECT_EQ(Read_file(dir + "/outside/secret.txt"), "outside, unchanged");
   struct stat st;
-  for (const char* l : {"/out.lnk", "/bbm.lnk"}) {
+  for (const char* l : {"/devices/out.lnk", "/devices/bbm.lnk"}) {
     ASSERT_EQ(lstat((dir + l).c_str(), &st), 0) << l;
     EXPECT_TRUE(S_ISLNK(st.st_mode)) << l;
   }
