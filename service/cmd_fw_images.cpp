@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -70,9 +71,12 @@ bool Convert(int form, const paths& p, produce_fn produce, const char* saved_kin
     *msg = "ERROR: Invalid input file (" + p.in + ").";
     return false;
   }
+  // A conversion killed before its end left its temporary beside the output.
+  if (const int left = Replace_remove_leftovers(p.out.c_str()))
+    Log_printf("Temporaries of an unfinished conversion to %s removed: %d\n", p.out.c_str(), left);
   replace_file rf;
   if (Replace_open(&rf, p.out.c_str()) < 0) {
-    *msg = "ERROR: Could not create output file (" + p.out + ").";
+    *msg = "ERROR: Could not create output file (" + p.out + ": " + File_why(errno) + ").";
     return false;
   }
   std::vector<uint8_t> bytes;
@@ -82,12 +86,13 @@ bool Convert(int form, const paths& p, produce_fn produce, const char* saved_kin
   }
   Replace_write(&rf, bytes.data(), static_cast<int>(bytes.size()));
   if (rf.failed) {
+    const int why = errno;
     Replace_abandon(&rf);
-    *msg = "Error writing file (" + p.out + ").";
+    *msg = "Error writing file (" + p.out + ": " + File_why(why) + ").";
     return false;
   }
   if (!Replace_commit(&rf, File_mtime_local(p.in.c_str()))) {
-    *msg = "Error writing file (" + p.out + ").";
+    *msg = "Error writing file (" + p.out + ": " + File_why(errno) + ").";
     return false;
   }
   char line[1200];

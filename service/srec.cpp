@@ -142,8 +142,25 @@ int Put_boot_data(srec_loader* l, const srec_record& r) {
   return 0;
 }
 
+// A line after the end record: only the compressed form's trailer may
+// follow it (once, as the text's last line); anything else refuses the
+// load. 0, or -1.
+int After_end(srec_loader* l) {
+  const bool trailer = l->kind == LOAD_KIND_CMOT && !l->trailer_seen &&
+                       l->line_len == static_cast<int>(sizeof SREC_TRAILER) - 1 &&
+                       memcmp(l->line, SREC_TRAILER, sizeof SREC_TRAILER - 1) == 0;
+  l->line_len = 0;
+  if (trailer) {
+    l->trailer_seen = true;
+    return 0;
+  }
+  Fail(l, "a record after the end record");
+  return -1;
+}
+
 // The line in the buffer, decoded and placed: 0, 1 at the end record, -1.
 int Take_line(srec_loader* l) {
+  if (l->end_seen || l->trailer_seen) return After_end(l);
   l->lines_decoded++;
   srec_record rec;
   const int len = l->line_len;
@@ -273,7 +290,7 @@ int Srec_load_feed(srec_loader* l, const uint8_t* bytes, size_t count) {
   }
   l->bytes_fed += count;
   if (l->raw) return Feed_raw(l, bytes, count);
-  for (size_t k = 0; k < count && !l->end_seen; ++k) {
+  for (size_t k = 0; k < count; ++k) {
     const char c = static_cast<char>(bytes[k]);
     if (c == '\r' || c == '\n') {
       if (l->line_len > 0 && Take_line(l) < 0) return -1;
@@ -295,9 +312,16 @@ int Srec_load_feed(srec_loader* l, const uint8_t* bytes, size_t count) {
 bool Srec_load_finish(srec_loader* l, bool ok) {
   if (!l->busy) return false;
   l->busy = false;
-  if (ok && !l->raw && !l->end_seen && l->line_len > 0 && l->error.empty()) ok = Take_line(l) >= 0;
+  if (ok && !l->raw && l->line_len > 0 && l->error.empty()) ok = Take_line(l) >= 0;
   if (!ok || !l->error.empty()) return false;
   if (!l->stored) return false;
+  // A text cut short (at a record's end, so every record reads well) has
+  // lost its end record: never taken as a whole program.
+  if (!l->raw && !l->end_seen) {
+    Fail(l, "no end record: the text ends before the program does");
+    l->error_line = 0;
+    return false;
+  }
   if (l->raw) return true;  // the bytes are an image; its own header says the rest
   fw_header& h = l->hdr;
   h.tag = static_cast<uint32_t>(l->kind);

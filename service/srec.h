@@ -59,6 +59,7 @@ struct srec_loader {
   std::vector<uint8_t> buf;  // header area, then the loaded bytes; never past capacity
   fw_header hdr;
   bool mode_known, raw, stored, end_seen;
+  bool trailer_seen;  // the compressed form's trailer, after the end record
   uint64_t cur_addr;  // next address of the loaded segment
   int64_t fill_off;   // buffer position minus address
   uint64_t limit;     // no byte may reach this address
@@ -80,14 +81,17 @@ struct srec_loader {
 bool Srec_load_start(srec_loader* l, int kind, uint32_t capacity);
 // Feeds the next bytes of the stream: 0, or -1 with the error set (an
 // undecodable, over-long or refused record, or raw bytes past the capacity).
-// Everything after an accepted end record is ignored.
+// Exactly one end record ends the records: after it only blank lines, text
+// outside records and, in a compressed load, its trailer may come; a record
+// after it (a second end record too) refuses the load.
 int Srec_load_feed(srec_loader* l, const uint8_t* bytes, size_t count);
 // One decoded record: 0 go on, 1 the end record, -1 refused (error set).
 int Srec_put_data(srec_loader* l, const srec_record& rec);
-// Ends the load: a last line without its line end is read too. True when ok
-// and something was stored; the header fields then hold the segments'
-// lengths (and, for a compressed or boot load, their byte sums). The loader
-// is free again in every case.
+// Ends the load: a last line without its line end is read too. True when ok,
+// something was stored and (for S-record text) the end record came; the
+// header fields then hold the segments' lengths (and, for a compressed or
+// boot load, their byte sums). Records without their end record (a text cut
+// short) fail with the error set. The loader is free again in every case.
 bool Srec_load_finish(srec_loader* l, bool ok);
 
 // Appends data as S3 records of up to 20 bytes from address start to out,

@@ -125,6 +125,11 @@ int Replace_write(replace_file* rf, const void* buffer, int n);
 // now holds the new file.
 bool Replace_commit(replace_file* rf, uint32_t local_mtime = 0);
 void Replace_abandon(replace_file* rf);
+// The temporaries an earlier writer of target left beside it when it was
+// killed before its commit or abandon (".name.XXXXXX", regular files only)
+// are removed: the number removed. A writer of the same target running at
+// this moment in another process loses its temporary (its commit fails).
+int Replace_remove_leftovers(const char* target);
 
 // Wildcard masks separated by ';' ("?" one character, "*" any run), matched
 // against the whole name regardless of case: 0 when one matches, else -1

@@ -4,7 +4,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cctype>
+#include <string>
 
 #include "slib/files.h"
 
@@ -97,4 +102,31 @@ void Replace_abandon(replace_file* rf) {
   // Our own temporary goes even after a simulated stop.
   if (rf->temp[0]) unlink(rf->temp);
   rf->temp[0] = '\0';
+}
+
+int Replace_remove_leftovers(const char* target) {
+  const char* slash = strrchr(target, '/');
+  const std::string dir = slash ? std::string(target, static_cast<size_t>(slash - target + 1)) : "";
+  const std::string base = slash ? slash + 1 : target;
+  // ".name." and the six characters the name was made unique with.
+  const std::string head = "." + base + ".";
+  constexpr size_t UNIQUE = 6;
+  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return 0;
+  int removed = 0;
+  while (const dirent* e = readdir(d)) {
+    const std::string name = e->d_name;
+    if (base.empty() || name.size() != head.size() + UNIQUE || name.compare(0, head.size(), head))
+      continue;
+    bool unique = true;
+    for (size_t k = head.size(); k < name.size(); ++k)
+      unique = unique && isalnum(static_cast<unsigned char>(name[k]));
+    struct stat st;
+    const std::string path = dir + name;
+    if (unique && lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        File_delete(path.c_str()) == 0)
+      ++removed;
+  }
+  closedir(d);
+  return removed;
 }

@@ -26,6 +26,9 @@ inline std::string Rec(char type, uint32_t addr, const std::vector<uint8_t>& dat
   return s;
 }
 
+// The trailer of a compressed S-record text, after its end record.
+inline const std::string SREC_TRAILER_TEXT = "S" + std::string(53, '0');
+
 // Bytes that do not compress: a fixed pseudo-random sequence.
 inline std::vector<uint8_t> Noise(size_t n, uint32_t seed) {
   std::vector<uint8_t> v(n);

@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -393,12 +394,98 @@ TEST_F(Fw_images, AChangedByteFailsWithOneLineAndLeavesTheOldOutput) {
   // A write that fails keeps the old output and leaves no temporary.
   Spit(Path("d1.csi"), "old");
   File_fault_writes(2, 100);
-  EXPECT_EQ(Convert("CSI", {"d1.mot"}, false), "Error writing file (" + Path("d1.csi") + ").\n");
+  EXPECT_EQ(Convert("CSI", {"d1.mot"}, false),
+            "Error writing file (" + Path("d1.csi") + ": " + File_why(EIO) + ").\n");
   File_fault_writes(0, 0);
   EXPECT_EQ(Slurp(Path("d1.csi")), "old");
   size_t files = 0;
   for (const auto& e : fs::directory_iterator(dir)) files += e.path().filename().string()[0] == 'd';
   EXPECT_EQ(files, 11u);
+}
+
+// A text cut at a record's end, or with its end record before the last
+// record, is no whole program: refused with one line, the old output kept.
+TEST_F(Fw_images, ATextWithoutItsEndRecordLastIsRefused) {
+  const program p = Program();
+  // The lines of the program's text: header, records, end record.
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < p.mot.size();) {
+    const size_t end = p.mot.find('\n', at);
+    lines.push_back(p.mot.substr(at, end + 1 - at));
+    at = end + 1;
+  }
+  ASSERT_GT(lines.size(), 1000u);
+  const std::string end_record = lines.back();
+  std::string cut, early;
+  for (size_t k = 0; k < 600; ++k) cut += lines[k];
+  for (size_t k = 0; k + 1 < lines.size(); ++k) early += (k == 600 ? end_record : "") + lines[k];
+  Spit(Path("d1.mot"), p.mot);
+  ASSERT_EQ(Convert("CMOT", {"d1.mot"}).rfind("App file d1.cmot saved", 0), 0u);
+  const std::string cmot = Slurp(Path("d1.cmot"));
+  const std::string cmot_cut = cmot.substr(0, cmot.find('\n', cmot.size() / 2) + 1);
+  const struct {
+    const char* what;
+    const char* command;
+    const char* name;
+    std::string text;
+    std::string line;
+  } cases[] = {
+      {"a text cut at a record's end", "CSI", "d2.mot", cut,
+       "Error processing S-record stream (" + Path("d2.mot") +
+           ": no end record: the text ends before the program does).\n"},
+      {"an end record before the last record", "CSI", "d3.mot", early,
+       "Error processing S-record stream (" + Path("d3.mot") +
+           " line 602: a record after the end record).\n"},
+      {"an end record before the last record, to .cmot", "CMOT", "d3.mot", early,
+       "Error processing S-record stream (" + Path("d3.mot") +
+           " line 602: a record after the end record).\n"},
+      {"a compressed text cut at a record's end", "CSI", "d4.cmot", cmot_cut,
+       "Error processing S-record stream (" + Path("d4.cmot") +
+           ": no end record: the text ends before the program does).\n"},
+      {"a compressed text cut at a record's end, to .mot", "MOT", "d4.cmot", cmot_cut,
+       "Error processing S-record stream (" + Path("d4.cmot") +
+           ": no end record: the text ends before the program does).\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Spit(Path(c.name), c.text);
+    const std::string out =
+        std::string(c.name).substr(0, 2) + (std::string(c.command) == "CSI"   ? ".csi"
+                                            : std::string(c.command) == "MOT" ? ".mot"
+                                                                              : ".cmot");
+    Spit(Path(out), "old");
+    EXPECT_EQ(Convert(c.command, {c.name}, false), c.line);
+    EXPECT_EQ(Slurp(Path(out)), "old");
+  }
+}
+
+// A conversion killed before its end left its temporary beside the output:
+// the next run of that output removes it; another output's stays.
+TEST_F(Fw_images, TheNextRunRemovesTheTemporaryAKilledRunLeft) {
+  const program p = Program();
+  Spit(Path("d1.mot"), p.mot);
+  Spit(Path(".d1.csi.Ab12Cd"), "half an image");
+  Spit(Path(".d9.csi.Xy34Zw"), "another output's");
+  const std::string out = Convert("CSI", {"d1.mot"});
+  const std::string removed =
+      "Temporaries of an unfinished conversion to " + Path("d1.csi") + " removed: 1\n";
+  ASSERT_EQ(out.rfind(removed, 0), 0u) << out;
+  EXPECT_EQ(out.find("App file d1.csi saved"), removed.size()) << out;
+  EXPECT_FALSE(fs::exists(Path(".d1.csi.Ab12Cd")));
+  EXPECT_TRUE(fs::exists(Path(".d9.csi.Xy34Zw")));
+  EXPECT_TRUE(fs::exists(Path("d1.csi")));
+}
+
+// A full disk: the conversion says why its output could not be written.
+TEST_F(Fw_images, AFullDiskIsSaidWithItsReason) {
+  const program p = Program();
+  Spit(Path("d1.mot"), p.mot);
+  Spit(Path("d1.csi"), "old");
+  File_fault_no_space(true);
+  const std::string out = Convert("CSI", {"d1.mot"}, false);
+  File_fault_no_space(false);
+  EXPECT_EQ(out, "Error writing file (" + Path("d1.csi") + ": " + File_why(ENOSPC) + ").\n");
+  EXPECT_EQ(Slurp(Path("d1.csi")), "old");
 }
 
 TEST_F(Fw_images, SeveralChosenFilesStopAtTheFirstFailure) {

@@ -78,7 +78,7 @@ TEST(Srec_load, LineEndsBlankLinesAndTextOutsideRecordsAreReadAlike) {
       "S0030000FC\r\n\r\n" + Rec('3', 0x10000, a) + "\r\n  junk " + Rec('3', 0x10010, b) + "\r\n" +
           Rec('5', 0x0002, {}) + "\r\n" + Rec('7', 0x10000, {}) + "\r\nafter the end\n",
       // A last record without its line end is still read.
-      Rec('3', 0x10000, a) + "\n" + Rec('3', 0x10010, b),
+      Rec('3', 0x10000, a) + "\n" + Rec('3', 0x10010, b) + "\n" + Rec('7', 0x10000, {}),
   };
   for (const std::string& text : body) {
     load_result r = Load(LOAD_KIND_APP_MOT, text);
@@ -116,7 +116,9 @@ TEST(Srec_load, AJumpToADataAddressStartsTheDataSegment) {
   EXPECT_EQ(r.l.hdr.data_sum, ds);
 
   // At 0x420000 the data stays in the text, the gap as zero bytes.
-  r = Load(LOAD_KIND_APP_MOT, Rec('3', 0x10000, t) + "\n" + Rec('3', 0x420000, d) + "\n", 0x500000);
+  r = Load(LOAD_KIND_APP_MOT,
+           Rec('3', 0x10000, t) + "\n" + Rec('3', 0x420000, d) + "\n" + Rec('7', 0x10000, {}),
+           0x500000);
   ASSERT_TRUE(r.finished) << r.l.error;
   EXPECT_EQ(r.l.hdr.data_addr, 0u);
   EXPECT_EQ(r.l.hdr.text_len, 0x420000u - 0x10000u + 8u);
@@ -149,6 +151,26 @@ TEST(Srec_load, RecordsThatDoNotFitAreRefusedWithTheirLine) {
        "SREC: Bad addr,len (00010000,00000014)", 2},
       {LOAD_KIND_BOOT_MOT, Rec('3', 0x10000, t) + "\n" + Rec('3', 0x10000 + 0x1000 - 30, t),
        "SREC: Bad addr,len (00010FE2,00000014)", 2},
+      // Exactly one end record, last: a text cut at a record's end has none,
+      // and nothing but the compressed form's trailer may follow it.
+      {LOAD_KIND_APP_MOT, Rec('3', 0x10000, t) + "\n" + Rec('3', 0x10014, t) + "\n",
+       "no end record: the text ends before the program does", 0},
+      {LOAD_KIND_CMOT, Rec('3', 0x10000, t), "no end record: the text ends before the program does",
+       0},
+      {LOAD_KIND_BOOT_MOT, Rec('3', 0x10000, t) + "\n\n",
+       "no end record: the text ends before the program does", 0},
+      {LOAD_KIND_APP_MOT,
+       Rec('3', 0x10000, t) + "\n" + end + "\n" + Rec('3', 0x10014, t) + "\n" + end + "\n",
+       "a record after the end record", 3},
+      {LOAD_KIND_APP_MOT, Rec('3', 0x10000, t) + "\r\n" + end + "\r\n\r\n" + end,
+       "a record after the end record", 4},
+      {LOAD_KIND_APP_MOT, Rec('3', 0x10000, t) + "\n" + end + "\n" + SREC_TRAILER_TEXT,
+       "a record after the end record", 3},
+      {LOAD_KIND_CMOT,
+       Rec('3', 0x10000, t) + "\n" + end + "\n" + SREC_TRAILER_TEXT + "\n" + SREC_TRAILER_TEXT,
+       "a record after the end record", 4},
+      {LOAD_KIND_CMOT, Rec('3', 0x10000, t) + "\n" + end + "\n" + SREC_TRAILER_TEXT + "\n" + end,
+       "a record after the end record", 4},
   };
   for (const auto& c : cases) {
     load_result r = Load(c.kind, c.text, 0x1000);
@@ -158,9 +180,15 @@ TEST(Srec_load, RecordsThatDoNotFitAreRefusedWithTheirLine) {
     EXPECT_FALSE(r.l.busy);
   }
   // 60 characters are a line; the longest record that fits.
-  load_result r = Load(LOAD_KIND_APP_MOT, Rec('3', 0x10000, Bytes(23, 1)));
+  load_result r = Load(LOAD_KIND_APP_MOT, Rec('3', 0x10000, Bytes(23, 1)) + "\n" + end);
   EXPECT_TRUE(r.finished) << r.l.error;
   EXPECT_EQ(Rec('3', 0x10000, Bytes(23, 1)).size(), 60u);
+  // The compressed form's trailer after its end record, with or without its
+  // line end, and text outside records after the end.
+  for (const char* after : {"", "\n", "\r\n  \n"}) {
+    r = Load(LOAD_KIND_CMOT, Rec('3', 0x10000, t) + "\n" + end + "\n" + SREC_TRAILER_TEXT + after);
+    EXPECT_TRUE(r.finished) << r.l.error;
+  }
   // Nothing at all: no data, no error line.
   r = Load(LOAD_KIND_APP_MOT, "\n\n");
   EXPECT_FALSE(r.finished);
