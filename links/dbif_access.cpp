@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Database/engine/db.h"
 #include "Database/engine/dict.h"
 #include "Database/engine/put_origin.h"
 #include "Database/pnums.h"
@@ -80,6 +81,29 @@ const char* Level_rule(const char* what, int32_t pnum, uint8_t levels, int level
     snprintf(rule, sizeof rule, "parameter %d needs level %s (level %d)", pnum, allowed, level);
   else snprintf(rule, sizeof rule, "%s needs level %s (level %d)", what, allowed, level);
   return rule;
+}
+
+// The value of an integer form (host order), or -1 for another form.
+int64_t Form_int(int form, const void* value) {
+  switch (form) {
+    case FORM_BYTE: return *static_cast<const uint8_t*>(value);
+    case FORM_WORD: {
+      uint16_t w;
+      memcpy(&w, value, sizeof w);
+      return w;
+    }
+    case FORM_SWORD: {
+      int16_t w;
+      memcpy(&w, value, sizeof w);
+      return w;
+    }
+    case FORM_INT: {
+      int32_t w;
+      memcpy(&w, value, sizeof w);
+      return w;
+    }
+    default: return -1;
+  }
 }
 
 uint8_t Write_levels(int32_t pnum) {
@@ -170,6 +194,8 @@ const char* Dbif_put_refusal(const dbif_sender& who, int32_t pnum, const db_arg*
   if (who.own) return nullptr;
   for (int k = 0; k < nix; ++k)
     if (!Dbif_outside_index_ok(ix[k].v)) return "index form not taken from outside";
+  if (pnum == syst_auth_level && Dbif_logout_request(who, pnum, ix, nix, form, value))
+    return nullptr;
   if (pnum == syst_auth_level || pnum == syst_auth_acct_level)
     return "the login state is set by the unit only";
   if (pnum == syst_auth_login_request || pnum == syst_uconn_info || pnum == syst_connect_origin ||
@@ -192,6 +218,12 @@ const char* Dbif_put_refusal(const dbif_sender& who, int32_t pnum, const db_arg*
   if (!Dbif_level_may_write(who.level, pnum))
     return Level_rule("", pnum, Write_levels(pnum), who.level, levels);
   return nullptr;
+}
+
+bool Dbif_logout_request(const dbif_sender& who, int32_t pnum, const db_arg* ix, int nix, int form,
+                         const void* value) {
+  return pnum == syst_auth_level && !who.own && !who.peer && who.slot && nix >= 1 &&
+         ix[0].v == who.slot + 1 && Form_int(form, value) == LEVEL_LOGGED_OUT;
 }
 
 void Dbif_needs_text(uint8_t levels, char* out, size_t size) {

@@ -42,6 +42,12 @@ const char* Dbif_task_refusal(const msg_buf* msg, const dbif_sender& who,
 // index of the parameter, point type excluded) with value. value points to
 // the put's value in the message's form. The rule names the parameter and
 // the sender's level.
+// A logout request: a PC's put of the logged-out level (7) into
+// syst_auth_level at its own connection entry, which the unit takes at any
+// level (no login is counted); every other put of the login state is the
+// unit's alone.
+bool Dbif_logout_request(const dbif_sender& who, int32_t pnum, const db_arg* ix, int nix, int form,
+                         const void* value);
 const char* Dbif_put_refusal(const dbif_sender& who, int32_t pnum, const db_arg* ix, int nix,
                              int form, const void* value, uint8_t* levels = nullptr);
 // "needs level 0", "needs level 0 or 1", "needs level 0..3": what a

@@ -259,6 +259,10 @@ void Remote_put(request& r) {
         Db_put_engine(r.who.peer ? OP_GL_HBPUT : OP_GL_PUT, form, m->body + PV_VALUE, pnum, ix, n);
   }
   m->cmdret = static_cast<uint8_t>(result);
+  if (result == DB_AOK &&
+      Dbif_logout_request(r.who, pnum, ix + first, n - first, form, m->body + PV_VALUE))
+    Log_printf("DBIF: fc=%d from %d.%d (link %d): connection %d logged out\n", Fc_wire(m->fc),
+               m->sndr >> 8, m->sndr & 0xFF, Msg_link(m), r.who.slot + 1);
   // A refused login says why (the body, the request, is kept).
   if (result != DB_AOK && pnum == syst_auth_login_request && r.who.slot)
     m->cmdret = Login_answer(Login_request_result(r.who.slot + 1));

@@ -138,7 +138,12 @@ int Hook_syst_auth_acct_level(put_ctx* c) {
 int Hook_syst_auth_level(put_ctx* c) {
   if (c->val.i < LOGGED_OUT && Foreign_login_put())
     return Hook_refuse(c, "only the unit sets a login");
-  if (c->val.i == LOGGED_OUT) Db_putval(0, syst_auth_acct_level, Hook_ix(c, DK_UCONN));
+  if (c->val.i == LOGGED_OUT) {
+    // Logged out, also at a connection's own request: the account goes with
+    // the level, set by the unit.
+    const Put_origin_scope unit(ORIGIN_PROGRAM, 0);
+    Db_putval(0, syst_auth_acct_level, Hook_ix(c, DK_UCONN));
+  }
   if (hook_link.host_idle) hook_link.host_idle();
   return DB_AOK;
 }

@@ -336,6 +336,7 @@ void Put_auth_level_as_view_only(int) {
   Show_msg("");
   Clear_typed_numbers();
   Gl_putval(LOGGED_OUT, syst_auth_level, This_uconn());
+  if (unit_type == JX) Send_logout_request();  // the unit logs this connection out
   Raise_refresh(4);
   Close_auth_dialog_soon();
   if (Db_getval(syst_auth_view_enable)) {

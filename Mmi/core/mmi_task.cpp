@@ -248,10 +248,12 @@ void Idle_logout() {
     return;
   }
   screen_state.going_idle = 1;
+  const bool was_in = Db_getval(syst_auth_level, Conn() + 1) != 7;
   Gl_putval(7, syst_auth_level, Conn() + 1);
   screen_state.going_idle = 0;
   screen_state.g_bScreenWentIdle = 1;
   if (!Role_unit()) {
+    if (was_in) Send_logout_request();
     if (mmi_task_link.cancel_alt_mode) mmi_task_link.cancel_alt_mode();
     Stop_idle_timers();
     Send_idle_notice();
@@ -598,6 +600,18 @@ void Set_node_request_timeout() { node_reply_state.mmi_node_request.timeout = 35
 
 void Send_idle_notice() {
   Send_request(TELVIO_IDLE_NOTIFICATION, Task_addr(Unit_addr(), DBIF_TASK_ID), nullptr, 0, 0);
+}
+
+void Send_logout_request() {
+  constexpr uint8_t LOGGED_OUT = 7;
+  uint8_t b[PV_VALUE + 1] = {};
+  b[PV_FORM] = FORM_BYTE;
+  const uint16_t pnum = syst_auth_level, entry = static_cast<uint16_t>(Conn() + 1);
+  memcpy(b + PV_PNUM, &pnum, 2);
+  memcpy(b + PV_INDEX, &entry, 2);
+  b[PV_VALUE] = LOGGED_OUT;
+  Send_request(FC_PARAM_STATUS, Task_addr(this_QX_addr, DBIF_TASK_ID), b, sizeof b,
+               this_QX_connport);
 }
 
 void Node_pin_result(int found, int, int, const uint8_t*) {

@@ -21,6 +21,10 @@ void Start_remote_poll_timer();
 void Stop_remote_poll_timer();
 void Set_node_request_timeout();
 void Send_idle_notice();
+// A remote window logs out at its unit too: the logged-out level (7) put
+// into syst_auth_level at the window's own connection entry, which the unit
+// takes as a logout request.
+void Send_logout_request();
 void Node_pin_result(int found, int node_type, int length, const uint8_t* body);
 // Enters the screen task in the task table and installs the engine's links
 // of the lower layers (the debug pause's box).

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "Database/hooks/hooks.h"
+#include "Mmi/act/login.h"
 #include "links/dde.h"
 #include "links/dde_conv.h"
 #include "links/dde_guard.h"
@@ -103,6 +104,45 @@ TEST_F(DbifAccess, RemotePutsOfTheLoginStateAreRefused) {
   EXPECT_EQ(Put_answer(101, Uconn_vals(2, 2, 60)), 0);
   EXPECT_EQ(Db_getval(syst_uconn_vals, 2, 2), 60);
   EXPECT_EQ(Log_capture_take().find("refused"), std::string::npos);
+}
+
+// A logout request: the logged-out level at its own entry, taken at any
+// level with one line and no login counted; any other level, another entry
+// or a peer stays refused.
+TEST_F(DbifAccess, AConnectionLogsItselfOutAndNothingElse) {
+  Connected(102, 2, 1, 3);  // entry 3, logged in at level 3
+  struct row {
+    const char* what;
+    int node;
+    bytes body;
+    int answer;
+    int level2, level3;  // the entries' levels after it
+  } rows[] = {
+      {"another entry logged out", 101, Value(FORM_BYTE, syst_auth_level, 3, {7}), 6, 0, 3},
+      {"a peer logs an entry out", 3, Value(FORM_BYTE, syst_auth_level, 3, {7}), 6, 0, 3},
+      {"its own entry to level 2", 102, Value(FORM_BYTE, syst_auth_level, 3, {2}), 6, 0, 3},
+      {"its own entry logged out", 102, Value(FORM_BYTE, syst_auth_level, 3, {7}), 0, 0, 7},
+      {"again, as a word", 102, Value(FORM_WORD, syst_auth_level, 3, {7, 0}), 0, 0, 7},
+      {"entry 2 logs itself out", 101, Value(FORM_INT, syst_auth_level, 2, {7, 0, 0, 0}), 0, 7, 7},
+  };
+  Db_putval(0, syst_auth_level, 2);
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    Log_capture_take();
+    EXPECT_EQ(Put_answer(r.node, r.body), r.answer);
+    EXPECT_EQ(Db_getval(syst_auth_level, 2), r.level2);
+    EXPECT_EQ(Db_getval(syst_auth_level, 3), r.level3);
+    const std::string log = Log_capture_take();
+    if (r.answer) {
+      EXPECT_NE(log.find("refused"), std::string::npos) << log;
+    } else {
+      EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+      EXPECT_NE(log.find("logged out\n"), std::string::npos) << log;
+      EXPECT_EQ(log.find("refused"), std::string::npos) << log;
+    }
+  }
+  // No failed login was counted.
+  for (int entry : {2, 3}) EXPECT_EQ(Login_record(entry)->failures, 0) << entry;
 }
 
 TEST_F(DbifAccess, AWriteNeedsALoginWhoseLevelMayChangeTheParameter) {
