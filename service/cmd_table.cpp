@@ -6,6 +6,8 @@
 
 #include "platform/log.h"
 #include "service/commands.h"
+#include "service/font_tables.h"
+#include "service/icon_convert.h"
 #include "service/session.h"
 #include "service/xref.h"
 #include "slib/tasks.h"
@@ -88,6 +90,14 @@ const console_command commands[] = {
     {"SEARCH", nullptr, ROLE_BOTH, Cmd_SEARCH},
     {"PHRTXT", nullptr, ROLE_BOTH, Cmd_PHRTXT},
     {"SQX", nullptr, ROLE_BOTH, Cmd_SQX},
+    {"BMP2BMP", nullptr, ROLE_BOTH, Cmd_BMP2BMP},
+    {"BMP2ICODATA", nullptr, ROLE_BOTH, Cmd_BMP2ICODATA},
+    {"ICON2BMP", nullptr, ROLE_BOTH, Cmd_ICON2BMP},
+    {"S1ICON2BMP", nullptr, ROLE_BOTH, Cmd_S1ICON2BMP},
+    {"S1_ASCII", nullptr, ROLE_BOTH, Cmd_S1_ASCII},
+    {"L1_ASCII", nullptr, ROLE_BOTH, Cmd_L1_ASCII},
+    {"L1_ASIAN", nullptr, ROLE_BOTH, Cmd_L1_ASIAN},
+    {"FONT_FILTER", nullptr, ROLE_BOTH, Cmd_FONT_FILTER},
     {"INI", nullptr, ROLE_BOTH, Cmd_INI},
     {"REWRITEPHRASESNEW", nullptr, ROLE_BOTH, Cmd_REWRITEPHRASESNEW},
     {"SAVESCREEN", nullptr, ROLE_BOTH, Cmd_SAVESCREEN},
@@ -117,7 +127,7 @@ bool Role_allows(uint8_t role) {
 // Help entries in help order: the first line, then continuation lines.
 struct help_entry {
   uint8_t role;
-  const char* lines[7];
+  const char* lines[12];
 };
 const help_entry help_entries[] = {
     {ROLE_QX_ONLY, {"ALARM       alm_index dim1 dim2 dim3 val (send test alarm)"}},
@@ -131,6 +141,20 @@ const help_entry help_entries[] = {
     {ROLE_QX_ONLY, {"ALARMCT     bpidx flags (send test Rezirizar alarm)"}},
     {ROLE_QX_ONLY, {"ALARMCR     bpidx flags (send test Carrier alarm)"}},
     {ROLE_QX_ONLY, {"ALARMS      alm_index dim1 dim2 dim3 val (send test sys-alarm)"}},
+    {ROLE_BOTH,
+     {"BMP2BMP     dest  w  h  source(s)  (save .bmp(s) as an ZOV compatible .bmp)",
+      "            dest = destination .bmp filename, for ZOV compatible icon(s)",
+      "            w    = width  (number of char cells wide, per icon)",
+      "            h    = height (number of char cells high, per icon)",
+      "            source(s) = 1 or more source .bmp filenames",
+      "              - if multiple sources, dest icons are stacked vertically",
+      "              - colors are converted to our std ZOV palette, as needed",
+      "              - format is based on 1st 2 chars of dest filename:",
+      "                  's1' = Small 1-bpp (320x240,   2 colors)",
+      "                  's4' = Small 4-bpp (320x240,  16 colors)",
+      "                  'l1' = Large 1-bpp (640x480,   2 colors)",
+      "                  'l8' = Large 8-bpp (640x480, 256 colors)"}},
+    {ROLE_BOTH, {"BMP2ICODATA    (save icodata ../Bmp/*.bmp files as ../Mmi/icodata.h)"}},
     {ROLE_BOTH, {"BROWSEPARAM    (display data for param selected in param browser)"}},
     {ROLE_BOTH, {"CANCELALTMODE  (call MMI function Cancel_alt_mode)"}},
     {ROLE_BOTH, {"CHECKBP     param_num  dimension_info.."}},
@@ -147,6 +171,7 @@ const help_entry help_entries[] = {
     {ROLE_JX_ONLY,
      {"FILECMD     [READ | WRITE | DELETE | DIR | RENAME]  [filename]  [filename]",
       "            (the JX database path is used for PC files)"}},
+    {ROLE_BOTH, {"FONT_FILTER (create ../makevelkor/fontfilt.txt for PEG font capture app.)"}},
     {ROLE_BOTH, {"GARBAGECOLLECT  (do DB Heap Garbage Collection)"}},
     {ROLE_BOTH,
      {"[A|C]GET[B|W|F|T|I|S|A]  param_num  dimension_info..",
@@ -155,6 +180,9 @@ const help_entry help_entries[] = {
     {ROLE_BOTH, {"GETSECONDS  [MO DY CNYR  HR MN SX] (else current time)"}},
     {ROLE_BOTH, {"GETTIME     [num-seconds-since-1970] (else current time)"}},
     {ROLE_BOTH, {"HELP or ?  [command]  (this help screen, or the entry of one command)"}},
+    {ROLE_BOTH,
+     {"ICON2BMP    iconname  (save icon bitmap array as ../Bmp/[iconname].bmp)",
+      "            iconname must be of form [s1|s4|l1|l8]_[icon]"}},
     {ROLE_BOTH, {"IMPORT      filename  (import from file; default dir is \"./\")"}},
     {ROLE_BOTH,
      {"INI         key[=][newvalue]  (set or view .INI value on the fly)",
@@ -167,6 +195,8 @@ const help_entry help_entries[] = {
       "                   UP DOWN LEFT RIGHT TAB STAB BKSP DEL INS CUT COPY PASTE",
       "            [SHIFT-]CLICK:row:col, [SHIFT-]RCLICK:row:col  (mouse)"}},
     {ROLE_BOTH, {"KILLRAM    (delete WINQX.RAM database file)"}},
+    {ROLE_BOTH, {"L1_ASCII   (create ../win/l1_ascii.tmp for charset.h, from font/size)"}},
+    {ROLE_BOTH, {"L1_ASIAN   (create ../win/l1_asian.tmp for charset.h, from font/size)"}},
     {ROLE_BOTH, {"LISTPARAM  (list starting at param selected in param browser)"}},
     {ROLE_BOTH, {"LISTSCREEN (list starting at screen selected in screen browser)"}},
     {ROLE_BOTH, {"LOADPARAMS  [Velkor]  (load parameter(s) to DB from file params.pqx)"}},
@@ -208,6 +238,10 @@ const help_entry help_entries[] = {
     {ROLE_BOTH,
      {"RUNQX       command [args..]",
       "            Ex: RUNQX READHIST 598 12  (get hist pages 598-600,2001-2009)"}},
+    {ROLE_BOTH, {"S1_ASCII   (create ../win/s1_ascii.tmp for charset.h, from font/size)"}},
+    {ROLE_BOTH,
+     {"S1ICON2BMP  iconname  (convert S1 icon and save as ../Bmp/[iconname].bmp)",
+      "            iconname must be of form [s1|s4|l1|l8]_[icon]"}},
     {ROLE_BOTH, {"SQX        (print info about .SQX files)"}},
     {ROLE_BOTH,
      {"SAVEPARAMS  [ Velkor ]  param_num(s)..",

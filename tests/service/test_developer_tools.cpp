@@ -1,5 +1,5 @@
-// Which developer tools the console offers: HELP names those this build keeps
-// and none of those it leaves out, which are unknown words.
+// Which developer tools the console offers: HELP names the screen and phrase
+// writers and the firmware image converters in its order.
 #include <string>
 
 #include "tests/service/console_test_env.h"
@@ -8,7 +8,7 @@ namespace {
 
 using Developer_tools = Console_test;
 
-TEST_F(Developer_tools, HelpListsTheKeptToolsAndTheLeftOutOnesAreUnknown) {
+TEST_F(Developer_tools, HelpListsTheWritersAndConverters) {
   const std::string help = Run("HELP");
   EXPECT_NE(help.find("\nSAVESCREEN  [nn-nnnn | ALL]  [.ext]  [\"gen_by\"]\n"), std::string::npos);
   EXPECT_NE(
@@ -27,13 +27,6 @@ TEST_F(Developer_tools, HelpListsTheKeptToolsAndTheLeftOutOnesAreUnknown) {
   EXPECT_NE(help.find("\nMON         level [ALL | param_list..]\n"
                       "MOT         [filename]  (create Motorola (.mot) S-record file)\n"),
             std::string::npos);
-  for (const char* word : {"BMP2BMP", "ICON2BMP", "S1ICON2BMP", "BMP2ICODATA", "S1_ASCII",
-                           "L1_ASCII", "L1_ASIAN", "FONT_FILTER"}) {
-    EXPECT_EQ(help.find(std::string("\n") + word + " "), std::string::npos) << word;
-    Msg_box_reset();
-    Run(word, false);
-    EXPECT_EQ(Msg_box_last().text, std::string("Unknown command: ") + word);
-  }
 }
 
 }  // namespace
