@@ -3,6 +3,7 @@
 #include "links/dbif_task.h"
 
 #include <cstring>
+#include <optional>
 
 #include "Database/engine/db.h"
 #include "Database/engine/dict.h"
@@ -17,6 +18,7 @@
 #include "links/quill_session.h"
 #include "links/run_cmd.h"
 #include "platform/log.h"
+#include "platform/log_flood.h"
 #include "slib/ktimer.h"
 #include "slib/monitor.h"
 #include "slib/msgbuf.h"
@@ -71,6 +73,9 @@ void Silence_check() {
     }
     if (!Slot_in_use(slot)) continue;
     const int node = Slot_node(slot);
+    Log_printf(
+        "Connection of node %d (link %d) ended: no frame from it for a whole period of %d s\n",
+        node, Slot_link(slot), DBIF_DEADLINE_PERIOD[DL_SILENCE]);
     Dbif_count(TF_DROPPED_SILENT);
     Dbif_error_notice(ERR_LOST_CONNECTION_TO_JX, node, dbif_state.dbif_connect_trans,
                       Slot_link(slot));
@@ -349,10 +354,15 @@ void Dbif_task(msg_buf* msg) {
   Note_task_run(DBIF_TASK_ID);
   if (!msg) return;
   switch (msg->kind) {
-    case MSG_DATA:
+    case MSG_DATA: {
+      // What came over the link (tagged with its conversation) is a request
+      // from outside: its lines count by floods.
+      std::optional<Log_flood_scope> outside;
+      if (msg->word2) outside.emplace();
       if (Is_role_unit() ? Dbif_unit_dispatch(msg) : Dbif_remote_dispatch(msg))
         Free_buffer(msg, DBIF_TASK_ID);
       return;
+    }
     case MSG_TIMER:
       if (Is_role_unit()) Dbif_unit_timer(msg);
       else Dbif_remote_timer(msg);

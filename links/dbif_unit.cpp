@@ -539,6 +539,8 @@ void Read_param_reply(msg_buf* m) {
 
 int Dbif_unit_dispatch(msg_buf* msg) {
   request r{msg, Dbif_sender_of(msg), true};
+  // Any frame from a connected PC is a sign of life, not only keep-alives.
+  if (!r.who.own && r.who.slot) Dbif_mark_alive(r.who.slot);
   const uint16_t sndr = msg->sndr, rcvr = msg->rcvr, len = msg->len;
   const uint8_t trans = msg->trans;
   const handler_row* row = nullptr;

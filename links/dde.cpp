@@ -14,6 +14,7 @@
 #include "links/swap_octl.h"
 #include "platform/ipc.h"
 #include "platform/log.h"
+#include "platform/log_flood.h"
 #include "platform/safe_text.h"
 #include "slib/monitor.h"
 #include "slib/msgbuf.h"
@@ -126,6 +127,7 @@ bool On_connect(int hconv, const char* topic, const char* service) {
 }
 
 intptr_t On_poke(int hconv, int format, const char* item, const uint8_t* data, size_t len) {
+  const Log_flood_scope outside;  // a request from outside: its lines by floods
   if (format != IPC_CF_TEXT) {
     Log_printf("ERROR: Not CF_TEXT type \n");
     return 0;
@@ -206,6 +208,24 @@ bool Window_unit_conv(int hconv) {
   const long front = dde_conv_pid(dde_state.hAJXconv), peer = dde_conv_pid(hconv);
   if (front && peer && front != peer) return false;
   return Dde_bind_node(this_QX_addr, hconv);
+}
+
+// A connect (821) the front end passed on for a PC node that another
+// conversation holds connected: the front end's requester hears at once
+// that the node is taken (error notice 103), so a remote window does not
+// wait for an upload that never comes. Only a frame the front end's own
+// process carried is answered: the notice goes to the node through the
+// front end, which knows who asked as that node.
+void Tell_claimed_connect(int hconv, const uint8_t* data, size_t len) {
+  if (!Dde_role_is_unit() || len < DDE_FRAME_HEADER || !dde_state.hAJXconv) return;
+  if (Fc_of_wire(Get16(data + 2)) != FC_CONNECT) return;
+  const int sender = Get16(data + 4) / 256;
+  if (sender < DDE_PEER_NODES || sender == QUILL_NODE ||
+      !Claimed_elsewhere(sender, Get16(data + 4) % 256, hconv))
+    return;
+  const long front = dde_conv_pid(dde_state.hAJXconv), peer = dde_conv_pid(hconv);
+  if (!front || front != peer) return;
+  Dbif_error_notice(ERR_UNIT_ALREADY_CONNECTED, sender, data[9], data[10] >> 6);
 }
 
 // Why a received frame cannot be taken; null when it can, empty when the
@@ -454,6 +474,7 @@ bool Dde_frame_poke(int hconv, const uint8_t* data, size_t len) {
   char why[80];
   if (const char* problem = Frame_problem(hconv, data, len, why, sizeof why)) {
     if (*problem) Log_printf("Bad frame dropped: %s\n", problem);
+    Tell_claimed_connect(hconv, data, len);
     return false;
   }
   msg_buf* m = nullptr;

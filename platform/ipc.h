@@ -25,11 +25,15 @@
 // eighth of the limit when more); else the conversation that has been silent
 // longest makes room, or the newcomer is closed. Conversations opened into
 // this process, other than those of a process it has opened a conversation
-// with itself (its front end), are capped at IPC_OPEN_MAX (the one silent
-// longest makes room for a newcomer) and closed when they have not poked
-// anything for the silent-close time after their CONNECT. A conversation
-// closed for room or silence has poked nothing, and its end is not told
-// (IPC_XTYP_DISCONNECT). Each kind of flood is said in one line.
+// with itself (its front end), are capped at IPC_OPEN_MAX, at most
+// IPC_OPEN_PER_PROCESS of them from one process (and at most
+// IPC_CONNECTING_PER_PROCESS of one process waiting for their CONNECT): the
+// one idle longest since its last poke (of the newcomer's process when that
+// one holds its share) makes room for a newcomer. Those that have not poked
+// anything for the silent-close time after their CONNECT are closed. A
+// conversation closed that has poked nothing goes untold; one that has poked
+// is told as ended (IPC_XTYP_DISCONNECT), as its peer's going would. Each
+// kind of flood is said in one line.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -62,6 +66,8 @@ constexpr uint32_t IPC_CONNECT_WAIT_MS = 1000;
 constexpr int IPC_CONNECTING_MAX = 32;
 constexpr uint32_t IPC_CONNECT_SILENCE_MS = 5000;
 constexpr int IPC_OPEN_MAX = 32;
+constexpr int IPC_OPEN_PER_PROCESS = 8;
+constexpr int IPC_CONNECTING_PER_PROCESS = 8;
 constexpr int IPC_FD_RESERVE_MIN = 16;
 constexpr uint32_t IPC_SILENT_CLOSE_MS = 30000;
 constexpr size_t IPC_QUEUE_MAX = 65536;  // bytes waiting on one conversation

@@ -42,7 +42,7 @@ struct conv_rec {
   bool held = false;  // holds the virtual clock to the wall clock
   std::string peer;
   uint32_t connect_by = 0;  // AWAIT_CONNECT: closed when still silent then
-  uint32_t since = 0;       // server: when accepted, then when opened
+  uint32_t since = 0;       // server: when accepted, then when opened, then its last poke
   bool poked = false;       // server: the peer has poked something
   long pid = 0;             // the peer's process (its credentials), 0 unknown
   // What waits to be written: whole records, the first maybe in part.
@@ -151,8 +151,8 @@ long Peer_pid(int fd);
 // silent longest has made room if need be; false when c is to be closed.
 bool Room_for_accept(conv_rec* c, const char* service);
 // A CONNECT accepted on c: true when it may open, after the conversation
-// silent longest has made room if the cap is reached; false when c is to be
-// refused.
+// idle longest has made room if the cap is reached (of c's own process's
+// when that process holds its share); false when c is to be refused.
 bool Room_to_open(conv_rec* c, const char* service);
 // Closes the opened conversations that have poked nothing for the
 // silent-close time.

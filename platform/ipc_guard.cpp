@@ -1,8 +1,9 @@
 // What a service can afford (see ipc.h): a reserve of descriptors for the
-// process's own files, a cap on the conversations opened into it, and the
-// end of those that never poke anything. Only conversations that have poked
-// nothing are ever closed here, and without telling the callback: nothing
-// was said over them, so nothing above can hang on them.
+// process's own files, a cap on the conversations opened into it (and on
+// those of one process), and the end of those that never poke anything. A
+// conversation that has poked nothing is closed without telling the
+// callback: nothing was said over it, so nothing above can hang on it; one
+// that has poked is closed as its peer's going away would end it, told.
 #include <dirent.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -24,7 +25,7 @@ constexpr uint32_t FLOOD_QUIET_MS = 60000;
 constexpr int RESERVE_SHARE = 8;  // of the limit, when more than the minimum
 
 uint32_t silent_close_ms = IPC_SILENT_CLOSE_MS;
-flood_said reserve_flood, cap_flood, silent_flood;
+flood_said reserve_flood, cap_flood, process_flood, silent_flood;
 
 bool Before(uint32_t a, uint32_t b) { return static_cast<int32_t>(a - b) < 0; }
 
@@ -71,6 +72,28 @@ bool Silent(const conv_rec* c, bool waiting_counts) {
   return c->state == OPEN || (waiting_counts && c->state == AWAIT_CONNECT);
 }
 
+// Conversations opened into this process that a newcomer may make room
+// for: every open one but the front end's.
+bool Evictable(const conv_rec* c) { return !c->client && c->state == OPEN && !Own_peer(c); }
+
+// The evictable one idle longest (since its last poke, or since it opened),
+// other than c, of process pid when pid is not 0; null when none.
+conv_rec* Idle_longest(const conv_rec* c, long pid) {
+  conv_rec* oldest = nullptr;
+  for (auto& d : convs)
+    if (d.get() != c && Evictable(d.get()) && (pid == 0 || d->pid == pid) &&
+        (!oldest || Before(d->since, oldest->since)))
+      oldest = d.get();
+  return oldest;
+}
+
+// Closes a conversation to make room: one that poked is ended as if its
+// peer had gone (its end is told), one that did not is dropped.
+void Evict(conv_rec* c) {
+  if (c->poked) Gone(c);
+  else Drop(c);
+}
+
 // The one silent longest, other than c; null when none.
 conv_rec* Oldest_silent(const conv_rec* c, bool waiting_counts) {
   conv_rec* oldest = nullptr;
@@ -112,18 +135,33 @@ bool Room_for_accept(conv_rec* c, const char* service) {
 
 bool Room_to_open(conv_rec* c, const char* service) {
   if (Own_peer(c)) return true;
-  int open = 0;
-  for (auto& d : convs)
-    open += d.get() != c && !d->client && d->state == OPEN && !Own_peer(d.get());
+  int open = 0, of_process = 0;
+  for (auto& d : convs) {
+    if (d.get() == c || !Evictable(d.get())) continue;
+    ++open;
+    of_process += c->pid != 0 && d->pid == c->pid;
+  }
+  // One process holds at most its share: its own idle longest makes room.
+  if (of_process >= IPC_OPEN_PER_PROCESS) {
+    if (process_flood.Due(Tick_count_ms()))
+      Log_printf(
+          "IPC: process %ld holds %d conversations: a new one of it closes its own idle "
+          "longest, on service %s\n",
+          c->pid, IPC_OPEN_PER_PROCESS, service);
+    conv_rec* victim = Idle_longest(c, c->pid);
+    if (!victim) return false;
+    Evict(victim);
+    return true;
+  }
   if (open < IPC_OPEN_MAX) return true;
-  conv_rec* victim = Oldest_silent(c, false);
+  conv_rec* victim = Idle_longest(c, 0);
   if (cap_flood.Due(Tick_count_ms()))
     Log_printf(
-        "IPC: %d conversations are open: a new one closes the one silent longest, or is "
+        "IPC: %d conversations are open: a new one closes the one idle longest, or is "
         "refused, on service %s\n",
         IPC_OPEN_MAX, service);
   if (!victim) return false;
-  Drop(victim);
+  Evict(victim);
   return true;
 }
 
@@ -154,7 +192,7 @@ bool Next_silent_check(uint32_t* due) {
   return any;
 }
 
-void Guard_reset() { reserve_flood = cap_flood = silent_flood = {}; }
+void Guard_reset() { reserve_flood = cap_flood = process_flood = silent_flood = {}; }
 
 }  // namespace ipc
 

@@ -26,13 +26,15 @@ uint32_t check_every_ms = 0;  // the socket files' check; 0 none
 uint32_t next_check = 0;
 uint32_t resume_at = 0;
 flood_said connect_flood;  // one line for each flood of connections
+flood_said process_flood;  // the same for the connections of one process
 long peer_uid = -1;
 
 bool Before(uint32_t a, uint32_t b) { return static_cast<int32_t>(a - b) < 0; }
 
-int Awaiting_connect() {
+// Connections waiting for their CONNECT, of process pid when not 0.
+int Awaiting_connect(long pid = 0) {
   int n = 0;
-  for (auto& c : convs) n += !c->client && c->state == AWAIT_CONNECT;
+  for (auto& c : convs) n += !c->client && c->state == AWAIT_CONNECT && (!pid || c->pid == pid);
   return n;
 }
 
@@ -42,9 +44,8 @@ bool Any_paused() {
   return false;
 }
 
-void Say_flood(const char* what, const listen_rec* l) {
-  if (connect_flood.Due(Tick_count_ms()))
-    Log_printf("IPC: %s on service %s\n", what, l->name.c_str());
+void Say_flood(const char* what, const listen_rec* l, flood_said* flood = &connect_flood) {
+  if (flood->Due(Tick_count_ms())) Log_printf("IPC: %s on service %s\n", what, l->name.c_str());
 }
 
 bool Peer_allowed(int fd, const char* service) {
@@ -190,6 +191,15 @@ void Serve_listen(listen_rec* l) {
       Say_flood("32 connections wait for their CONNECT: further ones are closed", l);
       continue;
     }
+    const long pid = Peer_pid(fd);
+    if (pid && Awaiting_connect(pid) >= IPC_CONNECTING_PER_PROCESS) {
+      close(fd);
+      const std::string what =
+          "a process has " + std::to_string(IPC_CONNECTING_PER_PROCESS) +
+          " connections waiting for their CONNECT: further ones of it are closed";
+      Say_flood(what.c_str(), l, &process_flood);
+      continue;
+    }
     auto c = std::make_unique<conv_rec>();
     c->id = next_id++;
     c->fd = fd;
@@ -197,7 +207,7 @@ void Serve_listen(listen_rec* l) {
     c->state = AWAIT_CONNECT;
     c->connect_by = c->since = Tick_count_ms();
     c->connect_by += connect_silence_ms;
-    c->pid = Peer_pid(fd);
+    c->pid = pid;
     conv_rec* p = c.get();
     convs.push_back(std::move(c));
     // The program's own files come first.
@@ -246,7 +256,7 @@ bool Next_listen_check(uint32_t* due) {
 
 void Listen_reset() {
   check_every_ms = 0;
-  connect_flood = {};
+  connect_flood = process_flood = {};
 }
 
 }  // namespace ipc

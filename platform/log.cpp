@@ -10,6 +10,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/clock.h"
+#include "platform/log_flood.h"
 #include "platform/regular_file.h"
 #include "platform/safe_text.h"
 
@@ -21,6 +23,52 @@ bool capturing = false;
 std::string captured;
 void (*session_sink)(const char* text) = nullptr;
 void (*before_stdout)() = nullptr;
+
+// The floods of lines while requests from outside are served (log_flood.h),
+// by format; the least recent makes room for a new format.
+struct flood {
+  const char* fmt = nullptr;
+  uint32_t last = 0;
+  int said = 0;
+  uint32_t unsaid = 0;
+};
+constexpr int FLOODS = 64;
+flood floods[FLOODS];
+int flood_depth = 0;
+
+void Emit(const char* text, size_t len);
+
+// Whether a line of fmt is written now; *note: the flood's last written
+// line, which the note after it follows.
+bool Flood_pass(const char* fmt, bool* note) {
+  *note = false;
+  const uint32_t now = Tick_count_ms();
+  flood* f = nullptr;
+  for (flood& e : floods)
+    if (e.fmt == fmt) f = &e;
+  if (!f) {
+    f = &floods[0];
+    for (flood& e : floods)
+      if (!e.fmt || now - e.last > now - f->last) f = &e;
+    *f = flood{fmt, now, 0, 0};
+  } else if (now - f->last >= LOG_FLOOD_QUIET_MS) {
+    if (f->unsaid) {
+      char line[96];
+      const int n =
+          snprintf(line, sizeof line, "(%u more lines like the next went unsaid)\n", f->unsaid);
+      Emit(line, static_cast<size_t>(n));
+    }
+    f->said = 0;
+    f->unsaid = 0;
+  }
+  f->last = now;
+  if (f->said >= LOG_FLOOD_LINES) {
+    ++f->unsaid;
+    return false;
+  }
+  *note = ++f->said == LOG_FLOOD_LINES;
+  return true;
+}
 
 void Emit(const char* text, size_t len) {
   if (to_stdout) Stdout_write_safe(text, len);
@@ -45,7 +93,9 @@ void Stdout_write_safe(const char* text, size_t len) {
 
 void Log_set_before_stdout(void (*hook)()) { before_stdout = hook; }
 
-int Pc_vprintf(const char* fmt, va_list ap) {
+namespace {
+
+int Pc_vprintf_all(const char* fmt, va_list ap) {
   char small[512];
   va_list again;
   va_copy(again, ap);
@@ -62,6 +112,25 @@ int Pc_vprintf(const char* fmt, va_list ap) {
     Emit(big.data(), static_cast<size_t>(n));
   }
   va_end(again);
+  return n;
+}
+
+// The line that follows a flood's last written line.
+void Say_unsaid_from_now() {
+  char line[96];
+  const int k =
+      snprintf(line, sizeof line, "(more lines like the last go unsaid until they stop for %u s)\n",
+               LOG_FLOOD_QUIET_MS / 1000);
+  Emit(line, static_cast<size_t>(k));
+}
+
+}  // namespace
+
+int Pc_vprintf(const char* fmt, va_list ap) {
+  bool note = false;
+  if (flood_depth > 0 && !Flood_pass(fmt, &note)) return 0;
+  const int n = Pc_vprintf_all(fmt, ap);
+  if (note) Say_unsaid_from_now();
   return n;
 }
 
@@ -89,9 +158,19 @@ int Log_printf(const char* fmt, ...) {
   }
   va_end(ap);
   // Written as text: a '%' in the line is never read as a format again.
+  bool note = false;
+  if (flood_depth > 0 && !Flood_pass(fmt, &note)) return 0;
   size_t n = strlen(text);
   Emit(text, n);
+  if (note) Say_unsaid_from_now();
   return static_cast<int>(n);
+}
+
+Log_flood_scope::Log_flood_scope() { ++flood_depth; }
+Log_flood_scope::~Log_flood_scope() { --flood_depth; }
+
+void Log_flood_reset() {
+  for (flood& e : floods) e = flood{};
 }
 
 void Log_set_stdout(bool on) { to_stdout = on; }

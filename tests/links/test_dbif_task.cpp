@@ -188,6 +188,31 @@ TEST_F(Dbif, ASilentPcIsDroppedAndAConnectedOneHearsKeepAlives) {
   EXPECT_EQ(Entry(1), 255);
   EXPECT_EQ(Db_getval(syst_auth_level, 2), 7);
   EXPECT_EQ(Tf(TF_DROPPED_SILENT), 1);
+  EXPECT_NE(Log_capture_take().find(
+                "Connection of node 101 (link 1) ended: no frame from it for a whole period of "
+                "120 s\n"),
+            std::string::npos);
+}
+
+// Any frame of a connected PC is a sign of life: one that only reads, once
+// a minute and never a keep-alive, keeps its connection.
+TEST_F(Dbif, APcThatOnlyReadsKeepsItsConnection) {
+  Upload(101);
+  ASSERT_EQ(Entry(1), 21);
+  bytes v(12, 0);
+  v[PV_FORM] = FORM_BYTE;
+  v[PV_PNUM] = 1001 & 0xFF;
+  v[PV_PNUM + 1] = 1001 >> 8;
+  runs().clear();
+  Log_capture_take();
+  for (int minute = 0; minute < 6; ++minute) {
+    Pass(60);
+    From(101, FC_PARAM_STATUS, CMD_READ, v);
+  }
+  EXPECT_EQ(Entry(1), 21);
+  EXPECT_TRUE(Sent(FC_ERROR_NOTICE).empty());
+  EXPECT_EQ(Tf(TF_DROPPED_SILENT), 0);
+  EXPECT_EQ(Log_capture_take().find("ended"), std::string::npos);
 }
 
 TEST_F(Dbif, AnUnacknowledgedBlockIsResentThreeTimesThenTheUploadEnds) {

@@ -13,6 +13,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/clock.h"
@@ -203,20 +204,81 @@ class Ipc : public ::testing::Test {
       return false;
     });
   }
+  // A socket connected to a service of this process without waiting for
+  // room in its backlog, -1 when the backlog is full. With other, the
+  // connection is made by a child process of its own, which hands the socket
+  // over and ends: the service sees another process.
+  int Try_connect(const char* file, bool other) {
+    int pair[2] = {-1, -1};
+    if (other && socketpair(AF_UNIX, SOCK_STREAM, 0, pair) != 0) return -1;
+    const pid_t child = other ? fork() : 0;
+    if (child < 0) return -1;
+    if (other && child > 0) {
+      close(pair[1]);
+      const int fd = Receive_fd(pair[0]);
+      close(pair[0]);
+      waitpid(child, nullptr, 0);
+      return fd;
+    }
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    sockaddr_un sa{};
+    sa.sun_family = AF_UNIX;
+    snprintf(sa.sun_path, sizeof sa.sun_path, "%s/%s", ipc_.c_str(), file);
+    const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0;
+    if (!other) {
+      if (ok) return fd;
+      close(fd);
+      return -1;
+    }
+    close(pair[0]);
+    Send_fd(pair[1], ok ? fd : -1);
+    _exit(0);
+  }
+  static void Send_fd(int to, int fd) {
+    char byte = fd >= 0 ? 1 : 0;
+    iovec iov{&byte, 1};
+    alignas(cmsghdr) char space[CMSG_SPACE(sizeof(int))] = {};
+    msghdr msg{};
+    msg.msg_iov = &iov;
+    msg.msg_iovlen = 1;
+    if (fd >= 0) {
+      msg.msg_control = space;
+      msg.msg_controllen = sizeof space;
+      cmsghdr* c = CMSG_FIRSTHDR(&msg);
+      c->cmsg_level = SOL_SOCKET;
+      c->cmsg_type = SCM_RIGHTS;
+      c->cmsg_len = CMSG_LEN(sizeof(int));
+      memcpy(CMSG_DATA(c), &fd, sizeof fd);
+    }
+    (void)!sendmsg(to, &msg, 0);
+  }
+  static int Receive_fd(int from) {
+    char byte = 0;
+    iovec iov{&byte, 1};
+    alignas(cmsghdr) char space[CMSG_SPACE(sizeof(int))] = {};
+    msghdr msg{};
+    msg.msg_iov = &iov;
+    msg.msg_iovlen = 1;
+    msg.msg_control = space;
+    msg.msg_controllen = sizeof space;
+    if (recvmsg(from, &msg, 0) != 1 || !byte) return -1;
+    cmsghdr* c = CMSG_FIRSTHDR(&msg);
+    if (!c || c->cmsg_type != SCM_RIGHTS) return -1;
+    int fd;
+    memcpy(&fd, CMSG_DATA(c), sizeof fd);
+    return fd;
+  }
   // Raw sockets connected to a service of this process without waiting for
-  // room in its backlog: n of them (fewer when the backlog stays full).
-  std::vector<int> Raw_connect_many(const char* file, int n) {
+  // room in its backlog: n of them (fewer when the backlog stays full), each
+  // from a process of its own with other.
+  std::vector<int> Raw_connect_many(const char* file, int n, bool other = false) {
     std::vector<int> fds;
     for (int tries = 0; static_cast<int>(fds.size()) < n && tries < 200; ++tries) {
-      const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
-      sockaddr_un sa{};
-      sa.sun_family = AF_UNIX;
-      snprintf(sa.sun_path, sizeof sa.sun_path, "%s/%s", ipc_.c_str(), file);
-      if (connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0) {
+      const int fd = Try_connect(file, other);
+      if (fd >= 0) {
         fds.push_back(fd);
         continue;
       }
-      close(fd);
       Pump_until([] { return false; }, 5);  // the service accepts meanwhile
     }
     return fds;
@@ -611,16 +673,31 @@ TEST_F(Ipc, APeerThatReadsNoAnswersIsHeldBackAndLosesNothing) {
   close(fd);
 }
 
-// At most 32 connections wait for their CONNECT; further ones are closed at
-// once, with one line for the flood, and the waiting ones are closed once
-// they have been silent for their time. A peer that then connects is served.
+// At most 32 connections wait for their CONNECT, 8 of one process; further
+// ones are closed at once, with one line for each flood, and the waiting
+// ones are closed once they have been silent for their time. A peer that
+// then connects is served.
 TEST_F(Ipc, ConnectionsWaitingForConnectAreBoundedAndTimed) {
   // The silence is long beside the pumps below, so a loaded machine that
   // stalls the test for a while still sees the waiting ones open first.
   Ipc_set_connect_silence_for_test(1500);
   ASSERT_EQ(Ipc_initialize(Record), 0);
   ASSERT_EQ(Ipc_name_service("Velkor"), 0);
-  std::vector<int> fds = Raw_connect_many("Velkor", 45);
+  // One process: its ninth and tenth are closed.
+  std::vector<int> own = Raw_connect_many("Velkor", IPC_CONNECTING_PER_PROCESS + 2);
+  ASSERT_EQ(own.size(), IPC_CONNECTING_PER_PROCESS + 2u);
+  EXPECT_TRUE(Pump_until([&] { return Closed(own[IPC_CONNECTING_PER_PROCESS + 1]); }));
+  Pump_until([] { return false; }, 100);
+  int closed_own = 0;
+  for (int fd : own) closed_own += Closed(fd);
+  EXPECT_EQ(closed_own, 2);
+  EXPECT_EQ(Log_capture_take(),
+            "IPC: a process has 8 connections waiting for their CONNECT: further ones of it are "
+            "closed on service Velkor\n");
+  for (int fd : own) close(fd);
+  Pump_until([] { return false; }, 100);
+  // Many processes: 32 wait.
+  std::vector<int> fds = Raw_connect_many("Velkor", 45, true);
   ASSERT_EQ(fds.size(), 45u);
   Pump_until([&] {
     int n = 0;
@@ -734,8 +811,13 @@ class IpcGuard : public Ipc {
   }
   // A raw peer that has sent its CONNECT and been answered: its socket, and
   // the answer's record type in *answer.
-  int Open_raw(int* answer = nullptr) {
-    const int fd = Raw_connect("Velkor");
+  // Each from a process of its own unless same_process.
+  int Open_raw(int* answer = nullptr, bool same_process = false) {
+    int fd = -1;
+    for (int tries = 0; fd < 0 && tries < 200; ++tries)
+      if ((fd = Try_connect("Velkor", !same_process)) < 0) Pump_until([] { return false; }, 5);
+    // Blocking from here on, as the records below are written whole.
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     fds_.push_back(fd);
     const std::string connect =
         Rec(IPC_REC_CONNECT, Name("Other") + Name("Velkor") + Name("MsgTopic"));
@@ -766,7 +848,7 @@ class IpcGuard : public Ipc {
   }
   int Poke(int fd) {
     const std::string poke = Rec(IPC_REC_POKE, Name("Corda") + Bytes({1, 0}) + "frame");
-    EXPECT_EQ(write(fd, poke.data(), poke.size()), static_cast<ssize_t>(poke.size()));
+    EXPECT_EQ(send(fd, poke.data(), poke.size(), MSG_NOSIGNAL), static_cast<ssize_t>(poke.size()));
     return Answer(fd);
   }
   int Disconnects() const {
@@ -778,9 +860,10 @@ class IpcGuard : public Ipc {
 };
 
 // Conversations opened into the process are capped: a newcomer closes the
-// one that has been silent longest (nobody is told: nothing was said over
-// it), or is refused when every one has spoken; one line for the flood.
-TEST_F(IpcGuard, OpenConversationsAreCappedAndTheSilentLongestMakesRoom) {
+// one idle longest since its last poke (told as ended when it had poked,
+// untold when it had not), and one line says the flood. A process that
+// pokes once and then holds its conversations keeps nobody out.
+TEST_F(IpcGuard, OpenConversationsAreCappedAndTheIdleLongestMakesRoom) {
   ASSERT_EQ(Ipc_initialize(Record), 0);
   ASSERT_EQ(Ipc_name_service("Velkor"), 0);
   std::vector<int> open;
@@ -789,36 +872,61 @@ TEST_F(IpcGuard, OpenConversationsAreCappedAndTheSilentLongestMakesRoom) {
     open.push_back(Open_raw(&a));
     ASSERT_EQ(a, IPC_REC_ACCEPT) << k;
   }
-  // Every one but the first two speaks.
+  // Every one but the first two pokes once, in order.
   for (int k = 2; k < IPC_OPEN_MAX; ++k) ASSERT_EQ(Poke(open[k]), IPC_REC_ACK) << k;
   EXPECT_EQ(Log_capture_take(), "");
   const struct {
     const char* what;
-    int answer;
-    int closed;  // the index of open[] closed for it, -1 none
+    int closed;  // the index of open[] closed for it
+    int told;    // ends told so far
   } steps[] = {
-      {"the first newcomer", IPC_REC_ACCEPT, 0},
-      {"the second newcomer", IPC_REC_ACCEPT, 1},
-      {"the third closes the first newcomer", IPC_REC_ACCEPT, IPC_OPEN_MAX},
+      {"the first newcomer closes one that never poked", 0, 0},
+      {"the second newcomer the other", 1, 0},
+      {"the third the one that poked first", 2, 1},
+      {"the fourth the one that poked next", 3, 2},
   };
   for (const auto& st : steps) {
     SCOPED_TRACE(st.what);
     int a = 0;
     open.push_back(Open_raw(&a));
-    EXPECT_EQ(a, st.answer);
-    EXPECT_TRUE(Closed(open[st.closed]));
-    EXPECT_EQ(Disconnects(), 0);
-    for (int k = 2; k < IPC_OPEN_MAX; ++k) EXPECT_FALSE(Closed(open[k])) << k;
+    ASSERT_EQ(a, IPC_REC_ACCEPT);
+    ASSERT_EQ(Poke(open.back()), IPC_REC_ACK);
+    EXPECT_TRUE(Pump_until([&] { return Closed(open[st.closed]); }));
+    EXPECT_EQ(Disconnects(), st.told);
+    for (int k = st.closed + 1; k < IPC_OPEN_MAX; ++k) EXPECT_FALSE(Closed(open[k])) << k;
   }
   EXPECT_EQ(Log_capture_take(),
-            "IPC: 32 conversations are open: a new one closes the one silent longest, or is "
+            "IPC: 32 conversations are open: a new one closes the one idle longest, or is "
             "refused, on service Velkor\n");
-  // With every open one having spoken, a newcomer is refused.
-  for (size_t k = IPC_OPEN_MAX + 1; k < open.size(); ++k) ASSERT_EQ(Poke(open[k]), IPC_REC_ACK);
-  int a = 0;
-  Open_raw(&a);
-  EXPECT_EQ(a, IPC_REC_REFUSE);
   EXPECT_EQ(Ipc_open_conversations(), IPC_OPEN_MAX);
+}
+
+// One process holds at most 8 conversations: its ninth closes its own idle
+// longest (told: it had poked); another process's stay.
+TEST_F(IpcGuard, AProcessHoldsAtMostItsShare) {
+  ASSERT_EQ(Ipc_initialize(Record), 0);
+  ASSERT_EQ(Ipc_name_service("Velkor"), 0);
+  const int other = Open_raw();
+  ASSERT_EQ(Poke(other), IPC_REC_ACK);
+  std::vector<int> own;
+  for (int k = 0; k < IPC_OPEN_PER_PROCESS; ++k) {
+    int a = 0;
+    own.push_back(Open_raw(&a, true));
+    ASSERT_EQ(a, IPC_REC_ACCEPT) << k;
+    ASSERT_EQ(Poke(own.back()), IPC_REC_ACK) << k;
+  }
+  ASSERT_EQ(Poke(own[0]), IPC_REC_ACK);  // the first is no longer idle longest
+  EXPECT_EQ(Log_capture_take(), "");
+  int a = 0;
+  own.push_back(Open_raw(&a, true));
+  EXPECT_EQ(a, IPC_REC_ACCEPT);
+  EXPECT_TRUE(Pump_until([&] { return Closed(own[1]); }));
+  EXPECT_EQ(Disconnects(), 1);
+  EXPECT_FALSE(Closed(own[0]));
+  EXPECT_FALSE(Closed(other));
+  EXPECT_EQ(Log_capture_take(), "IPC: process " + std::to_string(getpid()) +
+                                    " holds 8 conversations: a new one of it closes its own idle "
+                                    "longest, on service Velkor\n");
 }
 
 // A conversation opened into the process that pokes nothing is closed after

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/log.h"
+#include "platform/log_flood.h"
 #include "platform/str_cat.h"
 #include "tests/test_dir.h"
 
@@ -104,6 +106,62 @@ TEST(Log, UnwritableFileIsRefused) {
   EXPECT_FALSE(Log_open_file(dir.c_str()));
   Remove_test_dir(dir);
   Pc_printf("still fine\n");
+}
+
+}  // namespace
+
+namespace {
+
+// While a request from outside is served, each format's lines are written
+// for the first of a flood only, then one line says more go unsaid; the next
+// flood (after a quiet minute) starts with how many went unsaid. Outside the
+// scope nothing is held back.
+TEST(LogFlood, EachKindOfLineIsWrittenForTheFirstOfAFloodOnly) {
+  Clock_use_virtual(true);
+  Clock_set_virtual_tick(1000);
+  Log_flood_reset();
+  Log_capture(true);
+  Log_capture_take();
+  {
+    const Log_flood_scope outside;
+    for (int k = 0; k < LOG_FLOOD_LINES + 5; ++k) {
+      Log_printf("refused %d\n", k);
+      Pc_printf("shown %d\n", k);
+    }
+    Log_printf("another kind\n");
+  }
+  std::string text = Log_capture_take();
+  auto count = [&](const std::string& part) {
+    int n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("refused "), LOG_FLOOD_LINES);
+  EXPECT_EQ(count("shown "), LOG_FLOOD_LINES);
+  EXPECT_EQ(count("(more lines like the last go unsaid until they stop for 60 s)\n"), 2);
+  EXPECT_EQ(count("another kind\n"), 1);
+  EXPECT_NE(text.find("refused 19\n(more lines like the last go unsaid"), std::string::npos)
+      << text;
+  // Outside the scope every line is written.
+  for (int k = 0; k < LOG_FLOOD_LINES + 5; ++k) Log_printf("refused %d\n", k);
+  text = Log_capture_take();
+  EXPECT_EQ(count("refused "), LOG_FLOOD_LINES + 5);
+  // Still within the flood: held back.
+  {
+    const Log_flood_scope outside;
+    Log_printf("refused %d\n", 99);
+  }
+  EXPECT_EQ(Log_capture_take(), "");
+  // A quiet minute later a new flood starts, saying what the last left out.
+  Clock_set_virtual_tick(1000 + LOG_FLOOD_QUIET_MS + 1);
+  {
+    const Log_flood_scope outside;
+    Log_printf("refused %d\n", 100);
+  }
+  EXPECT_EQ(Log_capture_take(), "(6 more lines like the next went unsaid)\nrefused 100\n");
+  Log_capture(false);
+  Log_flood_reset();
+  Clock_use_virtual(false);
 }
 
 }  // namespace

@@ -359,9 +359,10 @@ TEST_F(LinkGuardRun, SilentConversationsLeaveRoomForTheFrontEndAndTheUnitsFiles)
   EXPECT_EQ(stat((dir + "/WINQX.RAM").c_str(), &st), 0) << unit;
   EXPECT_EQ(unit.find("Cannot create"), std::string::npos) << unit;
   EXPECT_EQ(Read_file(dir + "/unit.rc"), "0\n") << unit;
-  // They all stayed until the save (nobody made room for anything but the
-  // cap), and the cap's flood was said once.
-  EXPECT_EQ(Count(unit, "IPC: 32 conversations are open"), 1) << unit;
+  // One process holds 8 of them at most (each newcomer of it closes its own
+  // silent longest), and that flood was said once.
+  EXPECT_EQ(Count(unit, " holds 8 conversations: a new one of it closes its own idle longest"), 1)
+      << unit;
   EXPECT_EQ(Count(unit, "IPC: "), 1) << unit;
 }
 
