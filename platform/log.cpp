@@ -24,6 +24,14 @@ std::string captured;
 void (*session_sink)(const char* text) = nullptr;
 void (*before_stdout)() = nullptr;
 
+// What was written before any output was chosen (start-up lines such as
+// those of the settings that choose it): kept, up to EARLY_MAX bytes, and
+// written to each output when it is set up.
+constexpr size_t EARLY_MAX = 65536;
+std::string early;
+bool set_up = false;
+bool early_to_stdout = false, early_to_file = false, early_to_sink = false;  // written there
+
 // The floods of lines while requests from outside are served (log_flood.h),
 // by format; the least recent makes room for a new format.
 struct flood {
@@ -71,6 +79,7 @@ bool Flood_pass(const char* fmt, bool* note) {
 }
 
 void Emit(const char* text, size_t len) {
+  if (!set_up && early.size() + len <= EARLY_MAX) early.append(text, len);
   if (to_stdout) Stdout_write_safe(text, len);
   if (log_file) {
     // Flushed at once: the log must survive an abnormal end of the program.
@@ -173,7 +182,12 @@ void Log_flood_reset() {
   for (flood& e : floods) e = flood{};
 }
 
-void Log_set_stdout(bool on) { to_stdout = on; }
+void Log_set_stdout(bool on) {
+  set_up = true;
+  if (on && !early_to_stdout && !early.empty()) Stdout_write_safe(early.data(), early.size());
+  early_to_stdout = early_to_stdout || on;
+  to_stdout = on;
+}
 
 bool Log_open_file(const char* path) {
   Log_close_file();
@@ -183,8 +197,17 @@ bool Log_open_file(const char* path) {
   const int fd = Regular_open(path, O_WRONLY | O_CREAT | O_APPEND, 0600);
   if (fd < 0) return false;
   log_file = fdopen(fd, "ab");
-  if (!log_file) close(fd);
-  return log_file != nullptr;
+  if (!log_file) {
+    close(fd);
+    return false;
+  }
+  set_up = true;
+  if (!early_to_file && !early.empty()) {
+    fwrite(early.data(), 1, early.size(), log_file);
+    fflush(log_file);
+  }
+  early_to_file = true;
+  return true;
 }
 
 void Log_close_file() {
@@ -195,6 +218,11 @@ void Log_close_file() {
 void Log_capture(bool on) {
   capturing = on;
   if (!on) captured.clear();
+  // Whoever captures chose the output: nothing earlier is written again.
+  if (on) {
+    set_up = true;
+    early.clear();
+  }
 }
 
 std::string Log_capture_take() {
@@ -203,4 +231,8 @@ std::string Log_capture_take() {
   return out;
 }
 
-void Log_set_session_sink(void (*sink)(const char* text)) { session_sink = sink; }
+void Log_set_session_sink(void (*sink)(const char* text)) {
+  if (sink && !early_to_sink && !early.empty()) sink(early.c_str());
+  if (sink) set_up = early_to_sink = true;
+  session_sink = sink;
+}

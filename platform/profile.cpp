@@ -26,6 +26,8 @@
 
 namespace {
 
+std::string last_write_error;  // Profile_last_write_error
+
 std::string Lower(const std::string& s) {
   std::string out(s);
   for (char& c : out) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
@@ -381,12 +383,15 @@ bool Profile_write_string(const char* file, const char* section, const char* key
   profile_file_id id;
   std::string ignored;
   Profile_file_stat(path, &id, &ignored);
+  last_write_error = ok ? "" : why;
   if (ok) f->said.clear();
   else if (Not_said_yet(f.get(), reason, id))
     Report(path.empty() ? std::string(file) : path,
            "cannot write [" + std::string(section) + "] " + key + ": " + why);
   return ok;
 }
+
+const char* Profile_last_write_error() { return last_write_error.c_str(); }
 
 bool Profile_write_int(const char* file, const char* section, const char* key, int value) {
   char text[16];

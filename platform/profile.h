@@ -49,3 +49,7 @@ bool Profile_make_dir();
 
 // Settings files read from disk so far.
 int Profile_reads();
+
+// Why the last write of a setting failed (the file's reason, said in its
+// log line once), "" after a write that succeeded.
+const char* Profile_last_write_error();

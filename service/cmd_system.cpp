@@ -6,6 +6,7 @@
 
 #include "Database/engine/db_heap.h"
 #include "platform/log.h"
+#include "platform/profile.h"
 #include "service/commands.h"
 #include "service/console.h"
 #include "service/session.h"
@@ -186,13 +187,30 @@ bool Cmd_LOGOFF(tok_reader*) {
   return true;
 }
 
-bool Cmd_INI(tok_reader* tok) {
-  // For this command "=" separates tokens too (the set is not restored).
-  size_t n = strlen(tok->whitespace);
-  if (!strchr(tok->whitespace, '=') && n + 1 < sizeof tok->whitespace) {
-    tok->whitespace[n] = '=';
-    tok->whitespace[n + 1] = '\0';
+namespace {
+
+// For the INI command "=" separates tokens too, until the command ends: the
+// commands after it on the console line read their "=" as before.
+struct equals_separates {
+  tok_reader* tok;
+  char kept[sizeof tok_reader::whitespace];
+  explicit equals_separates(tok_reader* t) : tok(t) {
+    memcpy(kept, tok->whitespace, sizeof kept);
+    const size_t n = strlen(tok->whitespace);
+    if (!strchr(tok->whitespace, '=') && n + 1 < sizeof tok->whitespace) {
+      tok->whitespace[n] = '=';
+      tok->whitespace[n + 1] = '\0';
+    }
   }
+  ~equals_separates() { memcpy(tok->whitespace, kept, sizeof kept); }
+  equals_separates(const equals_separates&) = delete;
+  equals_separates& operator=(const equals_separates&) = delete;
+};
+
+}  // namespace
+
+bool Cmd_INI(tok_reader* tok) {
+  const equals_separates equals(tok);
   char key[16];
   Upper_copy(key, Tok_next(tok), sizeof key);
   struct ini_key {
@@ -236,7 +254,8 @@ bool Cmd_INI(tok_reader* tok) {
     int32_t old = k->rec->value;
     k->rec->value = k->flag ? (v != 0 ? 1 : 0) : v;
     if (!Write_ini_setting(k->rec)) {
-      Pc_printf("ERROR: INI %s=%d not saved in the settings file\n", k->rec->key, k->rec->value);
+      Pc_printf("ERROR: INI %s=%d not saved in the settings file: %s\n", k->rec->key, k->rec->value,
+                Profile_last_write_error());
       k->rec->value = old;
       return false;
     }

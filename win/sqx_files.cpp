@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -64,6 +65,12 @@ const char* P(int id) { return Get_phrase(id); }
 
 void Box_text(int caption, int what, const char* name) {
   Msg_box(startup_state.hwndLcd, MB_OK | MB_ICONERROR, "@%s\n%s: %s", P(caption), P(what), name);
+}
+
+// A file that could not be written: the reason the system gave too.
+void Box_file(int caption, int what, const char* name, int err) {
+  Msg_box(startup_state.hwndLcd, MB_OK | MB_ICONERROR, "@%s\n%s: %s (%s)", P(caption), P(what),
+          name, File_why(err));
 }
 
 void Box_code(int caption, int what, int result) {
@@ -213,14 +220,15 @@ bool Save_sqx_file(const char* name, char* description, bool with_ident) {
   Sqx_path(path, name);
   replace_file rf;
   if (Replace_open(&rf, path) < 0) {
-    Box_text(MPH_Database_Save_Error, MPH_Cannot_create_file, name);
+    Box_file(MPH_Database_Save_Error, MPH_Cannot_create_file, name, errno);
     return false;
   }
   if (std::strlen(description) > SQX_DESC_MAX) description[SQX_DESC_MAX] = 0;
   uint32_t crc = 0;
   if (!Write(&rf, description, static_cast<int>(std::strlen(description)) + 1, &crc)) {
+    const int why = errno;
     Replace_abandon(&rf);
-    Box_text(MPH_Database_Save_Error, MPH_Error_writing_to_file, name);
+    Box_file(MPH_Database_Save_Error, MPH_Error_writing_to_file, name, why);
     return false;
   }
   Db_lock();
@@ -234,9 +242,10 @@ bool Save_sqx_file(const char* name, char* description, bool with_ident) {
   int blocks = 0;
   while ((r = Db_save(&s)) == STREAM_BLOCK) {
     if (!Write(&rf, Db_stream_block(&s), SQX_BLOCK, &crc)) {
+      const int why = errno;
       Replace_abandon(&rf);
       Db_unlock();
-      Box_text(MPH_Database_Save_Error, MPH_Error_writing_to_file, name);
+      Box_file(MPH_Database_Save_Error, MPH_Error_writing_to_file, name, why);
       return false;
     }
     ++blocks;
@@ -261,14 +270,16 @@ bool Save_sqx_file(const char* name, char* description, bool with_ident) {
     ok = Replace_write(&rf, trailer, sizeof trailer) == static_cast<int>(sizeof trailer);
   }
   if (!ok) {
+    const int why = errno;
     Replace_abandon(&rf);
     Db_unlock();
-    Box_text(MPH_Database_Save_Error, MPH_Error_writing_final_block_of, name);
+    Box_file(MPH_Database_Save_Error, MPH_Error_writing_final_block_of, name, why);
     return false;
   }
   if (!Replace_commit(&rf)) {
+    const int why = errno;
     Db_unlock();
-    Box_text(MPH_Database_Save_Error, MPH_Error_writing_to_file, name);
+    Box_file(MPH_Database_Save_Error, MPH_Error_writing_to_file, name, why);
     return false;
   }
   bDbDirty = 0;

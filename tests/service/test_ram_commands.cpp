@@ -1,5 +1,6 @@
 // SAVERAM and KILLRAM fail when the stored image was not written or not
 // deleted, and a failed save leaves the file that was there.
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -44,6 +45,20 @@ TEST_F(Ram_commands, SaveFailsWhenTheFileIsNotWritten) {
     EXPECT_EQ(Msg_box_count(), 1);
     EXPECT_EQ(Read_file(Ram()), saved);
   }
+}
+
+// On a full disk the save says why it failed.
+TEST_F(Ram_commands, AFullDiskIsSaidWithItsReason) {
+  Run("SAVERAM");
+  const std::string saved = Read_file(Ram());
+  Msg_box_reset();
+  File_fault_no_space(true);
+  Run("SAVERAM", false);
+  File_fault_no_space(false);
+  ASSERT_EQ(Msg_box_count(), 1);
+  EXPECT_NE(Msg_box_last().text.find(std::string("(") + File_why(ENOSPC) + ")"), std::string::npos)
+      << Msg_box_last().text;
+  EXPECT_EQ(Read_file(Ram()), saved);
 }
 
 TEST_F(Ram_commands, KillFailsWhenTheFileStays) {

@@ -251,11 +251,23 @@ TEST_F(System, IniSizesAndOffsets) {
   ASSERT_EQ(system(("touch '" + file + "'").c_str()), 0);
   setenv("WINQX_CONFIG", file.c_str(), 1);
   ::testing::internal::CaptureStderr();
-  Run("INI w320 7", false);
+  const std::string out = Run("INI w320 7", false);
   std::string err = ::testing::internal::GetCapturedStderr();
   setenv("WINQX_CONFIG", dir.c_str(), 1);
   EXPECT_EQ(settings_state.ini_w320.value, 400);
   EXPECT_NE(err.find("cannot write [Zud AD] w320"), std::string::npos) << err;
+  // The command's own line says why, not only that it failed.
+  EXPECT_EQ(out, "ERROR: INI w320=7 not saved in the settings file: cannot follow its link: " +
+                     std::string(strerror(ENOTDIR)) + "\n");
+}
+
+// "=" separates INI's key and value, and only INI's: the commands after it
+// on the console line read their "=" as before.
+TEST_F(System, IniLeavesTheLineAfterItAsItWas) {
+  EXPECT_EQ(Run("INI w320=320; INI h320=20; INI w320"), "INI w320=320; INI h320=20\n");
+  const std::string out = Run("INI w320=400; PUT 1002 = 3; GET 1002");
+  EXPECT_NE(out.find("GETI(1002) = 3\n"), std::string::npos) << out;
+  EXPECT_EQ(settings_state.ini_w320.value, 400);
 }
 
 TEST_F(System, CommandHistory) {

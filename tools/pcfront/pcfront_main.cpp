@@ -9,13 +9,16 @@
 // process does. Frames for its own PC node are shown and checked by the
 // script.
 //
-//   pcfront [--node N] [--link L] [--hex] [--quill] [--save FILE] [--peer-key KEY]
+//   pcfront [--node N] [--link L] [--hex] [--quill] [--save FILE] [--peer-key-file FILE]
 //           [-e "commands"] [script-file]
 //
 // Without --node the PC node is the one the unit found answers, 100 + its
-// address ("node 100 (unit 0 answers)"); 100 when none answers. --peer-key
-// gives KEY with every connect to the unit: the key of a peer unit of the
-// unit's peer list (PeerKeyN), which a frame from that peer's node needs.
+// address ("node 100 (unit 0 answers)"); 100 when none answers. The key of
+// a peer unit of the unit's peer list (PeerKeyN), which a frame from that
+// peer's node needs, goes with every connect to the unit: it is read from
+// the first line of FILE (--peer-key-file) or from the environment variable
+// PCFRONT_PEER_KEY, never from the command line, which every local user sees
+// in the process list (--peer-key KEY is refused, with a line saying so).
 //
 // Commands, one a line (or separated by ';' with -e): send fc rc trans hex
 // [node.task] (default the unit's node, task 200), poke item hex, expect fc [text] [seconds],
@@ -1021,16 +1024,34 @@ void On_signal(int) { stopped = 1; }
 
 int Usage() {
   fputs(
-      "usage: pcfront [--node N] [--link L] [--hex] [--quill] [--save FILE] [--peer-key KEY] "
-      "[-e \"commands\"] [script-file]\n",
+      "usage: pcfront [--node N] [--link L] [--hex] [--quill] [--save FILE] "
+      "[--peer-key-file FILE] [-e \"commands\"] [script-file]\n",
       stderr);
   return 2;
+}
+
+constexpr const char* PEER_KEY_VARIABLE = "PCFRONT_PEER_KEY";
+
+// The first line of file (its line end left out); false with a line when it
+// cannot be read or is empty.
+bool Read_key_file(const char* file, std::string* key) {
+  std::ifstream in(file);
+  if (!in || !std::getline(in, *key)) {
+    fprintf(stderr, "pcfront: cannot read a key from %s\n", file);
+    return false;
+  }
+  if (!key->empty() && key->back() == '\r') key->pop_back();
+  if (key->empty()) {
+    fprintf(stderr, "pcfront: the first line of %s is empty\n", file);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string script;
+  std::string script, peer_key;
   bool have_script = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -1038,10 +1059,15 @@ int main(int argc, char** argv) {
       save_file = argv[++i];
       continue;
     }
-    if (a == "--peer-key" && i + 1 < argc) {
-      // The key a unit's peer list asks of a peer, given when connecting to
-      // the unit (pcfront then speaks for that peer with --node).
-      Ipc_set_connect_key("Velkor", argv[++i]);
+    if (a == "--peer-key") {
+      fprintf(stderr,
+              "pcfront: --peer-key would show the key to every local user in the process list; "
+              "give it as the first line of a file (--peer-key-file FILE) or in %s\n",
+              PEER_KEY_VARIABLE);
+      return 2;
+    }
+    if (a == "--peer-key-file" && i + 1 < argc) {
+      if (!Read_key_file(argv[++i], &peer_key)) return 2;
       continue;
     }
     if ((a == "--node" || a == "--link" || a == "-e") && i + 1 < argc) {
@@ -1074,6 +1100,11 @@ int main(int argc, char** argv) {
       return Usage();
     }
   }
+  // The key a unit's peer list asks of a peer, given when connecting to the
+  // unit (pcfront then speaks for that peer with --node).
+  if (peer_key.empty())
+    if (const char* env = getenv(PEER_KEY_VARIABLE)) peer_key = env;
+  if (!peer_key.empty()) Ipc_set_connect_key("Velkor", peer_key.c_str());
   for (char& c : script)
     if (c == ';') c = '\n';
   signal(SIGINT, On_signal);
