@@ -36,7 +36,7 @@ void Name(char* out, const char* file) { snprintf(out, FLASH_NAME_SIZE, "%s%s", 
 constexpr const char* DEVICE_FILE_MASKS =
     "*.emf;*.edf;*.gdf;*.udf;*.lst;*.cfx;logo.lgo;tx*.upd;*.txt";
 constexpr const char* UNITS_OWN_TEXTS = "alarm_print.txt;pmem.txt;pval.txt";
-constexpr int MOVED_NAMED = 10;  // the line names at most these
+constexpr int NAMED_MAX = 10;  // a line names at most these
 
 void Collect(const char* name, void* ctx) {
   if (Match_file_masks(DEVICE_FILE_MASKS, name) == 0 &&
@@ -61,11 +61,38 @@ void Move_device_files() {
                  File_why(errno));
       continue;
     }
-    if (count++ < MOVED_NAMED) moved += (moved.empty() ? "" : ", ") + n;
+    if (count++ < NAMED_MAX) moved += (moved.empty() ? "" : ", ") + n;
   }
-  if (count > MOVED_NAMED) moved += " and " + std::to_string(count - MOVED_NAMED) + " more";
+  if (count > NAMED_MAX) moved += " and " + std::to_string(count - NAMED_MAX) + " more";
   if (count)
     Log_printf("Device files moved into %s: %s\n", flash_files_state.device_dir, moved.c_str());
+}
+
+// The temporaries of the unit's own saves (".name.XXXXXX") that a unit
+// killed while it wrote left in the database directory, which this unit
+// alone uses now: removed, with one line naming them.
+void Remove_stale_temporaries() {
+  struct found {
+    std::vector<std::string> names;
+  } f;
+  File_list(
+      szDbPath,
+      [](const char* name, void* ctx) {
+        if (Replace_temporary_name(name)) static_cast<found*>(ctx)->names.push_back(name);
+      },
+      &f);
+  std::string named;
+  int removed = 0;
+  for (const std::string& n : f.names) {
+    const std::string path = std::string(szDbPath) + n;
+    struct stat st;
+    if (File_lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        File_delete(path.c_str()) != 0)
+      continue;
+    if (removed++ < NAMED_MAX) named += (named.empty() ? "" : ", ") + n;
+  }
+  if (removed > NAMED_MAX) named += " and " + std::to_string(removed - NAMED_MAX) + " more";
+  if (removed) Log_printf("Temporaries of unfinished saves removed: %s\n", named.c_str());
 }
 
 }  // namespace
@@ -114,7 +141,9 @@ int Init_flash_files() {
   // Logged by the battery: the unit cannot run on a file the disk cannot
   // hold, nor on memory alone, which would lose every change at the next
   // start.
-  return r == BATTERY_NO_ROOM || r == BATTERY_IN_MEMORY ? -1 : 0;
+  if (r == BATTERY_NO_ROOM || r == BATTERY_IN_MEMORY) return -1;
+  Remove_stale_temporaries();
+  return 0;
 }
 
 void Flash_storage_started() {

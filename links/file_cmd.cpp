@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -32,8 +31,7 @@ constexpr int MSG_SECONDS = 5;
 constexpr const char* ANY_NAME = "*";
 // The program's settings files and their locks, in the settings directory.
 constexpr const char* SETTINGS_FILES = "*.ini;*.lock";
-constexpr size_t TEMP_SUFFIX = 7;  // "." and the six characters the name was made unique with
-constexpr int TEMPS_NAMED = 10;    // the line names at most these
+constexpr int TEMPS_NAMED = 10;  // the line names at most these
 
 // Whether a name of dir matching masks is the file st (its device and
 // inode), following links as the unit itself opens those files.
@@ -58,13 +56,7 @@ bool Same_file_in(const std::string& dir, const char* masks, const struct stat& 
 
 }  // namespace
 
-bool Fcmd_temporary(const char* name) {
-  const size_t n = strlen(name);
-  if (n < 2 + TEMP_SUFFIX || name[0] != '.' || name[n - TEMP_SUFFIX] != '.') return false;
-  for (size_t k = n - TEMP_SUFFIX + 1; k < n; ++k)
-    if (!isalnum(static_cast<unsigned char>(name[k]))) return false;
-  return true;
-}
+bool Fcmd_temporary(const char* name) { return Replace_temporary_name(name); }
 
 bool Fcmd_unit_file(const struct stat& st) {
   return Same_file_in(szDbPath, ANY_NAME, st) || Same_file_in(Profile_dir(), SETTINGS_FILES, st);

@@ -130,6 +130,9 @@ void Replace_abandon(replace_file* rf);
 // are removed: the number removed. A writer of the same target running at
 // this moment in another process loses its temporary (its commit fails).
 int Replace_remove_leftovers(const char* target);
+// Whether name is that of a writer's temporary: ".name.XXXXXX", the six
+// characters letters or digits.
+bool Replace_temporary_name(const char* name);
 
 // Wildcard masks separated by ';' ("?" one character, "*" any run), matched
 // against the whole name regardless of case: 0 when one matches, else -1

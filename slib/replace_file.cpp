@@ -15,6 +15,9 @@
 
 namespace {
 
+// The characters mkstemp makes a temporary's name unique with ("XXXXXX").
+constexpr size_t TEMP_UNIQUE = 6;
+
 // Opens the temporary beside rf->target.
 int Open_temp(replace_file* rf) {
   const char* target = rf->target;
@@ -104,27 +107,31 @@ void Replace_abandon(replace_file* rf) {
   rf->temp[0] = '\0';
 }
 
+bool Replace_temporary_name(const char* name) {
+  const size_t n = strlen(name);
+  if (n < 3 + TEMP_UNIQUE || name[0] != '.' || name[n - TEMP_UNIQUE - 1] != '.') return false;
+  for (size_t k = n - TEMP_UNIQUE; k < n; ++k)
+    if (!isalnum(static_cast<unsigned char>(name[k]))) return false;
+  return true;
+}
+
 int Replace_remove_leftovers(const char* target) {
   const char* slash = strrchr(target, '/');
   const std::string dir = slash ? std::string(target, static_cast<size_t>(slash - target + 1)) : "";
   const std::string base = slash ? slash + 1 : target;
   // ".name." and the six characters the name was made unique with.
   const std::string head = "." + base + ".";
-  constexpr size_t UNIQUE = 6;
   DIR* d = opendir(dir.empty() ? "." : dir.c_str());
   if (!d) return 0;
   int removed = 0;
   while (const dirent* e = readdir(d)) {
     const std::string name = e->d_name;
-    if (base.empty() || name.size() != head.size() + UNIQUE || name.compare(0, head.size(), head))
+    if (base.empty() || name.size() != head.size() + TEMP_UNIQUE ||
+        name.compare(0, head.size(), head) || !Replace_temporary_name(name.c_str()))
       continue;
-    bool unique = true;
-    for (size_t k = head.size(); k < name.size(); ++k)
-      unique = unique && isalnum(static_cast<unsigned char>(name[k]));
     struct stat st;
     const std::string path = dir + name;
-    if (unique && lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-        File_delete(path.c_str()) == 0)
+    if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && File_delete(path.c_str()) == 0)
       ++removed;
   }
   closedir(d);

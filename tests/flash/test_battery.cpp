@@ -2,6 +2,8 @@
 // against a second unit, stores that survive a kill, and the roles that keep
 // ordinary memory.
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <fstream>
 
 #include <csignal>
 #include <cstring>
@@ -322,6 +324,22 @@ TEST_F(Battery, InitFlashFilesByRole) {
   EXPECT_EQ(std::string(flash_files_state.arcdata_fname), dir + "arcdata.hst");
   EXPECT_EQ(std::string(flash_files_state.params_fname), dir + "params.pqx");
   EXPECT_STREQ(flash_files_state.fmem_fname, "");
+
+  // The temporaries of saves a killed unit left go once this unit holds
+  // the directory (a link of such a name stays, never followed).
+  Log_capture_take();
+  for (const char* n : {".WINQX.RAM.Ab12Cd", ".params.pqx.x1Y2z3", ".keep", "keep.Ab12Cd"})
+    std::ofstream(dir + n) << "k";
+  ASSERT_EQ(symlink("keep", (dir + ".linked.Ab12Cd").c_str()), 0);
+  EXPECT_EQ(Init_flash_files(), 0);
+  Close_flash_files();
+  for (const char* n : {".WINQX.RAM.Ab12Cd", ".params.pqx.x1Y2z3"})
+    EXPECT_NE(access((dir + n).c_str(), F_OK), 0) << n;
+  for (const char* n : {".keep", "keep.Ab12Cd", ".linked.Ab12Cd"})
+    EXPECT_EQ(faccessat(AT_FDCWD, (dir + n).c_str(), F_OK, AT_SYMLINK_NOFOLLOW), 0) << n;
+  const std::string said = Log_capture_take();
+  EXPECT_EQ(said.rfind("Temporaries of unfinished saves removed: ", 0), 0u) << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
 
   int fd = open(file.c_str(), O_RDWR);
   ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
