@@ -8,8 +8,9 @@ Usage: gen_dict.py --src Database/parms --out build/gen/Database
 Reads Database/parms/*.tbl (one parameter per line), dims.def (dimension
 kinds), bptypes.def (board/point types), stated.lst (numbers that must be
 present with their names), access.def (the levels that may change each
-parameter over the PC link) and records.def (the fields of the record
-parameters). Writes dict_tables.cpp, pnums.h, dimkinds.h, vkind_ids.h,
+parameter over the PC link), units.def and plain-units.lst (the parameters
+that are temperatures or pressures, whose value kinds must convert them for
+display) and records.def (the fields of the record parameters). Writes dict_tables.cpp, pnums.h, dimkinds.h, vkind_ids.h,
 engine/dim_sizes.h and engine/struct_defs.cpp, and the point types where
 --types-out says (slib/point_types.h: the kernel's node messages take them
 too, so they sit below the dictionary; out/point_types.h without it). Any
@@ -280,6 +281,89 @@ def load_access(path, rows):
     for k, (pattern, _, where) in enumerate(rules):
         if not used[k]:
             fail(where, "rule '%s' matches no parameter" % pattern)
+
+
+# Units of units.def and the value kind that converts each for display.
+UNIT_KINDS = {"temp": "F2DEGF", "tdiff": "F2DEGFD", "pres": "F2PSI", "none": None}
+UNIT_NAMES = {"temp": "a temperature", "tdiff": "a difference of temperatures", "pres": "a pressure",
+              "none": "no temperature or pressure"}
+CONVERTING_KINDS = {"F2DEGF", "F2DEGFD", "F2PSI"}
+# Kinds that show a number as it is stored; a temperature or a pressure with
+# one of them is shown and taken in °F and psi whatever the display's units.
+PLAIN_KINDS = {"BYTE", "WORD", "SWORD", "INT", "FLOAT2", "FLOAT4"}
+
+
+def load_units(path, rows):
+    """Sets r["unit"] of every row a rule of units.def names (the last rule
+    that matches it wins); every rule must match a row."""
+    rules = []
+    for n, s in read_lines(path):
+        where = "%s:%d" % (os.path.basename(path), n)
+        f = [x.strip() for x in s.split("|")]
+        if len(f) != 2 or not f[0]:
+            fail(where, "expected 2 fields: pattern|unit")
+        if f[1] not in UNIT_KINDS:
+            fail(where, "unknown unit '%s' (one of %s)" % (f[1], " ".join(UNIT_KINDS)))
+        rules.append((f[0], f[1], where))
+    used = [0] * len(rules)
+    for r in rows:
+        for k, (pattern, unit, where) in enumerate(rules):
+            if fnmatch.fnmatchcase(r["name"], pattern):
+                r["unit"], r["unit_where"] = unit, where
+                used[k] += 1
+    for k, (pattern, _, where) in enumerate(rules):
+        if not used[k]:
+            fail(where, "rule '%s' matches no parameter" % pattern)
+
+
+def load_plain_units(path, by_name):
+    """The parameters of plain-units.lst: name -> where (each names a row and
+    gives a reason)."""
+    out = {}
+    for n, s in read_lines(path):
+        where = "%s:%d" % (os.path.basename(path), n)
+        f = s.split(None, 1)
+        if len(f) < 2 or f[0] not in by_name:
+            fail(where, "expected a parameter's name and the reason it keeps a plain kind")
+        if f[0] in out:
+            fail(where, "%s is listed twice" % f[0])
+        out[f[0]] = where
+    return out
+
+
+def check_units(rows, plain):
+    """A temperature or a pressure has the value kind that converts it for
+    display; a value of another unit has no converting kind. The kinds of
+    what is no value in a unit (a board point, a choice, a state) are not
+    held to it."""
+    used = set()
+    for r in rows:
+        unit = r.get("unit")
+        if unit is None:
+            continue
+        kind = VKINDS[r["vkind"]]
+        want = UNIT_KINDS[unit]
+        value_kind = kind in PLAIN_KINDS or VKIND_GROUP[r["vkind"]] == DTYPES["tenths"]
+        if not value_kind or kind == want:
+            continue
+        if kind in PLAIN_KINDS and want:
+            if r["name"] in plain:
+                used.add(r["name"])
+                continue
+            fail(r["where"], "%s is %s (%s): its value kind %s shows and takes it unconverted; give it %s%s, "
+                             "or name it in plain-units.lst with the reason"
+                 % (r["name"], UNIT_NAMES[unit], r["unit_where"], kind, want,
+                    "" if r["dtype"] == DTYPES["tenths"] else " (a tenths type)"))
+        if kind in CONVERTING_KINDS:
+            held = [u for u, k in UNIT_KINDS.items() if k == kind][0]
+            fail(r["where"], "%s is %s (%s), but its value kind %s converts it as %s"
+                 % (r["name"], UNIT_NAMES[unit], r["unit_where"], kind, UNIT_NAMES[held]))
+        if want:
+            fail(r["where"], "%s is %s (%s), but its value kind %s holds another unit; give it %s"
+                 % (r["name"], UNIT_NAMES[unit], r["unit_where"], kind, want))
+    for name, where in sorted(plain.items(), key=lambda x: x[1]):
+        if name not in used:
+            fail(where, "%s is no temperature or pressure with a plain kind any more; take it off the list" % name)
 
 
 def parse_row(s, where, dims_by_name):
@@ -581,6 +665,8 @@ def generate(src, out, check_only, types_out=None):
             if pn and pn not in by_num:
                 fail("bptypes.def", "type %d refers to undefined parameter %d" % (t, pn))
     load_access(os.path.join(src, "access.def"), rows)
+    load_units(os.path.join(src, "units.def"), rows)
+    check_units(rows, load_plain_units(os.path.join(src, "plain-units.lst"), by_name))
     records = load_records(os.path.join(src, "records.def"))
     check_records(records, rows)
     layout = lay_out(rows, dims, src)

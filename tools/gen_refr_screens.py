@@ -124,7 +124,8 @@ def split_settings(s, r):
     # An ambient split can be overridden by the pressure.
     s.setting(r + 4, "FPH_Override_cut_in", "rfcd_air_split_ci_sp", vif="VIF_Split_ambient_and_psi_override")
     s.setting(r + 5, "FPH_Override_cut_out", "rfcd_air_split_co_sp", vif="VIF_Split_ambient_and_psi_override")
-    s.item(r + 6, "FPH_Fans_dropped", "rfcd_air_split_drop_fans", t="IN", vif="VIF_Split_and_not_Zoraviruriz")
+    s.item(r + 6, "FPH_Fans_dropped", "rfcd_air_split_drop_fans", t="LI", lis="LIS_DROP_FANS",
+           vif="VIF_Split_and_not_Zoraviruriz")
 
 
 def evap_extras(s, r):

@@ -80,6 +80,18 @@ TEST_F(GenDict, RefusesFaultySources) {
        "9898|refr_new_one|string|65|-|-|-|-|C|l|-|-|-|-|-|-|-|-|-|", "at most 64 bytes"},
       {"wide map elements", "9898|refr_new_one|u16|-|RK|-|-|-|CB|l|-|map|SI|A|-|-|-|-|-|",
        "hold u8"},
+      // A temperature shown as stored: °F on a unit that shows °C.
+      {"temperature with a plain kind",
+       "9898|refr_new_temp|tenths|2|-|-|-|-|C|l|FLOAT2|-|-|-|-|-|-|-|-|",
+       "refr_new_temp is a temperature (units.def:"},
+      {"temperature of a plain type", "9898|refr_new_temp|s16|-|-|-|-|-|C|l|-|-|-|-|-|-|-|-|-|",
+       "give it F2DEGF (a tenths type)"},
+      // A difference converted as a temperature would show 17.8° too low in °C.
+      {"difference with an absolute kind",
+       "9898|refr_new_temp_offset|tenths|2|-|-|-|-|C|l|F2DEGF|-|-|-|-|-|-|-|-|",
+       "converts it as a temperature"},
+      {"pressure as a percentage", "9898|refr_new_psi|tenths|2|-|-|-|-|C|l|F2PCT|-|-|-|-|-|-|-|-|",
+       "holds another unit; give it F2PSI"},
   };
   // One generator process checks each case, made in the one copy of the
   // source and put back after its run.
@@ -119,6 +131,15 @@ TEST_F(GenDict, RefusesFaultyRecords) {
       {"records.def", "octl_rtc_current_value3|1|u8|BOOL|-|0|0x100|8", "outside the field"},
       {"refr.tbl", "9898|refr_new_one|struct|8|-|-|-|-|C|l|-|-|-|-|-|-|-|desc:sd_nothing|-|",
        "descriptor sd_nothing is no record"},
+      // The units of temperatures and pressures, and the plain kinds kept.
+      {"units.def", "refr_no_such_* | temp", "rule 'refr_no_such_*' matches no parameter"},
+      {"units.def", "rfct_temp_range | kelvin", "unknown unit 'kelvin'"},
+      {"units.def", "rfzmx_antisw_cyc_time_sp | temp",
+       "rfzmx_antisw_cyc_time_sp is a temperature (units.def:"},
+      {"plain-units.lst", "rfct_target_temp  shown as stored",
+       "rfct_target_temp is no temperature or pressure with a plain kind any more"},
+      {"plain-units.lst", "refr_no_such_temp  a reason",
+       "expected a parameter's name and the reason"},
   };
   std::vector<Gen_run> runs;
   const size_t n = std::size(cases);

@@ -174,6 +174,18 @@ TEST_F(Moi_generator, RefusesFaultySources) {
        "t=FL +E +N p=rfct_defr_num_per_day",
        "rfct_defr_num_per_day holds u8 int values: its token FL does not show "
        "them"},
+      // A value of a list shows the list's text: the dictionary's list of
+      // the parameter, or the list another page shows it through; a yes or
+      // no shows its text, never a bare 0 or 1.
+      {"screens/01-0307.scr", "t=LI -E -N p=rfcd_algo_status", "t=IN -E -N p=rfcd_algo_status",
+       "01-0307.scr:8: rfcd_algo_status holds u8 list values: its token IN does not show them"},
+      {"screens/01-0203.scr", "t=LI -E -N p=wkzmx_manual_antisw",
+       "t=IN -E -N p=wkzmx_manual_antisw",
+       "wkzmx_manual_antisw holds u16 list values: its token IN does not show them (its list's "
+       "text (LI); 01-"},
+      {"screens/01-0103.scr", "t=LI -E -N p=rfcp_dsch_psi_sfty_enabl",
+       "t=IN -E -N p=rfcp_dsch_psi_sfty_enabl",
+       "rfcp_dsch_psi_sfty_enabl holds u8 bool values: its token IN does not show them"},
       // A list field has a text for every value of its parameter's range.
       {"lists.txt", "FPH_Shutdown_on_OI_Calc // given", "// given",
        "01-0118.scr:12: rfcp_status holds 0..20, LIS_COMPRESSOR_STATUS has no text for 20"},

@@ -18,7 +18,8 @@ TEST_F(Cal_run, ConsoleFormulaIsCalculated) {
   EXPECT_EQ(code, 0) << out;
   EXPECT_NE(out.find("cal_point_value                  PGIV(5431,1) = 100\n"), std::string::npos)
       << out;
-  EXPECT_NE(out.find("dbsy_point_status_cal            PGIV(4778,1) = 1\n"), std::string::npos)
+  EXPECT_NE(out.find("dbsy_point_status_cal            PGIV(4778,1) = 1(Online)\n"),
+            std::string::npos)
       << out;
   EXPECT_EQ(out.find("PGIV(5431,1) = 0\n"), std::string::npos) << out;
 }

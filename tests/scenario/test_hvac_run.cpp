@@ -31,6 +31,7 @@ int Writes(const std::string& out, int32_t pnum, const std::string& value) {
     std::istringstream w(line);
     std::string name, call, eq, v;
     w >> name >> call >> eq >> v;
+    v = v.substr(0, v.find('('));  // a list's text
     n += (call == "PGIV" + op || call == "PGFV" + op) && v == value;
   }
   return n;

@@ -113,14 +113,14 @@ TEST_F(Refr_config_run, ARackConfiguredFromThePanelAloneRuns) {
   // The network-up report gives the refrigeration task its first start
   // message only: the groups wait in "Start Up" (8) until the rescan.
   const std::string before = "GETI(" + std::to_string(rfsg_algo_sctn_status) + ",";
-  const size_t first = out.find(before + "1) = 8\n");
+  const size_t first = out.find(before + "1) = 8(Start Up)\n");
   ASSERT_NE(first, std::string::npos) << out;
-  EXPECT_NE(out.find(before + "2) = 8\n", first), std::string::npos) << out;
+  EXPECT_NE(out.find(before + "2) = 8(Start Up)\n", first), std::string::npos) << out;
   const size_t sent = out.find("Rescan message sent...", first);
   ASSERT_NE(sent, std::string::npos) << out;
   // No load on a new rack: both groups are satisfied (7).
-  EXPECT_NE(out.find(before + "1) = 7\n", sent), std::string::npos) << out;
-  EXPECT_NE(out.find(before + "2) = 7\n", sent), std::string::npos) << out;
+  EXPECT_NE(out.find(before + "1) = 7(System Satisfied)\n", sent), std::string::npos) << out;
+  EXPECT_NE(out.find(before + "2) = 7(System Satisfied)\n", sent), std::string::npos) << out;
 }
 
 // Each subject: the keys from the rack's configuration menu to a setting

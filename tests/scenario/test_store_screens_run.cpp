@@ -391,9 +391,9 @@ TEST_F(Store_screens_run, ADemandLimitSetThroughTheKeysShedsTheLoadsWhileTheDema
     const char *step, *zone, *relay, *ahu, *fan;
   };
   size_t pos = 0;
-  for (const seen& want :
-       {seen{"0", "0(On)", "1", "4", "1"}, seen{"3", "8(Down - Dem Limit)", "0", "3", "0"},
-        seen{"0", "0(On)", "1", "4", "1"}}) {
+  for (const seen& want : {seen{"0", "0(On)", "1", "4(System Satisfied)", "1"},
+                           seen{"3", "8(Down - Dem Limit)", "0", "3(Down - Dem Limit)", "0"},
+                           seen{"0", "0(On)", "1", "4(System Satisfied)", "1"}}) {
     for (const auto& [pnum, ix, value] :
          {std::tuple{dlim_current_step, std::string("1"), want.step},
           std::tuple{lite_zone_status, std::string("1"), want.zone},

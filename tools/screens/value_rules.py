@@ -3,10 +3,12 @@
 A field that shows its parameter's value must show it as the parameter holds
 it: a tenths value as a number with its decimal, an integer as an integer, a
 text as a text, a time of day as a time, an address as an address, a value
-of a list by its text. A board-point map holds the index of a board point,
-never a value to show or type: a field on one shows and takes the point's
-address. And every value a list field's parameter can hold has its text.
-Each rule names the file, the line and the reason.
+of a list (the dictionary's list of the parameter, or the list another page
+shows it through) by its text, a yes or no by its text or a mark, never as a
+bare number. A board-point map holds the index of a board point, never a
+value to show or type: a field on one shows and takes the point's address.
+And every value a list field's parameter can hold has its text. Each rule
+names the file, the line and the reason.
 """
 import glob
 import os
@@ -59,9 +61,10 @@ def address_params(root):
     return out
 
 
-def value_class(p, addresses):
+def value_class(p, addresses, listed=None):
     """What a parameter's values are: float, text, struct, address, time,
-    list or int."""
+    list, bool or int. A parameter is a list's when the dictionary gives it
+    one or a page shows it by its type through one (listed)."""
     t = p["type"]
     if t == "tenths":
         return "float"
@@ -71,8 +74,10 @@ def value_class(p, addresses):
         return "address"
     if p["vkind"] in ("WTIME", "SWTIME") or (p["min"], p["max"]) in TIME_RANGES:
         return "time"
-    if p["extra"].startswith("list"):
+    if p["extra"].startswith("list") or (listed and p["num"] in listed):
         return "list"
+    if p["vkind"] == "BOOL":
+        return "bool"
     return "int"
 
 
@@ -82,11 +87,12 @@ ALLOWED = {
     "address": {"BD"},
     "time": {"TI", "DU"},
     "list": {"LI", "DY"},
+    "bool": {"LI", "DY", "ON", "IC", "ME"},
     "int": {"IN", "LI", "DY", "ON", "**", "IC", "ME", "TI"},
 }
 SHOWN = {"float": "a number with one decimal (FL)", "text": "a text (ST)", "address": "an address (BD)",
          "time": "a time of day (TI) or a duration (DU)", "list": "its list's text (LI)",
-         "int": "an integer"}
+         "bool": "the text of off and on, of no and yes (LI) or a mark (ON)", "int": "an integer"}
 
 
 def read_exceptions(folder, parms, name=EXCEPTIONS):
@@ -112,25 +118,48 @@ def name_of(objs, i):
     return objs.names[i] if i else ""
 
 
-def check_types(s, parms, addresses, exceptions, objs, used):
+def by_type(f, objs):
+    """Whether a field shows or stores its parameter's value by its data type."""
+    g, pu = name_of(objs, f["gef"]), name_of(objs, f["puf"])
+    return g in BY_TYPE_GETS or (not g and pu in BY_TYPE_PUTS)
+
+
+def shown_by_lists(screens, parms, objs):
+    """The parameters a page shows by their type through a list: pnum -> the
+    first such field. (A yes or no has its own rule.)"""
+    out = {}
+    for s in screens:
+        if not s.get("path"):
+            continue
+        for f in s["vf"]:
+            p = parms.get(f["pnum"])
+            if (p and TOKENS[f["token"]] in ("LI", "DY") and 7029 <= f["phrase"] <= 7347
+                    and p["type"] in TYPE_RANGES and p["vkind"] != "BOOL" and by_type(f, objs)):
+                out.setdefault(f["pnum"], f["where"])
+    return out
+
+
+def check_types(s, parms, addresses, exceptions, objs, used, listed):
     """A field that shows or stores its parameter's value by its data type has
     the token of what the parameter holds."""
     out = []
     for f in s["vf"]:
         p = parms.get(f["pnum"])
-        g, pu = name_of(objs, f["gef"]), name_of(objs, f["puf"])
-        if not p or not (g in BY_TYPE_GETS or (not g and pu in BY_TYPE_PUTS)):
+        if not p or not by_type(f, objs):
             continue
         if f["pnum"] in exceptions:
             used.add(f["pnum"])
             continue
-        cls = value_class(p, addresses)
+        cls = value_class(p, addresses, listed)
         tok = TOKENS[f["token"]]
         if cls == "struct":
             continue
         if tok not in ALLOWED[cls]:
-            out.append("%s: %s holds %s values: its token %s does not show them (%s)"
-                       % (f["where"], p["name"], "%s %s" % (p["type"], cls), tok, SHOWN[cls]))
+            whose = ""
+            if cls == "list" and not p["extra"].startswith("list"):
+                whose = "; %s shows it through its list" % os.path.basename(listed[f["pnum"]])
+            out.append("%s: %s holds %s values: its token %s does not show them (%s%s)"
+                       % (f["where"], p["name"], "%s %s" % (p["type"], cls), tok, SHOWN[cls], whose))
         elif tok == "TI" and f["width"] > 8 and p["type"] != "s32":
             out.append("%s: %s (%s) holds no date: a TI field wider than 8 shows one"
                        % (f["where"], p["name"], p["type"]))
@@ -230,10 +259,11 @@ def check(screens, objs, lists, plists, src):
     ranged, e2 = read_exceptions(folder, parms, RANGE_EXCEPTIONS)
     errors += e2
     used, ranged_used = set(), set()
+    listed = shown_by_lists(screens, parms, objs)
     for s in screens:
         if not s.get("path"):
             continue
-        errors += check_types(s, parms, addresses, exceptions, objs, used)
+        errors += check_types(s, parms, addresses, exceptions, objs, used, listed)
         errors += check_maps(s, parms, addresses, objs)
         errors += check_list_range(s, parms, plists, lists, objs, ranged, ranged_used)
     for n, where in sorted(exceptions.items()):
