@@ -256,6 +256,67 @@ WORDS_FAULTS = [
 ]
 
 
+# ---- check-readme ----------------------------------------------------------------
+README_LAYERS = ["slib", "Database", "lo", "hi", "hi/base", "hi/edit", "hi/core", "service"]
+README_BESIDE = ["Database/parms", "tools", "tools/screens"]
+README_FAMILIES = ["gn", "rfcd"]
+
+
+def readme(layers=README_LAYERS, beside=README_BESIDE, families=README_FAMILIES, glossary=True):
+    rows = lambda names: "".join("| `%s/` | what it holds |\n" % n for n in names)
+    text = ("# t\n\n## Layout\n\nThe layers:\n\n| folder | what it holds |\n|---|---|\n"
+            + rows(layers) + "\nBeside them:\n\n| folder | what it holds |\n|---|---|\n"
+            + rows(beside) + "\nMore text.\n\n")
+    if glossary:
+        text += ("## Glossary\n\n| prefix | the family |\n|---|---|\n"
+                 + "".join("| `%s` | its parameters |\n" % f for f in families)
+                 + "\n| abbreviation | meaning |\n|---|---|\n| `bdpt`, `zmx` | board point |\n\n")
+    return text + "## What comes next\n\n| `emon` | not a glossary line |\n"
+
+
+README_CLEAN = {
+    "README.md": readme(),
+    "Database/parms/gn.tbl": "# number|name|type\n1000|gn_addr|u8\n",
+    "Database/parms/rfcd.tbl": "1001|rfcd_name|string\n1002|rfcd_fans|u8\n",
+    "tools/check-x": "",
+    "tools/screens/parse.py": "",
+}
+README_FAULTS = [
+    ("a layer missing from the layout",
+     {"README.md": readme(layers=[f for f in README_LAYERS if f != "hi/edit"])},
+     "README.md: the layout has no line for `hi/edit/`, a folder of layers.txt: add it after "
+     "the line of `hi/base/`"),
+    ("a folder added to layers.txt",
+     {"layers.txt": LAYERS.replace("  hi/core: base edit\n", "  hi/core: base edit\n  hi/act: core\n")},
+     "the layout has no line for `hi/act/`, a folder of layers.txt: add it after the line of "
+     "`hi/core/`"),
+    ("a layer layers.txt does not have",
+     {"README.md": readme(layers=README_LAYERS[:5] + ["hi/draw"] + README_LAYERS[5:])},
+     "the layout lists `hi/draw/`, which layers.txt does not have"),
+    ("a layer out of its place",
+     {"README.md": readme(layers=README_LAYERS[:5] + ["hi/core", "hi/edit", "service"])},
+     "the layout lists `hi/core/` where layers.txt has `hi/edit/`: move its line after `hi/edit/`"),
+    ("a folder beside the layers the tree does not have",
+     {"README.md": readme(beside=README_BESIDE + ["tools/pcfront"])},
+     "the layout lists `tools/pcfront/`, which the tree does not have: drop the line"),
+    ("a layer listed beside the layers", {"README.md": readme(beside=README_BESIDE + ["lo"])},
+     "`lo/` is a layer"),
+    ("a folder of the tree without its line", {"bench/b.cpp": "int b;\n"},
+     "the layout has no line for `bench/`: add it to the table of the folders beside the layers"),
+    ("a layer's sub-folder outside the layers without its line", {"lo/data/d.txt": "1\n"},
+     "the layout has no line for `lo/data/`"),
+    ("a tools folder without its line", {"tools/pcfront/main.cpp": "int main() {}\n"},
+     "the layout has no line for `tools/pcfront/`"),
+    ("a family without its glossary line", {"Database/parms/emon.tbl": "1003|emon_addr|u8\n"},
+     "Database/parms/emon.tbl: the parameter family `emon` has no line in the README's glossary"),
+    ("a parameter of a prefix without its glossary line",
+     {"Database/parms/rfcd.tbl": "1001|rfcd_name|string\n1002|rtim_zone|u8\n"},
+     "Database/parms/rfcd.tbl:2 (rtim_zone): the parameter family `rtim` has no line"),
+    ("a README without its glossary", {"README.md": readme(glossary=False)},
+     "README.md: no section '## Glossary'"),
+]
+
+
 # ---- check-screens ---------------------------------------------------------------
 # On a copy of the tree's screen sources: (case, file, text replaced, its
 # replacement - None removes the file, expected message).
@@ -329,8 +390,9 @@ def lay(root, files):
         os.makedirs(os.path.dirname(p), exist_ok=True)
         with open(p, "w") as f:
             f.write(text)
-    with open(os.path.join(root, "layers.txt"), "w") as f:
-        f.write(LAYERS)
+    if "layers.txt" not in files:
+        with open(os.path.join(root, "layers.txt"), "w") as f:
+            f.write(LAYERS)
 
 
 def run(tool, root, *extra):
@@ -376,6 +438,7 @@ def main():
         failures += cases(scratch, "check-vocabulary", VOCAB_CLEAN, VOCAB_FAULTS)
         failures += cases(scratch, "check-links", LINKS_CLEAN, LINKS_FAULTS)
         failures += cases(scratch, "check-words", WORDS_CLEAN, WORDS_FAULTS)
+        failures += cases(scratch, "check-readme", README_CLEAN, README_FAULTS)
         failures += screen_cases(scratch)
     for f in failures:
         print("FAIL:", f)
