@@ -93,27 +93,29 @@ int Db_get_row(db_row_col* cols, int n, int32_t row) {
 
 int Db_get_device_row(db_row_col* cols, int n, int i1, int i2, int i3) {
   const int32_t idx[3] = {i1, i2, i3};
-  int res = DB_AOK;
+  int res = DB_AOK, widest = 0;
   for (int c = 0; c < n; ++c) {
     db_arg a[3];
     const int na = Device_args(cols[c], idx, a);
     const int r = na < 0 ? (cols[c].value = 0, DB_AOK) : Get_col(cols[c], a, na);
     if (r != DB_AOK && res == DB_AOK) res = r;
+    if (na > widest) widest = na;
   }
-  Db_trace_row_at(OP_GETVAL, res, cols, n, idx, 3);
+  Db_trace_row_at(OP_GETVAL, res, cols, n, idx, widest);
   return res;
 }
 
 int Db_put_device_row(int op, const db_row_col* cols, int n, int i1, int i2, int i3) {
   const int32_t idx[3] = {i1, i2, i3};
-  int res = DB_AOK;
+  int res = DB_AOK, widest = 0;
   for (int c = 0; c < n; ++c) {
     db_arg a[3];
     const int na = Device_args(cols[c], idx, a);
     if (na < 0) continue;
     const int r = Put_col(op, cols[c], a, na);
     if (r != DB_AOK && res == DB_AOK) res = r;
+    if (na > widest) widest = na;
   }
-  Db_trace_row_at(op, res, cols, n, idx, 3);
+  Db_trace_row_at(op, res, cols, n, idx, widest);
   return res;
 }

@@ -27,7 +27,8 @@ int Db_get_row(db_row_col* cols, int n, int32_t row);
 // The columns of one device: each column takes as many of the indexes
 // (i1, i2, i3) as it has dimensions, a unit-wide column none; a column of
 // parameter 0 is none of the device's (it reads 0 and is not written). One
-// trace line each, as the row calls above.
+// trace line each, as the row calls above, naming as many of the indexes as
+// the widest column takes.
 int Db_get_device_row(db_row_col* cols, int n, int i1, int i2, int i3);
 int Db_put_device_row(int op, const db_row_col* cols, int n, int i1, int i2, int i3);
 

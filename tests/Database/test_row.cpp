@@ -140,9 +140,8 @@ TEST_F(RowTest, ADeviceRowGivesEachColumnTheIndexesItHas) {
   ASSERT_EQ(Db_get_device_row(c, 3, 3, 17, 99), DB_AOK);
   const std::string line = Log_capture_take();
   EXPECT_EQ(Lines(line), 1) << line;
-  EXPECT_EQ(
-      line.rfind("ROW GEIV(3,17,99) = alms_io_comm_error_stat=1 alms_io_network_fail_stat=0", 0),
-      0u)
+  EXPECT_EQ(line.rfind("ROW GEIV(3,17) = alms_io_comm_error_stat=1 alms_io_network_fail_stat=0", 0),
+            0u)
       << line;
 }
 
