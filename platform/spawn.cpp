@@ -88,3 +88,12 @@ int Exec_children_running() {
   sigprocmask(SIG_SETMASK, &old, nullptr);
   return n;
 }
+
+std::string Program_dir() {
+  char path[4096];
+  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (n <= 0) return "";
+  std::string p(path, static_cast<size_t>(n));
+  const size_t slash = p.rfind('/');
+  return slash == std::string::npos || slash == 0 ? "" : p.substr(0, slash);
+}

@@ -9,13 +9,16 @@
 #include "Mmi/core/keys.h"
 #include "Mmi/edit/edit_state.h"
 #include "Mmi/edit/fld_edit.h"
+#include "Mmi/edit/key_codes.h"
 #include "Mmi/text/phrases.h"
+#include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "service/commands.h"
 #include "slib/charset.h"
 #include "slib/main_loop.h"
 #include "slib/util.h"
+#include "win/lcd_window.h"
 
 namespace {
 
@@ -37,6 +40,7 @@ struct key_step {
   int code;
   uint16_t wide;
   int click_row, click_col;  // -1: no click
+  bool ctrl = false;         // a click with Ctrl held
 };
 
 bool Parse_number(const std::string& t, long lo, long hi, long* out) {
@@ -50,6 +54,11 @@ bool Parse_number(const std::string& t, long lo, long hi, long* out) {
 bool Parse_click(std::string t, std::vector<key_step>* out) {
   int base = 30;
   int shift = 0;
+  bool ctrl = false;
+  if (t.rfind("CTRL-", 0) == 0) {
+    ctrl = true;
+    t = t.substr(5);
+  }
   if (t.rfind("SHIFT-", 0) == 0) {
     shift = 128;
     t = t.substr(6);
@@ -67,7 +76,7 @@ bool Parse_click(std::string t, std::vector<key_step>* out) {
   if (colon == std::string::npos || !Parse_number(t.substr(0, colon), 0, 23, &r) ||
       !Parse_number(t.substr(colon + 1), 0, 39, &c))
     return false;
-  out->push_back({base + shift, 0, static_cast<int>(r), static_cast<int>(c)});
+  out->push_back({base + shift, 0, static_cast<int>(r), static_cast<int>(c), ctrl});
   return true;
 }
 
@@ -127,6 +136,12 @@ bool Parse_token(const std::string& tok, std::vector<key_step>* out, std::string
   return false;
 }
 
+void Show_clipboard() {
+  char text[CLIPBOARD_MAX + 1];
+  Clipboard_paste_text(text, CLIPBOARD_MAX);
+  Pc_printf("clipboard: \"%s\"\n", text);
+}
+
 }  // namespace
 
 bool Cmd_KEY(tok_reader* tok) {
@@ -151,7 +166,10 @@ bool Cmd_KEY(tok_reader* tok) {
       edit_state.mmi_click_col = s.click_col;
     }
     if (s.wide) edit_state.mmicode_key = s.wide;
-    Post_key(s.code);
+    // A Ctrl+click goes where the window sends it; what a left one put on
+    // the clipboard is shown, as nothing else shows it without a window.
+    if (!s.ctrl) Post_key(s.code);
+    else if (Ctrl_click(s.code) && (s.code & 127) == KEY_CLICK) Show_clipboard();
     Run_pending_tasks();
   }
   return true;

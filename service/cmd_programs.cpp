@@ -90,12 +90,16 @@ bool Cmd_EXEC(tok_reader* tok) {
   }
   std::vector<const char*> argv;
   for (const std::string& a : args) argv.push_back(a.c_str());
+  return Exec_program_reported(argv) == 0;
+}
+
+int Exec_program_reported(const std::vector<const char*>& argv) {
   const int err = Exec_program(argv);
-  if (err == 0) return true;
-  Pc_printf("ERROR attempting \"%s\":\n  ", path.c_str());
+  if (err == 0) return 0;
+  Pc_printf("ERROR attempting \"%s\":\n  ", argv.empty() ? "" : argv[0]);
   if (const char* text = Exec_error_text(err)) Pc_printf("%s", text);
   else Pc_printf("errno = %d\n", err);
-  return false;
+  return err;
 }
 
 bool Cmd_TEST(tok_reader* tok) {

@@ -2,6 +2,7 @@
 // in, and its procedure.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "slib/task_ids.h"
 #include "slib/tok_reader.h"
@@ -74,6 +75,9 @@ void Print_mac_address();
 // Command files and programs.
 bool Cmd_IMPORT(tok_reader* tok);
 bool Cmd_EXEC(tok_reader* tok);
+// Starts a program without waiting (argv[0] the program); a failed start is
+// reported ("ERROR attempting ..."). 0, or the system's error number.
+int Exec_program_reported(const std::vector<const char*>& argv);
 bool Cmd_TEST(tok_reader* tok);
 
 // Memory use of the database.

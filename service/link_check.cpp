@@ -44,6 +44,7 @@
 #include "slib/smon.h"
 #include "slib/tasks.h"
 #include "slib/util.h"
+#include "win/lcd_window.h"
 #include "win/startup.h"
 
 namespace {
@@ -66,9 +67,7 @@ constexpr const char* OWN_ADDRESS = "empty: the screen task reads the unit's own
 constexpr const char* REMOTE_ROLE =
     "the remote role's text update and window corners are not built; this program runs as the "
     "unit";
-constexpr const char* HEADLESS =
-    "the window flush and the developer tool's live tracking have no owner yet; the caller skips "
-    "them";
+constexpr const char* HEADLESS = "the window flush has no owner yet; the caller skips it";
 constexpr const char* PHRASE_CHANGE =
     "no owner yet redraws on a change of the current language's phrases";
 constexpr const char* SMON_VIEW =
@@ -93,8 +92,6 @@ const known_empty known_empty_slots[] = {
     {"mmi_task_link.load_text_update", REMOTE_ROLE},
     {"mmi_link.corner_texts", REMOTE_ROLE},
     {"mmi_link.flush", HEADLESS},
-    {"mmi_link.wren_field", HEADLESS},
-    {"mmi_link.wren_notify", HEADLESS},
     {"phrase_link.current_changed", PHRASE_CHANGE},
     {"smon_link.view_print", SMON_VIEW},
 };
@@ -246,6 +243,9 @@ void Walk_all(walker& w) {
   Walk(w, session_link,
        {S(session_link, key), S(session_link, typed), S(session_link, command),
         S(session_link, reset)});
+  Walk(w, wren_link,
+       {S(wren_link, listen), S(wren_link, close), S(wren_link, found), S(wren_link, start),
+        S(wren_link, init), S(wren_link, copy_data), S(wren_link, click)});
   Walk(w, net_link,
        {S(net_link, send_net_host_name), S(net_link, is_dns_used), S(net_link, net_object_types),
         S(net_link, send_net_ip_list)});

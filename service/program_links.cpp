@@ -62,7 +62,13 @@ void Install_program_links() {
   session_reload_phrases = Reload_phrases;
   session_save_text_updates = Save_text_updates;
   phrase_link.uconn = [] { return static_cast<int>(startup_state.this_uconn); };
-  phrase_link.loaded = Wren_send_tables;
+  // The field-reference tool hears of new texts, language changes and the
+  // fields the user moves to, and the host shell reaches its link.
+  phrase_link.loaded = [] { Wren_send_tables(); };
+  mmi_link.wren_field = [](int) { Wren_tell_field(); };
+  mmi_link.wren_notify = [](int kind, int32_t value) { Wren_notify(kind, value, 0, nullptr); };
+  wren_link = wren_links{Wren_listen, Wren_close,    Find_wren_window,    Start_wren,
+                         Init_wren,   Wren_goto_fld, Wren_send_field_info};
   Init_moi_names();  // object names, phrases and code map before anything shows text
   // The circuit steps of the status screens rebuild the evaporator rows.
   key_fn_link.prepare_evaporator_list = [] { Prepare_evaporator_list(0); };

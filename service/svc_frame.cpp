@@ -19,6 +19,7 @@
 #include "Mmi/edit/msgbox.h"
 #include "Mmi/objects/moi.h"
 #include "service/svc_text.h"
+#include "service/wren.h"
 #include "slib/db_ready.h"
 #include "win/browse_state.h"
 #include "win/lcd_window.h"
@@ -67,6 +68,7 @@ void Toggle_alt_mode() {
     edit_state.msg_line.timeout = 0;
     lcd_state.lcd_cur_page = &lcd_state.lcd_pages[1];
     Clear_cells(0, 0, LCD_COLS, LCD_ROWS, 0);
+    Wren_tell_screen();
   } else if (svc_state.alt_lcd_mode == 1) {
     svc_state.alt_lcd_mode = 0;
     lcd_state.mode = 0;

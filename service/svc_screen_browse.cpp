@@ -15,6 +15,7 @@
 #include "service/svc_frame.h"
 #include "service/svc_screens.h"
 #include "service/svc_text.h"
+#include "service/wren.h"
 #include "slib/phrase.h"
 #include "win/browse_state.h"
 #include "win/options.h"
@@ -209,6 +210,7 @@ void Screen_browse_key() {
     default: return;
   }
   Set_cursor(next);
+  Wren_tell_screen();
 }
 
 void Screen_browse_mouse() {
@@ -250,9 +252,7 @@ void Screen_browse_mouse() {
   if (row <= 3) svc_state.svc_mouse_key = KEY_ESC;
 }
 
-// The developer tool's live tracking is not built; entering the browser has
-// nothing to tell it yet.
-void Screen_browse_enter() {}
+void Screen_browse_enter() { Wren_tell_screen(); }
 
 void Screen_number_key(bool on_list) {
   const int32_t number =
@@ -308,7 +308,10 @@ void Screen_number_key(bool on_list) {
     Svc_add_digit(key - '0', SCREEN_DIGITS);
     if (svc_state.alt_digits >= SCREEN_DIGITS && Find_screen_moi(svc_state.alt_val) > 0)
       Set_browse_screen(svc_state.alt_val);
+  } else {
+    return;
   }
+  Wren_tell_screen();
 }
 
 void Screen_list_draw() {

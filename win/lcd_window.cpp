@@ -32,7 +32,7 @@
 lcd_window_state_rec lcd_window_state;
 
 void Reset_lcd_window() { lcd_window_state = lcd_window_state_rec{}; }
-void (*wren_click_link)(int code) = nullptr;
+wren_links wren_link;
 
 namespace {
 
@@ -78,11 +78,8 @@ void Click(uint32_t msg, uintptr_t wparam, intptr_t lparam) {
   edit_state.mmi_click_col = Point_x(lparam) / lcd_sizes_state.lcd.chr_w;
   int code = msg == HM_LBUTTONDOWN ? 30 : 31;
   if (wparam & MK_SHIFT) code += 128;
-  if ((wparam & MK_CONTROL) && startup_state.useSession && startup_state.hwndSession) {
-    if (wren_click_link) wren_click_link(code);
-    return;
-  }
-  Post_key(code);
+  if (wparam & MK_CONTROL) Ctrl_click(code);
+  else Post_key(code);
 }
 
 void Wheel(int delta) { Post_key(delta < 0 ? 25 : 23); }
@@ -232,6 +229,15 @@ uint16_t Map_wide_char(uint32_t ch, int lang) {
   return mmicode_map[code] ? code : 0;
 }
 
+bool Ctrl_click(int code) {
+  if (startup_state.useSession && startup_state.hwndSession) {
+    if (wren_link.click) wren_link.click(code);
+    return true;
+  }
+  Post_key(code);
+  return false;
+}
+
 void Redraw_lcd() {
   if (screen_state.mmi_init_counter != 2) return;
   // A whole redraw starts from the background (the printer's page is blank).
@@ -302,6 +308,13 @@ intptr_t Lcd_wnd_proc(host_wnd wnd, uint32_t msg, uintptr_t wparam, intptr_t lpa
     case HM_MBUTTONDOWN: Post_key(21); return 0;
     case HM_MOUSEWHEEL: Wheel(static_cast<int16_t>((wparam >> 16) & 0xFFFF)); return 0;
     case HM_REDRAW_LCD: Redraw_lcd(); return 0;
+    case HM_WREN_INIT:
+      if (wren_link.init) wren_link.init();
+      return 0;
+    case HM_COPYDATA:
+      if (wren_link.copy_data)
+        wren_link.copy_data(wparam, reinterpret_cast<const tool_record*>(lparam));
+      return 0;
     case HM_REBUILD_SIZES:
       Build_lcd_size_table();
       Set_lcd_size(-1);

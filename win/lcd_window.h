@@ -11,6 +11,7 @@
 // The program's own messages to the main window.
 constexpr uint32_t HM_REDRAW_LCD = HM_USER + 2;     // redraw the display
 constexpr uint32_t HM_REBUILD_SIZES = HM_USER + 3;  // rebuild the size table, re-apply the size
+constexpr uint32_t HM_WREN_INIT = HM_USER + 5;      // send the field-reference tool every table
 constexpr int LCD_SCROLL_BAR_ID = 77;
 
 intptr_t Lcd_wnd_proc(host_wnd wnd, uint32_t msg, uintptr_t wparam, intptr_t lparam);
@@ -56,6 +57,23 @@ void Reset_sim_task_flags();
 void Choose_definition_files(host_wnd owner);
 void Send_file_request();
 
-// A Ctrl+click with the session window in use goes to the field-reference
-// tool instead of the screen task; installed by the program entry.
-extern void (*wren_click_link)(int code);
+// The field-reference tool's link, installed by the program entry: its
+// socket opened at start and closed at the end; the tool found, started
+// (Load Wren, and at start when it is linked already) and sent every table
+// (HM_WREN_INIT); the tool's messages (HM_COPYDATA: wparam the sender,
+// lparam a const tool_record*); a Ctrl+click's code.
+struct tool_record;
+struct wren_links {
+  void (*listen)();
+  void (*close)();
+  bool (*found)();
+  void (*start)();
+  void (*init)();
+  intptr_t (*copy_data)(uintptr_t sender, const tool_record* msg);
+  void (*click)(int code);
+};
+extern wren_links wren_link;
+// A click's code (30, 31, 158, 159) with Ctrl held, at the click row and
+// column already set: to the field-reference tool while the session window
+// is in use (true), else posted to the screen task as the click it is.
+bool Ctrl_click(int code);

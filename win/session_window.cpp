@@ -10,7 +10,6 @@
 #include "flash/flash_files.h"
 #include "platform/log.h"
 #include "platform/ui_dialog.h"
-#include "platform/ui_menu.h"
 #include "platform/ui_window.h"
 #include "slib/monitor.h"
 #include "slib/tasks.h"
@@ -43,9 +42,6 @@ const toggle_item toggles[] = {
     {MPH_ID_PcPrintf_to_Session_Window, &settings_state.ini_PcPrintfScrn},
     {MPH_ID_PcPrintf_to_File_SIMQX_OUT, &settings_state.ini_PcPrintfFile},
 };
-
-// Items of the field-reference tool, which this build leaves out.
-const int greyed_items[] = {MPH_ID_Load_Wren, MPH_ID_Merge_to_phrases_new};
 
 void Toggle(const toggle_item& t) {
   t.s->value = t.s->value ? 0 : 1;
@@ -88,6 +84,9 @@ bool Session_command(host_wnd wnd, unsigned id) {
       return true;
     }
   switch (id) {
+    case MPH_ID_Load_Wren:
+      if (wren_link.start) wren_link.start();
+      break;
     case MPH_ID_Merge_to_phrases_new: Not_implemented(); break;
     case MPH_ID_Reload_phrases_tbl: return session_reload_phrases && session_reload_phrases();
     case MPH_ID_Load_tx_upd: {
@@ -217,8 +216,6 @@ host_wnd Create_session_window() {
   if (!startup_state.hwndSession) return 0;
   Set_window_text(startup_state.hwndSession, "%s", startup_state.szSesDesc);
   Build_session_menus(startup_state.hwndSession);
-  for (int id : greyed_items)
-    Menu_grey_item(Window_menu(startup_state.hwndSession), static_cast<unsigned>(id), true);
   Msg_box_set_session_windows(startup_state.hwndSession, 0, 0);
   Check_session_menu_items();
   // A new window starts from the first entries of the history.

@@ -89,7 +89,9 @@ const char usage_text[] =
     "                      PREV NEXT SHIFT SHOME CUT COPY PASTE; a quoted text (typed\n"
     "                      character by character); click:R:C or rclick:R:C (left or\n"
     "                      right mouse button on row R, column C; shift-click:R:C with\n"
-    "                      Shift held).\n"
+    "                      Shift held; ctrl-click:R:C, ctrl-rclick:R:C with Ctrl held:\n"
+    "                      with SessionWin=1 the field-reference tool hears of the field\n"
+    "                      there, and a left one prints the \"clipboard: \" it filled).\n"
     "  WAIT seconds        let that much unit time pass (timers, tasks, screen ticks).\n"
     "  MENU [item]         run a menu item of the main window (or of the session window\n"
     "                      with SessionWin=1) by its MPH_ name or id, when this role's\n"
@@ -443,6 +445,9 @@ int Winqx_main(int argc, char** argv) {
   Set_window_text(startup_state.hwndLcd, "%s", startup_state.szLcdDesc);
   Build_main_menus(startup_state.hwndLcd);
   Start_link();
+  // The field-reference tool's socket, so a tool waiting for this program
+  // can link to it while the program starts.
+  if (wren_link.listen) wren_link.listen();
   Init_display();
   Check_colour_depth();
   Build_lcd_size_table();
@@ -474,6 +479,9 @@ int Winqx_main(int argc, char** argv) {
       (!console_run_text || console_run_text(startup_state.hwndLcd, startup_state.cmd_line_buf));
   Run_pending_tasks();
   Host_idle_hook();
+  // A tool that waited for this program is linked to it.
+  if (!Quit_requested() && wren_link.found && wren_link.found() && wren_link.start)
+    wren_link.start();
 
   int code;
   if (!ok && !interactive && !Quit_requested()) {
@@ -493,6 +501,7 @@ int Winqx_main(int argc, char** argv) {
   }
   if (Loop_stop_signal()) code = 128 + Loop_stop_signal();
   if (interactive && interactive_host_close) interactive_host_close();
+  if (wren_link.close) wren_link.close();
   Dde_uninitialize();
   Close_flash_files();
   Log_close_file();

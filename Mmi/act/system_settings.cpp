@@ -42,7 +42,6 @@ namespace {
 constexpr int HOLIDAYS = 8;
 constexpr int LANGUAGES = 8;
 constexpr int LANGUAGE_MSG_SECS = 3;
-constexpr int WREN_LANGUAGE = 121;
 constexpr int DATE_STYLE_AUDIT = 17;
 
 date_time Pending_time() {
@@ -158,7 +157,7 @@ void Set_language(int) {
   Raise_refresh(4);
   if (mmi_link.put_setting) mmi_link.put_setting("Language", code);
   if (mmi_link.refresh_menu_texts) mmi_link.refresh_menu_texts();
-  if (mmi_link.wren_notify) mmi_link.wren_notify(WREN_LANGUAGE, v);
+  if (mmi_link.wren_notify) mmi_link.wren_notify(WREN_LANGUAGE_CHANGED, v);
 }
 
 void Reset_refrig_relays(int) { edit_state.fld_val_buf.value = 0; }

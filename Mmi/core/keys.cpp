@@ -99,6 +99,7 @@ void Next_language() {
   Set_msg_timeout(3);
   Raise_refresh(4);
   if (mmi_link.refresh_menu_texts) mmi_link.refresh_menu_texts();
+  if (mmi_link.wren_notify) mmi_link.wren_notify(WREN_LANGUAGE_CHANGED, sram_language);
 }
 
 bool Is_icon_menu(const v_fld* f) { return f && f->token == TKN_ME; }

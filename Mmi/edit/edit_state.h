@@ -38,6 +38,10 @@ struct grid_cell_rec {
 
 // What the engine needs of the host shell and the other subsystems, installed
 // at start-up; null members do nothing.
+// The kind of the developer tool's message that tells it the display
+// language changed (mmi_links::wren_notify, with the new language).
+constexpr int WREN_LANGUAGE_CHANGED = 121;
+
 struct mmi_links {
   int (*uconn)();         // this program's user connection 0..3
   void (*flush)();        // show the drawn display
@@ -51,7 +55,7 @@ struct mmi_links {
   // A number under `key` of the settings file's section "Zud AD" (language
   // and display formats); a failed write is logged by the host.
   void (*put_setting)(const char* key, int32_t value);
-  void (*wren_notify)(int code, int32_t value);  // the developer tool hears of a change
+  void (*wren_notify)(int kind, int32_t value);  // the developer tool hears of a change
   void (*log_alarm_relay_off)();                 // the host logs the alarm relay going off
 };
 extern mmi_links mmi_link;
