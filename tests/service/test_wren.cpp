@@ -201,6 +201,23 @@ TEST_F(Wren, WithoutAToolInitWrenSaysSoAndSendsNothing) {
   EXPECT_EQ(Log_capture_take(), "");
 }
 
+TEST_F(Wren, BeforeTheScreenTaskRunsLoadAndInitSayItAndDoNothing) {
+  Link();
+  screen_state.mmi_init_counter = 1;
+  const int boxes = Msg_box_count();
+  Start_wren();
+  ASSERT_EQ(Msg_box_count(), boxes + 1);
+  EXPECT_NE(Msg_box_last().text.find("Cannot Load Wren until MMI Initialization is completed"),
+            std::string::npos);
+  Init_wren();
+  ASSERT_EQ(Msg_box_count(), boxes + 2);
+  EXPECT_NE(Msg_box_last().text.find("Cannot Init Wren until MMI Initialization is completed"),
+            std::string::npos);
+  EXPECT_EQ(Msg_box_last().style & 0xF0u, static_cast<unsigned>(MB_ICONERROR));
+  EXPECT_EQ(peer_.Count(), 0u);
+  EXPECT_EQ(Log_capture_take(), "");
+}
+
 TEST_F(Wren, TheToolGetsEveryTableInOrderAndTheTextsAgainAfterALoad) {
   Link();
   Tool_says(WREN_ASK_TABLES, 0, {});
