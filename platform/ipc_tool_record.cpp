@@ -44,6 +44,31 @@ int Wait_fd(int fd, short events, uint64_t deadline) {
   }
 }
 
+// Writes one record, waiting at most ms (0: TOOL_WAIT_MS) for room; false
+// when the other end has gone or the time is up.
+bool Send_record(int fd, uint32_t code, const uint8_t* data, size_t len, uint32_t ms) {
+  uint8_t head[TOOL_HEAD_SIZE];
+  Tool_write_head(head, code, static_cast<uint32_t>(len));
+  const uint64_t deadline = Clock_monotonic_ms() + (ms ? ms : TOOL_WAIT_MS);
+  const uint8_t* parts[2] = {head, data};
+  const size_t sizes[2] = {sizeof head, len};
+  for (int i = 0; i < 2; ++i) {
+    size_t done = 0;
+    while (done < sizes[i]) {
+      const ssize_t n = send(fd, parts[i] + done, sizes[i] - done, MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (n > 0) {
+        done += static_cast<size_t>(n);
+        continue;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && Wait_fd(fd, POLLOUT, deadline) > 0)
+        continue;
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 int Tool_read_record(const uint8_t* buf, size_t len, size_t max, tool_record* rec, size_t* used) {
@@ -120,11 +145,10 @@ int Tool_client_open(tool_client* c, const char* name, uint32_t wait_ms, const c
     Tool_client_close(c);
     return -1;
   }
+  // A program that refuses may have answered and closed before the hello
+  // is written: its answer is read all the same.
   const std::vector<uint8_t> hello = Tool_hello(window_class, title);
-  if (!Tool_client_write(c, Tool_code(TOOL_KIND_HELLO, 0), hello.data(), hello.size(), wait_ms)) {
-    *why = "the program closed the link";
-    return -1;
-  }
+  Send_record(c->fd, Tool_code(TOOL_KIND_HELLO, 0), hello.data(), hello.size(), wait_ms);
   uint32_t code = 0;
   std::vector<uint8_t> answer;
   const int r = Tool_client_next(c, wait_ms ? wait_ms : TOOL_WAIT_MS, &code, &answer, why);
@@ -191,26 +215,7 @@ int Tool_client_next(tool_client* c, uint32_t ms, uint32_t* code, std::vector<ui
 bool Tool_client_write(tool_client* c, uint32_t code, const uint8_t* data, size_t len,
                        uint32_t ms) {
   if (c->fd < 0) return false;
-  uint8_t head[TOOL_HEAD_SIZE];
-  Tool_write_head(head, code, static_cast<uint32_t>(len));
-  const uint64_t deadline = Clock_monotonic_ms() + (ms ? ms : TOOL_WAIT_MS);
-  const uint8_t* parts[2] = {head, data};
-  const size_t sizes[2] = {sizeof head, len};
-  for (int i = 0; i < 2; ++i) {
-    size_t done = 0;
-    while (done < sizes[i]) {
-      const ssize_t n = send(c->fd, parts[i] + done, sizes[i] - done, MSG_NOSIGNAL | MSG_DONTWAIT);
-      if (n > 0) {
-        done += static_cast<size_t>(n);
-        continue;
-      }
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) &&
-          Wait_fd(c->fd, POLLOUT, deadline) > 0)
-        continue;
-      Tool_client_close(c);
-      return false;
-    }
-  }
-  return true;
+  if (Send_record(c->fd, code, data, len, ms)) return true;
+  Tool_client_close(c);
+  return false;
 }
