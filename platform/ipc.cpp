@@ -181,7 +181,7 @@ bool Handle(conv_rec* c, const ipc_record& rec) {
       return false;
     }
     c->state = OPEN;
-    c->since = Tick_count_ms();
+    Stir(c, Tick_count_ms());
     if (!Send_empty(c, IPC_REC_ACCEPT)) {
       Gone(c);
       return false;
@@ -194,7 +194,7 @@ bool Handle(conv_rec* c, const ipc_record& rec) {
   }
   if (!c->client && rec.type == IPC_REC_POKE) {
     c->poked = true;
-    c->since = Tick_count_ms();  // idle from now on
+    Stir(c, Tick_count_ms());  // idle from now on
     const intptr_t r =
         Call(IPC_XTYP_POKE, rec.format, id, rec.topic, c->peer.c_str(), rec.data, rec.data_len);
     Answer_poke(id, r);

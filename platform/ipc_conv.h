@@ -43,6 +43,7 @@ struct conv_rec {
   std::string peer;
   uint32_t connect_by = 0;  // AWAIT_CONNECT: closed when still silent then
   uint32_t since = 0;       // server: when accepted, then when opened, then its last poke
+  uint64_t stirred = 0;     // the order of that moment: two in one ms are told apart by it
   bool poked = false;       // server: the peer has poked something
   long pid = 0;             // the peer's process (its credentials), 0 unknown
   // What waits to be written: whole records, the first maybe in part.
@@ -136,6 +137,10 @@ void Unlink_own(const listen_rec& l);
 void Listen_reset();
 
 // ---- What a service can afford (ipc_guard.cpp) ------------------------------
+
+// The server's side of c shows a sign of life at now (accepted, opened or
+// poked): idle from then on, after every conversation stirred before it.
+void Stir(conv_rec* c, uint32_t now);
 
 // One log line for each flood of like events: said at the first, then not
 // again until the events stop for a minute.

@@ -82,7 +82,7 @@ conv_rec* Idle_longest(const conv_rec* c, long pid) {
   conv_rec* oldest = nullptr;
   for (auto& d : convs)
     if (d.get() != c && Evictable(d.get()) && (pid == 0 || d->pid == pid) &&
-        (!oldest || Before(d->since, oldest->since)))
+        (!oldest || d->stirred < oldest->stirred))
       oldest = d.get();
   return oldest;
 }
@@ -99,12 +99,18 @@ conv_rec* Oldest_silent(const conv_rec* c, bool waiting_counts) {
   conv_rec* oldest = nullptr;
   for (auto& d : convs)
     if (d.get() != c && Silent(d.get(), waiting_counts) &&
-        (!oldest || Before(d->since, oldest->since)))
+        (!oldest || d->stirred < oldest->stirred))
       oldest = d.get();
   return oldest;
 }
 
 }  // namespace
+
+void Stir(conv_rec* c, uint32_t now) {
+  static uint64_t stirs = 0;
+  c->since = now;
+  c->stirred = ++stirs;
+}
 
 bool flood_said::Due(uint32_t now) {
   const bool due = !said || !Before(now, last + FLOOD_QUIET_MS);

@@ -205,8 +205,8 @@ void Serve_listen(listen_rec* l) {
     c->fd = fd;
     c->client = false;
     c->state = AWAIT_CONNECT;
-    c->connect_by = c->since = Tick_count_ms();
-    c->connect_by += connect_silence_ms;
+    Stir(c.get(), Tick_count_ms());
+    c->connect_by = c->since + connect_silence_ms;
     c->pid = pid;
     conv_rec* p = c.get();
     convs.push_back(std::move(c));

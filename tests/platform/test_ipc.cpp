@@ -904,6 +904,9 @@ TEST_F(IpcGuard, OpenConversationsAreCappedAndTheIdleLongestMakesRoom) {
 // One process holds at most 8 conversations: its ninth closes its own idle
 // longest (told: it had poked); another process's stay.
 TEST_F(IpcGuard, AProcessHoldsAtMostItsShare) {
+  // The clock stands still: every poke falls in one millisecond, and the
+  // order they came in still tells which is idle longest.
+  Clock_use_virtual(true);
   ASSERT_EQ(Ipc_initialize(Record), 0);
   ASSERT_EQ(Ipc_name_service("Velkor"), 0);
   const int other = Open_raw();
@@ -927,6 +930,7 @@ TEST_F(IpcGuard, AProcessHoldsAtMostItsShare) {
   EXPECT_EQ(Log_capture_take(), "IPC: process " + std::to_string(getpid()) +
                                     " holds 8 conversations: a new one of it closes its own idle "
                                     "longest, on service Velkor\n");
+  Clock_use_virtual(false);
 }
 
 // A conversation opened into the process that pokes nothing is closed after

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "Database/engine/dict.h"
 #include "Database/pnums.h"
 #include "Mmi/core/engine_reset.h"
@@ -24,6 +26,7 @@
 #include "service/wren.h"
 #include "tests/Mmi/lcd_env.h"
 #include "tests/service/console_test_env.h"
+#include "tests/test_dir.h"
 #include "tests/tool_peer.h"
 #include "win/browse_state.h"
 #include "win/startup.h"
@@ -41,12 +44,6 @@ std::string Clipboard() {
   char text[CLIPBOARD_MAX + 1];
   Clipboard_paste_text(text, CLIPBOARD_MAX);
   return text;
-}
-
-int Count(const std::string& text, const std::string& part) {
-  int n = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-  return n;
 }
 
 // A field report: screen id, kind, index, and the block's size (0 none).
@@ -391,8 +388,12 @@ TEST_F(Wren, TheToolSwitchesTrackingAsksForTablesAndReloadsInTheUnitOnly) {
   // A kind it does not know changes nothing and says nothing.
   Tool_says(77, 1, {1, 2, 3});
   EXPECT_EQ(Log_capture_take(), "");
-  // Reload: the unit looks for phrases.tbl (there is none here); a remote
-  // window does not.
+  // Reload: the unit looks for phrases.tbl beside it or in ../Mmi (there is
+  // none in this test's own folder); a remote window does not.
+  const std::string dir = Make_test_dir("qx_wren_reload_");
+  char cwd[4096];
+  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+  ASSERT_EQ(chdir(dir.c_str()), 0);
   const int boxes = Msg_box_count();
   unit_type = JX;
   Tool_says(WREN_ASK_RELOAD, 0, {});
@@ -401,6 +402,8 @@ TEST_F(Wren, TheToolSwitchesTrackingAsksForTablesAndReloadsInTheUnitOnly) {
   Tool_says(WREN_ASK_RELOAD, 0, {});
   EXPECT_EQ(Msg_box_count(), boxes + 1);
   EXPECT_NE(Msg_box_last().text.find("Could not open phrases.tbl"), std::string::npos);
+  EXPECT_EQ(chdir(cwd), 0);
+  Remove_test_dir(dir);
   // Kind 1 runs the sequence from the loop.
   peer_.Clear();
   Tool_says(WREN_ASK_TABLES, 0, {});
