@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr int GN_ALARMS = 150;  // device alarm list of a generic node
-
 bool Valid_node(int node) { return node >= 1 && node <= DIM_OCTL; }
 
 // The node of point type `ptype` at network address `address`; 0 when none.
@@ -195,7 +193,7 @@ void Generic_report(const msg_buf* m) {
   const int code = (Byte(m, 3) << 8) | Byte(m, 4);
   const int node = Byte(m, 2);
   if (code == 0 || !Valid_node(node)) return;
-  for (int p = 0; p < GN_ALARMS; ++p)
+  for (int p = 0; p < DIM_GNALM; ++p)
     if (Db_getval(octl_generic_alarm_list, node, p + 1) == code)
       return Device_alarm(node, p, Byte(m, 1));
 }
@@ -239,7 +237,7 @@ void Case_ctrl_alarm(int address, int code, int state) {
 }
 
 void Device_alarm(int node, int p, int state) {
-  if (!Valid_node(node) || p < 0 || p >= GN_ALARMS) return;
+  if (!Valid_node(node) || p < 0 || p >= DIM_GNALM) return;
   const int slot = Db_getval(octl_generic_file_idx, node);
   if (slot < 1 || slot > 10) return;
   const int category = Db_getval(octl_generic_category, slot, 1);

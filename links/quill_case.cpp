@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr int SENSORS = 15, STARTS = 12;
+constexpr int SENSORS = 15;
 constexpr int NO_ROW = 0xFFFF, RECORD = 64, TEXT = 160;
 constexpr int CIRCUIT_SP1 = 20000, CIRCUIT_SP2 = 20001;
 // Alarm types of the limit rows.
@@ -42,7 +42,6 @@ constexpr char DEGREE = static_cast<char>(186);
 // Map parameters of the request form of length 15, by address kind.
 constexpr int32_t KIND_MAPS[7] = {rfct_case_temp, rfsc_temp, rfzmx_addr, rfsl_addr,
                                   rfdm_addr,      rfdc_addr, rfgn_addr};
-constexpr int GN_ALARMS = 150;
 
 struct where {
   int g, c, i;
@@ -89,7 +88,7 @@ void Limit(quill_out& o, int row, int type, int k) {
   Text0(o, Alarm_limit_text(t, row + 1, type, k, quill_state.quill_lang));
 }
 
-int Starts(int n) { return n < 0 ? 0 : n > STARTS ? STARTS : n; }
+int Starts(int n) { return n < 0 ? 0 : n > DIM_SCHDD ? DIM_SCHDD : n; }
 
 bool Find_in(int32_t map, int k, int i_max, where* w) {
   for (int g = 1; g <= DIM_SG; ++g)
@@ -236,7 +235,7 @@ void Gn_limit(quill_out& o, int slot, int k, int t, bool high, bool celsius) {
   const int delay_parm = l.count >= 3 ? l.v[2] : 0;
   int j = 0;
   if (alarm && Has_case_section(slot))
-    for (int e = 1; e <= GN_ALARMS && !j; ++e)
+    for (int e = 1; e <= DIM_GNALM && !j; ++e)
       if (Db_raw_get(octl_generic_alarm_list, k, e) == alarm &&
           Db_raw_get(almg_generic_rivo, k, e) != 0)
         j = e;

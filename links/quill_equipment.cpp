@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int PER_PAGE = 12, CHANNELS = 42, OVERRIDES = 16, SCHEDULES = 12;
+constexpr int PER_PAGE = 12, CHANNELS = 42, SCHEDULES = 12;
 constexpr int ROW = 400;
 constexpr int TEXT = 64;
 
@@ -290,7 +290,7 @@ char* Quill_lighting_rows(char* out, size_t size, int zone) {
   const int status = Db_getval(lite_zone_status, z);
   snprintf(state, sizeof state, "%s", Quill_list_text(LIS_LIGHTING_ZONE_STATUS, status));
   if (status == 7) {
-    for (int o = 1; o <= OVERRIDES; ++o) {
+    for (int o = 1; o <= DIM_MOVR; ++o) {
       if (!Db_getval(movr_timed_override_enable, o) || !Db_getval(movr_zones_selected, o, z))
         continue;
       const int left = Db_getval(movr_timer_remaining, o);

@@ -29,7 +29,7 @@
 
 namespace {
 
-constexpr int PACKS = 5, HVAC_STAGES = 6;
+constexpr int HVAC_STAGES = 6;
 constexpr int TEXT = 96;
 constexpr int CIRCUIT_SP1 = 20000, CIRCUIT_SP2 = 20001, PACK_SP1 = 20002, PACK_SP2 = 20003;
 constexpr uint8_t FAILED = 0xFF;
@@ -416,7 +416,7 @@ int Quill_pack_values(uint8_t* packet, const quill_req& req) {
   if (!Quill_point_from_request(req.p + 11, &a) || a.ptype != PT_GN) return 0;
   const int k = a.bpidx;
   int pack = 0;
-  for (int g = 1; g <= PACKS && !pack; ++g)
+  for (int g = 1; g <= DIM_SG && !pack; ++g)
     if (Node_at(rfgn_pack, g, 0, 0) == k) pack = g;
   if (!pack) return 0;
   // One pack per node while the descriptions name no count of their own.

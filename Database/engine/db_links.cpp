@@ -1,5 +1,6 @@
 // Database-backed entries of the lower services' link tables (see db_links.h).
 #include "Database/engine/db_links.h"
+#include "Database/engine/dim_sizes.h"
 
 #include <cstring>
 #include <type_traits>
@@ -174,12 +175,10 @@ const rtim_db::access clock_access = {&clock_parms, Clock_get, Clock_put, Clock_
 
 // ---- The small utilities ----------------------------------------------------
 
-constexpr int UCONN_COUNT = 4;
 constexpr int UCONN_UNUSED = 255;
 constexpr int AUTH_LOGGED_OUT = 7;
-constexpr int NEURON_ID_BYTES = 6;
 
-bool Uconn_ok(int conn) { return conn >= 1 && conn <= UCONN_COUNT; }
+bool Uconn_ok(int conn) { return conn >= 1 && conn <= DIM_UCONN; }
 
 int Uconn_info(int conn) {
   return Uconn_ok(conn) ? Db_getval(syst_uconn_info, conn) : UCONN_UNUSED;
@@ -190,7 +189,7 @@ int Auth_level(int conn) {
 }
 
 int32_t Uconn_val(int conn, int elem) {
-  if (!Uconn_ok(conn) || elem < 1 || elem > UCONN_COUNT) return 0;
+  if (!Uconn_ok(conn) || elem < 1 || elem > DIM_UCONN) return 0;
   return Db_getval(syst_uconn_vals, conn, elem);
 }
 
@@ -198,7 +197,7 @@ bool Unit_ident(unit_ident* out) {
   out->rl_QX = static_cast<uint16_t>(Db_getval(quik_rl_QX));
   out->new_db_time = Db_getval(quik_new_db_time);
   out->first_JX_time = Db_getval(quik_first_JX_time);
-  for (int k = 0; k < NEURON_ID_BYTES; ++k)
+  for (int k = 0; k < DIM_NEUID; ++k)
     out->neuron_id[k] = static_cast<uint8_t>(Db_getval(quik_QX_neuron_id, k + 1));
   return true;
 }

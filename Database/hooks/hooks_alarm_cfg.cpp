@@ -16,7 +16,7 @@
 namespace {
 
 constexpr int32_t IDLE = 1000000;
-constexpr int NUM_ACTIONS = 8, NUM_RELAYS = 10, NO_UNIT = 10;
+constexpr int NO_UNIT = 10;
 constexpr int CLASS_ROOFTOP = 15;
 constexpr int REFRESH_REBUILD = 4;
 // Phrases of the component names.
@@ -73,7 +73,7 @@ void Clear_log_rows_of(int r) {
 // How many of the eight actions select component c (1..21).
 int Count_action_selections(int c) {
   int n = 0;
-  for (int a = 1; a <= NUM_ACTIONS; ++a) n += Db_getval(acfg_action_sel, c, a) != 0;
+  for (int a = 1; a <= DIM_AACT; ++a) n += Db_getval(acfg_action_sel, c, a) != 0;
   return n;
 }
 
@@ -166,10 +166,9 @@ int Case_copy(put_ctx* c, int32_t point_map, int32_t copy) {
 
 // Destinations of the dial-out (phones 1..3, networks 4..7, printer 8) that
 // are no longer configured get no schedule.
-constexpr int PHONE_SCHEDULES = 3;
 void Clear_dial_schedules(int first, int last) {
   for (int d = first; d <= last; ++d)
-    for (int s = 1; s <= PHONE_SCHEDULES; ++s) Db_putval(0, comm_phone_sched_type, d, s);
+    for (int s = 1; s <= DIM_PNSCH; ++s) Db_putval(0, comm_phone_sched_type, d, s);
 }
 
 }  // namespace
@@ -249,7 +248,7 @@ int Hook_acfg_action_comp_state(put_ctx* c) {
 int Hook_acfg_rly_velkor_addr(put_ctx* c) {
   if (!Hook_changed(c)) return DB_AOK;
   const int k = Hook_ix(c, DK_ALRLY);
-  if (k < 1 || k > NUM_RELAYS) return DB_AOK;
+  if (k < 1 || k > DIM_ALRLY) return DB_AOK;
   if (c->val.i == this_QX_addr) {
     Db_putval(BP_ALLOC, glob_alarm_relay, k);
   } else if (c->old.i == this_QX_addr) {

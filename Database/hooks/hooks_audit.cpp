@@ -1,19 +1,19 @@
 // The on-put hook of the audit ring: every block written moves the write
 // position on, so the block after the newest entry always reads unwritten.
 #include "Database/engine/dict.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/index_codes.h"
 #include "Database/hooks/hooks.h"
 
 namespace {
-constexpr int32_t AUDIT_BLOCKS = 3000;
 constexpr int32_t AUDIT_SCREEN = 50201;
 }  // namespace
 
 int Hook_audt_blocks(put_ctx* c) {
   const int32_t a = Hook_ix(c, DK_AUDTB);
-  if (a < 1 || a > AUDIT_BLOCKS) return 0;
+  if (a < 1 || a > DIM_AUDTB) return 0;
   int32_t b = a + 1;
-  if (b > AUDIT_BLOCKS) {
+  if (b > DIM_AUDTB) {
     Db_putval(1, audt_is_wrapped);
     b = 1;
   }

@@ -31,7 +31,6 @@ namespace {
 constexpr size_t COMMAND_MAX = 38;
 constexpr int AUTH_LOGGED_OUT = 7;
 constexpr int32_t AUTH_ACCT_THIS_WINDOW = 257;  // the window's own supervisor level
-constexpr int LANGS = 6;
 constexpr int32_t SCREEN_AUTHORIZATION = 50101;
 constexpr int CLASS_UNITS = 9, CLASS_STYLE = 10;
 constexpr int ACCT_DEFAULT_LEVEL = 50;
@@ -137,14 +136,14 @@ void Clear_node_statuses() {
 // The trail starts again with one entry, number 1 after a fresh start, that
 // carries the current user's login (row 1 of the login rows).
 void Clear_audit_trail() {
-  int32_t langs[LANGS];
-  for (int k = 0; k < LANGS; ++k) langs[k] = Db_getval(audt_lang_enabl, k + 1);
+  int32_t langs[DIM_WLANG];
+  for (int k = 0; k < DIM_WLANG; ++k) langs[k] = Db_getval(audt_lang_enabl, k + 1);
   uint8_t when[5] = {};
   Db_geta(when, audu_ymdhm_auth, 1);
   const int32_t level = Db_getval(audu_level, 1), origin = Db_getval(audu_origin, 1);
   Db_init_prefix("audu_");
   Db_init_prefix("audt_");
-  for (int k = 0; k < LANGS; ++k) Db_putval(langs[k], audt_lang_enabl, k + 1);
+  for (int k = 0; k < DIM_WLANG; ++k) Db_putval(langs[k], audt_lang_enabl, k + 1);
   const int32_t n = Db_getval(audu_final_anum, 1) + 1;
   Hook_audit_session(n, when, level, origin);
   if (hook_link.current_screen && hook_link.request_refresh &&

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Database/engine/bp_addr.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/index_codes.h"
 #include "Database/hooks/hooks.h"
 
@@ -12,8 +13,6 @@ namespace {
 
 constexpr int CHANNELS = 16;
 constexpr int SLOTS = 10;
-constexpr int GN_VALUES = 300;
-constexpr int GN_ALARMS = 150;
 constexpr int LOAD_OK = 1;
 constexpr int LOAD_NOT_READ = 5;  // the answer when no loader is installed
 
@@ -118,10 +117,10 @@ int Hook_octl_generic_file_idx(put_ctx* c) {
   if (r == LOAD_OK) {
     if (hook_link.device_pack_count && hook_link.device_pack_count(slot) == 0)
       Leave_pack_control(n);
-    for (int i = 1; i <= GN_VALUES && hook_link.device_value; ++i)
+    for (int i = 1; i <= DIM_GPARM && hook_link.device_value; ++i)
       Db_putval(hook_link.device_value(slot, i), octl_generic_value, n, i);
     int alarms = hook_link.device_alarm_count ? hook_link.device_alarm_count(slot) : 0;
-    if (alarms > GN_ALARMS) alarms = GN_ALARMS;
+    if (alarms > DIM_GNALM) alarms = DIM_GNALM;
     for (int i = 1; i <= alarms; ++i) {
       Db_putval(i, octl_generic_alarm_list, n, i);
       Db_putval(2, almg_generic_rivo, n, i);

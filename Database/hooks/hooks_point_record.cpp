@@ -8,6 +8,7 @@
 
 #include "Database/engine/bp_addr.h"
 #include "Database/engine/db_runtime.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/index_codes.h"
 #include "Database/hooks/hooks.h"
 #include "platform/log.h"
@@ -21,8 +22,6 @@ namespace {
 
 constexpr int PLANE_ANALOG = 1, PLANE_DIGITAL = 2;
 constexpr int32_t MAX_BOARDS = 120;
-// The alarm-override delay and timer tables hold the first 120 points.
-constexpr int32_t OVERRIDE_POINTS = 120;
 constexpr int CYC_RING = 10;      // stored event times per alarm slot
 constexpr int CYC_RING_MAX = 99;  // the longest ring the cycle count walks
 constexpr int32_t NO_ROW = 0xFFFF;
@@ -64,10 +63,11 @@ void Start_override_delay(int32_t p) {
           Db_raw_get(rfct_alarm_override_enabled, g, ct) == 0 ||
           Db_raw_get(rfct_alarm_override_oi_bpidx, g, ct) != p)
         continue;
-      if (p > OVERRIDE_POINTS) {
+      // The override delay and timer tables have a row per node-table point.
+      if (p > DIM_NODE) {
         Log_printf("Alarm override input %d of circuit %d-%d: no delay above point %d\n",
                    static_cast<int>(p), static_cast<int>(g), static_cast<int>(ct),
-                   static_cast<int>(OVERRIDE_POINTS));
+                   static_cast<int>(DIM_NODE));
         return;
       }
       Db_putval(Db_getval(alma_delay_after_override, p) * 60, alma_override_timer, p);

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr int32_t AVG_SENSORS = 8;
 constexpr int32_t AIR = 1, EVAPORATIVE = 2, WATER = 3;
 constexpr int32_t DROPLEG_TEMP = 0, DSCH_PSI = 1, SAT_COND_TEMP = 2, AVG_COND_TEMP = 3,
                   DROPLEG_PSI = 4;
@@ -83,8 +82,8 @@ void Split_points_off(int32_t r) {
 }
 
 void Average_points_off(int32_t r) {
-  Points(rfcd_avg_cond_temp, r, false, 1, AVG_SENSORS);
-  Points(rfcd_avg_cond_pres, r, false, 1, AVG_SENSORS);
+  Points(rfcd_avg_cond_temp, r, false, 1, DIM_CNDAV);
+  Points(rfcd_avg_cond_pres, r, false, 1, DIM_CNDAV);
 }
 
 // The sump level inputs of an evaporative condenser with a fill valve.
@@ -483,7 +482,7 @@ int Hook_rfcd_air_split_valve_enabl(put_ctx* c) {
 
 int Hook_rfcd_avg_cond_num(put_ctx* c) {
   if (!Hook_changed(c)) return DB_AOK;
-  const int32_t r = Rack(c), n = c->val.i > AVG_SENSORS ? AVG_SENSORS : c->val.i;
+  const int32_t r = Rack(c), n = c->val.i > DIM_CNDAV ? DIM_CNDAV : c->val.i;
   Average_points_off(r);
   if (n > 0) {
     Db_putval(0, rfcd_avg_cond_type, r, IDX_RANGE, 1, n);

@@ -23,7 +23,6 @@ hist_links hist_link = {};
 namespace {
 
 constexpr int FORMULA_VERSION = 4;
-constexpr int ALARM_RELAYS = 10;
 constexpr int LOGGED_POINTS = 600;
 
 bool formulas_converted = false;
@@ -76,7 +75,7 @@ bool ldp_fits(int node_type, int32_t pnum, const uint8_t args[3]) {
 }
 
 void restore_alarm_relays() {
-  for (int32_t k = 1; k <= ALARM_RELAYS; ++k) {
+  for (int32_t k = 1; k <= DIM_ALRLY; ++k) {
     const int32_t state = Db_getval(acfg_action_comp_state_save, k);
     Db_putval(state, acfg_action_comp_state, k);
     const int32_t bp = Db_getval(glob_alarm_relay, k);

@@ -29,7 +29,6 @@ int (*alarm_list_commit)(int32_t* ctx, int row, int point, int sub) = Commit_ala
 
 namespace {
 
-constexpr int LIST_ROWS = 600;
 constexpr int DELETE_LEVEL = 5;
 
 v_fld* Fld() { return edit_state.global_v_fld; }
@@ -213,7 +212,7 @@ void Alarm_configure(int) {
   if (!f) return;
   const int screen = Shown();
   const int32_t r = Single_device_editor(screen) ? f->o : Page_row();
-  if (r < 1 || r > Count() || r > LIST_ROWS) return;
+  if (r < 1 || r > Count() || r > DIM_CLIST) return;
   if (screen == 11050 && Db_getval(rfzmx_num_of_mirexas_in_circ, Sg(), Ct()) == 0) return;
   if (!Store_column(f->pnum, r, screen)) return;
   Commit_by_screen(f->pnum, r, screen);
@@ -224,7 +223,7 @@ void Put_alarm_misc_level(int) {
   const v_fld* f = Fld();
   if (!f) return;
   const int32_t r = f->o, v = edit_state.fld_val_buf.value;
-  if (r < 1 || r > LIST_ROWS) return;
+  if (r < 1 || r > DIM_CLIST) return;
   const bool io_setup = Shown() == 41116;
   int32_t level = 0, type = 0;
   switch (Db_getval(list_nodetype, 1)) {
@@ -245,7 +244,7 @@ void Put_alarm_mon_level(int) {
   const v_fld* f = Fld();
   if (!f) return;
   const int32_t r = f->o, v = edit_state.fld_val_buf.value;
-  if (r < 1 || r > LIST_ROWS) return;
+  if (r < 1 || r > DIM_CLIST) return;
   int32_t t = Db_getval(list_lkup, r);
   // Only a monitored input's row has an on/off edge: the level of any other
   // row is its compare kind, which this would overwrite.
@@ -286,7 +285,7 @@ void Set_alarm_evap_cnfg_screen(int) {
 
 void Set_alarm_bitz_cnfg_screen(int) {
   const int32_t r = Page_row();
-  if (r < 1 || r >= LIST_ROWS) return;
+  if (r < 1 || r >= DIM_CLIST) return;
   Gl_putval(9, list_nodetype, 1);
   Gl_putval(1, list_count);
   Gl_putval(Db_getval(list_mmi_bp, r + 1), list_bpindex, 1);
@@ -343,14 +342,14 @@ void Store_value(int32_t pnum, A... ix) {
 }
 
 // k: the row counted from 0; -1 when outside the list.
-int32_t Row0(int32_t k) { return k >= 0 && k < Count() && k < LIST_ROWS ? k : -1; }
+int32_t Row0(int32_t k) { return k >= 0 && k < Count() && k < DIM_CLIST ? k : -1; }
 
 }  // namespace
 
 void Put_list_fld(int) {
   const v_fld* f = Fld();
   const int32_t r = Page_row();
-  if (f && r >= 1 && r <= Count() && r <= LIST_ROWS) Store_value(f->pnum, r);
+  if (f && r >= 1 && r <= Count() && r <= DIM_CLIST) Store_value(f->pnum, r);
 }
 
 void Put_list_bp_fld(int) {

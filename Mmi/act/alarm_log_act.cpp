@@ -38,7 +38,6 @@
 
 namespace {
 
-constexpr int LIST_ROWS = 600;
 constexpr int VIEW_ACKED = 254, VIEW_CLEARED = 255;
 constexpr int NOBODY = 7;  // user level of a connection nobody is logged in on
 constexpr int BOX_SECS = 3;
@@ -163,7 +162,7 @@ void Set_alarm_detail_index(int) {
   int p = -1;
   if (screen == 41003 || screen == 41009) {
     // Those lists carry the log position in their rows.
-    if (r >= 1 && r <= LIST_ROWS) p = Db_getval(list_pnum, r) & 0xFF;
+    if (r >= 1 && r <= DIM_CLIST) p = Db_getval(list_pnum, r) & 0xFF;
   } else {
     p = Alarm_view_position(r, Db_getval(list_dim1));
   }

@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr int LIST_ROWS = 600;
 constexpr int VIEW_ACKED = 254, VIEW_CLEARED = 255;
 constexpr int NETWORK_LIST_TIMEOUT = 180;  // seconds of the screen task's timer
 
@@ -60,7 +59,7 @@ bool Monitoring_row(int p, int32_t view) {
 // One row of the evaporator list; false when the list is full.
 bool Add_evap_row(int32_t a1, int32_t a2, int32_t a3, int32_t type, int32_t point) {
   const int32_t n = Db_getval(list_count) + 1;
-  if (n > LIST_ROWS) return false;
+  if (n > DIM_CLIST) return false;
   Gl_putval(a1, list_arg1, n);
   Gl_putval(a2, list_arg2, n);
   Gl_putval(a3, list_arg3, n);
@@ -177,7 +176,7 @@ void Alarm_evap_list_init(int) {
         }
       }
       if (!room) {
-        Log_list_cut("evaporator alarm list", LIST_ROWS);
+        Log_list_cut("evaporator alarm list", DIM_CLIST);
         return;
       }
     }

@@ -1,6 +1,7 @@
 // Device settings files: the ".cfx" image of one generic device, its writer
 // and reader, and the confirm box of the device settings file screen.
 #include "Mmi/act/cfg_file.h"
+#include "Database/engine/dim_sizes.h"
 
 #include <cstdio>
 #include <cstring>
@@ -25,7 +26,7 @@ namespace {
 
 constexpr const char* TAG_DEVICE_ID = "<CFG_DEVICE_ID>";
 constexpr const char* TAG_LAYOUT = "<CFG_FILE_LAYOUT_TYPE>";
-constexpr int ACTIONS = 150, VALUES = 300, ALARMS = 150, INPUTS = 16;
+constexpr int INPUTS = 16;
 constexpr int DEVICE_ID_SIZE = 16;
 constexpr int MSG_SECS = 3;
 
@@ -101,9 +102,9 @@ int Build_cfg_image(uint8_t* out, int cap, int node, int slot) {
   w.Bytes(TAG_LAYOUT, static_cast<int>(std::strlen(TAG_LAYOUT)));
   w.U8('1');
   w.U8('\n');
-  for (int i = 1; i <= ACTIONS; i++) w.U8(Db_getval(almg_gn_action, node, i));
-  for (int i = 1; i <= VALUES; i++) w.S32(Db_getval(octl_generic_value, node, i));
-  for (int i = 1; i <= ALARMS; i++) {
+  for (int i = 1; i <= DIM_GNALM; i++) w.U8(Db_getval(almg_gn_action, node, i));
+  for (int i = 1; i <= DIM_GPARM; i++) w.S32(Db_getval(octl_generic_value, node, i));
+  for (int i = 1; i <= DIM_GNALM; i++) {
     w.U8(Db_getval(almg_generic_rivo, node, i));
     w.U16(Db_getval(octl_generic_alarm_list, node, i));
   }
@@ -173,9 +174,9 @@ int Read_cfg_file(int node, int slot, const char* name) {
     Log_printf("Settings file %s refused: device \"%s\", not \"%s\"\n", path, file_id, id);
     return CFG_REFUSED;
   }
-  for (int i = 1; i <= ACTIONS; i++) Gl_putval(*b++, almg_gn_action, node, i);
-  for (int i = 1; i <= VALUES; i++, b += 4) Gl_putval(Get_s32(b), octl_generic_value, node, i);
-  for (int i = 1; i <= ALARMS; i++, b += 3) {
+  for (int i = 1; i <= DIM_GNALM; i++) Gl_putval(*b++, almg_gn_action, node, i);
+  for (int i = 1; i <= DIM_GPARM; i++, b += 4) Gl_putval(Get_s32(b), octl_generic_value, node, i);
+  for (int i = 1; i <= DIM_GNALM; i++, b += 3) {
     Gl_putval(b[0], almg_generic_rivo, node, i);
     Gl_putval(Get_u16(b + 1), octl_generic_alarm_list, node, i);
   }

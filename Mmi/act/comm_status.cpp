@@ -31,14 +31,13 @@
 
 namespace {
 
-constexpr int RCO_ADDRS = 99, CTL_ADDRS = 199, RCO_MODULES = 9, CALC_POINTS = 96;
 constexpr int DEV_POINTS = 28;
 constexpr int NODE_LIST_TIMEOUT = 180;
 constexpr int VIEW_ALL = 0, VIEW_ONLINE = 1, VIEW_OFFLINE = 2, VIEW_RCO = 3, VIEW_CTL = 4,
               VIEW_CALC = 5, VIEW_FIRST_TYPE = 6;
 constexpr int INIT_VIEW_VERSION = 2;
 
-int Highest_address(point_type type) { return type == PT_GN ? CTL_ADDRS : RCO_ADDRS; }
+int Highest_address(point_type type) { return type == PT_GN ? DIM_NADDR : DIM_RCOND; }
 
 int32_t Count(int plane, point_type type, int a) {
   return Db_getval(dbsy_point_count, plane, Pt_row(type) + 1, a);
@@ -104,7 +103,7 @@ bool Ask_rooftop_version(int a) {
 // one at a time keeps the screen task's single request answerable.
 void Ask_one_missing_version() {
   for (point_type type : {PT_ZMX, PT_RT})
-    for (int a = 1; a <= RCO_ADDRS; ++a) {
+    for (int a = 1; a <= DIM_RCOND; ++a) {
       if (Count(1, type, a) == 0 || !Version_missing(type, a) || !Known_and_online(type, a))
         continue;
       if (type == PT_ZMX ? Ask_case_version(a) : Ask_rooftop_version(a)) {
@@ -164,9 +163,9 @@ bool Keeps(keep k, bool online) { return k == KEEP_ALL || (k == KEEP_ONLINE) == 
 
 void Walk_rco(row_sink& s, keep k) {
   const int plane = k == KEEP_OFFLINE ? 2 : 1;
-  for (int a = 1; a <= RCO_ADDRS; ++a) {
+  for (int a = 1; a <= DIM_RCOND; ++a) {
     if (Count(plane, PT_RCO, a) == 0) continue;
-    for (int m = 1; m <= RCO_MODULES; ++m) {
+    for (int m = 1; m <= DIM_RCOMD; ++m) {
       if (Module_count(1, m, a) == 0) continue;
       if (Keeps(k, Db_getval(dbsy_node_status_rco, a, m) != 0)) s.Add(PT_RCO, a, m, 0);
     }
@@ -175,7 +174,7 @@ void Walk_rco(row_sink& s, keep k) {
 
 void Walk_controllers(row_sink& s, keep k) {
   const int plane = k == KEEP_OFFLINE ? 2 : 1;
-  for (int a = 1; a <= CTL_ADDRS; ++a) {
+  for (int a = 1; a <= DIM_NADDR; ++a) {
     if (Count(plane, PT_CTL, a) == 0) continue;
     const bool online = Db_getval(dbsy_node_status, Pt_row(PT_GN) + 1, a) != 0;
     if (Keeps(k, online)) s.Add(PT_CTL, a, 10, 0);
@@ -191,7 +190,7 @@ void Walk_type(row_sink& s, point_type type, int highest, keep k) {
 }
 
 void Walk_calc(row_sink& s, keep k) {
-  for (int p = 1; p <= CALC_POINTS; ++p) {
+  for (int p = 1; p <= DIM_CALPT; ++p) {
     const int32_t t = Db_getval(dbsy_cal_node_type, p);
     if (t == 0xFF) continue;
     if (Keeps(k, Db_getval(dbsy_point_status_cal, p) != 0)) s.Add(Pt_of_row(t), 0, 0, p);
@@ -235,7 +234,7 @@ void Build_comm_status_list(point_type t) {
     default:
       if (t > PT_GN) return;
       Walk_type(s, t, Highest_address(t), KEEP_ALL);
-      if (t == PT_LP) Walk_type(s, PT_CH, RCO_ADDRS, KEEP_ALL);
+      if (t == PT_LP) Walk_type(s, PT_CH, DIM_RCOND, KEEP_ALL);
       return;
   }
 }
@@ -296,15 +295,15 @@ void Init_comm_offline(int) {
 void Init_receive_point_comm_status(int) {
   Empty_list(8);
   row_sink s;
-  for (int a = 1; a <= RCO_ADDRS && !s.full; ++a) {
+  for (int a = 1; a <= DIM_RCOND && !s.full; ++a) {
     if (Count(1, PT_RCO, a) == Count(2, PT_RCO, a)) continue;
-    for (int m = 1; m <= RCO_MODULES && !s.full; ++m) {
+    for (int m = 1; m <= DIM_RCOMD && !s.full; ++m) {
       const int32_t c1 = Module_count(1, m, a), c2 = Module_count(2, m, a);
       if (c1 == 0 || c2 == 0 || c1 == c2) continue;
       Received_module_points(s, PT_RCO, a, m, dbsy_rco_bp_index, m);
     }
   }
-  for (int a = 1; a <= CTL_ADDRS && !s.full; ++a) {
+  for (int a = 1; a <= DIM_NADDR && !s.full; ++a) {
     if (Count(1, PT_CTL, a) == Count(2, PT_CTL, a)) continue;
     for (int m = 10; m <= 11 && !s.full; ++m)
       Received_module_points(s, PT_CTL, a, m, dbsy_ctl_bp_index, m - 9);
@@ -318,13 +317,13 @@ void Init_receive_point_comm_status(int) {
                                       {PT_SI, dbsy_anlg_si_bp_index, true},
                                       {PT_OI, dbsy_digi_oi_bp_index, false}};
   for (const board_kind& k : boards) {
-    for (int a = 1; a <= RCO_ADDRS && !s.full; ++a) {
+    for (int a = 1; a <= DIM_RCOND && !s.full; ++a) {
       if (Count(1, k.type, a) == Count(2, k.type, a)) continue;
       for (int p = 1; p <= 8 && !s.full; ++p)
         if (Received(k.analog, Db_getval(k.map, a, p)) && !s.Add(k.type, a, 0, p)) break;
     }
   }
-  for (int p = 1; p <= CALC_POINTS && !s.full; ++p) {
+  for (int p = 1; p <= DIM_CALPT && !s.full; ++p) {
     const int32_t t = Db_getval(dbsy_cal_node_type, p);
     if (t == 0xFF) continue;
     if (Received(Pt_of_row(t) == PT_SI, Db_getval(dbsy_cal_bp_index, p)))

@@ -8,6 +8,7 @@
 
 #include "Database/dimkinds.h"
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/pnums.h"
 #include "Mmi/act/act_common.h"
 #include "Mmi/act/alarm_act.h"
@@ -24,12 +25,8 @@
 
 namespace {
 
-constexpr int GN_ALARMS = 150;
-constexpr int DEVLIST_ROWS = 400;
-constexpr int DEVICE_SLOTS = 10;
 constexpr int DELETE_LEVEL = 5;
-constexpr int NODE_ENTRIES = 120;     // entries of the node tables
-constexpr int PARAM_LIST_ROWS = 120;  // positions of the parameter list
+constexpr int NODE_ENTRIES = 120;  // entries of the node tables
 
 int Node() { return static_cast<int>(edit_state.cur_dim[DK_OCTL]); }
 int32_t Row() {
@@ -52,7 +49,7 @@ int Slot_alarm_count(int node) {
 
 int Position_of(int node, int32_t a) {
   if (a == 0) return -1;
-  for (int i = 1; i <= GN_ALARMS; ++i)
+  for (int i = 1; i <= DIM_GNALM; ++i)
     if (Db_getval(octl_generic_alarm_list, node, i) == a) return i;
   return -1;
 }
@@ -72,7 +69,7 @@ void Text_of(char* out, size_t size, int32_t pnum, int32_t i) {
 
 void Show_first_row_with(const char* id, bool only_hidden) {
   if (!id[0]) return;
-  const int32_t n = std::min<int32_t>(Db_getval(octl_generic_devlist_num), DEVLIST_ROWS);
+  const int32_t n = std::min<int32_t>(Db_getval(octl_generic_devlist_num), DIM_DLIST);
   char t[48];
   for (int32_t r = 1; r <= n; ++r) {
     if (only_hidden && Db_getval(octl_generic_devlist_show, r) == 1) continue;
@@ -123,7 +120,7 @@ void Set_alarm_hide(int) {
     Gl_putval(0, almg_generic_rivo, n, i);
   } else {
     int slot = -1;
-    for (int k = 1; k <= GN_ALARMS && slot < 0; ++k)
+    for (int k = 1; k <= DIM_GNALM && slot < 0; ++k)
       if (Db_getval(octl_generic_alarm_list, n, k) == 0) slot = k;
     if (slot < 0) {
       Show_messagebox(3, nullptr, Get_phrase(MPH_The_maximum_amount_of_alarms_ETC), "");
@@ -137,8 +134,8 @@ void Set_alarm_hide(int) {
 void uncheck_all_gn_alarms(int) {
   const int n = Node();
   if (n < 1) return;
-  const bool selected = Slot_alarm_count(n) > GN_ALARMS;
-  for (int i = 1; i <= GN_ALARMS; ++i) {
+  const bool selected = Slot_alarm_count(n) > DIM_GNALM;
+  for (int i = 1; i <= DIM_GNALM; ++i) {
     if (selected) Gl_putval(0, octl_generic_alarm_list, n, i);
     Gl_putval(0, almg_generic_rivo, n, i);
   }
@@ -149,7 +146,7 @@ void check_all_gn_alarms(int) {
   const int n = Node();
   if (n < 1) return;
   uncheck_all_gn_alarms(0);
-  const int count = std::min(Slot_alarm_count(n), GN_ALARMS);
+  const int count = std::min(Slot_alarm_count(n), DIM_GNALM);
   for (int i = 1; i <= count; ++i) {
     Gl_putval(i, octl_generic_alarm_list, n, i);
     Gl_putval(2, almg_generic_rivo, n, i);
@@ -191,10 +188,10 @@ void Clear_all_gn_alarms_Q(int) {
 
 void Set_device_hide(int) {
   const int32_t r = Row();
-  if (r < 1 || r > std::min<int32_t>(Db_getval(octl_generic_devlist_num), DEVLIST_ROWS)) return;
+  if (r < 1 || r > std::min<int32_t>(Db_getval(octl_generic_devlist_num), DIM_DLIST)) return;
   char id[48], dev[48];
   Text_of(id, sizeof id, octl_generic_devlist_id, r);
-  for (int slot = 1; slot <= DEVICE_SLOTS; ++slot) {
+  for (int slot = 1; slot <= DIM_DFILE; ++slot) {
     Text_of(dev, sizeof dev, octl_generic_device_id, slot);
     if (id[0] && strcmp(id, dev) == 0 && Slot_in_use(slot)) return;  // a model in use stays shown
   }
@@ -203,16 +200,16 @@ void Set_device_hide(int) {
 }
 
 void check_all(int) {
-  const int32_t n = std::min<int32_t>(Db_getval(octl_generic_devlist_num), DEVLIST_ROWS);
+  const int32_t n = std::min<int32_t>(Db_getval(octl_generic_devlist_num), DIM_DLIST);
   for (int32_t r = 1; r <= n; ++r) Gl_putval(1, octl_generic_devlist_show, r);
   Raise_refresh(4);
 }
 
 void un_check_all(int) {
-  const int32_t n = std::min<int32_t>(Db_getval(octl_generic_devlist_num), DEVLIST_ROWS);
+  const int32_t n = std::min<int32_t>(Db_getval(octl_generic_devlist_num), DIM_DLIST);
   for (int32_t r = 1; r <= n; ++r) Gl_putval(0, octl_generic_devlist_show, r);
   char dev[48];
-  for (int slot = 1; slot <= DEVICE_SLOTS; ++slot) {
+  for (int slot = 1; slot <= DIM_DFILE; ++slot) {
     if (!Slot_in_use(slot)) continue;
     Text_of(dev, sizeof dev, octl_generic_device_id, slot);
     Show_first_row_with(dev, false);
@@ -241,7 +238,7 @@ void Init_generic_alarm_config(int) {
   }
   edit_state.cur_dim[DK_SECT] = 1;
   Call_enter_func(ENF_Set_per_page_to_16);
-  const int count = std::min(Slot_alarm_count(n), PARAM_LIST_ROWS);
+  const int count = std::min(Slot_alarm_count(n), DIM_OCTL);
   for (int r = 1; r <= count; ++r) Gl_putval(r, octl_generic_param_list, r);
   Gl_putval(count, octl_generic_num_param_list, 1);
   screen_state.total_pages = std::max(1, (count + 15) / 16);

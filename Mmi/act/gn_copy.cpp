@@ -16,9 +16,6 @@
 namespace {
 
 constexpr int32_t NO_ROW = 0xFFFF;
-constexpr int ACFG_ROWS = 500;
-constexpr int LIST_ROWS = 600;
-constexpr int GN_ALARMS = 150;
 constexpr int GN_POINTS = 16;
 constexpr int NOT_CONFIGURED = 255;
 constexpr int32_t TRIP_IDLE = 1000000;
@@ -74,7 +71,7 @@ void Copy_points(int32_t alloc, int32_t point, int m, int src, bool networked) {
 bool Copy_node(int m, int src) {
   if (m < 1 || m > DIM_OCTL || src < 1 || src > DIM_OCTL) return false;
   Gl_putval(Db_getval(octl_generic_file_idx, src), octl_generic_file_idx, m);
-  for (int i = 1; i <= GN_ALARMS; ++i) {
+  for (int i = 1; i <= DIM_GNALM; ++i) {
     Gl_putval(Db_getval(almg_gn_action, src, i), almg_gn_action, m, i);
     Gl_putval(Db_getval(almg_generic_rivo, src, i), almg_generic_rivo, m, i);
     Gl_putval(Db_getval(octl_generic_alarm_list, src, i), octl_generic_alarm_list, m, i);
@@ -95,7 +92,7 @@ void Release_alarm_row(int type, int sg, int ct) {
   const int32_t pnum = Setting_pnum(type);
   if (!pnum) return;
   const int32_t r = Db_getval(pnum, sg, ct, 1);
-  if (r == NO_ROW || r < 0 || r >= ACFG_ROWS) return;
+  if (r == NO_ROW || r < 0 || r >= DIM_ACIDX) return;
   const int32_t e = r + 1;
   Gl_putval(NO_ROW, pnum, Db_getval(acfg_arg1, e), Db_getval(acfg_arg2, e),
             Db_getval(acfg_arg3, e));
@@ -112,12 +109,12 @@ void Release_circuit_alarm_rows(int sg, int ct) {
 
 void Copy_alarm_row(int32_t row, int type, int sg, int ct) {
   const int32_t pnum = Setting_pnum(type);
-  if (!pnum || row < 0 || row >= ACFG_ROWS) return;  // 0xFFFF: no row
+  if (!pnum || row < 0 || row >= DIM_ACIDX) return;  // 0xFFFF: no row
   const int32_t point = Alarm_point(type, sg, ct);
   if (point == 255) return;
   int i = 0;
-  while (i < ACFG_ROWS && Db_getval(acfg_enable, i + 1) != NOT_CONFIGURED) ++i;
-  if (i == ACFG_ROWS) return;
+  while (i < DIM_ACIDX && Db_getval(acfg_enable, i + 1) != NOT_CONFIGURED) ++i;
+  if (i == DIM_ACIDX) return;
   const int32_t to = i + 1, from = row + 1;
   Gl_putval(point, acfg_bpindex, to);
   Gl_putval(TRIP_IDLE, acfg_trip_timer, to);
@@ -138,7 +135,7 @@ void Copy_alarm_row(int32_t row, int type, int sg, int ct) {
 
 void Copy_generic_settings(int mode, int sg, int ct, int ca, int ah, int node) {
   int count = Db_getval(list_count);
-  if (count > LIST_ROWS) count = LIST_ROWS;
+  if (count > DIM_CLIST) count = DIM_CLIST;
   int done = 0;
   for (int p = 1; p <= count; ++p) {
     if (!Db_getval(list_enable, p)) continue;

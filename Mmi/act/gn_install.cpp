@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr int DEVLIST_ROWS = 400;
 constexpr int TEXT = 24;
 
 bool Node_ok(int n) { return n >= 1 && n <= DIM_OCTL; }
@@ -53,7 +52,7 @@ int Devlist_row(int position) {
   if (position < 1 || position > Db_getval(octl_generic_list_num, 1)) return 0;
   const int e = Db_getval(octl_generic_list_idx, position) + 1;  // positions hold 0-based rows
   const int rows = Db_getval(octl_generic_devlist_num);
-  return e >= 1 && e <= rows && e <= DEVLIST_ROWS ? e : 0;
+  return e >= 1 && e <= rows && e <= DIM_DLIST ? e : 0;
 }
 
 void Set_file(int32_t* ctx, int n, int s) {

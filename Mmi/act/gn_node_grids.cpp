@@ -7,6 +7,7 @@
 #include "Database/dimkinds.h"
 #include "Database/engine/db.h"
 #include "Database/engine/dict.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
 #include "Mmi/act/gn_routines.h"
@@ -21,7 +22,6 @@
 namespace {
 
 constexpr int NODE_ROWS = 120;   // node-database rows
-constexpr int LIST_ROWS = 600;   // list_arg1 and list_enable elements
 constexpr int GN_SUBNET = 18;    // subnet of generic devices
 constexpr int RIVO_SUBNET = 16;  // subnet of I/O controllers
 constexpr int NO_ROW = 255;
@@ -56,7 +56,7 @@ void Set_arg1(int e, int32_t v) { Gl_putval(v, list_arg1, e + 1); }
 void Init_gateway_Grid(int) {
   int n = 0;
   const int rows = Node_rows();
-  for (int i = 0; i < rows && n < LIST_ROWS - 1; i++) {
+  for (int i = 0; i < rows && n < DIM_CLIST - 1; i++) {
     char id[16];
     Row_text(id, sizeof id, ndb_generic_model_id, i);
     if (std::strcmp(id, "Q71R0046") != 0 && std::strcmp(id, "Q71R0047") != 0) continue;
@@ -71,7 +71,7 @@ void Init_gateway_Grid(int) {
 void Init_PI_devices_Grid(int) {
   Call_enter_func(ENF_Set_per_page_to_16);
   const int32_t gw = Ctx(DK_GW);
-  const int32_t gateway = gw >= 1 && gw <= LIST_ROWS ? Db_getval(list_arg2, gw) : -1;
+  const int32_t gateway = gw >= 1 && gw <= DIM_CLIST ? Db_getval(list_arg2, gw) : -1;
   const int rows = Node_rows();
   int n = 0;
   for (int a = 1; a <= 199; a++)
@@ -109,7 +109,7 @@ void Init_Rivo_Grid(int) {
   Call_enter_func(ENF_Set_per_page_to_16);
   if (Db_getval(syst_QX_cpu_type) == 0) Gl_putval(NO_ROW, ndb_node_to_idx, IDX_ALL, IDX_ALL);
   int n = 0;
-  for (int a = 1; a <= 99 && n < LIST_ROWS - 1; a++) {
+  for (int a = 1; a <= 99 && n < DIM_CLIST - 1; a++) {
     const bool points = Db_getval(dbsy_point_count, COUNT_SET, Pt_row(PT_RCO) + 1, a) != 0;
     if (!points && Db_getval(ndb_node_to_idx, RIVO_SUBNET, a) == NO_ROW) continue;
     Set_arg1(++n, a);

@@ -34,13 +34,11 @@
 
 namespace {
 
-constexpr int LIST_POSITIONS = 120;  // positions of octl_generic_param_list
 // A parameter of the last group shows on every group page.
 constexpr int ALL_GROUPS = DIM_GROUP;
-constexpr int READ_EVERY = 15;       // runs between reads of the shown values
-constexpr int CLEAR_MESSAGE_AT = 5;  // run at which the reading message goes
-constexpr int MAX_READ = 30;         // parameters in one read
-constexpr int DEVLIST_ROWS = 400;
+constexpr int READ_EVERY = 15;        // runs between reads of the shown values
+constexpr int CLEAR_MESSAGE_AT = 5;   // run at which the reading message goes
+constexpr int MAX_READ = 30;          // parameters in one read
 constexpr int GN_NODE_TYPE_ROW = 17;  // dbsy_node_status row of generic nodes
 constexpr int HEAD_BYTES = 100;       // a settings file names its device here
 constexpr int DEVICE_ID_CHARS = 13;
@@ -65,7 +63,7 @@ bool Visible(const device_desc_slot* d, int p) {
 struct param_list {
   int k = 0;
   void Add(int p, int s, bool with_list) {
-    if (p < 1 || p > DEV_PARMS || k >= LIST_POSITIONS) return;
+    if (p < 1 || p > DEV_PARMS || k >= DIM_OCTL) return;
     ++k;
     Gl_putval(p, octl_generic_param_list, k);
     const int l = Gn_list_number(s, p - 1);
@@ -80,7 +78,7 @@ struct param_list {
 int Listed(int i) { return Db_getval(octl_generic_param_list, i); }
 int Listed_count() {
   const int n = Db_getval(octl_generic_num_param_list, 1);
-  return n < 0 ? 0 : n > LIST_POSITIONS ? LIST_POSITIONS : n;
+  return n < 0 ? 0 : n > DIM_OCTL ? DIM_OCTL : n;
 }
 
 void Group_list(int s) {
@@ -181,9 +179,9 @@ namespace {
 // The device-type choice list: device-list rows of the kind's category bit.
 void Device_type_list(int bit) {
   int n = Db_getval(octl_generic_devlist_num);
-  if (n > DEVLIST_ROWS) n = DEVLIST_ROWS;
+  if (n > DIM_DLIST) n = DIM_DLIST;
   int i = 0;
-  for (int j = 0; j < n && i < LIST_POSITIONS; j++) {
+  for (int j = 0; j < n && i < DIM_OCTL; j++) {
     if (!(Db_getval(octl_generic_devlist_category, j + 1, 1) & bit)) continue;
     if (!Db_getval(octl_generic_devlist_show, j + 1)) continue;
     Gl_putval(j, octl_generic_list_idx, ++i);

@@ -29,7 +29,6 @@
 
 namespace {
 
-constexpr int LIST_ROWS = 600;
 constexpr int PH_ACTIVATE_HISTORY = 3896;
 constexpr int AUTOCFG_NOT_SELECTED = 2;  // first value of the auto-configuration rate list
 
@@ -54,7 +53,7 @@ int32_t Logged_as(int t, int32_t p, const int32_t a[3], int cmp) {
 // One row k (0-based) of the list.
 void Put_row(int k, int t, int32_t p, int32_t a1, int32_t a2, int32_t a3, bool enabled, int cmp,
              bool any_param = false) {
-  if (k < 0 || k >= LIST_ROWS) return;
+  if (k < 0 || k >= DIM_CLIST) return;
   const int e = k + 1;
   Db_putval(p, list_pnum, e);
   Db_putval(a1, list_arg1, e);
@@ -83,7 +82,7 @@ void Page_rows(int32_t count, int32_t* first, int32_t* end) {
 
 // ---- board-point lists and node menus --------------------------------------
 void Board_list(point_type t, int32_t p) {
-  uint8_t bp[LIST_ROWS + 1] = {};
+  uint8_t bp[DIM_CLIST + 1] = {};
   Db_getbp(bp, t, "");
   const int n = bp[0];
   for (int i = 0; i <= n; i++) Db_putval(bp[i], list_mmi_bp, i + 1);

@@ -3,6 +3,7 @@
 // the board point of a user input), and the lighting panels' names, circuit
 // overrides and schedule count.
 #include "Mmi/act/lighting_index_puts.h"
+#include "Database/engine/dim_sizes.h"
 
 #include "Database/dimkinds.h"
 #include "Database/engine/db.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-constexpr int32_t LIST_ROWS = 600, PANEL_CIRCUITS = 42, USER_INPUTS = 15;
+constexpr int32_t PANEL_CIRCUITS = 42, USER_INPUTS = 15;
 
 int32_t O() { return edit_state.global_v_fld ? edit_state.global_v_fld->o : 0; }
 // Row of the field on its page, counting pages from the first.
@@ -43,7 +44,7 @@ void Set_lighting_zone(int) {
 
 void Set_lighting_zone_from_list(int) {
   const int32_t r = Paged_row();
-  if (r >= 1 && r <= LIST_ROWS) edit_state.cur_dim[DK_LZ] = Db_getval(list_arg1, r);
+  if (r >= 1 && r <= DIM_CLIST) edit_state.cur_dim[DK_LZ] = Db_getval(list_arg1, r);
 }
 
 void Save_lite_index(int) {
@@ -59,7 +60,7 @@ void Set_light_panel_override(int) {
 
 void Set_light_panel_name(int) {
   const int32_t o = O();
-  if (o < 1 || o >= LIST_ROWS) return;
+  if (o < 1 || o >= DIM_CLIST) return;
   const int32_t bp = Db_getval(list_mmi_bp, o + 1);
   if (bp >= 1) Gl_puts(edit_state.fld_val_buf.text, octl_name, IDX_BPINDEX, bp);
 }

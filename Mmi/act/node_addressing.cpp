@@ -7,6 +7,7 @@
 #include "Database/dimkinds.h"
 #include "Database/engine/bp_addr.h"
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
 #include "Mmi/act/act_common.h"
@@ -41,7 +42,6 @@ constexpr int MSG_SECS = 10;
 constexpr int NODE_MIN = 1, NODE_MAX = 199;
 constexpr uint16_t LOCATE_TIMEOUT = 601;  // seconds: the user walks to the node
 constexpr int LOCATE_PRIORITY = 2;
-constexpr int32_t LIST_POSITIONS = 600;
 
 int32_t Value() { return edit_state.fld_val_buf.value; }
 int32_t Ctx(int kind) { return edit_state.cur_dim[kind]; }
@@ -242,7 +242,7 @@ void Put_octl_addr_via_list_mmi_bp(int) {
   Raise_refresh(4);
   const int32_t r = Fld_o() + (screen_state.page_num - 1) * screen_state.flds_per_page;
   // Position 0 of the lists holds the count, position r row r.
-  if (r < 1 || r > Db_getval(list_mmi_bp, 1) || r + 1 > LIST_POSITIONS) return;
+  if (r < 1 || r > Db_getval(list_mmi_bp, 1) || r + 1 > DIM_CLIST) return;
   const int32_t pnum = Fld_pnum();
   const int t = Db_parm_info(PARM_INFO_PTYPE, pnum);
   int32_t b = Db_getval(list_mmi_bp, r + 1);

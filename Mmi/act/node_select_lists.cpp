@@ -34,7 +34,6 @@ uint8_t init_check_flag, upload_check_flag;
 
 namespace {
 
-constexpr int LIST_BYTES = 600;
 constexpr int32_t CATEGORY_PACK = 2;
 constexpr int GATEWAYS = 4, GW_LIST = 10, GW_ID_BYTES = 6;
 constexpr int OMBRA_REPEAT = 11;
@@ -53,7 +52,7 @@ int32_t List_len() { return Db_getval(list_mmi_bp, 1); }
 
 // Replaces list_mmi_bp with the given rows (the rest of the list cleared).
 void Put_list(const uint8_t* rows, int32_t n) {
-  Db_putval(0, list_mmi_bp, IDX_RANGE, 1, LIST_BYTES);
+  Db_putval(0, list_mmi_bp, IDX_RANGE, 1, DIM_CLIST);
   Db_putval(n, list_mmi_bp, 1);
   for (int32_t r = 1; r <= n; r++) Db_putval(rows[r - 1], list_mmi_bp, r + 1);
   screen_state.lists.bdpt_list_len = static_cast<uint8_t>(n);
@@ -80,9 +79,9 @@ void Init_operation_list(int32_t ticks, int32_t counter, uint8_t& check_flag) {
   const int32_t n = List_len();
   Db_putval(n, list_count);
   Db_putval(0, counter, 1);
-  uint8_t kept[LIST_BYTES];
+  uint8_t kept[DIM_CLIST];
   int32_t k = 0;
-  for (int32_t r = 1; r <= n && k < LIST_BYTES; r++) {
+  for (int32_t r = 1; r <= n && k < DIM_CLIST; r++) {
     const int32_t d = Listed(r);
     if (!Has_address(d) || Gn_slot_of_node(d) < 0) continue;
     kept[k++] = static_cast<uint8_t>(d);
@@ -104,7 +103,7 @@ void Build_GSP_node_list() {
     Build_bdpt_list(GN_PTYPE, "RK|SG", 0, false);
     // Pack controllers follow no case schedule.
     const int32_t n = List_len();
-    uint8_t kept[LIST_BYTES];
+    uint8_t kept[DIM_CLIST];
     int32_t k = 0;
     for (int32_t r = 1; r <= n; r++) {
       const int32_t d = Listed(r);

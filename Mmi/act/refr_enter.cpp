@@ -6,6 +6,7 @@
 
 #include "Database/dimkinds.h"
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
 #include "Mmi/act/act_common.h"
@@ -22,8 +23,6 @@ namespace {
 // Cells of the refrigeration menu: 1..15 the top row, 16..31 the bottom.
 constexpr int MENU_TOP_CELLS = 15;
 constexpr int MENU_CELLS = 31;
-// Entries of the generic device list a screen offers.
-constexpr int32_t MAX_GENERIC_LIST = 120;
 
 int32_t Ctx(int32_t p) { return Db_getval(p, IDX_CTX, edit_state.cur_dim); }
 int32_t Shown() { return Screen_number(edit_state.current_screen); }
@@ -190,7 +189,7 @@ void Config_pack_circuits(int) {
   Ten_rows_a_page(Db_getval(rfct_num_of_circuits, edit_state.cur_dim[DK_SG]));
   const int32_t n = Db_getval(octl_generic_devlist_num);
   int32_t i = 0;
-  for (int32_t d = 1; d <= n && i < MAX_GENERIC_LIST; d++) {
+  for (int32_t d = 1; d <= n && i < DIM_OCTL; d++) {
     if (!(Db_getval(octl_generic_devlist_category, d, 1) & 1)) continue;
     if (!Db_getval(octl_generic_devlist_show, d)) continue;
     i++;

@@ -4,6 +4,7 @@
 #include "Database/dimkinds.h"
 #include "Database/engine/bp_addr.h"
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/pnums.h"
 #include "Mmi/act/act_common.h"
 #include "Mmi/core/refresh.h"
@@ -16,8 +17,6 @@ namespace {
 constexpr int ZONES_PER_PAGE = 10, ZONE_ROWS_PER_PAGE = 16, BREAKERS_PER_PAGE = 14;
 constexpr int PANEL_CHANNELS = 42, BREAKER_PAGES = 3;
 constexpr int PHONE_PAGES = 3, ADDRESS_PAGES = 4, FIRST_ADDRESS_ENTRY = 4, PRINTER_ENTRY = 8;
-// Largest row count the list parameters hold.
-constexpr int32_t LIST_ROWS = 600;
 
 enum : uint8_t {
   ROW_RELAY = 1,
@@ -49,7 +48,7 @@ struct zone_rows {
   int32_t n = 0;
   bool cut = false;
   void Add(uint8_t kind, int32_t zone, int32_t unit, int32_t point, int32_t status) {
-    if (n >= LIST_ROWS) {
+    if (n >= DIM_CLIST) {
       cut = true;
       return;
     }
@@ -114,7 +113,7 @@ void Init_lite_zone_list_screen(int) {
       default: break;
     }
   }
-  if (rows.cut) Log_list_cut("lighting zone list", LIST_ROWS);
+  if (rows.cut) Log_list_cut("lighting zone list", DIM_CLIST);
   Gl_putval(rows.n, list_count);
   List_ends_on_page(rows.n);
 }

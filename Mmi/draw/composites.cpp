@@ -1,6 +1,7 @@
 // The composite drawings: level and schedule bars, the history graph of up
 // to five logged points and the neutral-zone graph of a suction group.
 #include "Mmi/draw/composites.h"
+#include "Database/engine/dim_sizes.h"
 
 #include <cmath>
 #include <initializer_list>
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr int HIST_LINES = 5, HIST_SAMPLES = 60;
 constexpr int32_t NO_SAMPLE = -2000000000;
 
 int Min(int a, int b) { return a < b ? a : b; }
@@ -103,10 +103,10 @@ int History_step(int32_t min, int32_t* max) {
 
 void Draw_history_graph(int pass) {
   const int view = Db_getval(hist_disp_auto_view) ? 2 : 1;
-  int dp[HIST_LINES];
-  bool digital[HIST_LINES];
+  int dp[DIM_HDISP];
+  bool digital[DIM_HDISP];
   int d = 0, a = 0;
-  for (int l = 0; l < HIST_LINES; l++) {
+  for (int l = 0; l < DIM_HDISP; l++) {
     dp[l] = Db_getval(hist_disp_dp, l + 1, view);
     if (dp[l] < 1 || dp[l] > 600) dp[l] = 0;
     digital[l] = dp[l] && Db_getval(hist_ldp_param_type, dp[l]) == 2;
@@ -114,7 +114,7 @@ void Draw_history_graph(int pass) {
   }
   if (pass == 0 ? d == 0 : a == 0) return;
   int samples = Db_getval(hist_disp_graph_num_of_samples);
-  if (samples > HIST_SAMPLES) samples = HIST_SAMPLES;
+  if (samples > DIM_HDSAM) samples = DIM_HDSAM;
   if (samples < 2) samples = 2;
   int top_row = 6, bottom_row = 19;
   if (pass) bottom_row = 19 - d;
@@ -146,7 +146,7 @@ void Draw_history_graph(int pass) {
     Line(x, area.y + area.h - tick, 0, tick, 2);
   }
   if (a || pass == 0) {
-    for (int l = 0; l < HIST_LINES; l++) {
+    for (int l = 0; l < DIM_HDISP; l++) {
       if (!dp[l]) continue;
       const int style = digital[l] ? 0 : 3 + l;
       const int y = (1 + l) * CELL_H + CELL_H / 2;
@@ -154,11 +154,11 @@ void Draw_history_graph(int pass) {
       Line(CELL_W, y, 2 * CELL_W, 0, style);
     }
   }
-  point32 pts[HIST_SAMPLES];
+  point32 pts[DIM_HDSAM];
   int nth_digital = 0;
-  for (int l = 0; l < HIST_LINES; l++) {
+  for (int l = 0; l < DIM_HDISP; l++) {
     if (!dp[l]) continue;
-    int32_t raw[HIST_SAMPLES];
+    int32_t raw[DIM_HDSAM];
     for (int s = 0; s < samples; s++) raw[s] = Db_getval(hist_disp_sample_buf, l + 1, s + 1);
     if (!digital[l]) {
       if (!pass) continue;

@@ -10,6 +10,7 @@
 #include "Database/engine/db.h"
 #include "Database/engine/db_runtime.h"
 #include "Database/engine/dict.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/index_codes.h"
 #include "Database/pnums.h"
 #include "Mmi/edit/core_link.h"
@@ -541,7 +542,6 @@ void Select_circuit_item(int phase) {
 namespace {
 
 constexpr int GN_NODE_COUNT = 120;
-constexpr int GN_DEVLIST_ROWS = 400;
 constexpr int GN_POINT_NAME = 13;
 
 int32_t Gn_row() { return edit_state.global_v_fld ? Core_fld_row() : 0; }
@@ -578,7 +578,7 @@ int Devlist_row_of_choice(int c) {
   const int pos = c - base + 1;
   if (pos < 1 || pos > Db_getval(octl_generic_list_num, 1)) return 0;
   const int e = Db_getval(octl_generic_list_idx, pos) + 1;
-  return e >= 1 && e <= Db_getval(octl_generic_devlist_num) && e <= GN_DEVLIST_ROWS ? e : 0;
+  return e >= 1 && e <= Db_getval(octl_generic_devlist_num) && e <= DIM_DLIST ? e : 0;
 }
 
 void Gn_device_line(int item, char* out) {

@@ -12,6 +12,7 @@
 #include "Database/engine/bp_addr.h"
 #include "Database/engine/db.h"
 #include "Database/engine/dict.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/parm_def.h"
 #include "Database/engine/units_display.h"
 #include "Database/engine/vkinds.h"
@@ -28,7 +29,6 @@
 
 namespace {
 
-constexpr int LIST_ROWS = 600;
 constexpr int COMPONENTS = 21;
 
 // Screens whose rows are not paged: the configuration row is the field's o.
@@ -49,7 +49,7 @@ v_fld* Fld() { return edit_state.global_v_fld; }
 // else its row.
 int32_t Cfg_row(std::initializer_list<int> direct) { return On(direct) ? Fld_o() : Fld_row(); }
 // List entry [n - 1]; 0 outside the list.
-int32_t Entry(int32_t pnum, int32_t n) { return n >= 1 && n <= LIST_ROWS ? Db_getval(pnum, n) : 0; }
+int32_t Entry(int32_t pnum, int32_t n) { return n >= 1 && n <= DIM_CLIST ? Db_getval(pnum, n) : 0; }
 bool Action_level(int32_t level) { return level >= 2 && level <= 4; }
 // The cursor passes the field by.
 void No_stop() {
@@ -166,7 +166,7 @@ void Get_alarm_cfg_setpoint(int) {
   uint8_t kind = 0;
   const uint8_t u = Db_units_of(&kind, anlg_current_value, IDX_BPINDEX, Entry(list_bpindex, n));
   const int32_t t = Entry(list_lkup, n);
-  const float v = n >= 1 && n <= LIST_ROWS ? Db_getfval(list_setpoint, n) : 0;
+  const float v = n >= 1 && n <= DIM_CLIST ? Db_getfval(list_setpoint, n) : 0;
   const alarm_type* at = Alarm_type_of(t);
   if (at && Alarm_limit_whole(*at, u)) {
     // Rounded: a float of tenths times ten may fall just below the integer.

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/pnums.h"
 #include "Mmi/core/fld_value.h"
 #include "Mmi/core/scr_fn.h"
@@ -10,16 +11,12 @@
 #include "Mmi/text/phrases.h"
 #include "alarms/alarm_text.h"
 
-namespace {
-
-constexpr int LIST_ROWS = 600;
-
-}  // namespace
+namespace {}  // namespace
 
 // The alarm type's name of the editor row shown.
 void Get_list_alarm_name(int) {
   const int32_t r = Fld_item();
-  if (r < 1 || r > Db_getval(list_count) || r > LIST_ROWS) return Set_fld_text("");
+  if (r < 1 || r > Db_getval(list_count) || r > DIM_CLIST) return Set_fld_text("");
   char t[ALARM_TEXT_SIZE];
   Set_fld_text(Alarm_type_name(t, Db_getval(list_lkup, r), -1, Current_language()));
 }
@@ -28,7 +25,7 @@ void Get_list_alarm_name(int) {
 // subcooler of a circuit.
 void Get_alarm_evap_row(int) {
   const int32_t r = Fld_item();
-  if (r < 1 || r > Db_getval(list_count) || r > LIST_ROWS) return Set_fld_text("");
+  if (r < 1 || r > Db_getval(list_count) || r > DIM_CLIST) return Set_fld_text("");
   const int32_t a1 = Db_getval(list_arg1, r), a2 = Db_getval(list_arg2, r),
                 a3 = Db_getval(list_arg3, r), type = Db_getval(list_type, r);
   switch (type) {

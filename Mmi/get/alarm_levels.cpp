@@ -25,7 +25,6 @@
 namespace {
 
 constexpr int CFG_ROWS = 500;
-constexpr int GN_ALARMS = 150;
 constexpr int LEVEL_DELETE = 5;
 
 bool Action_level(int32_t level) { return level >= 2 && level <= 4; }
@@ -189,7 +188,7 @@ void Get_alarm_hide(int) {
   const int node = Node();
   bool listed = false;
   if (k != 0 && node != 0)
-    for (int i = 1; i <= GN_ALARMS && !listed; i++)
+    for (int i = 1; i <= DIM_GNALM && !listed; i++)
       listed = Db_getval(octl_generic_alarm_list, node, i) == k;
   Set_fld_text(listed ? Get_phrase(FPH_X) : " ");
 }

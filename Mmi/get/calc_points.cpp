@@ -10,6 +10,7 @@
 #include "Database/engine/cal_codes.h"
 #include "Database/engine/db.h"
 #include "Database/engine/dict.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/index_codes.h"
 #include "Database/engine/units_display.h"
 #include "Database/pnums.h"
@@ -25,24 +26,24 @@
 
 namespace {
 
-constexpr int32_t POINTS = 96, UNIT_CODES = 23, CELLS_PER_LINE = 16, RESULT_COL = 8;
+constexpr int32_t UNIT_CODES = 23, CELLS_PER_LINE = 16, RESULT_COL = 8;
 constexpr int32_t U_ONOFF = 2, U_FIRST = 4, U_PRESSURE = 5, U_TEMP = 7, U_TEMP_DIFF = 8;
 constexpr int VK_PRESSURE = 17, VK_TEMP = 18, VK_TEMP_DIFF = 19;
 constexpr int PH_BLANK = 4, LINE_CODE_DIFF = 108;
-constexpr int32_t LIST_ROWS = 600, VIEW_TEXT = 41;
+constexpr int32_t VIEW_TEXT = 41;
 constexpr uint16_t VIEW_ONLY = 4;
 
 int32_t O() { return edit_state.global_v_fld ? edit_state.global_v_fld->o : 0; }
 int32_t Row() { return O() + Get_page_index() * screen_state.flds_per_page; }
 int32_t Ctx_point() { return edit_state.cur_dim[DK_CALPT]; }
-bool Valid(int32_t p) { return p >= 1 && p <= POINTS; }
+bool Valid(int32_t p) { return p >= 1 && p <= DIM_CALPT; }
 // The list parameters count their elements from 0.
 int32_t List(int32_t pnum, int32_t k) {
-  return k >= 0 && k < LIST_ROWS ? Db_getval(pnum, k + 1) : 0;
+  return k >= 0 && k < DIM_CLIST ? Db_getval(pnum, k + 1) : 0;
 }
 // A tenths list parameter as stored.
 int32_t List_tenths(int32_t pnum, int32_t k) {
-  return k >= 0 && k < LIST_ROWS ? static_cast<int32_t>(std::lround(Db_getfval(pnum, k + 1) * 10))
+  return k >= 0 && k < DIM_CLIST ? static_cast<int32_t>(std::lround(Db_getfval(pnum, k + 1) * 10))
                                  : 0;
 }
 const char* Phrase(int id) {
@@ -98,7 +99,7 @@ int32_t Row_point() {
 // The text at an offset of the list screens' text pool; nothing outside it.
 void View_text(char* out, int width, int32_t offset) {
   out[0] = 0;
-  if (offset < 0 || offset >= LIST_ROWS * VIEW_TEXT) return;
+  if (offset < 0 || offset >= DIM_CLIST * VIEW_TEXT) return;
   char element[VIEW_TEXT + 8] = "";
   Db_gets(element, list_view, offset / VIEW_TEXT + 1);
   const size_t at = static_cast<size_t>(offset % VIEW_TEXT);
@@ -175,7 +176,7 @@ void Value_label(int32_t p) {
 
 void Get_new_calpt_num(int) {
   int32_t n = 0;
-  for (int32_t p = 1; p <= POINTS && !n; p++)
+  for (int32_t p = 1; p <= DIM_CALPT && !n; p++)
     if (Db_getval(cal_formula_units, p) == 0) n = p;
   Set_fld_int(n, true);
   Fld_printf("%-2.2s-%02d", Phrase(FPH_Ca), static_cast<int>(n));

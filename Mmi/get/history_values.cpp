@@ -5,6 +5,7 @@
 
 #include "Database/engine/bp_addr.h"
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/engine/units_display.h"
 #include "Database/pnums.h"
 #include "Mmi/core/scr_fn.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-constexpr int LIST_ROWS = 600;
 constexpr int32_t rate_secs[12] = {0, 5, 30, 60, 120, 600, 1800, 3600, 10800, 21600, 43200, 86400};
 
 const v_fld* Fld() { return edit_state.global_v_fld; }
@@ -31,7 +31,7 @@ bool Point_exists(int p) {
 }
 // The logged point of list row r (1..list_count), 0 outside the list.
 int Row_point(int32_t r) {
-  if (r < 1 || r > Db_getval(list_count) || r > LIST_ROWS) return 0;
+  if (r < 1 || r > Db_getval(list_count) || r > DIM_CLIST) return 0;
   return Db_getval(list_ldp, r);
 }
 int32_t Rate_secs(int code) { return code >= 1 && code <= 11 ? rate_secs[code] : 0; }
@@ -123,7 +123,7 @@ void Get_hist_num_of_node_datapoints(int) {
 void Get_hist_node_addr(int) {
   const int32_t r = Fld_row();
   int32_t addr = 0;
-  if (r >= 1 && r <= Db_getval(list_count) && r <= LIST_ROWS) {
+  if (r >= 1 && r <= Db_getval(list_count) && r <= DIM_CLIST) {
     bp_addr a{};
     if (Db_bp_from_bpidx(&a, Pt_of_row(Db_getval(list_nodetype, 1)), Db_getval(list_arg1, r)))
       addr = a.node;
@@ -136,7 +136,7 @@ namespace {
 // read from `ah_num` at the row's board point.
 void Listed_unit_name(int32_t ah_num) {
   const int32_t r = Fld_row();
-  if (r < 1 || r > Db_getval(list_count) || r > LIST_ROWS) return Set_fld_text("");
+  if (r < 1 || r > Db_getval(list_count) || r > DIM_CLIST) return Set_fld_text("");
   char name[40] = "";
   Db_gets(name, hvac_unit_name, Db_getval(ah_num, IDX_BPINDEX, Db_getval(list_arg1, r)));
   Set_fld_text(name);
@@ -163,7 +163,7 @@ void Get_hist_select_status(int) {
 
 void Get_hist_datapoint_name(int) {
   const int32_t r = Fld_row();
-  if (r < 1 || r > Db_getval(list_count) || r > LIST_ROWS) return Set_fld_text("");
+  if (r < 1 || r > Db_getval(list_count) || r > DIM_CLIST) return Set_fld_text("");
   const int screen = Shown_screen_number();
   const int type = screen == 90470                      ? Db_getval(list_lkup, r)
                    : screen >= 90900 && screen <= 90903 ? Db_getval(list_nodetype, r)

@@ -153,13 +153,12 @@ int Gn_category(int s, int word) {
 }
 
 int Find_gn_alarm_slot() {
-  constexpr int GN_ALARMS = 150;
   const int32_t r = Get_page_index() * screen_state.flds_per_page + Fld_o();
   if (r < 1 || r > Db_getval(octl_generic_num_param_list, 1)) return -1;
   const int32_t k = Db_getval(octl_generic_param_list, r);
   const int node = static_cast<int>(edit_state.cur_dim[DK_OCTL]);
   if (k == 0 || node < 1 || node > DIM_OCTL) return -1;
-  for (int i = 0; i < GN_ALARMS; i++)
+  for (int i = 0; i < DIM_GNALM; i++)
     if (Db_getval(octl_generic_alarm_list, node, i + 1) == k) return i;
   return -1;
 }

@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr int LIST_ROWS = 600;
-
 enum net_kind { NET_ACTIVE, NET_ACKED, NET_CLEARED };
 bool Net_matches(int flags, net_kind k) {
   const bool active = flags & 1, acked = flags & 2;
@@ -50,7 +48,7 @@ bool Have_network_alarm_of(net_kind k) {
 }
 
 // The generic list: its rows within the list's table.
-int32_t List_rows() { return std::clamp<int32_t>(Db_getval(list_count), 0, LIST_ROWS); }
+int32_t List_rows() { return std::clamp<int32_t>(Db_getval(list_count), 0, DIM_CLIST); }
 bool Item_listed() {
   const int32_t item = Fld_item();
   return item >= 1 && item <= List_rows();

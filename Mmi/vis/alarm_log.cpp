@@ -39,7 +39,6 @@ uint8_t Clear_print_messagebox_logger(int) {
 namespace {
 
 constexpr int CFG_ROWS = 500;
-constexpr int LIST_ROWS = 600;
 constexpr int LIST_ACKED = 254;
 constexpr int LIST_CLEARED = 255;
 
@@ -399,7 +398,7 @@ uint8_t Alarm_count_Rivo(int) {
         break;
       default: break;
     }
-    if (!match || !In_list(p, list) || n >= LIST_ROWS) return false;
+    if (!match || !In_list(p, list) || n >= DIM_CLIST) return false;
     Db_putval(p, list_pnum, ++n);
     return true;
   });

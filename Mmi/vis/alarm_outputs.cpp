@@ -5,6 +5,7 @@
 #include "Database/dimkinds.h"
 #include "Database/engine/bp_addr.h"
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/pnums.h"
 #include "Mmi/core/key_steps.h"
 #include "Mmi/core/scr_fn.h"
@@ -16,14 +17,12 @@
 
 namespace {
 
-constexpr int ACTIONS = 8;
-constexpr int RELAYS = 10;
 constexpr int COMPONENTS = 21;
 constexpr int FIRST_DIAL = 13, LAST_DIAL = 20;
 
 bool S5() { return Db_getval(acfg_use_s5_extra_action) != 0; }
 bool Component_used(int c) {
-  for (int k = 1; k <= ACTIONS; k++)
+  for (int k = 1; k <= DIM_AACT; k++)
     if (Db_getval(acfg_action_sel, c, k) != 0) return true;
   return false;
 }
@@ -87,7 +86,7 @@ uint8_t Alrm_action_has_phone_net_print(int) {
   return 0;
 }
 uint8_t Any_alrm_rly_used_this_QX(int) {
-  for (int r = 1; r <= RELAYS; r++)
+  for (int r = 1; r <= DIM_ALRLY; r++)
     if (Db_getval(glob_alarm_relay, r) != 0) return 1;
   return 0;
 }

@@ -2,6 +2,7 @@
 // and the user's access level.
 #include "Database/engine/bp_addr.h"
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/pnums.h"
 #include "Mmi/core/key_steps.h"
 #include "Mmi/core/keys.h"
@@ -11,8 +12,6 @@
 
 namespace {
 
-constexpr int HIST_POINTS = 600;
-
 // The display slots of the view in use that name a logged point, by class:
 // the digital on/off input and relay board types, or any other.
 int Display_slots(bool digital) {
@@ -20,7 +19,7 @@ int Display_slots(bool digital) {
   int n = 0;
   for (int s = 1; s <= 5; s++) {
     const int p = Db_getval(hist_disp_dp, s, view);
-    if (p < 1 || p > HIST_POINTS) continue;
+    if (p < 1 || p > DIM_LDP) continue;
     const int t = Db_getval(hist_ldp_node_type, p);
     n += (t == 0 || t == 1) == digital;
   }

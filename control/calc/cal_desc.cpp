@@ -2,6 +2,7 @@
 // the board point it feeds (when asked for), its description, or a type text
 // from its style with its result type and unit.
 #include "control/calc/cal_desc.h"
+#include "Database/engine/dim_sizes.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -14,7 +15,6 @@
 namespace {
 
 constexpr int CAL_POINT_TYPE = 22;
-constexpr int NUM_CAL_POINTS = 96;
 constexpr int32_t UNITS_ONOFF = 2;
 constexpr int32_t STYLE_GENERIC_DIGITAL = 31, STYLE_GENERIC_ANALOG = 41;
 
@@ -48,7 +48,7 @@ char* Cal_formula_desc_text(char* out, int n, bool with_source) {
   const uint8_t index[3] = {static_cast<uint8_t>(n), 0, 0};
   Format_point_address(name, CAL_POINT_TYPE, cal_point_value, index);
   snprintf(out, CAL_DESC_SIZE, "%s", name);
-  if (n < 1 || n > NUM_CAL_POINTS) return out;
+  if (n < 1 || n > DIM_CALPT) return out;
   const int32_t units = Db_getval(cal_formula_units, n);
   if (units == 0) return out;
   const int32_t bp = Db_getval(dbsy_cal_bp_index, n);

@@ -3,6 +3,7 @@
 // photocell, clamp and rate limit.
 #include "Database/engine/alarm_ids.h"
 #include "Database/engine/db.h"
+#include "Database/engine/dim_sizes.h"
 #include "Database/pnums.h"
 #include "alarms/alarm_check.h"
 #include "control/base/countdown.h"
@@ -13,8 +14,6 @@
 void (*lite_alarm_report)(alm_type alm, int i1, int i2, int i3, int state) = Alarm_report;
 
 namespace {
-
-constexpr int MAX_SHARED = 8;
 
 // An analog input in tenths, 0 when not configured; false when absent.
 bool Tenths(uint32_t* out, int32_t map, int z = 0) {
@@ -118,7 +117,7 @@ float Sky_output(int z, uint16_t value, float lo, float hi) {
 bool Lite_photocell(uint16_t* value) {
   const int z = lite_ctx.lite_zone;
   int n = Db_getval(lite_num_photocells);
-  if (n > MAX_SHARED) n = MAX_SHARED;
+  if (n > DIM_SFOTO) n = DIM_SFOTO;
   const int mode = n == 1 ? 3 : Db_getval(lite_control_sensor, z);
   int valid = 0;
   float v = 0;

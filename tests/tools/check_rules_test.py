@@ -88,7 +88,17 @@ VOCAB_CLEAN = {
                      "constexpr int PREDEF_KIND = 3, SPARE_KIND = 17, ROW_TYPE = 21;\n"
                      "bool Analog(const kind* k) { return k->ptype == PT_SI || k->ptype != 0xFF; }\n",
     "Database/parms/dims.def": "0|NONE|1|-\n6|2|2|-\n12|4|4|-\n24|AH|45|AH\n33|ALRMS|100|-\n"
-                               "108|GROUP|16|-\n175|RK|5|RK\n196|SG|5|*\n",
+                               "55|CLIST|600|-\n103|GNALM|150|-\n108|GROUP|16|-\n155|OCTL|120|OC\n"
+                               "175|RK|5|RK\n196|SG|5|*\n",
+    "Database/parms/list.tbl": "7724|list_arg1|u8|-|CLIST|-|-|0|RL|l|-|-|-|-|-|-|-|-|nfkrv|\n"
+                               "7184|almg_gn_action|u8|-|OCTL,GNALM|0|16|4|C|lmawt|-|-|-|-|-|-|-|-|nfkr|\n",
+    # Sizes beside a dimension's parameters that are not its rows: another
+    # value, another name, a size no parameter of the file has.
+    "hi/act/list.cpp": '#include "Database/engine/dim_sizes.h"\n'
+                       "constexpr int LIST_ROWS_SHOWN = 12, SHOWN_ROWS = 600, PAGE_ROWS = 150;\n"
+                       "constexpr int NODE_ALARMS = 600;\n"
+                       "int F(int r) { return r <= DIM_CLIST ? Db_getval(list_arg1, r) : 0; }\n"
+                       "int A(int n, int i) { return Db_getval(almg_gn_action, n, i); }\n",
     # Counts that are not a dimension's rows: another bound, a page, a word
     # the table does not know; and a folder below the dictionary.
     "lo/sizes.cpp": '#include "Database/engine/dim_sizes.h"\n'
@@ -181,6 +191,18 @@ VOCAB_FAULTS = [
      "Database/parms/dims.def; include Database/engine/dim_sizes.h and use DIM_SG"),
     ("a count with the value of the other kind its word may mean",
      {"lo/g.cpp": "constexpr int GROUPS = 5;\n"}, "use DIM_SG in its place"),
+    ("a list's rows sized again beside its parameters",
+     {"hi/get/l.cpp": "constexpr int LIST_ROWS = 600;\nint F(int r) { return Db_getval(list_arg1, r); }\n"},
+     "hi/get/l.cpp:1: defines LIST_ROWS = 600: the rows of CLIST are written once, in "
+     "Database/parms/dims.def; include Database/engine/dim_sizes.h and use DIM_CLIST in its place"),
+    ("a second dimension's rows sized again",
+     {"hi/act/g.cpp": "namespace {\nconstexpr int32_t GN_ALARMS = 150;\n}\n"
+                      "int A(int n, int i) { return Db_getval(almg_gn_action, n, i); }\n"},
+     "hi/act/g.cpp:2: defines GN_ALARMS = 150: the rows of GNALM are written once"),
+    ("a size among other constants, by a word of the parameter's name",
+     {"hi/act/list.cpp": "constexpr int PER_PAGE = 12, MAX_LIST = 600;\n"
+                         "int F(int r) { return Db_getval(list_arg1, r); }\n"},
+     "hi/act/list.cpp:1: defines MAX_LIST = 600: the rows of CLIST"),
     ("an alarm type numbered again",
      {"hi/core/t.cpp": "namespace {\nconstexpr int ALM_TEST_ALARM = 72;\n}\n"},
      "hi/core/t.cpp:2: defines ALM_TEST_ALARM = 72: alarm types are named once, in "
