@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "platform/canvas.h"
-#include "platform/canvas_fonts.h"
+#include "platform/canvas_font.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// The display font through Pango (see canvas_fonts.h): the face by
+// The display font through Pango (see canvas_font.h): the face by
 // fontconfig's choice (a face not installed becomes its nearest, as
 // "Courier" becomes a monospaced face), the size chosen so that ascent and
 // descent fill the cell height asked for, metrics rounded to whole pixels.
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/canvas.h"
-#include "platform/canvas_fonts.h"
+#include "platform/canvas_font.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define QX_LEAK_CHECKED 1

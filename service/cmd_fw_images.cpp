@@ -11,9 +11,9 @@
 
 #include "platform/log.h"
 #include "platform/ui_dialog.h"
+#include "service/cmd_fw_images.h"
 #include "service/commands.h"
 #include "service/console.h"
-#include "service/fw_convert.h"
 #include "service/fw_image.h"
 #include "slib/files.h"
 

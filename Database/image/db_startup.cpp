@@ -16,7 +16,7 @@
 #include "Database/image/db_files.h"
 #include "Database/image/db_image.h"
 #include "Database/image/db_migrate.h"
-#include "Database/image/db_startup_int.h"
+#include "Database/image/db_startup_files.h"
 #include "Database/image/db_stream.h"
 #include "Database/image/initialisers.h"
 #include "Database/pnums.h"

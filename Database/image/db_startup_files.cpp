@@ -1,9 +1,9 @@
-// The backup and staged files of the start-up (see db_startup_int.h).
+// The backup and staged files of the start-up (see db_startup_files.h).
 #include <cerrno>
 #include <cstring>
 
 #include "Database/image/db_files.h"
-#include "Database/image/db_startup_int.h"
+#include "Database/image/db_startup_files.h"
 #include "Database/image/db_stream.h"
 #include "platform/log.h"
 #include "slib/files.h"

@@ -8,7 +8,7 @@
 #include "Database/engine/bp_addr.h"
 #include "Database/engine/db.h"
 #include "Database/pnums.h"
-#include "Mmi/act/emon_hist.h"
+#include "Mmi/act/emon_resets.h"
 #include "Mmi/core/screen_state.h"
 #include "Mmi/draw/redraw.h"
 #include "Mmi/edit/edit_state.h"

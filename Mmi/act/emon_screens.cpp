@@ -5,7 +5,7 @@
 #include "Database/engine/db.h"
 #include "Database/pnums.h"
 #include "Mmi/act/act_common.h"
-#include "Mmi/act/emon_hist.h"
+#include "Mmi/act/emon_resets.h"
 #include "Mmi/act/gn_meter_lists.h"
 #include "Mmi/core/key_steps.h"
 #include "Mmi/core/screen_state.h"

@@ -21,7 +21,7 @@
 #include "Mmi/core/scr_fn.h"
 #include "Mmi/edit/edit_state.h"
 #include "Mmi/get/alarm_log.h"
-#include "Mmi/get/fld_read.h"
+#include "Mmi/get/generic_values.h"
 #include "Mmi/mmi_ids.h"
 #include "Mmi/text/list_phrases.h"
 #include "Mmi/text/phrases.h"

@@ -12,7 +12,7 @@
 #include "Mmi/core/scr_fn.h"
 #include "Mmi/core/screen_state.h"
 #include "Mmi/edit/edit_state.h"
-#include "Mmi/get/fld_read.h"
+#include "Mmi/get/generic_values.h"
 #include "Mmi/get/refr_names.h"
 #include "Mmi/mmi_ids.h"
 #include "Mmi/text/list_phrases.h"

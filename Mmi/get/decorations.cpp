@@ -10,7 +10,7 @@
 #include "Mmi/draw/lcd.h"
 #include "Mmi/draw/lcd_lines.h"
 #include "Mmi/edit/edit_state.h"
-#include "Mmi/get/fld_read.h"
+#include "Mmi/get/generic_values.h"
 #include "Mmi/get/refr_icons.h"
 #include "Mmi/mmi_ids.h"
 #include "Mmi/objects/moi.h"

@@ -11,7 +11,7 @@
 #include "Mmi/core/scr_fn.h"
 #include "Mmi/draw/lcd.h"
 #include "Mmi/edit/grid.h"
-#include "Mmi/get/fld_read.h"
+#include "Mmi/get/generic_values.h"
 #include "Mmi/mmi_ids.h"
 #include "slib/phrase.h"
 

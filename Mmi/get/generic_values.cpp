@@ -13,7 +13,7 @@
 #include "Mmi/core/screen_state.h"
 #include "Mmi/draw/lcd.h"
 #include "Mmi/edit/edit_state.h"
-#include "Mmi/get/fld_read.h"
+#include "Mmi/get/generic_values.h"
 #include "Mmi/mmi_ids.h"
 #include "slib/phrase.h"
 

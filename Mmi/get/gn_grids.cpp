@@ -2,7 +2,7 @@
 // generic devices and the monitored circuits: cells filled on every draw,
 // read requests for stale device values and the lines beside the grids.
 #include "Mmi/get/gn_grids.h"
-#include "Mmi/get/fld_read.h"
+#include "Mmi/get/generic_values.h"
 
 #include <cstdio>
 #include <cstring>

@@ -13,7 +13,7 @@
 #include "Database/pnums.h"
 #include "Mmi/core/scr_fn.h"
 #include "Mmi/get/gn_cells.h"
-#include "Mmi/get/hvac_text.h"
+#include "Mmi/get/hvac_units.h"
 #include "Mmi/mmi_ids.h"
 #include "Mmi/shared/gn_desc.h"
 #include "Mmi/text/list_phrases.h"

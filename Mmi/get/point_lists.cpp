@@ -13,7 +13,7 @@
 #include "Database/pnums.h"
 #include "Mmi/core/scr_fn.h"
 #include "Mmi/core/screen_state.h"
-#include "Mmi/get/fld_read.h"
+#include "Mmi/get/generic_values.h"
 #include "Mmi/get/network_rows.h"
 #include "Mmi/mmi_ids.h"
 #include "Mmi/text/list_phrases.h"

@@ -15,7 +15,7 @@
 #include "Mmi/core/mmi_task.h"
 #include "Mmi/core/scr_fn.h"
 #include "Mmi/core/screen_state.h"
-#include "Mmi/get/fld_read.h"
+#include "Mmi/get/generic_values.h"
 #include "Mmi/mmi_ids.h"
 #include "Mmi/objects/moi.h"
 #include "Mmi/text/list_phrases.h"

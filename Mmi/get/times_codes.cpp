@@ -6,7 +6,7 @@
 #include "Database/pnums.h"
 #include "Mmi/core/scr_fn.h"
 #include "Mmi/edit/audit_trail.h"
-#include "Mmi/get/fld_read.h"
+#include "Mmi/get/generic_values.h"
 #include "Mmi/mmi_ids.h"
 #include "slib/datetime.h"
 #include "slib/phrase.h"

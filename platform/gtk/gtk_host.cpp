@@ -8,7 +8,7 @@
 
 #include "platform/clipboard.h"
 #include "platform/gtk/gtk_internal.h"
-#include "platform/gtk/gtk_sim.h"
+#include "platform/gtk/gtk_sim_windows.h"
 #include "platform/ui_dialog.h"
 #include "platform/ui_font.h"
 #include "platform/ui_layout.h"

@@ -12,7 +12,7 @@
 
 #include "platform/canvas.h"
 #include "platform/gtk/gtk_internal.h"
-#include "platform/gtk/gtk_sim.h"
+#include "platform/gtk/gtk_sim_windows.h"
 #include "platform/ui_dialog.h"
 #include "platform/ui_keys.h"
 #include "platform/ui_layout.h"

@@ -6,7 +6,7 @@
 
 #include "Database/image/db_files.h"
 #include "Database/image/db_startup.h"
-#include "Database/image/db_startup_int.h"
+#include "Database/image/db_startup_files.h"
 #include "Database/image/db_stream.h"
 #include "Mmi/text/phrases.h"
 #include "flash/flash_files.h"

@@ -4,7 +4,7 @@
 #include "tests/Mmi/scr_fn_env.h"
 
 #include "Database/dimkinds.h"
-#include "Mmi/act/emon_hist.h"
+#include "Mmi/act/emon_resets.h"
 #include "Mmi/core/key_steps.h"
 #include "Mmi/edit/msgbox.h"
 #include "Mmi/shared/emon_hist_stat.h"

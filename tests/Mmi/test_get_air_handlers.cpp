@@ -10,7 +10,7 @@
 #include "Database/engine/bp_addr.h"
 #include "Database/engine/index_codes.h"
 #include "Database/hooks/rtc_si.h"
-#include "Mmi/get/hvac_text.h"
+#include "Mmi/get/hvac_units.h"
 #include "Mmi/text/list_phrases.h"
 #include "devices/device_slot.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Database/dimkinds.h"
-#include "Mmi/act/ignore_override.h"
+#include "Mmi/act/rtc_puts.h"
 #include "Mmi/core/screen_state.h"
 #include "Mmi/edit/edit_state.h"
 #include "Mmi/mmi_ids.h"

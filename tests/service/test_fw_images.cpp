@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/ui_dialog.h"
-#include "service/fw_convert.h"
+#include "service/cmd_fw_images.h"
 #include "service/fw_image.h"
 #include "service/srec.h"
 #include "slib/files.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Mmi/edit/screen_objects.h"
-#include "platform/gtk/gtk_sim.h"
+#include "platform/gtk/gtk_sim_windows.h"
 #include "platform/ui_dialog.h"
 #include "platform/ui_layout.h"
 #include "platform/ui_window.h"
